@@ -1,0 +1,5 @@
+// Our Dear ImGui build configuration.
+#pragma once
+#define IMGUI_USE_WCHAR32
+#define IMGUI_ENABLE_FREETYPE
+#define IMGUI_DISABLE_OBSOLETE_FUNCTIONS

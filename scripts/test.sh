@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything (optimised, assertions on) and
+# runs every test. Extra arguments go to ctest (for example -L runtime).
+#   scripts/test.sh [--sanitize] [ctest arguments...]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+mode=release
+if [ "${1:-}" = --sanitize ]; then mode=sanitize; shift; fi
+dir=$("$root/scripts/configure.sh" "$mode")
+cmake --build "$dir"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp}
+cd "$dir"
+ctest -j"$(nproc)" --output-on-failure --timeout 600 "$@"
