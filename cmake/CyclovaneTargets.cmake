@@ -3,7 +3,9 @@
 #
 #   cyclovane_library(<name> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 #       static library cyc_<name>; include root is the repository root, so
-#       sources include "runtime/crc32.h", "snes/ppu.h", ...
+#       sources include "runtime/crc32.h", "snes/ppu.h", ... Name component
+#       libraries <subsystem>_<component> (runtime_interp, snes_apu): the
+#       subsystem's interface library cyc_<subsystem> links all of them.
 #   cyclovane_test(<name> LABEL <label> SOURCES ... [DEPS ...] [ENV ...] [XVFB])
 #       a GoogleTest executable; every test in it is registered with CTest
 #       under the given label. XVFB gives the process its own virtual X
@@ -24,6 +26,7 @@ function(cyclovane_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   add_library(cyc_${name} STATIC ${A_SOURCES})
   cyclovane_apply_common(cyc_${name})
+  set_property(GLOBAL APPEND PROPERTY CYCLOVANE_LIBS cyc_${name})
   target_link_libraries(cyc_${name} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_DEPS})
 endfunction()
 
@@ -52,4 +55,31 @@ function(cyclovane_bench name)
   add_executable(bench_${name} ${A_SOURCES})
   cyclovane_apply_common(bench_${name})
   target_link_libraries(bench_${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# Every folder of the build (subsystems, tests/<subsystem>, bench, tools)
+# includes the *.cmake fragments beside its CMakeLists.txt, so a component
+# adds its library, tests and benchmarks in a file of its own.
+macro(cyclovane_include_fragments)
+  file(GLOB _fragments CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
+  list(SORT _fragments)
+  foreach(_f IN LISTS _fragments)
+    include(${_f})
+  endforeach()
+endmacro()
+
+# cyc_<subsystem>: an interface library over all component libraries of that
+# subsystem (cyc_<subsystem>_*), for the program and for tests that want all.
+function(cyclovane_subsystem_aggregates)
+  get_property(libs GLOBAL PROPERTY CYCLOVANE_LIBS)
+  foreach(sub runtime snes host game mods launcher)
+    set(members "")
+    foreach(l IN LISTS libs)
+      if(l MATCHES "^cyc_${sub}_" AND NOT l STREQUAL "cyc_host_services")
+        list(APPEND members ${l})
+      endif()
+    endforeach()
+    add_library(cyc_${sub} INTERFACE)
+    target_link_libraries(cyc_${sub} INTERFACE ${members})
+  endforeach()
 endfunction()
