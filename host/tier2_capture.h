@@ -1,0 +1,36 @@
+// Coverage capture: which guest code ran interpreted, and why.
+//
+// While capture is on, the interpreter's run core reports every interpreted
+// instruction and every fallback site (an address that had no native entry);
+// the capture keeps counts and writes a manifest and a journal. While it is
+// off — the default — everything here returns at once.
+#pragma once
+#include <cstdint>
+
+extern volatile uint32_t g_tier2_capture_active;
+
+bool tier2_capture_enabled();
+bool tier2_capture_has_identity();
+void tier2_capture_set_default_enabled(bool enabled);
+// The probe answers why an address has or lacks a native entry (a reason text).
+void tier2_capture_set_entry_probe(const char* (*probe)(uint32_t address24, int variant));
+void tier2_capture_set_checkpoint_hook(void (*hook)());
+void tier2_capture_set_identity(const char* rom_digest_text, const char* module_id,
+                                const char* program_digest, const char* mapper_name);
+void tier2_capture_set_build_digest(const char* text);
+void Tier2CoverageReset();
+void Tier2CoverageWriteDefaultManifest(const char* title);
+void Tier2CoverageWriteManifest(const char* path, const char* title);
+const char* tier2_capture_manifest_path(const char* title);
+void Tier2CoverageTick();
+int tier2_capture_flush();
+void tier2_capture_instruction(uint32_t pc24, int mx, int e, int cycles);
+void tier2_capture_cpu_instruction(int processor, uint32_t pc24, int mx, int e, int cycles);
+// Coverage row for (site, target, flags, kind), or -1 when capture is off or full.
+// flags = e << 2 | m << 1 | x; kind 0 indirect dispatch, 1 indirect goto,
+// 2 bank miss, 3 call gap, 4 goto gap; hit = -1 counts a pending hit.
+int tier2_discover(uint32_t site24, uint32_t target24, int flags, int kind, int hit);
+// outcome 0 bailed, 1 completed, 2 observed, 3 yielded.
+void tier2_record(uint32_t site24, uint32_t target24, int flags, int kind, int outcome);
+uint64_t tier2_capture_next_sequence();
+void ram_routine_note(uint32_t target24, uint32_t site24, int flags);

@@ -1,0 +1,16 @@
+// The mod runtime as the emulation sees it.
+//
+// Mods may register per-frame callbacks, filters on CPU writes to the APU
+// ports, and a save-RAM size. With no mod loaded every call behaves as if
+// nothing were registered: no callbacks run, no write is consumed, no size
+// is requested.
+#pragma once
+#include <cstdint>
+
+// Runs every registered per-frame callback, in registration order.
+void snes_mod_runtime_frame_tick_c();
+// Offers a CPU write to an APU port to the registered filters; true when one
+// consumed it. A filter may change *value for the write that goes on.
+bool snes_mod_runtime_filter_apu_write_c(uint32_t address, uint8_t* value);
+// The save-RAM size a mod asked for (1024..131072, a power of two), or 0.
+uint32_t snes_mod_runtime_synthetic_sram_size_c();
