@@ -1,0 +1,89 @@
+#include "host/execution_mode.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/util.h"
+
+namespace {
+
+constexpr unsigned kMaxNamed = 32;
+const char* s_optimizations[kMaxNamed];
+unsigned s_optimization_count;
+unsigned s_fallback_count;
+
+bool ModeFromText(const char* text, int* mode) {
+  static const struct {
+    const char* name;
+    int mode;
+  } kNames[] = {{"off", kExecOff},   {"on", kExecOn},   {"force", kExecForce}, {"verify", kExecVerify},
+                {"auto", kExecAuto}, {"lle", kExecOff}, {"hle", kExecOn}};
+  for (const auto& n : kNames)
+    if (StringEqualsNoCase(text, n.name)) {
+      *mode = n.mode;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+const char* velkor_execution_mode_name(int mode) {
+  static const char* const kNames[] = {"off", "on", "force", "verify", "auto"};
+  return mode >= 0 && mode <= 4 ? kNames[mode] : "off";
+}
+
+bool velkor_execution_optimized_allowed(int mode) { return mode != kExecOff; }
+bool velkor_execution_publishes_floor(int mode) { return mode == kExecOff || mode == kExecVerify; }
+bool velkor_execution_fallback_is_failure(int mode) { return mode == kExecForce; }
+
+int velkor_execution_mode(int build_default) {
+  static int resolved = -1;
+  if (resolved >= 0) return resolved;
+  int mode = build_default;
+  const char* source = "build default";
+  const char* env = getenv("VELKOR_EXECUTION_MODE");
+  if (env && *env) {
+    if (ModeFromText(env, &mode)) source = "VELKOR_EXECUTION_MODE";
+    else
+      fprintf(stderr,
+              "[execution_mode] ignoring VELKOR_EXECUTION_MODE='%s' (expected off|on|force|verify|auto)\n", env);
+  }
+  const char* floor = getenv("VELKOR_FORCE_FLOOR");
+  if (floor && *floor && floor[0] != '0') {
+    mode = kExecOff;
+    source = "VELKOR_FORCE_FLOOR";
+  }
+  resolved = mode;
+  fprintf(stderr, "[execution_mode] policy=%s (default %s, from %s) \xE2\x80\x94 optimized=%s publishes=%s registered=%u\n",
+          velkor_execution_mode_name(mode), velkor_execution_mode_name(build_default), source,
+          mode == kExecOff ? "blocked" : "allowed", velkor_execution_publishes_floor(mode) ? "floor" : "optimized",
+          s_optimization_count);
+  if (s_optimization_count) {
+    for (unsigned i = 0; i < s_optimization_count && i < kMaxNamed; i++)
+      fprintf(stderr, "[execution_mode]   optimization[%u]=%s\n", i, s_optimizations[i]);
+  } else {
+    fprintf(stderr,
+            "[execution_mode] no optimized replacements are registered in this build \xE2\x80\x94 every policy runs "
+            "the faithful floor.\n");
+  }
+  return resolved;
+}
+
+void velkor_execution_register_optimization(const char* name) {
+  if (!name || !*name) return;
+  if (s_optimization_count < kMaxNamed) s_optimizations[s_optimization_count] = name;
+  s_optimization_count++;
+  fprintf(stderr, "[execution_mode] registered optimization: %s\n", name);
+}
+
+unsigned velkor_execution_optimization_count() { return s_optimization_count; }
+
+void velkor_execution_note_fallback(const char* name) {
+  s_fallback_count++;
+  if (s_fallback_count <= 8 || s_fallback_count % 256 == 0)
+    fprintf(stderr, "[execution_mode] FALLBACK to floor: %s (total %u)\n", name ? name : "(unnamed)",
+            s_fallback_count);
+}
+
+unsigned velkor_execution_fallback_count() { return s_fallback_count; }

@@ -1,0 +1,43 @@
+// keybinds.ini: the keyboard keys of the twelve SNES buttons of each player.
+//
+// The system hotkeys live in config.ini's [KeyMap]; the pad buttons of the
+// two players live here, in sections [player1] and [player2], one line per
+// button ("a = X"), values being SDL scancode names or "None". The host reads
+// the file at start-up and after the launcher edited bindings, creates it
+// with the defaults when it is missing, and turns SDL's keyboard state into a
+// player's button bits every frame.
+//
+// The file sits next to the executable (the working directory when the
+// executable's directory cannot be found), the one place the host and the
+// launcher both read and write, whatever the working directory is.
+#pragma once
+#include <cstdint>
+
+constexpr int kKeybindButtons = 12;  // a b x y l r start select up down left right
+
+struct KeybindSet {
+  uint32_t p1[kKeybindButtons];  // SDL scancodes, 0 = unbound
+  uint32_t p2[kKeybindButtons];
+};
+
+// The file's path for host and launcher alike.
+bool keybinds_default_path(char* out, unsigned size);
+// Sets the path (program_path is kept for callers; the file is found next to
+// the executable), the defaults, then reads the file or creates it.
+void keybinds_init(const char* program_path);
+// Button bits in InputWord order (bit 0 b, 1 y, 2 select, 3 start, 4 up,
+// 5 down, 6 left, 7 right, 8 a, 9 x, 10 l, 11 r). `state` is SDL's keyboard
+// state array; player 2 is selected by the value 2.
+uint32_t keybinds_read_player_runner(const bool* state, int player);
+// The same bits in the controller's serial order (bit 11 b ... bit 0 r).
+uint32_t keybinds_read_player(const bool* state, int player);
+
+const KeybindSet* keybinds_get();
+int keybinds_button_count();
+const char* keybinds_button_name(int index);
+uint32_t keybinds_get_button(int player, int index);
+void keybinds_set_button(int player, int index, uint32_t scancode);
+void keybinds_reset_player(int player);
+bool keybinds_save();
+const char* keybinds_path();
+char* trim(char* s);

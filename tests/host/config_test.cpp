@@ -1,0 +1,349 @@
+// config.ini: reader (defaults, grammar, includes, overlay, every message)
+// and writer (in-place rows, new sections, migrations, atomic replace).
+#include <SDL3/SDL_keycode.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "host/key_map.h"
+#include "host/vyx_config.h"
+#include "tests/host/host_test_util.h"
+
+namespace {
+
+using namespace hosttest;
+
+class ConfigTest : public ScratchDirTest {
+ protected:
+  // Parses `text` as config.ini and returns what the reader printed.
+  std::string Parse(const std::string& text, const char* name = "c.ini") {
+    WriteFile(name, text);
+    testing::internal::CaptureStderr();
+    ParseConfigFile(name);
+    return testing::internal::GetCapturedStderr();
+  }
+};
+
+TEST_F(ConfigTest, DefaultsWhenTheFileIsMissing) {
+  testing::internal::CaptureStderr();
+  ParseConfigFile("missing.ini");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: Unable to read config file missing.ini\n");
+  const Config& c = g_config;
+  EXPECT_EQ(c.audio_freq, 32040);
+  EXPECT_EQ(c.window_scale, 0);
+  EXPECT_EQ(c.audio_channels, 2);
+  EXPECT_EQ(c.audio_samples, 512);
+  EXPECT_EQ(c.volume, 100);
+  EXPECT_EQ(c.vsync, 1);
+  EXPECT_EQ(c.enable_audio, 1);
+  EXPECT_EQ(c.coverage_capture, -1);
+  EXPECT_EQ(c.rewind_enabled, 1);
+  EXPECT_EQ(c.rewind_depth, 60);
+  EXPECT_EQ(c.rewind_interval, 6);
+  EXPECT_EQ(c.enable_snes9x_oracle, 1);
+  EXPECT_EQ(c.enable_gamepad1, 1);
+  EXPECT_EQ(c.source_p1, 1u);
+  EXPECT_EQ(c.source_p2, 0u);
+  EXPECT_EQ(c.gamepad_deadzone, 3277);
+  EXPECT_EQ(c.shader, nullptr);
+  EXPECT_FALSE(ConfigHasPlayerSource(0));
+  // The default bindings are in force.
+  EXPECT_EQ(FindCmdForSdlKey(SDLK_F1, 0), kCmdLoadFirst);
+}
+
+TEST_F(ConfigTest, BuiltInDefaultTextParsesCleanly) {
+  EXPECT_EQ(strlen(kDefaultConfigIniContent), 1983u);
+  EXPECT_EQ(CountOf(kDefaultConfigIniContent, "\n"), 67);
+  std::string variant = ConfigDefaultTextStateMenu();
+  std::string base = kDefaultConfigIniContent;
+  EXPECT_EQ(variant.substr(0, 1164), base.substr(0, 1164));
+  EXPECT_EQ(variant.substr(1164, 71), "SaveStateMenu = F7\nRewind = F8\nLoad = F1,F2,F3,F4,F5,F6,F11,F12,F9,F10\n");
+  EXPECT_EQ(variant.substr(1164 + 71), base.substr(base.find("Save = Shift+F1")));
+
+  EXPECT_EQ(Parse(kDefaultConfigIniContent), "");
+  EXPECT_EQ(g_config.audio_freq, 32000);  // the text differs from the record here...
+  EXPECT_EQ(g_config.window_scale, 3);    // ...and here
+  EXPECT_EQ(g_config.new_renderer, 1);
+  EXPECT_EQ(g_config.no_sprite_limits, 1);
+  EXPECT_EQ(FindCmdForSdlKey(SDLK_KP_PLUS, 0), kCmdVolumeUp);
+  EXPECT_EQ(FindCmdForGamepadButton(1, 1u << 1), kCmdP1First + 6);  // east button = A
+  EXPECT_FALSE(ConfigKeyMapMigrated());
+  EXPECT_EQ(Parse(ConfigDefaultTextStateMenu()), "");
+}
+
+struct LineCase {
+  std::string text;
+  const char* message;  // expected standard error ("" = silent)
+  std::function<bool()> check;
+};
+
+TEST_F(ConfigTest, KeysValuesAndMessages) {
+  const LineCase cases[] = {
+      {"[Sound]\nVolume = 250\n", "", [] { return g_config.volume == 100; }},
+      {"[Sound]\nVolume = -5\n", "", [] { return g_config.volume == 0; }},
+      {"[Sound]\nVolume = loud\n", "", [] { return g_config.volume == 0; }},
+      {"[Sound]\nAudioFreq = 70000\n", "", [] { return g_config.audio_freq == uint16_t(70000); }},
+      {"[Sound]\nAudioChannels = 1 channel\n", "", [] { return g_config.audio_channels == 1; }},
+      {"[Sound]\nMsu1Enabled = 1\n", "c.ini:2: Can't parse 'Msu1Enabled'\n", [] { return true; }},
+      {"[Graphics]\nWindowSize = 800x600\nWindowSize = 1280x720\n", "",
+       [] { return g_config.window_width == 1280 && g_config.window_height == 720; }},
+      {"[Graphics]\nWindowSize = 800x600\nWindowSize = 1280X720\n", "c.ini:3: Can't parse 'WindowSize'\n",
+       [] { return g_config.window_width == 1280 && g_config.window_height == 600; }},
+      {"[graphics]\nwindowsize = aUtO\n", "", [] { return g_config.window_width == 0 && g_config.window_height == 0; }},
+      {"[Graphics]\nDisplayAspect = squarepixels\n", "", [] { return g_config.display_aspect == 1; }},
+      {"[Graphics]\nDisplayAspect = 1:1\nDisplayAspect = 16:9\n", "c.ini:3: Can't parse 'DisplayAspect'\n",
+       [] { return g_config.display_aspect == 2; }},
+      {"[Graphics]\nOutputMethod = Vulkan\n", "", [] { return g_config.output_method == 0; }},
+      {"[Graphics]\nOutputMethod = OpenGL\n", "", [] { return g_config.output_method == 2; }},
+      {"[Graphics]\nOutputMethod = SDL-Software\n", "", [] { return g_config.output_method == 1; }},
+      {"[Graphics]\nVSync = Adaptive\n", "", [] { return g_config.vsync == 2; }},
+      {"[Graphics]\nVSync = sometimes\n", "c.ini:2: Can't parse 'VSync'\n", [] { return g_config.vsync == 1; }},
+      {"[Graphics]\nVSync = off\n", "", [] { return g_config.vsync == 0; }},
+      {"[Graphics]\nFullscreen = 258\n", "", [] { return g_config.fullscreen == 2; }},
+      {"[Graphics]\nShader = shaders/crt.glslp   # a comment\n", "",
+       [] { return g_config.shader && strcmp(g_config.shader, "shaders/crt.glslp") == 0; }},
+      {"[Graphics]\nShader =\n", "", [] { return g_config.shader == nullptr; }},
+      {"[Graphics]\nRenderer = 0123456789012345678901234567890123456789\n", "",
+       [] { return strcmp(g_config.renderer, "0123456789012345678901234567890") == 0; }},
+      {"[Graphics]\nBogus = 1\n", "c.ini:2: Can't parse 'Bogus'\n", [] { return true; }},
+      {"[Video]\nVsync = adaptive\nLinearFilter = yes\nRunAhead = 2\nAnything = 3\n", "",
+       [] { return g_config.vsync == 2 && g_config.linear_filtering == 1 && g_config.run_ahead == 2; }},
+      {"[Emulation]\nFrameBlend = on\nRenderer = soft\n", "",
+       [] { return g_config.frame_blend == 1 && strcmp(g_config.renderer, "soft") == 0; }},
+      {"[General]\nAutosave = 7\nSkipLauncher = TRUE\nDisableFrameDelay = no\n", "",
+       [] { return g_config.autosave == 1 && g_config.skip_launcher == 1 && g_config.disable_frame_delay == 0; }},
+      {"[General]\nSkipLauncher = maybe\n", "c.ini:2: Can't parse 'SkipLauncher'\n",
+       [] { return g_config.skip_launcher == 0; }},
+      {"[Features]\nWidescreenHud = 1\n", "c.ini:2: Can't parse 'WidescreenHud'\n", [] { return true; }},
+      {"[Controller.Pad1]\nWhatever = 1\n", "", [] { return true; }},
+      {"[Controller]\nSourceP1 = 3\nGuidP1 = abc\n", "c.ini:2: Can't parse 'SourceP1'\n",
+       [] { return g_config.source_p1 == 1 && !ConfigHasPlayerSource(0); }},
+      {"[Controller]\nSourceP2 = 2\n", "", [] { return g_config.source_p2 == 2 && ConfigHasPlayerSource(1); }},
+      {"[Controller]\nSourceP1 = -1\n", "c.ini:2: Can't parse 'SourceP1'\n", [] { return g_config.source_p1 == 1; }},
+      {"[Controller]\nRewindGesture = Select+R3\n", "",
+       [] { return strcmp(g_config.rewind_gesture, "Select+R3") == 0; }},
+      {"[Netplay]\nPlayerName = " + std::string(70, 'n') + "\nColour = red\n",
+       "c.ini:3: Can't parse 'Colour'\n", [] { return strlen(g_config.player_name) == 63; }},
+      {"[Rewind]\nEnabled = nope\nDepth = 90\nInterval = 3\nOther = 1\n", "c.ini:2: Can't parse 'Enabled'\n",
+       [] { return g_config.rewind_enabled == 1 && g_config.rewind_depth == 90 && g_config.rewind_interval == 3; }},
+      {"[Diagnostics]\nCoverageCapture = on\nExposeCoverageMod = 1\n", "",
+       [] { return g_config.coverage_capture == 1 && g_config.expose_coverage_mod == 1; }},
+      {"[Diagnostics]\nCoverageCapture = 2\nOther = 1\n",
+       "c.ini:2: Can't parse 'CoverageCapture'\nc.ini:3: Can't parse 'Other'\n",
+       [] { return g_config.coverage_capture == -1; }},
+      {"[GamepadMap]\nGamepadDeadzone = 10000\n", "",
+       [] { return g_config.gamepad_deadzone == 3277 && ConfigDeadzoneMigrated(); }},
+      {"[GamepadMap]\nGamepadDeadzone = 5000\nDeadzone = 10\n", "c.ini:3: Can't parse 'Deadzone'\n",
+       [] { return g_config.gamepad_deadzone == 5000 && !ConfigDeadzoneMigrated(); }},
+      {"Volume = 1\n[Sound]\n", "c.ini:1: Expecting [section]\n", [] { return g_config.volume == 100; }},
+      {"[Sound]\njust words\n", "c.ini:2: Expecting 'key=value'\n", [] { return true; }},
+      {"[Mystery]\nkey = 1\nno equals\n[Sound]\nVolume = 5\n",
+       "c.ini:1: Invalid .ini section [Mystery]\nc.ini:3: Expecting 'key=value'\n",
+       [] { return g_config.volume == 5; }},
+      {"[Sound]\r\nVolume = 33\r\n\r\n[Graphics]\r\nWindowScale = 4\r\n", "",
+       [] { return g_config.volume == 33 && g_config.window_scale == 4; }},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Parse(c.text), c.message);
+    EXPECT_TRUE(c.check());
+  }
+}
+
+TEST_F(ConfigTest, IncludesAreRelativeToTheIncludingFileAndNestElevenDeep) {
+  fs::create_directory("cfg");
+  WriteFile("cfg/config.ini", "!include extra.ini\n[Sound]\n!include \"sub dir.ini\"\nAudioFreq = 44100\n");
+  WriteFile("cfg/extra.ini", "[Graphics]\nWindowScale = 5\n");
+  WriteFile("cfg/sub dir.ini", "[Graphics]\nFullscreen = 1\n");  // its own section state...
+  testing::internal::CaptureStderr();
+  ParseConfigFile("cfg/config.ini");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(g_config.window_scale, 5);
+  EXPECT_EQ(g_config.fullscreen, 1);
+  EXPECT_EQ(g_config.audio_freq, 44100);  // ...and the includer goes on in [Sound]
+
+  // A chain top -> i1 -> ... -> i12: i11 is the deepest file read.
+  WriteFile("top.ini", "!include i1.ini\n");
+  for (int k = 1; k <= 12; k++) {
+    char name[16], text[64];
+    snprintf(name, sizeof(name), "i%d.ini", k);
+    snprintf(text, sizeof(text), "[General]\nRunAhead = %d\n!include i%d.ini\n", k, k + 1);
+    WriteFile(name, text);
+  }
+  testing::internal::CaptureStderr();
+  ParseConfigFile("top.ini");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: Unable to read i12.ini\n");
+  EXPECT_EQ(g_config.run_ahead, 11);
+
+  EXPECT_EQ(Parse("!include nowhere.ini\n"), "Warning: Unable to read nowhere.ini\n");
+}
+
+TEST_F(ConfigTest, LocalOverlayReplacesOnlyWhatItSets) {
+  WriteFile("config.local.ini", "[Sound]\nVolume = 40\n[KeyMap]\nScreenshot = F9\n");
+  EXPECT_EQ(Parse("[Sound]\nVolume = 80\nAudioFreq = 22050\n[Graphics]\nWindowScale = 4\n[KeyMap]\nPause = F8\n",
+                  "config.ini"),
+            "");
+  EXPECT_EQ(g_config.volume, 40);
+  EXPECT_EQ(g_config.audio_freq, 22050);
+  EXPECT_EQ(g_config.window_scale, 4);
+  EXPECT_EQ(FindCmdForSdlKey(SDLK_F8, 0), kCmdPause);
+  EXPECT_EQ(FindCmdForSdlKey(SDLK_F9, 0), kCmdScreenshot);  // the local list adds bindings
+}
+
+// ------------------------------------------------------------------ writer
+
+TEST_F(ConfigTest, WriterBuildsAMissingFileFromTheRows) {
+  ParseConfigFile("absent.ini");
+  g_config.shader = "shaders/crt.glslp";
+  strcpy(g_config.player_name, "Rin");
+  WriteConfigFile("new.ini");
+  EXPECT_EQ(ReadFile("new.ini"),
+            "\n[Graphics]\nWindowScale = 3\nFullscreen = 0\nDisplayAspect = 4:3\nOutputMethod = SDL\n"
+            "LinearFiltering = 0\nShader = shaders/crt.glslp\nWidescreen = 0\nFrameBlend = 0\nVSync = 1\n"
+            "Renderer = auto\n"
+            "\n[Sound]\nEnableAudio = 1\nAudioFreq = 32040\nVolume = 100\n"
+            "\n[GamepadMap]\nEnableGamepad1 = true\nEnableGamepad2 = true\nGamepadDeadzone = 3277\n"
+            "\n[General]\nSkipLauncher = 0\nRunAhead = 0\n"
+            "\n[Netplay]\nPlayerName = Rin\n"
+            "\n[Controller]\nSourceP1 = 1\nSourceP2 = 0\n");
+  EXPECT_FALSE(fs::exists("new.ini.tmp"));
+}
+
+TEST_F(ConfigTest, WriterKeepsTheUsersLinesAndIsIdempotent) {
+  WriteFile("config.ini", kDefaultConfigIniContent);
+  ParseConfigFile("config.ini");
+  g_config.fullscreen = 1;
+  g_config.vsync = 2;
+  WriteConfigFile("config.ini");
+  std::string out = ReadFile("config.ini");
+  // Every comment of the generated file survives.
+  for (const char* comment : {"# Automatically save state on quit and reload on start",
+                              "# Window scale (1=100%, 2=200%, 3=300%, etc.)", "# Edit + restart to rebind."})
+    EXPECT_NE(out.find(comment), std::string::npos) << comment;
+  EXPECT_NE(out.find("# Fullscreen mode (0=windowed, 1=desktop fullscreen, 2=fullscreen w/mode change)\n"
+                     "Fullscreen = 1\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("NoSpriteLimits = 1\n\nDisplayAspect = 4:3\nOutputMethod = SDL\nLinearFiltering = 0\n"
+                     "Shader = \nWidescreen = 0\nFrameBlend = 0\nVSync = adaptive\nRenderer = auto\n[Sound]\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("Volume = 100\nAudioFreq = 32000\n"), std::string::npos);
+  EXPECT_NE(out.find("[General]\n# Automatically"), std::string::npos);
+  EXPECT_TRUE(out.size() > 40 &&
+              out.substr(out.size() - 40).find("[Controller]\nSourceP1 = 1\nSourceP2 = 0\n") != std::string::npos);
+  EXPECT_EQ(CountOf(out, "[Netplay]"), 1);
+  EXPECT_EQ(CountOf(out, "VolumeUp = "), 1);  // no migration happened
+
+  WriteConfigFile("config.ini");
+  EXPECT_EQ(ReadFile("config.ini"), out);
+  // What was written reads back.
+  ParseConfigFile("config.ini");
+  EXPECT_EQ(g_config.fullscreen, 1);
+  EXPECT_EQ(g_config.vsync, 2);
+}
+
+TEST_F(ConfigTest, WriterReplacesCommentedAndFirstLinesAndDropsMsuRows) {
+  WriteFile("config.ini",
+            "# top comment\n[Graphics]\n   # VSync=0\nVSync = 0\n[Sound]\nMsu1Enabled = 1\n  #Msu1Dir=x\n"
+            "Volume = 5\nVolume = 6\n[Other]\nMsu1Dir = keep\n");
+  ParseConfigFile("config.ini");
+  g_config.vsync = 1;
+  g_config.volume = 70;
+  WriteConfigFile("config.ini");
+  std::string out = ReadFile("config.ini");
+  EXPECT_EQ(out.substr(0, out.find("[Sound]")),
+            "# top comment\n[Graphics]\nVSync = 1\nVSync = 0\nWindowScale = 3\nFullscreen = 0\nDisplayAspect = 4:3\n"
+            "OutputMethod = SDL\nLinearFiltering = 0\nShader = \nWidescreen = 0\nFrameBlend = 0\nRenderer = auto\n");
+  EXPECT_NE(out.find("[Sound]\nVolume = 70\nVolume = 6\nEnableAudio = 1\nAudioFreq = 32040\n[Other]\nMsu1Dir = keep\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Msu1Enabled"), std::string::npos);
+  EXPECT_EQ(out.find("[Rewind]"), std::string::npos);  // rows 22-24 need the rewind switch
+}
+
+TEST_F(ConfigTest, WriterAfterKeyMapMigrationAndRewindSwitch) {
+  ChildResult r = RunInChild([] {
+    WriteFile("config.ini", "[KeyMap]\nVolumeUp = Shift+=\nVolumeDown = Shift+-\n");
+    ParseConfigFile("config.ini");
+    if (!ConfigKeyMapMigrated() || FindCmdForSdlKey(SDLK_KP_PLUS, 0) != kCmdVolumeUp ||
+        FindCmdForSdlKey(SDLK_KP_MINUS, 0) != kCmdVolumeDown)
+      exit(10);
+    ConfigEnableRewindKeys();
+    g_config.rewind_depth = 120;
+    WriteConfigFile("config.ini");
+  });
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::string out = ReadFile("config.ini");
+  EXPECT_EQ(out.rfind("[KeyMap]\nVolumeUp = Keypad +\nVolumeDown = Keypad -\n", 0), 0u) << out;
+  EXPECT_NE(out.find("\n[Rewind]\nEnabled = 1\nDepth = 120\nInterval = 6\n"), std::string::npos);
+}
+
+TEST_F(ConfigTest, WriterLeavesTheFileAloneWhenItCannotWrite) {
+  testing::internal::CaptureStderr();
+  WriteConfigFile("no/such/dir/config.ini");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: unable to write config file no/such/dir/config.ini\n");
+
+  // A file that is replaced keeps its old contents until the new text is whole:
+  // the writer goes through a temporary file that it renames.
+  WriteFile("config.ini", "[Sound]\nVolume = 1\n");
+  fs::create_directory("config.ini.tmp");  // the temporary name is taken
+  testing::internal::CaptureStderr();
+  WriteConfigFile("config.ini");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: unable to write config file config.ini\n");
+  EXPECT_EQ(ReadFile("config.ini"), "[Sound]\nVolume = 1\n");
+}
+
+TEST_F(ConfigTest, EveryPersistedRowRoundTrips) {
+  ParseConfigFile("absent.ini");
+  Config& c = g_config;
+  c.window_scale = 6;
+  c.fullscreen = 2;
+  c.display_aspect = 1;
+  c.output_method = 1;
+  c.linear_filtering = 1;
+  c.shader = "assets/shaders/a b.glslp";
+  c.widescreen = 1;
+  c.enable_audio = 0;
+  c.audio_freq = 48000;
+  c.enable_gamepad1 = 0;
+  c.enable_gamepad2 = 0;
+  c.skip_launcher = 1;
+  c.gamepad_deadzone = 1234;
+  strcpy(c.player_name, "Ada L");
+  c.frame_blend = 1;
+  c.vsync = 0;
+  strcpy(c.renderer, "opengl");
+  c.run_ahead = 3;
+  c.volume = 55;
+  c.source_p1 = 2;
+  c.source_p2 = 1;
+  Config want = c;
+  WriteConfigFile("config.ini");
+  testing::internal::CaptureStderr();
+  ParseConfigFile("config.ini");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(c.window_scale, want.window_scale);
+  EXPECT_EQ(c.fullscreen, want.fullscreen);
+  EXPECT_EQ(c.display_aspect, want.display_aspect);
+  EXPECT_EQ(c.output_method, want.output_method);
+  EXPECT_EQ(c.linear_filtering, want.linear_filtering);
+  EXPECT_STREQ(c.shader, want.shader);
+  EXPECT_EQ(c.widescreen, want.widescreen);
+  EXPECT_EQ(c.enable_audio, want.enable_audio);
+  EXPECT_EQ(c.audio_freq, want.audio_freq);
+  EXPECT_EQ(c.enable_gamepad1, want.enable_gamepad1);
+  EXPECT_EQ(c.enable_gamepad2, want.enable_gamepad2);
+  EXPECT_EQ(c.skip_launcher, want.skip_launcher);
+  EXPECT_EQ(c.gamepad_deadzone, want.gamepad_deadzone);
+  EXPECT_STREQ(c.player_name, want.player_name);
+  EXPECT_EQ(c.frame_blend, want.frame_blend);
+  EXPECT_EQ(c.vsync, want.vsync);
+  EXPECT_STREQ(c.renderer, want.renderer);
+  EXPECT_EQ(c.run_ahead, want.run_ahead);
+  EXPECT_EQ(c.volume, want.volume);
+  EXPECT_EQ(c.source_p1, want.source_p1);
+  EXPECT_EQ(c.source_p2, want.source_p2);
+}
+
+}  // namespace
