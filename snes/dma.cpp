@@ -1,0 +1,465 @@
+// DMA and HDMA.
+//
+// Index of this file:
+// [SECTION] Tables and process-wide state
+// [SECTION] Diagnostics
+// [SECTION] Lifecycle and registers
+// [SECTION] Byte transfer
+// [SECTION] General DMA
+// [SECTION] HDMA
+// [SECTION] Snapshot section
+
+#include "snes/dma.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/state_stream.h"
+#include "snes/cart.h"
+#include "snes/ppu.h"
+#include "snes/snes.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] Tables and process-wide state
+//-----------------------------------------------------------------------------
+
+const uint8_t bAdrOffsets[8][4] = {
+    {0, 0, 0, 0}, {0, 1, 0, 1}, {0, 0, 0, 0}, {0, 0, 1, 1},
+    {0, 1, 2, 3}, {0, 1, 0, 1}, {0, 0, 0, 0}, {0, 0, 1, 1},
+};
+const uint8_t transferLength[8] = {1, 2, 2, 4, 4, 4, 2, 4};
+
+uint8_t g_hdma_oamdata_at_10c = 0;
+
+static DmaVramNotifyHook g_vram_notify_hook = nullptr;
+
+void dma_set_vram_notify_hook(DmaVramNotifyHook hook) { g_vram_notify_hook = hook; }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Diagnostics
+//-----------------------------------------------------------------------------
+
+namespace {
+
+// VELKOR_DMA_DEBUG: any value turns the DMA trace on (read once).
+bool dma_debug() {
+  static int s_on = -1;
+  if (s_on < 0) s_on = getenv("VELKOR_DMA_DEBUG") != nullptr;
+  return s_on != 0;
+}
+
+struct DebugCounters {
+  int cfg_lo, cfg_hi, cfg_bank;  // at most 40 lines each
+  int channel;                   // at most 50
+  int sdd1_arm;                  // MDMAEN writes while fewer than 20 lines
+  int cgram;                     // at most 30
+  int sdd1_byte;                 // at most 30
+} s_dbg;
+
+bool s_not_rom_reported = false;
+
+inline Sdd1* dma_sdd1(const Dma* dma) {
+  Cart* cart = dma->snes ? dma->snes->cart : nullptr;
+  return cart && cart->kind == kCartSdd1 ? cart->sdd1 : nullptr;
+}
+
+inline Ppu* dma_ppu(const Dma* dma) { return dma->snes ? dma->snes->ppu : nullptr; }
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Lifecycle and registers
+//-----------------------------------------------------------------------------
+
+Dma* dma_init(Snes* snes) {
+  Dma* dma = static_cast<Dma*>(calloc(1, sizeof(Dma)));
+  if (!dma) return nullptr;
+  dma->snes = snes;
+  return dma;
+}
+
+void dma_free(Dma* dma) { free(dma); }
+
+static void set_dmap(DmaChannel& ch, uint8_t v) {
+  ch.mode = v & 7;
+  ch.fixed = (v >> 3) & 1;
+  ch.decrement = (v >> 4) & 1;
+  ch.dmap_bit5 = (v >> 5) & 1;
+  ch.indirect = (v >> 6) & 1;
+  ch.from_b = (v >> 7) & 1;
+}
+
+void dma_reset(Dma* dma) {
+  if (!dma) return;
+  dma->hdma_init_pending = 0;
+  for (DmaChannel& ch : dma->channels) {
+    ch.b_addr = ch.a_bank = ch.ind_bank = ch.line_counter = ch.scratch_byte = 0xFF;
+    ch.a_addr = ch.size = ch.table_addr = 0xFFFF;
+    ch.dma_active = ch.hdma_active = 0;
+    set_dmap(ch, 0xFF);
+    ch.do_transfer = ch.terminated = ch.unit_index = 0;
+  }
+  dma->wait_clocks = 0;
+  dma->busy = 0;
+}
+
+uint8_t dma_read(Dma* dma, uint16_t address) {
+  const DmaChannel& ch = dma->channels[(address >> 4) & 7];
+  switch (address & 0x0F) {
+    case 0x0:
+      return uint8_t((ch.from_b << 7) | (ch.indirect << 6) | (ch.dmap_bit5 << 5) | (ch.decrement << 4) |
+                     (ch.fixed << 3) | ch.mode);
+    case 0x1: return ch.b_addr;
+    case 0x2: return uint8_t(ch.a_addr);
+    case 0x3: return uint8_t(ch.a_addr >> 8);
+    case 0x4: return ch.a_bank;
+    case 0x5: return uint8_t(ch.size);
+    case 0x6: return uint8_t(ch.size >> 8);
+    case 0x7: return ch.ind_bank;
+    case 0x8: return uint8_t(ch.table_addr);
+    case 0x9: return uint8_t(ch.table_addr >> 8);
+    case 0xA: return ch.line_counter;
+    case 0xB: case 0xF: return ch.scratch_byte;
+    default: return 0;
+  }
+}
+
+void dma_write(Dma* dma, uint16_t address, uint8_t value) {
+  int c = (address >> 4) & 7;
+  int r = address & 0x0F;
+  DmaChannel& ch = dma->channels[c];
+  switch (r) {
+    case 0x0: set_dmap(ch, value); break;
+    case 0x1: ch.b_addr = value; break;
+    case 0x2:
+      ch.a_addr = uint16_t((ch.a_addr & 0xFF00) | value);
+      if (dma_debug() && s_dbg.cfg_lo < 40) {
+        s_dbg.cfg_lo++;
+        fprintf(stderr, "[DMA_CFG] ch%d $43%01X(aAdr_lo)=$%02X -> aAdr=$%04X\n", c, r, value, ch.a_addr);
+      }
+      break;
+    case 0x3:
+      ch.a_addr = uint16_t((ch.a_addr & 0x00FF) | (value << 8));
+      if (dma_debug() && s_dbg.cfg_hi < 40) {
+        s_dbg.cfg_hi++;
+        fprintf(stderr, "[DMA_CFG] ch%d $43%01X(aAdr_hi)=$%02X -> aAdr=$%04X\n", c, r, value, ch.a_addr);
+      }
+      break;
+    case 0x4: {
+      uint8_t was = ch.a_bank;
+      ch.a_bank = value;
+      if (dma_debug() && s_dbg.cfg_bank < 40) {
+        s_dbg.cfg_bank++;
+        fprintf(stderr, "[DMA_CFG] ch%d $43%01X(bank)=$%02X (was $%02X) src=$%02X:%04X\n", c, r, value, was,
+                ch.a_bank, ch.a_addr);
+      }
+      break;
+    }
+    case 0x5: ch.size = uint16_t((ch.size & 0xFF00) | value); break;
+    case 0x6: ch.size = uint16_t((ch.size & 0x00FF) | (value << 8)); break;
+    case 0x7: ch.ind_bank = value; break;
+    case 0x8: ch.table_addr = uint16_t((ch.table_addr & 0xFF00) | value); break;
+    case 0x9: ch.table_addr = uint16_t((ch.table_addr & 0x00FF) | (value << 8)); break;
+    case 0xA: ch.line_counter = value; break;
+    case 0xB: case 0xF: ch.scratch_byte = value; break;
+    default: break;
+  }
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Byte transfer
+//-----------------------------------------------------------------------------
+
+// One byte from the A bus (or the S-DD1 decompressor) to B-bus register b.
+static void transfer_a_to_b(Dma* dma, int c, uint8_t bank, uint16_t address, uint8_t b) {
+  Snes* snes = dma->snes;
+  Sdd1* sdd1 = dma_sdd1(dma);
+  uint8_t value;
+  if (sdd1 && sdd1_dma_active(sdd1, c)) {
+    value = sdd1_dma_get_byte(sdd1, c);
+    if (dma_debug() && s_dbg.sdd1_byte < 30) {
+      s_dbg.sdd1_byte++;
+      fprintf(stderr, "[SDD1_DMA] ch%d bAdr=$%02X val=$%02X\n", c, b, value);
+    }
+  } else {
+    value = snes_read(snes, (uint32_t(bank) << 16) | address);
+  }
+  if ((b == 0x21 || b == 0x22) && dma_debug() && s_dbg.cgram < 30) {
+    s_dbg.cgram++;
+    fprintf(stderr, "[DMA_CGRAM] ch%d bAdr=$%02X val=$%02X src=%02X:%04X fullAddr=%06X\n", c, b, value, bank,
+            address, (unsigned(bank) << 16) | address);
+  }
+  snes_writeBBus(snes, b, value);
+}
+
+static inline void transfer_b_to_a(Dma* dma, uint8_t bank, uint16_t address, uint8_t b) {
+  snes_write(dma->snes, (uint32_t(bank) << 16) | address, snes_readBBus(dma->snes, b));
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] General DMA
+//-----------------------------------------------------------------------------
+
+static void report_not_rom_source(Dma* dma, uint8_t value) {
+  if (s_not_rom_reported || !dma->snes || !dma->snes->cart) return;
+  uint8_t kind = dma->snes->cart->kind;
+  if (kind != kCartLoRom && kind != kCartDsp1) return;
+  for (int c = 0; c < 8; c++) {
+    const DmaChannel& ch = dma->channels[c];
+    if (!(value & (1 << c)) || ch.from_b) continue;
+    if ((ch.a_bank & 0x80) && ch.a_addr < 0x8000) {
+      s_not_rom_reported = true;
+      fprintf(stderr, "[dma] channel %d armed from $%02X:%04X, which is not ROM on this cartridge (%u bytes to $21%02X)\n",
+              c, ch.a_bank, ch.a_addr, unsigned(ch.size), ch.b_addr);
+      return;
+    }
+  }
+}
+
+static void start_general(Dma* dma, uint8_t value) {
+  report_not_rom_source(dma, value);
+  for (int c = 0; c < 8; c++) dma->channels[c].dma_active = (value >> c) & 1;
+  if (value) dma->wait_clocks += 16;
+  dma->busy = value != 0;
+
+  Sdd1* sdd1 = dma_sdd1(dma);
+  Ppu* ppu = dma_ppu(dma);
+  bool sdd1_arm_report = sdd1 && dma_debug() && s_dbg.sdd1_arm < 20;
+  for (int c = 0; c < 8; c++) {
+    if (!(value & (1 << c))) continue;
+    DmaChannel& ch = dma->channels[c];
+    if (sdd1 && !ch.from_b && ch.a_bank >= 0xC0)
+      sdd1_dma_init(sdd1, c, (uint32_t(ch.a_bank) << 16) | ch.a_addr, ch.size);
+    if ((ch.b_addr == 0x18 || ch.b_addr == 0x19) && g_vram_notify_hook)
+      g_vram_notify_hook(ch.a_bank, ch.a_addr, ppu ? ppu->vram_addr : 0, ch.size);
+    if (dma_debug()) {
+      bool watched = ch.b_addr == 0x18 || ch.b_addr == 0x19 || ch.b_addr == 0x21 || ch.b_addr == 0x22;
+      if (watched && s_dbg.channel < 50) {
+        s_dbg.channel++;
+        fprintf(stderr,
+                "[DMA_CH%d] mode=%d bAdr=$%02X src=%02X:%04X size=$%04X vmadd=$%04X fixed=%d dec=%d fromB=%d\n", c,
+                ch.mode, ch.b_addr, ch.a_bank, ch.a_addr, ch.size, ppu ? ppu->vram_addr : 0, ch.fixed,
+                ch.decrement, ch.from_b);
+      }
+      if (sdd1_arm_report) {
+        s_dbg.sdd1_arm++;
+        fprintf(stderr, "[DMA_SDD1_ARM] ch%d mode=%d bAdr=$%02X src=%02X:%04X size=$%04X r4800=$%02X r4801=$%02X\n",
+                c, ch.mode, ch.b_addr, ch.a_bank, ch.a_addr, ch.size, sdd1_read(sdd1, 0x4800),
+                sdd1_read(sdd1, 0x4801));
+      }
+    }
+  }
+}
+
+static void start_hdma(Dma* dma, uint8_t value) {
+  for (int c = 0; c < 8; c++) {
+    DmaChannel& ch = dma->channels[c];
+    uint8_t bit = uint8_t(1 << c);
+    if (value & bit) {
+      if (!ch.hdma_active) dma->hdma_init_pending |= bit;
+    } else {
+      dma->hdma_init_pending &= uint8_t(~bit);
+    }
+    ch.hdma_active = (value & bit) ? 1 : 0;
+  }
+}
+
+void dma_startDma(Dma* dma, uint8_t value, bool is_hdma) {
+  if (!dma) return;
+  if (is_hdma)
+    start_hdma(dma, value);
+  else
+    start_general(dma, value);
+}
+
+// One byte of the lowest active channel. Kept out of line so that the
+// waiting steps of dma_cycle stay a few instructions.
+__attribute__((noinline)) static void general_step(Dma* dma) {
+  int c = 0;
+  while (c < 8 && !dma->channels[c].dma_active) c++;
+  if (c == 8) {
+    dma->busy = 0;
+    return;
+  }
+  DmaChannel& ch = dma->channels[c];
+  uint8_t offset = bAdrOffsets[ch.mode & 7][ch.unit_index & 3];
+  ch.unit_index++;
+  uint8_t b = uint8_t(ch.b_addr + offset);
+  g_ppu_wlog_src = kPpuWlogDma;
+  if (ch.from_b)
+    transfer_b_to_a(dma, ch.a_bank, ch.a_addr, b);
+  else
+    transfer_a_to_b(dma, c, ch.a_bank, ch.a_addr, b);
+  g_ppu_wlog_src = kPpuWlogCpu;
+
+  ch.unit_index &= 3;
+  uint32_t before = dma->wait_clocks;
+  dma->wait_clocks += 6;  // with this call's own two clocks: eight per byte
+  if (!ch.fixed) ch.a_addr = uint16_t(ch.decrement ? ch.a_addr - 1 : ch.a_addr + 1);
+  uint16_t old = ch.size--;
+  if (old == 1) {
+    ch.unit_index = 0;
+    ch.dma_active = 0;
+    dma->wait_clocks = before + 14;  // the byte plus eight clocks of channel overhead
+  }
+}
+
+// Two clocks of waiting; never wraps (an odd count from a damaged snapshot
+// would otherwise run for four billion steps).
+static inline bool wait_step(Dma* dma) {
+  uint32_t w = dma->wait_clocks;
+  if (!w) return false;
+  dma->wait_clocks = w > 2 ? w - 2 : 0;
+  return true;
+}
+
+bool dma_cycle(Dma* dma) {
+  if (!dma->busy) return false;
+  if (!wait_step(dma)) general_step(dma);
+  return true;
+}
+
+void dma_doDma(Dma* dma) {
+  if (!wait_step(dma)) general_step(dma);
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] HDMA
+//-----------------------------------------------------------------------------
+
+static inline uint8_t bus_read(Dma* dma, uint8_t bank, uint16_t address) {
+  return snes_read(dma->snes, (uint32_t(bank) << 16) | address);
+}
+
+// Reads the entry at table_addr: line count and, for indirect tables, the
+// data address.
+static void load_entry(Dma* dma, DmaChannel& ch) {
+  uint8_t count = bus_read(dma, ch.a_bank, ch.table_addr++);
+  ch.line_counter = count;
+  ch.terminated = count == 0;
+  if (count && ch.indirect) {
+    uint8_t lo = bus_read(dma, ch.a_bank, ch.table_addr++);
+    uint8_t hi = bus_read(dma, ch.a_bank, ch.table_addr++);
+    ch.size = uint16_t(lo | (hi << 8));
+  }
+  ch.do_transfer = count != 0;
+}
+
+static inline void restart_table(Dma* dma, DmaChannel& ch) {
+  ch.table_addr = ch.a_addr;
+  load_entry(dma, ch);
+  ch.unit_index = 0;
+}
+
+// One line of a running channel: the unit transfer (when due), then the
+// line count.
+static void hdma_line(Dma* dma, int c) {
+  DmaChannel& ch = dma->channels[c];
+  if (ch.do_transfer) {
+    Ppu* ppu = dma_ppu(dma);
+    if (g_hdma_oamdata_at_10c && ch.b_addr == 0x04 && ppu) {
+      ppu->oam_addr = 0x0C;
+      ppu->oam_in_high = 1;
+      ppu->oam_second = 0;
+    }
+    int mode = ch.mode & 7;
+    for (int n = 0; n < transferLength[mode]; n++) {
+      uint8_t b = uint8_t(ch.b_addr + bAdrOffsets[mode][n]);
+      g_ppu_wlog_src = kPpuWlogHdma;
+      if (ch.indirect)
+        transfer_a_to_b(dma, c, ch.ind_bank, ch.size++, b);
+      else
+        transfer_a_to_b(dma, c, ch.a_bank, ch.table_addr++, b);
+      g_ppu_wlog_src = kPpuWlogCpu;
+    }
+  }
+  ch.line_counter--;
+  ch.do_transfer = (ch.line_counter >> 7) & 1;
+  if ((ch.line_counter & 0x7F) == 0) load_entry(dma, ch);
+}
+
+void dma_initHdma(Dma* dma) {
+  if (!dma) return;
+  for (int c = 0; c < 8; c++) {
+    DmaChannel& ch = dma->channels[c];
+    if (!ch.hdma_active) continue;
+    dma->hdma_init_pending &= uint8_t(~(1 << c));
+    restart_table(dma, ch);
+  }
+}
+
+void dma_primeHdmaFirstLine(Dma* dma) {
+  if (!dma) return;
+  for (int c = 0; c < 8; c++) {
+    DmaChannel& ch = dma->channels[c];
+    if (!ch.hdma_active || ch.terminated || !ch.do_transfer) continue;
+    DmaChannel saved = ch;
+    hdma_line(dma, c);
+    ch = saved;
+  }
+}
+
+void dma_doHdma(Dma* dma) {
+  if (!dma) return;
+  for (int c = 0; c < 8; c++) {
+    DmaChannel& ch = dma->channels[c];
+    if (!ch.hdma_active) continue;
+    uint8_t bit = uint8_t(1 << c);
+    if (dma->hdma_init_pending & bit) {
+      // Enabled mid-frame: load the table now, transfer from the next line.
+      dma->hdma_init_pending &= uint8_t(~bit);
+      restart_table(dma, ch);
+    } else if (!ch.terminated) {
+      hdma_line(dma, c);
+    }
+  }
+}
+
+uint32_t dma_hdmaMasterEstimate(const Dma* dma) {
+  if (!dma) return 0;
+  uint32_t sum = 0;
+  bool any = false;
+  for (const DmaChannel& ch : dma->channels) {
+    if (!ch.hdma_active) continue;
+    any = true;
+    sum += (transferLength[ch.mode & 7] + 1u) * 8u + (ch.indirect ? 16u : 0u);
+  }
+  return any ? 224 * sum + 4160 : 0;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Snapshot section
+//-----------------------------------------------------------------------------
+
+uint8_t dma_hdma_pending_init_get(const Dma* dma) { return dma ? dma->hdma_init_pending : 0; }
+
+void dma_hdma_pending_init_set(Dma* dma, uint8_t mask) {
+  if (dma) dma->hdma_init_pending = mask;
+}
+
+// A 216-byte section from older files is followed directly by the PPU
+// section's header.
+static bool legacy_section_ahead(StateStream* ss) {
+  if (!ss->peek) return false;
+  uint8_t next[8];
+  if (!ss->peek(ss, kDmaLegacySectionSize, next, sizeof(next))) return false;
+  static const uint8_t kPpuHeader[8] = {'P', 'P', 'U', '0', 0x60, 0x04, 0x01, 0x00};  // u32 66656
+  return memcmp(next, kPpuHeader, sizeof(next)) == 0;
+}
+
+void dma_saveload(Dma* dma, StateStream* ss) {
+  bool legacy = ss_loading(ss) && legacy_section_ahead(ss);
+  ss_bytes(ss, dma->channels, sizeof(dma->channels));
+  if (!legacy) ss_pad(ss, 2);
+  ss_u32(ss, dma->wait_clocks);
+  ss_u8(ss, dma->busy);
+  ss_pad(ss, legacy ? 3 : 7);
+  if (ss_loading(ss)) {
+    // The mode and the unit position index the transfer tables.
+    for (DmaChannel& ch : dma->channels) {
+      ch.mode &= 7;
+      ch.unit_index &= 3;
+    }
+  }
+}

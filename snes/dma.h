@@ -1,0 +1,106 @@
+// DMA and HDMA: the eight channels at $4300-$437F.
+//
+// A channel either copies a block between the A bus (the CPU address space)
+// and the B bus ($21xx) when MDMAEN ($420B) starts it, or, enabled by HDMAEN
+// ($420C), writes one to four bytes from a table into B-bus registers on
+// every visible scanline. Both read and write through the machine bus
+// (`snes_read`, `snes_write`, `snes_readBBus`, `snes_writeBBus`).
+//
+// General DMA: the machine charges the transfer's master clocks, calls
+// `dma_startDma(dma, mask, false)` and then `dma_cycle` until it returns
+// false; each call is two master clocks of the transfer, each byte eight.
+//
+// HDMA: `dma_initHdma` at the start of a frame loads every enabled table,
+// `dma_doHdma` runs one line (at H = 1024 of a visible line, or once per
+// drawn line when a frame driver replays HDMA itself).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct Snes;
+struct StateStream;
+
+// One channel: 26 bytes, the raw snapshot layout.
+struct DmaChannel {
+  uint8_t b_addr;        // $43x1: B-bus address (low byte of $21xx)
+  uint8_t spare0;
+  uint16_t a_addr;       // $43x2/3: A-bus address; HDMA: table start
+  uint8_t a_bank;        // $43x4
+  uint8_t spare1;
+  uint16_t size;         // $43x5/6: byte count (0 = 65536); HDMA: indirect address
+  uint8_t ind_bank;      // $43x7
+  uint8_t spare2;
+  uint16_t table_addr;   // $43x8/9: HDMA table pointer
+  uint8_t line_counter;  // $43xA: bit 7 repeat
+  uint8_t scratch_byte;  // $43xB and $43xF
+  uint8_t dma_active;    // general DMA pending on this channel
+  uint8_t hdma_active;   // HDMA enabled on this channel
+  uint8_t mode;          // DMAP bits 0-2
+  uint8_t fixed;         // DMAP bit 3
+  uint8_t decrement;     // DMAP bit 4
+  uint8_t indirect;      // DMAP bit 6
+  uint8_t from_b;        // DMAP bit 7: B bus to A bus
+  uint8_t dmap_bit5;     // DMAP bit 5
+  uint8_t do_transfer;   // HDMA: transfer on the next line step
+  uint8_t terminated;    // HDMA: table ended for this frame
+  uint8_t unit_index;    // position 0-3 within the transfer pattern
+  uint8_t spare3;
+};
+static_assert(sizeof(DmaChannel) == 26);
+
+struct Dma {
+  Snes* snes;
+  uint8_t hdma_init_pending;  // bit i: channel i must reload its table
+  uint8_t spare0;
+  DmaChannel channels[8];
+  uint8_t spare1[2];
+  uint32_t wait_clocks;  // master clocks still owed by the general DMA
+  uint8_t busy;          // a general DMA is in progress
+  uint8_t spare2[7];
+};
+
+// B-address offset of the n-th byte of a unit, per mode; bytes per HDMA unit.
+extern const uint8_t bAdrOffsets[8][4];
+extern const uint8_t transferLength[8];
+
+// 1 for this game: HDMA to OAM data lands at OAM address $10C on every line.
+extern uint8_t g_hdma_oamdata_at_10c;
+
+// Told of general DMAs to VRAM data: (bank, address, PPU vram_addr, size).
+using DmaVramNotifyHook = void (*)(uint8_t bank, uint16_t address, uint16_t vram_addr,
+                                   uint16_t size);
+void dma_set_vram_notify_hook(DmaVramNotifyHook hook);
+
+// ---------------------------------------------------------------- lifecycle
+Dma* dma_init(Snes* snes);
+void dma_free(Dma* dma);
+void dma_reset(Dma* dma);
+
+// ---------------------------------------------------------------- registers
+// address $4300-$437F: channel = bits 4-6, register = bits 0-3.
+uint8_t dma_read(Dma* dma, uint16_t address);
+void dma_write(Dma* dma, uint16_t address, uint8_t value);
+
+// ---------------------------------------------------------------- transfers
+// MDMAEN (is_hdma false) or HDMAEN (is_hdma true) written with `value`.
+void dma_startDma(Dma* dma, uint8_t value, bool is_hdma);
+// One step (two master clocks) of the general DMA in progress; returns
+// whether one was in progress on entry.
+bool dma_cycle(Dma* dma);
+// The same step without the busy test (no caller in this system).
+void dma_doDma(Dma* dma);
+// HDMA: frame start, first-line priming (transfer, then restore the
+// channels), one line.
+void dma_initHdma(Dma* dma);
+void dma_primeHdmaFirstLine(Dma* dma);
+void dma_doHdma(Dma* dma);
+// Estimated master clocks of a frame's HDMA (no caller in this system).
+uint32_t dma_hdmaMasterEstimate(const Dma* dma);
+
+// ---------------------------------------------------------------- persistence
+uint8_t dma_hdma_pending_init_get(const Dma* dma);
+void dma_hdma_pending_init_set(Dma* dma, uint8_t mask);
+// The snapshot section (222 bytes; 216-byte sections of older files load too).
+void dma_saveload(Dma* dma, StateStream* ss);
+constexpr size_t kDmaSectionSize = 222;
+constexpr size_t kDmaLegacySectionSize = 216;

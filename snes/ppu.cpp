@@ -1,0 +1,492 @@
+// PPU record, registers and lifecycle.
+//
+// Index of this file:
+// [SECTION] Machine glue
+// [SECTION] Lifecycle
+// [SECTION] VRAM addressing
+// [SECTION] Register writes
+// [SECTION] Register reads
+// [SECTION] Frame hooks
+// [SECTION] Snapshot section and rollback residue
+
+#include "snes/ppu.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "mods/snes_text_xlate.h"
+#include "runtime/state_stream.h"
+#include "snes/snes.h"
+
+Ppu* g_ppu = nullptr;
+uint8_t g_snes_ppu_dbg_layer_mask = 0xFF;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Machine glue
+//-----------------------------------------------------------------------------
+
+// The widescreen shadow tilemap listens to VRAM stores. Until a shadow is
+// linked in, nothing listens; the shadow's own definition replaces this one.
+__attribute__((weak)) void WsShadowOnVramWrite(uint16_t word_address, uint16_t value) {
+  (void)word_address;
+  (void)value;
+}
+
+static inline bool is_machine_ppu(const Ppu* ppu) { return g_snes && g_snes->ppu == ppu; }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Lifecycle
+//-----------------------------------------------------------------------------
+
+Ppu* ppu_init() {
+  Ppu* ppu = static_cast<Ppu*>(calloc(1, sizeof(Ppu)));
+  if (!ppu) return nullptr;
+  ppu->vram_inc = 1;
+  ppu->ws_obj_hold_enable = 1;
+  ppu->ws_obj_hist_line = -1;
+  return ppu;
+}
+
+void ppu_free(Ppu* ppu) { free(ppu); }
+
+void ppu_reset(Ppu* ppu) {
+  if (!ppu) return;
+  // The bindings belong to the host and survive a reset.
+  uint32_t* pixels = ppu->pixels;
+  uint32_t pitch = ppu->pitch;
+  uint32_t render_flags = ppu->render_flags;
+  uint32_t* m7hd_surface = ppu->m7hd_surface;
+  uint32_t m7hd_pitch = ppu->m7hd_pitch, m7hd_width = ppu->m7hd_width;
+  uint32_t m7hd_height = ppu->m7hd_height, m7hd_scale = ppu->m7hd_scale;
+  uint32_t* overlay_surface[5];
+  uint32_t overlay_pitch[5];
+  memcpy(overlay_surface, ppu->overlay_surface, sizeof(overlay_surface));
+  memcpy(overlay_pitch, ppu->overlay_pitch, sizeof(overlay_pitch));
+
+  memset(ppu, 0, sizeof(Ppu));
+
+  ppu->pixels = pixels;
+  ppu->pitch = pitch;
+  ppu->render_flags = render_flags;
+  ppu->m7hd_surface = m7hd_surface;
+  ppu->m7hd_pitch = m7hd_pitch;
+  ppu->m7hd_width = m7hd_width;
+  ppu->m7hd_height = m7hd_height;
+  ppu->m7hd_scale = m7hd_scale;
+  memcpy(ppu->overlay_surface, overlay_surface, sizeof(overlay_surface));
+  memcpy(ppu->overlay_pitch, overlay_pitch, sizeof(overlay_pitch));
+
+  ppu->vram_inc = 1;
+  ppu->ws_obj_hold_enable = 1;
+  ppu->ws_obj_hist_line = -1;
+}
+
+void PpuResetWidescreenOamHistory(Ppu* ppu) {
+  if (!ppu) return;
+  ppu->ws_obj_hold_enable = 1;
+  ppu->ws_obj_hist_line = -1;
+  memset(ppu->ws_obj_hist_x, 0, sizeof(ppu->ws_obj_hist_x));
+  memset(ppu->ws_obj_hist_sig, 0, sizeof(ppu->ws_obj_hist_sig));
+  memset(ppu->ws_obj_hist_valid, 0, sizeof(ppu->ws_obj_hist_valid));
+  memset(ppu->ws_obj_hold, 0, sizeof(ppu->ws_obj_hold));
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] VRAM addressing
+//-----------------------------------------------------------------------------
+
+static inline uint16_t vram_remap(uint16_t a, uint8_t mode) {
+  switch (mode) {
+    case 1: a = (a & 0xFF00) | ((a & 0x1F) << 3) | ((a >> 5) & 7); break;
+    case 2: a = (a & 0xFE00) | ((a & 0x3F) << 3) | ((a >> 6) & 7); break;
+    case 3: a = (a & 0xFC00) | ((a & 0x7F) << 3) | ((a >> 7) & 7); break;
+    default: break;
+  }
+  return a & 0x7FFF;
+}
+
+uint16_t ppu_vram_effective_addr(const Ppu* ppu) { return vram_remap(ppu->vram_addr, ppu->vram_remap); }
+
+static void vram_store(Ppu* ppu, bool high, uint8_t value) {
+  uint16_t a = ppu_vram_effective_addr(ppu);
+  uint16_t w = ppu->vram[a];
+  w = high ? uint16_t((w & 0x00FF) | (value << 8)) : uint16_t((w & 0xFF00) | value);
+  ppu->vram[a] = w;
+  ppu->vram_generation++;
+  if (g_ppu_vram_write_log_hook) g_ppu_vram_write_log_hook(uint32_t(a) * 2 + (high ? 1 : 0), value);
+  snes_text_xlate_on_vram_write_c(a);
+  WsShadowOnVramWrite(a, w);
+  if (uint8_t(high) == ppu->vram_inc_on_high) ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
+}
+
+static inline void vram_prefetch(Ppu* ppu) { ppu->vram_read_latch = ppu->vram[ppu_vram_effective_addr(ppu)]; }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Register writes
+//-----------------------------------------------------------------------------
+
+static void oam_write(Ppu* ppu, uint8_t value) {
+  uint8_t a = ppu->oam_addr, s = ppu->oam_second;
+  if (ppu->oam_in_high) {
+    ppu->oam_high[((a & 0x0F) << 1) | s] = value;
+    ppu->oam_generation++;
+    if (s) {
+      ppu->oam_addr = uint8_t(a + 1);
+      if (ppu->oam_addr == 0) ppu->oam_in_high = 0;
+    }
+  } else if (!s) {
+    ppu->oam_low_latch = value;
+  } else {
+    ppu->oam[a] = uint16_t(ppu->oam_low_latch | (value << 8));
+    ppu->oam_generation++;
+    ppu->oam_addr = uint8_t(a + 1);
+    if (ppu->oam_addr == 0) ppu->oam_in_high = 1;
+  }
+  ppu->oam_second = s ^ 1;
+}
+
+static inline void write_hofs(Ppu* ppu, int n, uint8_t value) {
+  ppu->bg_hofs[n] = uint16_t(((value & 3) << 8) | (ppu->scroll_latch & 0xF8) | (ppu->hscroll_latch & 7));
+  ppu->scroll_latch = ppu->hscroll_latch = value;
+}
+
+static inline void write_vofs(Ppu* ppu, int n, uint8_t value) {
+  ppu->bg_vofs[n] = uint16_t(((value & 3) << 8) | ppu->scroll_latch);
+  ppu->scroll_latch = value;
+}
+
+void ppu_write(Ppu* ppu, uint8_t reg, uint8_t value) {
+  // Both recorders see the write before it takes effect. Neither keeps the
+  // data ports ($2104, $2118, $2119, $2122) nor anything past $2133, and the
+  // raster recorder also skips the CGRAM address, so those skip the calls.
+  if (reg <= 0x33 && reg != 0x04 && reg != 0x18 && reg != 0x19 && reg != 0x22) {
+    ppu_wlog_append(uint16_t(0x2100 | reg), value);
+    if (reg != 0x21 && is_machine_ppu(ppu)) ppu_rasterRecord(uint16_t(0x2100 | reg), g_snes->v_pos, value);
+  }
+
+  switch (reg) {
+    case 0x00: ppu->inidisp = value; break;
+    case 0x01: ppu->obsel = value; break;
+    case 0x02:
+      ppu->oamaddl = value;
+      ppu->oam_addr = value;
+      ppu->oam_in_high = ppu->oamaddh & 1;
+      ppu->oam_second = 0;
+      break;
+    case 0x03:
+      ppu->oamaddh = value;
+      ppu->oam_addr = ppu->oamaddl;
+      ppu->oam_in_high = value & 1;
+      ppu->oam_second = 0;
+      break;
+    case 0x04: oam_write(ppu, value); break;
+    case 0x05: ppu->bgmode = value; break;
+    case 0x06:
+      ppu->mosaic = value;
+      ppu->mosaic_start = 0;
+      break;
+    case 0x07: case 0x08: case 0x09: case 0x0A: ppu->bgsc[reg - 0x07] = value; break;
+    case 0x0B: ppu->bg12nba = value; break;
+    case 0x0C: ppu->bg34nba = value; break;
+    case 0x0D:
+      ppu->m7hofs = uint16_t(((value << 8) & 0x1FFF) | ppu->m7_latch);
+      ppu->m7_latch = value;
+      write_hofs(ppu, 0, value);
+      break;
+    case 0x0E:
+      ppu->m7vofs = uint16_t(((value << 8) & 0x1FFF) | ppu->m7_latch);
+      ppu->m7_latch = value;
+      write_vofs(ppu, 0, value);
+      break;
+    case 0x0F: case 0x11: case 0x13: write_hofs(ppu, (reg - 0x0D) >> 1, value); break;
+    case 0x10: case 0x12: case 0x14: write_vofs(ppu, (reg - 0x0E) >> 1, value); break;
+    case 0x15: {
+      static const uint8_t kInc[4] = {1, 32, 128, 128};
+      ppu->vram_inc_on_high = value >> 7;
+      ppu->vram_remap = (value >> 2) & 3;
+      ppu->vram_inc = kInc[value & 3];
+      break;
+    }
+    case 0x16:
+      ppu->vram_addr = uint16_t((ppu->vram_addr & 0xFF00) | value);
+      vram_prefetch(ppu);
+      break;
+    case 0x17:
+      ppu->vram_addr = uint16_t((ppu->vram_addr & 0x00FF) | (value << 8));
+      vram_prefetch(ppu);
+      break;
+    case 0x18: vram_store(ppu, false, value); break;
+    case 0x19: vram_store(ppu, true, value); break;
+    case 0x1A: ppu->m7sel = value; break;
+    case 0x1B: case 0x1C: case 0x1D: case 0x1E:
+      ppu->m7_matrix[reg - 0x1B] = int16_t(uint16_t(ppu->m7_latch | (value << 8)));
+      ppu->m7_latch = value;
+      break;
+    case 0x1F:
+      ppu->m7x = uint16_t((ppu->m7_latch | (value << 8)) & 0x1FFF);
+      ppu->m7_latch = value;
+      break;
+    case 0x20:
+      ppu->m7y = uint16_t((ppu->m7_latch | (value << 8)) & 0x1FFF);
+      ppu->m7_latch = value;
+      break;
+    case 0x21:
+      ppu->cgram_addr = value;
+      ppu->cgram_second = 0;
+      break;
+    case 0x22:
+      if (!ppu->cgram_second) {
+        ppu->cgram_low_latch = value;
+        ppu->cgram_second = 1;
+      } else {
+        ppu->cgram[ppu->cgram_addr] = uint16_t(ppu->cgram_low_latch | (value << 8));
+        ppu->cgram_addr++;
+        ppu->cgram_second = 0;
+      }
+      break;
+    case 0x23: ppu->w12sel = value; break;
+    case 0x24: ppu->w34sel = value; break;
+    case 0x25: ppu->wobjsel = value; break;
+    case 0x26: case 0x27: case 0x28: case 0x29: ppu->wh[reg - 0x26] = value; break;
+    case 0x2A: ppu->wbglog = value; break;
+    case 0x2B: ppu->wobjlog = value; break;
+    case 0x2C: ppu->tm = value; break;
+    case 0x2D: ppu->ts = value; break;
+    case 0x2E: ppu->tmw = value; break;
+    case 0x2F: ppu->tsw = value; break;
+    case 0x30: ppu->cgwsel = value; break;
+    case 0x31: ppu->cgadsub = value; break;
+    case 0x32: {
+      uint16_t i = value & 0x1F, c = ppu->fixed_color;
+      if (value & 0x80) c = uint16_t((c & ~(0x1F << 10)) | (i << 10));
+      if (value & 0x40) c = uint16_t((c & ~(0x1F << 5)) | (i << 5));
+      if (value & 0x20) c = uint16_t((c & ~0x1F) | i);
+      ppu->fixed_color = c;
+      break;
+    }
+    case 0x33: ppu->setini = value; break;
+    default: break;  // $2134-$21FF: nothing to write
+  }
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Register reads
+//-----------------------------------------------------------------------------
+
+static uint8_t oam_read(Ppu* ppu) {
+  uint8_t a = ppu->oam_addr, s = ppu->oam_second, v;
+  if (ppu->oam_in_high) {
+    v = ppu->oam_high[((a & 0x0F) << 1) | s];
+    if (s) {
+      ppu->oam_addr = uint8_t(a + 1);
+      if (ppu->oam_addr == 0) ppu->oam_in_high = 0;
+    }
+  } else if (!s) {
+    v = uint8_t(ppu->oam[a]);
+  } else {
+    v = uint8_t(ppu->oam[a] >> 8);
+    ppu->oam_addr = uint8_t(a + 1);
+    if (ppu->oam_addr == 0) ppu->oam_in_high = 1;
+  }
+  ppu->oam_second = s ^ 1;
+  return v;
+}
+
+static inline void vram_read_step(Ppu* ppu) {
+  vram_prefetch(ppu);
+  ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
+}
+
+uint8_t ppu_read(Ppu* ppu, uint8_t reg) {
+  switch (reg) {
+    case 0x34: case 0x35: case 0x36: {
+      int32_t product = int32_t(ppu->m7_matrix[0]) * int32_t(int8_t(uint16_t(ppu->m7_matrix[1]) >> 8));
+      return uint8_t(uint32_t(product) >> (8 * (reg - 0x34)));
+    }
+    case 0x37:
+      ppu->h_latch = g_snes ? uint16_t(g_snes->h_pos / 4) : 0;
+      ppu->v_latch = g_snes ? g_snes->v_pos : 0;
+      ppu->h_latch_second = ppu->v_latch_second = 0;
+      ppu->counters_latched = 1;
+      return 0;
+    case 0x38: return oam_read(ppu);
+    case 0x39: {
+      uint8_t v = uint8_t(ppu->vram_read_latch);
+      if (!ppu->vram_inc_on_high) vram_read_step(ppu);
+      return v;
+    }
+    case 0x3A: {
+      uint8_t v = uint8_t(ppu->vram_read_latch >> 8);
+      if (ppu->vram_inc_on_high) vram_read_step(ppu);
+      return v;
+    }
+    case 0x3B: {
+      uint16_t w = ppu->cgram[ppu->cgram_addr];
+      if (!ppu->cgram_second) {
+        ppu->cgram_second = 1;
+        return uint8_t(w);
+      }
+      ppu->cgram_addr++;
+      ppu->cgram_second = 0;
+      return uint8_t((w >> 8) & 0x7F);
+    }
+    case 0x3C: {
+      uint8_t v = ppu->h_latch_second ? uint8_t((ppu->h_latch >> 8) & 1) : uint8_t(ppu->h_latch);
+      ppu->h_latch_second ^= 1;
+      return v;
+    }
+    case 0x3D: {
+      uint8_t v = ppu->v_latch_second ? uint8_t((ppu->v_latch >> 8) & 1) : uint8_t(ppu->v_latch);
+      ppu->v_latch_second ^= 1;
+      return v;
+    }
+    case 0x3E: return uint8_t((ppu->time_over << 7) | (ppu->range_over << 6) | 1);
+    case 0x3F: {
+      uint8_t v = uint8_t((ppu->frame_odd << 7) | (ppu->counters_latched << 6) | 3);
+      ppu->h_latch_second = ppu->v_latch_second = 0;
+      ppu->counters_latched = 0;
+      return v;
+    }
+    default: return 0;
+  }
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Frame hooks
+//-----------------------------------------------------------------------------
+
+void PpuBeginDrawing(Ppu* ppu, void* pixels, uint32_t pitch, uint32_t render_flags) {
+  static bool s_mask_read = false;
+  if (!s_mask_read) {
+    s_mask_read = true;
+    const char* v = getenv("VELKOR_LAYER_MASK");
+    if (v && *v) g_snes_ppu_dbg_layer_mask = uint8_t(strtoul(v, nullptr, 0));
+  }
+  ppu->pixels = static_cast<uint32_t*>(pixels);
+  ppu->pitch = pitch;
+  ppu->render_flags = render_flags;
+}
+
+void ppu_checkOverscan(Ppu* ppu) { ppu->overscan = (ppu->setini >> 2) & 1; }
+
+void ppu_handleVblank(Ppu* ppu) {
+  if (!(ppu->inidisp & 0x80)) {
+    ppu->oam_addr = ppu->oamaddl;
+    ppu->oam_in_high = ppu->oamaddh & 1;
+    ppu->oam_second = 0;
+  }
+  ppu->interlace = ppu->setini & 1;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Snapshot section and rollback residue
+//-----------------------------------------------------------------------------
+
+static constexpr char kSectionTag[4] = {'P', 'P', 'U', '0'};
+static constexpr uint32_t kMemoryBytes = sizeof(Ppu::cgram) + sizeof(Ppu::oam) + sizeof(Ppu::oam_high) +
+                                         sizeof(Ppu::vram);
+static constexpr uint32_t kSectionBytes = kPpuRegBlockSize + kMemoryBytes;
+static_assert(kMemoryBytes == 66592 && kSectionBytes == 66656);
+
+// The memories in section order, for saving straight out of the record.
+static void transfer_memories(Ppu* ppu, StateStream* ss) {
+  ss_bytes(ss, ppu->cgram, sizeof(ppu->cgram));
+  ss_bytes(ss, ppu->oam, sizeof(ppu->oam));
+  ss_bytes(ss, ppu->oam_high, sizeof(ppu->oam_high));
+  ss_bytes(ss, ppu->vram, sizeof(ppu->vram));
+}
+
+void ppu_saveload(Ppu* ppu, StateStream* ss) {
+  if (!ss_loading(ss)) {
+    uint8_t header[8];
+    memcpy(header, kSectionTag, 4);
+    memcpy(header + 4, &kSectionBytes, 4);
+    ss_bytes(ss, header, sizeof(header));
+    ss_bytes(ss, ppu_reg_block(ppu), kPpuRegBlockSize);
+    transfer_memories(ppu, ss);
+    return;
+  }
+
+  // Loading: check the section header, then take everything into a scratch
+  // copy so that a short or foreign stream never leaves garbage behind.
+  uint8_t header[8] = {};
+  ss_bytes(ss, header, sizeof(header));
+  if (ss->error) return;
+  uint32_t size;
+  memcpy(&size, header + 4, 4);
+  if (memcmp(header, kSectionTag, 4) != 0 || size != kSectionBytes) {
+    ss->error = 1;
+    return;
+  }
+  struct Scratch {
+    uint8_t regs[kPpuRegBlockSize];
+    uint16_t cgram[256];
+    uint16_t oam[256];
+    uint8_t oam_high[32];
+    uint16_t vram[0x8000];
+  };
+  auto scratch = std::make_unique<Scratch>();
+  ss_bytes(ss, scratch->regs, sizeof(scratch->regs));
+  ss_bytes(ss, scratch->cgram, sizeof(scratch->cgram));
+  ss_bytes(ss, scratch->oam, sizeof(scratch->oam));
+  ss_bytes(ss, scratch->oam_high, sizeof(scratch->oam_high));
+  ss_bytes(ss, scratch->vram, sizeof(scratch->vram));
+  if (ss->error) return;
+
+  memcpy(ppu_reg_block(ppu), scratch->regs, kPpuRegBlockSize);
+  memcpy(ppu->cgram, scratch->cgram, sizeof(ppu->cgram));
+  if (memcmp(ppu->vram, scratch->vram, sizeof(ppu->vram)) != 0) {
+    memcpy(ppu->vram, scratch->vram, sizeof(ppu->vram));
+    ppu->vram_generation++;
+  }
+  if (memcmp(ppu->oam, scratch->oam, sizeof(ppu->oam)) != 0 ||
+      memcmp(ppu->oam_high, scratch->oam_high, sizeof(ppu->oam_high)) != 0) {
+    memcpy(ppu->oam, scratch->oam, sizeof(ppu->oam));
+    memcpy(ppu->oam_high, scratch->oam_high, sizeof(ppu->oam_high));
+    ppu->oam_generation++;
+  }
+}
+
+// Rollback residue layout (byte offsets).
+enum : size_t {
+  kResOamAddr = 0,
+  kResOamInHigh = 1,
+  kResOamSecond = 2,
+  kResOamLowLatch = 3,
+  kResHistLine = 4,
+  kResHistX = 6,
+  kResHistSig = 264,
+  kResHistValid = 776,
+  kResHold = 792,
+};
+static_assert(kResHistX + sizeof(Ppu::ws_obj_hist_x) == 262);
+static_assert(kResHistSig + sizeof(Ppu::ws_obj_hist_sig) == kResHistValid);
+static_assert(kResHistValid + sizeof(Ppu::ws_obj_hist_valid) == kResHold);
+static_assert(kResHold + sizeof(Ppu::ws_obj_hold) == 920);
+
+void ppu_rb_residue_get(const Ppu* ppu, uint8_t* block) {
+  if (!ppu || !block) return;
+  block[kResOamAddr] = ppu->oam_addr;
+  block[kResOamInHigh] = ppu->oam_in_high;
+  block[kResOamSecond] = ppu->oam_second;
+  block[kResOamLowLatch] = ppu->oam_low_latch;
+  memcpy(block + kResHistLine, &ppu->ws_obj_hist_line, 2);
+  memcpy(block + kResHistX, ppu->ws_obj_hist_x, sizeof(ppu->ws_obj_hist_x));
+  memcpy(block + kResHistSig, ppu->ws_obj_hist_sig, sizeof(ppu->ws_obj_hist_sig));
+  memcpy(block + kResHistValid, ppu->ws_obj_hist_valid, sizeof(ppu->ws_obj_hist_valid));
+  memcpy(block + kResHold, ppu->ws_obj_hold, sizeof(ppu->ws_obj_hold));
+}
+
+void ppu_rb_residue_set(Ppu* ppu, const uint8_t* block) {
+  if (!ppu || !block) return;
+  ppu->oam_addr = block[kResOamAddr];
+  ppu->oam_in_high = block[kResOamInHigh] != 0;
+  ppu->oam_second = block[kResOamSecond] != 0;
+  ppu->oam_low_latch = block[kResOamLowLatch];
+  memcpy(&ppu->ws_obj_hist_line, block + kResHistLine, 2);
+  memcpy(ppu->ws_obj_hist_x, block + kResHistX, sizeof(ppu->ws_obj_hist_x));
+  memcpy(ppu->ws_obj_hist_sig, block + kResHistSig, sizeof(ppu->ws_obj_hist_sig));
+  memcpy(ppu->ws_obj_hist_valid, block + kResHistValid, sizeof(ppu->ws_obj_hist_valid));
+  memcpy(ppu->ws_obj_hold, block + kResHold, sizeof(ppu->ws_obj_hold));
+}

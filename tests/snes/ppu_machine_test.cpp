@@ -1,0 +1,135 @@
+// The PPU and DMA units inside the real machine: HDMA driven by the beam,
+// general DMA started through $420B, the raster recorder fed by the bus.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runtime/common_rtl.h"
+#include "snes/dma.h"
+#include "snes/ppu.h"
+#include "snes/snes.h"
+
+namespace {
+
+class PpuMachineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wram_.assign(kSnesWramSize, 0);
+    snes_ = snes_init(wram_.data());
+    ASSERT_NE(snes_, nullptr);
+    g_snes = snes_;
+    g_ppu = snes_->ppu;
+    snes_set_raster_irq_beam_enabled(1);
+    snes_set_beam_clock_driven(0);
+    snes_set_master_clock_charge_hook(nullptr);
+    snes_reset(snes_, 1);
+    snes_set_hdma_beam_enabled(snes_, 1);
+  }
+  void TearDown() override {
+    snes_free(snes_);
+    g_snes = nullptr;
+    g_ppu = nullptr;
+  }
+  void put(uint32_t addr, std::initializer_list<uint8_t> bytes) {
+    for (uint8_t b : bytes) snes_write(snes_, addr++, b);
+  }
+  // Steps the beam to (line, dot) of the current or the next frame.
+  void step_to(int line, int dot) {
+    uint32_t now = snes_->v_pos * kSnesClocksPerLine + snes_->h_pos;
+    uint32_t target = uint32_t(line) * kSnesClocksPerLine + uint32_t(dot);
+    uint32_t delta = target >= now ? target - now : target + kSnesClocksPerFrame - now;
+    while (delta) {
+      uint64_t before = snes_->master_clock;
+      snes_advance_master_cycles(snes_, delta);
+      delta -= uint32_t(snes_->master_clock - before);
+    }
+  }
+  std::vector<uint8_t> wram_;
+  Snes* snes_ = nullptr;
+};
+
+TEST_F(PpuMachineTest, BeamDrivenHdmaWritesOneValuePerVisibleLine) {
+  // Channel 0: WH0 ($2126) from a repeat table of 224 bytes, one per line.
+  std::vector<uint8_t> table = {0xFF};  // repeat, 127 lines
+  for (int i = 0; i < 127; i++) table.push_back(uint8_t(i));
+  table.push_back(0xE1);                // repeat, 97 lines
+  for (int i = 127; i < 224; i++) table.push_back(uint8_t(i));
+  table.push_back(0x00);
+  for (size_t i = 0; i < table.size(); i++) wram_[0x4000 + i] = table[i];
+  put(0x004300, {0x00, 0x26, 0x00, 0x40, 0x7E});
+  snes_write(snes_, 0x00420C, 0x01);
+  EXPECT_EQ(g_velkor_last_hdmaen, 0x01);
+  // Enabled mid-frame the table loads on the next line; from the next frame
+  // on it loads at the frame start and each visible line transfers at H = 1024.
+  step_to(100, 0);
+  step_to(0, 0);
+  ASSERT_EQ(snes_->v_pos, 0);
+  for (int line = 0; line < 224; line++) {
+    step_to(line, 1023);
+    uint8_t before = snes_->ppu->wh[0];
+    step_to(line, 1025);
+    EXPECT_EQ(snes_->ppu->wh[0], uint8_t(line)) << line;
+    if (line > 0) {
+      EXPECT_EQ(before, uint8_t(line - 1)) << line;
+    }
+  }
+  step_to(230, 0);
+  EXPECT_EQ(snes_->ppu->wh[0], 223);
+  EXPECT_EQ(snes_->dma->channels[0].terminated, 1);
+}
+
+TEST_F(PpuMachineTest, GeneralDmaThroughMdmaenFillsVramAndChargesTheClock) {
+  for (int i = 0; i < 0x800; i++) wram_[0x10000 + i] = uint8_t(i ^ 0x5A);
+  snes_write(snes_, 0x002115, 0x80);
+  snes_write(snes_, 0x002116, 0x00);
+  snes_write(snes_, 0x002117, 0x30);
+  put(0x004310, {0x01, 0x18, 0x00, 0x00, 0x7F, 0x00, 0x08});
+  uint64_t clock = snes_->master_clock;
+  snes_write(snes_, 0x00420B, 0x02);
+  EXPECT_EQ(snes_->master_clock - clock, 12u + 8u * (0x800 + 1));
+  for (int wd = 0; wd < 0x400; wd++)
+    ASSERT_EQ(snes_->ppu->vram[0x3000 + wd], uint16_t(uint8_t((2 * wd) ^ 0x5A) | uint8_t((2 * wd + 1) ^ 0x5A) << 8));
+  EXPECT_EQ(snes_->ppu->vram_addr, 0x3400);
+  EXPECT_EQ(snes_read(snes_, 0x004315), 0x00);  // the count ran down to 0
+  EXPECT_EQ(snes_->dma->busy, 0);
+
+  // And back: VRAM read through $2139/$213A into WRAM (B bus to A bus). The
+  // read latch refills from the address before stepping, so the first word
+  // comes twice.
+  snes_write(snes_, 0x002116, 0x00);
+  snes_write(snes_, 0x002117, 0x30);
+  put(0x004320, {0x81, 0x39, 0x00, 0x80, 0x7E, 0x10, 0x00});
+  snes_write(snes_, 0x00420B, 0x04);
+  for (int i = 0; i < 16; i++) {
+    int word = i < 4 ? 0 : i / 2 - 1;
+    EXPECT_EQ(wram_[0x8000 + i], uint8_t((2 * word + (i & 1)) ^ 0x5A)) << i;
+  }
+}
+
+TEST_F(PpuMachineTest, RasterRecorderFollowsTheBeam) {
+  step_to(225, 0);
+  ppu_rasterBegin(snes_->ppu);
+  step_to(240, 0);
+  snes_write(snes_, 0x00212C, 0x01);
+  step_to(60, 500);
+  snes_write(snes_, 0x00212C, 0x11);
+  snes_write(snes_, 0x00420C, 0x00);
+  step_to(225, 10);  // the beam closes the field
+  ppu_rasterRenderBegin(snes_->ppu);
+  std::vector<uint8_t> tm(225);
+  std::vector<int> hdmaen;
+  for (int line = 1; line <= 224; line++) {
+    ppu_rasterApplyLine(snes_->ppu, line - 1);
+    uint8_t v;
+    if (ppu_rasterTakeHdmaen(&v)) hdmaen.push_back(line);
+    tm[line] = snes_->ppu->tm;
+  }
+  ppu_rasterRenderEnd(snes_->ppu);
+  EXPECT_EQ(tm[1], 0x01);
+  EXPECT_EQ(tm[60], 0x01);
+  EXPECT_EQ(tm[61], 0x11);
+  EXPECT_EQ(hdmaen, std::vector<int>{61});
+  EXPECT_EQ(snes_->ppu->tm, 0x11);
+}
+
+}  // namespace
