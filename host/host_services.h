@@ -27,11 +27,7 @@ bool snes_runahead_active();
 // with the frame number and the 128 KB work RAM.
 extern void (*g_framedump_callback)(uint32_t frame, const uint8_t* wram);
 
-// PPU and DMA trace hooks (kept as attachment points; they do nothing).
-void ppudma_record_dma(int channel, uint8_t mode, uint8_t b_reg, uint32_t a_addr, uint32_t count,
-                       bool to_ppu);
-void ppudma_frame_snapshot(uint32_t frame);
-void ppudma_note_interrupt(bool in_nmi, uint32_t pc24);
+// The PPU/DMA trace hooks are in host/ppu_dma_trace.h.
 
 struct HostServiceHandlers {
   void (*die)(const char* message);          // must not return

@@ -28,6 +28,6 @@ target_compile_definitions(cyc_host_settings PRIVATE
   CYCLOVANE_ROM_CRC32="${CYCLOVANE_ROM_CRC32}")
 
 cyclovane_library(host_report
-  SOURCES host_report.cpp post_mortem.cpp ppu_dma_trace.cpp execution_mode.cpp
+  SOURCES host_report.cpp post_mortem.cpp execution_mode.cpp
   PUBLIC_DEPS cyc_runtime_base Threads::Threads
   DEPS SDL3::SDL3 ${CMAKE_DL_LIBS})

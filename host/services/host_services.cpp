@@ -28,7 +28,3 @@ void host_report_breadcrumb(const char* format, ...) {
 bool snes_runahead_active() { return g_handlers.runahead_active ? g_handlers.runahead_active() : false; }
 
 void (*g_framedump_callback)(uint32_t frame, const uint8_t* wram) = nullptr;
-
-void ppudma_record_dma(int, uint8_t, uint8_t, uint32_t, uint32_t, bool) {}
-void ppudma_frame_snapshot(uint32_t) {}
-void ppudma_note_interrupt(bool, uint32_t) {}

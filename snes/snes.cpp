@@ -1,0 +1,824 @@
+// The SNES machine: timing, interrupts and bus.
+//
+// Index
+//   [SECTION] Process-wide state
+//   [SECTION] Life cycle
+//   [SECTION] Beam stepping
+//   [SECTION] Clock, planning and APU catch-up
+//   [SECTION] Work RAM and the APU ports
+//   [SECTION] Bus
+//   [SECTION] CPU I/O registers
+//   [SECTION] Snapshot
+#include "snes/snes.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/audio_lock.h"
+#include "host/audio_trace.h"
+#include "host/host_services.h"
+#include "host/ppu_dma_trace.h"
+#include "runtime/common_rtl.h"
+#include "runtime/recomp_hw.h"
+#include "runtime/state_stream.h"
+#include "snes/apu.h"
+#include "snes/cart.h"
+#include "snes/cpu.h"
+#include "snes/dma.h"
+#include "snes/joypad.h"
+#include "snes/ppu.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] Process-wide state
+//-----------------------------------------------------------------------------
+
+Snes* g_snes = nullptr;
+
+namespace {
+
+uint8_t s_raster_irq_beam_off = 0;
+uint8_t s_beam_clock_driven = 0;
+uint32_t s_beam_hold = 0;
+void (*s_master_clock_charge_hook)(Snes*, uint64_t) = nullptr;
+void (*s_wram_write_log_hook)(uint32_t, uint8_t, const char*) = nullptr;
+uint32_t s_saveload_version = 10;
+uint64_t s_catchup_calls = 0;
+uint64_t s_catchup_cycles_total = 0;
+
+constexpr uint32_t kCurrentVersion = 10;
+constexpr uint32_t kLastDot = kSnesClocksPerLine - 1;  // 1363
+constexpr uint32_t kLastLine = kSnesLinesPerFrame - 1;  // 261
+constexpr uint32_t kLastVisibleLine = kSnesVblankLine - 1;  // 224
+
+// VELKOR_REG_TRACE: unset, empty or starting with "0" is off; read once.
+bool reg_trace() {
+  static const bool on = [] {
+    const char* v = getenv("VELKOR_REG_TRACE");
+    return v && v[0] && v[0] != '0';
+  }();
+  return on;
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Life cycle
+//-----------------------------------------------------------------------------
+
+Snes* snes_init(uint8_t* wram) {
+  Snes* snes = static_cast<Snes*>(calloc(1, sizeof(Snes)));
+  if (!snes) return nullptr;
+  snes->wram = wram;
+  snes->cpu = cpu_init();
+  snes->apu = apu_init();
+  snes->dma = dma_init(snes);
+  snes->ppu = ppu_init();
+  snes->cart = cart_init(snes);
+  if (!snes->cpu || !snes->apu || !snes->dma || !snes->ppu || !snes->cart) {
+    snes_free(snes);
+    return nullptr;
+  }
+  snes->pad1_buttons = 0;
+  snes->pad2_buttons = 0;
+  return snes;
+}
+
+void snes_reset(Snes* snes, int clear_wram) {
+  if (!snes) return;
+  cart_reset(snes->cart);
+  cpu_reset(snes->cpu);
+  apu_reset(snes->apu);
+  dma_reset(snes->dma);
+  ppu_reset(snes->ppu);
+  ppu_rasterReset();
+  if (clear_wram && snes->wram) memset(snes->wram, 0, kSnesWramSize);
+  snes->joy_strobe = 0;
+  snes->joy_bit_count[0] = snes->joy_bit_count[1] = 0;
+  snes->joy_latch[0] = snes->joy_latch[1] = 0;
+  snes->wram_port_addr = 0;
+  snes->nmi_flag = 0;
+  snes->h_pos = 0;
+  snes->v_pos = 0;
+  snes->apu_owed = 0;
+  snes->h_irq_enabled = snes->v_irq_enabled = snes->nmi_enabled = 0;
+  snes->in_nmi = 0;
+  snes->irq_flag = 0;
+  snes->in_vblank = 0;
+  snes->auto_joy_enabled = 0;
+  snes->auto_joy_timer = 0;
+  snes->h_timer = 0x1FF;
+  snes->v_timer = 0x1FF;
+  joypad_reset_state();
+  snes->io_port_latch = 0;
+  snes->mul_a = 0xFF;
+  snes->mul_result = 0xFE01;
+  snes->dividend = 0xFFFF;
+  snes->div_result = 0x0101;
+}
+
+void snes_free(Snes* snes) {
+  if (!snes) return;
+  cpu_free(snes->cpu);
+  apu_free(snes->apu);
+  dma_free(snes->dma);
+  ppu_free(snes->ppu);
+  cart_free(snes->cart);
+  if (g_snes == snes) g_snes = nullptr;
+  free(snes);
+}
+
+void snes_set_hdma_beam_enabled(Snes* snes, int enabled) {
+  if (snes) snes->hdma_beam_off = !enabled;
+}
+void snes_set_raster_irq_beam_enabled(int enabled) { s_raster_irq_beam_off = !enabled; }
+void snes_set_beam_clock_driven(int flag) { s_beam_clock_driven = flag != 0; }
+int snes_beam_clock_driven() { return s_beam_clock_driven; }
+void snes_beam_hold(int flag) { s_beam_hold = uint32_t(flag); }
+void snes_set_master_clock_charge_hook(void (*fn)(Snes*, uint64_t)) { s_master_clock_charge_hook = fn; }
+void snes_set_wram_write_log_hook(void (*fn)(uint32_t, uint8_t, const char*)) { s_wram_write_log_hook = fn; }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Beam stepping
+//-----------------------------------------------------------------------------
+// The beam moves in steps that end at H = 1024 of a visible line (HDMA) or
+// at the end of a line, so every event happens at a step boundary. A timer
+// IRQ ends the stepping early with the beam one dot past its target.
+
+namespace {
+
+inline void count_down_auto_joy(Snes* snes, uint32_t clocks) {
+  if (snes->auto_joy_timer)
+    snes->auto_joy_timer = clocks >= snes->auto_joy_timer ? 0 : uint16_t(snes->auto_joy_timer - clocks);
+}
+
+inline void start_vblank(Snes* snes) {
+  snes->nmi_flag = 1;
+  ppu_rasterFieldBoundary();
+}
+
+// The common case of a short step: it ends before the beam's next stop (the
+// HDMA point or the line end), starts no automatic read and no timer IRQ can
+// fall on this line. Answers false, changing nothing, otherwise.
+inline bool beam_quiet_step(Snes* snes, uint32_t clocks) {
+  uint32_t h = snes->h_pos, v = snes->v_pos;
+  uint32_t stop = (v <= kLastVisibleLine && h < kSnesHdmaDot) ? kSnesHdmaDot : kSnesClocksPerLine;
+  if (clocks >= stop - h) return false;
+  if (snes->auto_joy_enabled && v == kSnesVblankLine && h == 0) return false;
+  if (!s_raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) &&
+      (!snes->v_irq_enabled || snes->v_timer == v))
+    return false;
+  count_down_auto_joy(snes, clocks);
+  snes->h_pos = uint16_t(h + clocks);
+  snes->in_vblank = v > kLastVisibleLine;
+  return true;
+}
+
+uint32_t beam_walk(Snes* snes, uint32_t clocks);
+
+// Steps the beam by up to `clocks` master clocks; returns the clocks consumed.
+inline uint32_t beam_step(Snes* snes, uint32_t clocks) {
+  if (!clocks) return 0;
+  if (beam_quiet_step(snes, clocks)) return clocks;
+  return beam_walk(snes, clocks);
+}
+
+// The general walk, step by step from one stop of the beam to the next.
+__attribute__((noinline)) uint32_t beam_walk(Snes* snes, uint32_t clocks) {
+  uint32_t h = snes->h_pos, v = snes->v_pos;
+  uint32_t consumed = 0;
+  while (consumed < clocks) {
+    uint32_t left = clocks - consumed;
+    uint32_t step = (v <= kLastVisibleLine && h < kSnesHdmaDot) ? kSnesHdmaDot - h : kSnesClocksPerLine - h;
+    if (step > left) step = left;
+
+    if (v == kSnesVblankLine && h == 0 && snes->auto_joy_enabled) {
+      snes->auto_joy_timer = kSnesAutoJoyClocks;
+      joypad_auto_read(snes);
+    }
+    count_down_auto_joy(snes, step);
+
+    if (!s_raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) &&
+        (!snes->v_irq_enabled || snes->v_timer == v)) {
+      uint32_t target = snes->h_irq_enabled ? uint32_t(snes->h_timer) * 4 : 0;
+      if (target <= kLastDot) {
+        if (h > target) {
+          uint32_t key = target | v << 16;
+          if (!snes->irq_fired_this_frame && key != snes->irq_late_key) {
+            snes->irq_late_count++;
+            snes->irq_late_key = key;
+            snes->irq_late_line = uint16_t(v);
+            snes->irq_late_by = uint16_t(h - target);
+          }
+        } else if (target < h + step) {
+          snes->irq_flag = 1;
+          snes->irq_count++;
+          snes->irq_fired_this_frame = 1;
+          consumed += target + 1 - h;
+          snes->h_pos = uint16_t(target + 1);
+          snes->v_pos = uint16_t(v);
+          snes->in_vblank = v > kLastVisibleLine;
+          return consumed;
+        }
+      }
+    }
+
+    h += step;
+    consumed += step;
+    if (h == kSnesHdmaDot && v <= kLastVisibleLine && !snes->hdma_beam_off) {
+      snes->h_pos = uint16_t(h);
+      snes->v_pos = uint16_t(v);
+      dma_doHdma(snes->dma);
+    }
+    if (h > kLastDot) {
+      h = 0;
+      v++;
+      snes->h_pos = 0;
+      snes->v_pos = uint16_t(v);
+      if (v == kSnesVblankLine) {
+        start_vblank(snes);
+      } else if (v > kLastLine) {
+        v = 0;
+        snes->v_pos = 0;
+        snes->nmi_flag = 0;
+        if (!snes->hdma_beam_off) dma_initHdma(snes->dma);
+        if ((snes->h_irq_enabled || snes->v_irq_enabled) && !snes->irq_fired_this_frame) {
+          snes->irq_missed_frames++;
+          snes->irq_missed_vtimer = snes->v_timer;
+        }
+        snes->irq_fired_this_frame = 0;
+      }
+    }
+  }
+  snes->h_pos = uint16_t(h);
+  snes->v_pos = uint16_t(v);
+  snes->in_vblank = v > kLastVisibleLine;
+  return consumed;
+}
+
+// Steps the beam by a 64-bit amount in 32-bit chunks, adding what is consumed
+// to the master clock. With `stop_at_irq` a chunk cut short by a timer IRQ
+// ends the walk; otherwise the whole amount is stepped.
+void step_and_clock(Snes* snes, uint64_t clocks, bool stop_at_irq) {
+  while (clocks) {
+    uint32_t chunk = clocks > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(clocks);
+    uint32_t done = beam_step(snes, chunk);
+    snes->master_clock += done;
+    clocks -= done;
+    if (stop_at_irq && done < chunk) return;
+  }
+}
+
+// A polling read of $4212 on a beam that does not follow the guest clock:
+// the beam creeps 64 clocks so a wait loop sees it move. Only vertical-blank
+// start, the automatic read and the frame wrap happen on the way.
+void nudge_beam(Snes* snes) {
+  uint32_t h = snes->h_pos, v = snes->v_pos, left = 64;
+  while (left) {
+    if (v == kSnesVblankLine && h == 0 && snes->auto_joy_enabled) {
+      snes->auto_joy_timer = kSnesAutoJoyClocks;
+      joypad_auto_read(snes);
+    }
+    uint32_t step = kSnesClocksPerLine - h;
+    if (step > left) step = left;
+    count_down_auto_joy(snes, step);
+    h += step;
+    left -= step;
+    if (h > kLastDot) {
+      h = 0;
+      v++;
+      snes->h_pos = 0;
+      snes->v_pos = uint16_t(v);
+      if (v == kSnesVblankLine) {
+        start_vblank(snes);
+      } else if (v > kLastLine) {
+        v = 0;
+        snes->nmi_flag = 0;
+        snes->irq_fired_this_frame = 0;
+      }
+    }
+  }
+  snes->h_pos = uint16_t(h);
+  snes->v_pos = uint16_t(v);
+  snes->in_vblank = v > kLastVisibleLine;
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Clock, planning and APU catch-up
+//-----------------------------------------------------------------------------
+
+uint64_t snes_advance_master_cycles(Snes* snes, uint32_t clocks) {
+  if (!snes) return 0;
+  snes->master_clock += beam_step(snes, clocks);
+  return snes->master_clock;
+}
+
+void snes_sync_master_clock(Snes* snes, uint64_t target) {
+  if (!snes || s_beam_hold) return;
+  uint64_t now = snes->master_clock;
+  if (target <= now) {
+    snes->master_clock = target;
+    return;
+  }
+  uint64_t delta = target - now;
+  if (delta < kSnesClocksPerLine && beam_quiet_step(snes, uint32_t(delta))) {
+    snes->master_clock = target;
+    return;
+  }
+  step_and_clock(snes, delta, true);
+}
+
+uint32_t snes_master_clocks_until_line(const Snes* snes, uint32_t line) {
+  if (!snes || line >= kSnesLinesPerFrame) return 0;
+  if (snes->v_pos == line && snes->h_pos == 0) return 0;
+  uint32_t lines = (line + kSnesLinesPerFrame - snes->v_pos) % kSnesLinesPerFrame;
+  if (lines == 0) lines = kSnesLinesPerFrame;
+  return lines * kSnesClocksPerLine - snes->h_pos;
+}
+
+uint32_t snes_master_clocks_until_irq(const Snes* snes) {
+  if (!snes || snes->irq_flag) return 0;
+  int64_t h = snes->h_pos, v = snes->v_pos, result;
+  if (snes->h_irq_enabled && snes->h_timer > 340) return 0;
+  int64_t target = snes->h_irq_enabled ? int64_t(snes->h_timer) * 4 : 0;
+  if (snes->v_irq_enabled) {
+    if (snes->v_timer > kLastLine) return 0;
+    if (snes->v_timer != v) {
+      int64_t lines = (int64_t(snes->v_timer) - v + kSnesLinesPerFrame) % kSnesLinesPerFrame;
+      result = lines * kSnesClocksPerLine + target - h;
+    } else {
+      result = h < target ? target - h : int64_t(kSnesClocksPerFrame) + target - h;
+    }
+  } else if (snes->h_irq_enabled) {
+    result = h < target ? target - h : target - h + kSnesClocksPerLine;
+  } else {
+    return 0;
+  }
+  if (result < 0) return 0;
+  return result > 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(result);
+}
+
+bool snes_next_irq_master(const Snes* snes, uint64_t from, uint64_t* out) {
+  if (!snes || !out) return false;
+  if (snes->h_irq_enabled && snes->h_timer > 340) return false;
+  uint32_t target = snes->h_irq_enabled ? uint32_t(snes->h_timer) * 4 : 0;
+  if (snes->v_irq_enabled) {
+    uint32_t line = snes->v_pos, position = snes->h_pos;
+    uint64_t sum = 0;
+    for (uint32_t i = 0; i <= kSnesLinesPerFrame; i++) {
+      if (line == snes->v_timer && target >= position) {
+        *out = from + sum + target - position;
+        return true;
+      }
+      sum += kSnesClocksPerLine - position;
+      position = 0;
+      line = (line + 1) % kSnesLinesPerFrame;
+    }
+    return false;
+  }
+  if (snes->h_irq_enabled) {
+    uint32_t h = snes->h_pos;
+    *out = from + (target < h ? target + kSnesClocksPerLine - h : target - h);
+    return true;
+  }
+  return false;
+}
+
+double snes_catchupApu(Snes* snes) {
+  if (!snes) return 0;
+  if (snes->apu_owed > 10000) snes->apu_owed = 10000;
+  uint64_t n = snes->apu_owed > 0 ? uint64_t(snes->apu_owed) : 0;
+  if (n) {
+    audio_trace_set_producer(true);
+    for (uint64_t i = 0; i < n; i++) apu_cycle(snes->apu);
+    audio_trace_set_producer(false);
+  }
+  snes->apu_owed -= double(n);
+  if (snes->apu_owed < 0) snes->apu_owed = 0;
+  s_catchup_calls++;
+  s_catchup_cycles_total += n;
+  return snes->apu_owed;
+}
+
+void snes_catchup_stats(uint64_t* calls_out, uint64_t* cycles_out) {
+  if (calls_out) *calls_out = s_catchup_calls;
+  if (cycles_out) *cycles_out = s_catchup_cycles_total;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Work RAM and the APU ports
+//-----------------------------------------------------------------------------
+
+namespace {
+
+inline void wram_store(Snes* snes, uint32_t address, uint8_t value, const char* tag) {
+  uint8_t old = snes->wram[address];
+  snes->wram[address] = value;
+  if (s_wram_write_log_hook) s_wram_write_log_hook(address, value, tag);
+  debug_on_wram_write_byte(address, old, value);
+}
+
+uint8_t wram_port_read(Snes* snes) {
+  uint8_t value = snes->wram[snes->wram_port_addr];
+  snes->wram_port_addr = (snes->wram_port_addr + 1) & (kSnesWramSize - 1);
+  return value;
+}
+
+void wram_port_write(Snes* snes, uint8_t value) {
+  wram_store(snes, snes->wram_port_addr, value, "wmdata");
+  snes->wram_port_addr = (snes->wram_port_addr + 1) & (kSnesWramSize - 1);
+}
+
+// A CPU read of an APU output port: the APU is first brought up to the guest clock.
+uint8_t apu_port_read(Snes* snes, uint8_t reg) {
+  uint32_t port = reg & 3;
+  RtlApuLock();
+  rtl_sync_apu_to_cpu_locked();
+  uint8_t value = snes->apu->out_ports[port];
+  value = rtl_apu_port_observers_read(uint16_t(0x2100 | reg), value);
+  audio_trace_on_cpu_port_read(port, value);
+  RtlApuUnlock();
+  return value;
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Bus
+//-----------------------------------------------------------------------------
+
+uint8_t snes_readBBus(Snes* snes, uint8_t reg) {
+  if (reg < 0x40) return ppu_read(snes->ppu, reg);
+  if (reg < 0x80) return apu_port_read(snes, reg);
+  if (reg == 0x80) return wram_port_read(snes);
+  return 0;
+}
+
+void snes_writeBBus(Snes* snes, uint8_t reg, uint8_t value) {
+  if (reg < 0x40) {
+    ppu_write(snes->ppu, reg, value);
+  } else if (reg < 0x80) {
+    RtlApuWrite(uint16_t(0x2100 | reg), value);
+  } else if (reg == 0x80) {
+    wram_port_write(snes, value);
+  } else if (reg == 0x81) {
+    snes->wram_port_addr = (snes->wram_port_addr & 0x1FF00) | value;
+  } else if (reg == 0x82) {
+    snes->wram_port_addr = (snes->wram_port_addr & 0x100FF) | uint32_t(value) << 8;
+  } else if (reg == 0x83) {
+    snes->wram_port_addr = (snes->wram_port_addr & 0x0FFFF) | uint32_t(value & 1) << 16;
+  }
+}
+
+uint8_t snes_read(Snes* snes, uint32_t addr) {
+  uint8_t bank = uint8_t(addr >> 16);
+  uint16_t offset = uint16_t(addr);
+  if ((bank & 0xFE) == 0x7E) return snes->wram[(addr & 0x1FFFF)];
+  if (bank & 0x40) return cart_read(snes->cart, bank, offset);
+  if (offset < 0x2000) return snes->wram[offset];
+  if ((offset & 0xFF00) == 0x2100) return snes_readBBus(snes, uint8_t(offset));
+  if (offset == 0x4016 || offset == 0x4017 || (offset >= 0x4200 && offset <= 0x421F)) return snes_readReg(snes, offset);
+  if (offset >= 0x4300 && offset <= 0x437F) return dma_read(snes->dma, offset);
+  return cart_read(snes->cart, bank, offset);
+}
+
+void snes_write(Snes* snes, uint32_t addr, uint8_t value) {
+  uint8_t bank = uint8_t(addr >> 16);
+  uint16_t offset = uint16_t(addr);
+  if ((bank & 0xFE) == 0x7E) {
+    wram_store(snes, addr & 0x1FFFF, value, "snes_write");
+  } else if (bank & 0x40) {
+    // cartridge space only
+  } else if (offset < 0x2000) {
+    wram_store(snes, offset, value, "snes_write_mirror");
+  } else if ((offset & 0xFF00) == 0x2100) {
+    snes_writeBBus(snes, uint8_t(offset), value);
+  } else if (offset == 0x4016 || (offset >= 0x4200 && offset <= 0x421F)) {
+    snes_writeReg(snes, offset, value);
+  } else if (offset >= 0x4300 && offset <= 0x437F) {
+    dma_write(snes->dma, offset, value);
+    if (snes->cart && snes->cart->kind == kCartSdd1) sdd1_dma_channel_write(snes->cart->sdd1, offset, value);
+  }
+  cart_write(snes->cart, bank, offset, value);
+}
+
+uint16_t SwapInputBits(uint16_t word) {
+  word = uint16_t((word & 0x5555) << 1 | (word >> 1 & 0x5555));
+  word = uint16_t((word & 0x3333) << 2 | (word >> 2 & 0x3333));
+  word = uint16_t((word & 0x0F0F) << 4 | (word >> 4 & 0x0F0F));
+  return uint16_t(word << 8 | word >> 8);
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] CPU I/O registers
+//-----------------------------------------------------------------------------
+
+uint8_t snes_readReg(Snes* snes, uint16_t addr) {
+  switch (addr) {
+    case 0x4016: return joypad_read_port(snes, 0);
+    case 0x4017: return joypad_read_port(snes, 1);
+    case 0x4210: {
+      uint8_t value = (snes->nmi_flag || snes->in_nmi) ? 0x82 : 0x02;
+      snes->nmi_flag = 0;
+      snes->in_nmi = 0;
+      return value;
+    }
+    case 0x4211: {
+      uint8_t value = snes->irq_flag ? 0x80 : 0;
+      snes->irq_flag = 0;
+      return value;
+    }
+    case 0x4212:
+      if (!s_beam_clock_driven && !g_interp_apu_driving) nudge_beam(snes);
+      return uint8_t(((snes->in_vblank || snes->v_pos > kLastVisibleLine) ? 0x80 : 0) |
+                     (snes->h_pos > kSnesHdmaDot - 1 ? 0x40 : 0) | (snes->auto_joy_timer ? 0x01 : 0));
+    case 0x4213: return joypad_read_iobit();
+    case 0x4214: return uint8_t(snes->div_result);
+    case 0x4215: return uint8_t(snes->div_result >> 8);
+    case 0x4216: return uint8_t(snes->mul_result);
+    case 0x4217: return uint8_t(snes->mul_result >> 8);
+    default:
+      if (addr >= 0x4218 && addr <= 0x421F) return joypad_auto_read_reg_addr(snes, addr);
+      return 0;
+  }
+}
+
+namespace {
+
+// MDMAEN: the transfer runs at once; its time is charged to the clock first.
+void general_dma(Snes* snes, uint8_t mask) {
+  static int s_traced = 0;
+  bool trace = mask && reg_trace() && s_traced < 30;
+  if (trace) s_traced++;
+  uint64_t cost = 12;
+  for (int ch = 0; ch < 8; ch++) {
+    if (!(mask & (1 << ch))) continue;
+    uint16_t base = uint16_t(0x4300 | ch << 4);
+    uint8_t b_addr = dma_read(snes->dma, base | 1);
+    uint16_t a_addr = uint16_t(dma_read(snes->dma, base | 2) | dma_read(snes->dma, base | 3) << 8);
+    uint8_t a_bank = dma_read(snes->dma, base | 4);
+    uint16_t size = uint16_t(dma_read(snes->dma, base | 5) | dma_read(snes->dma, base | 6) << 8);
+    uint32_t count = size ? size : 0x10000;
+    if (trace)
+      printf("[DMA_TRIG] ch%d bAdr=$%02X src=%02X:%04X size=$%04X\n", ch, b_addr, a_bank, a_addr, size);
+    ppudma_record_dma(ch, uint32_t(a_bank) << 16 | a_addr, count);
+    cost += 8 * (uint64_t(count) + 1);
+  }
+  if (s_master_clock_charge_hook) s_master_clock_charge_hook(snes, cost);
+  else step_and_clock(snes, cost, false);
+  dma_startDma(snes->dma, mask, 0);
+  while (dma_cycle(snes->dma)) {
+  }
+}
+
+}  // namespace
+
+void snes_writeReg(Snes* snes, uint16_t addr, uint8_t value) {
+  switch (addr) {
+    case 0x4016: joypad_write_strobe(snes, value); break;
+    case 0x4200: {
+      static int s_traced = 0;
+      if (reg_trace() && s_traced < 20) {
+        s_traced++;
+        printf("[CPU_W] $4200=$%02X (NMI=%d IRQ_h=%d IRQ_v=%d AJR=%d)\n", value, value >> 7 & 1, value >> 4 & 1,
+               value >> 5 & 1, value & 1);
+      }
+      snes->auto_joy_enabled = value & 1;
+      if (!snes->auto_joy_enabled) snes->auto_joy_timer = 0;
+      snes->h_irq_enabled = (value >> 4) & 1;
+      snes->v_irq_enabled = (value >> 5) & 1;
+      snes->nmi_enabled = (value >> 7) & 1;
+      if (!snes->h_irq_enabled && !snes->v_irq_enabled) snes->irq_flag = 0;
+      break;
+    }
+    case 0x4201:
+      if (snes->io_port_latch && !(value & 0x80)) ppu_read(snes->ppu, 0x37);
+      snes->io_port_latch = value >> 7;
+      joypad_write_iobit(value);
+      break;
+    case 0x4202: snes->mul_a = value; break;
+    case 0x4203: snes->mul_result = uint16_t(value * snes->mul_a); break;
+    case 0x4204: snes->dividend = uint16_t((snes->dividend & 0xFF00) | value); break;
+    case 0x4205: snes->dividend = uint16_t((snes->dividend & 0x00FF) | value << 8); break;
+    case 0x4206:
+      if (value == 0) {
+        snes->mul_result = snes->dividend;
+        snes->div_result = 0xFFFF;
+      } else {
+        snes->div_result = uint16_t(snes->dividend / value);
+        snes->mul_result = uint16_t(snes->dividend % value);
+      }
+      break;
+    case 0x4207: snes->h_timer = uint16_t((snes->h_timer & 0x100) | value); break;
+    case 0x4208: snes->h_timer = uint16_t((snes->h_timer & 0x0FF) | (value & 1) << 8); break;
+    case 0x4209:
+      snes->v_timer = uint16_t((snes->v_timer & 0x100) | value);
+      if (snes->v_irq_enabled && snes->v_pos <= kLastVisibleLine && snes->v_timer < snes->v_pos) {
+        snes->vtimer_late_count++;
+        snes->vtimer_late_value = snes->v_timer;
+        snes->vtimer_late_line = snes->v_pos;
+      }
+      break;
+    case 0x420A: snes->v_timer = uint16_t((snes->v_timer & 0x0FF) | (value & 1) << 8); break;
+    case 0x420B: general_dma(snes, value); break;
+    case 0x420C:
+      g_velkor_last_hdmaen = value;
+      ppu_wlog_note_reg(0x420C, value);
+      ppu_rasterRecord(0x420C, snes->v_pos, value);
+      dma_startDma(snes->dma, value, 1);
+      break;
+    default: break;
+  }
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Snapshot
+//-----------------------------------------------------------------------------
+// Machine stream: CPU record, APU, DMA, PPU, cartridge, timing block, work
+// RAM, WRAM port address, joypad latch fields (v7+), joypad unit (v8+), NMI
+// flag (v10+). Streams of version 7 and below may carry the older 216-byte
+// DMA block and 40-byte timing block; they are recognised by the PPU
+// section's header standing right behind a 216-byte DMA block.
+
+namespace {
+
+constexpr size_t kTimingBlock = 96;
+constexpr size_t kLegacyTimingBlock = 40;
+constexpr size_t kLegacyDmaBlock = 216;
+
+template <typename T>
+void put(uint8_t* block, size_t at, T value) {
+  memcpy(block + at, &value, sizeof(T));
+}
+template <typename T>
+T get(const uint8_t* block, size_t at) {
+  T value;
+  memcpy(&value, block + at, sizeof(T));
+  return value;
+}
+
+// Keeps a loaded beam inside its frame so stepping arithmetic holds.
+void clamp_beam(Snes* snes) {
+  if (snes->h_pos > kLastDot) snes->h_pos = kLastDot;
+  if (snes->v_pos > kLastLine) snes->v_pos = kLastLine;
+  snes->h_timer &= 0x1FF;
+  snes->v_timer &= 0x1FF;
+}
+
+void timing_block(Snes* snes, StateStream* ss) {
+  uint8_t b[kTimingBlock] = {};
+  if (!ss_loading(ss)) {
+    put(b, 0, snes->h_pos);
+    put(b, 2, snes->v_pos);
+    put(b, 8, snes->apu_owed);
+    b[16] = snes->h_irq_enabled;
+    b[17] = snes->v_irq_enabled;
+    b[18] = snes->nmi_enabled;
+    put(b, 20, snes->h_timer);
+    put(b, 22, snes->v_timer);
+    b[24] = snes->in_nmi;
+    b[25] = snes->irq_flag;
+    put(b, 28, snes->irq_count);
+    put(b, 32, snes->irq_missed_frames);
+    put(b, 36, snes->irq_missed_vtimer);
+    b[38] = snes->irq_fired_this_frame;
+    put(b, 40, snes->irq_late_count);
+    put(b, 44, snes->irq_late_key);
+    put(b, 48, snes->irq_late_line);
+    put(b, 50, snes->irq_late_by);
+    put(b, 52, snes->vtimer_late_count);
+    put(b, 56, snes->vtimer_late_value);
+    put(b, 58, snes->vtimer_late_line);
+    b[80] = snes->in_vblank;
+    b[81] = snes->hdma_beam_off;
+    b[82] = snes->auto_joy_enabled;
+    put(b, 84, snes->auto_joy_timer);
+    b[86] = snes->io_port_latch;
+    b[87] = snes->mul_a;
+    put(b, 88, snes->mul_result);
+    put(b, 90, snes->dividend);
+    put(b, 92, snes->div_result);
+  }
+  ss_bytes(ss, b, sizeof(b));
+  if (!ss_loading(ss) || ss->error) return;
+  snes->h_pos = get<uint16_t>(b, 0);
+  snes->v_pos = get<uint16_t>(b, 2);
+  snes->apu_owed = get<double>(b, 8);
+  snes->h_irq_enabled = b[16];
+  snes->v_irq_enabled = b[17];
+  snes->nmi_enabled = b[18];
+  snes->h_timer = get<uint16_t>(b, 20);
+  snes->v_timer = get<uint16_t>(b, 22);
+  snes->in_nmi = b[24];
+  snes->irq_flag = b[25];
+  snes->irq_count = get<uint32_t>(b, 28);
+  snes->irq_missed_frames = get<uint32_t>(b, 32);
+  snes->irq_missed_vtimer = get<uint16_t>(b, 36);
+  snes->irq_fired_this_frame = b[38];
+  snes->irq_late_count = get<uint32_t>(b, 40);
+  snes->irq_late_key = get<uint32_t>(b, 44);
+  snes->irq_late_line = get<uint16_t>(b, 48);
+  snes->irq_late_by = get<uint16_t>(b, 50);
+  snes->vtimer_late_count = get<uint32_t>(b, 52);
+  snes->vtimer_late_value = get<uint16_t>(b, 56);
+  snes->vtimer_late_line = get<uint16_t>(b, 58);
+  snes->in_vblank = b[80];
+  snes->hdma_beam_off = b[81];
+  snes->auto_joy_enabled = b[82];
+  snes->auto_joy_timer = get<uint16_t>(b, 84);
+  snes->io_port_latch = b[86];
+  snes->mul_a = b[87];
+  snes->mul_result = get<uint16_t>(b, 88);
+  snes->dividend = get<uint16_t>(b, 90);
+  snes->div_result = get<uint16_t>(b, 92);
+  clamp_beam(snes);
+}
+
+// Read-only: older streams only ever come in.
+void legacy_timing_block(Snes* snes, StateStream* ss) {
+  uint8_t b[kLegacyTimingBlock] = {};
+  ss_bytes(ss, b, sizeof(b));
+  if (ss->error) return;
+  snes->in_nmi = snes->irq_flag = 0;
+  snes->irq_count = snes->irq_missed_frames = 0;
+  snes->irq_missed_vtimer = 0;
+  snes->irq_fired_this_frame = 0;
+  snes->irq_late_count = snes->irq_late_key = 0;
+  snes->irq_late_line = snes->irq_late_by = 0;
+  snes->vtimer_late_count = 0;
+  snes->vtimer_late_value = snes->vtimer_late_line = 0;
+  snes->in_vblank = snes->hdma_beam_off = snes->auto_joy_enabled = 0;
+  snes->auto_joy_timer = 0;
+  snes->io_port_latch = snes->mul_a = 0;
+  snes->h_pos = get<uint16_t>(b, 0);
+  snes->v_pos = get<uint16_t>(b, 2);
+  snes->apu_owed = get<double>(b, 8);
+  snes->h_irq_enabled = b[16];
+  snes->v_irq_enabled = b[17];
+  snes->nmi_enabled = b[18];
+  snes->h_timer = get<uint16_t>(b, 20);
+  snes->v_timer = get<uint16_t>(b, 22);
+  snes->in_nmi = b[24];
+  snes->irq_flag = b[25];
+  snes->in_vblank = b[26] != 0;
+  snes->auto_joy_enabled = b[27] != 0;
+  snes->auto_joy_timer = get<uint16_t>(b, 28);
+  snes->mul_result = get<uint16_t>(b, 32);
+  snes->dividend = get<uint16_t>(b, 34);
+  snes->div_result = get<uint16_t>(b, 36);
+  clamp_beam(snes);
+}
+
+// True when the stream carries the older DMA block: the PPU section's header
+// ("PPU0", u32 66656) stands 216 bytes ahead.
+bool legacy_dma_layout(StateStream* ss) {
+  if (!ss_loading(ss) || s_saveload_version > 7 || !ss->peek) return false;
+  uint8_t probe[8];
+  if (!ss->peek(ss, kLegacyDmaBlock, probe, sizeof(probe))) return false;
+  return memcmp(probe, "PPU0", 4) == 0 && get<uint32_t>(probe, 4) == 66656;
+}
+
+}  // namespace
+
+void snes_saveload_set_version(uint32_t version) { s_saveload_version = version ? version : kCurrentVersion; }
+uint32_t snes_saveload_get_version() { return s_saveload_version; }
+
+void snes_saveload(Snes* snes, StateStream* ss) {
+  if (!snes || !ss) return;
+  const uint32_t version = s_saveload_version;
+  const bool loading = ss_loading(ss);
+  cpu_saveload(snes->cpu, ss);
+  apu_saveload(snes->apu, ss);
+  if (legacy_dma_layout(ss)) {
+    dma_saveload(snes->dma, ss);  // recognises the 216-byte block by the same header
+    dma_hdma_pending_init_set(snes->dma, 0);
+    ppu_saveload(snes->ppu, ss);
+    cart_saveload(snes->cart, ss);
+    if (version > 5) legacy_timing_block(snes, ss);
+  } else {
+    dma_saveload(snes->dma, ss);
+    ppu_saveload(snes->ppu, ss);
+    cart_saveload(snes->cart, ss);
+    if (version > 5) timing_block(snes, ss);
+  }
+  ss_bytes(ss, snes->wram, kSnesWramSize);
+  ss_u32(ss, snes->wram_port_addr);
+  if (loading) snes->wram_port_addr &= kSnesWramSize - 1;
+  if (version >= 7) {
+    ss_u8(ss, snes->joy_strobe);
+    ss_u8(ss, snes->joy_bit_count[0]);
+    ss_u8(ss, snes->joy_bit_count[1]);
+    ss_u16(ss, snes->joy_latch[0]);
+    ss_u16(ss, snes->joy_latch[1]);
+  } else if (loading) {
+    snes->joy_strobe = 0;
+    snes->joy_bit_count[0] = snes->joy_bit_count[1] = 0;
+    snes->joy_latch[0] = snes->joy_latch[1] = 0;
+  }
+  if (version >= 8) joypad_saveload(ss);
+  if (version >= 10) ss_u8(ss, snes->nmi_flag);
+  else if (loading) snes->nmi_flag = 0;
+  snes->cpu->e = 0;
+}

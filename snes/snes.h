@@ -1,0 +1,147 @@
+// The SNES machine: master clock, beam, interrupts and the bus.
+//
+// Everything in the emulated machine hangs off one record, `Snes` (`g_snes`,
+// one per process, living for the whole run). It owns the components (the
+// machine's CPU record, the APU, the PPU, the DMA unit and the cartridge),
+// points at the 128 KB work RAM the runtime owns, and keeps time: a master
+// clock and the beam position derived from it. Moving the beam is what makes
+// things happen: HDMA runs at H = 1024 of each visible line, line 225 starts
+// vertical blank (NMI flag, automatic joypad read), the H/V timers raise the
+// timer IRQ, and line 261 ends the frame.
+//
+// Time: 1364 master clocks per scanline, 262 scanlines, 357368 master clocks
+// per frame. Lines 0-224 are visible; H positions 0-1363 are master clocks
+// into the line, H-blank being H > 1023.
+//
+// Recompiled code never touches the record directly: the runtime's register
+// layer and bus bring the beam up to the guest clock
+// (`snes_sync_master_clock`) before timing-sensitive accesses, and the frame
+// driver moves it with `snes_advance_master_cycles`, planning deadlines with
+// `snes_master_clocks_until_line` and `snes_master_clocks_until_irq`.
+//
+// The bus: `snes_read`/`snes_write` take 24-bit addresses (DMA, frame
+// drivers, interpreter); `snes_readBBus`/`snes_writeBBus` the low byte of a
+// $21xx register (DMA, register layer); `snes_readReg`/`snes_writeReg` the
+// CPU I/O registers $4016-$4017 and $4200-$421F.
+#pragma once
+#include <cstdint>
+
+struct Apu;
+struct Cart;
+struct Cpu;
+struct Dma;
+struct Ppu;
+struct StateStream;
+
+constexpr uint32_t kSnesClocksPerLine = 1364;
+constexpr uint32_t kSnesLinesPerFrame = 262;
+constexpr uint32_t kSnesClocksPerFrame = kSnesClocksPerLine * kSnesLinesPerFrame;  // 357368
+constexpr uint32_t kSnesVblankLine = 225;
+constexpr uint32_t kSnesHdmaDot = 1024;  // H position at which a visible line's HDMA runs
+constexpr uint32_t kSnesAutoJoyClocks = 4224;
+constexpr uint32_t kSnesWramSize = 0x20000;
+
+struct Snes {
+  Cpu* cpu;
+  Apu* apu;
+  Ppu* ppu;
+  Dma* dma;
+  Cart* cart;
+  uint16_t pad1_buttons;  // port 1 button word, 12 bits (stored each frame by the runtime)
+  uint16_t pad2_buttons;  // port 2 button word
+  uint8_t joy_strobe;     // last $4016 bit 0
+  uint8_t joy_bit_count[2];  // serial bits read per port since the last latch (stops at 16)
+  uint16_t joy_latch[2];  // seats 0 and 1 as copied at the last latch (persisted only)
+  uint32_t wram_port_addr;  // $2181-$2183, 17 bits
+  uint8_t* wram;            // 128 KB work RAM (the runtime's `g_ram`)
+  uint8_t nmi_flag;         // set when line 225 begins; cleared at frame end and by reading $4210
+  uint64_t master_clock;
+
+  // Timing block: `h_pos` to `div_result` form the 96-byte snapshot block.
+  uint16_t h_pos;  // master clocks into the line, 0-1363
+  uint16_t v_pos;  // scanline, 0-261
+  double apu_owed;  // APU clocks owed by the machine (fractional)
+  uint8_t h_irq_enabled;  // $4200 bit 4
+  uint8_t v_irq_enabled;  // $4200 bit 5
+  uint8_t nmi_enabled;    // $4200 bit 7
+  uint16_t h_timer;       // $4207/$4208, 9 bits
+  uint16_t v_timer;       // $4209/$420A, 9 bits
+  uint8_t in_nmi;         // set by the frame driver while its NMI handler runs
+  uint8_t irq_flag;       // TIMEUP, $4211 bit 7
+  uint32_t irq_count;          // statistics: timer IRQs raised
+  uint32_t irq_missed_frames;  // statistics: frames that ended with an IRQ enabled and none raised
+  uint16_t irq_missed_vtimer;  // V timer at the last such frame
+  uint8_t irq_fired_this_frame;
+  uint32_t irq_late_count;  // statistics: timer positions found already behind the beam
+  uint32_t irq_late_key;    // H target | scanline << 16 of the last such finding
+  uint16_t irq_late_line;
+  uint16_t irq_late_by;
+  uint32_t vtimer_late_count;  // statistics: V-timer writes naming a line already passed
+  uint16_t vtimer_late_value;
+  uint16_t vtimer_late_line;
+  uint8_t in_vblank;       // scanline > 224
+  uint8_t hdma_beam_off;   // HDMA is run by a frame driver, not by beam stepping
+  uint8_t auto_joy_enabled;  // $4200 bit 0
+  uint16_t auto_joy_timer;   // master clocks left in the automatic-read busy window
+  uint8_t io_port_latch;     // last $4201 bit 7
+  uint8_t mul_a;             // $4202
+  uint16_t mul_result;       // $4216/$4217: product, or remainder after a division
+  uint16_t dividend;         // $4204/$4205
+  uint16_t div_result;       // $4214/$4215
+};
+
+extern Snes* g_snes;
+
+// ---------------------------------------------------------------- life cycle
+// A zero-filled machine around `wram` with every component created; null
+// when anything cannot be allocated.
+Snes* snes_init(uint8_t* wram);
+// Resets cartridge, CPU record, APU, DMA, PPU and raster recorder, then the
+// machine's own registers; `clear_wram` zeroes work RAM too. The master
+// clock, `hdma_beam_off` and the statistics keep their values.
+void snes_reset(Snes* snes, int clear_wram);
+void snes_free(Snes* snes);
+
+void snes_set_hdma_beam_enabled(Snes* snes, int enabled);
+void snes_set_raster_irq_beam_enabled(int enabled);
+void snes_set_beam_clock_driven(int flag);
+int snes_beam_clock_driven();
+void snes_beam_hold(int flag);
+
+// Charges the master clocks a general DMA takes; without one the machine
+// steps its own beam and clock.
+void snes_set_master_clock_charge_hook(void (*fn)(Snes* snes, uint64_t clocks));
+// Told of every work-RAM write made through the machine (17-bit address,
+// byte, tag "snes_write", "snes_write_mirror" or "wmdata").
+void snes_set_wram_write_log_hook(void (*fn)(uint32_t address, uint8_t value, const char* tag));
+
+// Snapshot section; the stream version decides the optional parts.
+void snes_saveload(Snes* snes, StateStream* ss);
+void snes_saveload_set_version(uint32_t version);  // 0 means the current one (10)
+uint32_t snes_saveload_get_version();
+
+// ---------------------------------------------------------------- beam and clock
+// Steps the beam by up to `clocks` (fewer when a timer IRQ is raised) and
+// adds what was consumed to the master clock; returns the new clock.
+uint64_t snes_advance_master_cycles(Snes* snes, uint32_t clocks);
+// Brings the beam up to `target`; a target behind the clock only moves the
+// clock back. Stops at a raised timer IRQ.
+void snes_sync_master_clock(Snes* snes, uint64_t target);
+uint32_t snes_master_clocks_until_line(const Snes* snes, uint32_t line);
+uint32_t snes_master_clocks_until_irq(const Snes* snes);
+bool snes_next_irq_master(const Snes* snes, uint64_t from, uint64_t* out);
+// Runs the APU for the whole clocks owed (at most 10000); the caller holds
+// the audio lock. Returns the debt left.
+double snes_catchupApu(Snes* snes);
+void snes_catchup_stats(uint64_t* calls_out, uint64_t* cycles_out);
+
+// ---------------------------------------------------------------- bus
+uint8_t snes_read(Snes* snes, uint32_t addr);
+void snes_write(Snes* snes, uint32_t addr, uint8_t value);
+uint8_t snes_readBBus(Snes* snes, uint8_t reg);
+void snes_writeBBus(Snes* snes, uint8_t reg, uint8_t value);
+uint8_t snes_readReg(Snes* snes, uint16_t addr);
+void snes_writeReg(Snes* snes, uint16_t addr, uint8_t value);
+
+// 16-bit bit reversal (bit 15 becomes bit 0).
+uint16_t SwapInputBits(uint16_t word);

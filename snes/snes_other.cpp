@@ -1,0 +1,204 @@
+// ROM header detection and loading.
+#include "snes/snes_other.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "mods/mod_runtime.h"
+#include "snes/cart.h"
+#include "snes/snes.h"
+
+namespace {
+
+constexpr size_t kMinImage = 0x8000;
+constexpr size_t kMaxImage = size_t(1) << 31;  // the padded size must fit the cartridge's 32-bit sizes
+
+uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+char printable(uint8_t c) { return c >= 0x20 && c <= 0x7E ? char(c) : '.'; }
+
+// The best-scored place: a later place wins only when it beats every earlier
+// one and 0, so ties go to the earlier place and $7FC0 is the fallback.
+int pick_place(const int16_t s[4]) {
+  auto max3 = [](int a, int b, int c) { return a > b ? (a > c ? a : c) : (b > c ? b : c); };
+  if (s[3] > max3(s[0], 0, s[1]) && s[3] > s[2]) return 3;
+  if (s[2] > max3(s[0], 0, s[1])) return 2;
+  if (s[1] > (s[0] > 0 ? s[0] : 0)) return 1;
+  return 0;
+}
+
+// The save RAM a header asks for, capped at what a board can map.
+uint32_t header_sram(uint32_t size) { return size > kMaxHeaderSaveRam ? kMaxHeaderSaveRam : size; }
+
+size_t padded_size(size_t size) {
+  size_t padded = kMinImage;
+  while (padded < size) padded <<= 1;
+  return padded;
+}
+
+// Fills [size, padded) by repeating the tail the way the address decoder
+// mirrors a ROM whose size is not a power of two: while the filled length has
+// more than one bit set, its lowest set bit's worth of trailing bytes is
+// copied after it.
+void mirror_fill(uint8_t* buffer, size_t size, size_t padded) {
+  size_t filled = size;
+  while (filled < padded) {
+    size_t b = filled & (~filled + 1);
+    if (filled + b > padded) b = padded - filled;  // cannot happen for padded = next power of two
+    memcpy(buffer + filled, buffer + filled - b, b);
+    filled += b;
+  }
+}
+
+}  // namespace
+
+void readHeader(const uint8_t* image, size_t size, uint32_t place, CartHeader* h) {
+  memset(h, 0, sizeof(*h));
+  h->score = -50;
+  h->mapping = (place == 0x7FC0 || place == 0x81C0) ? 1 : 2;
+  if (!image || size <= size_t(place) + 0x3F) return;
+  const uint8_t* p = image + place;
+  h->header_kind = p[0x1A] == 0x33 ? 3 : p[0x14] == 0 ? 2 : 1;
+  for (int i = 0; i < 21; i++) h->title[i] = printable(p[i]);
+  h->title[21] = 0;
+  h->map_hi = p[0x15] >> 4;
+  h->map_lo = p[0x15] & 0xF;
+  h->coprocessor = p[0x16] >> 4;
+  h->chips = p[0x16] & 0xF;
+  h->rom_size = 1024u << (p[0x17] & 0x1F);
+  h->sram_size = 1024u << (p[0x18] & 0x1F);
+  h->region = p[0x19];
+  h->maker = p[0x1A];
+  h->version = p[0x1B];
+  h->checksum_complement = le16(p + 0x1C);
+  h->checksum = le16(p + 0x1E);
+  if (h->header_kind == 3) {
+    h->maker_code[0] = printable(p[-0x10]);
+    h->maker_code[1] = printable(p[-0x0F]);
+    for (int i = 0; i < 4; i++) h->game_code[i] = printable(p[-0x0E + i]);
+    h->flash_size = 1024u << (p[-0x04] & 0x1F);
+    h->exp_ram_size = 1024u << (p[-0x03] & 0x1F);
+    h->special_version = p[-0x02];
+    h->chipset_subtype = p[-0x01];
+  } else if (h->header_kind == 2) {
+    h->chipset_subtype = p[-0x01];
+  }
+  h->pal = (h->region >= 2 && h->region <= 12) || h->region == 17;
+
+  int score = -31;
+  if (h->map_hi == 2 || h->map_hi == 3) score += 9;
+  if ((h->map_lo & 0xC) == 0 || h->map_lo == 5) score += 7;
+  if (h->coprocessor >= 6 && h->coprocessor <= 13) score -= 7;
+  if (h->chips <= 6 || h->chips == 9 || h->chips == 10) score += 7;
+  if (h->region < 21) score += 7;
+  if (uint32_t(h->checksum) + h->checksum_complement == 0xFFFF) score += 14;
+  uint16_t reset = le16(p + 0x3C);
+  if (reset >= 0x8000) score += 28;
+  size_t opcode_at = size_t(place) - 0x7FC0 + (reset & 0x7FFF);
+  if (opcode_at >= size) {
+    score -= 20;
+  } else {
+    uint8_t op = image[opcode_at];
+    if (op == 0x78 || op == 0x18) score += 6;
+    else if (op == 0x4C || op == 0x5C || op == 0x9C) score += 3;
+    else if (op == 0x00 || op == 0xFF || op == 0xDB) score -= 6;
+  }
+  h->score = int16_t(score);
+}
+
+bool snes_loadRom(Snes* snes, const uint8_t* image, size_t size) {
+  if (!snes || !snes->cart) return false;
+  if (size < kMinImage || !image) {
+    printf("Failed to load rom: rom to small (%d bytes)\n", int(image ? size : 0));
+    return false;
+  }
+  CartHeader headers[4];
+  int16_t scores[4];
+  for (int i = 0; i < 4; i++) {
+    readHeader(image, size, kHeaderPlaces[i], &headers[i]);
+    scores[i] = headers[i].score;
+  }
+  int chosen = pick_place(scores);
+  const CartHeader& h = headers[chosen];
+  if (chosen == 1 || chosen == 3) {
+    image += 512;
+    size -= 512;
+  }
+  if (size > kMaxImage) {
+    printf("Failed to load rom: rom too large (%zu bytes)\n", size);
+    return false;
+  }
+
+  int hi = h.coprocessor, lo = h.chips, mh = h.map_hi, ml = h.map_lo;
+  int kind;
+  if (hi == 1) {
+    kind = kCartSuperFx;
+  } else if (hi == 3) {
+    kind = kCartSa1;
+  } else if (hi == 15) {
+    if (h.chipset_subtype == 0x10) {
+      kind = kCartCx4;
+    } else {
+      kind = h.mapping;
+      printf("Warning! Unmodelled custom coprocessor ($FFBF sub-type %02x) — its register window is unbacked; "
+             "expect off-rails reads.\n",
+             h.chipset_subtype);
+    }
+  } else if (hi == 0 && (lo == 3 || lo == 5)) {
+    if (mh == 2 && ml == 0 && lo == 3) {
+      kind = kCartDsp1;
+    } else if (strcmp(h.title, "SUPER MARIO KART     ") == 0 && mh == 3 && ml == 1 && lo == 5) {
+      kind = kCartDsp1HiRom;
+    } else {
+      printf("Failed to load rom: unsupported NEC DSP board (map=%x, cartridge type=%02x)\n", mh << 4 | ml, lo);
+      return false;
+    }
+  } else {
+    kind = h.mapping;
+  }
+  if (kind > kCartSa1) {
+    printf("Failed to load rom: unsupported type (%d)\n", kind);
+    return false;
+  }
+  bool cx4_board = hi == 15 && h.chipset_subtype == 0x10;
+  if (strncmp(h.title, "STAR OCEAN", 10) == 0 || strncmp(h.title, "STREET FIGHTER ALPHA2", 21) == 0 ||
+      strncmp(h.title, "STREET FIGHTER ZERO2", 20) == 0 ||
+      (!cx4_board && hi == 4 && (lo == 3 || lo == 5) && h.maker == 0x33))
+    kind = kCartSdd1;
+  printf("[snes_load] name=%s coproc=%d chips=%d maker=%02x -> cartType=%d\n", h.title, hi, lo, h.maker, kind);
+
+  size_t padded = padded_size(size);
+  uint8_t* buffer = static_cast<uint8_t*>(malloc(padded));
+  if (!buffer) {
+    printf("Failed to load rom: cannot allocate %zu bytes\n", padded);
+    return false;
+  }
+  memcpy(buffer, image, size);
+  mirror_fill(buffer, size, padded);
+
+  uint32_t synthetic = snes_mod_runtime_synthetic_sram_size_c();
+  uint32_t sram;
+  switch (kind) {
+    case kCartSuperFx:
+      if (h.header_kind == 3 && h.exp_ram_size >= 1025 && h.exp_ram_size <= 262144) sram = h.exp_ram_size;
+      else if (h.sram_size > 1024) sram = header_sram(h.sram_size);
+      else sram = 65536;
+      break;
+    case kCartDsp1:
+    case kCartDsp1HiRom:
+    case kCartSa1:
+    case kCartSdd1: sram = h.sram_size > 1024 ? header_sram(h.sram_size) : synthetic; break;
+    case kCartCx4: sram = synthetic; break;
+    default: sram = lo != 0 ? header_sram(h.sram_size) : synthetic; break;
+  }
+
+  bool loaded = cart_load(snes->cart, kind, buffer, uint32_t(padded), sram);
+  free(buffer);
+  if (!loaded) {
+    printf("Failed to load rom: cannot allocate %zu bytes of ROM and %u bytes of save RAM\n", padded, sram);
+    return false;
+  }
+  snes->cart->rom_image_size = uint32_t(size);
+  return true;
+}

@@ -1,0 +1,139 @@
+// The machine bus: work RAM and its data port, B bus, APU ports, CPU and DMA
+// registers, and the cartridge behind every write.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "snes/apu.h"
+#include "snes/cart.h"
+#include "snes/snes.h"
+#include "tests/snes/machine_fixture.h"
+
+namespace {
+
+struct WramLog {
+  uint32_t address;
+  uint8_t value;
+  std::string tag;
+};
+std::vector<WramLog> g_wram_log;
+
+class Bus : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    g_wram_log.clear();
+    snes_set_wram_write_log_hook(
+        [](uint32_t address, uint8_t value, const char* tag) { g_wram_log.push_back({address, value, tag}); });
+    // A 64 KB LoROM cartridge with 8 KB of save RAM; ROM byte n = n & $FF ^ n >> 8.
+    std::vector<uint8_t> rom(0x10000);
+    for (size_t i = 0; i < rom.size(); i++) rom[i] = uint8_t(i ^ (i >> 8));
+    ASSERT_TRUE(cart_load(snes_->cart, kCartLoRom, rom.data(), uint32_t(rom.size()), 0x2000));
+  }
+};
+
+TEST_F(Bus, WorkRamAndItsMirror) {
+  snes_write(snes_, 0x7E1234, 0x11);
+  snes_write(snes_, 0x7F0001, 0x22);
+  snes_write(snes_, 0x801FFF, 0x33);  // low 8 KB mirror in a system bank
+  EXPECT_EQ(wram_[0x1234], 0x11);
+  EXPECT_EQ(wram_[0x10001], 0x22);
+  EXPECT_EQ(wram_[0x1FFF], 0x33);
+  EXPECT_EQ(snes_read(snes_, 0x001234), 0x11);
+  EXPECT_EQ(snes_read(snes_, 0x3F1234), 0x11);
+  EXPECT_EQ(snes_read(snes_, 0x7FFFFF), 0);
+  EXPECT_EQ(snes_read(snes_, 0x7F0001), 0x22);
+  // Banks with bit 6 set are cartridge space, even below $2000.
+  EXPECT_EQ(snes_read(snes_, 0x401234), cart_read(snes_->cart, 0x40, 0x1234));
+  ASSERT_EQ(g_wram_log.size(), 3u);
+  EXPECT_EQ(g_wram_log[0].tag, "snes_write");
+  EXPECT_EQ(g_wram_log[1].address, 0x10001u);
+  EXPECT_EQ(g_wram_log[2].tag, "snes_write_mirror");
+}
+
+TEST_F(Bus, WramDataPort) {
+  snes_write(snes_, 0x002181, 0xFF);
+  snes_write(snes_, 0x002182, 0xFF);
+  snes_write(snes_, 0x002183, 0xFF);  // only bit 0 counts
+  EXPECT_EQ(snes_->wram_port_addr, 0x1FFFFu);
+  snes_write(snes_, 0x002180, 0xAB);  // $1FFFF, then wraps to 0
+  EXPECT_EQ(wram_[0x1FFFF], 0xAB);
+  EXPECT_EQ(snes_->wram_port_addr, 0u);
+  ASSERT_EQ(g_wram_log.size(), 1u);
+  EXPECT_EQ(g_wram_log[0].tag, "wmdata");
+  wram_[0] = 0x5A;
+  wram_[1] = 0x5B;
+  EXPECT_EQ(snes_read(snes_, 0x802180), 0x5A);
+  EXPECT_EQ(snes_readBBus(snes_, 0x80), 0x5B);
+  EXPECT_EQ(snes_->wram_port_addr, 2u);
+  // The address registers themselves read 0, like the rest up to $21FF.
+  for (uint32_t address : {0x2181u, 0x2183u, 0x21FFu}) EXPECT_EQ(snes_read(snes_, address), 0);
+}
+
+TEST_F(Bus, PpuRegistersGoThroughTheBBus) {
+  g_calls.ppu_read_value = 0x77;
+  EXPECT_EQ(snes_read(snes_, 0x00213F), 0x77);
+  snes_write(snes_, 0x802118, 0x12);
+  snes_writeBBus(snes_, 0x19, 0x34);
+  ASSERT_EQ(g_calls.ppu_writes.size(), 2u);
+  EXPECT_EQ(g_calls.ppu_writes[0].address, 0x2118);
+  EXPECT_EQ(g_calls.ppu_writes[1].address, 0x2119);
+  EXPECT_EQ(g_calls.ppu_reads, std::vector<uint8_t>{0x3F});
+}
+
+TEST_F(Bus, ApuPortsSyncBeforeReadingAndQueueWrites) {
+  snes_->apu->out_ports[1] = 0xBB;
+  snes_->apu->out_ports[3] = 0xDD;
+  EXPECT_EQ(snes_read(snes_, 0x002141), 0xBB);
+  EXPECT_EQ(snes_read(snes_, 0x00217F), 0xDD);  // mirrors every four
+  EXPECT_EQ(snes_readBBus(snes_, 0x45), 0xBB);
+  EXPECT_EQ(g_calls.apu_syncs, 3);
+  // The read observers may replace the value; they see the $21xx address.
+  uint16_t seen = 0;
+  g_calls.port_observer = [&](uint16_t address, uint8_t value) {
+    seen = address;
+    return uint8_t(value + 1);
+  };
+  EXPECT_EQ(snes_read(snes_, 0x002143), 0xDE);
+  EXPECT_EQ(seen, 0x2143);
+  snes_write(snes_, 0x002140, 0x01);
+  snes_write(snes_, 0x00217E, 0x02);
+  snes_writeBBus(snes_, 0x42, 0x03);
+  ASSERT_EQ(g_calls.apu_writes.size(), 3u);
+  EXPECT_EQ(g_calls.apu_writes[0].address, 0x2140);
+  EXPECT_EQ(g_calls.apu_writes[1].address, 0x217E);
+  EXPECT_EQ(g_calls.apu_writes[2].address, 0x2142);
+  EXPECT_EQ(g_calls.apu_writes[2].value, 0x03);
+}
+
+TEST_F(Bus, DmaRegisters) {
+  snes_write(snes_, 0x004372, 0x9A);
+  EXPECT_EQ(snes_read(snes_, 0x804372), 0x9A);
+  // $4380 and up are not DMA registers: cartridge (open here, 0).
+  EXPECT_EQ(snes_read(snes_, 0x004380), 0);
+}
+
+TEST_F(Bus, EveryWriteEndsInTheCartridge) {
+  // LoROM save RAM in banks $70-$7D.
+  snes_write(snes_, 0x770005, 0x42);
+  EXPECT_EQ(snes_read(snes_, 0x702005), 0x42);
+  EXPECT_EQ(snes_->cart->sram[5], 0x42);
+  // ROM reads through the bus.
+  EXPECT_EQ(snes_read(snes_, 0x008000), 0x00);
+  EXPECT_EQ(snes_read(snes_, 0x018123), uint8_t(0x8123 ^ 0x81));
+  // $4017 is read-only on the CPU side: a write only reaches the cartridge.
+  snes_write(snes_, 0x004017, 0x01);
+  EXPECT_EQ(snes_->joy_strobe, 0);
+  snes_write(snes_, 0x004016, 0x01);
+  EXPECT_EQ(snes_->joy_strobe, 1);
+}
+
+TEST_F(Bus, SwapInputBits) {
+  EXPECT_EQ(SwapInputBits(0x0001), 0x8000);
+  EXPECT_EQ(SwapInputBits(0x0801), 0x8010);
+  EXPECT_EQ(SwapInputBits(0x1234), 0x2C48);
+  for (uint32_t w = 0; w < 0x10000; w += 97) EXPECT_EQ(SwapInputBits(SwapInputBits(uint16_t(w))), w);
+}
+
+}  // namespace

@@ -1,0 +1,405 @@
+// Beam, NMI and timer IRQ timing, automatic joypad read window, arithmetic
+// registers.
+#include <gtest/gtest.h>
+
+#include "runtime/common_rtl.h"
+#include "snes/joypad.h"
+#include "snes/snes.h"
+#include "tests/snes/machine_fixture.h"
+
+namespace {
+
+using Timing = MachineTest;
+
+TEST_F(Timing, ResetValues) {
+  EXPECT_EQ(snes_->h_timer, 0x1FF);
+  EXPECT_EQ(snes_->v_timer, 0x1FF);
+  EXPECT_EQ(snes_->mul_a, 0xFF);
+  EXPECT_EQ(snes_->mul_result, 0xFE01);
+  EXPECT_EQ(snes_->dividend, 0xFFFF);
+  EXPECT_EQ(snes_->div_result, 0x0101);
+  // Components are reset in the machine's order, once each.
+  snes_reset(snes_, 0);
+  for (int unit = 0; unit < 4; unit++) EXPECT_EQ(g_calls.resets[unit], 1) << unit;
+}
+
+TEST_F(Timing, ResetKeepsClockAndClearsWramOnlyWhenAsked) {
+  snes_->master_clock = 12345;
+  wram_[0x1234] = 0x55;
+  snes_reset(snes_, 0);
+  EXPECT_EQ(wram_[0x1234], 0x55);
+  EXPECT_EQ(snes_->master_clock, 12345u);
+  snes_reset(snes_, 1);
+  EXPECT_EQ(wram_[0x1234], 0);
+}
+
+TEST_F(Timing, WholeFrameReturnsToItsStart) {
+  uint64_t clock = snes_advance_master_cycles(snes_, kSnesClocksPerFrame);
+  EXPECT_EQ(clock, kSnesClocksPerFrame);
+  EXPECT_EQ(snes_->v_pos, 0);
+  EXPECT_EQ(snes_->h_pos, 0);
+  EXPECT_EQ(snes_->nmi_flag, 0);  // raised at 225, cleared when the frame ended
+  EXPECT_EQ(g_calls.field_boundaries, 1);
+  EXPECT_EQ(g_calls.hdma_inits, 1);
+  // One HDMA line per visible line, each at H = 1024.
+  ASSERT_EQ(g_calls.hdma_lines.size(), 225u);
+  for (int line = 0; line < 225; line++) {
+    EXPECT_EQ(g_calls.hdma_lines[line].v, line);
+    EXPECT_EQ(g_calls.hdma_lines[line].h, 1024);
+  }
+}
+
+TEST_F(Timing, HdmaOffWhenAFrameDriverRunsIt) {
+  snes_set_hdma_beam_enabled(snes_, 0);
+  snes_advance_master_cycles(snes_, kSnesClocksPerFrame);
+  EXPECT_TRUE(g_calls.hdma_lines.empty());
+  EXPECT_EQ(g_calls.hdma_inits, 0);
+}
+
+TEST_F(Timing, VblankStartsWithLine225) {
+  Place(224, 1363);
+  snes_advance_master_cycles(snes_, 1);
+  EXPECT_EQ(snes_->v_pos, 225);
+  EXPECT_EQ(snes_->h_pos, 0);
+  EXPECT_EQ(snes_->nmi_flag, 1);
+  EXPECT_EQ(snes_->in_vblank, 1);
+  EXPECT_EQ(g_calls.field_boundaries, 1);
+  // $4210 reports it once and clears it.
+  EXPECT_EQ(snes_readReg(snes_, 0x4210), 0x82);
+  EXPECT_EQ(snes_readReg(snes_, 0x4210), 0x02);
+  // The frame driver's in-NMI mark reads the same way.
+  snes_->in_nmi = 1;
+  EXPECT_EQ(snes_readReg(snes_, 0x4210), 0x82);
+  EXPECT_EQ(snes_->in_nmi, 0);
+}
+
+TEST_F(Timing, AutoJoypadReadStartsAtLine225Dot0) {
+  snes_set_beam_clock_driven(1);  // polls of $4212 must not move the beam here
+  snes_writeReg(snes_, 0x4200, 0x81);
+  snes_->pad1_buttons = 0x0801;  // B and R
+  Place(224, 1363);
+  snes_advance_master_cycles(snes_, 1);  // enters 225:0; the read waits for the next step
+  EXPECT_EQ(snes_->auto_joy_timer, 0);
+  EXPECT_EQ(g_jp.auto_read_valid, 0);
+  snes_advance_master_cycles(snes_, 100);
+  EXPECT_EQ(g_jp.auto_read_valid, 1);
+  EXPECT_EQ(snes_->auto_joy_timer, kSnesAutoJoyClocks - 100);
+  EXPECT_EQ(snes_readReg(snes_, 0x4212) & 0x81, 0x81);  // vblank, busy
+  snes_advance_master_cycles(snes_, kSnesAutoJoyClocks - 101);
+  EXPECT_EQ(snes_readReg(snes_, 0x4212) & 0x01, 0x01);
+  snes_advance_master_cycles(snes_, 1);
+  EXPECT_EQ(snes_readReg(snes_, 0x4212) & 0x01, 0x00);
+  EXPECT_EQ(snes_readReg(snes_, 0x4218), 0x10);
+  EXPECT_EQ(snes_readReg(snes_, 0x4219), 0x80);
+  // Switching automatic reads off ends the busy window at once.
+  Place(225, 0);
+  snes_advance_master_cycles(snes_, 10);
+  EXPECT_NE(snes_->auto_joy_timer, 0);
+  snes_writeReg(snes_, 0x4200, 0x80);
+  EXPECT_EQ(snes_->auto_joy_timer, 0);
+}
+
+TEST_F(Timing, Status4212ReportsBlankingAndCreepsWhenNotClockDriven) {
+  Place(10, 1023);
+  uint64_t clock = snes_->master_clock;
+  // Not clock-driven: every poll moves the beam 64 clocks, the clock stays.
+  EXPECT_EQ(snes_readReg(snes_, 0x4212), 0x40);
+  EXPECT_EQ(snes_->h_pos, 1087);
+  EXPECT_EQ(snes_->master_clock, clock);
+  Place(224, 1363);
+  EXPECT_EQ(snes_readReg(snes_, 0x4212) & 0x80, 0x80);
+  EXPECT_EQ(snes_->nmi_flag, 1);
+  EXPECT_EQ(snes_->v_pos, 225);
+  EXPECT_EQ(snes_->h_pos, 63);
+  Place(261, 1363);
+  snes_->nmi_flag = 1;
+  snes_->irq_fired_this_frame = 1;
+  snes_readReg(snes_, 0x4212);
+  EXPECT_EQ(snes_->v_pos, 0);
+  EXPECT_EQ(snes_->nmi_flag, 0);
+  EXPECT_EQ(snes_->irq_fired_this_frame, 0);
+  EXPECT_EQ(g_calls.hdma_inits, 0);  // no HDMA re-arm on the creep
+  // Clock-driven: the stored beam answers unchanged.
+  snes_set_beam_clock_driven(1);
+  Place(10, 500);
+  EXPECT_EQ(snes_readReg(snes_, 0x4212), 0x00);
+  EXPECT_EQ(snes_->h_pos, 500);
+  snes_set_beam_clock_driven(0);
+  // So does a beam the interpreter drives.
+  g_interp_apu_driving = 1;
+  snes_readReg(snes_, 0x4212);
+  EXPECT_EQ(snes_->h_pos, 500);
+  g_interp_apu_driving = 0;
+}
+
+struct IrqCase {
+  const char* name;
+  uint8_t enables;  // $4200
+  uint16_t h_timer, v_timer;
+  int line, dot;    // start
+  uint32_t request;
+  uint32_t consumed;
+  bool raised;
+  int end_line, end_dot;
+};
+
+void PrintTo(const IrqCase& c, std::ostream* os) { *os << c.name; }
+
+class TimerIrq : public MachineTest, public ::testing::WithParamInterface<IrqCase> {};
+
+TEST_P(TimerIrq, StopsOneDotPastItsTarget) {
+  const IrqCase& c = GetParam();
+  snes_writeReg(snes_, 0x4200, c.enables);
+  snes_->h_timer = c.h_timer;
+  snes_->v_timer = c.v_timer;
+  Place(c.line, c.dot);
+  uint64_t clock = snes_->master_clock;
+  EXPECT_EQ(snes_advance_master_cycles(snes_, c.request) - clock, c.consumed);
+  EXPECT_EQ(snes_->irq_flag, c.raised);
+  EXPECT_EQ(snes_->v_pos, c.end_line);
+  EXPECT_EQ(snes_->h_pos, c.end_dot);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimerIrq,
+    ::testing::Values(IrqCase{"h10", 0x10, 10, 0, 0, 0, 1364, 41, true, 0, 41},
+                      IrqCase{"h341_never", 0x10, 341, 0, 0, 0, 1364, 1364, false, 1, 0},
+                      // HDMA's stop at 1024 comes first, then the IRQ at 1361.
+                      IrqCase{"h340_after_hdma", 0x10, 340, 0, 5, 1000, 1364, 361, true, 5, 1361},
+                      IrqCase{"v100_at_line_start", 0x20, 0, 100, 99, 1300, 2000, 65, true, 100, 1},
+                      IrqCase{"hv_both", 0x30, 100, 3, 0, 0, 5000, 3 * 1364 + 401, true, 3, 401},
+                      IrqCase{"v_other_line_only", 0x20, 0, 200, 10, 0, 1364, 1364, false, 11, 0},
+                      IrqCase{"v_in_vblank", 0x20, 0, 240, 239, 1363, 10, 2, true, 240, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Timing, IrqAcknowledgeAndDisable) {
+  snes_writeReg(snes_, 0x4200, 0x10);
+  snes_->h_timer = 10;
+  snes_advance_master_cycles(snes_, 100);
+  EXPECT_EQ(snes_readReg(snes_, 0x4211), 0x80);
+  EXPECT_EQ(snes_readReg(snes_, 0x4211), 0x00);
+  snes_advance_master_cycles(snes_, 1364);  // next line raises again
+  EXPECT_EQ(snes_->irq_flag, 1);
+  EXPECT_EQ(snes_->irq_count, 2u);
+  snes_writeReg(snes_, 0x4200, 0x00);  // no enable left: the flag drops
+  EXPECT_EQ(snes_->irq_flag, 0);
+}
+
+TEST_F(Timing, IrqsOffWhileBeamSteppingIsNotAllowedTo) {
+  snes_set_raster_irq_beam_enabled(0);
+  snes_writeReg(snes_, 0x4200, 0x10);
+  snes_->h_timer = 10;
+  EXPECT_EQ(snes_advance_master_cycles(snes_, 1364), 1364u);
+  EXPECT_EQ(snes_->irq_flag, 0);
+}
+
+TEST_F(Timing, IrqStatistics) {
+  // A frame with V-IRQ enabled at a line never reached counts as missed.
+  snes_writeReg(snes_, 0x4200, 0x20);
+  snes_->v_timer = 300;
+  snes_advance_master_cycles(snes_, kSnesClocksPerFrame);
+  EXPECT_EQ(snes_->irq_missed_frames, 1u);
+  EXPECT_EQ(snes_->irq_missed_vtimer, 300);
+  // A target already behind the beam is noted once per position.
+  snes_->v_timer = 50;
+  Place(50, 600);
+  snes_advance_master_cycles(snes_, 10);
+  snes_advance_master_cycles(snes_, 10);
+  EXPECT_EQ(snes_->irq_late_count, 1u);
+  EXPECT_EQ(snes_->irq_late_line, 50);
+  EXPECT_EQ(snes_->irq_late_by, 600);
+  EXPECT_EQ(snes_->irq_late_key, 50u << 16);
+  // Naming a passed line on a visible line while V-IRQ is on.
+  Place(100, 0);
+  snes_writeReg(snes_, 0x4209, 20);
+  EXPECT_EQ(snes_->vtimer_late_count, 1u);
+  EXPECT_EQ(snes_->vtimer_late_value, 20);
+  EXPECT_EQ(snes_->vtimer_late_line, 100);
+}
+
+TEST_F(Timing, ClocksUntilLine) {
+  Place(225, 0);
+  EXPECT_EQ(snes_master_clocks_until_line(snes_, 225), 0u);
+  Place(225, 1);
+  EXPECT_EQ(snes_master_clocks_until_line(snes_, 225), 357367u);
+  Place(0, 0);
+  EXPECT_EQ(snes_master_clocks_until_line(snes_, 225), 225u * 1364);
+  Place(230, 100);
+  EXPECT_EQ(snes_master_clocks_until_line(snes_, 0), 32u * 1364 - 100);
+  EXPECT_EQ(snes_master_clocks_until_line(snes_, 262), 0u);
+  EXPECT_EQ(snes_master_clocks_until_line(nullptr, 10), 0u);
+}
+
+TEST_F(Timing, ClocksUntilIrqAgreesWithStepping) {
+  struct Case {
+    uint8_t enables;
+    uint16_t h, v;
+    int line, dot;
+  } cases[] = {{0x10, 10, 0, 0, 0},    {0x10, 10, 0, 0, 500},  {0x20, 0, 100, 0, 0},  {0x20, 0, 100, 150, 3},
+               {0x30, 200, 7, 7, 100}, {0x30, 200, 7, 7, 900}, {0x30, 340, 224, 3, 0}};
+  for (const Case& c : cases) {
+    snes_reset(snes_, 0);
+    snes_writeReg(snes_, 0x4200, c.enables);
+    snes_->h_timer = c.h;
+    snes_->v_timer = c.v;
+    Place(c.line, c.dot);
+    uint32_t until = snes_master_clocks_until_irq(snes_);
+    uint64_t next = 0;
+    ASSERT_TRUE(snes_next_irq_master(snes_, 1000, &next));
+    EXPECT_EQ(next, 1000u + until);
+    // The beam raises it when it steps across the target.
+    uint64_t start = snes_->master_clock;
+    snes_sync_master_clock(snes_, start + until + 1);
+    EXPECT_EQ(snes_->irq_flag, 1) << int(c.enables) << " " << c.line << ":" << c.dot;
+    EXPECT_EQ(snes_->master_clock, start + until + 1);
+  }
+}
+
+TEST_F(Timing, ClocksUntilIrqEdges) {
+  EXPECT_EQ(snes_master_clocks_until_irq(snes_), 0u);  // none enabled
+  snes_writeReg(snes_, 0x4200, 0x10);
+  snes_->h_timer = 341;
+  EXPECT_EQ(snes_master_clocks_until_irq(snes_), 0u);
+  uint64_t out;
+  EXPECT_FALSE(snes_next_irq_master(snes_, 0, &out));
+  snes_writeReg(snes_, 0x4200, 0x20);
+  snes_->v_timer = 262;
+  EXPECT_EQ(snes_master_clocks_until_irq(snes_), 0u);
+  snes_->v_timer = 10;
+  snes_->irq_flag = 1;
+  EXPECT_EQ(snes_master_clocks_until_irq(snes_), 0u);
+  // Same line, already past: a whole frame later.
+  snes_->irq_flag = 0;
+  Place(10, 1);
+  EXPECT_EQ(snes_master_clocks_until_irq(snes_), 357367u);
+}
+
+TEST_F(Timing, SyncMasterClock) {
+  snes_->master_clock = 5000;
+  Place(3, 200);
+  snes_sync_master_clock(snes_, 4000);  // backwards: only the clock moves
+  EXPECT_EQ(snes_->master_clock, 4000u);
+  EXPECT_EQ(snes_->v_pos, 3);
+  EXPECT_EQ(snes_->h_pos, 200);
+  snes_sync_master_clock(snes_, 4000 + 1364);
+  EXPECT_EQ(snes_->v_pos, 4);
+  EXPECT_EQ(snes_->h_pos, 200);
+  snes_beam_hold(1);
+  snes_sync_master_clock(snes_, 100000);
+  EXPECT_EQ(snes_->master_clock, 4000u + 1364);
+  snes_beam_hold(0);
+  // A raised IRQ leaves the clock at the IRQ point.
+  snes_writeReg(snes_, 0x4200, 0x20);
+  snes_->v_timer = 6;
+  snes_sync_master_clock(snes_, snes_->master_clock + 10 * 1364);
+  EXPECT_EQ(snes_->irq_flag, 1);
+  EXPECT_EQ(snes_->v_pos, 6);
+  EXPECT_EQ(snes_->h_pos, 1);
+  EXPECT_EQ(snes_->master_clock, 4000u + 1364 + (1364 - 200) + 1364 + 1);
+}
+
+TEST_F(Timing, GeneralDmaChargesItsTime) {
+  // One channel with byte count 0 (65536 bytes).
+  snes_write(snes_, 0x004305, 0x00);
+  snes_write(snes_, 0x004306, 0x00);
+  snes_writeReg(snes_, 0x420B, 0x01);
+  EXPECT_EQ(snes_->master_clock, 12u + 8 * 65537);
+  EXPECT_EQ(g_calls.mdma_starts, std::vector<uint8_t>{0x01});
+  // Two channels with the charge hook installed.
+  static uint64_t charged;
+  charged = 0;
+  snes_set_master_clock_charge_hook([](Snes*, uint64_t clocks) { charged += clocks; });
+  snes_write(snes_, 0x004315, 0x10);
+  snes_write(snes_, 0x004316, 0x00);
+  snes_write(snes_, 0x004325, 0x01);
+  snes_write(snes_, 0x004326, 0x02);
+  uint64_t clock = snes_->master_clock;
+  snes_writeReg(snes_, 0x420B, 0x06);
+  EXPECT_EQ(charged, 12u + 8 * (0x10 + 1) + 8 * (0x201 + 1));
+  EXPECT_EQ(snes_->master_clock, clock);
+}
+
+TEST_F(Timing, HdmaEnableIsRecordedEverywhere) {
+  Place(40, 0);
+  snes_write(snes_, 0x00420C, 0x05);
+  EXPECT_EQ(g_velkor_last_hdmaen, 0x05);
+  ASSERT_EQ(g_calls.wlog_notes.size(), 1u);
+  EXPECT_EQ(g_calls.wlog_notes[0].address, 0x420C);
+  ASSERT_EQ(g_calls.raster_records.size(), 1u);
+  EXPECT_EQ(g_calls.raster_records[0].scanline, 40);
+  EXPECT_EQ(g_calls.raster_records[0].value, 0x05);
+  EXPECT_EQ(g_calls.hdma_starts, std::vector<uint8_t>{0x05});
+}
+
+TEST_F(Timing, CounterLatchOnIoPortFallingEdge) {
+  snes_writeReg(snes_, 0x4201, 0x80);
+  EXPECT_TRUE(g_calls.ppu_reads.empty());
+  snes_writeReg(snes_, 0x4201, 0x00);
+  ASSERT_EQ(g_calls.ppu_reads.size(), 1u);
+  EXPECT_EQ(g_calls.ppu_reads[0], 0x37);
+  snes_writeReg(snes_, 0x4201, 0x00);
+  EXPECT_EQ(g_calls.ppu_reads.size(), 1u);
+  EXPECT_EQ(snes_readReg(snes_, 0x4213), 0x00);
+  snes_writeReg(snes_, 0x4201, 0xC0);
+  EXPECT_EQ(snes_readReg(snes_, 0x4213), 0xC0);
+}
+
+TEST_F(Timing, TimerRegistersAreNineBits) {
+  snes_writeReg(snes_, 0x4207, 0x34);
+  snes_writeReg(snes_, 0x4208, 0xFF);
+  EXPECT_EQ(snes_->h_timer, 0x134);
+  snes_writeReg(snes_, 0x4209, 0x12);
+  snes_writeReg(snes_, 0x420A, 0x02);
+  EXPECT_EQ(snes_->v_timer, 0x012);
+}
+
+// Results are there for the very next read: the model has no multiply or
+// divide delay.
+TEST_F(Timing, MultiplyAndDivideEveryOperand) {
+  for (int a = 0; a < 256; a++) {
+    snes_writeReg(snes_, 0x4202, uint8_t(a));
+    for (int b = 0; b < 256; b++) {
+      snes_writeReg(snes_, 0x4203, uint8_t(b));
+      uint16_t product = uint16_t(snes_readReg(snes_, 0x4216) | snes_readReg(snes_, 0x4217) << 8);
+      ASSERT_EQ(product, a * b) << a << " * " << b;
+    }
+  }
+  for (uint32_t dividend = 0; dividend < 0x10000; dividend++) {
+    snes_writeReg(snes_, 0x4204, uint8_t(dividend));
+    snes_writeReg(snes_, 0x4205, uint8_t(dividend >> 8));
+    for (int divisor = 0; divisor < 256; divisor++) {
+      snes_writeReg(snes_, 0x4206, uint8_t(divisor));
+      uint16_t quotient = uint16_t(snes_readReg(snes_, 0x4214) | snes_readReg(snes_, 0x4215) << 8);
+      uint16_t remainder = uint16_t(snes_readReg(snes_, 0x4216) | snes_readReg(snes_, 0x4217) << 8);
+      uint16_t want_q = divisor ? uint16_t(dividend / divisor) : 0xFFFF;
+      uint16_t want_r = divisor ? uint16_t(dividend % divisor) : uint16_t(dividend);
+      if (quotient != want_q || remainder != want_r) {
+        FAIL() << dividend << " / " << divisor << " gave " << quotient << " r " << remainder;
+      }
+    }
+  }
+}
+
+TEST_F(Timing, ApuCatchUpRunsTheWholeClocksOwed) {
+  uint64_t calls0, cycles0;
+  snes_catchup_stats(&calls0, &cycles0);
+  snes_->apu_owed = 12.5;
+  EXPECT_EQ(snes_catchupApu(snes_), 0.5);
+  EXPECT_EQ(g_calls.apu_cycles, 12u);
+  snes_->apu_owed = 50000;  // a debt is paid at most 10000 clocks at a time
+  EXPECT_EQ(snes_catchupApu(snes_), 0.0);
+  EXPECT_EQ(g_calls.apu_cycles, 10012u);
+  snes_->apu_owed = -3;
+  EXPECT_EQ(snes_catchupApu(snes_), 0.0);
+  uint64_t calls, cycles;
+  snes_catchup_stats(&calls, &cycles);
+  EXPECT_EQ(calls - calls0, 3u);
+  EXPECT_EQ(cycles - cycles0, 10012u);
+}
+
+TEST_F(Timing, UnmappedRegistersReadZero) {
+  for (uint16_t address : {0x4100, 0x4201, 0x4202, 0x420B, 0x421F + 1, 0x4015})
+    EXPECT_EQ(snes_readReg(snes_, address), 0) << std::hex << address;
+}
+
+}  // namespace
