@@ -26,16 +26,18 @@ class XvfbEnvironment : public ::testing::Environment {
       _exit(127);
     }
     close(fds[1]);
-    char buf[32] = {};
-    ssize_t n = read(fds[0], buf, sizeof(buf) - 1);
+    // Xvfb writes the display number and the newline separately: read up
+    // to the newline before closing the pipe, or the server fails its
+    // second write and exits.
+    std::string number;
+    char c;
+    while (number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    if (n <= 0) {
+    if (number.empty()) {
       fprintf(stderr, "[xvfb] Xvfb did not start; tests needing a display will skip\n");
       return;
     }
-    std::string display(":");
-    display.append(buf, size_t(n));
-    while (!display.empty() && (display.back() == '\n' || display.back() == ' ')) display.pop_back();
+    std::string display = ":" + number;
     setenv("DISPLAY", display.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     setenv("SDL_VIDEODRIVER", "x11", 1);

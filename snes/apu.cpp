@@ -1,0 +1,375 @@
+// The APU record, its bus, timers, step and port queue.
+//
+// [SECTION] Boot ROM
+// [SECTION] Lifecycle
+// [SECTION] SPC700 bus
+// [SECTION] Step
+// [SECTION] CPU ports and guest-time scheduling
+// [SECTION] Upload helpers
+// [SECTION] Snapshots and the rollback residue
+#include "snes/apu.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/audio_trace.h"
+#include "snes/dsp.h"
+#include "snes/spc.h"
+
+// ---------------------------------------------------------------- [SECTION] Boot ROM
+// Generated from snes/data/spc700_ipl_rom.hex (a test keeps the two in step).
+const uint8_t bootRom[64] = {
+    0xCD, 0xEF, 0xBD, 0xE8, 0x00, 0xC6, 0x1D, 0xD0, 0xFC, 0x8F, 0xAA, 0xF4, 0x8F, 0xBB, 0xF5, 0x78,
+    0xCC, 0xF4, 0xD0, 0xFB, 0x2F, 0x19, 0xEB, 0xF4, 0xD0, 0xFC, 0x7E, 0xF4, 0xD0, 0x0B, 0xE4, 0xF5,
+    0xCB, 0xF4, 0xD7, 0x00, 0xFC, 0xD0, 0xF3, 0xAB, 0x01, 0x10, 0xEF, 0x7E, 0xF4, 0x10, 0xEB, 0xBA,
+    0xF6, 0xDA, 0x00, 0xBA, 0xF4, 0xC4, 0xF4, 0xDD, 0x5D, 0xD0, 0xDB, 0x1F, 0x00, 0x00, 0xC0, 0xFF,
+};
+
+uint64_t g_apu_timer0_total_ticks = 0;
+
+// ---------------------------------------------------------------- [SECTION] Lifecycle
+Apu* apu_init() {
+  Apu* apu = static_cast<Apu*>(calloc(1, sizeof(Apu)));
+  if (!apu) return nullptr;
+  apu->spc = spc_init(apu);
+  apu->dsp = dsp_init(apu->ram);
+  if (!apu->spc || !apu->dsp) {
+    apu_free(apu);
+    return nullptr;
+  }
+  return apu;
+}
+
+void apu_free(Apu* apu) {
+  if (!apu) return;
+  spc_free(apu->spc);
+  dsp_free(apu->dsp);
+  free(apu);
+}
+
+void apu_reset(Apu* apu) {
+  apu->rom_readable = 1;
+  spc_reset(apu->spc);
+  dsp_reset(apu->dsp);
+  memset(apu->ram, 0, sizeof(apu->ram));
+  apu->dsp_addr = 0;
+  apu->step_count = 0;
+  memset(apu->in_ports, 0, sizeof(apu->in_ports));
+  memset(apu->out_ports, 0, sizeof(apu->out_ports));
+  memset(apu->timers, 0, sizeof(apu->timers));
+  apu->spc_cycles_left = 7;  // the first instruction runs on the eighth step
+  apu->queue_read = apu->queue_write = 0;
+  apu->apu_clock = 0;
+  apu->anchor_guest = apu->anchor_apu = 0;
+  apu->last_guest = apu->latest_due = 0;
+  apu->anchors_valid = 0;
+}
+
+// ---------------------------------------------------------------- [SECTION] SPC700 bus
+uint8_t apu_cpuRead(Apu* apu, uint16_t addr) {
+  if ((addr & 0xFFF0) == 0x00F0) {
+    switch (addr) {
+      case 0xF2:
+        return apu->dsp_addr;
+      case 0xF3:
+        return dsp_read(apu->dsp, apu->dsp_addr & 0x7F);
+      case 0xF4:
+      case 0xF5:
+      case 0xF6:
+      case 0xF7: {
+        uint8_t v = apu->in_ports[addr - 0xF4];
+        audio_trace_on_spc_port_read(addr - 0xF4, v);
+        return v;
+      }
+      case 0xF8:
+      case 0xF9:
+        return apu->in_ports[addr - 0xF4];
+      case 0xFD:
+      case 0xFE:
+      case 0xFF: {
+        ApuTimer& t = apu->timers[addr - 0xFD];
+        uint8_t v = t.output;
+        t.output = 0;
+        return v;
+      }
+      default:  // $F0, $F1, $FA-$FC read 0
+        return 0;
+    }
+  }
+  if (addr >= 0xFFC0 && apu->rom_readable) return bootRom[addr - 0xFFC0];
+  return apu->ram[addr];
+}
+
+void apu_cpuWrite(Apu* apu, uint16_t addr, uint8_t value) {
+  apu->ram[addr] = value;
+  if ((addr & 0xFFF0) != 0x00F0) return;
+  switch (addr) {
+    case 0xF1:
+      for (int i = 0; i < 3; i++) {
+        uint8_t on = (value >> i) & 1;
+        ApuTimer& t = apu->timers[i];
+        if (on && !t.enabled) t.counter = t.output = 0;
+        t.enabled = on;
+      }
+      if (value & 0x10) apu->in_ports[0] = apu->in_ports[1] = 0;
+      if (value & 0x20) apu->in_ports[2] = apu->in_ports[3] = 0;
+      apu->rom_readable = value >> 7;
+      break;
+    case 0xF2:
+      apu->dsp_addr = value;
+      break;
+    case 0xF3:
+      if (apu->dsp_addr < 0x80) dsp_write(apu->dsp, apu->dsp_addr, value);
+      break;
+    case 0xF4:
+    case 0xF5:
+    case 0xF6:
+    case 0xF7:
+      audio_trace_on_spc_port_write(addr - 0xF4, value);
+      apu->out_ports[addr - 0xF4] = value;
+      break;
+    case 0xF8:
+    case 0xF9:
+      apu->in_ports[addr - 0xF4] = value;
+      break;
+    case 0xFA:
+    case 0xFB:
+    case 0xFC:
+      apu->timers[addr - 0xFA].target = value;
+      break;
+    default:  // $F0, $FD-$FF: RAM only
+      break;
+  }
+}
+
+// ---------------------------------------------------------------- [SECTION] Step
+static inline bool queue_empty(const Apu* apu) { return apu->queue_read == apu->queue_write; }
+
+static inline void apply_due_writes(Apu* apu) {
+  while (!queue_empty(apu)) {
+    const ApuPortWrite& w = apu->port_queue[apu->queue_read & (kApuPortQueueSize - 1)];
+    if (w.due > apu->apu_clock) break;
+    apu->in_ports[w.port & 3] = w.value;
+    audio_trace_on_cpu_port_apply(w.port & 3, w.value);
+    apu->queue_read++;
+  }
+}
+
+static inline void tick_timer(ApuTimer& t, uint8_t reload, bool count_total) {
+  if (t.divider) {
+    t.divider--;
+    return;
+  }
+  t.divider = reload;
+  if (!t.enabled) return;
+  if (++t.counter == t.target) {  // a target of 0 is met after 256 counts
+    t.counter = 0;
+    t.output = (t.output + 1) & 15;
+    if (count_total) g_apu_timer0_total_ticks++;
+  }
+}
+
+uint64_t apu_cycle(Apu* apu) {
+  apply_due_writes(apu);
+  if (apu->spc_cycles_left == 0) apu->spc_cycles_left = spc_runOpcode(apu->spc);
+  apu->spc_cycles_left--;
+  if ((apu->step_count & (kApuStepsPerSample - 1)) == 0) dsp_cycle(apu->dsp);
+  ApuTimer* t = apu->timers;
+  if (t[0].divider && t[1].divider && t[2].divider) {  // the common step: nothing counts
+    t[0].divider--;
+    t[1].divider--;
+    t[2].divider--;
+  } else {
+    tick_timer(t[0], 127, true);
+    tick_timer(t[1], 127, false);
+    tick_timer(t[2], 15, false);
+  }
+  apu->step_count++;
+  return ++apu->apu_clock;
+}
+
+// ---------------------------------------------------------------- [SECTION] CPU ports and guest-time scheduling
+static void report_port(uint8_t port, uint8_t value) { audio_trace_on_cpu_port_apply(port, value); }
+
+bool apu_schedulePortWrite(Apu* apu, uint8_t port, uint8_t value, uint64_t guest_clock) {
+  if (apu->queue_write - apu->queue_read >= kApuPortQueueSize) return false;
+  uint64_t now = apu->apu_clock;
+  uint64_t due;
+  if (apu->anchors_valid && guest_clock >= apu->last_guest) {
+    due = guest_clock - apu->anchor_guest + apu->anchor_apu;
+    if (due < now) {
+      apu->anchor_guest = guest_clock;
+      apu->anchor_apu = now;
+      due = now;
+    }
+  } else {
+    // No pairing yet, or the guest clock went back (a snapshot load).
+    apu->anchor_guest = guest_clock;
+    apu->anchor_apu = now;
+    apu->anchors_valid = 1;
+    due = now;
+  }
+  due = std::max(due, apu->latest_due);
+  ApuPortWrite& w = apu->port_queue[apu->queue_write & (kApuPortQueueSize - 1)];
+  w = ApuPortWrite{};
+  w.due = due;
+  w.port = port & 3;
+  w.value = value;
+  apu->queue_write++;
+  apu->last_guest = guest_clock;
+  apu->latest_due = due;
+  return true;
+}
+
+void apu_writePortNow(Apu* apu, uint8_t port, uint8_t value) {
+  apu->in_ports[port & 3] = value;
+  report_port(port & 3, value);
+}
+
+bool apu_runToGuestCycle(Apu* apu, uint64_t guest_clock, uint64_t budget) {
+  if (!apu->anchors_valid || guest_clock < apu->anchor_guest) return true;
+  uint64_t target = std::max(guest_clock - apu->anchor_guest + apu->anchor_apu, apu->latest_due);
+  for (uint64_t steps = 0;; steps++) {
+    if (apu->apu_clock >= target &&
+        (queue_empty(apu) ||
+         apu->port_queue[apu->queue_read & (kApuPortQueueSize - 1)].due > target))
+      return true;
+    if (steps >= budget) return false;
+    apu_cycle(apu);
+  }
+}
+
+bool apu_runUntilPortQueueEmpty(Apu* apu, uint64_t budget) {
+  for (uint64_t steps = 0; !queue_empty(apu); steps++) {
+    if (steps >= budget) return false;
+    apu_cycle(apu);
+  }
+  return true;
+}
+
+void apu_clearPortQueue(Apu* apu) {
+  apu->queue_read = apu->queue_write = 0;
+  apu->anchor_guest = apu->anchor_apu = 0;
+  apu->last_guest = apu->latest_due = 0;
+  apu->anchors_valid = 0;
+}
+
+uint32_t apu_portQueueDepth(const Apu* apu) { return apu->queue_write - apu->queue_read; }
+
+// ---------------------------------------------------------------- [SECTION] Upload helpers
+static bool loader_ready(const Apu* apu) { return apu->out_ports[0] == 0xAA && apu->out_ports[1] == 0xBB; }
+
+bool apu_waitForTransferReady(Apu* apu, uint8_t port, uint8_t value, uint64_t budget) {
+  if (loader_ready(apu)) return true;
+  for (uint64_t steps = 0;; steps++) {
+    if (apu->in_ports[port & 3] != value) apu_writePortNow(apu, port, value);
+    if (steps >= budget) return false;
+    apu_cycle(apu);
+    if (loader_ready(apu)) return true;
+  }
+}
+
+bool apu_finishHleTransfer(Apu* apu, uint16_t entry, uint64_t budget) {
+  apu_writePortNow(apu, 2, entry & 0xFF);
+  apu_writePortNow(apu, 3, entry >> 8);
+  apu_writePortNow(apu, 1, 0);
+  apu_writePortNow(apu, 0, 0xCC);
+  for (uint64_t steps = 0; apu->out_ports[0] != 0xCC; steps++) {
+    if (steps >= budget) return false;
+    apu_cycle(apu);
+  }
+  memset(apu->in_ports, 0, 4);
+  return true;
+}
+
+// ---------------------------------------------------------------- [SECTION] Snapshots and the rollback residue
+void apu_saveload(Apu* apu, StateStream* ss) {
+  ss_bytes(ss, apu->ram, sizeof(apu->ram));
+  ss_u8(ss, apu->rom_readable);
+  ss_u8(ss, apu->dsp_addr);
+  ss_pad(ss, 2);
+  ss_u32(ss, apu->step_count);
+  ss_bytes(ss, apu->in_ports, 6);
+  ss_bytes(ss, apu->out_ports, 4);
+  for (ApuTimer& t : apu->timers) {
+    ss_u8(ss, t.divider);
+    ss_u8(ss, t.counter);
+    ss_u8(ss, t.target);
+    ss_u8(ss, t.output);
+    ss_u8(ss, t.enabled);
+  }
+  ss_u8(ss, apu->spc_cycles_left);
+  ss_pad(ss, 6);
+  if (ss_loading(ss)) {
+    // Keep flags and counters in their ranges whatever the file held.
+    apu->rom_readable &= 1;
+    for (ApuTimer& t : apu->timers) {
+      t.enabled &= 1;
+      t.output &= 15;
+    }
+  }
+  dsp_saveload(apu->dsp, ss);
+  spc_saveload(apu->spc, ss);
+}
+
+namespace {
+constexpr size_t kSchedQueueBytes = kApuPortQueueSize * 16;
+static_assert(sizeof(ApuPortWrite) == 16);
+static_assert(kSchedQueueBytes + 4 + 4 + 8 * 5 + 1 == kApuPortSchedBytes);
+
+template <typename T>
+void put(uint8_t*& p, const T& v) {
+  memcpy(p, &v, sizeof(T));
+  p += sizeof(T);
+}
+template <typename T>
+void get(const uint8_t*& p, T& v) {
+  memcpy(&v, p, sizeof(T));
+  p += sizeof(T);
+}
+}  // namespace
+
+void apu_port_sched_save(const Apu* apu, uint8_t* buffer) {
+  if (!apu || !buffer) return;
+  uint8_t* p = buffer;
+  for (const ApuPortWrite& w : apu->port_queue) {
+    put(p, w.due);
+    put(p, w.port);
+    put(p, w.value);
+    memset(p, 0, 6);
+    p += 6;
+  }
+  put(p, apu->queue_read);
+  put(p, apu->queue_write);
+  put(p, apu->apu_clock);
+  put(p, apu->anchor_guest);
+  put(p, apu->anchor_apu);
+  put(p, apu->last_guest);
+  put(p, apu->latest_due);
+  put(p, apu->anchors_valid);
+}
+
+void apu_port_sched_restore(Apu* apu, const uint8_t* buffer) {
+  if (!apu || !buffer) return;
+  const uint8_t* p = buffer;
+  for (ApuPortWrite& w : apu->port_queue) {
+    get(p, w.due);
+    get(p, w.port);
+    get(p, w.value);
+    w.port &= 3;
+    memset(w.reserved, 0, sizeof(w.reserved));
+    p += 6;
+  }
+  get(p, apu->queue_read);
+  get(p, apu->queue_write);
+  get(p, apu->apu_clock);
+  get(p, apu->anchor_guest);
+  get(p, apu->anchor_apu);
+  get(p, apu->last_guest);
+  get(p, apu->latest_due);
+  get(p, apu->anchors_valid);
+  apu->anchors_valid &= 1;
+  // A queue can never hold more than its slots.
+  if (apu->queue_write - apu->queue_read > kApuPortQueueSize) apu->queue_read = apu->queue_write - kApuPortQueueSize;
+}

@@ -1,0 +1,592 @@
+// The S-DSP: voices, envelopes, echo and the output ring.
+//
+// [SECTION] Tables
+// [SECTION] Lifecycle and the ring probe
+// [SECTION] Registers
+// [SECTION] BRR decoding and interpolation
+// [SECTION] Envelopes
+// [SECTION] One sample
+// [SECTION] Output ring
+// [SECTION] Snapshots
+#include "snes/dsp.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/audio_lock.h"
+#include "host/audio_trace.h"
+#include "snes/dsp_shadow.h"
+
+// ---------------------------------------------------------------- [SECTION] Tables
+const uint16_t rateValues[32] = {0,   2048, 1536, 1280, 1024, 768, 640, 512, 384, 320, 256,
+                                 192, 160,  128,  96,   80,   64,  48,  40,  32,  24,  20,
+                                 16,  12,   10,   8,    6,    5,   4,   3,   2,   1};
+
+// Generated from snes/data/sdsp_gauss_table.txt (a test keeps the two in step).
+const int16_t gaussValues[512] = {
+       0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,  // 0
+       1,    1,    1,    1,    1,    1,    1,    1,    1,    1,    1,    2,    2,    2,    2,    2,  // 16
+       2,    2,    3,    3,    3,    3,    3,    4,    4,    4,    4,    4,    5,    5,    5,    5,  // 32
+       6,    6,    6,    6,    7,    7,    7,    8,    8,    8,    9,    9,    9,   10,   10,   10,  // 48
+      11,   11,   11,   12,   12,   13,   13,   14,   14,   15,   15,   15,   16,   16,   17,   17,  // 64
+      18,   19,   19,   20,   20,   21,   21,   22,   23,   23,   24,   24,   25,   26,   27,   27,  // 80
+      28,   29,   29,   30,   31,   32,   32,   33,   34,   35,   36,   36,   37,   38,   39,   40,  // 96
+      41,   42,   43,   44,   45,   46,   47,   48,   49,   50,   51,   52,   53,   54,   55,   56,  // 112
+      58,   59,   60,   61,   62,   64,   65,   66,   67,   69,   70,   71,   73,   74,   76,   77,  // 128
+      78,   80,   81,   83,   84,   86,   87,   89,   90,   92,   94,   95,   97,   99,  100,  102,  // 144
+     104,  106,  107,  109,  111,  113,  115,  117,  118,  120,  122,  124,  126,  128,  130,  132,  // 160
+     134,  137,  139,  141,  143,  145,  147,  150,  152,  154,  156,  159,  161,  163,  166,  168,  // 176
+     171,  173,  175,  178,  180,  183,  186,  188,  191,  193,  196,  199,  201,  204,  207,  210,  // 192
+     212,  215,  218,  221,  224,  227,  230,  233,  236,  239,  242,  245,  248,  251,  254,  257,  // 208
+     260,  263,  267,  270,  273,  276,  280,  283,  286,  290,  293,  297,  300,  304,  307,  311,  // 224
+     314,  318,  321,  325,  328,  332,  336,  339,  343,  347,  351,  354,  358,  362,  366,  370,  // 240
+     374,  378,  381,  385,  389,  393,  397,  401,  405,  410,  414,  418,  422,  426,  430,  434,  // 256
+     439,  443,  447,  451,  456,  460,  464,  469,  473,  477,  482,  486,  491,  495,  499,  504,  // 272
+     508,  513,  517,  522,  527,  531,  536,  540,  545,  550,  554,  559,  563,  568,  573,  577,  // 288
+     582,  587,  592,  596,  601,  606,  611,  615,  620,  625,  630,  635,  640,  644,  649,  654,  // 304
+     659,  664,  669,  674,  678,  683,  688,  693,  698,  703,  708,  713,  718,  723,  728,  732,  // 320
+     737,  742,  747,  752,  757,  762,  767,  772,  777,  782,  787,  792,  797,  802,  806,  811,  // 336
+     816,  821,  826,  831,  836,  841,  846,  851,  855,  860,  865,  870,  875,  880,  884,  889,  // 352
+     894,  899,  904,  908,  913,  918,  923,  927,  932,  937,  941,  946,  951,  955,  960,  965,  // 368
+     969,  974,  978,  983,  988,  992,  997, 1001, 1005, 1010, 1014, 1019, 1023, 1027, 1032, 1036,  // 384
+    1040, 1045, 1049, 1053, 1057, 1061, 1066, 1070, 1074, 1078, 1082, 1086, 1090, 1094, 1098, 1102,  // 400
+    1106, 1109, 1113, 1117, 1121, 1125, 1128, 1132, 1136, 1139, 1143, 1146, 1150, 1153, 1157, 1160,  // 416
+    1164, 1167, 1170, 1174, 1177, 1180, 1183, 1186, 1190, 1193, 1196, 1199, 1202, 1205, 1207, 1210,  // 432
+    1213, 1216, 1219, 1221, 1224, 1227, 1229, 1232, 1234, 1237, 1239, 1241, 1244, 1246, 1248, 1251,  // 448
+    1253, 1255, 1257, 1259, 1261, 1263, 1265, 1267, 1269, 1270, 1272, 1274, 1275, 1277, 1279, 1280,  // 464
+    1282, 1283, 1284, 1286, 1287, 1288, 1290, 1291, 1292, 1293, 1294, 1295, 1296, 1297, 1297, 1298,  // 480
+    1299, 1300, 1300, 1301, 1302, 1302, 1303, 1303, 1303, 1304, 1304, 1304, 1304, 1304, 1305, 1305,  // 496
+};
+
+namespace {
+
+inline int clamp16(int v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); }
+
+// ---------------------------------------------------------------- [SECTION] Lifecycle and the ring probe
+// The audio lock holds the emulation thread back while the ring is well
+// filled; it asks the S-DSP that owns the ring (one machine per process).
+std::atomic<Dsp*> s_ring_owner{nullptr};
+
+uint32_t ring_probe() {
+  Dsp* dsp = s_ring_owner.load(std::memory_order_relaxed);
+  return dsp ? dsp_available(dsp) : 0;
+}
+
+}  // namespace
+
+Dsp* dsp_init(uint8_t* aram) {
+  Dsp* dsp = static_cast<Dsp*>(calloc(1, sizeof(Dsp)));
+  if (!dsp) return nullptr;
+  dsp->aram = aram;
+  dsp->shadow = dsp_shadow_create();
+  s_ring_owner.store(dsp);
+  audio_lock_set_ring_probe(ring_probe);
+  return dsp;
+}
+
+void dsp_free(Dsp* dsp) {
+  if (!dsp) return;
+  Dsp* owner = dsp;
+  if (s_ring_owner.compare_exchange_strong(owner, nullptr)) audio_lock_set_ring_probe(nullptr);
+  dsp_shadow_free(dsp->shadow);
+  free(dsp);
+}
+
+void dsp_reset(Dsp* dsp) {
+  memset(dsp->regs, 0, sizeof(dsp->regs));
+  dsp->regs[0x7C] = 0xFF;
+  memset(dsp->voices, 0, sizeof(dsp->voices));
+  dsp->dir_page = 0;
+  dsp->even_cycle = 0;
+  dsp->mute = 1;
+  dsp->reset = 1;
+  dsp->master_vol_l = dsp->master_vol_r = 0;
+  dsp->noise_sample = -16384;  // the 15-bit value $4000
+  dsp->noise_rate = dsp->noise_counter = 0;
+  dsp->echo_writes = 0;
+  dsp->echo_vol_l = dsp->echo_vol_r = 0;
+  dsp->echo_feedback = 0;
+  dsp->echo_base = 0;
+  dsp->echo_length = 1;
+  dsp->echo_remain = 1;
+  dsp->echo_index = 0;
+  dsp->fir_index = 0;
+  memset(dsp->fir_coeff, 0, sizeof(dsp->fir_coeff));
+  memset(dsp->fir_hist_l, 0, sizeof(dsp->fir_hist_l));
+  memset(dsp->fir_hist_r, 0, sizeof(dsp->fir_hist_r));
+  memset(dsp->ring, 0, sizeof(dsp->ring));
+  dsp->ring_write = dsp->ring_read = 0;
+}
+
+// ---------------------------------------------------------------- [SECTION] Registers
+uint8_t dsp_read(Dsp* dsp, uint8_t addr) { return dsp->regs[addr & 0x7F]; }
+
+void dsp_write(Dsp* dsp, uint8_t addr, uint8_t value) {
+  addr &= 0x7F;
+  audio_trace_on_reg_write(addr, value);
+  DspVoice& vc = dsp->voices[addr >> 4];
+  switch (addr & 0x0F) {
+    case 0x0: vc.vol_l = int8_t(value); break;
+    case 0x1: vc.vol_r = int8_t(value); break;
+    case 0x2: vc.pitch = uint16_t((vc.pitch & 0x3F00) | value); break;
+    case 0x3: vc.pitch = uint16_t((vc.pitch & 0x00FF) | (value & 0x3F) << 8); break;
+    case 0x4: vc.srcn = value; break;
+    case 0x5:
+      vc.attack_rate = rateValues[(value & 15) * 2 + 1];
+      vc.decay_rate = rateValues[((value >> 4) & 7) * 2 + 16];
+      vc.use_gain = !(value & 0x80);
+      break;
+    case 0x6:
+      vc.sustain_rate = rateValues[value & 31];
+      vc.sustain_level = uint16_t(((value >> 5) + 1) * 256);
+      break;
+    case 0x7:
+      vc.direct_gain = !(value & 0x80);
+      if (value & 0x80) {
+        vc.gain_mode = (value >> 5) & 3;
+        vc.gain_rate = rateValues[value & 31];
+      } else {
+        vc.gain_value = uint16_t(value * 16);
+      }
+      break;
+    case 0xF: dsp->fir_coeff[addr >> 4] = int8_t(value); break;
+    case 0xC:
+      switch (addr) {
+        case 0x0C: dsp->master_vol_l = int8_t(value); break;
+        case 0x1C: dsp->master_vol_r = int8_t(value); break;
+        case 0x2C: dsp->echo_vol_l = int8_t(value); break;
+        case 0x3C: dsp->echo_vol_r = int8_t(value); break;
+        case 0x4C: for (int v = 0; v < 8; v++) dsp->voices[v].key_on = (value >> v) & 1; break;
+        case 0x5C: for (int v = 0; v < 8; v++) dsp->voices[v].key_off = (value >> v) & 1; break;
+        case 0x6C:
+          dsp->mute = (value >> 6) & 1;
+          dsp->reset = value >> 7;
+          dsp->echo_writes = !(value & 0x20);
+          dsp->noise_rate = rateValues[value & 31];
+          break;
+        case 0x7C: value = 0; break;  // ENDX: any write clears every end bit
+      }
+      break;
+    case 0xD:
+      switch (addr) {
+        case 0x0D: dsp->echo_feedback = int8_t(value); break;
+        case 0x2D: for (int v = 0; v < 8; v++) dsp->voices[v].pitch_mod = (value >> v) & 1; break;
+        case 0x3D: for (int v = 0; v < 8; v++) dsp->voices[v].use_noise = (value >> v) & 1; break;
+        case 0x4D: for (int v = 0; v < 8; v++) dsp->voices[v].echo_enable = (value >> v) & 1; break;
+        case 0x5D: dsp->dir_page = uint16_t(value << 8); break;
+        case 0x6D: dsp->echo_base = uint16_t(value << 8); break;
+        case 0x7D: dsp->echo_length = (value & 15) ? uint16_t((value & 15) * 512) : 1; break;
+      }
+      break;
+    default: break;  // ENVX, OUTX and the unused slots are only stored
+  }
+  dsp->regs[addr] = value;
+}
+
+// ---------------------------------------------------------------- [SECTION] BRR decoding and interpolation
+namespace {
+
+inline uint16_t read16(const uint8_t* ram, uint16_t addr) {
+  return uint16_t(ram[addr] | ram[uint16_t(addr + 1)] << 8);
+}
+
+void decode_block(Dsp* dsp, int v) {
+  DspVoice& vc = dsp->voices[v];
+  const uint8_t* ram = dsp->aram;
+  vc.decode_buf[0] = vc.decode_buf[16];
+  vc.decode_buf[1] = vc.decode_buf[17];
+  vc.decode_buf[2] = vc.decode_buf[18];
+  if (vc.block_flags & 1) {
+    vc.brr_addr = read16(ram, uint16_t(dsp->dir_page + vc.srcn * 4 + 2));
+    if (vc.block_flags == 1) {
+      vc.env_state = kEnvRelease;
+      vc.gain = 0;
+    }
+    dsp->regs[0x7C] |= uint8_t(1 << v);
+  }
+  const uint8_t header = ram[vc.brr_addr++];
+  vc.block_flags = header & 3;
+  const int filter = (header >> 2) & 3;
+  const int shift = header >> 4;
+  int p1 = vc.prev1, p2 = vc.prev2;
+  uint8_t byte = 0;
+  for (int k = 0; k < 16; k++) {
+    int nibble;
+    if (!(k & 1)) {
+      byte = ram[vc.brr_addr++];
+      nibble = byte >> 4;
+    } else {
+      nibble = byte & 15;
+    }
+    int s = nibble >= 8 ? nibble - 16 : nibble;
+    if (shift <= 12) s = (s << shift) >> 1;
+    else s = s < 0 ? -2048 : 0;
+    switch (filter) {
+      case 1: s += p1 + ((-p1) >> 4); break;
+      case 2: s += 2 * p1 + ((-3 * p1) >> 5) - p2 + (p2 >> 4); break;
+      case 3: s += 2 * p1 + ((-13 * p1) >> 6) - p2 + ((3 * p2) >> 4); break;
+      default: break;
+    }
+    s = clamp16(s);
+    s = int16_t(uint16_t(s << 1)) >> 1;  // keep 15 bits, bit 14 the sign
+    vc.decode_buf[3 + k] = int16_t(s);
+    p2 = p1;
+    p1 = s;
+  }
+  vc.prev1 = int16_t(p1);
+  vc.prev2 = int16_t(p2);
+}
+
+inline int gauss(const int16_t* b, int pos, int i) {
+  const int16_t* g = gaussValues;
+  int r = ((g[255 - i] * b[pos]) >> 10) + ((g[511 - i] * b[pos + 1]) >> 10) + ((g[256 + i] * b[pos + 2]) >> 10);
+  r = int16_t(r);
+  r += (g[i] * b[pos + 3]) >> 10;
+  return clamp16(r) >> 1;
+}
+
+}  // namespace
+
+int16_t dsp_getSample(Dsp* dsp, int voice, int pos, int idx) {
+  return int16_t(gauss(dsp->voices[voice & 7].decode_buf, pos & 15, idx & 0xFF));
+}
+
+// ---------------------------------------------------------------- [SECTION] Envelopes
+namespace {
+
+inline void release_step(DspVoice& vc) { vc.gain = vc.gain >= 8 ? uint16_t(vc.gain - 8) : 0; }
+
+inline uint16_t exp_down(int gain) { return uint16_t(gain - 1 - ((gain - 1) >> 8)); }
+
+void envelope_step(DspVoice& vc) {
+  uint16_t period;
+  if (vc.use_gain) {
+    if (vc.direct_gain) {
+      vc.gain = vc.gain_value;
+      return;
+    }
+    period = vc.gain_rate;
+  } else {
+    period = vc.env_state == kEnvAttack ? vc.attack_rate : vc.env_state == kEnvDecay ? vc.decay_rate : vc.sustain_rate;
+  }
+  if (period == 0) return;
+  if (++vc.rate_counter < period) return;
+  vc.rate_counter = 0;
+  int g = vc.gain;
+  if (!vc.use_gain) {
+    if (vc.env_state == kEnvAttack) {
+      g += vc.attack_rate == 1 ? 1024 : 32;
+      if (g > 0x7FF) g = 0x7FF;
+      if (g > 0x7DF) vc.env_state = kEnvDecay;
+    } else {
+      g = exp_down(g);
+      if (vc.env_state == kEnvDecay && g < vc.sustain_level) vc.env_state = kEnvSustain;
+    }
+    vc.gain = uint16_t(g);
+    return;
+  }
+  switch (vc.gain_mode) {
+    case 0: g = g >= 32 ? g - 32 : 0; break;
+    case 1: g = exp_down(g); break;
+    case 2: g = g + 32 > 0x7FF ? 0x7FF : g + 32; break;
+    default: g += g < 0x600 ? 32 : 8; if (g > 0x7FF) g = 0x7FF; break;
+  }
+  vc.gain = uint16_t(g);
+  if (vc.env_state == kEnvAttack) {
+    if (g > 0x7DF) vc.env_state = kEnvDecay;
+  } else if (vc.env_state == kEnvDecay) {
+    if (g < vc.sustain_level) vc.env_state = kEnvSustain;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] One sample
+void dsp_cycle(Dsp* dsp) {
+  const uint8_t* ram = dsp->aram;
+  int sum_l = 0, sum_r = 0;
+  for (int v = 0; v < 8; v++) {
+    DspVoice& vc = dsp->voices[v];
+    // 1-2: pitch, with modulation from the previous voice's output.
+    int step = vc.pitch;
+    if (v >= 1 && vc.pitch_mod) {
+      step = (((dsp->voices[v - 1].sample_out >> 4) + 0x400) * vc.pitch) >> 10;
+      if (step > 0x3FFF) step = 0x3FFF;
+    }
+    int t = vc.pitch_counter + step;
+    if (t > 0xFFFF) decode_block(dsp, v);
+    vc.pitch_counter = uint16_t(t);
+    // 3: source sample.
+    int x = vc.use_noise ? dsp->noise_sample
+                         : gauss(vc.decode_buf, vc.pitch_counter >> 12, (vc.pitch_counter >> 4) & 0xFF);
+    // 4: keys, every second sample.
+    if (dsp->even_cycle) {
+      if (vc.key_off) {
+        vc.env_state = kEnvRelease;
+      } else if (vc.key_on) {
+        vc.key_on = 0;
+        vc.block_flags = 0;
+        vc.brr_addr = read16(ram, uint16_t(dsp->dir_page + vc.srcn * 4));
+        memset(vc.decode_buf, 0, sizeof(vc.decode_buf));
+        vc.env_state = kEnvAttack;
+        vc.gain = 0;
+      }
+    }
+    // 5: envelope (reset silences every voice).
+    if (dsp->reset) {
+      vc.env_state = kEnvRelease;
+      vc.gain = 0;
+    } else if (vc.env_state == kEnvRelease) {
+      release_step(vc);
+    } else {
+      envelope_step(vc);
+    }
+    // 6-7: output and dry mix.
+    const int o = int16_t((x * vc.gain) >> 11);
+    dsp->regs[v << 4 | 8] = uint8_t(vc.gain >> 4);
+    dsp->regs[v << 4 | 9] = uint8_t(o >> 7);
+    vc.sample_out = int16_t(o);
+    sum_l = clamp16(sum_l + ((vc.vol_l * o) >> 6));
+    sum_r = clamp16(sum_r + ((vc.vol_r * o) >> 6));
+  }
+
+  // 8: main volume (the shadow mixer may stand in for it).
+  int ml = (dsp->master_vol_l * sum_l) >> 7;
+  int mr = (dsp->master_vol_r * sum_r) >> 7;
+  if (ml > 32767) ml = 32767;
+  if (mr > 32767) mr = 32767;
+  if (dsp->shadow) dsp_shadow_process(dsp->shadow, dsp, ml, mr, &ml, &mr);
+
+  // 9: echo read into the FIR history.
+  const uint16_t ea = uint16_t(dsp->echo_base + dsp->echo_index * 4);
+  const uint8_t fi = dsp->fir_index & 7;
+  dsp->fir_hist_l[fi] = int16_t(int16_t(read16(ram, ea)) >> 1);
+  dsp->fir_hist_r[fi] = int16_t(int16_t(read16(ram, uint16_t(ea + 2))) >> 1);
+
+  // 10: FIR, oldest sample with C0.
+  int el = 0, er = 0;
+  for (int k = 0; k < 7; k++) {
+    const int slot = (fi + 1 + k) & 7;
+    el += (dsp->fir_hist_l[slot] * dsp->fir_coeff[k]) >> 6;
+    er += (dsp->fir_hist_r[slot] * dsp->fir_coeff[k]) >> 6;
+  }
+  el = int16_t(el) + ((dsp->fir_hist_l[fi] * dsp->fir_coeff[7]) >> 6);
+  er = int16_t(er) + ((dsp->fir_hist_r[fi] * dsp->fir_coeff[7]) >> 6);
+  el = clamp16(el);
+  er = clamp16(er);
+
+  // 11-12: echo input and write-back with feedback.
+  if (dsp->echo_writes) {
+    int il = 0, ir = 0;
+    for (const DspVoice& vc : dsp->voices) {
+      if (!vc.echo_enable) continue;
+      il = clamp16(il + ((vc.sample_out * vc.vol_l) >> 6));
+      ir = clamp16(ir + ((vc.sample_out * vc.vol_r) >> 6));
+    }
+    const int wl = clamp16(il + (((el & ~1) * dsp->echo_feedback) >> 7));
+    const int wr = clamp16(ir + (((er & ~1) * dsp->echo_feedback) >> 7));
+    uint8_t* wram = dsp->aram;
+    wram[ea] = uint8_t(wl & 0xFE);
+    wram[uint16_t(ea + 1)] = uint8_t(wl >> 8);
+    wram[uint16_t(ea + 2)] = uint8_t(wr & 0xFE);
+    wram[uint16_t(ea + 3)] = uint8_t(wr >> 8);
+  }
+
+  // 13: advance the echo position.
+  dsp->echo_index++;
+  dsp->fir_index = (fi + 1) & 7;
+  if (--dsp->echo_remain == 0) {
+    dsp->echo_remain = dsp->echo_length;
+    dsp->echo_index = 0;
+  }
+
+  // 14: final mix.
+  int out_l = 0, out_r = 0;
+  if (!dsp->mute) {
+    out_l = clamp16(ml + ((dsp->echo_vol_l * (el & ~1)) >> 7));
+    out_r = clamp16(mr + ((dsp->echo_vol_r * (er & ~1)) >> 7));
+  }
+
+  // 15: noise generator.
+  if (dsp->noise_rate && ++dsp->noise_counter >= dsp->noise_rate) {
+    dsp->noise_counter = 0;
+    const int n = dsp->noise_sample;
+    const int t = n >> 1;
+    const int fresh = (((n ^ t) & 1) << 14) | (t & 0x3FFF);
+    dsp->noise_sample = int16_t(uint16_t(fresh << 1)) >> 1;
+  }
+
+  // 16: the ring (a full ring drops the newest frame).
+  const uint32_t queued = dsp->ring_write - dsp->ring_read;
+  const bool dropped = queued >= kDspRingFrames;
+  if (!dropped) {
+    dsp->ring[dsp->ring_write & kDspRingMask] = DspFrame{int16_t(out_l), int16_t(out_r)};
+    dsp->ring_write++;
+  }
+  audio_trace_on_sample(int16_t(out_l), int16_t(out_r), dropped, dsp->ring_write - dsp->ring_read);
+
+  dsp->even_cycle ^= 1;
+}
+
+// ---------------------------------------------------------------- [SECTION] Output ring
+uint32_t dsp_available(const Dsp* dsp) { return dsp->ring_write - dsp->ring_read; }
+
+void dsp_peek(const Dsp* dsp, uint32_t offset, int16_t* left, int16_t* right) {
+  const DspFrame& f = dsp->ring[(dsp->ring_read + offset) & kDspRingMask];
+  *left = f.left;
+  *right = f.right;
+}
+
+void dsp_advance(Dsp* dsp, uint32_t n) {
+  const uint32_t avail = dsp_available(dsp);
+  const uint32_t k = n < avail ? n : avail;
+  if (k == 0) return;
+  const uint32_t old = dsp->ring_read;
+  dsp->ring_read += k;
+  audio_trace_on_consume(old, k, avail - k);
+}
+
+int dsp_getSamples(Dsp* dsp, int16_t* buffer, int n) {
+  if (n <= 0) return 0;
+  const uint32_t avail = dsp_available(dsp);
+  const uint32_t k = uint32_t(n) < avail ? uint32_t(n) : avail;
+  for (uint32_t i = 0; i < k; i++) dsp_peek(dsp, i, &buffer[2 * i], &buffer[2 * i + 1]);
+  dsp_advance(dsp, k);
+  return int(k);
+}
+
+uint32_t dsp_trimSamples(Dsp* dsp, uint32_t keep) {
+  const uint32_t avail = dsp_available(dsp);
+  if (avail <= keep) return 0;
+  dsp->ring_read += avail - keep;
+  return avail - keep;
+}
+
+uint32_t dsp_output_ring_write(const Dsp* dsp) { return dsp ? dsp->ring_write : 0; }
+
+void dsp_output_ring_set_write(Dsp* dsp, uint32_t w) {
+  if (!dsp) return;
+  dsp->ring_write = int32_t(w - dsp->ring_read) < 0 ? dsp->ring_read : w;
+}
+
+void dsp_output_ring_save(const Dsp* dsp, uint8_t* buffer) {
+  if (!dsp || !buffer) return;
+  memcpy(buffer, dsp->ring, sizeof(dsp->ring));
+  memcpy(buffer + sizeof(dsp->ring), &dsp->ring_write, 4);
+  memcpy(buffer + sizeof(dsp->ring) + 4, &dsp->ring_read, 4);
+}
+
+void dsp_output_ring_restore(Dsp* dsp, const uint8_t* buffer) {
+  if (!dsp || !buffer) return;
+  memcpy(dsp->ring, buffer, sizeof(dsp->ring));
+  memcpy(&dsp->ring_write, buffer + sizeof(dsp->ring), 4);
+  memcpy(&dsp->ring_read, buffer + sizeof(dsp->ring) + 4, 4);
+}
+
+// ---------------------------------------------------------------- [SECTION] Snapshots
+static_assert(sizeof(DspFrame) == 4 && sizeof(Dsp::ring) == 32768);
+static_assert(sizeof(Dsp::ring) + 8 == kDspRingSaveBytes);
+
+namespace {
+
+void voice_saveload(DspVoice& vc, StateStream* ss) {
+  ss_u16(ss, vc.pitch);
+  ss_u16(ss, vc.pitch_counter);
+  ss_u8(ss, vc.pitch_mod);
+  ss_pad(ss, 1);
+  ss_bytes(ss, vc.decode_buf, sizeof(vc.decode_buf));
+  ss_u8(ss, vc.srcn);
+  ss_pad(ss, 1);
+  ss_u16(ss, vc.brr_addr);
+  ss_u8(ss, vc.block_flags);
+  ss_pad(ss, 1);
+  ss_value(ss, vc.prev1);
+  ss_value(ss, vc.prev2);
+  ss_u8(ss, vc.use_noise);
+  ss_pad(ss, 1);
+  ss_u16(ss, vc.attack_rate);
+  ss_u16(ss, vc.decay_rate);
+  ss_u16(ss, vc.sustain_rate);
+  ss_u16(ss, vc.gain_rate);
+  ss_u16(ss, vc.rate_counter);
+  ss_u8(ss, vc.env_state);
+  ss_pad(ss, 1);
+  ss_u16(ss, vc.sustain_level);
+  ss_u8(ss, vc.use_gain);
+  ss_u8(ss, vc.gain_mode);
+  ss_u8(ss, vc.direct_gain);
+  ss_pad(ss, 1);
+  ss_u16(ss, vc.gain_value);
+  ss_u16(ss, vc.gain);
+  ss_u8(ss, vc.key_on);
+  ss_u8(ss, vc.key_off);
+  ss_value(ss, vc.sample_out);
+  ss_value(ss, vc.vol_l);
+  ss_value(ss, vc.vol_r);
+  ss_u8(ss, vc.echo_enable);
+  ss_pad(ss, 1);
+  if (ss_loading(ss)) {
+    // Whatever the file held, keep every field inside the range the
+    // sample loop relies on.
+    vc.pitch &= 0x3FFF;
+    vc.pitch_mod &= 1;
+    vc.block_flags &= 3;
+    vc.use_noise &= 1;
+    if (vc.env_state != kEnvAttack && vc.env_state != kEnvDecay && vc.env_state != kEnvSustain)
+      vc.env_state = kEnvRelease;
+    vc.use_gain &= 1;
+    vc.gain_mode &= 3;
+    vc.direct_gain &= 1;
+    if (vc.gain_value > 0x7F0) vc.gain_value = 0x7F0;
+    if (vc.gain > 0x7FF) vc.gain = 0x7FF;
+    vc.key_on &= 1;
+    vc.key_off &= 1;
+    vc.echo_enable &= 1;
+  }
+}
+
+}  // namespace
+
+void dsp_saveload(Dsp* dsp, StateStream* ss) {
+  ss_bytes(ss, dsp->regs, sizeof(dsp->regs));
+  for (DspVoice& vc : dsp->voices) voice_saveload(vc, ss);
+  ss_u16(ss, dsp->dir_page);
+  ss_u8(ss, dsp->even_cycle);
+  ss_u8(ss, dsp->mute);
+  ss_u8(ss, dsp->reset);
+  ss_value(ss, dsp->master_vol_l);
+  ss_value(ss, dsp->master_vol_r);
+  ss_pad(ss, 1);
+  ss_value(ss, dsp->noise_sample);
+  ss_u16(ss, dsp->noise_rate);
+  ss_u16(ss, dsp->noise_counter);
+  ss_u8(ss, dsp->echo_writes);
+  ss_value(ss, dsp->echo_vol_l);
+  ss_value(ss, dsp->echo_vol_r);
+  ss_value(ss, dsp->echo_feedback);
+  ss_u16(ss, dsp->echo_base);
+  ss_u16(ss, dsp->echo_length);
+  ss_u16(ss, dsp->echo_remain);
+  ss_u16(ss, dsp->echo_index);
+  ss_u8(ss, dsp->fir_index);
+  ss_bytes(ss, dsp->fir_coeff, sizeof(dsp->fir_coeff));
+  ss_pad(ss, 1);
+  ss_bytes(ss, dsp->fir_hist_l, sizeof(dsp->fir_hist_l));
+  ss_bytes(ss, dsp->fir_hist_r, sizeof(dsp->fir_hist_r));
+  ss_bytes(ss, dsp->ring, sizeof(dsp->ring));
+  ss_u32(ss, dsp->ring_write);
+  ss_u32(ss, dsp->ring_read);
+  ss_pad(ss, 4);
+  if (ss_loading(ss)) {
+    dsp->even_cycle &= 1;
+    dsp->mute &= 1;
+    dsp->reset &= 1;
+    dsp->noise_sample = int16_t(uint16_t(dsp->noise_sample << 1)) >> 1;
+    dsp->echo_writes &= 1;
+    if (dsp->echo_length == 0) dsp->echo_length = 1;
+    if (dsp->echo_remain == 0) dsp->echo_remain = 1;
+    dsp->fir_index &= 7;
+    if (dsp->ring_write - dsp->ring_read > kDspRingFrames) dsp->ring_read = dsp->ring_write - kDspRingFrames;
+  }
+}

@@ -1,0 +1,697 @@
+// The SPC700 core.
+//
+// [SECTION] Cycle table
+// [SECTION] Buses
+// [SECTION] Instruction trace
+// [SECTION] Core: addressing and ALU
+// [SECTION] Core: instructions
+// [SECTION] Entry points
+// [SECTION] Snapshots
+#include "snes/spc.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <type_traits>
+
+#include "snes/apu.h"
+
+// ---------------------------------------------------------------- [SECTION] Cycle table
+// Generated from snes/data/spc700_cycles.csv (a test keeps the two in step).
+// Conditional branches give the count when not taken.
+const uint8_t cyclesPerOpcode[256] = {
+    2, 8, 4, 5, 3, 4, 3, 6, 2, 6, 5, 4, 5, 4, 6, 8,   // 00
+    2, 8, 4, 5, 4, 5, 5, 6, 5, 5, 6, 5, 2, 2, 4, 6,   // 10
+    2, 8, 4, 5, 3, 4, 3, 6, 2, 6, 5, 4, 5, 4, 5, 4,   // 20
+    2, 8, 4, 5, 4, 5, 5, 6, 5, 5, 6, 5, 2, 2, 3, 8,   // 30
+    2, 8, 4, 5, 3, 4, 3, 6, 2, 6, 4, 4, 5, 4, 6, 6,   // 40
+    2, 8, 4, 5, 4, 5, 5, 6, 5, 5, 4, 5, 2, 2, 4, 3,   // 50
+    2, 8, 4, 5, 3, 4, 3, 6, 2, 6, 4, 4, 5, 4, 5, 5,   // 60
+    2, 8, 4, 5, 4, 5, 5, 6, 5, 5, 5, 5, 2, 2, 3, 6,   // 70
+    2, 8, 4, 5, 3, 4, 3, 6, 2, 6, 5, 4, 5, 2, 4, 5,   // 80
+    2, 8, 4, 5, 4, 5, 5, 6, 5, 5, 5, 5, 2, 2, 12, 5,  // 90
+    3, 8, 4, 5, 3, 4, 3, 6, 2, 6, 4, 4, 5, 2, 4, 4,   // A0
+    2, 8, 4, 5, 4, 5, 5, 6, 5, 5, 5, 5, 2, 2, 3, 4,   // B0
+    3, 8, 4, 5, 4, 5, 4, 7, 2, 5, 6, 4, 5, 2, 4, 9,   // C0
+    2, 8, 4, 5, 5, 6, 6, 7, 4, 5, 5, 5, 2, 2, 6, 3,   // D0
+    2, 8, 4, 5, 3, 4, 3, 6, 2, 4, 5, 3, 4, 3, 4, 3,   // E0
+    2, 8, 4, 5, 4, 5, 5, 6, 3, 4, 5, 4, 2, 2, 4, 3,   // F0
+};
+
+// ---------------------------------------------------------------- [SECTION] Buses
+namespace {
+
+// The APU's bus. Plain RAM is read and written here directly; the I/O page
+// and the boot ROM go through the APU's own functions.
+struct ApuBus {
+  Apu* apu;
+  uint8_t read(uint16_t a) const {
+    if ((a & 0xFFF0) == 0x00F0 || a >= 0xFFC0) return apu_cpuRead(apu, a);
+    return apu->ram[a];
+  }
+  void write(uint16_t a, uint8_t v) const {
+    if ((a & 0xFFF0) == 0x00F0) apu_cpuWrite(apu, a, v);
+    else apu->ram[a] = v;
+  }
+};
+
+// 64 KB of plain memory.
+struct FlatBus {
+  uint8_t* mem;
+  uint8_t read(uint16_t a) const { return mem[a]; }
+  void write(uint16_t a, uint8_t v) const { mem[a] = v; }
+};
+
+// ---------------------------------------------------------------- [SECTION] Instruction trace
+constexpr uint32_t kTraceSize = 65536;
+int s_spc_trace_on = -1;  // -1: not looked up yet
+uint16_t s_spc_trace_pc[kTraceSize];
+uint8_t s_spc_trace_op[kTraceSize];
+uint32_t s_spc_trace_head = 0;
+uint32_t s_spc_trace_count = 0;
+
+void trace_record(uint16_t pc, uint8_t op) {
+  s_spc_trace_pc[s_spc_trace_head] = pc;
+  s_spc_trace_op[s_spc_trace_head] = op;
+  s_spc_trace_head = (s_spc_trace_head + 1) & (kTraceSize - 1);
+  if (s_spc_trace_count < kTraceSize) s_spc_trace_count++;
+}
+
+void trace_halt_report(uint16_t pc, uint8_t op) {
+  fprintf(stderr, "[spc] HALT at pc=%04x opcode=%02x (%s) after %u traced insns\n", pc, op,
+          op == 0xEF ? "SLEEP" : "STOP", s_spc_trace_count);
+  uint32_t start = (s_spc_trace_head - s_spc_trace_count) & (kTraceSize - 1);
+  for (uint32_t k = 0; k < s_spc_trace_count; k++) {
+    uint32_t i = (start + k) & (kTraceSize - 1);
+    fprintf(stderr, "[spc] %04x: %02x\n", s_spc_trace_pc[i], s_spc_trace_op[i]);
+  }
+  s_spc_trace_count = 0;
+}
+
+// ---------------------------------------------------------------- [SECTION] Core: addressing and ALU
+enum AluOp { kOr, kAnd, kEor, kCmp, kAdc, kSbc };
+
+template <class Bus>
+struct Core {
+  Spc* s;
+  Bus bus;
+
+  uint8_t rd(uint16_t a) { return bus.read(a); }
+  void wr(uint16_t a, uint8_t v) { bus.write(a, v); }
+  uint8_t fetch() { return rd(s->pc++); }
+  uint16_t fetch16() {
+    uint16_t lo = fetch();
+    return lo | uint16_t(fetch() << 8);
+  }
+
+  // Direct page: $00xx or $01xx by P; indexed forms wrap within the page.
+  uint16_t dp(uint8_t off) const { return uint16_t(s->p << 8 | off); }
+  uint16_t dp_next(uint16_t addr) const { return uint16_t((addr & 0xFF00) | ((addr + 1) & 0xFF)); }
+  uint16_t rd16_dp(uint16_t addr) {
+    uint16_t lo = rd(addr);
+    return lo | uint16_t(rd(dp_next(addr)) << 8);
+  }
+
+  uint16_t a_dp() { return dp(fetch()); }
+  uint16_t a_dpx() { return dp(uint8_t(fetch() + s->x)); }
+  uint16_t a_dpy() { return dp(uint8_t(fetch() + s->y)); }
+  uint16_t a_abs() { return fetch16(); }
+  uint16_t a_absx() { return uint16_t(fetch16() + s->x); }
+  uint16_t a_absy() { return uint16_t(fetch16() + s->y); }
+  uint16_t a_ix() const { return dp(s->x); }
+  uint16_t a_iy() const { return dp(s->y); }
+  uint16_t a_idpx() { return rd16_dp(dp(uint8_t(fetch() + s->x))); }         // [dp+X]
+  uint16_t a_idpy() { return uint16_t(rd16_dp(dp(fetch())) + s->y); }        // [dp]+Y
+
+  void nz(uint8_t v) {
+    s->n = v >> 7;
+    s->z = v == 0;
+  }
+  void nz16(uint16_t v) {
+    s->n = v >> 15;
+    s->z = v == 0;
+  }
+
+  uint8_t adc(uint8_t a, uint8_t b) {
+    unsigned r = unsigned(a) + b + s->c;
+    s->h = ((a & 15) + (b & 15) + s->c) > 15;
+    s->v = ((~(a ^ b) & (a ^ r)) >> 7) & 1;
+    s->c = r > 0xFF;
+    nz(uint8_t(r));
+    return uint8_t(r);
+  }
+  uint8_t sbc(uint8_t a, uint8_t b) { return adc(a, uint8_t(~b)); }
+  void cmp(uint8_t a, uint8_t b) {
+    s->c = a >= b;
+    nz(uint8_t(a - b));
+  }
+  // Returns the value to store (CMP: the left operand unchanged).
+  uint8_t alu(AluOp op, uint8_t a, uint8_t b) {
+    switch (op) {
+      case kOr: a |= b; nz(a); return a;
+      case kAnd: a &= b; nz(a); return a;
+      case kEor: a ^= b; nz(a); return a;
+      case kCmp: cmp(a, b); return a;
+      case kAdc: return adc(a, b);
+      case kSbc: return sbc(a, b);
+    }
+    return a;
+  }
+  // Memory-to-memory form: read `src`, then `dst`, write `dst` (not for CMP).
+  void alu_mem(AluOp op, uint16_t dst, uint8_t src_value) {
+    uint8_t d = rd(dst);
+    uint8_t r = alu(op, d, src_value);
+    if (op != kCmp) wr(dst, r);
+  }
+
+  uint8_t asl(uint8_t v) { s->c = v >> 7; v <<= 1; nz(v); return v; }
+  uint8_t rol(uint8_t v) { uint8_t c = s->c; s->c = v >> 7; v = uint8_t(v << 1 | c); nz(v); return v; }
+  uint8_t lsr(uint8_t v) { s->c = v & 1; v >>= 1; nz(v); return v; }
+  uint8_t ror(uint8_t v) { uint8_t c = s->c; s->c = v & 1; v = uint8_t(v >> 1 | c << 7); nz(v); return v; }
+  uint8_t inc(uint8_t v) { v++; nz(v); return v; }
+  uint8_t dec(uint8_t v) { v--; nz(v); return v; }
+
+  template <uint8_t (Core::*Op)(uint8_t)>
+  void rmw(uint16_t addr) {
+    wr(addr, (this->*Op)(rd(addr)));
+  }
+
+  void push(uint8_t v) { wr(uint16_t(0x100 | s->sp--), v); }
+  uint8_t pop() { return rd(uint16_t(0x100 | ++s->sp)); }
+  void push_pc() {
+    push(s->pc >> 8);
+    push(s->pc & 0xFF);
+  }
+  void pop_pc() {
+    uint16_t lo = pop();
+    s->pc = lo | uint16_t(pop() << 8);
+  }
+  uint16_t rd16(uint16_t addr) {
+    uint16_t lo = rd(addr);
+    return lo | uint16_t(rd(uint16_t(addr + 1)) << 8);
+  }
+
+  void branch(bool taken) {
+    int8_t rel = int8_t(fetch());
+    if (taken) {
+      s->pc = uint16_t(s->pc + rel);
+      s->cycles += 2;
+    }
+  }
+
+  // mem.bit operand: 13-bit address, 3-bit bit number.
+  void membit(uint16_t& addr, uint8_t& bit) {
+    uint16_t w = fetch16();
+    addr = w & 0x1FFF;
+    bit = w >> 13;
+  }
+
+  uint8_t ya_lo() const { return s->a; }
+  uint16_t ya() const { return uint16_t(s->y << 8 | s->a); }
+  void set_ya(uint16_t v) {
+    s->a = v & 0xFF;
+    s->y = v >> 8;
+  }
+
+  // ---------------------------------------------------------------- [SECTION] Core: instructions
+  uint8_t step();
+};
+
+template <class Bus>
+uint8_t Core<Bus>::step() {
+  Spc* const c = s;
+  c->cycles = 0;
+  if (c->stopped) return 1;
+  const uint16_t op_pc = c->pc;
+  const uint8_t op = fetch();
+  if constexpr (std::is_same_v<Bus, ApuBus>) {
+    if (s_spc_trace_on < 0) s_spc_trace_on = getenv("VELKOR_SPC_TRACE") != nullptr;
+    if (s_spc_trace_on) trace_record(op_pc, op);
+  }
+  c->cycles = cyclesPerOpcode[op];
+
+  // The six ALU rows share their addressing columns 4-9 (x4-x9 on even rows,
+  // x4-x9 on odd rows); rows 0/1 OR, 2/3 AND, 4/5 EOR, 6/7 CMP, 8/9 ADC, A/B SBC.
+  const uint8_t lo = op & 0x0F;
+  if (op < 0xC0 && lo >= 4 && lo <= 9) {
+    const AluOp aop = AluOp(op >> 5);
+    const bool odd = (op >> 4) & 1;
+    if (!odd) {
+      switch (lo) {
+        case 4: c->a = alu(aop, c->a, rd(a_dp())); break;
+        case 5: c->a = alu(aop, c->a, rd(a_abs())); break;
+        case 6: c->a = alu(aop, c->a, rd(a_ix())); break;
+        case 7: c->a = alu(aop, c->a, rd(a_idpx())); break;
+        case 8: c->a = alu(aop, c->a, fetch()); break;
+        case 9: {  // dd, ds: source operand first
+          uint8_t src = rd(a_dp());
+          alu_mem(aop, a_dp(), src);
+          break;
+        }
+      }
+    } else {
+      switch (lo) {
+        case 4: c->a = alu(aop, c->a, rd(a_dpx())); break;
+        case 5: c->a = alu(aop, c->a, rd(a_absx())); break;
+        case 6: c->a = alu(aop, c->a, rd(a_absy())); break;
+        case 7: c->a = alu(aop, c->a, rd(a_idpy())); break;
+        case 8: {  // dp, #imm
+          uint8_t imm = fetch();
+          alu_mem(aop, a_dp(), imm);
+          break;
+        }
+        case 9: {  // (X), (Y)
+          uint8_t src = rd(a_iy());
+          alu_mem(aop, a_ix(), src);
+          break;
+        }
+      }
+    }
+    return c->cycles;
+  }
+
+  // SET1 / CLR1 dp.bit (x2) and BBS / BBC dp.bit, rel (x3); TCALL (x1).
+  if (lo == 2) {
+    uint16_t addr = a_dp();
+    uint8_t bit = uint8_t(1 << (op >> 5));
+    uint8_t v = rd(addr);
+    wr(addr, (op & 0x10) ? uint8_t(v & ~bit) : uint8_t(v | bit));
+    return c->cycles;
+  }
+  if (lo == 3) {
+    uint8_t v = rd(a_dp());
+    bool set = (v >> (op >> 5)) & 1;
+    branch((op & 0x10) ? !set : set);
+    return c->cycles;
+  }
+  if (lo == 1) {
+    push_pc();
+    c->pc = rd16(uint16_t(0xFFDE - 2 * (op >> 4)));
+    return c->cycles;
+  }
+
+  switch (op) {
+    // ---- row 0
+    case 0x00: break;  // NOP
+    case 0x0A: {       // OR1 C, mem.bit
+      uint16_t a; uint8_t b; membit(a, b);
+      c->c |= (rd(a) >> b) & 1;
+      break;
+    }
+    case 0x0B: rmw<&Core::asl>(a_dp()); break;
+    case 0x0C: rmw<&Core::asl>(a_abs()); break;
+    case 0x0D: push(spc_get_psw(c)); break;
+    case 0x0E: case 0x4E: {  // TSET1 / TCLR1 !abs
+      uint16_t a = a_abs();
+      uint8_t v = rd(a);
+      nz(uint8_t(c->a - v));
+      wr(a, op == 0x0E ? uint8_t(v | c->a) : uint8_t(v & ~c->a));
+      break;
+    }
+    case 0x0F:  // BRK
+      push_pc();
+      push(spc_get_psw(c));
+      c->b = 1;
+      c->i = 0;
+      c->pc = rd16(0xFFDE);
+      break;
+
+    // ---- row 1
+    case 0x10: branch(!c->n); break;  // BPL
+    case 0x1A: case 0x3A: {  // DECW / INCW dp
+      uint16_t a = a_dp();
+      uint16_t lo8 = rd(a);
+      uint16_t d = op == 0x3A ? 1 : 0xFFFF;
+      uint16_t lo_new = uint16_t(lo8 + d);
+      wr(a, uint8_t(lo_new));
+      uint16_t a2 = dp_next(a);
+      uint16_t v = uint16_t(((rd(a2) << 8) | lo8) + d);
+      wr(a2, uint8_t(v >> 8));
+      nz16(v);
+      break;
+    }
+    case 0x1B: rmw<&Core::asl>(a_dpx()); break;
+    case 0x1C: c->a = asl(c->a); break;
+    case 0x1D: c->x = dec(c->x); break;
+    case 0x1E: cmp(c->x, rd(a_abs())); break;
+    case 0x1F: c->pc = rd16(a_absx()); break;  // JMP [!abs+X]
+
+    // ---- row 2
+    case 0x20: c->p = 0; break;  // CLRP
+    case 0x2A: {                  // OR1 C, /mem.bit
+      uint16_t a; uint8_t b; membit(a, b);
+      c->c |= ((rd(a) >> b) & 1) ^ 1;
+      break;
+    }
+    case 0x2B: rmw<&Core::rol>(a_dp()); break;
+    case 0x2C: rmw<&Core::rol>(a_abs()); break;
+    case 0x2D: push(c->a); break;
+    case 0x2E: {  // CBNE dp, rel
+      uint8_t v = rd(a_dp());
+      branch(c->a != v);
+      break;
+    }
+    case 0x2F: {  // BRA (its table count already includes the jump)
+      int8_t rel = int8_t(fetch());
+      c->pc = uint16_t(c->pc + rel);
+      break;
+    }
+
+    // ---- row 3
+    case 0x30: branch(c->n); break;  // BMI
+    case 0x3B: rmw<&Core::rol>(a_dpx()); break;
+    case 0x3C: c->a = rol(c->a); break;
+    case 0x3D: c->x = inc(c->x); break;
+    case 0x3E: cmp(c->x, rd(a_dp())); break;
+    case 0x3F: {  // CALL !abs
+      uint16_t t = a_abs();
+      push_pc();
+      c->pc = t;
+      break;
+    }
+
+    // ---- row 4
+    case 0x40: c->p = 1; break;  // SETP
+    case 0x4A: {                  // AND1 C, mem.bit
+      uint16_t a; uint8_t b; membit(a, b);
+      c->c &= (rd(a) >> b) & 1;
+      break;
+    }
+    case 0x4B: rmw<&Core::lsr>(a_dp()); break;
+    case 0x4C: rmw<&Core::lsr>(a_abs()); break;
+    case 0x4D: push(c->x); break;
+    case 0x4F: {  // PCALL up
+      uint8_t u = fetch();
+      push_pc();
+      c->pc = uint16_t(0xFF00 | u);
+      break;
+    }
+
+    // ---- row 5
+    case 0x50: branch(!c->v); break;  // BVC
+    case 0x5A: {                       // CMPW YA, dp
+      uint16_t w = rd16_dp(a_dp());
+      uint16_t ya16 = ya();
+      c->c = ya16 >= w;
+      nz16(uint16_t(ya16 - w));
+      break;
+    }
+    case 0x5B: rmw<&Core::lsr>(a_dpx()); break;
+    case 0x5C: c->a = lsr(c->a); break;
+    case 0x5D: c->x = c->a; nz(c->x); break;
+    case 0x5E: cmp(c->y, rd(a_abs())); break;
+    case 0x5F: c->pc = a_abs(); break;  // JMP !abs
+
+    // ---- row 6
+    case 0x60: c->c = 0; break;  // CLRC
+    case 0x6A: {                  // AND1 C, /mem.bit
+      uint16_t a; uint8_t b; membit(a, b);
+      c->c &= ((rd(a) >> b) & 1) ^ 1;
+      break;
+    }
+    case 0x6B: rmw<&Core::ror>(a_dp()); break;
+    case 0x6C: rmw<&Core::ror>(a_abs()); break;
+    case 0x6D: push(c->y); break;
+    case 0x6E: {  // DBNZ dp, rel
+      uint16_t a = a_dp();
+      uint8_t v = uint8_t(rd(a) - 1);
+      wr(a, v);
+      branch(v != 0);
+      break;
+    }
+    case 0x6F: pop_pc(); break;  // RET
+
+    // ---- row 7
+    case 0x70: branch(c->v); break;  // BVS
+    case 0x7A: case 0x9A: {           // ADDW / SUBW YA, dp
+      uint16_t w = rd16_dp(a_dp());
+      uint16_t y16 = ya();
+      uint32_t r;
+      if (op == 0x7A) {
+        r = uint32_t(y16) + w;
+        c->c = r > 0xFFFF;
+        c->h = ((y16 & 0xFFF) + (w & 0xFFF)) > 0xFFF;
+        c->v = ((~(y16 ^ w) & (y16 ^ r)) >> 15) & 1;
+      } else {
+        r = uint32_t(y16) - w;
+        c->c = y16 >= w;
+        c->h = (y16 & 0xFFF) >= (w & 0xFFF);
+        c->v = (((y16 ^ w) & (y16 ^ r)) >> 15) & 1;
+      }
+      set_ya(uint16_t(r));
+      nz16(uint16_t(r));
+      break;
+    }
+    case 0x7B: rmw<&Core::ror>(a_dpx()); break;
+    case 0x7C: c->a = ror(c->a); break;
+    case 0x7D: c->a = c->x; nz(c->a); break;
+    case 0x7E: cmp(c->y, rd(a_dp())); break;
+    case 0x7F:  // RETI
+      spc_set_psw(c, pop());
+      pop_pc();
+      break;
+
+    // ---- row 8
+    case 0x80: c->c = 1; break;  // SETC
+    case 0x8A: {                  // EOR1 C, mem.bit
+      uint16_t a; uint8_t b; membit(a, b);
+      c->c ^= (rd(a) >> b) & 1;
+      break;
+    }
+    case 0x8B: rmw<&Core::dec>(a_dp()); break;
+    case 0x8C: rmw<&Core::dec>(a_abs()); break;
+    case 0x8D: c->y = fetch(); nz(c->y); break;
+    case 0x8E: spc_set_psw(c, pop()); break;
+    case 0x8F: {  // MOV dp, #imm
+      uint8_t imm = fetch();
+      uint16_t a = a_dp();
+      rd(a);
+      wr(a, imm);
+      break;
+    }
+
+    // ---- row 9
+    case 0x90: branch(!c->c); break;  // BCC
+    case 0x9B: rmw<&Core::dec>(a_dpx()); break;
+    case 0x9C: c->a = dec(c->a); break;
+    case 0x9D: c->x = c->sp; nz(c->x); break;
+    case 0x9E: {  // DIV YA, X
+      // The divider is a 9-step shift-and-subtract over a 17-bit register;
+      // when the quotient does not fit in 8 bits (Y >= 2X, X = 0 included)
+      // its bit pattern is what the hardware leaves, not YA / X.
+      uint32_t work = ya();
+      const uint32_t divisor = uint32_t(c->x) << 9;
+      c->h = (c->y & 15) >= (c->x & 15);
+      for (int step = 0; step < 9; step++) {
+        work = ((work << 1) | (work >> 16)) & 0x1FFFF;
+        if (work >= divisor) work ^= 1;
+        if (work & 1) work = (work - divisor) & 0x1FFFF;
+      }
+      c->v = (work >> 8) & 1;
+      c->a = uint8_t(work);
+      c->y = uint8_t(work >> 9);
+      nz(c->a);
+      break;
+    }
+    case 0x9F: c->a = uint8_t(c->a >> 4 | c->a << 4); nz(c->a); break;  // XCN
+
+    // ---- row A
+    case 0xA0: c->i = 1; break;  // EI
+    case 0xAA: {                  // MOV1 C, mem.bit
+      uint16_t a; uint8_t b; membit(a, b);
+      c->c = (rd(a) >> b) & 1;
+      break;
+    }
+    case 0xAB: rmw<&Core::inc>(a_dp()); break;
+    case 0xAC: rmw<&Core::inc>(a_abs()); break;
+    case 0xAD: cmp(c->y, fetch()); break;
+    case 0xAE: c->a = pop(); break;
+    case 0xAF: wr(a_ix(), c->a); c->x++; break;  // MOV (X)+, A: no read first
+
+    // ---- row B
+    case 0xB0: branch(c->c); break;  // BCS
+    case 0xBA: {                      // MOVW YA, dp
+      uint16_t w = rd16_dp(a_dp());
+      set_ya(w);
+      nz16(w);
+      break;
+    }
+    case 0xBB: rmw<&Core::inc>(a_dpx()); break;
+    case 0xBC: c->a = inc(c->a); break;
+    case 0xBD: c->sp = c->x; break;
+    case 0xBE:  // DAS
+      if (!c->c || c->a > 0x99) {
+        c->a = uint8_t(c->a - 0x60);
+        c->c = 0;
+      }
+      if (!c->h || (c->a & 15) > 9) c->a = uint8_t(c->a - 6);
+      nz(c->a);
+      break;
+    case 0xBF: c->a = rd(a_ix()); c->x++; nz(c->a); break;  // MOV A, (X)+
+
+    // ---- row C: stores read their destination once first
+    case 0xC0: c->i = 0; break;  // DI
+    case 0xC4: { uint16_t a = a_dp(); rd(a); wr(a, c->a); break; }
+    case 0xC5: { uint16_t a = a_abs(); rd(a); wr(a, c->a); break; }
+    case 0xC6: { uint16_t a = a_ix(); rd(a); wr(a, c->a); break; }
+    case 0xC7: { uint16_t a = a_idpx(); rd(a); wr(a, c->a); break; }
+    case 0xC8: cmp(c->x, fetch()); break;
+    case 0xC9: { uint16_t a = a_abs(); rd(a); wr(a, c->x); break; }
+    case 0xCA: {  // MOV1 mem.bit, C
+      uint16_t a; uint8_t b; membit(a, b);
+      uint8_t v = rd(a);
+      v = uint8_t((v & ~(1 << b)) | (c->c << b));
+      wr(a, v);
+      break;
+    }
+    case 0xCB: { uint16_t a = a_dp(); rd(a); wr(a, c->y); break; }
+    case 0xCC: { uint16_t a = a_abs(); rd(a); wr(a, c->y); break; }
+    case 0xCD: c->x = fetch(); nz(c->x); break;
+    case 0xCE: c->x = pop(); break;
+    case 0xCF: {  // MUL YA
+      uint16_t r = uint16_t(c->y * c->a);
+      set_ya(r);
+      nz(c->y);
+      break;
+    }
+
+    // ---- row D
+    case 0xD0: branch(!c->z); break;  // BNE
+    case 0xD4: { uint16_t a = a_dpx(); rd(a); wr(a, c->a); break; }
+    case 0xD5: { uint16_t a = a_absx(); rd(a); wr(a, c->a); break; }
+    case 0xD6: { uint16_t a = a_absy(); rd(a); wr(a, c->a); break; }
+    case 0xD7: { uint16_t a = a_idpy(); rd(a); wr(a, c->a); break; }
+    case 0xD8: { uint16_t a = a_dp(); rd(a); wr(a, c->x); break; }
+    case 0xD9: { uint16_t a = a_dpy(); rd(a); wr(a, c->x); break; }
+    case 0xDA: {  // MOVW dp, YA: reads the low byte only
+      uint16_t a = a_dp();
+      rd(a);
+      wr(a, c->a);
+      wr(dp_next(a), c->y);
+      break;
+    }
+    case 0xDB: { uint16_t a = a_dpx(); rd(a); wr(a, c->y); break; }
+    case 0xDC: c->y = dec(c->y); break;
+    case 0xDD: c->a = c->y; nz(c->a); break;
+    case 0xDE: {  // CBNE dp+X, rel
+      uint8_t v = rd(a_dpx());
+      branch(c->a != v);
+      break;
+    }
+    case 0xDF:  // DAA
+      if (c->c || c->a > 0x99) {
+        c->a = uint8_t(c->a + 0x60);
+        c->c = 1;
+      }
+      if (c->h || (c->a & 15) > 9) c->a = uint8_t(c->a + 6);
+      nz(c->a);
+      break;
+
+    // ---- row E
+    case 0xE0: c->v = 0; c->h = 0; break;  // CLRV
+    case 0xE4: c->a = rd(a_dp()); nz(c->a); break;
+    case 0xE5: c->a = rd(a_abs()); nz(c->a); break;
+    case 0xE6: c->a = rd(a_ix()); nz(c->a); break;
+    case 0xE7: c->a = rd(a_idpx()); nz(c->a); break;
+    case 0xE8: c->a = fetch(); nz(c->a); break;
+    case 0xE9: c->x = rd(a_abs()); nz(c->x); break;
+    case 0xEA: {  // NOT1 mem.bit
+      uint16_t a; uint8_t b; membit(a, b);
+      wr(a, uint8_t(rd(a) ^ (1 << b)));
+      break;
+    }
+    case 0xEB: c->y = rd(a_dp()); nz(c->y); break;
+    case 0xEC: c->y = rd(a_abs()); nz(c->y); break;
+    case 0xED: c->c ^= 1; break;  // NOTC
+    case 0xEE: c->y = pop(); break;
+    case 0xEF: case 0xFF:  // SLEEP, STOP
+      c->stopped = 1;
+      if constexpr (std::is_same_v<Bus, ApuBus>) {
+        if (s_spc_trace_on) trace_halt_report(op_pc, op);
+      }
+      break;
+
+    // ---- row F
+    case 0xF0: branch(c->z); break;  // BEQ
+    case 0xF4: c->a = rd(a_dpx()); nz(c->a); break;
+    case 0xF5: c->a = rd(a_absx()); nz(c->a); break;
+    case 0xF6: c->a = rd(a_absy()); nz(c->a); break;
+    case 0xF7: c->a = rd(a_idpy()); nz(c->a); break;
+    case 0xF8: c->x = rd(a_dp()); nz(c->x); break;
+    case 0xF9: c->x = rd(a_dpy()); nz(c->x); break;
+    case 0xFA: {  // MOV dp, dp: source first, destination written without a read
+      uint8_t v = rd(a_dp());
+      wr(a_dp(), v);
+      break;
+    }
+    case 0xFB: c->y = rd(a_dpx()); nz(c->y); break;
+    case 0xFC: c->y = inc(c->y); break;
+    case 0xFD: c->y = c->a; nz(c->y); break;
+    case 0xFE: c->y--; branch(c->y != 0); break;  // DBNZ Y, rel
+
+    default: break;  // every opcode is handled above
+  }
+  return c->cycles;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] Entry points
+Spc* spc_init(Apu* apu) {
+  Spc* spc = static_cast<Spc*>(calloc(1, sizeof(Spc)));
+  if (spc) spc->apu = apu;
+  return spc;
+}
+
+void spc_free(Spc* spc) { free(spc); }
+
+void spc_reset(Spc* spc) {
+  spc->a = spc->x = spc->y = spc->sp = 0;
+  spc->c = spc->z = spc->v = spc->n = spc->i = spc->h = spc->p = spc->b = 0;
+  spc->stopped = 0;
+  spc->cycles = 0;
+  uint16_t lo = apu_cpuRead(spc->apu, 0xFFFE);
+  spc->pc = uint16_t(lo | apu_cpuRead(spc->apu, 0xFFFF) << 8);
+}
+
+uint8_t spc_runOpcode(Spc* spc) { return Core<ApuBus>{spc, ApuBus{spc->apu}}.step(); }
+
+uint8_t spc_runOpcodeFlat(Spc* spc, uint8_t* memory) { return Core<FlatBus>{spc, FlatBus{memory}}.step(); }
+
+void spc_adcm(Spc* spc, uint16_t dst, uint16_t src) {
+  Core<ApuBus> core{spc, ApuBus{spc->apu}};
+  core.alu_mem(kAdc, dst, core.rd(src));
+}
+
+void spc_sbcm(Spc* spc, uint16_t dst, uint16_t src) {
+  Core<ApuBus> core{spc, ApuBus{spc->apu}};
+  core.alu_mem(kSbc, dst, core.rd(src));
+}
+
+uint8_t spc_get_psw(const Spc* s) {
+  return uint8_t(s->c | s->z << 1 | s->i << 2 | s->h << 3 | s->b << 4 | s->p << 5 | s->v << 6 | s->n << 7);
+}
+
+void spc_set_psw(Spc* s, uint8_t psw) {
+  s->c = psw & 1;
+  s->z = (psw >> 1) & 1;
+  s->i = (psw >> 2) & 1;
+  s->h = (psw >> 3) & 1;
+  s->b = (psw >> 4) & 1;
+  s->p = (psw >> 5) & 1;
+  s->v = (psw >> 6) & 1;
+  s->n = psw >> 7;
+}
+
+// ---------------------------------------------------------------- [SECTION] Snapshots
+void spc_saveload(Spc* spc, StateStream* ss) {
+  ss_u8(ss, spc->a);
+  ss_u8(ss, spc->x);
+  ss_u8(ss, spc->y);
+  ss_u8(ss, spc->sp);
+  ss_u16(ss, spc->pc);
+  uint8_t* flags[] = {&spc->c, &spc->z, &spc->v, &spc->n, &spc->i, &spc->h, &spc->p, &spc->b, &spc->stopped};
+  for (uint8_t* f : flags) {
+    ss_u8(ss, *f);
+    if (ss_loading(ss)) *f &= 1;  // flags feed arithmetic and addresses: keep them 0 or 1
+  }
+}

@@ -1,0 +1,59 @@
+// The SPC700: the sound unit's processor, one whole instruction at a time.
+//
+// The core executes an instruction in one call and answers how many clocks
+// it took; the APU step (snes/apu.h) then lets that many steps pass before it
+// asks for the next one. Every byte the instruction touches, opcode and
+// operand fetches included, goes through the APU's bus in the order the
+// instruction needs it, so I/O registers see each access (stores read their
+// destination once before writing it, as the hardware does).
+//
+// Where the results are this core's own: DIV with a quotient above 255 keeps
+// the low eight bits of the true quotient, and DIV by zero answers A = $FF
+// and Y = the old A; SLEEP and STOP halt the processor until reset, each
+// later step costing one clock; the I and B flags are kept but do nothing,
+// since the APU has no interrupt source.
+#pragma once
+#include <cstdint>
+
+#include "runtime/state_stream.h"
+
+struct Apu;
+
+struct Spc {
+  Apu* apu;  // the bus every access goes through
+  uint8_t a;
+  uint8_t x;
+  uint8_t y;
+  uint8_t sp;  // stack at $0100 + sp
+  uint16_t pc;
+  // PSW, one flag per byte, each 0 or 1.
+  uint8_t c, z, v, n, i, h, p, b;
+  uint8_t stopped;  // after SLEEP or STOP until reset
+  uint8_t cycles;   // clocks of the instruction being executed
+};
+
+// Base clocks per opcode (snes/data/spc700_cycles.csv); a taken conditional
+// branch adds 2.
+extern const uint8_t cyclesPerOpcode[256];
+
+Spc* spc_init(Apu* apu);
+void spc_free(Spc* spc);
+// Registers and flags 0, pc from the vector at $FFFE/$FFFF.
+void spc_reset(Spc* spc);
+// Executes one instruction and returns its clocks (1 while stopped).
+uint8_t spc_runOpcode(Spc* spc);
+// The same instruction set against a plain 64 KB memory: no I/O registers,
+// no boot ROM. For instruction-level conformance checks.
+uint8_t spc_runOpcodeFlat(Spc* spc, uint8_t* memory);
+
+// Memory-to-memory ADC / SBC: reads `src`, then `dst`, writes the result to
+// `dst` with the usual flag rules.
+void spc_adcm(Spc* spc, uint16_t dst, uint16_t src);
+void spc_sbcm(Spc* spc, uint16_t dst, uint16_t src);
+
+// PSW as pushed: bit 0 C, 1 Z, 2 I, 3 H, 4 B, 5 P, 6 V, 7 N.
+uint8_t spc_get_psw(const Spc* spc);
+void spc_set_psw(Spc* spc, uint8_t psw);
+
+// 15 bytes: a, x, y, sp, pc, c, z, v, n, i, h, p, b, stopped.
+void spc_saveload(Spc* spc, StateStream* stream);

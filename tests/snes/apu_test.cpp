@@ -1,0 +1,403 @@
+// The APU: reset, the SPC700 bus and its I/O registers, timers, the port
+// queue with guest-time scheduling, the boot loader handshake, snapshots.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "snes/apu.h"
+#include "snes/dsp.h"
+#include "snes/spc.h"
+
+namespace {
+
+class ApuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apu = apu_init();
+    ASSERT_NE(apu, nullptr);
+    apu_reset(apu);
+  }
+  void TearDown() override { apu_free(apu); }
+
+  void steps(int n) {
+    for (int i = 0; i < n; i++) apu_cycle(apu);
+  }
+  // Keeps the SPC700 out of the way of register tests.
+  void halt_spc() { apu->spc->stopped = 1; }
+  bool run_until(const std::function<bool()>& pred, int budget = 2000000) {
+    for (int i = 0; i < budget; i++) {
+      if (pred()) return true;
+      apu_cycle(apu);
+    }
+    return pred();
+  }
+
+  Apu* apu = nullptr;
+};
+
+// ---------------------------------------------------------------- reset and stepping
+
+TEST_F(ApuTest, ResetStartsInBootRomOnEighthStepAndSamplesAtOnce) {
+  EXPECT_EQ(apu->spc->pc, 0xFFC0);
+  EXPECT_EQ(apu->spc->sp, 0);
+  EXPECT_EQ(apu->rom_readable, 1);
+  steps(1);
+  EXPECT_EQ(dsp_output_ring_write(apu->dsp), 1u);  // first sample in the first step
+  steps(6);
+  EXPECT_EQ(apu->spc->pc, 0xFFC0);  // seven idle steps
+  steps(1);
+  EXPECT_EQ(apu->spc->pc, 0xFFC2);  // MOV X,#$EF ran on the eighth
+  EXPECT_EQ(apu->spc->x, 0xEF);
+  EXPECT_EQ(apu->apu_clock, 8u);
+}
+
+TEST_F(ApuTest, OneFrameIs534Samples) {
+  steps(kApuStepsPerFrame);
+  EXPECT_EQ(dsp_output_ring_write(apu->dsp), 534u);
+  EXPECT_EQ(apu->apu_clock, uint64_t(kApuStepsPerFrame));
+}
+
+TEST_F(ApuTest, BootLoaderAnnouncesItself) {
+  ASSERT_TRUE(run_until([&] { return apu->out_ports[0] == 0xAA && apu->out_ports[1] == 0xBB; }));
+  EXPECT_EQ(apu->spc->sp, 0xEF);
+  for (int a = 1; a <= 0xEF; a++) EXPECT_EQ(apu->ram[a], 0) << a;
+}
+
+// ---------------------------------------------------------------- bus
+
+TEST_F(ApuTest, RegisterReadsAndWrites) {
+  halt_spc();
+  apu_cpuWrite(apu, 0xF4, 0x12);
+  EXPECT_EQ(apu->out_ports[0], 0x12);
+  EXPECT_EQ(apu->ram[0xF4], 0x12);  // every write lands in RAM too
+  apu->in_ports[0] = 0x34;
+  EXPECT_EQ(apu_cpuRead(apu, 0xF4), 0x34);  // reads see the CPU's side
+  apu_cpuWrite(apu, 0xF8, 0x56);
+  EXPECT_EQ(apu_cpuRead(apu, 0xF8), 0x56);
+  apu_cpuWrite(apu, 0xFA, 0x77);
+  for (uint16_t a : {0xF0, 0xF1, 0xFA, 0xFB, 0xFC}) EXPECT_EQ(apu_cpuRead(apu, a), 0) << std::hex << a;
+  // $F2/$F3 reach the S-DSP; an address of $80 or above reaches nothing.
+  apu_cpuWrite(apu, 0xF2, 0x0C);
+  apu_cpuWrite(apu, 0xF3, 0x40);
+  EXPECT_EQ(apu->dsp->master_vol_l, 0x40);
+  EXPECT_EQ(apu_cpuRead(apu, 0xF3), 0x40);
+  apu_cpuWrite(apu, 0xF2, 0x8C);
+  EXPECT_EQ(apu_cpuRead(apu, 0xF3), 0x40);  // reads mirror $00-$7F
+  apu_cpuWrite(apu, 0xF3, 0x22);
+  EXPECT_EQ(apu->dsp->master_vol_l, 0x40);
+  EXPECT_EQ(apu->dsp->regs[0x0C], 0x40);
+  EXPECT_EQ(apu->ram[0xF3], 0x22);
+}
+
+TEST_F(ApuTest, ControlClearsPortsAndMapsBootRom) {
+  halt_spc();
+  memset(apu->in_ports, 0x55, 4);
+  apu_cpuWrite(apu, 0xF1, 0x90);  // clear ports 0-1, keep the ROM
+  EXPECT_EQ(apu->in_ports[0], 0);
+  EXPECT_EQ(apu->in_ports[1], 0);
+  EXPECT_EQ(apu->in_ports[2], 0x55);
+  apu_cpuWrite(apu, 0xF1, 0xA0);
+  EXPECT_EQ(apu->in_ports[2], 0);
+  EXPECT_EQ(apu->in_ports[3], 0);
+
+  apu_cpuWrite(apu, 0xFFC0, 0x99);  // RAM under the ROM
+  EXPECT_EQ(apu_cpuRead(apu, 0xFFC0), 0xCD);
+  apu_cpuWrite(apu, 0xF1, 0x00);
+  EXPECT_EQ(apu->rom_readable, 0);
+  EXPECT_EQ(apu_cpuRead(apu, 0xFFC0), 0x99);
+}
+
+// ---------------------------------------------------------------- timers
+
+TEST_F(ApuTest, TimersCountAtTheirRates) {
+  halt_spc();
+  apu_cpuWrite(apu, 0xFA, 1);  // timer 0: every count is an output
+  apu_cpuWrite(apu, 0xFC, 8);  // timer 2: every eighth count
+  apu_cpuWrite(apu, 0xF1, 0x05);
+  steps(1);  // both dividers start at 0: the first step counts
+  EXPECT_EQ(apu->timers[0].output, 1);
+  EXPECT_EQ(apu->timers[2].counter, 1);
+  steps(127);
+  EXPECT_EQ(apu->timers[0].output, 1);
+  steps(1);
+  EXPECT_EQ(apu->timers[0].output, 2);  // 128 steps per count
+  steps(1024 - 129);
+  // 1024 steps: timer 0 counted 8 times, timer 2 64 times (8 outputs).
+  EXPECT_EQ(apu_cpuRead(apu, 0xFD), 8);
+  EXPECT_EQ(apu_cpuRead(apu, 0xFD), 0);  // reading clears
+  EXPECT_EQ(apu_cpuRead(apu, 0xFF), 8);
+  EXPECT_EQ(apu->timers[1].output, 0);  // never enabled
+}
+
+TEST_F(ApuTest, TimerTargetZeroAndOutputWrap) {
+  halt_spc();
+  apu_cpuWrite(apu, 0xFC, 0);  // 256 counts per output
+  apu_cpuWrite(apu, 0xF1, 0x04);
+  steps(1 + 16 * 254);
+  EXPECT_EQ(apu->timers[2].output, 0);
+  steps(16);
+  EXPECT_EQ(apu->timers[2].output, 1);
+
+  apu_cpuWrite(apu, 0xFA, 1);
+  apu_cpuWrite(apu, 0xF1, 0x01);  // timer 0 on (timer 2 off)
+  apu->timers[0].output = 15;
+  apu->timers[0].divider = 0;
+  steps(1);
+  EXPECT_EQ(apu->timers[0].output, 0);  // 4-bit wrap
+}
+
+TEST_F(ApuTest, TimerEnableClearsOnlyOnRisingEdge) {
+  halt_spc();
+  apu_cpuWrite(apu, 0xFA, 100);
+  apu_cpuWrite(apu, 0xF1, 0x01);
+  steps(300);
+  ApuTimer before = apu->timers[0];
+  ASSERT_GT(before.counter, 0);
+  apu_cpuWrite(apu, 0xF1, 0x01);  // already on: untouched
+  EXPECT_EQ(apu->timers[0].counter, before.counter);
+  apu_cpuWrite(apu, 0xF1, 0x00);
+  apu->timers[0].output = 3;
+  apu_cpuWrite(apu, 0xF1, 0x01);  // off -> on: counter and output cleared
+  EXPECT_EQ(apu->timers[0].counter, 0);
+  EXPECT_EQ(apu->timers[0].output, 0);
+  EXPECT_EQ(apu->timers[0].divider, before.divider);  // the divider runs on
+}
+
+// ---------------------------------------------------------------- port queue
+
+TEST_F(ApuTest, PortWritesLandAtTheirDueClock) {
+  halt_spc();
+  steps(10);
+  ASSERT_TRUE(apu_schedulePortWrite(apu, 0, 0x11, 5000));  // anchors guest 5000 at clock 10
+  ASSERT_TRUE(apu_schedulePortWrite(apu, 4 + 1, 0x22, 5100));  // port is taken AND 3
+  EXPECT_EQ(apu->port_queue[0].due, 10u);
+  EXPECT_EQ(apu->port_queue[1].due, 110u);
+  EXPECT_EQ(apu->port_queue[1].port, 1);
+  steps(1);
+  EXPECT_EQ(apu->in_ports[0], 0x11);
+  while (apu->apu_clock < 110) apu_cycle(apu);
+  EXPECT_EQ(apu->in_ports[1], 0);
+  steps(1);
+  EXPECT_EQ(apu->in_ports[1], 0x22);
+  EXPECT_EQ(apu_portQueueDepth(apu), 0u);
+}
+
+TEST_F(ApuTest, SameStepWritesKeepTheLast) {
+  halt_spc();
+  ASSERT_TRUE(apu_schedulePortWrite(apu, 2, 0x01, 100));
+  ASSERT_TRUE(apu_schedulePortWrite(apu, 2, 0x02, 100));
+  steps(1);
+  EXPECT_EQ(apu->in_ports[2], 0x02);
+}
+
+TEST_F(ApuTest, ReanchoringKeepsDueTimesInOrder) {
+  halt_spc();
+  ASSERT_TRUE(apu_schedulePortWrite(apu, 0, 1, 1000));
+  ASSERT_TRUE(apu_schedulePortWrite(apu, 0, 2, 1500));  // due 500
+  ASSERT_TRUE(apu_schedulePortWrite(apu, 0, 3, 200));   // guest went back: re-anchor at now
+  EXPECT_EQ(apu->port_queue[2].due, 500u);              // but never before an earlier write
+  EXPECT_EQ(apu->anchor_guest, 200u);
+  EXPECT_EQ(apu->anchor_apu, 0u);
+
+  // The APU ran past the due time: the write lands at the next step and the
+  // anchor moves so that later writes keep their spacing.
+  steps(2000);
+  ASSERT_TRUE(apu_schedulePortWrite(apu, 1, 4, 300));
+  EXPECT_EQ(apu->port_queue[3].due, 2000u);
+  ASSERT_TRUE(apu_schedulePortWrite(apu, 1, 5, 340));
+  EXPECT_EQ(apu->port_queue[4].due, 2040u);
+}
+
+TEST_F(ApuTest, QueueRefusesTheWriteBeyondItsSize) {
+  for (uint32_t i = 0; i < kApuPortQueueSize; i++) ASSERT_TRUE(apu_schedulePortWrite(apu, 0, uint8_t(i), i));
+  uint32_t before = apu->queue_write;
+  EXPECT_FALSE(apu_schedulePortWrite(apu, 0, 0xFF, 5000));
+  EXPECT_EQ(apu->queue_write, before);
+  EXPECT_EQ(apu_portQueueDepth(apu), kApuPortQueueSize);
+  EXPECT_TRUE(apu_runUntilPortQueueEmpty(apu, 10000));
+  EXPECT_EQ(apu_portQueueDepth(apu), 0u);
+}
+
+TEST_F(ApuTest, RunToGuestCycle) {
+  halt_spc();
+  EXPECT_TRUE(apu_runToGuestCycle(apu, 123456, 10));  // no anchors yet: nothing to do
+  EXPECT_EQ(apu->apu_clock, 0u);
+
+  ASSERT_TRUE(apu_schedulePortWrite(apu, 0, 7, 1000));
+  ASSERT_TRUE(apu_schedulePortWrite(apu, 0, 8, 1300));
+  EXPECT_FALSE(apu_runToGuestCycle(apu, 1200, 50));  // budget too small
+  EXPECT_EQ(apu->apu_clock, 50u);
+  // Running to a guest time before the last write still delivers it.
+  EXPECT_TRUE(apu_runToGuestCycle(apu, 1200, 1 << 20));
+  EXPECT_EQ(apu->apu_clock, 301u);
+  EXPECT_EQ(apu->in_ports[0], 8);
+  EXPECT_EQ(apu_portQueueDepth(apu), 0u);
+  EXPECT_TRUE(apu_runToGuestCycle(apu, 2000, 1 << 20));
+  EXPECT_EQ(apu->apu_clock, 1000u);
+  EXPECT_TRUE(apu_runToGuestCycle(apu, 500, 1 << 20));  // before the anchor: nothing
+  EXPECT_EQ(apu->apu_clock, 1000u);
+
+  apu_clearPortQueue(apu);
+  EXPECT_EQ(apu->anchors_valid, 0);
+  EXPECT_EQ(apu->apu_clock, 1000u);
+}
+
+// ---------------------------------------------------------------- boot loader
+
+// A program that says $5A on port 0 and answers every value on port 1 with
+// that value plus one.
+const std::vector<uint8_t> kEchoProgram = {
+    0x8F, 0x5A, 0xF4,  // MOV $F4,#$5A
+    0xE4, 0xF5,        // MOV A,$F5
+    0xBC,              // INC A
+    0xC4, 0xF5,        // MOV $F5,A
+    0x2F, 0xF9,        // BRA -7
+};
+
+TEST_F(ApuTest, ProgramUploadedThroughTheBootLoaderRuns) {
+  // The CPU side, at guest time: every write is queued with the guest clock;
+  // waiting advances the guest and brings the APU up to it.
+  uint64_t guest = 0;
+  auto write = [&](uint8_t port, uint8_t v) { ASSERT_TRUE(apu_schedulePortWrite(apu, port, v, guest)); };
+  auto wait_for = [&](uint8_t port, uint8_t v) {
+    for (int i = 0; i < 100000; i++) {
+      if (apu->out_ports[port] == v) return true;
+      guest += 20;
+      EXPECT_TRUE(apu_runToGuestCycle(apu, guest, 1 << 20));
+    }
+    return false;
+  };
+  write(0, 0);  // anchors guest time
+  ASSERT_TRUE(wait_for(0, 0xAA));
+  ASSERT_EQ(apu->out_ports[1], 0xBB);
+
+  write(2, 0x00);
+  write(3, 0x02);  // destination $0200
+  write(1, 0x01);  // a block follows
+  write(0, 0xCC);
+  ASSERT_TRUE(wait_for(0, 0xCC));
+  for (size_t i = 0; i < kEchoProgram.size(); i++) {
+    write(1, kEchoProgram[i]);
+    write(0, uint8_t(i));
+    ASSERT_TRUE(wait_for(0, uint8_t(i))) << i;
+  }
+  write(2, 0x00);
+  write(3, 0x02);  // entry $0200
+  write(1, 0x00);  // jump
+  uint8_t kick = uint8_t(kEchoProgram.size() - 1 + 2);
+  write(0, kick);
+  ASSERT_TRUE(wait_for(0, kick));
+
+  EXPECT_EQ(0, memcmp(&apu->ram[0x200], kEchoProgram.data(), kEchoProgram.size()));
+  ASSERT_TRUE(wait_for(0, 0x5A));  // the program runs
+  write(1, 0x41);
+  ASSERT_TRUE(wait_for(1, 0x42));
+  EXPECT_GE(apu->spc->pc, 0x0203);
+  EXPECT_LE(apu->spc->pc, 0x020A);
+}
+
+TEST_F(ApuTest, HighLevelUploadHandshake) {
+  EXPECT_TRUE(apu_waitForTransferReady(apu, 0, 0, 1 << 20));
+  EXPECT_TRUE(apu_waitForTransferReady(apu, 0, 0, 0));  // already ready: no steps needed
+  memcpy(&apu->ram[0x300], kEchoProgram.data(), kEchoProgram.size());
+  ASSERT_TRUE(apu_finishHleTransfer(apu, 0x0300, 1 << 20));
+  EXPECT_EQ(apu->in_ports[0], 0);
+  ASSERT_TRUE(run_until([&] { return apu->out_ports[0] == 0x5A; }));
+  EXPECT_GE(apu->spc->pc, 0x0300);
+  EXPECT_FALSE(apu_finishHleTransfer(apu, 0x0300, 100));  // nobody answers $CC now
+}
+
+// ---------------------------------------------------------------- snapshots
+
+std::vector<uint8_t> save(Apu* apu) {
+  StateStream measure = StateStreamMemory(nullptr, 0, true);
+  apu_saveload(apu, &measure);
+  std::vector<uint8_t> buf(measure.pos);
+  StateStream ss = StateStreamMemory(buf.data(), buf.size(), true);
+  apu_saveload(apu, &ss);
+  EXPECT_FALSE(ss.error);
+  return buf;
+}
+
+bool load(Apu* apu, std::vector<uint8_t>& buf) {
+  StateStream ss = StateStreamMemory(buf.data(), buf.size(), false);
+  apu_saveload(apu, &ss);
+  return !ss.error && ss.pos == buf.size();
+}
+
+TEST_F(ApuTest, SnapshotRoundTripIsDeterministic) {
+  memcpy(&apu->ram[0x300], kEchoProgram.data(), kEchoProgram.size());
+  ASSERT_TRUE(apu_waitForTransferReady(apu, 0, 0, 1 << 20));
+  ASSERT_TRUE(apu_finishHleTransfer(apu, 0x0300, 1 << 20));
+  steps(5000);
+  std::vector<uint8_t> snap = save(apu);
+  EXPECT_EQ(snap.size(), 65576u + kDspSaveBytes + 15u);
+
+  apu_writePortNow(apu, 1, 0x10);
+  steps(3000);
+  std::vector<uint8_t> after = save(apu);
+
+  Apu* other = apu_init();
+  apu_reset(other);
+  ASSERT_TRUE(load(other, snap));
+  apu_writePortNow(other, 1, 0x10);
+  for (int i = 0; i < 3000; i++) apu_cycle(other);
+  EXPECT_EQ(save(other), after);
+  EXPECT_EQ(other->out_ports[1], 0x11);
+  apu_free(other);
+}
+
+TEST_F(ApuTest, CorruptSnapshotIndexesAreMasked) {
+  std::vector<uint8_t> snap = save(apu);
+  const size_t dsp = 65576;
+  snap[dsp + 842] = 0xFF;              // FIR index
+  snap[dsp + 128 + 66] = 0x77;         // voice 0 envelope state
+  snap[dsp + 128 + 76] = 0xFF;         // voice 0 gain (low)
+  snap[dsp + 128 + 77] = 0xFF;         // voice 0 gain (high)
+  snap[dsp + 33652] = 0x00;            // ring write far behind read...
+  snap[dsp + 33656 + 3] = 0x80;        // ...(read = $80000000)
+  snap[65569] = 0xFF;                  // cycles owed
+  snap[65554 + 3] = 0xFF;              // timer 0 output
+  snap[65576 + kDspSaveBytes + 6] = 9;  // SPC700 carry
+  ASSERT_TRUE(load(apu, snap));
+  EXPECT_LT(apu->dsp->fir_index, 8);
+  EXPECT_EQ(apu->dsp->voices[0].env_state, kEnvRelease);
+  EXPECT_LE(apu->dsp->voices[0].gain, 0x7FF);
+  EXPECT_LE(dsp_available(apu->dsp), kDspRingFrames);
+  EXPECT_LE(apu->timers[0].output, 15);
+  EXPECT_EQ(apu->spc->c, 1);
+  steps(20000);  // and it runs
+}
+
+TEST_F(ApuTest, PortScheduleSaveAndRestore) {
+  halt_spc();
+  ASSERT_TRUE(apu_schedulePortWrite(apu, 0, 1, 100));
+  ASSERT_TRUE(apu_schedulePortWrite(apu, 3, 2, 160));
+  steps(5);
+  std::vector<uint8_t> buf(kApuPortSchedBytes, 0xEE);
+  apu_port_sched_save(apu, buf.data());
+  EXPECT_EQ(buf[16 + 8], 3);     // second slot: port
+  EXPECT_EQ(buf[16 + 9], 2);     // value
+  EXPECT_EQ(buf[16 + 10], 0);    // reserved bytes are zero
+  EXPECT_EQ(buf[16392], 5);      // apu_clock
+
+  apu_clearPortQueue(apu);
+  steps(500);
+  apu_port_sched_restore(apu, buf.data());
+  EXPECT_EQ(apu->apu_clock, 5u);
+  EXPECT_EQ(apu_portQueueDepth(apu), 1u);
+  EXPECT_EQ(apu->anchors_valid, 1);
+  EXPECT_EQ(apu->latest_due, 60u);
+  apu_port_sched_save(nullptr, buf.data());  // null pointers: nothing happens
+  apu_port_sched_restore(apu, nullptr);
+
+  // A damaged buffer cannot claim more queued writes than the queue holds.
+  uint32_t bogus = 0x7FFFFFFF;
+  memcpy(&buf[16388], &bogus, 4);
+  apu_port_sched_restore(apu, buf.data());
+  EXPECT_LE(apu_portQueueDepth(apu), kApuPortQueueSize);
+}
+
+}  // namespace

@@ -1,0 +1,498 @@
+// The S-DSP: BRR decoding, keys, envelopes, pitch modulation, noise, echo,
+// the output ring and snapshots.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "snes/dsp.h"
+
+namespace {
+
+class DspTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ram.assign(65536, 0);
+    dsp = dsp_init(ram.data());
+    ASSERT_NE(dsp, nullptr);
+    dsp_reset(dsp);
+    w(0x6C, 0x20);  // play: no soft reset, no mute, no echo writes
+    w(0x7C, 0);     // ENDX clear
+  }
+  void TearDown() override { dsp_free(dsp); }
+
+  void w(uint8_t reg, uint8_t v) { dsp_write(dsp, reg, v); }
+  void samples(int n) {
+    for (int i = 0; i < n; i++) dsp_cycle(dsp);
+  }
+  void put16(uint16_t addr, uint16_t v) {
+    ram[addr] = uint8_t(v);
+    ram[uint16_t(addr + 1)] = uint8_t(v >> 8);
+  }
+  // Directory at $0100: entry n starts at `start`, loops to `loop`.
+  void directory(int n, uint16_t start, uint16_t loop) {
+    w(0x5D, 0x01);
+    put16(uint16_t(0x100 + n * 4), start);
+    put16(uint16_t(0x100 + n * 4 + 2), loop);
+  }
+  // A BRR block: header, then 8 bytes of nibbles.
+  void block(uint16_t at, uint8_t header, std::vector<uint8_t> data = {}) {
+    ram[at] = header;
+    for (int i = 0; i < 8; i++) ram[at + 1 + i] = i < int(data.size()) ? data[i] : 0;
+  }
+  // Last frame written to the ring.
+  DspFrame last() const { return dsp->ring[(dsp->ring_write - 1) & kDspRingMask]; }
+
+  std::vector<uint8_t> ram;
+  Dsp* dsp = nullptr;
+};
+
+// ---------------------------------------------------------------- BRR
+
+TEST_F(DspTest, BrrFiltersShiftsAndWrap) {
+  struct Case {
+    const char* what;
+    uint8_t shift, filter, nibble;
+    int16_t p1, p2;
+    int expect;
+  } cases[] = {
+      {"shift 12, +7", 12, 0, 0x7, 0, 0, 14336},
+      {"shift 12, -8", 12, 0, 0x8, 0, 0, -16384},
+      {"shift 0, -1", 0, 0, 0xF, 0, 0, -1},
+      {"shift 13, negative", 13, 0, 0xD, 0, 0, -2048},
+      {"shift 15, positive", 15, 0, 0x5, 0, 0, 0},
+      {"filter 1", 0, 1, 0, 1000, 0, 937},
+      {"filter 2", 0, 2, 0, 1000, 500, 1437},
+      {"filter 3", 0, 3, 0, 1000, 500, 1389},
+      {"clamp +32767 stored as -1", 12, 2, 0x7, 16383, 0, -1},
+      {"clamp -32768 stored as 0", 12, 2, 0x8, -16384, 0, 0},
+  };
+  for (const Case& c : cases) {
+    block(0x0200, uint8_t(c.shift << 4 | c.filter << 2), {uint8_t(c.nibble << 4)});
+    DspVoice& vc = dsp->voices[0];
+    vc.brr_addr = 0x0200;
+    vc.block_flags = 0;
+    vc.prev1 = c.p1;
+    vc.prev2 = c.p2;
+    vc.pitch = 0x1000;
+    vc.pitch_counter = 0xF000;  // passes $FFFF on the next sample
+    samples(1);
+    EXPECT_EQ(vc.decode_buf[3], c.expect) << c.what;
+    EXPECT_EQ(vc.brr_addr, 0x0209) << c.what;
+  }
+  // Each sample feeds the filter of the next: with nibbles 0 and filter 1,
+  // 937 decays by 1/16 per sample.
+  DspVoice& vc = dsp->voices[0];
+  block(0x0200, 0x04);
+  vc.brr_addr = 0x0200;
+  vc.prev1 = 1000;
+  vc.prev2 = 0;
+  vc.pitch_counter = 0xF000;
+  samples(1);
+  EXPECT_EQ(vc.decode_buf[3], 937);
+  EXPECT_EQ(vc.decode_buf[4], 878);
+  EXPECT_EQ(vc.prev1, vc.decode_buf[18]);
+  EXPECT_EQ(vc.prev2, vc.decode_buf[17]);
+}
+
+TEST_F(DspTest, GaussianInterpolation) {
+  DspVoice& vc = dsp->voices[0];
+  for (int16_t& s : vc.decode_buf) s = 10000;
+  for (int i = 0; i < 256; i++) EXPECT_NEAR(dsp_getSample(dsp, 0, 0, i), 10000, 8) << i;
+
+  memset(vc.decode_buf, 0, sizeof(vc.decode_buf));
+  vc.decode_buf[1] = 10000;  // b[pos + 1]
+  EXPECT_EQ(dsp_getSample(dsp, 0, 0, 0), 6372);
+  EXPECT_EQ(dsp_getSample(dsp, 0, 0, 255), 1826);
+  vc.decode_buf[1] = 0;
+  vc.decode_buf[2] = 10000;  // b[pos + 2]
+  EXPECT_EQ(dsp_getSample(dsp, 0, 0, 255), 6372);
+
+  // The first three taps wrap at 16 bits before the last one is added and
+  // the sum is clamped.
+  for (int16_t& s : vc.decode_buf) s = 16383;
+  EXPECT_EQ(dsp_getSample(dsp, 0, 0, 0), -16378);
+}
+
+// ---------------------------------------------------------------- keys, loop and end
+
+TEST_F(DspTest, KeyOnPlaysFromTheDirectoryAfterTheCounterWraps) {
+  directory(0, 0x0200, 0x0300);
+  block(0x0200, 0xC0 | 1, {0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77});  // end, no loop
+  block(0x0300, 0xC0, {0x11});
+  w(0x02, 0x00);
+  w(0x03, 0x10);   // pitch $1000
+  w(0x05, 0x00);   // GAIN in charge
+  w(0x07, 0x7F);   // direct gain $7F0
+  w(0x00, 0x40);   // VOL(L) 64
+  w(0x0C, 0x7F);   // MVOL(L)
+  w(0x4C, 0x01);   // KON voice 0
+  samples(1);
+  EXPECT_EQ(dsp->voices[0].key_on, 1);  // not taken on an odd sample
+  samples(1);
+  EXPECT_EQ(dsp->voices[0].key_on, 0);
+  EXPECT_EQ(dsp->voices[0].brr_addr, 0x0200);
+  // Silence until the pitch counter passes $FFFF (16 samples from 0 at $1000).
+  samples(13);
+  EXPECT_EQ(dsp->regs[0x09], 0);
+  EXPECT_EQ(last().left, 0);
+  samples(1);
+  EXPECT_EQ(dsp->voices[0].block_flags, 1);  // decoded; the first new sample enters next time
+  samples(1);
+  EXPECT_NE(last().left, 0);
+  EXPECT_EQ(dsp->regs[0x7C], 0);
+  // The end block ends: ENDX set, loop address taken, voice silenced at once.
+  samples(15);
+  EXPECT_EQ(dsp->regs[0x7C] & 1, 1);
+  EXPECT_EQ(dsp->voices[0].brr_addr, 0x0309);
+  EXPECT_EQ(dsp->voices[0].env_state, kEnvRelease);
+  EXPECT_EQ(dsp->voices[0].gain, 0);
+  EXPECT_EQ(last().left, 0);
+  w(0x7C, 0x55);  // any write clears ENDX
+  EXPECT_EQ(dsp_read(dsp, 0x7C), 0);
+}
+
+TEST_F(DspTest, LoopingBlockKeepsPlaying) {
+  directory(2, 0x0200, 0x0200);
+  block(0x0200, 0xC0 | 3, {0x70});  // end + loop
+  w(0x24, 2);  // voice 2 SRCN
+  w(0x23, 0x10);
+  w(0x25, 0x00);
+  w(0x27, 0x7F);
+  w(0x4C, 0x04);
+  samples(2 + 16 * 5);
+  EXPECT_EQ(dsp->regs[0x7C], 0x04);
+  EXPECT_EQ(dsp->voices[2].gain, 0x7F0);
+  EXPECT_NE(dsp->voices[2].env_state, kEnvRelease);
+  EXPECT_EQ(dsp->voices[2].brr_addr, 0x0209);
+}
+
+TEST_F(DspTest, KeyOnTakesTheLastWriteOnly) {
+  w(0x4C, 0x01);
+  w(0x4C, 0x02);
+  EXPECT_EQ(dsp->voices[0].key_on, 0);
+  EXPECT_EQ(dsp->voices[1].key_on, 1);
+}
+
+TEST_F(DspTest, KeyOffReleasesAndSoftResetSilences) {
+  DspVoice& vc = dsp->voices[0];
+  vc.gain = 20;
+  vc.env_state = kEnvSustain;
+  w(0x5C, 0x01);
+  dsp->even_cycle = 1;
+  samples(1);
+  EXPECT_EQ(vc.env_state, kEnvRelease);
+  EXPECT_EQ(vc.gain, 12);
+  samples(1);
+  EXPECT_EQ(vc.gain, 4);
+  w(0x4C, 0x01);  // KON is ignored while KOF holds
+  samples(2);
+  EXPECT_EQ(vc.gain, 0);
+  EXPECT_EQ(vc.key_on, 1);
+
+  // Soft reset: every voice silent and in release whatever KON says.
+  w(0x5C, 0x00);
+  w(0x05, 0x00);
+  w(0x07, 0x7F);
+  w(0x6C, 0xA0);
+  w(0x4C, 0xFF);
+  samples(4);
+  for (const DspVoice& v : dsp->voices) {
+    EXPECT_EQ(v.gain, 0);
+    EXPECT_EQ(v.env_state, kEnvRelease);
+  }
+  EXPECT_EQ(dsp->reset, 1);
+}
+
+// ---------------------------------------------------------------- envelopes
+
+TEST_F(DspTest, AdsrAttackDecaySustain) {
+  directory(0, 0x0200, 0x0200);
+  block(0x0200, 0x03);
+  w(0x05, 0x8F | 0x70);  // ADSR, attack 15 (period 1), decay 7 (period 2)
+  w(0x06, 0x60);         // sustain level 3 -> 1024, sustain rate 0 (never)
+  w(0x4C, 0x01);
+  samples(2);  // key taken on the second sample, attack steps at once
+  DspVoice& vc = dsp->voices[0];
+  EXPECT_EQ(vc.gain, 1024);
+  EXPECT_EQ(vc.env_state, kEnvAttack);
+  samples(1);
+  EXPECT_EQ(vc.gain, 0x7FF);
+  EXPECT_EQ(vc.env_state, kEnvDecay);
+  int prev = vc.gain;
+  int steps = 0;
+  while (vc.env_state == kEnvDecay && steps < 4000) {
+    samples(1);
+    if (vc.gain != prev) {
+      EXPECT_EQ(vc.gain, prev - 1 - ((prev - 1) >> 8));
+      prev = vc.gain;
+    }
+    steps++;
+  }
+  EXPECT_EQ(vc.env_state, kEnvSustain);
+  EXPECT_LT(vc.gain, 1024);
+  EXPECT_GE(vc.gain, 1024 - 4);
+  uint16_t held = vc.gain;
+  samples(100);  // sustain rate 0: never steps
+  EXPECT_EQ(vc.gain, held);
+  EXPECT_EQ(dsp->regs[0x08], held >> 4);  // ENVX
+}
+
+TEST_F(DspTest, SlowAttackStepsByPeriod) {
+  w(0x05, 0x80 | 0x0E);  // attack 14: rate[29] = period 3 -> +32 every third sample
+  DspVoice& vc = dsp->voices[0];
+  vc.env_state = kEnvAttack;
+  vc.gain = 0;
+  vc.rate_counter = 0;
+  samples(9);
+  EXPECT_EQ(vc.gain, 96);
+}
+
+TEST_F(DspTest, GainModes) {
+  struct Case {
+    const char* what;
+    uint8_t gain_reg;
+    uint16_t from, to;
+  } cases[] = {
+      {"direct", 0x40, 123, 0x400},
+      {"linear down", 0x9F, 100, 68},
+      {"linear down floor", 0x9F, 20, 0},
+      {"exponential down", 0xBF, 1000, 996},
+      {"linear up", 0xDF, 0x100, 0x120},
+      {"linear up ceiling", 0xDF, 0x7F0, 0x7FF},
+      {"bent up below $600", 0xFF, 0x5F0, 0x610},
+      {"bent up from $600", 0xFF, 0x600, 0x608},
+  };
+  w(0x05, 0x00);  // GAIN in charge
+  DspVoice& vc = dsp->voices[0];
+  for (const Case& c : cases) {
+    w(0x07, c.gain_reg);
+    vc.env_state = kEnvSustain;
+    vc.gain = c.from;
+    samples(1);
+    EXPECT_EQ(vc.gain, c.to) << c.what;
+  }
+  // A GAIN step above $7DF still moves an attack on to decay.
+  w(0x07, 0xDF);
+  vc.env_state = kEnvAttack;
+  vc.gain = 0x7D0;
+  samples(1);
+  EXPECT_EQ(vc.env_state, kEnvDecay);
+}
+
+// ---------------------------------------------------------------- pitch modulation and noise
+
+TEST_F(DspTest, PitchModulationFollowsThePreviousVoice) {
+  // Voice 0 plays the (constant) noise value at full gain: output -16256.
+  w(0x3D, 0x01);
+  w(0x05, 0x00);
+  w(0x07, 0x7F);
+  w(0x03, 0x10);
+  w(0x13, 0x10);  // voice 1 pitch $1000
+  w(0x2D, 0x03);  // PMON on voices 0 (ignored) and 1
+  samples(1);
+  EXPECT_EQ(dsp->voices[0].sample_out, -16256);
+  EXPECT_EQ(dsp->voices[0].pitch_counter, 0x1000);
+  // ((-16256 >> 4) + $400) x $1000 >> 10 = 32
+  EXPECT_EQ(dsp->voices[1].pitch_counter, 32);
+  w(0x2D, 0x00);
+  samples(1);
+  EXPECT_EQ(dsp->voices[1].pitch_counter, 32 + 0x1000);
+}
+
+TEST_F(DspTest, NoiseIsA15BitSequenceOfFullPeriod) {
+  w(0x6C, 0x20 | 31);  // noise every sample
+  const int16_t start = dsp->noise_sample;
+  EXPECT_EQ(start, -16384);
+  int period = 0;
+  bool in_range = true;
+  do {
+    samples(1);
+    period++;
+    in_range = in_range && dsp->noise_sample >= -16384 && dsp->noise_sample <= 16383;
+  } while (dsp->noise_sample != start && period < 70000);
+  EXPECT_EQ(period, 32767);
+  EXPECT_TRUE(in_range);
+
+  w(0x6C, 0x20 | 30);  // period 2
+  int16_t before = dsp->noise_sample;
+  samples(1);
+  EXPECT_EQ(dsp->noise_sample, before);
+  samples(1);
+  EXPECT_NE(dsp->noise_sample, before);
+}
+
+// ---------------------------------------------------------------- echo
+
+TEST_F(DspTest, EchoReadFirAndVolume) {
+  w(0x6D, 0x80);  // ESA $8000
+  w(0x7D, 0x00);  // EDL 0: a single sample
+  w(0x7F, 64);    // C7 = unity
+  w(0x2C, 64);
+  w(0x3C, 64);
+  put16(0x8000, 0x2000);
+  put16(0x8002, 0x1000);
+  samples(1);
+  EXPECT_EQ(last().left, 2048);  // (8192 >> 1) x 64/64, x 64/128
+  EXPECT_EQ(last().right, 1024);
+  EXPECT_EQ(dsp->echo_length, 1);
+  EXPECT_EQ(ram[0x8000], 0x00);  // FLG bit 5 set: read, never written
+  EXPECT_EQ(ram[0x8001], 0x20);
+
+  w(0x6C, 0x60);  // muted: nothing comes out
+  samples(1);
+  EXPECT_EQ(last().left, 0);
+}
+
+TEST_F(DspTest, FirTapsRunOldestFirst) {
+  w(0x6D, 0x80);
+  w(0x7D, 0x01);  // 512 samples
+  w(0x2C, 64);
+  put16(0x8000, 0x2000);  // an impulse at the first echo sample
+  for (int tap : {0, 7}) {
+    for (int k = 0; k < 8; k++) w(uint8_t(k << 4 | 0x0F), k == tap ? 64 : 0);
+    dsp->echo_index = 0;
+    dsp->echo_remain = dsp->echo_length;
+    dsp->fir_index = 0;
+    memset(dsp->fir_hist_l, 0, sizeof(dsp->fir_hist_l));
+    std::vector<int> out;
+    for (int n = 0; n < 10; n++) {
+      samples(1);
+      out.push_back(last().left);
+    }
+    const int at = tap == 7 ? 0 : 7;  // C7 weighs the newest sample, C0 the oldest
+    for (int n = 0; n < 10; n++) EXPECT_EQ(out[n], n == at ? 2048 : 0) << "tap " << tap << " sample " << n;
+  }
+  EXPECT_EQ(dsp->echo_length, 512);
+  w(0x7D, 0x0F);
+  EXPECT_EQ(dsp->echo_length, 7680);
+}
+
+TEST_F(DspTest, EchoFeedbackAndVoiceInput) {
+  w(0x6C, 0x00);  // echo writes on
+  w(0x6D, 0x80);
+  w(0x7D, 0x00);
+  w(0x7F, 64);
+  w(0x0D, 64);  // EFB 0.5
+  put16(0x8000, 0x4000);
+  samples(1);
+  EXPECT_EQ(ram[0x8000] | ram[0x8001] << 8, 4096);  // (16384 >> 1) x 64 >> 7
+  samples(1);
+  EXPECT_EQ(ram[0x8000] | ram[0x8001] << 8, 1024);
+  w(0x0D, 0xC0);  // EFB -0.5
+  put16(0x8000, 0x4000);
+  samples(1);
+  EXPECT_EQ(ram[0x8000] | ram[0x8001] << 8, 0xF000);
+
+  // An echo-enabled voice feeds the buffer with its volume; bit 0 is cleared.
+  w(0x0D, 0);
+  w(0x7F, 0);
+  w(0x3D, 0x01);  // voice 0 plays the noise value -16384 x $7F0 >> 11 = -16256
+  w(0x05, 0x00);
+  w(0x07, 0x7F);
+  w(0x00, 0x20);  // VOL(L) 32: -8128
+  w(0x01, 0x41);  // VOL(R) 65: -16510 -> written $BF82
+  w(0x4D, 0x01);
+  samples(1);
+  EXPECT_EQ(ram[0x8000] | ram[0x8001] << 8, uint16_t(-8128));
+  EXPECT_EQ(ram[0x8002] | ram[0x8003] << 8, uint16_t(-16510 & ~1));
+}
+
+// ---------------------------------------------------------------- output ring
+
+TEST_F(DspTest, RingDropsWhenFullAndDrains) {
+  samples(kDspRingFrames + 10);
+  EXPECT_EQ(dsp_available(dsp), kDspRingFrames);
+  EXPECT_EQ(dsp->ring_write, kDspRingFrames);
+  dsp_advance(dsp, 100);
+  EXPECT_EQ(dsp_available(dsp), kDspRingFrames - 100);
+  dsp_advance(dsp, 1u << 20);  // never more than available
+  EXPECT_EQ(dsp_available(dsp), 0u);
+  dsp_advance(dsp, 5);
+  EXPECT_EQ(dsp->ring_read, dsp->ring_write);
+
+  samples(50);
+  int16_t buf[2 * 64];
+  EXPECT_EQ(dsp_getSamples(dsp, buf, 64), 50);
+  EXPECT_EQ(dsp_getSamples(dsp, buf, 0), 0);
+  samples(30);
+  EXPECT_EQ(dsp_trimSamples(dsp, 10), 20u);
+  EXPECT_EQ(dsp_available(dsp), 10u);
+  EXPECT_EQ(dsp_trimSamples(dsp, 10), 0u);
+}
+
+TEST_F(DspTest, RingCountersWrapAround) {
+  // Distinct frames from the echo path: a ramp in a 512-sample buffer.
+  w(0x6D, 0x80);
+  w(0x7D, 0x01);
+  w(0x7F, 64);
+  w(0x2C, 127);
+  for (int i = 0; i < 512; i++) put16(uint16_t(0x8000 + i * 4), uint16_t(i * 8));
+  dsp->echo_remain = dsp->echo_length;
+  dsp->ring_write = dsp->ring_read = 0xFFFFFFF0u;
+  samples(40);
+  EXPECT_EQ(dsp_available(dsp), 40u);
+  EXPECT_EQ(dsp->ring_write, 40u - 16u);
+  int16_t l, r, prev = -1;
+  for (uint32_t i = 0; i < 40; i++) {
+    dsp_peek(dsp, i, &l, &r);
+    EXPECT_GT(l, prev) << i;  // in production order across the wrap
+    prev = l;
+  }
+  // Run-ahead rewinds: never behind the read counter.
+  dsp_output_ring_set_write(dsp, 0xFFFFFFF8u);
+  EXPECT_EQ(dsp_available(dsp), 8u);
+  dsp_output_ring_set_write(dsp, 0xFFFFFF00u);
+  EXPECT_EQ(dsp->ring_write, dsp->ring_read);
+  EXPECT_EQ(dsp_output_ring_write(nullptr), 0u);
+}
+
+TEST_F(DspTest, RingSaveAndRestore) {
+  samples(77);
+  dsp_advance(dsp, 7);
+  std::vector<uint8_t> buf(kDspRingSaveBytes);
+  dsp_output_ring_save(dsp, buf.data());
+  uint32_t w_at, r_at;
+  memcpy(&w_at, &buf[32768], 4);
+  memcpy(&r_at, &buf[32772], 4);
+  EXPECT_EQ(w_at, 77u);
+  EXPECT_EQ(r_at, 7u);
+  samples(100);
+  dsp_advance(dsp, 50);
+  dsp_output_ring_restore(dsp, buf.data());
+  EXPECT_EQ(dsp_available(dsp), 70u);
+  dsp_output_ring_restore(dsp, nullptr);
+  dsp_output_ring_save(nullptr, buf.data());
+}
+
+// ---------------------------------------------------------------- snapshots
+
+TEST_F(DspTest, SnapshotLayout) {
+  w(0x4C, 0x01);
+  w(0x12, 0x34);  // voice 1 P(L)
+  samples(3);
+  StateStream measure = StateStreamMemory(nullptr, 0, true);
+  dsp_saveload(dsp, &measure);
+  ASSERT_EQ(measure.pos, kDspSaveBytes);
+  std::vector<uint8_t> buf(kDspSaveBytes);
+  StateStream ss = StateStreamMemory(buf.data(), buf.size(), true);
+  dsp_saveload(dsp, &ss);
+  EXPECT_EQ(buf[0x12], 0x34);                 // registers first
+  EXPECT_EQ(buf[128 + 86 + 0], 0x34);         // voice 1 pitch
+  EXPECT_EQ(buf[820], 0);                     // reset flag cleared by FLG $20
+  EXPECT_EQ(buf[884 + 32768], 3);             // ring_write
+  EXPECT_EQ(buf[842], dsp->fir_index);
+
+  std::vector<uint8_t> ram2(65536);
+  Dsp* other = dsp_init(ram2.data());
+  StateStream rs = StateStreamMemory(buf.data(), buf.size(), false);
+  dsp_saveload(other, &rs);
+  ASSERT_FALSE(rs.error);
+  EXPECT_EQ(memcmp(other->regs, dsp->regs, 128), 0);
+  EXPECT_EQ(memcmp(other->voices, dsp->voices, sizeof(dsp->voices)), 0);
+  EXPECT_EQ(other->ring_write, 3u);
+  EXPECT_EQ(other->fir_index, dsp->fir_index);
+  dsp_free(other);
+}
+
+}  // namespace
