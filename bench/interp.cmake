@@ -1,0 +1,1 @@
+cyclovane_bench(interp SOURCES interp_bench.cpp DEPS cyc_runtime_interp cyc_test_asm816)

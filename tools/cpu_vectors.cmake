@@ -1,0 +1,7 @@
+# cpu_vectors <folder>: runs 65816 single-instruction vector files (gzip'ed
+# JSON) through the interpreter and prints the failing cases.
+find_package(ZLIB REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+add_executable(cpu_vectors cpu_vectors.cpp)
+cyclovane_apply_common(cpu_vectors)
+target_link_libraries(cpu_vectors PRIVATE cyc_runtime_interp ZLIB::ZLIB nlohmann_json::nlohmann_json)
