@@ -1,0 +1,6 @@
+# The runtime kit's hot paths: paced bus accesses, block headers, a protocol
+# call and return, dispatch lookups. The doubles library supplies what the kit
+# leaves to other libraries (it comes with the tests).
+if(TARGET cyc_kit_doubles)
+  cyclovane_bench(kit SOURCES kit_bench.cpp DEPS cyc_kit_doubles cyc_runtime_kit)
+endif()

@@ -1,0 +1,142 @@
+// The call protocol of native routines and the shadow call stack.
+//
+// Native routines call each other directly, on the host stack, while the
+// guest stack in work RAM carries the real return addresses. The shadow call
+// stack `RecompStack` (64 frames) mirrors the native call chain: every entry
+// pushes its name and the guest S at entry, every way out of a routine pops
+// exactly its own frame. A return that pops an older routine's return
+// address is resolved against these frames into a skip count that each
+// native caller passes up less one (cpu_resolve_ancestor_skip); a tail jump
+// hands its return context to the target through the tail-call context.
+//
+// The hot operations (push, pop, taking the tail-call context) are inline;
+// the routine kit (recomp_kit.h) strings them together into entries, blocks,
+// calls and returns.
+//
+// Deeper than 64 frames the stack keeps counting without recording: the
+// pops of unrecorded frames consume the count, so the recorded frames stay
+// those of their routines.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+#include "runtime/cpu_state.h"
+#include "runtime/recomp_hw.h"
+
+// ---------------------------------------------------------------- [SECTION] provided elsewhere
+
+// Memory-refresh charge and the frame watchdog, called at the start of every
+// block (defined with the frame API, not in this library). May leave by a
+// non-local jump back into the frame driver.
+void WatchdogCheck();
+
+// Empty hook called at every routine entry with the routine's name.
+inline void cpu_dbg_funcname(const char* name, ...) {}
+
+// ---------------------------------------------------------------- [SECTION] shadow call stack
+
+void recomp_stack_push_slow(const char* name, uint8_t entry_s_valid);
+void recomp_stack_pop_slow();
+
+namespace recomp_stack_detail {
+inline void push(const char* name, uint8_t entry_s_valid) {
+  const int32_t top = g_recomp_stack_top;
+  if (__builtin_expect(top >= kRecompStackMax || g_wlog_push_watch, 0)) return recomp_stack_push_slow(name, entry_s_valid);
+  const uint8_t hrv = g_cpu.host_return_valid;
+  g_recomp_stack[top] = name;
+  g_cpu_entry_s[top] = g_cpu.S;
+  g_cpu_entry_s_valid[top] = entry_s_valid;
+  g_cpu_entry_tailcall[top] = 0;
+  g_cpu_entry_return_frame[top] = hrv == 2 || hrv == 3 ? hrv : 0;
+  g_recomp_stack_top = top + 1;
+  g_last_recomp_func = name;
+}
+inline const char* pop() {
+  const int32_t top = g_recomp_stack_top;
+  if (__builtin_expect(g_recomp_stack_overflow != 0 || top <= 0 || g_wlog_scope_depth == top, 0)) {
+    recomp_stack_pop_slow();
+    return g_last_recomp_func;
+  }
+  g_recomp_stack_top = top - 1;
+  return g_last_recomp_func = top > 1 ? g_recomp_stack[top - 2] : "(none)";
+}
+}  // namespace recomp_stack_detail
+
+// Pushes a frame for a native routine: entry S = S of g_cpu (valid), the
+// return-frame size from host_return_valid (2 or 3, else 0). Sets
+// g_last_recomp_func.
+inline void RecompStackPush(const char* name) { recomp_stack_detail::push(name, 1); }
+// The same for a frame the interpreter bridge runs (entry S not valid).
+inline void RecompStackPushInterpreter(const char* name) { recomp_stack_detail::push(name, 0); }
+// Removes the top frame; returns (and stores in g_last_recomp_func) the new
+// top's name or "(none)".
+inline const char* RecompStackPop() { return recomp_stack_detail::pop(); }
+// The same, on the way into a yield unwind.
+inline const char* RecompStackPopYield() { return recomp_stack_detail::pop(); }
+
+// Empties the stack and disarms the tail-call and interrupt state (the
+// frame watchdog calls it at the start of every frame).
+void recomp_protocol_frame_start();
+
+// ---------------------------------------------------------------- [SECTION] tail-call context and interrupts
+
+bool recomp_take_tailcall_slow(uint16_t* out_s, uint8_t* out_kind);
+
+// With out_s: when a context is armed, hands out its entry S and kind,
+// disarms it, marks the top frame as tail-entered and returns 1; else 0.
+// Without out_s: marks the top frame's entry S not valid and, when a context
+// is armed, hands out only the kind (through out_kind when given) and
+// disarms it.
+inline int cpu_take_tailcall_return_context(uint16_t* out_s, uint8_t* out_kind) {
+  if (out_s && !g_tailcall_context_valid) return 0;
+  return recomp_take_tailcall_slow(out_s, out_kind) ? 1 : 0;
+}
+inline void cpu_tailcall_inherit_return_context(uint16_t entry_s, uint8_t kind) {
+  g_tailcall_entry_s = entry_s;
+  g_tailcall_hrv = kind;
+  g_tailcall_context_valid = 1;
+}
+
+struct CpuTailcallContext {
+  uint8_t valid;
+  uint16_t entry_s;
+  uint8_t kind;
+};
+void cpu_tailcall_context_save(CpuTailcallContext* record);
+void cpu_tailcall_context_restore(const CpuTailcallContext* record);
+
+void cpu_interrupt_context_enter();
+void cpu_interrupt_context_leave();
+bool cpu_interrupt_context_active();
+
+// ---------------------------------------------------------------- [SECTION] skip resolution and abandoned sites
+
+// Skip count for a return whose pulls start at ret_s and so pop the return
+// address of an older routine; -1 when no frame matches.
+int cpu_resolve_ancestor_skip(uint16_t ret_s);
+// The same, matching entry S + frame size against the S after a return.
+int cpu_resolve_post_return_skip(uint16_t s_after);
+
+// Gives up a call or jump that can run nowhere: S as if it had returned, the
+// site recorded. Returns 0.
+RoutineResult cpu_unresolved_abandon_balanced(CpuState* state, uint32_t site, uint16_t entry_s, uint8_t hrv);
+
+// ---------------------------------------------------------------- [SECTION] diagnostics
+
+void RecompStackDump();
+void recomp_dump_frame_array(FILE* stream, uint16_t ret_s);
+void CpuUnresolvedAbandonDumpJson(FILE* stream);
+void RecompStackBalDumpStderr();
+void RecompStackBalDumpJson(FILE* stream);
+int recomp_snap_lookup();
+
+// Totals of the abandoned-site table (diagnostics and tests).
+struct CpuUnresolvedAbandonStats {
+  uint64_t total_hits;
+  int32_t distinct_sites;
+  uint64_t overflowed_hits;
+};
+CpuUnresolvedAbandonStats cpu_unresolved_abandon_stats();
+// Hits recorded for a site, 0 when it is not recorded.
+uint64_t cpu_unresolved_abandon_hits(uint32_t site);
+void cpu_unresolved_abandon_reset();

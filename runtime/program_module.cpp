@@ -1,0 +1,407 @@
+// Dispatch lookups, RAM-routine guards and the program-module registry.
+//
+// Index:
+//   [SECTION] active selection and lookup
+//   [SECTION] RAM-routine guards
+//   [SECTION] dispatch operations
+//   [SECTION] entry reasons and statistics
+//   [SECTION] program modules
+#include "runtime/program_module.h"
+
+#include <cstring>
+
+#include "runtime/interp_bridge.h"
+#include "runtime/recomp_hw.h"
+#include "runtime/sha256.h"
+
+// ---------------------------------------------------------------- [SECTION] active selection and lookup
+
+namespace {
+
+struct Selection {
+  bool selected;  // false: the built-in tables
+  const DispatchEntry* table;
+  uint32_t count;
+  const RamRoutineGuard* guards;
+  uint32_t guard_count;
+};
+Selection s_sel;
+uint64_t s_hits, s_misses;
+
+inline const DispatchEntry* active_table(uint32_t* count) {
+  if (s_sel.selected) {
+    *count = s_sel.table ? s_sel.count : 0;
+    return s_sel.table;
+  }
+  *count = g_dispatch_table_count;
+  return g_dispatch_table;
+}
+
+inline const RamRoutineGuard* active_guards(uint32_t* count) {
+  if (s_sel.selected) {
+    *count = s_sel.guards ? s_sel.guard_count : 0;
+    return s_sel.guards;
+  }
+  *count = g_ram_routine_guard_count;
+  return g_ram_routine_guards;
+}
+
+// Binary search without data-dependent branches: the last row at or below
+// pc24 narrows down by halves (conditional moves), then one comparison.
+const DispatchEntry* find_row(uint32_t pc24) {
+  uint32_t n;
+  const DispatchEntry* base = active_table(&n);
+  if (!n) return nullptr;
+  while (n > 1) {
+    const uint32_t half = n >> 1;
+    base = base[half].pc24 <= pc24 ? base + half : base;
+    n -= half;
+  }
+  return base->pc24 == pc24 ? base : nullptr;
+}
+
+inline int variant_index(const CpuState* s) { return (s->m & 1) << 1 | (s->x & 1); }
+inline bool in_wram_banks(uint32_t pc24) { return (pc24 >> 16) == 0x7E || (pc24 >> 16) == 0x7F; }
+
+// The address of the FastROM mirror row that may serve pc24, or 0 when the
+// rule does not apply.
+uint32_t mirror_of(uint32_t pc24) {
+  const uint8_t bank = uint8_t(pc24 >> 16);
+  const uint16_t offset = uint16_t(pc24);
+  if ((bank & 0x40) || offset < 0x8000) return 0;
+  const uint8_t other = bank ^ 0x80;
+  if (g_recomp_bus.cart) {
+    const uint8_t* a = g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, bank, offset);
+    const uint8_t* b = g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, other, offset);
+    if (!a || a != b) return 0;
+  }
+  return pc24 ^ 0x800000;
+}
+
+bool guard_allows(CpuState* s, uint32_t pc24);
+
+// The usable entry for the live flags at pc24 (guarded), or null.
+RecompFunc usable_direct(CpuState* s, uint32_t pc24, const DispatchEntry** row_out) {
+  const DispatchEntry* row = find_row(pc24);
+  if (row_out) *row_out = row;
+  if (!row) return nullptr;
+  RecompFunc f = row->variant[variant_index(s)];
+  if (f && in_wram_banks(pc24) && !guard_allows(s, pc24)) return nullptr;
+  return f;
+}
+
+// Direct, then through the mirror.
+RecompFunc usable_entry(CpuState* s, uint32_t pc24) {
+  if (RecompFunc f = usable_direct(s, pc24, nullptr)) return f;
+  if (uint32_t m = mirror_of(pc24)) {
+    if (const DispatchEntry* row = find_row(m)) return row->variant[variant_index(s)];
+  }
+  return nullptr;
+}
+
+inline bool handoff_active_here() {
+  return g_dispatch_handoff_depth != 0 && g_dispatch_handoff_depth == s_interp_bridge_depth;
+}
+
+}  // namespace
+
+void cpu_select_program(const DispatchEntry* table, uint32_t count, const RamRoutineGuard* guards,
+                        uint32_t guard_count) {
+  if (!table) {
+    s_sel = Selection{};
+    return;
+  }
+  s_sel = Selection{true, table, count, guards, guard_count};
+}
+
+void cpu_select_interpreted_program() { s_sel = Selection{true, nullptr, 0, nullptr, 0}; }
+
+const DispatchEntry* cpu_dispatch_find_row(uint32_t pc24) { return find_row(pc24 & 0xFFFFFF); }
+
+// ---------------------------------------------------------------- [SECTION] RAM-routine guards
+
+namespace {
+
+constexpr int kGuardTracked = 32;
+struct GuardRefusal {
+  uint32_t address;
+  uint64_t count;
+};
+GuardRefusal s_refusals[kGuardTracked];
+int s_refusal_count;
+
+const RamRoutineGuard* find_guard(uint32_t address) {
+  uint32_t count;
+  const RamRoutineGuard* g = active_guards(&count);
+  uint32_t lo = 0, hi = count;
+  while (lo < hi) {
+    const uint32_t mid = (lo + hi) >> 1;
+    if (g[mid].address < address) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo < count && g[lo].address == address ? &g[lo] : nullptr;
+}
+
+// Refusal count of an address; past 32 addresses they share the first one's.
+uint64_t count_refusal(uint32_t address) {
+  for (int i = 0; i < s_refusal_count; i++)
+    if (s_refusals[i].address == address) return ++s_refusals[i].count;
+  if (s_refusal_count < kGuardTracked) {
+    s_refusals[s_refusal_count++] = GuardRefusal{address, 1};
+    return 1;
+  }
+  return ++s_refusals[0].count;
+}
+
+inline bool power_of_two(uint64_t n) { return n && !(n & (n - 1)); }
+
+uint32_t live_hash(CpuState* s, uint32_t address, uint32_t length, bool through_bus) {
+  const uint8_t bank = uint8_t(address >> 16);
+  uint32_t h = 0x811C9DC5u;
+  for (uint32_t i = 0; i < length; i++) {
+    const uint16_t offset = uint16_t(address + i);  // wraps within the bank
+    const uint8_t b = through_bus ? cpu_read8(s, bank, offset) : g_ram[(bank & 1u) << 16 | offset];
+    h = (h ^ b) * 16777619u;
+  }
+  return h;
+}
+
+bool guard_allows(CpuState* s, uint32_t pc24) {
+  const RamRoutineGuard* g = find_guard(pc24);
+  if (g) {
+    const uint32_t h = live_hash(s, pc24, g->length, true);
+    if (h == g->hash) return true;
+    const uint64_t n = count_refusal(pc24);
+    if (power_of_two(n))
+      std::fprintf(stderr,
+                   "[ram-guard] $%06X live WRAM bytes no longer match the recompiled snapshot (expected FNV %08X, "
+                   "got %08X); running interpreter floor [x%llu]\n",
+                   pc24, g->hash, h, static_cast<unsigned long long>(n));
+    return false;
+  }
+  const uint64_t n = count_refusal(pc24);
+  if (power_of_two(n))
+    std::fprintf(stderr,
+                 "[ram-guard] $%06X has an AOT body but no guard record; refusing to bounce, running interpreter "
+                 "floor [x%llu]\n",
+                 pc24, static_cast<unsigned long long>(n));
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] dispatch operations
+
+int cpu_dispatch_has_entry(CpuState* state, uint32_t pc24) { return usable_entry(state, pc24 & 0xFFFFFF) ? 1 : 0; }
+
+RoutineResult cpu_dispatch_pc_from(CpuState* state, uint32_t pc24, uint16_t s_restore, uint32_t site24) {
+  pc24 &= 0xFFFFFF;
+  const uint8_t bank = uint8_t(pc24 >> 16);
+  const DispatchEntry* row = nullptr;
+  RecompFunc f = usable_direct(state, pc24, &row);
+  if (!f) {
+    if (uint32_t m = mirror_of(pc24)) {
+      if (const DispatchEntry* mrow = find_row(m)) {
+        f = mrow->variant[variant_index(state)];
+        if (!f) {
+          s_misses++;
+          state->PB = bank;
+          state->host_return_valid = 0;
+          if (handoff_active_here()) {
+            g_dispatch_handoff_missed = 1;
+            g_dispatch_handoff_miss_pc24 = pc24;
+            return 0;
+          }
+          return interp_tier_dispatch_popped_return(state, pc24, site24, s_restore);
+        }
+      }
+    }
+  }
+  if (f) {
+    state->PB = bank;
+    state->host_return_valid = 0;
+    s_hits++;
+    return f(state);
+  }
+  s_misses++;
+  if (handoff_active_here()) {
+    g_dispatch_handoff_missed = 1;
+    g_dispatch_handoff_miss_pc24 = pc24;
+    return 0;
+  }
+  if (row) {
+    state->PB = bank;
+    state->host_return_valid = 0;
+    return interp_tier_dispatch_popped_return(state, pc24, site24, s_restore);
+  }
+  state->S = s_restore;
+  state->PB = bank;
+  return 0;
+}
+
+RoutineResult cpu_dispatch_pc(CpuState* state, uint32_t pc24, uint16_t s_restore) {
+  return cpu_dispatch_pc_from(state, pc24, s_restore, 0xFFFFFF);
+}
+
+RoutineResult cpu_dispatch_call_pc(CpuState* state, uint32_t pc24, uint32_t call_site) {
+  const uint16_t ret = uint16_t(call_site + 2);
+  cpu_write8(state, 0, state->S, uint8_t(ret >> 8));
+  state->S--;
+  cpu_write8(state, 0, state->S, uint8_t(ret));
+  state->S--;
+  state->host_return_valid = 2;
+  if (RecompFunc f = usable_entry(state, pc24 & 0xFFFFFF)) {
+    s_hits++;
+    return f(state);
+  }
+  s_misses++;
+  return interp_tier_run_call(state, pc24 & 0xFFFFFF, call_site & 0xFFFFFF);
+}
+
+RoutineResult cpu_dispatch_call_pc_pushed(CpuState* state, uint32_t pc24, uint32_t call_site, uint8_t kind,
+                                          uint32_t* out) {
+  state->host_return_valid = kind;
+  if (RecompFunc f = usable_entry(state, pc24 & 0xFFFFFF)) {
+    s_hits++;
+    return f(state);
+  }
+  s_misses++;
+  return interp_tier_run_call_frame(state, pc24 & 0xFFFFFF, call_site & 0xFFFFFF, kind, out);
+}
+
+RoutineResult cpu_dispatch_pc_paired(CpuState* state, uint32_t pc24, uint8_t kind) {
+  RecompFunc f = usable_entry(state, pc24 & 0xFFFFFF);
+  if (!f) {
+    s_misses++;
+    return 0;
+  }
+  s_hits++;
+  state->host_return_valid = kind;
+  return f(state);
+}
+
+uint8_t cpu_dispatch_inline_arg_bytes(uint32_t pc24) {
+  pc24 &= 0xFFFFFF;
+  if (const DispatchEntry* row = find_row(pc24)) return row->inline_arg_bytes;
+  if (uint32_t m = mirror_of(pc24))
+    if (const DispatchEntry* row = find_row(m)) return row->inline_arg_bytes;
+  return 0;
+}
+
+int cpu_aot_rom_mapping_matches(uint32_t pc24, uint32_t rom_offset, uint32_t n) {
+  const RecompBusBackend& b = g_recomp_bus;
+  if (!b.cart || !b.rom || n < 1 || n > 4 || uint64_t(rom_offset) + n > b.rom_size) return 0;
+  for (uint32_t k = 0; k < n; k++) {
+    const uint32_t a = (pc24 + k) & 0xFFFFFF;
+    if (b.cart_rom_ptr(b.cart, uint8_t(a >> 16), uint16_t(a)) != b.rom + rom_offset + k) return 0;
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------- [SECTION] entry reasons and statistics
+
+const char* cpu_dispatch_entry_reason(uint32_t pc24, int variant_index) {
+  pc24 &= 0xFFFFFF;
+  const DispatchEntry* row = find_row(pc24);
+  if (!row) {
+    const uint8_t bank = uint8_t(pc24 >> 16);
+    if (!(bank & 0x40) && (pc24 & 0xFFFF) >= 0x8000) {
+      bool same_rom = true;
+      if (g_recomp_bus.cart) {
+        const uint8_t* a = g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, bank, uint16_t(pc24));
+        const uint8_t* b = g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, bank ^ 0x80, uint16_t(pc24));
+        same_rom = a && a == b;
+      }
+      if (same_rom) row = find_row(pc24 ^ 0x800000);
+    }
+  }
+  if (!row) return "missing_entry";
+  if (variant_index < 0 || variant_index > 3 || !row->variant[variant_index]) return "missing_exact_variant";
+  if (!in_wram_banks(pc24)) return "compiled_entry_available_check_policy";
+  if (const RamRoutineGuard* g = find_guard(pc24))
+    return live_hash(nullptr, pc24, g->length, false) == g->hash ? "compiled_entry_available_check_policy"
+                                                                 : "ram_guard_mismatch";
+  return "ram_guard_missing";
+}
+
+void cpu_dispatch_found_totals(uint64_t* out_hits, uint64_t* out_misses) {
+  if (out_hits) *out_hits = s_hits;
+  if (out_misses) *out_misses = s_misses;
+}
+
+void cpu_dispatch_reset_stats() {
+  s_hits = s_misses = 0;
+  s_refusal_count = 0;
+}
+
+int cpu_dispatch_log_count() { return 0; }
+const void* cpu_dispatch_log_at(int) { return nullptr; }
+
+void CpuDispatchLogDumpJson(FILE* stream) {
+  std::fprintf(stream, "  \"dispatch_log\": {\"disabled\":true,\"total\":0,\"shown\":0,\"events\":[]},\n");
+}
+
+// ---------------------------------------------------------------- [SECTION] program modules
+
+namespace {
+const ProgramModule* s_modules[kProgramModuleMax];
+uint32_t s_module_count;
+const ProgramModule* s_active_module;
+}  // namespace
+
+int snes_program_module_register(const ProgramModule* module) {
+  if (!module || !module->id || !*module->id) {
+    std::fprintf(stderr, "[program-module] refusing a module with no id\n");
+    return 0;
+  }
+  if (snes_program_module_find(module->id)) {
+    std::fprintf(stderr,
+                 "[program-module] duplicate module id '%s' -- two generated trees claim the same identity; the "
+                 "second is ignored\n",
+                 module->id);
+    return 0;
+  }
+  if (s_module_count >= kProgramModuleMax) {
+    std::fprintf(stderr, "[program-module] registry full (%u); module '%s' dropped\n", s_module_count, module->id);
+    return 0;
+  }
+  s_modules[s_module_count++] = module;
+  return 1;
+}
+
+uint32_t snes_program_module_count() { return s_module_count; }
+
+const ProgramModule* snes_program_module_at(uint32_t index) {
+  return index < s_module_count ? s_modules[index] : nullptr;
+}
+
+const ProgramModule* snes_program_module_find(const char* id) {
+  if (!id) return nullptr;
+  for (uint32_t i = 0; i < s_module_count; i++)
+    if (std::strcmp(s_modules[i]->id, id) == 0) return s_modules[i];
+  return nullptr;
+}
+
+int snes_program_module_rom_matches(const ProgramModule* module, const uint8_t* data, size_t size) {
+  if (!module || !data || !size) return 0;
+  if (module->rom_size && module->rom_size != size) return 0;
+  uint8_t digest[32];
+  sha256_compute(data, size, digest);
+  return std::memcmp(digest, module->rom_sha256, 32) == 0 ? 1 : 0;
+}
+
+void snes_program_module_select(const ProgramModule* module) {
+  s_active_module = module;
+  // A module's table is selected even when it is empty: then everything runs
+  // in the interpreter.
+  if (module) s_sel = Selection{true, module->dispatch_table, module->dispatch_count, module->guards, module->guard_count};
+  else s_sel = Selection{};
+}
+
+const ProgramModule* snes_program_module_active() { return s_active_module; }
+
+void snes_program_module_reset_registry() {
+  s_module_count = 0;
+  s_active_module = nullptr;
+  cpu_select_program(nullptr, 0, nullptr, 0);
+}

@@ -1,0 +1,110 @@
+// The dispatch table, program modules and RAM-routine guards.
+//
+// A dispatch table maps every 24-bit guest address at which native code can
+// be entered to its entries for the four m/x combinations. The runtime
+// consults it whenever control reaches an address by any way other than a
+// direct native call: the interpreter meeting a compiled entry, a return to
+// an address the returning routine did not expect, a vector, a resume
+// address. Rows are sorted by address; lookups are binary searches. An
+// address in a ROM bank may also use the row of its FastROM mirror (bank
+// XOR $80) when the cartridge maps both to the same ROM byte.
+//
+// A program module is one registered body of native code with its own table
+// and ROM identity (at most 16); selecting one makes its tables the active
+// ones, selecting none returns to the built-in table. Routines that the game
+// copies into work RAM are guarded: unless the bytes in RAM still hash to
+// the value the code was made from, the entry is refused and the
+// interpreter runs the routine.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "runtime/cpu_state.h"
+
+// ---------------------------------------------------------------- [SECTION] records
+
+struct DispatchEntry {
+  uint32_t pc24;
+  RecompFunc variant[4];     // by (m << 1) | x: M0X0, M0X1, M1X0, M1X1; null = none
+  uint8_t inline_arg_bytes;  // argument bytes the game places right after a call
+};
+
+struct RamRoutineGuard {
+  uint32_t address;  // 24-bit work-RAM address ($7E/$7F)
+  uint32_t length;
+  uint32_t hash;     // FNV-1a of the bytes the routine was made from
+};
+
+struct ProgramModule {
+  const char* id;
+  const char* note;  // a second text that nothing reads
+  const DispatchEntry* dispatch_table;
+  uint32_t dispatch_count;
+  const RamRoutineGuard* guards;
+  uint32_t guard_count;
+  uint32_t rom_size;  // 0 accepts any size
+  uint8_t rom_sha256[32];
+  const char* program_digest;  // 64 hexadecimal digits
+  const char* build_digest;
+};
+
+constexpr int kProgramModuleMax = 16;
+
+// The built-in tables (defined by the native game code).
+extern const DispatchEntry g_dispatch_table[];
+extern const uint32_t g_dispatch_table_count;
+extern const RamRoutineGuard g_ram_routine_guards[];
+extern const uint32_t g_ram_routine_guard_count;
+
+// FNV-1a (basis $811C9DC5, prime 16777619).
+inline uint32_t recomp_fnv1a(const uint8_t* data, size_t size) {
+  uint32_t h = 0x811C9DC5u;
+  for (size_t i = 0; i < size; i++) h = (h ^ data[i]) * 16777619u;
+  return h;
+}
+
+// ---------------------------------------------------------------- [SECTION] program modules
+
+int snes_program_module_register(const ProgramModule* module);
+uint32_t snes_program_module_count();
+const ProgramModule* snes_program_module_at(uint32_t index);
+const ProgramModule* snes_program_module_find(const char* id);
+int snes_program_module_rom_matches(const ProgramModule* module, const uint8_t* data, size_t size);
+void snes_program_module_select(const ProgramModule* module);
+const ProgramModule* snes_program_module_active();
+// Empties the registry and the selection (tests).
+void snes_program_module_reset_registry();
+
+void cpu_select_program(const DispatchEntry* table, uint32_t count, const RamRoutineGuard* guards,
+                        uint32_t guard_count);
+void cpu_select_interpreted_program();
+
+// ---------------------------------------------------------------- [SECTION] dispatch
+
+// 1 when a usable entry exists for the live m and x, directly or through the
+// FastROM mirror.
+int cpu_dispatch_has_entry(CpuState* state, uint32_t pc24);
+// Continues the guest at pc24: natively when it is an entry, in the
+// interpreter when the table knows the address without a usable variant, as
+// a plain return (S = s_restore) when it does not know it at all.
+RoutineResult cpu_dispatch_pc_from(CpuState* state, uint32_t pc24, uint16_t s_restore, uint32_t site24);
+RoutineResult cpu_dispatch_pc(CpuState* state, uint32_t pc24, uint16_t s_restore);
+RoutineResult cpu_dispatch_call_pc(CpuState* state, uint32_t pc24, uint32_t call_site);
+RoutineResult cpu_dispatch_call_pc_pushed(CpuState* state, uint32_t pc24, uint32_t call_site, uint8_t kind,
+                                          uint32_t* out);
+RoutineResult cpu_dispatch_pc_paired(CpuState* state, uint32_t pc24, uint8_t kind);
+uint8_t cpu_dispatch_inline_arg_bytes(uint32_t pc24);
+// Why an address has or lacks a usable entry (coverage reports).
+const char* cpu_dispatch_entry_reason(uint32_t pc24, int variant_index);
+void cpu_dispatch_found_totals(uint64_t* out_hits, uint64_t* out_misses);
+int cpu_dispatch_log_count();
+const void* cpu_dispatch_log_at(int index);
+void CpuDispatchLogDumpJson(FILE* stream);
+int cpu_aot_rom_mapping_matches(uint32_t pc24, uint32_t rom_offset, uint32_t n);
+
+// The row for an address in the active table (no mirror, no variant test);
+// null when there is none.
+const DispatchEntry* cpu_dispatch_find_row(uint32_t pc24);
+// Resets the hit and miss counters and the guard refusal counts (tests).
+void cpu_dispatch_reset_stats();

@@ -1,0 +1,525 @@
+// The full paths of the bus (everything that is not a plain work-RAM access)
+// and its diagnostics.
+//
+// Index:
+//   [SECTION] seam and state
+//   [SECTION] diagnostic switches
+//   [SECTION] regions: access time and save RAM
+//   [SECTION] reads
+//   [SECTION] writes
+//   [SECTION] paced forms
+//   [SECTION] write logs
+//   [SECTION] machine helpers
+#include "runtime/recomp_hw.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// ---------------------------------------------------------------- [SECTION] seam and state
+
+namespace {
+uint32_t s_bus_addr_sink;  // where accesses are noted while no cartridge listens
+uint8_t null_cart_read(void*, uint8_t, uint16_t) { return 0; }
+void null_cart_write(void*, uint8_t, uint16_t, uint8_t) {}
+const uint8_t* null_cart_rom_ptr(void*, uint8_t, uint16_t) { return nullptr; }
+}  // namespace
+
+RecompBusBackend g_recomp_bus = {nullptr, nullptr, kBoardNone, &s_bus_addr_sink, null_cart_read,
+                                 null_cart_write, null_cart_rom_ptr, nullptr, 0, nullptr, nullptr, nullptr};
+uint8_t g_bus_flags = kBusDiagUnread;
+StageWindowStoreHook g_stage_window_store_hook;
+
+void cpu_bus_connect(const RecompBusBackend* backend) {
+  RecompBusBackend b{};
+  if (backend) b = *backend;
+  if (!b.cart) b.board = kBoardNone;
+  if (!b.cpu_bus_addr) b.cpu_bus_addr = &s_bus_addr_sink;
+  if (!b.cart_read) b.cart_read = null_cart_read;
+  if (!b.cart_write) b.cart_write = null_cart_write;
+  if (!b.cart_rom_ptr) b.cart_rom_ptr = null_cart_rom_ptr;
+  g_recomp_bus = b;
+}
+
+void cpu_set_stage_window_store_hook(StageWindowStoreHook fn) {
+  g_stage_window_store_hook = fn;
+  if (fn) g_bus_flags |= kBusStageHook;
+  else g_bus_flags &= uint8_t(~kBusStageHook);
+}
+
+// ---------------------------------------------------------------- [SECTION] diagnostic switches
+
+namespace {
+
+const char* env_value(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
+}
+
+struct WriteLogScope {
+  FILE* file;
+  char prefix[80];
+  int max_calls;
+  int scopes_written;
+  bool open;
+  bool wrote;
+  uint16_t a, x, y;
+  uint8_t m, xf, db, pb;
+  char name[80];
+};
+WriteLogScope s_wlog;
+
+struct AddrLog {
+  FILE* file;
+  uint16_t lo, hi;
+  bool state;
+  uint64_t cap, lines;
+  bool halt;
+  uint32_t halt_offset;
+  uint8_t halt_min;
+};
+AddrLog s_wlog_addr;
+
+void diag_read() {
+  g_bus_flags &= uint8_t(~(kBusDiagUnread | kBusPaceLog | kBusWlogAddr));
+  if (env_value("VELKOR_PACELOG")) g_bus_flags |= kBusPaceLog;
+
+  if (const char* path = env_value("VELKOR_WLOG"); path && !s_wlog.file) {
+    s_wlog.file = std::fopen(path, "w");
+    if (!s_wlog.file) std::fprintf(stderr, "[wlog] cannot open %s\n", path);
+  }
+  const char* prefix = env_value("VELKOR_WLOG_FUNC_PREFIX");
+  std::snprintf(s_wlog.prefix, sizeof s_wlog.prefix, "%s", prefix ? prefix : "vram_payload_handler_M");
+  const char* max_calls = env_value("VELKOR_WLOG_MAXCALLS");
+  s_wlog.max_calls = max_calls ? std::atoi(max_calls) : 3;
+
+  if (const char* setting = env_value("VELKOR_WLOG_ADDR"); setting && !s_wlog_addr.file) {
+    unsigned lo = 0, hi = 0;
+    char path[512] = {};
+    if (std::sscanf(setting, "%x:%x:%511[^\n]", &lo, &hi, path) == 3) {
+      s_wlog_addr.file = std::fopen(path, "w");
+      if (s_wlog_addr.file) std::setvbuf(s_wlog_addr.file, nullptr, _IONBF, 0);
+      else std::fprintf(stderr, "[wlog_addr] cannot open %s\n", path);
+      s_wlog_addr.lo = uint16_t(lo);
+      s_wlog_addr.hi = uint16_t(hi);
+    } else {
+      std::fprintf(stderr, "[wlog_addr] VELKOR_WLOG_ADDR wants lo:hi:path, got '%s'\n", setting);
+    }
+  }
+  if (s_wlog_addr.file) {
+    g_bus_flags |= kBusWlogAddr;
+    s_wlog_addr.state = env_value("VELKOR_WLOG_STATE") != nullptr;
+    const char* cap = env_value("VELKOR_WLOG_ADDR_CAP");
+    s_wlog_addr.cap = cap ? std::strtoull(cap, nullptr, 10) : 2000000;
+    unsigned off = 0, min = 0;
+    const char* halt = env_value("VELKOR_WLOG_ADDR_HALT");
+    s_wlog_addr.halt = halt && std::sscanf(halt, "%x:%x", &off, &min) == 2;
+    s_wlog_addr.halt_offset = off;
+    s_wlog_addr.halt_min = uint8_t(min);
+  }
+}
+
+inline void diag_check() {
+  if (__builtin_expect(g_bus_flags & kBusDiagUnread, 0)) diag_read();
+}
+
+}  // namespace
+
+void recomp_hw_reset_diagnostics() {
+  if (s_wlog.file) std::fclose(s_wlog.file);
+  if (s_wlog_addr.file) std::fclose(s_wlog_addr.file);
+  s_wlog = WriteLogScope{};
+  s_wlog_addr = AddrLog{};
+  g_bus_flags = uint8_t((g_bus_flags & kBusStageHook) | kBusDiagUnread);
+  g_wlog_push_watch = 1;
+  g_wlog_scope_depth = 0;
+}
+
+// ---------------------------------------------------------------- [SECTION] regions: access time and save RAM
+
+namespace {
+inline uint32_t region_speed(uint8_t bank, uint16_t offset) {
+  if (bank & 0x40) return (bank & 0x80) && g_memsel ? 6 : 8;  // $40-$7F 8; $C0-$FF by MEMSEL
+  if (offset & 0x8000) return (bank & 0x80) && g_memsel ? 6 : 8;
+  if (offset < 0x2000) return 8;
+  if (offset < 0x4000) return 6;
+  if (offset < 0x4200) return 12;
+  if (offset < 0x6000) return 6;
+  return 8;
+}
+
+inline bool system_bank(uint8_t bank) { return !(bank & 0x40); }
+inline bool in_6000_window(uint16_t offset) { return offset >= 0x6000 && offset < 0x8000; }
+
+inline void count_register_access(uint16_t offset) {
+  g_main_cpu_cycles_estimate += 256;
+  if (offset >= 0x2140 && offset < 0x2180) g_apu_pace_cycles_estimate += 256;
+}
+
+// The cartridge answers this address itself (coprocessor windows and boards
+// that map everything).
+inline bool cart_owns(uint8_t bank, uint16_t offset) {
+  if (!g_recomp_bus.cart) return false;
+  switch (g_recomp_bus.board) {
+    case kBoardSuperFx:
+    case kBoardSa1: return true;
+    case kBoardCx4: return system_bank(bank) && in_6000_window(offset);
+    case kBoardDsp1:
+    case kBoardDsp1HiRom: return in_6000_window(offset) && (bank & 0x60) == 0;
+    default: return false;
+  }
+}
+// A window (not a whole-board mapping) whose word access at $7FFF takes its
+// high byte from $8000 through the plain bus.
+inline bool cart_window(void) {
+  return g_recomp_bus.board != kBoardSuperFx && g_recomp_bus.board != kBoardSa1;
+}
+inline bool lorom_open_bus(uint8_t bank, uint16_t offset) {
+  return g_recomp_bus.cart && g_recomp_bus.board == kBoardLoRom && system_bank(bank) && in_6000_window(offset);
+}
+}  // namespace
+
+uint32_t cpu_region_speed(uint32_t address24) { return region_speed(uint8_t(address24 >> 16), uint16_t(address24)); }
+
+int32_t cpu_sram_offset(uint8_t bank, uint16_t offset) {
+  if (!g_sram || !g_sram_size || !g_recomp_bus.snes || !g_recomp_bus.cart) return -1;
+  const uint32_t mask = g_sram_size - 1;
+  switch (g_recomp_bus.board) {
+    case kBoardLoRom:
+      if ((bank & 0x7F) >= 0x70 && (bank & 0x7F) <= 0x7D && offset < 0x8000)
+        return int32_t(((uint32_t(bank & 0x0F) << 15) | offset) & mask);
+      return -1;
+    case kBoardHiRom:
+      if (system_bank(bank) && in_6000_window(offset))
+        return int32_t(((uint32_t(bank & 0x3F) << 13) | (offset & 0x1FFF)) & mask);
+      return -1;
+    case kBoardDsp1:
+    case kBoardDsp1HiRom:
+      if ((bank & 0x60) == 0x20 && in_6000_window(offset)) return int32_t(offset & 0x1FFF & mask);
+      return -1;
+    default: return -1;
+  }
+}
+
+// ---------------------------------------------------------------- [SECTION] reads
+
+namespace {
+// One byte as the bus reads it, after the cartridge has been noted; sets
+// open_bus.
+uint8_t read_byte(CpuState* s, uint8_t bank, uint16_t offset) {
+  if ((bank & 0xFE) == 0x7E) return s->open_bus = s->ram[(bank & 1) << 16 | offset];
+  if (system_bank(bank) && offset < 0x2000) return s->open_bus = s->ram[offset];
+  if (system_bank(bank) && offset < 0x6000) {
+    count_register_access(offset);
+    return s->open_bus = ReadRegOpenBus(offset, s->open_bus);
+  }
+  if (cart_owns(bank, offset)) return s->open_bus = g_recomp_bus.cart_read(g_recomp_bus.cart, bank, offset);
+  if (int32_t so = cpu_sram_offset(bank, offset); so >= 0) return s->open_bus = g_sram[so];
+  if (lorom_open_bus(bank, offset)) return s->open_bus;
+  return s->open_bus = *RomPtr(uint32_t(bank) << 16 | offset);
+}
+
+// The byte after a ROM byte, guarded against the end of the image.
+uint8_t rom_next(const uint8_t* p, uint8_t bank, uint16_t offset) {
+  const uint8_t* rom = g_recomp_bus.rom;
+  if (rom && p >= rom && p + 1 >= rom + g_recomp_bus.rom_size)
+    return *RomPtr(uint32_t(bank) << 16 | uint16_t(offset + 1));
+  return p[1];
+}
+}  // namespace
+
+uint8_t cpu_read8_full(CpuState* s, uint8_t bank, uint16_t offset) {
+  diag_check();
+  recomp_bus_detail::note(bank, offset);
+  return read_byte(s, bank, offset);
+}
+
+uint16_t cpu_read16_full(CpuState* s, uint8_t bank, uint16_t offset) {
+  diag_check();
+  recomp_bus_detail::note(bank, offset);
+  const uint16_t next = uint16_t(offset + 1);
+  uint8_t lo, hi;
+  if ((bank & 0xFE) == 0x7E) {
+    const uint32_t base = uint32_t(bank & 1) << 16;
+    lo = s->ram[base | offset];
+    hi = s->ram[base | next];
+  } else if (system_bank(bank) && offset < 0x2000) {
+    lo = s->ram[offset];
+    hi = offset == 0x1FFF ? cpu_read8(s, bank, 0x2000) : s->ram[next];
+  } else if (system_bank(bank) && offset < 0x6000) {
+    count_register_access(offset);
+    if (offset >= 0x2140 && offset < 0x2180) {
+      const uint16_t v = ReadRegWord(offset);
+      s->open_bus = uint8_t(v >> 8);
+      return v;
+    }
+    lo = s->open_bus = ReadRegOpenBus(offset, s->open_bus);
+    hi = ReadRegOpenBus(next, lo);
+  } else if (cart_owns(bank, offset)) {
+    lo = g_recomp_bus.cart_read(g_recomp_bus.cart, bank, offset);
+    hi = cart_window() && offset == 0x7FFF ? cpu_read8(s, bank, 0x8000)
+                                           : g_recomp_bus.cart_read(g_recomp_bus.cart, bank, next);
+  } else if (int32_t so = cpu_sram_offset(bank, offset); so >= 0) {
+    lo = g_sram[so];
+    const int32_t so2 = cpu_sram_offset(bank, next);
+    hi = so2 >= 0 ? g_sram[so2] : cpu_read8(s, bank, next);
+  } else if (lorom_open_bus(bank, offset)) {
+    lo = cpu_read8(s, bank, offset);
+    hi = cpu_read8(s, bank, next);
+  } else {
+    const uint8_t* p = RomPtr(uint32_t(bank) << 16 | offset);
+    lo = p[0];
+    hi = rom_next(p, bank, offset);
+  }
+  s->open_bus = hi;
+  return uint16_t(lo | hi << 8);
+}
+
+// ---------------------------------------------------------------- [SECTION] writes
+
+namespace {
+void write_logs(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value, int width);
+
+inline void stage_hook_byte(uint16_t offset) {
+  if (g_stage_window_store_hook && offset >= 0x1E72 && offset <= 0x1E79)
+    g_stage_window_store_hook(offset, g_interp_wlog_pc24);
+}
+inline void stage_hook_word(uint16_t offset) {
+  if (g_stage_window_store_hook && offset >= 0x1E71 && offset <= 0x1E79)
+    g_stage_window_store_hook(offset == 0x1E74 || offset == 0x1E78 ? offset + 1u : offset, g_interp_wlog_pc24);
+}
+}  // namespace
+
+void cpu_write8_full(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
+  diag_check();
+  recomp_bus_detail::note(bank, offset);
+  s->open_bus = value;
+  if (g_bus_flags & (kBusWlogScope | kBusWlogAddr)) write_logs(s, bank, offset, value, 1);
+  if (bank == 0x7F) {
+    const uint32_t i = 0x10000u | offset;
+    const uint8_t old = s->ram[i];
+    s->ram[i] = value;
+    debug_on_wram_write_byte(i, old, value);
+  } else if (bank == 0x7E || (system_bank(bank) && offset < 0x2000)) {
+    const uint8_t old = s->ram[offset];
+    s->ram[offset] = value;
+    stage_hook_byte(offset);
+    debug_on_wram_write_byte(offset, old, value);
+  } else if (system_bank(bank) && offset < 0x6000) {
+    count_register_access(offset);
+    WriteReg(offset, value);
+  } else if (cart_owns(bank, offset)) {
+    g_recomp_bus.cart_write(g_recomp_bus.cart, bank, offset, value);
+  } else if (int32_t so = cpu_sram_offset(bank, offset); so >= 0) {
+    g_sram[so] = value;
+  }  // ROM and unmapped space: dropped
+}
+
+void cpu_write16_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  diag_check();
+  recomp_bus_detail::note(bank, offset);
+  const uint8_t lo = uint8_t(value), hi = uint8_t(value >> 8);
+  const uint16_t next = uint16_t(offset + 1);
+  s->open_bus = lo;
+  if (g_bus_flags & (kBusWlogScope | kBusWlogAddr)) write_logs(s, bank, offset, value, 2);
+  const bool low_ram = system_bank(bank) && offset < 0x2000;
+  if ((bank & 0xFE) == 0x7E || low_ram) {
+    if (offset == 0xFFFF) {  // banks $7E/$7F: the word wraps within the bank
+      cpu_write8(s, bank, 0xFFFF, lo);
+      cpu_write8(s, bank, 0x0000, hi);
+    } else if (low_ram && offset == 0x1FFF) {  // the high byte is a register
+      cpu_write8(s, bank, 0x1FFF, lo);
+      cpu_write8(s, bank, 0x2000, hi);
+    } else {
+      const uint32_t i = (bank == 0x7F ? 0x10000u : 0u) | offset;
+      const uint16_t old = uint16_t(s->ram[i] | s->ram[i + 1] << 8);
+      s->ram[i] = lo;
+      s->ram[i + 1] = hi;
+      if (bank != 0x7F) stage_hook_word(offset);
+      debug_on_wram_write_word(i, old, value);
+    }
+  } else if (system_bank(bank) && offset < 0x6000) {
+    count_register_access(offset);
+    WriteRegWord(offset, value);
+  } else if (cart_owns(bank, offset)) {
+    g_recomp_bus.cart_write(g_recomp_bus.cart, bank, offset, lo);
+    if (cart_window() && offset == 0x7FFF) cpu_write8(s, bank, 0x8000, hi);
+    else g_recomp_bus.cart_write(g_recomp_bus.cart, bank, next, hi);
+  } else if (int32_t so = cpu_sram_offset(bank, offset); so >= 0) {
+    g_sram[so] = lo;
+    if (int32_t so2 = cpu_sram_offset(bank, next); so2 >= 0) g_sram[so2] = hi;
+    else cpu_write8(s, bank, next, hi);
+  }  // ROM: dropped
+  s->open_bus = hi;
+}
+
+// ---------------------------------------------------------------- [SECTION] paced forms
+
+namespace {
+uint32_t charge(CpuState* s, const char* what, uint8_t bank, uint16_t offset, uint32_t clocks) {
+  s->master_cycles += clocks;
+  if (g_bus_flags & kBusPaceLog)
+    std::fprintf(stderr, "[pace] f=%d %s b=$%02X a=$%04X sp=%u\n", int(snes_frame_counter), what, bank, offset,
+                 clocks);
+  return clocks;
+}
+inline uint32_t word_speed(uint8_t bank, uint16_t offset) {
+  return region_speed(bank, offset) + region_speed(bank, uint16_t(offset + 1));
+}
+}  // namespace
+
+uint8_t cpu_read8_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
+  diag_check();
+  charge(s, "r8", bank, offset, region_speed(bank, offset));
+  return cpu_read8_full(s, bank, offset);
+}
+
+uint16_t cpu_read16_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
+  diag_check();
+  charge(s, "r16", bank, offset, word_speed(bank, offset));
+  return cpu_read16_full(s, bank, offset);
+}
+
+void cpu_write8_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
+  diag_check();
+  charge(s, "w8", bank, offset, region_speed(bank, offset));
+  cpu_write8_full(s, bank, offset, value);
+}
+
+void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  diag_check();
+  charge(s, "w16", bank, offset, word_speed(bank, offset));
+  cpu_write16_full(s, bank, offset, value);
+}
+
+// ---------------------------------------------------------------- [SECTION] write logs
+
+bool wlog_scope_available() {
+  diag_check();
+  return s_wlog.file && !s_wlog.open && s_wlog.scopes_written < s_wlog.max_calls;
+}
+
+bool recomp_wlog_name_matches(const char* name) {
+  return name && wlog_scope_available() && std::strncmp(name, s_wlog.prefix, std::strlen(s_wlog.prefix)) == 0;
+}
+
+void wlog_scope_enter(const char* name) {
+  diag_check();
+  if (!s_wlog.file || s_wlog.open) return;
+  const CpuState& c = g_cpu;
+  s_wlog.open = true;
+  s_wlog.wrote = false;
+  s_wlog.a = c.A;
+  s_wlog.x = c.X;
+  s_wlog.y = c.Y;
+  s_wlog.m = c.m;
+  s_wlog.xf = c.x;
+  s_wlog.db = c.DB;
+  s_wlog.pb = c.PB;
+  std::snprintf(s_wlog.name, sizeof s_wlog.name, "%s", name ? name : "?");
+  g_bus_flags |= kBusWlogScope;
+}
+
+void wlog_scope_exit() {
+  if (!s_wlog.open) return;
+  s_wlog.open = false;
+  g_bus_flags &= uint8_t(~kBusWlogScope);
+  if (!s_wlog.wrote) return;
+  const CpuState& c = g_cpu;
+  std::fprintf(s_wlog.file, "# EXIT %d A=%04X X=%04X Y=%04X M=%d Xf=%d DB=%02X\n", s_wlog.scopes_written, c.A, c.X,
+               c.Y, c.m, c.x, c.DB);
+  std::fflush(s_wlog.file);
+  s_wlog.scopes_written++;
+}
+
+namespace {
+
+void addr_log_line(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value, int width, const char* via) {
+  if (s_wlog_addr.lines >= s_wlog_addr.cap) return;
+  s_wlog_addr.lines++;
+  FILE* f = s_wlog_addr.file;
+  std::fprintf(f, "f%-6d %02X:%04X=%0*X w%d %s%s%s", int(snes_frame_counter), bank, offset, width * 2, value, width,
+               g_last_recomp_func ? g_last_recomp_func : "?", via ? " via=" : "", via ? via : "");
+  if (s_wlog_addr.state) {
+    const CpuState& c = *s;
+    const uint8_t saved_open_bus = s->open_bus;  // the look does not disturb the guest
+    std::fprintf(f,
+                 " A=%04X X=%04X Y=%04X S=%04X D=%04X DB=%02X M=%u Xf=%u IPC=%06X p34=%02X%04X p38=%04X p3C=%04X "
+                 "p3E=%04X p42=%02X p46=%02X p4A=%02X p4E=%02X p52=%02X p53=%02X p54=%04X p56=%02X p57=%02X",
+                 c.A, c.X, c.Y, c.S, c.D, c.DB, unsigned(c.m), unsigned(c.x), g_interp_wlog_pc24, cpu_read8(s, 0, 0x36),
+                 cpu_read16(s, 0, 0x34), cpu_read16(s, 0, 0x38), cpu_read16(s, 0, 0x3C), cpu_read16(s, 0, 0x3E),
+                 cpu_read8(s, 0, 0x42), cpu_read8(s, 0, 0x46), cpu_read8(s, 0, 0x4A), cpu_read8(s, 0, 0x4E),
+                 cpu_read8(s, 0, 0x52), cpu_read8(s, 0, 0x53), cpu_read16(s, 0, 0x54), cpu_read8(s, 0, 0x56),
+                 cpu_read8(s, 0, 0x57));
+    s->open_bus = saved_open_bus;
+  }
+  std::fputc('\n', f);
+}
+
+void addr_log_halt_check(uint32_t wram_offset, uint16_t value, int width) {
+  if (!s_wlog_addr.halt) return;
+  uint8_t hit_value;
+  if (wram_offset == s_wlog_addr.halt_offset) hit_value = uint8_t(value);
+  else if (width == 2 && wram_offset + 1 == s_wlog_addr.halt_offset) hit_value = uint8_t(value >> 8);
+  else return;
+  if (hit_value < s_wlog_addr.halt_min) return;
+  std::fprintf(stderr, "[wlog_addr] HALT: write of %02X to g_ram[%04lX] at frame=%d func=%s IPC=%06X -- exiting for post-mortem\n",
+               hit_value, static_cast<unsigned long>(s_wlog_addr.halt_offset), int(snes_frame_counter),
+               g_last_recomp_func ? g_last_recomp_func : "?", g_interp_wlog_pc24);
+  if (g_interp_recent_dump_hook) g_interp_recent_dump_hook(512, stderr);
+  std::fflush(nullptr);
+  std::exit(42);
+}
+
+void write_logs(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value, int width) {
+  if (s_wlog.open && s_wlog.file) {
+    if (!s_wlog.wrote) {
+      s_wlog.wrote = true;
+      std::fprintf(s_wlog.file, "# CALL %d %s A=%04X X=%04X Y=%04X M=%d Xf=%d DB=%02X PB=%02X\n", s_wlog.scopes_written,
+                   s_wlog.name, s_wlog.a, s_wlog.x, s_wlog.y, s_wlog.m, s_wlog.xf, s_wlog.db, s_wlog.pb);
+    }
+    std::fprintf(s_wlog.file, "%02X:%04X=%0*X w%d\n", bank, offset, width * 2, value, width);
+  }
+  if (s_wlog_addr.file && offset >= s_wlog_addr.lo && offset <= s_wlog_addr.hi) {
+    addr_log_line(s, bank, offset, value, width, nullptr);
+    int32_t woff = -1;
+    if ((bank & 0xFE) == 0x7E) woff = int32_t((bank & 1) << 16 | offset);
+    else if (system_bank(bank) && offset < 0x2000) woff = offset;
+    if (woff >= 0) addr_log_halt_check(uint32_t(woff), value, width);
+  }
+}
+
+}  // namespace
+
+void wlog_addr_note_direct(uint32_t wram_offset, uint8_t value, const char* via) {
+  diag_check();
+  if (!s_wlog_addr.file) return;
+  const uint16_t offset = uint16_t(wram_offset);
+  if (offset < s_wlog_addr.lo || offset > s_wlog_addr.hi) return;
+  addr_log_line(&g_cpu, uint8_t(0x7E + ((wram_offset >> 16) & 1)), offset, value, 1, via);
+  addr_log_halt_check(wram_offset & 0x1FFFF, value, 1);
+}
+
+// ---------------------------------------------------------------- [SECTION] machine helpers
+
+uint8_t recomp_read_internal_reg(uint16_t address) {
+  if (!g_recomp_bus.snes || !g_recomp_bus.read_internal_reg) return 0;
+  return g_recomp_bus.read_internal_reg(g_recomp_bus.snes, address);
+}
+
+void recomp_write_internal_reg(uint16_t address, uint8_t value) {
+  if (g_recomp_bus.snes && g_recomp_bus.write_internal_reg)
+    g_recomp_bus.write_internal_reg(g_recomp_bus.snes, address, value);
+}
+
+const uint8_t* SnesRomPtr(uint32_t address24) { return RomPtr(address24); }
+
+const uint8_t* IndirPtrDB(uint16_t dp_offset, uint16_t index) {
+  const uint32_t pointer = uint32_t(g_ram[dp_offset] | g_ram[uint16_t(dp_offset + 1)] << 8);
+  const uint32_t db = g_recomp_bus.machine_cpu_db ? *g_recomp_bus.machine_cpu_db : 0;
+  const uint32_t address = ((db << 16) + pointer + index) & 0xFFFFFF;
+  const uint8_t bank = uint8_t(address >> 16);
+  if (bank == 0x7E || bank == 0x7F) return &g_ram[address & 0x1FFFF];
+  if ((address & 0xFFFF) < 0x2000) return &g_ram[address & 0x1FFF];  // the low-RAM mirror, in any bank
+  return RomPtr(address);
+}

@@ -1,0 +1,244 @@
+// The memory bus of native routines.
+//
+// Every guest memory access of native code is one call here: a 24-bit guest
+// address given as bank and 16-bit offset, routed to work RAM, save RAM, the
+// I/O registers, a coprocessor window or ROM. The paced forms first charge
+// the access time of the addressed region (6, 8 or 12 master clocks, FastROM
+// by MEMSEL) to the guest master clock; native code uses them for all its
+// data, and the unpaced forms only to peek at its own return address.
+//
+// Work-RAM accesses are the hottest path of the whole program: they are
+// inline here and take two comparisons and one flag test. Everything else
+// (registers, cartridge, save RAM, ROM, the write logs) is out of line.
+//
+// The bus reaches the machine through a narrow seam: the register layer's
+// functions declared below (ReadRegOpenBus, WriteReg, ReadRegWord,
+// WriteRegWord, RomPtr), and one backend record, `RecompBusBackend`, that
+// the machine set-up fills with its cartridge and board (cpu_bus_connect).
+// Until it does, there is no machine: no cartridge, save RAM as published in
+// g_sram, ROM through RomPtr.
+//
+// 16-bit values are little-endian; their second byte lies at offset + 1 in
+// the same bank (wrapping from $FFFF to $0000).
+#pragma once
+#include <cstdint>
+
+#include "runtime/cpu_state.h"
+
+// ---------------------------------------------------------------- [SECTION] the machine seam
+
+// Board kinds, numbered as the cartridge numbers them.
+enum RecompBoard : uint8_t {
+  kBoardNone = 0,
+  kBoardLoRom = 1,
+  kBoardHiRom = 2,
+  kBoardSuperFx = 3,
+  kBoardCx4 = 4,
+  kBoardDsp1 = 5,
+  kBoardDsp1HiRom = 6,
+  kBoardSa1 = 7,
+  kBoardSdd1 = 8,
+};
+
+struct RecompBusBackend {
+  void* snes;  // the machine
+  void* cart;  // its cartridge; null when there is no machine or no cartridge
+  uint8_t board;
+  // The cartridge's record of the CPU's current bus address: every access
+  // stores bank << 16 | offset there (what cart_note_cpu_bus does).
+  uint32_t* cpu_bus_addr;
+  uint8_t (*cart_read)(void* cart, uint8_t bank, uint16_t offset);
+  void (*cart_write)(void* cart, uint8_t bank, uint16_t offset, uint8_t value);
+  // cart_getRomPtr: the ROM byte a CPU address maps to, or null.
+  const uint8_t* (*cart_rom_ptr)(void* cart, uint8_t bank, uint16_t offset);
+  const uint8_t* rom;  // the cartridge's ROM image
+  uint32_t rom_size;
+  // The machine's CPU registers ($4016/$4017, $4200-$421F): snes_readReg and
+  // snes_writeReg.
+  uint8_t (*read_internal_reg)(void* snes, uint16_t address);
+  void (*write_internal_reg)(void* snes, uint16_t address, uint8_t value);
+  const uint8_t* machine_cpu_db;  // DB of the machine's own CPU record
+};
+
+// Connects the bus to a machine (a copy is kept); null disconnects.
+void cpu_bus_connect(const RecompBusBackend* backend);
+extern RecompBusBackend g_recomp_bus;
+
+// The register layer (defined with the machine wiring, not in this library).
+uint8_t ReadRegOpenBus(uint16_t address, uint8_t open_bus);
+void WriteReg(uint16_t address, uint8_t value);
+uint16_t ReadRegWord(uint16_t address);
+void WriteRegWord(uint16_t address, uint16_t value);
+// A host pointer to the ROM byte at a guest address; never null.
+const uint8_t* RomPtr(uint32_t address24);
+
+// ---------------------------------------------------------------- [SECTION] bus operations
+
+uint32_t cpu_region_speed(uint32_t address24);
+// Byte offset into g_sram for a guest address, or -1.
+int32_t cpu_sram_offset(uint8_t bank, uint16_t offset);
+
+inline uint8_t cpu_read8(CpuState* state, uint8_t bank, uint16_t offset);
+inline uint16_t cpu_read16(CpuState* state, uint8_t bank, uint16_t offset);
+inline void cpu_write8(CpuState* state, uint8_t bank, uint16_t offset, uint8_t value);
+inline void cpu_write16(CpuState* state, uint8_t bank, uint16_t offset, uint16_t value);
+inline uint8_t cpu_read8_paced(CpuState* state, uint8_t bank, uint16_t offset);
+inline uint16_t cpu_read16_paced(CpuState* state, uint8_t bank, uint16_t offset);
+inline void cpu_write8_paced(CpuState* state, uint8_t bank, uint16_t offset, uint8_t value);
+inline void cpu_write16_paced(CpuState* state, uint8_t bank, uint16_t offset, uint16_t value);
+
+// The machine's CPU registers (snes_readReg / snes_writeReg); 0 and nothing
+// without a machine.
+uint8_t recomp_read_internal_reg(uint16_t address);
+void recomp_write_internal_reg(uint16_t address, uint8_t value);
+const uint8_t* SnesRomPtr(uint32_t address24);
+// The byte that a 16-bit work-RAM pointer at a direct-page offset (D taken
+// as 0), plus index and the machine CPU's DB, points at.
+const uint8_t* IndirPtrDB(uint16_t dp_offset, uint16_t index);
+
+// ---------------------------------------------------------------- [SECTION] hooks and write logs
+
+// Places where a debugger attaches; empty.
+inline void debug_on_wram_write_byte(uint32_t offset, uint8_t old_value, uint8_t new_value) {}
+inline void debug_on_wram_write_word(uint32_t offset, uint16_t old_value, uint16_t new_value) {}
+inline void debug_on_block_enter(uint32_t address24, uint16_t a, uint16_t x, uint16_t y) {}
+
+// Called after bus stores into work RAM $1E72-$1E79 with the offset and
+// the interpreter's PC; null removes it.
+using StageWindowStoreHook = void (*)(uint32_t offset, uint32_t interp_pc24);
+void cpu_set_stage_window_store_hook(StageWindowStoreHook fn);
+extern StageWindowStoreHook g_stage_window_store_hook;
+
+// The scoped write log (VELKOR_WLOG): a scope opens when the shadow stack
+// pushes a routine with the configured name prefix.
+bool wlog_scope_available();
+void wlog_scope_enter(const char* name);
+void wlog_scope_exit();
+// True when a routine of this name opens a write-log scope now.
+bool recomp_wlog_name_matches(const char* name);
+// Machine-side work-RAM writes (the WRAM data port): 17-bit offset, value,
+// the writer's name.
+void wlog_addr_note_direct(uint32_t wram_offset, uint8_t value, const char* via);
+// Reads the diagnostic switches again on the next access (tests).
+void recomp_hw_reset_diagnostics();
+
+// ---------------------------------------------------------------- [SECTION] inline fast paths
+
+// Set while any access must take the full path: diagnostics not yet looked
+// up, a write log, the pace log or the stage hook.
+enum : uint8_t {
+  kBusDiagUnread = 1,
+  kBusPaceLog = 2,
+  kBusWlogScope = 4,
+  kBusWlogAddr = 8,
+  kBusStageHook = 16,
+  kBusSlowRead = kBusDiagUnread | kBusPaceLog,
+  kBusSlowWrite = 0xFF,
+};
+extern uint8_t g_bus_flags;
+
+uint8_t cpu_read8_full(CpuState* state, uint8_t bank, uint16_t offset);
+uint16_t cpu_read16_full(CpuState* state, uint8_t bank, uint16_t offset);
+void cpu_write8_full(CpuState* state, uint8_t bank, uint16_t offset, uint8_t value);
+void cpu_write16_full(CpuState* state, uint8_t bank, uint16_t offset, uint16_t value);
+uint8_t cpu_read8_paced_full(CpuState* state, uint8_t bank, uint16_t offset);
+uint16_t cpu_read16_paced_full(CpuState* state, uint8_t bank, uint16_t offset);
+void cpu_write8_paced_full(CpuState* state, uint8_t bank, uint16_t offset, uint8_t value);
+void cpu_write16_paced_full(CpuState* state, uint8_t bank, uint16_t offset, uint16_t value);
+
+namespace recomp_bus_detail {
+// Work-RAM index of a byte access, or -1 when the address is not work RAM.
+inline int32_t wram8(uint8_t bank, uint16_t offset) {
+  if ((bank & 0xFE) == 0x7E) return int32_t((bank & 1) << 16 | offset);
+  if (!(bank & 0x40) && offset < 0x2000) return offset;
+  return -1;
+}
+// The same for a word whose two bytes both lie in the same 64 KB of work RAM
+// (not at $FFFF of banks $7E/$7F, where the word wraps, nor at $1FFF of the
+// low-RAM mirror, whose high byte is a register).
+inline int32_t wram16(uint8_t bank, uint16_t offset) {
+  if ((bank & 0xFE) == 0x7E && offset != 0xFFFF) return int32_t((bank & 1) << 16 | offset);
+  if (!(bank & 0x40) && offset < 0x1FFF) return offset;
+  return -1;
+}
+inline void note(uint8_t bank, uint16_t offset) { *g_recomp_bus.cpu_bus_addr = uint32_t(bank) << 16 | offset; }
+}  // namespace recomp_bus_detail
+
+inline uint8_t cpu_read8(CpuState* s, uint8_t bank, uint16_t offset) {
+  int32_t i = recomp_bus_detail::wram8(bank, offset);
+  if (__builtin_expect(i < 0 || (g_bus_flags & kBusSlowRead), 0)) return cpu_read8_full(s, bank, offset);
+  recomp_bus_detail::note(bank, offset);
+  return s->open_bus = s->ram[i];
+}
+
+inline uint16_t cpu_read16(CpuState* s, uint8_t bank, uint16_t offset) {
+  int32_t i = recomp_bus_detail::wram16(bank, offset);
+  if (__builtin_expect(i < 0 || (g_bus_flags & kBusSlowRead), 0)) return cpu_read16_full(s, bank, offset);
+  recomp_bus_detail::note(bank, offset);
+  const uint8_t hi = s->ram[i + 1];
+  s->open_bus = hi;
+  return uint16_t(s->ram[i] | hi << 8);
+}
+
+inline void cpu_write8(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
+  int32_t i = recomp_bus_detail::wram8(bank, offset);
+  if (__builtin_expect(i < 0 || g_bus_flags, 0)) return cpu_write8_full(s, bank, offset, value);
+  recomp_bus_detail::note(bank, offset);
+  s->open_bus = value;
+  const uint8_t old = s->ram[i];
+  s->ram[i] = value;
+  debug_on_wram_write_byte(uint32_t(i), old, value);
+}
+
+inline void cpu_write16(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  int32_t i = recomp_bus_detail::wram16(bank, offset);
+  if (__builtin_expect(i < 0 || g_bus_flags, 0)) return cpu_write16_full(s, bank, offset, value);
+  recomp_bus_detail::note(bank, offset);
+  const uint16_t old = uint16_t(s->ram[i] | s->ram[i + 1] << 8);
+  s->ram[i] = uint8_t(value);
+  s->ram[i + 1] = uint8_t(value >> 8);
+  s->open_bus = uint8_t(value >> 8);
+  debug_on_wram_write_word(uint32_t(i), old, value);
+}
+
+// Work RAM always takes 8 master clocks per byte.
+inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset) {
+  int32_t i = recomp_bus_detail::wram8(bank, offset);
+  if (__builtin_expect(i < 0 || (g_bus_flags & kBusSlowRead), 0)) return cpu_read8_paced_full(s, bank, offset);
+  s->master_cycles += 8;
+  recomp_bus_detail::note(bank, offset);
+  return s->open_bus = s->ram[i];
+}
+
+inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset) {
+  int32_t i = recomp_bus_detail::wram16(bank, offset);
+  if (__builtin_expect(i < 0 || (g_bus_flags & kBusSlowRead), 0)) return cpu_read16_paced_full(s, bank, offset);
+  s->master_cycles += 16;
+  recomp_bus_detail::note(bank, offset);
+  const uint8_t hi = s->ram[i + 1];
+  s->open_bus = hi;
+  return uint16_t(s->ram[i] | hi << 8);
+}
+
+inline void cpu_write8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
+  int32_t i = recomp_bus_detail::wram8(bank, offset);
+  if (__builtin_expect(i < 0 || g_bus_flags, 0)) return cpu_write8_paced_full(s, bank, offset, value);
+  s->master_cycles += 8;
+  recomp_bus_detail::note(bank, offset);
+  s->open_bus = value;
+  const uint8_t old = s->ram[i];
+  s->ram[i] = value;
+  debug_on_wram_write_byte(uint32_t(i), old, value);
+}
+
+inline void cpu_write16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  int32_t i = recomp_bus_detail::wram16(bank, offset);
+  if (__builtin_expect(i < 0 || g_bus_flags, 0)) return cpu_write16_paced_full(s, bank, offset, value);
+  s->master_cycles += 16;
+  recomp_bus_detail::note(bank, offset);
+  const uint16_t old = uint16_t(s->ram[i] | s->ram[i + 1] << 8);
+  s->ram[i] = uint8_t(value);
+  s->ram[i + 1] = uint8_t(value >> 8);
+  s->open_bus = uint8_t(value >> 8);
+  debug_on_wram_write_word(uint32_t(i), old, value);
+}

@@ -1,0 +1,6 @@
+# The runtime kit: bus, call protocol, dispatch, scheduler, guest operations
+# and the worked example of the routine kit.
+cyclovane_test(runtime_kit LABEL runtime
+  SOURCES kit_bus_test.cpp kit_protocol_test.cpp kit_dispatch_test.cpp kit_sched_test.cpp
+          kit_ops_test.cpp kit_example_test.cpp
+  DEPS cyc_kit_doubles cyc_runtime_kit)

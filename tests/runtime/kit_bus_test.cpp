@@ -1,0 +1,405 @@
+// The register record and the paced bus: reset values, flag forms, access
+// times by region, work-RAM wrap, register routing, open bus, save RAM,
+// cartridge windows and the address write log.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/runtime/kit_fixture.h"
+
+namespace {
+
+using kit_doubles::reg_log;
+
+// A cartridge for the seam: records what reaches it, answers $C0 | low
+// offset bits, maps ROM LoROM-style over a small image.
+struct FakeCart {
+  uint32_t bus_addr = 0;
+  std::vector<uint32_t> reads, writes;
+  std::vector<uint8_t> rom = std::vector<uint8_t>(0x10000, 0);
+};
+FakeCart* g_fake;
+
+uint8_t fake_read(void* cart, uint8_t bank, uint16_t offset) {
+  static_cast<FakeCart*>(cart)->reads.push_back(uint32_t(bank) << 16 | offset);
+  return uint8_t(0xC0 | (offset & 0x0F));
+}
+void fake_write(void* cart, uint8_t bank, uint16_t offset, uint8_t value) {
+  static_cast<FakeCart*>(cart)->writes.push_back(uint32_t(bank) << 16 | offset);
+}
+const uint8_t* fake_rom_ptr(void* cart, uint8_t bank, uint16_t offset) {
+  FakeCart* c = static_cast<FakeCart*>(cart);
+  if (offset < 0x8000) return nullptr;
+  return &c->rom[((uint32_t(bank & 0x7F) << 15) | (offset & 0x7FFF)) % c->rom.size()];
+}
+
+class BusTest : public KitTest {
+ protected:
+  void connect(RecompBoard board) {
+    g_fake = &cart_;
+    RecompBusBackend b{};
+    b.snes = &cart_;  // any non-null machine
+    b.cart = &cart_;
+    b.board = board;
+    b.cpu_bus_addr = &cart_.bus_addr;
+    b.cart_read = fake_read;
+    b.cart_write = fake_write;
+    b.cart_rom_ptr = fake_rom_ptr;
+    b.rom = cart_.rom.data();
+    b.rom_size = uint32_t(cart_.rom.size());
+    cpu_bus_connect(&b);
+  }
+  void give_sram(size_t size) {
+    sram_.assign(size, 0);
+    g_sram = sram_.data();
+    g_sram_size = uint32_t(size);
+  }
+  FakeCart cart_;
+  std::vector<uint8_t> sram_;
+};
+
+TEST_F(BusTest, ResetValuesAndFlagForms) {
+  EXPECT_EQ(s->S, 0x01FF);
+  EXPECT_EQ(s->P, 0x34);
+  EXPECT_EQ(s->m, 1);
+  EXPECT_EQ(s->x, 1);
+  EXPECT_EQ(s->e, 1);
+  EXPECT_EQ(s->flag_i, 1);
+  EXPECT_EQ(s->flag_c | s->flag_z | s->flag_d | s->flag_v | s->flag_n, 0);
+  EXPECT_EQ(s->ram, g_ram);
+
+  cpu_mirrors_to_p(s);
+  EXPECT_EQ(s->P, 0x34);
+  s->flag_c = 2;  // any nonzero byte packs as a set bit
+  s->flag_n = 1;
+  cpu_mirrors_to_p(s);
+  EXPECT_EQ(s->P, 0xB5);
+  s->P = 0xCB;
+  cpu_p_to_mirrors(s);
+  EXPECT_EQ((s->flag_n << 7 | s->flag_v << 6 | s->m << 5 | s->x << 4 | s->flag_d << 3 | s->flag_i << 2 |
+             s->flag_z << 1 | s->flag_c),
+            0xCB);
+  EXPECT_EQ(s->e, 1);  // untouched
+
+  s->A = 0x12FF;
+  s->m = 1;
+  cpu_write_a_m(s, 0x5634);
+  EXPECT_EQ(s->A, 0x1234);
+  s->m = 0;
+  cpu_write_a_m(s, 0x5634);
+  EXPECT_EQ(s->A, 0x5634);
+}
+
+TEST_F(BusTest, AccessTimeByRegion) {
+  struct Case {
+    uint32_t address;
+    uint32_t slow, fast;  // MEMSEL 0, MEMSEL 1
+  };
+  const Case cases[] = {
+      {0x7E1234, 8, 8},  {0x401234, 8, 8},  {0xC00000, 8, 6},  {0xFFFFFF, 8, 6},  {0x808000, 8, 6},
+      {0xBFFFFF, 8, 6},  {0x008000, 8, 8},  {0x3FFFFF, 8, 8},  {0x001FFF, 8, 8},  {0x802000, 6, 6},
+      {0x003FFF, 6, 6},  {0x004000, 12, 12}, {0x0041FF, 12, 12}, {0x004200, 6, 6}, {0x005FFF, 6, 6},
+      {0x006000, 8, 8},  {0x807FFF, 8, 8},
+  };
+  for (const Case& c : cases) {
+    g_memsel = 0;
+    EXPECT_EQ(cpu_region_speed(c.address), c.slow) << std::hex << c.address;
+    g_memsel = 1;
+    EXPECT_EQ(cpu_region_speed(c.address), c.fast) << std::hex << c.address;
+  }
+}
+
+TEST_F(BusTest, PacedFormsChargeBeforeTheAccess) {
+  // A word charges both bytes' regions.
+  s->master_cycles = 0;
+  cpu_read16_paced(s, 0x00, 0x3FFF);
+  EXPECT_EQ(s->master_cycles, 18u);  // 6 + 12
+  s->master_cycles = 0;
+  cpu_read16_paced(s, 0x00, 0x1FFF);
+  EXPECT_EQ(s->master_cycles, 14u);  // 8 + 6, high byte from the register at $2000
+  s->master_cycles = 0;
+  cpu_write16_paced(s, 0x7E, 0x0010, 0xBEEF);
+  EXPECT_EQ(s->master_cycles, 16u);
+  g_memsel = 1;
+  s->master_cycles = 0;
+  cpu_read8_paced(s, 0x80, 0x8000);
+  EXPECT_EQ(s->master_cycles, 6u);
+  s->master_cycles = 0;
+  cpu_read8_paced(s, 0x00, 0x8000);
+  EXPECT_EQ(s->master_cycles, 8u);
+
+  // The register layer sees the clock with the access's own time in it.
+  reg_log().clear();
+  s->master_cycles = 1000;
+  cpu_write8_paced(s, 0x00, 0x2100, 0x0F);
+  cpu_read8_paced(s, 0x80, 0x4212);
+  cpu_write16_paced(s, 0x00, 0x4016, 0x0001);  // 12 + 12
+  ASSERT_EQ(reg_log().size(), 3u);
+  EXPECT_EQ(reg_log()[0].master, 1006u);
+  EXPECT_EQ(reg_log()[1].master, 1012u);
+  EXPECT_EQ(reg_log()[2].kind, 'W');
+  EXPECT_EQ(reg_log()[2].master, 1036u);
+  // Unpaced forms charge nothing.
+  cpu_read8(s, 0x00, 0x2137);
+  cpu_write16(s, 0x7F, 0x0000, 1);
+  EXPECT_EQ(s->master_cycles, 1036u);
+}
+
+TEST_F(BusTest, WorkRamWordsWrapWithinTheBank) {
+  g_ram[0xFFFF] = 0x34;
+  g_ram[0x0000] = 0x12;
+  g_ram[0x10000] = 0x99;
+  EXPECT_EQ(cpu_read16(s, 0x7E, 0xFFFF), 0x1234);
+  EXPECT_EQ(cpu_read16_paced(s, 0x7E, 0xFFFF), 0x1234);
+  EXPECT_EQ(s->open_bus, 0x12);
+
+  cpu_write16_paced(s, 0x7F, 0xFFFF, 0xABCD);
+  EXPECT_EQ(g_ram[0x1FFFF], 0xCD);
+  EXPECT_EQ(g_ram[0x10000], 0xAB);
+  EXPECT_EQ(g_ram[0x00000], 0x12);
+
+  // The low-RAM mirror of system banks; bank $40 is not work RAM.
+  cpu_write8(s, 0xBF, 0x1234, 0x77);
+  EXPECT_EQ(g_ram[0x1234], 0x77);
+  EXPECT_EQ(cpu_read8(s, 0x7E, 0x1234), 0x77);
+
+  // A word at $00:1FFF takes its high byte from the register at $2000.
+  kit_doubles::reg_values()[0x2000] = 0x5A;
+  g_ram[0x1FFF] = 0x11;
+  EXPECT_EQ(cpu_read16(s, 0x00, 0x1FFF), 0x5A11);
+  reg_log().clear();
+  cpu_write16(s, 0x00, 0x1FFF, 0x6622);
+  EXPECT_EQ(g_ram[0x1FFF], 0x22);
+  ASSERT_EQ(reg_log().size(), 1u);
+  EXPECT_EQ(reg_log()[0].kind, 'w');
+  EXPECT_EQ(reg_log()[0].address, 0x2000);
+  EXPECT_EQ(reg_log()[0].value, 0x66);
+}
+
+TEST_F(BusTest, RegistersCountAndRouteWords) {
+  cpu_read8(s, 0x00, 0x2137);
+  EXPECT_EQ(g_main_cpu_cycles_estimate, 256u);
+  EXPECT_EQ(g_apu_pace_cycles_estimate, 0u);
+  kit_doubles::reg_values()[0x2140] = 0xAA;
+  kit_doubles::reg_values()[0x2141] = 0xBB;
+  EXPECT_EQ(cpu_read16(s, 0x00, 0x2140), 0xBBAA);  // one word read of the APU ports, counted once
+  EXPECT_EQ(g_main_cpu_cycles_estimate, 512u);
+  EXPECT_EQ(g_apu_pace_cycles_estimate, 256u);
+  EXPECT_EQ(s->open_bus, 0xBB);
+  cpu_write16_paced(s, 0x80, 0x2140, 0x1234);
+  EXPECT_EQ(g_apu_pace_cycles_estimate, 512u);
+
+  // Other registers: two byte reads, the second given the first as open bus.
+  reg_log().clear();
+  s->open_bus = 0x3C;
+  EXPECT_EQ(cpu_read16(s, 0x00, 0x4214), 0x3C3C);
+  ASSERT_EQ(reg_log().size(), 2u);
+  EXPECT_EQ(reg_log()[0].address, 0x4214);
+  EXPECT_EQ(reg_log()[1].address, 0x4215);
+  EXPECT_EQ(g_main_cpu_cycles_estimate, 1024u);
+}
+
+TEST_F(BusTest, LoRomOpenBusSaveRamAndRom) {
+  connect(kBoardLoRom);
+  give_sram(0x2000);
+  cart_.rom[0] = 0xA9;
+  cart_.rom[1] = 0x42;
+  kit_doubles::set_rom(cart_.rom);
+
+  // $00:6000 on LoROM: the previous open-bus byte, left unchanged.
+  s->open_bus = 0x5D;
+  EXPECT_EQ(cpu_read8(s, 0x00, 0x6000), 0x5D);
+  EXPECT_EQ(s->open_bus, 0x5D);
+  EXPECT_EQ(cart_.bus_addr, 0x006000u);  // every access notes the cartridge
+
+  // Save RAM mirrors every 8 KB over $70-$7D.
+  cpu_write8_paced(s, 0x77, 0x0005, 0xE1);
+  EXPECT_EQ(sram_[5], 0xE1);
+  EXPECT_EQ(cpu_read8(s, 0x70, 0x2005), 0xE1);
+  EXPECT_EQ(cpu_read8(s, 0x7D, 0x0005), 0xE1);
+  EXPECT_EQ(cpu_read8(s, 0xF0, 0x0005), 0xE1);
+  sram_[0] = 0x31;
+  EXPECT_EQ(cpu_read8(s, 0x70, 0x0000), 0x31);
+  EXPECT_EQ(cpu_read8(s, 0x71, 0x2000), 0x31);
+  EXPECT_EQ(cpu_sram_offset(0x70, 0x8000), -1);
+
+  // ROM through RomPtr; a write there changes nothing but the open bus.
+  EXPECT_EQ(cpu_read16(s, 0x80, 0x8000), 0x42A9);
+  cpu_write8(s, 0x80, 0x8000, 0x00);
+  EXPECT_EQ(s->open_bus, 0x00);
+  EXPECT_EQ(cpu_read8(s, 0x00, 0x8000), 0xA9);
+  EXPECT_EQ(sram_[0], 0x31);
+  EXPECT_TRUE(cart_.writes.empty());
+}
+
+TEST_F(BusTest, NoMachineMeansNoSaveRamMapping) {
+  give_sram(0x2000);  // published, but without a machine nothing maps it
+  EXPECT_EQ(cpu_sram_offset(0x70, 0x0000), -1);
+  kit_doubles::set_rom(std::vector<uint8_t>(0x8000, 0xEE));
+  EXPECT_EQ(cpu_read8(s, 0x70, 0x0000), 0xEE);
+  EXPECT_EQ(cpu_read8(s, 0x00, 0x6000), 0xEE);  // no LoROM open-bus window without a cartridge
+}
+
+TEST_F(BusTest, SaveRamOffsetsByBoard) {
+  give_sram(0x2000);
+  connect(kBoardHiRom);
+  EXPECT_EQ(cpu_sram_offset(0x00, 0x6000), 0);
+  EXPECT_EQ(cpu_sram_offset(0x81, 0x6001), 1);  // (1 << 13 | 1) & $1FFF
+  EXPECT_EQ(cpu_sram_offset(0x40, 0x6000), -1);
+  connect(kBoardDsp1);
+  EXPECT_EQ(cpu_sram_offset(0x20, 0x7005), 0x1005);
+  EXPECT_EQ(cpu_sram_offset(0x00, 0x6000), -1);
+  connect(kBoardSa1);
+  EXPECT_EQ(cpu_sram_offset(0x70, 0x0000), -1);  // reached through the cartridge
+}
+
+TEST_F(BusTest, CartridgeWindowsByBoard) {
+  connect(kBoardSa1);
+  cpu_read8(s, 0x00, 0x8000);
+  cpu_read8(s, 0xC0, 0x1234);
+  cpu_write16(s, 0x40, 0x0000, 0x1234);
+  EXPECT_EQ(cart_.reads, (std::vector<uint32_t>{0x008000, 0xC01234}));
+  EXPECT_EQ(cart_.writes, (std::vector<uint32_t>{0x400000, 0x400001}));
+  EXPECT_EQ(cpu_read8(s, 0x7E, 0x0000), 0);  // work RAM stays direct
+
+  // DSP-1: the window at $6000-$7FFF of banks $00-$1F/$80-$9F; a word at
+  // $7FFF takes its high byte from $8000 through the plain bus.
+  connect(kBoardDsp1);
+  kit_doubles::set_rom(std::vector<uint8_t>(0x8000, 0x77));
+  cart_.reads.clear();
+  EXPECT_EQ(cpu_read16(s, 0x80, 0x7FFF), 0x77CF);
+  EXPECT_EQ(cart_.reads, (std::vector<uint32_t>{0x807FFF}));
+  cpu_read8(s, 0x20, 0x6000);  // not the DSP window: save RAM or ROM
+  EXPECT_EQ(cart_.reads.size(), 1u);
+
+  connect(kBoardCx4);
+  cart_.reads.clear();
+  cpu_read8(s, 0x3F, 0x7000);
+  cpu_read8(s, 0x40, 0x7000);
+  EXPECT_EQ(cart_.reads, (std::vector<uint32_t>{0x3F7000}));
+}
+
+TEST_F(BusTest, RomWordAtTheEndOfTheImageStaysInside) {
+  std::vector<uint8_t> image(0x8000, 0x10);
+  image.back() = 0x20;
+  kit_doubles::set_rom(image);
+  connect(kBoardLoRom);
+  RecompBusBackend b = g_recomp_bus;  // the cartridge's image is the one RomPtr answers from
+  b.rom = kit_doubles::rom().data();
+  b.rom_size = uint32_t(kit_doubles::rom().size());
+  cpu_bus_connect(&b);
+  // $00:FFFF is the image's last byte; the high byte comes from $00:0000's
+  // ROM mapping instead of from past the end of the buffer.
+  EXPECT_EQ(cpu_read16(s, 0x00, 0xFFFF), 0x1020);
+}
+
+TEST_F(BusTest, StageWindowHookSeesStoresIntoItsWindow) {
+  std::vector<std::pair<uint32_t, uint32_t>> seen;
+  static std::vector<std::pair<uint32_t, uint32_t>>* out;
+  out = &seen;
+  cpu_set_stage_window_store_hook([](uint32_t offset, uint32_t pc) { out->push_back({offset, pc}); });
+  g_interp_wlog_pc24 = 0x80ABCD;
+  cpu_write8_paced(s, 0x7E, 0x1E72, 1);
+  cpu_write8(s, 0x00, 0x1E71, 1);       // outside for bytes
+  cpu_write16(s, 0x00, 0x1E71, 1);      // inside for words
+  cpu_write16_paced(s, 0x7E, 0x1E74, 1);  // passed as $1E75
+  cpu_write8(s, 0x7F, 0x1E72, 1);       // bank $7F is another byte
+  cpu_set_stage_window_store_hook(nullptr);
+  cpu_write8(s, 0x7E, 0x1E73, 1);
+  EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, uint32_t>>{
+                      {0x1E72, 0x80ABCD}, {0x1E71, 0x80ABCD}, {0x1E75, 0x80ABCD}}));
+}
+
+TEST_F(BusTest, AddressWriteLogLinesAndCap) {
+  const std::string path = ::testing::TempDir() + "kit_wlog_addr.txt";
+  setenv("VELKOR_WLOG_ADDR", ("1000:10FF:" + path).c_str(), 1);
+  setenv("VELKOR_WLOG_ADDR_CAP", "3", 1);
+  recomp_hw_reset_diagnostics();
+  snes_frame_counter = 7;
+  g_last_recomp_func = "Demo_Writer_M1X1";
+  cpu_write8_paced(s, 0x7E, 0x1000, 0xAB);
+  cpu_write16(s, 0x00, 0x10FE, 0x1234);
+  cpu_write8(s, 0x7E, 0x1100, 0x01);  // outside the range
+  wlog_addr_note_direct(0x11010, 0x5C, "wmdata");
+  cpu_write8(s, 0x7E, 0x1001, 0x02);  // past the cap
+  unsetenv("VELKOR_WLOG_ADDR");
+  unsetenv("VELKOR_WLOG_ADDR_CAP");
+  recomp_hw_reset_diagnostics();  // closes the file
+
+  std::ifstream f(path);
+  std::stringstream text;
+  text << f.rdbuf();
+  EXPECT_EQ(text.str(),
+            "f7      7E:1000=AB w1 Demo_Writer_M1X1\n"
+            "f7      00:10FE=1234 w2 Demo_Writer_M1X1\n"
+            "f7      7F:1010=5C w1 Demo_Writer_M1X1 via=wmdata\n");
+  std::remove(path.c_str());
+  EXPECT_EQ(g_ram[0x1000], 0xAB);  // the logged writes still happened
+}
+
+TEST_F(BusTest, AddressWriteLogHaltEndsTheRun) {
+  const std::string path = ::testing::TempDir() + "kit_wlog_halt.txt";
+  EXPECT_EXIT(
+      {
+        setenv("VELKOR_WLOG_ADDR", ("0000:FFFF:" + path).c_str(), 1);
+        setenv("VELKOR_WLOG_ADDR_HALT", "10001:80", 1);
+        recomp_hw_reset_diagnostics();
+        cpu_write16(&g_cpu, 0x7F, 0x0000, 0x7F00);  // high byte $7F at $10001: below the minimum
+        cpu_write16(&g_cpu, 0x7F, 0x0000, 0x8000);
+      },
+      ::testing::ExitedWithCode(42), "HALT: write of 80 to g_ram\\[10001\\]");
+  std::remove(path.c_str());
+}
+
+TEST_F(BusTest, PaceLogAndScopedWriteLog) {
+  setenv("VELKOR_PACELOG", "1", 1);
+  recomp_hw_reset_diagnostics();
+  snes_frame_counter = 4;
+  ::testing::internal::CaptureStderr();
+  cpu_read8_paced(s, 0x7E, 0x0010);
+  cpu_write16_paced(s, 0x00, 0x4200, 0x0101);
+  cpu_read8(s, 0x7E, 0x0010);  // unpaced: not logged
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  unsetenv("VELKOR_PACELOG");
+  EXPECT_EQ(err, "[pace] f=4 r8 b=$7E a=$0010 sp=8\n[pace] f=4 w16 b=$00 a=$4200 sp=12\n");
+
+  // A scope opens at the push of a routine with the prefix and closes with
+  // its pop; only scopes that wrote count.
+  const std::string path = ::testing::TempDir() + "kit_wlog_scope.txt";
+  setenv("VELKOR_WLOG", path.c_str(), 1);
+  setenv("VELKOR_WLOG_FUNC_PREFIX", "Upload_", 1);
+  setenv("VELKOR_WLOG_MAXCALLS", "1", 1);
+  recomp_hw_reset_diagnostics();
+  s->A = 0x1234;
+  RecompStackPush("Menu_Loop");
+  cpu_write8(s, 0x7E, 0x0001, 0x01);  // outside any scope
+  RecompStackPush("Upload_Tiles_M0X0");
+  RecompStackPush("Helper");
+  cpu_write16_paced(s, 0x00, 0x2118, 0xBEEF);
+  RecompStackPop();
+  cpu_write8(s, 0x7E, 0x0002, 0x02);
+  RecompStackPop();  // closes the scope
+  RecompStackPush("Upload_Again");  // the one scope allowed has been used
+  cpu_write8(s, 0x7E, 0x0003, 0x03);
+  RecompStackPop();
+  RecompStackPop();
+  unsetenv("VELKOR_WLOG");
+  unsetenv("VELKOR_WLOG_FUNC_PREFIX");
+  unsetenv("VELKOR_WLOG_MAXCALLS");
+  recomp_hw_reset_diagnostics();
+  std::ifstream f(path);
+  std::stringstream text;
+  text << f.rdbuf();
+  EXPECT_EQ(text.str(),
+            "# CALL 0 Upload_Tiles_M0X0 A=1234 X=0000 Y=0000 M=1 Xf=1 DB=00 PB=00\n"
+            "00:2118=BEEF w2\n"
+            "7E:0002=02 w1\n"
+            "# EXIT 0 A=1234 X=0000 Y=0000 M=1 Xf=1 DB=00\n");
+  std::remove(path.c_str());
+  EXPECT_EQ(g_recomp_stack_top, 0);
+}
+
+}  // namespace

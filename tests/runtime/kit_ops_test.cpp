@@ -1,0 +1,433 @@
+// Guest operations: widths, flags in both forms, decimal arithmetic,
+// addressing modes, the stack, status changes and transfers; and block
+// figures computed from instruction bytes.
+#include <vector>
+
+#include "runtime/recomp_kit.h"
+#include "tests/runtime/kit_fixture.h"
+
+using namespace kit;
+
+namespace {
+
+class OpsTest : public KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    s->e = 0;
+  }
+  void widths(int m, int x) {
+    s->P = uint8_t((s->P & ~0x30) | m << 5 | x << 4);
+    cpu_p_to_mirrors(s);
+  }
+  // P and the flag bytes describe the same state.
+  void expect_in_step() {
+    CpuState copy = *s;
+    cpu_mirrors_to_p(&copy);
+    EXPECT_EQ(copy.P, s->P);
+  }
+  GuestOps k{&g_cpu};
+};
+
+TEST_F(OpsTest, AddAndSubtractBinaryAndDecimal) {
+  struct Case {
+    bool sub, m16, decimal, carry_in;
+    uint16_t a, v, result;
+    bool c, v_flag, n, z;
+  };
+  const Case cases[] = {
+      {false, false, false, false, 0x7F, 0x01, 0x80, false, true, true, false},
+      {false, false, false, false, 0xFF, 0x01, 0x00, true, false, false, true},
+      {false, false, false, true, 0x10, 0x20, 0x31, false, false, false, false},
+      {true, false, false, true, 0x80, 0x01, 0x7F, true, true, false, false},
+      {true, false, false, true, 0x01, 0x02, 0xFF, false, false, true, false},
+      {false, true, false, false, 0x7FFF, 0x0001, 0x8000, false, true, true, false},
+      {true, true, false, false, 0x0000, 0x0000, 0xFFFF, false, false, true, false},  // borrow in
+      {false, false, true, false, 0x99, 0x01, 0x00, true, false, false, true},
+      {false, false, true, false, 0x0F, 0x01, 0x16, false, false, false, false},
+      {false, false, true, true, 0x45, 0x54, 0x00, true, true, false, true},  // V from the binary-like sum
+      {false, true, true, false, 0x9999, 0x0001, 0x0000, true, false, false, true},
+      {false, true, true, false, 0x1999, 0x0001, 0x2000, false, false, false, false},
+      {true, false, true, true, 0x00, 0x01, 0x99, false, false, true, false},
+      {true, false, true, true, 0x10, 0x01, 0x09, true, false, false, false},
+      {true, true, true, true, 0x0000, 0x0001, 0x9999, false, false, true, false},
+      {true, true, true, true, 0x1000, 0x0001, 0x0999, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    widths(c.m16 ? 0 : 1, 1);
+    c.decimal ? k.sed() : k.cld();
+    k.set_c(c.carry_in);
+    s->A = c.m16 ? c.a : uint16_t(0xAB00 | c.a);
+    c.sub ? k.sbc(imm(c.v)) : k.adc(imm(c.v));
+    const uint16_t got = c.m16 ? s->A : uint16_t(s->A & 0xFF);
+    EXPECT_EQ(got, c.result) << std::hex << c.a << (c.sub ? " - " : " + ") << c.v;
+    if (!c.m16) {
+      EXPECT_EQ(s->A >> 8, 0xAB);  // B kept
+    }
+    EXPECT_EQ(s->flag_c, c.c) << std::hex << c.a << " " << c.v;
+    EXPECT_EQ(s->flag_v, c.v_flag) << std::hex << c.a << " " << c.v;
+    EXPECT_EQ(s->flag_n, c.n);
+    EXPECT_EQ(s->flag_z, c.z);
+    expect_in_step();
+  }
+}
+
+TEST_F(OpsTest, LoadsStoresAndCompareFollowTheWidths) {
+  g_ram[0x10] = 0x80;
+  g_ram[0x11] = 0x12;
+  widths(1, 1);
+  s->A = 0x3400;
+  k.lda(dp(0x10));
+  EXPECT_EQ(s->A, 0x3480);
+  EXPECT_EQ(s->flag_n, 1);
+  widths(0, 0);
+  k.lda(dp(0x10));
+  EXPECT_EQ(s->A, 0x1280);
+  EXPECT_EQ(s->flag_n, 0);
+  k.ldx(imm(0x1234));
+  k.ldy(ab(0x0010));
+  EXPECT_EQ(s->X, 0x1234);
+  EXPECT_EQ(s->Y, 0x1280);
+  k.sep(0x10);  // x = 1 clears the high bytes of X and Y
+  EXPECT_EQ(s->X, 0x0034);
+  EXPECT_EQ(s->Y, 0x0080);
+  k.stx(dp(0x20));
+  k.stz(dp(0x22));
+  k.sta(dp(0x24));
+  EXPECT_EQ(g_ram[0x20], 0x34);
+  EXPECT_EQ(g_ram[0x21], 0x00);
+  EXPECT_EQ(g_ram[0x24], 0x80);
+  EXPECT_EQ(g_ram[0x25], 0x12);
+
+  // Compares: carry = register >= operand, at the operation's width.
+  k.cmp(imm(0x1281));
+  EXPECT_EQ(s->flag_c, 0);
+  EXPECT_EQ(s->flag_n, 1);
+  k.cpx(imm(0x0134));  // 8-bit X: compares $34 with $34
+  EXPECT_EQ(s->flag_z, 1);
+  EXPECT_EQ(s->flag_c, 1);
+  widths(1, 1);
+  s->A = 0xFF05;
+  k.cmp(imm(0x06));
+  EXPECT_EQ(s->flag_c, 0);
+  EXPECT_EQ(s->flag_n, 1);
+  expect_in_step();
+
+  // Logic keeps B with m = 1.
+  k.ora(imm(0xF0));
+  EXPECT_EQ(s->A, 0xFFF5);
+  k.and_(imm(0x0F));
+  EXPECT_EQ(s->A, 0xFF05);
+  k.eor(imm(0xFF));
+  EXPECT_EQ(s->A, 0xFFFA);
+  expect_in_step();
+}
+
+TEST_F(OpsTest, ReadModifyWriteAndAccumulatorShifts) {
+  widths(0, 0);
+  g_ram[0x30] = 0xFF;
+  g_ram[0x31] = 0xFF;
+  k.inc(dp(0x30));
+  EXPECT_EQ(g_ram[0x30], 0x00);
+  EXPECT_EQ(g_ram[0x31], 0x00);
+  EXPECT_EQ(s->flag_z, 1);
+  k.dec(dp(0x30));
+  EXPECT_EQ(g_ram[0x31], 0xFF);
+  EXPECT_EQ(s->flag_n, 1);
+
+  widths(1, 1);
+  g_ram[0x32] = 0x81;
+  k.clc();
+  k.asl(dp(0x32));
+  EXPECT_EQ(g_ram[0x32], 0x02);
+  EXPECT_EQ(s->flag_c, 1);
+  k.rol(dp(0x32));  // carry in
+  EXPECT_EQ(g_ram[0x32], 0x05);
+  EXPECT_EQ(s->flag_c, 0);
+  k.lsr(dp(0x32));
+  EXPECT_EQ(g_ram[0x32], 0x02);
+  EXPECT_EQ(s->flag_c, 1);
+  k.ror(dp(0x32));
+  EXPECT_EQ(g_ram[0x32], 0x81);
+  EXPECT_EQ(s->flag_n, 1);
+
+  s->A = 0x1281;
+  k.asl_a();
+  EXPECT_EQ(s->A, 0x1202);
+  k.lsr_a();
+  EXPECT_EQ(s->A, 0x1201);
+  EXPECT_EQ(s->flag_n, 0);
+  widths(0, 1);
+  s->A = 0x8001;
+  k.ror_a();  // the LSR left the carry clear
+  EXPECT_EQ(s->A, 0x4000);
+  EXPECT_EQ(s->flag_c, 1);
+  k.rol_a();
+  EXPECT_EQ(s->A, 0x8001);
+  k.inc_a();
+  EXPECT_EQ(s->A, 0x8002);
+  s->X = 0xFF;
+  k.inx();  // 8-bit index wraps
+  EXPECT_EQ(s->X, 0x00);
+  EXPECT_EQ(s->flag_z, 1);
+  k.dey();
+  EXPECT_EQ(s->Y, 0xFF);
+  expect_in_step();
+}
+
+TEST_F(OpsTest, BitTsbTrb) {
+  widths(1, 1);
+  s->A = 0x0F;
+  g_ram[0x40] = 0xC0;
+  k.bit(dp(0x40));
+  EXPECT_EQ(s->flag_n, 1);
+  EXPECT_EQ(s->flag_v, 1);
+  EXPECT_EQ(s->flag_z, 1);
+  k.bit(imm(0x01));  // immediate: Z only
+  EXPECT_EQ(s->flag_n, 1);
+  EXPECT_EQ(s->flag_v, 1);
+  EXPECT_EQ(s->flag_z, 0);
+  k.tsb(dp(0x40));
+  EXPECT_EQ(g_ram[0x40], 0xCF);
+  EXPECT_EQ(s->flag_z, 1);
+  k.trb(dp(0x40));
+  EXPECT_EQ(g_ram[0x40], 0xC0);
+  EXPECT_EQ(s->flag_z, 0);
+  widths(0, 1);
+  g_ram[0x41] = 0x40;
+  k.bit(dp(0x40));  // 16-bit: N and V from bits 15 and 14
+  EXPECT_EQ(s->flag_n, 0);
+  EXPECT_EQ(s->flag_v, 1);
+  expect_in_step();
+}
+
+TEST_F(OpsTest, AddressingModes) {
+  widths(0, 0);
+  // Direct page wraps at 16 bits in bank 0; a word at $FFFF too.
+  s->D = 0xFFF0;
+  g_ram[0x0010] = 0x11;
+  k.lda(dp(0x20));
+  EXPECT_EQ(s->A & 0xFF, 0x11);
+  std::vector<uint8_t> rom(0x8000, 0);
+  rom[0x7FFF] = 0x22;  // $00:FFFF
+  kit_doubles::set_rom(rom);
+  g_ram[0x0000] = 0x33;
+  k.lda(dp(0x0F));
+  EXPECT_EQ(s->A, 0x3322);
+  s->D = 0;
+  g_ram[0xFFFF] = 0x22;
+
+  // An absolute word at $FFFF carries into the next bank.
+  s->DB = 0x7E;
+  g_ram[0x10000] = 0x44;
+  k.lda(ab(0xFFFF));
+  EXPECT_EQ(s->A, 0x4422);
+  // Indexed addresses carry into the next bank.
+  s->X = 0x0002;
+  g_ram[0x10001] = 0x55;
+  g_ram[0x10002] = 0x66;
+  k.lda(abx(0xFFFF));
+  EXPECT_EQ(s->A, 0x6655);
+  k.lda(lngx(0x7EFFFF));
+  EXPECT_EQ(s->A, 0x6655);
+
+  // Pointers: (dp),Y, [dp],Y, (sr,S),Y.
+  s->DB = 0x7F;
+  g_ram[0x80] = 0x00;
+  g_ram[0x81] = 0x20;  // pointer $2000
+  g_ram[0x82] = 0x7E;  // bank for [dp]
+  s->Y = 0x0004;
+  g_ram[0x12004] = 0x77;
+  g_ram[0x12005] = 0x01;
+  k.lda(indy(0x80));
+  EXPECT_EQ(s->A, 0x0177);
+  g_ram[0x02004] = 0x88;
+  g_ram[0x02005] = 0x02;
+  k.lda(indly(0x80));
+  EXPECT_EQ(s->A, 0x0288);
+  s->S = 0x017F;
+  g_ram[0x180] = 0x00;
+  g_ram[0x181] = 0x20;
+  k.lda(sry(0x01));
+  EXPECT_EQ(s->A, 0x0177);
+  s->X = 0x0002;
+  g_ram[0x82] = 0x04;
+  g_ram[0x83] = 0x20;
+  k.lda(indx(0x80));  // pointer at $82: $2004 in DB $7F
+  EXPECT_EQ(s->A, 0x0177);
+
+  // Every data byte is paced: 3 pointer bytes + 2 data bytes of work RAM.
+  g_ram[0x82] = 0x7E;
+  s->master_cycles = 0;
+  k.lda(indly(0x80));
+  EXPECT_EQ(s->master_cycles, 40u);
+}
+
+TEST_F(OpsTest, StackPushesAndPulls) {
+  widths(0, 0);
+  s->S = 0x01FF;
+  s->A = 0x1234;
+  k.pha();
+  EXPECT_EQ(g_ram[0x01FF], 0x12);  // high byte first
+  EXPECT_EQ(g_ram[0x01FE], 0x34);
+  EXPECT_EQ(s->S, 0x01FD);
+  k.pea(0xBEEF);
+  k.phk();
+  k.phb();
+  k.php();
+  k.plp();
+  k.plb();
+  EXPECT_EQ(s->DB, 0x00);
+  EXPECT_EQ(s->flag_z, 1);
+  k.pla();  // PHK's byte and PEA's low byte
+  EXPECT_EQ(s->A, 0xEF00);
+  k.plx();
+  EXPECT_EQ(s->X, 0x34BE);
+  k.ply();  // its high byte from past the start, $0200
+  EXPECT_EQ(s->Y, 0x0012);
+  EXPECT_EQ(s->S, 0x0200);
+
+  // A pulled P with x set clears the high bytes of X and Y.
+  s->S = 0x01FF;
+  s->X = 0x1234;
+  s->Y = 0x5678;
+  k.push8(0x10);
+  k.plp();
+  EXPECT_EQ(s->x, 1);
+  EXPECT_EQ(s->m, 0);
+  EXPECT_EQ(s->X, 0x34);
+  EXPECT_EQ(s->Y, 0x78);
+  s->D = 0x0042;
+  k.phd();
+  s->D = 0;
+  k.pld();
+  EXPECT_EQ(s->D, 0x0042);
+  EXPECT_EQ(s->flag_z, 0);
+  g_ram[0x52] = 0xCD;  // D + $10
+  g_ram[0x53] = 0xAB;
+  k.pei(0x10);
+  EXPECT_EQ(k.pull16(), 0xABCD);
+
+  // Emulation mode keeps the stack in page 1.
+  s->e = 1;
+  s->S = 0x0100;
+  k.push8(0x99);
+  EXPECT_EQ(s->S, 0x01FF);
+  EXPECT_EQ(k.pull8(), 0x99);
+  EXPECT_EQ(s->S, 0x0100);
+  expect_in_step();
+}
+
+TEST_F(OpsTest, StatusChangesKeepTheWidthRule) {
+  widths(1, 1);
+  k.rep(0x30);
+  EXPECT_EQ(s->m, 0);
+  EXPECT_EQ(s->x, 0);
+  s->X = 0x1234;
+  k.sep(0x10);
+  EXPECT_EQ(s->X, 0x0034);
+  // Into emulation mode: m and x set, S in page 1.
+  s->S = 0x1FF0;
+  k.sec();
+  k.xce();
+  EXPECT_EQ(s->e, 1);
+  EXPECT_EQ(s->flag_c, 0);
+  EXPECT_EQ(s->m, 1);
+  EXPECT_EQ(s->x, 1);
+  EXPECT_EQ(s->S, 0x01F0);
+  k.rep(0x30);  // cannot clear m or x in emulation mode
+  EXPECT_EQ(s->m, 1);
+  EXPECT_EQ(s->P & 0x30, 0x30);
+  k.clc();
+  k.xce();
+  EXPECT_EQ(s->e, 0);
+  EXPECT_EQ(s->flag_c, 1);
+  k.sed();
+  k.sei();
+  k.clv();
+  EXPECT_EQ(s->P & 0x4C, 0x0C);
+  k.cld();
+  k.cli();
+  EXPECT_EQ(s->P & 0x0C, 0x00);
+  expect_in_step();
+}
+
+TEST_F(OpsTest, Transfers) {
+  widths(1, 1);
+  s->A = 0x12F0;
+  k.tax();
+  EXPECT_EQ(s->X, 0x00F0);
+  EXPECT_EQ(s->flag_n, 1);
+  s->X = 0x0005;
+  k.txa();
+  EXPECT_EQ(s->A, 0x1205);
+  k.xba();
+  EXPECT_EQ(s->A, 0x0512);
+  EXPECT_EQ(s->flag_n, 0);
+  k.tcd();
+  EXPECT_EQ(s->D, 0x0512);
+  widths(0, 0);
+  s->A = 0x8000;
+  k.tay();
+  EXPECT_EQ(s->Y, 0x8000);
+  k.tyx();
+  EXPECT_EQ(s->X, 0x8000);
+  s->e = 1;
+  k.tcs();  // all 16 bits, also in emulation mode
+  EXPECT_EQ(s->S, 0x8000);
+  s->e = 0;
+  k.tsc();
+  EXPECT_EQ(s->A, 0x8000);
+  EXPECT_EQ(s->flag_n, 1);
+  k.tdc();
+  EXPECT_EQ(s->A, 0x0512);
+  s->X = 0x01FF;
+  k.txs();
+  k.tsx();
+  EXPECT_EQ(s->X, 0x01FF);
+  k.txy();
+  EXPECT_EQ(s->Y, 0x01FF);
+  expect_in_step();
+}
+
+TEST_F(OpsTest, BlockFiguresFromInstructionBytes) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> code;
+    bool m, x;
+    uint32_t cycles, slow, fast, dp_ops;
+  };
+  const Case cases[] = {
+      {"SEP #$20 : STX $4204 : STA $4206 : BIT $01 : 5 x NOP : REP #$20 : LDA $4214 : LDX $4216 : RTS",
+       {0xE2, 0x20, 0x8E, 0x04, 0x42, 0x8D, 0x06, 0x42, 0x24, 0x01, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xC2, 0x20, 0xAD,
+        0x14, 0x42, 0xAE, 0x16, 0x42, 0x60},
+       false, false, 44, 252, 204, 1},
+      {"STZ $04 : LSR A : ROR $04 : STA $06 : STX $00 : STZ $02 : STZ $08 : LDY #$0010",
+       {0x64, 0x04, 0x4A, 0x66, 0x04, 0x85, 0x06, 0x86, 0x00, 0x64, 0x02, 0x64, 0x08, 0xA0, 0x10, 0x00},
+       false, false, 32, 140, 108, 6},
+      {"ASL $08 : SEC : LDA $00 : SBC $04 : TAX : LDA $02 : SBC $06 : BCC",
+       {0x06, 0x08, 0x38, 0xA5, 0x00, 0xE5, 0x04, 0xAA, 0xA5, 0x02, 0xE5, 0x06, 0x90, 0x06}, false, false, 29, 130,
+       102, 5},
+      {"LDA [$82],Y : STA ($86),Y : INY : INY : DEX : BNE",
+       {0xB7, 0x82, 0x91, 0x86, 0xC8, 0xC8, 0xCA, 0xD0, 0xF8}, false, false, 22, 78, 60, 2},
+      {"TXA : AND [$88],Y : INY : INY : CMP [$88],Y : BNE (internal cycles below 0 count 0)",
+       {0x8A, 0x37, 0x88, 0xC8, 0xC8, 0xD7, 0x88, 0xD0, 0xF8}, false, false, 22, 72, 54, 2},
+      {"SEP #$20 : JSR", {0xE2, 0x20, 0x20, 0x00, 0x80}, false, false, 9, 52, 42, 0},
+      {"LSR A x 3 : BIT #$1000 : BEQ", {0x4A, 0x4A, 0x4A, 0x89, 0x00, 0x10, 0xF0, 0x09}, false, false, 11, 82, 66, 0},
+      {"RTL", {0x6B}, true, true, 6, 20, 18, 0},
+      {"LDA $08 : RTS", {0xA5, 0x08, 0x60}, false, false, 10, 42, 36, 1},
+  };
+  for (const Case& c : cases) {
+    const KitBlockCost b = kit_block_cost(c.code.data(), c.code.size(), c.m, c.x);
+    EXPECT_TRUE(b.ok) << c.what;
+    EXPECT_EQ(b.cycles, c.cycles) << c.what;
+    EXPECT_EQ(b.slow, c.slow) << c.what;
+    EXPECT_EQ(b.fast, c.fast) << c.what;
+    EXPECT_EQ(b.dp_ops, c.dp_ops) << c.what;
+  }
+  const uint8_t cut[] = {0xA9, 0x00};  // LDA #imm16 needs three bytes with m = 0
+  EXPECT_FALSE(kit_block_cost(cut, sizeof cut, false, false).ok);
+  EXPECT_TRUE(kit_block_cost(cut, sizeof cut, true, false).ok);
+}
+
+}  // namespace

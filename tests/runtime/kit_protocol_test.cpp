@@ -1,0 +1,785 @@
+// The call protocol over the routine kit: shadow stack and its 64-frame cap,
+// tail-call context, skip resolution, abandoned sites, nested calls with
+// real return addresses, skips travelling up, yields unwinding, tail jumps,
+// the return ladder, block charges, RTI and dispatchers.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/recomp_kit.h"
+#include "tests/runtime/kit_fixture.h"
+
+using namespace kit;
+using kit_doubles::Tier;
+using kit_doubles::tier_calls;
+
+namespace {
+
+// What the test routines saw or should do.
+struct Probe {
+  std::vector<std::string> trail;      // routine steps in order
+  std::function<void(Routine&)> hook;  // run by Returner before its RTS
+  int pulls_in_d = 2;                  // bytes the innermost routine discards
+  uint32_t expect_seen = 0;
+  uint16_t entry_s_seen = 0;
+  int depth_seen = 0;
+  int tail_flag_seen = -1;
+  uint8_t pb_seen = 0;
+};
+Probe g_probe;
+
+void note(const char* what) { g_probe.trail.push_back(what); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- nested calls: Outer -JSL-> Mid -JSR-> Inner
+
+RoutineResult Inner_M1X1(CpuState*);
+inline constexpr RoutineVariants kInner{{nullptr, nullptr, nullptr, Inner_M1X1}};
+RoutineResult Mid_M1X1(CpuState*);
+inline constexpr RoutineVariants kMid{{nullptr, nullptr, nullptr, Mid_M1X1}};
+
+RoutineResult Inner(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x8100, 6, 26, 24);
+  g_probe.expect_seen = k.expect;
+  g_probe.depth_seen = g_recomp_stack_top;
+  g_probe.pb_seen = k.s->PB;
+  note("inner");
+  return k.rts(0x8100);
+}
+KIT_ENTRY(Inner_M1X1, 0x8100, Inner)
+
+RoutineResult Mid(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x8000, 6, 30, 24);
+  KIT_JSR(0x8005, 0x8100, kInner);
+  KIT_BLOCK(0x8008, 6, 20, 18);
+  note("mid after call");
+  return k.rtl(0x8008);
+}
+KIT_ENTRY(Mid_M1X1, 0x8000, Mid)
+
+RoutineResult Outer(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x8000, 8, 40, 32);
+  KIT_JSL(0x8010, 0x818000, kMid);
+  KIT_BLOCK(0x8014, 6, 26, 24);
+  note("outer after call");
+  return k.rts(0x8014);
+}
+KIT_ENTRY(Outer_M1X1, 0x8000, Outer)
+
+// ---------------------------------------------------------------- skips: A -> B -> C -> D, D discards frames
+
+RoutineResult SkipB_M1X1(CpuState*);
+RoutineResult SkipC_M1X1(CpuState*);
+RoutineResult SkipD_M1X1(CpuState*);
+inline constexpr RoutineVariants kSkipB{{nullptr, nullptr, nullptr, SkipB_M1X1}};
+inline constexpr RoutineVariants kSkipC{{nullptr, nullptr, nullptr, SkipC_M1X1}};
+inline constexpr RoutineVariants kSkipD{{nullptr, nullptr, nullptr, SkipD_M1X1}};
+
+RoutineResult SkipA(Routine& k, uint16_t at) {
+  KIT_BLOCK(0xA000, 6, 30, 24);
+  KIT_JSR(0xA000, 0xB000, kSkipB);
+  KIT_BLOCK(0xA003, 6, 26, 24);
+  note("A continues");
+  return k.rts(0xA003);
+}
+RoutineResult SkipB(Routine& k, uint16_t at) {
+  KIT_BLOCK(0xB000, 6, 30, 24);
+  KIT_JSR(0xB000, 0xC000, kSkipC);
+  KIT_BLOCK(0xB003, 6, 26, 24);
+  note("B continues");
+  return k.rts(0xB003);
+}
+RoutineResult SkipC(Routine& k, uint16_t at) {
+  KIT_BLOCK(0xC000, 6, 30, 24);
+  KIT_JSR(0xC000, 0xD000, kSkipD);
+  KIT_BLOCK(0xC003, 6, 26, 24);
+  note("C continues");
+  return k.rts(0xC003);
+}
+RoutineResult SkipD(Routine& k, uint16_t at) {
+  KIT_BLOCK(0xD000, 6, 26, 24);
+  for (int i = 0; i < g_probe.pulls_in_d; i++) k.pla();  // 8-bit A: one byte each
+  return k.rts(0xD004);
+}
+KIT_ENTRY(SkipA_M1X1, 0xA000, SkipA)
+KIT_ENTRY(SkipB_M1X1, 0xB000, SkipB)
+KIT_ENTRY(SkipC_M1X1, 0xC000, SkipC)
+KIT_ENTRY(SkipD_M1X1, 0xD000, SkipD)
+
+// ---------------------------------------------------------------- yields: Y1 -> Y2 -> Y3 loops until the deadline
+
+RoutineResult Y2_M1X1(CpuState*);
+RoutineResult Y3_M1X1(CpuState*);
+inline constexpr RoutineVariants kY2{{nullptr, nullptr, nullptr, Y2_M1X1}};
+inline constexpr RoutineVariants kY3{{nullptr, nullptr, nullptr, Y3_M1X1}};
+int g_y3_loops;
+
+RoutineResult Y1(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x9000, 6, 30, 24);
+  KIT_JSR(0x9000, 0x9100, kY2);
+  KIT_BLOCK(0x9003, 6, 26, 24);
+  note("Y1 continues");
+  return k.rts(0x9003);
+}
+RoutineResult Y2(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x9100, 6, 30, 24);
+  KIT_JSR(0x9100, 0x9200, kY3);
+  KIT_BLOCK(0x9103, 6, 26, 24);
+  note("Y2 continues");
+  return k.rts(0x9103);
+}
+RoutineResult Y3(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x9200, 2, 16, 12);
+  KIT_BLOCK(0x9202, 5, 100, 80);  // loop: INC $10 : BRA loop
+  g_y3_loops++;
+  k.inc(dp(0x10));
+  KIT_BRA(0x9202);
+}
+KIT_ENTRY(Y1_M1X1, 0x9000, Y1)
+KIT_ENTRY(Y2_M1X1, 0x9100, Y2)
+KIT_ENTRY(Y3_M1X1, 0x9200, Y3)
+
+// ---------------------------------------------------------------- tail jumps: Jumper -> Target
+
+RoutineResult Target_M1X1(CpuState*);
+inline constexpr RoutineVariants kTarget{{nullptr, nullptr, nullptr, Target_M1X1}};
+
+RoutineResult Target(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x8800, 6, 26, 24);
+  g_probe.expect_seen = k.expect;
+  g_probe.entry_s_seen = k.entry_s;
+  g_probe.tail_flag_seen = g_cpu_entry_tailcall[g_recomp_stack_top - 1];
+  note("target");
+  return k.rts(0x8800);
+}
+KIT_ENTRY(Target_M1X1, 0x8800, Target)
+
+RoutineResult Jumper(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x8700, 3, 24, 18);
+  return k.jump(0x8700, 0x8800, kTarget);
+}
+KIT_ENTRY(Jumper_M1X1, 0x8700, Jumper)
+
+RoutineResult JumperToInterp(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x8700, 3, 24, 18);
+  return k.jml(0x8700, 0xC08800, kInterpreterOnly);
+}
+KIT_ENTRY(JumperToInterp_M1X1, 0x8700, JumperToInterp)
+
+RoutineResult CallsInterp(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x8600, 6, 30, 24);
+  KIT_JSR(0x8600, 0x8650, kInterpreterOnly);
+  KIT_BLOCK(0x8603, 8, 40, 32);
+  KIT_JSL(0x8603, 0xC01234, kInterpreterOnly);
+  KIT_BLOCK(0x8607, 6, 26, 24);
+  note("after interpreted calls");
+  return k.rts(0x8607);
+}
+KIT_ENTRY(CallsInterp_M1X1, 0x8600, CallsInterp)
+
+RoutineResult LeavesToInterp(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x8500, 3, 24, 18);
+  if (at == 0x8500) return k.balanced(0x8502, 0x008510);
+  return k.jump_interp(0x8502, 0x00C000);
+}
+KIT_ENTRY(LeavesToInterp_M1X1, 0x8500, LeavesToInterp)
+
+// ---------------------------------------------------------------- the return ladder
+
+RoutineResult Returner(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x9000, 6, 26, 24);
+  if (g_probe.hook) g_probe.hook(k);
+  return k.rts(0x9010);
+}
+KIT_ENTRY(Returner_M1X1, 0x9000, Returner)
+
+RoutineResult Rewritten_M1X1(CpuState* s) {
+  note("rewritten target");
+  return 0;
+}
+
+RoutineResult Handler(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x8400, 7, 30, 24);
+  return k.rti();
+}
+KIT_ENTRY(Handler_M1X1, 0x8400, Handler)
+
+inline constexpr RoutineVariants kLeaky{{nullptr, nullptr, nullptr, SkipD_M1X1}};
+KIT_DISPATCHER(Leaky, 0x00D000, kLeaky)
+
+RoutineResult Nmi(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x8588, 7, 30, 24);
+  g_probe.depth_seen = int(g_interrupt_context_depth);
+  g_probe.tail_flag_seen = k.kind;
+  return k.rti();
+}
+KIT_ENTRY(Nmi_M1X1, 0x8588, Nmi)
+inline constexpr RoutineVariants kNmi{{nullptr, nullptr, nullptr, Nmi_M1X1}};
+KIT_DISPATCHER_NMI(I_Nmi, 0x008588, kNmi)
+
+RoutineResult WaitsOnHardware(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x8A00, 4, 30, 24);
+  note("waited");
+  return k.rts(0x8A02);
+}
+KIT_ENTRY_POLL(WaitsOnHardware_M1X1, 0x8A00, WaitsOnHardware)
+
+namespace {
+
+class ProtocolTest : public KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    g_probe = Probe{};
+    g_y3_loops = 0;
+    s->e = 0;  // native mode, 8-bit A and index
+  }
+  // The caller's JSR at $00:F000: return address $F002 on the stack.
+  RoutineResult call(RecompFunc f, uint16_t s_before = 0x01FF) {
+    s->S = s_before;
+    g_ram[s_before] = 0xF0;
+    g_ram[uint16_t(s_before - 1)] = 0x02;
+    s->S = uint16_t(s_before - 2);
+    s->host_return_valid = 2;
+    return f(s);
+  }
+  std::vector<std::string>& trail() { return g_probe.trail; }
+};
+
+// ---------------------------------------------------------------- shadow stack
+
+TEST_F(ProtocolTest, PushRecordsTheEntryAndPopRestores) {
+  s->S = 0x01F0;
+  s->host_return_valid = 3;
+  RecompStackPush("A");
+  s->host_return_valid = 1;  // the legacy value records no frame size
+  s->S = 0x01E0;
+  RecompStackPushInterpreter("interp@$008000");
+  EXPECT_EQ(g_recomp_stack_top, 2);
+  EXPECT_EQ(g_cpu_entry_s[0], 0x01F0);
+  EXPECT_EQ(g_cpu_entry_s_valid[0], 1);
+  EXPECT_EQ(g_cpu_entry_return_frame[0], 3);
+  EXPECT_EQ(g_cpu_entry_s_valid[1], 0);
+  EXPECT_EQ(g_cpu_entry_return_frame[1], 0);
+  EXPECT_STREQ(g_last_recomp_func, "interp@$008000");
+  EXPECT_STREQ(RecompStackPop(), "A");
+  EXPECT_STREQ(RecompStackPopYield(), "(none)");
+  EXPECT_STREQ(RecompStackPop(), "(none)");  // empty: nothing to remove
+  EXPECT_EQ(g_recomp_stack_top, 0);
+}
+
+TEST_F(ProtocolTest, FramesPastTheCapDoNotTakeTheirCallersFrame) {
+  static char names[kRecompStackMax][8];
+  for (int i = 0; i < kRecompStackMax; i++) {
+    std::snprintf(names[i], sizeof names[i], "F%d", i);
+    s->S = uint16_t(0x01FF - 2 * i);
+    RecompStackPush(names[i]);
+  }
+  s->S = 0x0100;
+  RecompStackPush("deep1");
+  RecompStackPush("deep2");
+  EXPECT_EQ(g_recomp_stack_top, kRecompStackMax);
+  EXPECT_STREQ(g_last_recomp_func, "deep2");
+  EXPECT_EQ(g_recomp_stack[63], names[63]);
+
+  // A prologue running in an unrecorded frame leaves the recorded top alone.
+  {
+    s->S = 0x0123;
+    s->host_return_valid = 0;
+    g_tailcall_context_valid = 0;
+    Routine k(s);
+  }
+  EXPECT_EQ(g_cpu_entry_s[63], uint16_t(0x01FF - 126));
+
+  // An ancestor skip counts the unrecorded frames as called ones.
+  EXPECT_EQ(cpu_resolve_ancestor_skip(uint16_t(0x01FF - 2 * 61)), 1 + 1 + 2);
+
+  RecompStackPop();
+  RecompStackPop();
+  EXPECT_EQ(g_recomp_stack_top, kRecompStackMax);  // the two pops were the unrecorded frames'
+  EXPECT_STREQ(g_last_recomp_func, "F63");
+  EXPECT_STREQ(RecompStackPop(), "F62");
+  EXPECT_EQ(g_recomp_stack_top, kRecompStackMax - 1);
+}
+
+TEST_F(ProtocolTest, TailCallContextIsTakenOnce) {
+  RecompStackPush("T");
+  uint16_t es = 0x1111;
+  uint8_t kind = 9;
+  EXPECT_EQ(cpu_take_tailcall_return_context(&es, &kind), 0);
+  EXPECT_EQ(es, 0x1111);
+  EXPECT_EQ(kind, 9);
+  cpu_tailcall_inherit_return_context(0x01F3, 3);
+  EXPECT_EQ(cpu_take_tailcall_return_context(&es, &kind), 1);
+  EXPECT_EQ(es, 0x01F3);
+  EXPECT_EQ(kind, 3);
+  EXPECT_EQ(g_cpu_entry_tailcall[0], 1);
+  EXPECT_EQ(cpu_take_tailcall_return_context(&es, &kind), 0);
+
+  // The short form drops the context and makes the top frame unmatchable.
+  cpu_tailcall_inherit_return_context(0x01F3, 2);
+  kind = 0;
+  EXPECT_EQ(cpu_take_tailcall_return_context(nullptr, &kind), 1);
+  EXPECT_EQ(kind, 2);
+  EXPECT_EQ(g_cpu_entry_s_valid[0], 0);
+  EXPECT_EQ(g_tailcall_context_valid, 0);
+
+  CpuTailcallContext saved;
+  cpu_tailcall_inherit_return_context(0x0155, 3);
+  cpu_tailcall_context_save(&saved);
+  g_tailcall_context_valid = 0;
+  cpu_tailcall_context_restore(&saved);
+  EXPECT_EQ(g_tailcall_context_valid, 1);
+  EXPECT_EQ(g_tailcall_entry_s, 0x0155);
+}
+
+TEST_F(ProtocolTest, AncestorSkipCountsCalledFramesAboveTheMatch) {
+  struct Frame {
+    uint16_t entry_s;
+    uint8_t tail, valid, frame;
+  };
+  struct Case {
+    std::vector<Frame> frames;
+    uint16_t ret_s;
+    int ancestor;
+  };
+  const Case cases[] = {
+      {{{0x1F0, 0, 1, 2}}, 0x1F0, -1},                                               // depth below 2
+      {{{0x1F0, 0, 1, 2}, {0x1EE, 0, 1, 2}}, 0x1F0, 1},                              // the caller's frame
+      {{{0x1F0, 0, 1, 2}, {0x1EE, 0, 1, 2}}, 0x1EE, -1},                             // never the own frame
+      {{{0x1F0, 0, 1, 2}, {0x1EE, 0, 1, 2}, {0x1EC, 0, 1, 2}, {0x1EA, 0, 1, 2}}, 0x1EE, 2},
+      {{{0x1F0, 0, 1, 2}, {0x1EE, 0, 1, 2}, {0x1EC, 0, 1, 2}, {0x1EA, 1, 1, 2}}, 0x1EE, 1},  // a tail frame
+      {{{0x1F0, 0, 1, 3}, {0x1ED, 0, 0, 2}, {0x1EB, 0, 1, 2}}, 0x1ED, -1},          // entry S not valid
+  };
+  for (const Case& c : cases) {
+    recomp_protocol_frame_start();
+    for (const Frame& f : c.frames) {
+      s->S = f.entry_s;
+      s->host_return_valid = f.frame;
+      RecompStackPush("f");
+      g_cpu_entry_tailcall[g_recomp_stack_top - 1] = f.tail;
+      g_cpu_entry_s_valid[g_recomp_stack_top - 1] = f.valid;
+    }
+    EXPECT_EQ(cpu_resolve_ancestor_skip(c.ret_s), c.ancestor) << c.frames.size() << " " << c.ret_s;
+  }
+  // Post-return: entry S + frame size against the S after the return.
+  recomp_protocol_frame_start();
+  s->S = 0x1F0;
+  s->host_return_valid = 3;
+  RecompStackPush("a");
+  s->S = 0x1ED;
+  s->host_return_valid = 2;
+  RecompStackPush("b");
+  RecompStackPush("c");
+  EXPECT_EQ(cpu_resolve_post_return_skip(0x1F3), 1 + 1);
+  EXPECT_EQ(cpu_resolve_post_return_skip(0x1EF), 1);
+  EXPECT_EQ(cpu_resolve_post_return_skip(0x1F0), -1);
+}
+
+TEST_F(ProtocolTest, AbandonedSitesAreRecordedOnceAndRestoreS) {
+  for (int i = 0; i < 300; i++) {
+    s->S = 0x0100;
+    EXPECT_EQ(cpu_unresolved_abandon_balanced(s, 0x80C3C8, 0x01F0, 3), 0u);
+    EXPECT_EQ(s->S, 0x01F3);
+  }
+  EXPECT_EQ(cpu_unresolved_abandon_hits(0x80C3C8), 300u);
+  for (uint32_t site = 1; site < 256; site++) cpu_unresolved_abandon_balanced(s, site, 0x01F0, 2);
+  s->S = 0;
+  cpu_unresolved_abandon_balanced(s, 0x00FFFF, 0x01F0, 2);  // the 257th distinct site
+  EXPECT_EQ(s->S, 0x01F2);
+  const CpuUnresolvedAbandonStats st = cpu_unresolved_abandon_stats();
+  EXPECT_EQ(st.distinct_sites, 256);
+  EXPECT_EQ(st.overflowed_hits, 1u);
+  EXPECT_EQ(st.total_hits, 300u + 255u + 1u);
+  EXPECT_EQ(cpu_unresolved_abandon_hits(0x00FFFF), 0u);
+  // The legacy kind 1 restores the entry S only.
+  cpu_unresolved_abandon_balanced(s, 0x000001, 0x01E0, 1);
+  EXPECT_EQ(s->S, 0x01E0);
+}
+
+// ---------------------------------------------------------------- calls, skips, yields
+
+TEST_F(ProtocolTest, NestedCallsPushRealReturnAddresses) {
+  EXPECT_EQ(call(Outer_M1X1), 0u);
+  EXPECT_EQ(trail(), (std::vector<std::string>{"inner", "mid after call", "outer after call"}));
+  EXPECT_EQ(g_probe.expect_seen, 0x818008u);  // Inner's expected return: Mid's JSR + 3, bank $81
+  EXPECT_EQ(g_probe.depth_seen, 3);
+  EXPECT_EQ(g_probe.pb_seen, 0x81);
+  EXPECT_EQ(s->PB, 0x00);  // restored after the JSL
+  EXPECT_EQ(s->S, 0x01FF);
+  EXPECT_EQ(g_recomp_stack_top, 0);
+  // The guest stack below the caller's frame: JSL pushed PB, $80, $13; JSR
+  // pushed $80, $07.
+  EXPECT_EQ(g_ram[0x01FD], 0x00);
+  EXPECT_EQ(g_ram[0x01FC], 0x80);
+  EXPECT_EQ(g_ram[0x01FB], 0x13);
+  EXPECT_EQ(g_ram[0x01FA], 0x80);
+  EXPECT_EQ(g_ram[0x01F9], 0x07);
+  EXPECT_TRUE(tier_calls().empty());
+}
+
+TEST_F(ProtocolTest, SkipCountsTravelUpAsManyLevels) {
+  // D drops its own return address and C's, then returns with B's: C and B
+  // are skipped, A continues behind its call.
+  g_probe.pulls_in_d = 4;
+  EXPECT_EQ(call(SkipA_M1X1), 0u);
+  EXPECT_EQ(trail(), (std::vector<std::string>{"A continues"}));
+  EXPECT_EQ(s->S, 0x01FF);
+  EXPECT_EQ(g_recomp_stack_top, 0);
+
+  // D drops only its own: C is skipped, B continues.
+  trail().clear();
+  g_probe.pulls_in_d = 2;
+  EXPECT_EQ(call(SkipA_M1X1), 0u);
+  EXPECT_EQ(trail(), (std::vector<std::string>{"B continues", "A continues"}));
+  EXPECT_EQ(s->S, 0x01FF);
+  EXPECT_TRUE(tier_calls().empty());
+}
+
+TEST_F(ProtocolTest, AYieldAtABlockDeadlineUnwindsEveryLevel) {
+  s_lle_sched_depth = 1;
+  s_interp_bounce_owner_depth = 1;
+  s_interp_bounce_recomp_base = 0;
+  s->master_cycles = 0;
+  interp_bridge_set_master_deadline(1000);
+  EXPECT_EQ(call(Y1_M1X1), kRecompYieldUnwind - 2);
+  EXPECT_TRUE(trail().empty());  // nobody went on after a call
+  EXPECT_GT(g_y3_loops, 3);
+  EXPECT_GE(s->master_cycles, 1000u);
+  EXPECT_EQ(g_recomp_stack_top, 0);
+  EXPECT_EQ(s_lle_unwind_active, 1u);
+  EXPECT_EQ(s_lle_unwind_pc24, 0x009202u);  // the loop block, to be resumed there
+  EXPECT_EQ(s_lle_unwind_is_deadline, 1u);
+  EXPECT_EQ(s_lle_unwind_owner_depth, 1);
+  ResumeRingEntry e;
+  ASSERT_TRUE(interp_bridge_resume_get(interp_bridge_resume_total() - 1, &e));
+  EXPECT_EQ(e.next, 0x009202u);
+  EXPECT_EQ(e.site, kResumeYieldPrimitive);
+  EXPECT_EQ(e.kind, kResumeUnwindArm);
+  EXPECT_EQ(e.s, 0x01F9);  // three return addresses deep
+
+  // Past the deadline already, the entry wrapper yields at the entry itself.
+  s_lle_unwind_active = 0;
+  EXPECT_EQ(call(Y1_M1X1), kRecompYieldUnwind);
+  EXPECT_EQ(s_lle_unwind_pc24, 0x009000u);
+  EXPECT_EQ(g_recomp_stack_top, 0);
+
+  // Without a bounce owner the deadline is not seen: the loop would run on,
+  // so check the test directly.
+  s_interp_bounce_owner_depth = 0;
+  EXPECT_FALSE(interp_bridge_lle_master_deadline_reached(s));
+}
+
+TEST_F(ProtocolTest, CallsWithoutANativeVariantRunInTheInterpreter) {
+  EXPECT_EQ(call(CallsInterp_M1X1), 0u);
+  ASSERT_EQ(tier_calls().size(), 2u);
+  const auto& jsr = tier_calls()[0];
+  EXPECT_EQ(jsr.tier, Tier::RunCallFrame);
+  EXPECT_EQ(jsr.target, 0x008650u);
+  EXPECT_EQ(jsr.site, 0x008600u);
+  EXPECT_EQ(jsr.hrv, 2);
+  EXPECT_EQ(jsr.s, 0x01FB);  // called with the return address already pushed
+  const auto& jsl = tier_calls()[1];
+  EXPECT_EQ(jsl.target, 0xC01234u);
+  EXPECT_EQ(jsl.site, 0x008603u);
+  EXPECT_EQ(jsl.hrv, 3);
+  EXPECT_EQ(jsl.s, 0x01FA);
+  EXPECT_EQ(g_ram[0x01FD], 0x00);  // PB, then $8606
+  EXPECT_EQ(g_ram[0x01FC], 0x86);
+  EXPECT_EQ(g_ram[0x01FB], 0x06);
+  EXPECT_EQ(trail(), (std::vector<std::string>{"after interpreted calls"}));
+  EXPECT_EQ(s->S, 0x01FF);
+
+  // A skip from the interpreter is passed on less one.
+  trail().clear();
+  tier_calls().clear();
+  kit_doubles::tier_handler = [](const kit_doubles::TierCall&) -> RoutineResult { return 3; };
+  RecompStackPush("caller");
+  EXPECT_EQ(call(CallsInterp_M1X1), 2u);
+  EXPECT_TRUE(trail().empty());
+  EXPECT_EQ(g_recomp_stack_top, 1);
+}
+
+TEST_F(ProtocolTest, TailJumpsInheritTheReturnContext) {
+  EXPECT_EQ(call(Jumper_M1X1), 0u);
+  EXPECT_EQ(trail(), (std::vector<std::string>{"target"}));
+  EXPECT_EQ(g_probe.expect_seen, 0x00F003u);  // the jumper's caller's return address
+  EXPECT_EQ(g_probe.entry_s_seen, 0x01FD);
+  EXPECT_EQ(g_probe.tail_flag_seen, 1);
+  EXPECT_EQ(s->S, 0x01FF);
+  EXPECT_EQ(g_recomp_stack_top, 0);
+  EXPECT_TRUE(tier_calls().empty());
+
+  // Into code without a variant: the interpreter gets the context as
+  // arguments, and nothing stays armed for the next prologue.
+  EXPECT_EQ(call(JumperToInterp_M1X1), 0u);
+  ASSERT_EQ(tier_calls().size(), 1u);
+  const auto& t = tier_calls()[0];
+  EXPECT_EQ(t.tier, Tier::Tail);
+  EXPECT_EQ(t.target, 0xC08800u);
+  EXPECT_EQ(t.site, 0x008700u);
+  EXPECT_EQ(t.entry_s, 0x01FD);
+  EXPECT_EQ(t.hrv, 2);
+  EXPECT_EQ(s->PB, 0xC0);
+  EXPECT_EQ(g_tailcall_context_valid, 0);
+  EXPECT_EQ(g_recomp_stack_top, 0);
+}
+
+TEST_F(ProtocolTest, StretchesLeftToTheInterpreterPopFirst) {
+  RecompStackPush("caller");
+  call(LeavesToInterp_M1X1);
+  ASSERT_EQ(tier_calls().size(), 1u);
+  EXPECT_EQ(tier_calls()[0].tier, Tier::Balanced);
+  EXPECT_EQ(tier_calls()[0].target, 0x008510u);
+  EXPECT_EQ(tier_calls()[0].site, 0x008502u);
+  EXPECT_EQ(tier_calls()[0].entry_s, 0x01FD);
+  EXPECT_EQ(tier_calls()[0].kind, 1);
+  EXPECT_EQ(tier_calls()[0].depth, 1);  // its own frame already gone
+}
+
+// ---------------------------------------------------------------- the return ladder
+
+struct LadderCase {
+  const char* name;
+  std::function<void(Routine&)> hook;  // before the RTS
+  std::function<void()> setup;
+  RoutineResult result;
+  Tier tier;          // the fallback expected, or Tier::Dispatch for none
+  uint32_t target;    // its target
+  uint16_t s_after;   // its s_after / entry_s argument, or S at the end
+};
+
+const uint8_t kNoHrv = 0xFF;
+
+TEST_F(ProtocolTest, ReturnLadder) {
+  static const DispatchEntry table[] = {
+      {0x009101, {nullptr, nullptr, nullptr, Rewritten_M1X1}, 0},
+      {0x009301, {nullptr, nullptr, nullptr, nullptr}, 0},
+  };
+  auto rewrite = [](uint16_t ret) {
+    return [ret](Routine& k) {
+      g_ram[uint16_t(k.s->S + 1)] = uint8_t(ret);
+      g_ram[uint16_t(k.s->S + 2)] = uint8_t(ret >> 8);
+    };
+  };
+  // Pushes n bytes: fillers, then a return address (n = 1: its low byte).
+  auto push_bytes = [](int n, uint16_t ret) {
+    return [n, ret](Routine& k) {
+      for (int i = 2; i < n; i++) k.push8(0xEE);
+      if (n >= 2) k.push8(uint8_t(ret >> 8));
+      k.push8(uint8_t(ret));
+    };
+  };
+  auto owner = [](int scheduler) {
+    return [scheduler] {
+      s_interp_bounce_owner_depth = 1;
+      s_interp_bounce_recomp_base = 0;
+      s_interp_owner_exit_valid = 1;
+      s_interp_owner_is_scheduler = scheduler;
+      s_interp_owner_exit_s = 0x01FF;
+    };
+  };
+  const Tier none = Tier::Dispatch;
+  const LadderCase cases[] = {
+      {"normal", nullptr, nullptr, 0, none, 0, 0x01FF},
+      {"rewritten to an entry", rewrite(0x9100), nullptr, 0, none, 0, 0x01FF},
+      {"rewritten elsewhere", rewrite(0x9200), nullptr, 0, Tier::RewrittenReturn, 0x009201, 0},
+      {"pops above its frame, owner takes it", [](Routine& k) { k.pull16(); }, owner(1), kRecompYieldUnwind, none,
+       0, 0},
+      {"pops above its frame, paired bounce", [](Routine& k) { k.pull16(); },
+       [] {
+         s_interp_bounce_owner_depth = 1;
+         s_interp_bounce_recomp_base = -1;
+       },
+       0, Tier::RewrittenReturn, 0x000001, 0},
+      {"pops above its frame, nothing native there", [](Routine& k) { k.pull16(); }, nullptr, 0, none, 0, 0x01FF},
+      {"pushed a frame, lands on its entry S, no entry", push_bytes(2, 0x9400), nullptr, 0, Tier::PoppedReturn,
+       0x009401, 0x01FF},
+      {"pushed a frame, lands on its entry S, known row", push_bytes(2, 0x9300), nullptr, 0, Tier::PoppedReturn,
+       0x009301, 0x01FF},
+      {"pushed one byte: lands above", push_bytes(1, 0x0000), nullptr, 0, Tier::RewrittenReturn, 0x000201, 0},
+      {"pushed three bytes: lands below", push_bytes(3, 0x9400), nullptr, 0, Tier::PoppedReturn, 0x009401, 0x01FF},
+      {"pushed a frame to an entry", push_bytes(2, 0x9100), nullptr, 0, none, 0, 0x01FD},
+  };
+  for (const LadderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    cpu_select_program(table, 2, nullptr, 0);
+    if (c.setup) c.setup();
+    g_probe.hook = c.hook;
+    EXPECT_EQ(call(Returner_M1X1), c.result);
+    EXPECT_EQ(g_recomp_stack_top, 0);
+    if (c.tier == none) {
+      EXPECT_TRUE(tier_calls().empty());
+      if (c.result == 0) {
+        EXPECT_EQ(s->S, c.s_after);
+      }
+    } else {
+      ASSERT_EQ(tier_calls().size(), 1u);
+      EXPECT_EQ(tier_calls()[0].tier, c.tier);
+      EXPECT_EQ(tier_calls()[0].target, c.target);
+      EXPECT_EQ(tier_calls()[0].site, 0x009010u);
+      if (c.tier == Tier::PoppedReturn) {
+        EXPECT_EQ(tier_calls()[0].entry_s, c.s_after);
+      }
+      EXPECT_EQ(tier_calls()[0].depth, 0);  // the frame is popped before the hand-over
+    }
+  }
+}
+
+TEST_F(ProtocolTest, ReturnLadderContinuesAtRewrittenEntries) {
+  static const DispatchEntry table[] = {{0x009101, {nullptr, nullptr, nullptr, Rewritten_M1X1}, 0}};
+  cpu_select_program(table, 1, nullptr, 0);
+  g_probe.hook = [](Routine& k) {
+    g_ram[uint16_t(k.s->S + 1)] = 0x00;
+    g_ram[uint16_t(k.s->S + 2)] = 0x91;
+  };
+  EXPECT_EQ(call(Returner_M1X1), 0u);
+  EXPECT_EQ(trail(), (std::vector<std::string>{"rewritten target"}));
+
+  // Entered without a return frame (from the dispatch table): every RTS goes
+  // through the dispatch; an unknown address is a plain return.
+  trail().clear();
+  g_probe.hook = nullptr;
+  s->S = 0x01FD;
+  g_ram[0x01FE] = 0x33;
+  g_ram[0x01FF] = 0x97;
+  s->host_return_valid = 0;
+  EXPECT_EQ(Returner_M1X1(s), 0u);
+  EXPECT_EQ(s->S, 0x01FF);
+  EXPECT_TRUE(trail().empty());
+  EXPECT_TRUE(tier_calls().empty());
+}
+
+// ---------------------------------------------------------------- blocks, RTI, dispatchers
+
+TEST_F(ProtocolTest, BlockHeaderChargesByRomSpeedAndDirectPage) {
+  RecompStackPush("r");
+  Routine k(s);
+  struct Case {
+    uint8_t memsel, pb;
+    uint16_t d;
+    uint64_t master, cycles;
+  };
+  const Case cases[] = {
+      {0, 0x00, 0, 100, 10}, {1, 0x00, 0, 100, 10}, {0, 0x80, 0, 100, 10},
+      {1, 0x80, 0, 80, 10},  {1, 0xC0, 0, 80, 10},  {0, 0x00, 0x0101, 112, 12},
+      {0, 0x00, 0x0100, 100, 10},
+  };
+  for (const Case& c : cases) {
+    g_memsel = c.memsel;
+    s->PB = c.pb;
+    s->D = c.d;
+    s->master_cycles = 5000;
+    s->cycles = 0;
+    const uint64_t watchdog = kit_doubles::watchdog_calls;
+    EXPECT_EQ(k.block(0x1234, 10, 100, 80, 2), 0u);
+    EXPECT_EQ(s->block_start_master, 5000u);
+    EXPECT_EQ(s->master_cycles - 5000, c.master) << int(c.memsel) << " " << int(c.pb) << " " << c.d;
+    EXPECT_EQ(s->cycles, c.cycles);
+    EXPECT_EQ(kit_doubles::watchdog_calls, watchdog + 1);
+  }
+  k.taken();
+  EXPECT_EQ(s->cycles, 11u);
+}
+
+TEST_F(ProtocolTest, RtiRestoresStatusAndSkipsTheReturnAddress) {
+  // An interrupt frame in native mode: PB, PC, P.
+  s->S = 0x01FB;
+  g_ram[0x01FC] = 0xC3;  // P: N V . . . . Z C with m = x = 0
+  g_ram[0x01FD] = 0x34;
+  g_ram[0x01FE] = 0x12;
+  g_ram[0x01FF] = 0x80;
+  s->host_return_valid = 0;
+  EXPECT_EQ(Handler_M1X1(s), 0u);
+  EXPECT_EQ(s->P, 0xC3);
+  EXPECT_EQ(s->m, 0);
+  EXPECT_EQ(s->x, 0);
+  EXPECT_EQ(s->flag_n, 1);
+  EXPECT_EQ(s->flag_c, 1);
+  EXPECT_EQ(s->S, 0x01FF);
+  EXPECT_EQ(g_recomp_stack_top, 0);
+}
+
+TEST_F(ProtocolTest, NmiDispatcherRunsInInterruptContext) {
+  s->S = 0x01FB;
+  g_ram[0x01FC] = 0x30;
+  s->host_return_valid = 3;
+  EXPECT_EQ(I_Nmi(s), 0u);
+  EXPECT_EQ(g_probe.depth_seen, 1);
+  EXPECT_EQ(g_probe.tail_flag_seen, 0);  // entered without a return frame
+  EXPECT_EQ(s->host_return_valid, 3);    // restored
+  EXPECT_FALSE(cpu_interrupt_context_active());
+  EXPECT_EQ(s->S, 0x01FF);
+}
+
+TEST_F(ProtocolTest, WaitingRoutinesYieldWhenTheSchedulerPolls) {
+  s_lle_sched_depth = 1;
+  EXPECT_EQ(call(WaitsOnHardware_M1X1), kRecompYieldUnwind);
+  EXPECT_EQ(s_lle_unwind_pc24, 0x008A00u);
+  EXPECT_TRUE(trail().empty());
+  interp_bridge_set_native_handoff(1);  // with native hand-off they run on
+  EXPECT_EQ(call(WaitsOnHardware_M1X1), 0u);
+  EXPECT_EQ(trail(), (std::vector<std::string>{"waited"}));
+}
+
+TEST_F(ProtocolTest, StackDumps) {
+  s->S = 0x01F0;
+  s->host_return_valid = 2;
+  RecompStackPush("Outer_M1X1");
+  s->S = 0x01EE;
+  RecompStackPush("Inner_M1X1");
+  g_cpu_entry_tailcall[1] = 1;
+  char buf[512] = {};
+  FILE* f = fmemopen(buf, sizeof buf, "w");
+  recomp_dump_frame_array(f, 0x01F0);
+  std::fclose(f);
+  EXPECT_STREQ(buf,
+               "    [ 1] entry_s=$01EE hrv=2 Inner_M1X1 (tail)   <- innermost\n"
+               "    [ 0] entry_s=$01F0 hrv=2 Outer_M1X1   <== MATCH\n");
+  ::testing::internal::CaptureStderr();
+  RecompStackDump();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Recomp call stack (2 deep):\n  [0] Inner_M1X1\n  [1] Outer_M1X1\n");
+
+  ::testing::internal::CaptureStderr();
+  cpu_unresolved_abandon_balanced(s, 0x80C3C8, 0x01F0, 2);
+  cpu_unresolved_abandon_balanced(s, 0x80C3C8, 0x01F0, 3);
+  cpu_unresolved_abandon_balanced(s, 0x008000, 0x01F0, 2);
+  ::testing::internal::GetCapturedStderr();
+  std::memset(buf, 0, sizeof buf);
+  f = fmemopen(buf, sizeof buf, "w");
+  CpuUnresolvedAbandonDumpJson(f);
+  std::fclose(f);
+  EXPECT_STREQ(buf,
+               "  \"unresolved_abandons\": {\n    \"total_hits\": 3,\n    \"distinct_sites\": 2,\n    "
+               "\"overflowed_hits\": 0,\n    \"sites\": [\n      {\"site\": \"0x80C3C8\", \"hits\": 2, "
+               "\"first_frame\": 0, \"last_frame\": 0, \"last_hrv\": 3},\n      {\"site\": \"0x008000\", "
+               "\"hits\": 1, \"first_frame\": 0, \"last_frame\": 0, \"last_hrv\": 2}\n    ]\n  },\n");
+}
+
+TEST_F(ProtocolTest, StackCapAbortWhenAskedFor) {
+  EXPECT_DEATH(
+      {
+        setenv("VELKOR_STACK_CAP_ABORT", "1", 1);
+        for (int i = 0; i <= kRecompStackMax; i++) RecompStackPush("deep");
+      },
+      "\\[recomp-stack-cap\\] next=deep depth=64");
+}
+
+TEST_F(ProtocolTest, DispatcherAbortsOnALeakedSkip) {
+  EXPECT_DEATH(
+      {
+        g_probe.pulls_in_d = 2;  // SkipD pops its own return: a skip past the dispatcher
+        g_cpu.S = 0x01F0;
+        RecompStackPush("outer");
+        g_cpu.S = 0x01EE;
+        g_cpu.host_return_valid = 2;
+        Leaky(&g_cpu);
+      },
+      "non-local-return SKIP_1 leaked past void alias Leaky");
+}
+
+}  // namespace
