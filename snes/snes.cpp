@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "host/audio_lock.h"
 #include "host/audio_trace.h"
@@ -667,72 +668,50 @@ void clamp_beam(Snes* snes) {
   snes->v_timer &= 0x1FF;
 }
 
+// The timing block's layout: each field at its byte offset. One list serves
+// both directions.
+template <typename Visit>
+void timing_fields(Snes* snes, Visit&& at) {
+  at(0, snes->h_pos);
+  at(2, snes->v_pos);
+  at(8, snes->apu_owed);
+  at(16, snes->h_irq_enabled);
+  at(17, snes->v_irq_enabled);
+  at(18, snes->nmi_enabled);
+  at(20, snes->h_timer);
+  at(22, snes->v_timer);
+  at(24, snes->in_nmi);
+  at(25, snes->irq_flag);
+  at(28, snes->irq_count);
+  at(32, snes->irq_missed_frames);
+  at(36, snes->irq_missed_vtimer);
+  at(38, snes->irq_fired_this_frame);
+  at(40, snes->irq_late_count);
+  at(44, snes->irq_late_key);
+  at(48, snes->irq_late_line);
+  at(50, snes->irq_late_by);
+  at(52, snes->vtimer_late_count);
+  at(56, snes->vtimer_late_value);
+  at(58, snes->vtimer_late_line);
+  at(80, snes->in_vblank);
+  at(81, snes->hdma_beam_off);
+  at(82, snes->auto_joy_enabled);
+  at(84, snes->auto_joy_timer);
+  at(86, snes->io_port_latch);
+  at(87, snes->mul_a);
+  at(88, snes->mul_result);
+  at(90, snes->dividend);
+  at(92, snes->div_result);
+}
+
 void timing_block(Snes* snes, StateStream* ss) {
   uint8_t b[kTimingBlock] = {};
-  if (!ss_loading(ss)) {
-    put(b, 0, snes->h_pos);
-    put(b, 2, snes->v_pos);
-    put(b, 8, snes->apu_owed);
-    b[16] = snes->h_irq_enabled;
-    b[17] = snes->v_irq_enabled;
-    b[18] = snes->nmi_enabled;
-    put(b, 20, snes->h_timer);
-    put(b, 22, snes->v_timer);
-    b[24] = snes->in_nmi;
-    b[25] = snes->irq_flag;
-    put(b, 28, snes->irq_count);
-    put(b, 32, snes->irq_missed_frames);
-    put(b, 36, snes->irq_missed_vtimer);
-    b[38] = snes->irq_fired_this_frame;
-    put(b, 40, snes->irq_late_count);
-    put(b, 44, snes->irq_late_key);
-    put(b, 48, snes->irq_late_line);
-    put(b, 50, snes->irq_late_by);
-    put(b, 52, snes->vtimer_late_count);
-    put(b, 56, snes->vtimer_late_value);
-    put(b, 58, snes->vtimer_late_line);
-    b[80] = snes->in_vblank;
-    b[81] = snes->hdma_beam_off;
-    b[82] = snes->auto_joy_enabled;
-    put(b, 84, snes->auto_joy_timer);
-    b[86] = snes->io_port_latch;
-    b[87] = snes->mul_a;
-    put(b, 88, snes->mul_result);
-    put(b, 90, snes->dividend);
-    put(b, 92, snes->div_result);
-  }
+  if (!ss_loading(ss)) timing_fields(snes, [&](size_t at, auto& field) { put(b, at, field); });
   ss_bytes(ss, b, sizeof(b));
   if (!ss_loading(ss) || ss->error) return;
-  snes->h_pos = get<uint16_t>(b, 0);
-  snes->v_pos = get<uint16_t>(b, 2);
-  snes->apu_owed = get<double>(b, 8);
-  snes->h_irq_enabled = b[16];
-  snes->v_irq_enabled = b[17];
-  snes->nmi_enabled = b[18];
-  snes->h_timer = get<uint16_t>(b, 20);
-  snes->v_timer = get<uint16_t>(b, 22);
-  snes->in_nmi = b[24];
-  snes->irq_flag = b[25];
-  snes->irq_count = get<uint32_t>(b, 28);
-  snes->irq_missed_frames = get<uint32_t>(b, 32);
-  snes->irq_missed_vtimer = get<uint16_t>(b, 36);
-  snes->irq_fired_this_frame = b[38];
-  snes->irq_late_count = get<uint32_t>(b, 40);
-  snes->irq_late_key = get<uint32_t>(b, 44);
-  snes->irq_late_line = get<uint16_t>(b, 48);
-  snes->irq_late_by = get<uint16_t>(b, 50);
-  snes->vtimer_late_count = get<uint32_t>(b, 52);
-  snes->vtimer_late_value = get<uint16_t>(b, 56);
-  snes->vtimer_late_line = get<uint16_t>(b, 58);
-  snes->in_vblank = b[80];
-  snes->hdma_beam_off = b[81];
-  snes->auto_joy_enabled = b[82];
-  snes->auto_joy_timer = get<uint16_t>(b, 84);
-  snes->io_port_latch = b[86];
-  snes->mul_a = b[87];
-  snes->mul_result = get<uint16_t>(b, 88);
-  snes->dividend = get<uint16_t>(b, 90);
-  snes->div_result = get<uint16_t>(b, 92);
+  timing_fields(snes, [&](size_t at, auto& field) {
+    field = get<std::remove_reference_t<decltype(field)>>(b, at);
+  });
   clamp_beam(snes);
 }
 
