@@ -1,0 +1,386 @@
+// The scanline renderer: per-line driver, colour tables, and the colour
+// window, colour math and brightness of the layered path.
+//
+// Index of this file:
+// [SECTION] Colour tables
+// [SECTION] Renderer choice
+// [SECTION] Colour math and output
+// [SECTION] Line composition (widescreen choices)
+// [SECTION] The line
+
+#include <algorithm>
+#include <cstring>
+
+#include "snes/ppu_legacy.h"
+#include "snes/ppu_render.h"
+#include "snes/ppu_render_internal.h"
+
+using namespace ppu_render;
+
+// Kept by the runtime: the frame API's frame counter.
+extern uint32_t snes_frame_counter;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Colour tables
+//-----------------------------------------------------------------------------
+
+static void rebuild_level_tables(Ppu* ppu, int brightness) {
+  for (int c = 0; c < 32; c++) {
+    int e = (c << 3) | (c >> 2);
+    ppu->level_table[c] = uint8_t(e * brightness / 15);
+  }
+  for (int c = 32; c < 63; c++) ppu->level_table[c] = ppu->level_table[31];
+  for (int i = 0; i < 64; i++) ppu->half_level_table[i] = ppu->level_table[i >> 1];
+  ppu->brightness_cached = uint8_t(brightness);
+}
+
+static void rebuild_mosaic_table(Ppu* ppu) {
+  int k = (ppu->mosaic >> 4) + 1;
+  for (int x = 0; x < 256; x++) ppu->mosaic_table[x] = uint8_t(x - x % k);
+  ppu->mosaic_size_cached = uint8_t(k);
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Renderer choice
+//-----------------------------------------------------------------------------
+
+bool PpuLayeredCanDrawLine(const Ppu* ppu) {
+  int mode = ppu->bgmode & 7;
+  // Modes 4-6 (8bpp and 2bpp layers, hires, offset-per-tile variants).
+  if (mode >= 4 && mode <= 6) return false;
+  // Mode 7 with the extended background (BG2).
+  if (mode == 7 && (ppu->setini & 0x40)) return false;
+  // Direct colour of the 8bpp layers.
+  if ((mode == 3 || mode == 7) && (ppu->cgwsel & 1)) return false;
+  // Mosaic of BG1/BG2 in modes 2 and 3.
+  if ((mode == 2 || mode == 3) && (ppu->mosaic >> 4) && (ppu->mosaic & 3)) return false;
+  return true;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Colour math and output
+//-----------------------------------------------------------------------------
+
+namespace {
+
+// Everything the per-pixel loop needs, settled once per line.
+struct Compose {
+  const uint32_t* rgb;    // output pixel of each CGRAM entry
+  const uint16_t* main;
+  const uint16_t* sub;
+  const uint16_t* cgram;
+  const uint16_t* xcol;  // extra-object colours, or null
+  const uint8_t* lt;
+  const uint8_t* ht;
+  uint8_t math_code[16];  // layer code → colour math wanted
+  // Second operand by sub-screen index: the sub pixel's colour, or the fixed
+  // colour (index 0, or every index without the sub screen), with the table
+  // that goes with it.
+  const uint16_t* opnd;
+  const uint8_t* opnd_table[2];  // [sub index != 0]
+  bool math_on;           // colour math can happen on this line at all
+  bool subtract, half, use_sub;
+  int fr, fg, fb;         // fixed colour
+};
+
+// Per colour-window mode: AND and XOR masks on the span's window bit giving
+// "allowed": 0 always, 1 inside, 2 outside, 3 never.
+constexpr uint8_t kCwBitsMod[8] = {0, 1, 1, 0, 1, 1, 0, 0};
+inline bool cw_allows(int mode, bool inside) {
+  return ((inside & kCwBitsMod[mode * 2]) ^ kCwBitsMod[mode * 2 + 1]) != 0;
+}
+
+template <bool kExtra>
+inline uint16_t entry_colour(const Compose& k, uint16_t e, int i) {
+  if (kExtra) {
+    int code = (e >> 8) & 15;
+    if ((code == 4 || code == 6) && (k.xcol[i] & 0x8000)) return k.xcol[i] & 0x7FFF;
+  }
+  return k.cgram[e & 0xFF];
+}
+
+constexpr uint16_t kBlackColours[256] = {};
+constexpr uint32_t kBlackPixels[256] = {};
+
+// Colour math over a span without extra objects, free of branches per pixel.
+template <bool kSubtract>
+void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
+  const uint16_t* cg = keep ? k.cgram : kBlackColours;
+  const uint32_t* plain = keep ? k.rgb : kBlackPixels;
+  for (int i = i0; i < i1; i++) {
+    uint16_t e = k.main[i];
+    uint8_t si = uint8_t(k.sub[i]);
+    uint16_t c = cg[e & 0xFF], o = k.opnd[si];
+    const uint8_t* t = k.opnd_table[si != 0];
+    int r = c & 31, g = (c >> 5) & 31, b = (c >> 10) & 31;
+    int orr = o & 31, og = (o >> 5) & 31, ob = (o >> 10) & 31;
+    uint32_t mixed;
+    if (kSubtract)
+      mixed = uint32_t(t[std::max(r - orr, 0)]) << 16 | uint32_t(t[std::max(g - og, 0)]) << 8 | t[std::max(b - ob, 0)];
+    else
+      mixed = uint32_t(t[r + orr]) << 16 | uint32_t(t[g + og]) << 8 | t[b + ob];
+    out[i] = k.math_code[(e >> 8) & 15] ? mixed : plain[e & 0xFF];
+  }
+}
+
+template <bool kExtra>
+void compose_span(const Compose& k, uint32_t* out, int i0, int i1, bool keep, bool math) {
+  const uint8_t* lt = k.lt;
+  if (!math || !k.math_on) {
+    if (!keep) {
+      std::fill(out + i0, out + i1, 0u);
+    } else if (!kExtra) {
+      for (int i = i0; i < i1; i++) out[i] = k.rgb[k.main[i] & 0xFF];
+    } else {
+      for (int i = i0; i < i1; i++) {
+        uint16_t c = entry_colour<kExtra>(k, k.main[i], i);
+        out[i] = uint32_t(lt[c & 31]) << 16 | uint32_t(lt[(c >> 5) & 31]) << 8 | lt[(c >> 10) & 31];
+      }
+    }
+    return;
+  }
+  if (!kExtra) {
+    k.subtract ? compose_math<true>(k, out, i0, i1, keep) : compose_math<false>(k, out, i0, i1, keep);
+    return;
+  }
+  const uint8_t* half_or_full = k.half ? k.ht : lt;
+  for (int i = i0; i < i1; i++) {
+    uint16_t e = k.main[i];
+    if (!k.math_code[(e >> 8) & 15]) {
+      if (!kExtra && keep) {
+        out[i] = k.rgb[e & 0xFF];
+        continue;
+      }
+      uint16_t c = keep ? entry_colour<kExtra>(k, e, i) : 0;
+      out[i] = uint32_t(lt[c & 31]) << 16 | uint32_t(lt[(c >> 5) & 31]) << 8 | lt[(c >> 10) & 31];
+      continue;
+    }
+    uint16_t c = keep ? entry_colour<kExtra>(k, e, i) : 0;
+    int r = c & 31, g = (c >> 5) & 31, b = (c >> 10) & 31;
+    int orr = k.fr, og = k.fg, ob = k.fb;
+    const uint8_t* t = half_or_full;
+    if (k.use_sub) {
+      uint16_t se = k.sub[i];
+      if (se & 0xFF) {
+        uint16_t sc = entry_colour<kExtra>(k, se, i);
+        orr = sc & 31;
+        og = (sc >> 5) & 31;
+        ob = (sc >> 10) & 31;
+      } else {
+        t = lt;
+      }
+    }
+    if (!k.subtract) {
+      out[i] = uint32_t(t[r + orr]) << 16 | uint32_t(t[g + og]) << 8 | t[b + ob];
+    } else {
+      out[i] = uint32_t(r < orr ? t[0] : t[r - orr]) << 16 | uint32_t(g < og ? t[0] : t[g - og]) << 8 |
+               (b < ob ? t[0] : t[b - ob]);
+    }
+  }
+}
+
+// Output pixels of the 256 CGRAM entries at the current brightness, kept
+// per thread and rebuilt only when CGRAM or the brightness changed since the
+// line before (a 512-byte comparison per line).
+struct PaletteCache {
+  const Ppu* ppu = nullptr;
+  int bright = -1;
+  uint16_t cgram[256];
+  uint32_t rgb[256];
+};
+thread_local PaletteCache t_palette;
+
+const uint32_t* palette_rgb(const Ppu* ppu) {
+  PaletteCache& pc = t_palette;
+  int bright = ppu->brightness_cached;
+  if (pc.ppu != ppu || pc.bright != bright || memcmp(pc.cgram, ppu->cgram, sizeof(pc.cgram)) != 0) {
+    const uint8_t* lt = ppu->level_table;
+    for (int i = 0; i < 256; i++) {
+      uint16_t c = ppu->cgram[i];
+      pc.rgb[i] = uint32_t(lt[c & 31]) << 16 | uint32_t(lt[(c >> 5) & 31]) << 8 | lt[(c >> 10) & 31];
+    }
+    memcpy(pc.cgram, ppu->cgram, sizeof(pc.cgram));
+    pc.ppu = ppu;
+    pc.bright = bright;
+  }
+  return pc.rgb;
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Line composition (widescreen choices)
+//-----------------------------------------------------------------------------
+
+static bool any_band_contains(const PpuWsBand* bands, int line) {
+  for (int l = 0; l < 4; l++)
+    if (band_contains(bands[l], line)) return true;
+  return false;
+}
+
+static int anchor_layer_of(const Ppu* ppu, int line) {
+  for (int l = 0; l < 4; l++)
+    for (const PpuWsAnchorBand& b : ppu->ws_anchor_band[l])
+      if (b.y0 < b.y1 && line >= b.y0 && line < b.y1) return l;
+  return -1;
+}
+
+// Colour window, colour math and output of the composed line into `row`
+// (column x at row[x + extra_max]).
+static void output_layered(Ppu* ppu, int line, uint32_t* row, bool sub_drawn) {
+  int M = ppu->extra_max, el = ppu->extra_left, er = ppu->extra_right;
+  int S = ppu->hud_split & 0x7F, T = ppu->hud_obj_lines;
+  bool V = ppu->hud_split & 0x80;
+  bool ranges = ppu->hud_oam_count || ppu->hud_oam_count2;
+  int anchor = anchor_layer_of(ppu, line);
+  bool case_a = S && line < S, case_b = anchor >= 0, case_c = T && (line < T || line > 223) && ranges;
+  bool two_pass = M && V && (case_a || case_b || case_c);
+
+  WindowSpans cw;
+  int lo, hi;
+  if (two_pass) {
+    PpuWindows_CalcWithExtra(&cw, ppu, 5, line, M, M);
+    lo = -M;
+    hi = 256 + M;
+  } else {
+    PpuWindows_CalcWithExtra(&cw, ppu, 5, line, el, er);
+    lo = -el;
+    hi = 256 + er;
+    if (M && cw.count == 1 &&
+        (case_a || any_band_contains(ppu->ws_repeat_band, line) || any_band_contains(ppu->ws_stretch_band, line))) {
+      cw.edges[0] = int16_t(-M);
+      cw.edges[1] = int16_t(256 + M);
+      lo = -M;
+      hi = 256 + M;
+    }
+  }
+
+  Compose k;
+  k.rgb = palette_rgb(ppu);
+  k.main = ppu->screen_line[0];
+  k.sub = ppu->screen_line[1];
+  k.cgram = ppu->cgram;
+  k.xcol = ppu->extra_objects ? ppu->extra_obj_color_line : nullptr;
+  k.lt = ppu->level_table;
+  k.ht = ppu->half_level_table;
+  uint8_t add = ppu->cgadsub, cg = ppu->cgwsel;
+  memset(k.math_code, 0, sizeof(k.math_code));
+  for (int c = 0; c < 6; c++) k.math_code[c] = add >> c & 1;
+  k.fr = ppu->fixed_color & 31;
+  k.fg = (ppu->fixed_color >> 5) & 31;
+  k.fb = (ppu->fixed_color >> 10) & 31;
+  k.subtract = add & 0x80;
+  k.half = add & 0x40;
+  k.use_sub = cg & 2;
+  k.math_on = (add & 0x3F) && ((ppu->fixed_color & 0x7FFF) || k.half || sub_drawn);
+  uint16_t opnd[256];
+  if (k.math_on) {
+    uint16_t fixed = uint16_t(k.fr | k.fg << 5 | k.fb << 10);
+    const uint8_t* hof = k.half ? k.ht : k.lt;
+    if (k.use_sub) {
+      memcpy(opnd, ppu->cgram, sizeof(opnd));
+      opnd[0] = fixed;
+      k.opnd_table[0] = k.lt;  // a transparent sub pixel: fixed colour, never halved
+    } else {
+      std::fill(opnd, opnd + 256, fixed);
+      k.opnd_table[0] = hof;
+    }
+    k.opnd_table[1] = hof;
+  }
+  k.opnd = opnd;
+
+  uint32_t* out = row + M - kOrg;  // out[i] is the pixel of line entry i
+  int clip_mode = cg >> 6, math_mode = (cg >> 4) & 3;
+  for (int s = 0; s < cw.count; s++) {
+    bool inside = cw.inside >> s & 1;
+    bool keep = cw_allows(clip_mode, inside), math = cw_allows(math_mode, inside);
+    int i0 = cw.edges[s] + kOrg, i1 = cw.edges[s + 1] + kOrg;
+    if (k.xcol)
+      compose_span<true>(k, out, i0, i1, keep, math);
+    else
+      compose_span<false>(k, out, i0, i1, keep, math);
+  }
+  // Columns of the reserved width that this line does not draw.
+  for (int x = -M; x < lo; x++) out[x + kOrg] = 0;
+  for (int x = hi; x < 256 + M; x++) out[x + kOrg] = 0;
+
+  if (two_pass) {
+    // Outside the current extra columns only the HUD and anchor layers show.
+    auto admitted = [&](uint16_t e) {
+      int code = (e >> 8) & 15;
+      if (code == anchor) return true;
+      if ((code == 4 || code == 6) && (case_c || (case_a && T > line && ranges))) return true;
+      return code == 2 && case_a;
+    };
+    for (int x = -M; x < -el; x++)
+      if (!admitted(k.main[x + kOrg])) out[x + kOrg] = 0;
+    for (int x = 256 + er; x < 256 + M; x++)
+      if (!admitted(k.main[x + kOrg])) out[x + kOrg] = 0;
+  }
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] The line
+//-----------------------------------------------------------------------------
+
+static inline void fill_line(uint16_t* buf, int M, uint16_t value) {
+  int i0 = (kOrg - M) & ~3, i1 = std::min(((kOrg + 255 + M) | 3) + 1, kPpuLineEntries);
+  std::fill(buf + i0, buf + i1, value);
+}
+
+void ppu_runLine(Ppu* ppu, int line) {
+  if (!ppu || line < 0 || line > 239) return;
+  ppu_wlog_set_position(snes_frame_counter, line + 1);
+  update_sprite_history(ppu, line);
+  if ((ppu->mosaic >> 4) + 1 != ppu->mosaic_size_cached) rebuild_mosaic_table(ppu);
+  if (line == 0) {
+    ppu->time_over = 0;
+    ppu->range_over = 0;
+    ppu->mosaic_start = 1;
+    ppu->frame_odd ^= 1;
+    return;
+  }
+  if ((ppu->inidisp & 15) != ppu->brightness_cached) rebuild_level_tables(ppu, ppu->inidisp & 15);
+
+  int M = std::min<int>(ppu->extra_max, kPpuMaxExtra);
+  fill_line(ppu->obj_line, M, kPpuBackdropEntry);
+  if (ppu->overlay_surface[4]) memset(ppu->obj_scratch, 0, sizeof(ppu->obj_scratch));
+
+  bool blank = ppu->inidisp & 0x80;
+  ppu->line_has_obj = blank ? 0 : uint8_t(evaluate_sprites(ppu, line));
+
+  // Output row line - 1, when a buffer wide enough for the line is bound.
+  uint32_t* row = nullptr;
+  if (ppu->pixels && ppu->pitch >= uint32_t(256 + 2 * M) * 4)
+    row = ppu->pixels + size_t(line - 1) * (ppu->pitch / 4);
+
+  if (!(ppu->render_flags & kPpuRenderLayered) || !PpuLayeredCanDrawLine(ppu)) {
+    ppu_draw_whole_line_legacy(ppu, line);
+  } else {
+    for (int o = 0; o < 5; o++)
+      if (ppu->overlay_surface[o] && ppu->overlay_pitch[o])
+        memset(reinterpret_cast<uint8_t*>(ppu->overlay_surface[o]) + size_t(line - 1) * ppu->overlay_pitch[o], 0,
+               ppu->overlay_pitch[o]);
+    if (blank) {
+      if (row) memset(row, 0, size_t(256 + 2 * M) * 4);
+    } else {
+      fill_line(ppu->screen_line[0], M, kPpuBackdropEntry);
+      PpuDrawBackgrounds(ppu, line, 0);
+      bool widened = ppu->extra_left || ppu->extra_right;
+      if (ppu->line_enhancer && widened) ppu->line_enhancer(ppu, line, 0, ppu->line_enhancer_user);
+      bool sub_drawn = false;
+      uint8_t cg = ppu->cgwsel;
+      if (((cg >> 4) & 3) != 3 && (cg & 2) && (ppu->cgadsub & 0x3F)) {
+        fill_line(ppu->screen_line[1], M, kPpuBackdropEntry);
+        if (ppu->ts) {
+          PpuDrawBackgrounds(ppu, line, 1);
+          if (ppu->line_enhancer && widened) ppu->line_enhancer(ppu, line, 1, ppu->line_enhancer_user);
+          sub_drawn = true;
+        }
+      }
+      if (row) output_layered(ppu, line, row, sub_drawn);
+      PpuWriteOverlayRenderLine(ppu, 4, line);
+    }
+  }
+  if (ppu->m7hd_surface) PpuDrawMode7HdLine(ppu, line);
+}

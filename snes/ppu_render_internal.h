@@ -1,0 +1,138 @@
+// Helpers shared by the files of the layered renderer (not a public API).
+#pragma once
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "snes/ppu.h"
+#include "snes/ppu_render.h"
+
+namespace ppu_render {
+
+constexpr int kOrg = kPpuLineOrigin;
+
+// Tile rows are decoded to eight pixel bytes in one 64-bit word: byte i
+// (in memory order) is pixel i from the left after flipping. A plane byte
+// spreads to one bit per pixel byte; OR-ing the spreads of the planes, each
+// shifted by its plane number, gives the pixels of a row at once.
+static_assert(std::endian::native == std::endian::little, "pixel bytes are laid out little-endian");
+constexpr std::array<uint64_t, 256> make_spread(bool flip) {
+  std::array<uint64_t, 256> t{};
+  for (int b = 0; b < 256; b++) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; i++) {
+      int bit = flip ? i : 7 - i;
+      if (b >> bit & 1) v |= uint64_t(1) << (8 * i);
+    }
+    t[b] = v;
+  }
+  return t;
+}
+inline constexpr std::array<uint64_t, 256> kSpread = make_spread(false);
+inline constexpr std::array<uint64_t, 256> kSpreadFlip = make_spread(true);
+
+// Eight pixels of a row of a 2, 4 or 8 bit-per-pixel tile at character word
+// `addr` (planes in pairs at +0, +8, +16, +24, each masked to VRAM).
+template <int Bpp>
+inline uint64_t tile_row(const uint16_t* vram, uint32_t addr, bool flip) {
+  const uint64_t* t = flip ? kSpreadFlip.data() : kSpread.data();
+  uint64_t v = 0;
+  for (int p = 0; p < Bpp / 2; p++) {
+    uint16_t w = vram[(addr + 8 * p) & 0x7FFF];
+    v |= t[w & 0xFF] << (2 * p) | t[w >> 8] << (2 * p + 1);
+  }
+  return v;
+}
+inline int row_pixel(uint64_t row, int i) { return int(row >> (8 * i)) & 0xFF; }
+
+// Eight 16-bit line entries at a time.
+typedef uint16_t V8u16 __attribute__((vector_size(16)));
+typedef uint8_t V8u8 __attribute__((vector_size(8)));
+
+inline V8u16 row_lanes(uint64_t row) {
+  V8u8 b;
+  memcpy(&b, &row, 8);
+  return __builtin_convertvector(b, V8u16);
+}
+inline V8u16 load8(const uint16_t* p) {
+  V8u16 v;
+  memcpy(&v, p, 16);
+  return v;
+}
+inline void store8(uint16_t* p, V8u16 v) { memcpy(p, &v, 16); }
+
+// Background pixels of a whole tile: entry = z + colour where the colour is
+// nonzero and the entry there is below z.
+inline void put8_below(uint16_t* d, uint64_t row, uint16_t z) {
+  V8u16 c = row_lanes(row), cur = load8(d);
+  V8u16 zz = V8u16{} + z;
+  V8u16 m = (V8u16)((c != 0) & (cur < zz));
+  store8(d, (cur & ~m) | ((c + zz) & m));
+}
+// Sprite pixels of a whole tile: entry = base | colour where it is nonzero.
+inline void put8_opaque(uint16_t* d, uint64_t row, uint16_t base) {
+  V8u16 c = row_lanes(row), cur = load8(d);
+  V8u16 m = (V8u16)(c != 0);
+  store8(d, (cur & ~m) | ((c | base) & m));
+}
+
+inline const uint16_t* bg_vram(const Ppu* ppu) {
+  return ppu->vram_override ? ppu->vram_override : ppu->vram;
+}
+
+inline bool band_contains(const PpuWsBand& b, int y) { return b.y0 < b.y1 && y >= b.y0 && y < b.y1; }
+
+inline int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// Layers enabled on a screen, debug mask applied: bits 0-3 BG, bit 4 OBJ.
+inline uint8_t screen_enable(const Ppu* ppu, int sub) {
+  return uint8_t((sub ? ppu->ts : ppu->tm) & g_snes_ppu_dbg_layer_mask);
+}
+inline uint8_t screen_window(const Ppu* ppu, int sub) { return sub ? ppu->tsw : ppu->tmw; }
+
+// The spans a drawer visits for `layer` on `line`: windowed when the
+// screen's window bit is set, else the whole drawn range.
+inline void layer_spans(WindowSpans* spans, const Ppu* ppu, int layer, int line, int sub) {
+  if (screen_window(ppu, sub) >> layer & 1)
+    PpuWindows_CalcWithExtra(spans, ppu, layer, line, ppu->extra_left, ppu->extra_right);
+  else
+    PpuWindows_Clear(spans, ppu, layer, line);
+}
+
+// Tile-map addressing of one BG layer (8x8 or 16x16 tiles).
+struct MapGeom {
+  uint16_t base;  // word address of the first screen
+  bool wide;      // two screens across
+  bool tall;      // two screens down
+  int shift;      // 3 for 8x8 tiles, 4 for 16x16
+};
+inline MapGeom map_geom(const Ppu* ppu, int layer, bool big) {
+  uint8_t sc = ppu->bgsc[layer];
+  return MapGeom{uint16_t((sc & 0xFC) << 8), bool(sc & 1), bool(sc & 2), big ? 4 : 3};
+}
+// Word address of the map entry for layer pixel (X, Y); any integers, the
+// layer wraps at 512 (1024 with 16x16 tiles) in each direction.
+inline uint32_t map_addr(const MapGeom& g, int X, int Y) {
+  int col = (X >> g.shift) & 63, row = (Y >> g.shift) & 63;
+  uint32_t a = g.base + (row & 31) * 32 + (col & 31);
+  if ((col & 32) && g.wide) a += 0x400;
+  if ((row & 32) && g.tall) a += g.wide ? 0x800 : 0x400;
+  return a & 0x7FFF;
+}
+
+// Signed 13-bit register value.
+inline int sext13(uint16_t v) { return int(int16_t(uint16_t(v << 3))) >> 3; }
+// The mode-7 scroll minus centre, folded to -1024..1023 by bit 13.
+inline int m7_fold(int d) { return (d & 0x2000) ? ((d & 0x3FF) | ~0x3FF) : (d & 0x3FF); }
+
+// The line drawing entry points of the background family that the policy
+// and the dispatcher share.
+void draw_mode3_bg1(Ppu* ppu, uint16_t* dst, int line, int sub);
+// Evaluates and fetches the sprites of `line` into obj_line; 1 when at least
+// one sprite tile was fetched.
+int evaluate_sprites(Ppu* ppu, int line);
+// Updates the widescreen sprite history for `line`.
+void update_sprite_history(Ppu* ppu, int line);
+
+}  // namespace ppu_render

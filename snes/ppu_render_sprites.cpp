@@ -1,0 +1,267 @@
+// Sprites: the widescreen sprite history, evaluation and fetch into the
+// sprite line, and the merge of the sprite line into a screen line.
+//
+// A sprite pixel on `obj_line` is (priority << 14) | $2000 | code << 8 |
+// index, code 4 for palettes 4-7 (colour math allowed) and 6 for palettes
+// 0-3, index = 128 + palette * 16 + colour. Unused columns hold $0500.
+//
+// Index of this file:
+// [SECTION] Sizes and switches
+// [SECTION] Widescreen sprite history
+// [SECTION] Evaluation and fetch
+// [SECTION] Merge into a screen line
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "snes/ppu_render.h"
+#include "snes/ppu_render_internal.h"
+
+using namespace ppu_render;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Sizes and switches
+//-----------------------------------------------------------------------------
+
+// Sprite widths (sprites are square) by (OBSEL >> 5) * 2 + size bit.
+static constexpr uint8_t kSpriteSizes[16] = {8, 16, 8, 32, 8, 64, 16, 32, 16, 64, 32, 64, 16, 32, 16, 32};
+
+// VELKOR_WS_OBJ_EDGE_CLIP, read at the first sprite tile that needs it:
+// unset → on, a value starting with "0" → off, anything else → on.
+static int s_edge_clip_on = -1;
+static bool edge_clip_on() {
+  if (s_edge_clip_on < 0) {
+    const char* v = getenv("VELKOR_WS_OBJ_EDGE_CLIP");
+    s_edge_clip_on = (v && v[0] == '0') ? 0 : 1;
+  }
+  return s_edge_clip_on;
+}
+
+static inline bool mask_bit(const uint8_t* mask, int n) { return mask[n >> 3] >> (n & 7) & 1; }
+
+static inline int sprite_x9(const Ppu* ppu, int n) {
+  int hb = ppu->oam_high[n >> 2] >> ((n & 3) * 2);
+  return ((hb & 1) << 8) | (ppu->oam[n * 2] & 0xFF);
+}
+static inline int sprite_size_bit(const Ppu* ppu, int n) { return ppu->oam_high[n >> 2] >> ((n & 3) * 2 + 1) & 1; }
+
+// Screen X of a sprite from its 9-bit X: beyond the right extra columns (or,
+// with right hints configured, beyond 255 without a hint) it wraps to the left.
+static inline int sprite_screen_x(const Ppu* ppu, int n, int x9) {
+  if (x9 > 255 + ppu->extra_right) return x9 - 512;
+  if (x9 > 255 && ppu->ws_right_hints.on && !mask_bit(ppu->ws_right_hints.mask, n)) return x9 - 512;
+  return x9;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Widescreen sprite history
+//-----------------------------------------------------------------------------
+
+void ppu_render::update_sprite_history(Ppu* ppu, int line) {
+  int last = ppu->ws_obj_hist_line;
+  bool refresh = last < 0 || line < last || (line == 0 && last != 0);
+  ppu->ws_obj_hist_line = int16_t(line);
+  if (!refresh) return;
+  for (int n = 0; n < 128; n++) {
+    int x = sprite_screen_x(ppu, n, sprite_x9(ppu, n));
+    uint32_t sig = uint32_t(sprite_size_bit(ppu, n)) << 24 | uint32_t(ppu->oam[n * 2 + 1]) << 8 |
+                   (ppu->oam[n * 2] >> 8);
+    uint8_t& valid = ppu->ws_obj_hist_valid[n >> 3];
+    uint8_t bit = uint8_t(1 << (n & 7));
+    if ((valid & bit) && ppu->ws_obj_hist_sig[n] == sig) {
+      int moved = std::abs(x - ppu->ws_obj_hist_x[n]);
+      if (moved >= 1 && moved <= 31)
+        ppu->ws_obj_hold[n] = 4;
+      else if (ppu->ws_obj_hold[n])
+        ppu->ws_obj_hold[n]--;
+    } else {
+      ppu->ws_obj_hold[n] = 0;
+      valid |= bit;
+    }
+    ppu->ws_obj_hist_x[n] = int16_t(x);
+    ppu->ws_obj_hist_sig[n] = sig;
+  }
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Evaluation and fetch
+//-----------------------------------------------------------------------------
+
+namespace {
+struct ListedSprite {
+  uint8_t n;      // sprite number
+  uint8_t hud;    // HUD sprite under the always-visible setting
+  int16_t x;      // screen X
+};
+}  // namespace
+
+static inline bool in_range(int n, uint8_t first, uint8_t count) { return count && n >= first && n < first + count; }
+
+int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
+  uint8_t y = uint8_t(line - 1);
+  bool no_limits = ppu->render_flags & kPpuRenderNoSpriteLimits;
+  bool interlace = ppu->setini & 2;
+  int first = (ppu->oamaddh & 0x80) ? (ppu->oamaddl >> 1) : 0;
+  int base = first;
+  const uint8_t* sizes = kSpriteSizes + (ppu->obsel >> 5) * 2;
+  int tallest = std::max(sizes[0], sizes[1]);
+  if (interlace) tallest /= 2;
+  int el = ppu->extra_left, er = ppu->extra_right, M = ppu->extra_max;
+  bool always = ppu->hud_split & 0x80;
+  bool hud_lines = ppu->hud_obj_lines != 0;
+  bool left_hints = ppu->ws_left_hints.on;
+
+  // Candidates in list order: the sprites whose rows could reach this line
+  // at the larger size (a branch-free pass over OAM).
+  uint8_t cand[128];
+  int ncand = 0;
+  for (int i = 0; i < 128; i++) {
+    int n = (first + i) & 127;
+    cand[ncand] = uint8_t(n);
+    ncand += uint8_t(y - (ppu->oam[n * 2] >> 8)) < tallest;
+  }
+
+  ListedSprite list[128];
+  int count = 0;
+  for (int ci = 0; ci < ncand; ci++) {
+    int n = cand[ci];
+    uint16_t w0 = ppu->oam[n * 2];
+    int sy = w0 >> 8;
+    int s = sizes[sprite_size_bit(ppu, n)];
+    int h = interlace ? s / 2 : s;
+    if (uint8_t(y - sy) >= h) continue;
+    int x = sprite_screen_x(ppu, n, sprite_x9(ppu, n));
+    bool hud = false;
+    if (hud_lines && x >= 0 &&
+        (in_range(n, ppu->hud_oam_first, ppu->hud_oam_count) || in_range(n, ppu->hud_oam_first2, ppu->hud_oam_count2)) &&
+        (sy < ppu->hud_obj_lines || sy >= 0xE0)) {
+      int ls = always ? M : el, rs = always ? M : er;
+      if (x < ppu->hud_split_left) x -= ls;
+      else if (!(x < ppu->hud_split_right && x < 256)) x += rs;
+      hud = always;
+    }
+    if (left_hints && x < 0 && x + s <= 0 && x + s > -el && !mask_bit(ppu->ws_left_hints.mask, n) &&
+        (!ppu->ws_obj_hold_enable || ppu->ws_obj_hold[n] == 0))
+      continue;
+    int left_extra = hud ? M : el;
+    if (x + s <= -left_extra) continue;
+    if (count == 32 && !no_limits) {
+      ppu->range_over = 1;
+      break;
+    }
+    list[count++] = ListedSprite{uint8_t(n), uint8_t(hud), int16_t(x)};
+  }
+
+  bool keys = ppu->extra_objects && ppu->extra_object_count;
+  if (keys) {
+    memset(ppu->extra_obj_color_line, 0, sizeof(ppu->extra_obj_color_line));
+    memset(ppu->extra_obj_key_line, 0xFF, sizeof(ppu->extra_obj_key_line));
+  }
+  // Sprite overlay capture.
+  const PpuOverlayRect& orc = ppu->overlay_rect[4];
+  bool capture = ppu->overlay_surface[4] && ppu->overlay_pitch[4] && orc.x0 < orc.x1 && orc.y0 < orc.y1 &&
+                 y >= orc.y0 && y < orc.y1;
+
+  int tiles = 0;
+  bool fetched = false;
+  uint16_t* obj = ppu->obj_line;
+  const uint16_t* vram = ppu->vram;
+  for (int li = count - 1; li >= 0; li--) {
+    const ListedSprite& ls = list[li];
+    int n = ls.n;
+    uint16_t w0 = ppu->oam[n * 2], w1 = ppu->oam[n * 2 + 1];
+    int sy = w0 >> 8;
+    int s = sizes[sprite_size_bit(ppu, n)];
+    int tile = w1 & 0xFF, attr = w1 >> 8;
+    int row = uint8_t(y - sy);
+    if (interlace) row = (row & 0x7F) * 2 + (1 - ppu->frame_odd);
+    if (attr & 0x80) row = s - 1 - row;
+    uint32_t name = uint32_t(ppu->obsel & 7) * 8192;
+    if (attr & 1) name += uint32_t((ppu->obsel & 0x18) + 8) * 512;
+    int pal = (attr >> 1) & 7, prio = (attr >> 4) & 3;
+    bool hflip = attr & 0x40;
+    uint16_t ebase = uint16_t(prio << 14 | 0x2000 | (pal < 4 ? 0x600 : 0x400) | ((pal + 8) << 4));
+    int left_extra = ls.hud ? M : el, right_extra = ls.hud ? M : er;
+    bool clip_left = false;
+    bool cap_sprite = capture && in_range(n, orc.oam_first, orc.oam_count);
+    uint64_t key = uint64_t((n - base) & 0x7F) << 32;
+
+    for (int c = 0; c < s; c += 8) {
+      int xs = ls.x + c;
+      if (xs <= -left_extra - 8 || xs > 255 + right_extra) continue;
+      if (++tiles > 34 && !no_limits) {
+        ppu->time_over = 1;
+        goto done;
+      }
+      fetched = true;
+      if (left_hints && !mask_bit(ppu->ws_left_hints.mask, n) &&
+          !(ppu->ws_obj_hold_enable && ppu->ws_obj_hold[n]) && edge_clip_on())
+        clip_left = true;
+      int k = hflip ? s - 1 - c : c;
+      uint32_t addr = (name + ((((tile >> 4) + row / 8) << 4) | ((tile + k / 8) & 0xF)) * 16 + (row & 7)) & 0x7FFF;
+      uint64_t pix = tile_row<4>(vram, addr, hflip);
+      if (!pix) continue;
+      bool plain = !clip_left && !cap_sprite && !keys;
+      if (plain && xs >= -kOrg && xs + 8 <= kPpuLineEntries - kOrg) {
+        put8_opaque(obj + kOrg + xs, pix, ebase);
+        continue;
+      }
+      for (int i = 0; i < 8; i++) {
+        int col = xs + i;
+        int p = row_pixel(pix, i);
+        if (!p || col < -kOrg || col >= kPpuLineEntries - kOrg) continue;
+        if (clip_left && col < 0) continue;
+        uint16_t e = uint16_t(ebase | p);
+        if (cap_sprite && col >= orc.x0 && col < orc.x1) {
+          ppu->obj_scratch[col + kOrg] = e;
+          if (orc.flags & 1) continue;
+        }
+        obj[col + kOrg] = e;
+        if (keys) ppu->extra_obj_key_line[col + kOrg] = key;
+      }
+    }
+  }
+done:
+  if (keys) {
+    int placed = PpuComposeExtraObjects(ppu->extra_objects, ppu->extra_object_count, y, -kOrg,
+                                        kPpuLineEntries, base, obj, ppu->extra_obj_color_line,
+                                        ppu->extra_obj_key_line);
+    if (placed) return placed;
+  }
+  return fetched ? 1 : 0;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Merge into a screen line
+//-----------------------------------------------------------------------------
+
+void PpuDrawSprites(Ppu* ppu, int line, int sub, int copy) {
+  if (!(screen_enable(ppu, sub) & 0x10)) return;
+  WindowSpans sp;
+  if (screen_window(ppu, sub) & 0x10) {
+    PpuWindows_CalcWithExtra(&sp, ppu, 4, line, ppu->extra_left, ppu->extra_right);
+  } else {
+    sp.edges[0] = int16_t(-int(ppu->extra_left));
+    sp.edges[1] = int16_t(256 + ppu->extra_right);
+    sp.count = 1;
+    sp.inside = 0;
+  }
+  int M = ppu->extra_max;
+  if ((ppu->hud_split & 0x80) && ppu->hud_obj_lines && (line >= 224 || line < ppu->hud_obj_lines) &&
+      (ppu->hud_oam_count || ppu->hud_oam_count2) && M && sp.count == 1 && !(sp.inside & 1)) {
+    sp.edges[0] = int16_t(-M);
+    sp.edges[1] = int16_t(256 + M);
+  }
+  uint16_t* dst = ppu->screen_line[sub];
+  const uint16_t* obj = ppu->obj_line;
+  for (int k = 0; k < sp.count; k++) {
+    if (sp.inside >> k & 1) continue;
+    int i0 = sp.edges[k] + kOrg, i1 = sp.edges[k + 1] + kOrg;
+    if (copy) {
+      memcpy(dst + i0, obj + i0, size_t(i1 - i0) * sizeof(uint16_t));
+    } else {
+      for (int i = i0; i < i1; i++) dst[i] = std::max(dst[i], obj[i]);
+    }
+  }
+}

@@ -1,0 +1,233 @@
+// The layered renderer against the legacy per-pixel renderer on random
+// scenes: random VRAM, CGRAM and OAM, and random registers of every kind
+// (BG modes 0-7, tile sizes, scrolls, windows and their logic, colour math,
+// brightness, mosaic, mode 7, sprite sizes, priority rotation, sprite
+// limits). Both must give the same pixels.
+//
+// The two renderers are built to different rules in a few places; the
+// scenes stay clear of those, and each is listed here with its reason:
+// - Vertical mosaic: the layered renderer starts the blocks at line 0, the
+//   legacy renderer at `mosaic_start`, which the frame start sets to line 1
+//   and a MOSAIC write resets to 0. The scenes write MOSAIC after the frame
+//   start, where both count from line 0.
+// - Mode 2 offset-per-tile: the layered renderer reads the offset rows at
+//   BG3 rows (VOFS - 1) >> 3 and (VOFS + 7) >> 3, the offset column at
+//   ((x + BG3 HOFS - 1) >> 3) from the start of each drawn stretch, and adds
+//   1 to a vertical offset; the legacy renderer reads rows VOFS >> 3 and one
+//   below, the column of the tile before, and uses a vertical offset as it
+//   is. They agree when BG3 VOFS is not a multiple of 8, BG3 HOFS is a
+//   multiple of 8, BG3 uses 8x8 tiles, no vertical offset applies and no
+//   BG1/BG2 window edge falls inside a tile; mode-2 scenes keep to that.
+// With widescreen extra columns also:
+// - A window edge at column 0 or 255 reaches through the extra columns in
+//   the layered renderer only; the widescreen scenes keep window edges off
+//   those two columns.
+// - The layered renderer keeps BG3 in the 256 core columns above its
+//   widening line; the widescreen scenes widen BG3 from line 1.
+// - Left of column 0 the layered renderer's mosaic runs are not aligned to
+//   blocks; the widescreen scenes have no mosaic.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "snes/ppu_render.h"
+#include "tests/snes/ppu_render_scene.h"
+
+namespace {
+
+struct Rng {
+  std::mt19937 g;
+  explicit Rng(uint32_t seed) : g(seed) {}
+  uint32_t u(uint32_t n) { return uint32_t(g() % n); }
+  bool chance(int percent) { return u(100) < uint32_t(percent); }
+  uint8_t byte() { return uint8_t(g()); }
+  uint16_t word() { return uint16_t(g()); }
+};
+
+struct Scene {
+  uint8_t mosaic = 0;  // written after the frame start
+  uint32_t flags = 0;
+  std::vector<int> lines;
+};
+
+// Fills the PPU with a random scene.
+Scene BuildRandomScene(RenderScene& rs, uint32_t seed) {
+  Rng r(seed);
+  Ppu* p = rs.ppu;
+  Scene sc;
+
+  // Memories: random VRAM with some empty character rows and tiles.
+  for (int i = 0; i < 0x8000; i++) p->vram[i] = r.word();
+  for (int i = 0; i < 0x8000; i += 8)
+    if (r.chance(30)) memset(&p->vram[i], 0, 16);
+  for (int i = 0; i < 256; i++) p->cgram[i] = r.word();
+  // Sprites: most on the visible lines, some beyond the right edge.
+  for (int n = 0; n < 128; n++) {
+    int y = r.chance(85) ? int(r.u(224)) : int(r.u(256));
+    int x = r.chance(80) ? int(r.u(256)) : int(r.u(512));
+    rs.sprite(n, x, y, r.byte(), r.byte(), r.chance(30));
+  }
+
+  // Mode.
+  static const int kModes[] = {0, 1, 1, 1, 2, 3, 7, 7, 4, 5, 6};
+  int mode = kModes[r.u(sizeof(kModes) / sizeof(kModes[0]))];
+  uint8_t bgmode = uint8_t(mode);
+  if (mode == 1 && r.chance(50)) bgmode |= 0x08;
+  for (int n = 0; n < 4; n++)
+    if (r.chance(20)) bgmode |= uint8_t(0x10 << n);
+  rs.reg(0x05, bgmode);
+
+  // Layers.
+  for (int n = 0; n < 4; n++) rs.reg(uint8_t(0x07 + n), r.byte());
+  rs.reg(0x0B, r.byte());
+  rs.reg(0x0C, r.byte());
+  for (int n = 0; n < 4; n++) {
+    rs.reg16(uint8_t(0x0D + 2 * n), uint16_t(r.u(1024)));
+    rs.reg16(uint8_t(0x0E + 2 * n), uint16_t(r.u(1024)));
+  }
+  // Mode 7: matrices from plain rotations to extreme values.
+  auto m7v = [&]() -> uint16_t {
+    switch (r.u(3)) {
+      case 0: return uint16_t(int(r.u(513)) - 256);
+      case 1: return uint16_t(int(r.u(4097)) - 2048);
+      default: return r.word();
+    }
+  };
+  for (int i = 0; i < 4; i++) rs.reg16(uint8_t(0x1B + i), m7v());
+  rs.reg16(0x1F, uint16_t(r.u(0x2000)));
+  rs.reg16(0x20, uint16_t(r.u(0x2000)));
+  rs.reg(0x0D, r.byte());
+  rs.reg(0x0D, uint8_t(r.u(32)));
+  rs.reg(0x0E, r.byte());
+  rs.reg(0x0E, uint8_t(r.u(32)));
+  rs.reg(0x1A, uint8_t(r.byte() & 0xC3));
+
+  // Screens, windows, colour math.
+  rs.reg(0x2C, r.byte());
+  rs.reg(0x2D, r.byte());
+  rs.reg(0x2E, r.chance(50) ? r.byte() : 0);
+  rs.reg(0x2F, r.chance(50) ? r.byte() : 0);
+  for (int i = 0; i < 4; i++) rs.reg(uint8_t(0x26 + i), r.byte());
+  rs.reg(0x23, r.byte());
+  rs.reg(0x24, r.byte());
+  rs.reg(0x25, r.byte());
+  rs.reg(0x2A, r.byte());
+  rs.reg(0x2B, r.byte());
+  rs.reg(0x30, r.byte());
+  rs.reg(0x31, r.byte());
+  rs.reg(0x32, r.byte());
+  rs.reg(0x32, r.byte());
+  rs.reg(0x00, uint8_t((r.chance(3) ? 0x80 : 0) | r.u(16)));
+
+  // Sprites and the rest.
+  rs.reg(0x01, r.byte());
+  rs.reg(0x02, r.byte());
+  rs.reg(0x03, r.chance(30) ? 0x80 : 0x00);
+  uint8_t setini = 0;
+  if (r.chance(15)) setini |= 0x02;  // sprite interlace
+  if (r.chance(10)) setini |= 0x08;  // pseudo-hires
+  if (r.chance(10)) setini |= 0x01;  // interlace
+  if (r.chance(15)) setini |= 0x40;  // extended background
+  rs.reg(0x33, setini);
+  if (r.chance(30)) sc.mosaic = uint8_t(r.byte());
+  if (r.chance(20)) sc.flags |= kPpuRenderNoSpriteLimits;
+
+  if (rs.extra) {
+    for (int i = 0; i < 4; i++)
+      if (p->wh[i] == 0 || p->wh[i] == 255) p->wh[i] = uint8_t(1 + r.u(254));
+    p->ws_bg3_widen_line = 1;
+    sc.mosaic = 0;
+  }
+  if (mode == 2) {
+    // Stay where the two offset-per-tile readings agree (see the top).
+    p->bgmode &= uint8_t(~0x40);
+    p->bg_vofs[2] = uint16_t((p->bg_vofs[2] & ~7) | (1 + r.u(7)));
+    p->bg_hofs[2] &= uint16_t(~7);
+    p->tmw &= uint8_t(~3);
+    p->tsw &= uint8_t(~3);
+    int vrow = ((p->bg_vofs[2] + 8) & 511) >> 3;
+    for (int col = 0; col < 64; col++) {
+      uint32_t a = uint32_t(p->bgsc[2] & 0xFC) << 8;
+      int row = vrow;
+      a += (row & 31) * 32 + (col & 31);
+      if ((col & 32) && (p->bgsc[2] & 1)) a += 0x400;
+      if ((row & 32) && (p->bgsc[2] & 2)) a += (p->bgsc[2] & 1) ? 0x800 : 0x400;
+      p->vram[a & 0x7FFF] &= 0x9FFF;
+    }
+  }
+
+  // Lines: a spread over the frame.
+  std::vector<int> all(224);
+  for (int i = 0; i < 224; i++) all[i] = i + 1;
+  std::shuffle(all.begin(), all.end(), r.g);
+  sc.lines.assign(all.begin(), all.begin() + 20);
+  std::sort(sc.lines.begin(), sc.lines.end());
+  return sc;
+}
+
+void DrawScene(RenderScene& rs, const Scene& sc, bool layered) {
+  PpuBeginDrawing(rs.ppu, rs.pixels.data(), uint32_t(rs.width * 4), (layered ? kPpuRenderLayered : 0) | sc.flags);
+  ppu_runLine(rs.ppu, 0);
+  rs.reg(0x06, sc.mosaic);
+  for (int line : sc.lines) ppu_runLine(rs.ppu, line);
+}
+
+std::string Describe(const Ppu* p) {
+  std::ostringstream o;
+  o << std::hex << "bgmode " << int(p->bgmode) << " setini " << int(p->setini) << " mosaic " << int(p->mosaic)
+    << " tm " << int(p->tm) << " ts " << int(p->ts) << " tmw " << int(p->tmw) << " tsw " << int(p->tsw)
+    << " cgwsel " << int(p->cgwsel) << " cgadsub " << int(p->cgadsub) << " m7sel " << int(p->m7sel)
+    << " obsel " << int(p->obsel) << " inidisp " << int(p->inidisp);
+  return o.str();
+}
+
+// Draws `count` random scenes through both renderers; returns the number of
+// scenes whose pixels differ (reporting the first column of each).
+int CompareRandomScenes(int extra, uint32_t first_seed, uint32_t count) {
+  struct Free {
+    void operator()(Ppu* p) const { free(p); }
+  };
+  std::unique_ptr<Ppu, Free> saved(static_cast<Ppu*>(malloc(sizeof(Ppu))));
+  if (!saved) return -1;
+  int mismatched_scenes = 0;
+  RenderScene rs(extra);
+  for (uint32_t seed = first_seed; seed < first_seed + count && mismatched_scenes < 10; seed++) {
+    rs.reset();
+    Scene sc = BuildRandomScene(rs, seed);
+    memcpy(saved.get(), rs.ppu, sizeof(Ppu));
+    DrawScene(rs, sc, true);
+    std::vector<uint32_t> layered = rs.pixels;
+    memcpy(rs.ppu, saved.get(), sizeof(Ppu));
+    std::fill(rs.pixels.begin(), rs.pixels.end(), 0xDEADBEEF);
+    DrawScene(rs, sc, false);
+    for (int line : sc.lines) {
+      int bad = -extra - 1;
+      for (int x = -extra; x < 256 + extra && bad < -extra; x++)
+        if (layered[size_t(line - 1) * rs.width + x + extra] != rs.at(x, line)) bad = x;
+      if (bad >= -extra) {
+        ADD_FAILURE() << "seed " << seed << " line " << line << " column " << bad << ": layered " << std::hex
+                      << layered[size_t(line - 1) * rs.width + bad + extra] << " legacy " << rs.at(bad, line)
+                      << "; " << Describe(rs.ppu);
+        mismatched_scenes++;
+        break;
+      }
+    }
+  }
+  return mismatched_scenes;
+}
+
+TEST(LayeredVersusLegacy, RandomScenesGiveTheSamePixels) {
+  EXPECT_EQ(CompareRandomScenes(0, 1, 1200), 0);
+}
+
+TEST(LayeredVersusLegacy, RandomWidescreenScenesGiveTheSamePixels) {
+  EXPECT_EQ(CompareRandomScenes(32, 100001, 300), 0);
+}
+
+}  // namespace
