@@ -407,12 +407,13 @@ void PpuDrawBackground_4bpp_opt(Ppu* ppu, int line, int sub, int layer, uint16_t
   uint16_t off[8] = {};
   PpuApplyLayerAnchorBand(ppu, layer, line, &sp, off);
 
-  // BG3's map holds the offsets: a row of horizontal and a row of vertical ones.
+  // BG3's map holds the offsets: for the screen's tile column k (counted
+  // from the first, partly shown column), entry k - 1 of BG3's first visible
+  // row replaces the horizontal scroll and the one below it the vertical.
   bool big3 = ppu->bgmode & 0x40;
-  int m3 = big3 ? 1023 : 511, t3 = big3 ? 4 : 3;
+  int m3 = big3 ? 1023 : 511;
   MapGeom g3 = map_geom(ppu, 2, big3);
   int hofs3 = ppu->bg_hofs[2], vofs3 = ppu->bg_vofs[2];
-  int hrow = ((vofs3 - 1) & m3) >> t3, vrow = ((vofs3 + 7) & m3) >> t3;
   uint16_t apply = uint16_t(0x2000 << layer);
 
   bool big = ppu->bgmode >> (4 + layer) & 1;
@@ -428,14 +429,16 @@ void PpuDrawBackground_4bpp_opt(Ppu* ppu, int line, int sub, int layer, uint16_t
     int d = int16_t(off[s]);
     for (int x = sp.edges[s]; x < x1;) {
       int p = x + d;
-      int hs = hofs, vs = vofs;
-      if (p >= 8 - (hofs & 7)) {
-        int col = ((p + hofs3 - 1) & m3) >> t3;
-        uint16_t he = f.vram[map_addr(g3, col << t3, hrow << t3)];
-        uint16_t ve = f.vram[map_addr(g3, col << t3, vrow << t3)];
-        if (he & apply) hs = (he & ~7) | (hofs & 7);
-        if (ve & apply) vs = ve + 1;
+      int hpos = p + hofs, vpos = line + vofs;
+      int kcol = p >= 0 ? (p + (hofs & 7)) >> 3 : 0;
+      if (kcol >= 1) {
+        int ox = (hofs3 + 8 * (kcol - 1)) & m3;
+        uint16_t he = f.vram[map_addr(g3, ox, vofs3 & m3)];
+        uint16_t ve = f.vram[map_addr(g3, ox, (vofs3 + 8) & m3)];
+        if (he & apply) hpos = (he & 0x3F8) + 8 * kcol + (hpos & 7);
+        if (ve & apply) vpos = line + (ve & 0x3FF);
       }
+      int hs = hpos - p, vs = vpos - line;
       int n = std::min(8 - ((p + hs) & 7), x1 - x);
       int X0 = (p + hs) & wrap, Y = (vs + line) & wrap;
       for (int i = 0; i < n; i++, x++) {

@@ -10,14 +10,6 @@
 //   legacy renderer at `mosaic_start`, which the frame start sets to line 1
 //   and a MOSAIC write resets to 0. The scenes write MOSAIC after the frame
 //   start, where both count from line 0.
-// - Mode 2 offset-per-tile: the layered renderer reads the offset rows at
-//   BG3 rows (VOFS - 1) >> 3 and (VOFS + 7) >> 3, the offset column at
-//   ((x + BG3 HOFS - 1) >> 3) from the start of each drawn stretch, and adds
-//   1 to a vertical offset; the legacy renderer reads rows VOFS >> 3 and one
-//   below, the column of the tile before, and uses a vertical offset as it
-//   is. They agree when BG3 VOFS is not a multiple of 8, BG3 HOFS is a
-//   multiple of 8, BG3 uses 8x8 tiles, no vertical offset applies and no
-//   BG1/BG2 window edge falls inside a tile; mode-2 scenes keep to that.
 // With widescreen extra columns also:
 // - A window edge at column 0 or 255 reaches through the extra columns in
 //   the layered renderer only; the widescreen scenes keep window edges off
@@ -144,24 +136,6 @@ Scene BuildRandomScene(RenderScene& rs, uint32_t seed) {
     p->ws_bg3_widen_line = 1;
     sc.mosaic = 0;
   }
-  if (mode == 2) {
-    // Stay where the two offset-per-tile readings agree (see the top).
-    p->bgmode &= uint8_t(~0x40);
-    p->bg_vofs[2] = uint16_t((p->bg_vofs[2] & ~7) | (1 + r.u(7)));
-    p->bg_hofs[2] &= uint16_t(~7);
-    p->tmw &= uint8_t(~3);
-    p->tsw &= uint8_t(~3);
-    int vrow = ((p->bg_vofs[2] + 8) & 511) >> 3;
-    for (int col = 0; col < 64; col++) {
-      uint32_t a = uint32_t(p->bgsc[2] & 0xFC) << 8;
-      int row = vrow;
-      a += (row & 31) * 32 + (col & 31);
-      if ((col & 32) && (p->bgsc[2] & 1)) a += 0x400;
-      if ((row & 32) && (p->bgsc[2] & 2)) a += (p->bgsc[2] & 1) ? 0x800 : 0x400;
-      p->vram[a & 0x7FFF] &= 0x9FFF;
-    }
-  }
-
   // Lines: a spread over the frame.
   std::vector<int> all(224);
   for (int i = 0; i < 224; i++) all[i] = i + 1;
