@@ -1,15 +1,38 @@
-// The runtime functions and state that the emulated machine calls.
+// The runtime's side of the sound unit: APU port scheduling, the frame
+// timeline and the sound-program upload.
 //
-// The machine sits below the runtime, yet a few of its accesses belong to
-// the runtime: CPU writes to the APU ports are scheduled in APU time, CPU
-// reads of them first bring the APU up to the guest clock, and the runtime
-// keeps the last HDMA-enable value and whether the interpreter is driving
-// the APU. The runtime defines these; the machine only calls them.
+// Native code does not run in lock-step with the APU, so everything here
+// revolves around one mapping, guest time -> APU time. A frame opens at a
+// master clock and at an APU clock (where the previous frame ended); the
+// master clocks elapsed since then map linearly onto the frame's 17088 APU
+// clocks. A CPU write to a port is queued in the APU's port queue for the
+// APU time of its guest time, and a CPU read of a port first runs the APU up
+// to that time, so the SPC700 sees the traffic with the spacing the CPU made
+// it. The frame API closes every frame by running the APU to the frame's end
+// (`rtl_apu_frame_boundary_sync`).
+//
+// Outside a frame timeline (before the first frame, after a reset) there is
+// nothing to map against: the APU is then paced by an estimate built from
+// port traffic and, while the audio device drains nothing, by the wall clock.
+//
+// Extended frame timing (switched on once by the desktop host) lets a frame
+// be longer than one frame period: its APU length follows the master clocks
+// it really took, never less than 17088, and the host counts it as that
+// many frame periods (`RtlLastFramePeriods`).
+//
+// Threads: all of it runs on the emulation thread. Every APU access takes
+// the audio lock (host/audio_lock.h), since the audio thread drains the
+// S-DSP's output ring; `rtl_sync_apu_to_cpu_locked` expects the caller to
+// hold it already.
+//
+// The process-wide timeline and pacing variables themselves are declared in
+// runtime/cpu_state.h (`g_apu_frame_time_valid`, `g_apu_frame_clock`, ...).
 #pragma once
 #include <cstdint>
 
-// (The work-RAM write hook, debug_on_wram_write_byte, lives with the bus in
-// runtime/recomp_hw.h.)
+struct CpuState;
+
+// ---------------------------------------------------------------- [SECTION] what the machine calls
 
 // A CPU write to an APU port ($2140-$217F; the port is address & 3).
 void RtlApuWrite(uint16_t address, uint8_t value);
@@ -24,3 +47,82 @@ uint8_t rtl_apu_port_observers_read(uint16_t address, uint8_t value);
 extern uint8_t g_velkor_last_hdmaen;
 // Nonzero while an interpreter bridge run keeps the APU in step itself.
 extern uint32_t g_interp_apu_driving;
+
+// ---------------------------------------------------------------- [SECTION] frame timeline
+
+// 0 until the desktop host turns extended frame timing on; never off again.
+extern uint8_t g_extended_frame_timing;
+void RtlEnableExtendedFrameTiming();
+uint8_t rtl_apu_extended_frame_timing();
+// g_apu_frame_time_valid.
+uint8_t rtl_apu_frame_timeline_active();
+// With extended frame timing and a recorded last frame: its APU length /
+// 17088; else 1.0.
+double RtlLastFramePeriods();
+
+// The APU time of a guest master clock on the current frame's timeline
+// (never past the frame's end without extended timing).
+uint64_t rtl_apu_guest_time(uint64_t master_clock);
+
+// Opens a frame on the timeline at the register record's master clock
+// (the frame API's frame start).
+void rtl_apu_frame_timeline_begin();
+// Runs the APU to the end of the frame just completed (snes_frame_counter
+// already counts it), under the audio lock. False when the APU could not
+// get there within its step budget (reported on standard error).
+bool rtl_apu_frame_boundary_sync();
+// Pacing back to its start: the estimates, the frame counter, the extended
+// clock and the timeline cleared; sync and frame start at the register
+// record's master clock. Used by resets and the machine set-up.
+void rtl_apu_reset_pacing();
+
+// The frame start and timeline flag, read and written as a pair.
+void rtl_apu_snapshot_pacing(uint64_t* start_out, uint8_t* valid_out);
+void rtl_apu_restore_pacing(uint64_t start, uint8_t valid);
+// Time spent in the frame-boundary sync while VELKOR_PHASE_MS is set.
+void rtl_apu_perf_snapshot(uint64_t* ns_out, uint64_t* calls_out);
+
+// ---------------------------------------------------------------- [SECTION] estimate-based pacing
+
+// Owes the machine APU clocks for the port traffic counted since the last
+// call and, while the audio device drains nothing, for the wall-clock time
+// that passed. Does nothing while the interpreter drives the APU.
+void rtl_accumulate_apu_catchup();
+// After the first frame: when the master clock moved 1024 or more since the
+// last estimate-based sync, syncs the APU to it.
+void rtl_apu_pace_check();
+// Nothing to do: netplay keeps no audio state of its own.
+void RtlNetplayAudioReset();
+
+// ---------------------------------------------------------------- [SECTION] port observers
+
+// Sees a CPU write to a port; true consumes it (it never reaches the APU).
+using RtlApuPortObserver = bool (*)(uint16_t address, uint8_t value);
+// Sees a CPU read of a port and may replace the value; true stops the chain.
+using RtlApuPortReadObserver = bool (*)(uint16_t address, uint8_t* value);
+
+constexpr int kRtlApuObserversMax = 8;
+// Adding: false for null or when eight are registered; true (unchanged) when
+// already present. Removing keeps the order of the others.
+bool RtlAddApuPortObserver(RtlApuPortObserver fn);
+bool RtlRemoveApuPortObserver(RtlApuPortObserver fn);
+bool RtlAddApuPortReadObserver(RtlApuPortReadObserver fn);
+bool RtlRemoveApuPortReadObserver(RtlApuPortReadObserver fn);
+// Calls every write observer in order; true when any consumed the write.
+bool rtl_apu_port_observers_filter(uint16_t address, uint8_t value);
+
+// ---------------------------------------------------------------- [SECTION] sound-program upload
+
+// Uploads a sound program straight into APU RAM, for a game that sends it
+// block by block from a 24-bit ROM pointer in direct page (D, D + 1, D + 2).
+// The stream: blocks of u16 count, u16 APU address and `count` bytes; a
+// block of count 0 ends it and names the start address. `live` keeps the
+// IPL handshake of a loader already running; `handle` also completes the
+// CPU side of the game's upload routine in the register record (A low byte,
+// X, Y = 0; N clear, Z set). False, with a message on standard error, when
+// the stream is malformed (checked before anything changes) or the APU does
+// not answer within its step budget.
+bool RtlUploadSpcImageFromDpInternal(CpuState* cpu, int handle, int live);
+bool RtlUploadSpcImageFromDp(CpuState* cpu);      // (handle 0, live 0)
+bool RtlUploadSpcImageFromDpLive(CpuState* cpu);  // (handle 0, live 1)
+bool RtlHandleSpcUpload(CpuState* cpu);           // (handle 1, live 0)

@@ -20,6 +20,13 @@ uint8_t g_memsel;
 uint64_t g_main_cpu_cycles_estimate;
 uint64_t g_apu_pace_cycles_estimate;
 
+// APU pacing and frame timeline.
+uint8_t g_apu_frame_time_valid;
+uint64_t g_apu_frame_start_master;
+ApuFrameClock g_apu_frame_clock;
+uint64_t g_apu_last_sync_cycles;
+uint64_t g_apu_last_sync_master;
+
 // Shadow call stack.
 const char* g_recomp_stack[kRecompStackMax];
 int32_t g_recomp_stack_top;

@@ -109,6 +109,25 @@ extern uint8_t g_memsel;             // bit 0 of the last MEMSEL ($420D) write: 
 extern uint64_t g_main_cpu_cycles_estimate;
 extern uint64_t g_apu_pace_cycles_estimate;
 
+// ---------------------------------------------------------------- [SECTION] process-wide state: APU pacing and frame timeline
+
+// Guest time is placed on the APU's time line frame by frame: a frame starts
+// at a master clock and at an APU target (where the previous frame ended),
+// and the master clocks elapsed in it map linearly onto its APU clocks. The
+// frame API opens each frame and closes it with the frame-boundary sync; the
+// APU port layer (common_rtl.h) places port writes and reads with it.
+struct ApuFrameClock {
+  uint64_t frame_start_master;  // master clock at which the current frame began
+  uint64_t prev_target;         // APU target of the previous frame: this frame's start
+  uint64_t target;              // APU target of the current frame
+  uint64_t last_length;         // APU clocks of the last frame
+};
+extern uint8_t g_apu_frame_time_valid;     // 1 while port writes can be placed on the frame's time line
+extern uint64_t g_apu_frame_start_master;  // master clock at which the current frame began
+extern ApuFrameClock g_apu_frame_clock;    // the extended frame clock
+extern uint64_t g_apu_last_sync_cycles;    // g_apu_pace_cycles_estimate already turned into APU clocks
+extern uint64_t g_apu_last_sync_master;    // master clock of the last estimate-based APU sync
+
 // ---------------------------------------------------------------- [SECTION] process-wide state: shadow call stack
 
 constexpr int kRecompStackMax = 64;

@@ -19,9 +19,7 @@
 #include <cstring>
 
 #include "host/audio_lock.h"
-
-// The audio output's rate in Hz (the runtime's audio output owns it).
-double RtlAudioOutputRate();
+#include "runtime/audio_output.h"  // RtlAudioOutputRate
 
 // ---------------------------------------------------------------- [SECTION] State
 namespace {

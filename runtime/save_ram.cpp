@@ -1,0 +1,307 @@
+// Save RAM files and save-state slots (see save_ram.h).
+//
+// [SECTION] Save root and paths
+// [SECTION] Durable file writes
+// [SECTION] Save slots
+// [SECTION] Save RAM
+#include "runtime/save_ram.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "host/host_services.h"
+#include "runtime/cpu_state.h"
+#include "runtime/game_info.h"
+
+namespace {
+
+char s_save_root[kSaveRootMax + 1] = "saves";
+
+// errno of a failed open that means "there is no such file" (as opposed to
+// "there is one, but it cannot be read").
+bool is_absent(int error) { return error == ENOENT || error == ENOTDIR; }
+constexpr size_t kPathMax = 256;
+
+// The save.srm that could not be read at start-up: never replaced this run.
+char s_unreadable_sram[kPathMax];
+
+// snprintf that answers the length, or 0 and an empty buffer when the text
+// does not fit.
+template <typename... Args>
+int format_path(char* buffer, size_t size, const char* format, Args... args) {
+  if (!buffer || size == 0) return 0;
+  const int n = std::snprintf(buffer, size, format, args...);
+  if (n < 0 || size_t(n) >= size) {
+    buffer[0] = 0;
+    return 0;
+  }
+  return n;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] Save root and paths
+
+bool RtlSetSaveRoot(const char* path) {
+  if (!path || !*path) {
+    std::strcpy(s_save_root, "saves");
+    return true;
+  }
+  size_t n = std::strlen(path);
+  while (n > 1 && (path[n - 1] == '/' || path[n - 1] == '\\')) n--;
+  if (n > kSaveRootMax) {
+    std::fprintf(stderr, "[saves] save root refused: longer than %zu characters: %s\n", kSaveRootMax, path);
+    return false;
+  }
+  std::memcpy(s_save_root, path, n);
+  s_save_root[n] = 0;
+  return true;
+}
+
+const char* RtlSaveRoot() { return s_save_root; }
+
+int RtlEnsureSaveDir() {
+  if (std::strncmp(s_save_root, "saves/", 6) == 0) mkdir("saves", 0755);
+  return mkdir(s_save_root, 0755);
+}
+
+int RtlSramFilePath(char* buffer, size_t size) { return format_path(buffer, size, "%s/save.srm", s_save_root); }
+
+int RtlSaveSlotPath(int slot, char* buffer, size_t size) {
+  const GameInfo* info = g_rtl_game_info;
+  if (info && info->save_stem) return format_path(buffer, size, "%s/%s%d.sav", s_save_root, info->save_stem, slot);
+  if (info && info->id) return format_path(buffer, size, "%s/%s_save%d.sav", s_save_root, info->id, slot);
+  return format_path(buffer, size, "%s/save%d.sav", s_save_root, slot);
+}
+
+// ---------------------------------------------------------------- [SECTION] Durable file writes
+namespace {
+
+// Syncs the directory holding `path`, so that a rename in it is on disk.
+void sync_parent_dir(const char* path) {
+  char dir[kPathMax + 8];
+  const char* slash = std::strrchr(path, '/');
+  if (!slash) {
+    std::strcpy(dir, ".");
+  } else {
+    const size_t n = slash == path ? 1 : std::min<size_t>(size_t(slash - path), sizeof(dir) - 1);
+    std::memcpy(dir, path, n);
+    dir[n] = 0;
+  }
+  const int fd = open(dir, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Flushes, syncs and closes a file being written; false when any step fails
+// (the file is closed in every case).
+bool finish_file(FILE* f) {
+  bool ok = std::fflush(f) == 0 && !std::ferror(f);
+  ok = fsync(fileno(f)) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  return ok;
+}
+
+// Syncs a file written and closed by someone else.
+bool sync_path(const char* path) {
+  const int fd = open(path, O_RDONLY);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0;
+  return close(fd) == 0 && ok;
+}
+
+// Moves a finished temporary file over its target.
+bool publish(const char* tmp, const char* target) {
+  if (std::rename(tmp, target) != 0) return false;
+  sync_parent_dir(target);
+  return true;
+}
+
+// Copies the file `from` to `to` through "<to>.tmp", synced and renamed;
+// false (nothing at `to` changed) when any step fails.
+bool copy_file_atomic(const char* from, const char* to) {
+  char tmp[kPathMax + 8];
+  if (!format_path(tmp, sizeof(tmp), "%s.tmp", to)) return false;
+  FILE* in = std::fopen(from, "rb");
+  if (!in) return false;
+  // A stale temporary file may be a hard link to something precious: it is
+  // unlinked, never written through.
+  std::remove(tmp);
+  FILE* out = std::fopen(tmp, "wbx");
+  if (!out) {
+    std::fclose(in);
+    return false;
+  }
+  char chunk[4096];
+  bool ok = true;
+  for (;;) {
+    const size_t n = std::fread(chunk, 1, sizeof(chunk), in);
+    if (n > 0 && std::fwrite(chunk, 1, n, out) != n) ok = false;
+    if (n < sizeof(chunk) || !ok) break;
+  }
+  if (std::ferror(in)) ok = false;
+  std::fclose(in);
+  ok = finish_file(out) && ok;
+  if (!ok || !publish(tmp, to)) {
+    std::remove(tmp);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] Save slots
+namespace {
+
+// The snapshot goes to "<path>.tmp" first and replaces the slot file only
+// once it is complete and on disk.
+bool save_slot(const char* path) {
+  char tmp[kPathMax + 8];
+  if (!format_path(tmp, sizeof(tmp), "%s.tmp", path)) return false;
+  if (!RtlSaveSnapshot(tmp) || !sync_path(tmp) || !publish(tmp, path)) {
+    std::remove(tmp);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RtlSaveLoad(int save, int slot) {
+  RtlEnsureSaveDir();
+  const bool saving = save == 1;
+  char path[128];
+  if (!RtlSaveSlotPath(slot, path, sizeof(path))) {
+    std::fprintf(stderr, "*** %s slot %d failed: the slot file's path is too long\n", saving ? "Saving" : "Loading",
+                 slot);
+    return false;
+  }
+  std::printf("*** %s slot %d: %s\n", saving ? "Saving" : "Loading", slot, path);
+  host_report_breadcrumb("savestate %s: %s", saving ? "save" : "load", path);
+  const bool ok = saving ? save_slot(path) : RtlLoadSnapshot(path);
+  if (!ok) std::fprintf(stderr, "*** %s slot %d failed: %s\n", saving ? "Saving" : "Loading", slot, path);
+  return ok;
+}
+
+// ---------------------------------------------------------------- [SECTION] Save RAM
+
+void RtlMigrateLegacySram(const char* id) {
+  if (!id || !*id || std::strcmp(s_save_root, "saves") != 0) return;
+  const char* target = "saves/save.srm";
+  errno = 0;
+  if (FILE* f = std::fopen(target, "rb")) {
+    std::fclose(f);
+    return;
+  }
+  // Only a save.srm that is really absent may be created; one that exists
+  // but cannot be read is left alone.
+  if (!is_absent(errno)) return;
+  char legacy[kPathMax];
+  if (!format_path(legacy, sizeof(legacy), "saves/%s.srm", id) || std::strcmp(legacy, target) == 0) return;
+  if (FILE* f = std::fopen(legacy, "rb")) {
+    std::fclose(f);
+  } else {
+    return;
+  }
+  RtlEnsureSaveDir();
+  if (copy_file_atomic(legacy, target))
+    std::fprintf(stderr, "[saves] migrated legacy %s -> %s\n", legacy, target);
+  else
+    std::fprintf(stderr, "[saves] could not migrate legacy %s -> %s\n", legacy, target);
+}
+
+void RtlReadSram() {
+  if (!g_sram || g_sram_size == 0) return;
+  RtlMigrateLegacySram(g_rtl_game_info ? g_rtl_game_info->id : nullptr);
+  char path[kPathMax];
+  if (!RtlSramFilePath(path, sizeof(path))) return;
+  s_unreadable_sram[0] = 0;
+  errno = 0;
+  FILE* f = std::fopen(path, "rb");
+  if (!f) {
+    if (!is_absent(errno)) {
+      std::strcpy(s_unreadable_sram, path);
+      std::fprintf(stderr, "Unable to read %s (%s): the game starts with empty save RAM and the file is kept\n",
+                   path, std::strerror(errno));
+    }
+    return;
+  }
+  const size_t n = std::fread(g_sram, 1, g_sram_size, f);
+  if (n < g_sram_size) {
+    if (std::ferror(f)) std::strcpy(s_unreadable_sram, path);
+    std::fprintf(stderr, "Error reading %s\n", path);
+  }
+  std::fclose(f);
+}
+
+bool RtlWriteSram() {
+  if (!g_sram || g_sram_size == 0) return true;
+  RtlEnsureSaveDir();
+  char target[kPathMax], backup[kPathMax + 8], tmp[kPathMax + 8];
+  if (!RtlSramFilePath(target, sizeof(target))) return false;
+  format_path(backup, sizeof(backup), "%s.bak", target);
+  format_path(tmp, sizeof(tmp), "%s.tmp", target);
+
+  // A save file that could not be read is never replaced or rotated away.
+  const int fd = open(target, O_RDONLY);
+  const bool exists = fd >= 0;
+  if (!exists && !is_absent(errno)) {
+    std::fprintf(stderr, "Not replacing %s: %s\n", target, std::strerror(errno));
+    return false;
+  }
+  struct stat st {};
+  const bool regular = !exists || (fstat(fd, &st) == 0 && S_ISREG(st.st_mode));
+  if (exists) close(fd);
+  if (std::strcmp(target, s_unreadable_sram) == 0 || !regular) {
+    std::fprintf(stderr, "Not replacing %s: it could not be read\n", target);
+    return false;
+  }
+
+  FILE* f = std::fopen(tmp, "wb");
+  if (!f) {
+    std::fprintf(stderr, "Unable to write %s\n", tmp);
+    return false;
+  }
+  const bool written = std::fwrite(g_sram, 1, g_sram_size, f) == g_sram_size;
+  if (!finish_file(f) || !written) {
+    std::fprintf(stderr, "Unable to write %s\n", tmp);
+    std::remove(tmp);
+    return false;
+  }
+
+  // The previous copy becomes the backup (a second name for the same file,
+  // or a copy where the file system has no hard links) while save.srm itself
+  // stays in place until the rename below replaces it in one step: at no
+  // moment is there no save.srm, nor, once there was one, no backup.
+  if (exists) {
+    char backup_tmp[kPathMax + 16];
+    format_path(backup_tmp, sizeof(backup_tmp), "%s.tmp", backup);
+    std::remove(backup_tmp);
+    bool rotated = link(target, backup_tmp) == 0 && std::rename(backup_tmp, backup) == 0;
+    if (!rotated) {
+      std::remove(backup_tmp);
+      rotated = copy_file_atomic(target, backup);
+    }
+    if (!rotated) {
+      std::fprintf(stderr, "Unable to rotate %s to %s\n", target, backup);
+      std::remove(tmp);
+      return false;
+    }
+  }
+  if (!publish(tmp, target)) {
+    std::fprintf(stderr, "Unable to publish %s\n", target);
+    std::remove(tmp);
+    return false;
+  }
+  return true;
+}
+
+bool RtlTryWriteSram() { return RtlWriteSram(); }

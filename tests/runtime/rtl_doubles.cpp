@@ -1,0 +1,66 @@
+// Stand-ins for what the frame services call in libraries built elsewhere
+// (see rtl_doubles.h).
+#include "tests/runtime/rtl_doubles.h"
+
+#include <cstdio>
+
+#include "runtime/recomp_hw.h"
+#include "runtime/save_ram.h"
+#include "snes/cart.h"
+#include "snes/snes.h"
+
+// ---------------------------------------------------------------- stand-ins
+namespace rtl_doubles {
+std::string payload;
+bool fail_saves;
+std::vector<std::string> saved_paths;
+std::vector<std::string> loaded_paths;
+std::string loaded_contents;
+GameInfo game;
+
+void reset() {
+  payload = "SLTR-snapshot";
+  fail_saves = false;
+  saved_paths.clear();
+  loaded_paths.clear();
+  loaded_contents.clear();
+  game = GameInfo{};
+  game.id = "cyclovane";
+  game.save_stem = "save";
+  g_rtl_game_info = &game;
+}
+}  // namespace rtl_doubles
+
+const GameInfo* g_rtl_game_info;
+
+// LoROM through the cartridge; anything else answers the start of ROM.
+const uint8_t* RomPtr(uint32_t address24) {
+  static const uint8_t kNoRom[4] = {};
+  const Cart* cart = g_snes ? g_snes->cart : nullptr;
+  const uint8_t bank = uint8_t(address24 >> 16);
+  if (cart && (bank & 0xFE) != 0x7E)
+    if (const uint8_t* p = cart_getRomPtr(g_snes->cart, bank, uint16_t(address24))) return p;
+  return cart && cart->rom ? cart->rom : kNoRom;
+}
+
+bool RtlSaveSnapshot(const char* path) {
+  using namespace rtl_doubles;
+  saved_paths.push_back(path);
+  FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  const size_t n = fail_saves ? payload.size() / 2 : payload.size();
+  const bool ok = std::fwrite(payload.data(), 1, n, f) == n;
+  return std::fclose(f) == 0 && ok && !fail_saves;
+}
+
+bool RtlLoadSnapshot(const char* path) {
+  using namespace rtl_doubles;
+  loaded_paths.push_back(path);
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  char buffer[256];
+  const size_t n = std::fread(buffer, 1, sizeof(buffer), f);
+  std::fclose(f);
+  loaded_contents.assign(buffer, n);
+  return true;
+}

@@ -1,0 +1,330 @@
+// Save RAM files and save slots: the save root, reading and writing
+// save.srm with its backup, the legacy migration, files that cannot be read,
+// writes that fail, a kill in the middle of a write, and the slot commands.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/host_services.h"
+#include "runtime/cpu_state.h"
+#include "runtime/save_ram.h"
+#include "tests/runtime/rtl_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void write_file(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path().empty() ? "." : path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Each test runs in a fresh directory of its own, with 8 KB of save RAM and
+// the registered game "cyclovane" (slot stem "save").
+class SaveRamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rtl_doubles::reset();
+    old_cwd_ = fs::current_path();
+    dir_ = fs::temp_directory_path() / ("rtl_save_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+    RtlSetSaveRoot(nullptr);
+    sram_.assign(8192, 0);
+    g_sram = sram_.data();
+    g_sram_size = uint32_t(sram_.size());
+    RtlReadSram();  // start-up: no file yet
+  }
+  void TearDown() override {
+    g_sram = nullptr;
+    g_sram_size = 0;
+    RtlSetSaveRoot(nullptr);
+    fs::current_path(old_cwd_);
+    fs::remove_all(dir_);
+  }
+  void fill(uint8_t value) { std::fill(sram_.begin(), sram_.end(), value); }
+  std::string pattern(uint8_t value) const { return std::string(sram_.size(), char(value)); }
+
+  std::vector<uint8_t> sram_;
+  fs::path dir_, old_cwd_;
+};
+
+// ---------------------------------------------------------------- save root
+
+TEST_F(SaveRamTest, SaveRootIsTidiedAndNeverCut) {
+  struct Case {
+    std::string given;
+    std::string root;
+  };
+  const Case cases[] = {
+      {"saves/", "saves"},        {"/", "/"},    {"alt\\\\", "alt"},
+      {"a/b//", "a/b"},           {"", "saves"}, {std::string(95, 'r'), std::string(95, 'r')},
+      {std::string(95, 'r') + "/", std::string(95, 'r')},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(RtlSetSaveRoot(c.given.c_str())) << c.given;
+    EXPECT_EQ(RtlSaveRoot(), c.root) << c.given;
+  }
+  RtlSetSaveRoot("mine");
+  const std::string too_long(200, 'x');
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(RtlSetSaveRoot(too_long.c_str()));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("save root refused"), std::string::npos);
+  EXPECT_STREQ(RtlSaveRoot(), "mine");  // kept, not cut to 95 characters
+  EXPECT_FALSE(RtlSetSaveRoot(std::string(96, 'y').c_str()));
+  RtlSetSaveRoot(nullptr);
+  EXPECT_STREQ(RtlSaveRoot(), "saves");
+}
+
+// ---------------------------------------------------------------- writing and reading
+
+TEST_F(SaveRamTest, WritingTwiceKeepsThePreviousCopyAsBackup) {
+  fill(0x11);
+  ASSERT_TRUE(RtlWriteSram());
+  EXPECT_EQ(read_file("saves/save.srm"), pattern(0x11));
+  EXPECT_FALSE(fs::exists("saves/save.srm.bak"));
+  fill(0x22);
+  ASSERT_TRUE(RtlTryWriteSram());
+  EXPECT_EQ(read_file("saves/save.srm"), pattern(0x22));
+  EXPECT_EQ(read_file("saves/save.srm.bak"), pattern(0x11));
+  fill(0x33);
+  ASSERT_TRUE(RtlWriteSram());
+  EXPECT_EQ(read_file("saves/save.srm"), pattern(0x33));
+  EXPECT_EQ(read_file("saves/save.srm.bak"), pattern(0x22));
+  EXPECT_FALSE(fs::exists("saves/save.srm.tmp"));
+
+  // And back in.
+  fill(0);
+  RtlReadSram();
+  EXPECT_EQ(std::string(sram_.begin(), sram_.end()), pattern(0x33));
+}
+
+TEST_F(SaveRamTest, ANestedRootIsCreatedOnTheFirstWrite) {
+  RtlSetSaveRoot("saves/alt");
+  fill(0x44);
+  ASSERT_TRUE(RtlWriteSram());
+  EXPECT_TRUE(fs::is_directory("saves"));
+  EXPECT_EQ(read_file("saves/alt/save.srm"), pattern(0x44));
+  char path[64];
+  EXPECT_EQ(RtlSramFilePath(path, sizeof path), 18);
+  EXPECT_STREQ(path, "saves/alt/save.srm");
+}
+
+TEST_F(SaveRamTest, WithoutSaveRamNothingIsReadOrWritten) {
+  g_sram = nullptr;
+  g_sram_size = 0;
+  EXPECT_TRUE(RtlWriteSram());
+  RtlReadSram();
+  EXPECT_FALSE(fs::exists("saves/save.srm"));
+}
+
+TEST_F(SaveRamTest, ReadingMissingShortAndFullFiles) {
+  fill(0x5A);
+  RtlReadSram();  // no file: the save RAM keeps its contents
+  EXPECT_EQ(sram_[0], 0x5A);
+
+  write_file("saves/save.srm", std::string(100, '\x07'));
+  testing::internal::CaptureStderr();
+  RtlReadSram();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error reading saves/save.srm\n");
+  EXPECT_EQ(sram_[99], 0x07);
+  EXPECT_EQ(sram_[100], 0x5A);  // only the file's length was filled
+  // A short file is readable: the next write replaces it, keeping it as backup.
+  ASSERT_TRUE(RtlWriteSram());
+  EXPECT_EQ(read_file("saves/save.srm.bak"), std::string(100, '\x07'));
+}
+
+TEST_F(SaveRamTest, ASaveFileThatCannotBeReadIsNeverReplaced) {
+  // A save.srm that exists but cannot be read (here: a directory).
+  fs::create_directories("saves/save.srm");
+  write_file("saves/save.srm/keep", "precious");
+  write_file("saves/cyclovane.srm", "legacy");
+  fill(0x66);
+  testing::internal::CaptureStderr();
+  RtlReadSram();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(sram_[0], 0x66);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(RtlWriteSram());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Not replacing saves/save.srm: it could not be read\n");
+  EXPECT_EQ(read_file("saves/save.srm/keep"), "precious");
+  EXPECT_FALSE(fs::exists("saves/save.srm.bak"));
+  EXPECT_FALSE(fs::exists("saves/save.srm.tmp"));
+}
+
+TEST_F(SaveRamTest, AFailedWriteIsReportedAndLeavesTheSaveAlone) {
+  fill(0x11);
+  ASSERT_TRUE(RtlWriteSram());
+  // The disk fills up under the temporary file.
+  fs::create_symlink("/dev/full", "saves/save.srm.tmp");
+  fill(0x22);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(RtlWriteSram());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write saves/save.srm.tmp\n");
+  EXPECT_EQ(read_file("saves/save.srm"), pattern(0x11));
+  EXPECT_FALSE(fs::exists(fs::symlink_status("saves/save.srm.tmp")));
+
+  // The temporary file cannot be created at all.
+  write_file("blocker", "a file where the root should be");
+  RtlSetSaveRoot("blocker");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(RtlWriteSram());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write blocker/save.srm.tmp\n");
+}
+
+// A writer killed at any moment leaves save.srm whole: the old contents or
+// the new, never a mixture, a short file or no file.
+TEST_F(SaveRamTest, AKillDuringAWriteLeavesTheOldOrTheNewFileWhole) {
+  sram_.assign(128 * 1024, 0);
+  g_sram = sram_.data();
+  g_sram_size = uint32_t(sram_.size());
+  fill(0xA0);
+  ASSERT_TRUE(RtlWriteSram());
+  std::mt19937 random(1234);
+  for (int round = 0; round < 40; round++) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(ready[0]);
+      for (uint8_t value = 0xA1;; value = value == 0xAF ? 0xA1 : value + 1) {
+        fill(value);
+        RtlWriteSram();
+        if (value == 0xA1 && ready[1] >= 0) {
+          (void)!write(ready[1], "r", 1);
+          close(ready[1]);
+          ready[1] = -1;
+        }
+      }
+    }
+    close(ready[1]);
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+    kill(child, SIGKILL);
+    int status;
+    waitpid(child, &status, 0);
+
+    for (const char* name : {"saves/save.srm", "saves/save.srm.bak"}) {
+      const std::string contents = read_file(name);
+      ASSERT_EQ(contents.size(), sram_.size()) << name << " round " << round;
+      ASSERT_EQ(contents.find_first_not_of(contents[0]), std::string::npos) << name << " round " << round;
+      ASSERT_GE(uint8_t(contents[0]), 0xA0) << name;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- legacy migration
+
+TEST_F(SaveRamTest, ALegacySaveIsMigratedOnce) {
+  write_file("saves/cyclovane.srm", pattern(0x77));
+  testing::internal::CaptureStderr();
+  RtlReadSram();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[saves] migrated legacy saves/cyclovane.srm -> saves/save.srm\n");
+  EXPECT_EQ(sram_[0], 0x77);
+  EXPECT_EQ(read_file("saves/save.srm"), pattern(0x77));
+  EXPECT_TRUE(fs::exists("saves/cyclovane.srm"));  // left in place
+  EXPECT_FALSE(fs::exists("saves/save.srm.tmp"));
+
+  // Once save.srm exists the legacy file is never copied again.
+  write_file("saves/cyclovane.srm", pattern(0x78));
+  testing::internal::CaptureStderr();
+  RtlReadSram();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(sram_[0], 0x77);
+}
+
+TEST_F(SaveRamTest, NoMigrationOutsideTheDefaultRootOrWithoutAnId) {
+  write_file("saves/cyclovane.srm", pattern(0x77));
+  RtlSetSaveRoot("elsewhere");
+  RtlReadSram();
+  EXPECT_FALSE(fs::exists("saves/save.srm"));
+  EXPECT_NE(sram_[0], 0x77);
+  RtlSetSaveRoot(nullptr);
+  RtlMigrateLegacySram("");
+  RtlMigrateLegacySram(nullptr);
+  EXPECT_FALSE(fs::exists("saves/save.srm"));
+  RtlMigrateLegacySram("save");  // its legacy name is the new name itself
+  EXPECT_FALSE(fs::exists("saves/save.srm"));
+}
+
+// ---------------------------------------------------------------- save slots
+
+TEST_F(SaveRamTest, SlotFilesAreNamedAfterTheGame) {
+  char path[128];
+  EXPECT_EQ(RtlSaveSlotPath(3, path, sizeof path), 15);
+  EXPECT_STREQ(path, "saves/save3.sav");
+  rtl_doubles::game.save_stem = nullptr;
+  RtlSaveSlotPath(3, path, sizeof path);
+  EXPECT_STREQ(path, "saves/cyclovane_save3.sav");
+  g_rtl_game_info = nullptr;
+  RtlSaveSlotPath(12, path, sizeof path);
+  EXPECT_STREQ(path, "saves/save12.sav");
+  char small[8];
+  EXPECT_EQ(RtlSaveSlotPath(3, small, sizeof small), 0);  // never a cut path
+  EXPECT_STREQ(small, "");
+}
+
+std::vector<std::string> g_breadcrumbs;
+
+TEST_F(SaveRamTest, SavingAndLoadingASlot) {
+  g_breadcrumbs.clear();
+  host_services_install({nullptr, [](const char* line) { g_breadcrumbs.push_back(line); }, nullptr});
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(RtlSaveLoad(1, 3));
+  ASSERT_TRUE(RtlSaveLoad(2, 3));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "*** Saving slot 3: saves/save3.sav\n*** Loading slot 3: saves/save3.sav\n");
+  EXPECT_EQ(g_breadcrumbs,
+            (std::vector<std::string>{"savestate save: saves/save3.sav", "savestate load: saves/save3.sav"}));
+  host_services_install({});
+  EXPECT_EQ(read_file("saves/save3.sav"), rtl_doubles::payload);
+  EXPECT_EQ(rtl_doubles::loaded_paths, std::vector<std::string>{"saves/save3.sav"});
+  EXPECT_EQ(rtl_doubles::loaded_contents, rtl_doubles::payload);
+  EXPECT_FALSE(fs::exists("saves/save3.sav.tmp"));
+}
+
+TEST_F(SaveRamTest, AFailedSlotSaveIsAFailureAndKeepsTheOldSlot) {
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(RtlSaveLoad(1, 0));
+  rtl_doubles::payload = "a newer snapshot";
+  rtl_doubles::fail_saves = true;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(RtlSaveLoad(1, 0));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "*** Saving slot 0 failed: saves/save0.sav\n");
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(read_file("saves/save0.sav"), "SLTR-snapshot");
+  EXPECT_FALSE(fs::exists("saves/save0.sav.tmp"));
+
+  // Loading a slot that was never saved is a failure too.
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(RtlSaveLoad(2, 9));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "*** Loading slot 9 failed: saves/save9.sav\n");
+  testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
