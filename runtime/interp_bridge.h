@@ -13,13 +13,29 @@
 // are the whole continuation: the native chain is simply discarded.
 //
 // This header holds the scheduler (deadline, yield unwind, resume address,
-// the resume ring, the rollback block) and the interpreter fallbacks that
-// native code calls; the runs themselves are the rest of the bridge.
+// the resume ring, the rollback block), the interpreter fallbacks that
+// native code calls, the interpreter's bus (interp_bridge_bus.cpp) and the
+// bridge's exclusion lists, hooks and traces (interp_bridge_trace.cpp); the
+// runs themselves are the rest of the bridge.
+//
+// The interpreter's bus. Every run builds an `Interp816State` from CpuState
+// (`interp_bridge_build_state`) whose callbacks are the four `bridge_bus_*`
+// functions: they reach guest memory through the unpaced native-code bus,
+// count each byte's access time while an instruction runs (the run core
+// charges the whole instruction afterwards), keep progress epochs and a
+// small cache of values read from hardware-like addresses (so spin
+// detectors can tell a polling loop from progress), and keep the APU in step
+// with interpreted time: the master clocks the APU is owed pile up as a debt
+// that is paid in batches, and at once whenever the guest touches an APU
+// port.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "runtime/cpu_state.h"
+
+struct Interp816State;
 
 // ---------------------------------------------------------------- [SECTION] resume ring
 
@@ -120,3 +136,201 @@ RoutineResult interp_tier_dispatch_balanced(CpuState* cpu, uint32_t start24, uin
 RoutineResult interp_tier_dispatch_rewritten_return(CpuState* cpu, uint32_t target24, uint32_t site24);
 RoutineResult interp_tier_dispatch_popped_return(CpuState* cpu, uint32_t target24, uint32_t site24,
                                                  uint16_t s_after);
+
+// ---------------------------------------------------------------- [SECTION] the interpreter's bus
+
+// Reads of addresses that are neither work RAM nor ROM (the other epochs and
+// the value cache are declared in cpu_state.h).
+extern uint64_t s_interp_volatile_read_epoch;
+
+// A run's interpreter record: user = cpu, the bridge's bus callbacks, the
+// registers and flags from CpuState (the flag bytes, never P), pc and pb
+// from entry_pc24, interrupt lines, WAI and STP clear, the BRK report on.
+void interp_bridge_build_state(Interp816State* state, CpuState* cpu, uint32_t entry_pc24);
+// Interpreter registers into CpuState (P rebuilt from the flags); open bus,
+// the clocks and host_return_valid are left alone.
+void sync_interp_to_cpu(const Interp816State* state, CpuState* cpu);
+// CpuState's registers and flag bytes (as 0 or 1) into the interpreter; pc
+// is left alone.
+void sync_cpu_to_interp(const CpuState* cpu, Interp816State* state);
+
+// The bus callbacks (user = the run's CpuState). The word callbacks answer
+// false where the interpreter must make the two byte accesses itself: a
+// read-modify-write store, a pair that is not consecutive, a bank with bit
+// 6 set, or an offset outside $2000-$5FFE.
+uint8_t bridge_bus_read(void* cpu, uint32_t address24);
+void bridge_bus_write(void* cpu, uint32_t address24, uint8_t value);
+bool bridge_bus_read_word(void* cpu, uint32_t address_lo, uint32_t address_hi, uint16_t* out);
+bool bridge_bus_write_word(void* cpu, uint32_t address_lo, uint32_t address_hi, uint16_t value,
+                           bool read_modify_write);
+
+// The APU debt (s_apu_pending_master, master clocks). Paying it brings the
+// APU up to CpuState's master clock under the audio lock; with
+// VELKOR_INTERP_NOAPU it is simply dropped.
+void bridge_apu_flush(CpuState* cpu);
+// Flush threshold in master clocks (VELKOR_LLE_APU_FLUSH_THRESH, read once:
+// unset or empty 1024, negative 0).
+uint64_t bridge_apu_flush_threshold();
+// Pays the debt once it has reached the threshold.
+void bridge_apu_pay_if_due(CpuState* cpu);
+// Adds an interpreted instruction's master clocks to the debt (not on an
+// SA-1 board whose chip clocks the APU along the frame timeline) and pays
+// it when due.
+void bridge_apu_debt_add(CpuState* cpu, uint64_t master_clocks);
+
+// Clears the value cache and the four epochs.
+void interp_bridge_reset_dynamic_cache();
+
+// Ends a run at a polling loop: with a yield mode, pc24 becomes the resume
+// address; in a plain run a (non-deadline) yield unwind to the bridge depth
+// below is armed. Syncs the registers, pays the debt and returns 1.
+uint32_t bridge_cooperative_yield(CpuState* cpu, Interp816State* state, uint32_t pc24, int32_t mode,
+                                  uint8_t site);
+
+// Forgets every bridge run, scheduler pass, bounce owner and armed unwind
+// (the frame watchdog calls it when it abandons a frame): depths 0, no
+// owner, no unwind, no hand-off, no deadline, the interpreter no longer
+// driving the APU. The resume address, the WAI flag, the debt, the epochs
+// and the switches stay.
+void interp_bridge_abandon_runs();
+
+// Reads the bus's switches again on next use (tests).
+void interp_bridge_bus_reset_switches();
+
+// ---------------------------------------------------------------- [SECTION] exclusion lists
+
+// True when the interpreter must keep pc24 (no bounce, no hand-off): the
+// single target VELKOR_LLE_INTERP_TARGET (compared in its low 23 bits, so
+// $00:xxxx and $80:xxxx are the same), the set list (likewise), or the file
+// list of VELKOR_LLE_INTERP_TARGET_FILE (exact address).
+bool lle_bounce_target_excluded(uint32_t pc24);
+// Whether pc24 is in the file list (loaded on first use).
+bool rtl_aot_node_denied(uint32_t pc24);
+// Keeps the first min(count, 16) addresses, each masked to 24 bits.
+void interp_bridge_set_lle_bounce_exclusions(const uint32_t* list, int count);
+// Forgets the lists and reads the switches again on next use (tests).
+void interp_bridge_exclusions_reset();
+
+// ---------------------------------------------------------------- [SECTION] pre-opcode hooks
+
+// Called before the interpreter executes the instruction at a hooked
+// address; may redirect the run with interp_bridge_pre_opcode_redirect.
+using InterpPreOpcodeHook = void (*)(CpuState* cpu, uint32_t pc24);
+constexpr int kPreOpcodeHookMax = 192;
+extern int s_pre_opcode_hook_count;
+
+// Adds (pc & $7FFFFF, hook): false for a null hook or a full table; true
+// when the pair is already there.
+bool interp_bridge_add_pre_opcode_hook(uint32_t pc, InterpPreOpcodeHook hook);
+// Null empties the table; else replaces the hook of the first entry at that
+// address, or appends (a full table drops the request with a message).
+void interp_bridge_set_pre_opcode_hook(uint32_t pc, InterpPreOpcodeHook hook);
+// From inside a hook: continue at pc24 instead of executing the instruction.
+void interp_bridge_pre_opcode_redirect(uint32_t pc24);
+// Runs the hooks of pc24 in table order around the run's registers (synced
+// to CpuState before each, loaded back after); true with *out_redirect set
+// when one of them redirected the run.
+bool interp_bridge_run_pre_opcode_hooks(Interp816State* state, CpuState* cpu, uint32_t pc24,
+                                        uint32_t* out_redirect);
+int interp816_opcode_hook();
+
+// ---------------------------------------------------------------- [SECTION] edge ring and recent steps
+
+enum InterpEdgeKind : uint8_t {
+  kEdgeBranch = 1,
+  kEdgeJump = 2,
+  kEdgeCall = 3,
+  kEdgeReturn = 4,
+  kEdgeVector = 5,
+  kEdgeExternal = 6,
+  kEdgeAotCall = 7,
+  kEdgeEntry = 8,
+};
+
+struct InterpEdge {
+  uint32_t from;
+  uint32_t to;
+  uint32_t first_frame;
+  uint32_t last_frame;
+  uint32_t count;
+  uint16_t s;
+  uint8_t kind;
+  uint8_t opcode;
+};
+constexpr uint32_t kInterpEdgeCapacity = 16384;
+extern InterpEdge g_interp_edges[kInterpEdgeCapacity];
+extern uint64_t g_interp_edges_n;
+
+// Notes a control transfer; a repeat of one of the newest 8 records (same
+// to, from and kind) only counts up.
+void interp_edge_note(uint32_t from, uint32_t to, uint8_t kind, uint8_t opcode, uint16_t s);
+uint64_t interp_bridge_edge_total();
+uint32_t interp_bridge_edge_capacity();
+bool interp_bridge_edge_get(uint64_t index, InterpEdge* out);
+const char* interp_bridge_edge_kind_name(int kind);
+// The edge kind a transfer after `opcode` is noted as.
+uint8_t interp_edge_kind_for_opcode(uint8_t opcode);
+// Where the instruction at pc24 falls through to at the given widths (kept
+// within the bank).
+uint32_t interp_fallthrough_pc(uint32_t pc24, uint8_t opcode, uint8_t mf, uint8_t xf);
+
+struct InterpRecentStep {
+  uint32_t address;
+  uint32_t frame;
+  uint16_t s;
+  uint8_t opcode;
+  uint8_t zero;
+};
+constexpr uint32_t kInterpRecentCapacity = 8192;
+extern InterpRecentStep g_itrace_recent[kInterpRecentCapacity];
+extern uint64_t g_itrace_recent_n;
+void interp_itrace_note(uint32_t address24, uint8_t opcode, uint16_t s);
+
+// Empties the edge ring, the recent steps and the hook table, and reads the
+// trace switches again on next use (tests).
+void interp_bridge_trace_reset();
+
+// ---------------------------------------------------------------- [SECTION] dumps
+
+// All print to `stream` (standard error when null); n > 0 limits the count.
+void interp_bridge_dump_recent_steps(int n, FILE* stream);
+void interp_bridge_dump_recent_edges(int n, FILE* stream);
+void interp_bridge_dump_resume_ring(int n, FILE* stream);
+// The steps with n, the edges with n / 4 (n when n < 4), the resume ring
+// with 64 (g_interp_recent_dump_hook).
+void interp_bridge_dump_recent(int n, FILE* stream);
+// The step-cap report: the entry path pairs and the last min(steps, 48)
+// addresses of a 256-entry trace ring (index = step mod 256), to standard
+// error.
+struct InterpTracePair {
+  uint32_t address;
+  uint8_t opcode;
+};
+void itrace_dump(uint32_t entry, const InterpTracePair* path, int path_count, const InterpTracePair* trace_ring,
+                 long steps);
+
+// ---------------------------------------------------------------- [SECTION] run-core trace switches
+
+// The run core's diagnostic switches, read once on first use (a variable is
+// on when present, even empty, unless noted).
+struct InterpTraceSwitches {
+  bool trace;        // VELKOR_INTERP_TRACE
+  bool dtrace;       // VELKOR_INTERP_DTRACE
+  long pctrace;      // VELKOR_INTERP_PCTRACE, base 10; -1 off
+  bool ibrwatch;     // VELKOR_IBRWATCH "%lx-%lx"
+  unsigned long ibrwatch_lo, ibrwatch_hi;
+  long ibrwatch_frame;  // VELKOR_IBRWATCH_FRAME, any base; -1 every frame
+  bool handoff_diag;    // VELKOR_HANDOFF_DIAG
+  bool xce_trace;       // VELKOR_XCE_TRACE
+  bool c2watch;         // VELKOR_C2WATCH
+  bool cyc_watch;       // VELKOR_CYC_WATCH "%lx-%lx"
+  unsigned long cyc_watch_lo, cyc_watch_hi;
+  bool trap_badpb;      // VELKOR_TRAP_BADPB
+  bool yield_diag;      // VELKOR_YIELD_DIAG
+};
+const InterpTraceSwitches& interp_trace_switches();
+// Whether step `step` gets a VELKOR_INTERP_PCTRACE line.
+bool interp_pctrace_due(long step);
+// Looked up at every use.
+bool interp_yield_stack_diag();  // VELKOR_YIELD_STACK_DIAG
+bool interp_wlog_state();        // VELKOR_WLOG_STATE

@@ -1,0 +1,189 @@
+// ns per call of two game routines, native and in the interpreter on the
+// same bytes: Math_Div16 (1000 / 7, sixteen iterations of shift and
+// subtract) and Res_Lookup (one directory entry through [dp],Y).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "game/math/division.h"
+#include "game/memory_map.h"
+#include "game/resources/directory.h"
+#include "game/rom_tables.h"
+#include "runtime/interp816.h"
+#include "runtime/recomp_kit.h"
+#include "tests/support/asm816.h"
+#include "tests/support/kit_doubles.h"
+
+namespace {
+
+constexpr const char* kDiv16 = R"(
+          stz $04
+          lsr a
+          ror $04
+          sta $06
+          stx $00
+          stz $02
+          stz $08
+          ldy #$0010
+  iter:   asl $08
+          sec
+          lda $00
+          sbc $04
+          tax
+          lda $02
+          sbc $06
+          bcc next
+          stx $00
+          sta $02
+          inc $08
+  next:   lsr $06
+          ror $04
+          dey
+          bne iter
+          lda $08
+          rts
+)";
+constexpr const char* kLookup = R"(
+          sta $00
+          lda #$00
+          sta $01
+          rep #$20
+          .a16
+          lda $00
+          asl a
+          asl a
+          adc $00
+          tay
+          iny
+          lda [$4F],y
+          tax
+          iny
+          iny
+          lda [$4F],y
+          sta $4B
+          lda #$0000
+          sep #$20
+          .a8
+          dey
+          dey
+          dey
+          lda [$4F],y
+          and #$80
+          sta $4D
+          lda [$4F],y
+          and #$7F
+          txy
+          rts
+)";
+
+// A 2 MB LoROM image with the routines and a resource directory.
+std::vector<uint8_t> g_image(2 << 20);
+uint32_t lorom(uint32_t a) { return ((a >> 16) & 0x7F) << 15 | (a & 0x7FFF); }
+
+void place(uint32_t origin, const char* text, bool m16) {
+  Asm816Program p = asm816_assemble(text, origin, Asm816Options{m16, true});
+  if (!p.ok()) std::abort();
+  p.write([](uint32_t a, uint8_t v) { g_image[lorom(a)] = v; });
+}
+
+void setup() {
+  place(0x00971D, kDiv16, true);
+  place(0x02B2AD, kLookup, false);
+  for (uint32_t n = 0; n < ResDirEntryCount * 5; n++) g_image[lorom(ResDirTable) + n] = uint8_t(n * 29 + 3);
+  kit_doubles::reset();
+  kit_doubles::set_rom(g_image);
+  std::memset(g_ram, 0, sizeof g_ram);
+  cpu_state_init(&g_cpu, g_ram);
+  g_cpu.e = 0;
+  cpu_bus_connect(nullptr);
+  recomp_protocol_frame_start();
+  interp_bridge_sched_reset();
+  g_ram[ResDirectory] = uint8_t(ResDirMainWindow);
+  g_ram[ResDirectory + 1] = uint8_t(ResDirMainWindow >> 8);
+  g_ram[ResDirectory + 2] = uint8_t(ResDirMainWindow >> 16);
+}
+
+// A JSR from $xx:FF00: the return address on the stack, the routine's flags.
+void call_frame(uint8_t pb, uint8_t p) {
+  g_ram[0x01FF] = 0xFE;
+  g_ram[0x01FE] = 0xFF;
+  g_cpu.S = 0x01FD;
+  g_cpu.PB = pb;
+  g_cpu.host_return_valid = 2;
+  g_cpu.P = p;
+  cpu_p_to_mirrors(&g_cpu);
+}
+
+// The interpreter on the same memory: work RAM and the ROM image.
+uint8_t interp_read(void*, uint32_t a) {
+  const uint8_t bank = uint8_t(a >> 16);
+  if ((bank & 0xFE) == 0x7E) return g_ram[a & 0x1FFFF];
+  if (!(bank & 0x40) && (a & 0xFFFF) < 0x2000) return g_ram[a & 0x1FFF];
+  return g_image[lorom(a) % g_image.size()];
+}
+void interp_write(void*, uint32_t a, uint8_t v) {
+  const uint8_t bank = uint8_t(a >> 16);
+  if ((bank & 0xFE) == 0x7E) g_ram[a & 0x1FFFF] = v;
+  else if (!(bank & 0x40) && (a & 0xFFFF) < 0x2000) g_ram[a & 0x1FFF] = v;
+}
+void interpret(Interp816State* st, uint32_t pc24, uint16_t a, uint16_t x, uint8_t p) {
+  st->e = 0;
+  st->sp = 0x01FD;
+  st->a = a;
+  st->x = x;
+  st->y = 0;
+  st->pb = uint8_t(pc24 >> 16);
+  st->pc = uint16_t(pc24);
+  interp816_setFlags(st, p);
+  while (st->sp != 0x01FF) interp816_runOpcode(st);
+}
+
+void BM_Div16Native(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    call_frame(0x00, 0x00);
+    g_cpu.A = 7;
+    g_cpu.X = 1000;
+    Math_Div16_M0X0(&g_cpu);
+  }
+  benchmark::DoNotOptimize(g_cpu.A);
+}
+BENCHMARK(BM_Div16Native);
+
+void BM_Div16Interpreted(benchmark::State& state) {
+  setup();
+  g_ram[0x01FF] = 0xFE;
+  g_ram[0x01FE] = 0xFF;
+  Interp816State* st = interp816_init(nullptr, interp_read, interp_write);
+  for (auto _ : state) interpret(st, 0x00971D, 7, 1000, 0x00);
+  benchmark::DoNotOptimize(st->a);
+  interp816_free(st);
+}
+BENCHMARK(BM_Div16Interpreted);
+
+void BM_ResLookupNative(benchmark::State& state) {
+  setup();
+  uint8_t n = 0;
+  for (auto _ : state) {
+    call_frame(0x02, 0x20);
+    g_cpu.A = n++;
+    Res_Lookup_M1X0(&g_cpu);
+  }
+  benchmark::DoNotOptimize(g_cpu.A);
+}
+BENCHMARK(BM_ResLookupNative);
+
+void BM_ResLookupInterpreted(benchmark::State& state) {
+  setup();
+  g_ram[0x01FF] = 0xFE;
+  g_ram[0x01FE] = 0xFF;
+  Interp816State* st = interp816_init(nullptr, interp_read, interp_write);
+  uint8_t n = 0;
+  for (auto _ : state) interpret(st, 0x02B2AD, n++, 0, 0x20);
+  benchmark::DoNotOptimize(st->a);
+  interp816_free(st);
+}
+BENCHMARK(BM_ResLookupInterpreted);
+
+}  // namespace

@@ -1,0 +1,36 @@
+// The game's GameInfo record (see game_rtl.h).
+#include "game/game_rtl.h"
+
+#include "runtime/interp_bridge.h"
+
+// The runtime's beam-synchronised frame driver.
+void snes_beam_frame_driver_run_frame();
+void snes_beam_frame_driver_draw_ppu_frame();
+void snes_beam_frame_driver_reset();
+
+void GameInitialize() { interp_bridge_set_native_handoff(1); }
+void GameRunOneFrame() { snes_beam_frame_driver_run_frame(); }
+void GameDrawPpuFrame() { snes_beam_frame_driver_draw_ppu_frame(); }
+void GameSessionReset() { snes_beam_frame_driver_reset(); }
+
+const GameInfo kGameInfo = {
+    .id = "cyclovane",
+    .initialize = GameInitialize,
+    .run_one_frame = GameRunOneFrame,
+    .draw_ppu_frame = GameDrawPpuFrame,
+    .reserved = 0,
+    .save_stem = "save",
+    .save_extension = nullptr,
+    .load_extension = nullptr,
+    .after_load = nullptr,
+    .driver_reset = GameSessionReset,
+    .after_reset = nullptr,
+    .coverage_default = 0,
+    .min_snapshot_version = 0,
+    .rollback_extra_bound = nullptr,
+    .rollback_save = nullptr,
+    .rollback_load = nullptr,
+    .snapshot_identity = nullptr,
+    .snapshot_validate = nullptr,
+    .can_snapshot = nullptr,
+};

@@ -1,0 +1,17 @@
+// The game as the runtime runs it: `kGameInfo` and its four hooks.
+//
+// The runtime knows the game only through this record (runtime/game_info.h):
+// its id, the save-slot stem, and hooks that initialise it, run and draw one
+// frame and reset the frame driver. Frames are run by the runtime's
+// beam-synchronised frame driver, which enters the game at its reset, NMI
+// and IRQ vectors and through the dispatch table.
+#pragma once
+#include "runtime/game_info.h"
+
+extern const GameInfo kGameInfo;
+
+// The hooks, for whoever needs them one by one.
+void GameInitialize();    // lets the interpreter hand interpreted call chains to native code
+void GameRunOneFrame();   // one frame of the beam frame driver
+void GameDrawPpuFrame();  // the frame's picture
+void GameSessionReset();  // the next frame starts from the reset vector

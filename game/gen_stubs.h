@@ -1,0 +1,35 @@
+// The game's one work-RAM routine, run natively: the block-move stub.
+//
+// The game builds a four-byte routine in work RAM, `RamMvnStub` at $0199:
+// MVN (opcode $54), the destination bank, the source bank, RTL ($6B). Every
+// caller stores the two bank bytes, loads A (16-bit) with the byte count less
+// one, X with the source offset and Y with the destination offset, and calls
+// it with JSL $00:0199 under any m/x combination. `HleRamBlockMove` does the
+// same work natively: A + 1 bytes from source bank:X to destination bank:Y in
+// ascending order (X and Y wrapping at $FF with 8-bit index registers), A
+// ends $FFFF, DB the destination bank, and the three-byte return address is
+// dropped.
+//
+// The native copy stands only for the stub as the game writes it. When the
+// bytes at $0199 are anything else (a snapshot from elsewhere, a corrupted
+// RAM), it says so on standard error and runs them in the interpreter
+// instead.
+#pragma once
+#include "game/entries.h"
+
+// Runs the block move for the live register record; the result of a
+// routine (0 after a normal move).
+RoutineResult HleRamBlockMove(CpuState* state);
+
+// $00:0199, one entry per m/x combination, each running HleRamBlockMove.
+RoutineResult Ram_MvnTrampoline_M0X0(CpuState* state);
+RoutineResult Ram_MvnTrampoline_M0X1(CpuState* state);
+RoutineResult Ram_MvnTrampoline_M1X0(CpuState* state);
+RoutineResult Ram_MvnTrampoline_M1X1(CpuState* state);
+
+inline constexpr RoutineVariants kRam_MvnTrampoline{
+    {Ram_MvnTrampoline_M0X0, Ram_MvnTrampoline_M0X1, Ram_MvnTrampoline_M1X0, Ram_MvnTrampoline_M1X1}};
+
+inline constexpr GameEntry kRamStubEntries[] = {
+    {0x000199, &kRam_MvnTrampoline},
+};

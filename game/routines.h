@@ -1,0 +1,26 @@
+// Every routine family of the game, and every routine a native routine may
+// call.
+//
+// A family's source includes this header to see its callees: the native
+// ones through their families' headers, the others through
+// game/pending_routines.h. The program module builds the dispatch table from
+// `kGameFamilies`.
+//
+// A new routine family is a .cpp/.h pair in its feature folder (the folder's
+// library picks the .cpp up by itself, game/game.cmake); here its header is
+// included and its entry list named, below.
+#pragma once
+#include "game/entries.h"
+#include "game/pending_routines.h"
+
+#include "game/gen_stubs.h"
+#include "game/math/division.h"
+#include "game/resources/directory.h"
+#include "game/screen/fades.h"
+
+inline constexpr GameFamily kGameFamilies[] = {
+    game_family("ram block-move stub", kRamStubEntries),
+    game_family("division and scaling", kMathDivisionEntries),
+    game_family("resource directory", kResourceDirectoryEntries),
+    game_family("brightness fades", kScreenFadesEntries),
+};

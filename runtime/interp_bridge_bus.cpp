@@ -1,0 +1,438 @@
+// The interpreter bridge's bus: the interpreter record built from CpuState
+// and back, the four bus callbacks with their timing, epochs and value
+// cache, the APU debt, the cooperative yield, and the clean-up of abandoned
+// runs.
+//
+// Index:
+//   [SECTION] state and switches
+//   [SECTION] register record sync
+//   [SECTION] APU debt
+//   [SECTION] byte callbacks
+//   [SECTION] word callbacks
+//   [SECTION] cooperative yield and abandoned runs
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/audio_lock.h"
+#include "runtime/common_rtl.h"
+#include "runtime/interp816.h"
+#include "runtime/interp_bridge.h"
+#include "runtime/recomp_hw.h"
+#include "snes/apu.h"
+#include "snes/cart.h"
+#include "snes/snes.h"
+
+// ---------------------------------------------------------------- [SECTION] state and switches
+
+uint64_t s_interp_volatile_read_epoch;
+
+namespace {
+
+constexpr uint64_t kDefaultFlushThreshold = 1024;
+constexpr uint32_t kApuPortDiagWrites = 131072;
+constexpr uint32_t kApuPortDiagReads = 256;
+// APU clocks per master clock (17088 per frame of 357368).
+constexpr double kApuClocksPerMaster = 17088.0 / 357368.0;
+
+struct BusSwitches {
+  bool read;
+  bool noapu;          // VELKOR_INTERP_NOAPU: the debt is dropped, never paid
+  bool regwrite_diag;  // VELKOR_REGWRITE_DIAG
+  bool apu_port_diag;  // VELKOR_APU_PORT_DIAG
+  uint64_t flush_threshold;
+};
+BusSwitches s_sw;
+
+struct ApuPortDiag {
+  uint32_t writes;
+  uint32_t read_changes;
+  bool read_logged;
+  uint16_t last_read;
+};
+ApuPortDiag s_port_diag;
+
+__attribute__((noinline)) void read_switches() {
+  s_sw.read = true;
+  s_sw.noapu = std::getenv("VELKOR_INTERP_NOAPU") != nullptr;
+  s_sw.regwrite_diag = std::getenv("VELKOR_REGWRITE_DIAG") != nullptr;
+  s_sw.apu_port_diag = std::getenv("VELKOR_APU_PORT_DIAG") != nullptr;
+  s_sw.flush_threshold = kDefaultFlushThreshold;
+  if (const char* v = std::getenv("VELKOR_LLE_APU_FLUSH_THRESH"); v && *v) {
+    const long long n = std::strtoll(v, nullptr, 0);
+    s_sw.flush_threshold = n < 0 ? 0 : uint64_t(n);
+  }
+}
+
+inline const BusSwitches& sw() {
+  if (__builtin_expect(!s_sw.read, 0)) read_switches();
+  return s_sw;
+}
+
+inline bool system_bank(uint8_t bank) { return !(bank & 0x40); }
+inline bool apu_port(uint16_t offset) { return offset >= 0x2140 && offset <= 0x217F; }
+
+inline Cart* machine_cart() { return g_snes ? g_snes->cart : nullptr; }
+inline bool sdd1_cart() {
+  const Cart* cart = machine_cart();
+  return cart && cart->kind == kCartSdd1;
+}
+
+// Time of one byte access, counted only while an instruction runs.
+inline void charge(uint32_t address24) {
+  if (s_interp_bus_timing_active) {
+    s_interp_bus_cycles++;
+    s_interp_bus_master += cpu_region_speed(address24);
+  }
+}
+
+// The ROM byte behind a cartridge-space address (banks with bit 6 set other
+// than work RAM, offsets $8000 and up of the system banks), or null where
+// the cartridge shows no plain ROM there.
+inline const uint8_t* rom_byte(const Cart* cart, uint8_t bank, uint16_t offset) {
+  if (!cart || (cart->kind == kCartSdd1 && bank > 0xBF)) return nullptr;
+  return cart_getRomPtr(const_cast<Cart*>(cart), bank, offset);
+}
+
+// Addresses whose values the spin detectors watch: the low-RAM mirror, the
+// PPU's read ports and the APU ports, the Super FX window, the joypad ports
+// and HVBJOY; on an S-DD1 board also every bank with bit 6 set.
+inline bool tracked_address(uint8_t bank, uint16_t offset) {
+  if (!system_bank(bank)) return sdd1_cart();
+  return offset < 0x2000 || (offset >= 0x2134 && offset <= 0x217F) || (offset >= 0x3000 && offset <= 0x32FF) ||
+         offset == 0x4016 || offset == 0x4017 || offset == 0x4212;
+}
+
+// The value cache: a read that differs from the last value seen at that
+// address is progress.
+inline void cache_note(uint32_t address24, uint8_t value) {
+  BridgeDynamicValue& e = s_bridge_dynamic_values[(address24 ^ address24 >> 8 ^ address24 >> 16) & 63];
+  if (e.valid && e.address == address24 && e.value == value) return;
+  e.address = address24;
+  e.value = value;
+  e.valid = 1;
+  s_interp_dynamic_progress_epoch++;
+}
+
+}  // namespace
+
+void interp_bridge_bus_reset_switches() {
+  s_sw = BusSwitches{};
+  s_port_diag = ApuPortDiag{};
+}
+
+// ---------------------------------------------------------------- [SECTION] register record sync
+
+void sync_interp_to_cpu(const Interp816State* st, CpuState* cpu) {
+  cpu->A = st->a;
+  cpu->X = st->x;
+  cpu->Y = st->y;
+  cpu->S = st->sp;
+  cpu->D = st->dp;
+  cpu->DB = st->db;
+  cpu->PB = st->pb;
+  cpu->flag_n = st->n;
+  cpu->flag_v = st->v;
+  cpu->flag_z = st->z;
+  cpu->flag_c = st->c;
+  cpu->flag_i = st->i;
+  cpu->flag_d = st->d;
+  cpu->m = st->mf;
+  cpu->x = st->xf;
+  cpu->e = st->e;
+  cpu->P = uint8_t(st->c | st->z << 1 | st->i << 2 | st->d << 3 | st->xf << 4 | st->mf << 5 | st->v << 6 |
+                   st->n << 7);
+}
+
+void sync_cpu_to_interp(const CpuState* cpu, Interp816State* st) {
+  st->a = cpu->A;
+  st->x = cpu->X;
+  st->y = cpu->Y;
+  st->sp = cpu->S;
+  st->dp = cpu->D;
+  st->db = cpu->DB;
+  st->pb = cpu->PB;
+  st->c = cpu->flag_c != 0;
+  st->z = cpu->flag_z != 0;
+  st->v = cpu->flag_v != 0;
+  st->n = cpu->flag_n != 0;
+  st->i = cpu->flag_i != 0;
+  st->d = cpu->flag_d != 0;
+  st->xf = cpu->x != 0;
+  st->mf = cpu->m != 0;
+  st->e = cpu->e != 0;
+}
+
+void interp_bridge_build_state(Interp816State* st, CpuState* cpu, uint32_t entry_pc24) {
+  std::memset(st, 0, sizeof *st);
+  st->user = cpu;
+  st->read = bridge_bus_read;
+  st->write = bridge_bus_write;
+  st->read16 = bridge_bus_read_word;
+  st->write16 = bridge_bus_write_word;
+  sync_cpu_to_interp(cpu, st);
+  st->pc = uint16_t(entry_pc24);
+  st->pb = uint8_t(entry_pc24 >> 16);
+  st->brkReport = 1;
+}
+
+// ---------------------------------------------------------------- [SECTION] APU debt
+
+namespace {
+
+// The APU is clocked along the frame timeline by someone else: extended
+// frame timing with valid clock anchors, or an SA-1 board.
+bool apu_clocked_elsewhere() {
+  const bool timeline = rtl_apu_frame_timeline_active() != 0;
+  if (!timeline) return false;
+  Snes* snes = g_snes;
+  if (rtl_apu_extended_frame_timing() && snes && snes->apu && snes->apu->anchors_valid) return true;
+  const Cart* cart = snes ? snes->cart : nullptr;
+  return cart && cart->kind == kCartSa1 && cart->sa1;
+}
+
+__attribute__((noinline)) void pay_debt(CpuState* cpu) {
+  Snes* snes = g_snes;
+  if (!snes || !snes->apu) {  // no APU to bring level
+    s_apu_pending_master = 0;
+    return;
+  }
+  ApuLockGuard lock;
+  if (apu_clocked_elsewhere()) {
+    g_apu_last_sync_master = cpu->master_cycles;
+  } else {
+    snes->apu_owed = std::fma(double(s_apu_pending_master), kApuClocksPerMaster, snes->apu_owed);
+    g_apu_last_sync_master = cpu->master_cycles;
+    snes_catchupApu(snes);
+  }
+  rtl_sync_apu_to_cpu_locked();
+  s_apu_pending_master = 0;
+}
+
+// Before an APU port access: pay what is owed (drop it with NOAPU).
+inline void settle_before_port(CpuState* cpu) {
+  if (sw().noapu) s_apu_pending_master = 0;
+  else if (s_apu_pending_master) pay_debt(cpu);
+}
+
+// After a port write: the APU sees it at the guest's time.
+void sync_apu_after_port_write() {
+  Snes* snes = g_snes;
+  if (!snes || !snes->apu) return;
+  ApuLockGuard lock;
+  rtl_sync_apu_to_cpu_locked();
+}
+
+}  // namespace
+
+void bridge_apu_flush(CpuState* cpu) {
+  if (sw().noapu) {
+    s_apu_pending_master = 0;
+    return;
+  }
+  if (s_apu_pending_master) pay_debt(cpu);
+}
+
+uint64_t bridge_apu_flush_threshold() { return sw().flush_threshold; }
+
+void bridge_apu_pay_if_due(CpuState* cpu) {
+  if (s_apu_pending_master >= sw().flush_threshold) bridge_apu_flush(cpu);
+}
+
+void bridge_apu_debt_add(CpuState* cpu, uint64_t master_clocks) {
+  const Cart* cart = machine_cart();
+  const bool sa1_clocks_it = !rtl_apu_extended_frame_timing() && rtl_apu_frame_timeline_active() && cart &&
+                             cart->kind == kCartSa1 && cart->sa1;
+  if (!sa1_clocks_it) s_apu_pending_master += master_clocks;
+  bridge_apu_pay_if_due(cpu);
+}
+
+// ---------------------------------------------------------------- [SECTION] byte callbacks
+
+namespace {
+
+__attribute__((noinline)) uint8_t tracked_read(CpuState* cpu, uint32_t address24, uint8_t bank, uint16_t offset) {
+  s_interp_continuous_read_epoch++;
+  if (system_bank(bank) && apu_port(offset)) settle_before_port(cpu);
+  const uint8_t value = cpu_read8(cpu, bank, offset);
+  cache_note(address24, value);
+  return value;
+}
+
+}  // namespace
+
+// Reads that are neither work RAM nor ROM count as volatile; reads of the
+// watched addresses go through the value cache. ROM on the plain boards is
+// read straight from the pointer the volatile test already found: the bus
+// would answer the same byte.
+uint8_t bridge_bus_read(void* user, uint32_t address24) {
+  CpuState* cpu = static_cast<CpuState*>(user);
+  address24 &= 0xFFFFFF;
+  const uint8_t bank = uint8_t(address24 >> 16);
+  const uint16_t offset = uint16_t(address24);
+  charge(address24);
+  if (system_bank(bank) && offset < 0x8000) {  // low RAM, registers, the $6000 window
+    if (offset >= 0x2000) s_interp_volatile_read_epoch++;
+    if (tracked_address(bank, offset)) return tracked_read(cpu, address24, bank, offset);
+    return cpu_read8(cpu, bank, offset);
+  }
+  const Cart* cart = machine_cart();
+  const bool sdd1_watch = cart && cart->kind == kCartSdd1 && !system_bank(bank);
+  if ((bank & 0xFE) == 0x7E) return sdd1_watch ? tracked_read(cpu, address24, bank, offset) : cpu_read8(cpu, bank, offset);
+  const uint8_t* rom = rom_byte(cart, bank, offset);
+  if (!rom) {
+    s_interp_volatile_read_epoch++;
+  } else if ((cart->kind == kCartLoRom || cart->kind == kCartHiRom) && !(g_bus_flags & kBusSlowRead)) {
+    recomp_bus_detail::note(bank, offset);
+    return cpu->open_bus = *rom;
+  }
+  if (sdd1_watch) return tracked_read(cpu, address24, bank, offset);
+  return cpu_read8(cpu, bank, offset);
+}
+
+void bridge_bus_write(void* user, uint32_t address24, uint8_t value) {
+  CpuState* cpu = static_cast<CpuState*>(user);
+  address24 &= 0xFFFFFF;
+  const uint8_t bank = uint8_t(address24 >> 16);
+  const uint16_t offset = uint16_t(address24);
+  const bool diag = sw().regwrite_diag && offset >= 0x2100 && offset <= 0x43FF;
+  if (__builtin_expect(diag, 0)) std::fprintf(stderr, "[regwrite] -> $%04X = %02X\n", offset, value);
+  charge(address24);
+  g_interp_bridge_write_epoch++;
+  if (!system_bank(bank) || !apu_port(offset)) {
+    cpu_write8(cpu, bank, offset, value);
+  } else {
+    if (s_sw.apu_port_diag && s_port_diag.writes < kApuPortDiagWrites) {
+      s_port_diag.writes++;
+      std::fprintf(stderr, "[apu_port] write $%04X=%02X master=%llu\n", offset, value,
+                   static_cast<unsigned long long>(cpu->master_cycles));
+    }
+    settle_before_port(cpu);
+    cpu_write8(cpu, bank, offset, value);
+    sync_apu_after_port_write();
+  }
+  if (__builtin_expect(diag, 0)) std::fprintf(stderr, "[regwrite]    $%04X done\n", offset);
+}
+
+// ---------------------------------------------------------------- [SECTION] word callbacks
+
+namespace {
+// Word accesses the bridge makes itself: two consecutive register
+// addresses of a system bank.
+inline bool word_handled(uint32_t lo, uint32_t hi) {
+  const uint16_t offset = uint16_t(lo);
+  return hi == ((lo + 1) & 0xFFFFFF) && system_bank(uint8_t(lo >> 16)) && offset >= 0x2000 && offset <= 0x5FFE;
+}
+}  // namespace
+
+bool bridge_bus_read_word(void* user, uint32_t address_lo, uint32_t address_hi, uint16_t* out) {
+  CpuState* cpu = static_cast<CpuState*>(user);
+  address_lo &= 0xFFFFFF;
+  address_hi &= 0xFFFFFF;
+  if (!word_handled(address_lo, address_hi)) return false;
+  const uint8_t bank = uint8_t(address_lo >> 16);
+  const uint16_t offset = uint16_t(address_lo);
+  charge(address_lo);
+  charge(address_hi);
+  s_interp_volatile_read_epoch++;
+  const bool tracked = tracked_address(bank, offset) || tracked_address(bank, uint16_t(offset + 1));
+  if (tracked) s_interp_continuous_read_epoch++;
+  if (apu_port(offset)) settle_before_port(cpu);
+  const uint16_t value = cpu_read16(cpu, bank, offset);
+  if (s_sw.apu_port_diag && offset == 0x2140 && (!s_port_diag.read_logged || value != s_port_diag.last_read) &&
+      s_port_diag.read_changes < kApuPortDiagReads) {
+    s_port_diag.read_changes++;
+    s_port_diag.read_logged = true;
+    s_port_diag.last_read = value;
+    std::fprintf(stderr, "[apu_port] read $2140=%04X pc-master=%llu pending=%llu\n", value,
+                 static_cast<unsigned long long>(cpu->master_cycles),
+                 static_cast<unsigned long long>(s_apu_pending_master));
+  }
+  *out = value;
+  if (tracked) {
+    cache_note(address_lo, uint8_t(value));
+    cache_note(address_hi, uint8_t(value >> 8));
+  }
+  return true;
+}
+
+bool bridge_bus_write_word(void* user, uint32_t address_lo, uint32_t address_hi, uint16_t value,
+                           bool read_modify_write) {
+  CpuState* cpu = static_cast<CpuState*>(user);
+  address_lo &= 0xFFFFFF;
+  address_hi &= 0xFFFFFF;
+  if (read_modify_write || !word_handled(address_lo, address_hi)) return false;
+  const uint8_t bank = uint8_t(address_lo >> 16);
+  const uint16_t offset = uint16_t(address_lo);
+  charge(address_lo);
+  charge(address_hi);
+  g_interp_bridge_write_epoch++;
+  if (!apu_port(offset)) {
+    cpu_write16(cpu, bank, offset, value);
+    return true;
+  }
+  if (sw().apu_port_diag && s_port_diag.writes < kApuPortDiagWrites) {
+    s_port_diag.writes++;
+    std::fprintf(stderr, "[apu_port] writew $%04X=%04X master=%llu\n", offset, value,
+                 static_cast<unsigned long long>(cpu->master_cycles));
+  }
+  settle_before_port(cpu);
+  cpu_write16(cpu, bank, offset, value);
+  sync_apu_after_port_write();
+  return true;
+}
+
+void interp_bridge_reset_dynamic_cache() {
+  std::memset(s_bridge_dynamic_values, 0, sizeof s_bridge_dynamic_values);
+  g_interp_bridge_write_epoch = 0;
+  s_interp_continuous_read_epoch = 0;
+  s_interp_volatile_read_epoch = 0;
+  s_interp_dynamic_progress_epoch = 0;
+}
+
+// ---------------------------------------------------------------- [SECTION] cooperative yield and abandoned runs
+
+uint32_t bridge_cooperative_yield(CpuState* cpu, Interp816State* st, uint32_t pc24, int32_t mode, uint8_t site) {
+  pc24 &= 0xFFFFFF;
+  if (mode != 0) {
+    resume_ring_note(site, kResumeSet, s_lle_resume_pc24, pc24, st->sp);
+    s_lle_resume_pc24 = pc24;
+  } else {
+    resume_ring_note(site, kResumeUnwindArm, s_lle_unwind_active ? s_lle_unwind_pc24 : 0, pc24, st->sp);
+    s_lle_unwind_active = 1;
+    s_lle_unwind_pc24 = pc24;
+    s_lle_unwind_owner_depth = s_interp_bridge_depth - 1;
+    s_lle_unwind_is_deadline = 0;
+  }
+  sync_interp_to_cpu(st, cpu);
+  bridge_apu_flush(cpu);
+  return 1;
+}
+
+void interp_bridge_abandon_runs() {
+  s_interp_bridge_depth = 0;
+  s_lle_sched_depth = 0;
+  s_interp_bounce_owner_depth = 0;
+  s_interp_bounce_recomp_base = -1;
+  s_interp_owner_exit_valid = 0;
+  s_interp_owner_is_scheduler = 0;
+  s_interp_owner_exit_s = 0;
+  s_sched_yield_pc = 0;
+  s_sched_yield_flag_addr = 0;
+  s_sched_yield_flag_value = 0;
+  s_lle_master_deadline = 0;
+  s_lle_unwind_active = 0;
+  s_lle_unwind_pc24 = 0;
+  s_lle_unwind_owner_depth = 0;
+  s_lle_unwind_is_deadline = 0;
+  s_lle_next_unwind_is_deadline = 0;
+  g_dispatch_handoff_depth = 0;
+  g_dispatch_handoff_missed = 0;
+  g_dispatch_handoff_miss_pc24 = 0;
+  g_interp_apu_driving = 0;
+  g_interp_wlog_pc24 = 0;
+  s_interp_bus_timing_active = 0;
+  s_interp_bus_cycles = 0;
+  s_interp_bus_master = 0;
+}

@@ -1,0 +1,266 @@
+// The register layer and ROM access of native code (recomp_regs.h).
+//
+// Index:
+//   [SECTION] state
+//   [SECTION] register reads
+//   [SECTION] register writes
+//   [SECTION] 16-bit accesses
+//   [SECTION] ROM pointers
+//   [SECTION] small helpers
+#include "runtime/recomp_regs.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/audio_lock.h"
+#include "mods/mod_runtime.h"
+#include "runtime/common_rtl.h"
+#include "snes/apu.h"
+#include "snes/cart.h"
+#include "snes/dma.h"
+#include "snes/msu1.h"
+#include "snes/ppu.h"
+#include "snes/snes.h"
+
+// The widescreen shadow tilemap listens to VRAM stores (the PPU carries a
+// silent stand-in until the shadow is linked in).
+void WsShadowOnVramWrite(uint16_t word_address, uint16_t value);
+
+// The Cx4's data RAM as native code sees it at $6000-$7FFF; null where the
+// chip has no RAM behind the address. Until the Cx4 module is built in, no
+// address has.
+__attribute__((weak)) uint8_t* cx4_ram_ptr(Cx4* cx4, uint32_t address24) {
+  (void)cx4;
+  (void)address24;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- [SECTION] state
+
+const uint8_t* g_rom;
+uint8_t g_fail;
+
+namespace {
+
+// What an off-rails request answers while no ROM is loaded: a whole bank of
+// zeros, so that a caller indexing from it stays in bounds.
+uint8_t s_zero_bank[0x10000];
+
+inline Cart* machine_cart() { return g_snes ? g_snes->cart : nullptr; }
+
+inline bool sa1_window(const Cart* cart, uint16_t address) {
+  return cart && cart->kind == kCartSa1 && cart->sa1 &&
+         ((address >= 0x2200 && address <= 0x23FF) || (address >= 0x3000 && address <= 0x37FF));
+}
+inline bool superfx_window(const Cart* cart, uint16_t address) {
+  return cart && cart->kind == kCartSuperFx && address >= 0x3000 && address <= 0x32FF;
+}
+inline bool sdd1_window(const Cart* cart, uint16_t address) {
+  return cart && cart->kind == kCartSdd1 && address >= 0x4800 && address <= 0x4807;
+}
+inline bool apu_port(uint16_t address) { return address >= 0x2140 && address <= 0x217F; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] register reads
+
+uint8_t ReadRegOpenBus(uint16_t address, uint8_t open_bus) {
+  Snes* snes = g_snes;
+  Cart* cart = snes ? snes->cart : nullptr;
+  if (sa1_window(cart, address)) {
+    cart_sync_coprocessors(cart, g_cpu.master_cycles);
+    return sa1_cpu_read(cart->sa1, 0, address, open_bus);
+  }
+  if (address >= 0x2000 && address <= 0x2007) return msu1_enabled() ? msu1_read(address) : open_bus;
+  if (!snes) return open_bus;
+  if (address == 0x2137) {
+    snes_sync_master_clock(snes, g_cpu.master_cycles);  // the H/V counter latch sees the guest time
+    return ppu_read(snes->ppu, 0x37);
+  }
+  if (address == 0x4212) {
+    if (snes_beam_clock_driven() && !g_interp_apu_driving) snes_sync_master_clock(snes, g_cpu.master_cycles);
+    return recomp_read_internal_reg(address);
+  }
+  if (superfx_window(cart, address)) {
+    cart_sync_coprocessors(cart, g_cpu.master_cycles);
+    return cart_read(cart, 0, address);
+  }
+  if (address >= 0x2100 && address <= 0x213F) return ppu_read(snes->ppu, uint8_t(address));
+  if (apu_port(address)) return snes_read(snes, address);  // takes the audio lock itself
+  if (address == 0x2180) return snes_readBBus(snes, 0x80);
+  if (address == 0x4016 || address == 0x4017) return snes_readReg(snes, address);
+  if (address >= 0x4200 && address <= 0x421F) return recomp_read_internal_reg(address);
+  if (address >= 0x4300 && address <= 0x437F) return dma_read(snes->dma, address);
+  if (sdd1_window(cart, address)) {
+    cart_sync_coprocessors(cart, g_cpu.master_cycles);
+    return cart_read(cart, 0, address);
+  }
+  return open_bus;
+}
+
+uint8_t ReadReg(uint16_t address) { return ReadRegOpenBus(address, g_cpu.open_bus); }
+
+// ---------------------------------------------------------------- [SECTION] register writes
+
+void WriteReg(uint16_t address, uint8_t value) {
+  Snes* snes = g_snes;
+  Cart* cart = snes ? snes->cart : nullptr;
+  if (snes) snes_sync_master_clock(snes, g_cpu.master_cycles);
+  if (sa1_window(cart, address)) {
+    cart_sync_coprocessors(cart, g_cpu.master_cycles);
+    cart_write(cart, 0, address, value);
+    return;
+  }
+  if (address >= 0x2000 && address <= 0x2007) {
+    if (msu1_enabled()) msu1_write(address, value);
+    return;
+  }
+  if (superfx_window(cart, address)) {
+    cart_sync_coprocessors(cart, g_cpu.master_cycles);
+    cart_write(cart, 0, address, value);
+    return;
+  }
+  if (address >= 0x2100 && address <= 0x213F) {
+    if (snes) ppu_write(snes->ppu, uint8_t(address), value);
+    return;
+  }
+  if (apu_port(address)) {
+    if (snes_mod_runtime_filter_apu_write_c(address, &value)) return;  // a mod consumed it
+    RtlApuWrite(address, value);
+    return;
+  }
+  if (!snes) return;
+  if (address >= 0x2180 && address <= 0x2183) {
+    snes_writeBBus(snes, uint8_t(address), value);
+  } else if (address == 0x4016) {
+    snes_writeReg(snes, address, value);
+  } else if (address >= 0x4200 && address <= 0x421F) {
+    if (address == 0x420C) g_velkor_last_hdmaen = value;
+    if (address == 0x420D) g_memsel = value & 1;
+    recomp_write_internal_reg(address, value);
+  } else if (address >= 0x4300 && address <= 0x437F) {
+    dma_write(snes->dma, address, value);
+    // The S-DD1 watches the channel set-up, as it does on the machine's bus.
+    if (cart && cart->kind == kCartSdd1) sdd1_dma_channel_write(cart->sdd1, address, value);
+  } else if (sdd1_window(cart, address)) {
+    cart_sync_coprocessors(cart, g_cpu.master_cycles);
+    cart_write(cart, 0, address, value);
+  }
+}
+
+// ---------------------------------------------------------------- [SECTION] 16-bit accesses
+
+uint16_t ReadRegWord(uint16_t address) {
+  CpuState& c = g_cpu;
+  if (!apu_port(address)) {
+    const uint8_t lo = ReadRegOpenBus(address, c.open_bus);
+    c.open_bus = lo;
+    const uint8_t hi = ReadRegOpenBus(uint16_t(address + 1), lo);
+    c.open_bus = hi;
+    return uint16_t(hi << 8 | lo);
+  }
+  Snes* snes = g_snes;
+  if (!snes || !snes->apu) return uint16_t(c.open_bus << 8 | c.open_bus);
+  uint8_t lo, hi;
+  {
+    ApuLockGuard lock;
+    rtl_sync_apu_to_cpu_locked();
+    lo = snes->apu->out_ports[address & 3];
+    hi = snes->apu->out_ports[(address + 1) & 3];
+  }
+  // The observers run outside the lock.
+  lo = rtl_apu_port_observers_read(address, lo);
+  hi = rtl_apu_port_observers_read(uint16_t(address + 1), hi);
+  c.open_bus = hi;
+  return uint16_t(hi << 8 | lo);
+}
+
+void WriteRegWord(uint16_t address, uint16_t value) {
+  const uint8_t lo = uint8_t(value), hi = uint8_t(value >> 8);
+  if (address == 0x2118 && g_snes) {
+    Ppu* ppu = g_snes->ppu;
+    // One VRAM word at once where that is what the two byte writes would do:
+    // the address steps after the high byte and is not remapped.
+    if (ppu->vram_inc_on_high && !ppu->vram_remap) {
+      snes_sync_master_clock(g_snes, g_cpu.master_cycles);
+      const uint16_t word = ppu->vram_addr & 0x7FFF;
+      ppu->vram[word] = value;
+      ppu->vram_generation++;
+      WsShadowOnVramWrite(word, value);
+      ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
+      return;
+    }
+  }
+  if (apu_port(address)) {
+    // Port n + 1 reaches the APU before port n.
+    WriteReg(uint16_t(address + 1), hi);
+    WriteReg(address, lo);
+    return;
+  }
+  WriteReg(address, lo);
+  WriteReg(uint16_t(address + 1), hi);
+}
+
+// ---------------------------------------------------------------- [SECTION] ROM pointers
+
+namespace {
+
+inline const uint8_t* rom_start() { return g_rom ? g_rom : s_zero_bank; }
+
+bool offrails_stderr() {
+  const char* v = std::getenv("VELKOR_OFFRAILS_STDERR");
+  return v && v[0] && v[0] != '0';
+}
+
+__attribute__((noinline)) const uint8_t* off_rails(uint32_t address24) {
+  if (g_fail) return rom_start();
+  if (offrails_stderr()) {
+    std::fprintf(stderr, "[off-rails-romptr] addr=$%06X PB=$%02X DB=$%02X S=$%04X func=%s interp=$%06X\n",
+                 address24 & 0xFFFFFF, g_cpu.PB, g_cpu.DB, g_cpu.S,
+                 g_last_recomp_func ? g_last_recomp_func : "<none>", g_interp_wlog_pc24);
+  }
+  g_fail = 1;
+  return rom_start();
+}
+
+// The Cx4 RAM window and the cartridge's ROM mapping; null where neither
+// answers.
+inline const uint8_t* mapped_rom(Cart* cart, uint8_t bank, uint16_t offset) {
+  if (cart->kind == kCartCx4 && !(bank & 0x40) && offset >= 0x6000 && offset < 0x8000 && cart->cx4) {
+    if (const uint8_t* p = cx4_ram_ptr(cart->cx4, uint32_t(bank) << 16 | offset)) return p;
+  }
+  return cart_getRomPtr(cart, bank, offset);  // never ROM in banks $7E/$7F
+}
+
+}  // namespace
+
+const uint8_t* RomPtr(uint32_t address24) {
+  if (Cart* cart = machine_cart()) {
+    if (const uint8_t* p = mapped_rom(cart, uint8_t(address24 >> 16), uint16_t(address24))) return p;
+  }
+  return off_rails(address24);
+}
+
+const uint8_t* IndirPtr_Slow(uint32_t pointer24, uint16_t index) {
+  const uint32_t address = (pointer24 + index) & 0xFFFFFF;
+  const uint8_t bank = uint8_t(address >> 16);
+  const uint16_t offset = uint16_t(address);
+  if (bank == 0x7E || bank == 0x7F) return &g_ram[address & 0x1FFFF];
+  // The low-RAM mirror, as the bus sees it in every bank.
+  if (offset < 0x2000) return &g_ram[offset];
+  if (Cart* cart = machine_cart()) {
+    if (const uint8_t* p = mapped_rom(cart, bank, offset)) return p;
+  }
+  return off_rails(address);
+}
+
+// ---------------------------------------------------------------- [SECTION] small helpers
+
+void MemCpy(void* dst, const void* src, uint32_t length) { std::memcpy(dst, src, length); }
+
+int Unreachable() {
+  std::printf("Unreachable!\n");
+  g_ram[0x1FFFF] = 1;
+  return 0;
+}

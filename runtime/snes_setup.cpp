@@ -1,0 +1,331 @@
+// Machine set-up, game registration, the frame watchdog and the refresh
+// charge (snes_setup.h, game_info.h).
+//
+// Index:
+//   [SECTION] published state
+//   [SECTION] game registration
+//   [SECTION] refresh charge
+//   [SECTION] frame watchdog
+//   [SECTION] machine set-up
+#include "runtime/snes_setup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/audio_lock.h"
+#include "host/audio_trace.h"
+#include "host/tier2_capture.h"
+#include "mods/mod_audio.h"
+#include "runtime/common_cpu_infra.h"
+#include "runtime/common_rtl.h"
+#include "runtime/cpu_state.h"
+#include "runtime/game_info.h"
+#include "runtime/interp_bridge.h"
+#include "runtime/program_module.h"
+#include "runtime/recomp_hw.h"
+#include "runtime/recomp_regs.h"
+#include "runtime/sha256.h"
+#include "snes/cart.h"
+#include "snes/cpu.h"
+#include "snes/dma.h"
+#include "snes/msu1.h"
+#include "snes/ppu.h"
+#include "snes/snes.h"
+#include "snes/snes_other.h"
+
+// ---------------------------------------------------------------- [SECTION] published state
+
+Dma* g_dma;
+const GameInfo* g_rtl_game_info;
+uint64_t g_refresh_charged_upto;
+std::jmp_buf g_watchdog_jmp;
+int g_watchdog_armed;
+
+// ---------------------------------------------------------------- [SECTION] game registration
+
+void RtlRegisterGame(const GameInfo* info) {
+  g_rtl_game_info = info;
+  if (info && info->coverage_default) tier2_capture_set_default_enabled(true);
+  msu1_init();
+}
+
+const char* rtl_game_title() {
+  return g_rtl_game_info && g_rtl_game_info->id ? g_rtl_game_info->id : "unknown";
+}
+
+void rtl_write_tier2_coverage_manifest() { Tier2CoverageWriteDefaultManifest(rtl_game_title()); }
+
+// ---------------------------------------------------------------- [SECTION] refresh charge
+
+namespace {
+constexpr uint64_t kRefreshClocksPerLine = 40;
+constexpr uint64_t kLineClocks = 1364;
+// A gap longer than 4097 scanlines is a jump of the clock, not time that ran.
+constexpr uint64_t kRefreshPhaseMax = 4097 * kLineClocks - 1;  // 5588307
+uint64_t s_refresh_phase;
+}  // namespace
+
+void snes_refresh_charge() {
+  const uint64_t upto = g_refresh_charged_upto;
+  uint64_t now = g_cpu.master_cycles;
+  if (upto != 0 && upto <= now) {
+    uint64_t phase = s_refresh_phase + (now - upto);
+    if (phase > kRefreshPhaseMax) {
+      phase = 0;
+    } else if (phase >= kLineClocks) {
+      now += phase / kLineClocks * kRefreshClocksPerLine;
+      g_cpu.master_cycles = now;
+      phase %= kLineClocks;
+    }
+    s_refresh_phase = phase;
+  }
+  g_refresh_charged_upto = now;  // the charge itself is not charged again
+}
+
+void snes_refresh_exempt() { g_refresh_charged_upto = g_cpu.master_cycles; }
+
+void snes_refresh_state_get(uint64_t* out_phase, uint64_t* out_charged_upto) {
+  if (out_phase) *out_phase = s_refresh_phase;
+  if (out_charged_upto) *out_charged_upto = g_refresh_charged_upto;
+}
+
+void snes_refresh_state_set(uint64_t phase, uint64_t charged_upto) {
+  s_refresh_phase = phase;
+  g_refresh_charged_upto = charged_upto;
+}
+
+void rtl_reset_host_pacing() {
+  rtl_apu_reset_pacing();
+  snes_mod_audio_stop_all();
+  snes_refresh_state_set(0, g_cpu.master_cycles);
+}
+
+// ---------------------------------------------------------------- [SECTION] frame watchdog
+
+namespace {
+constexpr uint32_t kWatchdogStride = 10000;  // checks per clock reading
+constexpr double kWatchdogSeconds = 5.0;
+
+struct Watchdog {
+  std::clock_t start;
+  bool enabled;
+  bool tripped;
+  uint32_t calls;
+};
+Watchdog s_watchdog;
+std::clock_t (*s_clock)() = std::clock;
+
+__attribute__((noinline)) void watchdog_report(double elapsed) {
+  std::fprintf(stderr,
+               "\n=== WATCHDOG: Frame %d exceeded %.1fs ===\nGame mode: %d | WatchdogCheck calls: %d\n"
+               "Call stack (most recent first):\n",
+               int(snes_frame_counter), elapsed, int(g_ram[0x100]), int(s_watchdog.calls));
+  const int top = g_recomp_stack_top < kRecompStackMax ? g_recomp_stack_top : kRecompStackMax;
+  for (int i = top - 1; i >= 0; i--) std::fprintf(stderr, "  [%d] %s\n", i, g_recomp_stack[i] ? g_recomp_stack[i] : "?");
+  if (top <= 0)
+    std::fprintf(stderr, "  (empty \xE2\x80\x94 last was %s)\n", g_last_recomp_func ? g_last_recomp_func : "?");
+  std::fputc('\n', stderr);
+  RecompStackBalDumpStderr();
+  std::fflush(stderr);
+}
+
+__attribute__((noinline)) void watchdog_poll() {
+  s_watchdog.calls = 0;
+  const double elapsed = double(s_clock() - s_watchdog.start) / CLOCKS_PER_SEC;
+  if (elapsed <= kWatchdogSeconds) return;
+  watchdog_report(elapsed);
+  s_watchdog.enabled = false;
+  s_watchdog.tripped = true;
+  if (!g_watchdog_armed) return;  // no frame to end: the guest carries on
+  // The frame is abandoned wherever it stood: no bridge run, scheduler pass,
+  // bounce owner, unwind or shadow frame of it survives into the next frame.
+  interp_bridge_abandon_runs();
+  recomp_protocol_frame_start();
+  g_watchdog_armed = 0;
+  std::longjmp(g_watchdog_jmp, 1);
+}
+}  // namespace
+
+void WatchdogCheck() {
+  snes_refresh_charge();
+  if (snes_frame_counter == 0 || !s_watchdog.enabled) return;
+  if (++s_watchdog.calls < kWatchdogStride) return;
+  watchdog_poll();
+}
+
+void WatchdogFrameStart() {
+  s_watchdog.start = s_clock();
+  recomp_protocol_frame_start();
+  s_watchdog.enabled = true;
+  s_watchdog.tripped = false;
+  s_watchdog.calls = 0;
+}
+
+int WatchdogRunFrame(void (*frame)()) {
+  WatchdogFrameStart();
+  if (setjmp(g_watchdog_jmp) == 0) {
+    g_watchdog_armed = 1;
+    if (frame) frame();
+    g_watchdog_armed = 0;
+    return 1;
+  }
+  g_watchdog_armed = 0;
+  return 0;
+}
+
+bool WatchdogTripped() { return s_watchdog.tripped; }
+
+void watchdog_set_clock(std::clock_t (*clock_fn)()) { s_clock = clock_fn ? clock_fn : std::clock; }
+
+// ---------------------------------------------------------------- [SECTION] machine set-up
+
+void rtl_snes_charge_master_cycles(Snes* machine, uint64_t n) {
+  g_cpu.master_cycles += n;
+  snes_sync_master_clock(machine, g_cpu.master_cycles);
+}
+
+void snes_beam_probe_for_audio_trace(int* out_line, int* out_hpos) {
+  if (out_line) *out_line = g_snes ? g_snes->v_pos : 0;
+  if (out_hpos) *out_hpos = g_snes ? g_snes->h_pos : 0;
+}
+
+void SnesEnterNativeMode() {
+  Cpu* cpu = g_snes ? g_snes->cpu : nullptr;
+  if (!cpu) return;
+  cpu->sp = 0x01FF;
+  cpu->dp = 0;
+  cpu->i = 1;
+  cpu->d = 0;
+  cpu->xf = 0;
+  cpu->mf = 0;
+  cpu->e = 0;
+}
+
+namespace {
+
+uint8_t bus_cart_read(void* cart, uint8_t bank, uint16_t offset) {
+  return cart_read(static_cast<Cart*>(cart), bank, offset);
+}
+void bus_cart_write(void* cart, uint8_t bank, uint16_t offset, uint8_t value) {
+  cart_write(static_cast<Cart*>(cart), bank, offset, value);
+}
+const uint8_t* bus_cart_rom_ptr(void* cart, uint8_t bank, uint16_t offset) {
+  return cart_getRomPtr(static_cast<Cart*>(cart), bank, offset);
+}
+uint8_t bus_read_internal_reg(void* snes, uint16_t address) {
+  return snes_readReg(static_cast<Snes*>(snes), address);
+}
+void bus_write_internal_reg(void* snes, uint16_t address, uint8_t value) {
+  snes_writeReg(static_cast<Snes*>(snes), address, value);
+}
+
+// Points the native-code bus at the machine's cartridge as it is now.
+void connect_bus(Snes* snes) {
+  Cart* cart = snes->cart;
+  RecompBusBackend b{};
+  b.snes = snes;
+  b.cart = cart;
+  b.board = cart->kind;
+  b.cpu_bus_addr = &cart->cpu_bus_addr;
+  b.cart_read = bus_cart_read;
+  b.cart_write = bus_cart_write;
+  b.cart_rom_ptr = bus_cart_rom_ptr;
+  b.rom = cart->rom;
+  b.rom_size = cart->rom_size;
+  b.read_internal_reg = bus_read_internal_reg;
+  b.write_internal_reg = bus_write_internal_reg;
+  b.machine_cpu_db = &snes->cpu->db;
+  cpu_bus_connect(&b);
+}
+
+// Frees the machine of an earlier load and forgets every pointer into it.
+void release_machine() {
+  cpu_bus_connect(nullptr);
+  g_rom = nullptr;
+  g_sram = nullptr;
+  g_sram_size = 0;
+  g_snes_cpu = nullptr;
+  g_ppu = nullptr;
+  g_dma = nullptr;
+  if (Snes* old = g_snes) {
+    ApuLockGuard lock;  // the audio thread may be reading its APU
+    g_snes = nullptr;
+    snes_free(old);
+  }
+}
+
+void publish_sram(const Cart* cart) {
+  g_sram = cart->sram;
+  g_sram_size = cart->sram ? cart->sram_size : 0;
+}
+
+void call_initialize_hook() {
+  if (g_rtl_game_info && g_rtl_game_info->initialize) g_rtl_game_info->initialize();
+}
+
+// Coverage capture learns the ROM and the native program it runs with.
+void tell_coverage_identity(const Cart* cart) {
+  static bool s_atexit_registered;
+  tier2_capture_set_entry_probe(cpu_dispatch_entry_reason);
+  tier2_capture_set_checkpoint_hook(rtl_write_tier2_coverage_manifest);
+  if (!s_atexit_registered) {
+    s_atexit_registered = true;
+    std::atexit(rtl_write_tier2_coverage_manifest);
+  }
+  Tier2CoverageReset();
+
+  static char s_digest_text[65];
+  uint8_t digest[32];
+  sha256_compute(cart->rom, cart->rom_image_size, digest);
+  std::snprintf(s_digest_text, sizeof s_digest_text, "%s", sha256_hex(digest).c_str());
+
+  const ProgramModule* module = snes_program_module_active();
+  if (!module) module = snes_program_module_find("main");
+  const char* id = module && module->id ? module->id : "main";
+  const char* program = module && module->program_digest ? module->program_digest : "";
+  const char* build = module && module->build_digest ? module->build_digest : "";
+  tier2_capture_set_identity(s_digest_text, id, program, cart_kind_name(cart->kind));
+  tier2_capture_set_build_digest(build);
+}
+
+}  // namespace
+
+Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
+  release_machine();
+  Snes* snes = snes_init(g_ram);
+  if (!snes) return nullptr;
+  g_snes = snes;
+  snes_set_master_clock_charge_hook(rtl_snes_charge_master_cycles);
+  snes_set_wram_write_log_hook(wlog_addr_note_direct);
+  cpu_state_init(&g_cpu, g_ram);
+  Cart* cart = snes->cart;
+  cart_set_master_clock_source(cart, &g_cpu.block_start_master);
+  g_snes_cpu = snes->cpu;
+  g_ppu = snes->ppu;
+  g_dma = snes->dma;
+  audio_trace_set_beam_probe(snes_beam_probe_for_audio_trace);
+  connect_bus(snes);
+
+  if (rom_size == 0) {
+    cart_load(cart, kCartNone, nullptr, 0, 2048);
+    connect_bus(snes);
+    call_initialize_hook();
+    ppu_reset(g_ppu);
+    dma_reset(g_dma);
+    publish_sram(cart);
+    return snes;
+  }
+
+  if (!snes_loadRom(snes, rom_data, rom_size)) return nullptr;
+  g_rom = cart->rom;
+  connect_bus(snes);
+  tell_coverage_identity(cart);
+  call_initialize_hook();
+  snes_reset(snes, 1);
+  rtl_reset_host_pacing();
+  snes->master_clock = g_cpu.master_cycles;
+  SnesEnterNativeMode();
+  publish_sram(cart);
+  return snes;
+}

@@ -1,0 +1,89 @@
+// Machine set-up, the frame watchdog and the DRAM refresh charge.
+//
+// Everything the runtime runs on is built here once per ROM load: `SnesInit`
+// makes the emulated machine around the work RAM, loads the cartridge,
+// wires the native-code bus to it (cpu_bus_connect) and publishes the
+// machine's parts (`g_snes`, `g_snes_cpu`, `g_ppu`, `g_dma`, `g_rom`,
+// `g_sram`, `g_sram_size`). The registered game (game_info.h) is initialised
+// on the way.
+//
+// Two small mechanisms frame the run of guest code and share one entry
+// point, `WatchdogCheck`, which native code calls at every routine entry and
+// basic block:
+// - the refresh charge adds the 40 master clocks per scanline of 1364 that
+//   the real machine loses to memory refresh to the guest clock;
+// - the frame watchdog ends a frame that has run for more than five seconds
+//   of processor time, with a report, by a jump back to the frame's start
+//   (`g_watchdog_jmp`); the guest state is what the frame left, and the
+//   bridge, scheduler and call-protocol state are reset before the jump so
+//   the next frame starts clean.
+//
+//   if (!SnesInit(rom, size)) return fail();
+//   ...
+//   WatchdogRunFrame(g_rtl_game_info->run_one_frame);   // once per frame
+#pragma once
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+struct Dma;
+struct Snes;
+
+// ---------------------------------------------------------------- [SECTION] machine set-up
+
+// The machine's DMA unit (published by SnesInit; g_snes, g_snes_cpu and
+// g_ppu are declared with the machine's own headers).
+extern Dma* g_dma;
+
+// Builds and resets the machine around g_ram and loads the ROM image (a
+// previous machine is freed first). rom_size 0 gives a machine without ROM
+// and with a zeroed 2048-byte save RAM. Returns the machine, or null when
+// the ROM is refused (the loader prints why) or memory runs out.
+Snes* SnesInit(const uint8_t* rom_data, size_t rom_size);
+// The machine's own CPU record in native mode: S $01FF, D 0, I set, decimal
+// clear, 16-bit widths, e = 0.
+void SnesEnterNativeMode();
+// The machine's master-clock charge hook: the guest clock grows by n and the
+// beam follows it.
+void rtl_snes_charge_master_cycles(Snes* machine, uint64_t n);
+// The beam position for the audio trace; 0, 0 without a machine.
+void snes_beam_probe_for_audio_trace(int* out_line, int* out_hpos);
+
+// ---------------------------------------------------------------- [SECTION] refresh charge
+
+// Master clock up to which refresh has been charged; 0 = not started.
+extern uint64_t g_refresh_charged_upto;
+// The refresh charge alone (the interpreter's run core calls it per step).
+void snes_refresh_charge();
+// Time up to now is not charged (after the clock jumps forward).
+void snes_refresh_exempt();
+void snes_refresh_state_get(uint64_t* out_phase, uint64_t* out_charged_upto);
+void snes_refresh_state_set(uint64_t phase, uint64_t charged_upto);
+// The host's pacing back to its start without touching the machine: the
+// APU pacing and frame clocks (rtl_apu_reset_pacing), mod audio silenced,
+// the refresh charge restarted at the guest clock. SnesInit and resets call
+// it.
+void rtl_reset_host_pacing();
+
+// ---------------------------------------------------------------- [SECTION] frame watchdog
+
+// The frame's return point. Whoever runs a frame arms it with setjmp and
+// sets g_watchdog_armed while the frame runs; WatchdogRunFrame does both.
+// A trip with no armed return point reports and disables the watchdog but
+// does not jump.
+extern std::jmp_buf g_watchdog_jmp;
+extern int g_watchdog_armed;
+
+// Starts the frame's five seconds: clock read, watchdog enabled and not
+// tripped, call counter 0; the shadow stack, tail-call and interrupt state
+// are emptied.
+void WatchdogFrameStart();
+// WatchdogFrameStart, a return point on g_watchdog_jmp, then frame(). 1 when
+// the frame ran to its end, 0 when the watchdog cut it short.
+int WatchdogRunFrame(void (*frame)());
+// True once the current frame's watchdog has tripped.
+bool WatchdogTripped();
+// The processor-time clock the watchdog reads (std::clock by default; tests
+// substitute their own). Null restores the default.
+void watchdog_set_clock(std::clock_t (*clock_fn)());

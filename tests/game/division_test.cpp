@@ -1,0 +1,337 @@
+// Division and scaling: every entry against the interpreter running the
+// routines' own bytes over a table of cases, the exit registers and flags
+// the routines promise, the block charges, and yields at every block.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/math/division.h"
+#include "game/memory_map.h"
+#include "runtime/recomp_kit.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+// $00:96FD-$974A and $00:9980-$999E as the cartridge holds them (the bank
+// $80 copies are the same bytes).
+constexpr const char* kDivisions = R"(
+          jsr $9701      ; Math_Div16by8Long
+          rtl
+          sep #$20       ; Math_Div16by8
+          stx $4204
+          sta $4206
+          bit $01
+          nop
+          nop
+          nop
+          nop
+          nop
+          rep #$20
+          lda $4214
+          ldx $4216
+          rts
+          jsr $971D      ; Math_Div16Long
+          rtl
+          stz $04        ; Math_Div16
+          lsr a
+          ror $04
+          sta $06
+          stx $00
+          stz $02
+          stz $08
+          ldy #$0010
+  iter:   asl $08
+          sec
+          lda $00
+          sbc $04
+          tax
+          lda $02
+          sbc $06
+          bcc next
+          stx $00
+          sta $02
+          inc $08
+  next:   lsr $06
+          ror $04
+          dey
+          bne iter
+          lda $08
+          rts
+)";
+constexpr const char* kScale = R"(
+          lsr a          ; Math_ScaleClampVelocity
+          lsr a
+          lsr a
+          bit #$1000
+          beq pos
+          ora #$E000
+          cmp #$FFD8
+          bcc low
+          rts
+  pos:    cmp #$0028
+          bcs high
+          rts
+  high:   lda #$0028
+          rts
+  low:    lda #$FFD8
+          rts
+)";
+
+class DivisionTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    const Asm816Options a16i16{true, true};
+    listing_ = code(0x0096FD, kDivisions, a16i16);
+    code(0x009980, kScale, a16i16);
+    boot();
+  }
+  // A caller's state: the given widths and registers, DB $00 (the divider
+  // reachable), DP $01 a known byte, the rest of DpScratch noise.
+  void prepare(bool m8, uint16_t a, uint16_t x, bool fast = false) {
+    widths(m8, false);
+    cpu().A = a;
+    cpu().X = x;
+    cpu().Y = 0x5A5A;
+    cpu().DB = 0x00;
+    for (int i = 0; i < DpScratchSize; i++) wram(DpScratch + i) = uint8_t(0xC3 ^ i);
+    wram(DpScratch + 1) = 0x40;  // BIT $01 leaves V = 1
+    set_p(uint8_t(cpu().P | 0x01));  // carry set: the hardware division keeps it
+    g_memsel = fast ? 1 : 0;
+    cpu().master_cycles = kStart;
+  }
+  static constexpr uint64_t kStart = 5000;  // the guest clock at the call
+  Asm816Program listing_;
+};
+
+struct DivCase {
+  uint16_t dividend, divisor;
+};
+const DivCase kDivCases[] = {
+    {1000, 7}, {49, 5}, {65535, 1}, {65535, 255}, {5, 10}, {1000, 0}, {0, 0},  {0, 3},
+    {65535, 0}, {1000, 0x0105}, {0x8000, 2}, {12345, 3}, {999, 999}, {1, 65535}, {65534, 65535},
+    {0xFFFF, 0x8000}, {0x7FFF, 0x8001}, {40000, 200}, {300, 17},
+};
+
+TEST_F(DivisionTest, EveryEntryMatchesTheInterpreterOverTheCaseTable) {
+  struct Entry {
+    Call call;
+    bool m8;
+    bool fast;
+    bool hardware;  // Math_Div16by8: only the low byte of A divides
+  };
+  const Entry entries[] = {
+      {{0x009701, Math_Div16by8_M0X0}, false, false, true},
+      {{0x009701, Math_Div16by8_M1X0}, true, false, true},
+      {{0x809701, Math_Div16by8_FastRom_M0X0}, false, true, true},
+      {{0x809701, Math_Div16by8_FastRom_M1X0}, true, true, true},
+      {{0x8096FD, Math_Div16by8Long_M0X0, 3}, false, true, true},
+      {{0x00971D, Math_Div16_M0X0}, false, false, false},
+      {{0x80971D, Math_Div16_FastRom_M0X0}, false, true, false},
+      {{0x809719, Math_Div16Long_M0X0, 3}, false, true, false},
+  };
+  for (const Entry& e : entries) {
+    for (const DivCase& c : kDivCases) {
+      SCOPED_TRACE(testing::Message() << "entry $" << std::hex << e.call.entry24 << std::dec << ": " << c.dividend
+                                      << " / " << c.divisor);
+      EXPECT_TRUE(differential(e.call, [&] { prepare(e.m8, c.divisor, c.dividend, e.fast); }));
+      // And the result is the division (the hardware one by the low byte).
+      const uint16_t d = e.hardware ? (c.divisor & 0xFF) : c.divisor;
+      EXPECT_EQ(cpu().A, d ? uint16_t(c.dividend / d) : 0xFFFF);
+      const uint16_t remainder = d ? uint16_t(c.dividend % d) : c.dividend;
+      EXPECT_EQ(e.hardware ? cpu().X : wram16(DpScratch), remainder);
+    }
+  }
+}
+
+// The game keeps D at 0; with a direct page off a page boundary every
+// direct-page instruction costs a cycle more, native or interpreted.
+TEST_F(DivisionTest, ADirectPageOffThePageBoundaryCostsACycleAnInstruction) {
+  for (const Call& c : {Call{0x00971D, Math_Div16_M0X0}, Call{0x009701, Math_Div16by8_M0X0}}) {
+    SCOPED_TRACE(testing::Message() << "entry $" << std::hex << c.entry24);
+    EXPECT_TRUE(differential(c, [&] {
+      prepare(false, 7, 1000);
+      cpu().D = 0x0321;
+    }));
+    const uint64_t shifted = cpu().cycles;
+    boot();
+    prepare(false, 7, 1000);
+    run(c);
+    EXPECT_GT(shifted, cpu().cycles);
+  }
+}
+
+TEST_F(DivisionTest, ScalingMatchesTheInterpreterAndClamps) {
+  const std::pair<int, int> cases[] = {
+      {100, 12},  {7, 0},     {8, 1},     {319, 39},   {320, 40},   {1000, 40},   {32767, 40},  {0, 0},
+      {-1, -1},   {-8, -1},   {-9, -2},   {-100, -13}, {-320, -40}, {-321, -40},  {-1000, -40}, {-32768, -40},
+      {312, 39},  {-312, -39}, {-313, -40},
+  };
+  for (auto [v, want] : cases) {
+    for (auto [entry, variant] : {std::pair<uint32_t, RecompFunc>{0x009980u, Math_ScaleClampVelocity_M0X0},
+                                  std::pair<uint32_t, RecompFunc>{0x809980u, Math_ScaleClampVelocity_FastRom_M0X0}}) {
+      SCOPED_TRACE(testing::Message() << v << " at $" << std::hex << entry);
+      EXPECT_TRUE(differential({entry, variant}, [&] {
+        prepare(false, uint16_t(v), 0x1357, entry >= 0x800000);
+        cpu().Y = 0x2468;
+      }));
+      EXPECT_EQ(int16_t(cpu().A), want);
+      EXPECT_EQ(cpu().X, 0x1357);
+      EXPECT_EQ(cpu().Y, 0x2468);
+      // The flags of the way out: +40 and -40 come from a load after a
+      // compare, the values in range straight from the compare.
+      const int eighth = v >> 3;
+      if (eighth >= 40) {
+        EXPECT_EQ(cpu().flag_c, 1);
+        EXPECT_EQ(cpu().flag_n, 0);
+      } else if (eighth < -40) {
+        EXPECT_EQ(cpu().flag_c, 0);
+        EXPECT_EQ(cpu().flag_n, 1);
+      } else if (eighth >= 0) {
+        EXPECT_EQ(cpu().flag_c, 0);
+        EXPECT_EQ(cpu().flag_n, 1);
+      } else {
+        EXPECT_EQ(cpu().flag_c, 1);
+        EXPECT_EQ(cpu().flag_z, eighth == -40 ? 1 : 0);
+      }
+    }
+  }
+}
+
+TEST_F(DivisionTest, TheExitStateIsExactlyWhatCallersRelyOn) {
+  // 1000 / 7 in software: the work words, Y = 0, X = the last trial difference.
+  prepare(false, 7, 1000);
+  run({0x00971D, Math_Div16_M0X0});
+  EXPECT_EQ(cpu().A, 142);
+  EXPECT_EQ(wram16(0x00), 6);
+  EXPECT_EQ(wram16(0x02), 0);
+  EXPECT_EQ(wram16(0x04), 3);
+  EXPECT_EQ(wram16(0x06), 0);
+  EXPECT_EQ(wram16(0x08), 142);
+  EXPECT_EQ(cpu().Y, 0);
+  EXPECT_EQ(cpu().X, 0xFFFF);
+  EXPECT_EQ(cpu().flag_c, 1);  // bit 0 of the divisor
+  EXPECT_EQ(cpu().flag_v, 0);
+  EXPECT_EQ(cpu().flag_n, 0);
+  EXPECT_EQ(cpu().flag_z, 0);
+
+  prepare(false, 5, 49);
+  run({0x00971D, Math_Div16_M0X0});
+  EXPECT_EQ(cpu().A, 9);
+  EXPECT_EQ(cpu().X, 4);  // the last iteration subtracted
+
+  prepare(false, 0, 1000);
+  run({0x00971D, Math_Div16_M0X0});
+  EXPECT_EQ(cpu().A, 0xFFFF);
+  EXPECT_EQ(wram16(0x00), 1000);
+  EXPECT_EQ(cpu().flag_c, 0);
+  EXPECT_EQ(cpu().flag_n, 1);
+
+  // The hardware division: m = 0 afterwards, N and Z from the remainder, V
+  // from DP $01, carry, Y and DB untouched; only the divider is written.
+  for (bool m8 : {false, true}) {
+    SCOPED_TRACE(m8 ? "8-bit A" : "16-bit A");
+    boot();
+    prepare(m8, 0x0105, 1000);
+    std::vector<uint8_t> before(g_ram, g_ram + kWorkRamSize);
+    run({0x009701, m8 ? Math_Div16by8_M1X0 : Math_Div16by8_M0X0});
+    before[0x01FE] = wram(0x01FE);  // the return address the call pushed
+    before[0x01FF] = wram(0x01FF);
+    EXPECT_EQ(cpu().A, 200);
+    EXPECT_EQ(cpu().X, 0);
+    EXPECT_EQ(cpu().m, 0);
+    EXPECT_EQ(cpu().x, 0);
+    EXPECT_EQ(cpu().flag_z, 1);
+    EXPECT_EQ(cpu().flag_n, 0);
+    EXPECT_EQ(cpu().flag_v, 1);
+    EXPECT_EQ(cpu().flag_c, 1);
+    EXPECT_EQ(cpu().Y, 0x5A5A);
+    EXPECT_EQ(cpu().DB, 0x00);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), g_ram));
+    std::vector<uint16_t> written;
+    for (const auto& a : reg_log())
+      if (a.kind == 'w') written.push_back(a.address);
+    EXPECT_EQ(written, (std::vector<uint16_t>{WRDIVL, WRDIVH, WRDIVB}));
+  }
+
+  prepare(false, 0, 1000);
+  run({0x009701, Math_Div16by8_M0X0});
+  EXPECT_EQ(cpu().A, 0xFFFF);
+  EXPECT_EQ(cpu().X, 1000);
+}
+
+// The routines' block figures: from the instruction bytes by the shared
+// opcode table, and the totals a call is charged.
+TEST_F(DivisionTest, BlockChargesFollowTheInstructionBytes) {
+  struct Block {
+    uint32_t start, end;
+    bool m8;
+    uint32_t cycles, slow, fast;
+  };
+  const Block blocks[] = {
+      {0x9701, 0x9719, false, 44, 252, 204}, {0x971D, 0x972D, false, 32, 140, 108},
+      {0x972D, 0x973B, false, 29, 130, 102}, {0x973B, 0x9741, false, 15, 54, 42},
+      {0x9741, 0x9748, false, 18, 74, 60},   {0x9748, 0x974B, false, 10, 42, 36},
+      {0x96FD, 0x9700, false, 6, 30, 24},    {0x9700, 0x9701, false, 6, 20, 18},
+  };
+  for (const Block& b : blocks) {
+    const size_t from = b.start - listing_.origin, size = b.end - b.start;
+    const KitBlockCost c = kit_block_cost(listing_.bytes.data() + from, size, b.m8, false);
+    ASSERT_TRUE(c.ok);
+    EXPECT_EQ(c.cycles, b.cycles) << std::hex << b.start;
+    EXPECT_EQ(c.slow, b.slow) << std::hex << b.start;
+    EXPECT_EQ(c.fast, b.fast) << std::hex << b.start;
+  }
+
+  // Math_Div16by8: the one block plus its data accesses (two registers of
+  // 6 for STX, 6 for STA, 8 for BIT $01, 12 for each 16-bit register load,
+  // 16 for the return address).
+  prepare(false, 7, 1000);
+  GuestResult r = run({0x009701, Math_Div16by8_M0X0});
+  EXPECT_EQ(r.cycles, 44u);
+  EXPECT_EQ(r.master, 252u + 12 + 6 + 8 + 12 + 12 + 16);
+  boot();
+  prepare(false, 7, 1000, true);
+  r = run({0x809701, Math_Div16by8_FastRom_M0X0});
+  EXPECT_EQ(r.master, 204u + 12 + 6 + 8 + 12 + 12 + 16);
+
+  // Math_ScaleClampVelocity's four ways out.
+  const std::pair<int, uint64_t> paths[] = {{-8, 11 + 8 + 6}, {8, 11 + 1 + 5 + 6}, {400, 11 + 1 + 5 + 1 + 9},
+                                            {-400, 11 + 8 + 1 + 9}};
+  for (auto [v, cycles] : paths) {
+    prepare(false, uint16_t(v), 0);
+    EXPECT_EQ(run({0x009980, Math_ScaleClampVelocity_M0X0}).cycles, cycles) << v;
+  }
+}
+
+TEST_F(DivisionTest, AYieldAtAnyBlockResumesToTheSameResult) {
+  struct Entry {
+    Call call;
+    uint16_t a, x;
+  };
+  for (const Entry& e : {Entry{{0x00971D, Math_Div16_M0X0}, 7, 1000}, Entry{{0x009701, Math_Div16by8_M0X0}, 7, 1000},
+                         Entry{{0x009980, Math_ScaleClampVelocity_M0X0}, 0xFC00, 0},
+                         Entry{{0x809719, Math_Div16Long_M0X0, 3}, 300, 40000}}) {
+    SCOPED_TRACE(testing::Message() << "entry $" << std::hex << e.call.entry24);
+    boot();
+    prepare(false, e.a, e.x, e.call.entry24 >= 0x800000);
+    const GuestResult whole = run(e.call);
+    const GuestState end = capture();
+    int yields = 0;
+    for (uint64_t deadline = kStart; deadline <= kStart + whole.master; deadline += 23) {
+      boot();
+      prepare(false, e.a, e.x, e.call.entry24 >= 0x800000);
+      Call c = e.call;
+      c.deadline = deadline;
+      const GuestResult first = run(c);
+      if (!first.yielded) continue;  // the last blocks were polled before the deadline
+      yields++;
+      EXPECT_FALSE(resume().yielded);
+      EXPECT_EQ(differs(capture(), end), "") << "deadline " << deadline << ", resumed at $" << std::hex
+                                             << first.resume_pc;
+    }
+    EXPECT_GT(yields, 0);
+  }
+}
+
+}  // namespace

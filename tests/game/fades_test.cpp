@@ -1,0 +1,284 @@
+// Brightness fades: seven frames of INIDISP steps, each after a frame wait
+// and a sprite-table upload, from both copies; resuming after the frame
+// wait; a deadline anywhere in a fade yields and the resumed run ends as an
+// uninterrupted one.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "game/memory_map.h"
+#include "game/screen/fades.h"
+#include "runtime/program_module.h"
+#include "snes/ppu.h"
+#include "snes/snes.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+// The fades as the cartridge holds them.
+constexpr const char* kFadeIn = R"(
+          stz $00
+          ldy #$0006
+  loop:   jsr $FAC9
+          jsr $9318
+          inc $00
+          inc $00
+          lda $00
+          sta $2100
+          dey
+          bpl loop
+          rts
+)";
+constexpr const char* kFadeOut = R"(
+          lda #$0F
+          sta $00
+          ldy #$0006
+  loop:   jsr $FAC9
+          jsr $9318
+          dec $00
+          dec $00
+          lda $00
+          sta $2100
+          dey
+          bpl loop
+          lda #$80
+          sta $2100
+          rts
+)";
+
+// Stand-ins for the callees that are not native yet. The frame wait returns
+// at the start of the next vertical blank; the sprite-table upload sends
+// MenuOamBuffer by DMA channel 1. Both leave Y and DP $00 alone.
+constexpr const char* kWaitVBlank = R"(
+  still:  lda $4212
+          bmi still
+  wait:   lda $4212
+          bpl wait
+          rts
+)";
+constexpr const char* kOamUpload = R"(
+          stz $2102
+          stz $2103
+          stz $4310
+          lda #$04
+          sta $4311
+          ldx #$0A00
+          stx $4312
+          stz $4314
+          ldx #$0220
+          stx $4315
+          lda #$02
+          sta $420B
+          rts
+)";
+
+class FadeTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    const Asm816Options a8i16{false, true};
+    code(0x009869, kFadeIn, a8i16);
+    code(0x009885, kFadeOut, a8i16);
+    code(0x00FAC9, kWaitVBlank, a8i16);
+    code(0x009318, kOamUpload, a8i16);
+    boot();
+    prepare();
+  }
+  // The state a menu screen leaves before it fades: forced blank, a sprite
+  // table in its shadow, m = 1, x = 0, DB = $00.
+  void prepare() {
+    widths(true, false);
+    cpu().DB = 0x00;
+    cpu().Y = 0x1234;
+    for (int i = 0; i < MenuOamBufferSize; i++) wram(MenuOamBuffer + i) = uint8_t(i * 7 + 3);
+    cpu().master_cycles = kStart;
+    g_ppu->inidisp = 0x80;
+  }
+  static constexpr uint64_t kStart = 1000;  // the guest clock when the fade is called
+  static bool in_frame_wait(uint32_t pc24) { return pc24 >= 0x00FAC9 && pc24 < 0x00FAD4; }
+  std::vector<uint8_t> inidisp_values() const {
+    std::vector<uint8_t> v;
+    for (const auto& w : writes_to(INIDISP)) v.push_back(w.value);
+    return v;
+  }
+};
+
+TEST_F(FadeTest, FadeInRaisesTheBrightnessOverSevenFramesSendingTheSpritesInEach) {
+  const GuestResult r = run({0x009869, Video_FadeIn_M1X0});
+  EXPECT_EQ(r.result, 0u);
+  EXPECT_EQ(inidisp_values(), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
+
+  // One step per frame, in its vertical blank, right after that frame's upload.
+  const auto steps = writes_to(INIDISP);
+  const auto uploads = writes_to(MDMAEN);
+  ASSERT_EQ(uploads.size(), 7u);
+  for (size_t i = 0; i < steps.size(); i++) {
+    EXPECT_EQ(frame_of(steps[i].master), i) << "step " << i;
+    EXPECT_GE(line_of(steps[i].master), 225u) << "step " << i;
+    EXPECT_EQ(uploads[i].value, 0x02);
+    EXPECT_EQ(frame_of(uploads[i].master), i);
+    EXPECT_LT(uploads[i].master, steps[i].master);
+  }
+  for (int i = 0; i < MenuOamBufferSize; i++) ASSERT_EQ(oam_byte(uint16_t(i)), wram(MenuOamBuffer + i)) << i;
+
+  EXPECT_EQ(g_ppu->inidisp, 0x0E);
+  EXPECT_EQ(wram(DpScratch), 0x0E);
+  EXPECT_EQ(cpu().A & 0xFF, 0x0E);
+  EXPECT_EQ(cpu().Y, 0xFFFF);
+  EXPECT_EQ(cpu().m, 1);
+  EXPECT_EQ(cpu().x, 0);
+  EXPECT_EQ(cpu().S, 0x01FF);
+
+  // The callees ran in the interpreter, from the fade's own calls.
+  ASSERT_EQ(fallbacks().size(), 14u);
+  for (size_t i = 0; i < 14; i += 2) {
+    EXPECT_EQ(fallbacks()[i].target, 0x00FAC9u);
+    EXPECT_EQ(fallbacks()[i].site, 0x00986Eu);
+    EXPECT_EQ(fallbacks()[i + 1].target, 0x009318u);
+    EXPECT_EQ(fallbacks()[i + 1].site, 0x009871u);
+  }
+}
+
+TEST_F(FadeTest, FadeOutStepsDownAndBlanksInTheSeventhVerticalBlank) {
+  g_ppu->inidisp = 0x80;  // called in forced blank: the first frame still shows at $0D
+  const GuestResult r = run({0x009885, Video_FadeOut_M1X0});
+  EXPECT_EQ(r.result, 0u);
+  EXPECT_EQ(inidisp_values(), (std::vector<uint8_t>{0x0D, 0x0B, 0x09, 0x07, 0x05, 0x03, 0x01, 0x80}));
+  const auto steps = writes_to(INIDISP);
+  EXPECT_EQ(frame_of(steps[6].master), frame_of(steps[7].master));  // brightness 1 is never shown
+  EXPECT_GE(line_of(steps[7].master), 225u);
+  EXPECT_EQ(g_ppu->inidisp, 0x80);
+  EXPECT_EQ(wram(DpScratch), 0x01);
+  EXPECT_EQ(cpu().A & 0xFF, 0x80);
+  EXPECT_EQ(cpu().Y, 0xFFFF);
+  EXPECT_EQ(writes_to(MDMAEN).size(), 7u);
+}
+
+TEST_F(FadeTest, BothCopiesOfBothFadesMatchTheInterpreterOnTheirOwnBytes) {
+  EXPECT_TRUE(differential({0x009869, Video_FadeIn_M1X0}, [&] { prepare(); }));
+  EXPECT_TRUE(differential({0x009885, Video_FadeOut_M1X0}, [&] { prepare(); }));
+  auto fast = [&] {
+    prepare();
+    g_memsel = 1;
+  };
+  EXPECT_TRUE(differential({0x809869, Video_FadeIn_FastRom_M1X0}, fast));
+  EXPECT_TRUE(differential({0x809885, Video_FadeOut_FastRom_M1X0}, fast));
+}
+
+TEST_F(FadeTest, ASecondFadeInStartsFromTheBottomAgain) {
+  run({0x009869, Video_FadeIn_M1X0});
+  game_doubles::reg_log().clear();
+  run({0x009869, Video_FadeIn_M1X0});
+  EXPECT_EQ(inidisp_values(), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
+}
+
+TEST_F(FadeTest, TheFastRomCopiesCallTheBank80CopiesAtFastRomSpeed) {
+  const GuestResult slow = run({0x009869, Video_FadeIn_M1X0});
+  boot();
+  prepare();
+  g_memsel = 1;
+  const GuestResult fast = run({0x809869, Video_FadeIn_FastRom_M1X0});
+  EXPECT_EQ(fast.result, 0u);
+  EXPECT_EQ(inidisp_values(), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
+  ASSERT_EQ(fallbacks().size(), 14u);
+  EXPECT_EQ(fallbacks()[0].target, 0x80FAC9u);
+  EXPECT_EQ(fallbacks()[0].site, 0x80986Eu);
+  EXPECT_EQ(fallbacks()[1].target, 0x809318u);
+  EXPECT_EQ(cpu().PB, 0x80);
+  // The frame waits absorb the faster code: the steps keep their frames.
+  const auto steps = writes_to(INIDISP);
+  for (size_t i = 0; i < steps.size(); i++) EXPECT_EQ(frame_of(steps[i].master), i);
+  EXPECT_EQ(frame_of(slow.master), frame_of(fast.master));
+
+  boot();
+  prepare();
+  g_memsel = 1;
+  run({0x809885, Video_FadeOut_FastRom_M1X0});
+  EXPECT_EQ(inidisp_values().back(), 0x80);
+  EXPECT_EQ(fallbacks()[0].target, 0x80FAC9u);
+}
+
+TEST_F(FadeTest, AfterTheFrameWaitTheFadeDoesExactlyThePassesLeft) {
+  // The frame wait returned into the last pass: Y = 0, level $0C.
+  cpu().Y = 0;
+  wram(DpScratch) = 0x0C;
+  const GuestResult r = run({0x009871, Video_FadeIn_9871_M1X0, 2, 0, true});
+  EXPECT_EQ(r.result, 0u);
+  EXPECT_EQ(inidisp_values(), std::vector<uint8_t>{0x0E});
+  ASSERT_EQ(fallbacks().size(), 1u);
+  EXPECT_EQ(fallbacks()[0].target, 0x009318u);
+  EXPECT_EQ(cpu().Y, 0xFFFF);
+  EXPECT_EQ(cpu().S, 0x01FF);
+
+  boot();
+  prepare();
+  cpu().Y = 1;
+  wram(DpScratch) = 0x05;
+  run({0x00988F, Video_FadeOut_988F_M1X0, 2, 0, true});
+  EXPECT_EQ(inidisp_values(), (std::vector<uint8_t>{0x03, 0x01, 0x80}));
+}
+
+// A frame's deadline anywhere in a fade: the run yields with a resume
+// address, and going on from there ends exactly as the uninterrupted run -
+// registers, memory, OAM, cycles, master clock and every register write.
+TEST_F(FadeTest, ADeadlineAnywhereYieldsAndTheResumedFadeEndsAsAnUninterruptedOne) {
+  for (auto [entry, variant] : {std::pair<uint32_t, RecompFunc>{0x009869u, Video_FadeIn_M1X0}, std::pair<uint32_t, RecompFunc>{0x009885u, Video_FadeOut_M1X0}}) {
+    SCOPED_TRACE(testing::Message() << "entry $" << std::hex << entry);
+    boot();
+    prepare();
+    run({entry, variant});
+    const GuestState whole = capture();
+    const auto whole_log = writes_to(INIDISP);
+    const auto uploads = writes_to(MDMAEN);
+
+    // Deadlines at the entry, in the frame wait, in the upload, at the
+    // fade's own block right after the upload (its poll comes 160 master
+    // clocks before the step's write), and right after a step.
+    std::vector<uint64_t> deadlines = {kStart, 200000, 3 * kSnesClocksPerFrame + 100000};
+    for (size_t i = 0; i < uploads.size(); i++) {
+      deadlines.push_back(uploads[i].master - 40);
+      deadlines.push_back(uploads[i].master + 1);
+      deadlines.push_back(whole_log[i].master - 160);
+      deadlines.push_back(whole_log[i].master);
+    }
+    std::set<uint32_t> resumed_at;
+    for (uint64_t deadline : deadlines) {
+      SCOPED_TRACE(testing::Message() << "deadline " << deadline);
+      boot();
+      prepare();
+      const GuestResult first = run({entry, variant, 2, deadline});
+      ASSERT_TRUE(first.yielded);
+      resumed_at.insert(first.resume_pc);
+      cpu_dispatch_reset_stats();
+      const GuestResult rest = resume();
+      uint64_t native_entries = 0;
+      cpu_dispatch_found_totals(&native_entries, nullptr);
+      if (in_frame_wait(first.resume_pc)) {
+        EXPECT_GE(native_entries, 1u) << "the fade goes on natively after the wait";
+      }
+      EXPECT_FALSE(rest.yielded);
+      EXPECT_EQ(rest.result, 0u);
+      EXPECT_EQ(differs(capture(), whole), "");
+      const auto log = writes_to(INIDISP);
+      ASSERT_EQ(log.size(), whole_log.size());
+      // A block the interpreter ran stamps its write by its own fetches so
+      // far, a native block charges all of its fetches up front: within a
+      // block the two may differ, at the block's end they agree.
+      for (size_t i = 0; i < log.size(); i++) {
+        EXPECT_EQ(log[i].value, whole_log[i].value);
+        EXPECT_NEAR(double(log[i].master), double(whole_log[i].master), 32.0);
+        EXPECT_EQ(frame_of(log[i].master), frame_of(whole_log[i].master));
+      }
+    }
+    // The yields fell in interpreted callees and in the fade's own blocks.
+    const uint32_t bank0 = entry == 0x009869 ? 0x009869 : 0x009885;
+    EXPECT_TRUE(resumed_at.count(bank0)) << "a yield at the entry";
+    EXPECT_TRUE(resumed_at.count(entry == 0x009869 ? 0x00986E : 0x00988C)) << "a yield at the loop head";
+    EXPECT_TRUE(resumed_at.count(entry == 0x009869 ? 0x009874 : 0x009892)) << "a yield after the upload";
+    bool in_wait = false;
+    for (uint32_t pc : resumed_at) in_wait |= in_frame_wait(pc);
+    EXPECT_TRUE(in_wait) << "a yield inside the frame wait";
+  }
+}
+
+}  // namespace

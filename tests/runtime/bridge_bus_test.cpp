@@ -1,0 +1,565 @@
+// The interpreter bridge's bus on the real machine: the interpreter record
+// built from CpuState and back, access timing, the progress epochs and the
+// value cache, word accesses and what they decline, the APU debt, the
+// cooperative yield and the clean-up of abandoned runs.
+#include <cmath>
+#include <string>
+
+#include "runtime/interp816.h"
+#include "snes/apu.h"
+#include "snes/cart.h"
+#include "snes/ppu.h"
+#include "tests/runtime/bridge_fixture.h"
+#include "tests/support/asm816.h"
+
+namespace {
+
+using bridge_doubles::calls;
+
+struct Epochs {
+  uint64_t write, continuous, volatile_, progress;
+  static Epochs now() {
+    return {g_interp_bridge_write_epoch, s_interp_continuous_read_epoch, s_interp_volatile_read_epoch,
+            s_interp_dynamic_progress_epoch};
+  }
+  Epochs since(const Epochs& before) const {
+    return {write - before.write, continuous - before.continuous, volatile_ - before.volatile_,
+            progress - before.progress};
+  }
+};
+
+class BridgeBusTest : public MachineTest {
+ protected:
+  uint8_t read(uint32_t a) { return bridge_bus_read(s, a); }
+  void write(uint32_t a, uint8_t v) { bridge_bus_write(s, a, v); }
+};
+
+// ---------------------------------------------------------------- register record
+
+TEST_F(BridgeBusTest, InterpreterRecordIsBuiltFromTheFlagBytes) {
+  g_cpu.A = 0x1234;
+  g_cpu.X = 0x0056;
+  g_cpu.Y = 0x789A;
+  g_cpu.S = 0x1FF0;
+  g_cpu.D = 0x0300;
+  g_cpu.DB = 0x7E;
+  g_cpu.PB = 0x12;
+  g_cpu.P = 0x00;  // deliberately out of step: the flag bytes count
+  g_cpu.flag_c = 5;
+  g_cpu.flag_z = 0;
+  g_cpu.flag_v = 1;
+  g_cpu.flag_n = 0;
+  g_cpu.flag_i = 1;
+  g_cpu.flag_d = 0;
+  g_cpu.m = 2;
+  g_cpu.x = 0;
+  g_cpu.e = 0;
+  Interp816State st;
+  std::memset(&st, 0xCC, sizeof st);
+  interp_bridge_build_state(&st, s, 0x80A123);
+  EXPECT_EQ(st.user, s);
+  EXPECT_EQ(st.read, bridge_bus_read);
+  EXPECT_EQ(st.write, bridge_bus_write);
+  EXPECT_EQ(st.read16, bridge_bus_read_word);
+  EXPECT_EQ(st.write16, bridge_bus_write_word);
+  EXPECT_EQ(st.a, 0x1234);
+  EXPECT_EQ(st.x, 0x0056);
+  EXPECT_EQ(st.y, 0x789A);
+  EXPECT_EQ(st.sp, 0x1FF0);
+  EXPECT_EQ(st.dp, 0x0300);
+  EXPECT_EQ(st.db, 0x7E);
+  EXPECT_EQ(st.pb, 0x80);  // from the entry address
+  EXPECT_EQ(st.pc, 0xA123);
+  EXPECT_EQ(st.c, 1);
+  EXPECT_EQ(st.z, 0);
+  EXPECT_EQ(st.v, 1);
+  EXPECT_EQ(st.i, 1);
+  EXPECT_EQ(st.mf, 1);
+  EXPECT_EQ(st.xf, 0);
+  EXPECT_EQ(st.e, 0);
+  EXPECT_EQ(st.irqWanted + st.nmiWanted + st.waiting + st.stopped + st.cyclesUsed, 0);
+  EXPECT_EQ(st.brkReport, 1);
+
+  // Back into CpuState: P rebuilt; open bus, clocks and the return kind stay.
+  st.a = 0xAAAA;
+  st.pb = 0x81;
+  st.n = 1;
+  st.c = 0;
+  g_cpu.open_bus = 0x5D;
+  g_cpu.master_cycles = 777;
+  g_cpu.host_return_valid = 3;
+  sync_interp_to_cpu(&st, s);
+  EXPECT_EQ(g_cpu.A, 0xAAAA);
+  EXPECT_EQ(g_cpu.PB, 0x81);
+  EXPECT_EQ(g_cpu.P, 0x80 | 0x40 | 0x20 | 0x04);
+  EXPECT_EQ(g_cpu.flag_c, 0);
+  EXPECT_EQ(g_cpu.flag_n, 1);
+  EXPECT_EQ(g_cpu.m, 1);
+  EXPECT_EQ(g_cpu.open_bus, 0x5D);
+  EXPECT_EQ(g_cpu.master_cycles, 777u);
+  EXPECT_EQ(g_cpu.host_return_valid, 3);
+
+  // And loaded again: pc stays where the run is.
+  g_cpu.X = 0x4321;
+  st.pc = 0x9999;
+  sync_cpu_to_interp(s, &st);
+  EXPECT_EQ(st.x, 0x4321);
+  EXPECT_EQ(st.pc, 0x9999);
+}
+
+// ---------------------------------------------------------------- timing
+
+TEST_F(BridgeBusTest, AccessTimeIsCountedOnlyWhileAnInstructionRuns) {
+  read(0x808000);
+  write(0x7E0000, 1);
+  EXPECT_EQ(s_interp_bus_cycles, 0u);
+  EXPECT_EQ(s_interp_bus_master, 0u);
+
+  s_interp_bus_timing_active = 1;
+  g_memsel = 1;
+  read(0x808000);  // FastROM: 6
+  read(0x008000);  // 8
+  read(0x001000);  // work RAM: 8
+  write(0x004300, 0);  // 6
+  read(0x004016);  // 12
+  uint16_t v;
+  EXPECT_TRUE(bridge_bus_read_word(s, 0x004214, 0x004215, &v));  // 6 + 6
+  EXPECT_EQ(s_interp_bus_cycles, 7u);
+  EXPECT_EQ(s_interp_bus_master, 6u + 8 + 8 + 6 + 12 + 12);
+  EXPECT_EQ(g_cpu.master_cycles, 0u);  // the run core charges the instruction
+}
+
+// ---------------------------------------------------------------- epochs and the value cache
+
+TEST_F(BridgeBusTest, ReadsAdvanceTheEpochsByAddressClass) {
+  struct Case {
+    uint32_t address;
+    const char* what;
+    Epochs want;  // write, continuous, volatile, progress on a first read
+  };
+  const Case cases[] = {
+      {0x7E1000, "work RAM in its own bank", {0, 0, 0, 0}},
+      {0x001000, "the low-RAM mirror", {0, 1, 0, 1}},
+      {0x808000, "ROM", {0, 0, 0, 0}},
+      {0xC00000, "ROM above bank $C0", {0, 0, 0, 0}},
+      {0x006000, "open bus on a LoROM board", {0, 0, 1, 0}},
+      {0x700000, "save RAM", {0, 0, 1, 0}},
+      {0x002100, "a write-only PPU register", {0, 0, 1, 0}},
+      {0x002137, "a PPU read port", {0, 1, 1, 1}},
+      {0x804212, "HVBJOY in bank $80", {0, 1, 1, 1}},
+      {0x004016, "joypad port 1", {0, 1, 1, 1}},
+      {0x003000, "the Super FX window", {0, 1, 1, 1}},
+      {0x004300, "a DMA register", {0, 0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    interp_bridge_reset_dynamic_cache();
+    const Epochs before = Epochs::now();
+    read(c.address);
+    const Epochs d = Epochs::now().since(before);
+    EXPECT_EQ(d.write, c.want.write) << c.what;
+    EXPECT_EQ(d.continuous, c.want.continuous) << c.what;
+    EXPECT_EQ(d.volatile_, c.want.volatile_) << c.what;
+    EXPECT_EQ(d.progress, c.want.progress) << c.what;
+  }
+}
+
+TEST_F(BridgeBusTest, ProgressNeedsAChangedValue) {
+  g_ram[0x1000] = 5;
+  read(0x001000);
+  const Epochs before = Epochs::now();
+  read(0x001000);
+  read(0x001000);
+  EXPECT_EQ(Epochs::now().since(before).continuous, 2u);
+  EXPECT_EQ(Epochs::now().since(before).progress, 0u);
+  g_ram[0x1000] = 6;
+  read(0x001000);
+  EXPECT_EQ(Epochs::now().since(before).progress, 1u);
+  // Work RAM in bank $7E is not watched at all.
+  g_ram[0x1000] = 7;
+  read(0x7E1000);
+  EXPECT_EQ(Epochs::now().since(before).progress, 1u);
+
+  // Two polls of HVBJOY with the same answer: progress at most once.
+  const Epochs poll = Epochs::now();
+  const uint8_t a = read(0x004212), b = read(0x004212);
+  const Epochs d = Epochs::now().since(poll);
+  EXPECT_EQ(d.continuous, 2u);
+  ASSERT_EQ(a, b);
+  EXPECT_EQ(d.progress, 1u);  // the first poll's value is new, the second's is not
+  EXPECT_EQ(s_bridge_dynamic_values[(0x4212 ^ 0x42) & 63].address, 0x004212u);
+}
+
+TEST_F(BridgeBusTest, CacheSlotsAreSharedByAddressHash) {
+  // The slot of an address is its low six bits XOR those of its high byte
+  // and of its bank: $00:0010 and $10:0000 share slot $10.
+  g_ram[0x0010] = 1;
+  read(0x000010);
+  const BridgeDynamicValue& slot = s_bridge_dynamic_values[0x10];
+  EXPECT_EQ(slot.address, 0x000010u);
+  EXPECT_EQ(slot.value, 1);
+  EXPECT_EQ(slot.valid, 1);
+  const uint64_t progress = s_interp_dynamic_progress_epoch;
+  read(0x100000);  // bank $10 offset 0: low RAM, the same value $00 elsewhere
+  EXPECT_EQ(slot.address, 0x100000u);
+  EXPECT_EQ(s_interp_dynamic_progress_epoch, progress + 1);  // a new address is progress
+  interp_bridge_reset_dynamic_cache();
+  EXPECT_EQ(slot.valid, 0);
+  EXPECT_EQ(s_interp_dynamic_progress_epoch, 0u);
+}
+
+TEST_F(BridgeBusTest, WritesCountAndReachTheBus) {
+  write(0x7E2000, 0x11);
+  write(0x002100, 0x0F);
+  write(0x702000, 0x22);
+  EXPECT_EQ(g_interp_bridge_write_epoch, 3u);
+  EXPECT_EQ(g_ram[0x2000], 0x11);
+  EXPECT_EQ(g_ppu->inidisp, 0x0F);
+  EXPECT_EQ(g_sram[0], 0x22);
+  // Bank $7E at an APU port's offset is work RAM, not a port.
+  write(0x7E2140, 0x33);
+  EXPECT_EQ(g_ram[0x2140], 0x33);
+  EXPECT_TRUE(calls.port_writes.empty());
+  EXPECT_EQ(calls.apu_syncs, 0);
+}
+
+// ---------------------------------------------------------------- APU ports and the debt
+
+TEST_F(BridgeBusTest, PortWritePaysTheDebtFirstAndSyncsAfter) {
+  s_apu_pending_master = 1000;
+  g_cpu.master_cycles = 50000;
+  const double owed_before = g_snes->apu_owed;
+  write(0x002141, 0x77);
+  EXPECT_EQ(s_apu_pending_master, 0u);
+  EXPECT_EQ(g_apu_last_sync_master, 50000u);
+  // 1000 master clocks are 47.816 APU clocks: 47 run, the fraction stays owed.
+  EXPECT_NEAR(g_snes->apu_owed, std::fmod(owed_before + 1000 * 17088.0 / 357368.0, 1.0), 1e-9);
+  ASSERT_EQ(calls.port_writes.size(), 1u);
+  EXPECT_EQ(calls.port_writes[0].port, 1);
+  EXPECT_EQ(calls.apu_syncs, 2);  // the payment, then the write
+
+  // Without debt a port write syncs once.
+  write(0x802142, 0x01);
+  EXPECT_EQ(calls.apu_syncs, 3);
+}
+
+TEST_F(BridgeBusTest, PortReadPaysTheDebtFirst) {
+  s_apu_pending_master = 2000;
+  g_snes->apu->out_ports[0] = 0xAA;
+  const Epochs before = Epochs::now();
+  EXPECT_EQ(read(0x002140), 0xAA);
+  EXPECT_EQ(s_apu_pending_master, 0u);
+  EXPECT_EQ(calls.apu_syncs, 2);  // the payment, then the port read itself
+  EXPECT_EQ(Epochs::now().since(before).continuous, 1u);
+}
+
+TEST_F(BridgeBusTest, DebtIsRecordedElsewhereWhenTheTimelineClocksTheApu) {
+  g_extended_frame_timing = 1;
+  g_apu_frame_time_valid = 1;
+  g_snes->apu->anchors_valid = 1;
+  g_snes->apu_owed = 0;
+  s_apu_pending_master = 5000;
+  g_cpu.master_cycles = 123456;
+  bridge_apu_flush(s);
+  EXPECT_EQ(s_apu_pending_master, 0u);
+  EXPECT_EQ(g_apu_last_sync_master, 123456u);
+  EXPECT_EQ(g_snes->apu_owed, 0.0);  // nothing owed by the machine
+  EXPECT_EQ(calls.apu_syncs, 1);
+
+  // Without valid anchors the machine is owed the time.
+  g_snes->apu->anchors_valid = 0;
+  s_apu_pending_master = 357368;
+  bridge_apu_flush(s);
+  EXPECT_EQ(calls.apu_syncs, 2);
+  EXPECT_EQ(s_apu_pending_master, 0u);
+}
+
+TEST_F(BridgeBusTest, FlushThresholdSwitch) {
+  struct Case {
+    const char* value;  // null: unset
+    uint64_t threshold;
+  };
+  const Case cases[] = {{nullptr, 1024}, {"", 1024}, {"-5", 0}, {"0x10", 16}, {"010", 8}, {"4096", 4096}};
+  for (const Case& c : cases) {
+    if (c.value) setenv("VELKOR_LLE_APU_FLUSH_THRESH", c.value, 1);
+    else unsetenv("VELKOR_LLE_APU_FLUSH_THRESH");
+    interp_bridge_bus_reset_switches();
+    EXPECT_EQ(bridge_apu_flush_threshold(), c.threshold) << (c.value ? c.value : "(unset)");
+  }
+  unsetenv("VELKOR_LLE_APU_FLUSH_THRESH");
+  interp_bridge_bus_reset_switches();
+
+  // Debt accumulates below the threshold and is paid when it reaches it.
+  bridge_apu_debt_add(s, 1000);
+  EXPECT_EQ(s_apu_pending_master, 1000u);
+  EXPECT_EQ(calls.apu_syncs, 0);
+  bridge_apu_debt_add(s, 24);
+  EXPECT_EQ(s_apu_pending_master, 0u);
+  EXPECT_EQ(calls.apu_syncs, 1);
+
+  // A threshold of 0 pays after every instruction.
+  setenv("VELKOR_LLE_APU_FLUSH_THRESH", "-5", 1);
+  interp_bridge_bus_reset_switches();
+  bridge_apu_debt_add(s, 6);
+  EXPECT_EQ(s_apu_pending_master, 0u);
+  EXPECT_EQ(calls.apu_syncs, 2);
+  unsetenv("VELKOR_LLE_APU_FLUSH_THRESH");
+}
+
+TEST_F(BridgeBusTest, NoApuSwitchDropsTheDebt) {
+  setenv("VELKOR_INTERP_NOAPU", "", 1);  // present, even empty
+  interp_bridge_bus_reset_switches();
+  const double owed = g_snes->apu_owed;
+  s_apu_pending_master = 90000;
+  write(0x002140, 1);
+  EXPECT_EQ(s_apu_pending_master, 0u);
+  EXPECT_EQ(g_snes->apu_owed, owed);
+  EXPECT_EQ(calls.apu_syncs, 1);  // only the write's own sync
+  s_apu_pending_master = 90000;
+  bridge_apu_flush(s);
+  EXPECT_EQ(s_apu_pending_master, 0u);
+  EXPECT_EQ(calls.apu_syncs, 1);
+  unsetenv("VELKOR_INTERP_NOAPU");
+}
+
+TEST_F(BridgeBusTest, Sa1BoardKeepsInterpretedTimeOutOfTheDebt) {
+  // The debt rule asks the cartridge; an SA-1 board with its chip present
+  // and the frame timeline on (without extended timing) clocks the APU.
+  Cart* cart = g_snes->cart;
+  const uint8_t kind = cart->kind;
+  Sa1* chip = cart->sa1;
+  cart->kind = kCartSa1;
+  cart->sa1 = reinterpret_cast<Sa1*>(cart);  // any non-null chip; it is not called
+  g_apu_frame_time_valid = 1;
+  bridge_apu_debt_add(s, 500);
+  EXPECT_EQ(s_apu_pending_master, 0u);
+  g_apu_frame_time_valid = 0;
+  bridge_apu_debt_add(s, 500);
+  EXPECT_EQ(s_apu_pending_master, 500u);
+  cart->kind = kind;
+  cart->sa1 = chip;
+}
+
+TEST_F(BridgeBusTest, ApuPortDiagnosticsLogWritesAndChangedReads) {
+  setenv("VELKOR_APU_PORT_DIAG", "1", 1);
+  setenv("VELKOR_REGWRITE_DIAG", "1", 1);
+  interp_bridge_bus_reset_switches();
+  g_cpu.master_cycles = 42;
+  ::testing::internal::CaptureStderr();
+  write(0x002141, 0x5A);
+  EXPECT_TRUE(bridge_bus_write_word(s, 0x002140, 0x002141, 0x1234, false));
+  uint16_t v;
+  g_snes->apu->out_ports[0] = 1;
+  bridge_bus_read_word(s, 0x002140, 0x002141, &v);
+  bridge_bus_read_word(s, 0x002140, 0x002141, &v);  // unchanged: not logged again
+  write(0x7E0000, 1);  // not a register offset: not logged
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  unsetenv("VELKOR_APU_PORT_DIAG");
+  unsetenv("VELKOR_REGWRITE_DIAG");
+  interp_bridge_bus_reset_switches();
+  EXPECT_EQ(err,
+            "[regwrite] -> $2141 = 5A\n"
+            "[apu_port] write $2141=5A master=42\n"
+            "[regwrite]    $2141 done\n"
+            "[apu_port] writew $2140=1234 master=42\n"
+            "[apu_port] read $2140=0001 pc-master=42 pending=0\n")
+      << err;
+}
+
+// ---------------------------------------------------------------- word callbacks
+
+TEST_F(BridgeBusTest, WordCallbacksDeclineWhatTheInterpreterMustSplit) {
+  struct Case {
+    uint32_t lo, hi;
+    bool rmw;
+    const char* what;
+  };
+  const Case declined[] = {
+      {0x7E0000, 0x7E0001, false, "work RAM bank"},
+      {0x002140, 0x002141, true, "read-modify-write"},
+      {0x002140, 0x002142, false, "not consecutive"},
+      {0x001FFF, 0x002000, false, "below the registers"},
+      {0x005FFF, 0x006000, false, "past $5FFE"},
+      {0x006000, 0x006001, false, "open bus window"},
+      {0x808000, 0x808001, false, "ROM"},
+      {0x402140, 0x402141, false, "bank with bit 6 set"},
+  };
+  for (const Case& c : declined) {
+    const Epochs before = Epochs::now();
+    EXPECT_FALSE(bridge_bus_write_word(s, c.lo, c.hi, 0xABCD, c.rmw)) << c.what;
+    if (!c.rmw) {
+      uint16_t out = 0x5555;
+      EXPECT_FALSE(bridge_bus_read_word(s, c.lo, c.hi, &out)) << c.what;
+      EXPECT_EQ(out, 0x5555) << c.what;
+    }
+    const Epochs d = Epochs::now().since(before);
+    EXPECT_EQ(d.write + d.continuous + d.volatile_ + d.progress, 0u) << c.what;
+  }
+  EXPECT_TRUE(calls.port_writes.empty());
+}
+
+TEST_F(BridgeBusTest, WordStoreToAnApuPortIsOneBusWriteAndOneSync) {
+  EXPECT_TRUE(bridge_bus_write_word(s, 0x802140, 0x802141, 0x1234, false));
+  EXPECT_EQ(g_interp_bridge_write_epoch, 1u);
+  ASSERT_EQ(calls.port_writes.size(), 2u);
+  EXPECT_EQ(calls.port_writes[0].port, 1);  // port 1 first
+  EXPECT_EQ(calls.port_writes[0].value, 0x12);
+  EXPECT_EQ(calls.port_writes[1].port, 0);
+  EXPECT_EQ(calls.port_writes[1].value, 0x34);
+  EXPECT_EQ(calls.apu_syncs, 1);
+
+  // Other registers: one 16-bit bus write as well.
+  EXPECT_TRUE(bridge_bus_write_word(s, 0x004204, 0x004205, 5000, false));
+  WriteReg(0x4206, 10);
+  uint16_t q = 0;
+  const Epochs before = Epochs::now();
+  EXPECT_TRUE(bridge_bus_read_word(s, 0x004214, 0x004215, &q));
+  EXPECT_EQ(q, 500);
+  const Epochs d = Epochs::now().since(before);
+  EXPECT_EQ(d.volatile_, 1u);
+  EXPECT_EQ(d.continuous, 0u);  // not a watched address
+}
+
+TEST_F(BridgeBusTest, WordReadOfWatchedRegistersFillsTheCacheForBothBytes) {
+  g_snes->apu->out_ports[0] = 0x34;
+  g_snes->apu->out_ports[1] = 0x12;
+  s_apu_pending_master = 10;
+  uint16_t v = 0;
+  const Epochs before = Epochs::now();
+  EXPECT_TRUE(bridge_bus_read_word(s, 0x002140, 0x002141, &v));
+  EXPECT_EQ(v, 0x1234);
+  EXPECT_EQ(s_apu_pending_master, 0u);
+  const Epochs d = Epochs::now().since(before);
+  EXPECT_EQ(d.continuous, 1u);
+  EXPECT_EQ(d.volatile_, 1u);
+  EXPECT_EQ(d.progress, 2u);
+  const BridgeDynamicValue& lo = s_bridge_dynamic_values[(0x2140 ^ 0x21) & 63];
+  const BridgeDynamicValue& hi = s_bridge_dynamic_values[(0x2141 ^ 0x21) & 63];
+  EXPECT_EQ(lo.address, 0x002140u);
+  EXPECT_EQ(lo.value, 0x34);
+  EXPECT_EQ(hi.address, 0x002141u);
+  EXPECT_EQ(hi.value, 0x12);
+  EXPECT_TRUE(bridge_bus_read_word(s, 0x002140, 0x002141, &v));
+  EXPECT_EQ(Epochs::now().since(before).progress, 2u);  // unchanged values
+}
+
+// The interpreter on the bridge's bus: 16-bit stores and read-modify-write.
+TEST_F(BridgeBusTest, InterpreterStoresThroughTheBridge) {
+  Asm816Program p = asm816_assemble(R"(
+            clc
+            xce
+            rep #$30
+            .a16
+            lda #$1234
+            sta $2140          ; one 16-bit bus write
+            inc $2140          ; read-modify-write: two byte writes, high first
+            sta $7e0100        ; long store to work RAM: two byte writes
+            stp
+  )", 0x7E2000);
+  ASSERT_TRUE(p.ok()) << p.error;
+  ASSERT_TRUE(p.write(g_ram, sizeof g_ram, 0x7E0000));
+  g_snes->apu->out_ports[0] = 0xFF;
+  g_snes->apu->out_ports[1] = 0x00;
+  Interp816State st;
+  interp_bridge_build_state(&st, s, 0x7E2000);
+  for (int i = 0; i < 16 && !st.stopped; i++) interp816_runOpcode(&st);
+  ASSERT_TRUE(st.stopped);
+  ASSERT_EQ(calls.port_writes.size(), 4u);
+  EXPECT_EQ(calls.port_writes[0].port, 1);
+  EXPECT_EQ(calls.port_writes[1].port, 0);
+  // INC of the ports' $00FF gives $0100, stored high byte first.
+  EXPECT_EQ(calls.port_writes[2].port, 1);
+  EXPECT_EQ(calls.port_writes[2].value, 0x01);
+  EXPECT_EQ(calls.port_writes[3].port, 0);
+  EXPECT_EQ(calls.port_writes[3].value, 0x00);
+  EXPECT_EQ(g_ram[0x0100], 0x34);
+  EXPECT_EQ(g_ram[0x0101], 0x12);
+  // One for STA $2140, two for the INC, two for the long store.
+  EXPECT_EQ(g_interp_bridge_write_epoch, 5u);
+}
+
+// ---------------------------------------------------------------- cooperative yield and abandoned runs
+
+TEST_F(BridgeBusTest, CooperativeYieldInASchedulerRunSetsTheResumeAddress) {
+  s_interp_bridge_depth = 1;
+  s_lle_sched_depth = 1;
+  s_lle_resume_pc24 = 0x808000;
+  s_apu_pending_master = 100;
+  Interp816State st;
+  g_cpu.A = 0;
+  interp_bridge_build_state(&st, s, 0x80C000);
+  st.a = 0xBEEF;
+  st.sp = 0x1FE0;
+  const uint64_t ring = interp_bridge_resume_total();
+  EXPECT_EQ(bridge_cooperative_yield(s, &st, 0x80C000, -2, kResumeStablePoll), 1u);
+  EXPECT_EQ(interp_bridge_lle_resume_pc(), 0x80C000u);
+  EXPECT_EQ(s_lle_unwind_active, 0u);
+  EXPECT_EQ(g_cpu.A, 0xBEEF);
+  EXPECT_EQ(s_apu_pending_master, 0u);
+  ResumeRingEntry e;
+  ASSERT_TRUE(interp_bridge_resume_get(ring, &e));
+  EXPECT_EQ(e.previous, 0x808000u);
+  EXPECT_EQ(e.next, 0x80C000u);
+  EXPECT_EQ(e.s, 0x1FE0);
+  EXPECT_EQ(e.site, kResumeStablePoll);
+  EXPECT_EQ(e.kind, kResumeSet);
+  EXPECT_EQ(e.bridge_depth, 1);
+  EXPECT_EQ(e.sched_depth, 1);
+}
+
+TEST_F(BridgeBusTest, CooperativeYieldInAPlainRunArmsAnUnwindForTheDepthBelow) {
+  s_interp_bridge_depth = 3;
+  s_lle_sched_depth = 1;
+  s_lle_resume_pc24 = 0x808000;
+  s_lle_unwind_active = 1;
+  s_lle_unwind_pc24 = 0x80B000;
+  Interp816State st;
+  interp_bridge_build_state(&st, s, 0x80D000);
+  const uint64_t ring = interp_bridge_resume_total();
+  EXPECT_EQ(bridge_cooperative_yield(s, &st, 0x80D000, 0, kResumeJoypadWait), 1u);
+  EXPECT_EQ(s_lle_unwind_active, 1u);
+  EXPECT_EQ(s_lle_unwind_pc24, 0x80D000u);
+  EXPECT_EQ(s_lle_unwind_owner_depth, 2);
+  EXPECT_EQ(s_lle_unwind_is_deadline, 0u);
+  EXPECT_EQ(s_lle_resume_pc24, 0x808000u);  // untouched
+  ResumeRingEntry e;
+  ASSERT_TRUE(interp_bridge_resume_get(ring, &e));
+  EXPECT_EQ(e.previous, 0x80B000u);
+  EXPECT_EQ(e.kind, kResumeUnwindArm);
+  EXPECT_EQ(e.site, kResumeJoypadWait);
+}
+
+TEST_F(BridgeBusTest, AbandonedRunsLeaveNothingArmed) {
+  s_interp_bridge_depth = 4;
+  s_lle_sched_depth = 2;
+  s_interp_bounce_owner_depth = 3;
+  s_interp_bounce_recomp_base = 7;
+  s_interp_owner_exit_valid = 1;
+  s_sched_yield_pc = 0x808000;
+  s_lle_unwind_active = 1;
+  s_lle_unwind_owner_depth = 2;
+  g_dispatch_handoff_depth = 1;
+  g_dispatch_handoff_missed = 1;
+  g_interp_apu_driving = 1;
+  s_lle_resume_pc24 = 0x80ABCD;
+  s_lle_wai_yield = 1;
+  s_apu_pending_master = 99;
+  g_interp_bridge_write_epoch = 5;
+  interp_bridge_abandon_runs();
+  EXPECT_EQ(s_interp_bridge_depth, 0);
+  EXPECT_EQ(s_lle_sched_depth, 0);
+  EXPECT_EQ(s_interp_bounce_owner_depth, 0);
+  EXPECT_EQ(s_interp_bounce_recomp_base, -1);
+  EXPECT_EQ(s_interp_owner_exit_valid, 0);
+  EXPECT_EQ(s_sched_yield_pc, 0u);
+  EXPECT_EQ(s_lle_unwind_active, 0u);
+  EXPECT_EQ(s_lle_unwind_owner_depth, 0);
+  EXPECT_EQ(g_dispatch_handoff_depth, 0);
+  EXPECT_EQ(g_dispatch_handoff_missed, 0u);
+  EXPECT_EQ(g_interp_apu_driving, 0u);
+  EXPECT_EQ(s_lle_resume_pc24, 0x80ABCDu);
+  EXPECT_EQ(s_lle_wai_yield, 1u);
+  EXPECT_EQ(s_apu_pending_master, 99u);
+  EXPECT_EQ(g_interp_bridge_write_epoch, 5u);
+}
+
+}  // namespace

@@ -1,0 +1,462 @@
+// Machine set-up, game registration, the refresh charge and the frame
+// watchdog.
+#include <cstdio>
+#include <string>
+
+#include "runtime/sha256.h"
+#include "snes/cart.h"
+#include "snes/cpu.h"
+#include "snes/dma.h"
+#include "snes/ppu.h"
+#include "tests/runtime/bridge_fixture.h"
+
+namespace {
+
+using bridge_doubles::calls;
+
+// What the game's initialise hook saw.
+struct InitSeen {
+  int calls = 0;
+  const uint8_t* rom = nullptr;
+  uint8_t* sram = nullptr;
+  Snes* machine = nullptr;
+};
+InitSeen g_init;
+void record_initialize() {
+  g_init.calls++;
+  g_init.rom = g_rom;
+  g_init.sram = g_sram;
+  g_init.machine = g_snes;
+  g_ram[0x0100] = 0x77;  // the machine reset after the hook clears work RAM
+}
+const GameInfo kTestGame = {.id = "cyclovane", .initialize = record_initialize};
+
+class SetupTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    g_init = InitSeen();
+  }
+};
+
+TEST_F(SetupTest, LoromCartridgeIsPublishedAndWiredToTheBus) {
+  RtlRegisterGame(&kTestGame);
+  std::memset(g_ram, 0xEE, sizeof g_ram);
+  g_cpu.master_cycles = 12345;
+  snes_frame_counter = 5;
+  snes_refresh_state_set(700, 9000);
+  Snes* snes = SnesInit(image_.data(), image_.size());
+  ASSERT_NE(snes, nullptr);
+
+  EXPECT_EQ(g_snes, snes);
+  EXPECT_EQ(g_snes_cpu, snes->cpu);
+  EXPECT_EQ(g_ppu, snes->ppu);
+  EXPECT_EQ(g_dma, snes->dma);
+  ASSERT_NE(g_rom, nullptr);
+  EXPECT_EQ(g_rom, snes->cart->rom);
+  EXPECT_EQ(snes->cart->kind, kCartLoRom);
+  EXPECT_EQ(g_sram, snes->cart->sram);
+  EXPECT_EQ(g_sram_size, 8192u);
+
+  // The game was initialised once, with the ROM loaded, before the reset
+  // (which cleared work RAM) and before save RAM was published.
+  EXPECT_EQ(g_init.calls, 1);
+  EXPECT_EQ(g_init.rom, g_rom);
+  EXPECT_EQ(g_init.machine, snes);
+  EXPECT_EQ(g_init.sram, nullptr);
+  EXPECT_EQ(g_ram[0x0100], 0);
+  EXPECT_EQ(g_ram[0x1FFFF], 0);
+
+  // A fresh register record; the machine's clock and CPU record follow it.
+  EXPECT_EQ(g_cpu.master_cycles, 0u);
+  EXPECT_EQ(g_cpu.S, 0x01FF);
+  EXPECT_EQ(g_cpu.e, 1);
+  EXPECT_EQ(snes->master_clock, 0u);
+  EXPECT_EQ(g_snes_cpu->sp, 0x01FF);
+  EXPECT_EQ(g_snes_cpu->dp, 0);
+  EXPECT_EQ(g_snes_cpu->i, 1);
+  EXPECT_EQ(g_snes_cpu->d, 0);
+  EXPECT_EQ(g_snes_cpu->mf, 0);
+  EXPECT_EQ(g_snes_cpu->xf, 0);
+  EXPECT_EQ(g_snes_cpu->e, 0);
+  EXPECT_EQ(snes->cart->master_clock_source, &g_cpu.block_start_master);
+
+  // The native-code bus reaches ROM, save RAM (8 KB repeated) and the cartridge.
+  EXPECT_EQ(g_recomp_bus.snes, snes);
+  EXPECT_EQ(g_recomp_bus.board, kBoardLoRom);
+  EXPECT_EQ(cpu_read8(s, 0x80, 0x8000), 0xA1);
+  EXPECT_EQ(cpu_read16(s, 0x00, 0x8001), 0xA3A2);
+  cpu_write8(s, 0x70, 0x0000, 0x42);
+  EXPECT_EQ(g_sram[0], 0x42);
+  EXPECT_EQ(cpu_read8(s, 0x71, 0x2000), 0x42);
+  EXPECT_EQ(snes->cart->cpu_bus_addr, 0x712000u);
+  g_snes_cpu->db = 0x7E;
+  EXPECT_EQ(*g_recomp_bus.machine_cpu_db, 0x7E);
+
+  // The host's pacing restarted: no frame timeline, frame 0, the refresh
+  // charge counting from the guest clock. The audio trace can see the beam.
+  EXPECT_EQ(g_apu_frame_time_valid, 0);
+  EXPECT_EQ(snes_frame_counter, 0u);
+  uint64_t phase, upto;
+  snes_refresh_state_get(&phase, &upto);
+  EXPECT_EQ(phase, 0u);
+  EXPECT_EQ(upto, 0u);
+  EXPECT_EQ(calls.beam_probe, snes_beam_probe_for_audio_trace);
+  snes->v_pos = 100;
+  snes->h_pos = 512;
+  int line = -1, hpos = -1;
+  snes_beam_probe_for_audio_trace(&line, &hpos);
+  EXPECT_EQ(line, 100);
+  EXPECT_EQ(hpos, 512);
+}
+
+TEST_F(SetupTest, CoverageCaptureLearnsTheRomAndProgramIdentity) {
+  uint8_t digest[32];
+  sha256_compute(image_.data(), image_.size(), digest);
+  const std::string expected = sha256_hex(digest);
+
+  ASSERT_NE(SnesInit(image_.data(), image_.size()), nullptr);
+  EXPECT_EQ(calls.identity_digest, expected);
+  EXPECT_EQ(calls.identity_digest.size(), 64u);
+  EXPECT_EQ(calls.identity_module, "main");  // no module registered
+  EXPECT_EQ(calls.identity_program, "");
+  EXPECT_EQ(calls.identity_mapper, "lorom");
+  EXPECT_EQ(calls.build_digest, "");
+  EXPECT_EQ(calls.entry_probe, cpu_dispatch_entry_reason);
+  EXPECT_EQ(calls.checkpoint_hook, rtl_write_tier2_coverage_manifest);
+  EXPECT_EQ(calls.coverage_resets, 1);
+
+  // A registered "main" module names the program; the active one wins.
+  static const ProgramModule kMain = {"main", "", nullptr, 0, nullptr, 0, 0, {}, "ab12", "cd34"};
+  static const ProgramModule kOther = {"other", "", nullptr, 0, nullptr, 0, 0, {}, "ee", "ff"};
+  ASSERT_EQ(snes_program_module_register(&kMain), 1);
+  ASSERT_EQ(snes_program_module_register(&kOther), 1);
+  ASSERT_NE(SnesInit(image_.data(), image_.size()), nullptr);
+  EXPECT_EQ(calls.identity_module, "main");
+  EXPECT_EQ(calls.identity_program, "ab12");
+  EXPECT_EQ(calls.build_digest, "cd34");
+  snes_program_module_select(&kOther);
+  ASSERT_NE(SnesInit(image_.data(), image_.size()), nullptr);
+  EXPECT_EQ(calls.identity_module, "other");
+  EXPECT_EQ(calls.identity_program, "ee");
+  EXPECT_EQ(calls.build_digest, "ff");
+}
+
+TEST_F(SetupTest, CopierHeaderIsNotPartOfTheIdentity) {
+  std::vector<uint8_t> with_header(512, 0);
+  with_header.insert(with_header.end(), image_.begin(), image_.end());
+  uint8_t digest[32];
+  sha256_compute(image_.data(), image_.size(), digest);
+  ::testing::internal::CaptureStdout();
+  ASSERT_NE(SnesInit(with_header.data(), with_header.size()), nullptr);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(calls.identity_digest, sha256_hex(digest));
+  EXPECT_EQ(g_rom[0], 0xA1);
+}
+
+TEST_F(SetupTest, NoRomGivesAMachineWithTwoKilobytesOfSaveRam) {
+  RtlRegisterGame(&kTestGame);
+  Snes* snes = SnesInit(nullptr, 0);
+  ASSERT_NE(snes, nullptr);
+  EXPECT_EQ(g_snes, snes);
+  EXPECT_EQ(g_rom, nullptr);
+  ASSERT_NE(g_sram, nullptr);
+  EXPECT_EQ(g_sram_size, 2048u);
+  for (uint32_t i = 0; i < g_sram_size; i++) ASSERT_EQ(g_sram[i], 0) << i;
+  EXPECT_EQ(g_init.calls, 1);
+  EXPECT_EQ(g_ppu, snes->ppu);
+  EXPECT_EQ(g_dma, snes->dma);
+  EXPECT_EQ(calls.identity_digest, "");  // nothing to identify
+
+  // ROM reads answer zeros and stay in bounds.
+  const uint8_t* p = RomPtr(0x808000);
+  ASSERT_NE(p, nullptr);
+  uint32_t sum = 0;
+  for (int i = 0; i < 0x10000; i++) sum += p[i];
+  EXPECT_EQ(sum, 0u);
+  EXPECT_EQ(g_fail, 1);
+  EXPECT_EQ(cpu_read16(s, 0x80, 0xFFFF), 0);
+}
+
+TEST_F(SetupTest, RefusedRomReturnsNullAndLeavesNoStalePointers) {
+  const std::vector<uint8_t> tiny(1000, 0);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(SnesInit(tiny.data(), tiny.size()), nullptr);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Failed to load rom"), std::string::npos) << out;
+  EXPECT_EQ(g_rom, nullptr);
+  EXPECT_EQ(g_sram, nullptr);
+  EXPECT_EQ(g_sram_size, 0u);
+  EXPECT_EQ(RomPtr(0x808000)[0], 0);
+}
+
+TEST_F(SetupTest, ChargeHookAdvancesTheGuestClockAndTheBeam) {
+  g_cpu.master_cycles = 1000;
+  g_snes->master_clock = 1000;
+  rtl_snes_charge_master_cycles(g_snes, 1364);
+  EXPECT_EQ(g_cpu.master_cycles, 2364u);
+  EXPECT_EQ(g_snes->master_clock, 2364u);
+  EXPECT_EQ(g_snes->v_pos, 1);
+
+  // A general DMA charges its time through the hook: 12 + 8 x (bytes + 1).
+  const uint64_t before = g_cpu.master_cycles;
+  WriteReg(0x4300, 0x01);  // mode 1 to $2118/$2119
+  WriteReg(0x4301, 0x18);
+  WriteReg(0x4302, 0x00);
+  WriteReg(0x4303, 0x00);
+  WriteReg(0x4304, 0x7E);
+  WriteReg(0x4305, 0x10);
+  WriteReg(0x4306, 0x00);
+  WriteReg(0x420B, 0x01);
+  EXPECT_EQ(g_cpu.master_cycles - before, 12u + 8u * 17u);
+}
+
+TEST_F(SetupTest, RegistrationAndGameTitle) {
+  EXPECT_EQ(g_rtl_game_info, nullptr);
+  EXPECT_STREQ(rtl_game_title(), "unknown");
+  rtl_write_tier2_coverage_manifest();
+
+  RtlRegisterGame(&kTestGame);
+  EXPECT_EQ(g_rtl_game_info, &kTestGame);
+  EXPECT_STREQ(rtl_game_title(), "cyclovane");
+  EXPECT_FALSE(calls.coverage_default_enabled);
+  rtl_write_tier2_coverage_manifest();
+
+  static const GameInfo kNoId = {.id = nullptr, .coverage_default = 1};
+  RtlRegisterGame(&kNoId);
+  EXPECT_STREQ(rtl_game_title(), "unknown");
+  EXPECT_TRUE(calls.coverage_default_enabled);
+  ASSERT_EQ(calls.manifests.size(), 2u);
+  EXPECT_EQ(calls.manifests[0], "unknown");
+  EXPECT_EQ(calls.manifests[1], "cyclovane");
+}
+
+TEST_F(SetupTest, EnterNativeModeSetsTheMachineCpuRecord) {
+  *g_snes_cpu = Cpu{};
+  g_snes_cpu->e = g_snes_cpu->mf = g_snes_cpu->xf = g_snes_cpu->d = 1;
+  g_snes_cpu->dp = 0x1234;
+  g_snes_cpu->a = 0x5555;
+  SnesEnterNativeMode();
+  EXPECT_EQ(g_snes_cpu->sp, 0x01FF);
+  EXPECT_EQ(g_snes_cpu->dp, 0);
+  EXPECT_EQ(g_snes_cpu->i, 1);
+  EXPECT_EQ(g_snes_cpu->d, 0);
+  EXPECT_EQ(g_snes_cpu->xf, 0);
+  EXPECT_EQ(g_snes_cpu->mf, 0);
+  EXPECT_EQ(g_snes_cpu->e, 0);
+  EXPECT_EQ(g_snes_cpu->a, 0x5555);  // the rest stays
+}
+
+// ---------------------------------------------------------------- refresh charge
+
+TEST_F(SetupTest, RefreshChargeCases) {
+  struct Case {
+    const char* what;
+    uint64_t upto, phase, master;
+    uint64_t want_master, want_phase;
+  };
+  const Case cases[] = {
+      {"two whole lines", 1000, 0, 1000 + 2728, 1000 + 2728 + 80, 0},
+      {"just short of a line", 1000, 0, 1000 + 1363, 1000 + 1363, 1363},
+      {"the phase carries over", 1000, 1363, 1001, 1001 + 40, 0},
+      {"a line and a half", 1000, 0, 1000 + 2046, 1000 + 2046 + 40, 682},
+      {"a jump of 4097 lines", 1000, 0, 1000 + 5588308, 1000 + 5588308, 0},
+      {"the longest gap still charged", 1000, 0, 1000 + 5588307, 1000 + 5588307 + 4096 * 40, 1363},
+      {"not started", 0, 500, 5000, 5000, 500},
+      {"the clock went back", 9000, 100, 5000, 5000, 100},
+  };
+  for (const Case& c : cases) {
+    snes_refresh_state_set(c.phase, c.upto);
+    g_cpu.master_cycles = c.master;
+    snes_refresh_charge();
+    uint64_t phase, upto;
+    snes_refresh_state_get(&phase, &upto);
+    EXPECT_EQ(g_cpu.master_cycles, c.want_master) << c.what;
+    EXPECT_EQ(phase, c.want_phase) << c.what;
+    EXPECT_EQ(upto, c.want_master) << c.what;  // the charge is not charged again
+  }
+}
+
+TEST_F(SetupTest, RefreshChargeRunsAtEveryWatchdogCheckAndExemptSkipsTime) {
+  snes_frame_counter = 0;  // the watchdog half is idle; the charge is not
+  snes_refresh_state_set(0, 100);
+  g_cpu.master_cycles = 100 + 1364;
+  WatchdogCheck();
+  EXPECT_EQ(g_cpu.master_cycles, 100u + 1364 + 40);
+  g_cpu.master_cycles += 50000;
+  snes_refresh_exempt();
+  WatchdogCheck();
+  uint64_t phase, upto;
+  snes_refresh_state_get(&phase, &upto);
+  EXPECT_EQ(g_cpu.master_cycles, 100u + 1364 + 40 + 50000);
+  EXPECT_EQ(phase, 0u);
+  EXPECT_EQ(upto, g_cpu.master_cycles);
+}
+
+// ---------------------------------------------------------------- frame watchdog
+
+std::clock_t g_fake_now;
+std::clock_t fake_clock() { return g_fake_now; }
+constexpr std::clock_t kSecond = CLOCKS_PER_SEC;
+
+int g_checks_done;
+// A frame that runs `checks` watchdog checks while the clock jumps ahead.
+std::clock_t g_frame_jump;
+int g_frame_checks;
+void long_frame() {
+  g_fake_now += g_frame_jump;
+  for (g_checks_done = 0; g_checks_done < g_frame_checks;) {
+    g_checks_done++;
+    WatchdogCheck();
+  }
+}
+
+class WatchdogTest : public SetupTest {
+ protected:
+  void SetUp() override {
+    SetupTest::SetUp();
+    g_fake_now = 100 * kSecond;
+    watchdog_set_clock(fake_clock);
+    snes_frame_counter = 7;
+  }
+};
+
+TEST_F(WatchdogTest, NeverTripsDuringFrameZero) {
+  snes_frame_counter = 0;
+  g_frame_jump = 60 * kSecond;
+  g_frame_checks = 50000;
+  EXPECT_EQ(WatchdogRunFrame(long_frame), 1);
+  EXPECT_EQ(g_checks_done, 50000);
+  EXPECT_FALSE(WatchdogTripped());
+}
+
+TEST_F(WatchdogTest, FiveSecondsAreAllowed) {
+  g_frame_jump = 5 * kSecond;
+  g_frame_checks = 30000;
+  EXPECT_EQ(WatchdogRunFrame(long_frame), 1);
+  EXPECT_FALSE(WatchdogTripped());
+}
+
+TEST_F(WatchdogTest, SlowFrameIsCutShortWithAReportAndTheNextFrameStartsFresh) {
+  g_ram[0x0100] = 9;  // the game's mode byte
+  g_frame_jump = 6 * kSecond;
+  g_frame_checks = 100000;
+  RecompStackPush("Outer_Routine");
+  RecompStackPush("Inner_Routine");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(WatchdogRunFrame(long_frame), 0);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  // WatchdogFrameStart emptied the shadow stack before the frame ran.
+  EXPECT_NE(err.find("\n=== WATCHDOG: Frame 7 exceeded 6.0s ===\nGame mode: 9 | WatchdogCheck calls: 0\n"
+                     "Call stack (most recent first):\n  (empty \xE2\x80\x94 last was Inner_Routine)\n\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(g_checks_done, 10000);  // the clock is read every 10000th check
+  EXPECT_TRUE(WatchdogTripped());
+
+  // The next frame has five fresh seconds.
+  g_frame_jump = 4 * kSecond;
+  g_frame_checks = 40000;
+  EXPECT_EQ(WatchdogRunFrame(long_frame), 1);
+  EXPECT_EQ(g_checks_done, 40000);
+  EXPECT_FALSE(WatchdogTripped());
+}
+
+void frame_with_routines() {
+  RecompStackPush("Race_Main");
+  RecompStackPush("Race_Spin");
+  long_frame();
+}
+
+TEST_F(WatchdogTest, ReportListsTheShadowStackInnermostFirst) {
+  g_frame_jump = 7 * kSecond;
+  g_frame_checks = 20000;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(WatchdogRunFrame(frame_with_routines), 0);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("exceeded 7.0s ===\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("Call stack (most recent first):\n  [1] Race_Spin\n  [0] Race_Main\n\n"), std::string::npos)
+      << err;
+  EXPECT_EQ(g_recomp_stack_top, 0);  // emptied for what follows
+}
+
+void frame_deep_in_the_bridge() {
+  // A scheduler pass that bounced into native code, which armed an unwind
+  // and is stuck.
+  s_lle_sched_depth = 1;
+  s_interp_bridge_depth = 2;
+  s_interp_bounce_owner_depth = 2;
+  s_interp_bounce_recomp_base = 3;
+  s_interp_owner_exit_valid = 1;
+  s_interp_owner_is_scheduler = 1;
+  s_interp_owner_exit_s = 0x1FF0;
+  s_lle_unwind_active = 1;
+  s_lle_unwind_pc24 = 0x80A000;
+  s_lle_unwind_owner_depth = 1;
+  s_lle_unwind_is_deadline = 1;
+  s_lle_next_unwind_is_deadline = 1;
+  s_lle_master_deadline = 357368;
+  g_dispatch_handoff_depth = 1;
+  g_interp_apu_driving = 1;
+  s_interp_bus_timing_active = 1;
+  g_interp_wlog_pc24 = 0x808123;
+  s_lle_resume_pc24 = 0x808100;
+  interp_bridge_set_native_handoff(1);
+  long_frame();
+}
+
+TEST_F(WatchdogTest, TripLeavesNoBridgeRunBehind) {
+  g_frame_jump = 6 * kSecond;
+  g_frame_checks = 20000;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(WatchdogRunFrame(frame_deep_in_the_bridge), 0);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(s_lle_sched_depth, 0);
+  EXPECT_EQ(s_interp_bridge_depth, 0);
+  EXPECT_EQ(s_interp_bounce_owner_depth, 0);
+  EXPECT_EQ(s_interp_bounce_recomp_base, -1);
+  EXPECT_EQ(s_interp_owner_exit_valid, 0);
+  EXPECT_EQ(s_interp_owner_is_scheduler, 0);
+  EXPECT_EQ(s_lle_unwind_active, 0u);
+  EXPECT_EQ(s_lle_unwind_is_deadline, 0u);
+  EXPECT_EQ(s_lle_next_unwind_is_deadline, 0u);
+  EXPECT_EQ(s_lle_master_deadline, 0u);
+  EXPECT_EQ(g_dispatch_handoff_depth, 0);
+  EXPECT_EQ(g_interp_apu_driving, 0u);
+  EXPECT_EQ(s_interp_bus_timing_active, 0u);
+  EXPECT_EQ(g_interp_wlog_pc24, 0u);
+  // The guest's continuation and the game's switches stay.
+  EXPECT_EQ(s_lle_resume_pc24, 0x808100u);
+  EXPECT_EQ(s_native_handoff_enabled, 1);
+  // A deadline test in the next frame behaves as outside any run.
+  s_lle_master_deadline = 100;
+  g_cpu.master_cycles = 1000;
+  EXPECT_FALSE(interp_bridge_lle_master_deadline_reached(&g_cpu));
+}
+
+TEST_F(WatchdogTest, TripWithoutAReturnPointReportsOnceAndCarriesOn) {
+  WatchdogFrameStart();  // no return point armed
+  s_interp_bridge_depth = 1;  // a run in progress goes on undisturbed
+  g_fake_now += 6 * kSecond;
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 50000; i++) WatchdogCheck();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(WatchdogTripped());
+  size_t reports = 0;
+  for (size_t p = err.find("=== WATCHDOG"); p != std::string::npos; p = err.find("=== WATCHDOG", p + 1)) reports++;
+  EXPECT_EQ(reports, 1u);
+  EXPECT_EQ(s_interp_bridge_depth, 1);
+  s_interp_bridge_depth = 0;
+  // A finished frame's return point is never jumped to.
+  g_frame_jump = 0;
+  g_frame_checks = 1;
+  EXPECT_EQ(WatchdogRunFrame(long_frame), 1);
+  EXPECT_EQ(g_watchdog_armed, 0);
+  g_fake_now += 60 * kSecond;
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 20000; i++) WatchdogCheck();
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(WatchdogTripped());  // reported, but nothing to jump to
+}
+
+}  // namespace

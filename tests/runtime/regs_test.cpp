@@ -1,0 +1,333 @@
+// The register layer and ROM access of native code on the real machine:
+// routing to the PPU, the APU ports, the WRAM port, the CPU registers and
+// DMA; open bus; word accesses; ROM pointers and their off-rails answer.
+#include <string>
+
+#include "snes/apu.h"
+#include "snes/cart.h"
+#include "snes/dma.h"
+#include "snes/ppu.h"
+#include "tests/runtime/bridge_fixture.h"
+
+namespace {
+
+using bridge_doubles::calls;
+
+class RegsTest : public MachineTest {};
+
+TEST_F(RegsTest, PpuRegistersThroughTheBusInEverySystemBank) {
+  WriteReg(0x2100, 0x0F);
+  EXPECT_EQ(g_ppu->inidisp, 0x0F);
+  cpu_write8_paced(s, 0x80, 0x2100, 0x8A);
+  EXPECT_EQ(g_ppu->inidisp, 0x8A);
+  cpu_write8(s, 0x3F, 0x2105, 0x01);
+  EXPECT_EQ(g_ppu->bgmode, 0x01);
+
+  // VRAM through the data ports, read back through the read ports.
+  WriteReg(0x2115, 0x80);
+  WriteReg(0x2116, 0x20);
+  WriteReg(0x2117, 0x00);
+  cpu_write16(s, 0x00, 0x2118, 0xCAFE);
+  EXPECT_EQ(g_ppu->vram[0x20], 0xCAFE);
+  WriteReg(0x2116, 0x20);
+  WriteReg(0x2117, 0x00);
+  EXPECT_EQ(cpu_read16(s, 0x00, 0x2139), 0xCAFE);
+}
+
+TEST_F(RegsTest, WritesAndBeamReadsBringTheMachineToTheGuestClock) {
+  g_cpu.master_cycles = 5000;
+  WriteReg(0x2100, 0x80);
+  EXPECT_EQ(g_snes->master_clock, 5000u);
+  g_cpu.master_cycles = 9000;
+  ReadRegOpenBus(0x2137, 0);
+  EXPECT_EQ(g_snes->master_clock, 9000u);
+
+  // HVBJOY follows the guest clock only on a clock-driven beam, and not while
+  // the interpreter keeps the APU in step itself.
+  g_cpu.master_cycles = 20000;
+  snes_set_beam_clock_driven(0);
+  ReadRegOpenBus(0x4212, 0);
+  EXPECT_EQ(g_snes->master_clock, 9000u);
+  snes_set_beam_clock_driven(1);
+  g_interp_apu_driving = 1;
+  ReadRegOpenBus(0x4212, 0);
+  EXPECT_EQ(g_snes->master_clock, 9000u);
+  g_interp_apu_driving = 0;
+  const uint8_t hvbjoy = ReadRegOpenBus(0x4212, 0);
+  snes_set_beam_clock_driven(0);
+  EXPECT_EQ(g_snes->master_clock, 20000u);
+  EXPECT_EQ(hvbjoy & 0x80, 0);  // line 14: not in vertical blank
+}
+
+TEST_F(RegsTest, DivisionAndMultiplicationResultsAreReadyForTheNextRead) {
+  cpu_write16_paced(s, 0x00, 0x4204, 1000);
+  cpu_write8_paced(s, 0x00, 0x4206, 7);
+  EXPECT_EQ(cpu_read16_paced(s, 0x00, 0x4214), 142);
+  EXPECT_EQ(cpu_read16_paced(s, 0x00, 0x4216), 6);
+  cpu_write8(s, 0x80, 0x4206, 0);  // by zero: quotient $FFFF, remainder the dividend
+  EXPECT_EQ(cpu_read16(s, 0x80, 0x4214), 0xFFFF);
+  EXPECT_EQ(cpu_read16(s, 0x80, 0x4216), 1000);
+  WriteReg(0x4202, 12);
+  WriteReg(0x4203, 10);
+  EXPECT_EQ(ReadReg(0x4216), 120);
+  EXPECT_EQ(ReadReg(0x4217), 0);
+}
+
+TEST_F(RegsTest, CpuRegistersDmaAndJoypadStrobe) {
+  WriteReg(0x4200, 0x81);
+  EXPECT_EQ(g_snes->nmi_enabled, 1);
+  EXPECT_EQ(g_snes->auto_joy_enabled, 1);
+  WriteReg(0x4016, 1);
+  EXPECT_EQ(g_snes->joy_strobe, 1);
+  WriteReg(0x4016, 0);
+
+  WriteReg(0x4372, 0x34);
+  WriteReg(0x4373, 0x12);
+  EXPECT_EQ(g_dma->channels[7].a_addr, 0x1234);
+  EXPECT_EQ(ReadReg(0x4372), 0x34);
+  EXPECT_EQ(cpu_read16(s, 0x00, 0x4372), 0x1234);
+
+  // MEMSEL and HDMAEN are noted on the way to the machine.
+  WriteReg(0x420D, 0xFF);
+  EXPECT_EQ(g_memsel, 1);
+  WriteReg(0x420D, 0xFE);
+  EXPECT_EQ(g_memsel, 0);
+  WriteReg(0x420C, 0x06);
+  EXPECT_EQ(g_velkor_last_hdmaen, 0x06);
+  EXPECT_EQ(g_dma->channels[1].hdma_active, 1);
+}
+
+TEST_F(RegsTest, WramDataPort) {
+  WriteReg(0x2181, 0x00);
+  WriteReg(0x2182, 0x10);
+  WriteReg(0x2183, 0x01);
+  WriteReg(0x2180, 0x77);
+  EXPECT_EQ(g_ram[0x11000], 0x77);
+  g_ram[0x11001] = 0x99;
+  EXPECT_EQ(ReadReg(0x2180), 0x99);
+  EXPECT_EQ(g_snes->wram_port_addr, 0x11002u);
+}
+
+TEST_F(RegsTest, UnmappedRegistersAnswerOpenBus) {
+  struct Case {
+    uint16_t address;
+    const char* what;
+  };
+  const Case cases[] = {
+      {0x2181, "WRAM port address (write-only)"}, {0x2000, "MSU-1 while it is off"},
+      {0x2007, "MSU-1 while it is off"},          {0x21FF, "B bus beyond the WRAM port"},
+      {0x3000, "Super FX window on a LoROM board"}, {0x4000, "old joypad area"},
+      {0x4100, "nothing"},                          {0x4380, "beyond the DMA channels"},
+      {0x4800, "S-DD1 window on a LoROM board"},    {0x5FFF, "nothing"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadRegOpenBus(c.address, 0x5A), 0x5A) << std::hex << c.address << c.what;
+  // Unmapped writes are dropped.
+  WriteReg(0x2184, 1);
+  WriteReg(0x5000, 1);
+  EXPECT_TRUE(calls.port_writes.empty());
+}
+
+TEST_F(RegsTest, ApuPortsGoThroughThePortLayer) {
+  g_cpu.master_cycles = 1000;
+  WriteReg(0x2141, 0x55);
+  cpu_write8(s, 0x80, 0x217E, 0x66);  // a mirror of port 2
+  ASSERT_EQ(calls.port_writes.size(), 2u);
+  EXPECT_EQ(calls.port_writes[0].port, 1);
+  EXPECT_EQ(calls.port_writes[0].value, 0x55);
+  EXPECT_EQ(calls.port_writes[0].master, 1000u);
+  EXPECT_EQ(calls.port_writes[1].port, 2);
+  EXPECT_EQ(apu_portQueueDepth(g_snes->apu), 2u);  // queued for their guest time
+
+  g_snes->apu->out_ports[2] = 0x99;
+  const int syncs = calls.apu_syncs;
+  EXPECT_EQ(ReadRegOpenBus(0x2142, 0), 0x99);
+  EXPECT_EQ(calls.apu_syncs, syncs + 1);  // brought level before the answer
+
+  // A 16-bit write delivers port n + 1 before port n.
+  calls.port_writes.clear();
+  cpu_write16(s, 0x00, 0x2140, 0x1234);
+  ASSERT_EQ(calls.port_writes.size(), 2u);
+  EXPECT_EQ(calls.port_writes[0].port, 1);
+  EXPECT_EQ(calls.port_writes[0].value, 0x12);
+  EXPECT_EQ(calls.port_writes[1].port, 0);
+  EXPECT_EQ(calls.port_writes[1].value, 0x34);
+}
+
+// Mods may consume or change APU port writes; without mods nothing is
+// consumed, and the port layer's own observers see every write.
+std::vector<uint16_t> g_observed_writes;
+bool observe_write(uint16_t address, uint8_t) {
+  g_observed_writes.push_back(address);
+  return address == 0x2143;  // consumes port 3
+}
+
+TEST_F(RegsTest, PortWriteObserversSeeTheAddress) {
+  g_observed_writes.clear();
+  ASSERT_TRUE(RtlAddApuPortObserver(observe_write));
+  WriteReg(0x2142, 1);
+  WriteReg(0x2143, 2);
+  RtlRemoveApuPortObserver(observe_write);
+  EXPECT_EQ(g_observed_writes, (std::vector<uint16_t>{0x2142, 0x2143}));
+  ASSERT_EQ(calls.port_writes.size(), 1u);
+  EXPECT_EQ(calls.port_writes[0].port, 2);
+}
+
+std::vector<uint16_t> g_observed_reads;
+bool observe_read(uint16_t address, uint8_t* value) {
+  g_observed_reads.push_back(address);
+  *value = uint8_t(*value + 1);
+  return false;
+}
+
+TEST_F(RegsTest, ApuPortWordReadSyncsOnceAndPassesEachByteThroughTheObservers) {
+  g_snes->apu->out_ports[3] = 0x11;
+  g_snes->apu->out_ports[0] = 0x22;
+  g_observed_reads.clear();
+  ASSERT_TRUE(RtlAddApuPortReadObserver(observe_read));
+  const int syncs = calls.apu_syncs;
+  const uint16_t value = ReadRegWord(0x2143);
+  RtlRemoveApuPortReadObserver(observe_read);
+  EXPECT_EQ(value, 0x2312);  // port 3, then port 0 (wraps)
+  EXPECT_EQ(calls.apu_syncs, syncs + 1);
+  EXPECT_EQ(g_observed_reads, (std::vector<uint16_t>{0x2143, 0x2144}));
+  EXPECT_EQ(g_cpu.open_bus, 0x23);
+}
+
+TEST_F(RegsTest, WordReadOfOtherRegistersChainsTheOpenBus) {
+  g_cpu.open_bus = 0x3C;
+  EXPECT_EQ(ReadRegWord(0x21FF), 0x3C3C);
+  WriteReg(0x4204, 0x34);
+  WriteReg(0x4205, 0x12);
+  WriteReg(0x4206, 1);
+  EXPECT_EQ(ReadRegWord(0x4214), 0x1234);
+  EXPECT_EQ(g_cpu.open_bus, 0x12);
+}
+
+TEST_F(RegsTest, VramWordWritesTakeTheFastPathOnlyWhereItMatchesTwoByteWrites) {
+  // Step after the high byte, no remapping: one word at vram_addr & $7FFF.
+  WriteReg(0x2115, 0x80);
+  g_ppu->vram_addr = 0x8001;
+  const uint32_t generation = g_ppu->vram_generation;
+  WriteRegWord(0x2118, 0xBEEF);
+  EXPECT_EQ(g_ppu->vram[0x0001], 0xBEEF);
+  EXPECT_EQ(g_ppu->vram_addr, 0x8002);
+  EXPECT_EQ(g_ppu->vram_generation, generation + 1);
+  WriteReg(0x2115, 0x81);  // step 32
+  g_ppu->vram_addr = 0x8001;
+  WriteRegWord(0x2118, 0x1111);
+  EXPECT_EQ(g_ppu->vram_addr, 0x8001 + 32);
+
+  // Step after the low byte: the two bytes land on consecutive words, as on
+  // the machine.
+  WriteReg(0x2115, 0x00);
+  g_ppu->vram_addr = 0x0010;
+  g_ppu->vram[0x10] = g_ppu->vram[0x11] = 0;
+  WriteRegWord(0x2118, 0xBEEF);
+  EXPECT_EQ(g_ppu->vram[0x10], 0x00EF);
+  EXPECT_EQ(g_ppu->vram[0x11], 0xBE00);
+  EXPECT_EQ(g_ppu->vram_addr, 0x0011);
+
+  // Remapped addresses go through the PPU's own address translation.
+  WriteReg(0x2115, 0x84);  // step after high, remap mode 1
+  g_ppu->vram_addr = 0x0001;
+  WriteRegWord(0x2118, 0x4242);
+  EXPECT_EQ(g_ppu->vram[0x0008], 0x4242);  // $0001 remapped: (1 & $1F) << 3
+  EXPECT_EQ(g_ppu->vram_addr, 0x0002);
+}
+
+TEST_F(RegsTest, WithoutAMachineRegistersAreOpenBusAndRomIsZeros) {
+  Snes* keep = g_snes;
+  g_snes = nullptr;
+  EXPECT_EQ(ReadRegOpenBus(0x2100, 0x33), 0x33);
+  EXPECT_EQ(ReadRegOpenBus(0x4214, 0x34), 0x34);
+  g_cpu.open_bus = 0x44;
+  EXPECT_EQ(ReadRegWord(0x2140), 0x4444);
+  WriteReg(0x2140, 1);  // the port layer has no APU to give it to
+  WriteReg(0x4200, 0x80);
+  WriteRegWord(0x2118, 0x1234);
+  const uint8_t* p = RomPtr(0x808000);
+  g_snes = keep;
+  EXPECT_EQ(p, g_rom);  // off rails answers the start of ROM
+  EXPECT_EQ(g_snes->nmi_enabled, 0);
+  EXPECT_TRUE(calls.port_writes.empty());
+}
+
+// ---------------------------------------------------------------- ROM pointers
+
+TEST_F(RegsTest, RomPointersFollowTheCartridgeMapping) {
+  EXPECT_EQ(RomPtr(0x808000), g_rom);
+  EXPECT_EQ(RomPtr(0x008002), g_rom + 2);
+  EXPECT_EQ(RomPtr(0xBFFFFF), g_rom + 0x1FFFFF);
+  EXPECT_EQ(*RomPtr(0xBFFFFF), 0x5E);
+  EXPECT_EQ(RomPtr(0x408000), g_rom);  // bank $40 wraps to the start of a 2 MiB image
+  EXPECT_EQ(SnesRomPtr(0x808001), g_rom + 1);
+  EXPECT_EQ(g_fail, 0);
+}
+
+TEST_F(RegsTest, OffRailsAnswersTheStartOfRomAndReportsOnce) {
+  setenv("VELKOR_OFFRAILS_STDERR", "1", 1);
+  g_cpu.PB = 0x80;
+  g_cpu.DB = 0x7E;
+  g_cpu.S = 0x1FE0;
+  g_last_recomp_func = "Race_Draw";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RomPtr(0x7E1000), g_rom);
+  EXPECT_EQ(g_fail, 1);
+  EXPECT_EQ(RomPtr(0x701000), g_rom);  // save RAM is no ROM either
+  EXPECT_EQ(RomPtr(0x001000), g_rom);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "[off-rails-romptr] addr=$7E1000 PB=$80 DB=$7E S=$1FE0 func=Race_Draw interp=$000000\n");
+}
+
+TEST_F(RegsTest, OffRailsMessageSwitch) {
+  struct Case {
+    const char* value;  // null: unset
+    bool prints;
+  };
+  const Case cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"00", false}, {"1", true}, {"yes", true}};
+  for (const Case& c : cases) {
+    g_fail = 0;
+    if (c.value) setenv("VELKOR_OFFRAILS_STDERR", c.value, 1);
+    else unsetenv("VELKOR_OFFRAILS_STDERR");
+    ::testing::internal::CaptureStderr();
+    RomPtr(0x7F0000);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(!err.empty(), c.prints) << (c.value ? c.value : "(unset)");
+    EXPECT_EQ(g_fail, 1);
+  }
+}
+
+TEST_F(RegsTest, RomWordReadsAtTheEndOfTheImageStayInBounds) {
+  // $BF:FFFF and $FF:FFFF are the last byte of the image; the high byte is
+  // taken from the address that follows in the bank, never from past the
+  // end of the ROM buffer (the sanitizer build checks the reads).
+  EXPECT_EQ(cpu_read16(s, 0xBF, 0xFFFF) & 0xFF, 0x5E);
+  EXPECT_EQ(cpu_read16_paced(s, 0xFF, 0xFFFF) & 0xFF, 0x5E);
+  EXPECT_EQ(cpu_read16(s, 0xFF, 0xFFFF) & 0xFF, 0x5E);
+  // The interpreter's word reads of ROM are two byte reads.
+  uint16_t out = 0;
+  EXPECT_FALSE(bridge_bus_read_word(s, 0xFFFFFF, 0xFF0000, &out));
+}
+
+TEST_F(RegsTest, IndirectPointersReachWorkRamAndRom) {
+  EXPECT_EQ(IndirPtr_Slow(0x7E0000, 0x10), &g_ram[0x10]);
+  EXPECT_EQ(IndirPtr_Slow(0x7EFFFF, 2), &g_ram[0x10001]);  // the 24-bit sum crosses into $7F
+  EXPECT_EQ(IndirPtr_Slow(0x001000, 0x10), &g_ram[0x1010]);
+  EXPECT_EQ(IndirPtr_Slow(0x811000, 0), &g_ram[0x1000]);  // the low-RAM mirror
+  EXPECT_EQ(IndirPtr_Slow(0x808000, 1), g_rom + 1);
+  EXPECT_EQ(g_fail, 0);
+  EXPECT_EQ(IndirPtr_Slow(0x006000, 0), g_rom);  // nothing there
+  EXPECT_EQ(g_fail, 1);
+}
+
+TEST_F(RegsTest, UnreachableMarksWorkRam) {
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(Unreachable(), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Unreachable!\n");
+  EXPECT_EQ(g_ram[0x1FFFF], 1);
+  uint8_t a[4] = {1, 2, 3, 4}, b[4] = {};
+  MemCpy(b, a, 4);
+  EXPECT_EQ(b[3], 4);
+}
+
+}  // namespace
