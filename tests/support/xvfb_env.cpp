@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <poll.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,7 +32,9 @@ class XvfbEnvironment : public ::testing::Environment {
     // second write and exits.
     std::string number;
     char c;
-    while (number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    pollfd pfd{fds[0], POLLIN, 0};
+    while (number.size() < 16 && poll(&pfd, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
+      number += c;
     close(fds[0]);
     if (number.empty()) {
       fprintf(stderr, "[xvfb] Xvfb did not start; tests needing a display will skip\n");
@@ -44,10 +47,14 @@ class XvfbEnvironment : public ::testing::Environment {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
   }
   void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 100; i++) {  // up to 5 s, then make sure
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+      usleep(50000);
     }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
   }
 
  private:
