@@ -39,14 +39,28 @@ function(cyclovane_test name)
     CYCLOVANE_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
     CYCLOVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(A_XVFB)
-    # The test process starts its own virtual X server (tests/support/xvfb_env.cpp).
-    # System graphics drivers are dlopen'ed and leave allocations LSan cannot
-    # attribute; leak checks stay on for every other test.
+    # The test process starts its own virtual X server and skips the leak
+    # check (tests/support/xvfb_env.cpp).
     target_sources(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/xvfb_env.cpp)
-    list(APPEND A_ENV "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  if(A_ENV)
+    # The environment is set by the test process itself, before main: CTest
+    # properties of discovered tests keep only the first list element.
+    set(env_src "${CMAKE_CURRENT_BINARY_DIR}/test_${name}_env.cpp")
+    set(code "#include <cstdlib>\nnamespace {\nstruct TestEnvironment {\n  TestEnvironment() {\n")
+    foreach(kv IN LISTS A_ENV)
+      string(FIND "${kv}" "=" eq)
+      string(SUBSTRING "${kv}" 0 ${eq} key)
+      math(EXPR vstart "${eq} + 1")
+      string(SUBSTRING "${kv}" ${vstart} -1 value)
+      string(APPEND code "    setenv(\"${key}\", \"${value}\", 1);\n")
+    endforeach()
+    string(APPEND code "  }\n} g_test_environment;\n}  // namespace\n")
+    file(CONFIGURE OUTPUT "${env_src}" CONTENT "${code}")
+    target_sources(test_${name} PRIVATE "${env_src}")
   endif()
   gtest_discover_tests(test_${name}
-    PROPERTIES LABELS "${A_LABEL}" ENVIRONMENT "${A_ENV}"
+    PROPERTIES LABELS "${A_LABEL}"
     TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60)
 endfunction()
 

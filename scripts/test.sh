@@ -8,7 +8,6 @@ mode=release
 if [ "${1:-}" = --sanitize ]; then mode=sanitize; shift; fi
 dir=$("$root/scripts/configure.sh" "$mode")
 cmake --build "$dir"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp}
 cd "$dir"
 ctest -j"$(nproc)" --output-on-failure --timeout 600 "$@"

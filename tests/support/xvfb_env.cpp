@@ -61,6 +61,14 @@ class XvfbEnvironment : public ::testing::Environment {
   pid_t pid_ = -1;
 };
 
+}  // namespace
+
+// System graphics drivers are dlopen'ed and unloaded with allocations the leak
+// checker cannot attribute: processes with a display skip the leak check.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
 [[maybe_unused]] ::testing::Environment* const g_xvfb =
     ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
