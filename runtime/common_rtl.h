@@ -1,5 +1,6 @@
 // The runtime's side of the sound unit: APU port scheduling, the frame
-// timeline and the sound-program upload.
+// timeline and the sound-program upload; and the frame API that drives it
+// (RtlRunFrame and kin, last section).
 //
 // Native code does not run in lock-step with the APU, so everything here
 // revolves around one mapping, guest time -> APU time. A frame opens at a
@@ -126,3 +127,50 @@ bool RtlUploadSpcImageFromDpInternal(CpuState* cpu, int handle, int live);
 bool RtlUploadSpcImageFromDp(CpuState* cpu);      // (handle 0, live 0)
 bool RtlUploadSpcImageFromDpLive(CpuState* cpu);  // (handle 0, live 1)
 bool RtlHandleSpcUpload(CpuState* cpu);           // (handle 1, live 0)
+
+// ---------------------------------------------------------------- [SECTION] frame API
+
+// What the desktop host calls to move the game on, one video frame at a
+// time (runtime/frame_api.cpp). A frame is run by the registered game's
+// run-one-frame hook (its frame driver); around it `RtlRunFrame` stores the
+// input, arms the frame watchdog, runs the per-frame traces, counts the
+// frame, brings the APU level with the frame's end and gives the mod runtime
+// its tick.
+//
+// Input word: player 1's buttons in bits 0-11 (B, Y, Select, Start, Up,
+// Down, Left, Right, A, X, L, R), player 2's in bits 12-23; higher bits are
+// the host's own and ignored here. A player holding two opposite directions
+// has both released.
+
+// Runs one frame; always 0. A frame the watchdog cuts short still ends
+// normally (counted, APU synced, mods ticked).
+int RtlRunFrame(uint32_t input);
+// Console reset: the machine (work RAM cleared), the PPU, the register
+// record, the frame driver's continuation (the guest starts again at its
+// reset vector), pacing, mod audio and the audio output. Bit 0 of
+// `keep_sram` clear zeroes the save RAM too.
+void RtlReset(int keep_sram);
+// Bumped by every reset and every snapshot load (not by a rollback): the
+// host compares it across calls to drop queued audio and rewind history.
+uint64_t RtlStateGeneration();
+// The snapshot code's side: a load counts as a new state, a rollback puts
+// the count back.
+void rtl_bump_state_generation();
+void rtl_set_state_generation(uint64_t value);
+// Run-ahead brackets the frames it will throw away with (1) and (0): those
+// skip the frame-boundary APU sync and the mod frame tick.
+void RtlSetSpeculativeFrame(int flag);
+int RtlSpeculativeFrame();  // g_rtl_speculative_frame (runtime/cpu_state.h)
+
+// Thin wrappers over the joypad unit (snes/joypad.h). RtlSetPadState applies
+// the opposite-direction rule to a 12-bit word; seats 0 and 1 also go to the
+// machine's pad words.
+void RtlSetPadState(int seat, uint16_t buttons);
+uint16_t RtlGetPadState(int seat);
+void RtlSetPadConnected(int seat, bool connected);
+bool RtlGetPadConnected(int seat);
+void RtlSetMultitap(int port, bool on);
+bool RtlGetMultitap(int port);
+int RtlPlayerCount();
+// rtl_reset_host_pacing() is declared with the machine set-up
+// (runtime/snes_setup.h).

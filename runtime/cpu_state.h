@@ -197,6 +197,19 @@ extern uint32_t g_dispatch_handoff_missed;
 extern uint32_t g_dispatch_handoff_miss_pc24;
 // Address of the instruction being interpreted; 0 while native code runs.
 extern uint32_t g_interp_wlog_pc24;
+// The bridge's run counters: bounces and hand-offs into native code,
+// interpreted instructions, interpreter fallbacks entered by native code.
+extern uint64_t g_interp_bridge_bounces;
+extern uint64_t g_interp_bridge_steps;
+extern uint64_t s_tier_hits;
+// Optional observers of the run core (nothing sets them in this game): one
+// before every interpreted instruction (address, m, x), one before every
+// bounce into native code (target, m, x, shadow depth, the APU-driving flag).
+using InterpBridgePcHook = void (*)(uint32_t pc24, uint8_t m, uint8_t x);
+using InterpBridgeBounceHook = void (*)(uint32_t target24, uint8_t m, uint8_t x, int32_t shadow_depth,
+                                        uint32_t* apu_driving);
+extern InterpBridgePcHook g_interp_bridge_pc_hook;
+extern InterpBridgeBounceHook g_interp_bridge_bounce_hook;
 
 // The interpreter bus's bookkeeping that the bridge's rollback block carries.
 struct BridgeDynamicValue {
@@ -217,6 +230,10 @@ extern BridgeDynamicValue s_bridge_dynamic_values[64];
 // Frames completed since the last reset; kept by the frame API (defined
 // there, not in this library).
 extern uint32_t snes_frame_counter;
+// 1 while run-ahead runs frames it will throw away (they skip the APU's
+// frame-boundary sync and the mod tick); kept by the frame API (defined
+// there, not in this library).
+extern uint8_t g_rtl_speculative_frame;
 
 // Called by the write log's halt path before the process exits (count, stream).
 extern void (*g_interp_recent_dump_hook)(int count, FILE* stream);

@@ -1,0 +1,290 @@
+// The frame API: one emulated frame at a time, reset, pads (common_rtl.h).
+//
+// [SECTION] Process-wide state
+// [SECTION] Input
+// [SECTION] Change traces
+// [SECTION] Frame
+// [SECTION] Reset
+// [SECTION] Pads
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "host/audio_lock.h"
+#include "host/host_services.h"
+#include "host/ppu_dma_trace.h"
+#include "host/tier2_capture.h"
+#include "mods/mod_runtime.h"
+#include "runtime/audio_output.h"
+#include "runtime/common_rtl.h"
+#include "runtime/cpu_state.h"
+#include "runtime/game_info.h"
+#include "runtime/interp_bridge.h"
+#include "runtime/snes_setup.h"
+#include "snes/apu.h"
+#include "snes/dsp.h"
+#include "snes/joypad.h"
+#include "snes/ppu.h"
+#include "snes/snes.h"
+
+// ---------------------------------------------------------------- [SECTION] Process-wide state
+
+uint8_t g_rtl_speculative_frame;
+
+namespace {
+uint64_t s_state_generation;
+}  // namespace
+
+// Shared with the snapshot code (a load counts as a new state).
+void rtl_bump_state_generation() { s_state_generation++; }
+void rtl_set_state_generation(uint64_t value) { s_state_generation = value; }
+
+uint64_t RtlStateGeneration() { return s_state_generation; }
+void RtlSetSpeculativeFrame(int flag) { g_rtl_speculative_frame = flag ? 1 : 0; }
+int RtlSpeculativeFrame() { return g_rtl_speculative_frame; }
+
+// ---------------------------------------------------------------- [SECTION] Input
+namespace {
+
+constexpr uint16_t kUp = 1 << 4, kDown = 1 << 5, kLeft = 1 << 6, kRight = 1 << 7;
+
+// A pad cannot press two opposite directions: both are released.
+uint16_t drop_opposites(uint16_t buttons) {
+  if ((buttons & (kUp | kDown)) == (kUp | kDown)) buttons &= uint16_t(~(kUp | kDown));
+  if ((buttons & (kLeft | kRight)) == (kLeft | kRight)) buttons &= uint16_t(~(kLeft | kRight));
+  return buttons & 0x0FFF;
+}
+
+// SNES_MULTITAP, read on the first frame only.
+void apply_multitap_switch() {
+  static bool s_done;
+  if (s_done) return;
+  s_done = true;
+  const char* v = std::getenv("SNES_MULTITAP");
+  if (!v || !*v) return;
+  int p1, p2;
+  auto is = [v](const char* a, const char* b) { return std::strcmp(v, a) == 0 || (b && std::strcmp(v, b) == 0); };
+  if (is("off", "none") || is("0", nullptr)) {
+    p1 = 0, p2 = 0;
+  } else if (is("port1", "1")) {
+    p1 = 1, p2 = 0;
+  } else if (is("port2", "2")) {
+    p1 = 0, p2 = 1;
+  } else if (is("both", "8")) {
+    p1 = 1, p2 = 1;
+  } else {
+    std::fprintf(stderr, "SNES_MULTITAP=%s not understood (expected port1, port2, both, or off) \u2014 ignoring\n", v);
+    return;
+  }
+  joypad_set_multitap(0, p1 != 0);
+  joypad_set_multitap(1, p2 != 0);
+  std::fprintf(stderr, "velkor: multitap port1=%d port2=%d (%d seats)\n", p1, p2, joypad_player_count());
+}
+
+void store_pads(uint16_t p1, uint16_t p2) {
+  if (g_snes) {
+    g_snes->pad1_buttons = p1;
+    g_snes->pad2_buttons = p2;
+  }
+  joypad_set_pad(0, p1);
+  joypad_set_pad(1, p2);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] Change traces
+namespace {
+
+// Writes one JSON line per watched byte that changed since the last frame
+// (every byte on the first traced frame) to the file its variable names.
+struct ChangeTrace {
+  const char* variable;
+  bool resolved = false;
+  FILE* file = nullptr;
+  uint32_t frame = 0;
+  std::vector<uint8_t> copy;
+
+  explicit ChangeTrace(const char* var) : variable(var) {}
+
+  bool on() {
+    if (!resolved) {
+      resolved = true;
+      const char* path = std::getenv(variable);
+      if (path && *path) file = std::fopen(path, "a");  // cannot open: off for the run
+    }
+    return file != nullptr;
+  }
+
+  void frame_end(const uint8_t* bytes, size_t count) {
+    if (!bytes || !on()) return;
+    frame++;
+    if (copy.empty()) {
+      copy.assign(bytes, bytes + count);
+      for (size_t i = 0; i < count; i++)
+        std::fprintf(file, "{\"f\":%u,\"adr\":\"0x%05x\",\"old\":\"0x00\",\"val\":\"0x%02x\"}\n", frame,
+                     unsigned(i), bytes[i]);
+    } else {
+      for (size_t i = 0; i < count; i++) {
+        if (copy[i] == bytes[i]) continue;
+        std::fprintf(file, "{\"f\":%u,\"adr\":\"0x%05x\",\"old\":\"0x%02x\",\"val\":\"0x%02x\"}\n", frame,
+                     unsigned(i), copy[i], bytes[i]);
+        copy[i] = bytes[i];
+      }
+    }
+    if (frame % 30 == 0) std::fflush(file);
+  }
+};
+
+ChangeTrace s_wram_trace("VELKOR_WRAM_TRACE_FILE");
+ChangeTrace s_aram_trace("VELKOR_APURAM_TRACE_FILE");
+ChangeTrace s_dspreg_trace("VELKOR_DSPREG_TRACE_FILE");
+
+// VELKOR_DSPOUT: the raw S-DSP output, every frame the ring gained since the
+// previous frame, as little-endian left/right samples.
+struct DspOutDump {
+  bool resolved = false;
+  FILE* file = nullptr;
+  bool have_cursor = false;
+  uint32_t cursor = 0;
+
+  void frame_end(Dsp* dsp) {
+    if (!resolved) {
+      resolved = true;
+      const char* path = std::getenv("VELKOR_DSPOUT");
+      if (path && *path) file = std::fopen(path, "wb");
+    }
+    if (!file || !dsp) return;
+    ApuLockGuard lock;
+    const uint32_t write = dsp->ring_write;
+    if (have_cursor) {
+      uint32_t gained = write - cursor;
+      if (gained > kDspRingFrames) gained = kDspRingFrames;  // older frames are overwritten
+      for (uint32_t i = write - gained; i != write; i++) {
+        const DspFrame& f = dsp->ring[i & kDspRingMask];
+        const uint8_t b[4] = {uint8_t(f.left), uint8_t(uint16_t(f.left) >> 8), uint8_t(f.right),
+                              uint8_t(uint16_t(f.right) >> 8)};
+        std::fwrite(b, 1, sizeof b, file);
+      }
+    }
+    have_cursor = true;
+    cursor = write;
+  }
+};
+DspOutDump s_dspout;
+
+void run_change_traces() {
+  Apu* apu = g_snes ? g_snes->apu : nullptr;
+  Dsp* dsp = apu ? apu->dsp : nullptr;
+  s_wram_trace.frame_end(g_ram, 0x2000);
+  s_aram_trace.frame_end(apu ? apu->ram : nullptr, sizeof apu->ram);
+  s_dspreg_trace.frame_end(dsp ? dsp->regs : nullptr, sizeof dsp->regs);
+  s_dspout.frame_end(dsp);
+}
+
+// VELKOR_FPS (read once; present, even empty, means on).
+void fps_tick() {
+  static int s_on = -1;
+  static time_t s_second;
+  static int s_frames;
+  if (s_on < 0) {
+    s_on = std::getenv("VELKOR_FPS") != nullptr;
+    if (!s_on) return;
+    s_second = std::time(nullptr);
+    return;
+  }
+  if (!s_on) return;
+  s_frames++;
+  const time_t now = std::time(nullptr);
+  if (now != s_second) {
+    std::fprintf(stderr, "[fps] %d fps (frame=%d)\n", s_frames, int(snes_frame_counter));
+    s_frames = 0;
+    s_second = now;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] Frame
+
+int RtlRunFrame(uint32_t input) {
+  const uint16_t p1 = drop_opposites(uint16_t(input & 0x0FFF));
+  const uint16_t p2 = drop_opposites(uint16_t((input >> 12) & 0x0FFF));
+  apply_multitap_switch();
+  store_pads(p1, p2);
+
+  rtl_apu_frame_timeline_begin();
+  // A frame the watchdog abandons ends here as well, and is closed normally.
+  WatchdogRunFrame(g_rtl_game_info ? g_rtl_game_info->run_one_frame : nullptr);
+
+  if (g_framedump_callback) g_framedump_callback(snes_frame_counter, g_ram);
+  ppudma_frame_snapshot(int(snes_frame_counter));
+  run_change_traces();
+
+  snes_frame_counter++;
+  Tier2CoverageTick();
+  if (!g_rtl_speculative_frame) {
+    rtl_apu_frame_boundary_sync();
+    snes_mod_runtime_frame_tick_c();
+  }
+  fps_tick();
+  return 0;
+}
+
+// ---------------------------------------------------------------- [SECTION] Reset
+
+void RtlReset(int keep_sram) {
+  rtl_reset_host_pacing();  // pacing and frame clocks, mod audio, refresh charge
+  s_state_generation++;
+
+  if (Snes* snes = g_snes) {
+    {
+      ApuLockGuard lock;  // the audio thread reads the S-DSP ring being reset
+      snes_reset(snes, 1);
+    }
+    snes->master_clock = g_cpu.master_cycles;
+    SnesEnterNativeMode();
+    ppu_reset(g_ppu);
+  } else {
+    std::memset(g_ram, 0, sizeof g_ram);
+  }
+  if (!(keep_sram & 1) && g_sram) std::memset(g_sram, 0, g_sram_size);
+
+  // The guest starts again from its reset vector: the register record back
+  // to its power-on values (the clocks keep running), the bridge's and the
+  // frame driver's continuation forgotten, the register layer's copies of
+  // MEMSEL and HDMAEN cleared as the reset cleared the registers.
+  const uint64_t cycles = g_cpu.cycles, master = g_cpu.master_cycles, block = g_cpu.block_start_master;
+  cpu_state_init(&g_cpu, g_ram);
+  g_cpu.cycles = cycles;
+  g_cpu.master_cycles = master;
+  g_cpu.block_start_master = block;
+  g_memsel = 0;
+  g_velkor_last_hdmaen = 0;
+  interp_bridge_set_lle_resume_pc(0);
+  interp_bridge_lle_took_wai();
+  interp_bridge_lle_took_quiescent();
+  if (g_rtl_game_info && g_rtl_game_info->driver_reset) g_rtl_game_info->driver_reset();
+
+  {
+    ApuLockGuard lock;
+    rtl_audio_output_reprime(true);
+  }
+  if (g_rtl_game_info && g_rtl_game_info->after_reset) g_rtl_game_info->after_reset();
+}
+
+// ---------------------------------------------------------------- [SECTION] Pads
+
+void RtlSetPadState(int seat, uint16_t buttons) {
+  const uint16_t word = drop_opposites(buttons);
+  joypad_set_pad(seat, word);
+  if (g_snes && seat == 0) g_snes->pad1_buttons = word;
+  if (g_snes && seat == 1) g_snes->pad2_buttons = word;
+}
+uint16_t RtlGetPadState(int seat) { return joypad_get_pad(seat); }
+void RtlSetPadConnected(int seat, bool connected) { joypad_set_connected(seat, connected); }
+bool RtlGetPadConnected(int seat) { return joypad_get_connected(seat); }
+void RtlSetMultitap(int port, bool on) { joypad_set_multitap(port, on); }
+bool RtlGetMultitap(int port) { return joypad_get_multitap(port); }
+int RtlPlayerCount() { return joypad_player_count(); }

@@ -1,0 +1,735 @@
+// Snapshots, rollback blobs and the execution state (snapshot.h).
+//
+// [SECTION] Game hooks and small helpers
+// [SECTION] Rollback residue
+// [SECTION] Execution state
+// [SECTION] Undo: the state before a load
+// [SECTION] Saving
+// [SECTION] Loading
+// [SECTION] Rollback blobs
+#include "runtime/snapshot.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/audio_lock.h"
+#include "mods/mod_audio.h"
+#include "runtime/audio_output.h"
+#include "runtime/common_rtl.h"
+#include "runtime/cpu_state.h"
+#include "runtime/game_info.h"
+#include "runtime/interp_bridge.h"
+#include "runtime/snapshot_guard.h"
+#include "runtime/snes_setup.h"
+#include "snes/apu.h"
+#include "snes/cart.h"
+#include "snes/dma.h"
+#include "snes/dsp.h"
+#include "snes/ppu.h"
+#include "snes/snes.h"
+
+// ---------------------------------------------------------------- [SECTION] Game hooks and small helpers
+namespace {
+
+constexpr uint8_t kSltr[4] = {'S', 'L', 'T', 'R'};
+constexpr uint8_t kGuardMagic[8] = {'R', 'S', 'G', 'U', 'A', 'R', 'D', 0x01};
+constexpr uint64_t kResidueBytes = sizeof(RollbackResidue);       // 18536
+constexpr uint64_t kResidueTailBytes = kResidueBytes + 4;         // with the extra-byte count
+constexpr uint32_t kPpuResidueBytes = sizeof(RollbackResidue::ppu);
+
+const GameInfo* game() { return g_rtl_game_info; }
+
+bool game_allows_snapshot() {
+  const GameInfo* g = game();
+  return !(g && g->can_snapshot && !g->can_snapshot(g));
+}
+
+const char* game_identity() {
+  const GameInfo* g = game();
+  return g && g->snapshot_identity ? g->snapshot_identity() : nullptr;
+}
+
+uint32_t get_u32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+void put_u32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// "SLTR" and a version this build reads, not below the game's minimum.
+bool header_ok(const uint8_t* header, uint32_t* version_out) {
+  if (std::memcmp(header, kSltr, 4) != 0) return false;
+  const uint32_t version = get_u32(header + 4);
+  if (version < kSnapshotVersionMin || version > kSnapshotVersion) return false;
+  const GameInfo* g = game();
+  if (g && version < g->min_snapshot_version) return false;
+  *version_out = version;
+  return true;
+}
+
+Cx4* machine_cx4() { return g_snes && g_snes->cart ? g_snes->cart->cx4 : nullptr; }
+Dma* machine_dma() { return g_snes ? g_snes->dma : nullptr; }
+Apu* machine_apu() { return g_snes ? g_snes->apu : nullptr; }
+Dsp* machine_dsp() { return g_snes && g_snes->apu ? g_snes->apu->dsp : nullptr; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] Rollback residue
+
+void rtl_rb_residue_capture(RollbackResidue* r) {
+  if (!r) return;
+  ApuLockGuard lock;
+  std::memset(r, 0, sizeof *r);
+  std::memcpy(r->magic, "RBRS", 4);
+  r->version = kRollbackResidueVersion;
+  const CpuState& c = g_cpu;
+  r->a = c.A, r->x = c.X, r->y = c.Y, r->s = c.S, r->d = c.D;
+  r->db = c.DB, r->pb = c.PB;
+  r->return_frame = c.host_return_valid;
+  r->p = c.P;
+  r->m = c.m, r->xf = c.x, r->e = c.e;
+  r->flag_n = c.flag_n, r->flag_v = c.flag_v, r->flag_z = c.flag_z;
+  r->flag_c = c.flag_c, r->flag_i = c.flag_i, r->flag_d = c.flag_d;
+  r->open_bus = c.open_bus;
+  r->ram_pointer = uint64_t(reinterpret_cast<uintptr_t>(c.ram));
+  r->cycles = c.cycles;
+  r->master_cycles = c.master_cycles;
+  r->block_start_master = c.block_start_master;
+  apu_port_sched_save(machine_apu(), r->apu_port_sched);
+  r->machine_master_clock = g_snes ? g_snes->master_clock : 0;
+  r->apu_pace_cycles_estimate = g_apu_pace_cycles_estimate;
+  r->apu_last_sync_cycles = g_apu_last_sync_cycles;
+  r->apu_last_sync_master = g_apu_last_sync_master;
+  r->apu_frame_start_master = g_apu_frame_start_master;
+  r->main_cpu_cycles_estimate = g_main_cpu_cycles_estimate;
+  r->frame_counter = snes_frame_counter;
+  r->apu_frame_time_valid = g_apu_frame_time_valid;
+  interp_bridge_rb_state_save(r->bridge);
+  r->memsel = g_memsel;
+  r->last_hdmaen = g_velkor_last_hdmaen;
+  r->interp_apu_driving = g_interp_apu_driving ? 1 : 0;
+  snes_refresh_state_get(&r->refresh_phase, &r->refresh_charged_upto);
+  r->hdma_pending_init = dma_hdma_pending_init_get(machine_dma());
+  uint8_t ppu[kPpuResidueSize] = {};
+  ppu_rb_residue_get(g_ppu, ppu);
+  std::memcpy(r->ppu, ppu, kPpuResidueBytes);
+}
+
+void rtl_rb_residue_apply(const RollbackResidue* r) {
+  if (!r) return;
+  ApuLockGuard lock;
+  auto flag = [](uint8_t v) { return uint8_t(v != 0); };
+  CpuState& c = g_cpu;
+  c.A = r->a, c.X = r->x, c.Y = r->y, c.S = r->s, c.D = r->d;
+  c.DB = r->db, c.PB = r->pb;
+  c.host_return_valid = r->return_frame;
+  c.P = r->p;
+  c.m = flag(r->m), c.x = flag(r->xf), c.e = flag(r->e);
+  c.flag_n = flag(r->flag_n), c.flag_v = flag(r->flag_v), c.flag_z = flag(r->flag_z);
+  c.flag_c = flag(r->flag_c), c.flag_i = flag(r->flag_i), c.flag_d = flag(r->flag_d);
+  c.open_bus = r->open_bus;
+  c.cycles = r->cycles;
+  c.master_cycles = r->master_cycles;
+  c.block_start_master = r->block_start_master;
+  apu_port_sched_restore(machine_apu(), r->apu_port_sched);
+  if (g_snes) g_snes->master_clock = r->machine_master_clock;
+  g_apu_pace_cycles_estimate = r->apu_pace_cycles_estimate;
+  g_apu_last_sync_cycles = r->apu_last_sync_cycles;
+  g_apu_last_sync_master = r->apu_last_sync_master;
+  g_apu_frame_start_master = r->apu_frame_start_master;
+  g_main_cpu_cycles_estimate = r->main_cpu_cycles_estimate;
+  snes_frame_counter = r->frame_counter;
+  g_apu_frame_time_valid = flag(r->apu_frame_time_valid);
+  interp_bridge_rb_state_load(r->bridge);
+  g_memsel = flag(r->memsel);
+  g_velkor_last_hdmaen = r->last_hdmaen;
+  g_interp_apu_driving = flag(r->interp_apu_driving);
+  snes_refresh_state_set(r->refresh_phase, r->refresh_charged_upto);
+  dma_hdma_pending_init_set(machine_dma(), r->hdma_pending_init);
+  uint8_t ppu[kPpuResidueSize] = {};
+  std::memcpy(ppu, r->ppu, kPpuResidueBytes);
+  ppu_rb_residue_set(g_ppu, ppu);
+}
+
+namespace {
+bool residue_valid(const RollbackResidue& r) {
+  return std::memcmp(r.magic, "RBRS", 4) == 0 && r.version == kRollbackResidueVersion;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] Execution state
+namespace {
+
+RollbackResidue s_pending_residue;
+bool s_pending_residue_valid;
+RtlFrameDriverStateFn s_driver_state_hook;
+
+// The execution extension: "RXST", u32 format, the execution state, the
+// extended frame clock, the PPU's latches (u32 length, then the fields),
+// then the frame driver's block as a u32 length and its bytes. The clock and
+// the latches are what neither the machine stream nor the residue holds: a
+// game sets VMAIN once and relies on it from then on.
+constexpr uint8_t kExtMagic[4] = {'R', 'X', 'S', 'T'};
+constexpr uint32_t kExtFormat = 1;
+
+// The PPU's latches and status bits that neither the machine stream nor the
+// residue holds (the OAM address latches are in the residue).
+struct PpuLatches {
+  uint16_t vram_addr;
+  uint8_t vram_inc_on_high, vram_remap, vram_inc;
+  uint16_t vram_read_latch;
+  uint8_t cgram_addr, cgram_second, cgram_low_latch;
+  uint8_t time_over, range_over;
+  uint8_t scroll_latch, hscroll_latch, mosaic_start, m7_latch;
+  int32_t m7_start_x, m7_start_y;
+  uint8_t frame_odd, overscan, interlace;
+  uint16_t h_latch, v_latch;
+  uint8_t h_latch_second, v_latch_second, counters_latched;
+};
+constexpr uint32_t kPpuLatchBytes = 34;  // as transferred
+
+void ppu_latches_transfer(StateStream* ss, PpuLatches& l) {
+  ss_u16(ss, l.vram_addr);
+  ss_u8(ss, l.vram_inc_on_high);
+  ss_u8(ss, l.vram_remap);
+  ss_u8(ss, l.vram_inc);
+  ss_u16(ss, l.vram_read_latch);
+  ss_u8(ss, l.cgram_addr);
+  ss_u8(ss, l.cgram_second);
+  ss_u8(ss, l.cgram_low_latch);
+  ss_u8(ss, l.time_over);
+  ss_u8(ss, l.range_over);
+  ss_u8(ss, l.scroll_latch);
+  ss_u8(ss, l.hscroll_latch);
+  ss_u8(ss, l.mosaic_start);
+  ss_u8(ss, l.m7_latch);
+  ss_value(ss, l.m7_start_x);
+  ss_value(ss, l.m7_start_y);
+  ss_u8(ss, l.frame_odd);
+  ss_u8(ss, l.overscan);
+  ss_u8(ss, l.interlace);
+  ss_u16(ss, l.h_latch);
+  ss_u16(ss, l.v_latch);
+  ss_u8(ss, l.h_latch_second);
+  ss_u8(ss, l.v_latch_second);
+  ss_u8(ss, l.counters_latched);
+}
+
+PpuLatches ppu_latches_get(const Ppu* p) {
+  PpuLatches l{};
+  if (!p) return l;
+  l.vram_addr = p->vram_addr, l.vram_inc_on_high = p->vram_inc_on_high, l.vram_remap = p->vram_remap;
+  l.vram_inc = p->vram_inc, l.vram_read_latch = p->vram_read_latch;
+  l.cgram_addr = p->cgram_addr, l.cgram_second = p->cgram_second, l.cgram_low_latch = p->cgram_low_latch;
+  l.time_over = p->time_over, l.range_over = p->range_over;
+  l.scroll_latch = p->scroll_latch, l.hscroll_latch = p->hscroll_latch;
+  l.mosaic_start = p->mosaic_start, l.m7_latch = p->m7_latch;
+  l.m7_start_x = p->m7_start_x, l.m7_start_y = p->m7_start_y;
+  l.frame_odd = p->frame_odd, l.overscan = p->overscan, l.interlace = p->interlace;
+  l.h_latch = p->h_latch, l.v_latch = p->v_latch;
+  l.h_latch_second = p->h_latch_second, l.v_latch_second = p->v_latch_second;
+  l.counters_latched = p->counters_latched;
+  return l;
+}
+
+// Whatever a file held, every field goes back inside its range.
+void ppu_latches_set(Ppu* p, const PpuLatches& l) {
+  if (!p) return;
+  p->vram_addr = l.vram_addr, p->vram_inc_on_high = l.vram_inc_on_high & 1, p->vram_remap = l.vram_remap & 3;
+  p->vram_inc = (l.vram_inc == 32 || l.vram_inc == 128) ? l.vram_inc : 1;
+  p->vram_read_latch = l.vram_read_latch;
+  p->cgram_addr = l.cgram_addr, p->cgram_second = l.cgram_second & 1, p->cgram_low_latch = l.cgram_low_latch;
+  p->time_over = l.time_over & 1, p->range_over = l.range_over & 1;
+  p->scroll_latch = l.scroll_latch, p->hscroll_latch = l.hscroll_latch & 7;
+  p->mosaic_start = l.mosaic_start, p->m7_latch = l.m7_latch;
+  p->m7_start_x = l.m7_start_x, p->m7_start_y = l.m7_start_y;
+  p->frame_odd = l.frame_odd & 1, p->overscan = l.overscan & 1, p->interlace = l.interlace & 1;
+  p->h_latch = l.h_latch & 0x1FF, p->v_latch = l.v_latch & 0x1FF;
+  p->h_latch_second = l.h_latch_second & 1, p->v_latch_second = l.v_latch_second & 1;
+  p->counters_latched = l.counters_latched & 1;
+}
+
+struct PendingExtension {
+  ApuFrameClock frame_clock;
+  PpuLatches ppu;
+  bool ppu_valid;
+  uint32_t driver_bytes;
+  uint8_t driver[kFrameDriverStateMax];
+};
+PendingExtension s_pending_ext;
+
+}  // namespace
+
+bool RtlSaveExecutionState(StateStream* ss) {
+  if (!ss) return false;
+  static RollbackResidue s_residue;
+  rtl_rb_residue_capture(&s_residue);
+  uint32_t length = uint32_t(kResidueBytes);
+  ss_u32(ss, length);
+  ss_bytes(ss, &s_residue, kResidueBytes);
+  cx4_saveload_clock(machine_cx4(), ss);
+  return !ss->error;
+}
+
+bool RtlLoadExecutionState(StateStream* ss) {
+  if (!ss) return false;
+  s_pending_residue_valid = false;
+  uint32_t length = 0;
+  ss_u32(ss, length);
+  if (ss->error || length != kResidueBytes) return false;
+  ss_bytes(ss, &s_pending_residue, kResidueBytes);
+  cx4_saveload_clock(machine_cx4(), ss);
+  if (ss->error) return false;
+  s_pending_residue_valid = residue_valid(s_pending_residue);
+  return true;
+}
+
+void RtlApplyExecutionState() {
+  if (!s_pending_residue_valid) return;
+  s_pending_residue_valid = false;
+  rtl_rb_residue_apply(&s_pending_residue);
+}
+
+void RtlSetFrameDriverStateHook(RtlFrameDriverStateFn fn) { s_driver_state_hook = fn; }
+
+void RtlSaveExecutionExtension(StateStream* ss) {
+  if (!ss || ss->error) return;
+  ss_bytes(ss, const_cast<uint8_t*>(kExtMagic), 4);
+  uint32_t format = kExtFormat;
+  ss_u32(ss, format);
+  RtlSaveExecutionState(ss);
+  ApuFrameClock clock = g_apu_frame_clock;
+  ss_value(ss, clock);
+  PpuLatches latches = ppu_latches_get(g_ppu);
+  uint32_t latch_bytes = kPpuLatchBytes;
+  ss_u32(ss, latch_bytes);
+  ppu_latches_transfer(ss, latches);
+  // The driver writes into a block of its own first, so its length can lead.
+  static uint8_t s_block[kFrameDriverStateMax];
+  uint32_t length = 0;
+  if (s_driver_state_hook) {
+    StateStream block = StateStreamMemory(s_block, sizeof s_block, true);
+    s_driver_state_hook(&block);
+    if (block.error) {
+      RtlStateStreamFail(ss);
+      return;
+    }
+    length = uint32_t(block.pos);
+  }
+  ss_u32(ss, length);
+  ss_bytes(ss, s_block, length);
+}
+
+void RtlLoadExecutionExtension(StateStream* ss, uint32_t version) {
+  (void)version;
+  if (!ss || ss->error) return;
+  uint8_t magic[4] = {};
+  uint32_t format = 0;
+  ss_bytes(ss, magic, 4);
+  ss_u32(ss, format);
+  if (ss->error || std::memcmp(magic, kExtMagic, 4) != 0 || format != kExtFormat ||
+      !RtlLoadExecutionState(ss) || !s_pending_residue_valid) {
+    s_pending_residue_valid = false;
+    RtlStateStreamFail(ss);
+    return;
+  }
+  ss_value(ss, s_pending_ext.frame_clock);
+  // A latch block of another length (another format) is skipped.
+  uint32_t latch_bytes = 0;
+  ss_u32(ss, latch_bytes);
+  s_pending_ext.ppu_valid = latch_bytes == kPpuLatchBytes;
+  if (s_pending_ext.ppu_valid) ppu_latches_transfer(ss, s_pending_ext.ppu);
+  else if (latch_bytes <= 4096) ss_pad(ss, latch_bytes);
+  else RtlStateStreamFail(ss);
+  if (ss->error) {
+    s_pending_residue_valid = false;
+    RtlStateStreamFail(ss);
+    return;
+  }
+  uint32_t length = 0;
+  ss_u32(ss, length);
+  if (ss->error || length > kFrameDriverStateMax) {
+    s_pending_residue_valid = false;
+    RtlStateStreamFail(ss);
+    return;
+  }
+  ss_bytes(ss, s_pending_ext.driver, length);
+  s_pending_ext.driver_bytes = length;
+  if (ss->error) {
+    s_pending_residue_valid = false;
+    return;
+  }
+  // Everything has been read: the driver first (it may still refuse its
+  // block), then the runtime's state.
+  if (length && s_driver_state_hook) {
+    StateStream block = StateStreamMemory(s_pending_ext.driver, length, false);
+    s_driver_state_hook(&block);
+    if (block.error || block.pos != length) {
+      s_pending_residue_valid = false;
+      RtlStateStreamFail(ss);
+      return;
+    }
+  }
+  if (s_pending_ext.ppu_valid) ppu_latches_set(g_ppu, s_pending_ext.ppu);
+  RtlApplyExecutionState();
+  g_apu_frame_clock = s_pending_ext.frame_clock;
+}
+
+// ---------------------------------------------------------------- [SECTION] Undo: the state before a load
+namespace {
+
+// A load reads straight into the machine, so one that fails part-way would
+// leave it half-loaded. The state before it is kept here (the buffer is
+// reused from load to load) and put back when the load fails.
+struct Undo {
+  uint8_t* image = nullptr;  // header, machine stream, the game's extension
+  uint64_t capacity = 0;
+  uint64_t size = 0;
+  RollbackResidue residue;
+  uint32_t stream_version = 0;
+  uint64_t generation = 0;
+  // The game's rollback bytes (rollback loads only).
+  uint8_t* rollback = nullptr;
+  uint64_t rollback_capacity = 0;
+  uint64_t rollback_size = 0;
+  bool has_rollback = false;
+};
+Undo s_undo;
+
+bool grow(uint8_t*& buffer, uint64_t& capacity, uint64_t need) {
+  if (need <= capacity) return true;
+  void* p = std::realloc(buffer, size_t(need));
+  if (!p) return false;
+  buffer = static_cast<uint8_t*>(p);
+  capacity = need;
+  return true;
+}
+
+// Header, machine stream at the current version and the game's extension,
+// into a writing stream positioned after the header. The caller holds the
+// audio lock.
+void write_machine(StateStream* ss) {
+  snes_saveload_set_version(kSnapshotVersion);
+  snes_saveload(g_snes, ss);
+  const GameInfo* g = game();
+  if (g && g->save_extension) g->save_extension(ss);
+}
+
+// Reads the machine stream at `version` and then the game's extension when
+// bytes remain; re-primes the audio output when nothing failed. The caller
+// holds the audio lock. Answers whether the stream held.
+bool read_machine(StateStream* ss, uint32_t version) {
+  snes_saveload_set_version(version);
+  snes_saveload(g_snes, ss);
+  const GameInfo* g = game();
+  if (g && g->load_extension && !ss->error && RtlStateBytesRemaining(ss) > 0) g->load_extension(ss, version);
+  if (ss->error) return false;
+  rtl_audio_output_reprime(false);
+  return true;
+}
+
+// Captures the state a load may change. The caller holds the audio lock.
+bool undo_capture(bool with_rollback_bytes) {
+  Undo& u = s_undo;
+  u.stream_version = snes_saveload_get_version();
+  u.generation = RtlStateGeneration();
+  for (int attempt = 0; attempt < 2; attempt++) {
+    StateStream ss = StateStreamMemory(u.image, u.capacity, true);
+    if (u.image && u.capacity >= kSnapshotHeaderBytes) {
+      std::memcpy(u.image, kSltr, 4);
+      put_u32(u.image + 4, kSnapshotVersion);
+    }
+    ss.pos = kSnapshotHeaderBytes;
+    if (u.capacity < kSnapshotHeaderBytes) ss.error = 1;
+    write_machine(&ss);
+    if (!ss.error) {
+      u.size = ss.pos;
+      break;
+    }
+    // Too small: measure, grow, write again.
+    StateStream measure = StateStreamMemory(nullptr, 0, true);
+    measure.pos = kSnapshotHeaderBytes;
+    write_machine(&measure);
+    if (measure.error || attempt == 1 || !grow(u.image, u.capacity, measure.pos)) {
+      std::fprintf(stderr, "[snapshot] cannot keep the current state; the load is refused\n");
+      snes_saveload_set_version(u.stream_version);
+      return false;
+    }
+  }
+  rtl_rb_residue_capture(&u.residue);
+  u.has_rollback = false;
+  const GameInfo* g = game();
+  if (with_rollback_bytes && g && g->rollback_save) {
+    const uint64_t bound = g->rollback_extra_bound ? g->rollback_extra_bound() : 0;
+    if (bound && grow(u.rollback, u.rollback_capacity, bound)) {
+      u.rollback_size = g->rollback_save(u.rollback, size_t(bound));
+      u.has_rollback = u.rollback_size != 0;
+    }
+  }
+  snes_saveload_set_version(u.stream_version);
+  return true;
+}
+
+// Puts the captured state back after a failed load. The caller holds the
+// audio lock.
+void undo_restore() {
+  Undo& u = s_undo;
+  StateStream ss = StateStreamMemory(u.image, u.size, false);
+  ss.pos = kSnapshotHeaderBytes;
+  snes_saveload_set_version(kSnapshotVersion);
+  snes_saveload(g_snes, &ss);
+  const GameInfo* g = game();
+  if (g && g->load_extension && !ss.error && RtlStateBytesRemaining(&ss) > 0) g->load_extension(&ss, kSnapshotVersion);
+  rtl_rb_residue_apply(&u.residue);
+  if (u.has_rollback && g && g->rollback_load) g->rollback_load(u.rollback, size_t(u.rollback_size));
+  snes_saveload_set_version(u.stream_version);
+  rtl_set_state_generation(u.generation);
+}
+
+// What follows every successful load.
+void after_load(uint32_t version) {
+  if (g_snes) g_snes->master_clock = g_cpu.master_cycles;
+  snes_mod_audio_stop_all();
+  PpuResetWidescreenOamHistory(g_ppu);
+  const GameInfo* g = game();
+  if (g && g->after_load) g->after_load(version);
+  rtl_bump_state_generation();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] Saving
+
+uint64_t RtlSaveSnapshotToMemory(uint8_t* buffer, uint64_t size) {
+  if (!game_allows_snapshot() || !g_snes) return 0;
+  const char* id = game_identity();
+  uint64_t start = 0, minimum = kSnapshotHeaderBytes;
+  if (id) {
+    if (!snes_snapshot_guard_identity_valid(id) || (buffer && size < kSnapshotGuardHeaderBytes)) return 0;
+    start = kSnapshotGuardHeaderBytes;
+    minimum = kSnapshotGuardHeaderBytes + kSnapshotHeaderBytes;
+  }
+  StateStream ss = StateStreamMemory(buffer, size, true);
+  ss.pos = start + kSnapshotHeaderBytes;
+  if (buffer) {
+    if (size < minimum) return 0;
+    std::memcpy(buffer + start, kSltr, 4);
+    put_u32(buffer + start + 4, kSnapshotVersion);
+  }
+  {
+    ApuLockGuard lock;
+    write_machine(&ss);
+  }
+  if (ss.error) return 0;
+  if (id) return snes_snapshot_guard_finish(buffer, size, ss.pos - start, id);
+  return ss.pos;
+}
+
+bool RtlSaveSnapshot(const char* path) {
+  if (!path || !game_allows_snapshot() || !g_snes) return false;
+  if (game_identity()) {
+    const uint64_t need = RtlSaveSnapshotToMemory(nullptr, 0);
+    if (!need) return false;
+    uint8_t* image = static_cast<uint8_t*>(std::malloc(size_t(need)));
+    if (!image) return false;
+    const uint64_t n = RtlSaveSnapshotToMemory(image, need);
+    bool ok = false;
+    if (n) {
+      if (FILE* f = std::fopen(path, "wb")) {
+        const bool written = std::fwrite(image, 1, size_t(n), f) == n;
+        ok = (std::fclose(f) == 0) && written;
+      }
+    }
+    std::free(image);
+    return ok;
+  }
+  FILE* f = std::fopen(path, "wb");
+  if (!f) {
+    std::printf("Failed fopen for save: %s\n", path);
+    return false;
+  }
+  uint8_t header[kSnapshotHeaderBytes];
+  std::memcpy(header, kSltr, 4);
+  put_u32(header + 4, kSnapshotVersion);
+  StateStream ss = StateStreamFile(f, true);
+  if (std::fwrite(header, 1, sizeof header, f) != sizeof header) ss.error = 1;
+  {
+    ApuLockGuard lock;
+    write_machine(&ss);
+  }
+  const bool failed = ss.error != 0;
+  if (failed) std::printf("Save write error: %s\n", path);
+  const bool closed = std::fclose(f) == 0;
+  return !failed && closed;
+}
+
+uint64_t RtlSnapshotGuestSize(uint32_t* version_out) {
+  if (version_out) *version_out = kSnapshotVersion;
+  if (!g_snes) return 0;
+  StateStream ss = StateStreamMemory(nullptr, 0, true);
+  ss.pos = kSnapshotHeaderBytes;
+  {
+    ApuLockGuard lock;
+    snes_saveload_set_version(kSnapshotVersion);
+    snes_saveload(g_snes, &ss);
+  }
+  return ss.error ? 0 : ss.pos;
+}
+
+// ---------------------------------------------------------------- [SECTION] Loading
+namespace {
+
+// Loads an image that has passed the header checks. With `undo` the state
+// before is captured and put back on failure; the after-load steps follow a
+// success.
+bool load_image(const uint8_t* image, uint64_t size, uint32_t version, bool undo) {
+  bool ok;
+  {
+    ApuLockGuard lock;
+    if (undo && !undo_capture(false)) return false;
+    StateStream ss = StateStreamMemory(const_cast<uint8_t*>(image), size, false);
+    ss.pos = kSnapshotHeaderBytes;
+    ok = read_machine(&ss, version);
+    if (!ok && undo) undo_restore();
+  }
+  if (ok) after_load(version);
+  return ok;
+}
+
+// The checks before anything changes: envelope, header, the game's own.
+bool open_image(const uint8_t* buffer, uint64_t size, const uint8_t** image, uint64_t* image_size,
+                uint32_t* version) {
+  if (!buffer || !game_allows_snapshot() || !g_snes) return false;
+  if (!snes_snapshot_guard_open(buffer, size, game_identity(), image, image_size)) return false;
+  if (*image_size < kSnapshotHeaderBytes || !header_ok(*image, version)) return false;
+  const GameInfo* g = game();
+  if (g && g->snapshot_validate && !g->snapshot_validate(*image, size_t(*image_size))) return false;
+  return true;
+}
+
+bool load_from_memory(const uint8_t* buffer, uint64_t size, bool undo) {
+  const uint8_t* image;
+  uint64_t image_size;
+  uint32_t version;
+  if (!open_image(buffer, size, &image, &image_size, &version)) return false;
+  return load_image(image, image_size, version, undo);
+}
+
+}  // namespace
+
+bool RtlLoadSnapshotFromMemory(const uint8_t* buffer, uint64_t size) { return load_from_memory(buffer, size, true); }
+
+bool RtlLoadSnapshot(const char* path) {
+  if (!path || !game_allows_snapshot()) return false;
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  uint8_t header[kSnapshotHeaderBytes] = {};
+  const size_t got = std::fread(header, 1, sizeof header, f);
+  if (std::fseek(f, 0, SEEK_SET) != 0) {
+    std::fclose(f);
+    return false;
+  }
+  const GameInfo* g = game();
+  const bool whole = (got == sizeof header && std::memcmp(header, kGuardMagic, 8) == 0) || game_identity() ||
+                     (g && g->snapshot_validate);
+  if (whole) {
+    // Envelopes and the game's checks need the whole image in memory.
+    bool ok = false;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+      const long n = std::ftell(f);
+      if (n > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+        if (uint8_t* data = static_cast<uint8_t*>(std::malloc(size_t(n)))) {
+          if (std::fread(data, 1, size_t(n), f) == size_t(n)) ok = RtlLoadSnapshotFromMemory(data, uint64_t(n));
+          std::free(data);
+        }
+      }
+    }
+    std::fclose(f);
+    return ok;
+  }
+  uint32_t version = 0;
+  if (got != sizeof header || !header_ok(header, &version)) {
+    std::printf("Save file %s: bad magic/version (legacy StateRecorder format no longer supported)\n", path);
+    std::fclose(f);
+    return false;
+  }
+  if (!g_snes || std::fseek(f, long(kSnapshotHeaderBytes), SEEK_SET) != 0) {
+    std::fclose(f);
+    return false;
+  }
+  bool ok;
+  {
+    ApuLockGuard lock;
+    if (!undo_capture(false)) {
+      std::fclose(f);
+      return false;
+    }
+    StateStream ss = StateStreamFile(f, false);
+    ok = read_machine(&ss, version);
+    if (!ok) undo_restore();
+  }
+  std::fclose(f);
+  if (!ok) {
+    std::printf("Save read error: %s\n", path);
+    return false;
+  }
+  after_load(version);
+  return true;
+}
+
+// ---------------------------------------------------------------- [SECTION] Rollback blobs
+
+uint64_t RtlRollbackSnapshotBound() {
+  const GameInfo* g = game();
+  return kRollbackSnapshotBound + (g && g->rollback_extra_bound ? g->rollback_extra_bound() : 0);
+}
+
+uint64_t RtlRollbackSaveToMemory(uint8_t* buffer, uint64_t size) {
+  if (!buffer || !g_snes) return 0;
+  uint64_t n = RtlSaveSnapshotToMemory(buffer, size);
+  if (!n || size - n < kResidueTailBytes) return 0;
+  uint32_t extra = 0;
+  const GameInfo* g = game();
+  if (g && g->rollback_save) {
+    const size_t wrote = g->rollback_save(buffer + n, size_t(size - n - kResidueTailBytes));
+    if (!wrote || wrote > size - n - kResidueTailBytes) return 0;
+    extra = uint32_t(wrote);
+    n += wrote;
+  }
+  put_u32(buffer + n, extra);
+  static RollbackResidue s_residue;
+  rtl_rb_residue_capture(&s_residue);
+  std::memcpy(buffer + n + 4, &s_residue, kResidueBytes);
+  return n + kResidueTailBytes;
+}
+
+bool RtlRollbackLoadFromMemory(const uint8_t* buffer, uint64_t size) {
+  if (!buffer || size <= kResidueTailBytes || !g_snes) return false;
+  static RollbackResidue s_residue;
+  std::memcpy(&s_residue, buffer + size - kResidueBytes, kResidueBytes);
+  if (!residue_valid(s_residue)) return false;
+  const uint32_t extra = get_u32(buffer + size - kResidueTailBytes);
+  if (extra > size - kResidueTailBytes) return false;
+  const uint64_t image_size = size - kResidueTailBytes - extra;
+  const uint8_t* extra_bytes = buffer + image_size;
+
+  const uint8_t* image;
+  uint64_t payload;
+  uint32_t version;
+  if (!open_image(buffer, image_size, &image, &payload, &version)) return false;
+
+  static uint8_t s_ring[kDspRingSaveBytes];
+  ApuLockGuard lock;  // the audio thread must not drain the ring being put back
+  dsp_output_ring_save(machine_dsp(), s_ring);
+  if (!undo_capture(true)) return false;
+  const uint64_t generation = RtlStateGeneration();
+  bool ok = load_image(image, payload, version, false);
+  const GameInfo* g = game();
+  if (ok && extra) ok = g && g->rollback_load && g->rollback_load(extra_bytes, extra);
+  if (ok) rtl_rb_residue_apply(&s_residue);
+  else undo_restore();
+  dsp_output_ring_restore(machine_dsp(), s_ring);
+  rtl_set_state_generation(generation);
+  return ok;
+}
