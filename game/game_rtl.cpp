@@ -1,12 +1,9 @@
 // The game's GameInfo record (see game_rtl.h).
 #include "game/game_rtl.h"
 
+#include "runtime/beam_frame_driver.h"
 #include "runtime/interp_bridge.h"
-
-// The runtime's beam-synchronised frame driver.
-void snes_beam_frame_driver_run_frame();
-void snes_beam_frame_driver_draw_ppu_frame();
-void snes_beam_frame_driver_reset();
+#include "runtime/snapshot.h"
 
 void GameInitialize() { interp_bridge_set_native_handoff(1); }
 void GameRunOneFrame() { snes_beam_frame_driver_run_frame(); }
@@ -20,8 +17,8 @@ const GameInfo kGameInfo = {
     .draw_ppu_frame = GameDrawPpuFrame,
     .reserved = 0,
     .save_stem = "save",
-    .save_extension = nullptr,
-    .load_extension = nullptr,
+    .save_extension = RtlSaveExecutionExtension,
+    .load_extension = RtlLoadExecutionExtension,
     .after_load = nullptr,
     .driver_reset = GameSessionReset,
     .after_reset = nullptr,

@@ -2,9 +2,13 @@
 //
 // The runtime knows the game only through this record (runtime/game_info.h):
 // its id, the save-slot stem, and hooks that initialise it, run and draw one
-// frame and reset the frame driver. Frames are run by the runtime's
-// beam-synchronised frame driver, which enters the game at its reset, NMI
-// and IRQ vectors and through the dispatch table.
+// frame, reset the frame driver and carry the execution state in snapshots.
+// Frames are run by the runtime's beam-synchronised frame driver, which
+// enters the game at its reset, NMI and IRQ vectors and through the
+// dispatch table. Where the guest stands (the register record, the bridge's
+// and the frame driver's continuation) is not part of the machine's state
+// stream: the snapshot-extension hooks add it, so that a snapshot loaded
+// later, or in another process, goes on exactly where it was taken.
 #pragma once
 #include "runtime/game_info.h"
 

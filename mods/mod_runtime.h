@@ -14,3 +14,15 @@ void snes_mod_runtime_frame_tick_c();
 bool snes_mod_runtime_filter_apu_write_c(uint32_t address, uint8_t* value);
 // The save-RAM size a mod asked for (1024..131072, a power of two), or 0.
 uint32_t snes_mod_runtime_synthetic_sram_size_c();
+
+// ---------------------------------------------------------------- the host's side
+// Start-up: scans the installed packages under `mods_dir` and the selection
+// file for the game `game_id`; false (with a last-error text) when the
+// directory cannot be used.
+bool snes_mod_runtime_initialize_c(const char* mods_dir, const char* game_id, const char* expected_sha256_hex);
+// Validates and commits the selected mods against the ROM; false (with a
+// last-error text) when the plan is rejected.
+bool snes_mod_runtime_commit_c(const char* rom_path);
+// Activates the committed plugins once the machine has started.
+void snes_mod_runtime_activate_plugins_c();
+const char* snes_mod_runtime_last_error_c();

@@ -13,10 +13,31 @@
 // are the whole continuation: the native chain is simply discarded.
 //
 // This header holds the scheduler (deadline, yield unwind, resume address,
-// the resume ring, the rollback block), the interpreter fallbacks that
-// native code calls, the interpreter's bus (interp_bridge_bus.cpp) and the
-// bridge's exclusion lists, hooks and traces (interp_bridge_trace.cpp); the
-// runs themselves are the rest of the bridge.
+// the resume ring, the rollback block), the interpreter's bus
+// (interp_bridge_bus.cpp), the bridge's exclusion lists, hooks and traces
+// (interp_bridge_trace.cpp), and the runs themselves: the entry points and
+// the run core (interp_bridge_run.cpp), the interpreter fallbacks that
+// native code calls (interp_fallback.cpp) and the spin detectors the run
+// core consults at every step (interp_spin.cpp).
+//
+// A run. Every run steps the interpreter one instruction at a time, charges
+// each instruction's time to the guest clock, and at instruction boundaries
+// decides whether control leaves the interpreter: a JSR or JSL whose target
+// has a native entry for the live m/x is bounced into it; an outermost
+// run of the frame driver with native hand-off on gives the whole guest
+// continuation to native code at its first step; the run ends when the
+// guest returns past the run's exit S, an interrupt handler executes RTI,
+// the deadline passes, an IRQ is pending, the guest takes WAI or spins
+// without progress, or a step cap is hit. A run's result (unsigned 32-bit):
+// 1 it ended normally (every yield, quiescence, WAI and interrupt end
+// included), 0 it was abandoned at the step cap, n + 2 a skip of n that the
+// native caller of the run must pass up (at bridge depth 1 it becomes 1).
+//
+//   interp_bridge_set_master_deadline(deadline);        // the frame drivers
+//   interp_bridge_run_until_quiescent(&g_cpu, resume);
+//   interp_bridge_set_master_deadline(0);
+//   if (uint32_t pc = interp_bridge_lle_resume_pc()) resume = pc;
+//   halted = interp_bridge_lle_took_wai();
 //
 // The interpreter's bus. Every run builds an `Interp816State` from CpuState
 // (`interp_bridge_build_state`) whose callbacks are the four `bridge_bus_*`
@@ -34,8 +55,9 @@
 #include <cstdio>
 
 #include "runtime/cpu_state.h"
+#include "runtime/interp816.h"
 
-struct Interp816State;
+struct Snes;
 
 // ---------------------------------------------------------------- [SECTION] resume ring
 
@@ -123,9 +145,22 @@ void interp_bridge_sched_reset();
 // ---------------------------------------------------------------- [SECTION] interpreter fallbacks
 
 // Called by native code where it meets code it cannot run itself; each runs
-// the interpreter and turns its outcome into a RoutineResult. Defined with
-// the bridge's runs, not in this library.
+// the interpreter from the right address with the right exit S and turns
+// the run's result into a RoutineResult for its native caller: 0 to go on,
+// n to pass a skip of n up, kRecompYieldUnwind while a yield unwind travels
+// to its owner. Defined with the bridge's runs (interp_fallback.cpp, library
+// runtime_run), not in this library.
+//
+// interp_tier_dispatch            an entry with no variant for the live m/x
+// interp_tier_dispatch_interrupt  a tail jump or stretch met in an interrupt handler
+// interp_tier_run_call_frame      JSR/JSL to a target without a usable variant
+//                                 (the return address already pushed; frame 2 or 3)
+// interp_tier_dispatch_popped_return     a return to an address without an entry
+// interp_tier_dispatch_rewritten_return  a return to an address the guest rewrote
+// interp_tier_dispatch_tail       a tail jump into an address without a usable variant
+// interp_tier_dispatch_balanced   a stretch left to the interpreter
 RoutineResult interp_tier_dispatch(CpuState* cpu, uint32_t pc24);
+RoutineResult interp_tier_dispatch_interrupt(CpuState* cpu, uint32_t pc24);
 RoutineResult interp_tier_run_call_frame(CpuState* cpu, uint32_t target24, uint32_t site24, uint8_t frame_size,
                                          uint32_t* out_exit);
 RoutineResult interp_tier_run_call(CpuState* cpu, uint32_t target24, uint32_t site24);
@@ -136,6 +171,62 @@ RoutineResult interp_tier_dispatch_balanced(CpuState* cpu, uint32_t start24, uin
 RoutineResult interp_tier_dispatch_rewritten_return(CpuState* cpu, uint32_t target24, uint32_t site24);
 RoutineResult interp_tier_dispatch_popped_return(CpuState* cpu, uint32_t target24, uint32_t site24,
                                                  uint16_t s_after);
+// Not called by this game's code: a tail jump that picks its way by context,
+// and a site whose bank has no native code.
+RoutineResult interp_tier_dispatch_tail_ex(CpuState* cpu, uint32_t start24, uint32_t site24, uint16_t entry_s,
+                                           uint8_t hrv, int kind);
+RoutineResult interp_tier_dispatch_bank_miss(CpuState* cpu, uint32_t site24, uint16_t entry_s, uint8_t hrv);
+
+// ---------------------------------------------------------------- [SECTION] bridge runs
+
+// The entry points (cpu is g_cpu in this game). Each keeps the bridge depth,
+// the owner's exit S, the scheduler state and a shadow-stack frame named
+// "interp@$BBAAAA" around one run of the core, and restores all of it.
+//
+// Scheduler form: counts as a scheduler run (the deadline test of native
+// code can fire inside it) and clears an unwind still armed at its end.
+uint32_t interp_bridge_run_until_quiescent(CpuState* cpu, uint32_t pc24);  // exit S = S, the frame drivers' run
+uint32_t interp_bridge_run_loop(CpuState* cpu, uint32_t pc24, uint32_t yield_pc, uint16_t flag_addr,
+                                uint8_t flag_value);
+uint32_t interp_bridge_run_scheduler(CpuState* cpu, uint32_t pc24, uint32_t yield_pc, uint16_t flag_addr);
+// Plain form: the run ends when a return leaves S above the exit S.
+uint32_t interp_bridge_run_interrupt(CpuState* cpu, uint32_t pc24);  // an interrupt handler, until its RTI
+uint32_t interp_bridge_run(CpuState* cpu, uint32_t pc24);
+// A plain run that counts its steps from each successful bounce and ends
+// (after handing a native entry there to native code) at any of stop_pcs,
+// compared in the low 23 bits.
+uint32_t interp_bridge_resume_task(CpuState* cpu, uint32_t pc24, uint16_t exit_s, const uint32_t* stop_pcs,
+                                   int stop_count);
+
+// The plain form with the extras the fallbacks use: the address reached
+// after the first instruction and the return target of a return that ended
+// the run (each optional), and the interrupt-run switch.
+uint32_t interp_bridge_run_plain(CpuState* cpu, uint32_t pc24, uint16_t exit_s, uint32_t* out_first,
+                                 uint32_t* out_exit, int is_irq);
+// Whether the machine's IRQ line is raised: its timer IRQ flag, or a
+// coprocessor that can interrupt the CPU asks for one. False without a
+// machine.
+bool interp_bridge_irq_pending(const Snes* machine);
+
+// The run core itself: yield_mode 0 is a plain run, -2 an until-quiescent
+// run, anything else a scheduler run whose yield address it is. The entry
+// points above are its only callers outside tests.
+constexpr int32_t kInterpYieldQuiescent = -2;
+uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, uint32_t* out_first_pc,
+                          uint32_t* out_exit_pc, int32_t yield_mode, uint16_t yield_flag_addr,
+                          uint8_t yield_flag_value, int resume_task, const uint32_t* stop_pcs, int stop_count,
+                          int is_irq);
+
+// The shadow-stack name of a run at pc24: "interp@$%06X", made once per
+// address and kept for the whole process; "interp@(table full)" once 4096
+// addresses have names.
+const char* interp_bridge_scope_name(uint32_t pc24);
+// The step cap: VELKOR_INTERP_STEP_CAP (base 10, read once; below 1000 gives
+// 1000), 2000000 when unset.
+int64_t interp_bridge_step_cap();
+// Tests: forget the scope names, the step cap, the spin detectors' switches
+// and the once-per-process reports, so they are made and read again.
+void interp_bridge_run_reset();
 
 // ---------------------------------------------------------------- [SECTION] the interpreter's bus
 
@@ -334,3 +425,104 @@ bool interp_pctrace_due(long step);
 // Looked up at every use.
 bool interp_yield_stack_diag();  // VELKOR_YIELD_STACK_DIAG
 bool interp_wlog_state();        // VELKOR_WLOG_STATE
+
+// ---------------------------------------------------------------- [SECTION] run core internals (spin detectors)
+
+// What the run core shares with the spin detectors (interp_spin.cpp); the
+// rest of the runtime has no use for it.
+
+// A state record as the spin detectors compare it: the address, registers
+// and flags, and two progress epochs (quiescence: write and continuous-read;
+// poll gate: write and volatile-read), packed into six words.
+struct InterpSpinKey {
+  uint64_t w[6];  // pc a x | y sp dp db pb | c z v n i d mf xf | e | epoch a | epoch b
+  bool operator==(const InterpSpinKey& o) const {
+    return ((w[0] ^ o.w[0]) | (w[1] ^ o.w[1]) | (w[2] ^ o.w[2]) | (w[3] ^ o.w[3]) | (w[4] ^ o.w[4]) |
+            (w[5] ^ o.w[5])) == 0;
+  }
+};
+
+// The quiescence ring, column-wise: the keys' hashes are scanned first (a
+// hash of 0 marks an empty slot), the keys themselves only on a hash match.
+struct InterpQuiescenceRing {
+  alignas(16) uint32_t hash[64];
+  InterpSpinKey key[64];
+  int64_t step[64];
+  uint32_t repeat[64];
+};
+
+struct InterpPollSlot {
+  InterpSpinKey key;
+  int64_t step;  // 0 = empty
+};
+
+constexpr int kInterpQuiescenceRing = 64;
+constexpr int kInterpPollSlots = 4;
+constexpr int kInterpEntryPath = 8;
+constexpr int kInterpTraceRing = 256;
+
+// One run of the core: its parameters and its run-local state. It lives on
+// the run core's stack frame.
+struct InterpRun {
+  CpuState* cpu;
+  Interp816State st;
+  // Parameters.
+  uint32_t entry_pc24;
+  uint16_t exit_s;
+  int32_t yield_mode;
+  uint16_t yield_flag_addr;
+  uint8_t yield_flag_value;
+  bool is_irq;
+  bool resume_task;
+  bool quiescent_run;  // yield mode -2
+  bool scheduler_run;  // a yield address: neither 0 nor -2
+  uint32_t* out_first_pc;
+  uint32_t* out_exit_pc;
+  const uint32_t* stop_pcs;
+  int stop_count;
+  // Run-local state.
+  int64_t step;
+  uint32_t prev_pc;           // address of the previous instruction
+  uint8_t prev_op;
+  bool have_prev;
+  uint32_t prev_fallthrough;  // where the previous instruction would fall through to
+  uint32_t last_handoff_pc;   // 0xFFFFFFFF = none
+  uint64_t seen_write_epoch;
+  uint64_t seen_progress_epoch;
+  InterpQuiescenceRing quiescence;
+  InterpPollSlot poll[kInterpPollSlots];
+  uint32_t poll_counter;
+  InterpTracePair path[kInterpEntryPath];
+  int path_count;
+  InterpTracePair* trace;  // the 256-entry trace ring, with VELKOR_INTERP_TRACE
+};
+
+// What a detector did with the step.
+enum class SpinVerdict : uint8_t {
+  kGoOn,      // nothing: the step goes on
+  kStepDone,  // the detector ran the step itself: on to the step count
+  kEnded,     // the run ended; *result holds the run's result
+};
+
+// The until-quiescent checks, in order: the wait at $C0:84B2, the
+// vertical-blank fast-forward, the quiescence check.
+SpinVerdict interp_spin_until_quiescent(InterpRun& run, uint32_t pc24, uint32_t* result);
+// The poll gate of scheduler runs: a stable polling loop or a joypad wait.
+SpinVerdict interp_spin_poll_gate(InterpRun& run, uint32_t pc24, uint32_t* result);
+// A plain run nested in a scheduler run with a yield address: at the
+// active scheduler's yield address with its flag raised, hand the guest
+// back to the scheduler.
+SpinVerdict interp_spin_nested_handoff(InterpRun& run, uint32_t pc24, uint32_t* result);
+// A scheduler run at its own yield address: its yield flag.
+SpinVerdict interp_spin_yield_flag(InterpRun& run, uint32_t pc24, uint32_t* result);
+// Whether the poll gate is on (VELKOR_NO_POLLGATE, read once).
+bool interp_spin_poll_gate_on();
+void interp_spin_reset();
+
+// The run core's ends that the detectors use: a resume point at pc24 with a
+// resume-ring site (the resume address becomes pc24), and the plain end.
+uint32_t interp_run_end_resume_point(InterpRun& run, uint32_t pc24, uint8_t site);
+uint32_t interp_run_end_plain(InterpRun& run);
+// A code byte as the detectors and diagnostics peek at it: work RAM or ROM,
+// 0 elsewhere; no epoch, cache or bus state changes.
+uint8_t interp_peek_code(uint32_t address24);

@@ -1,5 +1,6 @@
 // Coverage capture while it is not built in: capture is always off. The
 // capture proper replaces this file.
+#include "host/host_args.h"
 #include "host/tier2_capture.h"
 
 volatile uint32_t g_tier2_capture_active = 0;
@@ -26,3 +27,5 @@ uint64_t tier2_capture_next_sequence() {
   return next++;
 }
 void ram_routine_note(uint32_t, uint32_t, int) {}
+// The command line and [Diagnostics] configure capture; nothing to switch on.
+void tier2_capture_configure(int, int, int) {}

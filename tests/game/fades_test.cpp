@@ -261,23 +261,25 @@ TEST_F(FadeTest, ADeadlineAnywhereYieldsAndTheResumedFadeEndsAsAnUninterruptedOn
       EXPECT_EQ(differs(capture(), whole), "");
       const auto log = writes_to(INIDISP);
       ASSERT_EQ(log.size(), whole_log.size());
-      // A block the interpreter ran stamps its write by its own fetches so
-      // far, a native block charges all of its fetches up front: within a
-      // block the two may differ, at the block's end they agree.
+      // An interpreted instruction's accesses carry the instruction's start
+      // (its time is charged after it), a native block charges all of its
+      // fetches up front: within a block the two may differ, at the block's
+      // end they agree.
       for (size_t i = 0; i < log.size(); i++) {
         EXPECT_EQ(log[i].value, whole_log[i].value);
-        EXPECT_NEAR(double(log[i].master), double(whole_log[i].master), 32.0);
+        EXPECT_NEAR(double(log[i].master), double(whole_log[i].master), 64.0);
         EXPECT_EQ(frame_of(log[i].master), frame_of(whole_log[i].master));
       }
     }
-    // The yields fell in interpreted callees and in the fade's own blocks.
+    // The yields fell in the fade's own blocks. An interpreted callee runs
+    // to its end (only native code yields): a deadline inside the frame wait
+    // yields at the block after it.
     const uint32_t bank0 = entry == 0x009869 ? 0x009869 : 0x009885;
     EXPECT_TRUE(resumed_at.count(bank0)) << "a yield at the entry";
     EXPECT_TRUE(resumed_at.count(entry == 0x009869 ? 0x00986E : 0x00988C)) << "a yield at the loop head";
+    EXPECT_TRUE(resumed_at.count(entry == 0x009869 ? 0x009871 : 0x00988F)) << "a yield after the frame wait";
     EXPECT_TRUE(resumed_at.count(entry == 0x009869 ? 0x009874 : 0x009892)) << "a yield after the upload";
-    bool in_wait = false;
-    for (uint32_t pc : resumed_at) in_wait |= in_frame_wait(pc);
-    EXPECT_TRUE(in_wait) << "a yield inside the frame wait";
+    for (uint32_t pc : resumed_at) EXPECT_FALSE(in_frame_wait(pc)) << std::hex << pc;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "game/routines.h"
 #include "runtime/cpu_state.h"
 #include "runtime/program_module.h"
+#include "runtime/snapshot.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -168,8 +169,8 @@ TEST(GameInfoRecord, NamesTheGameAndRunsItThroughTheBeamFrameDriver) {
   EXPECT_STREQ(kGameInfo.save_stem, "save");
   EXPECT_EQ(kGameInfo.coverage_default, 0u);
   EXPECT_EQ(kGameInfo.min_snapshot_version, 0u);
-  EXPECT_EQ(kGameInfo.save_extension, nullptr);
-  EXPECT_EQ(kGameInfo.load_extension, nullptr);
+  EXPECT_EQ(kGameInfo.save_extension, RtlSaveExecutionExtension);
+  EXPECT_EQ(kGameInfo.load_extension, RtlLoadExecutionExtension);
   EXPECT_EQ(kGameInfo.after_load, nullptr);
   EXPECT_EQ(kGameInfo.after_reset, nullptr);
   EXPECT_EQ(kGameInfo.rollback_extra_bound, nullptr);

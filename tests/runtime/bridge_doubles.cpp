@@ -4,8 +4,6 @@
 #include "host/audio_trace.h"
 #include "host/tier2_capture.h"
 #include "runtime/cpu_state.h"
-#include "runtime/interp_bridge.h"
-#include "runtime/program_module.h"
 
 namespace bridge_doubles {
 Calls calls;
@@ -64,18 +62,3 @@ void audio_trace_on_output_priming(uint32_t) {}
 void audio_trace_on_output_underflow(uint32_t, uint32_t) {}
 void audio_trace_on_fast_forward_discard(uint32_t, uint32_t) {}
 uint64_t audio_trace_wall_ms() { return 0; }
-
-// ---------------------------------------------------------------- built-in dispatch table and fallbacks
-
-const DispatchEntry g_dispatch_table[1] = {{0xFFFFFFFF, {nullptr, nullptr, nullptr, nullptr}, 0}};
-const uint32_t g_dispatch_table_count = 0;
-const RamRoutineGuard g_ram_routine_guards[1] = {{0xFFFFFFFF, 0, 0}};
-const uint32_t g_ram_routine_guard_count = 0;
-
-RoutineResult interp_tier_dispatch(CpuState*, uint32_t) { return 0; }
-RoutineResult interp_tier_run_call_frame(CpuState*, uint32_t, uint32_t, uint8_t, uint32_t*) { return 0; }
-RoutineResult interp_tier_run_call(CpuState*, uint32_t, uint32_t) { return 0; }
-RoutineResult interp_tier_dispatch_tail(CpuState*, uint32_t, uint32_t, uint16_t, uint8_t) { return 0; }
-RoutineResult interp_tier_dispatch_balanced(CpuState*, uint32_t, uint32_t, uint16_t, uint8_t, int) { return 0; }
-RoutineResult interp_tier_dispatch_rewritten_return(CpuState*, uint32_t, uint32_t) { return 0; }
-RoutineResult interp_tier_dispatch_popped_return(CpuState*, uint32_t, uint32_t, uint16_t) { return 0; }

@@ -1,9 +1,9 @@
-// Stand-ins for what the machine wiring and the bridge's bus call in the
-// host services and the native program: coverage capture and the audio
-// trace (which record what reached them, so tests can see the wiring: the
-// ROM identity, the beam probe, every CPU port write and every APU sync
-// along the frame timeline), the built-in dispatch table and the
-// interpreter fallbacks. The APU port layer itself is the real one.
+// Stand-ins for what the machine wiring and the bridge call in the host
+// services: coverage capture and the audio trace, which record what reached
+// them, so tests can see the wiring (the ROM identity, the beam probe, every
+// CPU port write and every APU sync along the frame timeline). The APU port
+// layer, the bridge's runs and fallbacks and the built-in dispatch table
+// (the game's program module) are the real ones.
 #pragma once
 #include <cstdint>
 #include <string>

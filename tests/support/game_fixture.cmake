@@ -1,15 +1,22 @@
-# Stand-ins for runtime pieces still being built elsewhere (register layer
-# with an access log, ROM access, watchdog without the refresh charge, beam
-# frame driver): drop this library when they are in. The APU port layer and
-# the frame variables come from cyc_runtime_rtl.
-cyclovane_library(test_game_runtime_doubles SOURCES game_runtime_doubles.cpp
-  PUBLIC_DEPS cyc_runtime_kit cyc_snes_core cyc_runtime_rtl)
-# The interpreter run core and fallbacks in stand-in form: drop this library
-# when the bridge's run core lands.
-cyclovane_library(test_game_interp SOURCES game_interp_double.cpp
-  PUBLIC_DEPS cyc_runtime_kit cyc_runtime_interp)
-# The game-routine fixture: synthetic cartridge, real machine, native-code
-# runtime, calls, captures and differential checks.
-cyclovane_library(test_game_fixture SOURCES game_fixture.cpp
-  PUBLIC_DEPS cyc_game_module cyc_test_game_runtime_doubles cyc_test_game_interp cyc_test_asm816 test_rom_fixture
-              cyc_snes_core cyc_snes_ppu cyc_snes_apu GTest::gtest)
+# The game-routine fixture: synthetic cartridge, the real machine and
+# runtime (machine set-up, register layer, watchdog, the bridge's runs and
+# fallbacks, the frame drivers), calls, captures and differential checks.
+cyclovane_library(test_game_fixture SOURCES game_fixture.cpp game_fixture_log.cpp
+  PUBLIC_DEPS cyc_game_module cyc_runtime_run cyc_test_asm816 test_rom_fixture cyc_snes_core cyc_snes_ppu
+              cyc_snes_apu GTest::gtest)
+# What the fixture records it takes at the seams, through the linker: every
+# program that links the fixture wraps the register layer, the watchdog and
+# the refresh charge, the beam frame driver's entry points and the
+# interpreter fallbacks (game_fixture_log.cpp). The symbols are the C++
+# names as compiled.
+set(_game_fixture_wrapped
+  _Z14ReadRegOpenBusth _Z7ReadRegt _Z8WriteRegth _Z11ReadRegWordt _Z12WriteRegWordtt _Z13WatchdogCheckv
+  _Z19snes_refresh_chargev
+  _Z32snes_beam_frame_driver_run_framev _Z37snes_beam_frame_driver_draw_ppu_framev _Z28snes_beam_frame_driver_resetv
+  _Z20interp_tier_dispatchP8CpuStatej _Z26interp_tier_run_call_frameP8CpuStatejjhPj
+  _Z20interp_tier_run_callP8CpuStatejj _Z25interp_tier_dispatch_tailP8CpuStatejjth
+  _Z29interp_tier_dispatch_balancedP8CpuStatejjthi _Z37interp_tier_dispatch_rewritten_returnP8CpuStatejj
+  _Z34interp_tier_dispatch_popped_returnP8CpuStatejjt)
+foreach(_symbol IN LISTS _game_fixture_wrapped)
+  target_link_options(cyc_test_game_fixture INTERFACE "LINKER:--wrap=${_symbol}")
+endforeach()

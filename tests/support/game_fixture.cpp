@@ -11,45 +11,68 @@
 #include <sstream>
 
 #include "game/module.h"
+#include "runtime/beam_frame_driver.h"
 #include "runtime/common_cpu_infra.h"
+#include "runtime/common_rtl.h"
+#include "runtime/game_info.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
+#include "runtime/snes_setup.h"
 #include "snes/cart.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
-#include "snes/snes_other.h"
 
 // ---------------------------------------------------------------- [SECTION] set-up and the machine
 
 namespace {
 
-uint8_t bus_cart_read(void* cart, uint8_t bank, uint16_t offset) {
-  return cart_read(static_cast<Cart*>(cart), bank, offset);
-}
-void bus_cart_write(void* cart, uint8_t bank, uint16_t offset, uint8_t value) {
-  cart_write(static_cast<Cart*>(cart), bank, offset, value);
-}
-const uint8_t* bus_cart_rom_ptr(void* cart, uint8_t bank, uint16_t offset) {
-  return cart_getRomPtr(static_cast<Cart*>(cart), bank, offset);
-}
-uint8_t bus_read_reg(void* snes, uint16_t address) { return snes_readReg(static_cast<Snes*>(snes), address); }
-void bus_write_reg(void* snes, uint16_t address, uint8_t value) {
-  snes_writeReg(static_cast<Snes*>(snes), address, value);
+// The sentinel ends a pass of the fixture's own: at the outermost run of
+// the pass the hook makes the deadline due and stays where it is, so the run
+// ends there before the sentinel's byte executes.
+bool s_in_pass;
+bool s_sentinel_reached;
+void at_sentinel(CpuState*, uint32_t pc24) {
+  if (!s_in_pass || s_interp_bridge_depth != 1) return;
+  s_sentinel_reached = true;
+  interp_bridge_set_master_deadline(1);
+  interp_bridge_pre_opcode_redirect(pc24);
 }
 
-// A general DMA's time goes on the guest clock, and the beam follows.
-void charge_master_cycles(Snes* snes, uint64_t clocks) {
-  g_cpu.master_cycles += clocks;
-  snes_sync_master_clock(snes, g_cpu.master_cycles);
+// While a native call runs under a deadline, the bridge is as a frame pass
+// leaves it around the routine it entered: a scheduler run at depth 1 owns
+// the native call. Everything goes back to idle afterwards.
+void enter_pass_context(uint64_t deadline) {
+  s_lle_sched_depth = 1;
+  s_interp_bridge_depth = 1;
+  s_interp_bounce_owner_depth = 1;
+  s_interp_bounce_recomp_base = g_recomp_stack_top;
+  s_interp_owner_exit_valid = 1;
+  s_interp_owner_is_scheduler = 1;
+  s_interp_owner_exit_s = g_cpu.S;
+  s_lle_next_unwind_is_deadline = 0;
+  g_interp_apu_driving = 0;
+  interp_bridge_set_master_deadline(deadline);
 }
 
-void scheduler(bool on, uint64_t deadline) {
-  s_lle_sched_depth = on ? 1 : 0;
-  s_interp_bounce_owner_depth = on ? 1 : 0;
-  s_interp_owner_is_scheduler = on ? 1 : 0;
+void leave_pass_context() {
+  s_lle_sched_depth = 0;
+  s_interp_bridge_depth = 0;
+  s_interp_bounce_owner_depth = 0;
   s_interp_bounce_recomp_base = -1;
-  interp_bridge_set_master_deadline(on ? deadline : 0);
+  s_interp_owner_exit_valid = 0;
+  s_interp_owner_is_scheduler = 0;
+  s_interp_owner_exit_s = 0;
+  interp_bridge_set_master_deadline(0);
+}
+
+uint64_t step_cap_records_since(uint64_t first) {
+  uint64_t n = 0;
+  for (uint64_t i = first; i < interp_bridge_resume_total(); i++) {
+    ResumeRingEntry e;
+    if (interp_bridge_resume_get(i, &e) && e.site == kResumeStepCap) n++;
+  }
+  return n;
 }
 
 }  // namespace
@@ -71,14 +94,14 @@ void GameTest::SetUp() {
   interp_bridge_sched_reset();
   cpu_dispatch_reset_stats();
   snes_program_module_select(nullptr);  // the built-in table: the game's
-  game_doubles::reset();
-  game_interp::reset();
+  game_log::reset();
   ASSERT_EQ(g_program_module.dispatch_table, g_dispatch_table) << "the game's program module is not linked";
 }
 
 void GameTest::TearDown() {
   free_machine();
   interp_bridge_sched_reset();
+  interp_bridge_set_pre_opcode_hook(0, nullptr);
 }
 
 Asm816Program GameTest::code(uint32_t addr24, std::string_view text, Asm816Options options) {
@@ -96,9 +119,11 @@ void GameTest::free_machine() {
   if (!machine_) return;
   cpu_bus_connect(nullptr);
   snes_set_master_clock_charge_hook(nullptr);
-  snes_free(machine_);
+  if (g_snes == machine_) {
+    snes_free(machine_);
+    g_snes = nullptr;
+  }
   machine_ = nullptr;
-  g_snes = nullptr;
   g_ppu = nullptr;
   g_sram = nullptr;
   g_sram_size = 0;
@@ -108,46 +133,28 @@ void GameTest::boot() {
   free_machine();
   if (image_.empty()) image_ = rom_.build();
   std::memset(g_ram, 0, sizeof g_ram);
-  machine_ = snes_init(g_ram);
-  ASSERT_NE(machine_, nullptr);
-  g_snes = machine_;
-  g_ppu = machine_->ppu;
+  testing::internal::CaptureStdout();  // the loader's line about the cartridge
+  machine_ = SnesInit(image_.data(), image_.size());
+  const std::string loader_says = testing::internal::GetCapturedStdout();
+  ASSERT_NE(machine_, nullptr) << loader_says;
+  // The beam follows the guest clock and runs HDMA itself: calls are not
+  // frames of the frame driver.
   snes_set_raster_irq_beam_enabled(1);
   snes_set_beam_clock_driven(1);
   snes_beam_hold(0);
-  snes_set_wram_write_log_hook(nullptr);
-  snes_set_master_clock_charge_hook(charge_master_cycles);
-  testing::internal::CaptureStdout();  // the loader's line about the cartridge
-  const bool loaded = snes_loadRom(machine_, image_.data(), image_.size());
-  const std::string loader_says = testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(loaded) << loader_says;
-  snes_reset(machine_, 1);
   snes_set_hdma_beam_enabled(machine_, 1);
-
-  Cart* cart = machine_->cart;
-  RecompBusBackend bus{};
-  bus.snes = machine_;
-  bus.cart = cart;
-  bus.board = cart->kind;
-  bus.cpu_bus_addr = &cart->cpu_bus_addr;
-  bus.cart_read = bus_cart_read;
-  bus.cart_write = bus_cart_write;
-  bus.cart_rom_ptr = bus_cart_rom_ptr;
-  bus.rom = cart->rom;
-  bus.rom_size = cart->rom_size;
-  bus.read_internal_reg = bus_read_reg;
-  bus.write_internal_reg = bus_write_reg;
-  cpu_bus_connect(&bus);
-  g_sram = cart->sram;
-  g_sram_size = cart->sram_size;
 
   cpu_state_init(&g_cpu, g_ram);
   g_cpu.e = 0;
   g_memsel = 0;
+  snes_refresh_state_set(0, 0);
   recomp_protocol_frame_start();
   interp_bridge_sched_reset();
-  game_doubles::reset();
-  game_interp::reset();
+  interp_bridge_set_pre_opcode_hook(0, nullptr);
+  interp_bridge_set_native_handoff(1);  // as the game's initialise hook leaves it
+  s_apu_pending_master = 0;
+  game_log::reset();
+  game_log::refresh_charge_on = false;
   resume_pc_ = 0;
 }
 
@@ -182,8 +189,8 @@ uint8_t GameTest::oam_byte(uint16_t index) const {
   return uint8_t(g_ppu->oam[index >> 1] >> (8 * (index & 1)));
 }
 
-std::vector<game_doubles::RegAccess> GameTest::writes_to(uint16_t address) const {
-  std::vector<game_doubles::RegAccess> out;
+std::vector<game_log::RegAccess> GameTest::writes_to(uint16_t address) const {
+  std::vector<game_log::RegAccess> out;
   for (const auto& a : reg_log())
     if (a.kind == 'w' && a.address == address) out.push_back(a);
   return out;
@@ -208,20 +215,17 @@ void GameTest::begin_call(const Call& call) {
   g_ram[s--] = uint8_t(ret);
   g_cpu.PB = entry_bank;
   g_cpu.host_return_valid = call.resume_point ? 0 : call.frame;
-  scheduler(call.deadline != 0, call.deadline);
+  interp_bridge_set_pre_opcode_hook(0, nullptr);
+  interp_bridge_add_pre_opcode_hook(sentinel24_, at_sentinel);
+  resume_records_ = interp_bridge_resume_total();
 }
 
-GuestResult GameTest::finish(RoutineResult r, uint64_t cycles0, uint64_t master0) {
+GuestResult GameTest::finish(RoutineResult r, bool yielded, uint32_t resume_pc, uint64_t cycles0, uint64_t master0) {
   GuestResult out;
   out.result = r;
-  if (s_lle_unwind_active) {
-    out.yielded = true;
-    out.resume_pc = resume_pc_ = s_lle_unwind_pc24;
-    s_lle_unwind_active = 0;
-  } else if (r == 0) {
-    g_cpu.PB = uint8_t(sentinel24_ >> 16);  // the caller's bank, as its call restores it
-  }
-  scheduler(false, 0);
+  out.yielded = yielded;
+  if (yielded) out.resume_pc = resume_pc_ = resume_pc & 0xFFFFFF;
+  else if (r == 0) g_cpu.PB = uint8_t(sentinel24_ >> 16);  // the caller's bank, as its call restores it
   out.cycles = g_cpu.cycles - cycles0;
   out.master = g_cpu.master_cycles - master0;
   check_clean_protocol("after the call");
@@ -232,34 +236,69 @@ void GameTest::check_clean_protocol(const char* where) {
   EXPECT_EQ(g_recomp_stack_top, 0) << "shadow frames left " << where << " (top: " << g_last_recomp_func << ")";
   EXPECT_EQ(g_tailcall_context_valid, 0) << "a tail-call context left armed " << where;
   EXPECT_EQ(s_interp_bridge_depth, 0) << "interpreter runs left open " << where;
-  EXPECT_EQ(game_interp::troubled_runs(), 0) << "an interpreter run ran away or lost its way " << where;
+  EXPECT_EQ(s_lle_unwind_active, 0u) << "a yield unwind left armed " << where;
+  EXPECT_EQ(step_cap_records_since(resume_records_), 0u) << "an interpreter run ran into its step cap " << where;
+}
+
+GuestResult GameTest::run_pass(uint32_t pc24, uint64_t deadline, uint64_t cycles0, uint64_t master0) {
+  s_in_pass = true;
+  s_sentinel_reached = false;
+  interp_bridge_set_master_deadline(deadline);
+  interp_bridge_run_until_quiescent(&g_cpu, pc24);
+  interp_bridge_set_master_deadline(0);
+  s_in_pass = false;
+  interp_bridge_lle_took_wai();
+  interp_bridge_lle_took_quiescent();
+  const bool yielded = !s_sentinel_reached;
+  return finish(yielded ? kRecompYieldUnwind : 0, yielded, interp_bridge_lle_resume_pc(), cycles0, master0);
 }
 
 GuestResult GameTest::run(const Call& call) {
   const uint64_t c0 = g_cpu.cycles, m0 = g_cpu.master_cycles;
   begin_call(call);
-  RoutineResult r;
   if (call.native) {
-    r = call.native(&g_cpu);
-  } else {
-    game_interp::RunOptions o;
-    o.stop_pc = sentinel24_;
-    o.stop_on_return = false;
-    o.handoff = false;
-    r = game_interp::run(&g_cpu, call.entry24, o).result;
+    if (!call.deadline) return finish(call.native(&g_cpu), false, 0, c0, m0);
+    enter_pass_context(call.deadline);
+    const RoutineResult r = call.native(&g_cpu);
+    const bool yielded = s_lle_unwind_active != 0;
+    const uint32_t resume = s_lle_unwind_pc24;
+    if (yielded) {  // the pass records where the guest goes on
+      resume_ring_note(kResumeDeadlineUnwind, kResumeSet, s_lle_resume_pc24, resume, g_cpu.S);
+      s_lle_resume_pc24 = resume;
+      s_lle_unwind_active = 0;
+      s_lle_unwind_owner_depth = 0;
+      s_lle_unwind_is_deadline = 0;
+    }
+    leave_pass_context();
+    return finish(r, yielded, resume, c0, m0);
   }
-  return finish(r, c0, m0);
+  // The interpreter alone: no native code anywhere.
+  cpu_select_interpreted_program();
+  GuestResult out;
+  if (call.deadline) {
+    out = run_pass(call.entry24, call.deadline, c0, m0);
+  } else {
+    const uint32_t stop = sentinel24_;
+    interp_bridge_resume_task(&g_cpu, call.entry24, g_cpu.S, &stop, 1);
+    out = finish(0, false, 0, c0, m0);
+  }
+  snes_program_module_select(nullptr);
+  return out;
 }
 
 GuestResult GameTest::resume(uint64_t deadline) {
   const uint64_t c0 = g_cpu.cycles, m0 = g_cpu.master_cycles;
-  scheduler(true, deadline);
-  game_interp::RunOptions o;
-  o.stop_pc = sentinel24_;
-  o.stop_on_return = false;
-  o.handoff = true;
-  const RoutineResult r = game_interp::run(&g_cpu, resume_pc_, o).result;
-  return finish(r, c0, m0);
+  resume_records_ = interp_bridge_resume_total();
+  return run_pass(resume_pc_, deadline, c0, m0);
+}
+
+uint32_t game_interp::run(CpuState* cpu, uint32_t pc24, const RunOptions& options) {
+  if (!options.handoff) cpu_select_interpreted_program();
+  const uint32_t stop = options.stop_pc;
+  const uint16_t exit_s = options.stop_on_return ? cpu->S : 0xFFFF;  // nothing returns above $FFFF
+  const uint32_t r = interp_bridge_resume_task(cpu, pc24, exit_s, &stop, stop == kNoStop ? 0 : 1);
+  if (!options.handoff) snes_program_module_select(nullptr);
+  return r;
 }
 
 // ---------------------------------------------------------------- [SECTION] comparisons
@@ -286,6 +325,7 @@ GuestState GameTest::capture() const {
   g.xf = c.x;
   g.cycles = c.cycles;
   g.master = c.master_cycles;
+  g.refresh = game_log::refresh_clocks;
   g.wram.assign(g_ram, g_ram + kWorkRamSize);
   if (g_sram) g.sram.assign(g_sram, g_sram + g_sram_size);
   if (g_ppu) {
@@ -364,9 +404,10 @@ std::string GameTest::differs(const GuestState& a, const GuestState& b, bool ign
   std::ostringstream why;
   if (native.result != 0 || native.yielded) why << "native run ended with " << native.result << "\n";
   if (interp.result != 0 || interp.yielded) why << "interpreted run ended with " << interp.result << "\n";
-  if (int64_t(n.master - i.master) != native_master_offset)
-    why << "master clock: native " << n.master << ", interpreted " << i.master << " (native expected "
-        << native_master_offset << " away)\n";
+  const uint64_t native_master = n.master - n.refresh, interpreted_master = i.master - i.refresh;
+  if (int64_t(native_master - interpreted_master) != native_master_offset)
+    why << "master clock without refresh: native " << native_master << ", interpreted " << interpreted_master
+        << " (native expected " << native_master_offset << " away)\n";
   why << differs(n, i, true);
   if (why.str().empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "native and interpreted runs of $" << std::hex << call.entry24

@@ -21,12 +21,22 @@
 //   }
 //
 // Calls (`Call`): a variant run natively, or (variant null) the ROM's own
-// bytes in the interpreter. The call pushes a return address that leads to a
-// sentinel ($FF00 of the entry's bank for a JSR frame, $00:FF00 for a JSL
-// frame) and the call ends when the guest gets there. With a deadline the
-// call runs as the frame scheduler runs guest code: it may yield, and
-// `resume` continues at the recorded address (in the interpreter, handing
-// over to native code at every dispatch entry) until the sentinel.
+// bytes in the interpreter alone. The call pushes a return address that
+// leads to a sentinel ($FF00 of the entry's bank for a JSR frame, $00:FF00
+// for a JSL frame) and the call ends when the guest gets there. With a
+// deadline the call runs as the frame scheduler runs guest code: a native
+// variant as a routine that a frame pass entered (the deadline test of every
+// native block may yield; interpreted callees run to their end, as they do
+// in a pass), the interpreter in an until-quiescent run of the bridge (it
+// stops at the deadline on any instruction); `resume` continues at the
+// recorded address in an until-quiescent run with native hand-off (native
+// code wherever the dispatch table has an entry) until the sentinel.
+//
+// The runtime underneath is the real one: the machine set-up, the register
+// layer, the watchdog, the bridge's runs and fallbacks, the beam frame
+// driver; the DRAM refresh charge is off unless a test turns it on. The
+// fixture records at the seams (game_log below, through linker wraps;
+// game_fixture_log.cpp).
 //
 // Checks across runs: `capture` takes the whole guest state, `differs`
 // compares two captures. `differential` runs one call natively and then,
@@ -43,9 +53,69 @@
 
 #include "runtime/cpu_state.h"
 #include "tests/support/asm816.h"
-#include "tests/support/game_interp_double.h"
-#include "tests/support/game_runtime_doubles.h"
 #include "tests/support/rom_fixture.h"
+
+// What the fixture records of the guest's calls.
+namespace game_log {
+
+// One register access through the register layer. `master` is the guest
+// master clock at the access.
+struct RegAccess {
+  char kind;  // 'r' byte read, 'w' byte write
+  uint16_t address;
+  uint8_t value;
+  uint64_t master;
+};
+std::vector<RegAccess>& reg_log();
+
+// Calls of the beam frame driver's entry points (the GameInfo hooks).
+struct FrameDriverCalls {
+  int run_frame = 0;
+  int draw_ppu_frame = 0;
+  int reset = 0;
+};
+FrameDriverCalls& frame_driver_calls();
+
+// Every call of an interp_tier_* fallback from native code, in order.
+struct FallbackCall {
+  const char* tier;  // "dispatch", "run_call_frame", ...
+  uint32_t target;
+  uint32_t site;
+};
+std::vector<FallbackCall>& fallback_calls();
+
+// WatchdogCheck calls (native entries and blocks).
+extern uint64_t watchdog_calls;
+// Master clocks the DRAM refresh charge added since the last reset (native
+// blocks take it at their start, interpreted instructions after each one).
+extern uint64_t refresh_clocks;
+// Whether the refresh charge runs (GameTest::refresh_charge; off after
+// every boot).
+extern bool refresh_charge_on;
+
+// Empties the logs and counters.
+void reset();
+
+}  // namespace game_log
+// The name the game's tests know the recorders by.
+namespace game_doubles = game_log;
+
+// A bare run of guest code outside a call, in a plain run of the bridge:
+// from pc24 until a return leaves S above where it started (when
+// stop_on_return), until the guest reaches stop_pc (compared in the low 23
+// bits), or until the step cap. With handoff false the interpreter runs
+// alone (no native code anywhere); else calls bounce into native entries.
+// The registers are back in `cpu` afterwards; the result is the bridge's (1,
+// or 0 at the step cap).
+namespace game_interp {
+constexpr uint32_t kNoStop = 0xFFFFFFFF;
+struct RunOptions {
+  uint32_t stop_pc = kNoStop;
+  bool stop_on_return = true;
+  bool handoff = true;
+};
+uint32_t run(CpuState* cpu, uint32_t pc24, const RunOptions& options);
+}  // namespace game_interp
 
 struct Snes;
 
@@ -72,6 +142,7 @@ struct GuestState {
   uint8_t db, pb, p, e;
   uint8_t flag_n, flag_v, flag_z, flag_c, flag_i, flag_d, m, xf;
   uint64_t cycles, master;
+  uint64_t refresh;  // of `master`, the refresh charge (game_log::refresh_clocks)
   std::vector<uint8_t> wram, sram;
   std::vector<uint16_t> vram, cgram, oam;
   std::vector<uint8_t> oam_high;
@@ -106,6 +177,11 @@ class GameTest : public ::testing::Test {
   CpuState& cpu() { return g_cpu; }
   // Sets m and x (true = 8-bit), keeping the other flags.
   void widths(bool m8, bool x8);
+  // The DRAM refresh charge (40 master clocks a scanline): off after every
+  // boot, so that a call's clocks are exactly its blocks' and its accesses'
+  // and native and interpreted runs poll the beam at the same moments. The
+  // watchdog runs either way.
+  void refresh_charge(bool on) { game_log::refresh_charge_on = on; }
   void set_p(uint8_t p);
 
   // ---- memory
@@ -124,9 +200,9 @@ class GameTest : public ::testing::Test {
   uint32_t sentinel24() const { return sentinel24_; }
 
   // ---- what happened
-  const std::vector<game_doubles::RegAccess>& reg_log() const { return game_doubles::reg_log(); }
-  std::vector<game_doubles::RegAccess> writes_to(uint16_t address) const;
-  std::vector<game_interp::FallbackCall>& fallbacks() { return game_interp::fallback_calls(); }
+  const std::vector<game_log::RegAccess>& reg_log() const { return game_log::reg_log(); }
+  std::vector<game_log::RegAccess> writes_to(uint16_t address) const;
+  std::vector<game_log::FallbackCall>& fallbacks() { return game_log::fallback_calls(); }
   static uint64_t frame_of(uint64_t master);  // frames since boot
   static uint32_t line_of(uint64_t master);   // scanline within that frame
 
@@ -137,16 +213,22 @@ class GameTest : public ::testing::Test {
   static std::string differs(const GuestState& a, const GuestState& b, bool ignore_master = false);
   // Boots, `prepare`s and runs `call` natively; boots again, `prepare`s and
   // runs the same entry in the interpreter on the cartridge's bytes; the two
-  // end states must agree. The native master clock is expected to be
-  // `native_master_offset` away from the interpreter's (a charge rule of
-  // native blocks that the interpreter does not share).
+  // end states must agree. The native master clock, its refresh charge left
+  // out (taken at other moments by native blocks than by interpreted
+  // instructions), is expected to be `native_master_offset` away from the
+  // interpreter's (a charge rule of native blocks that the interpreter does
+  // not share).
   ::testing::AssertionResult differential(const Call& call, const std::function<void()>& prepare,
                                           int64_t native_master_offset = 0);
 
  private:
   void free_machine();
   void begin_call(const Call& call);
-  GuestResult finish(RoutineResult r, uint64_t cycles0, uint64_t master0);
+  // A pass of the frame scheduler from pc24: an until-quiescent run of the
+  // bridge, ending at the deadline (0: none), at the sentinel, or where the
+  // guest spins or waits.
+  GuestResult run_pass(uint32_t pc24, uint64_t deadline, uint64_t cycles0, uint64_t master0);
+  GuestResult finish(RoutineResult r, bool yielded, uint32_t resume_pc, uint64_t cycles0, uint64_t master0);
   void check_clean_protocol(const char* where);
 
   RomBuilder rom_;
@@ -154,4 +236,5 @@ class GameTest : public ::testing::Test {
   Snes* machine_ = nullptr;
   uint32_t sentinel24_ = 0;
   uint32_t resume_pc_ = 0;
+  uint64_t resume_records_ = 0;  // resume-ring records when the call began
 };

@@ -1,0 +1,223 @@
+// Host commands, hotkeys and pad gestures.
+//
+// [SECTION] Commands
+// [SECTION] Pad gestures
+#include "host/host_commands.h"
+
+#include <SDL3/SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/host_audio.h"
+#include "host/host_main.h"
+#include "host/host_present.h"
+#include "host/key_map.h"
+#include "host/opengl.h"
+#include "host/snes_osd.h"
+#include "host/vyx_config.h"
+#include "runtime/common_rtl.h"
+#include "runtime/save_ram.h"
+#include "host/host_services.h"
+
+// ===========================================================================
+// [SECTION] Commands
+// ===========================================================================
+
+const uint8_t kKbdRemap[12] = {4, 5, 6, 7, 2, 3, 8, 0, 9, 1, 10, 11};
+
+void HostStepVolume(int delta) {
+  int volume = g_config.volume + delta;
+  volume = volume < 0 ? 0 : volume > 100 ? 100 : volume;
+  g_config.volume = volume;
+  g_volume_changed = 1;
+  HostAudioSetVolume(volume);
+  snes_osd_note_volume(volume);
+}
+
+namespace {
+
+void ToggleFullscreen() {
+  g_win_flags ^= SDL_WINDOW_FULLSCREEN;
+  const bool on = (g_win_flags & SDL_WINDOW_FULLSCREEN) != 0;
+  if (g_window) SDL_SetWindowFullscreen(g_window, on);
+  g_cursor = !g_cursor;
+  if (g_cursor) SDL_ShowCursor();
+  else SDL_HideCursor();
+  g_fullscreen_changed = 1;
+  g_config.fullscreen = on ? 1 : 0;
+}
+
+}  // namespace
+
+void HandleCommand(uint32_t command, bool pressed) {
+  if (command == 0 || command >= uint32_t(kCmdCount)) return;
+  if (command < uint32_t(kCmdLoadFirst)) {
+    const bool p2 = command >= uint32_t(kCmdP2First);
+    const uint32_t bit = 1u << (kKbdRemap[command - (p2 ? kCmdP2First : kCmdP1First)] + (p2 ? 12 : 0));
+    if (pressed) g_input_state |= bit;
+    else g_input_state &= ~bit;
+    return;
+  }
+  if (command == uint32_t(kCmdTurbo)) {
+    g_turbo = pressed ? 1 : 0;
+    return;
+  }
+  if (!pressed) return;
+  if (command < uint32_t(kCmdSaveFirst)) {
+    RtlSaveLoad(2, int(command - kCmdLoadFirst));
+    HostRestoreEpilogue();
+    return;
+  }
+  if (command < uint32_t(kCmdFullscreen)) {
+    RtlSaveLoad(1, int(command - kCmdSaveFirst));
+    return;
+  }
+  switch (command) {
+    case kCmdFullscreen: ToggleFullscreen(); break;
+    case kCmdReset:
+      host_report_breadcrumb("console reset");
+      RtlReset(1);
+      HostRestoreEpilogue();
+      break;
+    case kCmdPause:
+    case kCmdPauseDimmed: g_paused = !g_paused; break;
+    case kCmdWindowBigger: ChangeWindowScale(1); break;
+    case kCmdWindowSmaller: ChangeWindowScale(-1); break;
+    case kCmdDisplayPerf: snes_osd_toggle_fps(); break;
+    case kCmdToggleRenderer: HostToggleRenderer(); break;
+    case kCmdToggleWidescreen:
+      printf("Widescreen is a per-title presentation setting; see the launcher's Mods page.\n");
+      break;
+    case kCmdVolumeUp: HostStepVolume(5); break;
+    case kCmdVolumeDown: HostStepVolume(-5); break;
+    case kCmdSaveStateMenu: g_savestate_menu_hotkey = 1; break;
+    case kCmdRewind: g_rewind_hotkey = 1; break;
+    case kCmdScreenshot: ScreenshotCommand(); break;
+    case kCmdOpenLauncher:
+      if (g_game && g_game->ingame_launcher) g_open_launcher_hotkey = 1;
+      break;
+    default: break;
+  }
+}
+
+int RewindKeyDown(uint32_t key) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_SPACE: return 1;
+    case SDLK_ESCAPE: return 2;
+    case SDLK_RIGHT: return 3;
+    case SDLK_LEFT: return 4;
+    default: return 0;
+  }
+}
+
+// ===========================================================================
+// [SECTION] Pad gestures
+// ===========================================================================
+
+PadGesture g_rewind_gesture;
+PadGesture g_launcher_gesture;
+
+namespace {
+
+struct GestureName {
+  const char* name;
+  uint16_t bit;
+};
+// The SNES buttons by name, InputWord bit positions.
+constexpr GestureName kNames[] = {
+    {"b", 1 << 0},     {"y", 1 << 1},    {"select", 1 << 2}, {"back", 1 << 2}, {"start", 1 << 3},
+    {"up", 1 << 4},    {"down", 1 << 5}, {"left", 1 << 6},   {"right", 1 << 7}, {"a", 1 << 8},
+    {"x", 1 << 9},     {"l", 1 << 10},   {"r", 1 << 11},
+};
+
+void LowerAscii(char* s) {
+  for (; *s; s++)
+    if (*s >= 'A' && *s <= 'Z') *s = char(*s - 'A' + 'a');
+}
+
+}  // namespace
+
+int PadGestureParse(const char* text, PadGesture* gesture, uint32_t* pad_buttons, const char* name,
+                    const char* key_name) {
+  gesture->buttons = 0;
+  *pad_buttons = 0;
+  if (!text || !*text) return 0;
+  int count = 0;
+  bool bad = false;
+  const char* p = text;
+  for (;;) {
+    while (*p == ' ' || *p == '+') p++;
+    if (!*p) break;
+    char token[24];
+    size_t n = 0;
+    while (*p && *p != ' ' && *p != '+') {
+      if (n < sizeof(token) - 1) token[n++] = *p;
+      p++;
+    }
+    token[n] = 0;
+    LowerAscii(token);
+    if (!strcmp(token, "r3")) {
+      *pad_buttons |= 1u << 8;
+      count++;
+      continue;
+    }
+    if (!strcmp(token, "l3")) {
+      *pad_buttons |= 1u << 7;
+      count++;
+      continue;
+    }
+    bool found = false;
+    for (const GestureName& g : kNames) {
+      if (!strcmp(token, g.name)) {
+        gesture->buttons |= g.bit;
+        found = true;
+        break;
+      }
+    }
+    if (found) {
+      count++;
+    } else {
+      fprintf(stderr, "[%s] unknown button \"%s\" in [Controller] %s\n", name, token, key_name);
+      bad = true;
+    }
+  }
+  return bad ? -1 : count;
+}
+
+void PadGestureConfigure(PadGesture* gesture, const char* configured, const char* default_text, const char* name,
+                         const char* key_name) {
+  *gesture = PadGesture{};
+  char text[64];
+  snprintf(text, sizeof(text), "%s", configured && *configured ? configured : default_text);
+  LowerAscii(text);
+  if (!strcmp(text, "none")) {
+    fprintf(stderr, "[%s] pad gesture disabled ([Controller] %s = none)\n", name, key_name);
+    return;
+  }
+  uint32_t pad = 0;
+  int n = PadGestureParse(text, gesture, &pad, name, key_name);
+  if (n < 2) {
+    char fallback[64];
+    snprintf(fallback, sizeof(fallback), "%s", default_text);
+    LowerAscii(fallback);
+    fprintf(stderr, "[%s] \"%s\" is not a usable gesture; using %s\n", name, text, fallback);
+    PadGestureParse(fallback, gesture, &pad, name, key_name);
+  }
+  gesture->pad_buttons = pad;
+  gesture->configured = 1;
+}
+
+bool PadGestureFired(PadGesture* gesture, uint32_t held_buttons, uint32_t held_pad_buttons) {
+  if (!gesture->configured) return false;
+  const bool complete = (held_buttons & gesture->buttons) == gesture->buttons &&
+                        (held_pad_buttons & gesture->pad_buttons) == gesture->pad_buttons;
+  if (!complete) {
+    gesture->latched = 0;
+    return false;
+  }
+  if (gesture->latched) return false;
+  gesture->latched = 1;
+  return true;
+}

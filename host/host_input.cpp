@@ -1,0 +1,215 @@
+#include "host/host_input.h"
+
+#include <SDL3/SDL.h>
+
+#include <cstdio>
+#include <cmath>
+#include <cstdlib>
+
+#include "host/host_commands.h"
+#include "host/host_main.h"
+#include "host/key_map.h"
+#include "host/vyx_config.h"
+
+GamepadSlot g_gamepad[2];
+uint32_t g_pad_buttons;
+
+namespace {
+
+int32_t s_exclusive_id = -1;
+
+constexpr uint8_t kSegmentToButtons[8] = {0x10, 0x90, 0x80, 0xA0, 0x20, 0x60, 0x40, 0x50};
+
+bool SlotEnabled(int slot) { return slot == 0 ? g_config.enable_gamepad1 != 0 : g_config.enable_gamepad2 != 0; }
+
+int SlotOf(SDL_JoystickID id) {
+  for (int i = 0; i < 2; i++)
+    if (g_gamepad[i].joystick_id == int32_t(id)) return i;
+  return -1;
+}
+
+void ClearSlot(int slot) {
+  GamepadSlot& s = g_gamepad[slot];
+  // Buttons the device was holding are let go.
+  for (int b = 0; b < 17; b++)
+    if (s.held & (1u << b)) HandleGamepadInput(slot, b, false);
+  s = GamepadSlot{};
+  s.joystick_id = -1;
+}
+
+}  // namespace
+
+void HostInputResetSlots(bool close) {
+  for (GamepadSlot& s : g_gamepad) {
+    if (close && s.joystick) SDL_CloseJoystick(s.joystick);
+    s = GamepadSlot{};
+    s.joystick_id = -1;
+  }
+  g_pad_buttons = 0;
+}
+
+void HostInputSetExclusiveDevice(int32_t joystick_id) { s_exclusive_id = joystick_id; }
+
+void OpenAllGamepads() {
+  int count = 0;
+  SDL_JoystickID* ids = SDL_GetJoysticks(&count);
+  printf("[Gamepad] SDL reports %d joystick(s). enable_gamepad=[%d,%d]\n", count, g_config.enable_gamepad1,
+         g_config.enable_gamepad2);
+  for (int i = 0; ids && i < count; i++) {
+    const char* name = SDL_GetJoystickNameForID(ids[i]);
+    printf("[Gamepad]   #%d name=%s is_game_controller=%d\n", i, name ? name : "(null)", SDL_IsGamepad(ids[i]) ? 1 : 0);
+    OpenOneGamepad(ids[i]);
+  }
+  if (count == 0)
+    printf("[Gamepad] No joysticks detected. On Windows, plug controller in BEFORE launching, or check that XInput "
+           "drivers are installed.\n");
+  SDL_free(ids);
+}
+
+void OpenOneGamepad(uint32_t joystick_id) {
+  if (!SDL_IsGamepad(joystick_id)) return OpenOneJoystick(joystick_id);
+  SDL_Gamepad* pad = SDL_OpenGamepad(joystick_id);
+  if (!pad) {
+    fprintf(stderr, "Could not open gamepad %d: %s\n", int(joystick_id), SDL_GetError());
+    return;
+  }
+  if (SlotOf(joystick_id) >= 0 || (s_exclusive_id >= 0 && int32_t(joystick_id) != s_exclusive_id)) {
+    SDL_CloseGamepad(pad);
+    return;
+  }
+  const int index = int32_t(joystick_id) == s_exclusive_id ? 0 : SDL_GetGamepadPlayerIndex(pad);
+  int slot = -1;
+  if ((index == 0 || index == 1) && SlotEnabled(index)) slot = index;
+  for (int i = 0; slot < 0 && i < 2; i++)
+    if (g_gamepad[i].joystick_id < 0 && SlotEnabled(i)) slot = i;
+  const char* name = SDL_GetGamepadName(pad);
+  printf("Found controller '%s' assigning to player %d\n", name ? name : "(null)", slot + 1);
+  if (slot < 0) return;  // left open, drives nothing
+  if (g_gamepad[slot].joystick_id >= 0) ClearSlot(slot);
+  g_gamepad[slot] = GamepadSlot{};
+  g_gamepad[slot].joystick_id = int32_t(joystick_id);
+  g_gamepad[slot].player = uint8_t(slot);
+}
+
+void OpenOneJoystick(uint32_t joystick_id) {
+  if (SDL_IsGamepad(joystick_id)) return;
+  SDL_Joystick* joy = SDL_OpenJoystick(joystick_id);
+  if (!joy) {
+    fprintf(stderr, "Could not open raw joystick %d: %s\n", int(joystick_id), SDL_GetError());
+    return;
+  }
+  if (SlotOf(joystick_id) >= 0 || (s_exclusive_id >= 0 && int32_t(joystick_id) != s_exclusive_id)) {
+    SDL_CloseJoystick(joy);
+    return;
+  }
+  int slot = -1;
+  for (int i = 0; slot < 0 && i < 2; i++)
+    if (g_gamepad[i].joystick_id < 0 && SlotEnabled(i)) slot = i;
+  if (slot < 0) {
+    SDL_CloseJoystick(joy);
+    return;
+  }
+  g_gamepad[slot] = GamepadSlot{};
+  g_gamepad[slot].joystick_id = int32_t(joystick_id);
+  g_gamepad[slot].joystick = joy;
+  g_gamepad[slot].raw = 1;
+  g_gamepad[slot].player = uint8_t(slot);
+  const char* name = SDL_GetJoystickName(joy);
+  printf("Found unmapped raw joystick '%s' assigning to player %d\n", name ? name : "(null)", slot + 1);
+}
+
+bool HandleDeviceEvent(const SDL_Event* e) {
+  int slot;
+  switch (e->type) {
+    case SDL_EVENT_JOYSTICK_AXIS_MOTION:
+      slot = SlotOf(e->jaxis.which);
+      if (slot >= 0 && g_gamepad[slot].raw) HandleGamepadAxisInput(slot, e->jaxis.axis, e->jaxis.value);
+      return true;
+    case SDL_EVENT_JOYSTICK_BUTTON_DOWN:
+    case SDL_EVENT_JOYSTICK_BUTTON_UP:
+      slot = SlotOf(e->jbutton.which);
+      if (slot >= 0 && g_gamepad[slot].raw && e->jbutton.button < 15)
+        HandleGamepadInput(slot, e->jbutton.button, e->type == SDL_EVENT_JOYSTICK_BUTTON_DOWN);
+      return true;
+    case SDL_EVENT_JOYSTICK_ADDED:
+      OpenOneJoystick(e->jdevice.which);
+      return true;
+    case SDL_EVENT_JOYSTICK_REMOVED:
+      slot = SlotOf(e->jdevice.which);
+      if (slot >= 0 && g_gamepad[slot].raw) {
+        SDL_CloseJoystick(g_gamepad[slot].joystick);
+        g_gamepad[slot].joystick = nullptr;
+        ClearSlot(slot);
+      }
+      return true;
+    case SDL_EVENT_GAMEPAD_AXIS_MOTION:
+      slot = SlotOf(e->gaxis.which);
+      if (slot >= 0) HandleGamepadAxisInput(slot, e->gaxis.axis, e->gaxis.value);
+      return true;
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+    case SDL_EVENT_GAMEPAD_BUTTON_UP:
+      slot = SlotOf(e->gbutton.which);
+      if (slot >= 0 && e->gbutton.button < 15)
+        HandleGamepadInput(slot, e->gbutton.button, e->type == SDL_EVENT_GAMEPAD_BUTTON_DOWN);
+      return true;
+    case SDL_EVENT_GAMEPAD_ADDED:
+      OpenOneGamepad(e->gdevice.which);
+      return true;
+    case SDL_EVENT_GAMEPAD_REMOVED:
+      slot = SlotOf(e->gdevice.which);
+      if (slot >= 0 && !g_gamepad[slot].raw) ClearSlot(slot);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void HandleGamepadInput(int slot, int button, bool pressed) {
+  GamepadSlot& s = g_gamepad[slot];
+  const uint32_t bit = 1u << button;
+  if (pressed == ((s.held & bit) != 0)) return;
+  s.held ^= bit;
+  uint32_t command;
+  if (pressed) {
+    command = uint32_t(FindCmdForGamepadButton(s.player * kPadButtonCount + button, s.held));
+    s.button_cmd[button] = uint16_t(command);
+  } else {
+    command = s.button_cmd[button];
+  }
+  if (command == 0) return;
+  if (command < uint32_t(kCmdLoadFirst)) {
+    const bool p2 = command >= uint32_t(kCmdP2First);
+    const uint32_t pad_bit = 1u << (kKbdRemap[command - (p2 ? kCmdP2First : kCmdP1First)] + (p2 ? 12 : 0));
+    if (pressed) g_pad_buttons |= pad_bit;
+    else g_pad_buttons &= ~pad_bit;
+    return;
+  }
+  if (g_overlay_modal) return;
+  HandleCommand(command, pressed);
+}
+
+uint8_t StickDirections(int x, int y, int deadzone) {
+  if (int64_t(x) * x + int64_t(y) * y < int64_t(deadzone) * deadzone) return 0;
+  const float fx = float(x), fy = float(y);
+  const float k = fabsf(0.596227f * fx * fy);
+  const float q = x < 0 ? 2.0f : y < 0 ? 4.0f : 0.0f;
+  const float y2 = fy * fy + k, x2 = fx * fx + k;
+  float t = y2 / (y2 + x2 + 0.000001f);
+  if ((x < 0) != (y < 0)) t = -t;
+  const float angle = q + t;
+  const int index = (int(angle * 64.0f + 0.5f) + 80) / 32;
+  return kSegmentToButtons[index & 7];
+}
+
+void HandleGamepadAxisInput(int slot, int axis, int value) {
+  GamepadSlot& s = g_gamepad[slot];
+  if (axis == 0 || axis == 1) {
+    if (axis == 0) s.stick_x = int16_t(value);
+    else s.stick_y = int16_t(value);
+    s.stick_dirs = StickDirections(s.stick_x, s.stick_y, g_config.gamepad_deadzone);
+  } else if (axis == 4 || axis == 5) {
+    const int button = axis == 4 ? 15 : 16;
+    if (value >= 16000) HandleGamepadInput(slot, button, true);
+    else if (value < 12000) HandleGamepadInput(slot, button, false);
+  }
+}

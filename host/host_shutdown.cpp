@@ -1,0 +1,406 @@
+// Fatal errors, the crash handler, the exit hook and the restart.
+//
+// [SECTION] State
+// [SECTION] Breadcrumb mirror and fatal errors
+// [SECTION] Async-signal-safe text
+// [SECTION] Crash report
+// [SECTION] Installation
+// [SECTION] Restart and directories
+#include "host/host_shutdown.h"
+
+#include <SDL3/SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+#include "host/host_main.h"
+#include "host/host_paths.h"
+#include "host/host_report.h"
+#include "host/host_services.h"
+#include "host/post_mortem.h"
+#include "runtime/cpu_state.h"
+#include "runtime/save_ram.h"
+
+extern char** environ;
+
+// ===========================================================================
+// [SECTION] State
+// ===========================================================================
+
+HostRelaunch g_relaunch;
+
+namespace {
+
+constexpr int kMirrorSize = 160;
+struct MirrorCrumb {
+  uint32_t t_ms;
+  char msg[192];
+};
+MirrorCrumb g_mirror[kMirrorSize];
+volatile uint32_t g_mirror_idx;
+std::mutex g_mirror_mutex;
+bool g_mirror_base_set;
+timespec g_mirror_base;
+
+constexpr size_t kHeadCap = 256 * 1024;
+char g_crash_head[kHeadCap];
+volatile size_t g_crash_head_len;
+
+constexpr size_t kReportCap = 512 * 1024;
+char g_crash_report[kReportCap];
+
+bool g_sram_session;
+bool g_installed;
+
+}  // namespace
+
+// ===========================================================================
+// [SECTION] Breadcrumb mirror and fatal errors
+// ===========================================================================
+
+namespace {
+
+// The run report's breadcrumb store, plus a copy the crash handler can read
+// without locks or stdio.
+void HostBreadcrumb(const char* line) {
+  host_report_store_breadcrumb(line);
+  std::lock_guard<std::mutex> lock(g_mirror_mutex);
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  if (!g_mirror_base_set) {
+    g_mirror_base = now;
+    g_mirror_base_set = true;
+  }
+  const int64_t ms = (int64_t(now.tv_sec) - g_mirror_base.tv_sec) * 1000 + (now.tv_nsec - g_mirror_base.tv_nsec) / 1000000;
+  MirrorCrumb& c = g_mirror[g_mirror_idx % kMirrorSize];
+  c.t_ms = uint32_t(ms < 0 ? 0 : ms);
+  size_t n = strlen(line);
+  if (n > sizeof(c.msg) - 1) n = sizeof(c.msg) - 1;
+  memcpy(c.msg, line, n);
+  c.msg[n] = 0;
+  c.msg[sizeof(c.msg) - 1] = 0;
+  g_mirror_idx = g_mirror_idx + 1;
+}
+
+void HostFatal(const char* message) {
+  static bool in_fatal;
+  if (in_fatal) return;  // a fatal error while handling one: just end
+  in_fatal = true;
+  host_report_fatal(message);
+  if (g_sram_session) {
+    if (RtlWriteSram()) host_report_breadcrumb("save RAM written before the fatal exit");
+    else host_report_breadcrumb("save RAM could NOT be written before the fatal exit");
+  }
+  if (SDL_WasInit(SDL_INIT_VIDEO))
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, g_window_title[0] ? g_window_title : "Error", message, g_window);
+}
+
+}  // namespace
+
+void HostSetSramSession(bool loaded) { g_sram_session = loaded; }
+
+// ===========================================================================
+// [SECTION] Async-signal-safe text
+// ===========================================================================
+
+namespace {
+
+// Appends into a fixed buffer; never allocates, never calls stdio.
+struct SafeText {
+  char* buf;
+  size_t cap;
+  size_t len = 0;
+
+  void put(char c) {
+    if (len + 1 < cap) buf[len++] = c;
+  }
+  void str(const char* s) {
+    while (s && *s) put(*s++);
+  }
+  void raw(const char* s, size_t n) {
+    for (size_t i = 0; i < n; i++) put(s[i]);
+  }
+  void dec(uint64_t v) {
+    char tmp[24];
+    int n = 0;
+    do tmp[n++] = char('0' + v % 10), v /= 10;
+    while (v);
+    while (n) put(tmp[--n]);
+  }
+  void sdec(int64_t v) {
+    if (v < 0) put('-'), v = -v;
+    dec(uint64_t(v));
+  }
+  void hex(uint32_t v, int digits) {
+    for (int i = digits - 1; i >= 0; i--) put("0123456789ABCDEF"[(v >> (4 * i)) & 15]);
+  }
+  void pad2(unsigned v) {
+    put(char('0' + v / 10 % 10));
+    put(char('0' + v % 10));
+  }
+  void json(const char* s) {
+    for (; s && *s; s++) {
+      const unsigned char c = static_cast<unsigned char>(*s);
+      if (c == '"' || c == '\\') put('\\'), put(char(c));
+      else if (c == '\n') str("\\n");
+      else if (c == '\r') str("\\r");
+      else if (c == '\t') str("\\t");
+      else if (c < 0x20) str("\\u00"), hex(c, 2);
+      else put(char(c));
+    }
+  }
+};
+
+void WriteAll(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    const ssize_t w = write(fd, data, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += w;
+    n -= size_t(w);
+  }
+}
+
+// UTC calendar date of a Unix time (days-from-civil inverted).
+void UtcParts(time_t t, int* year, unsigned* month, unsigned* day, unsigned* hour, unsigned* minute,
+              unsigned* second) {
+  int64_t secs = int64_t(t);
+  int64_t days = secs / 86400;
+  int64_t rem = secs % 86400;
+  if (rem < 0) rem += 86400, days--;
+  *hour = unsigned(rem / 3600);
+  *minute = unsigned(rem % 3600 / 60);
+  *second = unsigned(rem % 60);
+  days += 719468;
+  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const unsigned doe = unsigned(days - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  *day = doy - (153 * mp + 2) / 5 + 1;
+  *month = mp < 10 ? mp + 3 : mp - 9;
+  *year = int(int64_t(yoe) + era * 400 + (*month <= 2 ? 1 : 0));
+}
+
+void WramBytes(SafeText& o, const char* name, uint32_t offset, int count, bool last) {
+  o.str("    \"");
+  o.str(name);
+  o.str("\": [");
+  for (int i = 0; i < count; i++) {
+    if (i) o.put(',');
+    o.dec(g_ram[offset + uint32_t(i)]);
+  }
+  o.str(last ? "]\n  },\n" : "],\n");
+}
+
+}  // namespace
+
+// ===========================================================================
+// [SECTION] Crash report
+// ===========================================================================
+
+void HostCrashReportPrepare() {
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&text, &size);
+  if (!f) return;
+  host_report_dump_json(f);
+  fclose(f);
+  const char* cut = text ? strstr(text, "  \"breadcrumbs\":") : nullptr;
+  const size_t n = cut ? size_t(cut - text) : 0;
+  // The handler reads the head while it is not being rewritten: publish the
+  // new length only after the bytes are in place.
+  g_crash_head_len = 0;
+  if (n < kHeadCap) {
+    memcpy(g_crash_head, text, n);
+    g_crash_head_len = n;
+  }
+  free(text);
+}
+
+void crash_handler(int sig) {
+  static volatile sig_atomic_t entered;
+  if (entered) {
+    signal(sig, SIG_DFL);
+    raise(sig);
+    return;
+  }
+  entered = 1;
+
+  const char* func = g_last_recomp_func ? g_last_recomp_func : "(unknown)";
+  char line[512];
+  SafeText e{line, sizeof(line)};
+  e.str("\n*** CRASH (signal ");
+  e.sdec(sig);
+  e.str(") in recomp func: ");
+  e.str(func);
+  e.str(" ***\n");
+  WriteAll(2, line, e.len);
+  e.len = 0;
+  const CpuState& c = g_cpu;
+  e.str("  CpuState: A="), e.hex(c.A, 4), e.str(" X="), e.hex(c.X, 4), e.str(" Y="), e.hex(c.Y, 4);
+  e.str(" S="), e.hex(c.S, 4), e.str(" D="), e.hex(c.D, 4), e.str(" DB="), e.hex(c.DB, 2);
+  e.str(" PB="), e.hex(c.PB, 2), e.str(" P="), e.hex(c.P, 2), e.str(" m="), e.dec(c.m), e.str(" x="), e.dec(c.x);
+  e.str(" e="), e.dec(c.e), e.str("\n");
+  WriteAll(2, line, e.len);
+  int top = g_recomp_stack_top;
+  top = top < 0 ? 0 : top > kRecompStackMax ? kRecompStackMax : top;
+  for (int i = top - 1; i >= 0; i--) {
+    e.len = 0;
+    e.str("  #"), e.dec(uint64_t(top - 1 - i)), e.str(" "), e.str(g_recomp_stack[i] ? g_recomp_stack[i] : "?"), e.str("\n");
+    WriteAll(2, line, e.len);
+  }
+
+  SafeText o{g_crash_report, sizeof(g_crash_report)};
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  int year;
+  unsigned month, day, hour, minute, second;
+  UtcParts(now.tv_sec, &year, &month, &day, &hour, &minute, &second);
+  o.str("{\n  \"reason\": \"signal\",\n  \"timestamp\": \"");
+  o.dec(uint64_t(year)), o.put('-'), o.pad2(month), o.put('-'), o.pad2(day), o.put('T');
+  o.pad2(hour), o.put(':'), o.pad2(minute), o.put(':'), o.pad2(second), o.str("Z\",\n");
+  o.raw(g_crash_head, g_crash_head_len);
+  const uint32_t idx = g_mirror_idx;
+  const uint32_t count = idx < kMirrorSize ? idx : kMirrorSize;
+  o.str("  \"breadcrumbs\": {\"write_idx\": "), o.dec(idx), o.str(", \"events\": [");
+  for (uint32_t k = idx - count; k != idx; k++) {
+    const MirrorCrumb& b = g_mirror[k % kMirrorSize];
+    o.str(k == idx - count ? "\n" : ",\n");
+    o.str("    {\"t_ms\": "), o.dec(b.t_ms), o.str(", \"msg\": \""), o.json(b.msg), o.str("\"}");
+  }
+  o.str("\n  ]},\n  \"signal\": "), o.sdec(sig), o.str(",\n  \"seh\": null,\n");
+  o.str("  \"status\": {\n    \"frame\": "), o.dec(snes_frame_counter);
+  o.str(",\n    \"main_cycles\": "), o.dec(g_main_cpu_cycles_estimate);
+  o.str(",\n    \"trace_write_idx\": 0,\n    \"dbpb_write_idx\": 0\n  },\n");
+  o.str("  \"cpu\": {\n    \"A\": "), o.dec(c.A), o.str(", \"X\": "), o.dec(c.X), o.str(", \"Y\": "), o.dec(c.Y);
+  o.str(", \"S\": "), o.dec(c.S), o.str(", \"D\": "), o.dec(c.D), o.str(",\n    \"DB\": "), o.dec(c.DB);
+  o.str(", \"PB\": "), o.dec(c.PB), o.str(", \"P\": "), o.dec(c.P), o.str(",\n    \"m_flag\": "), o.dec(c.m);
+  o.str(", \"x_flag\": "), o.dec(c.x), o.str(", \"emulation\": "), o.dec(c.e), o.str("\n  },\n");
+  o.str("  \"wram\": {\n");
+  WramBytes(o, "GameMode_0100", 0x0100, 16, false);
+  WramBytes(o, "DP_0080", 0x0080, 32, false);
+  WramBytes(o, "DP_low_0000", 0x0000, 32, false);
+  WramBytes(o, "sprite_type_009E", 0x009E, 12, false);
+  WramBytes(o, "sprite_status_14C8", 0x14C8, 12, false);
+  WramBytes(o, "player_state_1925", 0x1925, 32, false);
+  WramBytes(o, "init_sig_7F8000", 0x18000, 4, true);
+  o.str("  \"recomp_stack\": {\n    \"top\": "), o.dec(uint64_t(top)), o.str(",\n    \"last_func\": \"");
+  o.json(g_last_recomp_func ? g_last_recomp_func : "(none)");
+  o.str("\",\n    \"frames\": [");
+  for (int i = top - 1; i >= 0; i--) {
+    if (i != top - 1) o.put(',');
+    o.put('"'), o.json(g_recomp_stack[i] ? g_recomp_stack[i] : "?"), o.put('"');
+  }
+  o.str("]\n  },\n");
+  o.str("  \"stack_balance\": [],\n  \"stack_balance_disabled\": true,\n");
+  o.str("  \"trace_recent\": {\"disabled\": true},\n  \"dbpb_recent\": {\"disabled\": true},\n");
+  o.str("  \"scoped_tripwire\": {\"disabled\": true},\n  \"px_tripwire\": {\"disabled\": true},\n");
+  o.str("  \"threads\": []\n}\n");
+
+  int fd = open("last_run_report.json", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    WriteAll(fd, g_crash_report, o.len);
+    close(fd);
+  }
+  char copy[64];
+  SafeText name{copy, sizeof(copy)};
+  name.str("crash_report_"), name.dec(uint64_t(year)), name.pad2(month), name.pad2(day), name.put('_');
+  name.pad2(hour), name.pad2(minute), name.pad2(second), name.str(".json");
+  name.buf[name.len] = 0;
+  fd = open(copy, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    WriteAll(fd, g_crash_report, o.len);
+    close(fd);
+    e.len = 0;
+    e.str("[post_mortem] crash report preserved: ./"), e.str(copy), e.str("\n");
+    WriteAll(2, line, e.len);
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void post_mortem_atexit() { recomp_post_mortem_dump("atexit", nullptr); }
+
+// ===========================================================================
+// [SECTION] Installation
+// ===========================================================================
+
+namespace {
+
+void ReadCpu(PostMortemCpu* out) {
+  const CpuState& c = g_cpu;
+  *out = PostMortemCpu{c.A, c.X, c.Y, c.S, c.D, c.DB, c.PB, c.P, c.m, c.x, c.e};
+}
+
+alignas(16) uint8_t g_alt_stack[64 * 1024];
+
+}  // namespace
+
+void HostInstallEndHandlers() {
+  if (!g_installed) {
+    g_installed = true;
+    stack_t ss{};
+    ss.ss_sp = g_alt_stack;
+    ss.ss_size = sizeof(g_alt_stack);
+    sigaltstack(&ss, nullptr);
+    struct sigaction sa{};
+    sa.sa_handler = crash_handler;
+    sa.sa_flags = SA_ONSTACK;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGSEGV, &sa, nullptr);
+    sigaction(SIGABRT, &sa, nullptr);
+    atexit(post_mortem_atexit);
+    PostMortemMachine m{};
+    m.read_cpu = ReadCpu;
+    m.wram = g_ram;
+    m.frame_counter = &snes_frame_counter;
+    m.main_cycles = &g_main_cpu_cycles_estimate;
+    m.stack_top = &g_recomp_stack_top;
+    m.stack_names = g_recomp_stack;
+    m.last_func = &g_last_recomp_func;
+    recomp_post_mortem_set_machine(m);
+  }
+  HostServiceHandlers handlers{};
+  handlers.die = HostFatal;
+  handlers.breadcrumb = HostBreadcrumb;
+  host_services_install(handlers);
+  HostCrashReportPrepare();
+}
+
+// ===========================================================================
+// [SECTION] Restart and directories
+// ===========================================================================
+
+bool velkor_host_relaunch(int count, const char* const* args) {
+  char exe[1024];
+  if (!velkor_exe_path(exe, sizeof(exe))) {
+    fprintf(stderr, "[relaunch] cannot determine this executable's path\n");
+    return false;
+  }
+  if (count > 32 || count < 0) return false;
+  char* argv[34];
+  argv[0] = exe;
+  for (int i = 0; i < count; i++) argv[i + 1] = const_cast<char*>(args[i]);
+  argv[count + 1] = nullptr;
+  pid_t pid;
+  const int err = posix_spawn(&pid, exe, nullptr, nullptr, argv, environ);
+  if (err != 0) {
+    fprintf(stderr, "[relaunch] posix_spawn(%s) failed: %s\n", exe, strerror(err));
+    return false;
+  }
+  return true;
+}
+
+int MkDir(const char* path) { return mkdir(path, 0755); }

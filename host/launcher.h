@@ -1,0 +1,31 @@
+// The launcher as the desktop host uses it.
+//
+// The launcher is a modal window with its own copy of the settings. At
+// start-up it may pick the ROM and change settings before the game runs; in
+// the middle of a game (the in-game launcher) it runs with the guest frozen,
+// and on its return the host applies the changed settings live or restarts
+// itself from a snapshot when a setting cannot change while the game runs.
+// The bridge seeds the launcher from `g_config` and the game descriptor and
+// commits its settings back into `g_config` and config.ini.
+#pragma once
+#include <cstddef>
+
+enum : int {
+  kLauncherPlay = 0,
+  kLauncherQuit = 1,
+  kLauncherNoWindow = 2,  // nothing was shown; nothing is committed
+  kLauncherPlayOther = 3,
+};
+
+// The start-up launcher: seeds it, runs the window offering `offered_rom`
+// (or none), commits its settings to `config_path` unless no window was
+// shown. Returns the action; a picked ROM path goes to rom_out ("" when none).
+int velkor_launcher_run_startup(const char* config_path, const char* offered_rom, char* rom_out, size_t size);
+
+enum : int {
+  kInGameLauncherResume = 0,
+  kInGameLauncherQuit = 1,     // the player quit from the launcher
+  kInGameLauncherRestart = 2,  // a restart was requested (host/host_shutdown.h g_relaunch)
+};
+// The in-game launcher with the guest frozen; returns what the loop does next.
+int velkor_ingame_launcher_run();

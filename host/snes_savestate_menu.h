@@ -1,0 +1,21 @@
+// The save-state browser: a modal panel of the save slots with thumbnails.
+//
+// It opens from the pad combination Select + R (or the SaveStateMenu
+// hotkey); while open the guest is frozen and the browser reads the
+// keyboard and pad words itself. Buttons held when it closes are withheld
+// from the guest until released (`snes_savestate_menu_filter_guest_input`).
+#pragma once
+#include <cstdint>
+
+// Every loop iteration with the guest's buttons; 1 when it opened now.
+int snes_savestate_menu_poll_open(uint32_t inputs);
+int snes_savestate_menu_is_open();
+void snes_savestate_menu_poll_nav(uint32_t inputs, uint64_t now_ms);
+// SDL key code; repeats (nonzero) are ignored.
+void snes_savestate_menu_handle_key(int key, int repeat);
+void snes_savestate_menu_close();
+uint32_t snes_savestate_menu_filter_guest_input(uint32_t word);
+// The frame just drawn, while closed (live thumbnail).
+void snes_savestate_menu_note_frame(const uint32_t* pixels, int width, int height);
+// The panel while open (512 x 448); 0 when closed.
+int snes_savestate_menu_overlay_image(const uint32_t** pixels, int* width, int* height);

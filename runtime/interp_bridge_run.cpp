@@ -1,0 +1,920 @@
+// The interpreter bridge's runs: the run core that steps the interpreter on
+// behalf of the bridge, and the entry points that start every run.
+//
+// Index:
+//   [SECTION] switches and once-per-process reports
+//   [SECTION] scope names
+//   [SECTION] run ends
+//   [SECTION] diagnostics
+//   [SECTION] native hand-off
+//   [SECTION] executing one instruction
+//   [SECTION] the run core
+//   [SECTION] entry points
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "host/host_services.h"
+#include "host/ppu_dma_trace.h"
+#include "host/tier2_capture.h"
+#include "runtime/common_cpu_infra.h"
+#include "runtime/common_rtl.h"
+#include "runtime/game_info.h"
+#include "runtime/interp_bridge.h"
+#include "runtime/program_module.h"
+#include "runtime/recomp_hw.h"
+#include "runtime/snes_setup.h"
+#include "snes/cart.h"
+#include "snes/snes.h"
+
+// ---------------------------------------------------------------- [SECTION] switches and once-per-process reports
+
+namespace {
+
+constexpr int64_t kDefaultStepCap = 2000000;
+constexpr int64_t kMinStepCap = 1000;
+constexpr uint32_t kNoAddress = 0xFFFFFFFFu;
+
+struct RunSwitches {
+  bool read;
+  int64_t step_cap;
+  bool bounce_env;  // VELKOR_LLE_BOUNCE: false when its value starts with "0"
+  bool tier2_verbose;
+};
+RunSwitches s_sw;
+
+struct Reports {
+  int step_cap_lines;    // "[interp_cap]" blocks, first 32
+  uint32_t last_diag_pc;  // the "[diag]" line is printed once per address in a row
+  int nlr_lines;         // "[interp_bridge] yield-mode NLR exit", first 8
+  int low_exec_lines;
+  int cop_lines;
+  int c2_lines;
+  // Coverage capture's periodic work.
+  uint32_t captured;
+  time_t last_flush;
+  time_t last_manifest;
+};
+Reports s_reports = {0, kNoAddress, 0, 0, 0, 0, 0, 0, 0};
+
+__attribute__((noinline)) void read_switches() {
+  s_sw.read = true;
+  s_sw.step_cap = kDefaultStepCap;
+  if (const char* v = std::getenv("VELKOR_INTERP_STEP_CAP"); v && *v) {
+    const long long n = std::strtoll(v, nullptr, 10);
+    s_sw.step_cap = n < kMinStepCap ? kMinStepCap : n;
+  }
+  const char* bounce = std::getenv("VELKOR_LLE_BOUNCE");
+  s_sw.bounce_env = !(bounce && bounce[0] == '0');
+  const char* verbose = std::getenv("VELKOR_TIER2_VERBOSE");
+  s_sw.tier2_verbose = verbose && *verbose;
+}
+
+inline const RunSwitches& sw() {
+  if (__builtin_expect(!s_sw.read, 0)) read_switches();
+  return s_sw;
+}
+
+}  // namespace
+
+int64_t interp_bridge_step_cap() { return sw().step_cap; }
+
+// ---------------------------------------------------------------- [SECTION] scope names
+
+namespace {
+constexpr uint32_t kScopeSlots = 4096;
+constexpr size_t kScopeNameSize = 20;
+uint8_t s_interp_scope_used[kScopeSlots];
+uint32_t s_interp_scope_pc[kScopeSlots];
+char s_interp_scope_names[kScopeSlots][kScopeNameSize];
+}  // namespace
+
+const char* interp_bridge_scope_name(uint32_t pc24) {
+  pc24 &= 0xFFFFFF;
+  const uint32_t base = pc24 * 0x9E3779B1u;
+  for (uint32_t k = 0; k < kScopeSlots; k++) {
+    const uint32_t slot = (base + k) % kScopeSlots;
+    if (!s_interp_scope_used[slot]) {
+      s_interp_scope_used[slot] = 1;
+      s_interp_scope_pc[slot] = pc24;
+      std::snprintf(s_interp_scope_names[slot], kScopeNameSize, "interp@$%06X", pc24);
+      return s_interp_scope_names[slot];
+    }
+    if (s_interp_scope_pc[slot] == pc24) return s_interp_scope_names[slot];
+  }
+  return "interp@(table full)";
+}
+
+void interp_bridge_run_reset() {
+  std::memset(s_interp_scope_used, 0, sizeof s_interp_scope_used);
+  std::memset(s_interp_scope_pc, 0, sizeof s_interp_scope_pc);
+  std::memset(s_interp_scope_names, 0, sizeof s_interp_scope_names);
+  s_sw = RunSwitches{};
+  s_reports = Reports{0, kNoAddress, 0, 0, 0, 0, 0, 0, 0};
+  interp_spin_reset();
+}
+
+// ---------------------------------------------------------------- [SECTION] run ends
+
+namespace {
+
+inline uint32_t pc_of(const Interp816State& st) { return uint32_t(st.pb) << 16 | st.pc; }
+
+inline void jump_to(Interp816State& st, uint32_t pc24) {
+  st.pb = uint8_t(pc24 >> 16);
+  st.pc = uint16_t(pc24);
+}
+
+inline int flags_of(const CpuState* cpu) { return (cpu->e & 1) << 2 | (cpu->m & 1) << 1 | (cpu->x & 1); }
+
+inline void disarm_unwind() {
+  s_lle_unwind_active = 0;
+  s_lle_unwind_owner_depth = 0;
+  s_lle_unwind_is_deadline = 0;
+}
+
+}  // namespace
+
+uint32_t interp_run_end_plain(InterpRun& run) {
+  sync_interp_to_cpu(&run.st, run.cpu);
+  bridge_apu_flush(run.cpu);
+  return 1;
+}
+
+uint32_t interp_run_end_resume_point(InterpRun& run, uint32_t pc24, uint8_t site) {
+  pc24 &= 0xFFFFFF;
+  resume_ring_note(site, kResumeSet, s_lle_resume_pc24, pc24, run.st.sp);
+  s_lle_resume_pc24 = pc24;
+  return interp_run_end_plain(run);
+}
+
+uint8_t interp_peek_code(uint32_t address24) {
+  const uint8_t bank = uint8_t(address24 >> 16);
+  const uint16_t offset = uint16_t(address24);
+  if ((bank & 0xFE) == 0x7E) return g_ram[(bank & 1u) << 16 | offset];
+  if (!(bank & 0x40) && offset < 0x2000) return g_ram[offset];
+  Cart* cart = g_snes ? g_snes->cart : nullptr;
+  if (!cart) return 0;
+  const uint8_t* rom = cart_getRomPtr(cart, bank, offset);
+  return rom ? *rom : 0;
+}
+
+bool interp_bridge_irq_pending(const Snes* machine) {
+  if (!machine) return false;
+  if (machine->irq_flag) return true;
+  const Cart* cart = machine->cart;
+  // The coprocessors that can raise the CPU's IRQ line. The Super FX and
+  // Cx4 modules of this build have no IRQ output.
+  return cart && cart->kind == kCartSa1 && cart->sa1 && sa1_cpu_irq_pending(cart->sa1);
+}
+
+namespace {
+
+// The guest took WAI: a resume point after it, and the WAI flag.
+uint32_t end_wai(InterpRun& run) {
+  s_lle_wai_yield = 1;
+  return interp_run_end_resume_point(run, pc_of(run.st), kResumeWai);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] diagnostics
+
+namespace {
+
+// Which of the run core's diagnostics are on; one test on the hot path.
+struct RunDiag {
+  bool any;
+  bool ibr;  // VELKOR_IBRWATCH matched this run
+};
+
+RunDiag run_diag(const InterpRun& run, const InterpTraceSwitches& t) {
+  RunDiag d{};
+  d.any = t.trace || t.dtrace || t.pctrace >= 0 || t.ibrwatch || t.handoff_diag || t.xce_trace || t.c2watch ||
+          t.cyc_watch || t.trap_badpb;
+  if (t.ibrwatch && run.entry_pc24 >= t.ibrwatch_lo && run.entry_pc24 <= t.ibrwatch_hi &&
+      (t.ibrwatch_frame < 0 || long(snes_frame_counter) == t.ibrwatch_frame)) {
+    d.ibr = true;
+    std::fprintf(stderr, "[ibr] ENTER frame=%d pc=$%06X s_exit=$%04X cpu->S=$%04X\n", int(snes_frame_counter),
+                 run.entry_pc24, run.exit_s, run.cpu->S);
+  }
+  return d;
+}
+
+// " $%06X/%02X" for up to `count` interpreted steps before the newest one.
+void print_prior_steps(int count) {
+  const uint64_t total = g_itrace_recent_n;
+  const uint64_t have = total > 0 ? total - 1 : 0;  // the newest is the current step
+  const uint64_t shown = have < uint64_t(count) ? have : uint64_t(count);
+  for (uint64_t i = total - 1 - shown; i < total - 1; i++) {
+    const InterpRecentStep& r = g_itrace_recent[i % kInterpRecentCapacity];
+    std::fprintf(stderr, " $%06X/%02X", r.address, r.opcode);
+  }
+  std::fputc('\n', stderr);
+}
+
+void trace_dump(const InterpRun& run) {
+  itrace_dump(run.entry_pc24, run.path, run.path_count, run.trace, long(run.step));
+  interp_bridge_dump_recent_edges(64, stderr);
+  interp_bridge_dump_resume_ring(32, stderr);
+}
+
+// Before the instruction at pc runs: the bad-bank trap, the low-code and COP
+// traces, the XCE and $C2:FC40 watches.
+__attribute__((noinline)) void diag_before(InterpRun& run, uint32_t pc, uint8_t op) {
+  const InterpTraceSwitches& t = interp_trace_switches();
+  const Interp816State& st = run.st;
+  const uint8_t bank = uint8_t(pc >> 16);
+  if (t.trap_badpb && ((bank >= 0x40 && bank <= 0x7D) || bank >= 0xC0)) {
+    std::fprintf(stderr,
+                 "[trap-badpb] interp entered PB=$%02X at pc=$%06X op=$%02X frame=%d sp=$%04X \xE2\x80\x94 corrupted "
+                 "control transfer\n",
+                 bank, pc, op, int(snes_frame_counter), st.sp);
+    trace_dump(run);
+    interp_bridge_dump_recent(512, stderr);
+    std::fflush(stderr);
+    std::exit(43);
+  }
+  if (t.trace) {
+    if (run.have_prev && (run.prev_pc & 0x8000) && !(pc & 0x8000) && s_reports.low_exec_lines < 8) {
+      s_reports.low_exec_lines++;
+      std::fprintf(stderr, "[interp_low_exec] from=$%06X/%02X to=$%06X m=%u x=%u db=$%02X sp=$%04X a=$%04X prior:",
+                   run.prev_pc, run.prev_op, pc, st.mf, st.xf, st.db, st.sp, st.a);
+      print_prior_steps(64);
+    }
+    if (op == 0x02 && s_reports.cop_lines < 8) {
+      s_reports.cop_lines++;
+      std::fprintf(stderr, "[interp_cop] pc=$%06X m=%u x=%u db=$%02X sp=$%04X a=$%04X prior:", pc, st.mf, st.xf,
+                   st.db, st.sp, st.a);
+      print_prior_steps(16);
+    }
+  }
+  if (t.xce_trace && op == 0xFB)
+    std::fprintf(stderr, "[xce] f=%d pc=$%06X e=%d->%d sp=$%04X\n", int(snes_frame_counter), pc, st.e, st.c, st.sp);
+  if (t.c2watch && pc >= 0xC2FC40 && pc <= 0xC2FF00 && s_reports.c2_lines < 3000) {
+    s_reports.c2_lines++;
+    uint8_t r[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    Cart* cart = g_snes ? g_snes->cart : nullptr;
+    if (cart && cart->kind == kCartSdd1)
+      for (int i = 0; i < 4; i++) r[i] = cart_read(cart, 0, uint16_t(0x4804 + i));
+    std::fprintf(stderr,
+                 "[c2w] f=%d pc=$%06X m=%u x=%u e=%u db=$%02X sp=$%04X a=$%04X b=%02X %02X %02X %02X r4804=%02X "
+                 "r4805=%02X r4806=%02X r4807=%02X\n",
+                 int(snes_frame_counter), pc, st.mf, st.xf, st.e, st.db, st.sp, st.a, op,
+                 interp_peek_code(pc + 1), interp_peek_code(pc + 2), interp_peek_code(pc + 3), r[0], r[1], r[2],
+                 r[3]);
+  }
+}
+
+// After the instruction at pc ran: the D trace and the cycle watch.
+__attribute__((noinline)) void diag_after(const InterpRun& run, uint32_t pc, uint8_t op, int cyc, uint16_t d_before,
+                                          uint16_t s_before, uint32_t bus_cycles, uint64_t bus_master,
+                                          uint64_t internal, uint64_t delta) {
+  const InterpTraceSwitches& t = interp_trace_switches();
+  if (t.dtrace && run.st.dp != d_before)
+    std::fprintf(stderr, "[interp_d] f=%d pc=$%06X op=$%02X D=$%04X->$%04X S=$%04X->$%04X\n",
+                 int(snes_frame_counter), pc, op, d_before, run.st.dp, s_before, run.st.sp);
+  if (t.cyc_watch && pc >= t.cyc_watch_lo && pc <= t.cyc_watch_hi)
+    std::fprintf(stderr, "[cyc] f=%d pc=$%06X op=$%02X cyc=%d bus_xfers=%u bus_master=%llu internal=%u master_delta=%llu\n",
+                 int(snes_frame_counter), pc, op, cyc, bus_cycles, static_cast<unsigned long long>(bus_master),
+                 unsigned(internal), static_cast<unsigned long long>(delta));
+}
+
+void pctrace_line(long step, uint32_t pc) {
+  if (interp_pctrace_due(step))
+    std::fprintf(stderr, "[pctrace] step=%ld pc=%06X op=%02X\n", step, pc, interp_peek_code(pc));
+  if (step <= 3) std::fprintf(stderr, "[pctrace] step=%ld pre-runOpcode pc=%06X\n", step, pc);
+}
+
+// The step cap was reached: the run is abandoned.
+__attribute__((noinline)) uint32_t end_step_cap(InterpRun& run) {
+  const Interp816State& st = run.st;
+  const uint32_t pc = pc_of(st);
+  const uint8_t op = interp_peek_code(pc);
+  if (s_reports.step_cap_lines < 32) {
+    s_reports.step_cap_lines++;
+    const uint8_t flag = run.yield_mode != 0 ? interp_peek_code(run.yield_flag_addr) : 0;
+    std::fprintf(stderr, "[interp_cap] entry=$%06X last=$%06X op=$%02X m=%u x=%u db=$%02X sp=$%04X a=$%04X flag=$%02X\n",
+                 run.entry_pc24, pc, op, st.mf, st.xf, st.db, st.sp, st.a, flag);
+    std::fprintf(stderr, "[interp_cap] head:");
+    for (int i = 0; i < run.path_count; i++) std::fprintf(stderr, " $%06X/%02X", run.path[i].address, run.path[i].opcode);
+    std::fputc('\n', stderr);
+    std::fprintf(stderr, "[interp_cap] edges:");
+    const uint64_t total = g_interp_edges_n;
+    const uint64_t shown = total < 8 ? total : 8;
+    for (uint64_t i = total - shown; i < total; i++) {
+      const InterpEdge& e = g_interp_edges[i % kInterpEdgeCapacity];
+      std::fprintf(stderr, " $%06X>$%06X(%s x%u)", e.from, e.to, interp_bridge_edge_kind_name(e.kind), e.count);
+    }
+    std::fputc('\n', stderr);
+  }
+  if (interp_trace_switches().trace) trace_dump(run);
+  if (!run.is_irq) {
+    resume_ring_note(kResumeStepCap, kResumeSet, s_lle_resume_pc24, pc, st.sp);
+    s_lle_resume_pc24 = pc;
+  }
+  sync_interp_to_cpu(&run.st, run.cpu);
+  bridge_apu_flush(run.cpu);
+  if (pc != s_reports.last_diag_pc) {
+    s_reports.last_diag_pc = pc;
+    std::fprintf(stderr, "[diag] PC=$%06X op=$%02X m=%u x=%u db=$%02X a=$%04X x16=$%04X y16=$%04X sp=$%04X\n", pc, op,
+                 st.mf, st.xf, st.db, st.a, st.x, st.y, st.sp);
+    if (op == 0xCD) {
+      const uint16_t operand = uint16_t(interp_peek_code(pc + 1) | interp_peek_code(pc + 2) << 8);
+      const uint8_t mem = cpu_read8(run.cpu, st.db, operand);
+      std::fprintf(stderr, "  -> CMP $%04X mem=$%02X\n", operand, mem);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] native hand-off
+
+namespace {
+
+[[noreturn]] void handoff_broke(uint32_t pc, RoutineResult r, uint16_t s, const char* why) {
+  std::fprintf(stderr, "[native_handoff] chain from $%06X returned %d (S=$%04X)\n", pc, int(r), s);
+  Die(why);
+}
+
+// At the outermost level of an interrupt or until-quiescent run, the
+// guest continuation at pc goes to native code when it has an entry there.
+SpinVerdict native_handoff(InterpRun& run, uint32_t pc, uint32_t* result) {
+  CpuState* cpu = run.cpu;
+  Interp816State& st = run.st;
+  if (st.e || pc == run.last_handoff_pc) return SpinVerdict::kGoOn;
+  if (const Snes* m = g_snes; m && (m->h_irq_enabled || m->v_irq_enabled)) return SpinVerdict::kGoOn;
+  sync_interp_to_cpu(&st, cpu);
+  if (!cpu_dispatch_has_entry(cpu, pc) || lle_bounce_target_excluded(pc)) {
+    if (run.step == 0 && run.quiescent_run) tier2_discover(pc, pc, flags_of(cpu), 0, -1);
+    return SpinVerdict::kGoOn;
+  }
+  if (s_apu_pending_master >= bridge_apu_flush_threshold()) bridge_apu_flush(cpu);
+  s_lle_next_unwind_is_deadline = 0;
+  g_dispatch_handoff_missed = 0;
+  const int32_t saved_base = s_interp_bounce_recomp_base;
+  const int32_t saved_owner = s_interp_bounce_owner_depth;
+  const int32_t saved_handoff = g_dispatch_handoff_depth;
+  const uint32_t saved_driving = g_interp_apu_driving;
+  s_interp_bounce_recomp_base = g_recomp_stack_top;
+  s_interp_bounce_owner_depth = s_interp_bridge_depth;
+  g_dispatch_handoff_depth = s_interp_bridge_depth;
+  g_interp_apu_driving = 0;
+  g_interp_wlog_pc24 = 0;
+  g_interp_bridge_bounces++;
+  const uint16_t s_before = cpu->S;
+
+  const RoutineResult r = cpu_dispatch_pc_from(cpu, pc, cpu->S, pc);
+
+  if (interp_trace_switches().handoff_diag) {
+    const uint32_t shown = g_dispatch_handoff_missed ? g_dispatch_handoff_miss_pc24
+                           : s_lle_unwind_active     ? s_lle_unwind_pc24
+                                                     : 0;
+    std::fprintf(stderr, "[handoff] f=%d $%06X %s S=$%04X->$%04X r=%d missed=%d unwind=%d/%d pc=$%06X\n",
+                 int(snes_frame_counter), pc, run.is_irq ? "irq" : "resume", s_before, cpu->S, int(r),
+                 int(g_dispatch_handoff_missed), int(s_lle_unwind_active), int(s_lle_unwind_is_deadline), shown);
+  }
+  sync_cpu_to_interp(cpu, &st);
+  s_interp_bounce_recomp_base = saved_base;
+  s_interp_bounce_owner_depth = saved_owner;
+  g_dispatch_handoff_depth = saved_handoff;
+  g_interp_apu_driving = saved_driving;
+
+  uint32_t next;
+  if (r != 0) {
+    if (!s_lle_unwind_active) handoff_broke(pc, r, cpu->S, "native hand-off returned an unexpected status");
+    if (s_lle_unwind_is_deadline) {
+      if (run.yield_mode != 0) {
+        resume_ring_note(kResumeDeadlineUnwind, kResumeSet, s_lle_resume_pc24, s_lle_unwind_pc24, cpu->S);
+        s_lle_resume_pc24 = s_lle_unwind_pc24;
+        disarm_unwind();
+      }
+      bridge_apu_flush(cpu);
+      *result = 1;
+      return SpinVerdict::kEnded;
+    }
+    if (s_lle_unwind_owner_depth != s_interp_bridge_depth)
+      handoff_broke(pc, r, cpu->S, "native hand-off returned an unexpected status");
+    next = s_lle_unwind_pc24 & 0xFFFFFF;
+    resume_ring_note(kResumeYieldUnwind, kResumeUnwindConsume, pc, next, cpu->S);
+    if (!cpu_dispatch_has_entry(cpu, next)) tier2_discover(pc, next, flags_of(cpu), 0, -1);
+    disarm_unwind();
+  } else if (g_dispatch_handoff_missed) {
+    g_dispatch_handoff_missed = 0;
+    next = g_dispatch_handoff_miss_pc24 & 0xFFFFFF;
+    tier2_discover(pc, next, flags_of(cpu), 0, -1);
+  } else {
+    if (!run.is_irq) {
+      std::fprintf(stderr, "[native_handoff] chain from $%06X returned NORMAL without a continuation (S=$%04X)\n", pc,
+                   cpu->S);
+      Die("native hand-off lost the guest continuation");
+    }
+    bridge_apu_flush(cpu);  // the handler returned in native code
+    *result = 1;
+    return SpinVerdict::kEnded;
+  }
+  jump_to(st, next);
+  if (next == pc && cpu->S == s_before) run.last_handoff_pc = pc;
+  return SpinVerdict::kStepDone;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] executing one instruction
+
+namespace {
+
+// A call bounced into native code; the interpreter has pushed the
+// return address and stands at the target.
+SpinVerdict bounce(InterpRun& run, uint32_t site, uint8_t op, uint32_t target, uint32_t* result) {
+  CpuState* cpu = run.cpu;
+  Interp816State& st = run.st;
+  if (s_apu_pending_master >= bridge_apu_flush_threshold()) bridge_apu_flush(cpu);
+  const uint8_t kind = op == 0x22 ? 3 : 2;
+  g_interp_bridge_bounces++;
+  const int32_t saved_base = s_interp_bounce_recomp_base;
+  const int32_t saved_owner = s_interp_bounce_owner_depth;
+  const uint32_t saved_driving = g_interp_apu_driving;
+  s_interp_bounce_recomp_base = g_recomp_stack_top;
+  s_interp_bounce_owner_depth = s_interp_bridge_depth;
+  g_interp_apu_driving = 0;
+  if (g_interp_bridge_bounce_hook)
+    g_interp_bridge_bounce_hook(target, cpu->m, cpu->x, g_recomp_stack_top, &g_interp_apu_driving);
+  s_lle_next_unwind_is_deadline = 0;
+  interp_edge_note(site, target, kEdgeAotCall, op, cpu->S);
+  g_interp_wlog_pc24 = 0;
+  const uint16_t sp_pre = cpu->S;
+
+  const RoutineResult r = cpu_dispatch_pc_paired(cpu, target, kind);
+
+  sync_cpu_to_interp(cpu, &st);
+  g_interp_apu_driving = saved_driving;
+  s_interp_bounce_recomp_base = saved_base;
+  s_interp_bounce_owner_depth = saved_owner;
+  const InterpTraceSwitches& t = interp_trace_switches();
+
+  // The call returned (or returned past nothing this run owns): on after it.
+  // A run started as a scheduler run has no S to return above.
+  const bool above = run.yield_mode == 0 && int16_t(uint16_t(cpu->S - s_interp_owner_exit_s)) > 0;
+  if (r == 0 || (r == 1 && !above)) {
+    const uint32_t next = (site + (op == 0x22 ? 4u : 3u) + cpu_dispatch_inline_arg_bytes(target)) & 0xFFFFFF;
+    jump_to(st, next);
+    if (run.resume_task) run.step = 1;
+    return SpinVerdict::kStepDone;
+  }
+  if (!s_lle_unwind_active) {
+    if (run.yield_mode == 0) {
+      sync_interp_to_cpu(&st, cpu);
+      *result = s_interp_bridge_depth <= 1 ? 1 : r + 2;
+      return SpinVerdict::kEnded;
+    }
+    if (s_reports.nlr_lines < 8) {
+      s_reports.nlr_lines++;
+      std::fprintf(stderr,
+                   "[interp_bridge] yield-mode NLR exit (non-unwind) _air=%d target=$%06X frame=%d site=$%06X "
+                   "sp_pre=$%04X sp=$%04X s_enter=$%04X - contained bail\n",
+                   int(r), target, int(snes_frame_counter), site, sp_pre, cpu->S, run.exit_s);
+    }
+    sync_interp_to_cpu(&st, cpu);
+    bridge_apu_flush(cpu);
+    *result = 0;
+    return SpinVerdict::kEnded;
+  }
+  if (s_lle_unwind_is_deadline) {
+    if (run.yield_mode != 0) {
+      resume_ring_note(kResumeDeadlineUnwind, kResumeSet, s_lle_resume_pc24, s_lle_unwind_pc24, cpu->S);
+      s_lle_resume_pc24 = s_lle_unwind_pc24;
+      disarm_unwind();
+    }
+    *result = interp_run_end_plain(run);
+    return SpinVerdict::kEnded;
+  }
+  if (s_lle_unwind_owner_depth != s_interp_bridge_depth) {
+    sync_interp_to_cpu(&st, cpu);
+    *result = 1;  // the unwind goes on outward
+    return SpinVerdict::kEnded;
+  }
+  // A hand-back to this run: go on interpreting where native code left off.
+  const uint32_t next = s_lle_unwind_pc24 & 0xFFFFFF;
+  resume_ring_note(kResumeYieldUnwind, kResumeUnwindConsume, site, next, cpu->S);
+  disarm_unwind();
+  interp_edge_note(site, next, kEdgeExternal, op, cpu->S);
+  if (interp_yield_stack_diag() && snes_frame_counter > 5389)
+    std::fprintf(stderr, "[yield_stack] frame=%d bounce=$%06X sp_pre=$%04X sp_unwind=$%04X resume=$%06X\n",
+                 int(snes_frame_counter), target, sp_pre, cpu->S, next);
+  if (t.ibrwatch)
+    std::fprintf(stderr, "[ibr] yield-unwind -> $%06X sp=$%04X yield_pc=$%06X sched=%d depth=%d\n", next, cpu->S,
+                 s_sched_yield_pc, s_lle_sched_depth, s_interp_bridge_depth);
+  jump_to(st, next);
+  return SpinVerdict::kStepDone;
+}
+
+// Coverage capture's per-instruction record and its periodic work.
+__attribute__((noinline)) void capture_instruction(uint32_t pc, const Interp816State& st, int cyc) {
+  tier2_capture_instruction(pc, st.mf << 1 | st.xf, st.e, cyc);
+  if (++s_reports.captured % 16384 != 0) return;
+  const time_t now = std::time(nullptr);
+  if (now != s_reports.last_flush) {
+    s_reports.last_flush = now;
+    tier2_capture_flush();
+  }
+  if (tier2_capture_enabled() && tier2_capture_has_identity() && now - s_reports.last_manifest > 4) {
+    s_reports.last_manifest = now;
+    const char* title = rtl_game_title();
+    const char* path = tier2_capture_manifest_path(title);
+    Tier2CoverageWriteManifest(path, title);
+    if (sw().tier2_verbose) std::fprintf(stderr, "[tier2] per-run coverage manifest: %s\n", path);
+  }
+}
+
+// A jump or call target without native code, for coverage capture.
+__attribute__((noinline)) void report_gap(CpuState* cpu, uint32_t site, uint32_t target, int kind) {
+  if (cpu_dispatch_has_entry(cpu, target)) return;
+  const int flags = flags_of(cpu);
+  tier2_discover(site, target, flags, kind, -1);
+  ram_routine_note(target, site, flags);
+}
+
+// Executes the instruction at pc (opcode op) and what follows it.
+SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag, uint32_t* result) {
+  CpuState* cpu = run.cpu;
+  Interp816State& st = run.st;
+  Snes* machine = g_snes;
+
+  // The instruction, its bus accesses timed.
+  s_interp_bus_cycles = 0;
+  s_interp_bus_master = 0;
+  s_interp_bus_timing_active = 1;
+  g_interp_wlog_pc24 = pc;
+  const uint16_t d_before = st.dp, s_before = st.sp;
+  cpu->block_start_master = cpu->master_cycles;
+  if (g_interp_bridge_pc_hook) g_interp_bridge_pc_hook(pc, st.mf, st.xf);
+  int cyc = interp816_runOpcode(&st);
+  s_interp_bus_timing_active = 0;
+
+  // Its time: the bus accesses, 6 master clocks per internal cycle, the
+  // refresh charge; the machine follows.
+  if (cyc < 1) cyc = 1;
+  const uint32_t bus_cycles = s_interp_bus_cycles;
+  const uint64_t bus_master = s_interp_bus_master;
+  const uint64_t internal = uint32_t(cyc) > bus_cycles ? uint64_t(cyc) - bus_cycles : 0;
+  const uint64_t before = cpu->master_cycles;
+  cpu->cycles += uint64_t(cyc);
+  cpu->master_cycles += bus_master + 6 * internal;
+  g_interp_bridge_steps++;
+  snes_refresh_charge();
+  cpu->block_start_master = cpu->master_cycles;
+  if (machine) {
+    snes_sync_master_clock(machine, cpu->master_cycles);
+    if (machine->cart) cart_sync_coprocessors(machine->cart, cpu->master_cycles);
+  }
+  if (__builtin_expect(diag.any, 0)) {
+    diag_after(run, pc, op, cyc, d_before, s_before, bus_cycles, bus_master, internal, cpu->master_cycles - before);
+    if (interp_trace_switches().pctrace >= 0 && run.step <= 3)
+      std::fprintf(stderr, "[pctrace] step=%ld post-runOpcode cyc=%d pc=%02X:%04X\n", long(run.step), cyc, st.pb,
+                   st.pc);
+  }
+
+  // Coverage, and the APU's debt.
+  if (__builtin_expect(g_tier2_capture_active != 0, 0)) capture_instruction(pc, st, cyc);
+  bridge_apu_debt_add(cpu, cpu->master_cycles - before);
+
+  // Progress and WAI.
+  if (!run.quiescent_run) {
+    if (st.waiting) {
+      st.waiting = 0;
+      if (run.yield_mode != 0) {
+        *result = end_wai(run);
+        return SpinVerdict::kEnded;
+      }
+    }
+  } else {
+    if (g_interp_bridge_write_epoch != run.seen_write_epoch ||
+        s_interp_dynamic_progress_epoch != run.seen_progress_epoch) {
+      bridge_apu_flush(cpu);
+      run.seen_write_epoch = g_interp_bridge_write_epoch;
+      run.step = 0;
+    }
+    if (st.waiting) {
+      st.waiting = 0;
+      *result = end_wai(run);
+      return SpinVerdict::kEnded;
+    }
+    run.seen_progress_epoch = s_interp_dynamic_progress_epoch;
+  }
+
+  // The interrupt handler returned.
+  if (op == 0x40 && run.is_irq) {
+    if (diag.ibr)
+      std::fprintf(stderr, "[ibr] ret  op=$%02X pc=$%06X sp=$%04X (s_enter=$%04X exit=%d)\n", op, pc_of(st), st.sp,
+                   run.exit_s, 1);
+    *result = interp_run_end_plain(run);
+    return SpinVerdict::kEnded;
+  }
+  // Where the first instruction led.
+  if (run.out_first_pc) {
+    *run.out_first_pc = pc_of(st);
+    run.out_first_pc = nullptr;
+  }
+  switch (op) {
+    case 0x6C:
+    case 0x7C:
+    case 0xDC:  // indirect jumps
+      if (__builtin_expect(g_tier2_capture_active != 0, 0)) {
+        sync_interp_to_cpu(&st, cpu);
+        report_gap(cpu, pc, pc_of(st), 4);
+      }
+      return SpinVerdict::kGoOn;
+    case 0x20:
+    case 0x22:
+    case 0xFC: {  // calls
+      sync_interp_to_cpu(&st, cpu);
+      const uint32_t target = pc_of(st);
+      const int policy = s_scheduler_aot_policy < 0 ? (sw().bounce_env ? 1 : 0) : s_scheduler_aot_policy;
+      const bool bounced = !(run.yield_mode != 0 && policy == 0) && !lle_bounce_target_excluded(target) &&
+                           cpu_dispatch_has_entry(cpu, target);
+      if (!bounced) {
+        if (__builtin_expect(g_tier2_capture_active != 0, 0)) report_gap(cpu, pc, target, 3);
+        if (diag.ibr)
+          std::fprintf(stderr, "[ibr] call op=$%02X pc=$%06X -> $%06X (interp into target) sp=$%04X\n", op, pc,
+                       target, st.sp);
+        return SpinVerdict::kGoOn;
+      }
+      const uint16_t sp_pre = st.sp;
+      const SpinVerdict v = bounce(run, pc, op, target, result);
+      if (diag.ibr)
+        std::fprintf(stderr, "[ibr] call op=$%02X pc=$%06X -> $%06X sp_pre=$%04X aot_ret=%d sp_post=$%04X\n", op, pc,
+                     target, sp_pre, v == SpinVerdict::kEnded ? int(*result) : 0, st.sp);
+      return v;
+    }
+    case 0x60:
+    case 0x6B:  // a return past the run's exit S
+      if (run.yield_mode == 0 && !run.is_irq) {
+        const bool leaves = st.sp > run.exit_s;
+        if (diag.ibr)
+          std::fprintf(stderr, "[ibr] ret  op=$%02X pc=$%06X sp=$%04X (s_enter=$%04X exit=%d)\n", op, pc_of(st),
+                       st.sp, run.exit_s, leaves ? 1 : 0);
+        if (leaves) {
+          if (run.out_exit_pc) *run.out_exit_pc = pc_of(st);
+          *result = interp_run_end_plain(run);
+          return SpinVerdict::kEnded;
+        }
+      }
+      return SpinVerdict::kGoOn;
+    default:
+      return SpinVerdict::kGoOn;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] the run core
+
+namespace {
+
+// One step. kGoOn and kStepDone both go on to the step count.
+SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
+  CpuState* cpu = run.cpu;
+  Interp816State& st = run.st;
+  const uint32_t pc = pc_of(st);
+
+  // The registers as they stand, for hooks and native code.
+  if (__builtin_expect(diag.any, 0) && interp_trace_switches().pctrace >= 0) pctrace_line(long(run.step), pc);
+  sync_interp_to_cpu(&st, cpu);
+  debug_on_block_enter(pc, cpu->A, cpu->X, cpu->Y);
+
+  if (run.quiescent_run) {
+    // An IRQ waits to be taken.
+    if (run.step > 0 && !st.i && interp_bridge_irq_pending(g_snes)) {
+      *result = interp_run_end_resume_point(run, pc, kResumeIrqPending);
+      return SpinVerdict::kEnded;
+    }
+    // The frame's time is up.
+    if (s_lle_master_deadline && cpu->master_cycles >= s_lle_master_deadline) {
+      *result = interp_run_end_resume_point(run, pc, kResumeDeadline);
+      return SpinVerdict::kEnded;
+    }
+  }
+  // The whole continuation to native code.
+  if (s_native_handoff_enabled && s_interp_bridge_depth == 1 && (run.is_irq || run.quiescent_run)) {
+    const SpinVerdict v = native_handoff(run, pc, result);
+    if (v != SpinVerdict::kGoOn) return v;
+  }
+  // Waits and spins.
+  if (run.quiescent_run) {
+    const SpinVerdict v = interp_spin_until_quiescent(run, pc, result);
+    if (v != SpinVerdict::kGoOn) return v;
+  }
+  // Pre-opcode hooks.
+  if (__builtin_expect(s_pre_opcode_hook_count != 0, 0)) {
+    uint32_t redirect;
+    if (interp_bridge_run_pre_opcode_hooks(&st, cpu, pc, &redirect)) {
+      jump_to(st, redirect);
+      return SpinVerdict::kStepDone;
+    }
+  }
+  // The scheduler's detectors.
+  if (run.yield_mode == 0) {
+    if (s_lle_sched_depth >= 1) {
+      const int32_t active = int32_t(s_sched_yield_pc);
+      const bool yield_pc_active = active != 0 && active != kInterpYieldQuiescent;
+      if (yield_pc_active && s_interp_bridge_depth >= 2 && interp_spin_poll_gate_on()) {
+        const SpinVerdict v = interp_spin_poll_gate(run, pc, result);
+        if (v != SpinVerdict::kGoOn) return v;
+      }
+      const SpinVerdict v = interp_spin_nested_handoff(run, pc, result);
+      if (v != SpinVerdict::kGoOn) return v;
+    }
+  } else if (run.scheduler_run) {
+    if (interp_spin_poll_gate_on()) {
+      const SpinVerdict v = interp_spin_poll_gate(run, pc, result);
+      if (v != SpinVerdict::kGoOn) return v;
+    }
+    const SpinVerdict v = interp_spin_yield_flag(run, pc, result);
+    if (v != SpinVerdict::kGoOn) return v;
+  }
+  // A stop address hands over to native code and ends the run.
+  for (int i = 0; i < run.stop_count; i++) {
+    if ((run.stop_pcs[i] & 0x7FFFFF) != (pc & 0x7FFFFF)) continue;
+    sync_interp_to_cpu(&st, cpu);
+    bridge_apu_flush(cpu);
+    if (cpu_dispatch_has_entry(cpu, pc)) cpu_dispatch_pc_paired(cpu, pc, 0);
+    *result = 1;
+    return SpinVerdict::kEnded;
+  }
+
+  // The opcode and the trace records.
+  const uint8_t op = bridge_bus_read(cpu, pc);
+  if (run.path_count < kInterpEntryPath) run.path[run.path_count++] = InterpTracePair{pc, op};
+  if (run.trace) run.trace[run.step & (kInterpTraceRing - 1)] = InterpTracePair{pc, op};
+  interp_itrace_note(pc, op, st.sp);
+  if (run.have_prev && pc != run.prev_fallthrough)
+    interp_edge_note(run.prev_pc, pc, interp_edge_kind_for_opcode(run.prev_op), run.prev_op, st.sp);
+  if (__builtin_expect(diag.any, 0)) diag_before(run, pc, op);
+  run.prev_pc = pc;
+  run.prev_op = op;
+  run.have_prev = true;
+  run.prev_fallthrough = interp_fallthrough_pc(pc, op, st.mf, st.xf);
+
+  // The instruction.
+  return execute(run, pc, op, diag, result);
+}
+
+}  // namespace
+
+uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, uint32_t* out_first_pc,
+                          uint32_t* out_exit_pc, int32_t yield_mode, uint16_t yield_flag_addr,
+                          uint8_t yield_flag_value, int resume_task, const uint32_t* stop_pcs, int stop_count,
+                          int is_irq) {
+  entry_pc24 &= 0xFFFFFF;
+  InterpRun run;
+  run.cpu = cpu;
+  interp_bridge_build_state(&run.st, cpu, entry_pc24);
+  run.entry_pc24 = entry_pc24;
+  run.exit_s = exit_s;
+  run.yield_mode = yield_mode;
+  run.yield_flag_addr = yield_flag_addr;
+  run.yield_flag_value = yield_flag_value;
+  run.is_irq = is_irq != 0;
+  run.resume_task = resume_task != 0;
+  run.quiescent_run = yield_mode == kInterpYieldQuiescent;
+  run.scheduler_run = yield_mode != 0 && yield_mode != kInterpYieldQuiescent;
+  run.out_first_pc = out_first_pc;
+  run.out_exit_pc = out_exit_pc;
+  run.stop_pcs = stop_pcs;
+  run.stop_count = stop_pcs ? stop_count : 0;
+  run.step = 0;
+  run.prev_pc = 0;
+  run.prev_op = 0;
+  run.have_prev = false;
+  run.prev_fallthrough = 0;
+  run.last_handoff_pc = kNoAddress;
+  run.seen_write_epoch = g_interp_bridge_write_epoch;
+  run.seen_progress_epoch = s_interp_dynamic_progress_epoch;
+  run.poll_counter = 0;
+  run.path_count = 0;
+  // The detectors' records are read only by the runs that use them.
+  if (run.quiescent_run) std::memset(run.quiescence.hash, 0, sizeof run.quiescence.hash);
+  std::memset(run.poll, 0, sizeof run.poll);
+
+  const InterpTraceSwitches& tsw = interp_trace_switches();
+  InterpTracePair trace_ring[kInterpTraceRing];
+  run.trace = tsw.trace ? trace_ring : nullptr;
+  const RunDiag diag = run_diag(run, tsw);
+  interp_edge_note(0, entry_pc24, kEdgeEntry, 0, cpu->S);
+  const int64_t cap = interp_bridge_step_cap();
+
+  for (;;) {
+    uint32_t result = 1;
+    if (step(run, diag, &result) == SpinVerdict::kEnded) return result;
+    // The step cap.
+    if (++run.step >= cap) return end_step_cap(run);
+  }
+}
+
+// ---------------------------------------------------------------- [SECTION] entry points
+
+namespace {
+
+struct Saved {
+  uint32_t apu_driving;
+  uint32_t yield_pc;
+  uint16_t flag_addr;
+  uint8_t flag_value;
+  const char* last_func;
+  int32_t owner_valid;
+  int32_t owner_scheduler;
+  uint16_t owner_exit_s;
+};
+
+// Both forms of a run (scheduler and plain) around one run of the core.
+uint32_t run_ex2(CpuState* cpu, uint32_t pc24, uint16_t exit_s, bool scheduler_form, int32_t yield_mode,
+                 uint16_t flag_addr, uint8_t flag_value, uint32_t* out_first, uint32_t* out_exit, int resume_task,
+                 const uint32_t* stop_pcs, int stop_count, int is_irq) {
+  pc24 &= 0xFFFFFF;
+  if (yield_mode == 0) scheduler_form = false;  // without a yield mode there is no scheduler part
+  Saved saved{g_interp_apu_driving, s_sched_yield_pc, s_sched_yield_flag_addr, s_sched_yield_flag_value,
+              g_last_recomp_func, s_interp_owner_exit_valid, s_interp_owner_is_scheduler, s_interp_owner_exit_s};
+  g_interp_apu_driving = 1;
+  if (scheduler_form) {
+    s_lle_sched_depth++;
+    if (yield_mode != kInterpYieldQuiescent) {
+      s_sched_yield_pc = uint32_t(yield_mode);
+      s_sched_yield_flag_addr = flag_addr;
+      s_sched_yield_flag_value = flag_value;
+    }
+  }
+  s_interp_bridge_depth++;
+  s_interp_owner_exit_valid = 1;
+  s_interp_owner_is_scheduler = scheduler_form ? 1 : 0;
+  s_interp_owner_exit_s = exit_s;
+  const char* name = interp_bridge_scope_name(pc24);
+  g_last_recomp_func = name;
+  RecompStackPushInterpreter(name);
+
+  const uint32_t result = _interp_run_core(cpu, pc24, exit_s, out_first, out_exit, scheduler_form ? yield_mode : 0,
+                                           flag_addr, flag_value, resume_task, stop_pcs, stop_count, is_irq);
+
+  g_interp_wlog_pc24 = 0;
+  RecompStackPop();
+  s_interp_bridge_depth--;
+  s_interp_owner_exit_valid = saved.owner_valid;
+  s_interp_owner_is_scheduler = saved.owner_scheduler;
+  s_interp_owner_exit_s = saved.owner_exit_s;
+  s_sched_yield_pc = saved.yield_pc;
+  s_sched_yield_flag_addr = saved.flag_addr;
+  s_sched_yield_flag_value = saved.flag_value;
+  g_last_recomp_func = saved.last_func;
+  if (scheduler_form) {
+    s_lle_sched_depth--;
+    if (s_lle_unwind_active) {
+      const uint32_t stale = s_lle_unwind_pc24;
+      s_lle_unwind_active = 0;
+      s_lle_unwind_owner_depth = 0;
+      s_lle_unwind_is_deadline = 0;
+      s_lle_next_unwind_is_deadline = 0;
+      std::fprintf(stderr, "[interp_bridge] stale LLE yield unwind cleared at scheduler exit (pc=$%06X)\n", stale);
+    }
+  }
+  g_interp_apu_driving = saved.apu_driving;
+  return result;
+}
+
+}  // namespace
+
+uint32_t interp_bridge_run_until_quiescent(CpuState* cpu, uint32_t pc24) {
+  return run_ex2(cpu, pc24, cpu->S, true, kInterpYieldQuiescent, 0, 0, nullptr, nullptr, 0, nullptr, 0, 0);
+}
+
+uint32_t interp_bridge_run_interrupt(CpuState* cpu, uint32_t pc24) {
+  ppudma_note_interrupt(g_snes ? g_snes->in_nmi : 0, pc24 & 0xFFFFFF);
+  return run_ex2(cpu, pc24, cpu->S, false, 0, 0, 0, nullptr, nullptr, 0, nullptr, 0, 1);
+}
+
+uint32_t interp_bridge_run_loop(CpuState* cpu, uint32_t pc24, uint32_t yield_pc, uint16_t flag_addr,
+                                uint8_t flag_value) {
+  return run_ex2(cpu, pc24, cpu->S, true, int32_t(yield_pc), flag_addr, flag_value, nullptr, nullptr, 0, nullptr, 0,
+                 0);
+}
+
+uint32_t interp_bridge_run_scheduler(CpuState* cpu, uint32_t pc24, uint32_t yield_pc, uint16_t flag_addr) {
+  return interp_bridge_run_loop(cpu, pc24, yield_pc, flag_addr, 0);
+}
+
+uint32_t interp_bridge_run(CpuState* cpu, uint32_t pc24) {
+  return run_ex2(cpu, pc24, cpu->S, false, 0, 0, 0, nullptr, nullptr, 0, nullptr, 0, 0);
+}
+
+uint32_t interp_bridge_resume_task(CpuState* cpu, uint32_t pc24, uint16_t exit_s, const uint32_t* stop_pcs,
+                                   int stop_count) {
+  return run_ex2(cpu, pc24, exit_s, false, 0, 0, 0, nullptr, nullptr, 1, stop_pcs, stop_count, 0);
+}
+
+// The plain form for the fallbacks (interp_fallback.cpp).
+uint32_t interp_bridge_run_plain(CpuState* cpu, uint32_t pc24, uint16_t exit_s, uint32_t* out_first,
+                                 uint32_t* out_exit, int is_irq) {
+  return run_ex2(cpu, pc24, exit_s, false, 0, 0, 0, out_first, out_exit, 0, nullptr, 0, is_irq);
+}

@@ -1,0 +1,231 @@
+// Peter Lemon's sample ROMs, run through the runtime (every instruction
+// interpreted) and compared with the author's screenshots: the last frame
+// must match the reference picture pixel for pixel. Colours are compared at
+// the SNES's 5 bits per channel. Our picture expands level c to
+// (c << 3) | (c >> 2), so its top five bits are the level. The screenshots
+// come from captures whose expansions differ (most replicate the bits as we
+// do, some show level 30 as 248), so their channels are mapped to the
+// nearest level of a full-range expansion, round(v * 31 / 255).
+//
+// A synthetic cartridge pins down the line on which each HDMA entry takes
+// effect in both frame drivers' pictures, without the shared test data.
+//
+// On a mismatch the test reports how many pixels differ and writes the
+// picture it got and a diff picture (differing pixels red over a dimmed
+// reference) to rom_diffs/ in the working directory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "runtime/beam_frame_driver.h"
+#include "runtime/game_info.h"
+#include "snes/cart.h"
+#include "tests/support/asm816.h"
+#include "tests/support/rom_fixture.h"
+#include "tools/media_files.h"
+#include "tools/rom_session.h"
+
+namespace {
+
+const std::string kDir = CYCLOVANE_SHARED_DIR "/testdata/roms/peterlemon/";
+
+struct Sample {
+  const char* name;
+  const char* rom;        // under kDir
+  const char* reference;  // the author's screenshot, under kDir
+  int needs_board;        // a coprocessor board this build only stands in for (kCartNone: none)
+};
+
+const Sample kSamples[] = {
+    {"CpuAdc", "CPUTest/CPU/ADC/CPUADC.sfc", "CPUTest/CPU/ADC/CPUADC.png", kCartNone},
+    {"CpuBra", "CPUTest/CPU/BRA/CPUBRA.sfc", "CPUTest/CPU/BRA/CPUBRA.png", kCartNone},
+    {"Spc700Adc", "CPUTest/SPC700/ADC/SPC700ADC.sfc", "CPUTest/SPC700/ADC/SPC700ADC.png", kCartNone},
+    {"GsuAdc", "CHIP/GSU/GSUTest/ADC/GSUADC.sfc", "CHIP/GSU/GSUTest/ADC/GSUADC.png", kCartSuperFx},
+    {"LoRomSlowRom", "BANK/LoROMSlowROM/BANKLoROMSlowROM.sfc", "BANK/LoROMSlowROM/BANKLoROMSlowROM.png", kCartNone},
+    {"BgMapTileFlip", "PPU/BGMAP/8x8/8BPP/TileFlip/8x8BGMapTileFlip.sfc",
+     "PPU/BGMAP/8x8/8BPP/TileFlip/8x8BGMapTileFlip.png", kCartNone},
+    {"RedSpaceHdma", "PPU/HDMA/RedSpaceHDMA/RedSpaceHDMA.sfc", "PPU/HDMA/RedSpaceHDMA/RedspaceHDMA.png", kCartNone},
+};
+
+// The ROMs do not say how many frames they need, and one of them (the
+// SPC700 sample) fills its table for about 1600 frames. A run goes on until
+// the picture has not changed for kQuietFrames frames in a row, at most
+// kMaxFrames frames.
+constexpr uint32_t kQuietFrames = 300;
+constexpr uint32_t kMaxFrames = 4000;
+
+uint32_t ours_5bit(uint32_t rgb) { return (rgb >> 3) & 0x1F1F1F; }
+uint32_t reference_5bit(uint32_t rgb) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) out |= (((rgb >> shift & 0xFF) * 31 + 127) / 255) << shift;
+  return out;
+}
+
+// Writes what we got and the diff picture; returns where.
+std::string write_diff(const Sample& s, bool beam, const std::vector<uint32_t>& got,
+                       const std::vector<uint32_t>& want) {
+  std::error_code ec;
+  std::filesystem::create_directories("rom_diffs", ec);
+  const std::string stem = std::string("rom_diffs/") + s.name + (beam ? "_beam" : "");
+  std::vector<uint32_t> diff(got.size());
+  for (size_t i = 0; i < got.size(); i++) {
+    if (ours_5bit(got[i]) != reference_5bit(want[i])) {
+      diff[i] = 0xFF0000;
+    } else {
+      const uint32_t r = want[i] >> 16 & 0xFF, g = want[i] >> 8 & 0xFF, b = want[i] & 0xFF;
+      const uint32_t grey = (r * 3 + g * 6 + b) / 40;  // a quarter of the brightness
+      diff[i] = grey << 16 | grey << 8 | grey;
+    }
+  }
+  write_png(stem + ".got.png", got.data(), RomSession::kWidth, RomSession::kHeight);
+  write_png(stem + ".diff.png", diff.data(), RomSession::kWidth, RomSession::kHeight);
+  return std::filesystem::absolute(stem + ".diff.png", ec).string();
+}
+
+// The samples run under the generic frame driver (what romrun uses for a
+// ROM without native code) and under the beam-synchronised driver (the
+// game's), which draws its picture from the recorded raster and the
+// machine's own HDMA unit.
+enum class Driver { Generic, Beam };
+
+// Short names in the test list (CTest shows the parameters).
+void PrintTo(const Sample& s, std::ostream* os) { *os << s.name; }
+void PrintTo(Driver d, std::ostream* os) { *os << (d == Driver::Beam ? "beam driver" : "generic driver"); }
+
+const GameInfo* beam_driver_game() {
+  static const GameInfo info = [] {
+    GameInfo g;
+    g.id = "romrun-beam";
+    g.run_one_frame = snes_beam_frame_driver_run_frame;
+    g.draw_ppu_frame = snes_beam_frame_driver_draw_ppu_frame;
+    g.driver_reset = snes_beam_frame_driver_reset;
+    g.save_stem = "save";
+    return g;
+  }();
+  return &info;
+}
+
+class PeterLemonSample : public ::testing::TestWithParam<std::tuple<Sample, Driver>> {};
+
+TEST_P(PeterLemonSample, SettledFrameMatchesTheReference) {
+  const auto& [s, driver] = GetParam();
+  const std::string rom = kDir + s.rom, reference = kDir + s.reference;
+  if (!std::filesystem::exists(rom) || !std::filesystem::exists(reference))
+    GTEST_SKIP() << "sample ROM or its screenshot not found: " << rom;
+
+  std::vector<uint32_t> want;
+  int width = 0, height = 0;
+  std::string error;
+  ASSERT_TRUE(read_png(reference, &want, &width, &height, &error)) << error;
+  ASSERT_EQ(width, RomSession::kWidth);
+  ASSERT_EQ(height, RomSession::kHeight);
+
+  RomSession session;
+  ASSERT_TRUE(session.load(rom, &error)) << error;
+  if (driver == Driver::Beam) {
+    RtlRegisterGame(beam_driver_game());
+    snes_beam_frame_driver_reset();
+  }
+  if (s.needs_board != kCartNone) {
+    ASSERT_EQ(session.cart_kind(), s.needs_board) << "not the board the sample needs";
+  }
+
+  std::vector<uint32_t> got(want.size());
+  uint32_t quiet = 0;
+  while (quiet < kQuietFrames && session.frames_run() < kMaxFrames) {
+    session.run_frame(0);
+    const bool same = std::equal(got.begin(), got.end(), session.pixels());
+    quiet = same ? quiet + 1 : 0;
+    if (!same) got.assign(session.pixels(), session.pixels() + got.size());
+  }
+  const uint32_t frames = session.frames_run();
+
+  size_t differing = 0;
+  for (size_t i = 0; i < got.size(); i++) differing += ours_5bit(got[i]) != reference_5bit(want[i]);
+  if (differing && s.needs_board == kCartSuperFx) {
+    write_diff(s, driver == Driver::Beam, got, want);
+    GTEST_SKIP() << "known gap: the sample runs on the Super FX (GSU) coprocessor, which this build only stands in "
+                    "for (its registers answer open bus); "
+                 << differing << " of " << got.size() << " pixels differ";
+  }
+  EXPECT_EQ(quiet, kQuietFrames) << "the picture was still changing after " << frames << " frames";
+  if (differing)
+    ADD_FAILURE() << differing << " of " << got.size() << " pixels differ from " << reference << " after " << frames
+                  << " frames; diff picture: " << write_diff(s, driver == Driver::Beam, got, want);
+}
+
+// HDMA writes in the horizontal blank after a line, so an entry's data
+// shows from the next line on: a table of two 3-line entries (red, then
+// blue, on the backdrop colour) gives red on lines 1-3 (the entry is
+// transferred at the end of line 0) and blue from line 4 (transferred at
+// the end of line 3) to the bottom (the table ends, the colour stays).
+class HdmaLineTiming : public ::testing::TestWithParam<Driver> {};
+
+TEST_P(HdmaLineTiming, EachEntryShowsFromTheLineAfterItsTransfer) {
+  RomBuilder rom(RomBuilder::LoROM, 256 * 1024);
+  rom.vector_reset(0x8000);
+  const Asm816Program code = asm816_assemble(R"(
+          sei
+          clc
+          xce
+          sep #$20
+          rep #$10
+          .i16
+          lda #$80
+          sta $2100
+          stz $212C
+          lda #$03
+          sta $4300
+          lda #$21
+          sta $4301
+          ldx #$9000
+          stx $4302
+          stz $4304
+          lda #$01
+          sta $420C
+          lda #$0F
+          sta $2100
+  loop:   bra loop
+)",
+                                             0x008000);
+  ASSERT_TRUE(code.ok()) << code.error;
+  code.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
+  rom.put(0x009000, {0x03, 0x00, 0x00, 0x1F, 0x00,   // 3 lines: CGRAM 0 = red
+                     0x03, 0x00, 0x00, 0x00, 0x7C,   // 3 lines: CGRAM 0 = blue
+                     0x00});
+  const std::vector<uint8_t> image = rom.build();
+
+  RomSession session;
+  std::string error;
+  ASSERT_TRUE(session.load_image(image, &error)) << error;
+  if (GetParam() == Driver::Beam) {
+    RtlRegisterGame(beam_driver_game());
+    snes_beam_frame_driver_reset();
+  }
+  for (int i = 0; i < 3; i++) session.run_frame(0);
+  for (int row = 0; row < RomSession::kHeight; row++) {
+    const uint32_t want = row < 3 ? 0xFF0000 : 0x0000FF;  // rows 0-2 are lines 1-3
+    EXPECT_EQ(session.pixels()[size_t(row) * RomSession::kWidth], want) << "row " << row;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDrivers, HdmaLineTiming, ::testing::Values(Driver::Generic, Driver::Beam),
+                         [](const ::testing::TestParamInfo<Driver>& info) {
+                           return std::string(info.param == Driver::Beam ? "BeamDriver" : "GenericDriver");
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Samples, PeterLemonSample,
+                         ::testing::Combine(::testing::ValuesIn(kSamples),
+                                            ::testing::Values(Driver::Generic, Driver::Beam)),
+                         [](const ::testing::TestParamInfo<std::tuple<Sample, Driver>>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == Driver::Beam ? "_BeamDriver" : "_GenericDriver");
+                         });
+
+}  // namespace

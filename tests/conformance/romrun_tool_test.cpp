@@ -1,0 +1,247 @@
+// The ROM runner itself: its pad input script, and the romrun program run on
+// a small synthetic cartridge (picture, sound, every-Nth pictures, input)
+// and on files it must refuse.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "tests/support/asm816.h"
+#include "tests/support/rom_fixture.h"
+#include "tools/media_files.h"
+#include "tools/rom_session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------- pad input script
+
+TEST(PadScript, ButtonsHoldFromTheirFrameUntilChanged) {
+  PadScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse("# comment\n\n"
+                           "5 A            # from frame 5\n"
+                           "8 start+LEFT+2:r\n"
+                           "10 none\n"
+                           "12 0x1234\n"
+                           "14 $800\n"
+                           "3 B\n",  // out of order is fine
+                           &error))
+      << error;
+  const struct {
+    uint32_t frame, word;
+  } cases[] = {{1, 0},      {2, 0},      {3, 1u << 0}, {4, 1u << 0}, {5, 1u << 8}, {7, 1u << 8},
+               {8, (1u << 3) | (1u << 6) | (1u << 23)}, {9, (1u << 3) | (1u << 6) | (1u << 23)},
+               {10, 0},     {12, 0x1234}, {13, 0x1234}, {14, 0x800}, {100000, 0x800}};
+  for (const auto& c : cases) EXPECT_EQ(script.buttons_at(c.frame), c.word) << "frame " << c.frame;
+}
+
+TEST(PadScript, EveryButtonNameHasItsBit) {
+  const char* names[] = {"B", "Y", "Select", "Start", "Up", "Down", "Left", "Right", "A", "X", "L", "R"};
+  for (int i = 0; i < 12; i++) {
+    EXPECT_EQ(pad_button_bit(names[i]), 1u << i) << names[i];
+    EXPECT_EQ(pad_button_bit(std::string("2:") + names[i]), 1u << (i + 12)) << names[i];
+  }
+  EXPECT_EQ(pad_button_bit("Z"), 0u);
+  EXPECT_EQ(pad_button_bit("3:A"), 0u);
+}
+
+TEST(PadScript, BadLinesAreRefusedWithTheirLineNumber) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"1 A\nx A\n", "line 2: 'x' is not a frame number"},
+      {"0 A\n", "line 1: '0' is not a frame number"},
+      {"-3 A\n", "line 1: '-3' is not a frame number"},
+      {"4\n", "line 1: no buttons after frame 4"},
+      {"4 A B\n", "line 1: unexpected 'B'"},
+      {"4 A+Jump\n", "line 1: unknown button 'Jump'"},
+      {"4 A+\n", "line 1: unknown button 'A+'"},
+      {"4 0xZZ\n", "line 1: unknown button '0xZZ'"},
+      {"4 0x123456789\n", "line 1: unknown button"},
+  };
+  for (const auto& c : cases) {
+    PadScript script;
+    std::string error;
+    EXPECT_FALSE(script.parse(c.text, &error)) << c.text;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " -> " << error;
+    EXPECT_EQ(script.buttons_at(4), 0u) << "a refused script keeps nothing";
+  }
+}
+
+// ---------------------------------------------------------------- the program
+
+// A cartridge that shows one backdrop colour: red, or green while player
+// 1's A button is down (read from the auto-read joypad register), and
+// keeps NMI on so frames pass as in a game.
+std::vector<uint8_t> backdrop_rom() {
+  RomBuilder rom(RomBuilder::LoROM, 256 * 1024);
+  rom.vector_reset(0x8000);
+  rom.vector_nmi(0x8100);
+  const Asm816Program code = asm816_assemble(R"(
+          sei
+          clc
+          xce
+          sep #$30
+          lda #$0F
+          sta $2100
+          lda #$81
+          sta $4200
+  loop:   lda $4218
+          and #$80
+          bne green
+          stz $2121
+          lda #$1F
+          sta $2122
+          stz $2122
+          bra loop
+  green:  stz $2121
+          lda #$E0
+          sta $2122
+          lda #$03
+          sta $2122
+          bra loop
+)",
+                                             0x008000);
+  EXPECT_TRUE(code.ok()) << code.error;
+  code.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
+  const Asm816Program nmi = asm816_assemble("rti", 0x008100);
+  nmi.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
+  return rom.build();
+}
+
+class RomrunProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) /
+           ("romrun_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  std::string write_file(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream(path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    return path(name);
+  }
+  std::string write_text(const std::string& name, const std::string& text) const {
+    std::ofstream(path(name)) << text;
+    return path(name);
+  }
+
+  // Runs romrun with `args`; its exit status, standard error in `err`.
+  int romrun(const std::string& args, std::string* err = nullptr) const {
+    const std::string err_file = path("stderr.txt");
+    const std::string command = std::string(ROMRUN_PATH) + " " + args + " >/dev/null 2>" + err_file;
+    const int status = std::system(command.c_str());
+    if (err) {
+      std::ifstream f(err_file);
+      err->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // The picture's single colour, or 0xFFFFFFFF when it holds several.
+  static uint32_t single_colour(const std::string& png) {
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    std::string error;
+    EXPECT_TRUE(read_png(png, &pixels, &w, &h, &error)) << error;
+    EXPECT_EQ(w, 256);
+    EXPECT_EQ(h, 224);
+    if (pixels.empty()) return 0xFFFFFFFF;
+    for (uint32_t p : pixels)
+      if (p != pixels[0]) return 0xFFFFFFFF;
+    return pixels[0];
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(RomrunProgram, WritesTheLastPictureAndTheSound) {
+  const std::string rom = write_file("backdrop.sfc", backdrop_rom());
+  ASSERT_EQ(romrun("--frames 10 --png " + path("out.png") + " --wav " + path("out.wav") + " " + rom), 0);
+  EXPECT_EQ(single_colour(path("out.png")), 0xFF0000u);
+  // 44 header bytes, then 534 stereo 16-bit frames per emulated frame.
+  ASSERT_TRUE(fs::exists(path("out.wav")));
+  EXPECT_EQ(fs::file_size(path("out.wav")), 44u + 10u * 534u * 4u);
+  std::ifstream wav(path("out.wav"), std::ios::binary);
+  char head[12] = {};
+  wav.read(head, 12);
+  EXPECT_EQ(std::string(head, 4), "RIFF");
+  EXPECT_EQ(std::string(head + 8, 4), "WAVE");
+}
+
+TEST_F(RomrunProgram, EveryNthPictureIsNumberedAndTheLastToo) {
+  const std::string rom = write_file("backdrop.sfc", backdrop_rom());
+  ASSERT_EQ(romrun("--frames 10 --every 4 --png " + path("shot.png") + " " + rom), 0);
+  for (const char* name : {"shot_000004.png", "shot_000008.png", "shot_000010.png"})
+    EXPECT_TRUE(fs::exists(path(name))) << name;
+  EXPECT_FALSE(fs::exists(path("shot_000005.png")));
+  EXPECT_FALSE(fs::exists(path("shot.png")));
+}
+
+TEST_F(RomrunProgram, PadInputFollowsTheScript) {
+  const std::string rom = write_file("backdrop.sfc", backdrop_rom());
+  const std::string script = write_text("pad.txt", "4 A\n8 none\n");
+  ASSERT_EQ(romrun("--frames 6 --input " + script + " --png " + path("held.png") + " " + rom), 0);
+  EXPECT_EQ(single_colour(path("held.png")), 0x00FF00u) << "A held from frame 4";
+  ASSERT_EQ(romrun("--frames 12 --input " + script + " --png " + path("released.png") + " " + rom), 0);
+  EXPECT_EQ(single_colour(path("released.png")), 0xFF0000u) << "A released at frame 8";
+}
+
+TEST_F(RomrunProgram, RefusesWhatItCannotLoad) {
+  std::string err;
+  EXPECT_EQ(romrun(path("missing.sfc"), &err), 1);
+  EXPECT_NE(err.find("romrun: cannot load the ROM: cannot read '" + path("missing.sfc") + "'"), std::string::npos) << err;
+
+  EXPECT_EQ(romrun(dir_.string(), &err), 1);
+  EXPECT_NE(err.find("it is a directory"), std::string::npos) << err;
+
+  EXPECT_EQ(romrun(write_file("empty.sfc", {}), &err), 1);
+  EXPECT_NE(err.find("the file is empty"), std::string::npos) << err;
+
+  EXPECT_EQ(romrun(write_file("tiny.sfc", std::vector<uint8_t>(100, 0x55)), &err), 1);
+  EXPECT_NE(err.find("the cartridge loader refused the image (100 bytes)"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(path("out.png")));
+}
+
+TEST_F(RomrunProgram, BadUsageAndBadScriptsExitWithTwo) {
+  const std::string rom = write_file("backdrop.sfc", backdrop_rom());
+  const struct {
+    std::string args, message;
+  } cases[] = {
+      {"", "no ROM given"},
+      {"--frames 0 " + rom, "--frames needs a positive number: 0"},
+      {"--frames x " + rom, "--frames needs a positive number: x"},
+      {rom + " --frames", "--frames needs a positive number"},
+      {"--every 5 " + rom, "--every needs --png"},
+      {"--fast " + rom, "unknown option: --fast"},
+      {rom + " " + rom, "more than one ROM given"},
+      {"--png", "missing file name after: --png"},
+      {"--input " + path("none.txt") + " " + rom, "input script: cannot read '" + path("none.txt") + "'"},
+      {"--input " + write_text("bad.txt", "1 A\n2 Q\n") + " " + rom, "bad.txt: line 2: unknown button 'Q'"},
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    EXPECT_EQ(romrun(c.args, &err), 2) << c.args;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.args << " -> " << err;
+  }
+}
+
+TEST_F(RomrunProgram, UnwritablePictureIsAnError) {
+  const std::string rom = write_file("backdrop.sfc", backdrop_rom());
+  std::string err;
+  EXPECT_EQ(romrun("--frames 2 --png " + path("no/such/dir/x.png") + " " + rom, &err), 1);
+  EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+}
+
+}  // namespace

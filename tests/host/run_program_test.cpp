@@ -1,0 +1,366 @@
+// Whole runs of the desktop program on doubles of the runtime, each in a
+// child process (SDL's dummy video and audio drivers): scripts, start-up
+// failures and their exit statuses, hotkeys, gamepads, pause, fatal errors
+// and crashes.
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <cstdlib>
+#include <thread>
+
+#include "host/host_main.h"
+#include "host/keybinds.h"
+#include "host/vyx_config.h"
+#include "runtime/cpu_state.h"
+#include "tests/host/host_test_util.h"
+#include "tests/host/run_doubles.h"
+
+using hosttest::ChildResult;
+using hosttest::CountOf;
+using hosttest::ReadFile;
+using hosttest::RunInChild;
+using hosttest::ScopedEnv;
+using hosttest::WriteFile;
+namespace fs = hosttest::fs;
+
+// The launcher as these runs see it: it notes that it opened and what it was
+// offered, and answers the action in HOSTTEST_LAUNCHER_ACTION (default: no
+// window could be shown).
+int velkor_launcher_run_startup(const char*, const char* offered_rom, char* rom_out, size_t size) {
+  FILE* f = fopen("launcher.txt", "w");
+  fprintf(f, "offered=%s\n", offered_rom ? offered_rom : "(none)");
+  fclose(f);
+  if (size) rom_out[0] = 0;
+  const char* action = getenv("HOSTTEST_LAUNCHER_ACTION");
+  return action ? atoi(action) : 2;
+}
+int velkor_ingame_launcher_run() { return 0; }
+
+namespace {
+
+struct RunResult {
+  ChildResult child;
+  std::string record;
+  int frames() const {
+    const size_t at = record.find("frames=");
+    return at == std::string::npos ? -1 : atoi(record.c_str() + at + 7);
+  }
+};
+
+class ProgramTest : public hosttest::ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    // Files kept next to the executable (rom.cfg, keybinds.ini) go to the scratch directory.
+    exe_ = std::make_unique<ScopedEnv>("APPIMAGE", (dir_ / "host_test").string());
+    video_ = std::make_unique<ScopedEnv>("SDL_VIDEODRIVER", "dummy");
+    audio_ = std::make_unique<ScopedEnv>("SDL_AUDIO_DRIVER", "dummy");
+    WriteFile("game.sfc", std::string(65536, '\0'));
+    config_ = "[General]\nDisableFrameDelay = 1\n[Sound]\nEnableAudio = 1\nVolume = 50\n";
+  }
+  RunResult Run(const GameDescriptor& desc, std::vector<std::string> args, void (*in_child)() = nullptr) {
+    WriteFile("config.ini", config_);
+    args.insert(args.begin(), {"--config", "config.ini"});
+    RunResult r;
+    r.child = RunInChild([&] {
+      rundouble::Reset();
+      if (in_child) in_child();
+      const int status = rundouble::RunHost(desc, args);
+      rundouble::WriteRecord("record.txt");
+      exit(status);
+    });
+    r.record = ReadFile("record.txt");
+    return r;
+  }
+  void TearDown() override {
+    exe_.reset();
+    video_.reset();
+    audio_.reset();
+    ScratchDirTest::TearDown();
+  }
+  GameDescriptor desc_ = rundouble::TestDescriptor();
+  std::string config_;
+  std::unique_ptr<ScopedEnv> exe_, video_, audio_;
+};
+
+TEST_F(ProgramTest, ScriptWaitThenQuitRunsPacedFramesAndEndsCleanly) {
+  config_ = "[Sound]\nEnableAudio = 1\nAudioFreq = 48000\n";  // paced, with audio
+  WriteFile("s.txt", "wait 300\nquit\n");
+  const auto start = std::chrono::steady_clock::now();
+  RunResult r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(r.child.exit_code, 0) << r.child.err;
+  EXPECT_EQ(r.frames(), 300);
+  EXPECT_NE(r.child.err.find("exit: script quit after 300 frames"), std::string::npos) << r.child.err;
+  EXPECT_NE(r.child.err.find("presentations=300"), std::string::npos) << "every paced frame is presented once";
+  EXPECT_GT(seconds, 4.5) << "300 frames at 60.1 Hz take about 5 s";
+  EXPECT_TRUE(fs::exists("saves/save.srm")) << "save RAM is written at the end";
+  EXPECT_NE(r.record.find("audio_rate=48000"), std::string::npos) << r.record;
+  const std::string report = ReadFile("last_run_report.json");
+  EXPECT_NE(report.find("\"reason\": \"atexit\""), std::string::npos);
+  EXPECT_NE(report.find("entering main loop"), std::string::npos);
+  // Player 1 reads the keyboard by default: bit 30 marks an input source.
+  EXPECT_NE(r.record.find("input=40000000"), std::string::npos);
+}
+
+TEST_F(ProgramTest, UntilPassesOrFailsTheRun) {
+  WriteFile("s.txt", "until 10 == 05\nquit\n");
+  RunResult ok = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  EXPECT_EQ(ok.child.exit_code, 0) << ok.child.err;
+  EXPECT_EQ(ok.frames(), 5) << "the counter byte reaches 5 after five frames";
+  EXPECT_NE(ok.child.err.find("until 00010 ok after 5 frames"), std::string::npos) << ok.child.err;
+
+  WriteFile("s.txt", "until16 10 == 1234 5\npress a 1\n");
+  RunResult bad = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  EXPECT_EQ(bad.child.exit_code, 3) << bad.child.err;
+  EXPECT_EQ(bad.frames(), 5);
+  EXPECT_NE(bad.child.err.find("exit: script until timed out after 5 frames"), std::string::npos);
+  EXPECT_TRUE(fs::exists("saves/save.srm")) << "a failed script still shuts down in order";
+
+  WriteFile("s.txt", "turbo maybe\nwait 3\n");
+  RunResult turbo = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  EXPECT_EQ(turbo.child.exit_code, 3);
+  EXPECT_EQ(turbo.frames(), 0);
+}
+
+TEST_F(ProgramTest, ScriptPressesReachTheInputWord) {
+  WriteFile("s.txt", "wait 2\npress p2:start+a 2\nquit\n");
+  RunResult r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+  // Frames 3 and 4 carry A (player 1) and Start (player 2) with both players marked present.
+  EXPECT_EQ(CountOf(r.record, "input=c0008100"), 2) << r.record;
+}
+
+struct StartupCase {
+  const char* name;
+  std::vector<std::string> args;
+  bool bad_descriptor;
+  int status;
+  const char* message;
+};
+
+TEST_F(ProgramTest, StartupFailuresGiveTheirStatusAndMessage) {
+  WriteFile("tiny.sfc", "ab");
+  const StartupCase cases[] = {
+      {"no ROM", {"--no-launcher"}, false, 1, "You must legally own a copy of Host Test."},
+      {"unreadable ROM", {"--no-launcher", "nothere.sfc"}, false, 1, "Error: unable to load rom"},
+      {"unknown option", {"--bogus", "game.sfc"}, false, 2, "unknown option: --bogus"},
+      {"launcher both ways", {"--launcher", "--no-launcher", "game.sfc"}, false, 2, "usage:"},
+      {"bad descriptor", {"game.sfc"}, true, 2, "velkor_desktop_main: descriptor needs display_name and game_info"},
+      {"help", {"--help"}, false, 0, "--no-launcher"},
+      {"machine refuses the ROM", {"--no-launcher", "tiny.sfc"}, false, 1, "Error: unable to load rom"},
+  };
+  for (const StartupCase& c : cases) {
+    GameDescriptor d = desc_;
+    if (c.bad_descriptor) d.display_name = nullptr;
+    RunResult r = Run(d, c.args);
+    EXPECT_EQ(r.child.exit_code, c.status) << c.name << "\n" << r.child.err;
+    EXPECT_NE((r.child.err + r.child.out).find(c.message), std::string::npos) << c.name << "\n" << r.child.err;
+    EXPECT_FALSE(fs::exists("saves/save.srm")) << c.name << ": no session, no save RAM written";
+  }
+}
+
+struct LauncherCase {
+  const char* name;
+  std::vector<std::string> args;
+  bool dummy_video;
+  const char* skip_launcher_rom;  // rom.cfg's line with SkipLauncher = 1, or null
+  bool opens;
+};
+
+TEST_F(ProgramTest, LauncherOpensOnlyWhenNothingRulesItOut) {
+  ScopedEnv quit("HOSTTEST_LAUNCHER_ACTION", "1");
+  ScopedEnv frames("VELKOR_RUN_FRAMES", "2");  // runs that get past the launcher end by themselves
+  ScopedEnv display("DISPLAY", std::nullopt);
+  ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  const std::string rom = (dir_ / "game.sfc").string();
+  const LauncherCase cases[] = {
+      {"ROM without --launcher", {"game.sfc"}, false, nullptr, false},
+      {"ROM with --launcher", {"--launcher", "game.sfc"}, false, nullptr, true},
+      {"no ROM", {}, false, nullptr, true},
+      {"dummy video driver", {"--launcher", "game.sfc"}, true, nullptr, false},
+      {"paused", {"--launcher", "--paused", "game.sfc"}, false, nullptr, false},
+      {"script", {"--launcher", "--script", "s.txt", "game.sfc"}, false, nullptr, false},
+      {"no-launcher", {"--no-launcher"}, false, nullptr, false},
+      {"SkipLauncher with a remembered ROM", {}, false, rom.c_str(), false},
+      {"SkipLauncher with a missing remembered ROM", {}, false, "/nonexistent/x.sfc", true},
+  };
+  WriteFile("s.txt", "quit\n");
+  for (const LauncherCase& c : cases) {
+    fs::remove("launcher.txt");
+    fs::remove("rom.cfg");
+    config_ = "[General]\nDisableFrameDelay = 1\n";
+    if (c.skip_launcher_rom) {
+      config_ += "SkipLauncher = 1\n";
+      WriteFile("rom.cfg", std::string(c.skip_launcher_rom) + "\n");
+    }
+    ScopedEnv video("SDL_VIDEODRIVER", c.dummy_video ? std::optional<std::string>("dummy") : std::nullopt);
+    RunResult r = Run(desc_, c.args);
+    EXPECT_EQ(fs::exists("launcher.txt"), c.opens) << c.name << "\n" << r.child.err;
+    if (c.opens) {
+      EXPECT_EQ(r.child.exit_code, 0) << c.name << ": the player quit from the launcher";
+      EXPECT_NE(r.child.err.find("exit: player quit from the launcher"), std::string::npos) << c.name;
+    }
+    if (c.skip_launcher_rom && !c.opens) {
+      EXPECT_NE(r.child.err.find("launcher skipped (SkipLauncher=1, cached rom)"), std::string::npos) << c.name;
+    }
+  }
+  EXPECT_EQ(ReadFile("launcher.txt"), "offered=/nonexistent/x.sfc\n") << "the remembered ROM is offered";
+  fs::remove("launcher.txt");
+  ScopedEnv video("SDL_VIDEODRIVER", std::nullopt);
+  Run(desc_, {"--launcher", "game.sfc"});
+  EXPECT_EQ(ReadFile("launcher.txt"), "offered=" + rom + "\n") << "a ROM on the command line is offered";
+}
+
+// ---------------------------------------------------------------- events pushed from inside the run
+
+std::atomic<bool> s_pushed{false};
+int s_frame;
+
+void PushKey(SDL_Keycode key, SDL_Keymod mod, bool down, bool repeat) {
+  SDL_Event e{};
+  e.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+  e.key.key = key;
+  e.key.mod = mod;
+  e.key.down = down;
+  e.key.repeat = repeat;
+  SDL_PushEvent(&e);
+}
+
+// Pushes a press, `repeats` auto-repeats and a release of one key.
+void Tap(SDL_Keycode key, SDL_Keymod mod, int repeats) {
+  PushKey(key, mod, true, false);
+  for (int i = 0; i < repeats; i++) PushKey(key, mod, true, true);
+  PushKey(key, mod, false, false);
+}
+
+void QuitLater() {
+  std::thread([] {
+    while (!s_pushed.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    SDL_Event e{};
+    e.type = SDL_EVENT_QUIT;
+    SDL_PushEvent(&e);
+  }).detach();
+}
+
+void HotkeysAtFrameFive() {
+  if (++s_frame != 5) return;
+  Tap(SDLK_KP_PLUS, SDL_KMOD_NONE, 3);  // VolumeUp
+  Tap(SDLK_R, SDL_KMOD_LCTRL, 2);       // Reset
+  Tap(SDLK_F3, SDL_KMOD_LSHIFT, 4);     // Save slot 2
+  Tap(SDLK_F3, SDL_KMOD_NONE, 4);       // Load slot 2
+  Tap(SDLK_P, SDL_KMOD_NONE, 1);        // Pause with one repeat: one toggle, not two
+  s_pushed = true;
+}
+
+TEST_F(ProgramTest, HeldHotkeysActOncePerPress) {
+  config_ += "[KeyMap]\nPause = p\nReset = Ctrl+r\nVolumeUp = Keypad +\nLoad = F1,F2,F3\nSave = Shift+F1,Shift+F2,Shift+F3\n";
+  desc_.before_frame = HotkeysAtFrameFive;
+  RunResult r = Run(desc_, {"--no-launcher", "game.sfc"}, [] { QuitLater(); });
+  EXPECT_EQ(r.child.exit_code, 0) << r.child.err;
+  EXPECT_EQ(r.frames(), 5) << "paused right after frame 5, and still paused when the window closed";
+  EXPECT_NE(r.record.find("resets=1\n"), std::string::npos) << r.record;
+  EXPECT_EQ(CountOf(r.record, "slot=save 2"), 1) << r.record;
+  EXPECT_EQ(CountOf(r.record, "slot=load 2"), 1) << r.record;
+  EXPECT_NE(ReadFile("config.ini").find("Volume = 55"), std::string::npos)
+      << "one step of 5, and the changed volume is written back at exit";
+}
+
+TEST_F(ProgramTest, PausedStartRunsNothingUntilQuit) {
+  RunResult r = Run(desc_, {"--no-launcher", "--paused", "game.sfc"}, [] {
+    s_pushed = true;
+    QuitLater();
+  });
+  EXPECT_EQ(r.child.exit_code, 0) << r.child.err;
+  EXPECT_EQ(r.frames(), 0);
+  EXPECT_NE(r.child.err.find("exit: SDL_QUIT event after 0 frames"), std::string::npos) << r.child.err;
+}
+
+// A virtual gamepad joins at frame 3, presses south (SNES B) at 10, releases
+// it at 20 and pushes the left stick right at 25.
+SDL_JoystickID s_virtual_id;
+SDL_Joystick* s_virtual;
+
+void VirtualPadScenario() {
+  ++s_frame;
+  if (s_frame == 3) {
+    SDL_VirtualJoystickDesc d;
+    SDL_INIT_INTERFACE(&d);
+    d.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+    d.naxes = SDL_GAMEPAD_AXIS_COUNT;
+    d.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
+    d.name = "host test pad";
+    s_virtual_id = SDL_AttachVirtualJoystick(&d);
+    s_virtual = SDL_OpenJoystick(s_virtual_id);
+  }
+  if (!s_virtual) return;
+  if (s_frame == 10) SDL_SetJoystickVirtualButton(s_virtual, SDL_GAMEPAD_BUTTON_SOUTH, true);
+  if (s_frame == 20) SDL_SetJoystickVirtualButton(s_virtual, SDL_GAMEPAD_BUTTON_SOUTH, false);
+  if (s_frame == 25) SDL_SetJoystickVirtualAxis(s_virtual, SDL_GAMEPAD_AXIS_LEFTX, 30000);
+}
+
+TEST_F(ProgramTest, VirtualGamepadDrivesTheSnesPad) {
+  config_ += "[Controller]\nSourceP1 = 2\n[GamepadMap]\nEnableGamepad1 = 1\n";
+  WriteFile("s.txt", "wait 30\nquit\n");
+  desc_.before_frame = VirtualPadScenario;
+  RunResult r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+  EXPECT_NE(r.child.out.find("Found controller 'host test pad' assigning to player 1"), std::string::npos)
+      << r.child.out;
+  std::vector<uint32_t> words;
+  for (size_t at = r.record.find("input="); at != std::string::npos; at = r.record.find("input=", at + 1))
+    words.push_back(uint32_t(strtoul(r.record.c_str() + at + 6, nullptr, 16)));
+  ASSERT_EQ(words.size(), 30u);
+  EXPECT_EQ(words[1] & (1u << 30), 0u) << "no input source before the pad joined";
+  EXPECT_NE(words[5] & (1u << 30), 0u) << "the pad in player 1's slot marks player 1 present";
+  int b_frames = 0;
+  for (int i = 0; i < 30; i++) b_frames += (words[i] & 1) != 0;
+  EXPECT_EQ(b_frames, 10) << "B held from frame 11 to frame 20";
+  EXPECT_EQ(words[29] & 0xFF0, 0x80u) << "the stick pushed right is Right";
+}
+
+// ---------------------------------------------------------------- fatal errors and crashes
+
+bool HasCrashCopy() {
+  for (const auto& e : fs::directory_iterator("."))
+    if (e.path().filename().string().rfind("crash_report_", 0) == 0) return true;
+  return false;
+}
+
+TEST_F(ProgramTest, FatalErrorFlushesSaveRamAndKeepsAReport) {
+  ScopedEnv drill("VELKOR_CRASH_TEST", "die");
+  RunResult r = Run(desc_, {"--no-launcher", "game.sfc"});
+  EXPECT_EQ(r.child.exit_code, 1);
+  EXPECT_NE(r.child.err.find("Error: VELKOR_CRASH_TEST=die drill"), std::string::npos) << r.child.err;
+  EXPECT_TRUE(fs::exists("saves/save.srm")) << "the session's save RAM is flushed before the fatal exit";
+  EXPECT_FALSE(fs::exists("saves/save.srm.tmp"));
+  const std::string report = ReadFile("last_run_report.json");
+  EXPECT_NE(report.find("\"fatal\": \"VELKOR_CRASH_TEST=die drill\""), std::string::npos) << report;
+  EXPECT_TRUE(HasCrashCopy());
+}
+
+TEST_F(ProgramTest, CrashWritesTheReportAndDiesBySignal) {
+  ScopedEnv drill("VELKOR_CRASH_TEST", "segv");
+  RunResult r = Run(desc_, {"--no-launcher", "game.sfc"}, [] {
+    g_last_recomp_func = "Demo_Routine_M1X1";
+    g_cpu.A = 0x1234;
+    g_ram[0x100] = 0x42;
+  });
+  EXPECT_EQ(r.child.signal, SIGSEGV) << "exit status 139 in a shell";
+  EXPECT_NE(r.child.err.find("*** CRASH (signal 11) in recomp func: Demo_Routine_M1X1 ***"), std::string::npos)
+      << r.child.err;
+  EXPECT_NE(r.child.err.find("  CpuState: A=1234 X=0000"), std::string::npos);
+  const std::string report = ReadFile("last_run_report.json");
+  EXPECT_NE(report.find("\"reason\": \"signal\""), std::string::npos) << report;
+  EXPECT_NE(report.find("\"GameMode_0100\": [66,"), std::string::npos);
+  EXPECT_NE(report.find("VELKOR_CRASH_TEST firing (mode=segv)"), std::string::npos) << "the breadcrumbs";
+  EXPECT_NE(report.find("\"build\": {\"game\": \"Host Test\", \"version\": \"9.9.9\""), std::string::npos);
+  EXPECT_TRUE(HasCrashCopy());
+}
+
+}  // namespace

@@ -1,0 +1,464 @@
+// The running host's parts on their own: the pacing clock, input scripts,
+// host commands and pad gestures, gamepad input and the audio block path.
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "host/host_audio.h"
+#include "host/host_clock.h"
+#include "host/host_commands.h"
+#include "host/host_input.h"
+#include "host/host_main.h"
+#include "host/input_script.h"
+#include "host/key_map.h"
+#include "host/vyx_config.h"
+#include "runtime/cpu_state.h"
+#include "snes/snes.h"
+#include "tests/host/host_test_util.h"
+#include "tests/host/run_doubles.h"
+
+using hosttest::ScratchDirTest;
+using hosttest::WriteFile;
+
+namespace {
+
+constexpr double kHz = 60.098811862;
+
+// ---------------------------------------------------------------- clock
+
+TEST(HostClock, ResetDefaultsAndDueTimes) {
+  HostClock c;
+  snes_host_clock_reset(&c, 10.0, NAN, -1);
+  EXPECT_DOUBLE_EQ(c.simulation_hz, kHz);
+  EXPECT_DOUBLE_EQ(c.presentation_hz, 60.0);
+  EXPECT_TRUE(snes_host_clock_simulation_due(&c, 10.0));
+  EXPECT_FALSE(snes_host_clock_simulation_due(&c, 9.999));
+}
+
+TEST(HostClock, LateFrameDropsTheBacklog) {
+  HostClock c;
+  snes_host_clock_reset(&c, 0.0, kHz, kHz);
+  // A frame that took 0.1 s: the next one is due one period after it ended.
+  snes_host_clock_simulation_done(&c, false, 0.1, 1.0);
+  EXPECT_NEAR(c.next_simulation, 0.1 + 1.0 / kHz, 1e-12);
+  // With keep_phase the schedule holds and frames run back to back.
+  snes_host_clock_reset(&c, 0.0, kHz, kHz);
+  snes_host_clock_simulation_done(&c, true, 0.1, 1.0);
+  EXPECT_NEAR(c.next_simulation, 1.0 / kHz, 1e-12);
+  // On time: exactly one period on, in whole-period steps.
+  snes_host_clock_reset(&c, 0.0, kHz, kHz);
+  for (int i = 0; i < 600; i++) snes_host_clock_simulation_done(&c, false, c.next_simulation, 1.0);
+  EXPECT_NEAR(c.next_simulation, 600.0 / kHz, 1e-9);
+  EXPECT_EQ(c.simulations, 600u);
+}
+
+TEST(HostClock, PresentationMissesAndAlpha) {
+  HostClock c;
+  snes_host_clock_reset(&c, 0.0, kHz, 60.0);
+  const double period = 1.0 / 60.0;
+  EXPECT_DOUBLE_EQ(snes_host_clock_presentation_done(&c, 2.5 * period), 3.0);
+  EXPECT_EQ(c.missed_presentations, 2u);
+  EXPECT_NEAR(c.next_presentation, 3 * period, 1e-12);
+
+  snes_host_clock_reset(&c, 0.0, kHz, 60.0);
+  c.next_simulation = 1.0 / kHz;  // a frame became due one full period ahead
+  EXPECT_DOUBLE_EQ(snes_host_clock_alpha(&c, 0.0), 0.0);
+  EXPECT_DOUBLE_EQ(snes_host_clock_alpha(&c, 1.0 / kHz), 1.0);
+  EXPECT_DOUBLE_EQ(snes_host_clock_alpha(&c, 1.0), 1.0);
+  EXPECT_DOUBLE_EQ(snes_host_clock_next_deadline(&c), 0.0);
+}
+
+TEST(HostClock, FrameRateSettings) {
+  EXPECT_TRUE(snes_host_valid_fps(144));
+  EXPECT_TRUE(snes_host_valid_fps(0));
+  EXPECT_FALSE(snes_host_valid_fps(100));
+  EXPECT_DOUBLE_EQ(snes_host_presentation_hz(100, 75.0), 75.0);
+  EXPECT_DOUBLE_EQ(snes_host_presentation_hz(100, 500.0), 360.0);
+  EXPECT_DOUBLE_EQ(snes_host_presentation_hz(100, 0.5), 60.0);
+  EXPECT_DOUBLE_EQ(snes_host_presentation_hz(144, 60.0), 144.0);
+}
+
+// ---------------------------------------------------------------- scripts
+
+class ScriptTest : public ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    rundouble::Reset();
+    g_game = &desc_;
+    g_turbo = 0;
+  }
+  void TearDown() override {
+    ScriptUnload();
+    g_game = nullptr;
+    ScratchDirTest::TearDown();
+  }
+  void Load(const std::string& text) {
+    WriteFile("s.txt", text);
+    LoadScript("s.txt");
+  }
+  // Ticks like the loop: the script, then (unless it quit) one frame.
+  std::vector<uint32_t> Run(int frames) {
+    std::vector<uint32_t> out;
+    for (int i = 0; i < frames && !g_script_quit; i++) {
+      out.push_back(TickScript());
+      if (g_script_quit) break;
+      snes_frame_counter++;
+    }
+    return out;
+  }
+  GameDescriptor desc_ = rundouble::TestDescriptor();
+};
+
+TEST_F(ScriptTest, WaitsAddUpAndPressHoldsItsFrames) {
+  Load("wait 10\nwait 5  # comment\n\npress a 3\n");
+  std::vector<uint32_t> f = Run(20);
+  for (int i = 0; i < 15; i++) EXPECT_EQ(f[i], 0u) << i;
+  EXPECT_EQ(f[15], 0x100u);
+  EXPECT_EQ(f[16], 0x100u);
+  EXPECT_EQ(f[17], 0x100u);
+  EXPECT_EQ(f[18], 0u);
+}
+
+TEST_F(ScriptTest, ButtonMasks) {
+  struct Case {
+    const char* text;
+    uint32_t mask;
+  } cases[] = {
+      {"a", 0x100},       {"p1:b", 0x1},          {"p2:start", 0x8000},  {"a+b", 0x101},
+      {"l,r|select", 0xC04}, {"p2:a+p2:b", 0x101000}, {"a++b", 0},        {"a+", 0x100},
+      {"A", 0},           {"p3:a", 0},            {"up+down+left+right", 0xF0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseButtonMask(c.text), c.mask) << c.text;
+  EXPECT_EQ(ParseButtonMask("a+abcdefghijklmnopqrstuvwxyz012345"), 0u);  // a 32-character piece
+}
+
+TEST_F(ScriptTest, PlayerTwoPressMarksThePlayer) {
+  Load("press p2:start 1\n");
+  EXPECT_EQ(g_script_controllers, 2u);
+  EXPECT_EQ(Run(1)[0], 0x8000u);
+}
+
+TEST_F(ScriptTest, PokesWriteWorkRam) {
+  Load("poke 100 ABC\npoke 100 abcd\npokefor 200 01 3\npoke 1FFFF 0102\npoke 20000 01\n");
+  Run(1);
+  EXPECT_EQ(g_ram[0x100], 0xAB);
+  EXPECT_EQ(g_ram[0x101], 0xCD);
+  int writes = 0;
+  for (int i = 0; i < 10; i++) {
+    g_ram[0x200] = 0;
+    Run(1);
+    writes += g_ram[0x200];
+  }
+  EXPECT_EQ(writes, 3) << "pokefor 3 writes on three frames";
+  EXPECT_EQ(g_ram[0x1FFFF], 0) << "bytes past the end of work RAM are dropped";
+}
+
+TEST_F(ScriptTest, ForcePokeHoldsTheByte) {
+  Load("forcepoke 10AD 03\nwait 100\n");
+  Run(2);
+  for (int i = 0; i < 5; i++) {
+    g_ram[0x10AD] = 0x77;  // the game writes something else
+    ScriptApplyForcedPokes();
+    EXPECT_EQ(g_ram[0x10AD], 3);
+    TickScript();
+    EXPECT_EQ(g_ram[0x10AD], 3);
+  }
+}
+
+TEST_F(ScriptTest, UntilPassesAtOnceOrTimesOut) {
+  g_ram[0x10AD] = 1;
+  Load("until 10AD == 1\npress b 1\n");
+  std::vector<uint32_t> f = Run(1);
+  EXPECT_EQ(f[0], 0x1u) << "a met condition takes no frame of its own";
+  EXPECT_FALSE(g_script_failed);
+
+  g_ram[0x10AD] = 0;
+  Load("until 10AD != 0 5\n");
+  testing::internal::CaptureStderr();
+  f = Run(10);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(f.size(), 6u) << "five frames wait, the sixth check times out";
+  EXPECT_TRUE(g_script_failed);
+  EXPECT_TRUE(g_script_quit);
+  EXPECT_NE(err.find("until 010AD timed out after 5 frames"), std::string::npos) << err;
+}
+
+TEST_F(ScriptTest, Until16ReadsAWordAndChecksTheEnd) {
+  g_ram[0x300] = 0x34;
+  g_ram[0x301] = 0x12;
+  g_ram[0x1FFFF] = 1;
+  testing::internal::CaptureStderr();
+  Load("until16 1FFFF == 1\nuntil 1FFFF == 1 1\nuntil16 300 == 1234\nuntil 300 >= 1\nquit\n");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("script: bad until16 line: until16 1FFFF == 1"), std::string::npos) << err;
+  EXPECT_NE(err.find("script: bad until line: until 300 >= 1"), std::string::npos) << err;
+  std::vector<uint32_t> f = Run(5);
+  EXPECT_TRUE(g_script_quit);
+  EXPECT_FALSE(g_script_failed) << "until 1FFFF is accepted";
+  EXPECT_EQ(f.size(), 1u) << "every condition already holds";
+}
+
+TEST_F(ScriptTest, QuitAfterAPress) {
+  Load("press a 1\nquit\n");
+  std::vector<uint32_t> f = Run(10);
+  ASSERT_EQ(f.size(), 3u);
+  EXPECT_EQ(f[0], 0x100u);
+  EXPECT_EQ(f[1], 0u);
+  EXPECT_TRUE(g_script_quit);
+  EXPECT_FALSE(g_script_failed);
+}
+
+TEST_F(ScriptTest, BadTurboFailsAtOnceAndUnknownCommandsAreSkipped) {
+  testing::internal::CaptureStderr();
+  Load("jump 3\nturbo maybe\n");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("script: unknown command 'jump'"), std::string::npos);
+  EXPECT_TRUE(g_script_failed);
+  EXPECT_TRUE(g_script_quit);
+}
+
+TEST_F(ScriptTest, TurboLoadstateResetAndDump) {
+  Load("turbo on\nloadstate 19\nreset\ndump here\nturbo off\n");
+  testing::internal::CaptureStderr();
+  Run(6);
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(rundouble::g_record.slot_calls.size(), 1u);
+  EXPECT_EQ(rundouble::g_record.slot_calls[0], "load 3") << "the low four bits of the slot";
+  EXPECT_EQ(rundouble::g_record.resets, 1);
+  EXPECT_NE(err.find("turbo on"), std::string::npos);
+  EXPECT_NE(err.find("dump here ok"), std::string::npos) << err;
+  EXPECT_TRUE(hosttest::fs::exists("here.wram.bin"));
+  EXPECT_EQ(g_turbo, 0);
+}
+
+// ---------------------------------------------------------------- commands and gestures
+
+class CommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rundouble::Reset();
+    ConfigSetDefaults();
+    desc_ = rundouble::TestDescriptor();
+    g_game = &desc_;
+    g_paused = g_turbo = g_volume_changed = g_open_launcher_hotkey = 0;
+    g_input_state = 0;
+  }
+  void TearDown() override { g_game = nullptr; }
+  GameDescriptor desc_;
+};
+
+TEST_F(CommandTest, VolumeStepsClampAndSetTheGain) {
+  g_config.volume = 98;
+  HandleCommand(kCmdVolumeUp, true);
+  EXPECT_EQ(g_config.volume, 100);
+  EXPECT_EQ(g_sdl_audio_mixer_volume, 128);
+  EXPECT_TRUE(g_volume_changed);
+  g_config.volume = 3;
+  HandleCommand(kCmdVolumeDown, true);
+  EXPECT_EQ(g_config.volume, 0);
+  EXPECT_EQ(g_sdl_audio_mixer_volume, 0);
+  HandleCommand(kCmdVolumeUp, false);  // releases do nothing
+  EXPECT_EQ(g_config.volume, 0);
+  EXPECT_EQ(HostAudioGainForVolume(50), 64);
+  EXPECT_EQ(HostAudioGainForVolume(1), 1);
+}
+
+TEST_F(CommandTest, PadButtonsSlotsPauseTurboAndLauncher) {
+  HandleCommand(kCmdP1First + 7, true);  // B
+  HandleCommand(kCmdP2First + 6, true);  // player 2 A
+  EXPECT_EQ(g_input_state, 0x1u | (0x100u << 12));
+  HandleCommand(kCmdP1First + 7, false);
+  EXPECT_EQ(g_input_state, 0x100u << 12);
+
+  testing::internal::CaptureStdout();
+  HandleCommand(kCmdLoadFirst + 3, true);
+  HandleCommand(kCmdLoadFirst + 3, false);
+  HandleCommand(kCmdSaveFirst + 1, true);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Loading slot 3"), std::string::npos);
+  ASSERT_EQ(rundouble::g_record.slot_calls.size(), 2u);
+  EXPECT_EQ(rundouble::g_record.slot_calls[1], "save 1");
+
+  HandleCommand(kCmdPause, true);
+  EXPECT_EQ(g_paused, 1);
+  HandleCommand(kCmdPauseDimmed, true);
+  EXPECT_EQ(g_paused, 0);
+  HandleCommand(kCmdTurbo, true);
+  EXPECT_EQ(g_turbo, 1);
+  HandleCommand(kCmdTurbo, false);
+  EXPECT_EQ(g_turbo, 0);
+
+  HandleCommand(kCmdOpenLauncher, true);
+  EXPECT_EQ(g_open_launcher_hotkey, 1);
+  g_open_launcher_hotkey = 0;
+  desc_.ingame_launcher = 0;
+  HandleCommand(kCmdOpenLauncher, true);
+  EXPECT_EQ(g_open_launcher_hotkey, 0);
+  HandleCommand(kCmdReset, true);
+  EXPECT_EQ(rundouble::g_record.resets, 1);
+  HandleCommand(999, true);  // ignored
+}
+
+TEST(PadGesture, ParseAndConfigure) {
+  PadGesture g;
+  uint32_t pad;
+  EXPECT_EQ(PadGestureParse("Select + R3", &g, &pad, "rewind", "RewindGesture"), 2);
+  EXPECT_EQ(g.buttons, 0x4);
+  EXPECT_EQ(pad, 1u << 8);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(PadGestureParse("select+foo", &g, &pad, "rewind", "RewindGesture"), -1);
+  PadGestureConfigure(&g, "Start", "Select+R3", "rewind", "RewindGesture");
+  EXPECT_EQ(g.buttons, 0x4);
+  EXPECT_EQ(g.pad_buttons, 1u << 8);
+  EXPECT_TRUE(g.configured);
+  PadGestureConfigure(&g, "NoNe", "Select+R3", "rewind", "RewindGesture");
+  EXPECT_FALSE(g.configured);
+  PadGestureConfigure(&g, "l+back+start", "Select+L3", "launcher", "LauncherGesture");
+  EXPECT_EQ(g.buttons, 0x400 | 0x4 | 0x8);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("[rewind] unknown button \"foo\" in [Controller] RewindGesture"), std::string::npos);
+  EXPECT_NE(err.find("[rewind] \"start\" is not a usable gesture; using select+r3"), std::string::npos);
+  EXPECT_NE(err.find("[rewind] pad gesture disabled ([Controller] RewindGesture = none)"), std::string::npos);
+}
+
+TEST(PadGesture, FiresOncePerCompletion) {
+  PadGesture g;
+  testing::internal::CaptureStderr();
+  PadGestureConfigure(&g, "", "Select+R3", "rewind", "RewindGesture");
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(PadGestureFired(&g, 0x4, 0));
+  EXPECT_TRUE(PadGestureFired(&g, 0x4, 1u << 8));
+  EXPECT_FALSE(PadGestureFired(&g, 0x4 | 0x100, 1u << 8)) << "held on: no second firing";
+  EXPECT_FALSE(PadGestureFired(&g, 0x0, 1u << 8));
+  EXPECT_TRUE(PadGestureFired(&g, 0x4, 1u << 8)) << "broken and completed again";
+}
+
+// ---------------------------------------------------------------- gamepads
+
+TEST(GamepadInput, StickOctantsAndDeadZone) {
+  EXPECT_EQ(StickDirections(30000, 0, 3277), 0x80);
+  EXPECT_EQ(StickDirections(0, 30000, 3277), 0x20);
+  EXPECT_EQ(StickDirections(0, -30000, 3277), 0x10);
+  EXPECT_EQ(StickDirections(-30000, 0, 3277), 0x40);
+  EXPECT_EQ(StickDirections(20000, 20000, 3277), 0xA0);
+  EXPECT_EQ(StickDirections(-20000, -20000, 3277), 0x50);
+  EXPECT_EQ(StickDirections(2000, 2000, 3277), 0);
+}
+
+class GamepadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ConfigSetDefaults();
+    GamepadMap_Clear();
+    GamepadMap_InstallDefaults();
+    HostInputResetSlots(false);
+    g_gamepad[0].joystick_id = 7;
+    g_overlay_modal = 0;
+    g_turbo = 0;
+  }
+  void TearDown() override { HostInputResetSlots(false); }
+};
+
+TEST_F(GamepadTest, ButtonsReachThePadWordOncePerEdge) {
+  HandleGamepadInput(0, SDL_GAMEPAD_BUTTON_SOUTH, true);
+  EXPECT_EQ(g_pad_buttons, 0x1u) << "south is SNES B";
+  HandleGamepadInput(0, SDL_GAMEPAD_BUTTON_SOUTH, true);  // a second press of a held button changes nothing
+  HandleGamepadInput(0, SDL_GAMEPAD_BUTTON_DPAD_UP, true);
+  EXPECT_EQ(g_pad_buttons, 0x11u);
+  HandleGamepadInput(0, SDL_GAMEPAD_BUTTON_SOUTH, false);
+  EXPECT_EQ(g_pad_buttons, 0x10u);
+  g_gamepad[1].joystick_id = 8;
+  g_gamepad[1].player = 1;
+  HandleGamepadInput(1, SDL_GAMEPAD_BUTTON_START, true);
+  EXPECT_EQ(g_pad_buttons, 0x10u | (0x8u << 12));
+}
+
+TEST_F(GamepadTest, TriggersHaveHysteresis) {
+  GamepadMap_Add(15, 0, kCmdTurbo);  // left trigger: turbo
+  HandleGamepadAxisInput(0, 4, 14000);
+  EXPECT_EQ(g_turbo, 0);
+  HandleGamepadAxisInput(0, 4, 16000);
+  EXPECT_EQ(g_turbo, 1);
+  HandleGamepadAxisInput(0, 4, 13000);
+  EXPECT_EQ(g_turbo, 1);
+  HandleGamepadAxisInput(0, 4, 11999);
+  EXPECT_EQ(g_turbo, 0);
+  // Hotkeys from the pad are ignored while an overlay is open.
+  g_overlay_modal = 1;
+  HandleGamepadAxisInput(0, 4, 20000);
+  EXPECT_EQ(g_turbo, 0);
+  g_overlay_modal = 0;
+}
+
+// ---------------------------------------------------------------- audio blocks
+
+class AudioBlockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rundouble::Reset();
+    old_ = g_snes;
+    g_snes = rundouble::FakeMachine();
+    HostAudioConfigureBlock(32040);
+    HostAudioSetVolume(100);
+  }
+  void TearDown() override {
+    g_snes = old_;
+    HostAudioClose();
+  }
+  Snes* old_ = nullptr;
+};
+
+TEST_F(AudioBlockTest, BlockSizesFollowTheRate) {
+  EXPECT_EQ(HostAudioFramesPerBlock(32040), 534);
+  EXPECT_EQ(HostAudioFramesPerBlock(32000), 533);
+  EXPECT_EQ(HostAudioFramesPerBlock(44100), 735);
+  EXPECT_EQ(HostAudioFramesPerBlock(48000), 800);
+}
+
+TEST_F(AudioBlockTest, PrimingSilenceThenRenderThenDry) {
+  std::vector<uint8_t> out(2136 * 4);
+  rundouble::g_record.ring_frames = 2135;
+  HostAudioProduce(out.data(), 2136);  // one block
+  EXPECT_EQ(rundouble::g_record.render_calls, 0);
+  EXPECT_TRUE(std::all_of(out.begin(), out.begin() + 2136, [](uint8_t b) { return b == 0; }));
+  EXPECT_FALSE(HostAudioPrimed());
+  rundouble::g_record.ring_frames = 2136;
+  HostAudioProduce(out.data(), 2136);
+  EXPECT_EQ(rundouble::g_record.render_calls, 1);
+  EXPECT_TRUE(HostAudioPrimed());
+  int16_t s;
+  memcpy(&s, out.data() + 2, 2);
+  EXPECT_EQ(s, 7) << "gain 128 copies the rendered samples unchanged";
+  rundouble::g_record.ring_frames = 3;  // ran dry in that render
+  HostAudioProduce(out.data(), 2136);
+  EXPECT_FALSE(HostAudioPrimed());
+  // A reset drops the pending block and primes again.
+  rundouble::g_record.ring_frames = 5000;
+  HostAudioProduce(out.data(), 100);
+  EXPECT_TRUE(HostAudioPrimed());
+  HostAudioReset();
+  EXPECT_FALSE(HostAudioPrimed());
+}
+
+TEST_F(AudioBlockTest, LargeRequestSpansBlocks) {
+  rundouble::g_record.ring_frames = 5000;
+  std::vector<uint8_t> out(8192);
+  HostAudioProduce(out.data(), 1000);  // first block, 1136 bytes of it left
+  EXPECT_EQ(rundouble::g_record.render_calls, 1);
+  HostAudioProduce(out.data(), 4100);  // the rest, one whole block and part of a third
+  EXPECT_EQ(rundouble::g_record.render_calls, 3);
+}
+
+TEST_F(AudioBlockTest, VolumeZeroIsSilence) {
+  rundouble::g_record.ring_frames = 5000;
+  HostAudioSetVolume(0);
+  std::vector<uint8_t> out(2136, 0x55);
+  HostAudioProduce(out.data(), int(out.size()));
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](uint8_t b) { return b == 0; }));
+}
+
+}  // namespace

@@ -1,0 +1,437 @@
+// The frame drivers on the real machine and runtime: the synthetic game from
+// its reset vector for 600 frames, interpreted and with its native
+// routines; a deadline inside a native routine; interrupts, WAI and idle
+// time; the pictures; the drivers' snapshot block.
+#include <string>
+
+#include "runtime/crc32.h"
+#include "runtime/state_stream.h"
+#include "tests/runtime/run_fixture.h"
+
+// Counted through the linker (the test binary wraps these two functions,
+// tests/runtime/run.cmake): the lines the pictures draw, and the idle steps
+// that plan up to the next IRQ.
+namespace {
+int s_lines_drawn;
+int s_irq_plans;
+}  // namespace
+extern "C" {
+void __real__Z11ppu_runLineP3Ppui(Ppu* ppu, int line);
+uint32_t __real__Z28snes_master_clocks_until_irqPK4Snes(const Snes* snes);
+void __wrap__Z11ppu_runLineP3Ppui(Ppu* ppu, int line) {
+  s_lines_drawn++;
+  __real__Z11ppu_runLineP3Ppui(ppu, line);
+}
+uint32_t __wrap__Z28snes_master_clocks_until_irqPK4Snes(const Snes* snes) {
+  s_irq_plans++;
+  return __real__Z28snes_master_clocks_until_irqPK4Snes(snes);
+}
+}
+
+namespace {
+
+// ---------------------------------------------------------------- the synthetic game, frame by frame
+
+struct FrameRecord {
+  uint32_t wram, vram;
+  uint16_t a, x, y, s, d;
+  uint8_t db, pb, p, e, m, xf;
+  uint64_t cycles;
+  uint32_t resume;
+  bool halted;
+  bool operator==(const FrameRecord&) const = default;
+};
+
+std::string describe(const FrameRecord& r) {
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "wram %08X vram %08X A=%04X X=%04X Y=%04X S=%04X D=%04X DB=%02X PB=%02X P=%02X e=%u cycles=%llu "
+                "resume=$%06X halted=%d",
+                r.wram, r.vram, r.a, r.x, r.y, r.s, r.d, r.db, r.pb, r.p, r.e,
+                static_cast<unsigned long long>(r.cycles), r.resume, r.halted);
+  return text;
+}
+
+FrameRecord record_frame() {
+  const CpuState& c = g_cpu;
+  return FrameRecord{crc32_compute(g_ram, sizeof g_ram),
+                     crc32_compute(g_ppu->vram, sizeof g_ppu->vram),
+                     c.A, c.X, c.Y, c.S, c.D, c.DB, c.PB, c.P, c.e, c.m, c.x,
+                     c.cycles,
+                     snes_beam_frame_driver_resume_pc(),
+                     snes_beam_frame_driver_wai_halted()};
+}
+
+class FrameDriverTest : public RunTest {
+ protected:
+  // The synthetic game from power-on: emulation mode, as the reset vector
+  // finds the CPU.
+  void boot_game(bool native, uint16_t buffer_words = 64) {
+    boot(run_program::build_rom(buffer_words));
+    g_cpu.e = 1;
+    if (!native) cpu_select_interpreted_program();
+  }
+  std::vector<FrameRecord> run_frames(int n) {
+    std::vector<FrameRecord> frames;
+    for (int f = 0; f < n; f++) {
+      RtlRunFrame(0);
+      frames.push_back(record_frame());
+    }
+    return frames;
+  }
+  // A small cartridge for the driver's own rules, run in the interpreter.
+  void boot_small(std::initializer_list<std::pair<uint32_t, const char*>> code) {
+    boot(rom_with(code));
+    g_cpu.e = 1;
+    cpu_select_interpreted_program();
+  }
+};
+
+TEST_F(FrameDriverTest, TheGameRunsTheSameEveryFrameWithAndWithoutItsNativeRoutines) {
+  boot_game(false);
+  const std::vector<FrameRecord> interpreted = run_frames(600);
+  const uint64_t interpreted_steps = g_interp_bridge_steps;
+  const uint16_t frames_counted = uint16_t(g_ram[0] | g_ram[1] << 8);
+  const uint16_t irqs = uint16_t(g_ram[2] | g_ram[3] << 8);
+  EXPECT_EQ(g_interp_bridge_bounces, 0u);
+
+  boot_game(true);
+  const std::vector<FrameRecord> native = run_frames(600);
+  EXPECT_GT(g_interp_bridge_bounces, 1000u);
+  uint64_t native_entries = 0;
+  cpu_dispatch_found_totals(&native_entries, nullptr);
+  EXPECT_GT(native_entries, 1000u);
+  EXPECT_LT(g_interp_bridge_steps * 4, interpreted_steps) << "most of the work ran natively";
+
+  ASSERT_EQ(interpreted.size(), native.size());
+  int differing = 0;
+  for (size_t f = 0; f < native.size() && differing < 5; f++) {
+    if (interpreted[f] == native[f]) continue;
+    differing++;
+    ADD_FAILURE() << "frame " << f << ":\n  interpreted " << describe(interpreted[f]) << "\n  native      "
+                  << describe(native[f]);
+  }
+  // The game did its work: a frame count from its NMI handler, IRQs in
+  // frames 100 to 300, the buffer in VRAM, halted in its WAI at every end.
+  EXPECT_EQ(frames_counted, 599);
+  EXPECT_EQ(irqs, 200);
+  EXPECT_NE(g_ppu->vram[0x1000], 0);
+  for (const FrameRecord& r : native) EXPECT_TRUE(r.halted);
+}
+
+// A deadline inside LongWork: the yield records the block it stopped at, the
+// next run resumes there (natively through the loop head's entry, or in the
+// interpreter without it), and the end is that of an uninterrupted run.
+TEST_F(FrameDriverTest, AYieldInsideANativeRoutineResumesAtItsAddressAndEndsAsAnUninterruptedRun) {
+  auto start = [&](bool loop_entry) {
+    boot(run_program::build_rom());
+    widths(false, false);
+    s->S = 0x1FF0;
+    g_ram[0x04] = 0x5A;
+    if (!loop_entry) {
+      uint32_t count = 0;
+      const DispatchEntry* table = run_program::table_without_loop_entry(&count);
+      cpu_select_program(table, count, nullptr, 0);
+    }
+  };
+  struct EndState {
+    std::vector<uint8_t> wram;
+    uint16_t a, x, y, s;
+    uint8_t p, db, pb, e;
+    uint64_t cycles;
+    bool operator==(const EndState&) const = default;
+  };
+  auto end_state = [&] {
+    return EndState{std::vector<uint8_t>(g_ram, g_ram + sizeof g_ram), s->A, s->X, s->Y, s->S, s->P, s->DB, s->PB,
+                    s->e, s->cycles};
+  };
+
+  start(true);
+  EXPECT_EQ(interp_bridge_run_until_quiescent(s, run_program::kLongWorkStub), 1u);
+  EXPECT_EQ(interp_bridge_lle_took_wai(), 1);
+  const EndState whole = end_state();
+  const uint64_t whole_master = s->master_cycles;
+  EXPECT_NE(g_ram[0x10000 + 0x3FFE], 0);  // LongWork wrote its last word
+
+  for (bool loop_entry : {true, false}) {
+    SCOPED_TRACE(loop_entry ? "resumed natively" : "resumed in the interpreter");
+    start(loop_entry);
+    uint32_t resume = run_program::kLongWorkStub;
+    std::vector<uint32_t> resumed_at;
+    for (int pass = 0; pass < 100; pass++) {
+      interp_bridge_set_master_deadline(s->master_cycles + 150000);
+      EXPECT_EQ(interp_bridge_run_until_quiescent(s, resume), 1u);
+      interp_bridge_set_master_deadline(0);
+      resume = interp_bridge_lle_resume_pc();
+      if (interp_bridge_lle_took_wai()) break;
+      resumed_at.push_back(resume);
+    }
+    ASSERT_GE(resumed_at.size(), 3u) << "LongWork spans several passes";
+    if (loop_entry) {
+      for (uint32_t pc : resumed_at) EXPECT_EQ(pc, run_program::kLongWorkLoop);  // every yield at the loop head
+      EXPECT_EQ(g_interp_bridge_steps, 4u);  // the stub's REP, JSR, SEP and WAI: nothing else
+    } else {
+      EXPECT_EQ(resumed_at[0], run_program::kLongWorkLoop);
+      EXPECT_GT(g_interp_bridge_steps, 1000u);
+    }
+    EXPECT_TRUE(end_state() == whole);
+    if (loop_entry) {
+      EXPECT_EQ(s->master_cycles, whole_master);
+    }
+  }
+}
+
+// The same wait for the NMI, polled through bank $7E (no hardware poll: the
+// spin ends the pass and the driver skips the idle time) and through the
+// low-RAM mirror (a hardware-like poll, interpreted to the deadline): the
+// same memory and registers every frame, from far fewer instructions.
+TEST_F(FrameDriverTest, AWaitLoopThatSpinsIsSkippedWithoutChangingTheResult) {
+  auto program = [](bool wram_bank) {
+    static std::string text;
+    text = R"(
+          sei
+          clc
+          xce
+          rep #$10
+          .i16
+          ldx #$1FFF
+          txs
+          sep #$30
+          .i8
+          lda #$81
+          sta $4200
+  wait:   lda $BANK0010
+          beq wait
+          stz $10
+          lda $7E0020
+          inc a
+          sta $7E0020
+          sta $2100
+          bra wait
+)";
+    for (size_t at; (at = text.find("BANK")) != std::string::npos;) text.replace(at, 4, wram_bank ? "7E" : "00");
+    return text.c_str();
+  };
+  struct Run {
+    std::vector<FrameRecord> frames;
+    uint64_t steps;
+  };
+  auto run = [&](bool wram_bank) {
+    boot_small({{0x008000, program(wram_bank)}, {0x008100, "pha \n lda #$01 \n sta $7E0010 \n pla \n rti"}});
+    Run r;
+    for (int f = 0; f < 60; f++) {
+      RtlRunFrame(0);
+      FrameRecord rec = record_frame();
+      // The interrupt frame the driver pushes holds wherever the pass
+      // stopped: leave the stack page out.
+      std::vector<uint8_t> ram(g_ram, g_ram + sizeof g_ram);
+      std::fill(ram.begin() + 0x1F00, ram.begin() + 0x2000, 0);
+      rec.wram = crc32_compute(ram.data(), ram.size());
+      rec.cycles = 0;
+      rec.resume = 0;
+      r.frames.push_back(rec);
+    }
+    r.steps = g_interp_bridge_steps;
+    return r;
+  };
+  const Run spinning = run(true);
+  const Run polling = run(false);
+  EXPECT_EQ(g_ram[0x20], 59);  // one pass of the loop's work per NMI
+  ASSERT_EQ(spinning.frames.size(), polling.frames.size());
+  for (size_t f = 0; f < spinning.frames.size(); f++)
+    EXPECT_EQ(spinning.frames[f], polling.frames[f]) << "frame " << f << "\n  " << describe(spinning.frames[f])
+                                                     << "\n  " << describe(polling.frames[f]);
+  // Each pass spends about 65 steps finding the spin again, then the driver
+  // skips a scanline: a third of the interpreting saved at least.
+  EXPECT_LT(spinning.steps * 3, polling.steps * 2);
+}
+
+// ---------------------------------------------------------------- the driver's rules
+
+TEST_F(FrameDriverTest, AFrameStartingExactlyAtVerticalBlankLastsAWholeFrame) {
+  boot_small({{0x008000, "sei \n loop: wai \n bra loop"}});
+  s->master_cycles = 225 * uint64_t(kSnesClocksPerLine);
+  snes_sync_master_clock(g_snes, s->master_cycles);
+  ASSERT_EQ(snes_master_clocks_until_line(g_snes, 225), 0u);
+  const uint64_t start = g_snes->master_clock;
+  snes_beam_frame_driver_run_frame();
+  EXPECT_EQ(g_snes->master_clock - start, kSnesClocksPerFrame);
+  EXPECT_EQ(s->master_cycles, start + kSnesClocksPerFrame);
+}
+
+TEST_F(FrameDriverTest, TheFirstFrameAfterAResetStartsAtTheResetVectorWithoutAnNmi) {
+  boot_small({{0x008000, "lda #$01 \n sta $7E0010 \n loop: wai \n bra loop"},
+              {0x008100, "lda #$01 \n sta $7E0011 \n rti"}});
+  g_snes->nmi_enabled = 1;
+  snes_beam_frame_driver_run_frame();
+  EXPECT_EQ(g_ram[0x10], 1);
+  EXPECT_EQ(g_ram[0x11], 0);
+  EXPECT_TRUE(snes_beam_frame_driver_wai_halted());
+  snes_beam_frame_driver_run_frame();
+  EXPECT_EQ(g_ram[0x11], 1);
+
+  snes_beam_frame_driver_reset();
+  g_ram[0x10] = g_ram[0x11] = 0;
+  snes_beam_frame_driver_run_frame();
+  EXPECT_EQ(g_ram[0x10], 1);
+  EXPECT_EQ(g_ram[0x11], 0);
+}
+
+TEST_F(FrameDriverTest, AGuestInWaiWithInterruptsMaskedResumesAfterItWithoutTheHandler) {
+  boot_small({{0x008000, R"(
+          sei
+          clc
+          xce
+          sep #$30
+          lda #50
+          sta $4209
+          stz $420A
+          lda #$20
+          sta $4200
+          wai
+          inc $10
+  loop:   bra loop
+)"},
+              {0x008100, "inc $11 \n rti"}});
+  snes_beam_frame_driver_run_frame();
+  EXPECT_EQ(g_ram[0x10], 1);
+  EXPECT_EQ(g_ram[0x11], 0);
+  EXPECT_EQ(g_snes->irq_flag, 1);  // nobody acknowledged it
+}
+
+TEST_F(FrameDriverTest, IdleTimeAdvancesByScanlinesOrJustPastTheNextIrq) {
+  // Halted with interrupts masked and no IRQ: one scanline per idle step.
+  boot_small({{0x008000, "sei \n loop: wai \n bra loop"}});
+  s_irq_plans = 0;
+  snes_beam_frame_driver_run_frame();
+  EXPECT_EQ(s_irq_plans, 225);  // SEI and WAI take a few clocks of the first line
+
+  // Halted waiting for a V-IRQ at line 100: the last idle step lands one
+  // clock past it, and the handler starts there.
+  boot_small({{0x008000, R"(
+          clc
+          xce
+          sep #$30
+          lda #100
+          sta $4209
+          stz $420A
+          lda #$20
+          sta $4200
+          cli
+  loop:   wai
+          bra loop
+)"},
+              {0x008100, "lda $4211 \n rti"}});
+  ASSERT_EQ(g_snes->v_pos, 0);
+  static uint64_t handler_master;
+  handler_master = 0;
+  interp_bridge_add_pre_opcode_hook(0x008100, [](CpuState* cpu, uint32_t) {
+    if (!handler_master) handler_master = cpu->master_cycles;
+  });
+  snes_beam_frame_driver_run_frame();
+  EXPECT_EQ(handler_master, 100 * uint64_t(kSnesClocksPerLine) + 1);
+}
+
+TEST_F(FrameDriverTest, AnInterruptStartsWithIMaskedAndDecimalModeOff) {
+  boot_small({{0x008000, "clc \n xce \n sed \n loop: wai \n bra loop"},
+              {0x008100, "php \n pla \n sta $7E0010 \n rti"}});
+  g_snes->nmi_enabled = 1;
+  snes_beam_frame_driver_run_frame();
+  snes_beam_frame_driver_run_frame();
+  EXPECT_EQ(g_ram[0x10] & 0x0C, 0x04);  // I set, D clear in the handler
+  EXPECT_EQ(s->flag_d, 1);              // and the guest's own P back after RTI
+}
+
+TEST_F(FrameDriverTest, BothPicturesRunTheFrameStartAndTheVisibleLines) {
+  boot_small({{0x008000, "sei \n loop: wai \n bra loop"}});
+  snes_beam_frame_driver_run_frame();
+  s_lines_drawn = 0;
+  snes_beam_frame_driver_draw_ppu_frame();
+  EXPECT_EQ(s_lines_drawn, 225);
+  s_lines_drawn = 0;
+  snes_generic_frame_driver_draw_ppu_frame();
+  EXPECT_EQ(s_lines_drawn, 225);
+}
+
+// ---------------------------------------------------------------- the generic driver
+
+TEST_F(FrameDriverTest, TheGenericDriverBootsByItsPolicyAndSaysSo) {
+  const char* code = "sei \n loop: wai \n bra loop";
+  SnesGenericBootPolicy policy{};
+  policy.pokes[0] = SnesGenericBootPoke{0x7E0100, 0x5A, {}};
+  policy.poke_count = 1;
+  policy.entry = 0x008100;
+  struct Case {
+    uint32_t entry;
+    const char* line;
+  };
+  for (const Case& c : {Case{0x008100, "[frame-driver] boot policy: 1 poke(s), entry $008100\n"},
+                        Case{0, "[frame-driver] boot policy: 1 poke(s), entry $008000\n"}}) {
+    boot_small({{0x008000, code}, {0x008100, code}});
+    policy.entry = c.entry;
+    snes_generic_frame_driver_set_boot_policy(&policy);
+    testing::internal::CaptureStderr();
+    snes_generic_frame_driver_run_frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    EXPECT_EQ(g_ram[0x100], 0x5A);
+    EXPECT_EQ(snes_generic_frame_driver_resume_pc(), (c.entry ? c.entry : 0x008000) + 2);
+  }
+  policy.poke_count = 12;
+  snes_generic_frame_driver_set_boot_policy(&policy);
+  EXPECT_EQ(snes_generic_frame_driver_boot_policy()->poke_count, 8u);
+  snes_generic_frame_driver_set_boot_policy(nullptr);
+  EXPECT_EQ(snes_generic_frame_driver_boot_policy()->poke_count, 0u);
+}
+
+TEST_F(FrameDriverTest, TheGenericDriversGameInfoRunsThroughIt) {
+  GameInfo* info = snes_generic_frame_driver_game_info(nullptr);
+  EXPECT_STREQ(info->id, "variant");
+  EXPECT_EQ(info->run_one_frame, snes_generic_frame_driver_run_frame);
+  EXPECT_EQ(info->draw_ppu_frame, snes_generic_frame_driver_draw_ppu_frame);
+  EXPECT_EQ(info->driver_reset, snes_generic_frame_driver_reset);
+  EXPECT_STREQ(info->save_stem, "save");
+  EXPECT_EQ(info->initialize, nullptr);
+  EXPECT_EQ(info->save_extension, nullptr);
+  const std::string long_id(80, 'v');
+  EXPECT_EQ(std::string(snes_generic_frame_driver_game_info(long_id.c_str())->id), long_id.substr(0, 63));
+  EXPECT_STREQ(snes_generic_frame_driver_game_info("")->id, long_id.substr(0, 63).c_str());
+  EXPECT_STREQ(snes_generic_frame_driver_game_info("demo")->id, "demo");
+}
+
+// ---------------------------------------------------------------- snapshots
+
+TEST_F(FrameDriverTest, TheDriversContinuationTravelsInTheSnapshotBlock) {
+  boot_small({{0x008000, "sei \n loop: wai \n bra loop"}});
+  snes_beam_frame_driver_run_frame();
+  snes_generic_frame_driver_set_resume_pc(0x01A000);
+  const uint32_t resume = snes_beam_frame_driver_resume_pc();
+  ASSERT_TRUE(snes_beam_frame_driver_wai_halted());
+  uint8_t block[64];
+  StateStream out = StateStreamMemory(block, sizeof block, true);
+  snes_frame_drivers_saveload(&out);
+  ASSERT_FALSE(out.error);
+  const uint64_t size = out.pos;
+
+  snes_beam_frame_driver_reset();
+  snes_generic_frame_driver_reset();
+  StateStream in = StateStreamMemory(block, size, false);
+  snes_frame_drivers_saveload(&in);
+  EXPECT_FALSE(in.error);
+  EXPECT_EQ(in.pos, size);
+  EXPECT_EQ(snes_beam_frame_driver_resume_pc(), resume);
+  EXPECT_TRUE(snes_beam_frame_driver_wai_halted());
+  EXPECT_EQ(snes_generic_frame_driver_resume_pc(), 0x01A000u);
+
+  // A block of another kind is refused and changes nothing.
+  block[0] = 'X';
+  snes_beam_frame_driver_reset();
+  StateStream bad = StateStreamMemory(block, size, false);
+  snes_frame_drivers_saveload(&bad);
+  EXPECT_TRUE(bad.error);
+  EXPECT_EQ(snes_beam_frame_driver_resume_pc(), 0u);
+  StateStream short_block = StateStreamMemory(block, 5, false);
+  snes_frame_drivers_saveload(&short_block);
+  EXPECT_TRUE(short_block.error);
+}
+
+}  // namespace

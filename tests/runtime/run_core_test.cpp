@@ -1,0 +1,366 @@
+// The run core and its entry points on the real machine: native hand-off,
+// bounces and their results, returns past the exit S, WAI, RTI, the step
+// cap; and the interpreter fallbacks native code calls.
+#include <string>
+
+#include "runtime/recomp_kit.h"
+#include "tests/runtime/run_fixture.h"
+
+namespace {
+
+using namespace kit;
+
+// ---------------------------------------------------------------- native routines of these tests
+
+// $00:9000 (M1X1): LDA #$42 : RTL.
+RoutineResult LoadA(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x9000, 8, 40, 32);
+  k.lda(imm(0x42));
+  return k.rtl(0x9002);
+}
+KIT_ENTRY(LoadA_M1X1, 0x9000, LoadA)
+
+// Routines that return a skip count outright.
+RoutineResult ReturnsThree(CpuState*) { return 3; }
+RoutineResult ReturnsFive(CpuState*) { return 5; }
+
+// $00:9300 (M1X1): JMP ($xxxx) whose target has no native code: the
+// interpreter goes on there.
+RoutineResult JumpsAway(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x9300, 5, 24, 18);
+  return k.jump_interp(0x9300, 0x008700);
+}
+KIT_ENTRY(JumpsAway_M1X1, 0x9300, JumpsAway)
+
+// $00:9400 (M1X1): runs an until-quiescent run of $8100 from inside a
+// bounce (as an outer scheduler would), then returns without pulling.
+RoutineResult NestedQuiescent(CpuState* cpu) {
+  interp_bridge_run_until_quiescent(cpu, 0x008100);
+  return 0;
+}
+
+const DispatchEntry kTestTable[] = {
+    {0x009000, {nullptr, nullptr, nullptr, LoadA_M1X1}, 2},  // two argument bytes follow its calls
+    {0x009100, {nullptr, nullptr, nullptr, ReturnsThree}, 0},
+    {0x009200, {nullptr, nullptr, nullptr, ReturnsFive}, 0},
+    {0x009300, {nullptr, nullptr, nullptr, JumpsAway_M1X1}, 0},
+    {0x009400, {nullptr, nullptr, nullptr, NestedQuiescent}, 0},
+};
+
+class RunCoreTest : public RunTest {
+ protected:
+  // A cartridge with the given code, the test table selected, 8-bit widths.
+  void boot_with(std::initializer_list<std::pair<uint32_t, const char*>> code) {
+    boot(rom_with(code));
+    cpu_select_program(kTestTable, sizeof kTestTable / sizeof kTestTable[0], nullptr, 0);
+    widths(true, true);
+  }
+  // A return address on the guest stack, as a JSR (2) or JSL (3) pushes it.
+  void push_return(uint32_t ret24, int size) {
+    if (size == 3) g_ram[s->S--] = uint8_t(ret24 >> 16);
+    g_ram[s->S--] = uint8_t((ret24 - 1) >> 8);
+    g_ram[s->S--] = uint8_t(ret24 - 1);
+  }
+};
+
+// ---------------------------------------------------------------- native hand-off
+
+TEST_F(RunCoreTest, HandOffAtTheFirstStepRunsNothingInTheInterpreterUntilTheDeadline) {
+  boot(run_program::build_rom());
+  widths(false, false);
+  s->S = 0x1FF0;
+  const uint64_t deadline = s->master_cycles + 100000;
+  interp_bridge_set_master_deadline(deadline);
+  const uint32_t r = interp_bridge_run_until_quiescent(s, run_program::kLongWork);
+  interp_bridge_set_master_deadline(0);
+  EXPECT_EQ(r, 1u);
+  EXPECT_EQ(g_interp_bridge_steps, 0u);
+  EXPECT_EQ(g_interp_bridge_bounces, 1u);
+  EXPECT_GE(s->master_cycles, deadline);
+  EXPECT_EQ(interp_bridge_lle_resume_pc(), run_program::kLongWorkLoop);  // the loop head's block yielded
+  const ResumeRingEntry* e = last_resume_record();
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(interp_bridge_resume_site_name(e->site), "deadline_unwind");
+  EXPECT_STREQ(interp_bridge_resume_kind_name(e->kind), "set");
+  EXPECT_EQ(s_lle_unwind_active, 0u);
+  EXPECT_EQ(s_interp_bridge_depth, 0);
+  EXPECT_EQ(s_lle_sched_depth, 0);
+  EXPECT_EQ(g_recomp_stack_top, 0);
+}
+
+TEST_F(RunCoreTest, AnExcludedResumeAddressIsInterpretedAndItsFirstCallBounces) {
+  boot(run_program::build_rom());
+  setenv("VELKOR_LLE_INTERP_TARGET", "8032", 1);
+  interp_bridge_exclusions_reset();
+  widths(true, false);
+  s->S = 0x1FF0;
+  g_ram[0x08] = 0x80;
+  const uint32_t r = interp_bridge_run_until_quiescent(s, run_program::kMainLoop);
+  EXPECT_EQ(r, 1u);
+  EXPECT_GT(g_interp_bridge_steps, 0u);
+  // REP, then the JSR to Update: bounced.
+  bool bounced_update = false;
+  for (uint64_t i = 0; i < interp_bridge_edge_total(); i++) {
+    InterpEdge e;
+    if (interp_bridge_edge_get(i, &e) && e.kind == kEdgeAotCall) {
+      EXPECT_EQ(e.to, run_program::kUpdate) << "the first bounce";
+      EXPECT_EQ(e.from, 0x008034u);
+      bounced_update = true;
+      break;
+    }
+  }
+  EXPECT_TRUE(bounced_update);
+  // The pass ended at the main loop's WAI.
+  EXPECT_EQ(interp_bridge_lle_resume_pc(), run_program::kMainWai + 1);
+  EXPECT_EQ(interp_bridge_lle_took_wai(), 1);
+}
+
+// ---------------------------------------------------------------- bounces
+
+TEST_F(RunCoreTest, ABouncedJslThatReturnsGoesOnAfterTheCallAndItsArgumentBytes) {
+  boot_with({{0x008000, "jsl $009000 \n .byte $AA, $BB \n lda #$01 \n rts"}});
+  s->S = 0x1F00;
+  const uint32_t stop = 0x008006;
+  const uint32_t r = interp_bridge_resume_task(s, 0x008000, s->S, &stop, 1);
+  EXPECT_EQ(r, 1u);
+  EXPECT_EQ(s->A & 0xFF, 0x42);  // the native routine ran, the stop came before LDA #$01
+  EXPECT_EQ(s->S, 0x1F00);        // its RTL pulled what the JSL pushed
+  EXPECT_EQ(g_interp_bridge_bounces, 1u);
+}
+
+TEST_F(RunCoreTest, ASkipFromABouncedRoutineIsPassedUpBeyondDepthOne) {
+  boot_with({{0x008100, "jsr $9100 \n rts"}});
+  s->S = 0x1F00;
+  EXPECT_EQ(interp_bridge_run(s, 0x008100), 1u);  // depth 1: nobody to pass it to
+  s->S = 0x1F00;
+  s_interp_bridge_depth = 1;  // as inside an outer run
+  EXPECT_EQ(interp_bridge_run(s, 0x008100), 5u);
+  s_interp_bridge_depth = 0;
+}
+
+TEST_F(RunCoreTest, AHandBackFromABouncedRoutineContinuesWhereNativeCodeLeftOff) {
+  boot_with({{0x008600, "jsr $9300 \n rts"}, {0x008700, "lda #$33 \n rts"}});
+  s->S = 0x1F00;
+  push_return(0x00FF00, 2);
+  EXPECT_EQ(interp_bridge_run(s, 0x008600), 1u);
+  EXPECT_EQ(s->A & 0xFF, 0x33);  // $8700 ran and returned to after the JSR
+  EXPECT_EQ(s->S, 0x1F00);
+  EXPECT_EQ(s_lle_unwind_active, 0u);
+  bool consumed = false;
+  for (uint64_t i = 0; i < interp_bridge_resume_total(); i++) {
+    ResumeRingEntry e;
+    if (interp_bridge_resume_get(i, &e) && e.site == kResumeYieldUnwind && e.kind == kResumeUnwindConsume) {
+      EXPECT_EQ(e.next, 0x008700u);
+      consumed = true;
+    }
+  }
+  EXPECT_TRUE(consumed);
+}
+
+// ---------------------------------------------------------------- returns, WAI, RTI, the step cap
+
+TEST_F(RunCoreTest, WaiIsDroppedInAPlainRunAndEndsAnUntilQuiescentRun) {
+  boot_with({{0x008200, "wai \n lda #$55 \n rts"}});
+  s->S = 0x1F00;
+  push_return(0x00FF00, 2);
+  EXPECT_EQ(interp_bridge_run(s, 0x008200), 1u);
+  EXPECT_EQ(s->A & 0xFF, 0x55);
+  EXPECT_EQ(interp_bridge_lle_took_wai(), 0);
+
+  s->A = 0;
+  EXPECT_EQ(interp_bridge_run_until_quiescent(s, 0x008200), 1u);
+  EXPECT_EQ(s->A & 0xFF, 0x00);
+  EXPECT_EQ(interp_bridge_lle_resume_pc(), 0x008201u);
+  EXPECT_EQ(interp_bridge_lle_took_wai(), 1);
+  EXPECT_STREQ(interp_bridge_resume_site_name(last_resume_record()->site), "wai");
+}
+
+TEST_F(RunCoreTest, RtiEndsAnInterruptRunAfterRestoringPAndTheReturnAddress) {
+  boot_with({{0x008300, "lda #$77 \n rti"}});
+  s->S = 0x1F00;
+  g_ram[s->S--] = 0x12;  // PB
+  g_ram[s->S--] = 0x34;  // PC high
+  g_ram[s->S--] = 0x56;  // PC low
+  g_ram[s->S--] = 0xC3;  // P: N V m x ... C
+  widths(true, true);
+  EXPECT_EQ(interp_bridge_run_interrupt(s, 0x008300), 1u);
+  EXPECT_EQ(s->S, 0x1F00);
+  EXPECT_EQ(s->P, 0xC3);
+  EXPECT_EQ(s->flag_n, 1);
+  EXPECT_EQ(s->flag_c, 1);
+  EXPECT_EQ(s->m, 0);
+  EXPECT_EQ(s->PB, 0x12);
+  EXPECT_EQ(s->A & 0xFF, 0x77);
+}
+
+TEST_F(RunCoreTest, TheStepCapAbandonsAnEndlessInterruptRunWithoutTouchingTheResumeAddress) {
+  boot_with({{0x008400, "loop: bra loop"}});
+  setenv("VELKOR_INTERP_STEP_CAP", "10", 1);
+  interp_bridge_run_reset();
+  EXPECT_EQ(interp_bridge_step_cap(), 1000);
+  interp_bridge_set_lle_resume_pc(0x123456);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(interp_bridge_run_interrupt(s, 0x008400), 0u);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(g_interp_bridge_steps, 1000u);
+  EXPECT_EQ(interp_bridge_lle_resume_pc(), 0x123456u);
+  EXPECT_NE(err.find("[interp_cap] entry=$008400 last=$008400 op=$80"), std::string::npos) << err;
+  EXPECT_NE(err.find("[diag] PC=$008400 op=$80"), std::string::npos) << err;
+}
+
+TEST_F(RunCoreTest, TheStepCapIsAThousandAtLeastAndTwoMillionUnset) {
+  EXPECT_EQ(interp_bridge_step_cap(), 2000000);
+  setenv("VELKOR_INTERP_STEP_CAP", "250000", 1);
+  interp_bridge_run_reset();
+  EXPECT_EQ(interp_bridge_step_cap(), 250000);
+  unsetenv("VELKOR_INTERP_STEP_CAP");
+}
+
+TEST_F(RunCoreTest, EntryPointsRestoreEveryDepthAndTheOwnerState) {
+  boot_with({{0x008500, "rts"}});
+  s->S = 0x1F00;
+  push_return(0x00FF00, 2);
+  s_interp_owner_exit_valid = 0;
+  s_interp_owner_exit_s = 0x1234;
+  g_last_recomp_func = "before";
+  EXPECT_EQ(interp_bridge_run(s, 0x008500), 1u);
+  EXPECT_EQ(s_interp_bridge_depth, 0);
+  EXPECT_EQ(s_lle_sched_depth, 0);
+  EXPECT_EQ(s_interp_owner_exit_valid, 0);
+  EXPECT_EQ(s_interp_owner_exit_s, 0x1234);
+  EXPECT_STREQ(g_last_recomp_func, "before");
+  EXPECT_EQ(g_recomp_stack_top, 0);
+  EXPECT_EQ(g_interp_apu_driving, 0u);
+}
+
+// ---------------------------------------------------------------- entry points
+
+TEST_F(RunCoreTest, RunsAtOneAddressShareOneScopeNameUntilTheTableIsFull) {
+  const char* a = interp_bridge_scope_name(0x808000);
+  EXPECT_STREQ(a, "interp@$808000");
+  EXPECT_EQ(interp_bridge_scope_name(0x808000), a);
+  for (uint32_t i = 1; i < 4096; i++) interp_bridge_scope_name(0x100000 + i);
+  EXPECT_STREQ(interp_bridge_scope_name(0x200000), "interp@(table full)");
+  EXPECT_EQ(interp_bridge_scope_name(0x808000), a);
+  EXPECT_STREQ(interp_bridge_scope_name(0x100FFF), "interp@$100FFF");
+}
+
+TEST_F(RunCoreTest, AnUntilQuiescentRunInsideASchedulerRunKeepsItsYieldAddress) {
+  boot_with({{0x008000, "jsr $9400 \n wai"}, {0x008100, "wai"}});
+  struct Seen {
+    uint32_t yield_pc;
+    int32_t sched_depth, bridge_depth;
+  };
+  static Seen seen;
+  seen = Seen{};
+  interp_bridge_add_pre_opcode_hook(0x008100, [](CpuState*, uint32_t) {
+    seen = Seen{s_sched_yield_pc, s_lle_sched_depth, s_interp_bridge_depth};
+  });
+  s->S = 0x1F00;
+  EXPECT_EQ(interp_bridge_run_loop(s, 0x008000, 0x00A000, 0x0040, 1), 1u);
+  EXPECT_EQ(seen.yield_pc, 0x00A000u);
+  EXPECT_EQ(seen.sched_depth, 2);
+  EXPECT_EQ(seen.bridge_depth, 2);
+  EXPECT_EQ(s_sched_yield_pc, 0u);  // restored when the loop run ended
+  EXPECT_EQ(interp_bridge_lle_resume_pc(), 0x008004u);  // the outer run's own WAI
+}
+
+// ---------------------------------------------------------------- fallbacks
+
+TEST_F(RunCoreTest, ABridgeResultBecomesTheNativeCallersResult) {
+  boot_with({{0x008500, "jsr $9200 \n rts"}, {0x008600, "rts"}, {0x008700, "loop: bra loop"}});
+  setenv("VELKOR_INTERP_STEP_CAP", "1000", 1);
+  interp_bridge_run_reset();
+  struct Case {
+    uint32_t pc;
+    RoutineResult expect;
+  };
+  for (const Case& c : {Case{0x008500, 5}, Case{0x008600, 0}, Case{0x008700, 0}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.pc);
+    s->S = 0x1F00;
+    push_return(0x00FF00, 2);
+    s_interp_bridge_depth = 1;  // the bounced routine's skip 5 comes back as 7
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(interp_tier_dispatch(s, c.pc), c.expect);
+    testing::internal::GetCapturedStderr();
+    s_interp_bridge_depth = 0;
+  }
+  EXPECT_EQ(s_tier_hits, 3u);
+}
+
+TEST_F(RunCoreTest, ACallFrameRunForAJslLeavesTheFramePoppedEvenWhenAbandoned) {
+  boot_with({{0x008800, "lda #$01 \n rtl"}, {0x008900, "loop: bra loop"}});
+  setenv("VELKOR_INTERP_STEP_CAP", "1000", 1);
+  interp_bridge_run_reset();
+  for (uint32_t target : {0x008800u, 0x008900u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << target);
+    s->S = 0x1F00;
+    push_return(0x02A000, 3);
+    const uint16_t s0 = s->S;
+    uint32_t exit_pc = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(interp_tier_run_call_frame(s, target, 0x029FFD, 3, &exit_pc), 0u);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s->S, uint16_t(s0 + 3));
+    if (target == 0x008800) {
+      EXPECT_EQ(exit_pc, 0x02A000u);
+    }
+  }
+}
+
+TEST_F(RunCoreTest, APoppedReturnDuringAHandOffAtThisDepthRunsNothing) {
+  boot_with({});
+  s_interp_bridge_depth = 1;
+  g_dispatch_handoff_depth = 1;
+  s->PB = 0x00;
+  s->host_return_valid = 2;
+  EXPECT_EQ(interp_tier_dispatch_popped_return(s, 0x81C000, 0x008123, 0x1F00), 0u);
+  EXPECT_EQ(g_dispatch_handoff_missed, 1u);
+  EXPECT_EQ(g_dispatch_handoff_miss_pc24, 0x81C000u);
+  EXPECT_EQ(s->PB, 0x81);
+  EXPECT_EQ(s->host_return_valid, 0);
+  EXPECT_EQ(g_interp_bridge_steps, 0u);
+  s_interp_bridge_depth = 0;
+  g_dispatch_handoff_depth = 0;
+}
+
+TEST_F(RunCoreTest, ATailJumpInsideABounceGoesBackToTheOwner) {
+  boot_with({});
+  s_interp_bounce_owner_depth = 1;
+  EXPECT_EQ(interp_tier_dispatch_tail(s, 0x00C123, 0x008000, 0x1F00, 2), kRecompYieldUnwind);
+  EXPECT_EQ(s_lle_unwind_active, 1u);
+  EXPECT_EQ(s_lle_unwind_pc24, 0x00C123u);
+  EXPECT_EQ(s_lle_unwind_owner_depth, 1);
+  EXPECT_EQ(g_interp_bridge_steps, 0u);
+  // A return the guest rewrote, inside a bounce with no frames of its own:
+  // handed back the same way.
+  s_lle_unwind_active = 0;
+  s_interp_bounce_recomp_base = -1;
+  EXPECT_EQ(interp_tier_dispatch_rewritten_return(s, 0x00C200, 0x008000), kRecompYieldUnwind);
+  EXPECT_EQ(s_lle_unwind_pc24, 0x00C200u);
+  s_interp_bounce_owner_depth = 0;
+}
+
+TEST_F(RunCoreTest, AnAbandonedTailJumpReturnsAsIfTheCalleeHadReturned) {
+  boot_with({{0x008900, "loop: bra loop"}});
+  setenv("VELKOR_INTERP_STEP_CAP", "1000", 1);
+  interp_bridge_run_reset();
+  s->S = 0x1EFD;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(interp_tier_dispatch_tail(s, 0x008900, 0x008456, 0x1EFD, 2), 0u);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(s->S, 0x1EFF);
+  EXPECT_EQ(cpu_unresolved_abandon_hits(0x008456), 1u);
+}
+
+TEST_F(RunCoreTest, ARewrittenReturnOutsideABounceRunsTheTarget) {
+  boot_with({{0x008A00, "lda #$66 \n rts"}});
+  s->S = 0x1F00;
+  push_return(0x00FF00, 2);
+  const uint16_t s0 = s->S;
+  EXPECT_EQ(interp_tier_dispatch_rewritten_return(s, 0x008A00, 0x008000), 1u);  // no frame to resolve: 1
+  EXPECT_EQ(s->S, uint16_t(s0 + 2));
+  EXPECT_EQ(s->A & 0xFF, 0x66);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// The spin detectors: quiescence in until-quiescent runs, the vertical-blank
+// fast-forward, the poll gate of scheduler runs.
+#include <string>
+
+#include "tests/runtime/run_fixture.h"
+
+namespace {
+
+class SpinTest : public RunTest {
+ protected:
+  // A loop at $00:8000 (8-bit widths), run until quiescent against a
+  // deadline far ahead; returns the instructions it executed.
+  uint64_t run_loop(const char* text, uint64_t deadline_after = 200000) {
+    boot(rom_with({{0x008000, text}}));
+    widths(true, true);
+    s->S = 0x1F00;
+    interp_bridge_set_master_deadline(s->master_cycles + deadline_after);
+    EXPECT_EQ(interp_bridge_run_until_quiescent(s, 0x008000), 1u);
+    interp_bridge_set_master_deadline(0);
+    return g_interp_bridge_steps;
+  }
+};
+
+TEST_F(SpinTest, LoopsWithoutProgressAreQuiescentOnceTheirStateRepeatsAThirdTime) {
+  struct Case {
+    const char* name;
+    const char* text;
+    uint64_t steps;  // instructions executed before the run ended quiescent
+  };
+  std::string long_loop = "loop:\n";
+  for (int i = 0; i < 64; i++) long_loop += " nop\n";
+  long_loop += " bra loop\n";
+  const Case cases[] = {
+      {"BRA to itself", "loop: bra loop", 65},
+      {"three instructions", "loop: nop \n nop \n bra loop", 67},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run_loop(c.text), c.steps);
+    EXPECT_EQ(interp_bridge_lle_took_quiescent(), 1);
+    EXPECT_EQ(interp_bridge_lle_resume_pc() & 0xFFFF00, 0x008000u);
+    EXPECT_STREQ(interp_bridge_resume_site_name(last_resume_record()->site), "quiescent");
+  }
+  // Sixty-five instructions or more: every record is overwritten before it
+  // repeats; the run goes on to the deadline.
+  run_loop(long_loop.c_str());
+  EXPECT_EQ(interp_bridge_lle_took_quiescent(), 0);
+  EXPECT_STREQ(interp_bridge_resume_site_name(last_resume_record()->site), "deadline");
+}
+
+TEST_F(SpinTest, ALoopReadingHvbjoyOrLowRamIsNeverQuiescent) {
+  for (const char* text : {"loop: lda $4212 \n bra loop", "loop: lda $0010 \n bra loop"}) {
+    SCOPED_TRACE(text);
+    run_loop(text);
+    EXPECT_EQ(interp_bridge_lle_took_quiescent(), 0);
+    EXPECT_STREQ(interp_bridge_resume_site_name(last_resume_record()->site), "deadline");
+  }
+  // The same byte read through bank $7E is no hardware poll.
+  run_loop("loop: lda $7E0010 \n bra loop");
+  EXPECT_EQ(interp_bridge_lle_took_quiescent(), 1);
+}
+
+// LDA $4212 : BPL back at $C2:DB39, on scanline 100 of frame 20, no
+// deadline and no IRQ: one skip to vertical blank, in whole iterations.
+TEST_F(SpinTest, AVblankWaitAtAKnownSiteSkipsToVerticalBlankInWholeIterations) {
+  // $C2:DB39 shows the ROM byte of $82:DB39 on this 2 MB LoROM board.
+  RomBuilder rom(RomBuilder::LoROM, 2 << 20);
+  const Asm816Program p = asm816_assemble("wait: lda $4212 \n bpl wait \n wai", 0x82DB39);
+  ASSERT_TRUE(p.ok()) << p.error;
+  p.write([&](uint32_t addr, uint8_t v) { rom.put8(addr, v); });
+  boot(rom.build());
+  widths(true, true);
+  s->flag_i = 0;
+  cpu_mirrors_to_p(s);
+  s->S = 0x1F00;
+  const uint64_t start = 100 * kSnesClocksPerLine + 300;
+  s->master_cycles = start;
+  snes_sync_master_clock(g_snes, start);
+  ASSERT_EQ(g_snes->v_pos, 100);
+  snes_frame_counter = 20;
+  s_apu_pending_master = 500;  // an earlier debt, paid along with the skip
+
+  struct Seen {
+    uint64_t master, cycles, debt, machine;
+    bool done;
+  };
+  static Seen seen;
+  seen = Seen{};
+  interp_bridge_add_pre_opcode_hook(0xC2DB39, [](CpuState* cpu, uint32_t) {
+    if (seen.done) return;
+    seen = Seen{cpu->master_cycles, cpu->cycles, s_apu_pending_master, g_snes->master_clock, true};
+  });
+  const uint64_t cycles0 = s->cycles;
+  EXPECT_EQ(interp_bridge_run_until_quiescent(s, 0xC2DB39), 1u);
+  ASSERT_TRUE(seen.done);
+  const uint64_t to_vblank = 225 * uint64_t(kSnesClocksPerLine) - start;
+  const uint64_t skip = seen.master - start;
+  EXPECT_EQ(skip % 42, 0u);
+  EXPECT_GE(skip, to_vblank);
+  EXPECT_LT(skip - 42, to_vblank);
+  EXPECT_EQ(seen.cycles, cycles0);
+  EXPECT_EQ(seen.debt, 0u);
+  EXPECT_EQ(seen.machine, seen.master);
+  // The load that follows sees vertical blank; the guest goes on to its WAI.
+  EXPECT_EQ(interp_bridge_lle_resume_pc(), 0xC2DB3Eu + 1);
+  EXPECT_EQ(interp_bridge_lle_took_wai(), 1);
+}
+
+TEST_F(SpinTest, TheFastForwardStaysOffWithItsSwitchOrADeadline) {
+  for (int variant = 0; variant < 2; variant++) {
+    SCOPED_TRACE(variant == 0 ? "switch" : "deadline");
+    RomBuilder rom(RomBuilder::LoROM, 2 << 20);
+    const Asm816Program p = asm816_assemble("wait: lda $4212 \n bpl wait \n wai", 0x82DB39);
+    p.write([&](uint32_t addr, uint8_t v) { rom.put8(addr, v); });
+    boot(rom.build());
+    if (variant == 0) setenv("VELKOR_NO_VBLANK_FF", "1", 1);  // boot cleared it
+    widths(true, true);
+    s->flag_i = 0;
+    s->S = 0x1F00;
+    const uint64_t start = 100 * kSnesClocksPerLine + 300;
+    s->master_cycles = start;
+    snes_sync_master_clock(g_snes, start);
+    snes_frame_counter = 20;
+    if (variant == 1) interp_bridge_set_master_deadline(400 * kSnesClocksPerLine);
+    EXPECT_EQ(interp_bridge_run_until_quiescent(s, 0xC2DB39), 1u);
+    interp_bridge_set_master_deadline(0);
+    // Interpreted iteration by iteration, all the way to vertical blank.
+    EXPECT_GT(g_interp_bridge_steps, 2000u);
+    EXPECT_EQ(interp_bridge_lle_resume_pc(), 0xC2DB3Eu + 1);
+    unsetenv("VELKOR_NO_VBLANK_FF");
+  }
+}
+
+// A scheduler run waiting in a RAM-polling loop yields at once through the
+// poll gate; with the gate off it runs into its step cap.
+TEST_F(SpinTest, TheGateEndsAStablePollUnlessItIsSwitchedOff) {
+  const char* loop = "loop: lda $7E0010 \n beq loop \n wai";
+  for (bool gate : {true, false}) {
+    SCOPED_TRACE(gate ? "gate on" : "gate off");
+    boot(rom_with({{0x008000, loop}}));
+    setenv("VELKOR_INTERP_STEP_CAP", "1000", 1);
+    if (!gate) setenv("VELKOR_NO_POLLGATE", "1", 1);
+    interp_bridge_run_reset();
+    widths(true, true);
+    s->S = 0x1F00;
+    testing::internal::CaptureStderr();
+    const uint32_t r = interp_bridge_run_loop(s, 0x008000, 0x00A000, 0x0040, 1);
+    testing::internal::GetCapturedStderr();
+    if (gate) {
+      EXPECT_EQ(r, 1u);
+      EXPECT_LT(g_interp_bridge_steps, 10u);
+      EXPECT_EQ(interp_bridge_lle_resume_pc(), 0x008000u);
+      EXPECT_STREQ(interp_bridge_resume_site_name(last_resume_record()->site), "stable_poll");
+    } else {
+      EXPECT_EQ(r, 0u);
+      EXPECT_EQ(g_interp_bridge_steps, 1000u);
+    }
+    unsetenv("VELKOR_NO_POLLGATE");
+    unsetenv("VELKOR_INTERP_STEP_CAP");
+  }
+}
+
+TEST_F(SpinTest, ASchedulerRunYieldsAtItsAddressWhenTheFlagIsRaised) {
+  boot(rom_with({{0x008000, "idle: lda $0040 \n bne idle \n wai"}}));
+  widths(true, true);
+  s->S = 0x1F00;
+  g_ram[0x40] = 1;
+  EXPECT_EQ(interp_bridge_run_loop(s, 0x008000, 0x008000, 0x0040, 1), 1u);
+  EXPECT_EQ(interp_bridge_lle_resume_pc(), 0x008000u);
+  EXPECT_STREQ(interp_bridge_resume_site_name(last_resume_record()->site), "yield_flag");
+  EXPECT_EQ(g_interp_bridge_steps, 0u);
+}
+
+}  // namespace

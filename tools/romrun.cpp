@@ -1,0 +1,142 @@
+// romrun: runs any ROM image headless through the runtime, every instruction
+// interpreted, and writes its picture and sound.
+//
+//   romrun [--frames N] [--input FILE] [--png OUT] [--every N] [--wav OUT] ROM
+//
+//   --frames N    frames to run (default 60)
+//   --input FILE  pad input by frame (format in tools/rom_session.h)
+//   --png OUT     the last frame as a PNG; with --every, every Nth frame as
+//                 OUT with "_<frame>" before the extension (out_000120.png),
+//                 and the last frame the same way
+//   --every N     see --png
+//   --wav OUT     the sound of the whole run, 16-bit stereo at 32040 Hz
+//
+// Exit status: 0 done, 1 the ROM could not be loaded or an output file could
+// not be written, 2 bad usage or an unreadable input file.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/media_files.h"
+#include "tools/rom_session.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: romrun [--frames N] [--input FILE] [--png OUT] [--every N] [--wav OUT] ROM\n"
+    "  --frames N    frames to run (default 60)\n"
+    "  --input FILE  pad input: lines \"<frame> <buttons>\" (buttons joined by '+')\n"
+    "  --png OUT     write the last frame as a PNG\n"
+    "  --every N     with --png: write every Nth frame as OUT_<frame>.png\n"
+    "  --wav OUT     write the sound as a 16-bit stereo WAV at 32040 Hz\n";
+
+struct Options {
+  uint32_t frames = 60;
+  uint32_t every = 0;
+  std::string rom, input, png, wav;
+};
+
+int usage_error(const char* what, const char* arg) {
+  std::fprintf(stderr, "romrun: %s%s%s\n\n%s", what, arg ? ": " : "", arg ? arg : "", kUsage);
+  return 2;
+}
+
+// A whole positive decimal number below 2^31.
+bool parse_count(const char* text, uint32_t* out) {
+  if (!text || !*text || *text == '-' || *text == '+') return false;
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(text, &end, 10);
+  if (*end || v == 0 || v > 0x7FFFFFFFul) return false;
+  *out = uint32_t(v);
+  return true;
+}
+
+// Returns -1 when the options are good, else the exit status.
+int parse_options(int argc, char** argv, Options* o) {
+  for (int i = 1; i < argc; i++) {
+    const char* a = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (!std::strcmp(a, "--frames")) {
+      const char* v = value();
+      if (!parse_count(v, &o->frames)) return usage_error("--frames needs a positive number", v);
+    } else if (!std::strcmp(a, "--every")) {
+      const char* v = value();
+      if (!parse_count(v, &o->every)) return usage_error("--every needs a positive number", v);
+    } else if (!std::strcmp(a, "--input") || !std::strcmp(a, "--png") || !std::strcmp(a, "--wav")) {
+      const char* v = value();
+      if (!v || !*v) return usage_error("missing file name after", a);
+      (a[2] == 'i' ? o->input : a[2] == 'p' ? o->png : o->wav) = v;
+    } else if (a[0] == '-' && a[1]) {
+      return usage_error("unknown option", a);
+    } else if (!o->rom.empty()) {
+      return usage_error("more than one ROM given", a);
+    } else {
+      o->rom = a;
+    }
+  }
+  if (o->rom.empty()) return usage_error("no ROM given", nullptr);
+  if (o->every && o->png.empty()) return usage_error("--every needs --png", nullptr);
+  return -1;
+}
+
+// OUT with "_<frame>" before its extension.
+std::string numbered(const std::string& path, uint32_t frame) {
+  char tag[16];
+  std::snprintf(tag, sizeof tag, "_%06u", frame);
+  const size_t slash = path.find_last_of('/');
+  size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = path.size();
+  return path.substr(0, dot) + tag + path.substr(dot);
+}
+
+bool save_picture(const RomSession& session, const std::string& path) {
+  if (write_png(path, session.pixels(), RomSession::kWidth, RomSession::kHeight)) return true;
+  std::fprintf(stderr, "romrun: cannot write '%s'\n", path.c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (int status = parse_options(argc, argv, &o); status >= 0) return status;
+
+  PadScript script;
+  std::string error;
+  if (!o.input.empty() && !script.load(o.input, &error)) {
+    std::fprintf(stderr, "romrun: input script: %s\n", error.c_str());
+    return 2;
+  }
+
+  RomSession session;
+  if (!session.load(o.rom, &error)) {
+    std::fprintf(stderr, "romrun: cannot load the ROM: %s\n", error.c_str());
+    return 1;
+  }
+
+  std::vector<int16_t> audio;
+  if (!o.wav.empty()) audio.reserve(size_t(o.frames) * 2 * RomSession::kAudioFramesPerFrame);
+  const auto start = std::chrono::steady_clock::now();
+  for (uint32_t frame = 1; frame <= o.frames; frame++) {
+    session.run_frame(script.buttons_at(frame));
+    if (!o.wav.empty()) session.take_audio(audio);
+    if (o.every && (frame % o.every == 0 || frame == o.frames) && !save_picture(session, numbered(o.png, frame)))
+      return 1;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  if (!o.png.empty() && !o.every && !save_picture(session, o.png)) return 1;
+  if (!o.wav.empty() && !write_wav(o.wav, audio, RomSession::kAudioRate)) {
+    std::fprintf(stderr, "romrun: cannot write '%s'\n", o.wav.c_str());
+    return 1;
+  }
+  std::printf("[romrun] %u frames of '%s' in %.2f s (%.1f frames/s)\n", o.frames, o.rom.c_str(), seconds,
+              seconds > 0 ? o.frames / seconds : 0.0);
+  return 0;
+}
