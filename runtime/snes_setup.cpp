@@ -10,6 +10,7 @@
 #include "runtime/snes_setup.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -264,6 +265,29 @@ void call_initialize_hook() {
   if (g_rtl_game_info && g_rtl_game_info->initialize) g_rtl_game_info->initialize();
 }
 
+// Native routines are made for one ROM image. On any other image (a size
+// the program module does not declare, or a digest other than its expected
+// one, when that is configured) they would run over foreign code and data,
+// so the program then runs in the interpreter only.
+void choose_native_program(const Cart* cart, const uint8_t digest[32]) {
+  const ProgramModule* active = snes_program_module_active();
+  const ProgramModule* module = active ? active : snes_program_module_find("main");
+  if (!module) return;
+  bool digest_known = false;
+  for (int i = 0; i < 32; i++) digest_known |= module->rom_sha256[i] != 0;
+  bool fits = (!module->rom_size || module->rom_size == cart->rom_image_size) &&
+              (!digest_known || std::memcmp(digest, module->rom_sha256, 32) == 0);
+  if (fits) {
+    snes_program_module_select(active);
+    return;
+  }
+  cpu_select_interpreted_program();
+  std::fprintf(stderr,
+               "[rom] this image is not the one the native game code was made for (%u bytes); "
+               "it runs in the interpreter only\n",
+               unsigned(cart->rom_image_size));
+}
+
 // Coverage capture learns the ROM and the native program it runs with.
 void tell_coverage_identity(const Cart* cart) {
   static bool s_atexit_registered;
@@ -279,6 +303,7 @@ void tell_coverage_identity(const Cart* cart) {
   uint8_t digest[32];
   sha256_compute(cart->rom, cart->rom_image_size, digest);
   std::snprintf(s_digest_text, sizeof s_digest_text, "%s", sha256_hex(digest).c_str());
+  choose_native_program(cart, digest);
 
   const ProgramModule* module = snes_program_module_active();
   if (!module) module = snes_program_module_find("main");

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/program_module.h"
 #include "runtime/sha256.h"
 #include "snes/cart.h"
 #include "snes/cpu.h"
@@ -152,6 +153,32 @@ TEST_F(SetupTest, CopierHeaderIsNotPartOfTheIdentity) {
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(calls.identity_digest, sha256_hex(digest));
   EXPECT_EQ(g_rom[0], 0xA1);
+}
+
+// The game's native routines run only on an image of the size their program
+// module declares (and of its digest, once one is configured): any other
+// image runs in the interpreter alone, and the right one turns them back on.
+TEST_F(SetupTest, NativeRoutinesRunOnlyOnTheirOwnImage) {
+  static const DispatchEntry kRows[] = {{0x008000, {nullptr, nullptr, nullptr, +[](CpuState*) -> RoutineResult { return 0; }}, 0}};
+  static ProgramModule module = {"main", "", kRows, 1, nullptr, 0, 2 << 20, {}, "", ""};
+  snes_program_module_reset_registry();
+  ASSERT_GE(snes_program_module_register(&module), 0);
+  snes_program_module_select(&module);
+  const uint32_t entry = 0x008000;
+  ASSERT_NE(SnesInit(image_.data(), image_.size()), nullptr);
+  ASSERT_NE(cpu_dispatch_find_row(entry), nullptr);
+
+  RomBuilder small(RomBuilder::LoROM, 1 << 20);
+  small.title("OTHER GAME");
+  std::vector<uint8_t> other = small.build();
+  ::testing::internal::CaptureStderr();
+  ASSERT_NE(SnesInit(other.data(), other.size()), nullptr);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("runs in the interpreter only"), std::string::npos);
+  EXPECT_EQ(cpu_dispatch_find_row(entry), nullptr);
+
+  ASSERT_NE(SnesInit(image_.data(), image_.size()), nullptr);
+  EXPECT_NE(cpu_dispatch_find_row(entry), nullptr);
+  snes_program_module_reset_registry();
 }
 
 TEST_F(SetupTest, NoRomGivesAMachineWithTwoKilobytesOfSaveRam) {
