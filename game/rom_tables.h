@@ -19,3 +19,28 @@ inline constexpr uint32_t ResDirMainWindow = ResDirTable;                       
 inline constexpr uint32_t ResDirRaceWindow = ResDirTable + 239 * ResDirEntrySize;  // $82:B7DA: resource k = entry 239 + k
 // The track loader's name for the race window: its tile sets are numbered there.
 inline constexpr uint32_t TrackBlockDirectory = ResDirRaceWindow;
+
+// ---------------------------------------------------------------- [SECTION] boot and main loop
+
+// The main loop's mode table: six words at $00:88B2 (read as $80:88B2
+// through DB = $80), the 16-bit addresses of the mode routines in the
+// program bank, indexed by 2 x MenuChoice. The main menu's item table follows.
+inline constexpr uint32_t ModeTable = 0x0088B2;
+inline constexpr uint32_t ModeTableCount = 6;
+inline constexpr uint32_t MainMenuItemTable = 0x0088BE;
+
+// The legal-notice screen's tier-boost sequence: five pad-1 button words
+// (JOY1 layout), read in the data bank.
+inline constexpr uint32_t TierBoostSequence = 0x00F602;
+inline constexpr uint32_t TierBoostSequenceBytes = 10;
+
+// ---------------------------------------------------------------- [SECTION] save RAM
+
+// The six signature words valid save RAM starts with.
+inline constexpr uint32_t SaveSignatureReference = 0x838000;
+inline constexpr uint32_t SaveSignatureWords = 6;
+
+// The hidden save-wipe screen's control-coded texts, in its data bank.
+inline constexpr uint32_t WipeWarningText = 0x00AAEA;
+inline constexpr uint32_t WipeDoneText = 0x00AB8F;
+inline constexpr uint32_t WipeCancelText = 0x00ABAA;

@@ -13,9 +13,19 @@
 #include "game/entries.h"
 #include "game/pending_routines.h"
 
+#include "game/boot/legal_screen.h"
+#include "game/boot/logo.h"
+#include "game/boot/reset.h"
+#include "game/boot/system_vars.h"
+#include "game/boot/vram_clear.h"
 #include "game/gen_stubs.h"
+#include "game/interrupts/nmi.h"
+#include "game/interrupts/race_nmi.h"
 #include "game/math/division.h"
 #include "game/resources/directory.h"
+#include "game/save/high_scores.h"
+#include "game/save/validation.h"
+#include "game/save/wipe_screen.h"
 #include "game/screen/fades.h"
 
 inline constexpr GameFamily kGameFamilies[] = {
@@ -23,4 +33,14 @@ inline constexpr GameFamily kGameFamilies[] = {
     game_family("division and scaling", kMathDivisionEntries),
     game_family("resource directory", kResourceDirectoryEntries),
     game_family("brightness fades", kScreenFadesEntries),
+    game_family("power-on path and main loop", kBootResetEntries),
+    game_family("system variables", kBootSystemVarsEntries),
+    game_family("VRAM clear", kBootVramClearEntries),
+    game_family("boot logo", kBootLogoEntries),
+    game_family("legal notice", kBootLegalScreenEntries),
+    game_family("interrupt entries and NMI exit", kInterruptEntries),
+    game_family("race NMI handler", kRaceNmiEntries),
+    game_family("save-RAM check", kSaveValidationEntries),
+    game_family("save-wipe screen", kSaveWipeScreenEntries),
+    game_family("stunt record tables", kSaveHighScoreEntries),
 };

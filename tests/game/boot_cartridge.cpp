@@ -1,0 +1,1083 @@
+// The boot cartridge (see boot_cartridge.h).
+//
+// Index:
+//   [SECTION] listings
+//   [SECTION] stand-ins
+//   [SECTION] the fixture
+#include "tests/game/boot_cartridge.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iomanip>
+#include <sstream>
+
+#include "runtime/cpu_state.h"
+
+namespace boot_cart {
+
+// ---------------------------------------------------------------- [SECTION] listings
+
+const std::vector<Listing>& listings() {
+  static const std::vector<Listing> all = {
+      {"reset", 0x008858, R"(
+  reset: jmp $91D1
+  L885B: jsr $B5FD
+  L885E: jsr $A08B
+  L8861: jsr $B07D
+  L8864: jsr $A15B
+  L8867: jsr $F549
+  L886A: jsr $D1FD
+  L886D: nop
+        nop
+        nop
+        nop
+        jsr $8C4E
+  L8874: jsl $838B23
+  L8878: jsr $ACC6
+  L887B: jsr $9869
+  L887E: jsr $FAC9
+  L8881: jsr $ACC6
+  L8884: ldx #$88BE
+        stx $AE
+        lda $770742
+        bit #$10
+        beq L889A
+  L8891: and #$EF
+        sta $770742
+        jsr $D4F6
+  L889A: jsr $ABB9
+  L889D: rep #$20
+        lda $9B
+        asl a
+        tay
+        lda $88B2,y
+        sta $5D
+        pea $88AD
+        jmp ($005D)
+  L88AE: sep #$20
+        bra L8881
+)", {false, true}},
+      {"mode switch", 0x0091D1, R"(
+  L91D1: sei
+        clc
+        xce
+        sep #$20
+        rep #$10
+        jml $8091DC
+)", {false, false}},
+      {"boot", 0x8091DC, R"(
+  stack: ldx #$01FE
+        txs
+        pea $0000
+        pld
+        lda #$80
+        pha
+        plb
+        lda #$01
+        sta $420D
+  regs_fast: lda #$80
+        sta $2115
+        ldx #$0000
+        stx $2116
+        lda #$80
+        sta $2100
+        stz $2101
+        stz $2103
+        stz $2102
+        stz $2104
+        stz $2104
+        stz $2105
+        stz $2106
+        stz $2107
+        stz $2108
+        stz $2109
+        stz $210A
+        stz $210B
+        stz $210C
+        stz $210D
+        stz $210D
+        stz $210E
+        stz $210E
+        stz $210F
+        stz $210F
+        stz $2110
+        stz $2110
+        stz $2111
+        stz $2111
+        stz $2112
+        stz $2112
+        stz $2113
+        stz $2113
+        stz $2114
+        stz $2114
+        stz $211A
+        stz $211B
+        lda #$01
+        sta $211B
+        stz $211C
+        stz $211C
+        stz $211D
+        stz $211D
+        stz $211E
+        lda #$01
+        sta $211E
+        stz $211F
+        stz $211F
+        stz $2120
+        stz $2120
+        stz $2121
+        stz $2122
+        stz $2122
+        stz $2123
+        stz $2124
+        stz $2125
+        stz $2126
+        stz $2127
+        stz $2128
+        stz $2129
+        stz $212A
+        stz $212B
+        stz $212C
+        stz $212D
+        stz $212E
+        stz $212F
+        lda #$30
+        sta $2130
+        lda #$00
+        sta $2131
+        lda #$E0
+        sta $2132
+        stz $2133
+        stz $4200
+        lda #$FF
+        sta $4201
+        lda #$00
+        sta $4202
+        sta $4203
+        sta $4204
+        sta $4205
+        sta $4206
+        sta $4207
+        sta $4208
+        sta $4209
+        sta $420A
+        sta $420B
+        sta $420C
+        sta $420D
+  regs_slow: stz $212D
+  clear: lda #$00
+        ldx #$0000
+  c92F7: sta $7E0000,x
+        sta $7F0000,x
+  c92FF: dex
+  c9300: bne c92F7
+  c9302: ldx #$B32F
+        stx $4F
+        lda #$82
+        sta $51
+        jmp $885B
+)", {false, true}},
+      {"system vars", 0x00A15B, R"(
+  A15B: ldx #$1000
+        stx $AA
+        ldx #$1400
+        stx $A8
+        ldx #$F60C
+        stx $53
+        lda #$80
+        sta $55
+        ldx #$E286
+        stx $58
+        ldx #$E23B
+        stx $56
+        lda #$54
+        sta $0199
+        lda #$6B
+        sta $019C
+        ldx #$04FD
+        stx $0C62
+        ldx #$0580
+        stx $0C6A
+        lda #$84
+        sta $9F
+        ldx #$044C
+        stx $A2
+        ldx #$01FD
+        stx $A4
+        lda #$FF
+        sta $7B
+        ldx #$0000
+        stx $CE
+        stx $5A
+        stz $5C
+        stx $5D
+        stz $5F
+        stx $60
+        stz $62
+        stx $72
+        stx $74
+        stz $7A
+        stx $76
+        stx $78
+        stx $7C
+        stx $7E
+        stx $80
+        stx $82
+        stx $84
+        stz $86
+        stx $87
+        stx $89
+        stx $8D
+        stz $8F
+        stx $90
+        stx $92
+        stz $94
+        stz $95
+        stx $98
+        stz $CC
+        stz $C8
+        stz $C9
+        rts
+)", {false, true}},
+      {"vram clear", 0x00B5FD, R"(
+  B5FD: php
+        rep #$30
+        ldx #$0000
+        stx $2116
+        ldx #$8000
+  B609: stz $2118
+  B60C: dex
+  B60D: bne B609
+  B60F: plp
+        rts
+)", {false, true}},
+      {"logo", 0x00B07D, R"(
+  B07D: sep #$20
+        jsr $FAC9
+  B082: jsr $A899
+  B085: jsl $8399F6
+  B089: lda #$80
+        sta $2100
+        lda #$13
+        sta $2108
+        lda #$23
+        sta $210B
+        ldx #$0000
+        lda #$1F
+        jsl $82B180
+  B0A1: ldx #$1000
+        lda #$50
+        jsl $82B1D8
+  B0AA: ldx #$2000
+        lda #$4A
+        jsl $82B1D8
+  B0B3: lda #$02
+        sta $212C
+        lda #$00
+        sta $212D
+        jsr $9869
+  B0C0: ldy #$006E
+  B0C3: jsr $FAC9
+  B0C6: dey
+        bpl B0C3
+  B0C9: jsr $9885
+  B0CC: rts
+)", {false, true}},
+      {"legal", 0x00F549, R"(
+  F549: lda #$80
+        sta $2100
+        lda $7710D0
+        beq F56B
+  F553: rep #$20
+        ldx #$0000
+  F558: lda $7710E3,x
+        sta $7710D3,x
+        inx
+        inx
+        cpx #$0010
+        bne F558
+  F565: sep #$20
+        lda #$00
+        sta $7710D0
+  F56B: lda #$01
+        sta $210B
+        sta $212C
+        lda #$80
+        sta $2115
+        lda #$03
+        sta $2105
+        lda #$63
+        sta $2101
+        ldx #$0000
+        lda #$1B
+        jsl $82B180
+  F590: ldx #$0000
+        lda #$4E
+        jsl $82B1D8
+  F599: ldx #$1000
+        lda #$48
+        jsl $82B1D8
+  F5A2: lda #$81
+        sta $4200
+        jsr $9869
+  F5AA: ldx #$0000
+        stx $00
+        ldy #$006E
+  F5B2: phy
+        phx
+        jsr $FAC9
+  F5B7: jsr $D1DB
+  F5BA: plx
+        ply
+        rep #$20
+        lda $72
+        cmp $F602,x
+        bne F5FB
+  F5C6: inx
+        inx
+        cpx #$000A
+        bne F5FB
+  F5CD: sep #$20
+        phx
+        ldx #$0000
+  F5D3: lda $7710D3,x
+        sta $7710E3,x
+        inx
+        cpx #$0010
+        bne F5D3
+  F5E0: ldx #$0000
+        lda #$03
+  F5E5: sta $7710D3,x
+        inx
+        cpx #$0010
+        bne F5E5
+  F5EE: lda #$01
+        sta $7710D0
+        jsr $B115
+  F5F6: plx
+  F5FB: sep #$20
+        dey
+        bpl F5B2
+  F5FE: jsr $9885
+  F601: rts
+)", {false, true}},
+      {"fade in", 0x009869, R"(
+          stz $00
+          ldy #$0006
+  loop:   jsr $FAC9
+          jsr $9318
+          inc $00
+          inc $00
+          lda $00
+          sta $2100
+          dey
+          bpl loop
+          rts
+)", {false, true}},
+      {"fade out", 0x009885, R"(
+          lda #$0F
+          sta $00
+          ldy #$0006
+  loop:   jsr $FAC9
+          jsr $9318
+          dec $00
+          dec $00
+          lda $00
+          sta $2100
+          dey
+          bpl loop
+          lda #$80
+          sta $2100
+          rts
+)", {false, true}},
+      {"nmi entry", 0x008588, R"(
+  L8588: phb
+        phd
+        rep #$38
+        phx
+        phy
+        pha
+        sep #$20
+        lda #$00
+        pha
+        plb
+        pea $0000
+        pld
+        jml [$0053]
+)", {false, false}},
+      {"nmi default", 0x8085A5, R"(
+  L85A5: sep #$20
+        rep #$10
+  L85A9: lda $4212
+        and #$40
+        beq L85A9
+  L85B0: lda #$80
+        sta $2100
+        lda #$FF
+        sta $57
+        lda #$01
+        sta $1233
+        stz $210E
+        stz $210E
+        stz $2110
+        stz $210E
+        jsl $82D353
+  L85CD: jsl $82B8A7
+  L85D1: rep #$20
+        .a16
+        lda #$0000
+        sta $2121
+        lda #$1CE7
+        sta $2122
+        sep #$20
+        .a8
+        lda $4218
+        sta $030D
+        lda $4219
+        sta $030F
+        lda $421A
+        sta $030E
+        lda $421B
+        sta $0310
+        lda $0FE7
+        clc
+        adc #$01
+        cmp #$0F
+        bmi L8604
+  L8602: lda #$0F
+  L8604: sta $0FE7
+        sta $2100
+        jml $80B0E1
+)", {false, true}},
+      {"nmi race", 0x808610, R"(
+  L8610: sep #$20
+        rep #$10
+  hwait: lda $4212
+        and #$40
+        beq hwait
+  blank: lda $7E2065
+        sta $11D9
+        lda #$80
+        sta $2100
+        sta $7E2065
+        lda #$01
+        sta $1233
+        lda #$FF
+        sta $57
+        ldx $0557
+        bne tm16
+  tm17: lda #$17
+        bra tm
+  tm16: lda #$16
+  tm: sta $212C
+        lda $0FE7
+        sec
+        sbc #$05
+        bpl full
+  lvl: lda $0FE7
+        cmp #$03
+        beq oam
+  lvl4: cmp #$04
+        beq oam
+  skip: jmp mosaic
+  oam: rep #$20
+        jsl $82D353
+  oamret: sep #$20
+        jmp mosaic
+  full: jsl $82D2D4
+  full2: jsl $82B8A7
+  oamadd: stz $2102
+        lda #$01
+        sta $2103
+        rep #$20
+        .a16
+        lda $7E2026
+        sta $7E2047
+        lda $7E202A
+        sta $7E2049
+        lda $7E202E
+        sta $7E2059
+        lda $7E2032
+        sta $7E205B
+        lda $11F3
+        sta $4362
+        sep #$20
+        .a8
+        lda $11F5
+        sta $4364
+        lda $0DDB
+        beq fullscr
+  split: lda #$01
+        sta $7E204B
+        sta $7E205D
+        sta $7E2081
+        rep #$20
+        .a16
+        lda $7E2036
+        sta $7E204C
+        lda $7E203A
+        sec
+        sbc #$0070
+        sta $7E204E
+        lda $7E203E
+        sta $7E205E
+        lda $7E2042
+        sta $7E2060
+        sep #$20
+        .a8
+        lda $7E20A2
+        sta $7E206D
+        lda $7E20A3
+        sta $7E206F
+        ldx $11F3
+        cpx #$DB4E
+        bne s6
+  s5: lda #$BE
+        jmp mask
+  s6: ldx #$DB4E
+        stx $11F3
+        lda #$FE
+        jmp mask
+  fullscr: lda #$00
+        sta $7E204B
+        sta $7E205D
+        sta $7E2081
+        lda $7E2054
+        beq own
+  flip: ldx #$2332
+        lda $7E26BE
+        beq flipsel
+  flip2: ldx #$24F8
+  flipsel: stx $4342
+        lda #$7E
+        sta $4344
+        lda #$02
+        sta $4340
+        lda #$0E
+        sta $4341
+        lda $7E2026
+        sta $210D
+        lda $7E2027
+        sta $210D
+        bra copy
+  own: lda #$7E
+        sta $4344
+        ldx #$2046
+        stx $4342
+        lda #$03
+        sta $4340
+        lda #$0D
+        sta $4341
+        lda $7E2056
+        beq copy
+  ended: lda #$26
+        sta $150C
+        lda #$28
+        sta $1510
+  copy: lda $7E2054
+        sta $7E2056
+        ldx $11F3
+        cpx #$DB4E
+        bne f6
+  f5: lda #$3C
+        bra mask
+  f6: ldx #$DB4E
+        stx $11F3
+        lda #$7C
+  mask: ldx $12C7
+        beq plain
+  surf: and #$DF
+        sta $420C
+        lda #$92
+        sta $2131
+        lda #$02
+        sta $212D
+        lda #$15
+        sta $212C
+        stz $2121
+        stz $2122
+        stz $2122
+        lda #$71
+        sta $2121
+        lda $12CB
+        sta $2122
+        lda $12CC
+        sta $2122
+        bra cgw
+  plain: sta $420C
+  cgw: lda #$02
+        sta $2130
+        jsl $82D197
+  pads: sep #$20
+        rep #$10
+        lda $4218
+        sta $030D
+        lda $4219
+        sta $030F
+        lda $421A
+        sta $030E
+        lda $421B
+        sta $0310
+        lda $0DDB
+        beq hudf
+  huds: jsl $81D86E
+  hudsret: bra pal
+  hudf: jsl $81E8D9
+  pal: lda $12C7
+        bne mosaic
+  cycle: jsl $82D3CC
+  mosaic: lda $0559
+        beq nomos
+  mos: inc $055D
+        lda $055D
+        and #$07
+        asl a
+        asl a
+        asl a
+        asl a
+        ora #$03
+        sta $2106
+        bra bright
+  nomos: stz $2106
+  bright: lda $0FE7
+        sec
+        sbc #$0F
+        bpl store
+  zero: lda #$00
+  store: sta $2100
+        sta $7E2065
+        sta $7E2069
+        jml $80B0E1
+)", {false, true}},
+      {"nmi exit", 0x80B0E1, R"(
+  B0E1: rep #$30
+        pla
+        ply
+        plx
+        pld
+        plb
+        rti
+)", {false, false}},
+      {"validation", 0x008C4E, R"(
+  L8C4E: php
+        sep #$20
+        lda #$04
+        jsl $838B51
+  L8C57: ldx $AA
+        stx $5A
+        rep #$20
+        ldx #$0000
+        ldy #$0005
+  loop: lda $770000,x
+        cmp $838000,x
+        bne L8C74
+  next: inx
+        inx
+        dey
+        bpl loop
+  keep: plp
+        rts
+  L8C74: jsl $83FAC0
+  L8C78: stz $CA
+        stz $CC
+        stz $CE
+        stz $D0
+        jsl $839983
+  L8C84: jsl $8392CC
+  L8C88: jsl $8392E3
+  L8C8C: jsl $8392FA
+  L8C90: jsl $839311
+  L8C94: jsl $839328
+  L8C98: jsl $83936E
+  L8C9C: jsl $8393D8
+  L8CA0: lda $77074C
+        dec a
+        sta $77074C
+        jsl $8393F5
+  L8CAD: lda $77074C
+        inc a
+        sta $77074C
+        jsl $839486
+  L8CBA: jsl $839340
+  L8CBE: jsl $8394A5
+  L8CC2: jsl $8390F4
+  L8CC6: plp
+        rts
+)", {false, true}},
+      {"high score", 0x008CCB, R"(
+  L8CCB: lda $CE
+        and #$00FF
+        asl a
+        pha
+        tax
+  cmp1: lda $12
+        cmp $770422,x
+        beq not1
+  c1: bcc not1
+  first: lda $770486,x
+        sta $7704EA,x
+        lda $770422,x
+        sta $770486,x
+        lda $12
+        sta $770422,x
+        plx
+        phx
+        txa
+        lsr a
+        tax
+        sep #$20
+        lda $770582,x
+        sta $7705B4,x
+        lda $770550,x
+        sta $770582,x
+        lda $B2
+        sta $770550,x
+        rep #$20
+        bra sums
+  not1: cmp $770486,x
+        beq not2
+  c2: bcc not2
+  second: lda $770486,x
+        sta $7704EA,x
+        lda $12
+        sta $770486,x
+        plx
+        phx
+        txa
+        lsr a
+        tax
+        sep #$20
+        lda $770582,x
+        sta $7705B4,x
+        lda $B2
+        sta $770582,x
+        rep #$20
+        bra sums
+  not2: cmp $7704EA,x
+        beq none
+  c3: bcc none
+  third: sta $7704EA,x
+        plx
+        phx
+        txa
+        lsr a
+        tax
+        sep #$20
+        lda $B2
+        sta $7705B4,x
+        rep #$20
+  sums: jsl $8390F4
+  done: plx
+        rts
+  none: plx
+        rts
+)", {true, true}},
+      {"wipe", 0x00AA0C, R"(
+  AA0C: sep #$20
+        jsr $F505
+  AA11: jsr $98A4
+  AA14: lda #$04
+        jsl $838B51
+  AA1A: ldx #$AAEA
+        jsr $C3AB
+  AA20: jsr $FAC9
+  AA23: jsr $937B
+  AA26: jsr $E21D
+  wait: sep #$20
+        jsr $FAC9
+  read: jsr $D1DB
+  test: rep #$20
+        .a16
+        lda $72
+        bit #$B5E0
+        bne cancel
+  t2: lda $74
+        bit #$B5E0
+        bne cancel
+  t3: lda $72
+        cmp #$4A10
+        beq confirm
+  t4: lda $74
+        cmp #$4A10
+        beq confirm
+  again: bra wait
+  cancel: sep #$20
+        .a8
+        lda #$04
+        jsl $838B51
+  c1: ldx #$ABAA
+        jsr $C3AB
+  c2: ldx $AA
+        stx $5A
+        jsr $F515
+  c3: jsr $FAC9
+  c4: jsr $93A5
+  c5: jsr $C23B
+  c6: jsr $C1F5
+  c7: rts
+  confirm: jsl $83FAC0
+  r04: stz $CA
+        stz $CC
+        stz $CE
+        stz $D0
+        jsl $839983
+  r10: jsl $8392CC
+  r14: jsl $8392E3
+  r18: jsl $8392FA
+  r1C: jsl $839311
+  r20: jsl $839328
+  r24: jsl $83936E
+  r28: jsl $8393D8
+  r2C: lda $77074C
+        dec a
+        sta $77074C
+        jsl $8393F5
+  r39: lda $77074C
+        inc a
+        sta $77074C
+        jsl $839486
+  r46: jsl $839340
+  r4A: jsl $8394A5
+  r4E: jsl $8390F4
+  done: sep #$20
+        .a8
+        lda #$04
+        jsl $838B51
+  d1: ldx #$AB8F
+        jsr $C3AB
+  d2: ldx $AA
+        stx $5A
+        jsr $FAC9
+  d3: jsr $93A5
+  d4: jsr $C23B
+  d5: jsr $C1F5
+  d6: rts
+)", {false, true}},
+  };
+  return all;
+}
+
+const Listing& listing(const char* name) {
+  for (const Listing& l : listings())
+    if (std::strcmp(l.name, name) == 0) return l;
+  ADD_FAILURE() << "no listing " << name;
+  return listings().front();
+}
+
+}  // namespace boot_cart
+
+// ---------------------------------------------------------------- [SECTION] stand-ins
+
+namespace {
+
+using namespace boot_cart;
+
+// A stand-in that only announces itself and returns (RTS or RTL).
+std::string marker_only(uint8_t marker, bool long_return) {
+  std::ostringstream s;
+  s << "php\n sep #$20\n lda #$" << std::hex << int(marker) << "\n sta $00437B\n plp\n"
+    << (long_return ? "rtl\n" : "rts\n");
+  return s.str();
+}
+
+// A save routine that copies `bytes` from ROM bank $83 to save RAM.
+std::string copy_to_sram(uint8_t marker, uint16_t from, uint16_t to, uint16_t bytes) {
+  std::ostringstream s;
+  s << std::hex << "php\n sep #$20\n lda #$" << int(marker) << "\n sta $00437B\n phb\n rep #$30\n .a16\n ldx #$" << from
+    << "\n ldy #$" << to << "\n lda #$" << (bytes - 1) << "\n mvn $83,$77\n plb\n plp\n rtl\n";
+  return s.str();
+}
+
+// A save routine that fills `words` words from $77:first with a value.
+std::string fill_sram(uint8_t marker, uint16_t first, uint16_t words, uint16_t value) {
+  std::ostringstream s;
+  s << std::hex << "php\n sep #$20\n lda #$" << int(marker) << "\n sta $00437B\n rep #$30\n .a16\n lda #$" << value
+    << "\n ldx #$0000\n loop: sta $77" << std::setfill('0') << std::setw(4) << first << ",x\n inx\n inx\n cpx #$"
+    << 2 * words << "\n bne loop\n plp\n rtl\n";
+  return s.str();
+}
+
+// The game's checksum rule: nine 16-bit sums of words, each in the word
+// after its block (entered by JSL $83:90F4, JSR $90F8, RTL).
+std::string checksums() {
+  std::ostringstream s;
+  s << std::hex << "jsr sums\n rtl\n sums: php\n sep #$20\n lda #$" << int(kMarkChecksums) << "\n sta $00437B\n rep #$30\n .a16\n";
+  int n = 0;
+  for (const SumRange& r : kSumRanges) {
+    s << " lda #$0000\n ldx #$0000\n ldy #$" << (r.words - 1) << "\n s" << n << ": clc\n adc $77" << std::setfill('0')
+      << std::setw(4) << r.first << ",x\n inx\n inx\n dey\n bpl s" << n << "\n sta $77" << std::setw(4) << r.sum << "\n";
+    n++;
+  }
+  s << " plp\n rts\n";
+  return s.str();
+}
+
+std::string hex4(uint16_t v) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%04X", v);
+  return b;
+}
+
+struct StandIn {
+  uint32_t addr;
+  std::string text;
+};
+
+std::vector<StandIn> stand_ins() {
+  std::vector<StandIn> v = {
+      // The frame wait: the start of the next vertical blank.
+      {0x00FAC9, "still: lda $4212\n bmi still\n wait: lda $4212\n bpl wait\n rts\n"},
+      {0x009318, "rts\n"},  // the sprite-table upload
+      {0x00A08B, marker_only(kMarkInitVideo, false)},
+      // The menu screen set-up: the system variables again, then NMI on.
+      {0x00D1FD,
+       "php\n sep #$20\n lda #$02\n sta $00437B\n jsr $A15B\n lda #$81\n sta $004200\n plp\n rts\n"},
+      // The per-power-on words zeroed: $77:0400-$041F, SaveGameMode, $77:10FD-$110C.
+      {0x838B23,
+       "php\n sep #$20\n lda #$03\n sta $00437B\n rep #$30\n .a16\n lda #$0000\n sta $7710AD\n ldx #$001E\n"
+       " z1: sta $770400,x\n dex\n dex\n bpl z1\n ldx #$000E\n z2: sta $7710FD,x\n dex\n dex\n bpl z2\n plp\n rtl\n"},
+      {0x00ACC6, "php\n sep #$20\n lda #$04\n sta $00437B\n rep #$20\n .a16\n lda #$0000\n sta $7710AD\n plp\n rts\n"},
+      // MainMenu_Run: S noted; MenuChoice from the script, one byte a pass.
+      {0x00ABB9,
+       "php\n sep #$20\n lda #$05\n sta $00437B\n rep #$30\n .a16\n tsc\n sta $7E1D08\n lda $7E1CFE\n and #$00FF\n"
+       " tax\n lda $7E1C00,x\n and #$00FF\n sta $9B\n inx\n txa\n sep #$20\n sta $7E1CFE\n jsr $FAC9\n plp\n rts\n"},
+      {0x00D4F6, marker_only(kMarkResetSlideHooks, false)},
+      // The menu colours: a frame wait first, as the game's upload does.
+      {0x00A899, "php\n sep #$20\n lda #$07\n sta $00437B\n jsr $FAC9\n plp\n rts\n"},
+      {0x8399F6, marker_only(kMarkCursorInit, true)},
+      // The colour load also says whether NmiVector is set yet (its low byte).
+      // The loads write the resource number to $43:7D after their marker.
+      {0x82B180, "php\n sep #$20\n pha\n lda #$09\n sta $00437B\n lda $53\n sta $00437C\n pla\n sta $00437D\n plp\n"
+                 " rtl\n"},
+      {0x82B1D8, "php\n sep #$20\n pha\n lda #$0A\n sta $00437B\n pla\n sta $00437D\n plp\n rtl\n"},
+      // The pad read: both pad words from the script, the index on by a word.
+      {0x00D1DB,
+       "php\n rep #$30\n .a16\n lda $7E19FE\n tax\n lda $7E1A00,x\n sta $72\n lda $7E1B00,x\n sta $74\n"
+       " cpx #$00FE\n bcs keep\n inx\n inx\n txa\n sta $7E19FE\n keep: sep #$20\n .a8\n lda #$0B\n sta $00437B\n plp\n rts\n"},
+      {0x00B115, marker_only(kMarkConfirmCue, false)},
+      // Vram_ClearRegions with A = 4: TilemapBuffer filled with $004C.
+      {0x838B51,
+       "php\n sep #$20\n lda #$0D\n sta $00437B\n rep #$30\n .a16\n lda #$004C\n ldx #$07FE\n"
+       " fill: sta $7E0200,x\n dex\n dex\n bpl fill\n plp\n rtl\n"},
+      // The save routines of bank $83.
+      {0x83FAC0, "jsr clear\n rtl\n clear: php\n sep #$20\n lda #$10\n sta $00437B\n rep #$30\n .a16\n lda #$0000\n"
+                 " ldx #$1FFE\n z: sta $770000,x\n dex\n dex\n bpl z\n plp\n rts\n"},
+      {0x839983, "php\n sep #$20\n lda #$11\n sta $00437B\n lda #$00\n sta $77074C\n stz $D0\n plp\n rtl\n"},
+      {0x8392CC, copy_to_sram(kMarkInitNames, 0x800C, 0x000C, 352)},
+      {0x8392E3, fill_sram(kMarkClearStats, 0x0230, 64, 0)},
+      {0x8392FA, copy_to_sram(kMarkInitLeagueDefs, 0x815E, 0x016E, 192)},
+      {0x839311, fill_sram(kMarkClearLeagueResults, 0x02C0, 176, 0)},
+      {0x839328, copy_to_sram(kMarkInitMembers, 0x8222, 0x02B2, 12)},
+      {0x83936E, copy_to_sram(kMarkInitTrackRecords, 0x82CC, 0x0422, 300)},
+      {0x8393D8, fill_sram(kMarkClearHolders, 0x0550, 75, 0x1010)},
+      // The league block: the word $77:074C is noted as the standings sort reads it.
+      {0x8393F5, "php\n sep #$20\n lda #$19\n sta $00437B\n rep #$20\n .a16\n lda $77074C\n sta $7E1D20\n"
+                 " lda #$0202\n sta $7705E8\n plp\n rtl\n"},
+      {0x839486, copy_to_sram(kMarkInitOptions, 0x8472, 0x073E, 20)},
+      {0x839340, fill_sram(kMarkClearBests, 0x0829, 800, 59999)},
+      {0x8394A5, "php\n sep #$20\n lda #$1C\n sta $00437B\n phb\n rep #$30\n .a16\n ldx #$8000\n ldy #$0000\n"
+                 " lda #$000B\n mvn $83,$77\n ldx #$847C\n ldy #$1118\n lda #$0007\n mvn $83,$77\n plb\n plp\n rtl\n"},
+      {0x8390F4, checksums()},
+      // The NMI work of the race and podium handlers.
+      {0x82D353, "php\n sep #$20\n lda #$30\n sta $00437B\n plp\n sep #$20\n rtl\n"},  // returns with 8-bit A
+      {0x82D2D4, marker_only(kMarkReservedSprites, true)},
+      {0x82B8A7, marker_only(kMarkTileList, true)},
+      {0x82D197, marker_only(kMarkVramSlots, true)},
+      {0x82D3CC, marker_only(kMarkColourCycle, true)},
+      {0x81D86E, marker_only(kMarkHudSplit, true)},
+      {0x81E8D9, marker_only(kMarkHudFull, true)},
+      // The menu NMI handler, and one at an address no handler lives at; both
+      // leave through the exit with a 16-bit accumulator, which the
+      // interpreter runs.
+      {0x80F60C, "lda #$38\n sta $00437B\n rep #$20\n jml $80B0E1\n"},
+      // The stray one notes the P, DB and D it was entered with.
+      {0x80C900, "php\n pla\n sta $7E1D40\n phb\n pla\n sta $7E1D41\n phd\n pla\n sta $7E1D42\n pla\n sta $7E1D43\n"
+                 " lda #$39\n sta $00437B\n rep #$30\n .a16\n lda #$1234\n tax\n tay\n jml $80B0E1\n"},
+      {0x008584, "inc $1FF0\n rti\n"},  // the IRQ vector's code
+      // The wipe screen's menu calls.
+      {0x00F505, marker_only(kMarkPanelOpen, false)},
+      {0x00F515, marker_only(kMarkPanelClose, false)},
+      {0x0098A4, marker_only(kMarkHideCursor, false)},
+      {0x00C3AB, "php\n sep #$20\n lda #$42\n sta $00437B\n rep #$20\n .a16\n txa\n sta $7E1D30\n plp\n rts\n"},
+      {0x00937B, marker_only(kMarkUploadAtA8, false)},
+      {0x00E21D, marker_only(kMarkSlideForward, false)},
+      {0x0093A5, marker_only(kMarkUploadTilemap, false)},
+      {0x00C23B, marker_only(kMarkWaitReleased, false)},
+      {0x00C1F5, marker_only(kMarkWaitPress, false)},
+  };
+  // The mode routines: the entry P and the return address above it noted.
+  for (int i = 0; i < 7; i++) {
+    std::ostringstream s;
+    s << std::hex << "php\n sep #$20\n lda #$" << (kMarkAttract + i) << "\n sta $00437B\n lda 1,s\n sta $7E1D04\n"
+      << " lda 2,s\n sta $7E1D05\n lda 3,s\n sta $7E1D06\n plp\n rts\n";
+    v.push_back({i < 6 ? kModeTargets[i] : kStrayModeTarget, s.str()});
+  }
+  return v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] the fixture
+
+void BootCartridgeTest::SetUp() {
+  GameTest::SetUp();
+  lay_out();
+  boot();
+}
+
+void BootCartridgeTest::lay_out() {
+  for (const Listing& l : listings()) code(l.origin, l.text, l.options);
+  // Each stand-in's body lies in a free stretch of its bank, behind a jump
+  // at the routine's address (the game's routines lie closer together than
+  // the stand-ins are long).
+  uint16_t spare[4] = {0xE400, 0xC000, 0xE000, 0xC000};  // banks $00/$80, $81, $82, $83
+  for (const StandIn& s : stand_ins()) {
+    const uint8_t bank = uint8_t(s.addr >> 16);
+    uint16_t& at = spare[bank & 3];
+    const Asm816Program body = code(uint32_t(bank) << 16 | at, s.text, Asm816Options{false, true});
+    code(s.addr, "jmp $" + hex4(at));
+    if (s.addr == 0x00FAC9) wait_body_ = at;
+    at = uint16_t(at + body.bytes.size());
+  }
+  for (int i = 0; i < 6; i++) rom().put16(0x0088B2 + 2 * i, kModeTargets[i]);
+  for (int i = 0; i < 5; i++) rom().put16(0x00F602 + 2 * i, kBoostSequence[i]);
+  for (int i = 0; i < 6; i++) rom().put16(kSignatureRef + 2 * i, kSignatureWords[i]);
+  // The default tables the save routines copy: distinct bytes everywhere.
+  for (uint32_t a = 0x83800C; a < 0x838490; a++) rom().put8(a, uint8_t(a * 7 + (a >> 8)));
+  rom().put8(0x838476, 0x00);  // the session defaults leave SaveFlags ($77:0742) at 0
+  rom().vector_reset(0x8858).vector_nmi(0x8588).vector_irq(0x8584);
+}
+
+bool BootCartridgeTest::in_frame_wait(uint32_t pc24) const {
+  const uint16_t pc = uint16_t(pc24);
+  return (pc >= wait_body_ && pc < wait_body_ + 12) || (pc >= 0xFAC9 && pc < 0xFACC);
+}
+
+std::vector<uint8_t> BootCartridgeTest::markers() const {
+  std::vector<uint8_t> v;
+  for (const auto& w : writes_to(boot_cart::kMarkerRegister)) v.push_back(w.value);
+  return v;
+}
+
+uint16_t BootCartridgeTest::save_sum(const boot_cart::SumRange& r) {
+  uint16_t sum = 0;
+  for (uint32_t i = 0; i < r.words; i++) {
+    const uint32_t a = r.first + 2 * i;
+    sum = uint16_t(sum + (g_sram[a] | g_sram[a + 1] << 8));
+  }
+  return sum;
+}
+
+bool BootCartridgeTest::save_sums_hold() const {
+  for (const boot_cart::SumRange& r : boot_cart::kSumRanges)
+    if ((g_sram[r.sum] | g_sram[r.sum + 1] << 8) != save_sum(r)) return false;
+  return true;
+}
+
+void BootCartridgeTest::without_frame_waits() { code(0x00FAC9, "rts"); }
+
+void BootCartridgeTest::menu_state() {
+  widths(true, false);
+  cpu().D = 0;
+  cpu().DB = 0x80;
+}

@@ -1,0 +1,540 @@
+// The NMI path: the entry saves and restores the interrupted registers in
+// any widths and enters the installed handler (natively for the race and
+// podium handlers, in the interpreter for the others); the race handler's
+// work by display level and layout; the podium handler's brightness steps
+// and colour; and both handlers, entry to exit, against the interpreter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/interrupts/nmi.h"
+#include "game/interrupts/race_nmi.h"
+#include "game/memory_map.h"
+#include "runtime/beam_frame_driver.h"
+#include "runtime/common_cpu_infra.h"
+#include "runtime/program_module.h"
+#include "snes/joypad.h"
+#include "snes/ppu.h"
+#include "snes/snes.h"
+#include "tests/game/boot_cartridge.h"
+
+namespace {
+
+using namespace boot_cart;
+
+constexpr uint16_t kInterruptedPc = 0xFF00;  // where the interrupted code stands (bank $00)
+constexpr uint16_t kInterruptedS = 0x01F0;
+
+struct Interrupted {
+  bool m8 = true, x8 = false, decimal = false;
+  uint16_t a = 0x1357, x = 0x2468, y = 0x9ABC, d = 0x0000;
+  uint8_t db = 0x80;
+};
+
+class NmiTest : public BootCartridgeTest {
+ protected:
+  // The machine as the frame driver hands it to the NMI vector: the
+  // interrupted registers, and PB, PC and P pushed on the stack.
+  void interrupt(const Interrupted& in, uint32_t handler24) {
+    wram(NmiVector) = uint8_t(handler24);
+    wram(NmiVector + 1) = uint8_t(handler24 >> 8);
+    wram(NmiVector + 2) = uint8_t(handler24 >> 16);
+    cpu().e = 0;
+    widths(in.m8, in.x8);
+    set_p(uint8_t((cpu().P & ~0x08) | (in.decimal ? 0x08 : 0) | 0x01));
+    cpu().A = in.a;
+    cpu().X = in.x8 ? in.x & 0xFF : in.x;
+    cpu().Y = in.x8 ? in.y & 0xFF : in.y;
+    cpu().D = in.d;
+    cpu().DB = in.db;
+    cpu().S = kInterruptedS;
+    p_before_ = cpu().P;
+    wram(cpu().S--) = 0x00;  // PB
+    wram(cpu().S--) = uint8_t(kInterruptedPc >> 8);
+    wram(cpu().S--) = uint8_t(kInterruptedPc);
+    wram(cpu().S--) = p_before_;
+    cpu().PB = 0x00;
+    cpu().host_return_valid = 2;  // the interrupted routine's frame kind, put aside meanwhile
+  }
+  RoutineResult nmi_native() {
+    const RecompFunc variants[4] = {I_NMI_M0X0, I_NMI_M0X1, I_NMI_M1X0, I_NMI_M1X1};
+    const RoutineResult r = variants[(cpu().m & 1) << 1 | (cpu().x & 1)](&g_cpu);
+    EXPECT_EQ(g_recomp_stack_top, 0);
+    EXPECT_EQ(g_interrupt_context_depth, 0u);
+    EXPECT_EQ(cpu().host_return_valid, 2);
+    return r;
+  }
+  void nmi_interpreted() {
+    game_interp::RunOptions o;
+    o.stop_pc = kInterruptedPc;
+    o.stop_on_return = false;
+    o.handoff = false;
+    game_interp::run(&g_cpu, 0x008588, o);
+  }
+  void expect_restored(const Interrupted& in) {
+    EXPECT_EQ(cpu().A, in.a);
+    EXPECT_EQ(cpu().X, in.x8 ? in.x & 0xFF : in.x);
+    EXPECT_EQ(cpu().Y, in.x8 ? in.y & 0xFF : in.y);
+    EXPECT_EQ(cpu().D, in.d);
+    EXPECT_EQ(cpu().DB, in.db);
+    EXPECT_EQ(cpu().P, p_before_);
+    EXPECT_EQ(cpu().m, in.m8);
+    EXPECT_EQ(cpu().x, in.x8);
+    EXPECT_EQ(cpu().flag_d, in.decimal);
+    EXPECT_EQ(cpu().S, kInterruptedS);
+  }
+  uint8_t p_before_ = 0;
+};
+
+TEST_F(NmiTest, TheEntryRestoresTheInterruptedRegistersInEveryWidthThroughEveryHandler) {
+  const uint32_t handlers[] = {0x8085A5, 0x808610, 0x80F60C, kStrayNmiHandler};
+  for (uint32_t handler : handlers) {
+    for (int widths_index = 0; widths_index < 4; widths_index++) {
+      for (bool decimal : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "handler $" << std::hex << handler << ", m/x " << widths_index
+                                        << (decimal ? ", decimal" : ""));
+        boot();
+        Interrupted in;
+        in.m8 = widths_index & 2;
+        in.x8 = widths_index & 1;
+        in.decimal = decimal;
+        in.d = 0x0100;
+        in.db = 0x7E;
+        wram(NmiRaceFlags) = 20;
+        interrupt(in, handler);
+        EXPECT_EQ(nmi_native(), 0u);
+        expect_restored(in);
+        const bool native = handler == 0x8085A5 || handler == 0x808610;
+        bool handler_interpreted = false;
+        for (const auto& f : fallbacks()) handler_interpreted |= f.target == handler;
+        EXPECT_EQ(handler_interpreted, !native);
+      }
+    }
+  }
+  // The interpreted handler saw the state the entry sets up.
+  EXPECT_EQ(wram(kStrayNmiSaw) & 0x38, 0x20) << "m = 1, x = 0, decimal off";
+  EXPECT_EQ(wram(kStrayNmiSaw + 1), 0x00) << "DB";
+  EXPECT_EQ(wram16(kStrayNmiSaw + 2), 0x0000) << "D";
+  EXPECT_EQ(markers(), std::vector<uint8_t>{kMarkStrayNmi});
+}
+
+// The NMI as the frame driver delivers it (the interrupted PB, PC and P
+// pushed, I set, decimal off, the vector's code run by the bridge): every
+// handler runs and the interrupted registers come back.
+TEST_F(NmiTest, DeliveredByTheFrameDriverEveryHandlerRunsAndTheInterruptedStateComesBack) {
+  struct Case {
+    uint32_t handler;
+    uint8_t marker;  // a stand-in the handler calls, or the handler itself
+  };
+  for (Case c : {Case{0x8085A5, kMarkOamCopy}, Case{0x808610, kMarkReservedSprites}, Case{0x80F60C, kMarkMenuNmi},
+                 Case{kStrayNmiHandler, kMarkStrayNmi}}) {
+    for (int widths_index : {0, 1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << "handler $" << std::hex << c.handler << ", m/x " << widths_index);
+      boot();
+      wram(NmiVector) = uint8_t(c.handler);
+      wram(NmiVector + 1) = uint8_t(c.handler >> 8);
+      wram(NmiVector + 2) = uint8_t(c.handler >> 16);
+      wram(NmiRaceFlags) = 20;
+      Interrupted in;
+      in.m8 = widths_index & 2;
+      in.x8 = widths_index & 1;
+      in.decimal = true;
+      in.d = 0x0200;
+      in.db = 0x7F;
+      cpu().e = 0;
+      widths(in.m8, in.x8);
+      set_p(uint8_t(cpu().P | 0x08 | 0x01));
+      const uint8_t p = cpu().P;
+      cpu().A = in.a;
+      cpu().X = in.x8 ? in.x & 0xFF : in.x;
+      cpu().Y = in.x8 ? in.y & 0xFF : in.y;
+      cpu().D = in.d;
+      cpu().DB = in.db;
+      cpu().S = kInterruptedS;
+      snes_frame_driver_run_interrupt(0xFFEA, kInterruptedPc, 0);
+      const std::vector<uint8_t> m = markers();
+      EXPECT_NE(std::find(m.begin(), m.end(), c.marker), m.end());
+      EXPECT_EQ(cpu().A, in.a);
+      EXPECT_EQ(cpu().X, in.x8 ? in.x & 0xFF : in.x);
+      EXPECT_EQ(cpu().Y, in.x8 ? in.y & 0xFF : in.y);
+      EXPECT_EQ(cpu().D, in.d);
+      EXPECT_EQ(cpu().DB, in.db);
+      EXPECT_EQ(cpu().P, p);
+      EXPECT_EQ(cpu().S, kInterruptedS);
+      EXPECT_EQ(g_interrupt_context_depth, 0u);
+      EXPECT_EQ(g_recomp_stack_top, 0);
+    }
+  }
+}
+
+// The IRQ entry leaves the vector's code to the interpreter, which runs it
+// to its return from interrupt.
+TEST_F(NmiTest, AnIrqRunsTheVectorsCodeInTheInterpreterToItsReturn) {
+  for (int widths_index : {0, 3}) {
+    SCOPED_TRACE(widths_index);
+    boot();
+    cpu().e = 0;
+    widths(widths_index & 2, widths_index & 1);
+    cpu().S = kInterruptedS;
+    cpu().DB = 0x80;
+    const uint8_t p = cpu().P;
+    cpu_dispatch_reset_stats();
+    snes_frame_driver_run_interrupt(0xFFEE, kInterruptedPc, 0);
+    uint64_t native_entries = 0;
+    cpu_dispatch_found_totals(&native_entries, nullptr);
+    EXPECT_GE(native_entries, 1u) << "I_IRQ entered";
+    EXPECT_EQ(wram(0x1FF0), 1);
+    EXPECT_EQ(cpu().P, p);
+    EXPECT_EQ(cpu().S, kInterruptedS);
+  }
+}
+
+// ---------------------------------------------------------------- the race handler
+
+struct RaceState {
+  uint8_t level = 20;
+  bool split = false;
+  uint16_t fx_word = 0;        // NmiFxValues: BG1 off the main screen
+  uint16_t surface = 0;        // SurfaceFxState word
+  uint16_t hdma6 = 0xDB4E;     // Hdma6TablePtr
+  uint8_t flip = 0, flip_last = 0, flip_select = 0;
+  uint8_t mosaic = 0, mosaic_counter = 0;
+};
+
+class RaceNmiTest : public NmiTest {
+ protected:
+  void race(const RaceState& r) {
+    for (int i = 0; i < 8; i++) {  // the views' scroll words
+      wram(HdmaScrollTables + 4 * i) = uint8_t(0x10 + i);
+      wram(HdmaScrollTables + 4 * i + 1) = uint8_t(0x01 + i);
+    }
+    wram(0x2065) = 0x0C;  // the upper view's INIDISP byte before this frame
+    wram(0x20A2) = 0x61;
+    wram(0x20A3) = 0x62;
+    wram(NmiRaceFlags) = r.level;
+    wram(RaceScreenMode) = r.split ? 1 : 0;
+    wram(NmiFxValues) = uint8_t(r.fx_word);
+    wram(NmiFxValues + 1) = uint8_t(r.fx_word >> 8);
+    wram(NmiFxValues + 2) = r.mosaic;
+    wram(NmiMosaicCounter) = r.mosaic_counter;
+    wram(SurfaceFxState) = uint8_t(r.surface);
+    wram(SurfaceFxState + 1) = uint8_t(r.surface >> 8);
+    wram(SurfaceFxState + 4) = 0xE7;
+    wram(SurfaceFxState + 5) = 0x1C;
+    wram(Hdma6TablePtr) = uint8_t(r.hdma6);
+    wram(Hdma6TablePtr + 1) = uint8_t(r.hdma6 >> 8);
+    wram(Hdma6TablePtr + 2) = 0x15;
+    wram(0x2054) = r.flip;
+    wram(0x2056) = r.flip_last;
+    wram(0x26BE) = r.flip_select;
+    for (int i = 0; i < 4; i++) wram(RacePadBytes + i) = 0xEE;
+    wram(RaceOamBuffer + 4 * 98 + 3) = 0x11;
+    wram(RaceOamBuffer + 4 * 99 + 3) = 0x11;
+    machine()->pad1_buttons = 0x0123;
+    machine()->pad2_buttons = 0x0A5C;
+    interrupt(Interrupted{}, 0x808610);
+  }
+  uint8_t last_write(uint16_t reg) const {
+    const auto w = writes_to(reg);
+    return w.empty() ? 0xFF : w.back().value;
+  }
+};
+
+TEST_F(RaceNmiTest, EachDisplayLevelGetsItsWork) {
+  const uint8_t levels[] = {0, 1, 2, 3, 4, 5, 14, 15, 16, 30, 31, 100, 132, 133, 142, 143, 200, 255};
+  for (uint8_t level : levels) {
+    for (bool split : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "level " << int(level) << (split ? ", split" : ", full"));
+      boot();
+      RaceState r;
+      r.level = level;
+      r.split = split;
+      race(r);
+      ASSERT_EQ(nmi_native(), 0u);
+
+      const bool full = level >= 5 && level <= 132;
+      const bool oam_only = level == 3 || level == 4;
+      std::vector<uint8_t> work;
+      if (oam_only) work = {kMarkOamCopy};
+      if (full) work = {kMarkReservedSprites, kMarkTileList, kMarkVramSlots, split ? kMarkHudSplit : kMarkHudFull,
+                        kMarkColourCycle};
+      EXPECT_EQ(markers(), work);
+
+      // Every level: the frame marks, the blank first, TM, mosaic off, brightness.
+      EXPECT_EQ(wram(NmiFlag), 0xFF);
+      EXPECT_EQ(wram(RaceMainWords), 1);
+      EXPECT_EQ(wram(0x11D9), 0x0C);
+      EXPECT_EQ(writes_to(INIDISP).front().value, 0x80);
+      EXPECT_EQ(last_write(TM), 0x17);
+      EXPECT_EQ(last_write(MOSAIC), 0x00);
+      const uint8_t b = uint8_t(level - 15) & 0x80 ? 0 : uint8_t(level - 15);
+      EXPECT_EQ(last_write(INIDISP), b);
+      EXPECT_EQ(wram(0x2065), b);
+      EXPECT_EQ(wram(0x2069), b);
+      if (level >= 31 && level <= 142) {
+        EXPECT_EQ(b, level - 15);
+      }
+
+      // The full work alone reads the pads and sets HDMA up.
+      // $030D JOY1L, $030E JOY2L, $030F JOY1H, $0310 JOY2H.
+      const uint16_t joy1 = joypad_auto_read_word(0x0123), joy2 = joypad_auto_read_word(0x0A5C);
+      const uint8_t pads[4] = {uint8_t(joy1), uint8_t(joy2), uint8_t(joy1 >> 8), uint8_t(joy2 >> 8)};
+      for (int i = 0; i < 4; i++) EXPECT_EQ(wram(RacePadBytes + i), full ? pads[i] : 0xEE) << i;
+      EXPECT_EQ(writes_to(HDMAEN).size(), full ? 1u : 0u);
+      if (full) {
+        EXPECT_EQ(last_write(HDMAEN), split ? 0xBE : 0x3C);
+      }
+      EXPECT_EQ(last_write(CGWSEL), full ? 0x02 : 0xFF);
+    }
+  }
+}
+
+TEST_F(RaceNmiTest, TheSplitScreenFillsTheLowerViewsEntries) {
+  RaceState r;
+  r.split = true;
+  race(r);
+  wram(HdmaScrollTables + 0x14) = 0x30;  // the lower view's BG1 vertical scroll: $0030 - $70 wraps
+  wram(HdmaScrollTables + 0x15) = 0x00;
+  ASSERT_EQ(nmi_native(), 0u);
+  EXPECT_EQ(wram16(0x2047), 0x0110);  // upper BG1 H and V, BG2 H and V
+  EXPECT_EQ(wram16(0x2049), 0x0211);
+  EXPECT_EQ(wram16(0x2059), 0x0312);
+  EXPECT_EQ(wram16(0x205B), 0x0413);
+  EXPECT_EQ(wram16(0x204C), 0x0514);  // lower BG1 H
+  EXPECT_EQ(wram16(0x204E), 0xFFC0);  // lower BG1 V less 112
+  EXPECT_EQ(wram16(0x205E), 0x0716);  // lower BG2 H and V unchanged
+  EXPECT_EQ(wram16(0x2060), 0x0817);
+  EXPECT_EQ(wram(0x204B), 1);
+  EXPECT_EQ(wram(0x205D), 1);
+  EXPECT_EQ(wram(0x2081), 1);
+  EXPECT_EQ(wram(0x206D), 0x61);
+  EXPECT_EQ(wram(0x206F), 0x62);
+  EXPECT_EQ(last_write(OAMADDL), 0x00);
+  EXPECT_EQ(last_write(OAMADDH), 0x01);
+  EXPECT_EQ(last_write(A1T0L + 0x60), 0x4E);  // channel 6's table from Hdma6TablePtr
+  EXPECT_EQ(last_write(A1B0 + 0x60), 0x15);
+}
+
+TEST_F(RaceNmiTest, TheFullScreenAimsChannel4AtTheFlipOrItsOwnTable) {
+  struct Case {
+    uint8_t flip, flip_last, select;
+    uint16_t table;
+    uint8_t dmap, bbad;
+    bool sprites_reset;
+  };
+  const Case cases[] = {
+      {1, 0, 0, 0x2332, 0x02, 0x0E, false},
+      {1, 1, 5, 0x24F8, 0x02, 0x0E, false},
+      {0, 1, 0, 0x2046, 0x03, 0x0D, true},  // the flip has just ended
+      {0, 0, 0, 0x2046, 0x03, 0x0D, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flip " << int(c.flip) << ", last " << int(c.flip_last));
+    boot();
+    RaceState r;
+    r.flip = c.flip;
+    r.flip_last = c.flip_last;
+    r.flip_select = c.select;
+    race(r);
+    ASSERT_EQ(nmi_native(), 0u);
+    const uint16_t table = uint16_t(last_write(A1T0L + 0x40) | writes_to(A1T0L + 0x41).back().value << 8);
+    EXPECT_EQ(table, c.table);
+    EXPECT_EQ(last_write(A1B0 + 0x40), 0x7E);
+    EXPECT_EQ(last_write(DMAP0 + 0x40), c.dmap);
+    EXPECT_EQ(last_write(BBAD0 + 0x40), c.bbad);
+    EXPECT_EQ(writes_to(BG1HOFS).size(), c.flip ? 2u : 0u);
+    if (c.flip) {
+      EXPECT_EQ(writes_to(BG1HOFS)[0].value, 0x10);
+      EXPECT_EQ(writes_to(BG1HOFS)[1].value, 0x01);
+    }
+    EXPECT_EQ(wram(RaceOamBuffer + 4 * 98 + 3), c.sprites_reset ? 0x26 : 0x11);
+    EXPECT_EQ(wram(RaceOamBuffer + 4 * 99 + 3), c.sprites_reset ? 0x28 : 0x11);
+    EXPECT_EQ(wram(0x2056), c.flip);
+    EXPECT_EQ(wram(0x204B) | wram(0x205D) | wram(0x2081), 0);
+  }
+}
+
+TEST_F(RaceNmiTest, ChannelSixRunsForOneFrameWhenATableIsNamed) {
+  for (bool split : {false, true}) {
+    SCOPED_TRACE(split ? "split" : "full");
+    boot();
+    RaceState r;
+    r.split = split;
+    r.hdma6 = 0x8000;
+    race(r);
+    ASSERT_EQ(nmi_native(), 0u);
+    EXPECT_EQ(last_write(HDMAEN), split ? 0xFE : 0x7C);
+    EXPECT_EQ(wram16(Hdma6TablePtr), 0xDB4E);
+    EXPECT_EQ(last_write(A1T0L + 0x60), 0x00);  // this frame's table
+    EXPECT_EQ(last_write(A1T0L + 0x61), 0x80);
+    // The next frame: channel 6 off again, the word left as it is.
+    game_doubles::reg_log().clear();
+    interrupt(Interrupted{}, 0x808610);
+    ASSERT_EQ(nmi_native(), 0u);
+    EXPECT_EQ(last_write(HDMAEN), split ? 0xBE : 0x3C);
+    EXPECT_EQ(wram16(Hdma6TablePtr), 0xDB4E);
+  }
+}
+
+TEST_F(RaceNmiTest, TheSurfaceWordAndItsLowByteAreTestedApart) {
+  struct Case {
+    uint16_t surface, fx_word;
+    uint8_t tm;
+    bool colours, cycle;
+  };
+  const Case cases[] = {
+      {0x0000, 0x0000, 0x17, false, true},
+      {0x0000, 0x0001, 0x16, false, true},  // BG1 off
+      {0x0001, 0x0001, 0x15, true, false},
+      {0x0100, 0x0000, 0x15, true, true},   // the word set, its low byte clear
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "surface $" << std::hex << c.surface);
+    boot();
+    RaceState r;
+    r.surface = c.surface;
+    r.fx_word = c.fx_word;
+    race(r);
+    ASSERT_EQ(nmi_native(), 0u);
+    EXPECT_EQ(last_write(TM), c.tm);
+    EXPECT_EQ(last_write(HDMAEN), c.colours ? 0x3C & 0xDF : 0x3C);
+    EXPECT_EQ(writes_to(CGADSUB).size(), c.colours ? 1u : 0u);
+    if (c.colours) {
+      EXPECT_EQ(last_write(CGADSUB), 0x92);
+      EXPECT_EQ(last_write(TS), 0x02);
+      EXPECT_EQ(cgram(0), 0x0000);
+      EXPECT_EQ(cgram(0x71), 0x1CE7);
+    }
+    const std::vector<uint8_t> m = markers();
+    EXPECT_EQ(std::count(m.begin(), m.end(), kMarkColourCycle), c.cycle ? 1 : 0);
+  }
+}
+
+TEST_F(RaceNmiTest, TheMosaicStepsOneBlockSizeAFrameAndWraps) {
+  std::vector<uint8_t> values;
+  boot();
+  RaceState r;
+  r.level = 2;
+  r.mosaic = 1;
+  r.mosaic_counter = 5;
+  race(r);
+  for (int frame = 0; frame < 10; frame++) {
+    if (frame) interrupt(Interrupted{}, 0x808610);
+    ASSERT_EQ(nmi_native(), 0u);
+    values.push_back(last_write(MOSAIC));
+  }
+  EXPECT_EQ(values, (std::vector<uint8_t>{0x63, 0x73, 0x03, 0x13, 0x23, 0x33, 0x43, 0x53, 0x63, 0x73}));
+  EXPECT_EQ(wram(NmiMosaicCounter), 15);
+  // Off: MOSAIC 0 and the counter kept.
+  wram(NmiFxValues + 2) = 0;
+  interrupt(Interrupted{}, 0x808610);
+  ASSERT_EQ(nmi_native(), 0u);
+  EXPECT_EQ(last_write(MOSAIC), 0x00);
+  EXPECT_EQ(wram(NmiMosaicCounter), 15);
+}
+
+// ---------------------------------------------------------------- the podium handler
+
+TEST_F(NmiTest, ThePodiumHandlerRaisesTheBrightnessStepByStepToFifteen) {
+  std::vector<uint8_t> inidisp;
+  for (int frame = 0; frame < 18; frame++) {
+    interrupt(Interrupted{}, 0x8085A5);
+    game_doubles::reg_log().clear();
+    ASSERT_EQ(nmi_native(), 0u);
+    const auto w = writes_to(INIDISP);
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0].value, 0x80);
+    inidisp.push_back(w[1].value);
+    EXPECT_EQ(wram(NmiFlag), 0xFF);
+    EXPECT_EQ(wram(RaceMainWords), 1);
+  }
+  EXPECT_EQ(inidisp, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15, 15, 15}));
+  EXPECT_EQ(markers(), (std::vector<uint8_t>{kMarkOamCopy, kMarkTileList}));  // the last frame's
+
+  struct Level {
+    uint8_t before, after;
+  };
+  for (Level l : {Level{0xFF, 0x00}, Level{141, 15}, Level{142, 143}, Level{200, 201}, Level{254, 255}}) {
+    SCOPED_TRACE(int(l.before));
+    wram(NmiRaceFlags) = l.before;
+    interrupt(Interrupted{}, 0x8085A5);
+    ASSERT_EQ(nmi_native(), 0u);
+    EXPECT_EQ(wram(NmiRaceFlags), l.after);
+    EXPECT_EQ(writes_to(INIDISP).back().value, l.after);
+  }
+}
+
+TEST_F(NmiTest, ThePodiumHandlerLeavesColourZeroAndW12selAsItsWordStoresMakeThem) {
+  g_ppu->cgram[0] = 0x1234;
+  machine()->pad1_buttons = 0x0841;
+  machine()->pad2_buttons = 0x00F0;
+  interrupt(Interrupted{}, 0x8085A5);
+  ASSERT_EQ(nmi_native(), 0u);
+  EXPECT_EQ(cgram(0) & 0x7FFF, 0x6700);  // the 15-bit colour of the bytes $00, $E7
+  EXPECT_EQ(writes_to(W12SEL).back().value, 0x1C);
+  const auto vofs = writes_to(BG1VOFS);
+  EXPECT_EQ(vofs.size(), 3u);
+  EXPECT_EQ(writes_to(BG2VOFS).size(), 1u);
+  const uint16_t joy1 = joypad_auto_read_word(0x0841), joy2 = joypad_auto_read_word(0x00F0);
+  EXPECT_EQ(wram(RacePadBytes + 0), uint8_t(joy1));
+  EXPECT_EQ(wram(RacePadBytes + 2), uint8_t(joy1 >> 8));
+  EXPECT_EQ(wram(RacePadBytes + 1), uint8_t(joy2));
+  EXPECT_EQ(wram(RacePadBytes + 3), uint8_t(joy2 >> 8));
+}
+
+// ---------------------------------------------------------------- against the interpreter
+
+// Entry to exit natively, and in the interpreter from the vector to the
+// return from interrupt: everything agrees, except that the native return
+// from interrupt leaves PC and PB on the stack unread (the frame driver
+// resumes the guest): three stack reads fewer, and PB as the exit left it.
+TEST_F(RaceNmiTest, BothHandlersMatchTheInterpreterFromVectorToReturn) {
+  struct Case {
+    const char* what;
+    uint32_t handler;
+    RaceState r;
+  };
+  RaceState split_surface;
+  split_surface.split = true;
+  split_surface.surface = 0x0100;
+  split_surface.mosaic = 1;
+  RaceState flip;
+  flip.flip = 1;
+  flip.flip_select = 1;
+  flip.hdma6 = 0x9000;
+  RaceState ended;
+  ended.flip_last = 1;
+  ended.level = 3;
+  RaceState dark;
+  dark.level = 140;
+  const Case cases[] = {{"race, split", 0x808610, split_surface}, {"race, flip", 0x808610, flip},
+                        {"race, level 3", 0x808610, ended},       {"race, level 140", 0x808610, dark},
+                        {"podium", 0x8085A5, RaceState{}}};
+  for (const Case& c : cases) {
+    for (int widths_index : {0, 3}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", m/x " << widths_index);
+      Interrupted in;
+      in.m8 = widths_index & 2;
+      in.x8 = widths_index & 1;
+      auto prepare = [&] {
+        boot();
+        race(c.r);
+        interrupt(in, c.handler);
+        cpu().master_cycles = 800;  // the handler's first poll falls in horizontal blank, native or not
+      };
+      prepare();
+      ASSERT_EQ(nmi_native(), 0u);
+      GuestState native = capture();
+      prepare();
+      nmi_interpreted();
+      const GuestState interp = capture();
+      // PC and PB: three reads of 8 clocks (the refresh charge left out).
+      EXPECT_EQ(int64_t((interp.master - interp.refresh) - (native.master - native.refresh)), 24);
+      EXPECT_EQ(native.pb, 0x80);
+      native.pb = interp.pb;
+      EXPECT_EQ(differs(native, interp, true), "");
+    }
+  }
+}
+
+}  // namespace

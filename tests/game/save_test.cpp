@@ -1,0 +1,392 @@
+// The save checks: the boot's signature check keeps a valid save RAM byte
+// for byte and rebuilds any other with its signature and checksums; its
+// resume entries finish the rebuild; the stunt record insertion keeps three
+// places in order (a tie stays below) and stays inside its tables; the
+// hidden wipe screen erases only after its exact combination.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/memory_map.h"
+#include "game/save/high_scores.h"
+#include "game/save/validation.h"
+#include "game/save/wipe_screen.h"
+#include "snes/snes.h"
+#include "tests/game/boot_cartridge.h"
+
+namespace {
+
+using namespace boot_cart;
+
+const std::vector<uint8_t> kRebuildMarkers = {
+    kMarkSramClearAll,  kMarkSetTrack,      kMarkInitNames,  kMarkClearStats,      kMarkInitLeagueDefs,
+    kMarkClearLeagueResults, kMarkInitMembers, kMarkInitTrackRecords, kMarkClearHolders, kMarkInitLeagues,
+    kMarkInitOptions,   kMarkClearBests,    kMarkWriteSignature, kMarkChecksums,
+};
+
+class SaveTest : public BootCartridgeTest {
+ protected:
+  std::vector<uint8_t> sram() const { return std::vector<uint8_t>(g_sram, g_sram + g_sram_size); }
+  void write_signature() {
+    for (int i = 0; i < 6; i++) {
+      g_sram[2 * i] = uint8_t(kSignatureWords[i]);
+      g_sram[2 * i + 1] = uint8_t(kSignatureWords[i] >> 8);
+    }
+  }
+  // A resume entry as the dispatch table enters it: no return kind, the
+  // stack as given (top first) above a return address to nowhere. Outside a
+  // run of the bridge the final return leaves S to it: tests do not check S.
+  RoutineResult enter(RecompFunc entry, std::initializer_list<uint8_t> stack_top_first) {
+    std::vector<uint8_t> bytes(stack_top_first);
+    cpu().S = 0x01F0;
+    wram(0x01F0) = 0xEE;  // below the stack: untouched
+    uint16_t s = 0x01F0;
+    wram(s--) = uint8_t((kSentinel - 1) >> 8);
+    wram(s--) = uint8_t(kSentinel - 1);
+    for (auto it = bytes.rbegin(); it != bytes.rend(); ++it) wram(s--) = *it;
+    cpu().S = s;
+    cpu().host_return_valid = 0;
+    const RoutineResult r = entry(&g_cpu);
+    EXPECT_EQ(g_recomp_stack_top, 0);
+    return r;
+  }
+};
+
+// ---------------------------------------------------------------- the boot's check
+
+TEST_F(SaveTest, AnyWrongSignatureWordRebuildsTheWholeSaveRam) {
+  struct Case {
+    const char* what;
+    int wrong_word;  // -1: all zero
+  };
+  for (Case c : {Case{"a new save file", -1}, Case{"the first word", 0}, Case{"only the sixth word", 5}}) {
+    SCOPED_TRACE(c.what);
+    boot();
+    menu_state();
+    if (c.wrong_word >= 0) {
+      for (int i = 0; i < 0x2000; i++) g_sram[i] = uint8_t(i * 5 + 1);
+      write_signature();
+      g_sram[2 * c.wrong_word + 1] ^= 0x40;
+    }
+    wram(CurPlayer) = 3;
+    wram(CurLeague + 1) = 2;
+    wram(CurTrack) = 17;
+    wram(CurTour) = 3;
+    wram(BgFrontVramAddr) = 0x00;
+    wram(BgFrontVramAddr + 1) = 0x10;
+    const uint8_t p = cpu().P;
+    EXPECT_EQ(run({0x008C4E, Sram_ValidateOrInit_M1X0}).result, 0u);
+
+    std::vector<uint8_t> expected = {kMarkClearRegions};
+    expected.insert(expected.end(), kRebuildMarkers.begin(), kRebuildMarkers.end());
+    EXPECT_EQ(markers(), expected);
+    for (int i = 0; i < 6; i++) EXPECT_EQ(g_sram[2 * i] | g_sram[2 * i + 1] << 8, kSignatureWords[i]) << i;
+    EXPECT_TRUE(save_sums_hold());
+    EXPECT_EQ(wram16(kLeaguesSaw074C), 0xFFFF) << "the league sort sees 7 in the low bits";
+    const uint32_t default_074c = 0x838472 + 0x074C - 0x073E;  // as the cartridge's option defaults leave it
+    EXPECT_EQ(g_sram[0x074C], uint8_t(default_074c * 7 + (default_074c >> 8))) << "SaveTrackInTour";
+    EXPECT_EQ(wram16(CurPlayer) | wram16(CurLeague) | wram16(CurTrack) | wram16(CurTour), 0);
+    EXPECT_EQ(cpu().P, p);
+    for (int i = 0; i < TilemapBufferSize / 2; i++) ASSERT_EQ(wram16(TilemapBuffer + 2 * i), 0x004C);
+    EXPECT_EQ(wram16(TilemapVramAddr), 0x1000);
+  }
+}
+
+TEST_F(SaveTest, AValidSignatureKeepsEveryByteEvenWithAWrongChecksum) {
+  for (int i = 0; i < 0x2000; i++) g_sram[i] = uint8_t(i * 5 + 1);
+  write_signature();
+  g_sram[0x016C] ^= 0xFF;  // SaveNamesSum no longer matches
+  const std::vector<uint8_t> before = sram();
+  menu_state();
+  set_p(uint8_t(cpu().P | 0xC3));
+  const uint8_t p = cpu().P;
+  EXPECT_EQ(run({0x008C4E, Sram_ValidateOrInit_M1X0}).result, 0u);
+  EXPECT_EQ(sram(), before);
+  EXPECT_EQ(markers(), std::vector<uint8_t>{kMarkClearRegions});
+  EXPECT_EQ(cpu().P, p);
+  EXPECT_EQ(wram16(TilemapBuffer), 0x004C);
+}
+
+TEST_F(SaveTest, BothPathsOfBothCopiesMatchTheInterpreter) {
+  auto blank = [&] { menu_state(); };
+  auto valid = [&] {
+    menu_state();
+    write_signature();
+  };
+  auto fast = [&] {
+    menu_state();
+    g_memsel = 1;
+  };
+  EXPECT_TRUE(differential({0x008C4E, Sram_ValidateOrInit_M1X0}, blank));
+  EXPECT_TRUE(differential({0x008C4E, Sram_ValidateOrInit_M1X0}, valid));
+  EXPECT_TRUE(differential({0x808C4E, Sram_ValidateOrInit_FastRom_M1X0}, fast));
+}
+
+TEST_F(SaveTest, TheRebuildsReturnPointsFinishIt) {
+  // After Sram_ClearAllL: the rest of the rebuild, then P back.
+  widths(false, false);
+  cpu().DB = 0x80;
+  EXPECT_EQ(enter(Sram_ValidateOrInit_8C78_M0X0, {0x24}), 0u);
+  EXPECT_EQ(std::vector<uint8_t>(markers()), std::vector<uint8_t>(kRebuildMarkers.begin() + 1, kRebuildMarkers.end()));
+  EXPECT_EQ(cpu().P, 0x24);
+  EXPECT_TRUE(save_sums_hold());
+
+  // After Sram_InitLeagues: SaveTrackInTour raised, options, bests, signature, sums.
+  boot();
+  widths(false, false);
+  cpu().DB = 0x80;
+  g_sram[0x074C] = 0xFF;
+  g_sram[0x074D] = 0xFF;
+  EXPECT_EQ(enter(Sram_ValidateOrInit_8CAD_M0X0, {0x30}), 0u);
+  EXPECT_EQ(markers(), (std::vector<uint8_t>{kMarkInitOptions, kMarkClearBests, kMarkWriteSignature, kMarkChecksums}));
+  EXPECT_EQ(cpu().P, 0x30);
+
+  // After the checksums: only P back and the return.
+  boot();
+  widths(false, false);
+  EXPECT_EQ(enter(Sram_ValidateOrInit_8CC6_M0X0, {0x21}), 0u);
+  EXPECT_TRUE(markers().empty());
+  EXPECT_EQ(cpu().P, 0x21);
+}
+
+// ---------------------------------------------------------------- stunt records
+
+struct Table {
+  uint16_t score[3];
+  uint8_t holder[3];
+};
+
+class HighScoreTest : public SaveTest {
+ protected:
+  static constexpr uint8_t kTrack = 7;
+  void put(uint8_t track, const Table& t) {
+    for (int p = 0; p < 3; p++) {
+      const uint32_t rec = (p == 0 ? SaveTrackRecord1 : p == 1 ? SaveTrackRecord2 : SaveTrackRecord3) & 0xFFFF;
+      const uint32_t hold = (p == 0 ? SaveRecordHolder1 : p == 1 ? SaveRecordHolder2 : SaveRecordHolder3) & 0xFFFF;
+      g_sram[rec + 2 * track] = uint8_t(t.score[p]);
+      g_sram[rec + 2 * track + 1] = uint8_t(t.score[p] >> 8);
+      g_sram[hold + track] = t.holder[p];
+    }
+  }
+  Table get(uint8_t track) const {
+    Table t{};
+    for (int p = 0; p < 3; p++) {
+      const uint32_t rec = (p == 0 ? SaveTrackRecord1 : p == 1 ? SaveTrackRecord2 : SaveTrackRecord3) & 0xFFFF;
+      const uint32_t hold = (p == 0 ? SaveRecordHolder1 : p == 1 ? SaveRecordHolder2 : SaveRecordHolder3) & 0xFFFF;
+      t.score[p] = uint16_t(g_sram[rec + 2 * track] | g_sram[rec + 2 * track + 1] << 8);
+      t.holder[p] = g_sram[hold + track];
+    }
+    return t;
+  }
+  void prepare(uint16_t cur_track, uint16_t score, uint8_t holder) {
+    for (int i = 0; i < 0x2000; i++) g_sram[i] = uint8_t(i * 11 + 3);
+    widths(false, false);
+    cpu().DB = 0x80;
+    wram(CurTrack) = uint8_t(cur_track);
+    wram(CurTrack + 1) = uint8_t(cur_track >> 8);
+    wram(0x12) = uint8_t(score);
+    wram(0x13) = uint8_t(score >> 8);
+    wram(HolderArg) = holder;
+    wram(HolderArg + 1) = 0x77;
+  }
+};
+
+TEST_F(HighScoreTest, AScoreTakesTheFirstPlaceItBeatsAndTheOthersMoveDown) {
+  struct Case {
+    const char* what;
+    Table before;
+    uint16_t score;
+    Table after;
+    bool changed;
+  };
+  const Table t{{900, 500, 100}, {1, 2, 3}};
+  const Case cases[] = {
+      {"between the first and second", t, 600, {{900, 600, 500}, {1, 9, 2}}, true},
+      {"above all", t, 1000, {{1000, 900, 500}, {9, 1, 2}}, true},
+      {"between the second and third", t, 300, {{900, 500, 300}, {1, 2, 9}}, true},
+      {"equal to the first, above the second", t, 900, {{900, 900, 500}, {1, 9, 2}}, true},
+      {"equal to the second", t, 500, {{900, 500, 500}, {1, 2, 9}}, true},
+      {"equal to the third", t, 100, t, false},
+      {"zero", {{0, 0, 0}, {1, 2, 3}}, 0, {{0, 0, 0}, {1, 2, 3}}, false},
+      {"unsigned: $8000 beats $7FFF", {{0x7FFF, 0x7000, 0x6000}, {1, 2, 3}}, 0x8000,
+       {{0x8000, 0x7FFF, 0x7000}, {9, 1, 2}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boot();
+    prepare(0x0300 | kTrack, c.score, 9);  // the high byte of CurTrack plays no part
+    put(kTrack, c.before);
+    put(kTrack, c.after);
+    std::vector<uint8_t> expected = sram();  // the image with the new places
+    put(kTrack, c.before);
+    const uint16_t s0 = cpu().S;
+    EXPECT_EQ(run({0x008CCB, Records_InsertHighScore_M0X0}).result, 0u);
+    const Table got = get(kTrack);
+    for (int p = 0; p < 3; p++) {
+      EXPECT_EQ(got.score[p], c.after.score[p]) << "place " << p + 1;
+      EXPECT_EQ(got.holder[p], c.after.holder[p]) << "place " << p + 1;
+    }
+    EXPECT_EQ(markers(), c.changed ? std::vector<uint8_t>{kMarkChecksums} : std::vector<uint8_t>{});
+    // Nothing else changed but the sums, recomputed after a change.
+    const std::vector<uint8_t> now = sram();
+    if (c.changed) {
+      EXPECT_TRUE(save_sums_hold());
+      for (const SumRange& r : kSumRanges) {
+        expected[r.sum] = now[r.sum];
+        expected[r.sum + 1] = now[r.sum + 1];
+      }
+    }
+    EXPECT_EQ(now, expected);
+    EXPECT_EQ(cpu().S, s0);
+    EXPECT_EQ(cpu().m, 0);
+    EXPECT_EQ(cpu().x, 0);
+  }
+}
+
+TEST_F(HighScoreTest, MatchesTheInterpreterOnEveryPath) {
+  for (uint16_t score : {uint16_t(1000), uint16_t(600), uint16_t(300), uint16_t(100)}) {
+    SCOPED_TRACE(score);
+    auto prep = [&] {
+      prepare(kTrack, score, 9);
+      put(kTrack, Table{{900, 500, 100}, {1, 2, 3}});
+    };
+    EXPECT_TRUE(differential({0x008CCB, Records_InsertHighScore_M0X0}, prep));
+    auto fast = [&] {
+      prep();
+      g_memsel = 1;
+    };
+    EXPECT_TRUE(differential({0x808CCB, Records_InsertHighScore_FastRom_M0X0}, fast));
+  }
+}
+
+// The tables hold tracks 0-49: a score for a track past them would land in
+// the blocks behind them. It takes no place and writes nothing.
+TEST_F(HighScoreTest, ATrackPastTheTablesWritesNothing) {
+  for (uint16_t track : {uint16_t(50), uint16_t(51), uint16_t(100), uint16_t(200), uint16_t(255)}) {
+    SCOPED_TRACE(track);
+    boot();
+    prepare(track, 0xFFFF, 9);
+    const std::vector<uint8_t> before = sram();
+    const uint16_t s0 = cpu().S;
+    EXPECT_EQ(run({0x008CCB, Records_InsertHighScore_M0X0}).result, 0u);
+    EXPECT_EQ(sram(), before);
+    EXPECT_TRUE(markers().empty());
+    EXPECT_EQ(cpu().S, s0);
+  }
+  // The last track of the tables still takes its place.
+  boot();
+  prepare(49, 0xFFFF, 9);
+  put(49, Table{{900, 500, 100}, {1, 2, 3}});
+  run({0x008CCB, Records_InsertHighScore_M0X0});
+  EXPECT_EQ(get(49).score[0], 0xFFFF);
+}
+
+// ---------------------------------------------------------------- the wipe screen
+
+class WipeTest : public SaveTest {
+ protected:
+  // Pad words per frame of the wait loop (pad 1, pad 2).
+  void pads(const std::vector<std::pair<uint16_t, uint16_t>>& frames) {
+    int i = 0;
+    for (auto [p1, p2] : frames) {
+      wram(kPadScript1 + 2 * i) = uint8_t(p1);
+      wram(kPadScript1 + 2 * i + 1) = uint8_t(p1 >> 8);
+      wram(kPadScript2 + 2 * i) = uint8_t(p2);
+      wram(kPadScript2 + 2 * i + 1) = uint8_t(p2 >> 8);
+      i++;
+    }
+  }
+  void used_save() {
+    for (int i = 0; i < 0x2000; i++) g_sram[i] = uint8_t(i * 5 + 1);
+    write_signature();
+    widths(false, false);
+    cpu().DB = 0x80;
+    wram(BgFrontVramAddr + 1) = 0x10;
+    wram(CurTrack) = 9;
+  }
+  size_t pad_reads() const {
+    const auto m = markers();
+    return size_t(std::count(m.begin(), m.end(), kMarkReadPads));
+  }
+};
+
+TEST_F(WipeTest, OnlyTheExactCombinationOnOnePadConfirms) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint16_t, uint16_t>> frames;
+    bool confirmed;
+    size_t reads;
+  };
+  const Case cases[] = {
+      {"nothing, part of it, then all of it on pad 1", {{0, 0}, {0x4A00, 0}, {0x0A10, 0x4000}, {0x4A10, 0}}, true, 4},
+      {"pad 2 alone", {{0, 0}, {0, 0x4A10}}, true, 2},
+      {"the combination and one button more", {{0x4A10 | 0x0080, 0}}, false, 1},
+      {"a button of pad 2 outside it, pad 1 exact", {{0x4A10, 0x0100}}, false, 1},
+      {"Start alone", {{0, 0}, {0x1000, 0}}, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boot();
+    used_save();
+    pads(c.frames);
+    const std::vector<uint8_t> before = sram();
+    EXPECT_EQ(run({0x00AA0C, Options_WipeRam_M0X0}).result, 0u);
+    EXPECT_EQ(pad_reads(), c.reads);
+    const std::vector<uint8_t> m = markers();
+    const std::vector<uint8_t> opening = {kMarkPanelOpen, kMarkHideCursor,  kMarkClearRegions,
+                                          kMarkDrawText,  kMarkUploadAtA8, kMarkSlideForward};
+    ASSERT_GT(m.size(), opening.size());
+    EXPECT_TRUE(std::equal(opening.begin(), opening.end(), m.begin()));
+    EXPECT_EQ(std::count(m.begin(), m.end(), kMarkSramClearAll), c.confirmed ? 1 : 0);
+    EXPECT_EQ(std::count(m.begin(), m.end(), kMarkPanelClose), c.confirmed ? 0 : 1);
+    EXPECT_EQ(wram16(kDrawTextX), c.confirmed ? 0xAB8F : 0xABAA);
+    // Released, then a new press, then back to the list.
+    ASSERT_GE(m.size(), 2u);
+    EXPECT_EQ(m[m.size() - 2], kMarkWaitReleased);
+    EXPECT_EQ(m.back(), kMarkWaitPress);
+    if (!c.confirmed) {
+      EXPECT_EQ(sram(), before);
+    }
+    if (c.confirmed) {
+      EXPECT_EQ(wram16(CurTrack), 0);
+      EXPECT_TRUE(save_sums_hold());
+    }
+  }
+}
+
+TEST_F(WipeTest, AConfirmedWipeLeavesTheSaveRamTheBootsRebuildMakes) {
+  used_save();
+  pads({{0x4A10, 0}});
+  run({0x00AA0C, Options_WipeRam_M0X0});
+  const std::vector<uint8_t> wiped = sram();
+  boot();
+  menu_state();
+  run({0x008C4E, Sram_ValidateOrInit_M1X0});
+  EXPECT_EQ(wiped, sram());
+}
+
+TEST_F(WipeTest, WithoutADecisionTheScreenWaitsFrameAfterFrame) {
+  used_save();
+  pads({{0x4A00, 0}, {0x0010, 0x0200}});
+  const std::vector<uint8_t> before = sram();
+  const GuestResult r = run({0x00AA0C, Options_WipeRam_M0X0, 2, 60 * kSnesClocksPerFrame});
+  EXPECT_TRUE(r.yielded);
+  EXPECT_GE(pad_reads(), 55u);
+  EXPECT_EQ(sram(), before);
+}
+
+TEST_F(WipeTest, BothOutcomesMatchTheInterpreter) {
+  without_frame_waits();
+  auto confirm = [&] {
+    used_save();
+    pads({{0x0200, 0}, {0, 0x4A10}});
+  };
+  auto cancel = [&] {
+    used_save();
+    pads({{0x4A00, 0}, {0x4A10, 0x8000}});
+  };
+  EXPECT_TRUE(differential({0x00AA0C, Options_WipeRam_M0X0}, confirm));
+  EXPECT_TRUE(differential({0x00AA0C, Options_WipeRam_M0X0}, cancel));
+}
+
+}  // namespace
