@@ -163,6 +163,9 @@ Window FindWindow(Display* d, Window w, const char* title) {
 
 TEST_F(RealProgramTest, WindowCloseEndsTheRunWithSaveRam) {
   ScopedEnv video("SDL_VIDEODRIVER", std::nullopt);
+  // A program with a real display loads system graphics drivers whose
+  // allocations a sanitizer build's leak check cannot attribute.
+  ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");
   WriteFile("config.ini", "[Graphics]\nWindowScale = 1\n");
   Outcome o = Spawn({kProgram.string(), "--config", "config.ini", "--no-launcher", "counter.sfc"}, [](pid_t) {
     Display* d = XOpenDisplay(nullptr);
