@@ -136,6 +136,16 @@ inline void disarm_unwind() {
 
 }  // namespace
 
+// A deadline unwind reached the run that owns it: the guest continues at the
+// unwind address next time. The native callers it passed through put their
+// own bank back on the way out; the record takes the resume address's bank.
+static void take_deadline_unwind(CpuState* cpu) {
+  resume_ring_note(kResumeDeadlineUnwind, kResumeSet, s_lle_resume_pc24, s_lle_unwind_pc24, cpu->S);
+  s_lle_resume_pc24 = s_lle_unwind_pc24;
+  cpu->PB = uint8_t(s_lle_resume_pc24 >> 16);
+  disarm_unwind();
+}
+
 uint32_t interp_run_end_plain(InterpRun& run) {
   sync_interp_to_cpu(&run.st, run.cpu);
   bridge_apu_flush(run.cpu);
@@ -387,11 +397,7 @@ SpinVerdict native_handoff(InterpRun& run, uint32_t pc, uint32_t* result) {
   if (r != 0) {
     if (!s_lle_unwind_active) handoff_broke(pc, r, cpu->S, "native hand-off returned an unexpected status");
     if (s_lle_unwind_is_deadline) {
-      if (run.yield_mode != 0) {
-        resume_ring_note(kResumeDeadlineUnwind, kResumeSet, s_lle_resume_pc24, s_lle_unwind_pc24, cpu->S);
-        s_lle_resume_pc24 = s_lle_unwind_pc24;
-        disarm_unwind();
-      }
+      if (run.yield_mode != 0) take_deadline_unwind(cpu);
       bridge_apu_flush(cpu);
       *result = 1;
       return SpinVerdict::kEnded;
@@ -484,12 +490,8 @@ SpinVerdict bounce(InterpRun& run, uint32_t site, uint8_t op, uint32_t target, u
     return SpinVerdict::kEnded;
   }
   if (s_lle_unwind_is_deadline) {
-    if (run.yield_mode != 0) {
-      resume_ring_note(kResumeDeadlineUnwind, kResumeSet, s_lle_resume_pc24, s_lle_unwind_pc24, cpu->S);
-      s_lle_resume_pc24 = s_lle_unwind_pc24;
-      disarm_unwind();
-    }
     *result = interp_run_end_plain(run);
+    if (run.yield_mode != 0) take_deadline_unwind(cpu);
     return SpinVerdict::kEnded;
   }
   if (s_lle_unwind_owner_depth != s_interp_bridge_depth) {
@@ -719,6 +721,16 @@ SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
   // The scheduler's detectors.
   if (run.yield_mode == 0) {
     if (s_lle_sched_depth >= 1) {
+      // Interpreted code that native code called (a callee with no native
+      // routine yet) keeps the frame's deadline the way native code does:
+      // it yields at this instruction, the native callers unwind, and the
+      // next frame resumes here. Without it a long or waiting callee would
+      // hold the frame until the step cap. Interrupt handlers never yield.
+      if (!run.is_irq && !cpu_interrupt_context_active() && interp_bridge_lle_master_deadline_reached(cpu)) {
+        interp_bridge_lle_yield_unwind(cpu, pc);
+        *result = interp_run_end_plain(run);
+        return SpinVerdict::kEnded;
+      }
       const int32_t active = int32_t(s_sched_yield_pc);
       const bool yield_pc_active = active != 0 && active != kInterpYieldQuiescent;
       if (yield_pc_active && s_interp_bridge_depth >= 2 && interp_spin_poll_gate_on()) {

@@ -98,14 +98,15 @@ TEST_F(BootFramesTest, TheResetVectorBootsNativelyIntoTheMainLoopFrameByFrame) {
       << "not before the legal screen's loads";
   EXPECT_GT(count(m, kMarkMenuNmi), 100u);
 
-  // The boot ran natively, from I_RESET on: frames ended in native code and
-  // went on from the return points of the calls that waited.
+  // The boot ran natively, from I_RESET on: frames ended inside the
+  // interpreted frame wait the native code called (it keeps the deadline),
+  // and the boot went on natively from the return points after it.
   uint64_t native_entries = 0;
   cpu_dispatch_found_totals(&native_entries, nullptr);
   EXPECT_GT(native_entries, 250u);
-  std::set<uint32_t> points;
-  for (uint32_t pc : resumes) points.insert(pc & 0x7FFFFF);
-  for (uint32_t p : {0x00B0C6u, 0x00F5B7u, 0x009871u, 0x00988Fu}) EXPECT_TRUE(points.count(p)) << std::hex << p;
+  size_t in_wait = 0;
+  for (uint32_t pc : resumes) in_wait += in_frame_wait(pc);
+  EXPECT_GT(in_wait, resumes.size() / 2) << "most frames end in the frame wait";
   EXPECT_EQ(cpu().e, 0);
   EXPECT_EQ(cpu().D, 0);
   EXPECT_EQ(cpu().DB, 0x80);

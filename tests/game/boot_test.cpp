@@ -163,17 +163,13 @@ TEST_F(BootTest, ResetBootsThroughTheCallListIntoTheMainLoop) {
   EXPECT_EQ(memsel[1].value, 0x00);
   EXPECT_EQ(g_memsel, 0);
 
-  // Frames ended at the native code after a wait, and the boot went on from
-  // there: mostly the return point of the wait's call, an entry of its own.
+  // Frames ended inside the interpreted frame wait that the native code
+  // called (it keeps the deadline as native code does), and the boot went on
+  // from there.
   EXPECT_GT(resumed.size(), 250u);
-  std::set<uint32_t> points;
-  size_t at_entries = 0;
-  for (uint32_t pc : resumed) {
-    at_entries += cpu_dispatch_find_row(pc) || cpu_dispatch_find_row(pc ^ 0x800000);
-    points.insert(pc & 0x7FFFFF);
-  }
-  EXPECT_GT(at_entries, 250u);
-  for (uint32_t p : {0x00B0C6u, 0x00F5B7u, 0x009871u, 0x00988Fu}) EXPECT_TRUE(points.count(p)) << std::hex << p;
+  size_t in_wait = 0;
+  for (uint32_t pc : resumed) in_wait += in_frame_wait(pc);
+  EXPECT_GT(in_wait, 250u);
 }
 
 TEST_F(BootTest, TheRegisterStartValuesAreWrittenInTheirOrder) {

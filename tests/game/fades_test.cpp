@@ -4,6 +4,8 @@
 // uninterrupted one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 #include "game/memory_map.h"
@@ -271,15 +273,14 @@ TEST_F(FadeTest, ADeadlineAnywhereYieldsAndTheResumedFadeEndsAsAnUninterruptedOn
         EXPECT_EQ(frame_of(log[i].master), frame_of(whole_log[i].master));
       }
     }
-    // The yields fell in the fade's own blocks. An interpreted callee runs
-    // to its end (only native code yields): a deadline inside the frame wait
-    // yields at the block after it.
+    // The yields fell in the fade's own blocks, and inside the frame wait:
+    // an interpreted callee of native code keeps the frame's deadline too,
+    // and the fade goes on natively once the wait has returned.
     const uint32_t bank0 = entry == 0x009869 ? 0x009869 : 0x009885;
     EXPECT_TRUE(resumed_at.count(bank0)) << "a yield at the entry";
     EXPECT_TRUE(resumed_at.count(entry == 0x009869 ? 0x00986E : 0x00988C)) << "a yield at the loop head";
-    EXPECT_TRUE(resumed_at.count(entry == 0x009869 ? 0x009871 : 0x00988F)) << "a yield after the frame wait";
+    EXPECT_TRUE(std::any_of(resumed_at.begin(), resumed_at.end(), in_frame_wait)) << "a yield inside the frame wait";
     EXPECT_TRUE(resumed_at.count(entry == 0x009869 ? 0x009874 : 0x009892)) << "a yield after the upload";
-    for (uint32_t pc : resumed_at) EXPECT_FALSE(in_frame_wait(pc)) << std::hex << pc;
   }
 }
 

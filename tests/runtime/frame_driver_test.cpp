@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/crc32.h"
+#include "runtime/recomp_kit.h"
 #include "runtime/state_stream.h"
 #include "tests/runtime/run_fixture.h"
 
@@ -179,6 +180,83 @@ TEST_F(FrameDriverTest, AYieldInsideANativeRoutineResumesAtItsAddressAndEndsAsAn
       EXPECT_EQ(s->master_cycles, whole_master);
     }
   }
+}
+
+// Native code calling a routine that has no native variant yet: the
+// interpreted callee keeps the frame's deadline as native code does. A long
+// callee therefore spans frames (each pass ends inside it and the next
+// resumes there) instead of holding one frame until the step cap, and the
+// guest ends exactly as an uninterrupted run does.
+RoutineResult SlowCaller(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x8600, 6, 30, 24);  // JSR $8500
+  KIT_JSR(0x8600, 0x8500, kInterpreterOnly);
+  KIT_BLOCK(0x8603, 6, 26, 24);  // RTS
+  return k.rts(0x8603);
+}
+KIT_ENTRY(SlowCaller_M0X0, 0x8600, SlowCaller)
+
+TEST_F(FrameDriverTest, AnInterpretedCalleeOfNativeCodeYieldsAtTheDeadlineAndEndsAsAnUninterruptedRun) {
+  static const DispatchEntry kTable[] = {{0x008600, {SlowCaller_M0X0, nullptr, nullptr, nullptr}, 0}};
+  auto start = [&] {
+    boot(rom_with({{0x008480, R"(
+      rep #$30
+      jsr $8600
+      sep #$20
+      lda #$01
+      sta $40
+halt: wai
+      bra halt
+)"},
+                   {0x008600, "jsr $8500\nrts"},
+                   {0x008500, R"(
+      .a16
+      .i16
+      ldy #$0003
+outer: ldx #$FFFF
+inner: dex
+      bne inner
+      dey
+      bne outer
+      lda #$1234
+      sta $30
+      rts
+)"}}));
+    widths(false, false);
+    s->S = 0x1FF0;
+    cpu_select_program(kTable, 1, nullptr, 0);
+  };
+  struct EndState {
+    uint8_t a30, a31, a40;
+    uint16_t a, x, y, s;
+    uint8_t p, db, pb;
+    bool operator==(const EndState&) const = default;
+  };
+  auto end_state = [&] {
+    return EndState{g_ram[0x30], g_ram[0x31], g_ram[0x40], s->A, s->X, s->Y, s->S, s->P, s->DB, s->PB};
+  };
+
+  start();
+  EXPECT_EQ(interp_bridge_run_until_quiescent(s, 0x008480), 1u);
+  ASSERT_EQ(interp_bridge_lle_took_wai(), 1);
+  const EndState whole = end_state();
+  EXPECT_EQ(whole.a30 | whole.a31 << 8, 0x1234);
+  EXPECT_EQ(whole.a40, 1);
+
+  start();
+  uint32_t resume = 0x008480;
+  int passes = 0, inside_callee = 0;
+  for (; passes < 200; passes++) {
+    interp_bridge_set_master_deadline(s->master_cycles + kSnesClocksPerFrame);
+    EXPECT_EQ(interp_bridge_run_until_quiescent(s, resume), 1u);
+    interp_bridge_set_master_deadline(0);
+    if (interp_bridge_lle_took_wai()) break;
+    resume = interp_bridge_lle_resume_pc();
+    inside_callee += resume >= 0x008500 && resume < 0x008520;
+  }
+  EXPECT_GE(passes, 10) << "the callee spans many frames";
+  EXPECT_GE(inside_callee, passes - 1) << "every pass but the last ends inside the callee";
+  EXPECT_EQ(cpu_unresolved_abandon_stats().total_hits, 0u);
+  EXPECT_TRUE(end_state() == whole);
 }
 
 // The same wait for the NMI, polled through bank $7E (no hardware poll: the

@@ -265,6 +265,7 @@ GuestResult GameTest::run(const Call& call) {
     if (yielded) {  // the pass records where the guest goes on
       resume_ring_note(kResumeDeadlineUnwind, kResumeSet, s_lle_resume_pc24, resume, g_cpu.S);
       s_lle_resume_pc24 = resume;
+      g_cpu.PB = uint8_t(resume >> 16);  // as the owning run records it
       s_lle_unwind_active = 0;
       s_lle_unwind_owner_depth = 0;
       s_lle_unwind_is_deadline = 0;
