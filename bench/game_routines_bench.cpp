@@ -12,70 +12,11 @@
 #include "game/rom_tables.h"
 #include "runtime/interp816.h"
 #include "runtime/recomp_kit.h"
+#include "tests/game/listings.h"
 #include "tests/support/asm816.h"
 #include "tests/support/kit_doubles.h"
 
 namespace {
-
-constexpr const char* kDiv16 = R"(
-          stz $04
-          lsr a
-          ror $04
-          sta $06
-          stx $00
-          stz $02
-          stz $08
-          ldy #$0010
-  iter:   asl $08
-          sec
-          lda $00
-          sbc $04
-          tax
-          lda $02
-          sbc $06
-          bcc next
-          stx $00
-          sta $02
-          inc $08
-  next:   lsr $06
-          ror $04
-          dey
-          bne iter
-          lda $08
-          rts
-)";
-constexpr const char* kLookup = R"(
-          sta $00
-          lda #$00
-          sta $01
-          rep #$20
-          .a16
-          lda $00
-          asl a
-          asl a
-          adc $00
-          tay
-          iny
-          lda [$4F],y
-          tax
-          iny
-          iny
-          lda [$4F],y
-          sta $4B
-          lda #$0000
-          sep #$20
-          .a8
-          dey
-          dey
-          dey
-          lda [$4F],y
-          and #$80
-          sta $4D
-          lda [$4F],y
-          and #$7F
-          txy
-          rts
-)";
 
 // A 2 MB LoROM image with the routines and a resource directory.
 std::vector<uint8_t> g_image(2 << 20);
@@ -88,8 +29,8 @@ void place(uint32_t origin, const char* text, bool m16) {
 }
 
 void setup() {
-  place(0x00971D, kDiv16, true);
-  place(0x02B2AD, kLookup, false);
+  place(game_listings::kDivisionsOrigin, game_listings::kDivisions, true);
+  place(game_listings::kResourceDirectoryOrigin, game_listings::kResourceDirectory, false);
   for (uint32_t n = 0; n < ResDirEntryCount * 5; n++) g_image[lorom(ResDirTable) + n] = uint8_t(n * 29 + 3);
   kit_doubles::reset();
   kit_doubles::set_rom(g_image);

@@ -8,82 +8,22 @@
 #include "game/math/division.h"
 #include "game/memory_map.h"
 #include "runtime/recomp_kit.h"
+#include "tests/game/listings.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
 
-// $00:96FD-$974A and $00:9980-$999E as the cartridge holds them (the bank
-// $80 copies are the same bytes).
-constexpr const char* kDivisions = R"(
-          jsr $9701      ; Math_Div16by8Long
-          rtl
-          sep #$20       ; Math_Div16by8
-          stx $4204
-          sta $4206
-          bit $01
-          nop
-          nop
-          nop
-          nop
-          nop
-          rep #$20
-          lda $4214
-          ldx $4216
-          rts
-          jsr $971D      ; Math_Div16Long
-          rtl
-          stz $04        ; Math_Div16
-          lsr a
-          ror $04
-          sta $06
-          stx $00
-          stz $02
-          stz $08
-          ldy #$0010
-  iter:   asl $08
-          sec
-          lda $00
-          sbc $04
-          tax
-          lda $02
-          sbc $06
-          bcc next
-          stx $00
-          sta $02
-          inc $08
-  next:   lsr $06
-          ror $04
-          dey
-          bne iter
-          lda $08
-          rts
-)";
-constexpr const char* kScale = R"(
-          lsr a          ; Math_ScaleClampVelocity
-          lsr a
-          lsr a
-          bit #$1000
-          beq pos
-          ora #$E000
-          cmp #$FFD8
-          bcc low
-          rts
-  pos:    cmp #$0028
-          bcs high
-          rts
-  high:   lda #$0028
-          rts
-  low:    lda #$FFD8
-          rts
-)";
+using game_listings::kDivisions;
+using game_listings::kScale;
+
 
 class DivisionTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
     const Asm816Options a16i16{true, true};
-    listing_ = code(0x0096FD, kDivisions, a16i16);
-    code(0x009980, kScale, a16i16);
+    listing_ = code(game_listings::kDivisionsOrigin, kDivisions, a16i16);
+    code(game_listings::kScaleOrigin, kScale, a16i16);
     boot();
   }
   // A caller's state: the given widths and registers, DB $00 (the divider

@@ -10,60 +10,13 @@
 #include "game/memory_map.h"
 #include "game/resources/directory.h"
 #include "game/rom_tables.h"
+#include "tests/game/listings.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
 
-// $02:B293-$02:B2D9 as the cartridge holds them (bank $82 shows the same).
-constexpr const char* kListing = R"(
-          lda $0000,y    ; Res_ReadByte
-          iny
-          beq wrap
-          cmp #$00
-          rts
-  wrap:   tay
-          phb
-          pla
-          inc a
-          pha
-          plb
-          tya
-          ldy #$8000
-          cmp #$00
-          rts
-          jsr $B2AD      ; Res_Lookup_Long
-          rtl
-          sta $00        ; Res_Lookup
-          lda #$00
-          sta $01
-          rep #$20
-          .a16
-          lda $00
-          asl a
-          asl a
-          adc $00
-          tay
-          iny
-          lda [$4F],y
-          tax
-          iny
-          iny
-          lda [$4F],y
-          sta $4B
-          lda #$0000
-          sep #$20
-          .a8
-          dey
-          dey
-          dey
-          lda [$4F],y
-          and #$80
-          sta $4D
-          lda [$4F],y
-          and #$7F
-          txy
-          rts
-)";
+constexpr const char* kListing = game_listings::kResourceDirectory;
+
 
 // The lookup's four long indirect loads are charged three internal cycles
 // less each by native blocks than the interpreter counts them.
@@ -78,7 +31,7 @@ class ResourceDirectoryTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    code(0x02B293, kListing, Asm816Options{false, true});
+    code(game_listings::kResourceDirectoryOrigin, kListing, Asm816Options{false, true});
     // A directory of 280 entries, every field different, two with the bank
     // byte $93 and $13.
     for (uint32_t n = 0; n < ResDirEntryCount; n++) {
