@@ -139,6 +139,9 @@ size_t interp_bridge_rb_state_size();
 void interp_bridge_rb_state_save(uint8_t* block);
 void interp_bridge_rb_state_load(const uint8_t* block);
 
+// Forgets every run in progress: depths, owners, the scheduler's yield
+// address, the deadline, an armed unwind and the hand-off marks.
+void interp_bridge_clear_runs();
 // Back to the power-on state of the scheduler (tests).
 void interp_bridge_sched_reset();
 

@@ -411,25 +411,7 @@ uint32_t bridge_cooperative_yield(CpuState* cpu, Interp816State* st, uint32_t pc
 }
 
 void interp_bridge_abandon_runs() {
-  s_interp_bridge_depth = 0;
-  s_lle_sched_depth = 0;
-  s_interp_bounce_owner_depth = 0;
-  s_interp_bounce_recomp_base = -1;
-  s_interp_owner_exit_valid = 0;
-  s_interp_owner_is_scheduler = 0;
-  s_interp_owner_exit_s = 0;
-  s_sched_yield_pc = 0;
-  s_sched_yield_flag_addr = 0;
-  s_sched_yield_flag_value = 0;
-  s_lle_master_deadline = 0;
-  s_lle_unwind_active = 0;
-  s_lle_unwind_pc24 = 0;
-  s_lle_unwind_owner_depth = 0;
-  s_lle_unwind_is_deadline = 0;
-  s_lle_next_unwind_is_deadline = 0;
-  g_dispatch_handoff_depth = 0;
-  g_dispatch_handoff_missed = 0;
-  g_dispatch_handoff_miss_pc24 = 0;
+  interp_bridge_clear_runs();
   g_interp_apu_driving = 0;
   g_interp_wlog_pc24 = 0;
   s_interp_bus_timing_active = 0;

@@ -245,7 +245,7 @@ void interp_bridge_rb_state_load(const uint8_t* block) {
   }
 }
 
-void interp_bridge_sched_reset() {
+void interp_bridge_clear_runs() {
   s_lle_master_deadline = 0;
   s_interp_bridge_depth = 0;
   s_lle_sched_depth = 0;
@@ -257,20 +257,24 @@ void interp_bridge_sched_reset() {
   s_sched_yield_pc = 0;
   s_sched_yield_flag_addr = 0;
   s_sched_yield_flag_value = 0;
-  s_native_handoff_enabled = 0;
-  s_scheduler_aot_policy = -1;
-  s_lle_resume_pc24 = 0;
-  s_lle_wai_yield = 0;
-  s_lle_quiescent_yield = 0;
   s_lle_unwind_active = 0;
   s_lle_unwind_pc24 = 0;
   s_lle_unwind_owner_depth = 0;
   s_lle_unwind_is_deadline = 0;
   s_lle_next_unwind_is_deadline = 0;
-  g_resume_ring_n = 0;
   g_dispatch_handoff_depth = 0;
   g_dispatch_handoff_missed = 0;
   g_dispatch_handoff_miss_pc24 = 0;
+}
+
+void interp_bridge_sched_reset() {
+  interp_bridge_clear_runs();
+  s_native_handoff_enabled = 0;
+  s_scheduler_aot_policy = -1;
+  s_lle_resume_pc24 = 0;
+  s_lle_wai_yield = 0;
+  s_lle_quiescent_yield = 0;
+  g_resume_ring_n = 0;
   g_deadline_diag = 1;
   s_diag_suppressed_lines = s_diag_fired_lines = 0;
   s_trap_yield = TrapYield{};
