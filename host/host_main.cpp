@@ -451,8 +451,12 @@ int StartSdlAndWindow() {
 
   size_t size = 0;
   if (g_rom_path && *g_rom_path) {
+    errno = 0;
     g_rom_data = ReadWholeFile(g_rom_path, &size);
-    if (!g_rom_data) Die("unable to load rom");
+    if (!g_rom_data) {
+      if (errno) fprintf(stderr, "[host] cannot read ROM '%s': %s\n", g_rom_path, strerror(errno));
+      Die("unable to load rom");
+    }
   }
   host_report_breadcrumb("rom loaded: %u bytes", unsigned(size));
   if (g_game->on_rom_loaded) g_game->on_rom_loaded(g_rom_data, size);
