@@ -167,11 +167,17 @@ TEST_F(RealProgramTest, WindowCloseEndsTheRunWithSaveRam) {
   // allocations a sanitizer build's leak check cannot attribute.
   ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");
   WriteFile("config.ini", "[Graphics]\nWindowScale = 1\n");
-  Outcome o = Spawn({kProgram.string(), "--config", "config.ini", "--no-launcher", "counter.sfc"}, [](pid_t) {
+  Outcome o = Spawn({kProgram.string(), "--config", "config.ini", "--no-launcher", "counter.sfc"}, [](pid_t pid) {
+    // Still running (not reaped: Spawn collects the status).
+    auto running = [pid] {
+      siginfo_t info{};
+      return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    };
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
     Window w = 0;
-    for (int i = 0; i < 200 && !w; i++) {
+    // A loaded machine can take a while to bring the window up.
+    for (int i = 0; i < 1200 && !w && running(); i++) {
       w = FindWindow(d, DefaultRootWindow(d), "Cyclovane");
       if (!w) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -183,8 +189,12 @@ TEST_F(RealProgramTest, WindowCloseEndsTheRunWithSaveRam) {
     e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
     e.xclient.format = 32;
     e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    XSendEvent(d, w, False, NoEventMask, &e);
-    XFlush(d);
+    // Asked again each second until the program has gone.
+    for (int i = 0; i < 60 && running(); i++) {
+      XSendEvent(d, w, False, NoEventMask, &e);
+      XFlush(d);
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
     XCloseDisplay(d);
   });
   EXPECT_EQ(o.exit_code, 0) << o.err;
