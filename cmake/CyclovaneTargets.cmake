@@ -32,7 +32,7 @@ endfunction()
 
 function(cyclovane_test name)
   cmake_parse_arguments(A "XVFB" "LABEL" "SOURCES;DEPS;ENV" ${ARGN})
-  add_executable(test_${name} ${A_SOURCES})
+  add_executable(test_${name} ${A_SOURCES} ${CYCLOVANE_SANITIZER_DEFAULTS})
   cyclovane_apply_common(test_${name})
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE

@@ -1,6 +1,6 @@
 # The program: `main` hands the game descriptor kGameHost to the desktop host.
 # Until the game's routines exist every instruction runs in the interpreter.
-add_executable(cyclovane main.cpp)
+add_executable(cyclovane main.cpp ${CYCLOVANE_SANITIZER_DEFAULTS})
 cyclovane_apply_common(cyclovane)
 target_link_libraries(cyclovane PRIVATE cyc_host_run cyc_host_features_off cyc_host cyc_runtime cyc_snes cyc_game
                                         cyc_mod_services SDL3::SDL3)

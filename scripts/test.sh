@@ -8,6 +8,5 @@ mode=release
 if [ "${1:-}" = --sanitize ]; then mode=sanitize; shift; fi
 dir=$("$root/scripts/configure.sh" "$mode")
 cmake --build "$dir"
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp}
 cd "$dir"
 ctest -j"$(nproc)" --output-on-failure --timeout 600 "$@"
