@@ -24,8 +24,10 @@ foreach(_dir IN LISTS _game_entries)
   endif()
 endforeach()
 
-cyclovane_library(game_module SOURCES module.cpp PUBLIC_DEPS cyc_game_core ${_game_feature_libs})
+# Native routines call the interpreter fallbacks and the GameInfo hooks call
+# the frame drivers (runtime_run).
+cyclovane_library(game_module SOURCES module.cpp PUBLIC_DEPS cyc_game_core ${_game_feature_libs} cyc_runtime_run)
 # The expected ROM identity of the program module (the host's build setting).
 target_compile_definitions(cyc_game_module PRIVATE CYCLOVANE_ROM_SHA256="${CYCLOVANE_ROM_SHA256}")
 
-cyclovane_library(game_rtl SOURCES game_rtl.cpp PUBLIC_DEPS cyc_runtime_kit)
+cyclovane_library(game_rtl SOURCES game_rtl.cpp PUBLIC_DEPS cyc_runtime_kit cyc_runtime_run)

@@ -9,4 +9,6 @@ cyclovane_library(snes_core
   PUBLIC_DEPS cyc_runtime_base cyc_host_services cyc_mod_services)
 # The units the machine drives. Their libraries call back into this one
 # (snes_read, g_snes); linking both ways lets any order of the three resolve.
-target_link_libraries(cyc_snes_core PUBLIC $<TARGET_NAME_IF_EXISTS:cyc_snes_ppu> $<TARGET_NAME_IF_EXISTS:cyc_snes_apu>)
+target_link_libraries(cyc_snes_core PUBLIC cyc_snes_ppu cyc_snes_apu
+  # the APU port layer, the frame counter and the HDMA-enable value
+  cyc_runtime_rtl)

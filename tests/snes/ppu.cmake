@@ -6,6 +6,4 @@ cyclovane_test(snes_ppu LABEL snes
 # The same units inside the real machine core.
 cyclovane_test(snes_ppu_machine LABEL snes
   SOURCES ppu_machine_doubles.cpp ppu_machine_test.cpp
-  # The machine and the PPU/DMA units call each other: listed twice so the
-  # static libraries resolve in either order.
-  DEPS cyc_snes_core cyc_snes_ppu cyc_snes_apu cyc_snes_core cyc_snes_ppu)
+  DEPS cyc_snes_core)
