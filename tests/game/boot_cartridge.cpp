@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "runtime/cpu_state.h"
+#include "tests/game/listings.h"
 
 namespace boot_cart {
 
@@ -361,35 +362,8 @@ const std::vector<Listing>& listings() {
   F5FE: jsr $9885
   F601: rts
 )", {false, true}},
-      {"fade in", 0x009869, R"(
-          stz $00
-          ldy #$0006
-  loop:   jsr $FAC9
-          jsr $9318
-          inc $00
-          inc $00
-          lda $00
-          sta $2100
-          dey
-          bpl loop
-          rts
-)", {false, true}},
-      {"fade out", 0x009885, R"(
-          lda #$0F
-          sta $00
-          ldy #$0006
-  loop:   jsr $FAC9
-          jsr $9318
-          dec $00
-          dec $00
-          lda $00
-          sta $2100
-          dey
-          bpl loop
-          lda #$80
-          sta $2100
-          rts
-)", {false, true}},
+      {"fade in", game_listings::kFadeInOrigin, game_listings::kFadeIn, {false, true}},
+      {"fade out", game_listings::kFadeOutOrigin, game_listings::kFadeOut, {false, true}},
       {"nmi entry", 0x008588, R"(
   L8588: phb
         phd

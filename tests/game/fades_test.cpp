@@ -13,40 +13,14 @@
 #include "runtime/program_module.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
+#include "tests/game/listings.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
 
-// The fades as the cartridge holds them.
-constexpr const char* kFadeIn = R"(
-          stz $00
-          ldy #$0006
-  loop:   jsr $FAC9
-          jsr $9318
-          inc $00
-          inc $00
-          lda $00
-          sta $2100
-          dey
-          bpl loop
-          rts
-)";
-constexpr const char* kFadeOut = R"(
-          lda #$0F
-          sta $00
-          ldy #$0006
-  loop:   jsr $FAC9
-          jsr $9318
-          dec $00
-          dec $00
-          lda $00
-          sta $2100
-          dey
-          bpl loop
-          lda #$80
-          sta $2100
-          rts
-)";
+using game_listings::kFadeIn;
+using game_listings::kFadeOut;
+
 
 // Stand-ins for the callees that are not native yet. The frame wait returns
 // at the start of the next vertical blank; the sprite-table upload sends
@@ -79,8 +53,8 @@ class FadeTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     const Asm816Options a8i16{false, true};
-    code(0x009869, kFadeIn, a8i16);
-    code(0x009885, kFadeOut, a8i16);
+    code(game_listings::kFadeInOrigin, kFadeIn, a8i16);
+    code(game_listings::kFadeOutOrigin, kFadeOut, a8i16);
     code(0x00FAC9, kWaitVBlank, a8i16);
     code(0x009318, kOamUpload, a8i16);
     boot();

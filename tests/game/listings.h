@@ -125,4 +125,38 @@ constexpr const char* kResourceDirectory = R"(
           rts
 )";
 
+// $00:9869 Video_FadeIn and $00:9885 Video_FadeOut (the bank $80 copies are
+// the same bytes).
+constexpr unsigned kFadeInOrigin = 0x009869;
+constexpr const char* kFadeIn = R"(
+          stz $00
+          ldy #$0006
+  loop:   jsr $FAC9
+          jsr $9318
+          inc $00
+          inc $00
+          lda $00
+          sta $2100
+          dey
+          bpl loop
+          rts
+)";
+constexpr unsigned kFadeOutOrigin = 0x009885;
+constexpr const char* kFadeOut = R"(
+          lda #$0F
+          sta $00
+          ldy #$0006
+  loop:   jsr $FAC9
+          jsr $9318
+          dec $00
+          dec $00
+          lda $00
+          sta $2100
+          dey
+          bpl loop
+          lda #$80
+          sta $2100
+          rts
+)";
+
 }  // namespace game_listings
