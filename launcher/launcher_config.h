@@ -261,6 +261,7 @@ struct LauncherConfig {
   int32_t offers_assist_tools;
   int32_t offers_assist_bindings;
   int32_t offers_identity;
+  int32_t bindings_hidden;
   int32_t aspect_experimental;
   const char* const* audio_devices;
   int32_t audio_device_count;

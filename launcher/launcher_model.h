@@ -21,7 +21,8 @@
 //
 // Several settings that the pages name as model fields live in the settings
 // block (`model->settings`): the players' sources, dead zones, GUIDs and pad
-// modes, the mouse and gyro values, the ROM-patch switch and path, memory
+// modes (`player_source`, `player_deadzone`, `pad_guid`, `pad_mode`),
+// `SkipLauncher`, the mouse and gyro values, the ROM-patch switch and path, memory
 // cards and transfer paks, the solar values, `scanlines`, `multitap` and the
 // other per-run choices. The model keeps the offers, lists, verdicts and page
 // state around them.
@@ -159,6 +160,7 @@ struct LauncherModel {
   uint8_t render_pipeline_offered;
   uint8_t mouse_offered;
   uint8_t motion_offered;  // gyro input
+  uint8_t bindings_hidden;
   uint8_t scaling_filter_offered;
   uint8_t affine_filter_offered;
   uint8_t frame_blend_offered;

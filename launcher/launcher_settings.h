@@ -4,7 +4,8 @@
 // the model and hands it back when the window closes. The 26 rows of
 // `kSettings` are the members kept in config.ini (read and written only for
 // the platform "SUPER NINTENDO"); their members carry the config.ini key
-// names. Everything else is launcher-only state or belongs to other consoles'
+// names, apart from the per-player arrays, which carry the names the pages
+// use. Everything else is launcher-only state or belongs to other consoles'
 // profiles.
 #pragma once
 #include <cstddef>
@@ -24,8 +25,8 @@ struct LauncherSettings {
   int32_t EnableAudio;
   int32_t AudioFreq;
   int32_t Volume;  // 0..100
-  int32_t Source[8];    // per player: 0 none, 1 keyboard, 2 gamepad (SourceP1, SourceP2)
-  int32_t Deadzone[8];  // per player, percent (Deadzone, DeadzoneP2)
+  int32_t player_source[8];    // 0 none, 1 keyboard, 2 gamepad (SourceP1, SourceP2)
+  int32_t player_deadzone[8];  // percent (Deadzone, DeadzoneP2)
   int32_t SkipLauncher;
   int32_t Msu1Enabled;
   char Msu1Dir[512];
@@ -62,7 +63,7 @@ struct LauncherSettings {
   char console_nickname[64];  // the online-play name
   // Online-play state, cleared at every init.
   RecompLauncherCNetplaySessionBlock netplay_session;
-  char ControllerGuid[8][40];  // GuidP1, GuidP2
+  char pad_guid[8][40];  // controller GUID text (GuidP1, GuidP2)
   float gyro_sensitivity;  // 0.25..4
   int32_t sharp_scaling;
   int32_t affine_filter;
