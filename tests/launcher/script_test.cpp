@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -74,7 +75,7 @@ TEST_F(ScriptDriver, FourCommandScriptRunsFrameByFrame) {
   EXPECT_EQ(m_->view, kViewSettings);
   for (int frame = 2; frame <= 4; frame++) {  // the wait starts, then two frames run nothing
     EXPECT_EQ(Step(), 0) << frame;
-    EXPECT_EQ(fopen(shot.c_str(), "rb"), nullptr) << frame;
+    EXPECT_NE(access(shot.c_str(), F_OK), 0) << frame;
   }
   EXPECT_EQ(StepOutput(), "[dbg] shot -> " + shot + " (320x240)\n");  // frame 5
   int w = 0, h = 0, comp = 0;
