@@ -8,8 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// The screen of the server; GUI tests ask for a larger one
+// (cmake/CyclovaneGuiTest.cmake).
+#ifndef CYCLOVANE_XVFB_SCREEN
+#define CYCLOVANE_XVFB_SCREEN "1280x1024x24"
+#endif
 
 namespace {
 
@@ -20,9 +27,10 @@ class XvfbEnvironment : public ::testing::Environment {
     if (pipe(fds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);  // the server never outlives the test
       close(fds[0]);
       std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", CYCLOVANE_XVFB_SCREEN,
              "-nolisten", "tcp", "-noreset", (char*)nullptr);
       _exit(127);
     }
