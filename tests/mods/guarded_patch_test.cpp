@@ -12,13 +12,17 @@
 
 namespace {
 
-// Every test leaves the registry empty and undisturbed.
+// Every test leaves the registry empty. Registered patches and their
+// memory live in the fixture, so they outlive the clean-up.
 class GuardedPatchTest : public ::testing::Test {
  protected:
   void TearDown() override {
     guarded_patch_revert_all();
     while (guarded_patch_registered_count() > 0) guarded_patch_unregister(guarded_patch_registered_at(0));
   }
+  std::vector<std::array<uint8_t, 4>> mem = std::vector<std::array<uint8_t, 4>>(65);
+  std::vector<GuardedPatch> p = std::vector<GuardedPatch>(65);
+  std::vector<uint8_t> bytes;
 };
 
 const uint8_t kOld[4] = {1, 2, 3, 4};
@@ -98,8 +102,9 @@ TEST_F(GuardedPatchTest, ApplyRevertVerify) {
 }
 
 TEST_F(GuardedPatchTest, NestedSuspendAndResume) {
-  uint8_t mem[4] = {1, 2, 3, 4};
-  GuardedPatch p;
+  uint8_t* mem = this->mem[0].data();
+  std::memcpy(mem, kOld, 4);
+  GuardedPatch& p = this->p[0];
   guarded_patch_init(&p, "p", mem, 4, kOld, kNew);
   ASSERT_EQ(guarded_patch_register(&p), kGuardedPatchOk);
   ASSERT_EQ(guarded_patch_apply(&p), kGuardedPatchOk);
@@ -130,8 +135,6 @@ TEST_F(GuardedPatchTest, NestedSuspendAndResume) {
 }
 
 TEST_F(GuardedPatchTest, RegistryRules) {
-  std::vector<std::array<uint8_t, 4>> mem(65);
-  std::vector<GuardedPatch> p(65);
   for (int i = 0; i < 65; i++) {
     std::memcpy(mem[i].data(), kOld, 4);
     guarded_patch_init(&p[i], nullptr, mem[i].data(), 4, kOld, kNew);
@@ -260,8 +263,9 @@ TEST_F(GuardedPatchTest, RandomSequencesFollowTheModel) {
     for (auto& b : m.mem) b = uint8_t(rng() % 3);
     // Three patches of three bytes; the second and third may overlap.
     const size_t offsets[3] = {0, 4, size_t(5 + rng() % 4)};
-    std::vector<uint8_t> mem = m.mem;
-    GuardedPatch patches[3];
+    std::vector<uint8_t>& mem = bytes;
+    mem = m.mem;
+    GuardedPatch* patches = p.data();
     m.p.resize(3);
     for (int i = 0; i < 3; i++) {
       m.off[i] = offsets[i];

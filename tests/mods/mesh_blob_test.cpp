@@ -178,8 +178,8 @@ TEST(MeshLoad, ImplausibleSizesAndTheBareHeader) {
   msg = nullptr;
   EXPECT_EQ(host_mesh_load(b.data(), kHostMeshMaxBlobSize + 1, &msg), nullptr);
   EXPECT_STREQ(msg, "host_mesh: blob missing or implausible size");
-  EXPECT_EQ(host_mesh_load(b.data(), b.size(), nullptr) != nullptr, true);  // no message out is fine
-  host_mesh_free(host_mesh_load(b.data(), b.size(), nullptr));
+  EXPECT_TRUE(MeshPtr(host_mesh_load(b.data(), b.size(), nullptr)));  // no message out is fine
+  host_mesh_free(nullptr);
 
   // Exactly 84 bytes: a header alone can hold no mesh.
   Blob header(b.begin(), b.begin() + 84);
