@@ -475,8 +475,11 @@ int host_mesh_draw(const HostMeshDrawParams* params) {
   ctx.sw = w * ctx.s;
   ctx.sh = h * ctx.s;
 
+  // Nine bytes of scratch per sample; a size that cannot be held is a
+  // failed allocation.
+  const uint64_t limit = std::numeric_limits<size_t>::max() / 16;
+  if (uint64_t(ctx.sh) > limit / uint64_t(ctx.sw)) return 0;
   const uint64_t samples = uint64_t(ctx.sw) * uint64_t(ctx.sh);
-  if (samples > std::numeric_limits<size_t>::max() / 16) return 0;
   std::unique_ptr<float[], decltype(&std::free)> depth(static_cast<float*>(std::malloc(samples * sizeof(float))),
                                                         &std::free);
   std::unique_ptr<uint32_t[], decltype(&std::free)> color(static_cast<uint32_t*>(std::calloc(samples, 4)),
