@@ -137,6 +137,7 @@ int64_t wrap_coord(int64_t c, int64_t n, uint8_t mode, uint8_t mask) {
     c = std::clamp<int64_t>(c, 0, n - 1);
   } else {
     const int64_t period = mask ? int64_t(1) << mask : n;
+    if (c >= 0 && c < period) return std::min(c, n - 1);  // inside the first period: no division
     if (mode == kHostMeshWrapRepeat) {
       c %= period;
       if (c < 0) c += period;
