@@ -1,5 +1,9 @@
 // Mesh blob writer (host_mesh.h): a mesh assembled piece by piece and
 // written in the blob layout, sections in order and without gaps.
+//
+// [SECTION] Builder record
+// [SECTION] Adding pieces
+// [SECTION] Writing the blob
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -31,6 +35,7 @@ struct BuilderPose {
 
 }  // namespace
 
+// ---------------------------------------------------------------- [SECTION] Builder record
 struct HostMeshBuilder {
   std::vector<BuilderTexture> textures;
   std::vector<uint32_t> texels;
@@ -83,6 +88,7 @@ void store_name(char (&out)[32], const char* name) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- [SECTION] Adding pieces
 HostMeshBuilder* host_mesh_builder_create() { return new (std::nothrow) HostMeshBuilder; }
 
 void host_mesh_builder_destroy(HostMeshBuilder* builder) { delete builder; }
@@ -186,7 +192,7 @@ uint32_t host_mesh_builder_display_list_count(const HostMeshBuilder* b) {
 }
 uint32_t host_mesh_builder_limb_count(const HostMeshBuilder* b) { return b ? uint32_t(b->limbs.size()) : 0; }
 
-// ---------------------------------------------------------------- writing the blob
+// ---------------------------------------------------------------- [SECTION] Writing the blob
 namespace {
 
 // Appends little-endian fields to a buffer of known final size; `at`

@@ -4,6 +4,10 @@
 //
 // CYCLOVANE_UPDATE_GOLDEN=1 rewrites the golden images from the current
 // renderer; the hand-checked pixels of each scene still have to pass.
+//
+// [SECTION] Scene helpers
+// [SECTION] Scenes
+// [SECTION] Rules
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -19,7 +23,7 @@ using namespace mesh_test;
 
 namespace {
 
-// ---------------------------------------------------------------- scene helpers
+// ---------------------------------------------------------------- [SECTION] Scene helpers
 struct Projection {
   float focal = 1, cx = 0, cy = 0;  // x' = cx + focal * x / z, y likewise (y down)
 };
@@ -141,7 +145,7 @@ uint32_t argb(int r, int g, int b) { return 0xFF000000u | uint32_t(r) << 16 | ui
 
 }  // namespace
 
-// ---------------------------------------------------------------- scenes
+// ---------------------------------------------------------------- [SECTION] Scenes
 TEST(MeshDraw, WrapModesAndMasks) {
   // Four 4 x 4 textures, texel (x, y) = (40 + 60x, 40 + 60y, 128), each on a
   // 24 x 24 square showing texels -8..15 one per pixel: pixel X of a square
@@ -446,7 +450,7 @@ TEST(MeshDraw, Instances) {
   expect_golden(c, "instances");
 }
 
-// ---------------------------------------------------------------- rules
+// ---------------------------------------------------------------- [SECTION] Rules
 TEST(MeshDraw, RefusedParametersTouchNothing) {
   Scene s;
   s.rect(s.material(0), 2, 2, 10, 10);
