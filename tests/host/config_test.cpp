@@ -174,10 +174,52 @@ TEST_F(ConfigTest, IncludesAreRelativeToTheIncludingFileAndNestElevenDeep) {
   }
   testing::internal::CaptureStderr();
   ParseConfigFile("top.ini");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: Unable to read i12.ini\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Warning: Unable to read i12.ini: !include nested more than 11 deep\n");
   EXPECT_EQ(g_config.run_ahead, 11);
 
   EXPECT_EQ(Parse("!include nowhere.ini\n"), "Warning: Unable to read nowhere.ini\n");
+}
+
+// A file that includes itself, directly or through another, is read once;
+// the loop is named once, and nothing multiplies.
+TEST_F(ConfigTest, IncludeLoopsAreSkippedAndNamedOnce) {
+  WriteFile("a.ini", "[Sound]\nVolume = 7\n!include b.ini\n");
+  WriteFile("b.ini", "!include a.ini\n!include ./a.ini\n[General]\nRunAhead = 2\n");
+  testing::internal::CaptureStderr();
+  ParseConfigFile("a.ini");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Warning: a.ini includes itself (an !include loop); the include is skipped\n");
+  EXPECT_EQ(g_config.volume, 7);
+  EXPECT_EQ(g_config.run_ahead, 2);
+
+  // The same file included side by side (not nested) is read each time.
+  WriteFile("twice.ini", "!include x.ini\n!include x.ini\n");
+  WriteFile("x.ini", "[Sound]\nVolume = 9\n");
+  EXPECT_EQ(Parse("!include twice.ini\n"), "");
+  EXPECT_EQ(g_config.volume, 9);
+
+  // A config.ini that includes itself many times over (once took minutes
+  // and all memory) reads in one pass.
+  std::string self;
+  for (int i = 0; i < 4; i++) self += "!include config.ini\n";
+  WriteFile("config.ini", self + "[Sound]\nVolume = 11\n");
+  testing::internal::CaptureStderr();
+  ParseConfigFile("config.ini");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Warning: config.ini includes itself (an !include loop); the include is skipped\n");
+  EXPECT_EQ(g_config.volume, 11);
+
+  // Wide fans of distinct files stop at the bound instead of multiplying.
+  std::string fan;
+  for (int i = 0; i < 300; i++) {
+    char name[32];
+    snprintf(name, sizeof(name), "f%d.ini", i);
+    fan.append("!include ").append(name).append("\n");
+    WriteFile(name, "[Sound]\nVolume = 3\n");
+  }
+  const std::string err = Parse(fan);
+  EXPECT_NE(err.find("more than 256 files included"), std::string::npos) << err;
 }
 
 TEST_F(ConfigTest, LocalOverlayReplacesOnlyWhatItSets) {
