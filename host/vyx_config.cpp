@@ -399,7 +399,9 @@ constexpr int kMaxIncludeDepth = 11;
 // file that names many others from multiplying them without end.
 constexpr int kMaxIncludedFiles = 256;
 
-int SectionFromHeader(const char* header) {
+}  // namespace
+
+int ConfigSectionOfHeader(const char* header) {
   static const struct {
     const char* header;
     int section;
@@ -416,8 +418,6 @@ int SectionFromHeader(const char* header) {
   if (StringStartsWithNoCase(header, "[Controller.")) return kSectionControllerProfile;
   return kSectionUnknown;
 }
-
-}  // namespace
 
 namespace {
 
@@ -492,7 +492,7 @@ bool ParseOneConfigFile(const char* path, int depth) {
     lineno++;
     if (!*line) continue;
     if (line[0] == '[') {
-      section = SectionFromHeader(line);
+      section = ConfigSectionOfHeader(line);
       if (section == kSectionUnknown) fprintf(stderr, "%s:%d: Invalid .ini section %s\n", path, lineno, line);
       continue;
     }

@@ -86,6 +86,10 @@ enum ConfigSection : int {
   kSectionFeatures,
 };
 
+// The section a header line names for the reader (the line already cut at
+// "#" and trimmed): kSectionUnknown for anything it does not recognise.
+int ConfigSectionOfHeader(const char* header);
+
 // ---------------------------------------------------------------- reader
 // Defaults, then `path` (null = "config.ini"), then "config.local.ini" from
 // the working directory, then the default key and pad bindings for every
