@@ -167,28 +167,6 @@ std::string LiveKey(const char* line) {
   return text.substr(b, e - b);
 }
 
-// Writes `text` to `path` through "<path>.tmp": written, flushed to disk,
-// then renamed over the target, so readers see the old file or the new one.
-bool ReplaceFileAtomically(const char* path, const std::string& text) {
-  std::string tmp = std::string(path) + ".tmp";
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const char* p = text.data();
-  size_t left = text.size();
-  bool ok = true;
-  while (left && ok) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else p += n, left -= size_t(n);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && rename(tmp.c_str(), path) != 0) ok = false;
-  if (!ok) unlink(tmp.c_str());
-  return ok;
-}
-
 }  // namespace
 
 void ConfigEnableRewindKeys() { s_rewind_keys = true; }
@@ -269,5 +247,5 @@ void WriteConfigFile(const char* path) {
     out += "]\n";
     FlushSection(&out, rows, RowSection(rows[i]));
   }
-  if (!ReplaceFileAtomically(path, out)) fprintf(stderr, "Warning: unable to write config file %s\n", path);
+  if (!WriteFileAtomically(path, out.data(), out.size())) fprintf(stderr, "Warning: unable to write config file %s\n", path);
 }
