@@ -327,4 +327,38 @@ TEST_F(SaveRamTest, AFailedSlotSaveIsAFailureAndKeepsTheOldSlot) {
   testing::internal::GetCapturedStdout();
 }
 
+// An autosave must not destroy a slot the run could not load (damaged, or
+// from another build): the first save over it keeps it as a .bak copy.
+TEST_F(SaveRamTest, ASlotThatDidNotLoadIsKeptBeforeItIsReplaced) {
+  fs::create_directories("saves");
+  {
+    std::ofstream("saves/save0.sav") << "not an image";
+  }
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(RtlSaveLoad(2, 0));
+  ASSERT_TRUE(RtlSaveLoad(1, 0));
+  const std::string err = testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(err.find("*** Slot 0 did not load earlier; the old file is kept as saves/save0.sav.bak"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(read_file("saves/save0.sav.bak"), "not an image");
+  EXPECT_EQ(read_file("saves/save0.sav"), "SLTR-snapshot");
+
+  // Once saved, the slot is an ordinary slot again: no further copies.
+  fs::remove("saves/save0.sav.bak");
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(RtlSaveLoad(1, 0));
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(fs::exists("saves/save0.sav.bak"));
+
+  // A slot that loaded fine is replaced without a copy.
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(RtlSaveLoad(2, 0));
+  ASSERT_TRUE(RtlSaveLoad(1, 0));
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(fs::exists("saves/save0.sav.bak"));
+}
+
 }  // namespace
