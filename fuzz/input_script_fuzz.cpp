@@ -1,24 +1,18 @@
 // Input scripts from any bytes: read, then played for a few frames against
 // work RAM, so a line the reader lets through cannot reach outside it.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_scratch.h"
 #include "host/input_script.h"
 #include "runtime/cpu_state.h"
 #include "tests/host/run_doubles.h"
 
 namespace {
 
-// Dumps and slot loads write files: keep them in a scratch folder.
-struct ScratchDir {
-  ScratchDir() {
-    char tmpl[] = "/tmp/cyc_fuzz_script_XXXXXX";
-    if (mkdtemp(tmpl) && chdir(tmpl) == 0) setenv("VELKOR_DUMP_DIR", tmpl, 1);
-  }
-} g_scratch;
+FuzzScratchDir g_scratch("script");
+const bool g_dump_dir = setenv("VELKOR_DUMP_DIR", g_scratch.path().c_str(), 1) == 0;
 
 GameDescriptor g_desc = rundouble::TestDescriptor();
 

@@ -36,6 +36,17 @@ std::vector<char*>& KeptTexts() {
   return *texts;
 }
 
+}  // namespace
+
+void ConfigForgetKeptTexts() {
+  for (char* text : KeptTexts()) free(text);
+  KeptTexts().clear();
+  g_config.shader = nullptr;
+  g_config.memory_buffer = nullptr;
+}
+
+namespace {
+
 void CopyText(char* field, size_t size, const char* text) {
   size_t n = strlen(text);
   if (n > size - 1) n = size - 1;
