@@ -195,6 +195,7 @@ TEST_F(SaveRamTest, AFailedWriteIsReportedAndLeavesTheSaveAlone) {
 // A writer killed at any moment leaves save.srm whole: the old contents or
 // the new, never a mixture, a short file or no file.
 TEST_F(SaveRamTest, AKillDuringAWriteLeavesTheOldOrTheNewFileWhole) {
+  testing::internal::CaptureStdout();  // the slot messages of the children
   sram_.assign(128 * 1024, 0);
   g_sram = sram_.data();
   g_sram_size = uint32_t(sram_.size());
@@ -211,6 +212,9 @@ TEST_F(SaveRamTest, AKillDuringAWriteLeavesTheOldOrTheNewFileWhole) {
       for (uint8_t value = 0xA1;; value = value == 0xAF ? 0xA1 : value + 1) {
         fill(value);
         RtlWriteSram();
+        // A save-state slot is written the same way, beside it.
+        rtl_doubles::payload = "SLTR-slot-" + std::to_string(value) + std::string(20000, char(value));
+        RtlSaveLoad(1, 0);
         if (value == 0xA1 && ready[1] >= 0) {
           (void)!write(ready[1], "r", 1);
           close(ready[1]);
@@ -233,7 +237,15 @@ TEST_F(SaveRamTest, AKillDuringAWriteLeavesTheOldOrTheNewFileWhole) {
       ASSERT_EQ(contents.find_first_not_of(contents[0]), std::string::npos) << name << " round " << round;
       ASSERT_GE(uint8_t(contents[0]), 0xA0) << name;
     }
+    if (fs::exists("saves/save0.sav")) {
+      const std::string slot = read_file("saves/save0.sav");
+      ASSERT_EQ(slot.size(), 10u + 3u + 20000u) << "round " << round;
+      ASSERT_EQ(slot.rfind("SLTR-slot-", 0), 0u) << "round " << round;
+      const uint8_t value = uint8_t(std::stoi(slot.substr(10, 3)));
+      ASSERT_EQ(slot.find_first_not_of(char(value), 13), std::string::npos) << "round " << round;
+    }
   }
+  testing::internal::GetCapturedStdout();
 }
 
 // ---------------------------------------------------------------- legacy migration
