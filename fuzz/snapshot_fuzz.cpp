@@ -52,10 +52,12 @@ struct Machine {
   }
 };
 
-std::vector<uint8_t> Current() {
-  std::vector<uint8_t> now(RtlSaveSnapshotToMemory(nullptr, 0));
-  RtlSaveSnapshotToMemory(now.data(), now.size());
-  return now;
+// The machine's state now, into a buffer kept from call to call (fresh
+// pages for every copy would cost more than the load under test).
+const std::vector<uint8_t>& Current(std::vector<uint8_t>& into) {
+  into.resize(RtlSaveSnapshotToMemory(nullptr, 0));
+  RtlSaveSnapshotToMemory(into.data(), into.size());
+  return into;
 }
 
 void Edit(std::vector<uint8_t>& bytes, const uint8_t* data, size_t size) {
@@ -75,13 +77,14 @@ void Edit(std::vector<uint8_t>& bytes, const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 2 + 5 * 64) return 0;
   static Machine m;
+  static std::vector<uint8_t> bytes, before, after;
   for (int kind = 0; kind < 2; kind++) {
-    std::vector<uint8_t> bytes = kind ? m.blob : m.image;
+    bytes = kind ? m.blob : m.image;
     Edit(bytes, data, size);
-    const std::vector<uint8_t> before = Current();
+    Current(before);
     const bool ok = kind ? RtlRollbackLoadFromMemory(bytes.data(), bytes.size())
                          : RtlLoadSnapshotFromMemory(bytes.data(), bytes.size());
-    if (!ok && Current() != before) abort();  // a failed load changed the machine
+    if (!ok && Current(after) != before) abort();  // a failed load changed the machine
     // Back to the good state for the next input.
     if (!RtlLoadSnapshotFromMemory(m.image.data(), m.image.size())) abort();
   }
