@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/math/division.h"
+#include "game/math/division_listing.h"
 #include "game/memory_map.h"
 #include "game/resources/directory.h"
 #include "game/rom_tables.h"
@@ -28,8 +29,13 @@ void place(uint32_t origin, const char* text, bool m16) {
   p.write([](uint32_t a, uint8_t v) { g_image[lorom(a)] = v; });
 }
 
+void place(const KitListing& l) {
+  for (uint32_t i = 0; i < l.segment_count; i++)
+    for (uint32_t b = 0; b < l.segments[i].size; b++) g_image[lorom(l.segments[i].origin + b)] = l.segments[i].bytes[b];
+}
+
 void setup() {
-  place(game_listings::kDivisionsOrigin, game_listings::kDivisions, true);
+  place(listing::math_division::kListing);
   place(game_listings::kResourceDirectoryOrigin, game_listings::kResourceDirectory, false);
   for (uint32_t n = 0; n < ResDirEntryCount * 5; n++) g_image[lorom(ResDirTable) + n] = uint8_t(n * 29 + 3);
   kit_doubles::reset();
@@ -86,7 +92,7 @@ void BM_Div16Native(benchmark::State& state) {
     call_frame(0x00, 0x00);
     g_cpu.A = 7;
     g_cpu.X = 1000;
-    Math_Div16_M0X0(&g_cpu);
+    Math_Div16_Native(&g_cpu);
   }
   benchmark::DoNotOptimize(g_cpu.A);
 }

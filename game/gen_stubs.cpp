@@ -26,7 +26,7 @@ RoutineResult run_foreign_stub(CpuState* s) {
     s_reported = true;
     s_reported_bytes = bytes;
   }
-  return interp_tier_dispatch(s, kStub24);
+  return kit_dispatch_interp(s, kStub24);
 }
 
 // The entry of one variant: shadow frame, the tail-call context dropped (the

@@ -28,8 +28,9 @@ RoutineResult Ram_MvnTrampoline_M1X0(CpuState* state);
 RoutineResult Ram_MvnTrampoline_M1X1(CpuState* state);
 
 inline constexpr RoutineVariants kRam_MvnTrampoline{
-    {Ram_MvnTrampoline_M0X0, Ram_MvnTrampoline_M0X1, Ram_MvnTrampoline_M1X0, Ram_MvnTrampoline_M1X1}};
+    {Ram_MvnTrampoline_M0X0, Ram_MvnTrampoline_M0X1, Ram_MvnTrampoline_M1X0, Ram_MvnTrampoline_M1X1}, nullptr, 0x000199};
 
 inline constexpr GameEntry kRamStubEntries[] = {
     {0x000199, &kRam_MvnTrampoline},
 };
+inline constexpr GameFamily kRamStubFamily = game_family("ram block-move stub", kRamStubEntries);

@@ -10,7 +10,12 @@
 // library picks the .cpp up by itself, game/game.cmake); here its header is
 // included and its entry list named, below.
 #pragma once
+#include <array>
+#include <iterator>
+
 #include "game/entries.h"
+#include "game/families.h"
+#include "runtime/recomp_kit.h"  // the families not yet in the table form still call the bridge
 #include "game/pending_routines.h"
 
 #include "game/boot/legal_screen.h"
@@ -28,11 +33,9 @@
 #include "game/save/wipe_screen.h"
 #include "game/screen/fades.h"
 
-inline constexpr GameFamily kGameFamilies[] = {
-    game_family("ram block-move stub", kRamStubEntries),
-    game_family("division and scaling", kMathDivisionEntries),
+// The families not yet in the table form (the others: game/families.h).
+inline constexpr GameFamily kLegacyFamilies[] = {
     game_family("resource directory", kResourceDirectoryEntries),
-    game_family("brightness fades", kScreenFadesEntries),
     game_family("power-on path and main loop", kBootResetEntries),
     game_family("system variables", kBootSystemVarsEntries),
     game_family("VRAM clear", kBootVramClearEntries),
@@ -44,3 +47,16 @@ inline constexpr GameFamily kGameFamilies[] = {
     game_family("save-wipe screen", kSaveWipeScreenEntries),
     game_family("stunt record tables", kSaveHighScoreEntries),
 };
+
+#define GAME_FAMILY_ROW(id) k##id##Family,
+inline constexpr GameFamily kTableFamilies[] = {GAME_FAMILIES(GAME_FAMILY_ROW)};
+#undef GAME_FAMILY_ROW
+
+constexpr auto game_all_families() {
+  std::array<GameFamily, std::size(kTableFamilies) + std::size(kLegacyFamilies)> all{};
+  size_t n = 0;
+  for (const GameFamily& f : kTableFamilies) all[n++] = f;
+  for (const GameFamily& f : kLegacyFamilies) all[n++] = f;
+  return all;
+}
+inline constexpr auto kGameFamilies = game_all_families();

@@ -27,22 +27,25 @@ namespace kit {
 
 // ---------------------------------------------------------------- [SECTION] operands
 
-struct Imm { uint16_t v; };          // #v (8 or 16 bits by the register's width)
-struct Dp { uint8_t o; };            // dp
-struct DpX { uint8_t o; };           // dp,X
-struct DpY { uint8_t o; };           // dp,Y
-struct Abs { uint16_t o; };          // abs (in DB)
-struct AbsX { uint16_t o; };         // abs,X
-struct AbsY { uint16_t o; };         // abs,Y
-struct Long { uint32_t a; };         // long
-struct LongX { uint32_t a; };        // long,X
-struct DpInd { uint8_t o; };         // (dp)
-struct DpIndX { uint8_t o; };        // (dp,X)
-struct DpIndY { uint8_t o; };        // (dp),Y
-struct DpIndLong { uint8_t o; };     // [dp]
-struct DpIndLongY { uint8_t o; };    // [dp],Y
-struct Sr { uint8_t o; };            // sr,S
-struct SrIndY { uint8_t o; };        // (sr,S),Y
+// The memory-operand forms convert to their address, so a typed name of the
+// memory map (`inline constexpr kit::Abs INIDISP = kit::ab(0x2100)`) is both
+// an operand, k.sta(INIDISP), and a number.
+struct Imm { uint16_t v; };                                          // #v (8 or 16 bits by the register's width)
+struct Dp { uint8_t o; constexpr operator uint8_t() const { return o; } };     // dp
+struct DpX { uint8_t o; };                                           // dp,X
+struct DpY { uint8_t o; };                                           // dp,Y
+struct Abs { uint16_t o; constexpr operator uint16_t() const { return o; } };  // abs (in DB)
+struct AbsX { uint16_t o; };                                         // abs,X
+struct AbsY { uint16_t o; };                                         // abs,Y
+struct Long { uint32_t a; constexpr operator uint32_t() const { return a; } }; // long
+struct LongX { uint32_t a; };                                        // long,X
+struct DpInd { uint8_t o; };                                         // (dp)
+struct DpIndX { uint8_t o; };                                        // (dp,X)
+struct DpIndY { uint8_t o; };                                        // (dp),Y
+struct DpIndLong { uint8_t o; };                                     // [dp]
+struct DpIndLongY { uint8_t o; };                                    // [dp],Y
+struct Sr { uint8_t o; };                                            // sr,S
+struct SrIndY { uint8_t o; };                                        // (sr,S),Y
 
 constexpr Imm imm(uint16_t v) { return {v}; }
 constexpr Dp dp(uint8_t o) { return {o}; }

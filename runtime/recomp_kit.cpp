@@ -1,12 +1,14 @@
-// The out-of-line parts of the routine kit: block figures from instruction
-// bytes, and the dispatcher's abort.
+// The out-of-line parts of the routine kit: what it takes from the bridge
+// and the dispatch table, the return ladder's uncommon cases, and the
+// dispatcher's abort (block figures: kit_block_cost.cpp).
+//
+// Index:
+//   [SECTION] the bridge behind the kit
+//   [SECTION] the return ladder
 #include "runtime/recomp_kit.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-
-#include "runtime/opcode_table.h"
 
 [[noreturn]] void kit_dispatch_leak(RoutineResult r, const char* name) {
   std::fprintf(stderr, "[recomp] non-local-return SKIP_%d leaked past void alias %s\n", int(r), name);
@@ -14,97 +16,75 @@
   std::abort();
 }
 
-namespace {
+// ---------------------------------------------------------------- [SECTION] the bridge behind the kit
 
-bool is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
-
-bool uses_m(const char* mn) {
-  static const char* const k[] = {"ADC", "AND", "BIT", "CMP", "EOR", "LDA", "ORA", "SBC", "STA", "STZ",
-                                  "ASL", "LSR", "ROL", "ROR", "INC", "DEC", "TSB", "TRB", "PHA", "PLA"};
-  for (const char* n : k)
-    if (is(mn, n)) return true;
-  return false;
+RoutineResult kit_yield_at(CpuState* s, uint32_t resume24) {
+  RecompStackPopYield();
+  return interp_bridge_lle_yield_unwind(s, resume24);
 }
-bool uses_x(const char* mn) {
-  static const char* const k[] = {"LDX", "LDY", "STX", "STY", "CPX", "CPY", "PHX", "PHY", "PLX", "PLY"};
-  for (const char* n : k)
-    if (is(mn, n)) return true;
-  return false;
+bool kit_poll_yields() { return interp_bridge_poll_yields_to_lle(); }
+bool kit_deadline_reached_diag(CpuState* s) { return interp_bridge_deadline_reached_diag(s); }
+RoutineResult kit_call_interp(CpuState* s, uint32_t target24, uint32_t site24, uint8_t kind) {
+  return interp_tier_run_call_frame(s, target24, site24, kind, nullptr);
 }
-bool read_modify_write(const char* mn) {
-  static const char* const k[] = {"ASL", "LSR", "ROL", "ROR", "INC", "DEC", "TSB", "TRB"};
-  for (const char* n : k)
-    if (is(mn, n)) return true;
-  return false;
+RoutineResult kit_tail_interp(CpuState* s, uint32_t target24, uint32_t site24, uint16_t entry_s, uint8_t kind) {
+  return interp_tier_dispatch_tail(s, target24, site24, entry_s, kind);
 }
-
-// Bytes that cross the data bus besides the instruction fetch (pointers,
-// operands, stack, vectors), in native mode.
-int data_bytes(const Op65816Info& op, bool m, bool x) {
-  const char* mn = op.mnemonic;
-  const char* mode = op.mode;
-  const int w = uses_m(mn) ? (m ? 1 : 2) : uses_x(mn) ? (x ? 1 : 2) : 1;
-  if (is(mode, "dp") || is(mode, "dp,X") || is(mode, "dp,Y") || is(mode, "abs") || is(mode, "abs,X") ||
-      is(mode, "abs,Y") || is(mode, "long") || is(mode, "long,X") || is(mode, "sr,S")) {
-    if (is(mn, "JMP") || is(mn, "JML")) return 0;
-    if (is(mn, "JSR")) return 2;
-    if (is(mn, "JSL")) return 3;
-    return read_modify_write(mn) ? 2 * w : w;
-  }
-  if (is(mode, "(dp)") || is(mode, "(dp,X)") || is(mode, "(dp),Y") || is(mode, "(sr,S),Y")) return 2 + w;
-  if (is(mode, "[dp]") || is(mode, "[dp],Y")) return 3 + w;
-  if (is(mode, "(abs)")) return 2;
-  if (is(mode, "(abs,X)")) return is(mn, "JSR") ? 4 : 2;
-  if (is(mode, "[abs]")) return 3;
-  if (is(mode, "block move")) return 2;
-  if (is(mode, "stack ((dp))")) return 4;  // PEI: pointer, then the push
-  if (is(mode, "stack (abs)") || is(mode, "stack (relative long)")) return 2;
-  if (is(mode, "stack")) {
-    if (is(mn, "PHA") || is(mn, "PLA") || is(mn, "PHX") || is(mn, "PHY") || is(mn, "PLX") || is(mn, "PLY")) return w;
-    if (is(mn, "PHD") || is(mn, "PLD") || is(mn, "RTS")) return 2;
-    if (is(mn, "RTL")) return 3;
-    if (is(mn, "RTI")) return 4;
-    if (is(mn, "BRK") || is(mn, "COP")) return 6;
-    return 1;  // PHP PLP PHB PLB PHK
-  }
-  return 0;  // implied, accumulator, immediate, relative
+RoutineResult kit_balanced_interp(CpuState* s, uint32_t start24, uint32_t site24, uint16_t entry_s, uint8_t kind) {
+  return interp_tier_dispatch_balanced(s, start24, site24, entry_s, kind, 1);
 }
+RoutineResult kit_dispatch_interp(CpuState* s, uint32_t entry24) { return interp_tier_dispatch(s, entry24); }
 
-bool direct_page(const Op65816Info& op) {
-  const char* mode = op.mode;
-  return std::strncmp(mode, "dp", 2) == 0 || std::strncmp(mode, "(dp", 3) == 0 || std::strncmp(mode, "[dp", 3) == 0 ||
-         is(mode, "stack ((dp))");
-}
+// ---------------------------------------------------------------- [SECTION] the return ladder
 
-}  // namespace
+// Every return but the common one (this routine's own frame, back to where
+// it was called from): a rewritten return address, a return that pops
+// another frame, a return into the run that owns the native chain.
+RoutineResult Routine::ret_slow(uint16_t site, int n, uint16_t f, uint32_t r) {
+  const uint32_t site24 = uint32_t(s->PB) << 16 | site;
+  const uint16_t s_after = s->S;
+  const uint16_t restore = uint16_t(entry_s + n);
 
-KitBlockCost kit_block_cost(const uint8_t* code, size_t size, bool m, bool x) {
-  KitBlockCost c{};
-  int internal = 0;
-  size_t pc = 0;
-  while (pc < size) {
-    const uint8_t opcode = code[pc];
-    const Op65816Info& op = kOp65816Table[opcode];
-    const int len = op65816_length(op, m, x);
-    if (pc + size_t(len) > size) return c;  // ok stays false
-    int cycles = op65816_cycles(op, m, x, false, false);
-    if (!x && op65816_has(op.adjust, kAdjPX)) cycles += 1;  // indexing always crosses with 16-bit X
-    c.cycles += uint32_t(cycles);
-    c.bytes += uint32_t(len);
-    internal += cycles - len - data_bytes(op, m, x);
-    if (is(op.mode, "[dp],Y")) internal -= 3;
-    if (direct_page(op)) c.dp_ops++;
-    if (opcode == 0xC2 || opcode == 0xE2) {  // REP / SEP
-      const uint8_t mask = code[pc + 1];
-      const bool set = opcode == 0xE2;
-      if (mask & 0x20) m = set;
-      if (mask & 0x10) x = set;
+  auto rewritten = [&] {
+    RecompStackPop();
+    return interp_tier_dispatch_rewritten_return(s, r, site24);
+  };
+  auto continue_at = [&] {
+    RecompStackPop();
+    return cpu_dispatch_pc_from(s, r, restore, site24);
+  };
+  auto has_entry_test = [&] {
+    if (cpu_dispatch_has_entry(s, r)) return continue_at();
+    RecompStackPop();
+    return interp_tier_dispatch_popped_return(s, r, site24, restore);
+  };
+
+  if (kind == n && f == entry_s) {
+    if (r == expect) {
+      RecompStackPop();
+      return 0;
     }
-    pc += size_t(len);
+    return cpu_dispatch_has_entry(s, r) ? continue_at() : rewritten();
   }
-  if (internal < 0) internal = 0;
-  c.slow = 8 * c.bytes + 6 * uint32_t(internal);
-  c.fast = 6 * c.bytes + 6 * uint32_t(internal);
-  c.ok = true;
-  return c;
+  if (f == entry_s) return continue_at();
+
+  // The return pops a frame other than this routine's own.
+  const int skip = cpu_resolve_ancestor_skip(f);
+  if (skip >= 0) {
+    RecompStackPop();
+    return RoutineResult(skip);
+  }
+  if (interp_bridge_return_targets_owner(f, s_after)) {
+    RecompStackPopYield();
+    return interp_bridge_lle_yield_unwind(s, r);
+  }
+  const bool f_below = int16_t(uint16_t(f - entry_s)) < 0;
+  const bool after_below = int16_t(uint16_t(s_after - entry_s)) < 0;
+  if (!f_below && interp_bridge_has_direct_paired_bounce()) return rewritten();
+  if (s_after == entry_s) {
+    if (interp_bridge_has_direct_paired_bounce()) return rewritten();
+    return f_below ? has_entry_test() : continue_at();
+  }
+  if (f_below) return after_below ? has_entry_test() : rewritten();
+  return continue_at();
 }

@@ -12,11 +12,20 @@
 #include <sstream>
 
 #include "runtime/cpu_state.h"
+#include "game/screen/fades_listing.h"
 #include "tests/game/listings.h"
 
 namespace boot_cart {
 
 // ---------------------------------------------------------------- [SECTION] listings
+
+// The game's own listings (game/*/*.asm) the cartridge holds.
+const std::vector<const KitListing*>& family_listings() {
+  static const std::vector<const KitListing*> all = {
+      &listing::screen_fades::kListing,
+  };
+  return all;
+}
 
 const std::vector<Listing>& listings() {
   static const std::vector<Listing> all = {
@@ -362,8 +371,6 @@ const std::vector<Listing>& listings() {
   F5FE: jsr $9885
   F601: rts
 )", {false, true}},
-      {"fade in", game_listings::kFadeInOrigin, game_listings::kFadeIn, {false, true}},
-      {"fade out", game_listings::kFadeOutOrigin, game_listings::kFadeOut, {false, true}},
       {"nmi entry", 0x008588, R"(
   L8588: phb
         phd
@@ -1001,6 +1008,7 @@ void BootCartridgeTest::SetUp() {
 
 void BootCartridgeTest::lay_out() {
   for (const Listing& l : listings()) code(l.origin, l.text, l.options);
+  for (const KitListing* l : family_listings()) code(*l);
   // Each stand-in's body lies in a free stretch of its bank, behind a jump
   // at the routine's address (the game's routines lie closer together than
   // the stand-ins are long).

@@ -122,6 +122,7 @@ struct Listing {
   Asm816Options options;
 };
 const std::vector<Listing>& listings();
+const std::vector<const KitListing*>& family_listings();
 const Listing& listing(const char* name);
 
 }  // namespace boot_cart

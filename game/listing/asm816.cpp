@@ -2,7 +2,7 @@
 // statement (mode and size decided from the operand's form and written
 // size), the second evaluates the operands with all labels known and emits
 // the bytes.
-#include "tests/support/asm816.h"
+#include "game/listing/asm816.h"
 
 #include <array>
 #include <cctype>
@@ -263,6 +263,7 @@ struct Item {
   // Data directive (width 1, 2 or 3) with its expressions.
   int data_width = 0;
   std::vector<std::string> data;
+  bool m16 = false, x16 = false;  // widths in force
 };
 
 struct Assembler {
@@ -271,6 +272,7 @@ struct Assembler {
   Symbols symbols;
   std::map<std::string, int, std::less<>> defined_at;
   std::vector<Item> items;
+  std::vector<std::pair<std::string, uint32_t>> label_order;
   std::string error;
   int line = 0;
 
@@ -299,6 +301,7 @@ struct Assembler {
     size_t colon = text.find(':');
     if (colon != std::string_view::npos && is_ident(trim(text.substr(0, colon)))) {
       if (!define(trim(text.substr(0, colon)), addr)) return false;
+      label_order.emplace_back(std::string(trim(text.substr(0, colon))), addr);
       text = trim(text.substr(colon + 1));
     }
     if (text.empty()) return true;
@@ -506,6 +509,16 @@ struct Assembler {
       item.imm_bytes = wide ? 2 : 1;
     }
     item.size = 1 + (item.mode == kImm ? item.imm_bytes : operand_bytes(item.mode));
+    item.m16 = m16;
+    item.x16 = x16;
+    if (options.follow_widths && (item.opcode == 0xC2 || item.opcode == 0xE2)) {
+      std::string err;
+      auto v = evaluate(item.expr, &symbols, err);
+      if (!v) return fail("REP/SEP needs a constant operand here: " + err);
+      const bool sixteen = item.opcode == 0xC2;  // REP clears: 16-bit
+      if (v->value & 0x20) m16 = sixteen;
+      if (v->value & 0x10) x16 = sixteen;
+    }
     addr = next_address(addr, uint32_t(item.size));
     items.push_back(std::move(item));
     return true;
@@ -661,12 +674,16 @@ Asm816Program asm816_assemble(std::string_view source, uint32_t origin, const As
   for (const Item& item : as.items) {
     if (!as.error.empty()) break;
     as.emit(item, program.bytes);
+    program.statements.push_back({item.addr, item.size, item.data_width ? -1 : item.opcode, item.m16, item.x16,
+                                  item.line});
   }
   if (!as.error.empty()) {
     program.error = as.error;
     program.bytes.clear();
   }
+  if (!as.error.empty()) program.statements.clear();
   program.labels = std::move(as.symbols);
+  program.label_order = std::move(as.label_order);
   return program;
 }
 

@@ -1,0 +1,85 @@
+// Every block's charge as the routines' descriptions give it, against what
+// the build derives from the family's listing (KIT_BLOCK(addr) takes the
+// derived figures). Where a description differs from the bytes, the family's
+// header carries the description's figures as an override with the reason;
+// an override the bytes agree with is flagged as superfluous.
+//
+// Each family's table lists the description's blocks: address, end (0: the
+// listing's next label), CPU cycles, SlowROM and FastROM master clocks.
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+
+#include "game/math/division_listing.h"
+#include "game/screen/fades_listing.h"
+
+namespace {
+
+struct Described {
+  uint16_t addr;
+  uint16_t end;
+  uint32_t cycles, slow, fast;
+};
+
+template <size_t N>
+struct Derived {
+  KitFigures f[N];
+};
+
+template <size_t N>
+consteval Derived<N> derive(const KitListing& l, const Described (&d)[N]) {
+  Derived<N> out{};
+  for (size_t i = 0; i < N; i++)
+    out.f[i] = d[i].end ? kit_listing_block(l, nullptr, 0, d[i].addr, d[i].end) : kit_listing_block(l, nullptr, 0, d[i].addr);
+  return out;
+}
+
+template <size_t N>
+void check(const char* family, const Described (&described)[N], const Derived<N>& derived,
+           std::span<const KitBlockOverride> overrides = {}) {
+  for (size_t i = 0; i < N; i++) {
+    const Described& d = described[i];
+    const KitFigures& f = derived.f[i];
+    SCOPED_TRACE(testing::Message() << family << " block $" << std::hex << d.addr);
+    const KitBlockOverride* o = nullptr;
+    for (const KitBlockOverride& x : overrides)
+      if (x.addr == d.addr) o = &x;
+    const bool bytes_agree = f.cycles == d.cycles && f.slow == d.slow && f.fast == d.fast;
+    if (o) {
+      EXPECT_FALSE(bytes_agree) << "the override is superfluous: the bytes give the description's figures";
+      EXPECT_EQ(o->figures.cycles, d.cycles);
+      EXPECT_EQ(o->figures.slow, d.slow);
+      EXPECT_EQ(o->figures.fast, d.fast);
+      EXPECT_NE(std::string(o->why), "");
+      continue;
+    }
+    EXPECT_EQ(f.cycles, d.cycles);
+    EXPECT_EQ(f.slow, d.slow);
+    EXPECT_EQ(f.fast, d.fast);
+  }
+}
+
+// ---- brightness fades
+constexpr Described kFades[] = {
+    {0x9869, 0, 6, 40, 30},  {0x986E, 0, 6, 30, 24},  {0x9871, 0, 6, 30, 24}, {0x9874, 0, 21, 114, 90},
+    {0x9880, 0, 6, 26, 24},  {0x9885, 0, 8, 56, 42},  {0x988C, 0, 6, 30, 24}, {0x988F, 0, 6, 30, 24},
+    {0x9892, 0, 21, 114, 90}, {0x989E, 0, 12, 66, 54},
+};
+TEST(BlockFigures, BrightnessFades) {
+  check("fades", kFades, derive(listing::screen_fades::kListing, kFades));
+}
+
+// ---- division and scaling
+constexpr Described kDivision[] = {
+    {0x9701, 0, 44, 252, 204}, {0x96FD, 0, 6, 30, 24},  {0x9700, 0, 6, 20, 18},   {0x971D, 0, 32, 140, 108},
+    {0x972D, 0, 29, 130, 102}, {0x973B, 0, 15, 54, 42}, {0x9741, 0, 18, 74, 60},  {0x9748, 0, 10, 42, 36},
+    {0x9719, 0, 6, 30, 24},    {0x971C, 0, 6, 20, 18},  {0x9980, 0, 11, 82, 66}, {0x9988, 0, 8, 64, 48},
+    {0x9990, 0, 6, 26, 24},    {0x9991, 0, 5, 40, 30},  {0x9996, 0, 6, 26, 24},   {0x9997, 0, 9, 50, 42},
+    {0x999B, 0, 9, 50, 42},
+};
+TEST(BlockFigures, DivisionAndScaling) {
+  check("division", kDivision, derive(listing::math_division::kListing, kDivision));
+}
+
+}  // namespace
