@@ -35,7 +35,6 @@
 
 // The families not yet in the table form (the others: game/families.h).
 inline constexpr GameFamily kLegacyFamilies[] = {
-    game_family("resource directory", kResourceDirectoryEntries),
     game_family("power-on path and main loop", kBootResetEntries),
     game_family("system variables", kBootSystemVarsEntries),
     game_family("VRAM clear", kBootVramClearEntries),

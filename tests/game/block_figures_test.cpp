@@ -12,6 +12,7 @@
 #include <string>
 
 #include "game/math/division_listing.h"
+#include "game/resources/directory_listing.h"
 #include "game/screen/fades_listing.h"
 
 namespace {
@@ -80,6 +81,15 @@ constexpr Described kDivision[] = {
 };
 TEST(BlockFigures, DivisionAndScaling) {
   check("division", kDivision, derive(listing::math_division::kListing, kDivision));
+}
+
+// ---- resource directory
+constexpr Described kResources[] = {
+    {0xB293, 0, 9, 60, 48},  {0xB299, 0, 8, 42, 36},   {0xB29C, 0, 31, 176, 150}, {0xB2A9, 0, 6, 30, 24},
+    {0xB2AC, 0, 6, 20, 18},  {0xB2AD, 0, 19, 114, 90}, {0xB2B9, 0, 71, 270, 204},
+};
+TEST(BlockFigures, ResourceDirectory) {
+  check("resources", kResources, derive(listing::resources_directory::kListing, kResources));
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 
 #include "runtime/cpu_state.h"
 #include "game/screen/fades_listing.h"
-#include "tests/game/listings.h"
 
 namespace boot_cart {
 

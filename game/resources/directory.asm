@@ -1,16 +1,17 @@
-// The instruction listings of native game routines, as the cartridge holds
-// them: tests assemble them into synthetic ROMs to run the interpreter on the
-// routines' own bytes beside the native code, and the benchmarks do the same.
-#pragma once
+; The resource directory and its byte reader (directory.h): $02:B293-$02:B2D9;
+; the bank $82 copies are the same bytes. Every label starts a block of the
+; body (directory.cpp).
 
-namespace game_listings {
 
-// $02:B293-$02:B2D9 as the cartridge holds them (bank $82 shows the same).
-constexpr unsigned kResourceDirectoryOrigin = 0x02B293;
-constexpr const char* kResourceDirectory = R"(
+.org $02B293
+        .a8
+        .i16
+
+LB293:
           lda $0000,y    ; Res_ReadByte
           iny
           beq wrap
+LB299:
           cmp #$00
           rts
   wrap:   tay
@@ -23,8 +24,11 @@ constexpr const char* kResourceDirectory = R"(
           ldy #$8000
           cmp #$00
           rts
+LB2A9:
           jsr $B2AD      ; Res_Lookup_Long
+LB2AC:
           rtl
+LB2AD:
           sta $00        ; Res_Lookup
           lda #$00
           sta $01
@@ -33,6 +37,7 @@ constexpr const char* kResourceDirectory = R"(
           lda $00
           asl a
           asl a
+LB2B9:
           adc $00
           tay
           iny
@@ -55,6 +60,3 @@ constexpr const char* kResourceDirectory = R"(
           and #$7F
           txy
           rts
-)";
-
-}  // namespace game_listings
