@@ -627,11 +627,13 @@ constexpr GameFamily game_family(const char* name, const GameEntry (&entries)[N]
 #define KIT_SELECT1_(a, b, c, NAME, ...) NAME
 #define KIT_JSR(...) KIT_SELECT1_(__VA_ARGS__, KIT_JSR_AT_, KIT_JSR_, unused)(__VA_ARGS__)
 #define KIT_JSL(...) KIT_SELECT1_(__VA_ARGS__, KIT_JSL_AT_, KIT_JSL_, unused)(__VA_ARGS__)
-#define KIT_JSR_(site, callee) \
+#define KIT_JSR_(site, callee)                                                      \
+  static_assert((callee).addr24 != 0, "KIT_JSR: the callee's variants carry no address"); \
   if (RoutineResult kit_r_ = k.jsr(site, callee)) return k.leave(kit_r_ - 1)
 #define KIT_JSR_AT_(site, target, callee) \
   if (RoutineResult kit_r_ = k.jsr(site, target, callee)) return k.leave(kit_r_ - 1)
-#define KIT_JSL_(site, callee) \
+#define KIT_JSL_(site, callee)                                                      \
+  static_assert((callee).addr24 != 0, "KIT_JSL: the callee's variants carry no address"); \
   if (RoutineResult kit_r_ = k.jsl(site, callee)) return k.leave(kit_r_ - 1)
 #define KIT_JSL_AT_(site, target24, callee) \
   if (RoutineResult kit_r_ = k.jsl(site, target24, callee)) return k.leave(kit_r_ - 1)

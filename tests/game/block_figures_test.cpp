@@ -13,6 +13,10 @@
 
 #include "game/math/division_listing.h"
 #include "game/resources/directory_listing.h"
+#include "game/boot/system_vars_listing.h"
+#include "game/boot/vram_clear_listing.h"
+#include "game/boot/logo_listing.h"
+#include "game/boot/legal_screen_listing.h"
 #include "game/screen/fades_listing.h"
 
 namespace {
@@ -91,5 +95,37 @@ constexpr Described kResources[] = {
 TEST(BlockFigures, ResourceDirectory) {
   check("resources", kResources, derive(listing::resources_directory::kListing, kResources));
 }
+
+// ---- system variables
+constexpr Described kBootSystemVars[] = {
+    {0xA15B, 0, 210, 1082, 816},
+};
+TEST(BlockFigures, BootSystemVars) { check("system variables", kBootSystemVars, derive(listing::boot_system_vars::kListing, kBootSystemVars)); }
+
+// ---- VRAM clear
+constexpr Described kBootVramClear[] = {
+    {0xB5FD, 0, 17, 108, 84}, {0xB609, 0, 5, 24, 18}, {0xB60C, 0, 2, 14, 12}, {0xB60D, 0, 2, 16, 12},
+    {0xB60F, 0, 10, 46, 42},
+};
+TEST(BlockFigures, BootVramClear) { check("VRAM clear", kBootVramClear, derive(listing::boot_vram_clear::kListing, kBootVramClear)); }
+
+// ---- boot logo
+constexpr Described kBootLogo[] = {
+    {0xB07D, 0, 9, 52, 42}, {0xB082, 0, 6, 30, 24}, {0xB085, 0, 8, 38, 30}, {0xB089, 0, 31, 198, 150},
+    {0xB0A1, 0, 13, 78, 60}, {0xB0AA, 0, 13, 78, 60}, {0xB0B3, 0, 18, 110, 84}, {0xB0C0, 0, 3, 24, 18},
+    {0xB0C3, 0, 6, 30, 24}, {0xB0C6, 0, 4, 30, 24}, {0xB0C9, 0, 6, 30, 24}, {0xB0CC, 0, 6, 26, 24},
+};
+TEST(BlockFigures, BootLogo) { check("boot logo", kBootLogo, derive(listing::boot_logo::kListing, kBootLogo)); }
+
+// ---- legal notice
+constexpr Described kBootLegalScreen[] = {
+    {0xF549, 0, 13, 88, 66}, {0xF554, 0, 6, 46, 36}, {0xF559, 0, 21, 132, 102}, {0xF568, 0, 10, 70, 54},
+    {0xF570, 0, 41, 262, 198}, {0xF590, 0, 13, 78, 60}, {0xF599, 0, 13, 78, 60}, {0xF5A2, 0, 12, 70, 54},
+    {0xF5AA, 0, 10, 64, 48}, {0xF5B2, 0, 14, 58, 48}, {0xF5B7, 0, 6, 30, 24}, {0xF5BA, 0, 25, 124, 102},
+    {0xF5C5, 0, 9, 68, 54}, {0xF5CC, 0, 10, 60, 48}, {0xF5D2, 0, 17, 118, 90}, {0xF5E0, 0, 5, 40, 30},
+    {0xF5E5, 0, 12, 86, 66}, {0xF5EF, 0, 13, 78, 60}, {0xF5F8, 0, 5, 20, 18}, {0xF5F9, 0, 7, 52, 42},
+    {0xF5FE, 0, 6, 30, 24}, {0xF601, 0, 6, 26, 24},
+};
+TEST(BlockFigures, BootLegalScreen) { check("legal notice", kBootLegalScreen, derive(listing::boot_legal_screen::kListing, kBootLegalScreen)); }
 
 }  // namespace

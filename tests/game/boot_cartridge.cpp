@@ -12,6 +12,10 @@
 #include <sstream>
 
 #include "runtime/cpu_state.h"
+#include "game/boot/system_vars_listing.h"
+#include "game/boot/vram_clear_listing.h"
+#include "game/boot/logo_listing.h"
+#include "game/boot/legal_screen_listing.h"
 #include "game/screen/fades_listing.h"
 
 namespace boot_cart {
@@ -21,6 +25,10 @@ namespace boot_cart {
 // The game's own listings (game/*/*.asm) the cartridge holds.
 const std::vector<const KitListing*>& family_listings() {
   static const std::vector<const KitListing*> all = {
+      &listing::boot_legal_screen::kListing,
+      &listing::boot_logo::kListing,
+      &listing::boot_vram_clear::kListing,
+      &listing::boot_system_vars::kListing,
       &listing::screen_fades::kListing,
   };
   return all;
@@ -185,190 +193,6 @@ const std::vector<Listing>& listings() {
         lda #$82
         sta $51
         jmp $885B
-)", {false, true}},
-      {"system vars", 0x00A15B, R"(
-  A15B: ldx #$1000
-        stx $AA
-        ldx #$1400
-        stx $A8
-        ldx #$F60C
-        stx $53
-        lda #$80
-        sta $55
-        ldx #$E286
-        stx $58
-        ldx #$E23B
-        stx $56
-        lda #$54
-        sta $0199
-        lda #$6B
-        sta $019C
-        ldx #$04FD
-        stx $0C62
-        ldx #$0580
-        stx $0C6A
-        lda #$84
-        sta $9F
-        ldx #$044C
-        stx $A2
-        ldx #$01FD
-        stx $A4
-        lda #$FF
-        sta $7B
-        ldx #$0000
-        stx $CE
-        stx $5A
-        stz $5C
-        stx $5D
-        stz $5F
-        stx $60
-        stz $62
-        stx $72
-        stx $74
-        stz $7A
-        stx $76
-        stx $78
-        stx $7C
-        stx $7E
-        stx $80
-        stx $82
-        stx $84
-        stz $86
-        stx $87
-        stx $89
-        stx $8D
-        stz $8F
-        stx $90
-        stx $92
-        stz $94
-        stz $95
-        stx $98
-        stz $CC
-        stz $C8
-        stz $C9
-        rts
-)", {false, true}},
-      {"vram clear", 0x00B5FD, R"(
-  B5FD: php
-        rep #$30
-        ldx #$0000
-        stx $2116
-        ldx #$8000
-  B609: stz $2118
-  B60C: dex
-  B60D: bne B609
-  B60F: plp
-        rts
-)", {false, true}},
-      {"logo", 0x00B07D, R"(
-  B07D: sep #$20
-        jsr $FAC9
-  B082: jsr $A899
-  B085: jsl $8399F6
-  B089: lda #$80
-        sta $2100
-        lda #$13
-        sta $2108
-        lda #$23
-        sta $210B
-        ldx #$0000
-        lda #$1F
-        jsl $82B180
-  B0A1: ldx #$1000
-        lda #$50
-        jsl $82B1D8
-  B0AA: ldx #$2000
-        lda #$4A
-        jsl $82B1D8
-  B0B3: lda #$02
-        sta $212C
-        lda #$00
-        sta $212D
-        jsr $9869
-  B0C0: ldy #$006E
-  B0C3: jsr $FAC9
-  B0C6: dey
-        bpl B0C3
-  B0C9: jsr $9885
-  B0CC: rts
-)", {false, true}},
-      {"legal", 0x00F549, R"(
-  F549: lda #$80
-        sta $2100
-        lda $7710D0
-        beq F56B
-  F553: rep #$20
-        ldx #$0000
-  F558: lda $7710E3,x
-        sta $7710D3,x
-        inx
-        inx
-        cpx #$0010
-        bne F558
-  F565: sep #$20
-        lda #$00
-        sta $7710D0
-  F56B: lda #$01
-        sta $210B
-        sta $212C
-        lda #$80
-        sta $2115
-        lda #$03
-        sta $2105
-        lda #$63
-        sta $2101
-        ldx #$0000
-        lda #$1B
-        jsl $82B180
-  F590: ldx #$0000
-        lda #$4E
-        jsl $82B1D8
-  F599: ldx #$1000
-        lda #$48
-        jsl $82B1D8
-  F5A2: lda #$81
-        sta $4200
-        jsr $9869
-  F5AA: ldx #$0000
-        stx $00
-        ldy #$006E
-  F5B2: phy
-        phx
-        jsr $FAC9
-  F5B7: jsr $D1DB
-  F5BA: plx
-        ply
-        rep #$20
-        lda $72
-        cmp $F602,x
-        bne F5FB
-  F5C6: inx
-        inx
-        cpx #$000A
-        bne F5FB
-  F5CD: sep #$20
-        phx
-        ldx #$0000
-  F5D3: lda $7710D3,x
-        sta $7710E3,x
-        inx
-        cpx #$0010
-        bne F5D3
-  F5E0: ldx #$0000
-        lda #$03
-  F5E5: sta $7710D3,x
-        inx
-        cpx #$0010
-        bne F5E5
-  F5EE: lda #$01
-        sta $7710D0
-        jsr $B115
-  F5F6: plx
-  F5FB: sep #$20
-        dey
-        bpl F5B2
-  F5FE: jsr $9885
-  F601: rts
 )", {false, true}},
       {"nmi entry", 0x008588, R"(
   L8588: phb
