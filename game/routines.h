@@ -38,9 +38,6 @@ inline constexpr GameFamily kLegacyFamilies[] = {
     game_family("power-on path and main loop", kBootResetEntries),
     game_family("interrupt entries and NMI exit", kInterruptEntries),
     game_family("race NMI handler", kRaceNmiEntries),
-    game_family("save-RAM check", kSaveValidationEntries),
-    game_family("save-wipe screen", kSaveWipeScreenEntries),
-    game_family("stunt record tables", kSaveHighScoreEntries),
 };
 
 #define GAME_FAMILY_ROW(id) k##id##Family,

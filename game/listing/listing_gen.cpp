@@ -7,7 +7,7 @@
 // opened by `.org $bbhhll`; REP and SEP switch the widths for the lines
 // after them, .a8/.a16/.i8/.i16 set them where the flow says otherwise (a
 // label entered with other widths). Labels are block starts, and may be used
-// across segments. The header holds, in namespace <namespace>:
+// across segments; `.include "file"` splices a file of the listing's folder. The header holds, in namespace <namespace>:
 //   kListing   the bytes by segment, every instruction's share of a block
 //              (kit_op_cost at the widths in force), the labels, the text;
 //   k<Label>   the 24-bit address of every label.
@@ -68,7 +68,27 @@ int main(int argc, char** argv) {
   if (!in) return fail(path, "cannot be read");
   std::stringstream whole;
   whole << in.rdbuf();
-  const std::string text = whole.str();
+  const std::string dir = path.substr(0, path.find_last_of('/') + 1);
+  // `.include "file"` splices a file from the listing's folder in (bytes two
+  // routines carry alike, written once).
+  std::string text;
+  {
+    std::istringstream raw(whole.str());
+    std::string l;
+    while (std::getline(raw, l)) {
+      const size_t i = l.find_first_not_of(" \t");
+      if (i != std::string::npos && l.compare(i, 8, ".include") == 0) {
+        const size_t a = l.find('"'), b = l.rfind('"');
+        std::ifstream inc(dir + l.substr(a + 1, b - a - 1));
+        if (a == b || !inc) return fail(path, "cannot include " + l.substr(i));
+        std::stringstream incs;
+        incs << inc.rdbuf();
+        text += incs.str();
+        continue;
+      }
+      text += l + "\n";
+    }
+  }
 
   // Segments: the lines after each .org (before the first one only comments).
   std::vector<Segment> segs;

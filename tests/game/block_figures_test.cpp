@@ -17,6 +17,9 @@
 #include "game/boot/vram_clear_listing.h"
 #include "game/boot/logo_listing.h"
 #include "game/boot/legal_screen_listing.h"
+#include "game/save/validation_listing.h"
+#include "game/save/wipe_screen_listing.h"
+#include "game/save/high_scores_listing.h"
 #include "game/screen/fades_listing.h"
 
 namespace {
@@ -127,5 +130,45 @@ constexpr Described kBootLegalScreen[] = {
     {0xF5FE, 0, 6, 30, 24}, {0xF601, 0, 6, 26, 24},
 };
 TEST(BlockFigures, BootLegalScreen) { check("legal notice", kBootLegalScreen, derive(listing::boot_legal_screen::kListing, kBootLegalScreen)); }
+
+// ---- save-RAM check
+constexpr Described kSaveValidation[] = {
+    {0x8C4E, 0, 16, 90, 72}, {0x8C57, 0, 17, 102, 78}, {0x8C63, 0, 14, 80, 60}, {0x8C6D, 0, 8, 58, 48},
+    {0x8C72, 0, 10, 46, 42}, {0x8CC6, 0, 10, 46, 42},
+};
+TEST(BlockFigures, SaveValidation) { check("save-RAM check", kSaveValidation, derive(listing::save_validation::kListing, kSaveValidation)); }
+
+// ---- save-wipe screen
+constexpr Described kSaveWipeScreen[] = {
+    {0xAA0C, 0, 9, 52, 42}, {0xAA11, 0, 6, 30, 24}, {0xAA14, 0, 10, 54, 42}, {0xAA1A, 0, 9, 54, 42},
+    {0xAA20, 0, 6, 30, 24}, {0xAA23, 0, 6, 30, 24}, {0xAA26, 0, 6, 30, 24}, {0xAA29, 0, 9, 52, 42},
+    {0xAA2E, 0, 6, 30, 24}, {0xAA31, 0, 12, 78, 60}, {0xAA3A, 0, 9, 56, 42}, {0xAA41, 0, 9, 56, 42},
+    {0xAA48, 0, 9, 56, 42}, {0xAA4F, 0, 3, 22, 18}, {0xAA51, 0, 13, 76, 60}, {0xAA59, 0, 9, 54, 42},
+    {0xAA5F, 0, 14, 62, 48}, {0xAA66, 0, 6, 30, 24}, {0xAA69, 0, 6, 30, 24}, {0xAA6C, 0, 6, 30, 24},
+    {0xAA6F, 0, 6, 30, 24}, {0xAA72, 0, 6, 26, 24}, {0xAAC5, 0, 13, 76, 60}, {0xAACD, 0, 9, 54, 42},
+    {0xAAD3, 0, 14, 62, 48}, {0xAADA, 0, 6, 30, 24}, {0xAADD, 0, 6, 30, 24}, {0xAAE0, 0, 6, 30, 24},
+    {0xAAE3, 0, 6, 26, 24},
+};
+TEST(BlockFigures, SaveWipeScreen) { check("save-wipe screen", kSaveWipeScreen, derive(listing::save_wipe_screen::kListing, kSaveWipeScreen)); }
+
+// ---- stunt record tables
+constexpr Described kSaveHighScores[] = {
+    {0x8CCB, 0, 15, 82, 66}, {0x8CD3, 0, 12, 64, 48}, {0x8CDB, 0, 2, 16, 12}, {0x8CDD, 0, 86, 494, 384},
+    {0x8D14, 0, 8, 48, 36}, {0x8D1A, 0, 2, 16, 12}, {0x8D1C, 0, 64, 366, 288}, {0x8D43, 0, 8, 48, 36},
+    {0x8D49, 0, 2, 16, 12}, {0x8D4B, 0, 35, 200, 162}, {0x8D5E, 0, 8, 38, 30}, {0x8D62, 0, 11, 46, 42},
+    {0x8D64, 0, 11, 46, 42},
+};
+TEST(BlockFigures, SaveHighScores) { check("stunt record tables", kSaveHighScores, derive(listing::save_high_scores::kListing, kSaveHighScores)); }
+
+// ---- the save RAM's rebuild, as Sram_ValidateOrInit carries it ($8C74)
+constexpr Described kSaveRebuild[] = {
+    {0x8C74, 0, 8, 38, 30},  {0x8C78, 0, 24, 102, 78}, {0x8C84, 0, 8, 38, 30}, {0x8C88, 0, 8, 38, 30},
+    {0x8C8C, 0, 8, 38, 30},  {0x8C90, 0, 8, 38, 30},   {0x8C94, 0, 8, 38, 30}, {0x8C98, 0, 8, 38, 30},
+    {0x8C9C, 0, 8, 38, 30},  {0x8CA0, 0, 22, 116, 90}, {0x8CAD, 0, 22, 116, 90}, {0x8CBA, 0, 8, 38, 30},
+    {0x8CBE, 0, 8, 38, 30},  {0x8CC2, 0, 8, 38, 30},
+};
+TEST(BlockFigures, SaveRebuild) {
+  check("save rebuild", kSaveRebuild, derive(listing::save_validation::kListing, kSaveRebuild));
+}
 
 }  // namespace

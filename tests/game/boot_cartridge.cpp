@@ -16,6 +16,9 @@
 #include "game/boot/vram_clear_listing.h"
 #include "game/boot/logo_listing.h"
 #include "game/boot/legal_screen_listing.h"
+#include "game/save/validation_listing.h"
+#include "game/save/wipe_screen_listing.h"
+#include "game/save/high_scores_listing.h"
 #include "game/screen/fades_listing.h"
 
 namespace boot_cart {
@@ -25,6 +28,9 @@ namespace boot_cart {
 // The game's own listings (game/*/*.asm) the cartridge holds.
 const std::vector<const KitListing*>& family_listings() {
   static const std::vector<const KitListing*> all = {
+      &listing::save_high_scores::kListing,
+      &listing::save_wipe_screen::kListing,
+      &listing::save_validation::kListing,
       &listing::boot_legal_screen::kListing,
       &listing::boot_logo::kListing,
       &listing::boot_vram_clear::kListing,
@@ -462,201 +468,6 @@ const std::vector<Listing>& listings() {
         plb
         rti
 )", {false, false}},
-      {"validation", 0x008C4E, R"(
-  L8C4E: php
-        sep #$20
-        lda #$04
-        jsl $838B51
-  L8C57: ldx $AA
-        stx $5A
-        rep #$20
-        ldx #$0000
-        ldy #$0005
-  loop: lda $770000,x
-        cmp $838000,x
-        bne L8C74
-  next: inx
-        inx
-        dey
-        bpl loop
-  keep: plp
-        rts
-  L8C74: jsl $83FAC0
-  L8C78: stz $CA
-        stz $CC
-        stz $CE
-        stz $D0
-        jsl $839983
-  L8C84: jsl $8392CC
-  L8C88: jsl $8392E3
-  L8C8C: jsl $8392FA
-  L8C90: jsl $839311
-  L8C94: jsl $839328
-  L8C98: jsl $83936E
-  L8C9C: jsl $8393D8
-  L8CA0: lda $77074C
-        dec a
-        sta $77074C
-        jsl $8393F5
-  L8CAD: lda $77074C
-        inc a
-        sta $77074C
-        jsl $839486
-  L8CBA: jsl $839340
-  L8CBE: jsl $8394A5
-  L8CC2: jsl $8390F4
-  L8CC6: plp
-        rts
-)", {false, true}},
-      {"high score", 0x008CCB, R"(
-  L8CCB: lda $CE
-        and #$00FF
-        asl a
-        pha
-        tax
-  cmp1: lda $12
-        cmp $770422,x
-        beq not1
-  c1: bcc not1
-  first: lda $770486,x
-        sta $7704EA,x
-        lda $770422,x
-        sta $770486,x
-        lda $12
-        sta $770422,x
-        plx
-        phx
-        txa
-        lsr a
-        tax
-        sep #$20
-        lda $770582,x
-        sta $7705B4,x
-        lda $770550,x
-        sta $770582,x
-        lda $B2
-        sta $770550,x
-        rep #$20
-        bra sums
-  not1: cmp $770486,x
-        beq not2
-  c2: bcc not2
-  second: lda $770486,x
-        sta $7704EA,x
-        lda $12
-        sta $770486,x
-        plx
-        phx
-        txa
-        lsr a
-        tax
-        sep #$20
-        lda $770582,x
-        sta $7705B4,x
-        lda $B2
-        sta $770582,x
-        rep #$20
-        bra sums
-  not2: cmp $7704EA,x
-        beq none
-  c3: bcc none
-  third: sta $7704EA,x
-        plx
-        phx
-        txa
-        lsr a
-        tax
-        sep #$20
-        lda $B2
-        sta $7705B4,x
-        rep #$20
-  sums: jsl $8390F4
-  done: plx
-        rts
-  none: plx
-        rts
-)", {true, true}},
-      {"wipe", 0x00AA0C, R"(
-  AA0C: sep #$20
-        jsr $F505
-  AA11: jsr $98A4
-  AA14: lda #$04
-        jsl $838B51
-  AA1A: ldx #$AAEA
-        jsr $C3AB
-  AA20: jsr $FAC9
-  AA23: jsr $937B
-  AA26: jsr $E21D
-  wait: sep #$20
-        jsr $FAC9
-  read: jsr $D1DB
-  test: rep #$20
-        .a16
-        lda $72
-        bit #$B5E0
-        bne cancel
-  t2: lda $74
-        bit #$B5E0
-        bne cancel
-  t3: lda $72
-        cmp #$4A10
-        beq confirm
-  t4: lda $74
-        cmp #$4A10
-        beq confirm
-  again: bra wait
-  cancel: sep #$20
-        .a8
-        lda #$04
-        jsl $838B51
-  c1: ldx #$ABAA
-        jsr $C3AB
-  c2: ldx $AA
-        stx $5A
-        jsr $F515
-  c3: jsr $FAC9
-  c4: jsr $93A5
-  c5: jsr $C23B
-  c6: jsr $C1F5
-  c7: rts
-  confirm: jsl $83FAC0
-  r04: stz $CA
-        stz $CC
-        stz $CE
-        stz $D0
-        jsl $839983
-  r10: jsl $8392CC
-  r14: jsl $8392E3
-  r18: jsl $8392FA
-  r1C: jsl $839311
-  r20: jsl $839328
-  r24: jsl $83936E
-  r28: jsl $8393D8
-  r2C: lda $77074C
-        dec a
-        sta $77074C
-        jsl $8393F5
-  r39: lda $77074C
-        inc a
-        sta $77074C
-        jsl $839486
-  r46: jsl $839340
-  r4A: jsl $8394A5
-  r4E: jsl $8390F4
-  done: sep #$20
-        .a8
-        lda #$04
-        jsl $838B51
-  d1: ldx #$AB8F
-        jsr $C3AB
-  d2: ldx $AA
-        stx $5A
-        jsr $FAC9
-  d3: jsr $93A5
-  d4: jsr $C23B
-  d5: jsr $C1F5
-  d6: rts
-)", {false, true}},
   };
   return all;
 }
