@@ -20,6 +20,7 @@
 #include "game/save/validation_listing.h"
 #include "game/save/wipe_screen_listing.h"
 #include "game/save/high_scores_listing.h"
+#include "game/interrupts/nmi_listing.h"
 #include "game/screen/fades_listing.h"
 
 namespace {
@@ -170,5 +171,13 @@ constexpr Described kSaveRebuild[] = {
 TEST(BlockFigures, SaveRebuild) {
   check("save rebuild", kSaveRebuild, derive(listing::save_validation::kListing, kSaveRebuild));
 }
+
+// ---- interrupt entries and NMI exit
+constexpr Described kInterrupts[] = {
+    {0x8588, 0, 50, 232, 192}, {0x85A5, 0, 6, 44, 36}, {0x85A9, 0, 8, 56, 42}, {0x85B0, 0, 41, 246, 186},
+    {0x85CE, 0, 8, 38, 30}, {0x85D2, 0, 66, 418, 318}, {0x8604, 0, 2, 16, 12}, {0x8606, 0, 12, 80, 60},
+    {0xB0E1, 0, 34, 142, 126},
+};
+TEST(BlockFigures, Interrupts) { check("interrupt entries and NMI exit", kInterrupts, derive(listing::interrupts_nmi::kListing, kInterrupts)); }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/save/validation_listing.h"
 #include "game/save/wipe_screen_listing.h"
 #include "game/save/high_scores_listing.h"
+#include "game/interrupts/nmi_listing.h"
 #include "game/screen/fades_listing.h"
 
 namespace boot_cart {
@@ -28,6 +29,7 @@ namespace boot_cart {
 // The game's own listings (game/*/*.asm) the cartridge holds.
 const std::vector<const KitListing*>& family_listings() {
   static const std::vector<const KitListing*> all = {
+      &listing::interrupts_nmi::kListing,
       &listing::save_high_scores::kListing,
       &listing::save_wipe_screen::kListing,
       &listing::save_validation::kListing,
@@ -199,65 +201,6 @@ const std::vector<Listing>& listings() {
         lda #$82
         sta $51
         jmp $885B
-)", {false, true}},
-      {"nmi entry", 0x008588, R"(
-  L8588: phb
-        phd
-        rep #$38
-        phx
-        phy
-        pha
-        sep #$20
-        lda #$00
-        pha
-        plb
-        pea $0000
-        pld
-        jml [$0053]
-)", {false, false}},
-      {"nmi default", 0x8085A5, R"(
-  L85A5: sep #$20
-        rep #$10
-  L85A9: lda $4212
-        and #$40
-        beq L85A9
-  L85B0: lda #$80
-        sta $2100
-        lda #$FF
-        sta $57
-        lda #$01
-        sta $1233
-        stz $210E
-        stz $210E
-        stz $2110
-        stz $210E
-        jsl $82D353
-  L85CD: jsl $82B8A7
-  L85D1: rep #$20
-        .a16
-        lda #$0000
-        sta $2121
-        lda #$1CE7
-        sta $2122
-        sep #$20
-        .a8
-        lda $4218
-        sta $030D
-        lda $4219
-        sta $030F
-        lda $421A
-        sta $030E
-        lda $421B
-        sta $0310
-        lda $0FE7
-        clc
-        adc #$01
-        cmp #$0F
-        bmi L8604
-  L8602: lda #$0F
-  L8604: sta $0FE7
-        sta $2100
-        jml $80B0E1
 )", {false, true}},
       {"nmi race", 0x808610, R"(
   L8610: sep #$20
@@ -459,15 +402,6 @@ const std::vector<Listing>& listings() {
         sta $7E2069
         jml $80B0E1
 )", {false, true}},
-      {"nmi exit", 0x80B0E1, R"(
-  B0E1: rep #$30
-        pla
-        ply
-        plx
-        pld
-        plb
-        rti
-)", {false, false}},
   };
   return all;
 }
