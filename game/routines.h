@@ -36,7 +36,6 @@
 // The families not yet in the table form (the others: game/families.h).
 inline constexpr GameFamily kLegacyFamilies[] = {
     game_family("power-on path and main loop", kBootResetEntries),
-    game_family("race NMI handler", kRaceNmiEntries),
 };
 
 #define GAME_FAMILY_ROW(id) k##id##Family,

@@ -22,7 +22,6 @@ constexpr const RoutineVariants& kNmi_FlushTileDmaList_Long = kThroughTable<0x82
 }  // namespace
 
 namespace {
-constexpr uint32_t kRaceHandler = 0x808610;
 constexpr uint8_t kFullBrightness = 0x0F;
 }  // namespace
 
@@ -45,7 +44,7 @@ static RoutineResult I_NMI(Routine& k, uint16_t) {
   k.pld();
   handler = k.pointer24(NmiVector);
   switch (handler) {
-    case kRaceHandler: return k.jml(0x8599, handler, kNmiHandler_Race);
+    case kNmiHandler_Race_FastRom.addr24: return k.jml(0x8599, kNmiHandler_Race_FastRom);
     case kNmiHandler_Default.addr24: return k.jml(0x8599, kNmiHandler_Default);
     default: return k.jump_table(0x8599, handler);
   }

@@ -21,6 +21,7 @@
 #include "game/save/wipe_screen_listing.h"
 #include "game/save/high_scores_listing.h"
 #include "game/interrupts/nmi_listing.h"
+#include "game/interrupts/race_nmi_listing.h"
 #include "game/screen/fades_listing.h"
 
 namespace {
@@ -179,5 +180,21 @@ constexpr Described kInterrupts[] = {
     {0xB0E1, 0, 34, 142, 126},
 };
 TEST(BlockFigures, Interrupts) { check("interrupt entries and NMI exit", kInterrupts, derive(listing::interrupts_nmi::kListing, kInterrupts)); }
+
+// ---- race NMI handler
+constexpr Described kRaceNmi[] = {
+    {0x8610, 0, 6, 44, 36}, {0x8614, 0, 8, 56, 42}, {0x861B, 0, 38, 240, 180}, {0x8639, 0, 5, 38, 30},
+    {0x863D, 0, 2, 16, 12}, {0x863F, 0, 14, 94, 72}, {0x864A, 0, 8, 56, 42}, {0x8651, 0, 4, 32, 24},
+    {0x8655, 0, 3, 24, 18}, {0x8658, 0, 11, 60, 48}, {0x865E, 0, 6, 46, 36}, {0x8663, 0, 8, 38, 30},
+    {0x8667, 0, 8, 38, 30}, {0x866B, 0, 88, 500, 378}, {0x86A8, 0, 106, 642, 486}, {0x86F6, 0, 5, 40, 30},
+    {0x86FB, 0, 13, 88, 66}, {0x8706, 0, 24, 160, 120}, {0x871A, 0, 10, 72, 54}, {0x8723, 0, 3, 24, 18},
+    {0x8726, 0, 44, 278, 210}, {0x8748, 0, 33, 216, 162}, {0x8763, 0, 12, 80, 60}, {0x876D, 0, 20, 128, 96},
+    {0x877D, 0, 5, 38, 30}, {0x8781, 0, 10, 64, 48}, {0x8789, 0, 7, 40, 30}, {0x878E, 0, 61, 390, 294},
+    {0x87BE, 0, 4, 24, 18}, {0x87C1, 0, 14, 78, 60}, {0x87CA, 0, 44, 276, 210}, {0x87EB, 0, 8, 38, 30},
+    {0x87EF, 0, 3, 22, 18}, {0x87F1, 0, 8, 38, 30}, {0x87F5, 0, 6, 40, 30}, {0x87FA, 0, 8, 38, 30},
+    {0x87FE, 0, 6, 40, 30}, {0x8803, 0, 29, 188, 150}, {0x8816, 0, 4, 24, 18}, {0x8819, 0, 10, 70, 54},
+    {0x8821, 0, 2, 16, 12}, {0x8823, 0, 18, 120, 90},
+};
+TEST(BlockFigures, RaceNmi) { check("race NMI handler", kRaceNmi, derive(listing::interrupts_race_nmi::kListing, kRaceNmi)); }
 
 }  // namespace
