@@ -1,9 +1,8 @@
 # The bridge's runs and the beam frame driver on the real machine: a busy
 # frame interpreted and with native routines. The synthetic game comes with
-# the tests. The kit comes first: its routines call the interpreter
-# fallbacks of cyc_runtime_run, which must follow it on the link line.
+# the tests.
 if(TARGET test_rom_fixture)
   cyclovane_bench(run
     SOURCES run_bench.cpp ${PROJECT_SOURCE_DIR}/tests/runtime/run_program.cpp
-    DEPS cyc_runtime_kit cyc_runtime_run test_rom_fixture cyc_test_asm816)
+    DEPS cyc_runtime_run test_rom_fixture cyc_test_asm816)
 endif()

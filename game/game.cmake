@@ -75,6 +75,10 @@ ${_game_family_includes}
 #define GAME_FAMILIES(X) \\
   X(RamStub) \\
 ${_game_family_ids}
+
+#define GAME_FAMILY_ROW(id) k##id##Family,
+inline constexpr GameFamily kGameFamilies[] = {GAME_FAMILIES(GAME_FAMILY_ROW)};
+#undef GAME_FAMILY_ROW
 ")
 
 # Native routines call the interpreter fallbacks and the GameInfo hooks call

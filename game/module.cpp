@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/routines.h"
+#include "game/families.h"
 #include "runtime/sha256.h"
 
 #ifndef CYCLOVANE_ROM_SHA256

@@ -6,5 +6,5 @@
 # machine, the frame API, the game and the bridge.
 cyclovane_library(runtime_kit
   SOURCES cpu_state.cpp recomp_hw.cpp common_cpu_infra.cpp program_module.cpp
-          interp_bridge_sched.cpp recomp_kit.cpp kit_block_cost.cpp kit_primitives.cpp
+          interp_bridge_sched.cpp recomp_kit.cpp kit_block_cost.cpp
   PUBLIC_DEPS cyc_runtime_base)

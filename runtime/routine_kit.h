@@ -53,10 +53,10 @@
 // family's listing; locals are declared before the first
 // KIT_RESUME/KIT_BLOCK (a goto may not skip their initialisation).
 //
-// This header shows the kit, the register record and the bus; the bridge's
-// runs and the dispatch internals stay behind the kit's out-of-line calls
-// (recomp_kit.cpp). runtime/recomp_kit.h adds the whole bridge for tests of
-// the runtime itself.
+// This header shows the kit, the register record and the bus; of the bridge
+// it declares only the entry points the kit's own inline code calls (bodies
+// never call them). runtime/recomp_kit.h adds the whole bridge for the
+// runtime's own code and tests.
 //
 // Index:
 //   [SECTION] variants
@@ -112,21 +112,51 @@ constexpr uint32_t kNoReturnAddress = 0xFFFFFFFFu;
 
 // ---------------------------------------------------------------- [SECTION] the routine
 
-// What the kit takes from the scheduler, out of line (recomp_kit.cpp).
-RoutineResult kit_yield_at(CpuState* s, uint32_t resume24);       // pops the frame, arms the yield
-bool kit_poll_yields();                                           // a polling scheduler run is active
-RoutineResult kit_call_interp(CpuState* s, uint32_t target24, uint32_t site24, uint8_t kind);
-RoutineResult kit_tail_interp(CpuState* s, uint32_t target24, uint32_t site24, uint16_t entry_s, uint8_t kind);
-RoutineResult kit_balanced_interp(CpuState* s, uint32_t start24, uint32_t site24, uint16_t entry_s, uint8_t kind);
-RoutineResult kit_dispatch_interp(CpuState* s, uint32_t entry24);
+// What the kit takes from the bridge: its entry points for the interpreter
+// (declared here as runtime/interp_bridge.h declares them; the kit's inline
+// code below calls them, bodies never do).
+RoutineResult interp_bridge_lle_yield_unwind(CpuState* cpu, uint32_t resume24);
+bool interp_bridge_poll_yields_to_lle();
+bool interp_bridge_deadline_reached_diag(CpuState* cpu);
+bool interp_bridge_has_direct_paired_bounce();
+bool interp_bridge_return_targets_owner(uint16_t ret_s, uint16_t s_after);
+uint32_t interp_bridge_resume_task(CpuState* cpu, uint32_t pc24, uint16_t exit_s, const uint32_t* stop_pcs,
+                                   int stop_count);
+RoutineResult interp_tier_dispatch(CpuState* cpu, uint32_t pc24);
+RoutineResult interp_tier_dispatch_interrupt(CpuState* cpu, uint32_t pc24);
+RoutineResult interp_tier_run_call_frame(CpuState* cpu, uint32_t target24, uint32_t site24, uint8_t frame_size,
+                                         uint32_t* out_exit);
+RoutineResult interp_tier_dispatch_tail(CpuState* cpu, uint32_t target24, uint32_t site24, uint16_t entry_s,
+                                        uint8_t hrv);
+RoutineResult interp_tier_dispatch_balanced(CpuState* cpu, uint32_t start24, uint32_t site24, uint16_t entry_s,
+                                            uint8_t hrv, int kind);
+RoutineResult interp_tier_dispatch_rewritten_return(CpuState* cpu, uint32_t target24, uint32_t site24);
+RoutineResult interp_tier_dispatch_popped_return(CpuState* cpu, uint32_t target24, uint32_t site24,
+                                                 uint16_t s_after);
+extern uint8_t g_deadline_diag;
+
+inline RoutineResult kit_yield_at(CpuState* s, uint32_t resume24) {  // pops the frame, arms the yield
+  RecompStackPopYield();
+  return interp_bridge_lle_yield_unwind(s, resume24);
+}
+inline bool kit_poll_yields() { return interp_bridge_poll_yields_to_lle(); }
+inline RoutineResult kit_call_interp(CpuState* s, uint32_t target24, uint32_t site24, uint8_t kind) {
+  return interp_tier_run_call_frame(s, target24, site24, kind, nullptr);
+}
+inline RoutineResult kit_tail_interp(CpuState* s, uint32_t target24, uint32_t site24, uint16_t entry_s, uint8_t kind) {
+  return interp_tier_dispatch_tail(s, target24, site24, entry_s, kind);
+}
+inline RoutineResult kit_balanced_interp(CpuState* s, uint32_t start24, uint32_t site24, uint16_t entry_s,
+                                         uint8_t kind) {
+  return interp_tier_dispatch_balanced(s, start24, site24, entry_s, kind, 1);
+}
+inline RoutineResult kit_dispatch_interp(CpuState* s, uint32_t entry24) { return interp_tier_dispatch(s, entry24); }
 
 // The scheduler's deadline, as the bridge keeps it: true only while a
 // scheduler run owns the native chain and the master clock has reached the
 // deadline (the coming unwind is then marked as a deadline unwind).
-bool kit_deadline_reached_diag(CpuState* s);
-extern uint8_t g_deadline_diag;
 inline bool kit_deadline_reached(CpuState* s) {
-  if (__builtin_expect(g_deadline_diag, 0)) return kit_deadline_reached_diag(s);
+  if (__builtin_expect(g_deadline_diag, 0)) return interp_bridge_deadline_reached_diag(s);
   if (s_lle_sched_depth <= 0 || s_interp_bounce_owner_depth <= 0) return false;
   if (!s_lle_master_deadline || s->master_cycles < s_lle_master_deadline) return false;
   s_lle_next_unwind_is_deadline = 1;
@@ -303,6 +333,92 @@ class Routine : public kit::GuestOps {
   }
   RoutineResult ret_slow(uint16_t site, int n, uint16_t f, uint32_t r);
 };
+
+// The routine's members for the uncommon ways: calls and jumps through
+// computed addresses, stretches left to the interpreter, and the return
+// ladder's other cases (a rewritten return address, a return that pops
+// another frame, a return into the run that owns the native chain).
+inline RoutineResult Routine::call_pushed(uint16_t site, uint16_t target, std::initializer_list<const RoutineVariants*> known) {
+  s->host_return_valid = 2;
+  const uint32_t bank = uint32_t(s->PB) << 16;
+  for (const RoutineVariants* v : known) {
+    if (uint16_t(v->addr24) != target) continue;
+    if (RecompFunc f = v->pick(s)) return f(s);
+    return kit_call_interp(s, bank | target, bank | site, 2);
+  }
+  return cpu_dispatch_call_pc_pushed(s, bank | target, bank | site, 2, nullptr);
+}
+
+inline RoutineResult Routine::jump_table(uint16_t site, uint32_t target24) {
+  const DispatchEntry* row = cpu_dispatch_find_row(target24 & 0xFFFFFF);
+  const RecompFunc f = row ? row->variant[(s->m & 1) << 1 | (s->x & 1)] : nullptr;
+  if (!f) return jump_interp(site, target24);
+  const RoutineVariants only{{f, f, f, f}};
+  return jml(site, target24, only);
+}
+
+inline void Routine::interpret_until(uint16_t start, uint16_t stop) {
+  const uint32_t bank = uint32_t(s->PB) << 16;
+  const uint32_t stop24 = bank | stop;
+  interp_bridge_resume_task(s, bank | start, s->S, &stop24, 1);
+}
+
+inline RoutineResult Routine::interrupt_to_interpreter(uint32_t start24) {
+  RecompStackPop();
+  return interp_tier_dispatch_interrupt(s, start24 & 0xFFFFFF);
+}
+
+// Every return but the common one (this routine's own frame, back to where
+// it was called from): a rewritten return address, a return that pops
+// another frame, a return into the run that owns the native chain.
+inline RoutineResult Routine::ret_slow(uint16_t site, int n, uint16_t f, uint32_t r) {
+  const uint32_t site24 = uint32_t(s->PB) << 16 | site;
+  const uint16_t s_after = s->S;
+  const uint16_t restore = uint16_t(entry_s + n);
+
+  auto rewritten = [&] {
+    RecompStackPop();
+    return interp_tier_dispatch_rewritten_return(s, r, site24);
+  };
+  auto continue_at = [&] {
+    RecompStackPop();
+    return cpu_dispatch_pc_from(s, r, restore, site24);
+  };
+  auto has_entry_test = [&] {
+    if (cpu_dispatch_has_entry(s, r)) return continue_at();
+    RecompStackPop();
+    return interp_tier_dispatch_popped_return(s, r, site24, restore);
+  };
+
+  if (kind == n && f == entry_s) {
+    if (r == expect) {
+      RecompStackPop();
+      return 0;
+    }
+    return cpu_dispatch_has_entry(s, r) ? continue_at() : rewritten();
+  }
+  if (f == entry_s) return continue_at();
+
+  // The return pops a frame other than this routine's own.
+  const int skip = cpu_resolve_ancestor_skip(f);
+  if (skip >= 0) {
+    RecompStackPop();
+    return RoutineResult(skip);
+  }
+  if (interp_bridge_return_targets_owner(f, s_after)) {
+    RecompStackPopYield();
+    return interp_bridge_lle_yield_unwind(s, r);
+  }
+  const bool f_below = int16_t(uint16_t(f - entry_s)) < 0;
+  const bool after_below = int16_t(uint16_t(s_after - entry_s)) < 0;
+  if (!f_below && interp_bridge_has_direct_paired_bounce()) return rewritten();
+  if (s_after == entry_s) {
+    if (interp_bridge_has_direct_paired_bounce()) return rewritten();
+    return f_below ? has_entry_test() : continue_at();
+  }
+  if (f_below) return after_below ? has_entry_test() : rewritten();
+  return continue_at();
+}
 
 // ---------------------------------------------------------------- [SECTION] entries and dispatchers
 

@@ -22,6 +22,8 @@
 #include "game/save/high_scores_listing.h"
 #include "game/interrupts/nmi_listing.h"
 #include "game/interrupts/race_nmi_listing.h"
+#include "game/boot/reset.h"
+#include "game/boot/reset_listing.h"
 #include "game/screen/fades_listing.h"
 
 namespace {
@@ -196,5 +198,18 @@ constexpr Described kRaceNmi[] = {
     {0x8821, 0, 2, 16, 12}, {0x8823, 0, 18, 120, 90},
 };
 TEST(BlockFigures, RaceNmi) { check("race NMI handler", kRaceNmi, derive(listing::interrupts_race_nmi::kListing, kRaceNmi)); }
+
+// ---- power-on path and main loop
+constexpr Described kBootReset[] = {
+    {0x8858, 0, 3, 24, 18}, {0x91D1, 0, 16, 118, 96}, {0x91DC, 0, 30, 172, 138}, {0x91ED, 0, 338, 2064, 1548},
+    {0x92EF, 0, 4, 24, 18}, {0x92F2, 0, 5, 40, 30}, {0x92F7, 0, 10, 64, 48}, {0x92FF, 0, 2, 14, 12},
+    {0x9300, 0, 2, 16, 12}, {0x9302, 0, 15, 96, 72}, {0x885B, 0, 6, 30, 24}, {0x885E, 0, 6, 30, 24},
+    {0x8861, 0, 6, 30, 24}, {0x8864, 0, 6, 30, 24}, {0x8867, 0, 6, 30, 24}, {0x886A, 0, 6, 30, 24},
+    {0x886D, 0, 0, 0, 0}, {0x8871, 0, 6, 30, 24}, {0x8874, 0, 8, 38, 30}, {0x8878, 0, 6, 30, 24},
+    {0x887B, 0, 6, 30, 24}, {0x887E, 0, 6, 30, 24}, {0x8881, 0, 6, 30, 24}, {0x8884, 0, 16, 104, 78},
+    {0x8891, 0, 13, 78, 60}, {0x889A, 0, 6, 30, 24}, {0x889D, 0, 31, 160, 126}, {0x88AE, 0, 6, 44, 36},
+};
+TEST(BlockFigures, BootReset) { check("power-on path and main loop", kBootReset, derive(listing::boot_reset::kListing, kBootReset),
+                                                      kBootResetOverrides); }
 
 }  // namespace

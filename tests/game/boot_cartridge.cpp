@@ -21,6 +21,7 @@
 #include "game/save/high_scores_listing.h"
 #include "game/interrupts/nmi_listing.h"
 #include "game/interrupts/race_nmi_listing.h"
+#include "game/boot/reset_listing.h"
 #include "game/screen/fades_listing.h"
 
 namespace boot_cart {
@@ -30,6 +31,7 @@ namespace boot_cart {
 // The game's own listings (game/*/*.asm) the cartridge holds.
 const std::vector<const KitListing*>& family_listings() {
   static const std::vector<const KitListing*> all = {
+      &listing::boot_reset::kListing,
       &listing::interrupts_race_nmi::kListing,
       &listing::interrupts_nmi::kListing,
       &listing::save_high_scores::kListing,
@@ -46,164 +48,6 @@ const std::vector<const KitListing*>& family_listings() {
 
 const std::vector<Listing>& listings() {
   static const std::vector<Listing> all = {
-      {"reset", 0x008858, R"(
-  reset: jmp $91D1
-  L885B: jsr $B5FD
-  L885E: jsr $A08B
-  L8861: jsr $B07D
-  L8864: jsr $A15B
-  L8867: jsr $F549
-  L886A: jsr $D1FD
-  L886D: nop
-        nop
-        nop
-        nop
-        jsr $8C4E
-  L8874: jsl $838B23
-  L8878: jsr $ACC6
-  L887B: jsr $9869
-  L887E: jsr $FAC9
-  L8881: jsr $ACC6
-  L8884: ldx #$88BE
-        stx $AE
-        lda $770742
-        bit #$10
-        beq L889A
-  L8891: and #$EF
-        sta $770742
-        jsr $D4F6
-  L889A: jsr $ABB9
-  L889D: rep #$20
-        lda $9B
-        asl a
-        tay
-        lda $88B2,y
-        sta $5D
-        pea $88AD
-        jmp ($005D)
-  L88AE: sep #$20
-        bra L8881
-)", {false, true}},
-      {"mode switch", 0x0091D1, R"(
-  L91D1: sei
-        clc
-        xce
-        sep #$20
-        rep #$10
-        jml $8091DC
-)", {false, false}},
-      {"boot", 0x8091DC, R"(
-  stack: ldx #$01FE
-        txs
-        pea $0000
-        pld
-        lda #$80
-        pha
-        plb
-        lda #$01
-        sta $420D
-  regs_fast: lda #$80
-        sta $2115
-        ldx #$0000
-        stx $2116
-        lda #$80
-        sta $2100
-        stz $2101
-        stz $2103
-        stz $2102
-        stz $2104
-        stz $2104
-        stz $2105
-        stz $2106
-        stz $2107
-        stz $2108
-        stz $2109
-        stz $210A
-        stz $210B
-        stz $210C
-        stz $210D
-        stz $210D
-        stz $210E
-        stz $210E
-        stz $210F
-        stz $210F
-        stz $2110
-        stz $2110
-        stz $2111
-        stz $2111
-        stz $2112
-        stz $2112
-        stz $2113
-        stz $2113
-        stz $2114
-        stz $2114
-        stz $211A
-        stz $211B
-        lda #$01
-        sta $211B
-        stz $211C
-        stz $211C
-        stz $211D
-        stz $211D
-        stz $211E
-        lda #$01
-        sta $211E
-        stz $211F
-        stz $211F
-        stz $2120
-        stz $2120
-        stz $2121
-        stz $2122
-        stz $2122
-        stz $2123
-        stz $2124
-        stz $2125
-        stz $2126
-        stz $2127
-        stz $2128
-        stz $2129
-        stz $212A
-        stz $212B
-        stz $212C
-        stz $212D
-        stz $212E
-        stz $212F
-        lda #$30
-        sta $2130
-        lda #$00
-        sta $2131
-        lda #$E0
-        sta $2132
-        stz $2133
-        stz $4200
-        lda #$FF
-        sta $4201
-        lda #$00
-        sta $4202
-        sta $4203
-        sta $4204
-        sta $4205
-        sta $4206
-        sta $4207
-        sta $4208
-        sta $4209
-        sta $420A
-        sta $420B
-        sta $420C
-        sta $420D
-  regs_slow: stz $212D
-  clear: lda #$00
-        ldx #$0000
-  c92F7: sta $7E0000,x
-        sta $7F0000,x
-  c92FF: dex
-  c9300: bne c92F7
-  c9302: ldx #$B32F
-        stx $4F
-        lda #$82
-        sta $51
-        jmp $885B
-)", {false, true}},
   };
   return all;
 }
