@@ -133,6 +133,7 @@ RoutineResult interp_tier_dispatch_balanced(CpuState* cpu, uint32_t start24, uin
 RoutineResult interp_tier_dispatch_rewritten_return(CpuState* cpu, uint32_t target24, uint32_t site24);
 RoutineResult interp_tier_dispatch_popped_return(CpuState* cpu, uint32_t target24, uint32_t site24,
                                                  uint16_t s_after);
+int interp_bridge_set_native_handoff(int enabled);
 extern uint8_t g_deadline_diag;
 
 inline RoutineResult kit_yield_at(CpuState* s, uint32_t resume24) {  // pops the frame, arms the yield
@@ -151,6 +152,14 @@ inline RoutineResult kit_balanced_interp(CpuState* s, uint32_t start24, uint32_t
   return interp_tier_dispatch_balanced(s, start24, site24, entry_s, kind, 1);
 }
 inline RoutineResult kit_dispatch_interp(CpuState* s, uint32_t entry24) { return interp_tier_dispatch(s, entry24); }
+// A call whose return address (of `kind` bytes) is on the stack, to the
+// dispatch table's entry at target24 for the live m/x, else the interpreter.
+inline RoutineResult kit_call_table(CpuState* s, uint32_t target24, uint32_t site24, uint8_t kind) {
+  return cpu_dispatch_call_pc_pushed(s, target24, site24, kind, nullptr);
+}
+// Whether the bridge's runs hand over to native code wherever the dispatch
+// table has an entry (the game turns it on once, at start).
+inline void kit_native_handoff(bool on) { interp_bridge_set_native_handoff(on ? 1 : 0); }
 
 // The scheduler's deadline, as the bridge keeps it: true only while a
 // scheduler run owns the native chain and the master clock has reached the
@@ -346,7 +355,7 @@ inline RoutineResult Routine::call_pushed(uint16_t site, uint16_t target, std::i
     if (RecompFunc f = v->pick(s)) return f(s);
     return kit_call_interp(s, bank | target, bank | site, 2);
   }
-  return cpu_dispatch_call_pc_pushed(s, bank | target, bank | site, 2, nullptr);
+  return kit_call_table(s, bank | target, bank | site, 2);
 }
 
 inline RoutineResult Routine::jump_table(uint16_t site, uint32_t target24) {
@@ -431,6 +440,20 @@ inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, Ro
   if (kit_deadline_reached(s) || (poll && kit_poll_yields())) return kit_yield_at(s, uint32_t(s->PB) << 16 | entry);
   Routine k(s);
   return body(k, entry);
+}
+
+// An entry whose whole routine is one native step (a work-RAM stub that
+// stands for one instruction): shadow frame, the tail-call context dropped
+// (the step inherits nothing), the watchdog, the step. No deadline poll.
+inline RoutineResult kit_enter_step(CpuState* s, const char* name, RecompFunc step) {
+  g_last_recomp_func = name;
+  RecompStackPush(name);
+  cpu_dbg_funcname(name);
+  cpu_take_tailcall_return_context(nullptr, nullptr);
+  WatchdogCheck();
+  const RoutineResult r = step(s);
+  RecompStackPop();
+  return r;
 }
 
 // An interrupt entry: the body runs in interrupt context, with the

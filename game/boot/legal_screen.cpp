@@ -29,7 +29,7 @@ constexpr const RoutineVariants& kSnd_PlayConfirm = kThroughTable<0x00B115>;
 }  // namespace
 
 namespace {
-constexpr uint8_t kMatchOffset = DpScratch;  // DP $00-$01: cleared as the hold starts
+constexpr Dp kMatchOffset = DpScratch;  // DP $00-$01: cleared as the hold starts
 constexpr uint8_t kNoticePalette = 0x1B;
 constexpr uint8_t kNoticeTilemap = 0x4E;
 constexpr uint8_t kNoticeCharacters = 0x48;
@@ -45,8 +45,8 @@ static RoutineResult Boot_ShowLegalScreen(Routine& k, uint16_t at) {
   KIT_RESUME(at, 0xF601);
   KIT_BLOCK(0xF549);  // forced blank; a boost left in force?
   k.lda(imm(0x80));
-  k.sta(ab(INIDISP));
-  k.lda(lng(SaveTierBoost));
+  k.sta(INIDISP);
+  k.lda(SaveTierBoost);
   KIT_BEQ(0xF570);
   KIT_BLOCK(0xF554);  // REP #$20 : LDX #0
   k.rep(0x20);
@@ -61,17 +61,17 @@ static RoutineResult Boot_ShowLegalScreen(Routine& k, uint16_t at) {
   KIT_BLOCK(0xF568);  // SEP #$20 : SaveTierBoost = 0
   k.sep(0x20);
   k.lda(imm(0x00));
-  k.sta(lng(SaveTierBoost));
+  k.sta(SaveTierBoost);
   KIT_BLOCK(0xF570);  // the notice's video registers; its palette
   k.lda(imm(0x01));
-  k.sta(ab(BG12NBA));
-  k.sta(ab(TM));
+  k.sta(BG12NBA);
+  k.sta(TM);
   k.lda(imm(0x80));
-  k.sta(ab(VMAIN));
+  k.sta(VMAIN);
   k.lda(imm(0x03));
-  k.sta(ab(BGMODE));
+  k.sta(BGMODE);
   k.lda(imm(0x63));
-  k.sta(ab(OBSEL));
+  k.sta(OBSEL);
   k.ldx(imm(0x0000));
   k.lda(imm(kNoticePalette));
   KIT_JSL(0xF58C, kRes_LoadToCgram);
@@ -85,11 +85,11 @@ static RoutineResult Boot_ShowLegalScreen(Routine& k, uint16_t at) {
   KIT_JSL(0xF59E, kRes_LoadToVram);
   KIT_BLOCK(0xF5A2);  // NMI and joypad auto-read on : JSR Video_FadeIn
   k.lda(imm(0x81));
-  k.sta(ab(NMITIMEN));
+  k.sta(NMITIMEN);
   KIT_JSR(0xF5A7, kVideo_FadeIn);
   KIT_BLOCK(0xF5AA);  // offset 0 : Y = 110
   k.ldx(imm(0x0000));
-  k.stx(dp(kMatchOffset));
+  k.stx(kMatchOffset);
   k.ldy(imm(kHoldFrames));
   KIT_BLOCK(0xF5B2);  // hold: PHY : PHX : JSR WaitVBlank
   k.phy();
@@ -101,7 +101,7 @@ static RoutineResult Boot_ShowLegalScreen(Routine& k, uint16_t at) {
   k.plx();
   k.ply();
   k.rep(0x20);
-  k.lda(dp(PadState1));
+  k.lda(PadState1);
   k.cmp(abx(uint16_t(TierBoostSequence)));
   KIT_BNE(0xF5F9);
   KIT_BLOCK(0xF5C5);  // matched: the next word; the fifth?
@@ -129,7 +129,7 @@ static RoutineResult Boot_ShowLegalScreen(Routine& k, uint16_t at) {
   KIT_BNE(0xF5E5);
   KIT_BLOCK(0xF5EF);  // SaveTierBoost = 1 : JSR Snd_PlayConfirm
   k.lda(imm(0x01));
-  k.sta(lng(SaveTierBoost));
+  k.sta(SaveTierBoost);
   KIT_JSR(0xF5F5, kSnd_PlayConfirm);
   KIT_BLOCK(0xF5F8);  // PLX
   k.plx();

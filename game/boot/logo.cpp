@@ -50,11 +50,11 @@ static RoutineResult Boot_ShowLogo(Routine& k, uint16_t at) {
   KIT_JSL(0xB085, kOam_InitCursorSpritesLong);
   KIT_BLOCK(0xB089);  // forced blank, BG2 map and characters; the palette
   k.lda(imm(0x80));
-  k.sta(ab(INIDISP));
+  k.sta(INIDISP);
   k.lda(imm(0x13));
-  k.sta(ab(BG2SC));
+  k.sta(BG2SC);
   k.lda(imm(0x23));
-  k.sta(ab(BG12NBA));
+  k.sta(BG12NBA);
   k.ldx(imm(0x0000));
   k.lda(imm(kLogoPalette));
   KIT_JSL(0xB09D, kRes_LoadToCgram);
@@ -68,9 +68,9 @@ static RoutineResult Boot_ShowLogo(Routine& k, uint16_t at) {
   KIT_JSL(0xB0AF, kRes_LoadToVram);
   KIT_BLOCK(0xB0B3);  // TM = BG2, TS = none : JSR Video_FadeIn
   k.lda(imm(0x02));
-  k.sta(ab(TM));
+  k.sta(TM);
   k.lda(imm(0x00));
-  k.sta(ab(TS));
+  k.sta(TS);
   KIT_JSR(0xB0BD, kVideo_FadeIn);
   KIT_BLOCK(0xB0C0);  // LDY #110
   k.ldy(imm(kHoldFrames));

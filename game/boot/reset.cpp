@@ -129,59 +129,59 @@ static RoutineResult Boot(Routine& k, uint16_t at) {
   k.pha();
   k.plb();
   k.lda(imm(0x01));
-  k.sta(ab(MEMSEL));
+  k.sta(MEMSEL);
   KIT_BLOCK(0x91ED);  // every PPU and CPU control register, up to MEMSEL = 0
   k.lda(imm(0x80));
-  k.sta(ab(VMAIN));
+  k.sta(VMAIN);
   k.ldx(imm(0x0000));
-  k.stx(ab(VMADDL));
+  k.stx(VMADDL);
   k.lda(imm(0x80));
-  k.sta(ab(INIDISP));
-  k.stz(ab(OBSEL));
-  k.stz(ab(OAMADDH));
-  k.stz(ab(OAMADDL));
-  k.stz(ab(OAMDATA));
-  k.stz(ab(OAMDATA));
-  k.stz(ab(BGMODE));
-  k.stz(ab(MOSAIC));
+  k.sta(INIDISP);
+  k.stz(OBSEL);
+  k.stz(OAMADDH);
+  k.stz(OAMADDL);
+  k.stz(OAMDATA);
+  k.stz(OAMDATA);
+  k.stz(BGMODE);
+  k.stz(MOSAIC);
   for (uint16_t r = BG1SC; r <= BG34NBA; r++) k.stz(ab(r));
   for (uint16_t r = BG1HOFS; r <= BG4VOFS; r++) {
     k.stz(ab(r));
     k.stz(ab(r));
   }
-  k.stz(ab(M7SEL));
-  k.stz(ab(M7A));
+  k.stz(M7SEL);
+  k.stz(M7A);
   k.lda(imm(0x01));
-  k.sta(ab(M7A));
-  k.stz(ab(M7B));
-  k.stz(ab(M7B));
-  k.stz(ab(M7C));
-  k.stz(ab(M7C));
-  k.stz(ab(M7D));
+  k.sta(M7A);
+  k.stz(M7B);
+  k.stz(M7B);
+  k.stz(M7C);
+  k.stz(M7C);
+  k.stz(M7D);
   k.lda(imm(0x01));
-  k.sta(ab(M7D));
-  k.stz(ab(M7X));
-  k.stz(ab(M7X));
-  k.stz(ab(M7Y));
-  k.stz(ab(M7Y));
-  k.stz(ab(CGADD));
-  k.stz(ab(CGDATA));
-  k.stz(ab(CGDATA));
+  k.sta(M7D);
+  k.stz(M7X);
+  k.stz(M7X);
+  k.stz(M7Y);
+  k.stz(M7Y);
+  k.stz(CGADD);
+  k.stz(CGDATA);
+  k.stz(CGDATA);
   for (uint16_t r = W12SEL; r <= TSW; r++) k.stz(ab(r));
   k.lda(imm(0x30));
-  k.sta(ab(CGWSEL));
+  k.sta(CGWSEL);
   k.lda(imm(0x00));
-  k.sta(ab(CGADSUB));
+  k.sta(CGADSUB);
   k.lda(imm(0xE0));
-  k.sta(ab(COLDATA));
-  k.stz(ab(SETINI));
-  k.stz(ab(NMITIMEN));
+  k.sta(COLDATA);
+  k.stz(SETINI);
+  k.stz(NMITIMEN);
   k.lda(imm(0xFF));
-  k.sta(ab(WRIO));
+  k.sta(WRIO);
   k.lda(imm(0x00));
   for (uint16_t r = WRMPYA; r <= MEMSEL; r++) k.sta(ab(r));
   KIT_BLOCK(0x92EF);  // STZ TS
-  k.stz(ab(TS));
+  k.stz(TS);
 
   // ---- work-RAM clear: offset 0, then $FFFF down to 1, in both banks
   KIT_BLOCK(0x92F2);  // LDA #$00 : LDX #$0000
@@ -199,7 +199,7 @@ static RoutineResult Boot(Routine& k, uint16_t at) {
   // ---- resource directory, then the call list
   KIT_BLOCK(0x9302);  // ResDirectory = $82:B32F : JMP $885B
   k.ldx(imm(uint16_t(ResDirMainWindow)));
-  k.stx(dp(ResDirectory));
+  k.stx(ResDirectory);
   k.lda(imm(uint8_t(ResDirMainWindow >> 16)));
   k.sta(dp(ResDirectory + 2));
   KIT_JMP(0x885B);
@@ -234,23 +234,23 @@ static RoutineResult Boot(Routine& k, uint16_t at) {
   KIT_JSR(0x8881, kMainMenu_Draw);
   KIT_BLOCK(0x8884);  // MenuItemTable = $88BE; bit 4 of SaveFlags?
   k.ldx(imm(uint16_t(MainMenuItemTable)));
-  k.stx(dp(MenuItemTable));
-  k.lda(lng(SaveFlags));
+  k.stx(MenuItemTable);
+  k.lda(SaveFlags);
   k.bit(imm(0x10));
   KIT_BEQ(0x889A);
   KIT_BLOCK(0x8891);  // clear it : JSR Menu_ResetSlideHooks
   k.and_(imm(0xEF));
-  k.sta(lng(SaveFlags));
+  k.sta(SaveFlags);
   KIT_JSR(0x8897, kMenu_ResetSlideHooks);
   KIT_BLOCK(0x889A);
   KIT_JSR(0x889A, kMainMenu_Run);
   KIT_BLOCK(0x889D);  // JumpVector = ModeTable[MenuChoice] : PEA $88AD : JMP ($005D)
   k.rep(0x20);
-  k.lda(dp(MenuChoice));
+  k.lda(MenuChoice);
   k.asl_a();
   k.tay();
   k.lda(aby(uint16_t(ModeTable)));
-  k.sta(dp(JumpVector));
+  k.sta(JumpVector);
   k.pea(kModeReturn);
   target = k.pointer16(JumpVector);
   check_mode(k, target);

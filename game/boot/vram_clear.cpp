@@ -21,10 +21,10 @@ static RoutineResult Vram_ClearAll(Routine& k, uint16_t at) {
   k.php();
   k.rep(0x30);
   k.ldx(imm(0x0000));
-  k.stx(ab(VMADDL));
+  k.stx(VMADDL);
   k.ldx(imm(kVramWords));
   KIT_BLOCK(0xB609);  // loop: STZ VMDATAL
-  k.stz(ab(VMDATAL));
+  k.stz(VMDATAL);
   KIT_BLOCK(0xB60C);  // DEX
   k.dex();
   KIT_BLOCK(0xB60D);  // BNE loop

@@ -66,39 +66,39 @@ static RoutineResult NmiHandler_Default(Routine& k, uint16_t) {
   k.sep(0x20);
   k.rep(0x10);
   KIT_BLOCK(0x85A9);  // wait for horizontal blank
-  k.lda(ab(HVBJOY));
+  k.lda(HVBJOY);
   k.and_(imm(0x40));
   KIT_BEQ(0x85A9);
   KIT_BLOCK(0x85B0);  // forced blank, the frame marks, vertical scrolls 0; the sprites
   k.lda(imm(0x80));
-  k.sta(ab(INIDISP));
+  k.sta(INIDISP);
   k.lda(imm(0xFF));
-  k.sta(dp(NmiFlag));
+  k.sta(NmiFlag);
   k.lda(imm(0x01));
-  k.sta(ab(RaceMainWords));
-  k.stz(ab(BG1VOFS));
-  k.stz(ab(BG1VOFS));
-  k.stz(ab(BG2VOFS));
-  k.stz(ab(BG1VOFS));
+  k.sta(RaceMainWords);
+  k.stz(BG1VOFS);
+  k.stz(BG1VOFS);
+  k.stz(BG2VOFS);
+  k.stz(BG1VOFS);
   KIT_JSL(0x85CA, kNmi_DmaOamBuffer_Long);
   KIT_BLOCK(0x85CE);
   KIT_JSL(0x85CE, kNmi_FlushTileDmaList_Long);
   KIT_BLOCK(0x85D2);  // colour 0 and W12SEL; the pads; the brightness step
   k.rep(0x20);
   k.lda(imm(0x0000));
-  k.sta(ab(CGADD));
+  k.sta(CGADD);
   k.lda(imm(0x1CE7));
-  k.sta(ab(CGDATA));
+  k.sta(CGDATA);
   k.sep(0x20);
-  k.lda(ab(JOY1L));
-  k.sta(ab(RacePadBytes));
-  k.lda(ab(JOY1H));
+  k.lda(JOY1L);
+  k.sta(RacePadBytes);
+  k.lda(JOY1H);
   k.sta(ab(RacePadBytes + 2));
-  k.lda(ab(JOY2L));
+  k.lda(JOY2L);
   k.sta(ab(RacePadBytes + 1));
-  k.lda(ab(JOY2H));
+  k.lda(JOY2H);
   k.sta(ab(RacePadBytes + 3));
-  k.lda(ab(NmiRaceFlags));
+  k.lda(NmiRaceFlags);
   k.clc();
   k.adc(imm(0x01));
   k.cmp(imm(kFullBrightness));
@@ -106,8 +106,8 @@ static RoutineResult NmiHandler_Default(Routine& k, uint16_t) {
   KIT_BLOCK(0x8604);  // LDA #$0F
   k.lda(imm(kFullBrightness));
   KIT_BLOCK(0x8606);  // STA NmiRaceFlags : STA INIDISP : JML Nmi_Exit
-  k.sta(ab(NmiRaceFlags));
-  k.sta(ab(INIDISP));
+  k.sta(NmiRaceFlags);
+  k.sta(INIDISP);
   return k.jml(0x860C, kNmi_Exit);
 }
 

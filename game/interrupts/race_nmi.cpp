@@ -84,20 +84,20 @@ static RoutineResult NmiHandler_Race(Routine& k, uint16_t) {
   k.sep(0x20);
   k.rep(0x10);
   KIT_BLOCK(0x8614);  // wait for horizontal blank
-  k.lda(ab(HVBJOY));
+  k.lda(HVBJOY);
   k.and_(imm(0x40));
   KIT_BEQ(0x8614);
   KIT_BLOCK(0x861B);  // forced blank, the frame marks; BG1 on the main screen?
   k.lda(lng(kInidispUpper));
   k.sta(ab(kInidispBackup));
   k.lda(imm(0x80));
-  k.sta(ab(INIDISP));
+  k.sta(INIDISP);
   k.sta(lng(kInidispUpper));
   k.lda(imm(0x01));
-  k.sta(ab(RaceMainWords));
+  k.sta(RaceMainWords);
   k.lda(imm(0xFF));
-  k.sta(dp(NmiFlag));
-  k.ldx(ab(NmiFxValues));
+  k.sta(NmiFlag);
+  k.ldx(NmiFxValues);
   KIT_BNE(0x863D);
   KIT_BLOCK(0x8639);  // LDA #$17 : BRA
   k.lda(imm(0x17));
@@ -105,13 +105,13 @@ static RoutineResult NmiHandler_Race(Routine& k, uint16_t) {
   KIT_BLOCK(0x863D);  // LDA #$16
   k.lda(imm(0x16));
   KIT_BLOCK(0x863F);  // STA TM; L - 5 >= 0: the full work
-  k.sta(ab(TM));
-  k.lda(ab(NmiRaceFlags));
+  k.sta(TM);
+  k.lda(NmiRaceFlags);
   k.sec();
   k.sbc(imm(0x05));
   KIT_BPL(0x8663);
   KIT_BLOCK(0x864A);  // L = 3 or 4: the sprite table only
-  k.lda(ab(NmiRaceFlags));
+  k.lda(NmiRaceFlags);
   k.cmp(imm(0x03));
   KIT_BEQ(0x8658);
   KIT_BLOCK(0x8651);
@@ -132,9 +132,9 @@ static RoutineResult NmiHandler_Race(Routine& k, uint16_t) {
   KIT_BLOCK(0x8667);
   KIT_JSL(0x8667, kNmi_FlushTileDmaList_Long);
   KIT_BLOCK(0x866B);  // OAMADD $0100; the upper view's scrolls; channel 6's table
-  k.stz(ab(OAMADDL));
+  k.stz(OAMADDL);
   k.lda(imm(0x01));
-  k.sta(ab(OAMADDH));
+  k.sta(OAMADDH);
   k.rep(0x20);
   k.lda(lng(kUpperBg1H));
   k.sta(lng(kCh4Entry1));
@@ -144,12 +144,12 @@ static RoutineResult NmiHandler_Race(Routine& k, uint16_t) {
   k.sta(lng(kCh3Entry1));
   k.lda(lng(kUpperBg2V));
   k.sta(lng(kCh3Entry1 + 2));
-  k.lda(ab(Hdma6TablePtr));
+  k.lda(Hdma6TablePtr);
   k.sta(ab(A1T6L));
   k.sep(0x20);
   k.lda(ab(Hdma6TablePtr + 2));
   k.sta(ab(A1B6));
-  k.lda(ab(RaceScreenMode));
+  k.lda(RaceScreenMode);
   KIT_BEQ(0x8706);
   KIT_BLOCK(0x86A8);  // split screen: the lower view's entries
   k.lda(imm(0x01));
@@ -172,7 +172,7 @@ static RoutineResult NmiHandler_Race(Routine& k, uint16_t) {
   k.sta(lng(kCh1Data1));
   k.lda(lng(kCh1Source2));
   k.sta(lng(kCh1Data2));
-  k.ldx(ab(Hdma6TablePtr));
+  k.ldx(Hdma6TablePtr);
   k.cpx(imm(kHdma6Off));
   KIT_BNE(0x86FB);
   KIT_BLOCK(0x86F6);  // channels 1-5 and 7
@@ -180,7 +180,7 @@ static RoutineResult NmiHandler_Race(Routine& k, uint16_t) {
   KIT_JMP(0x8789);
   KIT_BLOCK(0x86FB);  // channel 6 too, this frame only
   k.ldx(imm(kHdma6Off));
-  k.stx(ab(Hdma6TablePtr));
+  k.stx(Hdma6TablePtr);
   k.lda(imm(0xFE));
   KIT_JMP(0x8789);
   KIT_BLOCK(0x8706);  // full screen: one entry per table; the flip shown?
@@ -205,9 +205,9 @@ static RoutineResult NmiHandler_Race(Routine& k, uint16_t) {
   k.lda(imm(0x0E));
   k.sta(ab(BBAD4));
   k.lda(lng(kUpperBg1H));
-  k.sta(ab(BG1HOFS));
+  k.sta(BG1HOFS);
   k.lda(lng(kUpperBg1H + 1));
-  k.sta(ab(BG1HOFS));
+  k.sta(BG1HOFS);
   KIT_BRA(0x876D);
   KIT_BLOCK(0x8748);  // channel 4 at its own table; the flip just ended?
   k.lda(imm(0x7E));
@@ -228,7 +228,7 @@ static RoutineResult NmiHandler_Race(Routine& k, uint16_t) {
   KIT_BLOCK(0x876D);  // the flip switch remembered; channel 6?
   k.lda(lng(kFlipShown));
   k.sta(lng(kFlipShownLast));
-  k.ldx(ab(Hdma6TablePtr));
+  k.ldx(Hdma6TablePtr);
   k.cpx(imm(kHdma6Off));
   KIT_BNE(0x8781);
   KIT_BLOCK(0x877D);  // channels 2-5
@@ -236,48 +236,48 @@ static RoutineResult NmiHandler_Race(Routine& k, uint16_t) {
   KIT_BRA(0x8789);
   KIT_BLOCK(0x8781);  // channels 2-6, this frame only
   k.ldx(imm(kHdma6Off));
-  k.stx(ab(Hdma6TablePtr));
+  k.stx(Hdma6TablePtr);
   k.lda(imm(0x7C));
   KIT_BLOCK(0x8789);  // the surface colour math?
-  k.ldx(ab(SurfaceFxState));
+  k.ldx(SurfaceFxState);
   KIT_BEQ(0x87BE);
   KIT_BLOCK(0x878E);  // HDMA without channel 5; colour math; colours 0 and $71
   k.and_(imm(0xDF));
-  k.sta(ab(HDMAEN));
+  k.sta(HDMAEN);
   k.lda(imm(0x92));
-  k.sta(ab(CGADSUB));
+  k.sta(CGADSUB);
   k.lda(imm(0x02));
-  k.sta(ab(TS));
+  k.sta(TS);
   k.lda(imm(0x15));
-  k.sta(ab(TM));
-  k.stz(ab(CGADD));
-  k.stz(ab(CGDATA));
-  k.stz(ab(CGDATA));
+  k.sta(TM);
+  k.stz(CGADD);
+  k.stz(CGDATA);
+  k.stz(CGDATA);
   k.lda(imm(0x71));
-  k.sta(ab(CGADD));
+  k.sta(CGADD);
   k.lda(ab(kSurfaceColour));
-  k.sta(ab(CGDATA));
+  k.sta(CGDATA);
   k.lda(ab(kSurfaceColour + 1));
-  k.sta(ab(CGDATA));
+  k.sta(CGDATA);
   KIT_BRA(0x87C1);
   KIT_BLOCK(0x87BE);  // STA HDMAEN
-  k.sta(ab(HDMAEN));
+  k.sta(HDMAEN);
   KIT_BLOCK(0x87C1);  // CGWSEL $02 : JSL Nmi_FlushVramDmaSlots_Long
   k.lda(imm(0x02));
-  k.sta(ab(CGWSEL));
+  k.sta(CGWSEL);
   KIT_JSL(0x87C6, kNmi_FlushVramDmaSlots_Long);
   KIT_BLOCK(0x87CA);  // the pads; which HUD?
   k.sep(0x20);
   k.rep(0x10);
-  k.lda(ab(JOY1L));
-  k.sta(ab(RacePadBytes));
-  k.lda(ab(JOY1H));
+  k.lda(JOY1L);
+  k.sta(RacePadBytes);
+  k.lda(JOY1H);
   k.sta(ab(RacePadBytes + 2));
-  k.lda(ab(JOY2L));
+  k.lda(JOY2L);
   k.sta(ab(RacePadBytes + 1));
-  k.lda(ab(JOY2H));
+  k.lda(JOY2H);
   k.sta(ab(RacePadBytes + 3));
-  k.lda(ab(RaceScreenMode));
+  k.lda(RaceScreenMode);
   KIT_BEQ(0x87F1);
   KIT_BLOCK(0x87EB);
   KIT_JSL(0x87EB, kHud_UpdateSplitScreenNmi);
@@ -286,7 +286,7 @@ static RoutineResult NmiHandler_Race(Routine& k, uint16_t) {
   KIT_BLOCK(0x87F1);
   KIT_JSL(0x87F1, kHud_UpdateFullScreenNmi);
   KIT_BLOCK(0x87F5);  // the colour cycle while the surface byte is 0
-  k.lda(ab(SurfaceFxState));
+  k.lda(SurfaceFxState);
   KIT_BNE(0x87FE);
   KIT_BLOCK(0x87FA);
   KIT_JSL(0x87FA, kPal_CycleRaceColors_Long);
@@ -296,27 +296,27 @@ static RoutineResult NmiHandler_Race(Routine& k, uint16_t) {
   k.lda(ab(kMosaicOn));
   KIT_BEQ(0x8816);
   KIT_BLOCK(0x8803);  // next block size on BG1 and BG2
-  k.inc(ab(NmiMosaicCounter));
-  k.lda(ab(NmiMosaicCounter));
+  k.inc(NmiMosaicCounter);
+  k.lda(NmiMosaicCounter);
   k.and_(imm(0x07));
   k.asl_a();
   k.asl_a();
   k.asl_a();
   k.asl_a();
   k.ora(imm(0x03));
-  k.sta(ab(MOSAIC));
+  k.sta(MOSAIC);
   KIT_BRA(0x8819);
   KIT_BLOCK(0x8816);  // STZ MOSAIC
-  k.stz(ab(MOSAIC));
+  k.stz(MOSAIC);
   KIT_BLOCK(0x8819);  // brightness L - 15, not below 0
-  k.lda(ab(NmiRaceFlags));
+  k.lda(NmiRaceFlags);
   k.sec();
   k.sbc(imm(0x0F));
   KIT_BPL(0x8823);
   KIT_BLOCK(0x8821);
   k.lda(imm(0x00));
   KIT_BLOCK(0x8823);  // INIDISP and both table bytes : JML Nmi_Exit
-  k.sta(ab(INIDISP));
+  k.sta(INIDISP);
   k.sta(lng(kInidispUpper));
   k.sta(lng(kInidispLower));
   return k.jml(0x882E, kNmi_Exit);

@@ -10,23 +10,23 @@ KIT_LISTING(listing::math_division);
 
 namespace {
 // Math_Div16's work words in DpScratch.
-constexpr uint8_t kRemainderLo = DpScratch + 0;  // the 32-bit running remainder
-constexpr uint8_t kRemainderHi = DpScratch + 2;
-constexpr uint8_t kDivisorLo = DpScratch + 4;    // the 32-bit shifted divisor
-constexpr uint8_t kDivisorHi = DpScratch + 6;
-constexpr uint8_t kQuotient = DpScratch + 8;
+constexpr Dp kRemainderLo = dp(DpScratch + 0);  // the 32-bit running remainder
+constexpr Dp kRemainderHi = dp(DpScratch + 2);
+constexpr Dp kDivisorLo = dp(DpScratch + 4);    // the 32-bit shifted divisor
+constexpr Dp kDivisorHi = dp(DpScratch + 6);
+constexpr Dp kQuotient = dp(DpScratch + 8);
 
 // ---------------------------------------------------------------- [SECTION] Math_Div16by8
 
 RoutineResult Math_Div16by8(Routine& k, uint16_t at) {
   KIT_BLOCK(0x9701);  // the whole routine
   k.sep(0x20);
-  k.stx(ab(WRDIVL));
-  k.sta(ab(WRDIVB));
+  k.stx(WRDIVL);
+  k.sta(WRDIVB);
   k.bit(dp(DpScratch + 1));  // BIT $01 and five NOPs: only the flags change
   k.rep(0x20);
-  k.lda(ab(RDDIVL));
-  k.ldx(ab(RDMPYL));
+  k.lda(RDDIVL);
+  k.ldx(RDMPYL);
   return k.rts(0x9718);
 }
 
@@ -41,34 +41,34 @@ RoutineResult Math_Div16by8Long(Routine& k, uint16_t at) {
 
 RoutineResult Math_Div16(Routine& k, uint16_t at) {
   KIT_BLOCK(0x971D);  // set-up
-  k.stz(dp(kDivisorLo));
+  k.stz(kDivisorLo);
   k.lsr_a();
-  k.ror(dp(kDivisorLo));
-  k.sta(dp(kDivisorHi));
-  k.stx(dp(kRemainderLo));
-  k.stz(dp(kRemainderHi));
-  k.stz(dp(kQuotient));
+  k.ror(kDivisorLo);
+  k.sta(kDivisorHi);
+  k.stx(kRemainderLo);
+  k.stz(kRemainderHi);
+  k.stz(kQuotient);
   k.ldy(imm(0x0010));
   KIT_BLOCK(0x972D);  // iteration: trial subtraction
-  k.asl(dp(kQuotient));
+  k.asl(kQuotient);
   k.sec();
-  k.lda(dp(kRemainderLo));
-  k.sbc(dp(kDivisorLo));
+  k.lda(kRemainderLo);
+  k.sbc(kDivisorLo);
   k.tax();
-  k.lda(dp(kRemainderHi));
-  k.sbc(dp(kDivisorHi));
+  k.lda(kRemainderHi);
+  k.sbc(kDivisorHi);
   KIT_BCC(0x9741);
   KIT_BLOCK(0x973B);  // it fits: keep the difference, quotient bit 1
-  k.stx(dp(kRemainderLo));
-  k.sta(dp(kRemainderHi));
-  k.inc(dp(kQuotient));
+  k.stx(kRemainderLo);
+  k.sta(kRemainderHi);
+  k.inc(kQuotient);
   KIT_BLOCK(0x9741);  // the divisor halves
-  k.lsr(dp(kDivisorHi));
-  k.ror(dp(kDivisorLo));
+  k.lsr(kDivisorHi);
+  k.ror(kDivisorLo);
   k.dey();
   KIT_BNE(0x972D);
   KIT_BLOCK(0x9748);  // LDA $08 : RTS
-  k.lda(dp(kQuotient));
+  k.lda(kQuotient);
   return k.rts(0x974A);
 }
 

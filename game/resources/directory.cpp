@@ -10,9 +10,9 @@ using namespace kit;
 KIT_LISTING(listing::resources_directory);
 
 namespace {
-constexpr uint8_t kNumber = DpScratch;             // DP $00-$01: the resource number, 16-bit
-constexpr uint8_t kLength = ResPointer;            // DP $4B-$4C
-constexpr uint8_t kPackedFlag = ResPointer + 2;    // DP $4D
+constexpr Dp kNumber = DpScratch;             // DP $00-$01: the resource number, 16-bit
+constexpr Dp kLength = ResPointer;            // DP $4B-$4C
+constexpr Dp kPackedFlag = dp(ResPointer + 2);    // DP $4D
 }  // namespace
 
 // ---------------------------------------------------------------- [SECTION] Res_ReadByte
@@ -54,15 +54,15 @@ static RoutineResult Res_Lookup_Long(Routine& k, uint16_t at) {
 static RoutineResult Res_Lookup(Routine& k, uint16_t at) {
   KIT_RESUME(at, 0xB2B9);
   KIT_BLOCK(0xB2AD);  // DpScratch = number; A = 4 x number (16-bit)
-  k.sta(dp(kNumber));
+  k.sta(kNumber);
   k.lda(imm(0x00));
   k.sta(dp(kNumber + 1));
   k.rep(0x20);
-  k.lda(dp(kNumber));
+  k.lda(kNumber);
   k.asl_a();
   k.asl_a();
   KIT_BLOCK(0xB2B9);  // the entry's fields
-  k.adc(dp(kNumber));
+  k.adc(kNumber);
   k.tay();
   k.iny();
   k.lda(indly(ResDirectory));
@@ -70,7 +70,7 @@ static RoutineResult Res_Lookup(Routine& k, uint16_t at) {
   k.iny();
   k.iny();
   k.lda(indly(ResDirectory));
-  k.sta(dp(kLength));
+  k.sta(kLength);
   k.lda(imm(0x0000));
   k.sep(0x20);
   k.dey();
@@ -78,7 +78,7 @@ static RoutineResult Res_Lookup(Routine& k, uint16_t at) {
   k.dey();
   k.lda(indly(ResDirectory));
   k.and_(imm(0x80));
-  k.sta(dp(kPackedFlag));
+  k.sta(kPackedFlag);
   k.lda(indly(ResDirectory));
   k.and_(imm(0x7F));
   k.txy();

@@ -19,12 +19,12 @@ constexpr const RoutineVariants& kSram_UpdateChecksumsLong = kThroughTable<0x839
 }  // namespace
 
 namespace {
-constexpr uint8_t kScore = DpScratch + 0x12;  // DP $12-$13: the score to enter
+constexpr Dp kScore = dp(DpScratch + 0x12);  // DP $12-$13: the score to enter
 }  // namespace
 
 static RoutineResult Records_InsertHighScore(Routine& k, uint16_t) {
   KIT_BLOCK(0x8CCB);  // X = 2t, kept on the stack
-  k.lda(dp(CurTrack));
+  k.lda(CurTrack);
   k.and_(imm(0x00FF));
   k.asl_a();
   k.pha();
@@ -32,7 +32,7 @@ static RoutineResult Records_InsertHighScore(Routine& k, uint16_t) {
   // Tracks past the tables would reach into the blocks after them.
   if (k.s->X >= 2 * SaveTrackCount) KIT_JMP(0x8D64);
   KIT_BLOCK(0x8CD3);  // above the first place?
-  k.lda(dp(kScore));
+  k.lda(kScore);
   k.cmp(lngx(SaveTrackRecord1));
   KIT_BEQ(0x8D14);
   KIT_BLOCK(0x8CDB);
@@ -42,7 +42,7 @@ static RoutineResult Records_InsertHighScore(Routine& k, uint16_t) {
   k.sta(lngx(SaveTrackRecord3));
   k.lda(lngx(SaveTrackRecord1));
   k.sta(lngx(SaveTrackRecord2));
-  k.lda(dp(kScore));
+  k.lda(kScore);
   k.sta(lngx(SaveTrackRecord1));
   k.plx();
   k.phx();
@@ -54,7 +54,7 @@ static RoutineResult Records_InsertHighScore(Routine& k, uint16_t) {
   k.sta(lngx(SaveRecordHolder3));
   k.lda(lngx(SaveRecordHolder1));
   k.sta(lngx(SaveRecordHolder2));
-  k.lda(dp(HolderArg));
+  k.lda(HolderArg);
   k.sta(lngx(SaveRecordHolder1));
   k.rep(0x20);
   KIT_BRA(0x8D5E);
@@ -66,7 +66,7 @@ static RoutineResult Records_InsertHighScore(Routine& k, uint16_t) {
   KIT_BLOCK(0x8D1C);  // second place; the third moves down
   k.lda(lngx(SaveTrackRecord2));
   k.sta(lngx(SaveTrackRecord3));
-  k.lda(dp(kScore));
+  k.lda(kScore);
   k.sta(lngx(SaveTrackRecord2));
   k.plx();
   k.phx();
@@ -76,7 +76,7 @@ static RoutineResult Records_InsertHighScore(Routine& k, uint16_t) {
   k.sep(0x20);
   k.lda(lngx(SaveRecordHolder2));
   k.sta(lngx(SaveRecordHolder3));
-  k.lda(dp(HolderArg));
+  k.lda(HolderArg);
   k.sta(lngx(SaveRecordHolder2));
   k.rep(0x20);
   KIT_BRA(0x8D5E);
@@ -93,7 +93,7 @@ static RoutineResult Records_InsertHighScore(Routine& k, uint16_t) {
   k.lsr_a();
   k.tax();
   k.sep(0x20);
-  k.lda(dp(HolderArg));
+  k.lda(HolderArg);
   k.sta(lngx(SaveRecordHolder3));
   k.rep(0x20);
   KIT_BLOCK(0x8D5E);

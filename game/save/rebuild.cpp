@@ -75,20 +75,20 @@ bool save_rebuild(Routine& k, uint16_t base, uint16_t from, RoutineResult* out) 
     switch (step.before) {
       case Before::Nothing: break;
       case Before::ZeroCurrent:
-        k.stz(dp(CurPlayer));
-        k.stz(dp(CurLeague));
-        k.stz(dp(CurTrack));
-        k.stz(dp(CurTour));
+        k.stz(CurPlayer);
+        k.stz(CurLeague);
+        k.stz(CurTrack);
+        k.stz(CurTour);
         break;
       case Before::LowerTrackInTour:
-        k.lda(lng(SaveTrackInTour));
+        k.lda(SaveTrackInTour);
         k.dec_a();
-        k.sta(lng(SaveTrackInTour));
+        k.sta(SaveTrackInTour);
         break;
       case Before::RaiseTrackInTour:
-        k.lda(lng(SaveTrackInTour));
+        k.lda(SaveTrackInTour);
         k.inc_a();
-        k.sta(lng(SaveTrackInTour));
+        k.sta(SaveTrackInTour);
         break;
     }
     if (RoutineResult r = k.jsl(uint16_t(base + step.call), *step.callee)) {

@@ -33,8 +33,8 @@ static RoutineResult Sram_ValidateOrInit(Routine& k, uint16_t at) {
   k.lda(imm(kBlankTilemapOnly));
   KIT_JSL(0x8C53, kVram_ClearRegions);
   KIT_BLOCK(0x8C57);  // TilemapVramAddr = BgFrontVramAddr; REP #$20; X = 0, Y = 5
-  k.ldx(dp(BgFrontVramAddr));
-  k.stx(dp(TilemapVramAddr));
+  k.ldx(BgFrontVramAddr);
+  k.stx(TilemapVramAddr);
   k.rep(0x20);
   k.ldx(imm(0x0000));
   k.ldy(imm(SaveSignatureWords - 1));

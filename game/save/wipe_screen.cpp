@@ -75,19 +75,19 @@ static RoutineResult Options_WipeRam(Routine& k, uint16_t) {
   KIT_JSR(0xAA2E, kInput_ReadPads);
   KIT_BLOCK(0xAA31);  // pad 1 outside the combination?
   k.rep(0x20);
-  k.lda(dp(PadState1));
+  k.lda(PadState1);
   k.bit(imm(kCancelButtons));
   KIT_BNE(0xAA51);
   KIT_BLOCK(0xAA3A);  // pad 2 outside it?
-  k.lda(dp(PadState2));
+  k.lda(PadState2);
   k.bit(imm(kCancelButtons));
   KIT_BNE(0xAA51);
   KIT_BLOCK(0xAA41);  // pad 1 exactly the combination?
-  k.lda(dp(PadState1));
+  k.lda(PadState1);
   k.cmp(imm(kCombination));
   KIT_BEQ(0xAA73);
   KIT_BLOCK(0xAA48);  // pad 2?
-  k.lda(dp(PadState2));
+  k.lda(PadState2);
   k.cmp(imm(kCombination));
   KIT_BEQ(0xAA73);
   KIT_BLOCK(0xAA4F);  // BRA: the next frame
@@ -102,8 +102,8 @@ static RoutineResult Options_WipeRam(Routine& k, uint16_t) {
   k.ldx(imm(uint16_t(WipeCancelText)));
   KIT_JSR(0xAA5C, kDrawText);
   KIT_BLOCK(0xAA5F);  // to the shown map; the panel closes
-  k.ldx(dp(BgFrontVramAddr));
-  k.stx(dp(TilemapVramAddr));
+  k.ldx(BgFrontVramAddr);
+  k.stx(TilemapVramAddr);
   KIT_JSR(0xAA63, kMenu_RequestPanelClose);
   KIT_BLOCK(0xAA66);
   KIT_JSR(0xAA66, kWaitVBlank);
@@ -127,8 +127,8 @@ L_0xAA73:
   k.ldx(imm(uint16_t(WipeDoneText)));
   KIT_JSR(0xAAD0, kDrawText);
   KIT_BLOCK(0xAAD3);  // to the shown map
-  k.ldx(dp(BgFrontVramAddr));
-  k.stx(dp(TilemapVramAddr));
+  k.ldx(BgFrontVramAddr);
+  k.stx(TilemapVramAddr);
   KIT_JSR(0xAAD7, kWaitVBlank);
   KIT_BLOCK(0xAADA);
   KIT_JSR(0xAADA, kVram_UploadTilemap);
