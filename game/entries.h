@@ -31,16 +31,15 @@
 // the kit has already made PB the target's bank.
 RoutineResult game_call_through_table(CpuState* state, uint16_t offset);
 
-template <uint32_t kAddr24>
-RoutineResult game_call_through_table_at(CpuState* state) {
+template <uint32_t kAddr24> RoutineResult game_call_through_table_at(CpuState* state) {
   return game_call_through_table(state, uint16_t(kAddr24));
 }
 
 // Variants for a callee that is not native yet, at its own address (the
 // bank of a JSL target; for a JSR the caller's bank is the one that counts):
 // every m/x combination goes through the dispatch table.
-template <uint32_t kAddr24>
-inline constexpr RoutineVariants kThroughTable{{&game_call_through_table_at<kAddr24>, &game_call_through_table_at<kAddr24>,
-                                                &game_call_through_table_at<kAddr24>, &game_call_through_table_at<kAddr24>},
-                                               nullptr,
-                                               kAddr24};
+template <uint32_t kAddr24> inline constexpr RoutineVariants kThroughTable{
+    {&game_call_through_table_at<kAddr24>, &game_call_through_table_at<kAddr24>, &game_call_through_table_at<kAddr24>,
+     &game_call_through_table_at<kAddr24>},
+    nullptr,
+    kAddr24};

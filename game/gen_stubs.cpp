@@ -61,6 +61,4 @@ RoutineResult HleRamBlockMove(CpuState* s) {
 }
 
 // The entry, for every m/x: no deadline poll, the move is one instruction.
-RoutineResult Ram_MvnTrampoline_Native(CpuState* s) {
-  return kit_enter_step(s, "Ram_MvnTrampoline", HleRamBlockMove);
-}
+RoutineResult Ram_MvnTrampoline_Native(CpuState* s) { return kit_enter_step(s, "Ram_MvnTrampoline", HleRamBlockMove); }

@@ -131,8 +131,7 @@ RoutineResult interp_tier_dispatch_tail(CpuState* cpu, uint32_t target24, uint32
 RoutineResult interp_tier_dispatch_balanced(CpuState* cpu, uint32_t start24, uint32_t site24, uint16_t entry_s,
                                             uint8_t hrv, int kind);
 RoutineResult interp_tier_dispatch_rewritten_return(CpuState* cpu, uint32_t target24, uint32_t site24);
-RoutineResult interp_tier_dispatch_popped_return(CpuState* cpu, uint32_t target24, uint32_t site24,
-                                                 uint16_t s_after);
+RoutineResult interp_tier_dispatch_popped_return(CpuState* cpu, uint32_t target24, uint32_t site24, uint16_t s_after);
 int interp_bridge_set_native_handoff(int enabled);
 extern uint8_t g_deadline_diag;
 
@@ -215,10 +214,7 @@ class Routine : public kit::GuestOps {
     }
     return 0;
   }
-  template <KitFigures F>
-  RoutineResult block(uint16_t addr) {
-    return block(addr, F.cycles, F.slow, F.fast, F.dp_ops);
-  }
+  template <KitFigures F> RoutineResult block(uint16_t addr) { return block(addr, F.cycles, F.slow, F.fast, F.dp_ops); }
   // A taken conditional branch.
   void taken() {
     s->cycles += 1;
@@ -267,7 +263,9 @@ class Routine : public kit::GuestOps {
   // -------- tail jumps
   // A jump (JMP, BRA, a branch or falling through) into another routine's
   // code in the same bank.
-  RoutineResult jump(uint16_t site, const RoutineVariants& callee) { return jump(site, uint16_t(callee.addr24), callee); }
+  RoutineResult jump(uint16_t site, const RoutineVariants& callee) {
+    return jump(site, uint16_t(callee.addr24), callee);
+  }
   RoutineResult jump(uint16_t site, uint16_t target, const RoutineVariants& callee) {
     return tail(uint32_t(s->PB) << 16 | site, uint32_t(s->PB) << 16 | target, callee, false);
   }
@@ -347,7 +345,8 @@ class Routine : public kit::GuestOps {
 // computed addresses, stretches left to the interpreter, and the return
 // ladder's other cases (a rewritten return address, a return that pops
 // another frame, a return into the run that owns the native chain).
-inline RoutineResult Routine::call_pushed(uint16_t site, uint16_t target, std::initializer_list<const RoutineVariants*> known) {
+inline RoutineResult Routine::call_pushed(uint16_t site, uint16_t target,
+                                          std::initializer_list<const RoutineVariants*> known) {
   s->host_return_valid = 2;
   const uint32_t bank = uint32_t(s->PB) << 16;
   for (const RoutineVariants* v : known) {
@@ -615,8 +614,7 @@ struct GameFamily {
   uint32_t count;
 };
 
-template <size_t N>
-constexpr GameFamily game_family(const char* name, const GameEntry (&entries)[N]) {
+template <size_t N> constexpr GameFamily game_family(const char* name, const GameEntry (&entries)[N]) {
   return GameFamily{name, entries, uint32_t(N)};
 }
 
@@ -648,16 +646,16 @@ constexpr GameFamily game_family(const char* name, const GameEntry (&entries)[N]
 // One entry wrapper serves every m/x combination of its row (the body reads
 // the live widths); the combinations the row lacks stay null.
 #define KIT_DECL_ENTRY_(name) RoutineResult name##_Native(CpuState* state);
-#define KIT_DECL_ONE_(name, addr, mx)                                                   \
-  RoutineResult name(CpuState* state);                                                  \
-  KIT_DECL_ENTRY_(name)                                                                 \
+#define KIT_DECL_ONE_(name, addr, mx)  \
+  RoutineResult name(CpuState* state); \
+  KIT_DECL_ENTRY_(name)                \
   inline constexpr RoutineVariants k##name = kit_variants(addr, mx, name##_Native);
 #define KIT_DECL_COPIES_ONE(name, addr, mx) KIT_DECL_ONE_(name, addr, mx)
-#define KIT_DECL_COPIES_FASTROM(name, addr, mx)                                          \
-  RoutineResult name(CpuState* state);                                                   \
-  RoutineResult name##_FastRom(CpuState* state);                                         \
-  KIT_DECL_ENTRY_(name)                                                                  \
-  KIT_DECL_ENTRY_(name##_FastRom)                                                        \
+#define KIT_DECL_COPIES_FASTROM(name, addr, mx)                                                                    \
+  RoutineResult name(CpuState* state);                                                                             \
+  RoutineResult name##_FastRom(CpuState* state);                                                                   \
+  KIT_DECL_ENTRY_(name)                                                                                            \
+  KIT_DECL_ENTRY_(name##_FastRom)                                                                                  \
   inline constexpr RoutineVariants k##name##_FastRom = kit_variants((addr) | 0x800000, mx, name##_FastRom_Native); \
   inline constexpr RoutineVariants k##name = kit_variants(addr, mx, name##_Native, &k##name##_FastRom);
 #define KIT_DECL_ROW_(name, addr, body, mx, copies, kind) KIT_DECL_COPIES_##copies(name, addr, mx)
@@ -666,9 +664,9 @@ constexpr GameFamily game_family(const char* name, const GameEntry (&entries)[N]
 #define KIT_ROWS_COPIES_FASTROM(name, addr) {addr, &k##name}, {(addr) | 0x800000, &k##name##_FastRom},
 #define KIT_ROWS_ROW_(name, addr, body, mx, copies, kind) KIT_ROWS_COPIES_##copies(name, addr)
 
-#define KIT_FAMILY(id, title, TABLE)                                           \
-  TABLE(KIT_DECL_ROW_)                                                         \
-  inline constexpr GameEntry k##id##Entries[] = {TABLE(KIT_ROWS_ROW_)};        \
+#define KIT_FAMILY(id, title, TABLE)                                    \
+  TABLE(KIT_DECL_ROW_)                                                  \
+  inline constexpr GameEntry k##id##Entries[] = {TABLE(KIT_ROWS_ROW_)}; \
   inline constexpr GameFamily k##id##Family = game_family(title, k##id##Entries);
 
 #define KIT_ENTER_CALL(s, name, entry, body) kit_enter(s, name, entry, body)
@@ -679,7 +677,7 @@ constexpr GameFamily game_family(const char* name, const GameEntry (&entries)[N]
 #define KIT_DISPATCH_NMI_POLL false
 #define KIT_DISPATCH_NMI_INTERRUPT false
 #define KIT_DISPATCH_NMI_NMI true
-#define KIT_DEF_ONE_(name, addr, body, kind)                                                          \
+#define KIT_DEF_ONE_(name, addr, body, kind)                                                            \
   RoutineResult name##_Native(CpuState* s) { return KIT_ENTER_##kind(s, #name, uint16_t(addr), body); } \
   RoutineResult name(CpuState* s) { return kit_dispatch(s, #name, addr, k##name, KIT_DISPATCH_NMI_##kind); }
 #define KIT_DEF_COPIES_ONE(name, addr, body, kind) KIT_DEF_ONE_(name, addr, body, kind)
@@ -699,11 +697,11 @@ constexpr GameFamily game_family(const char* name, const GameEntry (&entries)[N]
 //   // header: inline constexpr KitBlockOverride kBootResetOverrides[] = {
 //   //   {0x886D, {0, 0, 0, 0}, "the interpreter charges these bytes itself"}};
 //   KIT_LISTING(listing::boot_reset, kBootResetOverrides);
-#define KIT_LISTING(ns, ...)                                                                    \
-  namespace {                                                                                   \
-  constexpr const KitListing& kit_listing_ = ns::kListing;                                      \
-  constexpr std::span<const KitBlockOverride> kit_overrides_{__VA_OPT__(__VA_ARGS__)};          \
-  }                                                                                             \
+#define KIT_LISTING(ns, ...)                                                           \
+  namespace {                                                                          \
+  constexpr const KitListing& kit_listing_ = ns::kListing;                             \
+  constexpr std::span<const KitBlockOverride> kit_overrides_{__VA_OPT__(__VA_ARGS__)}; \
+  }                                                                                    \
   static_assert(true)
 
 // ---- single entries, written out (code outside the game's families)
@@ -722,22 +720,23 @@ constexpr GameFamily game_family(const char* name, const GameEntry (&entries)[N]
   if ((at) == (addr)) goto L_##addr
 
 #define KIT_SELECT2_(a, b, c, d, e, NAME, ...) NAME
-#define KIT_BLOCK(...) KIT_SELECT2_(__VA_ARGS__, KIT_BLOCK_DP, KIT_BLOCK_FIGURES_, KIT_BLOCK_BAD_, KIT_BLOCK_TO_, KIT_BLOCK_AT_)(__VA_ARGS__)
+#define KIT_BLOCK(...) \
+  KIT_SELECT2_(__VA_ARGS__, KIT_BLOCK_DP, KIT_BLOCK_FIGURES_, KIT_BLOCK_BAD_, KIT_BLOCK_TO_, KIT_BLOCK_AT_)(__VA_ARGS__)
 // KIT_BLOCK(addr): the block from addr to the listing's next label.
-#define KIT_BLOCK_AT_(addr)                                                                                      \
-  L_##addr : __attribute__((unused));                                                                            \
-  if (RoutineResult kit_r_ = k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), \
-                                                       addr)>(addr))                                                                                                 \
+#define KIT_BLOCK_AT_(addr)                                                                                   \
+  L_##addr : __attribute__((unused));                                                                         \
+  if (RoutineResult kit_r_ =                                                                                  \
+          k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), addr)>(addr)) \
   return kit_r_
 // KIT_BLOCK(addr, end): the block from addr up to end.
-#define KIT_BLOCK_TO_(addr, end)                                                                                 \
-  L_##addr : __attribute__((unused));                                                                            \
-  if (RoutineResult kit_r_ = k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), \
-                                                       addr, end)>(addr))                                              \
+#define KIT_BLOCK_TO_(addr, end)                                                                                   \
+  L_##addr : __attribute__((unused));                                                                              \
+  if (RoutineResult kit_r_ =                                                                                       \
+          k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), addr, end)>(addr)) \
   return kit_r_
 // With figures written out (code outside the game, whose bytes have no listing).
-#define KIT_BLOCK_FIGURES_(addr, cycles, slow, fast)   \
-  L_##addr : __attribute__((unused));                  \
+#define KIT_BLOCK_FIGURES_(addr, cycles, slow, fast) \
+  L_##addr : __attribute__((unused));                \
   if (RoutineResult kit_r_ = k.block(addr, cycles, slow, fast)) return kit_r_
 #define KIT_BLOCK_DP(addr, cycles, slow, fast, dp_ops) \
   L_##addr : __attribute__((unused));                  \
@@ -766,12 +765,12 @@ constexpr GameFamily game_family(const char* name, const GameEntry (&entries)[N]
 #define KIT_SELECT1_(a, b, c, NAME, ...) NAME
 #define KIT_JSR(...) KIT_SELECT1_(__VA_ARGS__, KIT_JSR_AT_, KIT_JSR_, unused)(__VA_ARGS__)
 #define KIT_JSL(...) KIT_SELECT1_(__VA_ARGS__, KIT_JSL_AT_, KIT_JSL_, unused)(__VA_ARGS__)
-#define KIT_JSR_(site, callee)                                                      \
+#define KIT_JSR_(site, callee)                                                            \
   static_assert((callee).addr24 != 0, "KIT_JSR: the callee's variants carry no address"); \
   if (RoutineResult kit_r_ = k.jsr(site, callee)) return k.leave(kit_r_ - 1)
 #define KIT_JSR_AT_(site, target, callee) \
   if (RoutineResult kit_r_ = k.jsr(site, target, callee)) return k.leave(kit_r_ - 1)
-#define KIT_JSL_(site, callee)                                                      \
+#define KIT_JSL_(site, callee)                                                            \
   static_assert((callee).addr24 != 0, "KIT_JSL: the callee's variants carry no address"); \
   if (RoutineResult kit_r_ = k.jsl(site, callee)) return k.leave(kit_r_ - 1)
 #define KIT_JSL_AT_(site, target24, callee) \

@@ -4,10 +4,10 @@
 // applied twice in one showing.
 #include "game/boot/legal_screen.h"
 
-#include "game/screen/fades.h"
+#include "game/boot/legal_screen_listing.h"
 #include "game/memory_map.h"
 #include "game/rom_tables.h"
-#include "game/boot/legal_screen_listing.h"
+#include "game/screen/fades.h"
 
 using namespace kit;
 

@@ -24,7 +24,7 @@
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
-#define BOOT_LEGAL_SCREEN(ROW) \
+#define BOOT_LEGAL_SCREEN(ROW)                                                     \
   ROW(Boot_ShowLegalScreen, 0x00F549, Boot_ShowLegalScreen, kM1X0, FASTROM, CALL)  \
   ROW(Boot_ShowLegalScreen_F599, 0x00F599, Boot_ShowLegalScreen, kM1X0, ONE, CALL) \
   ROW(Boot_ShowLegalScreen_F5A2, 0x00F5A2, Boot_ShowLegalScreen, kM1X0, ONE, CALL) \

@@ -3,9 +3,9 @@
 // The SEP at the start changes nothing on the way in (m is already 1).
 #include "game/boot/logo.h"
 
-#include "game/screen/fades.h"
-#include "game/memory_map.h"
 #include "game/boot/logo_listing.h"
+#include "game/memory_map.h"
+#include "game/screen/fades.h"
 
 using namespace kit;
 

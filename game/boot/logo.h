@@ -15,7 +15,7 @@
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
-#define BOOT_LOGO(ROW) \
+#define BOOT_LOGO(ROW)                                               \
   ROW(Boot_ShowLogo, 0x00B07D, Boot_ShowLogo, kM1X0, FASTROM, CALL)  \
   ROW(Boot_ShowLogo_B082, 0x00B082, Boot_ShowLogo, kM1X0, ONE, CALL) \
   ROW(Boot_ShowLogo_B085, 0x00B085, Boot_ShowLogo, kM1X0, ONE, CALL) \

@@ -9,13 +9,13 @@
 
 #include "game/boot/legal_screen.h"
 #include "game/boot/logo.h"
+#include "game/boot/reset_listing.h"
 #include "game/boot/system_vars.h"
 #include "game/boot/vram_clear.h"
-#include "game/save/validation.h"
-#include "game/screen/fades.h"
 #include "game/memory_map.h"
 #include "game/rom_tables.h"
-#include "game/boot/reset_listing.h"
+#include "game/save/validation.h"
+#include "game/screen/fades.h"
 
 using namespace kit;
 

@@ -33,26 +33,26 @@
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
-#define BOOT_RESET(ROW) \
-  ROW(I_RESET, 0x008858, Boot, kM1X1, ONE, CALL)                     \
-  ROW(I_RESET_885E, 0x00885E, Boot, kM1X0, ONE, CALL)                \
-  ROW(I_RESET_8861, 0x008861, Boot, kM1X0, ONE, CALL)                \
-  ROW(I_RESET_8864, 0x008864, Boot, kM1X0, ONE, CALL)                \
-  ROW(I_RESET_886A, 0x00886A, Boot, kM1X0, ONE, CALL)                \
-  ROW(I_RESET_886D, 0x00886D, Boot, kM1X0, ONE, CALL)                \
-  ROW(I_RESET_8874, 0x008874, Boot, kM1X0, ONE, CALL)                \
-  ROW(I_RESET_887B, 0x00887B, Boot, kM1X0, ONE, CALL)                \
-  ROW(I_RESET_887E, 0x00887E, Boot, kM1X0, ONE, CALL)                \
-  ROW(MainLoop, 0x008881, Boot, kM1X0, ONE, CALL)                    \
-  ROW(MainLoop_8884, 0x008884, Boot, kM1X0, ONE, CALL)               \
-  ROW(MainLoop_889D, 0x00889D, Boot, kM1X0, ONE, CALL)               \
-  ROW(MainLoop_88AE, 0x0088AE, Boot, kM1X0, ONE, CALL)               \
-  ROW(Boot_ClearWRAM_92F7, 0x0092F7, Boot, kM1X0, ONE, CALL)         \
-  ROW(Boot_ClearWRAM_92FF, 0x0092FF, Boot, kM1X0, ONE, CALL)         \
-  ROW(Boot_ClearWRAM_9300, 0x009300, Boot, kM1X0, ONE, CALL)         \
-  ROW(Boot_ClearWRAM_9302, 0x009302, Boot, kM1X0, ONE, CALL)         \
-  ROW(Boot_91DC, 0x8091DC, Boot, kM1X0, ONE, CALL)                   \
-  ROW(Boot_ClearWRAM, 0x8092F2, Boot, kM1X0, ONE, CALL)              \
+#define BOOT_RESET(ROW)                                      \
+  ROW(I_RESET, 0x008858, Boot, kM1X1, ONE, CALL)             \
+  ROW(I_RESET_885E, 0x00885E, Boot, kM1X0, ONE, CALL)        \
+  ROW(I_RESET_8861, 0x008861, Boot, kM1X0, ONE, CALL)        \
+  ROW(I_RESET_8864, 0x008864, Boot, kM1X0, ONE, CALL)        \
+  ROW(I_RESET_886A, 0x00886A, Boot, kM1X0, ONE, CALL)        \
+  ROW(I_RESET_886D, 0x00886D, Boot, kM1X0, ONE, CALL)        \
+  ROW(I_RESET_8874, 0x008874, Boot, kM1X0, ONE, CALL)        \
+  ROW(I_RESET_887B, 0x00887B, Boot, kM1X0, ONE, CALL)        \
+  ROW(I_RESET_887E, 0x00887E, Boot, kM1X0, ONE, CALL)        \
+  ROW(MainLoop, 0x008881, Boot, kM1X0, ONE, CALL)            \
+  ROW(MainLoop_8884, 0x008884, Boot, kM1X0, ONE, CALL)       \
+  ROW(MainLoop_889D, 0x00889D, Boot, kM1X0, ONE, CALL)       \
+  ROW(MainLoop_88AE, 0x0088AE, Boot, kM1X0, ONE, CALL)       \
+  ROW(Boot_ClearWRAM_92F7, 0x0092F7, Boot, kM1X0, ONE, CALL) \
+  ROW(Boot_ClearWRAM_92FF, 0x0092FF, Boot, kM1X0, ONE, CALL) \
+  ROW(Boot_ClearWRAM_9300, 0x009300, Boot, kM1X0, ONE, CALL) \
+  ROW(Boot_ClearWRAM_9302, 0x009302, Boot, kM1X0, ONE, CALL) \
+  ROW(Boot_91DC, 0x8091DC, Boot, kM1X0, ONE, CALL)           \
+  ROW(Boot_ClearWRAM, 0x8092F2, Boot, kM1X0, ONE, CALL)      \
   ROW(Boot_ClearWRAM_92F7_FastRom, 0x8092F7, Boot, kM1X0, ONE, CALL)
 // The four bytes at $886D-$8870 are no part of the routine's description: the
 // interpreter runs them from the user's ROM (and charges them itself).

@@ -2,8 +2,8 @@
 //
 #include "game/boot/system_vars.h"
 
-#include "game/memory_map.h"
 #include "game/boot/system_vars_listing.h"
+#include "game/memory_map.h"
 
 using namespace kit;
 

@@ -14,6 +14,5 @@
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
-#define BOOT_SYSTEM_VARS(ROW) \
-  ROW(Sys_InitVars, 0x00A15B, Sys_InitVars, kM1X0, FASTROM, CALL)
+#define BOOT_SYSTEM_VARS(ROW) ROW(Sys_InitVars, 0x00A15B, Sys_InitVars, kM1X0, FASTROM, CALL)
 KIT_FAMILY(BootSystemVars, "system variables", BOOT_SYSTEM_VARS)

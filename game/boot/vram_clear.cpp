@@ -2,8 +2,8 @@
 //
 #include "game/boot/vram_clear.h"
 
-#include "game/memory_map.h"
 #include "game/boot/vram_clear_listing.h"
+#include "game/memory_map.h"
 
 using namespace kit;
 

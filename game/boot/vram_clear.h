@@ -13,7 +13,7 @@
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
-#define BOOT_VRAM_CLEAR(ROW) \
+#define BOOT_VRAM_CLEAR(ROW)                                         \
   ROW(Vram_ClearAll, 0x00B5FD, Vram_ClearAll, kM1X0, FASTROM, CALL)  \
   ROW(Vram_ClearAll_B609, 0x00B609, Vram_ClearAll, kM0X0, ONE, CALL) \
   ROW(Vram_ClearAll_B60C, 0x00B60C, Vram_ClearAll, kM0X0, ONE, CALL) \

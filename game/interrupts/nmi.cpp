@@ -50,14 +50,11 @@ static RoutineResult I_NMI(Routine& k, uint16_t) {
   }
 }
 
-
 // ---------------------------------------------------------------- [SECTION] I_IRQ
 
 // The whole handler in the interpreter, in interrupt context, until its
 // return from interrupt.
-static RoutineResult I_IRQ(Routine& k, uint16_t) {
-  return k.interrupt_to_interpreter(0x008584);
-}
+static RoutineResult I_IRQ(Routine& k, uint16_t) { return k.interrupt_to_interpreter(0x008584); }
 
 // ---------------------------------------------------------------- [SECTION] NmiHandler_Default
 

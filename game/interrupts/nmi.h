@@ -29,9 +29,9 @@
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
-#define INTERRUPTS_NMI(ROW) \
+#define INTERRUPTS_NMI(ROW)                                               \
   ROW(I_IRQ, 0x008584, I_IRQ, kAnyMX, ONE, CALL)                          \
-  ROW(I_NMI, 0x008588, I_NMI, kAnyMX, ONE, INTERRUPT)                         \
+  ROW(I_NMI, 0x008588, I_NMI, kAnyMX, ONE, INTERRUPT)                     \
   ROW(NmiHandler_Default, 0x8085A5, NmiHandler_Default, kM1X0, ONE, POLL) \
   ROW(Nmi_Exit, 0x80B0E1, Nmi_Exit, kM1X0 | kM1X1, ONE, CALL)
 KIT_FAMILY(Interrupts, "interrupt entries and NMI exit", INTERRUPTS_NMI)

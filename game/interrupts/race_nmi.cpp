@@ -28,7 +28,7 @@ constexpr const RoutineVariants& kPal_CycleRaceColors_Long = kThroughTable<0x82D
 namespace {
 
 constexpr uint16_t kInidispBackup = 0x11D9;  // the upper view's INIDISP byte before the blank
-constexpr uint16_t kHdma6Off = 0xDB4E;        // Hdma6TablePtr word that keeps channel 6 off
+constexpr uint16_t kHdma6Off = 0xDB4E;       // Hdma6TablePtr word that keeps channel 6 off
 
 // DMA channels 4 (BG1 scroll) and 6 (window).
 constexpr uint16_t DMAP4 = DMAP0 + 0x40;
@@ -50,22 +50,22 @@ constexpr uint32_t kLowerBg2V = HdmaScrollTables + 0x1C;
 constexpr uint16_t kLowerViewLines = 0x0070;  // the lower view's BG1 vertical scroll is 112 lines up
 
 // Cells of the race HDMA line tables (HdmaRaceTables, $7E:2044).
-constexpr uint32_t kCh4Entry1 = HdmaRaceTables + 0x03;      // $2047: BG1HOFS/BG1VOFS, upper view
-constexpr uint32_t kCh4Count2 = HdmaRaceTables + 0x07;      // $204B: 0 ends after the first entry, 1 plays
-constexpr uint32_t kCh4Entry2 = HdmaRaceTables + 0x08;      //        the lower view's entry ($204C)
-constexpr uint32_t kFlipShown = HdmaRaceTables + 0x10;      // $2054: nonzero while the screen flip is shown
-constexpr uint32_t kFlipShownLast = HdmaRaceTables + 0x12;  // $2056: the handler's copy from the last frame
-constexpr uint32_t kCh3Entry1 = HdmaRaceTables + 0x15;      // $2059: BG2HOFS/BG2VOFS
-constexpr uint32_t kCh3Count2 = HdmaRaceTables + 0x19;      // $205D
-constexpr uint32_t kCh3Entry2 = HdmaRaceTables + 0x1A;      // $205E
-constexpr uint32_t kInidispUpper = HdmaRaceTables + 0x21;   // $2065: channel 7's INIDISP values
-constexpr uint32_t kInidispLower = HdmaRaceTables + 0x25;   // $2069
-constexpr uint32_t kCh1Data1 = HdmaRaceTables + 0x29;       // $206D: OAMDATA bytes of the split screen
-constexpr uint32_t kCh1Data2 = HdmaRaceTables + 0x2B;       // $206F
-constexpr uint32_t kCh2Count2 = HdmaRaceTables + 0x3D;      // $2081: BG1SC
-constexpr uint32_t kCh1Source1 = HdmaRaceTables + 0x5E;     // $20A2
-constexpr uint32_t kCh1Source2 = HdmaRaceTables + 0x5F;     // $20A3
-constexpr uint16_t kCh4Table = uint16_t(HdmaRaceTables + 0x02);  // $2046
+constexpr uint32_t kCh4Entry1 = HdmaRaceTables + 0x03;             // $2047: BG1HOFS/BG1VOFS, upper view
+constexpr uint32_t kCh4Count2 = HdmaRaceTables + 0x07;             // $204B: 0 ends after the first entry, 1 plays
+constexpr uint32_t kCh4Entry2 = HdmaRaceTables + 0x08;             //        the lower view's entry ($204C)
+constexpr uint32_t kFlipShown = HdmaRaceTables + 0x10;             // $2054: nonzero while the screen flip is shown
+constexpr uint32_t kFlipShownLast = HdmaRaceTables + 0x12;         // $2056: the handler's copy from the last frame
+constexpr uint32_t kCh3Entry1 = HdmaRaceTables + 0x15;             // $2059: BG2HOFS/BG2VOFS
+constexpr uint32_t kCh3Count2 = HdmaRaceTables + 0x19;             // $205D
+constexpr uint32_t kCh3Entry2 = HdmaRaceTables + 0x1A;             // $205E
+constexpr uint32_t kInidispUpper = HdmaRaceTables + 0x21;          // $2065: channel 7's INIDISP values
+constexpr uint32_t kInidispLower = HdmaRaceTables + 0x25;          // $2069
+constexpr uint32_t kCh1Data1 = HdmaRaceTables + 0x29;              // $206D: OAMDATA bytes of the split screen
+constexpr uint32_t kCh1Data2 = HdmaRaceTables + 0x2B;              // $206F
+constexpr uint32_t kCh2Count2 = HdmaRaceTables + 0x3D;             // $2081: BG1SC
+constexpr uint32_t kCh1Source1 = HdmaRaceTables + 0x5E;            // $20A2
+constexpr uint32_t kCh1Source2 = HdmaRaceTables + 0x5F;            // $20A3
+constexpr uint16_t kCh4Table = uint16_t(HdmaRaceTables + 0x02);    // $2046
 constexpr uint16_t kFlipTableA = uint16_t(FlipHdmaTable);          // $7E:2332
 constexpr uint16_t kFlipTableB = uint16_t(FlipHdmaTable + 0x1C6);  // $7E:24F8
 constexpr uint32_t kFlipSelect = FlipHdmaTable + 0x38C;            // $7E:26BE: 0 selects table A
@@ -74,7 +74,7 @@ constexpr uint32_t kFlipSelect = FlipHdmaTable + 0x38C;            // $7E:26BE: 
 constexpr uint16_t kSprite98Attr = RaceOamBuffer + 4 * 98 + 3;
 constexpr uint16_t kSprite99Attr = RaceOamBuffer + 4 * 99 + 3;
 
-constexpr uint16_t kMosaicOn = NmiFxValues + 2;    // byte $0559
+constexpr uint16_t kMosaicOn = NmiFxValues + 2;          // byte $0559
 constexpr uint16_t kSurfaceColour = SurfaceFxState + 4;  // $12CB-$12CC: CGRAM entry $71
 
 }  // namespace

@@ -30,6 +30,5 @@
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
-#define INTERRUPTS_RACE_NMI(ROW) \
-  ROW(NmiHandler_Race, 0x008610, NmiHandler_Race, kM1X0, FASTROM, POLL)
+#define INTERRUPTS_RACE_NMI(ROW) ROW(NmiHandler_Race, 0x008610, NmiHandler_Race, kM1X0, FASTROM, POLL)
 KIT_FAMILY(RaceNmi, "race NMI handler", INTERRUPTS_RACE_NMI)

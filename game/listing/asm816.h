@@ -62,8 +62,8 @@
 #include <vector>
 
 struct Asm816Options {
-  bool m16 = false;  // accumulator immediates start 16-bit
-  bool x16 = false;  // index immediates start 16-bit
+  bool m16 = false;            // accumulator immediates start 16-bit
+  bool x16 = false;            // index immediates start 16-bit
   bool follow_widths = false;  // REP/SEP switch the widths too
 };
 
@@ -106,5 +106,5 @@ struct Asm816Program {
 Asm816Program asm816_assemble(std::string_view source, uint32_t origin, const Asm816Options& options = {});
 
 // One instruction: its bytes, or an empty vector and the message in `*error`.
-std::vector<uint8_t> asm816_instruction(std::string_view text, const Asm816Options& options = {},
-                                        uint32_t address = 0, std::string* error = nullptr);
+std::vector<uint8_t> asm816_instruction(std::string_view text, const Asm816Options& options = {}, uint32_t address = 0,
+                                        std::string* error = nullptr);

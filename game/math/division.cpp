@@ -1,8 +1,8 @@
 // Division and scaling (see division.h; listing: division.asm).
 #include "game/math/division.h"
 
-#include "game/memory_map.h"
 #include "game/math/division_listing.h"
+#include "game/memory_map.h"
 
 using namespace kit;
 
@@ -12,7 +12,7 @@ namespace {
 // Math_Div16's work words in DpScratch.
 constexpr Dp kRemainderLo = dp(DpScratch + 0);  // the 32-bit running remainder
 constexpr Dp kRemainderHi = dp(DpScratch + 2);
-constexpr Dp kDivisorLo = dp(DpScratch + 4);    // the 32-bit shifted divisor
+constexpr Dp kDivisorLo = dp(DpScratch + 4);  // the 32-bit shifted divisor
 constexpr Dp kDivisorHi = dp(DpScratch + 6);
 constexpr Dp kQuotient = dp(DpScratch + 8);
 

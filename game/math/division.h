@@ -14,10 +14,10 @@
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
-#define MATH_DIVISION(ROW)                                                                        \
-  ROW(Math_Div16by8, 0x009701, Math_Div16by8, kM0X0 | kM1X0, FASTROM, CALL)                       \
-  ROW(Math_Div16by8Long, 0x8096FD, Math_Div16by8Long, kM0X0, ONE, CALL)                           \
-  ROW(Math_Div16, 0x00971D, Math_Div16, kM0X0, FASTROM, CALL)                                     \
-  ROW(Math_Div16Long, 0x809719, Math_Div16Long, kM0X0, ONE, CALL)                                 \
+#define MATH_DIVISION(ROW)                                                  \
+  ROW(Math_Div16by8, 0x009701, Math_Div16by8, kM0X0 | kM1X0, FASTROM, CALL) \
+  ROW(Math_Div16by8Long, 0x8096FD, Math_Div16by8Long, kM0X0, ONE, CALL)     \
+  ROW(Math_Div16, 0x00971D, Math_Div16, kM0X0, FASTROM, CALL)               \
+  ROW(Math_Div16Long, 0x809719, Math_Div16Long, kM0X0, ONE, CALL)           \
   ROW(Math_ScaleClampVelocity, 0x009980, Math_ScaleClampVelocity, kM0X0, FASTROM, CALL)
 KIT_FAMILY(MathDivision, "division and scaling", MATH_DIVISION)

@@ -10,9 +10,9 @@ using namespace kit;
 KIT_LISTING(listing::resources_directory);
 
 namespace {
-constexpr Dp kNumber = DpScratch;             // DP $00-$01: the resource number, 16-bit
-constexpr Dp kLength = ResPointer;            // DP $4B-$4C
-constexpr Dp kPackedFlag = dp(ResPointer + 2);    // DP $4D
+constexpr Dp kNumber = DpScratch;               // DP $00-$01: the resource number, 16-bit
+constexpr Dp kLength = ResPointer;              // DP $4B-$4C
+constexpr Dp kPackedFlag = dp(ResPointer + 2);  // DP $4D
 }  // namespace
 
 // ---------------------------------------------------------------- [SECTION] Res_ReadByte

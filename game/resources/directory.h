@@ -21,7 +21,7 @@
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
-#define RESOURCES_DIRECTORY(ROW) \
+#define RESOURCES_DIRECTORY(ROW)                                         \
   ROW(Res_ReadByte, 0x02B293, Res_ReadByte, kM1X0, FASTROM, CALL)        \
   ROW(Res_ReadByte_B299, 0x02B299, Res_ReadByte, kM1X0, ONE, CALL)       \
   ROW(Res_Lookup_Long, 0x02B2A9, Res_Lookup_Long, kM1X0, FASTROM, CALL)  \

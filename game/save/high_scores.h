@@ -16,6 +16,5 @@
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
-#define SAVE_HIGH_SCORES(ROW) \
-  ROW(Records_InsertHighScore, 0x008CCB, Records_InsertHighScore, kM0X0, FASTROM, CALL)
+#define SAVE_HIGH_SCORES(ROW) ROW(Records_InsertHighScore, 0x008CCB, Records_InsertHighScore, kM0X0, FASTROM, CALL)
 KIT_FAMILY(SaveHighScores, "stunt record tables", SAVE_HIGH_SCORES)

@@ -13,9 +13,9 @@ namespace {
 enum class Before : uint8_t { Nothing, ZeroCurrent, LowerTrackInTour, RaiseTrackInTour };
 
 struct Step {
-  uint16_t offset;      // the block's start
-  uint16_t call;        // the JSL's own offset
-  Before before;        // what the block does ahead of its call
+  uint16_t offset;  // the block's start
+  uint16_t call;    // the JSL's own offset
+  Before before;    // what the block does ahead of its call
   const RoutineVariants* callee;
   KitFigures figures;
 };
@@ -67,8 +67,8 @@ constexpr Step kSteps[] = {
 bool save_rebuild(Routine& k, uint16_t base, uint16_t from, RoutineResult* out) {
   for (const Step& step : kSteps) {
     if (step.offset < from) continue;
-    if (RoutineResult r = k.block(uint16_t(base + step.offset), step.figures.cycles, step.figures.slow, step.figures.fast,
-                                         step.figures.dp_ops)) {
+    if (RoutineResult r = k.block(uint16_t(base + step.offset), step.figures.cycles, step.figures.slow,
+                                  step.figures.fast, step.figures.dp_ops)) {
       *out = r;
       return true;
     }

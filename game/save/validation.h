@@ -17,7 +17,7 @@
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
-#define SAVE_VALIDATION(ROW) \
+#define SAVE_VALIDATION(ROW)                                                     \
   ROW(Sram_ValidateOrInit, 0x008C4E, Sram_ValidateOrInit, kM1X0, FASTROM, CALL)  \
   ROW(Sram_ValidateOrInit_8C78, 0x008C78, Sram_ValidateOrInit, kM0X0, ONE, CALL) \
   ROW(Sram_ValidateOrInit_8CAD, 0x008CAD, Sram_ValidateOrInit, kM0X0, ONE, CALL) \

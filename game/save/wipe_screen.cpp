@@ -4,8 +4,8 @@
 
 #include "game/memory_map.h"
 #include "game/rom_tables.h"
-#include "game/save/wipe_screen_listing.h"
 #include "game/save/rebuild.h"
+#include "game/save/wipe_screen_listing.h"
 
 using namespace kit;
 

@@ -18,6 +18,5 @@
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
-#define SAVE_WIPE_SCREEN(ROW) \
-  ROW(Options_WipeRam, 0x00AA0C, Options_WipeRam, kM0X0, FASTROM, CALL)
+#define SAVE_WIPE_SCREEN(ROW) ROW(Options_WipeRam, 0x00AA0C, Options_WipeRam, kM0X0, FASTROM, CALL)
 KIT_FAMILY(SaveWipeScreen, "save-wipe screen", SAVE_WIPE_SCREEN)

@@ -13,9 +13,9 @@
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
-#define SCREEN_FADES(ROW)                                                           \
-  ROW(Video_FadeIn, 0x009869, Video_FadeIn, kM1X0, FASTROM, CALL)                   \
+#define SCREEN_FADES(ROW)                                                               \
+  ROW(Video_FadeIn, 0x009869, Video_FadeIn, kM1X0, FASTROM, CALL)                       \
   ROW(Video_FadeIn_9871, 0x009871, Video_FadeIn, kM1X0, ONE, CALL) /* after the wait */ \
-  ROW(Video_FadeOut, 0x009885, Video_FadeOut, kM1X0, FASTROM, CALL)                 \
+  ROW(Video_FadeOut, 0x009885, Video_FadeOut, kM1X0, FASTROM, CALL)                     \
   ROW(Video_FadeOut_988F, 0x00988F, Video_FadeOut, kM1X0, ONE, CALL) /* after the wait */
 KIT_FAMILY(ScreenFades, "brightness fades", SCREEN_FADES)
