@@ -1,5 +1,4 @@
 // The menu side's start state (see system_vars.h; listing: system_vars.asm).
-//
 #include "game/boot/system_vars.h"
 
 #include "game/boot/system_vars_listing.h"

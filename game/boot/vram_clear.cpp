@@ -1,5 +1,4 @@
 // The boot's VRAM clear (see vram_clear.h; listing: vram_clear.asm).
-//
 #include "game/boot/vram_clear.h"
 
 #include "game/boot/vram_clear_listing.h"

@@ -1,5 +1,5 @@
 // The interrupt entries, the podium's NMI handler and the shared NMI exit
-// (see nmi.h).
+// (see nmi.h; listing: nmi.asm).
 //
 #include "game/interrupts/nmi.h"
 

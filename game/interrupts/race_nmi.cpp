@@ -1,5 +1,4 @@
 // The race's vertical-blank work (see race_nmi.h; listing: race_nmi.asm).
-//
 #include "game/interrupts/race_nmi.h"
 
 #include "game/interrupts/nmi.h"

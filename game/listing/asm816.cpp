@@ -1,4 +1,4 @@
-// The test assembler: two passes over the lines. The first lays out every
+// The assembler: two passes over the lines. The first lays out every
 // statement (mode and size decided from the operand's form and written
 // size), the second evaluates the operands with all labels known and emits
 // the bytes.

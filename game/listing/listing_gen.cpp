@@ -7,8 +7,8 @@
 // opened by `.org $bbhhll`; REP and SEP switch the widths for the lines
 // after them, .a8/.a16/.i8/.i16 set them where the flow says otherwise (a
 // label entered with other widths). Labels are block starts, and may be used
-// across segments; `.include "file"` splices a file of the listing's folder. The header holds, in namespace
-// <namespace>:
+// across segments; `.include "file"` splices a file of the listing's folder.
+// The header holds, in namespace <namespace>:
 //   kListing   the bytes by segment, every instruction's share of a block
 //              (kit_op_cost at the widths in force), the labels, the text;
 //   k<Label>   the 24-bit address of every label.

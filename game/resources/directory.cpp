@@ -1,5 +1,4 @@
 // The resource directory and its byte reader (see directory.h; listing: directory.asm).
-//
 #include "game/resources/directory.h"
 
 #include "game/memory_map.h"

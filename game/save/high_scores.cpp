@@ -1,5 +1,4 @@
 // A stunt score into the record table (see high_scores.h; listing: high_scores.asm).
-//
 #include "game/save/high_scores.h"
 
 #include "game/memory_map.h"

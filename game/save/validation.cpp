@@ -1,5 +1,4 @@
 // The boot's save-RAM check (see validation.h; listing: validation.asm).
-//
 #include "game/save/validation.h"
 
 #include "game/memory_map.h"

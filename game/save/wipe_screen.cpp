@@ -1,5 +1,4 @@
 // The hidden save-wipe screen (see wipe_screen.h; listing: wipe_screen.asm).
-//
 #include "game/save/wipe_screen.h"
 
 #include "game/memory_map.h"
