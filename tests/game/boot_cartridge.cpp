@@ -46,18 +46,6 @@ const std::vector<const KitListing*>& family_listings() {
   return all;
 }
 
-const std::vector<Listing>& listings() {
-  static const std::vector<Listing> all = {
-  };
-  return all;
-}
-
-const Listing& listing(const char* name) {
-  for (const Listing& l : listings())
-    if (std::strcmp(l.name, name) == 0) return l;
-  ADD_FAILURE() << "no listing " << name;
-  return listings().front();
-}
 
 }  // namespace boot_cart
 
@@ -221,7 +209,6 @@ void BootCartridgeTest::SetUp() {
 }
 
 void BootCartridgeTest::lay_out() {
-  for (const Listing& l : listings()) code(l.origin, l.text, l.options);
   for (const KitListing* l : family_listings()) code(*l);
   // Each stand-in's body lies in a free stretch of its bank, behind a jump
   // at the routine's address (the game's routines lie closer together than
