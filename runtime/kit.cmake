@@ -1,6 +1,7 @@
 # The runtime kit: register record, paced bus, call protocol and shadow
 # stack, dispatch table and program modules, deadline scheduler, and the
-# routine-writing kit (recomp_kit.h, guest_ops.h). The frame watchdog, the
+# routine-writing kit (routine_kit.h, guest_ops.h; block figures from
+# instruction bytes in kit_block_cost.cpp). The frame watchdog, the
 # register layer, the frame counter, the built-in dispatch table and the
 # interpreter fallbacks are defined by the libraries that come with the
 # machine, the frame API, the game and the bridge.
