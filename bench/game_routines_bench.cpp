@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "game/math/division.h"
+#include "game/math/division_listing.h"
 #include "game/memory_map.h"
 #include "game/resources/directory.h"
+#include "game/resources/directory_listing.h"
 #include "game/rom_tables.h"
 #include "runtime/interp816.h"
 #include "runtime/recomp_kit.h"
-#include "tests/game/listings.h"
-#include "tests/support/asm816.h"
 #include "tests/support/kit_doubles.h"
 
 namespace {
@@ -22,15 +22,14 @@ namespace {
 std::vector<uint8_t> g_image(2 << 20);
 uint32_t lorom(uint32_t a) { return ((a >> 16) & 0x7F) << 15 | (a & 0x7FFF); }
 
-void place(uint32_t origin, const char* text, bool m16) {
-  Asm816Program p = asm816_assemble(text, origin, Asm816Options{m16, true});
-  if (!p.ok()) std::abort();
-  p.write([](uint32_t a, uint8_t v) { g_image[lorom(a)] = v; });
+void place(const KitListing& l) {
+  for (uint32_t i = 0; i < l.segment_count; i++)
+    for (uint32_t b = 0; b < l.segments[i].size; b++) g_image[lorom(l.segments[i].origin + b)] = l.segments[i].bytes[b];
 }
 
 void setup() {
-  place(game_listings::kDivisionsOrigin, game_listings::kDivisions, true);
-  place(game_listings::kResourceDirectoryOrigin, game_listings::kResourceDirectory, false);
+  place(listing::math_division::kListing);
+  place(listing::resources_directory::kListing);
   for (uint32_t n = 0; n < ResDirEntryCount * 5; n++) g_image[lorom(ResDirTable) + n] = uint8_t(n * 29 + 3);
   kit_doubles::reset();
   kit_doubles::set_rom(g_image);
@@ -86,7 +85,7 @@ void BM_Div16Native(benchmark::State& state) {
     call_frame(0x00, 0x00);
     g_cpu.A = 7;
     g_cpu.X = 1000;
-    Math_Div16_M0X0(&g_cpu);
+    Math_Div16_Native(&g_cpu);
   }
   benchmark::DoNotOptimize(g_cpu.A);
 }
@@ -109,7 +108,7 @@ void BM_ResLookupNative(benchmark::State& state) {
   for (auto _ : state) {
     call_frame(0x02, 0x20);
     g_cpu.A = n++;
-    Res_Lookup_M1X0(&g_cpu);
+    Res_Lookup_Native(&g_cpu);
   }
   benchmark::DoNotOptimize(g_cpu.A);
 }

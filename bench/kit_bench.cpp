@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "game/screen/fades_listing.h"
 #include "runtime/recomp_kit.h"
 #include "tests/support/kit_doubles.h"
 
@@ -125,6 +126,37 @@ void BM_CallAndReturn(benchmark::State& state) {
   if (g_cpu.S != 0x01FF || g_recomp_stack_top != 1) state.SkipWithError("unbalanced");
 }
 BENCHMARK(BM_CallAndReturn);
+
+// The same two in the game's form: the block's figures derived from a
+// listing at compile time (the fades' blocks: a JSR, 6 cycles / 30 / 24;
+// the RTS, 6 / 26 / 24 as the leaf above), the callee named by its variants
+// alone.
+KIT_LISTING(listing::screen_fades);
+
+void BM_BlockHeaderFromListing(benchmark::State& state) {
+  fresh_cpu();
+  RecompStackPush("bench");
+  Routine k(&g_cpu);
+  for (auto _ : state) benchmark::DoNotOptimize(k.block<kit_listing_block(kit_listing_, nullptr, 0, 0x986E)>(0x986E));
+}
+BENCHMARK(BM_BlockHeaderFromListing);
+
+RoutineResult Bench_ListedLeaf(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x9880);
+  return k.rts(0x9880);
+}
+RoutineResult Bench_ListedLeaf_Native(CpuState* s) { return kit_enter(s, "Bench_ListedLeaf", 0x9880, Bench_ListedLeaf); }
+constexpr RoutineVariants kBench_ListedLeaf = kit_variants(0x009880, kM1X1, Bench_ListedLeaf_Native);
+
+void BM_CallAndReturnByCallee(benchmark::State& state) {
+  fresh_cpu();
+  g_cpu.S = 0x01FF;
+  RecompStackPush("bench");
+  Routine k(&g_cpu);
+  for (auto _ : state) benchmark::DoNotOptimize(k.jsr(0x8000, kBench_ListedLeaf));
+  if (g_cpu.S != 0x01FF || g_recomp_stack_top != 1) state.SkipWithError("unbalanced");
+}
+BENCHMARK(BM_CallAndReturnByCallee);
 
 // ---------------------------------------------------------------- dispatch
 

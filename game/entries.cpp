@@ -11,5 +11,5 @@ RoutineResult game_call_through_table(CpuState* s, uint16_t offset) {
   const uint16_t pushed = uint16_t(s->ram[(sp + 1) & 0x1FFF] | s->ram[(sp + 2) & 0x1FFF] << 8);
   const uint32_t site_bank = kind == 3 ? s->ram[(sp + 3) & 0x1FFF] : s->PB;
   const uint32_t site24 = site_bank << 16 | uint16_t(pushed - (kind == 3 ? 3 : 2));
-  return cpu_dispatch_call_pc_pushed(s, uint32_t(s->PB) << 16 | offset, site24, kind, nullptr);
+  return kit_call_table(s, uint32_t(s->PB) << 16 | offset, site24, kind);
 }

@@ -1,53 +1,26 @@
-// How the game's routines are entered: entry lists and calls through the
-// dispatch table.
+// The game's kit header: what every routine family includes.
 //
-// Every native game routine is reached at one or more guest addresses (its
-// main entry, the FastROM copy in bank $80+, a long-call stub, resume points
-// inside it), each with the variants for the m/x combinations the game uses.
-// A routine family declares these in its header, once, as a `GameEntry`
-// list: the address and the entry's `RoutineVariants` (the same constant
-// that native callers name in KIT_JSR). The program module builds the
-// dispatch table from these lists (game/module.cpp); nothing else lists
-// addresses.
+// It brings the routine kit (runtime/routine_kit.h: the Routine, the
+// register record, the bus, family tables and listings) and the game's way
+// of naming a routine that is not native yet. A family's header holds its
+// table (KIT_FAMILY, one line per dispatch row); its source includes the
+// headers of the families it calls and declares the callees that are not
+// native yet, each by its own address:
 //
-//   inline constexpr RoutineVariants kMath_Div16_FastRom{{Math_Div16_FastRom_M0X0}};
-//   inline constexpr RoutineVariants kMath_Div16{{Math_Div16_M0X0}, &kMath_Div16_FastRom};
-//   inline constexpr GameEntry kMathDivisionEntries[] = {
-//       {0x00971D, &kMath_Div16},
-//       {0x80971D, &kMath_Div16_FastRom},
-//   };
+//   // $00:FAC9: the menus' frame wait.
+//   inline constexpr const RoutineVariants& kWaitVBlank = kThroughTable<0x00FAC9>;
 //
-// A routine that native code calls before it is native itself is named by
-// `kThroughTable<offset>` (game/pending_routines.h): the call then looks the
-// target up in the dispatch table at run time, so it runs in the interpreter
-// on the user's ROM until the routine is written, and natively from then on.
+// Such a call looks the target up in the dispatch table when it happens, so
+// it runs in the interpreter on the user's ROM until the routine is written,
+// and natively from then on. Whoever writes it deletes these declarations
+// (the compiler points at each, as the new family's header names the same
+// constant) and includes the family's header; the call sites stay as they
+// are.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/recomp_kit.h"
-
-// ---------------------------------------------------------------- [SECTION] entry lists
-
-// One guest address at which native code is entered, with its variants by
-// (m << 1) | x. The variants' `high` link (the FastROM copy a shared body
-// calls) plays no part here: the copy is an entry of its own.
-struct GameEntry {
-  uint32_t pc24;
-  const RoutineVariants* variants;
-};
-
-// A routine family's entries, as game/routines.h lists the families.
-struct GameFamily {
-  const char* name;
-  const GameEntry* entries;
-  uint32_t count;
-};
-
-template <size_t N>
-constexpr GameFamily game_family(const char* name, const GameEntry (&entries)[N]) {
-  return GameFamily{name, entries, uint32_t(N)};
-}
+#include "runtime/routine_kit.h"
 
 // ---------------------------------------------------------------- [SECTION] calls through the dispatch table
 
@@ -58,13 +31,15 @@ constexpr GameFamily game_family(const char* name, const GameEntry (&entries)[N]
 // the kit has already made PB the target's bank.
 RoutineResult game_call_through_table(CpuState* state, uint16_t offset);
 
-template <uint16_t kOffset>
-RoutineResult game_call_through_table_at(CpuState* state) {
-  return game_call_through_table(state, kOffset);
+template <uint32_t kAddr24> RoutineResult game_call_through_table_at(CpuState* state) {
+  return game_call_through_table(state, uint16_t(kAddr24));
 }
 
-// Variants for a callee that is not native yet: every m/x combination goes
-// through the dispatch table.
-template <uint16_t kOffset>
-inline constexpr RoutineVariants kThroughTable{{&game_call_through_table_at<kOffset>, &game_call_through_table_at<kOffset>,
-                                                &game_call_through_table_at<kOffset>, &game_call_through_table_at<kOffset>}};
+// Variants for a callee that is not native yet, at its own address (the
+// bank of a JSL target; for a JSR the caller's bank is the one that counts):
+// every m/x combination goes through the dispatch table.
+template <uint32_t kAddr24> inline constexpr RoutineVariants kThroughTable{
+    {&game_call_through_table_at<kAddr24>, &game_call_through_table_at<kAddr24>, &game_call_through_table_at<kAddr24>,
+     &game_call_through_table_at<kAddr24>},
+    nullptr,
+    kAddr24};

@@ -2,10 +2,10 @@
 #include "game/game_rtl.h"
 
 #include "runtime/beam_frame_driver.h"
-#include "runtime/interp_bridge.h"
+#include "runtime/routine_kit.h"
 #include "runtime/snapshot.h"
 
-void GameInitialize() { interp_bridge_set_native_handoff(1); }
+void GameInitialize() { kit_native_handoff(true); }
 void GameRunOneFrame() { snes_beam_frame_driver_run_frame(); }
 void GameDrawPpuFrame() { snes_beam_frame_driver_draw_ppu_frame(); }
 void GameSessionReset() { snes_beam_frame_driver_reset(); }

@@ -26,21 +26,7 @@ RoutineResult run_foreign_stub(CpuState* s) {
     s_reported = true;
     s_reported_bytes = bytes;
   }
-  return interp_tier_dispatch(s, kStub24);
-}
-
-// The entry of one variant: shadow frame, the tail-call context dropped (the
-// stub inherits nothing), the watchdog, the move. No deadline poll: the
-// move is one instruction.
-RoutineResult enter_stub(CpuState* s, const char* name) {
-  g_last_recomp_func = name;
-  RecompStackPush(name);
-  cpu_dbg_funcname(name);
-  cpu_take_tailcall_return_context(nullptr, nullptr);
-  WatchdogCheck();
-  const RoutineResult r = HleRamBlockMove(s);
-  RecompStackPop();
-  return r;
+  return kit_dispatch_interp(s, kStub24);
 }
 
 }  // namespace
@@ -74,7 +60,5 @@ RoutineResult HleRamBlockMove(CpuState* s) {
   return 0;
 }
 
-RoutineResult Ram_MvnTrampoline_M0X0(CpuState* s) { return enter_stub(s, "Ram_MvnTrampoline_M0X0"); }
-RoutineResult Ram_MvnTrampoline_M0X1(CpuState* s) { return enter_stub(s, "Ram_MvnTrampoline_M0X1"); }
-RoutineResult Ram_MvnTrampoline_M1X0(CpuState* s) { return enter_stub(s, "Ram_MvnTrampoline_M1X0"); }
-RoutineResult Ram_MvnTrampoline_M1X1(CpuState* s) { return enter_stub(s, "Ram_MvnTrampoline_M1X1"); }
+// The entry, for every m/x: no deadline poll, the move is one instruction.
+RoutineResult Ram_MvnTrampoline_Native(CpuState* s) { return kit_enter_step(s, "Ram_MvnTrampoline", HleRamBlockMove); }

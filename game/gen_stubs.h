@@ -21,15 +21,9 @@
 // routine (0 after a normal move).
 RoutineResult HleRamBlockMove(CpuState* state);
 
-// $00:0199, one entry per m/x combination, each running HleRamBlockMove.
-RoutineResult Ram_MvnTrampoline_M0X0(CpuState* state);
-RoutineResult Ram_MvnTrampoline_M0X1(CpuState* state);
-RoutineResult Ram_MvnTrampoline_M1X0(CpuState* state);
-RoutineResult Ram_MvnTrampoline_M1X1(CpuState* state);
+// $00:0199, one entry for every m/x combination, running HleRamBlockMove.
+RoutineResult Ram_MvnTrampoline_Native(CpuState* state);
+inline constexpr RoutineVariants kRam_MvnTrampoline = kit_variants(0x000199, kAnyMX, Ram_MvnTrampoline_Native);
 
-inline constexpr RoutineVariants kRam_MvnTrampoline{
-    {Ram_MvnTrampoline_M0X0, Ram_MvnTrampoline_M0X1, Ram_MvnTrampoline_M1X0, Ram_MvnTrampoline_M1X1}};
-
-inline constexpr GameEntry kRamStubEntries[] = {
-    {0x000199, &kRam_MvnTrampoline},
-};
+inline constexpr GameEntry kRamStubEntries[] = {{0x000199, &kRam_MvnTrampoline}};
+inline constexpr GameFamily kRamStubFamily = game_family("ram block-move stub", kRamStubEntries);

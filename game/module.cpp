@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/routines.h"
+#include "game/families.h"
 #include "runtime/sha256.h"
 
 #ifndef CYCLOVANE_ROM_SHA256
@@ -93,7 +93,10 @@ const uint32_t g_ram_routine_guard_count = 1;
 namespace {
 
 constexpr int hex_digit(char c) {
-  return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  return c >= '0' && c <= '9'   ? c - '0'
+         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                : -1;
 }
 
 // The expected ROM digest from the build setting: 64 hexadecimal digits, or
@@ -114,9 +117,7 @@ constexpr std::array<uint8_t, 32> kRomDigest = rom_digest(CYCLOVANE_ROM_SHA256);
 char s_program_digest[65];
 char s_build_digest[65];
 
-void hex_into(char out[65], const uint8_t digest[32]) {
-  std::snprintf(out, 65, "%s", sha256_hex(digest).c_str());
-}
+void hex_into(char out[65], const uint8_t digest[32]) { std::snprintf(out, 65, "%s", sha256_hex(digest).c_str()); }
 
 // The program digest identifies the native program by what it offers: the
 // address and variant set of every row. The build digest adds the compiler.
@@ -127,8 +128,8 @@ void fill_digests() {
     rows[4 * i + 0] = uint8_t(r.pc24);
     rows[4 * i + 1] = uint8_t(r.pc24 >> 8);
     rows[4 * i + 2] = uint8_t(r.pc24 >> 16);
-    rows[4 * i + 3] = uint8_t((r.variant[0] ? 1 : 0) | (r.variant[1] ? 2 : 0) | (r.variant[2] ? 4 : 0) |
-                              (r.variant[3] ? 8 : 0));
+    rows[4 * i + 3] =
+        uint8_t((r.variant[0] ? 1 : 0) | (r.variant[1] ? 2 : 0) | (r.variant[2] ? 4 : 0) | (r.variant[3] ? 8 : 0));
   }
   uint8_t digest[32];
   sha256_compute(rows, kRowCount * 4, digest);

@@ -3,7 +3,8 @@
 // The runtime finds native code only through the dispatch table: every
 // guest address at which native code can be entered, sorted, with its
 // variants per m/x. This one is built at compile time from the entry lists
-// of the routine families (game/routines.h) and is the runtime's built-in
+// of the routine families (their KIT_FAMILY tables, collected in the
+// generated game/families.h) and is the runtime's built-in
 // table (`g_dispatch_table`, runtime/program_module.h). Before `main` runs,
 // a static initialiser registers it as the program module "main" with the
 // expected ROM identity (the CYCLOVANE_ROM_SHA256 build setting; zeros while

@@ -14,9 +14,10 @@
 // points `ResDirectory` at one of two windows into it.
 inline constexpr uint32_t ResDirTable = 0x82B32F;
 inline constexpr uint32_t ResDirEntrySize = 5;
-inline constexpr uint32_t ResDirEntryCount = 280;  // up to the next routine at $82:B8A7
-inline constexpr uint32_t ResDirMainWindow = ResDirTable;                        // resource k = entry k
-inline constexpr uint32_t ResDirRaceWindow = ResDirTable + 239 * ResDirEntrySize;  // $82:B7DA: resource k = entry 239 + k
+inline constexpr uint32_t ResDirEntryCount = 280;          // up to the next routine at $82:B8A7
+inline constexpr uint32_t ResDirMainWindow = ResDirTable;  // resource k = entry k
+inline constexpr uint32_t ResDirRaceWindow =
+    ResDirTable + 239 * ResDirEntrySize;  // $82:B7DA: resource k = entry 239 + k
 // The track loader's name for the race window: its tile sets are numbered there.
 inline constexpr uint32_t TrackBlockDirectory = ResDirRaceWindow;
 

@@ -27,22 +27,27 @@ namespace kit {
 
 // ---------------------------------------------------------------- [SECTION] operands
 
-struct Imm { uint16_t v; };          // #v (8 or 16 bits by the register's width)
-struct Dp { uint8_t o; };            // dp
-struct DpX { uint8_t o; };           // dp,X
-struct DpY { uint8_t o; };           // dp,Y
-struct Abs { uint16_t o; };          // abs (in DB)
-struct AbsX { uint16_t o; };         // abs,X
-struct AbsY { uint16_t o; };         // abs,Y
-struct Long { uint32_t a; };         // long
-struct LongX { uint32_t a; };        // long,X
-struct DpInd { uint8_t o; };         // (dp)
-struct DpIndX { uint8_t o; };        // (dp,X)
-struct DpIndY { uint8_t o; };        // (dp),Y
-struct DpIndLong { uint8_t o; };     // [dp]
-struct DpIndLongY { uint8_t o; };    // [dp],Y
-struct Sr { uint8_t o; };            // sr,S
-struct SrIndY { uint8_t o; };        // (sr,S),Y
+// The memory-operand forms convert to their address, so a typed name of the
+// memory map (`inline constexpr kit::Abs INIDISP = kit::ab(0x2100)`) is both
+// an operand, k.sta(INIDISP), and a number.
+// clang-format off
+struct Imm { uint16_t v; };                                          // #v (8 or 16 bits by the register's width)
+struct Dp { uint8_t o; constexpr operator uint8_t() const { return o; } };     // dp
+struct DpX { uint8_t o; };                                           // dp,X
+struct DpY { uint8_t o; };                                           // dp,Y
+struct Abs { uint16_t o; constexpr operator uint16_t() const { return o; } };  // abs (in DB)
+struct AbsX { uint16_t o; };                                         // abs,X
+struct AbsY { uint16_t o; };                                         // abs,Y
+struct Long { uint32_t a; constexpr operator uint32_t() const { return a; } }; // long
+struct LongX { uint32_t a; };                                        // long,X
+struct DpInd { uint8_t o; };                                         // (dp)
+struct DpIndX { uint8_t o; };                                        // (dp,X)
+struct DpIndY { uint8_t o; };                                        // (dp),Y
+struct DpIndLong { uint8_t o; };                                     // [dp]
+struct DpIndLongY { uint8_t o; };                                    // [dp],Y
+struct Sr { uint8_t o; };                                            // sr,S
+struct SrIndY { uint8_t o; };                                        // (sr,S),Y
+// clang-format on
 
 constexpr Imm imm(uint16_t v) { return {v}; }
 constexpr Dp dp(uint8_t o) { return {o}; }
@@ -128,15 +133,11 @@ struct GuestOps {
   Ea ea(LongX o) const { return {(o.a + s->X) & 0xFFFFFF, false}; }
   Ea ea(DpInd o) { return {uint32_t(s->DB) << 16 | pointer16(uint16_t(s->D + o.o)), false}; }
   Ea ea(DpIndX o) { return {uint32_t(s->DB) << 16 | pointer16(uint16_t(s->D + o.o + s->X)), false}; }
-  Ea ea(DpIndY o) {
-    return {((uint32_t(s->DB) << 16 | pointer16(uint16_t(s->D + o.o))) + s->Y) & 0xFFFFFF, false};
-  }
+  Ea ea(DpIndY o) { return {((uint32_t(s->DB) << 16 | pointer16(uint16_t(s->D + o.o))) + s->Y) & 0xFFFFFF, false}; }
   Ea ea(DpIndLong o) { return {pointer24(uint16_t(s->D + o.o)), false}; }
   Ea ea(DpIndLongY o) { return {(pointer24(uint16_t(s->D + o.o)) + s->Y) & 0xFFFFFF, false}; }
   Ea ea(Sr o) const { return {uint16_t(s->S + o.o), true}; }
-  Ea ea(SrIndY o) {
-    return {((uint32_t(s->DB) << 16 | pointer16(uint16_t(s->S + o.o))) + s->Y) & 0xFFFFFF, false};
-  }
+  Ea ea(SrIndY o) { return {((uint32_t(s->DB) << 16 | pointer16(uint16_t(s->S + o.o))) + s->Y) & 0xFFFFFF, false}; }
   uint16_t pointer16(uint16_t bank0_offset) { return rd16(Ea{bank0_offset, true}); }
   uint32_t pointer24(uint16_t bank0_offset) {
     const uint32_t lo = cpu_read8_paced(s, 0, bank0_offset);
@@ -169,13 +170,11 @@ struct GuestOps {
   void wr_m(Ea e, uint16_t v) { s->m ? wr8(e, uint8_t(v)) : wr16(e, v); }
   void wr_x(Ea e, uint16_t v) { s->x ? wr8(e, uint8_t(v)) : wr16(e, v); }
 
-  template <class O>
-  uint16_t get_m(O o) {
+  template <class O> uint16_t get_m(O o) {
     if constexpr (std::is_same_v<O, Imm>) return s->m ? o.v & 0xFF : o.v;
     else return rd_m(ea(o));
   }
-  template <class O>
-  uint16_t get_x(O o) {
+  template <class O> uint16_t get_x(O o) {
     if constexpr (std::is_same_v<O, Imm>) return s->x ? o.v & 0xFF : o.v;
     else return rd_x(ea(o));
   }
@@ -337,8 +336,7 @@ struct GuestOps {
   }
 
   // -------- read-modify-write (memory at the width of m)
-  template <class O, class F>
-  void rmw(O o, F f) {
+  template <class O, class F> void rmw(O o, F f) {
     const Ea e = ea(o);
     if (s->m) {
       const uint8_t v = uint8_t(f(rd8(e), 0x80u));
@@ -377,12 +375,24 @@ struct GuestOps {
     return v;
   }
 
-  template <class O> void inc(O o) { rmw(o, [this](uint16_t v, unsigned t) { return inc_value(v, t); }); }
-  template <class O> void dec(O o) { rmw(o, [this](uint16_t v, unsigned t) { return dec_value(v, t); }); }
-  template <class O> void asl(O o) { rmw(o, [this](uint16_t v, unsigned t) { return asl_value(v, t); }); }
-  template <class O> void lsr(O o) { rmw(o, [this](uint16_t v, unsigned t) { return lsr_value(v, t); }); }
-  template <class O> void rol(O o) { rmw(o, [this](uint16_t v, unsigned t) { return rol_value(v, t); }); }
-  template <class O> void ror(O o) { rmw(o, [this](uint16_t v, unsigned t) { return ror_value(v, t); }); }
+  template <class O> void inc(O o) {
+    rmw(o, [this](uint16_t v, unsigned t) { return inc_value(v, t); });
+  }
+  template <class O> void dec(O o) {
+    rmw(o, [this](uint16_t v, unsigned t) { return dec_value(v, t); });
+  }
+  template <class O> void asl(O o) {
+    rmw(o, [this](uint16_t v, unsigned t) { return asl_value(v, t); });
+  }
+  template <class O> void lsr(O o) {
+    rmw(o, [this](uint16_t v, unsigned t) { return lsr_value(v, t); });
+  }
+  template <class O> void rol(O o) {
+    rmw(o, [this](uint16_t v, unsigned t) { return rol_value(v, t); });
+  }
+  template <class O> void ror(O o) {
+    rmw(o, [this](uint16_t v, unsigned t) { return ror_value(v, t); });
+  }
   template <class O> void tsb(O o) {
     rmw(o, [this](uint16_t v, unsigned t) {
       set_z((a_m() & v) == 0);

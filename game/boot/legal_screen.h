@@ -23,36 +23,12 @@
 #pragma once
 #include "game/entries.h"
 
-RoutineResult Boot_ShowLegalScreen_M1X0(CpuState* state);          // $00:F549
-RoutineResult Boot_ShowLegalScreen_FastRom_M1X0(CpuState* state);  // $80:F549
-RoutineResult Boot_ShowLegalScreen_F599_M1X0(CpuState* state);     // $00:F599: after the tilemap load
-RoutineResult Boot_ShowLegalScreen_F5A2_M1X0(CpuState* state);     // $00:F5A2: after the character load
-RoutineResult Boot_ShowLegalScreen_F5AA_M1X0(CpuState* state);     // $00:F5AA: after the fade-in
-RoutineResult Boot_ShowLegalScreen_F5B7_M1X0(CpuState* state);     // $00:F5B7: a hold frame wait
-RoutineResult Boot_ShowLegalScreen_F601_M1X0(CpuState* state);     // $00:F601: after the fade-out
-
-// Flag dispatchers: the variant for the live m/x, or the interpreter.
-RoutineResult Boot_ShowLegalScreen(CpuState* state);
-RoutineResult Boot_ShowLegalScreen_FastRom(CpuState* state);
-RoutineResult Boot_ShowLegalScreen_F599(CpuState* state);
-RoutineResult Boot_ShowLegalScreen_F5A2(CpuState* state);
-RoutineResult Boot_ShowLegalScreen_F5AA(CpuState* state);
-RoutineResult Boot_ShowLegalScreen_F5B7(CpuState* state);
-RoutineResult Boot_ShowLegalScreen_F601(CpuState* state);
-
-inline constexpr RoutineVariants kBoot_ShowLegalScreen_FastRom{
-    {nullptr, nullptr, Boot_ShowLegalScreen_FastRom_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_ShowLegalScreen{{nullptr, nullptr, Boot_ShowLegalScreen_M1X0, nullptr},
-                                                       &kBoot_ShowLegalScreen_FastRom};
-inline constexpr RoutineVariants kBoot_ShowLegalScreen_F599{{nullptr, nullptr, Boot_ShowLegalScreen_F599_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_ShowLegalScreen_F5A2{{nullptr, nullptr, Boot_ShowLegalScreen_F5A2_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_ShowLegalScreen_F5AA{{nullptr, nullptr, Boot_ShowLegalScreen_F5AA_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_ShowLegalScreen_F5B7{{nullptr, nullptr, Boot_ShowLegalScreen_F5B7_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_ShowLegalScreen_F601{{nullptr, nullptr, Boot_ShowLegalScreen_F601_M1X0, nullptr}};
-
-inline constexpr GameEntry kBootLegalScreenEntries[] = {
-    {0x00F549, &kBoot_ShowLegalScreen},      {0x00F599, &kBoot_ShowLegalScreen_F599},
-    {0x00F5A2, &kBoot_ShowLegalScreen_F5A2}, {0x00F5AA, &kBoot_ShowLegalScreen_F5AA},
-    {0x00F5B7, &kBoot_ShowLegalScreen_F5B7}, {0x00F601, &kBoot_ShowLegalScreen_F601},
-    {0x80F549, &kBoot_ShowLegalScreen_FastRom},
-};
+// name, address, body, m/x, copies, kind
+#define BOOT_LEGAL_SCREEN(ROW)                                                     \
+  ROW(Boot_ShowLegalScreen, 0x00F549, Boot_ShowLegalScreen, kM1X0, FASTROM, CALL)  \
+  ROW(Boot_ShowLegalScreen_F599, 0x00F599, Boot_ShowLegalScreen, kM1X0, ONE, CALL) \
+  ROW(Boot_ShowLegalScreen_F5A2, 0x00F5A2, Boot_ShowLegalScreen, kM1X0, ONE, CALL) \
+  ROW(Boot_ShowLegalScreen_F5AA, 0x00F5AA, Boot_ShowLegalScreen, kM1X0, ONE, CALL) \
+  ROW(Boot_ShowLegalScreen_F5B7, 0x00F5B7, Boot_ShowLegalScreen, kM1X0, ONE, CALL) \
+  ROW(Boot_ShowLegalScreen_F601, 0x00F601, Boot_ShowLegalScreen, kM1X0, ONE, CALL)
+KIT_FAMILY(BootLegalScreen, "legal notice", BOOT_LEGAL_SCREEN)

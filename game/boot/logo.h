@@ -14,39 +14,14 @@
 #pragma once
 #include "game/entries.h"
 
-RoutineResult Boot_ShowLogo_M1X0(CpuState* state);          // $00:B07D
-RoutineResult Boot_ShowLogo_FastRom_M1X0(CpuState* state);  // $80:B07D
-RoutineResult Boot_ShowLogo_B082_M1X0(CpuState* state);     // $00:B082: after the first frame wait
-RoutineResult Boot_ShowLogo_B085_M1X0(CpuState* state);     // $00:B085: after the palette upload
-RoutineResult Boot_ShowLogo_B0AA_M1X0(CpuState* state);     // $00:B0AA: after the tilemap load
-RoutineResult Boot_ShowLogo_B0B3_M1X0(CpuState* state);     // $00:B0B3: after the character load
-RoutineResult Boot_ShowLogo_B0C0_M1X0(CpuState* state);     // $00:B0C0: after the fade-in
-RoutineResult Boot_ShowLogo_B0C6_M1X0(CpuState* state);     // $00:B0C6: a hold frame wait, Y = count left
-RoutineResult Boot_ShowLogo_B0CC_M1X0(CpuState* state);     // $00:B0CC: after the fade-out
-
-// Flag dispatchers: the variant for the live m/x, or the interpreter.
-RoutineResult Boot_ShowLogo(CpuState* state);
-RoutineResult Boot_ShowLogo_FastRom(CpuState* state);
-RoutineResult Boot_ShowLogo_B082(CpuState* state);
-RoutineResult Boot_ShowLogo_B085(CpuState* state);
-RoutineResult Boot_ShowLogo_B0AA(CpuState* state);
-RoutineResult Boot_ShowLogo_B0B3(CpuState* state);
-RoutineResult Boot_ShowLogo_B0C0(CpuState* state);
-RoutineResult Boot_ShowLogo_B0C6(CpuState* state);
-RoutineResult Boot_ShowLogo_B0CC(CpuState* state);
-
-inline constexpr RoutineVariants kBoot_ShowLogo_FastRom{{nullptr, nullptr, Boot_ShowLogo_FastRom_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_ShowLogo{{nullptr, nullptr, Boot_ShowLogo_M1X0, nullptr}, &kBoot_ShowLogo_FastRom};
-inline constexpr RoutineVariants kBoot_ShowLogo_B082{{nullptr, nullptr, Boot_ShowLogo_B082_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_ShowLogo_B085{{nullptr, nullptr, Boot_ShowLogo_B085_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_ShowLogo_B0AA{{nullptr, nullptr, Boot_ShowLogo_B0AA_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_ShowLogo_B0B3{{nullptr, nullptr, Boot_ShowLogo_B0B3_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_ShowLogo_B0C0{{nullptr, nullptr, Boot_ShowLogo_B0C0_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_ShowLogo_B0C6{{nullptr, nullptr, Boot_ShowLogo_B0C6_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_ShowLogo_B0CC{{nullptr, nullptr, Boot_ShowLogo_B0CC_M1X0, nullptr}};
-
-inline constexpr GameEntry kBootLogoEntries[] = {
-    {0x00B07D, &kBoot_ShowLogo},      {0x00B082, &kBoot_ShowLogo_B082}, {0x00B085, &kBoot_ShowLogo_B085},
-    {0x00B0AA, &kBoot_ShowLogo_B0AA}, {0x00B0B3, &kBoot_ShowLogo_B0B3}, {0x00B0C0, &kBoot_ShowLogo_B0C0},
-    {0x00B0C6, &kBoot_ShowLogo_B0C6}, {0x00B0CC, &kBoot_ShowLogo_B0CC}, {0x80B07D, &kBoot_ShowLogo_FastRom},
-};
+// name, address, body, m/x, copies, kind
+#define BOOT_LOGO(ROW)                                               \
+  ROW(Boot_ShowLogo, 0x00B07D, Boot_ShowLogo, kM1X0, FASTROM, CALL)  \
+  ROW(Boot_ShowLogo_B082, 0x00B082, Boot_ShowLogo, kM1X0, ONE, CALL) \
+  ROW(Boot_ShowLogo_B085, 0x00B085, Boot_ShowLogo, kM1X0, ONE, CALL) \
+  ROW(Boot_ShowLogo_B0AA, 0x00B0AA, Boot_ShowLogo, kM1X0, ONE, CALL) \
+  ROW(Boot_ShowLogo_B0B3, 0x00B0B3, Boot_ShowLogo, kM1X0, ONE, CALL) \
+  ROW(Boot_ShowLogo_B0C0, 0x00B0C0, Boot_ShowLogo, kM1X0, ONE, CALL) \
+  ROW(Boot_ShowLogo_B0C6, 0x00B0C6, Boot_ShowLogo, kM1X0, ONE, CALL) \
+  ROW(Boot_ShowLogo_B0CC, 0x00B0CC, Boot_ShowLogo, kM1X0, ONE, CALL)
+KIT_FAMILY(BootLogo, "boot logo", BOOT_LOGO)

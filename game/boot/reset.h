@@ -32,89 +32,31 @@
 #pragma once
 #include "game/entries.h"
 
-RoutineResult I_RESET_M1X1(CpuState* state);                      // $00:8858
-RoutineResult I_RESET_885E_M1X0(CpuState* state);                 // $00:885E: after Vram_ClearAll
-RoutineResult I_RESET_8861_M1X0(CpuState* state);                 // $00:8861: after Menu_InitVideo
-RoutineResult I_RESET_8864_M1X0(CpuState* state);                 // $00:8864: after Boot_ShowLogo
-RoutineResult I_RESET_886A_M1X0(CpuState* state);                 // $00:886A: after Boot_ShowLegalScreen
-RoutineResult I_RESET_886D_M1X0(CpuState* state);                 // $00:886D: after Menu_InitScreen
-RoutineResult I_RESET_8874_M1X0(CpuState* state);                 // $00:8874: after Sram_ValidateOrInit
-RoutineResult I_RESET_887B_M1X0(CpuState* state);                 // $00:887B: after MainMenu_Draw
-RoutineResult I_RESET_887E_M1X0(CpuState* state);                 // $00:887E: after Video_FadeIn
-RoutineResult MainLoop_M1X0(CpuState* state);                     // $00:8881
-RoutineResult MainLoop_8884_M1X0(CpuState* state);                // $00:8884: after MainMenu_Draw
-RoutineResult MainLoop_889D_M1X0(CpuState* state);                // $00:889D: after MainMenu_Run
-RoutineResult MainLoop_88AE_M1X0(CpuState* state);                // $00:88AE: after the mode routine
-RoutineResult Boot_91DC_M1X0(CpuState* state);                    // $80:91DC
-RoutineResult Boot_ClearWRAM_M1X0(CpuState* state);               // $80:92F2
-RoutineResult Boot_ClearWRAM_92F7_FastRom_M1X0(CpuState* state);  // $80:92F7: the loop, A and X as found
-RoutineResult Boot_ClearWRAM_92F7_M1X0(CpuState* state);          // $00:92F7
-RoutineResult Boot_ClearWRAM_92FF_M1X0(CpuState* state);          // $00:92FF: the loop's decrement
-RoutineResult Boot_ClearWRAM_9300_M1X0(CpuState* state);          // $00:9300: the loop's test
-RoutineResult Boot_ClearWRAM_9302_M1X0(CpuState* state);          // $00:9302: after the loop
-
-// Flag dispatchers: the variant for the live m/x, or the interpreter.
-RoutineResult I_RESET(CpuState* state);
-RoutineResult I_RESET_885E(CpuState* state);
-RoutineResult I_RESET_8861(CpuState* state);
-RoutineResult I_RESET_8864(CpuState* state);
-RoutineResult I_RESET_886A(CpuState* state);
-RoutineResult I_RESET_886D(CpuState* state);
-RoutineResult I_RESET_8874(CpuState* state);
-RoutineResult I_RESET_887B(CpuState* state);
-RoutineResult I_RESET_887E(CpuState* state);
-RoutineResult MainLoop(CpuState* state);
-RoutineResult MainLoop_8884(CpuState* state);
-RoutineResult MainLoop_889D(CpuState* state);
-RoutineResult MainLoop_88AE(CpuState* state);
-RoutineResult Boot_91DC(CpuState* state);
-RoutineResult Boot_ClearWRAM(CpuState* state);
-RoutineResult Boot_ClearWRAM_92F7_FastRom(CpuState* state);
-RoutineResult Boot_ClearWRAM_92F7(CpuState* state);
-RoutineResult Boot_ClearWRAM_92FF(CpuState* state);
-RoutineResult Boot_ClearWRAM_9300(CpuState* state);
-RoutineResult Boot_ClearWRAM_9302(CpuState* state);
-
-inline constexpr RoutineVariants kI_RESET{{nullptr, nullptr, nullptr, I_RESET_M1X1}};
-inline constexpr RoutineVariants kI_RESET_885E{{nullptr, nullptr, I_RESET_885E_M1X0, nullptr}};
-inline constexpr RoutineVariants kI_RESET_8861{{nullptr, nullptr, I_RESET_8861_M1X0, nullptr}};
-inline constexpr RoutineVariants kI_RESET_8864{{nullptr, nullptr, I_RESET_8864_M1X0, nullptr}};
-inline constexpr RoutineVariants kI_RESET_886A{{nullptr, nullptr, I_RESET_886A_M1X0, nullptr}};
-inline constexpr RoutineVariants kI_RESET_886D{{nullptr, nullptr, I_RESET_886D_M1X0, nullptr}};
-inline constexpr RoutineVariants kI_RESET_8874{{nullptr, nullptr, I_RESET_8874_M1X0, nullptr}};
-inline constexpr RoutineVariants kI_RESET_887B{{nullptr, nullptr, I_RESET_887B_M1X0, nullptr}};
-inline constexpr RoutineVariants kI_RESET_887E{{nullptr, nullptr, I_RESET_887E_M1X0, nullptr}};
-inline constexpr RoutineVariants kMainLoop{{nullptr, nullptr, MainLoop_M1X0, nullptr}};
-inline constexpr RoutineVariants kMainLoop_8884{{nullptr, nullptr, MainLoop_8884_M1X0, nullptr}};
-inline constexpr RoutineVariants kMainLoop_889D{{nullptr, nullptr, MainLoop_889D_M1X0, nullptr}};
-inline constexpr RoutineVariants kMainLoop_88AE{{nullptr, nullptr, MainLoop_88AE_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_91DC{{nullptr, nullptr, Boot_91DC_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_ClearWRAM{{nullptr, nullptr, Boot_ClearWRAM_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_ClearWRAM_92F7_FastRom{{nullptr, nullptr, Boot_ClearWRAM_92F7_FastRom_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_ClearWRAM_92F7{{nullptr, nullptr, Boot_ClearWRAM_92F7_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_ClearWRAM_92FF{{nullptr, nullptr, Boot_ClearWRAM_92FF_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_ClearWRAM_9300{{nullptr, nullptr, Boot_ClearWRAM_9300_M1X0, nullptr}};
-inline constexpr RoutineVariants kBoot_ClearWRAM_9302{{nullptr, nullptr, Boot_ClearWRAM_9302_M1X0, nullptr}};
-
-inline constexpr GameEntry kBootResetEntries[] = {
-    {0x008858, &kI_RESET},
-    {0x00885E, &kI_RESET_885E},
-    {0x008861, &kI_RESET_8861},
-    {0x008864, &kI_RESET_8864},
-    {0x00886A, &kI_RESET_886A},
-    {0x00886D, &kI_RESET_886D},
-    {0x008874, &kI_RESET_8874},
-    {0x00887B, &kI_RESET_887B},
-    {0x00887E, &kI_RESET_887E},
-    {0x008881, &kMainLoop},
-    {0x008884, &kMainLoop_8884},
-    {0x00889D, &kMainLoop_889D},
-    {0x0088AE, &kMainLoop_88AE},
-    {0x0092F7, &kBoot_ClearWRAM_92F7},
-    {0x0092FF, &kBoot_ClearWRAM_92FF},
-    {0x009300, &kBoot_ClearWRAM_9300},
-    {0x009302, &kBoot_ClearWRAM_9302},
-    {0x8091DC, &kBoot_91DC},
-    {0x8092F2, &kBoot_ClearWRAM},
-    {0x8092F7, &kBoot_ClearWRAM_92F7_FastRom},
+// name, address, body, m/x, copies, kind
+#define BOOT_RESET(ROW)                                      \
+  ROW(I_RESET, 0x008858, Boot, kM1X1, ONE, CALL)             \
+  ROW(I_RESET_885E, 0x00885E, Boot, kM1X0, ONE, CALL)        \
+  ROW(I_RESET_8861, 0x008861, Boot, kM1X0, ONE, CALL)        \
+  ROW(I_RESET_8864, 0x008864, Boot, kM1X0, ONE, CALL)        \
+  ROW(I_RESET_886A, 0x00886A, Boot, kM1X0, ONE, CALL)        \
+  ROW(I_RESET_886D, 0x00886D, Boot, kM1X0, ONE, CALL)        \
+  ROW(I_RESET_8874, 0x008874, Boot, kM1X0, ONE, CALL)        \
+  ROW(I_RESET_887B, 0x00887B, Boot, kM1X0, ONE, CALL)        \
+  ROW(I_RESET_887E, 0x00887E, Boot, kM1X0, ONE, CALL)        \
+  ROW(MainLoop, 0x008881, Boot, kM1X0, ONE, CALL)            \
+  ROW(MainLoop_8884, 0x008884, Boot, kM1X0, ONE, CALL)       \
+  ROW(MainLoop_889D, 0x00889D, Boot, kM1X0, ONE, CALL)       \
+  ROW(MainLoop_88AE, 0x0088AE, Boot, kM1X0, ONE, CALL)       \
+  ROW(Boot_ClearWRAM_92F7, 0x0092F7, Boot, kM1X0, ONE, CALL) \
+  ROW(Boot_ClearWRAM_92FF, 0x0092FF, Boot, kM1X0, ONE, CALL) \
+  ROW(Boot_ClearWRAM_9300, 0x009300, Boot, kM1X0, ONE, CALL) \
+  ROW(Boot_ClearWRAM_9302, 0x009302, Boot, kM1X0, ONE, CALL) \
+  ROW(Boot_91DC, 0x8091DC, Boot, kM1X0, ONE, CALL)           \
+  ROW(Boot_ClearWRAM, 0x8092F2, Boot, kM1X0, ONE, CALL)      \
+  ROW(Boot_ClearWRAM_92F7_FastRom, 0x8092F7, Boot, kM1X0, ONE, CALL)
+// The four bytes at $886D-$8870 are no part of the routine's description: the
+// interpreter runs them from the user's ROM (and charges them itself).
+inline constexpr KitBlockOverride kBootResetOverrides[] = {
+    {0x886D, {0, 0, 0, 0}, "the interpreter runs and charges these bytes itself"},
 };
+KIT_FAMILY(BootReset, "power-on path and main loop", BOOT_RESET)

@@ -1,32 +1,12 @@
-// The menu side's start state (see system_vars.h).
-//
-//   $A15B  LDX #$1000 : STX BgFrontVramAddr
-//          LDX #$1400 : STX BgBackVramAddr
-//          LDX #$F60C : STX NmiVector
-//          LDA #$80   : STA NmiVector+2      NmiHandler_Menu, $80:F60C
-//          LDX #$E286 : STX SlideBackHook
-//          LDX #$E23B : STX SlideFwdHook
-//          LDA #$54   : STA $0199            MVN
-//          LDA #$6B   : STA $019C            RTL
-//          LDX #$04FD : STX $0C62            MenuCursor
-//          LDX #$0580 : STX $0C6A
-//          LDA #$84   : STA $9F
-//          LDX #$044C : STX $A2
-//          LDX #$01FD : STX $A4
-//          LDA #$FF   : STA $7B
-//          LDX #$0000
-//          STX $CE : STX $5A : STZ $5C : STX $5D : STZ $5F : STX $60 : STZ $62
-//          STX $72 : STX $74 : STZ $7A : STX $76 : STX $78 : STX $7C : STX $7E
-//          STX $80 : STX $82 : STX $84 : STZ $86 : STX $87 : STX $89 : STX $8D
-//          STZ $8F : STX $90 : STX $92 : STZ $94 : STZ $95 : STX $98
-//          STZ $CC : STZ $C8 : STZ $C9
-//   $A1DF  RTS
+// The menu side's start state (see system_vars.h; listing: system_vars.asm).
 #include "game/boot/system_vars.h"
 
+#include "game/boot/system_vars_listing.h"
 #include "game/memory_map.h"
-#include "game/routines.h"
 
 using namespace kit;
+
+KIT_LISTING(listing::boot_system_vars);
 
 namespace {
 // Work values of the menus that carry no name of their own.
@@ -46,21 +26,21 @@ constexpr uint8_t kRtlOpcode = 0x6B;
 }  // namespace
 
 static RoutineResult Sys_InitVars(Routine& k, uint16_t) {
-  KIT_BLOCK_DP(0xA15B, 210, 1082, 816, 40);  // the whole pass
+  KIT_BLOCK(0xA15B);  // the whole pass
   k.ldx(imm(0x1000));
-  k.stx(dp(BgFrontVramAddr));
+  k.stx(BgFrontVramAddr);
   k.ldx(imm(0x1400));
-  k.stx(dp(BgBackVramAddr));
+  k.stx(BgBackVramAddr);
   k.ldx(imm(0xF60C));
-  k.stx(dp(NmiVector));
+  k.stx(NmiVector);
   k.lda(imm(0x80));
   k.sta(dp(NmiVector + 2));
   k.ldx(imm(0xE286));
-  k.stx(dp(SlideBackHook));
+  k.stx(SlideBackHook);
   k.ldx(imm(0xE23B));
-  k.stx(dp(SlideFwdHook));
+  k.stx(SlideFwdHook);
   k.lda(imm(kMvnOpcode));
-  k.sta(ab(RamMvnStub));
+  k.sta(RamMvnStub);
   k.lda(imm(kRtlOpcode));
   k.sta(ab(RamMvnStub + 3));
   k.ldx(imm(0x04FD));
@@ -76,39 +56,37 @@ static RoutineResult Sys_InitVars(Routine& k, uint16_t) {
   k.lda(imm(0xFF));
   k.sta(dp(SlideParam + 1));
   k.ldx(imm(0x0000));
-  k.stx(dp(CurTrack));
-  k.stx(dp(TilemapVramAddr));
+  k.stx(CurTrack);
+  k.stx(TilemapVramAddr);
   k.stz(dp(kWorkByte5C));
-  k.stx(dp(JumpVector));
+  k.stx(JumpVector);
   k.stz(dp(kWorkByte5F));
-  k.stx(dp(EntryIndex));
+  k.stx(EntryIndex);
   k.stz(dp(kWorkByte62));
-  k.stx(dp(PadState1));
-  k.stx(dp(PadState2));
-  k.stz(dp(SlideParam));
-  k.stx(dp(TransitionStep));
-  k.stx(dp(TableRowParam));
+  k.stx(PadState1);
+  k.stx(PadState2);
+  k.stz(SlideParam);
+  k.stx(TransitionStep);
+  k.stx(TableRowParam);
   k.stx(dp(kWorkWord7C));
   k.stx(dp(kWorkWord7E));
   k.stx(dp(kWorkWord80));
-  k.stx(dp(DecompWork));
+  k.stx(DecompWork);
   k.stx(dp(DecompWork + 2));
   k.stz(dp(DecompWork + 4));
   k.stx(dp(DecompWork + 5));
-  k.stx(dp(MenuIdleTimer));
+  k.stx(MenuIdleTimer);
   k.stx(dp(DecompWork + 11));
   k.stz(dp(DecompWork + 13));
-  k.stx(dp(PanelScrollX));
+  k.stx(PanelScrollX);
   k.stx(dp(DecompWork + 16));
   k.stz(dp(DecompWork + 18));
   k.stz(dp(DecompWork + 19));
   k.stx(dp(DecompWork + 22));
-  k.stz(dp(CurLeague));
-  k.stz(dp(NmiPaletteSub));
+  k.stz(CurLeague);
+  k.stz(NmiPaletteSub);
   k.stz(dp(NmiPaletteSub + 1));
   return k.rts(0xA1DF);
 }
-KIT_ENTRY(Sys_InitVars_M1X0, 0xA15B, Sys_InitVars)
-KIT_ENTRY(Sys_InitVars_FastRom_M1X0, 0xA15B, Sys_InitVars)
-KIT_DISPATCHER(Sys_InitVars, 0x00A15B, kSys_InitVars)
-KIT_DISPATCHER(Sys_InitVars_FastRom, 0x80A15B, kSys_InitVars_FastRom)
+
+KIT_FAMILY_DEFINE(BOOT_SYSTEM_VARS)

@@ -13,17 +13,6 @@
 #pragma once
 #include "game/entries.h"
 
-RoutineResult Sys_InitVars_M1X0(CpuState* state);          // $00:A15B
-RoutineResult Sys_InitVars_FastRom_M1X0(CpuState* state);  // $80:A15B
-
-// Flag dispatchers: the variant for the live m/x, or the interpreter.
-RoutineResult Sys_InitVars(CpuState* state);
-RoutineResult Sys_InitVars_FastRom(CpuState* state);
-
-inline constexpr RoutineVariants kSys_InitVars_FastRom{{nullptr, nullptr, Sys_InitVars_FastRom_M1X0, nullptr}};
-inline constexpr RoutineVariants kSys_InitVars{{nullptr, nullptr, Sys_InitVars_M1X0, nullptr}, &kSys_InitVars_FastRom};
-
-inline constexpr GameEntry kBootSystemVarsEntries[] = {
-    {0x00A15B, &kSys_InitVars},
-    {0x80A15B, &kSys_InitVars_FastRom},
-};
+// name, address, body, m/x, copies, kind
+#define BOOT_SYSTEM_VARS(ROW) ROW(Sys_InitVars, 0x00A15B, Sys_InitVars, kM1X0, FASTROM, CALL)
+KIT_FAMILY(BootSystemVars, "system variables", BOOT_SYSTEM_VARS)

@@ -12,26 +12,10 @@
 #pragma once
 #include "game/entries.h"
 
-RoutineResult Vram_ClearAll_M1X0(CpuState* state);          // $00:B5FD
-RoutineResult Vram_ClearAll_FastRom_M1X0(CpuState* state);  // $80:B5FD
-RoutineResult Vram_ClearAll_B609_M0X0(CpuState* state);     // $00:B609: the store, X words left
-RoutineResult Vram_ClearAll_B60C_M0X0(CpuState* state);     // $00:B60C: the decrement
-RoutineResult Vram_ClearAll_B60D_M0X0(CpuState* state);     // $00:B60D: the test of the decrement's Z
-
-// Flag dispatchers: the variant for the live m/x, or the interpreter.
-RoutineResult Vram_ClearAll(CpuState* state);
-RoutineResult Vram_ClearAll_FastRom(CpuState* state);
-RoutineResult Vram_ClearAll_B609(CpuState* state);
-RoutineResult Vram_ClearAll_B60C(CpuState* state);
-RoutineResult Vram_ClearAll_B60D(CpuState* state);
-
-inline constexpr RoutineVariants kVram_ClearAll_FastRom{{nullptr, nullptr, Vram_ClearAll_FastRom_M1X0, nullptr}};
-inline constexpr RoutineVariants kVram_ClearAll{{nullptr, nullptr, Vram_ClearAll_M1X0, nullptr}, &kVram_ClearAll_FastRom};
-inline constexpr RoutineVariants kVram_ClearAll_B609{{Vram_ClearAll_B609_M0X0, nullptr, nullptr, nullptr}};
-inline constexpr RoutineVariants kVram_ClearAll_B60C{{Vram_ClearAll_B60C_M0X0, nullptr, nullptr, nullptr}};
-inline constexpr RoutineVariants kVram_ClearAll_B60D{{Vram_ClearAll_B60D_M0X0, nullptr, nullptr, nullptr}};
-
-inline constexpr GameEntry kBootVramClearEntries[] = {
-    {0x00B5FD, &kVram_ClearAll},      {0x00B609, &kVram_ClearAll_B609}, {0x00B60C, &kVram_ClearAll_B60C},
-    {0x00B60D, &kVram_ClearAll_B60D}, {0x80B5FD, &kVram_ClearAll_FastRom},
-};
+// name, address, body, m/x, copies, kind
+#define BOOT_VRAM_CLEAR(ROW)                                         \
+  ROW(Vram_ClearAll, 0x00B5FD, Vram_ClearAll, kM1X0, FASTROM, CALL)  \
+  ROW(Vram_ClearAll_B609, 0x00B609, Vram_ClearAll, kM0X0, ONE, CALL) \
+  ROW(Vram_ClearAll_B60C, 0x00B60C, Vram_ClearAll, kM0X0, ONE, CALL) \
+  ROW(Vram_ClearAll_B60D, 0x00B60D, Vram_ClearAll, kM0X0, ONE, CALL)
+KIT_FAMILY(BootVramClear, "VRAM clear", BOOT_VRAM_CLEAR)

@@ -28,32 +28,10 @@
 #pragma once
 #include "game/entries.h"
 
-RoutineResult I_NMI_M0X0(CpuState* state);                     // $00:8588
-RoutineResult I_NMI_M0X1(CpuState* state);
-RoutineResult I_NMI_M1X0(CpuState* state);
-RoutineResult I_NMI_M1X1(CpuState* state);
-RoutineResult I_IRQ_M0X0(CpuState* state);                     // $00:8584
-RoutineResult I_IRQ_M0X1(CpuState* state);
-RoutineResult I_IRQ_M1X0(CpuState* state);
-RoutineResult I_IRQ_M1X1(CpuState* state);
-RoutineResult NmiHandler_Default_M1X0(CpuState* state);        // $80:85A5
-RoutineResult Nmi_Exit_M1X0(CpuState* state);                  // $80:B0E1
-RoutineResult Nmi_Exit_M1X1(CpuState* state);
-
-// Flag dispatchers: the variant for the live m/x, or the interpreter.
-RoutineResult I_NMI(CpuState* state);
-RoutineResult I_IRQ(CpuState* state);
-RoutineResult NmiHandler_Default(CpuState* state);
-RoutineResult Nmi_Exit(CpuState* state);
-
-inline constexpr RoutineVariants kI_NMI{{I_NMI_M0X0, I_NMI_M0X1, I_NMI_M1X0, I_NMI_M1X1}};
-inline constexpr RoutineVariants kI_IRQ{{I_IRQ_M0X0, I_IRQ_M0X1, I_IRQ_M1X0, I_IRQ_M1X1}};
-inline constexpr RoutineVariants kNmiHandler_Default{{nullptr, nullptr, NmiHandler_Default_M1X0, nullptr}};
-inline constexpr RoutineVariants kNmi_Exit{{nullptr, nullptr, Nmi_Exit_M1X0, Nmi_Exit_M1X1}};
-
-inline constexpr GameEntry kInterruptEntries[] = {
-    {0x008584, &kI_IRQ},
-    {0x008588, &kI_NMI},
-    {0x8085A5, &kNmiHandler_Default},
-    {0x80B0E1, &kNmi_Exit},
-};
+// name, address, body, m/x, copies, kind
+#define INTERRUPTS_NMI(ROW)                                               \
+  ROW(I_IRQ, 0x008584, I_IRQ, kAnyMX, ONE, CALL)                          \
+  ROW(I_NMI, 0x008588, I_NMI, kAnyMX, ONE, INTERRUPT)                     \
+  ROW(NmiHandler_Default, 0x8085A5, NmiHandler_Default, kM1X0, ONE, POLL) \
+  ROW(Nmi_Exit, 0x80B0E1, Nmi_Exit, kM1X0 | kM1X1, ONE, CALL)
+KIT_FAMILY(Interrupts, "interrupt entries and NMI exit", INTERRUPTS_NMI)

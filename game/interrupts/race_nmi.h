@@ -29,18 +29,6 @@
 #pragma once
 #include "game/entries.h"
 
-RoutineResult NmiHandler_Race_M1X0(CpuState* state);          // $00:8610
-RoutineResult NmiHandler_Race_FastRom_M1X0(CpuState* state);  // $80:8610
-
-// Flag dispatchers: the variant for the live m/x, or the interpreter.
-RoutineResult NmiHandler_Race(CpuState* state);
-RoutineResult NmiHandler_Race_FastRom(CpuState* state);
-
-inline constexpr RoutineVariants kNmiHandler_Race_FastRom{{nullptr, nullptr, NmiHandler_Race_FastRom_M1X0, nullptr}};
-inline constexpr RoutineVariants kNmiHandler_Race{{nullptr, nullptr, NmiHandler_Race_M1X0, nullptr},
-                                                  &kNmiHandler_Race_FastRom};
-
-inline constexpr GameEntry kRaceNmiEntries[] = {
-    {0x008610, &kNmiHandler_Race},
-    {0x808610, &kNmiHandler_Race_FastRom},
-};
+// name, address, body, m/x, copies, kind
+#define INTERRUPTS_RACE_NMI(ROW) ROW(NmiHandler_Race, 0x008610, NmiHandler_Race, kM1X0, FASTROM, POLL)
+KIT_FAMILY(RaceNmi, "race NMI handler", INTERRUPTS_RACE_NMI)

@@ -13,47 +13,11 @@
 #pragma once
 #include "game/entries.h"
 
-RoutineResult Math_Div16by8_M0X0(CpuState* state);                    // $00:9701
-RoutineResult Math_Div16by8_M1X0(CpuState* state);
-RoutineResult Math_Div16by8_FastRom_M0X0(CpuState* state);            // $80:9701
-RoutineResult Math_Div16by8_FastRom_M1X0(CpuState* state);
-RoutineResult Math_Div16by8Long_M0X0(CpuState* state);                // $80:96FD
-RoutineResult Math_Div16_M0X0(CpuState* state);                       // $00:971D
-RoutineResult Math_Div16_FastRom_M0X0(CpuState* state);               // $80:971D
-RoutineResult Math_Div16Long_M0X0(CpuState* state);                   // $80:9719
-RoutineResult Math_ScaleClampVelocity_M0X0(CpuState* state);          // $00:9980
-RoutineResult Math_ScaleClampVelocity_FastRom_M0X0(CpuState* state);  // $80:9980
-
-// Flag dispatchers: the variant for the live m/x, or the interpreter.
-RoutineResult Math_Div16by8(CpuState* state);
-RoutineResult Math_Div16by8_FastRom(CpuState* state);
-RoutineResult Math_Div16by8Long(CpuState* state);
-RoutineResult Math_Div16(CpuState* state);
-RoutineResult Math_Div16_FastRom(CpuState* state);
-RoutineResult Math_Div16Long(CpuState* state);
-RoutineResult Math_ScaleClampVelocity(CpuState* state);
-RoutineResult Math_ScaleClampVelocity_FastRom(CpuState* state);
-
-inline constexpr RoutineVariants kMath_Div16by8_FastRom{
-    {Math_Div16by8_FastRom_M0X0, nullptr, Math_Div16by8_FastRom_M1X0, nullptr}};
-inline constexpr RoutineVariants kMath_Div16by8{{Math_Div16by8_M0X0, nullptr, Math_Div16by8_M1X0, nullptr},
-                                                &kMath_Div16by8_FastRom};
-inline constexpr RoutineVariants kMath_Div16by8Long{{Math_Div16by8Long_M0X0, nullptr, nullptr, nullptr}};
-inline constexpr RoutineVariants kMath_Div16_FastRom{{Math_Div16_FastRom_M0X0, nullptr, nullptr, nullptr}};
-inline constexpr RoutineVariants kMath_Div16{{Math_Div16_M0X0, nullptr, nullptr, nullptr}, &kMath_Div16_FastRom};
-inline constexpr RoutineVariants kMath_Div16Long{{Math_Div16Long_M0X0, nullptr, nullptr, nullptr}};
-inline constexpr RoutineVariants kMath_ScaleClampVelocity_FastRom{
-    {Math_ScaleClampVelocity_FastRom_M0X0, nullptr, nullptr, nullptr}};
-inline constexpr RoutineVariants kMath_ScaleClampVelocity{{Math_ScaleClampVelocity_M0X0, nullptr, nullptr, nullptr},
-                                                          &kMath_ScaleClampVelocity_FastRom};
-
-inline constexpr GameEntry kMathDivisionEntries[] = {
-    {0x009701, &kMath_Div16by8},
-    {0x00971D, &kMath_Div16},
-    {0x009980, &kMath_ScaleClampVelocity},
-    {0x8096FD, &kMath_Div16by8Long},
-    {0x809701, &kMath_Div16by8_FastRom},
-    {0x809719, &kMath_Div16Long},
-    {0x80971D, &kMath_Div16_FastRom},
-    {0x809980, &kMath_ScaleClampVelocity_FastRom},
-};
+// name, address, body, m/x, copies, kind
+#define MATH_DIVISION(ROW)                                                  \
+  ROW(Math_Div16by8, 0x009701, Math_Div16by8, kM0X0 | kM1X0, FASTROM, CALL) \
+  ROW(Math_Div16by8Long, 0x8096FD, Math_Div16by8Long, kM0X0, ONE, CALL)     \
+  ROW(Math_Div16, 0x00971D, Math_Div16, kM0X0, FASTROM, CALL)               \
+  ROW(Math_Div16Long, 0x809719, Math_Div16Long, kM0X0, ONE, CALL)           \
+  ROW(Math_ScaleClampVelocity, 0x009980, Math_ScaleClampVelocity, kM0X0, FASTROM, CALL)
+KIT_FAMILY(MathDivision, "division and scaling", MATH_DIVISION)

@@ -20,42 +20,12 @@
 #pragma once
 #include "game/entries.h"
 
-RoutineResult Res_ReadByte_FastRom_M1X0(CpuState* state);     // $82:B293
-RoutineResult Res_ReadByte_M1X0(CpuState* state);             // $02:B293
-RoutineResult Res_ReadByte_B299_M1X0(CpuState* state);        // $02:B299: the no-wrap exit
-RoutineResult Res_Lookup_Long_FastRom_M1X0(CpuState* state);  // $82:B2A9
-RoutineResult Res_Lookup_Long_M1X0(CpuState* state);          // $02:B2A9
-RoutineResult Res_Lookup_Long_B2AC_M1X0(CpuState* state);     // $02:B2AC: the stub's RTL
-RoutineResult Res_Lookup_FastRom_M1X0(CpuState* state);       // $82:B2AD
-RoutineResult Res_Lookup_M1X0(CpuState* state);               // $02:B2AD
-RoutineResult Res_Lookup_B2B9_M0X0(CpuState* state);          // $02:B2B9: A = 4 x number, 16-bit
-
-// Flag dispatchers: the variant for the live m/x, or the interpreter.
-RoutineResult Res_ReadByte_FastRom(CpuState* state);
-RoutineResult Res_ReadByte(CpuState* state);
-RoutineResult Res_ReadByte_B299(CpuState* state);
-RoutineResult Res_Lookup_Long_FastRom(CpuState* state);
-RoutineResult Res_Lookup_Long(CpuState* state);
-RoutineResult Res_Lookup_Long_B2AC(CpuState* state);
-RoutineResult Res_Lookup_FastRom(CpuState* state);
-RoutineResult Res_Lookup(CpuState* state);
-RoutineResult Res_Lookup_B2B9(CpuState* state);
-
-inline constexpr RoutineVariants kRes_ReadByte_FastRom{{nullptr, nullptr, Res_ReadByte_FastRom_M1X0, nullptr}};
-inline constexpr RoutineVariants kRes_ReadByte{{nullptr, nullptr, Res_ReadByte_M1X0, nullptr}, &kRes_ReadByte_FastRom};
-inline constexpr RoutineVariants kRes_ReadByte_B299{{nullptr, nullptr, Res_ReadByte_B299_M1X0, nullptr}};
-inline constexpr RoutineVariants kRes_Lookup_Long_FastRom{{nullptr, nullptr, Res_Lookup_Long_FastRom_M1X0, nullptr}};
-inline constexpr RoutineVariants kRes_Lookup_Long{{nullptr, nullptr, Res_Lookup_Long_M1X0, nullptr},
-                                                  &kRes_Lookup_Long_FastRom};
-inline constexpr RoutineVariants kRes_Lookup_Long_B2AC{{nullptr, nullptr, Res_Lookup_Long_B2AC_M1X0, nullptr}};
-inline constexpr RoutineVariants kRes_Lookup_FastRom{{nullptr, nullptr, Res_Lookup_FastRom_M1X0, nullptr}};
-inline constexpr RoutineVariants kRes_Lookup{{nullptr, nullptr, Res_Lookup_M1X0, nullptr}, &kRes_Lookup_FastRom};
-inline constexpr RoutineVariants kRes_Lookup_B2B9{{Res_Lookup_B2B9_M0X0, nullptr, nullptr, nullptr}};
-
-inline constexpr GameEntry kResourceDirectoryEntries[] = {
-    {0x02B293, &kRes_ReadByte},         {0x02B299, &kRes_ReadByte_B299},
-    {0x02B2A9, &kRes_Lookup_Long},      {0x02B2AC, &kRes_Lookup_Long_B2AC},
-    {0x02B2AD, &kRes_Lookup},           {0x02B2B9, &kRes_Lookup_B2B9},
-    {0x82B293, &kRes_ReadByte_FastRom}, {0x82B2A9, &kRes_Lookup_Long_FastRom},
-    {0x82B2AD, &kRes_Lookup_FastRom},
-};
+// name, address, body, m/x, copies, kind
+#define RESOURCES_DIRECTORY(ROW)                                         \
+  ROW(Res_ReadByte, 0x02B293, Res_ReadByte, kM1X0, FASTROM, CALL)        \
+  ROW(Res_ReadByte_B299, 0x02B299, Res_ReadByte, kM1X0, ONE, CALL)       \
+  ROW(Res_Lookup_Long, 0x02B2A9, Res_Lookup_Long, kM1X0, FASTROM, CALL)  \
+  ROW(Res_Lookup_Long_B2AC, 0x02B2AC, Res_Lookup_Long, kM1X0, ONE, CALL) \
+  ROW(Res_Lookup, 0x02B2AD, Res_Lookup, kM1X0, FASTROM, CALL)            \
+  ROW(Res_Lookup_B2B9, 0x02B2B9, Res_Lookup, kM0X0, ONE, CALL)
+KIT_FAMILY(ResourceDirectory, "resource directory", RESOURCES_DIRECTORY)

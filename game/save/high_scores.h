@@ -15,19 +15,6 @@
 #pragma once
 #include "game/entries.h"
 
-RoutineResult Records_InsertHighScore_M0X0(CpuState* state);          // $00:8CCB
-RoutineResult Records_InsertHighScore_FastRom_M0X0(CpuState* state);  // $80:8CCB
-
-// Flag dispatchers: the variant for the live m/x, or the interpreter.
-RoutineResult Records_InsertHighScore(CpuState* state);
-RoutineResult Records_InsertHighScore_FastRom(CpuState* state);
-
-inline constexpr RoutineVariants kRecords_InsertHighScore_FastRom{
-    {Records_InsertHighScore_FastRom_M0X0, nullptr, nullptr, nullptr}};
-inline constexpr RoutineVariants kRecords_InsertHighScore{{Records_InsertHighScore_M0X0, nullptr, nullptr, nullptr},
-                                                          &kRecords_InsertHighScore_FastRom};
-
-inline constexpr GameEntry kSaveHighScoreEntries[] = {
-    {0x008CCB, &kRecords_InsertHighScore},
-    {0x808CCB, &kRecords_InsertHighScore_FastRom},
-};
+// name, address, body, m/x, copies, kind
+#define SAVE_HIGH_SCORES(ROW) ROW(Records_InsertHighScore, 0x008CCB, Records_InsertHighScore, kM0X0, FASTROM, CALL)
+KIT_FAMILY(SaveHighScores, "stunt record tables", SAVE_HIGH_SCORES)

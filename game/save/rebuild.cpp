@@ -1,8 +1,10 @@
-// The save RAM's factory rebuild (see rebuild.h).
+// The save RAM's factory rebuild (see rebuild.h; listing: rebuild.inc, which
+// both callers' listings include). Each step's charge comes from the bytes
+// as Sram_ValidateOrInit carries them; the wipe screen's copy is the same.
 #include "game/save/rebuild.h"
 
 #include "game/memory_map.h"
-#include "game/routines.h"
+#include "game/save/validation_listing.h"
 
 using namespace kit;
 
@@ -11,29 +13,53 @@ namespace {
 enum class Before : uint8_t { Nothing, ZeroCurrent, LowerTrackInTour, RaiseTrackInTour };
 
 struct Step {
-  uint16_t offset;      // the block's start
-  uint16_t call;        // the JSL's own offset
-  Before before;        // what the block does ahead of its call
-  uint32_t target24;
+  uint16_t offset;  // the block's start
+  uint16_t call;    // the JSL's own offset
+  Before before;    // what the block does ahead of its call
   const RoutineVariants* callee;
-  uint32_t cycles, slow, fast, dp_ops;
+  KitFigures figures;
 };
 
-const Step kSteps[] = {
-    {0x00, 0x00, Before::Nothing, 0x83FAC0, &kSram_ClearAllL, 8, 38, 30, 0},
-    {0x04, 0x0C, Before::ZeroCurrent, 0x839983, &kTrack_SetCurrentLong, 24, 102, 78, 4},
-    {0x10, 0x10, Before::Nothing, 0x8392CC, &kSram_InitNamesBlock, 8, 38, 30, 0},
-    {0x14, 0x14, Before::Nothing, 0x8392E3, &kSram_ClearPlayerStats, 8, 38, 30, 0},
-    {0x18, 0x18, Before::Nothing, 0x8392FA, &kSram_InitBlock16E, 8, 38, 30, 0},
-    {0x1C, 0x1C, Before::Nothing, 0x839311, &kSram_ClearLeagueResults, 8, 38, 30, 0},
-    {0x20, 0x20, Before::Nothing, 0x839328, &kSram_InitLeagueMembers, 8, 38, 30, 0},
-    {0x24, 0x24, Before::Nothing, 0x83936E, &kSram_InitTrackRecords, 8, 38, 30, 0},
-    {0x28, 0x28, Before::Nothing, 0x8393D8, &kSram_ClearRecordHolders, 8, 38, 30, 0},
-    {0x2C, 0x35, Before::LowerTrackInTour, 0x8393F5, &kSram_InitLeagues, 22, 116, 90, 0},
-    {0x39, 0x42, Before::RaiseTrackInTour, 0x839486, &kSram_InitOptions, 22, 116, 90, 0},
-    {0x46, 0x46, Before::Nothing, 0x839340, &kSram_ClearPlayerBests, 8, 38, 30, 0},
-    {0x4A, 0x4A, Before::Nothing, 0x8394A5, &kSram_WriteSignature, 8, 38, 30, 0},
-    {0x4E, 0x4E, Before::Nothing, 0x8390F4, &kSram_UpdateChecksumsLong, 8, 38, 30, 0},
+// The charge of the step's block, from the listing.
+consteval KitFigures step(uint16_t offset) {
+  return kit_listing_block(listing::save_validation::kListing, nullptr, 0,
+                           uint16_t(listing::save_validation::kRebuild + offset));
+}
+
+// The bank $83 routines it calls (each keeps P), not native yet.
+// $83:FAC0 all 8 KB zeroed; $83:9983 track CurTrack made current; $83:92CC ..
+// $83:9340 the block initialisers; $83:94A5 both signatures; $83:90F4 the
+// nine checksums.
+constexpr const RoutineVariants& kSram_ClearAllL = kThroughTable<0x83FAC0>;
+constexpr const RoutineVariants& kTrack_SetCurrentLong = kThroughTable<0x839983>;
+constexpr const RoutineVariants& kSram_InitNamesBlock = kThroughTable<0x8392CC>;
+constexpr const RoutineVariants& kSram_ClearPlayerStats = kThroughTable<0x8392E3>;
+constexpr const RoutineVariants& kSram_InitBlock16E = kThroughTable<0x8392FA>;
+constexpr const RoutineVariants& kSram_ClearLeagueResults = kThroughTable<0x839311>;
+constexpr const RoutineVariants& kSram_InitLeagueMembers = kThroughTable<0x839328>;
+constexpr const RoutineVariants& kSram_InitTrackRecords = kThroughTable<0x83936E>;
+constexpr const RoutineVariants& kSram_ClearRecordHolders = kThroughTable<0x8393D8>;
+constexpr const RoutineVariants& kSram_InitLeagues = kThroughTable<0x8393F5>;
+constexpr const RoutineVariants& kSram_InitOptions = kThroughTable<0x839486>;
+constexpr const RoutineVariants& kSram_ClearPlayerBests = kThroughTable<0x839340>;
+constexpr const RoutineVariants& kSram_WriteSignature = kThroughTable<0x8394A5>;
+constexpr const RoutineVariants& kSram_UpdateChecksumsLong = kThroughTable<0x8390F4>;
+
+constexpr Step kSteps[] = {
+    {0x00, 0x00, Before::Nothing, &kSram_ClearAllL, step(0x00)},
+    {0x04, 0x0C, Before::ZeroCurrent, &kTrack_SetCurrentLong, step(0x04)},
+    {0x10, 0x10, Before::Nothing, &kSram_InitNamesBlock, step(0x10)},
+    {0x14, 0x14, Before::Nothing, &kSram_ClearPlayerStats, step(0x14)},
+    {0x18, 0x18, Before::Nothing, &kSram_InitBlock16E, step(0x18)},
+    {0x1C, 0x1C, Before::Nothing, &kSram_ClearLeagueResults, step(0x1C)},
+    {0x20, 0x20, Before::Nothing, &kSram_InitLeagueMembers, step(0x20)},
+    {0x24, 0x24, Before::Nothing, &kSram_InitTrackRecords, step(0x24)},
+    {0x28, 0x28, Before::Nothing, &kSram_ClearRecordHolders, step(0x28)},
+    {0x2C, 0x35, Before::LowerTrackInTour, &kSram_InitLeagues, step(0x2C)},
+    {0x39, 0x42, Before::RaiseTrackInTour, &kSram_InitOptions, step(0x39)},
+    {0x46, 0x46, Before::Nothing, &kSram_ClearPlayerBests, step(0x46)},
+    {0x4A, 0x4A, Before::Nothing, &kSram_WriteSignature, step(0x4A)},
+    {0x4E, 0x4E, Before::Nothing, &kSram_UpdateChecksumsLong, step(0x4E)},
 };
 
 }  // namespace
@@ -41,30 +67,31 @@ const Step kSteps[] = {
 bool save_rebuild(Routine& k, uint16_t base, uint16_t from, RoutineResult* out) {
   for (const Step& step : kSteps) {
     if (step.offset < from) continue;
-    if (RoutineResult r = k.block(uint16_t(base + step.offset), step.cycles, step.slow, step.fast, step.dp_ops)) {
+    if (RoutineResult r = k.block(uint16_t(base + step.offset), step.figures.cycles, step.figures.slow,
+                                  step.figures.fast, step.figures.dp_ops)) {
       *out = r;
       return true;
     }
     switch (step.before) {
       case Before::Nothing: break;
       case Before::ZeroCurrent:
-        k.stz(dp(CurPlayer));
-        k.stz(dp(CurLeague));
-        k.stz(dp(CurTrack));
-        k.stz(dp(CurTour));
+        k.stz(CurPlayer);
+        k.stz(CurLeague);
+        k.stz(CurTrack);
+        k.stz(CurTour);
         break;
       case Before::LowerTrackInTour:
-        k.lda(lng(SaveTrackInTour));
+        k.lda(SaveTrackInTour);
         k.dec_a();
-        k.sta(lng(SaveTrackInTour));
+        k.sta(SaveTrackInTour);
         break;
       case Before::RaiseTrackInTour:
-        k.lda(lng(SaveTrackInTour));
+        k.lda(SaveTrackInTour);
         k.inc_a();
-        k.sta(lng(SaveTrackInTour));
+        k.sta(SaveTrackInTour);
         break;
     }
-    if (RoutineResult r = k.jsl(uint16_t(base + step.call), step.target24, *step.callee)) {
+    if (RoutineResult r = k.jsl(uint16_t(base + step.call), *step.callee)) {
       *out = k.leave(r - 1);
       return true;
     }

@@ -16,28 +16,10 @@
 #pragma once
 #include "game/entries.h"
 
-RoutineResult Sram_ValidateOrInit_M1X0(CpuState* state);          // $00:8C4E
-RoutineResult Sram_ValidateOrInit_FastRom_M1X0(CpuState* state);  // $80:8C4E
-RoutineResult Sram_ValidateOrInit_8C78_M0X0(CpuState* state);     // $00:8C78: after Sram_ClearAllL
-RoutineResult Sram_ValidateOrInit_8CAD_M0X0(CpuState* state);     // $00:8CAD: after Sram_InitLeagues
-RoutineResult Sram_ValidateOrInit_8CC6_M0X0(CpuState* state);     // $00:8CC6: after the checksums
-
-// Flag dispatchers: the variant for the live m/x, or the interpreter.
-RoutineResult Sram_ValidateOrInit(CpuState* state);
-RoutineResult Sram_ValidateOrInit_FastRom(CpuState* state);
-RoutineResult Sram_ValidateOrInit_8C78(CpuState* state);
-RoutineResult Sram_ValidateOrInit_8CAD(CpuState* state);
-RoutineResult Sram_ValidateOrInit_8CC6(CpuState* state);
-
-inline constexpr RoutineVariants kSram_ValidateOrInit_FastRom{{nullptr, nullptr, Sram_ValidateOrInit_FastRom_M1X0, nullptr}};
-inline constexpr RoutineVariants kSram_ValidateOrInit{{nullptr, nullptr, Sram_ValidateOrInit_M1X0, nullptr},
-                                                      &kSram_ValidateOrInit_FastRom};
-inline constexpr RoutineVariants kSram_ValidateOrInit_8C78{{Sram_ValidateOrInit_8C78_M0X0, nullptr, nullptr, nullptr}};
-inline constexpr RoutineVariants kSram_ValidateOrInit_8CAD{{Sram_ValidateOrInit_8CAD_M0X0, nullptr, nullptr, nullptr}};
-inline constexpr RoutineVariants kSram_ValidateOrInit_8CC6{{Sram_ValidateOrInit_8CC6_M0X0, nullptr, nullptr, nullptr}};
-
-inline constexpr GameEntry kSaveValidationEntries[] = {
-    {0x008C4E, &kSram_ValidateOrInit},      {0x008C78, &kSram_ValidateOrInit_8C78},
-    {0x008CAD, &kSram_ValidateOrInit_8CAD}, {0x008CC6, &kSram_ValidateOrInit_8CC6},
-    {0x808C4E, &kSram_ValidateOrInit_FastRom},
-};
+// name, address, body, m/x, copies, kind
+#define SAVE_VALIDATION(ROW)                                                     \
+  ROW(Sram_ValidateOrInit, 0x008C4E, Sram_ValidateOrInit, kM1X0, FASTROM, CALL)  \
+  ROW(Sram_ValidateOrInit_8C78, 0x008C78, Sram_ValidateOrInit, kM0X0, ONE, CALL) \
+  ROW(Sram_ValidateOrInit_8CAD, 0x008CAD, Sram_ValidateOrInit, kM0X0, ONE, CALL) \
+  ROW(Sram_ValidateOrInit_8CC6, 0x008CC6, Sram_ValidateOrInit, kM0X0, ONE, CALL)
+KIT_FAMILY(SaveValidation, "save-RAM check", SAVE_VALIDATION)

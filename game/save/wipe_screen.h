@@ -17,18 +17,6 @@
 #pragma once
 #include "game/entries.h"
 
-RoutineResult Options_WipeRam_M0X0(CpuState* state);          // $00:AA0C
-RoutineResult Options_WipeRam_FastRom_M0X0(CpuState* state);  // $80:AA0C
-
-// Flag dispatchers: the variant for the live m/x, or the interpreter.
-RoutineResult Options_WipeRam(CpuState* state);
-RoutineResult Options_WipeRam_FastRom(CpuState* state);
-
-inline constexpr RoutineVariants kOptions_WipeRam_FastRom{{Options_WipeRam_FastRom_M0X0, nullptr, nullptr, nullptr}};
-inline constexpr RoutineVariants kOptions_WipeRam{{Options_WipeRam_M0X0, nullptr, nullptr, nullptr},
-                                                  &kOptions_WipeRam_FastRom};
-
-inline constexpr GameEntry kSaveWipeScreenEntries[] = {
-    {0x00AA0C, &kOptions_WipeRam},
-    {0x80AA0C, &kOptions_WipeRam_FastRom},
-};
+// name, address, body, m/x, copies, kind
+#define SAVE_WIPE_SCREEN(ROW) ROW(Options_WipeRam, 0x00AA0C, Options_WipeRam, kM0X0, FASTROM, CALL)
+KIT_FAMILY(SaveWipeScreen, "save-wipe screen", SAVE_WIPE_SCREEN)

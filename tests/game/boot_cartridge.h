@@ -1,6 +1,6 @@
-// The boot cartridge: the listings of the power-on path, the interrupt code
-// and the save checks as the cartridge holds them, and 65816 stand-ins for
-// every routine they call that is not native here.
+// The boot cartridge: the game's listings of the power-on path, the interrupt
+// code and the save checks (game/*/*.asm), and 65816 stand-ins for every
+// routine they call that is not native here.
 //
 // Each stand-in announces itself by writing its marker byte to $43:7B (an
 // unused DMA register, so the register log keeps the order and the time of
@@ -114,15 +114,8 @@ const SumRange kSumRanges[9] = {
     {0x0422, 150, 0x054E}, {0x0550, 75, 0x05E6}, {0x05E8, 170, 0x073C}, {0x0829, 800, 0x0E69},
 };
 
-// The routines' own bytes, by name.
-struct Listing {
-  const char* name;
-  uint32_t origin;
-  const char* text;
-  Asm816Options options;
-};
-const std::vector<Listing>& listings();
-const Listing& listing(const char* name);
+// The game's own listings (game/*/*.asm) the cartridge holds.
+const std::vector<const KitListing*>& family_listings();
 
 }  // namespace boot_cart
 

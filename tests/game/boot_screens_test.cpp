@@ -36,7 +36,7 @@ TEST_F(ScreensTest, TheSystemVariablesTakeTheirStartValuesAndNothingElseMoves) {
   for (int i = 0; i < 0x2000; i++) wram(uint32_t(i)) = uint8_t(0x80 | (i * 7));
   const std::vector<uint8_t> before(g_ram, g_ram + 0x2000);
   menu_state();
-  EXPECT_EQ(run({0x00A15B, Sys_InitVars_M1X0}).result, 0u);
+  EXPECT_EQ(run({0x00A15B, Sys_InitVars_Native}).result, 0u);
 
   struct Value {
     uint16_t at;
@@ -74,11 +74,11 @@ TEST_F(ScreensTest, TheSystemVariablesTakeTheirStartValuesAndNothingElseMoves) {
 
   // A second call leaves the same memory.
   const std::vector<uint8_t> once(g_ram, g_ram + 0x20000);
-  run({0x00A15B, Sys_InitVars_M1X0});
+  run({0x00A15B, Sys_InitVars_Native});
   EXPECT_TRUE(std::equal(once.begin(), once.end(), g_ram));
   without_frame_waits();
-  EXPECT_TRUE(differential({0x00A15B, Sys_InitVars_M1X0}, [&] { menu_state(); }));
-  EXPECT_TRUE(differential({0x80A15B, Sys_InitVars_FastRom_M1X0}, [&] { menu_state(); }));
+  EXPECT_TRUE(differential({0x00A15B, Sys_InitVars_Native}, [&] { menu_state(); }));
+  EXPECT_TRUE(differential({0x80A15B, Sys_InitVars_FastRom_Native}, [&] { menu_state(); }));
 }
 
 // ---------------------------------------------------------------- Vram_ClearAll
@@ -91,14 +91,14 @@ TEST_F(ScreensTest, TheVramClearZeroesAllOfVramAndKeepsPAAndY) {
   const uint8_t p = cpu().P;
   cpu().A = 0x5A5A;
   cpu().Y = 0x1234;
-  EXPECT_EQ(run({0x00B5FD, Vram_ClearAll_M1X0}).result, 0u);
+  EXPECT_EQ(run({0x00B5FD, Vram_ClearAll_Native}).result, 0u);
   for (int i = 0; i < 0x8000; i++) ASSERT_EQ(vram(uint16_t(i)), 0) << i;
   EXPECT_EQ(cpu().P, p);
   EXPECT_EQ(cpu().A, 0x5A5A);
   EXPECT_EQ(cpu().Y, 0x1234);
   EXPECT_EQ(cpu().X, 0);
   EXPECT_EQ(writes_to(VMDATAL).size(), 0x8000u);
-  EXPECT_TRUE(differential({0x00B5FD, Vram_ClearAll_M1X0}, [&] { menu_state(); }));
+  EXPECT_TRUE(differential({0x00B5FD, Vram_ClearAll_Native}, [&] { menu_state(); }));
 }
 
 TEST_F(ScreensTest, TheVramClearsLoopEntriesGoOnFromTheirInstruction) {
@@ -111,11 +111,11 @@ TEST_F(ScreensTest, TheVramClearsLoopEntriesGoOnFromTheirInstruction) {
     uint16_t x_after;
   };
   const Case cases[] = {
-      {"the store, 3 left", Vram_ClearAll_B609_M0X0, 3, false, 3, 0},
-      {"the decrement, X = 1", Vram_ClearAll_B60C_M0X0, 1, false, 0, 0},
-      {"the decrement, X = 4", Vram_ClearAll_B60C_M0X0, 4, false, 3, 0},
-      {"the test, Z set", Vram_ClearAll_B60D_M0X0, 9, true, 0, 9},
-      {"the test, Z clear", Vram_ClearAll_B60D_M0X0, 2, false, 2, 0},
+      {"the store, 3 left", Vram_ClearAll_B609_Native, 3, false, 3, 0},
+      {"the decrement, X = 1", Vram_ClearAll_B60C_Native, 1, false, 0, 0},
+      {"the decrement, X = 4", Vram_ClearAll_B60C_Native, 4, false, 3, 0},
+      {"the test, Z set", Vram_ClearAll_B60D_Native, 9, true, 0, 9},
+      {"the test, Z clear", Vram_ClearAll_B60D_Native, 2, false, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -147,7 +147,7 @@ TEST_F(ScreensTest, TheLogoTakes127FramesWhateverThePadsDo) {
     boot();
     menu_state();
     g_jp.pad[0] = pad;
-    EXPECT_EQ(run({0x00B07D, Boot_ShowLogo_M1X0}).result, 0u);
+    EXPECT_EQ(run({0x00B07D, Boot_ShowLogo_Native}).result, 0u);
     EXPECT_EQ(frame_of(cpu().master_cycles), 126u) << "127 vertical blanks from frame 0";
     EXPECT_EQ(markers(), (std::vector<uint8_t>{kMarkBgPalettes, kMarkCursorInit, kMarkLoadCgram, kMarkLoadVram,
                                                kMarkLoadVram}));
@@ -172,22 +172,22 @@ TEST_F(ScreensTest, TheLogosHoldEntryWaitsTheFramesLeftAndItsLastEntryOnlyReturn
     boot();
     menu_state();
     cpu().Y = y;
-    EXPECT_EQ(run({0x00B0C6, Boot_ShowLogo_B0C6_M1X0, 2, 0, true}).result, 0u);
+    EXPECT_EQ(run({0x00B0C6, Boot_ShowLogo_B0C6_Native, 2, 0, true}).result, 0u);
     const auto w = writes_to(INIDISP);
     ASSERT_EQ(w.size(), 8u);  // the fade-out alone
     EXPECT_EQ(frame_of(w[0].master), y) << "y more frame waits first";
   }
   boot();
   menu_state();
-  EXPECT_EQ(run({0x00B0CC, Boot_ShowLogo_B0CC_M1X0, 2, 0, true}).result, 0u);
+  EXPECT_EQ(run({0x00B0CC, Boot_ShowLogo_B0CC_Native, 2, 0, true}).result, 0u);
   EXPECT_TRUE(reg_log().empty());
   EXPECT_EQ(cpu().S, 0x01FF);
 }
 
 TEST_F(ScreensTest, TheLogoMatchesTheInterpreter) {
   without_frame_waits();
-  EXPECT_TRUE(differential({0x00B07D, Boot_ShowLogo_M1X0}, [&] { menu_state(); }));
-  EXPECT_TRUE(differential({0x80B07D, Boot_ShowLogo_FastRom_M1X0}, [&] { menu_state(); }));
+  EXPECT_TRUE(differential({0x00B07D, Boot_ShowLogo_Native}, [&] { menu_state(); }));
+  EXPECT_TRUE(differential({0x80B07D, Boot_ShowLogo_FastRom_Native}, [&] { menu_state(); }));
 }
 
 // ---------------------------------------------------------------- Boot_ShowLegalScreen
@@ -221,7 +221,7 @@ class LegalTest : public ScreensTest {
 TEST_F(LegalTest, TheNoticeShowsFor111FramesAndTurnsNmiOn) {
   menu_state();
   tiers();
-  EXPECT_EQ(run({0x00F549, Boot_ShowLegalScreen_M1X0}).result, 0u);
+  EXPECT_EQ(run({0x00F549, Boot_ShowLegalScreen_Native}).result, 0u);
   const std::vector<uint8_t> m = markers();
   EXPECT_EQ(std::vector<uint8_t>(m.begin(), m.begin() + 3),
             (std::vector<uint8_t>{kMarkLoadCgram, kMarkLoadVram, kMarkLoadVram}));
@@ -262,7 +262,7 @@ TEST_F(LegalTest, TheSequenceOnPad1BoostsEveryTierOncePerShowing) {
     menu_state();
     tiers();
     hold_pads(c.pad1, c.what == std::string("on pad 2 only") ? s[0] : c.pad2);
-    run({0x00F549, Boot_ShowLegalScreen_M1X0});
+    run({0x00F549, Boot_ShowLegalScreen_Native});
     EXPECT_EQ(boosted_from(0), c.boost);
     EXPECT_EQ(count(markers(), kMarkConfirmCue), c.boost ? 1u : 0u);
     if (!c.boost) {
@@ -275,7 +275,7 @@ TEST_F(LegalTest, ABoostLeftInForceIsUndoneFirst) {
   menu_state();
   tiers();
   g_sram[0x10D0] = 0x7F;
-  run({0x00F549, Boot_ShowLegalScreen_M1X0});
+  run({0x00F549, Boot_ShowLegalScreen_Native});
   for (int p = 0; p < 16; p++) EXPECT_EQ(g_sram[0x10D3 + p], 0x40 + p);
   EXPECT_EQ(g_sram[0x10D0], 0);
 
@@ -285,7 +285,7 @@ TEST_F(LegalTest, ABoostLeftInForceIsUndoneFirst) {
   tiers();
   g_sram[0x10D0] = 1;
   hold_pads({kBoostSequence[0], kBoostSequence[1], kBoostSequence[2], kBoostSequence[3], kBoostSequence[4]});
-  run({0x00F549, Boot_ShowLegalScreen_M1X0});
+  run({0x00F549, Boot_ShowLegalScreen_Native});
   EXPECT_TRUE(boosted_from(0x40));
 }
 
@@ -295,13 +295,13 @@ TEST_F(LegalTest, TwoEqualEntriesInARowNeedTheWordHeldForTwoFrames) {
   menu_state();
   tiers();
   hold_pads({0x0040, 0x0040, 0x0080, 0x0040});  // one 0x0040 short
-  run({0x00F549, Boot_ShowLegalScreen_M1X0});
+  run({0x00F549, Boot_ShowLegalScreen_Native});
   EXPECT_FALSE(boosted_from(0));
   boot();
   menu_state();
   tiers();
   hold_pads({0x0040, 0x0040, 0x0080, 0x0040, 0x0040});
-  run({0x00F549, Boot_ShowLegalScreen_M1X0});
+  run({0x00F549, Boot_ShowLegalScreen_Native});
   EXPECT_TRUE(boosted_from(0));
 }
 
@@ -320,7 +320,7 @@ TEST_F(LegalTest, TheHoldsEntryFindsCountAndProgressOnTheStack) {
   wram(0x01EB) = 0x08;
   cpu().S = 0x01EA;
   cpu().host_return_valid = 0;
-  EXPECT_EQ(Boot_ShowLegalScreen_F5B7_M1X0(&g_cpu), 0u);
+  EXPECT_EQ(Boot_ShowLegalScreen_F5B7_Native(&g_cpu), 0u);
   EXPECT_EQ(count(markers(), kMarkReadPads), 4u);
   EXPECT_TRUE(boosted_from(0));
 }
@@ -333,8 +333,8 @@ TEST_F(LegalTest, TheNoticeMatchesTheInterpreter) {
     g_sram[0x10D0] = 1;
     hold_pads({kBoostSequence[0], 0, kBoostSequence[1], kBoostSequence[2], kBoostSequence[3], kBoostSequence[4]});
   };
-  EXPECT_TRUE(differential({0x00F549, Boot_ShowLegalScreen_M1X0}, boost));
-  EXPECT_TRUE(differential({0x80F549, Boot_ShowLegalScreen_FastRom_M1X0}, [&] { menu_state(); }));
+  EXPECT_TRUE(differential({0x00F549, Boot_ShowLegalScreen_Native}, boost));
+  EXPECT_TRUE(differential({0x80F549, Boot_ShowLegalScreen_FastRom_Native}, [&] { menu_state(); }));
 }
 
 }  // namespace

@@ -8,22 +8,17 @@
 #include "game/math/division.h"
 #include "game/memory_map.h"
 #include "runtime/recomp_kit.h"
-#include "tests/game/listings.h"
+#include "game/math/division_listing.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
-
-using game_listings::kDivisions;
-using game_listings::kScale;
 
 
 class DivisionTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    const Asm816Options a16i16{true, true};
-    listing_ = code(game_listings::kDivisionsOrigin, kDivisions, a16i16);
-    code(game_listings::kScaleOrigin, kScale, a16i16);
+    code(listing::math_division::kListing);
     boot();
   }
   // A caller's state: the given widths and registers, DB $00 (the divider
@@ -41,7 +36,6 @@ class DivisionTest : public GameTest {
     cpu().master_cycles = kStart;
   }
   static constexpr uint64_t kStart = 5000;  // the guest clock at the call
-  Asm816Program listing_;
 };
 
 struct DivCase {
@@ -61,14 +55,14 @@ TEST_F(DivisionTest, EveryEntryMatchesTheInterpreterOverTheCaseTable) {
     bool hardware;  // Math_Div16by8: only the low byte of A divides
   };
   const Entry entries[] = {
-      {{0x009701, Math_Div16by8_M0X0}, false, false, true},
-      {{0x009701, Math_Div16by8_M1X0}, true, false, true},
-      {{0x809701, Math_Div16by8_FastRom_M0X0}, false, true, true},
-      {{0x809701, Math_Div16by8_FastRom_M1X0}, true, true, true},
-      {{0x8096FD, Math_Div16by8Long_M0X0, 3}, false, true, true},
-      {{0x00971D, Math_Div16_M0X0}, false, false, false},
-      {{0x80971D, Math_Div16_FastRom_M0X0}, false, true, false},
-      {{0x809719, Math_Div16Long_M0X0, 3}, false, true, false},
+      {{0x009701, Math_Div16by8_Native}, false, false, true},
+      {{0x009701, Math_Div16by8_Native}, true, false, true},
+      {{0x809701, Math_Div16by8_FastRom_Native}, false, true, true},
+      {{0x809701, Math_Div16by8_FastRom_Native}, true, true, true},
+      {{0x8096FD, Math_Div16by8Long_Native, 3}, false, true, true},
+      {{0x00971D, Math_Div16_Native}, false, false, false},
+      {{0x80971D, Math_Div16_FastRom_Native}, false, true, false},
+      {{0x809719, Math_Div16Long_Native, 3}, false, true, false},
   };
   for (const Entry& e : entries) {
     for (const DivCase& c : kDivCases) {
@@ -87,7 +81,7 @@ TEST_F(DivisionTest, EveryEntryMatchesTheInterpreterOverTheCaseTable) {
 // The game keeps D at 0; with a direct page off a page boundary every
 // direct-page instruction costs a cycle more, native or interpreted.
 TEST_F(DivisionTest, ADirectPageOffThePageBoundaryCostsACycleAnInstruction) {
-  for (const Call& c : {Call{0x00971D, Math_Div16_M0X0}, Call{0x009701, Math_Div16by8_M0X0}}) {
+  for (const Call& c : {Call{0x00971D, Math_Div16_Native}, Call{0x009701, Math_Div16by8_Native}}) {
     SCOPED_TRACE(testing::Message() << "entry $" << std::hex << c.entry24);
     EXPECT_TRUE(differential(c, [&] {
       prepare(false, 7, 1000);
@@ -108,8 +102,8 @@ TEST_F(DivisionTest, ScalingMatchesTheInterpreterAndClamps) {
       {312, 39},  {-312, -39}, {-313, -40},
   };
   for (auto [v, want] : cases) {
-    for (auto [entry, variant] : {std::pair<uint32_t, RecompFunc>{0x009980u, Math_ScaleClampVelocity_M0X0},
-                                  std::pair<uint32_t, RecompFunc>{0x809980u, Math_ScaleClampVelocity_FastRom_M0X0}}) {
+    for (auto [entry, variant] : {std::pair<uint32_t, RecompFunc>{0x009980u, Math_ScaleClampVelocity_Native},
+                                  std::pair<uint32_t, RecompFunc>{0x809980u, Math_ScaleClampVelocity_FastRom_Native}}) {
       SCOPED_TRACE(testing::Message() << v << " at $" << std::hex << entry);
       EXPECT_TRUE(differential({entry, variant}, [&] {
         prepare(false, uint16_t(v), 0x1357, entry >= 0x800000);
@@ -141,7 +135,7 @@ TEST_F(DivisionTest, ScalingMatchesTheInterpreterAndClamps) {
 TEST_F(DivisionTest, TheExitStateIsExactlyWhatCallersRelyOn) {
   // 1000 / 7 in software: the work words, Y = 0, X = the last trial difference.
   prepare(false, 7, 1000);
-  run({0x00971D, Math_Div16_M0X0});
+  run({0x00971D, Math_Div16_Native});
   EXPECT_EQ(cpu().A, 142);
   EXPECT_EQ(wram16(0x00), 6);
   EXPECT_EQ(wram16(0x02), 0);
@@ -156,12 +150,12 @@ TEST_F(DivisionTest, TheExitStateIsExactlyWhatCallersRelyOn) {
   EXPECT_EQ(cpu().flag_z, 0);
 
   prepare(false, 5, 49);
-  run({0x00971D, Math_Div16_M0X0});
+  run({0x00971D, Math_Div16_Native});
   EXPECT_EQ(cpu().A, 9);
   EXPECT_EQ(cpu().X, 4);  // the last iteration subtracted
 
   prepare(false, 0, 1000);
-  run({0x00971D, Math_Div16_M0X0});
+  run({0x00971D, Math_Div16_Native});
   EXPECT_EQ(cpu().A, 0xFFFF);
   EXPECT_EQ(wram16(0x00), 1000);
   EXPECT_EQ(cpu().flag_c, 0);
@@ -174,7 +168,7 @@ TEST_F(DivisionTest, TheExitStateIsExactlyWhatCallersRelyOn) {
     boot();
     prepare(m8, 0x0105, 1000);
     std::vector<uint8_t> before(g_ram, g_ram + kWorkRamSize);
-    run({0x009701, m8 ? Math_Div16by8_M1X0 : Math_Div16by8_M0X0});
+    run({0x009701, m8 ? Math_Div16by8_Native : Math_Div16by8_Native});
     before[0x01FE] = wram(0x01FE);  // the return address the call pushed
     before[0x01FF] = wram(0x01FF);
     EXPECT_EQ(cpu().A, 200);
@@ -195,44 +189,24 @@ TEST_F(DivisionTest, TheExitStateIsExactlyWhatCallersRelyOn) {
   }
 
   prepare(false, 0, 1000);
-  run({0x009701, Math_Div16by8_M0X0});
+  run({0x009701, Math_Div16by8_Native});
   EXPECT_EQ(cpu().A, 0xFFFF);
   EXPECT_EQ(cpu().X, 1000);
 }
 
-// The routines' block figures: from the instruction bytes by the shared
-// opcode table, and the totals a call is charged.
-TEST_F(DivisionTest, BlockChargesFollowTheInstructionBytes) {
-  struct Block {
-    uint32_t start, end;
-    bool m8;
-    uint32_t cycles, slow, fast;
-  };
-  const Block blocks[] = {
-      {0x9701, 0x9719, false, 44, 252, 204}, {0x971D, 0x972D, false, 32, 140, 108},
-      {0x972D, 0x973B, false, 29, 130, 102}, {0x973B, 0x9741, false, 15, 54, 42},
-      {0x9741, 0x9748, false, 18, 74, 60},   {0x9748, 0x974B, false, 10, 42, 36},
-      {0x96FD, 0x9700, false, 6, 30, 24},    {0x9700, 0x9701, false, 6, 20, 18},
-  };
-  for (const Block& b : blocks) {
-    const size_t from = b.start - listing_.origin, size = b.end - b.start;
-    const KitBlockCost c = kit_block_cost(listing_.bytes.data() + from, size, b.m8, false);
-    ASSERT_TRUE(c.ok);
-    EXPECT_EQ(c.cycles, b.cycles) << std::hex << b.start;
-    EXPECT_EQ(c.slow, b.slow) << std::hex << b.start;
-    EXPECT_EQ(c.fast, b.fast) << std::hex << b.start;
-  }
-
+// What a call is charged: its blocks (block_figures_test.cpp checks them)
+// and its data accesses.
+TEST_F(DivisionTest, ACallIsChargedItsBlocksAndItsDataAccesses) {
   // Math_Div16by8: the one block plus its data accesses (two registers of
   // 6 for STX, 6 for STA, 8 for BIT $01, 12 for each 16-bit register load,
   // 16 for the return address).
   prepare(false, 7, 1000);
-  GuestResult r = run({0x009701, Math_Div16by8_M0X0});
+  GuestResult r = run({0x009701, Math_Div16by8_Native});
   EXPECT_EQ(r.cycles, 44u);
   EXPECT_EQ(r.master, 252u + 12 + 6 + 8 + 12 + 12 + 16);
   boot();
   prepare(false, 7, 1000, true);
-  r = run({0x809701, Math_Div16by8_FastRom_M0X0});
+  r = run({0x809701, Math_Div16by8_FastRom_Native});
   EXPECT_EQ(r.master, 204u + 12 + 6 + 8 + 12 + 12 + 16);
 
   // Math_ScaleClampVelocity's four ways out.
@@ -240,7 +214,7 @@ TEST_F(DivisionTest, BlockChargesFollowTheInstructionBytes) {
                                             {-400, 11 + 8 + 1 + 9}};
   for (auto [v, cycles] : paths) {
     prepare(false, uint16_t(v), 0);
-    EXPECT_EQ(run({0x009980, Math_ScaleClampVelocity_M0X0}).cycles, cycles) << v;
+    EXPECT_EQ(run({0x009980, Math_ScaleClampVelocity_Native}).cycles, cycles) << v;
   }
 }
 
@@ -249,9 +223,9 @@ TEST_F(DivisionTest, AYieldAtAnyBlockResumesToTheSameResult) {
     Call call;
     uint16_t a, x;
   };
-  for (const Entry& e : {Entry{{0x00971D, Math_Div16_M0X0}, 7, 1000}, Entry{{0x009701, Math_Div16by8_M0X0}, 7, 1000},
-                         Entry{{0x009980, Math_ScaleClampVelocity_M0X0}, 0xFC00, 0},
-                         Entry{{0x809719, Math_Div16Long_M0X0, 3}, 300, 40000}}) {
+  for (const Entry& e : {Entry{{0x00971D, Math_Div16_Native}, 7, 1000}, Entry{{0x009701, Math_Div16by8_Native}, 7, 1000},
+                         Entry{{0x009980, Math_ScaleClampVelocity_Native}, 0xFC00, 0},
+                         Entry{{0x809719, Math_Div16Long_Native, 3}, 300, 40000}}) {
     SCOPED_TRACE(testing::Message() << "entry $" << std::hex << e.call.entry24);
     boot();
     prepare(false, e.a, e.x, e.call.entry24 >= 0x800000);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <set>
 
 #include "game/memory_map.h"
@@ -13,14 +12,10 @@
 #include "runtime/program_module.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
-#include "tests/game/listings.h"
+#include "game/screen/fades_listing.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
-
-using game_listings::kFadeIn;
-using game_listings::kFadeOut;
-
 
 // Stand-ins for the callees that are not native yet. The frame wait returns
 // at the start of the next vertical blank; the sprite-table upload sends
@@ -53,8 +48,7 @@ class FadeTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     const Asm816Options a8i16{false, true};
-    code(game_listings::kFadeInOrigin, kFadeIn, a8i16);
-    code(game_listings::kFadeOutOrigin, kFadeOut, a8i16);
+    code(listing::screen_fades::kListing);
     code(0x00FAC9, kWaitVBlank, a8i16);
     code(0x009318, kOamUpload, a8i16);
     boot();
@@ -80,7 +74,7 @@ class FadeTest : public GameTest {
 };
 
 TEST_F(FadeTest, FadeInRaisesTheBrightnessOverSevenFramesSendingTheSpritesInEach) {
-  const GuestResult r = run({0x009869, Video_FadeIn_M1X0});
+  const GuestResult r = run({0x009869, Video_FadeIn_Native});
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(inidisp_values(), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
 
@@ -117,7 +111,7 @@ TEST_F(FadeTest, FadeInRaisesTheBrightnessOverSevenFramesSendingTheSpritesInEach
 
 TEST_F(FadeTest, FadeOutStepsDownAndBlanksInTheSeventhVerticalBlank) {
   g_ppu->inidisp = 0x80;  // called in forced blank: the first frame still shows at $0D
-  const GuestResult r = run({0x009885, Video_FadeOut_M1X0});
+  const GuestResult r = run({0x009885, Video_FadeOut_Native});
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(inidisp_values(), (std::vector<uint8_t>{0x0D, 0x0B, 0x09, 0x07, 0x05, 0x03, 0x01, 0x80}));
   const auto steps = writes_to(INIDISP);
@@ -131,29 +125,29 @@ TEST_F(FadeTest, FadeOutStepsDownAndBlanksInTheSeventhVerticalBlank) {
 }
 
 TEST_F(FadeTest, BothCopiesOfBothFadesMatchTheInterpreterOnTheirOwnBytes) {
-  EXPECT_TRUE(differential({0x009869, Video_FadeIn_M1X0}, [&] { prepare(); }));
-  EXPECT_TRUE(differential({0x009885, Video_FadeOut_M1X0}, [&] { prepare(); }));
+  EXPECT_TRUE(differential({0x009869, Video_FadeIn_Native}, [&] { prepare(); }));
+  EXPECT_TRUE(differential({0x009885, Video_FadeOut_Native}, [&] { prepare(); }));
   auto fast = [&] {
     prepare();
     g_memsel = 1;
   };
-  EXPECT_TRUE(differential({0x809869, Video_FadeIn_FastRom_M1X0}, fast));
-  EXPECT_TRUE(differential({0x809885, Video_FadeOut_FastRom_M1X0}, fast));
+  EXPECT_TRUE(differential({0x809869, Video_FadeIn_FastRom_Native}, fast));
+  EXPECT_TRUE(differential({0x809885, Video_FadeOut_FastRom_Native}, fast));
 }
 
 TEST_F(FadeTest, ASecondFadeInStartsFromTheBottomAgain) {
-  run({0x009869, Video_FadeIn_M1X0});
+  run({0x009869, Video_FadeIn_Native});
   game_doubles::reg_log().clear();
-  run({0x009869, Video_FadeIn_M1X0});
+  run({0x009869, Video_FadeIn_Native});
   EXPECT_EQ(inidisp_values(), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
 }
 
 TEST_F(FadeTest, TheFastRomCopiesCallTheBank80CopiesAtFastRomSpeed) {
-  const GuestResult slow = run({0x009869, Video_FadeIn_M1X0});
+  const GuestResult slow = run({0x009869, Video_FadeIn_Native});
   boot();
   prepare();
   g_memsel = 1;
-  const GuestResult fast = run({0x809869, Video_FadeIn_FastRom_M1X0});
+  const GuestResult fast = run({0x809869, Video_FadeIn_FastRom_Native});
   EXPECT_EQ(fast.result, 0u);
   EXPECT_EQ(inidisp_values(), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
   ASSERT_EQ(fallbacks().size(), 14u);
@@ -169,7 +163,7 @@ TEST_F(FadeTest, TheFastRomCopiesCallTheBank80CopiesAtFastRomSpeed) {
   boot();
   prepare();
   g_memsel = 1;
-  run({0x809885, Video_FadeOut_FastRom_M1X0});
+  run({0x809885, Video_FadeOut_FastRom_Native});
   EXPECT_EQ(inidisp_values().back(), 0x80);
   EXPECT_EQ(fallbacks()[0].target, 0x80FAC9u);
 }
@@ -178,7 +172,7 @@ TEST_F(FadeTest, AfterTheFrameWaitTheFadeDoesExactlyThePassesLeft) {
   // The frame wait returned into the last pass: Y = 0, level $0C.
   cpu().Y = 0;
   wram(DpScratch) = 0x0C;
-  const GuestResult r = run({0x009871, Video_FadeIn_9871_M1X0, 2, 0, true});
+  const GuestResult r = run({0x009871, Video_FadeIn_9871_Native, 2, 0, true});
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(inidisp_values(), std::vector<uint8_t>{0x0E});
   ASSERT_EQ(fallbacks().size(), 1u);
@@ -190,7 +184,7 @@ TEST_F(FadeTest, AfterTheFrameWaitTheFadeDoesExactlyThePassesLeft) {
   prepare();
   cpu().Y = 1;
   wram(DpScratch) = 0x05;
-  run({0x00988F, Video_FadeOut_988F_M1X0, 2, 0, true});
+  run({0x00988F, Video_FadeOut_988F_Native, 2, 0, true});
   EXPECT_EQ(inidisp_values(), (std::vector<uint8_t>{0x03, 0x01, 0x80}));
 }
 
@@ -198,7 +192,7 @@ TEST_F(FadeTest, AfterTheFrameWaitTheFadeDoesExactlyThePassesLeft) {
 // address, and going on from there ends exactly as the uninterrupted run -
 // registers, memory, OAM, cycles, master clock and every register write.
 TEST_F(FadeTest, ADeadlineAnywhereYieldsAndTheResumedFadeEndsAsAnUninterruptedOne) {
-  for (auto [entry, variant] : {std::pair<uint32_t, RecompFunc>{0x009869u, Video_FadeIn_M1X0}, std::pair<uint32_t, RecompFunc>{0x009885u, Video_FadeOut_M1X0}}) {
+  for (auto [entry, variant] : {std::pair<uint32_t, RecompFunc>{0x009869u, Video_FadeIn_Native}, std::pair<uint32_t, RecompFunc>{0x009885u, Video_FadeOut_Native}}) {
     SCOPED_TRACE(testing::Message() << "entry $" << std::hex << entry);
     boot();
     prepare();

@@ -9,7 +9,7 @@
 
 #include "game/game_rtl.h"
 #include "game/module.h"
-#include "game/routines.h"
+#include "game/families.h"
 #include "runtime/cpu_state.h"
 #include "runtime/program_module.h"
 #include "runtime/snapshot.h"

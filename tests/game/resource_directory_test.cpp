@@ -10,12 +10,11 @@
 #include "game/memory_map.h"
 #include "game/resources/directory.h"
 #include "game/rom_tables.h"
-#include "tests/game/listings.h"
+#include "game/resources/directory_listing.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
 
-constexpr const char* kListing = game_listings::kResourceDirectory;
 
 
 // The lookup's four long indirect loads are charged three internal cycles
@@ -31,7 +30,7 @@ class ResourceDirectoryTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    code(game_listings::kResourceDirectoryOrigin, kListing, Asm816Options{false, true});
+    code(listing::resources_directory::kListing);
     // A directory of 280 entries, every field different, two with the bank
     // byte $93 and $13.
     for (uint32_t n = 0; n < ResDirEntryCount; n++) {
@@ -87,7 +86,7 @@ TEST_F(ResourceDirectoryTest, EveryNumberInBothWindowsGivesItsEntry) {
     for (int k = 0; k < 256; k++) {
       SCOPED_TRACE(testing::Message() << "window $" << std::hex << window << ", resource " << std::dec << k);
       prepare_lookup(window, uint8_t(k));
-      ASSERT_EQ(run({0x82B2AD, Res_Lookup_FastRom_M1X0}).result, 0u);
+      ASSERT_EQ(run({0x82B2AD, Res_Lookup_FastRom_Native}).result, 0u);
       expect_fields(expected(window, uint32_t(k)), uint8_t(k));
     }
   }
@@ -99,7 +98,7 @@ TEST_F(ResourceDirectoryTest, EveryNumberInBothWindowsGivesItsEntry) {
 TEST_F(ResourceDirectoryTest, ThePackedFlagIsBit7OfTheBankByteAsAWholeByte) {
   for (auto [k, bank, flag] : {std::tuple{5, 0x13, 0x80}, std::tuple{6, 0x13, 0x00}}) {
     prepare_lookup(ResDirMainWindow, uint8_t(k));
-    run({0x02B2AD, Res_Lookup_M1X0});
+    run({0x02B2AD, Res_Lookup_Native});
     EXPECT_EQ(cpu().A, bank);
     EXPECT_EQ(wram(ResPointer + 2), flag);
   }
@@ -109,16 +108,16 @@ TEST_F(ResourceDirectoryTest, EveryEntryMatchesTheInterpreter) {
   for (int k : {0, 1, 5, 6, 100, 238, 239, 255}) {
     for (uint32_t window : {ResDirMainWindow, ResDirRaceWindow}) {
       SCOPED_TRACE(testing::Message() << "resource " << k << " in window $" << std::hex << window);
-      EXPECT_TRUE(differential({0x02B2AD, Res_Lookup_M1X0}, [&] { prepare_lookup(window, uint8_t(k)); },
+      EXPECT_TRUE(differential({0x02B2AD, Res_Lookup_Native}, [&] { prepare_lookup(window, uint8_t(k)); },
                                kLookupChargeOffset));
       EXPECT_TRUE(differential(
-          {0x82B2AD, Res_Lookup_FastRom_M1X0},
+          {0x82B2AD, Res_Lookup_FastRom_Native},
           [&] {
             prepare_lookup(window, uint8_t(k));
             g_memsel = 1;
           },
           kLookupChargeOffset));
-      EXPECT_TRUE(differential({0x82B2A9, Res_Lookup_Long_FastRom_M1X0, 3}, [&] { prepare_lookup(window, uint8_t(k)); },
+      EXPECT_TRUE(differential({0x82B2A9, Res_Lookup_Long_FastRom_Native, 3}, [&] { prepare_lookup(window, uint8_t(k)); },
                                kLookupChargeOffset));
     }
   }
@@ -126,7 +125,7 @@ TEST_F(ResourceDirectoryTest, EveryEntryMatchesTheInterpreter) {
 
 TEST_F(ResourceDirectoryTest, TheLongStubAndTheResumePointGiveTheSameFields) {
   prepare_lookup(ResDirMainWindow, 77);
-  EXPECT_EQ(run({0x82B2A9, Res_Lookup_Long_FastRom_M1X0, 3}).result, 0u);
+  EXPECT_EQ(run({0x82B2A9, Res_Lookup_Long_FastRom_Native, 3}).result, 0u);
   expect_fields(expected(ResDirMainWindow, 77), 77);
   EXPECT_EQ(cpu().PB, 0x00);  // back in the caller's bank
 
@@ -137,13 +136,13 @@ TEST_F(ResourceDirectoryTest, TheLongStubAndTheResumePointGiveTheSameFields) {
   wram(DpScratch) = 77;
   wram(DpScratch + 1) = 0;
   set_p(uint8_t(cpu().P & ~0x01));
-  EXPECT_EQ(run({0x02B2B9, Res_Lookup_B2B9_M0X0, 2, 0, true}).result, 0u);
+  EXPECT_EQ(run({0x02B2B9, Res_Lookup_B2B9_Native, 2, 0, true}).result, 0u);
   expect_fields(expected(ResDirMainWindow, 77), 77);
 
   // The stub's own return after the lookup.
   prepare_lookup(ResDirMainWindow, 3);
   cpu().A = 0x0042;
-  EXPECT_EQ(run({0x02B2AC, Res_Lookup_Long_B2AC_M1X0, 3, 0, true}).result, 0u);
+  EXPECT_EQ(run({0x02B2AC, Res_Lookup_Long_B2AC_Native, 3, 0, true}).result, 0u);
   EXPECT_EQ(cpu().A, 0x0042);
   EXPECT_EQ(cpu().PB, 0x00);
 }
@@ -162,7 +161,7 @@ TEST_F(ResourceDirectoryTest, TheReaderStepsIntoTheNextBankPastFFFF) {
       {0x06, 0x8001, 0x51, 0x06, 0x8002},
   };
   for (const Case& c : cases) {
-    for (auto [entry, variant] : {std::pair<uint32_t, RecompFunc>{0x02B293u, Res_ReadByte_M1X0}, std::pair<uint32_t, RecompFunc>{0x82B293u, Res_ReadByte_FastRom_M1X0}}) {
+    for (auto [entry, variant] : {std::pair<uint32_t, RecompFunc>{0x02B293u, Res_ReadByte_Native}, std::pair<uint32_t, RecompFunc>{0x82B293u, Res_ReadByte_FastRom_Native}}) {
       SCOPED_TRACE(testing::Message() << std::hex << "$" << int(c.db) << ":" << c.y << " from $" << entry);
       auto prepare = [&] {
         widths(true, false);
@@ -186,7 +185,7 @@ TEST_F(ResourceDirectoryTest, TheReaderStepsIntoTheNextBankPastFFFF) {
   // The no-wrap exit as a resume point.
   widths(true, false);
   cpu().A = 0x0000;
-  run({0x02B299, Res_ReadByte_B299_M1X0, 2, 0, true});
+  run({0x02B299, Res_ReadByte_B299_Native, 2, 0, true});
   EXPECT_EQ(cpu().flag_z, 1);
   EXPECT_EQ(cpu().flag_c, 1);
 }
@@ -198,7 +197,7 @@ TEST_F(ResourceDirectoryTest, ALoaderStreamsAResourceAcrossABankEnd) {
   cpu().Y = 0xFFF0;
   std::vector<uint8_t> got;
   for (int i = 0; i < 0x30; i++) {
-    ASSERT_EQ(run({0x82B293, Res_ReadByte_FastRom_M1X0}).result, 0u);
+    ASSERT_EQ(run({0x82B293, Res_ReadByte_FastRom_Native}).result, 0u);
     got.push_back(uint8_t(cpu().A));
   }
   for (int i = 0; i < 0x10; i++) EXPECT_EQ(got[i], i == 0x0E ? 0x00 : 0xA0 + i) << i;
@@ -221,7 +220,7 @@ TEST_F(ResourceDirectoryTest, NonsenseDirectoriesAndNumbersReadWhatTheBusGivesAn
     for (int k : {0, 1, 255}) {
       SCOPED_TRACE(testing::Message() << "window $" << std::hex << window << ", resource " << std::dec << k);
       EXPECT_TRUE(differential(
-          {0x02B2AD, Res_Lookup_M1X0},
+          {0x02B2AD, Res_Lookup_Native},
           [&] {
             prepare_lookup(window, uint8_t(k));
             for (int i = 0; i < 0x600; i++) wram(0x0100 + i) ^= uint8_t(i * 13);
@@ -232,11 +231,11 @@ TEST_F(ResourceDirectoryTest, NonsenseDirectoriesAndNumbersReadWhatTheBusGivesAn
   }
   // Past the table with the race window: the bytes after it.
   prepare_lookup(ResDirRaceWindow, 255);
-  run({0x02B2AD, Res_Lookup_M1X0});
+  run({0x02B2AD, Res_Lookup_Native});
   expect_fields(Entry{0, 0, 0}, 255);
 
   // The reader at the very end of the address space.
-  EXPECT_TRUE(differential({0x02B293, Res_ReadByte_M1X0}, [&] {
+  EXPECT_TRUE(differential({0x02B293, Res_ReadByte_Native}, [&] {
     widths(true, false);
     cpu().DB = 0xFF;
     cpu().Y = 0xFFFF;

@@ -75,7 +75,7 @@ TEST_F(SaveTest, AnyWrongSignatureWordRebuildsTheWholeSaveRam) {
     wram(BgFrontVramAddr) = 0x00;
     wram(BgFrontVramAddr + 1) = 0x10;
     const uint8_t p = cpu().P;
-    EXPECT_EQ(run({0x008C4E, Sram_ValidateOrInit_M1X0}).result, 0u);
+    EXPECT_EQ(run({0x008C4E, Sram_ValidateOrInit_Native}).result, 0u);
 
     std::vector<uint8_t> expected = {kMarkClearRegions};
     expected.insert(expected.end(), kRebuildMarkers.begin(), kRebuildMarkers.end());
@@ -100,7 +100,7 @@ TEST_F(SaveTest, AValidSignatureKeepsEveryByteEvenWithAWrongChecksum) {
   menu_state();
   set_p(uint8_t(cpu().P | 0xC3));
   const uint8_t p = cpu().P;
-  EXPECT_EQ(run({0x008C4E, Sram_ValidateOrInit_M1X0}).result, 0u);
+  EXPECT_EQ(run({0x008C4E, Sram_ValidateOrInit_Native}).result, 0u);
   EXPECT_EQ(sram(), before);
   EXPECT_EQ(markers(), std::vector<uint8_t>{kMarkClearRegions});
   EXPECT_EQ(cpu().P, p);
@@ -117,16 +117,16 @@ TEST_F(SaveTest, BothPathsOfBothCopiesMatchTheInterpreter) {
     menu_state();
     g_memsel = 1;
   };
-  EXPECT_TRUE(differential({0x008C4E, Sram_ValidateOrInit_M1X0}, blank));
-  EXPECT_TRUE(differential({0x008C4E, Sram_ValidateOrInit_M1X0}, valid));
-  EXPECT_TRUE(differential({0x808C4E, Sram_ValidateOrInit_FastRom_M1X0}, fast));
+  EXPECT_TRUE(differential({0x008C4E, Sram_ValidateOrInit_Native}, blank));
+  EXPECT_TRUE(differential({0x008C4E, Sram_ValidateOrInit_Native}, valid));
+  EXPECT_TRUE(differential({0x808C4E, Sram_ValidateOrInit_FastRom_Native}, fast));
 }
 
 TEST_F(SaveTest, TheRebuildsReturnPointsFinishIt) {
   // After Sram_ClearAllL: the rest of the rebuild, then P back.
   widths(false, false);
   cpu().DB = 0x80;
-  EXPECT_EQ(enter(Sram_ValidateOrInit_8C78_M0X0, {0x24}), 0u);
+  EXPECT_EQ(enter(Sram_ValidateOrInit_8C78_Native, {0x24}), 0u);
   EXPECT_EQ(std::vector<uint8_t>(markers()), std::vector<uint8_t>(kRebuildMarkers.begin() + 1, kRebuildMarkers.end()));
   EXPECT_EQ(cpu().P, 0x24);
   EXPECT_TRUE(save_sums_hold());
@@ -137,14 +137,14 @@ TEST_F(SaveTest, TheRebuildsReturnPointsFinishIt) {
   cpu().DB = 0x80;
   g_sram[0x074C] = 0xFF;
   g_sram[0x074D] = 0xFF;
-  EXPECT_EQ(enter(Sram_ValidateOrInit_8CAD_M0X0, {0x30}), 0u);
+  EXPECT_EQ(enter(Sram_ValidateOrInit_8CAD_Native, {0x30}), 0u);
   EXPECT_EQ(markers(), (std::vector<uint8_t>{kMarkInitOptions, kMarkClearBests, kMarkWriteSignature, kMarkChecksums}));
   EXPECT_EQ(cpu().P, 0x30);
 
   // After the checksums: only P back and the return.
   boot();
   widths(false, false);
-  EXPECT_EQ(enter(Sram_ValidateOrInit_8CC6_M0X0, {0x21}), 0u);
+  EXPECT_EQ(enter(Sram_ValidateOrInit_8CC6_Native, {0x21}), 0u);
   EXPECT_TRUE(markers().empty());
   EXPECT_EQ(cpu().P, 0x21);
 }
@@ -220,7 +220,7 @@ TEST_F(HighScoreTest, AScoreTakesTheFirstPlaceItBeatsAndTheOthersMoveDown) {
     std::vector<uint8_t> expected = sram();  // the image with the new places
     put(kTrack, c.before);
     const uint16_t s0 = cpu().S;
-    EXPECT_EQ(run({0x008CCB, Records_InsertHighScore_M0X0}).result, 0u);
+    EXPECT_EQ(run({0x008CCB, Records_InsertHighScore_Native}).result, 0u);
     const Table got = get(kTrack);
     for (int p = 0; p < 3; p++) {
       EXPECT_EQ(got.score[p], c.after.score[p]) << "place " << p + 1;
@@ -250,12 +250,12 @@ TEST_F(HighScoreTest, MatchesTheInterpreterOnEveryPath) {
       prepare(kTrack, score, 9);
       put(kTrack, Table{{900, 500, 100}, {1, 2, 3}});
     };
-    EXPECT_TRUE(differential({0x008CCB, Records_InsertHighScore_M0X0}, prep));
+    EXPECT_TRUE(differential({0x008CCB, Records_InsertHighScore_Native}, prep));
     auto fast = [&] {
       prep();
       g_memsel = 1;
     };
-    EXPECT_TRUE(differential({0x808CCB, Records_InsertHighScore_FastRom_M0X0}, fast));
+    EXPECT_TRUE(differential({0x808CCB, Records_InsertHighScore_FastRom_Native}, fast));
   }
 }
 
@@ -268,7 +268,7 @@ TEST_F(HighScoreTest, ATrackPastTheTablesWritesNothing) {
     prepare(track, 0xFFFF, 9);
     const std::vector<uint8_t> before = sram();
     const uint16_t s0 = cpu().S;
-    EXPECT_EQ(run({0x008CCB, Records_InsertHighScore_M0X0}).result, 0u);
+    EXPECT_EQ(run({0x008CCB, Records_InsertHighScore_Native}).result, 0u);
     EXPECT_EQ(sram(), before);
     EXPECT_TRUE(markers().empty());
     EXPECT_EQ(cpu().S, s0);
@@ -277,7 +277,7 @@ TEST_F(HighScoreTest, ATrackPastTheTablesWritesNothing) {
   boot();
   prepare(49, 0xFFFF, 9);
   put(49, Table{{900, 500, 100}, {1, 2, 3}});
-  run({0x008CCB, Records_InsertHighScore_M0X0});
+  run({0x008CCB, Records_InsertHighScore_Native});
   EXPECT_EQ(get(49).score[0], 0xFFFF);
 }
 
@@ -330,7 +330,7 @@ TEST_F(WipeTest, OnlyTheExactCombinationOnOnePadConfirms) {
     used_save();
     pads(c.frames);
     const std::vector<uint8_t> before = sram();
-    EXPECT_EQ(run({0x00AA0C, Options_WipeRam_M0X0}).result, 0u);
+    EXPECT_EQ(run({0x00AA0C, Options_WipeRam_Native}).result, 0u);
     EXPECT_EQ(pad_reads(), c.reads);
     const std::vector<uint8_t> m = markers();
     const std::vector<uint8_t> opening = {kMarkPanelOpen, kMarkHideCursor,  kMarkClearRegions,
@@ -357,11 +357,11 @@ TEST_F(WipeTest, OnlyTheExactCombinationOnOnePadConfirms) {
 TEST_F(WipeTest, AConfirmedWipeLeavesTheSaveRamTheBootsRebuildMakes) {
   used_save();
   pads({{0x4A10, 0}});
-  run({0x00AA0C, Options_WipeRam_M0X0});
+  run({0x00AA0C, Options_WipeRam_Native});
   const std::vector<uint8_t> wiped = sram();
   boot();
   menu_state();
-  run({0x008C4E, Sram_ValidateOrInit_M1X0});
+  run({0x008C4E, Sram_ValidateOrInit_Native});
   EXPECT_EQ(wiped, sram());
 }
 
@@ -369,7 +369,7 @@ TEST_F(WipeTest, WithoutADecisionTheScreenWaitsFrameAfterFrame) {
   used_save();
   pads({{0x4A00, 0}, {0x0010, 0x0200}});
   const std::vector<uint8_t> before = sram();
-  const GuestResult r = run({0x00AA0C, Options_WipeRam_M0X0, 2, 60 * kSnesClocksPerFrame});
+  const GuestResult r = run({0x00AA0C, Options_WipeRam_Native, 2, 60 * kSnesClocksPerFrame});
   EXPECT_TRUE(r.yielded);
   EXPECT_GE(pad_reads(), 55u);
   EXPECT_EQ(sram(), before);
@@ -385,8 +385,8 @@ TEST_F(WipeTest, BothOutcomesMatchTheInterpreter) {
     used_save();
     pads({{0x4A00, 0}, {0x4A10, 0x8000}});
   };
-  EXPECT_TRUE(differential({0x00AA0C, Options_WipeRam_M0X0}, confirm));
-  EXPECT_TRUE(differential({0x00AA0C, Options_WipeRam_M0X0}, cancel));
+  EXPECT_TRUE(differential({0x00AA0C, Options_WipeRam_Native}, confirm));
+  EXPECT_TRUE(differential({0x00AA0C, Options_WipeRam_Native}, cancel));
 }
 
 }  // namespace

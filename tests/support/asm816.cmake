@@ -1,2 +1,3 @@
-# A small 65816 assembler for tests: text in, bytes at a 24-bit address out.
-cyclovane_library(test_asm816 SOURCES asm816.cpp PUBLIC_DEPS cyc_runtime_base)
+# The 65816 assembler for tests: the one the game's listings are built with
+# (cyc_game_asm816, game/game.cmake), under the name the tests know.
+add_library(cyc_test_asm816 ALIAS cyc_game_asm816)

@@ -115,6 +115,14 @@ Asm816Program GameTest::code(uint32_t addr24, std::string_view text, Asm816Optio
   return p;
 }
 
+void GameTest::code(const KitListing& listing) {
+  for (uint32_t i = 0; i < listing.segment_count; i++) {
+    const KitListingSegment& seg = listing.segments[i];
+    for (uint32_t b = 0; b < seg.size; b++) rom_.put8((seg.origin & 0xFF0000) | uint16_t(seg.origin + b), seg.bytes[b]);
+  }
+  image_.clear();
+}
+
 void GameTest::free_machine() {
   if (!machine_) return;
   cpu_bus_connect(nullptr);

@@ -52,6 +52,7 @@
 #include <vector>
 
 #include "runtime/cpu_state.h"
+#include "runtime/routine_kit.h"
 #include "tests/support/asm816.h"
 #include "tests/support/rom_fixture.h"
 
@@ -166,6 +167,9 @@ class GameTest : public ::testing::Test {
   // Assembles `text` at addr24 into the cartridge; returns the program (its
   // labels), or fails the test.
   Asm816Program code(uint32_t addr24, std::string_view text, Asm816Options options = {});
+  // Lays a routine family's listing (the game's own bytes, every segment)
+  // into the cartridge.
+  void code(const KitListing& listing);
 
   // ---- the machine
   // Builds the cartridge image and a fresh machine around it: work RAM

@@ -1,8 +1,8 @@
-// The test assembler: two passes over the lines. The first lays out every
+// The assembler: two passes over the lines. The first lays out every
 // statement (mode and size decided from the operand's form and written
 // size), the second evaluates the operands with all labels known and emits
 // the bytes.
-#include "tests/support/asm816.h"
+#include "game/listing/asm816.h"
 
 #include <array>
 #include <cctype>
@@ -16,10 +16,35 @@ namespace {
 // ---------------------------------------------------------------- modes
 
 enum Mode {
-  kImplied, kAcc, kStack, kSig, kImm,
-  kDp, kDpX, kDpY, kDpInd, kDpIndX, kDpIndY, kDpLong, kDpLongY,
-  kAbs, kAbsX, kAbsY, kAbsInd, kAbsIndX, kAbsLongInd,
-  kLong, kLongX, kSr, kSrIndY, kRel, kRelLong, kBlock, kPea, kPer, kPei,
+  kImplied,
+  kAcc,
+  kStack,
+  kSig,
+  kImm,
+  kDp,
+  kDpX,
+  kDpY,
+  kDpInd,
+  kDpIndX,
+  kDpIndY,
+  kDpLong,
+  kDpLongY,
+  kAbs,
+  kAbsX,
+  kAbsY,
+  kAbsInd,
+  kAbsIndX,
+  kAbsLongInd,
+  kLong,
+  kLongX,
+  kSr,
+  kSrIndY,
+  kRel,
+  kRelLong,
+  kBlock,
+  kPea,
+  kPer,
+  kPei,
   kModeCount
 };
 
@@ -28,14 +53,35 @@ struct ModeName {
   Mode mode;
 };
 constexpr ModeName kModeNames[] = {
-    {"implied", kImplied}, {"accumulator", kAcc}, {"stack", kStack},
-    {"immediate (reserved signature byte)", kSig}, {"immediate", kImm},
-    {"dp", kDp}, {"dp,X", kDpX}, {"dp,Y", kDpY}, {"(dp)", kDpInd}, {"(dp,X)", kDpIndX},
-    {"(dp),Y", kDpIndY}, {"[dp]", kDpLong}, {"[dp],Y", kDpLongY},
-    {"abs", kAbs}, {"abs,X", kAbsX}, {"abs,Y", kAbsY}, {"(abs)", kAbsInd}, {"(abs,X)", kAbsIndX},
-    {"[abs]", kAbsLongInd}, {"long", kLong}, {"long,X", kLongX}, {"sr,S", kSr}, {"(sr,S),Y", kSrIndY},
-    {"relative", kRel}, {"relative long", kRelLong}, {"block move", kBlock},
-    {"stack (abs)", kPea}, {"stack (relative long)", kPer}, {"stack ((dp))", kPei},
+    {"implied", kImplied},
+    {"accumulator", kAcc},
+    {"stack", kStack},
+    {"immediate (reserved signature byte)", kSig},
+    {"immediate", kImm},
+    {"dp", kDp},
+    {"dp,X", kDpX},
+    {"dp,Y", kDpY},
+    {"(dp)", kDpInd},
+    {"(dp,X)", kDpIndX},
+    {"(dp),Y", kDpIndY},
+    {"[dp]", kDpLong},
+    {"[dp],Y", kDpLongY},
+    {"abs", kAbs},
+    {"abs,X", kAbsX},
+    {"abs,Y", kAbsY},
+    {"(abs)", kAbsInd},
+    {"(abs,X)", kAbsIndX},
+    {"[abs]", kAbsLongInd},
+    {"long", kLong},
+    {"long,X", kLongX},
+    {"sr,S", kSr},
+    {"(sr,S),Y", kSrIndY},
+    {"relative", kRel},
+    {"relative long", kRelLong},
+    {"block move", kBlock},
+    {"stack (abs)", kPea},
+    {"stack (relative long)", kPer},
+    {"stack ((dp))", kPei},
 };
 
 const char* mode_text(Mode m) {
@@ -47,10 +93,21 @@ const char* mode_text(Mode m) {
 // Operand bytes of the fixed-size modes (immediates depend on the widths).
 int operand_bytes(Mode m) {
   switch (m) {
-    case kImplied: case kAcc: case kStack: return 0;
-    case kAbs: case kAbsX: case kAbsY: case kAbsInd: case kAbsIndX: case kAbsLongInd:
-    case kRelLong: case kPea: case kPer: case kBlock: return 2;
-    case kLong: case kLongX: return 3;
+    case kImplied:
+    case kAcc:
+    case kStack: return 0;
+    case kAbs:
+    case kAbsX:
+    case kAbsY:
+    case kAbsInd:
+    case kAbsIndX:
+    case kAbsLongInd:
+    case kRelLong:
+    case kPea:
+    case kPer:
+    case kBlock: return 2;
+    case kLong:
+    case kLongX: return 3;
     default: return 1;
   }
 }
@@ -82,9 +139,7 @@ struct OpIndex {
     if (mn == "bge") return find("bcs", m);
     return -1;
   }
-  bool known(std::string_view mn) const {
-    return ops.count(mn) != 0 || mn == "blt" || mn == "bge";
-  }
+  bool known(std::string_view mn) const { return ops.count(mn) != 0 || mn == "blt" || mn == "bge"; }
 };
 const OpIndex& op_index() {
   static const OpIndex index;
@@ -133,7 +188,7 @@ using Symbols = std::map<std::string, uint32_t, std::less<>>;
 
 struct Value {
   int64_t value = 0;
-  int size = 1;            // bytes the operand naturally takes
+  int size = 1;  // bytes the operand naturally takes
   bool has_symbol = false;
 };
 
@@ -172,8 +227,8 @@ std::optional<Value> evaluate(std::string_view text, const Symbols* symbols, std
       i += text[i] == '$' ? 1 : 2;
       size_t digits = 0;
       while (i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i]))) {
-        term = term * 16 + (std::isdigit(static_cast<unsigned char>(text[i])) ? text[i] - '0'
-                                                                               : std::tolower(text[i]) - 'a' + 10);
+        term = term * 16 +
+               (std::isdigit(static_cast<unsigned char>(text[i])) ? text[i] - '0' : std::tolower(text[i]) - 'a' + 10);
         i++;
         digits++;
         if (digits > 8) break;
@@ -247,8 +302,22 @@ std::optional<Value> evaluate(std::string_view text, const Symbols* symbols, std
 
 // ---------------------------------------------------------------- statements
 
-enum Form { kFormNone, kFormAcc, kFormImm, kFormDirect, kFormX, kFormY, kFormS,
-            kFormInd, kFormIndX, kFormIndY, kFormSIndY, kFormLong, kFormLongY, kFormPair };
+enum Form {
+  kFormNone,
+  kFormAcc,
+  kFormImm,
+  kFormDirect,
+  kFormX,
+  kFormY,
+  kFormS,
+  kFormInd,
+  kFormIndX,
+  kFormIndY,
+  kFormSIndY,
+  kFormLong,
+  kFormLongY,
+  kFormPair
+};
 
 struct Item {
   int line = 0;
@@ -263,6 +332,7 @@ struct Item {
   // Data directive (width 1, 2 or 3) with its expressions.
   int data_width = 0;
   std::vector<std::string> data;
+  bool m16 = false, x16 = false;  // widths in force
 };
 
 struct Assembler {
@@ -271,6 +341,7 @@ struct Assembler {
   Symbols symbols;
   std::map<std::string, int, std::less<>> defined_at;
   std::vector<Item> items;
+  std::vector<std::pair<std::string, uint32_t>> label_order;
   std::string error;
   int line = 0;
 
@@ -299,6 +370,7 @@ struct Assembler {
     size_t colon = text.find(':');
     if (colon != std::string_view::npos && is_ident(trim(text.substr(0, colon)))) {
       if (!define(trim(text.substr(0, colon)), addr)) return false;
+      label_order.emplace_back(std::string(trim(text.substr(0, colon))), addr);
       text = trim(text.substr(colon + 1));
     }
     if (text.empty()) return true;
@@ -333,7 +405,8 @@ struct Assembler {
     size_t pos = 0;
     while (true) {
       size_t comma = rest.find(',', pos);
-      std::string_view part = trim(rest.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
+      std::string_view part =
+          trim(rest.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
       if (part.empty()) return fail(name + " needs a comma-separated list of values");
       item.data.emplace_back(part);
       if (comma == std::string_view::npos) break;
@@ -506,6 +579,16 @@ struct Assembler {
       item.imm_bytes = wide ? 2 : 1;
     }
     item.size = 1 + (item.mode == kImm ? item.imm_bytes : operand_bytes(item.mode));
+    item.m16 = m16;
+    item.x16 = x16;
+    if (options.follow_widths && (item.opcode == 0xC2 || item.opcode == 0xE2)) {
+      std::string err;
+      auto v = evaluate(item.expr, &symbols, err);
+      if (!v) return fail("REP/SEP needs a constant operand here: " + err);
+      const bool sixteen = item.opcode == 0xC2;  // REP clears: 16-bit
+      if (v->value & 0x20) m16 = sixteen;
+      if (v->value & 0x10) x16 = sixteen;
+    }
     addr = next_address(addr, uint32_t(item.size));
     items.push_back(std::move(item));
     return true;
@@ -550,7 +633,9 @@ struct Assembler {
     const uint32_t bank = item.addr & 0xFF0000;
     int64_t v = 0;
     switch (item.mode) {
-      case kImplied: case kAcc: case kStack: return true;
+      case kImplied:
+      case kAcc:
+      case kStack: return true;
       case kSig:
         if (item.expr.empty()) {
           out.push_back(0);
@@ -571,7 +656,9 @@ struct Assembler {
         }
         put(out, v, item.imm_bytes);
         return true;
-      case kRel: case kRelLong: case kPer: {
+      case kRel:
+      case kRelLong:
+      case kPer: {
         if (!value_of(item.expr, v)) return false;
         int bytes = item.mode == kRel ? 1 : 2;
         int64_t disp = v;
@@ -661,12 +748,16 @@ Asm816Program asm816_assemble(std::string_view source, uint32_t origin, const As
   for (const Item& item : as.items) {
     if (!as.error.empty()) break;
     as.emit(item, program.bytes);
+    program.statements.push_back(
+        {item.addr, item.size, item.data_width ? -1 : item.opcode, item.m16, item.x16, item.line});
   }
   if (!as.error.empty()) {
     program.error = as.error;
     program.bytes.clear();
   }
+  if (!as.error.empty()) program.statements.clear();
   program.labels = std::move(as.symbols);
+  program.label_order = std::move(as.label_order);
   return program;
 }
 

@@ -1,0 +1,206 @@
+// The listing generator: a family's listing (game/<feature>/<family>.asm) to
+// the C++ header its body, its tests and the benchmarks include.
+//
+//   cyc_listing_gen <listing.asm> <namespace> <out.h>
+//
+// The listing is assembler text (game/listing/asm816.h) in segments, each
+// opened by `.org $bbhhll`; REP and SEP switch the widths for the lines
+// after them, .a8/.a16/.i8/.i16 set them where the flow says otherwise (a
+// label entered with other widths). Labels are block starts, and may be used
+// across segments; `.include "file"` splices a file of the listing's folder.
+// The header holds, in namespace <namespace>:
+//   kListing   the bytes by segment, every instruction's share of a block
+//              (kit_op_cost at the widths in force), the labels, the text;
+//   k<Label>   the 24-bit address of every label.
+// KIT_BLOCK(addr) sums the shares at compile time (runtime/routine_kit.h).
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/listing/asm816.h"
+#include "runtime/routine_kit.h"
+
+namespace {
+
+struct Segment {
+  uint32_t origin = 0;
+  int first_line = 0;  // of the .org line
+  std::string text;
+  Asm816Program program;
+};
+
+int fail(const std::string& where, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", where.c_str(), message.c_str());
+  return 1;
+}
+
+std::string hex(uint32_t v, int digits) {
+  char b[16];
+  std::snprintf(b, sizeof b, "0x%0*X", digits, v);
+  return b;
+}
+
+bool parse_org(const std::string& line, uint32_t& origin) {
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line.compare(i, 4, ".org") != 0) return false;
+  std::string rest = line.substr(i + 4);
+  if (size_t semi = rest.find(';'); semi != std::string::npos) rest.resize(semi);
+  size_t d = rest.find('$');
+  origin = d == std::string::npos ? 0xFFFFFFFF : uint32_t(std::stoul(rest.substr(d + 1), nullptr, 16));
+  return true;
+}
+
+Asm816Program assemble(const Segment& seg, const std::string& predefined) {
+  Asm816Options options;
+  options.follow_widths = true;
+  return asm816_assemble(predefined + seg.text, seg.origin, options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) return fail("cyc_listing_gen", "usage: cyc_listing_gen <listing.asm> <namespace> <out.h>");
+  const std::string path = argv[1], ns = argv[2], out_path = argv[3];
+  std::ifstream in(path);
+  if (!in) return fail(path, "cannot be read");
+  std::stringstream whole;
+  whole << in.rdbuf();
+  const std::string dir = path.substr(0, path.find_last_of('/') + 1);
+  // `.include "file"` splices a file from the listing's folder in (bytes two
+  // routines carry alike, written once).
+  std::string text;
+  {
+    std::istringstream raw(whole.str());
+    std::string l;
+    while (std::getline(raw, l)) {
+      const size_t i = l.find_first_not_of(" \t");
+      if (i != std::string::npos && l.compare(i, 8, ".include") == 0) {
+        const size_t a = l.find('"'), b = l.rfind('"');
+        std::ifstream inc(dir + l.substr(a + 1, b - a - 1));
+        if (a == b || !inc) return fail(path, "cannot include " + l.substr(i));
+        std::stringstream incs;
+        incs << inc.rdbuf();
+        text += incs.str();
+        continue;
+      }
+      text += l + "\n";
+    }
+  }
+
+  // Segments: the lines after each .org (before the first one only comments).
+  std::vector<Segment> segs;
+  std::istringstream lines(text);
+  std::string line;
+  int n = 0;
+  while (std::getline(lines, line)) {
+    n++;
+    uint32_t origin = 0;
+    if (parse_org(line, origin)) {
+      if (origin > 0xFFFFFF) return fail(path + ":" + std::to_string(n), ".org needs a $ address");
+      segs.push_back(Segment{origin, n, "", {}});
+      continue;
+    }
+    std::string code = line.substr(0, line.find(';'));
+    if (segs.empty()) {
+      if (code.find_first_not_of(" \t\r") != std::string::npos)
+        return fail(path + ":" + std::to_string(n), "code before the first .org");
+      continue;
+    }
+    segs.back().text += line + "\n";
+  }
+  if (segs.empty()) return fail(path, "no .org: a listing is one or more segments");
+
+  // Pass 1 finds every segment's labels; pass 2 assembles each with the
+  // others' labels known.
+  std::map<std::string, uint32_t> all_labels;
+  for (Segment& s : segs) {
+    s.program = assemble(s, "");
+    for (const auto& [name, addr] : s.program.label_order) all_labels.emplace(name, addr);
+  }
+  for (Segment& s : segs) {
+    std::set<std::string> own;
+    for (const auto& [name, addr] : s.program.label_order) own.insert(name);
+    std::string predefined;
+    int extra = 0;
+    for (const auto& [name, addr] : all_labels)
+      if (!own.count(name)) {
+        predefined += name + " = $" + hex(addr, 6).substr(2) + "\n";
+        extra++;
+      }
+    s.program = assemble(s, predefined);
+    if (!s.program.ok()) {
+      // "line N: ..." counts from the segment's first line after .org.
+      int at = 0;
+      std::sscanf(s.program.error.c_str(), "line %d", &at);
+      const size_t colon = s.program.error.find(':');
+      return fail(path + ":" + std::to_string(s.first_line + at - extra),
+                  colon == std::string::npos ? s.program.error : s.program.error.substr(colon + 2));
+    }
+  }
+
+  // Every instruction's share; labels unique by their 16-bit offset (the
+  // kit finds blocks by offset).
+  std::map<uint16_t, std::string> offsets;
+  std::ostringstream ops, labels, bytes, segtab, names;
+  size_t op_count = 0, label_count = 0;
+  for (size_t i = 0; i < segs.size(); i++) {
+    const Asm816Program& p = segs[i].program;
+    bytes << "inline constexpr uint8_t kBytes" << i << "[] = {";
+    for (size_t b = 0; b < p.bytes.size(); b++) bytes << (b % 16 ? " " : "\n    ") << hex(p.bytes[b], 2) << ",";
+    bytes << "\n};\n";
+    segtab << "    {" << hex(p.origin, 6) << ", kBytes" << i << ", " << p.bytes.size() << "},\n";
+    for (const Asm816Statement& st : p.statements) {
+      if (st.opcode < 0) continue;
+      const uint8_t* code = p.bytes.data() + (st.addr - p.origin);
+      const KitOpCost c = kit_op_cost(code, !st.m16, !st.x16);
+      if (c.bytes != st.size)
+        return fail(path, "the instruction at " + hex(st.addr, 6) + " has " + std::to_string(st.size) +
+                              " bytes, the opcode table says " + std::to_string(c.bytes));
+      const uint16_t off = uint16_t(st.addr);
+      if (offsets.count(off) && offsets[off] != "op")
+        return fail(path, "two instructions at offset " + hex(off, 4) + " (segments in different banks)");
+      offsets[off] = "op";
+      ops << "    {" << hex(off, 4) << ", " << i << ", " << c.bytes << ", " << c.cycles << ", " << c.internal << ", "
+          << (c.dp ? 1 : 0) << "},\n";
+      op_count++;
+    }
+    std::set<uint16_t> seen;
+    for (const auto& [name, addr] : p.label_order) {
+      if (!seen.insert(uint16_t(addr)).second) continue;  // two names for one block
+      labels << "    {" << hex(addr, 6) << ", \"" << name << "\"},\n";
+      names << "inline constexpr uint32_t k" << name << " = " << hex(addr, 6) << ";\n";
+      label_count++;
+    }
+  }
+  // The text as a raw string, with a delimiter the listing does not hold.
+  std::string delim = "asm";
+  while (text.find(")" + delim + "\"") != std::string::npos) delim += "_";
+
+  std::ostringstream out;
+  out << "// Generated by cyc_listing_gen from " << path << ": edit the listing, not this file.\n"
+      << "#pragma once\n#include \"runtime/routine_kit.h\"\n\nnamespace " << ns << " {\n\n"
+      << bytes.str() << "inline constexpr KitListingSegment kSegments[] = {\n"
+      << segtab.str() << "};\n"
+      << "inline constexpr KitListingOp kOps[] = {\n"
+      << ops.str() << "};\n"
+      << "inline constexpr KitListingLabel kLabels[] = {\n"
+      << labels.str() << "};\n"
+      << names.str() << "inline constexpr char kText[] = R\"" << delim << "(" << text << ")" << delim << "\";\n"
+      << "inline constexpr KitListing kListing{\"" << path.substr(path.rfind("/game/") + 1) << "\", kSegments, "
+      << segs.size() << ", kOps, " << op_count << ", kLabels, " << label_count << ", kText};\n\n}  // namespace " << ns
+      << "\n";
+  // Written only when it changed, so that dependants are not rebuilt.
+  {
+    std::ifstream old(out_path);
+    std::stringstream was;
+    was << old.rdbuf();
+    if (old && was.str() == out.str()) return 0;
+  }
+  std::ofstream o(out_path);
+  o << out.str();
+  return o ? 0 : fail(out_path, "cannot be written");
+}

@@ -1,0 +1,64 @@
+; The hidden save-wipe screen (wipe_screen.h): $00:AA0C. Every label starts
+; a block of the body (wipe_screen.cpp).
+
+
+.org $00AA0C
+        .a8
+        .i16
+
+  AA0C: sep #$20
+        jsr $F505
+  AA11: jsr $98A4
+  AA14: lda #$04
+        jsl $838B51
+  AA1A: ldx #$AAEA
+        jsr $C3AB
+  AA20: jsr $FAC9
+  AA23: jsr $937B
+  AA26: jsr $E21D
+  wait: sep #$20
+        jsr $FAC9
+  read: jsr $D1DB
+  test: rep #$20
+        .a16
+        lda $72
+        bit #$B5E0
+        bne cancel
+  t2: lda $74
+        bit #$B5E0
+        bne cancel
+  t3: lda $72
+        cmp #$4A10
+        beq Rebuild
+  t4: lda $74
+        cmp #$4A10
+        beq Rebuild
+  again: bra wait
+  cancel: sep #$20
+        .a8
+        lda #$04
+        jsl $838B51
+  c1: ldx #$ABAA
+        jsr $C3AB
+  c2: ldx $AA
+        stx $5A
+        jsr $F515
+  c3: jsr $FAC9
+  c4: jsr $93A5
+  c5: jsr $C23B
+  c6: jsr $C1F5
+  c7: rts
+        .include "rebuild.inc"
+  done: sep #$20
+        .a8
+        lda #$04
+        jsl $838B51
+  d1: ldx #$AB8F
+        jsr $C3AB
+  d2: ldx $AA
+        stx $5A
+        jsr $FAC9
+  d3: jsr $93A5
+  d4: jsr $C23B
+  d5: jsr $C1F5
+  d6: rts

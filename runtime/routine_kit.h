@@ -1,0 +1,784 @@
+// The routine kit: what a native game routine is written with.
+//
+// All game code revolves around the routine body: one C++ function per ROM
+// routine, `RoutineResult Body(Routine& k, uint16_t at)`, shared by every
+// entry that runs its code (the main entry, the FastROM copy in bank $80+,
+// resume points inside it). `at` is the guest offset where the entry starts,
+// the bank is the live PB. A body reads like its listing: labelled blocks,
+// one guest operation per instruction, calls and returns. Every other fact
+// about a routine is written once, elsewhere:
+// - its bytes in the family's listing (game/<feature>/<family>.asm), from
+//   which the build derives each block's charge (KIT_BLOCK(addr) takes its
+//   figures from there) and the bytes the tests and benchmarks assemble;
+// - its entries in the family's table, one line per dispatch row
+//   (KIT_FAMILY, game/entries.h), from which come the entry wrappers, the
+//   dispatchers, the variants constants callers name, and the rows of the
+//   program module.
+//
+//   // listing (fades.asm)            // body (fades.cpp)
+//   Video_FadeIn:                     KIT_BLOCK(0x9869);
+//             stz $00                 k.stz(kLevel);
+//             ldy #$0006              k.ldy(imm(6));
+//   L986E:    jsr $FAC9               KIT_BLOCK(0x986E);
+//                                     KIT_JSR(0x986E, kWaitVBlank);
+//
+// What each element does:
+// - KIT_BLOCK(addr) / KIT_BLOCK(addr, end): a block header and the label
+//   branches jump to: watchdog, deadline poll (a yield resumes at this
+//   block), then the block's CPU cycles and master clocks - the bytes from
+//   addr to the listing's next label (or to `end`), SlowROM figures, or
+//   FastROM when MEMSEL is set and PB >= $80 - and the D-low-byte penalty per
+//   direct-page instruction when D's low byte is nonzero.
+// - KIT_RESUME(at, addr): starts the body at another entry's block.
+// - KIT_BNE(addr) and the other branches charge a taken branch and jump;
+//   KIT_BRA/KIT_JMP jump (their cost is in the block).
+// - KIT_JSR(site, callee) / KIT_JSL(site, callee): pushes the real return
+//   address (site = the call instruction's own address), calls the callee's
+//   variant for the live m/x, or the interpreter at the callee's own
+//   address; a nonzero result pops this frame and returns one less. A callee
+//   that is not native yet is named the same way (kThroughTable,
+//   game/entries.h).
+// - return k.jump(site, callee) / k.jml(site, callee): a tail jump; the
+//   target inherits this routine's return context.
+// - k.call_pushed / k.jump_table / k.interpret_until / k.interrupt_to_interpreter:
+//   calls and jumps through addresses the guest computes, a stretch of ROM
+//   left to the interpreter, an interrupt handler left to it.
+// - return k.rts(site) / k.rtl(site) / k.rti(): the full return ladder.
+// - KIT_MEND("why"): marks a deliberate departure from the ROM's behaviour.
+// Guest operations (guest_ops.h) take addressing modes or the memory map's
+// typed names: k.lda(dp(0x08)), k.sta(INIDISP), k.inc(kLevel).
+//
+// Rules of the form: the body names its Routine parameter `k`; block
+// addresses are literals (they become labels L_0x8100) and labels of the
+// family's listing; locals are declared before the first
+// KIT_RESUME/KIT_BLOCK (a goto may not skip their initialisation).
+//
+// This header shows the kit, the register record and the bus; of the bridge
+// it declares only the entry points the kit's own inline code calls (bodies
+// never call them). runtime/recomp_kit.h adds the whole bridge for the
+// runtime's own code and tests.
+//
+// Index:
+//   [SECTION] variants
+//   [SECTION] the routine
+//   [SECTION] entries and dispatchers
+//   [SECTION] block figures and listings
+//   [SECTION] families
+//   [SECTION] macros
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+
+#include "runtime/common_cpu_infra.h"
+#include "runtime/cpu_state.h"
+#include "runtime/guest_ops.h"
+#include "runtime/program_module.h"
+#include "runtime/recomp_hw.h"
+
+// ---------------------------------------------------------------- [SECTION] variants
+
+// The variants of one entry, by (m << 1) | x; null where none exists.
+// `high` names the same entry's copy in banks $80-$FF (the FastROM copy):
+// a body shared by both copies calls the copy of the bank it runs in.
+// `addr24` is the entry's own address: calls name the callee, never its
+// address a second time.
+struct RoutineVariants {
+  RecompFunc fn[4];
+  const RoutineVariants* high = nullptr;
+  uint32_t addr24 = 0;
+  RecompFunc pick(const CpuState* s) const {
+    const RoutineVariants& v = high && (s->PB & 0x80) ? *high : *this;
+    return v.fn[(s->m & 1) << 1 | (s->x & 1)];
+  }
+};
+// For a call target that only the interpreter runs.
+inline constexpr RoutineVariants kInterpreterOnly{};
+
+// The m/x combinations of a family table's rows, as bits by (m << 1) | x.
+inline constexpr uint8_t kM0X0 = 1 << 0, kM0X1 = 1 << 1, kM1X0 = 1 << 2, kM1X1 = 1 << 3, kAnyMX = 0xF;
+
+constexpr RoutineVariants kit_variants(uint32_t addr24, uint8_t mx, RecompFunc fn,
+                                       const RoutineVariants* high = nullptr) {
+  RoutineVariants v{};
+  for (int i = 0; i < 4; i++) v.fn[i] = mx >> i & 1 ? fn : nullptr;
+  v.high = high;
+  v.addr24 = addr24;
+  return v;
+}
+
+constexpr uint32_t kNoReturnAddress = 0xFFFFFFFFu;
+
+// ---------------------------------------------------------------- [SECTION] the routine
+
+// What the kit takes from the bridge: its entry points for the interpreter
+// (declared here as runtime/interp_bridge.h declares them; the kit's inline
+// code below calls them, bodies never do).
+RoutineResult interp_bridge_lle_yield_unwind(CpuState* cpu, uint32_t resume24);
+bool interp_bridge_poll_yields_to_lle();
+bool interp_bridge_deadline_reached_diag(CpuState* cpu);
+bool interp_bridge_has_direct_paired_bounce();
+bool interp_bridge_return_targets_owner(uint16_t ret_s, uint16_t s_after);
+uint32_t interp_bridge_resume_task(CpuState* cpu, uint32_t pc24, uint16_t exit_s, const uint32_t* stop_pcs,
+                                   int stop_count);
+RoutineResult interp_tier_dispatch(CpuState* cpu, uint32_t pc24);
+RoutineResult interp_tier_dispatch_interrupt(CpuState* cpu, uint32_t pc24);
+RoutineResult interp_tier_run_call_frame(CpuState* cpu, uint32_t target24, uint32_t site24, uint8_t frame_size,
+                                         uint32_t* out_exit);
+RoutineResult interp_tier_dispatch_tail(CpuState* cpu, uint32_t target24, uint32_t site24, uint16_t entry_s,
+                                        uint8_t hrv);
+RoutineResult interp_tier_dispatch_balanced(CpuState* cpu, uint32_t start24, uint32_t site24, uint16_t entry_s,
+                                            uint8_t hrv, int kind);
+RoutineResult interp_tier_dispatch_rewritten_return(CpuState* cpu, uint32_t target24, uint32_t site24);
+RoutineResult interp_tier_dispatch_popped_return(CpuState* cpu, uint32_t target24, uint32_t site24, uint16_t s_after);
+int interp_bridge_set_native_handoff(int enabled);
+extern uint8_t g_deadline_diag;
+
+inline RoutineResult kit_yield_at(CpuState* s, uint32_t resume24) {  // pops the frame, arms the yield
+  RecompStackPopYield();
+  return interp_bridge_lle_yield_unwind(s, resume24);
+}
+inline bool kit_poll_yields() { return interp_bridge_poll_yields_to_lle(); }
+inline RoutineResult kit_call_interp(CpuState* s, uint32_t target24, uint32_t site24, uint8_t kind) {
+  return interp_tier_run_call_frame(s, target24, site24, kind, nullptr);
+}
+inline RoutineResult kit_tail_interp(CpuState* s, uint32_t target24, uint32_t site24, uint16_t entry_s, uint8_t kind) {
+  return interp_tier_dispatch_tail(s, target24, site24, entry_s, kind);
+}
+inline RoutineResult kit_balanced_interp(CpuState* s, uint32_t start24, uint32_t site24, uint16_t entry_s,
+                                         uint8_t kind) {
+  return interp_tier_dispatch_balanced(s, start24, site24, entry_s, kind, 1);
+}
+inline RoutineResult kit_dispatch_interp(CpuState* s, uint32_t entry24) { return interp_tier_dispatch(s, entry24); }
+// A call whose return address (of `kind` bytes) is on the stack, to the
+// dispatch table's entry at target24 for the live m/x, else the interpreter.
+inline RoutineResult kit_call_table(CpuState* s, uint32_t target24, uint32_t site24, uint8_t kind) {
+  return cpu_dispatch_call_pc_pushed(s, target24, site24, kind, nullptr);
+}
+// Whether the bridge's runs hand over to native code wherever the dispatch
+// table has an entry (the game turns it on once, at start).
+inline void kit_native_handoff(bool on) { interp_bridge_set_native_handoff(on ? 1 : 0); }
+
+// The scheduler's deadline, as the bridge keeps it: true only while a
+// scheduler run owns the native chain and the master clock has reached the
+// deadline (the coming unwind is then marked as a deadline unwind).
+inline bool kit_deadline_reached(CpuState* s) {
+  if (__builtin_expect(g_deadline_diag, 0)) return interp_bridge_deadline_reached_diag(s);
+  if (s_lle_sched_depth <= 0 || s_interp_bounce_owner_depth <= 0) return false;
+  if (!s_lle_master_deadline || s->master_cycles < s_lle_master_deadline) return false;
+  s_lle_next_unwind_is_deadline = 1;
+  return true;
+}
+
+// A block's charge, as KIT_BLOCK books it.
+struct KitFigures {
+  uint32_t cycles;
+  uint32_t slow;
+  uint32_t fast;
+  uint32_t dp_ops;
+};
+
+class Routine : public kit::GuestOps {
+ public:
+  uint16_t entry_s;  // guest S at entry (inherited over a tail jump)
+  uint8_t kind;      // return-frame kind: 2 JSR, 3 JSL, else none
+  uint32_t expect;   // expected return address (24-bit) or kNoReturnAddress
+
+  // The body prologue: tail-call context, expected return address, the top
+  // frame's entry S.
+  explicit Routine(CpuState* state) : GuestOps(state), entry_s(state->S), kind(state->host_return_valid) {
+    if (cpu_take_tailcall_return_context(&entry_s, &kind)) state->host_return_valid = kind;
+    expect = kNoReturnAddress;
+    if (kind == 2 || kind == 3) {
+      const uint8_t lo = cpu_read8(state, 0, uint16_t(entry_s + 1));
+      const uint8_t hi = cpu_read8(state, 0, uint16_t(entry_s + 2));
+      const uint32_t bank = kind == 3 ? cpu_read8(state, 0, uint16_t(entry_s + 3)) : state->PB;
+      expect = bank << 16 | uint16_t((hi << 8 | lo) + 1);
+    }
+    if (g_recomp_stack_top > 0 && !g_recomp_stack_overflow) g_cpu_entry_s[g_recomp_stack_top - 1] = entry_s;
+  }
+
+  // -------- blocks
+  // Watchdog and deadline poll, then the block's charge. Nonzero: the
+  // routine yields (its frame already popped); return the value.
+  RoutineResult block(uint16_t addr, uint32_t cycles, uint32_t slow, uint32_t fast, uint32_t dp_ops = 0) {
+    WatchdogCheck();
+    if (kit_deadline_reached(s)) return yield(addr);
+    s->block_start_master = s->master_cycles;
+    s->cycles += cycles;
+    s->master_cycles += g_memsel && s->PB >= 0x80 ? fast : slow;
+    if (dp_ops && (s->D & 0xFF)) {
+      s->cycles += dp_ops;
+      s->master_cycles += 6 * dp_ops;
+    }
+    return 0;
+  }
+  template <KitFigures F> RoutineResult block(uint16_t addr) { return block(addr, F.cycles, F.slow, F.fast, F.dp_ops); }
+  // A taken conditional branch.
+  void taken() {
+    s->cycles += 1;
+    s->master_cycles += 6;
+  }
+  RoutineResult yield(uint16_t addr) { return kit_yield_at(s, uint32_t(s->PB) << 16 | addr); }
+
+  // -------- calls
+  RoutineResult jsr(uint16_t site, const RoutineVariants& callee) { return jsr(site, uint16_t(callee.addr24), callee); }
+  RoutineResult jsr(uint16_t site, uint16_t target, const RoutineVariants& callee) {
+    const uint16_t ret = uint16_t(site + 2);
+    push8(uint8_t(ret >> 8));
+    push8(uint8_t(ret));
+    s->host_return_valid = 2;
+    if (RecompFunc f = callee.pick(s)) return f(s);
+    const uint32_t bank = uint32_t(s->PB) << 16;
+    return kit_call_interp(s, bank | target, bank | site, 2);
+  }
+  RoutineResult jsl(uint16_t site, const RoutineVariants& callee) { return jsl(site, callee.addr24, callee); }
+  RoutineResult jsl(uint16_t site, uint32_t target24, const RoutineVariants& callee) {
+    const uint16_t ret = uint16_t(site + 3);
+    const uint8_t pb = s->PB;
+    push8(pb);
+    push8(uint8_t(ret >> 8));
+    push8(uint8_t(ret));
+    s->host_return_valid = 3;
+    s->PB = uint8_t(target24 >> 16);
+    RoutineResult r;
+    if (RecompFunc f = callee.pick(s)) r = f(s);
+    else r = kit_call_interp(s, target24 & 0xFFFFFF, uint32_t(pb) << 16 | site, 3);
+    s->PB = pb;
+    return r;
+  }
+  // A call whose return address the guest has already pushed (PEA, or a
+  // table call's own push) to the routine at PB:target: the first of
+  // `known` with that address natively, else through the dispatch table
+  // (natively where it has an entry, else the interpreter). `site` is the
+  // address of the call's last instruction, for the runtime's records.
+  RoutineResult call_pushed(uint16_t site, uint16_t target, std::initializer_list<const RoutineVariants*> known = {});
+  // Leaves the routine with a result: pops its frame.
+  RoutineResult leave(RoutineResult r) {
+    RecompStackPop();
+    return r;
+  }
+
+  // -------- tail jumps
+  // A jump (JMP, BRA, a branch or falling through) into another routine's
+  // code in the same bank.
+  RoutineResult jump(uint16_t site, const RoutineVariants& callee) {
+    return jump(site, uint16_t(callee.addr24), callee);
+  }
+  RoutineResult jump(uint16_t site, uint16_t target, const RoutineVariants& callee) {
+    return tail(uint32_t(s->PB) << 16 | site, uint32_t(s->PB) << 16 | target, callee, false);
+  }
+  // JML into another bank.
+  RoutineResult jml(uint16_t site, const RoutineVariants& callee) { return jml(site, callee.addr24, callee); }
+  RoutineResult jml(uint16_t site, uint32_t target24, const RoutineVariants& callee) {
+    return tail(uint32_t(s->PB) << 16 | site, target24 & 0xFFFFFF, callee, true);
+  }
+  // A jump to an address the guest computed (JMP (abs,X), JML [dp], an
+  // address pushed and then RTS/RTL): the dispatch table's variant there for
+  // the live m/x, else the interpreter continues there.
+  RoutineResult jump_table(uint16_t site, uint32_t target24);
+  // An indirect jump whose target matches none of its known targets.
+  RoutineResult jump_interp(uint16_t site, uint32_t target24) {
+    RecompStackPop();
+    return kit_tail_interp(s, target24 & 0xFFFFFF, uint32_t(s->PB) << 16 | site, entry_s, kind);
+  }
+  // A stretch of code left to the interpreter, entered at start24.
+  RoutineResult balanced(uint16_t site, uint32_t start24) {
+    RecompStackPop();
+    return kit_balanced_interp(s, start24 & 0xFFFFFF, uint32_t(s->PB) << 16 | site, entry_s, kind);
+  }
+  // Bytes of this routine that the interpreter runs in place, from PB:start
+  // until it reaches PB:stop (they charge their own time); the body goes on
+  // at stop.
+  void interpret_until(uint16_t start, uint16_t stop);
+  // An interrupt handler left to the interpreter from PB:start until its
+  // return from interrupt (the entry's frame is dropped).
+  RoutineResult interrupt_to_interpreter(uint32_t start24);
+
+  // -------- returns
+  RoutineResult rts(uint16_t site) { return ret(site, 2); }
+  RoutineResult rtl(uint16_t site) { return ret(site, 3); }
+  RoutineResult rti() {
+    set_p(pull8());
+    s->S = s->e ? uint16_t(0x0100 | ((s->S + 2) & 0xFF)) : uint16_t(s->S + 3);
+    RecompStackPop();
+    return 0;
+  }
+
+ private:
+  RoutineResult tail(uint32_t site24, uint32_t target24, const RoutineVariants& callee, bool long_jump) {
+    s->host_return_valid = kind;
+    if (long_jump) s->PB = uint8_t(target24 >> 16);
+    RoutineResult r;
+    if (RecompFunc f = callee.pick(s)) {
+      cpu_tailcall_inherit_return_context(entry_s, kind);
+      r = f(s);
+    } else {
+      // The context is handed over as arguments; left armed, the next native
+      // prologue anywhere would take it.
+      r = kit_tail_interp(s, target24, site24, entry_s, kind);
+    }
+    RecompStackPop();
+    return r;
+  }
+
+  // The return ladder of RTS (n = 2) and RTL (n = 3): the common case (this
+  // routine's own frame, back to where it was called from) inline, the rest
+  // out of line.
+  RoutineResult ret(uint16_t site, int n) {
+    const uint16_t f = s->S;
+    const uint8_t lo = pull8();
+    const uint8_t hi = pull8();
+    const uint32_t bank = n == 3 ? pull8() : s->PB;
+    const uint32_t r = bank << 16 | uint16_t((hi << 8 | lo) + 1);
+    if (__builtin_expect(kind == n && f == entry_s && r == expect, 1)) {
+      RecompStackPop();
+      return 0;
+    }
+    return ret_slow(site, n, f, r);
+  }
+  RoutineResult ret_slow(uint16_t site, int n, uint16_t f, uint32_t r);
+};
+
+// The routine's members for the uncommon ways: calls and jumps through
+// computed addresses, stretches left to the interpreter, and the return
+// ladder's other cases (a rewritten return address, a return that pops
+// another frame, a return into the run that owns the native chain).
+inline RoutineResult Routine::call_pushed(uint16_t site, uint16_t target,
+                                          std::initializer_list<const RoutineVariants*> known) {
+  s->host_return_valid = 2;
+  const uint32_t bank = uint32_t(s->PB) << 16;
+  for (const RoutineVariants* v : known) {
+    if (uint16_t(v->addr24) != target) continue;
+    if (RecompFunc f = v->pick(s)) return f(s);
+    return kit_call_interp(s, bank | target, bank | site, 2);
+  }
+  return kit_call_table(s, bank | target, bank | site, 2);
+}
+
+inline RoutineResult Routine::jump_table(uint16_t site, uint32_t target24) {
+  const DispatchEntry* row = cpu_dispatch_find_row(target24 & 0xFFFFFF);
+  const RecompFunc f = row ? row->variant[(s->m & 1) << 1 | (s->x & 1)] : nullptr;
+  if (!f) return jump_interp(site, target24);
+  const RoutineVariants only{{f, f, f, f}};
+  return jml(site, target24, only);
+}
+
+inline void Routine::interpret_until(uint16_t start, uint16_t stop) {
+  const uint32_t bank = uint32_t(s->PB) << 16;
+  const uint32_t stop24 = bank | stop;
+  interp_bridge_resume_task(s, bank | start, s->S, &stop24, 1);
+}
+
+inline RoutineResult Routine::interrupt_to_interpreter(uint32_t start24) {
+  RecompStackPop();
+  return interp_tier_dispatch_interrupt(s, start24 & 0xFFFFFF);
+}
+
+// Every return but the common one (this routine's own frame, back to where
+// it was called from): a rewritten return address, a return that pops
+// another frame, a return into the run that owns the native chain.
+inline RoutineResult Routine::ret_slow(uint16_t site, int n, uint16_t f, uint32_t r) {
+  const uint32_t site24 = uint32_t(s->PB) << 16 | site;
+  const uint16_t s_after = s->S;
+  const uint16_t restore = uint16_t(entry_s + n);
+
+  auto rewritten = [&] {
+    RecompStackPop();
+    return interp_tier_dispatch_rewritten_return(s, r, site24);
+  };
+  auto continue_at = [&] {
+    RecompStackPop();
+    return cpu_dispatch_pc_from(s, r, restore, site24);
+  };
+  auto has_entry_test = [&] {
+    if (cpu_dispatch_has_entry(s, r)) return continue_at();
+    RecompStackPop();
+    return interp_tier_dispatch_popped_return(s, r, site24, restore);
+  };
+
+  if (kind == n && f == entry_s) {
+    if (r == expect) {
+      RecompStackPop();
+      return 0;
+    }
+    return cpu_dispatch_has_entry(s, r) ? continue_at() : rewritten();
+  }
+  if (f == entry_s) return continue_at();
+
+  // The return pops a frame other than this routine's own.
+  const int skip = cpu_resolve_ancestor_skip(f);
+  if (skip >= 0) {
+    RecompStackPop();
+    return RoutineResult(skip);
+  }
+  if (interp_bridge_return_targets_owner(f, s_after)) {
+    RecompStackPopYield();
+    return interp_bridge_lle_yield_unwind(s, r);
+  }
+  const bool f_below = int16_t(uint16_t(f - entry_s)) < 0;
+  const bool after_below = int16_t(uint16_t(s_after - entry_s)) < 0;
+  if (!f_below && interp_bridge_has_direct_paired_bounce()) return rewritten();
+  if (s_after == entry_s) {
+    if (interp_bridge_has_direct_paired_bounce()) return rewritten();
+    return f_below ? has_entry_test() : continue_at();
+  }
+  if (f_below) return after_below ? has_entry_test() : rewritten();
+  return continue_at();
+}
+
+// ---------------------------------------------------------------- [SECTION] entries and dispatchers
+
+using RoutineBody = RoutineResult (*)(Routine& k, uint16_t at);
+
+inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, RoutineBody body, bool poll = false) {
+  g_last_recomp_func = name;
+  RecompStackPush(name);
+  cpu_dbg_funcname(name);
+  if (kit_deadline_reached(s) || (poll && kit_poll_yields())) return kit_yield_at(s, uint32_t(s->PB) << 16 | entry);
+  Routine k(s);
+  return body(k, entry);
+}
+
+// An entry whose whole routine is one native step (a work-RAM stub that
+// stands for one instruction): shadow frame, the tail-call context dropped
+// (the step inherits nothing), the watchdog, the step. No deadline poll.
+inline RoutineResult kit_enter_step(CpuState* s, const char* name, RecompFunc step) {
+  g_last_recomp_func = name;
+  RecompStackPush(name);
+  cpu_dbg_funcname(name);
+  cpu_take_tailcall_return_context(nullptr, nullptr);
+  WatchdogCheck();
+  const RoutineResult r = step(s);
+  RecompStackPop();
+  return r;
+}
+
+// An interrupt entry: the body runs in interrupt context, with the
+// interrupted routine's return kind put aside and restored afterwards.
+inline RoutineResult kit_enter_interrupt(CpuState* s, const char* name, uint16_t entry, RoutineBody body) {
+  const uint8_t interrupted_kind = s->host_return_valid;
+  s->host_return_valid = 0;
+  cpu_interrupt_context_enter();
+  const RoutineResult r = kit_enter(s, name, entry, body);
+  cpu_interrupt_context_leave();
+  s->host_return_valid = interrupted_kind;
+  return r;
+}
+
+// A dispatcher saw a nonzero result: message and abort.
+[[noreturn]] void kit_dispatch_leak(RoutineResult r, const char* name);
+
+inline RoutineResult kit_dispatch(CpuState* s, const char* name, uint32_t entry24, const RoutineVariants& v,
+                                  bool nmi = false) {
+  uint8_t saved_hrv = 0;
+  if (nmi) {
+    saved_hrv = s->host_return_valid;
+    s->host_return_valid = 0;
+    cpu_interrupt_context_enter();
+  }
+  RecompFunc f = v.pick(s);
+  const RoutineResult r = f ? f(s) : kit_dispatch_interp(s, entry24 & 0xFFFFFF);
+  if (nmi) {
+    cpu_interrupt_context_leave();
+    s->host_return_valid = saved_hrv;
+  }
+  if (r) kit_dispatch_leak(r, name);
+  return r;
+}
+
+// ---------------------------------------------------------------- [SECTION] block figures and listings
+
+// A block's charge as native code books it: CPU cycles at the widths in
+// force, and master clocks for SlowROM (8 per code byte) and FastROM (6 per
+// code byte) fetches plus 6 per internal cycle. Data accesses are not in it
+// (the bus charges them); the D-low-byte penalty neither (the block header
+// adds it per direct-page instruction, counted in dp_ops).
+struct KitBlockCost {
+  uint32_t cycles;
+  uint32_t slow;
+  uint32_t fast;
+  uint32_t bytes;
+  uint32_t dp_ops;
+  bool ok;  // false when the bytes end inside an instruction
+};
+// From the instruction bytes of one block, starting with the given widths
+// (REP/SEP inside the block change them for the instructions after).
+KitBlockCost kit_block_cost(const uint8_t* code, size_t size, bool m, bool x);
+
+// One instruction's share of a block: cycles, bytes, internal cycles (may
+// be negative: a block clamps its sum at 0) and whether it addresses the
+// direct page, at the given widths.
+struct KitOpCost {
+  int cycles;
+  int bytes;
+  int internal;
+  bool dp;
+};
+KitOpCost kit_op_cost(const uint8_t* code, bool m, bool x);
+
+// A family's listing as the build turns it into C++ (game/listing/listing_gen.cpp):
+// its bytes by segment, every instruction's share of a block, and the
+// labels, each of which starts a block.
+struct KitListingSegment {
+  uint32_t origin;
+  const uint8_t* bytes;
+  uint32_t size;
+};
+struct KitListingOp {
+  uint16_t addr;
+  uint8_t segment;
+  uint8_t bytes;
+  uint8_t cycles;
+  int8_t internal;
+  uint8_t dp;
+};
+struct KitListingLabel {
+  uint32_t addr24;
+  const char* name;
+};
+struct KitListing {
+  const char* name;  // the listing's file, for messages
+  const KitListingSegment* segments;
+  uint32_t segment_count;
+  const KitListingOp* ops;
+  uint32_t op_count;
+  const KitListingLabel* labels;
+  uint32_t label_count;
+  const char* text;  // the listing as written
+};
+
+// A block whose charge a routine's description gives apart from what its
+// bytes say: the description holds, and the reason stands beside it.
+struct KitBlockOverride {
+  uint16_t addr;
+  KitFigures figures;
+  const char* why;
+};
+
+// The charge of the block at `start` (a label of the listing) up to the
+// next label, or up to `end` when given; a compile error when the listing
+// has no such block.
+consteval KitFigures kit_listing_block(const KitListing& l, const KitBlockOverride* overrides, size_t override_count,
+                                       uint16_t start, uint32_t end = 0x10000) {
+  for (size_t i = 0; i < override_count; i++)
+    if (overrides[i].addr == start) return overrides[i].figures;
+  uint32_t first = l.op_count;
+  for (uint32_t i = 0; i < l.op_count; i++)
+    if (l.ops[i].addr == start) {
+      first = i;
+      break;
+    }
+  if (first == l.op_count) throw "KIT_BLOCK: no instruction of the listing starts at this address";
+  const uint8_t seg = l.ops[first].segment;
+  if (end == 0x10000) {
+    bool labelled = false;
+    for (uint32_t i = 0; i < l.label_count; i++) {
+      const uint32_t a = l.labels[i].addr24;
+      if ((a & 0xFFFF) == start) labelled = true;
+      if ((a & 0xFFFF) > start && (a & 0xFFFF) < end && a >> 16 == l.segments[seg].origin >> 16) end = a & 0xFFFF;
+    }
+    if (!labelled) throw "KIT_BLOCK(addr): the listing has no label at addr (give the end: KIT_BLOCK(addr, end))";
+  }
+  KitFigures f{};
+  int bytes = 0, internal = 0;
+  uint32_t i = first;
+  for (; i < l.op_count && l.ops[i].segment == seg && l.ops[i].addr < end; i++) {
+    f.cycles += l.ops[i].cycles;
+    bytes += l.ops[i].bytes;
+    internal += l.ops[i].internal;
+    f.dp_ops += l.ops[i].dp;
+  }
+  if (end != 0x10000 && i < l.op_count && l.ops[i].segment == seg && l.ops[i].addr != end)
+    throw "KIT_BLOCK(addr, end): end is not the start of an instruction";
+  if (internal < 0) internal = 0;
+  f.slow = uint32_t(8 * bytes + 6 * internal);
+  f.fast = uint32_t(6 * bytes + 6 * internal);
+  return f;
+}
+
+// ---------------------------------------------------------------- [SECTION] families
+
+// One guest address at which native code is entered, with its variants by
+// (m << 1) | x.
+struct GameEntry {
+  uint32_t pc24;
+  const RoutineVariants* variants;
+};
+
+// A routine family's entries, as the program module collects them.
+struct GameFamily {
+  const char* name;
+  const GameEntry* entries;
+  uint32_t count;
+};
+
+template <size_t N> constexpr GameFamily game_family(const char* name, const GameEntry (&entries)[N]) {
+  return GameFamily{name, entries, uint32_t(N)};
+}
+
+// ---------------------------------------------------------------- [SECTION] macros
+
+// ---- a family's table
+//
+// A family's header lists its dispatch rows, one line each (each line of
+// the #define ending in a backslash):
+//
+//   #define SCREEN_FADES(ROW)
+//     ROW(Video_FadeIn, 0x009869, Video_FadeIn, kM1X0, FASTROM, CALL)
+//     ROW(Video_FadeIn_9871, 0x009871, Video_FadeIn, kM1X0, ONE, CALL)
+//   KIT_FAMILY(ScreenFades, "brightness fades", SCREEN_FADES)
+//
+// A row: the entry's name, its address, the body it enters, its m/x
+// combinations (kM1X0, kM0X0 | kM1X0, kAnyMX), its copies (ONE: this
+// address; FASTROM: also the same offset in bank $80, named <name>_FastRom,
+// which a body running there calls) and its kind (CALL; POLL: an entry of a
+// routine that waits on hardware, which also yields to a polling scheduler
+// run; INTERRUPT: an interrupt entry, run in interrupt context; NMI: a
+// handler whose dispatcher runs in interrupt context).
+//
+// KIT_FAMILY declares, per row, the variants constant k<name> (what callers
+// name), the entry wrapper <name>_Native, and the dispatcher
+// <name>; and the family's rows for the program module. The family's source
+// defines them all with KIT_FAMILY_DEFINE(SCREEN_FADES) below its bodies.
+
+// One entry wrapper serves every m/x combination of its row (the body reads
+// the live widths); the combinations the row lacks stay null.
+#define KIT_DECL_ENTRY_(name) RoutineResult name##_Native(CpuState* state);
+#define KIT_DECL_ONE_(name, addr, mx)  \
+  RoutineResult name(CpuState* state); \
+  KIT_DECL_ENTRY_(name)                \
+  inline constexpr RoutineVariants k##name = kit_variants(addr, mx, name##_Native);
+#define KIT_DECL_COPIES_ONE(name, addr, mx) KIT_DECL_ONE_(name, addr, mx)
+#define KIT_DECL_COPIES_FASTROM(name, addr, mx)                                                                    \
+  RoutineResult name(CpuState* state);                                                                             \
+  RoutineResult name##_FastRom(CpuState* state);                                                                   \
+  KIT_DECL_ENTRY_(name)                                                                                            \
+  KIT_DECL_ENTRY_(name##_FastRom)                                                                                  \
+  inline constexpr RoutineVariants k##name##_FastRom = kit_variants((addr) | 0x800000, mx, name##_FastRom_Native); \
+  inline constexpr RoutineVariants k##name = kit_variants(addr, mx, name##_Native, &k##name##_FastRom);
+#define KIT_DECL_ROW_(name, addr, body, mx, copies, kind) KIT_DECL_COPIES_##copies(name, addr, mx)
+
+#define KIT_ROWS_COPIES_ONE(name, addr) {addr, &k##name},
+#define KIT_ROWS_COPIES_FASTROM(name, addr) {addr, &k##name}, {(addr) | 0x800000, &k##name##_FastRom},
+#define KIT_ROWS_ROW_(name, addr, body, mx, copies, kind) KIT_ROWS_COPIES_##copies(name, addr)
+
+#define KIT_FAMILY(id, title, TABLE)                                    \
+  TABLE(KIT_DECL_ROW_)                                                  \
+  inline constexpr GameEntry k##id##Entries[] = {TABLE(KIT_ROWS_ROW_)}; \
+  inline constexpr GameFamily k##id##Family = game_family(title, k##id##Entries);
+
+#define KIT_ENTER_CALL(s, name, entry, body) kit_enter(s, name, entry, body)
+#define KIT_ENTER_POLL(s, name, entry, body) kit_enter(s, name, entry, body, true)
+#define KIT_ENTER_INTERRUPT(s, name, entry, body) kit_enter_interrupt(s, name, entry, body)
+#define KIT_ENTER_NMI(s, name, entry, body) kit_enter(s, name, entry, body)
+#define KIT_DISPATCH_NMI_CALL false
+#define KIT_DISPATCH_NMI_POLL false
+#define KIT_DISPATCH_NMI_INTERRUPT false
+#define KIT_DISPATCH_NMI_NMI true
+#define KIT_DEF_ONE_(name, addr, body, kind)                                                            \
+  RoutineResult name##_Native(CpuState* s) { return KIT_ENTER_##kind(s, #name, uint16_t(addr), body); } \
+  RoutineResult name(CpuState* s) { return kit_dispatch(s, #name, addr, k##name, KIT_DISPATCH_NMI_##kind); }
+#define KIT_DEF_COPIES_ONE(name, addr, body, kind) KIT_DEF_ONE_(name, addr, body, kind)
+#define KIT_DEF_COPIES_FASTROM(name, addr, body, kind) \
+  KIT_DEF_ONE_(name, addr, body, kind)                 \
+  KIT_DEF_ONE_(name##_FastRom, (addr) | 0x800000, body, kind)
+#define KIT_DEF_ROW_(name, addr, body, mx, copies, kind) KIT_DEF_COPIES_##copies(name, addr, body, kind)
+#define KIT_FAMILY_DEFINE(TABLE) TABLE(KIT_DEF_ROW_)
+
+// ---- a family's listing
+//
+// The family's source names its listing once, with the blocks whose charge
+// the routine's description gives apart from the bytes (none, usually; the
+// family's header lists them, where the figures test sees them too):
+//
+//   KIT_LISTING(listing::screen_fades);
+//   // header: inline constexpr KitBlockOverride kBootResetOverrides[] = {
+//   //   {0x886D, {0, 0, 0, 0}, "the interpreter charges these bytes itself"}};
+//   KIT_LISTING(listing::boot_reset, kBootResetOverrides);
+#define KIT_LISTING(ns, ...)                                                           \
+  namespace {                                                                          \
+  constexpr const KitListing& kit_listing_ = ns::kListing;                             \
+  constexpr std::span<const KitBlockOverride> kit_overrides_{__VA_OPT__(__VA_ARGS__)}; \
+  }                                                                                    \
+  static_assert(true)
+
+// ---- single entries, written out (code outside the game's families)
+#define KIT_ENTRY(name, entry, body) \
+  RoutineResult name(CpuState* kit_state) { return kit_enter(kit_state, #name, entry, body); }
+#define KIT_ENTRY_POLL(name, entry, body) \
+  RoutineResult name(CpuState* kit_state) { return kit_enter(kit_state, #name, entry, body, true); }
+#define KIT_DISPATCHER(name, entry24, variants) \
+  RoutineResult name(CpuState* kit_state) { return kit_dispatch(kit_state, #name, entry24, variants); }
+#define KIT_DISPATCHER_NMI(name, entry24, variants) \
+  RoutineResult name(CpuState* kit_state) { return kit_dispatch(kit_state, #name, entry24, variants, true); }
+
+// ---- bodies
+
+#define KIT_RESUME(at, addr) \
+  if ((at) == (addr)) goto L_##addr
+
+#define KIT_SELECT2_(a, b, c, d, e, NAME, ...) NAME
+#define KIT_BLOCK(...) \
+  KIT_SELECT2_(__VA_ARGS__, KIT_BLOCK_DP, KIT_BLOCK_FIGURES_, KIT_BLOCK_BAD_, KIT_BLOCK_TO_, KIT_BLOCK_AT_)(__VA_ARGS__)
+// KIT_BLOCK(addr): the block from addr to the listing's next label.
+#define KIT_BLOCK_AT_(addr)                                                                                   \
+  L_##addr : __attribute__((unused));                                                                         \
+  if (RoutineResult kit_r_ =                                                                                  \
+          k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), addr)>(addr)) \
+  return kit_r_
+// KIT_BLOCK(addr, end): the block from addr up to end.
+#define KIT_BLOCK_TO_(addr, end)                                                                                   \
+  L_##addr : __attribute__((unused));                                                                              \
+  if (RoutineResult kit_r_ =                                                                                       \
+          k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), addr, end)>(addr)) \
+  return kit_r_
+// With figures written out (code outside the game, whose bytes have no listing).
+#define KIT_BLOCK_FIGURES_(addr, cycles, slow, fast) \
+  L_##addr : __attribute__((unused));                \
+  if (RoutineResult kit_r_ = k.block(addr, cycles, slow, fast)) return kit_r_
+#define KIT_BLOCK_DP(addr, cycles, slow, fast, dp_ops) \
+  L_##addr : __attribute__((unused));                  \
+  if (RoutineResult kit_r_ = k.block(addr, cycles, slow, fast, dp_ops)) return kit_r_
+
+#define KIT_BRANCH(cond, addr) \
+  do {                         \
+    if (cond) {                \
+      k.taken();               \
+      goto L_##addr;           \
+    }                          \
+  } while (0)
+#define KIT_BEQ(addr) KIT_BRANCH(k.s->flag_z, addr)
+#define KIT_BNE(addr) KIT_BRANCH(!k.s->flag_z, addr)
+#define KIT_BCS(addr) KIT_BRANCH(k.s->flag_c, addr)
+#define KIT_BCC(addr) KIT_BRANCH(!k.s->flag_c, addr)
+#define KIT_BMI(addr) KIT_BRANCH(k.s->flag_n, addr)
+#define KIT_BPL(addr) KIT_BRANCH(!k.s->flag_n, addr)
+#define KIT_BVS(addr) KIT_BRANCH(k.s->flag_v, addr)
+#define KIT_BVC(addr) KIT_BRANCH(!k.s->flag_v, addr)
+#define KIT_BRA(addr) goto L_##addr
+#define KIT_JMP(addr) goto L_##addr
+
+// KIT_JSR(site, callee); KIT_JSR(site, target, callee) for code outside the
+// game whose callees carry no address.
+#define KIT_SELECT1_(a, b, c, NAME, ...) NAME
+#define KIT_JSR(...) KIT_SELECT1_(__VA_ARGS__, KIT_JSR_AT_, KIT_JSR_, unused)(__VA_ARGS__)
+#define KIT_JSL(...) KIT_SELECT1_(__VA_ARGS__, KIT_JSL_AT_, KIT_JSL_, unused)(__VA_ARGS__)
+#define KIT_JSR_(site, callee)                                                            \
+  static_assert((callee).addr24 != 0, "KIT_JSR: the callee's variants carry no address"); \
+  if (RoutineResult kit_r_ = k.jsr(site, callee)) return k.leave(kit_r_ - 1)
+#define KIT_JSR_AT_(site, target, callee) \
+  if (RoutineResult kit_r_ = k.jsr(site, target, callee)) return k.leave(kit_r_ - 1)
+#define KIT_JSL_(site, callee)                                                            \
+  static_assert((callee).addr24 != 0, "KIT_JSL: the callee's variants carry no address"); \
+  if (RoutineResult kit_r_ = k.jsl(site, callee)) return k.leave(kit_r_ - 1)
+#define KIT_JSL_AT_(site, target24, callee) \
+  if (RoutineResult kit_r_ = k.jsl(site, target24, callee)) return k.leave(kit_r_ - 1)
+// A call whose return address the guest pushed itself (k.call_pushed).
+#define KIT_CALL_PUSHED(site, target, ...) \
+  if (RoutineResult kit_r_ = k.call_pushed(site, target, {__VA_ARGS__})) return k.leave(kit_r_ - 1)
+
+// A deliberate departure from the ROM's behaviour: the reason stands in the
+// code, and a search for KIT_MEND finds every one.
+#define KIT_MEND(why) static_assert(sizeof(why) > 1, "a mend says why")

@@ -1,0 +1,215 @@
+// Every block's charge as the routines' descriptions give it, against what
+// the build derives from the family's listing (KIT_BLOCK(addr) takes the
+// derived figures). Where a description differs from the bytes, the family's
+// header carries the description's figures as an override with the reason;
+// an override the bytes agree with is flagged as superfluous.
+//
+// Each family's table lists the description's blocks: address, end (0: the
+// listing's next label), CPU cycles, SlowROM and FastROM master clocks.
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+
+#include "game/math/division_listing.h"
+#include "game/resources/directory_listing.h"
+#include "game/boot/system_vars_listing.h"
+#include "game/boot/vram_clear_listing.h"
+#include "game/boot/logo_listing.h"
+#include "game/boot/legal_screen_listing.h"
+#include "game/save/validation_listing.h"
+#include "game/save/wipe_screen_listing.h"
+#include "game/save/high_scores_listing.h"
+#include "game/interrupts/nmi_listing.h"
+#include "game/interrupts/race_nmi_listing.h"
+#include "game/boot/reset.h"
+#include "game/boot/reset_listing.h"
+#include "game/screen/fades_listing.h"
+
+namespace {
+
+struct Described {
+  uint16_t addr;
+  uint16_t end;
+  uint32_t cycles, slow, fast;
+};
+
+template <size_t N>
+struct Derived {
+  KitFigures f[N];
+};
+
+template <size_t N>
+consteval Derived<N> derive(const KitListing& l, const Described (&d)[N]) {
+  Derived<N> out{};
+  for (size_t i = 0; i < N; i++)
+    out.f[i] = d[i].end ? kit_listing_block(l, nullptr, 0, d[i].addr, d[i].end) : kit_listing_block(l, nullptr, 0, d[i].addr);
+  return out;
+}
+
+template <size_t N>
+void check(const char* family, const Described (&described)[N], const Derived<N>& derived,
+           std::span<const KitBlockOverride> overrides = {}) {
+  for (size_t i = 0; i < N; i++) {
+    const Described& d = described[i];
+    const KitFigures& f = derived.f[i];
+    SCOPED_TRACE(testing::Message() << family << " block $" << std::hex << d.addr);
+    const KitBlockOverride* o = nullptr;
+    for (const KitBlockOverride& x : overrides)
+      if (x.addr == d.addr) o = &x;
+    const bool bytes_agree = f.cycles == d.cycles && f.slow == d.slow && f.fast == d.fast;
+    if (o) {
+      EXPECT_FALSE(bytes_agree) << "the override is superfluous: the bytes give the description's figures";
+      EXPECT_EQ(o->figures.cycles, d.cycles);
+      EXPECT_EQ(o->figures.slow, d.slow);
+      EXPECT_EQ(o->figures.fast, d.fast);
+      EXPECT_NE(std::string(o->why), "");
+      continue;
+    }
+    EXPECT_EQ(f.cycles, d.cycles);
+    EXPECT_EQ(f.slow, d.slow);
+    EXPECT_EQ(f.fast, d.fast);
+  }
+}
+
+// ---- brightness fades
+constexpr Described kFades[] = {
+    {0x9869, 0, 6, 40, 30},  {0x986E, 0, 6, 30, 24},  {0x9871, 0, 6, 30, 24}, {0x9874, 0, 21, 114, 90},
+    {0x9880, 0, 6, 26, 24},  {0x9885, 0, 8, 56, 42},  {0x988C, 0, 6, 30, 24}, {0x988F, 0, 6, 30, 24},
+    {0x9892, 0, 21, 114, 90}, {0x989E, 0, 12, 66, 54},
+};
+TEST(BlockFigures, BrightnessFades) {
+  check("fades", kFades, derive(listing::screen_fades::kListing, kFades));
+}
+
+// ---- division and scaling
+constexpr Described kDivision[] = {
+    {0x9701, 0, 44, 252, 204}, {0x96FD, 0, 6, 30, 24},  {0x9700, 0, 6, 20, 18},   {0x971D, 0, 32, 140, 108},
+    {0x972D, 0, 29, 130, 102}, {0x973B, 0, 15, 54, 42}, {0x9741, 0, 18, 74, 60},  {0x9748, 0, 10, 42, 36},
+    {0x9719, 0, 6, 30, 24},    {0x971C, 0, 6, 20, 18},  {0x9980, 0, 11, 82, 66}, {0x9988, 0, 8, 64, 48},
+    {0x9990, 0, 6, 26, 24},    {0x9991, 0, 5, 40, 30},  {0x9996, 0, 6, 26, 24},   {0x9997, 0, 9, 50, 42},
+    {0x999B, 0, 9, 50, 42},
+};
+TEST(BlockFigures, DivisionAndScaling) {
+  check("division", kDivision, derive(listing::math_division::kListing, kDivision));
+}
+
+// ---- resource directory
+constexpr Described kResources[] = {
+    {0xB293, 0, 9, 60, 48},  {0xB299, 0, 8, 42, 36},   {0xB29C, 0, 31, 176, 150}, {0xB2A9, 0, 6, 30, 24},
+    {0xB2AC, 0, 6, 20, 18},  {0xB2AD, 0, 19, 114, 90}, {0xB2B9, 0, 71, 270, 204},
+};
+TEST(BlockFigures, ResourceDirectory) {
+  check("resources", kResources, derive(listing::resources_directory::kListing, kResources));
+}
+
+// ---- system variables
+constexpr Described kBootSystemVars[] = {
+    {0xA15B, 0, 210, 1082, 816},
+};
+TEST(BlockFigures, BootSystemVars) { check("system variables", kBootSystemVars, derive(listing::boot_system_vars::kListing, kBootSystemVars)); }
+
+// ---- VRAM clear
+constexpr Described kBootVramClear[] = {
+    {0xB5FD, 0, 17, 108, 84}, {0xB609, 0, 5, 24, 18}, {0xB60C, 0, 2, 14, 12}, {0xB60D, 0, 2, 16, 12},
+    {0xB60F, 0, 10, 46, 42},
+};
+TEST(BlockFigures, BootVramClear) { check("VRAM clear", kBootVramClear, derive(listing::boot_vram_clear::kListing, kBootVramClear)); }
+
+// ---- boot logo
+constexpr Described kBootLogo[] = {
+    {0xB07D, 0, 9, 52, 42}, {0xB082, 0, 6, 30, 24}, {0xB085, 0, 8, 38, 30}, {0xB089, 0, 31, 198, 150},
+    {0xB0A1, 0, 13, 78, 60}, {0xB0AA, 0, 13, 78, 60}, {0xB0B3, 0, 18, 110, 84}, {0xB0C0, 0, 3, 24, 18},
+    {0xB0C3, 0, 6, 30, 24}, {0xB0C6, 0, 4, 30, 24}, {0xB0C9, 0, 6, 30, 24}, {0xB0CC, 0, 6, 26, 24},
+};
+TEST(BlockFigures, BootLogo) { check("boot logo", kBootLogo, derive(listing::boot_logo::kListing, kBootLogo)); }
+
+// ---- legal notice
+constexpr Described kBootLegalScreen[] = {
+    {0xF549, 0, 13, 88, 66}, {0xF554, 0, 6, 46, 36}, {0xF559, 0, 21, 132, 102}, {0xF568, 0, 10, 70, 54},
+    {0xF570, 0, 41, 262, 198}, {0xF590, 0, 13, 78, 60}, {0xF599, 0, 13, 78, 60}, {0xF5A2, 0, 12, 70, 54},
+    {0xF5AA, 0, 10, 64, 48}, {0xF5B2, 0, 14, 58, 48}, {0xF5B7, 0, 6, 30, 24}, {0xF5BA, 0, 25, 124, 102},
+    {0xF5C5, 0, 9, 68, 54}, {0xF5CC, 0, 10, 60, 48}, {0xF5D2, 0, 17, 118, 90}, {0xF5E0, 0, 5, 40, 30},
+    {0xF5E5, 0, 12, 86, 66}, {0xF5EF, 0, 13, 78, 60}, {0xF5F8, 0, 5, 20, 18}, {0xF5F9, 0, 7, 52, 42},
+    {0xF5FE, 0, 6, 30, 24}, {0xF601, 0, 6, 26, 24},
+};
+TEST(BlockFigures, BootLegalScreen) { check("legal notice", kBootLegalScreen, derive(listing::boot_legal_screen::kListing, kBootLegalScreen)); }
+
+// ---- save-RAM check
+constexpr Described kSaveValidation[] = {
+    {0x8C4E, 0, 16, 90, 72}, {0x8C57, 0, 17, 102, 78}, {0x8C63, 0, 14, 80, 60}, {0x8C6D, 0, 8, 58, 48},
+    {0x8C72, 0, 10, 46, 42}, {0x8CC6, 0, 10, 46, 42},
+};
+TEST(BlockFigures, SaveValidation) { check("save-RAM check", kSaveValidation, derive(listing::save_validation::kListing, kSaveValidation)); }
+
+// ---- save-wipe screen
+constexpr Described kSaveWipeScreen[] = {
+    {0xAA0C, 0, 9, 52, 42}, {0xAA11, 0, 6, 30, 24}, {0xAA14, 0, 10, 54, 42}, {0xAA1A, 0, 9, 54, 42},
+    {0xAA20, 0, 6, 30, 24}, {0xAA23, 0, 6, 30, 24}, {0xAA26, 0, 6, 30, 24}, {0xAA29, 0, 9, 52, 42},
+    {0xAA2E, 0, 6, 30, 24}, {0xAA31, 0, 12, 78, 60}, {0xAA3A, 0, 9, 56, 42}, {0xAA41, 0, 9, 56, 42},
+    {0xAA48, 0, 9, 56, 42}, {0xAA4F, 0, 3, 22, 18}, {0xAA51, 0, 13, 76, 60}, {0xAA59, 0, 9, 54, 42},
+    {0xAA5F, 0, 14, 62, 48}, {0xAA66, 0, 6, 30, 24}, {0xAA69, 0, 6, 30, 24}, {0xAA6C, 0, 6, 30, 24},
+    {0xAA6F, 0, 6, 30, 24}, {0xAA72, 0, 6, 26, 24}, {0xAAC5, 0, 13, 76, 60}, {0xAACD, 0, 9, 54, 42},
+    {0xAAD3, 0, 14, 62, 48}, {0xAADA, 0, 6, 30, 24}, {0xAADD, 0, 6, 30, 24}, {0xAAE0, 0, 6, 30, 24},
+    {0xAAE3, 0, 6, 26, 24},
+};
+TEST(BlockFigures, SaveWipeScreen) { check("save-wipe screen", kSaveWipeScreen, derive(listing::save_wipe_screen::kListing, kSaveWipeScreen)); }
+
+// ---- stunt record tables
+constexpr Described kSaveHighScores[] = {
+    {0x8CCB, 0, 15, 82, 66}, {0x8CD3, 0, 12, 64, 48}, {0x8CDB, 0, 2, 16, 12}, {0x8CDD, 0, 86, 494, 384},
+    {0x8D14, 0, 8, 48, 36}, {0x8D1A, 0, 2, 16, 12}, {0x8D1C, 0, 64, 366, 288}, {0x8D43, 0, 8, 48, 36},
+    {0x8D49, 0, 2, 16, 12}, {0x8D4B, 0, 35, 200, 162}, {0x8D5E, 0, 8, 38, 30}, {0x8D62, 0, 11, 46, 42},
+    {0x8D64, 0, 11, 46, 42},
+};
+TEST(BlockFigures, SaveHighScores) { check("stunt record tables", kSaveHighScores, derive(listing::save_high_scores::kListing, kSaveHighScores)); }
+
+// ---- the save RAM's rebuild, as Sram_ValidateOrInit carries it ($8C74)
+constexpr Described kSaveRebuild[] = {
+    {0x8C74, 0, 8, 38, 30},  {0x8C78, 0, 24, 102, 78}, {0x8C84, 0, 8, 38, 30}, {0x8C88, 0, 8, 38, 30},
+    {0x8C8C, 0, 8, 38, 30},  {0x8C90, 0, 8, 38, 30},   {0x8C94, 0, 8, 38, 30}, {0x8C98, 0, 8, 38, 30},
+    {0x8C9C, 0, 8, 38, 30},  {0x8CA0, 0, 22, 116, 90}, {0x8CAD, 0, 22, 116, 90}, {0x8CBA, 0, 8, 38, 30},
+    {0x8CBE, 0, 8, 38, 30},  {0x8CC2, 0, 8, 38, 30},
+};
+TEST(BlockFigures, SaveRebuild) {
+  check("save rebuild", kSaveRebuild, derive(listing::save_validation::kListing, kSaveRebuild));
+}
+
+// ---- interrupt entries and NMI exit
+constexpr Described kInterrupts[] = {
+    {0x8588, 0, 50, 232, 192}, {0x85A5, 0, 6, 44, 36}, {0x85A9, 0, 8, 56, 42}, {0x85B0, 0, 41, 246, 186},
+    {0x85CE, 0, 8, 38, 30}, {0x85D2, 0, 66, 418, 318}, {0x8604, 0, 2, 16, 12}, {0x8606, 0, 12, 80, 60},
+    {0xB0E1, 0, 34, 142, 126},
+};
+TEST(BlockFigures, Interrupts) { check("interrupt entries and NMI exit", kInterrupts, derive(listing::interrupts_nmi::kListing, kInterrupts)); }
+
+// ---- race NMI handler
+constexpr Described kRaceNmi[] = {
+    {0x8610, 0, 6, 44, 36}, {0x8614, 0, 8, 56, 42}, {0x861B, 0, 38, 240, 180}, {0x8639, 0, 5, 38, 30},
+    {0x863D, 0, 2, 16, 12}, {0x863F, 0, 14, 94, 72}, {0x864A, 0, 8, 56, 42}, {0x8651, 0, 4, 32, 24},
+    {0x8655, 0, 3, 24, 18}, {0x8658, 0, 11, 60, 48}, {0x865E, 0, 6, 46, 36}, {0x8663, 0, 8, 38, 30},
+    {0x8667, 0, 8, 38, 30}, {0x866B, 0, 88, 500, 378}, {0x86A8, 0, 106, 642, 486}, {0x86F6, 0, 5, 40, 30},
+    {0x86FB, 0, 13, 88, 66}, {0x8706, 0, 24, 160, 120}, {0x871A, 0, 10, 72, 54}, {0x8723, 0, 3, 24, 18},
+    {0x8726, 0, 44, 278, 210}, {0x8748, 0, 33, 216, 162}, {0x8763, 0, 12, 80, 60}, {0x876D, 0, 20, 128, 96},
+    {0x877D, 0, 5, 38, 30}, {0x8781, 0, 10, 64, 48}, {0x8789, 0, 7, 40, 30}, {0x878E, 0, 61, 390, 294},
+    {0x87BE, 0, 4, 24, 18}, {0x87C1, 0, 14, 78, 60}, {0x87CA, 0, 44, 276, 210}, {0x87EB, 0, 8, 38, 30},
+    {0x87EF, 0, 3, 22, 18}, {0x87F1, 0, 8, 38, 30}, {0x87F5, 0, 6, 40, 30}, {0x87FA, 0, 8, 38, 30},
+    {0x87FE, 0, 6, 40, 30}, {0x8803, 0, 29, 188, 150}, {0x8816, 0, 4, 24, 18}, {0x8819, 0, 10, 70, 54},
+    {0x8821, 0, 2, 16, 12}, {0x8823, 0, 18, 120, 90},
+};
+TEST(BlockFigures, RaceNmi) { check("race NMI handler", kRaceNmi, derive(listing::interrupts_race_nmi::kListing, kRaceNmi)); }
+
+// ---- power-on path and main loop
+constexpr Described kBootReset[] = {
+    {0x8858, 0, 3, 24, 18}, {0x91D1, 0, 16, 118, 96}, {0x91DC, 0, 30, 172, 138}, {0x91ED, 0, 338, 2064, 1548},
+    {0x92EF, 0, 4, 24, 18}, {0x92F2, 0, 5, 40, 30}, {0x92F7, 0, 10, 64, 48}, {0x92FF, 0, 2, 14, 12},
+    {0x9300, 0, 2, 16, 12}, {0x9302, 0, 15, 96, 72}, {0x885B, 0, 6, 30, 24}, {0x885E, 0, 6, 30, 24},
+    {0x8861, 0, 6, 30, 24}, {0x8864, 0, 6, 30, 24}, {0x8867, 0, 6, 30, 24}, {0x886A, 0, 6, 30, 24},
+    {0x886D, 0, 0, 0, 0}, {0x8871, 0, 6, 30, 24}, {0x8874, 0, 8, 38, 30}, {0x8878, 0, 6, 30, 24},
+    {0x887B, 0, 6, 30, 24}, {0x887E, 0, 6, 30, 24}, {0x8881, 0, 6, 30, 24}, {0x8884, 0, 16, 104, 78},
+    {0x8891, 0, 13, 78, 60}, {0x889A, 0, 6, 30, 24}, {0x889D, 0, 31, 160, 126}, {0x88AE, 0, 6, 44, 36},
+};
+TEST(BlockFigures, BootReset) { check("power-on path and main loop", kBootReset, derive(listing::boot_reset::kListing, kBootReset),
+                                                      kBootResetOverrides); }
+
+}  // namespace
