@@ -100,11 +100,28 @@ void HostFatal(const char* message) {
     if (RtlWriteSram()) host_report_breadcrumb("save RAM written before the fatal exit");
     else host_report_breadcrumb("save RAM could NOT be written before the fatal exit");
   }
-  if (SDL_WasInit(SDL_INIT_VIDEO))
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, g_window_title[0] ? g_window_title : "Error", message, g_window);
+  HostShowErrorBox(message);
 }
 
 }  // namespace
+
+void HostShowErrorBox(const char* message) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  // SDL turns SIGINT and SIGTERM into quit events, which nobody reads while
+  // the box waits: give them back their default action, so a user at the
+  // terminal can still end the program.
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, g_window_title[0] ? g_window_title : "Error", message, g_window);
+}
+
+int HostStartFailed(const char* message) {
+  host_report_breadcrumb("start failed: %s", message);
+  fprintf(stderr, "Error: %s\n", message);
+  fflush(stderr);
+  HostShowErrorBox(message);
+  return 1;
+}
 
 void HostSetSramSession(bool loaded) { g_sram_session = loaded; }
 

@@ -437,7 +437,11 @@ bool ParseOneConfigFile(const char* path, int depth) {
       char* name_cursor = const_cast<char*>(rest);
       char* name = NextPossiblyQuotedString(&name_cursor);
       char* full = ReplaceFilenameWithNewPath(path, name ? name : "");
-      if (depth >= kMaxIncludeDepth || !ParseOneConfigFile(full, depth + 1))
+      if (depth >= kMaxIncludeDepth)
+        fprintf(stderr,
+                "Warning: Unable to read %s: includes nest deeper than %d levels (do the files include each other?)\n",
+                full, kMaxIncludeDepth);
+      else if (!ParseOneConfigFile(full, depth + 1))
         fprintf(stderr, "Warning: Unable to read %s\n", full);
       free(full);
       continue;

@@ -174,8 +174,16 @@ TEST_F(ConfigTest, IncludesAreRelativeToTheIncludingFileAndNestElevenDeep) {
   }
   testing::internal::CaptureStderr();
   ParseConfigFile("top.ini");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: Unable to read i12.ini\n");
+  const std::string too_deep = ": includes nest deeper than 11 levels (do the files include each other?)\n";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: Unable to read i12.ini" + too_deep);
   EXPECT_EQ(g_config.run_ahead, 11);
+
+  // Two files that include each other: the one warning says why, not that the file is missing.
+  WriteFile("a.ini", "!include b.ini\n");
+  WriteFile("b.ini", "!include a.ini\n");
+  testing::internal::CaptureStderr();
+  ParseConfigFile("a.ini");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: Unable to read a.ini" + too_deep);
 
   EXPECT_EQ(Parse("!include nowhere.ini\n"), "Warning: Unable to read nowhere.ini\n");
 }
