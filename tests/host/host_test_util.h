@@ -3,9 +3,11 @@
 // process with its output captured.
 #pragma once
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -91,8 +93,12 @@ inline ChildResult RunInChild(const std::function<void()>& body) {
   char err_name[] = "/tmp/cyc_child_err_XXXXXX";
   int out_fd = mkstemp(out_name);
   int err_fd = mkstemp(err_name);
+  const pid_t parent = getpid();
   pid_t pid = fork();
   if (pid == 0) {
+    // The child never outlives the test process (a test killed on timeout).
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
     dup2(out_fd, 1);
     dup2(err_fd, 2);
     body();
