@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/support/asm816.h"
@@ -119,8 +120,10 @@ std::vector<uint8_t> backdrop_rom() {
 class RomrunProgram : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Unique per process: other builds on the machine run the same tests.
     dir_ = fs::path(testing::TempDir()) /
-           ("romrun_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("romrun_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
