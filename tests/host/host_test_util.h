@@ -104,8 +104,17 @@ inline ChildResult RunInChild(const std::function<void()>& body) {
     body();
     exit(0);
   }
+  // A generous bound for a loaded machine; a child still running then is killed.
   int status = 0;
-  waitpid(pid, &status, 0);
+  for (int waited_ms = 0; waitpid(pid, &status, WNOHANG) == 0; waited_ms += 10) {
+    if (waited_ms >= 300 * 1000) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the child was still running after 300 s; killed";
+      break;
+    }
+    usleep(10 * 1000);
+  }
   close(out_fd);
   close(err_fd);
   ChildResult r;
