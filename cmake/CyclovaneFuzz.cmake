@@ -17,6 +17,13 @@ if(CYCLOVANE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "CYCLOVANE_FUZZ needs clang (CXX=clang++ CC=clang)")
 endif()
 
+if(CYCLOVANE_FUZZ)
+  # Every library is built with the fuzzer's coverage counters and the
+  # sanitizers, so the fuzzer sees the code under test, not just the harness.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 function(cyclovane_fuzz name)
   cmake_parse_arguments(A "" "LABEL" "SOURCES;DEPS;CORPUS" ${ARGN})
   set(dirs "")

@@ -23,6 +23,7 @@ struct ConfigRow {
   const char* key;
   char value[600];
   bool written;
+  bool skip;  // not persisted this time: neither replaced nor added
 };
 
 constexpr int kRowCount = 26;
@@ -40,6 +41,15 @@ __attribute__((format(printf, 5, 6))) void CfgSet(ConfigRow* rows, int count, co
     return;
   }
   Die("WriteConfigFile: no kvs row for the requested key");
+}
+
+// True when the reader gives back exactly this value: no comment sign, no
+// line break, no blanks at either end, and not cut at the row's size.
+bool ValueReadsBack(const char* value) {
+  const size_t n = strlen(value);
+  if (n + 1 >= sizeof(ConfigRow::value)) return false;
+  if (strpbrk(value, "#\r\n")) return false;
+  return n == 0 || (value[0] != ' ' && value[0] != '\t' && value[n - 1] != ' ' && value[n - 1] != '\t');
 }
 
 void CfgBuf_EmitKV(std::string* out, const ConfigRow& row) {
@@ -61,7 +71,7 @@ void FillRows(ConfigRow* rows) {
       {"Rewind", "Enabled"},          {"Rewind", "Depth"},            {"Rewind", "Interval"},
       {"KeyMap", "VolumeUp"},         {"KeyMap", "VolumeDown"},
   };
-  for (int i = 0; i < kRowCount; i++) rows[i] = ConfigRow{kKeys[i][0], kKeys[i][1], {}, false};
+  for (int i = 0; i < kRowCount; i++) rows[i] = ConfigRow{kKeys[i][0], kKeys[i][1], {}, false, false};
 
   const Config& c = g_config;
   static const char* const kAspect[] = {"4:3", "8:7", "1:1"};
@@ -92,8 +102,17 @@ void FillRows(ConfigRow* rows) {
   CfgSet(rows, kRowCount, "Rewind", "Interval", "%d", c.rewind_interval);
   CfgSet(rows, kRowCount, "KeyMap", "VolumeUp", "%s", "Keypad +");
   CfgSet(rows, kRowCount, "KeyMap", "VolumeDown", "%s", "Keypad -");
-  for (int i = 21; i < 24; i++) rows[i].written = !s_rewind_keys;
-  for (int i = 24; i < 26; i++) rows[i].written = !ConfigKeyMapMigrated();
+  for (int i = 21; i < 24; i++) rows[i].skip = !s_rewind_keys;
+  for (int i = 24; i < 26; i++) rows[i].skip = !ConfigKeyMapMigrated();
+  for (int i = 0; i < kRowCount; i++) {
+    if (rows[i].skip || ValueReadsBack(rows[i].value)) continue;
+    // The reader cuts a value at "#" and trims its ends; such a value would
+    // come back as something else, so the file keeps what it had.
+    fprintf(stderr, "Warning: config.ini cannot hold %s = \"%s\" (a '#', a line break or blanks at its ends); "
+            "the file keeps its old value\n", rows[i].key, rows[i].value);
+    rows[i].skip = true;
+  }
+  for (int i = 0; i < kRowCount; i++) rows[i].written = rows[i].skip;
 }
 
 // After blanks, an optional "#" and blanks: `key` (any case), blanks, "=".
@@ -108,34 +127,44 @@ bool LineSetsKey(const char* line, const char* key) {
   return *p == '=';
 }
 
-void FlushSection(std::string* out, ConfigRow* rows, const std::string& section) {
+// The section a row belongs to, as the reader names it.
+int RowSection(const ConfigRow& row) {
+  char header[80];
+  snprintf(header, sizeof(header), "[%s]", row.section);
+  return ConfigSectionOfHeader(header);
+}
+
+void FlushSection(std::string* out, ConfigRow* rows, int section) {
   for (int i = 0; i < kRowCount; i++)
-    if (!rows[i].written && StringEqualsNoCase(rows[i].section, section.c_str())) {
+    if (!rows[i].written && RowSection(rows[i]) == section) {
       CfgBuf_EmitKV(out, rows[i]);
       rows[i].written = true;
     }
 }
 
-// Writes `text` to `path` through "<path>.tmp": written, flushed to disk,
-// then renamed over the target, so readers see the old file or the new one.
-bool ReplaceFileAtomically(const char* path, const std::string& text) {
-  std::string tmp = std::string(path) + ".tmp";
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const char* p = text.data();
-  size_t left = text.size();
-  bool ok = true;
-  while (left && ok) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else p += n, left -= size_t(n);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && rename(tmp.c_str(), path) != 0) ok = false;
-  if (!ok) unlink(tmp.c_str());
-  return ok;
+// Older files keep some rows in [Video] / [Emulation] under older names; the
+// reader still applies them there.
+struct LegacyName {
+  const char* row_key;
+  const char* key;
+};
+constexpr LegacyName kVideoNames[] = {
+    {"FrameBlend", "FrameBlend"}, {"VSync", "Vsync"}, {"Renderer", "Renderer"},
+    {"LinearFiltering", "LinearFilter"}, {"RunAhead", "RunAhead"},
+};
+
+// The key a live line sets, as the reader sees it ("" when none): the text
+// before "=" of the line cut at "#" and trimmed.
+std::string LiveKey(const char* line) {
+  std::string text(line);
+  const size_t hash = text.find('#');
+  if (hash != std::string::npos) text.resize(hash);
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos) return "";
+  size_t b = 0, e = eq;
+  while (b < e && (text[b] == ' ' || text[b] == '\t')) b++;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) e--;
+  return text.substr(b, e - b);
 }
 
 }  // namespace
@@ -150,8 +179,10 @@ void WriteConfigFile(const char* path) {
   std::string out;
   char* text = reinterpret_cast<char*>(ReadWholeFile(path, nullptr));
   if (text) {
-    std::string section;
-    bool in_section = false;
+    // The section as the reader will see it: a header it does not recognise
+    // ("[General]x", "[General") takes no rows, so nothing is written where
+    // the reader would ignore it.
+    int section = kSectionNone;
     for (char* line = text; *line;) {
       char* nl = strchr(line, '\n');
       char* next = nl ? nl + 1 : line + strlen(line);
@@ -162,20 +193,41 @@ void WriteConfigFile(const char* path) {
       while (*s == ' ' || *s == '\t') s++;
       bool handled = false;
       if (*s == '[') {
-        if (in_section) FlushSection(&out, rows, section);
-        const char* end = strchr(s + 1, ']');
-        size_t n = end ? size_t(end - (s + 1)) : strlen(s + 1);
-        section.assign(s + 1, n > 63 ? 63 : n);
-        in_section = true;
-      } else if (in_section) {
+        if (section != kSectionNone) FlushSection(&out, rows, section);
+        std::string header(s);
+        const size_t hash = header.find('#');
+        if (hash != std::string::npos) header.resize(hash);
+        while (!header.empty() && (header.back() == ' ' || header.back() == '\t')) header.pop_back();
+        section = ConfigSectionOfHeader(header.c_str());
+      } else if (section >= 0) {
+        // The first line of a row's section that sets its key, live or
+        // commented out, takes the row.
         for (int i = 0; i < kRowCount && !handled; i++) {
-          if (rows[i].written || !StringEqualsNoCase(rows[i].section, section.c_str())) continue;
+          if (rows[i].written || RowSection(rows[i]) != section) continue;
           if (!LineSetsKey(line, rows[i].key)) continue;
           CfgBuf_EmitKV(&out, rows[i]);
           rows[i].written = true;
           handled = true;
         }
-        if (!handled && StringEqualsNoCase(section.c_str(), "Sound") &&
+        // Any later live line that the reader would apply to a row (a key
+        // repeated, a section repeated, an older name in [Video]) would win
+        // over the row on the next read: it gets the same value.
+        const std::string key = handled ? std::string() : LiveKey(line);
+        for (int i = 0; i < kRowCount && !handled && !key.empty(); i++) {
+          if (rows[i].skip) continue;
+          const char* spelled = nullptr;
+          if (RowSection(rows[i]) == section && StringEqualsNoCase(key.c_str(), rows[i].key)) spelled = rows[i].key;
+          if (section == kSectionVideo)
+            for (const LegacyName& n : kVideoNames)
+              if (StringEqualsNoCase(n.row_key, rows[i].key) && StringEqualsNoCase(key.c_str(), n.key)) spelled = n.key;
+          if (!spelled) continue;
+          out += spelled;
+          out += " = ";
+          out += rows[i].value;
+          out += '\n';
+          handled = true;
+        }
+        if (!handled && section == kSectionSound &&
             (LineSetsKey(line, "Msu1Enabled") || LineSetsKey(line, "Msu1Dir")))
           handled = true;  // the launcher's MSU-1 rows no longer belong here
       }
@@ -185,7 +237,7 @@ void WriteConfigFile(const char* path) {
       }
       line = next;
     }
-    if (in_section) FlushSection(&out, rows, section);
+    if (section != kSectionNone) FlushSection(&out, rows, section);
     free(text);
   }
   for (int i = 0; i < kRowCount; i++) {
@@ -193,7 +245,7 @@ void WriteConfigFile(const char* path) {
     out += "\n[";
     out += rows[i].section;
     out += "]\n";
-    FlushSection(&out, rows, rows[i].section);
+    FlushSection(&out, rows, RowSection(rows[i]));
   }
-  if (!ReplaceFileAtomically(path, out)) fprintf(stderr, "Warning: unable to write config file %s\n", path);
+  if (!WriteFileAtomically(path, out.data(), out.size())) fprintf(stderr, "Warning: unable to write config file %s\n", path);
 }

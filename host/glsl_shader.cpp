@@ -36,6 +36,12 @@ namespace {
 
 // Includes may nest this deep below a pass file.
 constexpr int kMaxIncludeDepth = 16;
+// Includes read for one pass at most; only stops a file that names many
+// others from multiplying them.
+constexpr int kMaxIncludedFiles = 256;
+// The largest pass output on either axis: a scale that asks for more (or for
+// less than one pixel) gives no usable picture.
+constexpr float kMaxPassSize = 16384.0f;
 
 // Two strips over the unit square: set A, and set B flipped vertically.
 const float kTexCoords[16] = {0, 0, 1, 0, 0, 1, 1, 1,   // A
@@ -314,15 +320,33 @@ void HandlePragmaParameter(GlslShader* s, const char* text, size_t length) {
   p->max = values[2];
 }
 
+// The files of one pass's source being read: the chain of open includes,
+// the files already reported as including themselves, and a count.
+struct IncludeChain {
+  std::vector<std::string> open;
+  std::vector<std::string> reported;
+  int files = 0;
+};
+IncludeChain& Chain() {
+  static IncludeChain chain;
+  return chain;
+}
+
 // Reads `path` (folder-relative name `rel`) into `out`, replacing include
 // lines by the named files and taking parameter pragmas out. False when the
-// file itself cannot be read.
+// file itself cannot be read. A file that includes itself, directly or
+// through others, is read once (said once); a second include of a file side
+// by side is read again as written.
 bool GlslShader_ReadShaderFile(GlslShader* s, const ShaderFolder& folder, const std::string& rel,
                                ByteArray* out, int depth) {
+  if (depth == 0) Chain() = IncludeChain{};
   std::string path = folder.root + rel;
   size_t length = 0;
   uint8_t* data = ReadWholeFile(path.c_str(), &length);
   if (!data) return false;
+  IncludeChain& chain = Chain();
+  chain.files++;
+  chain.open.push_back(rel);
   const char* p = reinterpret_cast<const char*>(data);
   const char* end = p + length;
   while (p < end) {
@@ -343,8 +367,17 @@ bool GlslShader_ReadShaderFile(GlslShader* s, const ShaderFolder& folder, const 
         fprintf(stderr, "%s: includes nest deeper than %d; '%s' skipped\n", path.c_str(), kMaxIncludeDepth, name);
       } else if (ResolveFile(folder, rel, name, &include_path)) {
         std::string include_rel = include_path.substr(folder.root.size());
-        if (!GlslShader_ReadShaderFile(s, folder, include_rel, out, depth + 1))
+        const bool looping = std::find(chain.open.begin(), chain.open.end(), include_rel) != chain.open.end();
+        if (looping) {
+          if (std::find(chain.reported.begin(), chain.reported.end(), include_rel) == chain.reported.end()) {
+            chain.reported.push_back(include_rel);
+            fprintf(stderr, "%s: '%s' includes itself; the include is skipped\n", path.c_str(), name);
+          }
+        } else if (chain.files >= kMaxIncludedFiles) {
+          fprintf(stderr, "%s: more than %d files included; '%s' skipped\n", path.c_str(), kMaxIncludedFiles, name);
+        } else if (!GlslShader_ReadShaderFile(s, folder, include_rel, out, depth + 1)) {
           fprintf(stderr, "Unable to read file '%s'\n", include_path.c_str());
+        }
       }
     } else if (n >= sizeof(kPragma) - 1 && !memcmp(p, kPragma, sizeof(kPragma) - 1)) {
       HandlePragmaParameter(s, p + sizeof(kPragma) - 1, n - (sizeof(kPragma) - 1));
@@ -354,6 +387,7 @@ bool GlslShader_ReadShaderFile(GlslShader* s, const ShaderFolder& folder, const 
     }
     p = nl ? nl + 1 : end;
   }
+  chain.open.pop_back();
   free(data);
   return true;
 }
@@ -505,6 +539,37 @@ std::string ResolveBasePath(const char* path) {
 
 }  // namespace
 
+namespace {
+
+// Every scale a pass uses must give at least one pixel and at most the
+// largest pass size from at least one input size; anything else (0, a
+// negative or non-number value, 1e30) cannot be drawn and refuses the preset.
+bool PassSizesUsable(const GlslShader& s) {
+  for (int p = 1; p <= s.n_pass; p++) {
+    const GlslPass& pass = s.pass[size_t(p)];
+    const bool last = p == s.n_pass;
+    const struct {
+      uint8_t type;
+      float scale;
+      const char* axis;
+    } axes[2] = {{pass.scale_type_x, pass.scale_x, "x"}, {pass.scale_type_y, pass.scale_y, "y"}};
+    for (const auto& a : axes) {
+      if (a.type == kGlslScaleNone && last) continue;  // the display size; no scale used
+      const bool absolute = a.type == kGlslScaleAbsolute;
+      const bool usable = std::isfinite(a.scale) && a.scale > 0 && a.scale <= kMaxPassSize &&
+                          (!absolute || a.scale >= 1.0f);
+      if (!usable) {
+        fprintf(stderr, "shader%d: scale_%s %g gives no usable picture size; the preset is not used\n", p - 1,
+                a.axis, double(a.scale));
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 GlslShader* GlslShader_CreateFromFile(const char* path_in) {
   std::string path = ResolveBasePath(path_in);
   ShaderFolder folder;
@@ -528,6 +593,10 @@ GlslShader* GlslShader_CreateFromFile(const char* path_in) {
     free(text);
     if (!ok) {
       fprintf(stderr, "Unable to read file '%s'\n", path.c_str());
+      delete s;
+      return nullptr;
+    }
+    if (!PassSizesUsable(*s)) {
       delete s;
       return nullptr;
     }
@@ -624,6 +693,10 @@ uint16_t PassOutputSize(uint8_t type, float scale, int viewport, int source, boo
     case kGlslScaleSource: size = float(source) * scale; break;
     default: size = last ? float(viewport) : float(source) * scale; break;
   }
+  // Scales were checked at load time; a huge display or input still stays
+  // within what a texture can be.
+  if (!(size >= 1.0f)) return 1;
+  if (size > kMaxPassSize) return uint16_t(kMaxPassSize);
   return uint16_t(int(size));
 }
 

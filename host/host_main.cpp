@@ -160,13 +160,7 @@ namespace {
 
 void CopyCut(char* out, size_t size, const char* text) { snprintf(out, size, "%s", text ? text : ""); }
 
-bool WriteTextFile(const char* path, const char* text) {
-  FILE* f = fopen(path, "wb");
-  if (!f) return false;
-  const size_t n = strlen(text);
-  const bool ok = fwrite(text, 1, n, f) == n;
-  return fclose(f) == 0 && ok;
-}
+bool WriteTextFile(const char* path, const char* text) { return WriteFileAtomically(path, text, strlen(text)); }
 
 bool FileReadable(const char* path) {
   FILE* f = fopen(path, "rb");

@@ -6,9 +6,11 @@
 // [SECTION] Stepping
 #include "host/input_script.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/host_main.h"
 #include "host/host_present.h"
@@ -168,7 +170,7 @@ uint32_t ParseButtonMask(const char* text) {
 
 uint8_t* ParseHexBytes(uint32_t address, const char* text, int* length) {
   const size_t chars = strlen(text);
-  if (chars == 0 || chars % 2 || address + chars / 2 > kRamSize) return nullptr;
+  if (chars == 0 || chars % 2 || address > kRamSize || chars / 2 > kRamSize - address) return nullptr;
   uint8_t* bytes = static_cast<uint8_t*>(malloc(chars / 2));
   if (!bytes) return nullptr;
   for (size_t i = 0; i < chars / 2; i++) {
@@ -188,6 +190,15 @@ uint8_t* ParseHexBytes(uint32_t address, const char* text, int* length) {
 // ===========================================================================
 
 namespace {
+
+// Waits add up without overflowing: a sum past the int range stays at its
+// end (more frames than any run lasts).
+int AddWait(int total, long more) {
+  const long long sum = (long long)total + (long long)more;
+  if (sum > INT_MAX) return INT_MAX;
+  if (sum < INT_MIN) return INT_MIN;
+  return int(sum);
+}
 
 ScriptEntry* Append(int* pending_wait) {
   Grow(&s_entries, &s_capacity, s_count, 64);
@@ -220,7 +231,7 @@ void ReadLine(char* line, const char* whole, int* pending_wait) {
   rest += strlen(cmd);
 
   if (!strcmp(cmd, "wait")) {
-    if (fields >= 2) *pending_wait += atoi(arg);
+    if (fields >= 2) *pending_wait = AddWait(*pending_wait, strtol(arg, nullptr, 10));
     return;
   }
   if (!strcmp(cmd, "turbo")) {
@@ -271,7 +282,7 @@ void ReadLine(char* line, const char* whole, int* pending_wait) {
     uint32_t address = 0, value = 0;
     const uint32_t width = until16 ? 2 : 1;
     if (got < 3 || (strcmp(op, "==") && strcmp(op, "!=")) || !ParseHex(addr_text, &address) ||
-        !ParseHex(value_text, &value) || address + width > kRamSize) {
+        !ParseHex(value_text, &value) || address > kRamSize - width) {
       fprintf(stderr, "script: bad %s line: %s\n", cmd, whole);
       return;
     }
@@ -310,16 +321,28 @@ void ReadLine(char* line, const char* whole, int* pending_wait) {
 
 }  // namespace
 
-void LoadScript(const char* path) {
-  ScriptUnload();
-  FILE* f = fopen(path, "r");
-  if (!f) {
-    fprintf(stderr, "script: cannot open '%s'\n", path);
-    return;
+namespace {
+
+// The next line of the text into buf (at most 255 bytes; a longer line is
+// read on in pieces, as a stream reader of that buffer would). False at the end.
+bool NextLine(const char** at, const char* end, char (&buf)[256]) {
+  if (*at >= end) return false;
+  size_t n = 0;
+  while (*at < end && n < sizeof(buf) - 1) {
+    const char c = *(*at)++;
+    buf[n++] = c;
+    if (c == '\n') break;
   }
+  buf[n] = 0;
+  return true;
+}
+
+void ReadText(const char* text, size_t size) {
   int pending_wait = 0;
   char buf[256];
-  while (fgets(buf, sizeof(buf), f)) {
+  const char* at = text;
+  const char* end = text + size;
+  while (NextLine(&at, end, buf)) {
     char* nl = strchr(buf, '\n');
     if (nl) *nl = 0;
     char whole[256];
@@ -328,13 +351,39 @@ void LoadScript(const char* path) {
     if (hash) *hash = 0;
     ReadLine(buf, whole, &pending_wait);
   }
-  fclose(f);
+}
+
+void Start(const char* name) {
   if (s_count > 0) {
     s_index = 0;
     s_phase = 1;
     s_counter = s_entries[0].wait;
-    fprintf(stderr, "script: loaded %d entries from '%s'\n", s_count, path);
+    fprintf(stderr, "script: loaded %d entries from '%s'\n", s_count, name);
   }
+}
+
+}  // namespace
+
+void LoadScript(const char* path) {
+  ScriptUnload();
+  FILE* f = fopen(path, "rb");
+  if (!f) {
+    fprintf(stderr, "script: cannot open '%s'\n", path);
+    return;
+  }
+  std::string text;
+  char chunk[4096];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof(chunk), f)) > 0) text.append(chunk, got);
+  fclose(f);
+  ReadText(text.data(), text.size());
+  Start(path);
+}
+
+void LoadScriptText(const char* text, size_t size, const char* name) {
+  ScriptUnload();
+  ReadText(text, size);
+  Start(name);
 }
 
 // ===========================================================================

@@ -24,6 +24,7 @@
 // before them. A failed `until` or a bad `turbo` line fails the script: the
 // program ends with exit status 3.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 extern uint8_t g_script_failed;
@@ -33,6 +34,8 @@ extern uint32_t g_script_controllers;  // bit 0 player 1 pressed somewhere, bit 
 // Reads the script (replacing any loaded one); a file that cannot be opened
 // leaves no script.
 void LoadScript(const char* path);
+// The same from text in memory; `name` only appears in messages.
+void LoadScriptText(const char* text, size_t size, const char* name);
 // Frees the script and its forced pokes.
 void ScriptUnload();
 // The script's buttons for this frame (0 when none).

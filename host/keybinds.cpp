@@ -6,8 +6,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "host/host_paths.h"
+#include "runtime/util.h"
 
 namespace {
 
@@ -64,20 +66,22 @@ uint32_t ScancodeFromText(const char* key) {
   return 0;
 }
 
+// The whole file is built first and replaces the old one in one step: a
+// failed write keeps every binding the user had.
 bool WriteFile(const char* path) {
-  FILE* f = fopen(path, "w");
-  if (!f) return false;
-  fputs(kHeader, f);
+  std::string text = kHeader;
   for (int player = 1; player <= 2; player++) {
-    fprintf(f, "[%s]\n", player == 1 ? "player1" : "player2");
+    text += player == 1 ? "[player1]\n" : "[player2]\n";
     const uint32_t* binds = Player(player);
     for (int i = 0; i < kKeybindButtons; i++) {
       const char* name = binds[i] ? SDL_GetScancodeName(SDL_Scancode(binds[i])) : "";
-      fprintf(f, "%-7s = %s\n", s_buttons[i].name, name && *name ? name : "None");
+      char line[160];
+      snprintf(line, sizeof(line), "%-7s = %s\n", s_buttons[i].name, name && *name ? name : "None");
+      text += line;
     }
-    fputs("\n", f);
+    text += "\n";
   }
-  return fclose(f) == 0;
+  return WriteFileAtomically(path, text.data(), text.size());
 }
 
 void ReadFile(FILE* f) {

@@ -1,5 +1,7 @@
 #include "host/post_mortem.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 namespace {
 
 constexpr const char* kReportFile = "last_run_report.json";
+constexpr const char* kReportTemp = "last_run_report.json.tmp";
 
 PostMortemMachine g_machine{};
 void (*g_game_section_fn)(FILE*);
@@ -32,7 +35,9 @@ void recomp_post_mortem_dump(const char* reason, void* context) {
   bool crashed = reason && (!strcmp(reason, "seh") || !strcmp(reason, "signal"));
   ReportLockGuard guard(g_dump_mutex, /*reentrant_ok=*/crashed);
   if (crashed) host_report_write_minidump(context);
-  FILE* f = fopen(kReportFile, "w");
+  // Written beside the old report and renamed over it once whole, so a full
+  // disk never leaves an empty or cut report behind.
+  FILE* f = fopen(kReportTemp, "w");
   if (!f) {
     fprintf(stderr, "[post_mortem] cannot write %s: %s\n", kReportFile, strerror(errno));
     return;
@@ -95,7 +100,14 @@ void recomp_post_mortem_dump(const char* reason, void* context) {
   fprintf(f, "  \"scoped_tripwire\": {\"disabled\": true},\n");
   fprintf(f, "  \"px_tripwire\": {\"disabled\": true},\n");
   fprintf(f, "  \"threads\": []\n}\n");
-  fclose(f);
+  bool ok = fflush(f) == 0 && !ferror(f);
+  ok = fsync(fileno(f)) == 0 && ok;
+  ok = fclose(f) == 0 && ok;
+  if (!ok || rename(kReportTemp, kReportFile) != 0) {
+    fprintf(stderr, "[post_mortem] cannot write %s: %s\n", kReportFile, strerror(errno));
+    unlink(kReportTemp);
+    return;
+  }
 
   if (crashed || host_report_has_fatal()) {
     if (const char* copy = host_report_preserve_crash_copy(kReportFile))

@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
+
+#include "runtime/util.h"
 
 #include "host/host_paths.h"
 #include "host/rom_image_verify.h"
@@ -66,10 +69,8 @@ bool velkor_rom_cache_read(char* out, size_t size) {
 bool velkor_rom_cache_write(const char* path) {
   if (!path || !*path) return false;
   char buf[512];
-  FILE* f = fopen(RomCachePath(buf, sizeof(buf)), "w");
-  if (!f) return false;
-  bool ok = fprintf(f, "%s\n", path) >= 0;
-  return fclose(f) == 0 && ok;
+  const std::string line = std::string(path) + "\n";
+  return WriteFileAtomically(RomCachePath(buf, sizeof(buf)), line.data(), line.size());
 }
 
 std::optional<std::string> velkor_rom_cache_snapshot() {
@@ -91,10 +92,7 @@ void velkor_rom_cache_put_back(const std::optional<std::string>& saved) {
     remove(path);
     return;
   }
-  if (FILE* f = fopen(path, "wb")) {
-    fwrite(saved->data(), 1, saved->size(), f);
-    fclose(f);
-  }
+  WriteFileAtomically(path, saved->data(), saved->size());
 }
 
 // ===========================================================================

@@ -36,6 +36,17 @@ std::vector<char*>& KeptTexts() {
   return *texts;
 }
 
+}  // namespace
+
+void ConfigForgetKeptTexts() {
+  for (char* text : KeptTexts()) free(text);
+  KeptTexts().clear();
+  g_config.shader = nullptr;
+  g_config.memory_buffer = nullptr;
+}
+
+namespace {
+
 void CopyText(char* field, size_t size, const char* text) {
   size_t n = strlen(text);
   if (n > size - 1) n = size - 1;
@@ -395,8 +406,13 @@ bool HandleIniConfig(int section, const char* key, char* value) {
 namespace {
 
 constexpr int kMaxIncludeDepth = 11;
+// Distinct includes are few in any real set-up; the bound only stops a
+// file that names many others from multiplying them without end.
+constexpr int kMaxIncludedFiles = 256;
 
-int SectionFromHeader(const char* header) {
+}  // namespace
+
+int ConfigSectionOfHeader(const char* header) {
   static const struct {
     const char* header;
     int section;
@@ -414,11 +430,69 @@ int SectionFromHeader(const char* header) {
   return kSectionUnknown;
 }
 
+namespace {
+
+// Files on the current chain of !include lines (by their real path), the
+// files already reported as a loop, and how many files this parse has read.
+struct IncludeState {
+  std::vector<std::string> chain;
+  std::vector<std::string> loops_reported;
+  int files_read = 0;
+};
+IncludeState& Includes() {
+  static IncludeState state;
+  return state;
+}
+
+// The real path where there is one, so "./a.ini" and "a.ini" are one file.
+std::string FileIdentity(const char* path) {
+  if (char* real = realpath(path, nullptr)) {
+    std::string id(real);
+    free(real);
+    return id;
+  }
+  return path;
+}
+
+// A file included from a file that is itself still being read would read
+// forever (or, capped by depth, exponentially often): it is skipped, and
+// said once per file.
+bool IncludeAllowed(const char* full, int depth) {
+  IncludeState& st = Includes();
+  if (depth >= kMaxIncludeDepth) {
+    fprintf(stderr, "Warning: Unable to read %s: !include nested more than %d deep\n", full, kMaxIncludeDepth);
+    return false;
+  }
+  const std::string id = FileIdentity(full);
+  for (const std::string& open : st.chain) {
+    if (open != id) continue;
+    bool said = false;
+    for (const std::string& r : st.loops_reported) said |= r == id;
+    if (!said) {
+      st.loops_reported.push_back(id);
+      fprintf(stderr, "Warning: %s includes itself (an !include loop); the include is skipped\n", full);
+    }
+    return false;
+  }
+  if (st.files_read >= kMaxIncludedFiles) {
+    fprintf(stderr, "Warning: Unable to read %s: more than %d files included\n", full, kMaxIncludedFiles);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseOneConfigFile(const char* path, int depth) {
   char* text = reinterpret_cast<char*>(ReadWholeFile(path, nullptr));
   if (!text) return false;
+  IncludeState& includes = Includes();
+  includes.files_read++;
+  includes.chain.push_back(FileIdentity(path));
+  struct PopChain {
+    IncludeState& st;
+    ~PopChain() { st.chain.pop_back(); }
+  } pop_chain{includes};
   KeptTexts().push_back(text);
   g_config.memory_buffer = text;
 
@@ -429,7 +503,7 @@ bool ParseOneConfigFile(const char* path, int depth) {
     lineno++;
     if (!*line) continue;
     if (line[0] == '[') {
-      section = SectionFromHeader(line);
+      section = ConfigSectionOfHeader(line);
       if (section == kSectionUnknown) fprintf(stderr, "%s:%d: Invalid .ini section %s\n", path, lineno, line);
       continue;
     }
@@ -437,11 +511,7 @@ bool ParseOneConfigFile(const char* path, int depth) {
       char* name_cursor = const_cast<char*>(rest);
       char* name = NextPossiblyQuotedString(&name_cursor);
       char* full = ReplaceFilenameWithNewPath(path, name ? name : "");
-      if (depth >= kMaxIncludeDepth)
-        fprintf(stderr,
-                "Warning: Unable to read %s: includes nest deeper than %d levels (do the files include each other?)\n",
-                full, kMaxIncludeDepth);
-      else if (!ParseOneConfigFile(full, depth + 1))
+      if (IncludeAllowed(full, depth) && !ParseOneConfigFile(full, depth + 1))
         fprintf(stderr, "Warning: Unable to read %s\n", full);
       free(full);
       continue;
@@ -469,9 +539,11 @@ void ParseConfigFile(const char* path) {
   KeyMap_Clear();
   GamepadMap_Clear();
   const char* file = path ? path : "config.ini";
+  Includes() = IncludeState{};
   if (!ParseOneConfigFile(file, 0)) fprintf(stderr, "Warning: Unable to read config file %s\n", file);
   if (FILE* local = fopen("config.local.ini", "rb")) {
     fclose(local);
+    Includes() = IncludeState{};
     if (!ParseOneConfigFile("config.local.ini", 0))
       fprintf(stderr, "Warning: Unable to read config file %s\n", "config.local.ini");
   }

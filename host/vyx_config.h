@@ -86,11 +86,19 @@ enum ConfigSection : int {
   kSectionFeatures,
 };
 
+// The section a header line names for the reader (the line already cut at
+// "#" and trimmed): kSectionUnknown for anything it does not recognise.
+int ConfigSectionOfHeader(const char* header);
+
 // ---------------------------------------------------------------- reader
 // Defaults, then `path` (null = "config.ini"), then "config.local.ini" from
 // the working directory, then the default key and pad bindings for every
 // command name neither file named. Rebuilds the key and pad maps.
 void ParseConfigFile(const char* path);
+// Frees the texts of every file read so far (text settings point into them,
+// so they are otherwise kept for the run); for tests and fuzzing, when
+// nothing holds such a pointer any more.
+void ConfigForgetKeptTexts();
 // One file and everything it includes; true when the file could be read.
 bool ParseOneConfigFile(const char* path, int depth);
 // One key of one section; true when the key is known there and its value was

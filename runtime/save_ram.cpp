@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "host/host_services.h"
 #include "runtime/cpu_state.h"
@@ -156,6 +158,18 @@ bool copy_file_atomic(const char* from, const char* to) {
   return true;
 }
 
+// Makes `backup` a copy of `target` (a second name for the same file, or a
+// copy where the file system has no hard links) while `target` stays where it
+// is; false when neither works.
+bool keep_backup(const char* target, const char* backup) {
+  char backup_tmp[kPathMax + 16];
+  if (!format_path(backup_tmp, sizeof(backup_tmp), "%s.tmp", backup)) return false;
+  std::remove(backup_tmp);
+  if (link(target, backup_tmp) == 0 && std::rename(backup_tmp, backup) == 0) return true;
+  std::remove(backup_tmp);
+  return copy_file_atomic(target, backup);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- [SECTION] Save slots
@@ -175,6 +189,19 @@ bool save_slot(const char* path) {
 
 }  // namespace
 
+namespace {
+
+// Slot files that exist but did not load this run: the first save over one
+// keeps the old file as "<slot>.bak", so a file this build could not read
+// (damaged, or from another build) is never lost to an autosave.
+std::vector<std::string> s_unloaded_slots;
+
+bool slot_unloaded(const char* path) {
+  return std::find(s_unloaded_slots.begin(), s_unloaded_slots.end(), path) != s_unloaded_slots.end();
+}
+
+}  // namespace
+
 bool RtlSaveLoad(int save, int slot) {
   RtlEnsureSaveDir();
   const bool saving = save == 1;
@@ -186,8 +213,23 @@ bool RtlSaveLoad(int save, int slot) {
   }
   std::printf("*** %s slot %d: %s\n", saving ? "Saving" : "Loading", slot, path);
   host_report_breadcrumb("savestate %s: %s", saving ? "save" : "load", path);
+  if (saving && slot_unloaded(path)) {
+    char backup[kPathMax + 8];
+    if (!format_path(backup, sizeof(backup), "%s.bak", path) || !keep_backup(path, backup)) {
+      std::fprintf(stderr, "*** Saving slot %d failed: %s did not load and could not be kept as a .bak copy\n",
+                   slot, path);
+      return false;
+    }
+    std::fprintf(stderr, "*** Slot %d did not load earlier; the old file is kept as %s\n", slot, backup);
+  }
   const bool ok = saving ? save_slot(path) : RtlLoadSnapshot(path);
   if (!ok) std::fprintf(stderr, "*** %s slot %d failed: %s\n", saving ? "Saving" : "Loading", slot, path);
+  if (saving && ok) {
+    s_unloaded_slots.erase(std::remove(s_unloaded_slots.begin(), s_unloaded_slots.end(), path), s_unloaded_slots.end());
+  } else if (!saving && !ok) {
+    struct stat st {};
+    if (stat(path, &st) == 0 && S_ISREG(st.st_mode) && !slot_unloaded(path)) s_unloaded_slots.emplace_back(path);
+  }
   return ok;
 }
 
@@ -282,15 +324,7 @@ bool RtlWriteSram() {
   // stays in place until the rename below replaces it in one step: at no
   // moment is there no save.srm, nor, once there was one, no backup.
   if (exists) {
-    char backup_tmp[kPathMax + 16];
-    format_path(backup_tmp, sizeof(backup_tmp), "%s.tmp", backup);
-    std::remove(backup_tmp);
-    bool rotated = link(target, backup_tmp) == 0 && std::rename(backup_tmp, backup) == 0;
-    if (!rotated) {
-      std::remove(backup_tmp);
-      rotated = copy_file_atomic(target, backup);
-    }
-    if (!rotated) {
+    if (!keep_backup(target, backup)) {
       std::fprintf(stderr, "Unable to rotate %s to %s\n", target, backup);
       std::remove(tmp);
       return false;

@@ -57,14 +57,27 @@ uint32_t get_u32(const uint8_t* p) {
 }
 void put_u32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
-// "SLTR" and a version this build reads, not below the game's minimum.
+// The top bit of the header's version word says the game's extension block
+// follows the machine stream, so an image cut just before it is told from an
+// older image that never had one.
+constexpr uint32_t kExtensionFollows = 0x80000000u;
+
+// The version word this build writes.
+uint32_t written_version() {
+  const GameInfo* g = game();
+  return kSnapshotVersion | (g && g->save_extension ? kExtensionFollows : 0);
+}
+
+// "SLTR" and a version this build reads, not below the game's minimum. The
+// version handed back keeps the extension flag for read_machine.
 bool header_ok(const uint8_t* header, uint32_t* version_out) {
   if (std::memcmp(header, kSltr, 4) != 0) return false;
-  const uint32_t version = get_u32(header + 4);
+  const uint32_t word = get_u32(header + 4);
+  const uint32_t version = word & ~kExtensionFollows;
   if (version < kSnapshotVersionMin || version > kSnapshotVersion) return false;
   const GameInfo* g = game();
   if (g && version < g->min_snapshot_version) return false;
-  *version_out = version;
+  *version_out = word;
   return true;
 }
 
@@ -420,10 +433,17 @@ void write_machine(StateStream* ss) {
 // bytes remain; re-primes the audio output when nothing failed. The caller
 // holds the audio lock. Answers whether the stream held.
 bool read_machine(StateStream* ss, uint32_t version) {
+  const bool extension_follows = version & kExtensionFollows;
+  version &= ~kExtensionFollows;
   snes_saveload_set_version(version);
   snes_saveload(g_snes, ss);
   const GameInfo* g = game();
-  if (g && g->load_extension && !ss->error && RtlStateBytesRemaining(ss) > 0) g->load_extension(ss, version);
+  const int64_t remaining = ss->error ? -1 : RtlStateBytesRemaining(ss);
+  if (extension_follows && remaining == 0) {
+    std::printf("Save image ends before its execution-state block; not loaded\n");
+    RtlStateStreamFail(ss);
+  }
+  if (g && g->load_extension && !ss->error && remaining > 0) g->load_extension(ss, version);
   if (ss->error) return false;
   rtl_audio_output_reprime(false);
   return true;
@@ -489,6 +509,7 @@ void undo_restore() {
 
 // What follows every successful load.
 void after_load(uint32_t version) {
+  version &= ~kExtensionFollows;
   if (g_snes) g_snes->master_clock = g_cpu.master_cycles;
   snes_mod_audio_stop_all();
   PpuResetWidescreenOamHistory(g_ppu);
@@ -515,7 +536,7 @@ uint64_t RtlSaveSnapshotToMemory(uint8_t* buffer, uint64_t size) {
   if (buffer) {
     if (size < minimum) return 0;
     std::memcpy(buffer + start, kSltr, 4);
-    put_u32(buffer + start + 4, kSnapshotVersion);
+    put_u32(buffer + start + 4, written_version());
   }
   {
     ApuLockGuard lock;
@@ -551,7 +572,7 @@ bool RtlSaveSnapshot(const char* path) {
   }
   uint8_t header[kSnapshotHeaderBytes];
   std::memcpy(header, kSltr, 4);
-  put_u32(header + 4, kSnapshotVersion);
+  put_u32(header + 4, written_version());
   StateStream ss = StateStreamFile(f, true);
   if (std::fwrite(header, 1, sizeof header, f) != sizeof header) ss.error = 1;
   {

@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "host/host_services.h"
 #include "runtime/crc32.h"
@@ -366,4 +370,50 @@ uint8_t* ApplyBps(const uint8_t* source, size_t source_length, const uint8_t* pa
     return BpsFail("target checksum does not match", out);
   if (out_size) *out_size = size_t(target_size);
   return out;
+}
+
+// ---------------------------------------------------------------- atomic file replacement
+
+bool WriteFileAtomically(const char* path, const void* data, size_t size) {
+  if (!path || !*path) {
+    errno = EINVAL;
+    return false;
+  }
+  const std::string tmp = std::string(path) + ".tmp";
+  unlink(tmp.c_str());
+  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const char* p = static_cast<const char*>(data);
+  size_t left = size;
+  bool ok = true;
+  while (left && ok) {
+    const ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      ok = false;
+    } else {
+      p += n;
+      left -= size_t(n);
+    }
+  }
+  if (ok && fsync(fd) != 0) ok = false;
+  int saved = errno;
+  if (close(fd) != 0 && ok) ok = false, saved = errno;
+  if (ok && rename(tmp.c_str(), path) != 0) ok = false, saved = errno;
+  if (!ok) {
+    unlink(tmp.c_str());
+    errno = saved;
+    return false;
+  }
+  // The rename itself reaches the disk with the folder.
+  std::string dir(path);
+  const size_t slash = dir.rfind('/');
+  dir = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
+  const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return true;
 }

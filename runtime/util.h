@@ -29,6 +29,13 @@ char* ReplaceFilenameWithNewPath(const char* path, const char* name);
 // Whole file plus one zero byte; null (with a message on stderr) when the file
 // cannot be opened, is a directory, cannot be read whole, or is too large.
 uint8_t* ReadWholeFile(const char* path, size_t* out_length);
+// Replaces `path` with these bytes so that any reader, and the disk after a
+// crash or a full disk, holds the old file or the new one whole, never a
+// part: written to "<path>.tmp" (a stale one is removed first, never written
+// through), synced, renamed over `path`, and the folder synced. False when a
+// step fails; `path` is then untouched, the temporary file is gone and errno
+// says why.
+bool WriteFileAtomically(const char* path, const void* data, size_t size);
 
 // ---------------------------------------------------------------- byte arrays
 struct ByteArray {

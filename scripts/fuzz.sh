@@ -21,4 +21,4 @@ work="$dir/work/$target"; mkdir -p "$work"
 corpus=()
 [ -d "$root/fuzz/corpus/$target" ] && corpus+=("$root/fuzz/corpus/$target")
 cd "$dir"
-exec "./fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 "$work" "${corpus[@]}"
+exec "./fuzz/fuzz_$target" -max_total_time="$seconds" -close_fd_mask=3 -print_final_stats=1 "$work" "${corpus[@]}"

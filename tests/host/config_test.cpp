@@ -174,18 +174,52 @@ TEST_F(ConfigTest, IncludesAreRelativeToTheIncludingFileAndNestElevenDeep) {
   }
   testing::internal::CaptureStderr();
   ParseConfigFile("top.ini");
-  const std::string too_deep = ": includes nest deeper than 11 levels (do the files include each other?)\n";
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: Unable to read i12.ini" + too_deep);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Warning: Unable to read i12.ini: !include nested more than 11 deep\n");
   EXPECT_EQ(g_config.run_ahead, 11);
 
-  // Two files that include each other: the one warning says why, not that the file is missing.
-  WriteFile("a.ini", "!include b.ini\n");
-  WriteFile("b.ini", "!include a.ini\n");
+  EXPECT_EQ(Parse("!include nowhere.ini\n"), "Warning: Unable to read nowhere.ini\n");
+}
+
+// A file that includes itself, directly or through another, is read once;
+// the loop is named once, and nothing multiplies.
+TEST_F(ConfigTest, IncludeLoopsAreSkippedAndNamedOnce) {
+  WriteFile("a.ini", "[Sound]\nVolume = 7\n!include b.ini\n");
+  WriteFile("b.ini", "!include a.ini\n!include ./a.ini\n[General]\nRunAhead = 2\n");
   testing::internal::CaptureStderr();
   ParseConfigFile("a.ini");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: Unable to read a.ini" + too_deep);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Warning: a.ini includes itself (an !include loop); the include is skipped\n");
+  EXPECT_EQ(g_config.volume, 7);
+  EXPECT_EQ(g_config.run_ahead, 2);
 
-  EXPECT_EQ(Parse("!include nowhere.ini\n"), "Warning: Unable to read nowhere.ini\n");
+  // The same file included side by side (not nested) is read each time.
+  WriteFile("twice.ini", "!include x.ini\n!include x.ini\n");
+  WriteFile("x.ini", "[Sound]\nVolume = 9\n");
+  EXPECT_EQ(Parse("!include twice.ini\n"), "");
+  EXPECT_EQ(g_config.volume, 9);
+
+  // A config.ini that includes itself many times over (once took minutes
+  // and all memory) reads in one pass.
+  std::string self;
+  for (int i = 0; i < 4; i++) self += "!include config.ini\n";
+  WriteFile("config.ini", self + "[Sound]\nVolume = 11\n");
+  testing::internal::CaptureStderr();
+  ParseConfigFile("config.ini");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Warning: config.ini includes itself (an !include loop); the include is skipped\n");
+  EXPECT_EQ(g_config.volume, 11);
+
+  // Wide fans of distinct files stop at the bound instead of multiplying.
+  std::string fan;
+  for (int i = 0; i < 300; i++) {
+    char name[32];
+    snprintf(name, sizeof(name), "f%d.ini", i);
+    fan.append("!include ").append(name).append("\n");
+    WriteFile(name, "[Sound]\nVolume = 3\n");
+  }
+  const std::string err = Parse(fan);
+  EXPECT_NE(err.find("more than 256 files included"), std::string::npos) << err;
 }
 
 TEST_F(ConfigTest, LocalOverlayReplacesOnlyWhatItSets) {
@@ -261,13 +295,90 @@ TEST_F(ConfigTest, WriterReplacesCommentedAndFirstLinesAndDropsMsuRows) {
   WriteConfigFile("config.ini");
   std::string out = ReadFile("config.ini");
   EXPECT_EQ(out.substr(0, out.find("[Sound]")),
-            "# top comment\n[Graphics]\nVSync = 1\nVSync = 0\nWindowScale = 3\nFullscreen = 0\nDisplayAspect = 4:3\n"
+            "# top comment\n[Graphics]\nVSync = 1\nVSync = 1\nWindowScale = 3\nFullscreen = 0\nDisplayAspect = 4:3\n"
             "OutputMethod = SDL\nLinearFiltering = 0\nShader = \nWidescreen = 0\nFrameBlend = 0\nRenderer = auto\n");
-  EXPECT_NE(out.find("[Sound]\nVolume = 70\nVolume = 6\nEnableAudio = 1\nAudioFreq = 32040\n[Other]\nMsu1Dir = keep\n"),
+  EXPECT_NE(out.find("[Sound]\nVolume = 70\nVolume = 70\nEnableAudio = 1\nAudioFreq = 32040\n[Other]\nMsu1Dir = keep\n"),
             std::string::npos)
       << out;
   EXPECT_EQ(out.find("Msu1Enabled"), std::string::npos);
   EXPECT_EQ(out.find("[Rewind]"), std::string::npos);  // rows 22-24 need the rewind switch
+}
+
+// Whatever the file looks like, what the writer saves is what the reader
+// reads next: rows never land where the reader ignores them, and no later
+// line the reader applies keeps an older value.
+TEST_F(ConfigTest, WrittenSettingsReadBackWhateverTheFileHolds) {
+  struct Case {
+    const char* text;
+    std::function<void()> change;
+    std::function<bool()> check;
+  } cases[] = {
+      {"[General]x\nRunAhead = 0\n", [] { g_config.run_ahead = 2; }, [] { return g_config.run_ahead == 2; }},
+      {"[General\nRunAhead = 0\n", [] { g_config.run_ahead = 3; }, [] { return g_config.run_ahead == 3; }},
+      {"[Graphics]\n[Sound]\n[Graphics]\nFullscreen = 0\n", [] { g_config.fullscreen = 1; },
+       [] { return g_config.fullscreen == 1; }},
+      {"[General]\n[Emulation]\nRunAhead = 0\n", [] { g_config.run_ahead = 4; }, [] { return g_config.run_ahead == 4; }},
+      {"[Graphics]\nLinearFiltering = 0\n[Video]\nLinearFilter = 0\nVsync = 0\n",
+       [] { g_config.linear_filtering = 1; g_config.vsync = 2; },
+       [] { return g_config.linear_filtering == 1 && g_config.vsync == 2; }},
+      {"[Graphics]\n#VSync = 0\nVSync = 0\n", [] { g_config.vsync = 1; }, [] { return g_config.vsync == 1; }},
+      {"[graphics] # main\nFullscreen = 0\n", [] { g_config.fullscreen = 2; }, [] { return g_config.fullscreen == 2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteFile("config.ini", c.text);
+    testing::internal::CaptureStderr();
+    ParseConfigFile("config.ini");
+    c.change();
+    WriteConfigFile("config.ini");
+    const std::string once = ReadFile("config.ini");
+    ParseConfigFile("config.ini");
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(c.check()) << once;
+    WriteConfigFile("config.ini");
+    EXPECT_EQ(ReadFile("config.ini"), once) << "a second write changes nothing";
+  }
+}
+
+// A value the file format cannot hold (the reader cuts at "#") is refused
+// with a message; the file keeps the old value instead of a cut one.
+TEST_F(ConfigTest, ValuesTheFileCannotHoldAreRefused) {
+  WriteFile("config.ini", "[Netplay]\nPlayerName = Rin\n[Graphics]\nShader = a.glslp\n");
+  ParseConfigFile("config.ini");
+  strcpy(g_config.player_name, "Team #1");
+  g_config.shader = "crt#2.glslp";
+  g_config.volume = 40;
+  testing::internal::CaptureStderr();
+  WriteConfigFile("config.ini");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Warning: config.ini cannot hold PlayerName = \"Team #1\""), std::string::npos) << err;
+  EXPECT_NE(err.find("cannot hold Shader = \"crt#2.glslp\""), std::string::npos) << err;
+  ParseConfigFile("config.ini");
+  EXPECT_STREQ(g_config.player_name, "Rin");
+  EXPECT_STREQ(g_config.shader, "a.glslp");
+  EXPECT_EQ(g_config.volume, 40) << "the other rows are still written";
+}
+
+TEST_F(ConfigTest, TheSharedBadConfigsReadBack) {
+  const fs::path dir = fs::path(CYCLOVANE_SHARED_DIR) / "testdata/bad-inputs";
+  if (!fs::is_directory(dir)) GTEST_SKIP() << "no shared test material at " << dir;
+  for (const char* name : {"config_header_trailing_text.ini", "config_header_no_bracket.ini",
+                           "config_section_twice.ini", "config_emulation_alias.ini",
+                           "config_commented_then_live.ini"}) {
+    SCOPED_TRACE(name);
+    fs::copy_file(dir / name, "config.ini", fs::copy_options::overwrite_existing);
+    testing::internal::CaptureStderr();
+    ParseConfigFile("config.ini");
+    g_config.fullscreen = 1;
+    g_config.run_ahead = 5;
+    g_config.vsync = 2;
+    WriteConfigFile("config.ini");
+    ParseConfigFile("config.ini");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(g_config.fullscreen, 1);
+    EXPECT_EQ(g_config.run_ahead, 5);
+    EXPECT_EQ(g_config.vsync, 2);
+  }
 }
 
 TEST_F(ConfigTest, WriterAfterKeyMapMigrationAndRewindSwitch) {

@@ -139,6 +139,23 @@ TEST_F(KeybindsTest, SaveAndReadBackWithUnboundButtons) {
   EXPECT_EQ(keybinds_get_button(1, -1), 0u);
 }
 
+TEST_F(KeybindsTest, AFailedSaveKeepsEveryBinding) {
+  Init();
+  keybinds_set_button(1, 0, SDL_SCANCODE_K);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(keybinds_save());
+  testing::internal::GetCapturedStdout();
+  const std::string before = ReadFile(ini_);
+  fs::create_directory(ini_ + ".tmp");  // the new text cannot be put in place
+  keybinds_set_button(1, 0, SDL_SCANCODE_J);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(keybinds_save());
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadFile(ini_), before);
+}
+
 TEST_F(KeybindsTest, KeyboardStateBecomesButtonBits) {
   Init();
   bool state[SDL_SCANCODE_COUNT] = {};

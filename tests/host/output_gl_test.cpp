@@ -486,6 +486,14 @@ TEST_F(GlOutputTest, BrokenPresetsFallBackToPlainOutput) {
        {"Shader file '../outside.glsl' lies outside the shader folder 'presets/'\n",
         "Couldn't read shader in file '../outside.glsl'\n"}},
       {"shaders = 1\nshader0 = /etc/hostname\n", {"Shader file '/etc/hostname' lies outside the shader folder"}},
+      {"shaders = 2\nshader0 = pass.glsl\nscale_type0 = source\nscale0 = 1e30\nshader1 = pass.glsl\n",
+       {"shader0: scale_x 1e+30 gives no usable picture size; the preset is not used\n"}},
+      {"shaders = 1\nshader0 = pass.glsl\nscale_type_y0 = viewport\nscale_y0 = 0\n",
+       {"shader0: scale_y 0 gives no usable picture size"}},
+      {"shaders = 1\nshader0 = pass.glsl\nscale_type0 = absolute\nscale0 = nan\n",
+       {"shader0: scale_x nan gives no usable picture size"}},
+      {"shaders = 2\nshader0 = pass.glsl\nscale0 = -2\nshader1 = pass.glsl\n",
+       {"shader0: scale_x -2 gives no usable picture size"}},
   };
   Open(320, 240);
   TestFrame frame(256, 224);
@@ -534,7 +542,7 @@ TEST_F(GlOutputTest, RecoverableProblemsAreReportedAndTheRestLoads) {
            "presets/ok.glslp:3: Expecting key=value\n",
            "Unable to read file 'presets/sub/nothere.inc'\n",
            "Shader file '../../outside.inc' lies outside the shader folder 'presets/'\n",
-           "includes nest deeper than 16; 'loop.inc' skipped\n",
+           "presets/sub/loop.inc: 'loop.inc' includes itself; the include is skipped\n",
            "Unable to read PNG 'presets/nothere.png'\n",
        })
     EXPECT_NE(err.find(m), std::string::npos) << "missing: " << m << err;
@@ -547,6 +555,22 @@ TEST_F(GlOutputTest, RecoverableProblemsAreReportedAndTheRestLoads) {
   Present(frame);
   EXPECT_EQ(s->pass[1].output.height, 100);
   EXPECT_EQ(s->pass[1].output.width, ComputeDisplayRect(256, 224, 320, 240, false, 0).width);
+}
+
+// A file that includes itself twice once stalled start-up for half a minute:
+// it is read once, the loop said once, and the preset still loads.
+TEST_F(GlOutputTest, SelfIncludesReadOnceAndSaySoOnce) {
+  WriteFile("presets/self.inc", "#include \"self.inc\"\n#include \"self.inc\"\n// body\n");
+  WriteFile("presets/pass.glsl", "#include \"self.inc\"\n#include \"self.inc\"\n" + std::string(kPass));
+  WriteFile("presets/self.glslp", "shaders = 1\nshader0 = pass.glsl\n");
+  Open(320, 240);
+  testing::internal::CaptureStderr();
+  GlslShader* s = UseShader("presets/self.glslp");
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_NE(s, nullptr) << err;
+  const std::string line = "presets/self.inc: 'self.inc' includes itself; the include is skipped\n";
+  EXPECT_NE(err.find(line), std::string::npos) << err;
+  EXPECT_EQ(err.find(line), err.rfind(line)) << "said once: " << err;
 }
 
 }  // namespace

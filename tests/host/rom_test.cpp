@@ -322,6 +322,11 @@ TEST_F(ResolveTest, RomCfgFallsBackToTheWorkingDirectory) {
   EXPECT_STREQ(out, "/x/y.sfc");
   EXPECT_FALSE(velkor_rom_cache_write(""));
   EXPECT_FALSE(velkor_rom_cache_write(nullptr));
+
+  // A write that cannot finish keeps the remembered ROM.
+  fs::create_directory("rom.cfg.tmp");
+  EXPECT_FALSE(velkor_rom_cache_write("/other.sfc"));
+  EXPECT_EQ(ReadFile("rom.cfg"), "/x/y.sfc\n");
 }
 
 }  // namespace

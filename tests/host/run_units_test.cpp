@@ -203,6 +203,56 @@ TEST_F(ScriptTest, Until16ReadsAWordAndChecksTheEnd) {
   EXPECT_EQ(f.size(), 1u) << "every condition already holds";
 }
 
+// Addresses near the top of the 32-bit range and waits near the top of the
+// int range: the lines that once read outside work RAM or overflowed.
+TEST_F(ScriptTest, WrappingAddressesAndHugeWaitsAreSafe) {
+  struct Case {
+    const char* text;
+    const char* message;  // expected on stderr, or "" for none
+  } cases[] = {
+      {"until FFFFFFFF == 01\n", "script: bad until line: until FFFFFFFF == 01"},
+      {"until16 FFFFFFFF == 0001\n", "script: bad until16 line: until16 FFFFFFFF == 0001"},
+      {"until16 FFFFFFFE == 0001\n", "script: bad until16 line"},
+      {"until 20000 == 01\n", "script: bad until line"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    Load(c.text);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.text << err;
+    Run(3);  // nothing left to read outside work RAM
+    EXPECT_FALSE(g_script_failed) << c.text;
+  }
+
+  Load("wait 2147483647\nwait 1\npress a\n");
+  std::vector<uint32_t> f = Run(5);
+  EXPECT_EQ(f, std::vector<uint32_t>(5, 0u)) << "the saturated wait holds the press back";
+  Load("wait 99999999999999999999\nwait -5\npress a\n");
+  EXPECT_EQ(Run(5), std::vector<uint32_t>(5, 0u));
+}
+
+TEST_F(ScriptTest, TheSharedBadScriptsLoadSafely) {
+  const hosttest::fs::path dir = hosttest::fs::path(CYCLOVANE_SHARED_DIR) / "testdata/bad-inputs";
+  if (!hosttest::fs::is_directory(dir)) GTEST_SKIP() << "no shared test material at " << dir;
+  for (const char* name : {"input_script_until_wrap.txt", "input_script_until16_wrap.txt",
+                           "input_script_wait_overflow.txt"}) {
+    testing::internal::CaptureStderr();
+    LoadScript((dir / name).c_str());
+    testing::internal::GetCapturedStderr();
+    Run(3);
+    EXPECT_FALSE(g_script_failed) << name;
+  }
+}
+
+TEST_F(ScriptTest, TextInMemoryReadsLikeAFile) {
+  const std::string text = "wait 2\npress a 1\nquit";
+  LoadScriptText(text.data(), text.size(), "memory");
+  std::vector<uint32_t> f = Run(10);
+  ASSERT_EQ(f.size(), 5u) << "two frames of wait, the press, then the quit a frame later";
+  EXPECT_EQ(f[2], 0x100u);
+  EXPECT_TRUE(g_script_quit);
+}
+
 TEST_F(ScriptTest, QuitAfterAPress) {
   Load("press a 1\nquit\n");
   std::vector<uint32_t> f = Run(10);

@@ -62,5 +62,6 @@ bool RtlLoadSnapshot(const char* path) {
   const size_t n = std::fread(buffer, 1, sizeof(buffer), f);
   std::fclose(f);
   loaded_contents.assign(buffer, n);
+  if (loaded_contents.rfind("SLTR", 0) != 0) return false;  // not an image this build reads
   return true;
 }

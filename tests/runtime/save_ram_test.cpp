@@ -195,6 +195,7 @@ TEST_F(SaveRamTest, AFailedWriteIsReportedAndLeavesTheSaveAlone) {
 // A writer killed at any moment leaves save.srm whole: the old contents or
 // the new, never a mixture, a short file or no file.
 TEST_F(SaveRamTest, AKillDuringAWriteLeavesTheOldOrTheNewFileWhole) {
+  testing::internal::CaptureStdout();  // the slot messages of the children
   sram_.assign(128 * 1024, 0);
   g_sram = sram_.data();
   g_sram_size = uint32_t(sram_.size());
@@ -211,6 +212,9 @@ TEST_F(SaveRamTest, AKillDuringAWriteLeavesTheOldOrTheNewFileWhole) {
       for (uint8_t value = 0xA1;; value = value == 0xAF ? 0xA1 : value + 1) {
         fill(value);
         RtlWriteSram();
+        // A save-state slot is written the same way, beside it.
+        rtl_doubles::payload = "SLTR-slot-" + std::to_string(value) + std::string(20000, char(value));
+        RtlSaveLoad(1, 0);
         if (value == 0xA1 && ready[1] >= 0) {
           (void)!write(ready[1], "r", 1);
           close(ready[1]);
@@ -233,7 +237,15 @@ TEST_F(SaveRamTest, AKillDuringAWriteLeavesTheOldOrTheNewFileWhole) {
       ASSERT_EQ(contents.find_first_not_of(contents[0]), std::string::npos) << name << " round " << round;
       ASSERT_GE(uint8_t(contents[0]), 0xA0) << name;
     }
+    if (fs::exists("saves/save0.sav")) {
+      const std::string slot = read_file("saves/save0.sav");
+      ASSERT_EQ(slot.size(), 10u + 3u + 20000u) << "round " << round;
+      ASSERT_EQ(slot.rfind("SLTR-slot-", 0), 0u) << "round " << round;
+      const uint8_t value = uint8_t(std::stoi(slot.substr(10, 3)));
+      ASSERT_EQ(slot.find_first_not_of(char(value), 13), std::string::npos) << "round " << round;
+    }
   }
+  testing::internal::GetCapturedStdout();
 }
 
 // ---------------------------------------------------------------- legacy migration
@@ -325,6 +337,40 @@ TEST_F(SaveRamTest, AFailedSlotSaveIsAFailureAndKeepsTheOldSlot) {
   EXPECT_FALSE(RtlSaveLoad(2, 9));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "*** Loading slot 9 failed: saves/save9.sav\n");
   testing::internal::GetCapturedStdout();
+}
+
+// An autosave must not destroy a slot the run could not load (damaged, or
+// from another build): the first save over it keeps it as a .bak copy.
+TEST_F(SaveRamTest, ASlotThatDidNotLoadIsKeptBeforeItIsReplaced) {
+  fs::create_directories("saves");
+  {
+    std::ofstream("saves/save0.sav") << "not an image";
+  }
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(RtlSaveLoad(2, 0));
+  ASSERT_TRUE(RtlSaveLoad(1, 0));
+  const std::string err = testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(err.find("*** Slot 0 did not load earlier; the old file is kept as saves/save0.sav.bak"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(read_file("saves/save0.sav.bak"), "not an image");
+  EXPECT_EQ(read_file("saves/save0.sav"), "SLTR-snapshot");
+
+  // Once saved, the slot is an ordinary slot again: no further copies.
+  fs::remove("saves/save0.sav.bak");
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(RtlSaveLoad(1, 0));
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(fs::exists("saves/save0.sav.bak"));
+
+  // A slot that loaded fine is replaced without a copy.
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(RtlSaveLoad(2, 0));
+  ASSERT_TRUE(RtlSaveLoad(1, 0));
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(fs::exists("saves/save0.sav.bak"));
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ class Snapshots : public FrameTest {
 TEST_F(Snapshots, ImageStartsWithHeaderAndCpuRecord) {
   const std::vector<uint8_t> image = snapshot();
   ASSERT_GT(image.size(), 8u + 24u);
-  const uint8_t header[8] = {'S', 'L', 'T', 'R', 0x0A, 0, 0, 0};
+  // Version 10; the top bit says the game's execution block follows.
+  const uint8_t header[8] = {'S', 'L', 'T', 'R', 0x0A, 0, 0, 0x80};
   EXPECT_EQ(std::memcmp(image.data(), header, 8), 0);
   EXPECT_EQ(std::memcmp(image.data() + 8, g_snes->cpu, 24), 0);
   EXPECT_EQ(image.size(), RtlSaveSnapshotToMemory(nullptr, 0));
@@ -76,7 +77,9 @@ TEST_F(Snapshots, ImageStartsWithHeaderAndCpuRecord) {
   const uint64_t guest = RtlSnapshotGuestSize(&version);
   EXPECT_EQ(version, 10u);
   register_game(false);  // no extension: the image is header and machine stream
-  EXPECT_EQ(snapshot().size(), guest);
+  const std::vector<uint8_t> plain = snapshot();
+  EXPECT_EQ(plain.size(), guest);
+  EXPECT_EQ(plain[7], 0) << "no execution block announced";
   EXPECT_LE(image.size() + 4 + sizeof(RollbackResidue), kRollbackSnapshotBound);
 }
 
@@ -138,6 +141,25 @@ TEST_F(Snapshots, ImagesWithoutTheExtensionStillLoad) {
   ASSERT_TRUE(RtlLoadSnapshotFromMemory(plain.data(), plain.size()));
   EXPECT_EQ(g_cpu.master_cycles, master);  // the runtime state stays where it was
   EXPECT_EQ(g_snes->master_clock, master);
+}
+
+// An image whose header announces the execution block but that ends where
+// it should begin (a file cut at that point) is refused, in memory and from
+// a file, and the machine stays as it was.
+TEST_F(Snapshots, AnImageCutBeforeItsExecutionBlockIsRefused) {
+  const std::vector<uint8_t> image = snapshot();
+  const std::vector<uint8_t> cut(image.begin(), image.begin() + std::ptrdiff_t(RtlSnapshotGuestSize(nullptr)));
+  ASSERT_LT(cut.size(), image.size());
+  run_frames(3);
+  const std::vector<uint8_t> before = snapshot();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(RtlLoadSnapshotFromMemory(cut.data(), cut.size()));
+  const std::string path = temp_path("cut.sav");
+  write_file(path, cut);
+  EXPECT_FALSE(RtlLoadSnapshot(path.c_str()));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Save image ends before its execution-state block; not loaded"), std::string::npos) << out;
+  EXPECT_EQ(snapshot(), before);
 }
 
 // ---------------------------------------------------------------- versions

@@ -2,6 +2,8 @@
 // every folder (or every file) named on the command line goes through
 // LLVMFuzzerTestOneInput once. A harness signals a broken property by
 // aborting, so reaching the end means every input passed.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +33,9 @@ static bool run_file(const fs::path& p) {
 }
 
 int main(int argc, char** argv) {
+  // Harnesses may silence stdout and stderr; the verdict goes to the
+  // original standard output.
+  const int verdict = dup(1);
   int passed = 0, failed = 0, skipped = 0;
   for (int i = 1; i < argc; ++i) {
     fs::path root(argv[i]);
@@ -50,6 +55,6 @@ int main(int argc, char** argv) {
     std::sort(files.begin(), files.end());
     for (auto& f : files) (run_file(f) ? passed : failed)++;
   }
-  std::printf("%d passed, %d failed, %d skipped\n", passed, failed, skipped);
+  dprintf(verdict >= 0 ? verdict : 1, "%d passed, %d failed, %d skipped\n", passed, failed, skipped);
   return failed ? 1 : 0;
 }

@@ -16,6 +16,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// The screen of the server; GUI tests ask for a larger one
+// (cmake/CyclovaneGuiTest.cmake).
+#ifndef CYCLOVANE_XVFB_SCREEN
+#define CYCLOVANE_XVFB_SCREEN "1280x1024x24"
+#endif
+
 namespace {
 
 // True when an X server already answers on display `n` (its abstract
@@ -64,7 +70,7 @@ class XvfbEnvironment : public ::testing::Environment {
       char display[16], fd[16];
       snprintf(display, sizeof display, ":%d", n);
       snprintf(fd, sizeof fd, "%d", fds[1]);
-      execlp("Xvfb", "Xvfb", display, "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", display, "-displayfd", fd, "-screen", "0", CYCLOVANE_XVFB_SCREEN, "-nolisten", "tcp",
              "-noreset", (char*)nullptr);
       _exit(127);
     }

@@ -1,0 +1,235 @@
+// The script driver and screen capture (launcher_debug.h).
+#include "launcher/launcher_debug.h"
+
+#include <SDL3/SDL.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "host/gl_loader.h"
+#include "launcher/launcher_model.h"
+#include "launcher/launcher_platform.h"
+
+namespace {
+
+constexpr int kMaxCommands = 64;
+
+struct Driver {
+  char script[2048];
+  char* commands[kMaxCommands];
+  int count;
+  int next;  // survives a second init
+  int wait;
+  bool active;
+  char text[256];
+};
+
+Driver g_driver;
+
+bool StartsWith(const char* s, const char* prefix) { return strncmp(s, prefix, strlen(prefix)) == 0; }
+
+bool NeedsModel(const char* cmd) {
+  return StartsWith(cmd, "view:") || StartsWith(cmd, "player:") || StartsWith(cmd, "capbtn:") ||
+         StartsWith(cmd, "caphk:");
+}
+
+SDL_WindowID WindowId(const LauncherPlatform* p) { return p && p->window ? SDL_GetWindowID(p->window) : 0; }
+
+void RunView(LauncherModel* m, const char* name) {
+  static const struct {
+    const char* name;
+    int view;
+  } kViews[] = {{"dashboard", kViewDashboard}, {"settings", kViewSettings},
+                {"controller", kViewController}, {"assist_tools", kViewAssistTools},
+                {"credits", kViewCredits},     {"netplay_mode", kViewNetplayMode},
+                {"netplay", kViewNetplay},     {"lobby", kViewLobby}};
+  for (const auto& v : kViews) {
+    if (strcmp(name, v.name) != 0) continue;
+    if (v.view == kViewNetplay) m->lobby_list_requested = 0;
+    launcher_model_set_view(m, v.view);
+    return;
+  }
+}
+
+void RunClick(LauncherPlatform* p, const char* args) {
+  float x = 0, y = 0;
+  if (sscanf(args, "%f,%f", &x, &y) != 2 || !p || !p->window) return;
+  SDL_WarpMouseInWindow(p->window, x, y);
+  SDL_Event e{};
+  e.motion.type = SDL_EVENT_MOUSE_MOTION;
+  e.motion.windowID = WindowId(p);
+  e.motion.x = x;
+  e.motion.y = y;
+  SDL_PushEvent(&e);
+  for (bool down : {true, false}) {
+    e = SDL_Event{};
+    e.button.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
+    e.button.windowID = WindowId(p);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.down = down;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+}
+
+void RunKey(LauncherPlatform* p, const char* name) {
+  SDL_Keycode key = strcmp(name, "escape") == 0 ? SDLK_ESCAPE : SDL_GetKeyFromName(name);
+  if (key == SDLK_UNKNOWN) {
+    fprintf(stderr, "[dbg] unknown key: %s\n", name);
+    return;
+  }
+  SDL_Scancode scancode = SDL_GetScancodeFromKey(key, nullptr);
+  for (bool down : {true, false}) {
+    SDL_Event e{};
+    e.key.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+    e.key.windowID = WindowId(p);
+    e.key.key = key;
+    e.key.scancode = scancode;
+    e.key.down = down;
+    SDL_PushEvent(&e);
+  }
+}
+
+void RunText(LauncherPlatform* p, const char* text) {
+  snprintf(g_driver.text, sizeof g_driver.text, "%s", text);
+  SDL_Event e{};
+  e.text.type = SDL_EVENT_TEXT_INPUT;
+  e.text.windowID = WindowId(p);
+  e.text.text = g_driver.text;  // the buffer outlives the event's frame
+  SDL_PushEvent(&e);
+}
+
+void RunSize(LauncherPlatform* p, const char* args) {
+  int w = 0, h = 0;
+  if (sscanf(args, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || !p || !p->window) return;
+  SDL_SetWindowSize(p->window, w, h);
+  SDL_SyncWindow(p->window);
+  launcher_platform_refresh_metrics(p);
+}
+
+// Runs one command (never "quit"); the model is null while a job keeps it
+// busy, and then only commands that need none reach here.
+void Run(LauncherPlatform* p, LauncherModel* m, const char* cmd) {
+  if (StartsWith(cmd, "view:")) {
+    RunView(m, cmd + 5);
+  } else if (StartsWith(cmd, "player:")) {
+    m->config_player = std::clamp(atoi(cmd + 7), 0, 7);
+  } else if (StartsWith(cmd, "capbtn:")) {
+    launcher_model_begin_capture(m, atoi(cmd + 7));
+  } else if (StartsWith(cmd, "caphk:")) {
+    launcher_model_begin_hk_capture(m, atoi(cmd + 6));
+  } else if (StartsWith(cmd, "size:")) {
+    RunSize(p, cmd + 5);
+  } else if (StartsWith(cmd, "click:")) {
+    RunClick(p, cmd + 6);
+  } else if (StartsWith(cmd, "key:")) {
+    RunKey(p, cmd + 4);
+  } else if (StartsWith(cmd, "text:")) {
+    RunText(p, cmd + 5);
+  } else if (StartsWith(cmd, "wait:")) {
+    g_driver.wait = std::max(atoi(cmd + 5), 0);
+  } else if (StartsWith(cmd, "shot:")) {
+    if (p && p->pixel_width > 0 && p->pixel_height > 0) launcher_capture_png(cmd + 5, p->pixel_width, p->pixel_height);
+  } else {
+    fprintf(stderr, "[dbg] unknown command: %s\n", cmd);
+  }
+}
+
+}  // namespace
+
+void launcher_debug_init(void) {
+  const char* env = getenv("LNG_SCRIPT");
+  if (!env || !*env) return;
+  Driver& d = g_driver;
+  snprintf(d.script, sizeof d.script, "%s", env);
+  d.count = 0;
+  for (char* piece = d.script; piece && d.count < kMaxCommands;) {
+    char* end = strchr(piece, ';');
+    if (end) *end = 0;
+    while (*piece == ' ' || *piece == '\t') piece++;
+    if (*piece) d.commands[d.count++] = piece;
+    piece = end ? end + 1 : nullptr;
+  }
+  if (d.count > 0) fprintf(stderr, "[dbg] script: %d commands\n", d.count);
+  d.active = d.count > 0;
+}
+
+bool launcher_debug_active(void) { return g_driver.active; }
+
+void launcher_debug_reset(void) { g_driver = Driver{}; }
+
+int launcher_debug_step(LauncherPlatform* p, LauncherModel* m) {
+  Driver& d = g_driver;
+  if (!d.active || !m || m->close_request != kCloseNone) return 0;
+  if (d.wait > 0) {
+    d.wait--;
+    return 0;
+  }
+  if (d.next >= d.count || strcmp(d.commands[d.next], "quit") == 0) {
+    d.next = std::min(d.next + 1, d.count);
+    m->close_request = kCloseQuit;
+    return 2;
+  }
+  Run(p, m, d.commands[d.next++]);
+  return 0;
+}
+
+bool launcher_debug_step_pending(LauncherPlatform* p) {
+  Driver& d = g_driver;
+  if (!d.active) return false;
+  if (d.wait > 0) {
+    d.wait--;
+    return false;
+  }
+  if (d.next >= d.count) return true;
+  const char* cmd = d.commands[d.next];
+  if (strcmp(cmd, "quit") == 0) {
+    d.next++;
+    return true;
+  }
+  if (NeedsModel(cmd)) return false;
+  d.next++;
+  Run(p, nullptr, cmd);
+  return false;
+}
+
+bool launcher_capture_png(const char* path, int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  const size_t row = size_t(width) * 3;
+  std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[size_t(width) * size_t(height) * 4]);
+  if (!pixels) return false;
+  if (!path || !GlLoaderReady()) {
+    fprintf(stderr, "[dbg] shot FAILED -> %s\n", path ? path : "");
+    return false;
+  }
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
+  uint8_t* px = pixels.get();
+  for (size_t i = 0, n = size_t(width) * size_t(height); i < n; i++) {
+    px[3 * i] = px[4 * i];
+    px[3 * i + 1] = px[4 * i + 1];
+    px[3 * i + 2] = px[4 * i + 2];
+  }
+  // OpenGL's first row is the bottom one.
+  std::unique_ptr<uint8_t[]> swap(new (std::nothrow) uint8_t[row]);
+  if (swap) {
+    for (int top = 0, bottom = height - 1; top < bottom; top++, bottom--) {
+      memcpy(swap.get(), px + size_t(top) * row, row);
+      memcpy(px + size_t(top) * row, px + size_t(bottom) * row, row);
+      memcpy(px + size_t(bottom) * row, swap.get(), row);
+    }
+  }
+  if (!stbi_write_png(path, width, height, 3, px, int(row))) {
+    fprintf(stderr, "[dbg] shot FAILED -> %s\n", path);
+    return false;
+  }
+  fprintf(stderr, "[dbg] shot -> %s (%dx%d)\n", path, width, height);
+  return true;
+}

@@ -1,0 +1,29 @@
+// The script driver: unattended launcher runs and screen captures.
+//
+// LNG_SCRIPT holds up to 64 commands separated by ";", run one per launcher
+// frame: view:NAME, player:N, capbtn:N, caphk:N, size:WxH, click:X,Y,
+// key:NAME, text:TEXT, wait:N, shot:PATH and quit. When the script runs out
+// (or says quit) the launcher closes. Without the variable the driver stays
+// inactive and the launcher behaves normally.
+#pragma once
+
+struct LauncherPlatform;
+struct LauncherModel;
+
+// Reads LNG_SCRIPT; the driver is active when it holds at least one command.
+void launcher_debug_init(void);
+bool launcher_debug_active(void);
+// Once per frame: counts a wait down or runs the next command; when the
+// script has ended sets the model's close request to quit and returns 2,
+// else 0.
+int launcher_debug_step(LauncherPlatform* p, LauncherModel* m);
+// Once per frame while a mod commit keeps the model busy: runs only the
+// commands that need no model; true when the script has ended.
+bool launcher_debug_step_pending(LauncherPlatform* p);
+// Writes the current framebuffer's bottom-left width x height pixels as an
+// 8-bit RGB PNG.
+bool launcher_capture_png(const char* path, int width, int height);
+
+// Forgets the script and its position, so that a test process can run
+// several scripts.
+void launcher_debug_reset(void);

@@ -1,0 +1,89 @@
+// The in-game runtime menu: a small settings menu a host can show over a
+// running game.
+//
+// A host describes sections of items (toggles, ranges, choices, actions and
+// texts) whose values live in the host and are read and written through the
+// description's callbacks; the menu keeps navigation, a status line with a
+// frame timer and a toast. This game's host creates none (it opens the
+// launcher in-game instead); the model is here for the hosts that do.
+#pragma once
+#include <cstdint>
+
+struct RecompRuntimeUiItem {
+  const char* key;      // dotted identifier, "display.fullscreen"
+  const char* section;  // null or empty: "Settings"
+  const char* label;
+  const char* help;
+  int32_t type;  // 0 toggle, 1 range, 2 choice, 3 action, 4 text
+  int32_t min;
+  int32_t max;
+  int32_t step;
+  const char* const* choice_labels;
+  uint64_t choice_count;
+  const int32_t* choice_values;  // null: min, min + 1, ...
+};
+
+struct RecompRuntimeUiDesc {
+  const char* title;  // "Settings" when null
+  const char* subtitle;
+  const RecompRuntimeUiItem* items;
+  uint64_t item_count;
+  void* user;
+  int (*get_value)(void* user, const RecompRuntimeUiItem* item, int* out);
+  int (*set_value)(void* user, const RecompRuntimeUiItem* item, int value);
+  int (*action)(void* user, const RecompRuntimeUiItem* item);
+  int (*enabled)(void* user, const RecompRuntimeUiItem* item);
+  void (*changed)(void* user);
+  void (*open_changed)(void* user, int open);
+  int (*get_text)(void* user, const RecompRuntimeUiItem* item, char* buffer, uint64_t capacity);
+  int (*commit_text)(void* user, const RecompRuntimeUiItem* item, const char* text);
+  const char* platform_key;  // the views' colour palette
+  const char* theme_name;
+  const char* select_hint;
+  const char* back_hint;
+};
+
+struct RecompRuntimeUi {
+  RecompRuntimeUiDesc desc;
+  uint32_t layout_flags;  // bit 0: large layout
+  const char** section_names;
+  uint64_t section_count;
+  uint64_t current_section;
+  uint64_t selected_item;
+  int32_t open;
+  int32_t in_section;
+  int32_t status_frames;
+  char status_text[48];
+  int32_t text_editing;
+  char edit_buffer[128];
+  float backdrop_alpha;
+  float opacity;
+  char toast_title[96];
+  char toast_message[320];
+  RecompRuntimeUiItem* standard_items;
+  const char** view_mode_labels;
+  int32_t* view_mode_values;
+};
+
+RecompRuntimeUi* recomp_runtime_ui_create(const RecompRuntimeUiDesc* desc);
+void recomp_runtime_ui_destroy(RecompRuntimeUi* ui);
+bool recomp_runtime_ui_is_open(const RecompRuntimeUi* ui);
+void recomp_runtime_ui_open(RecompRuntimeUi* ui);
+void recomp_runtime_ui_close(RecompRuntimeUi* ui);
+uint64_t recomp_runtime_ui_section_item_count(const RecompRuntimeUi* ui, uint64_t section);
+const RecompRuntimeUiItem* recomp_runtime_ui_section_item(const RecompRuntimeUi* ui, uint64_t section,
+                                                          uint64_t n);
+bool recomp_runtime_ui_item_enabled(const RecompRuntimeUi* ui, const RecompRuntimeUiItem* item);
+bool recomp_runtime_ui_current_value(const RecompRuntimeUi* ui, const RecompRuntimeUiItem* item, int* out);
+void recomp_runtime_ui_adjust_current(RecompRuntimeUi* ui, int direction, int activate, int repeat);
+void recomp_runtime_ui_current_text(const RecompRuntimeUi* ui, const RecompRuntimeUiItem* item, char* buffer,
+                                    uint64_t size);
+int recomp_runtime_ui_commit_text(RecompRuntimeUi* ui, const RecompRuntimeUiItem* item, const char* text);
+bool recomp_runtime_ui_wants_text_input(const RecompRuntimeUi* ui);
+void recomp_runtime_ui_set_backdrop(RecompRuntimeUi* ui, float dim, float opacity);
+void recomp_runtime_ui_set_status(RecompRuntimeUi* ui, const char* text);
+void recomp_runtime_ui_set_toast(RecompRuntimeUi* ui, const char* title, const char* body);
+bool recomp_runtime_ui_toast_visible(const RecompRuntimeUi* ui);
+void recomp_runtime_ui_enter_section(RecompRuntimeUi* ui, uint64_t section);
+void recomp_runtime_ui_leave_section(RecompRuntimeUi* ui);
+int recomp_runtime_ui_handle_input(RecompRuntimeUi* ui, int action, int pressed, int repeat);

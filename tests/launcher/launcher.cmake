@@ -1,0 +1,34 @@
+# The launcher's foundations: themes, the headers on their own, and under a
+# private X server the window, textures, script driver and launcher_demo.
+cyclovane_test(launcher_theme LABEL launcher SOURCES theme_test.cpp DEPS cyc_launcher_theme)
+
+# Every public header of the launcher compiles on its own: one translation
+# unit per header, built into the header test.
+file(GLOB _launcher_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/launcher/*.h)
+set(_header_units "")
+foreach(h IN LISTS _launcher_headers)
+  get_filename_component(stem ${h} NAME_WE)
+  set(unit ${CMAKE_CURRENT_BINARY_DIR}/header_units/${stem}.cpp)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${h})
+  file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${rel}\"\n#include \"${rel}\"\n")
+  list(APPEND _header_units ${unit})
+endforeach()
+cyclovane_test(launcher_headers LABEL launcher SOURCES headers_test.cpp ${_header_units})
+
+if(TARGET cyc_launcher_debug)
+  add_library(cyc_test_launcher_doubles STATIC launcher_doubles.cpp)
+  cyclovane_apply_common(cyc_test_launcher_doubles)
+
+  add_executable(launcher_demo launcher_demo.cpp ${CYCLOVANE_SANITIZER_DEFAULTS})
+  cyclovane_apply_common(launcher_demo)
+  target_link_libraries(launcher_demo PRIVATE cyc_launcher_debug cyc_launcher_theme cyc_runtime_base
+    cyc_test_launcher_doubles)
+
+  cyclovane_gui_test(launcher_window LABEL launcher SOURCES window_test.cpp
+    DEPS cyc_launcher_platform cyc_test_launcher_doubles stb)
+  cyclovane_gui_test(launcher_script LABEL launcher SOURCES script_test.cpp
+    DEPS cyc_launcher_debug cyc_test_launcher_doubles stb)
+  cyclovane_gui_test(launcher_demo LABEL launcher SOURCES demo_test.cpp DEPS cyc_launcher_theme stb)
+  target_compile_definitions(test_launcher_demo PRIVATE LAUNCHER_DEMO_PATH="$<TARGET_FILE:launcher_demo>")
+  add_dependencies(test_launcher_demo launcher_demo)
+endif()
