@@ -14,6 +14,7 @@
 #include <SDL3/SDL.h>
 #define SDL_MAIN_HANDLED 1
 #include <SDL3/SDL_main.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "host/audio_lock.h"
 #include "host/framedump.h"
@@ -410,6 +413,27 @@ void ClampSettings() {
 // [SECTION] Start-up: SDL, window, machine, audio
 // ===========================================================================
 
+// rom.cfg as it was before ROM resolution, put back when the ROM fails to load.
+std::optional<std::string> s_rom_cache_before;
+
+// Why ReadWholeFile could not read the ROM, in the reader's words.
+const char* RomReadFailure(const char* path, int err, char* out, size_t size) {
+  struct stat st;
+  if (err == 0 && stat(path, &st) == 0 && !S_ISREG(st.st_mode)) snprintf(out, size, "%s is not a regular file", path);
+  else if (err) snprintf(out, size, "cannot read ROM '%s': %s", path, strerror(err));
+  else snprintf(out, size, "cannot read ROM '%s'", path);
+  return out;
+}
+
+// The ROM cannot be used: an ordinary start-up failure (status 1) that says
+// which file and why; the ROM it names is not remembered in rom.cfg.
+int RomLoadFailed(const char* why) {
+  velkor_rom_cache_put_back(s_rom_cache_before);
+  char message[1300];
+  snprintf(message, sizeof(message), "unable to load rom: %s", why);
+  return HostStartFailed(message);
+}
+
 // -1 to go on, else the exit status.
 int StartSdlAndWindow() {
   SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
@@ -444,12 +468,16 @@ int StartSdlAndWindow() {
   }
 
   size_t size = 0;
+  char why[1200];
   if (g_rom_path && *g_rom_path) {
     errno = 0;
     g_rom_data = ReadWholeFile(g_rom_path, &size);
-    if (!g_rom_data) {
-      if (errno) fprintf(stderr, "[host] cannot read ROM '%s': %s\n", g_rom_path, strerror(errno));
-      Die("unable to load rom");
+    if (!g_rom_data) return RomLoadFailed(RomReadFailure(g_rom_path, errno, why, sizeof(why)));
+    // An empty file is a short ROM, not "no ROM".
+    if (size == 0) {
+      printf("Failed to load rom: rom to small (0 bytes)\n");
+      snprintf(why, sizeof(why), "cannot load ROM '%s': rom to small (0 bytes)", g_rom_path);
+      return RomLoadFailed(why);
     }
   }
   host_report_breadcrumb("rom loaded: %u bytes", unsigned(size));
@@ -458,7 +486,10 @@ int StartSdlAndWindow() {
   msu1_set_rom_path(g_rom_path);
   if (!SnesInit(g_rom_data, size)) {
     host_report_breadcrumb("SnesInit: %s", "FAILED");
-    Die("unable to load rom");
+    const char* refusal = SnesInitRefusal();
+    snprintf(why, sizeof(why), "cannot load ROM '%s': %s", g_rom_path ? g_rom_path : "",
+             refusal && *refusal ? refusal : "the machine refused it");
+    return RomLoadFailed(why);
   }
   host_report_breadcrumb("SnesInit: %s", "ok");
 
@@ -496,6 +527,10 @@ int StartSdlAndWindow() {
       const char* err = SDL_GetError();
       host_report_breadcrumb("audio device open FAILED: %s", err);
       printf("Failed to open audio device: %s\n", err);
+      char config[1024];
+      const char* file = g_active_config_file ? g_active_config_file : "config.ini";
+      printf("To play without sound, set EnableAudio = 0 in the [Sound] section of %s\n",
+             velkor_abspath(file, config, sizeof(config)) ? config : file);
       return 1;
     }
   } else {
@@ -877,9 +912,23 @@ int Shutdown() {
   host_report_breadcrumb("exit: %s after %u frames", s_loop.end_reason, s_loop.frame_counter);
   host_report_breadcrumb("video totals: simulations=%u presentations=%llu seconds=%.3f", s_loop.frame_counter,
                          static_cast<unsigned long long>(s_loop.presentations), end - s_loop.start);
-  if (g_config.autosave) RtlSaveLoad(1, 0);
+  // A save that fails here is lost progress: the run ends with status 1.
+  bool saved = true;
+  if (g_config.autosave && !RtlSaveLoad(1, 0)) {
+    char slot[1024];
+    const char* path = RtlSaveSlotPath(0, slot, sizeof(slot)) ? slot : "slot 0";
+    host_report_breadcrumb("exit: the autosave could NOT be written to %s", path);
+    fprintf(stderr, "Error: the autosave could not be written to %s\n", path);
+    saved = false;
+  }
   if (g_volume_changed || g_fullscreen_changed) WriteConfigFile(g_active_config_file);
-  RtlWriteSram();
+  if (!RtlWriteSram()) {
+    char sram[1024];
+    const char* path = RtlSramFilePath(sram, sizeof(sram)) ? sram : "save.srm";
+    host_report_breadcrumb("exit: save RAM could NOT be written to %s", path);
+    fprintf(stderr, "Error: save RAM could not be written to %s; the file there is unchanged\n", path);
+    saved = false;
+  }
   snes_rewind_shutdown();
   snes_runahead_shutdown();
   FrameBlendDestroy();
@@ -892,7 +941,7 @@ int Shutdown() {
   HostPresentCapturesClose();
   HostSetSramSession(false);
 
-  int status = g_script_failed ? 3 : 0;
+  int status = g_script_failed ? 3 : saved ? 0 : 1;
   if (g_relaunch.requested) {
     const char* args[8];
     int n = 0;
@@ -967,6 +1016,7 @@ int velkor_desktop_main(const GameDescriptor* game, int argc, char** argv) {
   ReadConfiguration();
   StartModRuntime();
 
+  s_rom_cache_before = velkor_rom_cache_snapshot();
   int status = ResolveRom();
   if (status >= 0) return status;
   if (g_mods_ready && !snes_mod_runtime_commit_c(g_rom_path)) {

@@ -10,7 +10,9 @@
 
 #include <SDL3/SDL.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,11 +102,43 @@ void HostFatal(const char* message) {
     if (RtlWriteSram()) host_report_breadcrumb("save RAM written before the fatal exit");
     else host_report_breadcrumb("save RAM could NOT be written before the fatal exit");
   }
-  if (SDL_WasInit(SDL_INIT_VIDEO))
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, g_window_title[0] ? g_window_title : "Error", message, g_window);
+  HostShowErrorBox(message);
 }
 
 }  // namespace
+
+namespace {
+
+volatile sig_atomic_t g_box_showing;
+
+// SDL may show the box from a forked child: that child ends with us.
+void BoxChildDiesWithParent() {
+  if (g_box_showing) prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+}  // namespace
+
+void HostShowErrorBox(const char* message) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  // SDL turns SIGINT and SIGTERM into quit events, which nobody reads while
+  // the box waits: give them back their default action, so a user at the
+  // terminal can still end the program (and with it the box).
+  static bool registered;
+  if (!registered) registered = pthread_atfork(nullptr, nullptr, BoxChildDiesWithParent) == 0;
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  g_box_showing = 1;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, g_window_title[0] ? g_window_title : "Error", message, g_window);
+  g_box_showing = 0;
+}
+
+int HostStartFailed(const char* message) {
+  host_report_breadcrumb("start failed: %s", message);
+  fprintf(stderr, "Error: %s\n", message);
+  fflush(stderr);
+  HostShowErrorBox(message);
+  return 1;
+}
 
 void HostSetSramSession(bool loaded) { g_sram_session = loaded; }
 

@@ -4,7 +4,8 @@
 // flushes the session's save RAM (atomically, once it has been read at
 // start-up), is shown in a message box and on standard error, and ends the
 // process with status 1; the exit hook then writes last_run_report.json with
-// a dated crash copy.
+// a dated crash copy. An ordinary start-up failure (`HostStartFailed`) shows
+// the same box and message but is not recorded as fatal.
 //
 // A crash (SIGSEGV, SIGABRT) is handled with async-signal-safe work only: the
 // handler writes the crash lines to standard error and the run report plus
@@ -36,6 +37,14 @@ void HostInstallEndHandlers();
 void HostCrashReportPrepare();
 // From now on a fatal error writes save RAM first (after RtlReadSram).
 void HostSetSramSession(bool loaded);
+// The error message box (when SDL's video is up), titled with the window
+// title; SIGINT and SIGTERM end the program while it is shown.
+void HostShowErrorBox(const char* message);
+// A start-up that cannot go on for an ordinary reason (the user's ROM cannot
+// be read or loaded): "Error: <message>" on standard error, the message box,
+// and 1 for the caller to return. Not a fatal error: the run report gets no
+// fatal message and no crash copy.
+int HostStartFailed(const char* message);
 
 // The crash handler itself (for SIGSEGV and SIGABRT).
 void crash_handler(int signal);

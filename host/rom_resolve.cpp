@@ -73,6 +73,28 @@ bool velkor_rom_cache_write(const char* path) {
   return WriteFileAtomically(RomCachePath(buf, sizeof(buf)), line.data(), line.size());
 }
 
+std::optional<std::string> velkor_rom_cache_snapshot() {
+  char buf[512];
+  FILE* f = fopen(RomCachePath(buf, sizeof(buf)), "rb");
+  if (!f) return std::nullopt;
+  std::string text;
+  char chunk[512];
+  for (size_t n; (n = fread(chunk, 1, sizeof(chunk), f)) > 0;) text.append(chunk, n);
+  fclose(f);
+  return text;
+}
+
+void velkor_rom_cache_put_back(const std::optional<std::string>& saved) {
+  if (velkor_rom_cache_snapshot() == saved) return;
+  char buf[512];
+  const char* path = RomCachePath(buf, sizeof(buf));
+  if (!saved) {
+    remove(path);
+    return;
+  }
+  WriteFileAtomically(path, saved->data(), saved->size());
+}
+
 // ===========================================================================
 // [SECTION] File chooser
 // ===========================================================================

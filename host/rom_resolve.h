@@ -14,6 +14,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 // `argv` has the shape of a command line (entry 0 the program name);
 // `expected` is the expected SHA-256 or null for no check.
@@ -24,6 +26,11 @@ bool velkor_launcher_resolve_rom_sha256_multi(int argc, char** argv, char* out, 
 
 bool velkor_rom_cache_read(char* out, size_t size);
 bool velkor_rom_cache_write(const char* path);
+// rom.cfg as it stands (nullopt when there is none), and putting it back:
+// a ROM that resolution remembered but that then fails to load must not
+// replace the one the user last played.
+std::optional<std::string> velkor_rom_cache_snapshot();
+void velkor_rom_cache_put_back(const std::optional<std::string>& saved);
 bool velkor_pick_rom_file(char* out, size_t size);
 // Runs one picker (argv[0] looked up on PATH) and takes its first output line.
 bool run_picker_cmd(const char* const* argv, char* out, size_t size);

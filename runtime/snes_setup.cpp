@@ -316,10 +316,20 @@ void tell_coverage_identity(const Cart* cart) {
 
 }  // namespace
 
+namespace {
+const char* s_init_refusal = "";
+}  // namespace
+
+const char* SnesInitRefusal() { return s_init_refusal; }
+
 Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
   release_machine();
+  s_init_refusal = "";
   Snes* snes = snes_init(g_ram);
-  if (!snes) return nullptr;
+  if (!snes) {
+    s_init_refusal = "not enough memory for the machine";
+    return nullptr;
+  }
   g_snes = snes;
   snes_set_master_clock_charge_hook(rtl_snes_charge_master_cycles);
   snes_set_wram_write_log_hook(wlog_addr_note_direct);
@@ -342,7 +352,10 @@ Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
     return snes;
   }
 
-  if (!snes_loadRom(snes, rom_data, rom_size)) return nullptr;
+  if (!snes_loadRom(snes, rom_data, rom_size)) {
+    s_init_refusal = snes_load_refusal();
+    return nullptr;
+  }
   g_rom = cart->rom;
   connect_bus(snes);
   tell_coverage_identity(cart);

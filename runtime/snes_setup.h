@@ -41,6 +41,9 @@ extern Dma* g_dma;
 // and with a zeroed 2048-byte save RAM. Returns the machine, or null when
 // the ROM is refused (the loader prints why) or memory runs out.
 Snes* SnesInit(const uint8_t* rom_data, size_t rom_size);
+// Why the last SnesInit returned null, in the loader's words ("rom to small
+// (100 bytes)"); empty after one that succeeded.
+const char* SnesInitRefusal();
 // The machine's own CPU record in native mode: S $01FF, D 0, I set, decimal
 // clear, 16-bit widths, e = 0.
 void SnesEnterNativeMode();

@@ -1,6 +1,7 @@
 // ROM header detection and loading.
 #include "snes/snes_other.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,17 @@ constexpr size_t kMinImage = 0x8000;
 constexpr size_t kMaxImage = size_t(1) << 31;  // the padded size must fit the cartridge's 32-bit sizes
 
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+char s_refusal[160];
+
+// Prints "Failed to load rom: <reason>" and keeps the reason for snes_load_refusal.
+__attribute__((format(printf, 1, 2))) void refuse(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(s_refusal, sizeof s_refusal, format, ap);
+  va_end(ap);
+  printf("Failed to load rom: %s\n", s_refusal);
+}
 
 char printable(uint8_t c) { return c >= 0x20 && c <= 0x7E ? char(c) : '.'; }
 
@@ -108,9 +120,10 @@ void readHeader(const uint8_t* image, size_t size, uint32_t place, CartHeader* h
 }
 
 bool snes_loadRom(Snes* snes, const uint8_t* image, size_t size) {
+  s_refusal[0] = 0;
   if (!snes || !snes->cart) return false;
   if (size < kMinImage || !image) {
-    printf("Failed to load rom: rom to small (%d bytes)\n", int(image ? size : 0));
+    refuse("rom to small (%d bytes)", int(image ? size : 0));
     return false;
   }
   CartHeader headers[4];
@@ -126,7 +139,7 @@ bool snes_loadRom(Snes* snes, const uint8_t* image, size_t size) {
     size -= 512;
   }
   if (size > kMaxImage) {
-    printf("Failed to load rom: rom too large (%zu bytes)\n", size);
+    refuse("rom too large (%zu bytes)", size);
     return false;
   }
 
@@ -151,14 +164,14 @@ bool snes_loadRom(Snes* snes, const uint8_t* image, size_t size) {
     } else if (strcmp(h.title, "SUPER MARIO KART     ") == 0 && mh == 3 && ml == 1 && lo == 5) {
       kind = kCartDsp1HiRom;
     } else {
-      printf("Failed to load rom: unsupported NEC DSP board (map=%x, cartridge type=%02x)\n", mh << 4 | ml, lo);
+      refuse("unsupported NEC DSP board (map=%x, cartridge type=%02x)", mh << 4 | ml, lo);
       return false;
     }
   } else {
     kind = h.mapping;
   }
   if (kind > kCartSa1) {
-    printf("Failed to load rom: unsupported type (%d)\n", kind);
+    refuse("unsupported type (%d)", kind);
     return false;
   }
   bool cx4_board = hi == 15 && h.chipset_subtype == 0x10;
@@ -171,7 +184,7 @@ bool snes_loadRom(Snes* snes, const uint8_t* image, size_t size) {
   size_t padded = padded_size(size);
   uint8_t* buffer = static_cast<uint8_t*>(malloc(padded));
   if (!buffer) {
-    printf("Failed to load rom: cannot allocate %zu bytes\n", padded);
+    refuse("cannot allocate %zu bytes", padded);
     return false;
   }
   memcpy(buffer, image, size);
@@ -196,9 +209,11 @@ bool snes_loadRom(Snes* snes, const uint8_t* image, size_t size) {
   bool loaded = cart_load(snes->cart, kind, buffer, uint32_t(padded), sram);
   free(buffer);
   if (!loaded) {
-    printf("Failed to load rom: cannot allocate %zu bytes of ROM and %u bytes of save RAM\n", padded, sram);
+    refuse("cannot allocate %zu bytes of ROM and %u bytes of save RAM", padded, sram);
     return false;
   }
   snes->cart->rom_image_size = uint32_t(size);
   return true;
 }
+
+const char* snes_load_refusal() { return s_refusal; }

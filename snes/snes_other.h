@@ -46,3 +46,6 @@ void readHeader(const uint8_t* image, size_t size, uint32_t place, CartHeader* h
 // Loads the image into the machine's cartridge; false (with a message on
 // standard output) when it is refused.
 bool snes_loadRom(Snes* snes, const uint8_t* image, size_t size);
+// Why the last snes_loadRom refused its image, in the words of its message
+// ("rom to small (100 bytes)"); empty after a load that succeeded.
+const char* snes_load_refusal();

@@ -12,7 +12,10 @@
 //   --wav OUT     the sound of the whole run, 16-bit stereo at 32040 Hz
 //
 // Exit status: 0 done, 1 the ROM could not be loaded or an output file could
-// not be written, 2 bad usage or an unreadable input file.
+// not be written, 2 bad usage (an output path that is one of the input files
+// included) or an unreadable input file.
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +57,19 @@ bool parse_count(const char* text, uint32_t* out) {
   return true;
 }
 
+// True when both paths name one existing file (the same inode).
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return !a.empty() && !b.empty() && stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// An output must never overwrite the ROM or the input script.
+int refuse_input_as_output(const Options& o, const std::string& out) {
+  if (same_file(out, o.rom) || same_file(out, o.input)) return usage_error("an output file is an input file", out.c_str());
+  return -1;
+}
+
 // Returns -1 when the options are good, else the exit status.
 int parse_options(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; i++) {
@@ -82,7 +98,8 @@ int parse_options(int argc, char** argv, Options* o) {
   }
   if (o->rom.empty()) return usage_error("no ROM given", nullptr);
   if (o->every && o->png.empty()) return usage_error("--every needs --png", nullptr);
-  return -1;
+  if (int status = refuse_input_as_output(*o, o->png); status >= 0) return status;
+  return refuse_input_as_output(*o, o->wav);
 }
 
 // OUT with "_<frame>" before its extension.
@@ -126,8 +143,11 @@ int main(int argc, char** argv) {
   for (uint32_t frame = 1; frame <= o.frames; frame++) {
     session.run_frame(script.buttons_at(frame));
     if (!o.wav.empty()) session.take_audio(audio);
-    if (o.every && (frame % o.every == 0 || frame == o.frames) && !save_picture(session, numbered(o.png, frame)))
-      return 1;
+    if (o.every && (frame % o.every == 0 || frame == o.frames)) {
+      const std::string path = numbered(o.png, frame);
+      if (int status = refuse_input_as_output(o, path); status >= 0) return status;
+      if (!save_picture(session, path)) return 1;
+    }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/support/asm816.h"
@@ -119,8 +120,10 @@ std::vector<uint8_t> backdrop_rom() {
 class RomrunProgram : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Unique per process: other builds on the machine run the same tests.
     dir_ = fs::path(testing::TempDir()) /
-           ("romrun_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("romrun_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -135,6 +138,10 @@ class RomrunProgram : public ::testing::Test {
   std::string write_text(const std::string& name, const std::string& text) const {
     std::ofstream(path(name)) << text;
     return path(name);
+  }
+  static std::string read_text(const std::string& file) {
+    std::ifstream f(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   }
 
   // Runs romrun with `args`; its exit status, standard error in `err`.
@@ -234,6 +241,31 @@ TEST_F(RomrunProgram, BadUsageAndBadScriptsExitWithTwo) {
     std::string err;
     EXPECT_EQ(romrun(c.args, &err), 2) << c.args;
     EXPECT_NE(err.find(c.message), std::string::npos) << c.args << " -> " << err;
+  }
+}
+
+TEST_F(RomrunProgram, NeverWritesOverItsInputFiles) {
+  const std::vector<uint8_t> image = backdrop_rom();
+  const std::string rom = write_file("game.sfc", image);
+  const std::string script = write_text("pad.txt", "4 A\n");
+  fs::create_hard_link(rom, path("alias.png"));
+  // A ROM whose name is one of the numbered pictures of --every.
+  const std::string numbered_rom = write_file("shot_000010.png", image);
+  const struct {
+    std::string args, victim;
+  } cases[] = {
+      {"--png " + rom + " " + rom, rom},
+      {"--wav " + rom + " " + rom, rom},
+      {"--png " + path("alias.png") + " " + rom, rom},  // another name of the same file
+      {"--png " + script + " --input " + script + " " + rom, script},
+      {"--frames 10 --every 5 --png " + path("shot.png") + " " + numbered_rom, numbered_rom},
+  };
+  for (const auto& c : cases) {
+    const std::string before = read_text(c.victim);
+    std::string err;
+    EXPECT_EQ(romrun(c.args, &err), 2) << c.args;
+    EXPECT_NE(err.find("an output file is an input file"), std::string::npos) << c.args << " -> " << err;
+    EXPECT_EQ(read_text(c.victim), before) << c.args;
   }
 }
 

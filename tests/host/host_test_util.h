@@ -3,9 +3,11 @@
 // process with its output captured.
 #pragma once
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -91,15 +93,28 @@ inline ChildResult RunInChild(const std::function<void()>& body) {
   char err_name[] = "/tmp/cyc_child_err_XXXXXX";
   int out_fd = mkstemp(out_name);
   int err_fd = mkstemp(err_name);
+  const pid_t parent = getpid();
   pid_t pid = fork();
   if (pid == 0) {
+    // The child never outlives the test process (a test killed on timeout).
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
     dup2(out_fd, 1);
     dup2(err_fd, 2);
     body();
     exit(0);
   }
+  // A generous bound for a loaded machine; a child still running then is killed.
   int status = 0;
-  waitpid(pid, &status, 0);
+  for (int waited_ms = 0; waitpid(pid, &status, WNOHANG) == 0; waited_ms += 10) {
+    if (waited_ms >= 300 * 1000) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the child was still running after 300 s; killed";
+      break;
+    }
+    usleep(10 * 1000);
+  }
   close(out_fd);
   close(err_fd);
   ChildResult r;

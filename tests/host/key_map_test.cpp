@@ -4,9 +4,14 @@
 #include <SDL3/SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include <SDL3/SDL_scancode.h>
+
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "host/key_map.h"
+#include "host/keybinds.h"
 #include "host/vyx_config.h"
 #include "tests/host/host_test_util.h"
 
@@ -174,6 +179,74 @@ TEST_F(KeyMapTest, TablesHaveFixedLimits) {
   });
   EXPECT_EQ(pads.exit_code, 1);
   EXPECT_NE(pads.err.find("Error: Too many joypad keys"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- README
+
+// The key texts of a fresh installation, from the live tables: the pad keys
+// of keybinds.ini, and every [KeyMap] command's keys after the built-in
+// config.ini text is read with this game's in-game launcher defaults.
+std::string Quoted(const std::string& key) { return std::string(1, '`').append(key).append(1, '`'); }
+
+std::map<std::string, std::string> DefaultKeyTexts() {
+  std::map<std::string, std::string> keys;
+  keybinds_reset_player(1);
+  for (int i = 0; i < keybinds_button_count(); i++)
+    keys[keybinds_button_name(i)] = Quoted(SDL_GetScancodeName(SDL_Scancode(keybinds_get_button(1, i))));
+
+  const uint16_t launcher_default = kDefaultKbdControls[kCmdOpenLauncher];
+  ConfigUseInGameLauncherDefaults();
+  WriteFile("config.ini", kDefaultConfigIniContent);
+  ParseConfigFile("config.ini");
+  kDefaultKbdControls[kCmdOpenLauncher] = launcher_default;
+  std::map<int, std::vector<std::string>> by_command;
+  for (uint32_t code = 0; code < 0x2000; code++) {
+    const SDL_Keycode key = (code & 0x1FF) | ((code & kKeyScancodeBit) ? SDLK_SCANCODE_MASK : 0);
+    const SDL_Keymod mods = ((code & kKeyCtrl) ? SDL_KMOD_LCTRL : 0) | ((code & kKeyAlt) ? SDL_KMOD_LALT : 0) |
+                            ((code & kKeyShift) ? SDL_KMOD_LSHIFT : 0);
+    const int command = FindCmdForSdlKey(key, mods);
+    if (command < kCmdLoadFirst || !*SDL_GetKeyName(key)) continue;
+    std::string text = std::string((code & kKeyCtrl) ? "Ctrl+" : "") + ((code & kKeyAlt) ? "Alt+" : "") +
+                       ((code & kKeyShift) ? "Shift+" : "") + SDL_GetKeyName(key);
+    by_command[command].push_back(Quoted(text));
+  }
+  for (int i = 3; i < kKeyNameCount; i++) {
+    std::string text;
+    for (int c = kKeyNameId[i].first_command; c < kKeyNameId[i].first_command + kKeyNameId[i].count; c++)
+      for (const std::string& k : by_command[c]) text += (text.empty() ? "" : ", ") + k;
+    keys[kKeyNameId[i].name] = text.empty() ? "none" : text;
+  }
+  return keys;
+}
+
+// README's tables of default keys say what the tables above hold: each row
+// "| `<pad button>` | <keys> |" or "| <what> | `<[KeyMap] name>` | <keys> |".
+TEST_F(KeyMapTest, ReadmeKeyTablesMatchTheDefaults) {
+  const std::map<std::string, std::string> expected = DefaultKeyTexts();
+  std::map<std::string, std::string> documented;
+  std::istringstream readme(ReadFile(fs::path(CYCLOVANE_SOURCE_DIR) / "README.md"));
+  for (std::string line; std::getline(readme, line);) {
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string cell; std::getline(row, cell, '|');) {
+      const size_t a = cell.find_first_not_of(' '), b = cell.find_last_not_of(' ');
+      cells.push_back(a == std::string::npos ? "" : cell.substr(a, b - a + 1));
+    }
+    if (line.empty() || line[0] != '|' || cells.size() < 3) continue;
+    for (size_t i = 1; i + 1 < cells.size(); i++) {
+      const std::string& c = cells[i];
+      if (c.size() > 2 && c.front() == '`' && c.back() == '`' && expected.count(c.substr(1, c.size() - 2))) {
+        documented[c.substr(1, c.size() - 2)] = cells[i + 1];
+        break;
+      }
+    }
+  }
+  std::string rows;
+  for (const auto& [name, keys] : expected) {
+    EXPECT_EQ(documented[name], keys) << "README.md's default keys of `" << name << "`";
+    rows.append("| ").append(Quoted(name)).append(" | ").append(keys).append(" |\n");
+  }
+  if (HasFailure()) ADD_FAILURE() << "the default keys, for README.md:\n" << rows;
 }
 
 }  // namespace

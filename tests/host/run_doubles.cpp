@@ -139,6 +139,7 @@ Snes* SnesInit(const uint8_t* data, size_t size) {
   g_sram_size = sizeof(s_sram);
   return g_snes;
 }
+const char* SnesInitRefusal() { return "rom to small (a test double)"; }
 void msu1_set_rom_path(const char*) {}
 void PpuBeginDrawing(Ppu*, void* pixels, uint32_t pitch, uint32_t) {
   g_record.bound_pixels = pixels;
@@ -172,6 +173,8 @@ bool RtlWriteSram() {
   ok = fclose(f) == 0 && ok;
   return ok && rename("saves/save.srm.tmp", "saves/save.srm") == 0;
 }
+int RtlSramFilePath(char* buffer, size_t size) { return snprintf(buffer, size, "saves/save.srm"); }
+int RtlSaveSlotPath(int slot, char* buffer, size_t size) { return snprintf(buffer, size, "saves/save%d.sav", slot); }
 bool RtlSaveLoad(int save, int slot) {
   char text[32];
   snprintf(text, sizeof(text), "%s %d", save == 1 ? "save" : "load", slot);

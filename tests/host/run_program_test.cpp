@@ -240,7 +240,10 @@ void Tap(SDL_Keycode key, SDL_Keymod mod, int repeats) {
 
 void QuitLater() {
   std::thread([] {
-    while (!s_pushed.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // An event pushed before SDL is up is lost: a loaded machine can take a
+    // while to get there.
+    while (!s_pushed.load() || !SDL_WasInit(SDL_INIT_VIDEO))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     SDL_Event e{};
     e.type = SDL_EVENT_QUIT;

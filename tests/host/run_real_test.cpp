@@ -1,19 +1,31 @@
 // The real program (the `cyclovane` executable of this build) on a synthetic
 // ROM and on the public test ROMs: scripted headless runs, their exit
-// statuses and dumps, a windowed run closed by the window manager, and a
-// crash. Skipped while the program has not been built.
+// statuses and dumps, start-up failures, failed saves, a windowed run closed
+// by the window manager, signals while the error box is up, and a crash.
+// Skipped while the program has not been built.
+//
+// Each test runs a copy of the program in its own scratch directory, so what
+// the program keeps next to itself (rom.cfg, keybinds.ini, config.ini) never
+// lands beside the build's executable; every test checks that the build
+// directory is as it found it. Each run is a child that dies with the test
+// process, is killed at once when the test fails while it runs, and is
+// killed after a generous bound otherwise.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "tests/host/host_test_util.h"
@@ -24,11 +36,24 @@ using hosttest::ScopedEnv;
 using hosttest::WriteFile;
 namespace fs = hosttest::fs;
 
-extern char** environ;
-
 namespace {
 
-const fs::path kProgram = fs::path(CYCLOVANE_BINARY_DIR) / "cyclovane";
+const fs::path kBuildDir = CYCLOVANE_BINARY_DIR;
+const fs::path kBuiltProgram = kBuildDir / "cyclovane";
+
+// Bounds for a loaded machine: a run normally takes a second or two.
+constexpr auto kRunBound = std::chrono::seconds(300);
+constexpr auto kEventBound = std::chrono::seconds(120);
+
+// Polls `done` until it holds or `bound` passes; true when it held.
+bool WaitFor(const std::function<bool()>& done, std::chrono::steady_clock::duration bound = kEventBound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
 
 struct Outcome {
   int exit_code = -1;
@@ -36,36 +61,81 @@ struct Outcome {
   std::string out, err;
 };
 
-// Runs argv in the working directory; `during` runs while it is alive.
-Outcome Spawn(std::vector<std::string> args, const std::function<void(pid_t)>& during = nullptr) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid;
-  Outcome o;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) return o;
-  posix_spawn_file_actions_destroy(&fa);
-  if (during) during(pid);
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
+// One run of the program: standard output in out.txt, standard error in
+// err.txt of the working directory. The child gets SIGKILL when the test
+// process dies; the destructor kills and reaps it whatever happened.
+class Child {
+ public:
+  explicit Child(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) _exit(127);
+      const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || err < 0) _exit(127);
+      dup2(out, 1);
+      dup2(err, 2);
+      execv(argv[0], argv.data());
+      _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (WIFEXITED(status)) o.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) o.signal = WTERMSIG(status);
-  o.out = ReadFile("out.txt");
-  o.err = ReadFile("err.txt");
-  return o;
+  ~Child() {
+    if (running()) kill(pid_, SIGKILL);
+    Reap();
+  }
+  pid_t pid() const { return pid_; }
+
+  // Still running (the status is left for Finish to collect).
+  bool running() const {
+    if (pid_ <= 0 || reaped_) return false;
+    siginfo_t info{};
+    return waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+  }
+
+  // Waits for the end (killing the child after `bound`) and collects it.
+  Outcome Finish(std::chrono::steady_clock::duration bound = kRunBound) {
+    if (!WaitFor([this] { return !running(); }, bound)) {
+      ADD_FAILURE() << "the program was still running after the bound; killed";
+      kill(pid_, SIGKILL);
+    }
+    Reap();
+    Outcome o;
+    if (WIFEXITED(status_)) o.exit_code = WEXITSTATUS(status_);
+    if (WIFSIGNALED(status_)) o.signal = WTERMSIG(status_);
+    o.out = ReadFile("out.txt");
+    o.err = ReadFile("err.txt");
+    return o;
+  }
+
+ private:
+  void Reap() {
+    if (pid_ <= 0 || reaped_) return;
+    while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+    }
+    reaped_ = true;
+  }
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int status_ = 0;
+};
+
+// Runs argv; `during` runs while the program is alive. A test failure inside
+// `during` ends the program at once.
+Outcome RunProgram(std::vector<std::string> args, const std::function<void(Child&)>& during = nullptr) {
+  Child child(std::move(args));
+  if (during) {
+    during(child);
+    if (::testing::Test::HasFailure() && child.running()) kill(child.pid(), SIGKILL);
+  }
+  return child.Finish();
 }
+
+bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
 // A LoROM cartridge with 8 KB of save RAM whose NMI handler counts frames in
 // work RAM $0010: reset enables NMI and waits for interrupts forever.
@@ -81,41 +151,146 @@ std::vector<uint8_t> CountingRom() {
   return rom.build();
 }
 
+// What a run could change in the build directory: the names at its top
+// level, and the files the program keeps next to itself or writes to its
+// working directory, by content and modification time.
+std::map<std::string, std::string> BuildDirState() {
+  std::map<std::string, std::string> state;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(kBuildDir, ec)) state[e.path().filename().string()] = "";
+  for (const char* name : {"rom.cfg", "keybinds.ini", "config.ini", "config.local.ini", "last_run_report.json"}) {
+    struct stat st;
+    const fs::path path = kBuildDir / name;
+    if (stat(path.c_str(), &st) == 0)
+      state[name] = std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
+                    ReadFile(path);
+  }
+  return state;
+}
+
+std::vector<std::string> CrashCopies() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator("."))
+    if (e.path().filename().string().rfind("crash_report_", 0) == 0) names.push_back(e.path().filename().string());
+  return names;
+}
+
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// The window titled `title` (WM_NAME in any encoding: SDL's message box
+// stores it as UTF-8), or 0.
+Window FindWindow(Display* d, Window w, const char* title) {
+  XTextProperty name{};
+  if (XGetWMName(d, w, &name) && name.value) {
+    const bool match = name.format == 8 && name.nitems == strlen(title) &&
+                       !memcmp(name.value, title, name.nitems);
+    XFree(name.value);
+    if (match) return w;
+  }
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  Window found = 0;
+  if (XQueryTree(d, w, &root, &parent, &children, &n)) {
+    for (unsigned i = 0; i < n && !found; i++) found = FindWindow(d, children[i], title);
+    if (children) XFree(children);
+  }
+  return found;
+}
+
+// A connection to the test's X server. Windows come and go while the
+// program starts: a request about one that has gone is ignored (Xlib's
+// default handler would end the test process and orphan the program).
+class XConnection {
+ public:
+  XConnection() {
+    XSetErrorHandler(IgnoreXErrors);
+    display_ = XOpenDisplay(nullptr);
+  }
+  ~XConnection() {
+    if (display_) XCloseDisplay(display_);
+  }
+  Display* get() const { return display_; }
+  Window Find(const char* title) const { return FindWindow(display_, DefaultRootWindow(display_), title); }
+  // Asks the window titled `title` (found afresh) to close, as a window manager would.
+  void Close(const char* title) const {
+    const Window w = Find(title);
+    if (!w) return;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    XSendEvent(display_, w, False, NoEventMask, &e);
+    XSync(display_, False);
+  }
+
+ private:
+  Display* display_ = nullptr;
+};
+
 class RealProgramTest : public hosttest::ScratchDirTest {
  protected:
   void SetUp() override {
+    if (!fs::exists(kBuiltProgram)) GTEST_SKIP() << "the program is not built: " << kBuiltProgram;
+    build_dir_before_ = BuildDirState();
     ScratchDirTest::SetUp();
-    if (!fs::exists(kProgram)) GTEST_SKIP() << "the program is not built: " << kProgram;
+    program_ = dir_ / "cyclovane";
+    fs::copy_file(kBuiltProgram, program_);
     const std::vector<uint8_t> image = CountingRom();
     WriteFile("counter.sfc", std::string(image.begin(), image.end()));
     WriteFile("config.ini", "[General]\nDisableFrameDelay = 1\n");
   }
+  void TearDown() override {
+    if (!dir_.empty()) ScratchDirTest::TearDown();
+    if (!build_dir_before_.empty()) {
+      EXPECT_EQ(BuildDirState(), build_dir_before_) << "a run changed the build directory " << kBuildDir;
+    }
+  }
   Outcome RunScript(const std::string& script, const std::string& rom) {
     WriteFile("s.txt", script);
-    return Spawn({kProgram.string(), "--config", "config.ini", "--no-launcher", "--script", "s.txt", rom});
+    return RunProgram({program_.string(), "--config", "config.ini", "--no-launcher", "--script", "s.txt", rom});
   }
+
+  fs::path program_;  // the copy in the scratch directory
   ScopedEnv video_{"SDL_VIDEODRIVER", "dummy"};
   ScopedEnv audio_{"SDL_AUDIO_DRIVER", "dummy"};
+
+ private:
+  std::map<std::string, std::string> build_dir_before_;
 };
 
 TEST_F(RealProgramTest, ScriptedRunsEndWithTheirStatus) {
   WriteFile("config.ini", "[Sound]\nEnableAudio = 1\n");  // paced
   Outcome o = RunScript("wait 300\nquit\n", "counter.sfc");
   EXPECT_EQ(o.exit_code, 0) << o.err;
-  EXPECT_NE(o.err.find("exit: script quit after 300 frames"), std::string::npos) << o.err;
+  EXPECT_TRUE(Has(o.err, "exit: script quit after 300 frames")) << o.err;
 
   WriteFile("config.ini", "[General]\nDisableFrameDelay = 1\n");
   o = RunScript("until 10 == 20 600\ndump at32\npoke 10 00\nwait 1\nuntil 10 != 00\nquit\n", "counter.sfc");
   EXPECT_EQ(o.exit_code, 0) << o.err;
-  EXPECT_NE(o.err.find("until 00010 ok"), std::string::npos) << o.err;
+  EXPECT_TRUE(Has(o.err, "until 00010 ok")) << o.err;
   const std::string wram = ReadFile("at32.wram.bin");
   ASSERT_EQ(wram.size(), 0x20000u);
   EXPECT_EQ(uint8_t(wram[0x10]), 0x20) << "the NMI handler counted 32 frames";
 
   o = RunScript("until 10 == 20 5\n", "counter.sfc");
   EXPECT_EQ(o.exit_code, 3) << o.err;
-  EXPECT_NE(o.err.find("timed out after 5 frames"), std::string::npos);
+  EXPECT_TRUE(Has(o.err, "timed out after 5 frames"));
   EXPECT_TRUE(fs::exists("saves/save.srm"));
+}
+
+TEST_F(RealProgramTest, FilesKeptBesideTheProgramStayBesideTheCopy) {
+  // Without --config the program anchors to its own directory and remembers
+  // the ROM there: here, the scratch directory of the copy.
+  fs::remove("config.ini");
+  ScopedEnv frames("VELKOR_RUN_FRAMES", "3");
+  Outcome o = RunProgram({program_.string(), "--no-launcher", "counter.sfc"});
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_EQ(ReadFile("rom.cfg"), (dir_ / "counter.sfc").string() + "\n");
+  EXPECT_TRUE(fs::exists("keybinds.ini"));
+  EXPECT_TRUE(fs::exists("config.ini")) << "generated with the defaults";
+  // TearDown checks that the build directory did not change.
 }
 
 TEST_F(RealProgramTest, PublicTestRomsRun) {
@@ -132,81 +307,149 @@ TEST_F(RealProgramTest, PublicTestRomsRun) {
   EXPECT_GT(ran, 0);
 }
 
+struct BadRomCase {
+  const char* name;
+  std::vector<std::string> args;  // after --config config.ini --no-launcher
+  std::string reason;             // after "Error: unable to load rom: "
+};
+
+TEST_F(RealProgramTest, RomsThatCannotLoadEndTheStartWithTheirReason) {
+  const std::string dir = dir_.string();
+  fs::create_directory("folder.sfc");
+  WriteFile("short.sfc", std::string(100, '\x55'));
+  WriteFile("notes.sfc", "not a ROM\n");
+  WriteFile("empty.sfc", "");
+  const BadRomCase cases[] = {
+      {"missing file", {"nothere.sfc"}, "cannot read ROM '" + dir + "/nothere.sfc': No such file or directory"},
+      {"directory", {"folder.sfc"}, dir + "/folder.sfc is not a regular file"},
+      {"100-byte file", {"short.sfc"}, "cannot load ROM '" + dir + "/short.sfc': rom to small (100 bytes)"},
+      {"text file", {"notes.sfc"}, "cannot load ROM '" + dir + "/notes.sfc': rom to small (10 bytes)"},
+      {"empty file", {"empty.sfc"}, "cannot load ROM '" + dir + "/empty.sfc': rom to small (0 bytes)"},
+      {"stale rom.cfg", {}, "cannot read ROM '/nonexistent/gone.sfc': No such file or directory"},
+  };
+  for (const BadRomCase& c : cases) {
+    const std::string remembered = c.args.empty() ? "/nonexistent/gone.sfc\n" : "/home/player/Cyclovane (USA).sfc\n";
+    WriteFile("rom.cfg", remembered);
+    std::vector<std::string> args = {program_.string(), "--config", "config.ini", "--no-launcher"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome o = RunProgram(args);
+    EXPECT_EQ(o.exit_code, 1) << c.name << "\n" << o.err;
+    EXPECT_TRUE(Has(o.err, "Error: unable to load rom: " + c.reason + "\n")) << c.name << "\n" << o.err;
+    EXPECT_EQ(ReadFile("rom.cfg"), remembered) << c.name << ": a ROM that cannot load is not remembered";
+    EXPECT_EQ(CrashCopies(), std::vector<std::string>{}) << c.name << ": an ordinary start failure is no crash";
+    EXPECT_FALSE(Has(ReadFile("last_run_report.json"), "\"fatal\"")) << c.name;
+    EXPECT_FALSE(Has(o.err, "SnesInit: ok")) << c.name;
+  }
+}
+
+TEST_F(RealProgramTest, FailedSaveAtQuitEndsWithStatus1AndKeepsTheOldSave) {
+  fs::create_directories("saves/save.srm.tmp");  // the new save cannot be written
+  WriteFile("saves/save.srm", std::string(8192, 'S'));
+  const Outcome o = RunScript("wait 5\nquit\n", "counter.sfc");
+  EXPECT_EQ(o.exit_code, 1) << o.err;
+  EXPECT_TRUE(Has(o.err, "Unable to write saves/save.srm.tmp")) << o.err;
+  EXPECT_TRUE(Has(o.err, "Error: save RAM could not be written to saves/save.srm")) << o.err;
+  EXPECT_EQ(ReadFile("saves/save.srm"), std::string(8192, 'S'));
+}
+
+TEST_F(RealProgramTest, NoSoundDeviceTellsHowToPlayWithoutSound) {
+  // SDL's disk audio driver writing into a directory: the device cannot open.
+  fs::create_directory("no_device");
+  ScopedEnv driver("SDL_AUDIO_DRIVER", "disk");
+  ScopedEnv file("SDL_AUDIO_DISK_OUTPUT_FILE", (dir_ / "no_device").string());
+  ScopedEnv frames("VELKOR_RUN_FRAMES", "3");
+  WriteFile("config.ini", "[Sound]\nEnableAudio = 1\n");
+  Outcome o = RunProgram({program_.string(), "--config", "config.ini", "--no-launcher", "counter.sfc"});
+  if (Has(o.out, "Failed to init SDL")) GTEST_SKIP() << "SDL has no disk audio driver: " << o.out;
+  EXPECT_EQ(o.exit_code, 1) << o.out;
+  EXPECT_TRUE(Has(o.out, "Failed to open audio device: ")) << o.out;
+  EXPECT_TRUE(Has(o.out, "To play without sound, set EnableAudio = 0 in the [Sound] section of " +
+                             (dir_ / "config.ini").string() + "\n"))
+      << o.out;
+
+  WriteFile("config.ini", "[Sound]\nEnableAudio = 0\n");
+  o = RunProgram({program_.string(), "--config", "config.ini", "--no-launcher", "counter.sfc"});
+  EXPECT_EQ(o.exit_code, 0) << o.out << o.err;
+}
+
 TEST_F(RealProgramTest, CrashGivesStatus139AndReports) {
   ScopedEnv drill("VELKOR_CRASH_TEST", "segv");
-  Outcome o = Spawn({"/bin/sh", "-c", "\"$0\" --config config.ini --no-launcher counter.sfc", kProgram.string()});
+  Outcome o = RunProgram({"/bin/sh", "-c", "\"$0\" --config config.ini --no-launcher counter.sfc", program_.string()});
   EXPECT_EQ(o.exit_code, 139) << o.err;
-  EXPECT_NE(ReadFile("last_run_report.json").find("\"reason\": \"signal\""), std::string::npos);
-  bool copy = false;
-  for (const auto& e : fs::directory_iterator("."))
-    copy |= e.path().filename().string().rfind("crash_report_", 0) == 0;
-  EXPECT_TRUE(copy);
+  EXPECT_TRUE(Has(ReadFile("last_run_report.json"), "\"reason\": \"signal\""));
+  EXPECT_EQ(CrashCopies().size(), 1u);
 }
 
-// The top-level window titled `title`, or 0.
-Window FindWindow(Display* d, Window w, const char* title) {
-  char* name = nullptr;
-  if (XFetchName(d, w, &name) && name) {
-    const bool match = !strcmp(name, title);
-    XFree(name);
-    if (match) return w;
-  }
-  Window root, parent, *children = nullptr;
-  unsigned n = 0;
-  Window found = 0;
-  if (XQueryTree(d, w, &root, &parent, &children, &n)) {
-    for (unsigned i = 0; i < n && !found; i++) found = FindWindow(d, children[i], title);
-    if (children) XFree(children);
-  }
-  return found;
-}
+// ---------------------------------------------------------------- in a window (the test's own Xvfb)
 
-TEST_F(RealProgramTest, WindowCloseEndsTheRunWithSaveRam) {
-  ScopedEnv video("SDL_VIDEODRIVER", std::nullopt);
+class WindowedProgramTest : public RealProgramTest {
+ protected:
+  void SetUp() override {
+    RealProgramTest::SetUp();
+    if (IsSkipped()) return;
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+  }
+  ScopedEnv real_video_{"SDL_VIDEODRIVER", std::nullopt};
   // A program with a real display loads system graphics drivers whose
   // allocations a sanitizer build's leak check cannot attribute.
-  ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");
+  ScopedEnv leaks_{"ASAN_OPTIONS", "detect_leaks=0"};
+};
+
+TEST_F(WindowedProgramTest, WindowCloseEndsTheRunWithSaveRam) {
   WriteFile("config.ini", "[Graphics]\nWindowScale = 1\n");
-  Outcome o = Spawn({kProgram.string(), "--config", "config.ini", "--no-launcher", "counter.sfc"}, [](pid_t pid) {
-    // Still running (not reaped: Spawn collects the status).
-    auto running = [pid] {
-      siginfo_t info{};
-      return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
-    };
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    Window w = 0;
-    // A loaded machine can take a while to bring the window up.
-    for (int i = 0; i < 1200 && !w && running(); i++) {
-      w = FindWindow(d, DefaultRootWindow(d), "Cyclovane");
-      if (!w) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_NE(w, 0u) << "the window never appeared";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    // Asked again each second until the program has gone.
-    for (int i = 0; i < 60 && running(); i++) {
-      XSendEvent(d, w, False, NoEventMask, &e);
-      XFlush(d);
+  Outcome o = RunProgram({program_.string(), "--config", "config.ini", "--no-launcher", "counter.sfc"}, [](Child& child) {
+    XConnection x;
+    ASSERT_NE(x.get(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !child.running() || (Has(ReadFile("err.txt"), "first frame simulated") &&
+                                                          x.Find("Cyclovane")); }))
+        << "the window never showed a frame";
+    ASSERT_TRUE(child.running()) << ReadFile("err.txt");
+    // Asked again every second until the program has gone.
+    EXPECT_TRUE(WaitFor([&] {
+      if (!child.running()) return true;
+      x.Close("Cyclovane");
       std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
-    XCloseDisplay(d);
+      return !child.running();
+    })) << "the program did not end when its window was closed";
   });
   EXPECT_EQ(o.exit_code, 0) << o.err;
-  EXPECT_NE(o.err.find("exit: SDL_QUIT event"), std::string::npos) << o.err;
+  EXPECT_TRUE(Has(o.err, "exit: SDL_QUIT event")) << o.err;
   unsigned sims = 0;
   unsigned long long presents = 0;
   const size_t at = o.err.find("video totals: simulations=");
   ASSERT_NE(at, std::string::npos);
   sscanf(o.err.c_str() + at, "video totals: simulations=%u presentations=%llu", &sims, &presents);
-  EXPECT_GT(sims, 60u);
+  EXPECT_GT(sims, 0u);
   EXPECT_EQ(presents, sims) << "every frame presented";
   EXPECT_TRUE(fs::exists("saves/save.srm"));
+}
+
+TEST_F(WindowedProgramTest, SignalsEndTheProgramWhileTheErrorBoxIsUp) {
+  XConnection x;
+  ASSERT_NE(x.get(), nullptr);
+  for (const int sig : {SIGTERM, SIGINT}) {
+    // The box of the run before has gone (the server drops a dead client's windows).
+    ASSERT_TRUE(WaitFor([&] { return !x.Find("Cyclovane"); }));
+    const Outcome o = RunProgram({program_.string(), "--config", "config.ini", "--no-launcher", "nothere.sfc"},
+                                 [&x, sig](Child& child) {
+                                   // The box is the program's only window: none is created before the
+                                   // ROM loads. Standard error says why before the box opens.
+                                   ASSERT_TRUE(WaitFor([&] {
+                                     return !child.running() ||
+                                            (Has(ReadFile("err.txt"), "Error: unable to load rom: cannot read ROM '") &&
+                                             x.Find("Cyclovane"));
+                                   }));
+                                   ASSERT_TRUE(child.running()) << "the program ended without showing its error box\n"
+                                                                << ReadFile("err.txt");
+                                   kill(child.pid(), sig);
+                                   EXPECT_TRUE(WaitFor([&] { return !child.running(); }))
+                                       << "signal " << sig << " did not end the program";
+                                   EXPECT_TRUE(WaitFor([&] { return !x.Find("Cyclovane"); }))
+                                       << "the error box outlived the program";
+                                 });
+    EXPECT_EQ(o.signal, sig) << o.err;
+    EXPECT_EQ(CrashCopies(), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

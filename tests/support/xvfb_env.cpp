@@ -7,8 +7,12 @@
 #include <poll.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,18 +24,54 @@
 
 namespace {
 
+// True when an X server already answers on display `n` (its abstract
+// socket) or has left its lock or socket file behind.
+bool DisplayTaken(int n) {
+  const std::string file = "/tmp/.X11-unix/X" + std::to_string(n);
+  const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+  if (access(file.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) return true;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  memcpy(addr.sun_path + 1, file.data(), file.size());  // abstract: a leading NUL
+  const bool answered =
+      connect(fd, reinterpret_cast<sockaddr*>(&addr), socklen_t(offsetof(sockaddr_un, sun_path) + 1 + file.size())) == 0;
+  close(fd);
+  return answered;
+}
+
 class XvfbEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    // A display number of our own: with -displayfd alone Xvfb may settle on
+    // a number whose abstract socket another server holds, and clients would
+    // then reach that server.
+    int n = 100 + int(getpid() % 800);
+    for (int attempt = 0; attempt < 40; attempt++, n = 100 + (n - 99) % 800) {
+      if (DisplayTaken(n)) continue;
+      if (Start(n)) return;
+    }
+    fprintf(stderr, "[xvfb] Xvfb did not start; tests needing a display will skip\n");
+  }
+
+ private:
+  bool Start(int n) {
     int fds[2];
-    if (pipe(fds) != 0) return;
+    if (pipe(fds) != 0) return false;
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);  // the server never outlives the test
+      // The server ends with the test process, however that ends (a failed
+      // test that exits, a kill on timeout), not only through TearDown.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(127);
       close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", CYCLOVANE_XVFB_SCREEN,
-             "-nolisten", "tcp", "-noreset", (char*)nullptr);
+      char display[16], fd[16];
+      snprintf(display, sizeof display, ":%d", n);
+      snprintf(fd, sizeof fd, "%d", fds[1]);
+      execlp("Xvfb", "Xvfb", display, "-displayfd", fd, "-screen", "0", CYCLOVANE_XVFB_SCREEN, "-nolisten", "tcp",
+             "-noreset", (char*)nullptr);
       _exit(127);
     }
     close(fds[1]);
@@ -45,27 +85,36 @@ class XvfbEnvironment : public ::testing::Environment {
       number += c;
     close(fds[0]);
     if (number.empty()) {
-      fprintf(stderr, "[xvfb] Xvfb did not start; tests needing a display will skip\n");
-      return;
+      Stop();
+      return false;
     }
     std::string display = ":" + number;
     setenv("DISPLAY", display.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    return true;
   }
-  void TearDown() override {
+
+ public:
+  void TearDown() override { Stop(); }
+
+ private:
+  void Stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     for (int i = 0; i < 100; i++) {  // up to 5 s, then make sure
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
       usleep(50000);
     }
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
+    pid_ = -1;
   }
 
- private:
   pid_t pid_ = -1;
 };
 
