@@ -14,9 +14,11 @@ import struct
 import sys
 import zipfile
 
-MANIFEST = b'format_version = 1\nid = "demo.pack"\nversion = "1.0.0"\nname = "Demo"\n'
+TAIL = (b'\n[[target]]\ngame_id = "cyclovane"\nrom_sha256 = "' + b"a" * 64 + b'"\n'
+        b'\n[[feature]]\nid = "main"\nname = "Main"\n')
+MANIFEST = b'format_version = 1\nid = "demo.pack"\nversion = "1.0.0"\nname = "Demo"\n' + TAIL
 COVERAGE_MANIFEST = (b'format_version = 1\nid = "velkor.diagnostics.coverage"\n'
-                     b'version = "1.0.0"\nname = "Fake"\n')
+                     b'version = "1.0.0"\nname = "Fake"\n' + TAIL)
 
 
 def payload(seed, size):

@@ -22,7 +22,10 @@ using archive_test::read_bytes;
 using archive_test::scratch_dir;
 using archive_test::write_text;
 
-const std::string kManifest = "format_version = 1\nid = \"demo.pack\"\nversion = \"1.0.0\"\nname = \"Demo\"\n";
+// What every manifest here ends with: one target and one feature.
+const std::string kTail = "\n[[target]]\ngame_id = \"cyclovane\"\nrom_sha256 = \"" + std::string(64, 'a') +
+                          "\"\n\n[[feature]]\nid = \"main\"\nname = \"Main\"\n";
+const std::string kManifest = "format_version = 1\nid = \"demo.pack\"\nversion = \"1.0.0\"\nname = \"Demo\"\n" + kTail;
 
 // Every path below `root`, relative, with a marker of files' contents.
 std::set<std::string> tree(const fs::path& root) {
@@ -120,15 +123,17 @@ TEST(ArchiveInstall, RefusalsLeaveTheModsDirectoryAsItWas) {
       {fixture_dir() / "coverage-id.snesmod",
        "Coverage Capture is an engine-owned mod; it cannot be replaced by a package."},
       {make_archive({{"manifest.toml", "format_version = 1\nid = \"demo\"\n"}}), ""},
-      {make_archive({{"manifest.toml", "format_version = 1\nid = \"demo\"\nversion = \"..\"\nname = \"D\"\n"}}),
+      {make_archive({{"manifest.toml", "format_version = 1\nid = \"demo\"\nversion = \"..\"\nname = \"D\"\n" + kTail}}),
        "package version cannot name a directory: .."},
-      {make_archive({{"manifest.toml", "format_version = 1\nid = \"demo\"\nversion = \"1\\\\2\"\nname = \"D\"\n"}}),
+      {make_archive({{"manifest.toml", "format_version = 1\nid = \"demo\"\nversion = \"1\\\\2\"\nname = \"D\"\n" + kTail}}),
        "package version cannot name a directory: 1\\2"},
   };
   for (const Case& c : cases) {
     Install r = install(root, c.archive);
     EXPECT_FALSE(r.ok) << c.archive;
-    if (!c.error.empty()) EXPECT_EQ(r.error, c.error) << c.archive;
+    if (!c.error.empty()) {
+      EXPECT_EQ(r.error, c.error) << c.archive;
+    }
     EXPECT_FALSE(r.error.empty()) << c.archive;
     EXPECT_EQ(tree(root), before) << c.archive;
   }
