@@ -8,6 +8,6 @@ cyclovane_test(mods_archive LABEL mods
   DEPS cyc_mods_archive ZLIB::ZLIB)
 target_compile_definitions(test_mods_archive PRIVATE CYCLOVANE_PYTHON="${Python3_EXECUTABLE}")
 cyclovane_test(mods_install LABEL mods
-  SOURCES archive_fixture.cpp archive_writer_test.cpp archive_install_test.cpp
+  SOURCES archive_fixture.cpp archive_writer_test.cpp archive_install_test.cpp archive_export_test.cpp
   DEPS cyc_mods_install)
 target_compile_definitions(test_mods_install PRIVATE CYCLOVANE_PYTHON="${Python3_EXECUTABLE}")
