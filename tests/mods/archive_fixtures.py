@@ -13,6 +13,7 @@ import random
 import struct
 import sys
 import zipfile
+import zlib
 
 TAIL = (b'\n[[target]]\ngame_id = "cyclovane"\nrom_sha256 = "' + b"a" * 64 + b'"\n'
         b'\n[[feature]]\nid = "main"\nname = "Main"\n')
@@ -31,7 +32,7 @@ def payload(seed, size):
         if kind == 0:
             out += b" ".join(rng.choice(words) for _ in range(rng.randrange(1, 40)))
         elif kind == 1:
-            out += bytes(rng.randrange(256) for _ in range(rng.randrange(1, 300)))
+            out += rng.randbytes(rng.randrange(1, 300))
         elif kind == 2:
             out += bytes(rng.randrange(1, 2000))
         else:
@@ -62,6 +63,22 @@ def central_records(data):
         n, e, c = struct.unpack_from("<HHH", data, at + 28)
         at += 46 + n + e + c
     return out
+
+
+def many_entries(count):
+    """The manifest and count - 1 empty stored files, laid out directly
+    (zipfile takes seconds for thousands of entries)."""
+    entries = [("manifest.toml", MANIFEST)] + [("f%04d" % i, b"") for i in range(count - 1)]
+    local, central = bytearray(), bytearray()
+    for name, data in entries:
+        n = name.encode()
+        crc = zlib.crc32(data)
+        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0, 0, 0, 0, crc, len(data), len(data),
+                               len(n), 0, 0, 0, 0, 0, len(local)) + n
+        local += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 0, 0, 0, crc, len(data), len(data), len(n), 0)
+        local += n + data
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, count, count, len(central), len(local), 0)
+    return local + central + end
 
 
 class Unseekable(io.RawIOBase):
@@ -113,8 +130,8 @@ def main(out):
     files["only-manifest.snesmod"] = base
     files["coverage-id.snesmod"] = archive([("manifest.toml", COVERAGE_MANIFEST)])
 
-    files["entries-4096.snesmod"] = archive([("manifest.toml", MANIFEST)] + [("f%04d" % i, b"") for i in range(4095)])
-    files["entries-4097.snesmod"] = archive([("manifest.toml", MANIFEST)] + [("f%04d" % i, b"") for i in range(4096)])
+    files["entries-4097.snesmod"] = many_entries(4097)
+    files["entries-4096.snesmod"] = many_entries(4096)
 
     # Declared sizes only: the central directory claims 128 MiB per entry.
     for tag, extra in (("256m", 0), ("256m-plus1", 1)):
