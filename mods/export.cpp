@@ -195,11 +195,7 @@ extern "C" int snes_mod_runtime_export_package_c(const char* package_id, const c
   copy_out_text(digest_out, digest_capacity, "");
   copy_out_text(error_out, error_capacity, "");
   Runtime& rt = state();
-  auto fail = [&](const std::string& message) {
-    rt.last_error = message;
-    copy_out_text(error_out, error_capacity, message);
-    return 0;
-  };
+  auto fail = [&](const std::string& message) { return flat_failure(rt, error_out, error_capacity, message); };
   if (!package_id || !version || !archive_out || !archive_size_out) return fail("bad arguments");
   if (!rt.initialized) return fail("mod runtime is not initialized");
   const std::string id = package_id;

@@ -187,11 +187,7 @@ extern "C" int snes_mod_runtime_install_blob_c(const uint8_t* data, uint32_t siz
   copy_out_text(version_out, version_capacity, "");
   copy_out_text(error_out, error_capacity, "");
   Runtime& rt = state();
-  auto fail = [&](const std::string& message) {
-    rt.last_error = message;
-    copy_out_text(error_out, error_capacity, message);
-    return 0;
-  };
+  auto fail = [&](const std::string& message) { return flat_failure(rt, error_out, error_capacity, message); };
   if (!data || size == 0) return fail("nothing was received");
   if (!expected_sha256 || !*expected_sha256) return fail("refusing to install without a digest to check against");
   if (!rt.initialized) return fail("mod runtime is not initialized");

@@ -44,6 +44,14 @@ inline void copy_out_text(char* buffer, uint32_t capacity, const std::string& te
   buffer[n] = '\0';
 }
 
+// A failed flat call: the message becomes the last error and goes into the
+// error buffer; the result is 0.
+inline int flat_failure(Runtime& rt, char* error_out, uint32_t error_capacity, const std::string& message) {
+  rt.last_error = message;
+  copy_out_text(error_out, error_capacity, message);
+  return 0;
+}
+
 }  // namespace Velkor
 
 // ---------------------------------------------------------------- [SECTION] flat interface
