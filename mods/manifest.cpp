@@ -4,9 +4,7 @@
 // [SECTION] Entry points
 #include "mods/manifest.h"
 
-#include <cstdio>
 #include <set>
-#include <system_error>
 
 #include "mods/validation.h"
 
@@ -398,18 +396,11 @@ bool read_manifest_text(std::string_view text, Package& package, std::string* er
 }
 
 bool read_manifest(const std::filesystem::path& path, Package& package, std::string* error) {
-  std::error_code ec;
-  FILE* f = std::filesystem::is_directory(path, ec) ? nullptr : std::fopen(path.c_str(), "rb");
-  if (!f) {
+  std::string text;
+  if (!read_text_file(path, text)) {
     if (error) *error = "cannot open manifest: " + path.string();
     return false;
   }
-  // A read error ends the input where it happened; the checks run on the rest.
-  std::string text;
-  char buffer[8192];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
-  std::fclose(f);
   return read_manifest_text(text, package, error);
 }
 

@@ -47,6 +47,18 @@ bool read_file(const std::filesystem::path& path, std::vector<uint8_t>& bytes, s
   return true;
 }
 
+bool read_text_file(const std::filesystem::path& path, std::string& text) {
+  std::error_code ec;
+  FILE* f = std::filesystem::is_directory(path, ec) ? nullptr : std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  text.clear();
+  char buffer[8192];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
+  std::fclose(f);
+  return true;
+}
+
 bool sha256_file(const std::filesystem::path& path, std::string& hex, std::string* error) {
   std::vector<uint8_t> bytes;
   if (!read_file(path, bytes, error)) return false;

@@ -159,6 +159,9 @@ inline constexpr uint64_t kMaxReadFileSize = 268435456;  // 256 MiB
 // The whole file as bytes. Messages: "cannot open <path>", "archive is too
 // large", "cannot read <path>".
 bool read_file(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string* error = nullptr);
+// A text file as it reads: false when it cannot be opened (or is a folder);
+// a read error ends the text where it happened.
+bool read_text_file(const std::filesystem::path& path, std::string& text);
 // The file's SHA-256 as 64 lower-case hex digits; a 512-byte copier header
 // (size % 32768 == 512) is left out.
 bool sha256_file(const std::filesystem::path& path, std::string& hex, std::string* error = nullptr);

@@ -132,16 +132,11 @@ bool read_state_file(Runtime& rt, std::string* error) {
   std::error_code ec;
   bool exists = fs::exists(file, ec);
   if (!ec && !exists) return true;
-  FILE* f = ec || fs::is_directory(file, ec) ? nullptr : std::fopen(file.c_str(), "rb");
-  if (!f) {
+  std::string text;
+  if (ec || !read_text_file(file, text)) {
     if (error) *error = "cannot read mod state";
     return false;
   }
-  std::string text;
-  char buffer[8192];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
-  std::fclose(f);
   read_state_text(rt, text);
   return true;
 }

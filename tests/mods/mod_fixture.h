@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mods/mod_runtime_model.h"
+#include "runtime/sha256.h"
 
 namespace modtest {
 
@@ -45,6 +46,12 @@ inline void write_text(const fs::path& path, const std::string& text) {
 inline std::string read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline std::string sha256_hex(const std::string& bytes) {
+  uint8_t digest[32];
+  sha256_compute(bytes.data(), bytes.size(), digest);
+  return Velkor::hex32(digest);
 }
 
 // Package keys, one target of the test game and one feature "main".

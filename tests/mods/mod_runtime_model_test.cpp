@@ -4,19 +4,10 @@
 #include <unistd.h>
 
 #include "mods/mod_runtime_model.h"
-#include "runtime/sha256.h"
 #include "tests/mods/mod_fixture.h"
 
 using namespace Velkor;
 namespace fs = std::filesystem;
-
-namespace {
-std::string digest_of(const std::string& bytes) {
-  uint8_t d[32];
-  sha256_compute(bytes.data(), bytes.size(), d);
-  return hex32(d);
-}
-}  // namespace
 
 TEST(ModRuntimeModel, StateStartsEmpty) {
   Runtime& rt = state();
@@ -39,7 +30,7 @@ TEST(ModRuntimeModel, Sha256FileLeavesOutACopierHeader) {
     modtest::write_text(file, bytes);
     std::string hex, error;
     ASSERT_TRUE(sha256_file(file, hex, &error)) << error;
-    EXPECT_EQ(hex, digest_of(bytes.substr(c.hashed_from))) << c.size;
+    EXPECT_EQ(hex, modtest::sha256_hex(bytes.substr(c.hashed_from))) << c.size;
   }
 }
 

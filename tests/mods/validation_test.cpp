@@ -8,7 +8,6 @@
 #include "mods/mod_plugins.h"
 #include "mods/selection.h"
 #include "mods/validation.h"
-#include "runtime/sha256.h"
 #include "tests/mods/mod_fixture.h"
 
 using namespace Velkor;
@@ -55,12 +54,6 @@ int g_hashes = 0;
 bool counting_hash(const fs::path& path, std::string& hex, std::string* error) {
   g_hashes++;
   return sha256_file(path, hex, error);
-}
-
-std::string sha_of(const std::string& bytes) {
-  uint8_t d[32];
-  sha256_compute(bytes.data(), bytes.size(), d);
-  return hex32(d);
 }
 
 }  // namespace
@@ -186,7 +179,7 @@ TEST_F(Validate, RomCheckHashesOncePerPathSizeAndTime) {
   const fs::path rom = dir / "rom.sfc";
   modtest::write_text(rom, bytes);
   Resource r;
-  r.normalized_sha256 = sha_of(bytes);
+  r.normalized_sha256 = modtest::sha256_hex(bytes);
   set_resource_hash_function(counting_hash);
   g_hashes = 0;
   std::string status;
