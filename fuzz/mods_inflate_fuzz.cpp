@@ -1,7 +1,8 @@
 // inflate_deflate on arbitrary streams. Input: 2 bytes of expected size
 // (at most 64 KiB - 1), then the raw stream. Properties: success means exactly
 // the expected size; failure leaves no output; wherever zlib's raw inflate
-// also accepts the stream, the two outputs are identical.
+// also accepts the stream, the two outputs are identical; the bit-serial
+// reference decoder agrees with the table-driven one on every input.
 #include <zlib.h>
 
 #include <cstdint>
@@ -30,8 +31,12 @@ bool zlib_raw(const uint8_t* in, size_t size, std::vector<uint8_t>& out) {
 }
 
 void check(const uint8_t* in, size_t size, size_t expected, const std::vector<uint8_t>* oracle) {
-  std::vector<uint8_t> out;
-  if (Velkor::inflate_deflate(in, size, expected, out)) {
+  std::vector<uint8_t> out, serial;
+  const bool ok = Velkor::inflate_deflate(in, size, expected, out);
+  // The lookup tables change nothing: the bit-serial decoder accepts the
+  // same streams with the same output.
+  if (Velkor::inflate_deflate_bit_serial(in, size, expected, serial) != ok || serial != out) std::abort();
+  if (ok) {
     if (out.size() != expected) std::abort();
     if (oracle && out != *oracle) std::abort();
   } else if (!out.empty()) {

@@ -284,7 +284,14 @@ bool build_fast_code(const uint8_t* lengths, size_t symbol_count, FastCode& fc) 
   return true;
 }
 
+template <bool kTables>
 inline bool decode_fast(DeflateBits& b, const FastCode& fc, uint32_t& symbol) {
+  if constexpr (!kTables) {
+    uint16_t s;
+    if (!decode_symbol(b, fc.code, s)) return false;
+    symbol = s;
+    return true;
+  }
   if (b.bits < 15) refill(b);
   const uint32_t e = fc.fast[b.acc & kFastMask];
   const uint32_t len = e >> 16;
@@ -333,6 +340,7 @@ const FixedCodes& fixed_codes() {
   return codes;
 }
 
+template <bool kTables>
 struct Inflater {
   DeflateBits b;
   uint8_t* out;
@@ -365,7 +373,7 @@ struct Inflater {
   bool codes_block(const FastCode& lit, const FastCode& dist) {
     for (;;) {
       uint32_t sym;
-      if (!decode_fast(b, lit, sym)) return false;
+      if (!decode_fast<kTables>(b, lit, sym)) return false;
       if (sym < 256) {
         if (n >= expected) return false;
         out[n++] = uint8_t(sym);
@@ -376,7 +384,7 @@ struct Inflater {
       uint32_t extra, dsym, dextra;
       if (!take_bits(b, length_extra[sym - 257], extra)) return false;
       const size_t length = length_base[sym - 257] + extra;
-      if (!decode_fast(b, dist, dsym) || dsym > 29) return false;
+      if (!decode_fast<kTables>(b, dist, dsym) || dsym > 29) return false;
       if (!take_bits(b, distance_extra[dsym], dextra)) return false;
       const size_t distance = distance_base[dsym] + dextra;
       if (distance > n || length > expected - n) return false;
@@ -461,17 +469,26 @@ struct Inflater {
   }
 };
 
-}  // namespace
-
-bool inflate_deflate(const uint8_t* data, size_t size, size_t expected_size, std::vector<uint8_t>& out) {
+template <bool kTables>
+bool inflate_with(const uint8_t* data, size_t size, size_t expected_size, std::vector<uint8_t>& out) {
   out.clear();
   out.resize(expected_size);
-  Inflater inf{DeflateBits{data, data + size}, out.data(), 0, expected_size};
+  Inflater<kTables> inf{DeflateBits{data, data + size}, out.data(), 0, expected_size};
   if (!inf.run()) {
     out.clear();
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool inflate_deflate(const uint8_t* data, size_t size, size_t expected_size, std::vector<uint8_t>& out) {
+  return inflate_with<true>(data, size, expected_size, out);
+}
+
+bool inflate_deflate_bit_serial(const uint8_t* data, size_t size, size_t expected_size, std::vector<uint8_t>& out) {
+  return inflate_with<false>(data, size, expected_size, out);
 }
 
 }  // namespace Velkor

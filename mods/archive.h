@@ -94,5 +94,9 @@ bool decode_symbol(DeflateBits& bits, const DeflateHuffman& table, uint16_t& sym
 // `expected_size` bytes. The output never grows past `expected_size`; on
 // failure it is left empty. Input after the final block is ignored.
 bool inflate_deflate(const uint8_t* data, size_t size, size_t expected_size, std::vector<uint8_t>& out);
+// The same decoder with every symbol decoded bit by bit, as the format
+// describes it: the reference that tests and the fuzzer hold the
+// table-driven decoder to (same accepted streams, same output).
+bool inflate_deflate_bit_serial(const uint8_t* data, size_t size, size_t expected_size, std::vector<uint8_t>& out);
 
 }  // namespace Velkor

@@ -1,7 +1,8 @@
 // The DEFLATE decoder against zlib's raw inflate (window bits -15): streams
 // zlib writes with every strategy at every level decode to the same bytes;
 // hand-made streams show each refusal; mutated streams that zlib accepts
-// decode identically whenever the decoder accepts them too.
+// decode identically whenever the decoder accepts them too, and the
+// table-driven decoder agrees with the bit-serial one throughout.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -87,6 +88,10 @@ TEST(Inflate, MatchesZlibForEveryStrategyAndLevel) {
         ASSERT_EQ(expect, data);
         ASSERT_TRUE(ours(z, data.size(), got)) << name << " " << st.name << " level " << level;
         ASSERT_EQ(got, data) << name << " " << st.name << " level " << level;
+        if (data.size() <= 200000 && level % 3 == 0) {
+          ASSERT_TRUE(Velkor::inflate_deflate_bit_serial(z.data(), z.size(), data.size(), got));
+          ASSERT_EQ(got, data);
+        }
       }
     }
   }
@@ -118,7 +123,11 @@ TEST(Inflate, MutatedStreamsDecodeLikeZlibWhereBothAccept) {
       for (int round = 0; round < 300; round++) {
         Bytes m = z;
         for (int k = 0; k < 1 + int(rng() % 3); k++) m[rng() % m.size()] ^= uint8_t(1u << (rng() % 8));
-        Bytes expect, got;
+        Bytes expect, got, serial;
+        // The lookup tables decide nothing: the bit-serial decoder agrees.
+        const size_t guess = small.size() - 1 + rng() % 3;
+        EXPECT_EQ(ours(m, guess, got), Velkor::inflate_deflate_bit_serial(m.data(), m.size(), guess, serial));
+        EXPECT_EQ(got, serial);
         if (!zlib_inflate(m, small.size() * 2, expect)) continue;
         if (!ours(m, expect.size(), got)) continue;
         EXPECT_EQ(got, expect) << name;
