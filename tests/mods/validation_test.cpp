@@ -66,20 +66,25 @@ TEST_F(Validate, NothingInstalledIsOk) {
 
 TEST_F(Validate, PackageWithoutAMatchingTargetGetsOnlyTheTargetFinding) {
   std::string text = manifest() + kOn + "[[plugin]]\nfeature = \"main\"\nid = \"missing\"\n" + resource("r");
-  Package p = package("demo", text);
-  p.targets[0].rom_sha256 = std::string(64, 'c');
-  add(rt, p);
-  Validation v = validate(rt);
-  EXPECT_FALSE(v.ok);
-  ASSERT_EQ(v.diagnostics.size(), 1u);
-  const Diagnostic& d = v.diagnostics[0];
-  EXPECT_EQ(d.package_id, "demo");
-  EXPECT_EQ(d.feature_id, "main");
-  EXPECT_EQ(d.subject, "target:cyclovane");
-  EXPECT_EQ(d.message, "This feature does not support the selected stock ROM.");
-  // A disabled feature is not examined at all; asking stored its default.
-  rt.selections["demo"].features["main"] = FeatureSelection{false, true, {}, {}};
-  EXPECT_TRUE(validate(rt).ok);
+  for (bool no_targets : {true, false}) {
+    Runtime rt = modtest::runtime();
+    Package p = package("demo", text);
+    if (no_targets) p.targets.clear();
+    else p.targets[0].rom_sha256 = std::string(64, 'c');  // another ROM of the same game
+    add(rt, p);
+    Validation v = validate(rt);
+    EXPECT_FALSE(v.ok);
+    ASSERT_EQ(v.diagnostics.size(), 1u);
+    const Diagnostic& d = v.diagnostics[0];
+    EXPECT_EQ(d.package_id, "demo");
+    EXPECT_EQ(d.feature_id, "main");
+    EXPECT_EQ(d.subject, "target:cyclovane");
+    EXPECT_EQ(d.message, "This feature does not support the selected stock ROM.");
+    EXPECT_TRUE(d.related_package_id.empty() && d.related_feature_id.empty());
+    // A disabled feature is not examined at all.
+    rt.selections["demo"].features["main"] = FeatureSelection{false, true, {}, {}};
+    EXPECT_TRUE(validate(rt).ok);
+  }
 }
 
 TEST_F(Validate, PluginsResolveOnceAndConflictsNameEachOther) {
