@@ -72,7 +72,7 @@ bool scan(Runtime& rt, std::string* error) {
       if (!fs::is_regular_file(manifest, type_ec)) continue;
       Package p;
       if (!read_manifest(manifest, p, error)) return false;
-      if (package_dir.filename() != p.id || version_dir.filename() != p.version)
+      if (package_dir.filename().string() != p.id || version_dir.filename().string() != p.version)
         return fail(error, "package directory does not match manifest: " + manifest.string());
       if (p.id == kCoveragePackageId)
         return fail(error, "Coverage Capture is an engine-owned mod; it cannot be replaced by a package.");
