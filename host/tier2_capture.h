@@ -9,9 +9,23 @@
 
 extern volatile uint32_t g_tier2_capture_active;
 
+// The switchboard: capture is on or off from (strongest first) the launch
+// option, the environment (VELKOR_TIER2_CAPTURE or VELKOR_TIER2, then
+// VELKOR_TIER2_JOURNAL), [Diagnostics] CoverageCapture, and the mod runtime's
+// coverage feature or the game's default. Every setter works the decision
+// out again; `tier2_capture_enabled` does so on first use.
 bool tier2_capture_enabled();
 bool tier2_capture_has_identity();
 void tier2_capture_set_default_enabled(bool enabled);
+// The mod runtime's engine-owned coverage feature is selected (non-zero).
+void tier2_capture_set_selection(int selected);
+// Non-zero when the launcher is to show the coverage feature.
+int tier2_capture_exposed();
+// "launch", "environment", "journal environment", "config", "mod" or
+// "default" (also before the first decision).
+const char* tier2_capture_setting_source();
+// Test seam: every switch back to its state at process start, undecided.
+void tier2_capture_reset_switches();
 // The probe answers why an address has or lacks a native entry (a reason text).
 void tier2_capture_set_entry_probe(const char* (*probe)(uint32_t address24, int variant));
 void tier2_capture_set_checkpoint_hook(void (*hook)());

@@ -1,0 +1,1 @@
+cyclovane_bench(mods_core SOURCES mods_core_bench.cpp DEPS cyc_mods_core)

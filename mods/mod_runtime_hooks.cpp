@@ -1,0 +1,15 @@
+// The mod runtime's answers to the emulation's calls (mods/mod_runtime.h):
+// the per-frame tick, the APU port write filter and the save-RAM size, taken
+// from what the activated plugins registered (mods/mod_plugins.h).
+// services/no_mods.cpp keeps the answers of a build without mods.
+#include "mods/mod_plugins.h"
+#include "mods/mod_runtime.h"
+
+void snes_mod_runtime_frame_tick_c() { Velkor::frame_tick(); }
+
+// A filter only claims or passes a write; the value goes on unchanged.
+bool snes_mod_runtime_filter_apu_write_c(uint32_t address, uint8_t* value) {
+  return value && Velkor::filter_apu_write(uint16_t(address), *value);
+}
+
+uint32_t snes_mod_runtime_synthetic_sram_size_c() { return Velkor::synthetic_sram_size(); }

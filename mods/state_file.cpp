@@ -1,0 +1,231 @@
+// [SECTION] Reader
+// [SECTION] Writer
+#include "mods/state_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+
+#include "mods/selection.h"
+
+namespace Velkor {
+
+namespace fs = std::filesystem;
+
+// ===========================================================================
+// [SECTION] Reader
+// ===========================================================================
+
+namespace {
+
+enum class Section { kNone, kSharedResource, kPackage, kFeature, kResource, kFeatureValues };
+
+struct StateReader {
+  explicit StateReader(Runtime& r) : rt(r) {}
+  Runtime& rt;
+  Section section = Section::kNone;
+  std::optional<std::string> package, feature, resource;
+
+  FeatureSelection& feature_entry() { return rt.selections[*package].features[*feature]; }
+
+  void header(Section s) {
+    section = s;
+    if (s == Section::kPackage || s == Section::kFeature || s == Section::kResource) {
+      package.reset();
+      feature.reset();
+      resource.reset();
+    } else if (s == Section::kSharedResource) {
+      resource.reset();
+    }
+  }
+
+  void set_package(std::string id) {
+    package = std::move(id);
+    rt.selections[*package];
+  }
+
+  void set_feature(std::string id) {
+    feature = std::move(id);
+    if (package) feature_entry();
+  }
+
+  // A [[resource]] id without a feature_id: the first feature of the package
+  // in use that declares the resource takes it.
+  void set_resource(std::string id) {
+    resource = std::move(id);
+    if (!package) return;
+    if (!feature) {
+      const Package* p = selected_package(rt, *package);
+      if (!p) return;
+      for (const Feature& f : p->features)
+        if (find_resource(*p, f.id, *resource)) {
+          feature = f.id;
+          break;
+        }
+      if (!feature) return;
+    }
+    feature_entry().resources[*resource];
+  }
+
+  void key(const std::string& k, const std::string& v) {
+    std::string text;
+    bool flag = false;
+    switch (section) {
+      case Section::kNone: return;
+      case Section::kPackage:
+        if (k == "id" && parse_string(v, text)) set_package(text);
+        else if (k == "version" && package && parse_string(v, text)) rt.selections[*package].version = text;
+        return;
+      case Section::kFeature:
+        if (k == "package_id" && parse_string(v, text)) set_package(text);
+        else if (k == "id" && parse_string(v, text)) set_feature(text);
+        else if (k == "enabled" && package && feature && parse_bool(v, flag)) {
+          FeatureSelection& fs = feature_entry();
+          fs.enabled = flag;
+          fs.explicit_state = true;
+        }
+        return;
+      case Section::kFeatureValues:
+        if (package && feature && parse_string(v, text)) feature_entry().values[k] = text;
+        return;
+      case Section::kSharedResource:
+        if (k == "id" && parse_string(v, text)) resource = text;
+        else if (k == "path" && resource && parse_string(v, text)) rt.shared_resources[*resource] = text;
+        return;
+      case Section::kResource:
+        if (k == "package_id" && parse_string(v, text)) set_package(text);
+        else if (k == "feature_id" && parse_string(v, text)) set_feature(text);
+        else if (k == "id" && parse_string(v, text)) set_resource(text);
+        else if (k == "path" && package && feature && resource && parse_string(v, text))
+          feature_entry().resources[*resource] = text;
+        return;
+    }
+  }
+};
+
+}  // namespace
+
+void read_state_text(Runtime& rt, std::string_view text) {
+  StateReader reader(rt);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line = prepare_line(text.substr(start, end - start));
+    start = end + 1;
+    if (line == "[[shared_resource]]") reader.header(Section::kSharedResource);
+    else if (line == "[[package]]") reader.header(Section::kPackage);
+    else if (line == "[[feature]]") reader.header(Section::kFeature);
+    else if (line == "[[resource]]") reader.header(Section::kResource);
+    else if (line == "[feature.values]") reader.header(Section::kFeatureValues);
+    else if (size_t eq = line.find('='); eq != std::string::npos)
+      reader.key(trim(std::string_view(line).substr(0, eq)), trim(std::string_view(line).substr(eq + 1)));
+  }
+}
+
+bool read_state_file(Runtime& rt, std::string* error) {
+  const fs::path file = rt.root / "state.toml";
+  std::error_code ec;
+  bool exists = fs::exists(file, ec);
+  if (!ec && !exists) return true;
+  std::string text;
+  if (ec || !read_text_file(file, text)) {
+    if (error) *error = "cannot read mod state";
+    return false;
+  }
+  read_state_text(rt, text);
+  return true;
+}
+
+// ===========================================================================
+// [SECTION] Writer
+// ===========================================================================
+
+namespace {
+StateRenameFn g_rename = nullptr;
+
+void write_selections(std::string& out, const std::map<std::string, PackageSelection>& selections) {
+  for (const auto& [id, ps] : selections) {
+    out += "\n[[package]]\nid = " + quote_toml(id) + "\nversion = " + quote_toml(ps.version) + "\n";
+  }
+  for (const auto& [id, ps] : selections) {
+    for (const auto& [feature_id, fs] : ps.features) {
+      out += "\n[[feature]]\npackage_id = " + quote_toml(id) + "\nid = " + quote_toml(feature_id) +
+             "\nenabled = " + (fs.enabled ? "true" : "false") + "\n";
+      if (!fs.values.empty()) {
+        out += "\n[feature.values]\n";
+        for (const auto& [option, value] : fs.values) out += option + " = " + quote_toml(value) + "\n";
+      }
+      for (const auto& [resource, path] : fs.resources) {
+        if (path.empty()) continue;
+        out += "\n[[resource]]\npackage_id = " + quote_toml(id) + "\nfeature_id = " + quote_toml(feature_id) +
+               "\nid = " + quote_toml(resource) + "\npath = " + quote_toml(path) + "\n";
+      }
+    }
+  }
+}
+
+bool write_all(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+}  // namespace
+
+void set_state_rename_function(StateRenameFn fn) { g_rename = fn; }
+
+std::string state_text(const Runtime& rt) {
+  std::string out = "format_version = 1\n";
+  for (const auto& [key, path] : rt.shared_resources)
+    out += "\n[[shared_resource]]\nid = " + quote_toml(key) + "\npath = " + quote_toml(path) + "\n";
+  if (!rt.temporary) {
+    write_selections(out, rt.selections);
+    return out;
+  }
+  // During a temporary selection the file keeps the earlier choice, with the
+  // resource files picked meanwhile.
+  std::map<std::string, PackageSelection> written = rt.saved_selections;
+  for (const auto& [id, ps] : rt.selections)
+    for (const auto& [feature_id, fs] : ps.features) written[id].features[feature_id].resources = fs.resources;
+  write_selections(out, written);
+  return out;
+}
+
+bool save_state(const Runtime& rt, std::string* error) {
+  auto fail = [error](std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+  };
+  const std::string text = state_text(rt);
+  std::error_code ec;
+  fs::create_directories(rt.root, ec);  // a failure shows up when the file is opened
+  const fs::path tmp = rt.root / "state.toml.tmp";
+  const fs::path file = rt.root / "state.toml";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail("cannot write mod state");
+  bool written = write_all(fd, text);
+  written = ::fsync(fd) == 0 && written;
+  written = ::close(fd) == 0 && written;
+  if (!written) return fail("cannot finish writing mod state");
+  // One rename replaces the old file in a single step; if it fails the old
+  // state.toml stays and the new text waits in state.toml.tmp.
+  if ((g_rename ? g_rename : ::rename)(tmp.c_str(), file.c_str()) != 0)
+    return fail(std::string("cannot publish mod state: ") + std::strerror(errno));
+  int dir = ::open(rt.root.empty() ? "." : rt.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);  // the rename itself reaches the disk
+    ::close(dir);
+  }
+  return true;
+}
+
+}  // namespace Velkor

@@ -1,0 +1,258 @@
+// state.toml: the forgiving reader, the writer's exact bytes and the
+// atomic replacement.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "mods/manifest.h"
+#include "mods/state_file.h"
+#include "tests/mods/mod_fixture.h"
+
+using namespace Velkor;
+namespace fs = std::filesystem;
+
+namespace {
+
+Runtime read(const std::string& text, Runtime rt = modtest::runtime()) {
+  read_state_text(rt, text);
+  return rt;
+}
+
+int failing_rename(const char*, const char*) {
+  errno = EACCES;
+  return -1;
+}
+
+class StateFile : public ::testing::Test {
+ protected:
+  void TearDown() override { set_state_rename_function(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(StateFile, ReaderFillsSelectionsAndSkipsWhatItDoesNotKnow) {
+  Runtime rt = read(R"(format_version = 7
+id = "ignored before any header"
+
+[[shared_resource]]
+id = "bios"
+path = "/roms/bios.bin"
+
+[[package]]
+id = "demo"
+version = "1.0.0"
+
+[[ package ]]
+version = "9.9"            # a header with blanks is skipped: this falls to [[package]] demo
+unknown = "x"
+id = unquoted
+
+[[feature]]
+package_id = "demo"
+id = "main"
+enabled = true
+
+[[feature]]
+package_id = "demo"
+id = "quoted"
+enabled = "true"
+
+[[resource]]
+package_id = "demo"
+feature_id = "main"
+id = "rom"
+path = "/roms/a.sfc"
+
+[feature.values]
+speed = "fast # not a comment"
+"quoted key" = "v"
+bad = 5
+)");
+  EXPECT_EQ(rt.shared_resources.at("bios"), "/roms/bios.bin");
+  ASSERT_EQ(rt.selections.size(), 1u);
+  const PackageSelection& ps = rt.selections.at("demo");
+  EXPECT_EQ(ps.version, "9.9");
+  const FeatureSelection& main = ps.features.at("main");
+  EXPECT_TRUE(main.enabled && main.explicit_state);
+  EXPECT_EQ(main.resources.at("rom"), "/roms/a.sfc");
+  // [feature.values] after [[resource]] belongs to that resource's feature;
+  // keys are taken as written.
+  EXPECT_EQ(main.values.at("speed"), "fast # not a comment");
+  EXPECT_EQ(main.values.at("\"quoted key\""), "v");
+  EXPECT_EQ(main.values.count("bad"), 0u);
+  const FeatureSelection& quoted = ps.features.at("quoted");
+  EXPECT_FALSE(quoted.enabled || quoted.explicit_state);
+}
+
+TEST_F(StateFile, ResourceWithoutFeatureIdGoesToTheFirstFeatureDeclaringIt) {
+  Runtime rt = modtest::runtime();
+  Package p;
+  std::string error;
+  ASSERT_TRUE(read_manifest_text(modtest::manifest() +
+                                     "[[feature]]\nid = \"second\"\nname = \"S\"\n"
+                                     "[[resource]]\nfeature = \"second\"\nid = \"rom\"\nlabel = \"R\"\n"
+                                     "[[resource]]\nfeature = \"main\"\nid = \"rom\"\nlabel = \"R\"\n",
+                                 p, &error))
+      << error;
+  rt.packages["demo"]["1.0.0"] = p;
+  rt = read(
+      "[[resource]]\npackage_id = \"demo\"\nid = \"rom\"\npath = \"/a\"\n"
+      "[[resource]]\npackage_id = \"demo\"\nid = \"undeclared\"\npath = \"/b\"\n"
+      "[[resource]]\npackage_id = \"gone\"\nid = \"rom\"\npath = \"/c\"\n"
+      "[[resource]]\nid = \"rom\"\npath = \"/d\"\n",
+      rt);
+  const PackageSelection& ps = rt.selections.at("demo");
+  ASSERT_EQ(ps.features.size(), 1u);
+  EXPECT_EQ(ps.features.at("main").resources.at("rom"), "/a");  // feature order, not resource order
+  EXPECT_TRUE(rt.selections.at("gone").features.empty());
+  EXPECT_EQ(rt.selections.size(), 2u);
+}
+
+TEST_F(StateFile, GoldenFile) {
+  Runtime rt = modtest::runtime();
+  rt.shared_resources["bios"] = "/roms/bios.bin";
+  rt.selections["zeta"].version = "2.0";
+  PackageSelection& demo = rt.selections["demo"];
+  demo.version = "1.0.0";
+  demo.features["main"] = FeatureSelection{true, true, {{"speed", "say \"hi\"\nnow"}, {"mode", "b"}},
+                                           {{"rom", "/roms/a\tb.sfc"}, {"unset", ""}}};
+  demo.features["bare"] = FeatureSelection{false, false, {}, {}};
+  EXPECT_EQ(state_text(rt), R"(format_version = 1
+
+[[shared_resource]]
+id = "bios"
+path = "/roms/bios.bin"
+
+[[package]]
+id = "demo"
+version = "1.0.0"
+
+[[package]]
+id = "zeta"
+version = "2.0"
+
+[[feature]]
+package_id = "demo"
+id = "bare"
+enabled = false
+
+[[feature]]
+package_id = "demo"
+id = "main"
+enabled = true
+
+[feature.values]
+mode = "b"
+speed = "say \"hi\"\nnow"
+
+[[resource]]
+package_id = "demo"
+feature_id = "main"
+id = "rom"
+path = "/roms/a\tb.sfc"
+)");
+  Runtime back = read(state_text(rt));
+  EXPECT_EQ(back.selections.at("demo").features.at("main").values.at("speed"), "say \"hi\"\nnow");
+  EXPECT_EQ(back.selections.at("demo").features.at("main").resources.count("unset"), 0u);
+  EXPECT_TRUE(back.selections.at("demo").features.at("bare").explicit_state);
+  EXPECT_EQ(back.selections.at("zeta").version, "2.0");  // not installed: kept as it was
+}
+
+TEST_F(StateFile, WriteReadWriteIsByteIdentical) {
+  std::mt19937 rng(32);
+  auto text = [&](size_t max) {
+    std::string s(rng() % max, '\0');
+    for (char& c : s) c = char(rng() % 256);
+    return s;
+  };
+  auto id = [&] {
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789-_.";
+    std::string s(1 + rng() % 12, 'a');
+    for (char& c : s) c = kChars[rng() % (sizeof kChars - 1)];
+    return s;
+  };
+  for (int round = 0; round < 300; round++) {
+    Runtime rt = modtest::runtime();
+    for (int i = rng() % 3; i > 0; i--) rt.shared_resources[id()] = text(30);
+    for (int p = rng() % 4; p > 0; p--) {
+      PackageSelection& ps = rt.selections[id()];
+      ps.version = rng() % 4 ? id() : "";
+      for (int f = rng() % 4; f > 0; f--) {
+        FeatureSelection& fs = ps.features[id()];
+        fs.enabled = rng() % 2;
+        fs.explicit_state = true;
+        for (int v = rng() % 3; v > 0; v--) fs.values[id()] = text(20);
+        for (int r = rng() % 3; r > 0; r--) fs.resources[id()] = std::string("/").append(text(20));
+      }
+    }
+    std::string first = state_text(rt);
+    std::string second = state_text(read(first));
+    ASSERT_EQ(first, second) << "round " << round;
+  }
+}
+
+TEST_F(StateFile, TemporarySelectionSavesTheEarlierStatesWithCurrentPaths) {
+  Runtime rt = modtest::runtime();
+  rt.selections["demo"].version = "1.0";
+  rt.selections["demo"].features["main"] = FeatureSelection{true, true, {{"o", "1"}}, {{"r", "/old"}}};
+  rt.saved_selections = rt.selections;
+  rt.temporary = true;
+  rt.selections["demo"].features["main"] = FeatureSelection{false, true, {{"o", "2"}}, {{"r", "/new"}}};
+  rt.selections["peer"].version = "3.0";
+  rt.selections["peer"].features["f"].resources["q"] = "/peer";
+  Runtime back = read(state_text(rt));
+  const FeatureSelection& main = back.selections.at("demo").features.at("main");
+  EXPECT_TRUE(main.enabled);
+  EXPECT_EQ(main.values.at("o"), "1");
+  EXPECT_EQ(main.resources.at("r"), "/new");
+  EXPECT_EQ(back.selections.at("peer").version, "");
+  EXPECT_FALSE(back.selections.at("peer").features.at("f").enabled);
+  EXPECT_EQ(back.selections.at("peer").features.at("f").resources.at("q"), "/peer");
+}
+
+TEST_F(StateFile, SaveReplacesTheFileAndKeepsTheOldOneOnFailure) {
+  modtest::TempDir dir;
+  Runtime rt = modtest::runtime(dir / "mods/preloaded");
+  rt.selections["demo"].version = "1.0";
+  std::string error;
+  ASSERT_TRUE(save_state(rt, &error)) << error;
+  const fs::path file = rt.root / "state.toml";
+  const std::string old_bytes = modtest::read_text(file);
+  EXPECT_EQ(old_bytes, state_text(rt));
+  EXPECT_FALSE(fs::exists(rt.root / "state.toml.tmp"));
+
+  rt.selections["other"].version = "2.0";
+  set_state_rename_function(failing_rename);
+  EXPECT_FALSE(save_state(rt, &error));
+  EXPECT_EQ(error, std::string("cannot publish mod state: ") + std::strerror(EACCES));
+  EXPECT_EQ(modtest::read_text(file), old_bytes);
+  EXPECT_EQ(modtest::read_text(rt.root / "state.toml.tmp"), state_text(rt));
+
+  set_state_rename_function(nullptr);
+  ASSERT_TRUE(save_state(rt, &error)) << error;
+  EXPECT_EQ(modtest::read_text(file), state_text(rt));
+
+  Runtime fresh = modtest::runtime(rt.root);
+  ASSERT_TRUE(read_state_file(fresh, &error));
+  EXPECT_EQ(fresh.selections.at("other").version, "2.0");
+}
+
+TEST_F(StateFile, FileErrors) {
+  modtest::TempDir dir;
+  std::string error;
+  Runtime missing = modtest::runtime(dir / "nothing");
+  EXPECT_TRUE(read_state_file(missing, &error));
+  EXPECT_TRUE(missing.selections.empty());
+
+  Runtime folder = modtest::runtime(dir.path());
+  fs::create_directories(dir / "state.toml");
+  EXPECT_FALSE(read_state_file(folder, &error));
+  EXPECT_EQ(error, "cannot read mod state");
+
+  modtest::write_text(dir / "plain", "x");
+  Runtime blocked = modtest::runtime(dir / "plain");
+  EXPECT_FALSE(save_state(blocked, &error));
+  EXPECT_EQ(error, "cannot write mod state");
+}
