@@ -26,8 +26,11 @@ endforeach()
 
 # Native routines call the interpreter fallbacks and the GameInfo hooks call
 # the frame drivers (runtime_run).
-cyclovane_library(game_module SOURCES module.cpp PUBLIC_DEPS cyc_game_core ${_game_feature_libs} cyc_runtime_run)
+# The module registers itself from a static initialiser: the program takes
+# its objects whole (cyc_game_module_objects), tests take the library.
+cyclovane_library(game_module OBJECTS SOURCES module.cpp
+  PUBLIC_DEPS cyc_game_core ${_game_feature_libs} cyc_runtime_run)
 # The expected ROM identity of the program module (the host's build setting).
-target_compile_definitions(cyc_game_module PRIVATE CYCLOVANE_ROM_SHA256="${CYCLOVANE_ROM_SHA256}")
+target_compile_definitions(cyc_game_module_objects PRIVATE CYCLOVANE_ROM_SHA256="${CYCLOVANE_ROM_SHA256}")
 
 cyclovane_library(game_rtl SOURCES game_rtl.cpp PUBLIC_DEPS cyc_runtime_kit cyc_runtime_run)

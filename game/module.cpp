@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "game/routines.h"
-#include "runtime/sha256.h"
+#include "base/sha256.h"
 
 #ifndef CYCLOVANE_ROM_SHA256
 #define CYCLOVANE_ROM_SHA256 ""

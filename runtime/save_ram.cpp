@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/host_services.h"
+#include "base/host_services.h"
 #include "runtime/cpu_state.h"
 #include "runtime/game_info.h"
 

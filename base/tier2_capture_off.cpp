@@ -1,7 +1,6 @@
 // Coverage capture while it is not built in: capture is always off. The
 // capture proper replaces this file.
-#include "host/host_args.h"
-#include "host/tier2_capture.h"
+#include "base/tier2_capture.h"
 
 volatile uint32_t g_tier2_capture_active = 0;
 

@@ -1,4 +1,4 @@
-#include "runtime/util.h"
+#include "base/util.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "host/host_services.h"
-#include "runtime/crc32.h"
+#include "base/host_services.h"
+#include "base/crc32.h"
 
 // ===========================================================================
 // Scanners
