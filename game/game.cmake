@@ -28,8 +28,8 @@ endforeach()
 # the frame drivers (runtime_run).
 # The module registers itself from a static initialiser: the program takes
 # its objects whole (cyc_game_module_objects), tests take the library.
-cyclovane_library(game_module OBJECTS SOURCES module.cpp
-  PUBLIC_DEPS cyc_game_core ${_game_feature_libs} cyc_runtime_run)
+set(_game_module_deps cyc_game_core ${_game_feature_libs} cyc_runtime_run)
+cyclovane_library(game_module OBJECTS SOURCES module.cpp PUBLIC_DEPS ${_game_module_deps})
 # The expected ROM identity of the program module (the host's build setting).
 target_compile_definitions(cyc_game_module_objects PRIVATE CYCLOVANE_ROM_SHA256="${CYCLOVANE_ROM_SHA256}")
 

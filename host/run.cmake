@@ -28,7 +28,10 @@ cyclovane_feature(_launcher launcher OFF launcher_off.cpp REAL launcher/launcher
 cyclovane_feature(_mod_runtime mod_runtime OFF mod_runtime_off.cpp REAL mods/mod_runtime.cpp)
 cyclovane_library(host_features
   SOURCES ${_osd} ${_rewind} ${_runahead} ${_state_menu} ${_blend} ${_framedump} ${_overlay} ${_state_dump}
-          ${_launcher} ${_mod_runtime}
+          ${_mod_runtime}
   PUBLIC_DEPS cyc_base)
+# The launcher bridge in a library of its own, so the host's program tests
+# can stand in for it (tests/host/run_program_test.cpp) without its off form.
+cyclovane_library(host_launcher_bridge SOURCES ${_launcher} PUBLIC_DEPS cyc_base)
 # Its former name, for branches that still link it.
 add_library(cyc_host_features_off ALIAS cyc_host_features)
