@@ -2,8 +2,10 @@
 # a few lines each.
 #
 #   cyclovane_library(<name> [OBJECTS] SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
-#       static library cyc_<name>; include root is the repository root, so
-#       sources include "base/crc32.h", "snes/ppu.h", ... Name component
+#       static library cyc_<name>; includes are rooted at the repository
+#       ("base/crc32.h", "snes/ppu.h"), through the include root of the
+#       library's folder, which shows only the folders the include map
+#       allows (cyclovane_make_include_roots). Name component
 #       libraries <subsystem>_<component> (runtime_interp, snes_apu): the
 #       subsystem's interface library cyc_<subsystem> links all of them.
 #       OBJECTS also makes cyc_<name>_objects, the bare objects, for tests
@@ -17,11 +19,56 @@
 
 set(CYCLOVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# Include roots follow the include map in docs/ARCHITECTURE.md: for each
+# folder with a row, <build>/include_roots/<folder> holds links to exactly
+# the folders that row allows, and the folder's targets get that directory
+# as their public include path (so "snes/ppu.h" resolves, "runtime/..." does
+# not compile in snes/). Folders whose row says "everything" (tests, bench,
+# fuzz) and folders without a row get the repository root.
+function(cyclovane_make_include_roots)
+  set(doc ${PROJECT_SOURCE_DIR}/docs/ARCHITECTURE.md)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${doc})
+  file(READ ${doc} text)
+  string(FIND "${text}" "<!-- include-map -->" start)
+  string(FIND "${text}" "<!-- /include-map -->" end)
+  if(start LESS 0 OR end LESS start)
+    message(FATAL_ERROR "${doc}: no include map")
+  endif()
+  math(EXPR length "${end} - ${start}")
+  string(SUBSTRING "${text}" ${start} ${length} map)
+  string(REPLACE "\n" ";" rows "${map}")
+  file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/include_roots)
+  foreach(row IN LISTS rows)
+    if(NOT row MATCHES "^\\| `([a-z_]+)` \\| ([a-z_, ]+) \\|")
+      continue()
+    endif()
+    set(folder ${CMAKE_MATCH_1})
+    string(REPLACE "," ";" allowed "${CMAKE_MATCH_2}")
+    if("everything" IN_LIST allowed OR " everything" IN_LIST allowed)
+      continue()
+    endif()
+    set(root ${CMAKE_BINARY_DIR}/include_roots/${folder})
+    file(MAKE_DIRECTORY ${root})
+    foreach(a IN LISTS allowed)
+      string(STRIP "${a}" a)
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${a} ${root}/${a} SYMBOLIC)
+    endforeach()
+    set_property(GLOBAL PROPERTY CYCLOVANE_INCLUDE_ROOT_${folder} ${root})
+  endforeach()
+endfunction()
+
 function(cyclovane_apply_common target)
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:${CYCLOVANE_WARNINGS}>
     $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" folder "${rel}")
+  get_property(root GLOBAL PROPERTY CYCLOVANE_INCLUDE_ROOT_${folder})
+  if(root)
+    target_include_directories(${target} PUBLIC ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  endif()
 endfunction()
 
 function(cyclovane_library name)
