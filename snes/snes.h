@@ -23,6 +23,12 @@
 // drivers, interpreter); `snes_readBBus`/`snes_writeBBus` the low byte of a
 // $21xx register (DMA, register layer); `snes_readReg`/`snes_writeReg` the
 // CPU I/O registers $4016-$4017 and $4200-$421F.
+//
+// The machine stands alone: it includes and links nothing above it. What it
+// needs of the runtime is passed in (the APU ports' timeline,
+// `snes_set_apu_port_layer`; the work-RAM write log and the DMA clock
+// charge), and the state the runtime and the machine share (frame counter,
+// HDMAEN copy, the interpreter's APU flag) is the machine's own.
 #pragma once
 #include <cstdint>
 
