@@ -1,1 +1,1 @@
-cyclovane_bench(checksums SOURCES checksums_bench.cpp DEPS cyc_runtime_base)
+cyclovane_bench(checksums SOURCES checksums_bench.cpp DEPS cyc_base)

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "runtime/crc32.h"
-#include "runtime/sha256.h"
+#include "base/crc32.h"
+#include "base/sha256.h"
 
 static void BM_Sha256_2MiB(benchmark::State& state) {
   std::vector<uint8_t> rom(2 << 20);

@@ -13,7 +13,7 @@
 
 #include "mods/discovery.h"
 #include "mods/validation.h"
-#include "runtime/sha256.h"
+#include "base/sha256.h"
 
 using namespace Velkor;
 namespace fs = std::filesystem;

@@ -3,4 +3,4 @@
 cyclovane_bench(ppu_render
   SOURCES ppu_render_bench.cpp ${PROJECT_SOURCE_DIR}/tests/snes/ppu_bus_double.cpp
           ${PROJECT_SOURCE_DIR}/tests/snes/ppu_render_scene.cpp
-  DEPS cyc_snes_ppu_render)
+  DEPS cyc_snes_ppu_render cyc_snes_dma_objects)

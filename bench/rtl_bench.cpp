@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "host/audio_lock.h"
+#include "base/audio_lock.h"
 #include "runtime/audio_output.h"
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
@@ -22,6 +22,7 @@ struct Machine {
     cpu_state_init(&g_cpu, g_ram);
     snes = snes_init(g_ram);
     g_snes = snes;
+    snes_set_apu_port_layer(&g_rtl_apu_port_layer);
     snes_reset(snes, 1);
     rtl_apu_reset_pacing();
   }

@@ -1,11 +1,15 @@
 # Small helpers so that a subsystem library, its tests and its benchmarks are
 # a few lines each.
 #
-#   cyclovane_library(<name> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
-#       static library cyc_<name>; include root is the repository root, so
-#       sources include "runtime/crc32.h", "snes/ppu.h", ... Name component
+#   cyclovane_library(<name> [OBJECTS] SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+#       static library cyc_<name>; includes are rooted at the repository
+#       ("base/crc32.h", "snes/ppu.h"), through the include root of the
+#       library's folder, which shows only the folders the include map
+#       allows (cyclovane_make_include_roots). Name component
 #       libraries <subsystem>_<component> (runtime_interp, snes_apu): the
 #       subsystem's interface library cyc_<subsystem> links all of them.
+#       OBJECTS also makes cyc_<name>_objects, the bare objects, for tests
+#       that stand in for everything the component calls.
 #   cyclovane_test(<name> LABEL <label> SOURCES ... [DEPS ...] [ENV ...] [XVFB])
 #       a GoogleTest executable; every test in it is registered with CTest
 #       under the given label. XVFB gives the process its own virtual X
@@ -15,16 +19,70 @@
 
 set(CYCLOVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# Include roots follow the include map in docs/ARCHITECTURE.md: for each
+# folder with a row, <build>/include_roots/<folder> holds links to exactly
+# the folders that row allows, and the folder's targets get that directory
+# as their public include path (so "snes/ppu.h" resolves, "runtime/..." does
+# not compile in snes/). Folders whose row says "everything" (tests, bench,
+# fuzz) and folders without a row get the repository root.
+function(cyclovane_make_include_roots)
+  set(doc ${PROJECT_SOURCE_DIR}/docs/ARCHITECTURE.md)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${doc})
+  file(READ ${doc} text)
+  string(FIND "${text}" "<!-- include-map -->" start)
+  string(FIND "${text}" "<!-- /include-map -->" end)
+  if(start LESS 0 OR end LESS start)
+    message(FATAL_ERROR "${doc}: no include map")
+  endif()
+  math(EXPR length "${end} - ${start}")
+  string(SUBSTRING "${text}" ${start} ${length} map)
+  string(REPLACE "\n" ";" rows "${map}")
+  file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/include_roots)
+  foreach(row IN LISTS rows)
+    if(NOT row MATCHES "^\\| `([a-z_]+)` \\| ([a-z_, ]+) \\|")
+      continue()
+    endif()
+    set(folder ${CMAKE_MATCH_1})
+    string(REPLACE "," ";" allowed "${CMAKE_MATCH_2}")
+    if("everything" IN_LIST allowed OR " everything" IN_LIST allowed)
+      continue()
+    endif()
+    set(root ${CMAKE_BINARY_DIR}/include_roots/${folder})
+    file(MAKE_DIRECTORY ${root})
+    foreach(a IN LISTS allowed)
+      string(STRIP "${a}" a)
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${a} ${root}/${a} SYMBOLIC)
+    endforeach()
+    set_property(GLOBAL PROPERTY CYCLOVANE_INCLUDE_ROOT_${folder} ${root})
+  endforeach()
+endfunction()
+
 function(cyclovane_apply_common target)
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:${CYCLOVANE_WARNINGS}>
     $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" folder "${rel}")
+  get_property(root GLOBAL PROPERTY CYCLOVANE_INCLUDE_ROOT_${folder})
+  if(root)
+    target_include_directories(${target} PUBLIC ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  endif()
 endfunction()
 
 function(cyclovane_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
-  add_library(cyc_${name} STATIC ${A_SOURCES})
+  cmake_parse_arguments(A "OBJECTS" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  if(A_OBJECTS)
+    # The component's objects on their own, for a test that stands in for
+    # everything the component calls: it links cyc_<name>_objects and its
+    # doubles, never the component's dependencies.
+    add_library(cyc_${name}_objects OBJECT ${A_SOURCES})
+    cyclovane_apply_common(cyc_${name}_objects)
+    add_library(cyc_${name} STATIC $<TARGET_OBJECTS:cyc_${name}_objects>)
+  else()
+    add_library(cyc_${name} STATIC ${A_SOURCES})
+  endif()
   cyclovane_apply_common(cyc_${name})
   set_property(GLOBAL APPEND PROPERTY CYCLOVANE_LIBS cyc_${name})
   target_link_libraries(cyc_${name} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_DEPS})
@@ -89,11 +147,69 @@ function(cyclovane_subsystem_aggregates)
   foreach(sub runtime snes host game mods launcher)
     set(members "")
     foreach(l IN LISTS libs)
-      if(l MATCHES "^cyc_${sub}_" AND NOT l STREQUAL "cyc_host_services")
+      if(l MATCHES "^cyc_${sub}_")
         list(APPEND members ${l})
       endif()
     endforeach()
     add_library(cyc_${sub} INTERFACE)
     target_link_libraries(cyc_${sub} INTERFACE ${members})
   endforeach()
+endfunction()
+
+# Features that are not built yet stand in with an off form, a file
+# <feature>_off.cpp. Each feature is declared once, where its library takes
+# the off form:
+#
+#   cyclovane_feature(<var> <feature> OFF <off file> REAL <real file>...)
+#
+# <var> gets the off file while none of the real files exists, and nothing
+# once one does (the real form is built by its own library). Configuration
+# stops when the off form and a real form both exist, so a real feature can
+# never lose against its forgotten stand-in; cyclovane_check_features (at the
+# end of the top-level CMakeLists.txt) stops it as well when a *_off.cpp of
+# the tree belongs to no declared feature. Paths are relative to the folder
+# of the declaration or to the repository root ("mods/...").
+function(cyclovane_feature var feature)
+  cmake_parse_arguments(A "" "OFF" "REAL" ${ARGN})
+  if(NOT A_OFF OR NOT A_REAL)
+    message(FATAL_ERROR "cyclovane_feature(${feature}): OFF and REAL are required")
+  endif()
+  get_filename_component(off "${A_OFF}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set(found "")
+  foreach(r IN LISTS A_REAL)
+    if(r MATCHES "^(base|snes|runtime|game|host|mods|launcher|tools)/")
+      set(r "${PROJECT_SOURCE_DIR}/${r}")
+    endif()
+    get_filename_component(r "${r}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(EXISTS "${r}")
+      list(APPEND found "${r}")
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY CYCLOVANE_FEATURE_OFF_FILES "${off}")
+  if(found AND EXISTS "${off}")
+    message(FATAL_ERROR "feature ${feature}: both its real form (${found}) and its off form (${off}) exist; "
+                        "delete the off form")
+  elseif(found)
+    set(${var} "" PARENT_SCOPE)
+  elseif(EXISTS "${off}")
+    set(${var} "${off}" PARENT_SCOPE)
+  else()
+    message(FATAL_ERROR "feature ${feature}: neither its off form (${off}) nor a real form exists")
+  endif()
+endfunction()
+
+function(cyclovane_check_features)
+  get_property(declared GLOBAL PROPERTY CYCLOVANE_FEATURE_OFF_FILES)
+  set(stray "")
+  foreach(dir base snes runtime game host mods launcher tools)
+    file(GLOB_RECURSE offs CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*_off.cpp")
+    foreach(f IN LISTS offs)
+      if(NOT f IN_LIST declared)
+        list(APPEND stray "${f}")
+      endif()
+    endforeach()
+  endforeach()
+  if(stray)
+    message(FATAL_ERROR "off forms that no cyclovane_feature declares: ${stray}")
+  endif()
 endfunction()

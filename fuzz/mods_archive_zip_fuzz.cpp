@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "mods/archive.h"
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> archive(data, data + size);

@@ -83,8 +83,15 @@ inline constexpr GameFamily kGameFamilies[] = {GAME_FAMILIES(GAME_FAMILY_ROW)};
 
 # Native routines call the interpreter fallbacks and the GameInfo hooks call
 # the frame drivers (runtime_run).
-cyclovane_library(game_module SOURCES module.cpp PUBLIC_DEPS cyc_game_core ${_game_feature_libs} cyc_runtime_run)
+# The module registers itself from a static initialiser: the program takes
+# its objects whole (cyc_game_module_objects), tests take the library.
+set(_game_module_deps cyc_game_core ${_game_feature_libs} cyc_runtime_run)
+cyclovane_library(game_module OBJECTS SOURCES module.cpp PUBLIC_DEPS ${_game_module_deps})
 # The expected ROM identity of the program module (the host's build setting).
-target_compile_definitions(cyc_game_module PRIVATE CYCLOVANE_ROM_SHA256="${CYCLOVANE_ROM_SHA256}")
+target_compile_definitions(cyc_game_module_objects PRIVATE CYCLOVANE_ROM_SHA256="${CYCLOVANE_ROM_SHA256}")
+# The bare objects see the generated families.h and the listing headers it
+# pulls in, which the feature libraries generate first.
+target_include_directories(cyc_game_module_objects PRIVATE ${_game_gen})
+add_dependencies(cyc_game_module_objects ${_game_feature_libs})
 
 cyclovane_library(game_rtl SOURCES game_rtl.cpp PUBLIC_DEPS cyc_runtime_kit cyc_runtime_run)

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/sha256.h"
 #include "game/families.h"
-#include "runtime/sha256.h"
 
 #ifndef CYCLOVANE_ROM_SHA256
 #define CYCLOVANE_ROM_SHA256 ""

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "host/host_services.h"
+#include "base/host_services.h"
 #include "host/vyx_config.h"
-#include "runtime/util.h"
+#include "base/util.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/util.h"
+#include "base/util.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "host/gl_loader.h"
 #include "host/vyx_config.h"
-#include "runtime/util.h"
+#include "base/util.h"
 
 GlslPass::GlslPass() : wrap_mode(GL_CLAMP_TO_BORDER) {
   auto none = [](GlslTextureUniform& u) { u = {-1, -1, -1, -1}; };

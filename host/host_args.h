@@ -11,6 +11,8 @@
 #pragma once
 #include <cstddef>
 
+#include "base/tier2_capture.h"
+
 struct HostArgs {
   const char* rom_path;          // --rom or the positional ROM; null when absent
   const char* config_path;       // --config
@@ -44,6 +46,5 @@ bool velkor_host_args_reject_unknown(int argc, char** argv, const char* program,
 // --help, 2 for a bad command line).
 int velkor_host_args_process(int* argc, char** argv, HostArgs* args, const char* extra);
 
-// Coverage capture is configured from the command line (the coverage-capture
-// module of the host provides it).
-void tier2_capture_configure(int expose, int config, int launch);
+// Coverage capture is configured from the command line
+// (tier2_capture_configure, base/tier2_capture.h).

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/audio_lock.h"
-#include "host/audio_trace.h"
-#include "host/host_services.h"
+#include "base/audio_lock.h"
+#include "base/audio_trace.h"
+#include "base/host_services.h"
 #include "runtime/audio_output.h"
 #include "snes/apu.h"
 #include "snes/dsp.h"

@@ -4,7 +4,7 @@
 // thread; SDL's audio thread pulls sound through `AudioStreamCallback`, which
 // renders blocks of one emulated frame's worth of samples at the device rate
 // with `RtlRenderAudio` (runtime/audio_output.h), under the audio lock
-// (host/audio_lock.h). Playback is primed: until the ring holds 2136 frames
+// (base/audio_lock.h). Playback is primed: until the ring holds 2136 frames
 // (four blocks at 32040 Hz) the callback sends silence, and after a render
 // that leaves 3 frames or fewer it primes again. The gain is applied in
 // 1/128 steps from [Sound] Volume.

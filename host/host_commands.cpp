@@ -18,7 +18,7 @@
 #include "host/vyx_config.h"
 #include "runtime/common_rtl.h"
 #include "runtime/save_ram.h"
-#include "host/host_services.h"
+#include "base/host_services.h"
 
 // ===========================================================================
 // [SECTION] Commands

@@ -25,7 +25,7 @@
 #include <optional>
 #include <string>
 
-#include "host/audio_lock.h"
+#include "base/audio_lock.h"
 #include "host/framedump.h"
 #include "host/host_args.h"
 #include "host/host_audio.h"
@@ -35,7 +35,7 @@
 #include "host/host_paths.h"
 #include "host/host_present.h"
 #include "host/host_report.h"
-#include "host/host_services.h"
+#include "base/host_services.h"
 #include "host/host_shutdown.h"
 #include "host/input_script.h"
 #include "host/key_map.h"
@@ -53,11 +53,11 @@
 #include "mods/mod_runtime.h"
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "runtime/game_info.h"
 #include "runtime/save_ram.h"
 #include "runtime/snes_setup.h"
-#include "runtime/util.h"
+#include "base/util.h"
 #include "snes/msu1.h"
 #include "snes/ppu.h"
 

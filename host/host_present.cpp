@@ -17,7 +17,7 @@
 
 #include "host/framedump.h"
 #include "host/host_main.h"
-#include "host/host_services.h"
+#include "base/host_services.h"
 #include "host/recomp_frame_blend.h"
 #include "host/snes_osd.h"
 #include "host/snes_overlay_draw.h"
@@ -25,7 +25,7 @@
 #include "host/snes_savestate_menu.h"
 #include "host/vyx_config.h"
 #include "runtime/cpu_state.h"
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "runtime/game_info.h"
 #include "runtime/widescreen.h"
 #include "snes/ppu.h"

@@ -19,7 +19,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "host/host_services.h"
+#include "base/host_services.h"
 #include "host/report_lock.h"
 
 // ===========================================================================

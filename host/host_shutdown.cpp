@@ -27,7 +27,7 @@
 #include "host/host_main.h"
 #include "host/host_paths.h"
 #include "host/host_report.h"
-#include "host/host_services.h"
+#include "base/host_services.h"
 #include "host/post_mortem.h"
 #include "runtime/cpu_state.h"
 #include "runtime/save_ram.h"

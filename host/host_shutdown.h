@@ -1,6 +1,6 @@
 // How the desktop program ends: fatal errors, crashes, the restart hand-over.
 //
-// A fatal error (`Die`, host/host_services.h) is recorded in the run report,
+// A fatal error (`Die`, base/host_services.h) is recorded in the run report,
 // flushes the session's save RAM (atomically, once it has been read at
 // start-up), is shown in a message box and on standard error, and ends the
 // process with status 1; the exit hook then writes last_run_report.json with

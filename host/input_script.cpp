@@ -14,7 +14,7 @@
 
 #include "host/host_main.h"
 #include "host/host_present.h"
-#include "host/host_services.h"
+#include "base/host_services.h"
 #include "host/state_dump.h"
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"

@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/host_services.h"
+#include "base/host_services.h"
 #include "host/vyx_config.h"
-#include "runtime/util.h"
+#include "base/util.h"
 
 // ===========================================================================
 // [SECTION] Command names and defaults

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/host_paths.h"
-#include "runtime/util.h"
+#include "base/util.h"
 
 namespace {
 

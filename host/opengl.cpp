@@ -20,7 +20,7 @@
 #include <unistd.h>
 
 #include "host/gl_loader.h"
-#include "host/host_services.h"
+#include "base/host_services.h"
 #include "host/sdl_output.h"
 #include "host/vyx_config.h"
 

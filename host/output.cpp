@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/host_services.h"
+#include "base/host_services.h"
 #include "host/vyx_config.h"
 
 // ===========================================================================

@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "host/host_report.h"
-#include "host/ppu_dma_trace.h"
+#include "base/ppu_dma_trace.h"
 #include "host/report_lock.h"
 
 namespace {

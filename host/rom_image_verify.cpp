@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/crc32.h"
-#include "runtime/sha256.h"
-#include "runtime/util.h"
+#include "base/crc32.h"
+#include "base/sha256.h"
+#include "base/util.h"
 
 #ifndef CYCLOVANE_ROM_SHA256
 #define CYCLOVANE_ROM_SHA256 ""

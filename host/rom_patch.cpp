@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/crc32.h"
-#include "runtime/util.h"
+#include "base/crc32.h"
+#include "base/util.h"
 
 namespace {
 

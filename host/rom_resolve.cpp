@@ -17,7 +17,7 @@
 #include <functional>
 #include <string>
 
-#include "runtime/util.h"
+#include "base/util.h"
 
 #include "host/host_paths.h"
 #include "host/rom_image_verify.h"

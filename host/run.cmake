@@ -7,15 +7,31 @@
 cyclovane_library(host_run
   SOURCES host_main.cpp host_commands.cpp host_clock.cpp host_audio.cpp host_input.cpp host_present.cpp
           host_shutdown.cpp input_script.cpp
-  PUBLIC_DEPS cyc_host_settings cyc_host_report cyc_host_output cyc_host_services SDL3::SDL3 Threads::Threads)
+  PUBLIC_DEPS cyc_host_settings cyc_host_report cyc_host_output cyc_base SDL3::SDL3 Threads::Threads)
 
-# Features the running host calls that are not built in yet, each in a file
-# of its own so the real feature (or a test double) takes its place: the
+# Features the running host calls that are not built in yet, each with an
+# off form in a file of its own, declared here once (cyclovane_feature): the
 # on-screen display, rewind, run-ahead, the save-state browser, frame
 # blending, frame dumps, the overlay primitives, the machine state dump, the
-# launcher bridge and the mod runtime's start-up side.
-cyclovane_library(host_features_off
-  SOURCES snes_osd_off.cpp snes_rewind_off.cpp snes_runahead_off.cpp snes_savestate_menu_off.cpp
-          recomp_frame_blend_off.cpp framedump_off.cpp snes_overlay_draw_off.cpp state_dump_off.cpp
-          launcher_off.cpp mod_runtime_off.cpp
-  PUBLIC_DEPS cyc_runtime_base)
+# launcher bridge and the mod runtime's start-up side. A real form replaces
+# its off form (the build stops while both exist) and is built by its own
+# library.
+cyclovane_feature(_osd snes_osd OFF snes_osd_off.cpp REAL snes_osd.cpp)
+cyclovane_feature(_rewind snes_rewind OFF snes_rewind_off.cpp REAL snes_rewind.cpp)
+cyclovane_feature(_runahead snes_runahead OFF snes_runahead_off.cpp REAL snes_runahead.cpp)
+cyclovane_feature(_state_menu snes_savestate_menu OFF snes_savestate_menu_off.cpp REAL snes_savestate_menu.cpp)
+cyclovane_feature(_blend recomp_frame_blend OFF recomp_frame_blend_off.cpp REAL recomp_frame_blend.cpp)
+cyclovane_feature(_framedump framedump OFF framedump_off.cpp REAL framedump.cpp)
+cyclovane_feature(_overlay snes_overlay_draw OFF snes_overlay_draw_off.cpp REAL snes_overlay_draw.cpp)
+cyclovane_feature(_state_dump state_dump OFF state_dump_off.cpp REAL state_dump.cpp)
+cyclovane_feature(_launcher launcher OFF launcher_off.cpp REAL launcher/launcher.cpp)
+cyclovane_feature(_mod_runtime mod_runtime OFF mod_runtime_off.cpp REAL mods/mod_runtime.cpp)
+cyclovane_library(host_features
+  SOURCES ${_osd} ${_rewind} ${_runahead} ${_state_menu} ${_blend} ${_framedump} ${_overlay} ${_state_dump}
+          ${_mod_runtime}
+  PUBLIC_DEPS cyc_base)
+# The launcher bridge in a library of its own, so the host's program tests
+# can stand in for it (tests/host/run_program_test.cpp) without its off form.
+cyclovane_library(host_launcher_bridge SOURCES ${_launcher} PUBLIC_DEPS cyc_base)
+# Its former name, for branches that still link it.
+add_library(cyc_host_features_off ALIAS cyc_host_features)

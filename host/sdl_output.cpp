@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "host/host_services.h"
+#include "base/host_services.h"
 #include "host/vyx_config.h"
 
 namespace {

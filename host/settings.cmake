@@ -21,7 +21,7 @@ endif()
 cyclovane_library(host_settings
   SOURCES vyx_config.cpp key_map.cpp config_writer.cpp host_args.cpp host_paths.cpp
           rom_image_verify.cpp rom_resolve.cpp keybinds.cpp rom_patch.cpp
-  PUBLIC_DEPS cyc_runtime_base
+  PUBLIC_DEPS cyc_base
   DEPS SDL3::SDL3)
 target_compile_definitions(cyc_host_settings PRIVATE
   CYCLOVANE_ROM_SHA256="${CYCLOVANE_ROM_SHA256}"
@@ -29,5 +29,5 @@ target_compile_definitions(cyc_host_settings PRIVATE
 
 cyclovane_library(host_report
   SOURCES host_report.cpp post_mortem.cpp execution_mode.cpp
-  PUBLIC_DEPS cyc_runtime_base Threads::Threads
+  PUBLIC_DEPS cyc_base Threads::Threads
   DEPS SDL3::SDL3 ${CMAKE_DL_LIBS})

@@ -6,7 +6,7 @@
 // the frame and the host runs it itself. The capture callback lets the host
 // render the picture at the right moment (phase 0 after the real frame,
 // phase 1 when the picture to show is ready). `snes_runahead_active` is
-// declared with the host services (host/host_services.h).
+// declared with the host services (base/host_services.h).
 #pragma once
 #include <cstdint>
 

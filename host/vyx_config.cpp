@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "host/key_map.h"
-#include "runtime/util.h"
+#include "base/util.h"
 
 // ===========================================================================
 // [SECTION] Record and defaults

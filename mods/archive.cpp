@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 
 namespace Velkor {
 

@@ -14,8 +14,8 @@
 #include "mods/install.h"
 #include "mods/mod_text.h"
 #include "mods/selection.h"
-#include "runtime/crc32.h"
-#include "runtime/sha256.h"
+#include "base/crc32.h"
+#include "base/sha256.h"
 
 namespace Velkor {
 

@@ -14,7 +14,7 @@
 #include "mods/manifest.h"
 #include "mods/selection.h"
 #include "mods/validation.h"
-#include "runtime/sha256.h"
+#include "base/sha256.h"
 
 namespace Velkor {
 

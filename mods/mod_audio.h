@@ -1,5 +1,5 @@
 // Mod audio: up to eight voices that mods play next to the game's sound and
-// that the audio output mixes in.
+// that the audio output mixes in (through the hook table, base/mod_hooks.h).
 #pragma once
 #include <cstdint>
 

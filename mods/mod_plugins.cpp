@@ -57,6 +57,7 @@ uint32_t synthetic_sram_size() { return registry().synthetic_sram_size; }
 void mod_runtime_activate_plugins() {
   Runtime& rt = state();
   if (!rt.initialized) return;
+  install_runtime_hooks();
   Registry& r = registry();
   r.frame.clear();
   r.apu_write.clear();

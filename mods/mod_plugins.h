@@ -54,10 +54,14 @@ void frame_tick();                                    // every frame callback, i
 bool filter_apu_write(uint16_t address, uint8_t value);  // true: a filter claimed it
 uint32_t synthetic_sram_size();                       // 0: none requested
 
-// Calls the reset callbacks and the resolved plugins of the committed
-// selection, after emptying the frame callbacks, filters and save-RAM size.
-// Nothing happens before the runtime is initialised.
+// Installs the mod runtime's answers into the hook table, then calls the
+// reset callbacks and the resolved plugins of the committed selection, after
+// emptying the frame callbacks, filters and save-RAM size. Nothing happens
+// before the runtime is initialised.
 void mod_runtime_activate_plugins();
+// Puts the per-frame tick, the APU write filter and the save-RAM size request
+// of mods/mod_runtime.h into the hook table (base/mod_hooks.h).
+void install_runtime_hooks();
 
 // Tests only: forget every plugin, callback and request.
 void reset_plugin_registry_for_tests();

@@ -1,9 +1,10 @@
-// The mod runtime as the emulation sees it.
+// The mod runtime's entry points.
 //
 // Mods may register per-frame callbacks, filters on CPU writes to the APU
-// ports, and a save-RAM size. With no mod loaded every call behaves as if
-// nothing were registered: no callbacks run, no write is consumed, no size
-// is requested.
+// ports, and a save-RAM size. The machine and the runtime never call these
+// by name: the mod runtime puts them into the hook table (base/mod_hooks.h)
+// at start-up, and with no mod loaded the table behaves as if nothing were
+// registered: no callbacks run, no write is consumed, no size is requested.
 #pragma once
 #include <cstdint>
 

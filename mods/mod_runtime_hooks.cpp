@@ -1,7 +1,9 @@
 // The mod runtime's answers to the emulation's calls (mods/mod_runtime.h):
 // the per-frame tick, the APU port write filter and the save-RAM size, taken
-// from what the activated plugins registered (mods/mod_plugins.h).
-// services/no_mods.cpp keeps the answers of a build without mods.
+// from what the activated plugins registered (mods/mod_plugins.h). They reach
+// the machine and the runtime through the hook table (base/mod_hooks.h),
+// which holds the no-mod answers until activation installs these.
+#include "base/mod_hooks.h"
 #include "mods/mod_plugins.h"
 #include "mods/mod_runtime.h"
 
@@ -13,3 +15,15 @@ bool snes_mod_runtime_filter_apu_write_c(uint32_t address, uint8_t* value) {
 }
 
 uint32_t snes_mod_runtime_synthetic_sram_size_c() { return Velkor::synthetic_sram_size(); }
+
+namespace Velkor {
+
+void install_runtime_hooks() {
+  ModHooks hooks;  // mod voices and text translation keep the no-mod form
+  hooks.frame_tick = snes_mod_runtime_frame_tick_c;
+  hooks.filter_apu_write = snes_mod_runtime_filter_apu_write_c;
+  hooks.synthetic_sram_size = snes_mod_runtime_synthetic_sram_size_c;
+  mod_hooks_install(hooks);
+}
+
+}  // namespace Velkor

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "runtime/sha256.h"
+#include "base/sha256.h"
 
 namespace Velkor {
 

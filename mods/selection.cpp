@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/tier2_capture.h"
+#include "base/tier2_capture.h"
 #include "mods/mod_plugins.h"
 #include "mods/validation.h"
 

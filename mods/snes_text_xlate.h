@@ -1,6 +1,7 @@
 // Text translation tables: replace the game's text in VRAM with translated
-// glyphs. The PPU reports every VRAM data store so active patches can be
-// re-applied; without an active table that does nothing.
+// glyphs. The PPU reports every VRAM data store (through the hook table,
+// base/mod_hooks.h) so active patches can be re-applied; without an active
+// table that does nothing.
 #pragma once
 #include <cstdint>
 

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/audio_lock.h"
-#include "host/audio_trace.h"
-#include "mods/mod_audio.h"
+#include "base/audio_lock.h"
+#include "base/audio_trace.h"
+#include "base/mod_hooks.h"
 #include "snes/apu.h"
 #include "snes/dsp.h"
 #include "snes/msu1.h"
@@ -177,8 +177,8 @@ void RtlRenderAudio(int16_t* out, int frames, int channels) {
   ApuLockGuard lock;
   if (frames > 0 && out) render_ring(out, frames);
   if (!out) return;
-  msu1_mix(out, frames);
-  snes_mod_audio_mix(out, frames, int(std::lround(s_render_output_rate)), channels);
+  msu1_mix(out, frames, s_render_output_rate);
+  g_mod_hooks.audio_mix(out, frames, int(std::lround(s_render_output_rate)), channels);
   if (frames <= 0) return;
 
   // Back from fast-forward: slide from the anchor to the live signal.

@@ -17,7 +17,7 @@
 //
 // The render never allocates and never waits for the emulation: it only
 // reads the ring and a fixed set of state, all under the audio lock
-// (host/audio_lock.h), which the emulation side also takes for every APU
+// (base/audio_lock.h), which the emulation side also takes for every APU
 // access.
 #pragma once
 #include <cstdint>

@@ -16,7 +16,7 @@
 #include "runtime/recomp_hw.h"
 #include "runtime/snapshot.h"
 #include "runtime/snes_setup.h"
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 #include "snes/cart.h"
 #include "snes/dma.h"
 #include "snes/ppu.h"

@@ -1,19 +1,14 @@
-# The machine wiring: the register layer and ROM access of native code, the
-# machine set-up with game registration, the frame watchdog and the refresh
-# charge. It fills in what the runtime kit leaves to the machine
-# (ReadRegOpenBus and kin, RomPtr, WatchdogCheck) and calls the APU port
-# layer (runtime/common_rtl.h).
-cyclovane_library(runtime_setup
-  SOURCES recomp_regs.cpp snes_setup.cpp
-  PUBLIC_DEPS cyc_runtime_kit cyc_runtime_rtl cyc_snes_core cyc_snes_ppu cyc_snes_apu cyc_host_services
-              cyc_mod_services)
 # The interpreter bridge: its bus (register-state sync, bus callbacks with
 # timing, epochs and value cache, the APU debt), the exclusion lists,
 # pre-opcode hooks, edge ring and dumps.
 cyclovane_library(runtime_bridge
   SOURCES interp_bridge_bus.cpp interp_bridge_trace.cpp
-  PUBLIC_DEPS cyc_runtime_kit cyc_runtime_interp cyc_runtime_rtl cyc_snes_core cyc_host_services)
-# The two call each other (the watchdog abandons bridge runs; the bridge's
-# bus is the machine's).
-target_link_libraries(cyc_runtime_setup PUBLIC cyc_runtime_bridge)
-target_link_libraries(cyc_runtime_bridge PUBLIC cyc_runtime_setup)
+  PUBLIC_DEPS cyc_runtime_kit cyc_runtime_interp cyc_runtime_rtl cyc_snes_core cyc_base)
+# The machine wiring: the register layer and ROM access of native code, the
+# machine set-up with game registration, the frame watchdog (which abandons
+# the bridge's runs) and the refresh charge. It fills in what the runtime kit
+# leaves to the machine (ReadRegOpenBus and kin, RomPtr, WatchdogCheck) and
+# hands the machine the APU port layer (runtime/common_rtl.h).
+cyclovane_library(runtime_setup
+  SOURCES recomp_regs.cpp snes_setup.cpp
+  PUBLIC_DEPS cyc_runtime_kit cyc_runtime_rtl cyc_runtime_bridge cyc_snes_core cyc_snes_ppu cyc_snes_apu cyc_base)

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/audio_lock.h"
-#include "host/audio_trace.h"
-#include "host/host_services.h"
+#include "base/audio_lock.h"
+#include "base/audio_trace.h"
+#include "base/host_services.h"
 #include "runtime/cpu_state.h"
 #include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
@@ -297,6 +297,8 @@ uint8_t rtl_apu_port_observers_read(uint16_t address, uint8_t value) {
     if (s_apu_read_observers[i](address, &value)) break;
   return value;
 }
+
+const SnesApuPortLayer g_rtl_apu_port_layer{RtlApuWrite, rtl_sync_apu_to_cpu_locked, rtl_apu_port_observers_read};
 
 // ---------------------------------------------------------------- [SECTION] Sound-program upload
 namespace {

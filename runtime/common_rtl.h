@@ -22,7 +22,7 @@
 // many frame periods (`RtlLastFramePeriods`).
 //
 // Threads: all of it runs on the emulation thread. Every APU access takes
-// the audio lock (host/audio_lock.h), since the audio thread drains the
+// the audio lock (base/audio_lock.h), since the audio thread drains the
 // S-DSP's output ring; `rtl_sync_apu_to_cpu_locked` expects the caller to
 // hold it already.
 //
@@ -30,6 +30,8 @@
 // runtime/cpu_state.h (`g_apu_frame_time_valid`, `g_apu_frame_clock`, ...).
 #pragma once
 #include <cstdint>
+
+#include "snes/snes.h"  // g_velkor_last_hdmaen, g_interp_apu_driving, snes_frame_counter
 
 struct CpuState;
 
@@ -44,10 +46,11 @@ void rtl_sync_apu_to_cpu_locked();
 // read observers; answers the value, possibly replaced.
 uint8_t rtl_apu_port_observers_read(uint16_t address, uint8_t value);
 
-// The last value written to HDMAEN ($420C).
-extern uint8_t g_velkor_last_hdmaen;
-// Nonzero while an interpreter bridge run keeps the APU in step itself.
-extern uint32_t g_interp_apu_driving;
+// The machine's APU ports run through the functions above: the port layer
+// the machine set-up installs (snes_set_apu_port_layer).
+extern const SnesApuPortLayer g_rtl_apu_port_layer;
+// The HDMAEN copy (`g_velkor_last_hdmaen`) and the interpreter's APU flag
+// (`g_interp_apu_driving`) are the machine's (snes/snes.h).
 
 // ---------------------------------------------------------------- [SECTION] frame timeline
 

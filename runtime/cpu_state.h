@@ -227,8 +227,8 @@ extern uint32_t s_interp_bus_cycles;
 extern uint32_t s_interp_bus_timing_active;
 extern BridgeDynamicValue s_bridge_dynamic_values[64];
 
-// Frames completed since the last reset; kept by the frame API (defined
-// there, not in this library).
+// Frames completed since the last reset: `snes_frame_counter`, kept by the
+// frame API and defined with the machine (snes/snes.h).
 extern uint32_t snes_frame_counter;
 // 1 while run-ahead runs frames it will throw away (they skip the APU's
 // frame-boundary sync and the mod tick); kept by the frame API (defined

@@ -12,11 +12,11 @@
 #include <ctime>
 #include <vector>
 
-#include "host/audio_lock.h"
-#include "host/host_services.h"
-#include "host/ppu_dma_trace.h"
-#include "host/tier2_capture.h"
-#include "mods/mod_runtime.h"
+#include "base/audio_lock.h"
+#include "base/host_services.h"
+#include "base/ppu_dma_trace.h"
+#include "base/tier2_capture.h"
+#include "base/mod_hooks.h"
 #include "runtime/audio_output.h"
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
@@ -226,7 +226,7 @@ int RtlRunFrame(uint32_t input) {
   Tier2CoverageTick();
   if (!g_rtl_speculative_frame) {
     rtl_apu_frame_boundary_sync();
-    snes_mod_runtime_frame_tick_c();
+    g_mod_hooks.frame_tick();
   }
   fps_tick();
   return 0;

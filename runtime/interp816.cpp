@@ -20,7 +20,7 @@
 #include <ctime>
 
 #include "runtime/opcode_table.h"
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 
 #define I816_INLINE inline __attribute__((always_inline))
 #define I816_UNLIKELY(x) __builtin_expect(!!(x), 0)

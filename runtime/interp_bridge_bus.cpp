@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/audio_lock.h"
+#include "base/audio_lock.h"
 #include "runtime/common_rtl.h"
 #include "runtime/interp816.h"
 #include "runtime/interp_bridge.h"

@@ -15,9 +15,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "host/host_services.h"
-#include "host/ppu_dma_trace.h"
-#include "host/tier2_capture.h"
+#include "base/host_services.h"
+#include "base/ppu_dma_trace.h"
+#include "base/tier2_capture.h"
 #include "runtime/common_cpu_infra.h"
 #include "runtime/common_rtl.h"
 #include "runtime/game_info.h"

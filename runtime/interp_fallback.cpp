@@ -10,7 +10,7 @@
 //   [SECTION] tail jumps and stretches
 #include <cstdlib>
 
-#include "host/tier2_capture.h"
+#include "base/tier2_capture.h"
 #include "runtime/common_cpu_infra.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/program_module.h"
@@ -22,7 +22,7 @@ namespace {
 
 constexpr uint32_t kDefaultWlogScopeTarget = 0xBB8CB5;
 
-// Coverage kinds and outcomes (host/tier2_capture.h).
+// Coverage kinds and outcomes (base/tier2_capture.h).
 constexpr int kKindIndirectDispatch = 0;
 constexpr int kKindBankMiss = 2;
 constexpr int kOutcomeBailed = 0;

@@ -12,7 +12,7 @@
 
 #include "runtime/interp_bridge.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/sha256.h"
+#include "base/sha256.h"
 
 // ---------------------------------------------------------------- [SECTION] active selection and lookup
 

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/audio_lock.h"
-#include "mods/mod_runtime.h"
+#include "base/audio_lock.h"
+#include "base/mod_hooks.h"
 #include "runtime/common_rtl.h"
 #include "snes/apu.h"
 #include "snes/cart.h"
@@ -78,20 +78,14 @@ uint8_t ReadRegOpenBus(uint16_t address, uint8_t open_bus) {
     snes_sync_master_clock(snes, g_cpu.master_cycles);  // the H/V counter latch sees the guest time
     return ppu_read(snes->ppu, 0x37);
   }
-  if (address == 0x4212) {
-    if (snes_beam_clock_driven() && !g_interp_apu_driving) snes_sync_master_clock(snes, g_cpu.master_cycles);
-    return recomp_read_internal_reg(address);
-  }
+  if (address == 0x4212 && snes_beam_clock_driven() && !g_interp_apu_driving)
+    snes_sync_master_clock(snes, g_cpu.master_cycles);
   if (superfx_window(cart, address)) {
     cart_sync_coprocessors(cart, g_cpu.master_cycles);
     return cart_read(cart, 0, address);
   }
-  if (address >= 0x2100 && address <= 0x213F) return ppu_read(snes->ppu, uint8_t(address));
-  if (apu_port(address)) return snes_read(snes, address);  // takes the audio lock itself
-  if (address == 0x2180) return snes_readBBus(snes, 0x80);
-  if (address == 0x4016 || address == 0x4017) return snes_readReg(snes, address);
-  if (address >= 0x4200 && address <= 0x421F) return recomp_read_internal_reg(address);
-  if (address >= 0x4300 && address <= 0x437F) return dma_read(snes->dma, address);
+  // The machine's decoder (an APU port read takes the audio lock itself).
+  if (snes_isIoRegister(address)) return snes_readIo(snes, address, open_bus);
   if (sdd1_window(cart, address)) {
     cart_sync_coprocessors(cart, g_cpu.master_cycles);
     return cart_read(cart, 0, address);
@@ -121,28 +115,16 @@ void WriteReg(uint16_t address, uint8_t value) {
     cart_write(cart, 0, address, value);
     return;
   }
-  if (address >= 0x2100 && address <= 0x213F) {
-    if (snes) ppu_write(snes->ppu, uint8_t(address), value);
-    return;
-  }
   if (apu_port(address)) {
-    if (snes_mod_runtime_filter_apu_write_c(address, &value)) return;  // a mod consumed it
+    if (g_mod_hooks.filter_apu_write(address, &value)) return;  // a mod consumed it
     RtlApuWrite(address, value);
     return;
   }
   if (!snes) return;
-  if (address >= 0x2180 && address <= 0x2183) {
-    snes_writeBBus(snes, uint8_t(address), value);
-  } else if (address == 0x4016) {
-    snes_writeReg(snes, address, value);
-  } else if (address >= 0x4200 && address <= 0x421F) {
-    if (address == 0x420C) g_velkor_last_hdmaen = value;
-    if (address == 0x420D) g_memsel = value & 1;
-    recomp_write_internal_reg(address, value);
-  } else if (address >= 0x4300 && address <= 0x437F) {
-    dma_write(snes->dma, address, value);
-    // The S-DD1 watches the channel set-up, as it does on the machine's bus.
-    if (cart && cart->kind == kCartSdd1) sdd1_dma_channel_write(cart->sdd1, address, value);
+  if (address == 0x420D) g_memsel = value & 1;
+  if (snes_isIoRegister(address)) {
+    // The machine's decoder.
+    snes_writeIo(snes, address, value);
   } else if (sdd1_window(cart, address)) {
     cart_sync_coprocessors(cart, g_cpu.master_cycles);
     cart_write(cart, 0, address, value);

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_services.h"
+#include "base/host_services.h"
 #include "runtime/cpu_state.h"
 #include "runtime/game_info.h"
 

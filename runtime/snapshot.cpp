@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/audio_lock.h"
-#include "mods/mod_audio.h"
+#include "base/audio_lock.h"
+#include "base/mod_hooks.h"
 #include "runtime/audio_output.h"
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
@@ -511,7 +511,7 @@ void undo_restore() {
 void after_load(uint32_t version) {
   version &= ~kExtensionFollows;
   if (g_snes) g_snes->master_clock = g_cpu.master_cycles;
-  snes_mod_audio_stop_all();
+  g_mod_hooks.audio_stop_all();
   PpuResetWidescreenOamHistory(g_ppu);
   const GameInfo* g = game();
   if (g && g->after_load) g->after_load(version);

@@ -38,12 +38,12 @@
 //   (the runtime state then stays as it was).
 //
 // Threads: the emulation thread only. Machine-stream transfers and residue
-// captures run under the audio lock (host/audio_lock.h).
+// captures run under the audio lock (base/audio_lock.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 
 constexpr uint32_t kSnapshotVersion = 10;     // written
 constexpr uint32_t kSnapshotVersionMin = 6;   // oldest read

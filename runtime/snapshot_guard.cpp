@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 
 namespace {
 

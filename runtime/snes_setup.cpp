@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/audio_lock.h"
-#include "host/audio_trace.h"
-#include "host/tier2_capture.h"
-#include "mods/mod_audio.h"
+#include "base/audio_lock.h"
+#include "base/audio_trace.h"
+#include "base/tier2_capture.h"
+#include "base/mod_hooks.h"
 #include "runtime/common_cpu_infra.h"
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
@@ -26,7 +26,7 @@
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
 #include "runtime/recomp_regs.h"
-#include "runtime/sha256.h"
+#include "base/sha256.h"
 #include "snes/cart.h"
 #include "snes/cpu.h"
 #include "snes/dma.h"
@@ -98,7 +98,7 @@ void snes_refresh_state_set(uint64_t phase, uint64_t charged_upto) {
 
 void rtl_reset_host_pacing() {
   rtl_apu_reset_pacing();
-  snes_mod_audio_stop_all();
+  g_mod_hooks.audio_stop_all();
   snes_refresh_state_set(0, g_cpu.master_cycles);
 }
 
@@ -333,6 +333,7 @@ Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
   g_snes = snes;
   snes_set_master_clock_charge_hook(rtl_snes_charge_master_cycles);
   snes_set_wram_write_log_hook(wlog_addr_note_direct);
+  snes_set_apu_port_layer(&g_rtl_apu_port_layer);
   cpu_state_init(&g_cpu, g_ram);
   Cart* cart = snes->cart;
   cart_set_master_clock_source(cart, &g_cpu.block_start_master);

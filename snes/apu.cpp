@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/audio_trace.h"
+#include "base/audio_trace.h"
 #include "snes/dsp.h"
 #include "snes/spc.h"
 

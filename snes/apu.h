@@ -17,11 +17,11 @@
 //
 // Threads: the APU is shared with the audio thread (which drains the S-DSP
 // output ring). Every function here expects its caller to hold the audio lock
-// (host/audio_lock.h); the APU takes no lock of its own.
+// (base/audio_lock.h); the APU takes no lock of its own.
 #pragma once
 #include <cstdint>
 
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 
 struct Spc;
 struct Dsp;

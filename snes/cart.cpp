@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 #include "snes/snes.h"
 
 //-----------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 
 Cpu* g_snes_cpu = nullptr;
 

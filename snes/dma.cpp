@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 #include "snes/cart.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"

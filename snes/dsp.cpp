@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/audio_lock.h"
-#include "host/audio_trace.h"
+#include "base/audio_lock.h"
+#include "base/audio_trace.h"
 #include "snes/dsp_shadow.h"
 
 // ---------------------------------------------------------------- [SECTION] Tables

@@ -16,11 +16,11 @@
 // (snes/dsp_shadow.h) may replace the dry main mix.
 //
 // Threads: every function runs with the audio lock held by its caller
-// (host/audio_lock.h).
+// (base/audio_lock.h).
 #pragma once
 #include <cstdint>
 
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 
 struct DspShadow;
 

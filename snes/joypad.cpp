@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 #include "snes/snes.h"
 
 JoypadState g_jp;

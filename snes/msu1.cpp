@@ -18,8 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/audio_lock.h"
-#include "runtime/audio_output.h"  // RtlAudioOutputRate
+#include "base/audio_lock.h"
 
 // ---------------------------------------------------------------- [SECTION] State
 namespace {
@@ -295,9 +294,8 @@ inline int16_t clamp16(int v) { return int16_t(v < -32768 ? -32768 : (v > 32767 
 
 }  // namespace
 
-void msu1_mix(int16_t* buffer, int frames) {
+void msu1_mix(int16_t* buffer, int frames, double rate) {
   if (!msu1_enabled() || !g.playing || !g.audio_file || frames < 1) return;
-  const double rate = RtlAudioOutputRate();
   const double step = rate < 1 ? 1.0 : 44100.0 / rate;
   const size_t need = size_t(std::trunc((frames - 1) * step + s_mix_phase)) + 2;
   if (need > s_mix_buf_cap) {

@@ -40,8 +40,8 @@ void msu1_write(uint32_t addr, uint8_t value);
 void msu1_set_track_resolver(Msu1TrackResolver resolver, void* context);
 
 // Adds the playing track to `frames` interleaved stereo frames at the audio
-// output's rate.
-void msu1_mix(int16_t* buffer, int frames);
+// output's rate (frames per second; below 1 the track plays at 44100 Hz).
+void msu1_mix(int16_t* buffer, int frames, double output_rate);
 
 // When the base names a directory: pick the track set with the most files.
 void msu_resolve_base_if_dir();

@@ -1,7 +1,7 @@
-# The PPU record and registers, the raster recorder and write log, DMA/HDMA.
-# The machine bus these call (snes_read, snes_writeBBus, g_snes) comes from
-# the machine core; the program links both through cyc_snes.
+# The PPU record and registers, the raster recorder and write log, and the
+# machine-wide frame counter and HDMAEN copy they stamp their records with.
+# The PPU sees the machine's beam through the pointer the machine core hands
+# it (ppu_set_machine); it links nothing of the machine core.
 cyclovane_library(snes_ppu
-  SOURCES ppu.cpp ppu_raster.cpp dma.cpp
-  PUBLIC_DEPS cyc_runtime_base cyc_mod_services
-              cyc_snes_core cyc_runtime_rtl)  # the machine bus; the HDMA-enable value
+  SOURCES ppu.cpp ppu_raster.cpp
+  PUBLIC_DEPS cyc_base)

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <memory>
 
-#include "mods/snes_text_xlate.h"
-#include "runtime/state_stream.h"
+#include "base/mod_hooks.h"
+#include "base/state_stream.h"
 #include "snes/snes.h"
 
 Ppu* g_ppu = nullptr;
@@ -33,7 +33,17 @@ __attribute__((weak)) void WsShadowOnVramWrite(uint16_t word_address, uint16_t v
   (void)value;
 }
 
-static inline bool is_machine_ppu(const Ppu* ppu) { return g_snes && g_snes->ppu == ppu; }
+namespace {
+Snes* const* s_machine = nullptr;
+}  // namespace
+
+void ppu_set_machine(Snes* const* machine) { s_machine = machine; }
+const Snes* ppu_machine() { return s_machine ? *s_machine : nullptr; }
+
+static inline bool is_machine_ppu(const Ppu* ppu) {
+  const Snes* machine = ppu_machine();
+  return machine && machine->ppu == ppu;
+}
 
 //-----------------------------------------------------------------------------
 // [SECTION] Lifecycle
@@ -115,7 +125,7 @@ static void vram_store(Ppu* ppu, bool high, uint8_t value) {
   ppu->vram[a] = w;
   ppu->vram_generation++;
   if (g_ppu_vram_write_log_hook) g_ppu_vram_write_log_hook(uint32_t(a) * 2 + (high ? 1 : 0), value);
-  snes_text_xlate_on_vram_write_c(a);
+  g_mod_hooks.on_vram_write(a);
   WsShadowOnVramWrite(a, w);
   if (uint8_t(high) == ppu->vram_inc_on_high) ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
 }
@@ -162,7 +172,7 @@ void ppu_write(Ppu* ppu, uint8_t reg, uint8_t value) {
   // raster recorder also skips the CGRAM address, so those skip the calls.
   if (reg <= 0x33 && reg != 0x04 && reg != 0x18 && reg != 0x19 && reg != 0x22) {
     ppu_wlog_append(uint16_t(0x2100 | reg), value);
-    if (reg != 0x21 && is_machine_ppu(ppu)) ppu_rasterRecord(uint16_t(0x2100 | reg), g_snes->v_pos, value);
+    if (reg != 0x21 && is_machine_ppu(ppu)) ppu_rasterRecord(uint16_t(0x2100 | reg), ppu_machine()->v_pos, value);
   }
 
   switch (reg) {
@@ -305,8 +315,11 @@ uint8_t ppu_read(Ppu* ppu, uint8_t reg) {
       return uint8_t(uint32_t(product) >> (8 * (reg - 0x34)));
     }
     case 0x37:
-      ppu->h_latch = g_snes ? uint16_t(g_snes->h_pos / 4) : 0;
-      ppu->v_latch = g_snes ? g_snes->v_pos : 0;
+    {
+      const Snes* machine = ppu_machine();
+      ppu->h_latch = machine ? uint16_t(machine->h_pos / 4) : 0;
+      ppu->v_latch = machine ? machine->v_pos : 0;
+    }
       ppu->h_latch_second = ppu->v_latch_second = 0;
       ppu->counters_latched = 1;
       return 0;

@@ -31,6 +31,7 @@
 
 struct StateStream;
 struct Ppu;
+struct Snes;
 
 // ---------------------------------------------------------------- constants
 constexpr int kPpuLineEntries = 800;  // entries of every line buffer
@@ -291,6 +292,17 @@ extern Ppu* g_ppu;
 // Layers the renderers may draw (bits 0-3 BG1-BG4, bit 4 sprites); 0xFF
 // unless VELKOR_LAYER_MASK says otherwise (read by the first PpuBeginDrawing).
 extern uint8_t g_snes_ppu_dbg_layer_mask;
+
+// ---------------------------------------------------------------- the machine's side
+// What the PPU reads of the machine it sits in: the beam position (the
+// $2137 latch, the line of a recorded register change) and whether a PPU is
+// the machine's own (only that one records raster changes). The PPU reads
+// them through the machine's process-wide pointer, which the machine core
+// hands it when it builds a machine (`snes_init` passes `&g_snes`); until
+// then no PPU is the machine's and the beam reads as 0.
+void ppu_set_machine(Snes* const* machine);
+// The machine the PPU sees now, or null.
+const Snes* ppu_machine();
 
 // ---------------------------------------------------------------- lifecycle
 // A new zero-filled record; null (and nothing touched) when out of memory.

@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/common_rtl.h"  // g_velkor_last_hdmaen
-#include "runtime/cpu_state.h"   // snes_frame_counter
 #include "snes/ppu.h"
 #include "snes/snes.h"
 
+uint32_t snes_frame_counter = 0;
+uint8_t g_velkor_last_hdmaen = 0;
 uint8_t g_ppu_wlog_src = kPpuWlogCpu;
 PpuVramWriteLogHook g_ppu_vram_write_log_hook = nullptr;
 
@@ -115,9 +115,10 @@ void ppu_rasterBegin(Ppu* ppu) {
 }
 
 void ppu_rasterFieldBoundary() {
-  if (!s_raster_armed || !g_snes || !g_snes->ppu) return;
+  const Snes* machine = ppu_machine();
+  if (!s_raster_armed || !machine || !machine->ppu) return;
   s_raster_cur ^= 1;
-  snapshot_into(s_field[s_raster_cur], g_snes->ppu);
+  snapshot_into(s_field[s_raster_cur], machine->ppu);
   s_raster_have_completed = true;
   s_raster_rendering = false;
 }

@@ -13,12 +13,11 @@
 
 #include "snes/ppu_legacy.h"
 #include "snes/ppu_render.h"
+#include "snes/snes.h"
 #include "snes/ppu_render_internal.h"
 
 using namespace ppu_render;
 
-// Kept by the runtime: the frame API's frame counter.
-extern uint32_t snes_frame_counter;
 
 //-----------------------------------------------------------------------------
 // [SECTION] Colour tables

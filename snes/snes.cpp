@@ -16,13 +16,11 @@
 #include <cstring>
 #include <type_traits>
 
-#include "host/audio_lock.h"
-#include "host/audio_trace.h"
-#include "host/host_services.h"
-#include "host/ppu_dma_trace.h"
-#include "runtime/common_rtl.h"
-#include "runtime/recomp_hw.h"
-#include "runtime/state_stream.h"
+#include "base/audio_lock.h"
+#include "base/audio_trace.h"
+#include "base/host_services.h"
+#include "base/ppu_dma_trace.h"
+#include "base/state_stream.h"
 #include "snes/apu.h"
 #include "snes/cart.h"
 #include "snes/cpu.h"
@@ -35,6 +33,7 @@
 //-----------------------------------------------------------------------------
 
 Snes* g_snes = nullptr;
+uint32_t g_interp_apu_driving = 0;
 
 namespace {
 
@@ -46,6 +45,7 @@ void (*s_wram_write_log_hook)(uint32_t, uint8_t, const char*) = nullptr;
 uint32_t s_saveload_version = 10;
 uint64_t s_catchup_calls = 0;
 uint64_t s_catchup_cycles_total = 0;
+const SnesApuPortLayer* s_apu_port_layer = nullptr;
 
 constexpr uint32_t kCurrentVersion = 10;
 constexpr uint32_t kLastDot = kSnesClocksPerLine - 1;  // 1363
@@ -82,6 +82,7 @@ Snes* snes_init(uint8_t* wram) {
   }
   snes->pad1_buttons = 0;
   snes->pad2_buttons = 0;
+  ppu_set_machine(&g_snes);
   return snes;
 }
 
@@ -138,6 +139,7 @@ int snes_beam_clock_driven() { return s_beam_clock_driven; }
 void snes_beam_hold(int flag) { s_beam_hold = uint32_t(flag); }
 void snes_set_master_clock_charge_hook(void (*fn)(Snes*, uint64_t)) { s_master_clock_charge_hook = fn; }
 void snes_set_wram_write_log_hook(void (*fn)(uint32_t, uint8_t, const char*)) { s_wram_write_log_hook = fn; }
+void snes_set_apu_port_layer(const SnesApuPortLayer* layer) { s_apu_port_layer = layer; }
 
 //-----------------------------------------------------------------------------
 // [SECTION] Beam stepping
@@ -414,11 +416,10 @@ void snes_catchup_stats(uint64_t* calls_out, uint64_t* cycles_out) {
 
 namespace {
 
+// A debugger attaches through the work-RAM write log hook.
 inline void wram_store(Snes* snes, uint32_t address, uint8_t value, const char* tag) {
-  uint8_t old = snes->wram[address];
   snes->wram[address] = value;
   if (s_wram_write_log_hook) s_wram_write_log_hook(address, value, tag);
-  debug_on_wram_write_byte(address, old, value);
 }
 
 uint8_t wram_port_read(Snes* snes) {
@@ -432,13 +433,25 @@ void wram_port_write(Snes* snes, uint8_t value) {
   snes->wram_port_addr = (snes->wram_port_addr + 1) & (kSnesWramSize - 1);
 }
 
+// A CPU write to an APU input port: through the port layer's timeline, or
+// straight into the port.
+void apu_port_write(Snes* snes, uint8_t reg, uint8_t value) {
+  if (s_apu_port_layer) {
+    s_apu_port_layer->write(uint16_t(0x2100 | reg), value);
+    return;
+  }
+  RtlApuLock();
+  snes->apu->in_ports[reg & 3] = value;
+  RtlApuUnlock();
+}
+
 // A CPU read of an APU output port: the APU is first brought up to the guest clock.
 uint8_t apu_port_read(Snes* snes, uint8_t reg) {
   uint32_t port = reg & 3;
   RtlApuLock();
-  rtl_sync_apu_to_cpu_locked();
+  if (s_apu_port_layer) s_apu_port_layer->sync_locked();
   uint8_t value = snes->apu->out_ports[port];
-  value = rtl_apu_port_observers_read(uint16_t(0x2100 | reg), value);
+  if (s_apu_port_layer) value = s_apu_port_layer->observe_read(uint16_t(0x2100 | reg), value);
   audio_trace_on_cpu_port_read(port, value);
   RtlApuUnlock();
   return value;
@@ -461,7 +474,7 @@ void snes_writeBBus(Snes* snes, uint8_t reg, uint8_t value) {
   if (reg < 0x40) {
     ppu_write(snes->ppu, reg, value);
   } else if (reg < 0x80) {
-    RtlApuWrite(uint16_t(0x2100 | reg), value);
+    apu_port_write(snes, reg, value);
   } else if (reg == 0x80) {
     wram_port_write(snes, value);
   } else if (reg == 0x81) {
@@ -473,15 +486,41 @@ void snes_writeBBus(Snes* snes, uint8_t reg, uint8_t value) {
   }
 }
 
+bool snes_isIoRegister(uint16_t offset) {
+  return (offset & 0xFF00) == 0x2100 || offset == 0x4016 || offset == 0x4017 ||
+         (offset >= 0x4200 && offset <= 0x421F) || (offset >= 0x4300 && offset <= 0x437F);
+}
+
+uint8_t snes_readIo(Snes* snes, uint16_t offset, uint8_t open_bus) {
+  if ((offset & 0xFF00) == 0x2100) {
+    const uint8_t reg = uint8_t(offset);
+    return reg <= 0x80 ? snes_readBBus(snes, reg) : open_bus;
+  }
+  if (offset == 0x4016 || offset == 0x4017 || (offset >= 0x4200 && offset <= 0x421F)) return snes_readReg(snes, offset);
+  if (offset >= 0x4300 && offset <= 0x437F) return dma_read(snes->dma, offset);
+  return open_bus;
+}
+
+void snes_writeIo(Snes* snes, uint16_t offset, uint8_t value) {
+  if ((offset & 0xFF00) == 0x2100) {
+    snes_writeBBus(snes, uint8_t(offset), value);
+  } else if (offset == 0x4016 || (offset >= 0x4200 && offset <= 0x421F)) {
+    snes_writeReg(snes, offset, value);
+  } else if (offset >= 0x4300 && offset <= 0x437F) {
+    dma_write(snes->dma, offset, value);
+    // The S-DD1 watches the channel set-up.
+    if (snes->cart && snes->cart->kind == kCartSdd1) sdd1_dma_channel_write(snes->cart->sdd1, offset, value);
+  }
+}
+
 uint8_t snes_read(Snes* snes, uint32_t addr) {
   uint8_t bank = uint8_t(addr >> 16);
   uint16_t offset = uint16_t(addr);
   if ((bank & 0xFE) == 0x7E) return snes->wram[(addr & 0x1FFFF)];
   if (bank & 0x40) return cart_read(snes->cart, bank, offset);
   if (offset < 0x2000) return snes->wram[offset];
-  if ((offset & 0xFF00) == 0x2100) return snes_readBBus(snes, uint8_t(offset));
-  if (offset == 0x4016 || offset == 0x4017 || (offset >= 0x4200 && offset <= 0x421F)) return snes_readReg(snes, offset);
-  if (offset >= 0x4300 && offset <= 0x437F) return dma_read(snes->dma, offset);
+  // B-bus registers above $2180 read as 0 on this path.
+  if (snes_isIoRegister(offset)) return snes_readIo(snes, offset, 0);
   return cart_read(snes->cart, bank, offset);
 }
 
@@ -494,13 +533,8 @@ void snes_write(Snes* snes, uint32_t addr, uint8_t value) {
     // cartridge space only
   } else if (offset < 0x2000) {
     wram_store(snes, offset, value, "snes_write_mirror");
-  } else if ((offset & 0xFF00) == 0x2100) {
-    snes_writeBBus(snes, uint8_t(offset), value);
-  } else if (offset == 0x4016 || (offset >= 0x4200 && offset <= 0x421F)) {
-    snes_writeReg(snes, offset, value);
-  } else if (offset >= 0x4300 && offset <= 0x437F) {
-    dma_write(snes->dma, offset, value);
-    if (snes->cart && snes->cart->kind == kCartSdd1) sdd1_dma_channel_write(snes->cart->sdd1, offset, value);
+  } else if (snes_isIoRegister(offset)) {
+    snes_writeIo(snes, offset, value);
   }
   cart_write(snes->cart, bank, offset, value);
 }

@@ -23,6 +23,12 @@
 // drivers, interpreter); `snes_readBBus`/`snes_writeBBus` the low byte of a
 // $21xx register (DMA, register layer); `snes_readReg`/`snes_writeReg` the
 // CPU I/O registers $4016-$4017 and $4200-$421F.
+//
+// The machine stands alone: it includes and links nothing above it. What it
+// needs of the runtime is passed in (the APU ports' timeline,
+// `snes_set_apu_port_layer`; the work-RAM write log and the DMA clock
+// charge), and the state the runtime and the machine share (frame counter,
+// HDMAEN copy, the interpreter's APU flag) is the machine's own.
 #pragma once
 #include <cstdint>
 
@@ -40,6 +46,18 @@ constexpr uint32_t kSnesVblankLine = 225;
 constexpr uint32_t kSnesHdmaDot = 1024;  // H position at which a visible line's HDMA runs
 constexpr uint32_t kSnesAutoJoyClocks = 4224;
 constexpr uint32_t kSnesWramSize = 0x20000;
+
+// ---------------------------------------------------------------- machine-wide state
+// Frames completed since the last reset: the runtime's frame API counts
+// them, the PPU stamps its raster and write logs with them (defined with the
+// PPU, snes/ppu_raster.cpp).
+extern uint32_t snes_frame_counter;
+// The last value written to HDMAEN ($420C), by the machine or the register
+// layer; the raster recorder and the frame drivers read it (snes/ppu_raster.cpp).
+extern uint8_t g_velkor_last_hdmaen;
+// Nonzero while an interpreter bridge run keeps the APU in step itself: the
+// machine then leaves the beam where the run put it (snes/snes.cpp).
+extern uint32_t g_interp_apu_driving;
 
 struct Snes {
   Cpu* cpu;
@@ -115,6 +133,19 @@ void snes_set_master_clock_charge_hook(void (*fn)(Snes* snes, uint64_t clocks));
 // byte, tag "snes_write", "snes_write_mirror" or "wmdata").
 void snes_set_wram_write_log_hook(void (*fn)(uint32_t address, uint8_t value, const char* tag));
 
+// The CPU side of the APU ports ($2140-$217F). The runtime's port layer
+// keeps them on a timeline: it queues a write at the write's APU time and
+// runs the APU up to a read (runtime/common_rtl.h, installed by the machine
+// set-up). Without a layer (the machine on its own) a write goes straight
+// into the APU's input port and a read sees the output port as it stands.
+struct SnesApuPortLayer {
+  void (*write)(uint16_t address, uint8_t value);  // takes the audio lock itself
+  void (*sync_locked)();                           // the caller holds the audio lock
+  uint8_t (*observe_read)(uint16_t address, uint8_t value);  // may replace the value
+};
+// Null restores the machine's own ports. The layer is kept by pointer.
+void snes_set_apu_port_layer(const SnesApuPortLayer* layer);
+
 // Snapshot section; the stream version decides the optional parts.
 void snes_saveload(Snes* snes, StateStream* ss);
 void snes_saveload_set_version(uint32_t version);  // 0 means the current one (10)
@@ -142,6 +173,14 @@ uint8_t snes_readBBus(Snes* snes, uint8_t reg);
 void snes_writeBBus(Snes* snes, uint8_t reg, uint8_t value);
 uint8_t snes_readReg(Snes* snes, uint16_t addr);
 void snes_writeReg(Snes* snes, uint16_t addr, uint8_t value);
+// The CPU's I/O registers in one decoder, which the bus above and the
+// runtime's register layer share: the B bus $2100-$21FF, $4016-$4017,
+// $4200-$421F and the DMA channels $4300-$437F (`snes_isIoRegister`). A read
+// of a B-bus address above $2180 answers `open_bus`; a write there does
+// nothing. DMA channel writes are also shown to the S-DD1.
+bool snes_isIoRegister(uint16_t offset);
+uint8_t snes_readIo(Snes* snes, uint16_t offset, uint8_t open_bus);
+void snes_writeIo(Snes* snes, uint16_t offset, uint8_t value);
 
 // 16-bit bit reversal (bit 15 becomes bit 0).
 uint16_t SwapInputBits(uint16_t word);

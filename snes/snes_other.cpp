@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "mods/mod_runtime.h"
+#include "base/mod_hooks.h"
 #include "snes/cart.h"
 #include "snes/snes.h"
 
@@ -190,7 +190,7 @@ bool snes_loadRom(Snes* snes, const uint8_t* image, size_t size) {
   memcpy(buffer, image, size);
   mirror_fill(buffer, size, padded);
 
-  uint32_t synthetic = snes_mod_runtime_synthetic_sram_size_c();
+  uint32_t synthetic = g_mod_hooks.synthetic_sram_size();
   uint32_t sram;
   switch (kind) {
     case kCartSuperFx:

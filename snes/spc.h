@@ -15,7 +15,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 
 struct Apu;
 

@@ -12,7 +12,7 @@
 #include "game/memory_map.h"
 #include "runtime/beam_frame_driver.h"
 #include "runtime/common_rtl.h"
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "runtime/game_info.h"
 #include "runtime/program_module.h"
 #include "runtime/snapshot.h"

@@ -13,9 +13,9 @@
 
 #include "host/execution_mode.h"
 #include "host/host_report.h"
-#include "host/host_services.h"
+#include "base/host_services.h"
 #include "host/post_mortem.h"
-#include "host/ppu_dma_trace.h"
+#include "base/ppu_dma_trace.h"
 #include "tests/host/host_test_util.h"
 
 namespace {

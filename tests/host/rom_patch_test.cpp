@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/rom_patch.h"
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 
 namespace {
 

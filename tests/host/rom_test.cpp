@@ -10,8 +10,8 @@
 #include "host/host_paths.h"
 #include "host/rom_image_verify.h"
 #include "host/rom_resolve.h"
-#include "runtime/crc32.h"
-#include "runtime/sha256.h"
+#include "base/crc32.h"
+#include "base/sha256.h"
 #include "tests/host/host_test_util.h"
 
 namespace {

@@ -1,1 +1,1 @@
-cyclovane_test(host_services LABEL host SOURCES services_test.cpp DEPS cyc_host_services)
+cyclovane_test(host_services LABEL host SOURCES services_test.cpp DEPS cyc_base)

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "host/audio_lock.h"
+#include "base/audio_lock.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_platform.h"
 #include "launcher/launcher_theme.h"
-#include "runtime/crc32.h"
-#include "runtime/sha256.h"
+#include "base/crc32.h"
+#include "base/sha256.h"
 
 // Mesa's software driver keeps allocations the leak checker cannot attribute.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }

@@ -11,7 +11,7 @@
 #include "mods/discovery.h"
 #include "mods/export.h"
 #include "mods/install.h"
-#include "runtime/sha256.h"
+#include "base/sha256.h"
 #include "tests/mods/archive_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "mods/archive.h"
 #include "mods/export.h"
-#include "runtime/sha256.h"
+#include "base/sha256.h"
 #include "tests/mods/archive_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "mods/mod_runtime_model.h"
-#include "runtime/sha256.h"
+#include "base/sha256.h"
 
 namespace modtest {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/mod_hooks.h"
 #include "mods/mod_plugins.h"
 #include "mods/mod_runtime.h"
 
@@ -40,6 +41,7 @@ class ModPlugins : public ::testing::Test {
   void TearDown() override {
     reset_plugin_registry_for_tests();
     state() = Runtime{};
+    mod_hooks_install(ModHooks{});
   }
   static void activate_with(std::vector<ResolvedPlugin> plugins) {
     state().initialized = true;
@@ -138,6 +140,11 @@ TEST_F(ModPlugins, ActivationResetsCallbacksThenRunsResetsAndPlugins) {
   snes_mod_runtime_frame_tick_c();
   EXPECT_EQ(g_log, (std::vector<std::string>{"tick"}));  // re-registered by the plugin
   EXPECT_EQ(snes_mod_runtime_synthetic_sram_size_c(), 16384u);
+  // The machine and the runtime reach the same answers through the hook table.
+  EXPECT_EQ(g_mod_hooks.synthetic_sram_size(), 16384u);
+  g_log.clear();
+  g_mod_hooks.frame_tick();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"tick"}));
   // The reset callbacks and the plugin registry stay for the next activation.
   g_log.clear();
   activate_with({});

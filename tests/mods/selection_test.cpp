@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "host/host_args.h"
-#include "host/tier2_capture.h"
+#include "base/tier2_capture.h"
 #include "mods/discovery.h"
 #include "mods/manifest.h"
 #include "mods/mod_plugins.h"

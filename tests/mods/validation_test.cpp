@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "host/tier2_capture.h"
+#include "base/tier2_capture.h"
 #include "mods/manifest.h"
 #include "mods/mod_plugins.h"
 #include "mods/selection.h"

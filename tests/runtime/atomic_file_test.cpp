@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/util.h"
+#include "base/util.h"
 
 namespace {
 

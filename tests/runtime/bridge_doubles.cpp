@@ -1,8 +1,8 @@
 // Stand-ins for the libraries around the machine wiring (bridge_doubles.h).
 #include "tests/runtime/bridge_doubles.h"
 
-#include "host/audio_trace.h"
-#include "host/tier2_capture.h"
+#include "base/audio_trace.h"
+#include "base/tier2_capture.h"
 #include "runtime/cpu_state.h"
 
 namespace bridge_doubles {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/crc32.h"
-#include "runtime/sha256.h"
+#include "base/crc32.h"
+#include "base/sha256.h"
 
 namespace {
 

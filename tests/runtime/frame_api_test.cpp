@@ -12,11 +12,11 @@
 #include <sstream>
 #include <string>
 
-#include "host/host_services.h"
+#include "base/host_services.h"
 #include "runtime/common_cpu_infra.h"
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "runtime/snes_setup.h"
 #include "snes/apu.h"
 #include "snes/joypad.h"

@@ -4,9 +4,9 @@
 // time; the pictures; the drivers' snapshot block.
 #include <string>
 
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "runtime/recomp_kit.h"
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 #include "tests/runtime/run_fixture.h"
 
 // Counted through the linker (the test binary wraps these two functions,

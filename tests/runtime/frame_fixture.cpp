@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "host/host_services.h"
+#include "base/host_services.h"
 #include "runtime/common_cpu_infra.h"
 #include "runtime/common_rtl.h"
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "runtime/cpu_state.h"
 #include "runtime/interp816.h"
 #include "runtime/interp_bridge.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/interp816.h"
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 #include "tests/support/asm816.h"
 
 namespace {

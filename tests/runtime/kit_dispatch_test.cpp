@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/sha256.h"
+#include "base/sha256.h"
 #include "tests/runtime/kit_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "runtime/program_module.h"
-#include "runtime/sha256.h"
+#include "base/sha256.h"
 #include "snes/cart.h"
 #include "snes/cpu.h"
 #include "snes/dma.h"

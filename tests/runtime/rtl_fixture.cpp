@@ -15,6 +15,7 @@ void RtlMachineTest::SetUp() {
   ASSERT_NE(snes, nullptr);
   g_snes = snes;
   g_ppu = snes->ppu;
+  snes_set_apu_port_layer(&g_rtl_apu_port_layer);
   snes_reset(snes, 1);
   g_extended_frame_timing = 0;
   g_interp_apu_driving = 0;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/audio_lock.h"
+#include "base/audio_lock.h"
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
 #include "snes/apu.h"

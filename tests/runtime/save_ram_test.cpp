@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/host_services.h"
+#include "base/host_services.h"
 #include "runtime/cpu_state.h"
 #include "runtime/save_ram.h"
 #include "tests/runtime/rtl_fixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "runtime/snapshot_guard.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
 #include "runtime/snapshot.h"
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 #include "snes/apu.h"
 #include "snes/cpu.h"
 #include "snes/dsp.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 
 namespace {
 

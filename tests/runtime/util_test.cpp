@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/crc32.h"
-#include "runtime/util.h"
+#include "base/crc32.h"
+#include "base/util.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 #include "snes/cart.h"
 
 namespace {

@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/common_rtl.h"
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 #include "snes/apu.h"
 #include "snes/dma.h"
 #include "snes/ppu.h"
@@ -23,18 +22,23 @@ uint8_t s_dma_regs[0x80];
 bool s_dma_busy = false;
 }  // namespace
 
-// ---------------------------------------------------------------- runtime seam
-uint8_t g_velkor_last_hdmaen = 0;
-uint32_t g_interp_apu_driving = 0;
-
-void RtlApuWrite(uint16_t address, uint8_t value) { g_calls.apu_writes.push_back({address, value}); }
-void rtl_sync_apu_to_cpu_locked() { g_calls.apu_syncs++; }
-uint8_t rtl_apu_port_observers_read(uint16_t address, uint8_t value) {
+// ---------------------------------------------------------------- APU port layer
+namespace {
+void record_port_write(uint16_t address, uint8_t value) { g_calls.apu_writes.push_back({address, value}); }
+void record_port_sync() { g_calls.apu_syncs++; }
+uint8_t observe_port_read(uint16_t address, uint8_t value) {
   return g_calls.port_observer ? g_calls.port_observer(address, value) : value;
 }
+}  // namespace
+
+const SnesApuPortLayer g_recording_port_layer{record_port_write, record_port_sync, observe_port_read};
 
 // ---------------------------------------------------------------- PPU
+// with the machine-wide state the PPU library owns
+uint32_t snes_frame_counter = 0;
+uint8_t g_velkor_last_hdmaen = 0;
 Ppu* g_ppu = nullptr;
+void ppu_set_machine(Snes* const*) {}
 Ppu* ppu_init() { return static_cast<Ppu*>(calloc(1, sizeof(Ppu))); }
 void ppu_free(Ppu* ppu) { free(ppu); }
 void ppu_reset(Ppu*) { g_calls.resets[2]++; }

@@ -1,6 +1,8 @@
-// Recording stand-ins for the units the machine core drives (PPU, DMA, APU)
-// and for the runtime's APU-port layer, so the core's tests see exactly
-// which calls the machine makes, and when.
+// Recording stand-ins for the units the machine core drives (PPU with the
+// machine-wide state it owns, DMA, APU) and an APU port layer, so the core's
+// tests see exactly which calls the machine makes, and when. The tests link
+// the core's bare objects (cyc_snes_core_objects) with these, never the
+// units' libraries.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -30,7 +32,7 @@ struct CoreCalls {
   std::vector<RegWrite> wlog_notes;
   std::vector<uint8_t> mdma_starts;  // masks of dma_startDma(..., false)
   std::vector<uint8_t> hdma_starts;  // masks of dma_startDma(..., true)
-  std::vector<RegWrite> apu_writes;  // RtlApuWrite
+  std::vector<RegWrite> apu_writes;  // the port layer's writes
   int apu_syncs = 0;
   uint64_t apu_cycles = 0;
   // Replaces the value of an APU port read when set (the read observers).
@@ -40,6 +42,10 @@ struct CoreCalls {
 
 extern CoreCalls g_calls;
 void ResetCoreCalls();
+
+// The recording APU port layer (the machine fixture installs it).
+struct SnesApuPortLayer;
+extern const SnesApuPortLayer g_recording_port_layer;
 
 // Size of the stand-in sections in the machine stream.
 constexpr size_t kFakeApuSection = 8;   // out_ports, in_ports 0-3

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 #include "snes/cpu.h"
 
 namespace {

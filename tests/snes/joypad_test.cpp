@@ -1,7 +1,7 @@
 // Joypads and multitap: serial reads, automatic reads, seats and the latch.
 #include <gtest/gtest.h>
 
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 #include "snes/joypad.h"
 #include "snes/snes.h"
 #include "tests/snes/machine_fixture.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 #include "snes/apu.h"
 #include "snes/cart.h"
 #include "snes/cpu.h"

@@ -15,9 +15,8 @@
 
 #include "snes/msu1.h"
 
-// The audio output's rate, as the runtime would answer it.
+// The audio output's rate, as the runtime passes it.
 static double g_output_rate = 44100;
-double RtlAudioOutputRate() { return g_output_rate; }
 
 namespace {
 
@@ -81,7 +80,7 @@ class Msu1Test : public ::testing::Test {
   }
   std::vector<int16_t> mix(int frames) {
     std::vector<int16_t> out(size_t(frames) * 2, 0);
-    msu1_mix(out.data(), frames);
+    msu1_mix(out.data(), frames, g_output_rate);
     return out;
   }
   std::vector<int> lefts(const std::vector<int16_t>& out) {
@@ -255,7 +254,7 @@ TEST_F(Msu1Test, MixesAtTheSourceRateAcrossCalls) {
 
   // Mixing adds and clamps.
   std::vector<int16_t> out(2, 32700);
-  msu1_mix(out.data(), 1);
+  msu1_mix(out.data(), 1, g_output_rate);
   EXPECT_EQ(out[0], 32767);
 }
 

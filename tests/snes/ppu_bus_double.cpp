@@ -5,8 +5,6 @@
 
 Snes* g_snes = nullptr;
 BusDouble* g_bus_double = nullptr;
-uint32_t snes_frame_counter = 0;
-uint8_t g_velkor_last_hdmaen = 0;
 
 BusDouble::BusDouble() : abus(1u << 24, 0) {
   snes.ppu = ppu_init();
@@ -17,6 +15,7 @@ BusDouble::BusDouble() : abus(1u << 24, 0) {
   ppu_reset(snes.ppu);
   dma_reset(snes.dma);
   g_snes = &snes;
+  ppu_set_machine(&g_snes);
   g_ppu = snes.ppu;
   g_bus_double = this;
   g_ppu_wlog_src = 0;

@@ -40,6 +40,5 @@ struct BusDouble {
 };
 
 extern BusDouble* g_bus_double;
-// Test-owned runtime state that the PPU reads.
-extern uint32_t snes_frame_counter;
-extern uint8_t g_velkor_last_hdmaen;
+// The frame counter and the HDMAEN copy the PPU reads are the PPU library's
+// own (snes/snes.h).

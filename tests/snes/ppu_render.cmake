@@ -4,4 +4,4 @@
 cyclovane_test(snes_ppu_render LABEL snes
   SOURCES ppu_bus_double.cpp ppu_render_scene.cpp ppu_render_golden_test.cpp ppu_render_test.cpp
           ppu_render_diff_test.cpp
-  DEPS cyc_snes_ppu_render)
+  DEPS cyc_snes_ppu_render cyc_snes_dma_objects)

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 #include "snes/ppu.h"
 #include "tests/snes/ppu_bus_double.h"
 

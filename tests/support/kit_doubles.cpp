@@ -7,7 +7,6 @@
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
 
-uint32_t snes_frame_counter;
 
 namespace kit_doubles {
 

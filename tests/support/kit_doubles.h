@@ -1,6 +1,6 @@
 // Test doubles for what the runtime kit calls but other libraries define:
 // the register layer and ROM pointer of the machine wiring, the frame
-// watchdog, the frame counter, the built-in dispatch table and the
+// watchdog, the built-in dispatch table and the
 // interpreter fallbacks. Every call is recorded so that a test can check
 // what reached the machine or the interpreter, and with which arguments.
 //

@@ -48,3 +48,7 @@ int tier2_discover(uint32_t site24, uint32_t target24, int flags, int kind, int 
 void tier2_record(uint32_t site24, uint32_t target24, int flags, int kind, int outcome);
 uint64_t tier2_capture_next_sequence();
 void ram_routine_note(uint32_t target24, uint32_t site24, int flags);
+// The desktop host's settings switch capture: the coverage mod exposed
+// (command line, config), the capture asked for at launch; -1 leaves one as
+// it is.
+void tier2_capture_configure(int expose, int config, int launch);

@@ -1,4 +1,4 @@
-#include "host/host_services.h"
+#include "base/host_services.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "runtime/util.h"
+#include "base/util.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "host/host_services.h"
-#include "runtime/crc32.h"
+#include "base/host_services.h"
+#include "base/crc32.h"
 
 // ===========================================================================
 // Scanners

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/host_args.h"
-#include "host/tier2_capture.h"
+#include "base/tier2_capture.h"
 
 volatile uint32_t g_tier2_capture_active = 0;
 

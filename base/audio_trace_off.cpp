@@ -2,7 +2,7 @@
 // trace proper replaces this file.
 #include <chrono>
 
-#include "host/audio_trace.h"
+#include "base/audio_trace.h"
 
 void audio_trace_set_producer(bool) {}
 void audio_trace_set_beam_probe(void (*)(int*, int*)) {}

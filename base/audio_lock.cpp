@@ -1,4 +1,4 @@
-#include "host/audio_lock.h"
+#include "base/audio_lock.h"
 
 #include <atomic>
 #include <chrono>

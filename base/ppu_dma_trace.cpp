@@ -1,4 +1,4 @@
-#include "host/ppu_dma_trace.h"
+#include "base/ppu_dma_trace.h"
 
 void ppudma_record_dma(int, uint32_t, uint32_t) {}
 void ppudma_frame_snapshot(int) {}

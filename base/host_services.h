@@ -27,7 +27,7 @@ bool snes_runahead_active();
 // with the frame number and the 128 KB work RAM.
 extern void (*g_framedump_callback)(uint32_t frame, const uint8_t* wram);
 
-// The PPU/DMA trace hooks are in host/ppu_dma_trace.h.
+// The PPU/DMA trace hooks are in base/ppu_dma_trace.h.
 
 struct HostServiceHandlers {
   void (*die)(const char* message);          // must not return

@@ -1,4 +1,4 @@
-#include "runtime/state_stream.h"
+#include "base/state_stream.h"
 
 #include <cstring>
 #include <sys/stat.h>
