@@ -153,10 +153,9 @@ TEST_P(PeterLemonSample, SettledFrameMatchesTheReference) {
 // the end of line 3) to the bottom (the table ends, the colour stays).
 class HdmaLineTiming : public ::testing::TestWithParam<Driver> {};
 
-TEST_P(HdmaLineTiming, EachEntryShowsFromTheLineAfterItsTransfer) {
-  RomBuilder rom(RomBuilder::LoROM, 256 * 1024);
-  rom.vector_reset(0x8000);
-  const Asm816Program code = asm816_assemble(R"(
+// Forced blank, no layers, and HDMA channel 0 set up (not enabled) to write
+// CGRAM address and colour from the table at $00:9000, 16-bit index.
+const std::string kHdmaChannel0ToCgram = R"(
           sei
           clc
           xce
@@ -173,6 +172,12 @@ TEST_P(HdmaLineTiming, EachEntryShowsFromTheLineAfterItsTransfer) {
           ldx #$9000
           stx $4302
           stz $4304
+)";
+
+TEST_P(HdmaLineTiming, EachEntryShowsFromTheLineAfterItsTransfer) {
+  RomBuilder rom(RomBuilder::LoROM, 256 * 1024);
+  rom.vector_reset(0x8000);
+  const Asm816Program code = asm816_assemble(kHdmaChannel0ToCgram + R"(
           lda #$01
           sta $420C
           lda #$0F
@@ -207,23 +212,7 @@ TEST(HdmaEnabledMidFrame, StartsAtItsLineNotAtTheTop) {
   rom.vector_reset(0x8000);
   rom.vector_nmi(0x8100);
   rom.vector_irq(0x8200);
-  const Asm816Program code = asm816_assemble(R"(
-          sei
-          clc
-          xce
-          sep #$20
-          rep #$10
-          .i16
-          lda #$80
-          sta $2100
-          stz $212C
-          lda #$03
-          sta $4300
-          lda #$21
-          sta $4301
-          ldx #$9000
-          stx $4302
-          stz $4304
+  const Asm816Program code = asm816_assemble(kHdmaChannel0ToCgram + R"(
           ldx #100
           stx $4209
           lda #$A0
