@@ -213,6 +213,10 @@ void snes_beam_frame_driver_draw_ppu_frame() {
   Dma* dma = machine->dma;
   snes_set_hdma_beam_enabled(machine, 0);
   ppu_rasterRenderBegin(ppu);
+  // HDMA starts the picture with the channels enabled at the frame's start,
+  // not with those the CPU left enabled at its end.
+  uint8_t start_hdmaen;
+  if (ppu_rasterHdmaenAtFrameStart(&start_hdmaen)) dma_startDma(dma, start_hdmaen, true);
   dma_initHdma(dma);
   dma_primeHdmaFirstLine(dma);
   ppu_runLine(ppu, 0);

@@ -258,6 +258,13 @@ bool bridge_bus_read_word(void* cpu, uint32_t address_lo, uint32_t address_hi, u
 bool bridge_bus_write_word(void* cpu, uint32_t address_lo, uint32_t address_hi, uint16_t value,
                            bool read_modify_write);
 
+// General DMA inside one instruction: `bridge_dma_watch_begin` before the
+// instruction, `bridge_dma_watch_end` after it: -1 when it started no DMA
+// (no nonzero MDMAEN write), 0 when its MDMAEN write was its last write, 1
+// when another write followed (the high byte of a 16-bit store).
+void bridge_dma_watch_begin();
+int bridge_dma_watch_end();
+
 // The APU debt (s_apu_pending_master, master clocks). Paying it brings the
 // APU up to CpuState's master clock under the audio lock; with
 // VELKOR_INTERP_NOAPU it is simply dropped.
@@ -498,6 +505,13 @@ struct InterpRun {
   InterpTracePair path[kInterpEntryPath];
   int path_count;
   InterpTracePair* trace;  // the 256-entry trace ring, with VELKOR_INTERP_TRACE
+  // After a general DMA: instructions still to run before an interrupt that
+  // fell in it (or the deadline it passed) is seen (0 = none); with 2 the
+  // first one counts only when it takes at least 3 cycles. `irq_hold_one`:
+  // the instruction that saw it cleared I (CLI, PLP, REP, RTI), which the
+  // IRQ sees one instruction later.
+  uint8_t dma_hold;
+  bool irq_hold_one;
 };
 
 // What a detector did with the step.

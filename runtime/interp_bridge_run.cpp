@@ -541,6 +541,32 @@ __attribute__((noinline)) void report_gap(CpuState* cpu, uint32_t site, uint32_t
 }
 
 // Executes the instruction at pc (opcode op) and what follows it.
+// Interrupts after a general DMA. The DMA starts one CPU cycle after its
+// MDMAEN write; an IRQ or NMI that falls in it is seen at the first
+// instruction end (the CPU looks at the start of an instruction's last
+// cycle) that lies at least one cycle after the DMA. When the write was the
+// instruction's last cycle, the next instruction's opcode fetch comes
+// before the DMA, so that instruction sees the interrupt only when it takes
+// at least 3 cycles, else the one after it does; when a write followed
+// (the high byte of a 16-bit store), the next instruction sees it. I is
+// read at that look, before the instruction's own change to it. The same
+// holds for the frame's deadline (the vertical-blank NMI) passed in the DMA.
+void note_dma_hold(InterpRun& run, int dma, int cycles, bool i_before) {
+  if (dma >= 0) {
+    run.dma_hold = dma ? 1 : 2;
+    run.irq_hold_one = false;
+  } else if (run.dma_hold) {
+    if (run.dma_hold == 1 || cycles >= 3) {
+      run.dma_hold = 0;
+      run.irq_hold_one = i_before && !run.st.i;
+    } else {
+      run.dma_hold--;
+    }
+  } else {
+    run.irq_hold_one = false;
+  }
+}
+
 SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag, uint32_t* result) {
   CpuState* cpu = run.cpu;
   Interp816State& st = run.st;
@@ -554,8 +580,11 @@ SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag
   const uint16_t d_before = st.dp, s_before = st.sp;
   cpu->block_start_master = cpu->master_cycles;
   if (g_interp_bridge_pc_hook) g_interp_bridge_pc_hook(pc, st.mf, st.xf);
+  const bool i_before = st.i;
+  bridge_dma_watch_begin();
   int cyc = interp816_runOpcode(&st);
   s_interp_bus_timing_active = 0;
+  note_dma_hold(run, bridge_dma_watch_end(), cyc, i_before);
 
   // Its time: the bus accesses, 6 master clocks per internal cycle, the
   // refresh charge; the machine follows.
@@ -688,9 +717,9 @@ SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
   sync_interp_to_cpu(&st, cpu);
   debug_on_block_enter(pc, cpu->A, cpu->X, cpu->Y);
 
-  if (run.quiescent_run) {
+  if (run.quiescent_run && !run.dma_hold) {
     // An IRQ waits to be taken.
-    if (run.step > 0 && !st.i && interp_bridge_irq_pending(g_snes)) {
+    if (run.step > 0 && !st.i && !run.irq_hold_one && interp_bridge_irq_pending(g_snes)) {
       *result = interp_run_end_resume_point(run, pc, kResumeIrqPending);
       return SpinVerdict::kEnded;
     }
@@ -808,6 +837,8 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   run.seen_progress_epoch = s_interp_dynamic_progress_epoch;
   run.poll_counter = 0;
   run.path_count = 0;
+  run.dma_hold = 0;
+  run.irq_hold_one = false;
   // The detectors' records are read only by the runs that use them.
   if (run.quiescent_run) std::memset(run.quiescence.hash, 0, sizeof run.quiescence.hash);
   std::memset(run.poll, 0, sizeof run.poll);

@@ -357,6 +357,11 @@ void ppu_rasterRenderBegin(Ppu* ppu);
 void ppu_rasterApplyLine(Ppu* ppu, int line);
 // 1 and the value when the replay met an HDMAEN write (clears it); else 0.
 int ppu_rasterTakeHdmaen(uint8_t* value);
+// While replaying: 1 and the HDMAEN value in effect when the replayed
+// frame's HDMA started (the value at the field's start with the writes of
+// vertical blank applied), so that channels the CPU enables later in the
+// frame do not run from its top; else 0.
+int ppu_rasterHdmaenAtFrameStart(uint8_t* value);
 void ppu_rasterRenderEnd(Ppu* ppu);
 // JSON view of the recorder for state dumps; returns characters written.
 size_t ppu_rasterDebugDump(char* buffer, size_t size);

@@ -174,6 +174,16 @@ void ppu_rasterApplyLine(Ppu* ppu, int line) {
   }
 }
 
+int ppu_rasterHdmaenAtFrameStart(uint8_t* value) {
+  if (!s_raster_rendering) return 0;
+  const RasterField& f = s_field[s_raster_render];
+  uint8_t v = f.last_hdmaen;
+  for (int i = 0; i < f.count && f.entries[i].line < field_line(0); i++)
+    if (f.entries[i].address == kHdmaenAddress) v = f.entries[i].value;
+  if (value) *value = v;
+  return 1;
+}
+
 int ppu_rasterTakeHdmaen(uint8_t* value) {
   if (!s_raster_hdmaen_pending) return 0;
   s_raster_hdmaen_pending = false;

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "runtime/audio_output.h"
+#include "runtime/beam_frame_driver.h"
 #include "runtime/common_rtl.h"
 #include "runtime/game_info.h"
 #include "runtime/generic_frame_driver.h"
@@ -146,7 +147,25 @@ uint32_t PadScript::buttons_at(uint32_t frame) const {
 
 // ---------------------------------------------------------------- [SECTION] the session
 
-RomSession::RomSession() : pixels_(size_t(kWidth) * kHeight) {}
+RomSession::RomSession(FrameDriver driver) : driver_(driver), pixels_(size_t(kWidth) * kHeight) {}
+
+namespace {
+
+// The beam-synchronised driver as the game of a session.
+const GameInfo* beam_driver_game() {
+  static const GameInfo info = [] {
+    GameInfo g;
+    g.id = "romrun";
+    g.run_one_frame = snes_beam_frame_driver_run_frame;
+    g.draw_ppu_frame = snes_beam_frame_driver_draw_ppu_frame;
+    g.driver_reset = snes_beam_frame_driver_reset;
+    g.save_stem = "save";
+    return g;
+  }();
+  return &info;
+}
+
+}  // namespace
 
 bool RomSession::load(const std::string& path, std::string* error) {
   std::error_code ec;
@@ -176,15 +195,16 @@ bool RomSession::load_image(const std::vector<uint8_t>& image, std::string* erro
     if (error) *error = "the file is empty";
     return false;
   }
-  // No program module: the generic frame driver runs the guest from its
-  // reset vector and the interpreter runs every instruction. Nothing of an
+  // No program module: the frame driver runs the guest from its reset
+  // vector and the interpreter runs every instruction. Nothing of an
   // earlier session's guest (its continuation, WAI report, cached port
   // values) carries over.
   interp_bridge_sched_reset();
   interp_bridge_reset_dynamic_cache();
   snes_generic_frame_driver_set_boot_policy(nullptr);
   snes_generic_frame_driver_reset();
-  RtlRegisterGame(snes_generic_frame_driver_game_info("romrun"));
+  snes_beam_frame_driver_reset();
+  RtlRegisterGame(driver_ == FrameDriver::Beam ? beam_driver_game() : snes_generic_frame_driver_game_info("romrun"));
   snes_program_module_select(nullptr);
   cpu_select_interpreted_program();
   if (!SnesInit(image.data(), image.size())) {

@@ -3,13 +3,17 @@
 // public test ROMs share it.
 //
 // Everything revolves around one `RomSession` per process: `load` reads the
-// image, registers the generic frame driver as the game (there is no program
-// module, so the interpreter runs all guest code) and sets the machine up;
-// every `run_frame` is one `RtlRunFrame` followed by the frame driver's
-// picture into the session's 256x224 frame, exactly as the desktop host does
-// it each frame (the generic driver runs V-IRQ handlers while it draws, so
-// the picture is part of the run, not an extra). `take_audio` pulls one
-// frame's worth of sound through the runtime's audio output.
+// image, registers a frame driver as the game (there is no program module,
+// so the interpreter runs all guest code) and sets the machine up; every
+// `run_frame` is one `RtlRunFrame` followed by the frame driver's picture
+// into the session's 256x224 frame, exactly as the desktop host does it each
+// frame. The driver is the beam-synchronised one the game itself runs on
+// (interrupts at their beam positions, mid-frame register writes and HDMA
+// enables replayed line by line into the picture); the generic driver (the
+// host's content variants: interrupts between interpreter runs, a simple
+// HDMA walk while drawing, which also runs V-IRQ handlers) can be chosen
+// instead. `take_audio` pulls one frame's worth of sound through the
+// runtime's audio output.
 //
 //   RomSession session;
 //   std::string error;
@@ -72,7 +76,9 @@ class RomSession {
   static constexpr int kAudioRate = 32040;
   static constexpr int kAudioFramesPerFrame = 534;
 
-  RomSession();
+  enum class FrameDriver { Beam, Generic };
+
+  explicit RomSession(FrameDriver driver = FrameDriver::Beam);
 
   // Reads `path` and sets the machine up around it. False with the reason
   // in `error` (file unreadable, empty or refused by the cartridge loader).
@@ -101,6 +107,7 @@ class RomSession {
   int cart_kind() const;
 
  private:
+  FrameDriver driver_;
   std::vector<uint32_t> pixels_;
   uint32_t frames_ = 0;
 };

@@ -7,8 +7,10 @@
 // do, some show level 30 as 248), so their channels are mapped to the
 // nearest level of a full-range expansion, round(v * 31 / 255).
 //
-// A synthetic cartridge pins down the line on which each HDMA entry takes
-// effect in both frame drivers' pictures, without the shared test data.
+// Synthetic cartridges pin down the line on which each HDMA entry takes
+// effect in both frame drivers' pictures, and where a channel that the CPU
+// enables part-way through the frame starts in the beam driver's picture,
+// without the shared test data.
 //
 // On a mismatch the test reports how many pixels differ and writes the
 // picture it got and a diff picture (differing pixels red over a dimmed
@@ -23,8 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/beam_frame_driver.h"
-#include "runtime/game_info.h"
 #include "snes/cart.h"
 #include "tests/support/asm816.h"
 #include "tests/support/rom_fixture.h"
@@ -88,28 +88,18 @@ std::string write_diff(const Sample& s, bool beam, const std::vector<uint32_t>& 
   return std::filesystem::absolute(stem + ".diff.png", ec).string();
 }
 
-// The samples run under the generic frame driver (what romrun uses for a
-// ROM without native code) and under the beam-synchronised driver (the
-// game's), which draws its picture from the recorded raster and the
+// The samples run under the generic frame driver (the host's content
+// variants) and under the beam-synchronised driver (the game's, and what
+// romrun uses), which draws its picture from the recorded raster and the
 // machine's own HDMA unit.
 enum class Driver { Generic, Beam };
+RomSession::FrameDriver session_driver(Driver d) {
+  return d == Driver::Beam ? RomSession::FrameDriver::Beam : RomSession::FrameDriver::Generic;
+}
 
 // Short names in the test list (CTest shows the parameters).
 void PrintTo(const Sample& s, std::ostream* os) { *os << s.name; }
 void PrintTo(Driver d, std::ostream* os) { *os << (d == Driver::Beam ? "beam driver" : "generic driver"); }
-
-const GameInfo* beam_driver_game() {
-  static const GameInfo info = [] {
-    GameInfo g;
-    g.id = "romrun-beam";
-    g.run_one_frame = snes_beam_frame_driver_run_frame;
-    g.draw_ppu_frame = snes_beam_frame_driver_draw_ppu_frame;
-    g.driver_reset = snes_beam_frame_driver_reset;
-    g.save_stem = "save";
-    return g;
-  }();
-  return &info;
-}
 
 class PeterLemonSample : public ::testing::TestWithParam<std::tuple<Sample, Driver>> {};
 
@@ -126,12 +116,8 @@ TEST_P(PeterLemonSample, SettledFrameMatchesTheReference) {
   ASSERT_EQ(width, RomSession::kWidth);
   ASSERT_EQ(height, RomSession::kHeight);
 
-  RomSession session;
+  RomSession session(session_driver(driver));
   ASSERT_TRUE(session.load(rom, &error)) << error;
-  if (driver == Driver::Beam) {
-    RtlRegisterGame(beam_driver_game());
-    snes_beam_frame_driver_reset();
-  }
   if (s.needs_board != kCartNone) {
     ASSERT_EQ(session.cart_kind(), s.needs_board) << "not the board the sample needs";
   }
@@ -167,10 +153,9 @@ TEST_P(PeterLemonSample, SettledFrameMatchesTheReference) {
 // the end of line 3) to the bottom (the table ends, the colour stays).
 class HdmaLineTiming : public ::testing::TestWithParam<Driver> {};
 
-TEST_P(HdmaLineTiming, EachEntryShowsFromTheLineAfterItsTransfer) {
-  RomBuilder rom(RomBuilder::LoROM, 256 * 1024);
-  rom.vector_reset(0x8000);
-  const Asm816Program code = asm816_assemble(R"(
+// Forced blank, no layers, and HDMA channel 0 set up (not enabled) to write
+// CGRAM address and colour from the table at $00:9000, 16-bit index.
+const std::string kHdmaChannel0ToCgram = R"(
           sei
           clc
           xce
@@ -187,6 +172,12 @@ TEST_P(HdmaLineTiming, EachEntryShowsFromTheLineAfterItsTransfer) {
           ldx #$9000
           stx $4302
           stz $4304
+)";
+
+TEST_P(HdmaLineTiming, EachEntryShowsFromTheLineAfterItsTransfer) {
+  RomBuilder rom(RomBuilder::LoROM, 256 * 1024);
+  rom.vector_reset(0x8000);
+  const Asm816Program code = asm816_assemble(kHdmaChannel0ToCgram + R"(
           lda #$01
           sta $420C
           lda #$0F
@@ -201,16 +192,70 @@ TEST_P(HdmaLineTiming, EachEntryShowsFromTheLineAfterItsTransfer) {
                      0x00});
   const std::vector<uint8_t> image = rom.build();
 
-  RomSession session;
+  RomSession session(session_driver(GetParam()));
   std::string error;
   ASSERT_TRUE(session.load_image(image, &error)) << error;
-  if (GetParam() == Driver::Beam) {
-    RtlRegisterGame(beam_driver_game());
-    snes_beam_frame_driver_reset();
-  }
   for (int i = 0; i < 3; i++) session.run_frame(0);
   for (int row = 0; row < RomSession::kHeight; row++) {
     const uint32_t want = row < 3 ? 0xFF0000 : 0x0000FF;  // rows 0-2 are lines 1-3
+    EXPECT_EQ(session.pixels()[size_t(row) * RomSession::kWidth], want) << "row " << row;
+  }
+}
+
+// A channel enabled by a V-IRQ handler at line 100 (the NMI handler disables
+// it again and sets CGRAM 0 to green) starts at its line: the picture is
+// green down to line 101, then the channel loads its table on the next line
+// and its red entry shows from the line after that. It must not run from
+// the top of the picture because it is enabled when the frame ends.
+TEST(HdmaEnabledMidFrame, StartsAtItsLineNotAtTheTop) {
+  RomBuilder rom(RomBuilder::LoROM, 256 * 1024);
+  rom.vector_reset(0x8000);
+  rom.vector_nmi(0x8100);
+  rom.vector_irq(0x8200);
+  const Asm816Program code = asm816_assemble(kHdmaChannel0ToCgram + R"(
+          ldx #100
+          stx $4209
+          lda #$A0
+          sta $4200
+          lda #$0F
+          sta $2100
+          cli
+  loop:   bra loop
+)",
+                                             0x008000);
+  ASSERT_TRUE(code.ok()) << code.error;
+  code.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
+  const Asm816Program nmi = asm816_assemble(R"(
+          stz $420C
+          stz $2121
+          lda #$E0
+          sta $2122
+          lda #$03
+          sta $2122
+          rti
+)",
+                                            0x008100);
+  ASSERT_TRUE(nmi.ok()) << nmi.error;
+  nmi.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
+  const Asm816Program irq = asm816_assemble(R"(
+          lda $4211
+          lda #$01
+          sta $420C
+          rti
+)",
+                                            0x008200);
+  ASSERT_TRUE(irq.ok()) << irq.error;
+  irq.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
+  rom.put(0x009000, {0x7F, 0x00, 0x00, 0x1F, 0x00,  // 127 lines: CGRAM 0 = red
+                     0x00});
+
+  RomSession session;
+  std::string error;
+  ASSERT_TRUE(session.load_image(rom.build(), &error)) << error;
+  for (int i = 0; i < 4; i++) session.run_frame(0);
+  for (int row = 0; row < RomSession::kHeight; row++) {
+    if (row >= 100 && row <= 102) continue;  // the lines around the enable
+    const uint32_t want = row < 100 ? 0x00FF00 : 0xFF0000;
     EXPECT_EQ(session.pixels()[size_t(row) * RomSession::kWidth], want) << "row " << row;
   }
 }

@@ -533,6 +533,92 @@ TEST_F(Interp, TransfersAndStackFlags) {
   EXPECT_EQ(cpu->y, 0x1234);
 }
 
+// The pulls that load processor state (PLP, PLB, PLD, RTI), case by case
+// from the data sheet: the whole P as pulled, the width rule (x = 1 clears
+// the high bytes of X and Y; emulation mode keeps m and x set), N and Z of
+// PLB and PLD at their own width, the stack addresses and the cycles. RTI
+// pulls the program bank in emulation mode too (a departure the native
+// routines share), so it takes 7 cycles in both modes.
+TEST_F(Interp, PullsOfProcessorState) {
+  struct Case {
+    const char* code;
+    bool emu, m8, x8;  // the widths before the pull
+    uint16_t sp;
+    std::vector<uint8_t> stack;  // bytes at sp + 1, sp + 2, ...
+    uint8_t p, mf, xf;
+    uint16_t x, y, sp_after;
+    int cycles;
+    uint8_t db = 0;
+    uint16_t dp = 0;
+    uint32_t pc24 = 0;  // RTI: the return address, else 0
+  };
+  const Case cases[] = {
+      // PLP, native: the byte as pushed, whatever the widths were.
+      {"plp", false, false, false, 0x1FF0, {0x00}, 0x00, 0, 0, 0x1234, 0x5678, 0x1FF1, 4},
+      {"plp", false, true, true, 0x1FF0, {0x00}, 0x00, 0, 0, 0x0034, 0x0078, 0x1FF1, 4},
+      {"plp", false, false, false, 0x1FF0, {0x30}, 0x30, 1, 1, 0x0034, 0x0078, 0x1FF1, 4},
+      {"plp", false, false, false, 0x1FF0, {0x10}, 0x10, 0, 1, 0x0034, 0x0078, 0x1FF1, 4},
+      {"plp", false, false, false, 0x1FF0, {0x20}, 0x20, 1, 0, 0x1234, 0x5678, 0x1FF1, 4},
+      {"plp", false, true, true, 0x1FF0, {0xFF}, 0xFF, 1, 1, 0x0034, 0x0078, 0x1FF1, 4},
+      {"plp", false, true, true, 0x1FF0, {0xC3}, 0xC3, 0, 0, 0x0034, 0x0078, 0x1FF1, 4},
+      {"plp", false, true, true, 0x1FF0, {0x3C}, 0x3C, 1, 1, 0x0034, 0x0078, 0x1FF1, 4},
+      {"plp", false, true, true, 0xFFFF, {0x81}, 0x81, 0, 0, 0x0034, 0x0078, 0x0000, 4},  // S wraps in bank 0
+      // PLP, emulation: m and x stay set, the pull wraps inside page 1.
+      {"plp", true, false, false, 0x01F0, {0x00}, 0x30, 1, 1, 0x0034, 0x0078, 0x01F1, 4},
+      {"plp", true, false, false, 0x01FF, {0xCF}, 0xFF, 1, 1, 0x0034, 0x0078, 0x0100, 4},
+      // PLB: N and Z from the byte, P otherwise kept.
+      {"plb", false, true, true, 0x1FF0, {0x80}, 0xB0, 1, 1, 0x0034, 0x0078, 0x1FF1, 4, 0x80},
+      {"plb", false, false, false, 0x1FF0, {0x00}, 0x02, 0, 0, 0x1234, 0x5678, 0x1FF1, 4, 0x00},
+      {"plb", true, false, false, 0x01F0, {0x7E}, 0x30, 1, 1, 0x0034, 0x0078, 0x01F1, 4, 0x7E},
+      // PLD: sixteen bits, N from bit 15.
+      {"pld", false, true, true, 0x1FF0, {0x00, 0x80}, 0xB0, 1, 1, 0x0034, 0x0078, 0x1FF2, 5, 0, 0x8000},
+      {"pld", false, false, false, 0x1FF0, {0x00, 0x00}, 0x02, 0, 0, 0x1234, 0x5678, 0x1FF2, 5, 0, 0x0000},
+      {"pld", false, false, false, 0x1FF0, {0x34, 0x12}, 0x00, 0, 0, 0x1234, 0x5678, 0x1FF2, 5, 0, 0x1234},
+      // RTI: P, then PC, then the bank.
+      {"rti", false, false, false, 0x1FF0, {0x10, 0x56, 0x34, 0x12}, 0x10, 0, 1, 0x0034, 0x0078, 0x1FF4, 7, 0, 0,
+       0x123456},
+      {"rti", false, true, true, 0x1FF0, {0x01, 0x00, 0x90, 0x7E}, 0x01, 0, 0, 0x0034, 0x0078, 0x1FF4, 7, 0, 0,
+       0x7E9000},
+      {"rti", true, false, false, 0x01FC, {0x00, 0x00, 0x90, 0x00}, 0x30, 1, 1, 0x0034, 0x0078, 0x0100, 7, 0, 0,
+       0x009000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code << " emu=" << c.emu << " m8=" << c.m8 << " x8=" << c.x8
+                                    << " pulled $" << std::hex << int(c.stack[0]));
+    widths(!c.m8, !c.x8);
+    cpu->x = c.x8 ? 0x0034 : 0x1234;
+    cpu->y = c.x8 ? 0x0078 : 0x5678;
+    cpu->n = cpu->v = cpu->d = cpu->i = cpu->z = cpu->c = 0;
+    cpu->db = 0x55;
+    cpu->dp = 0x4321;
+    if (c.emu) emulation();
+    cpu->sp = c.sp;
+    for (size_t k = 0; k < c.stack.size(); k++) {
+      uint16_t at = uint16_t(c.sp + 1 + k);
+      if (c.emu) at = uint16_t(0x100 | (at & 0xFF));
+      bus.mem[at] = c.stack[k];
+    }
+    load(c.code);
+    EXPECT_EQ(step(), c.cycles);
+    EXPECT_EQ(interp816_getFlags(cpu), c.p);
+    EXPECT_EQ(cpu->mf, c.mf);
+    EXPECT_EQ(cpu->xf, c.xf);
+    EXPECT_EQ(cpu->e, c.emu ? 1 : 0);
+    EXPECT_EQ(cpu->x, c.x);
+    EXPECT_EQ(cpu->y, c.y);
+    EXPECT_EQ(cpu->sp, c.sp_after);
+    if (std::string(c.code) == "plb") {
+      EXPECT_EQ(cpu->db, c.db);
+    }
+    if (std::string(c.code) == "pld") {
+      EXPECT_EQ(cpu->dp, c.dp);
+    }
+    if (c.pc24) {
+      EXPECT_EQ((uint32_t(cpu->pb) << 16) | cpu->pc, c.pc24);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- block moves
 
 TEST_F(Interp, BlockMoveOneBytePerStep) {

@@ -601,6 +601,26 @@ TEST_P(Golden, HalfMathOverATransparentSubPixelUsesTheFixedColourAtFullStrength)
   EXPECT_EQ(m.s.at(5, 10), ExpectedRgb(Mix(m.main_c, m.fixed_c, false, false)));
 }
 
+// "Half" halves the sum, not each operand: backdrop 15 plus fixed 0 is 7
+// and plus fixed 1 is 8 (halving first would give 7 for both).
+TEST_P(Golden, HalfIsTakenAfterTheAddition) {
+  const struct {
+    int main, fixed, want;
+  } cases[] = {{15, 0, 7}, {15, 1, 8}, {1, 1, 1}, {3, 0, 1}, {31, 31, 31}, {30, 1, 15}, {0, 0, 0}};
+  for (const auto& c : cases) {
+    MathScene m;
+    m.s.reg(0x2C, 0x00);  // only the backdrop on the main screen
+    m.s.reg(0x2D, 0x00);
+    m.s.color(0, Bgr(0, 0, c.main));
+    m.s.reg(0x30, 0x00);
+    m.s.reg(0x31, 0x60);  // add, half, backdrop
+    m.s.reg(0x32, 0xE0);
+    m.s.reg(0x32, uint8_t(0x80 | c.fixed));
+    m.s.draw_lines(layered(), {10});
+    EXPECT_EQ(m.s.at(5, 10), ExpectedRgb(Bgr(0, 0, c.want))) << c.main << " + " << c.fixed;
+  }
+}
+
 TEST_P(Golden, ColourMathOnlyForEnabledLayersAndSpritePalettesFourToSeven) {
   MathScene m;
   SolidSpriteTiles(m.s);
