@@ -3,9 +3,6 @@
 // a new version, whole, never a part or empty.
 #include <SDL3/SDL_scancode.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -14,6 +11,7 @@
 #include "host/rom_resolve.h"
 #include "host/vyx_config.h"
 #include "tests/host/host_test_util.h"
+#include "tests/support/kill_drill.h"
 
 namespace {
 
@@ -35,33 +33,16 @@ TEST_F(SaveDrill, AKillWhileSavingLeavesEveryFileOldOrNewAndWhole) {
 
   std::mt19937 random(99);
   for (int round = 0; round < 30; round++) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(ready[0]);
-      for (int n = 1;; n = n % 9 + 1) {
-        g_config.volume = n * 10;
-        WriteConfigFile("config.ini");
-        keybinds_set_button(1, 0, SDL_Scancode(SDL_SCANCODE_A + n));
-        keybinds_save();
-        velkor_rom_cache_write(("/roms/" + std::to_string(n) + ".sfc").c_str());
-        if (ready[1] >= 0) {
-          (void)!write(ready[1], "r", 1);
-          close(ready[1]);
-          ready[1] = -1;
-        }
-      }
-    }
-    close(ready[1]);
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    close(ready[0]);
-    usleep(useconds_t(random() % 3000));
-    kill(child, SIGKILL);
-    int status;
-    waitpid(child, &status, 0);
+    ASSERT_TRUE(KillWhileWriting(
+        [](unsigned step) {
+          const int n = int(step % 9) + 1;
+          g_config.volume = n * 10;
+          WriteConfigFile("config.ini");
+          keybinds_set_button(1, 0, SDL_Scancode(SDL_SCANCODE_A + n));
+          keybinds_save();
+          velkor_rom_cache_write(("/roms/" + std::to_string(n) + ".sfc").c_str());
+        },
+        random, 3000));
 
     const std::string config = ReadFile("config.ini");
     ASSERT_NE(config.find("\n[Controller]\nSourceP1 = 1\nSourceP2 = 0\n"), std::string::npos)

@@ -23,6 +23,7 @@
 #include "runtime/cpu_state.h"
 #include "runtime/save_ram.h"
 #include "tests/runtime/rtl_fixture.h"
+#include "tests/support/kill_drill.h"
 
 namespace fs = std::filesystem;
 
@@ -203,33 +204,16 @@ TEST_F(SaveRamTest, AKillDuringAWriteLeavesTheOldOrTheNewFileWhole) {
   ASSERT_TRUE(RtlWriteSram());
   std::mt19937 random(1234);
   for (int round = 0; round < 40; round++) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(ready[0]);
-      for (uint8_t value = 0xA1;; value = value == 0xAF ? 0xA1 : value + 1) {
-        fill(value);
-        RtlWriteSram();
-        // A save-state slot is written the same way, beside it.
-        rtl_doubles::payload = "SLTR-slot-" + std::to_string(value) + std::string(20000, char(value));
-        RtlSaveLoad(1, 0);
-        if (value == 0xA1 && ready[1] >= 0) {
-          (void)!write(ready[1], "r", 1);
-          close(ready[1]);
-          ready[1] = -1;
-        }
-      }
-    }
-    close(ready[1]);
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
-    kill(child, SIGKILL);
-    int status;
-    waitpid(child, &status, 0);
+    ASSERT_TRUE(KillWhileWriting(
+        [&](unsigned n) {
+          const uint8_t value = uint8_t(0xA1 + n % 15);
+          fill(value);
+          RtlWriteSram();
+          // A save-state slot is written the same way, beside it.
+          rtl_doubles::payload = "SLTR-slot-" + std::to_string(value) + std::string(20000, char(value));
+          RtlSaveLoad(1, 0);
+        },
+        random, 4000));
 
     for (const char* name : {"saves/save.srm", "saves/save.srm.bak"}) {
       const std::string contents = read_file(name);
