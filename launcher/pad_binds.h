@@ -4,7 +4,7 @@
 // one store: the [mapping] section holds the default tokens, [gamepads] and
 // [mapping.<guid>] sections remember up to 16 controllers with their name,
 // dead zone and tokens. A `PadBindsSpec` describes one console's bindings;
-// every operation opens (or reloads) the store for the spec and path first
+// every operation opens (or reloads) the store for that description and path first
 // and rewrites the file on every change.
 #pragma once
 #include <cstdint>
