@@ -23,7 +23,8 @@ struct ConfigRow {
   const char* key;
   char value[600];
   bool written;
-  bool skip;  // not persisted this time: neither replaced nor added
+  bool skip;    // not persisted this time: neither replaced nor added
+  int reader_section;  // `section` as the reader names it (ConfigSection)
 };
 
 constexpr int kRowCount = 26;
@@ -59,6 +60,13 @@ void CfgBuf_EmitKV(std::string* out, const ConfigRow& row) {
   *out += '\n';
 }
 
+// A row's section as the reader names it.
+int RowSection(const char* name) {
+  char header[80];
+  snprintf(header, sizeof(header), "[%s]", name);
+  return ConfigSectionOfHeader(header);
+}
+
 void FillRows(ConfigRow* rows) {
   static const char* const kKeys[kRowCount][2] = {
       {"Graphics", "WindowScale"},    {"Graphics", "Fullscreen"},     {"Graphics", "DisplayAspect"},
@@ -71,7 +79,8 @@ void FillRows(ConfigRow* rows) {
       {"Rewind", "Enabled"},          {"Rewind", "Depth"},            {"Rewind", "Interval"},
       {"KeyMap", "VolumeUp"},         {"KeyMap", "VolumeDown"},
   };
-  for (int i = 0; i < kRowCount; i++) rows[i] = ConfigRow{kKeys[i][0], kKeys[i][1], {}, false, false};
+  for (int i = 0; i < kRowCount; i++)
+    rows[i] = ConfigRow{kKeys[i][0], kKeys[i][1], {}, false, false, RowSection(kKeys[i][0])};
 
   const Config& c = g_config;
   static const char* const kAspect[] = {"4:3", "8:7", "1:1"};
@@ -127,16 +136,9 @@ bool LineSetsKey(const char* line, const char* key) {
   return *p == '=';
 }
 
-// The section a row belongs to, as the reader names it.
-int RowSection(const ConfigRow& row) {
-  char header[80];
-  snprintf(header, sizeof(header), "[%s]", row.section);
-  return ConfigSectionOfHeader(header);
-}
-
 void FlushSection(std::string* out, ConfigRow* rows, int section) {
   for (int i = 0; i < kRowCount; i++)
-    if (!rows[i].written && RowSection(rows[i]) == section) {
+    if (!rows[i].written && rows[i].reader_section == section) {
       CfgBuf_EmitKV(out, rows[i]);
       rows[i].written = true;
     }
@@ -203,7 +205,7 @@ void WriteConfigFile(const char* path) {
         // The first line of a row's section that sets its key, live or
         // commented out, takes the row.
         for (int i = 0; i < kRowCount && !handled; i++) {
-          if (rows[i].written || RowSection(rows[i]) != section) continue;
+          if (rows[i].written || rows[i].reader_section != section) continue;
           if (!LineSetsKey(line, rows[i].key)) continue;
           CfgBuf_EmitKV(&out, rows[i]);
           rows[i].written = true;
@@ -216,7 +218,7 @@ void WriteConfigFile(const char* path) {
         for (int i = 0; i < kRowCount && !handled && !key.empty(); i++) {
           if (rows[i].skip) continue;
           const char* spelled = nullptr;
-          if (RowSection(rows[i]) == section && StringEqualsNoCase(key.c_str(), rows[i].key)) spelled = rows[i].key;
+          if (rows[i].reader_section == section && StringEqualsNoCase(key.c_str(), rows[i].key)) spelled = rows[i].key;
           if (section == kSectionVideo)
             for (const LegacyName& n : kVideoNames)
               if (StringEqualsNoCase(n.row_key, rows[i].key) && StringEqualsNoCase(key.c_str(), n.key)) spelled = n.key;
@@ -245,7 +247,7 @@ void WriteConfigFile(const char* path) {
     out += "\n[";
     out += rows[i].section;
     out += "]\n";
-    FlushSection(&out, rows, RowSection(rows[i]));
+    FlushSection(&out, rows, rows[i].reader_section);
   }
   if (!WriteFileAtomically(path, out.data(), out.size())) fprintf(stderr, "Warning: unable to write config file %s\n", path);
 }

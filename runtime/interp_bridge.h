@@ -261,9 +261,11 @@ bool bridge_bus_write_word(void* cpu, uint32_t address_lo, uint32_t address_hi, 
 // General DMA inside one instruction: `bridge_dma_watch_begin` before the
 // instruction, `bridge_dma_watch_end` after it: -1 when it started no DMA
 // (no nonzero MDMAEN write), 0 when its MDMAEN write was its last write, 1
-// when another write followed (the high byte of a 16-bit store).
-void bridge_dma_watch_begin();
-int bridge_dma_watch_end();
+// when another write followed (the high byte of a 16-bit store). Inline:
+// both run around every interpreted instruction; the bus writes the state.
+extern int8_t g_bridge_dma_watch;
+inline void bridge_dma_watch_begin() { g_bridge_dma_watch = -1; }
+inline int bridge_dma_watch_end() { return g_bridge_dma_watch; }
 
 // The APU debt (s_apu_pending_master, master clocks). Paying it brings the
 // APU up to CpuState's master clock under the audio lock; with

@@ -293,27 +293,21 @@ uint8_t bridge_bus_read(void* user, uint32_t address24) {
 
 // ---------------------------------------------------------------- [SECTION] general DMA watch
 
-namespace {
-// Bytes the current instruction has written, and how many of them came
-// before its MDMAEN write ended (-1: none).
-uint32_t s_dma_watch_writes = 0;
-int32_t s_dma_watch_at = -1;
+int8_t g_bridge_dma_watch = -1;
 
+namespace {
 // A nonzero MDMAEN write starts a general DMA.
 inline bool starts_dma(uint32_t address24, uint8_t value) {
   return value && system_bank(uint8_t(address24 >> 16)) && uint16_t(address24) == 0x420B;
 }
+
+// One byte written by the current instruction: a write after its MDMAEN
+// write marks that one as followed; a new MDMAEN write is the last so far.
+inline void watch_dma(uint32_t address24, uint8_t value) {
+  if (g_bridge_dma_watch == 0) g_bridge_dma_watch = 1;
+  if (starts_dma(address24, value)) g_bridge_dma_watch = 0;
+}
 }  // namespace
-
-void bridge_dma_watch_begin() {
-  s_dma_watch_writes = 0;
-  s_dma_watch_at = -1;
-}
-
-int bridge_dma_watch_end() {
-  if (s_dma_watch_at < 0) return -1;
-  return s_dma_watch_writes > uint32_t(s_dma_watch_at) ? 1 : 0;
-}
 
 void bridge_bus_write(void* user, uint32_t address24, uint8_t value) {
   CpuState* cpu = static_cast<CpuState*>(user);
@@ -324,8 +318,7 @@ void bridge_bus_write(void* user, uint32_t address24, uint8_t value) {
   if (__builtin_expect(diag, 0)) std::fprintf(stderr, "[regwrite] -> $%04X = %02X\n", offset, value);
   charge(address24);
   g_interp_bridge_write_epoch++;
-  s_dma_watch_writes++;
-  if (starts_dma(address24, value)) s_dma_watch_at = int32_t(s_dma_watch_writes);
+  watch_dma(address24, value);
   if (!system_bank(bank) || !apu_port(offset)) {
     cpu_write8(cpu, bank, offset, value);
   } else {
@@ -394,9 +387,8 @@ bool bridge_bus_write_word(void* user, uint32_t address_lo, uint32_t address_hi,
   charge(address_lo);
   charge(address_hi);
   g_interp_bridge_write_epoch++;
-  s_dma_watch_writes += 2;
-  if (starts_dma(address_lo, uint8_t(value))) s_dma_watch_at = int32_t(s_dma_watch_writes - 1);
-  if (starts_dma(address_hi, uint8_t(value >> 8))) s_dma_watch_at = int32_t(s_dma_watch_writes);
+  watch_dma(address_lo, uint8_t(value));
+  watch_dma(address_hi, uint8_t(value >> 8));
   if (!apu_port(offset)) {
     cpu_write16(cpu, bank, offset, value);
     return true;
