@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "host/gl_loader.h"
+#include "host/include_chain.h"
 #include "host/vyx_config.h"
 #include "base/util.h"
 
@@ -320,15 +321,9 @@ void HandlePragmaParameter(GlslShader* s, const char* text, size_t length) {
   p->max = values[2];
 }
 
-// The files of one pass's source being read: the chain of open includes,
-// the files already reported as including themselves, and a count.
-struct IncludeChain {
-  std::vector<std::string> open;
-  std::vector<std::string> reported;
-  int files = 0;
-};
+// The files of one pass's source being read, by folder-relative name.
 IncludeChain& Chain() {
-  static IncludeChain chain;
+  static IncludeChain chain(kMaxIncludedFiles);
   return chain;
 }
 
@@ -339,14 +334,13 @@ IncludeChain& Chain() {
 // by side is read again as written.
 bool GlslShader_ReadShaderFile(GlslShader* s, const ShaderFolder& folder, const std::string& rel,
                                ByteArray* out, int depth) {
-  if (depth == 0) Chain() = IncludeChain{};
+  if (depth == 0) Chain().Reset();
   std::string path = folder.root + rel;
   size_t length = 0;
   uint8_t* data = ReadWholeFile(path.c_str(), &length);
   if (!data) return false;
   IncludeChain& chain = Chain();
-  chain.files++;
-  chain.open.push_back(rel);
+  chain.Enter(rel);
   const char* p = reinterpret_cast<const char*>(data);
   const char* end = p + length;
   while (p < end) {
@@ -367,15 +361,13 @@ bool GlslShader_ReadShaderFile(GlslShader* s, const ShaderFolder& folder, const 
         fprintf(stderr, "%s: includes nest deeper than %d; '%s' skipped\n", path.c_str(), kMaxIncludeDepth, name);
       } else if (ResolveFile(folder, rel, name, &include_path)) {
         std::string include_rel = include_path.substr(folder.root.size());
-        const bool looping = std::find(chain.open.begin(), chain.open.end(), include_rel) != chain.open.end();
-        if (looping) {
-          if (std::find(chain.reported.begin(), chain.reported.end(), include_rel) == chain.reported.end()) {
-            chain.reported.push_back(include_rel);
-            fprintf(stderr, "%s: '%s' includes itself; the include is skipped\n", path.c_str(), name);
-          }
-        } else if (chain.files >= kMaxIncludedFiles) {
+        const IncludeChain::Verdict verdict = chain.Check(include_rel);
+        if (verdict == IncludeChain::Verdict::kLoop) {
+          fprintf(stderr, "%s: '%s' includes itself; the include is skipped\n", path.c_str(), name);
+        } else if (verdict == IncludeChain::Verdict::kTooMany) {
           fprintf(stderr, "%s: more than %d files included; '%s' skipped\n", path.c_str(), kMaxIncludedFiles, name);
-        } else if (!GlslShader_ReadShaderFile(s, folder, include_rel, out, depth + 1)) {
+        } else if (verdict == IncludeChain::Verdict::kRead &&
+                   !GlslShader_ReadShaderFile(s, folder, include_rel, out, depth + 1)) {
           fprintf(stderr, "Unable to read file '%s'\n", include_path.c_str());
         }
       }
@@ -387,7 +379,7 @@ bool GlslShader_ReadShaderFile(GlslShader* s, const ShaderFolder& folder, const 
     }
     p = nl ? nl + 1 : end;
   }
-  chain.open.pop_back();
+  chain.Leave();
   free(data);
   return true;
 }

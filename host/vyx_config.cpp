@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/include_chain.h"
 #include "host/key_map.h"
 #include "base/util.h"
 
@@ -432,16 +433,10 @@ int ConfigSectionOfHeader(const char* header) {
 
 namespace {
 
-// Files on the current chain of !include lines (by their real path), the
-// files already reported as a loop, and how many files this parse has read.
-struct IncludeState {
-  std::vector<std::string> chain;
-  std::vector<std::string> loops_reported;
-  int files_read = 0;
-};
-IncludeState& Includes() {
-  static IncludeState state;
-  return state;
+// The files of the current !include chain, by their real path.
+IncludeChain& Includes() {
+  static IncludeChain chain(kMaxIncludedFiles);
+  return chain;
 }
 
 // The real path where there is one, so "./a.ini" and "a.ini" are one file.
@@ -454,31 +449,24 @@ std::string FileIdentity(const char* path) {
   return path;
 }
 
-// A file included from a file that is itself still being read would read
-// forever (or, capped by depth, exponentially often): it is skipped, and
-// said once per file.
+// Whether an !include of `full` is read: not past the depth cap, not a file
+// still open on the chain (said once), not past the file bound.
 bool IncludeAllowed(const char* full, int depth) {
-  IncludeState& st = Includes();
   if (depth >= kMaxIncludeDepth) {
     fprintf(stderr, "Warning: Unable to read %s: !include nested more than %d deep\n", full, kMaxIncludeDepth);
     return false;
   }
-  const std::string id = FileIdentity(full);
-  for (const std::string& open : st.chain) {
-    if (open != id) continue;
-    bool said = false;
-    for (const std::string& r : st.loops_reported) said |= r == id;
-    if (!said) {
-      st.loops_reported.push_back(id);
+  switch (Includes().Check(FileIdentity(full))) {
+    case IncludeChain::Verdict::kRead: return true;
+    case IncludeChain::Verdict::kLoop:
       fprintf(stderr, "Warning: %s includes itself (an !include loop); the include is skipped\n", full);
-    }
-    return false;
+      return false;
+    case IncludeChain::Verdict::kLoopSaidBefore: return false;
+    case IncludeChain::Verdict::kTooMany:
+      fprintf(stderr, "Warning: Unable to read %s: more than %d files included\n", full, kMaxIncludedFiles);
+      return false;
   }
-  if (st.files_read >= kMaxIncludedFiles) {
-    fprintf(stderr, "Warning: Unable to read %s: more than %d files included\n", full, kMaxIncludedFiles);
-    return false;
-  }
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -486,13 +474,10 @@ bool IncludeAllowed(const char* full, int depth) {
 bool ParseOneConfigFile(const char* path, int depth) {
   char* text = reinterpret_cast<char*>(ReadWholeFile(path, nullptr));
   if (!text) return false;
-  IncludeState& includes = Includes();
-  includes.files_read++;
-  includes.chain.push_back(FileIdentity(path));
-  struct PopChain {
-    IncludeState& st;
-    ~PopChain() { st.chain.pop_back(); }
-  } pop_chain{includes};
+  Includes().Enter(FileIdentity(path));
+  struct LeaveChain {
+    ~LeaveChain() { Includes().Leave(); }
+  } leave_chain;
   KeptTexts().push_back(text);
   g_config.memory_buffer = text;
 
@@ -539,11 +524,11 @@ void ParseConfigFile(const char* path) {
   KeyMap_Clear();
   GamepadMap_Clear();
   const char* file = path ? path : "config.ini";
-  Includes() = IncludeState{};
+  Includes().Reset();
   if (!ParseOneConfigFile(file, 0)) fprintf(stderr, "Warning: Unable to read config file %s\n", file);
   if (FILE* local = fopen("config.local.ini", "rb")) {
     fclose(local);
-    Includes() = IncludeState{};
+    Includes().Reset();
     if (!ParseOneConfigFile("config.local.ini", 0))
       fprintf(stderr, "Warning: Unable to read config file %s\n", "config.local.ini");
   }
