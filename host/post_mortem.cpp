@@ -1,20 +1,18 @@
 #include "host/post_mortem.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
-#include "host/host_report.h"
 #include "base/ppu_dma_trace.h"
+#include "base/util.h"
+#include "host/host_report.h"
 #include "host/report_lock.h"
 
 namespace {
 
 constexpr const char* kReportFile = "last_run_report.json";
-constexpr const char* kReportTemp = "last_run_report.json.tmp";
 
 PostMortemMachine g_machine{};
 void (*g_game_section_fn)(FILE*);
@@ -35,9 +33,11 @@ void recomp_post_mortem_dump(const char* reason, void* context) {
   bool crashed = reason && (!strcmp(reason, "seh") || !strcmp(reason, "signal"));
   ReportLockGuard guard(g_dump_mutex, /*reentrant_ok=*/crashed);
   if (crashed) host_report_write_minidump(context);
-  // Written beside the old report and renamed over it once whole, so a full
-  // disk never leaves an empty or cut report behind.
-  FILE* f = fopen(kReportTemp, "w");
+  // Formatted in memory and put in place whole (WriteFileAtomically), so a
+  // full disk never leaves an empty or cut report behind.
+  char* report = nullptr;
+  size_t report_size = 0;
+  FILE* f = open_memstream(&report, &report_size);
   if (!f) {
     fprintf(stderr, "[post_mortem] cannot write %s: %s\n", kReportFile, strerror(errno));
     return;
@@ -100,12 +100,12 @@ void recomp_post_mortem_dump(const char* reason, void* context) {
   fprintf(f, "  \"scoped_tripwire\": {\"disabled\": true},\n");
   fprintf(f, "  \"px_tripwire\": {\"disabled\": true},\n");
   fprintf(f, "  \"threads\": []\n}\n");
-  bool ok = fflush(f) == 0 && !ferror(f);
-  ok = fsync(fileno(f)) == 0 && ok;
-  ok = fclose(f) == 0 && ok;
-  if (!ok || rename(kReportTemp, kReportFile) != 0) {
-    fprintf(stderr, "[post_mortem] cannot write %s: %s\n", kReportFile, strerror(errno));
-    unlink(kReportTemp);
+  const bool formatted = fclose(f) == 0;
+  const bool written = formatted && WriteFileAtomically(kReportFile, report, report_size);
+  const int error = errno;
+  free(report);
+  if (!written) {
+    fprintf(stderr, "[post_mortem] cannot write %s: %s\n", kReportFile, strerror(error));
     return;
   }
 
