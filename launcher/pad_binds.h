@@ -4,8 +4,8 @@
 // one store: the [mapping] section holds the default tokens, [gamepads] and
 // [mapping.<guid>] sections remember up to 16 controllers with their name,
 // dead zone and tokens. A `PadBindsSpec` describes one console's bindings;
-// every operation opens (or reloads) the store for that description and path first
-// and rewrites the file on every change.
+// every operation opens (or reloads) the store for that description and path
+// first and rewrites the file on every change.
 #pragma once
 #include <cstdint>
 
