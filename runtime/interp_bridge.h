@@ -56,6 +56,7 @@
 
 #include "runtime/cpu_state.h"
 #include "runtime/interp816.h"
+#include "runtime/opcode_table.h"
 
 struct Snes;
 
@@ -375,7 +376,12 @@ const char* interp_bridge_edge_kind_name(int kind);
 uint8_t interp_edge_kind_for_opcode(uint8_t opcode);
 // Where the instruction at pc24 falls through to at the given widths (kept
 // within the bank).
-uint32_t interp_fallthrough_pc(uint32_t pc24, uint8_t opcode, uint8_t mf, uint8_t xf);
+// The shared opcode table's lengths: 8-bit immediates, BRK, COP and WDM
+// two bytes; one more for an accumulator or index immediate at 16 bits.
+inline uint32_t interp_fallthrough_pc(uint32_t pc24, uint8_t opcode, uint8_t mf, uint8_t xf) {
+  const uint16_t next = uint16_t(pc24 + op65816_length(opcode, mf != 0, xf != 0));
+  return (pc24 & 0xFF0000) | next;
+}
 
 struct InterpRecentStep {
   uint32_t address;
@@ -454,11 +460,23 @@ struct InterpSpinKey {
   }
 };
 
-// The quiescence ring, column-wise: the keys' hashes are scanned first (a
-// hash of 0 marks an empty slot), the keys themselves only on a hash match.
+// The quiescence check's record of one state: the interpreter record's
+// registers and flags as they lie in it (`a` through `e`, 23 bytes, the
+// byte after them masked off) and the write and continuous-read epochs.
+// Two records are equal exactly when the six-word key would be.
+struct InterpStateWords {
+  uint64_t w[5];
+  bool operator==(const InterpStateWords& o) const {
+    return ((w[0] ^ o.w[0]) | (w[1] ^ o.w[1]) | (w[2] ^ o.w[2]) | (w[3] ^ o.w[3]) | (w[4] ^ o.w[4])) == 0;
+  }
+};
+
+// The quiescence ring, column-wise: the states' hashes are scanned first
+// (a tag of 0 marks an empty slot), the states themselves only where the
+// hash matches.
 struct InterpQuiescenceRing {
-  alignas(16) uint32_t hash[64];
-  InterpSpinKey key[64];
+  alignas(16) uint16_t tag[64];
+  InterpStateWords key[64];
   int64_t step[64];
   uint32_t repeat[64];
 };

@@ -95,6 +95,60 @@ inline const uint8_t* rom_byte(const Cart* cart, uint8_t bank, uint16_t offset) 
   return cart_getRomPtr(const_cast<Cart*>(cart), bank, offset);
 }
 
+// The plain ROM boards' (LoROM, HiROM) cartridge space by 4 KiB pages: the
+// byte pointer of each page's first byte where the whole page is plain ROM
+// in a row (else a mark that sends the page's reads to the cartridge),
+// learnt from the cartridge's own mapping the first time the page is read. The table belongs to one loaded cartridge and starts over
+// when another (or the same one reloaded) is seen.
+class RomPages {
+ public:
+  // The ROM byte, or null where the cartridge shows no plain ROM there (a
+  // page that is not ROM throughout asks the cartridge byte by byte).
+  const uint8_t* byte(const Cart* cart, uint32_t address24) {
+    if (!same_cart(cart)) start_over(cart);
+    uintptr_t& page = page_[address24 >> kShift];
+    if (__builtin_expect(page == kUnknown, 0)) page = learn(cart, address24 >> kShift);
+    if (page == kMixed) return cart_getRomPtr(const_cast<Cart*>(cart), uint8_t(address24 >> 16), uint16_t(address24));
+    return reinterpret_cast<const uint8_t*>(page) + (address24 & kMask);
+  }
+
+ private:
+  static constexpr int kShift = 12;
+  static constexpr uint32_t kMask = (1u << kShift) - 1;
+  static constexpr uintptr_t kUnknown = 0, kMixed = 1;
+
+  bool same_cart(const Cart* cart) const {
+    return cart == cart_ && cart->rom == rom_ && cart->rom_size == rom_size_ && cart->kind == kind_ &&
+           cart->sram_size == sram_size_;
+  }
+  void start_over(const Cart* cart) {
+    cart_ = cart;
+    rom_ = cart->rom;
+    rom_size_ = cart->rom_size;
+    kind_ = cart->kind;
+    sram_size_ = cart->sram_size;
+    std::memset(page_, 0, sizeof page_);
+  }
+  static uintptr_t learn(const Cart* cart, uint32_t page) {
+    const uint32_t first = page << kShift;
+    Cart* c = const_cast<Cart*>(cart);
+    const uint8_t* base = cart_getRomPtr(c, uint8_t(first >> 16), uint16_t(first));
+    if (!base) return kMixed;
+    for (uint32_t i = 1; i <= kMask; i++) {
+      const uint32_t at = first + i;
+      if (cart_getRomPtr(c, uint8_t(at >> 16), uint16_t(at)) != base + i) return kMixed;
+    }
+    return reinterpret_cast<uintptr_t>(base);
+  }
+
+  const Cart* cart_ = nullptr;
+  const uint8_t* rom_ = nullptr;
+  uint32_t rom_size_ = 0, sram_size_ = 0;
+  uint8_t kind_ = 0;
+  uintptr_t page_[1u << (24 - kShift)] = {};
+};
+RomPages s_rom_pages;
+
 // Addresses whose values the spin detectors watch: the low-RAM mirror, the
 // PPU's read ports and the APU ports, the Super FX window, the joypad ports
 // and HVBJOY; on an S-DD1 board also every bank with bit 6 set.
@@ -280,10 +334,11 @@ uint8_t bridge_bus_read(void* user, uint32_t address24) {
   const Cart* cart = machine_cart();
   const bool sdd1_watch = cart && cart->kind == kCartSdd1 && !system_bank(bank);
   if ((bank & 0xFE) == 0x7E) return sdd1_watch ? tracked_read(cpu, address24, bank, offset) : cpu_read8(cpu, bank, offset);
-  const uint8_t* rom = rom_byte(cart, bank, offset);
+  const bool plain_rom = cart && (cart->kind == kCartLoRom || cart->kind == kCartHiRom);
+  const uint8_t* rom = plain_rom ? s_rom_pages.byte(cart, address24) : rom_byte(cart, bank, offset);
   if (!rom) {
     s_interp_volatile_read_epoch++;
-  } else if ((cart->kind == kCartLoRom || cart->kind == kCartHiRom) && !(g_bus_flags & kBusSlowRead)) {
+  } else if (plain_rom && !(g_bus_flags & kBusSlowRead)) {
     recomp_bus_detail::note(bank, offset);
     return cpu->open_bus = *rom;
   }

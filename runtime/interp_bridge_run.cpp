@@ -840,7 +840,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   run.dma_hold = 0;
   run.irq_hold_one = false;
   // The detectors' records are read only by the runs that use them.
-  if (run.quiescent_run) std::memset(run.quiescence.hash, 0, sizeof run.quiescence.hash);
+  if (run.quiescent_run) std::memset(run.quiescence.tag, 0, sizeof run.quiescence.tag);
   std::memset(run.poll, 0, sizeof run.poll);
 
   const InterpTraceSwitches& tsw = interp_trace_switches();

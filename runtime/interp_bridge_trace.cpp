@@ -238,13 +238,6 @@ uint8_t interp_edge_kind_for_opcode(uint8_t opcode) {
   }
 }
 
-uint32_t interp_fallthrough_pc(uint32_t pc24, uint8_t opcode, uint8_t mf, uint8_t xf) {
-  // The shared opcode table's lengths: 8-bit immediates, BRK, COP and WDM
-  // two bytes; one more for an accumulator or index immediate at 16 bits.
-  const uint16_t next = uint16_t(pc24 + op65816_length(opcode, mf != 0, xf != 0));
-  return (pc24 & 0xFF0000) | next;
-}
-
 void interp_itrace_note(uint32_t address24, uint8_t opcode, uint16_t s) {
   g_itrace_recent[g_itrace_recent_n % kInterpRecentCapacity] =
       InterpRecentStep{address24, snes_frame_counter, s, opcode, 0};

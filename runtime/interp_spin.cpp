@@ -8,6 +8,8 @@
 //   [SECTION] quiescence
 //   [SECTION] poll gate
 //   [SECTION] scheduler yields
+#include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -266,34 +268,56 @@ namespace {
 // A state seen twice within 256 steps, and once more, is a spin that
 // nothing but an interrupt or the beam can end. The slots are searched in
 // order for the first whose step is not 0, lies at most 256 steps back and
-// whose key equals the current one; the hashes narrow the search down.
-inline uint32_t key_hash(const InterpSpinKey& k) {
-  uint64_t h = 0x9E3779B97F4A7C15ull;
-  for (uint64_t v : k.w) h = (h ^ v) * 0xFF51AFD7ED558CCDull;
-  return uint32_t(h >> 32) | 1;  // never 0: that marks an empty slot
+// whose state equals the current one; the states' hashes narrow the search
+// down (a hash of 0 marks an empty slot).
+
+// The registers and flags straight from the interpreter record: `a` to `e`
+// lie in 23 consecutive bytes.
+static_assert(offsetof(Interp816State, e) - offsetof(Interp816State, a) == 22, "register block moved");
+static_assert(std::endian::native == std::endian::little, "the state words assume a little-endian record");
+inline InterpStateWords state_words(const Interp816State& st, uint64_t epoch_a, uint64_t epoch_b) {
+  InterpStateWords k;
+  const unsigned char* at = reinterpret_cast<const unsigned char*>(&st.a);
+  std::memcpy(&k.w[0], at, 8);
+  std::memcpy(&k.w[1], at + 8, 8);
+  std::memcpy(&k.w[2], at + 16, 8);
+  k.w[2] &= 0x00FFFFFFFFFFFFFFull;  // the byte after `e` is not part of the state
+  k.w[3] = epoch_a;
+  k.w[4] = epoch_b;
+  return k;
 }
 
-// Bit i set where hashes[i] == h.
-inline uint64_t hash_matches(const uint32_t* hashes, uint32_t h) {
+// Four independent products folded together: only a filter ahead of the
+// full comparison, so it has to be quick rather than perfect.
+inline uint16_t state_hash(const InterpStateWords& k) {
+  const uint64_t h = (k.w[0] * 0x9E3779B97F4A7C15ull + k.w[1] * 0xC2B2AE3D27D4EB4Full) ^
+                     (k.w[2] * 0x165667B19E3779F9ull + (k.w[3] ^ k.w[4] << 29) * 0xFF51AFD7ED558CCDull);
+  return uint16_t(h >> 48 ^ h >> 16) | 1;  // never 0
+}
+
+// Bit i set where tags[i] == t.
+inline uint64_t tag_matches(const uint16_t* tags, uint16_t t) {
+  static_assert(kInterpQuiescenceRing == 64, "the scan covers 64 slots");
   uint64_t mask = 0;
 #if defined(__SSE2__)
-  const __m128i needle = _mm_set1_epi32(int(h));
-  for (int i = 0; i < kInterpQuiescenceRing; i += 4) {
-    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(hashes + i));
-    mask |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, needle)))) << i;
+  const __m128i needle = _mm_set1_epi16(int16_t(t));
+  for (int i = 0; i < kInterpQuiescenceRing; i += 16) {
+    const __m128i lo = _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(tags + i)), needle);
+    const __m128i hi = _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(tags + i + 8)), needle);
+    mask |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)))) << i;
   }
 #else
-  for (int i = 0; i < kInterpQuiescenceRing; i++) mask |= uint64_t(hashes[i] == h) << i;
+  for (int i = 0; i < kInterpQuiescenceRing; i++) mask |= uint64_t(tags[i] == t) << i;
 #endif
   return mask;
 }
 
-bool quiescent(InterpRun& run, uint32_t pc) {
+bool quiescent(InterpRun& run) {
   InterpQuiescenceRing& q = run.quiescence;
-  const InterpSpinKey now = key_of(run.st, pc, g_interp_bridge_write_epoch, s_interp_continuous_read_epoch);
-  const uint32_t hash = key_hash(now);
+  const InterpStateWords now = state_words(run.st, g_interp_bridge_write_epoch, s_interp_continuous_read_epoch);
+  const uint16_t tag = state_hash(now);
   const int64_t step = run.step;
-  uint64_t candidates = hash_matches(q.hash, hash);
+  uint64_t candidates = tag_matches(q.tag, tag);
   uint32_t repeat = 0;
   while (candidates) {
     const int i = __builtin_ctzll(candidates);
@@ -304,7 +328,7 @@ bool quiescent(InterpRun& run, uint32_t pc) {
     break;
   }
   const int slot = int(uint64_t(step) % kInterpQuiescenceRing);
-  q.hash[slot] = hash;
+  q.tag[slot] = tag;
   q.key[slot] = now;
   q.step[slot] = step;
   q.repeat[slot] = repeat;
@@ -320,7 +344,7 @@ SpinVerdict interp_spin_until_quiescent(InterpRun& run, uint32_t pc24, uint32_t*
     if (v != SpinVerdict::kGoOn) return v;
   }
   if (sw.vblank_ff && (pc24 >> 16) >= 0xC0) vblank_fast_forward(run, pc24);
-  if (quiescent(run, pc24)) {
+  if (quiescent(run)) {
     resume_ring_note(kResumeQuiescent, kResumeSet, s_lle_resume_pc24, pc24, run.st.sp);
     s_lle_resume_pc24 = pc24;
     s_lle_quiescent_yield = 1;

@@ -138,15 +138,7 @@ void recomp_hw_reset_diagnostics() {
 // ---------------------------------------------------------------- [SECTION] regions: access time and save RAM
 
 namespace {
-inline uint32_t region_speed(uint8_t bank, uint16_t offset) {
-  if (bank & 0x40) return (bank & 0x80) && g_memsel ? 6 : 8;  // $40-$7F 8; $C0-$FF by MEMSEL
-  if (offset & 0x8000) return (bank & 0x80) && g_memsel ? 6 : 8;
-  if (offset < 0x2000) return 8;
-  if (offset < 0x4000) return 6;
-  if (offset < 0x4200) return 12;
-  if (offset < 0x6000) return 6;
-  return 8;
-}
+inline uint32_t region_speed(uint8_t bank, uint16_t offset) { return cpu_region_speed(bank, offset); }
 
 inline bool system_bank(uint8_t bank) { return !(bank & 0x40); }
 inline bool in_6000_window(uint16_t offset) { return offset >= 0x6000 && offset < 0x8000; }
@@ -178,8 +170,6 @@ inline bool lorom_open_bus(uint8_t bank, uint16_t offset) {
   return g_recomp_bus.cart && g_recomp_bus.board == kBoardLoRom && system_bank(bank) && in_6000_window(offset);
 }
 }  // namespace
-
-uint32_t cpu_region_speed(uint32_t address24) { return region_speed(uint8_t(address24 >> 16), uint16_t(address24)); }
 
 int32_t cpu_sram_offset(uint8_t bank, uint16_t offset) {
   if (!g_sram || !g_sram_size || !g_recomp_bus.snes || !g_recomp_bus.cart) return -1;

@@ -74,7 +74,19 @@ const uint8_t* RomPtr(uint32_t address24);
 
 // ---------------------------------------------------------------- [SECTION] bus operations
 
-uint32_t cpu_region_speed(uint32_t address24);
+// Master clocks of one access: 6, 8 or 12 by region, ROM at 6 in banks
+// $80 and up while MEMSEL asks for FastROM.
+inline uint32_t cpu_region_speed(uint8_t bank, uint16_t offset) {
+  if ((bank & 0x40) || (offset & 0x8000)) return (bank & 0x80) && g_memsel ? 6 : 8;
+  if (offset < 0x2000) return 8;
+  if (offset < 0x4000) return 6;
+  if (offset < 0x4200) return 12;
+  if (offset < 0x6000) return 6;
+  return 8;
+}
+inline uint32_t cpu_region_speed(uint32_t address24) {
+  return cpu_region_speed(uint8_t(address24 >> 16), uint16_t(address24));
+}
 // Byte offset into g_sram for a guest address, or -1.
 int32_t cpu_sram_offset(uint8_t bank, uint16_t offset);
 

@@ -163,6 +163,48 @@ TEST_F(BridgeBusTest, ReadsAdvanceTheEpochsByAddressClass) {
   }
 }
 
+// ROM on the plain boards comes from a page table the bridge learns; every
+// byte (ROM, its mirrors, save RAM and open bus in between) must read and
+// count as the cartridge itself answers, also after another cartridge of
+// the other layout (and a size that mirrors) takes its place.
+TEST_F(BridgeBusTest, RomReadsAgreeWithTheCartridgeOnEveryBoardAndReload) {
+  auto patterned = [](RomBuilder::Layout layout, size_t size) {
+    RomBuilder rom(layout, size);
+    rom.title("ROM PAGES").sram_kb(8);
+    std::vector<uint8_t> image = rom.build();
+    for (size_t i = 0; i < image.size(); i++)
+      if ((i & 0x7FFF) < 0x7FB0) image[i] = uint8_t(i * 7 + (i >> 15) * 13);  // leave the header alone
+    return image;
+  };
+  struct Board {
+    const char* what;
+    std::vector<uint8_t> image;
+  };
+  const Board boards[] = {
+      {"LoROM 2 MiB", patterned(RomBuilder::LoROM, 2 << 20)},
+      {"HiROM 1 MiB (mirrored)", patterned(RomBuilder::HiROM, 1 << 20)},
+      {"LoROM 512 KiB", patterned(RomBuilder::LoROM, 512 << 10)},
+  };
+  for (const Board& b : boards) {
+    ASSERT_NE(SnesInit(b.image.data(), b.image.size()), nullptr) << b.what;
+    for (uint32_t bank = 0; bank < 0x100; bank++) {
+      if ((bank & 0xFE) == 0x7E) continue;
+      for (uint32_t offset = 0; offset < 0x10000; offset += 0x1FF) {
+        const uint32_t a = bank << 16 | offset;
+        if (!(bank & 0x40) && offset < 0x8000) continue;  // work RAM and registers
+        const uint8_t* rom = cart_getRomPtr(g_snes->cart, uint8_t(bank), uint16_t(offset));
+        const uint64_t volatile_before = s_interp_volatile_read_epoch;
+        const uint8_t got = read(a);
+        ASSERT_EQ(s_interp_volatile_read_epoch - volatile_before, rom ? 0u : 1u) << b.what << std::hex << " $" << a;
+        if (rom) {
+          ASSERT_EQ(got, *rom) << b.what << std::hex << " $" << a;
+          ASSERT_EQ(s->open_bus, *rom) << b.what << std::hex << " $" << a;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(BridgeBusTest, ProgressNeedsAChangedValue) {
   g_ram[0x1000] = 5;
   read(0x001000);
