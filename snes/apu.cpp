@@ -189,6 +189,37 @@ uint64_t apu_cycle(Apu* apu) {
   return ++apu->apu_clock;
 }
 
+// Steps from now that only count down: the SPC700 is inside an instruction,
+// no sample is due, every timer divider is above 0 and no port write falls
+// due. Each such step does nothing but decrement and advance the clocks.
+static inline uint64_t quiet_steps(const Apu* apu, uint64_t limit) {
+  uint64_t quiet = std::min<uint64_t>(limit, apu->spc_cycles_left);
+  quiet = std::min<uint64_t>(quiet, (0u - apu->step_count) & (kApuStepsPerSample - 1));
+  for (const ApuTimer& t : apu->timers) quiet = std::min<uint64_t>(quiet, t.divider);
+  if (quiet && !queue_empty(apu)) {
+    const uint64_t due = apu->port_queue[apu->queue_read & (kApuPortQueueSize - 1)].due;
+    quiet = due <= apu->apu_clock ? 0 : std::min(quiet, due - apu->apu_clock);
+  }
+  return quiet;
+}
+
+void apu_run_steps(Apu* apu, uint64_t n) {
+  static_assert((kApuStepsPerSample & (kApuStepsPerSample - 1)) == 0, "the sample pace is a power of two");
+  while (n) {
+    const uint64_t quiet = quiet_steps(apu, n);
+    if (!quiet) {
+      apu_cycle(apu);
+      n--;
+      continue;
+    }
+    apu->spc_cycles_left = uint8_t(apu->spc_cycles_left - quiet);
+    for (ApuTimer& t : apu->timers) t.divider = uint8_t(t.divider - quiet);
+    apu->step_count += uint32_t(quiet);
+    apu->apu_clock += quiet;
+    n -= quiet;
+  }
+}
+
 // ---------------------------------------------------------------- [SECTION] CPU ports and guest-time scheduling
 static void report_port(uint8_t port, uint8_t value) { audio_trace_on_cpu_port_apply(port, value); }
 
@@ -230,13 +261,16 @@ void apu_writePortNow(Apu* apu, uint8_t port, uint8_t value) {
 bool apu_runToGuestCycle(Apu* apu, uint64_t guest_clock, uint64_t budget) {
   if (!apu->anchors_valid || guest_clock < apu->anchor_guest) return true;
   uint64_t target = std::max(guest_clock - apu->anchor_guest + apu->anchor_apu, apu->latest_due);
-  for (uint64_t steps = 0;; steps++) {
+  for (uint64_t steps = 0;;) {
     if (apu->apu_clock >= target &&
         (queue_empty(apu) ||
          apu->port_queue[apu->queue_read & (kApuPortQueueSize - 1)].due > target))
       return true;
     if (steps >= budget) return false;
-    apu_cycle(apu);
+    // Short of the target no step can end the run: go there at once.
+    const uint64_t n = apu->apu_clock < target ? std::min(target - apu->apu_clock, budget - steps) : 1;
+    apu_run_steps(apu, n);
+    steps += n;
   }
 }
 

@@ -86,6 +86,10 @@ void apu_reset(Apu* apu);
 // ---------------------------------------------------------------- stepping
 // One step; returns the new `apu_clock`.
 uint64_t apu_cycle(Apu* apu);
+// n steps, as n calls of apu_cycle leave the unit; the stretches in which
+// nothing happens but counting down (no instruction starts, no sample, no
+// timer count, no port write due) pass in one go.
+void apu_run_steps(Apu* apu, uint64_t n);
 
 // ---------------------------------------------------------------- SPC700 bus
 uint8_t apu_cpuRead(Apu* apu, uint16_t addr);

@@ -273,9 +273,8 @@ void dma_startDma(Dma* dma, uint8_t value, bool is_hdma) {
     start_general(dma, value);
 }
 
-// One byte of the lowest active channel. Kept out of line so that the
-// waiting steps of dma_cycle stay a few instructions.
-__attribute__((noinline)) static void general_step(Dma* dma) {
+// One byte of the lowest active channel.
+static inline void general_byte(Dma* dma) {
   int c = 0;
   while (c < 8 && !dma->channels[c].dma_active) c++;
   if (c == 8) {
@@ -305,6 +304,10 @@ __attribute__((noinline)) static void general_step(Dma* dma) {
   }
 }
 
+// Kept out of line so that the waiting steps of dma_cycle stay a few
+// instructions.
+__attribute__((noinline)) static void general_step(Dma* dma) { general_byte(dma); }
+
 // Two clocks of waiting; never wraps (an odd count from a damaged snapshot
 // would otherwise run for four billion steps).
 static inline bool wait_step(Dma* dma) {
@@ -322,6 +325,16 @@ bool dma_cycle(Dma* dma) {
 
 void dma_doDma(Dma* dma) {
   if (!wait_step(dma)) general_step(dma);
+}
+
+// dma_cycle until it returns false: the waits between bytes change nothing
+// but the wait count, which ends at 0 either way.
+void dma_run_general(Dma* dma) {
+  while (dma->busy) {
+    dma->wait_clocks = 0;
+    general_byte(dma);
+  }
+  dma->wait_clocks = 0;
 }
 
 //-----------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 // General DMA: the machine charges the transfer's master clocks, calls
 // `dma_startDma(dma, mask, false)` and then `dma_cycle` until it returns
 // false; each call is two master clocks of the transfer, each byte eight.
+// The machine, which charges the whole transfer up front, runs it with
+// `dma_run_general`, the same bytes without the waits.
 //
 // HDMA: `dma_initHdma` at the start of a frame loads every enabled table,
 // `dma_doHdma` runs one line (at H = 1024 of a visible line, or once per
@@ -89,6 +91,9 @@ void dma_startDma(Dma* dma, uint8_t value, bool is_hdma);
 bool dma_cycle(Dma* dma);
 // The same step without the busy test (no caller in this system).
 void dma_doDma(Dma* dma);
+// The general DMA in progress to its end at once, as dma_cycle called until
+// it returns false would leave it (the machine has charged its time).
+void dma_run_general(Dma* dma);
 // HDMA: frame start, first-line priming (transfer, then restore the
 // channels), one line.
 void dma_initHdma(Dma* dma);

@@ -118,7 +118,7 @@ static inline uint16_t vram_remap(uint16_t a, uint8_t mode) {
 
 uint16_t ppu_vram_effective_addr(const Ppu* ppu) { return vram_remap(ppu->vram_addr, ppu->vram_remap); }
 
-static void vram_store(Ppu* ppu, bool high, uint8_t value) {
+static inline void vram_store(Ppu* ppu, bool high, uint8_t value) {
   uint16_t a = ppu_vram_effective_addr(ppu);
   uint16_t w = ppu->vram[a];
   w = high ? uint16_t((w & 0x00FF) | (value << 8)) : uint16_t((w & 0xFF00) | value);
@@ -129,6 +129,8 @@ static void vram_store(Ppu* ppu, bool high, uint8_t value) {
   WsShadowOnVramWrite(a, w);
   if (uint8_t(high) == ppu->vram_inc_on_high) ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
 }
+
+void ppu_vram_data_write(Ppu* ppu, bool high, uint8_t value) { vram_store(ppu, high, value); }
 
 static inline void vram_prefetch(Ppu* ppu) { ppu->vram_read_latch = ppu->vram[ppu_vram_effective_addr(ppu)]; }
 

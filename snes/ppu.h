@@ -315,6 +315,9 @@ void ppu_reset(Ppu* ppu);
 // ---------------------------------------------------------------- registers
 // reg = low byte of the B-bus address ($00-$FF for $2100-$21FF).
 void ppu_write(Ppu* ppu, uint8_t reg, uint8_t value);
+// A VRAM data port write ($2118 low, $2119 high), as ppu_write does it
+// (DMA's direct way in).
+void ppu_vram_data_write(Ppu* ppu, bool high, uint8_t value);
 uint8_t ppu_read(Ppu* ppu, uint8_t reg);
 
 // Effective VRAM word address of the current vram_addr (remapped, 15 bits).

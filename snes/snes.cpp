@@ -395,7 +395,7 @@ double snes_catchupApu(Snes* snes) {
   uint64_t n = snes->apu_owed > 0 ? uint64_t(snes->apu_owed) : 0;
   if (n) {
     audio_trace_set_producer(true);
-    for (uint64_t i = 0; i < n; i++) apu_cycle(snes->apu);
+    apu_run_steps(snes->apu, n);
     audio_trace_set_producer(false);
   }
   snes->apu_owed -= double(n);
@@ -471,7 +471,9 @@ uint8_t snes_readBBus(Snes* snes, uint8_t reg) {
 }
 
 void snes_writeBBus(Snes* snes, uint8_t reg, uint8_t value) {
-  if (reg < 0x40) {
+  if ((reg & 0xFE) == 0x18) {  // VRAM data, the bulk of DMA: straight to the port's store
+    ppu_vram_data_write(snes->ppu, reg & 1, value);
+  } else if (reg < 0x40) {
     ppu_write(snes->ppu, reg, value);
   } else if (reg < 0x80) {
     apu_port_write(snes, reg, value);
@@ -604,8 +606,7 @@ void general_dma(Snes* snes, uint8_t mask) {
   if (s_master_clock_charge_hook) s_master_clock_charge_hook(snes, cost);
   else step_and_clock(snes, cost, false);
   dma_startDma(snes->dma, mask, 0);
-  while (dma_cycle(snes->dma)) {
-  }
+  dma_run_general(snes->dma);
 }
 
 }  // namespace

@@ -400,4 +400,65 @@ TEST_F(ApuTest, PortScheduleSaveAndRestore) {
   EXPECT_LE(apu_portQueueDepth(apu), kApuPortQueueSize);
 }
 
+// ---------------------------------------------------------------- batched steps
+
+// apu_run_steps leaves the unit exactly as the same number of apu_cycle
+// calls: a program that reads the timers and ports and writes the ports,
+// all three timers counting, port writes falling due inside and at the
+// edges of the batches, batches of every size.
+TEST(ApuRunSteps, MatchesSingleSteps) {
+  static const uint8_t kProgram[] = {
+      0x8F, 0x10, 0xFA,  // 0200 MOV $FA,#$10
+      0x8F, 0x03, 0xFB,  // 0203 MOV $FB,#$03
+      0x8F, 0x05, 0xFC,  // 0206 MOV $FC,#$05
+      0x8F, 0x07, 0xF1,  // 0209 MOV $F1,#$07   ; timers on
+      0xE4, 0xFD,        // 020C MOV A,$FD
+      0x84, 0xF4,        // 020E ADC A,$F4
+      0x84, 0xF5,        // 0210 ADC A,$F5
+      0xC4, 0xF6,        // 0212 MOV $F6,A
+      0xE4, 0xFF,        // 0214 MOV A,$FF
+      0xC4, 0xF7,        // 0216 MOV $F7,A
+      0x2F, 0xF2,        // 0218 BRA $020C
+  };
+  Apu* units[2];
+  for (Apu*& a : units) {
+    a = apu_init();
+    ASSERT_NE(a, nullptr);
+    apu_reset(a);
+    a->rom_readable = 0;
+    memcpy(&a->ram[0x0200], kProgram, sizeof kProgram);
+    a->spc->pc = 0x0200;
+    a->spc->sp = 0xEF;
+  }
+  const uint32_t batches[] = {1, 7, 33, 2, 100, 31, 1000, 5000, 3, 17088, 64, 129};
+  uint8_t value = 1;
+  for (uint32_t n : batches) {
+    for (Apu* a : units) {  // writes due at the batch's start, inside it and past its end
+      const uint64_t now = a->apu_clock;
+      apu_schedulePortWrite(a, 0, value, now);
+      apu_schedulePortWrite(a, 1, uint8_t(value + 1), now + n / 2);
+      apu_schedulePortWrite(a, 2, uint8_t(value + 3), now + n - 1);  // the batch's last step
+      apu_schedulePortWrite(a, 0, uint8_t(value + 2), now + n + 3);
+    }
+    value = uint8_t(value + 5);
+    for (uint32_t i = 0; i < n; i++) apu_cycle(units[0]);
+    apu_run_steps(units[1], n);
+    ASSERT_EQ(units[0]->apu_clock, units[1]->apu_clock) << "batch of " << n;
+    EXPECT_EQ(units[0]->step_count, units[1]->step_count) << "batch of " << n;
+    EXPECT_EQ(units[0]->spc_cycles_left, units[1]->spc_cycles_left) << "batch of " << n;
+    EXPECT_EQ(units[0]->queue_read, units[1]->queue_read) << "batch of " << n;
+    EXPECT_EQ(save(units[0]), save(units[1])) << "batch of " << n;
+    ASSERT_EQ(dsp_available(units[0]->dsp), dsp_available(units[1]->dsp));
+    for (uint32_t i = 0; i < dsp_available(units[0]->dsp); i++) {
+      int16_t l0, r0, l1, r1;
+      dsp_peek(units[0]->dsp, i, &l0, &r0);
+      dsp_peek(units[1]->dsp, i, &l1, &r1);
+      ASSERT_EQ(l0, l1);
+      ASSERT_EQ(r0, r1);
+    }
+  }
+  EXPECT_NE(units[1]->timers[1].output, 0);  // the timers did count
+  for (Apu* a : units) apu_free(a);
+}
+
 }  // namespace

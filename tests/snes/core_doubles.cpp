@@ -43,6 +43,7 @@ Ppu* ppu_init() { return static_cast<Ppu*>(calloc(1, sizeof(Ppu))); }
 void ppu_free(Ppu* ppu) { free(ppu); }
 void ppu_reset(Ppu*) { g_calls.resets[2]++; }
 void ppu_write(Ppu*, uint8_t reg, uint8_t value) { g_calls.ppu_writes.push_back({uint16_t(0x2100 | reg), value}); }
+void ppu_vram_data_write(Ppu* ppu, bool high, uint8_t value) { ppu_write(ppu, high ? 0x19 : 0x18, value); }
 uint8_t ppu_read(Ppu*, uint8_t reg) {
   g_calls.ppu_reads.push_back(reg);
   return g_calls.ppu_read_value;
@@ -98,6 +99,10 @@ bool dma_cycle(Dma*) {
   s_dma_busy = false;
   return was;
 }
+void dma_run_general(Dma* dma) {
+  while (dma_cycle(dma)) {
+  }
+}
 void dma_initHdma(Dma*) { g_calls.hdma_inits++; }
 void dma_doHdma(Dma* dma) {
   Snes* snes = machine_of(dma);
@@ -133,6 +138,9 @@ void apu_reset(Apu* apu) {
 uint64_t apu_cycle(Apu* apu) {
   g_calls.apu_cycles++;
   return ++apu->apu_clock;
+}
+void apu_run_steps(Apu* apu, uint64_t n) {
+  while (n--) apu_cycle(apu);
 }
 void apu_saveload(Apu* apu, StateStream* ss) {
   ss_bytes(ss, apu->out_ports, 4);

@@ -167,6 +167,80 @@ TEST_F(DmaTest, ChannelsRunInOrderAndChargeEightClocksPerByte) {
   EXPECT_FALSE(dma_cycle(dma));
 }
 
+// The machine runs a general DMA with dma_run_general: the same bus traffic
+// and the same end state as stepping it with dma_cycle, for every mode,
+// direction and step, several channels, and B to A transfers.
+TEST_F(DmaTest, RunToTheEndMatchesSteppingIt) {
+  struct Channel {
+    int c;
+    uint8_t dmap, b;
+    uint32_t src;
+    uint16_t size;
+  };
+  const std::vector<Channel> setups[] = {
+      {{0, 0x01, 0x18, 0x7E2000, 300}, {3, 0x00, 0x22, 0x7E1000, 17}},
+      {{2, 0x09, 0x22, 0x001234, 9}, {5, 0x13, 0x18, 0x80FFF0, 40}, {7, 0x04, 0x40, 0x7F0000, 23}},
+      {{1, 0x81, 0x39, 0x7E3000, 64}, {6, 0x02, 0x04, 0x7E4000, 0x220}},
+      {{4, 0x03, 0x0D, 0x7E5000, 1}},
+  };
+  struct Outcome {
+    std::vector<BusWrite> writes;
+    std::vector<uint8_t> regs;
+    std::vector<uint8_t> abus;
+    uint32_t wait;
+    uint8_t busy;
+    std::vector<uint16_t> vram;
+  };
+  auto run = [&](const std::vector<Channel>& setup, bool stepped) {
+    BusDouble fresh;
+    Dma* d = fresh.dma();
+    for (size_t i = 0; i < 0x10000; i++) {
+      fresh.abus[0x7E0000 + i] = uint8_t(i * 3 + 1);
+      fresh.abus[0x800000 + i] = uint8_t(i * 5 + 2);
+      fresh.abus[0x000000 + i] = uint8_t(i * 11);
+    }
+    uint8_t mask = 0;
+    for (const Channel& ch : setup) {
+      const uint16_t base = uint16_t(0x4300 | (ch.c << 4));
+      const uint8_t bytes[7] = {ch.dmap, ch.b, uint8_t(ch.src), uint8_t(ch.src >> 8), uint8_t(ch.src >> 16),
+                                uint8_t(ch.size), uint8_t(ch.size >> 8)};
+      for (int r = 0; r < 7; r++) dma_write(d, uint16_t(base + r), bytes[r]);
+      mask |= uint8_t(1 << ch.c);
+    }
+    dma_startDma(d, mask, false);
+    if (stepped) {
+      while (dma_cycle(d)) {
+      }
+    } else {
+      dma_run_general(d);
+    }
+    Outcome o;
+    o.writes = fresh.bbus_writes;
+    for (uint16_t a = 0x4300; a < 0x4380; a++) o.regs.push_back(dma_read(d, a));
+    o.abus.assign(fresh.abus.begin() + 0x7E0000, fresh.abus.begin() + 0x800000);
+    o.wait = d->wait_clocks;
+    o.busy = d->busy;
+    o.vram.assign(fresh.snes.ppu->vram, fresh.snes.ppu->vram + 0x8000);
+    return o;
+  };
+  for (size_t n = 0; n < std::size(setups); n++) {
+    const Outcome stepped = run(setups[n], true);
+    const Outcome at_once = run(setups[n], false);
+    ASSERT_EQ(stepped.writes.size(), at_once.writes.size()) << "set-up " << n;
+    for (size_t i = 0; i < stepped.writes.size(); i++) {
+      EXPECT_EQ(stepped.writes[i].reg, at_once.writes[i].reg) << "set-up " << n << " write " << i;
+      EXPECT_EQ(stepped.writes[i].value, at_once.writes[i].value) << "set-up " << n << " write " << i;
+      EXPECT_EQ(stepped.writes[i].source, at_once.writes[i].source) << "set-up " << n << " write " << i;
+    }
+    EXPECT_EQ(stepped.regs, at_once.regs) << "set-up " << n;
+    EXPECT_TRUE(stepped.abus == at_once.abus) << "set-up " << n;
+    EXPECT_TRUE(stepped.vram == at_once.vram) << "set-up " << n;
+    EXPECT_EQ(at_once.wait, 0u);
+    EXPECT_EQ(stepped.wait, 0u);
+    EXPECT_EQ(at_once.busy, 0);
+  }
+}
+
 TEST_F(DmaTest, SizeZeroMovesSixtyFourKiBIntoVram) {
   for (uint32_t i = 0; i < 0x10000; i++) bus.abus[0x7F0000 + i] = uint8_t(i * 3 + (i >> 8));
   ppu_write(bus.ppu(), 0x15, 0x80);
