@@ -1,6 +1,6 @@
 // Sound unit throughput: SPC700 instructions, S-DSP samples with all eight
 // voices and echo, and one whole frame of APU steps (17088) as the machine
-// runs it every video frame.
+// runs it every video frame, busy and with an idle sound program.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -117,7 +117,7 @@ void BM_ApuFrame(benchmark::State& state) {
   Apu* apu = make_apu();
   setup_voices(apu);
   for (auto _ : state) {
-    for (uint32_t i = 0; i < kApuStepsPerFrame; i++) apu_cycle(apu);
+    apu_run_steps(apu, kApuStepsPerFrame);
     dsp_advance(apu->dsp, dsp_available(apu->dsp));
   }
   state.SetItemsProcessed(state.iterations() * kApuStepsPerFrame);
@@ -125,5 +125,32 @@ void BM_ApuFrame(benchmark::State& state) {
   apu_free(apu);
 }
 BENCHMARK(BM_ApuFrame);
+
+// One video frame of a sound program that waits for the S-CPU: a poll of
+// port 0 and nothing playing (the power-on S-DSP state, FLG muted, no echo
+// writes), the common state between songs and before the driver loads.
+void BM_ApuFrameIdle(benchmark::State& state) {
+  static const uint8_t kIdle[] = {
+      0xE4, 0xF4,  // 0200 MOV A,$F4
+      0x68, 0xCC,  // 0202 CMP A,#$CC
+      0xD0, 0xFA,  // 0204 BNE $0200
+      0x2F, 0xF8,  // 0206 BRA $0200
+  };
+  Apu* apu = apu_init();
+  apu_reset(apu);
+  apu->rom_readable = 0;
+  memcpy(&apu->ram[0x0200], kIdle, sizeof(kIdle));
+  apu->spc->pc = 0x0200;
+  apu->spc->sp = 0xEF;
+  dsp_write(apu->dsp, 0x6C, 0xE0);  // FLG: reset, mute, echo writes off
+  for (auto _ : state) {
+    apu_run_steps(apu, kApuStepsPerFrame);
+    dsp_advance(apu->dsp, dsp_available(apu->dsp));
+  }
+  state.SetItemsProcessed(state.iterations() * kApuStepsPerFrame);
+  state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  apu_free(apu);
+}
+BENCHMARK(BM_ApuFrameIdle);
 
 }  // namespace
