@@ -244,7 +244,26 @@ extern uint64_t s_interp_volatile_read_epoch;
 void interp_bridge_build_state(Interp816State* state, CpuState* cpu, uint32_t entry_pc24);
 // Interpreter registers into CpuState (P rebuilt from the flags); open bus,
 // the clocks and host_return_valid are left alone.
-void sync_interp_to_cpu(const Interp816State* state, CpuState* cpu);
+inline void sync_interp_to_cpu(const Interp816State* st, CpuState* cpu) {
+  cpu->A = st->a;
+  cpu->X = st->x;
+  cpu->Y = st->y;
+  cpu->S = st->sp;
+  cpu->D = st->dp;
+  cpu->DB = st->db;
+  cpu->PB = st->pb;
+  cpu->flag_n = st->n;
+  cpu->flag_v = st->v;
+  cpu->flag_z = st->z;
+  cpu->flag_c = st->c;
+  cpu->flag_i = st->i;
+  cpu->flag_d = st->d;
+  cpu->m = st->mf;
+  cpu->x = st->xf;
+  cpu->e = st->e;
+  cpu->P = uint8_t(st->c | st->z << 1 | st->i << 2 | st->d << 3 | st->xf << 4 | st->mf << 5 | st->v << 6 |
+                   st->n << 7);
+}
 // CpuState's registers and flag bytes (as 0 or 1) into the interpreter; pc
 // is left alone.
 void sync_cpu_to_interp(const CpuState* cpu, Interp816State* state);

@@ -178,27 +178,6 @@ void interp_bridge_bus_reset_switches() {
 
 // ---------------------------------------------------------------- [SECTION] register record sync
 
-void sync_interp_to_cpu(const Interp816State* st, CpuState* cpu) {
-  cpu->A = st->a;
-  cpu->X = st->x;
-  cpu->Y = st->y;
-  cpu->S = st->sp;
-  cpu->D = st->dp;
-  cpu->DB = st->db;
-  cpu->PB = st->pb;
-  cpu->flag_n = st->n;
-  cpu->flag_v = st->v;
-  cpu->flag_z = st->z;
-  cpu->flag_c = st->c;
-  cpu->flag_i = st->i;
-  cpu->flag_d = st->d;
-  cpu->m = st->mf;
-  cpu->x = st->xf;
-  cpu->e = st->e;
-  cpu->P = uint8_t(st->c | st->z << 1 | st->i << 2 | st->d << 3 | st->xf << 4 | st->mf << 5 | st->v << 6 |
-                   st->n << 7);
-}
-
 void sync_cpu_to_interp(const CpuState* cpu, Interp816State* st) {
   st->a = cpu->A;
   st->x = cpu->X;
@@ -296,8 +275,8 @@ void bridge_apu_pay_if_due(CpuState* cpu) {
 
 void bridge_apu_debt_add(CpuState* cpu, uint64_t master_clocks) {
   const Cart* cart = machine_cart();
-  const bool sa1_clocks_it = !rtl_apu_extended_frame_timing() && rtl_apu_frame_timeline_active() && cart &&
-                             cart->kind == kCartSa1 && cart->sa1;
+  const bool sa1_clocks_it = cart && cart->kind == kCartSa1 && cart->sa1 && !rtl_apu_extended_frame_timing() &&
+                             rtl_apu_frame_timeline_active();
   if (!sa1_clocks_it) s_apu_pending_master += master_clocks;
   bridge_apu_pay_if_due(cpu);
 }

@@ -331,7 +331,7 @@ void cart_write(Cart* cart, uint8_t bank, uint16_t offset, uint8_t value) {
 // [SECTION] Coprocessor clock and snapshot
 //-----------------------------------------------------------------------------
 
-void cart_sync_coprocessors(Cart* cart, uint64_t master_clock) {
+void cart_sync_chips(Cart* cart, uint64_t master_clock) {
   if (!cart) return;
   if (cart->superfx) superfx_sync(cart->superfx, master_clock);
   if (cart->cx4) cx4_sync(cart->cx4, master_clock);

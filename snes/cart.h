@@ -80,7 +80,12 @@ void cart_write(Cart* cart, uint8_t bank, uint16_t offset, uint8_t value);
 // Direct pointer into ROM where the board shows plain ROM, else null.
 const uint8_t* cart_getRomPtr(Cart* cart, uint8_t bank, uint16_t offset);
 
-void cart_sync_coprocessors(Cart* cart, uint64_t master_clock);
+// Brings every chip of the board up to the master clock; a board without
+// one costs a test.
+void cart_sync_chips(Cart* cart, uint64_t master_clock);
+inline void cart_sync_coprocessors(Cart* cart, uint64_t master_clock) {
+  if (cart && (cart->superfx || cart->cx4 || cart->dsp1 || cart->sdd1 || cart->sa1)) cart_sync_chips(cart, master_clock);
+}
 void cart_set_master_clock_source(Cart* cart, const uint64_t* clock);
 void cart_note_cpu_bus(Cart* cart, uint8_t bank, uint16_t offset);
 void cart_saveload(Cart* cart, StateStream* ss);
