@@ -17,6 +17,7 @@
 #include "runtime/interp_bridge.h"
 #include "runtime/program_module.h"
 #include "runtime/snes_setup.h"
+#include "snes/apu.h"
 #include "snes/snes.h"
 #include "tests/runtime/run_program.h"
 
@@ -50,12 +51,17 @@ void BM_BusyFrame(benchmark::State& state) {
   const bool native = state.range(0) != 0;
   boot(native);
   const uint64_t steps0 = g_interp_bridge_steps;
+  const uint64_t apu0 = g_snes->apu->apu_clock;
   for (auto _ : state) {
     g_ram[0] = 20;  // the frame counter stays clear of the game's IRQ frames
     RtlRunFrame(0);
   }
   state.counters["interpreted_per_frame"] =
       benchmark::Counter(double(g_interp_bridge_steps - steps0) / double(state.iterations()));
+  // The sound unit's steps per frame: both sides must do the same sound work
+  // (17088 a frame) for the comparison to hold.
+  state.counters["apu_steps_per_frame"] =
+      benchmark::Counter(double(g_snes->apu->apu_clock - apu0) / double(state.iterations()));
   state.SetLabel(native ? "native routines" : "interpreter only");
 }
 BENCHMARK(BM_BusyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
