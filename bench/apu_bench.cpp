@@ -75,11 +75,13 @@ void setup_voices(Apu* apu) {
   dsp_write(dsp, 0x4C, 0xFF);  // key on all
 }
 
-Apu* make_apu() {
+// The unit with `program` at $0200 (the driver loop unless given), its
+// pointers and timer 0 set up.
+Apu* make_apu(const uint8_t* program = kDriverLoop, size_t size = sizeof(kDriverLoop)) {
   Apu* apu = apu_init();
   apu_reset(apu);
   apu->rom_readable = 0;
-  memcpy(&apu->ram[0x0200], kDriverLoop, sizeof(kDriverLoop));
+  memcpy(&apu->ram[0x0200], program, size);
   apu->ram[0x22] = 0x00;
   apu->ram[0x23] = 0x05;
   apu->spc->pc = 0x0200;
@@ -111,11 +113,9 @@ void BM_DspSamples8VoicesEcho(benchmark::State& state) {
 }
 BENCHMARK(BM_DspSamples8VoicesEcho);
 
-// One video frame of APU work: 17088 steps with the driver loop running,
-// timers counting and all voices playing with echo.
-void BM_ApuFrame(benchmark::State& state) {
-  Apu* apu = make_apu();
-  setup_voices(apu);
+// Video frames of APU work, 17088 steps each, the way the machine pays
+// them; the unit is freed at the end.
+void run_frames(benchmark::State& state, Apu* apu) {
   for (auto _ : state) {
     apu_run_steps(apu, kApuStepsPerFrame);
     dsp_advance(apu->dsp, dsp_available(apu->dsp));
@@ -124,11 +124,18 @@ void BM_ApuFrame(benchmark::State& state) {
   state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   apu_free(apu);
 }
+
+// The driver loop running, timers counting and all voices playing with echo.
+void BM_ApuFrame(benchmark::State& state) {
+  Apu* apu = make_apu();
+  setup_voices(apu);
+  run_frames(state, apu);
+}
 BENCHMARK(BM_ApuFrame);
 
-// One video frame of a sound program that waits for the S-CPU: a poll of
-// port 0 and nothing playing (the power-on S-DSP state, FLG muted, no echo
-// writes), the common state between songs and before the driver loads.
+// A sound program that waits for the S-CPU: a poll of port 0 and nothing
+// playing (FLG muted, no echo writes), the common state between songs and
+// before the driver loads.
 void BM_ApuFrameIdle(benchmark::State& state) {
   static const uint8_t kIdle[] = {
       0xE4, 0xF4,  // 0200 MOV A,$F4
@@ -136,20 +143,9 @@ void BM_ApuFrameIdle(benchmark::State& state) {
       0xD0, 0xFA,  // 0204 BNE $0200
       0x2F, 0xF8,  // 0206 BRA $0200
   };
-  Apu* apu = apu_init();
-  apu_reset(apu);
-  apu->rom_readable = 0;
-  memcpy(&apu->ram[0x0200], kIdle, sizeof(kIdle));
-  apu->spc->pc = 0x0200;
-  apu->spc->sp = 0xEF;
+  Apu* apu = make_apu(kIdle, sizeof(kIdle));
   dsp_write(apu->dsp, 0x6C, 0xE0);  // FLG: reset, mute, echo writes off
-  for (auto _ : state) {
-    apu_run_steps(apu, kApuStepsPerFrame);
-    dsp_advance(apu->dsp, dsp_available(apu->dsp));
-  }
-  state.SetItemsProcessed(state.iterations() * kApuStepsPerFrame);
-  state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-  apu_free(apu);
+  run_frames(state, apu);
 }
 BENCHMARK(BM_ApuFrameIdle);
 
