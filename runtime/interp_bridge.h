@@ -412,7 +412,11 @@ struct InterpRecentStep {
 constexpr uint32_t kInterpRecentCapacity = 8192;
 extern InterpRecentStep g_itrace_recent[kInterpRecentCapacity];
 extern uint64_t g_itrace_recent_n;
-void interp_itrace_note(uint32_t address24, uint8_t opcode, uint16_t s);
+inline void interp_itrace_note(uint32_t address24, uint8_t opcode, uint16_t s) {
+  g_itrace_recent[g_itrace_recent_n % kInterpRecentCapacity] =
+      InterpRecentStep{address24, snes_frame_counter, s, opcode, 0};
+  g_itrace_recent_n++;
+}
 
 // Empties the edge ring, the recent steps and the hook table, and reads the
 // trace switches again on next use (tests).

@@ -238,11 +238,6 @@ uint8_t interp_edge_kind_for_opcode(uint8_t opcode) {
   }
 }
 
-void interp_itrace_note(uint32_t address24, uint8_t opcode, uint16_t s) {
-  g_itrace_recent[g_itrace_recent_n % kInterpRecentCapacity] =
-      InterpRecentStep{address24, snes_frame_counter, s, opcode, 0};
-  g_itrace_recent_n++;
-}
 
 // ---------------------------------------------------------------- [SECTION] dumps
 
