@@ -366,4 +366,92 @@ TEST_F(ProgramTest, CrashWritesTheReportAndDiesBySignal) {
   EXPECT_TRUE(HasCrashCopy());
 }
 
+// ---------------------------------------------------------------- overlays and frame blending
+
+// The rewind hotkey at frame 20 and the save-state browser's at frame 30. A
+// watcher thread sees each overlay open (the loop's modal flag), checks that
+// no frame runs for a while, then drives it: Left and Return commit the
+// point one older in the filmstrip, Escape closes the browser.
+std::atomic<int> s_restored{0};
+std::atomic<int> s_overlay_frame{0};
+void OverlayFrames() {
+  const int frame = ++s_frame;
+  if (frame == 20) Tap(SDLK_F8, SDL_KMOD_NONE, 0);
+  if (frame == 30) Tap(SDLK_F7, SDL_KMOD_NONE, 0);
+  if (frame == 21) WriteFile("after_rewind.txt", std::to_string(g_ram[rundouble::kCounterAddress]));
+  s_overlay_frame = frame;
+}
+void CountRestore() { ++s_restored; }
+
+bool ModalOpen() { return __atomic_load_n(&g_overlay_modal, __ATOMIC_SEQ_CST) != 0; }
+
+void WatchOverlays() {
+  std::thread([] {
+    std::string log;
+    for (int overlay = 0; overlay < 2; overlay++) {
+      while (!ModalOpen()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      const int frame = s_overlay_frame;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      log += "open at " + std::to_string(frame) + ", frames while open " + std::to_string(s_overlay_frame - frame) +
+             ", restored before close " + std::to_string(s_restored.load()) + "\n";
+      if (overlay == 0) {
+        PushKey(SDLK_LEFT, SDL_KMOD_NONE, true, false);
+        PushKey(SDLK_RETURN, SDL_KMOD_NONE, true, false);
+      } else {
+        PushKey(SDLK_ESCAPE, SDL_KMOD_NONE, true, false);
+      }
+      while (ModalOpen()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    WriteFile("overlays.txt", log);
+  }).detach();
+}
+
+TEST_F(ProgramTest, OverlayHotkeysFreezeTheGuestAndRestoreOnClose) {
+  config_ += "[KeyMap]\nSaveStateMenu = F7\nRewind = F8\n";
+  WriteFile("s.txt", "wait 50\nquit\n");
+  desc_.before_frame = OverlayFrames;
+  desc_.on_state_restored = CountRestore;
+  RunResult r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"}, [] { WatchOverlays(); });
+  ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+  EXPECT_EQ(r.frames(), 50);
+  EXPECT_EQ(ReadFile("overlays.txt"),
+            "open at 20, frames while open 0, restored before close 0\n"
+            "open at 30, frames while open 0, restored before close 1\n")
+      << r.child.err;
+  // Points at frames 6, 12 and 18; one step older is frame 12's.
+  EXPECT_EQ(ReadFile("after_rewind.txt"), "12");
+  EXPECT_NE(r.child.err.find("rewind filmstrip OPEN"), std::string::npos) << r.child.err;
+  EXPECT_NE(r.child.err.find("rewind filmstrip CLOSED"), std::string::npos);
+  EXPECT_NE(r.child.err.find("save-state browser OPEN"), std::string::npos);
+  EXPECT_NE(r.child.err.find("save-state browser CLOSED"), std::string::npos);
+}
+
+// The slot-load hotkey at frame 10.
+void LoadAtFrameTen() {
+  if (++s_frame == 10) Tap(SDLK_F1, SDL_KMOD_NONE, 0);
+}
+
+TEST_F(ProgramTest, FrameBlendMixesPresentedFramesAndRestartsAfterASlotLoad) {
+  config_ += "[Graphics]\nFrameBlend = 1\n[KeyMap]\nLoad = F1\n";
+  WriteFile("s.txt", "wait 14\nquit\n");
+  ScopedEnv shots("VELKOR_SCREENSHOT_DIR", "shots");
+  fs::create_directory("shots");
+  desc_.before_frame = LoadAtFrameTen;
+  RunResult r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+  // The test picture's blue byte is the frame number: blended, frame k
+  // shows (k - 1 + k) / 2 = k - 1.
+  std::vector<int> blue;
+  for (int i = 0; i < 14; i++) {
+    char name[64];
+    snprintf(name, sizeof name, "shots/present_%06d.ppm", i);
+    const std::string ppm = ReadFile(name);
+    const std::string header = "P6\n256 224\n255\n";
+    ASSERT_EQ(ppm.compare(0, header.size(), header), 0) << name;
+    blue.push_back(uint8_t(ppm[header.size() + (size_t(200) * 256 + 200) * 3 + 2]));
+  }
+  EXPECT_EQ(blue, (std::vector<int>{1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 12, 13}))
+      << "frame 11, the first after the load, passes unblended";
+}
+
 }  // namespace
