@@ -34,10 +34,10 @@ std::vector<uint32_t> Frame(int w, int h, uint32_t seed) {
 
 void Sizes(benchmark::internal::Benchmark* b) { b->Args({256, 224})->Args({800, 240}); }
 
-void BM_FrameBlend(benchmark::State& state) {
-  const int w = int(state.range(0)), h = int(state.range(1));
-  RecompFrameBlend* blend = recomp_frame_blend_create();
-  const auto a = Frame(w, h, 1), b = Frame(w, h, 2);
+// Applies an in-place filter to frames a and b in turn (the copy untimed).
+template <typename Apply>
+void AlternatingFrames(benchmark::State& state, const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
+                       Apply apply) {
   auto f = a;
   bool odd = false;
   for (auto _ : state) {
@@ -45,10 +45,17 @@ void BM_FrameBlend(benchmark::State& state) {
     f = odd ? a : b;
     odd = !odd;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(recomp_frame_blend_apply(blend, f.data(), w, h, w * 4));
+    benchmark::DoNotOptimize(apply(f.data()));
   }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(a.size()));
+}
+
+void BM_FrameBlend(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  RecompFrameBlend* blend = recomp_frame_blend_create();
+  AlternatingFrames(state, Frame(w, h, 1), Frame(w, h, 2),
+                    [&](uint32_t* px) { return recomp_frame_blend_apply(blend, px, w, h, w * 4); });
   recomp_frame_blend_destroy(blend);
-  state.SetItemsProcessed(int64_t(state.iterations()) * w * h);
 }
 BENCHMARK(BM_FrameBlend)->Apply(Sizes);
 
@@ -56,18 +63,10 @@ BENCHMARK(BM_FrameBlend)->Apply(Sizes);
 void BM_FlashGuard(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
   RecompFlashGuard* guard = recomp_flash_guard_create();
-  const std::vector<uint32_t> dark(size_t(w) * h, 0xFF000000u), bright(size_t(w) * h, 0xFFFFFFFFu);
-  auto f = dark;
-  bool odd = false;
-  for (auto _ : state) {
-    state.PauseTiming();
-    f = odd ? dark : bright;
-    odd = !odd;
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(recomp_flash_guard_apply(guard, f.data(), w, h, w * 4));
-  }
+  AlternatingFrames(state, std::vector<uint32_t>(size_t(w) * h, 0xFF000000u),
+                    std::vector<uint32_t>(size_t(w) * h, 0xFFFFFFFFu),
+                    [&](uint32_t* px) { return recomp_flash_guard_apply(guard, px, w, h, w * 4); });
   recomp_flash_guard_destroy(guard);
-  state.SetItemsProcessed(int64_t(state.iterations()) * w * h);
 }
 BENCHMARK(BM_FlashGuard)->Apply(Sizes);
 
