@@ -30,7 +30,7 @@ cyclovane_feature(_mod_runtime mod_runtime OFF mod_runtime_off.cpp REAL mods/mod
 cyclovane_library(host_features
   SOURCES ${_osd} ${_rewind} ${_runahead} ${_state_menu} ${_blend} ${_framedump} ${_overlay} ${_state_dump}
           ${_mod_runtime}
-  PUBLIC_DEPS cyc_host_pixels cyc_base)
+  PUBLIC_DEPS cyc_host_pixels cyc_host_diagnostics cyc_base)
 # The launcher bridge in a library of its own, so the host's program tests
 # can stand in for it (tests/host/run_program_test.cpp) without its off form.
 cyclovane_library(host_launcher_bridge SOURCES ${_launcher} PUBLIC_DEPS cyc_base)

@@ -12,3 +12,8 @@ cyclovane_test(host_states LABEL host
           ${PROJECT_SOURCE_DIR}/tests/runtime/frame_stand_ins.cpp
   DEPS cyc_host_pixels cyc_runtime_save cyc_runtime_frame test_rom_fixture cyc_test_asm816
   ENV SDL_VIDEODRIVER=dummy)
+# The host's diagnostics on the same synthetic ROM: frame dumps.
+cyclovane_test(host_diagnostics LABEL host
+  SOURCES diagnostics_test.cpp ${PROJECT_SOURCE_DIR}/tests/runtime/frame_fixture.cpp
+          ${PROJECT_SOURCE_DIR}/tests/runtime/frame_stand_ins.cpp
+  DEPS cyc_host_diagnostics cyc_host_pixels cyc_runtime_frame test_rom_fixture cyc_test_asm816)

@@ -246,3 +246,4 @@ uint32_t RtlAudioProducerCursor() { return s_audio_cursor; }
 void RtlAudioRewindProducer(uint32_t cursor) { s_audio_cursor = cursor; }
 void RtlSetSpeculativeFrame(int flag) { s_speculative = flag; }
 int RtlEnsureSaveDir() { return mkdir("saves", 0755); }
+int RtlSpeculativeFrame() { return s_speculative; }
