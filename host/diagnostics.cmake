@@ -3,5 +3,5 @@
 # they read come from the program's libraries or, in the host's tests, from
 # doubles.
 cyclovane_library(host_diagnostics
-  SOURCES framedump.cpp
+  SOURCES framedump.cpp state_dump.cpp
   PUBLIC_DEPS cyc_base)

@@ -1,9 +1,11 @@
 // The host's diagnostics on the real runtime (the runtime tests' synthetic
-// ROM, tests/runtime/frame_fixture.h): frame dumps.
+// ROM, tests/runtime/frame_fixture.h): frame dumps and the machine state
+// dump.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,9 +17,11 @@
 #include "base/crc32.h"
 #include "base/host_services.h"
 #include "host/framedump.h"
+#include "host/state_dump.h"
 #include "host/snes_runahead.h"
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
+#include "snes/cart.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
 #include "tests/runtime/frame_fixture.h"
@@ -181,6 +185,152 @@ TEST_F(FrameDumps, RefusedDirectoriesAndUnwritableFilesAreReported) {
   EXPECT_NE(err.find("framedump: cannot write '" + File(1, ".json") + "'"), std::string::npos) << err;
   EXPECT_EQ(err.find(File(2, ".json")), std::string::npos) << "reported once";
   EXPECT_EQ(FramesWith("_wram.bin"), (std::vector<uint32_t>{0, 1, 2, 3}));
+}
+
+// ---------------------------------------------------------------- machine state dump
+
+// A strict JSON syntax check (objects, arrays, strings, numbers, literals).
+struct JsonCheck {
+  const std::string& t;
+  size_t i = 0;
+  void Ws() {
+    while (i < t.size() && strchr(" \t\r\n", t[i])) i++;
+  }
+  bool Lit(const char* w) {
+    const size_t n = strlen(w);
+    if (t.compare(i, n, w) != 0) return false;
+    i += n;
+    return true;
+  }
+  bool String() {
+    if (t[i] != '"') return false;
+    for (i++; i < t.size() && t[i] != '"'; i++)
+      if (t[i] == '\\') i++;
+    return i++ < t.size();
+  }
+  bool Number() {
+    const size_t start = i;
+    if (t[i] == '-') i++;
+    while (i < t.size() && (isdigit(static_cast<unsigned char>(t[i])) || strchr(".eE+-", t[i]))) i++;
+    return i > start;
+  }
+  bool Value() {
+    Ws();
+    if (i >= t.size()) return false;
+    bool ok;
+    if (t[i] == '{' || t[i] == '[') {
+      const char close = t[i] == '{' ? '}' : ']';
+      const bool object = t[i] == '{';
+      i++;
+      Ws();
+      if (t[i] == close) {
+        i++;
+        return true;
+      }
+      for (;;) {
+        Ws();
+        if (object) {
+          if (!String()) return false;
+          Ws();
+          if (t[i++] != ':') return false;
+        }
+        if (!Value()) return false;
+        Ws();
+        if (t[i] == ',') {
+          i++;
+          continue;
+        }
+        if (t[i++] != close) return false;
+        break;
+      }
+      ok = true;
+    } else if (t[i] == '"') {
+      ok = String();
+    } else {
+      ok = Lit("true") || Lit("false") || Lit("null") || Number();
+    }
+    Ws();
+    return ok;
+  }
+  bool Whole() { return Value() && i == t.size(); }
+};
+bool ValidJson(const std::string& text) { return JsonCheck{text}.Whole(); }
+
+class StateDump : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    run_frames(20);
+    dir_ = temp_path("dump");
+    fs::create_directories(dir_);
+  }
+  std::string File(const char* name, const char* suffix) const { return dir_ + "/" + name + suffix; }
+  std::string dir_;
+};
+
+TEST_F(StateDump, FilesSizesAndWidescreenColumns) {
+  // A widescreen frame: 40 extra columns on the left of 336.
+  const int width = 336, height = 224;
+  std::vector<uint32_t> pic(size_t(width) * height);
+  for (size_t i = 0; i < pic.size(); i++) pic[i] = uint32_t(i * 2654435761u);
+  ASSERT_EQ(snes_state_dump(dir_.c_str(), "s", pic.data(), width * 4, 40, height, 21), 0);
+  struct Size {
+    const char* suffix;
+    size_t bytes;
+  };
+  for (const Size& z : {Size{".wram.bin", 131072}, Size{".vram.bin", 65536}, Size{".cgram.bin", 512},
+                        Size{".oam.bin", 544}, Size{".fb.bgrx", 229376}, Size{".fb.bmp", 172086}})
+    EXPECT_EQ(Read(File("s", z.suffix)).size(), z.bytes) << z.suffix;
+  const Cart* cart = g_snes->cart;
+  EXPECT_EQ(fs::exists(File("s", ".sram.bin")), cart->sram_size > 0);
+  EXPECT_FALSE(fs::exists(File("s", ".gsu.tsv"))) << "no Super FX on this board";
+  EXPECT_EQ(Read(File("s", ".dma.tsv")), "# frame\tline\tphase\tchannel\tdir\tsource\tbreg\tdest\tsize\n");
+  EXPECT_EQ(Read(File("s", ".apu.tsv")).rfind("# frame\tscanline\thclock\tevent\tport\tvalue\tsample\n", 0), 0u);
+  EXPECT_EQ(Read(File("s", ".ppuw.tsv")).rfind("# frame\tline\taddr\tvalue\tsource", 0), 0u);
+  EXPECT_EQ(Read(File("s", ".wram.bin")), std::string(reinterpret_cast<const char*>(g_ram), kWorkRamSize));
+
+  const std::string bgrx = Read(File("s", ".fb.bgrx"));
+  EXPECT_EQ(Le32(bgrx, 0), pic[40]);
+  EXPECT_EQ(Le32(bgrx, 4 * 255), pic[295]);
+  EXPECT_EQ(Le32(bgrx, 4 * 256), pic[width + 40]);
+  const std::string bmp = Read(File("s", ".fb.bmp"));
+  EXPECT_EQ(Le32(bmp, 2), 172086u);
+  EXPECT_EQ(Le32(bmp, 22), 224u);
+  EXPECT_EQ(Le32(bmp, 28) & 0xFFFF, 24u);
+  const uint32_t bottom_left = pic[size_t(223) * width + 40];
+  EXPECT_EQ(uint8_t(bmp[54]), uint8_t(bottom_left));
+  EXPECT_EQ(uint8_t(bmp[56]), uint8_t(bottom_left >> 16));
+
+  for (const char* json : {".regs.json", ".info.json"}) EXPECT_TRUE(ValidJson(Read(File("s", json)))) << json;
+  const std::string info = Read(File("s", ".info.json"));
+  EXPECT_NE(info.find("\"frame\": 21, \"fb_width\": 256, \"fb_height\": 224,"), std::string::npos) << info;
+  EXPECT_NE(Read(File("s", ".regs.json")).find("\"hdmaActive\": 0}\n  ]\n}\n"), std::string::npos);
+}
+
+TEST_F(StateDump, WorkingDirectoryNoPictureAndRefusedNames) {
+  const fs::path old = fs::current_path();
+  fs::current_path(dir_);
+  EXPECT_EQ(snes_state_dump("", "a", nullptr, 1024, 0, 224, 5), 0);
+  EXPECT_TRUE(fs::exists("a.wram.bin"));
+  EXPECT_TRUE(fs::exists("a.info.json"));
+  EXPECT_FALSE(fs::exists("a.fb.bgrx"));
+  EXPECT_FALSE(fs::exists("a.fb.bmp"));
+  EXPECT_NE(Read("a.info.json").find("\"fb_height\": 0,"), std::string::npos);
+  fs::current_path(old);
+
+  testing::internal::CaptureStderr();
+  for (const char* name : {"", "../up", "a/b", "a\\b", "..", "tab\there"})
+    EXPECT_NE(snes_state_dump(dir_.c_str(), name, nullptr, 0, 0, 0, 0), 0) << name;
+  EXPECT_NE(snes_state_dump(dir_.c_str(), nullptr, nullptr, 0, 0, 0, 0), 0);
+  EXPECT_NE(snes_state_dump(std::string(1000, 'd').c_str(), "x", nullptr, 0, 0, 0, 0), 0);
+  // A directory that does not exist: every file is reported, the result is nonzero.
+  EXPECT_NE(snes_state_dump((dir_ + "/missing").c_str(), "x", nullptr, 0, 0, 0, 0), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("state_dump: cannot open '" + dir_ + "/missing/x.wram.bin'"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(temp_dir() + "/up.wram.bin"));
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(dir_)) files += e.path().filename().string().rfind("a.", 0) != 0;
+  EXPECT_EQ(files, 0u) << "refused names write nothing";
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ Snes* g_snes;
 Ppu* g_ppu;
 
 namespace {
-alignas(16) uint8_t s_fake_ppu[64];
+Ppu s_fake_ppu;  // zeroed: the state dump reads its memories
 Snes s_fake_snes;
 Apu s_fake_apu;
 alignas(16) uint8_t s_fake_dsp[64];
@@ -135,7 +135,7 @@ Snes* SnesInit(const uint8_t* data, size_t size) {
   s_fake_apu.dsp = reinterpret_cast<Dsp*>(s_fake_dsp);
   s_fake_snes.apu = &s_fake_apu;
   g_snes = &s_fake_snes;
-  g_ppu = reinterpret_cast<Ppu*>(s_fake_ppu);
+  g_ppu = &s_fake_ppu;
   g_sram = s_sram;
   g_sram_size = sizeof(s_sram);
   return g_snes;
@@ -247,3 +247,12 @@ void RtlAudioRewindProducer(uint32_t cursor) { s_audio_cursor = cursor; }
 void RtlSetSpeculativeFrame(int flag) { s_speculative = flag; }
 int RtlEnsureSaveDir() { return mkdir("saves", 0755); }
 int RtlSpeculativeFrame() { return s_speculative; }
+
+// ---------------------------------------------------------------- what the state dump reads
+uint8_t g_velkor_last_hdmaen;
+uint8_t g_snes_ppu_dbg_layer_mask = 0xFF;
+size_t ppu_wlog_collect(uint32_t, RegisterWriteLogEntry*, size_t, bool* evicted) {
+  if (evicted) *evicted = false;
+  return 0;
+}
+const char* ppu_wlog_source_name(uint8_t) { return "?"; }
