@@ -46,6 +46,7 @@
 #include "host/rom_resolve.h"
 #include "host/sdl_output.h"
 #include "host/snes_osd.h"
+#include "host/host_selftest.h"
 #include "host/snes_rewind.h"
 #include "host/snes_runahead.h"
 #include "host/snes_savestate_menu.h"
@@ -578,6 +579,7 @@ void StartSession() {
   snes_rewind_configure();
   const char* fps = HostGetenv("OSD_FPS");
   if ((fps && strtol(fps, nullptr, 10) != 0) || g_config.display_perf_in_title) snes_osd_set_fps_visible(1);
+  HostSelfTestStart();
   s_loop.seen_generation = RtlStateGeneration();
   s_loop.end_reason = "loop ended";
   s_loop.last_paused = 1;
@@ -893,6 +895,7 @@ void MainLoop() {
       continue;
     }
     if (g_paused) continue;
+    HostSelfTestFrame(s_loop.frame_counter);
     RunOneFrame(guest, pacing, decoupled);
   }
 }

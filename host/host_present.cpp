@@ -120,13 +120,17 @@ bool WritePpm(const char* path, const uint32_t* pixels, int pitch, int width, in
   bool ok = true;
   for (int y = 0; y < height && ok; y++) {
     const uint32_t* src = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + size_t(y) * pitch);
-    int n = width < 1024 ? width : 1024;
-    for (int x = 0; x < n; x++) {
-      row[3 * x] = uint8_t(src[x] >> 16);
-      row[3 * x + 1] = uint8_t(src[x] >> 8);
-      row[3 * x + 2] = uint8_t(src[x]);
+    // In runs of up to 1024 pixels, so wider pictures (a doubled widescreen
+    // overlay) are written whole.
+    for (int x0 = 0; x0 < width && ok; x0 += 1024) {
+      const int n = width - x0 < 1024 ? width - x0 : 1024;
+      for (int x = 0; x < n; x++) {
+        row[3 * x] = uint8_t(src[x0 + x] >> 16);
+        row[3 * x + 1] = uint8_t(src[x0 + x] >> 8);
+        row[3 * x + 2] = uint8_t(src[x0 + x]);
+      }
+      ok = fwrite(row, 3, size_t(n), f) == size_t(n);
     }
-    ok = fwrite(row, 3, size_t(n), f) == size_t(n);
   }
   ok = fclose(f) == 0 && ok;
   if (announce) host_report_breadcrumb("screenshot: wrote %s (%dx%d) at frame %u", path, width, height, frame);
@@ -280,6 +284,22 @@ void DrawPpuFrameWithPerf() {
   g_renderer_funcs.EndDraw();
 }
 
+namespace {
+
+// OVERLAY_DUMP (the browser) and REWIND_DUMP (the filmstrip): the first
+// composed overlay presentation of each, as a PPM.
+void DumpOverlayOnce(bool browser, const uint32_t* pixels, int pitch, int width, int height) {
+  static bool s_done[2];
+  const char* path = HostGetenv(browser ? "OVERLAY_DUMP" : "REWIND_DUMP");
+  if (!path || s_done[browser]) return;
+  s_done[browser] = true;
+  if (WritePpm(path, pixels, pitch, width, height, g_present_frame, false))
+    fprintf(stderr, "[overlay_dump] wrote %s (%dx%d, %s)\n", path, width, height,
+            browser ? "save-state browser" : "rewind filmstrip");
+}
+
+}  // namespace
+
 void PresentFrozenWithOverlay() {
   const uint32_t* img = nullptr;
   int iw = 0, ih = 0;
@@ -309,6 +329,7 @@ void PresentFrozenWithOverlay() {
     snes_ovl_blit_panel_rect(dst, pitch, ow, oh, img, iw, ih, 0, oh - strip_h, ow, strip_h);
   }
   ComposeOsd(dst, pitch, ow, oh, divisor);
+  if (kind) DumpOverlayOnce(kind == 1, dst, pitch, ow, oh);
   g_renderer_funcs.EndDraw();
 }
 

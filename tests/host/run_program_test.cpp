@@ -408,6 +408,7 @@ void WatchOverlays() {
 
 TEST_F(ProgramTest, OverlayHotkeysFreezeTheGuestAndRestoreOnClose) {
   config_ += "[KeyMap]\nSaveStateMenu = F7\nRewind = F8\n";
+  ScopedEnv dump("VELKOR_REWIND_DUMP", "strip.ppm");
   WriteFile("s.txt", "wait 50\nquit\n");
   desc_.before_frame = OverlayFrames;
   desc_.on_state_restored = CountRestore;
@@ -424,6 +425,8 @@ TEST_F(ProgramTest, OverlayHotkeysFreezeTheGuestAndRestoreOnClose) {
   EXPECT_NE(r.child.err.find("rewind filmstrip CLOSED"), std::string::npos);
   EXPECT_NE(r.child.err.find("save-state browser OPEN"), std::string::npos);
   EXPECT_NE(r.child.err.find("save-state browser CLOSED"), std::string::npos);
+  EXPECT_NE(r.child.err.find("[overlay_dump] wrote strip.ppm (512x448, rewind filmstrip)\n"), std::string::npos);
+  EXPECT_EQ(ReadFile("strip.ppm").size(), 15u + 512u * 448u * 3u);
 }
 
 // The slot-load hotkey at frame 10.
@@ -452,6 +455,57 @@ TEST_F(ProgramTest, FrameBlendMixesPresentedFramesAndRestartsAfterASlotLoad) {
   }
   EXPECT_EQ(blue, (std::vector<int>{1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 12, 13}))
       << "frame 11, the first after the load, passes unblended";
+}
+
+// ---------------------------------------------------------------- diagnostic and self-test switches
+
+TEST_F(ProgramTest, BrowserSelfTestSavesAndLoadsThenLoadAtReloads) {
+  WriteFile("s.txt", "wait 20\nquit\n");
+  RunResult r;
+  {
+    ScopedEnv at("VELKOR_OVERLAY_SELFTEST", "10");
+    ScopedEnv what("VELKOR_OVERLAY_SELFTEST_SAVELOAD", "1");
+    ScopedEnv dump("VELKOR_OVERLAY_DUMP", "browser.ppm");
+    r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  }
+  ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+  size_t at = 0;
+  for (const char* line : {"[overlay_selftest] opening save-state browser at frame 10\n",
+                           "[overlay_selftest] pad X (save)...\n", "[overlay_selftest] pad A (load)...\n",
+                           "[overlay_selftest] after load, menu is closed\n",
+                           "[overlay_selftest] pumped 30 present passes, closed: ok\n"}) {
+    at = r.child.err.find(line, at);
+    ASSERT_NE(at, std::string::npos) << "in order: " << line << r.child.err;
+  }
+  EXPECT_TRUE(fs::exists("saves/save0.sav"));
+  EXPECT_EQ(ReadFile("saves/save0.sav.thumb").size(), 57356u);
+  EXPECT_NE(r.child.err.find("[overlay_dump] wrote browser.ppm (512x448, save-state browser)\n"), std::string::npos);
+  EXPECT_EQ(ReadFile("browser.ppm").rfind("P6\n512 448\n255\n", 0), 0u);
+  EXPECT_EQ(r.frames(), 20);
+
+  ScopedEnv loadat("VELKOR_OVERLAY_SELFTEST_LOADAT", "0x5");
+  RunResult again = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  ASSERT_EQ(again.child.exit_code, 0) << again.child.err;
+  const size_t loading = again.child.err.find("[overlay_selftest] loading the state saved earlier, at frame 5\n");
+  EXPECT_NE(loading, std::string::npos) << again.child.err;
+  EXPECT_NE(again.child.err.find("[overlay_selftest] load issued\n", loading), std::string::npos);
+  EXPECT_EQ(CountOf(again.child.err, "[snes_rewind] 60 snapshots"), 2) << "the load starts a new history";
+}
+
+TEST_F(ProgramTest, SelfTestSwitchesOffAndVolumeDemoAndKeymapDump) {
+  config_ += "[KeyMap]\nSaveStateMenu = F7\nRewind = Shift+F8\n";
+  WriteFile("s.txt", "wait 12\nquit\n");
+  ScopedEnv off("VELKOR_OVERLAY_SELFTEST", "-1");
+  ScopedEnv demo("VELKOR_VOLUME_DEMO", "0x8");
+  ScopedEnv keymap("VELKOR_KEYMAP_DUMP", "1");
+  RunResult r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+  EXPECT_EQ(r.child.err.find("[overlay_selftest]"), std::string::npos);
+  EXPECT_NE(ReadFile("config.ini").find("Volume = 45"), std::string::npos) << "50 less 5, written back at exit";
+  EXPECT_NE(r.child.err.find("[keymap] SaveStateMenu = F7\n"), std::string::npos) << r.child.err;
+  EXPECT_NE(r.child.err.find("[keymap] Rewind = Shift+F8\n"), std::string::npos) << r.child.err;
+  EXPECT_NE(r.child.err.find("[keymap] Screenshot = (unbound among the probed keys)\n"), std::string::npos)
+      << r.child.err;
 }
 
 }  // namespace
