@@ -17,6 +17,7 @@
 
 #include "host/framedump.h"
 #include "host/host_main.h"
+#include "host/host_profile.h"
 #include "base/host_services.h"
 #include "host/recomp_frame_blend.h"
 #include "host/snes_osd.h"
@@ -24,6 +25,7 @@
 #include "host/snes_rewind.h"
 #include "host/snes_savestate_menu.h"
 #include "host/vyx_config.h"
+#include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
 #include "base/crc32.h"
 #include "runtime/game_info.h"
@@ -243,16 +245,11 @@ void ComposeOsd(uint32_t* dst, int pitch, int width, int height, int divisor) {
   snes_osd_present_done();
 }
 
-void DrawPpuFrameWithPerf() {
-  PreparePpuFrame();
-  const int w = g_snes_width, h = g_snes_height;
-  uint32_t* dst = nullptr;
-  int dst_pitch = 0;
-  g_renderer_funcs.BeginDraw(w, h, &dst, &dst_pitch);
-  if (!dst) {
-    g_renderer_funcs.EndDraw();
-    return;
-  }
+namespace {
+
+// The presented picture in the back end's surface: the frame, blending, the
+// frozen copy for overlays, the on-screen display, dumps and captures.
+void ComposeFrame(uint32_t* dst, int dst_pitch, int w, int h) {
   const bool staging = g_config.frame_blend && g_blend && w * h <= 192000;
   uint32_t* pic = staging ? g_blend_stage : dst;
   const int pitch = staging ? w * 4 : dst_pitch;
@@ -281,7 +278,27 @@ void DrawPpuFrameWithPerf() {
   if (staging)
     for (int y = 0; y < h; y++)
       memcpy(reinterpret_cast<uint8_t*>(dst) + size_t(y) * dst_pitch, pic + size_t(y) * w, size_t(w) * 4);
-  g_renderer_funcs.EndDraw();
+}
+
+}  // namespace
+
+void DrawPpuFrameWithPerf() {
+  uint32_t* dst = nullptr;
+  int dst_pitch = 0;
+  {
+    HostStageTimer timer(kStageAcquire);
+    PreparePpuFrame();
+    g_renderer_funcs.BeginDraw(g_snes_width, g_snes_height, &dst, &dst_pitch);
+  }
+  if (dst) {
+    HostStageTimer timer(kStageCompose);
+    ComposeFrame(dst, dst_pitch, g_snes_width, g_snes_height);
+  }
+  {
+    HostStageTimer timer(kStagePresent);
+    g_renderer_funcs.EndDraw();
+  }
+  if (dst) HostProfileRow(g_present_frame, RtlLastFramePeriods());
 }
 
 namespace {

@@ -508,4 +508,32 @@ TEST_F(ProgramTest, SelfTestSwitchesOffAndVolumeDemoAndKeymapDump) {
       << r.child.err;
 }
 
+TEST_F(ProgramTest, StageProfileAndFrameTimingLog) {
+  WriteFile("s.txt", "wait 150\nquit\n");
+  {
+    ScopedEnv profile("VELKOR_HOST_PROFILE", "1");
+    ScopedEnv start("VELKOR_HOST_PROFILE_START_FRAME", "100");
+    RunResult r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+    ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+    EXPECT_NE(r.child.err.find("video profile window: first=100 last=150 seconds="), std::string::npos) << r.child.err;
+    EXPECT_NE(r.child.err.find(" presentations=51\n"), std::string::npos) << "frames 100 to 150";
+    for (const char* stage : {"guest", "raster-capture", "surface-acquire", "compose", "upload-present", "state-trace",
+                              "event-pump", "deadline-wait", "game-hook"})
+      EXPECT_NE(r.child.err.find(std::string("video profile: stage=") + stage + " count="), std::string::npos) << stage;
+    EXPECT_NE(r.child.err.find("video profile: stage=guest count=51 "), std::string::npos) << r.child.err;
+  }
+  ScopedEnv timing("VELKOR_FRAME_TIMING", "timing.csv");
+  RunResult r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+  const std::string csv = ReadFile("timing.csv");
+  EXPECT_EQ(csv.rfind("frame,present_seconds,guest_periods,guest_ms,raster_ms,acquire_ms,compose_ms,present_ms,"
+                      "trace_ms,hook_ms,events_ms,wait_ms\n",
+                      0),
+            0u);
+  EXPECT_EQ(CountOf(csv, "\n"), 151) << "the header and a row per presentation";
+  EXPECT_NE(csv.find("\n1,"), std::string::npos);
+  EXPECT_NE(csv.find("\n150,"), std::string::npos);
+  EXPECT_EQ(CountOf(csv.substr(csv.find("\n150,")), ","), 11);
+}
+
 }  // namespace
