@@ -616,6 +616,8 @@ void OverlayLoop(OverlayKind kind) {
   int repeat_dir = 0;
   uint64_t held_since = 0, last_repeat = 0;
   while (OverlayOpen(kind) && s_loop.running) {
+    HostSelfTestOverlayPump(rewind, pumps);
+    if (!OverlayOpen(kind)) break;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       if (HandleDeviceEvent(&ev)) continue;

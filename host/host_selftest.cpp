@@ -10,6 +10,8 @@
 #include "host/host_main.h"
 #include "host/host_present.h"
 #include "host/key_map.h"
+#include "host/host_input.h"
+#include "host/snes_rewind.h"
 #include "host/snes_savestate_menu.h"
 
 namespace {
@@ -25,6 +27,69 @@ long FrameSwitch(const char* name) {
 }
 
 long s_volume_demo = -1, s_selftest = -1, s_loadat = -1;
+
+// ---- the virtual gamepad self-test
+constexpr int kPadButtons = 15;
+constexpr int kBack = 4, kRightStick = 8, kRightShoulder = 10, kSouth = 0, kDpadDown = 12, kDpadLeft = 13;
+struct PadTest {
+  long start = -1;
+  SDL_Joystick* joystick;
+  int phase;  // 1 the browser, 2 rewind
+  bool opened[3];
+  bool failed;
+  bool done;
+};
+PadTest s_pad;
+
+void PadButton(int button, bool down) {
+  if (s_pad.joystick) SDL_SetJoystickVirtualButton(s_pad.joystick, button, down);
+}
+void PadReleaseAll() {
+  for (int b = 0; b < kPadButtons; b++) PadButton(b, false);
+}
+
+void PadAttach() {
+  SDL_VirtualJoystickDesc desc;
+  SDL_INIT_INTERFACE(&desc);
+  desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+  desc.naxes = 6;
+  desc.nbuttons = kPadButtons;
+  desc.name = "velkor self-test pad";
+  const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+  s_pad.joystick = id ? SDL_OpenJoystick(id) : nullptr;
+  if (s_pad.joystick) HostInputSetExclusiveDevice(int32_t(id));
+  else s_pad.failed = true;
+  fprintf(stderr, "[overlay_selftest_pad] virtual gamepad %s\n", s_pad.joystick ? "attached" : "FAILED to attach");
+}
+
+void PadFrame(long frame) {
+  if (s_pad.start < 0 || s_pad.done) return;
+  const long p = s_pad.start;
+  if (frame == p) {
+    fprintf(stderr, "[overlay_selftest_pad] frame %ld: holding Select+R on the pad\n", frame);
+    s_pad.phase = 1;
+    PadButton(kBack, true);
+    PadButton(kRightShoulder, true);
+  } else if (frame == p + 60) {
+    fprintf(stderr, "[overlay_selftest_pad] frame %ld: holding Select+R3 on the pad\n", frame);
+    s_pad.phase = 2;
+    PadButton(kBack, true);
+    PadButton(kRightStick, true);
+  } else if (frame == p + 120) {
+    s_pad.done = true;
+    if (s_pad.opened[1] && s_pad.opened[2]) {
+      fprintf(stderr, "[overlay_selftest_pad] %s\n",
+              s_pad.failed ? "FAIL" : "ok: browser and rewind both opened and closed from the pad");
+    } else {
+      fprintf(stderr, "[overlay_selftest_pad] FAIL: %s never opened from the pad gesture\n",
+              s_pad.opened[1] ? "rewind" : "the save-state browser");
+      s_pad.failed = true;
+      fprintf(stderr, "[overlay_selftest_pad] FAIL\n");
+    }
+  } else {
+    PadReleaseAll();
+  }
+}
 
 void KeymapDump() {
   struct Command {
@@ -100,6 +165,28 @@ void HostSelfTestStart() {
   s_selftest = FrameSwitch("OVERLAY_SELFTEST");
   s_loadat = FrameSwitch("OVERLAY_SELFTEST_LOADAT");
   if (HostGetenv("KEYMAP_DUMP")) KeymapDump();
+  s_pad = PadTest{};
+  s_pad.start = FrameSwitch("OVERLAY_SELFTEST_PAD");
+  if (s_pad.start >= 0) PadAttach();
+}
+
+void HostSelfTestOverlayPump(bool rewind, uint32_t pump) {
+  if (s_pad.start < 0 || s_pad.done || s_pad.phase == 0) return;
+  switch (pump) {
+    case 0: s_pad.opened[s_pad.phase] = true; break;
+    case 2: PadReleaseAll(); break;
+    case 6: PadButton(s_pad.phase == 1 ? kDpadDown : kDpadLeft, true); break;
+    case 9: PadButton(s_pad.phase == 1 ? kDpadDown : kDpadLeft, false); break;
+    case 14: PadButton(kSouth, true); break;
+    case 40:
+      fprintf(stderr, "[overlay_selftest_pad] FAIL: %s did not close from the pad within 40 pumps\n",
+              rewind ? "rewind" : "save-state browser");
+      s_pad.failed = true;
+      if (rewind) snes_rewind_close();
+      else snes_savestate_menu_close();
+      break;
+    default: break;
+  }
 }
 
 void HostSelfTestFrame(uint32_t frame_counter) {
@@ -116,4 +203,5 @@ void HostSelfTestFrame(uint32_t frame_counter) {
     s_loadat = -1;
     BrowserLoad(frame);
   }
+  PadFrame(frame);
 }

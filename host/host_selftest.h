@@ -10,6 +10,12 @@
 //                               with OVERLAY_SELFTEST_SAVELOAD it saves and
 //                               loads (X, then A)
 //   OVERLAY_SELFTEST_LOADAT=<f> loads the selected slot through the browser
+//   OVERLAY_SELFTEST_PAD=<f>    a virtual gamepad ("velkor self-test pad",
+//                               the only pad accepted, player 1) holds
+//                               Select+R at that frame and Select+R3 60
+//                               frames later; inside each overlay it moves
+//                               and closes it with B; the verdict comes 120
+//                               frames after the start
 //
 // Frame numbers are the loop's frame counter before the frame runs (0 before
 // the first), in any base (0x..., 0...); negative values switch them off.
@@ -22,3 +28,5 @@
 void HostSelfTestStart();
 // Before each emulated frame with the loop's frame counter.
 void HostSelfTestFrame(uint32_t frame_counter);
+// Every pass of an overlay loop, before its events are read.
+void HostSelfTestOverlayPump(bool rewind, uint32_t pump);

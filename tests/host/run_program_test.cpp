@@ -536,4 +536,22 @@ TEST_F(ProgramTest, StageProfileAndFrameTimingLog) {
   EXPECT_EQ(CountOf(csv.substr(csv.find("\n150,")), ","), 11);
 }
 
+TEST_F(ProgramTest, VirtualPadSelfTestOpensAndClosesBothOverlays) {
+  WriteFile("s.txt", "wait 140\nquit\n");
+  ScopedEnv pad("VELKOR_OVERLAY_SELFTEST_PAD", "10");
+  RunResult r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+  size_t at = 0;
+  for (const char* line : {"[overlay_selftest_pad] virtual gamepad attached\n",
+                           "[overlay_selftest_pad] frame 10: holding Select+R on the pad\n",
+                           "save-state browser OPEN", "save-state browser CLOSED",
+                           "[overlay_selftest_pad] frame 70: holding Select+R3 on the pad\n", "rewind filmstrip OPEN",
+                           "rewind filmstrip CLOSED",
+                           "[overlay_selftest_pad] ok: browser and rewind both opened and closed from the pad\n"}) {
+    at = r.child.err.find(line, at);
+    ASSERT_NE(at, std::string::npos) << "in order: " << line << "\n" << r.child.err;
+  }
+  EXPECT_EQ(r.child.err.find("FAIL"), std::string::npos);
+}
+
 }  // namespace
