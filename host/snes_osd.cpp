@@ -81,6 +81,10 @@ void snes_osd_reset() {
   s_vol_percent = -1;
   s_vol_active = s_vol_dirty = 0;
   s_vol_expire_ms = 0;
+  // The texture belonged to a renderer that may be gone: forget it.
+  s_tex = nullptr;
+  s_ren = nullptr;
+  s_tw = s_th = 0;
 }
 
 // ===========================================================================

@@ -21,7 +21,8 @@ struct SnesOsdClock {
   uint64_t (*frequency)();
 };
 void snes_osd_set_clock(const SnesOsdClock* clock);
-// Back to the state at start: nothing shown, no measurement.
+// Back to the state at start: nothing shown, no measurement, no texture
+// (the SDL path's texture is forgotten, not destroyed).
 void snes_osd_reset();
 
 void snes_osd_toggle_fps();

@@ -3,6 +3,8 @@
 // (with an injected clock, so nothing sleeps).
 #include <gtest/gtest.h>
 
+#include <SDL3/SDL.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -551,6 +553,33 @@ TEST_F(Osd, VolumeBadge) {
   EXPECT_EQ(snes_osd_volume_image(nullptr, nullptr, nullptr), 0);
   snes_osd_present_done();
   EXPECT_EQ(snes_osd_needs_present(), 0);
+}
+
+TEST_F(Osd, SdlPathDrawsTheImageAtEightEight) {
+  ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
+  SDL_Surface* target = SDL_CreateSurface(64, 48, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(target, nullptr);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  snes_osd_draw_sdl(nullptr);
+  snes_osd_draw_sdl(renderer);  // nothing to show: nothing drawn
+  snes_osd_push("!", 0);
+  snes_osd_draw_sdl(renderer);
+  SDL_RenderPresent(renderer);
+  EXPECT_EQ(snes_osd_needs_present(), 1);  // the message still shows
+  auto at = [&](int x, int y) {
+    return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) + size_t(y) * target->pitch +
+                                              size_t(x) * 4);
+  };
+  EXPECT_EQ(at(8, 8) & 0xFFFFFFu, 0x202020u);  // the image's corner, 1:1 at (8, 8)
+  EXPECT_EQ(at(7, 7) & 0xFFFFFFu, 0u);
+  const uint8_t* g = snes_ovl_font_glyph('!');
+  for (int r = 0; r < 8; r++)
+    for (int c = 0; c < 8; c++)
+      EXPECT_EQ(at(8 + 4 + 2 * c, 8 + 4 + 2 * r) & 0xFFFFFFu, (g[r] >> c & 1) ? 0xFFFFFFu : 0x202020u) << c << "," << r;
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroySurface(target);
+  SDL_Quit();
 }
 
 }  // namespace
