@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <cstdlib>
 #include <thread>
@@ -385,11 +386,27 @@ void CountRestore() { ++s_restored; }
 
 bool ModalOpen() { return __atomic_load_n(&g_overlay_modal, __ATOMIC_SEQ_CST) != 0; }
 
+// Polls until `done` holds; false after a minute (the run is then ended).
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Each overlay is told apart by the restore epilogues before it: the k-th
+// is open while the modal flag is set after k closes (the next may open
+// before a poll sees the flag drop).
 void WatchOverlays() {
   std::thread([] {
     std::string log;
     for (int overlay = 0; overlay < 2; overlay++) {
-      while (!ModalOpen()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (!WaitUntil([&] { return ModalOpen() && s_restored == overlay; })) {
+        log += "overlay " + std::to_string(overlay) + " never opened\n";
+        break;
+      }
       const int frame = s_overlay_frame;
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
       log += "open at " + std::to_string(frame) + ", frames while open " + std::to_string(s_overlay_frame - frame) +
@@ -400,9 +417,17 @@ void WatchOverlays() {
       } else {
         PushKey(SDLK_ESCAPE, SDL_KMOD_NONE, true, false);
       }
-      while (ModalOpen()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (!WaitUntil([&] { return s_restored > overlay; })) {
+        log += "overlay " + std::to_string(overlay) + " never closed\n";
+        break;
+      }
     }
     WriteFile("overlays.txt", log);
+    if (log.find("never") != std::string::npos) {
+      SDL_Event e{};
+      e.type = SDL_EVENT_QUIT;
+      SDL_PushEvent(&e);
+    }
   }).detach();
 }
 
