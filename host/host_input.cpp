@@ -77,9 +77,10 @@ void OpenOneGamepad(uint32_t joystick_id) {
     SDL_CloseGamepad(pad);
     return;
   }
-  const int index = int32_t(joystick_id) == s_exclusive_id ? 0 : SDL_GetGamepadPlayerIndex(pad);
-  int slot = -1;
-  if ((index == 0 || index == 1) && SlotEnabled(index)) slot = index;
+  const bool exclusive = int32_t(joystick_id) == s_exclusive_id;
+  const int index = exclusive ? 0 : SDL_GetGamepadPlayerIndex(pad);
+  int slot = exclusive ? 0 : -1;  // the self-test pad always takes player 1's slot
+  if (slot < 0 && (index == 0 || index == 1) && SlotEnabled(index)) slot = index;
   for (int i = 0; slot < 0 && i < 2; i++)
     if (g_gamepad[i].joystick_id < 0 && SlotEnabled(i)) slot = i;
   const char* name = SDL_GetGamepadName(pad);

@@ -46,6 +46,8 @@
 #include "host/rom_resolve.h"
 #include "host/sdl_output.h"
 #include "host/snes_osd.h"
+#include "host/host_profile.h"
+#include "host/host_selftest.h"
 #include "host/snes_rewind.h"
 #include "host/snes_runahead.h"
 #include "host/snes_savestate_menu.h"
@@ -578,6 +580,8 @@ void StartSession() {
   snes_rewind_configure();
   const char* fps = HostGetenv("OSD_FPS");
   if ((fps && strtol(fps, nullptr, 10) != 0) || g_config.display_perf_in_title) snes_osd_set_fps_visible(1);
+  HostSelfTestStart();
+  HostProfileStart();
   s_loop.seen_generation = RtlStateGeneration();
   s_loop.end_reason = "loop ended";
   s_loop.last_paused = 1;
@@ -612,6 +616,8 @@ void OverlayLoop(OverlayKind kind) {
   int repeat_dir = 0;
   uint64_t held_since = 0, last_repeat = 0;
   while (OverlayOpen(kind) && s_loop.running) {
+    HostSelfTestOverlayPump(rewind, pumps);
+    if (!OverlayOpen(kind)) break;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       if (HandleDeviceEvent(&ev)) continue;
@@ -744,37 +750,48 @@ void RunOneFrame(uint32_t guest, bool pacing, bool decoupled) {
   if (g_config.source_p1 == 1 || g_gamepad[0].joystick_id >= 0 || (g_script_controllers & 1)) word |= 1u << 30;
   if (g_config.source_p2 == 1 || g_gamepad[1].joystick_id >= 0 || (g_script_controllers & 2)) word |= 1u << 31;
   bool captured = false;
-  if (g_game->input_filter) RtlRunFrame(g_game->input_filter(word, s_loop.filtered_frames++));
-  else if (g_turbo) RtlRunFrame(word);
-  else if (snes_runahead_run_frame(word)) captured = true;
-  else RtlRunFrame(word);
-  ScriptApplyForcedPokes();
-  snes_osd_note_frame();
+  {
+    HostStageTimer timer(kStageGuest);
+    if (g_game->input_filter) RtlRunFrame(g_game->input_filter(word, s_loop.filtered_frames++));
+    else if (g_turbo) RtlRunFrame(word);
+    else if (snes_runahead_run_frame(word)) captured = true;
+    else RtlRunFrame(word);
+    ScriptApplyForcedPokes();
+    snes_osd_note_frame();
+  }
   const uint32_t frame = ++s_loop.frame_counter;
   g_present_frame = frame;
-  if (g_game->on_frame_timing)
+  if (g_game->on_frame_timing) {
+    HostStageTimer timer(kStageHook);
     g_game->on_frame_timing(frame, snes_host_now() - s_loop.start, snes_host_now() - frame_start,
                             HostAudioOutputRate());
+  }
   if (frame == 1) host_report_breadcrumb("first frame simulated");
   if (frame % 3600 == 0) host_report_breadcrumb("heartbeat: frame=%u", frame);
 
   const bool render_skip = g_turbo && frame % 16 != 0;
   snes_osd_set_turbo(g_turbo);
   const GameInfo* info = g_game->game_info;
-  if (!captured) {
-    PreparePpuFrame();
-    if (g_game->after_frame) g_game->after_frame(frame);
-    if (info->draw_ppu_frame) info->draw_ppu_frame();
-    if (g_game->frame_pixels) g_game->frame_pixels(g_my_pixels, frame);
-  }
-  if (g_ppu) {
-    const int width = g_game->widescreen ? g_snes_width : 256;
-    snes_savestate_menu_note_frame(g_my_pixels, width, g_snes_height);
-    snes_rewind_note_framebuffer(g_my_pixels, width, g_snes_height);
+  {
+    HostStageTimer timer(kStageRaster);
+    if (!captured) {
+      PreparePpuFrame();
+      if (g_game->after_frame) g_game->after_frame(frame);
+      if (info->draw_ppu_frame) info->draw_ppu_frame();
+      if (g_game->frame_pixels) g_game->frame_pixels(g_my_pixels, frame);
+    }
+    if (g_ppu) {
+      const int width = g_game->widescreen ? g_snes_width : 256;
+      snes_savestate_menu_note_frame(g_my_pixels, width, g_snes_height);
+      snes_rewind_note_framebuffer(g_my_pixels, width, g_snes_height);
+    }
   }
   snes_rewind_note_frame();
   audio_lock_set_producer(false);
-  WriteStateTrace();
+  {
+    HostStageTimer timer(kStageTrace);
+    WriteStateTrace();
+  }
 
   const double after = snes_host_now();
   if (pacing) {
@@ -800,6 +817,7 @@ void RunOneFrame(uint32_t guest, bool pacing, bool decoupled) {
 
 void MainLoop() {
   while (s_loop.running) {
+    HostProfileIteration(s_loop.frame_counter + 1);
     const uint64_t generation = RtlStateGeneration();
     if (generation != s_loop.seen_generation) {
       HostAudioReset();
@@ -808,7 +826,10 @@ void MainLoop() {
       s_loop.seen_generation = generation;
     }
     host_report_crash_test_tick();
-    PumpEvents();
+    {
+      HostStageTimer timer(kStageEvents);
+      PumpEvents();
+    }
     if (!s_loop.running) break;
 
     if (g_paused != s_loop.last_paused) {
@@ -846,6 +867,7 @@ void MainLoop() {
         snes_host_clock_presentation_done(&s_loop.clock, now);
       }
       const double deadline = decoupled ? snes_host_clock_next_deadline(&s_loop.clock) : s_loop.clock.next_simulation;
+      HostStageTimer timer(kStageWait);
       while (now < deadline) {
         const double remaining_ms = (deadline - now) * 1000.0;
         SDL_Delay(remaining_ms > 1.5 ? uint32_t(remaining_ms - 0.5) : 0);
@@ -893,6 +915,7 @@ void MainLoop() {
       continue;
     }
     if (g_paused) continue;
+    HostSelfTestFrame(s_loop.frame_counter);
     RunOneFrame(guest, pacing, decoupled);
   }
 }
@@ -929,6 +952,7 @@ int Shutdown() {
     fprintf(stderr, "Error: save RAM could not be written to %s; the file there is unchanged\n", path);
     saved = false;
   }
+  HostProfileFinish();
   snes_rewind_shutdown();
   snes_runahead_shutdown();
   FrameBlendDestroy();

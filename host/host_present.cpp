@@ -17,6 +17,7 @@
 
 #include "host/framedump.h"
 #include "host/host_main.h"
+#include "host/host_profile.h"
 #include "base/host_services.h"
 #include "host/recomp_frame_blend.h"
 #include "host/snes_osd.h"
@@ -24,6 +25,7 @@
 #include "host/snes_rewind.h"
 #include "host/snes_savestate_menu.h"
 #include "host/vyx_config.h"
+#include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
 #include "base/crc32.h"
 #include "runtime/game_info.h"
@@ -120,13 +122,17 @@ bool WritePpm(const char* path, const uint32_t* pixels, int pitch, int width, in
   bool ok = true;
   for (int y = 0; y < height && ok; y++) {
     const uint32_t* src = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + size_t(y) * pitch);
-    int n = width < 1024 ? width : 1024;
-    for (int x = 0; x < n; x++) {
-      row[3 * x] = uint8_t(src[x] >> 16);
-      row[3 * x + 1] = uint8_t(src[x] >> 8);
-      row[3 * x + 2] = uint8_t(src[x]);
+    // In runs of up to 1024 pixels, so wider pictures (a doubled widescreen
+    // overlay) are written whole.
+    for (int x0 = 0; x0 < width && ok; x0 += 1024) {
+      const int n = width - x0 < 1024 ? width - x0 : 1024;
+      for (int x = 0; x < n; x++) {
+        row[3 * x] = uint8_t(src[x0 + x] >> 16);
+        row[3 * x + 1] = uint8_t(src[x0 + x] >> 8);
+        row[3 * x + 2] = uint8_t(src[x0 + x]);
+      }
+      ok = fwrite(row, 3, size_t(n), f) == size_t(n);
     }
-    ok = fwrite(row, 3, size_t(n), f) == size_t(n);
   }
   ok = fclose(f) == 0 && ok;
   if (announce) host_report_breadcrumb("screenshot: wrote %s (%dx%d) at frame %u", path, width, height, frame);
@@ -239,16 +245,11 @@ void ComposeOsd(uint32_t* dst, int pitch, int width, int height, int divisor) {
   snes_osd_present_done();
 }
 
-void DrawPpuFrameWithPerf() {
-  PreparePpuFrame();
-  const int w = g_snes_width, h = g_snes_height;
-  uint32_t* dst = nullptr;
-  int dst_pitch = 0;
-  g_renderer_funcs.BeginDraw(w, h, &dst, &dst_pitch);
-  if (!dst) {
-    g_renderer_funcs.EndDraw();
-    return;
-  }
+namespace {
+
+// The presented picture in the back end's surface: the frame, blending, the
+// frozen copy for overlays, the on-screen display, dumps and captures.
+void ComposeFrame(uint32_t* dst, int dst_pitch, int w, int h) {
   const bool staging = g_config.frame_blend && g_blend && w * h <= 192000;
   uint32_t* pic = staging ? g_blend_stage : dst;
   const int pitch = staging ? w * 4 : dst_pitch;
@@ -277,8 +278,44 @@ void DrawPpuFrameWithPerf() {
   if (staging)
     for (int y = 0; y < h; y++)
       memcpy(reinterpret_cast<uint8_t*>(dst) + size_t(y) * dst_pitch, pic + size_t(y) * w, size_t(w) * 4);
-  g_renderer_funcs.EndDraw();
 }
+
+}  // namespace
+
+void DrawPpuFrameWithPerf() {
+  uint32_t* dst = nullptr;
+  int dst_pitch = 0;
+  {
+    HostStageTimer timer(kStageAcquire);
+    PreparePpuFrame();
+    g_renderer_funcs.BeginDraw(g_snes_width, g_snes_height, &dst, &dst_pitch);
+  }
+  if (dst) {
+    HostStageTimer timer(kStageCompose);
+    ComposeFrame(dst, dst_pitch, g_snes_width, g_snes_height);
+  }
+  {
+    HostStageTimer timer(kStagePresent);
+    g_renderer_funcs.EndDraw();
+  }
+  if (dst) HostProfileRow(g_present_frame, RtlLastFramePeriods());
+}
+
+namespace {
+
+// OVERLAY_DUMP (the browser) and REWIND_DUMP (the filmstrip): the first
+// composed overlay presentation of each, as a PPM.
+void DumpOverlayOnce(bool browser, const uint32_t* pixels, int pitch, int width, int height) {
+  static bool s_done[2];
+  const char* path = HostGetenv(browser ? "OVERLAY_DUMP" : "REWIND_DUMP");
+  if (!path || s_done[browser]) return;
+  s_done[browser] = true;
+  if (WritePpm(path, pixels, pitch, width, height, g_present_frame, false))
+    fprintf(stderr, "[overlay_dump] wrote %s (%dx%d, %s)\n", path, width, height,
+            browser ? "save-state browser" : "rewind filmstrip");
+}
+
+}  // namespace
 
 void PresentFrozenWithOverlay() {
   const uint32_t* img = nullptr;
@@ -309,6 +346,7 @@ void PresentFrozenWithOverlay() {
     snes_ovl_blit_panel_rect(dst, pitch, ow, oh, img, iw, ih, 0, oh - strip_h, ow, strip_h);
   }
   ComposeOsd(dst, pitch, ow, oh, divisor);
+  if (kind) DumpOverlayOnce(kind == 1, dst, pitch, ow, oh);
   g_renderer_funcs.EndDraw();
 }
 

@@ -28,6 +28,7 @@
 #include "host/host_paths.h"
 #include "host/host_report.h"
 #include "base/host_services.h"
+#include "host/snes_runahead.h"
 #include "host/post_mortem.h"
 #include "runtime/cpu_state.h"
 #include "runtime/save_ram.h"
@@ -409,6 +410,7 @@ void HostInstallEndHandlers() {
   HostServiceHandlers handlers{};
   handlers.die = HostFatal;
   handlers.breadcrumb = HostBreadcrumb;
+  handlers.runahead_active = snes_runahead_is_active;
   host_services_install(handlers);
   HostCrashReportPrepare();
 }

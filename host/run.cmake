@@ -6,16 +6,17 @@
 # in the host's tests, from doubles.
 cyclovane_library(host_run
   SOURCES host_main.cpp host_commands.cpp host_clock.cpp host_audio.cpp host_input.cpp host_present.cpp
-          host_shutdown.cpp input_script.cpp
+          host_shutdown.cpp input_script.cpp host_selftest.cpp host_profile.cpp
   PUBLIC_DEPS cyc_host_settings cyc_host_report cyc_host_output cyc_base SDL3::SDL3 Threads::Threads)
 
-# Features the running host calls that are not built in yet, each with an
-# off form in a file of its own, declared here once (cyclovane_feature): the
+# Features the running host calls, each with an off form in a file of its
+# own until it is built, declared here once (cyclovane_feature): the
 # on-screen display, rewind, run-ahead, the save-state browser, frame
 # blending, frame dumps, the overlay primitives, the machine state dump, the
 # launcher bridge and the mod runtime's start-up side. A real form replaces
 # its off form (the build stops while both exist) and is built by its own
-# library.
+# library: the display, rewind, run-ahead, the browser, blending and the
+# overlay primitives by cyc_host_pixels (host/pixels.cmake).
 cyclovane_feature(_osd snes_osd OFF snes_osd_off.cpp REAL snes_osd.cpp)
 cyclovane_feature(_rewind snes_rewind OFF snes_rewind_off.cpp REAL snes_rewind.cpp)
 cyclovane_feature(_runahead snes_runahead OFF snes_runahead_off.cpp REAL snes_runahead.cpp)
@@ -29,7 +30,7 @@ cyclovane_feature(_mod_runtime mod_runtime OFF mod_runtime_off.cpp REAL mods/mod
 cyclovane_library(host_features
   SOURCES ${_osd} ${_rewind} ${_runahead} ${_state_menu} ${_blend} ${_framedump} ${_overlay} ${_state_dump}
           ${_mod_runtime}
-  PUBLIC_DEPS cyc_base)
+  PUBLIC_DEPS cyc_host_pixels cyc_host_diagnostics cyc_base)
 # The launcher bridge in a library of its own, so the host's program tests
 # can stand in for it (tests/host/run_program_test.cpp) without its off form.
 cyclovane_library(host_launcher_bridge SOURCES ${_launcher} PUBLIC_DEPS cyc_base)

@@ -4,8 +4,26 @@
 // a status and message panel and the volume badge. The host composes them
 // over each presented frame (ComposeOsd, host/host_present.h) and tells the
 // display when it did, so that a vanished message is erased exactly once.
+//
+// Times are SDL ticks in milliseconds taken as 32-bit values (a time has
+// passed when the signed 32-bit difference to now is 0 or more, so expiry
+// survives the wrap of the tick counter); the frame rate is measured with
+// the performance counter. Both clocks can be replaced (`snes_osd_set_clock`).
 #pragma once
 #include <cstdint>
+
+struct SDL_Renderer;
+
+// The display's clocks; null members (or a null record) take SDL's.
+struct SnesOsdClock {
+  uint64_t (*ticks_ms)();
+  uint64_t (*counter)();
+  uint64_t (*frequency)();
+};
+void snes_osd_set_clock(const SnesOsdClock* clock);
+// Back to the state at start: nothing shown, no measurement, no texture
+// (the SDL path's texture is forgotten, not destroyed).
+void snes_osd_reset();
 
 void snes_osd_toggle_fps();
 void snes_osd_set_fps_visible(int on);
@@ -27,3 +45,5 @@ int snes_osd_image(const uint32_t** pixels, int* width, int* height);
 int snes_osd_volume_image(const uint32_t** pixels, int* width, int* height);
 void snes_osd_present_done();
 int snes_osd_needs_present();
+// Draws the status/message image 1:1 at (8, 8) of the render target.
+void snes_osd_draw_sdl(SDL_Renderer* renderer);

@@ -4,6 +4,13 @@
 // (for thumbnails) and lets it take a snapshot when one is due. The
 // filmstrip is a modal overlay: while it is open the guest is frozen, the
 // selection moves with Left/Right and a commit loads the chosen point.
+//
+// Built-in defaults: enabled, 60 snapshots, one every 6 frames. The host's
+// [Rewind] values (`snes_rewind_set_defaults`) and the environment switches
+// VELKOR_REWIND ("0..." disables), VELKOR_REWIND_DEPTH (4-240) and
+// VELKOR_REWIND_INTERVAL (1-60) change them at the next configure. Every
+// slot's buffer is sized once (the measured snapshot plus 12.5 % and 4096
+// bytes), so steady capture allocates nothing.
 #pragma once
 #include <cstdint>
 
@@ -29,3 +36,12 @@ void snes_rewind_commit();
 void snes_rewind_close();
 // The filmstrip image while open (512 x 176); 0 when closed.
 int snes_rewind_overlay_image(const uint32_t** pixels, int* width, int* height);
+
+// What the ring holds, for diagnostics and tests.
+struct SnesRewindStats {
+  int enabled, configured;
+  int depth, interval;
+  int count, head, selected;
+  uint64_t snapshot_bytes;  // measured size, 0 before the first snapshot
+};
+void snes_rewind_stats(SnesRewindStats* out);

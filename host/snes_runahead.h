@@ -6,7 +6,9 @@
 // the frame and the host runs it itself. The capture callback lets the host
 // render the picture at the right moment (phase 0 after the real frame,
 // phase 1 when the picture to show is ready). `snes_runahead_active` is
-// declared with the host services (base/host_services.h).
+// declared with the host services (base/host_services.h); the host installs
+// `snes_runahead_is_active` as its handler. The frames run ahead leave no
+// sound: the audio producer cursor is put back after them.
 #pragma once
 #include <cstdint>
 
@@ -19,3 +21,5 @@ void snes_runahead_set_capture(void (*callback)(void* context, int phase), void*
 void snes_runahead_shutdown();
 // 1 when run-ahead ran the frame and had the picture captured, else 0.
 int snes_runahead_run_frame(uint32_t input);
+// Frames above 0 and a machine exists (the runtime's APU accounting asks).
+bool snes_runahead_is_active();

@@ -4,8 +4,19 @@
 // hotkey); while open the guest is frozen and the browser reads the
 // keyboard and pad words itself. Buttons held when it closes are withheld
 // from the guest until released (`snes_savestate_menu_filter_guest_input`).
+//
+// Next to every slot snapshot saved from the browser it keeps a thumbnail
+// file, the slot's path with ".thumb" appended: "STHB", width 128 and height
+// 112 (u32 little-endian each), then 128 x 112 0xAARRGGBB pixels
+// (little-endian, top row first), 57356 bytes in all.
 #pragma once
 #include <cstdint>
+
+constexpr int kSlotThumbFileBytes = 12 + 128 * 112 * 4;
+// Writes a thumbnail file (atomically); false when it cannot be written.
+bool snes_slot_thumbnail_write(const char* path, const uint32_t* pixels);
+// Reads one; false (pixels untouched) for a missing, short or foreign file.
+bool snes_slot_thumbnail_read(const char* path, uint32_t* pixels);
 
 // Every loop iteration with the guest's buttons; 1 when it opened now.
 int snes_savestate_menu_poll_open(uint32_t inputs);
@@ -19,3 +30,12 @@ uint32_t snes_savestate_menu_filter_guest_input(uint32_t word);
 void snes_savestate_menu_note_frame(const uint32_t* pixels, int width, int height);
 // The panel while open (512 x 448); 0 when closed.
 int snes_savestate_menu_overlay_image(const uint32_t** pixels, int* width, int* height);
+
+// The browser's state, for diagnostics and tests.
+struct SnesSaveStateMenuStats {
+  int open;
+  int selected;        // 0-11
+  char status[48];     // empty when nothing to report
+  uint32_t input_guard;
+};
+void snes_savestate_menu_stats(SnesSaveStateMenuStats* out);

@@ -2,6 +2,14 @@
 // of files describing the emulated machine at one moment (picture, work
 // RAM, video memories, registers, logs and a summary), written into a
 // directory ("" for the working directory).
+//
+// Files "<dir>/<name><suffix>": .fb.bgrx and .fb.bmp (the picture, when one
+// is given), .wram.bin, .vram.bin, .cgram.bin, .oam.bin (with a PPU),
+// .sram.bin (with save RAM), .regs.json, .ppuw.tsv (the PPU's write log of
+// the frame), .dma.tsv, .gsu.tsv (Super FX boards only), .apu.tsv and
+// .info.json. The name must be a plain file name: a name with "/", "",
+// "..", a control character, or none, is refused (nonzero, nothing
+// written), as is a path that does not fit.
 #pragma once
 #include <cstdint>
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
@@ -29,7 +30,7 @@ Snes* g_snes;
 Ppu* g_ppu;
 
 namespace {
-alignas(16) uint8_t s_fake_ppu[64];
+Ppu s_fake_ppu;  // zeroed: the state dump reads its memories
 Snes s_fake_snes;
 Apu s_fake_apu;
 alignas(16) uint8_t s_fake_dsp[64];
@@ -134,7 +135,7 @@ Snes* SnesInit(const uint8_t* data, size_t size) {
   s_fake_apu.dsp = reinterpret_cast<Dsp*>(s_fake_dsp);
   s_fake_snes.apu = &s_fake_apu;
   g_snes = &s_fake_snes;
-  g_ppu = reinterpret_cast<Ppu*>(s_fake_ppu);
+  g_ppu = &s_fake_ppu;
   g_sram = s_sram;
   g_sram_size = sizeof(s_sram);
   return g_snes;
@@ -209,3 +210,49 @@ void RtlWidescreenPresent(void* dst, int dst_pitch, const uint32_t* src, int wid
   for (int y = 0; y < height; y++)
     memcpy(static_cast<uint8_t*>(dst) + size_t(y) * dst_pitch, src + size_t(y) * width, size_t(width) * 4);
 }
+
+// ---------------------------------------------------------------- in-memory snapshots and rollback
+// An image is "SLTR", the frame counter and the counter byte of work RAM;
+// a snapshot load counts as a new state, a rollback does not.
+namespace {
+constexpr uint64_t kDoubleImageBytes = 9;
+uint64_t WriteImage(uint8_t* buffer, uint64_t size) {
+  if (!buffer) return kDoubleImageBytes;
+  if (size < kDoubleImageBytes) return 0;
+  memcpy(buffer, "SLTR", 4);
+  memcpy(buffer + 4, &snes_frame_counter, 4);
+  buffer[8] = g_ram[rundouble::kCounterAddress];
+  return kDoubleImageBytes;
+}
+bool ReadImage(const uint8_t* buffer, uint64_t size) {
+  if (!buffer || size < kDoubleImageBytes || memcmp(buffer, "SLTR", 4) != 0) return false;
+  memcpy(&snes_frame_counter, buffer + 4, 4);
+  g_ram[rundouble::kCounterAddress] = buffer[8];
+  return true;
+}
+uint32_t s_audio_cursor;
+int s_speculative;
+}  // namespace
+uint64_t RtlSaveSnapshotToMemory(uint8_t* buffer, uint64_t size) { return WriteImage(buffer, size); }
+bool RtlLoadSnapshotFromMemory(const uint8_t* buffer, uint64_t size) {
+  if (!ReadImage(buffer, size)) return false;
+  g_record.generation++;
+  return true;
+}
+uint64_t RtlRollbackSnapshotBound() { return 64; }
+uint64_t RtlRollbackSaveToMemory(uint8_t* buffer, uint64_t size) { return WriteImage(buffer, size); }
+bool RtlRollbackLoadFromMemory(const uint8_t* buffer, uint64_t size) { return ReadImage(buffer, size); }
+uint32_t RtlAudioProducerCursor() { return s_audio_cursor; }
+void RtlAudioRewindProducer(uint32_t cursor) { s_audio_cursor = cursor; }
+void RtlSetSpeculativeFrame(int flag) { s_speculative = flag; }
+int RtlEnsureSaveDir() { return mkdir("saves", 0755); }
+int RtlSpeculativeFrame() { return s_speculative; }
+
+// ---------------------------------------------------------------- what the state dump reads
+uint8_t g_velkor_last_hdmaen;
+uint8_t g_snes_ppu_dbg_layer_mask = 0xFF;
+size_t ppu_wlog_collect(uint32_t, RegisterWriteLogEntry*, size_t, bool* evicted) {
+  if (evicted) *evicted = false;
+  return 0;
+}
+const char* ppu_wlog_source_name(uint8_t) { return "?"; }

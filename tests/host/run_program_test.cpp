@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <cstdlib>
 #include <thread>
@@ -364,6 +365,218 @@ TEST_F(ProgramTest, CrashWritesTheReportAndDiesBySignal) {
   EXPECT_NE(report.find("VELKOR_CRASH_TEST firing (mode=segv)"), std::string::npos) << "the breadcrumbs";
   EXPECT_NE(report.find("\"build\": {\"game\": \"Host Test\", \"version\": \"9.9.9\""), std::string::npos);
   EXPECT_TRUE(HasCrashCopy());
+}
+
+// ---------------------------------------------------------------- overlays and frame blending
+
+// The rewind hotkey at frame 20 and the save-state browser's at frame 30. A
+// watcher thread sees each overlay open (the loop's modal flag), checks that
+// no frame runs for a while, then drives it: Left and Return commit the
+// point one older in the filmstrip, Escape closes the browser.
+std::atomic<int> s_restored{0};
+std::atomic<int> s_overlay_frame{0};
+void OverlayFrames() {
+  const int frame = ++s_frame;
+  if (frame == 20) Tap(SDLK_F8, SDL_KMOD_NONE, 0);
+  if (frame == 30) Tap(SDLK_F7, SDL_KMOD_NONE, 0);
+  if (frame == 21) WriteFile("after_rewind.txt", std::to_string(g_ram[rundouble::kCounterAddress]));
+  s_overlay_frame = frame;
+}
+void CountRestore() { ++s_restored; }
+
+bool ModalOpen() { return __atomic_load_n(&g_overlay_modal, __ATOMIC_SEQ_CST) != 0; }
+
+// Polls until `done` holds; false after a minute (the run is then ended).
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Each overlay is told apart by the restore epilogues before it: the k-th
+// is open while the modal flag is set after k closes (the next may open
+// before a poll sees the flag drop).
+void WatchOverlays() {
+  std::thread([] {
+    std::string log;
+    for (int overlay = 0; overlay < 2; overlay++) {
+      if (!WaitUntil([&] { return ModalOpen() && s_restored == overlay; })) {
+        log += "overlay " + std::to_string(overlay) + " never opened\n";
+        break;
+      }
+      const int frame = s_overlay_frame;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      log += "open at " + std::to_string(frame) + ", frames while open " + std::to_string(s_overlay_frame - frame) +
+             ", restored before close " + std::to_string(s_restored.load()) + "\n";
+      if (overlay == 0) {
+        PushKey(SDLK_LEFT, SDL_KMOD_NONE, true, false);
+        PushKey(SDLK_RETURN, SDL_KMOD_NONE, true, false);
+      } else {
+        PushKey(SDLK_ESCAPE, SDL_KMOD_NONE, true, false);
+      }
+      if (!WaitUntil([&] { return s_restored > overlay; })) {
+        log += "overlay " + std::to_string(overlay) + " never closed\n";
+        break;
+      }
+    }
+    WriteFile("overlays.txt", log);
+    if (log.find("never") != std::string::npos) {
+      SDL_Event e{};
+      e.type = SDL_EVENT_QUIT;
+      SDL_PushEvent(&e);
+    }
+  }).detach();
+}
+
+TEST_F(ProgramTest, OverlayHotkeysFreezeTheGuestAndRestoreOnClose) {
+  config_ += "[KeyMap]\nSaveStateMenu = F7\nRewind = F8\n";
+  ScopedEnv dump("VELKOR_REWIND_DUMP", "strip.ppm");
+  WriteFile("s.txt", "wait 50\nquit\n");
+  desc_.before_frame = OverlayFrames;
+  desc_.on_state_restored = CountRestore;
+  RunResult r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"}, [] { WatchOverlays(); });
+  ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+  EXPECT_EQ(r.frames(), 50);
+  EXPECT_EQ(ReadFile("overlays.txt"),
+            "open at 20, frames while open 0, restored before close 0\n"
+            "open at 30, frames while open 0, restored before close 1\n")
+      << r.child.err;
+  // Points at frames 6, 12 and 18; one step older is frame 12's.
+  EXPECT_EQ(ReadFile("after_rewind.txt"), "12");
+  EXPECT_NE(r.child.err.find("rewind filmstrip OPEN"), std::string::npos) << r.child.err;
+  EXPECT_NE(r.child.err.find("rewind filmstrip CLOSED"), std::string::npos);
+  EXPECT_NE(r.child.err.find("save-state browser OPEN"), std::string::npos);
+  EXPECT_NE(r.child.err.find("save-state browser CLOSED"), std::string::npos);
+  EXPECT_NE(r.child.err.find("[overlay_dump] wrote strip.ppm (512x448, rewind filmstrip)\n"), std::string::npos);
+  EXPECT_EQ(ReadFile("strip.ppm").size(), 15u + 512u * 448u * 3u);
+}
+
+// The slot-load hotkey at frame 10.
+void LoadAtFrameTen() {
+  if (++s_frame == 10) Tap(SDLK_F1, SDL_KMOD_NONE, 0);
+}
+
+TEST_F(ProgramTest, FrameBlendMixesPresentedFramesAndRestartsAfterASlotLoad) {
+  config_ += "[Graphics]\nFrameBlend = 1\n[KeyMap]\nLoad = F1\n";
+  WriteFile("s.txt", "wait 14\nquit\n");
+  ScopedEnv shots("VELKOR_SCREENSHOT_DIR", "shots");
+  fs::create_directory("shots");
+  desc_.before_frame = LoadAtFrameTen;
+  RunResult r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+  // The test picture's blue byte is the frame number: blended, frame k
+  // shows (k - 1 + k) / 2 = k - 1.
+  std::vector<int> blue;
+  for (int i = 0; i < 14; i++) {
+    char name[64];
+    snprintf(name, sizeof name, "shots/present_%06d.ppm", i);
+    const std::string ppm = ReadFile(name);
+    const std::string header = "P6\n256 224\n255\n";
+    ASSERT_EQ(ppm.compare(0, header.size(), header), 0) << name;
+    blue.push_back(uint8_t(ppm[header.size() + (size_t(200) * 256 + 200) * 3 + 2]));
+  }
+  EXPECT_EQ(blue, (std::vector<int>{1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 12, 13}))
+      << "frame 11, the first after the load, passes unblended";
+}
+
+// ---------------------------------------------------------------- diagnostic and self-test switches
+
+TEST_F(ProgramTest, BrowserSelfTestSavesAndLoadsThenLoadAtReloads) {
+  WriteFile("s.txt", "wait 20\nquit\n");
+  RunResult r;
+  {
+    ScopedEnv at("VELKOR_OVERLAY_SELFTEST", "10");
+    ScopedEnv what("VELKOR_OVERLAY_SELFTEST_SAVELOAD", "1");
+    ScopedEnv dump("VELKOR_OVERLAY_DUMP", "browser.ppm");
+    r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  }
+  ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+  size_t at = 0;
+  for (const char* line : {"[overlay_selftest] opening save-state browser at frame 10\n",
+                           "[overlay_selftest] pad X (save)...\n", "[overlay_selftest] pad A (load)...\n",
+                           "[overlay_selftest] after load, menu is closed\n",
+                           "[overlay_selftest] pumped 30 present passes, closed: ok\n"}) {
+    at = r.child.err.find(line, at);
+    ASSERT_NE(at, std::string::npos) << "in order: " << line << r.child.err;
+  }
+  EXPECT_TRUE(fs::exists("saves/save0.sav"));
+  EXPECT_EQ(ReadFile("saves/save0.sav.thumb").size(), 57356u);
+  EXPECT_NE(r.child.err.find("[overlay_dump] wrote browser.ppm (512x448, save-state browser)\n"), std::string::npos);
+  EXPECT_EQ(ReadFile("browser.ppm").rfind("P6\n512 448\n255\n", 0), 0u);
+  EXPECT_EQ(r.frames(), 20);
+
+  ScopedEnv loadat("VELKOR_OVERLAY_SELFTEST_LOADAT", "0x5");
+  RunResult again = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  ASSERT_EQ(again.child.exit_code, 0) << again.child.err;
+  const size_t loading = again.child.err.find("[overlay_selftest] loading the state saved earlier, at frame 5\n");
+  EXPECT_NE(loading, std::string::npos) << again.child.err;
+  EXPECT_NE(again.child.err.find("[overlay_selftest] load issued\n", loading), std::string::npos);
+  EXPECT_EQ(CountOf(again.child.err, "[snes_rewind] 60 snapshots"), 2) << "the load starts a new history";
+}
+
+TEST_F(ProgramTest, SelfTestSwitchesOffAndVolumeDemoAndKeymapDump) {
+  config_ += "[KeyMap]\nSaveStateMenu = F7\nRewind = Shift+F8\n";
+  WriteFile("s.txt", "wait 12\nquit\n");
+  ScopedEnv off("VELKOR_OVERLAY_SELFTEST", "-1");
+  ScopedEnv demo("VELKOR_VOLUME_DEMO", "0x8");
+  ScopedEnv keymap("VELKOR_KEYMAP_DUMP", "1");
+  RunResult r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+  EXPECT_EQ(r.child.err.find("[overlay_selftest]"), std::string::npos);
+  EXPECT_NE(ReadFile("config.ini").find("Volume = 45"), std::string::npos) << "50 less 5, written back at exit";
+  EXPECT_NE(r.child.err.find("[keymap] SaveStateMenu = F7\n"), std::string::npos) << r.child.err;
+  EXPECT_NE(r.child.err.find("[keymap] Rewind = Shift+F8\n"), std::string::npos) << r.child.err;
+  EXPECT_NE(r.child.err.find("[keymap] Screenshot = (unbound among the probed keys)\n"), std::string::npos)
+      << r.child.err;
+}
+
+TEST_F(ProgramTest, StageProfileAndFrameTimingLog) {
+  WriteFile("s.txt", "wait 150\nquit\n");
+  {
+    ScopedEnv profile("VELKOR_HOST_PROFILE", "1");
+    ScopedEnv start("VELKOR_HOST_PROFILE_START_FRAME", "100");
+    RunResult r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+    ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+    EXPECT_NE(r.child.err.find("video profile window: first=100 last=150 seconds="), std::string::npos) << r.child.err;
+    EXPECT_NE(r.child.err.find(" presentations=51\n"), std::string::npos) << "frames 100 to 150";
+    for (const char* stage : {"guest", "raster-capture", "surface-acquire", "compose", "upload-present", "state-trace",
+                              "event-pump", "deadline-wait", "game-hook"})
+      EXPECT_NE(r.child.err.find(std::string("video profile: stage=") + stage + " count="), std::string::npos) << stage;
+    EXPECT_NE(r.child.err.find("video profile: stage=guest count=51 "), std::string::npos) << r.child.err;
+  }
+  ScopedEnv timing("VELKOR_FRAME_TIMING", "timing.csv");
+  RunResult r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+  const std::string csv = ReadFile("timing.csv");
+  EXPECT_EQ(csv.rfind("frame,present_seconds,guest_periods,guest_ms,raster_ms,acquire_ms,compose_ms,present_ms,"
+                      "trace_ms,hook_ms,events_ms,wait_ms\n",
+                      0),
+            0u);
+  EXPECT_EQ(CountOf(csv, "\n"), 151) << "the header and a row per presentation";
+  EXPECT_NE(csv.find("\n1,"), std::string::npos);
+  EXPECT_NE(csv.find("\n150,"), std::string::npos);
+  EXPECT_EQ(CountOf(csv.substr(csv.find("\n150,")), ","), 11);
+}
+
+TEST_F(ProgramTest, VirtualPadSelfTestOpensAndClosesBothOverlays) {
+  WriteFile("s.txt", "wait 140\nquit\n");
+  ScopedEnv pad("VELKOR_OVERLAY_SELFTEST_PAD", "10");
+  RunResult r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+  size_t at = 0;
+  for (const char* line : {"[overlay_selftest_pad] virtual gamepad attached\n",
+                           "[overlay_selftest_pad] frame 10: holding Select+R on the pad\n",
+                           "save-state browser OPEN", "save-state browser CLOSED",
+                           "[overlay_selftest_pad] frame 70: holding Select+R3 on the pad\n", "rewind filmstrip OPEN",
+                           "rewind filmstrip CLOSED",
+                           "[overlay_selftest_pad] ok: browser and rewind both opened and closed from the pad\n"}) {
+    at = r.child.err.find(line, at);
+    ASSERT_NE(at, std::string::npos) << "in order: " << line << "\n" << r.child.err;
+  }
+  EXPECT_EQ(r.child.err.find("FAIL"), std::string::npos);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -278,6 +279,53 @@ TEST_F(RealProgramTest, ScriptedRunsEndWithTheirStatus) {
   EXPECT_EQ(o.exit_code, 3) << o.err;
   EXPECT_TRUE(Has(o.err, "timed out after 5 frames"));
   EXPECT_TRUE(fs::exists("saves/save.srm"));
+}
+
+// The diagnostic switches on the synthetic ROM: the frame limit, the state
+// trace (the same on every run and whatever the frames run ahead) and the
+// presentation captures.
+TEST_F(RealProgramTest, DiagnosticSwitchesOnTheSyntheticRom) {
+  ScopedEnv frames("VELKOR_RUN_FRAMES", "600");
+  ScopedEnv trace("VELKOR_STATE_TRACE", "trace.csv");
+  std::vector<std::string> traces;
+  for (const char* ahead : {"0", "0", "2", "4"}) {
+    ScopedEnv runahead("VELKOR_RUNAHEAD", ahead);
+    const Outcome o = RunProgram({program_.string(), "--config", "config.ini", "--no-launcher", "counter.sfc"});
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    EXPECT_TRUE(Has(o.err, "RUN_FRAMES reached")) << o.err;
+    traces.push_back(ReadFile("trace.csv"));
+  }
+  const std::string& first = traces[0];
+  ASSERT_EQ(std::count(first.begin(), first.end(), '\n'), 600);
+  EXPECT_EQ(first.rfind("1,", 0), 0u) << "numbered from 1, no header";
+  EXPECT_NE(first.find("\n600,"), std::string::npos);
+  EXPECT_EQ(traces[1], first) << "two runs";
+  EXPECT_EQ(traces[2], first) << "2 frames run ahead";
+  EXPECT_EQ(traces[3], first) << "4 frames run ahead";
+
+  ScopedEnv short_run("VELKOR_RUN_FRAMES", "20");
+  ScopedEnv shot("VELKOR_SCREENSHOT", "shot.ppm");
+  ScopedEnv shot_frame("VELKOR_SCREENSHOT_FRAME", "0x10");
+  ScopedEnv dir("VELKOR_SCREENSHOT_DIR", "shots");
+  ScopedEnv from("VELKOR_SCREENSHOT_FROM", "10");
+  ScopedEnv to("VELKOR_SCREENSHOT_TO", "12");
+  fs::create_directory("shots");
+  Outcome o = RunProgram({program_.string(), "--config", "config.ini", "--no-launcher", "counter.sfc"});
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_TRUE(Has(o.err, "screenshot: wrote shot.ppm (256x224) at frame 16")) << o.err;
+  EXPECT_EQ(ReadFile("shot.ppm").size(), 15u + 256u * 224u * 3u);
+  for (const char* name : {"shots/present_000000.ppm", "shots/present_000001.ppm", "shots/present_000002.ppm"})
+    EXPECT_TRUE(fs::exists(name)) << name;
+  EXPECT_FALSE(fs::exists("shots/present_000003.ppm"));
+  const std::string csv = ReadFile("shots/presents.csv");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4) << csv;
+  EXPECT_EQ(csv.rfind("present,frame,alpha,crc32,luma\n0,10,1.0000,", 0), 0u) << csv;
+  // The log alone gives the same checksums for the same presentations.
+  ScopedEnv no_dir("VELKOR_SCREENSHOT_DIR", std::nullopt);
+  ScopedEnv log("VELKOR_PRESENT_LOG", "log.csv");
+  o = RunProgram({program_.string(), "--config", "config.ini", "--no-launcher", "counter.sfc"});
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_EQ(ReadFile("log.csv"), csv);
 }
 
 TEST_F(RealProgramTest, FilesKeptBesideTheProgramStayBesideTheCopy) {

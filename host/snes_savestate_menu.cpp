@@ -1,0 +1,338 @@
+// The save-state browser and slot thumbnails (host/snes_savestate_menu.h).
+//
+// [SECTION] State
+// [SECTION] Thumbnail files
+// [SECTION] Opening, closing and the guest's input
+// [SECTION] Navigation, loading and saving
+// [SECTION] Panel
+#include "host/snes_savestate_menu.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "base/util.h"
+#include "host/snes_osd.h"
+#include "host/snes_overlay_draw.h"
+#include "runtime/save_ram.h"
+
+// ===========================================================================
+// [SECTION] State
+// ===========================================================================
+
+namespace {
+
+constexpr int kSlots = 12;
+constexpr int kPanelW = 512, kPanelH = 448;
+constexpr uint32_t kB = 1u << 0, kSelect = 1u << 2, kUp = 1u << 4, kDown = 1u << 5, kA = 1u << 8, kX = 1u << 9,
+                   kR = 1u << 11;
+constexpr int kRepeatFirstMs = 350, kRepeatNextMs = 90;
+
+int s_open;
+int s_selected;
+char s_status[48];
+int s_dirty = 1;
+uint32_t s_prev_inputs;
+int s_repeat_dir;
+uint32_t s_repeat_next;
+uint32_t s_input_guard;
+uint32_t s_thumbs[kSlots][kOvlThumbPixels];
+int s_have_thumb[kSlots];
+int s_thumbs_scanned;
+uint32_t s_live_thumb[kOvlThumbPixels];
+int s_have_live_thumb;
+uint32_t s_panel[kPanelW * kPanelH];
+
+void SetStatus(const char* format, int slot) { snprintf(s_status, sizeof s_status, format, slot); }
+
+// The slot's snapshot path; false when it does not fit.
+bool SlotPath(int slot, char* buffer, size_t size) { return RtlSaveSlotPath(slot, buffer, size) > 0; }
+
+// The slot's snapshot file exists and is not empty; its time when asked.
+bool SlotFile(int slot, time_t* mtime) {
+  char path[256];
+  struct stat st{};
+  if (!SlotPath(slot, path, sizeof path) || stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
+    return false;
+  if (mtime) *mtime = st.st_mtime;
+  return true;
+}
+
+}  // namespace
+
+// ===========================================================================
+// [SECTION] Thumbnail files
+// ===========================================================================
+
+namespace {
+
+void PutU32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; i++) p[i] = uint8_t(v >> (8 * i));
+}
+uint32_t GetU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+bool ThumbPath(int slot, char* out, size_t size) {
+  char path[192];
+  if (!SlotPath(slot, path, sizeof path)) return false;
+  return snprintf(out, size, "%s.thumb", path) < int(size);
+}
+
+void ScanThumbs() {
+  for (int i = 0; i < kSlots; i++) {
+    char path[208];
+    s_have_thumb[i] = ThumbPath(i, path, sizeof path) && snes_slot_thumbnail_read(path, s_thumbs[i]);
+  }
+  s_thumbs_scanned = 1;
+}
+
+}  // namespace
+
+bool snes_slot_thumbnail_write(const char* path, const uint32_t* pixels) {
+  if (!path || !pixels) return false;
+  static uint8_t file[kSlotThumbFileBytes];
+  memcpy(file, "STHB", 4);
+  PutU32(file + 4, kOvlThumbWidth);
+  PutU32(file + 8, kOvlThumbHeight);
+  for (int i = 0; i < kOvlThumbPixels; i++) PutU32(file + 12 + 4 * i, pixels[i]);
+  return WriteFileAtomically(path, file, sizeof file);
+}
+
+bool snes_slot_thumbnail_read(const char* path, uint32_t* pixels) {
+  if (!path || !pixels) return false;
+  FILE* f = fopen(path, "rb");
+  if (!f) return false;
+  static uint8_t file[kSlotThumbFileBytes];
+  const size_t n = fread(file, 1, sizeof file, f);
+  fclose(f);
+  if (n != sizeof file || memcmp(file, "STHB", 4) != 0 || GetU32(file + 4) != uint32_t(kOvlThumbWidth) ||
+      GetU32(file + 8) != uint32_t(kOvlThumbHeight))
+    return false;
+  for (int i = 0; i < kOvlThumbPixels; i++) pixels[i] = GetU32(file + 12 + 4 * i);
+  return true;
+}
+
+// ===========================================================================
+// [SECTION] Opening, closing and the guest's input
+// ===========================================================================
+
+namespace {
+
+void Close(uint32_t guard) {
+  s_dirty = 1;
+  s_status[0] = 0;
+  s_open = 0;
+  s_repeat_dir = 0;
+  s_input_guard = guard;
+}
+
+bool BothHeld(uint32_t word) { return (word & (kSelect | kR)) == (kSelect | kR); }
+
+}  // namespace
+
+int snes_savestate_menu_poll_open(uint32_t inputs) {
+  const uint32_t prev = s_prev_inputs;
+  s_prev_inputs = inputs;
+  if (s_open || !BothHeld(inputs) || BothHeld(prev)) return 0;
+  s_open = 1;
+  s_status[0] = 0;
+  s_dirty = 1;
+  s_thumbs_scanned = 0;
+  s_repeat_dir = 0;
+  return 1;
+}
+
+int snes_savestate_menu_is_open() { return s_open; }
+
+void snes_savestate_menu_close() { Close(s_prev_inputs); }
+
+uint32_t snes_savestate_menu_filter_guest_input(uint32_t word) {
+  s_input_guard &= word;
+  return word & ~s_input_guard;
+}
+
+void snes_savestate_menu_note_frame(const uint32_t* pixels, int width, int height) {
+  if (s_open) return;
+  if (snes_ovl_sample_thumbnail(s_live_thumb, pixels, width, height)) s_have_live_thumb = 1;
+}
+
+void snes_savestate_menu_stats(SnesSaveStateMenuStats* out) {
+  if (!out) return;
+  out->open = s_open;
+  out->selected = s_selected;
+  snprintf(out->status, sizeof out->status, "%s", s_status);
+  out->input_guard = s_input_guard;
+}
+
+// ===========================================================================
+// [SECTION] Navigation, loading and saving
+// ===========================================================================
+
+namespace {
+
+void Select(int slot) {
+  s_selected = slot;
+  s_dirty = 1;
+  s_status[0] = 0;
+}
+
+void MenuSubmit(bool save) {
+  const int slot = s_selected, shown = slot + 1;
+  RtlEnsureSaveDir();
+  char path[256];
+  if (!SlotPath(slot, path, sizeof path)) {
+    SetStatus(save ? "SAVE FAILED: SLOT %02d" : "LOAD FAILED: SLOT %02d", shown);
+    s_dirty = 1;
+    return;
+  }
+  s_dirty = 1;
+  if (!save) {
+    if (!SlotFile(slot, nullptr)) {
+      SetStatus("SLOT %02d IS EMPTY", shown);
+      snes_osd_push_slot_empty(shown);
+    } else if (RtlLoadSnapshot(path)) {
+      snes_osd_push_slot_loaded(shown);
+      Close(s_prev_inputs);
+    } else {
+      SetStatus("LOAD FAILED: SLOT %02d", shown);
+    }
+    return;
+  }
+  if (!RtlSaveSnapshot(path)) {
+    SetStatus("SAVE FAILED: SLOT %02d", shown);
+    return;
+  }
+  char thumb[208];
+  if (s_have_live_thumb && ThumbPath(slot, thumb, sizeof thumb)) snes_slot_thumbnail_write(thumb, s_live_thumb);
+  ScanThumbs();
+  SetStatus("SAVED SLOT %02d", shown);
+  snes_osd_push_slot_saved(shown);
+}
+
+}  // namespace
+
+void snes_savestate_menu_poll_nav(uint32_t inputs, uint64_t now_ms) {
+  const uint32_t prev = s_prev_inputs;
+  s_prev_inputs = inputs;
+  if (!s_open) return;
+  const uint32_t pressed = inputs & ~prev;
+  if (((pressed & (kSelect | kR)) && BothHeld(inputs)) || (pressed & kB)) {
+    Close(inputs);
+    return;
+  }
+  if (pressed & kA) {
+    MenuSubmit(false);
+    return;
+  }
+  if (pressed & kX) {
+    MenuSubmit(true);
+    return;
+  }
+  const int dir = (inputs & kDown) ? 1 : (inputs & kUp) ? -1 : 0;
+  if (dir == 0) {
+    s_repeat_dir = 0;
+    return;
+  }
+  const uint32_t now = uint32_t(now_ms);
+  if (dir == s_repeat_dir) {
+    if (int32_t(now - s_repeat_next) < 0) return;
+    s_repeat_next = now + kRepeatNextMs;
+  } else {
+    s_repeat_dir = dir;
+    s_repeat_next = now + kRepeatFirstMs;
+  }
+  Select(((s_selected + dir) % kSlots + kSlots) % kSlots);
+}
+
+void snes_savestate_menu_handle_key(int key, int repeat) {
+  if (!s_open || repeat) return;
+  if (key == 27 || key == 8) {
+    snes_savestate_menu_close();
+    return;
+  }
+  if (key >= '1' && key <= '9') Select(key - '1');
+  else if (key == '0') Select(9);
+  else if (key == '-') Select(10);
+  else if (key == '=') Select(11);
+}
+
+// ===========================================================================
+// [SECTION] Panel
+// ===========================================================================
+
+namespace {
+
+void Fill(int x, int y, int w, int h, uint32_t colour) { snes_ovl_fill_rect(s_panel, kPanelW, kPanelH, x, y, w, h, colour); }
+void Stroke(int x, int y, int w, int h, uint32_t colour) {
+  snes_ovl_stroke_rect(s_panel, kPanelW, kPanelH, x, y, w, h, colour);
+}
+void Text(int x, int y, const char* text, uint32_t colour, int scale = 1) {
+  snes_ovl_draw_text(s_panel, kPanelW, kPanelH, x, y, text, colour, scale);
+}
+void Button(int x, int y, char ch, uint32_t colour) { snes_ovl_draw_button(s_panel, kPanelW, kPanelH, x, y, ch, colour); }
+
+void DrawCard(int slot, int y) {
+  const bool selected = slot == s_selected;
+  Fill(20, y - 3, 472, 106, selected ? 0xFF2B2830u : 0xFF191D27u);
+  Stroke(20, y - 3, 472, 106, selected ? 0xFFFFD24Du : 0xFF303746u);
+  char text[32];
+  snprintf(text, sizeof text, "SLOT %02d", slot + 1);
+  Text(32, y + 11, text, selected ? 0xFFFFD24Du : 0xFFE2E5EBu);
+  time_t mtime = 0;
+  const bool saved = SlotFile(slot, &mtime);
+  if (s_have_thumb[slot]) {
+    snes_ovl_draw_picture(s_panel, kPanelW, kPanelH, 108, y, 116, 100, s_thumbs[slot], kOvlThumbWidth,
+                          kOvlThumbHeight);
+    Stroke(108, y, 116, 100, 0xFF3A4352u);
+  } else {
+    Fill(108, y, 116, 100, 0xFF242A35u);
+    Stroke(108, y, 116, 100, 0xFF3A4352u);
+    if (saved) Text(142, y + 43, "SAVED", 0xFF9AA3B2u);
+    else Text(142, y + 43, "NEW", 0xFF707887u);
+  }
+  char when[32] = "NEW SLOT";
+  if (saved) {
+    struct tm local{};
+    if (localtime_r(&mtime, &local)) strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
+  }
+  Text(242, y + 39, when, selected ? 0xFFFFFFFFu : 0xFFB2B8C2u);
+  if (selected) Text(420, y + 81, "SELECT", 0xFFFFD24Du);
+}
+
+void RasterizePanel() {
+  if (!s_thumbs_scanned) ScanThumbs();
+  for (uint32_t& p : s_panel) p = 0xFF0F1118u;
+  Fill(0, 0, 512, 40, 0xFF171B25u);
+  Text(20, 12, "SAVE STATES", 0xFFFFD24Du, 2);
+  Text(384, 16, "SELECT+R MENU", 0xFFB8BDC8u);
+  int first = s_selected - 1;
+  first = first < 0 ? 0 : first > kSlots - 3 ? kSlots - 3 : first;
+  char range[32];
+  snprintf(range, sizeof range, "%02d-%02d / %02d", first + 1, first + 3, kSlots);
+  Text(20, 42, range, 0xFF7F8796u);
+  const int tops[3] = {55, 167, 279};
+  for (int c = 0; c < 3; c++) DrawCard(first + c, tops[c]);
+  Fill(0, 388, 512, 60, 0xFF171B25u);
+  Button(20, 398, 'A', 0xFF6BE06Bu);
+  Text(44, 402, "LOAD", 0xFFE2E5EBu);
+  Button(116, 398, 'X', 0xFF5FA8FFu);
+  Text(140, 402, "SAVE", 0xFFE2E5EBu);
+  Button(212, 398, 'B', 0xFFFF6B6Bu);
+  Text(236, 402, "BACK", 0xFFE2E5EBu);
+  Text(316, 402, "UP DOWN SLOT", 0xFF7F8796u);
+  Text(20, 422, "KEYS: ARROWS SLOT  X LOAD  S SAVE  ESC BACK  1-9 JUMP", 0xFFB8BDC8u);
+  if (s_status[0]) Text(20, 436, s_status, 0xFFFFD24Du);
+  s_dirty = 0;
+}
+
+}  // namespace
+
+int snes_savestate_menu_overlay_image(const uint32_t** pixels, int* width, int* height) {
+  const bool open = s_open != 0;
+  if (open && s_dirty) RasterizePanel();
+  if (pixels) *pixels = open ? s_panel : nullptr;
+  if (width) *width = open ? kPanelW : 0;
+  if (height) *height = open ? kPanelH : 0;
+  return open ? 1 : 0;
+}
