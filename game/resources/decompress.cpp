@@ -1,0 +1,475 @@
+// The work-RAM decompressor (see decompress.h; listing: decompress.asm).
+//
+// Index:
+//   [SECTION] Decomp_ToRam
+//   [SECTION] Decomp_DecodeSymbol
+//   [SECTION] Decomp_ReadBits
+//   [SECTION] Decomp_BuildHuffTable
+//   [SECTION] Decomp_FetchWord
+#include "game/resources/decompress.h"
+
+#include "game/memory_map.h"
+#include "game/resources/decompress_listing.h"
+#include "game/rom_tables.h"
+
+using namespace kit;
+
+KIT_LISTING(listing::resources_decompress);
+
+namespace {
+// DecompWork as this path lays it out (16-bit fields).
+constexpr Dp kSource = DecompWork;                  // $82: stream word, or next raw byte
+constexpr Dp kSourceBank = dp(DecompWork + 0x02);   // $84 (the word $84-$85)
+constexpr Dp kDest = dp(DecompWork + 0x04);         // $86: next output byte, in DB
+constexpr Dp kTables = dp(DecompWork + 0x06);       // $88-$8A: long pointer to DecompTables
+constexpr Dp kTablesBank = dp(DecompWork + 0x08);   // $8A-$8B
+constexpr Dp kSeqLeft = dp(DecompWork + 0x09);      // $8B: sequences left in the block
+constexpr Dp kBlocksLeft = dp(DecompWork + 0x0B);   // $8D
+constexpr Dp kWindow = dp(DecompWork + 0x0D);       // $8F: the next 16 stream bits
+constexpr Dp kPending = dp(DecompWork + 0x0F);      // $91: bits of the current word not in the window
+constexpr Dp kPendingCount = dp(DecompWork + 0x11); // $93
+constexpr Dp kCodeLength = dp(DecompWork + 0x13);   // $95: table build: the length L
+constexpr Dp kNextCode = dp(DecompWork + 0x15);     // $97: next canonical code, aligned to bit 15
+constexpr Dp kCodeStep = dp(DecompWork + 0x17);     // $99: $8000 >> (L - 1)
+constexpr Dp kScratch1 = dp(DecompWork + 0x19);     // $9B: n; raw bytes left; the resync's shifted word
+constexpr Dp kScratch2 = dp(DecompWork + 0x1B);     // $9D: lengths left, code reversed; distance - 1; chunk
+constexpr Dp kScratch3 = dp(DecompWork + 0x1D);     // $9F: 2j; match source
+constexpr Dp kSlot = dp(DecompWork + 0x1F);         // $A1: offset of the next free table entry
+
+// Stack words above the JSL's return address.
+constexpr uint8_t kArgDestBank = 0x04, kArgDest = 0x06, kArgSourceBank = 0x08, kArgSource = 0x0A;
+// Table offsets from DecompTables.
+constexpr uint16_t kRawTable = 0x0020, kDistanceTable = 0x00A0, kLengthTable = 0x0120;
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] Decomp_ToRam
+
+static RoutineResult Decomp_ToRam(Routine& k, uint16_t at) {
+  (void)at;
+  KIT_BLOCK(0xB8F1);  // R1-R3: arguments, DB, table pointer, skip 17 bytes
+  k.rep(0x39);
+  k.lda(sr(kArgDest));
+  k.sta(kDest);
+  k.lda(sr(kArgSourceBank));
+  k.sta(kSourceBank);
+  k.lda(sr(kArgSource));
+  k.sta(kSource);
+  k.lda(sr(kArgDestBank));
+  k.phb();
+  k.xba();
+  k.pha();
+  k.plb();
+  k.plb();
+  k.lda(imm(DecompTables));
+  k.sta(kTables);
+  k.lda(imm(0x0000));
+  k.sta(kTablesBank);
+  k.lda(kSource);
+  k.adc(imm(0x0011));
+  KIT_BCC(0xB91C);
+  KIT_BLOCK(0xB917);  // the skip crossed the bank's end
+  k.ora(imm(0x8000));
+  k.inc(kSourceBank);
+  KIT_BLOCK(0xB91C);  // block count, then offset 18
+  k.sta(kSource);
+  k.lda(indl(kSource));
+  k.and_(imm(0x00FF));
+  k.sta(kBlocksLeft);
+  k.inc(kSource);
+  KIT_BNE(0xB930);
+  KIT_BLOCK(0xB929);
+  k.lda(imm(0x8000));
+  k.sta(kSource);
+  k.inc(kSourceBank);
+  KIT_BLOCK(0xB930);  // R4: first stream word
+  KIT_JSR(0xB930, kDecomp_FetchWord);
+  KIT_BLOCK(0xB933);
+  k.sta(kWindow);
+  k.stz(kPendingCount);
+  k.lda(imm(0x0002));
+  KIT_JSR(0xB93A, kDecomp_ReadBits);
+  KIT_BLOCK(0xB93D);  // R5: the block's three tables
+  k.ldy(imm(kRawTable));
+  KIT_JSR(0xB940, kDecomp_BuildHuffTable);
+  KIT_BLOCK(0xB943);
+  k.ldy(imm(kDistanceTable));
+  KIT_JSR(0xB946, kDecomp_BuildHuffTable);
+  KIT_BLOCK(0xB949);
+  k.ldy(imm(kLengthTable));
+  KIT_JSR(0xB94C, kDecomp_BuildHuffTable);
+  KIT_BLOCK(0xB94F);  // R6: sequence count
+  k.lda(imm(0x0010));
+  KIT_JSR(0xB952, kDecomp_ReadBits);
+  KIT_BLOCK(0xB955);
+  k.sta(kSeqLeft);
+  KIT_JMP(0xB9A5);
+  KIT_BLOCK(0xB95A);  // R7: match codes
+  k.ldy(imm(kDistanceTable));
+  KIT_JSR(0xB95D, kDecomp_DecodeSymbol);
+  KIT_BLOCK(0xB960);
+  k.sta(kScratch2);
+  k.lda(kDest);
+  k.clc();
+  k.sbc(kScratch2);
+  k.sta(kScratch3);
+  k.ldy(imm(kLengthTable));
+  KIT_JSR(0xB96C, kDecomp_DecodeSymbol);
+  KIT_BLOCK(0xB96F);  // R8: words to copy, carry = odd length
+  k.inc_a();
+  k.inc_a();
+  k.lsr_a();
+  k.tax();
+  k.ldy(imm(0x0000));
+  k.lda(kScratch2);
+  KIT_BNE(0xB98C);
+  KIT_BLOCK(0xB97A);  // R9: distance 1, the byte before in both halves
+  k.sep(0x20);
+  k.lda(indy(kScratch3));
+  k.xba();
+  k.lda(indy(kScratch3));
+  k.rep(0x20);
+  KIT_BLOCK(0xB983);
+  k.sta(indy(kDest));
+  k.iny();
+  k.iny();
+  k.dex();
+  KIT_BNE(0xB983);
+  KIT_BLOCK(0xB98A);
+  KIT_BRA(0xB995);
+  KIT_BLOCK(0xB98C);  // R10: word copy
+  k.lda(indy(kScratch3));
+  k.sta(indy(kDest));
+  k.iny();
+  k.iny();
+  k.dex();
+  KIT_BNE(0xB98C);
+  KIT_BLOCK(0xB995);  // R11: the odd byte
+  KIT_BCC(0xB9A0);
+  KIT_BLOCK(0xB997);
+  k.sep(0x20);
+  k.lda(indy(kScratch3));
+  k.sta(indy(kDest));
+  k.iny();
+  k.rep(0x21);
+  KIT_BLOCK(0xB9A0);
+  k.tya();
+  k.adc(kDest);
+  k.sta(kDest);
+  KIT_BLOCK(0xB9A5);  // R12: raw count
+  k.ldy(imm(kRawTable));
+  KIT_JSR(0xB9A8, kDecomp_DecodeSymbol);
+  KIT_BLOCK(0xB9AB);
+  k.tax();
+  KIT_BNE(0xB9B1);
+  KIT_BLOCK(0xB9AE);
+  KIT_JMP(0xBA16);
+  KIT_BLOCK(0xB9B1);  // R13: a chunk ends at the source bank's end at the latest
+  k.sta(kScratch1);
+  k.lda(imm(0x0000));
+  k.sec();
+  k.sbc(kSource);
+  k.cmp(kScratch1);
+  KIT_BCC(0xB9BF);
+  KIT_BLOCK(0xB9BD);
+  k.lda(kScratch1);
+  KIT_BLOCK(0xB9BF);
+  k.ldy(imm(0x0000));
+  k.lsr_a();
+  KIT_BEQ(0xB9CF);
+  KIT_BLOCK(0xB9C5);  // R14: raw copy
+  k.tax();
+  KIT_BLOCK(0xB9C6);
+  k.lda(indly(kSource));
+  k.sta(indy(kDest));
+  k.iny();
+  k.iny();
+  k.dex();
+  KIT_BNE(0xB9C6);
+  KIT_BLOCK(0xB9CF);
+  KIT_BCC(0xB9DA);
+  KIT_BLOCK(0xB9D1);
+  k.sep(0x20);
+  k.lda(indly(kSource));
+  k.sta(indy(kDest));
+  k.rep(0x21);
+  k.iny();
+  KIT_BLOCK(0xB9DA);  // R15: advance source and destination
+  k.tya();
+  k.adc(kSource);
+  KIT_BCC(0xB9E5);
+  KIT_BLOCK(0xB9DF);
+  k.ora(imm(0x8000));
+  k.inc(kSourceBank);
+  k.clc();
+  KIT_BLOCK(0xB9E5);
+  k.sta(kSource);
+  k.tya();
+  k.adc(kDest);
+  k.sta(kDest);
+  k.sty(kScratch2);
+  k.lda(kScratch1);
+  k.sec();
+  k.sbc(kScratch2);
+  KIT_BNE(0xB9B1);
+  KIT_BLOCK(0xB9F5);  // R16: the word after the raw bytes becomes the current word
+  k.stz(kPending);
+  k.lda(kPendingCount);
+  k.tay();
+  k.asl_a();
+  k.tax();
+  KIT_JSR(0xB9FC, kDecomp_FetchWord);
+  KIT_BLOCK(0xB9FF);
+  k.cpy(imm(0x0000));
+  KIT_BEQ(0xBA0A);
+  KIT_BLOCK(0xBA04);
+  k.asl_a();
+  k.rol(kPending);
+  k.dey();
+  KIT_BNE(0xBA04);
+  KIT_BLOCK(0xBA0A);
+  k.sta(kScratch1);
+  k.lda(lngx(DecompMasks));
+  k.and_(kWindow);
+  k.ora(kScratch1);
+  k.sta(kWindow);
+  KIT_BLOCK(0xBA16);  // R17: sequence end
+  k.dec(kSeqLeft);
+  KIT_BEQ(0xBA1D);
+  KIT_BLOCK(0xBA1A);
+  KIT_JMP(0xB95A);
+  KIT_BLOCK(0xBA1D);  // R18: block end
+  k.dec(kBlocksLeft);
+  KIT_BEQ(0xBA24);
+  KIT_BLOCK(0xBA21);
+  KIT_JMP(0xB93D);
+  KIT_BLOCK(0xBA24);  // R19
+  k.plb();
+  return k.rtl(0xBA25);
+}
+
+// ---------------------------------------------------------------- [SECTION] Decomp_DecodeSymbol
+
+static RoutineResult Decomp_DecodeSymbol(Routine& k, uint16_t at) {
+  (void)at;
+  KIT_BLOCK(0xBA26);  // D1: the first entry whose masked window equals its code
+  k.ldx(kWindow);
+  KIT_BRA(0xBA2C);
+  KIT_BLOCK(0xBA2A);
+  k.iny();
+  k.iny();
+  KIT_BLOCK(0xBA2C);
+  k.txa();
+  k.and_(indly(kTables));
+  k.iny();
+  k.iny();
+  k.cmp(indly(kTables));
+  KIT_BNE(0xBA2A);
+  KIT_BLOCK(0xBA35);  // D2: consume the code (the carry adds the 64th byte)
+  k.tya();
+  k.adc(imm(0x003D));
+  k.tay();
+  k.lda(indly(kTables));
+  k.pha();
+  k.xba();
+  k.and_(imm(0x00FF));
+  KIT_JSR(0xBA41, kDecomp_ReadBits);
+  KIT_BLOCK(0xBA44);  // D3: symbols 0 and 1 are their value
+  k.pla();
+  k.and_(imm(0x00FF));
+  k.cmp(imm(0x0002));
+  KIT_BCC(0xBA59);
+  KIT_BLOCK(0xBA4D);  // D4: s - 1 extra bits on the value base
+  k.dec_a();
+  k.asl_a();
+  k.pha();
+  k.lsr_a();
+  KIT_JSR(0xBA51, kDecomp_ReadBits);
+  KIT_BLOCK(0xBA54);
+  k.plx();
+  k.ora(lngx(DecompValueBases));
+  KIT_BLOCK(0xBA59);
+  return k.rts(0xBA59);
+}
+
+// ---------------------------------------------------------------- [SECTION] Decomp_ReadBits
+
+static RoutineResult Decomp_ReadBits(Routine& k, uint16_t at) {
+  (void)at;
+  KIT_BLOCK(0xBA7A);  // B1: the result is the window's n low bits
+  k.tay();
+  k.asl_a();
+  k.tax();
+  k.lda(lngx(DecompMasks));
+  k.and_(kWindow);
+  k.pha();
+  k.lda(kPending);
+  k.ldx(kPendingCount);
+  KIT_BEQ(0xBA9C);
+  KIT_BLOCK(0xBA8A);  // B2: one bit from the pending bits into the window's top
+  k.lsr_a();
+  k.ror(kWindow);
+  k.dey();
+  KIT_BEQ(0xBAB3);
+  KIT_BLOCK(0xBA90);
+  k.dex();
+  KIT_BEQ(0xBA9C);
+  KIT_BLOCK(0xBA93);
+  k.lsr_a();
+  k.ror(kWindow);
+  k.dey();
+  KIT_BEQ(0xBAB3);
+  KIT_BLOCK(0xBA99);
+  k.dex();
+  KIT_BNE(0xBA8A);
+  KIT_BLOCK(0xBA9C);  // B3: refill from the next stream word
+  k.clc();
+  k.lda(kSource);
+  k.adc(imm(0x0002));
+  KIT_BCC(0xBAA9);
+  KIT_BLOCK(0xBAA4);
+  k.ora(imm(0x8000));
+  k.inc(kSourceBank);
+  KIT_BLOCK(0xBAA9);
+  k.sta(kSource);
+  KIT_JSR(0xBAAB, kDecomp_FetchWord);
+  KIT_BLOCK(0xBAAE);
+  k.ldx(imm(0x0010));
+  KIT_BRA(0xBA8A);
+  KIT_BLOCK(0xBAB3);  // B4
+  k.dex();
+  k.stx(kPendingCount);
+  k.sta(kPending);
+  k.pla();
+  return k.rts(0xBAB9);
+}
+
+// ---------------------------------------------------------------- [SECTION] Decomp_BuildHuffTable
+
+static RoutineResult Decomp_BuildHuffTable(Routine& k, uint16_t at) {
+  (void)at;
+  KIT_BLOCK(0xBADC);  // T1: symbol count
+  k.sty(kSlot);
+  k.lda(imm(0x0005));
+  KIT_JSR(0xBAE1, kDecomp_ReadBits);
+  KIT_BLOCK(0xBAE4);
+  KIT_BEQ(0xBAB9);
+  KIT_BLOCK(0xBAE6);  // T2: code lengths into the scratch words
+  k.sta(kScratch1);
+  k.sta(kScratch2);
+  k.ldy(imm(0x0000));
+  KIT_BLOCK(0xBAED);
+  k.phy();
+  k.lda(imm(0x0004));
+  KIT_JSR(0xBAF1, kDecomp_ReadBits);
+  KIT_BLOCK(0xBAF4);
+  k.ply();
+  k.sta(indly(kTables));
+  k.iny();
+  k.iny();
+  k.dec(kScratch2);
+  KIT_BNE(0xBAED);
+  KIT_BLOCK(0xBAFD);  // T3
+  k.stz(kNextCode);
+  k.lda(imm(0x8000));
+  k.sta(kCodeStep);
+  k.lda(imm(0x0001));
+  k.sta(kCodeLength);
+  KIT_BLOCK(0xBB09);  // T4: a pass for length L
+  k.lda(kCodeLength);
+  k.ldx(kScratch1);
+  k.ldy(imm(0x0000));
+  KIT_BLOCK(0xBB10);  // T5: symbols of length L, in order
+  k.cmp(indly(kTables));
+  KIT_BNE(0xBB60);
+  KIT_BLOCK(0xBB14);  // T6: mask, reversed code, length and symbol
+  k.phx();
+  k.sty(kScratch3);
+  k.asl_a();
+  k.tax();
+  k.lda(lngx(DecompMasks));
+  k.ldy(kSlot);
+  k.sta(indly(kTables));
+  k.iny();
+  k.iny();
+  k.lda(imm(0x0010));
+  k.sec();
+  k.sbc(kCodeLength);
+  k.pha();
+  k.lda(kNextCode);
+  k.sta(kScratch2);
+  k.ldx(kCodeLength);
+  KIT_BLOCK(0xBB30);
+  k.asl(kScratch2);
+  k.ror_a();
+  k.dex();
+  KIT_BNE(0xBB30);
+  KIT_BLOCK(0xBB36);
+  k.plx();
+  KIT_BEQ(0xBB3D);
+  KIT_BLOCK(0xBB39);
+  k.lsr_a();
+  k.dex();
+  KIT_BNE(0xBB39);
+  KIT_BLOCK(0xBB3D);
+  k.sta(indly(kTables));
+  k.iny();
+  k.iny();
+  k.sty(kSlot);
+  k.tya();
+  k.clc();
+  k.adc(imm(0x003C));
+  k.tay();
+  k.lda(kCodeLength);
+  k.xba();
+  k.sep(0x20);
+  k.lda(kScratch3);
+  k.lsr_a();
+  k.rep(0x20);
+  k.sta(indly(kTables));
+  k.lda(kCodeStep);
+  k.adc(kNextCode);
+  k.sta(kNextCode);
+  k.lda(kCodeLength);
+  k.ldy(kScratch3);
+  k.plx();
+  KIT_BLOCK(0xBB60);
+  k.iny();
+  k.iny();
+  k.dex();
+  KIT_BNE(0xBB10);
+  KIT_BLOCK(0xBB65);  // T7: next length, up to 16
+  k.lsr(kCodeStep);
+  k.inc(kCodeLength);
+  k.cmp(imm(0x0010));
+  KIT_BNE(0xBB09);
+  KIT_BLOCK(0xBB6E);
+  return k.rts(0xBB6E);
+  KIT_BLOCK(0xBAB9, 0xBABA);  // n = 0: out through the bit reader's RTS
+  return k.rts(0xBAB9);
+}
+
+// ---------------------------------------------------------------- [SECTION] Decomp_FetchWord
+
+static RoutineResult Decomp_FetchWord(Routine& k, uint16_t at) {
+  (void)at;
+  KIT_BLOCK(0xBB6F);  // F1
+  k.lda(indl(kSource));
+  k.inc(kSource);
+  KIT_BNE(0xBB86);
+  KIT_BLOCK(0xBB75);  // F2: the second byte from $8000 of the next bank
+  k.sec();
+  k.ror(kSource);
+  k.inc(kSourceBank);
+  k.xba();
+  k.sep(0x20);
+  k.lda(indl(kSource));
+  k.xba();
+  k.rep(0x20);
+  k.dec(kSourceBank);
+  k.stz(kSource);
+  KIT_BLOCK(0xBB86);  // F3
+  k.dec(kSource);
+  return k.rts(0xBB88);
+}
+
+KIT_FAMILY_DEFINE(RESOURCES_DECOMPRESS)
