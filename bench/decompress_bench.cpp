@@ -1,0 +1,159 @@
+// Bytes per second of the two decompressors, native and in the interpreter
+// on the same bytes: Decomp_ToRam on a 16 KB resource, Decomp_ToVram on a
+// 7 KB one (random streams of the test writer, tests/support/packed_stream.h).
+// The kit's doubles stand in for the rest of the runtime.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "game/resources/decompress.h"
+#include "game/resources/decompress_listing.h"
+#include "game/resources/decompress_vram.h"
+#include "game/resources/decompress_vram_listing.h"
+#include "game/rom_tables.h"
+#include "runtime/interp816.h"
+#include "runtime/recomp_kit.h"
+#include "tests/support/kit_doubles.h"
+#include "tests/support/packed_stream.h"
+
+namespace {
+
+std::vector<uint8_t> g_image(2 << 20);
+uint32_t lorom(uint32_t a) { return ((a >> 16) & 0x7F) << 15 | (a & 0x7FFF); }
+
+constexpr uint32_t kSource = 0x108000;
+size_t g_out = 0;
+std::vector<uint8_t> g_expected;
+
+void place(const KitListing& l) {
+  for (uint32_t i = 0; i < l.segment_count; i++)
+    for (uint32_t b = 0; b < l.segments[i].size; b++) g_image[lorom(l.segments[i].origin + b)] = l.segments[i].bytes[b];
+}
+void put16(uint32_t a, uint16_t v) {
+  g_image[lorom(a)] = uint8_t(v);
+  g_image[lorom(a + 1)] = uint8_t(v >> 8);
+}
+
+void setup(size_t size) {
+  place(listing::resources_decompress::kListing);
+  place(listing::resources_decompress_vram::kListing);
+  const auto masks = packed::masks();
+  for (int n = 0; n <= 16; n++) {
+    put16(DecompMasks + 2 * n, masks[n]);
+    put16(DecompVramMasks + 2 * n, masks[n]);
+  }
+  for (int k = 0; k < 16; k++) {
+    put16(DecompValueBases + 2 * k, packed::kStandardBases[k]);
+    put16(DecompVramValueBases + 2 * k, packed::kStandardBases[k]);
+  }
+  const packed::Packed p = packed::pack(packed::random_stream(11, size, 2), packed::kStandardBases);
+  uint32_t a = kSource;
+  for (uint8_t b : p.bytes) {
+    g_image[lorom(a)] = b;
+    a = packed::lorom_advance(a, 1);
+  }
+  g_out = p.output.size();
+  g_expected = p.output;
+  kit_doubles::reset();
+  kit_doubles::set_rom(g_image);
+  std::memset(g_ram, 0, sizeof g_ram);
+  cpu_state_init(&g_cpu, g_ram);
+  g_cpu.e = 0;
+  cpu_bus_connect(nullptr);
+  recomp_protocol_frame_start();
+  interp_bridge_sched_reset();
+}
+
+// The caller's JSL: its argument words, then the return address to $00:FF00.
+constexpr uint16_t kArgsTop = 0x01FF;
+uint16_t push_call(const std::vector<uint16_t>& args) {
+  uint16_t s = kArgsTop;
+  for (uint16_t w : args) {  // pushed first = highest
+    g_ram[s--] = uint8_t(w >> 8);
+    g_ram[s--] = uint8_t(w);
+  }
+  const uint16_t after_args = s;
+  g_ram[s--] = 0x00;
+  g_ram[s--] = 0xFE;
+  g_ram[s--] = 0xFF;
+  g_cpu.S = s;
+  return after_args;
+}
+std::vector<uint16_t> ram_args() { return {uint16_t(kSource), uint16_t(kSource >> 16), 0x0000, 0x007F}; }
+std::vector<uint16_t> vram_args() { return {uint16_t(kSource), uint16_t(kSource >> 16)}; }
+
+void call_native(RecompFunc f, const std::vector<uint16_t>& args) {
+  push_call(args);
+  g_cpu.PB = 0x81;
+  g_cpu.DB = 0x00;
+  g_cpu.host_return_valid = 3;
+  g_cpu.P = 0x00;
+  cpu_p_to_mirrors(&g_cpu);
+  f(&g_cpu);
+}
+
+uint8_t interp_read(void*, uint32_t a) {
+  const uint8_t bank = uint8_t(a >> 16);
+  if ((bank & 0xFE) == 0x7E) return g_ram[a & 0x1FFFF];
+  if (!(bank & 0x40) && (a & 0xFFFF) < 0x2000) return g_ram[a & 0x1FFF];
+  return g_image[lorom(a) % g_image.size()];
+}
+void interp_write(void*, uint32_t a, uint8_t v) {
+  const uint8_t bank = uint8_t(a >> 16);
+  if ((bank & 0xFE) == 0x7E) g_ram[a & 0x1FFFF] = v;
+  else if (!(bank & 0x40) && (a & 0xFFFF) < 0x2000) g_ram[a & 0x1FFF] = v;
+}
+void call_interpreted(Interp816State* st, uint32_t pc24, const std::vector<uint16_t>& args) {
+  const uint16_t done = push_call(args);
+  st->e = 0;
+  st->sp = g_cpu.S;
+  st->pb = uint8_t(pc24 >> 16);
+  st->pc = uint16_t(pc24);
+  st->db = 0x00;
+  interp816_setFlags(st, 0x00);
+  while (st->sp != done) interp816_runOpcode(st);
+}
+
+void BM_DecompToRamNative(benchmark::State& state) {
+  setup(16384);
+  call_native(Decomp_ToRam_Native, ram_args());
+  if (std::memcmp(g_ram + 0x10000, g_expected.data(), g_out) != 0) state.SkipWithError("wrong output");
+  for (auto _ : state) call_native(Decomp_ToRam_Native, ram_args());
+  state.SetBytesProcessed(int64_t(state.iterations() * g_out));
+}
+BENCHMARK(BM_DecompToRamNative);
+
+void BM_DecompToRamInterpreted(benchmark::State& state) {
+  setup(16384);
+  Interp816State* st = interp816_init(nullptr, interp_read, interp_write);
+  call_interpreted(st, 0x81B8F1, ram_args());
+  if (std::memcmp(g_ram + 0x10000, g_expected.data(), g_out) != 0) state.SkipWithError("wrong output");
+  for (auto _ : state) call_interpreted(st, 0x81B8F1, ram_args());
+  state.SetBytesProcessed(int64_t(state.iterations() * g_out));
+  interp816_free(st);
+}
+BENCHMARK(BM_DecompToRamInterpreted);
+
+void BM_DecompToVramNative(benchmark::State& state) {
+  setup(7168);
+  for (auto _ : state) {
+    call_native(Decomp_ToVram_Native, vram_args());
+    state.PauseTiming();
+    kit_doubles::reg_log().clear();  // the doubles record every register write
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations() * g_out));
+}
+BENCHMARK(BM_DecompToVramNative);
+
+void BM_DecompToVramInterpreted(benchmark::State& state) {
+  setup(7168);
+  Interp816State* st = interp816_init(nullptr, interp_read, interp_write);
+  for (auto _ : state) call_interpreted(st, 0x81BB89, vram_args());
+  state.SetBytesProcessed(int64_t(state.iterations() * g_out));
+  interp816_free(st);
+}
+BENCHMARK(BM_DecompToVramInterpreted);
+
+}  // namespace
