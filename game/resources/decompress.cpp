@@ -18,23 +18,23 @@ KIT_LISTING(listing::resources_decompress);
 
 namespace {
 // DecompWork as this path lays it out (16-bit fields).
-constexpr Dp kSource = DecompWork;                  // $82: stream word, or next raw byte
-constexpr Dp kSourceBank = dp(DecompWork + 0x02);   // $84 (the word $84-$85)
-constexpr Dp kDest = dp(DecompWork + 0x04);         // $86: next output byte, in DB
-constexpr Dp kTables = dp(DecompWork + 0x06);       // $88-$8A: long pointer to DecompTables
-constexpr Dp kTablesBank = dp(DecompWork + 0x08);   // $8A-$8B
-constexpr Dp kSeqLeft = dp(DecompWork + 0x09);      // $8B: sequences left in the block
-constexpr Dp kBlocksLeft = dp(DecompWork + 0x0B);   // $8D
-constexpr Dp kWindow = dp(DecompWork + 0x0D);       // $8F: the next 16 stream bits
-constexpr Dp kPending = dp(DecompWork + 0x0F);      // $91: bits of the current word not in the window
-constexpr Dp kPendingCount = dp(DecompWork + 0x11); // $93
-constexpr Dp kCodeLength = dp(DecompWork + 0x13);   // $95: table build: the length L
-constexpr Dp kNextCode = dp(DecompWork + 0x15);     // $97: next canonical code, aligned to bit 15
-constexpr Dp kCodeStep = dp(DecompWork + 0x17);     // $99: $8000 >> (L - 1)
-constexpr Dp kScratch1 = dp(DecompWork + 0x19);     // $9B: n; raw bytes left; the resync's shifted word
-constexpr Dp kScratch2 = dp(DecompWork + 0x1B);     // $9D: lengths left, code reversed; distance - 1; chunk
-constexpr Dp kScratch3 = dp(DecompWork + 0x1D);     // $9F: 2j; match source
-constexpr Dp kSlot = dp(DecompWork + 0x1F);         // $A1: offset of the next free table entry
+constexpr Dp kSource = DecompWork;                   // $82: stream word, or next raw byte
+constexpr Dp kSourceBank = dp(DecompWork + 0x02);    // $84 (the word $84-$85)
+constexpr Dp kDest = dp(DecompWork + 0x04);          // $86: next output byte, in DB
+constexpr Dp kTables = dp(DecompWork + 0x06);        // $88-$8A: long pointer to DecompTables
+constexpr Dp kTablesBank = dp(DecompWork + 0x08);    // $8A-$8B
+constexpr Dp kSeqLeft = dp(DecompWork + 0x09);       // $8B: sequences left in the block
+constexpr Dp kBlocksLeft = dp(DecompWork + 0x0B);    // $8D
+constexpr Dp kWindow = dp(DecompWork + 0x0D);        // $8F: the next 16 stream bits
+constexpr Dp kPending = dp(DecompWork + 0x0F);       // $91: bits of the current word not in the window
+constexpr Dp kPendingCount = dp(DecompWork + 0x11);  // $93
+constexpr Dp kCodeLength = dp(DecompWork + 0x13);    // $95: table build: the length L
+constexpr Dp kNextCode = dp(DecompWork + 0x15);      // $97: next canonical code, aligned to bit 15
+constexpr Dp kCodeStep = dp(DecompWork + 0x17);      // $99: $8000 >> (L - 1)
+constexpr Dp kScratch1 = dp(DecompWork + 0x19);      // $9B: n; raw bytes left; the resync's shifted word
+constexpr Dp kScratch2 = dp(DecompWork + 0x1B);      // $9D: lengths left, code reversed; distance - 1; chunk
+constexpr Dp kScratch3 = dp(DecompWork + 0x1D);      // $9F: 2j; match source
+constexpr Dp kSlot = dp(DecompWork + 0x1F);          // $A1: offset of the next free table entry
 
 // Stack words above the JSL's return address.
 constexpr uint8_t kArgDestBank = 0x04, kArgDest = 0x06, kArgSourceBank = 0x08, kArgSource = 0x0A;

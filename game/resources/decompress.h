@@ -46,10 +46,10 @@
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
-#define RESOURCES_DECOMPRESS(ROW)                                                      \
-  ROW(Decomp_ToRam, 0x81B8F1, Decomp_ToRam, kM0X0, ONE, CALL)                          \
-  ROW(Decomp_DecodeSymbol, 0x01BA26, Decomp_DecodeSymbol, kM0X0, FASTROM, CALL)        \
-  ROW(Decomp_ReadBits, 0x01BA7A, Decomp_ReadBits, kM0X0, FASTROM, CALL)                \
-  ROW(Decomp_BuildHuffTable, 0x01BADC, Decomp_BuildHuffTable, kM0X0, FASTROM, CALL)    \
+#define RESOURCES_DECOMPRESS(ROW)                                                   \
+  ROW(Decomp_ToRam, 0x81B8F1, Decomp_ToRam, kM0X0, ONE, CALL)                       \
+  ROW(Decomp_DecodeSymbol, 0x01BA26, Decomp_DecodeSymbol, kM0X0, FASTROM, CALL)     \
+  ROW(Decomp_ReadBits, 0x01BA7A, Decomp_ReadBits, kM0X0, FASTROM, CALL)             \
+  ROW(Decomp_BuildHuffTable, 0x01BADC, Decomp_BuildHuffTable, kM0X0, FASTROM, CALL) \
   ROW(Decomp_FetchWord, 0x01BB6F, Decomp_FetchWord, kM0X0, FASTROM, CALL)
 KIT_FAMILY(ResourceDecompress, "work-RAM decompressor", RESOURCES_DECOMPRESS)

@@ -18,23 +18,23 @@ KIT_LISTING(listing::resources_decompress_vram);
 
 namespace {
 // DecompWork as this path lays it out (16-bit fields but the lane pattern).
-constexpr Dp kSource = DecompWork;                  // $82
-constexpr Dp kSourceBank = dp(DecompWork + 0x02);   // $84 (the word $84-$85)
-constexpr Dp kRingPos = dp(DecompWork + 0x04);      // $86: ring slot of the next output byte
-constexpr Dp kSeqLeft = dp(DecompWork + 0x06);      // $88
-constexpr Dp kBlocksLeft = dp(DecompWork + 0x08);   // $8A
-constexpr Dp kWindow = dp(DecompWork + 0x0A);       // $8C
-constexpr Dp kPending = dp(DecompWork + 0x0C);      // $8E
-constexpr Dp kPendingCount = dp(DecompWork + 0x0E); // $90
-constexpr Dp kCodeLength = dp(DecompWork + 0x10);   // $92
-constexpr Dp kNextCode = dp(DecompWork + 0x12);     // $94
-constexpr Dp kCodeStep = dp(DecompWork + 0x14);     // $96
-constexpr Dp kScratch1 = dp(DecompWork + 0x16);     // $98: n; bytes left; the resync's shifted word
-constexpr Dp kScratch2 = dp(DecompWork + 0x18);     // $9A: lengths left, code reversed; chunk, its words
-constexpr Dp kScratch3 = dp(DecompWork + 0x1A);     // $9C: 2j; distance - 1
-constexpr Dp kSlot = dp(DecompWork + 0x1C);         // $9E: address of the next free table entry
-constexpr Dp kLaneWord = dp(DecompWork + 0x1D);     // $9F: bit 15 = bit 7 of the lane pattern
-constexpr Dp kLane = dp(DecompWork + 0x1E);         // $A0: the lane pattern ($A1 gets $55 too)
+constexpr Dp kSource = DecompWork;                   // $82
+constexpr Dp kSourceBank = dp(DecompWork + 0x02);    // $84 (the word $84-$85)
+constexpr Dp kRingPos = dp(DecompWork + 0x04);       // $86: ring slot of the next output byte
+constexpr Dp kSeqLeft = dp(DecompWork + 0x06);       // $88
+constexpr Dp kBlocksLeft = dp(DecompWork + 0x08);    // $8A
+constexpr Dp kWindow = dp(DecompWork + 0x0A);        // $8C
+constexpr Dp kPending = dp(DecompWork + 0x0C);       // $8E
+constexpr Dp kPendingCount = dp(DecompWork + 0x0E);  // $90
+constexpr Dp kCodeLength = dp(DecompWork + 0x10);    // $92
+constexpr Dp kNextCode = dp(DecompWork + 0x12);      // $94
+constexpr Dp kCodeStep = dp(DecompWork + 0x14);      // $96
+constexpr Dp kScratch1 = dp(DecompWork + 0x16);      // $98: n; bytes left; the resync's shifted word
+constexpr Dp kScratch2 = dp(DecompWork + 0x18);      // $9A: lengths left, code reversed; chunk, its words
+constexpr Dp kScratch3 = dp(DecompWork + 0x1A);      // $9C: 2j; distance - 1
+constexpr Dp kSlot = dp(DecompWork + 0x1C);          // $9E: address of the next free table entry
+constexpr Dp kLaneWord = dp(DecompWork + 0x1D);      // $9F: bit 15 = bit 7 of the lane pattern
+constexpr Dp kLane = dp(DecompWork + 0x1E);          // $A0: the lane pattern ($A1 gets $55 too)
 
 constexpr uint8_t kArgSourceBank = 0x04, kArgSource = 0x06;
 // The tables as bank $00 addresses (DecompTables + $20, $A0, $120).

@@ -29,10 +29,10 @@
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
-#define RESOURCES_DECOMPRESS_VRAM(ROW)                                                         \
-  ROW(Decomp_ToVram, 0x81BB89, Decomp_ToVram, kM0X0, ONE, CALL)                                \
-  ROW(Decomp_DecodeSymbolVram, 0x81BD48, Decomp_DecodeSymbolVram, kM0X0, ONE, CALL)            \
-  ROW(Decomp_ReadBitsVram, 0x81BD9F, Decomp_ReadBitsVram, kM0X0, ONE, CALL)                    \
-  ROW(Decomp_BuildHuffTableVram, 0x81BE01, Decomp_BuildHuffTableVram, kM0X0, ONE, CALL)        \
+#define RESOURCES_DECOMPRESS_VRAM(ROW)                                                  \
+  ROW(Decomp_ToVram, 0x81BB89, Decomp_ToVram, kM0X0, ONE, CALL)                         \
+  ROW(Decomp_DecodeSymbolVram, 0x81BD48, Decomp_DecodeSymbolVram, kM0X0, ONE, CALL)     \
+  ROW(Decomp_ReadBitsVram, 0x81BD9F, Decomp_ReadBitsVram, kM0X0, ONE, CALL)             \
+  ROW(Decomp_BuildHuffTableVram, 0x81BE01, Decomp_BuildHuffTableVram, kM0X0, ONE, CALL) \
   ROW(Decomp_FetchWordVram, 0x81BE99, Decomp_FetchWordVram, kM0X0, ONE, CALL)
 KIT_FAMILY(ResourceDecompressVram, "VRAM decompressor", RESOURCES_DECOMPRESS_VRAM)

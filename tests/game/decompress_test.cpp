@@ -71,8 +71,8 @@ std::vector<Case> edge_cases() {
   std::vector<Case> c;
   c.push_back({"worked example", stream({block(two, one, two, {{{0x41}, 1, 3}, {{0x42}}})}, 0x5A, 0)});
   c.push_back({"one sequence", stream({block(all4, all4, all4, {{bytes(9, 1)}})})});
-  c.push_back({"empty raw runs",
-               stream({block(all4, all4, all4, {{bytes(3, 7), 2, 5}, {{}, 1, 4}, {{}, 3, 2}, {{}}})})});
+  c.push_back(
+      {"empty raw runs", stream({block(all4, all4, all4, {{bytes(3, 7), 2, 5}, {{}, 1, 4}, {{}, 3, 2}, {{}}})})});
   // Table reuse: later blocks keep some tables (n = 0).
   c.push_back({"tables kept", stream({block(all4, skewed, all4, {{bytes(20, 3), 7, 9}, {bytes(5, 90)}}),
                                       block({}, {}, skewed, {{bytes(4, 200), 12, 30}, {bytes(1, 9)}}),
@@ -102,8 +102,9 @@ std::vector<Case> edge_cases() {
     c.push_back({"raw lengths", stream({block(all4, all4, skewed, seqs)})});
   }
   // Long codes: fifteen-bit codes and values up to 2^11.
-  c.push_back({"long codes", stream({block(skewed, skewed, skewed,
-                                           {{bytes(600, 1), 512, 1000}, {bytes(300, 7), 1500, 1200}, {bytes(200, 3)}})})});
+  c.push_back(
+      {"long codes", stream({block(skewed, skewed, skewed,
+                                   {{bytes(600, 1), 512, 1000}, {bytes(300, 7), 1500, 1200}, {bytes(200, 3)}})})});
   // One-symbol tables: every distance 1, every length 2.
   c.push_back({"one-symbol tables",
                stream({block(all4, one, one, {{bytes(1, 0x99), 1, 2}, {bytes(1, 0x98), 1, 2}, {bytes(3, 0x97)}})})});
@@ -304,8 +305,9 @@ TEST_F(DecompressTest, WrittenStreamsComeBackByteForByteOnBothPaths) {
 TEST_F(DecompressTest, LongWorkRamOutputsUseEveryValueSymbol) {
   // Distances past 16384 take symbol 15 (14 extra bits); raw runs past a
   // bank end; 40 KB into bank $7F.
-  const Stream s = stream({block(packed::kSkewed, packed::kAll4, packed::kSkewed,
-                                 {{bytes(20000, 3, 7), 16500, 3000}, {bytes(9000, 1, 13), 1, 5000}, {bytes(3000, 2, 5)}})});
+  const Stream s =
+      stream({block(packed::kSkewed, packed::kAll4, packed::kSkewed,
+                    {{bytes(20000, 3, 7), 16500, 3000}, {bytes(9000, 1, 13), 1, 5000}, {bytes(3000, 2, 5)}})});
   const packed::Packed p = packed::pack(s, packed::kStandardBases);
   place(0x20C000, p.bytes);
   boot();
@@ -362,8 +364,7 @@ TEST_F(DecompressTest, ReadBitsKeepsItsContract) {
       {"a refill first (count 0)", 1, 0x0001, 0x0000, 0, 0x108000, 0x0001, 0x0000, 0x657F, 15, 0x108002},
       {"n = 16: the old window", 16, 0x1357, 0x00FF, 8, 0x108000, 0x1357, 0xFEFF, 0x00CA, 8, 0x108002},
       {"refill from $FFFC", 2, 0x0002, 0x0000, 0, 0x10FFFC, 0x0002, 0x0000, 0x048D, 14, 0x10FFFE},
-      {"refill of the straddling word at $FFFF", 1, 0x0000, 0x0000, 0, 0x10FFFD, 0x0000, 0x0000, 0x5589, 15,
-       0x10FFFF},
+      {"refill of the straddling word at $FFFF", 1, 0x0000, 0x0000, 0, 0x10FFFD, 0x0000, 0x0000, 0x5589, 15, 0x10FFFF},
       {"refill from $FFFE: $8000 of the next bank", 1, 0x0000, 0x0000, 0, 0x10FFFE, 0x0000, 0x8000, 0x66D5, 15,
        0x118000},
       {"refill from $FFFF: $8001", 1, 0x0000, 0x0000, 0, 0x10FFFF, 0x0000, 0x8000, 0x77E6, 15, 0x118001},
@@ -405,7 +406,8 @@ TEST_F(DecompressTest, FetchWordReadsAcrossTheBankEndAndRestoresTheAddress) {
   } cases[] = {{0xFFFE, 0x5634}, {0xFFFF, 0x7856}};
   for (auto c : cases) {
     SCOPED_TRACE(testing::Message() << "word at $10:" << std::hex << c.address);
-    for (auto [entry, fn] : {std::pair{0x81BB6Fu, &Decomp_FetchWord_FastRom_Native}, {0x81BE99u, &Decomp_FetchWordVram_Native}}) {
+    for (auto [entry, fn] :
+         {std::pair{0x81BB6Fu, &Decomp_FetchWord_FastRom_Native}, {0x81BE99u, &Decomp_FetchWordVram_Native}}) {
       auto prepare = [&] {
         widths(false, false);
         poke(0x82, {uint8_t(c.address), uint8_t(c.address >> 8), 0x10, 0x00});
@@ -437,7 +439,9 @@ TEST_F(DecompressTest, TableBuildsGiveCanonicalEntriesAndLeaveTheRest) {
       {"one symbol of length 1", {1}, {0x0001, 0x0000, 0x0100}},
       {"sixteen 4-bit codes", packed::kAll4, {}},
       {"one code of each length to 15", packed::kSkewed, {}},
-      {"lengths of 0 get no entry", {0, 2, 0, 1, 2}, {0x0001, 0x0000, 0x0103, 0x0003, 0x0001, 0x0201, 0x0003, 0x0003, 0x0204}},
+      {"lengths of 0 get no entry",
+       {0, 2, 0, 1, 2},
+       {0x0001, 0x0000, 0x0103, 0x0003, 0x0001, 0x0201, 0x0003, 0x0003, 0x0204}},
   };
   // sixteen 4-bit codes: code j reversed over 4 bits.
   for (int j = 0; j < 16; j++) {
@@ -624,7 +628,7 @@ TEST_F(DecompressTest, ADeadlineAtEveryBlockResumesToTheSameEnd) {
     // next block, the wrap of a match source; the skip's carry on the work-RAM path).
     EXPECT_GT(yields, 1000);
     const KitListing& l = path.call.entry24 == to_ram().entry24 ? listing::resources_decompress::kListing
-                                                                 : listing::resources_decompress_vram::kListing;
+                                                                : listing::resources_decompress_vram::kListing;
     EXPECT_GE(seen.size() + 7, l.label_count);
   }
 }

@@ -54,17 +54,17 @@ struct Block {
 
 struct Stream {
   std::vector<Block> blocks;
-  uint8_t lead = 0xA5;          // the 17 bytes nobody reads
-  uint8_t ignored_bits = 0x2;   // the 2 bits before the first block
+  uint8_t lead = 0xA5;         // the 17 bytes nobody reads
+  uint8_t ignored_bits = 0x2;  // the 2 bits before the first block
 };
 
 // What the writer saw: how raw runs fell against the stream's words.
 struct Stats {
-  int runs_on_word_end = 0;  // count ended exactly where a word ends
-  int runs_inside_word = 0;  // count ended inside a word
-  int runs_sharing_word = 0; // a run inside the same word as the run before
+  int runs_on_word_end = 0;   // count ended exactly where a word ends
+  int runs_inside_word = 0;   // count ended inside a word
+  int runs_sharing_word = 0;  // a run inside the same word as the run before
   int empty_runs = 0;
-  int fills = 0;             // matches of distance 1
+  int fills = 0;  // matches of distance 1
 };
 
 struct Packed {
