@@ -44,8 +44,73 @@ constexpr uint16_t kRawTable = 0x0020, kDistanceTable = 0x00A0, kLengthTable = 0
 
 // ---------------------------------------------------------------- [SECTION] Decomp_ToRam
 
+// A resume row inside a block: its first block runs from its address to the
+// block's end (a poll, the charge of those instructions), then the body goes
+// on at the instruction marked DECOMP_MID(addr).
+#define DECOMP_ENTER(at, addr, end) \
+  if ((at) == (addr)) {             \
+    KIT_BLOCK(addr, end);           \
+    goto M_##addr;                  \
+  }
+#define DECOMP_MID(addr) M_##addr : __attribute__((unused))
+
 static RoutineResult Decomp_ToRam(Routine& k, uint16_t at) {
-  (void)at;
+  KIT_RESUME(at, 0xB93D);
+  KIT_RESUME(at, 0xB943);
+  KIT_RESUME(at, 0xB949);
+  KIT_RESUME(at, 0xB94F);
+  KIT_RESUME(at, 0xB95A);
+  KIT_RESUME(at, 0xB960);
+  KIT_RESUME(at, 0xB96F);
+  KIT_RESUME(at, 0xB983);
+  KIT_RESUME(at, 0xB98C);
+  KIT_RESUME(at, 0xB995);
+  KIT_RESUME(at, 0xB997);
+  KIT_RESUME(at, 0xB9A0);
+  KIT_RESUME(at, 0xB9A5);
+  KIT_RESUME(at, 0xB9AB);
+  KIT_RESUME(at, 0xB9AE);
+  KIT_RESUME(at, 0xB9B1);
+  KIT_RESUME(at, 0xB9BD);
+  KIT_RESUME(at, 0xB9BF);
+  KIT_RESUME(at, 0xB9C5);
+  KIT_RESUME(at, 0xB9CF);
+  KIT_RESUME(at, 0xB9DA);
+  KIT_RESUME(at, 0xB9E5);
+  KIT_RESUME(at, 0xB9F5);
+  KIT_RESUME(at, 0xB9FF);
+  KIT_RESUME(at, 0xBA04);
+  KIT_RESUME(at, 0xBA0A);
+  KIT_RESUME(at, 0xBA16);
+  KIT_RESUME(at, 0xBA1A);
+  DECOMP_ENTER(at, 0xB962, 0xB96F);
+  DECOMP_ENTER(at, 0xB965, 0xB96F);
+  DECOMP_ENTER(at, 0xB970, 0xB97A);
+  DECOMP_ENTER(at, 0xB973, 0xB97A);
+  DECOMP_ENTER(at, 0xB976, 0xB97A);
+  DECOMP_ENTER(at, 0xB978, 0xB97A);
+  DECOMP_ENTER(at, 0xB985, 0xB98A);
+  DECOMP_ENTER(at, 0xB986, 0xB98A);
+  DECOMP_ENTER(at, 0xB987, 0xB98A);
+  DECOMP_ENTER(at, 0xB988, 0xB98A);
+  DECOMP_ENTER(at, 0xB98E, 0xB995);
+  DECOMP_ENTER(at, 0xB990, 0xB995);
+  DECOMP_ENTER(at, 0xB991, 0xB995);
+  DECOMP_ENTER(at, 0xB992, 0xB995);
+  DECOMP_ENTER(at, 0xB993, 0xB995);
+  DECOMP_ENTER(at, 0xB99D, 0xB9A0);
+  DECOMP_ENTER(at, 0xB9AC, 0xB9AE);
+  DECOMP_ENTER(at, 0xB9C3, 0xB9C5);
+  DECOMP_ENTER(at, 0xB9C8, 0xB9CF);
+  DECOMP_ENTER(at, 0xB9CA, 0xB9CF);
+  DECOMP_ENTER(at, 0xB9CC, 0xB9CF);
+  DECOMP_ENTER(at, 0xB9D5, 0xB9DA);
+  DECOMP_ENTER(at, 0xB9F3, 0xB9F5);
+  DECOMP_ENTER(at, 0xB9F7, 0xB9FF);
+  DECOMP_ENTER(at, 0xBA05, 0xBA0A);
+  DECOMP_ENTER(at, 0xBA07, 0xBA0A);
+  DECOMP_ENTER(at, 0xBA08, 0xBA0A);
+  DECOMP_ENTER(at, 0xBA18, 0xBA1A);
   KIT_BLOCK(0xB8F1);  // R1-R3: arguments, DB, table pointer, skip 17 bytes
   k.rep(0x39);
   k.lda(sr(kArgDest));
@@ -108,19 +173,25 @@ static RoutineResult Decomp_ToRam(Routine& k, uint16_t at) {
   KIT_JSR(0xB95D, kDecomp_DecodeSymbol);
   KIT_BLOCK(0xB960);
   k.sta(kScratch2);
+  DECOMP_MID(0xB962);
   k.lda(kDest);
   k.clc();
+  DECOMP_MID(0xB965);
   k.sbc(kScratch2);
   k.sta(kScratch3);
   k.ldy(imm(kLengthTable));
   KIT_JSR(0xB96C, kDecomp_DecodeSymbol);
   KIT_BLOCK(0xB96F);  // R8: words to copy, carry = odd length
   k.inc_a();
+  DECOMP_MID(0xB970);
   k.inc_a();
   k.lsr_a();
   k.tax();
+  DECOMP_MID(0xB973);
   k.ldy(imm(0x0000));
+  DECOMP_MID(0xB976);
   k.lda(kScratch2);
+  DECOMP_MID(0xB978);
   KIT_BNE(0xB98C);
   KIT_BLOCK(0xB97A);  // R9: distance 1, the byte before in both halves
   k.sep(0x20);
@@ -130,18 +201,27 @@ static RoutineResult Decomp_ToRam(Routine& k, uint16_t at) {
   k.rep(0x20);
   KIT_BLOCK(0xB983);
   k.sta(indy(kDest));
+  DECOMP_MID(0xB985);
   k.iny();
+  DECOMP_MID(0xB986);
   k.iny();
+  DECOMP_MID(0xB987);
   k.dex();
+  DECOMP_MID(0xB988);
   KIT_BNE(0xB983);
   KIT_BLOCK(0xB98A);
   KIT_BRA(0xB995);
   KIT_BLOCK(0xB98C);  // R10: word copy
   k.lda(indy(kScratch3));
+  DECOMP_MID(0xB98E);
   k.sta(indy(kDest));
+  DECOMP_MID(0xB990);
   k.iny();
+  DECOMP_MID(0xB991);
   k.iny();
+  DECOMP_MID(0xB992);
   k.dex();
+  DECOMP_MID(0xB993);
   KIT_BNE(0xB98C);
   KIT_BLOCK(0xB995);  // R11: the odd byte
   KIT_BCC(0xB9A0);
@@ -149,6 +229,7 @@ static RoutineResult Decomp_ToRam(Routine& k, uint16_t at) {
   k.sep(0x20);
   k.lda(indy(kScratch3));
   k.sta(indy(kDest));
+  DECOMP_MID(0xB99D);
   k.iny();
   k.rep(0x21);
   KIT_BLOCK(0xB9A0);
@@ -160,6 +241,7 @@ static RoutineResult Decomp_ToRam(Routine& k, uint16_t at) {
   KIT_JSR(0xB9A8, kDecomp_DecodeSymbol);
   KIT_BLOCK(0xB9AB);
   k.tax();
+  DECOMP_MID(0xB9AC);
   KIT_BNE(0xB9B1);
   KIT_BLOCK(0xB9AE);
   KIT_JMP(0xBA16);
@@ -175,14 +257,18 @@ static RoutineResult Decomp_ToRam(Routine& k, uint16_t at) {
   KIT_BLOCK(0xB9BF);
   k.ldy(imm(0x0000));
   k.lsr_a();
+  DECOMP_MID(0xB9C3);
   KIT_BEQ(0xB9CF);
   KIT_BLOCK(0xB9C5);  // R14: raw copy
   k.tax();
   KIT_BLOCK(0xB9C6);
   k.lda(indly(kSource));
+  DECOMP_MID(0xB9C8);
   k.sta(indy(kDest));
+  DECOMP_MID(0xB9CA);
   k.iny();
   k.iny();
+  DECOMP_MID(0xB9CC);
   k.dex();
   KIT_BNE(0xB9C6);
   KIT_BLOCK(0xB9CF);
@@ -190,6 +276,7 @@ static RoutineResult Decomp_ToRam(Routine& k, uint16_t at) {
   KIT_BLOCK(0xB9D1);
   k.sep(0x20);
   k.lda(indly(kSource));
+  DECOMP_MID(0xB9D5);
   k.sta(indy(kDest));
   k.rep(0x21);
   k.iny();
@@ -210,9 +297,11 @@ static RoutineResult Decomp_ToRam(Routine& k, uint16_t at) {
   k.lda(kScratch1);
   k.sec();
   k.sbc(kScratch2);
+  DECOMP_MID(0xB9F3);
   KIT_BNE(0xB9B1);
   KIT_BLOCK(0xB9F5);  // R16: the word after the raw bytes becomes the current word
   k.stz(kPending);
+  DECOMP_MID(0xB9F7);
   k.lda(kPendingCount);
   k.tay();
   k.asl_a();
@@ -223,8 +312,11 @@ static RoutineResult Decomp_ToRam(Routine& k, uint16_t at) {
   KIT_BEQ(0xBA0A);
   KIT_BLOCK(0xBA04);
   k.asl_a();
+  DECOMP_MID(0xBA05);
   k.rol(kPending);
+  DECOMP_MID(0xBA07);
   k.dey();
+  DECOMP_MID(0xBA08);
   KIT_BNE(0xBA04);
   KIT_BLOCK(0xBA0A);
   k.sta(kScratch1);
@@ -234,6 +326,7 @@ static RoutineResult Decomp_ToRam(Routine& k, uint16_t at) {
   k.sta(kWindow);
   KIT_BLOCK(0xBA16);  // R17: sequence end
   k.dec(kSeqLeft);
+  DECOMP_MID(0xBA18);
   KIT_BEQ(0xBA1D);
   KIT_BLOCK(0xBA1A);
   KIT_JMP(0xB95A);

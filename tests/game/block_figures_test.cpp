@@ -127,6 +127,22 @@ constexpr Described kDecompress[] = {
 TEST(BlockFigures, WorkRamDecompressor) {
   check("work-RAM decompressor", kDecompress, derive(listing::resources_decompress::kListing, kDecompress));
 }
+// The first blocks of its resume rows inside blocks: from the row to the
+// block's end.
+constexpr Described kDecompressRows[] = {
+    {0xB962, 0xB96F, 23, 116, 90}, {0xB965, 0xB96F, 17, 86, 66}, {0xB970, 0xB97A, 15, 98, 78},
+    {0xB973, 0xB97A, 9, 56, 42},   {0xB976, 0xB97A, 6, 32, 24},  {0xB978, 0xB97A, 2, 16, 12},
+    {0xB985, 0xB98A, 8, 58, 48},   {0xB986, 0xB98A, 6, 44, 36},  {0xB987, 0xB98A, 4, 30, 24},
+    {0xB988, 0xB98A, 2, 16, 12},   {0xB98E, 0xB995, 15, 80, 66}, {0xB990, 0xB995, 8, 58, 48},
+    {0xB991, 0xB995, 6, 44, 36},   {0xB992, 0xB995, 4, 30, 24},  {0xB993, 0xB995, 2, 16, 12},
+    {0xB9AC, 0xB9AE, 2, 16, 12},   {0xB9C3, 0xB9C5, 2, 16, 12},  {0xB9C8, 0xB9CF, 15, 80, 66},
+    {0xB9CA, 0xB9CF, 8, 58, 48},   {0xB9CC, 0xB9CF, 4, 30, 24},  {0xB9F3, 0xB9F5, 2, 16, 12},
+    {0xB9F7, 0xB9FF, 16, 88, 72},  {0xBA05, 0xBA0A, 11, 52, 42}, {0xBA07, 0xBA0A, 4, 30, 24},
+    {0xBA08, 0xBA0A, 2, 16, 12},   {0xBA18, 0xBA1A, 2, 16, 12},
+};
+TEST(BlockFigures, WorkRamDecompressorRows) {
+  check("work-RAM decompressor rows", kDecompressRows, derive(listing::resources_decompress::kListing, kDecompressRows));
+}
 
 // ---- system variables
 constexpr Described kBootSystemVars[] = {

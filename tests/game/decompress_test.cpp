@@ -634,3 +634,53 @@ TEST_F(DecompressTest, ADeadlineAtEveryBlockResumesToTheSameEnd) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- resume rows
+
+// Each of the decompressor's 56 resume rows, from the state a straight run
+// has there: the interpreter runs the call up to the row's bank $81 address;
+// from there the interpreter alone and the interpreter with native hand-off
+// (the row through the mirror rule, PB $81, no return frame) finish the
+// call alike.
+TEST_F(DecompressTest, EveryResumeRowFinishesTheCallAsTheInterpreterDoes) {
+  const uint32_t rows[] = {
+      0xB93D, 0xB943, 0xB949, 0xB94F, 0xB95A, 0xB960, 0xB962, 0xB965, 0xB96F, 0xB970, 0xB973, 0xB976, 0xB978, 0xB983,
+      0xB985, 0xB986, 0xB987, 0xB988, 0xB98C, 0xB98E, 0xB990, 0xB991, 0xB992, 0xB993, 0xB995, 0xB997, 0xB99D, 0xB9A0,
+      0xB9A5, 0xB9AB, 0xB9AC, 0xB9AE, 0xB9B1, 0xB9BD, 0xB9BF, 0xB9C3, 0xB9C5, 0xB9C8, 0xB9CA, 0xB9CC, 0xB9CF, 0xB9D5,
+      0xB9DA, 0xB9E5, 0xB9F3, 0xB9F5, 0xB9F7, 0xB9FF, 0xBA04, 0xBA05, 0xBA07, 0xBA08, 0xBA0A, 0xBA16, 0xBA18, 0xBA1A};
+  // Fills, copies, odd and even raw runs, a run across the source bank's
+  // end, two blocks.
+  Stream s = edge_cases()[4].stream;
+  s.blocks.push_back(block({}, packed::kAll4, {}, {{bytes(0x30, 0x40), 3, 5}, {bytes(7, 1)}}));
+  const packed::Packed p = packed::pack(s, packed::kStandardBases);
+  place(0x10FFE0, p.bytes);
+  rom().put8(0x00FEFD, 0xDB);  // the caller's return point: STP, never run
+  int cheaper = 0;             // native blocks charge [dp],Y operands short: a sign the row ran
+  for (uint32_t row : rows) {
+    SCOPED_TRACE(testing::Message() << "row $" << std::hex << row);
+    auto finish = [&](bool handoff) {
+      boot();
+      prepare_ram(0x10FFE0, 0x7E2000);
+      wram(0x01F7) = 0x00;  // JSL from $00:FEFD
+      wram(0x01F6) = 0xFE;
+      wram(0x01F5) = 0xFC;
+      cpu().S = 0x01F4;
+      game_interp::run(&cpu(), 0x81B8F1, {0x810000 | row, false, false});
+      EXPECT_LE(cpu().S, 0x01F3) << "the straight run reaches the row";
+      const uint8_t wide = cpu().m;
+      EXPECT_EQ(wide, row == 0xB99D || row == 0xB9D5);
+      EXPECT_TRUE(cpu_dispatch_has_entry(&cpu(), 0x810000 | row)) << "the mirror rule finds the row";
+      EXPECT_EQ(game_interp::run(&cpu(), 0x810000 | row, {0x00FEFD, false, handoff}), 1u);
+      return capture();
+    };
+    const GuestState interpreted = finish(false);
+    ASSERT_EQ(ram_out(0x7E2000, p.output.size()), p.output);
+    const GuestState native = finish(true);
+    EXPECT_EQ(differs(interpreted, native, true), "");
+    EXPECT_LE(native.master, interpreted.master);
+    cheaper += native.master < interpreted.master;
+    EXPECT_EQ(cpu().S, 0x01F7);
+    EXPECT_EQ(cpu().DB, kCallerDb);
+  }
+  EXPECT_GE(cheaper, 50);
+}
