@@ -54,6 +54,32 @@ constexpr uint16_t kRawTable = 0x0020, kDistanceTable = 0x00A0, kLengthTable = 0
   }
 #define DECOMP_MID(addr) M_##addr : __attribute__((unused))
 
+// The subroutines' rows, by the entry `at` a body was entered at:
+// - DECOMP_BLOCK_IF(poll, addr): a block start that polls and charges only
+//   where `poll` holds (elsewhere the block before took its instructions in);
+// - DECOMP_BLOCK_JOIN(join, addr, end): a block charged up to `end` where
+//   `join` holds, else up to the listing's next label;
+// - DECOMP_CONTINUE(cont, taken, site, callee): where `cont` holds and the
+//   branch is taken, the row goes on through another row (a tail
+//   continuation: the taken branch charged, the other row's poll, its result
+//   passed on).
+#define DECOMP_FIGURES(addr, end) \
+  kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), addr, end)
+#define DECOMP_BLOCK_IF(poll, addr)   \
+  L_##addr : __attribute__((unused)); \
+  if (poll)                           \
+    if (RoutineResult kit_r_ = k.block<DECOMP_FIGURES(addr, 0x10000)>(addr)) return kit_r_
+#define DECOMP_BLOCK_JOIN(join, addr, end)                                                                  \
+  L_##addr : __attribute__((unused));                                                                       \
+  if (RoutineResult kit_r_ =                                                                                \
+          (join) ? k.block<DECOMP_FIGURES(addr, end)>(addr) : k.block<DECOMP_FIGURES(addr, 0x10000)>(addr)) \
+  return kit_r_
+#define DECOMP_CONTINUE(cont, is_taken, site, callee) \
+  if ((cont) && (is_taken)) {                         \
+    k.taken();                                        \
+    return k.jump(site, callee);                      \
+  }
+
 static RoutineResult Decomp_ToRam(Routine& k, uint16_t at) {
   KIT_RESUME(at, 0xB93D);
   KIT_RESUME(at, 0xB943);
@@ -343,19 +369,27 @@ static RoutineResult Decomp_ToRam(Routine& k, uint16_t at) {
 // ---------------------------------------------------------------- [SECTION] Decomp_DecodeSymbol
 
 static RoutineResult Decomp_DecodeSymbol(Routine& k, uint16_t at) {
-  (void)at;
+  const bool joined_tail = at == 0xBA4D || at == 0xBA54;
+  KIT_RESUME(at, 0xBA2A);
+  KIT_RESUME(at, 0xBA2C);
+  KIT_RESUME(at, 0xBA35);
+  KIT_RESUME(at, 0xBA44);
+  KIT_RESUME(at, 0xBA4D);
+  KIT_RESUME(at, 0xBA54);
+  KIT_RESUME(at, 0xBA59);
   KIT_BLOCK(0xBA26);  // D1: the first entry whose masked window equals its code
   k.ldx(kWindow);
   KIT_BRA(0xBA2C);
-  KIT_BLOCK(0xBA2A);
+  DECOMP_BLOCK_JOIN(at == 0xBA2A, 0xBA2A, 0xBA35);  // the row $BA2A: one block a pass
   k.iny();
   k.iny();
-  KIT_BLOCK(0xBA2C);
+  DECOMP_BLOCK_IF(at != 0xBA2A, 0xBA2C);
   k.txa();
   k.and_(indly(kTables));
   k.iny();
   k.iny();
   k.cmp(indly(kTables));
+  DECOMP_CONTINUE(at == 0xBA2C, !k.s->flag_z, 0xBA33, kDecomp_DecodeSymbol_BA2A);
   KIT_BNE(0xBA2A);
   KIT_BLOCK(0xBA35);  // D2: consume the code (the carry adds the 64th byte)
   k.tya();
@@ -377,17 +411,28 @@ static RoutineResult Decomp_DecodeSymbol(Routine& k, uint16_t at) {
   k.pha();
   k.lsr_a();
   KIT_JSR(0xBA51, kDecomp_ReadBits);
-  KIT_BLOCK(0xBA54);
+  DECOMP_BLOCK_JOIN(joined_tail, 0xBA54, 0xBA5A);  // the rows $BA4D and $BA54: with the RTS
   k.plx();
   k.ora(lngx(DecompValueBases));
-  KIT_BLOCK(0xBA59);
+  DECOMP_BLOCK_IF(!joined_tail, 0xBA59);
   return k.rts(0xBA59);
 }
 
 // ---------------------------------------------------------------- [SECTION] Decomp_ReadBits
 
 static RoutineResult Decomp_ReadBits(Routine& k, uint16_t at) {
-  (void)at;
+  // Rows that go on through $BA8A when the loop comes back to it, and
+  // through $BAB3 for the exit.
+  const bool via_shift = at == 0xBA90 || at == 0xBA93 || at == 0xBA99 || at == 0xBA9C || at == 0xBAA9 || at == 0xBAAE;
+  const bool via_exit = at == 0xBA8A || at == 0xBA90 || at == 0xBA93;
+  KIT_RESUME(at, 0xBA8A);
+  KIT_RESUME(at, 0xBA90);
+  KIT_RESUME(at, 0xBA93);
+  KIT_RESUME(at, 0xBA99);
+  KIT_RESUME(at, 0xBA9C);
+  KIT_RESUME(at, 0xBAA9);
+  KIT_RESUME(at, 0xBAAE);
+  KIT_RESUME(at, 0xBAB3);
   KIT_BLOCK(0xBA7A);  // B1: the result is the window's n low bits
   k.tay();
   k.asl_a();
@@ -402,6 +447,7 @@ static RoutineResult Decomp_ReadBits(Routine& k, uint16_t at) {
   k.lsr_a();
   k.ror(kWindow);
   k.dey();
+  DECOMP_CONTINUE(via_exit, k.s->flag_z, 0xBA8E, kDecomp_ReadBits_BAB3);
   KIT_BEQ(0xBAB3);
   KIT_BLOCK(0xBA90);
   k.dex();
@@ -410,9 +456,11 @@ static RoutineResult Decomp_ReadBits(Routine& k, uint16_t at) {
   k.lsr_a();
   k.ror(kWindow);
   k.dey();
+  DECOMP_CONTINUE(via_exit, k.s->flag_z, 0xBA97, kDecomp_ReadBits_BAB3);
   KIT_BEQ(0xBAB3);
   KIT_BLOCK(0xBA99);
   k.dex();
+  DECOMP_CONTINUE(via_shift, !k.s->flag_z, 0xBA9A, kDecomp_ReadBits_BA8A);
   KIT_BNE(0xBA8A);
   KIT_BLOCK(0xBA9C);  // B3: refill from the next stream word
   k.clc();
@@ -427,6 +475,7 @@ static RoutineResult Decomp_ReadBits(Routine& k, uint16_t at) {
   KIT_JSR(0xBAAB, kDecomp_FetchWord);
   KIT_BLOCK(0xBAAE);
   k.ldx(imm(0x0010));
+  if (via_shift) return k.jump(0xBAB1, kDecomp_ReadBits_BA8A);
   KIT_BRA(0xBA8A);
   KIT_BLOCK(0xBAB3);  // B4
   k.dex();
@@ -439,7 +488,21 @@ static RoutineResult Decomp_ReadBits(Routine& k, uint16_t at) {
 // ---------------------------------------------------------------- [SECTION] Decomp_BuildHuffTable
 
 static RoutineResult Decomp_BuildHuffTable(Routine& k, uint16_t at) {
-  (void)at;
+  // Rows that go on through $BB09 at the next length, through $BB10 at the
+  // next symbol, and whose code joins $BB3D-$BB64 into one block.
+  const bool via_pass = at >= 0xBB10;
+  const bool via_scan = at >= 0xBB14 && at <= 0xBB60;
+  const bool joined = at >= 0xBB14 && at <= 0xBB39;
+  KIT_RESUME(at, 0xBAED);
+  KIT_RESUME(at, 0xBAF4);
+  KIT_RESUME(at, 0xBB09);
+  KIT_RESUME(at, 0xBB10);
+  KIT_RESUME(at, 0xBB14);
+  KIT_RESUME(at, 0xBB30);
+  KIT_RESUME(at, 0xBB36);
+  KIT_RESUME(at, 0xBB39);
+  KIT_RESUME(at, 0xBB60);
+  KIT_RESUME(at, 0xBB65);
   KIT_BLOCK(0xBADC);  // T1: symbol count
   k.sty(kSlot);
   k.lda(imm(0x0005));
@@ -460,6 +523,7 @@ static RoutineResult Decomp_BuildHuffTable(Routine& k, uint16_t at) {
   k.iny();
   k.iny();
   k.dec(kScratch2);
+  DECOMP_CONTINUE(at == 0xBAF4, !k.s->flag_z, 0xBAFB, kDecomp_BuildHuffTable_BAED);
   KIT_BNE(0xBAED);
   KIT_BLOCK(0xBAFD);  // T3
   k.stz(kNextCode);
@@ -503,7 +567,7 @@ static RoutineResult Decomp_BuildHuffTable(Routine& k, uint16_t at) {
   k.lsr_a();
   k.dex();
   KIT_BNE(0xBB39);
-  KIT_BLOCK(0xBB3D);
+  DECOMP_BLOCK_JOIN(joined, 0xBB3D, 0xBB65);
   k.sta(indly(kTables));
   k.iny();
   k.iny();
@@ -525,15 +589,17 @@ static RoutineResult Decomp_BuildHuffTable(Routine& k, uint16_t at) {
   k.lda(kCodeLength);
   k.ldy(kScratch3);
   k.plx();
-  KIT_BLOCK(0xBB60);
+  DECOMP_BLOCK_IF(!joined, 0xBB60);
   k.iny();
   k.iny();
   k.dex();
+  DECOMP_CONTINUE(via_scan, !k.s->flag_z, 0xBB63, kDecomp_BuildHuffTable_BB10);
   KIT_BNE(0xBB10);
   KIT_BLOCK(0xBB65);  // T7: next length, up to 16
   k.lsr(kCodeStep);
   k.inc(kCodeLength);
   k.cmp(imm(0x0010));
+  DECOMP_CONTINUE(via_pass, !k.s->flag_z, 0xBB6C, kDecomp_BuildHuffTable_BB09);
   KIT_BNE(0xBB09);
   KIT_BLOCK(0xBB6E);
   return k.rts(0xBB6E);
@@ -544,7 +610,7 @@ static RoutineResult Decomp_BuildHuffTable(Routine& k, uint16_t at) {
 // ---------------------------------------------------------------- [SECTION] Decomp_FetchWord
 
 static RoutineResult Decomp_FetchWord(Routine& k, uint16_t at) {
-  (void)at;
+  KIT_RESUME(at, 0xBB86);
   KIT_BLOCK(0xBB6F);  // F1
   k.lda(indl(kSource));
   k.inc(kSource);

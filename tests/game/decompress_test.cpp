@@ -637,8 +637,9 @@ TEST_F(DecompressTest, ADeadlineAtEveryBlockResumesToTheSameEnd) {
 
 // ---------------------------------------------------------------- resume rows
 
-// Each of the decompressor's 56 resume rows, from the state a straight run
-// has there: the interpreter runs the call up to the row's bank $81 address;
+// Each of the decompressor's 56 resume rows and the subroutines' 26 rows
+// inside them, from the state a straight run has there (the first time it
+// gets there): the interpreter runs the call up to the row's bank $81 address;
 // from there the interpreter alone and the interpreter with native hand-off
 // (the row through the mirror rule, PB $81, no return frame) finish the
 // call alike.
@@ -647,7 +648,10 @@ TEST_F(DecompressTest, EveryResumeRowFinishesTheCallAsTheInterpreterDoes) {
       0xB93D, 0xB943, 0xB949, 0xB94F, 0xB95A, 0xB960, 0xB962, 0xB965, 0xB96F, 0xB970, 0xB973, 0xB976, 0xB978, 0xB983,
       0xB985, 0xB986, 0xB987, 0xB988, 0xB98C, 0xB98E, 0xB990, 0xB991, 0xB992, 0xB993, 0xB995, 0xB997, 0xB99D, 0xB9A0,
       0xB9A5, 0xB9AB, 0xB9AC, 0xB9AE, 0xB9B1, 0xB9BD, 0xB9BF, 0xB9C3, 0xB9C5, 0xB9C8, 0xB9CA, 0xB9CC, 0xB9CF, 0xB9D5,
-      0xB9DA, 0xB9E5, 0xB9F3, 0xB9F5, 0xB9F7, 0xB9FF, 0xBA04, 0xBA05, 0xBA07, 0xBA08, 0xBA0A, 0xBA16, 0xBA18, 0xBA1A};
+      0xB9DA, 0xB9E5, 0xB9F3, 0xB9F5, 0xB9F7, 0xB9FF, 0xBA04, 0xBA05, 0xBA07, 0xBA08, 0xBA0A, 0xBA16, 0xBA18, 0xBA1A,
+      // the subroutines' rows inside them
+      0xBA2A, 0xBA2C, 0xBA35, 0xBA44, 0xBA4D, 0xBA54, 0xBA59, 0xBA8A, 0xBA90, 0xBA93, 0xBA99, 0xBA9C, 0xBAA9, 0xBAAE,
+      0xBAB3, 0xBAED, 0xBAF4, 0xBB09, 0xBB10, 0xBB14, 0xBB30, 0xBB36, 0xBB39, 0xBB60, 0xBB65, 0xBB86};
   // Fills, copies, odd and even raw runs, a run across the source bank's
   // end, two blocks.
   Stream s = edge_cases()[4].stream;
@@ -682,5 +686,5 @@ TEST_F(DecompressTest, EveryResumeRowFinishesTheCallAsTheInterpreterDoes) {
     EXPECT_EQ(cpu().S, 0x01F7);
     EXPECT_EQ(cpu().DB, kCallerDb);
   }
-  EXPECT_GE(cheaper, 50);
+  EXPECT_GE(cheaper, 70);
 }
