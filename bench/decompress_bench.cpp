@@ -1,7 +1,10 @@
 // Bytes per second of the two decompressors, native and in the interpreter
 // on the same bytes: Decomp_ToRam on a 16 KB resource, Decomp_ToVram on a
 // 7 KB one (random streams of the test writer, tests/support/packed_stream.h).
-// The kit's doubles stand in for the rest of the runtime.
+// And the work-RAM decompression taken up after a yield near its start (its
+// tables about to be built): the bank $01 resume row $B93D natively (PB $81,
+// as the mirror rule runs it) against the interpreter from $81:B93D. The
+// kit's doubles stand in for the rest of the runtime.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -155,5 +158,69 @@ void BM_DecompToVramInterpreted(benchmark::State& state) {
   interp816_free(st);
 }
 BENCHMARK(BM_DecompToVramInterpreted);
+
+// The state at $81:B93D of the 16 KB work-RAM call, as the interpreter
+// reaches it: work RAM and the registers.
+struct Resumed {
+  std::vector<uint8_t> ram;
+  Interp816State regs;
+  uint16_t done;  // S after the RTL
+};
+Resumed take_up() {
+  setup(16384);
+  Interp816State* st = interp816_init(nullptr, interp_read, interp_write);
+  Resumed r;
+  r.done = push_call(ram_args());
+  st->e = 0;
+  st->sp = g_cpu.S;
+  st->pb = 0x81;
+  st->pc = 0xB8F1;
+  st->db = 0x00;
+  interp816_setFlags(st, 0x00);
+  while (!(st->pb == 0x81 && st->pc == 0xB93D)) interp816_runOpcode(st);
+  r.regs = *st;
+  r.ram.assign(g_ram, g_ram + sizeof g_ram);
+  interp816_free(st);
+  return r;
+}
+
+void BM_DecompResumedNative(benchmark::State& state) {
+  const Resumed r = take_up();
+  for (auto _ : state) {
+    std::memcpy(g_ram, r.ram.data(), r.ram.size());
+    g_cpu.A = r.regs.a;
+    g_cpu.X = r.regs.x;
+    g_cpu.Y = r.regs.y;
+    g_cpu.S = r.regs.sp;
+    g_cpu.D = r.regs.dp;
+    g_cpu.DB = r.regs.db;
+    g_cpu.PB = 0x81;
+    g_cpu.host_return_valid = 0;
+    g_cpu.P = interp816_getFlags(&r.regs);
+    cpu_p_to_mirrors(&g_cpu);
+    Decomp_ToRam_B93D_Native(&g_cpu);
+  }
+  if (std::memcmp(g_ram + 0x10000, g_expected.data(), g_out) != 0) state.SkipWithError("wrong output");
+  state.SetBytesProcessed(int64_t(state.iterations() * g_out));
+}
+BENCHMARK(BM_DecompResumedNative);
+
+void BM_DecompResumedInterpreted(benchmark::State& state) {
+  const Resumed r = take_up();
+  Interp816State* st = interp816_init(nullptr, interp_read, interp_write);
+  for (auto _ : state) {
+    std::memcpy(g_ram, r.ram.data(), r.ram.size());
+    Interp816State fresh = r.regs;
+    fresh.user = st->user;
+    fresh.read = st->read;
+    fresh.write = st->write;
+    *st = fresh;
+    while (st->sp != r.done) interp816_runOpcode(st);
+  }
+  if (std::memcmp(g_ram + 0x10000, g_expected.data(), g_out) != 0) state.SkipWithError("wrong output");
+  state.SetBytesProcessed(int64_t(state.iterations() * g_out));
+  interp816_free(st);
+}
+BENCHMARK(BM_DecompResumedInterpreted);
 
 }  // namespace
