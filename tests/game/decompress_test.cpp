@@ -688,3 +688,50 @@ TEST_F(DecompressTest, EveryResumeRowFinishesTheCallAsTheInterpreterDoes) {
   }
   EXPECT_GE(cheaper, 70);
 }
+
+// Rows take the flags as they find them (a carry or Z at odds with A and X,
+// which a straight run never has there) and answer only for m = 0, x = 0
+// (m = 1 at $B99D and $B9D5) in banks $01 and $81.
+TEST_F(DecompressTest, ResumeRowsTakeTheFlagsTheyFind) {
+  Stream s = edge_cases()[4].stream;
+  const packed::Packed p = packed::pack(s, packed::kStandardBases);
+  place(0x10FFE0, p.bytes);
+  rom().put8(0x00FEFD, 0xDB);
+  struct Odd {
+    uint32_t row;
+    bool carry;  // else Z
+  } odd[] = {{0xB965, true}, {0xB978, false}, {0xB9A0, true}, {0xB9E5, true}, {0xB9F3, false}};
+  for (const Odd& o : odd) {
+    SCOPED_TRACE(testing::Message() << "row $" << std::hex << o.row);
+    auto finish = [&](bool handoff) {
+      boot();
+      prepare_ram(0x10FFE0, 0x7E2000);
+      wram(0x01F7) = 0x00;
+      wram(0x01F6) = 0xFE;
+      wram(0x01F5) = 0xFC;
+      cpu().S = 0x01F4;
+      game_interp::run(&cpu(), 0x81B8F1, {0x810000 | o.row, false, false});
+      if (o.carry) set_p(uint8_t(cpu().P ^ 0x01));
+      else set_p(uint8_t(cpu().P ^ 0x02));
+      EXPECT_EQ(game_interp::run(&cpu(), 0x810000 | o.row, {0x00FEFD, false, handoff}), 1u);
+      return capture();
+    };
+    const GuestState interpreted = finish(false);
+    const GuestState native = finish(true);
+    EXPECT_EQ(differs(interpreted, native, true), "");
+    EXPECT_LT(native.master, interpreted.master) << "the row ran natively";
+  }
+
+  boot();
+  for (uint32_t row : {0x01B93Du, 0x01BA8Au, 0x01BB14u, 0x01B99Du}) {
+    const bool wide_a = row == 0x01B99D;
+    for (int mx = 0; mx < 4; mx++) {
+      widths(mx & 2, mx & 1);
+      const bool variant = (mx == 2) == wide_a && (mx == 0 || mx == 2);
+      EXPECT_EQ(cpu_dispatch_has_entry(&cpu(), row) != 0, variant) << std::hex << row << " mx " << mx;
+      EXPECT_EQ(cpu_dispatch_has_entry(&cpu(), row | 0x800000) != 0, variant) << std::hex << row << " mx " << mx;
+      EXPECT_FALSE(cpu_dispatch_has_entry(&cpu(), row | 0xC00000)) << std::hex << row;
+      EXPECT_FALSE(cpu_dispatch_has_entry(&cpu(), row | 0x400000)) << std::hex << row;
+    }
+  }
+}
