@@ -119,6 +119,9 @@ inline constexpr kit::Long SaveTrackInTour =
     kit::lng(0x77074C);  // track mod 5 (the byte after it rides along as a word)
 inline constexpr kit::Long SaveRaceMode = kit::lng(0x770750);
 inline constexpr kit::Long SaveGameMode = kit::lng(0x7710AD);  // 16-bit
+inline constexpr kit::Long SaveBarPercent = kit::lng(0x7710B2);  // the percentage Math_CalcBarLength took
+inline constexpr kit::Long SavePercentDen = kit::lng(0x7710F9);  // Math_Percent's denominator (may be left halved)
+inline constexpr kit::Long SavePercentNum = kit::lng(0x7710FB);  // Math_Percent's numerator (may be left halved)
 inline constexpr kit::Long SaveTierBoost =
     kit::lng(0x7710D0);  // nonzero while the legal screen's tier boost is in force
 inline constexpr kit::Long SaveProfileTier = kit::lng(0x7710D3);      // $77:10D3-$10E2: tier of profiles 0-15
