@@ -49,6 +49,10 @@ inline constexpr uint32_t TierBoostSequenceBytes = 10;
 // The six signature words valid save RAM starts with.
 inline constexpr uint32_t SaveSignatureReference = 0x838000;
 inline constexpr uint32_t SaveSignatureWords = 6;
+// The player-name filter's words: 71 offsets in bank $83 of $FF-ended
+// words (no count or end marker in the ROM).
+inline constexpr uint32_t ProfanityWordTable = 0x838537;
+inline constexpr uint32_t ProfanityWordCount = 71;
 
 // The hidden save-wipe screen's control-coded texts, in its data bank.
 inline constexpr uint32_t WipeWarningText = 0x00AAEA;
