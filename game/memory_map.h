@@ -118,6 +118,9 @@ inline constexpr kit::Long SaveRaceKind = kit::lng(0x77074B);
 inline constexpr kit::Long SaveTrackInTour =
     kit::lng(0x77074C);  // track mod 5 (the byte after it rides along as a word)
 inline constexpr kit::Long SaveRaceMode = kit::lng(0x770750);
+inline constexpr kit::Long SaveDpBackup =
+    kit::lng(0x770E6B);  // $77:0E6B-$1008: work RAM $0000-$019D kept over a race
+inline constexpr uint16_t SaveDpBackupWords = 207;
 inline constexpr kit::Long SaveGameMode = kit::lng(0x7710AD);  // 16-bit
 inline constexpr kit::Long SaveBarPercent = kit::lng(0x7710B2);  // the percentage Math_CalcBarLength took
 inline constexpr kit::Long SavePercentDen = kit::lng(0x7710F9);  // Math_Percent's denominator (may be left halved)
