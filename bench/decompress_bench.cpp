@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/game_bench_image.h"
 #include "game/resources/decompress.h"
 #include "game/resources/decompress_listing.h"
 #include "game/resources/decompress_vram.h"
@@ -22,25 +23,24 @@
 
 namespace {
 
+using game_bench::interp_read;
+using game_bench::interp_write;
+using game_bench::lorom;
+
 std::vector<uint8_t> g_image(2 << 20);
-uint32_t lorom(uint32_t a) { return ((a >> 16) & 0x7F) << 15 | (a & 0x7FFF); }
 
 constexpr uint32_t kSource = 0x108000;
 size_t g_out = 0;
 std::vector<uint8_t> g_expected;
 
-void place(const KitListing& l) {
-  for (uint32_t i = 0; i < l.segment_count; i++)
-    for (uint32_t b = 0; b < l.segments[i].size; b++) g_image[lorom(l.segments[i].origin + b)] = l.segments[i].bytes[b];
-}
 void put16(uint32_t a, uint16_t v) {
   g_image[lorom(a)] = uint8_t(v);
   g_image[lorom(a + 1)] = uint8_t(v >> 8);
 }
 
 void setup(size_t size) {
-  place(listing::resources_decompress::kListing);
-  place(listing::resources_decompress_vram::kListing);
+  game_bench::place(g_image, listing::resources_decompress::kListing);
+  game_bench::place(g_image, listing::resources_decompress_vram::kListing);
   const auto masks = packed::masks();
   for (int n = 0; n <= 16; n++) {
     put16(DecompMasks + 2 * n, masks[n]);
@@ -96,17 +96,6 @@ void call_native(RecompFunc f, const std::vector<uint16_t>& args) {
   f(&g_cpu);
 }
 
-uint8_t interp_read(void*, uint32_t a) {
-  const uint8_t bank = uint8_t(a >> 16);
-  if ((bank & 0xFE) == 0x7E) return g_ram[a & 0x1FFFF];
-  if (!(bank & 0x40) && (a & 0xFFFF) < 0x2000) return g_ram[a & 0x1FFF];
-  return g_image[lorom(a) % g_image.size()];
-}
-void interp_write(void*, uint32_t a, uint8_t v) {
-  const uint8_t bank = uint8_t(a >> 16);
-  if ((bank & 0xFE) == 0x7E) g_ram[a & 0x1FFFF] = v;
-  else if (!(bank & 0x40) && (a & 0xFFFF) < 0x2000) g_ram[a & 0x1FFF] = v;
-}
 void call_interpreted(Interp816State* st, uint32_t pc24, const std::vector<uint16_t>& args) {
   const uint16_t done = push_call(args);
   st->e = 0;
@@ -129,7 +118,7 @@ BENCHMARK(BM_DecompToRamNative);
 
 void BM_DecompToRamInterpreted(benchmark::State& state) {
   setup(16384);
-  Interp816State* st = interp816_init(nullptr, interp_read, interp_write);
+  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
   call_interpreted(st, 0x81B8F1, ram_args());
   if (std::memcmp(g_ram + 0x10000, g_expected.data(), g_out) != 0) state.SkipWithError("wrong output");
   for (auto _ : state) call_interpreted(st, 0x81B8F1, ram_args());
@@ -152,7 +141,7 @@ BENCHMARK(BM_DecompToVramNative);
 
 void BM_DecompToVramInterpreted(benchmark::State& state) {
   setup(7168);
-  Interp816State* st = interp816_init(nullptr, interp_read, interp_write);
+  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
   for (auto _ : state) call_interpreted(st, 0x81BB89, vram_args());
   state.SetBytesProcessed(int64_t(state.iterations() * g_out));
   interp816_free(st);
@@ -168,7 +157,7 @@ struct Resumed {
 };
 Resumed take_up() {
   setup(16384);
-  Interp816State* st = interp816_init(nullptr, interp_read, interp_write);
+  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
   Resumed r;
   r.done = push_call(ram_args());
   st->e = 0;
@@ -207,7 +196,7 @@ BENCHMARK(BM_DecompResumedNative);
 
 void BM_DecompResumedInterpreted(benchmark::State& state) {
   const Resumed r = take_up();
-  Interp816State* st = interp816_init(nullptr, interp_read, interp_write);
+  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
   for (auto _ : state) {
     std::memcpy(g_ram, r.ram.data(), r.ram.size());
     Interp816State fresh = r.regs;
