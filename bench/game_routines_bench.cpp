@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/game_bench_image.h"
 #include "game/math/division.h"
 #include "game/math/division_listing.h"
 #include "game/memory_map.h"
@@ -18,18 +19,16 @@
 
 namespace {
 
+using game_bench::interp_read;
+using game_bench::interp_write;
+using game_bench::lorom;
+
 // A 2 MB LoROM image with the routines and a resource directory.
 std::vector<uint8_t> g_image(2 << 20);
-uint32_t lorom(uint32_t a) { return ((a >> 16) & 0x7F) << 15 | (a & 0x7FFF); }
-
-void place(const KitListing& l) {
-  for (uint32_t i = 0; i < l.segment_count; i++)
-    for (uint32_t b = 0; b < l.segments[i].size; b++) g_image[lorom(l.segments[i].origin + b)] = l.segments[i].bytes[b];
-}
 
 void setup() {
-  place(listing::math_division::kListing);
-  place(listing::resources_directory::kListing);
+  game_bench::place(g_image, listing::math_division::kListing);
+  game_bench::place(g_image, listing::resources_directory::kListing);
   for (uint32_t n = 0; n < ResDirEntryCount * 5; n++) g_image[lorom(ResDirTable) + n] = uint8_t(n * 29 + 3);
   kit_doubles::reset();
   kit_doubles::set_rom(g_image);
@@ -56,17 +55,6 @@ void call_frame(uint8_t pb, uint8_t p) {
 }
 
 // The interpreter on the same memory: work RAM and the ROM image.
-uint8_t interp_read(void*, uint32_t a) {
-  const uint8_t bank = uint8_t(a >> 16);
-  if ((bank & 0xFE) == 0x7E) return g_ram[a & 0x1FFFF];
-  if (!(bank & 0x40) && (a & 0xFFFF) < 0x2000) return g_ram[a & 0x1FFF];
-  return g_image[lorom(a) % g_image.size()];
-}
-void interp_write(void*, uint32_t a, uint8_t v) {
-  const uint8_t bank = uint8_t(a >> 16);
-  if ((bank & 0xFE) == 0x7E) g_ram[a & 0x1FFFF] = v;
-  else if (!(bank & 0x40) && (a & 0xFFFF) < 0x2000) g_ram[a & 0x1FFF] = v;
-}
 void interpret(Interp816State* st, uint32_t pc24, uint16_t a, uint16_t x, uint8_t p) {
   st->e = 0;
   st->sp = 0x01FD;
@@ -95,7 +83,7 @@ void BM_Div16Interpreted(benchmark::State& state) {
   setup();
   g_ram[0x01FF] = 0xFE;
   g_ram[0x01FE] = 0xFF;
-  Interp816State* st = interp816_init(nullptr, interp_read, interp_write);
+  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
   for (auto _ : state) interpret(st, 0x00971D, 7, 1000, 0x00);
   benchmark::DoNotOptimize(st->a);
   interp816_free(st);
@@ -118,7 +106,7 @@ void BM_ResLookupInterpreted(benchmark::State& state) {
   setup();
   g_ram[0x01FF] = 0xFE;
   g_ram[0x01FE] = 0xFF;
-  Interp816State* st = interp816_init(nullptr, interp_read, interp_write);
+  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
   uint8_t n = 0;
   for (auto _ : state) interpret(st, 0x02B2AD, n++, 0, 0x20);
   benchmark::DoNotOptimize(st->a);

@@ -48,7 +48,7 @@ inline constexpr kit::Dp PadState2 = kit::dp(0x74);   // $74-$75: pad 2
 inline constexpr kit::Dp TransitionStep = kit::dp(0x76);   // $76-$77
 inline constexpr kit::Dp TableRowParam = kit::dp(0x78);    // $78-$79
 inline constexpr kit::Dp SlideParam = kit::dp(0x7A);       // $7A-$7B
-inline constexpr kit::Dp DecompWork = kit::dp(0x82);       // $82-$99: the decompressor's work area
+inline constexpr kit::Dp DecompWork = kit::dp(0x82);       // $82-$A2: the decompressors' work area
 inline constexpr kit::Dp MenuIdleTimer = kit::dp(0x89);    // $89-$8A: the main menu's idle count (inside DecompWork)
 inline constexpr kit::Dp PanelScrollX = kit::dp(0x90);     // $90-$91
 inline constexpr kit::Dp MenuChoice = kit::dp(0x9B);       // $9B-$9C: the menu entry picked
@@ -66,6 +66,8 @@ inline constexpr kit::Dp CurTour = kit::dp(0xD0);          // $D0-$D1: tour 0-9
 
 inline constexpr kit::Abs RamMvnStub = kit::ab(0x0199);     // $0199-$019C: MVN, destination bank, source bank, RTL
 inline constexpr kit::Abs TilemapBuffer = kit::ab(0x0200);  // 32 x 32 map entries, row r at 64 x r
+inline constexpr kit::Abs DecompTables = kit::ab(0x0200);  // $0200-$039F: code lengths, then three 128-byte code tables
+inline constexpr kit::Abs DecompVramRing = kit::ab(0x03A0);  // the VRAM decompressor's $8000-byte output ring
 inline constexpr uint16_t TilemapBufferSize = 0x0800;
 inline constexpr kit::Abs RaceLoopState = kit::ab(0x0300);      // $0300-$0305: three words stepped per race frame
 inline constexpr kit::Abs TileDmaRequest = kit::ab(0x0306);     // nonzero: a tile transfer list is pending
@@ -116,7 +118,13 @@ inline constexpr kit::Long SaveRaceKind = kit::lng(0x77074B);
 inline constexpr kit::Long SaveTrackInTour =
     kit::lng(0x77074C);  // track mod 5 (the byte after it rides along as a word)
 inline constexpr kit::Long SaveRaceMode = kit::lng(0x770750);
+inline constexpr kit::Long SaveDpBackup =
+    kit::lng(0x770E6B);  // $77:0E6B-$1008: work RAM $0000-$019D kept over a race
+inline constexpr uint16_t SaveDpBackupWords = 207;
 inline constexpr kit::Long SaveGameMode = kit::lng(0x7710AD);  // 16-bit
+inline constexpr kit::Long SaveBarPercent = kit::lng(0x7710B2);  // the percentage Math_CalcBarLength took
+inline constexpr kit::Long SavePercentDen = kit::lng(0x7710F9);  // Math_Percent's denominator (may be left halved)
+inline constexpr kit::Long SavePercentNum = kit::lng(0x7710FB);  // Math_Percent's numerator (may be left halved)
 inline constexpr kit::Long SaveTierBoost =
     kit::lng(0x7710D0);  // nonzero while the legal screen's tier boost is in force
 inline constexpr kit::Long SaveProfileTier = kit::lng(0x7710D3);      // $77:10D3-$10E2: tier of profiles 0-15

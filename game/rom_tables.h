@@ -21,6 +21,15 @@ inline constexpr uint32_t ResDirRaceWindow =
 // The track loader's name for the race window: its tile sets are numbered there.
 inline constexpr uint32_t TrackBlockDirectory = ResDirRaceWindow;
 
+// ---------------------------------------------------------------- [SECTION] decompressors
+
+// The packed-stream decoders' tables: 17 masks (entry n = 2^n - 1, n bits)
+// and 16 value bases (entry s - 1 for symbol s), one pair per decompressor.
+inline constexpr uint32_t DecompMasks = 0x81BABA;
+inline constexpr uint32_t DecompValueBases = 0x81BA5A;
+inline constexpr uint32_t DecompVramMasks = 0x81BDDF;
+inline constexpr uint32_t DecompVramValueBases = 0x81BD7F;
+
 // ---------------------------------------------------------------- [SECTION] boot and main loop
 
 // The main loop's mode table: six words at $00:88B2 (read as $80:88B2
@@ -40,6 +49,10 @@ inline constexpr uint32_t TierBoostSequenceBytes = 10;
 // The six signature words valid save RAM starts with.
 inline constexpr uint32_t SaveSignatureReference = 0x838000;
 inline constexpr uint32_t SaveSignatureWords = 6;
+// The player-name filter's words: 71 offsets in bank $83 of $FF-ended
+// words (no count or end marker in the ROM).
+inline constexpr uint32_t ProfanityWordTable = 0x838537;
+inline constexpr uint32_t ProfanityWordCount = 71;
 
 // The hidden save-wipe screen's control-coded texts, in its data bank.
 inline constexpr uint32_t WipeWarningText = 0x00AAEA;

@@ -13,6 +13,7 @@
 
 #include "game/math/division_listing.h"
 #include "game/resources/directory_listing.h"
+#include "game/resources/decompress_listing.h"
 #include "game/boot/system_vars_listing.h"
 #include "game/boot/vram_clear_listing.h"
 #include "game/boot/logo_listing.h"
@@ -101,6 +102,49 @@ constexpr Described kResources[] = {
 };
 TEST(BlockFigures, ResourceDirectory) {
   check("resources", kResources, derive(listing::resources_directory::kListing, kResources));
+}
+
+// ---- work-RAM decompressor: the decompressor's blocks that its resume
+// entries give whole, the table builder, the decoder, the bit reader and the
+// word fetch (the [dp],Y operands three internal cycles short)
+constexpr Described kDecompress[] = {
+    {0xB93D, 0, 9, 54, 42},    {0xB943, 0, 9, 54, 42},    {0xB949, 0, 9, 54, 42},   {0xB94F, 0, 9, 54, 42},
+    {0xB95A, 0, 9, 54, 42},    {0xB960, 0, 27, 132, 102}, {0xB96F, 0, 17, 112, 90}, {0xB983, 0, 15, 80, 66},
+    {0xB98C, 0, 22, 102, 84},  {0xB995, 0, 2, 16, 12},    {0xB9AE, 0, 3, 24, 18},   {0xB9C5, 0, 2, 14, 12},
+    {0xB9C6, 0, 22, 78, 60},   {0xB9CF, 0, 2, 16, 12},    {0xB9DA, 0, 8, 46, 36},   {0xB9E5, 0, 30, 140, 108},
+    {0xB9F5, 0, 20, 104, 84},  {0xB9FF, 0, 5, 40, 30},    {0xBA04, 0, 13, 66, 54},  {0xBA16, 0, 9, 38, 30},
+    {0xBA1A, 0, 3, 24, 18},    {0xBADC, 0, 13, 70, 54},   {0xBAE4, 0, 2, 16, 12},   {0xBAB9, 0xBABA, 6, 26, 24},
+    {0xBAE6, 0, 11, 56, 42},   {0xBAED, 0, 13, 68, 54},   {0xBAF4, 0, 25, 84, 66},  {0xBAFD, 0, 18, 96, 72},
+    {0xBB09, 0, 11, 56, 42},   {0xBB10, 0, 9, 32, 24},    {0xBB14, 0, 58, 248, 192}, {0xBB30, 0, 13, 66, 54},
+    {0xBB36, 0, 7, 36, 30},    {0xBB39, 0, 6, 44, 36},    {0xBB3D, 0, 74, 316, 246}, {0xBB60, 0, 8, 58, 48},
+    {0xBB65, 0, 19, 84, 66},   {0xBB6E, 0, 6, 26, 24},    {0xBA26, 0, 7, 38, 30},   {0xBA2A, 0, 4, 28, 24},
+    {0xBA2C, 0, 22, 72, 54},   {0xBA35, 0, 30, 138, 108}, {0xBA44, 0, 13, 84, 66},  {0xBA4D, 0, 16, 86, 72},
+    {0xBA54, 0, 11, 52, 42},   {0xBA59, 0, 6, 26, 24},    {0xBA7A, 0, 30, 152, 120}, {0xBA8A, 0, 13, 66, 54},
+    {0xBA90, 0, 4, 30, 24},    {0xBA93, 0, 13, 66, 54},   {0xBA99, 0, 4, 30, 24},   {0xBA9C, 0, 11, 70, 54},
+    {0xBAA4, 0, 10, 46, 36},   {0xBAA9, 0, 10, 46, 36},   {0xBAAE, 0, 6, 46, 36},   {0xBAB3, 0, 21, 92, 78},
+    {0xBB6F, 0, 16, 54, 42},   {0xBB75, 0, 45, 196, 162}, {0xBB86, 0, 13, 48, 42},
+};
+TEST(BlockFigures, WorkRamDecompressor) {
+  check("work-RAM decompressor", kDecompress, derive(listing::resources_decompress::kListing, kDecompress));
+}
+// The first blocks of its resume rows inside blocks: from the row to the
+// block's end.
+constexpr Described kDecompressRows[] = {
+    {0xB962, 0xB96F, 23, 116, 90}, {0xB965, 0xB96F, 17, 86, 66}, {0xB970, 0xB97A, 15, 98, 78},
+    {0xB973, 0xB97A, 9, 56, 42},   {0xB976, 0xB97A, 6, 32, 24},  {0xB978, 0xB97A, 2, 16, 12},
+    {0xB985, 0xB98A, 8, 58, 48},   {0xB986, 0xB98A, 6, 44, 36},  {0xB987, 0xB98A, 4, 30, 24},
+    {0xB988, 0xB98A, 2, 16, 12},   {0xB98E, 0xB995, 15, 80, 66}, {0xB990, 0xB995, 8, 58, 48},
+    {0xB991, 0xB995, 6, 44, 36},   {0xB992, 0xB995, 4, 30, 24},  {0xB993, 0xB995, 2, 16, 12},
+    {0xB9AC, 0xB9AE, 2, 16, 12},   {0xB9C3, 0xB9C5, 2, 16, 12},  {0xB9C8, 0xB9CF, 15, 80, 66},
+    {0xB9CA, 0xB9CF, 8, 58, 48},   {0xB9CC, 0xB9CF, 4, 30, 24},  {0xB9F3, 0xB9F5, 2, 16, 12},
+    {0xB9F7, 0xB9FF, 16, 88, 72},  {0xBA05, 0xBA0A, 11, 52, 42}, {0xBA07, 0xBA0A, 4, 30, 24},
+    {0xBA08, 0xBA0A, 2, 16, 12},   {0xBA18, 0xBA1A, 2, 16, 12},
+    // the subroutines' joined blocks: the decoder's search loop in its row
+    // $BA2A, its tail in $BA4D and $BA54, the builder's $BB3D-$BB64
+    {0xBA2A, 0xBA35, 26, 88, 66},  {0xBA54, 0xBA5A, 17, 78, 66}, {0xBB3D, 0xBB65, 82, 374, 294},
+};
+TEST(BlockFigures, WorkRamDecompressorRows) {
+  check("work-RAM decompressor rows", kDecompressRows, derive(listing::resources_decompress::kListing, kDecompressRows));
 }
 
 // ---- system variables

@@ -1,0 +1,35 @@
+// The synthetic cartridge of the game-routine benchmarks: a 2 MB LoROM
+// image, the listings laid into it, and the interpreter's bus over the
+// image and work RAM (the interpreter's `user` pointer is the image).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "runtime/cpu_state.h"
+#include "runtime/routine_kit.h"
+
+namespace game_bench {
+
+inline uint32_t lorom(uint32_t a) { return ((a >> 16) & 0x7F) << 15 | (a & 0x7FFF); }
+
+inline void place(std::vector<uint8_t>& image, const KitListing& l) {
+  for (uint32_t i = 0; i < l.segment_count; i++)
+    for (uint32_t b = 0; b < l.segments[i].size; b++) image[lorom(l.segments[i].origin + b)] = l.segments[i].bytes[b];
+}
+
+// Work RAM (banks $7E-$7F and the low 8 KB of the system banks), else the
+// image; writes outside work RAM are dropped.
+inline uint8_t interp_read(void* user, uint32_t a) {
+  const auto& image = *static_cast<const std::vector<uint8_t>*>(user);
+  const uint8_t bank = uint8_t(a >> 16);
+  if ((bank & 0xFE) == 0x7E) return g_ram[a & 0x1FFFF];
+  if (!(bank & 0x40) && (a & 0xFFFF) < 0x2000) return g_ram[a & 0x1FFF];
+  return image[lorom(a) % image.size()];
+}
+inline void interp_write(void*, uint32_t a, uint8_t v) {
+  const uint8_t bank = uint8_t(a >> 16);
+  if ((bank & 0xFE) == 0x7E) g_ram[a & 0x1FFFF] = v;
+  else if (!(bank & 0x40) && (a & 0xFFFF) < 0x2000) g_ram[a & 0x1FFF] = v;
+}
+
+}  // namespace game_bench
