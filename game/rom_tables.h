@@ -45,3 +45,11 @@ inline constexpr uint32_t SaveSignatureWords = 6;
 inline constexpr uint32_t WipeWarningText = 0x00AAEA;
 inline constexpr uint32_t WipeDoneText = 0x00AB8F;
 inline constexpr uint32_t WipeCancelText = 0x00ABAA;
+
+// ---------------------------------------------------------------- [SECTION] sound data
+
+// The chain of numbered sound data blocks: block 0 at $10:8000, each block
+// opening with its length word, the distance to the next block.
+inline constexpr uint32_t SndDataChain = 0x108000;
+// The block lists the streamer sends: 64 entry bytes each, in bank $03.
+inline constexpr uint32_t SndBlockListBank = 0x030000;
