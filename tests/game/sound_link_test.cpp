@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "game/memory_map.h"
@@ -29,10 +30,6 @@ using State = ApuResponder::State;
 constexpr uint32_t kHead = SoundQueueHead & 0xFFFF, kTail = SoundQueueTail & 0xFFFF,
                    kToggle = SoundQueueToggle & 0xFFFF, kParams = SoundQueueParams & 0xFFFF,
                    kCmds = SoundQueueCmds & 0xFFFF;
-
-// A native long indirect load ([dp], [dp],Y) is charged three internal
-// cycles less than the interpreter counts it.
-constexpr int64_t kLongIndirect = -3 * 6;
 
 class SoundLinkTest : public GameTest {
  protected:
@@ -289,6 +286,249 @@ TEST_F(SoundLinkTest, AFrameWaitCallingTheSenderSendsOneCommandPerFrameOnceAckno
   EXPECT_EQ(per_frame, (std::vector<size_t>{1, 1, 1, 1, 0}));
   EXPECT_EQ(apu.commands, (std::vector<ApuResponder::Command>{{0x08, 0x01}, {0x09, 0x02}, {0x0A, 0x03}, {0x0B, 0x04}}));
   EXPECT_EQ(wram(kHead), 5);
+}
+
+// ---------------------------------------------------------------- the data pointer
+
+TEST_F(SoundLinkTest, TheSeekWalksTheChainIntoLaterBanksFromXsLowByteOnly) {
+  // Block 1 at $10:F000 (length $2000: block 2 at $11:9000), block 3 at
+  // $12:8000 (length $8000: block 4 at $13:8000).
+  block(std::vector<uint8_t>(0x7000 - 2, 0x11));
+  block(std::vector<uint8_t>(0x2000 - 2, 0x22));
+  block(std::vector<uint8_t>(0x7000 - 2, 0x33));
+  block(std::vector<uint8_t>(0x8000 - 2, 0x44));
+  block({0x55});
+  struct Case {
+    uint16_t x;
+    uint32_t at;
+  };
+  const Case cases[] = {{0x0000, 0x108000}, {0xFF00, 0x108000}, {0x0001, 0x10F000},
+                        {0x0002, 0x119000}, {0x8103, 0x128000}, {0x0004, 0x138000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << "X = $" << c.x);
+    for (uint32_t entry : {0x02812Au, 0x82812Au}) {
+      auto prepare = [&] {
+        apu.reset(State::kProgram);
+        regs(true, false, 0x4321, c.x, 0x5678, 0xC1);
+        poke(SndDataPtr, {0xEE, 0xEE, 0xEE, 0x9A});  // DP $66 rides along as the bank's high byte
+        g_memsel = entry >> 23;
+      };
+      ASSERT_TRUE(link_differential(
+          {entry, entry >> 16 == 0x82 ? Snd_SeekDataBlock_FastRom_Native : Snd_SeekDataBlock_Native}, prepare));
+      EXPECT_EQ(wram(SndDataPtr) | wram(SndDataPtr + 1) << 8 | wram(SndDataPtr + 2) << 16, c.at);
+      EXPECT_EQ(wram(SndDataPtr + 3), 0x9A);
+      EXPECT_EQ(cpu().A, c.at & 0xFFFF);
+      EXPECT_EQ(cpu().X, 0xFFFF);
+      EXPECT_EQ(cpu().Y, 0x5678);
+      EXPECT_EQ(cpu().P, 0xC1 | 0x20);
+      EXPECT_TRUE(apu.log.empty());
+    }
+  }
+}
+
+TEST_F(SoundLinkTest, TheDataPointerStepsIntoTheNextBankAndKeepsEveryRegisterAndFlag) {
+  struct Case {
+    uint32_t from, to;
+  };
+  for (const Case c : {Case{0x10FFFF, 0x118000}, Case{0x1080FF, 0x108100}, Case{0x10ABCD, 0x10ABCE}}) {
+    for (bool m8 : {false, true}) {
+      for (uint8_t flags : {0x00, 0xC3, 0x4A}) {
+        SCOPED_TRACE(testing::Message() << std::hex << "$" << c.from << (m8 ? " m = 1" : " m = 0") << " P $" << int(flags));
+        auto prepare = [&] {
+          apu.reset(State::kProgram);
+          regs(m8, false, 0x1357, 0x2468, 0x9BDF, flags);
+          poke(SndDataPtr, {uint8_t(c.from), uint8_t(c.from >> 8), uint8_t(c.from >> 16), 0x77});
+        };
+        ASSERT_TRUE(link_differential({0x828151, Snd_IncDataPtr_FastRom_Native}, prepare));
+        EXPECT_EQ(wram(SndDataPtr) | wram(SndDataPtr + 1) << 8 | wram(SndDataPtr + 2) << 16, c.to);
+        EXPECT_EQ(wram(SndDataPtr + 3), 0x77);
+        EXPECT_EQ(cpu().A, 0x1357);
+        EXPECT_EQ(cpu().X, 0x2468);
+        EXPECT_EQ(cpu().Y, 0x9BDF);
+        EXPECT_EQ(cpu().P, (m8 ? 0x20 : 0x00) | flags);
+      }
+    }
+  }
+}
+
+TEST_F(SoundLinkTest, TheByteHandshakeWritesByteThenCounterAndWaitsForTheEcho) {
+  for (uint16_t a : {0x81FF, 0xFF00, 0x0080}) {
+    for (int late : {0, 7}) {
+      SCOPED_TRACE(testing::Message() << std::hex << "A = $" << a << std::dec << ", echo after " << late << " reads");
+      auto prepare = [&] {
+        apu.reset(State::kProgram);
+        apu.late = late;
+        regs(true, false, a, 0x1111, 0x2222, 0x40);
+      };
+      ASSERT_TRUE(link_differential({0x828328, Snd_SendByteWait_FastRom_Native}, prepare));
+      EXPECT_EQ(apu.writes(), (std::vector<ApuResponder::Access>{{'w', 3, uint8_t(a), 0}, {'w', 2, uint8_t(a >> 8), 0}}));
+      EXPECT_EQ(apu.log.size(), 2u + late + 1);  // one read per pass until the echo
+      EXPECT_EQ(cpu().A, uint16_t(((a + 0x100) & 0xFF00) | (a & 0xFF)));
+      EXPECT_EQ(cpu().flag_c, 1);
+      EXPECT_EQ(cpu().flag_v, 1);
+      EXPECT_EQ(cpu().flag_z, (a & 0xFF) == 0);
+      EXPECT_EQ(cpu().flag_n, (a & 0x80) != 0);
+      EXPECT_EQ(cpu().X, 0x1111);
+      EXPECT_EQ(cpu().Y, 0x2222);
+    }
+  }
+}
+
+TEST_F(SoundLinkTest, TheStreamStopClearsItsFieldsAndLeavesDp69) {
+  for (auto [entry, native, frame] : {std::tuple{0x828298u, &Snd_StopStream_Native, uint8_t(2)},
+                                      std::tuple{0x828294u, &Snd_StopStreamLong_Native, uint8_t(3)}}) {
+    auto prepare = [&] {
+      apu.reset(State::kProgram);
+      regs(false, false, 0xABCD, 0x1234, 0x5678, 0x83);
+      poke(0x67, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88});
+    };
+    ASSERT_TRUE(link_differential({entry, native, frame}, prepare));
+    EXPECT_EQ(wram(0x67), 0x11);
+    EXPECT_EQ(wram(0x69), 0x33);
+    EXPECT_EQ(wram(0x6E), 0x88);
+    for (uint32_t a : {0x68u, 0x6Au, 0x6Bu, 0x6Cu, 0x6Du}) EXPECT_EQ(wram(a), 0) << std::hex << a;
+    EXPECT_EQ(cpu().A, 0xABCD);
+    EXPECT_EQ(cpu().P, 0x83);
+  }
+}
+
+// ---------------------------------------------------------------- the upload
+
+// The writes one upload makes: the request, the destination and transfer
+// command, the kick, every byte with its index, the start (ports 2/3 with
+// the high byte first), the end value and, when a program starts, the
+// re-arm.
+std::vector<ApuResponder::Access> upload_writes(uint16_t entry, uint16_t dest, const std::vector<uint8_t>& data) {
+  std::vector<ApuResponder::Access> w = {{'w', 0, 0xFF, 0}, {'w', 2, uint8_t(dest), 0}, {'w', 3, uint8_t(dest >> 8), 0},
+                                         {'w', 1, 0x01, 0}, {'w', 0, 0xCC, 0}};
+  for (size_t i = 0; i < data.size(); i++) {
+    w.push_back({'w', 1, data[i], 0});
+    w.push_back({'w', 0, uint8_t(i), 0});
+  }
+  const uint16_t start = entry ? entry : 0xFFC0;
+  w.push_back({'w', 3, uint8_t(start >> 8), 0});
+  w.push_back({'w', 2, uint8_t(start), 0});
+  w.push_back({'w', 1, 0x00, 0});
+  w.push_back({'w', 0, uint8_t(data.size() + 3), 0});
+  if (start != 0xFFC0) w.push_back({'w', 2, 0x80, 0});
+  return w;
+}
+
+class UploadTest : public SoundLinkTest {
+ protected:
+  struct Block {
+    uint16_t entry, dest, count;
+  };
+  static uint32_t step(uint32_t a) { return ((a + 1) & 0xFFFF) == 0 ? (a & 0xFF0000) + 0x18000 : a + 1; }
+  // The chain from $10:8000: each block's count word is also the chain's
+  // step, so block k + 1's six header bytes are the last six bytes block k
+  // sends. Data bytes are distinct; the expected bytes are read back.
+  void lay(const std::vector<Block>& blocks) {
+    uint32_t at = SndDataChain;
+    for (const Block& b : blocks) {
+      uint32_t a = at;
+      for (int i = 0; i < b.count + 6; i++, a = step(a)) put(a, uint8_t(i * 13 + b.count));
+      a = at;
+      for (uint8_t v : {uint8_t(b.count), uint8_t(b.count >> 8), uint8_t(b.entry), uint8_t(b.entry >> 8),
+                        uint8_t(b.dest), uint8_t(b.dest >> 8)}) {
+        put(a, v);
+        a = step(a);
+      }
+      starts_.push_back(at);
+      const uint32_t next = (at & 0xFFFF) + b.count;
+      at = next > 0xFFFF ? ((at & 0xFF0000) + 0x10000) | (next - 0x8000) : (at & 0xFF0000) | next;
+    }
+    blocks_ = blocks;
+    boot();
+  }
+  std::vector<uint8_t> data(uint8_t n) const {
+    std::vector<uint8_t> v;
+    uint32_t a = starts_[n];
+    for (int i = 0; i < 6; i++) a = step(a);
+    for (int i = 0; i < blocks_[n].count; i++, a = step(a)) v.push_back(shadow_.at(a));
+    return v;
+  }
+  void put(uint32_t a, uint8_t v) {
+    rom().put8(a, v);
+    shadow_[a] = v;
+  }
+  void prepare(uint8_t number, bool m8 = false, bool x8 = false, State state = State::kRunning) {
+    apu.reset(state);
+    ring(5, 9, 0x40);
+    regs(m8, x8, 0xA1B2, uint16_t(0x7700 | number) & (x8 ? 0xFF : 0xFFFF), 0xC3D4 & (x8 ? 0xFF : 0xFFFF), 0x41);
+  }
+  std::vector<uint32_t> starts_;
+  std::vector<Block> blocks_;
+  std::map<uint32_t, uint8_t> shadow_;
+};
+
+TEST_F(UploadTest, EachBlockGoesOutByTheBootRomProtocolAndOnlyAProgramStartReArmsTheRing) {
+  // Block 3 runs across the end of bank $10; block 4, of one byte, ends
+  // the chain (a count below six would overlap the next block's header).
+  lay({{0xFFC0, 0x1000, 253}, {0x0400, 0x0400, 300}, {0x0000, 0x2000, 0x7DC7}, {0x0800, 0x3000, 40},
+       {0x0000, 0x0200, 1}});
+  ASSERT_EQ(starts_[3], 0x10FFF0u);
+  for (uint8_t n : {0, 1, 3, 4}) {
+    const Block& b = blocks_[n];
+    const std::vector<uint8_t> d = data(n);
+    SCOPED_TRACE(testing::Message() << "block " << int(n) << ", " << b.count << " bytes");
+    ASSERT_TRUE(link_differential({0x828082, Snd_UploadBlock_Native}, [&] { prepare(n); }));
+    EXPECT_EQ(apu.writes(), upload_writes(b.entry, b.dest, d));
+    for (size_t i = 0; i < d.size(); i++) ASSERT_EQ(apu.aram[uint16_t(b.dest + i)], d[i]) << i;
+    EXPECT_EQ(apu.started, std::vector<uint16_t>{b.entry ? b.entry : uint16_t(0xFFC0)});
+    EXPECT_EQ(wram(SndUploadIndex), uint8_t(b.count));
+    const bool program = b.entry != 0 && b.entry != 0xFFC0;
+    EXPECT_EQ(wram16(kHead), program ? 1 : 5);
+    EXPECT_EQ(wram16(kTail), program ? 1 : 9);
+    EXPECT_EQ(wram(kToggle), program ? 0x80 : 0x40);
+    EXPECT_EQ(cpu().A, 0xA1B2);
+    EXPECT_EQ(cpu().X, 0x7700 | n);
+    EXPECT_EQ(cpu().Y, 0xC3D4);
+    EXPECT_EQ(cpu().P, 0x41);
+    EXPECT_EQ(cpu().S, 0x01FF);
+    // SndDataPtr on the last byte sent.
+    uint32_t last = starts_[n] + 5;
+    for (int i = 0; i < b.count; i++) last = step(last);
+    EXPECT_EQ(wram(SndDataPtr) | wram(SndDataPtr + 1) << 8 | wram(SndDataPtr + 2) << 16, last);
+  }
+}
+
+TEST_F(UploadTest, EveryEntryWidthSendsTheSameAndGetsItsRegistersBack) {
+  lay({{0x0300, 0x0300, 4}});
+  std::vector<ApuResponder::Access> first;
+  for (int mx = 0; mx < 4; mx++) {
+    const bool m8 = mx & 2, x8 = mx & 1;
+    SCOPED_TRACE(testing::Message() << "m = " << m8 << ", x = " << x8);
+    boot();
+    prepare(0, m8, x8);
+    ASSERT_EQ(run({0x828082, Snd_UploadBlock}).result, 0u);  // the dispatcher: native or interpreted by width
+    if (mx == 0) first = apu.log;
+    EXPECT_EQ(apu.log, first);
+    EXPECT_EQ(cpu().A, 0xA1B2);
+    EXPECT_EQ(cpu().X, x8 ? 0x00 : 0x7700);
+    EXPECT_EQ(cpu().Y, x8 ? 0xD4 : 0xC3D4);
+    EXPECT_EQ(cpu().P, 0x41 | (m8 ? 0x20 : 0) | (x8 ? 0x10 : 0));
+    EXPECT_EQ(wram16(kHead), 1);
+  }
+  // The long stub.
+  boot();
+  prepare(0);
+  ASSERT_TRUE(link_differential({0x82807E, Snd_UploadBlockLong_Native, 3}, [&] { prepare(0); }));
+  EXPECT_EQ(apu.log, first);
+}
+
+TEST_F(UploadTest, ASilentOrWrongSoundProcessorStallsTheGuestAtItsWaitNeverTheHost) {
+  lay({{0x0300, 0x0300, 4}});
+  s_native_handoff_enabled = 1;
+  for (auto answer : {ApuResponder::Answer::kNever, ApuResponder::Answer::kWrong}) {
+    boot();
+    prepare(0);
+    apu.answer = answer;
+    const GuestResult r = run({0x828082, Snd_UploadBlock_Native, 2, cpu().master_cycles + 200000});
+    EXPECT_TRUE(r.yielded);
+    EXPECT_TRUE(r.resume_pc == 0x828097 || r.resume_pc == 0x82809A) << std::hex << r.resume_pc;
+    EXPECT_EQ(apu.writes().size(), 1u);  // the request alone
+  }
 }
 
 }  // namespace
