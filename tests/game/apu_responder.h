@@ -19,6 +19,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <vector>
 
 class ApuResponder {
@@ -83,3 +84,9 @@ class ApuResponder {
   uint16_t dest_ = 0;
   uint32_t received_ = 0;
 };
+
+// Trace entries as gtest prints them: "w2=$81".
+inline void PrintTo(const ApuResponder::Access& a, std::ostream* os) {
+  static const char* hex = "0123456789ABCDEF";
+  *os << a.kind << int(a.port) << "=$" << hex[a.value >> 4] << hex[a.value & 15];
+}

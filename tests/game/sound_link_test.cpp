@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "game/memory_map.h"
@@ -54,10 +55,10 @@ class SoundLinkTest : public GameTest {
     const uint16_t length = uint16_t(body.size() + 2);
     rom().put16(at, length);
     uint32_t a = at + 2;
+    if ((a & 0xFFFF) < 0x8000) a |= 0x8000;  // the length word ended the bank
     for (uint8_t b : body) {
-      if ((a & 0xFFFF) == 0) a = (a & 0xFF0000) | 0x8000;
       rom().put8(a++, b);
-      if ((a & 0xFFFF) == 0) a = (a + 0x10000) | 0x8000;
+      if ((a & 0xFFFF) == 0) a |= 0x8000;  // on at $8000 of the next bank
     }
     uint32_t next = (at & 0xFFFF) + length;
     return next > 0xFFFF ? ((at & 0xFF0000) + 0x10000) | (next - 0x8000) : (at & 0xFF0000) | next;
@@ -528,6 +529,256 @@ TEST_F(UploadTest, ASilentOrWrongSoundProcessorStallsTheGuestAtItsWaitNeverTheHo
     EXPECT_TRUE(r.yielded);
     EXPECT_TRUE(r.resume_pc == 0x828097 || r.resume_pc == 0x82809A) << std::hex << r.resume_pc;
     EXPECT_EQ(apu.writes().size(), 1u);  // the request alone
+  }
+}
+
+// ---------------------------------------------------------------- the block-list stream
+
+// The 16-bit LDA [$63],Y of each named block's length word: the
+// interpreter counts one internal cycle more for it than the native block
+// charge does (the runtime's charge rule, not the routine's).
+constexpr int64_t kLengthLoadOffset = -6;
+
+class BlockListTest : public SoundLinkTest {
+ protected:
+  int named() const {
+    int n = 0;
+    for (uint8_t b : entries_) n += b != 0xFF;
+    return n;
+  }
+  static constexpr uint32_t kList = 0x03FB15;
+  // The list's 64 entries ($FF where not given).
+  void list(const std::vector<uint8_t>& entries) {
+    entries_ = entries;
+    entries_.resize(64, 0xFF);
+    for (int i = 0; i < 64; i++) rom().put8(kList + i, entries_[i]);
+  }
+  // Blocks from the chain's start; their data bytes are remembered.
+  void blocks(const std::vector<std::vector<uint8_t>>& bodies) {
+    for (const auto& b : bodies) {
+      data_.push_back(b);
+      block(b);
+    }
+  }
+  void prepare() {
+    apu.reset(State::kProgram);
+    regs(false, false, 0x1111, uint16_t(kList), 0x5678, 0x02);
+    poke(SndDataPtr, {0xAB, 0xCD, 0x99, 0x3C});
+    poke(DecompWork, {0x01, 0x02, 0x03, 0x04});
+  }
+  // The port writes the stream makes.
+  std::vector<ApuResponder::Access> expected() const {
+    std::vector<ApuResponder::Access> w;
+    uint8_t c = 0x81;
+    for (uint8_t b : entries_) {
+      w.push_back({'w', 3, b, 0});
+      w.push_back({'w', 2, c, 0});
+      if (b == 0xFF) {
+        c++;
+        continue;
+      }
+      const std::vector<uint8_t>& d = data_.at(b);
+      for (size_t k = 0; k < d.size(); k++) {
+        w.push_back({'w', 3, d[k], 0});
+        w.push_back({'w', 2, uint8_t(c + 1 + k), 0});
+      }
+      w.push_back({'w', 2, uint8_t(c + d.size() + 2), 0});
+      c = uint8_t(c + d.size() + 3);
+    }
+    w.push_back({'w', 2, 0x80, 0});
+    return w;
+  }
+  std::vector<uint8_t> entries_;
+  std::vector<std::vector<uint8_t>> data_;
+};
+
+TEST_F(BlockListTest, SixtyFourEmptyEntriesGoOutWithCounters81ToC0ThenTheRestingValue) {
+  list({});
+  boot();
+  ASSERT_TRUE(link_differential({0x8282A9, Snd_UploadBlockList_Native}, [&] { prepare(); }));
+  std::vector<uint8_t> port2;
+  for (int c = 0x81; c <= 0xC0; c++) port2.push_back(uint8_t(c));
+  port2.push_back(0x80);
+  EXPECT_EQ(apu.writes_to(2), port2);
+  EXPECT_EQ(apu.writes_to(3), std::vector<uint8_t>(64, 0xFF));
+  EXPECT_EQ(cpu().A, 0xC180);
+  EXPECT_EQ(cpu().X, (kList & 0xFFFF) + 64);
+  EXPECT_EQ(cpu().Y, 0x5678);
+  EXPECT_EQ(cpu().P, 0x02);
+  EXPECT_EQ(wram(SndListCount), 0);
+  EXPECT_EQ(wram16(DecompWork + 1), (kList & 0xFFFF) + 63);
+  EXPECT_EQ(wram(DecompWork), 0x01);
+  EXPECT_EQ(wram(DecompWork + 3), 0x04);
+  EXPECT_EQ(wram(SndDataPtr) | wram(SndDataPtr + 1) << 8 | wram(SndDataPtr + 2) << 16, 0x99CDABu);
+  EXPECT_EQ(apu.out[2], 0x80);
+}
+
+TEST_F(BlockListTest, BlocksFollowTheirEntryWithTheCounterSkippingOneAtTheEnd) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> entries;
+    std::vector<uint8_t> port2_head;  // the first port-2 values
+  };
+  std::vector<std::vector<uint8_t>> bodies(255, std::vector<uint8_t>{0x42});  // length word 3
+  bodies[0] = {0xD0, 0xD1, 0xD2};                                            // length word 5
+  const Case cases[] = {
+      {"a three-byte block first", {0x00}, {0x81, 0x82, 0x83, 0x84, 0x86, 0x87}},
+      {"length word 3", {0x01, 0xFF}, {0x81, 0x82, 0x84, 0x85}},
+      {"$FE is a block number", {0xFF, 0xFE}, {0x81, 0x82, 0x83, 0x85, 0x86}},
+      {"the counter wraps through $80", std::vector<uint8_t>(64, 0x00), {0x81, 0x82, 0x83, 0x84, 0x86}},
+  };
+  blocks(bodies);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list(c.entries);
+    boot();
+    ASSERT_TRUE(link_differential({0x8282A9, Snd_UploadBlockList_Native}, [&] { prepare(); },
+                                  named() * kLengthLoadOffset));
+    EXPECT_EQ(apu.writes(), expected());
+    const std::vector<uint8_t> p2 = apu.writes_to(2);
+    EXPECT_EQ(std::vector<uint8_t>(p2.begin(), p2.begin() + c.port2_head.size()), c.port2_head);
+    EXPECT_EQ(cpu().X, (kList & 0xFFFF) + 64);
+    EXPECT_EQ(wram(SndListCount), 0);
+    EXPECT_EQ(cpu().A & 0xFF, 0x80);
+    // The last block named leaves DP $63-$64 = 0 and Y past its last byte.
+    EXPECT_EQ(wram16(SndDataPtr), 0);
+  }
+  // The first case in full: $81, $82-$84, $86, then $87-$C5, then $80.
+  list({0x00});
+  boot();
+  prepare();
+  run({0x8282A9, Snd_UploadBlockList_Native});
+  std::vector<uint8_t> p2 = {0x81, 0x82, 0x83, 0x84, 0x86};
+  for (int c = 0x87; c <= 0xC5; c++) p2.push_back(uint8_t(c));
+  p2.push_back(0x80);
+  EXPECT_EQ(apu.writes_to(2), p2);
+}
+
+TEST_F(BlockListTest, BlocksAcrossABankEndStepDp65WithTheLengthWordAndTheData) {
+  // Block 1's length word sits at $10:FFFE: stepping over it rolls Y and
+  // the word at DP $65 (DP $66 kept). Block 3 starts at $11:FFF0 and its
+  // data run on at $12:8000, stepping DP $65 alone.
+  std::vector<uint8_t> b1 = {0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6, 0xB7}, b3(30);
+  for (int i = 0; i < 30; i++) b3[i] = uint8_t(0x30 + i);
+  blocks({std::vector<uint8_t>(0x7FFE - 2, 0x00), b1, std::vector<uint8_t>(0x7FE8 - 2, 0x00), b3});
+  list({0x01, 0x03});
+  boot();
+  ASSERT_TRUE(
+      link_differential({0x8282A9, Snd_UploadBlockList_Native}, [&] { prepare(); }, 2 * kLengthLoadOffset));
+  EXPECT_EQ(apu.writes(), expected());
+  EXPECT_EQ(wram(SndDataPtr + 2), 0x12);
+  EXPECT_EQ(wram(SndDataPtr + 3), 0x3C);
+  EXPECT_EQ(cpu().Y, 0x8010);
+  // Through the long stub, the same.
+  ASSERT_TRUE(link_differential({0x8282A5, Snd_UploadBlockListLong_Native, 3}, [&] { prepare(); },
+                                2 * kLengthLoadOffset));
+  EXPECT_EQ(apu.writes(), expected());
+}
+
+// ---------------------------------------------------------------- waits broken by a deadline
+
+// A deadline at every port read of an unbroken run, the sound processor
+// answering each value three reads late: the run yields inside the wait,
+// resumes at its bank $82 address (the bank $02 row serving it) and ends as
+// the unbroken run ended, with the same port trace.
+class LinkResumeTest : public BlockListTest {
+ protected:
+  std::set<uint32_t> deadlines_everywhere(const Call& call, const std::function<void()>& prepare) {
+    s_native_handoff_enabled = 1;
+    boot();
+    prepare();
+    const uint64_t start = cpu().master_cycles;
+    EXPECT_EQ(run(call).result, 0u);
+    const GuestState whole = capture();
+    const std::vector<ApuResponder::Access> trace = apu.log;
+    std::set<uint32_t> resumed_at;
+    for (size_t i = 0; i < trace.size(); i++) {
+      if (trace[i].kind != 'r') continue;
+      SCOPED_TRACE(testing::Message() << "deadline at read " << i);
+      boot();
+      prepare();
+      Call broken = call;
+      broken.deadline = start + (trace[i].master - start);
+      const GuestResult r = run(broken);
+      if (!r.yielded) continue;
+      resumed_at.insert(r.resume_pc);
+      EXPECT_EQ(resume().result, 0u);
+      EXPECT_EQ(differs(capture(), whole, true), "");
+      EXPECT_EQ(apu.log, trace);
+    }
+    return resumed_at;
+  }
+};
+
+TEST_F(LinkResumeTest, TheUploadResumesInsideEachWaitAndEndsAsAnUnbrokenRun) {
+  rom().put(SndDataChain, {0x04, 0x00, 0x00, 0x05, 0x00, 0x05, 0x11, 0x22, 0x33, 0x44});
+  boot();
+  const std::set<uint32_t> at = deadlines_everywhere({0x828082, Snd_UploadBlock_Native}, [&] {
+    apu.reset(State::kRunning);
+    apu.late = 3;
+    ring(5, 9, 0x40);
+    regs(false, false, 0xA1B2, 0x0000, 0xC3D4, 0x41);
+  });
+  auto any = [&](std::initializer_list<uint32_t> pcs) {
+    for (uint32_t pc : pcs)
+      if (at.count(pc)) return true;
+    return false;
+  };
+  EXPECT_TRUE(any({0x828097, 0x82809A})) << "the ready word";
+  EXPECT_TRUE(any({0x8280C4})) << "the kick";
+  EXPECT_TRUE(any({0x8280DB, 0x8280DE})) << "a byte's echo";
+  EXPECT_TRUE(any({0x82810A, 0x82810D})) << "the program's $80";
+  EXPECT_EQ(wram16(kHead), 1);
+}
+
+TEST_F(LinkResumeTest, TheStreamResumesInsideEachEchoWaitAndEndsAsAnUnbrokenRun) {
+  blocks({{0xD0, 0xD1, 0xD2}});
+  list({0x00, 0xFF});
+  entries_.resize(4);  // a short list for a short trace: the entries past 4 are $FF all the same
+  boot();
+  const std::set<uint32_t> at = deadlines_everywhere({0x8282A9, Snd_UploadBlockList_Native}, [&] {
+    prepare();
+    apu.late = 3;
+  });
+  auto any = [&](std::initializer_list<uint32_t> pcs) {
+    for (uint32_t pc : pcs)
+      if (at.count(pc)) return true;
+    return false;
+  };
+  EXPECT_TRUE(any({0x82832F})) << "an entry byte's echo";
+  EXPECT_TRUE(any({0x828301, 0x828304})) << "a data byte's echo";
+  EXPECT_TRUE(any({0x828310, 0x828313})) << "the end value's echo";
+  EXPECT_TRUE(any({0x828321, 0x828324})) << "the resting value's echo";
+}
+
+// While the scheduler's poll answers true (its runs without native
+// hand-off) the polling entries leave the routine to the interpreter at
+// their own address before touching anything.
+TEST_F(LinkResumeTest, PollingEntriesHandOverToTheInterpreterWhileThePollAnswersTrue) {
+  rom().put(SndDataChain, {0x02, 0x00, 0x00, 0x05, 0x00, 0x05, 0x11, 0x22});
+  list({});
+  boot();
+  struct Case {
+    uint32_t entry;
+    RecompFunc native;
+    std::function<void()> prepare;
+  };
+  const Case cases[] = {
+      {0x828082, Snd_UploadBlock_Native, [&] { apu.reset(State::kRunning); regs(false, false, 0, 0, 0); }},
+      {0x8282A9, Snd_UploadBlockList_Native, [&] { prepare(); }},
+      {0x828328, Snd_SendByteWait_FastRom_Native, [&] { apu.reset(State::kProgram); regs(true, false, 0x8112, 0, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << "$" << c.entry);
+    boot();
+    c.prepare();
+    s_native_handoff_enabled = 0;
+    const GuestResult r = run({c.entry, c.native, 2, cpu().master_cycles + 10000000});
+    ASSERT_TRUE(r.yielded);
+    EXPECT_EQ(r.resume_pc, c.entry);
+    EXPECT_TRUE(apu.log.empty());
+    EXPECT_EQ(resume().result, 0u);  // the interpreter takes it from there
+    EXPECT_FALSE(apu.writes().empty());
   }
 }
 
