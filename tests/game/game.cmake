@@ -7,3 +7,6 @@ cyclovane_test(game_routines LABEL game
 cyclovane_test(game_sound_link LABEL game
   SOURCES sound_link_test.cpp apu_responder.cpp
   DEPS cyc_test_game_fixture cyc_game_rtl)
+cyclovane_test(game_menu_input LABEL game
+  SOURCES menu_input_test.cpp
+  DEPS cyc_test_game_fixture cyc_game_rtl)
