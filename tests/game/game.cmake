@@ -5,7 +5,7 @@ cyclovane_test(game_routines LABEL game
 # The sound processor link and the menu input routines, against a scripted
 # stand-in for the sound processor (apu_responder.*).
 cyclovane_test(game_sound_link LABEL game
-  SOURCES sound_link_test.cpp apu_responder.cpp
+  SOURCES sound_link_test.cpp sound_link_spc_test.cpp apu_responder.cpp
   DEPS cyc_test_game_fixture cyc_game_rtl)
 cyclovane_test(game_menu_input LABEL game
   SOURCES menu_input_test.cpp
