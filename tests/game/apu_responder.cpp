@@ -3,12 +3,23 @@
 
 #include <cassert>
 
+#include "game/sound/block_list_listing.h"
+#include "game/sound/command_ring_listing.h"
+#include "game/sound/data_pointer_listing.h"
+#include "game/sound/upload_listing.h"
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
 
 namespace {
 ApuResponder* s_active = nullptr;
 }  // namespace
+
+const std::vector<const KitListing*>& sound_link_listings() {
+  static const std::vector<const KitListing*> all = {
+      &listing::sound_command_ring::kListing, &listing::sound_data_pointer::kListing,
+      &listing::sound_upload::kListing, &listing::sound_block_list::kListing};
+  return all;
+}
 
 ApuResponder::ApuResponder() {
   assert(!s_active);

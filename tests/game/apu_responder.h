@@ -22,6 +22,12 @@
 #include <ostream>
 #include <vector>
 
+struct KitListing;
+
+// The sound link's four listings (command ring, data pointer, upload,
+// block list), for a cartridge that runs the link on the ROM's bytes.
+const std::vector<const KitListing*>& sound_link_listings();
+
 class ApuResponder {
  public:
   enum class Answer { kOnTime, kNever, kWrong };

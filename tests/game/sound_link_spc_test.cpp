@@ -9,15 +9,12 @@
 #include "game/memory_map.h"
 #include "game/rom_tables.h"
 #include "game/sound/block_list.h"
-#include "game/sound/block_list_listing.h"
 #include "game/sound/command_ring.h"
-#include "game/sound/command_ring_listing.h"
-#include "game/sound/data_pointer_listing.h"
 #include "game/sound/upload.h"
-#include "game/sound/upload_listing.h"
 #include "runtime/cpu_state.h"
 #include "snes/apu.h"
 #include "snes/snes.h"
+#include "tests/game/apu_responder.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -62,10 +59,7 @@ class SoundLinkSpcTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    code(listing::sound_command_ring::kListing);
-    code(listing::sound_data_pointer::kListing);
-    code(listing::sound_upload::kListing);
-    code(listing::sound_block_list::kListing);
+    for (const KitListing* l : sound_link_listings()) code(*l);
     // Block 0: the program, started at its first byte.
     const uint16_t count = uint16_t(kSoundProgram.size());
     rom().put(SndDataChain, {uint8_t(count), uint8_t(count >> 8), uint8_t(kProgramAt), uint8_t(kProgramAt >> 8),

@@ -13,13 +13,9 @@
 #include "game/memory_map.h"
 #include "game/rom_tables.h"
 #include "game/sound/block_list.h"
-#include "game/sound/block_list_listing.h"
 #include "game/sound/command_ring.h"
-#include "game/sound/command_ring_listing.h"
 #include "game/sound/data_pointer.h"
-#include "game/sound/data_pointer_listing.h"
 #include "game/sound/upload.h"
-#include "game/sound/upload_listing.h"
 #include "runtime/cpu_state.h"
 #include "tests/game/apu_responder.h"
 #include "tests/support/game_fixture.h"
@@ -36,10 +32,7 @@ class SoundLinkTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    code(listing::sound_command_ring::kListing);
-    code(listing::sound_data_pointer::kListing);
-    code(listing::sound_upload::kListing);
-    code(listing::sound_block_list::kListing);
+    for (const KitListing* l : sound_link_listings()) code(*l);
   }
   void TearDown() override {
     s_native_handoff_enabled = 0;
