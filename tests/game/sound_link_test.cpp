@@ -10,7 +10,12 @@
 #include <set>
 #include <vector>
 
+#include "game/game_rtl.h"
 #include "game/memory_map.h"
+#include "runtime/beam_frame_driver.h"
+#include "runtime/common_rtl.h"
+#include "runtime/game_info.h"
+#include "snes/snes.h"
 #include "game/rom_tables.h"
 #include "game/sound/block_list.h"
 #include "game/sound/command_ring.h"
@@ -279,6 +284,58 @@ TEST_F(SoundLinkTest, AFrameWaitCallingTheSenderSendsOneCommandPerFrameOnceAckno
   }
   EXPECT_EQ(per_frame, (std::vector<size_t>{1, 1, 1, 1, 0}));
   EXPECT_EQ(apu.commands, (std::vector<ApuResponder::Command>{{0x08, 0x01}, {0x09, 0x02}, {0x0A, 0x03}, {0x0B, 0x04}}));
+  EXPECT_EQ(wram(kHead), 5);
+}
+
+// The same through the beam frame driver: a synthetic game whose main loop
+// is nothing but the frame wait, one command sent per frame.
+TEST_F(SoundLinkTest, ThroughTheFrameDriverTheFrameWaitSendsOneCommandPerFrame) {
+  code(0x00FAC9, kFrameWait, Asm816Options{false, true});
+  code(0x008000, R"(
+          sei
+          clc
+          xce
+          rep #$30
+          ldx #$01FF
+          txs
+          lda #$0000
+          tcd
+          sep #$20
+          pha
+          plb
+          stz $4200
+  loop:   jsr $FAC9
+          bra loop
+  )", Asm816Options{false, true});
+  rom().vector_reset(0x8000);
+  boot();
+  RtlRegisterGame(&kGameInfo);
+  kGameInfo.initialize();
+  kGameInfo.driver_reset();
+  snes_frame_counter = 0;
+  cpu().e = 1;
+  cpu().S = 0x01FF;
+  set_p(0x34);
+  apu.reset(State::kProgram);
+  apu.command_mode = true;
+  apu.late_master = 380000;  // a little over a frame for each command
+  ring(1, 5, 0x80);
+  for (int i = 0; i < 4; i++) {
+    wram(kParams + 1 + i) = uint8_t(0x10 + i);
+    wram(kCmds + 1 + i) = uint8_t(0x08 + i);
+  }
+  std::vector<size_t> sent;
+  for (int f = 0; f < 7; f++) {
+    RtlRunFrame(0);
+    sent.push_back(apu.commands.size());
+  }
+  RtlRegisterGame(nullptr);
+  snes_beam_frame_driver_reset();
+  // One command a frame from the first, each a frame and a bit after the last.
+  for (size_t f = 1; f < sent.size(); f++) EXPECT_LE(sent[f] - sent[f - 1], 1u) << f;
+  EXPECT_EQ(sent.front(), 1u);
+  EXPECT_EQ(sent.back(), 4u);
+  EXPECT_EQ(apu.commands, (std::vector<ApuResponder::Command>{{0x08, 0x10}, {0x09, 0x11}, {0x0A, 0x12}, {0x0B, 0x13}}));
   EXPECT_EQ(wram(kHead), 5);
 }
 
