@@ -108,6 +108,7 @@ inline constexpr kit::Long FlipHdmaTable = kit::lng(0x7E2332);  // $7E:2332-$26B
 
 inline constexpr kit::Long SaveSignature = kit::lng(0x770000);      // $77:0000-$000B
 inline constexpr kit::Long SaveNames = kit::lng(0x77000C);          // $77:000C-$016B: player profile names
+inline constexpr kit::Long SaveLeagueDefs = kit::lng(0x77016E);     // $77:016E-$022D: six 32-byte league records
 inline constexpr kit::Long SavePlayerStats = kit::lng(0x770230);    // $77:0230-$02AF: eight bytes per profile
 inline constexpr kit::Long SaveLeagueResults = kit::lng(0x7702C0);  // 32 bytes per league
 inline constexpr kit::Long SaveTrackRecord1 = kit::lng(0x770422);   // best result, one word per track

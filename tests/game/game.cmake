@@ -10,3 +10,6 @@ cyclovane_test(game_sound_link LABEL game
 cyclovane_test(game_menu_input LABEL game
   SOURCES menu_input_test.cpp
   DEPS cyc_test_game_fixture cyc_game_rtl)
+cyclovane_test(game_text LABEL game
+  SOURCES text_helpers_test.cpp
+  DEPS cyc_test_game_fixture cyc_game_rtl)
