@@ -65,6 +65,7 @@ inline constexpr kit::Dp CurPlayer = kit::dp(0xCA);        // $CA-$CB: the profi
 inline constexpr kit::Dp CurLeague = kit::dp(0xCC);        // $CC-$CD
 inline constexpr kit::Dp CurTrack = kit::dp(0xCE);         // $CE-$CF: track 0-49
 inline constexpr kit::Dp CurTour = kit::dp(0xD0);          // $D0-$D1: tour 0-9
+inline constexpr kit::Dp NameBuffer = kit::dp(0xDC);       // $DC-$FB: a name drawn by the text engine
 
 // ---------------------------------------------------------------- [SECTION] work RAM
 
