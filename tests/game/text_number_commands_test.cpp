@@ -1,0 +1,207 @@
+// The number and time commands inside strings drawn by a stand-in drawing
+// loop (the loop, DrawText and the formatters are not native yet): each
+// command entered natively as the loop's dispatch enters it, against the
+// interpreter alone; the characters it draws and the outer string going on
+// after its operand, from both banks.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/memory_map.h"
+#include "game/text/number_commands.h"
+#include "game/text/number_commands_listing.h"
+#include "runtime/cpu_state.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+// DrawText at $C3AB and its loop at $C3AF (m = 1): characters go to a log
+// at $7E:3000 (index in DP $30); $F0, $F1 and $F2 stand for the three
+// commands; $FF ends the string with a return.
+constexpr const char* kDrawText = R"(
+          nop
+          nop
+          nop
+          nop
+  loop:   lda $0000,x
+          inx
+          cmp #$FF
+          beq end
+          cmp #$F0
+          beq num5
+          cmp #$F1
+          beq num2
+          cmp #$F2
+          beq time
+          phx
+          ldx $30
+          sta $7E3000,x
+          inx
+          stx $30
+          plx
+          bra loop
+  end:    rts
+  num5:   rep #$20
+          jmp $C445
+  num2:   rep #$20
+          jmp $C463
+  time:   rep #$20
+          jmp $C6AA
+)";
+// Text_FormatDecimal5: A as five characters at DP $02-$06, leading zeros
+// but the last as $5F, $FF at DP $07; X and P kept.
+constexpr const char* kFormatDecimal5 = R"(
+          php
+          phx
+          phy
+          rep #$30
+          sta $08
+          ldx #$0000
+          ldy #$0000
+  digit:  stz $0A
+  sub:    lda $08
+          sec
+          sbc f:tens,x
+          bcc next
+          sta $08
+          inc $0A
+          bra sub
+  next:   sep #$20
+          .a8
+          lda $0A
+          clc
+          adc #$30
+          sta $0002,y
+          rep #$20
+          .a16
+          iny
+          inx
+          inx
+          cpx #$000A
+          bne digit
+          sep #$20
+          .a8
+          lda #$FF
+          sta $07
+          ldy #$0000
+  pad:    lda $0002,y
+          cmp #$30
+          bne done
+          lda #$5F
+          sta $0002,y
+          iny
+          cpy #$0004
+          bne pad
+  done:   ply
+          plx
+          plp
+          rtl
+  tens:   .word 10000, 1000, 100, 10, 1
+)";
+// Text_FormatRaceTimeLong: eight characters from $00FF (the time's two
+// bytes, then ':' and '.' by turns), $FF at $0107.
+constexpr const char* kFormatTime = R"(
+          php
+          rep #$30
+          sta $00FF
+          lda #$2E3A
+          sta $0101
+          sta $0103
+          sta $0105
+          sep #$20
+          .a8
+          lda #$FF
+          sta $0107
+          plp
+          rtl
+)";
+
+constexpr uint16_t kString = 0xE000;
+
+class TextNumberCommandsTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    code(listing::text_number_commands::kListing);
+    code(0x00C3AB, kDrawText, Asm816Options{false, true});
+    code(0x838BE7, kFormatDecimal5, Asm816Options{true, true});
+    code(0x838C7B, kFormatTime, Asm816Options{true, true});
+    // "A" num5($1000) "B" num2($1002) time($1004) "C"
+    rom().put(kString, {0x41, 0xF0, 0x00, 0x10, 0x42, 0xF1, 0x02, 0x10, 0xF2, 0x04, 0x10, 0x43, 0xFF});
+    boot();
+  }
+  void prepare(uint16_t v5, uint16_t v2, uint16_t time, uint8_t bank) {
+    widths(true, false);
+    cpu().X = kString;
+    cpu().Y = 0x4321;
+    cpu().A = 0x0055;
+    cpu().DB = bank;
+    cpu().D = 0;
+    for (auto [at, v] : {std::pair{0x1000, v5}, std::pair{0x1002, v2}, std::pair{0x1004, time}}) {
+      wram(at) = uint8_t(v);
+      wram(at + 1) = uint8_t(v >> 8);
+    }
+  }
+  std::vector<uint8_t> drawn() {
+    std::vector<uint8_t> v;
+    for (int i = 0; i < wram16(0x30); i++) v.push_back(wram(0x3000 + i));
+    return v;
+  }
+};
+
+TEST_F(TextNumberCommandsTest, EachCommandDrawsItsTextAndTheStringGoesOnAfterTheOperand) {
+  struct Case {
+    uint16_t v5, v2, time;
+    std::vector<uint8_t> num5, num2;
+  };
+  const Case cases[] = {
+      {0, 7, 0x1234, {0x5F, 0x5F, 0x5F, 0x5F, 0x30}, {0x5F, 0x37}},
+      {65535, 123, 0x0102, {0x36, 0x35, 0x35, 0x33, 0x35}, {0x32, 0x33}},
+      {100, 100, 0x2021, {0x5F, 0x5F, 0x31, 0x30, 0x30}, {0x30, 0x30}},
+      {0x3039, 10, 0x4142, {0x31, 0x32, 0x33, 0x34, 0x35}, {0x31, 0x30}},
+  };
+  struct Command {
+    uint32_t entry;
+    RecompFunc native, fast_native;
+    uint16_t operand;  // where X points in the string
+  };
+  const Command commands[] = {
+      {0x00C445, Text_CmdPrintNum5_Native, Text_CmdPrintNum5_FastRom_Native, kString + 2},
+      {0x00C463, Text_CmdPrintNum2_Native, Text_CmdPrintNum2_FastRom_Native, kString + 6},
+      {0x00C6AA, Text_CmdPrintTime_Native, Text_CmdPrintTime_FastRom_Native, kString + 9},
+  };
+  for (const Case& c : cases) {
+    // "A" num5 "B" num2 time "C": what the whole string draws, and from
+    // each command on.
+    std::vector<uint8_t> from[3];
+    std::vector<uint8_t> time = {uint8_t(c.time), uint8_t(c.time >> 8), 0x3A, 0x2E, 0x3A, 0x2E, 0x3A, 0x2E};
+    from[2] = time;
+    from[2].push_back(0x43);
+    from[1] = c.num2;
+    from[1].insert(from[1].end(), from[2].begin(), from[2].end());
+    from[0] = c.num5;
+    from[0].push_back(0x42);
+    from[0].insert(from[0].end(), from[1].begin(), from[1].end());
+    for (int k = 0; k < 3; k++) {
+      for (uint8_t bank : {0x00, 0x80}) {
+        SCOPED_TRACE(testing::Message() << "command " << k << ", values " << c.v5 << " " << c.v2 << " from bank $"
+                                        << std::hex << int(bank));
+        const Command& m = commands[k];
+        // The command entered natively as the loop's dispatch enters it; the
+        // loop, DrawText and the formatters interpreted.
+        ASSERT_TRUE(differential({m.entry | uint32_t(bank) << 16, bank ? m.fast_native : m.native}, [&] {
+          prepare(c.v5, c.v2, c.time, bank);
+          widths(false, false);
+          cpu().X = m.operand;
+        }));
+        EXPECT_EQ(drawn(), from[k]);
+        EXPECT_EQ(cpu().X, kString + 13);  // past the outer string's end byte
+        EXPECT_EQ(cpu().Y, 0x4321);
+        EXPECT_EQ(cpu().m, 1);
+        EXPECT_EQ(cpu().S, 0x01FF);
+      }
+    }
+  }
+}
+
+}  // namespace
