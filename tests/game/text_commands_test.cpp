@@ -1,8 +1,8 @@
-// The number and time commands inside strings drawn by a stand-in drawing
+// The string renderer's commands inside strings drawn by a stand-in drawing
 // loop (the loop, DrawText and the formatters are not native yet): each
 // command entered natively as the loop's dispatch enters it, against the
-// interpreter alone; the characters it draws and the outer string going on
-// after its operand, from both banks.
+// interpreter alone; what it draws or sets, and the outer string going on
+// after its operands, from both banks.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,6 +10,8 @@
 #include "game/memory_map.h"
 #include "game/text/number_commands.h"
 #include "game/text/number_commands_listing.h"
+#include "game/text/place_commands.h"
+#include "game/text/place_commands_listing.h"
 #include "runtime/cpu_state.h"
 #include "tests/support/game_fixture.h"
 
@@ -118,11 +120,12 @@ constexpr const char* kFormatTime = R"(
 
 constexpr uint16_t kString = 0xE000;
 
-class TextNumberCommandsTest : public GameTest {
+class TextCommandsTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
     code(listing::text_number_commands::kListing);
+    code(listing::text_place_commands::kListing);
     code(0x00C3AB, kDrawText, Asm816Options{false, true});
     code(0x838BE7, kFormatDecimal5, Asm816Options{true, true});
     code(0x838C7B, kFormatTime, Asm816Options{true, true});
@@ -149,7 +152,7 @@ class TextNumberCommandsTest : public GameTest {
   }
 };
 
-TEST_F(TextNumberCommandsTest, EachCommandDrawsItsTextAndTheStringGoesOnAfterTheOperand) {
+TEST_F(TextCommandsTest, EachCommandDrawsItsTextAndTheStringGoesOnAfterTheOperand) {
   struct Case {
     uint16_t v5, v2, time;
     std::vector<uint8_t> num5, num2;
@@ -199,6 +202,61 @@ TEST_F(TextNumberCommandsTest, EachCommandDrawsItsTextAndTheStringGoesOnAfterThe
         EXPECT_EQ(cpu().Y, 0x4321);
         EXPECT_EQ(cpu().m, 1);
         EXPECT_EQ(cpu().S, 0x01FF);
+      }
+    }
+  }
+}
+
+TEST_F(TextCommandsTest, PalettePositionAndSpriteCommandsSetTheirStateAndSkipTheirOperands) {
+  struct Case {
+    const char* what;
+    uint32_t entry;
+    RecompFunc native, fast_native;
+    std::vector<uint8_t> operands;
+    uint16_t cursor_before;
+    uint16_t palette, cursor;  // after
+    int sprite;                // the entry written, or -1
+    uint8_t sx, sy;
+  };
+  const Case cases[] = {
+      {"palette $FF", 0x00C546, Text_CmdSetPalette_Native, Text_CmdSetPalette_FastRom_Native, {0xFF}, 77, 0xFC00, 77, -1, 0, 0},
+      {"palette $40", 0x00C546, Text_CmdSetPalette_Native, Text_CmdSetPalette_FastRom_Native, {0x40}, 77, 0x0000, 77, -1, 0, 0},
+      {"palette 5", 0x00C546, Text_CmdSetPalette_Native, Text_CmdSetPalette_FastRom_Native, {0x05}, 77, 0x1400, 77, -1, 0, 0},
+      {"column 40, row 2", 0x00C481, Text_CmdSetPos_Native, Text_CmdSetPos_FastRom_Native, {40, 2}, 77, 0x1111, 104, -1, 0, 0},
+      {"column 255, row 255", 0x00C481, Text_CmdSetPos_Native, Text_CmdSetPos_FastRom_Native, {255, 255}, 77, 0x1111, 0x20DF, -1, 0, 0},
+      {"sprite 9 at the origin", 0x00C6C4, Text_CmdPlaceSprite_Native, Text_CmdPlaceSprite_FastRom_Native, {9}, 0, 0x1111, 0, 105, 0xFF, 0xFF},
+      {"sprite 3 at row 3, column 4", 0x00C6C4, Text_CmdPlaceSprite_Native, Text_CmdPlaceSprite_FastRom_Native, {3}, 3 * 32 + 4, 0x1111, 3 * 32 + 4, 107, 31, 23},
+  };
+  for (const Case& c : cases) {
+    for (uint8_t bank : {0x00, 0x80}) {
+      SCOPED_TRACE(testing::Message() << c.what << " from bank $" << std::hex << int(bank));
+      std::vector<uint8_t> string = c.operands;
+      for (uint8_t b : {0x43, 0xFF}) string.push_back(b);
+      rom().put(0x00E100, std::span<const uint8_t>(string));
+      boot();
+      ASSERT_TRUE(differential({c.entry | uint32_t(bank) << 16, bank ? c.fast_native : c.native}, [&] {
+        prepare(0, 0, 0, bank);
+        widths(false, false);
+        cpu().X = 0xE100;
+        wram(TextPalette) = 0x11;
+        wram(TextPalette + 1) = 0x11;
+        wram(TextCursor) = uint8_t(c.cursor_before);
+        wram(TextCursor + 1) = uint8_t(c.cursor_before >> 8);
+        for (int i = 0; i < 0x220; i++) wram(MenuOamBuffer + i) = 0xA5;
+      }));
+      EXPECT_EQ(drawn(), std::vector<uint8_t>{0x43});
+      EXPECT_EQ(cpu().X, 0xE100 + string.size());
+      EXPECT_EQ(wram16(TextPalette), c.palette);
+      EXPECT_EQ(wram16(TextCursor), c.cursor);
+      if (c.entry == 0x00C481) {
+        EXPECT_EQ(wram16(DpScratch), c.operands[1]);
+        EXPECT_EQ(wram16(DpScratch + 2), c.operands[0]);
+      }
+      for (int e = 0; e < 128; e++) {
+        const bool placed = e == c.sprite;
+        EXPECT_EQ(wram(MenuOamBuffer + 4 * e), placed ? c.sx : 0xA5) << e;
+        EXPECT_EQ(wram(MenuOamBuffer + 4 * e + 1), placed ? c.sy : 0xA5) << e;
+        EXPECT_EQ(wram(MenuOamBuffer + 4 * e + 2), 0xA5) << e;
       }
     }
   }
