@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "game/memory_map.h"
+#include "game/rom_tables.h"
+#include "game/text/centre_commands.h"
+#include "game/text/centre_commands_listing.h"
+#include "game/text/copy_helpers_listing.h"
 #include "game/text/number_commands.h"
 #include "game/text/number_commands_listing.h"
 #include "game/text/place_commands.h"
@@ -126,6 +130,10 @@ class TextCommandsTest : public GameTest {
     GameTest::SetUp();
     code(listing::text_number_commands::kListing);
     code(listing::text_place_commands::kListing);
+    code(listing::text_centre_commands::kListing);
+    code(listing::text_copy_helpers::kListing);
+    // Codes below $80 narrow (class bit 7 set), the others wide.
+    for (int c = 0; c < 256; c++) rom().put8(CharClassTable + c, uint8_t(c < 0x80 ? 0x80 | c : c & 0x7F));
     code(0x00C3AB, kDrawText, Asm816Options{false, true});
     code(0x838BE7, kFormatDecimal5, Asm816Options{true, true});
     code(0x838C7B, kFormatTime, Asm816Options{true, true});
@@ -259,6 +267,87 @@ TEST_F(TextCommandsTest, PalettePositionAndSpriteCommandsSetTheirStateAndSkipThe
         EXPECT_EQ(wram(MenuOamBuffer + 4 * e + 2), 0xA5) << e;
       }
     }
+  }
+}
+
+TEST_F(TextCommandsTest, CentringMeasuresTheTextThatFollowsAndCentresItInItsRow) {
+  const std::vector<uint8_t> a32(32, 0x41), a33(33, 0x41), a34(34, 0x41);
+  struct Case {
+    const char* what;
+    uint8_t row;
+    std::vector<uint8_t> text;  // up to and with its stopping byte
+    int line_column, word_column;
+  };
+  const Case cases[] = {
+      {"nothing", 2, {0xFF}, 16, 16},
+      {"one narrow glyph", 2, {0x41, 0xFF}, 16, 16},
+      {"one wide glyph", 2, {0x90, 0xFF}, 15, 15},
+      {"32 cells", 0, [&] { auto v = a32; v.push_back(0xFF); return v; }(), 0, 0},
+      {"33 cells", 0, [&] { auto v = a33; v.push_back(0xFF); return v; }(), 0, 0},
+      {"34 cells wrap the counter", 1, [&] { auto v = a34; v.push_back(0xFF); return v; }(), 127, 127},
+      {"the $EF pair", 3, {0x41, 0xEF, 0x90, 0x41, 0xFF}, 15, 13},
+      {"up to $FB", 31, {0x41, 0x41, 0xFB, 0x41, 0xFF}, 15, 15},
+      {"a padded name", 4, {0x41, 0x41, 0x5F, 0x5F, 0xFF}, 14, 15},
+      {"a row of $FF", 0xFF, {0x41, 0xFF}, 16, 16},
+  };
+  for (const Case& c : cases) {
+    for (bool word : {false, true}) {
+      for (uint8_t bank : {0x00, 0x80}) {
+        SCOPED_TRACE(testing::Message() << c.what << (word ? ", word" : ", line") << " from bank $" << std::hex
+                                        << int(bank));
+        std::vector<uint8_t> string = {c.row};
+        string.insert(string.end(), c.text.begin(), c.text.end());
+        if (string.back() != 0xFF) string.push_back(0xFF);
+        rom().put(0x00E200, std::span<const uint8_t>(string));
+        boot();
+        const uint32_t entry = (word ? 0x00C4EFu : 0x00C4A7u) | uint32_t(bank) << 16;
+        const RecompFunc f = word ? (bank ? Text_CmdCenterWord_FastRom_Native : Text_CmdCenterWord_Native)
+                                  : (bank ? Text_CmdCenterLine_FastRom_Native : Text_CmdCenterLine_Native);
+        ASSERT_TRUE(differential({entry, f}, [&] {
+          prepare(0, 0, 0, bank);
+          widths(false, false);
+          cpu().X = 0xE200;
+        }));
+        const int column = word ? c.word_column : c.line_column;
+        EXPECT_EQ(wram16(TextCursor), uint16_t(c.row * 32 + column));
+        EXPECT_EQ(wram16(DpScratch), c.row);
+        EXPECT_EQ(wram16(DpScratch + 2), column);
+        EXPECT_EQ(cpu().A >> 8, uint16_t(c.row * 32 + column) >> 8);  // B: the cursor's high byte
+        EXPECT_EQ(cpu().m, 1);
+      }
+    }
+  }
+}
+
+// The scan resumed at each of its bank-$00 rows gives the same cursor.
+TEST_F(TextCommandsTest, TheLineScanResumesAtItsRows) {
+  rom().put(0x00E200, {0x02, 0x41, 0x90, 0x41, 0xFF});
+  boot();
+  struct Resume {
+    uint32_t entry;
+    RecompFunc native;
+    uint16_t y;  // the byte just read
+    uint8_t count;
+    bool z;
+  };
+  // At the second glyph ($90, wide) with one narrow glyph counted.
+  const Resume resumes[] = {{0x00C4C4, Text_CmdCenterLine_C4C4_Native, 0xE202, 32, false},
+                            {0x00C4CB, Text_CmdCenterLine_C4CB_Native, 0xE202, 32, false},
+                            {0x00C4CE, Text_CmdCenterLine_C4CE_Native, 0xE202, 32, true},
+                            {0x00C4D2, Text_CmdCenterLine_C4D2_Native, 0xE202, 31, true}};
+  for (const Resume& r : resumes) {
+    SCOPED_TRACE(testing::Message() << std::hex << "$" << r.entry);
+    ASSERT_TRUE(differential({r.entry, r.native, 2, 0, true}, [&] {
+      prepare(0, 0, 0, 0x00);
+      widths(true, false);
+      cpu().S -= 2;  // no return address: the scan is a jump target
+      cpu().X = 0xE200;
+      cpu().Y = r.y;
+      cpu().A = 0x0090;
+      set_p(uint8_t((cpu().P & ~0x02) | (r.z ? 0x02 : 0)));
+      poke(DpScratch, {0x02, 0x00, r.count, 0x00});
+    }));
+    EXPECT_EQ(wram16(TextCursor), 2 * 32 + 14);  // W = 1 + 2 + 1: column 14
   }
 }
 
