@@ -15,14 +15,9 @@ constexpr Dp kRow = dp(DpScratch + 0);  // DP $00-$01
 constexpr Dp kCount = dp(DpScratch + 2);  // DP $02 counted down from 33; $02-$03 the column at the end
 constexpr uint16_t kEnd = 0xFF, kBreak = 0xFB, kPair = 0xEF, kPadding = 0x5F;
 
-// ---------------------------------------------------------------- [SECTION] Text_CmdCenterLine
-
-RoutineResult Text_CmdCenterLine(Routine& k, uint16_t at) {
-  KIT_RESUME(at, 0xC4C4);
-  KIT_RESUME(at, 0xC4CB);
-  KIT_RESUME(at, 0xC4CE);
-  KIT_RESUME(at, 0xC4D2);
-  KIT_BLOCK(0xC4A7);  // the row and the counter
+// Both commands open alike: B = 0, the row word at DP $00, the counter 33
+// at DP $02, Y on the row argument.
+void centre_start(Routine& k) {
   k.sep(0x20);
   k.lda(imm(0x00));
   k.xba();
@@ -32,6 +27,33 @@ RoutineResult Text_CmdCenterLine(Routine& k, uint16_t at) {
   k.ldy(imm(0x0021));
   k.sty(kCount);
   k.txy();
+}
+
+// ... and close alike: column = counter / 2, TextCursor = row x 32 +
+// column, m = 1, X past the row argument.
+void centre_place(Routine& k) {
+  k.lda(kCount);
+  k.lsr_a();
+  k.sta(kCount);
+  k.rep(0x20);
+  k.lda(kRow);
+  for (int i = 0; i < 5; i++) k.asl_a();
+  k.clc();
+  k.adc(kCount);
+  k.sta(TextCursor);
+  k.sep(0x20);
+  k.inx();
+}
+
+// ---------------------------------------------------------------- [SECTION] Text_CmdCenterLine
+
+RoutineResult Text_CmdCenterLine(Routine& k, uint16_t at) {
+  KIT_RESUME(at, 0xC4C4);
+  KIT_RESUME(at, 0xC4CB);
+  KIT_RESUME(at, 0xC4CE);
+  KIT_RESUME(at, 0xC4D2);
+  KIT_BLOCK(0xC4A7);  // the row and the counter
+  centre_start(k);
   KIT_BLOCK(0xC4B8);  // the next byte
   k.lda(aby(0x0001));
   k.iny();
@@ -56,17 +78,7 @@ RoutineResult Text_CmdCenterLine(Routine& k, uint16_t at) {
   k.dec(kCount);
   KIT_BRA(0xC4B8);
   KIT_BLOCK(0xC4D6);  // column = counter / 2; TextCursor = row x 32 + column
-  k.lda(kCount);
-  k.lsr_a();
-  k.sta(kCount);
-  k.rep(0x20);
-  k.lda(kRow);
-  for (int i = 0; i < 5; i++) k.asl_a();
-  k.clc();
-  k.adc(kCount);
-  k.sta(TextCursor);
-  k.sep(0x20);
-  k.inx();
+  centre_place(k);
   return k.jump_table(0xC4EC, uint32_t(k.s->PB) << 16 | kDrawLoop);
 }
 
@@ -74,15 +86,7 @@ RoutineResult Text_CmdCenterLine(Routine& k, uint16_t at) {
 
 RoutineResult Text_CmdCenterWord(Routine& k, uint16_t at) {
   KIT_BLOCK(0xC4EF);  // the row and the counter
-  k.sep(0x20);
-  k.lda(imm(0x00));
-  k.xba();
-  k.lda(abx(0x0000));
-  k.tay();
-  k.sty(kRow);
-  k.ldy(imm(0x0021));
-  k.sty(kCount);
-  k.txy();
+  centre_start(k);
   KIT_BLOCK(0xC500);  // the next byte
   k.lda(aby(0x0001));
   k.iny();
@@ -104,17 +108,7 @@ RoutineResult Text_CmdCenterWord(Routine& k, uint16_t at) {
   k.dec(kCount);
   KIT_BRA(0xC500);
   KIT_BLOCK(0xC51B);  // column = counter / 2; TextCursor = row x 32 + column
-  k.lda(kCount);
-  k.lsr_a();
-  k.sta(kCount);
-  k.rep(0x20);
-  k.lda(kRow);
-  for (int i = 0; i < 5; i++) k.asl_a();
-  k.clc();
-  k.adc(kCount);
-  k.sta(TextCursor);
-  k.sep(0x20);
-  k.inx();
+  centre_place(k);
   return k.jump_table(0xC531, uint32_t(k.s->PB) << 16 | kDrawLoop);
 }
 

@@ -87,6 +87,17 @@ RoutineResult Text_CopyStripUnderscores(Routine& k, uint16_t at) {
 
 // ---------------------------------------------------------------- [SECTION] the name copies
 
+// Every name copy sets the block move's banks (source, destination $00)
+// and the byte count less one alike before its call.
+void move_banks(Routine& k, uint8_t source, uint16_t count) {
+  k.sep(0x20);
+  k.lda(imm(source));
+  k.sta(kMoveSourceBank);
+  k.stz(kMoveDestBank);
+  k.rep(0x20);
+  k.lda(imm(count));
+}
+
 // A name from a save-RAM slot: entry E, slot size 2^Shifts from `Base`,
 // Count + 1 bytes; the JSL of the block move at E + 27 + Shifts.
 template <uint16_t E, int Shifts, uint32_t Base, uint16_t Count>
@@ -101,12 +112,7 @@ RoutineResult Sram_CopyName(Routine& k, uint16_t at) {
   k.clc();
   k.adc(imm(Base & 0xFFFF));
   k.tax();
-  k.sep(0x20);
-  k.lda(imm(Base >> 16));
-  k.sta(kMoveSourceBank);
-  k.stz(kMoveDestBank);
-  k.rep(0x20);
-  k.lda(imm(Count));
+  move_banks(k, Base >> 16, Count);
   KIT_JSL(Call, kRam_MvnTrampoline);
   KIT_BLOCK(Done);
   k.plx();
@@ -126,12 +132,7 @@ template <uint16_t E, uint32_t Table, uint16_t Count> RoutineResult Rom_CopyName
   k.tax();
   k.lda(lngx(Table));
   k.tax();
-  k.sep(0x20);
-  k.lda(imm(Table >> 16));
-  k.sta(kMoveSourceBank);
-  k.stz(kMoveDestBank);
-  k.rep(0x20);
-  k.lda(imm(Count));
+  move_banks(k, Table >> 16, Count);
   KIT_JSL(Call, kRam_MvnTrampoline);
   KIT_BLOCK(Done);
   k.plx();
