@@ -43,6 +43,10 @@ inline constexpr kit::Dp SlideBackHook = kit::dp(0x58);    // $58-$59: the panel
 inline constexpr kit::Dp TilemapVramAddr = kit::dp(0x5A);  // $5A-$5B: VRAM word address the tilemap uploads fill
 inline constexpr kit::Dp JumpVector = kit::dp(0x5D);  // $5D-$5E: target of the game's indirect calls (main loop, lists)
 inline constexpr kit::Dp EntryIndex = kit::dp(0x60);  // $60-$61
+inline constexpr kit::Dp SndDataPtr = kit::dp(0x63);      // $63-$65: long pointer into the sound data chain
+inline constexpr kit::Dp SndStreamState = kit::dp(0x68);  // byte $68, words $6A-$6B and $6C-$6D: only ever cleared
+inline constexpr kit::Dp SndUploadIndex = kit::dp(0x69);  // the boot-ROM transfer index of the upload
+inline constexpr kit::Dp SndListCount = kit::dp(0x6F);    // block-list entries still to stream
 inline constexpr kit::Dp PadState1 = kit::dp(0x72);   // $72-$73: pad 1 buttons latched by the menus
 inline constexpr kit::Dp PadState2 = kit::dp(0x74);   // $74-$75: pad 2
 inline constexpr kit::Dp TransitionStep = kit::dp(0x76);   // $76-$77
@@ -52,15 +56,18 @@ inline constexpr kit::Dp DecompWork = kit::dp(0x82);       // $82-$A2: the decom
 inline constexpr kit::Dp MenuIdleTimer = kit::dp(0x89);    // $89-$8A: the main menu's idle count (inside DecompWork)
 inline constexpr kit::Dp PanelScrollX = kit::dp(0x90);     // $90-$91
 inline constexpr kit::Dp MenuChoice = kit::dp(0x9B);       // $9B-$9C: the menu entry picked
+inline constexpr kit::Dp TextCursor = kit::dp(0x9F);       // $9F-$A0: the text output cell, row x 32 + column
 inline constexpr kit::Dp BgBackVramAddr = kit::dp(0xA8);   // $A8-$A9: VRAM word address of the hidden menu map ($1400)
 inline constexpr kit::Dp BgFrontVramAddr = kit::dp(0xAA);  // $AA-$AB: VRAM word address of the shown menu map ($1000)
 inline constexpr kit::Dp MenuItemTable = kit::dp(0xAE);    // $AE-$AF: the item table MainMenu_Run works on
+inline constexpr kit::Dp TextPalette = kit::dp(0xB0);      // $B0-$B1: attribute bits of every text glyph
 inline constexpr kit::Dp HolderArg = kit::dp(0xB2);        // $B2-$B3: profile number handed to the record tables
 inline constexpr kit::Dp NmiPaletteSub = kit::dp(0xC8);    // $C8-$C9
 inline constexpr kit::Dp CurPlayer = kit::dp(0xCA);        // $CA-$CB: the profile being worked on
 inline constexpr kit::Dp CurLeague = kit::dp(0xCC);        // $CC-$CD
 inline constexpr kit::Dp CurTrack = kit::dp(0xCE);         // $CE-$CF: track 0-49
 inline constexpr kit::Dp CurTour = kit::dp(0xD0);          // $D0-$D1: tour 0-9
+inline constexpr kit::Dp NameBuffer = kit::dp(0xDC);       // $DC-$FB: a name drawn by the text engine
 
 // ---------------------------------------------------------------- [SECTION] work RAM
 
@@ -93,6 +100,11 @@ inline constexpr kit::Abs RaceOamBuffer = kit::ab(0x1381);  // $1381-$15A0: spri
 inline constexpr kit::Abs TileDmaQueue = kit::ab(0x15A1);   // $15A1-$178C: the race tile transfer list
 inline constexpr kit::Long SoundQueue =
     kit::lng(0x7E2000);  // head word, tail word, toggle, parameter and command rings
+inline constexpr kit::Long SoundQueueHead = kit::lng(SoundQueue + 0);     // index of the next command to send
+inline constexpr kit::Long SoundQueueTail = kit::lng(SoundQueue + 2);     // index of the next free slot
+inline constexpr kit::Long SoundQueueToggle = kit::lng(SoundQueue + 4);   // $80/$40: the port-2 acknowledgement awaited
+inline constexpr kit::Long SoundQueueParams = kit::lng(SoundQueue + 6);   // 16 parameter bytes (port 3)
+inline constexpr kit::Long SoundQueueCmds = kit::lng(SoundQueue + 0x16);  // 16 command bytes (port 2)
 inline constexpr kit::Long HdmaScrollTables = kit::lng(0x7E2026);  // $7E:2026-$2043: the views' scroll words
 inline constexpr kit::Long HdmaRaceTables = kit::lng(0x7E2044);    // $7E:2044-$20A7: the race HDMA line tables
 inline constexpr kit::Long FlipHdmaTable = kit::lng(0x7E2332);  // $7E:2332-$26BF: the screen flip's BG1 scroll tables
@@ -101,6 +113,7 @@ inline constexpr kit::Long FlipHdmaTable = kit::lng(0x7E2332);  // $7E:2332-$26B
 
 inline constexpr kit::Long SaveSignature = kit::lng(0x770000);      // $77:0000-$000B
 inline constexpr kit::Long SaveNames = kit::lng(0x77000C);          // $77:000C-$016B: player profile names
+inline constexpr kit::Long SaveLeagueDefs = kit::lng(0x77016E);     // $77:016E-$022D: six 32-byte league records
 inline constexpr kit::Long SavePlayerStats = kit::lng(0x770230);    // $77:0230-$02AF: eight bytes per profile
 inline constexpr kit::Long SaveLeagueResults = kit::lng(0x7702C0);  // 32 bytes per league
 inline constexpr kit::Long SaveTrackRecord1 = kit::lng(0x770422);   // best result, one word per track

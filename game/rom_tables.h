@@ -58,3 +58,21 @@ inline constexpr uint32_t ProfanityWordCount = 71;
 inline constexpr uint32_t WipeWarningText = 0x00AAEA;
 inline constexpr uint32_t WipeDoneText = 0x00AB8F;
 inline constexpr uint32_t WipeCancelText = 0x00ABAA;
+
+// ---------------------------------------------------------------- [SECTION] sound data
+
+// The chain of numbered sound data blocks: block 0 at $10:8000, each block
+// opening with its length word, the distance to the next block.
+inline constexpr uint32_t SndDataChain = 0x108000;
+// The block lists the streamer sends: 64 entry bytes each, in bank $03.
+inline constexpr uint32_t SndBlockListBank = 0x030000;
+
+// ---------------------------------------------------------------- [SECTION] text
+
+// One class byte per character code, read through DB ($00 or $80): bit 7
+// set for a narrow (one-unit) character, clear for a wide one.
+inline constexpr uint32_t CharClassTable = 0x00C6F8;
+// Words per track (0-49) and per tour (0-9): the bank-$83 offsets of their
+// names, 16 and 19 bytes long.
+inline constexpr uint32_t TrackNamePtrTable = 0x839F96;
+inline constexpr uint32_t TourNamePtrTable = 0x83A1B4;

@@ -5,6 +5,7 @@
 #include "game/boot/legal_screen.h"
 
 #include "game/boot/legal_screen_listing.h"
+#include "game/input/sound_cues.h"
 #include "game/memory_map.h"
 #include "game/rom_tables.h"
 #include "game/screen/fades.h"
@@ -24,8 +25,6 @@ constexpr const RoutineVariants& kRes_LoadToVram = kThroughTable<0x82B1D8>;
 constexpr const RoutineVariants& kWaitVBlank = kThroughTable<0x00FAC9>;
 // $00:D1DB: the sprite table, then JOY1/JOY2 into PadState1/PadState2.
 constexpr const RoutineVariants& kInput_ReadPads = kThroughTable<0x00D1DB>;
-// $00:B115: queues the confirm sound cue; P preserved.
-constexpr const RoutineVariants& kSnd_PlayConfirm = kThroughTable<0x00B115>;
 }  // namespace
 
 namespace {

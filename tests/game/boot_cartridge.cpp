@@ -23,6 +23,8 @@
 #include "game/interrupts/race_nmi_listing.h"
 #include "game/boot/reset_listing.h"
 #include "game/screen/fades_listing.h"
+#include "game/input/sound_cues_listing.h"
+#include "game/sound/command_ring_listing.h"
 
 namespace boot_cart {
 
@@ -42,6 +44,8 @@ const std::vector<const KitListing*>& family_listings() {
       &listing::boot_vram_clear::kListing,
       &listing::boot_system_vars::kListing,
       &listing::screen_fades::kListing,
+      &listing::input_sound_cues::kListing,
+      &listing::sound_command_ring::kListing,
   };
   return all;
 }
@@ -137,7 +141,6 @@ std::vector<StandIn> stand_ins() {
       {0x00D1DB,
        "php\n rep #$30\n .a16\n lda $7E19FE\n tax\n lda $7E1A00,x\n sta $72\n lda $7E1B00,x\n sta $74\n"
        " cpx #$00FE\n bcs keep\n inx\n inx\n txa\n sta $7E19FE\n keep: sep #$20\n .a8\n lda #$0B\n sta $00437B\n plp\n rts\n"},
-      {0x00B115, marker_only(kMarkConfirmCue, false)},
       // Vram_ClearRegions with A = 4: TilemapBuffer filled with $004C.
       {0x838B51,
        "php\n sep #$20\n lda #$0D\n sta $00437B\n rep #$30\n .a16\n lda #$004C\n ldx #$07FE\n"

@@ -39,7 +39,6 @@ enum Marker : uint8_t {
   kMarkLoadCgram = 0x09,
   kMarkLoadVram = 0x0A,
   kMarkReadPads = 0x0B,
-  kMarkConfirmCue = 0x0C,
   kMarkClearRegions = 0x0D,
   kMarkSramClearAll = 0x10,
   kMarkSetTrack = 0x11,

@@ -194,6 +194,17 @@ TEST_F(ScreensTest, TheLogoMatchesTheInterpreter) {
 
 class LegalTest : public ScreensTest {
  protected:
+  // Confirm cues queued into the (cleared) sound command ring: each is
+  // command $08 with $3F and then command $02 with $04.
+  int confirm_cues() {
+    const uint32_t tail = SoundQueueTail & 0xFFFF, params = SoundQueueParams & 0xFFFF, cmds = SoundQueueCmds & 0xFFFF;
+    const int queued = wram(tail);
+    for (int i = 0; i < queued; i++) {
+      EXPECT_EQ(wram(cmds + i), i % 2 ? 0x02 : 0x08);
+      EXPECT_EQ(wram(params + i), i % 2 ? 0x04 : 0x3F);
+    }
+    return queued / 2;
+  }
   // Pad 1's word for each hold frame, from the first.
   void hold_pads(const std::vector<uint16_t>& words, uint16_t pad2 = 0) {
     for (size_t i = 0; i < words.size(); i++) {
@@ -226,7 +237,7 @@ TEST_F(LegalTest, TheNoticeShowsFor111FramesAndTurnsNmiOn) {
   EXPECT_EQ(std::vector<uint8_t>(m.begin(), m.begin() + 3),
             (std::vector<uint8_t>{kMarkLoadCgram, kMarkLoadVram, kMarkLoadVram}));
   EXPECT_EQ(count(m, kMarkReadPads), 111u);
-  EXPECT_EQ(count(m, kMarkConfirmCue), 0u);
+  EXPECT_EQ(confirm_cues(), 0);
   EXPECT_EQ(written(0x437D), (std::vector<uint8_t>{0x1B, 0x4E, 0x48}));
   EXPECT_EQ(written(BG12NBA), std::vector<uint8_t>{0x01});
   EXPECT_EQ(written(TM), std::vector<uint8_t>{0x01});
@@ -264,7 +275,7 @@ TEST_F(LegalTest, TheSequenceOnPad1BoostsEveryTierOncePerShowing) {
     hold_pads(c.pad1, c.what == std::string("on pad 2 only") ? s[0] : c.pad2);
     run({0x00F549, Boot_ShowLegalScreen_Native});
     EXPECT_EQ(boosted_from(0), c.boost);
-    EXPECT_EQ(count(markers(), kMarkConfirmCue), c.boost ? 1u : 0u);
+    EXPECT_EQ(confirm_cues(), c.boost ? 1 : 0);
     if (!c.boost) {
       for (int p = 0; p < 16; p++) EXPECT_EQ(g_sram[0x10D3 + p], p % 3);
     }
