@@ -7,15 +7,15 @@
 cyclovane_library(host_run
   SOURCES host_main.cpp host_commands.cpp host_clock.cpp host_audio.cpp host_input.cpp host_present.cpp
           host_shutdown.cpp input_script.cpp
-  PUBLIC_DEPS cyc_host_settings cyc_host_report cyc_host_output cyc_base SDL3::SDL3 Threads::Threads)
+  PUBLIC_DEPS cyc_host_settings cyc_host_report cyc_host_output cyc_mods_runtime cyc_base SDL3::SDL3 Threads::Threads)
 
 # Features the running host calls that are not built in yet, each with an
 # off form in a file of its own, declared here once (cyclovane_feature): the
 # on-screen display, rewind, run-ahead, the save-state browser, frame
 # blending, frame dumps, the overlay primitives, the machine state dump, the
-# launcher bridge and the mod runtime's start-up side. A real form replaces
-# its off form (the build stops while both exist) and is built by its own
-# library.
+# launcher bridge and the mod runtime's start-up side (built now:
+# cyc_mods_runtime, linked by cyc_host_run). A real form replaces its off
+# form (the build stops while both exist) and is built by its own library.
 cyclovane_feature(_osd snes_osd OFF snes_osd_off.cpp REAL snes_osd.cpp)
 cyclovane_feature(_rewind snes_rewind OFF snes_rewind_off.cpp REAL snes_rewind.cpp)
 cyclovane_feature(_runahead snes_runahead OFF snes_runahead_off.cpp REAL snes_runahead.cpp)
