@@ -21,6 +21,7 @@
 #include "mods/discovery.h"
 #include "mods/install.h"
 #include "mods/mod_launch.h"
+#include "mods/mod_provider.h"
 #include "mods/mod_runtime.h"
 #include "mods/recomp_launcher_mods.h"
 #include "mods/selection.h"

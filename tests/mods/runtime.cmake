@@ -1,5 +1,5 @@
 # Start-up, commit, the flat interface and the launcher's provider table.
-cyclovane_test(mods_runtime LABEL mods SOURCES mod_runtime_test.cpp mod_provider_test.cpp DEPS cyc_mods_runtime)
+cyclovane_test(mods_runtime LABEL mods SOURCES mod_runtime_test.cpp mod_provider_test.cpp mod_sets_test.cpp DEPS cyc_mods_runtime)
 
 # The same runtime driven end to end by a program written in C (the flat
 # interface and the provider header compile as C). Its fixture archive is
