@@ -178,18 +178,11 @@ bool mod_runtime_commit(const std::string& rom_path, std::string* error) {
 
 namespace {
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // 64 hex digits (either case) into 32 bytes; 1 only when all of them were.
 uint32_t decode_digest(const std::string& hex, uint8_t out[32]) {
   if (hex.size() != 64) return 0;
   for (size_t i = 0; i < 32; i++) {
-    int hi = hex_value(hex[2 * i]), lo = hex_value(hex[2 * i + 1]);
+    int hi = hex_digit(hex[2 * i]), lo = hex_digit(hex[2 * i + 1]);
     if (hi < 0 || lo < 0) {
       std::memset(out, 0, 32);
       return 0;

@@ -20,12 +20,13 @@ uint32_t snes_mod_runtime_synthetic_sram_size_c() { return Velkor::synthetic_sra
 namespace Velkor {
 
 void install_runtime_hooks() {
-  ModHooks hooks;  // text translation keeps the no-mod form
+  ModHooks hooks;
   hooks.frame_tick = snes_mod_runtime_frame_tick_c;
   hooks.filter_apu_write = snes_mod_runtime_filter_apu_write_c;
   hooks.synthetic_sram_size = snes_mod_runtime_synthetic_sram_size_c;
   hooks.audio_mix = snes_mod_audio_mix;
   hooks.audio_stop_all = snes_mod_audio_stop_all;
+  hooks.on_vram_write = g_mod_hooks.on_vram_write;  // text translation installs its own when a table loads
   mod_hooks_install(hooks);
 }
 
