@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -330,7 +331,12 @@ void StartModRuntime() {
   char dir[1024];
   if (g_args.config_path) CopyCut(dir, sizeof(dir), "mods/preloaded");
   else if (!velkor_exe_dir_path("mods/preloaded", dir, sizeof(dir))) return;
-  if (snes_mod_runtime_initialize_c(dir, g_game->slug, g_game->rom_sha256_hex ? g_game->rom_sha256_hex : "")) {
+  // The build accepts the expected digest in either case; the mod runtime
+  // takes it in lower case (empty: mods target the ROM that is loaded).
+  char digest[72];
+  CopyCut(digest, sizeof(digest), g_game->rom_sha256_hex ? g_game->rom_sha256_hex : "");
+  for (char* c = digest; *c; c++) *c = char(tolower((unsigned char)*c));
+  if (snes_mod_runtime_initialize_c(dir, g_game->slug, digest)) {
     snprintf(g_mod_state_path, sizeof(g_mod_state_path), "%s/state.toml", dir);
     g_mods_ready = true;
   } else {

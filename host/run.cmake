@@ -7,7 +7,7 @@
 cyclovane_library(host_run
   SOURCES host_main.cpp host_commands.cpp host_clock.cpp host_audio.cpp host_input.cpp host_present.cpp
           host_shutdown.cpp input_script.cpp host_selftest.cpp host_profile.cpp
-  PUBLIC_DEPS cyc_host_settings cyc_host_report cyc_host_output cyc_base SDL3::SDL3 Threads::Threads)
+  PUBLIC_DEPS cyc_host_settings cyc_host_report cyc_host_output cyc_mods_runtime cyc_base SDL3::SDL3 Threads::Threads)
 
 # Features the running host calls, each with an off form in a file of its
 # own until it is built, declared here once (cyclovane_feature): the
@@ -16,7 +16,9 @@ cyclovane_library(host_run
 # launcher bridge and the mod runtime's start-up side. A real form replaces
 # its off form (the build stops while both exist) and is built by its own
 # library: the display, rewind, run-ahead, the browser, blending and the
-# overlay primitives by cyc_host_pixels (host/pixels.cmake).
+# overlay primitives by cyc_host_pixels (host/pixels.cmake), frame dumps and
+# the state dump by cyc_host_diagnostics, the mod runtime's start-up side by
+# cyc_mods_runtime (linked by cyc_host_run).
 cyclovane_feature(_osd snes_osd OFF snes_osd_off.cpp REAL snes_osd.cpp)
 cyclovane_feature(_rewind snes_rewind OFF snes_rewind_off.cpp REAL snes_rewind.cpp)
 cyclovane_feature(_runahead snes_runahead OFF snes_runahead_off.cpp REAL snes_runahead.cpp)

@@ -4,5 +4,5 @@
 # services/no_mods.cpp answers in a build without mods).
 cyclovane_library(mods_core
   SOURCES mod_text.cpp mod_runtime_model.cpp manifest.cpp discovery.cpp selection.cpp validation.cpp
-          state_file.cpp mod_plugins.cpp mod_runtime_hooks.cpp
+          state_file.cpp mod_plugins.cpp mod_runtime_hooks.cpp mod_audio.cpp
   PUBLIC_DEPS cyc_runtime_base)

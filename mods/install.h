@@ -44,6 +44,12 @@ inline void copy_out_text(char* buffer, uint32_t capacity, const std::string& te
   buffer[n] = '\0';
 }
 
+// The same into a fixed text field of a record.
+template <size_t N>
+void copy_out_field(char (&field)[N], const std::string& text) {
+  copy_out_text(field, uint32_t(N), text);
+}
+
 // A failed flat call: the message becomes the last error and goes into the
 // error buffer; the result is 0.
 inline int flat_failure(Runtime& rt, char* error_out, uint32_t error_capacity, const std::string& message) {

@@ -4,6 +4,7 @@
 // the machine and the runtime through the hook table (base/mod_hooks.h),
 // which holds the no-mod answers until activation installs these.
 #include "base/mod_hooks.h"
+#include "mods/mod_audio.h"
 #include "mods/mod_plugins.h"
 #include "mods/mod_runtime.h"
 
@@ -19,10 +20,13 @@ uint32_t snes_mod_runtime_synthetic_sram_size_c() { return Velkor::synthetic_sra
 namespace Velkor {
 
 void install_runtime_hooks() {
-  ModHooks hooks;  // mod voices and text translation keep the no-mod form
+  ModHooks hooks;
   hooks.frame_tick = snes_mod_runtime_frame_tick_c;
   hooks.filter_apu_write = snes_mod_runtime_filter_apu_write_c;
   hooks.synthetic_sram_size = snes_mod_runtime_synthetic_sram_size_c;
+  hooks.audio_mix = snes_mod_audio_mix;
+  hooks.audio_stop_all = snes_mod_audio_stop_all;
+  hooks.on_vram_write = g_mod_hooks.on_vram_write;  // text translation installs its own when a table loads
   mod_hooks_install(hooks);
 }
 

@@ -135,7 +135,8 @@ using PackageKey = std::pair<std::string, std::string>;  // (package id, version
 struct Runtime {
   std::filesystem::path root;  // the mods directory
   std::string game_id;
-  std::string rom_sha256;
+  std::string rom_sha256;      // the ROM packages must target; empty while open
+  bool open_identity = false;  // no digest configured: each commit targets its ROM
   std::map<std::string, PackageVersions> packages;
   std::map<std::string, PackageSelection> selections;
   std::map<std::string, PackageSelection> saved_selections;  // while `temporary`

@@ -123,6 +123,13 @@ bool parse_boot_pokes(std::string_view text, std::vector<BootPoke>& out) {
   return true;
 }
 
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 std::string quote_toml(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);

@@ -39,6 +39,8 @@ bool parse_boot_pokes(std::string_view text, std::vector<BootPoke>& out);
 
 // The double-quoted form of a text that `parse_string` reads back unchanged.
 std::string quote_toml(std::string_view text);
+// The value of one hex digit (either case), or -1.
+int hex_digit(char c);
 // 64 lower-case hex digits of a 32-byte digest.
 std::string hex32(const uint8_t digest[32]);
 

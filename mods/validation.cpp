@@ -31,9 +31,10 @@ void add(Validation& v, const Package& p, const Feature& f, std::string subject,
   v.diagnostics.push_back(Diagnostic{p.id, f.id, related_package, related_feature, std::move(subject), std::move(message)});
 }
 
+// While the identity is open (no digest known yet) the game id decides.
 bool targets_running_game(const Runtime& rt, const Package& p) {
   for (const Target& t : p.targets)
-    if (t.game_id == rt.game_id && t.rom_sha256 == rt.rom_sha256) return true;
+    if (t.game_id == rt.game_id && (rt.rom_sha256.empty() || t.rom_sha256 == rt.rom_sha256)) return true;
   return false;
 }
 
