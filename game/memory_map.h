@@ -49,14 +49,20 @@ inline constexpr kit::Dp TransitionStep = kit::dp(0x76);   // $76-$77
 inline constexpr kit::Dp TableRowParam = kit::dp(0x78);    // $78-$79
 inline constexpr kit::Dp SlideParam = kit::dp(0x7A);       // $7A-$7B
 inline constexpr kit::Dp DecompWork = kit::dp(0x82);       // $82-$99: the decompressor's work area
+inline constexpr kit::Dp MenuSpriteFastTimer = kit::dp(0x8B);  // the down-counter Menu_AnimateSprites steps its
+                                                                // frame counters by (inside DecompWork)
+inline constexpr kit::Dp MenuSpriteStepTimer = MenuSpriteFastTimer;  // the sprite reset's name for it
 inline constexpr kit::Dp MenuIdleTimer = kit::dp(0x89);    // $89-$8A: the main menu's idle count (inside DecompWork)
 inline constexpr kit::Dp PanelScrollX = kit::dp(0x90);     // $90-$91
 inline constexpr kit::Dp MenuChoice = kit::dp(0x9B);       // $9B-$9C: the menu entry picked
 inline constexpr kit::Dp BgBackVramAddr = kit::dp(0xA8);   // $A8-$A9: VRAM word address of the hidden menu map ($1400)
 inline constexpr kit::Dp BgFrontVramAddr = kit::dp(0xAA);  // $AA-$AB: VRAM word address of the shown menu map ($1000)
+inline constexpr kit::Dp PanelScrollY = kit::dp(0xAD);  // the menu panel's vertical scroll, 0-79 (BG1VOFS)
 inline constexpr kit::Dp MenuItemTable = kit::dp(0xAE);    // $AE-$AF: the item table MainMenu_Run works on
 inline constexpr kit::Dp HolderArg = kit::dp(0xB2);        // $B2-$B3: profile number handed to the record tables
-inline constexpr kit::Dp NmiPaletteSub = kit::dp(0xC8);    // $C8-$C9
+inline constexpr kit::Dp CursorAnimCounter = kit::dp(0xC6);  // the menu cursor's animation, 31 down to 0 ($C7 stays 0)
+inline constexpr kit::Dp CursorAnimTimer = CursorAnimCounter;
+inline constexpr kit::Dp NmiPaletteSub = kit::dp(0xC8);    // $C8 the menu colour cycle's countdown, $C9 its phase
 inline constexpr kit::Dp CurPlayer = kit::dp(0xCA);        // $CA-$CB: the profile being worked on
 inline constexpr kit::Dp CurLeague = kit::dp(0xCC);        // $CC-$CD
 inline constexpr kit::Dp CurTrack = kit::dp(0xCE);         // $CE-$CF: track 0-49
@@ -64,6 +70,7 @@ inline constexpr kit::Dp CurTour = kit::dp(0xD0);          // $D0-$D1: tour 0-9
 
 // ---------------------------------------------------------------- [SECTION] work RAM
 
+inline constexpr kit::Abs MenuSpriteAnim = kit::ab(0x0187);  // $0187-$018E: frame counters of menu sprites 104-111
 inline constexpr kit::Abs RamMvnStub = kit::ab(0x0199);     // $0199-$019C: MVN, destination bank, source bank, RTL
 inline constexpr kit::Abs TilemapBuffer = kit::ab(0x0200);  // 32 x 32 map entries, row r at 64 x r
 inline constexpr uint16_t TilemapBufferSize = 0x0800;
@@ -156,6 +163,8 @@ inline constexpr kit::Abs M7Y = kit::ab(0x2120);
 inline constexpr kit::Abs CGADD = kit::ab(0x2121);
 inline constexpr kit::Abs CGDATA = kit::ab(0x2122);
 inline constexpr kit::Abs W12SEL = kit::ab(0x2123);
+inline constexpr kit::Abs W34SEL = kit::ab(0x2124);
+inline constexpr kit::Abs WOBJSEL = kit::ab(0x2125);
 inline constexpr kit::Abs TM = kit::ab(0x212C);  // main screen layers
 inline constexpr kit::Abs TS = kit::ab(0x212D);  // sub screen layers
 inline constexpr kit::Abs TSW = kit::ab(0x212F);

@@ -45,3 +45,20 @@ inline constexpr uint32_t SaveSignatureWords = 6;
 inline constexpr uint32_t WipeWarningText = 0x00AAEA;
 inline constexpr uint32_t WipeDoneText = 0x00AB8F;
 inline constexpr uint32_t WipeCancelText = 0x00ABAA;
+
+// ---------------------------------------------------------------- [SECTION] menu frame services
+
+// The menu cursor's 16 animation tiles, one byte a step, right behind
+// Menu_UpdateCursor; both copies read it at this long address.
+inline constexpr uint32_t CursorTileTable = 0x80FBAF;
+// The menu NMI's seven colour words (CGRAM $6C-$6F take a window of four),
+// read in bank $00.
+inline constexpr uint32_t PaletteCycleTable = 0x00FAB7;
+// Behind Oam_ResetMenuSprites, read through DB: the start values of the
+// eight MenuSpriteAnim counters, and the attributes of sprites 111 down to
+// 104.
+inline constexpr uint32_t MenuSpriteAnimStart = 0x00D36A;
+inline constexpr uint32_t MenuSpriteAttrTable = 0x00D372;
+// Menu_AnimateSprites' 20 animation tiles; the sprite reset takes the start
+// tiles of sprites 111 down to 104 from its first eight.
+inline constexpr uint32_t MenuSpriteTileTable = 0x839B31;
