@@ -44,7 +44,9 @@ const StandIn kStandIns[] = {
      "php\n sep #$20\n lda #$F0\n sta $002121\n rep #$20\n lda $7710AD\n cmp #$0001\n bne two\n lda $00017D\n clc\n"
      " adc #$0006\n bra put\n two: lda #$0002\n put: sep #$20\n sta $002122\n lda #$00\n sta $002122\n plp\n rtl\n"},
     {0x82B1D8, "php\n rep #$20\n stx $2116\n sep #$20\n sta $2118\n sta $2119\n plp\n rtl\n"},
-    {0x8399F6,
+    // Behind a jump: Menu_AnimateSprites begins 40 bytes on.
+    {0x8399F6, "jmp $C000\n"},
+    {0x83C000,
      "php\n rep #$20\n lda #$FD00\n sta $000C60\n sta $000C62\n lda #$0700\n sta $000C68\n sta $000C6A\n"
      " lda #$0000\n sta $000C64\n sta $000C66\n sta $000C6C\n sta $000C6E\n plp\n rtl\n"},
 };
