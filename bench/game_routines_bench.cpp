@@ -14,25 +14,19 @@
 #include "game/rom_tables.h"
 #include "runtime/interp816.h"
 #include "runtime/recomp_kit.h"
+#include "bench/lorom_image.h"
 #include "tests/support/kit_doubles.h"
 
 namespace {
 
-// A 2 MB LoROM image with the routines and a resource directory.
-std::vector<uint8_t> g_image(2 << 20);
-uint32_t lorom(uint32_t a) { return ((a >> 16) & 0x7F) << 15 | (a & 0x7FFF); }
-
-void place(const KitListing& l) {
-  for (uint32_t i = 0; i < l.segment_count; i++)
-    for (uint32_t b = 0; b < l.segments[i].size; b++) g_image[lorom(l.segments[i].origin + b)] = l.segments[i].bytes[b];
-}
+using namespace bench_image;
 
 void setup() {
   place(listing::math_division::kListing);
   place(listing::resources_directory::kListing);
-  for (uint32_t n = 0; n < ResDirEntryCount * 5; n++) g_image[lorom(ResDirTable) + n] = uint8_t(n * 29 + 3);
+  for (uint32_t n = 0; n < ResDirEntryCount * 5; n++) at(ResDirTable + n) = uint8_t(n * 29 + 3);
   kit_doubles::reset();
-  kit_doubles::set_rom(g_image);
+  kit_doubles::set_rom(image());
   std::memset(g_ram, 0, sizeof g_ram);
   cpu_state_init(&g_cpu, g_ram);
   g_cpu.e = 0;
@@ -55,18 +49,6 @@ void call_frame(uint8_t pb, uint8_t p) {
   cpu_p_to_mirrors(&g_cpu);
 }
 
-// The interpreter on the same memory: work RAM and the ROM image.
-uint8_t interp_read(void*, uint32_t a) {
-  const uint8_t bank = uint8_t(a >> 16);
-  if ((bank & 0xFE) == 0x7E) return g_ram[a & 0x1FFFF];
-  if (!(bank & 0x40) && (a & 0xFFFF) < 0x2000) return g_ram[a & 0x1FFF];
-  return g_image[lorom(a) % g_image.size()];
-}
-void interp_write(void*, uint32_t a, uint8_t v) {
-  const uint8_t bank = uint8_t(a >> 16);
-  if ((bank & 0xFE) == 0x7E) g_ram[a & 0x1FFFF] = v;
-  else if (!(bank & 0x40) && (a & 0xFFFF) < 0x2000) g_ram[a & 0x1FFF] = v;
-}
 void interpret(Interp816State* st, uint32_t pc24, uint16_t a, uint16_t x, uint8_t p) {
   st->e = 0;
   st->sp = 0x01FD;
