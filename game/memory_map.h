@@ -84,6 +84,8 @@ inline constexpr kit::Abs NmiMosaicCounter = kit::ab(0x055D);   // stepped by th
 inline constexpr kit::Abs MenuOamBuffer = kit::ab(0x0A00);      // sprite-table shadow outside races, OAM layout
 inline constexpr uint16_t MenuOamBufferSize = 0x0220;           // 128 four-byte entries, then the 32-byte high table
 inline constexpr kit::Abs MenuCursor = kit::ab(0x0C60);         // $0C60-$0C6F: the menu cursor's eight words
+inline constexpr kit::Abs AnimTileBuffer = kit::ab(0x0CF0);  // $0CF0-$16EF: decoded figure tiles, five rows of $200
+inline constexpr kit::Abs FigureTileBuffer = AnimTileBuffer;   // the figure upload's name for it
 inline constexpr kit::Abs EventQueue1 = kit::ab(0x0CBB);        // rider 1's race event ring
 inline constexpr kit::Abs EventQueue2 = kit::ab(0x0CE5);        // rider 2's race event ring
 inline constexpr kit::Abs RaceScreenMode = kit::ab(0x0DDB);
@@ -123,6 +125,7 @@ inline constexpr kit::Long SaveRaceKind = kit::lng(0x77074B);
 inline constexpr kit::Long SaveTrackInTour =
     kit::lng(0x77074C);  // track mod 5 (the byte after it rides along as a word)
 inline constexpr kit::Long SaveRaceMode = kit::lng(0x770750);
+inline constexpr kit::Long SaveSpriteCycle = kit::lng(0x7710A7);  // 16-bit: the list menus' sprite tile cycle, 0-13
 inline constexpr kit::Long SaveGameMode = kit::lng(0x7710AD);  // 16-bit
 inline constexpr kit::Long SaveTierBoost =
     kit::lng(0x7710D0);  // nonzero while the legal screen's tier boost is in force

@@ -62,3 +62,6 @@ inline constexpr uint32_t MenuSpriteAttrTable = 0x00D372;
 // Menu_AnimateSprites' 20 animation tiles; the sprite reset takes the start
 // tiles of sprites 111 down to 104 from its first eight.
 inline constexpr uint32_t MenuSpriteTileTable = 0x839B31;
+// The list menus' sprite tile cycle: 21 tile numbers right behind
+// Menu_CycleSpriteTiles, read through DB.
+inline constexpr uint32_t SpriteCycleTileTable = 0x00EB4B;

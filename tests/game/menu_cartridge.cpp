@@ -4,6 +4,9 @@
 #include "game/boot/system_vars_listing.h"
 #include "game/interrupts/nmi_listing.h"
 #include "game/menu/button_waits_listing.h"
+#include "game/menu/figure_upload_listing.h"
+#include "game/menu/gfx_reset_listing.h"
+#include "game/menu/sprite_cycle_listing.h"
 #include "game/menu/frame_wait_listing.h"
 #include "game/menu/menu_nmi_listing.h"
 #include "game/menu/menu_sprites_listing.h"
@@ -20,6 +23,7 @@ uint16_t cycle_word(int index) { return uint16_t(0x0421 * (index + 1) + 0x0100 *
 uint8_t sprite_anim_start(int k) { return uint8_t(0x10 + 5 * k); }
 uint8_t sprite_attr(int j) { return uint8_t(0x20 + j); }
 uint8_t sprite_tile(int j) { return uint8_t(0x80 + 7 * j); }
+uint8_t cycle_tile(int i) { return uint8_t(0xC0 + 3 * i); }
 
 }  // namespace menu_cart
 
@@ -39,7 +43,9 @@ const StandIn kStandIns[] = {
      "sep #$20\n stz $2102\n stz $2103\n stz $4310\n lda #$04\n sta $4311\n ldx #$0A00\n stx $4312\n stz $4314\n"
      " ldx #$0220\n stx $4315\n lda #$04\n xba\n lda #$02\n sta $420B\n rts\n"},
     {0x00A899, "php\n sep #$20\n stz $2121\n lda #$A1\n sta $2122\n stz $2122\n plp\n rts\n"},
-    {0x82B180, "php\n sep #$20\n pha\n txa\n sta $002121\n pla\n sta $002122\n lda #$00\n sta $002122\n plp\n rtl\n"},
+    {0x82B180,
+     "php\n sep #$20\n pha\n txa\n sta $002121\n pla\n sta $002122\n lda #$00\n sta $002122\n ldx #$0000\n plp\n"
+     " rtl\n"},
     {0x8391F7,
      "php\n sep #$20\n lda #$F0\n sta $002121\n rep #$20\n lda $7710AD\n cmp #$0001\n bne two\n lda $00017D\n clc\n"
      " adc #$0006\n bra put\n two: lda #$0002\n put: sep #$20\n sta $002122\n lda #$00\n sta $002122\n plp\n rtl\n"},
@@ -71,7 +77,8 @@ void MenuTest::SetUp() {
   for (const KitListing* l :
        {&listing::menu_frame_wait::kListing, &listing::menu_pad_latch::kListing, &listing::menu_menu_nmi::kListing,
         &listing::menu_screen_setup::kListing, &listing::menu_menu_sprites::kListing,
-        &listing::menu_button_waits::kListing, &listing::boot_system_vars::kListing,
+        &listing::menu_button_waits::kListing, &listing::menu_sprite_cycle::kListing,
+        &listing::menu_figure_upload::kListing, &listing::menu_gfx_reset::kListing, &listing::boot_system_vars::kListing,
         &listing::interrupts_nmi::kListing})
     code(*l);
   Asm816Options a8i16{false, true, true};
@@ -83,6 +90,7 @@ void MenuTest::SetUp() {
     rom().put8(MenuSpriteAttrTable + i, sprite_attr(i));
   }
   for (int i = 0; i < 20; i++) rom().put8(MenuSpriteTileTable + i, sprite_tile(i));
+  for (int i = 0; i < 26; i++) rom().put8(SpriteCycleTileTable + i, cycle_tile(i));
   rom().vector_nmi(0x8588);
   on_instruction(0x839A1E, next_pass);
   boot();

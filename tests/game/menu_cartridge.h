@@ -13,6 +13,7 @@
 //   $A1, Res_LoadToCgram ($82:B180) colour X with A, Pal_LoadPlayerColorLong
 //   ($83:91F7) colour $F0 with MenuP1Profile + 6 when SaveGameMode is 1,
 //   else 2;
+//   Res_LoadToCgram leaves X = 0, as the loader does;
 // - Res_LoadToVram ($82:B1D8) writes VMADD = X, then A's low byte to both
 //   data ports (one word under VMAIN $80);
 // - Oam_InitCursorSpritesLong ($83:99F6) parks MenuCursor.
@@ -35,6 +36,7 @@ uint16_t cycle_word(int index);            // PaletteCycleTable
 uint8_t sprite_anim_start(int k);          // MenuSpriteAnimStart
 uint8_t sprite_attr(int j);                // MenuSpriteAttrTable
 uint8_t sprite_tile(int j);                // MenuSpriteTileTable
+uint8_t cycle_tile(int i);                 // SpriteCycleTileTable and the bytes after it
 
 }  // namespace menu_cart
 

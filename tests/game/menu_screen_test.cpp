@@ -163,10 +163,11 @@ TEST_F(MenuScreenTest, EveryEntryOfTheSetUpMatchesTheInterpreter) {
     const char* what;
     Call call;
     bool m16;
+    uint64_t start = kActiveDisplay;  // clear of the blank's edge (see the frame wait's tests)
   };
   const Case cases[] = {
       {"start", {0x00D1FD, Menu_InitScreen_Native}, false},
-      {"start, bank $80", {0x80D1FD, Menu_InitScreen_FastRom_Native}, false},
+      {"start, bank $80", {0x80D1FD, Menu_InitScreen_FastRom_Native}, false, kActiveDisplay + 150},
       {"after the wait", {0x00D200, Menu_InitScreen_D200_Native, 2, 0, true}, false},
       {"after the colours", {0x00D203, Menu_InitScreen_D203_Native, 2, 0, true}, false},
       {"after $59", {0x00D26A, Menu_InitScreen_D26A_Native, 2, 0, true}, true},
@@ -182,7 +183,7 @@ TEST_F(MenuScreenTest, EveryEntryOfTheSetUpMatchesTheInterpreter) {
       menu_state();
       if (c.m16) widths(false, false);
       sram16(kSaveGameMode, 1);
-      at_master(kActiveDisplay);
+      at_master(c.start);
       g_memsel = c.call.entry24 >> 23;
     }));
   }
