@@ -6,6 +6,7 @@
 #include "game/menu/button_waits_listing.h"
 #include "game/menu/figure_upload_listing.h"
 #include "game/menu/gfx_reset_listing.h"
+#include "game/menu/option_list_listing.h"
 #include "game/menu/sprite_cycle_listing.h"
 #include "game/menu/frame_wait_listing.h"
 #include "game/menu/menu_nmi_listing.h"
@@ -50,6 +51,20 @@ const StandIn kStandIns[] = {
      "php\n sep #$20\n lda #$F0\n sta $002121\n rep #$20\n lda $7710AD\n cmp #$0001\n bne two\n lda $00017D\n clc\n"
      " adc #$0006\n bra put\n two: lda #$0002\n put: sep #$20\n sta $002122\n lda #$00\n sta $002122\n plp\n rtl\n"},
     {0x82B1D8, "php\n rep #$20\n stx $2116\n sep #$20\n sta $2118\n sta $2119\n plp\n rtl\n"},
+    {0x838B51,
+     "php\n rep #$30\n lda #$004C\n ldx #$07FE\n fill: sta $0200,x\n dex\n dex\n bpl fill\n plp\n rtl\n"},
+    // DrawText: the text at DB:X is a cell index and a tile word; its address
+    // goes to the text log.
+    {0x00C3AB,
+     "php\n rep #$30\n txa\n phx\n ldx $1DFE\n sta $1E00,x\n inx\n inx\n stx $1DFE\n plx\n lda $0002,x\n pha\n"
+     " lda $0000,x\n asl a\n tax\n pla\n sta $0200,x\n plp\n rts\n"},
+    {0x00937B,
+     "php\n rep #$20\n lda $A8\n sta $2116\n sep #$20\n lda #$80\n sta $2115\n lda #$01\n sta $4370\n"
+     " lda #$18\n sta $4371\n ldx #$0200\n stx $4372\n stz $4374\n ldx #$0800\n stx $4375\n lda #$80\n"
+     " sta $420B\n plp\n rts\n"},
+    // The slides: front and back maps exchanged, the direction noted.
+    {0x00E21D, "php\n rep #$30\n lda $A8\n ldx $AA\n stx $A8\n sta $AA\n sep #$20\n lda #$46\n sta $1DFD\n plp\n rts\n"},
+    {0x00E268, "php\n rep #$30\n lda $A8\n ldx $AA\n stx $A8\n sta $AA\n sep #$20\n lda #$42\n sta $1DFD\n plp\n rts\n"},
     // Behind a jump: Menu_AnimateSprites begins 40 bytes on.
     {0x8399F6, "jmp $C000\n"},
     {0x83C000,
@@ -78,7 +93,8 @@ void MenuTest::SetUp() {
        {&listing::menu_frame_wait::kListing, &listing::menu_pad_latch::kListing, &listing::menu_menu_nmi::kListing,
         &listing::menu_screen_setup::kListing, &listing::menu_menu_sprites::kListing,
         &listing::menu_button_waits::kListing, &listing::menu_sprite_cycle::kListing,
-        &listing::menu_figure_upload::kListing, &listing::menu_gfx_reset::kListing, &listing::boot_system_vars::kListing,
+        &listing::menu_figure_upload::kListing, &listing::menu_gfx_reset::kListing, &listing::menu_option_list::kListing,
+        &listing::boot_system_vars::kListing,
         &listing::interrupts_nmi::kListing})
     code(*l);
   Asm816Options a8i16{false, true, true};

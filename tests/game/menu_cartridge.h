@@ -16,7 +16,13 @@
 //   Res_LoadToCgram leaves X = 0, as the loader does;
 // - Res_LoadToVram ($82:B1D8) writes VMADD = X, then A's low byte to both
 //   data ports (one word under VMAIN $80);
-// - Oam_InitCursorSpritesLong ($83:99F6) parks MenuCursor.
+// - Oam_InitCursorSpritesLong ($83:99F6) parks MenuCursor;
+// - Vram_ClearRegions ($83:8B51) blanks TilemapBuffer to $004C; DrawText
+//   ($C3AB) takes a text as a cell index and a tile word and logs its
+//   address (kTextLog, kTextLogBytes); Vram_UploadTilemapAtA8 ($937B) sends
+//   TilemapBuffer to VRAM at BgBackVramAddr; the slides ($E21D forward,
+//   $E268 back) exchange the front and back map addresses and note 'F' or
+//   'B' in kSlideMark.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -27,6 +33,9 @@ namespace menu_cart {
 
 constexpr uint32_t kSendCount = 0x1F00;     // word: Snd_SendQueuedCommand calls
 constexpr uint32_t kAnimateCount = 0x1F02;  // word: Menu_AnimateSprites calls
+constexpr uint32_t kSlideMark = 0x1DFD;     // byte: 'F' or 'B', the last slide
+constexpr uint32_t kTextLogBytes = 0x1DFE;  // word: bytes in the text log
+constexpr uint32_t kTextLog = 0x1E00;       // the texts DrawText drew, in order
 constexpr uint16_t kBgPaletteTag = 0x00A1;  // the colour word Pal_UploadBgPalettes writes
 constexpr uint32_t kMenuP1Profile = 0x017D;
 
