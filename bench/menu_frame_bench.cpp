@@ -40,14 +40,7 @@ void setup() {
   place(listing::menu_pad_latch::kListing);
   place(listing::interrupts_nmi::kListing);
   at(0x009318) = 0x60;  // Oam_Upload: RTS
-  kit_doubles::reset();
-  kit_doubles::set_rom(image());
-  std::memset(g_ram, 0, sizeof g_ram);
-  cpu_state_init(&g_cpu, g_ram);
-  g_cpu.e = 0;
-  cpu_bus_connect(nullptr);
-  recomp_protocol_frame_start();
-  interp_bridge_sched_reset();
+  start_machine();
 }
 
 // The menu state each frame: the panel opening, the colour step due, the
