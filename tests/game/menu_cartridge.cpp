@@ -7,6 +7,7 @@
 #include "game/menu/figure_upload_listing.h"
 #include "game/menu/gfx_reset_listing.h"
 #include "game/menu/option_list_listing.h"
+#include "game/menu/slides_listing.h"
 #include "game/menu/sprite_cycle_listing.h"
 #include "game/menu/frame_wait_listing.h"
 #include "game/menu/menu_nmi_listing.h"
@@ -62,7 +63,10 @@ const StandIn kStandIns[] = {
      "php\n rep #$20\n lda $A8\n sta $2116\n sep #$20\n lda #$80\n sta $2115\n lda #$01\n sta $4370\n"
      " lda #$18\n sta $4371\n ldx #$0200\n stx $4372\n stz $4374\n ldx #$0800\n stx $4375\n lda #$80\n"
      " sta $420B\n plp\n rts\n"},
-    // The slides: front and back maps exchanged, the direction noted.
+    {0x00B12A, "php\n sep #$20\n lda #$57\n sta $1DFC\n plp\n rts\n"},
+    {0x00B13F, "php\n sep #$20\n lda #$77\n sta $1DFC\n plp\n rts\n"},
+    // The slides (unless the test runs the game's own): front and back maps
+    // exchanged, the direction noted.
     {0x00E21D, "php\n rep #$30\n lda $A8\n ldx $AA\n stx $A8\n sta $AA\n sep #$20\n lda #$46\n sta $1DFD\n plp\n rts\n"},
     {0x00E268, "php\n rep #$30\n lda $A8\n ldx $AA\n stx $A8\n sta $AA\n sep #$20\n lda #$42\n sta $1DFD\n plp\n rts\n"},
     // Behind a jump: Menu_AnimateSprites begins 40 bytes on.
@@ -93,12 +97,15 @@ void MenuTest::SetUp() {
        {&listing::menu_frame_wait::kListing, &listing::menu_pad_latch::kListing, &listing::menu_menu_nmi::kListing,
         &listing::menu_screen_setup::kListing, &listing::menu_menu_sprites::kListing,
         &listing::menu_button_waits::kListing, &listing::menu_sprite_cycle::kListing,
-        &listing::menu_figure_upload::kListing, &listing::menu_gfx_reset::kListing, &listing::menu_option_list::kListing,
+        &listing::menu_figure_upload::kListing, &listing::menu_gfx_reset::kListing, &listing::menu_option_list::kListing, &listing::menu_slides::kListing,
         &listing::boot_system_vars::kListing,
         &listing::interrupts_nmi::kListing})
     code(*l);
   Asm816Options a8i16{false, true, true};
-  for (const StandIn& s : kStandIns) code(s.addr, s.text, a8i16);
+  for (const StandIn& s : kStandIns) {
+    if (!stand_in_slides_ && (s.addr == 0x00E21D || s.addr == 0x00E268)) continue;
+    code(s.addr, s.text, a8i16);
+  }
   for (int i = 0; i < 16; i++) rom().put8(CursorTileTable + i, cursor_tile(i));
   for (int i = 0; i < 7; i++) rom().put16(PaletteCycleTable + 2 * i, cycle_word(i));
   for (int i = 0; i < 8; i++) {

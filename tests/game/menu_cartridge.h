@@ -22,7 +22,9 @@
 //   address (kTextLog, kTextLogBytes); Vram_UploadTilemapAtA8 ($937B) sends
 //   TilemapBuffer to VRAM at BgBackVramAddr; the slides ($E21D forward,
 //   $E268 back) exchange the front and back map addresses and note 'F' or
-//   'B' in kSlideMark.
+//   'B' in kSlideMark (a test may run the game's own slides instead);
+// - Snd_PlayWipe ($B12A) and Snd_PlayWipeAlt ($B13F) note 'W' and 'w' in
+//   kWipeMark.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -33,6 +35,7 @@ namespace menu_cart {
 
 constexpr uint32_t kSendCount = 0x1F00;     // word: Snd_SendQueuedCommand calls
 constexpr uint32_t kAnimateCount = 0x1F02;  // word: Menu_AnimateSprites calls
+constexpr uint32_t kWipeMark = 0x1DFC;      // byte: 'W' or 'w', the last wipe sound
 constexpr uint32_t kSlideMark = 0x1DFD;     // byte: 'F' or 'B', the last slide
 constexpr uint32_t kTextLogBytes = 0x1DFE;  // word: bytes in the text log
 constexpr uint32_t kTextLog = 0x1E00;       // the texts DrawText drew, in order
@@ -62,6 +65,7 @@ class MenuTest : public GameTest {
   void pad_script(std::vector<uint16_t> pad1, std::vector<uint16_t> pad2);
   // The machine's button word whose automatic read gives `joy`.
   static uint16_t buttons_for(uint16_t joy);
+  bool stand_in_slides_ = true;  // false: the game's own panel slides
   uint16_t sends() const { return wram16(menu_cart::kSendCount); }
   uint16_t animations() const { return wram16(menu_cart::kAnimateCount); }
 };
