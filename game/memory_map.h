@@ -87,6 +87,7 @@ inline constexpr kit::Abs NmiMosaicCounter = kit::ab(0x055D);   // stepped by th
 inline constexpr kit::Abs MenuOamBuffer = kit::ab(0x0A00);      // sprite-table shadow outside races, OAM layout
 inline constexpr uint16_t MenuOamBufferSize = 0x0220;           // 128 four-byte entries, then the 32-byte high table
 inline constexpr kit::Abs MenuCursor = kit::ab(0x0C60);         // $0C60-$0C6F: the menu cursor's eight words
+inline constexpr kit::Abs WipeWork = kit::ab(0x0C70);  // $0C70-$0CDD: the screen-open wipe's two HDMA tables
 inline constexpr kit::Abs AnimTileBuffer = kit::ab(0x0CF0);  // $0CF0-$16EF: decoded figure tiles, five rows of $200
 inline constexpr kit::Abs FigureTileBuffer = AnimTileBuffer;   // the figure upload's name for it
 inline constexpr kit::Abs EventQueue1 = kit::ab(0x0CBB);        // rider 1's race event ring

@@ -65,3 +65,10 @@ inline constexpr uint32_t MenuSpriteTileTable = 0x839B31;
 // The list menus' sprite tile cycle: 21 tile numbers right behind
 // Menu_CycleSpriteTiles, read through DB.
 inline constexpr uint32_t SpriteCycleTileTable = 0x00EB4B;
+// The screen-open wipe's HDMA tables, right behind Screen_OpenWipe, read
+// through DB: channel 6's (INIDISP: line count, value; 38 bytes), then
+// channel 5's (BG1VOFS: line count, low, high; 72 bytes).
+inline constexpr uint32_t WipeInidispTable = 0x00E365;
+inline constexpr uint16_t WipeInidispTableBytes = 38;
+inline constexpr uint32_t WipeScrollTable = 0x00E38B;
+inline constexpr uint16_t WipeScrollTableBytes = 72;
