@@ -4,6 +4,7 @@
 #include "game/boot/system_vars_listing.h"
 #include "game/interrupts/nmi_listing.h"
 #include "game/menu/button_waits_listing.h"
+#include "game/menu/cursor_hide_listing.h"
 #include "game/menu/figure_upload_listing.h"
 #include "game/menu/gfx_reset_listing.h"
 #include "game/menu/open_wipe_listing.h"
@@ -99,7 +100,7 @@ void MenuTest::SetUp() {
         &listing::menu_screen_setup::kListing, &listing::menu_menu_sprites::kListing,
         &listing::menu_button_waits::kListing, &listing::menu_sprite_cycle::kListing,
         &listing::menu_figure_upload::kListing, &listing::menu_gfx_reset::kListing, &listing::menu_option_list::kListing, &listing::menu_slides::kListing,
-        &listing::menu_open_wipe::kListing,
+        &listing::menu_open_wipe::kListing, &listing::menu_cursor_hide::kListing,
         &listing::boot_system_vars::kListing,
         &listing::interrupts_nmi::kListing})
     code(*l);

@@ -1,4 +1,4 @@
-// The menus' frame wait, cursor step and pad latch: where the wait returns
+// The menus' frame wait, cursor step, cursor hiding and pad latch: where the wait returns
 // and what it leaves, the cursor's glides and sprite bytes as one table, the
 // pads through the machine's automatic read; every entry against the
 // interpreter, and a deadline anywhere in a wait resumed to the end of an
@@ -8,6 +8,7 @@
 #include <set>
 
 #include "game/memory_map.h"
+#include "game/menu/cursor_hide.h"
 #include "game/menu/frame_wait.h"
 #include "game/menu/pad_latch.h"
 #include "runtime/program_module.h"
@@ -353,6 +354,49 @@ TEST_F(MenuFrameTest, TheLatchsLongStubReturnsToItsCallersBank) {
     machine()->pad2_buttons = buttons_for(0x8080);
     g_memsel = 1;
   }));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- hiding the cursor
+
+namespace {
+
+TEST_F(MenuFrameTest, HidingTheCursorSetsOnlyItsTargetsAndTheFrameWaitsGlideItAway) {
+  for (bool fast : {false, true}) {
+    SCOPED_TRACE(fast ? "bank $80" : "bank $00");
+    auto prepare = [&] {
+      menu_state();
+      cursor(0x0800, 0x0800, 0x0580, 0x0580);
+      cpu().A = 0x1234;
+      cpu().X = 0xBEEF;
+      cpu().Y = 0x5678;
+      set_p(uint8_t(cpu().P | 0x41));
+      g_memsel = fast;
+    };
+    boot();
+    prepare();
+    const Call call = fast ? Call{0x8098A4, Menu_HideCursor_FastRom_Native} : Call{0x0098A4, Menu_HideCursor_Native};
+    run(call);
+    EXPECT_EQ(cursor_word(1), 0xFD00);
+    EXPECT_EQ(cursor_word(5), 0x0700);
+    EXPECT_EQ(cursor_word(0), 0x0800) << "the shown position glides, it does not jump";
+    EXPECT_EQ(cursor_word(4), 0x0580);
+    EXPECT_EQ(cpu().X, 0xBEEF);
+    EXPECT_EQ(cpu().A, 0x1234);
+    EXPECT_EQ(cpu().Y, 0x5678);
+    EXPECT_TRUE(cpu().flag_n) << "from the pull of X";
+    EXPECT_TRUE(cpu().flag_c && cpu().flag_v);
+    EXPECT_EQ(cpu().m, 1);
+    EXPECT_EQ(cpu().x, 0);
+    run(call);  // twice: the same
+    EXPECT_EQ(cursor_word(1), 0xFD00);
+    EXPECT_EQ(cursor_word(5), 0x0700);
+    at_master(kActiveDisplay);
+    run({0x00FAC9, WaitVBlank_Native});
+    EXPECT_LT(cursor_word(0), 0x0800) << "the next frame wait moves it towards the hiding place";
+    EXPECT_TRUE(differential(call, prepare));
+  }
 }
 
 }  // namespace
