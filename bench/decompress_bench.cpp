@@ -58,14 +58,7 @@ void setup(size_t size) {
   }
   g_out = p.output.size();
   g_expected = p.output;
-  kit_doubles::reset();
-  kit_doubles::set_rom(g_image);
-  std::memset(g_ram, 0, sizeof g_ram);
-  cpu_state_init(&g_cpu, g_ram);
-  g_cpu.e = 0;
-  cpu_bus_connect(nullptr);
-  recomp_protocol_frame_start();
-  interp_bridge_sched_reset();
+  game_bench::start_machine(g_image);
 }
 
 // The caller's JSL: its argument words, then the return address to $00:FF00.

@@ -3,10 +3,13 @@
 // image and work RAM (the interpreter's `user` pointer is the image).
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "runtime/cpu_state.h"
+#include "runtime/recomp_kit.h"
 #include "runtime/routine_kit.h"
+#include "tests/support/kit_doubles.h"
 
 namespace game_bench {
 
@@ -15,6 +18,19 @@ inline uint32_t lorom(uint32_t a) { return ((a >> 16) & 0x7F) << 15 | (a & 0x7FF
 inline void place(std::vector<uint8_t>& image, const KitListing& l) {
   for (uint32_t i = 0; i < l.segment_count; i++)
     for (uint32_t b = 0; b < l.segments[i].size; b++) image[lorom(l.segments[i].origin + b)] = l.segments[i].bytes[b];
+}
+
+// The kit's doubles on the image, work RAM cleared, a fresh register record
+// in native mode.
+inline void start_machine(std::vector<uint8_t>& image) {
+  kit_doubles::reset();
+  kit_doubles::set_rom(image);
+  std::memset(g_ram, 0, sizeof g_ram);
+  cpu_state_init(&g_cpu, g_ram);
+  g_cpu.e = 0;
+  cpu_bus_connect(nullptr);
+  recomp_protocol_frame_start();
+  interp_bridge_sched_reset();
 }
 
 // Work RAM (banks $7E-$7F and the low 8 KB of the system banks), else the

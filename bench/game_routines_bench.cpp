@@ -30,14 +30,7 @@ void setup() {
   game_bench::place(g_image, listing::math_division::kListing);
   game_bench::place(g_image, listing::resources_directory::kListing);
   for (uint32_t n = 0; n < ResDirEntryCount * 5; n++) g_image[lorom(ResDirTable) + n] = uint8_t(n * 29 + 3);
-  kit_doubles::reset();
-  kit_doubles::set_rom(g_image);
-  std::memset(g_ram, 0, sizeof g_ram);
-  cpu_state_init(&g_cpu, g_ram);
-  g_cpu.e = 0;
-  cpu_bus_connect(nullptr);
-  recomp_protocol_frame_start();
-  interp_bridge_sched_reset();
+  game_bench::start_machine(g_image);
   g_ram[ResDirectory] = uint8_t(ResDirMainWindow);
   g_ram[ResDirectory + 1] = uint8_t(ResDirMainWindow >> 8);
   g_ram[ResDirectory + 2] = uint8_t(ResDirMainWindow >> 16);

@@ -76,3 +76,30 @@ inline constexpr uint32_t CharClassTable = 0x00C6F8;
 // names, 16 and 19 bytes long.
 inline constexpr uint32_t TrackNamePtrTable = 0x839F96;
 inline constexpr uint32_t TourNamePtrTable = 0x83A1B4;
+
+// ---------------------------------------------------------------- [SECTION] menu frame services
+
+// The menu cursor's 16 animation tiles, one byte a step, right behind
+// Menu_UpdateCursor; both copies read it at this long address.
+inline constexpr uint32_t CursorTileTable = 0x80FBAF;
+// The menu NMI's seven colour words (CGRAM $6C-$6F take a window of four),
+// read in bank $00.
+inline constexpr uint32_t PaletteCycleTable = 0x00FAB7;
+// Behind Oam_ResetMenuSprites, read through DB: the start values of the
+// eight MenuSpriteAnim counters, and the attributes of sprites 111 down to
+// 104.
+inline constexpr uint32_t MenuSpriteAnimStart = 0x00D36A;
+inline constexpr uint32_t MenuSpriteAttrTable = 0x00D372;
+// Menu_AnimateSprites' 20 animation tiles; the sprite reset takes the start
+// tiles of sprites 111 down to 104 from its first eight.
+inline constexpr uint32_t MenuSpriteTileTable = 0x839B31;
+// The list menus' sprite tile cycle: 21 tile numbers right behind
+// Menu_CycleSpriteTiles, read through DB.
+inline constexpr uint32_t SpriteCycleTileTable = 0x00EB4B;
+// The screen-open wipe's HDMA tables, right behind Screen_OpenWipe, read
+// through DB: channel 6's (INIDISP: line count, value; 38 bytes), then
+// channel 5's (BG1VOFS: line count, low, high; 72 bytes).
+inline constexpr uint32_t WipeInidispTable = 0x00E365;
+inline constexpr uint16_t WipeInidispTableBytes = 38;
+inline constexpr uint32_t WipeScrollTable = 0x00E38B;
+inline constexpr uint16_t WipeScrollTableBytes = 72;

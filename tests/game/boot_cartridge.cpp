@@ -225,6 +225,7 @@ void BootCartridgeTest::lay_out() {
     if (s.addr == 0x00FAC9) wait_body_ = at;
     at = uint16_t(at + body.bytes.size());
   }
+  keep_native_row(0x008584);  // I_IRQ hands the vector's code to the interpreter
   for (int i = 0; i < 6; i++) rom().put16(0x0088B2 + 2 * i, kModeTargets[i]);
   for (int i = 0; i < 5; i++) rom().put16(0x00F602 + 2 * i, kBoostSequence[i]);
   for (int i = 0; i < 6; i++) rom().put16(kSignatureRef + 2 * i, kSignatureWords[i]);

@@ -32,6 +32,19 @@ namespace {
 // ends there before the sentinel's byte executes.
 bool s_in_pass;
 bool s_sentinel_reached;
+
+// The dispatch table the calls see: the built-in one, or its rows less
+// those a test's stand-ins lie over (s_rows_hidden).
+std::vector<DispatchEntry> s_visible_rows;
+bool s_rows_hidden;
+void select_native_rows() {
+  if (s_rows_hidden) {
+    cpu_select_program(s_visible_rows.data(), uint32_t(s_visible_rows.size()), g_ram_routine_guards,
+                       g_ram_routine_guard_count);
+  } else {
+    snes_program_module_select(nullptr);
+  }
+}
 void at_sentinel(CpuState*, uint32_t pc24) {
   if (!s_in_pass || s_interp_bridge_depth != 1) return;
   s_sentinel_reached = true;
@@ -82,6 +95,7 @@ GameTest::GameTest() : rom_(RomBuilder::LoROM, kRomSize) { rom_.title("CYCLOVANE
 GameTest::~GameTest() { free_machine(); }
 
 void GameTest::SetUp() {
+  s_rows_hidden = false;
   std::memset(g_ram, 0, sizeof g_ram);
   cpu_state_init(&g_cpu, g_ram);
   cpu_bus_connect(nullptr);
@@ -111,6 +125,7 @@ Asm816Program GameTest::code(uint32_t addr24, std::string_view text, Asm816Optio
     return p;
   }
   p.write([this](uint32_t addr, uint8_t v) { rom_.put8(addr, v); });
+  stand_ins_.push_back({addr24, uint32_t(p.bytes.size())});
   image_.clear();
   return p;
 }
@@ -135,6 +150,28 @@ void GameTest::free_machine() {
   g_ppu = nullptr;
   g_sram = nullptr;
   g_sram_size = 0;
+}
+
+void GameTest::hide_rows_under_stand_ins() {
+  // ROM bytes: bank $00-$7D and its FastROM mirror are one (LoROM, $8000 up).
+  auto same_byte = [](uint32_t a, uint32_t b) { return (a & 0x7FFFFF) == (b & 0x7FFFFF); };
+  s_visible_rows.clear();
+  s_rows_hidden = false;
+  for (uint32_t i = 0; i < g_dispatch_table_count; i++) {
+    const DispatchEntry& row = g_dispatch_table[i];
+    bool under = false;
+    for (uint32_t kept : kept_rows_) under |= same_byte(row.pc24, kept);
+    if (under) {
+      s_visible_rows.push_back(row);
+      continue;
+    }
+    for (const StandInBytes& b : stand_ins_)
+      for (uint32_t k = 0; k < b.size && !under; k++)
+        under = same_byte(row.pc24, (b.addr24 & 0xFF0000) | uint16_t(b.addr24 + k));
+    if (under) s_rows_hidden = true;
+    else s_visible_rows.push_back(row);
+  }
+  select_native_rows();
 }
 
 void GameTest::boot() {
@@ -164,6 +201,7 @@ void GameTest::boot() {
   game_log::reset();
   game_log::refresh_charge_on = false;
   resume_pc_ = 0;
+  hide_rows_under_stand_ins();
 }
 
 // ---------------------------------------------------------------- [SECTION] registers and memory
@@ -225,6 +263,7 @@ void GameTest::begin_call(const Call& call) {
   g_cpu.host_return_valid = call.resume_point ? 0 : call.frame;
   interp_bridge_set_pre_opcode_hook(0, nullptr);
   interp_bridge_add_pre_opcode_hook(sentinel24_, at_sentinel);
+  for (const Hook& h : hooks_) interp_bridge_add_pre_opcode_hook(h.pc24, h.hook);
   resume_records_ = interp_bridge_resume_total();
 }
 
@@ -291,7 +330,7 @@ GuestResult GameTest::run(const Call& call) {
     interp_bridge_resume_task(&g_cpu, call.entry24, g_cpu.S, &stop, 1);
     out = finish(0, false, 0, c0, m0);
   }
-  snes_program_module_select(nullptr);
+  select_native_rows();
   return out;
 }
 
@@ -306,7 +345,7 @@ uint32_t game_interp::run(CpuState* cpu, uint32_t pc24, const RunOptions& option
   const uint32_t stop = options.stop_pc;
   const uint16_t exit_s = options.stop_on_return ? cpu->S : 0xFFFF;  // nothing returns above $FFFF
   const uint32_t r = interp_bridge_resume_task(cpu, pc24, exit_s, &stop, stop == kNoStop ? 0 : 1);
-  if (!options.handoff) snes_program_module_select(nullptr);
+  if (!options.handoff) select_native_rows();
   return r;
 }
 

@@ -165,8 +165,16 @@ class GameTest : public ::testing::Test {
     return rom_;
   }
   // Assembles `text` at addr24 into the cartridge; returns the program (its
-  // labels), or fails the test.
+  // labels), or fails the test. Such text is a stand-in: a native routine
+  // whose entry lies in its bytes is left out of the dispatch table the calls
+  // see (from the next boot on), so the stand-in runs in its place however
+  // it is reached - through the table, a vector or the interpreter's
+  // hand-off.
   Asm816Program code(uint32_t addr24, std::string_view text, Asm816Options options = {});
+  // The native row at addr24 stays in the table although a stand-in lies
+  // over it (a native entry that hands the bytes behind it to the
+  // interpreter, as I_IRQ does).
+  void keep_native_row(uint32_t addr24) { kept_rows_.push_back(addr24); }
   // Lays a routine family's listing (the game's own bytes, every segment)
   // into the cartridge.
   void code(const KitListing& listing);
@@ -197,6 +205,9 @@ class GameTest : public ::testing::Test {
   uint8_t oam_byte(uint16_t index) const;  // 0-543: the table, then the high table
 
   // ---- calls
+  // A hook the interpreter runs before the instruction at pc24, in every
+  // call from now on (a stand-in's way to reach the machine, e.g. the pads).
+  void on_instruction(uint32_t pc24, void (*hook)(CpuState*, uint32_t)) { hooks_.push_back({pc24, hook}); }
   GuestResult run(const Call& call);
   // Continues a yielded call at its resume address until it returns; a
   // nonzero deadline lets it yield again.
@@ -227,6 +238,8 @@ class GameTest : public ::testing::Test {
 
  private:
   void free_machine();
+  // The built-in dispatch table less the rows under the stand-ins, selected.
+  void hide_rows_under_stand_ins();
   void begin_call(const Call& call);
   // A pass of the frame scheduler from pc24: an until-quiescent run of the
   // bridge, ending at the deadline (0: none), at the sentinel, or where the
@@ -237,6 +250,17 @@ class GameTest : public ::testing::Test {
 
   RomBuilder rom_;
   std::vector<uint8_t> image_;
+  struct StandInBytes {
+    uint32_t addr24;
+    uint32_t size;
+  };
+  std::vector<StandInBytes> stand_ins_;  // what code(addr24, text) laid
+  std::vector<uint32_t> kept_rows_;
+  struct Hook {
+    uint32_t pc24;
+    void (*hook)(CpuState*, uint32_t);
+  };
+  std::vector<Hook> hooks_;
   Snes* machine_ = nullptr;
   uint32_t sentinel24_ = 0;
   uint32_t resume_pc_ = 0;

@@ -1,0 +1,125 @@
+; The menu sprite and slide-hook reset (menu_sprites.h): $00:D2B0
+; Oam_ResetMenuSprites (with its tables $00:D36A and $00:D372 behind it) and
+; $00:D4F6 Menu_ResetSlideHooks; the bank $80 copies are the same bytes.
+; Entered with m = 1, x = 0. Every label starts a block of a body
+; (menu_sprites.cpp).
+
+.org $00D2B0
+        .a8
+        .i16
+Oam_ResetMenuSprites:
+        sep #$20
+        ldx #$0000
+        ldy #$007F
+        lda #$01
+Oam_ResetMenuSprites_D2BA:
+        sta $0A00,x             ; every sprite: X 1, Y 1, tile 0, attributes 0
+        sta $0A01,x
+        stz $0A02,x
+        stz $0A03,x
+        inx
+        inx
+        inx
+        inx
+        dey
+        bpl Oam_ResetMenuSprites_D2BA
+Reset_HighTable:
+        lda #$55                ; X bit 8 set, small: all off screen
+        ldy #$001F
+Reset_HighLoop:
+        sta $0C00,y
+        dey
+        bpl Reset_HighLoop
+Reset_Cursor:
+        lda #$D0                ; the cursor pair, sprites 119 and 127
+        sta $0BDC
+        sta $0BFC
+        lda #$5E
+        sta $0BDD
+        sta $0BFD
+        lda #$3E
+        sta $0BDF
+        lda #$0A
+        sta $0BFF
+        jsl $8399F6             ; Oam_InitCursorSpritesLong
+Reset_Animated:
+        ldx #$0000              ; sprites 104-111, start tiles and attributes
+        ldy #$0007
+Reset_AnimatedLoop:
+        lda #$EF
+        sta $0BA1,x
+        phx
+        tyx
+        lda $839B31,x           ; the animation tile table
+        plx
+        sta $0BA2,x
+        lda $D372,y
+        sta $0BA3,x
+        inx
+        inx
+        inx
+        inx
+        dey
+        bpl Reset_AnimatedLoop
+Reset_AnimatedHigh:
+        stz $0C1A
+        stz $0C1B
+        ldy #$0007
+Reset_CounterLoop:
+        lda $D36A,y
+        sta $0187,y             ; MenuSpriteAnim
+        dey
+        bpl Reset_CounterLoop
+Reset_Group:
+        lda #$01
+        sta $8B                 ; MenuSpriteFastTimer
+        lda #$0E                ; sprites 100-103: tiles and X
+        sta $0B92
+        lda #$2C
+        sta $0B96
+        lda #$2E
+        sta $0B9A
+        lda #$2E
+        sta $0B9E
+        lda #$12
+        sta $0B90
+        lda #$12
+        sta $0B94
+        lda #$22
+        sta $0B98
+        lda #$22
+        sta $0B9C
+        lda #$D5                ; the cursor pair large
+        sta $0C1D
+        sta $0C1F
+        jsr $FAC9               ; WaitVBlank
+Oam_ResetMenuSprites_D361:
+        jsr $9318               ; Oam_Upload
+Reset_Enable:
+        lda #$81
+        sta $4200               ; NMITIMEN: NMI and the pads' auto-read on
+        rts
+
+.org $00D4F6
+        .a8
+        .i16
+Menu_ResetSlideHooks:
+        phx
+        phy
+        lda #$01
+        ldy #$001F
+Slide_HideLoop:
+        sta $0A10,y             ; sprites 4-11: every byte $01
+        dey
+        bpl Slide_HideLoop
+Slide_Hooks:
+        lda #$55
+        sta $0C01
+        sta $0C02
+        ldx #$E286              ; Slide_DefaultBackStep
+        stx $58
+        ldx #$E23B              ; Slide_DefaultFwdStep
+        stx $56
+        ply
+        plx
+        rts

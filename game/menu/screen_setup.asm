@@ -1,0 +1,79 @@
+; The menu screen set-up (screen_setup.h): $00:D1FD Menu_InitScreen; the
+; bank $80 copy is the same bytes. Entered with m = 1, x = 0; it runs on
+; into Oam_ResetMenuSprites at $D2B0 (menu_sprites.asm), whose RTS returns
+; from it. Every label starts a block of the body (screen_setup.cpp).
+
+.org $00D1FD
+        .a8
+        .i16
+Menu_InitScreen:
+        jsr $FAC9               ; WaitVBlank
+Menu_InitScreen_D200:
+        jsr $A899               ; Pal_UploadBgPalettes
+Menu_InitScreen_D203:
+        lda #$80
+        sta $2100               ; INIDISP: forced blank
+        jsr $A15B               ; Sys_InitVars
+Setup_Registers:
+        lda #$02
+        sta $2107               ; BG1SC
+        lda #$13
+        sta $2108               ; BG2SC
+        lda #$23
+        sta $210B               ; BG12NBA
+        lda #$13
+        sta $212C               ; TM
+        lda #$80
+        sta $2115               ; VMAIN
+        lda #$03
+        sta $2105               ; BGMODE
+        lda #$63
+        sta $2101               ; OBSEL
+        lda #$10
+        sta $212D               ; TS
+        lda #$02
+        sta $2130               ; CGWSEL
+        lda #$7F
+        sta $2131               ; CGADSUB
+        stz $2123               ; W12SEL
+        stz $2124               ; W34SEL
+        stz $2125               ; WOBJSEL
+        rep #$30
+        .a16
+        lda #$0001              ; palette resource 1 from colour $70
+        ldx #$0070
+        jsl $82B180             ; Res_LoadToCgram
+Setup_PlayerColour:
+        jsl $8391F7             ; Pal_LoadPlayerColorLong
+Setup_SpritePalette:
+        ldx #$00D0              ; palette resource $1C from colour $D0
+        lda #$001C
+        jsl $82B180
+Setup_Graphics:
+        ldx #$6000              ; sprite characters
+        lda #$0059
+        jsl $82B1D8             ; Res_LoadToVram
+Menu_InitScreen_D26A:
+        ldx #$7D00              ; sprite characters, second name table
+        lda #$005B
+        jsl $82B1D8
+Menu_InitScreen_D274:
+        ldx #$0000              ; BG1 tilemap
+        lda #$004D
+        jsl $82B1D8
+Menu_InitScreen_D27E:
+        ldx #$2000              ; BG2 characters
+        lda #$0046
+        jsl $82B1D8
+Menu_InitScreen_D288:
+        ldx #$31A0              ; BG1 characters from tile 13
+        lda #$0044
+        jsl $82B1D8
+Menu_InitScreen_D292:
+        ldx #$3D80              ; BG1 characters from tile 108
+        lda #$0045
+        jsl $82B1D8
+Menu_InitScreen_D29C:
+        sep #$20
+        .a8
+        bra $D2B0               ; on into Oam_ResetMenuSprites

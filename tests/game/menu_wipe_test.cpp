@@ -1,0 +1,149 @@
+// The screen-open wipe on synthetic tables: the frame count, the uploads,
+// HDMA on and off, the band steps pass by pass, the ending and the exit
+// registers, two calls alike; entries against the interpreter and deadlines
+// resumed through the return points.
+#include <gtest/gtest.h>
+
+#include "game/memory_map.h"
+#include "game/menu/open_wipe.h"
+#include "game/rom_tables.h"
+#include "snes/snes.h"
+#include "tests/game/menu_cartridge.h"
+
+namespace {
+
+using namespace menu_cart;
+
+constexpr uint64_t kActiveDisplay = 100 * kSnesClocksPerLine + 100;
+constexpr uint32_t kScroll = 0x0C70, kInidisp = 0x0CB8;  // the tables in work RAM
+
+uint8_t inidisp_rom(int i) {  // 18 entries of count and value, then the end
+  if (i >= 36) return 0;
+  return i % 2 ? uint8_t(i * 7 % 16) : uint8_t(4 + i % 6);
+}
+uint8_t scroll_rom(int i) {  // 23 entries of count, low, high, then the end
+  if (i >= 69) return 0;
+  return i % 3 == 0 ? uint8_t(5 + i % 4) : uint8_t(i * 11);
+}
+
+// What the tables held at each sprite upload (before that pass's step).
+std::vector<std::pair<uint8_t, uint8_t>> s_bands;
+void note_bands(CpuState*, uint32_t) { s_bands.push_back({g_ram[kScroll], g_ram[kScroll + 3]}); }
+
+class MenuWipeTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < WipeInidispTableBytes; i++) rom().put8(WipeInidispTable + i, inidisp_rom(i));
+    for (int i = 0; i < WipeScrollTableBytes; i++) rom().put8(WipeScrollTable + i, scroll_rom(i));
+    s_bands.clear();
+    on_instruction(0x009318, note_bands);
+    MenuTest::SetUp();
+  }
+  void prepare() {
+    menu_state();
+    for (uint32_t i = 0; i < 110; i++) wram(kScroll + i) = 0xEE;
+    at_master(kActiveDisplay);
+  }
+};
+
+TEST_F(MenuWipeTest, SeventySevenWaitsSeventyFiveStepsAndTheScreenOpen) {
+  prepare();
+  cpu().A = 0x1234;
+  const GuestResult r = run({0x00E2BD, Screen_OpenWipe_Native});
+  EXPECT_EQ(r.result, 0u);
+  EXPECT_EQ(frame_of(cpu().master_cycles), 76u) << "77 frame waits from active display";
+  EXPECT_EQ(writes_to(MDMAEN).size(), 75u) << "75 uploads";
+  const auto hdmaen = writes_to(HDMAEN);
+  ASSERT_EQ(hdmaen.size(), 2u);
+  EXPECT_EQ(hdmaen[0].value, 0x60);
+  EXPECT_EQ(frame_of(hdmaen[0].master), 0u);
+  EXPECT_EQ(hdmaen[1].value, 0x00);
+  EXPECT_EQ(writes_to(INIDISP).back().value, 0x0F);
+  const auto vofs = writes_to(BG1VOFS);
+  ASSERT_GE(vofs.size(), 2u);
+  EXPECT_EQ(vofs[vofs.size() - 2].value, 0);
+  EXPECT_EQ(vofs.back().value, 0);
+  EXPECT_EQ(wram(kWipeMark), 'W');
+  // The bands before each pass's step: entry 1 3 x ceil(p/2) and entry 2
+  // 3 x floor(p/2) lines longer after pass p.
+  ASSERT_EQ(s_bands.size(), 75u);
+  for (int p = 0; p < 75; p++) {
+    EXPECT_EQ(s_bands[p].first, uint8_t(scroll_rom(0) + 3 * ((p + 1) / 2))) << "before pass " << p + 1;
+    EXPECT_EQ(s_bands[p].second, uint8_t(scroll_rom(3) + 3 * (p / 2))) << "before pass " << p + 1;
+  }
+  // The end: 114 and 111 lines more in both tables, everything else as in ROM.
+  for (int i = 0; i < WipeScrollTableBytes; i++) {
+    const int extra = i == 0 ? 114 : i == 3 ? 111 : 0;
+    EXPECT_EQ(wram(kScroll + i), uint8_t(scroll_rom(i) + extra)) << i;
+  }
+  for (int i = 0; i < WipeInidispTableBytes; i++) {
+    const int extra = i == 0 ? 114 : i == 2 ? 111 : 0;
+    EXPECT_EQ(wram(kInidisp + i), uint8_t(inidisp_rom(i) + extra)) << i;
+  }
+  // The channels: 5 two bytes to BG1VOFS, 6 one byte to INIDISP, from bank $00.
+  const uint16_t regs[][2] = {{0x4350, 0x02}, {0x4351, 0x0E}, {0x4352, 0x70}, {0x4353, 0x0C}, {0x4354, 0x00},
+                              {0x4360, 0x00}, {0x4361, 0x00}, {0x4362, 0xB8}, {0x4363, 0x0C}, {0x4364, 0x00}};
+  for (const auto& rv : regs) {
+    const auto w = writes_to(rv[0]);
+    ASSERT_EQ(w.size(), 1u) << std::hex << rv[0];
+    EXPECT_EQ(w[0].value, rv[1]) << std::hex << rv[0];
+  }
+  EXPECT_EQ(cpu().m, 1);
+  EXPECT_EQ(cpu().A & 0xFF, 0x0F);
+  // X is the cursor step's table index that the last frame wait leaves (the
+  // frame wait's exit: A and X changed), not the pass counter $004B.
+  EXPECT_EQ(cpu().X, wram(CursorAnimCounter) >> 1);
+  EXPECT_EQ(cpu().Y, 0xFFFF);
+  EXPECT_FALSE(cpu().flag_n);
+  EXPECT_FALSE(cpu().flag_z);
+  EXPECT_EQ(cpu().S, 0x01FF);
+}
+
+TEST_F(MenuWipeTest, TwoCallsGiveTheSameWipe) {
+  prepare();
+  run({0x00E2BD, Screen_OpenWipe_Native});
+  const std::vector<uint8_t> first(&g_ram[kScroll], &g_ram[kScroll + 110]);
+  const auto bands = s_bands;
+  s_bands.clear();
+  game_log::reg_log().clear();
+  menu_state();
+  run({0x00E2BD, Screen_OpenWipe_Native});
+  EXPECT_EQ(std::vector<uint8_t>(&g_ram[kScroll], &g_ram[kScroll + 110]), first);
+  EXPECT_EQ(s_bands, bands);
+  EXPECT_EQ(writes_to(HDMAEN).size(), 2u);
+}
+
+TEST_F(MenuWipeTest, TheEntriesMatchTheInterpreter) {
+  for (const Call& call : {Call{0x00E2BD, Screen_OpenWipe_Native}, Call{0x80E2BD, Screen_OpenWipe_FastRom_Native},
+                           Call{0x80E2B9, Screen_OpenWipeL_Native, 3}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << call.entry24);
+    EXPECT_TRUE(differential(call, [&] {
+      prepare();
+      g_memsel = call.entry24 >> 23;
+    }));
+  }
+}
+
+TEST_F(MenuWipeTest, ADeadlineAnywhereResumesThroughTheReturnPointsToTheEndOfAnUnbrokenRun) {
+  auto fresh = [&] {
+    boot();
+    prepare();
+  };
+  fresh();
+  run({0x00E2BD, Screen_OpenWipe_Native});
+  const GuestState whole = capture();
+  int yields = 0;
+  for (uint64_t deadline = kActiveDisplay + 5000; deadline < whole.master; deadline += 777777) {
+    SCOPED_TRACE(testing::Message() << "deadline " << deadline);
+    fresh();
+    const GuestResult first = run({0x00E2BD, Screen_OpenWipe_Native, 2, deadline});
+    if (!first.yielded) continue;
+    yields++;
+    const GuestResult rest = resume();
+    EXPECT_FALSE(rest.yielded);
+    EXPECT_EQ(differs(capture(), whole), "");
+  }
+  EXPECT_GE(yields, 8);
+}
+
+}  // namespace
