@@ -3,6 +3,13 @@
 # screen capture. OpenGL calls go through the host output's loader
 # (host/gl_loader.h); images are decoded and PNG captures encoded with stb.
 cyclovane_library(launcher_theme SOURCES launcher_theme.cpp)
+# The launcher model: the record the pages read and its flat operations, the
+# console profiles. Files are put in place through base's atomic writer.
+cyclovane_feature(_memcard memcard_format OFF memcard_format_off.cpp REAL memcard_format.cpp)
+cyclovane_library(launcher_model
+  SOURCES launcher_model.cpp launcher_model_settings.cpp launcher_model_media.cpp launcher_model_input.cpp
+          system_profile.cpp ${_memcard}
+  PUBLIC_DEPS cyc_base)
 if(TARGET SDL3::SDL3 AND TARGET OpenGL::GL)
   cyclovane_library(launcher_platform
     SOURCES launcher_platform_sdl3.cpp launcher_gl.cpp
