@@ -5,6 +5,8 @@
 cyclovane_library(launcher_theme SOURCES launcher_theme.cpp)
 # The launcher model: the record the pages read and its flat operations, the
 # console profiles. Files are put in place through base's atomic writer.
+# The config.ini rows the launcher keeps and its one-key INI writer.
+cyclovane_library(launcher_settings SOURCES launcher_settings.cpp launcher_ini.cpp PUBLIC_DEPS cyc_base)
 cyclovane_feature(_memcard memcard_format OFF memcard_format_off.cpp REAL memcard_format.cpp)
 cyclovane_library(launcher_model
   SOURCES launcher_model.cpp launcher_model_settings.cpp launcher_model_media.cpp launcher_model_input.cpp
