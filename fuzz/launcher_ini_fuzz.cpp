@@ -12,14 +12,16 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
+// The lines of a text; `crlf` drops one "\r" before each line end, as the
+// writer reads its input (its output ends lines with "\n" alone).
+std::vector<std::string> Lines(const std::string& text, bool crlf) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     size_t stop = end;
-    if (stop > start && text[stop - 1] == '\r') --stop;
+    if (crlf && stop > start && text[stop - 1] == '\r') --stop;
     lines.push_back(text.substr(start, stop - start));
     start = end + 1;
   }
@@ -51,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string out =
       launcher_ini_kv_rewrite(file.data(), file.size(), section.c_str(), key.c_str(), value.c_str());
   if (out.empty() || out.back() != '\n') abort();
-  const std::vector<std::string> before = Lines(file);
-  const std::vector<std::string> after = Lines(out);
+  const std::vector<std::string> before = Lines(file, true);
+  const std::vector<std::string> after = Lines(out, false);
   std::string new_line = key + " = " + value;
   if (new_line.size() > 767) new_line.resize(767);
   bool has_new = false;

@@ -7,6 +7,11 @@ cyclovane_library(launcher_theme SOURCES launcher_theme.cpp)
 # console profiles. Files are put in place through base's atomic writer.
 # The config.ini rows the launcher keeps and its one-key INI writer.
 cyclovane_library(launcher_settings SOURCES launcher_settings.cpp launcher_ini.cpp PUBLIC_DEPS cyc_base)
+# keybinds.ini of the two SNES pads, the host's file read with the host's key
+# names.
+if(TARGET SDL3::SDL3)
+  cyclovane_library(launcher_keybinds SOURCES launcher_keybinds.cpp PUBLIC_DEPS cyc_host_settings SDL3::SDL3)
+endif()
 cyclovane_feature(_memcard memcard_format OFF memcard_format_off.cpp REAL memcard_format.cpp)
 cyclovane_library(launcher_model
   SOURCES launcher_model.cpp launcher_model_settings.cpp launcher_model_media.cpp launcher_model_input.cpp

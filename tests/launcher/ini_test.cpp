@@ -2,42 +2,28 @@
 // of line breaks, failures reported on one line, and a writer killed in the
 // middle of a rewrite loop never leaving a partial file.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <random>
 #include <string>
 
 #include "launcher/bind_stores.h"
 #include "launcher/launcher_ini.h"
+#include "tests/launcher/test_files.h"
+#include "tests/support/kill_drill.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 class IniFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/launcher_ini_XXXXXX";
-    dir_ = mkdtemp(pattern);
-    path_ = dir_ + "/config.ini";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string dir_, path_;
+  TempDir temp_;
+  std::string dir_ = temp_.path();
+  std::string path_ = temp_ / "config.ini";
 };
 
 TEST_F(IniFiles, GoldenBeforeAndAfter) {
@@ -49,20 +35,20 @@ TEST_F(IniFiles, GoldenBeforeAndAfter) {
     fs::path after = entry.path();
     after.replace_extension(".after");
     SCOPED_TRACE(entry.path().filename().string());
-    Write(path_, Read(entry.path().string()));
+    WriteFileText(path_, ReadFileText(entry.path().string()));
     launcher_ini_kv_write(path_.c_str(), "GamepadMap", "Controls", "Up, Down");
-    EXPECT_EQ(Read(path_), Read(after.string()));
+    EXPECT_EQ(ReadFileText(path_), ReadFileText(after.string()));
   }
   EXPECT_GE(cases, 10);
 }
 
 TEST_F(IniFiles, MissingFileGetsTwoLines) {
   launcher_ini_kv_write(path_.c_str(), "GamepadMap", "Controls", "Up, Down");
-  EXPECT_EQ(Read(path_), "[GamepadMap]\nControls = Up, Down\n");
+  EXPECT_EQ(ReadFileText(path_), "[GamepadMap]\nControls = Up, Down\n");
   const std::string empty = dir_ + "/empty.ini";
-  Write(empty, "");
+  WriteFileText(empty, "");
   launcher_ini_kv_write(empty.c_str(), "Sound", "Volume", nullptr);
-  EXPECT_EQ(Read(empty), "[Sound]\nVolume = \n");
+  EXPECT_EQ(ReadFileText(empty), "[Sound]\nVolume = \n");
 }
 
 TEST_F(IniFiles, LongValuesAndSectionNamesAreCut) {
@@ -76,7 +62,7 @@ TEST_F(IniFiles, LongValuesAndSectionNamesAreCut) {
 
 TEST_F(IniFiles, LineBreaksAreRefused) {
   const std::string before = "[GamepadMap]\nDeadzone = 3\n";
-  Write(path_, before);
+  WriteFileText(path_, before);
   const char* inputs[][3] = {{"GamepadMap", "Name", "Pad\n[KeyMap]\nPause = X"},
                              {"GamepadMap\r\n[Evil]", "Name", "Pad"},
                              {"GamepadMap", "Na\nme", "Pad"}};
@@ -84,7 +70,7 @@ TEST_F(IniFiles, LineBreaksAreRefused) {
     testing::internal::CaptureStderr();
     launcher_ini_kv_write(path_.c_str(), in[0], in[1], in[2]);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Read(path_), before);
+    EXPECT_EQ(ReadFileText(path_), before);
     EXPECT_EQ(err.rfind("[launcher] ", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
@@ -103,7 +89,7 @@ TEST_F(IniFiles, FailuresPrintOneLineAndLeaveTheFile) {
   // A path that exists but cannot be read is not replaced by two lines.
   const std::string folder = dir_ + "/folder.ini";
   fs::create_directory(folder);
-  Write(folder + "/inside", "x");
+  WriteFileText(folder + "/inside", "x");
   testing::internal::CaptureStderr();
   launcher_ini_kv_write(folder.c_str(), "Sound", "Volume", "5");
   err = testing::internal::GetCapturedStderr();
@@ -112,42 +98,22 @@ TEST_F(IniFiles, FailuresPrintOneLineAndLeaveTheFile) {
   EXPECT_FALSE(fs::exists(folder + ".tmp"));
 }
 
-// A child rewrites the file in a loop, alternating two values, and is killed
-// at some point of its loop: the file is always one whole version.
+// A child rewrites the file without end, alternating two values, and is
+// killed at a random moment: the file is always one whole version.
 TEST_F(IniFiles, KilledWriterLeavesAWholeFile) {
   const std::string head = "[Graphics]\nWindowScale = 2\n" + std::string(40000, '#') + "\n[Sound]\n";
-  const std::string a = head + "Volume = " + std::string(500, 'a') + "\n";
-  const std::string b = head + "Volume = " + std::string(500, 'b') + "\n";
   const std::string value_a(500, 'a'), value_b(500, 'b');
-  Write(path_, a);
-  for (int round = 0; round < 5; ++round) {
-    int progress[2];
-    ASSERT_EQ(pipe(progress), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(progress[0]);
-      for (int i = 0;; ++i) {
-        launcher_ini_kv_write(path_.c_str(), "Sound", "Volume", (i % 2 ? value_a : value_b).c_str());
-        const char tick = 1;
-        if (write(progress[1], &tick, 1) != 1) _exit(0);
-      }
-    }
-    close(progress[1]);
-    // Wait for some completed rewrites, then kill at once (mid-write, most
-    // of the time).
-    char ticks[64];
-    size_t seen = 0;
-    while (seen < size_t(3 + round * 5)) {
-      const ssize_t n = read(progress[0], ticks, sizeof ticks);
-      ASSERT_GT(n, 0);
-      seen += size_t(n);
-    }
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(progress[0]);
-    const std::string now = Read(path_);
+  const std::string a = head + "Volume = " + value_a + "\n";
+  const std::string b = head + "Volume = " + value_b + "\n";
+  WriteFileText(path_, a);
+  std::mt19937 random(7);
+  for (int round = 0; round < 8; ++round) {
+    ASSERT_TRUE(KillWhileWriting(
+        [&](unsigned n) {
+          launcher_ini_kv_write(path_.c_str(), "Sound", "Volume", (n % 2 ? value_a : value_b).c_str());
+        },
+        random, 20000));
+    const std::string now = ReadFileText(path_);
     EXPECT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
   }
 }

@@ -3,6 +3,9 @@
 cyclovane_test(launcher_theme LABEL launcher SOURCES theme_test.cpp DEPS cyc_launcher_theme)
 # The config.ini rows and the one-key INI writer.
 cyclovane_test(launcher_settings LABEL launcher SOURCES settings_rows_test.cpp ini_test.cpp DEPS cyc_launcher_settings)
+if(TARGET cyc_launcher_keybinds)
+  cyclovane_test(launcher_keybinds LABEL launcher SOURCES keybinds_test.cpp DEPS cyc_launcher_keybinds)
+endif()
 # The launcher model's operations, with a property test over random operations.
 cyclovane_test(launcher_model LABEL launcher
   SOURCES model_test.cpp model_settings_test.cpp model_media_test.cpp model_input_test.cpp model_property_test.cpp

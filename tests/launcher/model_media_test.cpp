@@ -16,35 +16,11 @@
 
 #include "base/util.h"
 #include "tests/launcher/model_fixture.h"
+#include "tests/launcher/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/launcher_model_XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string operator/(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-std::string Read(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void Write(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // ---------------------------------------------------------------- memory cards
 
@@ -273,7 +249,7 @@ TEST(LauncherModelMedia, PasswordRecordIsWrittenAsGoldenBytes) {
   m->password_record_path = path.c_str();
   m->password_record_offset = 4096;
   launcher_model_password_commit(m.get(), " 1234-5678\t-1234\n");
-  const std::string bytes = Read(path);
+  const std::string bytes = ReadFileText(path);
   ASSERT_EQ(bytes.size(), 4118u);
   EXPECT_EQ(bytes.substr(4096), kGoldenRecord);
   EXPECT_EQ(bytes.substr(0, 4096), std::string(4096, '\0'));
@@ -281,12 +257,12 @@ TEST(LauncherModelMedia, PasswordRecordIsWrittenAsGoldenBytes) {
 
   // A file shorter than the configured size grows; content before is kept.
   const std::string small = dir / "small.bin";
-  Write(small, "HEAD");
+  WriteFileText(small, "HEAD");
   m->password_record_path = small.c_str();
   m->password_record_offset = 0;
   m->password_record_size = 0;
   launcher_model_password_commit(m.get(), "123456781234");
-  const std::string grown = Read(small);
+  const std::string grown = ReadFileText(small);
   EXPECT_EQ(grown.size(), 2048u);
   EXPECT_EQ(grown.substr(0, 22), kGoldenRecord);
 }
@@ -297,13 +273,13 @@ TEST(LauncherModelMedia, RejectedPasswordsLeaveTheFileByteIdentical) {
   auto m = MakeModel();
   m->password_record_path = path.c_str();
   launcher_model_password_commit(m.get(), "8888-8888-8888");
-  const std::string before = Read(path);
+  const std::string before = ReadFileText(path);
   ASSERT_EQ(before.size(), 2048u);
   const char* rejected[] = {"1234-5678-123",  "1234-5678-1239", "1234-5678-12345", "1234-5678-1230",
                             "1234_5678_1234", "",               nullptr};
   for (const char* text : rejected) {
     launcher_model_password_commit(m.get(), text);
-    EXPECT_EQ(Read(path), before) << (text ? text : "(null)");
+    EXPECT_EQ(ReadFileText(path), before) << (text ? text : "(null)");
   }
   EXPECT_STREQ(m->password_text, "8888-8888-8888");
 }
@@ -321,15 +297,15 @@ TEST(LauncherModelMedia, BadRecordsShowAnEmptyPassword) {
   for (auto c : cases) {
     std::string record = kGoldenRecord;
     record[c.at] = c.value;
-    Write(path, record);
+    WriteFileText(path, record);
     strcpy(m->password_text, "stale");
     launcher_model_password_reload(m.get());
     EXPECT_STREQ(m->password_text, "") << c.name;
   }
-  Write(path, kGoldenRecord.substr(0, 21));  // short
+  WriteFileText(path, kGoldenRecord.substr(0, 21));  // short
   launcher_model_password_reload(m.get());
   EXPECT_STREQ(m->password_text, "");
-  Write(path, kGoldenRecord);
+  WriteFileText(path, kGoldenRecord);
   launcher_model_password_reload(m.get());
   EXPECT_STREQ(m->password_text, "1234-5678-1234");
 }
@@ -339,14 +315,14 @@ TEST(LauncherModelMedia, PasswordTextFile) {
   const std::string path = dir / "password.txt";
   auto m = MakeModel();
   m->password_text_path = path.c_str();
-  Write(path, "ABCD-EFGH\r\nsecond line\n");
+  WriteFileText(path, "ABCD-EFGH\r\nsecond line\n");
   launcher_model_password_reload(m.get());
   EXPECT_STREQ(m->password_text, "ABCD-EFGH");
   launcher_model_password_commit(m.get(), "NEW PASS");
-  EXPECT_EQ(Read(path), "NEW PASS\n");
+  EXPECT_EQ(ReadFileText(path), "NEW PASS\n");
   EXPECT_STREQ(m->password_text, "NEW PASS");
   launcher_model_password_commit(m.get(), nullptr);
-  EXPECT_EQ(Read(path), "\n");
+  EXPECT_EQ(ReadFileText(path), "\n");
   EXPECT_STREQ(m->password_text, "");
 }
 
@@ -359,7 +335,7 @@ bool FailingWriter(const char* path, const void* data, size_t size) {
   const std::string p = path;
   if (p.size() >= g_fail_suffix.size() && p.compare(p.size() - g_fail_suffix.size(), g_fail_suffix.size(),
                                                      g_fail_suffix) == 0) {
-    Write(p + ".tmp", std::string(static_cast<const char*>(data), size / 2));
+    WriteFileText(p + ".tmp", std::string(static_cast<const char*>(data), size / 2));
     fs::remove(p + ".tmp");
     errno = ENOSPC;
     return false;
@@ -388,26 +364,26 @@ TEST(LauncherModelMedia, SramImportKeepsABackup) {
   SramFiles f;
   const std::string old_save(8192 * 2 + 17, 'o');
   const std::string incoming(8192 * 3 + 5, 'n');
-  Write(f.save, old_save);
-  Write(f.source, incoming);
+  WriteFileText(f.save, old_save);
+  WriteFileText(f.source, incoming);
   launcher_model_import_sram(f.model.get(), f.source.c_str());
-  EXPECT_EQ(Read(f.save), incoming);
-  EXPECT_EQ(Read(f.bak), old_save);
+  EXPECT_EQ(ReadFileText(f.save), incoming);
+  EXPECT_EQ(ReadFileText(f.bak), old_save);
   EXPECT_FALSE(fs::exists(f.save + ".tmp"));
 }
 
 TEST(LauncherModelMedia, SramImportWithoutASaveCreatesItWithoutBackup) {
   SramFiles f;
-  Write(f.source, "fresh");
+  WriteFileText(f.source, "fresh");
   launcher_model_import_sram(f.model.get(), f.source.c_str());
-  EXPECT_EQ(Read(f.save), "fresh");
+  EXPECT_EQ(ReadFileText(f.save), "fresh");
   EXPECT_FALSE(fs::exists(f.bak));
 }
 
 TEST(LauncherModelMedia, SramOperationsNeedAPathAndTheLauncherOutsideTheGame) {
   SramFiles f;
-  Write(f.save, "keep");
-  Write(f.source, "other");
+  WriteFileText(f.save, "keep");
+  WriteFileText(f.source, "other");
   f.model->in_game = 1;
   launcher_model_import_sram(f.model.get(), f.source.c_str());
   launcher_model_clear_sram(f.model.get());
@@ -417,7 +393,7 @@ TEST(LauncherModelMedia, SramOperationsNeedAPathAndTheLauncherOutsideTheGame) {
   f.model->sram_path = nullptr;
   launcher_model_import_sram(f.model.get(), f.source.c_str());
   launcher_model_clear_sram(f.model.get());
-  EXPECT_EQ(Read(f.save), "keep");
+  EXPECT_EQ(ReadFileText(f.save), "keep");
   EXPECT_FALSE(fs::exists(f.bak));
   launcher_model_import_sram(nullptr, "x");
   launcher_model_clear_sram(nullptr);
@@ -426,33 +402,33 @@ TEST(LauncherModelMedia, SramOperationsNeedAPathAndTheLauncherOutsideTheGame) {
 TEST(LauncherModelMedia, SramImportFailuresLeaveTheSaveAsItWas) {
   {
     SramFiles f;  // the source cannot be opened
-    Write(f.save, "old save");
+    WriteFileText(f.save, "old save");
     launcher_model_import_sram(f.model.get(), (f.dir / "missing.srm").c_str());
-    EXPECT_EQ(Read(f.save), "old save");
+    EXPECT_EQ(ReadFileText(f.save), "old save");
   }
   {
     SramFiles f;  // the new save cannot be written whole
-    Write(f.save, "old save");
-    Write(f.source, std::string(20000, 'n'));
+    WriteFileText(f.save, "old save");
+    WriteFileText(f.source, std::string(20000, 'n'));
     WriterGuard fail(".srm");
     testing::internal::CaptureStderr();
     launcher_model_import_sram(f.model.get(), f.source.c_str());
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Read(f.save), "old save");
-    EXPECT_EQ(Read(f.bak), "old save");
+    EXPECT_EQ(ReadFileText(f.save), "old save");
+    EXPECT_EQ(ReadFileText(f.bak), "old save");
     EXPECT_FALSE(fs::exists(f.save + ".tmp"));
     EXPECT_EQ(err.rfind("[launcher] ", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
   {
     SramFiles f;  // the backup cannot be written: nothing is replaced
-    Write(f.save, "old save");
-    Write(f.source, "new save");
+    WriteFileText(f.save, "old save");
+    WriteFileText(f.source, "new save");
     WriterGuard fail(".bak");
     testing::internal::CaptureStderr();
     launcher_model_import_sram(f.model.get(), f.source.c_str());
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Read(f.save), "old save");
+    EXPECT_EQ(ReadFileText(f.save), "old save");
     EXPECT_EQ(err.rfind("[launcher] ", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
@@ -462,21 +438,21 @@ TEST(LauncherModelMedia, SramClearDeletesOnlyAfterACompleteBackup) {
   {
     SramFiles f;
     const std::string save(8192 + 3, 's');
-    Write(f.save, save);
+    WriteFileText(f.save, save);
     launcher_model_clear_sram(f.model.get());
     EXPECT_FALSE(fs::exists(f.save));
-    EXPECT_EQ(Read(f.bak), save);
+    EXPECT_EQ(ReadFileText(f.bak), save);
   }
   {
     SramFiles f;
-    Write(f.save, "precious");
-    Write(f.bak, "older backup");
+    WriteFileText(f.save, "precious");
+    WriteFileText(f.bak, "older backup");
     WriterGuard fail(".bak");
     testing::internal::CaptureStderr();
     launcher_model_clear_sram(f.model.get());
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Read(f.save), "precious");
-    EXPECT_EQ(Read(f.bak), "older backup");
+    EXPECT_EQ(ReadFileText(f.save), "precious");
+    EXPECT_EQ(ReadFileText(f.bak), "older backup");
     EXPECT_EQ(err.rfind("[launcher] ", 0), 0u) << err;
   }
   {

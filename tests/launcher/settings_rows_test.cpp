@@ -13,24 +13,15 @@
 
 #include "launcher/launcher_config.h"
 #include "launcher/launcher_settings.h"
+#include "tests/launcher/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 class SettingsRows : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/launcher_rows_XXXXXX";
-    dir_ = mkdtemp(pattern);
-    path_ = dir_ + "/config.ini";
     config_ = {};
     config_.platform_name = "SUPER NINTENDO";
     config_.config_path = path_.c_str();
@@ -41,11 +32,8 @@ class SettingsRows : public testing::Test {
     settings_ = std::make_unique<LauncherSettings>();
     memset(settings_.get(), 0, sizeof(LauncherSettings));
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string dir_, path_;
+  TempDir temp_;
+  std::string path_ = temp_ / "config.ini";
   LauncherConfig config_;
   std::unique_ptr<LauncherSettings> settings_;
 };
@@ -100,7 +88,7 @@ TEST_F(SettingsRows, LoadEdgeCases) {
     settings_->RunAhead = c.before;
     settings_->player_source[1] = c.before;
     settings_->EnableAudio = c.before;
-    Write(path_, c.file);
+    WriteFileText(path_, c.file);
     launcher_settings_load(settings_.get(), &config_);
     EXPECT_EQ(c.member(*settings_), c.after);
   }
@@ -108,13 +96,13 @@ TEST_F(SettingsRows, LoadEdgeCases) {
 
 TEST_F(SettingsRows, TextRows) {
   const std::string shader = "shaders/crt.glslp # keep this";
-  Write(path_, "[Graphics]\nShader = " + shader + "\nRenderer = " + std::string(64, 'r') + "\n[Controller]\nGuidP1 = 0300\n");
+  WriteFileText(path_, "[Graphics]\nShader = " + shader + "\nRenderer = " + std::string(64, 'r') + "\n[Controller]\nGuidP1 = 0300\n");
   strcpy(settings_->Renderer, "opengl");
   launcher_settings_load(settings_.get(), &config_);
   EXPECT_EQ(std::string(settings_->Shader), shader);
   EXPECT_STREQ(settings_->Renderer, "opengl");  // 64 characters do not fit
   EXPECT_STREQ(settings_->pad_guid[0], "0300");
-  Write(path_, "[Graphics]\nShader = " + std::string(512, 's') + "\n");
+  WriteFileText(path_, "[Graphics]\nShader = " + std::string(512, 's') + "\n");
   launcher_settings_load(settings_.get(), &config_);
   EXPECT_EQ(std::string(settings_->Shader), shader);
 }
@@ -122,21 +110,21 @@ TEST_F(SettingsRows, TextRows) {
 TEST_F(SettingsRows, AnUnchangedRunLeavesTheFileByteIdentical) {
   const std::string file =
       "; my settings\r\n[Graphics]\nWindowScale=7   # huge\n\n\n[Controller]\nSourceP1 = 1\nFoo = bar\n[Sound]";
-  Write(path_, file);
+  WriteFileText(path_, file);
   launcher_settings_load(settings_.get(), &config_);
   auto snapshot = std::make_unique<LauncherSettings>(*settings_);
   launcher_settings_save(settings_.get(), snapshot.get(), &config_);
-  EXPECT_EQ(Read(path_), file);
+  EXPECT_EQ(ReadFileText(path_), file);
 
   // A row equal to the snapshot is not written even when the file differs.
   settings_->WindowScale = 3;
   snapshot->WindowScale = 3;
   launcher_settings_save(settings_.get(), snapshot.get(), &config_);
-  EXPECT_EQ(Read(path_), file);
+  EXPECT_EQ(ReadFileText(path_), file);
 }
 
 TEST_F(SettingsRows, ChangedRowsAndGamepadSwitches) {
-  Write(path_, "[Controller]\nSourceP1 = 1\n");
+  WriteFileText(path_, "[Controller]\nSourceP1 = 1\n");
   launcher_settings_load(settings_.get(), &config_);
   auto snapshot = std::make_unique<LauncherSettings>(*settings_);
   settings_->player_source[0] = 2;
@@ -150,20 +138,20 @@ TEST_F(SettingsRows, ChangedRowsAndGamepadSwitches) {
   config_.offers_run_ahead = 0;
   settings_->RunAhead = 3;
   launcher_settings_save(settings_.get(), snapshot.get(), &config_);
-  EXPECT_EQ(Read(path_),
+  EXPECT_EQ(ReadFileText(path_),
             "[Controller]\nSourceP1 = 2\n\n[Graphics]\nOutputMethod = SDL-Software\nDisplayAspect = 4:3\nVSync = 0\n"
             "\n[GamepadMap]\nEnableGamepad1 = true\n");
 
   snapshot = std::make_unique<LauncherSettings>(*settings_);
   settings_->player_source[0] = 0;
   launcher_settings_save(settings_.get(), snapshot.get(), &config_);
-  const std::string now = Read(path_);
+  const std::string now = ReadFileText(path_);
   EXPECT_NE(now.find("SourceP1 = 0\n"), std::string::npos);
   EXPECT_NE(now.find("EnableGamepad1 = false\n"), std::string::npos);
 }
 
 TEST_F(SettingsRows, OtherPlatformsReadAndWriteNothing) {
-  Write(path_, "[Graphics]\nWindowScale = 3\n");
+  WriteFileText(path_, "[Graphics]\nWindowScale = 3\n");
   config_.platform_name = "PLAYSTATION";
   settings_->WindowScale = 2;
   launcher_settings_load(settings_.get(), &config_);
@@ -171,7 +159,7 @@ TEST_F(SettingsRows, OtherPlatformsReadAndWriteNothing) {
   auto snapshot = std::make_unique<LauncherSettings>(*settings_);
   settings_->WindowScale = 5;
   launcher_settings_save(settings_.get(), snapshot.get(), &config_);
-  EXPECT_EQ(Read(path_), "[Graphics]\nWindowScale = 3\n");
+  EXPECT_EQ(ReadFileText(path_), "[Graphics]\nWindowScale = 3\n");
   EXPECT_FALSE(launcher_settings_supported(nullptr));
   config_.platform_name = "super nintendo";
   EXPECT_TRUE(launcher_settings_supported(&config_));
