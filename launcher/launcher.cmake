@@ -11,6 +11,8 @@ cyclovane_library(launcher_settings SOURCES launcher_settings.cpp launcher_ini.c
 # names.
 if(TARGET SDL3::SDL3)
   cyclovane_library(launcher_keybinds SOURCES launcher_keybinds.cpp PUBLIC_DEPS cyc_host_settings SDL3::SDL3)
+  # The launcher's own opened gamepads.
+  cyclovane_library(launcher_input SOURCES launcher_input.cpp PUBLIC_DEPS SDL3::SDL3)
 endif()
 cyclovane_feature(_memcard memcard_format OFF memcard_format_off.cpp REAL memcard_format.cpp)
 cyclovane_library(launcher_model
