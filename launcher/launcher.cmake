@@ -11,6 +11,10 @@ cyclovane_library(launcher_settings SOURCES launcher_settings.cpp launcher_ini.c
 # names.
 if(TARGET SDL3::SDL3)
   cyclovane_library(launcher_keybinds SOURCES launcher_keybinds.cpp PUBLIC_DEPS cyc_host_settings SDL3::SDL3)
+  # The binding back end of the SNES profile (and gba and profiles without a
+  # store of their own).
+  cyclovane_library(launcher_binds SOURCES launcher_binds.cpp
+    PUBLIC_DEPS cyc_launcher_keybinds cyc_launcher_settings cyc_launcher_model SDL3::SDL3)
   # The launcher's own opened gamepads.
   cyclovane_library(launcher_input SOURCES launcher_input.cpp PUBLIC_DEPS SDL3::SDL3)
 endif()
