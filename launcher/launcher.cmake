@@ -3,8 +3,6 @@
 # screen capture. OpenGL calls go through the host output's loader
 # (host/gl_loader.h); images are decoded and PNG captures encoded with stb.
 cyclovane_library(launcher_theme SOURCES launcher_theme.cpp)
-# The launcher model: the record the pages read and its flat operations, the
-# console profiles. Files are put in place through base's atomic writer.
 # The config.ini rows the launcher keeps and its one-key INI writer.
 cyclovane_library(launcher_settings SOURCES launcher_settings.cpp launcher_ini.cpp PUBLIC_DEPS cyc_base)
 # keybinds.ini of the two SNES pads, the host's file read with the host's key
@@ -18,11 +16,15 @@ if(TARGET SDL3::SDL3)
   # The launcher's own opened gamepads.
   cyclovane_library(launcher_input SOURCES launcher_input.cpp PUBLIC_DEPS SDL3::SDL3)
 endif()
-cyclovane_feature(_memcard memcard_format OFF memcard_format_off.cpp REAL memcard_format.cpp)
+# The launcher's digests (SHA-1 here, CRC-32 and SHA-256 from base), ROM
+# patches and memory-card images.
+cyclovane_library(launcher_digest SOURCES launcher_digest.cpp memcard_format.cpp PUBLIC_DEPS cyc_base)
+# The launcher model: the record the pages read and its flat operations, the
+# console profiles. Files are put in place through base's atomic writer.
 cyclovane_library(launcher_model
   SOURCES launcher_model.cpp launcher_model_settings.cpp launcher_model_media.cpp launcher_model_input.cpp
-          system_profile.cpp ${_memcard}
-  PUBLIC_DEPS cyc_base)
+          system_profile.cpp
+  PUBLIC_DEPS cyc_launcher_digest cyc_base)
 if(TARGET SDL3::SDL3 AND TARGET OpenGL::GL)
   cyclovane_library(launcher_platform
     SOURCES launcher_platform_sdl3.cpp launcher_gl.cpp

@@ -9,6 +9,7 @@ if(TARGET cyc_launcher_keybinds)
   cyclovane_test(launcher_input LABEL launcher SOURCES input_test.cpp DEPS cyc_launcher_input
     ENV SDL_VIDEODRIVER=dummy SDL_JOYSTICK_HIDAPI=0)
 endif()
+cyclovane_test(launcher_digest LABEL launcher SOURCES digest_test.cpp DEPS cyc_launcher_digest)
 # The launcher model's operations, with a property test over random operations.
 cyclovane_test(launcher_model LABEL launcher
   SOURCES model_test.cpp model_settings_test.cpp model_media_test.cpp model_input_test.cpp model_property_test.cpp

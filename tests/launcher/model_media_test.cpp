@@ -61,10 +61,18 @@ TEST(LauncherModelMedia, MemoryCards) {
   launcher_model_set_memcard_path(m.get(), 1, nullptr);
   EXPECT_EQ(g_probe_calls, 2);  // an empty path is not probed
 
-  // Without a formatter creating a card fails and changes nothing.
-  launcher_model_new_memcard(m.get(), 1, "new.mcd");
+  // Creating a card: a failed write changes nothing; a new card is marked
+  // newly created and shows no used blocks.
+  TempDir dir;
+  launcher_model_new_memcard(m.get(), 1, (dir / "missing/new.mcd").c_str());
   EXPECT_STREQ(m->settings.memcard_paths[1], "");
   EXPECT_EQ(m->memcard_new[1], 0);
+  m->memcard_probe = nullptr;
+  launcher_model_new_memcard(m.get(), 1, (dir / "new.mcd").c_str());
+  EXPECT_EQ(m->settings.memcard_paths[1], dir / "new.mcd");
+  EXPECT_EQ(m->memcard_new[1], 1);
+  EXPECT_EQ(launcher_model_memcard_blocks_used(m.get(), 1), 0);
+  EXPECT_EQ(ReadFileText(dir / "new.mcd").size(), 131072u);
 }
 
 // ---------------------------------------------------------------- transfer paks
