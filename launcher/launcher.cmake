@@ -19,6 +19,10 @@ endif()
 # The launcher's digests (SHA-1 here, CRC-32 and SHA-256 from base), ROM
 # patches and memory-card images.
 cyclovane_library(launcher_digest SOURCES launcher_digest.cpp memcard_format.cpp PUBLIC_DEPS cyc_base)
+if(TARGET SDL3::SDL3)
+  # IPS and IPS32 here, BPS through the host's patcher.
+  cyclovane_library(launcher_patch SOURCES rom_patch.cpp PUBLIC_DEPS cyc_host_settings cyc_base)
+endif()
 # The launcher model: the record the pages read and its flat operations, the
 # console profiles. Files are put in place through base's atomic writer.
 cyclovane_library(launcher_model
