@@ -127,7 +127,7 @@ TEST(LauncherPatch, Ips) {
   EXPECT_EQ(open_end.image[3], 9);
 
   Bytes cut = IpsWriter(false).Record(2, {9, 9, 9}).End();
-  cut.resize(cut.size() - 5);  // inside the data
+  cut.erase(cut.end() - 5, cut.end());  // inside the data
   EXPECT_FALSE(Apply(source, cut).ok);
 
   Result empty = Apply({}, IpsWriter(false).Record(1, {7}).End());

@@ -41,7 +41,7 @@ class SettingsRows : public testing::Test {
 TEST_F(SettingsRows, LoadEdgeCases) {
   struct Case {
     const char* name;
-    const char* file;
+    std::string file;
     std::function<int32_t(const LauncherSettings&)> member;
     int32_t before, after;
   };
@@ -75,8 +75,7 @@ TEST_F(SettingsRows, LoadEdgeCases) {
       {"bool true", "[Sound]\nEnableAudio = TRUE\n", audio, 0, 1},
       {"bool 2", "[Sound]\nEnableAudio = 2\n", audio, 1, 1},
       {"unknown section", "[Video]\nWindowScale = 3\n", scale, 2, 2},
-      {"long line skipped", ("[Graphics]\nWindowScale = 3" + std::string(3000, ' ') + "\nFullscreen = 1\n").c_str(),
-       scale, 2, 2},
+      {"long line skipped", "[Graphics]\nWindowScale = 3" + std::string(3000, ' ') + "\nFullscreen = 1\n", scale, 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
