@@ -255,7 +255,7 @@ struct LauncherModel {
   uint8_t rom_identified;
   char rom_path[512];
   char rom_name[128];       // file-name part of the game file
-  char rom_size_text[32];   // "--" when unreadable
+  char rom_size_text[48];   // "--" when unreadable
   char rom_region_text[16];
   char rom_sha1[41];
   uint8_t crc_ok;
@@ -653,6 +653,11 @@ void launcher_model_reset_player_bindings(LauncherModel* m, int player);
 
 void launcher_model_set_rom(LauncherModel* m, const char* path);
 const char* launcher_model_rom_path(const LauncherModel* m);
+// The game file to select at start: `given` when it opens, else the path
+// remembered in the ROM sidecar (then "disc.cfg" or "rom.cfg"), in the working
+// directory or beside the executable; else `given` all the same. Null when it
+// does not fit `out`.
+const char* launcher_model_restore_rom_path(const LauncherModel* m, const char* given, char* out, size_t size);
 bool launcher_model_rom_verified(const LauncherModel* m);
 bool launcher_model_can_launch(const LauncherModel* m);
 int launcher_model_disc_count(const LauncherModel* m);

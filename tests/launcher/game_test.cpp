@@ -1,0 +1,143 @@
+// The launcher model's game file: selection and identity, the PLAY gate, the
+// commit and the remembered ROM. The executable's directory is set through
+// APPIMAGE (host/host_paths.h); the working directory is a scratch folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "launcher/launcher_digest.h"
+#include "tests/launcher/model_fixture.h"
+#include "tests/launcher/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    old_cwd_ = fs::current_path();
+    fs::create_directory(temp_ / "work");
+    fs::create_directory(temp_ / "bin");
+    ASSERT_EQ(chdir((temp_ / "work").c_str()), 0);
+    setenv("APPIMAGE", (temp_ / "bin/prog").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("APPIMAGE");
+    ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
+  }
+  std::string Rom(const char* name, const std::string& bytes) {
+    const std::string path = temp_ / name;
+    WriteFileText(path, bytes);
+    return path;
+  }
+  TempDir temp_;
+  std::string old_cwd_;
+  std::unique_ptr<LauncherModel> m = MakeModel();
+};
+
+TEST_F(GameFile, HeadersAreSkippedBeforeHashing) {
+  const std::string body(1 << 20, 'r');
+  m->check_crc32 = 1;
+  m->expected_crc32 = holvek_crc32_compute(body.data(), body.size());
+  launcher_model_set_rom(m.get(), Rom("copier.smc", std::string(512, 'h') + body).c_str());
+  EXPECT_TRUE(m->crc_ok);
+  EXPECT_STREQ(m->rom_name, "copier.smc");
+  EXPECT_TRUE(launcher_model_rom_verified(m.get()));
+  EXPECT_TRUE(launcher_model_can_launch(m.get()));
+
+  // 512 bytes modulo 1024 and an iNES header: 16 bytes are skipped.
+  const std::string nes_body(1024 + 512 - 16, 'n');
+  m->expected_crc32 = holvek_crc32_compute(nes_body.data(), nes_body.size());
+  launcher_model_set_rom(m.get(), Rom("game.nes", std::string("NES\x1A", 4) + std::string(12, 0) + nes_body).c_str());
+  EXPECT_TRUE(m->crc_ok);
+}
+
+TEST_F(GameFile, SizeTextAndEmptySelection) {
+  launcher_model_set_rom(m.get(), Rom("two.sfc", std::string(2 << 20, 'x')).c_str());
+  EXPECT_STREQ(m->rom_size_text, "2.00 MB (16 Mbit)");
+  // No identity configured: not verified, but any readable file may launch.
+  EXPECT_FALSE(launcher_model_rom_verified(m.get()));
+  EXPECT_TRUE(launcher_model_can_launch(m.get()));
+  launcher_model_set_rom(m.get(), "");
+  EXPECT_STREQ(m->rom_name, "(none)");
+  EXPECT_STREQ(m->rom_size_text, "--");
+  EXPECT_FALSE(m->rom_selected);
+  EXPECT_FALSE(launcher_model_can_launch(m.get()));
+  launcher_model_set_rom(m.get(), (temp_ / "missing.sfc").c_str());
+  EXPECT_TRUE(m->rom_selected);
+  EXPECT_STREQ(m->rom_size_text, "--");
+  EXPECT_FALSE(launcher_model_can_launch(m.get()));
+}
+
+TEST_F(GameFile, Sha1ListsAndSbiFiles) {
+  const std::string body = "abc";
+  const char* const upper[] = {"A9993E364706816ABA3E25717850C26C9CD0D89D"};
+  const char* const longer[] = {nullptr, "a9993e364706816aba3e25717850c26c9cd0d89dX"};
+  m->expected_sha1 = upper;
+  m->expected_sha1_count = 1;
+  const std::string path = Rom("abc.sfc", body);
+  launcher_model_set_rom(m.get(), path.c_str());
+  EXPECT_TRUE(m->sha1_ok);
+  EXPECT_STREQ(m->rom_sha1, "a9993e364706816aba3e25717850c26c9cd0d89d");
+  m->expected_sha1 = longer;
+  m->expected_sha1_count = 2;
+  launcher_model_set_rom(m.get(), path.c_str());
+  EXPECT_FALSE(m->sha1_ok);
+  EXPECT_FALSE(launcher_model_can_launch(m.get()));
+
+  auto fresh = MakeModel();
+  launcher_model_set_rom(fresh.get(), "/x/DISC.SBI");
+  EXPECT_FALSE(fresh->rom_selected);
+  EXPECT_STREQ(fresh->setup_info_text, "Select a supported disc first, then select its matching SBI file.");
+}
+
+TEST_F(GameFile, CommitRemembersOnlyAVerifiedRom) {
+  const std::string good = Rom("good.sfc", "good rom");
+  const std::string bad = Rom("bad.sfc", "bad rom");
+  m->check_crc32 = 1;
+  m->expected_crc32 = holvek_crc32_compute("good rom", 8);
+  m->settings.Volume = 42;
+  launcher_model_set_rom(m.get(), good.c_str());
+  auto settings = std::make_unique<LauncherSettings>();
+  launcher_model_commit(m.get(), settings.get());
+  EXPECT_EQ(settings->Volume, 42);
+  const std::string absolute = fs::canonical(good).string();
+  EXPECT_EQ(ReadFileText("rom.cfg"), absolute + "\n");
+  EXPECT_EQ(ReadFileText(temp_ / "bin/rom.cfg"), absolute + "\n");
+
+  launcher_model_set_rom(m.get(), bad.c_str());
+  launcher_model_commit(m.get(), nullptr);
+  EXPECT_EQ(ReadFileText("rom.cfg"), absolute + "\n");  // left alone
+
+  // A sidecar name with a folder is one file, relative to the working folder.
+  fs::create_directory("saves");
+  m->rom_sidecar = "saves/game.cfg";
+  launcher_model_set_rom(m.get(), good.c_str());
+  launcher_model_commit(m.get(), nullptr);
+  EXPECT_EQ(ReadFileText("saves/game.cfg"), absolute + "\n");
+  EXPECT_FALSE(fs::exists(temp_ / "bin/saves"));
+}
+
+TEST_F(GameFile, RestoringTheGameFile) {
+  const std::string rom = Rom("remembered.sfc", "rom");
+  char out[1024];
+  // The given path wins when it opens.
+  EXPECT_STREQ(launcher_model_restore_rom_path(m.get(), rom.c_str(), out, sizeof out), rom.c_str());
+  // Otherwise rom.cfg (CRLF ends removed), here or beside the executable.
+  WriteFileText(temp_ / "bin/rom.cfg", rom + "\r\n");
+  EXPECT_STREQ(launcher_model_restore_rom_path(m.get(), "missing.sfc", out, sizeof out), rom.c_str());
+  // A configured ROM.CFG counts as rom.cfg: disc.cfg comes next.
+  fs::remove(temp_ / "bin/rom.cfg");
+  WriteFileText("disc.cfg", rom + "\n");
+  m->rom_sidecar = "ROM.CFG";
+  EXPECT_STREQ(launcher_model_restore_rom_path(m.get(), nullptr, out, sizeof out), rom.c_str());
+  fs::remove("disc.cfg");
+  EXPECT_STREQ(launcher_model_restore_rom_path(m.get(), "gone.sfc", out, sizeof out), "gone.sfc");
+}
+
+}  // namespace
