@@ -141,3 +141,94 @@ TEST_F(GameFile, RestoringTheGameFile) {
 }
 
 }  // namespace
+
+namespace {
+
+class ModelInit : public GameFile {};
+
+TEST_F(ModelInit, NullConfigurationAndSettings) {
+  launcher_model_init(m.get(), nullptr, nullptr, nullptr);
+  EXPECT_STREQ(m->title, "Unknown Game");
+  EXPECT_STREQ(m->profile->id, "snes");
+  EXPECT_EQ(m->player_count, 2);
+  EXPECT_STREQ(m->media_noun, "ROM");
+  EXPECT_EQ(m->assist_pad_slot, -1);
+  EXPECT_STREQ(m->rom_name, "(none)");
+  EXPECT_STREQ(m->key_labels[0][11], "RShift");
+  EXPECT_STREQ(m->pad_labels[1][0], "(unbound)");
+  EXPECT_EQ(m->settings.RewindInterval, 15);
+  launcher_model_init(nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(ModelInit, ProfilesAndClamps) {
+  LauncherConfig config{};
+  config.platform_name = "super nintendo";
+  config.player_count = 12;
+  config.assist_binding_count = 3;
+  config.assist_pad_slot = 2;
+  config.tpak_ports = 9;
+  config.fixed_pad_mode = 7;
+  launcher_model_init(m.get(), nullptr, &config, nullptr);
+  EXPECT_STREQ(m->profile->id, "snes");
+  EXPECT_EQ(m->player_count, 2);  // the profile's maximum
+  EXPECT_EQ(m->assist_pad_slot, 1);
+  EXPECT_EQ(m->tpak_ports, 4);
+  EXPECT_EQ(m->fixed_pad_mode, 2);
+  EXPECT_STREQ(m->rom_sidecar, "rom.cfg");
+
+  config.platform_name = "SNES";
+  launcher_model_init(m.get(), nullptr, &config, nullptr);
+  EXPECT_STREQ(m->profile->id, "snes");
+  config.offers_renderer_choice = 1;  // a disc-system flag
+  launcher_model_init(m.get(), nullptr, &config, nullptr);
+  EXPECT_STREQ(m->profile->id, "psx");
+  EXPECT_EQ(m->player_count, 8);
+  config.platform_name = "Game Boy";
+  launcher_model_init(m.get(), nullptr, &config, nullptr);
+  EXPECT_STREQ(m->profile->id, "gb");
+}
+
+TEST_F(ModelInit, SettingsAreNormalised) {
+  LauncherConfig config{};
+  config.platform_name = "SUPER NINTENDO";
+  config.offers_run_ahead = 1;
+  config.offers_vsync = 1;
+  config.offers_mouse = 1;
+  auto settings = std::make_unique<LauncherSettings>();
+  memset(settings.get(), 0, sizeof(LauncherSettings));
+  settings->RewindDepth = 120;
+  settings->RewindInterval = 30;
+  settings->RunAhead = 9;
+  settings->VSync = 7;
+  settings->memcard_inserted[0] = -1;
+  settings->memcard_inserted[1] = 0;
+  settings->rom_patch_enabled = 1;
+  launcher_model_init(m.get(), settings.get(), &config, nullptr);
+  EXPECT_EQ(m->settings.RewindDepth, 50);
+  EXPECT_EQ(m->settings.RewindInterval, 30);
+  EXPECT_EQ(m->settings.RunAhead, 4);
+  EXPECT_EQ(m->settings.VSync, 1);
+  EXPECT_EQ(m->settings.memcard_inserted[0], 0);
+  EXPECT_EQ(m->settings.memcard_inserted[1], 1);
+  EXPECT_EQ(m->settings.rom_patch_enabled, 0);  // patches not offered
+  EXPECT_FLOAT_EQ(m->settings.mouse_sensitivity, 0.06f);  // mouse defaults installed
+  EXPECT_EQ(m->settings.mouse_invert_y, 1);
+  settings->RewindInterval = 7;
+  launcher_model_init(m.get(), settings.get(), &config, nullptr);
+  EXPECT_EQ(m->settings.RewindInterval, 15);
+}
+
+TEST_F(ModelInit, ACommandLineRomThatDoesNotOpenFallsBackToRomCfg) {
+  const std::string rom = Rom("remembered.sfc", "rom bytes");
+  WriteFileText("rom.cfg", rom + "\n");
+  LauncherConfig config{};
+  config.platform_name = "SUPER NINTENDO";
+  launcher_model_init(m.get(), nullptr, &config, "missing.sfc");
+  EXPECT_STREQ(m->rom_path, rom.c_str());
+  EXPECT_STREQ(m->rom_name, "remembered.sfc");
+  const std::string given = Rom("given.sfc", "other");
+  launcher_model_init(m.get(), nullptr, &config, given.c_str());
+  EXPECT_STREQ(m->rom_path, given.c_str());
+}
+
+}  // namespace
