@@ -14,8 +14,8 @@ if(TARGET SDL3::SDL3)
   cyclovane_library(launcher_binds SOURCES launcher_binds.cpp
     PUBLIC_DEPS cyc_launcher_keybinds cyc_launcher_settings cyc_launcher_model SDL3::SDL3)
   # The game file: selection, identity, PLAY gate, commit and rom.cfg.
-  cyclovane_library(launcher_game SOURCES launcher_model_game.cpp launcher_model_init.cpp
-    PUBLIC_DEPS cyc_launcher_model cyc_launcher_digest cyc_host_settings)
+  cyclovane_library(launcher_game SOURCES launcher_model_game.cpp launcher_model_init.cpp launcher_model_patch.cpp
+    PUBLIC_DEPS cyc_launcher_model cyc_launcher_patch cyc_launcher_digest cyc_host_settings)
   # The launcher's own opened gamepads.
   cyclovane_library(launcher_input SOURCES launcher_input.cpp PUBLIC_DEPS SDL3::SDL3)
 endif()

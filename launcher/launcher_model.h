@@ -609,8 +609,9 @@ void launcher_model_skip_msu1_patch(LauncherModel* m);
 // [SECTION] ROM patch
 //-----------------------------------------------------------------------------
 
-void launcher_model_set_rom_patch(LauncherModel* m, const char* path);
-LauncherModel* launcher_model_toggle_rom_patch(LauncherModel* m);
+// Returns whether the patch is on.
+bool launcher_model_set_rom_patch(LauncherModel* m, const char* path);
+void launcher_model_toggle_rom_patch(LauncherModel* m);
 void launcher_model_clear_rom_patch(LauncherModel* m);
 bool launcher_model_prepare_rom_patch(LauncherModel* m);
 const char* launcher_model_effective_rom_path(const LauncherModel* m);

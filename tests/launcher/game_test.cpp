@@ -232,3 +232,113 @@ TEST_F(ModelInit, ACommandLineRomThatDoesNotOpenFallsBackToRomCfg) {
 }
 
 }  // namespace
+
+namespace {
+
+class RomPatch : public GameFile {
+ protected:
+  // A verified source ROM and an IPS patch that changes its first byte.
+  void Verified(const char* name) {
+    rom_ = Rom(name, "source rom");
+    m->rom_patch_offered = 1;
+    m->check_crc32 = 1;
+    m->expected_crc32 = holvek_crc32_compute("source rom", 10);
+    launcher_model_set_rom(m.get(), rom_.c_str());
+    strcpy(m->rom_sha1, "00112233445566778899aabbccddeeff00112233");
+    patch_ = Rom("fix.ips", std::string("PATCH\0\0\0\0\1S", 11) + "EOF");
+  }
+  std::string rom_, patch_;
+};
+
+TEST_F(RomPatch, StatusTextsInTheOrderOfTheSteps) {
+  m->rom_patch_offered = 1;
+  launcher_model_toggle_rom_patch(m.get());
+  EXPECT_STREQ(m->rom_patch_status, "Select a patch file first.");
+  EXPECT_EQ(m->settings.rom_patch_enabled, 0);
+  EXPECT_TRUE(launcher_model_prepare_rom_patch(m.get()));  // off: nothing to do
+  const std::string unverified = Rom("plain.sfc", "source rom");
+  launcher_model_set_rom(m.get(), unverified.c_str());
+  EXPECT_TRUE(launcher_model_set_rom_patch(m.get(), "fix.ips"));
+  EXPECT_FALSE(launcher_model_prepare_rom_patch(m.get()));
+  EXPECT_STREQ(m->rom_patch_status, "The source ROM must verify before applying a patch.");
+
+  Verified("game.sfc");
+  launcher_model_set_rom_patch(m.get(), patch_.c_str());
+  EXPECT_FALSE(launcher_model_prepare_rom_patch(m.get()));
+  EXPECT_STREQ(m->rom_patch_status, "Patch file or cache directory is unavailable.");
+  const std::string cache = temp_ / "cache";
+  m->rom_patch_cache_dir = cache.c_str();
+  launcher_model_set_rom_patch(m.get(), (temp_ / "none.ips").c_str());
+  EXPECT_FALSE(launcher_model_prepare_rom_patch(m.get()));
+  EXPECT_STREQ(m->rom_patch_status, "Could not read the source ROM or patch file.");
+  launcher_model_set_rom_patch(m.get(), Rom("bad.ips", "PATCH\x01").c_str());
+  EXPECT_FALSE(launcher_model_prepare_rom_patch(m.get()));
+  EXPECT_STREQ(m->rom_patch_status, "Patch rejected: wrong source, invalid data, or checksum failure.");
+  launcher_model_set_rom_patch(m.get(), patch_.c_str());
+  m->rom_patch_expected_sha1 = "0000000000000000000000000000000000000000";
+  EXPECT_FALSE(launcher_model_prepare_rom_patch(m.get()));
+  EXPECT_STREQ(m->rom_patch_status, "This executable was built for a different patch release.");
+  m->rom_patch_expected_sha1 = nullptr;
+  EXPECT_FALSE(launcher_model_prepare_rom_patch(m.get()));  // the cache folder is missing
+  EXPECT_STREQ(m->rom_patch_status, "Could not write the patched-ROM cache.");
+  fs::create_directory(cache);
+  std::string long_dir = cache + "/" + std::string(480, 'd');
+  m->rom_patch_cache_dir = long_dir.c_str();
+  EXPECT_FALSE(launcher_model_prepare_rom_patch(m.get()));
+  EXPECT_STREQ(m->rom_patch_status, "The patched-ROM cache path is too long.");
+  const std::string slash = cache + "/";
+  m->rom_patch_cache_dir = slash.c_str();
+  ASSERT_TRUE(launcher_model_prepare_rom_patch(m.get()));
+  EXPECT_STREQ(m->rom_patch_status, "Patch prepared and checksum-verified.");
+  const std::string prepared = m->rom_patch_prepared_path;
+  EXPECT_EQ(prepared.find(cache + "/00112233445566778899aabbccddeeff00112233-"), 0u);
+  EXPECT_EQ(prepared.substr(prepared.size() - 4), ".sfc");
+  EXPECT_EQ(ReadFileText(prepared), "Source rom");
+  EXPECT_STREQ(launcher_model_effective_rom_path(m.get()), prepared.c_str());
+  EXPECT_EQ(strlen(m->settings.rom_patch_crc32), 8u);
+  launcher_model_clear_rom_patch(m.get());
+  EXPECT_STREQ(m->settings.rom_patch_path, "");
+  EXPECT_STREQ(launcher_model_effective_rom_path(m.get()), rom_.c_str());
+}
+
+TEST_F(RomPatch, LongExtensionsAreCachedAsRom) {
+  Verified("game.extensionlong");
+  const std::string cache = temp_ / "c";
+  fs::create_directory(cache);
+  m->rom_patch_cache_dir = cache.c_str();
+  launcher_model_set_rom_patch(m.get(), patch_.c_str());
+  ASSERT_TRUE(launcher_model_prepare_rom_patch(m.get()));
+  const std::string prepared = m->rom_patch_prepared_path;
+  EXPECT_EQ(prepared.substr(prepared.size() - 4), ".rom");
+  EXPECT_EQ(prepared.find(cache + "/"), 0u);
+  EXPECT_EQ(prepared.find("//"), std::string::npos);
+}
+
+TEST_F(RomPatch, Msu1PatchIsWrittenBesideTheRom) {
+  for (const char* name : {"game.sfc", "noext"}) {
+    auto model = MakeModel();
+    const std::string rom = Rom(name, "source rom");
+    const std::string patch = Rom("msu1.ips", std::string("PATCH\0\0\0\0\1M", 11) + "EOF");
+    model->msu1_offered = 1;
+    model->msu1_ips_patch = patch.c_str();
+    model->check_crc32 = 1;
+    model->expected_crc32 = holvek_crc32_compute("source rom", 10);
+    launcher_model_set_rom(model.get(), rom.c_str());
+    ASSERT_TRUE(model->msu1_patch_offer);
+    testing::internal::CaptureStderr();
+    launcher_model_apply_msu1_patch(model.get());
+    testing::internal::GetCapturedStderr();
+    const std::string expected = std::string(name) == "game.sfc" ? temp_ / "game.msu1.sfc" : temp_ / "noext.msu1";
+    EXPECT_STREQ(model->rom_path, expected.c_str());
+    EXPECT_EQ(ReadFileText(expected), "Mource rom");
+    EXPECT_EQ(model->msu1_patch_handled, 1);
+    EXPECT_FALSE(model->msu1_patch_offer);
+  }
+  auto skipped = MakeModel();
+  skipped->msu1_patch_offer = 1;
+  launcher_model_skip_msu1_patch(skipped.get());
+  EXPECT_EQ(skipped->msu1_patch_offer, 0);
+  EXPECT_EQ(skipped->msu1_patch_handled, 1);
+}
+
+}  // namespace
