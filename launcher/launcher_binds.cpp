@@ -140,24 +140,41 @@ std::string TrimBlanks(const std::string& s, bool front, bool back) {
   return s.substr(a, b - a);
 }
 
+// Calls `key_fn(key, raw value)` for each "key = value" line inside the
+// sections named `section` (case ignored); returning false stops the walk.
+template <typename Fn>
+void ForEachKeyIn(const std::string& text, const char* section, bool semicolon_comments, Fn key_fn) {
+  bool inside = false;
+  ForEachLine(text, semicolon_comments, [&](const std::string& line) {
+    std::string header;
+    if (HeaderName(line, &header)) {
+      inside = EqualNoCase(header, section);
+      return true;
+    }
+    const size_t eq = line.find('=');
+    if (!inside || eq == std::string::npos) return true;
+    return key_fn(TrimBlanks(line.substr(0, eq), false, true), line.substr(eq + 1));
+  });
+}
+
+std::string JoinOrder(const PadOrder& names) {
+  std::string text;
+  for (int i = 0; i < kSnesButtons; ++i) {
+    if (i) text += ", ";
+    text += names[i];
+  }
+  if (text.size() > 767) text.resize(767);
+  return text;
+}
+
 void ReadConfigOrder(int player_index, PadOrder& names) {
   for (int i = 0; i < kSnesButtons; ++i) names[i] = kSnesGamepadDefaultControls[i];
   bool ok = false;
   const std::string text = ReadConfig(&ok);
   if (!ok) return;
   const char* wanted = player_index == 0 ? "Controls" : "ControlsP2";
-  bool inside = false;
-  ForEachLine(text, false, [&](const std::string& line) {
-    std::string header;
-    if (HeaderName(line, &header)) {
-      inside = EqualNoCase(header, "GamepadMap");
-      return true;
-    }
-    const size_t eq = line.find('=');
-    if (!inside || eq == std::string::npos) return true;
-    const std::string key = TrimBlanks(line.substr(0, eq), false, true);
+  ForEachKeyIn(text, "GamepadMap", false, [&](const std::string& key, std::string value) {
     if (key.empty() || !EqualNoCase(key, wanted)) return true;
-    std::string value = line.substr(eq + 1);
     value = value.substr(0, value.find('#'));
     size_t start = 0;
     for (int item = 0; item < kSnesButtons; ++item) {
@@ -174,13 +191,8 @@ void ReadConfigOrder(int player_index, PadOrder& names) {
 }
 
 void WriteConfigOrder(int player_index, const PadOrder& names) {
-  std::string text;
-  for (int i = 0; i < kSnesButtons; ++i) {
-    if (i) text += ", ";
-    text += names[i];
-  }
-  if (text.size() > 767) text.resize(767);
-  launcher_ini_kv_write(ConfigPath(), "GamepadMap", player_index == 0 ? "Controls" : "ControlsP2", text.c_str());
+  launcher_ini_kv_write(ConfigPath(), "GamepadMap", player_index == 0 ? "Controls" : "ControlsP2",
+                        JoinOrder(names).c_str());
 }
 
 // One key of a controller profile; true when its value is non-empty.
@@ -191,17 +203,10 @@ bool ProfileGet(const char* guid, const char* key, std::string* value, size_t ca
   const std::string text = ReadConfig(&ok);
   if (!ok) return false;
   const std::string section = SectionOfProfile(guid);
-  bool inside = false, found = false;
-  ForEachLine(text, true, [&](const std::string& line) {
-    std::string header;
-    if (HeaderName(line, &header)) {
-      inside = EqualNoCase(header, section.c_str());
-      return true;
-    }
-    const size_t eq = line.find('=');
-    if (!inside || eq == std::string::npos) return true;
-    if (!EqualNoCase(TrimBlanks(line.substr(0, eq), true, true), key)) return true;
-    *value = TrimBlanks(line.substr(eq + 1), true, true);
+  bool found = false;
+  ForEachKeyIn(text, section.c_str(), true, [&](const std::string& line_key, const std::string& raw) {
+    if (!EqualNoCase(line_key, key)) return true;
+    *value = TrimBlanks(raw, true, true);
     if (value->size() > capacity - 1) value->resize(capacity - 1);
     found = true;
     return false;
@@ -286,17 +291,8 @@ void launcher_binds_load(LauncherModel* m, const char* config_path, const char* 
   bool ok = false;
   const std::string text = ReadConfig(&ok);
   if (!ok) return;
-  bool inside = false;
-  ForEachLine(text, false, [&](const std::string& line) {
-    std::string header;
-    if (HeaderName(line, &header)) {
-      inside = EqualNoCase(header, "KeyMap");
-      return true;
-    }
-    const size_t eq = line.find('=');
-    if (!inside || eq == std::string::npos) return true;
-    const std::string key = TrimBlanks(line.substr(0, eq), false, true);
-    std::string value = TrimBlanks(line.substr(eq + 1), true, false);
+  ForEachKeyIn(text, "KeyMap", false, [&](const std::string& key, const std::string& raw) {
+    std::string value = TrimBlanks(raw, true, false);
     value = TrimBlanks(value.substr(0, value.find('#')), false, true);
     for (int i = 0; i < 18; ++i) {
       if (!EqualNoCase(key, kHotkeyKey[i])) continue;
@@ -374,13 +370,7 @@ void launcher_binds_save_snes_gamepad(LauncherModel* m, int player) {
   const std::string section = SectionOfProfile(m->settings.pad_guid[p]);
   PadOrder names;
   ReadConfigOrder(p, names);
-  std::string controls;
-  for (int i = 0; i < kSnesButtons; ++i) {
-    if (i) controls += ", ";
-    controls += names[i];
-  }
-  if (controls.size() > 767) controls.resize(767);
-  launcher_ini_kv_write(ConfigPath(), section.c_str(), "Controls", controls.c_str());
+  launcher_ini_kv_write(ConfigPath(), section.c_str(), "Controls", JoinOrder(names).c_str());
   const int32_t dz = m->settings.player_deadzone[p];
   launcher_ini_kv_write(ConfigPath(), section.c_str(), "Deadzone",
                         std::to_string(dz < 0 ? 0 : dz > 100 ? 100 : dz).c_str());
