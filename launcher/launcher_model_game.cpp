@@ -25,13 +25,6 @@ namespace {
 
 bool DiscMedia(const LauncherModel* m) { return m->profile && m->profile->media_kind == 1; }
 
-const char* FileName(const char* path) {
-  const char* slash = strrchr(path, '/');
-  const char* backslash = strrchr(path, '\\');
-  const char* sep = slash > backslash ? slash : backslash;
-  return sep ? sep + 1 : path;
-}
-
 bool Opens(const char* path) {
   FILE* f = path && path[0] ? fopen(path, "rb") : nullptr;
   if (f) fclose(f);
@@ -181,7 +174,7 @@ void launcher_model_set_rom(LauncherModel* m, const char* path) {
   m->rom_patch_prepared_path[0] = '\0';
   m->rom_patch_status[0] = '\0';
   m->rom_sha1[0] = '\0';
-  CopyText(m->rom_name, m->rom_selected ? FileName(m->rom_path) : "(none)");
+  CopyText(m->rom_name, m->rom_selected ? PathFileName(m->rom_path) : "(none)");
   m->rom_size_text[0] = '\0';
   m->crc_ok = m->sha256_ok = m->sha1_ok = 0;
   if (m->rom_selected) Examine(m);
@@ -229,11 +222,11 @@ const char* launcher_model_restore_rom_path(const LauncherModel* m, const char* 
   } else {
     const char* name = m ? SidecarName(m) : "rom.cfg";
     chosen = TrySidecar(name);
-    const bool is_rom_cfg = strcasecmp(FileName(name), "rom.cfg") == 0;
+    const bool is_rom_cfg = strcasecmp(PathFileName(name), "rom.cfg") == 0;
     if (chosen.empty() && is_rom_cfg) chosen = TrySidecar("disc.cfg");
     if (chosen.empty() && !is_rom_cfg) {
       chosen = TrySidecar("rom.cfg");
-      if (chosen.empty() && strcasecmp(FileName(name), "disc.cfg") != 0) chosen = TrySidecar("disc.cfg");
+      if (chosen.empty() && strcasecmp(PathFileName(name), "disc.cfg") != 0) chosen = TrySidecar("disc.cfg");
     }
     if (chosen.empty() && given) chosen = given;
   }

@@ -33,12 +33,8 @@ struct Image {
 
 void Status(LauncherModel* m, const char* text) { CopyText(m->rom_patch_status, text); }
 
-bool SourceVerifies(const LauncherModel* m) {
-  const bool sha256 = m->expected_sha256 && m->expected_sha256_count > 0;
-  const bool sha1 = m->expected_sha1 && m->expected_sha1_count > 0;
-  if (!m->rom_selected || !(m->check_crc32 || sha256 || sha1) || !m->rom_sha1[0]) return false;
-  return (!m->check_crc32 || m->crc_ok) && (!sha256 || m->sha256_ok) && (!sha1 || m->sha1_ok);
-}
+// A verified ROM whose SHA-1 text is known (it names the cache file).
+bool SourceVerifies(const LauncherModel* m) { return launcher_model_rom_verified(m) && m->rom_sha1[0]; }
 
 std::string Sha1Hex(const uint8_t* data, size_t size) {
   uint8_t digest[20];
@@ -46,13 +42,6 @@ std::string Sha1Hex(const uint8_t* data, size_t size) {
   char text[41];
   holvek_sha1_hex(digest, text);
   return text;
-}
-
-const char* FileNameOf(const char* path) {
-  const char* slash = strrchr(path, '/');
-  const char* backslash = strrchr(path, '\\');
-  const char* sep = slash > backslash ? slash : backslash;
-  return sep ? sep + 1 : path;
 }
 
 }  // namespace
@@ -119,7 +108,7 @@ bool launcher_model_prepare_rom_patch(LauncherModel* m) {
     return Status(m, "This executable was built for a different patch release."), false;
   snprintf(s.rom_patch_crc32, sizeof s.rom_patch_crc32, "%08x", holvek_crc32_compute(image.data, image.size));
 
-  const char* name = FileNameOf(m->rom_path);
+  const char* name = PathFileName(m->rom_path);
   const char* dot = strrchr(name, '.');
   const char* extension = dot && strlen(dot) < 13 ? dot : ".rom";
   const size_t n = strlen(cache);
@@ -148,7 +137,7 @@ void launcher_model_apply_msu1_patch(LauncherModel* m) {
     fprintf(stderr, "launcher: IPS patch failed (%s)\n", m->msu1_ips_patch);
     return;
   }
-  const char* name = FileNameOf(m->rom_path);
+  const char* name = PathFileName(m->rom_path);
   const char* dot = strrchr(name, '.');
   const int dir_len = int(name - m->rom_path);
   const int stem_len = int(dot ? dot - name : int(strlen(name)));

@@ -33,4 +33,12 @@ inline int ProfileButtonLimit(const LauncherModel* m) {
   return Clamp(m->profile->button_count, 0, 24);
 }
 
+// The file-name part of a path (after the last "/" or "\\").
+inline const char* PathFileName(const char* path) {
+  const char* slash = strrchr(path, '/');
+  const char* backslash = strrchr(path, '\\');
+  const char* sep = slash > backslash ? slash : backslash;
+  return sep ? sep + 1 : path;
+}
+
 }  // namespace launcher_model_detail
