@@ -46,8 +46,10 @@ void SetDefaults(uint32_t* binds) {
   for (int i = 0; i < kKeybindButtons; i++) binds[i] = s_buttons[i].default_scancode;
 }
 
-uint32_t ScancodeFromText(const char* key) {
-  if (!*key) return 0;
+}  // namespace
+
+uint32_t keybinds_scancode_from_text(const char* key) {
+  if (!key || !*key) return 0;
   SDL_Scancode sc = SDL_GetScancodeFromName(key);
   if (sc != SDL_SCANCODE_UNKNOWN) return uint32_t(sc);
   char lower[32];
@@ -65,6 +67,8 @@ uint32_t ScancodeFromText(const char* key) {
     if (strcmp(lower, a.alias) == 0) return a.scancode;
   return 0;
 }
+
+namespace {
 
 // The whole file is built first and replaces the old one in one step: a
 // failed write keeps every binding the user had.
@@ -101,7 +105,7 @@ void ReadFile(FILE* f) {
     char* name = trim(s);
     for (char* p = name; *p; p++) *p = char(tolower(static_cast<unsigned char>(*p)));
     for (int i = 0; i < kKeybindButtons; i++)
-      if (strcmp(name, s_buttons[i].name) == 0) binds[i] = ScancodeFromText(trim(eq + 1));
+      if (strcmp(name, s_buttons[i].name) == 0) binds[i] = keybinds_scancode_from_text(trim(eq + 1));
   }
 }
 

@@ -39,5 +39,9 @@ uint32_t keybinds_get_button(int player, int index);
 void keybinds_set_button(int player, int index, uint32_t scancode);
 void keybinds_reset_player(int player);
 bool keybinds_save();
+// The scancode of a key's text in keybinds.ini: SDL's name, else one of the
+// file's aliases ("enter", "rshift", "esc", ...); 0 (unbound) for empty or
+// unknown text.
+uint32_t keybinds_scancode_from_text(const char* text);
 const char* keybinds_path();
 char* trim(char* s);

@@ -13,11 +13,21 @@ void launcher_ini_kv_write(const char* path, const char* section, const char* ke
 
 // keybinds.ini of the two SNES pads; buttons a, b, x, y, l, r, start, select,
 // up, down, left, right, l2, r2, l3, r3.
+// The file is keybinds.ini in the folder of `path`, or the host's file
+// (host/keybinds.h) for a null path; it is replaced whole on every save.
+// Player 2 is selected by the value 2, any other value selects player 1.
 void holvek_keybinds_init(const char* path);
+const uint32_t* holvek_keybinds_get(void);  // 32 codes, player 1 first
+int holvek_keybinds_button_count(void);      // 16
+const char* holvek_keybinds_button_name(int button);  // "?" outside 0..15
 uint32_t holvek_keybinds_get_button(int player, int button);
 void holvek_keybinds_set_button(int player, int button, uint32_t scancode);
 void holvek_keybinds_reset_player(int player);
 void holvek_keybinds_save(void);
+const char* holvek_keybinds_path(void);  // empty before the first init
+// The pad buttons held (bit 11 B, 10 Y, 9 Select, 8 Start, 7..4 Up, Down,
+// Left, Right, 3 A, 2 X, 1 L, 0 R) in SDL's keyboard state; 0 for null.
+uint32_t holvek_keybinds_read_player(const bool* state, int player);
 
 // PlayStation keys: five players, 24 buttons, two slots each.
 void hvk_psx_binds_init(const char* path);

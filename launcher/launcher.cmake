@@ -3,6 +3,35 @@
 # screen capture. OpenGL calls go through the host output's loader
 # (host/gl_loader.h); images are decoded and PNG captures encoded with stb.
 cyclovane_library(launcher_theme SOURCES launcher_theme.cpp)
+# The config.ini rows the launcher keeps and its one-key INI writer.
+cyclovane_library(launcher_settings SOURCES launcher_settings.cpp launcher_ini.cpp PUBLIC_DEPS cyc_base)
+# keybinds.ini of the two SNES pads, the host's file read with the host's key
+# names.
+if(TARGET SDL3::SDL3)
+  cyclovane_library(launcher_keybinds SOURCES launcher_keybinds.cpp PUBLIC_DEPS cyc_host_settings SDL3::SDL3)
+  # The binding back end of the SNES profile (and gba and profiles without a
+  # store of their own).
+  cyclovane_library(launcher_binds SOURCES launcher_binds.cpp
+    PUBLIC_DEPS cyc_launcher_keybinds cyc_launcher_settings cyc_launcher_model SDL3::SDL3)
+  # The game file: selection, identity, PLAY gate, commit and rom.cfg.
+  cyclovane_library(launcher_game SOURCES launcher_model_game.cpp launcher_model_init.cpp launcher_model_patch.cpp
+    PUBLIC_DEPS cyc_launcher_model cyc_launcher_patch cyc_launcher_digest cyc_host_settings)
+  # The launcher's own opened gamepads.
+  cyclovane_library(launcher_input SOURCES launcher_input.cpp PUBLIC_DEPS SDL3::SDL3)
+endif()
+# The launcher's digests (SHA-1 here, CRC-32 and SHA-256 from base), ROM
+# patches and memory-card images.
+cyclovane_library(launcher_digest SOURCES launcher_digest.cpp memcard_format.cpp PUBLIC_DEPS cyc_base)
+if(TARGET SDL3::SDL3)
+  # IPS and IPS32 here, BPS through the host's patcher.
+  cyclovane_library(launcher_patch SOURCES rom_patch.cpp PUBLIC_DEPS cyc_host_settings cyc_base)
+endif()
+# The launcher model: the record the pages read and its flat operations, the
+# console profiles. Files are put in place through base's atomic writer.
+cyclovane_library(launcher_model
+  SOURCES launcher_model.cpp launcher_model_settings.cpp launcher_model_media.cpp launcher_model_input.cpp
+          system_profile.cpp
+  PUBLIC_DEPS cyc_launcher_digest cyc_base)
 if(TARGET SDL3::SDL3 AND TARGET OpenGL::GL)
   cyclovane_library(launcher_platform
     SOURCES launcher_platform_sdl3.cpp launcher_gl.cpp

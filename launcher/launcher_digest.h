@@ -9,11 +9,16 @@ uint32_t holvek_crc32_compute(const void* data, size_t length);
 void holvek_sha256_compute(const void* data, size_t length, uint8_t out[32]);
 
 // Applies an IPS, IPS32 or BPS patch (by its first bytes) to a copy of the
-// ROM; the new image is malloc'ed and freed by the caller.
+// ROM; the new image is malloc'ed and freed by the caller. No image grows
+// beyond 64 MiB.
 bool rom_patch_apply(const uint8_t* rom, size_t rom_size, const uint8_t* patch, size_t patch_size,
                      uint8_t** image, size_t* image_size);
 bool ips_apply(const uint8_t* rom, size_t rom_size, const uint8_t* patch, size_t patch_size, uint8_t** image,
                size_t* image_size);
+bool bps_apply(const uint8_t* rom, size_t rom_size, const uint8_t* patch, size_t patch_size, uint8_t** image,
+               size_t* image_size);
+// 0 none, 1 IPS ("PATCH"), 2 IPS32 ("IPS32"), 3 BPS ("BPS1").
+int ips_detect_format(const uint8_t* patch, size_t patch_size);
 
 // Writes a new formatted 128 KiB memory-card image; 0 on success, -1 on failure.
 int holvek_memcard_format_file(const char* path);

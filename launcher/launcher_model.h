@@ -39,6 +39,7 @@
 // [SECTION] Online play
 // [SECTION] Name tables
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "launcher/launcher_config.h"
@@ -254,7 +255,7 @@ struct LauncherModel {
   uint8_t rom_identified;
   char rom_path[512];
   char rom_name[128];       // file-name part of the game file
-  char rom_size_text[32];   // "--" when unreadable
+  char rom_size_text[48];   // "--" when unreadable
   char rom_region_text[16];
   char rom_sha1[41];
   uint8_t crc_ok;
@@ -448,6 +449,9 @@ bool launcher_model_can_restore_defaults(const LauncherModel* m);
 void launcher_model_request_restore_defaults(LauncherModel* m);
 void launcher_model_restore_defaults(LauncherModel* m);
 void launcher_model_cancel_restore_defaults(LauncherModel* m);
+// Rewind Depth outside {50, 100, 150, 200} becomes 50, Rewind Interval outside
+// {1, 4, 8, 12, 15, 30} becomes 15, RunAhead is clamped to 0..4 when offered.
+void launcher_model_normalize_settings(LauncherModel* m);
 void launcher_model_request_skip_toggle(LauncherModel* m);
 void launcher_model_skip_confirm(LauncherModel* m);
 void launcher_model_skip_cancel(LauncherModel* m);
@@ -562,14 +566,22 @@ void launcher_model_set_memcard_path(LauncherModel* m, int slot, const char* pat
 void launcher_model_new_memcard(LauncherModel* m, int slot, const char* path);
 uint16_t launcher_model_memcard_blocks_used(const LauncherModel* m, int slot);
 void launcher_model_clear_sram(LauncherModel* m);
+// Save RAM: the old save is kept as "<save>.bak" and every file is put in
+// place whole through the file writer; a failure leaves the save as it was
+// and prints one "[launcher] " line.
 void launcher_model_import_sram(LauncherModel* m, const char* path);
+// The writer of whole files (WriteFileAtomically; tests swap it to force a
+// failure). Null restores the default; returns the previous writer.
+typedef bool (*LauncherFileWriter)(const char* path, const void* data, size_t size);
+LauncherFileWriter launcher_model_set_file_writer(LauncherFileWriter writer);
 void launcher_model_password_commit(LauncherModel* m, const char* text);
 void launcher_model_password_reload(LauncherModel* m);
 int launcher_model_pak_ports(const LauncherModel* m);
 void launcher_model_set_tpak_rom(LauncherModel* m, int port, const char* path);
 void launcher_model_set_tpak_save(LauncherModel* m, int port, const char* path);
 void launcher_model_clear_tpak(LauncherModel* m, int port);
-void launcher_model_toggle_tpak(LauncherModel* m, int port);
+// The port's new state (1 or -1); 4 for a port outside the pak ports.
+int launcher_model_toggle_tpak(LauncherModel* m, int port);
 int launcher_model_tpak_enabled(const LauncherModel* m, int port);
 void launcher_model_toggle_mouse_invert_x(LauncherModel* m);
 void launcher_model_toggle_mouse_invert_y(LauncherModel* m);
@@ -597,8 +609,9 @@ void launcher_model_skip_msu1_patch(LauncherModel* m);
 // [SECTION] ROM patch
 //-----------------------------------------------------------------------------
 
-void launcher_model_set_rom_patch(LauncherModel* m, const char* path);
-LauncherModel* launcher_model_toggle_rom_patch(LauncherModel* m);
+// Returns whether the patch is on.
+bool launcher_model_set_rom_patch(LauncherModel* m, const char* path);
+void launcher_model_toggle_rom_patch(LauncherModel* m);
 void launcher_model_clear_rom_patch(LauncherModel* m);
 bool launcher_model_prepare_rom_patch(LauncherModel* m);
 const char* launcher_model_effective_rom_path(const LauncherModel* m);
@@ -607,8 +620,10 @@ const char* launcher_model_effective_rom_path(const LauncherModel* m);
 // [SECTION] Players and binding capture
 //-----------------------------------------------------------------------------
 
-void launcher_model_set_source(LauncherModel* m, int player, int kind, int instance, const char* label,
-                               const char* guid);
+// Returns the pad mode it set (0 none; the profile table's count when the
+// profile has a pad-mode table).
+int launcher_model_set_source(LauncherModel* m, int player, int kind, int instance, const char* label,
+                              const char* guid);
 void launcher_model_cycle_player_src(LauncherModel* m, int player);
 const char* launcher_model_player_src_label(const LauncherModel* m, int player);
 void launcher_model_set_deadzone(LauncherModel* m, int player, int percent);
@@ -639,6 +654,11 @@ void launcher_model_reset_player_bindings(LauncherModel* m, int player);
 
 void launcher_model_set_rom(LauncherModel* m, const char* path);
 const char* launcher_model_rom_path(const LauncherModel* m);
+// The game file to select at start: `given` when it opens, else the path
+// remembered in the ROM sidecar (then "disc.cfg" or "rom.cfg"), in the working
+// directory or beside the executable; else `given` all the same. Null when it
+// does not fit `out`.
+const char* launcher_model_restore_rom_path(const LauncherModel* m, const char* given, char* out, size_t size);
 bool launcher_model_rom_verified(const LauncherModel* m);
 bool launcher_model_can_launch(const LauncherModel* m);
 int launcher_model_disc_count(const LauncherModel* m);

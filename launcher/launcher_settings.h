@@ -141,6 +141,9 @@ inline constexpr size_t kSettingAlways = static_cast<size_t>(-1);
 inline constexpr int kSettingsCount = 26;
 extern const LauncherSettingRow kSettings[kSettingsCount];
 
+// True for a configuration of the platform "SUPER NINTENDO" (any case): the
+// only one whose rows the launcher reads and writes.
+bool launcher_settings_supported(const LauncherConfig* config);
 // Reads the rows from the configuration's file ("config.ini" when it names
 // none) into `settings`, for the platform "SUPER NINTENDO" only; gated-off
 // rows are skipped, out-of-range values ignored.

@@ -1,6 +1,21 @@
 # The launcher's foundations: themes, the headers on their own, and under a
 # private X server the window, textures, script driver and launcher_demo.
 cyclovane_test(launcher_theme LABEL launcher SOURCES theme_test.cpp DEPS cyc_launcher_theme)
+# The config.ini rows and the one-key INI writer.
+cyclovane_test(launcher_settings LABEL launcher SOURCES settings_rows_test.cpp ini_test.cpp DEPS cyc_launcher_settings)
+if(TARGET cyc_launcher_keybinds)
+  cyclovane_test(launcher_keybinds LABEL launcher SOURCES keybinds_test.cpp DEPS cyc_launcher_keybinds)
+  cyclovane_test(launcher_patch LABEL launcher SOURCES patch_test.cpp DEPS cyc_launcher_patch cyc_launcher_digest)
+  cyclovane_test(launcher_game LABEL launcher SOURCES game_test.cpp DEPS cyc_launcher_game)
+  cyclovane_test(launcher_binds LABEL launcher SOURCES binds_test.cpp DEPS cyc_launcher_binds)
+  cyclovane_test(launcher_input LABEL launcher SOURCES input_test.cpp DEPS cyc_launcher_input
+    ENV SDL_VIDEODRIVER=dummy SDL_JOYSTICK_HIDAPI=0)
+endif()
+cyclovane_test(launcher_digest LABEL launcher SOURCES digest_test.cpp DEPS cyc_launcher_digest)
+# The launcher model's operations, with a property test over random operations.
+cyclovane_test(launcher_model LABEL launcher
+  SOURCES model_test.cpp model_settings_test.cpp model_media_test.cpp model_input_test.cpp model_property_test.cpp
+  DEPS cyc_launcher_model)
 
 # Every public header of the launcher compiles on its own: one translation
 # unit per header, built into the header test.

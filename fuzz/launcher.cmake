@@ -1,0 +1,11 @@
+# The launcher's readers and writers of outside input: the one-key INI rewrite of
+# config.ini (random file, section, key and value).
+cyclovane_fuzz(launcher_ini LABEL launcher
+  SOURCES launcher_ini_fuzz.cpp
+  DEPS cyc_launcher_settings
+  CORPUS corpus/launcher_ini)
+# The launcher's ROM patcher (IPS, IPS32, BPS).
+cyclovane_fuzz(launcher_patch LABEL launcher
+  SOURCES launcher_patch_fuzz.cpp
+  DEPS cyc_launcher_patch
+  CORPUS corpus/launcher_patch)

@@ -1,0 +1,23 @@
+// The launcher's ROM patcher from any bytes: the first byte gives the source
+// length, the source follows, the rest is the patch. A result never exceeds
+// the 64 MiB image cap.
+#include <cstdint>
+#include <cstdlib>
+
+#include "launcher/launcher_digest.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  size_t source_size = data[0];
+  if (source_size > size - 1) source_size = size - 1;
+  const uint8_t* source = data + 1;
+  const uint8_t* patch = source + source_size;
+  const size_t patch_size = size - 1 - source_size;
+  uint8_t* image = nullptr;
+  size_t image_size = 0;
+  const bool ok = rom_patch_apply(source_size ? source : nullptr, source_size, patch, patch_size, &image, &image_size);
+  if (ok != (image != nullptr)) abort();
+  if (ok && image_size > (size_t(64) << 20)) abort();
+  free(image);
+  return 0;
+}

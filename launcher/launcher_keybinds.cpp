@@ -1,0 +1,174 @@
+// keybinds.ini as the launcher keeps it (bind_stores.h): the keys of the two
+// SNES pads plus l2, r2, l3 and r3 for consoles with more buttons. The file
+// is the one the host reads (host/keybinds.h: beside the executable unless a
+// path is given), names are read with the host's key vocabulary, and the file
+// is replaced whole through the atomic writer.
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_scancode.h>
+
+#include "base/util.h"
+#include "host/keybinds.h"
+#include "launcher/bind_stores.h"
+
+namespace {
+
+constexpr int kButtons = 16;
+
+struct Button {
+  const char* name;
+  uint32_t default_code;
+};
+
+const Button s_buttons[kButtons] = {
+    {"a", 27},   {"b", 29},    {"x", 22},    {"y", 4},      {"l", 6},   {"r", 25}, {"start", 40}, {"select", 229},
+    {"up", 82},  {"down", 81}, {"left", 80}, {"right", 79}, {"l2", 20}, {"r2", 8}, {"l3", 0},     {"r3", 0},
+};
+
+uint32_t s_binds[2][kButtons] = {
+    {27, 29, 22, 4, 6, 25, 40, 229, 82, 81, 80, 79, 20, 8, 0, 0},
+    {27, 29, 22, 4, 6, 25, 40, 229, 82, 81, 80, 79, 20, 8, 0, 0},
+};
+char s_ini_path[512];
+
+const char kHeader[] =
+    "# Controller Keybinds\n"
+    "# Edit values to customize. Restart the game to apply.\n"
+    "# Use SDL key names. Common: A B C ... Z, 0-9, F1-F12, Up Down Left Right,\n"
+    "# Return, Tab, Space, Left Shift, Right Shift, Left Ctrl, Right Ctrl,\n"
+    "# Backspace, Escape, Backslash. Use \"None\" to leave a button unbound.\n"
+    "#\n"
+    "# l2/r2/l3/r3 are only used by systems with a deeper button set than\n"
+    "# SNES (e.g. PSX L2/R2 shoulders, L3/R3 stick clicks); harmless if unused.\n"
+    "#\n"
+    "# Both players default to the same keys. Only a player whose Input\n"
+    "# source is Keyboard reads them, so this is not a conflict unless you\n"
+    "# put BOTH players on the keyboard -- rebind one if you do.\n"
+    "\n";
+
+uint32_t* Player(int player) { return s_binds[player == 2 ? 1 : 0]; }
+
+// keybinds.ini in the directory of `path`; the host's file for a null path;
+// the working directory for a path without a folder or with a very long one.
+void SetPath(const char* path) {
+  if (!path) {
+    if (!keybinds_default_path(s_ini_path, sizeof s_ini_path)) snprintf(s_ini_path, sizeof s_ini_path, "keybinds.ini");
+    return;
+  }
+  const char* slash = strrchr(path, '/');
+  const char* backslash = strrchr(path, '\\');
+  const char* sep = slash > backslash ? slash : backslash;
+  const size_t dir = sep ? size_t(sep - path) + 1 : 0;
+  if (!sep || dir > 498) {
+    snprintf(s_ini_path, sizeof s_ini_path, "keybinds.ini");
+    return;
+  }
+  snprintf(s_ini_path, sizeof s_ini_path, "%.*skeybinds.ini", int(dir), path);
+}
+
+bool WriteTable() {
+  std::string text = kHeader;
+  for (int p = 0; p < 2; ++p) {
+    text += p == 0 ? "[player1]\n" : "[player2]\n";
+    for (int i = 0; i < kButtons; ++i) {
+      const char* name = s_binds[p][i] ? SDL_GetScancodeName(SDL_Scancode(s_binds[p][i])) : nullptr;
+      char line[160];
+      snprintf(line, sizeof line, "%-7s = %s\n", s_buttons[i].name, name && *name ? name : "None");
+      text += line;
+    }
+    text += "\n";
+  }
+  if (WriteFileAtomically(s_ini_path, text.data(), text.size())) return true;
+  fprintf(stderr, "[launcher] could not write %s (%s)\n", s_ini_path, strerror(errno));
+  return false;
+}
+
+char* Trim(char* s) {
+  while (isspace(static_cast<unsigned char>(*s))) ++s;
+  size_t n = strlen(s);
+  while (n && isspace(static_cast<unsigned char>(s[n - 1]))) s[--n] = '\0';
+  return s;
+}
+
+void ReadTable(FILE* f) {
+  char buffer[256];
+  uint32_t* binds = nullptr;
+  while (fgets(buffer, sizeof buffer, f)) {
+    char* line = Trim(buffer);
+    if (!*line || *line == '#' || *line == ';') continue;
+    if (*line == '[') {
+      char* close = strchr(line + 1, ']');
+      if (close) *close = '\0';
+      const char* name = line + 1;
+      binds = strcmp(name, "player1") == 0 ? s_binds[0] : strcmp(name, "player2") == 0 ? s_binds[1] : nullptr;
+      continue;
+    }
+    char* eq = strchr(line, '=');
+    if (!eq || !binds) continue;
+    *eq = '\0';
+    char* key = Trim(line);
+    for (char* p = key; *p; ++p) *p = char(tolower(static_cast<unsigned char>(*p)));
+    for (int i = 0; i < kButtons; ++i) {
+      if (strcmp(key, s_buttons[i].name) == 0) {
+        binds[i] = keybinds_scancode_from_text(Trim(eq + 1));
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void holvek_keybinds_init(const char* path) {
+  SetPath(path);
+  FILE* f = fopen(s_ini_path, "r");
+  if (!f) {
+    if (WriteTable()) printf("[Keybinds] Wrote %s\n", s_ini_path);
+    return;
+  }
+  ReadTable(f);
+  fclose(f);
+  printf("[Keybinds] Loaded %s\n", s_ini_path);
+}
+
+const uint32_t* holvek_keybinds_get(void) { return &s_binds[0][0]; }
+int holvek_keybinds_button_count(void) { return kButtons; }
+const char* holvek_keybinds_button_name(int button) {
+  return button >= 0 && button < kButtons ? s_buttons[button].name : "?";
+}
+
+uint32_t holvek_keybinds_get_button(int player, int button) {
+  return button >= 0 && button < kButtons ? Player(player)[button] : 0;
+}
+
+void holvek_keybinds_set_button(int player, int button, uint32_t scancode) {
+  if (button >= 0 && button < kButtons) Player(player)[button] = scancode;
+}
+
+void holvek_keybinds_reset_player(int player) {
+  uint32_t* binds = Player(player);
+  for (int i = 0; i < kButtons; ++i) binds[i] = s_buttons[i].default_code;
+}
+
+void holvek_keybinds_save(void) {
+  if (!s_ini_path[0]) SetPath(nullptr);
+  if (WriteTable()) printf("[Keybinds] Wrote %s\n", s_ini_path);
+}
+
+const char* holvek_keybinds_path(void) { return s_ini_path; }
+
+uint32_t holvek_keybinds_read_player(const bool* state, int player) {
+  if (!state) return 0;
+  // Button index -> bit of the pad word shifted right by four.
+  static const int kBit[12] = {3, 11, 2, 10, 1, 0, 8, 9, 7, 6, 5, 4};
+  const uint32_t* binds = Player(player);
+  uint32_t mask = 0;
+  for (int i = 0; i < 12; ++i)
+    if (binds[i] && binds[i] < SDL_SCANCODE_COUNT && state[binds[i]]) mask |= 1u << kBit[i];
+  return mask;
+}

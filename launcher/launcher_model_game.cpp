@@ -1,0 +1,236 @@
+// The game file of the launcher model (launcher_model.h): selecting it and
+// checking its identity against the configuration, the PLAY gate, the commit,
+// and the ROM sidecar ("rom.cfg") that remembers a verified ROM for the next
+// start. Disc slots, BIOS and setup jobs take their no-disc, no-BIOS, no-job
+// branches here. Sidecars live in the working directory and beside the
+// executable (host/host_paths.h) and are put in place through the atomic
+// writer.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "base/util.h"
+#include "host/host_paths.h"
+#include "launcher/launcher_digest.h"
+#include "launcher/launcher_model.h"
+#include "launcher/launcher_model_util.h"
+
+using namespace launcher_model_detail;
+
+namespace {
+
+bool DiscMedia(const LauncherModel* m) { return m->profile && m->profile->media_kind == 1; }
+
+bool Opens(const char* path) {
+  FILE* f = path && path[0] ? fopen(path, "rb") : nullptr;
+  if (f) fclose(f);
+  return f != nullptr;
+}
+
+bool HexEqualsLower(const char* expected, const char* computed) {
+  for (int i = 0; i < 40; ++i) {
+    char c = expected[i];
+    if (!c) return false;
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != computed[i]) return false;
+  }
+  return expected[40] == '\0';
+}
+
+void CheckIdentity(LauncherModel* m, const uint8_t* data, size_t size) {
+  size_t skip = 0;
+  if (size % 1024 == 512) skip = 512;
+  if (size > 16 && memcmp(data, "NES\x1A", 4) == 0) skip = 16;
+  const uint8_t* image = data + skip;
+  const size_t length = size - skip;
+  m->crc_ok = m->check_crc32 && holvek_crc32_compute(image, length) == m->expected_crc32;
+  if (m->expected_sha256 && m->expected_sha256_count > 0) {
+    uint8_t digest[32];
+    holvek_sha256_compute(image, length, digest);
+    for (int i = 0; i < m->expected_sha256_count && !m->sha256_ok; ++i)
+      m->sha256_ok = memcmp(m->expected_sha256[i], digest, 32) == 0;
+  }
+  if (m->expected_sha1 && m->expected_sha1_count > 0) {
+    uint8_t digest[20];
+    holvek_sha1_compute(image, length, digest);
+    holvek_sha1_hex(digest, m->rom_sha1);
+    for (int i = 0; i < m->expected_sha1_count && !m->sha1_ok; ++i)
+      m->sha1_ok = m->expected_sha1[i] && HexEqualsLower(m->expected_sha1[i], m->rom_sha1);
+  }
+}
+
+// Size text and digests of the chosen file.
+void Examine(LauncherModel* m) {
+  FILE* f = fopen(m->rom_path, "rb");
+  if (!f) return;
+  long size = -1;
+  if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
+  if (size > 0) {
+    snprintf(m->rom_size_text, sizeof m->rom_size_text, "%.2f MB (%ld Mbit)", double(size) / 1048576.0, size >> 17);
+    if (!DiscMedia(m) && fseek(f, 0, SEEK_SET) == 0) {
+      uint8_t* data = static_cast<uint8_t*>(malloc(size_t(size)));
+      if (data && fread(data, 1, size_t(size), f) == size_t(size)) CheckIdentity(m, data, size_t(size));
+      free(data);
+    }
+  }
+  fclose(f);
+}
+
+bool AsksForIdentity(const LauncherModel* m) {
+  return m->check_crc32 || (m->expected_sha256 && m->expected_sha256_count > 0) ||
+         (m->expected_sha1 && m->expected_sha1_count > 0);
+}
+
+bool IdentityMatches(const LauncherModel* m) {
+  if (m->check_crc32 && !m->crc_ok) return false;
+  if (m->expected_sha256 && m->expected_sha256_count > 0 && !m->sha256_ok) return false;
+  if (m->expected_sha1 && m->expected_sha1_count > 0 && !m->sha1_ok) return false;
+  return true;
+}
+
+const char* SidecarName(const LauncherModel* m) {
+  return m->rom_sidecar && m->rom_sidecar[0] ? m->rom_sidecar : "rom.cfg";
+}
+
+// The name beside the executable; a name with a folder stays as it is.
+bool ExeCandidate(const char* name, char* out, size_t size) {
+  if (!name[0]) return false;
+  if (strchr(name, '/') || strchr(name, '\\')) {
+    if (strlen(name) >= size) return false;
+    snprintf(out, size, "%s", name);
+    return true;
+  }
+  return velkor_exe_dir_path(name, out, size);
+}
+
+// The first line of a file, trailing CR and LF removed; empty when none.
+std::string FirstLine(const char* path) {
+  FILE* f = fopen(path, "r");
+  if (!f) return {};
+  char line[1024];
+  std::string result;
+  if (fgets(line, sizeof line, f)) {
+    size_t n = strlen(line);
+    while (n && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
+    result = line;
+  }
+  fclose(f);
+  return result;
+}
+
+// The remembered game file of one sidecar name: the working directory's
+// copy, then the one beside the executable.
+std::string TrySidecar(const char* name) {
+  if (!name[0] || strlen(name) > 1023) return {};
+  std::string line = FirstLine(name);
+  if (!line.empty() && Opens(line.c_str())) return line;
+  char path[1024];
+  if (!ExeCandidate(name, path, sizeof path)) return {};
+  line = FirstLine(path);
+  return !line.empty() && Opens(line.c_str()) ? line : std::string();
+}
+
+void WriteSidecar(const char* path, const std::string& line) {
+  const std::string text = line + "\n";
+  if (!WriteFileAtomically(path, text.data(), text.size()))
+    fprintf(stderr, "[launcher] could not write %s (%s)\n", path, strerror(errno));
+}
+
+void RememberRom(const LauncherModel* m) {
+  if (m->setup_wizard_offered || m->disc_count > 1 || DiscMedia(m) || !m->rom_path[0] || !Opens(m->rom_path)) return;
+  if (AsksForIdentity(m) && (!m->rom_selected || !IdentityMatches(m))) return;
+  char absolute[PATH_MAX];
+  if (!realpath(m->rom_path, absolute) || strlen(absolute) >= 1024) return;
+  const char* name = SidecarName(m);
+  WriteSidecar(name, absolute);
+  char beside[1100];
+  if (ExeCandidate(name, beside, sizeof beside) && strcmp(beside, name) != 0) WriteSidecar(beside, absolute);
+}
+
+}  // namespace
+
+void launcher_model_set_rom(LauncherModel* m, const char* path) {
+  if (!m) return;
+  const size_t n = path ? strlen(path) : 0;
+  if (n > 3 && strcasecmp(path + n - 4, ".sbi") == 0) {
+    m->setup_info_text[0] = '\0';
+    if (m->rom_selected && m->sbi_convert) {
+      char converted[512] = "";
+      if (m->sbi_convert(m->rom_path, path, converted, sizeof converted, m->setup_info_text,
+                         int(sizeof m->setup_info_text)))
+        launcher_model_set_rom(m, converted);
+    } else {
+      CopyText(m->setup_info_text, "Select a supported disc first, then select its matching SBI file.");
+    }
+    return;
+  }
+  m->setup_info_text[0] = '\0';
+  m->rom_selected = n > 0;
+  CopyText(m->rom_path, m->rom_selected ? path : "");
+  m->rom_patch_prepared_path[0] = '\0';
+  m->rom_patch_status[0] = '\0';
+  m->rom_sha1[0] = '\0';
+  CopyText(m->rom_name, m->rom_selected ? PathFileName(m->rom_path) : "(none)");
+  m->rom_size_text[0] = '\0';
+  m->crc_ok = m->sha256_ok = m->sha1_ok = 0;
+  if (m->rom_selected) Examine(m);
+  if (!m->rom_size_text[0]) CopyText(m->rom_size_text, "--");
+  if (m->disc_count <= 0) m->disc_selected = -1;
+  m->msu1_patch_offer = m->msu1_offered && m->msu1_ips_patch && m->msu1_ips_patch[0] && m->rom_selected &&
+                        m->crc_ok && !m->msu1_patch_handled;
+}
+
+const char* launcher_model_rom_path(const LauncherModel* m) { return m ? m->rom_path : ""; }
+
+const char* launcher_model_effective_rom_path(const LauncherModel* m) {
+  if (!m) return "";
+  return m->rom_patch_prepared_path[0] ? m->rom_patch_prepared_path : m->rom_path;
+}
+
+bool launcher_model_rom_verified(const LauncherModel* m) {
+  return m && m->rom_selected && AsksForIdentity(m) && IdentityMatches(m);
+}
+
+bool launcher_model_can_launch(const LauncherModel* m) {
+  if (!m || !m->rom_selected || strcmp(m->rom_size_text, "--") == 0) return false;
+  if (m->rom_patch_offered && m->settings.rom_patch_enabled && !m->settings.rom_patch_path[0]) return false;
+  if (DiscMedia(m)) {
+    if (m->disc_verdict == 0 || m->disc_verdict == 3) return false;
+  } else if (!IdentityMatches(m)) {
+    return false;
+  }
+  if (m->uses_bios && !m->bios_ok) return false;
+  return !m->setup_job_running;
+}
+
+void launcher_model_commit(LauncherModel* m, LauncherSettings* settings) {
+  if (!m) return;
+  if (settings) *settings = m->settings;
+  RememberRom(m);
+}
+
+const char* launcher_model_restore_rom_path(const LauncherModel* m, const char* given, char* out, size_t size) {
+  if (!out || size == 0) return nullptr;
+  out[0] = '\0';
+  std::string chosen;
+  if (given && given[0] && Opens(given)) {
+    chosen = given;
+  } else {
+    const char* name = m ? SidecarName(m) : "rom.cfg";
+    chosen = TrySidecar(name);
+    const bool is_rom_cfg = strcasecmp(PathFileName(name), "rom.cfg") == 0;
+    if (chosen.empty() && is_rom_cfg) chosen = TrySidecar("disc.cfg");
+    if (chosen.empty() && !is_rom_cfg) {
+      chosen = TrySidecar("rom.cfg");
+      if (chosen.empty() && strcasecmp(PathFileName(name), "disc.cfg") != 0) chosen = TrySidecar("disc.cfg");
+    }
+    if (chosen.empty() && given) chosen = given;
+  }
+  if (chosen.size() >= size) return nullptr;
+  memcpy(out, chosen.c_str(), chosen.size() + 1);
+  return out;
+}

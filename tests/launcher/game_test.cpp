@@ -1,0 +1,344 @@
+// The launcher model's game file: selection and identity, the PLAY gate, the
+// commit and the remembered ROM. The executable's directory is set through
+// APPIMAGE (host/host_paths.h); the working directory is a scratch folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "launcher/launcher_digest.h"
+#include "tests/launcher/model_fixture.h"
+#include "tests/launcher/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    old_cwd_ = fs::current_path();
+    fs::create_directory(temp_ / "work");
+    fs::create_directory(temp_ / "bin");
+    ASSERT_EQ(chdir((temp_ / "work").c_str()), 0);
+    setenv("APPIMAGE", (temp_ / "bin/prog").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("APPIMAGE");
+    ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
+  }
+  std::string Rom(const char* name, const std::string& bytes) {
+    const std::string path = temp_ / name;
+    WriteFileText(path, bytes);
+    return path;
+  }
+  TempDir temp_;
+  std::string old_cwd_;
+  std::unique_ptr<LauncherModel> m = MakeModel();
+};
+
+TEST_F(GameFile, HeadersAreSkippedBeforeHashing) {
+  const std::string body(1 << 20, 'r');
+  m->check_crc32 = 1;
+  m->expected_crc32 = holvek_crc32_compute(body.data(), body.size());
+  launcher_model_set_rom(m.get(), Rom("copier.smc", std::string(512, 'h') + body).c_str());
+  EXPECT_TRUE(m->crc_ok);
+  EXPECT_STREQ(m->rom_name, "copier.smc");
+  EXPECT_TRUE(launcher_model_rom_verified(m.get()));
+  EXPECT_TRUE(launcher_model_can_launch(m.get()));
+
+  // 512 bytes modulo 1024 and an iNES header: 16 bytes are skipped.
+  const std::string nes_body(1024 + 512 - 16, 'n');
+  m->expected_crc32 = holvek_crc32_compute(nes_body.data(), nes_body.size());
+  launcher_model_set_rom(m.get(), Rom("game.nes", std::string("NES\x1A", 4) + std::string(12, 0) + nes_body).c_str());
+  EXPECT_TRUE(m->crc_ok);
+}
+
+TEST_F(GameFile, SizeTextAndEmptySelection) {
+  launcher_model_set_rom(m.get(), Rom("two.sfc", std::string(2 << 20, 'x')).c_str());
+  EXPECT_STREQ(m->rom_size_text, "2.00 MB (16 Mbit)");
+  // No identity configured: not verified, but any readable file may launch.
+  EXPECT_FALSE(launcher_model_rom_verified(m.get()));
+  EXPECT_TRUE(launcher_model_can_launch(m.get()));
+  launcher_model_set_rom(m.get(), "");
+  EXPECT_STREQ(m->rom_name, "(none)");
+  EXPECT_STREQ(m->rom_size_text, "--");
+  EXPECT_FALSE(m->rom_selected);
+  EXPECT_FALSE(launcher_model_can_launch(m.get()));
+  launcher_model_set_rom(m.get(), (temp_ / "missing.sfc").c_str());
+  EXPECT_TRUE(m->rom_selected);
+  EXPECT_STREQ(m->rom_size_text, "--");
+  EXPECT_FALSE(launcher_model_can_launch(m.get()));
+}
+
+TEST_F(GameFile, Sha1ListsAndSbiFiles) {
+  const std::string body = "abc";
+  const char* const upper[] = {"A9993E364706816ABA3E25717850C26C9CD0D89D"};
+  const char* const longer[] = {nullptr, "a9993e364706816aba3e25717850c26c9cd0d89dX"};
+  m->expected_sha1 = upper;
+  m->expected_sha1_count = 1;
+  const std::string path = Rom("abc.sfc", body);
+  launcher_model_set_rom(m.get(), path.c_str());
+  EXPECT_TRUE(m->sha1_ok);
+  EXPECT_STREQ(m->rom_sha1, "a9993e364706816aba3e25717850c26c9cd0d89d");
+  m->expected_sha1 = longer;
+  m->expected_sha1_count = 2;
+  launcher_model_set_rom(m.get(), path.c_str());
+  EXPECT_FALSE(m->sha1_ok);
+  EXPECT_FALSE(launcher_model_can_launch(m.get()));
+
+  auto fresh = MakeModel();
+  launcher_model_set_rom(fresh.get(), "/x/DISC.SBI");
+  EXPECT_FALSE(fresh->rom_selected);
+  EXPECT_STREQ(fresh->setup_info_text, "Select a supported disc first, then select its matching SBI file.");
+}
+
+TEST_F(GameFile, CommitRemembersOnlyAVerifiedRom) {
+  const std::string good = Rom("good.sfc", "good rom");
+  const std::string bad = Rom("bad.sfc", "bad rom");
+  m->check_crc32 = 1;
+  m->expected_crc32 = holvek_crc32_compute("good rom", 8);
+  m->settings.Volume = 42;
+  launcher_model_set_rom(m.get(), good.c_str());
+  auto settings = std::make_unique<LauncherSettings>();
+  launcher_model_commit(m.get(), settings.get());
+  EXPECT_EQ(settings->Volume, 42);
+  const std::string absolute = fs::canonical(good).string();
+  EXPECT_EQ(ReadFileText("rom.cfg"), absolute + "\n");
+  EXPECT_EQ(ReadFileText(temp_ / "bin/rom.cfg"), absolute + "\n");
+
+  launcher_model_set_rom(m.get(), bad.c_str());
+  launcher_model_commit(m.get(), nullptr);
+  EXPECT_EQ(ReadFileText("rom.cfg"), absolute + "\n");  // left alone
+
+  // A sidecar name with a folder is one file, relative to the working folder.
+  fs::create_directory("saves");
+  m->rom_sidecar = "saves/game.cfg";
+  launcher_model_set_rom(m.get(), good.c_str());
+  launcher_model_commit(m.get(), nullptr);
+  EXPECT_EQ(ReadFileText("saves/game.cfg"), absolute + "\n");
+  EXPECT_FALSE(fs::exists(temp_ / "bin/saves"));
+}
+
+TEST_F(GameFile, RestoringTheGameFile) {
+  const std::string rom = Rom("remembered.sfc", "rom");
+  char out[1024];
+  // The given path wins when it opens.
+  EXPECT_STREQ(launcher_model_restore_rom_path(m.get(), rom.c_str(), out, sizeof out), rom.c_str());
+  // Otherwise rom.cfg (CRLF ends removed), here or beside the executable.
+  WriteFileText(temp_ / "bin/rom.cfg", rom + "\r\n");
+  EXPECT_STREQ(launcher_model_restore_rom_path(m.get(), "missing.sfc", out, sizeof out), rom.c_str());
+  // A configured ROM.CFG counts as rom.cfg: disc.cfg comes next.
+  fs::remove(temp_ / "bin/rom.cfg");
+  WriteFileText("disc.cfg", rom + "\n");
+  m->rom_sidecar = "ROM.CFG";
+  EXPECT_STREQ(launcher_model_restore_rom_path(m.get(), nullptr, out, sizeof out), rom.c_str());
+  fs::remove("disc.cfg");
+  EXPECT_STREQ(launcher_model_restore_rom_path(m.get(), "gone.sfc", out, sizeof out), "gone.sfc");
+}
+
+}  // namespace
+
+namespace {
+
+class ModelInit : public GameFile {};
+
+TEST_F(ModelInit, NullConfigurationAndSettings) {
+  launcher_model_init(m.get(), nullptr, nullptr, nullptr);
+  EXPECT_STREQ(m->title, "Unknown Game");
+  EXPECT_STREQ(m->profile->id, "snes");
+  EXPECT_EQ(m->player_count, 2);
+  EXPECT_STREQ(m->media_noun, "ROM");
+  EXPECT_EQ(m->assist_pad_slot, -1);
+  EXPECT_STREQ(m->rom_name, "(none)");
+  EXPECT_STREQ(m->key_labels[0][11], "RShift");
+  EXPECT_STREQ(m->pad_labels[1][0], "(unbound)");
+  EXPECT_EQ(m->settings.RewindInterval, 15);
+  launcher_model_init(nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(ModelInit, ProfilesAndClamps) {
+  LauncherConfig config{};
+  config.platform_name = "super nintendo";
+  config.player_count = 12;
+  config.assist_binding_count = 3;
+  config.assist_pad_slot = 2;
+  config.tpak_ports = 9;
+  config.fixed_pad_mode = 7;
+  launcher_model_init(m.get(), nullptr, &config, nullptr);
+  EXPECT_STREQ(m->profile->id, "snes");
+  EXPECT_EQ(m->player_count, 2);  // the profile's maximum
+  EXPECT_EQ(m->assist_pad_slot, 1);
+  EXPECT_EQ(m->tpak_ports, 4);
+  EXPECT_EQ(m->fixed_pad_mode, 2);
+  EXPECT_STREQ(m->rom_sidecar, "rom.cfg");
+
+  config.platform_name = "SNES";
+  launcher_model_init(m.get(), nullptr, &config, nullptr);
+  EXPECT_STREQ(m->profile->id, "snes");
+  config.offers_renderer_choice = 1;  // a disc-system flag
+  launcher_model_init(m.get(), nullptr, &config, nullptr);
+  EXPECT_STREQ(m->profile->id, "psx");
+  EXPECT_EQ(m->player_count, 8);
+  config.platform_name = "Game Boy";
+  launcher_model_init(m.get(), nullptr, &config, nullptr);
+  EXPECT_STREQ(m->profile->id, "gb");
+}
+
+TEST_F(ModelInit, SettingsAreNormalised) {
+  LauncherConfig config{};
+  config.platform_name = "SUPER NINTENDO";
+  config.offers_run_ahead = 1;
+  config.offers_vsync = 1;
+  config.offers_mouse = 1;
+  auto settings = std::make_unique<LauncherSettings>();
+  memset(settings.get(), 0, sizeof(LauncherSettings));
+  settings->RewindDepth = 120;
+  settings->RewindInterval = 30;
+  settings->RunAhead = 9;
+  settings->VSync = 7;
+  settings->memcard_inserted[0] = -1;
+  settings->memcard_inserted[1] = 0;
+  settings->rom_patch_enabled = 1;
+  launcher_model_init(m.get(), settings.get(), &config, nullptr);
+  EXPECT_EQ(m->settings.RewindDepth, 50);
+  EXPECT_EQ(m->settings.RewindInterval, 30);
+  EXPECT_EQ(m->settings.RunAhead, 4);
+  EXPECT_EQ(m->settings.VSync, 1);
+  EXPECT_EQ(m->settings.memcard_inserted[0], 0);
+  EXPECT_EQ(m->settings.memcard_inserted[1], 1);
+  EXPECT_EQ(m->settings.rom_patch_enabled, 0);  // patches not offered
+  EXPECT_FLOAT_EQ(m->settings.mouse_sensitivity, 0.06f);  // mouse defaults installed
+  EXPECT_EQ(m->settings.mouse_invert_y, 1);
+  settings->RewindInterval = 7;
+  launcher_model_init(m.get(), settings.get(), &config, nullptr);
+  EXPECT_EQ(m->settings.RewindInterval, 15);
+}
+
+TEST_F(ModelInit, ACommandLineRomThatDoesNotOpenFallsBackToRomCfg) {
+  const std::string rom = Rom("remembered.sfc", "rom bytes");
+  WriteFileText("rom.cfg", rom + "\n");
+  LauncherConfig config{};
+  config.platform_name = "SUPER NINTENDO";
+  launcher_model_init(m.get(), nullptr, &config, "missing.sfc");
+  EXPECT_STREQ(m->rom_path, rom.c_str());
+  EXPECT_STREQ(m->rom_name, "remembered.sfc");
+  const std::string given = Rom("given.sfc", "other");
+  launcher_model_init(m.get(), nullptr, &config, given.c_str());
+  EXPECT_STREQ(m->rom_path, given.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+class RomPatch : public GameFile {
+ protected:
+  // A verified source ROM and an IPS patch that changes its first byte.
+  void Verified(const char* name) {
+    rom_ = Rom(name, "source rom");
+    m->rom_patch_offered = 1;
+    m->check_crc32 = 1;
+    m->expected_crc32 = holvek_crc32_compute("source rom", 10);
+    launcher_model_set_rom(m.get(), rom_.c_str());
+    strcpy(m->rom_sha1, "00112233445566778899aabbccddeeff00112233");
+    patch_ = Rom("fix.ips", std::string("PATCH\0\0\0\0\1S", 11) + "EOF");
+  }
+  std::string rom_, patch_;
+};
+
+TEST_F(RomPatch, StatusTextsInTheOrderOfTheSteps) {
+  m->rom_patch_offered = 1;
+  launcher_model_toggle_rom_patch(m.get());
+  EXPECT_STREQ(m->rom_patch_status, "Select a patch file first.");
+  EXPECT_EQ(m->settings.rom_patch_enabled, 0);
+  EXPECT_TRUE(launcher_model_prepare_rom_patch(m.get()));  // off: nothing to do
+  const std::string unverified = Rom("plain.sfc", "source rom");
+  launcher_model_set_rom(m.get(), unverified.c_str());
+  EXPECT_TRUE(launcher_model_set_rom_patch(m.get(), "fix.ips"));
+  EXPECT_FALSE(launcher_model_prepare_rom_patch(m.get()));
+  EXPECT_STREQ(m->rom_patch_status, "The source ROM must verify before applying a patch.");
+
+  Verified("game.sfc");
+  launcher_model_set_rom_patch(m.get(), patch_.c_str());
+  EXPECT_FALSE(launcher_model_prepare_rom_patch(m.get()));
+  EXPECT_STREQ(m->rom_patch_status, "Patch file or cache directory is unavailable.");
+  const std::string cache = temp_ / "cache";
+  m->rom_patch_cache_dir = cache.c_str();
+  launcher_model_set_rom_patch(m.get(), (temp_ / "none.ips").c_str());
+  EXPECT_FALSE(launcher_model_prepare_rom_patch(m.get()));
+  EXPECT_STREQ(m->rom_patch_status, "Could not read the source ROM or patch file.");
+  launcher_model_set_rom_patch(m.get(), Rom("bad.ips", "PATCH\x01").c_str());
+  EXPECT_FALSE(launcher_model_prepare_rom_patch(m.get()));
+  EXPECT_STREQ(m->rom_patch_status, "Patch rejected: wrong source, invalid data, or checksum failure.");
+  launcher_model_set_rom_patch(m.get(), patch_.c_str());
+  m->rom_patch_expected_sha1 = "0000000000000000000000000000000000000000";
+  EXPECT_FALSE(launcher_model_prepare_rom_patch(m.get()));
+  EXPECT_STREQ(m->rom_patch_status, "This executable was built for a different patch release.");
+  m->rom_patch_expected_sha1 = nullptr;
+  EXPECT_FALSE(launcher_model_prepare_rom_patch(m.get()));  // the cache folder is missing
+  EXPECT_STREQ(m->rom_patch_status, "Could not write the patched-ROM cache.");
+  fs::create_directory(cache);
+  std::string long_dir = cache + "/" + std::string(480, 'd');
+  m->rom_patch_cache_dir = long_dir.c_str();
+  EXPECT_FALSE(launcher_model_prepare_rom_patch(m.get()));
+  EXPECT_STREQ(m->rom_patch_status, "The patched-ROM cache path is too long.");
+  const std::string slash = cache + "/";
+  m->rom_patch_cache_dir = slash.c_str();
+  ASSERT_TRUE(launcher_model_prepare_rom_patch(m.get()));
+  EXPECT_STREQ(m->rom_patch_status, "Patch prepared and checksum-verified.");
+  const std::string prepared = m->rom_patch_prepared_path;
+  EXPECT_EQ(prepared.find(cache + "/00112233445566778899aabbccddeeff00112233-"), 0u);
+  EXPECT_EQ(prepared.substr(prepared.size() - 4), ".sfc");
+  EXPECT_EQ(ReadFileText(prepared), "Source rom");
+  EXPECT_STREQ(launcher_model_effective_rom_path(m.get()), prepared.c_str());
+  EXPECT_EQ(strlen(m->settings.rom_patch_crc32), 8u);
+  launcher_model_clear_rom_patch(m.get());
+  EXPECT_STREQ(m->settings.rom_patch_path, "");
+  EXPECT_STREQ(launcher_model_effective_rom_path(m.get()), rom_.c_str());
+}
+
+TEST_F(RomPatch, LongExtensionsAreCachedAsRom) {
+  Verified("game.extensionlong");
+  const std::string cache = temp_ / "c";
+  fs::create_directory(cache);
+  m->rom_patch_cache_dir = cache.c_str();
+  launcher_model_set_rom_patch(m.get(), patch_.c_str());
+  ASSERT_TRUE(launcher_model_prepare_rom_patch(m.get()));
+  const std::string prepared = m->rom_patch_prepared_path;
+  EXPECT_EQ(prepared.substr(prepared.size() - 4), ".rom");
+  EXPECT_EQ(prepared.find(cache + "/"), 0u);
+  EXPECT_EQ(prepared.find("//"), std::string::npos);
+}
+
+TEST_F(RomPatch, Msu1PatchIsWrittenBesideTheRom) {
+  for (const char* name : {"game.sfc", "noext"}) {
+    auto model = MakeModel();
+    const std::string rom = Rom(name, "source rom");
+    const std::string patch = Rom("msu1.ips", std::string("PATCH\0\0\0\0\1M", 11) + "EOF");
+    model->msu1_offered = 1;
+    model->msu1_ips_patch = patch.c_str();
+    model->check_crc32 = 1;
+    model->expected_crc32 = holvek_crc32_compute("source rom", 10);
+    launcher_model_set_rom(model.get(), rom.c_str());
+    ASSERT_TRUE(model->msu1_patch_offer);
+    testing::internal::CaptureStderr();
+    launcher_model_apply_msu1_patch(model.get());
+    testing::internal::GetCapturedStderr();
+    const std::string expected = std::string(name) == "game.sfc" ? temp_ / "game.msu1.sfc" : temp_ / "noext.msu1";
+    EXPECT_STREQ(model->rom_path, expected.c_str());
+    EXPECT_EQ(ReadFileText(expected), "Mource rom");
+    EXPECT_EQ(model->msu1_patch_handled, 1);
+    EXPECT_FALSE(model->msu1_patch_offer);
+  }
+  auto skipped = MakeModel();
+  skipped->msu1_patch_offer = 1;
+  launcher_model_skip_msu1_patch(skipped.get());
+  EXPECT_EQ(skipped->msu1_patch_offer, 0);
+  EXPECT_EQ(skipped->msu1_patch_handled, 1);
+}
+
+}  // namespace
