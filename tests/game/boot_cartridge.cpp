@@ -23,6 +23,7 @@
 #include "game/interrupts/race_nmi_listing.h"
 #include "game/boot/reset_listing.h"
 #include "game/screen/fades_listing.h"
+#include "game/screen/uploads_listing.h"
 
 namespace boot_cart {
 
@@ -42,6 +43,7 @@ const std::vector<const KitListing*>& family_listings() {
       &listing::boot_vram_clear::kListing,
       &listing::boot_system_vars::kListing,
       &listing::screen_fades::kListing,
+      &listing::screen_uploads::kListing,  // the sprite-table upload the fades call
   };
   return all;
 }
@@ -110,7 +112,6 @@ std::vector<StandIn> stand_ins() {
   std::vector<StandIn> v = {
       // The frame wait: the start of the next vertical blank.
       {0x00FAC9, "still: lda $4212\n bmi still\n wait: lda $4212\n bpl wait\n rts\n"},
-      {0x009318, "rts\n"},  // the sprite-table upload
       {0x00A08B, marker_only(kMarkInitVideo, false)},
       // The menu screen set-up: the system variables again, then NMI on.
       {0x00D1FD,
@@ -214,6 +215,9 @@ void BootCartridgeTest::lay_out() {
   // at the routine's address (the game's routines lie closer together than
   // the stand-ins are long).
   uint16_t spare[4] = {0xE400, 0xC000, 0xE000, 0xC000};  // banks $00/$80, $81, $82, $83
+  // These callees of the boot stay stand-ins although the game's routines
+  // are native: calls through the table find the stand-in and its marker.
+  keep_stand_ins({0x00937B, 0x0093A5, 0x00A08B, 0x00A899, 0x82B180, 0x82B1D8, 0x82B8A7});
   for (const StandIn& s : stand_ins()) {
     const uint8_t bank = uint8_t(s.addr >> 16);
     uint16_t& at = spare[bank & 3];

@@ -81,6 +81,18 @@ GameTest::GameTest() : rom_(RomBuilder::LoROM, kRomSize) { rom_.title("CYCLOVANE
 
 GameTest::~GameTest() { free_machine(); }
 
+namespace {
+// The dispatch table the calls run on: the game's own, less the rows a test
+// keeps stand-ins for (GameTest::keep_stand_ins).
+std::vector<DispatchEntry> s_kept_table;
+bool s_keep_stand_ins = false;
+void select_game_table() {
+  if (s_keep_stand_ins) cpu_select_program(s_kept_table.data(), uint32_t(s_kept_table.size()), g_ram_routine_guards,
+                                           g_ram_routine_guard_count);
+  else snes_program_module_select(nullptr);
+}
+}  // namespace
+
 void GameTest::SetUp() {
   std::memset(g_ram, 0, sizeof g_ram);
   cpu_state_init(&g_cpu, g_ram);
@@ -93,9 +105,22 @@ void GameTest::SetUp() {
   g_last_recomp_func = "(none)";
   interp_bridge_sched_reset();
   cpu_dispatch_reset_stats();
+  s_keep_stand_ins = false;
   snes_program_module_select(nullptr);  // the built-in table: the game's
   game_log::reset();
   ASSERT_EQ(g_program_module.dispatch_table, g_dispatch_table) << "the game's program module is not linked";
+}
+
+void GameTest::keep_stand_ins(const std::vector<uint32_t>& addresses) {
+  s_kept_table.clear();
+  for (uint32_t i = 0; i < g_dispatch_table_count; i++) {
+    const DispatchEntry& row = g_dispatch_table[i];
+    bool kept = false;
+    for (uint32_t a : addresses) kept |= (row.pc24 & 0x7FFFFF) == (a & 0x7FFFFF);
+    if (!kept) s_kept_table.push_back(row);
+  }
+  s_keep_stand_ins = true;
+  select_game_table();
 }
 
 void GameTest::TearDown() {
@@ -164,6 +189,7 @@ void GameTest::boot() {
   game_log::reset();
   game_log::refresh_charge_on = false;
   resume_pc_ = 0;
+  select_game_table();  // the machine's set-up selected the whole table
 }
 
 // ---------------------------------------------------------------- [SECTION] registers and memory
@@ -291,7 +317,7 @@ GuestResult GameTest::run(const Call& call) {
     interp_bridge_resume_task(&g_cpu, call.entry24, g_cpu.S, &stop, 1);
     out = finish(0, false, 0, c0, m0);
   }
-  snes_program_module_select(nullptr);
+  select_game_table();
   return out;
 }
 
@@ -306,7 +332,7 @@ uint32_t game_interp::run(CpuState* cpu, uint32_t pc24, const RunOptions& option
   const uint32_t stop = options.stop_pc;
   const uint16_t exit_s = options.stop_on_return ? cpu->S : 0xFFFF;  // nothing returns above $FFFF
   const uint32_t r = interp_bridge_resume_task(cpu, pc24, exit_s, &stop, stop == kNoStop ? 0 : 1);
-  if (!options.handoff) snes_program_module_select(nullptr);
+  if (!options.handoff) select_game_table();
   return r;
 }
 

@@ -178,6 +178,10 @@ class GameTest : public ::testing::Test {
   // for a fresh start with the same cartridge.
   void boot();
   Snes* machine() const { return machine_; }
+  // Leaves the game's native entries at these addresses (and their FastROM
+  // copies) out of the dispatch table for the rest of the test: calls
+  // through the table reach the cartridge's stand-ins there instead.
+  void keep_stand_ins(const std::vector<uint32_t>& addresses);
   CpuState& cpu() { return g_cpu; }
   // Sets m and x (true = 8-bit), keeping the other flags.
   void widths(bool m8, bool x8);
