@@ -16,11 +16,11 @@
 #include "game/screen/wipes.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
-#include "tests/game/menu_cartridge.h"
+#include "tests/game/menu_video_cartridge.h"
 
 namespace {
 
-using namespace menu_cart;
+using namespace menu_video_cart;
 
 // The resource lookup's four long indirect loads are charged three internal
 // cycles less each by native blocks than the interpreter counts them.
@@ -32,7 +32,7 @@ struct Entry {
   uint8_t frame = 2;
 };
 
-class MenuScreensTest : public MenuCartridgeTest {
+class MenuScreensTest : public MenuVideoTest {
  protected:
   void tilemap_state() {
     menu_state();

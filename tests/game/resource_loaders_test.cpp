@@ -11,11 +11,11 @@
 #include "game/memory_map.h"
 #include "game/resources/loaders.h"
 #include "snes/ppu.h"
-#include "tests/game/menu_cartridge.h"
+#include "tests/game/menu_video_cartridge.h"
 
 namespace {
 
-using namespace menu_cart;
+using namespace menu_video_cart;
 
 // The lookup's four long indirect loads: three internal cycles less each in
 // native blocks than the interpreter counts.
@@ -25,14 +25,14 @@ uint16_t word_of(const Resource& r, uint32_t i) {
   return uint16_t(resource_byte(r, 2 * i) | resource_byte(r, 2 * i + 1) << 8);
 }
 
-class LoaderTest : public MenuCartridgeTest {
+class LoaderTest : public MenuVideoTest {
  public:  // for the cases' checks
   using GameTest::cgram;
   using GameTest::cpu;
   using GameTest::vram;
   using GameTest::wram;
   using GameTest::wram16;
-  using MenuCartridgeTest::written;
+  using MenuVideoTest::written;
 
  protected:
   void prepare(uint8_t number, uint16_t x, uint16_t y = 0x2222, bool a16 = false) {

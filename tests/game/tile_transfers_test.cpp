@@ -11,7 +11,7 @@
 #include "game/memory_map.h"
 #include "game/video/tile_transfers.h"
 #include "snes/ppu.h"
-#include "tests/game/menu_cartridge.h"
+#include "tests/game/menu_video_cartridge.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ struct Slot {
 
 uint8_t tile_byte(uint32_t addr24) { return uint8_t(addr24 * 5 + (addr24 >> 9) + (addr24 >> 16)); }
 
-class TileListTest : public MenuCartridgeTest {
+class TileListTest : public MenuVideoTest {
  protected:
   void SetUp() override {
-    MenuCartridgeTest::SetUp();
+    MenuVideoTest::SetUp();
     for (uint32_t a = 0x278000; a < 0x280000; a++) rom().put8(a, tile_byte(a));
     for (uint32_t a = 0x28FFC0; a < 0x290000; a++) rom().put8(a, tile_byte(a));
     boot();

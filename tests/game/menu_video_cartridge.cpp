@@ -1,5 +1,5 @@
-// The menu video cartridge (see menu_cartridge.h).
-#include "tests/game/menu_cartridge.h"
+// The menu video cartridge (see menu_video_cartridge.h).
+#include "tests/game/menu_video_cartridge.h"
 
 #include <sstream>
 
@@ -14,9 +14,9 @@
 #include "game/video/tile_transfers_listing.h"
 #include "snes/ppu.h"
 
-using namespace menu_cart;
+using namespace menu_video_cart;
 
-uint8_t menu_cart::resource_byte(const Resource& r, uint32_t i) { return uint8_t(r.number * 29 + i * 7 + (i >> 3)); }
+uint8_t menu_video_cart::resource_byte(const Resource& r, uint32_t i) { return uint8_t(r.number * 29 + i * 7 + (i >> 3)); }
 
 namespace {
 
@@ -37,7 +37,7 @@ constexpr const char* kWaitVBlank = R"(
 
 }  // namespace
 
-void MenuCartridgeTest::SetUp() {
+void MenuVideoTest::SetUp() {
   GameTest::SetUp();
   code(listing::screen_uploads::kListing);
   code(listing::screen_menu_video::kListing);
@@ -101,7 +101,7 @@ void MenuCartridgeTest::SetUp() {
   boot();
 }
 
-void MenuCartridgeTest::menu_state() {
+void MenuVideoTest::menu_state() {
   widths(true, false);
   cpu().D = 0;
   cpu().DB = 0x00;
@@ -113,7 +113,7 @@ void MenuCartridgeTest::menu_state() {
   g_ppu->vram_inc = 1;
 }
 
-std::set<uint32_t> MenuCartridgeTest::yields_end_alike(const Call& call, const std::function<void()>& prepare,
+std::set<uint32_t> MenuVideoTest::yields_end_alike(const Call& call, const std::function<void()>& prepare,
                                                        int tries) {
   std::set<uint32_t> at;
   boot();
@@ -143,13 +143,13 @@ std::set<uint32_t> MenuCartridgeTest::yields_end_alike(const Call& call, const s
   return at;
 }
 
-std::vector<uint8_t> MenuCartridgeTest::written(uint16_t reg) const {
+std::vector<uint8_t> MenuVideoTest::written(uint16_t reg) const {
   std::vector<uint8_t> v;
   for (const auto& w : writes_to(reg)) v.push_back(w.value);
   return v;
 }
 
-std::vector<uint16_t> MenuCartridgeTest::sound_commands() {
+std::vector<uint16_t> MenuVideoTest::sound_commands() {
   std::vector<uint16_t> v;
   const uint16_t tail = wram16(kSoundTail);
   for (uint16_t i = 1; i < tail && i < 64; i++) v.push_back(wram16(kSoundRing + 2 * (i - 1)));

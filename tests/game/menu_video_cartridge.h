@@ -11,7 +11,7 @@
 
 #include "tests/support/game_fixture.h"
 
-namespace menu_cart {
+namespace menu_video_cart {
 
 // Where the stand-ins leave what they saw (work RAM).
 constexpr uint32_t kSoundRing = 0x1E00;     // the queued command words, in order
@@ -47,9 +47,9 @@ constexpr Resource kResources[] = {kMenuSpritePalette, kMenuSpriteTiles, kSprite
 // The bytes of a resource (raw ones; distinct per resource and offset).
 uint8_t resource_byte(const Resource& r, uint32_t i);
 
-}  // namespace menu_cart
+}  // namespace menu_video_cart
 
-class MenuCartridgeTest : public GameTest {
+class MenuVideoTest : public GameTest {
  protected:
   void SetUp() override;
   // D = 0, DB = $00, m = 1, x = 0, the directory window, the guest clock at
