@@ -61,7 +61,7 @@ inline constexpr kit::Dp PanelScrollX = kit::dp(0x90);     // $90-$91
 inline constexpr kit::Dp MenuChoice = kit::dp(0x9B);       // $9B-$9C: the menu entry picked
 inline constexpr kit::Dp MenuItemCount = kit::dp(0x9D);    // $9D-$9E: index of a list menu's last choice
 inline constexpr kit::Dp TextCursor = kit::dp(0x9F);       // $9F-$A0: the text output cell, row x 32 + column
-inline constexpr kit::Dp SlideSpeed = kit::dp(0xA1);      // $A1-$A2: the panel slide's pixels a pass (low byte stepped)
+inline constexpr kit::Dp SlideSpeed = kit::dp(0xA1);      // $A1-$A2: the panel slide's pixels a pass (low byte stepped), the wipes' speed word
 inline constexpr kit::Dp BgBackVramAddr = kit::dp(0xA8);   // $A8-$A9: VRAM word address of the hidden menu map ($1400)
 inline constexpr kit::Dp BgFrontVramAddr = kit::dp(0xAA);  // $AA-$AB: VRAM word address of the shown menu map ($1000)
 inline constexpr kit::Dp ScreenResult = kit::dp(0xAC);  // 8-bit: 1 slides a new panel in forwards, else back
@@ -80,6 +80,9 @@ inline constexpr kit::Dp NameBuffer = kit::dp(0xDC);       // $DC-$FB: a name dr
 
 // ---------------------------------------------------------------- [SECTION] work RAM
 
+inline constexpr kit::Abs MenuVideoWord181 = kit::ab(0x0181);  // $003E after the menu video set-up (reader unknown)
+inline constexpr kit::Abs MenuVideoWord183 = kit::ab(0x0183);  // $8000 after the menu video set-up (reader unknown)
+inline constexpr kit::Abs MenuVideoByte185 = kit::ab(0x0185);  // $03 after the menu video set-up (reader unknown)
 inline constexpr kit::Abs MenuSpriteAnim = kit::ab(0x0187);  // $0187-$018E: frame counters of menu sprites 104-111
 inline constexpr kit::Abs RamMvnStub = kit::ab(0x0199);     // $0199-$019C: MVN, destination bank, source bank, RTL
 inline constexpr kit::Abs TilemapBuffer = kit::ab(0x0200);  // 32 x 32 map entries, row r at 64 x r
@@ -99,6 +102,8 @@ inline constexpr kit::Abs MenuCursor = kit::ab(0x0C60);         // $0C60-$0C6F: 
 inline constexpr kit::Abs WipeWork = kit::ab(0x0C70);  // $0C70-$0CDD: the screen-open wipe's two HDMA tables
 inline constexpr kit::Abs AnimTileBuffer = kit::ab(0x0CF0);  // $0CF0-$16EF: decoded figure tiles, five rows of $200
 inline constexpr kit::Abs FigureTileBuffer = AnimTileBuffer;   // the figure upload's name for it
+inline constexpr kit::Abs WipeVTable = kit::ab(0x0C70);  // $0C70-$0C82: BG2VOFS HDMA table of the wipes (V1-V6, end)
+inline constexpr kit::Abs WipeHTable = kit::ab(0x0C83);  // $0C83-$0C95: BG2HOFS HDMA table of the wipes (H1-H6, end)
 inline constexpr kit::Abs EventQueue1 = kit::ab(0x0CBB);        // rider 1's race event ring
 inline constexpr kit::Abs EventQueue2 = kit::ab(0x0CE5);        // rider 2's race event ring
 inline constexpr kit::Abs RaceScreenMode = kit::ab(0x0DDB);
@@ -110,7 +115,11 @@ inline constexpr kit::Abs RaceMainWords = kit::ab(0x1233);   // the NMI handlers
 inline constexpr kit::Abs SurfaceFxState = kit::ab(0x12C7);  // word $12C7: surface colour math; $12CB-$12CC a colour
 inline constexpr kit::Abs PodiumTileWord = kit::ab(0x12EB);
 inline constexpr kit::Abs RaceOamBuffer = kit::ab(0x1381);  // $1381-$15A0: sprite-table shadow during races
-inline constexpr kit::Abs TileDmaQueue = kit::ab(0x15A1);   // $15A1-$178C: the race tile transfer list
+inline constexpr kit::Abs TileDmaQueue = kit::ab(0x15A1);   // $15A1-$178C: the race tile transfer list; its
+                                                            // first array: bank words (bit 7 of the low byte ends)
+inline constexpr kit::Abs TileDmaSources = kit::ab(0x1645);  // its second array: source offsets
+inline constexpr kit::Abs TileDmaVram = kit::ab(0x16E9);     // its third array: VRAM word addresses
+inline constexpr uint8_t TileDmaSlots = 82;                  // words per array; the flush reads slots 0-80
 inline constexpr kit::Long SoundQueue =
     kit::lng(0x7E2000);  // head word, tail word, toggle, parameter and command rings
 inline constexpr kit::Long SoundQueueHead = kit::lng(SoundQueue + 0);     // index of the next command to send
@@ -240,4 +249,20 @@ inline constexpr kit::Abs DMAP0 = kit::ab(0x4300);
 inline constexpr kit::Abs BBAD0 = kit::ab(0x4301);
 inline constexpr kit::Abs A1T0L = kit::ab(0x4302);
 inline constexpr kit::Abs A1B0 = kit::ab(0x4304);
+inline constexpr kit::Abs A1T0H = kit::ab(0x4303);
 inline constexpr kit::Abs DAS0L = kit::ab(0x4305);
+inline constexpr kit::Abs DAS0H = kit::ab(0x4306);
+// Channel n's copy of a channel-0 register: DmaChannel(DMAP0, 7) is DMAP7.
+constexpr kit::Abs DmaChannel(kit::Abs channel0_register, unsigned n) {
+  return kit::ab(uint16_t(channel0_register + 0x10 * n));
+}
+// Channel 1 carries the menu sprite table, channel 7 the menu's block uploads.
+inline constexpr kit::Abs DMAP1 = DmaChannel(DMAP0, 1);
+inline constexpr kit::Abs A1T1L = DmaChannel(A1T0L, 1);
+inline constexpr kit::Abs A1B1 = DmaChannel(A1B0, 1);
+inline constexpr kit::Abs DAS1L = DmaChannel(DAS0L, 1);
+inline constexpr kit::Abs DMAP7 = DmaChannel(DMAP0, 7);
+inline constexpr kit::Abs BBAD7 = DmaChannel(BBAD0, 7);
+inline constexpr kit::Abs A1T7L = DmaChannel(A1T0L, 7);
+inline constexpr kit::Abs A1B7 = DmaChannel(A1B0, 7);
+inline constexpr kit::Abs DAS7L = DmaChannel(DAS0L, 7);

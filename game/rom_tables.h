@@ -103,3 +103,20 @@ inline constexpr uint32_t WipeInidispTable = 0x00E365;
 inline constexpr uint16_t WipeInidispTableBytes = 38;
 inline constexpr uint32_t WipeScrollTable = 0x00E38B;
 inline constexpr uint16_t WipeScrollTableBytes = 72;
+
+// ---------------------------------------------------------------- [SECTION] menu graphics
+
+// Colour blocks right beside their upload routines' code, and the two
+// overlay tile sets that share VRAM words $3D80-$413F. The sprite colours
+// are read through the FastROM mirror ($80:A71C is $00:A71C).
+inline constexpr uint32_t MenuSpriteColors = 0x80A71C;  // 255 bytes sent: colours 128-254 (+ a latched byte)
+inline constexpr uint16_t MenuSpriteColorsBytes = 0x00FF;
+inline constexpr uint32_t MenuBgColors = 0x00A8C5;  // 108 colours for CGRAM 0-107
+inline constexpr uint16_t MenuBgColorsBytes = 0x00D8;
+inline constexpr uint32_t OverlayTilesA = 0x04A378;
+inline constexpr uint32_t OverlayTilesB = 0x04AAF8;  // directly behind set A
+inline constexpr uint16_t OverlayTilesBytes = 0x0780;
+inline constexpr uint16_t OverlayTilesVram = 0x3D80;
+// The menu sound set's block list: 64 one-byte block numbers ($FF none), in
+// bank $03.
+inline constexpr uint32_t MenuSoundBlockList = 0x03FBD5;

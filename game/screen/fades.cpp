@@ -7,6 +7,7 @@
 
 #include "game/memory_map.h"
 #include "game/screen/fades_listing.h"
+#include "game/screen/uploads.h"
 
 using namespace kit;
 
@@ -20,9 +21,6 @@ constexpr Dp kLevel = DpScratch;  // DP $00: the brightness level
 // sound commands, waits for the start of the next vertical blank, animates
 // the menu cursor; returns with m = 1, x = 0, Y and DP $00 untouched.
 constexpr const RoutineVariants& kWaitVBlank = kThroughTable<0x00FAC9>;
-// $00:9318 (FastROM copy $80:9318): `MenuOamBuffer` to OAM by DMA channel 1;
-// leaves Y and DP $00 untouched.
-constexpr const RoutineVariants& kOam_Upload = kThroughTable<0x009318>;
 
 RoutineResult Video_FadeIn(Routine& k, uint16_t at) {
   KIT_RESUME(at, 0x9871);

@@ -25,6 +25,7 @@
 #include "game/screen/fades_listing.h"
 #include "game/input/sound_cues_listing.h"
 #include "game/sound/command_ring_listing.h"
+#include "game/screen/uploads_listing.h"
 
 namespace boot_cart {
 
@@ -46,6 +47,7 @@ const std::vector<const KitListing*>& family_listings() {
       &listing::screen_fades::kListing,
       &listing::input_sound_cues::kListing,
       &listing::sound_command_ring::kListing,
+      &listing::screen_uploads::kListing,  // the sprite-table upload the fades call
   };
   return all;
 }
@@ -114,7 +116,6 @@ std::vector<StandIn> stand_ins() {
   std::vector<StandIn> v = {
       // The frame wait: the start of the next vertical blank.
       {0x00FAC9, "still: lda $4212\n bmi still\n wait: lda $4212\n bpl wait\n rts\n"},
-      {0x009318, "rts\n"},  // the sprite-table upload
       {0x00A08B, marker_only(kMarkInitVideo, false)},
       // The menu screen set-up: the system variables again, then NMI on.
       {0x00D1FD,

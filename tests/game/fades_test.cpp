@@ -13,33 +13,19 @@
 #include "snes/ppu.h"
 #include "snes/snes.h"
 #include "game/screen/fades_listing.h"
+#include "game/screen/uploads_listing.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
 
-// Stand-ins for the callees that are not native yet. The frame wait returns
-// at the start of the next vertical blank; the sprite-table upload sends
-// MenuOamBuffer by DMA channel 1. Both leave Y and DP $00 alone.
+// A stand-in for the frame wait, which is not native yet: it returns at the
+// start of the next vertical blank and leaves Y and DP $00 alone. The
+// sprite-table upload is the game's own (uploads.asm).
 constexpr const char* kWaitVBlank = R"(
   still:  lda $4212
           bmi still
   wait:   lda $4212
           bpl wait
-          rts
-)";
-constexpr const char* kOamUpload = R"(
-          stz $2102
-          stz $2103
-          stz $4310
-          lda #$04
-          sta $4311
-          ldx #$0A00
-          stx $4312
-          stz $4314
-          ldx #$0220
-          stx $4315
-          lda #$02
-          sta $420B
           rts
 )";
 
@@ -50,7 +36,7 @@ class FadeTest : public GameTest {
     const Asm816Options a8i16{false, true};
     code(listing::screen_fades::kListing);
     code(0x00FAC9, kWaitVBlank, a8i16);
-    code(0x009318, kOamUpload, a8i16);
+    code(listing::screen_uploads::kListing);
     boot();
     prepare();
   }
@@ -99,13 +85,12 @@ TEST_F(FadeTest, FadeInRaisesTheBrightnessOverSevenFramesSendingTheSpritesInEach
   EXPECT_EQ(cpu().x, 0);
   EXPECT_EQ(cpu().S, 0x01FF);
 
-  // The callees ran in the interpreter, from the fade's own calls.
-  ASSERT_EQ(fallbacks().size(), 14u);
-  for (size_t i = 0; i < 14; i += 2) {
+  // The frame wait ran in the interpreter, from the fade's own calls; the
+  // upload natively.
+  ASSERT_EQ(fallbacks().size(), 7u);
+  for (size_t i = 0; i < 7; i++) {
     EXPECT_EQ(fallbacks()[i].target, 0x00FAC9u);
     EXPECT_EQ(fallbacks()[i].site, 0x00986Eu);
-    EXPECT_EQ(fallbacks()[i + 1].target, 0x009318u);
-    EXPECT_EQ(fallbacks()[i + 1].site, 0x009871u);
   }
 }
 
@@ -150,10 +135,9 @@ TEST_F(FadeTest, TheFastRomCopiesCallTheBank80CopiesAtFastRomSpeed) {
   const GuestResult fast = run({0x809869, Video_FadeIn_FastRom_Native});
   EXPECT_EQ(fast.result, 0u);
   EXPECT_EQ(inidisp_values(), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
-  ASSERT_EQ(fallbacks().size(), 14u);
+  ASSERT_EQ(fallbacks().size(), 7u);
   EXPECT_EQ(fallbacks()[0].target, 0x80FAC9u);
   EXPECT_EQ(fallbacks()[0].site, 0x80986Eu);
-  EXPECT_EQ(fallbacks()[1].target, 0x809318u);
   EXPECT_EQ(cpu().PB, 0x80);
   // The frame waits absorb the faster code: the steps keep their frames.
   const auto steps = writes_to(INIDISP);
@@ -175,8 +159,7 @@ TEST_F(FadeTest, AfterTheFrameWaitTheFadeDoesExactlyThePassesLeft) {
   const GuestResult r = run({0x009871, Video_FadeIn_9871_Native, 2, 0, true});
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(inidisp_values(), std::vector<uint8_t>{0x0E});
-  ASSERT_EQ(fallbacks().size(), 1u);
-  EXPECT_EQ(fallbacks()[0].target, 0x009318u);
+  EXPECT_TRUE(fallbacks().empty());  // the upload runs natively
   EXPECT_EQ(cpu().Y, 0xFFFF);
   EXPECT_EQ(cpu().S, 0x01FF);
 
