@@ -170,13 +170,28 @@ struct GuestOps {
   void wr_m(Ea e, uint16_t v) { s->m ? wr8(e, uint8_t(v)) : wr16(e, v); }
   void wr_x(Ea e, uint16_t v) { s->x ? wr8(e, uint8_t(v)) : wr16(e, v); }
 
+  // Operands of loads, compares, logic, ADC/SBC and BIT. An indexed load
+  // whose 8-bit index carries the address into the next page takes one cycle
+  // more, charged here as it happens; with 16-bit indexes the cycle is always
+  // taken and the block figure holds it.
+  template <class O> Ea load_ea(O o) {
+    const Ea e = ea(o);
+    if constexpr (std::is_same_v<O, AbsX> || std::is_same_v<O, AbsY> || std::is_same_v<O, DpIndY>) {
+      const uint16_t index = std::is_same_v<O, AbsX> ? s->X : s->Y;
+      if (s->x && uint8_t(e.a) < index) {
+        s->cycles += 1;
+        s->master_cycles += 6;
+      }
+    }
+    return e;
+  }
   template <class O> uint16_t get_m(O o) {
     if constexpr (std::is_same_v<O, Imm>) return s->m ? o.v & 0xFF : o.v;
-    else return rd_m(ea(o));
+    else return rd_m(load_ea(o));
   }
   template <class O> uint16_t get_x(O o) {
     if constexpr (std::is_same_v<O, Imm>) return s->x ? o.v & 0xFF : o.v;
-    else return rd_x(ea(o));
+    else return rd_x(load_ea(o));
   }
 
   // -------- stack (bank 0; page 1 in emulation mode)

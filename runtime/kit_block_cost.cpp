@@ -78,7 +78,6 @@ KitOpCost kit_op_cost(const uint8_t* code, bool m, bool x) {
   c.cycles = op65816_cycles(op, m, x, false, false);
   if (!x && op65816_has(op.adjust, kAdjPX)) c.cycles += 1;  // indexing always crosses with 16-bit X
   c.internal = c.cycles - c.bytes - data_bytes(op, m, x);
-  if (is(op.mode, "[dp],Y")) c.internal -= 3;
   c.dp = direct_page(op);
   return c;
 }

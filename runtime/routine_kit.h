@@ -507,9 +507,10 @@ struct KitBlockCost {
 // (REP/SEP inside the block change them for the instructions after).
 KitBlockCost kit_block_cost(const uint8_t* code, size_t size, bool m, bool x);
 
-// One instruction's share of a block: cycles, bytes, internal cycles (may
-// be negative: a block clamps its sum at 0) and whether it addresses the
-// direct page, at the given widths.
+// One instruction's share of a block: cycles, bytes, internal cycles (the
+// cycles that are neither a fetch nor a data access: what the interpreter
+// counts for it) and whether it addresses the direct page, at the given
+// widths.
 struct KitOpCost {
   int cycles;
   int bytes;

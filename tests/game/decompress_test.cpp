@@ -17,6 +17,7 @@
 #include "game/resources/decompress_vram.h"
 #include "game/resources/decompress_vram_listing.h"
 #include "game/rom_tables.h"
+#include "runtime/program_module.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/packed_stream.h"
 
@@ -195,9 +196,7 @@ class DecompressTest : public GameTest {
     EXPECT_EQ(cpu().flag_d, 0);
     EXPECT_EQ(cpu().PB, 0x00);
   }
-  // Native against interpreted: everything alike but the master clock, which
-  // native blocks charge three internal cycles less for each [dp],Y operand
-  // (never below a block's bytes), so it may only be lower, by whole cycles.
+  // Native against interpreted: everything alike, the master clock too.
   ::testing::AssertionResult same_run(const Call& call, const std::function<void()>& prepare) {
     boot();
     prepare();
@@ -211,8 +210,8 @@ class DecompressTest : public GameTest {
     const GuestState i = capture();
     std::string why = differs(n, i, true);
     if (nr.result || nr.yielded || ir.result || ir.yielded) why += "a run did not end normally\n";
-    const int64_t d = int64_t(i.master - i.refresh) - int64_t(n.master - n.refresh);
-    if (d < 0 || d % 6) why += "master clock: native " + std::to_string(d) + " off the interpreter\n";
+    const int64_t d = int64_t(n.master - n.refresh) - int64_t(i.master - i.refresh);
+    if (d != 0) why += "master clock: native " + std::to_string(d) + " off the interpreter\n";
     if (why.empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << why;
   }
@@ -550,11 +549,14 @@ TEST_F(DecompressTest, NativeRunsMatchTheInterpreter) {
 // ROM of bank $00, reached through the bus on both runs. The stretch whose
 // ring bytes fall on registers is raw bytes only (matches there would read
 // registers that change with the beam) and zeros but for INIDISP (forced
-// blank stays on); the output wraps at $8000 with matches whose source and
-// destination reach $7FFF.
+// blank stays on) and MEMSEL (FastROM stays on: a native block prices its
+// fetches when it starts, so a MEMSEL change inside a block would part the
+// two clocks by the rest of that block's bytes); the output wraps at $8000
+// with matches whose source and destination reach $7FFF.
 TEST_F(DecompressTest, LongVramOutputsGoThroughTheBusOnBothRuns) {
   std::vector<uint8_t> zeros(0x7F80 - 0x1C40, 0x00);
   zeros[0x2100 - DecompVramRing - 0x1C40] = 0x80;  // INIDISP
+  zeros[0x420D - DecompVramRing - 0x1C40] = 0x01;  // MEMSEL
   const Stream s = stream({block(packed::kAll4, packed::kAll4, packed::kSkewed,
                                  {{bytes(0x1C00, 5, 3), 2, 0x40},  // up to $1C40, all in work RAM
                                   {zeros, 0x60, 0x100},            // destination through $7FFF, wrapping
@@ -659,7 +661,6 @@ TEST_F(DecompressTest, EveryResumeRowFinishesTheCallAsTheInterpreterDoes) {
   const packed::Packed p = packed::pack(s, packed::kStandardBases);
   place(0x10FFE0, p.bytes);
   rom().put8(0x00FEFD, 0xDB);  // the caller's return point: STP, never run
-  int cheaper = 0;             // native blocks charge [dp],Y operands short: a sign the row ran
   for (uint32_t row : rows) {
     SCOPED_TRACE(testing::Message() << "row $" << std::hex << row);
     auto finish = [&](bool handoff) {
@@ -674,19 +675,23 @@ TEST_F(DecompressTest, EveryResumeRowFinishesTheCallAsTheInterpreterDoes) {
       const uint8_t wide = cpu().m;
       EXPECT_EQ(wide, row == 0xB99D || row == 0xB9D5);
       EXPECT_TRUE(cpu_dispatch_has_entry(&cpu(), 0x810000 | row)) << "the mirror rule finds the row";
+      cpu_dispatch_reset_stats();
       EXPECT_EQ(game_interp::run(&cpu(), 0x810000 | row, {0x00FEFD, false, handoff}), 1u);
+      uint64_t native_entries = 0;
+      cpu_dispatch_found_totals(&native_entries, nullptr);
+      if (handoff) {
+        EXPECT_GE(native_entries, 1u) << "the row runs natively";
+      }
       return capture();
     };
     const GuestState interpreted = finish(false);
     ASSERT_EQ(ram_out(0x7E2000, p.output.size()), p.output);
     const GuestState native = finish(true);
     EXPECT_EQ(differs(interpreted, native, true), "");
-    EXPECT_LE(native.master, interpreted.master);
-    cheaper += native.master < interpreted.master;
+    EXPECT_EQ(native.master, interpreted.master);
     EXPECT_EQ(cpu().S, 0x01F7);
     EXPECT_EQ(cpu().DB, kCallerDb);
   }
-  EXPECT_GE(cheaper, 70);
 }
 
 // Rows take the flags as they find them (a carry or Z at odds with A and X,
@@ -713,13 +718,19 @@ TEST_F(DecompressTest, ResumeRowsTakeTheFlagsTheyFind) {
       game_interp::run(&cpu(), 0x81B8F1, {0x810000 | o.row, false, false});
       if (o.carry) set_p(uint8_t(cpu().P ^ 0x01));
       else set_p(uint8_t(cpu().P ^ 0x02));
+      cpu_dispatch_reset_stats();
       EXPECT_EQ(game_interp::run(&cpu(), 0x810000 | o.row, {0x00FEFD, false, handoff}), 1u);
+      uint64_t native_entries = 0;
+      cpu_dispatch_found_totals(&native_entries, nullptr);
+      if (handoff) {
+        EXPECT_GE(native_entries, 1u) << "the row runs natively";
+      }
       return capture();
     };
     const GuestState interpreted = finish(false);
     const GuestState native = finish(true);
     EXPECT_EQ(differs(interpreted, native, true), "");
-    EXPECT_LT(native.master, interpreted.master) << "the row ran natively";
+    EXPECT_EQ(native.master, interpreted.master);
   }
 
   boot();

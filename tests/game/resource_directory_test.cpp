@@ -17,9 +17,6 @@ namespace {
 
 
 
-// The lookup's four long indirect loads are charged three internal cycles
-// less each by native blocks than the interpreter counts them.
-constexpr int64_t kLookupChargeOffset = -4 * 3 * 6;
 
 struct Entry {
   uint8_t bank;  // bit 7: packed
@@ -108,17 +105,14 @@ TEST_F(ResourceDirectoryTest, EveryEntryMatchesTheInterpreter) {
   for (int k : {0, 1, 5, 6, 100, 238, 239, 255}) {
     for (uint32_t window : {ResDirMainWindow, ResDirRaceWindow}) {
       SCOPED_TRACE(testing::Message() << "resource " << k << " in window $" << std::hex << window);
-      EXPECT_TRUE(differential({0x02B2AD, Res_Lookup_Native}, [&] { prepare_lookup(window, uint8_t(k)); },
-                               kLookupChargeOffset));
+      EXPECT_TRUE(differential({0x02B2AD, Res_Lookup_Native}, [&] { prepare_lookup(window, uint8_t(k)); }));
       EXPECT_TRUE(differential(
           {0x82B2AD, Res_Lookup_FastRom_Native},
           [&] {
             prepare_lookup(window, uint8_t(k));
             g_memsel = 1;
-          },
-          kLookupChargeOffset));
-      EXPECT_TRUE(differential({0x82B2A9, Res_Lookup_Long_FastRom_Native, 3}, [&] { prepare_lookup(window, uint8_t(k)); },
-                               kLookupChargeOffset));
+          }));
+      EXPECT_TRUE(differential({0x82B2A9, Res_Lookup_Long_FastRom_Native, 3}, [&] { prepare_lookup(window, uint8_t(k)); }));
     }
   }
 }
@@ -225,8 +219,7 @@ TEST_F(ResourceDirectoryTest, NonsenseDirectoriesAndNumbersReadWhatTheBusGivesAn
             prepare_lookup(window, uint8_t(k));
             for (int i = 0; i < 0x600; i++) wram(0x0100 + i) ^= uint8_t(i * 13);
             for (int i = 0; i < 0x20; i++) wram(0x1FFE0 + i) = uint8_t(0x30 + i);
-          },
-          kLookupChargeOffset));
+          }));
     }
   }
   // Past the table with the race window: the bytes after it.

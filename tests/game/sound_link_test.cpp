@@ -584,18 +584,8 @@ TEST_F(UploadTest, ASilentOrWrongSoundProcessorStallsTheGuestAtItsWaitNeverTheHo
 
 // ---------------------------------------------------------------- the block-list stream
 
-// The 16-bit LDA [$63],Y of each named block's length word: the
-// interpreter counts one internal cycle more for it than the native block
-// charge does (the runtime's charge rule, not the routine's).
-constexpr int64_t kLengthLoadOffset = -6;
-
 class BlockListTest : public SoundLinkTest {
  protected:
-  int named() const {
-    int n = 0;
-    for (uint8_t b : entries_) n += b != 0xFF;
-    return n;
-  }
   static constexpr uint32_t kList = 0x03FB15;
   // The list's 64 entries ($FF where not given).
   void list(const std::vector<uint8_t>& entries) {
@@ -682,8 +672,7 @@ TEST_F(BlockListTest, BlocksFollowTheirEntryWithTheCounterSkippingOneAtTheEnd) {
     SCOPED_TRACE(c.what);
     list(c.entries);
     boot();
-    ASSERT_TRUE(link_differential({0x8282A9, Snd_UploadBlockList_Native}, [&] { prepare(); },
-                                  named() * kLengthLoadOffset));
+    ASSERT_TRUE(link_differential({0x8282A9, Snd_UploadBlockList_Native}, [&] { prepare(); }));
     EXPECT_EQ(apu.writes(), expected());
     const std::vector<uint8_t> p2 = apu.writes_to(2);
     EXPECT_EQ(std::vector<uint8_t>(p2.begin(), p2.begin() + c.port2_head.size()), c.port2_head);
@@ -714,14 +703,13 @@ TEST_F(BlockListTest, BlocksAcrossABankEndStepDp65WithTheLengthWordAndTheData) {
   list({0x01, 0x03});
   boot();
   ASSERT_TRUE(
-      link_differential({0x8282A9, Snd_UploadBlockList_Native}, [&] { prepare(); }, 2 * kLengthLoadOffset));
+      link_differential({0x8282A9, Snd_UploadBlockList_Native}, [&] { prepare(); }));
   EXPECT_EQ(apu.writes(), expected());
   EXPECT_EQ(wram(SndDataPtr + 2), 0x12);
   EXPECT_EQ(wram(SndDataPtr + 3), 0x3C);
   EXPECT_EQ(cpu().Y, 0x8010);
   // Through the long stub, the same.
-  ASSERT_TRUE(link_differential({0x8282A5, Snd_UploadBlockListLong_Native, 3}, [&] { prepare(); },
-                                2 * kLengthLoadOffset));
+  ASSERT_TRUE(link_differential({0x8282A5, Snd_UploadBlockListLong_Native, 3}, [&] { prepare(); }));
   EXPECT_EQ(apu.writes(), expected());
 }
 
