@@ -12,4 +12,5 @@ cyclovane_test(game_menu_input LABEL game
   DEPS cyc_test_game_fixture cyc_game_rtl)
 cyclovane_test(game_text LABEL game
   SOURCES text_helpers_test.cpp text_buffer_test.cpp text_commands_test.cpp
+    text_names_test.cpp
   DEPS cyc_test_game_fixture cyc_game_rtl)
