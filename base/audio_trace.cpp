@@ -183,17 +183,27 @@ void audio_trace_on_cpu_port_apply(uint32_t port, uint8_t value) {
   AddPortEvent(kAudioEvCpuApply, port, value);
 }
 
+namespace {
+
+// A read is recorded when the value is fresh or differs from the last one
+// that side read; repeated polling of one value is recorded once.
+void RecordRead(bool& fresh, uint8_t& last, uint64_t& recorded, uint8_t kind, uint32_t port, uint8_t value) {
+  if (!fresh && value == last) return;
+  fresh = false;
+  last = value;
+  recorded++;
+  AddPortEvent(kind, port, value);
+}
+
+}  // namespace
+
 void audio_trace_on_spc_port_read(uint32_t port, uint8_t value) {
   PortState& p = g_trace.port;
   port &= 3;
   g_trace.stats.spc_port_reads++;
   p.pending[port] = false;
-  if (p.spc_fresh[port] || value != p.spc_last[port]) {
-    p.spc_fresh[port] = false;
-    p.spc_last[port] = value;
-    g_trace.stats.spc_port_reads_recorded++;
-    AddPortEvent(kAudioEvSpcRead, port, value);
-  }
+  RecordRead(p.spc_fresh[port], p.spc_last[port], g_trace.stats.spc_port_reads_recorded, kAudioEvSpcRead, port,
+             value);
 }
 
 void audio_trace_on_spc_port_write(uint32_t port, uint8_t value) {
@@ -210,12 +220,8 @@ void audio_trace_on_spc_port_write(uint32_t port, uint8_t value) {
 void audio_trace_on_cpu_port_read(uint32_t port, uint8_t value) {
   PortState& p = g_trace.port;
   port &= 3;
-  if (p.cpu_fresh[port] || value != p.cpu_last[port]) {
-    p.cpu_fresh[port] = false;
-    p.cpu_last[port] = value;
-    g_trace.stats.cpu_port_reads_recorded++;
-    AddPortEvent(kAudioEvCpuRead, port, value);
-  }
+  RecordRead(p.cpu_fresh[port], p.cpu_last[port], g_trace.stats.cpu_port_reads_recorded, kAudioEvCpuRead, port,
+             value);
 }
 
 void audio_trace_on_shadow_div(int32_t left, int32_t right) {
