@@ -241,6 +241,22 @@ TEST_F(Tier2CaptureTest, HeaderJournalAndCosts) {
   EXPECT_EQ(manifest.find('"', at) - at, 64u);
 }
 
+TEST_F(Tier2CaptureTest, FailedCheckpointKeepsTheLastManifest) {
+  tier2_capture_configure(0, -1, 1);
+  const fs::path m = dir_ / "run.json";
+  setenv("VELKOR_TIER2_MANIFEST", m.string().c_str(), 1);
+  Manifest("cyclovane");
+  tier2_capture_instruction(0x808000, 3, 0, 4);
+  tier2_capture_write_cost_checkpoint("cyclovane");
+  const std::string first = Read(m);
+  ASSERT_NE(first.find("\"checkpoint_complete\":true}"), std::string::npos);
+  fs::create_directory(dir_ / "run.json.tmp");  // the temporary file cannot be made
+  tier2_capture_instruction(0x808000, 3, 0, 4);
+  tier2_capture_write_cost_checkpoint("cyclovane");
+  EXPECT_EQ(Read(m), first);
+  EXPECT_EQ(tier2_capture_journal_failed(), 1);
+}
+
 TEST_F(Tier2CaptureTest, CostsOnlyWhileActiveAndBoundedProbing) {
   tier2_capture_instruction(0x008000, 0, 0, 1);  // off: not counted
   EXPECT_EQ(tier2_capture_dropped_costs(), 0u);
