@@ -4,8 +4,16 @@
 // instruction and every fallback site (an address that had no native entry);
 // the capture keeps counts and writes a manifest and a journal. While it is
 // off — the default — everything here returns at once.
+//
+// This file is the switchboard and the file layer: the decision, the capture
+// identity (ROM digest, program module, digests, mapper), the capture id and
+// the manifest and journal paths, their common JSON header, the journal
+// stream and the table of interpreted-instruction costs. The rows and the
+// manifest body are the runtime's (tier2_discover and the Tier2Coverage*
+// calls below).
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 extern volatile uint32_t g_tier2_capture_active;
 
@@ -52,3 +60,24 @@ void ram_routine_note(uint32_t target24, uint32_t site24, int flags);
 // (command line, config), the capture asked for at launch; -1 leaves one as
 // it is.
 void tier2_capture_configure(int expose, int config, int launch);
+
+// Files. Paths are prepared on first use after each identity change; an
+// empty text means they could not be built.
+const char* tier2_capture_journal_path(const char* title);
+// Writes the opening of a manifest ("coverage") or journal line
+// ("discovery") header; the caller appends its fields and the closing brace.
+void tier2_capture_write_header(FILE* file, const char* title, bool discovery);
+// The journal stream, opened for appending when needed; null while capture
+// is off or after a journal failure.
+FILE* tier2_capture_journal(const char* title);
+void tier2_capture_close();
+int tier2_capture_replace(const char* from, const char* to);  // 1 on success
+int tier2_capture_journal_failed();
+// The entry probe's reason text, or "exact_entry_unavailable" without one.
+const char* tier2_capture_entry_reason(uint32_t pc24, int mode);
+uint64_t tier2_capture_dropped_costs();
+// The "dropped_cost_samples" and "costs" fields of a manifest.
+void tier2_capture_write_costs(FILE* file);
+void tier2_capture_write_cost_checkpoint(const char* title);
+void tier2_capture_append_discovery(const char* title, uint32_t site, uint32_t target, const char* entry_mx,
+                                    const char* site_kind, int outcome, int frame);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/audio_trace.h"
 #include "base/ppu_dma_trace.h"
 #include "runtime/cpu_state.h"
 #include "snes/cart.h"
@@ -226,8 +227,16 @@ int snes_state_dump(const char* directory, const char* name, const uint32_t* pix
     }
   }
   if (FILE* f = d.Open(".apu.tsv", false)) {
-    // The audio trace keeps no port events in this build: the header alone.
+    // The audio trace's port-event ring, oldest first.
     fprintf(f, "# frame\tscanline\thclock\tevent\tport\tvalue\tsample\n");
+    std::vector<AudioPortEvent> events(65536);
+    uint64_t first = 0, total = 0;
+    const uint32_t n = audio_trace_copy_port_events(0, uint32_t(events.size()), events.data(), &first, &total);
+    for (uint32_t i = 0; i < n; i++) {
+      const AudioPortEvent& e = events[i];
+      fprintf(f, "%u\t%u\t%u\t%s\t%u\t%02X\t%llu\n", e.frame, e.scanline, e.hpos, audio_trace_port_kind_name(e.kind),
+              e.port, e.value, (unsigned long long)e.sample);
+    }
     fclose(f);
   }
   if (FILE* f = d.Open(".info.json", false)) {

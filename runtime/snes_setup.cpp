@@ -341,6 +341,7 @@ Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
   g_ppu = snes->ppu;
   g_dma = snes->dma;
   audio_trace_set_beam_probe(snes_beam_probe_for_audio_trace);
+  audio_trace_set_frame_source(&snes_frame_counter);
   connect_bus(snes);
 
   if (rom_size == 0) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/audio_trace.h"
 #include "base/crc32.h"
 #include "base/host_services.h"
 #include "host/framedump.h"
@@ -273,6 +274,7 @@ TEST_F(StateDump, FilesSizesAndWidescreenColumns) {
   const int width = 336, height = 224;
   std::vector<uint32_t> pic(size_t(width) * height);
   for (size_t i = 0; i < pic.size(); i++) pic[i] = uint32_t(i * 2654435761u);
+  audio_trace_on_cpu_port_write(2, 0xAB);  // the newest port event of the audio trace
   ASSERT_EQ(snes_state_dump(dir_.c_str(), "s", pic.data(), width * 4, 40, height, 21), 0);
   struct Size {
     const char* suffix;
@@ -285,7 +287,11 @@ TEST_F(StateDump, FilesSizesAndWidescreenColumns) {
   EXPECT_EQ(fs::exists(File("s", ".sram.bin")), cart->sram_size > 0);
   EXPECT_FALSE(fs::exists(File("s", ".gsu.tsv"))) << "no Super FX on this board";
   EXPECT_EQ(Read(File("s", ".dma.tsv")), "# frame\tline\tphase\tchannel\tdir\tsource\tbreg\tdest\tsize\n");
-  EXPECT_EQ(Read(File("s", ".apu.tsv")).rfind("# frame\tscanline\thclock\tevent\tport\tvalue\tsample\n", 0), 0u);
+  const std::string apu = Read(File("s", ".apu.tsv"));
+  EXPECT_EQ(apu.rfind("# frame\tscanline\thclock\tevent\tport\tvalue\tsample\n", 0), 0u);
+  const size_t last = apu.rfind('\n', apu.size() - 2) + 1;
+  EXPECT_EQ(apu.substr(0, apu.find('\t', last)).substr(last), std::to_string(snes_frame_counter));
+  EXPECT_NE(apu.find("\tcpu_wr\t2\tAB\t", last), std::string::npos) << apu.substr(last);
   EXPECT_EQ(Read(File("s", ".ppuw.tsv")).rfind("# frame\tline\taddr\tvalue\tsource", 0), 0u);
   EXPECT_EQ(Read(File("s", ".wram.bin")), std::string(reinterpret_cast<const char*>(g_ram), kWorkRamSize));
 

@@ -2,3 +2,5 @@ cyclovane_test(runtime_checksums LABEL runtime SOURCES checksums_test.cpp DEPS c
 cyclovane_test(runtime_util LABEL runtime SOURCES util_test.cpp atomic_file_test.cpp DEPS cyc_base)
 cyclovane_test(runtime_state_stream LABEL runtime SOURCES state_stream_test.cpp DEPS cyc_base)
 cyclovane_test(runtime_opcode_table LABEL runtime SOURCES opcode_table_test.cpp DEPS cyc_runtime_base)
+cyclovane_test(runtime_audio_trace LABEL runtime SOURCES audio_trace_test.cpp DEPS cyc_base)
+cyclovane_test(runtime_tier2_capture LABEL runtime SOURCES tier2_capture_test.cpp DEPS cyc_base)

@@ -44,6 +44,7 @@ void ram_routine_note(uint32_t, uint32_t, int) {}
 
 void audio_trace_set_producer(bool) {}
 void audio_trace_set_beam_probe(void (*probe)(int*, int*)) { calls.beam_probe = probe; }
+void audio_trace_set_frame_source(const uint32_t*) {}
 void audio_trace_on_guest_sync(int kind, uint64_t) {
   if (kind == 0) calls.apu_syncs++;
 }
