@@ -22,10 +22,6 @@ namespace {
 
 using namespace menu_video_cart;
 
-// The resource lookup's four long indirect loads are charged three internal
-// cycles less each by native blocks than the interpreter counts them.
-constexpr int64_t kTwoLookups = -2 * 4 * 3 * 6;
-
 struct Entry {
   uint32_t addr24;
   RecompFunc native;
@@ -254,15 +250,11 @@ TEST_F(MenuVideoTest, TheTilesLoadUnderTheEntryVmainAndTheLateEntriesDoOnlyTheRe
 }
 
 TEST_F(MenuVideoTest, TheSetUpMatchesTheInterpreterAndYieldsAlike) {
-  EXPECT_TRUE(differential(
-      {0x00A08B, Menu_InitVideo_Native}, [&] { prepare(); }, kTwoLookups));
-  EXPECT_TRUE(differential(
-      {0x80A08B, Menu_InitVideo_FastRom_Native},
-      [&] {
-        prepare();
-        g_memsel = 1;
-      },
-      kTwoLookups));
+  EXPECT_TRUE(differential({0x00A08B, Menu_InitVideo_Native}, [&] { prepare(); }));
+  EXPECT_TRUE(differential({0x80A08B, Menu_InitVideo_FastRom_Native}, [&] {
+    prepare();
+    g_memsel = 1;
+  }));
   const auto at = yields_end_alike(
       {0x00A08B, Menu_InitVideo_Native}, [&] { prepare(); }, 40);
   EXPECT_TRUE(at.count(0x00A0A7)) << "a yield in the sprite loop";
@@ -397,7 +389,7 @@ TEST_F(PaletteTest, EveryRoutineMatchesTheInterpreterAndYieldsAlike) {
       prepare();
       g_memsel = e.addr24 >= 0x800000;
     };
-    EXPECT_TRUE(differential({e.addr24, e.native}, prep, (e.addr24 & 0xFFFF) == 0xA849 ? kTwoLookups : 0));
+    EXPECT_TRUE(differential({e.addr24, e.native}, prep));
   }
 }
 

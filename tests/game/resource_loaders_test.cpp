@@ -17,10 +17,6 @@ namespace {
 
 using namespace menu_video_cart;
 
-// The lookup's four long indirect loads: three internal cycles less each in
-// native blocks than the interpreter counts.
-constexpr int64_t kOneLookup = -4 * 3 * 6;
-
 uint16_t word_of(const Resource& r, uint32_t i) {
   return uint16_t(resource_byte(r, 2 * i) | resource_byte(r, 2 * i + 1) << 8);
 }
@@ -157,7 +153,7 @@ TEST_F(LoaderTest, TheEdgeCasesOfEveryLoader) {
     } else {
       EXPECT_EQ(cpu().P & 0x34, p & 0x34) << "m, x and the interrupt flag as at entry";
     }
-    EXPECT_TRUE(differential({c.entry, c.native, 3}, prep, kOneLookup));
+    EXPECT_TRUE(differential({c.entry, c.native, 3}, prep));
   }
 }
 
