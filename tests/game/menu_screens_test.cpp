@@ -395,6 +395,14 @@ TEST_F(PaletteTest, EveryRoutineMatchesTheInterpreterAndYieldsAlike) {
 
 // ---------------------------------------------------------------- [SECTION] wipes
 
+// H3's and H4's scroll words ($0C8A, $0C8D) at the end of every frame wait:
+// after the set-up waits, each pass's wait sees the tables as the previous
+// pass left them.
+std::vector<std::pair<uint16_t, uint16_t>> s_h3_h4;
+void note_h3_h4(CpuState*, uint32_t) {
+  s_h3_h4.push_back({uint16_t(g_ram[0x0C8A] | g_ram[0x0C8B] << 8), uint16_t(g_ram[0x0C8D] | g_ram[0x0C8E] << 8)});
+}
+
 class WipeTest : public MenuScreensTest {
  protected:
   // The caller's set-up: channels 5 and 6 on the tables, HDMA on. V1 one
@@ -437,7 +445,16 @@ class WipeTest : public MenuScreensTest {
 
 TEST_F(WipeTest, ACoverThenARevealStepOnePassAFrameAndRestoreEveryStepppedByte) {
   prepare();
+  s_h3_h4.clear();
+  on_instruction(0x00FAD3, note_h3_h4);  // the frame wait's RTS
   ASSERT_EQ(run({0x00A022, Fx_HdmaWipeCover_Native}).result, 0u);
+  // H4 follows H3 after every pass (the first wait sees the caller's
+  // tables); the scroll moves in passes 1-40 only, the speed falling to 1 at
+  // pass 39 and 0 at pass 40.
+  ASSERT_EQ(s_h3_h4.size(), 57u);
+  for (size_t p = 1; p < s_h3_h4.size(); p++) EXPECT_EQ(s_h3_h4[p].second, s_h3_h4[p].first) << "after pass " << p;
+  EXPECT_EQ(uint16_t(wram16(WipeHTable + 7) - s_h3_h4[38].first), 1) << "after pass 38";
+  for (size_t p = 39; p < s_h3_h4.size(); p++) EXPECT_EQ(s_h3_h4[p].first, wram16(WipeHTable + 7)) << "after pass " << p;
   EXPECT_EQ(frame_waits(), 57u);
   auto sprites = writes_to(0x420B);
   ASSERT_EQ(sprites.size(), 57u);
@@ -454,8 +471,15 @@ TEST_F(WipeTest, ACoverThenARevealStepOnePassAFrameAndRestoreEveryStepppedByte) 
 
   fallbacks().clear();
   game_doubles::reg_log().clear();
+  s_h3_h4.clear();
   ASSERT_EQ(run({0x009F6B, Fx_HdmaWipeReveal_Native}).result, 0u);
   EXPECT_EQ(frame_waits(), 4u + 57u + 1u);
+  // Waits 5-61 open passes 1-57 and wait 62 follows the last: the record
+  // at index w holds the state after pass w - 4.
+  ASSERT_EQ(s_h3_h4.size(), 62u);
+  for (size_t w = 5; w < s_h3_h4.size(); w++) EXPECT_EQ(s_h3_h4[w].second, s_h3_h4[w].first) << "after pass " << w - 4;
+  EXPECT_EQ(uint16_t(s_h3_h4[42].first - wram16(WipeHTable + 7)), 1) << "after pass 38";
+  for (size_t w = 43; w < s_h3_h4.size(); w++) EXPECT_EQ(s_h3_h4[w].first, wram16(WipeHTable + 7)) << "after pass " << w - 4;
   v = table(WipeVTable);
   h = table(WipeHTable);
   for (int i : {0, 1, 3, 4, 6, 9, 13, 14, 16, 17}) EXPECT_EQ(v[i], kV[i]) << "V byte " << i;

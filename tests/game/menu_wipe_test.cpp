@@ -7,6 +7,7 @@
 #include "game/memory_map.h"
 #include "game/menu/open_wipe.h"
 #include "game/rom_tables.h"
+#include "snes/ppu.h"
 #include "snes/snes.h"
 #include "tests/game/menu_cartridge.h"
 
@@ -29,6 +30,49 @@ uint8_t scroll_rom(int i) {  // 23 entries of count, low, high, then the end
 // What the tables held at each sprite upload (before that pass's step).
 std::vector<std::pair<uint8_t, uint8_t>> s_bands;
 void note_bands(CpuState*, uint32_t) { s_bands.push_back({g_ram[kScroll], g_ram[kScroll + 3]}); }
+
+// The raster recorder's view of chosen frames: at the sprite upload of pass
+// p (vertical blank after the frame that ran with the tables as they stand),
+// the completed frame's INIDISP and BG1VOFS line by line, and the tables.
+struct RasterFrame {
+  int pass = 0;
+  std::vector<uint8_t> inidisp;
+  std::vector<uint16_t> vofs;
+  std::vector<uint8_t> scroll_table, inidisp_table;
+};
+std::vector<RasterFrame> s_frames;
+Ppu* s_ppu = nullptr;
+int s_pass = 0;
+void replay_frame(CpuState*, uint32_t) {
+  ++s_pass;
+  if (s_pass != 1 && s_pass != 2 && s_pass != 3 && s_pass != 40 && s_pass != 75) return;
+  RasterFrame f;
+  f.pass = s_pass;
+  f.scroll_table.assign(&g_ram[kScroll], &g_ram[kScroll + WipeScrollTableBytes]);
+  f.inidisp_table.assign(&g_ram[kInidisp], &g_ram[kInidisp + WipeInidispTableBytes]);
+  ppu_rasterRenderBegin(s_ppu);
+  for (int line = 0; line < 224; line++) {
+    ppu_rasterApplyLine(s_ppu, line);
+    f.inidisp.push_back(s_ppu->inidisp);
+    f.vofs.push_back(s_ppu->bg_vofs[0]);
+  }
+  ppu_rasterRenderEnd(s_ppu);
+  s_frames.push_back(std::move(f));
+}
+
+// What an HDMA table in direct, non-repeating entries (count, then `width`
+// bytes) puts on each of lines 0-223: the entry that holds the line, the last
+// one past the table's end.
+std::vector<uint16_t> hdma_lines(const std::vector<uint8_t>& table, int width) {
+  std::vector<uint16_t> lines;
+  uint16_t value = 0;
+  for (size_t i = 0; i + width < table.size() && table[i] && lines.size() < 224; i += 1 + width) {
+    value = width == 2 ? uint16_t(table[i + 1] | table[i + 2] << 8) : table[i + 1];
+    for (int k = 0; k < table[i] && lines.size() < 224; k++) lines.push_back(value);
+  }
+  while (lines.size() < 224) lines.push_back(value);
+  return lines;
+}
 
 class MenuWipeTest : public MenuTest {
  protected:
@@ -97,6 +141,34 @@ TEST_F(MenuWipeTest, SeventySevenWaitsSeventyFiveStepsAndTheScreenOpen) {
   EXPECT_FALSE(cpu().flag_n);
   EXPECT_FALSE(cpu().flag_z);
   EXPECT_EQ(cpu().S, 0x01FF);
+}
+
+TEST_F(MenuWipeTest, TheRecordedLinesFollowTheTables) {
+  prepare();
+  s_frames.clear();
+  s_pass = 0;
+  s_ppu = machine()->ppu;
+  on_instruction(0x009318, replay_frame);
+  ppu_rasterReset();
+  ppu_rasterBegin(s_ppu);
+  run({0x00E2BD, Screen_OpenWipe_Native});
+  ppu_rasterReset();
+  ASSERT_EQ(s_pass, 75);
+  ASSERT_EQ(s_frames.size(), 5u);
+  for (const RasterFrame& f : s_frames) {
+    SCOPED_TRACE(testing::Message() << "frame before pass " << f.pass);
+    const std::vector<uint16_t> vofs = hdma_lines(f.scroll_table, 2);
+    const std::vector<uint16_t> inidisp = hdma_lines(f.inidisp_table, 1);
+    EXPECT_NE(f.vofs.front(), f.vofs.back()) << "the frame changes down the screen";
+    EXPECT_NE(f.inidisp.front(), f.inidisp.back());
+    for (int line = 0; line < 224; line++) {
+      EXPECT_EQ(f.vofs[line], vofs[line] & 0x3FF) << "line " << line;
+      EXPECT_EQ(f.inidisp[line], inidisp[line]) << "line " << line;
+    }
+  }
+  // The bands grow: the frames differ where the first entries end.
+  EXPECT_NE(s_frames[0].vofs, s_frames[4].vofs);
+  EXPECT_NE(s_frames[0].inidisp, s_frames[4].inidisp);
 }
 
 TEST_F(MenuWipeTest, TwoCallsGiveTheSameWipe) {

@@ -10,6 +10,7 @@
 
 #include "game/memory_map.h"
 #include "game/video/tile_transfers.h"
+#include "runtime/beam_frame_driver.h"
 #include "snes/ppu.h"
 #include "tests/game/menu_video_cartridge.h"
 
@@ -23,10 +24,21 @@ struct Slot {
 
 uint8_t tile_byte(uint32_t addr24) { return uint8_t(addr24 * 5 + (addr24 >> 9) + (addr24 >> 16)); }
 
+// An NMI handler in small, as the race handler chooses by display level: the
+// flush only while the byte at kCallFlush is nonzero.
+constexpr uint16_t kNmiHandler = 0xFE00;
+constexpr uint16_t kCallFlush = 0x1F00;
+constexpr uint16_t kInterruptedPc = 0xFF00;
+
 class TileListTest : public MenuVideoTest {
  protected:
   void SetUp() override {
     MenuVideoTest::SetUp();
+    rom().vector_nmi(kNmiHandler);
+    code(kNmiHandler,
+         "rep #$30\n .a16\n .i16\n pha\n phx\n phy\n phb\n phd\n pea $0000\n pld\n phk\n plb\n sep #$20\n .a8\n"
+         " lda $1F00\n beq skip\n jsl $82B8A7\n"
+         "skip: rep #$30\n .a16\n pld\n plb\n ply\n plx\n pla\n rti\n");
     for (uint32_t a = 0x278000; a < 0x280000; a++) rom().put8(a, tile_byte(a));
     for (uint32_t a = 0x28FFC0; a < 0x290000; a++) rom().put8(a, tile_byte(a));
     boot();
@@ -151,6 +163,39 @@ TEST_F(TileListTest, TheEdgeCasesOfTheFlush) {
     EXPECT_TRUE(differential({0x82B8A7, Nmi_FlushTileDmaList_Long_Native, 3}, prep));
     EXPECT_TRUE(differential({0x82B8AB, Nmi_FlushTileDmaList_Native}, prep));
   }
+}
+
+// Through the frame driver's NMI: a request stays put, queue and VRAM
+// untouched, over NMIs whose handler does not flush, and the first NMI that
+// flushes takes it; the next one finds nothing to do.
+TEST_F(TileListTest, ARequestWaitsOverNmisThatDoNotCallTheFlush) {
+  const Slot slot{0x0027, 0x8200, 0x6040};
+  prepare({slot, kEnd}, 1);
+  auto nmi = [&](bool flush) {
+    wram(kCallFlush) = flush;
+    cpu().e = 0;
+    cpu().S = 0x01F0;
+    snes_frame_driver_run_interrupt(0xFFEA, kInterruptedPc, 0);
+    EXPECT_EQ(cpu().S, 0x01F0);
+  };
+  for (int n = 0; n < 3; n++) {
+    SCOPED_TRACE(testing::Message() << "NMI " << n + 1 << " without the flush");
+    nmi(false);
+    EXPECT_EQ(wram(TileDmaRequest), 1);
+    EXPECT_EQ(wram16(TileDmaSources), slot.source);
+    EXPECT_EQ(wram16(TileDmaVram), slot.vram);
+    EXPECT_TRUE(written(0x420B).empty());
+    EXPECT_TRUE(written(0x2118).empty());
+    for (uint16_t w = 0; w < 16; w++) EXPECT_EQ(vram(uint16_t(slot.vram + w)), 0) << w;
+  }
+  nmi(true);
+  EXPECT_EQ(wram(TileDmaRequest), 0);
+  EXPECT_EQ(starts(), 1u);
+  EXPECT_EQ(vmadd(), std::vector<uint16_t>{slot.vram});
+  expect_tile(slot, slot.vram);
+  game_doubles::reg_log().clear();
+  nmi(true);
+  EXPECT_EQ(starts(), 0u) << "nothing requested";
 }
 
 TEST_F(TileListTest, ADeadlineInTheSlotBlocksGoesOnInTheInterpreterToTheSameEnd) {
