@@ -1,0 +1,5 @@
+# The bank $83 screen helpers: controller switches, cutscene cues, region
+# clearing.
+cyclovane_test(game_screen_helpers LABEL game
+  SOURCES pad_switches_test.cpp clear_regions_test.cpp cutscene_cues_test.cpp
+  DEPS cyc_test_game_fixture cyc_game_rtl)
