@@ -26,6 +26,7 @@
 #include "game/boot/reset.h"
 #include "game/boot/reset_listing.h"
 #include "game/screen/fades_listing.h"
+#include "game/video/color_cycle_listing.h"
 #include "game/video/frame_wait_listing.h"
 
 namespace {
@@ -265,5 +266,12 @@ constexpr Described kFrameWait[] = {
     {0xD512, 0, 17, 108, 84}, {0xD51E, 0, 9, 54, 42},  {0xD524, 0, 10, 46, 42},
 };
 TEST(BlockFigures, RaceFrameWait) { check("race frame wait and clears", kFrameWait, derive(listing::video_frame_wait::kListing, kFrameWait)); }
+
+// ---- race colour cycling
+constexpr Described kColorCycle[] = {
+    {0xD3CC, 0, 6, 30, 24}, {0xD3CF, 0, 6, 20, 18},        {0xD3D0, 0, 9, 62, 48},
+    {0xD3D7, 0, 3, 24, 18}, {0xD3DA, 0, 342, 2146, 1614}, {0xD4E4, 0, 6, 26, 24},
+};
+TEST(BlockFigures, RaceColorCycle) { check("race colour cycling", kColorCycle, derive(listing::video_color_cycle::kListing, kColorCycle)); }
 
 }  // namespace
