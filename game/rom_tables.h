@@ -21,6 +21,14 @@ inline constexpr uint32_t ResDirRaceWindow =
 // The track loader's name for the race window: its tile sets are numbered there.
 inline constexpr uint32_t TrackBlockDirectory = ResDirRaceWindow;
 
+// ---------------------------------------------------------------- [SECTION] race colour cycling
+
+// 17 rows of 16 phase words (CGRAM order): rows 0-15 feed colours $60-$6F,
+// row 16 colour 0.
+inline constexpr uint32_t RaceCycleColors = 0x8082AB;
+inline constexpr uint32_t RaceCycleRowBytes = 32;
+inline constexpr uint32_t RaceCycleRows = 17;
+
 // ---------------------------------------------------------------- [SECTION] decompressors
 
 // The packed-stream decoders' tables: 17 masks (entry n = 2^n - 1, n bits)

@@ -26,6 +26,8 @@
 #include "game/boot/reset.h"
 #include "game/boot/reset_listing.h"
 #include "game/screen/fades_listing.h"
+#include "game/video/color_cycle_listing.h"
+#include "game/video/frame_wait_listing.h"
 
 namespace {
 
@@ -289,5 +291,21 @@ constexpr Described kBootReset[] = {
 };
 TEST(BlockFigures, BootReset) { check("power-on path and main loop", kBootReset, derive(listing::boot_reset::kListing, kBootReset),
                                                       kBootResetOverrides); }
+
+// ---- race frame wait and PPU memory clears (the VRAM loop's block ends at $D50C)
+constexpr Described kFrameWait[] = {
+    {0xD4E5, 0, 6, 30, 24},  {0xD4E8, 0, 6, 20, 18},   {0xD4E9, 0, 9, 52, 42},  {0xD4EE, 0, 5, 32, 24},
+    {0xD4F2, 0, 13, 62, 54}, {0xD4F6, 0, 6, 30, 24},   {0xD4F9, 0, 6, 20, 18},  {0xD4FA, 0, 17, 108, 84},
+    {0xD506, 0xD50C, 9, 54, 42}, {0xD50C, 0, 10, 46, 42}, {0xD50E, 0, 6, 30, 24}, {0xD511, 0, 6, 20, 18},
+    {0xD512, 0, 17, 108, 84}, {0xD51E, 0, 9, 54, 42},  {0xD524, 0, 10, 46, 42},
+};
+TEST(BlockFigures, RaceFrameWait) { check("race frame wait and clears", kFrameWait, derive(listing::video_frame_wait::kListing, kFrameWait)); }
+
+// ---- race colour cycling
+constexpr Described kColorCycle[] = {
+    {0xD3CC, 0, 6, 30, 24}, {0xD3CF, 0, 6, 20, 18},        {0xD3D0, 0, 9, 62, 48},
+    {0xD3D7, 0, 3, 24, 18}, {0xD3DA, 0, 342, 2146, 1614}, {0xD4E4, 0, 6, 26, 24},
+};
+TEST(BlockFigures, RaceColorCycle) { check("race colour cycling", kColorCycle, derive(listing::video_color_cycle::kListing, kColorCycle)); }
 
 }  // namespace
