@@ -73,14 +73,6 @@ endfunction()
 
 function(cyclovane_library name)
   cmake_parse_arguments(A "OBJECTS" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
-  if(NOT A_SOURCES AND NOT A_OBJECTS)
-    # Nothing of its own left (e.g. every feature it held stands in its own
-    # library now): the name stays, as an interface over what it linked.
-    add_library(cyc_${name} INTERFACE)
-    set_property(GLOBAL APPEND PROPERTY CYCLOVANE_LIBS cyc_${name})
-    target_link_libraries(cyc_${name} INTERFACE ${A_PUBLIC_DEPS} ${A_DEPS})
-    return()
-  endif()
   if(A_OBJECTS)
     # The component's objects on their own, for a test that stands in for
     # everything the component calls: it links cyc_<name>_objects and its
