@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/sha256.h"
+#include "base/util.h"
 
 volatile uint32_t g_tier2_capture_active = 0;
 
@@ -78,12 +79,10 @@ const char* JournalEnv() {
 
 // 1 on, 0 off, -1 not a boolean word.
 int env_bool(const char* text) {
+  bool value;
+  if (ParseBool(text, &value)) return value ? 1 : 0;
   std::string lower(text);
   for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-  for (const char* on : {"1", "true", "on", "yes"})
-    if (lower == on) return 1;
-  for (const char* off : {"0", "false", "off", "no"})
-    if (lower == off) return 0;
   std::fprintf(stderr, "[coverage] invalid boolean '%s'; override ignored\n", lower.c_str());
   return -1;
 }

@@ -207,9 +207,20 @@ void snes_mod_audio_mix(int16_t* buffer, int frames, int rate, int channels) {
   if (!buffer || frames < 1 || rate < int(kMinRate) || rate > int(kMaxRate) || (channels != 1 && channels != 2))
     return;
   const bool stereo_out = channels == 2;
+  // Each voice's step per output frame (32.32 source frames) is fixed for
+  // the whole call: worked out once here, not per frame.
+  uint64_t advance[kVoices];
+  for (int i = 0; i < kVoices; i++) {
+    const ModAudioVoice& v = s_voices[i];
+    if (v.clip == 0 || !clip_registered(v.clip)) continue;
+    const uint64_t step = (uint64_t(s_clips[v.clip - 1].rate) << 32) / uint64_t(rate);
+    const uint64_t pitch = v.pitch <= 0 ? 1024 : uint64_t(v.pitch);
+    advance[i] = (pitch * step) >> 10;
+  }
   for (int n = 0; n < frames; n++, buffer += channels) {
     int64_t acc[2] = {buffer[0], stereo_out ? buffer[1] : 0};
-    for (ModAudioVoice& v : s_voices) {
+    for (int vi = 0; vi < kVoices; vi++) {
+      ModAudioVoice& v = s_voices[vi];
       if (v.clip == 0) continue;
       if (!clip_registered(v.clip) || (v.position >> 32) >= s_clips[v.clip - 1].frames) {
         v = ModAudioVoice{};
@@ -230,9 +241,7 @@ void snes_mod_audio_mix(int16_t* buffer, int frames, int rate, int channels) {
       acc[0] += int64_t(v.gain) * sample[0] / 100;
       if (stereo_out) acc[1] += int64_t(v.gain) * sample[1] / 100;
 
-      const uint64_t step = (uint64_t(c.rate) << 32) / uint64_t(rate);
-      const uint64_t pitch = v.pitch <= 0 ? 1024 : uint64_t(v.pitch);
-      const uint64_t next = v.position + ((pitch * step) >> 10);
+      const uint64_t next = v.position + advance[vi];
       if (next < v.position) {
         v = ModAudioVoice{};
         continue;

@@ -36,29 +36,6 @@ bool parse_u32(std::string_view text, uint32_t& out) {
   return true;
 }
 
-bool parse_string(std::string_view text, std::string& out) {
-  const std::string t = trim(text);
-  if (t.size() < 2 || t.front() != '"' || t.back() != '"') return false;
-  std::string value;
-  for (size_t i = 1; i + 1 < t.size(); i++) {
-    char c = t[i];
-    if (c == '\\') {
-      if (i + 2 >= t.size()) return false;  // directly before the closing quote
-      switch (t[++i]) {
-        case '"': c = '"'; break;
-        case '\\': c = '\\'; break;
-        case 'n': c = '\n'; break;
-        case 'r': c = '\r'; break;
-        case 't': c = '\t'; break;
-        default: return false;
-      }
-    }
-    value += c;
-  }
-  out = std::move(value);
-  return true;
-}
-
 bool parse_hex(std::string_view text, Bytes& out) {
   std::string s;
   if (!parse_string(text, s)) return false;
@@ -84,21 +61,6 @@ namespace {
 
 bool ends_with(const std::string& text, std::string_view tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The line without its comment: "#" outside a double-quoted string.
-std::string_view cut_comment(std::string_view line) {
-  bool in_string = false;
-  for (size_t i = 0; i < line.size(); i++) {
-    if (in_string && line[i] == '\\') {
-      i++;
-    } else if (line[i] == '"') {
-      in_string = !in_string;
-    } else if (line[i] == '#' && !in_string) {
-      return line.substr(0, i);
-    }
-  }
-  return line;
 }
 
 enum class Section { kNone, kGlyph, kRom, kRam, kVram, kIgnored };
@@ -152,7 +114,7 @@ bool parse_table_text(State& st, std::string_view text, std::string& error) {
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string line = trim(cut_comment(text.substr(start, end - start)));
+    const std::string line = prepare_line(text.substr(start, end - start));
     start = end + 1;
     number++;
     if (line.empty()) continue;

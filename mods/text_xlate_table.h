@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "mods/mod_text.h"
+
 namespace Velkor::xlate {
 
 using Bytes = std::vector<uint8_t>;
@@ -64,7 +66,7 @@ bool parse_table(State& st, const std::string& path, std::string& error);
 bool parse_table_text(State& st, std::string_view text, std::string& error);
 
 bool parse_u32(std::string_view text, uint32_t& out);
-bool parse_string(std::string_view text, std::string& out);
+using Velkor::parse_string;  // the mod texts' quoted strings
 bool parse_hex(std::string_view text, Bytes& out);
 
 }  // namespace Velkor::xlate
