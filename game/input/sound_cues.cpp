@@ -2,34 +2,14 @@
 #include "game/input/sound_cues.h"
 
 #include "game/input/sound_cues_listing.h"
-#include "game/sound/command_ring.h"
 
 using namespace kit;
 
 KIT_LISTING(listing::input_sound_cues);
 
+#include "game/sound/cue_body.h"  // after the listing: its blocks take their figures from it
+
 namespace {
-
-// ---------------------------------------------------------------- [SECTION] the cue
-
-// The routine every cue is a copy of: entry E, first command word W1,
-// second W2.
-template <uint16_t E, uint16_t W1, uint16_t W2> RoutineResult Snd_PlayCue(Routine& k, uint16_t at) {
-  constexpr uint16_t Second = E + 11, Done = E + 18;
-  KIT_BLOCK(E);  // A kept; the first command
-  k.php();
-  k.rep(0x20);
-  k.pha();
-  k.lda(imm(W1));
-  KIT_JSL(E + 7, kSnd_QueueCommand);
-  KIT_BLOCK(Second);
-  k.lda(imm(W2));
-  KIT_JSL(E + 14, kSnd_QueueCommand);
-  KIT_BLOCK(Done);
-  k.pla();
-  k.plp();
-  return k.rts(E + 20);
-}
 
 // ---------------------------------------------------------------- [SECTION] the cues
 
