@@ -10,6 +10,7 @@
 
 #include "base/crc32.h"
 #include "base/host_services.h"
+#include "host/dump_bytes.h"
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
 #include "snes/ppu.h"
@@ -52,10 +53,6 @@ void Write(uint32_t frame, const char* suffix, const void* data, size_t size) {
     s_write_failed_said = true;
     fprintf(stderr, "framedump: short write of frame %u%s; further failures are not reported\n", frame, suffix);
   }
-}
-
-void PutLe(uint8_t* p, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; i++) p[i] = uint8_t(v >> (8 * i));
 }
 
 }  // namespace
@@ -104,15 +101,8 @@ void FrameDump_Present(uint32_t frame, const uint32_t* pixels, int pitch, int wi
   FILE* f = Open(frame, ".bmp");
   if (!f) return;
   const uint32_t image = uint32_t(width) * uint32_t(height) * 4;
-  uint8_t header[54] = {'B', 'M'};
-  PutLe(header + 2, image + 54, 4);
-  PutLe(header + 10, 54, 4);
-  PutLe(header + 14, 40, 4);
-  PutLe(header + 18, uint32_t(width), 4);
-  PutLe(header + 22, uint32_t(-height), 4);
-  PutLe(header + 26, 1, 2);
-  PutLe(header + 28, 32, 2);
-  PutLe(header + 34, image, 4);
+  uint8_t header[54];
+  BmpHeader(header, width, -height, 32, image);
   bool ok = fwrite(header, 1, sizeof header, f) == sizeof header;
   for (int y = 0; y < height && ok; y++) {
     const auto* row = reinterpret_cast<const uint8_t*>(pixels) + size_t(y) * size_t(pitch);

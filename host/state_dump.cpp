@@ -12,6 +12,7 @@
 
 #include "base/audio_trace.h"
 #include "base/ppu_dma_trace.h"
+#include "host/dump_bytes.h"
 #include "runtime/cpu_state.h"
 #include "snes/cart.h"
 #include "snes/dma.h"
@@ -60,10 +61,6 @@ struct Dump {
   }
 };
 
-void PutLe(uint8_t* p, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; i++) p[i] = uint8_t(v >> (8 * i));
-}
-
 void Words(Dump& d, const char* suffix, const uint16_t* words, size_t count, const uint8_t* tail = nullptr,
            size_t tail_size = 0) {
   std::vector<uint8_t> bytes(count * 2 + tail_size);
@@ -97,15 +94,8 @@ void Pictures(Dump& d, const uint32_t* pixels, int pitch, int first_column, int 
   FILE* f = d.Open(".fb.bmp", true);
   if (!f) return;
   const uint32_t image = uint32_t(height) * 768;
-  uint8_t header[54] = {'B', 'M'};
-  PutLe(header + 2, image + 54, 4);
-  PutLe(header + 10, 54, 4);
-  PutLe(header + 14, 40, 4);
-  PutLe(header + 18, 256, 4);
-  PutLe(header + 22, uint32_t(height), 4);
-  PutLe(header + 26, 1, 2);
-  PutLe(header + 28, 24, 2);
-  PutLe(header + 34, image, 4);
+  uint8_t header[54];
+  BmpHeader(header, 256, height, 24, image);
   fwrite(header, 1, sizeof header, f);
   uint8_t row[768];
   for (int y = height - 1; y >= 0; y--) {
