@@ -22,11 +22,6 @@ using namespace boot_cart;
 
 class ScreensTest : public BootCartridgeTest {
  protected:
-  std::vector<uint8_t> written(uint16_t reg) const {
-    std::vector<uint8_t> v;
-    for (const auto& w : writes_to(reg)) v.push_back(w.value);
-    return v;
-  }
   static size_t count(const std::vector<uint8_t>& v, uint8_t m) { return size_t(std::count(v.begin(), v.end(), m)); }
 };
 

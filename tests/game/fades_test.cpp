@@ -52,17 +52,12 @@ class FadeTest : public GameTest {
   }
   static constexpr uint64_t kStart = 1000;  // the guest clock when the fade is called
   static bool in_frame_wait(uint32_t pc24) { return pc24 >= 0x00FAC9 && pc24 < 0x00FAD4; }
-  std::vector<uint8_t> inidisp_values() const {
-    std::vector<uint8_t> v;
-    for (const auto& w : writes_to(INIDISP)) v.push_back(w.value);
-    return v;
-  }
 };
 
 TEST_F(FadeTest, FadeInRaisesTheBrightnessOverSevenFramesSendingTheSpritesInEach) {
   const GuestResult r = run({0x009869, Video_FadeIn_Native});
   EXPECT_EQ(r.result, 0u);
-  EXPECT_EQ(inidisp_values(), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
+  EXPECT_EQ(written(INIDISP), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
 
   // One step per frame, in its vertical blank, right after that frame's upload.
   const auto steps = writes_to(INIDISP);
@@ -98,7 +93,7 @@ TEST_F(FadeTest, FadeOutStepsDownAndBlanksInTheSeventhVerticalBlank) {
   g_ppu->inidisp = 0x80;  // called in forced blank: the first frame still shows at $0D
   const GuestResult r = run({0x009885, Video_FadeOut_Native});
   EXPECT_EQ(r.result, 0u);
-  EXPECT_EQ(inidisp_values(), (std::vector<uint8_t>{0x0D, 0x0B, 0x09, 0x07, 0x05, 0x03, 0x01, 0x80}));
+  EXPECT_EQ(written(INIDISP), (std::vector<uint8_t>{0x0D, 0x0B, 0x09, 0x07, 0x05, 0x03, 0x01, 0x80}));
   const auto steps = writes_to(INIDISP);
   EXPECT_EQ(frame_of(steps[6].master), frame_of(steps[7].master));  // brightness 1 is never shown
   EXPECT_GE(line_of(steps[7].master), 225u);
@@ -124,7 +119,7 @@ TEST_F(FadeTest, ASecondFadeInStartsFromTheBottomAgain) {
   run({0x009869, Video_FadeIn_Native});
   game_doubles::reg_log().clear();
   run({0x009869, Video_FadeIn_Native});
-  EXPECT_EQ(inidisp_values(), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
+  EXPECT_EQ(written(INIDISP), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
 }
 
 TEST_F(FadeTest, TheFastRomCopiesCallTheBank80CopiesAtFastRomSpeed) {
@@ -134,7 +129,7 @@ TEST_F(FadeTest, TheFastRomCopiesCallTheBank80CopiesAtFastRomSpeed) {
   g_memsel = 1;
   const GuestResult fast = run({0x809869, Video_FadeIn_FastRom_Native});
   EXPECT_EQ(fast.result, 0u);
-  EXPECT_EQ(inidisp_values(), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
+  EXPECT_EQ(written(INIDISP), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
   ASSERT_EQ(fallbacks().size(), 7u);
   EXPECT_EQ(fallbacks()[0].target, 0x80FAC9u);
   EXPECT_EQ(fallbacks()[0].site, 0x80986Eu);
@@ -148,7 +143,7 @@ TEST_F(FadeTest, TheFastRomCopiesCallTheBank80CopiesAtFastRomSpeed) {
   prepare();
   g_memsel = 1;
   run({0x809885, Video_FadeOut_FastRom_Native});
-  EXPECT_EQ(inidisp_values().back(), 0x80);
+  EXPECT_EQ(written(INIDISP).back(), 0x80);
   EXPECT_EQ(fallbacks()[0].target, 0x80FAC9u);
 }
 
@@ -158,7 +153,7 @@ TEST_F(FadeTest, AfterTheFrameWaitTheFadeDoesExactlyThePassesLeft) {
   wram(DpScratch) = 0x0C;
   const GuestResult r = run({0x009871, Video_FadeIn_9871_Native, 2, 0, true});
   EXPECT_EQ(r.result, 0u);
-  EXPECT_EQ(inidisp_values(), std::vector<uint8_t>{0x0E});
+  EXPECT_EQ(written(INIDISP), std::vector<uint8_t>{0x0E});
   EXPECT_TRUE(fallbacks().empty());  // the upload runs natively
   EXPECT_EQ(cpu().Y, 0xFFFF);
   EXPECT_EQ(cpu().S, 0x01FF);
@@ -168,7 +163,7 @@ TEST_F(FadeTest, AfterTheFrameWaitTheFadeDoesExactlyThePassesLeft) {
   cpu().Y = 1;
   wram(DpScratch) = 0x05;
   run({0x00988F, Video_FadeOut_988F_Native, 2, 0, true});
-  EXPECT_EQ(inidisp_values(), (std::vector<uint8_t>{0x03, 0x01, 0x80}));
+  EXPECT_EQ(written(INIDISP), (std::vector<uint8_t>{0x03, 0x01, 0x80}));
 }
 
 // A frame's deadline anywhere in a fade: the run yields with a resume

@@ -143,12 +143,6 @@ std::set<uint32_t> MenuVideoTest::yields_end_alike(const Call& call, const std::
   return at;
 }
 
-std::vector<uint8_t> MenuVideoTest::written(uint16_t reg) const {
-  std::vector<uint8_t> v;
-  for (const auto& w : writes_to(reg)) v.push_back(w.value);
-  return v;
-}
-
 std::vector<uint16_t> MenuVideoTest::sound_commands() {
   std::vector<uint16_t> v;
   const uint16_t tail = wram16(kSoundTail);

@@ -60,6 +60,5 @@ class MenuVideoTest : public GameTest {
   // resumed to the end: every interrupted run must end as the whole one.
   // Returns the resume addresses seen.
   std::set<uint32_t> yields_end_alike(const Call& call, const std::function<void()>& prepare, int tries);
-  std::vector<uint8_t> written(uint16_t reg) const;
   std::vector<uint16_t> sound_commands();
 };

@@ -242,6 +242,12 @@ std::vector<game_log::RegAccess> GameTest::writes_to(uint16_t address) const {
   return out;
 }
 
+std::vector<uint8_t> GameTest::written(uint16_t address) const {
+  std::vector<uint8_t> out;
+  for (const auto& w : writes_to(address)) out.push_back(w.value);
+  return out;
+}
+
 uint64_t GameTest::frame_of(uint64_t master) { return master / kSnesClocksPerFrame; }
 uint32_t GameTest::line_of(uint64_t master) { return uint32_t(master % kSnesClocksPerFrame / kSnesClocksPerLine); }
 

@@ -217,6 +217,7 @@ class GameTest : public ::testing::Test {
   // ---- what happened
   const std::vector<game_log::RegAccess>& reg_log() const { return game_log::reg_log(); }
   std::vector<game_log::RegAccess> writes_to(uint16_t address) const;
+  std::vector<uint8_t> written(uint16_t address) const;  // the values of those writes, in order
   std::vector<game_log::FallbackCall>& fallbacks() { return game_log::fallback_calls(); }
   static uint64_t frame_of(uint64_t master);  // frames since boot
   static uint32_t line_of(uint64_t master);   // scanline within that frame
