@@ -33,6 +33,18 @@ inline void start_machine(std::vector<uint8_t>& image) {
   interp_bridge_sched_reset();
 }
 
+// A JSR from $xx:FF00: the return address on the stack, the routine's
+// flags.
+inline void call_frame(uint8_t pb, uint8_t p) {
+  g_ram[0x01FF] = 0xFE;
+  g_ram[0x01FE] = 0xFF;
+  g_cpu.S = 0x01FD;
+  g_cpu.PB = pb;
+  g_cpu.host_return_valid = 2;
+  g_cpu.P = p;
+  cpu_p_to_mirrors(&g_cpu);
+}
+
 // Work RAM (banks $7E-$7F and the low 8 KB of the system banks), else the
 // image; writes outside work RAM are dropped.
 inline uint8_t interp_read(void* user, uint32_t a) {

@@ -36,16 +36,7 @@ void setup() {
   g_ram[ResDirectory + 2] = uint8_t(ResDirMainWindow >> 16);
 }
 
-// A JSR from $xx:FF00: the return address on the stack, the routine's flags.
-void call_frame(uint8_t pb, uint8_t p) {
-  g_ram[0x01FF] = 0xFE;
-  g_ram[0x01FE] = 0xFF;
-  g_cpu.S = 0x01FD;
-  g_cpu.PB = pb;
-  g_cpu.host_return_valid = 2;
-  g_cpu.P = p;
-  cpu_p_to_mirrors(&g_cpu);
-}
+using game_bench::call_frame;
 
 // The interpreter on the same memory: work RAM and the ROM image.
 void interpret(Interp816State* st, uint32_t pc24, uint16_t a, uint16_t x, uint8_t p) {

@@ -66,16 +66,8 @@ void nmi_frame() {
   std::memcpy(&g_ram[kNmiS + 1], bytes, sizeof bytes);
 }
 
-// A JSR from $xx:FF00.
-void call_frame(uint8_t pb) {
-  g_ram[0x01FF] = 0xFE;
-  g_ram[0x01FE] = 0xFF;
-  g_cpu.S = 0x01FD;
-  g_cpu.PB = pb;
-  g_cpu.host_return_valid = 2;
-  g_cpu.P = 0x20;
-  cpu_p_to_mirrors(&g_cpu);
-}
+// A JSR from $xx:FF00 with 8-bit A.
+void call_frame(uint8_t pb) { game_bench::call_frame(pb, 0x20); }
 
 void BM_MenuFrameNative(benchmark::State& state) {
   setup();
