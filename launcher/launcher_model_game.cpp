@@ -17,6 +17,7 @@
 #include "host/host_paths.h"
 #include "launcher/launcher_digest.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_model_files.h"
 #include "launcher/launcher_model_util.h"
 
 using namespace launcher_model_detail;
@@ -98,40 +99,21 @@ const char* SidecarName(const LauncherModel* m) {
 
 // The name beside the executable; a name with a folder stays as it is.
 bool ExeCandidate(const char* name, char* out, size_t size) {
+  char dir[1100];
   if (!name[0]) return false;
-  if (strchr(name, '/') || strchr(name, '\\')) {
-    if (strlen(name) >= size) return false;
-    snprintf(out, size, "%s", name);
-    return true;
-  }
-  return velkor_exe_dir_path(name, out, size);
-}
-
-// The first line of a file, trailing CR and LF removed; empty when none.
-std::string FirstLine(const char* path) {
-  FILE* f = fopen(path, "r");
-  if (!f) return {};
-  char line[1024];
-  std::string result;
-  if (fgets(line, sizeof line, f)) {
-    size_t n = strlen(line);
-    while (n && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
-    result = line;
-  }
-  fclose(f);
-  return result;
+  lm_exe_directory(dir, sizeof dir);
+  return lm_cache_candidate_path(dir, name, out, size);
 }
 
 // The remembered game file of one sidecar name: the working directory's
 // copy, then the one beside the executable.
 std::string TrySidecar(const char* name) {
   if (!name[0] || strlen(name) > 1023) return {};
-  std::string line = FirstLine(name);
-  if (!line.empty() && Opens(line.c_str())) return line;
+  char line[1024];
+  if (lm_read_first_line(name, line) && Opens(line)) return line;
   char path[1024];
   if (!ExeCandidate(name, path, sizeof path)) return {};
-  line = FirstLine(path);
-  return !line.empty() && Opens(line.c_str()) ? line : std::string();
+  return lm_read_first_line(path, line) && Opens(line) ? line : std::string();
 }
 
 void WriteSidecar(const char* path, const std::string& line) {
@@ -222,11 +204,11 @@ const char* launcher_model_restore_rom_path(const LauncherModel* m, const char* 
   } else {
     const char* name = m ? SidecarName(m) : "rom.cfg";
     chosen = TrySidecar(name);
-    const bool is_rom_cfg = strcasecmp(PathFileName(name), "rom.cfg") == 0;
+    const bool is_rom_cfg = lps_streq_ci(PathFileName(name), "rom.cfg");
     if (chosen.empty() && is_rom_cfg) chosen = TrySidecar("disc.cfg");
     if (chosen.empty() && !is_rom_cfg) {
       chosen = TrySidecar("rom.cfg");
-      if (chosen.empty() && strcasecmp(PathFileName(name), "disc.cfg") != 0) chosen = TrySidecar("disc.cfg");
+      if (chosen.empty() && !lps_streq_ci(PathFileName(name), "disc.cfg")) chosen = TrySidecar("disc.cfg");
     }
     if (chosen.empty() && given) chosen = given;
   }

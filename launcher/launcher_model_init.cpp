@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
-#include <strings.h>
 
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_model_util.h"
@@ -208,7 +207,7 @@ const SystemProfile* ChooseProfile(const LauncherConfig* c) {
                     {"VIRTUAL BOY", "vb"}};
   if (c && c->platform_name)
     for (const auto& p : kPlatforms)
-      if (strcasecmp(c->platform_name, p.platform) == 0) return ProfileById(p.id);
+      if (lps_streq_ci(c->platform_name, p.platform)) return ProfileById(p.id);
   const bool disc_system = c && (c->pad_modes_used || c->offers_window_sizes || c->offers_renderer_choice ||
                                  c->offers_internal_resolution || c->uses_bios);
   return ProfileById(disc_system ? "psx" : "snes");

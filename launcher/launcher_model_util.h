@@ -5,16 +5,12 @@
 #include <cstring>
 
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_model_files.h"
 
 namespace launcher_model_detail {
 
 // Copies `text` (null: empty) into `out`, cut to capacity - 1.
-inline void CopyText(char* out, size_t capacity, const char* text) {
-  if (!out || capacity == 0) return;
-  size_t n = text ? strnlen(text, capacity - 1) : 0;
-  if (n) memcpy(out, text, n);
-  out[n] = '\0';
-}
+inline void CopyText(char* out, size_t capacity, const char* text) { safe_copy(out, capacity, text); }
 
 template <size_t N>
 inline void CopyText(char (&out)[N], const char* text) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "launcher/launcher_digest.h"
+#include "launcher/launcher_model_files.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"
 
@@ -339,6 +340,143 @@ TEST_F(RomPatch, Msu1PatchIsWrittenBesideTheRom) {
   launcher_model_skip_msu1_patch(skipped.get());
   EXPECT_EQ(skipped->msu1_patch_offer, 0);
   EXPECT_EQ(skipped->msu1_patch_handled, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class SetupFiles : public GameFile {
+ protected:
+  static void Single(void* user, const char* rom_line, const char* bios_line) {
+    static_cast<std::string*>(user)->assign(std::string("single|") + rom_line + "|" + bios_line);
+  }
+  static void DiscSet(void* user, const char* const* paths, int count, const char* bios_line) {
+    std::string text = "set|";
+    for (int i = 0; i < count; ++i) text += std::string(paths[i]) + ";";
+    static_cast<std::string*>(user)->assign(text + "|" + bios_line);
+  }
+  std::string told_;
+};
+
+TEST_F(SetupFiles, FileUtilities) {
+  char line[1024];
+  WriteFileText("crlf.txt", "first\r\n\r\nsecond\n");
+  EXPECT_TRUE(lm_read_first_line("crlf.txt", line));
+  EXPECT_STREQ(line, "first");
+  WriteFileText("blank.txt", "\r\nsecond\n");
+  EXPECT_FALSE(lm_read_first_line("blank.txt", line));
+  EXPECT_FALSE(lm_read_first_line("absent.txt", line));
+
+  uint8_t* data = nullptr;
+  size_t size = 99;
+  WriteFileText("empty.bin", "");
+  ASSERT_TRUE(lm_read_whole_file("empty.bin", &data, &size));
+  EXPECT_EQ(size, 0u);
+  free(data);
+  EXPECT_FALSE(lm_read_whole_file("absent.bin", &data, &size));
+
+  const std::string big(20000, 'q');
+  WriteFileText("source.bin", big);
+  lm_copy_file("source.bin", "copy.bin");
+  EXPECT_EQ(ReadFileText("copy.bin"), big);
+  lm_copy_file("absent.bin", "nothing.bin");
+  EXPECT_FALSE(fs::exists("nothing.bin"));
+
+  char small[4];
+  safe_copy(small, sizeof small, "abcdef");
+  EXPECT_STREQ(small, "abc");
+  safe_copy(small, sizeof small, nullptr);
+  EXPECT_STREQ(small, "");
+
+  struct Stem {
+    const char* path;
+    const char* stem;
+  };
+  const Stem stems[] = {{"/a/b/Game.Disc1.CUE", "game.disc1"}, {"C:\\x\\ROM.SFC", "rom"}, {".hidden", ".hidden"},
+                        {"dir.d/noext", "noext"},            {"", ""},                      {"/a/", ""}};
+  for (const Stem& s : stems) {
+    char stem[128];
+    EXPECT_EQ(lm_path_stem(s.path, stem), int(strlen(s.stem))) << s.path;
+    EXPECT_STREQ(stem, s.stem) << s.path;
+  }
+  char stem[128];
+  EXPECT_EQ(lm_path_stem((std::string(200, 'A') + ".bin").c_str(), stem), 127);
+
+  EXPECT_TRUE(lps_streq_ci("SNES", "snes"));
+  EXPECT_FALSE(lps_streq_ci("snes", "snes2"));
+  EXPECT_TRUE(lm_same_cache_name("/one/Game.SFC", "C:\\two\\game.sfc"));
+  EXPECT_FALSE(lm_same_cache_name("/one/game.sfc", "/one/game.smc"));
+
+  char path[16];
+  EXPECT_TRUE(lm_cache_candidate_path("/d", "rom.cfg", path, sizeof path));
+  EXPECT_STREQ(path, "/d/rom.cfg");
+  EXPECT_TRUE(lm_cache_candidate_path("/d", "s/rom.cfg", path, sizeof path));
+  EXPECT_STREQ(path, "s/rom.cfg");
+  EXPECT_TRUE(lm_cache_candidate_path("", "rom.cfg", path, sizeof path));
+  EXPECT_STREQ(path, "rom.cfg");
+  EXPECT_FALSE(lm_cache_candidate_path("/d", "", path, sizeof path));
+  EXPECT_FALSE(lm_cache_candidate_path("/long/directory", "rom.cfg", path, sizeof path));
+}
+
+TEST_F(SetupFiles, OneSidecarInADirectory) {
+  fs::create_directory("dir");
+  lm_write_sidecar_in_dir("dir/", "bios.cfg", "/bios.bin");
+  EXPECT_EQ(ReadFileText("dir/bios.cfg"), "/bios.bin\n");
+  lm_write_sidecar_in_dir("dir", "bios.cfg", "");
+  EXPECT_FALSE(fs::exists("dir/bios.cfg"));
+  lm_write_sidecar_in_dir(nullptr, "here.cfg", "x");
+  EXPECT_EQ(ReadFileText("here.cfg"), "x\n");
+  lm_write_sidecar_in_dir(std::string(1100, 'd').c_str(), "far.cfg", "x");  // too long: nothing
+  lm_write_sidecar_in_dir("dir", "", "x");
+  EXPECT_EQ(std::distance(fs::directory_iterator("dir"), fs::directory_iterator()), 0);
+}
+
+TEST_F(SetupFiles, SetupFlowWritesRemovesAndTellsTheHost) {
+  const std::string rom = Rom("game.cue", "disc");
+  fs::create_directory(temp_ / "built");
+  m->setup_user = &told_;
+  m->setup_single_fn = Single;
+  m->setup_disc_set_fn = DiscSet;
+  safe_copy(m->rom_path, sizeof m->rom_path, rom.c_str());
+  m->uses_bios = 1;
+  safe_copy(m->settings.bios_path, sizeof m->settings.bios_path, "/bios/scph.bin");
+  safe_copy(m->relaunch_exe, sizeof m->relaunch_exe, (temp_ / "built/game2").c_str());
+
+  // Two slots whose files are both missing: disc.cfg holds the game file.
+  const LauncherDiscEntry discs[2] = {{1, "Disc 1", nullptr}, {2, "Disc 2", "/defaults/disc2.cue"}};
+  m->discs = discs;
+  m->disc_count = 2;
+  safe_copy(m->disc_paths[0], sizeof m->disc_paths[0], "/nowhere/disc1.cue");
+  lm_persist_setup_sidecars(m.get());
+  for (const std::string& dir : {std::string("."), temp_ / "bin", temp_ / "built"}) {
+    EXPECT_EQ(ReadFileText(dir + "/rom.cfg"), rom + "\n") << dir;
+    EXPECT_EQ(ReadFileText(dir + "/disc.cfg"), rom + "\n") << dir;
+    EXPECT_EQ(ReadFileText(dir + "/bios.cfg"), "/bios/scph.bin\n") << dir;
+  }
+  EXPECT_EQ(told_, "set|/nowhere/disc1.cue;/defaults/disc2.cue;|/bios/scph.bin");
+
+  // One slot's file opens: the joined list, the default filling the gap.
+  safe_copy(m->disc_paths[0], sizeof m->disc_paths[0], rom.c_str());
+  lm_persist_setup_sidecars(m.get());
+  EXPECT_EQ(ReadFileText("disc.cfg"), rom + "\n/defaults/disc2.cue\n");
+
+  // Clearing the BIOS path removes bios.cfg everywhere.
+  m->settings.bios_path[0] = '\0';
+  m->disc_count = 0;
+  lm_persist_setup_sidecars(m.get());
+  EXPECT_FALSE(fs::exists("bios.cfg"));
+  EXPECT_FALSE(fs::exists(temp_ / "bin/bios.cfg"));
+  EXPECT_FALSE(fs::exists(temp_ / "built/bios.cfg"));
+  EXPECT_EQ(told_, "single|" + rom + "|");
+
+  // A host that keeps the setup itself is only told.
+  fs::remove("rom.cfg");
+  m->host_keeps_setup = 1;
+  told_.clear();
+  lm_persist_setup_sidecars(m.get());
+  EXPECT_FALSE(fs::exists("rom.cfg"));
+  EXPECT_EQ(told_, "single|" + rom + "|");
 }
 
 }  // namespace
