@@ -3,12 +3,19 @@
 // with its native routines (the ratio of the two is what native code buys). The game (tests/runtime/run_program.*) fills and sums a
 // buffer of 600 words every frame, about three quarters of a frame's time,
 // then waits in WAI; its NMI handler uploads part of the buffer to VRAM.
-// Also one interpreted instruction and one bounce into native code alone.
+// Also one interpreted instruction and one bounce into native code alone, the
+// interpreted frame with coverage capture on against off, and the lookup of
+// a coverage row.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
+
+#include "base/tier2_capture.h"
 
 #include "runtime/beam_frame_driver.h"
 #include "runtime/common_cpu_infra.h"
@@ -17,6 +24,7 @@
 #include "runtime/interp_bridge.h"
 #include "runtime/program_module.h"
 #include "runtime/snes_setup.h"
+#include "runtime/tier2_rows.h"
 #include "snes/apu.h"
 #include "snes/snes.h"
 #include "tests/runtime/run_program.h"
@@ -79,5 +87,54 @@ void BM_InterpretedStep(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
 }
 BENCHMARK(BM_InterpretedStep);
+
+// Coverage manifests and journals of these benchmarks go to one temporary
+// folder, removed at exit.
+char s_capture_dir[] = "/tmp/cyclovane_capture_XXXXXX";
+void RemoveCaptureDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(s_capture_dir, ignored);
+}
+void UseCaptureDir() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  if (!mkdtemp(s_capture_dir)) std::abort();
+  setenv("VELKOR_TIER2_MANIFEST", (s_capture_dir + std::string("/run.json")).c_str(), 1);
+  std::atexit(RemoveCaptureDir);
+}
+
+// The interpreted busy frame with coverage capture off (0) and on (1).
+void BM_InterpretedFrameCapture(benchmark::State& state) {
+  const bool capture = state.range(0) != 0;
+  UseCaptureDir();
+  tier2_capture_configure(0, -1, capture ? 1 : 0);
+  boot(false);
+  for (auto _ : state) {
+    g_ram[0] = 20;
+    RtlRunFrame(0);
+  }
+  tier2_capture_configure(0, -1, 0);
+  state.SetLabel(capture ? "capture on" : "capture off");
+}
+BENCHMARK(BM_InterpretedFrameCapture)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Finding an existing coverage row among state.range(0) rows.
+void BM_CoverageRowLookup(benchmark::State& state) {
+  UseCaptureDir();
+  tier2_capture_configure(0, -1, 1);
+  Tier2CoverageReset();
+  const uint32_t rows = uint32_t(state.range(0));
+  for (uint32_t i = 0; i < rows; ++i) tier2_discover(0x808000 + i * 3, 0x80C000 + i, 3, 0, 0);
+  uint32_t i = 0;
+  for (auto _ : state) {
+    const uint32_t k = i++ % rows;
+    benchmark::DoNotOptimize(tier2_discover(0x808000 + k * 3, 0x80C000 + k, 3, 0, 0));
+  }
+  tier2_capture_configure(0, -1, 0);
+  Tier2CoverageReset();
+  state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_CoverageRowLookup)->Arg(256)->Arg(16384);
 
 }  // namespace

@@ -40,7 +40,6 @@ struct RunSwitches {
   bool read;
   int64_t step_cap;
   bool bounce_env;  // VELKOR_LLE_BOUNCE: false when its value starts with "0"
-  bool tier2_verbose;
 };
 RunSwitches s_sw;
 
@@ -67,8 +66,6 @@ __attribute__((noinline)) void read_switches() {
   }
   const char* bounce = std::getenv("VELKOR_LLE_BOUNCE");
   s_sw.bounce_env = !(bounce && bounce[0] == '0');
-  const char* verbose = std::getenv("VELKOR_TIER2_VERBOSE");
-  s_sw.tier2_verbose = verbose && *verbose;
 }
 
 inline const RunSwitches& sw() {
@@ -525,10 +522,7 @@ __attribute__((noinline)) void capture_instruction(uint32_t pc, const Interp816S
   }
   if (tier2_capture_enabled() && tier2_capture_has_identity() && now - s_reports.last_manifest > 4) {
     s_reports.last_manifest = now;
-    const char* title = rtl_game_title();
-    const char* path = tier2_capture_manifest_path(title);
-    Tier2CoverageWriteManifest(path, title);
-    if (sw().tier2_verbose) std::fprintf(stderr, "[tier2] per-run coverage manifest: %s\n", path);
+    Tier2CoverageWriteDefaultManifest(rtl_game_title());
   }
 }
 

@@ -17,6 +17,7 @@
 #include "base/audio_lock.h"
 #include "base/audio_trace.h"
 #include "base/tier2_capture.h"
+#include "runtime/tier2_rows.h"
 #include "base/mod_hooks.h"
 #include "runtime/common_cpu_infra.h"
 #include "runtime/common_rtl.h"
@@ -293,6 +294,7 @@ void tell_coverage_identity(const Cart* cart) {
   static bool s_atexit_registered;
   tier2_capture_set_entry_probe(cpu_dispatch_entry_reason);
   tier2_capture_set_checkpoint_hook(rtl_write_tier2_coverage_manifest);
+  tier2_rows_set_title_source(rtl_game_title);
   if (!s_atexit_registered) {
     s_atexit_registered = true;
     std::atexit(rtl_write_tier2_coverage_manifest);

@@ -3,6 +3,7 @@
 
 #include "base/audio_trace.h"
 #include "base/tier2_capture.h"
+#include "runtime/tier2_rows.h"
 #include "runtime/cpu_state.h"
 
 namespace bridge_doubles {
@@ -39,6 +40,7 @@ int tier2_discover(uint32_t, uint32_t, int, int, int) { return -1; }
 void tier2_record(uint32_t, uint32_t, int, int, int) {}
 uint64_t tier2_capture_next_sequence() { return 1; }
 void ram_routine_note(uint32_t, uint32_t, int) {}
+void tier2_rows_set_title_source(const char* (*)()) {}
 
 // ---------------------------------------------------------------- audio trace
 

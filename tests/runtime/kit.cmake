@@ -7,3 +7,5 @@ cyclovane_test(runtime_kit LABEL runtime
 # Native block charges against the interpreter's count, opcode by opcode.
 cyclovane_test(runtime_op_charge LABEL runtime SOURCES op_charge_test.cpp
   DEPS cyc_kit_doubles cyc_runtime_kit cyc_runtime_interp)
+# Coverage rows, work-RAM routine notes and manifests.
+cyclovane_test(runtime_tier2_rows LABEL runtime SOURCES tier2_rows_test.cpp DEPS cyc_kit_doubles cyc_runtime_kit)
