@@ -3,7 +3,7 @@
 # drivers running a synthetic game from its reset vector, interpreted and
 # with native routines (run_program.*, the test program's built-in table).
 cyclovane_test(runtime_run LABEL runtime
-  SOURCES run_program.cpp run_core_test.cpp run_spin_test.cpp frame_driver_test.cpp
+  SOURCES run_program.cpp run_core_test.cpp run_spin_test.cpp frame_driver_test.cpp run_coverage_test.cpp
   DEPS cyc_runtime_run test_rom_fixture cyc_test_asm816)
 # The picture's lines and the idle steps' IRQ planning are counted through
 # the linker (frame_driver_test.cpp).
