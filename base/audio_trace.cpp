@@ -130,8 +130,12 @@ void audio_trace_on_sample(int16_t left, int16_t right, bool dropped, uint32_t o
   if (t.producer == 2) s.produced_audio++;
   if (occupancy > s.hiwater) s.hiwater = occupancy;
   s.occupancy = occupancy;
-  const uint64_t now = audio_trace_wall_ms();
-  if (now - t.last_snap_ms >= 1000) Snapshot(now);
+  // The wall clock is read every 16th frame (half a millisecond of sound):
+  // reading it for every frame costs more than the rest of the recording.
+  if (g_test_clock || (s.produced & 15) == 0) {
+    const uint64_t now = audio_trace_wall_ms();
+    if (now - t.last_snap_ms >= 1000) Snapshot(now);
+  }
 }
 
 void audio_trace_on_reg_write(uint32_t address, uint8_t value) {

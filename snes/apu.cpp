@@ -189,34 +189,60 @@ uint64_t apu_cycle(Apu* apu) {
   return ++apu->apu_clock;
 }
 
-// Steps from now that only count down: the SPC700 is inside an instruction,
-// no sample is due, every timer divider is above 0 and no port write falls
-// due. Each such step does nothing but decrement and advance the clocks.
-static inline uint64_t quiet_steps(const Apu* apu, uint64_t limit) {
-  uint64_t quiet = std::min<uint64_t>(limit, apu->spc_cycles_left);
-  quiet = std::min<uint64_t>(quiet, (0u - apu->step_count) & (kApuStepsPerSample - 1));
-  for (const ApuTimer& t : apu->timers) quiet = std::min<uint64_t>(quiet, t.divider);
-  if (quiet && !queue_empty(apu)) {
-    const uint64_t due = apu->port_queue[apu->queue_read & (kApuPortQueueSize - 1)].due;
-    quiet = due <= apu->apu_clock ? 0 : std::min(quiet, due - apu->apu_clock);
+// k steps of one timer at once, as k calls of tick_timer leave it.
+static inline void advance_timer(ApuTimer& t, uint8_t reload, bool count_total, uint32_t k) {
+  if (k <= t.divider) {
+    t.divider = uint8_t(t.divider - k);
+    return;
   }
-  return quiet;
+  k -= uint32_t(t.divider) + 1;  // the steps after the first count
+  t.divider = 0;
+  tick_timer(t, reload, count_total);
+  const uint32_t period = uint32_t(reload) + 1;
+  for (uint32_t counts = k / period; counts; counts--) {
+    t.divider = 0;
+    tick_timer(t, reload, count_total);
+  }
+  t.divider = uint8_t(reload - k % period);
 }
 
+// k steps in which the SPC700 starts no instruction: the samples that fall
+// due, the timers and the clocks. No port write falls due inside them.
+static inline void advance_quiet(Apu* apu, uint32_t k) {
+  for (uint32_t at = (0u - apu->step_count) & (kApuStepsPerSample - 1); at < k; at += kApuStepsPerSample)
+    dsp_cycle(apu->dsp);
+  ApuTimer* t = apu->timers;
+  advance_timer(t[0], 127, true, k);
+  advance_timer(t[1], 127, false, k);
+  advance_timer(t[2], 15, false, k);
+  apu->spc_cycles_left = uint8_t(apu->spc_cycles_left - k);
+  apu->step_count += k;
+  apu->apu_clock += k;
+}
+
+// An instruction runs whole at its first step; the steps it takes after that
+// only count down, the samples and timer counts in them make no difference
+// to it, so they are done together. A port write stops a stretch at its
+// step, so it lands when it would step by step.
 void apu_run_steps(Apu* apu, uint64_t n) {
   static_assert((kApuStepsPerSample & (kApuStepsPerSample - 1)) == 0, "the sample pace is a power of two");
   while (n) {
-    const uint64_t quiet = quiet_steps(apu, n);
-    if (!quiet) {
-      apu_cycle(apu);
-      n--;
-      continue;
+    if (apu->spc_cycles_left == 0) {
+      apply_due_writes(apu);
+      apu->spc_cycles_left = uint8_t(spc_runOpcode(apu->spc));
     }
-    apu->spc_cycles_left = uint8_t(apu->spc_cycles_left - quiet);
-    for (ApuTimer& t : apu->timers) t.divider = uint8_t(t.divider - quiet);
-    apu->step_count += uint32_t(quiet);
-    apu->apu_clock += quiet;
-    n -= quiet;
+    uint64_t k = std::min<uint64_t>(n, apu->spc_cycles_left);
+    if (!queue_empty(apu)) {
+      const uint64_t due = apu->port_queue[apu->queue_read & (kApuPortQueueSize - 1)].due;
+      if (due <= apu->apu_clock) {
+        apu_cycle(apu);  // the write lands inside the instruction's steps
+        n--;
+        continue;
+      }
+      k = std::min(k, due - apu->apu_clock);
+    }
+    advance_quiet(apu, uint32_t(k));
+    n -= k;
   }
 }
 
