@@ -28,3 +28,5 @@ void mod_hooks_install(const ModHooks& hooks) {
   g_mod_hooks.audio_stop_all = hooks.audio_stop_all ? hooks.audio_stop_all : fallback.audio_stop_all;
   g_mod_hooks.on_vram_write = hooks.on_vram_write ? hooks.on_vram_write : fallback.on_vram_write;
 }
+
+bool mod_hooks_watch_vram() { return g_mod_hooks.on_vram_write != kNoMods.on_vram_write; }

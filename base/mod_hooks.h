@@ -43,6 +43,9 @@ struct ModHooks {
 // Installs the mod runtime's hooks; null members take the no-mod behaviour.
 // Installing a default-constructed table restores the no-mod form.
 void mod_hooks_install(const ModHooks& hooks);
+// True when a mod watches VRAM data stores (bulk stores skip the call
+// otherwise).
+bool mod_hooks_watch_vram();
 
 // The table in force; every member is set (the no-mod form where none was
 // installed).

@@ -11,6 +11,7 @@
 
 #include "snes/dma.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -327,10 +328,75 @@ void dma_doDma(Dma* dma) {
   if (!wait_step(dma)) general_step(dma);
 }
 
+// A channel whose every unit goes to the VRAM data ports ($2118/$2119).
+static inline bool to_vram_ports(const DmaChannel& ch) {
+  if (ch.from_b) return false;
+  for (int n = 0; n < 4; n++)
+    if ((uint8_t(ch.b_addr + bAdrOffsets[ch.mode & 7][n]) & 0xFE) != 0x18) return false;
+  return true;
+}
+
+// The rest of channel c's bytes to the VRAM data ports, gathered in blocks:
+// as general_byte would move them one by one. A source byte in the I/O
+// range ends a block first and moves alone, so no register read sees VRAM
+// ahead of its turn.
+static void run_to_vram(Dma* dma, int c) {
+  DmaChannel& ch = dma->channels[c];
+  Snes* snes = dma->snes;
+  const uint8_t* offsets = bAdrOffsets[ch.mode & 7];
+  uint8_t values[256], high[256];
+  g_ppu_wlog_src = kPpuWlogDma;
+  while (ch.dma_active) {
+    uint32_t n = 0;
+    bool io = false;
+    while (n < 256 && ch.dma_active) {
+      const uint8_t bank = ch.a_bank;
+      const uint16_t address = ch.a_addr;
+      const uint32_t left = ch.size ? ch.size : 0x10000;
+      // A stretch of work RAM read upwards is copied at once.
+      uint32_t run = ch.fixed || ch.decrement ? 0 : snes_read_run(snes, bank, address, std::min(256 - n, left), values + n);
+      if (run) {
+        ch.a_addr = uint16_t(address + run);
+      } else {
+        io = !(bank & 0x40) && (bank & 0xFE) != 0x7E && address >= 0x2000 && address < 0x8000;
+        if (io) break;
+        values[n] = snes_read(snes, uint32_t(bank) << 16 | address);
+        if (!ch.fixed) ch.a_addr = uint16_t(ch.decrement ? address - 1 : address + 1);
+        run = 1;
+      }
+      for (uint32_t i = 0; i < run; i++) {
+        high[n + i] = uint8_t(ch.b_addr + offsets[ch.unit_index & 3]) & 1;
+        ch.unit_index = (ch.unit_index + 1) & 3;
+      }
+      n += run;
+      ch.size = uint16_t(ch.size - run);
+      if (run == left) {
+        ch.unit_index = 0;
+        ch.dma_active = 0;
+      }
+    }
+    snes_writeBBus_vram(snes, values, high, n);
+    if (io) {
+      g_ppu_wlog_src = kPpuWlogCpu;
+      general_byte(dma);
+      g_ppu_wlog_src = kPpuWlogDma;
+    }
+  }
+  g_ppu_wlog_src = kPpuWlogCpu;
+}
+
 // dma_cycle until it returns false: the waits between bytes change nothing
-// but the wait count, which ends at 0 either way.
+// but the wait count, which ends at 0 either way. Channels that feed the
+// VRAM data ports move in blocks.
 void dma_run_general(Dma* dma) {
+  Sdd1* sdd1 = dma_sdd1(dma);
   while (dma->busy) {
+    int c = 0;
+    while (c < 8 && !dma->channels[c].dma_active) c++;
+    if (c < 8 && dma->snes && to_vram_ports(dma->channels[c]) && !(sdd1 && sdd1_dma_active(sdd1, c))) {
+      run_to_vram(dma, c);
+      continue;
+    }
     dma->wait_clocks = 0;
     general_byte(dma);
   }

@@ -132,6 +132,27 @@ static inline void vram_store(Ppu* ppu, bool high, uint8_t value) {
 
 void ppu_vram_data_write(Ppu* ppu, bool high, uint8_t value) { vram_store(ppu, high, value); }
 
+void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, const uint8_t* high, uint32_t n) {
+  // vram_store with the port's settings and the hooks read once.
+  const uint8_t remap = ppu->vram_remap;
+  const uint16_t inc = ppu->vram_inc;
+  const uint8_t inc_on_high = ppu->vram_inc_on_high;
+  void (*const log)(uint32_t, uint8_t) = g_ppu_vram_write_log_hook;
+  void (*const mods)(uint16_t) = mod_hooks_watch_vram() ? g_mod_hooks.on_vram_write : nullptr;
+  uint16_t* const vram = ppu->vram;
+  for (uint32_t i = 0; i < n; i++) {
+    const uint8_t h = high[i] != 0, value = values[i];
+    const uint16_t a = vram_remap(ppu->vram_addr, remap);
+    const uint16_t w = h ? uint16_t((vram[a] & 0x00FF) | (value << 8)) : uint16_t((vram[a] & 0xFF00) | value);
+    vram[a] = w;
+    ppu->vram_generation++;
+    if (log) log(uint32_t(a) * 2 + h, value);
+    if (mods) mods(a);
+    WsShadowOnVramWrite(a, w);
+    if (h == inc_on_high) ppu->vram_addr = uint16_t(ppu->vram_addr + inc);
+  }
+}
+
 static inline void vram_prefetch(Ppu* ppu) { ppu->vram_read_latch = ppu->vram[ppu_vram_effective_addr(ppu)]; }
 
 //-----------------------------------------------------------------------------

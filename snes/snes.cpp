@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -486,6 +487,26 @@ void snes_writeBBus(Snes* snes, uint8_t reg, uint8_t value) {
   } else if (reg == 0x83) {
     snes->wram_port_addr = (snes->wram_port_addr & 0x0FFFF) | uint32_t(value & 1) << 16;
   }
+}
+
+uint32_t snes_read_run(Snes* snes, uint8_t bank, uint16_t address, uint32_t max, uint8_t* out) {
+  uint32_t start, end;
+  if ((bank & 0xFE) == 0x7E) {
+    start = uint32_t(bank & 1) << 16 | address;
+    end = uint32_t(bank & 1) << 16 | 0x10000;
+  } else if (!(bank & 0x40) && address < 0x2000) {
+    start = address;
+    end = 0x2000;
+  } else {
+    return 0;
+  }
+  const uint32_t n = std::min(max, end - start);
+  memcpy(out, snes->wram + start, n);
+  return n;
+}
+
+void snes_writeBBus_vram(Snes* snes, const uint8_t* values, const uint8_t* high, uint32_t n) {
+  ppu_vram_data_write_block(snes->ppu, values, high, n);
 }
 
 bool snes_isIoRegister(uint16_t offset) {

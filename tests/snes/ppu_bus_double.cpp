@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "tests/snes/ppu_bus_double.h"
 
 #include "snes/dma.h"
@@ -46,6 +47,24 @@ uint8_t snes_readBBus(Snes* snes, uint8_t reg) {
 void snes_writeBBus(Snes* snes, uint8_t reg, uint8_t value) {
   g_bus_double->bbus_writes.push_back({reg, value, g_ppu_wlog_src});
   if (reg < 0x40) ppu_write(snes->ppu, reg, value);
+}
+
+uint32_t snes_read_run(Snes*, uint8_t bank, uint16_t address, uint32_t max, uint8_t* out) {
+  uint32_t end;
+  if ((bank & 0xFE) == 0x7E) {
+    end = 0x10000;
+  } else if (!(bank & 0x40) && address < 0x2000) {
+    end = 0x2000;
+  } else {
+    return 0;
+  }
+  const uint32_t n = std::min(max, end - address);
+  for (uint32_t i = 0; i < n; i++) out[i] = g_bus_double->abus[uint32_t(bank) << 16 | (address + i)];
+  return n;
+}
+
+void snes_writeBBus_vram(Snes* snes, const uint8_t* values, const uint8_t* high, uint32_t n) {
+  for (uint32_t i = 0; i < n; i++) snes_writeBBus(snes, uint8_t(0x18 | high[i]), values[i]);
 }
 
 // ---- fake S-DD1
