@@ -196,12 +196,8 @@ bool launcher_window_size_read(const char* path, int* width, int* height) {
   if (!f) return false;
   int w = 0, h = 0;
   bool have_w = false, have_h = false;
-  char line[256];
-  bool line_start = true;  // a longer line is read in pieces; only a line's first piece counts
+  char line[256];  // a longer line is read in pieces, each taken as a line
   while (fgets(line, sizeof line, f)) {
-    const bool starts = line_start;
-    line_start = strchr(line, '\n') != nullptr;
-    if (!starts) continue;
     int v = 0;
     int r = ParseSizeLine(line, "logical_width=", &v);
     if (r >= 0) {
