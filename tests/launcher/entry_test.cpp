@@ -474,6 +474,21 @@ TEST_F(ScriptedRun, RememberedSizeOpensTheWindow) {
             "# Launcher dimensions in logical UI units.\nlogical_width=900\nlogical_height=640\n");
 }
 
+// The settings rows come from config.ini, except in the in-game launcher,
+// where the host has seeded the current values.
+TEST_F(ScriptedRun, SettingsRowsAreReadUnlessInGame) {
+  const std::string ini = "[Sound]\nVolume = 40\n";
+  WriteFileText(config_path_, ini);
+  settings_->Volume = 90;
+  EXPECT_EQ(Run("quit"), 1);
+  EXPECT_EQ(settings_->Volume, 40);
+  config_.in_game = 1;
+  settings_->Volume = 90;
+  EXPECT_EQ(Run("quit"), 1);
+  EXPECT_EQ(settings_->Volume, 90);
+  EXPECT_EQ(ReadFileText(config_path_), ini);  // nothing was changed, so nothing was written
+}
+
 TEST_F(ScriptedRun, PreservedSdlStaysUp) {
   recomp_launcher_set_preserve_sdl(1);
   EXPECT_EQ(Run("quit"), 1);
