@@ -8,7 +8,7 @@
 
 #include <cstring>
 #include <memory>
-#include <regex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +79,16 @@ std::vector<std::string> Lines(const std::string& text) {
   for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
     lines.push_back(text.substr(start, nl - start));
   return lines;
+}
+
+// The label of a line in the exact boot-timing format, else nothing.
+std::optional<std::string> MarkLabel(const std::string& line) {
+  double since_prev = 0, total = 0;
+  if (sscanf(line.c_str(), "[boot-timing] +%lf ms total %lf ms", &since_prev, &total) != 2) return std::nullopt;
+  char prefix[96];
+  snprintf(prefix, sizeof prefix, "[boot-timing] +%7.1f ms  total %7.1f ms  ", since_prev, total);
+  if (line.rfind(prefix, 0) != 0) return std::nullopt;
+  return line.substr(strlen(prefix));
 }
 
 class HandOff : public ::testing::Test {
@@ -278,7 +288,6 @@ TEST(Entry, BootTimingSwitch) {
       {nullptr, nullptr, false}, {"0", "1", false},   {nullptr, "1", true},    {"", "yes", true},
       {"1", "0", true},          {nullptr, "0x", false}, {nullptr, "", false}, {"on", nullptr, true},
   };
-  const std::regex line(R"(\[boot-timing\] \+ *\d+\.\d ms  total *\d+\.\d ms  (.*))");
   for (const Case& c : cases) {
     EnvGuard env;
     env.Set("PSX_LAUNCHER_BOOT_TIMING", c.psx);
@@ -295,9 +304,7 @@ TEST(Entry, BootTimingSwitch) {
     ASSERT_EQ(lines.size(), c.on ? 3u : 0u) << name;
     const char* labels[] = {"hvk:one", "?", "?"};
     for (size_t i = 0; i < lines.size(); ++i) {
-      std::smatch m;
-      ASSERT_TRUE(std::regex_match(lines[i], m, line)) << lines[i];
-      EXPECT_EQ(m[1], labels[i]);
+      EXPECT_EQ(MarkLabel(lines[i]), labels[i]) << lines[i];
     }
   }
   launcher_boot_timing_reset();
@@ -439,11 +446,8 @@ TEST_F(ScriptedRun, QuitKeepsTheWindowSizeInOrderedMarks) {
   EXPECT_EQ(ReadFileText(size_path_),
             "# Launcher dimensions in logical UI units.\nlogical_width=1000\nlogical_height=700\n");
   std::vector<std::string> marks;
-  const std::regex line(R"(\[boot-timing\] \+ *\d+\.\d ms  total *\d+\.\d ms  (.*))");
-  for (const std::string& l : Lines(err_)) {
-    std::smatch m;
-    if (std::regex_match(l, m, line)) marks.push_back(m[1]);
-  }
+  for (const std::string& l : Lines(err_))
+    if (auto label = MarkLabel(l)) marks.push_back(*label);
   EXPECT_EQ(marks, (std::vector<std::string>{"hvk:run_window:enter", "hvk:platform_open:begin",
                                              "hvk:platform_open:window+gl_ready", "hvk:model+binds_ready",
                                              "hvk:backend_run:begin", "hvk:first_swap", "hvk:platform_closed"}))
