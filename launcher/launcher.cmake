@@ -44,3 +44,24 @@ if(TARGET SDL3::SDL3 AND TARGET OpenGL::GL)
     PUBLIC_DEPS cyc_launcher_platform
     DEPS stb)
 endif()
+# Start-up timing marks and the text lookup every page passes its strings
+# through.
+cyclovane_library(launcher_boot_timing SOURCES launcher_boot_timing.cpp)
+cyclovane_library(launcher_i18n SOURCES launcher_i18n.cpp)
+# The moderation list, moderation.ini put in place through the atomic writer.
+cyclovane_library(launcher_moderation SOURCES recomp_moderation.cpp PUBLIC_DEPS cyc_base)
+# UDP port probes and endpoint texts.
+cyclovane_library(launcher_udp SOURCES launcher_udp.cpp)
+if(TARGET SDL3::SDL3)
+  # Message boxes through SDL, and the desktop file pickers (zenity, kdialog)
+  # whose refusals show one.
+  cyclovane_library(launcher_message_box SOURCES launcher_message_box.cpp PUBLIC_DEPS SDL3::SDL3)
+  cyclovane_library(launcher_pickers SOURCES launcher_file_picker.cpp PUBLIC_DEPS cyc_launcher_message_box)
+endif()
+if(TARGET cyc_launcher_debug AND TARGET cyc_launcher_binds)
+  # The entry from the host: launch-record hand-off, launcher-window.ini and
+  # one launcher run around the window loop.
+  cyclovane_library(launcher_entry SOURCES launcher_ng_capi.cpp launcher_backend.cpp
+    PUBLIC_DEPS cyc_launcher_debug cyc_launcher_platform cyc_launcher_game cyc_launcher_binds cyc_launcher_settings
+                cyc_launcher_theme cyc_launcher_pickers cyc_launcher_moderation cyc_launcher_boot_timing cyc_base)
+endif()

@@ -2,7 +2,16 @@
 //
 // Pickers run zenity or kdialog and wait for them: 1 chosen (the path in
 // `out`), 0 cancelled, -1 no dialog could run (the caller falls back to the
-// built-in browser).
+// built-in browser). kdialog goes first on KDE, Plasma and LXQt desktops; the
+// other program runs only when the first failed. The child starts without a
+// shell and without the variables that point programs at a bundle's own
+// libraries (LD_LIBRARY_PATH comes from RECOMP_HOST_LD_LIBRARY_PATH instead).
+// Patterns ("*.sfc") filter the dialog and check an opened file, which is
+// refused with a warning box when none matches; null, empty and
+// "-"-prefixed patterns are left out of the filter.
+//
+// UDP probes bind a datagram socket on 0.0.0.0 and close it at once; an
+// endpoint text is a host, ":" and a port (7777 when it has none).
 #pragma once
 
 bool launcher_native_file_picker_available(void);
