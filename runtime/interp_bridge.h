@@ -586,3 +586,7 @@ uint32_t interp_run_end_plain(InterpRun& run);
 // A code byte as the detectors and diagnostics peek at it: work RAM or ROM,
 // 0 elsewhere; no epoch, cache or bus state changes.
 uint8_t interp_peek_code(uint32_t address24);
+// The ROM byte behind a cartridge-space address, or null (the plain boards'
+// page table answers without asking the cartridge).
+struct Cart;
+const uint8_t* bridge_rom_ptr(const Cart* cart, uint32_t address24);

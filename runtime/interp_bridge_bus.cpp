@@ -149,6 +149,16 @@ class RomPages {
 };
 RomPages s_rom_pages;
 
+}  // namespace
+
+const uint8_t* bridge_rom_ptr(const Cart* cart, uint32_t address24) {
+  if (!cart) return nullptr;
+  if (cart->kind == kCartLoRom || cart->kind == kCartHiRom) return s_rom_pages.byte(cart, address24 & 0xFFFFFF);
+  return cart_getRomPtr(const_cast<Cart*>(cart), uint8_t(address24 >> 16), uint16_t(address24));
+}
+
+namespace {
+
 // Addresses whose values the spin detectors watch: the low-RAM mirror, the
 // PPU's read ports and the APU ports, the Super FX window, the joypad ports
 // and HVBJOY; on an S-DD1 board also every bank with bit 6 set.

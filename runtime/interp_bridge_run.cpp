@@ -161,9 +161,7 @@ uint8_t interp_peek_code(uint32_t address24) {
   const uint16_t offset = uint16_t(address24);
   if ((bank & 0xFE) == 0x7E) return g_ram[(bank & 1u) << 16 | offset];
   if (!(bank & 0x40) && offset < 0x2000) return g_ram[offset];
-  Cart* cart = g_snes ? g_snes->cart : nullptr;
-  if (!cart) return 0;
-  const uint8_t* rom = cart_getRomPtr(cart, bank, offset);
+  const uint8_t* rom = bridge_rom_ptr(g_snes ? g_snes->cart : nullptr, address24);
   return rom ? *rom : 0;
 }
 
