@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr size_t kImageLimit = size_t(64) << 20;
+size_t s_image_limit = kRomPatchImageLimit;
 
 bool OutputsOk(uint8_t** image, size_t* image_size) { return image && image_size; }
 bool SourceOk(const uint8_t* rom, size_t rom_size) { return rom || rom_size == 0; }
@@ -23,7 +23,7 @@ struct Growing {
   // Makes the image at least `end` bytes long (zero-filled growth).
   bool Reach(size_t end) {
     if (end <= size) return true;
-    if (end > kImageLimit) return false;
+    if (end > s_image_limit) return false;
     if (end > capacity) {
       size_t cap = capacity ? capacity : 4096;
       while (cap < end) cap *= 2;
@@ -54,7 +54,7 @@ bool ips_apply(const uint8_t* rom, size_t rom_size, const uint8_t* patch, size_t
   if (format != 1 && format != 2) return false;
   const size_t offset_bytes = format == 1 ? 3 : 4;
   const char* marker = format == 1 ? "EOF" : "EEOF";
-  if (patch_size < (format == 1 ? 8u : 9u) || rom_size > kImageLimit) return false;
+  if (patch_size < (format == 1 ? 8u : 9u) || rom_size > s_image_limit) return false;
 
   Growing out;
   out.capacity = rom_size ? rom_size : 4096;
@@ -98,7 +98,7 @@ bool bps_apply(const uint8_t* rom, size_t rom_size, const uint8_t* patch, size_t
   if (!OutputsOk(image, image_size) || !SourceOk(rom, rom_size) || !patch || patch_size <= 18) return false;
   if (memcmp(patch, "BPS1", 4) != 0) return false;
   static const uint8_t kEmpty = 0;
-  return snes_rom_patch_apply(rom ? rom : &kEmpty, rom_size, patch, patch_size, kImageLimit, image, image_size) ==
+  return snes_rom_patch_apply(rom ? rom : &kEmpty, rom_size, patch, patch_size, s_image_limit, image, image_size) ==
          kRomPatchOk;
 }
 
@@ -110,4 +110,10 @@ bool rom_patch_apply(const uint8_t* rom, size_t rom_size, const uint8_t* patch, 
     case 3: return bps_apply(rom, rom_size, patch, patch_size, image, image_size);
     default: return false;
   }
+}
+
+size_t rom_patch_set_image_limit(size_t limit) {
+  const size_t old = s_image_limit;
+  s_image_limit = limit ? limit : kRomPatchImageLimit;
+  return old;
 }

@@ -15,6 +15,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Optional, as with libFuzzer: run once before the first input.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace fs = std::filesystem;
 
@@ -35,6 +37,7 @@ static bool run_file(const fs::path& p) {
 int main(int argc, char** argv) {
   // Harnesses may silence stdout and stderr; the verdict goes to the
   // original standard output.
+  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   const int verdict = dup(1);
   int passed = 0, failed = 0, skipped = 0;
   for (int i = 1; i < argc; ++i) {
