@@ -3,3 +3,5 @@
 cyclovane_test(game_screen_helpers LABEL game
   SOURCES pad_switches_test.cpp clear_regions_test.cpp cutscene_cues_test.cpp
   DEPS cyc_test_game_fixture cyc_game_rtl)
+# The award screens' frame wait and fades.
+cyclovane_test(game_ppu_fades LABEL game SOURCES ppu_fades_test.cpp DEPS cyc_test_game_fixture cyc_game_rtl)
