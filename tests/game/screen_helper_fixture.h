@@ -1,5 +1,6 @@
 // What the bank-$83 screen helper tests share: a run spread over deadlines.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -22,7 +23,7 @@ class ScreenHelperTest : public GameTest {
     EXPECT_EQ(whole.result, 0u);
     const GuestState end = capture();
     for (int i = 0; i < tries; i++) {
-      const uint64_t deadline = m0 + (end.master - m0) * uint64_t(i) / uint64_t(tries) + 1;
+      const uint64_t deadline = std::max<uint64_t>(1, m0 + (end.master - m0) * uint64_t(i) / uint64_t(tries));
       SCOPED_TRACE(testing::Message() << "deadline " << deadline);
       boot();
       prepare();

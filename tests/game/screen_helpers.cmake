@@ -5,3 +5,5 @@ cyclovane_test(game_screen_helpers LABEL game
   DEPS cyc_test_game_fixture cyc_game_rtl)
 # The award screens' frame wait and fades.
 cyclovane_test(game_ppu_fades LABEL game SOURCES ppu_fades_test.cpp DEPS cyc_test_game_fixture cyc_game_rtl)
+# The register and scroll resets.
+cyclovane_test(game_register_reset LABEL game SOURCES register_reset_test.cpp DEPS cyc_test_game_fixture cyc_game_rtl)
