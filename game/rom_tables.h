@@ -128,3 +128,12 @@ inline constexpr uint16_t OverlayTilesVram = 0x3D80;
 // The menu sound set's block list: 64 one-byte block numbers ($FF none), in
 // bank $03.
 inline constexpr uint32_t MenuSoundBlockList = 0x03FBD5;
+
+// ---------------------------------------------------------------- [SECTION] bank-$83 screen helpers
+
+// The two fixed sprite tile blocks for VRAM words $7A00-$7FFF, back to
+// back in bank $07: B, then A.
+inline constexpr uint32_t TileBlockA = 0x07F1D8;
+inline constexpr uint32_t TileBlockB = 0x07E5D8;
+inline constexpr uint16_t TileBlockBytes = 0x0C00;
+inline constexpr uint16_t TileBlockVram = 0x7A00;

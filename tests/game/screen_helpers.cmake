@@ -7,3 +7,5 @@ cyclovane_test(game_screen_helpers LABEL game
 cyclovane_test(game_ppu_fades LABEL game SOURCES ppu_fades_test.cpp DEPS cyc_test_game_fixture cyc_game_rtl)
 # The register and scroll resets.
 cyclovane_test(game_register_reset LABEL game SOURCES register_reset_test.cpp DEPS cyc_test_game_fixture cyc_game_rtl)
+# The fixed tile-block uploads.
+cyclovane_test(game_tile_blocks LABEL game SOURCES tile_blocks_test.cpp DEPS cyc_test_game_fixture cyc_game_rtl)
