@@ -268,3 +268,7 @@ inline constexpr kit::Abs BBAD7 = DmaChannel(BBAD0, 7);
 inline constexpr kit::Abs A1T7L = DmaChannel(A1T0L, 7);
 inline constexpr kit::Abs A1B7 = DmaChannel(A1B0, 7);
 inline constexpr kit::Abs DAS7L = DmaChannel(DAS0L, 7);
+
+// ---------------------------------------------------------------- [SECTION] bank-$83 screen helpers
+
+inline constexpr kit::Abs MenuP1Profile = kit::ab(0x017D);  // $017D-$017E: player 1's profile (0-15)

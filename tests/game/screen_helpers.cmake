@@ -9,3 +9,5 @@ cyclovane_test(game_ppu_fades LABEL game SOURCES ppu_fades_test.cpp DEPS cyc_tes
 cyclovane_test(game_register_reset LABEL game SOURCES register_reset_test.cpp DEPS cyc_test_game_fixture cyc_game_rtl)
 # The fixed tile-block uploads.
 cyclovane_test(game_tile_blocks LABEL game SOURCES tile_blocks_test.cpp DEPS cyc_test_game_fixture cyc_game_rtl)
+# The player colour palette.
+cyclovane_test(game_player_palette LABEL game SOURCES player_palette_test.cpp DEPS cyc_test_game_fixture cyc_game_rtl)
