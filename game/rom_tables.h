@@ -137,3 +137,6 @@ inline constexpr uint32_t TileBlockA = 0x07F1D8;
 inline constexpr uint32_t TileBlockB = 0x07E5D8;
 inline constexpr uint16_t TileBlockBytes = 0x0C00;
 inline constexpr uint16_t TileBlockVram = 0x7A00;
+// Sprite n's X bit 8 in its high-table byte, one mask per n AND 3, read
+// through DB ($80).
+inline constexpr uint32_t OamXHighBitMasks = 0x80FC42;
