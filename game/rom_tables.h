@@ -140,3 +140,12 @@ inline constexpr uint16_t TileBlockVram = 0x7A00;
 // Sprite n's X bit 8 in its high-table byte, one mask per n AND 3, read
 // through DB ($80).
 inline constexpr uint32_t OamXHighBitMasks = 0x80FC42;
+// Menu_AnimateSprites' tables, right behind it (one byte an entry; the
+// sprite tiles of 104-111 are MenuSpriteTileTable): tiles of sprites 96/97
+// and 98/99 (8 each), X offsets of sprites 100-103 (30: entry q and q + 10),
+// the window of three tiles of sprites 112-114 (10).
+inline constexpr uint32_t MenuSpritePairTilesA = 0x839AF9;
+inline constexpr uint32_t MenuSpritePairTilesB = 0x839B01;
+inline constexpr uint32_t MenuSpriteXOffsets = 0x839B09;
+inline constexpr uint32_t MenuSpriteXOffsetsB = MenuSpriteXOffsets + 10;
+inline constexpr uint32_t MenuSpriteWindowTiles = 0x839B27;
