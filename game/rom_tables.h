@@ -149,3 +149,9 @@ inline constexpr uint32_t MenuSpritePairTilesB = 0x839B01;
 inline constexpr uint32_t MenuSpriteXOffsets = 0x839B09;
 inline constexpr uint32_t MenuSpriteXOffsetsB = MenuSpriteXOffsets + 10;
 inline constexpr uint32_t MenuSpriteWindowTiles = 0x839B27;
+// The tier badges' three tables, ten entries each (badge 0-9), right before
+// Anim_DecodeFrame: the tier each needs (bytes), the attribute byte (read
+// as a word, its high byte dropped) and the first tilemap word (words).
+inline constexpr uint32_t TierBadgeRequiredTier = 0x838E12;
+inline constexpr uint32_t TierBadgeAttr = 0x838E1C;
+inline constexpr uint32_t TierBadgeFirstTile = 0x838E26;

@@ -15,3 +15,5 @@ cyclovane_test(game_player_palette LABEL game SOURCES player_palette_test.cpp DE
 cyclovane_test(game_sprite_helpers LABEL game SOURCES sprite_helpers_test.cpp DEPS cyc_test_game_fixture cyc_game_rtl)
 # The menu sprite animation.
 cyclovane_test(game_menu_sprite_anim LABEL game SOURCES menu_sprite_anim_test.cpp DEPS cyc_test_game_fixture cyc_game_rtl)
+# The tier badge.
+cyclovane_test(game_tier_badge LABEL game SOURCES tier_badge_test.cpp DEPS cyc_test_game_fixture cyc_game_rtl)
