@@ -155,3 +155,9 @@ inline constexpr uint32_t MenuSpriteWindowTiles = 0x839B27;
 inline constexpr uint32_t TierBadgeRequiredTier = 0x838E12;
 inline constexpr uint32_t TierBadgeAttr = 0x838E1C;
 inline constexpr uint32_t TierBadgeFirstTile = 0x838E26;
+// The animated figures' frames: three bytes a frame from $20:8000 (record
+// address word, record bank less $23); tiles of 32 bytes from $27:8000,
+// 1024 to a bank.
+inline constexpr uint32_t AnimFrameTable = 0x208000;
+inline constexpr uint8_t AnimFrameBankBias = 0x23;
+inline constexpr uint32_t AnimTileBase = 0x278000;

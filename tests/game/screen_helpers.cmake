@@ -17,3 +17,5 @@ cyclovane_test(game_sprite_helpers LABEL game SOURCES sprite_helpers_test.cpp DE
 cyclovane_test(game_menu_sprite_anim LABEL game SOURCES menu_sprite_anim_test.cpp DEPS cyc_test_game_fixture cyc_game_rtl)
 # The tier badge.
 cyclovane_test(game_tier_badge LABEL game SOURCES tier_badge_test.cpp DEPS cyc_test_game_fixture cyc_game_rtl)
+# The animation frame decoder.
+cyclovane_test(game_frame_decoder LABEL game SOURCES frame_decoder_test.cpp DEPS cyc_test_game_fixture cyc_game_rtl)
