@@ -268,3 +268,15 @@ inline constexpr kit::Abs BBAD7 = DmaChannel(BBAD0, 7);
 inline constexpr kit::Abs A1T7L = DmaChannel(A1T0L, 7);
 inline constexpr kit::Abs A1B7 = DmaChannel(A1B0, 7);
 inline constexpr kit::Abs DAS7L = DmaChannel(DAS0L, 7);
+
+// ---------------------------------------------------------------- [SECTION] bank-$83 screen helpers
+
+inline constexpr kit::Abs MenuP1Profile = kit::ab(0x017D);  // $017D-$017E: player 1's profile (0-15)
+inline constexpr kit::Abs MenuSpriteAnimState = kit::ab(0x0191);  // $0191 window phase 7-0, $0192 X-offset phase 19-0
+inline constexpr kit::Abs MenuSpritePairPhase = kit::ab(0x0193);  // $0193, $0194: tile phases 7-0 of sprites 96-99
+inline constexpr kit::Abs DrawRowCounter = kit::ab(0x0096);  // $0096-$0097: the tier badge's rows left, 4 down to -1
+inline constexpr kit::Dp AnimCellColumn = kit::dp(0x80);     // $80-$81: the decoded cell's column, 0-5
+inline constexpr kit::Dp AnimCellRow = kit::dp(0x82);        // $82-$83: its row, 0-4
+inline constexpr kit::Dp AnimTileSource = kit::dp(0x84);     // $84-$86: long address of the ROM tile being copied
+inline constexpr kit::Dp AnimBufferBase = kit::dp(0x87);     // $87-$88: AnimTileBuffer's address for the decoder
+inline constexpr kit::Dp AnimMaskBytesLeft = kit::dp(0x95);  // the decoder's mask bytes still to take, 3-0

@@ -128,3 +128,36 @@ inline constexpr uint16_t OverlayTilesVram = 0x3D80;
 // The menu sound set's block list: 64 one-byte block numbers ($FF none), in
 // bank $03.
 inline constexpr uint32_t MenuSoundBlockList = 0x03FBD5;
+
+// ---------------------------------------------------------------- [SECTION] bank-$83 screen helpers
+
+// The two fixed sprite tile blocks for VRAM words $7A00-$7FFF, back to
+// back in bank $07: B, then A.
+inline constexpr uint32_t TileBlockA = 0x07F1D8;
+inline constexpr uint32_t TileBlockB = 0x07E5D8;
+inline constexpr uint16_t TileBlockBytes = 0x0C00;
+inline constexpr uint16_t TileBlockVram = 0x7A00;
+// Sprite n's X bit 8 in its high-table byte, one mask per n AND 3, read
+// through DB ($80).
+inline constexpr uint32_t OamXHighBitMasks = 0x80FC42;
+// Menu_AnimateSprites' tables, right behind it (one byte an entry; the
+// sprite tiles of 104-111 are MenuSpriteTileTable): tiles of sprites 96/97
+// and 98/99 (8 each), X offsets of sprites 100-103 (30: entry q and q + 10),
+// the window of three tiles of sprites 112-114 (10).
+inline constexpr uint32_t MenuSpritePairTilesA = 0x839AF9;
+inline constexpr uint32_t MenuSpritePairTilesB = 0x839B01;
+inline constexpr uint32_t MenuSpriteXOffsets = 0x839B09;
+inline constexpr uint32_t MenuSpriteXOffsetsB = MenuSpriteXOffsets + 10;
+inline constexpr uint32_t MenuSpriteWindowTiles = 0x839B27;
+// The tier badges' three tables, ten entries each (badge 0-9), right before
+// Anim_DecodeFrame: the tier each needs (bytes), the attribute byte (read
+// as a word, its high byte dropped) and the first tilemap word (words).
+inline constexpr uint32_t TierBadgeRequiredTier = 0x838E12;
+inline constexpr uint32_t TierBadgeAttr = 0x838E1C;
+inline constexpr uint32_t TierBadgeFirstTile = 0x838E26;
+// The animated figures' frames: three bytes a frame from $20:8000 (record
+// address word, record bank less $23); tiles of 32 bytes from $27:8000,
+// 1024 to a bank.
+inline constexpr uint32_t AnimFrameTable = 0x208000;
+inline constexpr uint8_t AnimFrameBankBias = 0x23;
+inline constexpr uint32_t AnimTileBase = 0x278000;
