@@ -128,3 +128,15 @@ inline constexpr uint16_t OverlayTilesVram = 0x3D80;
 // The menu sound set's block list: 64 one-byte block numbers ($FF none), in
 // bank $03.
 inline constexpr uint32_t MenuSoundBlockList = 0x03FBD5;
+
+// ---------------------------------------------------------------- [SECTION] race video set-up
+
+// Four bytes per profile number between Race_InitHdma's long stub and its
+// code: three COLDATA values for a view's first three lines, then its
+// CGADSUB value. Indexed by 4 x profile in 8 bits (profiles 16 and up read
+// the code that follows).
+inline constexpr uint32_t ProfileColorMathTable = 0x82D52A;
+inline constexpr uint32_t ProfileColorMathEntrySize = 4;
+inline constexpr uint32_t ProfileColorMathCount = 16;
+// HDMA channel 6's starting window table (four-register entries).
+inline constexpr uint32_t RaceWindowTable = 0x158000;
