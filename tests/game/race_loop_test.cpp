@@ -18,9 +18,7 @@
 #include "game/video/vram_slots_listing.h"
 #include "runtime/beam_frame_driver.h"
 #include "runtime/common_rtl.h"
-#include "runtime/game_info.h"
 #include "snes/ppu.h"
-#include "snes/snes.h"
 #include "tests/game/menu_video_cartridge.h"
 
 namespace {
@@ -157,21 +155,6 @@ class RaceLoopTest : public MenuVideoTest {
       rom().put8((RaceCycleColors & 0x7FFFFF) + i, color_byte(i));
     boot();
   }
-  void TearDown() override {
-    RtlRegisterGame(nullptr);
-    snes_beam_frame_driver_reset();
-    MenuVideoTest::TearDown();
-  }
-  void power_on() {
-    boot();
-    RtlRegisterGame(&kGameInfo);
-    kGameInfo.initialize();
-    kGameInfo.driver_reset();
-    snes_frame_counter = 0;
-    cpu().e = 1;
-    cpu().S = 0x01FF;
-    set_p(0x34);
-  }
   static uint16_t color(uint32_t row, uint32_t phase) {
     const uint32_t i = RaceCycleRowBytes * row + 2 * phase;
     return uint16_t(color_byte(i) | color_byte(i + 1) << 8);
@@ -179,7 +162,7 @@ class RaceLoopTest : public MenuVideoTest {
 };
 
 TEST_F(RaceLoopTest, EachFrameShowsTheSpriteTableTheQueuedSlotsAndTheColourPhase) {
-  power_on();
+  power_on(kGameInfo);
   int checked = 0, in_wait = 0;
   for (int f = 0; f < 40; f++) {
     RtlRunFrame(0);

@@ -78,6 +78,42 @@ class RaceVideoTest : public MenuVideoTest {
     }
     return at;
   }
+  // The deadline at which `call` yields at `block` (found by bisection over
+  // the blocks in the order a run meets them), then the resumed run must end
+  // as the unbroken one.
+  ::testing::AssertionResult resumes_at(const Call& call, const std::function<void()>& prepare,
+                                        const std::vector<uint32_t>& order, uint32_t block) {
+    const auto rank = [&](uint32_t pc) {
+      for (size_t i = 0; i < order.size(); i++)
+        if (order[i] == pc) return i;
+      return order.size();  // no yield: past the end
+    };
+    boot();
+    prepare();
+    const uint64_t m0 = cpu().master_cycles;
+    if (run(call).result != 0) return ::testing::AssertionFailure() << "the unbroken run failed";
+    const GuestState whole = capture();
+    const auto yield_at = [&](uint64_t d) {
+      boot();
+      prepare();
+      Call c = call;
+      c.deadline = m0 + d;
+      const GuestResult r = run(c);
+      return r.yielded ? r.resume_pc : 0u;
+    };
+    uint64_t lo = 1, hi = whole.master - m0;
+    while (lo < hi) {
+      const uint64_t mid = (lo + hi) / 2;
+      if (rank(yield_at(mid)) >= rank(block)) hi = mid;
+      else lo = mid + 1;
+    }
+    const uint32_t pc = yield_at(lo);
+    if (pc != block) return ::testing::AssertionFailure() << "no deadline yields there; nearest $" << std::hex << pc;
+    if (resume().yielded) return ::testing::AssertionFailure() << "the resumed run yielded again";
+    const std::string d = differs(capture(), whole);
+    if (!d.empty()) return ::testing::AssertionFailure() << d;
+    return ::testing::AssertionSuccess();
+  }
   uint32_t resume_pc_ = 0;
   uint32_t resume_pc() const { return resume_pc_; }
   GuestResult run(const Call& c) {
@@ -339,13 +375,20 @@ TEST_F(RaceInitHdmaTest, ChannelsAndLineTablesOverScreenModesProfilesAndTheRaceM
 }
 
 TEST_F(RaceInitHdmaTest, ResumesAtTheBank02RowsEndAsTheUnbrokenRun) {
-  std::set<uint32_t> at;
-  for (bool p2_lower : {false, true}) {
-    const auto s = yields_end_alike(
-        {0x82D526, Race_InitHdma_Long_Native, 3}, [&] { prepare(kX8 | kM8, 0, 2, 7, p2_lower); }, 300);
-    at.insert(s.begin(), s.end());
+  // The blocks in the order a run meets them; a deadline yields at the first
+  // block that starts at or after it.
+  const std::vector<uint32_t> order = {0x82D526, 0x82D56A, 0x82D614, 0x82D61A, 0x82D61E,
+                                       0x82D6C8, 0x82D6D3, 0x82D6E1, 0x82D529};
+  const Call call{0x82D526, Race_InitHdma_Long_Native, 3};
+  struct Case {
+    bool p2_lower;
+    uint32_t row;
+  };
+  for (const Case& c : {Case{true, 0x82D614}, Case{false, 0x82D61A}, Case{false, 0x82D6C8}, Case{true, 0x82D529}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.row);
+    const auto prep = [&] { prepare(kX8 | kM8, 0, 2, 7, c.p2_lower); };
+    EXPECT_TRUE(resumes_at(call, prep, order, c.row));
   }
-  for (uint32_t pc : {0x82D614u, 0x82D61Au, 0x82D6C8u, 0x82D529u}) EXPECT_TRUE(at.count(pc)) << std::hex << pc;
 }
 
 // ---------------------------------------------------------------- [SECTION] Ppu_ForceBlank
