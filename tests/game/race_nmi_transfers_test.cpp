@@ -210,7 +210,8 @@ TEST_F(VramSlotsTest, ServesPendingSlotsFromTheTopAndLeavesTheRest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Call call{0x82D197, Nmi_FlushVramDmaSlots_Long_Native, 3};
+    const Call call = (&c - cases) % 2 ? Call{0x82D19B, Nmi_FlushVramDmaSlots_Native}
+                                       : Call{0x82D197, Nmi_FlushVramDmaSlots_Long_Native, 3};
     boot();
     prepare(c.screen_mode, c.requests);
     ASSERT_EQ(run(call).result, 0u);
