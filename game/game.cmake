@@ -65,6 +65,10 @@ foreach(_dir IN LISTS _game_entries)
   endif()
 endforeach()
 
+# Calls across feature folders: the interrupt handlers call the race's
+# NMI-time video routines natively.
+target_link_libraries(cyc_game_interrupts PUBLIC cyc_game_video)
+
 # Every family, for the program module: written at configure time, again
 # whenever a header appears or goes (the globs above).
 file(CONFIGURE OUTPUT ${_game_gen}/game/families.h CONTENT

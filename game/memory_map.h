@@ -280,3 +280,24 @@ inline constexpr kit::Dp AnimCellRow = kit::dp(0x82);        // $82-$83: its row
 inline constexpr kit::Dp AnimTileSource = kit::dp(0x84);     // $84-$86: long address of the ROM tile being copied
 inline constexpr kit::Dp AnimBufferBase = kit::dp(0x87);     // $87-$88: AnimTileBuffer's address for the decoder
 inline constexpr kit::Dp AnimMaskBytesLeft = kit::dp(0x95);  // the decoder's mask bytes still to take, 3-0
+
+// ---------------------------------------------------------------- [SECTION] race video set-up and NMI transfers
+
+// RaceOamBuffer's parts: the reserved sprites 96-99 (written to OAM on their
+// own at NMI time) and the high table, two bits a sprite (X bit 8, size).
+inline constexpr kit::Abs RaceReservedSprites = kit::ab(0x1501);  // $1501-$1510: sprites 96-99
+inline constexpr kit::Abs RaceOamHighTable = kit::ab(0x1581);     // $1581-$15A0
+inline constexpr kit::Abs RaceReservedHigh = kit::ab(0x1599);     // high-table byte of sprites 96-99
+inline constexpr uint16_t RaceOamBufferSize = 0x0220;
+// VramDmaSlots ($0399-$03E8): eight queued VRAM transfers, five parallel
+// arrays of words, slot n at 2n in each.
+inline constexpr kit::Abs VramSlotSource = kit::ab(0x0399);   // source offset in bank $00
+inline constexpr kit::Abs VramSlotCount = kit::ab(0x03A9);    // bytes to move (low byte)
+inline constexpr kit::Abs VramSlotRequest = kit::ab(0x03B9);  // low byte nonzero: pending; it starts the DMA
+inline constexpr kit::Abs VramSlotVram = kit::ab(0x03C9);     // VRAM word address
+inline constexpr kit::Abs VramSlotMode = kit::ab(0x03D9);     // VMAIN value (low byte)
+inline constexpr uint8_t VramDmaSlotCount = 8;
+// Window registers the race sets.
+inline constexpr kit::Abs WBGLOG = kit::ab(0x212A);
+inline constexpr kit::Abs WOBJLOG = kit::ab(0x212B);
+inline constexpr kit::Abs TMW = kit::ab(0x212E);

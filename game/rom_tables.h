@@ -161,3 +161,15 @@ inline constexpr uint32_t TierBadgeFirstTile = 0x838E26;
 inline constexpr uint32_t AnimFrameTable = 0x208000;
 inline constexpr uint8_t AnimFrameBankBias = 0x23;
 inline constexpr uint32_t AnimTileBase = 0x278000;
+
+// ---------------------------------------------------------------- [SECTION] race video set-up
+
+// Four bytes per profile number between Race_InitHdma's long stub and its
+// code: three COLDATA values for a view's first three lines, then its
+// CGADSUB value. Indexed by 4 x profile in 8 bits (profiles 16 and up read
+// the code that follows).
+inline constexpr uint32_t ProfileColorMathTable = 0x82D52A;
+inline constexpr uint32_t ProfileColorMathEntrySize = 4;
+inline constexpr uint32_t ProfileColorMathCount = 16;
+// HDMA channel 6's starting window table (four-register entries).
+inline constexpr uint32_t RaceWindowTable = 0x158000;

@@ -6,20 +6,12 @@
 #include "game/interrupts/nmi_listing.h"
 #include "game/interrupts/race_nmi.h"
 #include "game/memory_map.h"
+#include "game/video/sprite_transfers.h"
+#include "game/video/tile_transfers.h"
 
 using namespace kit;
 
 KIT_LISTING(listing::interrupts_nmi);
-
-// Callees that are not native yet, each at its own address.
-namespace {
-// Long calls of the race and podium NMI handlers (16-bit X and Y):
-// $82:D353 RaceOamBuffer to OAM; $82:D2D4 race sprites 96-99; $82:B8A7 the
-// tile transfer list; $82:D197 the VRAM DMA slots; $82:D3CC the race colour
-// cycle; $81:D86E / $81:E8D9 the HUD redraw of the split / full screen.
-constexpr const RoutineVariants& kNmi_DmaOamBuffer_Long = kThroughTable<0x82D353>;
-constexpr const RoutineVariants& kNmi_FlushTileDmaList_Long = kThroughTable<0x82B8A7>;
-}  // namespace
 
 namespace {
 constexpr uint8_t kFullBrightness = 0x0F;

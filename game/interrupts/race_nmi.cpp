@@ -4,6 +4,10 @@
 #include "game/interrupts/nmi.h"
 #include "game/interrupts/race_nmi_listing.h"
 #include "game/memory_map.h"
+#include "game/video/color_cycle.h"
+#include "game/video/sprite_transfers.h"
+#include "game/video/tile_transfers.h"
+#include "game/video/vram_slots.h"
 
 using namespace kit;
 
@@ -11,17 +15,10 @@ KIT_LISTING(listing::interrupts_race_nmi);
 
 // Callees that are not native yet, each at its own address.
 namespace {
-// Long calls of the race and podium NMI handlers (16-bit X and Y):
-// $82:D353 RaceOamBuffer to OAM; $82:D2D4 race sprites 96-99; $82:B8A7 the
-// tile transfer list; $82:D197 the VRAM DMA slots; $82:D3CC the race colour
-// cycle; $81:D86E / $81:E8D9 the HUD redraw of the split / full screen.
-constexpr const RoutineVariants& kNmi_DmaOamBuffer_Long = kThroughTable<0x82D353>;
-constexpr const RoutineVariants& kNmi_UploadReservedSprites_Long = kThroughTable<0x82D2D4>;
-constexpr const RoutineVariants& kNmi_FlushTileDmaList_Long = kThroughTable<0x82B8A7>;
-constexpr const RoutineVariants& kNmi_FlushVramDmaSlots_Long = kThroughTable<0x82D197>;
+// Long calls of the race NMI handler (16-bit X and Y): $81:D86E / $81:E8D9
+// the HUD redraw of the split / full screen.
 constexpr const RoutineVariants& kHud_UpdateSplitScreenNmi = kThroughTable<0x81D86E>;
 constexpr const RoutineVariants& kHud_UpdateFullScreenNmi = kThroughTable<0x81E8D9>;
-constexpr const RoutineVariants& kPal_CycleRaceColors_Long = kThroughTable<0x82D3CC>;
 }  // namespace
 
 namespace {

@@ -28,6 +28,10 @@
 #include "game/screen/fades_listing.h"
 #include "game/video/color_cycle_listing.h"
 #include "game/video/frame_wait_listing.h"
+#include "game/video/race_hdma_listing.h"
+#include "game/video/race_setup_listing.h"
+#include "game/video/sprite_transfers_listing.h"
+#include "game/video/vram_slots_listing.h"
 
 namespace {
 
@@ -307,5 +311,46 @@ constexpr Described kColorCycle[] = {
     {0xD3D7, 0, 3, 24, 18}, {0xD3DA, 0, 342, 2146, 1614}, {0xD4E4, 0, 6, 26, 24},
 };
 TEST(BlockFigures, RaceColorCycle) { check("race colour cycling", kColorCycle, derive(listing::video_color_cycle::kListing, kColorCycle)); }
+
+// ---- race video set-up and sprite table
+constexpr Described kRaceSetup[] = {
+    {0xD731, 0, 6, 30, 24},   {0xD734, 0, 6, 20, 18},   {0xD735, 0, 71, 426, 324}, {0xD768, 0, 8, 38, 30},
+    {0xD76C, 0, 6, 26, 24},   {0xD76D, 0, 15, 100, 78}, {0xD778, 0, 25, 156, 126}, {0xD787, 0, 7, 54, 42},
+    {0xD78D, 0, 9, 60, 48},   {0xD793, 0, 83, 544, 408}, {0xD7D7, 0, 11, 80, 60},  {0xD7E1, 0, 2, 16, 12},
+    {0xD7E3, 0, 9, 62, 48},   {0xD7EA, 0, 6, 40, 30},   {0xD7EF, 0, 9, 48, 42},
+};
+TEST(BlockFigures, RaceVideoSetup) { check("race video set-up", kRaceSetup, derive(listing::video_race_setup::kListing, kRaceSetup)); }
+
+// ---- race HDMA set-up
+constexpr Described kRaceHdma[] = {
+    {0xD526, 0, 6, 30, 24},   {0xD529, 0, 6, 20, 18},   {0xD56A, 0, 210, 1384, 1044}, {0xD614, 0, 8, 54, 42},
+    {0xD61A, 0, 5, 32, 24},   {0xD61E, 0, 206, 1378, 1038}, {0xD6C8, 0, 15, 94, 72},  {0xD6D3, 0, 17, 112, 84},
+    {0xD6E1, 0, 107, 664, 504},
+};
+TEST(BlockFigures, RaceHdma) { check("race HDMA set-up", kRaceHdma, derive(listing::video_race_hdma::kListing, kRaceHdma)); }
+
+// ---- NMI-time sprite transfers
+constexpr Described kSpriteTransfers[] = {
+    {0xD2D4, 0, 6, 30, 24}, {0xD2D7, 0, 6, 20, 18}, {0xD2D8, 0, 170, 1026, 780},
+    {0xD353, 0, 6, 30, 24}, {0xD356, 0, 6, 20, 18}, {0xD357, 0, 53, 318, 246},
+};
+TEST(BlockFigures, RaceSpriteTransfers) {
+  check("race sprite transfers", kSpriteTransfers, derive(listing::video_sprite_transfers::kListing, kSpriteTransfers));
+}
+
+// ---- NMI-time VRAM transfer slots (slot 7 down to slot 0: check, transfer)
+constexpr Described kVramSlots[] = {
+    {0xD197, 0, 6, 30, 24}, {0xD19A, 0, 6, 20, 18}, {0xD19B, 0, 35, 228, 174}, {0xD1B6, 0, 3, 24, 18},
+    {0xD1B9, 0, 6, 40, 30}, {0xD1BE, 0, 45, 240, 180},
+    {0xD1DC, 0, 6, 40, 30}, {0xD1E1, 0, 45, 240, 180},
+    {0xD1FF, 0, 6, 40, 30}, {0xD204, 0, 45, 240, 180},
+    {0xD222, 0, 6, 40, 30}, {0xD227, 0, 45, 240, 180},
+    {0xD245, 0, 6, 40, 30}, {0xD24A, 0, 45, 240, 180},
+    {0xD268, 0, 6, 40, 30}, {0xD26D, 0, 45, 240, 180},
+    {0xD28B, 0, 6, 40, 30}, {0xD290, 0, 45, 240, 180},
+    {0xD2AE, 0, 6, 40, 30}, {0xD2B3, 0, 45, 240, 180},
+    {0xD2D1, 0, 9, 48, 42},
+};
+TEST(BlockFigures, RaceVramSlots) { check("race VRAM slots", kVramSlots, derive(listing::video_vram_slots::kListing, kVramSlots)); }
 
 }  // namespace

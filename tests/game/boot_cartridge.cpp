@@ -26,6 +26,10 @@
 #include "game/input/sound_cues_listing.h"
 #include "game/sound/command_ring_listing.h"
 #include "game/screen/uploads_listing.h"
+#include "game/video/color_cycle_listing.h"
+#include "game/video/sprite_transfers_listing.h"
+#include "game/video/tile_transfers_listing.h"
+#include "game/video/vram_slots_listing.h"
 
 namespace boot_cart {
 
@@ -48,6 +52,11 @@ const std::vector<const KitListing*>& family_listings() {
       &listing::input_sound_cues::kListing,
       &listing::sound_command_ring::kListing,
       &listing::screen_uploads::kListing,  // the sprite-table upload the fades call
+      // The race and podium NMI handlers' transfers.
+      &listing::video_sprite_transfers::kListing,
+      &listing::video_vram_slots::kListing,
+      &listing::video_color_cycle::kListing,
+      &listing::video_tile_transfers::kListing,
   };
   return all;
 }
@@ -165,12 +174,7 @@ std::vector<StandIn> stand_ins() {
       {0x8394A5, "php\n sep #$20\n lda #$1C\n sta $00437B\n phb\n rep #$30\n .a16\n ldx #$8000\n ldy #$0000\n"
                  " lda #$000B\n mvn $83,$77\n ldx #$847C\n ldy #$1118\n lda #$0007\n mvn $83,$77\n plb\n plp\n rtl\n"},
       {0x8390F4, checksums()},
-      // The NMI work of the race and podium handlers.
-      {0x82D353, "php\n sep #$20\n lda #$30\n sta $00437B\n plp\n sep #$20\n rtl\n"},  // returns with 8-bit A
-      {0x82D2D4, marker_only(kMarkReservedSprites, true)},
-      {0x82B8A7, marker_only(kMarkTileList, true)},
-      {0x82D197, marker_only(kMarkVramSlots, true)},
-      {0x82D3CC, marker_only(kMarkColourCycle, true)},
+      // The race handler's HUD redraws (its transfers run natively).
       {0x81D86E, marker_only(kMarkHudSplit, true)},
       {0x81E8D9, marker_only(kMarkHudFull, true)},
       // The menu NMI handler, and one at an address no handler lives at; both

@@ -34,15 +34,8 @@ class BootFramesTest : public BootCartridgeTest {
   // Power on: the game registered, the frame driver at the reset vector,
   // the CPU as reset leaves it.
   void power_on() {
-    boot();
-    RtlRegisterGame(&kGameInfo);
-    kGameInfo.initialize();
-    kGameInfo.driver_reset();
-    snes_frame_counter = 0;
+    GameTest::power_on(kGameInfo);
     cpu_dispatch_reset_stats();
-    cpu().e = 1;
-    cpu().S = 0x01FF;
-    set_p(0x34);
   }
   static size_t count(const std::vector<uint8_t>& v, uint8_t m) { return size_t(std::count(v.begin(), v.end(), m)); }
 

@@ -83,6 +83,37 @@ class NmiTest : public BootCartridgeTest {
     EXPECT_EQ(cpu().flag_d, in.decimal);
     EXPECT_EQ(cpu().S, kInterruptedS);
   }
+  // Work for every NMI-time transfer: a tile list that ends at once, one
+  // VRAM slot, the colour cycle on.
+  static constexpr uint8_t kSlotMode = 0x8F;
+  void pend_nmi_work() {
+    wram(TileDmaRequest) = 1;
+    wram(TileDmaQueue) = 0x80;
+    poke(VramSlotRequest, {0x01, 0x00});
+    poke(VramSlotCount, {0x02, 0x00});
+    poke(VramSlotMode, {kSlotMode, 0x00});
+    poke(VramSlotVram, {0x00, 0x70});
+    poke(VramSlotSource, {0x00, 0x1E});
+    wram(ColorCycleEnable) = 1;
+  }
+  // The handlers' work in order: the stand-ins' markers, and the marks the
+  // native transfers leave in the register log - the sprite table's DMA
+  // (BBAD0 := OAMDATA), the reserved sprites (OAMADD := sprite 96), the
+  // tile list (VMAIN := $80), the pending slot (VMAIN := kSlotMode), the
+  // colour step (CGADD := $60).
+  std::vector<uint8_t> work() const {
+    std::vector<uint8_t> v;
+    for (const auto& a : reg_log()) {
+      if (a.kind != 'w') continue;
+      if (a.address == kMarkerRegister) v.push_back(a.value);
+      if (a.address == BBAD0 && a.value == 0x04) v.push_back(kMarkOamCopy);
+      if (a.address == OAMADDL && a.value == 0xC0) v.push_back(kMarkReservedSprites);
+      if (a.address == VMAIN && a.value == 0x80) v.push_back(kMarkTileList);
+      if (a.address == VMAIN && a.value == kSlotMode) v.push_back(kMarkVramSlots);
+      if (a.address == CGADD && a.value == 0x60) v.push_back(kMarkColourCycle);
+    }
+    return v;
+  }
   uint8_t p_before_ = 0;
 };
 
@@ -135,6 +166,7 @@ TEST_F(NmiTest, DeliveredByTheFrameDriverEveryHandlerRunsAndTheInterruptedStateC
       wram(NmiVector + 1) = uint8_t(c.handler >> 8);
       wram(NmiVector + 2) = uint8_t(c.handler >> 16);
       wram(NmiRaceFlags) = 20;
+      pend_nmi_work();
       Interrupted in;
       in.m8 = widths_index & 2;
       in.x8 = widths_index & 1;
@@ -152,7 +184,7 @@ TEST_F(NmiTest, DeliveredByTheFrameDriverEveryHandlerRunsAndTheInterruptedStateC
       cpu().DB = in.db;
       cpu().S = kInterruptedS;
       snes_frame_driver_run_interrupt(0xFFEA, kInterruptedPc, 0);
-      const std::vector<uint8_t> m = markers();
+      const std::vector<uint8_t> m = work();
       EXPECT_NE(std::find(m.begin(), m.end(), c.marker), m.end());
       EXPECT_EQ(cpu().A, in.a);
       EXPECT_EQ(cpu().X, in.x8 ? in.x & 0xFF : in.x);
@@ -232,6 +264,7 @@ class RaceNmiTest : public NmiTest {
     wram(RaceOamBuffer + 4 * 99 + 3) = 0x11;
     machine()->pad1_buttons = 0x0123;
     machine()->pad2_buttons = 0x0A5C;
+    pend_nmi_work();
     interrupt(Interrupted{}, 0x808610);
   }
   uint8_t last_write(uint16_t reg) const {
@@ -258,7 +291,7 @@ TEST_F(RaceNmiTest, EachDisplayLevelGetsItsWork) {
       if (oam_only) work = {kMarkOamCopy};
       if (full) work = {kMarkReservedSprites, kMarkTileList, kMarkVramSlots, split ? kMarkHudSplit : kMarkHudFull,
                         kMarkColourCycle};
-      EXPECT_EQ(markers(), work);
+      EXPECT_EQ(this->work(), work);
 
       // Every level: the frame marks, the blank first, TM, mosaic off, brightness.
       EXPECT_EQ(wram(NmiFlag), 0xFF);
@@ -405,7 +438,7 @@ TEST_F(RaceNmiTest, TheSurfaceWordAndItsLowByteAreTestedApart) {
       EXPECT_EQ(cgram(0), 0x0000);
       EXPECT_EQ(cgram(0x71), 0x1CE7);
     }
-    const std::vector<uint8_t> m = markers();
+    const std::vector<uint8_t> m = work();
     EXPECT_EQ(std::count(m.begin(), m.end(), kMarkColourCycle), c.cycle ? 1 : 0);
   }
 }
@@ -438,6 +471,7 @@ TEST_F(RaceNmiTest, TheMosaicStepsOneBlockSizeAFrameAndWraps) {
 TEST_F(NmiTest, ThePodiumHandlerRaisesTheBrightnessStepByStepToFifteen) {
   std::vector<uint8_t> inidisp;
   for (int frame = 0; frame < 18; frame++) {
+    pend_nmi_work();
     interrupt(Interrupted{}, 0x8085A5);
     game_doubles::reg_log().clear();
     ASSERT_EQ(nmi_native(), 0u);
@@ -449,7 +483,7 @@ TEST_F(NmiTest, ThePodiumHandlerRaisesTheBrightnessStepByStepToFifteen) {
     EXPECT_EQ(wram(RaceMainWords), 1);
   }
   EXPECT_EQ(inidisp, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15, 15, 15}));
-  EXPECT_EQ(markers(), (std::vector<uint8_t>{kMarkOamCopy, kMarkTileList}));  // the last frame's
+  EXPECT_EQ(work(), (std::vector<uint8_t>{kMarkOamCopy, kMarkTileList}));  // the last frame's
 
   struct Level {
     uint8_t before, after;

@@ -308,14 +308,7 @@ TEST_F(SoundLinkTest, ThroughTheFrameDriverTheFrameWaitSendsOneCommandPerFrame) 
           bra loop
   )", Asm816Options{false, true});
   rom().vector_reset(0x8000);
-  boot();
-  RtlRegisterGame(&kGameInfo);
-  kGameInfo.initialize();
-  kGameInfo.driver_reset();
-  snes_frame_counter = 0;
-  cpu().e = 1;
-  cpu().S = 0x01FF;
-  set_p(0x34);
+  power_on(kGameInfo);
   apu.reset(State::kProgram);
   apu.command_mode = true;
   apu.late_master = 380000;  // a little over a frame for each command

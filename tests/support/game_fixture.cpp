@@ -112,7 +112,23 @@ void GameTest::SetUp() {
   ASSERT_EQ(g_program_module.dispatch_table, g_dispatch_table) << "the game's program module is not linked";
 }
 
+void GameTest::power_on(const GameInfo& game) {
+  boot();
+  RtlRegisterGame(&game);
+  game.initialize();
+  game.driver_reset();
+  powered_on_ = true;
+  snes_frame_counter = 0;
+  g_cpu.e = 1;
+  g_cpu.S = 0x01FF;
+  set_p(0x34);
+}
+
 void GameTest::TearDown() {
+  if (powered_on_) {
+    RtlRegisterGame(nullptr);
+    snes_beam_frame_driver_reset();
+  }
   free_machine();
   interp_bridge_sched_reset();
   interp_bridge_set_pre_opcode_hook(0, nullptr);

@@ -119,6 +119,7 @@ uint32_t run(CpuState* cpu, uint32_t pc24, const RunOptions& options);
 }  // namespace game_interp
 
 struct Snes;
+struct GameInfo;
 
 // One guest call.
 struct Call {
@@ -214,6 +215,14 @@ class GameTest : public ::testing::Test {
   GuestResult resume(uint64_t deadline = 0);
   uint32_t sentinel24() const { return sentinel24_; }
 
+  // ---- whole frames
+  // Power-on as the program does it: a fresh machine with `game`
+  // registered (initialised, its frame driver reset), the frame counter at
+  // 0 and the CPU as reset leaves it (emulation mode, S = $01FF, P = $34);
+  // RtlRunFrame then runs frames from the reset vector. The end of the test
+  // unregisters the game and resets the beam frame driver.
+  void power_on(const GameInfo& game);
+
   // ---- what happened
   const std::vector<game_log::RegAccess>& reg_log() const { return game_log::reg_log(); }
   std::vector<game_log::RegAccess> writes_to(uint16_t address) const;
@@ -265,5 +274,6 @@ class GameTest : public ::testing::Test {
   Snes* machine_ = nullptr;
   uint32_t sentinel24_ = 0;
   uint32_t resume_pc_ = 0;
+  bool powered_on_ = false;
   uint64_t resume_records_ = 0;  // resume-ring records when the call began
 };
