@@ -234,4 +234,6 @@ void RomSession::take_audio(std::vector<int16_t>& out) {
 
 Snes* RomSession::machine() const { return g_snes; }
 
+uint8_t RomSession::peek(uint32_t address24) const { return g_snes ? snes_read(g_snes, address24 & 0xFFFFFF) : 0; }
+
 int RomSession::cart_kind() const { return g_snes && g_snes->cart ? int(g_snes->cart->kind) : int(kCartNone); }

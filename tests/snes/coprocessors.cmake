@@ -1,4 +1,6 @@
-# The cartridge coprocessors (S-DD1, SA-1, Cx4) inside the real machine core.
+# The cartridge coprocessors (S-DD1, SA-1, Cx4) inside the real machine core;
+# the SA-1 runs on the runtime's interpreter, handed over as at machine
+# set-up, and its programs are assembled by the tests.
 cyclovane_test(snes_coprocessors LABEL snes
-  SOURCES sdd1_test.cpp
-  DEPS cyc_snes_core)
+  SOURCES sdd1_test.cpp sa1_test.cpp
+  DEPS cyc_snes_core cyc_runtime_interp cyc_test_asm816)
