@@ -2,5 +2,5 @@
 # the SA-1 runs on the runtime's interpreter, handed over as at machine
 # set-up, and its programs are assembled by the tests.
 cyclovane_test(snes_coprocessors LABEL snes
-  SOURCES sdd1_test.cpp sa1_test.cpp
+  SOURCES sdd1_test.cpp sa1_test.cpp cx4_test.cpp
   DEPS cyc_snes_core cyc_runtime_interp cyc_test_asm816)
