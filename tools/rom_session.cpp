@@ -20,6 +20,7 @@
 #include "runtime/generic_frame_driver.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/program_module.h"
+#include "runtime/snapshot.h"
 #include "runtime/snes_setup.h"
 #include "snes/cart.h"
 #include "snes/ppu.h"
@@ -160,6 +161,9 @@ const GameInfo* beam_driver_game() {
     g.draw_ppu_frame = snes_beam_frame_driver_draw_ppu_frame;
     g.driver_reset = snes_beam_frame_driver_reset;
     g.save_stem = "save";
+    // Snapshots carry the execution state, as the game's do.
+    g.save_extension = RtlSaveExecutionExtension;
+    g.load_extension = RtlLoadExecutionExtension;
     return g;
   }();
   return &info;
