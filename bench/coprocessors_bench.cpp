@@ -9,7 +9,6 @@
 // the counter x_realtime is emulated time per wall-clock time.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
 #include "runtime/interp816.h"
@@ -21,20 +20,8 @@
 
 namespace {
 
-std::vector<uint8_t> TileLikeData(size_t n) {
-  std::mt19937 rng(1234);
-  std::vector<uint8_t> data(n);
-  uint8_t value = 0;
-  for (size_t i = 0; i < n; i++) {
-    const uint32_t r = rng() % 100;
-    if (r < 8) value = uint8_t(rng());
-    data[i] = r < 15 ? uint8_t(value ^ (1u << (rng() % 8))) : value;
-  }
-  return data;
-}
-
 void BM_Sdd1Decompress(benchmark::State& state) {
-  const std::vector<uint8_t> data = TileLikeData(65536);
+  const std::vector<uint8_t> data = Sdd1TileLikeData(65536, 1234);
   Sdd1Encoder enc;
   const std::vector<uint8_t> stream = enc.encode(data, 0x80, 0x00);
   std::vector<uint8_t> out(65536);

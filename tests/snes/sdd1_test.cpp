@@ -16,20 +16,6 @@
 
 namespace {
 
-// Tile-like data: long stretches of one value, occasional noise, so that
-// both short and long runs (and the high probability states) occur.
-std::vector<uint8_t> TileLikeData(size_t n, uint32_t seed) {
-  std::mt19937 rng(seed);
-  std::vector<uint8_t> data(n);
-  uint8_t value = 0;
-  for (size_t i = 0; i < n; i++) {
-    const uint32_t r = rng() % 100;
-    if (r < 8) value = uint8_t(rng());
-    data[i] = r < 15 ? uint8_t(value ^ (1u << (rng() % 8))) : value;
-  }
-  return data;
-}
-
 std::vector<uint8_t> Decompress(const std::vector<uint8_t>& stream, uint32_t n) {
   std::vector<uint8_t> out(n ? n : 65536, 0xEE);
   sdd1_decompress(out.data(), stream.data(), stream.size(), n);
@@ -47,7 +33,7 @@ TEST(Sdd1Decompressor, RoundTripsEveryBitplaneTypeAndContextMode) {
       // spans several 128-bit plane changes; random and tile-like data.
       for (size_t n : {size_t(1), size_t(37), size_t(64), size_t(1000)}) {
         for (int kind = 0; kind < 2; kind++) {
-          std::vector<uint8_t> data = kind ? TileLikeData(n, seed) : std::vector<uint8_t>(n);
+          std::vector<uint8_t> data = kind ? Sdd1TileLikeData(n, seed) : std::vector<uint8_t>(n);
           if (!kind) {
             std::mt19937 rng(seed);
             for (auto& b : data) b = uint8_t(rng());
@@ -96,7 +82,7 @@ TEST(Sdd1Decompressor, HandBuiltStreamsFollowTheBitRules) {
   // words cross byte boundaries; a truncated stream reads zeros past its
   // end rather than memory beyond it.
   Sdd1Encoder enc;
-  std::vector<uint8_t> data = TileLikeData(256, 5);
+  std::vector<uint8_t> data = Sdd1TileLikeData(256, 5);
   std::vector<uint8_t> s = enc.encode(data, 0x00, 0x30);
   std::vector<uint8_t> truncated(s.begin(), s.begin() + long(s.size() / 2));
   std::vector<uint8_t> head(256);
@@ -195,7 +181,7 @@ TEST_F(Sdd1MachineTest, PagesAfterResetAndSwitched) {
 
 TEST_F(Sdd1MachineTest, DmaToVramDeliversDecompressedBytesAndClearsItsBit) {
   Sdd1Encoder enc;
-  const std::vector<uint8_t> data = TileLikeData(2048, 7);
+  const std::vector<uint8_t> data = Sdd1TileLikeData(2048, 7);
   const std::vector<uint8_t> stream = enc.encode(data, 0x40, 0x20);
   std::copy(stream.begin(), stream.end(), rom_.begin() + 0x31000);
   Load();
@@ -214,7 +200,7 @@ TEST_F(Sdd1MachineTest, DmaToVramDeliversDecompressedBytesAndClearsItsBit) {
 
 TEST_F(Sdd1MachineTest, DecompressingDmaOfSizeZeroDeliversAWholeBank) {
   Sdd1Encoder enc;
-  const std::vector<uint8_t> data = TileLikeData(65536, 11);
+  const std::vector<uint8_t> data = Sdd1TileLikeData(65536, 11);
   const std::vector<uint8_t> stream = enc.encode(data, 0xC0, 0x00);
   ASSERT_LT(stream.size(), 0x40000u);
   std::copy(stream.begin(), stream.end(), rom_.begin() + 0x100000);
@@ -230,7 +216,7 @@ TEST_F(Sdd1MachineTest, DecompressingDmaOfSizeZeroDeliversAWholeBank) {
 
 TEST_F(Sdd1MachineTest, CpuChannelStreamsFromItsSourceAddress) {
   Sdd1Encoder enc;
-  const std::vector<uint8_t> data = TileLikeData(40, 3);
+  const std::vector<uint8_t> data = Sdd1TileLikeData(40, 3);
   const std::vector<uint8_t> stream = enc.encode(data, 0x00, 0x10);
   std::copy(stream.begin(), stream.end(), rom_.begin() + 0x8000);
   Load();
@@ -253,7 +239,7 @@ TEST_F(Sdd1MachineTest, CpuChannelStreamsFromItsSourceAddress) {
 
 TEST_F(Sdd1MachineTest, SnapshotRoundTripsRegistersAndDropsBuffers) {
   Sdd1Encoder enc;
-  const std::vector<uint8_t> a = TileLikeData(64, 1), b = TileLikeData(64, 2);
+  const std::vector<uint8_t> a = Sdd1TileLikeData(64, 1), b = Sdd1TileLikeData(64, 2);
   std::vector<uint8_t> sa = enc.encode(a, 0x00, 0x00), sb = enc.encode(b, 0x00, 0x00);
   std::copy(sa.begin(), sa.end(), rom_.begin() + 0x1000);
   std::copy(sb.begin(), sb.end(), rom_.begin() + 0x2000);
@@ -300,7 +286,7 @@ TEST(Sdd1Chip, NullRecordAndStandaloneEntries) {
   EXPECT_EQ(sdd1_decompress_to_buf(nullptr, 0xC00000, 8, buf, 8), 0u);
 
   Sdd1Encoder enc;
-  const std::vector<uint8_t> data = TileLikeData(300, 4);
+  const std::vector<uint8_t> data = Sdd1TileLikeData(300, 4);
   std::vector<uint8_t> rom(0x10000, 0);
   const std::vector<uint8_t> s = enc.encode(data, 0x80, 0x30);
   std::copy(s.begin(), s.end(), rom.begin() + 0x100);

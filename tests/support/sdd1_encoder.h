@@ -12,8 +12,24 @@
 //   Sdd1Encoder enc;
 //   std::vector<uint8_t> stream = enc.encode(tiles, 0x40, 0x20);  // 8bpp, context mode $20
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <random>
 #include <vector>
+
+// Tile-like data: long stretches of one value, occasional noise, so that
+// both short and long runs (and the high probability states) occur.
+inline std::vector<uint8_t> Sdd1TileLikeData(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> data(n);
+  uint8_t value = 0;
+  for (size_t i = 0; i < n; i++) {
+    const uint32_t r = rng() % 100;
+    if (r < 8) value = uint8_t(rng());
+    data[i] = r < 15 ? uint8_t(value ^ (1u << (rng() % 8))) : value;
+  }
+  return data;
+}
 
 class Sdd1Encoder {
  public:
