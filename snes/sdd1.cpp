@@ -143,6 +143,7 @@ struct Decompressor {
   uint16_t prev_bits[8];
   uint16_t bit_number;
   uint16_t out_len;
+  bool debug;  // VELKOR_SDD1_DEBUG: a line per stage of every bit
 
   uint8_t byte(uint32_t at) const { return read_byte(reader, at); }
 
@@ -150,6 +151,7 @@ struct Decompressor {
     memset(this, 0, sizeof(*this));
     read_byte = fn;
     reader = from;
+    debug = debug_on();
     byte_ptr = at;
     bit_count = 4;
     const uint8_t header = byte(byte_ptr);
@@ -179,6 +181,7 @@ struct Decompressor {
   }
 
   uint8_t next_bit() {
+    if (debug) fprintf(stderr, "[SDD1_BG_PRE] bit=%u plane=%u\n", bit_number, cur_bitplane);
     switch (bitplane_type) {
       case 0x00: cur_bitplane ^= 1; break;
       case 0x40:
@@ -202,7 +205,18 @@ struct Decompressor {
     const uint8_t status = ctx_status[ctx];
     const uint8_t mps = ctx_mps[ctx];
     const int k = kEvolution[status].code;
-    if (!mps_count[k] && !lps_pending[k]) new_run(k);
+    if (debug) {
+      fprintf(stderr, "[SDD1_CM] plane=%u prev=%04X ctx=%u\n", cur_bitplane, p, ctx);
+      fprintf(stderr, "[SDD1_PEM] ctx=%u status=%u mps=%u k=%d\n", ctx, status, mps, k);
+      fprintf(stderr, "[SDD1_GCR_DEBUG] k=%d mps_count=%u lps=%u byte_ptr=%06X bit_count=%u\n", k, mps_count[k],
+              lps_pending[k], byte_ptr, bit_count);
+    }
+    const bool new_run_needed = !mps_count[k] && !lps_pending[k];
+    if (new_run_needed) new_run(k);
+    if (debug) {
+      fprintf(stderr, "[SDD1_GCR] k=%d new=%d\n", k, new_run_needed ? 1 : 0);
+      fprintf(stderr, "[SDD1_GRC] mps_count=%u lps=%u\n", mps_count[k], lps_pending[k]);
+    }
     bool is_mps;
     if (mps_count[k]) {
       mps_count[k]--;
@@ -220,11 +234,13 @@ struct Decompressor {
       }
     }
     const uint8_t bit = is_mps ? mps : uint8_t(mps ^ 1);
+    if (debug) {
+      fprintf(stderr, "[SDD1_BG_MID] %s\n", is_mps ? "mps" : "lps");
+      fprintf(stderr, "[SDD1_BG_POST] ctx=%u status=%u mps=%u\n", ctx, ctx_status[ctx], ctx_mps[ctx]);
+    }
     prev_bits[cur_bitplane] = uint16_t(prev_bits[cur_bitplane] << 1 | bit);
     bit_number++;
-    if (debug_on())
-      fprintf(stderr, "[SDD1_BG] plane=%u ctx=%u status=%u k=%d %s bit=%u\n", cur_bitplane, ctx, status, k,
-              is_mps ? "mps" : "lps", bit);
+    if (debug) fprintf(stderr, "[SDD1_BG] plane=%u bit=%u\n", cur_bitplane, bit);
     return bit;
   }
 
