@@ -43,6 +43,7 @@
 #include <cstdint>
 
 struct StateStream;
+struct Sa1CpuCore;
 
 // Byte read and write at a 24-bit address.
 typedef uint8_t (*Interp816ReadFn)(void* user, uint32_t addr);
@@ -115,6 +116,10 @@ uint32_t interp816_page_count();
 // Print the sampled PCs / the opcode timing to standard error and clear them.
 void interp816_perf_dump();
 void interp816_opcode_hist_dump();
+
+// The interpreter as the cartridge SA-1's CPU (snes/sa1.h); the machine
+// set-up hands it to the machine with sa1_set_cpu_core.
+const Sa1CpuCore* interp816_sa1_cpu_core();
 
 // Monotonic clock in nanoseconds.
 int64_t velkor_host_now_ns();

@@ -18,6 +18,7 @@
 #include "runtime/common_rtl.h"
 #include "snes/apu.h"
 #include "snes/cart.h"
+#include "snes/cx4.h"
 #include "snes/dma.h"
 #include "snes/msu1.h"
 #include "snes/ppu.h"
@@ -26,15 +27,6 @@
 // The widescreen shadow tilemap listens to VRAM stores (the PPU carries a
 // silent stand-in until the shadow is linked in).
 void WsShadowOnVramWrite(uint16_t word_address, uint16_t value);
-
-// The Cx4's data RAM as native code sees it at $6000-$7FFF; null where the
-// chip has no RAM behind the address. Until the Cx4 module is built in, no
-// address has.
-__attribute__((weak)) uint8_t* cx4_ram_ptr(Cx4* cx4, uint32_t address24) {
-  (void)cx4;
-  (void)address24;
-  return nullptr;
-}
 
 // ---------------------------------------------------------------- [SECTION] state
 

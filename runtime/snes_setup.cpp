@@ -23,6 +23,7 @@
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
 #include "runtime/game_info.h"
+#include "runtime/interp816.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
@@ -33,6 +34,7 @@
 #include "snes/dma.h"
 #include "snes/msu1.h"
 #include "snes/ppu.h"
+#include "snes/sa1.h"
 #include "snes/snes.h"
 #include "snes/snes_other.h"
 
@@ -336,6 +338,7 @@ Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
   snes_set_master_clock_charge_hook(rtl_snes_charge_master_cycles);
   snes_set_wram_write_log_hook(wlog_addr_note_direct);
   snes_set_apu_port_layer(&g_rtl_apu_port_layer);
+  sa1_set_cpu_core(interp816_sa1_cpu_core());  // before the cartridge creates its chip
   cpu_state_init(&g_cpu, g_ram);
   Cart* cart = snes->cart;
   cart_set_master_clock_source(cart, &g_cpu.block_start_master);

@@ -117,6 +117,7 @@ uint8_t cx4_read(Cx4* cx4, uint16_t address);
 void cx4_write(Cx4* cx4, uint16_t address, uint8_t value);
 bool cx4_owns_bus(Cx4* cx4);
 uint8_t cx4_read_vector_override(Cx4* cx4, uint16_t address);
+int cx4_irq_pending(Cx4* cx4);  // the IRQ line the chip raises when it halts
 void cx4_saveload(Cx4* cx4, StateStream* ss);
 void cx4_saveload_clock(Cx4* cx4, StateStream* ss);
 

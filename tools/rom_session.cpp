@@ -20,6 +20,7 @@
 #include "runtime/generic_frame_driver.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/program_module.h"
+#include "runtime/snapshot.h"
 #include "runtime/snes_setup.h"
 #include "snes/cart.h"
 #include "snes/ppu.h"
@@ -160,6 +161,9 @@ const GameInfo* beam_driver_game() {
     g.draw_ppu_frame = snes_beam_frame_driver_draw_ppu_frame;
     g.driver_reset = snes_beam_frame_driver_reset;
     g.save_stem = "save";
+    // Snapshots carry the execution state, as the game's do.
+    g.save_extension = RtlSaveExecutionExtension;
+    g.load_extension = RtlLoadExecutionExtension;
     return g;
   }();
   return &info;
@@ -233,5 +237,7 @@ void RomSession::take_audio(std::vector<int16_t>& out) {
 }
 
 Snes* RomSession::machine() const { return g_snes; }
+
+uint8_t RomSession::peek(uint32_t address24) const { return g_snes ? snes_read(g_snes, address24 & 0xFFFFFF) : 0; }
 
 int RomSession::cart_kind() const { return g_snes && g_snes->cart ? int(g_snes->cart->kind) : int(kCartNone); }

@@ -101,6 +101,10 @@ class RomSession {
   // silence.
   void take_audio(std::vector<int16_t>& out);
 
+  // One byte read from the machine's bus at a 24-bit address, as the CPU
+  // would read it (coprocessors brought level first); 0 without a machine.
+  uint8_t peek(uint32_t address24) const;
+
   // The machine, for tests that read its memories.
   Snes* machine() const;
   // The cartridge's board (snes/cart.h kCart*).

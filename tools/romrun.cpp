@@ -1,7 +1,8 @@
 // romrun: runs any ROM image headless through the runtime, every instruction
 // interpreted, and writes its picture and sound.
 //
-//   romrun [--frames N] [--input FILE] [--png OUT] [--every N] [--wav OUT] ROM
+//   romrun [--frames N] [--input FILE] [--png OUT] [--every N] [--wav OUT]
+//          [--peek BANK:ADDR[:N]]... ROM
 //
 //   --frames N    frames to run (default 60)
 //   --input FILE  pad input by frame (format in tools/rom_session.h)
@@ -10,6 +11,11 @@
 //                 and the last frame the same way
 //   --every N     see --png
 //   --wav OUT     the sound of the whole run, 16-bit stereo at 32040 Hz
+//   --peek BANK:ADDR[:N]
+//                 after the last frame, print N bytes (default 1, at most
+//                 65536) read from the bus from BANK:ADDR (hexadecimal) on,
+//                 as "[peek] BB:AAAA xx xx ..." (test ROMs that report in
+//                 memory); may be given more than once
 //
 // Exit status: 0 done, 1 the ROM could not be loaded or an output file could
 // not be written, 2 bad usage (an output path that is one of the input files
@@ -29,17 +35,24 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: romrun [--frames N] [--input FILE] [--png OUT] [--every N] [--wav OUT] ROM\n"
+    "usage: romrun [--frames N] [--input FILE] [--png OUT] [--every N] [--wav OUT] [--peek BANK:ADDR[:N]]... ROM\n"
     "  --frames N    frames to run (default 60)\n"
     "  --input FILE  pad input: lines \"<frame> <buttons>\" (buttons joined by '+')\n"
     "  --png OUT     write the last frame as a PNG\n"
     "  --every N     with --png: write every Nth frame as OUT_<frame>.png\n"
-    "  --wav OUT     write the sound as a 16-bit stereo WAV at 32040 Hz\n";
+    "  --wav OUT     write the sound as a 16-bit stereo WAV at 32040 Hz\n"
+    "  --peek BANK:ADDR[:N]  print N bytes read from the bus after the last frame\n";
+
+struct Peek {
+  uint32_t address;  // 24-bit
+  uint32_t count;
+};
 
 struct Options {
   uint32_t frames = 60;
   uint32_t every = 0;
   std::string rom, input, png, wav;
+  std::vector<Peek> peeks;
 };
 
 int usage_error(const char* what, const char* arg) {
@@ -54,6 +67,32 @@ bool parse_count(const char* text, uint32_t* out) {
   const unsigned long v = std::strtoul(text, &end, 10);
   if (*end || v == 0 || v > 0x7FFFFFFFul) return false;
   *out = uint32_t(v);
+  return true;
+}
+
+// "BANK:ADDR[:N]": bank and address in hexadecimal (an optional '$'), N a
+// decimal count from 1 to 65536.
+bool parse_peek(const char* text, Peek* out) {
+  if (!text) return false;
+  const std::string t = text;
+  const size_t c1 = t.find(':');
+  if (c1 == std::string::npos) return false;
+  const size_t c2 = t.find(':', c1 + 1);
+  auto hex = [](std::string part, uint32_t limit, uint32_t* v) {
+    if (!part.empty() && part[0] == '$') part.erase(0, 1);
+    if (part.empty() || part.size() > 8 || part.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+      return false;
+    const unsigned long n = std::strtoul(part.c_str(), nullptr, 16);
+    if (n > limit) return false;
+    *v = uint32_t(n);
+    return true;
+  };
+  uint32_t bank = 0, address = 0, count = 1;
+  if (!hex(t.substr(0, c1), 0xFF, &bank)) return false;
+  if (!hex(t.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1), 0xFFFF, &address))
+    return false;
+  if (c2 != std::string::npos && (!parse_count(t.c_str() + c2 + 1, &count) || count > 65536)) return false;
+  *out = Peek{bank << 16 | address, count};
   return true;
 }
 
@@ -84,6 +123,11 @@ int parse_options(int argc, char** argv, Options* o) {
     } else if (!std::strcmp(a, "--every")) {
       const char* v = value();
       if (!parse_count(v, &o->every)) return usage_error("--every needs a positive number", v);
+    } else if (!std::strcmp(a, "--peek")) {
+      const char* v = value();
+      Peek peek;
+      if (!parse_peek(v, &peek)) return usage_error("--peek needs BANK:ADDR[:N] (hexadecimal, N at most 65536)", v);
+      o->peeks.push_back(peek);
     } else if (!std::strcmp(a, "--input") || !std::strcmp(a, "--png") || !std::strcmp(a, "--wav")) {
       const char* v = value();
       if (!v || !*v) return usage_error("missing file name after", a);
@@ -155,6 +199,15 @@ int main(int argc, char** argv) {
   if (!o.wav.empty() && !write_wav(o.wav, audio, RomSession::kAudioRate)) {
     std::fprintf(stderr, "romrun: cannot write '%s'\n", o.wav.c_str());
     return 1;
+  }
+  for (const Peek& peek : o.peeks) {
+    std::printf("[peek] %02X:%04X", peek.address >> 16, peek.address & 0xFFFF);
+    for (uint32_t i = 0; i < peek.count; i++) {
+      // Within the bank, as the CPU's address counter wraps.
+      const uint32_t at = (peek.address & 0xFF0000) | ((peek.address + i) & 0xFFFF);
+      std::printf(" %02X", session.peek(at));
+    }
+    std::printf("\n");
   }
   std::printf("[romrun] %u frames of '%s' in %.2f s (%.1f frames/s)\n", o.frames, o.rom.c_str(), seconds,
               seconds > 0 ? o.frames / seconds : 0.0);

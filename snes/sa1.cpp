@@ -1,0 +1,821 @@
+// The SA-1 chip: record, buses, registers and synchronisation (snes/sa1.h).
+//
+// Index
+//   [SECTION] CPU core and diagnostics
+//   [SECTION] Super MMC ROM mapping
+//   [SECTION] Bitmap view
+//   [SECTION] Register reads
+//   [SECTION] Register writes
+//   [SECTION] The SA-1's bus
+//   [SECTION] The SNES side
+//   [SECTION] Life cycle
+//   [SECTION] Timer and synchronisation
+//   [SECTION] Observer, counters and snapshot
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "base/state_stream.h"
+#include "base/tier2_capture.h"
+#include "snes/cart.h"
+#include "snes/sa1_internal.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] CPU core and diagnostics
+//-----------------------------------------------------------------------------
+
+namespace {
+
+const Sa1CpuCore* s_core = nullptr;
+
+constexpr uint64_t kMasterClocksPerFrame = 357368;
+// A sync that would run more than this many passes gives up on the gap
+// (reported once per process) and anchors the chip at the target.
+constexpr uint64_t kMaxPassesPerSync = 8 * kMasterClocksPerFrame / 2;
+// A machine clock this far behind the SA-1's has gone backwards (a load or
+// a reset elsewhere): the chip re-anchors instead of waiting for it.
+constexpr uint64_t kBackwardsSlack = 2 * kMasterClocksPerFrame;
+
+bool s_runaway_reported = false;
+
+}  // namespace
+
+void sa1_set_cpu_core(const Sa1CpuCore* core) { s_core = core; }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Super MMC ROM mapping
+//-----------------------------------------------------------------------------
+
+int64_t sa1_rom_offset(const Sa1* s, uint8_t bank, uint16_t offset) {
+  if (!s->rom || !s->rom_size) return -1;
+  uint32_t address;
+  if (!(bank & 0x40) && offset >= 0x8000) {
+    const uint32_t linear = ((bank & 0x80) ? 0x200000u : 0u) + uint32_t(bank & 0x7F) * 0x8000u + (offset & 0x7FFF);
+    const int area = int(linear >> 20) & 3;
+    address = s->regs.area_enable[area] ? uint32_t(s->regs.area_block[area]) * 0x100000u + (linear & 0xFFFFF)
+                                        : linear;
+  } else if (bank >= 0xC0) {
+    const int area = (bank - 0xC0) >> 4;
+    address = uint32_t(s->regs.area_block[area]) * 0x100000u + ((uint32_t(bank - 0xC0) * 0x10000u + offset) & 0xFFFFF);
+  } else {
+    return -1;
+  }
+  address &= 0x7FFFFF;
+  const uint32_t size = s->rom_size;
+  return (size & (size - 1)) == 0 ? address & (size - 1) : address % size;
+}
+
+namespace {
+
+// The SNES vector override of $00/$80:FFEA-FFEB and FFEE-FFEF: true with
+// the byte in `out`.
+inline bool snes_vector_override(const Sa1* s, uint8_t bank, uint16_t offset, uint8_t* out) {
+  if ((bank & 0x7F) != 0) return false;
+  if ((offset == 0xFFEA || offset == 0xFFEB) && s->regs.snes_nmi_override) {
+    *out = uint8_t(s->regs.snes_nmi_vec >> ((offset & 1) * 8));
+    return true;
+  }
+  if ((offset == 0xFFEE || offset == 0xFFEF) && s->regs.snes_irq_override) {
+    *out = uint8_t(s->regs.snes_irq_vec >> ((offset & 1) * 8));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+uint8_t sa1_rom_read(const Sa1* s, uint8_t bank, uint16_t offset, uint8_t open_bus, bool snes_override) {
+  uint8_t v;
+  if (snes_override && snes_vector_override(s, bank, offset, &v)) return v;
+  const int64_t at = sa1_rom_offset(s, bank, offset);
+  return at >= 0 ? s->rom[at] : open_bus;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Bitmap view
+//-----------------------------------------------------------------------------
+
+namespace {
+
+// Pixel p of the packed bitmap view of BW-RAM: its byte address and shift.
+struct PixelSlot {
+  uint32_t byte;
+  int shift, mask;
+};
+inline PixelSlot pixel_slot(const Sa1* s, uint32_t p) {
+  if (s->regs.bitmap_2bpp) return {p >> 2, int(p & 3) * 2, 0x03};
+  return {p >> 1, int(p & 1) * 4, 0x0F};
+}
+
+uint8_t pixel_read(Sa1* s, uint32_t p) {
+  const PixelSlot slot = pixel_slot(s, p);
+  if (!s->bwram_size) return s->bus_latch;
+  return uint8_t((s->bwram[sa1_bw_index(s, slot.byte)] >> slot.shift) & slot.mask);
+}
+
+void pixel_write(Sa1* s, uint32_t p, uint8_t value) {
+  const PixelSlot slot = pixel_slot(s, p);
+  if (!s->bwram_size || sa1_bw_protected(s, slot.byte)) return;
+  uint8_t& b = s->bwram[sa1_bw_index(s, slot.byte)];
+  b = uint8_t((b & ~(slot.mask << slot.shift)) | ((value & slot.mask) << slot.shift));
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Register reads
+//-----------------------------------------------------------------------------
+
+namespace {
+
+uint8_t snes_status(const Sa1* s) {
+  const Sa1Regs& r = s->regs;
+  return uint8_t(r.irq_to_snes_flag << 7 | r.snes_irq_override << 6 | r.conv_irq_flag << 5 |
+                 r.snes_nmi_override << 4 | (r.msg_to_snes & 0x0F));
+}
+
+uint8_t sa1_register_read(Sa1* s, uint16_t address) {
+  Sa1Regs& r = s->regs;
+  switch (address) {
+    case 0x2301:
+      return uint8_t(r.irq_from_snes_flag << 7 | r.timer_flag << 6 | r.dma_flag << 5 | r.nmi_from_snes_flag << 4 |
+                     (r.msg_to_sa1 & 0x0F));
+    case 0x2302:
+      r.latch_h = uint16_t(s->timer_h / 4);
+      r.latch_v = s->timer_v;
+      return uint8_t(r.latch_h);
+    case 0x2303: return uint8_t(r.latch_h >> 8);
+    case 0x2304: return uint8_t(r.latch_v);
+    case 0x2305: return uint8_t(r.latch_v >> 8);
+    case 0x2306: case 0x2307: case 0x2308: case 0x2309: case 0x230A:
+      return uint8_t(r.arith_result >> ((address - 0x2306) * 8));
+    case 0x230B: return uint8_t(r.arith_overflow << 7);
+    case 0x230C: return uint8_t(sa1_bit_window(s));
+    case 0x230D: {
+      const uint8_t v = uint8_t(sa1_bit_window(s) >> 8);
+      if (r.br_auto) sa1_bit_advance(s);
+      return v;
+    }
+    default: return 0xFF;
+  }
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Register writes
+//-----------------------------------------------------------------------------
+
+namespace {
+
+inline void set_low(uint16_t& field, uint8_t v) { field = uint16_t((field & 0xFF00) | v); }
+inline void set_high(uint16_t& field, uint8_t v) { field = uint16_t((field & 0x00FF) | v << 8); }
+inline void set_byte(uint32_t& field, int n, uint8_t v) {
+  field = (field & ~(0xFFu << (n * 8))) | uint32_t(v) << (n * 8);
+}
+
+// $2231-$2237, written by either CPU.
+void shared_register_write(Sa1* s, uint16_t address, uint8_t v) {
+  Sa1Regs& r = s->regs;
+  switch (address) {
+    case 0x2231: {
+      r.conv_end = v >> 7;
+      const uint8_t chars = (v >> 2) & 7;
+      r.conv_chars_log = chars > 5 ? 5 : chars;
+      r.conv_depth = (v & 3) == 3 ? 2 : (v & 3);
+      if (v & 0x80) s->conv1_active = 0;
+      break;
+    }
+    case 0x2232: case 0x2233: case 0x2234: set_byte(r.dma_src, address - 0x2232, v); break;
+    case 0x2235: set_byte(r.dma_dst, 0, v); break;
+    case 0x2236:
+      set_byte(r.dma_dst, 1, v);
+      if (!r.dma_enable) break;
+      if (r.dma_char_mode) {
+        if (r.dma_type1) {
+          r.conv_irq_flag = 1;
+          s->conv1_active = 1;
+        }
+      } else if (!r.dma_dest_bwram) {
+        sa1_run_normal_dma(s);
+      }
+      break;
+    case 0x2237:
+      set_byte(r.dma_dst, 2, v);
+      if (r.dma_enable && !r.dma_char_mode && r.dma_dest_bwram) sa1_run_normal_dma(s);
+      break;
+    default: break;
+  }
+}
+
+void cpu_reset_to_vector(Sa1* s) {
+  if (!s->cpu) return;
+  s->core->reset(s->cpu);
+  Sa1CpuRegs c;
+  s->core->get(s->cpu, &c);
+  c.pc = s->regs.sa1_reset_vec;
+  c.pb = c.db = 0;
+  c.waiting = c.stopped = 0;
+  s->core->set(s->cpu, &c);
+}
+
+void snes_register_write(Sa1* s, uint16_t address, uint8_t v) {
+  Sa1Regs& r = s->regs;
+  switch (address) {
+    case 0x2200:
+      if (r.sa1_reset && !(v & 0x20)) {
+        cpu_reset_to_vector(s);
+        r.sa1_iram_we = 0;
+      }
+      r.irq_to_sa1_req = v >> 7;
+      r.sa1_wait = (v >> 6) & 1;
+      r.sa1_reset = (v >> 5) & 1;
+      r.nmi_to_sa1_req = (v >> 4) & 1;
+      r.msg_to_sa1 = v & 0x0F;
+      if (v & 0x80) r.irq_from_snes_flag = 1;
+      if (v & 0x10) {
+        r.nmi_from_snes_flag = 1;
+        s->nmi_taken = 0;  // a new edge
+      }
+      break;
+    case 0x2201:
+      r.sa1_to_snes_irq_en = v >> 7;
+      r.conv_irq_en = (v >> 5) & 1;
+      break;
+    case 0x2202:
+      if (v & 0x80) r.irq_to_snes_flag = 0;
+      if (v & 0x20) r.conv_irq_flag = 0;
+      break;
+    case 0x2203: set_low(r.sa1_reset_vec, v); break;
+    case 0x2204: set_high(r.sa1_reset_vec, v); break;
+    case 0x2205: set_low(r.sa1_nmi_vec, v); break;
+    case 0x2206: set_high(r.sa1_nmi_vec, v); break;
+    case 0x2207: set_low(r.sa1_irq_vec, v); break;
+    case 0x2208: set_high(r.sa1_irq_vec, v); break;
+    case 0x2220: case 0x2221: case 0x2222: case 0x2223:
+      r.area_enable[address - 0x2220] = v >> 7;
+      r.area_block[address - 0x2220] = v & 7;
+      break;
+    case 0x2224: r.snes_bw_block = v & 0x1F; break;
+    case 0x2226: r.snes_bw_we = v >> 7; break;
+    case 0x2228: r.bw_protect_code = v & 0x0F; break;
+    case 0x2229: r.snes_iram_we = v; break;
+    default:
+      if (address >= 0x2231 && address <= 0x2237) shared_register_write(s, address, v);
+      break;
+  }
+}
+
+void sa1_register_write(Sa1* s, uint16_t address, uint8_t v) {
+  Sa1Regs& r = s->regs;
+  switch (address) {
+    case 0x2209:
+      r.irq_to_snes_req = v >> 7;
+      if (v & 0x80) r.irq_to_snes_flag = 1;
+      r.snes_irq_override = (v >> 6) & 1;
+      r.snes_nmi_override = (v >> 4) & 1;
+      r.msg_to_snes = v & 0x0F;
+      break;
+    case 0x220A:
+      r.irq_from_snes_en = v >> 7;
+      r.timer_irq_en = (v >> 6) & 1;
+      r.dma_irq_en = (v >> 5) & 1;
+      r.nmi_from_snes_en = (v >> 4) & 1;
+      break;
+    case 0x220B:
+      if (v & 0x80) r.irq_from_snes_flag = 0;
+      if (v & 0x40) r.timer_flag = 0;
+      if (v & 0x20) r.dma_flag = 0;
+      if (v & 0x10) r.nmi_from_snes_flag = 0;
+      break;
+    case 0x220C: set_low(r.snes_nmi_vec, v); break;
+    case 0x220D: set_high(r.snes_nmi_vec, v); break;
+    case 0x220E: set_low(r.snes_irq_vec, v); break;
+    case 0x220F: set_high(r.snes_irq_vec, v); break;
+    case 0x2210:
+      r.timer_linear = v >> 7;
+      r.timer_v_en = (v >> 1) & 1;
+      r.timer_h_en = v & 1;
+      break;
+    case 0x2211: s->timer_h = 0; s->timer_v = 0; break;
+    case 0x2212: set_low(r.timer_h_pos, v); break;
+    case 0x2213: set_high(r.timer_h_pos, v); break;
+    case 0x2214: set_low(r.timer_v_pos, v); break;
+    case 0x2215: set_high(r.timer_v_pos, v); break;
+    case 0x2225:
+      r.sa1_bitmap_view = v >> 7;
+      r.sa1_bw_block = v & 0x7F;
+      break;
+    case 0x2227: r.sa1_bw_we = v >> 7; break;
+    case 0x222A: r.sa1_iram_we = v; break;
+    case 0x2230:
+      r.dma_enable = v >> 7;
+      r.dma_priority = (v >> 6) & 1;
+      r.dma_char_mode = (v >> 5) & 1;
+      r.dma_type1 = (v >> 4) & 1;
+      r.dma_dest_bwram = (v >> 2) & 1;
+      r.dma_source = v & 3;
+      if (!(v & 0x80)) s->conv_line = 0;
+      break;
+    case 0x2238: set_low(r.dma_count, v); break;
+    case 0x2239: set_high(r.dma_count, v); break;
+    case 0x223F: r.bitmap_2bpp = v >> 7; break;
+    case 0x2250:
+      r.arith_cumulative = (v >> 1) & 1;
+      r.arith_div = v & 1;
+      if (v & 0x02) r.arith_result = 0;
+      break;
+    case 0x2251: r.ma = int16_t((r.ma & 0xFF00) | v); break;
+    case 0x2252: r.ma = int16_t((r.ma & 0x00FF) | v << 8); break;
+    case 0x2253: set_low(r.mb, v); break;
+    case 0x2254:
+      set_high(r.mb, v);
+      sa1_arith_run(s);
+      break;
+    case 0x2258:
+      r.br_auto = v >> 7;
+      r.br_count = (v & 0x0F) ? (v & 0x0F) : 16;
+      if (!(v & 0x80)) sa1_bit_advance(s);
+      break;
+    case 0x2259: set_byte(r.br_addr, 0, v); break;
+    case 0x225A: set_byte(r.br_addr, 1, v); break;
+    case 0x225B:
+      set_byte(r.br_addr, 2, v);
+      r.br_offset = 0;
+      break;
+    default:
+      if (address >= 0x2231 && address <= 0x2237) {
+        shared_register_write(s, address, v);
+      } else if (address >= 0x2240 && address <= 0x224F) {
+        r.bitmap_regs[address - 0x2240] = v;
+        if ((address == 0x2247 || address == 0x224F) && r.dma_enable && r.dma_char_mode && !r.dma_type1)
+          sa1_type2_step(s);
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] The SA-1's bus
+//-----------------------------------------------------------------------------
+
+namespace {
+
+inline bool cpu_bus_in_rom(const Sa1* s) {
+  const uint8_t bank = uint8_t(s->cpu_bus_address >> 16);
+  return (!(bank & 0x40) && (s->cpu_bus_address & 0xFFFF) >= 0x8000) || bank >= 0xC0;
+}
+inline void rom_access_wait(Sa1* s) {
+  if (cpu_bus_in_rom(s)) s->wait_cycles++;
+}
+inline bool iram_offset(uint16_t offset) { return offset < 0x0800 || (offset >= 0x3000 && offset < 0x3800); }
+
+// The SA-1's own interrupt vectors in bank $00 while it takes an interrupt.
+inline bool own_vector(const Sa1* s, uint8_t bank, uint16_t offset, uint8_t* out) {
+  if (bank != 0 || !s->vector_kind) return false;
+  switch (offset) {
+    case 0xFFEA: case 0xFFEB: case 0xFFEE: case 0xFFEF: case 0xFFFA: case 0xFFFB: case 0xFFFE: case 0xFFFF: break;
+    default: return false;
+  }
+  const uint16_t vector = s->vector_kind == 1 ? s->regs.sa1_nmi_vec : s->regs.sa1_irq_vec;
+  *out = uint8_t(vector >> ((offset & 1) * 8));
+  return true;
+}
+
+inline uint32_t sa1_window_address(const Sa1* s, uint16_t offset) {
+  return uint32_t(s->regs.sa1_bw_block) * 0x2000u + (offset & 0x1FFF);
+}
+
+uint8_t bus_read(Sa1* s, uint32_t address24) {
+  const uint8_t bank = uint8_t(address24 >> 16);
+  const uint16_t offset = uint16_t(address24);
+  uint8_t v;
+  if (own_vector(s, bank, offset, &v)) {
+  } else if (!(bank & 0x40)) {
+    if (iram_offset(offset)) {
+      v = s->iram[offset & 0x7FF];
+    } else if (offset >= 0x2200 && offset < 0x2400) {
+      v = sa1_register_read(s, offset);
+    } else if (offset >= 0x6000 && offset < 0x8000) {
+      s->wait_cycles++;
+      v = s->regs.sa1_bitmap_view ? pixel_read(s, sa1_window_address(s, offset))
+                                  : sa1_bw_load(s, sa1_window_address(s, offset));
+    } else if (offset >= 0x8000) {
+      rom_access_wait(s);
+      v = sa1_rom_read(s, bank, offset, s->bus_latch, true);
+    } else {
+      v = s->bus_latch;
+    }
+  } else if (bank < 0x60) {
+    s->wait_cycles++;
+    v = sa1_bw_load(s, address24 - 0x400000);
+  } else if (bank < 0x70) {
+    s->wait_cycles++;
+    v = pixel_read(s, address24 - 0x600000);
+  } else if (bank < 0x80) {
+    v = s->bus_latch;
+  } else {  // $C0-$FF
+    rom_access_wait(s);
+    v = sa1_rom_read(s, bank, offset, s->bus_latch, true);
+  }
+  s->bus_latch = v;
+  return v;
+}
+
+void bus_write(Sa1* s, uint32_t address24, uint8_t v) {
+  const uint8_t bank = uint8_t(address24 >> 16);
+  const uint16_t offset = uint16_t(address24);
+  s->bus_latch = v;
+  if (!(bank & 0x40)) {
+    if (iram_offset(offset)) {
+      if ((s->regs.sa1_iram_we >> ((offset >> 8) & 7)) & 1) s->iram[offset & 0x7FF] = v;
+    } else if (offset >= 0x2200 && offset < 0x2400) {
+      sa1_register_write(s, offset, v);
+    } else if (offset >= 0x6000 && offset < 0x8000) {
+      s->wait_cycles++;
+      if (s->regs.sa1_bitmap_view) pixel_write(s, sa1_window_address(s, offset), v);
+      else sa1_bw_store(s, sa1_window_address(s, offset), v);
+    } else if (offset >= 0x8000) {
+      rom_access_wait(s);
+    }
+  } else if (bank < 0x60) {
+    s->wait_cycles++;
+    sa1_bw_store(s, address24 - 0x400000, v);
+  } else if (bank < 0x70) {
+    s->wait_cycles++;
+    pixel_write(s, address24 - 0x600000, v);
+  } else if (bank >= 0xC0) {
+    rom_access_wait(s);
+  }
+}
+
+uint8_t cpu_read_callback(void* user, uint32_t address24) {
+  return bus_read(static_cast<Sa1*>(user), address24 & 0xFFFFFF);
+}
+void cpu_write_callback(void* user, uint32_t address24, uint8_t value) {
+  bus_write(static_cast<Sa1*>(user), address24 & 0xFFFFFF, value);
+}
+
+}  // namespace
+
+uint8_t sa1_bus_read(Sa1* sa1, uint32_t address24) { return sa1 ? bus_read(sa1, address24 & 0xFFFFFF) : 0; }
+void sa1_bus_write(Sa1* sa1, uint32_t address24, uint8_t value) {
+  if (sa1) bus_write(sa1, address24 & 0xFFFFFF, value);
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] The SNES side
+//-----------------------------------------------------------------------------
+
+namespace {
+
+inline uint32_t snes_window_address(const Sa1* s, uint16_t offset) {
+  return uint32_t(s->regs.snes_bw_block) * 0x2000u + (offset & 0x1FFF);
+}
+
+uint8_t snes_bw_read(Sa1* s, uint32_t address) {
+  if (s->conv1_active) return sa1_type1_read(s, s->bwram_size ? sa1_bw_index(s, address) : address);
+  if (!s->bwram_size) return s->bus_latch;
+  return s->bwram[sa1_bw_index(s, address)];
+}
+
+}  // namespace
+
+uint8_t sa1_cpu_read(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_bus) {
+  if (!sa1) return open_bus;
+  Sa1* s = sa1;
+  s->bus_latch = open_bus;
+  if (!(bank & 0x40)) {
+    if (offset >= 0x2200 && offset < 0x2400) return offset == 0x2300 ? snes_status(s) : open_bus;
+    if (offset >= 0x3000 && offset < 0x3800) return s->iram[offset & 0x7FF];
+    if (offset >= 0x6000 && offset < 0x8000) return snes_bw_read(s, snes_window_address(s, offset));
+    return sa1_rom_read(s, bank, offset, open_bus, true);
+  }
+  if (bank < 0x50) return snes_bw_read(s, uint32_t(bank & 0x0F) * 0x10000u + offset);
+  return sa1_rom_read(s, bank, offset, open_bus, true);
+}
+
+void sa1_cpu_write(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t value) {
+  if (!sa1) return;
+  Sa1* s = sa1;
+  s->bus_latch = value;
+  if (!(bank & 0x40)) {
+    if (offset >= 0x2200 && offset < 0x2400) {
+      snes_register_write(s, offset, value);
+    } else if (offset >= 0x3000 && offset < 0x3800) {
+      if ((s->regs.snes_iram_we >> ((offset >> 8) & 7)) & 1) s->iram[offset & 0x7FF] = value;
+    } else if (offset >= 0x6000 && offset < 0x8000) {
+      sa1_bw_store(s, snes_window_address(s, offset), value);
+    }
+    return;
+  }
+  if (bank < 0x50) sa1_bw_store(s, uint32_t(bank & 0x0F) * 0x10000u + offset, value);
+}
+
+uint8_t* sa1_cpu_memory_ptr(Sa1* sa1, uint8_t bank, uint16_t offset) {
+  if (!sa1) return nullptr;
+  Sa1* s = sa1;
+  if (!(bank & 0x40)) {
+    if (offset >= 0x3000 && offset < 0x3800) return s->iram + (offset & 0x7FF);
+    if (offset >= 0x6000 && offset < 0x8000)
+      return s->bwram_size ? s->bwram + sa1_bw_index(s, snes_window_address(s, offset)) : nullptr;
+    if (offset < 0x8000) return nullptr;
+    uint8_t unused;
+    if (snes_vector_override(s, bank, offset, &unused)) return nullptr;
+  } else if (bank < 0x50) {
+    return s->bwram_size ? s->bwram + sa1_bw_index(s, uint32_t(bank & 0x0F) * 0x10000u + offset) : nullptr;
+  } else if (bank < 0xC0) {
+    return nullptr;
+  }
+  const int64_t at = sa1_rom_offset(s, bank, offset);
+  return at >= 0 ? s->rom + at : nullptr;
+}
+
+int sa1_cpu_irq_pending(Sa1* sa1) {
+  if (!sa1) return 0;
+  const Sa1Regs& r = sa1->regs;
+  return (r.sa1_to_snes_irq_en && r.irq_to_snes_flag) || (r.conv_irq_en && r.conv_irq_flag);
+}
+
+void sa1_set_cpu_bus_address(Sa1* sa1, uint32_t address) {
+  if (sa1) sa1->cpu_bus_address = address & 0xFFFFFF;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Life cycle
+//-----------------------------------------------------------------------------
+
+Sa1* sa1_create(uint8_t* rom, uint32_t rom_size, uint8_t* bwram, uint32_t bwram_size) {
+  Sa1* s = static_cast<Sa1*>(calloc(1, sizeof(Sa1)));
+  if (!s) return nullptr;
+  s->rom = rom;
+  s->rom_size = rom ? rom_size : 0;
+  s->bwram = bwram;
+  s->bwram_size = bwram ? bwram_size : 0;
+  if (s_core) {
+    s->core = s_core;
+    s->cpu = s_core->create(s, cpu_read_callback, cpu_write_callback);
+    if (!s->cpu) {
+      free(s);
+      return nullptr;
+    }
+  }
+  sa1_reset(s);
+  return s;
+}
+
+void sa1_destroy(Sa1* sa1) {
+  if (!sa1) return;
+  if (sa1->cpu) sa1->core->destroy(sa1->cpu);
+  free(sa1);
+}
+
+void sa1_reset(Sa1* sa1) {
+  if (!sa1) return;
+  Sa1* s = sa1;
+  memset(&s->regs, 0, sizeof s->regs);
+  memset(s->iram, 0, sizeof s->iram);
+  s->bus_latch = 0xFF;
+  s->vector_kind = 0;
+  s->wait_cycles = 0;
+  s->cpu_bus_address = 0;
+  if (s->cpu) s->core->reset(s->cpu);
+  s->regs.sa1_reset = 1;
+  for (int i = 0; i < 4; i++) s->regs.area_block[i] = uint8_t(i);
+  s->regs.bw_protect_code = 15;
+  s->regs.br_count = 16;
+  s->clock = 0;
+  s->instructions = 0;
+  s->timer_h = 0;
+  s->timer_v = 0;
+  s->conv_line = 0;
+  s->conv1_active = 0;
+  s->vector_kind = 0;
+  s->wait_cycles = 0;
+  s->bus_latch = 0xFF;
+  s->nmi_taken = 0;
+  // The machine's clock runs on through a reset: the next sync anchors.
+  s->anchored = 0;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Timer and synchronisation
+//-----------------------------------------------------------------------------
+
+namespace {
+
+// `n` timer counts; the IRQ flag checks after each.
+void timer_advance(Sa1* s, uint64_t n) {
+  Sa1Regs& r = s->regs;
+  const uint32_t h_limit = r.timer_linear ? 2048 : 1364;
+  if (!r.timer_h_en && !r.timer_v_en) {
+    const uint64_t h = s->timer_h + n;
+    const uint64_t lines = h / h_limit;
+    s->timer_h = uint32_t(h % h_limit);
+    if (r.timer_linear) s->timer_v = uint16_t((s->timer_v + lines) & 0x1FF);
+    else s->timer_v = uint16_t((s->timer_v + lines) % 262);
+    return;
+  }
+  const uint32_t h_match = uint32_t(r.timer_h_pos) * 4;
+  for (uint64_t i = 0; i < n; i++) {
+    if (++s->timer_h >= h_limit) {
+      s->timer_h = 0;
+      if (r.timer_linear) s->timer_v = uint16_t((s->timer_v + 1) & 0x1FF);
+      else s->timer_v = s->timer_v >= 261 ? 0 : uint16_t(s->timer_v + 1);
+    }
+    bool hit;
+    if (r.timer_h_en && r.timer_v_en) hit = s->timer_h == h_match && s->timer_v == r.timer_v_pos;
+    else if (r.timer_h_en) hit = s->timer_h == h_match;
+    else hit = s->timer_h == 0 && s->timer_v == r.timer_v_pos;
+    if (hit) r.timer_flag = 1;
+  }
+}
+
+inline bool halted(const Sa1* s) { return s->regs.sa1_wait || s->regs.sa1_reset || !s->cpu; }
+
+// Would the coming step execute an instruction (rather than take an
+// interrupt or idle)?
+bool executes_instruction(const Sa1CpuRegs& c) {
+  if (c.stopped || c.nmi_wanted) return false;
+  if (!c.waiting) return !(c.irq_wanted && !c.i);
+  return c.irq_wanted && c.i;
+}
+
+void run_pass(Sa1* s) {
+  Sa1Regs& r = s->regs;
+  const Sa1CpuCore* core = s->core;
+  s->vector_kind = 0;
+  Sa1CpuRegs c;
+  core->get(s->cpu, &c);
+  if (r.nmi_from_snes_en && r.nmi_from_snes_flag && !s->nmi_taken) {
+    // An edge: taken once per request. Raised on every pass it would be
+    // taken again before the handler's first instruction, for ever.
+    s->vector_kind = 1;
+    s->nmi_taken = 1;
+    c.nmi_wanted = 1;
+    core->set(s->cpu, &c);
+  } else if ((r.timer_irq_en && r.timer_flag) || (r.dma_irq_en && r.dma_flag) ||
+             (r.irq_from_snes_en && r.irq_from_snes_flag)) {
+    s->vector_kind = 2;
+    c.irq_wanted = 1;
+    core->set(s->cpu, &c);
+  } else if (c.irq_wanted) {
+    // The source was cleared: no interrupt is left to take.
+    c.irq_wanted = 0;
+    core->set(s->cpu, &c);
+  }
+  s->wait_cycles = 0;
+  const uint32_t pc24 = uint32_t(c.pb) << 16 | c.pc;
+  if (s->observer && executes_instruction(c)) {
+    for (int i = 0; i < s->observer_count; i++) {
+      if (s->observer_pcs[i] != pc24) continue;
+      const Sa1ObserverEvent event{pc24, s->clock, s->iram, s->bwram, 2048, s->bwram_size, c.x};
+      s->observer(s->observer_user, &event);
+      break;
+    }
+  }
+  int t = core->step(s->cpu);
+  if (t < 1) t = 1;
+  if (g_tier2_capture_active) tier2_capture_cpu_instruction(1, pc24, c.mf * 2 + c.xf, c.e, t);
+  const uint64_t n = (uint64_t(t) + s->wait_cycles) * 2;
+  s->clock += n;
+  timer_advance(s, n);
+  s->vector_kind = 0;
+  s->instructions++;
+}
+
+}  // namespace
+
+void sa1_sync(Sa1* sa1, uint64_t target) {
+  if (!sa1) return;
+  Sa1* s = sa1;
+  if (!s->anchored || target + kBackwardsSlack < s->clock) {
+    s->clock = target;
+    s->anchored = 1;
+    return;
+  }
+  uint64_t passes = 0;
+  while (s->clock < target) {
+    if (halted(s)) {
+      // Nothing but the timer moves while halted: the whole stretch at once.
+      const uint64_t n = ((target - s->clock) + 1) & ~uint64_t(1);
+      s->clock += n;
+      timer_advance(s, n);
+      break;
+    }
+    if (++passes > kMaxPassesPerSync) {
+      if (!s_runaway_reported) {
+        s_runaway_reported = true;
+        fprintf(stderr, "[sa1] sync gave up on a gap of %llu master clocks\n",
+                static_cast<unsigned long long>(target - s->clock));
+      }
+      s->clock = target;
+      break;
+    }
+    run_pass(s);
+  }
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Observer, counters and snapshot
+//-----------------------------------------------------------------------------
+
+int sa1_set_observer(Sa1* sa1, const uint32_t* addresses, int count, Sa1Observer observer, void* user) {
+  if (!sa1 || count > 4) return 0;
+  if (!observer) {
+    sa1->observer = nullptr;
+    sa1->observer_user = nullptr;
+    sa1->observer_count = 0;
+    return 1;
+  }
+  if (!addresses || count < 1) return 0;
+  for (int i = 0; i < count; i++)
+    if (addresses[i] > 0xFFFFFF) return 0;
+  for (int i = 0; i < count; i++) sa1->observer_pcs[i] = addresses[i];
+  sa1->observer_count = count;
+  sa1->observer = observer;
+  sa1->observer_user = user;
+  return 1;
+}
+
+uint64_t sa1_instructions_executed(Sa1* sa1) { return sa1 ? sa1->instructions : 0; }
+uint64_t sa1_master_clock(Sa1* sa1) { return sa1 ? sa1->clock : 0; }
+
+namespace {
+
+// Coded fields back into what their writes can store.
+void clamp_loaded(Sa1* s) {
+  Sa1Regs& r = s->regs;
+  for (uint8_t* flag : {&r.irq_to_sa1_req, &r.sa1_wait, &r.sa1_reset, &r.nmi_to_sa1_req, &r.sa1_to_snes_irq_en,
+                        &r.conv_irq_en, &r.irq_to_snes_req, &r.snes_irq_override, &r.snes_nmi_override,
+                        &r.irq_from_snes_en, &r.timer_irq_en, &r.dma_irq_en, &r.nmi_from_snes_en, &r.timer_linear,
+                        &r.timer_v_en, &r.timer_h_en, &r.sa1_bitmap_view, &r.snes_bw_we, &r.sa1_bw_we,
+                        &r.dma_enable, &r.dma_priority, &r.dma_char_mode, &r.dma_type1, &r.dma_dest_bwram,
+                        &r.conv_end, &r.bitmap_2bpp, &r.arith_cumulative, &r.arith_div, &r.arith_overflow,
+                        &r.br_auto, &r.irq_to_snes_flag, &r.conv_irq_flag, &r.irq_from_snes_flag, &r.timer_flag,
+                        &r.dma_flag, &r.nmi_from_snes_flag})
+    *flag = *flag != 0;
+  r.msg_to_sa1 &= 0x0F;
+  r.msg_to_snes &= 0x0F;
+  for (int i = 0; i < 4; i++) {
+    r.area_enable[i] = r.area_enable[i] != 0;
+    r.area_block[i] &= 7;
+  }
+  r.snes_bw_block &= 0x1F;
+  r.sa1_bw_block &= 0x7F;
+  r.bw_protect_code &= 0x0F;
+  r.dma_source &= 3;
+  if (r.conv_chars_log > 5) r.conv_chars_log = 5;
+  if (r.conv_depth > 2) r.conv_depth = 2;
+  r.dma_src &= 0xFFFFFF;
+  r.dma_dst &= 0xFFFFFF;
+  r.arith_result &= 0xFFFFFFFFFFull;
+  if (r.br_count < 1 || r.br_count > 16) r.br_count = 16;
+  r.br_offset &= 7;
+  r.br_addr &= 0xFFFFFF;
+  r.reserved7 = r.reserved29 = r.reserved59 = r.reserved89 = 0;
+  r.reserved94 = 0;
+  memset(r.reserved122, 0, sizeof r.reserved122);
+  s->conv_line &= 15;
+  s->conv1_active = s->conv1_active != 0;
+  if (s->vector_kind > 2) s->vector_kind = 0;
+  s->cpu_bus_address &= 0xFFFFFF;
+  if (s->regs.timer_linear) s->timer_h %= 2048;
+  else s->timer_h %= 1364;
+  s->timer_v = s->regs.timer_linear ? uint16_t(s->timer_v & 0x1FF) : uint16_t(s->timer_v % 262);
+}
+
+}  // namespace
+
+void sa1_saveload(Sa1* sa1, StateStream* ss) {
+  if (!sa1 || !ss) return;
+  Sa1* s = sa1;
+  if (s->cpu) {
+    s->core->saveload(s->cpu, ss);
+  } else {
+    uint8_t none[28] = {};
+    ss_bytes(ss, none, sizeof none);
+  }
+  ss_bytes(ss, &s->regs, sizeof s->regs);
+  ss_bytes(ss, s->iram, sizeof s->iram);
+  ss_u64(ss, s->clock);
+  ss_u64(ss, s->instructions);
+  ss_u32(ss, s->timer_h);
+  ss_u16(ss, s->timer_v);
+  ss_u8(ss, s->conv_line);
+  ss_u8(ss, s->conv1_active);
+  ss_u8(ss, s->bus_latch);
+  ss_u8(ss, s->vector_kind);
+  ss_u32(ss, s->wait_cycles);
+  ss_u32(ss, s->cpu_bus_address);
+  if (ss_loading(ss)) {
+    clamp_loaded(s);
+    // A loaded clock is the machine's time of the snapshot; zero means the
+    // chip had not been anchored yet.
+    s->anchored = s->clock != 0;
+    s->nmi_taken = s->regs.nmi_from_snes_flag;
+  }
+}

@@ -1,0 +1,93 @@
+// The SA-1: a second 65816 on the cartridge, with its own memories and units.
+//
+// Everything revolves around catch-up: the SA-1 runs only when the
+// cartridge synchronises it (`sa1_sync`, before every main-CPU access to
+// cartridge space), one step of its CPU at a time, at 2 master clocks per
+// CPU cycle plus its wait cycles, until its clock reaches the machine's.
+// Between syncs it is frozen, so both CPUs see each other's memory in a
+// consistent order.
+//
+// Around the CPU sit 2 KB of I-RAM, the cartridge's save RAM as BW-RAM (also
+// as a packed-pixel bitmap), the Super MMC ROM mapping in 1 MB blocks, the
+// register file at $2200-$23FF that both CPUs share (messages, interrupts
+// both ways, vector overrides, write protection), an H/V timer, a DMA unit
+// with two character conversions, a multiply/divide/accumulate unit and a
+// variable-length bit reader. Every unit runs to completion inside the
+// register access that starts it.
+//
+// The CPU is the runtime's 65816 interpreter, handed to the machine once at
+// set-up (`sa1_set_cpu_core`, the way the APU port layer is): the machine
+// does not link the runtime. Without a core an SA-1 still answers its
+// registers and memories, but its CPU never runs.
+//
+// The cartridge calls the entry points declared in snes/cart.h; this header
+// adds the CPU hand-over, the SA-1's own bus (its CPU's callbacks), the
+// instruction observer and the counters.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct Sa1;
+struct StateStream;
+
+// ---------------------------------------------------------------- the CPU core
+
+// What the SA-1 reads and sets of its CPU between steps.
+struct Sa1CpuRegs {
+  uint16_t pc, x;
+  uint8_t pb, db;
+  uint8_t i, mf, xf, e;       // flags, 0 or 1
+  uint8_t irq_wanted, nmi_wanted, waiting, stopped;
+};
+
+typedef uint8_t (*Sa1BusReadFn)(void* user, uint32_t address24);
+typedef void (*Sa1BusWriteFn)(void* user, uint32_t address24, uint8_t value);
+
+// A 65816 driven through bus callbacks. `create` answers an opaque CPU with
+// the BRK report off (null when out of memory); `reset` is the power-on
+// reset (PC from $00:FFFC through the bus); `step` runs one instruction,
+// interrupt entry or idle cycle and answers its CPU cycles; `saveload`
+// moves the CPU's 28 snapshot bytes through the stream.
+struct Sa1CpuCore {
+  void* (*create)(void* user, Sa1BusReadFn read, Sa1BusWriteFn write);
+  void (*destroy)(void* cpu);
+  void (*reset)(void* cpu);
+  int (*step)(void* cpu);
+  void (*get)(const void* cpu, Sa1CpuRegs* out);
+  void (*set)(void* cpu, const Sa1CpuRegs* in);
+  void (*saveload)(void* cpu, StateStream* ss);
+};
+
+// The core every SA-1 created from now on uses (null: none).
+void sa1_set_cpu_core(const Sa1CpuCore* core);
+
+// ---------------------------------------------------------------- the SA-1's own bus
+
+// The SA-1 CPU's reads and writes at a 24-bit address, with their wait
+// cycles and bus latch (what its CPU runs on; tests drive it directly).
+uint8_t sa1_bus_read(Sa1* sa1, uint32_t address24);
+void sa1_bus_write(Sa1* sa1, uint32_t address24, uint8_t value);
+
+// ---------------------------------------------------------------- observer and counters
+
+struct Sa1ObserverEvent {
+  uint32_t pc24;
+  uint64_t clock;
+  const uint8_t* iram;
+  const uint8_t* bwram;
+  uint32_t iram_size;  // 2048
+  uint32_t bwram_size;
+  uint16_t x;
+};
+typedef void (*Sa1Observer)(void* user, const Sa1ObserverEvent* event);
+
+// Calls `observer` before the SA-1 executes an instruction at one of
+// `count` (1-4) addresses. 0 (nothing changed) for a null record, a count
+// above 4, or, with an observer, a null list, a zero count or an address
+// above $FFFFFF; a null observer clears it.
+int sa1_set_observer(Sa1* sa1, const uint32_t* addresses, int count, Sa1Observer observer, void* user);
+uint64_t sa1_instructions_executed(Sa1* sa1);
+uint64_t sa1_master_clock(Sa1* sa1);
+
+// The size of the SA-1's part of a snapshot.
+constexpr size_t kSa1SnapshotBytes = 2238;

@@ -1,0 +1,155 @@
+// The SA-1's record, shared by its bus and register file (snes/sa1.cpp) and
+// its data units (snes/sa1_units.cpp). Nothing outside the chip includes it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "snes/sa1.h"
+
+// Every register and flag, one byte per flag (0 or 1); persisted as one
+// 128-byte block, little-endian.
+struct Sa1Regs {
+  uint8_t irq_to_sa1_req;      // 0   $2200 bit 7
+  uint8_t sa1_wait;            // 1   $2200 bit 6
+  uint8_t sa1_reset;           // 2   $2200 bit 5
+  uint8_t nmi_to_sa1_req;      // 3   $2200 bit 4
+  uint8_t msg_to_sa1;          // 4   $2200 bits 0-3
+  uint8_t sa1_to_snes_irq_en;  // 5   $2201 bit 7
+  uint8_t conv_irq_en;         // 6   $2201 bit 5
+  uint8_t reserved7;
+  uint16_t sa1_reset_vec;      // 8   $2203/$2204
+  uint16_t sa1_nmi_vec;        // 10  $2205/$2206
+  uint16_t sa1_irq_vec;        // 12  $2207/$2208
+  uint8_t irq_to_snes_req;     // 14  $2209 bit 7
+  uint8_t snes_irq_override;   // 15  $2209 bit 6
+  uint8_t snes_nmi_override;   // 16  $2209 bit 4
+  uint8_t msg_to_snes;         // 17  $2209 bits 0-3
+  uint8_t irq_from_snes_en;    // 18  $220A bit 7
+  uint8_t timer_irq_en;        // 19  $220A bit 6
+  uint8_t dma_irq_en;          // 20  $220A bit 5
+  uint8_t nmi_from_snes_en;    // 21  $220A bit 4
+  uint16_t snes_nmi_vec;       // 22  $220C/$220D
+  uint16_t snes_irq_vec;       // 24  $220E/$220F
+  uint8_t timer_linear;        // 26  $2210 bit 7
+  uint8_t timer_v_en;          // 27  $2210 bit 1
+  uint8_t timer_h_en;          // 28  $2210 bit 0
+  uint8_t reserved29;
+  uint16_t timer_h_pos;        // 30  $2212/$2213, dots
+  uint16_t timer_v_pos;        // 32  $2214/$2215
+  uint8_t area_enable[4];      // 34  $2220-$2223 bit 7
+  uint8_t area_block[4];       // 38  $2220-$2223 bits 0-2
+  uint8_t snes_bw_block;       // 42  $2224 bits 0-4
+  uint8_t sa1_bitmap_view;     // 43  $2225 bit 7
+  uint8_t sa1_bw_block;        // 44  $2225 bits 0-6
+  uint8_t snes_bw_we;          // 45  $2226 bit 7
+  uint8_t sa1_bw_we;           // 46  $2227 bit 7
+  uint8_t bw_protect_code;     // 47  $2228 bits 0-3
+  uint8_t snes_iram_we;        // 48  $2229
+  uint8_t sa1_iram_we;         // 49  $222A
+  uint8_t dma_enable;          // 50  $2230 bit 7
+  uint8_t dma_priority;        // 51  $2230 bit 6
+  uint8_t dma_char_mode;       // 52  $2230 bit 5
+  uint8_t dma_type1;           // 53  $2230 bit 4
+  uint8_t dma_dest_bwram;      // 54  $2230 bit 2
+  uint8_t dma_source;          // 55  $2230 bits 0-1
+  uint8_t conv_end;            // 56  $2231 bit 7
+  uint8_t conv_chars_log;      // 57  $2231 bits 2-4, at most 5
+  uint8_t conv_depth;          // 58  $2231 bits 0-1: 0 8bpp, 1 4bpp, 2 2bpp
+  uint8_t reserved59;
+  uint32_t dma_src;            // 60  $2232-$2234
+  uint32_t dma_dst;            // 64  $2235-$2237
+  uint16_t dma_count;          // 68  $2238/$2239, 0 = 65536
+  uint8_t bitmap_2bpp;         // 70  $223F bit 7
+  uint8_t bitmap_regs[16];     // 71  $2240-$224F
+  uint8_t arith_cumulative;    // 87  $2250 bit 1
+  uint8_t arith_div;           // 88  $2250 bit 0
+  uint8_t reserved89;
+  int16_t ma;                  // 90  $2251/$2252
+  uint16_t mb;                 // 92  $2253/$2254
+  uint16_t reserved94;
+  uint64_t arith_result;       // 96  40 bits
+  uint8_t arith_overflow;      // 104
+  uint8_t br_auto;             // 105 $2258 bit 7
+  uint8_t br_count;            // 106 1-16
+  uint8_t br_offset;           // 107 0-7
+  uint32_t br_addr;            // 108 $2259-$225B
+  uint8_t irq_to_snes_flag;    // 112
+  uint8_t conv_irq_flag;       // 113
+  uint8_t irq_from_snes_flag;  // 114
+  uint8_t timer_flag;          // 115
+  uint8_t dma_flag;            // 116
+  uint8_t nmi_from_snes_flag;  // 117
+  uint16_t latch_h;            // 118
+  uint16_t latch_v;            // 120
+  uint8_t reserved122[6];
+};
+static_assert(sizeof(Sa1Regs) == 128, "the register block is its snapshot layout");
+static_assert(offsetof(Sa1Regs, sa1_reset_vec) == 8 && offsetof(Sa1Regs, snes_nmi_vec) == 22 &&
+              offsetof(Sa1Regs, area_enable) == 34 && offsetof(Sa1Regs, dma_src) == 60 &&
+              offsetof(Sa1Regs, bitmap_regs) == 71 && offsetof(Sa1Regs, ma) == 90 &&
+              offsetof(Sa1Regs, arith_result) == 96 && offsetof(Sa1Regs, br_addr) == 108 &&
+              offsetof(Sa1Regs, irq_to_snes_flag) == 112 && offsetof(Sa1Regs, latch_v) == 120,
+              "register offsets");
+
+struct Sa1 {
+  uint8_t* rom;
+  uint32_t rom_size;
+  uint8_t* bwram;
+  uint32_t bwram_size;
+  uint8_t iram[2048];
+  void* cpu;                 // owned, through `core`
+  const Sa1CpuCore* core;
+  Sa1Regs regs;
+  uint64_t clock;
+  uint64_t instructions;
+  uint32_t timer_h;
+  uint16_t timer_v;
+  uint8_t conv_line;
+  uint8_t conv1_active;
+  uint8_t bus_latch;
+  uint8_t vector_kind;
+  uint32_t wait_cycles;
+  uint32_t cpu_bus_address;
+  uint8_t anchored;          // `clock` follows the machine's clock (not saved)
+  uint8_t nmi_taken;         // the CPU took the NMI of the flag now set (not saved)
+  Sa1Observer observer;
+  void* observer_user;
+  uint32_t observer_pcs[4];
+  int observer_count;
+};
+
+// ---- shared by the bus and the units
+
+// BW-RAM index of a byte address, modulo its size.
+inline uint32_t sa1_bw_index(const Sa1* s, uint32_t address) {
+  const uint32_t size = s->bwram_size;
+  return (size & (size - 1)) == 0 ? address & (size - 1) : address % size;
+}
+// Write protection of a BW-RAM byte address (any CPU, DMA).
+inline bool sa1_bw_protected(const Sa1* s, uint32_t address) {
+  return !s->regs.snes_bw_we && !s->regs.sa1_bw_we && (address & 0x3FFFF) < (256u << s->regs.bw_protect_code);
+}
+// A BW-RAM store through write protection; dropped without BW-RAM.
+inline void sa1_bw_store(Sa1* s, uint32_t address, uint8_t value) {
+  if (!s->bwram_size || sa1_bw_protected(s, address)) return;
+  s->bwram[sa1_bw_index(s, address)] = value;
+}
+inline uint8_t sa1_bw_load(const Sa1* s, uint32_t address) {
+  return s->bwram_size ? s->bwram[sa1_bw_index(s, address)] : s->bus_latch;
+}
+
+// The Super MMC ROM byte at bank:offset; `open_bus` where nothing answers.
+// `snes_override` applies the SNES vector override of $FFEA/$FFEE.
+uint8_t sa1_rom_read(const Sa1* s, uint8_t bank, uint16_t offset, uint8_t open_bus, bool snes_override);
+// The ROM offset of bank:offset under the Super MMC mapping, or -1.
+int64_t sa1_rom_offset(const Sa1* s, uint8_t bank, uint16_t offset);
+
+// ---- the data units (snes/sa1_units.cpp)
+void sa1_run_normal_dma(Sa1* s);
+void sa1_type2_step(Sa1* s);
+// The byte a SNES read of BW-RAM byte address `address` sees while type-1
+// conversion runs.
+uint8_t sa1_type1_read(Sa1* s, uint32_t address);
+void sa1_arith_run(Sa1* s);
+uint16_t sa1_bit_window(const Sa1* s);
+void sa1_bit_advance(Sa1* s);

@@ -1,0 +1,723 @@
+// The SA-1 on a cartridge of its own: both CPUs' views of its registers and
+// memories, its timing (observed instruction by instruction), the timer,
+// write protection, the Super MMC, the data units and the snapshot. The
+// SA-1 runs hand-assembled programs on the runtime's interpreter; the SNES
+// side is driven through the cartridge's bus.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "base/state_stream.h"
+#include "runtime/interp816.h"
+#include "snes/cart.h"
+#include "snes/sa1.h"
+#include "snes/sa1_internal.h"
+#include "tests/support/asm816.h"
+
+namespace {
+
+uint8_t RomByte(uint32_t n) { return uint8_t((n >> 16) ^ (n >> 8) ^ n); }
+
+class Sa1Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sa1_set_cpu_core(interp816_sa1_cpu_core());
+    cart_ = cart_init(nullptr);
+    cart_set_master_clock_source(cart_, &clock_);
+    rom_.resize(1 << 20);
+    for (uint32_t i = 0; i < rom_.size(); i++) rom_[i] = RomByte(i);
+  }
+  void TearDown() override { cart_free(cart_); }
+
+  void Load(uint32_t bwram_size = 0x2000) {
+    ASSERT_TRUE(cart_load(cart_, kCartSa1, rom_.data(), uint32_t(rom_.size()), bwram_size));
+    sa1_ = cart_->sa1;
+    ASSERT_NE(sa1_, nullptr);
+    cart_sync_coprocessors(cart_, clock_);  // anchors the chip
+  }
+  // SNES side.
+  uint8_t R(uint32_t a) { return cart_read(cart_, uint8_t(a >> 16), uint16_t(a)); }
+  void W(uint32_t a, uint8_t v) { cart_write(cart_, uint8_t(a >> 16), uint16_t(a), v); }
+  void W16(uint32_t a, uint16_t v) {
+    W(a, uint8_t(v));
+    W(a + 1, uint8_t(v >> 8));
+  }
+  // SA-1 side.
+  uint8_t SR(uint32_t a) { return sa1_bus_read(sa1_, a); }
+  void SW(uint32_t a, uint8_t v) { sa1_bus_write(sa1_, a, v); }
+  void SW16(uint32_t a, uint16_t v) {
+    SW(a, uint8_t(v));
+    SW(a + 1, uint8_t(v >> 8));
+  }
+  void Run(uint64_t clocks) {
+    clock_ += clocks;
+    cart_sync_coprocessors(cart_, clock_);
+  }
+  // Assembles `source` into I-RAM at $3000 through the SNES side and
+  // releases the SA-1 there.
+  Asm816Program StartInIram(const char* source) {
+    Asm816Program p = asm816_assemble(source, 0x003000);
+    EXPECT_TRUE(p.ok()) << p.error;
+    W(0x002229, 0xFF);
+    p.write([&](uint32_t at, uint8_t v) { W(at, v); });
+    W16(0x002203, 0x3000);
+    W(0x002200, 0x00);
+    return p;
+  }
+  // Laid into ROM at a LoROM address of banks $00-$1F.
+  void PutRom(uint32_t address24, const char* source) {
+    const Asm816Program p = asm816_assemble(source, address24);
+    ASSERT_TRUE(p.ok()) << p.error;
+    p.write([&](uint32_t at, uint8_t v) { rom_[(at >> 16 & 0x1F) * 0x8000 + (at & 0x7FFF)] = v; });
+  }
+  const Sa1Regs& regs() const { return sa1_->regs; }
+
+  uint64_t clock_ = 0;
+  std::vector<uint8_t> rom_;
+  Cart* cart_ = nullptr;
+  Sa1* sa1_ = nullptr;
+};
+
+// Records the SA-1 clock each time an observed address is reached.
+struct ClockLog {
+  std::vector<std::pair<uint32_t, uint64_t>> hits;
+  static void note(void* user, const Sa1ObserverEvent* e) {
+    static_cast<ClockLog*>(user)->hits.push_back({e->pc24, e->clock});
+  }
+  // Master clocks from the first visit of `from` to the next visit of `to`.
+  uint64_t between(uint32_t from, uint32_t to) const {
+    for (size_t i = 0; i + 1 < hits.size(); i++)
+      if (hits[i].first == from && hits[i + 1].first == to) return hits[i + 1].second - hits[i].second;
+    return 0;
+  }
+};
+
+// ---------------------------------------------------------------- start-up and CPU
+
+TEST_F(Sa1Test, RunsOnlyOnceReleasedAndStartsAtItsOwnResetVector) {
+  // The ROM's own reset vector leads to a program that would mark $3001.
+  PutRom(0x008000, "lda #$FF\nsta $222A\nlda #$EE\nsta $3001\nloop: bra loop");
+  PutRom(0x009000, "lda #$FF\nsta $222A\nlda #$42\nsta $3000\nloop: bra loop");
+  rom_[0x7FFC] = 0x00;
+  rom_[0x7FFD] = 0x80;
+  Load();
+  Run(100000);
+  EXPECT_EQ(sa1_instructions_executed(sa1_), 0u);
+  EXPECT_EQ(sa1_master_clock(sa1_), 100000u);  // halted, the clock still follows
+  W16(0x002203, 0x9000);
+  W(0x002200, 0x00);
+  Run(1000);
+  EXPECT_EQ(R(0x003000), 0x42);
+  EXPECT_EQ(R(0x003001), 0x00);
+  EXPECT_GT(sa1_instructions_executed(sa1_), 4u);
+  // Setting the wait bit halts it again; the clock goes on.
+  W(0x002200, 0x40);
+  const uint64_t n = sa1_instructions_executed(sa1_);
+  Run(5000);
+  EXPECT_EQ(sa1_instructions_executed(sa1_), n);
+  EXPECT_GE(sa1_master_clock(sa1_), clock_);
+}
+
+TEST_F(Sa1Test, TwoMasterClocksPerCycleWithWaitsForRomAndBwram) {
+  Load();
+  const Asm816Program p = StartInIram(R"(
+    a0: nop
+    a1: nop
+    a2: lda $400010
+    a3: lda $8000
+    a4: bra a0
+  )");
+  struct Case {
+    const char *at, *next;
+    uint32_t bank;  // the SNES CPU's bus: work RAM or ROM
+    uint64_t clocks;
+  } cases[] = {
+      {"a0", "a1", 0x7E0000, 2 * 2},        // NOP: 2 cycles, fetched from I-RAM
+      {"a2", "a3", 0x7E0000, (5 + 1) * 2},  // long read of BW-RAM: one wait
+      {"a3", "a4", 0x7E0000, 4 * 2},        // ROM read while the SNES CPU is elsewhere
+      {"a3", "a4", 0x008000, (4 + 1) * 2},  // ... and while it reads ROM too
+  };
+  for (const Case& c : cases) {
+    ClockLog log;
+    const uint32_t pcs[] = {p.label(c.at), p.label(c.next)};
+    ASSERT_EQ(sa1_set_observer(sa1_, pcs, 2, ClockLog::note, &log), 1);
+    cart_note_cpu_bus(cart_, uint8_t(c.bank >> 16), uint16_t(c.bank));
+    Run(400);
+    EXPECT_EQ(log.between(pcs[0], pcs[1]), c.clocks) << c.at << " bus " << std::hex << c.bank;
+  }
+  EXPECT_EQ(sa1_set_observer(sa1_, nullptr, 0, nullptr, nullptr), 1);
+}
+
+TEST_F(Sa1Test, ObserverArgumentsAreChecked) {
+  Load();
+  const uint32_t ok[] = {0x003000}, bad[] = {0x1000000};
+  auto fn = ClockLog::note;
+  EXPECT_EQ(sa1_set_observer(nullptr, ok, 1, fn, nullptr), 0);
+  EXPECT_EQ(sa1_set_observer(sa1_, ok, 5, fn, nullptr), 0);
+  EXPECT_EQ(sa1_set_observer(sa1_, ok, 0, fn, nullptr), 0);
+  EXPECT_EQ(sa1_set_observer(sa1_, nullptr, 1, fn, nullptr), 0);
+  EXPECT_EQ(sa1_set_observer(sa1_, bad, 1, fn, nullptr), 0);
+  EXPECT_EQ(sa1_set_observer(sa1_, ok, 1, fn, nullptr), 1);
+}
+
+TEST_F(Sa1Test, DmaChargesOneWaitPerByteFromRomAndTwoOtherwise) {
+  Load();
+  for (uint32_t i = 0; i < 0x2000; i++) cart_->sram[i] = uint8_t(i * 3);
+  const Asm816Program p = StartInIram(R"(
+        clc
+        xce
+        lda #$FF
+        sta $222A
+        rep #$20
+        .a16
+        lda #16
+        sta $2238
+        lda #$8000
+        sta $2232
+        sep #$20
+        .a8
+        stz $2234
+        lda #$80        ; DMA on: ROM to I-RAM
+        sta $2230
+        stz $2235
+        lda #$06
+    d1: sta $2236
+    d2: lda #$81        ; BW-RAM to I-RAM
+        sta $2230
+        lda #$40
+        sta $2234
+        rep #$20
+        .a16
+        lda #16
+        sta $2238
+        sep #$20
+        .a8
+        lda #$07
+    e1: sta $2236
+    e2: nop
+    l:  bra l
+  )");
+  ClockLog log;
+  const uint32_t pcs[] = {p.label("d1"), p.label("d2"), p.label("e1"), p.label("e2")};
+  ASSERT_EQ(sa1_set_observer(sa1_, pcs, 4, ClockLog::note, &log), 1);
+  cart_note_cpu_bus(cart_, 0x7E, 0);
+  Run(4000);
+  EXPECT_EQ(log.between(pcs[0], pcs[1]), (4u + 16) * 2);      // STA abs + n waits
+  EXPECT_EQ(log.between(pcs[2], pcs[3]), (4u + 2 * 16) * 2);  // + 2n waits
+  for (uint32_t i = 0; i < 16; i++) {
+    EXPECT_EQ(R(0x003600 + i), RomByte(i)) << i;
+    EXPECT_EQ(R(0x003710 + i), uint8_t((0x10 + i) * 3)) << i;  // $40:8010 is BW-RAM $0010 modulo its size
+  }
+  EXPECT_EQ(regs().dma_count, 0);
+  EXPECT_EQ(regs().dma_flag, 1);
+  EXPECT_EQ(regs().dma_src, 0x408020u);  // addresses stay advanced
+}
+
+// ---------------------------------------------------------------- messages and interrupts
+
+TEST_F(Sa1Test, InterruptsBothWaysWithVectorOverrides) {
+  Load();
+  // The SA-1 takes the SNES's IRQ through its own IRQ vector ($2207), acks
+  // it, and answers with an IRQ to the SNES carrying message 5 and the SNES
+  // IRQ vector $ABCD in place of the ROM's.
+  const Asm816Program p = StartInIram(R"(
+        lda #$FF
+        sta $222A
+        lda #$80        ; IRQ from the SNES enabled
+        sta $220A
+        cli
+    l:  bra l
+    irq: lda $2301
+        sta $3100
+        lda #$80
+        sta $220B       ; ack
+        lda #$CD
+        sta $220E
+        lda #$AB
+        sta $220F
+        lda #$C5        ; IRQ to the SNES, IRQ vector override, message 5
+        sta $2209
+        rti
+  )");
+  W16(0x002207, uint16_t(p.label("irq")));
+  Run(2000);
+  W(0x002201, 0x80);  // SNES: SA-1 IRQs enabled
+  EXPECT_EQ(sa1_cpu_irq_pending(sa1_), 0);
+  W(0x002200, 0x83);  // IRQ to the SA-1, message 3
+  Run(2000);
+  EXPECT_EQ(R(0x003100), 0x83);  // the SA-1 saw the IRQ flag and the message
+  EXPECT_EQ(sa1_cpu_irq_pending(sa1_), 1);
+  EXPECT_EQ(R(0x002300), 0xC5);  // flag, IRQ override, message 5
+  EXPECT_EQ(R(0x00FFEE), 0xCD);
+  EXPECT_EQ(R(0x80FFEF), 0xAB);
+  EXPECT_EQ(R(0x00FFEA), RomByte(0x7FEA));  // no NMI override
+  EXPECT_EQ(cart_getRomPtr(cart_, 0x00, 0xFFEE), nullptr);
+  EXPECT_NE(cart_getRomPtr(cart_, 0x00, 0xFFEA), nullptr);
+  W(0x002202, 0x80);  // ack
+  EXPECT_EQ(sa1_cpu_irq_pending(sa1_), 0);
+  EXPECT_EQ(R(0x002300), 0x45);
+}
+
+TEST_F(Sa1Test, NmiIsTakenOncePerRequestThroughItsOwnVector) {
+  Load();
+  // The handler counts and leaves the flag set the first two times.
+  const Asm816Program p = StartInIram(R"(
+        lda #$FF
+        sta $222A
+        lda #$10
+        sta $220A
+    l:  bra l
+    nmi: inc $3200
+        lda $3200
+        cmp #3
+        bne done
+        lda #$10
+        sta $220B
+    done: rti
+  )");
+  W16(0x002205, uint16_t(p.label("nmi")));
+  Run(1000);
+  for (int request = 1; request <= 3; request++) {
+    W(0x002200, 0x10);
+    Run(5000);
+    EXPECT_EQ(R(0x003200), request);
+    EXPECT_EQ(regs().nmi_from_snes_flag, request < 3) << request;
+  }
+}
+
+TEST_F(Sa1Test, RegisterReads) {
+  Load();
+  SW(0x00220A, 0xF0);
+  W(0x002200, 0xB7);  // IRQ and NMI to the SA-1, message 7 (the SA-1 stays in reset)
+  EXPECT_EQ(SR(0x002301), 0x97);
+  SW(0x00220B, 0xF0);
+  EXPECT_EQ(SR(0x002301), 0x07);
+  SW(0x002209, 0x5A);  // overrides, message $A
+  EXPECT_EQ(R(0x002300), 0x5A);
+  EXPECT_EQ(R(0x002301), 0xFF);  // not a SNES register: open bus
+  EXPECT_EQ(SR(0x002300), 0xFF);  // not an SA-1 register
+  EXPECT_EQ(SR(0x0023FF), 0xFF);
+  EXPECT_EQ(R(0x002250), 0xFF);
+}
+
+// ---------------------------------------------------------------- timer
+
+TEST_F(Sa1Test, TimerRaisesItsFlagInHvAndLinearMode) {
+  struct Case {
+    uint8_t control;  // $2210
+    uint16_t h, v;
+    uint64_t at;  // timer counts to the flag
+  } cases[] = {
+      {0x01, 100, 0, 400},            // H only: H x 4
+      {0x02, 0, 2, 2 * 1364},         // V only: line start
+      {0x03, 10, 1, 1364 + 40},       // both
+      {0x82, 0, 1, 2048},             // linear, V only: 2048 counts per line
+      {0x83, 300, 1, 2048 + 1200},    // linear, both
+  };
+  for (const Case& c : cases) {
+    Load();
+    SW(0x002210, c.control);
+    SW16(0x002212, c.h);
+    SW16(0x002214, c.v);
+    SW(0x002211, 0);  // timer to 0
+    Run(c.at - 2);
+    EXPECT_EQ(SR(0x002301) & 0x40, 0) << int(c.control) << " early";
+    Run(2);
+    EXPECT_EQ(SR(0x002301) & 0x40, 0x40) << int(c.control) << " at " << c.at;
+  }
+  // The latch reads H in dots.
+  Load();
+  Run(1364 + 400);
+  EXPECT_EQ(SR(0x002302), 100);  // latches H in dots and V
+  EXPECT_EQ(SR(0x002303), 0);
+  EXPECT_EQ(SR(0x002304), 1);
+}
+
+TEST_F(Sa1Test, TimerIrqReachesTheSa1Cpu) {
+  Load();
+  const Asm816Program p = StartInIram(R"(
+        lda #$FF
+        sta $222A
+        lda #$40
+        sta $220A
+        lda #$01
+        sta $2210
+        cli
+    l:  bra l
+    irq: lda #$40
+        sta $220B
+        inc $3300
+        rti
+  )");
+  W16(0x002207, uint16_t(p.label("irq")));
+  SW16(0x002212, 0);  // H position 0: once per line
+  Run(1364 * 5 + 200);
+  EXPECT_GE(R(0x003300), 4);
+  EXPECT_LE(R(0x003300), 6);
+}
+
+// ---------------------------------------------------------------- protection and mapping
+
+TEST_F(Sa1Test, BwramWriteProtection) {
+  struct Case {
+    uint8_t snes_we, sa1_we, code;
+    uint32_t address;
+    bool stored;
+  } cases[] = {
+      {0, 0, 15, 0x1FFF, false}, {0, 0, 0, 0x00FF, false}, {0, 0, 0, 0x0100, true},
+      {0, 0, 4, 0x0FFF, false},  {0, 0, 4, 0x1000, true},  {1, 0, 15, 0x0000, true},
+      {0, 1, 15, 0x0000, true},  {1, 1, 0, 0x0000, true},
+  };
+  for (const Case& c : cases) {
+    for (int who = 0; who < 3; who++) {  // SNES, SA-1, DMA
+      Load();
+      W(0x002226, uint8_t(c.snes_we << 7));
+      SW(0x002227, uint8_t(c.sa1_we << 7));
+      W(0x002228, c.code);
+      if (who == 0) {
+        W(0x400000 + c.address, 0x5A);
+      } else if (who == 1) {
+        SW(0x400000 + c.address, 0x5A);
+      } else {
+        sa1_->iram[0] = 0x5A;
+        SW(0x002230, 0x86);  // DMA, I-RAM to BW-RAM
+        SW16(0x002238, 1);
+        SW16(0x002232, 0x0000);
+        SW(0x002234, 0);
+        SW16(0x002235, uint16_t(c.address));
+        SW(0x002237, 0x40);
+      }
+      EXPECT_EQ(cart_->sram[c.address] == 0x5A, c.stored)
+          << "who " << who << " we " << int(c.snes_we) << int(c.sa1_we) << " code " << int(c.code) << " at "
+          << std::hex << c.address;
+    }
+  }
+}
+
+TEST_F(Sa1Test, IramPagesNeedTheirWriteEnableBits) {
+  Load();
+  W(0x002229, 0x08);  // SNES: page 3 only
+  W(0x003300, 1);
+  W(0x003200, 2);
+  EXPECT_EQ(R(0x003300), 1);
+  EXPECT_EQ(R(0x003200), 0);
+  SW(0x00222A, 0x20);  // SA-1: page 5 only, seen at $0500 and $3500
+  SW(0x000500, 3);
+  SW(0x003501, 4);
+  SW(0x000400, 5);
+  EXPECT_EQ(R(0x003500), 3);
+  EXPECT_EQ(R(0x003501), 4);
+  EXPECT_EQ(SR(0x000400), 0);
+}
+
+TEST_F(Sa1Test, SuperMmcWithAndWithoutEnable) {
+  rom_.resize(8 << 20);
+  for (uint32_t i = 0; i < rom_.size(); i++) rom_[i] = RomByte(i);
+  Load();
+  struct Probe {
+    uint32_t address;
+    uint32_t rom;
+  };
+  // After reset: blocks 0-3, mapping off: LoROM banks linear, $C0-$FF by block.
+  for (Probe p : {Probe{0x008000, 0x000000}, {0x208000, 0x100000}, {0x808000, 0x200000}, {0xA08000, 0x300000},
+                  {0xBFFFFF, 0x3FFFFF}, {0xC00000, 0x000000}, {0xD12345, 0x112345}, {0xFFFFFF, 0x3FFFFF}}) {
+    EXPECT_EQ(R(p.address), RomByte(p.rom)) << std::hex << p.address;
+    EXPECT_EQ(SR(p.address), RomByte(p.rom)) << std::hex << p.address;
+  }
+  // Blocks 7, 6, 5, 4 without the enable bit: only $C0-$FF follow.
+  for (int i = 0; i < 4; i++) W(0x002220 + uint32_t(i), uint8_t(7 - i));
+  for (Probe p : {Probe{0x008000, 0x000000}, {0x808000, 0x200000}, {0xC00000, 0x700000}, {0xF00001, 0x400001}})
+    EXPECT_EQ(R(p.address), RomByte(p.rom)) << std::hex << p.address;
+  // With the enable bit the LoROM banks follow too.
+  for (int i = 0; i < 4; i++) W(0x002220 + uint32_t(i), uint8_t(0x80 | (7 - i)));
+  for (Probe p : {Probe{0x008000, 0x700000}, {0x3FFFFF, 0x6FFFFF}, {0x808000, 0x500000}, {0xA08000, 0x400000}}) {
+    EXPECT_EQ(R(p.address), RomByte(p.rom)) << std::hex << p.address;
+    EXPECT_EQ(*cart_getRomPtr(cart_, uint8_t(p.address >> 16), uint16_t(p.address)), RomByte(p.rom));
+  }
+  EXPECT_EQ(R(0x700000), 0xFF);  // not mapped: open bus
+  EXPECT_EQ(cart_getRomPtr(cart_, 0x70, 0x0000), nullptr);
+}
+
+TEST_F(Sa1Test, BwramViewsAndPointersStayInside) {
+  Load(0x800);  // 2 KB of BW-RAM
+  W(0x002224, 0x03);  // SNES window block 3: $6000 = BW-RAM $6000 mod 2 KB
+  W(0x002226, 0x80);
+  W(0x006001, 0x11);
+  EXPECT_EQ(cart_->sram[(3 * 0x2000 + 1) % 0x800], 0x11);
+  EXPECT_EQ(cart_getRomPtr(cart_, 0x00, 0x6001), cart_->sram + 1);
+  EXPECT_EQ(cart_getRomPtr(cart_, 0x4F, 0xFFFF), cart_->sram + 0x7FF);
+  EXPECT_EQ(R(0x4F07FF), 0x00);
+  // The SA-1's bitmap view: 4 bits per pixel, pixel 3 is the high nibble of byte 1.
+  SW(0x002227, 0x80);
+  SW(0x600003, 0xFC);
+  EXPECT_EQ(cart_->sram[1], 0xC1);
+  EXPECT_EQ(SR(0x600003), 0x0C);
+  SW(0x00223F, 0x80);  // 2 bits per pixel: pixel 5 is bits 2-3 of byte 1
+  SW(0x600005, 0x01);
+  EXPECT_EQ(cart_->sram[1], 0xC5);
+  EXPECT_EQ(SR(0x600005), 0x01);
+  SW(0x002225, 0x80);  // window in bitmap view, block 0
+  EXPECT_EQ(SR(0x006005), 0x01);
+
+  // No BW-RAM: reads are open bus, pointers null, writes go nowhere.
+  Load(0);
+  EXPECT_EQ(cart_getRomPtr(cart_, 0x00, 0x6000), nullptr);
+  EXPECT_EQ(cart_getRomPtr(cart_, 0x40, 0x0000), nullptr);
+  W(0x002226, 0x80);
+  W(0x400000, 1);
+  EXPECT_EQ(R(0x400000), 0xFF);
+  EXPECT_EQ(SR(0x400000), 0xFF);  // the bus latch, last set by the SNES read
+}
+
+// ---------------------------------------------------------------- arithmetic and bit reader
+
+TEST_F(Sa1Test, ArithmeticUnit) {
+  Load();
+  auto op = [&](uint8_t mode, int16_t a, uint16_t b) {
+    SW(0x002250, mode);
+    SW16(0x002251, uint16_t(a));
+    SW16(0x002253, b);
+  };
+  auto result = [&] {
+    uint64_t v = 0;
+    for (int i = 4; i >= 0; i--) v = v << 8 | SR(0x002306 + uint32_t(i));
+    return v;
+  };
+  op(0, -300, 200);  // multiply
+  EXPECT_EQ(result(), uint64_t(uint32_t(-60000)));
+  EXPECT_EQ(regs().mb, 0);
+  EXPECT_EQ(regs().ma, -300);
+  op(1, -7, 2);  // divide: floor
+  EXPECT_EQ(result(), (1ull << 16) | 0xFFFC);
+  EXPECT_EQ(regs().ma, 0);
+  op(1, 1000, 0);  // by zero
+  EXPECT_EQ(result(), 0u);
+  EXPECT_EQ(regs().ma, 0);
+  EXPECT_EQ(regs().mb, 0);
+  SW(0x002250, 0x02);  // cumulative sum, cleared by the mode write
+  SW16(0x002251, 1000);
+  SW16(0x002253, 1000);
+  SW16(0x002253, 1000);  // MB again: the sum grows
+  EXPECT_EQ(result(), 2000000u);
+  EXPECT_EQ(SR(0x00230B), 0x00);
+  SW16(0x002251, uint16_t(-3000));
+  SW16(0x002253, 1000);  // 2000000 - 3000000 < 0
+  EXPECT_EQ(SR(0x00230B), 0x80);
+  EXPECT_EQ(result(), uint64_t(-1000000) & 0xFFFFFFFFFFull);
+}
+
+TEST_F(Sa1Test, BitReaderWindowAndAdvance) {
+  Load();
+  // I-RAM: $B4 $A5 $96 $87 at $0100.
+  SW(0x00222A, 0xFF);
+  for (uint8_t i = 0; i < 4; i++) SW(0x000100 + i, uint8_t(0xB4 - 0x0F * i));
+  SW16(0x002259, 0x0100);
+  SW(0x00225B, 0x00);
+  SW(0x002258, 0x80);  // auto-increment, 16 bits
+  EXPECT_EQ(SR(0x00230C), 0xB4);
+  EXPECT_EQ(SR(0x00230D), 0xA5);  // advances
+  EXPECT_EQ(regs().br_addr, 0x0102u);
+  SW(0x002258, 0x03);  // 3 bits at once, no auto-increment
+  EXPECT_EQ(regs().br_offset, 3);
+  SW(0x002258, 0x80);
+  const uint32_t window = (0x96u | 0x87u << 8 | uint32_t(SR(0x000104)) << 16) >> 3;
+  EXPECT_EQ(SR(0x00230C), uint8_t(window));
+  EXPECT_EQ(SR(0x00230D), uint8_t(window >> 8));
+  EXPECT_EQ(regs().br_offset, 3);  // 16 bits from offset 3: offset stays, address +2
+  EXPECT_EQ(regs().br_addr, 0x0104u);
+  // ROM through the mapping; banks with bit 6 set past $4F read $FF.
+  SW16(0x002259, 0x8000);
+  SW(0x00225B, 0xC0);
+  EXPECT_EQ(regs().br_offset, 0);
+  EXPECT_EQ(SR(0x00230C), RomByte(0x8000));
+  SW(0x00225B, 0x50);
+  EXPECT_EQ(SR(0x00230C), 0xFF);
+}
+
+// ---------------------------------------------------------------- character conversion
+
+// A tile of `planes` planes in SNES planar layout at I-RAM `base`: pixel
+// (x, y).
+uint8_t PlanarPixel(const uint8_t* iram, uint32_t base, int planes, int x, int y) {
+  uint8_t v = 0;
+  for (int k = 0; k < planes; k++) {
+    const uint8_t b = iram[(base + uint32_t(y) * 2 + uint32_t(k & 1) + uint32_t(k >> 1) * 16) & 0x7FF];
+    v = uint8_t(v | ((b >> (7 - x)) & 1) << k);
+  }
+  return v;
+}
+
+TEST_F(Sa1Test, TypeTwoConversionFillsTwoTilesFromSixteenRows) {
+  for (int depth = 0; depth < 3; depth++) {
+    const int planes = 8 >> depth;
+    Load();
+    std::mt19937 rng{uint32_t(depth)};
+    uint8_t pixels[16][8];
+    SW(0x002230, 0xA0);  // DMA on, conversion, type 2
+    SW(0x002231, uint8_t(depth));
+    SW16(0x002235, 0x0213);  // aligned down to the tile size
+    for (int y = 0; y < 16; y++) {
+      for (int x = 0; x < 8; x++) {
+        pixels[y][x] = uint8_t(rng() & ((1u << planes) - 1));
+        SW(0x002240 + uint32_t((y & 1) * 8 + x), pixels[y][x]);
+      }
+    }
+    const uint32_t tile = uint32_t(planes) * 8;
+    const uint32_t base = 0x213 & ~(2 * tile - 1);
+    for (int y = 0; y < 16; y++)
+      for (int x = 0; x < 8; x++)
+        EXPECT_EQ(PlanarPixel(sa1_->iram, base + (y >= 8 ? tile : 0), planes, x, y & 7), pixels[y][x])
+            << planes << "bpp " << x << "," << y;
+    EXPECT_EQ(sa1_->conv_line, 0);
+  }
+}
+
+TEST_F(Sa1Test, TypeOneConversionTurnsABitmapIntoTilesAsTheSnesReads) {
+  for (int depth = 0; depth < 3; depth++) {
+    const int planes = 8 >> depth;
+    Load();
+    // A bitmap 2 characters wide (n = 1) and 2 high, packed (pixel 0 in the
+    // low bits) at BW-RAM $0400.
+    const int n = 1, width = 8 << n;
+    const uint32_t line_bytes = uint32_t(width * planes / 8), src = 0x0400;
+    std::mt19937 rng(uint32_t(depth) + 10u);
+    std::vector<std::vector<uint8_t>> bitmap(16, std::vector<uint8_t>(size_t(width)));
+    for (int y = 0; y < 16; y++)
+      for (int x = 0; x < width; x++) {
+        const uint8_t v = uint8_t(rng() & ((1u << planes) - 1));
+        bitmap[size_t(y)][size_t(x)] = v;
+        const uint32_t bit = uint32_t(x * planes);
+        cart_->sram[src + uint32_t(y) * line_bytes + bit / 8] |= uint8_t(v << (bit % 8));
+      }
+    SW(0x002230, 0xB0);  // DMA on, conversion, type 1
+    SW(0x002231, uint8_t(n << 2 | depth));
+    SW16(0x002232, uint16_t(src));
+    SW(0x002234, 0x40);
+    SW(0x002235, 0x00);
+    SW(0x002236, 0x01);  // destination I-RAM $0100: starts
+    EXPECT_EQ(R(0x002300) & 0x20, 0x20);  // conversion IRQ flag
+    const uint32_t char_bytes = uint32_t(planes) * 8;
+    for (uint32_t w = 0; w < 4; w++) {
+      std::vector<uint8_t> tile(char_bytes);
+      for (uint32_t i = 0; i < char_bytes; i++) tile[i] = R(0x400000 + src + w * char_bytes + i);
+      for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) {
+          uint8_t v = 0;
+          for (int k = 0; k < planes; k++)
+            v = uint8_t(v | ((tile[size_t(y * 2 + (k & 1) + (k >> 1) * 16)] >> (7 - x)) & 1) << k);
+          EXPECT_EQ(v, bitmap[size_t((w >> n) * 8 + uint32_t(y))][size_t((w & 1) * 8 + uint32_t(x))])
+              << planes << "bpp char " << w << " " << x << "," << y;
+        }
+    }
+    W(0x002231, 0x80);  // conversion end: plain BW-RAM again
+    EXPECT_EQ(R(0x400000 + src), cart_->sram[src]);
+  }
+}
+
+// ---------------------------------------------------------------- life cycle and snapshot
+
+TEST_F(Sa1Test, SnapshotRoundTripRepeatsTheRun) {
+  Load();
+  StartInIram(R"(
+        lda #$FF
+        sta $222A
+        lda #$80
+        sta $2227
+    l:  inc $3400
+        lda $3400
+        sta $402000
+        sta $2251
+        sta $2253
+        stz $2254
+        bra l
+  )");
+  Run(3000);
+  std::vector<uint8_t> image(kSa1SnapshotBytes + 64);
+  StateStream out = StateStreamMemory(image.data(), image.size(), true);
+  sa1_saveload(sa1_, &out);
+  ASSERT_EQ(out.pos, kSa1SnapshotBytes);
+  const std::vector<uint8_t> bw(cart_->sram, cart_->sram + 0x2000);
+  const uint64_t at = clock_;
+
+  auto run_and_capture = [&] {
+    Run(50000);
+    std::vector<uint8_t> state(kSa1SnapshotBytes);
+    StateStream s = StateStreamMemory(state.data(), state.size(), true);
+    sa1_saveload(sa1_, &s);
+    state.insert(state.end(), cart_->sram, cart_->sram + 0x2000);
+    return state;
+  };
+  const std::vector<uint8_t> first = run_and_capture();
+  std::copy(bw.begin(), bw.end(), cart_->sram);
+  clock_ = at;
+  StateStream in = StateStreamMemory(image.data(), out.pos, false);
+  sa1_saveload(sa1_, &in);
+  EXPECT_FALSE(in.error);
+  EXPECT_EQ(run_and_capture(), first);
+}
+
+TEST_F(Sa1Test, SnapshotLoadClampsCodedFields) {
+  Load();
+  std::vector<uint8_t> image(kSa1SnapshotBytes, 0xFF);
+  StateStream in = StateStreamMemory(image.data(), image.size(), false);
+  sa1_saveload(sa1_, &in);
+  EXPECT_EQ(regs().br_offset, 7);
+  EXPECT_EQ(regs().br_count, 16);
+  EXPECT_EQ(regs().bw_protect_code, 15);
+  EXPECT_EQ(regs().area_block[2], 7);
+  EXPECT_EQ(regs().conv_depth, 2);
+  EXPECT_EQ(regs().conv_chars_log, 5);
+  EXPECT_EQ(sa1_->conv_line, 15);
+  EXPECT_EQ(sa1_->vector_kind, 0);
+  EXPECT_EQ(regs().sa1_reset, 1);
+  EXPECT_LE(sa1_->timer_h, 2047u);
+}
+
+TEST_F(Sa1Test, AResetLateInTheRunDoesNotReplayEarlierTime) {
+  Load();
+  StartInIram("l: bra l");
+  for (int i = 0; i < 10; i++) Run(1'000'000);
+  cart_reset(cart_);
+  EXPECT_EQ(sa1_master_clock(sa1_), 0u);
+  Run(2);  // anchors at the machine's clock instead of running 10 million clocks
+  EXPECT_EQ(sa1_master_clock(sa1_), clock_);
+  W16(0x002203, 0x3000);
+  W(0x002229, 0xFF);
+  W(0x003000, 0x80);  // bra
+  W(0x003001, 0xFE);
+  W(0x002200, 0x00);
+  Run(1000);
+  EXPECT_GE(sa1_master_clock(sa1_), clock_);
+  EXPECT_LT(sa1_master_clock(sa1_), clock_ + 100);
+  EXPECT_GT(sa1_instructions_executed(sa1_), 100u);
+}
+
+TEST(Sa1Chip, NullRecordsAndNoCore) {
+  EXPECT_EQ(sa1_cpu_read(nullptr, 0, 0x2300, 0x5A), 0x5A);
+  sa1_cpu_write(nullptr, 0, 0x2200, 0);
+  EXPECT_EQ(sa1_cpu_memory_ptr(nullptr, 0, 0x3000), nullptr);
+  EXPECT_EQ(sa1_cpu_irq_pending(nullptr), 0);
+  sa1_sync(nullptr, 100);
+  sa1_reset(nullptr);
+  EXPECT_EQ(sa1_instructions_executed(nullptr), 0u);
+  EXPECT_EQ(sa1_master_clock(nullptr), 0u);
+
+  // Without a CPU core the chip answers its registers but never runs.
+  sa1_set_cpu_core(nullptr);
+  std::vector<uint8_t> rom(0x8000, 0xEA);
+  Sa1* chip = sa1_create(rom.data(), uint32_t(rom.size()), nullptr, 0);
+  ASSERT_NE(chip, nullptr);
+  sa1_cpu_write(chip, 0, 0x2200, 0x00);
+  sa1_sync(chip, 0);
+  sa1_sync(chip, 10000);
+  EXPECT_EQ(sa1_instructions_executed(chip), 0u);
+  std::vector<uint8_t> image(kSa1SnapshotBytes);
+  StateStream out = StateStreamMemory(image.data(), image.size(), true);
+  sa1_saveload(chip, &out);
+  EXPECT_EQ(out.pos, kSa1SnapshotBytes);
+  sa1_destroy(chip);
+  sa1_set_cpu_core(interp816_sa1_cpu_core());
+}
+
+}  // namespace
