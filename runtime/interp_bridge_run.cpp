@@ -174,9 +174,11 @@ bool interp_bridge_irq_pending(const Snes* machine) {
   if (!machine) return false;
   if (machine->irq_flag) return true;
   const Cart* cart = machine->cart;
-  // The coprocessors that can raise the CPU's IRQ line. The Super FX and
-  // Cx4 modules of this build have no IRQ output.
-  return cart && cart->kind == kCartSa1 && cart->sa1 && sa1_cpu_irq_pending(cart->sa1);
+  // The coprocessors that can raise the CPU's IRQ line. The Cx4 module of
+  // this build has no IRQ output.
+  if (!cart) return false;
+  if (cart->kind == kCartSuperFx && superfx_cpu_irq_pending(cart->superfx)) return true;
+  return cart->kind == kCartSa1 && cart->sa1 && sa1_cpu_irq_pending(cart->sa1);
 }
 
 namespace {
