@@ -51,6 +51,7 @@ SuperFx* superfx_create(uint8_t* rom, uint32_t rom_size, uint8_t* ram, uint32_t 
 
 void superfx_destroy(SuperFx* sfx) {
   if (!sfx) return;
+  superfx_enhance_free(sfx);
   free(sfx->hooks);
   free(sfx);
 }
@@ -63,6 +64,7 @@ void superfx_reset(SuperFx* sfx) {
   memset(sfx->trace, 0, sizeof sfx->trace);
   sfx->redirect_requested = 0;
   sfx->redirect_pc = 0;
+  superfx_enhance_reset(sfx);
   power_on_values(sfx);
 }
 
@@ -98,6 +100,7 @@ void superfx_sync(SuperFx* sfx, uint64_t master_clock) {
       continue;
     }
     superfx_run_one(sfx);
+    superfx_enhance_after_step(sfx);
     steps++;
   }
 }
@@ -147,6 +150,7 @@ void superfx_cpu_write_io(SuperFx* sfx, uint16_t address, uint8_t value) {
     if (a == 0x1F) {
       superfx_note_job_start(sfx, uint32_t(s.pbr) << 16 | s.r[15].value);
       s.sfr |= kSfrGo;
+      superfx_enhance_on_start(sfx);
     }
     return;
   }

@@ -23,7 +23,8 @@
 //
 // Files: snes/superfx.cpp (record, CPU side, clock, snapshot),
 // snes/superfx_exec.cpp (instructions, memory map, plotting),
-// snes/superfx_enhance.cpp (job log, hooks and inspection).
+// snes/superfx_enhance.cpp (job log, hooks, inspection, and the widescreen
+// re-render and presentation replay that hosts may switch on).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -105,6 +106,46 @@ struct SuperFxHookEntry {
   void* user;
 };
 
+// Start of a presentation replay: the live record and the copy of its RAM;
+// nonzero arms the replay. Done: the copy after its run, or null when the
+// run did not stop.
+using SuperFxReplayStart = int (*)(void* user, SuperFx* live, uint8_t* ram_copy);
+using SuperFxReplayDone = void (*)(void* user, SuperFx* copy);
+
+// Widescreen re-render: a drawing job re-run wider into linear buffers.
+constexpr int kSuperFxWideWidth = 800;
+constexpr int kSuperFxWideHeight = 192;
+constexpr int kSuperFxWideExtraMax = 288;
+constexpr size_t kSuperFxWideBytes = size_t(kSuperFxWideWidth) * kSuperFxWideHeight;
+struct SuperFxWidescreen {
+  uint8_t* colour;  // working pair, then the presented pair
+  uint8_t* coverage;
+  uint8_t* presented_colour;
+  uint8_t* presented_coverage;
+  SuperFxState* snapshot;  // the state at the trigger
+  uint8_t* snapshot_ram;
+  uint16_t width;  // buffer width in use
+  uint16_t extra;  // extra columns, at most 288
+  uint8_t height;  // at most 192
+  uint8_t armed, pending, rerendering, presented_valid, ready;
+  uint8_t zero_count;
+  uint16_t zero[8];
+  uint16_t bound_w, bound_c;  // the two bound words read at the trigger
+  uint16_t start_pc, trigger_pc, first_address, second_address;
+  uint8_t trigger_bank;
+};
+
+struct SuperFxPresentation {
+  SuperFx* copy;
+  uint8_t* ram;
+  uint8_t trigger_bank;
+  uint16_t trigger_pc;
+  uint8_t armed, pending;
+  SuperFxReplayStart start;
+  void* user;
+  SuperFxReplayDone done;
+};
+
 struct SuperFx {
   uint8_t* rom;
   int32_t rom_size;
@@ -123,6 +164,11 @@ struct SuperFx {
   uint16_t hook_capacity;
   uint8_t redirect_requested;
   uint16_t redirect_pc;
+  // Enhancements: 0 off, 1 widescreen re-render, 2 presentation replay.
+  uint32_t enhancement_mode;
+  SuperFxWidescreen wide;
+  SuperFxPresentation presentation;
+  uint8_t replica;  // a copy run for a replay: keeps out of the job log
 };
 
 constexpr uint32_t kSuperFxNoFetch = 0xFFFFFFFF;
@@ -145,6 +191,20 @@ uint16_t superfx_reg(const SuperFx* sfx, int n);
 void superfx_set_reg(SuperFx* sfx, int n, uint16_t value);
 bool superfx_is_running(const SuperFx* sfx);
 
+// Enhancements (nothing in this program sets a mode; hosts may).
+void superfx_set_enhancement_mode(SuperFx* sfx, uint32_t mode);
+uint32_t superfx_get_enhancement_mode(const SuperFx* sfx);
+void superfx_set_widescreen(SuperFx* sfx, int extra_columns, uint8_t trigger_bank, uint16_t trigger_pc,
+                            uint16_t first_bound_address, uint16_t second_bound_address, int height);
+void superfx_set_widescreen_replay_zero_words(SuperFx* sfx, const uint16_t* addresses, int count);
+void superfx_latch_widescreen_frame(SuperFx* sfx);
+int superfx_get_widescreen_frame(const SuperFx* sfx, const uint8_t** colour, const uint8_t** coverage, int* width,
+                                 int* height);
+int superfx_set_presentation_replay(SuperFx* sfx, uint8_t trigger_bank, uint16_t trigger_pc, SuperFxReplayStart start,
+                                    void* user, SuperFxReplayDone done);
+// `out` is storage for a record (its old contents are dropped, not freed).
+int superfx_replay_snapshot(SuperFx* sfx, uint8_t* ram_buffer, SuperFx* out);
+
 // ---------------------------------------------------------------- inside the chip
 // Shared by the chip's own files.
 void superfx_run_one(SuperFx* sfx);
@@ -153,4 +213,18 @@ void superfx_start_rom_buffer(SuperFx* sfx);
 void superfx_invalidate_cache(SuperFx* sfx);
 void superfx_note_job_start(SuperFx* sfx, uint32_t address);
 void superfx_note_job_stop(SuperFx* sfx);
+void superfx_enhance_on_start(SuperFx* sfx);   // at the CPU's $301F write
+void superfx_enhance_on_stop(SuperFx* sfx);    // at STOP
+void superfx_enhance_after_step(SuperFx* sfx); // after each step of superfx_sync
+void superfx_enhance_reset(SuperFx* sfx);
+void superfx_enhance_free(SuperFx* sfx);
+// PLOT and RPIX into the linear buffers while re-rendering.
+void superfx_wide_plot(SuperFx* sfx);
+uint8_t superfx_wide_read_pixel(SuperFx* sfx);
+// Flushes both pixel caches (secondary first).
+void superfx_flush_pixel_caches(SuperFx* sfx);
+uint8_t superfx_pixel_at(SuperFx* sfx, uint32_t x, uint32_t y);
+// The colour a PLOT writes after transparency and dither (picked by the
+// parity's bit 0), masked to the bit depth; false when it is skipped.
+bool superfx_plot_colour(const SuperFxState& s, uint32_t parity, uint8_t* colour);
 inline uint32_t superfx_access_cost(const SuperFx* sfx) { return sfx->s.clsr ? 5 : 6; }

@@ -191,14 +191,14 @@ void set_reg(SuperFx* f, int n, uint16_t v) {
 }
 
 void plot(SuperFx* f) {
+  if (f->wide.rerendering) {
+    superfx_wide_plot(f);
+    return;
+  }
   SuperFxState& s = f->s;
   const uint32_t x = s.r[1].value & 0xFF, y = s.r[2].value & 0xFF;
-  const int bpp = bits_per_pixel(s);
-  uint8_t c = s.colr;
-  bool skip = false;
-  if (!(s.por & 1)) skip = bpp == 8 ? ((s.por & 8) ? !(c & 0xF) : c == 0) : !(c & 0xF);
-  if (!skip) {
-    if ((s.por & 2) && bpp != 8) c = uint8_t((((x ^ y) & 1) ? c >> 4 : c) & 0xF);
+  uint8_t c = 0;
+  if (superfx_plot_colour(s, x ^ y, &c)) {
     const uint16_t key = uint16_t(y * 32 + x / 8);
     const int j = 7 - int(x & 7);
     if (s.primary.key == key) {
@@ -220,19 +220,46 @@ void plot(SuperFx* f) {
   set_reg(f, 1, uint16_t(s.r[1].value + 1));
 }
 
-uint8_t read_pixel(SuperFx* f) {
-  SuperFxState& s = f->s;
-  if (s.secondary.pending) flush(f, s.secondary);
-  if (s.primary.pending) flush(f, s.primary);
-  const uint32_t x = s.r[1].value & 0xFF, y = s.r[2].value & 0xFF;
+// The colour of pixel (x, y) in the bit-planes; each plane read costs an
+// access when `cost` is set.
+uint8_t planar_pixel(SuperFx* f, uint32_t x, uint32_t y, bool cost) {
+  const SuperFxState& s = f->s;
   const uint32_t row = row_address(s, x, y);
   uint8_t result = 0;
   for (int i = 0; i < bits_per_pixel(s); i++) {
-    superfx_step_cost(f, superfx_access_cost(f));
+    if (cost) superfx_step_cost(f, superfx_access_cost(f));
     result |= uint8_t(((bus_read(f, plane_address(row, i)) >> (7 - (x & 7))) & 1) << i);
   }
   return result;
 }
+
+uint8_t read_pixel(SuperFx* f) {
+  if (f->wide.rerendering) return superfx_wide_read_pixel(f);
+  superfx_flush_pixel_caches(f);
+  return planar_pixel(f, f->s.r[1].value & 0xFF, f->s.r[2].value & 0xFF, true);
+}
+
+}  // namespace
+
+void superfx_flush_pixel_caches(SuperFx* f) {
+  if (f->s.secondary.pending) flush(f, f->s.secondary);
+  if (f->s.primary.pending) flush(f, f->s.primary);
+}
+
+uint8_t superfx_pixel_at(SuperFx* f, uint32_t x, uint32_t y) { return planar_pixel(f, x & 0xFF, y & 0xFF, false); }
+
+// The plot colour after transparency and dither; false when the pixel is
+// skipped. Dither picks by `parity` (x XOR y, or its wide form).
+bool superfx_plot_colour(const SuperFxState& s, uint32_t parity, uint8_t* colour) {
+  const int bpp = bits_per_pixel(s);
+  uint8_t c = s.colr;
+  if (!(s.por & 1) && (bpp == 8 ? ((s.por & 8) ? !(c & 0xF) : c == 0) : !(c & 0xF))) return false;
+  if ((s.por & 2) && bpp != 8) c = uint8_t(((parity & 1) ? c >> 4 : c) & 0xF);
+  *colour = uint8_t(c & ((1u << bpp) - 1));
+  return true;
+}
+
+namespace {
 
 void colour_rule(SuperFxState& s, uint16_t value) {
   if (s.por & 0x04) s.colr = uint8_t((s.colr & 0xF0) | ((value >> 4) & 0xF));
@@ -281,6 +308,7 @@ void multiplier_cost(SuperFx* f, bool fractional) {
 
 void stop(SuperFx* f) {
   SuperFxState& s = f->s;
+  superfx_enhance_on_stop(f);
   if (!(s.cfgr & 0x80)) {
     s.irq = 1;
     s.sfr |= kSfrIrq;

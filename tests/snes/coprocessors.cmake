@@ -8,5 +8,5 @@ cyclovane_test(snes_chips_machine LABEL snes
   SOURCES dsp1_machine_test.cpp superfx_machine_test.cpp
   DEPS cyc_romrun_session test_rom_fixture cyc_test_asm816)
 cyclovane_test(snes_superfx LABEL snes
-  SOURCES superfx_test.cpp
+  SOURCES superfx_test.cpp superfx_enhance_test.cpp
   DEPS cyc_snes_core cyc_base)
