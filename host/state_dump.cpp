@@ -18,6 +18,7 @@
 #include "snes/dma.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
+#include "snes/superfx.h"
 
 // ===========================================================================
 // [SECTION] Names and files
@@ -210,9 +211,17 @@ int snes_state_dump(const char* directory, const char* name, const uint32_t* pix
   WriteLog(d, frame);
   DmaLog(d, frame);
   if (cart && cart->kind == kCartSuperFx) {
-    // The Super FX keeps no job log in this build: the header alone.
+    // The Super FX job log, oldest first; clocks -1 while a job runs.
     if (FILE* f = d.Open(".gsu.tsv", false)) {
       fprintf(f, "# start_master\tstop_master\tclocks\tpc24\n");
+      std::vector<SuperFxJob> jobs(kSuperFxJobLog);
+      const int n = superfx_job_log(jobs.data(), kSuperFxJobLog);
+      for (int i = 0; i < n; i++) {
+        const SuperFxJob& j = jobs[size_t(i)];
+        const long long clocks = j.stop ? (long long)(j.stop - j.start) : -1;
+        fprintf(f, "%llu\t%llu\t%lld\t%06X\n", (unsigned long long)j.start, (unsigned long long)j.stop, clocks,
+                unsigned(j.address));
+      }
       fclose(f);
     }
   }

@@ -169,10 +169,10 @@ bool interp_bridge_irq_pending(const Snes* machine) {
   if (!machine) return false;
   if (machine->irq_flag) return true;
   const Cart* cart = machine->cart;
-  // The coprocessors that can raise the CPU's IRQ line. The Super FX module
-  // of this build has no IRQ output.
+  // The coprocessors that can raise the CPU's IRQ line.
   if (!cart) return false;
   if (cart->kind == kCartSa1) return cart->sa1 && sa1_cpu_irq_pending(cart->sa1);
+  if (cart->kind == kCartSuperFx) return cart->superfx && superfx_cpu_irq_pending(cart->superfx);
   return cart->kind == kCartCx4 && cart->cx4 && cx4_irq_pending(cart->cx4);
 }
 

@@ -17,7 +17,10 @@
 // reference) to rom_diffs/ in the working directory.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
@@ -39,7 +42,7 @@ struct Sample {
   const char* name;
   const char* rom;        // under kDir
   const char* reference;  // the author's screenshot, under kDir
-  int needs_board;        // a coprocessor board this build only stands in for (kCartNone: none)
+  int needs_board;        // the coprocessor board the sample needs (kCartNone: none)
 };
 
 const Sample kSamples[] = {
@@ -134,16 +137,34 @@ TEST_P(PeterLemonSample, SettledFrameMatchesTheReference) {
 
   size_t differing = 0;
   for (size_t i = 0; i < got.size(); i++) differing += ours_5bit(got[i]) != reference_5bit(want[i]);
-  if (differing && s.needs_board == kCartSuperFx) {
-    write_diff(s, driver == Driver::Beam, got, want);
-    GTEST_SKIP() << "known gap: the sample runs on the Super FX (GSU) coprocessor, which this build only stands in "
-                    "for (its registers answer open bus); "
-                 << differing << " of " << got.size() << " pixels differ";
-  }
   EXPECT_EQ(quiet, kQuietFrames) << "the picture was still changing after " << frames << " frames";
   if (differing)
     ADD_FAILURE() << differing << " of " << got.size() << " pixels differ from " << reference << " after " << frames
                   << " frames; diff picture: " << write_diff(s, driver == Driver::Beam, got, want);
+}
+
+// The Super FX sample run by the romrun program, as acceptance runs it:
+// after 200 frames (it settles in about 100) its PNG matches the author's
+// screenshot.
+TEST(PeterLemonRomrun, SuperFxSampleMatchesTheReference) {
+  const std::string rom = kDir + "CHIP/GSU/GSUTest/ADC/GSUADC.sfc", reference = kDir + "CHIP/GSU/GSUTest/ADC/GSUADC.png";
+  if (!std::filesystem::exists(rom) || !std::filesystem::exists(reference))
+    GTEST_SKIP() << "Super FX sample ROM or its screenshot not found: " << rom;
+  const std::filesystem::path out =
+      std::filesystem::path(testing::TempDir()) / ("romrun_gsuadc_" + std::to_string(getpid()) + ".png");
+  const std::string command = std::string(ROMRUN_PATH) + " --frames 200 --png " + out.string() + " " + rom +
+                              " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<uint32_t> got, want;
+  int width = 0, height = 0;
+  std::string error;
+  ASSERT_TRUE(read_png(out.string(), &got, &width, &height, &error)) << error;
+  ASSERT_TRUE(read_png(reference, &want, &width, &height, &error)) << error;
+  std::filesystem::remove(out);
+  ASSERT_EQ(got.size(), want.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < got.size(); i++) differing += ours_5bit(got[i]) != reference_5bit(want[i]);
+  EXPECT_EQ(differing, 0u) << "pixels differ from " << reference;
 }
 
 // HDMA writes in the horizontal blank after a line, so an entry's data

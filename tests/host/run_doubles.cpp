@@ -16,6 +16,7 @@
 #include "snes/msu1.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
+#include "snes/superfx.h"
 
 // ---------------------------------------------------------------- process-wide records of the runtime
 CpuState g_cpu;
@@ -256,3 +257,6 @@ size_t ppu_wlog_collect(uint32_t, RegisterWriteLogEntry*, size_t, bool* evicted)
   return 0;
 }
 const char* ppu_wlog_source_name(uint8_t) { return "?"; }
+
+// The Super FX job log the state dump prints (no Super FX in these runs).
+int superfx_job_log(SuperFxJob*, int) { return 0; }

@@ -10,3 +10,16 @@ cyclovane_test(snes_coprocessor_boards LABEL snes
   DEPS cyc_romrun_session test_rom_fixture cyc_test_asm816)
 target_compile_definitions(test_snes_coprocessor_boards PRIVATE ROMRUN_PATH="$<TARGET_FILE:romrun>")
 add_dependencies(test_snes_coprocessor_boards romrun)
+
+# The cartridge coprocessors on their own: the DSP-1 (command emulation and
+# the uPD77C25 core with test-written firmware) and the Super FX.
+cyclovane_test(snes_dsp1 LABEL snes
+  SOURCES dsp1_hle_test.cpp dsp1_core_test.cpp
+  DEPS cyc_snes_core cyc_base)
+# Whole-machine runs: 65816 programs driving the chips.
+cyclovane_test(snes_chips_machine LABEL snes
+  SOURCES dsp1_machine_test.cpp superfx_machine_test.cpp
+  DEPS cyc_romrun_session test_rom_fixture cyc_test_asm816)
+cyclovane_test(snes_superfx LABEL snes
+  SOURCES superfx_test.cpp superfx_enhance_test.cpp
+  DEPS cyc_snes_core cyc_base)
