@@ -108,7 +108,10 @@ void PpuWsSetOamRightHints(Ppu* ppu, const uint8_t* hints);
 // Slots 0-3 BG1-BG4, 4 sprites. A bound surface receives 0xAARRGGBB pixels
 // of its layer on the rows its capture rectangle covers: it must hold 224
 // rows of `pitch` bytes (the call takes no height; row n is scanline n + 1),
-// and screen column x of a row is pixel x + (pitch / 4 - 256) / 2.
+// and screen column x of a row is pixel x + (pitch / 4 - 256) / 2. The
+// layered renderer clears a bound surface's row on every line it draws;
+// pixels outside the rectangle or with colour 0 stay 0, others are
+// 0xFF000000 | the colour at the screen's brightness.
 // Null pixels unbind the slot and clear its rectangle (-> 1); otherwise the
 // pitch must be 1024-3203 bytes and a multiple of 4 (-> 1), else 0.
 int PpuBindOverlaySurface(Ppu* ppu, int slot, uint32_t* pixels, uint32_t pitch);
