@@ -1,11 +1,17 @@
 // Frames per second of the picture: a full 224-line frame through the
-// layered renderer and through the legacy per-pixel renderer.
+// layered renderer and through the legacy per-pixel renderer; the widescreen
+// costs: a mode-1 frame at 0 and 272 extra columns with edge policies on,
+// the shadow tilemap's frame pass with 2 KiB of VRAM writes, and the HD
+// mode-7 surface at scales 2 and 4.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "snes/ppu_render.h"
+#include "snes/ppu_widescreen.h"
+#include "snes/ws_shadow.h"
 #include "tests/snes/ppu_render_scene.h"
 
 namespace {
@@ -103,5 +109,69 @@ void BM_Mode7RotatingFrame(benchmark::State& state) {
   state.SetLabel(layered ? "layered" : "legacy");
 }
 BENCHMARK(BM_Mode7RotatingFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Mode 1 with 0 or 272 extra columns per side; BG1 mirrors its edges, BG2
+// is stretched over the top 100 lines, BG3 widens from line 120.
+void BM_WidescreenMode1Frame(benchmark::State& state) {
+  const int extra = int(state.range(0));
+  RenderScene s(extra);
+  BuildMode1(s);
+  PpuSetExtraSpace(s.ppu, extra);
+  PpuSetWidescreenLayerMirror(s.ppu, 1);
+  PpuSetWidescreenLayerStretchBand(s.ppu, 1, 1, 100);
+  PpuSetWidescreenBg3Widen(s.ppu, 120);
+  for (auto _ : state) {
+    DrawFrame(s, true);
+    benchmark::DoNotOptimize(s.pixels.data());
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WidescreenMode1Frame)->Arg(0)->Arg(272)->Unit(benchmark::kMicrosecond);
+
+// The shadow tilemap's frame pass on BG1 (world mode) and 2 KiB of VRAM
+// writes through the data ports while it listens.
+void BM_ShadowFramePassAndVramWrites(benchmark::State& state) {
+  RenderScene s;
+  BuildMode1(s);
+  s.reg(0x07, 0x01);  // BG1 map two screens across
+  std::vector<uint8_t> values(2048), high(2048);
+  for (size_t i = 0; i < values.size(); i++) {
+    values[i] = uint8_t(i * 7);
+    high[i] = uint8_t(i & 1);
+  }
+  uint32_t x = 0;
+  for (auto _ : state) {
+    WsShadowSetWorld(0, x, 64);
+    x = (x + 3) & 0x3FFF;
+    WsShadowFrame(s.ppu);
+    s.reg(0x15, 0x80);
+    s.reg(0x16, 0x00);
+    s.reg(0x17, 0x00);
+    ppu_vram_data_write_block(s.ppu, values.data(), high.data(), uint32_t(values.size()));
+  }
+  WsShadowReset();
+  WsShadowFrame(s.ppu);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(values.size()));
+}
+BENCHMARK(BM_ShadowFramePassAndVramWrites)->Unit(benchmark::kMicrosecond);
+
+// A rotating mode-7 frame drawn again into an HD surface at scale 2 or 4.
+void BM_Mode7HdFrame(benchmark::State& state) {
+  const uint32_t scale = uint32_t(state.range(0));
+  RenderScene s;
+  BuildMode7(s);
+  std::vector<uint32_t> hd(size_t(256) * scale * 224 * scale);
+  PpuBindMode7HdSurface(s.ppu, hd.data(), hd.size() * 4, 256 * scale * 4, 256, 224, scale);
+  s.reg16(0x1B, 200);
+  s.reg16(0x1C, 150);
+  s.reg16(0x1D, uint16_t(-150));
+  s.reg16(0x1E, 200);
+  for (auto _ : state) {
+    DrawFrame(s, true);
+    benchmark::DoNotOptimize(hd.data());
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Mode7HdFrame)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -23,10 +23,8 @@
 #include "snes/msu1.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
+#include "snes/ws_shadow.h"  // the widescreen shadow listens to VRAM stores
 
-// The widescreen shadow tilemap listens to VRAM stores (the PPU carries a
-// silent stand-in until the shadow is linked in).
-void WsShadowOnVramWrite(uint16_t word_address, uint16_t value);
 
 // ---------------------------------------------------------------- [SECTION] state
 

@@ -18,6 +18,7 @@
 #include "base/mod_hooks.h"
 #include "base/state_stream.h"
 #include "snes/snes.h"
+#include "snes/ws_shadow.h"
 
 Ppu* g_ppu = nullptr;
 uint8_t g_snes_ppu_dbg_layer_mask = 0xFF;
@@ -25,13 +26,6 @@ uint8_t g_snes_ppu_dbg_layer_mask = 0xFF;
 //-----------------------------------------------------------------------------
 // [SECTION] Machine glue
 //-----------------------------------------------------------------------------
-
-// The widescreen shadow tilemap listens to VRAM stores. Until a shadow is
-// linked in, nothing listens; the shadow's own definition replaces this one.
-__attribute__((weak)) void WsShadowOnVramWrite(uint16_t word_address, uint16_t value) {
-  (void)word_address;
-  (void)value;
-}
 
 namespace {
 Snes* const* s_machine = nullptr;
@@ -126,7 +120,8 @@ static inline void vram_store(Ppu* ppu, bool high, uint8_t value) {
   ppu->vram_generation++;
   if (g_ppu_vram_write_log_hook) g_ppu_vram_write_log_hook(uint32_t(a) * 2 + (high ? 1 : 0), value);
   g_mod_hooks.on_vram_write(a);
-  WsShadowOnVramWrite(a, w);
+  // The widescreen shadow listens only while a layer captures.
+  if (g_ws_shadow_feed) WsShadowOnVramWrite(a, w);
   if (uint8_t(high) == ppu->vram_inc_on_high) ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
 }
 
@@ -148,7 +143,7 @@ void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, const uint8_t* h
     ppu->vram_generation++;
     if (log) log(uint32_t(a) * 2 + h, value);
     if (mods) mods(a);
-    WsShadowOnVramWrite(a, w);
+    if (g_ws_shadow_feed) WsShadowOnVramWrite(a, w);
     if (h == inc_on_high) ppu->vram_addr = uint16_t(ppu->vram_addr + inc);
   }
 }

@@ -31,6 +31,7 @@
 #include <cstdint>
 
 #include "snes/ppu.h"
+#include "snes/ws_shadow.h"
 
 // ---------------------------------------------------------------- spans
 // Column spans of one layer on one line: span k covers [edges[k], edges[k+1]).
@@ -111,11 +112,7 @@ void PpuDrawMode7Line(Ppu* ppu, uint16_t* dst, int line, int sub);
 void PpuDrawMode7HdLine(Ppu* ppu, int line);
 
 // ---------------------------------------------------------------- widescreen shadow tilemap
-// Consulted by the background drawers for columns outside the view. Until a
-// shadow tilemap is linked in, the layer is never active and tiles pass
-// through unchanged (weak stand-ins).
-int WsShadowLayerActive(int layer);
-uint16_t WsShadowTile(int layer, int x, int y, int hscroll, uint16_t map_address, uint16_t entry);
-uint32_t WsShadowWorldX(int layer);
-uint32_t WsShadowPresentWorldY(int layer, int x);
-int32_t WsShadowScrollY(int layer);
+// The background drawers consult WsShadowLayerActive, WsShadowTile,
+// WsShadowWorldX, WsShadowPresentWorldY and WsShadowScrollY
+// (snes/ws_shadow.h) for columns outside the view; inactive unless a game's
+// glue arms a layer.

@@ -7,7 +7,6 @@
 // order without any sorting.
 //
 // Index of this file:
-// [SECTION] Shadow tilemap stand-ins
 // [SECTION] Depth tables
 // [SECTION] Per-pixel fetch
 // [SECTION] Tile walk (2bpp and 4bpp members)
@@ -26,17 +25,6 @@
 #include "snes/ppu_render_internal.h"
 
 using namespace ppu_render;
-
-//-----------------------------------------------------------------------------
-// [SECTION] Shadow tilemap stand-ins
-//-----------------------------------------------------------------------------
-
-// The widescreen shadow tilemap replaces these when it is linked in.
-__attribute__((weak)) int WsShadowLayerActive(int) { return 0; }
-__attribute__((weak)) uint16_t WsShadowTile(int, int, int, int, uint16_t, uint16_t entry) { return entry; }
-__attribute__((weak)) uint32_t WsShadowWorldX(int) { return 0; }
-__attribute__((weak)) uint32_t WsShadowPresentWorldY(int, int) { return 0; }
-__attribute__((weak)) int32_t WsShadowScrollY(int) { return 0; }
 
 //-----------------------------------------------------------------------------
 // [SECTION] Depth tables

@@ -7,6 +7,7 @@
 #include "snes/cart.h"
 #include "snes/dma.h"
 #include "snes/ppu.h"
+#include "snes/ws_shadow.h"
 #include "tests/runtime/bridge_fixture.h"
 
 namespace {
@@ -233,6 +234,23 @@ TEST_F(RegsTest, VramWordWritesTakeTheFastPathOnlyWhereItMatchesTwoByteWrites) {
   WriteRegWord(0x2118, 0x4242);
   EXPECT_EQ(g_ppu->vram[0x0008], 0x4242);  // $0001 remapped: (1 & $1F) << 3
   EXPECT_EQ(g_ppu->vram_addr, 0x0002);
+}
+
+TEST_F(RegsTest, VramWordWritesFeedTheWidescreenShadow) {
+  // BG1's map at $1000 across two screens; the view in world block 1.
+  WriteReg(0x2107, 0x11);
+  WsShadowReset();
+  WsShadowSetWorld(0, 256 + 16, 0);
+  WsShadowFrame(g_ppu);
+  WriteReg(0x2115, 0x80);
+  g_ppu->vram_addr = 0x1000 + 0x400 + 3 * 32 + 6;  // second screen, row 3, column 6
+  WriteRegWord(0x2118, 0x0CAB);
+  uint16_t entry = 0;
+  EXPECT_EQ(WsShadowLookupWorldTile(0, 32 + 6, 3, &entry), 1);
+  EXPECT_EQ(entry, 0x0CAB);
+  WsShadowReset();
+  WsShadowFrame(g_ppu);
+  EXPECT_EQ(g_ws_shadow_feed, 0);
 }
 
 TEST_F(RegsTest, WithoutAMachineRegistersAreOpenBusAndRomIsZeros) {

@@ -1,7 +1,16 @@
 // Golden scenes: small pictures built in code whose expected pixels follow
 // from the SNES rules (layer order per BG mode, tile and map formats,
 // sprite sizes and limits, windows, colour math, brightness, mosaic, mode 7).
-// Every scene runs through both renderers unless a case says otherwise.
+// Every scene runs through both renderers unless a case says otherwise, and
+// again with widescreen columns on each side (no bands): the 256 core
+// columns must not change. Two kinds of scene move core pixels on purpose
+// and check the moved form at the widths where it applies:
+// - SpriteNameSelectAndXWrap: a sprite at X 256 to 255 + extra_right is
+//   drawn in the right extra columns instead of wrapping to the left edge
+//   (its X 508 wraps only while extra_right < 253);
+// - the two horizontal mosaic scenes: the layered renderer starts its first
+//   mosaic run at the first drawn column (-extra_left), and that run covers
+//   the first core block.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,13 +42,25 @@ void IdentityPalette(RenderScene& s) {
 
 uint32_t Idx(int index) { return ExpectedRgb(uint16_t(index)); }
 
-class Golden : public ::testing::TestWithParam<bool> {
- protected:
-  bool layered() const { return GetParam(); }
+struct GoldenParam {
+  bool layered;
+  int extra;  // widescreen columns per side
 };
 
-std::string RendererName(const ::testing::TestParamInfo<bool>& info) {
-  return info.param ? "Layered" : "Legacy";
+class Golden : public ::testing::TestWithParam<GoldenParam> {
+ protected:
+  void SetUp() override { RenderScene::default_extra = GetParam().extra; }
+  void TearDown() override { RenderScene::default_extra = 0; }
+  bool layered() const { return GetParam().layered; }
+  int extra() const { return GetParam().extra; }
+  // The first core column a widened mosaic line leaves as it was.
+  int FirstUnmovedMosaicColumn(int size) const { return layered() && extra() ? size : 0; }
+};
+
+std::string RendererName(const ::testing::TestParamInfo<GoldenParam>& info) {
+  std::string name = info.param.layered ? "Layered" : "Legacy";
+  if (info.param.extra) name += "Extra" + std::to_string(info.param.extra);
+  return name;
 }
 
 //-----------------------------------------------------------------------------
@@ -411,6 +432,12 @@ TEST_P(Golden, SpriteNameSelectAndXWrap) {
   s.reg(0x2C, 0x10);
   s.draw_lines(layered(), {11, 21});
   EXPECT_EQ(s.at(100, 11), Idx(128 + 9));
+  if (508 <= 255 + extra()) {
+    // Inside the right extra columns the sprite stays where its X puts it.
+    EXPECT_EQ(s.at(3, 21), Idx(0));
+    EXPECT_EQ(s.at(508, 21), Idx(128 + 4));
+    return;
+  }
   EXPECT_EQ(s.at(3, 21), Idx(128 + 4));
   EXPECT_EQ(s.at(4, 21), Idx(0));
 }
@@ -700,9 +727,13 @@ TEST_P(Golden, MosaicRepeatsTheFirstPixelOfEachBlock) {
   // start at line 0 in the layered renderer (multiples of the size) and at
   // the first visible line in the reference renderer (mosaic_start = 1 after
   // the frame start).
+  // With extra columns the layered renderer's first run begins at
+  // -extra_left and reaches over the first core block, which then shows
+  // that column's pixel.
+  const int x_first = FirstUnmovedMosaicColumn(4);
   for (int line = 9; line <= 13; line++) {
     int first = layered() ? line - line % 4 : line - (line - 1) % 4;
-    for (int x = 0; x < 256; x++)
+    for (int x = x_first; x < 256; x++)
       ASSERT_EQ(s.at(x, line), Idx(PatternPixel(s, 0x0000, kChr12, false, x & ~3, first))) << x << "," << line;
   }
 }
@@ -717,9 +748,17 @@ TEST_P(Golden, Mode7MosaicRepeatsHorizontally) {
   s.reg(0x06, 0x21);  // 3 x 3
   s.draw_lines(layered(), {12});
   int first = layered() ? 12 - 12 % 3 : 12 - (12 - 1) % 3;
-  for (int x = 0; x < 256; x++) ASSERT_EQ(s.at(x, 12), Idx(PlanePixel(x - x % 3, first))) << x;
+  for (int x = FirstUnmovedMosaicColumn(3); x < 256; x++)
+    ASSERT_EQ(s.at(x, 12), Idx(PlanePixel(x - x % 3, first))) << x;
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, Golden, ::testing::Values(true, false), RendererName);
+INSTANTIATE_TEST_SUITE_P(Renderers, Golden, ::testing::Values(GoldenParam{true, 0}, GoldenParam{false, 0}),
+                         RendererName);
+INSTANTIATE_TEST_SUITE_P(WideCore, Golden,
+                         ::testing::Values(GoldenParam{true, 1}, GoldenParam{false, 1}, GoldenParam{true, 16},
+                                           GoldenParam{false, 16}, GoldenParam{true, 100},
+                                           GoldenParam{false, 100}, GoldenParam{true, 272},
+                                           GoldenParam{false, 272}),
+                         RendererName);
 
 }  // namespace

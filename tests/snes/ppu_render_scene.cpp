@@ -11,6 +11,8 @@ uint32_t ExpectedRgb(uint16_t bgr555, int bright) {
 
 uint16_t Bgr(int r, int g, int b) { return uint16_t(r | g << 5 | b << 10); }
 
+int RenderScene::default_extra = 0;
+
 RenderScene::RenderScene(int extra_columns)
     : ppu(bus.ppu()), extra(extra_columns), width(256 + 2 * extra_columns),
       pixels(size_t(240) * width, 0xDEADBEEF) {

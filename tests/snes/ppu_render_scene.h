@@ -20,7 +20,10 @@ struct RenderScene {
   int width;                     // 256 + 2 * extra
   std::vector<uint32_t> pixels;  // 240 rows of `width`
 
-  explicit RenderScene(int extra_columns = 0);
+  // Extra columns of scenes built without a count (the golden scenes run
+  // again with widescreen columns by setting it).
+  static int default_extra;
+  explicit RenderScene(int extra_columns = default_extra);
   // Back to the state of a new scene (PPU reset, display on, no sprites).
   void reset();
 
