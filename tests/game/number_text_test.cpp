@@ -146,8 +146,8 @@ TEST_F(NumberTextTest, TheTwoDigitWindowShowsTensAndUnits) {
 }
 
 TEST_F(NumberTextTest, NativeRunsMatchTheInterpreter) {
-  for (uint16_t v : {uint16_t(0), uint16_t(1005), uint16_t(32768), uint16_t(59999), uint16_t(60000),
-                     uint16_t(60001), uint16_t(65535)}) {
+  for (uint16_t v : {uint16_t(0), uint16_t(1005), uint16_t(32768), uint16_t(59999), uint16_t(60000), uint16_t(60001),
+                     uint16_t(65535)}) {
     SCOPED_TRACE(v);
     auto fast = [&] { prepare(v); };
     auto slow = [&] {
