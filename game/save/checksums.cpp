@@ -1,6 +1,8 @@
 // The save RAM's seal (see checksums.h; listing: checksums.asm).
 #include "game/save/checksums.h"
 
+#include <optional>
+
 #include "game/memory_map.h"
 #include "game/rom_tables.h"
 #include "game/save/checksums_listing.h"
@@ -24,132 +26,47 @@ static RoutineResult Sram_UpdateChecksumsLong(Routine& k, uint16_t at) {
   return k.rtl(0x90F7);
 }
 
+// One block's sum, from Start: A = X = 0, Y = words - 1; the loop adds a
+// word a pass; the store. A run resumed at a later block's row passes this
+// one by, one resumed at this block's loop head or store goes on there.
+template <uint16_t Start, uint32_t kFirst, uint16_t kWords, uint32_t kSum>
+std::optional<RoutineResult> sum_block(Routine& k, uint16_t at) {
+  constexpr uint16_t Head = Start + 9, Store = Start + 19;
+  if (at > Store) return std::nullopt;
+  KIT_RESUME(at, Head);
+  KIT_RESUME(at, Store);
+  KIT_BLOCK(Start);
+  k.lda(imm(0));
+  k.ldx(imm(0));
+  k.ldy(imm(kWords - 1));
+  KIT_BLOCK(Head);
+  k.clc();
+  k.adc(lngx(kFirst));
+  k.inx();
+  k.inx();
+  k.dey();
+  KIT_BPL(Head);
+  KIT_BLOCK(Store);
+  k.sta(lng(kSum));
+  return std::nullopt;
+}
+
 static RoutineResult Sram_UpdateChecksums(Routine& k, uint16_t at) {
-  KIT_RESUME(at, 0x9149);
-  KIT_RESUME(at, 0x9177);
-  KIT_RESUME(at, 0x91A5);
-  KIT_RESUME(at, 0x91AF);
-  KIT_RESUME(at, 0x91BC);
-  KIT_BLOCK(0x90F8);
-  k.php();
-  k.rep(0x20);
-  KIT_BLOCK(0x90FB);  // SaveNames: 176 words
-  k.lda(imm(0));
-  k.ldx(imm(0));
-  k.ldy(imm(176 - 1));
-  KIT_BLOCK(0x9104);
-  k.clc();
-  k.adc(lngx(SaveNames));
-  k.inx();
-  k.inx();
-  k.dey();
-  KIT_BPL(0x9104);
-  KIT_BLOCK(0x910E);
-  k.sta(SaveNamesSum);
-  KIT_BLOCK(0x9112);  // SavePlayerStats: 64 words
-  k.lda(imm(0));
-  k.ldx(imm(0));
-  k.ldy(imm(64 - 1));
-  KIT_BLOCK(0x911B);
-  k.clc();
-  k.adc(lngx(SavePlayerStats));
-  k.inx();
-  k.inx();
-  k.dey();
-  KIT_BPL(0x911B);
-  KIT_BLOCK(0x9125);
-  k.sta(SavePlayerStatsSum);
-  KIT_BLOCK(0x9129);  // SaveLeagueDefs: 96 words
-  k.lda(imm(0));
-  k.ldx(imm(0));
-  k.ldy(imm(96 - 1));
-  KIT_BLOCK(0x9132);
-  k.clc();
-  k.adc(lngx(SaveLeagueDefs));
-  k.inx();
-  k.inx();
-  k.dey();
-  KIT_BPL(0x9132);
-  KIT_BLOCK(0x913C);
-  k.sta(SaveLeagueDefsSum);
-  KIT_BLOCK(0x9140);  // SaveLeagueResults: 176 words
-  k.lda(imm(0));
-  k.ldx(imm(0));
-  k.ldy(imm(176 - 1));
-  KIT_BLOCK(0x9149);
-  k.clc();
-  k.adc(lngx(SaveLeagueResults));
-  k.inx();
-  k.inx();
-  k.dey();
-  KIT_BPL(0x9149);
-  KIT_BLOCK(0x9153);
-  k.sta(SaveLeagueResultsSum);
-  KIT_BLOCK(0x9157);  // SaveLeagueMembers: 6 words
-  k.lda(imm(0));
-  k.ldx(imm(0));
-  k.ldy(imm(6 - 1));
-  KIT_BLOCK(0x9160);
-  k.clc();
-  k.adc(lngx(SaveLeagueMembers));
-  k.inx();
-  k.inx();
-  k.dey();
-  KIT_BPL(0x9160);
-  KIT_BLOCK(0x916A);
-  k.sta(SaveLeagueMembersSum);
-  KIT_BLOCK(0x916E);  // SaveTrackRecord1: 150 words
-  k.lda(imm(0));
-  k.ldx(imm(0));
-  k.ldy(imm(150 - 1));
-  KIT_BLOCK(0x9177);
-  k.clc();
-  k.adc(lngx(SaveTrackRecord1));
-  k.inx();
-  k.inx();
-  k.dey();
-  KIT_BPL(0x9177);
-  KIT_BLOCK(0x9181);
-  k.sta(SaveTrackRecordsSum);
-  KIT_BLOCK(0x9185);  // SaveRecordHolder1: 75 words
-  k.lda(imm(0));
-  k.ldx(imm(0));
-  k.ldy(imm(75 - 1));
-  KIT_BLOCK(0x918E);
-  k.clc();
-  k.adc(lngx(SaveRecordHolder1));
-  k.inx();
-  k.inx();
-  k.dey();
-  KIT_BPL(0x918E);
-  KIT_BLOCK(0x9198);
-  k.sta(SaveRecordHoldersSum);
-  KIT_BLOCK(0x919C);  // SaveLeagueRosters: 170 words
-  k.lda(imm(0));
-  k.ldx(imm(0));
-  k.ldy(imm(170 - 1));
-  KIT_BLOCK(0x91A5);
-  k.clc();
-  k.adc(lngx(SaveLeagueRosters));
-  k.inx();
-  k.inx();
-  k.dey();
-  KIT_BPL(0x91A5);
-  KIT_BLOCK(0x91AF);
-  k.sta(SaveLeaguesSum);
-  KIT_BLOCK(0x91B3);  // SavePlayerBests: 800 words
-  k.lda(imm(0));
-  k.ldx(imm(0));
-  k.ldy(imm(800 - 1));
-  KIT_BLOCK(0x91BC);
-  k.clc();
-  k.adc(lngx(SavePlayerBests));
-  k.inx();
-  k.inx();
-  k.dey();
-  KIT_BPL(0x91BC);
-  KIT_BLOCK(0x91C6);
-  k.sta(SavePlayerBestsSum);
+  if (at == 0x90F8) {
+    KIT_BLOCK(0x90F8);
+    k.php();
+    k.rep(0x20);
+  }
+  // In the order of the ROM's steps; 23 bytes each.
+  if (auto r = sum_block<0x90FB, SaveNames, 176, SaveNamesSum>(k, at)) return *r;
+  if (auto r = sum_block<0x9112, SavePlayerStats, 64, SavePlayerStatsSum>(k, at)) return *r;
+  if (auto r = sum_block<0x9129, SaveLeagueDefs, 96, SaveLeagueDefsSum>(k, at)) return *r;
+  if (auto r = sum_block<0x9140, SaveLeagueResults, 176, SaveLeagueResultsSum>(k, at)) return *r;
+  if (auto r = sum_block<0x9157, SaveLeagueMembers, 6, SaveLeagueMembersSum>(k, at)) return *r;
+  if (auto r = sum_block<0x916E, SaveTrackRecord1, 150, SaveTrackRecordsSum>(k, at)) return *r;
+  if (auto r = sum_block<0x9185, SaveRecordHolder1, 75, SaveRecordHoldersSum>(k, at)) return *r;
+  if (auto r = sum_block<0x919C, SaveLeagueRosters, 170, SaveLeaguesSum>(k, at)) return *r;
+  if (auto r = sum_block<0x91B3, SavePlayerBests, 800, SavePlayerBestsSum>(k, at)) return *r;
   k.plp();
   return k.rts(0x91CB);
 }

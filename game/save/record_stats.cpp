@@ -7,6 +7,8 @@
 //   [SECTION] Records_PercentOfRaces
 #include "game/save/record_stats.h"
 
+#include <optional>
+
 #include "game/math/division.h"
 #include "game/memory_map.h"
 #include "game/save/record_math.h"
@@ -38,6 +40,59 @@ constexpr Dp kSpan = TableRowParam;  // DP $78: the highest time, then the span
 
 // ---------------------------------------------------------------- [SECTION] Records_CalcPlayerBars
 
+// A value against the scale in DP $00, as a bar byte of 0-128: 0 for 0, 128
+// for the scale itself; otherwise scale and value shifted up together
+// until one reaches bit 15 (the first shift of the scale takes the
+// comparison's carry), then (value, low byte cleared) / (scale >> 8),
+// halved. Both copies of these bytes start with the value's load in the
+// block before Compare.
+template <uint16_t Compare> std::optional<RoutineResult> scaled_bar(Routine& k, LongX value, Dp bar) {
+  constexpr uint16_t Scale = Compare + 0x04, Shift = Compare + 0x08, ShiftValue = Compare + 0x0C;
+  constexpr uint16_t Rotate = Compare + 0x10, Divide = Compare + 0x16, Quotient = Compare + 0x2E;
+  constexpr uint16_t Full = Compare + 0x32, Store = Compare + 0x35;
+  k.lda(value);
+  KIT_BEQ(Store);
+  KIT_BLOCK(Compare);
+  k.cmp(kScale);
+  KIT_BEQ(Full);
+  KIT_BLOCK(Scale);
+  k.sta(kValue);
+  k.stz(kValueHigh);
+  KIT_BLOCK(Shift);
+  k.lda(kScale);
+  KIT_BMI(Divide);
+  KIT_BLOCK(ShiftValue);
+  k.lda(kValue);
+  KIT_BMI(Divide);
+  KIT_BLOCK(Rotate);
+  k.rol(kScale);
+  k.rol(kValue);
+  KIT_BRA(Shift);
+  KIT_BLOCK(Divide);
+  k.lda(kScale);
+  k.xba();
+  k.and_(imm(0x00FF));
+  k.sta(kScale);
+  k.lda(kValue);
+  k.and_(imm(0xFF00));
+  k.sta(kValue);
+  k.phx();
+  k.lda(kScale);
+  k.ldx(kValue);
+  KIT_JSL(Quotient - 4, kMath_Div16Long);
+  KIT_BLOCK(Quotient);
+  k.plx();
+  k.lsr_a();
+  KIT_BRA(Store);
+  KIT_BLOCK(Full);
+  k.lda(imm(kFullBar));
+  KIT_BLOCK(Store);
+  k.sep(0x20);
+  k.sta(bar);
+  k.rep(0x20);
+  return std::nullopt;
+}
+
 static RoutineResult Records_CalcPlayerBars(Routine& k, uint16_t at) {
   (void)at;
   KIT_BLOCK(0x8EFE);  // outputs cleared, X = 8 x CurPlayer; the races bar
@@ -55,46 +110,7 @@ static RoutineResult Records_CalcPlayerBars(Routine& k, uint16_t at) {
   k.tax();
   k.lda(kMaxRaces);
   k.sta(kScale);
-  k.lda(lngx(kRaces));
-  KIT_BEQ(0x8F52);  // 0: bar 0
-  KIT_BLOCK(0x8F1D);
-  k.cmp(kScale);
-  KIT_BEQ(0x8F4F);  // the scale itself: 128
-  KIT_BLOCK(0x8F21);
-  k.sta(kValue);
-  k.stz(kValueHigh);
-  KIT_BLOCK(0x8F25);  // until the scale or the value reaches bit 15
-  k.lda(kScale);
-  KIT_BMI(0x8F33);
-  KIT_BLOCK(0x8F29);
-  k.lda(kValue);
-  KIT_BMI(0x8F33);
-  KIT_BLOCK(0x8F2D);
-  k.rol(kScale);  // the first takes the comparison's carry
-  k.rol(kValue);
-  KIT_BRA(0x8F25);
-  KIT_BLOCK(0x8F33);  // (value, low byte cleared) / (scale >> 8), halved
-  k.lda(kScale);
-  k.xba();
-  k.and_(imm(0x00FF));
-  k.sta(kScale);
-  k.lda(kValue);
-  k.and_(imm(0xFF00));
-  k.sta(kValue);
-  k.phx();
-  k.lda(kScale);
-  k.ldx(kValue);
-  KIT_JSL(0x8F47, kMath_Div16Long);
-  KIT_BLOCK(0x8F4B);
-  k.plx();
-  k.lsr_a();
-  KIT_BRA(0x8F52);
-  KIT_BLOCK(0x8F4F);
-  k.lda(imm(kFullBar));
-  KIT_BLOCK(0x8F52);
-  k.sep(0x20);
-  k.sta(kRacesBar);
-  k.rep(0x20);
+  if (auto r = scaled_bar<0x8F1D>(k, lngx(kRaces), kRacesBar)) return *r;
   k.lda(lngx(kRaces));
   KIT_BNE(0x8F61);
   KIT_BLOCK(0x8F5E);  // no races: no other bar
@@ -173,51 +189,31 @@ static RoutineResult Records_CalcPlayerBars(Routine& k, uint16_t at) {
   k.rep(0x20);
   k.lda(kMaxStunt);
   k.sta(kScale);
-  k.lda(lngx(kStuntTotal));
-  KIT_BEQ(0x902A);  // 0: bar 0
-  KIT_BLOCK(0x8FF5);
-  k.cmp(kScale);
-  KIT_BEQ(0x9027);  // the scale itself: 128
-  KIT_BLOCK(0x8FF9);
-  k.sta(kValue);
-  k.stz(kValueHigh);
-  KIT_BLOCK(0x8FFD);  // until the scale or the value reaches bit 15
-  k.lda(kScale);
-  KIT_BMI(0x900B);
-  KIT_BLOCK(0x9001);
-  k.lda(kValue);
-  KIT_BMI(0x900B);
-  KIT_BLOCK(0x9005);
-  k.rol(kScale);  // the first takes the comparison's carry
-  k.rol(kValue);
-  KIT_BRA(0x8FFD);
-  KIT_BLOCK(0x900B);  // (value, low byte cleared) / (scale >> 8), halved
-  k.lda(kScale);
-  k.xba();
-  k.and_(imm(0x00FF));
-  k.sta(kScale);
-  k.lda(kValue);
-  k.and_(imm(0xFF00));
-  k.sta(kValue);
-  k.phx();
-  k.lda(kScale);
-  k.ldx(kValue);
-  KIT_JSL(0x901F, kMath_Div16Long);
-  KIT_BLOCK(0x9023);
-  k.plx();
-  k.lsr_a();
-  KIT_BRA(0x902A);
-  KIT_BLOCK(0x9027);
-  k.lda(imm(kFullBar));
-  KIT_BLOCK(0x902A);
-  k.sep(0x20);
-  k.sta(kStuntBar);
-  k.rep(0x20);
+  if (auto r = scaled_bar<0x8FF5>(k, lngx(kStuntTotal), kStuntBar)) return *r;
   k.sep(0x20);
   return k.rtl(0x9032);
 }
 
 // ---------------------------------------------------------------- [SECTION] Records_CalcTrackTimeRange
+
+// One player's lap word: no time is passed by; a time at or above the high
+// bound (kLower false), or below the low bound, becomes the bound. The block
+// at Next, where the bytes go on, is entered before the return.
+template <uint16_t Valid, uint16_t Next, bool kLower, typename Bound>
+std::optional<RoutineResult> take_lap(Routine& k, LongX lap, Bound bound) {
+  constexpr uint16_t Take = Valid + (kLower ? 6 : 4);  // CMP long or CMP dp, then the branch
+  k.lda(lap);
+  k.cmp(imm(kNoTime));
+  KIT_BCS(Next);
+  KIT_BLOCK(Valid);
+  k.cmp(bound);
+  if (kLower) KIT_BCS(Next);
+  else KIT_BCC(Next);
+  KIT_BLOCK(Take);
+  k.sta(bound);
+  KIT_BLOCK(Next);
+  return std::nullopt;
+}
 
 static RoutineResult Records_CalcTrackTimeRange(Routine& k, uint16_t at) {
   (void)at;
@@ -237,24 +233,8 @@ static RoutineResult Records_CalcTrackTimeRange(Routine& k, uint16_t at) {
   k.ldx(imm(0));
   k.ldy(imm(SaveLapWords - 1));
   KIT_BLOCK(0x9065);  // the highest lap of either player
-  k.lda(lngx(SaveRaceResultP1));
-  k.cmp(imm(kNoTime));
-  KIT_BCS(0x9074);
-  KIT_BLOCK(0x906E);
-  k.cmp(kSpan);
-  KIT_BCC(0x9074);
-  KIT_BLOCK(0x9072);
-  k.sta(kSpan);
-  KIT_BLOCK(0x9074);
-  k.lda(lngx(SaveRaceResultP2));
-  k.cmp(imm(kNoTime));
-  KIT_BCS(0x9083);
-  KIT_BLOCK(0x907D);
-  k.cmp(kSpan);
-  KIT_BCC(0x9083);
-  KIT_BLOCK(0x9081);
-  k.sta(kSpan);
-  KIT_BLOCK(0x9083);
+  if (auto r = take_lap<0x906E, 0x9074, false>(k, lngx(SaveRaceResultP1), kSpan)) return *r;
+  if (auto r = take_lap<0x907D, 0x9083, false>(k, lngx(SaveRaceResultP2), kSpan)) return *r;
   k.inx();
   k.inx();
   k.dey();
@@ -275,24 +255,8 @@ static RoutineResult Records_CalcTrackTimeRange(Routine& k, uint16_t at) {
   k.ldx(imm(0));
   k.ldy(imm(SaveLapWords - 1));
   KIT_BLOCK(0x90A8);  // the lowest lap of either player
-  k.lda(lngx(SaveRaceResultP1));
-  k.cmp(imm(kNoTime));
-  KIT_BCS(0x90BB);
-  KIT_BLOCK(0x90B1);
-  k.cmp(SaveTimeRangeLow);
-  KIT_BCS(0x90BB);
-  KIT_BLOCK(0x90B7);
-  k.sta(SaveTimeRangeLow);
-  KIT_BLOCK(0x90BB);
-  k.lda(lngx(SaveRaceResultP2));
-  k.cmp(imm(kNoTime));
-  KIT_BCS(0x90CE);
-  KIT_BLOCK(0x90C4);
-  k.cmp(SaveTimeRangeLow);
-  KIT_BCS(0x90CE);
-  KIT_BLOCK(0x90CA);
-  k.sta(SaveTimeRangeLow);
-  KIT_BLOCK(0x90CE);
+  if (auto r = take_lap<0x90B1, 0x90BB, true>(k, lngx(SaveRaceResultP1), SaveTimeRangeLow)) return *r;
+  if (auto r = take_lap<0x90C4, 0x90CE, true>(k, lngx(SaveRaceResultP2), SaveTimeRangeLow)) return *r;
   k.inx();
   k.inx();
   k.dey();
