@@ -69,6 +69,7 @@ inline constexpr kit::Dp PanelScrollY = kit::dp(0xAD);  // the menu panel's vert
 inline constexpr kit::Dp MenuItemTable = kit::dp(0xAE);    // $AE-$AF: the item table MainMenu_Run works on
 inline constexpr kit::Dp TextPalette = kit::dp(0xB0);      // $B0-$B1: attribute bits of every text glyph
 inline constexpr kit::Dp HolderArg = kit::dp(0xB2);        // $B2-$B3: profile number handed to the record tables
+inline constexpr kit::Dp TextArgs = kit::dp(0xB4);         // $B4-$B9: number words a screen's text prints
 inline constexpr kit::Dp CursorAnimCounter = kit::dp(0xC6);  // the menu cursor's animation, 31 down to 0 ($C7 stays 0)
 inline constexpr kit::Dp CursorAnimTimer = CursorAnimCounter;
 inline constexpr kit::Dp NmiPaletteSub = kit::dp(0xC8);    // $C8 the menu colour cycle's countdown, $C9 its phase
@@ -80,6 +81,8 @@ inline constexpr kit::Dp NameBuffer = kit::dp(0xDC);       // $DC-$FB: a name dr
 
 // ---------------------------------------------------------------- [SECTION] work RAM
 
+inline constexpr kit::Abs NumberTextBuf = kit::ab(0x00FF);  // $00FF-$010C: a formatted race time and its counters
+inline constexpr kit::Abs RecordMaxima = kit::ab(0x013F);   // $013F-$0150: nine statistic scales of the records
 inline constexpr kit::Abs MenuVideoWord181 = kit::ab(0x0181);  // $003E after the menu video set-up (reader unknown)
 inline constexpr kit::Abs MenuVideoWord183 = kit::ab(0x0183);  // $8000 after the menu video set-up (reader unknown)
 inline constexpr kit::Abs MenuVideoByte185 = kit::ab(0x0185);  // $03 after the menu video set-up (reader unknown)
@@ -168,6 +171,81 @@ inline constexpr kit::Long SaveTierBoost =
 inline constexpr kit::Long SaveProfileTier = kit::lng(0x7710D3);      // $77:10D3-$10E2: tier of profiles 0-15
 inline constexpr kit::Long SaveProfileTierCopy = kit::lng(0x7710E3);  // $77:10E3-$10F2: the real tiers while boosted
 inline constexpr uint32_t SaveProfileCount = 16;
+
+// The save RAM's layout ($77:xxxx is byte xxxx of the battery file
+// "save.srm"): the summed blocks, each followed by its checksum word, the
+// session settings, both race records, the per-profile bests, the
+// direct-page backup, the session work area and the second signature. The
+// nine sums are written by Sram_UpdateChecksums and read by nobody.
+inline constexpr uint32_t SaveRamSize = 0x2000;
+inline constexpr kit::Long SaveNamesSum = kit::lng(0x77016C);         // over SaveNames (22 slots of 16 bytes)
+inline constexpr uint32_t SaveNameSlots = 22;                          // profiles 0-15, then six more slots
+inline constexpr uint32_t SaveNameSlotSize = 16;
+inline constexpr kit::Long SaveLeagueDefsSum = kit::lng(0x77022E);    // over SaveLeagueDefs
+inline constexpr uint32_t SaveLeagueCount = 6;
+inline constexpr uint32_t SaveLeagueDefSize = 32;
+inline constexpr kit::Long SavePlayerStatsSum = kit::lng(0x7702B0);   // over SavePlayerStats
+inline constexpr kit::Long SaveLeagueMembers = kit::lng(0x7702B2);    // $77:02B2-$02BD: member bits per league
+inline constexpr kit::Long SaveLeagueMembersSum = kit::lng(0x7702BE);
+inline constexpr kit::Long SaveVsRecords = kit::lng(0x770380);        // $77:0380-$03BF: races, wins per profile
+inline constexpr kit::Long SaveReserved03C0 = kit::lng(0x7703C0);     // $77:03C0-$03FF: 64 bytes no routine uses
+inline constexpr kit::Long SaveVsSessionWins = kit::lng(0x770400);    // $77:0400-$041F: wins since power-on
+inline constexpr kit::Long SaveLeagueResultsSum = kit::lng(0x770420);  // over $77:02C0-$041F
+inline constexpr kit::Long SaveTrackRecordsSum = kit::lng(0x77054E);   // over the three record tables
+inline constexpr kit::Long SaveRecordHoldersSum = kit::lng(0x7705E6);  // over the three holder tables
+inline constexpr kit::Long SaveLeagueRosters = kit::lng(0x7705E8);     // 8 profile bytes per league
+inline constexpr kit::Long SaveLeaguePoints = kit::lng(0x770618);      // 8 words per league
+inline constexpr kit::Long SaveLeagueRaceCount = kit::lng(0x770678);   // a byte per league
+inline constexpr kit::Long SaveLeagueTrackStep = kit::lng(0x77067E);   // a byte per league
+inline constexpr kit::Long SaveLeagueBest = kit::lng(0x770684);        // two words per league
+inline constexpr kit::Long SaveTourMedals = kit::lng(0x77069C);        // $77:069C-$073B: 16 bytes per tour
+inline constexpr kit::Long SaveProfileClass = kit::lng(0x77071C);      // tour 8's row of SaveTourMedals
+inline constexpr kit::Long SaveLeaguesSum = kit::lng(0x77073C);        // over $77:05E8-$073B
+inline constexpr kit::Long SaveP1StatsOffset = kit::lng(0x77073E);     // 8 x player 1's profile
+inline constexpr kit::Long SaveP2StatsOffset = kit::lng(0x770740);
+inline constexpr kit::Long SaveTrackParam = kit::lng(0x770744);        // the current track's byte of $83:A254
+inline constexpr kit::Long SaveOptionWord746 = kit::lng(0x770746);     // a default only; nobody reads it
+inline constexpr kit::Long SaveTrackNumber = kit::lng(0x77074A);       // current track 0-49
+inline constexpr kit::Long SaveLeagueRaceInfo = kit::lng(0x77074D);    // $77:074D-$074F
+inline constexpr kit::Long SaveStuntTarget = kit::lng(0x770753);
+inline constexpr uint32_t SaveOptionWords = 10;                        // $77:073E-$0751 from the ROM's defaults
+inline constexpr kit::Long SaveRaceResultP1 = kit::lng(0x770755);      // 106 bytes; player 2's at + $6A
+inline constexpr kit::Long SaveRaceResultP2 = kit::lng(0x7707BF);
+inline constexpr uint32_t SaveRaceResultSize = 0x6A;
+inline constexpr uint32_t SaveLapWords = 10;                           // lap times at + 0
+inline constexpr kit::Long SaveP1RaceTime = kit::lng(0x770769);
+inline constexpr kit::Long SaveP2RaceTime = kit::lng(0x7707D3);
+inline constexpr kit::Long SaveP1StuntScore = kit::lng(0x7707BB);
+inline constexpr kit::Long SaveP2StuntScore = kit::lng(0x770825);
+inline constexpr kit::Long SavePlayerBests = kit::lng(0x770829);       // word 50 x profile + track
+inline constexpr uint32_t SavePlayerBestsWords = 800;
+inline constexpr kit::Long SavePlayerBestsSum = kit::lng(0x770E69);
+inline constexpr kit::Long SaveFreeAfterBackup = kit::lng(0x771009);   // $77:1009-$106A: unused
+inline constexpr kit::Long SaveFlagsBackup = kit::lng(0x77106B);
+inline constexpr kit::Long SaveTimeRangeLow = kit::lng(0x77106F);      // the lap chart's bounds
+inline constexpr kit::Long SaveTimeRangeHigh = kit::lng(0x771071);
+inline constexpr kit::Long SaveTourPick = kit::lng(0x771073);
+inline constexpr kit::Long SaveTierResults = kit::lng(0x771075);       // $77:1075-$10A6: a byte per track
+inline constexpr kit::Long SaveVsWinsP1 = kit::lng(0x7710A9);
+inline constexpr kit::Long SaveVsWinsP2 = kit::lng(0x7710AB);
+inline constexpr kit::Long SaveLeagueAwardStep = kit::lng(0x7710AF);
+inline constexpr kit::Long SaveRaceSoundSet = kit::lng(0x7710B1);      // byte
+inline constexpr kit::Long SaveLeagueBestScore = kit::lng(0x7710B4);
+inline constexpr kit::Long SaveRosterIndex = kit::lng(0x7710B6);       // $77:10B6-$10BD
+inline constexpr kit::Long SaveDemoTrack = kit::lng(0x7710C8);         // byte of the title and attract sequence
+inline constexpr kit::Long SaveCutsceneFrame = kit::lng(0x7710C9);     // the medal screen's and cutscenes' word
+inline constexpr kit::Long SaveMedalStep = kit::lng(0x7710CB);         // the medal screen's word
+inline constexpr kit::Long SaveVsSwap = kit::lng(0x7710CF);            // the two-player race order's swap flag
+inline constexpr kit::Long SavePickedClass = kit::lng(0x7710D1);       // byte
+inline constexpr kit::Long SavePickerFlag = kit::lng(0x7710D2);        // byte
+inline constexpr kit::Long SaveAwardWork = kit::lng(0x7710F3);         // the league point awards' word
+inline constexpr kit::Long SaveRemoveWork = kit::lng(0x7710F5);        // $77:10F5-$10F8: League_RemovePlayer's words
+inline constexpr kit::Long SavePromoted = kit::lng(0x7710FD);          // $77:10FD-$110C: a byte per profile
+inline constexpr kit::Long SaveRaceVariant = kit::lng(0x771115);       // byte
+inline constexpr kit::Long SaveColorHints = kit::lng(0x771116);
+inline constexpr kit::Long SaveSignature2 = kit::lng(0x771118);        // $77:1118-$111F
+inline constexpr uint32_t SaveSignature2Words = 4;
+inline constexpr kit::Long SaveFreeTail = kit::lng(0x771120);          // $77:1120-$1FFF: unused
 
 // ---------------------------------------------------------------- [SECTION] hardware registers
 

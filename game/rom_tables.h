@@ -61,6 +61,19 @@ inline constexpr uint32_t SaveSignatureWords = 6;
 // words (no count or end marker in the ROM).
 inline constexpr uint32_t ProfanityWordTable = 0x838537;
 inline constexpr uint32_t ProfanityWordCount = 71;
+// The save blocks' factory defaults, each copied whole by its initialiser.
+inline constexpr uint32_t SaveNameDefaults = 0x83800C;         // 352 bytes: the 22 name slots
+inline constexpr uint32_t SaveLeagueDefDefaults = 0x83815E;    // 192 bytes: the six league records
+inline constexpr uint32_t SaveMemberDefaults = 0x838222;       // 6 words: the league member sets
+inline constexpr uint32_t SaveTrackRecordDefaults = 0x8382CC;  // 50 words: each track's first record
+inline constexpr uint32_t SaveOptionDefaults = 0x838472;       // 10 words: $77:073E-$0751
+// The four words SaveSignature2 is written from (bytes 10-17 of the option
+// defaults).
+inline constexpr uint32_t SaveSignature2Reference = 0x83847C;
+// The race time texts of the two marks, at these offsets of the caller's
+// data bank (nine bytes apart, a formatted time's length).
+inline constexpr uint16_t RaceTimeAbandonedText = 0xFC46;  // 60001
+inline constexpr uint16_t RaceTimeNoTimeText = 0xFC4F;     // 60000
 
 // The hidden save-wipe screen's control-coded texts, in its data bank.
 inline constexpr uint32_t WipeWarningText = 0x00AAEA;

@@ -14,6 +14,7 @@
 #include "game/boot/vram_clear.h"
 #include "game/memory_map.h"
 #include "game/rom_tables.h"
+#include "game/save/session_data.h"
 #include "game/save/validation.h"
 #include "game/screen/fades.h"
 
@@ -28,8 +29,6 @@ namespace {
 constexpr const RoutineVariants& kMenu_InitVideo = kThroughTable<0x00A08B>;
 // $00:D1FD: the full menu-screen set-up (runs Sys_InitVars; ends with NMITIMEN $81).
 constexpr const RoutineVariants& kMenu_InitScreen = kThroughTable<0x00D1FD>;
-// JSL $83:8B23: the per-power-on words of save RAM zeroed (keeps P).
-constexpr const RoutineVariants& kSram_ClearSessionData = kThroughTable<0x838B23>;
 // $00:ACC6: brings the main-menu panel on screen; ends with SaveGameMode = 0.
 constexpr const RoutineVariants& kMainMenu_Draw = kThroughTable<0x00ACC6>;
 // $00:FAC9 (FastROM copy $80:FAC9): the menus' frame wait. Sends queued
@@ -221,7 +220,7 @@ static RoutineResult Boot(Routine& k, uint16_t at) {
   KIT_BLOCK(0x8871);  // JSR Sram_ValidateOrInit
   KIT_JSR(0x8871, kSram_ValidateOrInit);
   KIT_BLOCK(0x8874);
-  KIT_JSL(0x8874, kSram_ClearSessionData);
+  KIT_JSL(0x8874, kSram_ClearSessionData_FastRom);
   KIT_BLOCK(0x8878);
   KIT_JSR(0x8878, kMainMenu_Draw);
   KIT_BLOCK(0x887B);

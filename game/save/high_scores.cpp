@@ -2,20 +2,12 @@
 #include "game/save/high_scores.h"
 
 #include "game/memory_map.h"
+#include "game/save/checksums.h"
 #include "game/save/high_scores_listing.h"
 
 using namespace kit;
 
 KIT_LISTING(listing::save_high_scores);
-
-// Callees that are not native yet, each at its own address.
-namespace {
-// Long calls into bank $83 (each keeps P):
-// $83:8B23 the per-power-on words zeroed; $83:FAC0 all 8 KB zeroed;
-// $83:9983 track CurTrack made current; $83:92CC .. $83:9340 the block
-// initialisers; $83:94A5 both signatures; $83:90F4 the nine checksums.
-constexpr const RoutineVariants& kSram_UpdateChecksumsLong = kThroughTable<0x8390F4>;
-}  // namespace
 
 namespace {
 constexpr Dp kScore = dp(DpScratch + 0x12);  // DP $12-$13: the score to enter
@@ -96,7 +88,7 @@ static RoutineResult Records_InsertHighScore(Routine& k, uint16_t) {
   k.sta(lngx(SaveRecordHolder3));
   k.rep(0x20);
   KIT_BLOCK(0x8D5E);
-  KIT_JSL(0x8D5E, kSram_UpdateChecksumsLong);
+  KIT_JSL(0x8D5E, kSram_UpdateChecksumsLong_FastRom);
   KIT_BLOCK(0x8D62);  // PLX : RTS
   k.plx();
   return k.rts(0x8D63);

@@ -4,6 +4,8 @@
 #include "game/save/rebuild.h"
 
 #include "game/memory_map.h"
+#include "game/save/checksums.h"
+#include "game/save/initialisers.h"
 #include "game/save/validation_listing.h"
 
 using namespace kit;
@@ -26,24 +28,8 @@ consteval KitFigures step(uint16_t offset) {
                            uint16_t(listing::save_validation::kRebuild + offset));
 }
 
-// The bank $83 routines it calls (each keeps P), not native yet.
-// $83:FAC0 all 8 KB zeroed; $83:9983 track CurTrack made current; $83:92CC ..
-// $83:9340 the block initialisers; $83:94A5 both signatures; $83:90F4 the
-// nine checksums.
-constexpr const RoutineVariants& kSram_ClearAllL = kThroughTable<0x83FAC0>;
+// $83:9983: track CurTrack made current (keeps P), not native yet.
 constexpr const RoutineVariants& kTrack_SetCurrentLong = kThroughTable<0x839983>;
-constexpr const RoutineVariants& kSram_InitNamesBlock = kThroughTable<0x8392CC>;
-constexpr const RoutineVariants& kSram_ClearPlayerStats = kThroughTable<0x8392E3>;
-constexpr const RoutineVariants& kSram_InitBlock16E = kThroughTable<0x8392FA>;
-constexpr const RoutineVariants& kSram_ClearLeagueResults = kThroughTable<0x839311>;
-constexpr const RoutineVariants& kSram_InitLeagueMembers = kThroughTable<0x839328>;
-constexpr const RoutineVariants& kSram_InitTrackRecords = kThroughTable<0x83936E>;
-constexpr const RoutineVariants& kSram_ClearRecordHolders = kThroughTable<0x8393D8>;
-constexpr const RoutineVariants& kSram_InitLeagues = kThroughTable<0x8393F5>;
-constexpr const RoutineVariants& kSram_InitOptions = kThroughTable<0x839486>;
-constexpr const RoutineVariants& kSram_ClearPlayerBests = kThroughTable<0x839340>;
-constexpr const RoutineVariants& kSram_WriteSignature = kThroughTable<0x8394A5>;
-constexpr const RoutineVariants& kSram_UpdateChecksumsLong = kThroughTable<0x8390F4>;
 
 constexpr Step kSteps[] = {
     {0x00, 0x00, Before::Nothing, &kSram_ClearAllL, step(0x00)},
@@ -55,11 +41,11 @@ constexpr Step kSteps[] = {
     {0x20, 0x20, Before::Nothing, &kSram_InitLeagueMembers, step(0x20)},
     {0x24, 0x24, Before::Nothing, &kSram_InitTrackRecords, step(0x24)},
     {0x28, 0x28, Before::Nothing, &kSram_ClearRecordHolders, step(0x28)},
-    {0x2C, 0x35, Before::LowerTrackInTour, &kSram_InitLeagues, step(0x2C)},
-    {0x39, 0x42, Before::RaiseTrackInTour, &kSram_InitOptions, step(0x39)},
-    {0x46, 0x46, Before::Nothing, &kSram_ClearPlayerBests, step(0x46)},
-    {0x4A, 0x4A, Before::Nothing, &kSram_WriteSignature, step(0x4A)},
-    {0x4E, 0x4E, Before::Nothing, &kSram_UpdateChecksumsLong, step(0x4E)},
+    {0x2C, 0x35, Before::LowerTrackInTour, &kSram_InitLeagues_FastRom, step(0x2C)},
+    {0x39, 0x42, Before::RaiseTrackInTour, &kSram_InitOptions_FastRom, step(0x39)},
+    {0x46, 0x46, Before::Nothing, &kSram_ClearPlayerBests_FastRom, step(0x46)},
+    {0x4A, 0x4A, Before::Nothing, &kSram_WriteSignature_FastRom, step(0x4A)},
+    {0x4E, 0x4E, Before::Nothing, &kSram_UpdateChecksumsLong_FastRom, step(0x4E)},
 };
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include "game/boot/vram_clear_listing.h"
 #include "game/boot/logo_listing.h"
 #include "game/boot/legal_screen_listing.h"
+#include "game/save/checksums_listing.h"
+#include "game/save/initialisers_listing.h"
+#include "game/save/session_data_listing.h"
 #include "game/save/validation_listing.h"
 #include "game/save/wipe_screen_listing.h"
 #include "game/save/high_scores_listing.h"
@@ -44,6 +47,9 @@ const std::vector<const KitListing*>& family_listings() {
       &listing::save_high_scores::kListing,
       &listing::save_wipe_screen::kListing,
       &listing::save_validation::kListing,
+      &listing::save_initialisers::kListing,
+      &listing::save_checksums::kListing,
+      &listing::save_session_data::kListing,
       &listing::boot_legal_screen::kListing,
       &listing::boot_logo::kListing,
       &listing::boot_vram_clear::kListing,
@@ -78,38 +84,6 @@ std::string marker_only(uint8_t marker, bool long_return) {
   return s.str();
 }
 
-// A save routine that copies `bytes` from ROM bank $83 to save RAM.
-std::string copy_to_sram(uint8_t marker, uint16_t from, uint16_t to, uint16_t bytes) {
-  std::ostringstream s;
-  s << std::hex << "php\n sep #$20\n lda #$" << int(marker) << "\n sta $00437B\n phb\n rep #$30\n .a16\n ldx #$" << from
-    << "\n ldy #$" << to << "\n lda #$" << (bytes - 1) << "\n mvn $83,$77\n plb\n plp\n rtl\n";
-  return s.str();
-}
-
-// A save routine that fills `words` words from $77:first with a value.
-std::string fill_sram(uint8_t marker, uint16_t first, uint16_t words, uint16_t value) {
-  std::ostringstream s;
-  s << std::hex << "php\n sep #$20\n lda #$" << int(marker) << "\n sta $00437B\n rep #$30\n .a16\n lda #$" << value
-    << "\n ldx #$0000\n loop: sta $77" << std::setfill('0') << std::setw(4) << first << ",x\n inx\n inx\n cpx #$"
-    << 2 * words << "\n bne loop\n plp\n rtl\n";
-  return s.str();
-}
-
-// The game's checksum rule: nine 16-bit sums of words, each in the word
-// after its block (entered by JSL $83:90F4, JSR $90F8, RTL).
-std::string checksums() {
-  std::ostringstream s;
-  s << std::hex << "jsr sums\n rtl\n sums: php\n sep #$20\n lda #$" << int(kMarkChecksums) << "\n sta $00437B\n rep #$30\n .a16\n";
-  int n = 0;
-  for (const SumRange& r : kSumRanges) {
-    s << " lda #$0000\n ldx #$0000\n ldy #$" << (r.words - 1) << "\n s" << n << ": clc\n adc $77" << std::setfill('0')
-      << std::setw(4) << r.first << ",x\n inx\n inx\n dey\n bpl s" << n << "\n sta $77" << std::setw(4) << r.sum << "\n";
-    n++;
-  }
-  s << " plp\n rts\n";
-  return s.str();
-}
-
 std::string hex4(uint16_t v) {
   char b[8];
   std::snprintf(b, sizeof b, "%04X", v);
@@ -129,10 +103,6 @@ std::vector<StandIn> stand_ins() {
       // The menu screen set-up: the system variables again, then NMI on.
       {0x00D1FD,
        "php\n sep #$20\n lda #$02\n sta $00437B\n jsr $A15B\n lda #$81\n sta $004200\n plp\n rts\n"},
-      // The per-power-on words zeroed: $77:0400-$041F, SaveGameMode, $77:10FD-$110C.
-      {0x838B23,
-       "php\n sep #$20\n lda #$03\n sta $00437B\n rep #$30\n .a16\n lda #$0000\n sta $7710AD\n ldx #$001E\n"
-       " z1: sta $770400,x\n dex\n dex\n bpl z1\n ldx #$000E\n z2: sta $7710FD,x\n dex\n dex\n bpl z2\n plp\n rtl\n"},
       {0x00ACC6, "php\n sep #$20\n lda #$04\n sta $00437B\n rep #$20\n .a16\n lda #$0000\n sta $7710AD\n plp\n rts\n"},
       // MainMenu_Run: S noted; MenuChoice from the script, one byte a pass.
       {0x00ABB9,
@@ -155,25 +125,15 @@ std::vector<StandIn> stand_ins() {
       {0x838B51,
        "php\n sep #$20\n lda #$0D\n sta $00437B\n rep #$30\n .a16\n lda #$004C\n ldx #$07FE\n"
        " fill: sta $7E0200,x\n dex\n dex\n bpl fill\n plp\n rtl\n"},
-      // The save routines of bank $83.
-      {0x83FAC0, "jsr clear\n rtl\n clear: php\n sep #$20\n lda #$10\n sta $00437B\n rep #$30\n .a16\n lda #$0000\n"
-                 " ldx #$1FFE\n z: sta $770000,x\n dex\n dex\n bpl z\n plp\n rts\n"},
-      {0x839983, "php\n sep #$20\n lda #$11\n sta $00437B\n lda #$00\n sta $77074C\n stz $D0\n plp\n rtl\n"},
-      {0x8392CC, copy_to_sram(kMarkInitNames, 0x800C, 0x000C, 352)},
-      {0x8392E3, fill_sram(kMarkClearStats, 0x0230, 64, 0)},
-      {0x8392FA, copy_to_sram(kMarkInitLeagueDefs, 0x815E, 0x016E, 192)},
-      {0x839311, fill_sram(kMarkClearLeagueResults, 0x02C0, 176, 0)},
-      {0x839328, copy_to_sram(kMarkInitMembers, 0x8222, 0x02B2, 12)},
-      {0x83936E, copy_to_sram(kMarkInitTrackRecords, 0x82CC, 0x0422, 300)},
-      {0x8393D8, fill_sram(kMarkClearHolders, 0x0550, 75, 0x1010)},
-      // The league block: the word $77:074C is noted as the standings sort reads it.
-      {0x8393F5, "php\n sep #$20\n lda #$19\n sta $00437B\n rep #$20\n .a16\n lda $77074C\n sta $7E1D20\n"
-                 " lda #$0202\n sta $7705E8\n plp\n rtl\n"},
-      {0x839486, copy_to_sram(kMarkInitOptions, 0x8472, 0x073E, 20)},
-      {0x839340, fill_sram(kMarkClearBests, 0x0829, 800, 59999)},
-      {0x8394A5, "php\n sep #$20\n lda #$1C\n sta $00437B\n phb\n rep #$30\n .a16\n ldx #$8000\n ldy #$0000\n"
-                 " lda #$000B\n mvn $83,$77\n ldx #$847C\n ldy #$1118\n lda #$0007\n mvn $83,$77\n plb\n plp\n rtl\n"},
-      {0x8390F4, checksums()},
+      // The save routines of bank $83 that are not native: the current track
+      // (SaveTrackInTour from kTrackInTourValue, CurTour 0) and the league
+      // standings sort (see boot_cartridge.h), which keep A, X, Y and P.
+      {0x839983, "php\n sep #$20\n lda #$11\n sta $00437B\n lda $7E1D22\n sta $77074C\n stz $D0\n plp\n rtl\n"},
+      {0x80AD34,
+       "php\n rep #$30\n .a16\n pha\n phx\n sep #$20\n .a8\n lda #$1E\n sta $00437B\n rep #$20\n .a16\n"
+       " lda $77074C\n sta $7E1D20\n lda $CC\n asl a\n asl a\n tax\n lda $77074C\n and #$0007\n beq late\n"
+       " cmp #$0003\n beq late\n lda #$0000\n bra put\n late: lda #$EA62\n put: sta $770684,x\n lda $CC\n"
+       " sta $770686,x\n plx\n pla\n plp\n rtl\n"},
       // The race handler's HUD redraws (its transfers run natively).
       {0x81D86E, marker_only(kMarkHudSplit, true)},
       {0x81E8D9, marker_only(kMarkHudFull, true)},
@@ -235,8 +195,7 @@ void BootCartridgeTest::lay_out() {
   for (int i = 0; i < 5; i++) rom().put16(0x00F602 + 2 * i, kBoostSequence[i]);
   for (int i = 0; i < 6; i++) rom().put16(kSignatureRef + 2 * i, kSignatureWords[i]);
   // The default tables the save routines copy: distinct bytes everywhere.
-  for (uint32_t a = 0x83800C; a < 0x838490; a++) rom().put8(a, uint8_t(a * 7 + (a >> 8)));
-  rom().put8(0x838476, 0x00);  // the session defaults leave SaveFlags ($77:0742) at 0
+  for (uint32_t a = 0x83800C; a < 0x838490; a++) rom().put8(a, rom_default(a));
   rom().vector_reset(0x8858).vector_nmi(0x8588).vector_irq(0x8584);
 }
 
@@ -258,6 +217,48 @@ uint16_t BootCartridgeTest::save_sum(const boot_cart::SumRange& r) {
     sum = uint16_t(sum + (g_sram[a] | g_sram[a + 1] << 8));
   }
   return sum;
+}
+
+uint8_t BootCartridgeTest::rom_default(uint32_t a) {
+  if (a == 0x838476) return 0x00;  // the session defaults leave SaveFlags ($77:0742) at 0
+  return uint8_t(a * 7 + (a >> 8));
+}
+
+std::vector<uint8_t> BootCartridgeTest::rebuilt_save_ram(uint8_t track_in_tour) {
+  std::vector<uint8_t> m(0x2000, 0x00);
+  auto put16 = [&](uint32_t at, uint16_t v) {
+    m[at] = uint8_t(v);
+    m[at + 1] = uint8_t(v >> 8);
+  };
+  auto copy = [&](uint32_t at, uint32_t rom, uint32_t bytes) {
+    for (uint32_t i = 0; i < bytes; i++) m[at + i] = rom_default(rom + i);
+  };
+  for (int i = 0; i < 6; i++) put16(2 * i, kSignatureWords[i]);
+  copy(0x000C, 0x83800C, 352);  // names
+  copy(0x016E, 0x83815E, 192);  // league definitions
+  copy(0x02B2, 0x838222, 12);   // members
+  copy(0x0422, 0x8382CC, 100);  // first records
+  for (uint32_t t = 0; t < 50; t++) {
+    const bool stunt = t % 5 == 2;
+    put16(0x0486 + 2 * t, stunt ? 0 : 60000);
+    put16(0x04EA + 2 * t, stunt ? 0 : 60000);
+    m[0x0550 + t] = m[0x0582 + t] = m[0x05B4 + t] = 16;
+  }
+  const uint16_t lowered = uint16_t(track_in_tour - 1);  // the word the standings sort sees
+  for (uint32_t league = 0; league < 6; league++) {
+    put16(0x0684 + 4 * league, (lowered & 7) == 0 || (lowered & 7) == 3 ? 60002 : 0);
+    put16(0x0686 + 4 * league, uint16_t(league));
+  }
+  for (uint32_t p = 0; p < 16; p++) m[0x071C + p] = 2;  // SaveProfileClass
+  copy(0x073E, 0x838472, 20);                           // the option words, SaveTrackInTour's default too
+  for (uint32_t w = 0; w < 800; w++) put16(0x0829 + 2 * w, w % 5 == 2 ? 0 : 59999);
+  copy(0x1118, 0x83847C, 8);  // SaveSignature2
+  for (const boot_cart::SumRange& r : boot_cart::kSumRanges) {
+    uint16_t sum = 0;
+    for (uint32_t i = 0; i < r.words; i++) sum = uint16_t(sum + (m[r.first + 2 * i] | m[r.first + 2 * i + 1] << 8));
+    put16(r.sum, sum);
+  }
+  return m;
 }
 
 bool BootCartridgeTest::save_sums_hold() const {

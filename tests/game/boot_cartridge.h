@@ -8,9 +8,14 @@
 // short form:
 // - the frame wait polls HVBJOY; the pad read takes PadState1/PadState2 from
 //   a per-frame script in work RAM (kPadScript1/kPadScript2, index kPadIndex);
-// - the save routines of bank $83 clear, copy and sum save RAM as the game's
-//   do (the nine checksums by the game's rule), from default tables laid
-//   into the test ROM;
+// - the save RAM's own routines (the check, the initialisers, the sums and
+//   signatures, the session clear) are the game's listings, on default
+//   tables laid into the test ROM; of the two bank $83 routines the rebuild
+//   calls that are not native, Track_SetCurrentLong stores the byte at
+//   kTrackInTourValue into SaveTrackInTour, and League_SortStandingsLong
+//   ($80:AD34) notes the word SaveTrackInTour (kLeaguesSaw074C) and sets the
+//   league's SaveLeagueBest pair: 60002 when that word AND 7 is 0 or 3, else
+//   0; then the league number (its rosters are left alone);
 // - the mode routines note the P and the return address they were entered
 //   with (kModeEntryP, kModeEntryReturn);
 // - MainMenu_Run takes its choice from kMenuChoiceScript (one byte a pass)
@@ -30,7 +35,6 @@ namespace boot_cart {
 enum Marker : uint8_t {
   kMarkInitVideo = 0x01,
   kMarkInitScreen = 0x02,
-  kMarkClearSession = 0x03,
   kMarkMenuDraw = 0x04,
   kMarkMenuRun = 0x05,
   kMarkResetSlideHooks = 0x06,
@@ -40,20 +44,8 @@ enum Marker : uint8_t {
   kMarkLoadVram = 0x0A,
   kMarkReadPads = 0x0B,
   kMarkClearRegions = 0x0D,
-  kMarkSramClearAll = 0x10,
   kMarkSetTrack = 0x11,
-  kMarkInitNames = 0x12,
-  kMarkClearStats = 0x13,
-  kMarkInitLeagueDefs = 0x14,
-  kMarkClearLeagueResults = 0x15,
-  kMarkInitMembers = 0x16,
-  kMarkInitTrackRecords = 0x17,
-  kMarkClearHolders = 0x18,
-  kMarkInitLeagues = 0x19,
-  kMarkInitOptions = 0x1A,
-  kMarkClearBests = 0x1B,
-  kMarkWriteSignature = 0x1C,
-  kMarkChecksums = 0x1D,
+  kMarkSortStandings = 0x1E,
   kMarkAttract = 0x20,  // the six mode routines, in the ROM's table order
   kMarkOptions = 0x21,
   kMarkOnePlayer = 0x22,
@@ -92,7 +84,8 @@ constexpr uint32_t kMenuChoiceScript = 0x1C00; // one choice byte per pass
 constexpr uint32_t kModeEntryP = 0x1D04;       // P a mode routine was entered with
 constexpr uint32_t kModeEntryReturn = 0x1D05;  // the word on the stack above it
 constexpr uint32_t kMenuRunS = 0x1D08;         // S when MainMenu_Run was entered
-constexpr uint32_t kLeaguesSaw074C = 0x1D20;   // the word $77:074C during Sram_InitLeagues
+constexpr uint32_t kLeaguesSaw074C = 0x1D20;   // the word $77:074C at the last standings sort
+constexpr uint32_t kTrackInTourValue = 0x1D22; // byte: what Track_SetCurrentLong makes SaveTrackInTour
 constexpr uint32_t kDrawTextX = 0x1D30;        // X of the last DrawText
 constexpr uint32_t kStrayNmiSaw = 0x1D40;      // P, DB, D (2) the stray NMI handler was entered with
 constexpr uint32_t kStrayNmiHandler = 0x80C900;
@@ -131,6 +124,12 @@ class BootCartridgeTest : public GameTest {
   // The nine checksums of the current save RAM, computed by the game's rule.
   static uint16_t save_sum(const boot_cart::SumRange& range);
   bool save_sums_hold() const;
+  // The save RAM a rebuild leaves, written out block by block from the
+  // layout and the cartridge's default tables, for a Track_SetCurrentLong
+  // that leaves `track_in_tour` in SaveTrackInTour.
+  static std::vector<uint8_t> rebuilt_save_ram(uint8_t track_in_tour = 0);
+  // A byte of the cartridge's default tables ($83:800C-$83:848F).
+  static uint8_t rom_default(uint32_t addr24);
   // The state a menu routine runs in: m = 1, x = 0, D = 0, DB = $80.
   void menu_state();
   // For comparisons with the interpreter: the frame wait returns at once

@@ -74,13 +74,11 @@ TEST_F(BootFramesTest, TheResetVectorBootsNativelyIntoTheMainLoopFrameByFrame) {
   EXPECT_TRUE(std::equal(start.begin(), start.end(), calls.begin()));
   EXPECT_EQ(count(calls, kMarkReadPads), 111u);
   const size_t screen = size_t(std::find(calls.begin(), calls.end(), kMarkInitScreen) - calls.begin());
-  ASSERT_LT(screen + 18, calls.size());
-  std::vector<uint8_t> after_screen(calls.begin() + long(screen), calls.begin() + long(screen) + 18);
-  std::vector<uint8_t> expected = {kMarkInitScreen, kMarkClearRegions, kMarkSramClearAll, kMarkSetTrack,
-                                   kMarkInitNames,  kMarkClearStats,   kMarkInitLeagueDefs, kMarkClearLeagueResults,
-                                   kMarkInitMembers, kMarkInitTrackRecords, kMarkClearHolders, kMarkInitLeagues,
-                                   kMarkInitOptions, kMarkClearBests, kMarkWriteSignature, kMarkChecksums,
-                                   kMarkClearSession, kMarkMenuDraw};
+  ASSERT_LT(screen + 10, calls.size());
+  std::vector<uint8_t> after_screen(calls.begin() + long(screen), calls.begin() + long(screen) + 10);
+  std::vector<uint8_t> expected = {kMarkInitScreen, kMarkClearRegions, kMarkSetTrack};
+  expected.insert(expected.end(), 6, kMarkSortStandings);  // the rest of the rebuild and the session words are native
+  expected.push_back(kMarkMenuDraw);
   EXPECT_EQ(after_screen, expected);
 
   // NMI is off until the legal screen turns it on; from then on the menu

@@ -124,13 +124,12 @@ TEST_F(BootTest, ResetBootsThroughTheCallListIntoTheMainLoop) {
   ASSERT_GT(m.size(), expected_start.size());
   EXPECT_TRUE(std::equal(expected_start.begin(), expected_start.end(), m.begin()));
   EXPECT_EQ(count(m, kMarkReadPads), 111u);  // the legal screen's hold
-  const size_t screen = nth(m, kMarkInitScreen), check = nth(m, kMarkClearRegions), session = nth(m, kMarkClearSession);
+  const size_t screen = nth(m, kMarkInitScreen), check = nth(m, kMarkClearRegions);
   const size_t draw = nth(m, kMarkMenuDraw), run1 = nth(m, kMarkMenuRun);
   EXPECT_LT(nth(m, kMarkReadPads, 110), screen);
   EXPECT_LT(screen, check);
-  EXPECT_LT(check, nth(m, kMarkSramClearAll));  // a blank save RAM is rebuilt
-  EXPECT_LT(nth(m, kMarkChecksums), session);
-  EXPECT_LT(session, draw);
+  EXPECT_LT(check, nth(m, kMarkSetTrack));  // a blank save RAM is rebuilt
+  EXPECT_LT(nth(m, kMarkSortStandings, 5), draw);
   EXPECT_EQ(m[draw + 1], kMarkMenuDraw);  // the boot's drawing, then the loop's
   EXPECT_EQ(m[draw + 2], kMarkMenuRun);
   EXPECT_EQ(m[draw + 3], kMarkAttract);   // MenuChoice 0 after the clear: the table's first word
@@ -298,8 +297,8 @@ TEST_F(BootTest, TheCallListsResumeEntriesGoOnFromTheirCall) {
   const std::vector<uint8_t> m = markers();
   ASSERT_GE(m.size(), 3u);
   EXPECT_EQ(m[0], kMarkClearRegions);
-  EXPECT_LT(nth(m, kMarkChecksums), nth(m, kMarkClearSession));
-  EXPECT_LT(nth(m, kMarkClearSession), nth(m, kMarkMenuDraw));
+  EXPECT_LT(nth(m, kMarkSortStandings, 5), nth(m, kMarkMenuDraw));
+  EXPECT_EQ(std::vector<uint8_t>(g_sram, g_sram + 0x2000), rebuilt_save_ram());
   EXPECT_EQ(count(m, kMarkInitScreen), 0u);
 }
 
@@ -387,7 +386,7 @@ TEST_F(BootTest, AModeTableWordNamingNoModeRoutineIsCalledThroughTheTableAndSaid
 TEST_F(BootTest, TheWholeBootMatchesTheInterpreter) {
   without_frame_waits();
   auto blank = [&] { reset_state(); };
-  const uint64_t rebuilding = native_marker_time(blank, kMarkInitNames);
+  const uint64_t rebuilding = native_marker_time(blank, kMarkSortStandings);
   EXPECT_TRUE(same_as_interpreter({0x008858, I_RESET_Native, 2, rebuilding + 1, true}, blank));
   auto valid = [&] {
     reset_state();
@@ -397,9 +396,9 @@ TEST_F(BootTest, TheWholeBootMatchesTheInterpreter) {
     }
     for (int i = 12; i < 0x2000; i++) g_sram[i] = uint8_t(i * 3);
   };
-  const uint64_t session = native_marker_time(valid, kMarkClearSession);
+  const uint64_t session = native_marker_time(valid, kMarkMenuDraw);
   EXPECT_TRUE(same_as_interpreter({0x008858, I_RESET_Native, 2, session + 1, true}, valid));
-  EXPECT_EQ(count(markers(), kMarkSramClearAll), 0u);
+  EXPECT_EQ(count(markers(), kMarkSetTrack), 0u);
 }
 
 }  // namespace

@@ -6,23 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 
 #include "game/memory_map.h"
 #include "game/save/high_scores.h"
 #include "game/save/validation.h"
 #include "game/save/wipe_screen.h"
+#include "runtime/save_ram.h"
 #include "snes/snes.h"
 #include "tests/game/boot_cartridge.h"
 
 namespace {
 
 using namespace boot_cart;
-
-const std::vector<uint8_t> kRebuildMarkers = {
-    kMarkSramClearAll,  kMarkSetTrack,      kMarkInitNames,  kMarkClearStats,      kMarkInitLeagueDefs,
-    kMarkClearLeagueResults, kMarkInitMembers, kMarkInitTrackRecords, kMarkClearHolders, kMarkInitLeagues,
-    kMarkInitOptions,   kMarkClearBests,    kMarkWriteSignature, kMarkChecksums,
-};
+using kit::lng;
+using kit::Long;
 
 class SaveTest : public BootCartridgeTest {
  protected:
@@ -54,20 +55,27 @@ class SaveTest : public BootCartridgeTest {
 
 // ---------------------------------------------------------------- the boot's check
 
+// From random save RAM, a signature that differs in any word rebuilds every
+// block: the image written out in rebuilt_save_ram, byte for byte.
 TEST_F(SaveTest, AnyWrongSignatureWordRebuildsTheWholeSaveRam) {
   struct Case {
     const char* what;
-    int wrong_word;  // -1: all zero
+    int wrong_word;         // -1: all zero
+    uint8_t track_in_tour;  // what Track_SetCurrentLong leaves
   };
-  for (Case c : {Case{"a new save file", -1}, Case{"the first word", 0}, Case{"only the sixth word", 5}}) {
+  for (Case c : {Case{"a new save file", -1, 0}, Case{"the first word", 0, 0}, Case{"only the sixth word", 5, 0},
+                 Case{"the standings sort sees 0 in the low bits", 2, 1},
+                 Case{"the standings sort sees 3 in the low bits", 3, 4}}) {
     SCOPED_TRACE(c.what);
     boot();
     menu_state();
     if (c.wrong_word >= 0) {
-      for (int i = 0; i < 0x2000; i++) g_sram[i] = uint8_t(i * 5 + 1);
+      std::mt19937 random(uint32_t(c.wrong_word + 1));
+      for (int i = 0; i < 0x2000; i++) g_sram[i] = uint8_t(random());
       write_signature();
       g_sram[2 * c.wrong_word + 1] ^= 0x40;
     }
+    wram(kTrackInTourValue) = c.track_in_tour;
     wram(CurPlayer) = 3;
     wram(CurLeague + 1) = 2;
     wram(CurTrack) = 17;
@@ -77,19 +85,43 @@ TEST_F(SaveTest, AnyWrongSignatureWordRebuildsTheWholeSaveRam) {
     const uint8_t p = cpu().P;
     EXPECT_EQ(run({0x008C4E, Sram_ValidateOrInit_Native}).result, 0u);
 
-    std::vector<uint8_t> expected = {kMarkClearRegions};
-    expected.insert(expected.end(), kRebuildMarkers.begin(), kRebuildMarkers.end());
-    EXPECT_EQ(markers(), expected);
-    for (int i = 0; i < 6; i++) EXPECT_EQ(g_sram[2 * i] | g_sram[2 * i + 1] << 8, kSignatureWords[i]) << i;
+    const std::vector<uint8_t> expected = rebuilt_save_ram(c.track_in_tour);
+    const std::vector<uint8_t> got = sram();
+    for (size_t i = 0; i < expected.size(); i++) ASSERT_EQ(got[i], expected[i]) << "$77:" << std::hex << i;
     EXPECT_TRUE(save_sums_hold());
-    EXPECT_EQ(wram16(kLeaguesSaw074C), 0xFFFF) << "the league sort sees 7 in the low bits";
-    const uint32_t default_074c = 0x838472 + 0x074C - 0x073E;  // as the cartridge's option defaults leave it
-    EXPECT_EQ(g_sram[0x074C], uint8_t(default_074c * 7 + (default_074c >> 8))) << "SaveTrackInTour";
+    std::vector<uint8_t> calls = {kMarkClearRegions, kMarkSetTrack};
+    calls.insert(calls.end(), 6, kMarkSortStandings);
+    EXPECT_EQ(markers(), calls);
+    EXPECT_EQ(wram16(kLeaguesSaw074C), uint16_t(c.track_in_tour - 1)) << "SaveTrackInTour lowered for the sort";
     EXPECT_EQ(wram16(CurPlayer) | wram16(CurLeague) | wram16(CurTrack) | wram16(CurTour), 0);
     EXPECT_EQ(cpu().P, p);
     for (int i = 0; i < TilemapBufferSize / 2; i++) ASSERT_EQ(wram16(TilemapBuffer + 2 * i), 0x004C);
     EXPECT_EQ(wram16(TilemapVramAddr), 0x1000);
   }
+}
+
+// The rebuild's bytes land in the battery file at their own offsets.
+TEST_F(SaveTest, TheSaveFileHoldsTheRebuiltBlocksAtTheirOffsets) {
+  menu_state();
+  run({0x008C4E, Sram_ValidateOrInit_Native});
+  const std::string root = ::testing::TempDir() + "cyclovane_save_layout";
+  std::filesystem::remove_all(root);
+  ASSERT_TRUE(RtlSetSaveRoot(root.c_str()));
+  ASSERT_EQ(RtlEnsureSaveDir(), 0);
+  ASSERT_TRUE(RtlWriteSram());
+  std::ifstream in(root + "/save.srm", std::ios::binary);
+  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  RtlSetSaveRoot(nullptr);
+  std::filesystem::remove_all(root);
+  ASSERT_EQ(file.size(), size_t(SaveRamSize));
+  EXPECT_EQ(file, rebuilt_save_ram());
+  auto word = [&](Long at) { return uint16_t(file[at & 0xFFFF] | file[(at & 0xFFFF) + 1] << 8); };
+  EXPECT_EQ(word(SaveTrackRecord2), 60000);
+  EXPECT_EQ(word(lng(SaveTrackRecord3 + 4)), 0) << "track 2, a stunt track";
+  EXPECT_EQ(word(lng(SavePlayerBests + 2 * 52)), 0) << "profile 1, track 2";
+  EXPECT_EQ(word(SavePlayerBests), 59999);
+  EXPECT_EQ(file[SaveRecordHolder3 & 0xFFFF], 16);
+  EXPECT_EQ(word(SaveSignature), kSignatureWords[0]);
 }
 
 TEST_F(SaveTest, AValidSignatureKeepsEveryByteEvenWithAWrongChecksum) {
@@ -123,13 +155,16 @@ TEST_F(SaveTest, BothPathsOfBothCopiesMatchTheInterpreter) {
 }
 
 TEST_F(SaveTest, TheRebuildsReturnPointsFinishIt) {
-  // After Sram_ClearAllL: the rest of the rebuild, then P back.
+  // After Sram_ClearAllL (all zero): the rest of the rebuild, then P back.
   widths(false, false);
   cpu().DB = 0x80;
+  std::fill(g_sram, g_sram + g_sram_size, 0);
   EXPECT_EQ(enter(Sram_ValidateOrInit_8C78_Native, {0x24}), 0u);
-  EXPECT_EQ(std::vector<uint8_t>(markers()), std::vector<uint8_t>(kRebuildMarkers.begin() + 1, kRebuildMarkers.end()));
+  std::vector<uint8_t> sorts(6, kMarkSortStandings);
+  sorts.insert(sorts.begin(), kMarkSetTrack);
+  EXPECT_EQ(markers(), sorts);
   EXPECT_EQ(cpu().P, 0x24);
-  EXPECT_TRUE(save_sums_hold());
+  EXPECT_EQ(sram(), rebuilt_save_ram());
 
   // After Sram_InitLeagues: SaveTrackInTour raised, options, bests, signature, sums.
   boot();
@@ -138,8 +173,12 @@ TEST_F(SaveTest, TheRebuildsReturnPointsFinishIt) {
   g_sram[0x074C] = 0xFF;
   g_sram[0x074D] = 0xFF;
   EXPECT_EQ(enter(Sram_ValidateOrInit_8CAD_Native, {0x30}), 0u);
-  EXPECT_EQ(markers(), (std::vector<uint8_t>{kMarkInitOptions, kMarkClearBests, kMarkWriteSignature, kMarkChecksums}));
+  EXPECT_TRUE(markers().empty());
   EXPECT_EQ(cpu().P, 0x30);
+  const std::vector<uint8_t> image = rebuilt_save_ram();
+  EXPECT_TRUE(std::equal(image.begin() + 0x073E, image.begin() + 0x0E6B, g_sram + 0x073E)) << "options and bests";
+  EXPECT_TRUE(std::equal(image.begin() + 0x1118, image.begin() + 0x1120, g_sram + 0x1118)) << "SaveSignature2";
+  EXPECT_TRUE(save_sums_hold());
 
   // After the checksums: only P back and the return.
   boot();
@@ -226,7 +265,7 @@ TEST_F(HighScoreTest, AScoreTakesTheFirstPlaceItBeatsAndTheOthersMoveDown) {
       EXPECT_EQ(got.score[p], c.after.score[p]) << "place " << p + 1;
       EXPECT_EQ(got.holder[p], c.after.holder[p]) << "place " << p + 1;
     }
-    EXPECT_EQ(markers(), c.changed ? std::vector<uint8_t>{kMarkChecksums} : std::vector<uint8_t>{});
+    EXPECT_EQ(save_sums_hold(), c.changed) << "the sums are written after a change only";
     // Nothing else changed but the sums, recomputed after a change.
     const std::vector<uint8_t> now = sram();
     if (c.changed) {
@@ -337,7 +376,7 @@ TEST_F(WipeTest, OnlyTheExactCombinationOnOnePadConfirms) {
                                           kMarkDrawText,  kMarkUploadAtA8, kMarkSlideForward};
     ASSERT_GT(m.size(), opening.size());
     EXPECT_TRUE(std::equal(opening.begin(), opening.end(), m.begin()));
-    EXPECT_EQ(std::count(m.begin(), m.end(), kMarkSramClearAll), c.confirmed ? 1 : 0);
+    EXPECT_EQ(std::count(m.begin(), m.end(), kMarkSetTrack), c.confirmed ? 1 : 0);
     EXPECT_EQ(std::count(m.begin(), m.end(), kMarkPanelClose), c.confirmed ? 0 : 1);
     EXPECT_EQ(wram16(kDrawTextX), c.confirmed ? 0xAB8F : 0xABAA);
     // Released, then a new press, then back to the list.

@@ -1,0 +1,78 @@
+// The per-power-on clear: the three ranges zero and nothing else written
+// ($77:110D stays, the league results' sum goes stale), the caller's P
+// back; native against interpreted on both copies, and a deadline at every
+// block.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/memory_map.h"
+#include "game/save/session_data.h"
+#include "game/save/session_data_listing.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+class SessionDataTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    code(listing::save_session_data::kListing);
+    boot();
+  }
+  void prepare(uint8_t p) {
+    for (uint32_t i = 0; i < g_sram_size; i++) g_sram[i] = uint8_t(i * 7 + 1) | 1;  // no zero byte
+    set_p(p);
+    widths(true, false);
+    cpu().A = 0x1234;
+    cpu().DB = 0x80;
+  }
+};
+
+TEST_F(SessionDataTest, ZeroesTheSessionWinsGameModeAndPromotedFlagsOnly) {
+  prepare(0xC3);
+  const std::vector<uint8_t> before(g_sram, g_sram + g_sram_size);
+  ASSERT_EQ(run({0x838B23, Sram_ClearSessionData_FastRom_Native, 3}).result, 0u);
+  std::vector<uint8_t> expected = before;
+  std::fill(expected.begin() + 0x0400, expected.begin() + 0x0420, 0);  // SaveVsSessionWins
+  std::fill(expected.begin() + 0x10AD, expected.begin() + 0x10AF, 0);  // SaveGameMode
+  std::fill(expected.begin() + 0x10FD, expected.begin() + 0x110D, 0);  // SavePromoted
+  EXPECT_EQ(std::vector<uint8_t>(g_sram, g_sram + g_sram_size), expected);
+  EXPECT_EQ(g_sram[0x110D], before[0x110D]);
+  EXPECT_EQ(g_sram[0x0420], before[0x0420]) << "SaveLeagueResultsSum left as it was";
+  EXPECT_EQ(cpu().P, 0xC3 | 0x20);
+  EXPECT_EQ(cpu().A, 0x0000);
+  EXPECT_EQ(cpu().X, 0x0010);
+  EXPECT_EQ(cpu().Y, 0xFFFF);
+}
+
+TEST_F(SessionDataTest, NativeRunsMatchTheInterpreter) {
+  auto fast = [&] {
+    prepare(0x01);
+    g_memsel = 1;
+  };
+  EXPECT_TRUE(differential({0x838B23, Sram_ClearSessionData_FastRom_Native, 3}, fast));
+  EXPECT_TRUE(differential({0x038B23, Sram_ClearSessionData_Native, 3}, [&] { prepare(0x82); }));
+}
+
+TEST_F(SessionDataTest, ADeadlineAtEveryBlockResumesToTheSameEnd) {
+  prepare(0x00);
+  const uint64_t start = cpu().master_cycles;
+  ASSERT_EQ(run({0x838B23, Sram_ClearSessionData_FastRom_Native, 3}).result, 0u);
+  const GuestState whole = capture();
+  int yields = 0;
+  for (uint64_t deadline = start + 1;;) {
+    boot();
+    prepare(0x00);
+    const GuestResult r = run({0x838B23, Sram_ClearSessionData_FastRom_Native, 3, deadline});
+    if (!r.yielded) break;
+    yields++;
+    const uint64_t at = cpu().master_cycles;
+    ASSERT_FALSE(resume().yielded);
+    EXPECT_EQ(differs(whole, capture(), true), "") << "yield at $" << std::hex << r.resume_pc;
+    deadline = at + 1;
+  }
+  EXPECT_GE(yields, 34);  // entry, 16 + 16 loop passes, the mode word, the exit
+}
+
+}  // namespace
