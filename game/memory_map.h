@@ -268,3 +268,14 @@ inline constexpr kit::Abs BBAD7 = DmaChannel(BBAD0, 7);
 inline constexpr kit::Abs A1T7L = DmaChannel(A1T0L, 7);
 inline constexpr kit::Abs A1B7 = DmaChannel(A1B0, 7);
 inline constexpr kit::Abs DAS7L = DmaChannel(DAS0L, 7);
+
+// ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
+
+inline constexpr kit::Dp MenuMoveLatch = kit::dp(0x8F);  // 1 from a list menu's cursor move until no direction is held
+inline constexpr kit::Dp MenuDoneFlag = kit::dp(0xA6);   // nonzero: the main menu text is on screen
+inline constexpr kit::Dp MenuSlidFlag = kit::dp(0xA7);   // nonzero: the main menu panel was slid away
+inline constexpr kit::Dp RiderWorkX = kit::dp(0xA5);     // $A5-$A6 during a race: the rider being updated
+inline constexpr kit::Dp RiderWorkY = kit::dp(0xA7);     // $A7-$A8 during a race
+inline constexpr kit::Abs MenuCursorTargetX = kit::ab(MenuCursor + 0x2);  // in sixteenths of a pixel
+inline constexpr kit::Abs MenuCursorTargetY = kit::ab(MenuCursor + 0xA);
+inline constexpr kit::Long SavePickerFlag = kit::lng(0x7710D2);  // the track picker's class step: 1 once taken this press
