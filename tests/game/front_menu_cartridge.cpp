@@ -6,6 +6,7 @@
 #include "game/input/pad_predicates_listing.h"
 #include "game/input/sound_cues_listing.h"
 #include "game/menu/list_menus_listing.h"
+#include "game/menu/main_menu_panel_listing.h"
 #include "game/sound/command_ring_listing.h"
 #include "game/memory_map.h"
 #include "runtime/cpu_state.h"
@@ -37,12 +38,21 @@ void next_pass(CpuState* cpu, uint32_t) {
 }  // namespace
 
 void FrontMenuTest::SetUp() {
+  stand_in_slides_ = false;
   MenuTest::SetUp();
-  for (const KitListing* l : {&listing::menu_list_menus::kListing, &listing::input_pad_predicates::kListing,
+  for (const KitListing* l : {&listing::menu_list_menus::kListing, &listing::menu_main_menu_panel::kListing, &listing::input_pad_predicates::kListing,
                               &listing::input_sound_cues::kListing, &listing::sound_command_ring::kListing})
     code(*l);
+  Asm816Options a8i16{false, true, true};
   // The sender stays the menu cartridge's counting stand-in.
-  code(0x828035, "php\n rep #$20\n lda $7E1F00\n inc a\n sta $7E1F00\n plp\n rtl\n", {false, true, true});
+  code(0x828035, "php\n rep #$20\n lda $7E1F00\n inc a\n sta $7E1F00\n plp\n rtl\n", a8i16);
+  // Text_ClearBuffer: TilemapBuffer blank, TilemapVramAddr = $0200.
+  code(0x00D1E9,
+       "php\n rep #$30\n lda #$0200\n sta $5A\n lda #$004C\n ldx #$07FE\n fill: sta $0200,x\n dex\n dex\n bpl fill\n"
+       " plp\n rts\n",
+       a8i16);
+  // Gfx_UploadOverlayTilesB: counted.
+  code(0x00A868, "php\n rep #$20\n lda $1DF8\n inc a\n sta $1DF8\n plp\n rts\n", a8i16);
   on_instruction(0x009318, next_pass);
   on_instruction(0x809318, next_pass);
   boot();

@@ -2,8 +2,11 @@
 // and the main menu, options menu and widget families), the menu pad
 // predicates, sound cues and the sound command ring (its sender stays the
 // menu cartridge's counting stand-in, so the ring keeps every queued word),
-// and a pad script that steps at every Oam_Upload, which each pass's pad
-// latch runs once.
+// the game's own panel slides, a pad script that steps at every Oam_Upload,
+// which each pass's pad latch runs once, and more stand-ins:
+// - Text_ClearBuffer ($D1E9) blanks TilemapBuffer and sets TilemapVramAddr
+//   = $0200;
+// - Gfx_UploadOverlayTilesB ($A868) counts its calls (kOverlayCount).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -14,6 +17,7 @@
 
 namespace front_cart {
 
+constexpr uint32_t kOverlayCount = 0x1DF8;  // word: Gfx_UploadOverlayTilesB calls
 constexpr uint16_t kCursorSound = 0x087F;    // Snd_PlayCursor's first word
 constexpr uint32_t kSaveFlags = 0x0742;      // save RAM offsets
 constexpr uint32_t kSaveGameMode = 0x10AD;
