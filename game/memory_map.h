@@ -379,3 +379,14 @@ inline constexpr uint8_t VramDmaSlotCount = 8;
 inline constexpr kit::Abs WBGLOG = kit::ab(0x212A);
 inline constexpr kit::Abs WOBJLOG = kit::ab(0x212B);
 inline constexpr kit::Abs TMW = kit::ab(0x212E);
+
+// ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
+
+inline constexpr kit::Dp MenuMoveLatch = kit::dp(0x8F);  // 1 from a list menu's cursor move until no direction is held
+inline constexpr kit::Dp MenuDoneFlag = kit::dp(0xA6);   // nonzero: the main menu text is on screen
+inline constexpr kit::Dp MenuSlidFlag = kit::dp(0xA7);   // nonzero: the main menu panel was slid away
+inline constexpr kit::Dp RiderWorkX = kit::dp(0xA5);     // $A5-$A6 during a race: the rider being updated
+inline constexpr kit::Dp RiderWorkY = kit::dp(0xA7);     // $A7-$A8 during a race
+inline constexpr kit::Abs MenuCursorTargetX = kit::ab(MenuCursor + 0x2);  // in sixteenths of a pixel
+inline constexpr kit::Abs MenuCursorTargetY = kit::ab(MenuCursor + 0xA);
+inline constexpr kit::Long SavePickerFlag = kit::lng(0x7710D2);  // the track picker's class step: 1 once taken this press

@@ -186,3 +186,14 @@ inline constexpr uint32_t ProfileColorMathEntrySize = 4;
 inline constexpr uint32_t ProfileColorMathCount = 16;
 // HDMA channel 6's starting window table (four-register entries).
 inline constexpr uint32_t RaceWindowTable = 0x158000;
+
+// ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
+
+// The main menu's control-coded text, right behind MainMenu_Draw.
+inline constexpr uint32_t MainMenuText = 0x00AD10;
+// The hidden list of the main menu: two text addresses, the action table
+// (one routine address per item; item 0 is the save-wipe screen), then one
+// cursor column byte per item.
+inline constexpr uint32_t HiddenListTexts = 0x00A9EB;
+inline constexpr uint32_t HiddenListActions = 0x00AA08;
+inline constexpr uint32_t HiddenListColumns = 0x00AA0A;

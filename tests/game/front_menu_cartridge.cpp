@@ -1,0 +1,126 @@
+// The front menus' cartridge (see front_menu_cartridge.h).
+#include "tests/game/front_menu_cartridge.h"
+
+#include <algorithm>
+
+#include "game/input/pad_predicates_listing.h"
+#include "game/input/sound_cues_listing.h"
+#include "game/menu/list_menus_listing.h"
+#include "game/menu/main_menu_panel_listing.h"
+#include "game/sound/command_ring_listing.h"
+#include "game/memory_map.h"
+#include "runtime/cpu_state.h"
+#include "snes/snes.h"
+
+using namespace front_cart;
+
+namespace {
+
+// The pad script: entry i is latched by pass i. Oam_Upload runs inside each
+// pass's pad latch right after the frame wait, while the machine's
+// automatic read is still going on: the words set there are the ones the
+// latch reads.
+// A pass counts once however often a yield and its resume run the upload's
+// first instruction.
+std::vector<uint16_t> s_pad1, s_pad2;
+int s_uploads;
+uint64_t s_last_frame;
+void next_pass(CpuState* cpu, uint32_t) {
+  const uint64_t frame = cpu->master_cycles / kSnesClocksPerFrame;
+  if (s_uploads && frame == s_last_frame) return;
+  s_last_frame = frame;
+  const size_t i = size_t(s_uploads++);
+  if (!g_snes) return;
+  if (!s_pad1.empty()) g_snes->pad1_buttons = s_pad1[std::min(i, s_pad1.size() - 1)];
+  if (!s_pad2.empty()) g_snes->pad2_buttons = s_pad2[std::min(i, s_pad2.size() - 1)];
+}
+
+}  // namespace
+
+void FrontMenuTest::SetUp() {
+  stand_in_slides_ = false;
+  MenuTest::SetUp();
+  for (const KitListing* l : {&listing::menu_list_menus::kListing, &listing::menu_main_menu_panel::kListing, &listing::input_pad_predicates::kListing,
+                              &listing::input_sound_cues::kListing, &listing::sound_command_ring::kListing})
+    code(*l);
+  Asm816Options a8i16{false, true, true};
+  // The sender stays the menu cartridge's counting stand-in.
+  code(0x828035, "php\n rep #$20\n lda $7E1F00\n inc a\n sta $7E1F00\n plp\n rtl\n", a8i16);
+  // Text_ClearBuffer: TilemapBuffer blank, TilemapVramAddr = $0200.
+  code(0x00D1E9,
+       "php\n rep #$30\n lda #$0200\n sta $5A\n lda #$004C\n ldx #$07FE\n fill: sta $0200,x\n dex\n dex\n bpl fill\n"
+       " plp\n rts\n",
+       a8i16);
+  // Gfx_UploadOverlayTilesB: counted.
+  code(0x00A868, "php\n rep #$20\n lda $1DF8\n inc a\n sta $1DF8\n plp\n rts\n", a8i16);
+  on_instruction(0x009318, next_pass);
+  on_instruction(0x809318, next_pass);
+  boot();
+  menu_state();
+}
+
+void FrontMenuTest::passes(const std::vector<uint16_t>& pad1, const std::vector<uint16_t>& pad2) {
+  s_pad1.clear();
+  s_pad2.clear();
+  for (uint16_t w : pad1) s_pad1.push_back(buttons_for(w));
+  for (uint16_t w : pad2) s_pad2.push_back(buttons_for(w));
+  s_uploads = 0;
+  machine()->pad1_buttons = s_pad1.empty() ? 0 : s_pad1[0];
+  machine()->pad2_buttons = s_pad2.empty() ? 0 : s_pad2[0];
+}
+
+namespace {
+std::map<uint16_t, uint64_t> s_first_reached;
+void note_label(CpuState* cpu, uint32_t pc24) { s_first_reached.try_emplace(uint16_t(pc24), cpu->master_cycles); }
+}  // namespace
+
+std::vector<uint16_t> FrontMenuTest::yield_at_every_block(const Call& call, const KitListing& listing,
+                                                          const std::function<void()>& setup) {
+  for (uint32_t i = 0; i < listing.label_count; i++) on_instruction(listing.labels[i].addr24 | (call.entry24 & 0x800000), note_label);
+  setup();
+  s_first_reached.clear();
+  run({call.entry24, nullptr, call.frame, 0, call.resume_point});
+  const std::map<uint16_t, uint64_t> reached = s_first_reached;
+  setup();
+  run(call);
+  const GuestState whole = capture();
+  std::vector<uint16_t> yielded;
+  for (const auto& [label, master] : reached) {
+    SCOPED_TRACE(testing::Message() << "deadline at $" << std::hex << label);
+    setup();
+    const GuestResult first = run({call.entry24, call.native, call.frame, master, call.resume_point});
+    if (!first.yielded || uint16_t(first.resume_pc) != label) {
+      ADD_FAILURE() << "yielded " << first.yielded << " at $" << std::hex << first.resume_pc;
+      continue;
+    }
+    yielded.push_back(label);
+    const GuestResult rest = resume();
+    EXPECT_FALSE(rest.yielded);
+    EXPECT_EQ(differs(capture(), whole), "");
+  }
+  return yielded;
+}
+
+int FrontMenuTest::pad_latches() const { return s_uploads; }
+
+std::vector<uint16_t> FrontMenuTest::sounds() const {
+  // Nothing is sent: the ring holds every word queued since the boot.
+  std::vector<uint16_t> v;
+  const uint32_t ring = SoundQueue & 0xFFFF;
+  for (uint32_t i = wram16(ring); i != wram16(ring + 2); i = (i + 1) & 15)
+    v.push_back(uint16_t(g_ram[ring + 0x16 + i] << 8 | g_ram[ring + 6 + i]));
+  return v;
+}
+
+int FrontMenuTest::cursor_sounds() const {
+  int n = 0;
+  for (uint16_t w : sounds()) n += w == kCursorSound;
+  return n;
+}
+
+uint16_t FrontMenuTest::sram16(uint32_t offset) const { return uint16_t(g_sram[offset] | g_sram[offset + 1] << 8); }
+
+void FrontMenuTest::sram16(uint32_t offset, uint16_t value) {
+  g_sram[offset] = uint8_t(value);
+  g_sram[offset + 1] = uint8_t(value >> 8);
+}
