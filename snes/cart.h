@@ -107,8 +107,8 @@ uint8_t superfx_cpu_read_rom(SuperFx* sfx, uint32_t offset);
 uint8_t superfx_cpu_read_ram(SuperFx* sfx, uint32_t offset, uint8_t open_bus);
 void superfx_cpu_write_ram(SuperFx* sfx, uint32_t offset, uint8_t value);
 void superfx_saveload(SuperFx* sfx, StateStream* ss);
-// The GSU's IRQ line as the S-CPU sees it: raised at STOP unless CFGR bit 7
-// masks it, lowered by a read of $3031.
+// The GSU's IRQ line as the S-CPU sees it: raised at STOP (unless CFGR bit 7
+// masks the interrupt), lowered by a read of $3031.
 int superfx_cpu_irq_pending(const SuperFx* sfx);
 
 Cx4* cx4_create(uint8_t* rom, uint32_t rom_size, uint8_t* sram, uint32_t sram_size);

@@ -414,6 +414,7 @@ uint8_t dsp1_read(Dsp1* d, int selector) {
   }
   d->drs = 0;
   d->rqm = 0;
+  if (trace_on()) trace_stage(d);  // a completed 16-bit transfer
   return uint8_t(d->dr >> 8);
 }
 

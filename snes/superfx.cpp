@@ -68,7 +68,7 @@ void superfx_reset(SuperFx* sfx) {
   power_on_values(sfx);
 }
 
-int superfx_cpu_irq_pending(const SuperFx* sfx) { return sfx && sfx->s.irq && !(sfx->s.cfgr & 0x80); }
+int superfx_cpu_irq_pending(const SuperFx* sfx) { return sfx && sfx->s.irq; }
 
 //-----------------------------------------------------------------------------
 // [SECTION] Clock

@@ -114,6 +114,32 @@ TEST_F(Dsp1Core, EnvironmentFileComesFirst) {
   EXPECT_EQ(dsp1_->program[0], ld(2, dA));
 }
 
+TEST_F(Dsp1Core, RomDirectoryIsSearchedLast) {
+  Firmware fw;
+  fw.put(0, {ld(3, dA)});
+  std::filesystem::create_directory("roms");
+  ASSERT_TRUE(fw.write("roms/dsp1.bin", false));
+  dsp1_ = dsp1_create();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(dsp1_load_firmware(dsp1_, "roms/game.sfc"), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[dsp1] loaded roms/dsp1.bin (ares firmware byte order)\n");
+  // Without a directory in the path the bare names are tried again.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(dsp1_load_firmware(dsp1_, "game.sfc"), 0);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(dsp1_hle_active(dsp1_));
+  // A ROM path of 1004 characters or more is not searched.
+  std::string deep = ".";
+  for (char c : {'a', 'b', 'c', 'd'}) deep += "/" + std::string(250, c);
+  std::filesystem::create_directories(deep);
+  ASSERT_TRUE(fw.write(deep + "/dsp1.bin", false));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(dsp1_load_firmware(dsp1_, (deep + "/game.sfc").c_str()), 0);
+  std::filesystem::create_directory_symlink(deep, "short");
+  EXPECT_EQ(dsp1_load_firmware(dsp1_, "short/game.sfc"), 1) << "the same directory by a short path";
+  ::testing::internal::GetCapturedStderr();
+}
+
 TEST_F(Dsp1Core, ResetLeavesTheHandshakeClosed) {
   Boot(Firmware{});
   EXPECT_EQ(dsp1_->pc, 0);

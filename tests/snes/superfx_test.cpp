@@ -176,6 +176,32 @@ TEST_F(SuperFxTest, DelaySlotsOfBranchesJumpsAndLoops) {
   EXPECT_EQ(R(2), 0);
 }
 
+TEST_F(SuperFxTest, EveryBranchCondition) {
+  const uint16_t S = kSfrS, Z = kSfrZ, C = kSfrCy, V = kSfrOv;
+  struct Case {
+    uint8_t op;
+    uint16_t flags;
+    bool taken;
+  };
+  const Case cases[] = {
+      {0x05, 0, true},  {0x06, 0, true},  {0x06, S | V, true}, {0x06, S, false}, {0x07, V, true},
+      {0x07, S | V, false}, {0x08, 0, true}, {0x08, Z, false},   {0x09, Z, true},  {0x09, 0, false},
+      {0x0A, 0, true},  {0x0A, S, false}, {0x0B, S, true},     {0x0B, 0, false}, {0x0C, 0, true},
+      {0x0C, C, false}, {0x0D, C, true},  {0x0D, 0, false},    {0x0E, 0, true},  {0x0E, V, false},
+      {0x0F, V, true},  {0x0F, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "opcode " << int(c.op) << " flags " << c.flags);
+    Reset();
+    // Taken: the delay slot (INC R1), then the STOP; not taken: both INCs.
+    Load(GsuAsm().branch(c.op, 2).inc(1).inc(2).stop().nop());
+    Write(0x3030, uint8_t(c.flags));
+    RunJob();
+    EXPECT_EQ(R(1), 1);
+    EXPECT_EQ(R(2), c.taken ? 0 : 1);
+  }
+}
+
 TEST_F(SuperFxTest, RamLoadsStoresAndStoreThenLoad) {
   Load(GsuAsm()
            .iwt(1, 0x0100)
