@@ -5,6 +5,7 @@
 // anywhere in the run end with the same sums.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -197,16 +198,19 @@ TEST_F(ChecksumsTest, ADeadlineAnywhereResumesToTheSameSums) {
   const GuestState whole = capture();
   const uint64_t length = cpu().master_cycles - start;
   int yields = 0;
+  std::set<uint32_t> at;
   for (uint64_t offset = 1; offset < length; offset += length / 97 + 1) {
     boot();
     prepare(false, true);
     const GuestResult r = run({0x8390F4, Sram_UpdateChecksumsLong_FastRom_Native, 3, start + offset});
     if (!r.yielded) continue;
     yields++;
+    at.insert(r.resume_pc);
     ASSERT_FALSE(resume().yielded);
     EXPECT_EQ(differs(whole, capture(), true), "") << "yield at $" << std::hex << r.resume_pc;
   }
   EXPECT_GE(yields, 90);
+  for (uint32_t row : {0x839149u, 0x839177u, 0x8391A5u, 0x8391BCu}) EXPECT_EQ(at.count(row), 1u) << std::hex << row;
 }
 
 }  // namespace
