@@ -272,16 +272,6 @@ inline constexpr kit::Abs DAS7L = DmaChannel(DAS0L, 7);
 // ---------------------------------------------------------------- [SECTION] bank-$83 screen helpers
 
 inline constexpr kit::Abs MenuP1Profile = kit::ab(0x017D);  // $017D-$017E: player 1's profile (0-15)
-// MenuCursor's eight words: per axis the position shown, its target and
-// two words of the motion.
-inline constexpr kit::Abs MenuCursorX = MenuCursor;
-inline constexpr kit::Abs MenuCursorTargetX = kit::ab(MenuCursor + 0x2);
-inline constexpr kit::Abs MenuCursorStepX = kit::ab(MenuCursor + 0x4);
-inline constexpr kit::Abs MenuCursorStepX2 = kit::ab(MenuCursor + 0x6);
-inline constexpr kit::Abs MenuCursorY = kit::ab(MenuCursor + 0x8);
-inline constexpr kit::Abs MenuCursorTargetY = kit::ab(MenuCursor + 0xA);
-inline constexpr kit::Abs MenuCursorStepY = kit::ab(MenuCursor + 0xC);
-inline constexpr kit::Abs MenuCursorStepY2 = kit::ab(MenuCursor + 0xE);
 inline constexpr kit::Abs MenuSpriteAnimState = kit::ab(0x0191);  // $0191 window phase 7-0, $0192 X-offset phase 19-0
 inline constexpr kit::Abs MenuSpritePairPhase = kit::ab(0x0193);  // $0193, $0194: tile phases 7-0 of sprites 96-99
 inline constexpr kit::Abs DrawRowCounter = kit::ab(0x0096);  // $0096-$0097: the tier badge's rows left, 4 down to -1
