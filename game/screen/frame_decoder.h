@@ -17,14 +17,15 @@
 //   (AnimTileSource) to the current cell (DP $08), through the work-RAM
 //   block-move stub after its bank bytes are set; DB kept around it.
 //
-// Banks $03 and $83; the bank $03 copy of the decoder also calls the bank
-// $83 copier (a JSL to $83:8484).
+// Banks $03 and $83 (the decoder with m either in both: the table would
+// serve a bank $03 call with m = 0 through the bank $83 row anyway); the
+// bank $03 copy of the decoder also calls the bank $83 copier (a JSL to
+// $83:8484).
 #pragma once
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
 #define SCREEN_FRAME_DECODER(ROW)                                                                \
   ROW(Gfx_CopyRomTileToWram, 0x038484, Gfx_CopyRomTileToWram, kM1X0, FASTROM, CALL)              \
-  ROW(Anim_DecodeFrame, 0x038E3A, Anim_DecodeFrame, kM1X0, ONE, CALL)                            \
-  ROW(Anim_DecodeFrame_FastRom, 0x838E3A, Anim_DecodeFrame, kM1X0 | kM0X0, ONE, CALL)
+  ROW(Anim_DecodeFrame, 0x038E3A, Anim_DecodeFrame, kM1X0 | kM0X0, FASTROM, CALL)
 KIT_FAMILY(ScreenFrameDecoder, "animation frame decoder", SCREEN_FRAME_DECODER)

@@ -14,12 +14,13 @@
 // counters unchecked: a counter above its range reads the bytes behind.
 // JSL, x = 0; A (at the entry width; a step clears the hidden high byte),
 // X and P come back, N and Z as the pulled A gives them; Y is $FFFF after a
-// fast step. Bank $83 (m either) and bank $03 (m = 0).
+// fast step. Banks $83 and $03, m either (the bank $03 copy is called with
+// m = 0 only, but the table would serve its m = 1 through the bank $83 row
+// anyway).
 #pragma once
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
 #define SCREEN_MENU_SPRITE_ANIM(ROW)                                                               \
-  ROW(Menu_AnimateSprites, 0x039A1E, Menu_AnimateSprites, kM0X0, ONE, CALL)                        \
-  ROW(Menu_AnimateSprites_FastRom, 0x839A1E, Menu_AnimateSprites, kM0X0 | kM1X0, ONE, CALL)
+  ROW(Menu_AnimateSprites, 0x039A1E, Menu_AnimateSprites, kM0X0 | kM1X0, FASTROM, CALL)
 KIT_FAMILY(ScreenMenuSpriteAnim, "menu sprite animation", SCREEN_MENU_SPRITE_ANIM)

@@ -18,15 +18,10 @@ constexpr uint16_t kProfilePalettes = 0x0006;  // profile n's palette is resourc
 // $82:B180 Res_LoadToCgram (game/resources/loaders.h), reached through the
 // table as the menu families reach the resource loaders.
 constexpr const RoutineVariants& kRes_LoadToCgram = kThroughTable<0x82B180>;
-// The stub's JSR stays in its bank: bank $83's rows for a body running there.
-constexpr RoutineVariants kPal_LoadPlayerColorHere{
-    {kPal_LoadPlayerColor.fn[0], kPal_LoadPlayerColor.fn[1], kPal_LoadPlayerColor.fn[2], kPal_LoadPlayerColor.fn[3]},
-    &kPal_LoadPlayerColor_FastRom,
-    kPal_LoadPlayerColor.addr24};
 
 RoutineResult Pal_LoadPlayerColorLong(Routine& k, uint16_t) {
   KIT_BLOCK(0x91F7);
-  KIT_JSR(0x91F7, kPal_LoadPlayerColorHere);
+  KIT_JSR(0x91F7, kPal_LoadPlayerColor);
   KIT_BLOCK(0x91FA);
   return k.rtl(0x91FA);
 }

@@ -15,15 +15,11 @@ namespace {
 constexpr uint16_t kHighTable = MenuOamBuffer + 0x200;  // two bits a sprite
 constexpr uint8_t kPlaceInByte = 0x03;
 constexpr uint16_t kHiddenX = 0xFD00, kHiddenY = 0x0700;
-// MenuCursor's words: shown and target position, two motion words, per axis.
-constexpr Abs kCursorX = MenuCursor;
-constexpr Abs kCursorTargetX = ab(MenuCursor + 0x2);
-constexpr Abs kCursorStepX = ab(MenuCursor + 0x4);
-constexpr Abs kCursorStepX2 = ab(MenuCursor + 0x6);
-constexpr Abs kCursorY = ab(MenuCursor + 0x8);
-constexpr Abs kCursorTargetY = ab(MenuCursor + 0xA);
-constexpr Abs kCursorStepY = ab(MenuCursor + 0xC);
-constexpr Abs kCursorStepY2 = ab(MenuCursor + 0xE);
+// MenuCursor's words, per axis: shown, target, two of the motion.
+constexpr Abs kShownX = MenuCursor, kTargetX = ab(MenuCursor + 0x2);
+constexpr Abs kMotionX = ab(MenuCursor + 0x4), kMotionX2 = ab(MenuCursor + 0x6);
+constexpr Abs kShownY = ab(MenuCursor + 0x8), kTargetY = ab(MenuCursor + 0xA);
+constexpr Abs kMotionY = ab(MenuCursor + 0xC), kMotionY2 = ab(MenuCursor + 0xE);
 
 RoutineResult Oam_SetXHighBit(Routine& k, uint16_t) {
   KIT_BLOCK(0x961E);  // straight through
@@ -64,16 +60,16 @@ RoutineResult Oam_InitCursorSprites(Routine& k, uint16_t) {
   KIT_BLOCK(0x99FA);
   k.phx();
   k.ldx(imm(kHiddenX));
-  k.stx(kCursorX);
-  k.stx(kCursorTargetX);
+  k.stx(kShownX);
+  k.stx(kTargetX);
   k.ldx(imm(kHiddenY));
-  k.stx(kCursorY);
-  k.stx(kCursorTargetY);
+  k.stx(kShownY);
+  k.stx(kTargetY);
   k.ldx(imm(0x0000));
-  k.stx(kCursorStepX);
-  k.stx(kCursorStepX2);
-  k.stx(kCursorStepY);
-  k.stx(kCursorStepY2);
+  k.stx(kMotionX);
+  k.stx(kMotionX2);
+  k.stx(kMotionY);
+  k.stx(kMotionY2);
   k.plx();
   return k.rts(0x9A1D);
 }

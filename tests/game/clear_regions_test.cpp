@@ -13,22 +13,11 @@
 #include "game/screen/clear_regions_listing.h"
 #include "runtime/cpu_state.h"
 #include "runtime/recomp_hw.h"
-#include "tests/support/game_fixture.h"
+#include "tests/game/screen_helper_fixture.h"
 
 namespace {
 
 
-// A frame wait that returns at the start of the next blank.
-constexpr const char* kWaitVBlankLong = R"(
-          jsr wait
-          rtl
-  wait:
-  still:  lda $4212
-          bmi still
-  blank:  lda $4212
-          bpl blank
-          rts
-)";
 
 struct MaskCase {
   uint8_t mask;
@@ -57,12 +46,12 @@ const std::vector<MaskCase>& cases() {
   return c;
 }
 
-class ClearRegionsTest : public GameTest {
+class ClearRegionsTest : public ScreenHelperTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
     code(listing::screen_clear_regions::kListing);
-    code(0x80FAC5, kWaitVBlankLong, {false, true});
+    code(0x80FAC5, kWaitVBlankLongStandIn, {false, true});
     boot();
   }
   void prepare(uint8_t mask) {
@@ -76,7 +65,6 @@ class ClearRegionsTest : public GameTest {
     machine_write(0x4200, 0x00);  // no pad reading: HVBJOY's busy bit stays clear
     for (uint16_t i = 0; i < TilemapBufferSize; i++) wram(TilemapBuffer + i) = uint8_t(i * 7 + 1);
   }
-  void machine_write(uint16_t address, uint8_t value) { cpu_write8(&cpu(), 0x00, address, value); }
 };
 
 TEST_F(ClearRegionsTest, EachMaskClearsItsAreasInOrder) {

@@ -132,7 +132,7 @@ TEST_F(FrameDecoderTest, EachCellTakesTheTileItsBitAndWordName) {
       EXPECT_EQ(cpu().S, 0x01FF);
       EXPECT_EQ(wram(RamMvnStub + 1), 0x00);
       EXPECT_EQ(wram(RamMvnStub + 2), 0x27 + (w[29] >> 10));
-      for (bool m8 : {true, false}) {  // bank $03 with m = 0: the interpreter, through the dispatcher
+      for (bool m8 : {true, false}) {  // through the dispatcher: the variant for the width
         EXPECT_TRUE(differential({entry, m8 ? f : (entry >> 16 == 0x83 ? Anim_DecodeFrame_FastRom : Anim_DecodeFrame), 3},
                                  [&] { prepare(n, m8); }));
       }

@@ -38,18 +38,9 @@ class PpuFadesTest : public ScreenHelperTest {
   // The award screens' state: NMI and pad reading off, DB = $80, forced
   // blank; the guest clock at `line` of frame 0.
   void prepare(bool m8, uint8_t p_bits, uint32_t line) {
-    widths(m8, false);
-    set_p(uint8_t((cpu().P & 0x30) | p_bits));
-    cpu().A = 0x1234;
-    cpu().X = 0x5678;
-    cpu().Y = 0x9ABC;
-    cpu().DB = 0x80;
-    machine_write(0x4200, 0x00);
+    screen_state(m8, p_bits);
     machine_write(0x2100, 0x80);
-    const uint64_t start = uint64_t(line) * kSnesClocksPerLine + 10;
-    snes_sync_master_clock(machine(), start);
-    cpu().master_cycles = start;
-    game_doubles::reg_log().clear();
+    start_at_line(line, 10);
   }
   size_t polls() const {
     size_t n = 0;
@@ -75,7 +66,7 @@ const WaitCase kWaits[] = {
     {"$83, m = 0, inside a blank", 0x83A923, Ppu_WaitVBlank_FastRom, false, 226, 1},
     {"$03, m = 1, active display", 0x03A923, Ppu_WaitVBlank, true, 5, 0},
     {"$03, m = 1, inside a blank", 0x03A923, Ppu_WaitVBlank, true, 261, 1},
-    {"$03, m = 0 (interpreter)", 0x03A923, Ppu_WaitVBlank, false, 250, 1},
+    {"$03, m = 0", 0x03A923, Ppu_WaitVBlank, false, 252, 1},
 };
 
 TEST_F(PpuFadesTest, AWaitReturnsAtTheStartOfTheNextBlankWithPWhole) {
@@ -135,7 +126,7 @@ TEST_F(PpuFadesTest, FadeInStepsUpOneLevelABlankAndFadeOutEndsInForcedBlank) {
     EXPECT_EQ(cpu().X, 0x5678);
     EXPECT_EQ(cpu().P, 0x61);
     EXPECT_EQ(cpu().S, 0x01FF);
-    for (bool m8 : {true, false}) {  // m = 0 runs in the interpreter through the dispatcher
+    for (bool m8 : {true, false}) {  // m = 0: the interpreter, through the dispatcher
       EXPECT_TRUE(differential({f.entry, m8 ? f.native : (f.entry == 0x83A4D2 ? Ppu_FadeIn : Ppu_FadeOut)},
                                [&] { prepare(m8, 0x81, 20); }));
     }

@@ -95,7 +95,7 @@ const ResetCase kResets[] = {
     {"$03 M0X1", 0x03F940, Ppu_ResetAllRegisters, false, true},
     {"$03 M1X1 (interpreter)", 0x03F940, Ppu_ResetAllRegisters, true, true},
     {"$83 M0X1", 0x83F940, Ppu_ResetAllRegisters_FastRom, false, true},
-    {"$83 M1X0 (interpreter)", 0x83F940, Ppu_ResetAllRegisters_FastRom, true, false},
+    {"$83 M1X0", 0x83F940, Ppu_ResetAllRegisters_FastRom, true, false},
 };
 
 TEST_F(RegisterResetTest, TheResetMakesItsWritesInOrderAndLeavesAOneMZeroXOne) {

@@ -17,18 +17,6 @@
 
 namespace {
 
-// A frame wait that returns at the start of the next blank.
-constexpr const char* kWaitVBlankLong = R"(
-          jsr wait
-          rtl
-  wait:
-  still:  lda $4212
-          bmi still
-  blank:  lda $4212
-          bpl blank
-          rts
-)";
-
 uint8_t RomByte(uint32_t addr24) { return uint8_t((addr24 * 13) ^ (addr24 >> 7)); }
 
 struct Upload {
@@ -50,7 +38,7 @@ class TileBlocksTest : public ScreenHelperTest {
   void SetUp() override {
     GameTest::SetUp();
     code(listing::screen_tile_blocks::kListing);
-    code(0x80FAC5, kWaitVBlankLong, {false, true});
+    code(0x80FAC5, kWaitVBlankLongStandIn, {false, true});
     std::vector<uint8_t> blocks(2 * TileBlockBytes);
     for (uint32_t i = 0; i < blocks.size(); i++) blocks[i] = RomByte(TileBlockB + i);
     rom().put(TileBlockB, blocks);
@@ -59,22 +47,13 @@ class TileBlocksTest : public ScreenHelperTest {
   // In a vertical blank of frame 0, m and P as given, VMAIN $80, VRAM around
   // the area marked.
   void prepare(bool m8, uint8_t p_bits) {
-    widths(m8, false);
-    set_p(uint8_t((cpu().P & 0x30) | p_bits));
-    cpu().A = 0x1234;
-    cpu().X = 0x5678;
-    cpu().Y = 0x9ABC;
-    cpu().DB = 0x80;
-    machine_write(0x4200, 0x00);
+    screen_state(m8, p_bits);
     machine_write(0x2115, 0x80);
     machine_write(0x2116, 0xFF);  // word $79FF
     machine_write(0x2117, 0x79);
     machine_write(0x2118, 0xCD);
     machine_write(0x2119, 0xAB);
-    const uint64_t start = 240 * uint64_t(kSnesClocksPerLine);
-    snes_sync_master_clock(machine(), start);
-    cpu().master_cycles = start;
-    game_doubles::reg_log().clear();
+    start_at_line(240);
   }
 };
 
