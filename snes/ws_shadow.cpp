@@ -333,7 +333,7 @@ uint16_t WsShadowTile(int layer, int x, int y, int hscroll, uint16_t map_address
   uint64_t* stats = s_marginStats[layer];
 
   if (has_world(L)) {
-    int64_t wy = int64_t((y - L.scroll_y) & 0x3FF) +
+    int64_t wy = ((int64_t(y) - L.scroll_y) & 0x3FF) +
                  (L.retain_history ? int64_t(L.scroll_y & (size - 1)) : int64_t(L.world_y));
     int64_t wx = int64_t(x) + L.world_x;
     if (wx >= 0 && wy >= 0) {

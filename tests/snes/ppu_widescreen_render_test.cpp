@@ -8,6 +8,7 @@
 
 #include "snes/ppu_render.h"
 #include "snes/ppu_widescreen.h"
+#include "snes/ws_shadow.h"
 #include "tests/snes/ppu_render_scene.h"
 
 namespace {
@@ -211,6 +212,29 @@ TEST(WidescreenBands, Bg3WidensFromItsLine) {
   EXPECT_EQ(s.at(-16, 100), bg3(0));
   EXPECT_EQ(s.at(0, 100), bg3(16));
   EXPECT_EQ(s.at(245, 100), ExpectedRgb(0));  // past the segment
+}
+
+TEST(WidescreenBands, ShadowTilemapFillsTheColumnsPastTheView) {
+  for (bool big : {false, true}) {
+    RenderScene s(16);
+    MapsAndTiles(s);
+    ColumnLayer(s);
+    if (big) s.reg(0x05, 0x11);  // 16x16 tiles: the per-pixel member
+    const int shift = big ? 4 : 3;
+    WsShadowReset();
+    WsShadowSetWorld(0, 100u << shift, 0);  // the view starts at world column 100
+    WsShadowFrame(s.ppu);
+    WsShadowForceTile(0, 99, 0, 0x0005);  // left of the view, line 1's tile row
+    s.draw_lines(true, {1});
+    // 8x8: tile 5 over -8..-1, the map's entry further left. 16x16: tile 5
+    // over -16..-1 (its right half is tile 6).
+    EXPECT_EQ(s.at(-1, 1), ExpectedRgb(1 + (big ? 6 : 5))) << big;
+    EXPECT_EQ(s.at(-8, 1), ExpectedRgb(1 + (big ? 6 : 5))) << big;
+    EXPECT_EQ(s.at(-16, 1), big ? ExpectedRgb(1 + 5) : Col(-16)) << big;
+    EXPECT_EQ(s.at(0, 1), Col(0)) << big;  // the view is never substituted
+    WsShadowReset();
+    WsShadowFrame(s.ppu);
+  }
 }
 
 //-----------------------------------------------------------------------------
