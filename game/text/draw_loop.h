@@ -22,8 +22,9 @@
 //   TextCursor (16-bit, nothing clipped) and the row below.
 //
 // The bank $00 rows inside the loop ($C3B1-$C40D, and $C570-$C5B4 in the
-// narrow-glyph path) are where it resumes natively after a yield; in bank
-// $80 a yield inside the loop resumes in the interpreter. The handlers of
+// narrow-glyph path) are where it resumes natively after a yield; they
+// serve bank $80 too, through the dispatch table's FastROM mirror rule
+// (which is also why $80:C3AF has no row of its own). The handlers of
 // the other text families go back to the loop through text_loop_again, so
 // a string's characters and commands add no native level: the native depth
 // follows the strings' nesting, and a DrawText nested deeper than
@@ -35,7 +36,6 @@
 #define TEXT_DRAW_LOOP(ROW)                                                                       \
   ROW(DrawText, 0x00C3AB, DrawText, kM0X0 | kM1X0, FASTROM, CALL)                                 \
   ROW(Text_DrawLoop, 0x00C3AF, DrawText, kM0X0 | kM1X0, ONE, CALL)                                \
-  ROW(Text_DrawLoop_FastRom, 0x80C3AF, DrawText, kM0X0, ONE, CALL)                                \
   ROW(Text_DrawLoop_C3B1, 0x00C3B1, DrawText, kM1X0, ONE, CALL) /* the fetch */                   \
   ROW(Text_DrawLoop_C3B9, 0x00C3B9, DrawText, kM1X0, ONE, CALL) /* a command */                   \
   ROW(Text_DrawLoop_C3C8, 0x00C3C8, DrawText, kM0X0, ONE, CALL) /* the handler jump */            \
@@ -63,6 +63,7 @@ inline constexpr int kTextNativeNesting = 16;
 // Every command handler's jump back to the loop head $C3AF (`site`: the
 // jump's own address): into the bank $00 loop that dispatched the handler
 // when that loop waits for it (the handler's frame goes, the loop goes on
-// without a native level more), else through the dispatch table (a bank $80
-// handler's m = 1 finds no variant at $80:C3AF and goes to the interpreter).
+// without a native level more), else through the dispatch table's row at
+// $00:C3AF; a bank $80 handler finds no row at $80:C3AF and goes on through
+// the tail-jump fallback, as the game's bank $80 handlers do.
 RoutineResult text_loop_again(Routine& k, uint16_t site);

@@ -174,8 +174,8 @@ TEST_F(TextEverythingTest, BothCopiesDrawTheSameTilemap) {
 }
 
 // A deadline at each block in turn: the run yields there and resumes
-// (through the inner row at that address in bank $00, else in the
-// interpreter) to the end of the unbroken run.
+// (through the inner row at that address, else in the interpreter) to the
+// end of the unbroken run.
 TEST_F(TextEverythingTest, ADeadlineAtEveryBlockResumesToTheSameEnd) {
   for (uint8_t bank : {0x00, 0x80}) {
     SCOPED_TRACE(testing::Message() << "bank $" << std::hex << int(bank));
@@ -206,7 +206,7 @@ TEST_F(TextEverythingTest, ADeadlineAtEveryBlockResumesToTheSameEnd) {
                            0x00C403, 0x00C406, 0x00C40A, 0x00C40D, 0x00C570, 0x00C575, 0x00C581, 0x00C5B2, 0x00C5B4,
                            0x00C440, 0x00C534, 0x00C4C4, 0x00C4CB, 0x00C4CE, 0x00C4D2})
         EXPECT_TRUE(resumed_at.count(row)) << "no yield at $" << std::hex << row;
-    } else {  // no row inside the bank $80 loop: those resume in the interpreter
+    } else {  // inside the bank $80 loop too
       EXPECT_GT(std::count_if(resumed_at.begin(), resumed_at.end(),
                               [](uint32_t r) { return r > 0x80C3AF && r < 0x80C440; }),
                 0);
@@ -292,6 +292,134 @@ TEST_F(TextDrawTest, ASelfCallingStringYieldsEveryFrame) {
     EXPECT_EQ(frames, 3);
     EXPECT_GT(wram16(TextCursor), 100);
     EXPECT_LT(cpu().S, 0x1FFF - 700);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The inner rows entered as a resume enters them, in the state the loop
+// leaves at their address. The fixture's own two-byte return address
+// ($FEFF, where an end byte lies) stands for the string pointer that the
+// narrow-glyph path keeps, or for A and Y's low byte of DrawText's frame;
+// the rest of the frame and its caller's return address lie above it.
+class TextInnerRowsTest : public TextTest {
+ protected:
+  // Run as the frame scheduler resumes them, with a deadline that never comes.
+  static constexpr uint64_t kNoDeadline = uint64_t(1) << 50;
+  // The row natively (a return the row cannot match goes back to the
+  // scheduler's run, which goes on) and in the interpreter alone: the same
+  // end.
+  ::testing::AssertionResult resumed_alike(uint32_t row, RecompFunc native, const std::function<void()>& prepare) {
+    boot();
+    prepare();
+    GuestResult r = run({row, native, 2, kNoDeadline, true});
+    for (int i = 0; r.yielded && i < 8; i++) r = resume(kNoDeadline);
+    const GuestState ended = capture();
+    boot();
+    prepare();
+    run({row, nullptr, 2, 0, true});
+    const std::string d = differs(ended, capture(), true);
+    if (r.yielded || !d.empty()) return ::testing::AssertionFailure() << "native and interpreted runs differ:\n" << d;
+    return ::testing::AssertionSuccess();
+  }
+  void SetUp() override {
+    TextTest::SetUp();
+    rom().put8(0x00FEFF, kEnd);
+  }
+  void frame(bool string_pushed) {
+    const uint16_t ret = uint16_t(kSentinel - 1);
+    if (string_pushed) {
+      cpu().S = 0x01F9;
+      poke(0x01FA, {0x55, 0x21, 0x43, uint8_t(ret), uint8_t(ret >> 8)});  // A, Y, the caller
+    } else {
+      cpu().S = 0x01FC;
+      poke(0x01FD, {0x43, uint8_t(ret), uint8_t(ret >> 8)});  // Y's high byte, the caller
+    }
+  }
+};
+
+TEST_F(TextInnerRowsTest, EachRowRunsTheLoopFromItsStep) {
+  struct Case {
+    const char* what;
+    uint32_t row;
+    RecompFunc native;
+    bool m8, pushed;
+    uint16_t a, x, y;
+    bool carry;
+    std::vector<std::pair<uint16_t, uint16_t>> words;  // cell, word
+    uint16_t cursor_after;
+  };
+  const Case cases[] = {
+      {"the fetch", 0x00C3B1, Text_DrawLoop_C3B1_Native, true, false, 0, 0xFEFF, 0, false, {}, 0},
+      {"a skipped command", 0x00C3B9, Text_DrawLoop_C3B9_Native, true, false, kSkip, 0xFEFF, 0, false, {}, 0},
+      {"$60 at the character path", 0x00C3ED, Text_DrawLoop_C3ED_Native, true, false, 0x60, 0xFEFF, 0, false, {{0, 0x20FE}}, 1},
+      {"$60 at the range test", 0x00C3F7, Text_DrawLoop_C3F7_Native, true, false, 0x60, 0xFEFF, 0, false, {{0, 0x20FF}}, 1},
+      {"$60 at the class lookup", 0x00C3FB, Text_DrawLoop_C3FB_Native, true, false, 0x60, 0xFEFF, 0, false, {{0, 0x20FF}}, 1},
+      {"$8A at the class lookup", 0x00C3FB, Text_DrawLoop_C3FB_Native, true, false, 0x8A, 0xFEFF, 0, false, {{0, 0x2014}}, 2},
+      {"$90 at the class lookup", 0x00C3FB, Text_DrawLoop_C3FB_Native, true, false, 0x90, 0xFEFF, 0, false, {{0, 0x2020}}, 2},
+      {"the branch, carry set", 0x00C3F9, Text_DrawLoop_C3F9_Native, true, false, 0x41, 0xFEFF, 0, true, {{0, 0x20DE}}, 1},
+      {"the branch, carry clear", 0x00C3F9, Text_DrawLoop_C3F9_Native, true, false, 0x90, 0xFEFF, 0, false, {{0, 0x2020}}, 2},
+      {"the class read", 0x00C403, Text_DrawLoop_C403_Native, true, false, 0, 0xFEFF, 0x41, false, {{0, 0x20E0}}, 1},
+      {"narrow or wide", 0x00C406, Text_DrawLoop_C406_Native, true, false, 0x85, 0xFEFF, 0, false, {{0, 0x20A4}}, 1},
+      {"to the narrow path, bit 7 clear", 0x00C40A, Text_DrawLoop_C40A_Native, true, false, 0x05, 0xFEFF, 0, false, {{0, 0x20A4}, {32, 0x20E0}}, 1},
+      {"the wide path, a high byte", 0x00C40D, Text_DrawLoop_C40D_Native, true, false, 0x0110, 0xFEFF, 0, false, {{0, 0x2220}, {33, 0x2271}}, 2},
+      {"narrow, not $64", 0x00C570, Text_CmdSetPalette_C570_Native, false, true, 0x0065, 0x0200, 0xE5, true, {{0, 0x20DA}, {32, 0x20DA}}, 1},
+      {"narrow, neither $64 nor $65", 0x00C575, Text_CmdSetPalette_C575_Native, false, true, 0x0041, 0x0200, 0xC1, false, {{0, 0x20E0}, {32, 0x211C}}, 1},
+      {"narrow, the lower tile", 0x00C581, Text_CmdSetPalette_C581_Native, false, true, 0x2ABC, 0x0200, 0, true, {{0, 0}, {32, 0x2AF8}}, 1},
+      {"narrow, the cursor step", 0x00C5B2, Text_CmdSetPalette_C5B2_Native, false, true, 0, 0x0200, 0, false, {}, 1},
+      {"narrow, back to the loop", 0x00C5B4, Text_CmdSetPalette_C5B4_Native, false, true, 0, 0x0200, 0, false, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boot();
+    ASSERT_TRUE(resumed_alike(c.row, c.native, [&] {
+      text_state(0x00, c.x);
+      widths(c.m8, false);
+      cpu().A = c.a;
+      cpu().Y = c.y;
+      set_p(uint8_t((cpu().P & ~0x01) | (c.carry ? 1 : 0)));
+      frame(c.pushed);
+    }));
+    for (auto [at, word] : c.words) EXPECT_EQ(cell(at), word) << "cell " << at;
+    EXPECT_EQ(wram16(TextCursor), c.cursor_after);
+    EXPECT_EQ(cpu().X, 0xFF00);  // past the end byte at $FEFF
+  }
+}
+
+// The handler jump takes whatever JumpVector holds: a known handler
+// natively, anything else through the tail-jump fallback at $C3C8.
+TEST_F(TextInnerRowsTest, TheHandlerJumpGoesWhereJumpVectorPoints) {
+  code(0x00D000, "sep #$20 \n lda #$5A \n sta $1800 \n jmp $C3AF");  // a handler the engine does not know
+  rom().put(0x00E000, {0x07, kEnd});
+  for (uint16_t target : {uint16_t(0xC546), uint16_t(0xD000)}) {
+    SCOPED_TRACE(testing::Message() << std::hex << "$" << target);
+    boot();
+    ASSERT_TRUE(resumed_alike(0x00C3C8, Text_DrawLoop_C3C8_Native, [&] {
+      text_state(0x00, 0xE000);
+      widths(false, false);
+      cpu().A = target;
+      cpu().Y = 2 * (0xFF - kPalette);
+      poke(JumpVector, {uint8_t(target), uint8_t(target >> 8)});
+      frame(false);
+    }));
+    if (target == 0xC546) {
+      EXPECT_EQ(wram16(TextPalette), 0x1C00);
+      EXPECT_EQ(cpu().X, 0xE002);
+    } else {
+      EXPECT_EQ(wram(0x1800), 0x5A);
+      EXPECT_EQ(cell(0), 0x20A6);  // the operand byte drawn as a character
+    }
+    bool fell_back = false;
+    boot();
+    text_state(0x00, 0xE000);
+    widths(false, false);
+    poke(JumpVector, {uint8_t(target), uint8_t(target >> 8)});
+    frame(false);
+    run({0x00C3C8, Text_DrawLoop_C3C8_Native, 2, kNoDeadline, true});
+    for (const auto& f : fallbacks()) fell_back |= f.target == target && f.site == 0x00C3C8;
+    EXPECT_EQ(fell_back, target == 0xD000);
   }
 }
 
