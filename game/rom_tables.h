@@ -93,6 +93,9 @@ inline constexpr uint32_t SndBlockListBank = 0x030000;
 // One class byte per character code, read through DB ($00 or $80): bit 7
 // set for a narrow (one-unit) character, clear for a wide one.
 inline constexpr uint32_t CharClassTable = 0x00C6F8;
+// The string renderer's 17 handler words, read through DB: command byte b's
+// at $C3CB + ($FF - b) x 2 ($FF first, $EF last).
+inline constexpr uint32_t TextCmdTable = 0x00C3CB;
 // Words per track (0-49) and per tour (0-9): the bank-$83 offsets of their
 // names, 16 and 19 bytes long.
 inline constexpr uint32_t TrackNamePtrTable = 0x839F96;

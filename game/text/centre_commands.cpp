@@ -2,6 +2,7 @@
 #include "game/text/centre_commands.h"
 
 #include "game/memory_map.h"
+#include "game/text/draw_loop.h"
 #include "game/text/centre_commands_listing.h"
 #include "game/text/copy_helpers.h"
 
@@ -10,7 +11,6 @@ using namespace kit;
 KIT_LISTING(listing::text_centre_commands);
 
 namespace {
-constexpr uint16_t kDrawLoop = 0xC3AF;  // Text_DrawLoop, where every command goes on
 constexpr Dp kRow = dp(DpScratch + 0);  // DP $00-$01
 constexpr Dp kCount = dp(DpScratch + 2);  // DP $02 counted down from 33; $02-$03 the column at the end
 constexpr uint16_t kEnd = 0xFF, kBreak = 0xFB, kPair = 0xEF, kPadding = 0x5F;
@@ -79,7 +79,7 @@ RoutineResult Text_CmdCenterLine(Routine& k, uint16_t at) {
   KIT_BRA(0xC4B8);
   KIT_BLOCK(0xC4D6);  // column = counter / 2; TextCursor = row x 32 + column
   centre_place(k);
-  return k.jump_table(0xC4EC, uint32_t(k.s->PB) << 16 | kDrawLoop);
+  return text_loop_again(k, 0xC4EC);
 }
 
 // ---------------------------------------------------------------- [SECTION] Text_CmdCenterWord
@@ -109,7 +109,7 @@ RoutineResult Text_CmdCenterWord(Routine& k, uint16_t at) {
   KIT_BRA(0xC500);
   KIT_BLOCK(0xC51B);  // column = counter / 2; TextCursor = row x 32 + column
   centre_place(k);
-  return k.jump_table(0xC531, uint32_t(k.s->PB) << 16 | kDrawLoop);
+  return text_loop_again(k, 0xC531);
 }
 
 }  // namespace

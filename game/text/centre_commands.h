@@ -9,7 +9,7 @@
 // DP $00 = row and DP $02 = column (words), Y on the stopping byte. Entered
 // by the drawing loop's dispatch (a jump) with m = 0, x = 0, X on the row;
 // left by a jump back to the loop at $C3AF with m = 1 and X past the row
-// (through the tail-jump dispatch while the loop is not native). The bank
+// (text_loop_again, draw_loop.h). The bank
 // $00 rows inside the line scan are its resume points.
 #pragma once
 #include "game/entries.h"

@@ -2,6 +2,7 @@
 #include "game/text/name_commands.h"
 
 #include "game/memory_map.h"
+#include "game/text/draw_loop.h"
 #include "game/text/buffer.h"
 #include "game/text/copy_helpers.h"
 #include "game/text/name_commands_listing.h"
@@ -11,10 +12,6 @@ using namespace kit;
 KIT_LISTING(listing::text_name_commands);
 
 namespace {
-// $00:C3AB: draws the string at DB:X (not native yet).
-constexpr const RoutineVariants& kDrawText = kThroughTable<0x00C3AB>;
-// $00:C3AF: the drawing loop, where every command goes on.
-constexpr uint16_t kDrawLoop = 0xC3AF;
 constexpr Dp kHead = NameBuffer;                    // DP $DC: the head command, or $FB
 constexpr Dp kHeadOperand = dp(NameBuffer.o + 1);   // DP $DD: its operand byte, or $FB
 constexpr uint16_t kName = NameBuffer.o + 2;        // $00DE: where the copy puts the name
@@ -82,7 +79,7 @@ RoutineResult Text_CmdName(Routine& k, uint16_t at) {
   KIT_JSR(Draw + 4, kDrawText);
   KIT_BLOCK(Drawn);
   k.plx();
-  return k.jump_table(Drawn + 1, uint32_t(k.s->PB) << 16 | kDrawLoop);
+  return text_loop_again(k, Drawn + 1);
 }
 
 RoutineResult Text_CmdPlayerName(Routine& k, uint16_t at) {

@@ -2,6 +2,7 @@
 #include "game/text/number_commands.h"
 
 #include "game/memory_map.h"
+#include "game/text/draw_loop.h"
 #include "game/text/number_commands_listing.h"
 
 using namespace kit;
@@ -14,10 +15,6 @@ namespace {
 constexpr const RoutineVariants& kText_FormatDecimal5 = kThroughTable<0x838BE7>;
 // $83:8C7B: A as a race time at NumberTextBuf $00FF-$0107 (not native yet).
 constexpr const RoutineVariants& kText_FormatRaceTimeLong = kThroughTable<0x838C7B>;
-// $00:C3AB: draws the string at DB:X (not native yet).
-constexpr const RoutineVariants& kDrawText = kThroughTable<0x00C3AB>;
-// $00:C3AF: the drawing loop, where every command goes on.
-constexpr uint16_t kDrawLoop = 0xC3AF;
 
 // ---------------------------------------------------------------- [SECTION] the number commands
 
@@ -41,7 +38,7 @@ template <uint16_t E, uint16_t First> RoutineResult Text_CmdPrintNum(Routine& k,
   KIT_JSR(E + 23, kDrawText);
   KIT_BLOCK(Drawn);
   k.plx();
-  return k.jump_table(Drawn + 1, uint32_t(k.s->PB) << 16 | kDrawLoop);
+  return text_loop_again(k, Drawn + 1);
 }
 
 RoutineResult Text_CmdPrintNum5(Routine& k, uint16_t at) { return Text_CmdPrintNum<0xC445, 0x0002>(k, at); }
@@ -65,7 +62,7 @@ RoutineResult Text_CmdPrintTime(Routine& k, uint16_t at) {
   KIT_JSR(0xC6BD, kDrawText);
   KIT_BLOCK(0xC6C0);
   k.plx();
-  return k.jump_table(0xC6C1, uint32_t(k.s->PB) << 16 | kDrawLoop);
+  return text_loop_again(k, 0xC6C1);
 }
 
 }  // namespace

@@ -8,9 +8,8 @@
 //   NumberTextBuf ($00FF); operand and time read through bank $00.
 // Entered by the drawing loop's dispatch (a jump) with m = 0, x = 0, X on the
 // operand; left by a jump back to the loop at $C3AF with m = 1 and X past
-// the operand. The loop, DrawText and the formatters are not native yet:
-// their calls go through the dispatch table, the jump back through the
-// tail-jump dispatch.
+// the operand (text_loop_again, draw_loop.h). The bank-$83 formatters are
+// not native yet: their calls go through the dispatch table.
 #pragma once
 #include "game/entries.h"
 

@@ -3,6 +3,7 @@
 #include "game/text/place_commands.h"
 
 #include "game/memory_map.h"
+#include "game/text/draw_loop.h"
 #include "game/text/place_commands_listing.h"
 
 using namespace kit;
@@ -10,7 +11,6 @@ using namespace kit;
 KIT_LISTING(listing::text_place_commands);
 
 namespace {
-constexpr uint16_t kDrawLoop = 0xC3AF;           // Text_DrawLoop, where every command goes on
 constexpr Dp kRow = dp(DpScratch + 0);           // DP $00-$01
 constexpr Dp kColumn = dp(DpScratch + 2);        // DP $02-$03
 constexpr uint16_t kFirstSprite = 104;           // MenuOamBuffer entries 104-111
@@ -39,7 +39,7 @@ RoutineResult Text_CmdSetPos(Routine& k, uint16_t at) {
   k.sep(0x20);
   k.inx();
   k.inx();
-  return k.jump_table(0xC4A4, uint32_t(k.s->PB) << 16 | kDrawLoop);
+  return text_loop_again(k, 0xC4A4);
 }
 
 // ---------------------------------------------------------------- [SECTION] Text_CmdSetPalette
@@ -56,7 +56,7 @@ RoutineResult Text_CmdSetPalette(Routine& k, uint16_t at) {
   k.sta(TextPalette);
   k.sep(0x20);
   k.inx();
-  return k.jump_table(0xC558, uint32_t(k.s->PB) << 16 | kDrawLoop);
+  return text_loop_again(k, 0xC558);
 }
 
 // ---------------------------------------------------------------- [SECTION] Text_CmdPlaceSprite
@@ -90,7 +90,7 @@ RoutineResult Text_CmdPlaceSprite(Routine& k, uint16_t at) {
   k.sta(abx(kSpriteY));
   k.plx();
   k.inx();
-  return k.jump_table(0xC6F4, uint32_t(k.s->PB) << 16 | kDrawLoop);
+  return text_loop_again(k, 0xC6F4);
 }
 
 }  // namespace

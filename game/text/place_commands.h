@@ -7,8 +7,7 @@
 //   gets X = 8 x column - 1 and Y = 8 x row - 1 (8-bit) of TextCursor.
 // Entered by the drawing loop's dispatch (a jump) with m = 0, x = 0, X on the
 // operand; left by a jump back to the loop at $C3AF with m = 1 and X past
-// the operands (through the tail-jump dispatch while the loop is not
-// native).
+// the operands (text_loop_again, draw_loop.h).
 #pragma once
 #include "game/entries.h"
 

@@ -11,6 +11,6 @@ cyclovane_test(game_menu_input LABEL game
   SOURCES menu_input_test.cpp
   DEPS cyc_test_game_fixture cyc_game_rtl)
 cyclovane_test(game_text LABEL game
-  SOURCES text_helpers_test.cpp text_buffer_test.cpp text_commands_test.cpp
-    text_names_test.cpp
+  SOURCES text_cartridge.cpp text_helpers_test.cpp text_buffer_test.cpp text_commands_test.cpp
+    text_names_test.cpp text_draw_test.cpp
   DEPS cyc_test_game_fixture cyc_game_rtl)

@@ -1,61 +1,24 @@
-// The string renderer's name commands inside strings drawn by a stand-in
-// drawing loop (the loop and DrawText are not native yet): each command
-// entered natively as the loop's dispatch enters it, against the
-// interpreter alone, from both banks; what NameBuffer holds, what the
-// nested draw and the rest of the outer string draw, and where the outer
-// string goes on; a deadline anywhere resumes to the same end.
+// The string renderer's name commands inside strings drawn by DrawText on
+// the text cartridge, native against the interpreter alone, from both
+// banks: what NameBuffer holds, what the nested draw and the rest of the
+// outer string draw, and where the outer string goes on; a deadline
+// anywhere resumes to the same end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
 #include "game/memory_map.h"
-#include "game/rom_tables.h"
-#include "game/text/buffer_listing.h"
-#include "game/text/copy_helpers_listing.h"
-#include "game/text/name_commands.h"
-#include "game/text/name_commands_listing.h"
+#include "game/text/draw_loop.h"
 #include "runtime/cpu_state.h"
-#include "tests/support/game_fixture.h"
+#include "tests/game/text_cartridge.h"
 
 namespace {
 
-// DrawText at $C3AB (m = 1 from there) and its loop at $C3AF: every byte
-// but the end byte $FF goes to a log at $7E:3000 (index in DP $30); $FF
-// returns.
-constexpr const char* kDrawText = R"(
-          sep #$20
-          .a8
-          nop
-          nop
-  loop:   lda $0000,x
-          inx
-          cmp #$FF
-          beq end
-          phx
-          ldx $30
-          sta $7E3000,x
-          inx
-          stx $30
-          plx
-          bra loop
-  end:    rts
-)";
+using namespace text_cart;
 
 constexpr uint16_t kString = 0xE000, kVariable = 0x1000;
-constexpr uint8_t kEnd = 0xFF;
-
-enum Kind { kPlayer, kTrack, kLeague };
-
-// The stored names: the end byte at `EndAt`, other bytes behind it.
-std::vector<uint8_t> stored_name(Kind kind, int n) {
-  std::vector<uint8_t> v(kind == kLeague ? 32 : 16, 0x77);
-  const std::vector<uint8_t> text = kind == kPlayer  ? std::vector<uint8_t>{uint8_t(0x61 + n), 0x42, 0x33, 0x5F, kEnd}
-                                    : kind == kTrack ? std::vector<uint8_t>{0x74, uint8_t(0x30 + n % 10), kEnd}
-                                                     : std::vector<uint8_t>{0x4C, 0x61, uint8_t(0x30 + n), 0x7A, 0x20, 0x6D, kEnd};
-  std::copy(text.begin(), text.end(), v.begin());
-  return v;
-}
 
 uint8_t upper(uint8_t c) {
   if (c >= 0x61 && c <= 0x7A) return uint8_t(c - 0x20);
@@ -63,44 +26,31 @@ uint8_t upper(uint8_t c) {
   return c;
 }
 
-class TextNamesTest : public GameTest {
- protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    code(listing::text_name_commands::kListing);
-    code(listing::text_copy_helpers::kListing);
-    code(listing::text_buffer::kListing);
-    code(0x00C3AB, kDrawText, Asm816Options{false, true});
-    for (int n = 0; n < 50; n++) {
-      const uint16_t at = uint16_t(0xC000 + 16 * n);
-      rom().put16(TrackNamePtrTable + 2 * n, at);
-      const auto name = stored_name(kTrack, n);
-      for (int i = 0; i < 16; i++) rom().put8(0x830000 | uint16_t(at + i), name[i]);
+// The characters a run of string bytes draws: commands of this suite's
+// strings left out ($FB none, $F2 and $FC one operand).
+std::vector<uint8_t> characters(const std::vector<uint8_t>& bytes, size_t from) {
+  std::vector<uint8_t> v;
+  for (size_t i = from; i < bytes.size() && bytes[i] != kEnd; i++) {
+    if (bytes[i] == kSkip) continue;
+    if (bytes[i] == kPalette || bytes[i] == kSprite) {
+      i++;
+      continue;
     }
+    v.push_back(bytes[i]);
   }
+  return v;
+}
+
+class TextNamesTest : public TextTest {
+ protected:
   void prepare(uint8_t bank, uint16_t variable) {
-    widths(false, false);
-    cpu().X = kString + 1;  // on the operand
-    cpu().Y = 0x4321;
-    cpu().A = 0x0055;
-    cpu().DB = bank;
-    cpu().D = 0;
-    for (int n = 0; n < 22; n++) {
-      const auto name = stored_name(kPlayer, n);
-      for (int i = 0; i < 16; i++) g_sram[0x0C + 16 * n + i] = name[i];
-    }
-    for (int n = 0; n < 6; n++) {
-      const auto name = stored_name(kLeague, n);
-      for (int i = 0; i < 32; i++) g_sram[0x16E + 32 * n + i] = name[i];
-    }
-    poke(RamMvnStub, {0x54, 0x11, 0x22, 0x6B});
+    text_state(bank, kString);
+    prepare_names();
     for (int i = 0; i < 0x24; i++) wram(NameBuffer + i) = uint8_t(0x61 + i);  // left from earlier use
     poke(kVariable, {uint8_t(variable), uint8_t(variable >> 8)});
   }
-  std::vector<uint8_t> drawn() {
-    std::vector<uint8_t> v;
-    for (int i = 0; i < wram16(0x30); i++) v.push_back(wram(0x3000 + i));
-    return v;
+  static Call call(uint8_t bank, uint64_t deadline = 0) {
+    return {0x00C3AB | uint32_t(bank) << 16, bank ? DrawText_FastRom_Native : DrawText_Native, 2, deadline};
   }
 };
 
@@ -108,16 +58,12 @@ struct Command {
   const char* what;
   Kind kind;
   bool variable;
-  uint32_t entry;
-  RecompFunc native, fast_native;
+  uint8_t byte;
 };
 const Command kCommands[] = {
-    {"player, immediate", kPlayer, false, 0x00C5BA, Text_CmdPlayerNameImm_Native, Text_CmdPlayerNameImm_FastRom_Native},
-    {"player, variable", kPlayer, true, 0x00C5C2, Text_CmdPlayerNameVar_Native, Text_CmdPlayerNameVar_FastRom_Native},
-    {"track, immediate", kTrack, false, 0x00C60F, Text_CmdRomNameImm_Native, Text_CmdRomNameImm_FastRom_Native},
-    {"track, variable", kTrack, true, 0x00C617, Text_CmdRomNameVar_Native, Text_CmdRomNameVar_FastRom_Native},
-    {"league, immediate", kLeague, false, 0x00C664, Text_CmdLeagueNameImm_Native, Text_CmdLeagueNameImm_FastRom_Native},
-    {"league, variable", kLeague, true, 0x00C66C, Text_CmdLeagueNameVar_Native, Text_CmdLeagueNameVar_FastRom_Native},
+    {"player, immediate", kPlayer, false, kPlayerImm}, {"player, variable", kPlayer, true, kPlayerVar},
+    {"track, immediate", kTrack, false, kTrackImm},    {"track, variable", kTrack, true, kTrackVar},
+    {"league, immediate", kLeague, false, kLeagueImm}, {"league, variable", kLeague, true, kLeagueVar},
 };
 
 TEST_F(TextNamesTest, TheNameIsDrawnBehindItsHeadAndTheStringGoesOnBehindWhatWasConsumed) {
@@ -138,10 +84,12 @@ TEST_F(TextNamesTest, TheNameIsDrawnBehindItsHeadAndTheStringGoesOnBehindWhatWas
     for (int n : {0, 5}) {
       for (const Case& c : cases) {
         for (uint8_t bank : {0x00, 0x80}) {
+          // A league name takes no case flag: the $EE would reach the loop alone.
+          if (m.kind == kLeague && std::count(c.behind.begin(), c.behind.end(), 0xEE)) continue;
           SCOPED_TRACE(testing::Message() << m.what << ", number " << n << ", " << c.what << ", bank $" << std::hex
                                           << int(bank));
           // The command byte, the operand, what follows.
-          std::vector<uint8_t> string = {0xE0};
+          std::vector<uint8_t> string = {m.byte};
           if (m.variable) {
             string.push_back(uint8_t(kVariable));
             string.push_back(uint8_t(kVariable >> 8));
@@ -152,10 +100,9 @@ TEST_F(TextNamesTest, TheNameIsDrawnBehindItsHeadAndTheStringGoesOnBehindWhatWas
           rom().put(kString, std::span<const uint8_t>(string));
           boot();
           // A variable's high byte is not part of the number.
-          ASSERT_TRUE(differential({m.entry | uint32_t(bank) << 16, bank ? m.fast_native : m.native},
-                                   [&] { prepare(bank, uint16_t(0x0100 | n)); }));
+          ASSERT_TRUE(differential(call(bank), [&] { prepare(bank, uint16_t(0x0100 | n)); }));
 
-          // What the routine should have done.
+          // What the command should have done.
           size_t at = m.variable ? 3 : 2;
           std::vector<uint8_t> head = {0xFB, 0xFB};
           if (string[at] == 0xF2 || string[at] == 0xFC) {
@@ -171,9 +118,9 @@ TEST_F(TextNamesTest, TheNameIsDrawnBehindItsHeadAndTheStringGoesOnBehindWhatWas
           if (flag)
             for (size_t i = 0; i < 32; i++) buffer[i] = upper(buffer[i]);
           for (size_t i = 0; i < buffer.size(); i++) EXPECT_EQ(wram(NameBuffer + i), buffer[i]) << "NameBuffer +" << i;
-          std::vector<uint8_t> expect;
-          for (size_t i = 0; buffer[i] != kEnd; i++) expect.push_back(buffer[i]);
-          for (size_t i = at; string[i] != kEnd; i++) expect.push_back(string[i]);
+          std::vector<uint8_t> expect = characters(buffer, 0);
+          const std::vector<uint8_t> rest = characters(string, at);
+          expect.insert(expect.end(), rest.begin(), rest.end());
           EXPECT_EQ(drawn(), expect);
           EXPECT_EQ(cpu().X, kString + string.size());  // past the outer string's end byte
           EXPECT_EQ(cpu().DB, 0x00);
@@ -186,22 +133,20 @@ TEST_F(TextNamesTest, TheNameIsDrawnBehindItsHeadAndTheStringGoesOnBehindWhatWas
   }
 }
 
-// A deadline at any point of a command with a head and the flag: the run
-// yields, and going on from the resume address ends as the unbroken run. A
-// yield in the interpreted nested draw comes back to the command at the end
-// of the draw (the player pair's bank $00 row there takes it on natively).
+// A deadline at any point of a string with a head and the flag: the run
+// yields, and going on from the resume address ends as the unbroken run.
 TEST_F(TextNamesTest, ADeadlineAnywhereResumesToTheSameEnd) {
-  const std::vector<uint8_t> string = {0xE0, 0x03, 0xF2, 0x31, 0xEE, 0x43, kEnd};
-  rom().put(kString, std::span<const uint8_t>(string));
   for (const Command& m : kCommands) {
     if (m.variable) continue;
+    std::vector<uint8_t> string = {0x41, m.byte, 0x03, 0xF2, 0x31, 0xEE, 0x43, kEnd};
+    if (m.kind == kLeague) string.erase(string.begin() + 5);  // no case flag
+    rom().put(kString, std::span<const uint8_t>(string));
     for (uint8_t bank : {0x00, 0x80}) {
       SCOPED_TRACE(testing::Message() << m.what << ", bank $" << std::hex << int(bank));
       boot();
       prepare(bank, 0);
       const uint64_t start = cpu().master_cycles;
-      const RecompFunc f = bank ? m.fast_native : m.native;
-      run({m.entry | uint32_t(bank) << 16, f});
+      run(call(bank));
       const GuestState whole = capture();
       const uint64_t end = cpu().master_cycles;
       std::set<uint32_t> resumed_at;
@@ -210,22 +155,22 @@ TEST_F(TextNamesTest, ADeadlineAnywhereResumesToTheSameEnd) {
         boot();
         prepare(bank, 0);
         cpu().master_cycles = start;
-        const GuestResult first = run({m.entry | uint32_t(bank) << 16, f, 2, deadline});
+        const GuestResult first = run(call(bank, deadline));
         if (!first.yielded) continue;
         resumed_at.insert(first.resume_pc);
         const GuestResult rest = resume();
         EXPECT_FALSE(rest.yielded);
         EXPECT_EQ(differs(capture(), whole, true), "");
       }
-      // Yields in the command's own blocks, and in the nested draw, whose
-      // return then comes back to the command from the interpreter.
-      int own = 0, nested = 0;
+      // Yields in the name command's own blocks and in the loop.
+      int own = 0, loop = 0;
+      const uint32_t entry = text_cart::commands().at(m.byte);
       for (uint32_t r : resumed_at) {
-        own += (r & 0xFFFF) >= (m.entry & 0xFFFF) && (r & 0xFFFF) < (m.entry & 0xFFFF) + 0x55;
-        nested += (r & 0xFFFF) >= 0xC3AB && (r & 0xFFFF) < 0xC3C3;
+        own += (r & 0xFFFF) >= entry && (r & 0xFFFF) < entry + 0x55;
+        loop += (r & 0xFFFF) >= 0xC3AB && (r & 0xFFFF) < 0xC440;
       }
-      EXPECT_GE(own, 2);
-      EXPECT_GE(nested, 3);
+      EXPECT_GE(own, bank ? 1 : 2);
+      EXPECT_GE(loop, bank ? 1 : 3);
     }
   }
 }

@@ -1,0 +1,321 @@
+// The string renderer's drawing loop (see draw_loop.h; listing:
+// draw_loop.asm).
+//
+// One body runs DrawText, the loop and both glyph paths: the loop's inner
+// rows enter it at their blocks, and going from one stretch of the loop to
+// the next is a branch inside the body. A command's handler is entered the
+// way a tail jump enters it (with the loop's return context) but from a
+// loop that waits for it: its jump back (text_loop_again) ends the
+// handler's frame and this loop goes on at its head, so neither characters
+// nor commands stack native frames.
+//
+// Index:
+//   [SECTION] nesting and hand-overs
+//   [SECTION] DrawText and the loop
+//   [SECTION] Text_CmdEnd and Text_CmdCallString
+#include "game/text/draw_loop.h"
+
+#include "game/memory_map.h"
+#include "game/rom_tables.h"
+#include "game/text/centre_commands.h"
+#include "game/text/draw_loop_listing.h"
+#include "game/text/name_commands.h"
+#include "game/text/number_commands.h"
+#include "game/text/place_commands.h"
+
+using namespace kit;
+
+KIT_LISTING(listing::text_draw_loop);
+
+namespace {
+constexpr uint16_t kDrawTextEntry = 0xC3AB;
+constexpr uint16_t kLoopHead = 0xC3AF;          // Text_DrawLoop
+constexpr uint16_t kFirstCommand = 0xEE;        // bytes from here on are commands
+constexpr uint16_t kUnderscore = 0x5F;          // what $60 is drawn as
+constexpr uint16_t kFirstUnknown = 0x8C;        // $8C-$ED are drawn as ...
+constexpr uint16_t kUnknown = 0x3F;             // ... this
+constexpr uint16_t kNarrow = 0x80;              // CharClassTable: one cell wide
+constexpr uint16_t kPriority = 0x2000;          // ORed into every glyph word
+constexpr uint16_t kMirrored = 0x6000;          // narrow glyph $64: priority and horizontal flip
+constexpr uint16_t kRowBelow = 0x0040;          // a cell's word one row down
+constexpr uint16_t kWideLower = 0x004F;         // wide: 2g + 1 to 2g + $50
+constexpr uint16_t kNarrowUpper = 0x009F;       // narrow n: n + $9F ...
+constexpr uint16_t kNarrowLower = 0x003C;       // ... over n + $DB
+constexpr uint16_t kGlyphMirrored = 0x64, kGlyphStretched = 0x65;
+
+// Every handler TextCmdTable may name, but the loop head itself.
+constexpr const RoutineVariants* kHandlers[] = {
+    &kText_CmdEnd,          &kText_CmdPrintNum5,     &kText_CmdPrintNum2,     &kText_CmdSetPos,
+    &kText_CmdCenterLine,   &kText_CmdCenterWord,    &kText_CmdCallString,    &kText_CmdSetPalette,
+    &kText_CmdPlayerNameImm, &kText_CmdPlayerNameVar, &kText_CmdRomNameImm,    &kText_CmdRomNameVar,
+    &kText_CmdLeagueNameImm, &kText_CmdLeagueNameVar, &kText_CmdPrintTime,     &kText_CmdPlaceSprite,
+};
+
+// ---------------------------------------------------------------- [SECTION] nesting and hand-overs
+
+// The native DrawText levels of the running chain, by their entry S (a
+// nested string's is lower). A level whose S is not above the S of a new
+// one is not its ancestor: one the chain left without returning through it.
+struct Nesting {
+  uint16_t s[kTextNativeNesting];
+  int count;
+};
+Nesting s_nesting;
+
+// One DrawText call's native level, while its body runs.
+class NativeLevel {
+ public:
+  NativeLevel(bool opens, uint16_t s) : s_(s) {
+    if (!opens) return;
+    while (s_nesting.count && s_nesting.s[s_nesting.count - 1] <= s) s_nesting.count--;
+    if (s_nesting.count == kTextNativeNesting) {
+      full_ = true;
+      return;
+    }
+    s_nesting.s[s_nesting.count++] = s;
+    held_ = true;
+  }
+  ~NativeLevel() {
+    if (held_ && s_nesting.count && s_nesting.s[s_nesting.count - 1] == s_) s_nesting.count--;
+  }
+  NativeLevel(const NativeLevel&) = delete;
+  NativeLevel& operator=(const NativeLevel&) = delete;
+  bool full() const { return full_; }
+
+ private:
+  uint16_t s_;
+  bool held_ = false;
+  bool full_ = false;
+};
+
+// The loop waiting for the handler it entered: its return context and its
+// shadow frame. `again`: the handler jumped back into it.
+struct LoopWait {
+  bool active;
+  bool again;
+  uint16_t entry_s;
+  uint8_t kind;
+  int32_t depth;
+};
+LoopWait s_wait;
+
+// The handler variant at `target` for the live m/x (null: none).
+RecompFunc handler_at(const CpuState* s, uint16_t target) {
+  for (const RoutineVariants* v : kHandlers)
+    if (uint16_t(v->addr24) == target) return v->pick(s);
+  return nullptr;
+}
+
+// The handler entered as the loop's jump enters it: with the loop's return
+// context. `again` when it ended by jumping back into this loop.
+RoutineResult enter_handler(Routine& k, RecompFunc handler, bool& again) {
+  const LoopWait outer = s_wait;
+  s_wait = LoopWait{g_recomp_stack_overflow == 0 && k.s->PB < 0x80, false, k.entry_s, k.kind, g_recomp_stack_top};
+  k.s->host_return_valid = k.kind;
+  cpu_tailcall_inherit_return_context(k.entry_s, k.kind);
+  const RoutineResult r = handler(k.s);
+  again = s_wait.again;
+  s_wait = outer;
+  return r;
+}
+
+// Both glyph paths: X = the word of the cell at TextCursor in TilemapBuffer.
+void cell_address(Routine& k) {
+  k.lda(TextCursor);
+  k.asl_a();
+  k.clc();
+  k.adc(imm(TilemapBuffer));
+  k.tax();
+}
+
+// ---------------------------------------------------------------- [SECTION] DrawText and the loop
+
+RoutineResult DrawText(Routine& k, uint16_t at) {
+  uint16_t target = 0;
+  RecompFunc handler = nullptr;
+  RoutineResult r = 0;
+  bool again = false;
+  NativeLevel level(at == kDrawTextEntry, k.s->S);
+  if (level.full()) {
+    KIT_MEND("a DrawText nested deeper than kTextNativeNesting native levels runs in the interpreter");
+    return k.jump_interp(kDrawTextEntry, uint32_t(k.s->PB) << 16 | kDrawTextEntry);
+  }
+  KIT_RESUME(at, 0xC3AF);
+  KIT_RESUME(at, 0xC3B1);
+  KIT_RESUME(at, 0xC3B9);
+  KIT_RESUME(at, 0xC3C8);
+  KIT_RESUME(at, 0xC3ED);
+  KIT_RESUME(at, 0xC3F7);
+  KIT_RESUME(at, 0xC3F9);
+  KIT_RESUME(at, 0xC3FB);
+  KIT_RESUME(at, 0xC403);
+  KIT_RESUME(at, 0xC406);
+  KIT_RESUME(at, 0xC40A);
+  KIT_RESUME(at, 0xC40D);
+  KIT_RESUME(at, 0xC570);
+  KIT_RESUME(at, 0xC575);
+  KIT_RESUME(at, 0xC581);
+  KIT_RESUME(at, 0xC5B2);
+  KIT_RESUME(at, 0xC5B4);
+  KIT_BLOCK(0xC3AB);  // the frame Text_CmdEnd pulls
+  k.sep(0x20);
+  k.phy();
+  k.pha();
+  KIT_BLOCK(0xC3AF);  // the loop head
+  k.sep(0x20);
+  KIT_BLOCK(0xC3B1);  // the next byte: a character or a command
+  k.lda(abx(0x0000));
+  k.inx();
+  k.cmp(imm(kFirstCommand));
+  KIT_BCC(0xC3ED);
+  KIT_BLOCK(0xC3B9);  // the command's handler word
+  k.rep(0x20);
+  k.and_(imm(0x00FF));
+  k.eor(imm(0x00FF));
+  k.asl_a();
+  k.tay();
+  k.lda(aby(uint16_t(TextCmdTable)));
+  k.sta(JumpVector);
+  KIT_BLOCK(0xC3C8);  // JMP (JumpVector)
+  target = k.pointer16(JumpVector.o);
+  if (target == kLoopHead) KIT_JMP(0xC3AF);  // the byte is skipped
+  handler = handler_at(k.s, target);
+  if (!handler) return k.jump_interp(0xC3C8, uint32_t(k.s->PB) << 16 | target);
+  r = enter_handler(k, handler, again);
+  if (r == 0 && again) KIT_JMP(0xC3AF);
+  return k.leave(r);
+
+  KIT_BLOCK(0xC3ED);  // a character
+  k.sep(0x20);
+  k.cmp(imm(0x60));
+  KIT_BNE(0xC3F7);
+  KIT_BLOCK(0xC3F3);
+  k.lda(imm(kUnderscore));
+  KIT_BRA(0xC3FB);
+  KIT_BLOCK(0xC3F7);
+  k.cmp(imm(kFirstUnknown));
+  KIT_BLOCK(0xC3F9);
+  KIT_BCS(0xC43C);
+  KIT_BLOCK(0xC3FB);  // its class
+  k.rep(0x20);
+  k.and_(imm(0x00FF));
+  k.tay();
+  k.sep(0x20);
+  KIT_BLOCK(0xC403);
+  k.lda(aby(uint16_t(CharClassTable)));
+  KIT_BLOCK(0xC406);
+  k.bit(imm(kNarrow));
+  KIT_BEQ(0xC40D);
+  KIT_BLOCK(0xC40A);
+  KIT_JMP(0xC55B);
+  KIT_BLOCK(0xC40D);  // a wide glyph: two cells over two
+  k.phx();
+  k.rep(0x20);
+  k.tay();
+  cell_address(k);
+  k.tya();
+  k.asl_a();
+  k.ora(TextPalette);
+  k.ora(imm(kPriority));
+  k.sta(abx(0x0000));
+  k.inc_a();
+  k.sta(abx(0x0002));
+  k.clc();
+  k.adc(imm(kWideLower));
+  k.sta(abx(kRowBelow));
+  k.inc_a();
+  k.sta(abx(kRowBelow + 2));
+  k.inc(TextCursor);
+  k.inc(TextCursor);
+  k.sep(0x20);
+  k.plx();
+  KIT_JMP(0xC3AF);
+  KIT_BLOCK(0xC43C);
+  k.lda(imm(kUnknown));
+  KIT_BRA(0xC3FB);
+
+  KIT_BLOCK(0xC55B);  // a narrow glyph: one cell over one
+  k.phx();
+  k.rep(0x20);
+  k.tay();
+  cell_address(k);
+  k.tya();
+  k.and_(imm(0x007F));
+  k.cmp(imm(kGlyphMirrored));
+  KIT_BEQ(0xC58A);
+  KIT_BLOCK(0xC570);
+  k.cmp(imm(kGlyphStretched));
+  KIT_BEQ(0xC5A1);
+  KIT_BLOCK(0xC575);
+  k.clc();
+  k.adc(imm(kNarrowUpper));
+  k.ora(TextPalette);
+  k.ora(imm(kPriority));
+  k.sta(abx(0x0000));
+  KIT_BLOCK(0xC581);
+  k.clc();
+  k.adc(imm(kNarrowLower));
+  k.sta(abx(kRowBelow));
+  KIT_BRA(0xC5B2);
+  KIT_BLOCK(0xC58A);  // $64: glyph 5 flipped (the compare left the carry set)
+  k.lda(imm(0x0004));
+  k.adc(imm(kNarrowUpper));
+  k.ora(TextPalette);
+  k.ora(imm(kMirrored));
+  k.sta(abx(0x0000));
+  k.clc();
+  k.adc(imm(kNarrowLower));
+  k.sta(abx(kRowBelow));
+  KIT_BRA(0xC5B2);
+  KIT_BLOCK(0xC5A1);  // $65: glyph $3B's upper tile in both rows
+  k.lda(imm(0x003A));
+  k.adc(imm(kNarrowUpper));
+  k.ora(TextPalette);
+  k.ora(imm(kPriority));
+  k.sta(abx(0x0000));
+  k.sta(abx(kRowBelow));
+  KIT_BLOCK(0xC5B2);
+  k.inc(TextCursor);
+  KIT_BLOCK(0xC5B4);
+  k.sep(0x20);
+  k.plx();
+  KIT_JMP(0xC3AF);
+}
+
+// ---------------------------------------------------------------- [SECTION] Text_CmdEnd and Text_CmdCallString
+
+RoutineResult Text_CmdEnd(Routine& k, uint16_t at) {
+  KIT_BLOCK(0xC440);  // DrawText's frame, then its caller
+  k.sep(0x20);
+  k.pla();
+  k.ply();
+  return k.rts(0xC444);
+}
+
+RoutineResult Text_CmdCallString(Routine& k, uint16_t at) {
+  KIT_BLOCK(0xC534);  // the sub-string
+  k.rep(0x20);
+  k.lda(abx(0x0000));
+  k.phx();
+  k.tax();
+  KIT_JSR(0xC53B, kDrawText);
+  KIT_BLOCK(0xC53E);  // on behind the operand
+  k.plx();
+  k.inx();
+  k.inx();
+  k.sep(0x20);
+  return text_loop_again(k, 0xC543);
+}
+
+}  // namespace
+
+RoutineResult text_loop_again(Routine& k, uint16_t site) {
+  if (s_wait.active && !s_wait.again && k.s->PB < 0x80 && g_recomp_stack_overflow == 0 &&
+      g_recomp_stack_top == s_wait.depth + 1 && k.entry_s == s_wait.entry_s && k.kind == s_wait.kind) {
+    s_wait.again = true;
+    return k.leave(0);
+  }
+  return k.jump_table(site, uint32_t(k.s->PB) << 16 | kLoopHead);
+}
+
+KIT_FAMILY_DEFINE(TEXT_DRAW_LOOP)
