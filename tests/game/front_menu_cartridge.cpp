@@ -34,6 +34,7 @@ void next_pass(CpuState* cpu, uint32_t) {
   if (s_uploads && frame == s_last_frame) return;
   s_last_frame = frame;
   const size_t i = size_t(s_uploads++);
+  if (s_pad1.empty()) return;  // no script: the machine's own pads
   g_jp.auto_read[0] = s_pad1[std::min(i, s_pad1.size() - 1)];
   g_jp.auto_read[1] = s_pad2[std::min(i, s_pad2.size() - 1)];
   g_jp.auto_read_valid = 1;
@@ -42,6 +43,9 @@ void next_pass(CpuState* cpu, uint32_t) {
 }  // namespace
 
 void FrontMenuTest::SetUp() {
+  s_pad1.clear();
+  s_pad2.clear();
+  joypad_set_multitap(0, false);
   stand_in_slides_ = false;
   MenuTest::SetUp();
   for (const KitListing* l : {&listing::menu_list_menus::kListing, &listing::menu_main_menu_panel::kListing, &listing::menu_main_menu::kListing, &listing::menu_options_menu::kListing, &listing::input_pad_predicates::kListing,
