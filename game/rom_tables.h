@@ -200,3 +200,9 @@ inline constexpr uint32_t MainMenuText = 0x00AD10;
 inline constexpr uint32_t HiddenListTexts = 0x00A9EB;
 inline constexpr uint32_t HiddenListActions = 0x00AA08;
 inline constexpr uint32_t HiddenListColumns = 0x00AA0A;
+// The options menu's option list (five text addresses), item routine table
+// (items 0-3) and item table (one cursor column byte per item), right
+// behind Options_Main.
+inline constexpr uint32_t OptionsList = 0x00B659;
+inline constexpr uint32_t OptionsRoutines = 0x00B6AD;
+inline constexpr uint32_t OptionsColumns = 0x00B6B5;

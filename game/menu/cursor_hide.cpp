@@ -10,8 +10,6 @@ KIT_LISTING(listing::menu_cursor_hide);
 
 namespace {
 
-constexpr Abs kCursorTargetX = ab(MenuCursor + 0x2);
-constexpr Abs kCursorTargetY = ab(MenuCursor + 0xA);
 constexpr uint16_t kHiddenX = 0xFD00;  // 48 pixels left of the screen
 constexpr uint16_t kHiddenY = 0x0700;
 
@@ -19,9 +17,9 @@ RoutineResult Menu_HideCursor(Routine& k, uint16_t) {
   KIT_BLOCK(0x98A4);  // PHX; the two targets; PLX : RTS
   k.phx();
   k.ldx(imm(kHiddenX));
-  k.stx(kCursorTargetX);
+  k.stx(MenuCursorTargetX);
   k.ldx(imm(kHiddenY));
-  k.stx(kCursorTargetY);
+  k.stx(MenuCursorTargetY);
   k.plx();
   return k.rts(0x98B2);
 }

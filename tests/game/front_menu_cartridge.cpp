@@ -4,12 +4,16 @@
 #include <algorithm>
 
 #include "game/input/pad_predicates_listing.h"
+#include "game/input/pad_switches_listing.h"
 #include "game/input/sound_cues_listing.h"
 #include "game/menu/list_menus_listing.h"
+#include "game/menu/main_menu_listing.h"
 #include "game/menu/main_menu_panel_listing.h"
+#include "game/menu/options_menu_listing.h"
 #include "game/sound/command_ring_listing.h"
 #include "game/memory_map.h"
 #include "runtime/cpu_state.h"
+#include "snes/joypad.h"
 #include "snes/snes.h"
 
 using namespace front_cart;
@@ -17,11 +21,11 @@ using namespace front_cart;
 namespace {
 
 // The pad script: entry i is latched by pass i. Oam_Upload runs inside each
-// pass's pad latch right after the frame wait, while the machine's
-// automatic read is still going on: the words set there are the ones the
-// latch reads.
-// A pass counts once however often a yield and its resume run the upload's
-// first instruction.
+// pass's pad latch after the frame's automatic read and before JOY1 and
+// JOY2 are read: the words set there, as the automatic read's results
+// (the multitap's path, which answers from them), are the ones the latch
+// reads - any 16-bit word, the identification bits too. A pass counts once
+// however often a yield and its resume run the upload's first instruction.
 std::vector<uint16_t> s_pad1, s_pad2;
 int s_uploads;
 uint64_t s_last_frame;
@@ -30,18 +34,23 @@ void next_pass(CpuState* cpu, uint32_t) {
   if (s_uploads && frame == s_last_frame) return;
   s_last_frame = frame;
   const size_t i = size_t(s_uploads++);
-  if (!g_snes) return;
-  if (!s_pad1.empty()) g_snes->pad1_buttons = s_pad1[std::min(i, s_pad1.size() - 1)];
-  if (!s_pad2.empty()) g_snes->pad2_buttons = s_pad2[std::min(i, s_pad2.size() - 1)];
+  if (s_pad1.empty()) return;  // no script: the machine's own pads
+  g_jp.auto_read[0] = s_pad1[std::min(i, s_pad1.size() - 1)];
+  g_jp.auto_read[1] = s_pad2[std::min(i, s_pad2.size() - 1)];
+  g_jp.auto_read_valid = 1;
 }
 
 }  // namespace
 
 void FrontMenuTest::SetUp() {
+  s_pad1.clear();
+  s_pad2.clear();
+  joypad_set_multitap(0, false);
   stand_in_slides_ = false;
   MenuTest::SetUp();
-  for (const KitListing* l : {&listing::menu_list_menus::kListing, &listing::menu_main_menu_panel::kListing, &listing::input_pad_predicates::kListing,
-                              &listing::input_sound_cues::kListing, &listing::sound_command_ring::kListing})
+  for (const KitListing* l : {&listing::menu_list_menus::kListing, &listing::menu_main_menu_panel::kListing, &listing::menu_main_menu::kListing, &listing::menu_options_menu::kListing, &listing::input_pad_predicates::kListing,
+                              &listing::input_sound_cues::kListing, &listing::sound_command_ring::kListing,
+                              &listing::input_pad_switches::kListing})
     code(*l);
   Asm816Options a8i16{false, true, true};
   // The sender stays the menu cartridge's counting stand-in.
@@ -60,13 +69,10 @@ void FrontMenuTest::SetUp() {
 }
 
 void FrontMenuTest::passes(const std::vector<uint16_t>& pad1, const std::vector<uint16_t>& pad2) {
-  s_pad1.clear();
-  s_pad2.clear();
-  for (uint16_t w : pad1) s_pad1.push_back(buttons_for(w));
-  for (uint16_t w : pad2) s_pad2.push_back(buttons_for(w));
+  s_pad1 = pad1.empty() ? std::vector<uint16_t>{0} : pad1;
+  s_pad2 = pad2.empty() ? std::vector<uint16_t>{0} : pad2;
   s_uploads = 0;
-  machine()->pad1_buttons = s_pad1.empty() ? 0 : s_pad1[0];
-  machine()->pad2_buttons = s_pad2.empty() ? 0 : s_pad2[0];
+  joypad_set_multitap(0, true);
 }
 
 namespace {
@@ -75,7 +81,8 @@ void note_label(CpuState* cpu, uint32_t pc24) { s_first_reached.try_emplace(uint
 }  // namespace
 
 std::vector<uint16_t> FrontMenuTest::yield_at_every_block(const Call& call, const KitListing& listing,
-                                                          const std::function<void()>& setup) {
+                                                          const std::function<void()>& setup,
+                                                          const std::function<bool(uint16_t)>& only) {
   for (uint32_t i = 0; i < listing.label_count; i++) on_instruction(listing.labels[i].addr24 | (call.entry24 & 0x800000), note_label);
   setup();
   s_first_reached.clear();
@@ -86,9 +93,23 @@ std::vector<uint16_t> FrontMenuTest::yield_at_every_block(const Call& call, cons
   const GuestState whole = capture();
   std::vector<uint16_t> yielded;
   for (const auto& [label, master] : reached) {
+    if (only && !only(label)) continue;
     SCOPED_TRACE(testing::Message() << "deadline at $" << std::hex << label);
-    setup();
-    const GuestResult first = run({call.entry24, call.native, call.frame, master, call.resume_point});
+    // Native code may reach a block a little apart from the interpreter
+    // (a native block prices its fetches where it starts; the frame wait
+    // then evens the runs out): when the block is not where the deadline
+    // falls, the native run is walked from a little earlier, one block at a
+    // time, until it yields there.
+    GuestResult first;
+    uint64_t deadline = master;
+    for (int step = 0; step < 48; step++) {
+      setup();
+      first = run({call.entry24, call.native, call.frame, deadline, call.resume_point});
+      if (!first.yielded || uint16_t(first.resume_pc) == label) break;
+      const uint64_t at = g_cpu.master_cycles;
+      resume();
+      deadline = step == 0 ? master - 1000 : at + 1;
+    }
     if (!first.yielded || uint16_t(first.resume_pc) != label) {
       ADD_FAILURE() << "yielded " << first.yielded << " at $" << std::hex << first.resume_pc;
       continue;

@@ -32,8 +32,9 @@ constexpr uint16_t kB = 0x8000, kY = 0x4000, kSelect = 0x2000, kStart = 0x1000, 
 class FrontMenuTest : public MenuTest {
  protected:
   void SetUp() override;
-  // Pad words (JOY bit order) per list-menu pass: entry i is latched by
-  // pass i; the last one stays.
+  // Pad words (JOY1/JOY2 as read, any 16 bits) per pass: entry i is
+  // latched by pass i (the i-th frame with an Oam_Upload); the last one
+  // stays.
   void passes(const std::vector<uint16_t>& pad1, const std::vector<uint16_t>& pad2 = {0});
   // The pad latches (Oam_Upload calls) since the script was set.
   int pad_latches() const;
@@ -47,8 +48,10 @@ class FrontMenuTest : public MenuTest {
   // first reached (native blocks start at the clocks of their first
   // instructions); a native run with its deadline there yields at that
   // label, and going on from it ends exactly as the unbroken run. `setup`
-  // boots and prepares. Returns the labels (16-bit) at which it yielded.
+  // boots and prepares; `only`, when given, picks the labels to try (a
+  // long run's own). Returns the labels (16-bit) at which it yielded.
   std::vector<uint16_t> yield_at_every_block(const Call& call, const KitListing& listing,
-                                             const std::function<void()>& setup);
+                                             const std::function<void()>& setup,
+                                             const std::function<bool(uint16_t)>& only = {});
   void sram16(uint32_t offset, uint16_t value);
 };
