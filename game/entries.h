@@ -28,7 +28,8 @@
 // stack (the kit pushed it and set the return kind): the dispatch table's
 // entry at PB:offset for the live m/x (directly or through the FastROM
 // mirror), else the interpreter with a two- or three-byte frame. For a JSL
-// the kit has already made PB the target's bank.
+// the kit has already made PB the target's bank. As the callee of a tail
+// jump it hands the jumper's return context on the same way.
 RoutineResult game_call_through_table(CpuState* state, uint16_t offset);
 
 template <uint32_t kAddr24> RoutineResult game_call_through_table_at(CpuState* state) {

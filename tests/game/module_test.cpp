@@ -164,6 +164,30 @@ TEST_F(DispatchTest, CallsThroughTheTableFindNativeEntriesAtRunTime) {
   EXPECT_EQ(cpu().S, 0x01FF);
 }
 
+// A tail jump to a callee that is not native yet hands the jumper's return
+// context on: to the table's routine, or to the interpreter, never left armed.
+TEST_F(DispatchTest, TailJumpsThroughTheTableHandTheReturnContextOn) {
+  code(0x00C000, "rts");
+  boot();
+  widths(true, true);
+  cpu_tailcall_inherit_return_context(0x01FD, 2);
+  kThroughTable<0xC000>.fn[3](&cpu());
+  EXPECT_EQ(g_tailcall_context_valid, 0);
+  ASSERT_EQ(fallbacks().size(), 1u);
+  EXPECT_STREQ(fallbacks()[0].tier, "tail");
+  EXPECT_EQ(fallbacks()[0].target, 0x00C000u);
+
+  // A native entry takes the context in its prologue.
+  boot();
+  widths(false, false);
+  cpu().A = 7;
+  cpu().X = 1000;
+  EXPECT_EQ(run({0x009701, kThroughTable<0x9701>.fn[0]}).result, 0u);  // as a JSR: the call path
+  EXPECT_EQ(cpu().A, 142);
+  EXPECT_EQ(g_tailcall_context_valid, 0);
+  EXPECT_TRUE(fallbacks().empty());
+}
+
 TEST(GameInfoRecord, NamesTheGameAndRunsItThroughTheBeamFrameDriver) {
   EXPECT_STREQ(kGameInfo.id, "cyclovane");
   EXPECT_STREQ(kGameInfo.save_stem, "save");
