@@ -65,3 +65,6 @@ if(TARGET cyc_launcher_debug AND TARGET cyc_launcher_binds)
     PUBLIC_DEPS cyc_launcher_debug cyc_launcher_platform cyc_launcher_game cyc_launcher_binds cyc_launcher_settings
                 cyc_launcher_theme cyc_launcher_pickers cyc_launcher_moderation cyc_launcher_boot_timing cyc_base)
 endif()
+# The in-game runtime menu: the model and its software renderer into a
+# 32-bit pixel buffer (no dependencies).
+cyclovane_library(launcher_runtime_ui SOURCES recomp_runtime_ui.cpp)
