@@ -67,4 +67,4 @@ if(TARGET cyc_launcher_debug AND TARGET cyc_launcher_binds)
 endif()
 # The in-game runtime menu: the model and its software renderer into a
 # 32-bit pixel buffer (no dependencies).
-cyclovane_library(launcher_runtime_ui SOURCES recomp_runtime_ui.cpp)
+cyclovane_library(launcher_runtime_ui SOURCES recomp_runtime_ui.cpp recomp_runtime_ui_render.cpp)

@@ -87,3 +87,9 @@ bool recomp_runtime_ui_toast_visible(const RecompRuntimeUi* ui);
 void recomp_runtime_ui_enter_section(RecompRuntimeUi* ui, uint64_t section);
 void recomp_runtime_ui_leave_section(RecompRuntimeUi* ui);
 int recomp_runtime_ui_handle_input(RecompRuntimeUi* ui, int action, int pressed, int repeat);
+
+// Draws the open menu (and the toast, also while the menu is closed) over a
+// 0xAARRGGBB frame, rows stride bytes apart; scale max(1, height / 224).
+// Lowers the status timer by one per drawn frame. Draws nothing for a null
+// pointer, a non-positive size or a stride below 4 * width.
+void recomp_runtime_ui_render_argb8888(RecompRuntimeUi* ui, uint32_t* pixels, int width, int height, int stride);
