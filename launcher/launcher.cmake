@@ -70,3 +70,9 @@ endif()
 cyclovane_library(launcher_runtime_ui SOURCES recomp_runtime_ui.cpp recomp_runtime_ui_render.cpp)
 # Emoji in launcher text: sequence scanning (no dependencies).
 cyclovane_library(launcher_emoji SOURCES recomp_emoji_scan.cpp)
+if(TARGET Freetype::Freetype)
+  # Emoji rendering: the colour-emoji font through FreeType and the flag
+  # sheet decoded with stb_image.
+  cyclovane_library(launcher_emoji_render SOURCES recomp_emoji.cpp
+    PUBLIC_DEPS cyc_launcher_emoji DEPS Freetype::Freetype stb)
+endif()
