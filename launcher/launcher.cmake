@@ -76,3 +76,8 @@ if(TARGET Freetype::Freetype)
   cyclovane_library(launcher_emoji_render SOURCES recomp_emoji.cpp
     PUBLIC_DEPS cyc_launcher_emoji DEPS Freetype::Freetype stb)
 endif()
+if(TARGET cyc_launcher_emoji_render AND TARGET cyc_imgui)
+  # Emoji sprites in launcher text and the text field callback.
+  cyclovane_library(launcher_emoji_text SOURCES launcher_emoji_text.cpp
+    PUBLIC_DEPS cyc_launcher_emoji_render cyc_imgui)
+endif()

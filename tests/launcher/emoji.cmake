@@ -8,3 +8,8 @@ if(TARGET cyc_launcher_emoji_render)
   cyclovane_test(launcher_emoji_nocolour LABEL launcher SOURCES emoji_nocolour_test.cpp
     DEPS cyc_launcher_emoji_render ENV HOLVEK_EMOJI_FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 endif()
+if(TARGET cyc_launcher_emoji_text)
+  # Sprites in launcher text and the text field callback, headless ImGui.
+  cyclovane_test(launcher_emoji_text LABEL launcher SOURCES emoji_text_test.cpp
+    DEPS cyc_launcher_emoji_text stb)
+endif()

@@ -1,7 +1,6 @@
 // Emoji rendering: the flag sheet from PNGs made here, and the colour-emoji
 // font through FreeType (skipped without fonts-noto-color-emoji).
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "launcher/recomp_emoji.h"
+#include "tests/launcher/emoji_sheet.h"
 
 namespace {
 
@@ -17,17 +17,6 @@ struct Bitmap : RecompEmojiBitmap {
   ~Bitmap() { recomp_emoji_free(this); }
   const unsigned char* at(int x, int y) const { return pixels + (size_t(y) * width + x) * 4; }
 };
-
-// A sheet of 26 x 26 cells; `paint` colours the pixels of chosen cells.
-std::string write_sheet(const char* name, int w, int h, void (*paint)(int row, int col, int x, int y, unsigned char* px)) {
-  std::vector<unsigned char> rgba(size_t(w) * h * 4, 0);
-  const int cw = w / 26, ch = h / 26;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) paint(y / ch, x / cw, x % cw, y % ch, &rgba[(size_t(y) * w + x) * 4]);
-  const std::string path = ::testing::TempDir() + "/" + std::to_string(::getpid()) + "_" + name;
-  EXPECT_TRUE(stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4));
-  return path;
-}
 
 // G-B: opaque red. U-S: a checker of opaque white and transparent black.
 void paint_flags(int row, int col, int x, int y, unsigned char* px) {
