@@ -67,7 +67,7 @@ if(TARGET cyc_launcher_debug AND TARGET cyc_launcher_binds)
 endif()
 # The in-game runtime menu: the model and its software renderer into a
 # 32-bit pixel buffer (no dependencies).
-cyclovane_library(launcher_runtime_ui SOURCES recomp_runtime_ui.cpp recomp_runtime_ui_render.cpp)
+cyclovane_library(launcher_runtime_ui SOURCES recomp_runtime_ui.cpp recomp_runtime_ui_render.cpp recomp_runtime_ui_standard.cpp)
 # Emoji in launcher text: sequence scanning (no dependencies).
 cyclovane_library(launcher_emoji SOURCES recomp_emoji_scan.cpp)
 if(TARGET Freetype::Freetype)

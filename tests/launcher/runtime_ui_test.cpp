@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -317,6 +318,90 @@ TEST(RuntimeUiModel, StatusToastBackdropAndLifecycle) {
   EXPECT_EQ(f.ui->in_section, 0);
   f.ui.reset();
   EXPECT_EQ(f.host.open_events, (std::vector<int>{1, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+RecompRuntimeUiStandardDesc standard_desc(uint64_t flags) {
+  RecompRuntimeUiStandardDesc d{};
+  d.item_flags = flags;
+  return d;
+}
+
+TEST(RuntimeUiStandard, NothingToShowCreatesNoMenu) {
+  EXPECT_EQ(recomp_runtime_ui_create_standard(nullptr), nullptr);
+  RecompRuntimeUiStandardDesc d = standard_desc(0);
+  EXPECT_EQ(recomp_runtime_ui_create_standard(&d), nullptr);
+  d.extra_count = 3;  // a count without items is nothing either
+  EXPECT_EQ(recomp_runtime_ui_create_standard(&d), nullptr);
+}
+
+TEST(RuntimeUiStandard, FullscreenAndVolume) {
+  RecompRuntimeUiStandardDesc d = standard_desc(RECOMP_RUNTIME_UI_ITEM_FULLSCREEN | RECOMP_RUNTIME_UI_ITEM_VOLUME);
+  d.layout_flags = 1;
+  UiPtr ui(recomp_runtime_ui_create_standard(&d));
+  ASSERT_TRUE(ui);
+  EXPECT_EQ(ui->layout_flags, 1u);
+  ASSERT_EQ(ui->desc.item_count, 2u);
+  ASSERT_EQ(ui->section_count, 2u);
+  EXPECT_STREQ(ui->section_names[0], "Display");
+  EXPECT_STREQ(ui->section_names[1], "Audio");
+  const RecompRuntimeUiItem& full = ui->desc.items[0];
+  EXPECT_STREQ(full.key, "display.fullscreen");
+  EXPECT_EQ(full.type, 2);
+  EXPECT_EQ(full.max, 2);
+  ASSERT_EQ(full.choice_count, 3u);
+  EXPECT_STREQ(full.choice_labels[2], "Exclusive");
+  const RecompRuntimeUiItem& vol = ui->desc.items[1];
+  EXPECT_STREQ(vol.key, "audio.volume");
+  EXPECT_EQ(vol.type, 1);
+  EXPECT_EQ(vol.min, 0);
+  EXPECT_EQ(vol.max, 100);
+  EXPECT_EQ(vol.step, 5);
+  EXPECT_STREQ(vol.help, "Set the in-game mixer volume.");
+}
+
+TEST(RuntimeUiStandard, OrderViewModesScalesAndExtras) {
+  RecompRuntimeUiItem extra = make_item("host.cheats", "Cheats", 0);
+  RecompRuntimeUiStandardDesc d = standard_desc(~uint64_t(0));
+  d.view_mode_flags = 0x4;  // adaptive only
+  d.max_resolution_scale = 4;
+  d.extra_items = &extra;
+  d.extra_count = 1;
+  UiPtr ui(recomp_runtime_ui_create_standard(&d));
+  ASSERT_TRUE(ui);
+  const char* const keys[] = {
+      "display.fullscreen",       "display.window_scale",      "display.view_mode",     "display.widescreen_hud",
+      "graphics.integer_scale",   "graphics.linear_filter",    "graphics.texture_filter", "graphics.fmv_filter",
+      "graphics.resolution_scale", "graphics.color_correction", "graphics.lcd_ghosting", "audio.enabled",
+      "audio.volume",             "system.resume",             "system.save_state",     "system.load_state",
+      "system.reset",             "host.cheats"};
+  ASSERT_EQ(ui->desc.item_count, std::size(keys));
+  for (size_t i = 0; i < std::size(keys); ++i) EXPECT_STREQ(ui->desc.items[i].key, keys[i]) << i;
+  const RecompRuntimeUiItem& view = ui->desc.items[2];
+  ASSERT_EQ(view.choice_count, 2u);
+  EXPECT_STREQ(view.choice_labels[0], "Native");
+  EXPECT_STREQ(view.choice_labels[1], "Adaptive");
+  EXPECT_EQ(view.choice_values[0], 0);
+  EXPECT_EQ(view.choice_values[1], 2);
+  EXPECT_EQ(ui->desc.items[1].max, 8);  // window scale defaults to 8
+  EXPECT_EQ(ui->desc.items[8].max, 4);
+  EXPECT_EQ(ui->desc.items[7].choice_count, 4u);
+  EXPECT_EQ(ui->section_count, 5u);
+
+  // The adaptive view from native moves to value 2, skipping the missing 1.
+  MenuHost host;
+  host.values[&view] = 0;
+  ui->desc.user = &host;
+  ui->desc.get_value = MenuHost::get;
+  ui->desc.set_value = MenuHost::set;
+  recomp_runtime_ui_open(ui.get());
+  recomp_runtime_ui_enter_section(ui.get(), 0);
+  ui->selected_item = 2;
+  recomp_runtime_ui_handle_input(ui.get(), 5, 1, 0);
+  EXPECT_EQ(host.values[&view], 2);
 }
 
 }  // namespace
