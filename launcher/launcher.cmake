@@ -81,3 +81,8 @@ if(TARGET cyc_launcher_emoji_render AND TARGET cyc_imgui)
   cyclovane_library(launcher_emoji_text SOURCES launcher_emoji_text.cpp
     PUBLIC_DEPS cyc_launcher_emoji_render cyc_imgui)
 endif()
+if(TARGET cyc_imgui)
+  # The runtime menu's ImGui view in the launcher's theme.
+  cyclovane_library(launcher_runtime_ui_imgui SOURCES recomp_runtime_ui_imgui.cpp
+    PUBLIC_DEPS cyc_launcher_runtime_ui cyc_launcher_theme cyc_imgui)
+endif()

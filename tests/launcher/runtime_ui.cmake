@@ -3,3 +3,8 @@
 cyclovane_test(launcher_runtime_ui LABEL launcher
   SOURCES runtime_ui_test.cpp runtime_ui_render_test.cpp
   DEPS cyc_launcher_runtime_ui stb)
+if(TARGET cyc_launcher_runtime_ui_imgui)
+  # The ImGui view in a headless context: layouts, panes and value texts.
+  cyclovane_test(launcher_runtime_ui_imgui LABEL launcher SOURCES runtime_ui_imgui_test.cpp
+    DEPS cyc_launcher_runtime_ui_imgui)
+endif()
