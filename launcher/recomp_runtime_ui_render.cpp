@@ -145,9 +145,9 @@ uint64_t glyph_of(unsigned char c) {
 struct Target {
   uint32_t* pixels;
   int width, height, stride;
-  uint32_t* row(int y) const {
-    return reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(pixels) + size_t(y) * size_t(stride));
-  }
+  // Rows may start anywhere when the stride is not a multiple of four, so
+  // pixels are read and written through memcpy.
+  unsigned char* row(int y) const { return reinterpret_cast<unsigned char*>(pixels) + size_t(y) * size_t(stride); }
 };
 
 void fill_rect(const Target& t, int x, int y, int w, int h, uint32_t colour, int alpha) {
@@ -164,21 +164,32 @@ void fill_rect(const Target& t, int x, int y, int w, int h, uint32_t colour, int
     const uint32_t b = (pb + ia * (old & 0xFF)) / 255;
     return 0xFF000000u | (r << 16) | (g << 8) | b;
   };
+  auto load = [](const unsigned char* q) {
+    uint32_t v;
+    std::memcpy(&v, q, 4);
+    return v;
+  };
+  auto store = [](unsigned char* q, uint32_t v) { std::memcpy(q, &v, 4); };
   for (int yy = y0; yy < y1; ++yy) {
-    uint32_t* p = t.row(yy) + x0;
+    unsigned char* p = t.row(yy) + size_t(x0) * 4;
     const int n = x1 - x0;
     int i = 0;
     if (a == 255) {
-      for (; i + 4 <= n; i += 4) p[i] = p[i + 1] = p[i + 2] = p[i + 3] = opaque;
-      for (; i < n; ++i) p[i] = opaque;
+      for (; i + 4 <= n; i += 4) {
+        store(p + 4 * i, opaque);
+        store(p + 4 * i + 4, opaque);
+        store(p + 4 * i + 8, opaque);
+        store(p + 4 * i + 12, opaque);
+      }
+      for (; i < n; ++i) store(p + 4 * i, opaque);
     } else {
       for (; i + 4 <= n; i += 4) {
-        p[i] = blend(p[i]);
-        p[i + 1] = blend(p[i + 1]);
-        p[i + 2] = blend(p[i + 2]);
-        p[i + 3] = blend(p[i + 3]);
+        store(p + 4 * i, blend(load(p + 4 * i)));
+        store(p + 4 * i + 4, blend(load(p + 4 * i + 4)));
+        store(p + 4 * i + 8, blend(load(p + 4 * i + 8)));
+        store(p + 4 * i + 12, blend(load(p + 4 * i + 12)));
       }
-      for (; i < n; ++i) p[i] = blend(p[i]);
+      for (; i < n; ++i) store(p + 4 * i, blend(load(p + 4 * i)));
     }
   }
 }

@@ -13,6 +13,7 @@
 #include <stb/stb_image_write.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -321,6 +322,33 @@ TEST(RuntimeUiRender, LongSubtitleTakesASecondHeaderLine) {
     EXPECT_EQ(f.at(11, c.first_row_y - 3), highlight);
     EXPECT_NE(f.at(11, c.first_row_y - 4), highlight);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RuntimeUiRender, OddStrideDrawsTheSameRows) {
+  Menu m(nullptr);
+  recomp_runtime_ui_open(m.ui);
+  Frame packed(256, 224);
+  packed.fill(0xFF102030u);
+  packed.render(m.ui);
+  const int stride = 256 * 4 + 3;
+  std::vector<unsigned char> bytes(size_t(stride) * 224 + 4, 0);
+  for (int y = 0; y < 224; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const uint32_t v = 0xFF102030u;
+      std::memcpy(&bytes[size_t(y) * stride + size_t(x) * 4], &v, 4);
+    }
+  // The buffer is handed over as 32-bit words; rows start unaligned.
+  recomp_runtime_ui_render_argb8888(m.ui, reinterpret_cast<uint32_t*>(bytes.data()), 256, 224, stride);
+  for (int y = 0; y < 224; ++y)
+    for (int x = 0; x < 256; ++x) {
+      uint32_t v;
+      std::memcpy(&v, &bytes[size_t(y) * stride + size_t(x) * 4], 4);
+      ASSERT_EQ(v, packed.at(x, y)) << x << "," << y;
+    }
 }
 
 }  // namespace
