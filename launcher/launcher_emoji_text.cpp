@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "launcher/recomp_emoji.h"
+#include "launcher/recomp_emoji_utf8.h"
 
 std::vector<EmojiSprite> g_emoji_sprites;
 std::unordered_map<std::string, size_t> g_emoji_lookup;
@@ -40,16 +41,6 @@ const EmojiSprite* sprite_for(const std::string& seq) {
   g_emoji_sprites.push_back(std::move(sprite));
   g_emoji_lookup.emplace(seq, g_emoji_sprites.size() - 1);
   return &g_emoji_sprites.back();
-}
-
-// Byte length of the UTF-8 character at s (1 for a stray byte).
-size_t char_length(const unsigned char* s, size_t left) {
-  const unsigned char b = s[0];
-  size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
-  if (n > left) return 1;
-  for (size_t k = 1; k < n; ++k)
-    if ((s[k] & 0xC0) != 0x80) return 1;
-  return n;
 }
 
 }  // namespace
@@ -96,12 +87,11 @@ void emoji_restore(const char* in, char* out) {
   const auto* s = reinterpret_cast<const unsigned char*>(in ? in : "");
   const size_t len = std::strlen(reinterpret_cast<const char*>(s));
   for (size_t at = 0; at < len;) {
-    const size_t n = char_length(s + at, len - at);
+    uint32_t cp = 0;
+    const size_t n = recomp_emoji_utf8_decode(s, len, at, &cp);
     const char* piece = reinterpret_cast<const char*>(s + at);
     size_t piece_len = n;
     if (n == 4) {
-      const uint32_t cp = uint32_t(s[at] & 0x07) << 18 | uint32_t(s[at + 1] & 0x3F) << 12 |
-                          uint32_t(s[at + 2] & 0x3F) << 6 | (s[at + 3] & 0x3F);
       if (cp >= kEmojiFirstCodepoint && cp - kEmojiFirstCodepoint < g_emoji_sprites.size()) {
         const std::string& key = g_emoji_sprites[cp - kEmojiFirstCodepoint].key;
         piece = key.data();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "launcher/recomp_emoji.h"
+#include "launcher/recomp_emoji_utf8.h"
 
 namespace {
 
@@ -33,29 +34,6 @@ bool bitmap_alloc(RecompEmojiBitmap* bitmap, int width, int height) {
 void box(int i, double f, int limit, int* lo, int* hi) {
   *lo = std::min(int(std::floor(i / f)), limit);
   *hi = std::min(std::max(int(std::floor((i + 1) / f)), *lo + 1), limit);
-}
-
-uint32_t decode_at(const unsigned char* s, size_t len, size_t* at) {
-  const unsigned char b = s[*at];
-  const size_t left = len - *at;
-  auto cont = [&](size_t k) { return (s[*at + k] & 0xC0) == 0x80; };
-  uint32_t cp = 0xFFFD;
-  size_t n = 1;
-  if (b < 0x80) {
-    cp = b;
-  } else if ((b & 0xE0) == 0xC0 && left >= 2 && cont(1)) {
-    cp = uint32_t(b & 0x1F) << 6 | (s[*at + 1] & 0x3F);
-    n = 2;
-  } else if ((b & 0xF0) == 0xE0 && left >= 3 && cont(1) && cont(2)) {
-    cp = uint32_t(b & 0x0F) << 12 | uint32_t(s[*at + 1] & 0x3F) << 6 | (s[*at + 2] & 0x3F);
-    n = 3;
-  } else if ((b & 0xF8) == 0xF0 && left >= 4 && cont(1) && cont(2) && cont(3)) {
-    cp = uint32_t(b & 0x07) << 18 | uint32_t(s[*at + 1] & 0x3F) << 12 | uint32_t(s[*at + 2] & 0x3F) << 6 |
-         (s[*at + 3] & 0x3F);
-    n = 4;
-  }
-  *at += n;
-  return cp;
 }
 
 // ---------------------------------------------------------------- [SECTION] FreeType
@@ -120,7 +98,8 @@ int recomp_emoji_render_freetype(const char* seq, size_t length, int pixel_heigh
   std::vector<FT_UInt> glyphs;
   const auto* s = reinterpret_cast<const unsigned char*>(seq);
   for (size_t at = 0; at < length && glyphs.size() < 16;) {
-    const uint32_t cp = decode_at(s, length, &at);
+    uint32_t cp = 0;
+    at += recomp_emoji_utf8_decode(s, length, at, &cp);
     if (cp == 0x200D || cp == 0xFE0F || cp == 0x20E3 || (cp >= 0x1F3FB && cp <= 0x1F3FF) ||
         (cp >= 0xE0020 && cp <= 0xE007F))
       continue;

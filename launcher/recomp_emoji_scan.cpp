@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "launcher/recomp_emoji.h"
+#include "launcher/recomp_emoji_utf8.h"
 
 namespace {
 
@@ -17,25 +18,41 @@ struct Char {
   size_t len;  // 0 at the end of the text
 };
 
-bool continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// Overlong forms are accepted; any byte that does not start a complete
-// sequence reads as one U+FFFD.
 Char decode(const unsigned char* s, size_t len, size_t at) {
   if (at >= len) return {0, 0};
+  uint32_t cp = 0;
+  const size_t n = recomp_emoji_utf8_decode(s, len, at, &cp);
+  return {cp, n};
+}
+
+}  // namespace
+
+size_t recomp_emoji_utf8_decode(const unsigned char* s, size_t len, size_t at, uint32_t* cp) {
+  auto cont = [&](size_t k) { return (s[at + k] & 0xC0) == 0x80; };
   const unsigned char b = s[at];
   const size_t left = len - at;
-  if (b < 0x80) return {b, 1};
-  if ((b & 0xE0) == 0xC0 && left >= 2 && continuation(s[at + 1])) return {uint32_t(b & 0x1F) << 6 | (s[at + 1] & 0x3F), 2};
-  if ((b & 0xF0) == 0xE0 && left >= 3 && continuation(s[at + 1]) && continuation(s[at + 2]))
-    return {uint32_t(b & 0x0F) << 12 | uint32_t(s[at + 1] & 0x3F) << 6 | (s[at + 2] & 0x3F), 3};
-  if ((b & 0xF8) == 0xF0 && left >= 4 && continuation(s[at + 1]) && continuation(s[at + 2]) &&
-      continuation(s[at + 3]))
-    return {uint32_t(b & 0x07) << 18 | uint32_t(s[at + 1] & 0x3F) << 12 | uint32_t(s[at + 2] & 0x3F) << 6 |
-                (s[at + 3] & 0x3F),
-            4};
-  return {0xFFFD, 1};
+  if (b < 0x80) {
+    *cp = b;
+    return 1;
+  }
+  if ((b & 0xE0) == 0xC0 && left >= 2 && cont(1)) {
+    *cp = uint32_t(b & 0x1F) << 6 | (s[at + 1] & 0x3F);
+    return 2;
+  }
+  if ((b & 0xF0) == 0xE0 && left >= 3 && cont(1) && cont(2)) {
+    *cp = uint32_t(b & 0x0F) << 12 | uint32_t(s[at + 1] & 0x3F) << 6 | (s[at + 2] & 0x3F);
+    return 3;
+  }
+  if ((b & 0xF8) == 0xF0 && left >= 4 && cont(1) && cont(2) && cont(3)) {
+    *cp = uint32_t(b & 0x07) << 18 | uint32_t(s[at + 1] & 0x3F) << 12 | uint32_t(s[at + 2] & 0x3F) << 6 |
+          (s[at + 3] & 0x3F);
+    return 4;
+  }
+  *cp = 0xFFFD;
+  return 1;
 }
+
+namespace {
 
 // ---------------------------------------------------------------- [SECTION] Character sets
 struct Range {
