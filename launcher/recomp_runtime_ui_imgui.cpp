@@ -101,7 +101,6 @@ void draw_items(RecompRuntimeUi* ui, const LauncherTheme& theme, bool large) {
         (range || item->type == 4) ? ImGuiSelectableFlags_AllowOverlap : ImGuiSelectableFlags_None;
     if (ImGui::Selectable("##setting", selected, flags, ImVec2(0, h))) {
       if (ui->text_editing && !editing) ui->text_editing = 0;
-      ui->in_section = 1;
       ui->selected_item = j;
       if (!range) recomp_runtime_ui_adjust_current(ui, 1, 1, 0);
     } else if (ImGui::IsItemHovered()) {
@@ -143,7 +142,6 @@ void draw_items(RecompRuntimeUi* ui, const LauncherTheme& theme, bool large) {
       for (int k = 0; k < 2; ++k) {
         ImGui::SetCursorScreenPos(ImVec2(bx + k * (w + g), by));
         if (ImGui::Button(k == 0 ? "-" : "+", ImVec2(w, bh))) {
-          ui->in_section = 1;
           ui->selected_item = j;
           recomp_runtime_ui_adjust_current(ui, k == 0 ? -1 : 1, 1, 0);
         }
