@@ -9,3 +9,8 @@ cyclovane_fuzz(launcher_patch LABEL launcher
   SOURCES launcher_patch_fuzz.cpp
   DEPS cyc_launcher_patch
   CORPUS corpus/launcher_patch)
+# Emoji sequence scanning over any bytes and start offset.
+cyclovane_fuzz(launcher_emoji_scan LABEL launcher
+  SOURCES launcher_emoji_scan_fuzz.cpp
+  DEPS cyc_launcher_emoji
+  CORPUS corpus/launcher_emoji_scan)

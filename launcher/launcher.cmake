@@ -65,3 +65,24 @@ if(TARGET cyc_launcher_debug AND TARGET cyc_launcher_binds)
     PUBLIC_DEPS cyc_launcher_debug cyc_launcher_platform cyc_launcher_game cyc_launcher_binds cyc_launcher_settings
                 cyc_launcher_theme cyc_launcher_pickers cyc_launcher_moderation cyc_launcher_boot_timing cyc_base)
 endif()
+# The in-game runtime menu: the model and its software renderer into a
+# 32-bit pixel buffer (no dependencies).
+cyclovane_library(launcher_runtime_ui SOURCES recomp_runtime_ui.cpp recomp_runtime_ui_render.cpp recomp_runtime_ui_standard.cpp)
+# Emoji in launcher text: sequence scanning (no dependencies).
+cyclovane_library(launcher_emoji SOURCES recomp_emoji_scan.cpp)
+if(TARGET Freetype::Freetype)
+  # Emoji rendering: the colour-emoji font through FreeType and the flag
+  # sheet decoded with stb_image.
+  cyclovane_library(launcher_emoji_render SOURCES recomp_emoji.cpp
+    PUBLIC_DEPS cyc_launcher_emoji DEPS Freetype::Freetype stb)
+endif()
+if(TARGET cyc_launcher_emoji_render AND TARGET cyc_imgui)
+  # Emoji sprites in launcher text and the text field callback.
+  cyclovane_library(launcher_emoji_text SOURCES launcher_emoji_text.cpp
+    PUBLIC_DEPS cyc_launcher_emoji_render cyc_imgui)
+endif()
+if(TARGET cyc_imgui)
+  # The runtime menu's ImGui view in the launcher's theme.
+  cyclovane_library(launcher_runtime_ui_imgui SOURCES recomp_runtime_ui_imgui.cpp
+    PUBLIC_DEPS cyc_launcher_runtime_ui cyc_launcher_theme cyc_imgui)
+endif()

@@ -87,3 +87,50 @@ bool recomp_runtime_ui_toast_visible(const RecompRuntimeUi* ui);
 void recomp_runtime_ui_enter_section(RecompRuntimeUi* ui, uint64_t section);
 void recomp_runtime_ui_leave_section(RecompRuntimeUi* ui);
 int recomp_runtime_ui_handle_input(RecompRuntimeUi* ui, int action, int pressed, int repeat);
+
+// Draws the open menu (and the toast, also while the menu is closed) over a
+// 0xAARRGGBB frame, rows stride bytes apart; scale max(1, height / 224).
+// Lowers the status timer by one per drawn frame. Draws nothing for a null
+// pointer, a non-positive size or a stride below 4 * width.
+void recomp_runtime_ui_render_argb8888(RecompRuntimeUi* ui, uint32_t* pixels, int width, int height, int stride);
+
+// The standard item set: a menu built from a bit set of well-known items
+// (display, graphics, audio and system rows) plus host items after them.
+struct RecompRuntimeUiStandardDesc {
+  RecompRuntimeUiDesc base;  // its items and item_count are ignored
+  uint32_t layout_flags;     // bit 0: large layout
+  uint64_t item_flags;       // which standard items, RECOMP_RUNTIME_UI_ITEM_*
+  uint32_t view_mode_flags;  // bit 1: fixed 16:9 offered; bit 2: adaptive offered
+  const char* native_label;  // null: "Native"
+  const char* fixed_label;   // null: "16:9 fixed"
+  const char* adaptive_label;  // null: "Adaptive"
+  int32_t max_window_scale;      // 0 or less: 8
+  int32_t max_resolution_scale;  // 0 or less: 8
+  const RecompRuntimeUiItem* extra_items;  // copied after the standard ones
+  uint64_t extra_count;
+};
+
+enum : uint64_t {
+  RECOMP_RUNTIME_UI_ITEM_FULLSCREEN = 0x1,
+  RECOMP_RUNTIME_UI_ITEM_WINDOW_SCALE = 0x2,
+  RECOMP_RUNTIME_UI_ITEM_VIEW_MODE = 0x4,
+  RECOMP_RUNTIME_UI_ITEM_WIDESCREEN_HUD = 0x8,
+  RECOMP_RUNTIME_UI_ITEM_INTEGER_SCALE = 0x10,
+  RECOMP_RUNTIME_UI_ITEM_LINEAR_FILTER = 0x20,
+  RECOMP_RUNTIME_UI_ITEM_TEXTURE_FILTER = 0x40,
+  RECOMP_RUNTIME_UI_ITEM_RESOLUTION_SCALE = 0x80,
+  RECOMP_RUNTIME_UI_ITEM_COLOR_CORRECTION = 0x100,
+  RECOMP_RUNTIME_UI_ITEM_LCD_GHOSTING = 0x200,
+  RECOMP_RUNTIME_UI_ITEM_AUDIO = 0x400,
+  RECOMP_RUNTIME_UI_ITEM_VOLUME = 0x800,
+  RECOMP_RUNTIME_UI_ITEM_RESUME = 0x1000,
+  RECOMP_RUNTIME_UI_ITEM_SAVE_STATE = 0x2000,
+  RECOMP_RUNTIME_UI_ITEM_LOAD_STATE = 0x4000,
+  RECOMP_RUNTIME_UI_ITEM_RESET = 0x8000,
+  RECOMP_RUNTIME_UI_ITEM_FMV_FILTER = 0x10000,
+};
+
+// A menu of the chosen standard items followed by the extra items; null for
+// a null description, nothing to show, or when memory runs out. The menu owns
+// the arrays it builds and frees them when destroyed.
+RecompRuntimeUi* recomp_runtime_ui_create_standard(const RecompRuntimeUiStandardDesc* desc);
