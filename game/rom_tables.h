@@ -197,3 +197,9 @@ inline constexpr uint32_t MainMenuText = 0x00AD10;
 inline constexpr uint32_t HiddenListTexts = 0x00A9EB;
 inline constexpr uint32_t HiddenListActions = 0x00AA08;
 inline constexpr uint32_t HiddenListColumns = 0x00AA0A;
+
+// ---------------------------------------------------------------- [SECTION] award screens
+// Menu_InitScreenFull's two 8-byte tables behind it: the start values of
+// MenuSpriteAnim, then the attributes of sprites 111 down to 104.
+inline constexpr uint32_t AwardSpriteAnimStart = 0x83A90F;
+inline constexpr uint32_t AwardSpriteAttrTable = 0x83A917;
