@@ -389,3 +389,9 @@ inline constexpr kit::Dp RiderWorkX = kit::dp(0xA5);     // $A5-$A6 during a rac
 inline constexpr kit::Dp RiderWorkY = kit::dp(0xA7);     // $A7-$A8 during a race
 inline constexpr kit::Abs MenuCursorTargetX = kit::ab(MenuCursor + 0x2);  // in sixteenths of a pixel
 inline constexpr kit::Abs MenuCursorTargetY = kit::ab(MenuCursor + 0xA);
+
+// ---------------------------------------------------------------- [SECTION] award screens and the title
+// The words every screen set-up writes before its sound uploads (the award
+// and title screens' names for them).
+inline constexpr kit::Abs SoundSetupWordA = MenuVideoWord181;
+inline constexpr kit::Abs SoundSetupWordB = MenuVideoWord183;

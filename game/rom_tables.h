@@ -206,3 +206,10 @@ inline constexpr uint32_t HiddenListColumns = 0x00AA0A;
 inline constexpr uint32_t OptionsList = 0x00B659;
 inline constexpr uint32_t OptionsRoutines = 0x00B6AD;
 inline constexpr uint32_t OptionsColumns = 0x00B6B5;
+
+
+// ---------------------------------------------------------------- [SECTION] award screens
+// Menu_InitScreenFull's two 8-byte tables behind it: the start values of
+// MenuSpriteAnim, then the attributes of sprites 111 down to 104.
+inline constexpr uint32_t AwardSpriteAnimStart = 0x83A90F;
+inline constexpr uint32_t AwardSpriteAttrTable = 0x83A917;

@@ -1,0 +1,224 @@
+// The award and cutscene screen set-up on the menu video cartridge (the
+// game's loaders, frame wait, tilemap clearing, sprite and panel helpers;
+// stand-ins for the sound link): what each routine leaves, native against
+// interpreted, and a deadline anywhere resuming to the same end.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/memory_map.h"
+#include "game/menu/menu_nmi_listing.h"
+#include "game/rom_tables.h"
+#include "game/screen/clear_regions_listing.h"
+#include "game/screen/cutscene_setup.h"
+#include "game/screen/cutscene_setup_listing.h"
+#include "game/screen/player_palette_listing.h"
+#include "game/screen/ppu_fades_listing.h"
+#include "game/screen/sprite_helpers_listing.h"
+#include "snes/ppu.h"
+#include "tests/game/menu_video_cartridge.h"
+
+using namespace menu_video_cart;
+
+namespace {
+
+constexpr uint32_t kSends = 0x1DA0;  // word: Snd_SendQueuedCommand calls
+// Resources these screens load, 32 bytes each, besides the cartridge's own.
+constexpr uint8_t kExtra[] = {0x09, 0x0A, 0x22, 0x1C, 0x59, 0x5B, 0x4D, 0x46, 0x45, 0x44};
+constexpr uint32_t kExtraAt = 0x1D8000;
+uint8_t extra_byte(uint8_t number, uint32_t i) { return uint8_t(number * 13 + i * 5 + 1); }
+
+uint8_t tile_entry(int y) { return uint8_t(0x40 + 3 * y); }
+uint8_t attr_entry(int y) { return uint8_t(0x30 | y); }
+uint8_t anim_entry(int y) { return uint8_t(0x90 + y); }
+
+struct Entry {
+  const char* name;
+  uint32_t entry;
+  RecompFunc native;
+  RecompFunc wrapper;  // the entry wrapper, for runs under a deadline
+};
+const Entry kCutscenes[] = {
+    {"A", 0x83A507, Cutscene_InitScreenA, Cutscene_InitScreenA_Native},
+    {"B", 0x83A614, Cutscene_InitScreenB, Cutscene_InitScreenB_Native},
+};
+const Entry kFull{"full", 0x83A721, Menu_InitScreenFull, Menu_InitScreenFull_Native};
+
+class CutsceneSetupTest : public MenuVideoTest {
+ protected:
+  void SetUp() override {
+    MenuVideoTest::SetUp();
+    code(listing::screen_cutscene_setup::kListing);
+    code(listing::screen_ppu_fades::kListing);
+    code(listing::screen_player_palette::kListing);
+    code(listing::screen_clear_regions::kListing);
+    code(listing::screen_sprite_helpers::kListing);
+    code(listing::menu_menu_nmi::kListing);
+    keep_native_row(0x838B51);  // the game's tilemap clearing, not the cartridge's
+    code(0x828035, "php\n rep #$20\n .a16\n inc $1DA0\n plp\n rtl\n", {true, true});
+    for (int y = 0; y < 8; y++) {
+      rom().put8(MenuSpriteTileTable + y, tile_entry(y));
+      rom().put8(AwardSpriteAttrTable + y, attr_entry(y));
+      rom().put8(AwardSpriteAnimStart + y, anim_entry(y));
+    }
+    for (size_t n = 0; n < sizeof kExtra; n++) {
+      const uint32_t at = kExtraAt + uint32_t(n) * 0x100;
+      rom().put(ResDirTable + ResDirEntrySize * kExtra[n], {uint8_t(at >> 16), uint8_t(at), uint8_t(at >> 8), 32, 0});
+      for (uint32_t i = 0; i < 32; i++) rom().put8(at + i, extra_byte(kExtra[n], i));
+    }
+    boot();
+  }
+  void prepare(uint16_t flags, uint16_t profile) {
+    menu_state();
+    cpu().DB = 0x80;
+    cpu().A = 0x1234;
+    g_sram[SaveFlags & 0xFFFF] = uint8_t(flags);
+    g_sram[(SaveFlags & 0xFFFF) + 1] = uint8_t(flags >> 8);
+    wram(MenuP1Profile) = uint8_t(profile);
+    wram(MenuP1Profile + 1) = uint8_t(profile >> 8);
+    wram(BgFrontVramAddr) = 0x00;
+    wram(BgFrontVramAddr + 1) = 0x10;
+    for (int i = 0; i < 0x8000; i++) g_ppu->vram[i] = uint16_t(0x5A5A + i);
+    for (uint32_t i = 0; i < MenuOamBufferSize; i++) wram(MenuOamBuffer + i) = uint8_t(0xC0 + i);
+    for (int i = 0; i < 0x20; i++) wram(0x0100 | (0x80 + i)) = 0;
+    poke(PanelScrollX, {0x11, 0x22, 0x33, 0x44});
+  }
+  std::vector<uint8_t> blocks() const {
+    std::vector<uint8_t> v;
+    for (uint16_t i = 0; i < wram16(kSoundUploads); i++) v.push_back(g_ram[kSoundBlocks + i]);
+    return v;
+  }
+  uint16_t sram16(uint32_t a) const { return uint16_t(g_sram[a & 0xFFFF] | g_sram[(a + 1) & 0xFFFF] << 8); }
+};
+
+TEST_F(CutsceneSetupTest, TheCutsceneRoutinesClearTheScreenAndLoadTheirSound) {
+  struct Sound {
+    std::vector<uint8_t> blocks;
+    uint16_t list;
+  };
+  const Sound kSound[] = {{{0x33, 0x37, 0x3C}, 0xFC15}, {{0x32, 0x34, 0x3A}, 0xFAD5}};
+  struct FlagCase {
+    uint16_t before, after;
+  };
+  const FlagCase kFlags[] = {{0x0080, 0x0100}, {0xFFFF, 0xFF7F}, {0x0000, 0x0100}};
+  for (int e = 0; e < 2; e++) {
+    for (const FlagCase& f : kFlags) {
+      const Entry& r = kCutscenes[e];
+      SCOPED_TRACE(testing::Message() << r.name << ", SaveFlags $" << std::hex << f.before);
+      boot();
+      prepare(f.before, 0x0003);
+      ASSERT_EQ(run({r.entry, r.native, 2}).result, 0u);
+      EXPECT_EQ(blocks(), kSound[e].blocks);
+      EXPECT_EQ(wram16(kSoundListArg), kSound[e].list);
+      EXPECT_EQ(sound_commands(), (std::vector<uint16_t>{0x08FF, 0x074F, 0x0102}));
+      EXPECT_GE(wram16(kSends), 5);
+      EXPECT_EQ(wram16(SoundSetupWordA), 0x003E);
+      EXPECT_EQ(wram16(SoundSetupWordB), 0x8000);
+      EXPECT_EQ(sram16(SaveFlags), f.after);
+      for (int w = 0x7000; w < 0x7800; w++) ASSERT_EQ(vram(uint16_t(w)), 0x0000) << std::hex << w;
+      EXPECT_EQ(vram(0x6FFF), uint16_t(0x5A5A + 0x6FFF));
+      EXPECT_EQ(vram(0x7800), uint16_t(0x5A5A + 0x7800));
+      for (int i = 0; i < 0x400; i++) ASSERT_EQ(wram16(0x0200 + 2 * i), 0x004C);
+      for (int n = 0; n < 128; n++) {
+        ASSERT_EQ(wram(MenuOamBuffer + 4 * n), 0x01);
+        ASSERT_EQ(wram(MenuOamBuffer + 4 * n + 1), 0x01);
+        ASSERT_EQ(wram16(MenuOamBuffer + 4 * n + 2), 0x0000);
+      }
+      for (int i = 0; i < 32; i++) ASSERT_EQ(wram(MenuOamBuffer + 0x200 + i), 0x55);
+      EXPECT_EQ(wram16(PanelScrollX), 0x0000);
+      EXPECT_EQ(wram16(PanelScrollX + 2), 0x0000);
+      EXPECT_EQ(wram16(BgFrontVramAddr), 0x1000);
+      EXPECT_EQ(wram16(BgBackVramAddr), 0x1400);
+      EXPECT_EQ(written(0x210D), (std::vector<uint8_t>{0, 0}));
+      EXPECT_EQ(written(0x210F), (std::vector<uint8_t>{0, 0}));
+      EXPECT_TRUE(written(0x210E).empty()) << "vertical scrolls untouched";
+      EXPECT_EQ(written(0x212C), std::vector<uint8_t>{0x13});
+      EXPECT_EQ(written(0x4200), std::vector<uint8_t>{0x01});
+      // Palette $22 from colour $90, then profile 3's (resource 9) from 0.
+      EXPECT_EQ(written(0x2121), (std::vector<uint8_t>{0x90, 0x00}));
+      for (uint32_t i = 0; i < 16; i++) {
+        EXPECT_EQ(cgram(uint8_t(0x90 + i)), extra_byte(0x22, 2 * i) | extra_byte(0x22, 2 * i + 1) << 8);
+        EXPECT_EQ(cgram(uint8_t(i)), extra_byte(0x09, 2 * i) | extra_byte(0x09, 2 * i + 1) << 8);
+      }
+      EXPECT_EQ(cpu().P & 0x30, 0x20) << "m = 1, x = 0";
+      EXPECT_TRUE(differential({r.entry, r.native, 2}, [&] { prepare(f.before, 0x0003); }));
+    }
+  }
+}
+
+TEST_F(CutsceneSetupTest, TheFullSetUpRebuildsTheMenuScreen) {
+  boot();
+  prepare(0x0000, 0x0004);
+  ASSERT_EQ(run({kFull.entry, kFull.native, 2}).result, 0u);
+  EXPECT_EQ(blocks(), (std::vector<uint8_t>{0x32, 0x35, 0x39}));
+  EXPECT_EQ(wram16(kSoundListArg), 0xFBD5);
+  EXPECT_EQ(sound_commands(), (std::vector<uint16_t>{0x0102, 0x08FF, 0x077F}));
+  EXPECT_EQ(wram16(kSends), 0) << "queued only";
+  // The 16-bit register stores: each low byte, then $00 to the next register.
+  std::vector<std::pair<uint16_t, uint8_t>> regs;
+  for (const auto& a : reg_log())
+    if (a.kind == 'w' && ((a.address >= 0x2101 && a.address <= 0x2132 && a.address != 0x2118 && a.address != 0x2119 &&
+                           a.address != 0x2116 && a.address != 0x2117 && a.address != 0x2121 && a.address != 0x2122 &&
+                           a.address != 0x2102 && a.address != 0x2103 && a.address != 0x2104) ||
+                          a.address == 0x2100 || a.address == 0x4200))
+      regs.push_back({a.address, a.value});
+  const std::vector<std::pair<uint16_t, uint8_t>> want = {
+      {0x2100, 0x80}, {0x4200, 0x00}, {0x2107, 0x02}, {0x2108, 0x00}, {0x2108, 0x13}, {0x2109, 0x00},
+      {0x210B, 0x23}, {0x210C, 0x00}, {0x212C, 0x13}, {0x212D, 0x00}, {0x2115, 0x80}, {0x2105, 0x03},
+      {0x2106, 0x00}, {0x2101, 0x63}, {0x212D, 0x10}, {0x212E, 0x00}, {0x2130, 0x02}, {0x2131, 0x00},
+      {0x2131, 0x7F}, {0x2132, 0x00}, {0x2123, 0x00}, {0x2124, 0x00}, {0x2124, 0x00}, {0x2125, 0x00},
+      {0x2125, 0x00}, {0x2126, 0x00}};
+  ASSERT_GE(regs.size(), want.size());
+  const std::vector<std::pair<uint16_t, uint8_t>> first(regs.begin(), regs.begin() + long(want.size()));
+  EXPECT_EQ(first, want);
+  EXPECT_EQ(written(0x4200).back(), 0x81);
+  EXPECT_EQ(written(0x2100), std::vector<uint8_t>{0x80}) << "still in forced blank";
+  EXPECT_EQ(written(0x2121).front(), 0x70);
+  // The sprite table as the menu wants it, in OAM too.
+  std::vector<uint8_t> image(MenuOamBufferSize);
+  for (int n = 0; n < 128; n++) {
+    image[4 * n] = 0x01;
+    image[4 * n + 1] = 0x01;
+  }
+  for (int i = 0; i < 32; i++) image[0x200 + i] = 0x55;
+  const uint8_t x100[] = {0x12, 0x12, 0x22, 0x22}, t100[] = {0x0E, 0x2C, 0x2E, 0x2E};
+  for (int j = 0; j < 4; j++) {
+    image[4 * (100 + j)] = x100[j];
+    image[4 * (100 + j) + 2] = t100[j];
+  }
+  for (int y = 0; y < 8; y++) {
+    const int n = 111 - y;
+    image[4 * n + 1] = 0xEF;
+    image[4 * n + 2] = tile_entry(y);
+    image[4 * n + 3] = attr_entry(y);
+  }
+  image[0x21A] = image[0x21B] = 0x00;
+  for (int n : {119, 127}) {
+    image[4 * n] = 0xD0;
+    image[4 * n + 1] = 0x5E;
+  }
+  image[4 * 119 + 3] = 0x3E;
+  image[4 * 127 + 3] = 0x0A;
+  image[0x21D] = image[0x21F] = 0xD5;
+  for (uint32_t i = 0; i < MenuOamBufferSize; i++) {
+    ASSERT_EQ(wram(MenuOamBuffer + i), image[i]) << "buffer byte " << i;
+    ASSERT_EQ(oam_byte(uint16_t(i)), image[i]) << "OAM byte " << i;
+  }
+  for (int y = 0; y < 8; y++) EXPECT_EQ(wram(MenuSpriteAnim + y), anim_entry(y));
+  EXPECT_EQ(wram(MenuSpriteFastTimer), 0x01);
+  EXPECT_EQ(wram16(TilemapVramAddr), 0x1000);
+  EXPECT_EQ(vram(0x1000), 0x004C) << "the empty map uploaded";
+  EXPECT_EQ(cpu().A & 0xFF, 0x81);
+  EXPECT_EQ(cpu().P & 0xB6, 0xA4) << "N set, Z clear, I set, m = 1, x = 0";
+  EXPECT_TRUE(differential({kFull.entry, kFull.native, 2}, [&] { prepare(0x0000, 0x0004); }));
+}
+
+TEST_F(CutsceneSetupTest, ADeadlineAnywhereResumesAndEndsAlike) {
+  for (const Entry& r : {kCutscenes[0], kCutscenes[1], kFull}) {
+    SCOPED_TRACE(r.name);
+    const auto at = yields_end_alike({r.entry, r.wrapper, 2}, [&] { prepare(0x0080, 0x0003); }, 24);
+    EXPECT_GE(at.size(), 4u);
+  }
+}
+
+}  // namespace
