@@ -86,3 +86,8 @@ if(TARGET cyc_imgui)
   cyclovane_library(launcher_runtime_ui_imgui SOURCES recomp_runtime_ui_imgui.cpp
     PUBLIC_DEPS cyc_launcher_runtime_ui cyc_launcher_theme cyc_imgui)
 endif()
+if(TARGET cyc_imgui)
+  # The launcher's themed widgets: background, call to action, status mark,
+  # eyebrow heading, left elision.
+  cyclovane_library(launcher_widgets SOURCES launcher_widgets.cpp PUBLIC_DEPS cyc_launcher_theme cyc_imgui)
+endif()

@@ -13,8 +13,6 @@
 #include "launcher/launcher_theme.h"
 #include "launcher/recomp_moderation.h"
 
-const LauncherTheme* g_th = nullptr;
-
 namespace {
 
 void Handle(LauncherPlatform* p, const SDL_Event& e) {

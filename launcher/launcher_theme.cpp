@@ -121,3 +121,5 @@ LauncherTheme launcher_theme_by_name(const char* name) {
   t.scanlines = p.scanlines;
   return t;
 }
+
+const LauncherTheme* g_th = nullptr;

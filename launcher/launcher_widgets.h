@@ -1,0 +1,24 @@
+// The launcher's own drawing on top of Dear ImGui: the page background with
+// its scanline overlay, the glowing call-to-action button, the tick-or-cross
+// status mark, the letter-spaced eyebrow heading and left elision of long
+// texts. Everything is in ImGui screen coordinates (logical pixels, y down)
+// and draws with the current theme (`g_th`, or the one passed in). Call
+// inside an ImGui frame.
+#pragma once
+#include <cstddef>
+
+#include "launcher/launcher_theme.h"
+
+struct ImVec2;  // Dear ImGui's 2-D vector (imgui.h)
+
+// Gradient, accent band and (with the theme's `scanlines`) one line every 3
+// units on the foreground list, over every window.
+void draw_crt_background(ImVec2 pos, ImVec2 size);
+// True when pressed and enabled; a disabled button still draws and can hold
+// the focus ring.
+bool neon_cta(const char* id, const char* label, ImVec2 size, bool enabled, bool arrow);
+// A tick in `ok` or a cross in `warn`, one line height square.
+void state_mark(bool passed, const LauncherTheme& theme);
+void eyebrow_tracked(const char* text);
+// `text`, or "…" and its longest end that fits `max_width`, or "…" alone.
+void elide_left(const char* text, float max_width, char* out, size_t out_size);

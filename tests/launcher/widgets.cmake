@@ -1,0 +1,4 @@
+# The themed widgets and the panel registry in a headless Dear ImGui context.
+if(TARGET cyc_launcher_widgets)
+  cyclovane_test(launcher_widgets LABEL launcher SOURCES widgets_test.cpp DEPS cyc_launcher_widgets)
+endif()
