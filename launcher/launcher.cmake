@@ -91,3 +91,9 @@ if(TARGET cyc_imgui)
   # eyebrow heading, left elision.
   cyclovane_library(launcher_widgets SOURCES launcher_widgets.cpp PUBLIC_DEPS cyc_launcher_theme cyc_imgui)
 endif()
+if(TARGET cyc_launcher_widgets)
+  # The panel registry and the panels' draw functions (titled stand-ins
+  # until their pages exist).
+  cyclovane_library(launcher_panels SOURCES launcher_panels.cpp launcher_panel_stubs.cpp
+    PUBLIC_DEPS cyc_launcher_model cyc_launcher_widgets cyc_launcher_i18n)
+endif()

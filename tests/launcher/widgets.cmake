@@ -2,3 +2,6 @@
 if(TARGET cyc_launcher_widgets)
   cyclovane_test(launcher_widgets LABEL launcher SOURCES widgets_test.cpp DEPS cyc_launcher_widgets)
 endif()
+if(TARGET cyc_launcher_panels)
+  cyclovane_test(launcher_panels LABEL launcher SOURCES panels_test.cpp DEPS cyc_launcher_panels)
+endif()
