@@ -97,3 +97,26 @@ if(TARGET cyc_launcher_widgets)
   cyclovane_library(launcher_panels SOURCES launcher_panels.cpp launcher_panel_stubs.cpp
     PUBLIC_DEPS cyc_launcher_model cyc_launcher_widgets cyc_launcher_i18n)
 endif()
+if(TARGET cyc_imgui)
+  # Font atlas and style for a display scale, asset paths, folder URLs.
+  cyclovane_library(launcher_fonts SOURCES launcher_fonts.cpp PUBLIC_DEPS cyc_launcher_theme cyc_imgui SDL3::SDL3)
+endif()
+# The launcher's text fonts come from the system packages (scripts/deps.sh:
+# fonts-lato, fonts-noto-core), copied beside an executable at build time
+# under the names the launcher resolves (assets/fonts/). A font missing here
+# is left out; the launcher falls back to Dear ImGui's built-in font.
+function(cyclovane_launcher_fonts target)
+  set(_pairs
+    "/usr/share/fonts/truetype/lato/Lato-Regular.ttf|LatoLatin-Regular.ttf"
+    "/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf|NotoSansSymbols2-Regular.ttf")
+  foreach(pair IN LISTS _pairs)
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    if(EXISTS "${from}")
+      add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E make_directory "$<TARGET_FILE_DIR:${target}>/assets/fonts"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${from}" "$<TARGET_FILE_DIR:${target}>/assets/fonts/${to}")
+    endif()
+  endforeach()
+endfunction()

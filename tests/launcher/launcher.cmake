@@ -38,6 +38,9 @@ if(TARGET cyc_launcher_debug)
   cyclovane_apply_common(launcher_demo)
   target_link_libraries(launcher_demo PRIVATE cyc_launcher_debug cyc_launcher_theme cyc_runtime_base
     cyc_test_launcher_doubles)
+  if(COMMAND cyclovane_launcher_fonts)
+    cyclovane_launcher_fonts(launcher_demo)
+  endif()
 
   cyclovane_gui_test(launcher_window LABEL launcher SOURCES window_test.cpp
     DEPS cyc_launcher_platform cyc_test_launcher_doubles stb)

@@ -1,0 +1,203 @@
+// [SECTION] Glyph ranges
+// [SECTION] Style
+// [SECTION] Font atlas
+// [SECTION] Asset paths and folder URLs
+#include "launcher/launcher_fonts.h"
+
+#include <SDL3/SDL.h>
+#include <imgui.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "launcher/launcher_theme.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] Glyph ranges
+//-----------------------------------------------------------------------------
+
+namespace {
+
+const ImWchar kBaseRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0};
+const ImWchar kSymbolRanges[] = {0x2000, 0x206F, 0x2190, 0x21FF, 0x2300, 0x23FF, 0x2460, 0x24FF, 0x25A0, 0x25FF,
+                                 0x2600, 0x26FF, 0x2700, 0x27BF, 0x2B00, 0x2BFF, 0};
+const ImWchar kEmojiRanges[] = {0x1F300, 0x1F5FF, 0x1F600, 0x1F64F, 0x1F680, 0x1F6FF, 0x1F900, 0x1F9FF, 0};
+
+float g_density = 1.0f;
+
+ImVec4 col(const LauncherColor& c) { return ImVec4(c.r, c.g, c.b, c.a); }
+
+bool readable(const char* path) {
+  if (!path || !path[0]) return false;
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Style
+//-----------------------------------------------------------------------------
+
+void launcher_apply_style(const LauncherTheme& t) {
+  ImGuiStyle style;
+  ImGui::StyleColorsDark(&style);
+  style.WindowPadding = ImVec2(t.space_l, t.space_l);
+  style.WindowRounding = t.radius_l;
+  style.ChildRounding = t.radius_l;
+  style.ChildBorderSize = 1.0f;
+  style.FrameBorderSize = 1.0f;
+  style.FramePadding = ImVec2(t.space_m, t.space_s);
+  style.ItemSpacing = ImVec2(t.space_m, t.space_s);
+  style.FrameRounding = t.radius_s;
+  style.GrabRounding = t.radius_s;
+  ImVec4* c = style.Colors;
+  c[ImGuiCol_WindowBg] = col(t.bg);
+  c[ImGuiCol_ChildBg] = c[ImGuiCol_PopupBg] = c[ImGuiCol_ScrollbarBg] = col(t.surface);
+  c[ImGuiCol_FrameBg] = c[ImGuiCol_Button] = col(t.control);
+  c[ImGuiCol_FrameBgHovered] = c[ImGuiCol_FrameBgActive] = c[ImGuiCol_ButtonHovered] = c[ImGuiCol_Header] =
+      c[ImGuiCol_HeaderHovered] = c[ImGuiCol_ScrollbarGrabHovered] = col(t.control_hover);
+  c[ImGuiCol_Border] = c[ImGuiCol_Separator] = c[ImGuiCol_ScrollbarGrab] = col(t.border);
+  c[ImGuiCol_CheckMark] = c[ImGuiCol_ButtonActive] = c[ImGuiCol_HeaderActive] = col(t.accent);
+  c[ImGuiCol_TextLink] = col(t.accent_alt);
+  c[ImGuiCol_Text] = col(t.text);
+  c[ImGuiCol_TextDisabled] = col(t.text_dim);
+  c[ImGuiCol_NavCursor] = col(t.focus);
+  ImGui::GetStyle() = style;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Font atlas
+//-----------------------------------------------------------------------------
+// Dear ImGui 1.92 builds glyphs on demand and the renderer back end uploads
+// the atlas texture itself, so there is no explicit build, pixel fetch or
+// font-texture re-creation here; the rasteriser density is the font config's
+// `RasterizerDensity`. The fixed Japanese range table is gone in 1.92 (its
+// obsolete range getters are compiled out): the Japanese font is merged
+// without a range and serves whatever glyphs it has, on demand.
+
+void apply_scale(const LauncherTheme& theme, float scale, const char* base_font, const char* japanese_font,
+                 const char* symbol_font, const char* emoji_font) {
+  ImGuiIO& io = ImGui::GetIO();
+  ImFontAtlas* atlas = io.Fonts;
+  atlas->Clear();
+  g_density = scale > 0.0f ? scale : 1.0f;
+
+  ImFontConfig cfg;
+  cfg.SizePixels = theme.font_size;
+  cfg.RasterizerDensity = g_density;
+  cfg.OversampleH = cfg.OversampleV = 2;
+
+  ImFontConfig base = cfg;
+  base.GlyphRanges = kBaseRanges;
+  ImFont* font = readable(base_font) ? atlas->AddFontFromFileTTF(base_font, theme.font_size, &base) : nullptr;
+  if (!font) font = atlas->AddFontDefault(&base);
+
+  const struct {
+    const char* path;
+    const ImWchar* ranges;
+    bool snap;
+  } merged[] = {
+      {japanese_font, nullptr, false},  // every glyph the Japanese font has, loaded on demand
+      {symbol_font, kSymbolRanges, true},
+      {emoji_font, kEmojiRanges, true},
+  };
+  for (const auto& m : merged) {
+    if (!readable(m.path)) continue;
+    ImFontConfig mc = cfg;
+    mc.MergeMode = true;
+    mc.PixelSnapH = m.snap;
+    mc.GlyphRanges = m.ranges;
+    atlas->AddFontFromFileTTF(m.path, theme.font_size, &mc);
+  }
+  io.FontDefault = font;
+  launcher_apply_style(theme);
+}
+
+float launcher_font_density() { return g_density; }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Asset paths and folder URLs
+//-----------------------------------------------------------------------------
+
+namespace {
+
+void forward_slashes(std::string& s) {
+  for (char& c : s)
+    if (c == '\\') c = '/';
+}
+
+bool drive_letter(const std::string& s) {
+  return s.size() >= 3 && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')) && s[1] == ':' &&
+         s[2] == '/';
+}
+
+}  // namespace
+
+std::string asset(const char* path) {
+  std::string p = path ? path : "";
+  forward_slashes(p);
+  if ((!p.empty() && p[0] == '/') || drive_letter(p)) return p;
+  const char* base = SDL_GetBasePath();
+  if (!base) return p;
+  std::string dir = base;
+  forward_slashes(dir);
+  if (!p.empty() && (dir.empty() || dir.back() != '/')) dir += '/';
+  return dir + p;
+}
+
+std::string launcher_directory_path_url(const std::string& path) {
+  std::string norm = std::filesystem::path(path).lexically_normal().generic_string();
+  // A network path keeps its two leading slashes (POSIX normalisation folds
+  // them into one).
+  if (path.size() > 2 && (path[0] == '/' || path[0] == '\\') && (path[1] == '/' || path[1] == '\\') &&
+      path[2] != '/' && path[2] != '\\' && norm.rfind("//", 0) != 0)
+    norm = std::string("/") + norm;
+  std::string url = norm.rfind("//", 0) == 0 ? "file:" : (norm.rfind("/", 0) == 0 ? "file://" : "file:///");
+  static const char kHex[] = "0123456789ABCDEF";
+  for (size_t i = 0; i < norm.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(norm[i]);
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '.' || c == '/' || c == '_' || c == '~';
+    const bool drive_colon = i == 1 && c == ':' && norm.size() > 2 && norm[2] == '/';
+    if (plain || drive_colon) {
+      url += char(c);
+    } else {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 15];
+    }
+  }
+  return url;
+}
+
+bool launcher_directory_url(const char* text, std::string& url, std::string& error) {
+  url.clear();
+  error.clear();
+  if (!text || !text[0]) {
+    error = "No folder selected.";
+    return false;
+  }
+  try {
+    std::error_code ec;
+    const std::filesystem::path abs = std::filesystem::absolute(text, ec);
+    if (ec) {
+      error = ec.message();
+      return false;
+    }
+    const std::filesystem::file_status st = std::filesystem::status(abs, ec);
+    if (!ec && st.type() == std::filesystem::file_type::directory) {
+      url = launcher_directory_path_url(abs.string());
+      return true;
+    }
+    error = ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "The selected folder does not exist.";
+    return false;
+  } catch (const std::exception& e) {
+    url.clear();
+    error = std::string("Invalid folder path: ") + e.what();
+    return false;
+  }
+}
