@@ -97,9 +97,10 @@ if(TARGET cyc_launcher_widgets)
   cyclovane_library(launcher_panels SOURCES launcher_panels.cpp launcher_panel_stubs.cpp
     PUBLIC_DEPS cyc_launcher_model cyc_launcher_widgets cyc_launcher_i18n)
 endif()
-if(TARGET cyc_imgui)
+if(TARGET cyc_launcher_emoji_text)
   # Font atlas and style for a display scale, asset paths, folder URLs.
-  cyclovane_library(launcher_fonts SOURCES launcher_fonts.cpp PUBLIC_DEPS cyc_launcher_theme cyc_imgui SDL3::SDL3)
+  cyclovane_library(launcher_fonts SOURCES launcher_fonts.cpp
+    PUBLIC_DEPS cyc_launcher_theme cyc_imgui SDL3::SDL3 DEPS cyc_launcher_emoji_text)
 endif()
 # The launcher's text fonts come from the system packages (scripts/deps.sh:
 # fonts-lato, fonts-noto-core), copied beside an executable at build time

@@ -6,12 +6,16 @@
 
 #include <SDL3/SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "launcher/launcher_emoji_text.h"
 #include "launcher/launcher_theme.h"
+#include "launcher/recomp_emoji.h"
 
 //-----------------------------------------------------------------------------
 // [SECTION] Glyph ranges
@@ -25,6 +29,8 @@ const ImWchar kSymbolRanges[] = {0x2000, 0x206F, 0x2190, 0x21FF, 0x2300, 0x23FF,
 const ImWchar kEmojiRanges[] = {0x1F300, 0x1F5FF, 0x1F600, 0x1F64F, 0x1F680, 0x1F6FF, 0x1F900, 0x1F9FF, 0};
 
 float g_density = 1.0f;
+float g_font_size = 18.0f;
+bool g_backend_logged = false;
 
 ImVec4 col(const LauncherColor& c) { return ImVec4(c.r, c.g, c.b, c.a); }
 
@@ -77,7 +83,97 @@ void launcher_apply_style(const LauncherTheme& t) {
 // font-texture re-creation here; the rasteriser density is the font config's
 // `RasterizerDensity`. The fixed Japanese range table is gone in 1.92 (its
 // obsolete range getters are compiled out): the Japanese font is merged
-// without a range and serves whatever glyphs it has, on demand.
+// without a range and serves whatever glyphs it has, on demand. Custom font
+// glyphs (the 1.91 custom-rectangle glyphs) are a font source with a loader of
+// our own that serves the emoji sprites at whatever size is baked; a sprite's
+// `glyph_id` is its code point once it is served.
+
+namespace {
+
+// Emoji sprites as glyphs of the base font: a font source of our own that
+// serves the sprites' private code points, scaled to the size being baked.
+const EmojiSprite* sprite_of(ImWchar cp) {
+  if (cp < ImWchar(kEmojiFirstCodepoint)) return nullptr;
+  const size_t i = size_t(cp - kEmojiFirstCodepoint);
+  if (i >= g_emoji_sprites.size() || !g_emoji_sprites[i].rendered) return nullptr;
+  const EmojiSprite* s = &g_emoji_sprites[i];
+  return s->width > 0 && s->height > 0 ? s : nullptr;
+}
+
+bool sprite_src_init(ImFontAtlas*, ImFontConfig*) { return true; }
+bool sprite_contains(ImFontAtlas*, ImFontConfig*, ImWchar cp) { return sprite_of(cp) != nullptr; }
+
+bool sprite_load_glyph(ImFontAtlas* atlas, ImFontConfig* src, ImFontBaked* baked, void*, ImWchar cp,
+                       ImFontGlyph* out_glyph, float* out_advance_x) {
+  const EmojiSprite* s = sprite_of(cp);
+  if (!s) return false;
+  const float k = g_font_size > 0 ? baked->Size / g_font_size : 1.0f;
+  const float advance = float(s->width + 1) * k;
+  if (out_advance_x) {
+    *out_advance_x = advance;
+    return true;
+  }
+  const float density = src->RasterizerDensity * baked->RasterizerDensity;
+  const int pw = ImMax(1, int(float(s->width) * k * density + 0.5f));
+  const int ph = ImMax(1, int(float(s->height) * k * density + 0.5f));
+  const ImFontAtlasRectId id = ImFontAtlasPackAddRect(atlas, pw, ph);
+  if (id == ImFontAtlasRectId_Invalid) return false;
+  ImTextureRect* r = ImFontAtlasPackGetRect(atlas, id);
+  // Nearest-neighbour resample of the sprite to the baked pixel size.
+  atlas->Builder->TempBuffer.resize(pw * ph * 4);
+  unsigned char* px = reinterpret_cast<unsigned char*>(atlas->Builder->TempBuffer.Data);
+  for (int y = 0; y < ph; ++y)
+    for (int x = 0; x < pw; ++x) {
+      const int sx = ImMin(s->width - 1, x * s->width / pw), sy = ImMin(s->height - 1, y * s->height / ph);
+      std::memcpy(px + (size_t(y) * pw + x) * 4, s->rgba.data() + (size_t(sy) * s->width + sx) * 4, 4);
+    }
+  out_glyph->Codepoint = cp;
+  out_glyph->AdvanceX = advance;
+  out_glyph->X0 = 0;
+  out_glyph->Y0 = (g_font_size - float(s->height)) / 2.0f * k;
+  out_glyph->X1 = float(s->width) * k;
+  out_glyph->Y1 = out_glyph->Y0 + float(s->height) * k;
+  out_glyph->Visible = true;
+  out_glyph->Colored = true;
+  out_glyph->PackId = id;
+  ImFontAtlasBakedSetFontGlyphBitmap(atlas, baked, src, out_glyph, r, px, ImTextureFormat_RGBA32, pw * 4);
+  return true;
+}
+
+const ImFontLoader& sprite_loader() {
+  static const ImFontLoader loader = [] {
+    ImFontLoader l;
+    l.Name = "launcher emoji sprites";
+    l.FontSrcInit = sprite_src_init;
+    l.FontSrcContainsGlyph = sprite_contains;
+    l.FontBakedLoadGlyph = sprite_load_glyph;
+    return l;
+  }();
+  return loader;
+}
+
+// Re-renders every sprite at a new pixel height, within the pixel budget.
+void render_sprites(int px) {
+  g_emoji_px = px;
+  g_emoji_sprite_bytes = 0;
+  for (EmojiSprite& s : g_emoji_sprites) {
+    s.rgba.clear();
+    s.rendered = false;
+    s.glyph_id = -1;
+    if (g_emoji_sprite_bytes > kEmojiMaxSpriteBytes) continue;
+    RecompEmojiBitmap bitmap{};
+    if (!recomp_emoji_render(s.key.data(), s.key.size(), px, &bitmap)) continue;
+    const size_t bytes = size_t(bitmap.width) * size_t(bitmap.height) * 4;
+    s.width = bitmap.width;
+    s.height = bitmap.height;
+    s.rgba.assign(bitmap.pixels, bitmap.pixels + bytes);
+    s.rendered = true;
+    recomp_emoji_free(&bitmap);
+    g_emoji_sprite_bytes += bytes;
+  }
+}
+
+}  // namespace
 
 void apply_scale(const LauncherTheme& theme, float scale, const char* base_font, const char* japanese_font,
                  const char* symbol_font, const char* emoji_font) {
@@ -112,6 +208,22 @@ void apply_scale(const LauncherTheme& theme, float scale, const char* base_font,
     mc.PixelSnapH = m.snap;
     mc.GlyphRanges = m.ranges;
     atlas->AddFontFromFileTTF(m.path, theme.font_size, &mc);
+  }
+  g_font_size = theme.font_size;
+  const int px = int(theme.font_size + 0.5f);
+  if (px != g_emoji_px) render_sprites(px);
+  ImFontConfig sprites = cfg;
+  sprites.MergeMode = true;
+  sprites.FontLoader = &sprite_loader();
+  ImFormatString(sprites.Name, IM_ARRAYSIZE(sprites.Name), "emoji sprites");
+  atlas->AddFont(&sprites);
+  for (EmojiSprite& s : g_emoji_sprites) s.glyph_id = s.rendered ? int(s.codepoint) : -1;
+
+  g_emoji_atlas_dirty = false;
+  if (!g_backend_logged) {
+    g_backend_logged = true;
+    std::fprintf(stderr, "[hvk] color emoji backend: %s; flags: %s\n", recomp_emoji_backend_name(),
+                 recomp_emoji_flags_available() ? "bundled sheet" : "provider");
   }
   io.FontDefault = font;
   launcher_apply_style(theme);

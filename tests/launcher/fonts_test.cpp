@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "launcher/launcher_emoji_text.h"
 #include "launcher/launcher_fonts.h"
 #include "launcher/launcher_theme.h"
 
@@ -88,7 +89,7 @@ TEST(Fonts, MissingFilesFallBackAndStyleFollowsTheTheme) {
     EXPECT_EQ(launcher_font_density(), scale > 0 ? scale : 1.0f);
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     ASSERT_EQ(atlas->Fonts.Size, 1);
-    EXPECT_EQ(atlas->Sources.Size, 1) << "only the built-in font, nothing merged";
+    ASSERT_EQ(atlas->Sources.Size, 2) << "the built-in font and the emoji sprites, nothing else merged";
     EXPECT_EQ(atlas->Sources[0].RasterizerDensity, launcher_font_density());
     EXPECT_EQ(ImGui::GetIO().FontDefault, atlas->Fonts[0]);
   }
@@ -113,9 +114,46 @@ TEST(Fonts, InstalledFontsAreLoadedAndMerged) {
   Headless im;
   apply_scale(launcher_theme_by_name("snes"), 1.5f, base.c_str(), nullptr, symbols.c_str(), nullptr);
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-  ASSERT_EQ(atlas->Sources.Size, 2);
+  ASSERT_EQ(atlas->Sources.Size, 3);
   EXPECT_TRUE(atlas->Sources[1].MergeMode);
   EXPECT_TRUE(atlas->Sources[1].PixelSnapH);
+}
+
+TEST(Fonts, SpritesServedAsGlyphsAndRenderedOncePerSize) {
+  Headless im;
+  LauncherTheme t = launcher_theme_by_name("snes");
+  const int px = int(t.font_size + 0.5f);
+  // A sprite already rendered at this size: building again must keep its
+  // pixels (no re-render) and serve it as a coloured glyph.
+  g_emoji_sprites.clear();
+  g_emoji_sprites.push_back(
+      EmojiSprite{"\xF0\x9F\x98\x80", kEmojiFirstCodepoint, 4, 2, std::vector<unsigned char>(4 * 2 * 4, 7), true, -1});
+  g_emoji_px = px;
+  g_emoji_atlas_dirty = true;
+  apply_scale(t, 1.0f, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(g_emoji_atlas_dirty);
+  ASSERT_TRUE(g_emoji_sprites[0].rendered);
+  EXPECT_EQ(g_emoji_sprites[0].rgba, std::vector<unsigned char>(4 * 2 * 4, 7)) << "re-rendered at the same size";
+  EXPECT_EQ(g_emoji_sprites[0].glyph_id, int(kEmojiFirstCodepoint));
+
+  ImGui::GetIO().DisplaySize = ImVec2(100, 100);
+  ImGui::NewFrame();
+  const ImFontGlyph* g = ImGui::GetFontBaked()->FindGlyphNoFallback(ImWchar(kEmojiFirstCodepoint));
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(g->Colored);
+  EXPECT_FLOAT_EQ(g->AdvanceX, 5.0f);
+  EXPECT_FLOAT_EQ(g->Y0, (t.font_size - 2.0f) / 2.0f);
+  EXPECT_EQ(ImGui::GetFontBaked()->FindGlyphNoFallback(ImWchar(kEmojiFirstCodepoint + 1)), nullptr);
+  ImGui::EndFrame();
+
+  // A new size renders the sprites again (kept only where the renderer
+  // succeeds; without a colour-emoji font the sprite is left not ready).
+  t.font_size += 4;
+  apply_scale(t, 1.0f, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(g_emoji_px, px + 4);
+  EXPECT_NE(g_emoji_sprites[0].rgba, std::vector<unsigned char>(4 * 2 * 4, 7));
+  EXPECT_EQ(g_emoji_sprite_bytes, g_emoji_sprites[0].rgba.size());
+  g_emoji_sprites.clear();
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ if(TARGET cyc_launcher_panels)
   cyclovane_test(launcher_panels LABEL launcher SOURCES panels_test.cpp DEPS cyc_launcher_panels)
 endif()
 if(TARGET cyc_launcher_fonts)
-  cyclovane_test(launcher_fonts LABEL launcher SOURCES fonts_test.cpp DEPS cyc_launcher_fonts
+  cyclovane_test(launcher_fonts LABEL launcher SOURCES fonts_test.cpp DEPS cyc_launcher_fonts cyc_launcher_emoji_text
     ENV SDL_VIDEODRIVER=dummy)
   cyclovane_launcher_fonts(test_launcher_fonts)
 endif()
