@@ -58,13 +58,7 @@ if(TARGET SDL3::SDL3)
   cyclovane_library(launcher_message_box SOURCES launcher_message_box.cpp PUBLIC_DEPS SDL3::SDL3)
   cyclovane_library(launcher_pickers SOURCES launcher_file_picker.cpp PUBLIC_DEPS cyc_launcher_message_box)
 endif()
-if(TARGET cyc_launcher_debug AND TARGET cyc_launcher_binds)
-  # The entry from the host: launch-record hand-off, launcher-window.ini and
-  # one launcher run around the window loop.
-  cyclovane_library(launcher_entry SOURCES launcher_ng_capi.cpp launcher_backend.cpp
-    PUBLIC_DEPS cyc_launcher_debug cyc_launcher_platform cyc_launcher_game cyc_launcher_binds cyc_launcher_settings
-                cyc_launcher_theme cyc_launcher_pickers cyc_launcher_moderation cyc_launcher_boot_timing cyc_base)
-endif()
+
 # The in-game runtime menu: the model and its software renderer into a
 # 32-bit pixel buffer (no dependencies).
 cyclovane_library(launcher_runtime_ui SOURCES recomp_runtime_ui.cpp recomp_runtime_ui_render.cpp recomp_runtime_ui_standard.cpp)
@@ -121,3 +115,11 @@ function(cyclovane_launcher_fonts target)
     endif()
   endforeach()
 endfunction()
+if(TARGET cyc_launcher_debug AND TARGET cyc_launcher_binds AND TARGET cyc_launcher_fonts)
+  # The entry from the host: launch-record hand-off, launcher-window.ini and
+  # one launcher run around the front-end loop (Dear ImGui on the window).
+  cyclovane_library(launcher_entry SOURCES launcher_ng_capi.cpp launcher_backend.cpp
+    PUBLIC_DEPS cyc_launcher_debug cyc_launcher_platform cyc_launcher_game cyc_launcher_binds cyc_launcher_settings
+                cyc_launcher_theme cyc_launcher_pickers cyc_launcher_moderation cyc_launcher_boot_timing cyc_base
+                cyc_launcher_fonts cyc_launcher_widgets cyc_launcher_input cyc_launcher_emoji_text cyc_imgui)
+endif()

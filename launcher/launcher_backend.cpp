@@ -1,58 +1,237 @@
 // The launcher window loop (launcher_backend.h).
+//
+// [SECTION] Textures
+// [SECTION] Set-up and tear-down
+// [SECTION] The loop
 #include "launcher/launcher_backend.h"
 
 #include <SDL3/SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl3.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "host/gl_loader.h"
 #include "launcher/launcher_boot_timing.h"
 #include "launcher/launcher_debug.h"
+#include "launcher/launcher_emoji_text.h"
+#include "launcher/launcher_fonts.h"
+#include "launcher/launcher_i18n.h"
+#include "launcher/launcher_input.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_platform.h"
 #include "launcher/launcher_theme.h"
+#include "launcher/launcher_widgets.h"
+#include "launcher/recomp_emoji.h"
 #include "launcher/recomp_moderation.h"
+#include "mods/recomp_launcher_mods.h"
+
+LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_wordmark;
+LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none, g_memcard, g_tpak;
+LauncherTexture g_cart[5];
+LauncherGamepadInfo g_pads[8];
+int g_pad_count = 0;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Textures
+//-----------------------------------------------------------------------------
 
 namespace {
 
-void Handle(LauncherPlatform* p, const SDL_Event& e) {
-  if (e.type == SDL_EVENT_QUIT || e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) p->close_requested = true;
-  if (e.type == SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED || e.type == SDL_EVENT_WINDOW_RESIZED)
-    launcher_platform_refresh_metrics(p);
+LauncherTexture load(const std::string& relative) { return launcher_texture_load(asset(relative.c_str()).c_str()); }
+
+// A 32-bit TGA keeps its own transparency; anything else has its background
+// (the top-left pixel's colour) keyed out.
+LauncherTexture load_pad(const std::string& relative) {
+  const std::string path = asset(relative.c_str());
+  unsigned char header[18] = {};
+  bool depth32 = false;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    depth32 = std::fread(header, 1, sizeof header, f) == sizeof header && header[16] == 32;
+    std::fclose(f);
+  }
+  return depth32 ? launcher_texture_load(path.c_str()) : launcher_texture_load_colorkey(path.c_str(), 24);
 }
 
-// The folder of the executable ("" when SDL cannot tell).
-std::string BaseFolder() {
-  const char* base = SDL_GetBasePath();
-  std::string folder = base ? base : "";
-  for (char& c : folder)
-    if (c == '\\') c = '/';
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
+LauncherTexture* all_textures[] = {&g_boxart,      &g_pad,        &g_pad_analog,   &g_pad_digital, &g_brand,
+                                   &g_wordmark,    &g_verdict_ok, &g_verdict_warn, &g_verdict_bad, &g_verdict_none,
+                                   &g_memcard,     &g_tpak,       &g_cart[0],      &g_cart[1],     &g_cart[2],
+                                   &g_cart[3],     &g_cart[4]};
+
+void load_textures(const LauncherModel* m) {
+  const SystemProfile* prof = m->profile;
+  g_boxart = load(m->box_art_path && m->box_art_path[0] ? m->box_art_path : "assets/img/boxart.tga");
+  g_pad = load_pad(std::string("assets/img/") + (prof && prof->pad_image ? prof->pad_image : "pad.tga"));
+  if (prof && prof->analog_pad_image) g_pad_analog = load(std::string("assets/img/") + prof->analog_pad_image);
+  if (prof && prof->digital_pad_image) g_pad_digital = load(std::string("assets/img/") + prof->digital_pad_image);
+  const char* brand = prof && prof->brand_image ? prof->brand_image : "brand_mark.tga";
+  if (brand[0]) g_brand = load(std::string("assets/img/") + brand);
+  if (prof && prof->wordmark_image && prof->wordmark_image[0])
+    g_wordmark = load(std::string("assets/img/") + prof->wordmark_image);
+  if (launcher_model_pak_ports(m) > 0) {
+    const char* carts[] = {"cart_empty.tga", "cart_red.tga", "cart_blue.tga", "cart_yellow.tga", "cart_green.tga"};
+    for (int i = 0; i < 5; ++i) g_cart[i] = load(std::string("assets/img/") + carts[i]);
+    g_tpak = load("assets/img/tpak_empty.tga");
+  }
+  g_verdict_ok = load("assets/img/verdict_ok.tga");
+  g_verdict_warn = load("assets/img/verdict_warn.tga");
+  g_verdict_bad = load("assets/img/verdict_bad.tga");
+  g_verdict_none = load("assets/img/verdict_none.tga");
+  g_memcard = load("assets/img/memcard.tga");
+  if (!recomp_emoji_flags_load(asset("assets/img/flags.png").c_str()))
+    std::fputs("[hvk] no flag sheet at assets/img/flags.png; flags fall back to the emoji provider\n", stderr);
+}
+
+void free_textures() {
+  for (LauncherTexture* t : all_textures) {
+    launcher_texture_free(t);
+    *t = LauncherTexture{};
+  }
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Set-up and tear-down
+//-----------------------------------------------------------------------------
+
+// Window pixels to logical units for the mouse events Dear ImGui reads.
+void to_logical(SDL_Event& e, float ratio) {
+  if (ratio == 1.0f || ratio <= 0.0f) return;
+  switch (e.type) {
+    case SDL_EVENT_MOUSE_MOTION:
+      e.motion.x /= ratio;
+      e.motion.y /= ratio;
+      e.motion.xrel /= ratio;
+      e.motion.yrel /= ratio;
+      break;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+      e.button.x /= ratio;
+      e.button.y /= ratio;
+      break;
+    case SDL_EVENT_MOUSE_WHEEL:
+      e.wheel.mouse_x /= ratio;
+      e.wheel.mouse_y /= ratio;
+      break;
+    default:
+      break;
+  }
+}
+
+void handle(LauncherPlatform* p, SDL_Event& e) {
+  to_logical(e, p->pixel_ratio);
+  if (e.type == SDL_EVENT_QUIT || e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) p->close_requested = true;
+  ImGui_ImplSDL3_ProcessEvent(&e);
+}
+
+// The in-game launcher closed without a request: commit the mods once and
+// resume the game.
+void commit_in_game(LauncherModel* m) {
+  const RecompLauncherCModProvider* mods = m->mod_provider;
+  if (mods && mods->commit && !mods->commit(mods->user, launcher_model_effective_rom_path(m))) {
+    const char* error = mods->error ? mods->error(mods->user) : nullptr;
+    std::snprintf(m->mod_status, sizeof m->mod_status, "%s",
+                  error && error[0] ? error : "The mod operation failed.");
+  }
+  m->close_request = kClosePlay;
 }
 
 }  // namespace
 
+//-----------------------------------------------------------------------------
+// [SECTION] The loop
+//-----------------------------------------------------------------------------
+
+void launcher_frontend_draw(LauncherModel*, const LauncherTheme&, float) {
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  draw_crt_background(vp->Pos, vp->Size);
+}
+
 int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTheme* theme) {
   if (!p || !m || !theme) return kCloseNone;
   launcher_boot_timing_mark("hvk:backend_run:begin");
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  const char* nav_always = std::getenv("LNG_NAV_ALWAYS");
+  if (nav_always && nav_always[0] == '1') io.ConfigNavCursorVisibleAlways = true;
   g_th = theme;
+  ImGui_ImplSDL3_InitForOpenGL(p->window, p->context);
+  ImGui_ImplOpenGL3_Init("#version 330");
+  launcher_boot_timing_mark("hvk:imgui_gl_ready");
+
+  load_textures(m);
+  launcher_boot_timing_mark("hvk:textures_loaded");
+  const std::string fonts[4] = {asset("assets/fonts/LatoLatin-Regular.ttf"), asset("assets/fonts/NotoSansJP-Subset.ttf"),
+                                asset("assets/fonts/NotoSansSymbols2-Regular.ttf"),
+                                asset("assets/fonts/OpenMoji-black-glyf.ttf")};
   launcher_debug_init();
-  recomp_moderation_load(BaseFolder().c_str());
-  bool first_swap = true;
+  recomp_moderation_load(asset("").c_str());
+  const char* smoke = std::getenv("LNG_SMOKE_FRAMES");
+  const int smoke_frames = smoke ? std::atoi(smoke) : 0;
+
+  float fonts_scale = 0.0f;
+  bool fonts_marked = false, first_swap = true;
+  int frames = 0;
   while (m->close_request == kCloseNone && !p->close_requested) {
+    if (smoke_frames > 0 && ++frames > smoke_frames) {
+      p->close_requested = true;
+      break;
+    }
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, 16)) {
-      Handle(p, e);
-      while (SDL_PollEvent(&e)) Handle(p, e);
+      handle(p, e);
+      while (SDL_PollEvent(&e)) handle(p, e);
     }
+    launcher_platform_refresh_metrics(p);
+    if (p->display_scale != fonts_scale || g_emoji_atlas_dirty) {
+      fonts_scale = p->display_scale;
+      apply_scale(*theme, fonts_scale, fonts[0].c_str(), fonts[1].c_str(), fonts[2].c_str(), fonts[3].c_str());
+      if (!fonts_marked) launcher_boot_timing_mark("hvk:fonts_built");
+      fonts_marked = true;
+    }
+    g_pad_count = launcher_input_poll(g_pads, 8, m->motion_offered ? 1 : 0);
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL3_NewFrame();
+    if (p->pixel_ratio != 1.0f && p->ui_width > 0 && p->ui_height > 0) {
+      io.DisplaySize = ImVec2(float(p->ui_width), float(p->ui_height));
+      io.DisplayFramebufferScale = ImVec2(p->display_scale, p->display_scale);
+    }
+    ImGui::NewFrame();
+    launcher_frontend_draw(m, *theme, float(p->ui_width));
+    ImGui::Render();
+
     gl.Viewport(0, 0, p->pixel_width, p->pixel_height);
     gl.ClearColor(theme->bg.r, theme->bg.g, theme->bg.b, theme->bg.a);
     gl.Clear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     launcher_debug_step(p, m);
     launcher_platform_present(p);
     if (first_swap) launcher_boot_timing_mark("hvk:first_swap");
     first_swap = false;
+  }
+
+  launcher_boot_timing_mark("hvk:action_requested");
+  launcher_input_shutdown();
+  launcher_boot_timing_mark("hvk:input_closed");
+  free_textures();
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplSDL3_Shutdown();
+  ImGui::DestroyContext();
+  launcher_boot_timing_mark("hvk:backend_closed");
+
+  if (m->close_request == kCloseNone) {
+    if (m->in_game)
+      commit_in_game(m);
+    else
+      m->close_request = kCloseQuit;
   }
   g_th = nullptr;
   return m->close_request;

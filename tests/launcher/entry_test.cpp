@@ -450,7 +450,9 @@ TEST_F(ScriptedRun, QuitKeepsTheWindowSizeInOrderedMarks) {
     if (auto label = MarkLabel(l)) marks.push_back(*label);
   EXPECT_EQ(marks, (std::vector<std::string>{"hvk:run_window:enter", "hvk:platform_open:begin",
                                              "hvk:platform_open:window+gl_ready", "hvk:model+binds_ready",
-                                             "hvk:backend_run:begin", "hvk:first_swap", "hvk:platform_closed"}))
+                                             "hvk:backend_run:begin", "hvk:imgui_gl_ready", "hvk:textures_loaded",
+                                             "hvk:fonts_built", "hvk:first_swap", "hvk:action_requested",
+                                             "hvk:input_closed", "hvk:backend_closed", "hvk:platform_closed"}))
       << err_;
   // A quit clears the online-play block, writes no ROM path and leaves no
   // program to relaunch.
@@ -460,6 +462,25 @@ TEST_F(ScriptedRun, QuitKeepsTheWindowSizeInOrderedMarks) {
   char exe[16];
   EXPECT_EQ(recomp_launcher_relaunch_exe(exe, sizeof exe), 0);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+// A window closed without a request (here by LNG_SMOKE_FRAMES) quits outside
+// the game; in the in-game launcher it commits the mods once and resumes.
+int g_commits = 0;
+int CountingCommit(void*, const char*) { return ++g_commits, 1; }
+
+TEST_F(ScriptedRun, ClosedWindowQuitsOrCommitsOnceInGame) {
+  env_.Set("LNG_SMOKE_FRAMES", "3");
+  RecompLauncherCModProvider mods{};
+  mods.commit = CountingCommit;
+  config_.mod_provider = &mods;
+  g_commits = 0;
+  EXPECT_EQ(Run("wait:1000"), 1) << err_;
+  EXPECT_EQ(g_commits, 0);
+  config_.in_game = 1;
+  EXPECT_EQ(Run("wait:1000"), 0) << err_;
+  EXPECT_EQ(g_commits, 1);
+  env_.Set("LNG_SMOKE_FRAMES", nullptr);
 }
 
 TEST_F(ScriptedRun, RememberedSizeOpensTheWindow) {
