@@ -27,14 +27,7 @@ const EmojiSprite* sprite_for(const std::string& seq) {
   if (found != g_emoji_lookup.end()) return &g_emoji_sprites[found->second];
   if (g_emoji_sprites.size() >= kEmojiMaxSprites || g_emoji_sprite_bytes > kEmojiMaxSpriteBytes) return nullptr;
   EmojiSprite sprite{seq, kEmojiFirstCodepoint + uint32_t(g_emoji_sprites.size()), 0, 0, {}, false, -1};
-  RecompEmojiBitmap bitmap{};
-  if (recomp_emoji_render(seq.data(), seq.size(), g_emoji_px, &bitmap)) {
-    const size_t bytes = size_t(bitmap.width) * size_t(bitmap.height) * 4;
-    sprite.width = bitmap.width;
-    sprite.height = bitmap.height;
-    sprite.rgba.assign(bitmap.pixels, bitmap.pixels + bytes);
-    sprite.rendered = true;
-    recomp_emoji_free(&bitmap);
+  if (const size_t bytes = emoji_render_sprite(sprite)) {
     g_emoji_atlas_dirty = true;
     g_emoji_sprite_bytes += bytes;
   }
@@ -130,4 +123,16 @@ int emoji_input_callback(ImGuiInputTextCallbackData* data) {
   data->BufDirty = true;
   data->CursorPos = data->SelectionStart = data->SelectionEnd = new_cursor;
   return 0;
+}
+
+size_t emoji_render_sprite(EmojiSprite& sprite) {
+  RecompEmojiBitmap bitmap{};
+  if (!recomp_emoji_render(sprite.key.data(), sprite.key.size(), g_emoji_px, &bitmap)) return 0;
+  const size_t bytes = size_t(bitmap.width) * size_t(bitmap.height) * 4;
+  sprite.width = bitmap.width;
+  sprite.height = bitmap.height;
+  sprite.rgba.assign(bitmap.pixels, bitmap.pixels + bytes);
+  sprite.rendered = true;
+  recomp_emoji_free(&bitmap);
+  return bytes;
 }

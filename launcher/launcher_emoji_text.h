@@ -40,5 +40,8 @@ extern bool g_emoji_atlas_dirty;
 void emoji_display(const char* in, char* out, size_t out_size);
 // The sequences back in place of their private characters; out holds 1024.
 void emoji_restore(const char* in, char* out);
+// Renders a sprite's sequence at `g_emoji_px` into its pixels; on success
+// marks it rendered and returns the pixel bytes, else 0 (left not rendered).
+size_t emoji_render_sprite(EmojiSprite& sprite);
 // ImGui input-text callback acting on the edit event; returns 0.
 int emoji_input_callback(ImGuiInputTextCallbackData* data);

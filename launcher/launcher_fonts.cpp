@@ -161,15 +161,7 @@ void render_sprites(int px) {
     s.rendered = false;
     s.glyph_id = -1;
     if (g_emoji_sprite_bytes > kEmojiMaxSpriteBytes) continue;
-    RecompEmojiBitmap bitmap{};
-    if (!recomp_emoji_render(s.key.data(), s.key.size(), px, &bitmap)) continue;
-    const size_t bytes = size_t(bitmap.width) * size_t(bitmap.height) * 4;
-    s.width = bitmap.width;
-    s.height = bitmap.height;
-    s.rgba.assign(bitmap.pixels, bitmap.pixels + bytes);
-    s.rendered = true;
-    recomp_emoji_free(&bitmap);
-    g_emoji_sprite_bytes += bytes;
+    g_emoji_sprite_bytes += emoji_render_sprite(s);
   }
 }
 
