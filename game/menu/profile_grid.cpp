@@ -34,6 +34,26 @@ constexpr uint8_t kFirstRow = 4;
 constexpr uint8_t kRightColumn = 0x13;
 constexpr uint8_t kCounterEnd = 0x10;  // eight rows, counted in twos
 
+// The two columns' shared steps. The row byte: c / 2 + c + 4.
+void PatchRow(Routine& k) {
+  k.lda(kCounter);
+  k.lsr_a();
+  k.clc();
+  k.adc(kCounter);
+  k.clc();
+  k.adc(imm(kFirstRow));
+  k.sta(kTextRow);
+}
+
+// c + 2; Z set at the end of the column.
+void AdvanceCounter(Routine& k) {
+  k.lda(kCounter);
+  k.clc();
+  k.adc(imm(2));
+  k.sta(kCounter);
+  k.cmp(imm(kCounterEnd));
+}
+
 RoutineResult Menu_DrawTrackNameGrid(Routine& k, uint16_t at) {
   KIT_RESUME(at, 0x95E0);
   KIT_RESUME(at, 0x960B);
@@ -57,37 +77,21 @@ RoutineResult Menu_DrawTrackNameGrid(Routine& k, uint16_t at) {
   KIT_BLOCK(0x95C6);  // the left column: entries 0, 2, ..., 14
   k.stz(kCounter);
   KIT_BLOCK(0x95C8);  // row c / 2 + c + 4; HolderArg = the entry
-  k.lda(kCounter);
-  k.lsr_a();
-  k.clc();
-  k.adc(kCounter);
-  k.clc();
-  k.adc(imm(kFirstRow));
-  k.sta(kTextRow);
+  PatchRow(k);
   k.rep(0x20);
   k.lda(kCounter);
   k.sta(HolderArg);
   k.ldx(imm(uint16_t(NumberTextBuf)));
   KIT_JSR(0x95DD, kDrawText);
   KIT_BLOCK(0x95E0);
-  k.lda(kCounter);
-  k.clc();
-  k.adc(imm(2));
-  k.sta(kCounter);
-  k.cmp(imm(kCounterEnd));
+  AdvanceCounter(k);
   KIT_BNE(0x95C8);
   KIT_BLOCK(0x95EB);  // the right column: entries 1, 3, ..., 15
   k.lda(imm(kRightColumn));
   k.sta(kTextColumn);
   k.stz(kCounter);
   KIT_BLOCK(0x95F2);
-  k.lda(kCounter);
-  k.lsr_a();
-  k.clc();
-  k.adc(kCounter);
-  k.clc();
-  k.adc(imm(kFirstRow));
-  k.sta(kTextRow);
+  PatchRow(k);
   k.rep(0x20);
   k.lda(kCounter);
   k.inc_a();
@@ -95,11 +99,7 @@ RoutineResult Menu_DrawTrackNameGrid(Routine& k, uint16_t at) {
   k.ldx(imm(uint16_t(NumberTextBuf)));
   KIT_JSR(0x9608, kDrawText);
   KIT_BLOCK(0x960B);
-  k.lda(kCounter);
-  k.clc();
-  k.adc(imm(2));
-  k.sta(kCounter);
-  k.cmp(imm(kCounterEnd));
+  AdvanceCounter(k);
   KIT_BNE(0x95F2);
   KIT_BLOCK(0x9616);  // everything back
   k.ply();
