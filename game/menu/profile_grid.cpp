@@ -2,6 +2,9 @@
 //
 // Both copies of each routine run one body; the bank $80 copy of the names
 // calls DrawText's bank $80 copy.
+//
+// [SECTION] names     Menu_DrawTrackNameGrid and its two resume points
+// [SECTION] pictures  Menu_SetupTrackGridSprites
 #include "game/menu/profile_grid.h"
 
 #include "game/memory_map.h"
@@ -26,7 +29,7 @@ namespace {
 
 // ---------------------------------------------------------------- [SECTION] names
 
-constexpr Dp kCounter = TableRowParam;                 // its low byte: the column's counter c
+constexpr Dp kCounter = TableRowParam;                        // its low byte: the column's counter c
 constexpr Abs kTextColumn = ab(uint16_t(NumberTextBuf + 1));  // the set-position command's bytes
 constexpr Abs kTextRow = ab(uint16_t(NumberTextBuf + 2));
 constexpr uint8_t kClearMenuMap = 0x04;  // Vram_ClearRegions: TilemapBuffer only
@@ -125,14 +128,14 @@ constexpr Abs High(unsigned b) { return ab(uint16_t(MenuOamBuffer + 0x200 + b));
 constexpr Dp kSixthRow = DpScratch;  // DP $00: 2 x (n with bit 0 cleared)
 constexpr uint8_t kObsel = 0x63;     // 16 x 16 and 32 x 32, tiles at VRAM $6000
 constexpr uint16_t kLastEntry = 15;
-constexpr uint16_t kEntryBytes = 0x18;   // six sprites
-constexpr uint8_t kTopY = 0x10;          // y0 of row 0
-constexpr uint8_t kHalfPicture = 0x10;   // 16 pixels
-constexpr uint8_t kAttrBase = 0x31;      // priority 3, tile bit 8
+constexpr uint16_t kEntryBytes = 0x18;  // six sprites
+constexpr uint8_t kTopY = 0x10;         // y0 of row 0
+constexpr uint8_t kHalfPicture = 0x10;  // 16 pixels
+constexpr uint8_t kAttrBase = 0x31;     // priority 3, tile bit 8
 constexpr uint8_t kFlipX = 0x40;
-constexpr uint16_t kHighGroups = 7;      // eight groups of three high-table bytes
-constexpr uint8_t kLargeFirst = 0x02;    // sprite 4j: large
-constexpr uint8_t kLargeThird = 0x20;    // sprite 4j + 2: large
+constexpr uint16_t kHighGroups = 7;    // eight groups of three high-table bytes
+constexpr uint8_t kLargeFirst = 0x02;  // sprite 4j: large
+constexpr uint8_t kLargeThird = 0x20;  // sprite 4j + 2: large
 
 RoutineResult Menu_SetupTrackGridSprites(Routine& k, uint16_t) {
   KIT_BLOCK(0x9625);

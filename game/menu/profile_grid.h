@@ -10,8 +10,8 @@
 // calls, entries 0, 2, ..., 14 and then 1, 3, ..., 15, each with its row
 // byte ($0101) = 4 + 3 x (n / 2), HolderArg = the TableRowParam word (its low
 // byte the column's counter) or that word + 1, and for the right column the
-// column byte ($0100) = 19. A's low byte, X, Y, P and TableRowParam come
-// back. The rows after the two DrawText calls are entries.
+// column byte ($0100) = 19. A's low byte, X, Y, P (N and Z then from the
+// pull of A) and TableRowParam come back. The rows after the two DrawText calls are entries.
 //
 // Menu_SetupTrackGridSprites places the sixteen 48 x 48 pictures beside
 // them: OBSEL = $63, entry n as sprites 6 x (15 - n) to 6 x (15 - n) + 5 (one
@@ -25,9 +25,9 @@
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
-#define MENU_PROFILE_GRID(ROW)                                                                           \
-  ROW(Menu_DrawTrackNameGrid, 0x0095AB, Menu_DrawTrackNameGrid, kM1X0, FASTROM, CALL)                    \
-  ROW(Menu_DrawTrackNameGrid_95E0, 0x0095E0, Menu_DrawTrackNameGrid, kM1X0, ONE, CALL) /* after a left name */ \
+#define MENU_PROFILE_GRID(ROW)                                                                                  \
+  ROW(Menu_DrawTrackNameGrid, 0x0095AB, Menu_DrawTrackNameGrid, kM1X0, FASTROM, CALL)                           \
+  ROW(Menu_DrawTrackNameGrid_95E0, 0x0095E0, Menu_DrawTrackNameGrid, kM1X0, ONE, CALL) /* after a left name */  \
   ROW(Menu_DrawTrackNameGrid_960B, 0x00960B, Menu_DrawTrackNameGrid, kM1X0, ONE, CALL) /* after a right name */ \
   ROW(Menu_SetupTrackGridSprites, 0x009625, Menu_SetupTrackGridSprites, kM1X0, FASTROM, CALL)
 KIT_FAMILY(MenuProfileGrid, "profile grid", MENU_PROFILE_GRID)

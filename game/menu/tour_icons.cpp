@@ -36,10 +36,10 @@ constexpr Abs Sprite(unsigned s, unsigned byte) { return ab(uint16_t(MenuOamBuff
 constexpr Abs High(unsigned b) { return ab(uint16_t(MenuOamBuffer + 0x200 + b)); }
 
 constexpr uint8_t kNineToElevenHidden = 0x54;  // $0C02: sprites 9-11 X bit 8
-constexpr uint8_t kPaletteRes = 0x20;           // resources $20-$22
-constexpr uint16_t kPaletteColour = 0x0080;     // sprite palettes 0-2
+constexpr uint8_t kPaletteRes = 0x20;          // resources $20-$22
+constexpr uint16_t kPaletteColour = 0x0080;    // sprite palettes 0-2
 constexpr uint16_t kLastTour = 8;
-constexpr uint8_t kLastTourTier = 3;            // the tier tour 8's icon wants
+constexpr uint8_t kLastTourTier = 3;  // the tier tour 8's icon wants
 constexpr uint8_t kIconTile = 0xAC;
 constexpr uint32_t kIconY = TourIconPlaces + 1;
 

@@ -16,9 +16,9 @@
 #include "game/entries.h"
 
 // name, address, body, m/x, copies, kind
-#define MENU_TOUR_ICONS(ROW)                                                                                     \
-  ROW(Tour_DrawSelectIcons, 0x00974B, Tour_DrawSelectIcons, kM1X0, FASTROM, CALL)                                \
-  ROW(Tour_DrawSelectIcons_9764, 0x009764, Tour_DrawSelectIcons, kM1X0, ONE, CALL) /* after the first wait */   \
-  ROW(Tour_DrawSelectIcons_9782, 0x009782, Tour_DrawSelectIcons, kM1X0, ONE, CALL) /* after the second wait */  \
+#define MENU_TOUR_ICONS(ROW)                                                                                   \
+  ROW(Tour_DrawSelectIcons, 0x00974B, Tour_DrawSelectIcons, kM1X0, FASTROM, CALL)                              \
+  ROW(Tour_DrawSelectIcons_9764, 0x009764, Tour_DrawSelectIcons, kM1X0, ONE, CALL) /* after the first wait */  \
+  ROW(Tour_DrawSelectIcons_9782, 0x009782, Tour_DrawSelectIcons, kM1X0, ONE, CALL) /* after the second wait */ \
   ROW(Tour_DrawSelectIcons_97D9, 0x0097D9, Tour_DrawSelectIcons, kM1X0, ONE, CALL) /* after the third wait */
 KIT_FAMILY(MenuTourIcons, "tour selection icons", MENU_TOUR_ICONS)

@@ -198,7 +198,8 @@ TEST_F(GridSpritesTest, TheSixteenPicturesAsTheHandWrittenImage) {
   for (int call = 0; call < 2; call++) {
     SCOPED_TRACE(call ? "second call" : "first call");
     if (call) run({0x009625, Menu_SetupTrackGridSprites_Native});
-    for (int i = 0; i < 384; i++) ASSERT_EQ(wram(MenuOamBuffer + i), im.table[i]) << "sprite " << i / 4 << " byte " << i % 4;
+    for (int i = 0; i < 384; i++)
+      ASSERT_EQ(wram(MenuOamBuffer + i), im.table[i]) << "sprite " << i / 4 << " byte " << i % 4;
     for (int i = 0; i < 24; i++) EXPECT_EQ(wram(MenuOamBuffer + 0x200 + i), im.high[i]) << "high byte " << i;
     for (uint32_t i = 384; i < 512; i++) ASSERT_EQ(wram(MenuOamBuffer + i), uint8_t(0x3C ^ i)) << "sprites 96-127";
     for (uint32_t i = 0x218; i < 0x220; i++) EXPECT_EQ(wram(MenuOamBuffer + i), uint8_t(0x3C ^ i)) << "high byte";
@@ -238,7 +239,8 @@ TEST_F(GridTest, EveryEntryMatchesTheInterpreter) {
 // the full entry pushed).
 TEST_F(GridTest, ADeadlineAtEveryBlockResumesToTheEndOfAnUnbrokenRun) {
   std::set<uint16_t> yielded;
-  for (const Call& call : {Call{0x0095AB, Menu_DrawTrackNameGrid_Native}, Call{0x009625, Menu_SetupTrackGridSprites_Native}})
+  for (const Call& call :
+       {Call{0x0095AB, Menu_DrawTrackNameGrid_Native}, Call{0x009625, Menu_SetupTrackGridSprites_Native}})
     for (uint16_t label : yield_at_every_block(call, listing::menu_profile_grid::kListing, [&] {
            boot();
            prepare();

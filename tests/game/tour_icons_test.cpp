@@ -150,7 +150,8 @@ TEST_F(TourIconsTest, EveryEntryMatchesTheInterpreter) {
   for (const IconCase& c : kCases) {
     for (bool fast : {false, true}) {
       SCOPED_TRACE(testing::Message() << c.what << (fast ? ", bank $80" : ""));
-      const Call call = fast ? Call{0x80974B, Tour_DrawSelectIcons_FastRom_Native} : Call{0x00974B, Tour_DrawSelectIcons_Native};
+      const Call call =
+          fast ? Call{0x80974B, Tour_DrawSelectIcons_FastRom_Native} : Call{0x00974B, Tour_DrawSelectIcons_Native};
       EXPECT_TRUE(differential(call, [&] {
         prepare(c.profile);
         g_memsel = fast;
@@ -164,7 +165,8 @@ TEST_F(TourIconsTest, EveryEntryMatchesTheInterpreter) {
 TEST_F(TourIconsTest, ADeadlineAtEveryBlockResumesToTheEndOfAnUnbrokenRun) {
   std::set<uint16_t> yielded;
   for (int which : {1, 2}) {
-    for (uint16_t label : yield_at_every_block({0x00974B, Tour_DrawSelectIcons_Native}, listing::menu_tour_icons::kListing, [&] {
+    for (uint16_t label :
+         yield_at_every_block({0x00974B, Tour_DrawSelectIcons_Native}, listing::menu_tour_icons::kListing, [&] {
            boot();
            prepare(kCases[which].profile);
          }))
