@@ -213,3 +213,15 @@ inline constexpr uint32_t OptionsColumns = 0x00B6B5;
 // MenuSpriteAnim, then the attributes of sprites 111 down to 104.
 inline constexpr uint32_t AwardSpriteAnimStart = 0x83A90F;
 inline constexpr uint32_t AwardSpriteAttrTable = 0x83A917;
+
+// ---------------------------------------------------------------- [SECTION] profile grid and tour icons
+// The profile grid's seven-byte text, right behind Menu_DrawTrackNameGrid:
+// a set-position command (column byte, row byte), then the name of the
+// profile whose number HolderArg holds.
+inline constexpr uint32_t ProfileGridTemplate = 0x00961E;
+inline constexpr uint16_t ProfileGridTemplateSize = 7;
+// The tour picker's icons, right behind Tour_DrawSelectIcons: four bytes a
+// tour (X, Y, two the icons do not read), then one attribute byte per value
+// of a tour's SaveTourMedals byte (value 0 is never looked up).
+inline constexpr uint32_t TourIconPlaces = 0x0097DD;
+inline constexpr uint32_t TourIconAttrs = 0x009801;

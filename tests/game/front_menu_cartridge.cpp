@@ -10,6 +10,8 @@
 #include "game/menu/main_menu_listing.h"
 #include "game/menu/main_menu_panel_listing.h"
 #include "game/menu/options_menu_listing.h"
+#include "game/menu/profile_grid_listing.h"
+#include "game/menu/tour_icons_listing.h"
 #include "game/sound/command_ring_listing.h"
 #include "game/memory_map.h"
 #include "runtime/cpu_state.h"
@@ -48,7 +50,7 @@ void FrontMenuTest::SetUp() {
   joypad_set_multitap(0, false);
   stand_in_slides_ = false;
   MenuTest::SetUp();
-  for (const KitListing* l : {&listing::menu_list_menus::kListing, &listing::menu_main_menu_panel::kListing, &listing::menu_main_menu::kListing, &listing::menu_options_menu::kListing, &listing::input_pad_predicates::kListing,
+  for (const KitListing* l : {&listing::menu_list_menus::kListing, &listing::menu_main_menu_panel::kListing, &listing::menu_main_menu::kListing, &listing::menu_options_menu::kListing, &listing::menu_profile_grid::kListing, &listing::menu_tour_icons::kListing, &listing::input_pad_predicates::kListing,
                               &listing::input_sound_cues::kListing, &listing::sound_command_ring::kListing,
                               &listing::input_pad_switches::kListing})
     code(*l);
