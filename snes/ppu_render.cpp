@@ -102,11 +102,45 @@ constexpr uint16_t kBlackColours[256] = {};
 constexpr uint32_t kBlackPixels[256] = {};
 
 // Colour math over a span without extra objects, free of branches per pixel.
+// Eight pixels at a time: the three colour words of each pixel are gathered,
+// then every lane settles its level-table index per channel (the mixed
+// channel where math applies, halved or clamped to 31 as the operand's table
+// would, else the main colour's own channel), and three lookups make the
+// output pixel. lt[0..62] saturate at lt[31] and ht[i] is lt[i >> 1], so
+// this gives exactly the table lookups of the scalar tail.
+inline V8u16 splat8(uint16_t v) { return V8u16{v, v, v, v, v, v, v, v}; }
+
 template <bool kSubtract>
 void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
   const uint16_t* cg = keep ? k.cgram : kBlackColours;
   const uint32_t* plain = keep ? k.rgb : kBlackPixels;
-  for (int i = i0; i < i1; i++) {
+  const uint8_t* lt = k.lt;
+  const V8u16 half0 = splat8(k.opnd_table[0] != lt ? 0xFFFF : 0);
+  const V8u16 half1 = splat8(k.opnd_table[1] != lt ? 0xFFFF : 0);
+  int i = i0;
+  for (; i + 8 <= i1; i += 8) {
+    V8u16 c, o, m;
+    for (int j = 0; j < 8; j++) {
+      uint16_t e = k.main[i + j];
+      c[j] = cg[e & 0xFF];
+      o[j] = k.opnd[uint8_t(k.sub[i + j])];
+      m[j] = uint16_t(0) - uint16_t(k.math_code[(e >> 8) & 15]);
+    }
+    V8u16 nz = (V8u16)((load8(k.sub + i) & 0xFF) != 0);
+    V8u16 halved = (nz & half1) | (~nz & half0);
+    const V8u16 k31 = splat8(31);
+    auto level = [&](int shift) {
+      V8u16 a = (c >> shift) & k31, b = (o >> shift) & k31;
+      V8u16 v = kSubtract ? V8u16((a - b) & (V8u16)(a > b)) : V8u16(a + b);
+      V8u16 over = (V8u16)(v > k31);
+      V8u16 idx = (halved & (v >> 1)) | (~halved & ((v & ~over) | (over & k31)));
+      return (m & idx) | (~m & a);
+    };
+    V8u16 r = level(0), g = level(5), b = level(10);
+    for (int j = 0; j < 8; j++)
+      out[i + j] = uint32_t(lt[r[j]]) << 16 | uint32_t(lt[g[j]]) << 8 | lt[b[j]];
+  }
+  for (; i < i1; i++) {
     uint16_t e = k.main[i];
     uint8_t si = uint8_t(k.sub[i]);
     uint16_t c = cg[e & 0xFF], o = k.opnd[si];

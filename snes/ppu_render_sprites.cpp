@@ -12,6 +12,7 @@
 // [SECTION] Merge into a screen line
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -113,13 +114,20 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
   bool left_hints = ppu->ws_left_hints.on;
 
   // Candidates in list order: the sprites whose rows could reach this line
-  // at the larger size (a branch-free pass over OAM).
+  // at the larger size. A branch-free pass over OAM sets one bit per sprite
+  // (no carried count, so the halves run as wide as the compiler can make
+  // them); the mask turned by `first` then lists them from the first sprite.
+  uint64_t near_lo = 0, near_hi = 0;
+  for (int n = 0; n < 64; n++) near_lo |= uint64_t(uint8_t(y - (ppu->oam[n * 2] >> 8)) < tallest) << n;
+  for (int n = 0; n < 64; n++) near_hi |= uint64_t(uint8_t(y - (ppu->oam[(n + 64) * 2] >> 8)) < tallest) << n;
+  unsigned __int128 near = (unsigned __int128)near_hi << 64 | near_lo;
+  if (first) near = near >> first | near << (128 - first);
   uint8_t cand[128];
   int ncand = 0;
-  for (int i = 0; i < 128; i++) {
-    int n = (first + i) & 127;
-    cand[ncand] = uint8_t(n);
-    ncand += uint8_t(y - (ppu->oam[n * 2] >> 8)) < tallest;
+  for (; near; near &= near - 1) {
+    uint64_t low = uint64_t(near);
+    int bit = low ? std::countr_zero(low) : 64 + std::countr_zero(uint64_t(near >> 64));
+    cand[ncand++] = uint8_t((first + bit) & 127);
   }
 
   ListedSprite list[128];
