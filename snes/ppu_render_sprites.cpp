@@ -15,6 +15,9 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "snes/ppu_render.h"
 #include "snes/ppu_render_internal.h"
@@ -97,6 +100,28 @@ struct ListedSprite {
 };
 }  // namespace
 
+// Bit n of near[n >> 6] set when uint8_t(y - Y of sprite n) < tallest.
+static void near_rows(const uint16_t* oam, uint8_t y, int tallest, uint64_t near[2]) {
+#if defined(__SSE2__)
+  // Sixteen sprites a step: each 32-bit lane of OAM is X | Y << 8 | attr << 16.
+  const __m128i ys = _mm_set1_epi8(char(y)), lim = _mm_set1_epi8(char(tallest - 1));
+  const __m128i low = _mm_set1_epi32(0xFF);
+  near[0] = near[1] = 0;
+  for (int n = 0; n < 128; n += 16) {
+    __m128i w[4];
+    for (int q = 0; q < 4; q++)
+      w[q] = _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(oam + 2 * n + 8 * q)), 8), low);
+    __m128i sy = _mm_packus_epi16(_mm_packs_epi32(w[0], w[1]), _mm_packs_epi32(w[2], w[3]));
+    __m128i d = _mm_sub_epi8(ys, sy);
+    __m128i hit = _mm_cmpeq_epi8(_mm_min_epu8(d, lim), d);
+    near[n >> 6] |= uint64_t(uint32_t(_mm_movemask_epi8(hit))) << (n & 63);
+  }
+#else
+  near[0] = near[1] = 0;
+  for (int n = 0; n < 128; n++) near[n >> 6] |= uint64_t(uint8_t(y - (oam[n * 2] >> 8)) < tallest) << (n & 63);
+#endif
+}
+
 static inline bool in_range(int n, uint8_t first, uint8_t count) { return count && n >= first && n < first + count; }
 
 int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
@@ -117,10 +142,9 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
   // at the larger size. A branch-free pass over OAM sets one bit per sprite
   // (no carried count, so the halves run as wide as the compiler can make
   // them); the mask turned by `first` then lists them from the first sprite.
-  uint64_t near_lo = 0, near_hi = 0;
-  for (int n = 0; n < 64; n++) near_lo |= uint64_t(uint8_t(y - (ppu->oam[n * 2] >> 8)) < tallest) << n;
-  for (int n = 0; n < 64; n++) near_hi |= uint64_t(uint8_t(y - (ppu->oam[(n + 64) * 2] >> 8)) < tallest) << n;
-  unsigned __int128 near = (unsigned __int128)near_hi << 64 | near_lo;
+  uint64_t near_half[2];
+  near_rows(ppu->oam, y, tallest, near_half);
+  unsigned __int128 near = (unsigned __int128)near_half[1] << 64 | near_half[0];
   if (first) near = near >> first | near << (128 - first);
   uint8_t cand[128];
   int ncand = 0;
