@@ -72,10 +72,10 @@ struct Compose {
   const uint8_t* lt;
   const uint8_t* ht;
   uint8_t math_code[16];  // layer code → colour math wanted
-  // Second operand by sub-screen index: the sub pixel's colour, or the fixed
-  // colour (index 0, or every index without the sub screen), with the table
-  // that goes with it.
-  const uint16_t* opnd;
+  // Second operand by sub-screen index: the sub pixel's colour (CGRAM), or
+  // the fixed colour (index 0, or every index without the sub screen), with
+  // the table that goes with it.
+  uint16_t fixed;
   const uint8_t* opnd_table[2];  // [sub index != 0]
   bool math_on;           // colour math can happen on this line at all
   bool subtract, half, use_sub;
@@ -117,17 +117,20 @@ void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
   const uint8_t* lt = k.lt;
   const V8u16 half0 = splat8(k.opnd_table[0] != lt ? 0xFFFF : 0);
   const V8u16 half1 = splat8(k.opnd_table[1] != lt ? 0xFFFF : 0);
+  const V8u16 fixed = splat8(k.fixed), from_sub = splat8(k.use_sub ? 0xFFFF : 0);
   int i = i0;
   for (; i + 8 <= i1; i += 8) {
     V8u16 c, o, m;
     for (int j = 0; j < 8; j++) {
       uint16_t e = k.main[i + j];
       c[j] = cg[e & 0xFF];
-      o[j] = k.opnd[uint8_t(k.sub[i + j])];
+      o[j] = k.cgram[uint8_t(k.sub[i + j])];
       m[j] = uint16_t(0) - uint16_t(k.math_code[(e >> 8) & 15]);
     }
     V8u16 nz = (V8u16)((load8(k.sub + i) & 0xFF) != 0);
     V8u16 halved = (nz & half1) | (~nz & half0);
+    V8u16 sub_colour = nz & from_sub;
+    o = (sub_colour & o) | (~sub_colour & fixed);
     const V8u16 k31 = splat8(31);
     auto level = [&](int shift) {
       V8u16 a = (c >> shift) & k31, b = (o >> shift) & k31;
@@ -143,7 +146,7 @@ void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
   for (; i < i1; i++) {
     uint16_t e = k.main[i];
     uint8_t si = uint8_t(k.sub[i]);
-    uint16_t c = cg[e & 0xFF], o = k.opnd[si];
+    uint16_t c = cg[e & 0xFF], o = k.use_sub && si ? k.cgram[si] : k.fixed;
     const uint8_t* t = k.opnd_table[si != 0];
     int r = c & 31, g = (c >> 5) & 31, b = (c >> 10) & 31;
     int orr = o & 31, og = (o >> 5) & 31, ob = (o >> 10) & 31;
@@ -306,21 +309,13 @@ static void output_layered(Ppu* ppu, int line, uint32_t* row, bool sub_drawn) {
   k.half = add & 0x40;
   k.use_sub = cg & 2;
   k.math_on = (add & 0x3F) && ((ppu->fixed_color & 0x7FFF) || k.half || sub_drawn);
-  uint16_t opnd[256];
+  k.fixed = uint16_t(k.fr | k.fg << 5 | k.fb << 10);
   if (k.math_on) {
-    uint16_t fixed = uint16_t(k.fr | k.fg << 5 | k.fb << 10);
     const uint8_t* hof = k.half ? k.ht : k.lt;
-    if (k.use_sub) {
-      memcpy(opnd, ppu->cgram, sizeof(opnd));
-      opnd[0] = fixed;
-      k.opnd_table[0] = k.lt;  // a transparent sub pixel: fixed colour, never halved
-    } else {
-      std::fill(opnd, opnd + 256, fixed);
-      k.opnd_table[0] = hof;
-    }
+    // A transparent sub pixel gives the fixed colour, never halved.
+    k.opnd_table[0] = k.use_sub ? k.lt : hof;
     k.opnd_table[1] = hof;
   }
-  k.opnd = opnd;
 
   uint32_t* out = row + M - kOrg;  // out[i] is the pixel of line entry i
   int clip_mode = cg >> 6, math_mode = (cg >> 4) & 3;
