@@ -212,7 +212,11 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
     uint32_t name = uint32_t(ppu->obsel & 7) * 8192;
     if (attr & 1) name += uint32_t((ppu->obsel & 0x18) + 8) * 512;
     int pal = (attr >> 1) & 7, prio = (attr >> 4) & 3;
+    // Mirrored sprites read their tiles right to left: with s a power of
+    // two, s - 1 - c is c ^ (s - 1), so the flip is a mask and a table.
     bool hflip = attr & 0x40;
+    int cflip = hflip ? s - 1 : 0;
+    const uint64_t* spread = hflip ? kSpreadFlip.data() : kSpread.data();
     uint16_t ebase = uint16_t(prio << 14 | 0x2000 | (pal < 4 ? 0x600 : 0x400) | ((pal + 8) << 4));
     int left_extra = ls.hud ? M : el, right_extra = ls.hud ? M : er;
     bool clip_left = false;
@@ -230,9 +234,9 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
       if (left_hints && !mask_bit(ppu->ws_left_hints.mask, n) &&
           !(ppu->ws_obj_hold_enable && ppu->ws_obj_hold[n]) && edge_clip_on())
         clip_left = true;
-      int k = hflip ? s - 1 - c : c;
+      int k = c ^ cflip;
       uint32_t addr = (name + ((((tile >> 4) + row / 8) << 4) | ((tile + k / 8) & 0xF)) * 16 + (row & 7)) & 0x7FFF;
-      uint64_t pix = tile_row<4>(vram, addr, hflip);
+      uint64_t pix = tile_row<4>(vram, addr, spread);
       if (!pix) continue;
       bool plain = !clip_left && !cap_sprite && !keys;
       if (plain && xs >= -kOrg && xs + 8 <= kPpuLineEntries - kOrg) {
