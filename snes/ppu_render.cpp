@@ -79,6 +79,7 @@ struct Compose {
   const uint8_t* opnd_table[2];  // [sub index != 0]
   bool math_on;           // colour math can happen on this line at all
   bool subtract, half, use_sub;
+  bool full_bright;       // the level table is the identity widening to 8 bits
   int fr, fg, fb;         // fixed colour
 };
 
@@ -107,10 +108,18 @@ constexpr uint32_t kBlackPixels[256] = {};
 // channel where math applies, halved or clamped to 31 as the operand's table
 // would, else the main colour's own channel), and three lookups make the
 // output pixel. lt[0..62] saturate at lt[31] and ht[i] is lt[i >> 1], so
-// this gives exactly the table lookups of the scalar tail.
+// this gives exactly the table lookups of the scalar tail. At full
+// brightness lt[c] is the 5-bit channel widened to 8 bits, (c << 3) | (c >> 2),
+// and the output pixels are made eight at a time without lookups.
 inline V8u16 splat8(uint16_t v) { return V8u16{v, v, v, v, v, v, v, v}; }
 
-template <bool kSubtract>
+typedef uint32_t V4u32 __attribute__((vector_size(16)));
+typedef uint16_t V4u16 __attribute__((vector_size(8)));
+
+inline V4u32 widen_low(V8u16 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3), V4u32); }
+inline V4u32 widen_high(V8u16 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 4, 5, 6, 7), V4u32); }
+
+template <bool kSubtract, bool kFullBright>
 void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
   const uint16_t* cg = keep ? k.cgram : kBlackColours;
   const uint32_t* plain = keep ? k.rgb : kBlackPixels;
@@ -140,8 +149,18 @@ void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
       return (m & idx) | (~m & a);
     };
     V8u16 r = level(0), g = level(5), b = level(10);
-    for (int j = 0; j < 8; j++)
-      out[i + j] = uint32_t(lt[r[j]]) << 16 | uint32_t(lt[g[j]]) << 8 | lt[b[j]];
+    if (kFullBright) {
+      r = (r << 3) | (r >> 2);
+      g = (g << 3) | (g >> 2);
+      b = (b << 3) | (b >> 2);
+      V4u32 lo = widen_low(r) << 16 | widen_low(g) << 8 | widen_low(b);
+      V4u32 hi = widen_high(r) << 16 | widen_high(g) << 8 | widen_high(b);
+      memcpy(out + i, &lo, 16);
+      memcpy(out + i + 4, &hi, 16);
+    } else {
+      for (int j = 0; j < 8; j++)
+        out[i + j] = uint32_t(lt[r[j]]) << 16 | uint32_t(lt[g[j]]) << 8 | lt[b[j]];
+    }
   }
   for (; i < i1; i++) {
     uint16_t e = k.main[i];
@@ -176,7 +195,10 @@ void compose_span(const Compose& k, uint32_t* out, int i0, int i1, bool keep, bo
     return;
   }
   if (!kExtra) {
-    k.subtract ? compose_math<true>(k, out, i0, i1, keep) : compose_math<false>(k, out, i0, i1, keep);
+    if (k.full_bright)
+      k.subtract ? compose_math<true, true>(k, out, i0, i1, keep) : compose_math<false, true>(k, out, i0, i1, keep);
+    else
+      k.subtract ? compose_math<true, false>(k, out, i0, i1, keep) : compose_math<false, false>(k, out, i0, i1, keep);
     return;
   }
   const uint8_t* half_or_full = k.half ? k.ht : lt;
@@ -307,6 +329,7 @@ static void output_layered(Ppu* ppu, int line, uint32_t* row, bool sub_drawn) {
   k.fb = (ppu->fixed_color >> 10) & 31;
   k.subtract = add & 0x80;
   k.half = add & 0x40;
+  k.full_bright = ppu->brightness_cached == 15;
   k.use_sub = cg & 2;
   k.math_on = (add & 0x3F) && ((ppu->fixed_color & 0x7FFF) || k.half || sub_drawn);
   k.fixed = uint16_t(k.fr | k.fg << 5 | k.fb << 10);
