@@ -72,13 +72,14 @@ struct Compose {
   const uint8_t* lt;
   const uint8_t* ht;
   uint8_t math_code[16];  // layer code → colour math wanted
-  // Second operand by sub-screen index: the sub pixel's colour, or the fixed
-  // colour (index 0, or every index without the sub screen), with the table
-  // that goes with it.
-  const uint16_t* opnd;
+  // Second operand by sub-screen index: the sub pixel's colour (CGRAM), or
+  // the fixed colour (index 0, or every index without the sub screen), with
+  // the table that goes with it.
+  uint16_t fixed;
   const uint8_t* opnd_table[2];  // [sub index != 0]
   bool math_on;           // colour math can happen on this line at all
   bool subtract, half, use_sub;
+  bool full_bright;       // the level table is the identity widening to 8 bits
   int fr, fg, fb;         // fixed colour
 };
 
@@ -102,14 +103,69 @@ constexpr uint16_t kBlackColours[256] = {};
 constexpr uint32_t kBlackPixels[256] = {};
 
 // Colour math over a span without extra objects, free of branches per pixel.
-template <bool kSubtract>
+// Eight pixels at a time: the three colour words of each pixel are gathered,
+// then every lane settles its level-table index per channel (the mixed
+// channel where math applies, halved or clamped to 31 as the operand's table
+// would, else the main colour's own channel), and three lookups make the
+// output pixel. lt[0..62] saturate at lt[31] and ht[i] is lt[i >> 1], so
+// this gives exactly the table lookups of the scalar tail. At full
+// brightness lt[c] is the 5-bit channel widened to 8 bits, (c << 3) | (c >> 2),
+// and the output pixels are made eight at a time without lookups.
+inline V8u16 splat8(uint16_t v) { return V8u16{v, v, v, v, v, v, v, v}; }
+
+typedef uint32_t V4u32 __attribute__((vector_size(16)));
+typedef uint16_t V4u16 __attribute__((vector_size(8)));
+
+inline V4u32 widen_low(V8u16 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3), V4u32); }
+inline V4u32 widen_high(V8u16 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 4, 5, 6, 7), V4u32); }
+
+template <bool kSubtract, bool kFullBright>
 void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
   const uint16_t* cg = keep ? k.cgram : kBlackColours;
   const uint32_t* plain = keep ? k.rgb : kBlackPixels;
-  for (int i = i0; i < i1; i++) {
+  const uint8_t* lt = k.lt;
+  const V8u16 half0 = splat8(k.opnd_table[0] != lt ? 0xFFFF : 0);
+  const V8u16 half1 = splat8(k.opnd_table[1] != lt ? 0xFFFF : 0);
+  const V8u16 fixed = splat8(k.fixed), from_sub = splat8(k.use_sub ? 0xFFFF : 0);
+  int i = i0;
+  for (; i + 8 <= i1; i += 8) {
+    V8u16 c, o, m;
+    for (int j = 0; j < 8; j++) {
+      uint16_t e = k.main[i + j];
+      c[j] = cg[e & 0xFF];
+      o[j] = k.cgram[uint8_t(k.sub[i + j])];
+      m[j] = uint16_t(0) - uint16_t(k.math_code[(e >> 8) & 15]);
+    }
+    V8u16 nz = (V8u16)((load8(k.sub + i) & 0xFF) != 0);
+    V8u16 halved = (nz & half1) | (~nz & half0);
+    V8u16 sub_colour = nz & from_sub;
+    o = (sub_colour & o) | (~sub_colour & fixed);
+    const V8u16 k31 = splat8(31);
+    auto level = [&](int shift) {
+      V8u16 a = (c >> shift) & k31, b = (o >> shift) & k31;
+      V8u16 v = kSubtract ? V8u16((a - b) & (V8u16)(a > b)) : V8u16(a + b);
+      V8u16 over = (V8u16)(v > k31);
+      V8u16 idx = (halved & (v >> 1)) | (~halved & ((v & ~over) | (over & k31)));
+      return (m & idx) | (~m & a);
+    };
+    V8u16 r = level(0), g = level(5), b = level(10);
+    if (kFullBright) {
+      r = (r << 3) | (r >> 2);
+      g = (g << 3) | (g >> 2);
+      b = (b << 3) | (b >> 2);
+      V4u32 lo = widen_low(r) << 16 | widen_low(g) << 8 | widen_low(b);
+      V4u32 hi = widen_high(r) << 16 | widen_high(g) << 8 | widen_high(b);
+      memcpy(out + i, &lo, 16);
+      memcpy(out + i + 4, &hi, 16);
+    } else {
+      for (int j = 0; j < 8; j++)
+        out[i + j] = uint32_t(lt[r[j]]) << 16 | uint32_t(lt[g[j]]) << 8 | lt[b[j]];
+    }
+  }
+  for (; i < i1; i++) {
     uint16_t e = k.main[i];
     uint8_t si = uint8_t(k.sub[i]);
-    uint16_t c = cg[e & 0xFF], o = k.opnd[si];
+    uint16_t c = cg[e & 0xFF], o = k.use_sub && si ? k.cgram[si] : k.fixed;
     const uint8_t* t = k.opnd_table[si != 0];
     int r = c & 31, g = (c >> 5) & 31, b = (c >> 10) & 31;
     int orr = o & 31, og = (o >> 5) & 31, ob = (o >> 10) & 31;
@@ -139,7 +195,10 @@ void compose_span(const Compose& k, uint32_t* out, int i0, int i1, bool keep, bo
     return;
   }
   if (!kExtra) {
-    k.subtract ? compose_math<true>(k, out, i0, i1, keep) : compose_math<false>(k, out, i0, i1, keep);
+    if (k.full_bright)
+      k.subtract ? compose_math<true, true>(k, out, i0, i1, keep) : compose_math<false, true>(k, out, i0, i1, keep);
+    else
+      k.subtract ? compose_math<true, false>(k, out, i0, i1, keep) : compose_math<false, false>(k, out, i0, i1, keep);
     return;
   }
   const uint8_t* half_or_full = k.half ? k.ht : lt;
@@ -270,23 +329,16 @@ static void output_layered(Ppu* ppu, int line, uint32_t* row, bool sub_drawn) {
   k.fb = (ppu->fixed_color >> 10) & 31;
   k.subtract = add & 0x80;
   k.half = add & 0x40;
+  k.full_bright = ppu->brightness_cached == 15;
   k.use_sub = cg & 2;
   k.math_on = (add & 0x3F) && ((ppu->fixed_color & 0x7FFF) || k.half || sub_drawn);
-  uint16_t opnd[256];
+  k.fixed = uint16_t(k.fr | k.fg << 5 | k.fb << 10);
   if (k.math_on) {
-    uint16_t fixed = uint16_t(k.fr | k.fg << 5 | k.fb << 10);
     const uint8_t* hof = k.half ? k.ht : k.lt;
-    if (k.use_sub) {
-      memcpy(opnd, ppu->cgram, sizeof(opnd));
-      opnd[0] = fixed;
-      k.opnd_table[0] = k.lt;  // a transparent sub pixel: fixed colour, never halved
-    } else {
-      std::fill(opnd, opnd + 256, fixed);
-      k.opnd_table[0] = hof;
-    }
+    // A transparent sub pixel gives the fixed colour, never halved.
+    k.opnd_table[0] = k.use_sub ? k.lt : hof;
     k.opnd_table[1] = hof;
   }
-  k.opnd = opnd;
 
   uint32_t* out = row + M - kOrg;  // out[i] is the pixel of line entry i
   int clip_mode = cg >> 6, math_mode = (cg >> 4) & 3;

@@ -165,14 +165,19 @@ static void draw_tiles(Ppu* ppu, uint16_t* dst, int line, int layer, uint16_t zh
       uint32_t caddr = chr + (e & 0x3FF) * (Bpp * 4) + uint32_t((e & 0x8000) ? 7 - fine_y : fine_y);
       bool flip = e & 0x4000;
       uint64_t pix = tile_row<Bpp>(vram, caddr, flip);
-      if (pix) {
+      // A tile cut by the fine scroll or a span edge keeps the pixels it
+      // shows in the low bytes and zero (transparent) above them, so it goes
+      // through the same eight-wide merge when the line has room for it.
+      uint64_t shown = pix >> (8 * fine);
+      if (n < 8) shown &= (uint64_t(1) << (8 * n)) - 1;
+      if (shown) {
         uint16_t z = palette_z(e, zh, zl, Bpp);
         uint16_t* out = dst + kOrg + x;
-        if (n == 8) {
-          put8_below(out, pix, z);
+        if (kOrg + x + 8 <= kPpuLineEntries) {
+          put8_below(out, shown, z);
         } else {
           for (int i = 0; i < n; i++) {
-            uint16_t c = uint16_t(row_pixel(pix, fine + i));
+            uint16_t c = uint16_t(row_pixel(shown, i));
             if (c && out[i] < z) out[i] = uint16_t(z + c);
           }
         }

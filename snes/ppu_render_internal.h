@@ -33,16 +33,21 @@ inline constexpr std::array<uint64_t, 256> kSpread = make_spread(false);
 inline constexpr std::array<uint64_t, 256> kSpreadFlip = make_spread(true);
 
 // Eight pixels of a row of a 2, 4 or 8 bit-per-pixel tile at character word
-// `addr` (planes in pairs at +0, +8, +16, +24, each masked to VRAM).
+// `addr` (planes in pairs at +0, +8, +16, +24, each masked to VRAM), spread
+// by `t` (kSpread, or kSpreadFlip for a mirrored row): a caller whose flip
+// bit varies from tile to tile picks the table instead of splitting its loop.
 template <int Bpp>
-inline uint64_t tile_row(const uint16_t* vram, uint32_t addr, bool flip) {
-  const uint64_t* t = flip ? kSpreadFlip.data() : kSpread.data();
+inline uint64_t tile_row(const uint16_t* vram, uint32_t addr, const uint64_t* t) {
   uint64_t v = 0;
   for (int p = 0; p < Bpp / 2; p++) {
     uint16_t w = vram[(addr + 8 * p) & 0x7FFF];
     v |= t[w & 0xFF] << (2 * p) | t[w >> 8] << (2 * p + 1);
   }
   return v;
+}
+template <int Bpp>
+inline uint64_t tile_row(const uint16_t* vram, uint32_t addr, bool flip) {
+  return tile_row<Bpp>(vram, addr, flip ? kSpreadFlip.data() : kSpread.data());
 }
 inline int row_pixel(uint64_t row, int i) { return int(row >> (8 * i)) & 0xFF; }
 

@@ -12,8 +12,12 @@
 // [SECTION] Merge into a screen line
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "snes/ppu_render.h"
 #include "snes/ppu_render_internal.h"
@@ -96,6 +100,28 @@ struct ListedSprite {
 };
 }  // namespace
 
+// Bit n of near[n >> 6] set when uint8_t(y - Y of sprite n) < tallest.
+static void near_rows(const uint16_t* oam, uint8_t y, int tallest, uint64_t near[2]) {
+#if defined(__SSE2__)
+  // Sixteen sprites a step: each 32-bit lane of OAM is X | Y << 8 | attr << 16.
+  const __m128i ys = _mm_set1_epi8(char(y)), lim = _mm_set1_epi8(char(tallest - 1));
+  const __m128i low = _mm_set1_epi32(0xFF);
+  near[0] = near[1] = 0;
+  for (int n = 0; n < 128; n += 16) {
+    __m128i w[4];
+    for (int q = 0; q < 4; q++)
+      w[q] = _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(oam + 2 * n + 8 * q)), 8), low);
+    __m128i sy = _mm_packus_epi16(_mm_packs_epi32(w[0], w[1]), _mm_packs_epi32(w[2], w[3]));
+    __m128i d = _mm_sub_epi8(ys, sy);
+    __m128i hit = _mm_cmpeq_epi8(_mm_min_epu8(d, lim), d);
+    near[n >> 6] |= uint64_t(uint32_t(_mm_movemask_epi8(hit))) << (n & 63);
+  }
+#else
+  near[0] = near[1] = 0;
+  for (int n = 0; n < 128; n++) near[n >> 6] |= uint64_t(uint8_t(y - (oam[n * 2] >> 8)) < tallest) << (n & 63);
+#endif
+}
+
 static inline bool in_range(int n, uint8_t first, uint8_t count) { return count && n >= first && n < first + count; }
 
 int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
@@ -113,13 +139,19 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
   bool left_hints = ppu->ws_left_hints.on;
 
   // Candidates in list order: the sprites whose rows could reach this line
-  // at the larger size (a branch-free pass over OAM).
+  // at the larger size. A branch-free pass over OAM sets one bit per sprite
+  // (no carried count, so the halves run as wide as the compiler can make
+  // them); the mask turned by `first` then lists them from the first sprite.
+  uint64_t near_half[2];
+  near_rows(ppu->oam, y, tallest, near_half);
+  unsigned __int128 near = (unsigned __int128)near_half[1] << 64 | near_half[0];
+  if (first) near = near >> first | near << (128 - first);
   uint8_t cand[128];
   int ncand = 0;
-  for (int i = 0; i < 128; i++) {
-    int n = (first + i) & 127;
-    cand[ncand] = uint8_t(n);
-    ncand += uint8_t(y - (ppu->oam[n * 2] >> 8)) < tallest;
+  for (; near; near &= near - 1) {
+    uint64_t low = uint64_t(near);
+    int bit = low ? std::countr_zero(low) : 64 + std::countr_zero(uint64_t(near >> 64));
+    cand[ncand++] = uint8_t((first + bit) & 127);
   }
 
   ListedSprite list[128];
@@ -180,7 +212,11 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
     uint32_t name = uint32_t(ppu->obsel & 7) * 8192;
     if (attr & 1) name += uint32_t((ppu->obsel & 0x18) + 8) * 512;
     int pal = (attr >> 1) & 7, prio = (attr >> 4) & 3;
+    // Mirrored sprites read their tiles right to left: with s a power of
+    // two, s - 1 - c is c ^ (s - 1), so the flip is a mask and a table.
     bool hflip = attr & 0x40;
+    int cflip = hflip ? s - 1 : 0;
+    const uint64_t* spread = hflip ? kSpreadFlip.data() : kSpread.data();
     uint16_t ebase = uint16_t(prio << 14 | 0x2000 | (pal < 4 ? 0x600 : 0x400) | ((pal + 8) << 4));
     int left_extra = ls.hud ? M : el, right_extra = ls.hud ? M : er;
     bool clip_left = false;
@@ -198,9 +234,9 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
       if (left_hints && !mask_bit(ppu->ws_left_hints.mask, n) &&
           !(ppu->ws_obj_hold_enable && ppu->ws_obj_hold[n]) && edge_clip_on())
         clip_left = true;
-      int k = hflip ? s - 1 - c : c;
+      int k = c ^ cflip;
       uint32_t addr = (name + ((((tile >> 4) + row / 8) << 4) | ((tile + k / 8) & 0xF)) * 16 + (row & 7)) & 0x7FFF;
-      uint64_t pix = tile_row<4>(vram, addr, hflip);
+      uint64_t pix = tile_row<4>(vram, addr, spread);
       if (!pix) continue;
       bool plain = !clip_left && !cap_sprite && !keys;
       if (plain && xs >= -kOrg && xs + 8 <= kPpuLineEntries - kOrg) {
