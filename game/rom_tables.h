@@ -213,3 +213,13 @@ inline constexpr uint32_t OptionsColumns = 0x00B6B5;
 // MenuSpriteAnim, then the attributes of sprites 111 down to 104.
 inline constexpr uint32_t AwardSpriteAnimStart = 0x83A90F;
 inline constexpr uint32_t AwardSpriteAttrTable = 0x83A917;
+// The medal award screen's tables behind Award_ShowMedal: sprites 0 and 1
+// at set-up (8 bytes), the heights of the last steps (15 bytes, Y = $71 -
+// entry), the figure's frame numbers (words by SaveCutsceneFrame), the
+// medal's tile number by step (53 bytes), and its two 4 KB tile blocks.
+inline constexpr uint32_t MedalSprites = 0x83B120;
+inline constexpr uint32_t MedalHeights = 0x83B129;
+inline constexpr uint32_t MedalFigureFrames = 0x83B142;
+inline constexpr uint32_t MedalSpriteTiles = 0x83B1B6;
+inline constexpr uint32_t MedalTileBlockA = 0x0985D8;
+inline constexpr uint32_t MedalTileBlockB = 0x0995D8;
