@@ -223,3 +223,7 @@ inline constexpr uint32_t MedalFigureFrames = 0x83B142;
 inline constexpr uint32_t MedalSpriteTiles = 0x83B1B6;
 inline constexpr uint32_t MedalTileBlockA = 0x0985D8;
 inline constexpr uint32_t MedalTileBlockB = 0x0995D8;
+// The tier-0 cutscene's tables behind Cutscene0_Main: ten OAM entries
+// (sprites 0-7 at set-up, 8-9 at flash step 8) and 14 COLDATA triples.
+inline constexpr uint32_t Cutscene0Sprites = 0x83C6C0;
+inline constexpr uint32_t Cutscene0FixedColours = 0x83C6E8;
