@@ -225,3 +225,18 @@ inline constexpr uint16_t ProfileGridTemplateSize = 7;
 // of a tour's SaveTourMedals byte (value 0 is never looked up).
 inline constexpr uint32_t TourIconPlaces = 0x0097DD;
 inline constexpr uint32_t TourIconAttrs = 0x009801;
+
+// The medal award screen's tables behind Award_ShowMedal: sprites 0 and 1
+// at set-up (8 bytes), the heights of the last steps (15 bytes, Y = $71 -
+// entry), the figure's frame numbers (words by SaveCutsceneFrame), the
+// medal's tile number by step (53 bytes), and its two 4 KB tile blocks.
+inline constexpr uint32_t MedalSprites = 0x83B120;
+inline constexpr uint32_t MedalHeights = 0x83B129;
+inline constexpr uint32_t MedalFigureFrames = 0x83B142;
+inline constexpr uint32_t MedalSpriteTiles = 0x83B1B6;
+inline constexpr uint32_t MedalTileBlockA = 0x0985D8;
+inline constexpr uint32_t MedalTileBlockB = 0x0995D8;
+// The tier-0 cutscene's tables behind Cutscene0_Main: ten OAM entries
+// (sprites 0-7 at set-up, 8-9 at flash step 8) and 14 COLDATA triples.
+inline constexpr uint32_t Cutscene0Sprites = 0x83C6C0;
+inline constexpr uint32_t Cutscene0FixedColours = 0x83C6E8;
