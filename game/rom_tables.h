@@ -213,3 +213,13 @@ inline constexpr uint32_t OptionsColumns = 0x00B6B5;
 // MenuSpriteAnim, then the attributes of sprites 111 down to 104.
 inline constexpr uint32_t AwardSpriteAnimStart = 0x83A90F;
 inline constexpr uint32_t AwardSpriteAttrTable = 0x83A917;
+
+// ---------------------------------------------------------------- [SECTION] name-entry keyboard
+// Behind Text_NameEntry, read through DB ($00 or $80): the reject message,
+// the keyboard's string and, inside it, the four key rows (one key code a
+// byte; row 3 every second byte, 2 x column + 1).
+inline constexpr uint32_t NameRejectedText = 0x00A4BA;
+inline constexpr uint32_t KeyboardText = 0x00A4CC;
+inline constexpr uint32_t KeyRowTable[4] = {0x00A4CE, 0x00A4E2, 0x00A4F2, 0x00A502};
+inline constexpr uint32_t KeyRowColumns = 13;
+inline constexpr uint32_t KeyRowRows = 4;
