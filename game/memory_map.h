@@ -395,3 +395,17 @@ inline constexpr kit::Abs MenuCursorTargetY = kit::ab(MenuCursor + 0xA);
 // and title screens' names for them).
 inline constexpr kit::Abs SoundSetupWordA = MenuVideoWord181;
 inline constexpr kit::Abs SoundSetupWordB = MenuVideoWord183;
+
+// ---------------------------------------------------------------- [SECTION] name-entry keyboard
+// Text_NameEntry's state (game/text/name_entry.*); the DP bytes are
+// time-shared with other screens' roles.
+inline constexpr kit::Dp NameEntryLimit = kit::dp(0x4B);   // longest name + 1 (the low byte of ResPointer)
+inline constexpr kit::Dp NameEntryColumn = kit::dp(0x7C);  // $7C-$7D: key column c as -16 x c
+inline constexpr kit::Dp NameEntryRow = kit::dp(0x7E);     // $7E-$7F: key row r as -24 x r
+inline constexpr kit::Dp NameEntryDest = kit::dp(0x87);    // $87-$88: the name buffer (bank DB)
+inline constexpr kit::Dp NameEntryLength = kit::dp(0x8D);  // characters typed
+inline constexpr kit::Dp NameEntryHeld = kit::dp(0x8F);    // lock bits: left, right, down, up, confirm, cancel
+inline constexpr kit::Dp NameEntryDone = kit::dp(0x94);    // 1 once a name passed the word check
+inline constexpr kit::Abs KeyCursorSprite = kit::ab(MenuOamBuffer.o + 123 * 4);  // X, Y, tile, attributes
+inline constexpr kit::Abs MenuOamHighFirst = kit::ab(MenuOamBuffer.o + 0x200);  // sprites 0-3's high bits
+inline constexpr kit::Abs KeyCursorHigh = kit::ab(MenuOamBuffer.o + 0x200 + 123 / 4);  // sprites 120-123

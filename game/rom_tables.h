@@ -240,3 +240,13 @@ inline constexpr uint32_t MedalTileBlockB = 0x0995D8;
 // (sprites 0-7 at set-up, 8-9 at flash step 8) and 14 COLDATA triples.
 inline constexpr uint32_t Cutscene0Sprites = 0x83C6C0;
 inline constexpr uint32_t Cutscene0FixedColours = 0x83C6E8;
+
+// ---------------------------------------------------------------- [SECTION] name-entry keyboard
+// Behind Text_NameEntry, read through DB ($00 or $80): the reject message,
+// the keyboard's string and, inside it, the four key rows (one key code a
+// byte; row 3 every second byte, 2 x column + 1).
+inline constexpr uint32_t NameRejectedText = 0x00A4BA;
+inline constexpr uint32_t KeyboardText = 0x00A4CC;
+inline constexpr uint32_t KeyRowTable[4] = {0x00A4CE, 0x00A4E2, 0x00A4F2, 0x00A502};
+inline constexpr uint32_t KeyRowColumns = 13;
+inline constexpr uint32_t KeyRowRows = 4;
