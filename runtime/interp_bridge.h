@@ -59,6 +59,7 @@
 #include "runtime/opcode_table.h"
 
 struct Snes;
+struct Cart;
 
 // ---------------------------------------------------------------- [SECTION] resume ring
 
@@ -588,5 +589,4 @@ uint32_t interp_run_end_plain(InterpRun& run);
 uint8_t interp_peek_code(uint32_t address24);
 // The ROM byte behind a cartridge-space address, or null (the plain boards'
 // page table answers without asking the cartridge).
-struct Cart;
 const uint8_t* bridge_rom_ptr(const Cart* cart, uint32_t address24);

@@ -87,14 +87,6 @@ inline void charge(uint32_t address24) {
   }
 }
 
-// The ROM byte behind a cartridge-space address (banks with bit 6 set other
-// than work RAM, offsets $8000 and up of the system banks), or null where
-// the cartridge shows no plain ROM there.
-inline const uint8_t* rom_byte(const Cart* cart, uint8_t bank, uint16_t offset) {
-  if (!cart || (cart->kind == kCartSdd1 && bank > 0xBF)) return nullptr;
-  return cart_getRomPtr(const_cast<Cart*>(cart), bank, offset);
-}
-
 // The plain ROM boards' (LoROM, HiROM) cartridge space by 4 KiB pages: the
 // byte pointer of each page's first byte where the whole page is plain ROM
 // in a row (else a mark that sends the page's reads to the cartridge),
@@ -324,7 +316,8 @@ uint8_t bridge_bus_read(void* user, uint32_t address24) {
   const bool sdd1_watch = cart && cart->kind == kCartSdd1 && !system_bank(bank);
   if ((bank & 0xFE) == 0x7E) return sdd1_watch ? tracked_read(cpu, address24, bank, offset) : cpu_read8(cpu, bank, offset);
   const bool plain_rom = cart && (cart->kind == kCartLoRom || cart->kind == kCartHiRom);
-  const uint8_t* rom = plain_rom ? s_rom_pages.byte(cart, address24) : rom_byte(cart, bank, offset);
+  // The S-DD1's banks $C0-$FF decompress on their way out: never plain ROM here.
+  const uint8_t* rom = cart && cart->kind == kCartSdd1 && bank > 0xBF ? nullptr : bridge_rom_ptr(cart, address24);
   if (!rom) {
     s_interp_volatile_read_epoch++;
   } else if (plain_rom && !(g_bus_flags & kBusSlowRead)) {

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "base/host_services.h"
 #include "base/ppu_dma_trace.h"
@@ -50,12 +49,10 @@ struct Reports {
   int low_exec_lines;
   int cop_lines;
   int c2_lines;
-  // Coverage capture's periodic work.
+  // Interpreted instructions under coverage capture, for its periodic work.
   uint32_t captured;
-  time_t last_flush;
-  time_t last_manifest;
 };
-Reports s_reports = {0, kNoAddress, 0, 0, 0, 0, 0, 0, 0};
+Reports s_reports = {0, kNoAddress, 0, 0, 0, 0, 0};
 
 __attribute__((noinline)) void read_switches() {
   s_sw.read = true;
@@ -108,7 +105,7 @@ void interp_bridge_run_reset() {
   std::memset(s_interp_scope_pc, 0, sizeof s_interp_scope_pc);
   std::memset(s_interp_scope_names, 0, sizeof s_interp_scope_names);
   s_sw = RunSwitches{};
-  s_reports = Reports{0, kNoAddress, 0, 0, 0, 0, 0, 0, 0};
+  s_reports = Reports{0, kNoAddress, 0, 0, 0, 0, 0};
   interp_spin_reset();
 }
 
@@ -514,16 +511,9 @@ SpinVerdict bounce(InterpRun& run, uint32_t site, uint8_t op, uint32_t target, u
 // Coverage capture's per-instruction record and its periodic work.
 __attribute__((noinline)) void capture_instruction(uint32_t pc, const Interp816State& st, int cyc) {
   tier2_capture_instruction(pc, st.mf << 1 | st.xf, st.e, cyc);
-  if (++s_reports.captured % 16384 != 0) return;
-  const time_t now = std::time(nullptr);
-  if (now != s_reports.last_flush) {
-    s_reports.last_flush = now;
-    tier2_capture_flush();
-  }
-  if (tier2_capture_enabled() && tier2_capture_has_identity() && now - s_reports.last_manifest > 4) {
-    s_reports.last_manifest = now;
-    Tier2CoverageWriteDefaultManifest(rtl_game_title());
-  }
+  // A long interpreted stretch keeps the journal flushed and the manifest
+  // written as the frame loop's tick does.
+  if (++s_reports.captured % 16384 == 0) Tier2CoverageTick();
 }
 
 // A jump or call target without native code, for coverage capture.

@@ -227,20 +227,11 @@ static inline void advance_quiet(Apu* apu, uint32_t k) {
 void apu_run_steps(Apu* apu, uint64_t n) {
   static_assert((kApuStepsPerSample & (kApuStepsPerSample - 1)) == 0, "the sample pace is a power of two");
   while (n) {
-    if (apu->spc_cycles_left == 0) {
-      apply_due_writes(apu);
-      apu->spc_cycles_left = uint8_t(spc_runOpcode(apu->spc));
-    }
+    apply_due_writes(apu);
+    if (apu->spc_cycles_left == 0) apu->spc_cycles_left = uint8_t(spc_runOpcode(apu->spc));
     uint64_t k = std::min<uint64_t>(n, apu->spc_cycles_left);
-    if (!queue_empty(apu)) {
-      const uint64_t due = apu->port_queue[apu->queue_read & (kApuPortQueueSize - 1)].due;
-      if (due <= apu->apu_clock) {
-        apu_cycle(apu);  // the write lands inside the instruction's steps
-        n--;
-        continue;
-      }
-      k = std::min(k, due - apu->apu_clock);
-    }
+    if (!queue_empty(apu))  // the next write is due after this step
+      k = std::min(k, apu->port_queue[apu->queue_read & (kApuPortQueueSize - 1)].due - apu->apu_clock);
     advance_quiet(apu, uint32_t(k));
     n -= k;
   }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/state_stream.h"
+#include "base/util.h"
 #include "snes/cart.h"
 #include "snes/cx4_internal.h"
 
@@ -145,10 +146,9 @@ int cx4_load_firmware(Cx4* cx4, const char* rom_path) {
   candidates.push_back("cx4.data.rom");
   candidates.push_back("firmware/cx4.rom");
   if (rom_path && strlen(rom_path) < 1008) {
-    std::string dir = rom_path;
-    const size_t slash = dir.find_last_of('/');
-    dir = slash == std::string::npos ? std::string() : dir.substr(0, slash + 1);
-    candidates.push_back(dir + "cx4.rom");
+    char* beside = ReplaceFilenameWithNewPath(rom_path, "cx4.rom");
+    candidates.push_back(beside);
+    free(beside);
   }
   uint8_t bytes[3072];
   for (const std::string& path : candidates) {
@@ -889,14 +889,6 @@ void cx4_rdrom_index_range(Cx4* cx4, uint32_t* lowest, uint32_t* highest) {
   if (highest) *highest = any ? cx4->rdrom_high : 0;
 }
 
-namespace {
-
-void pad(StateStream* ss, size_t n) {
-  uint8_t zero[4] = {};
-  ss_bytes(ss, zero, n);
-}
-
-}  // namespace
 
 void cx4_saveload(Cx4* cx4, StateStream* ss) {
   if (!cx4 || !ss) return;
@@ -909,11 +901,11 @@ void cx4_saveload(Cx4* cx4, StateStream* ss) {
   for (uint8_t* b : {&x->pc, &x->n, &x->z, &x->c, &x->v, &x->i}) ss_u8(ss, *b);
   ss_u32(ss, x->a);
   ss_u16(ss, x->p);
-  pad(ss, 2);
+  ss_pad(ss, 2);
   ss_u64(ss, x->mul);
   for (uint32_t* w : {&x->mdr, &x->rom, &x->ram, &x->mar, &x->dpr}) ss_u32(ss, *w);
   for (uint32_t& w : x->r) ss_u32(ss, w);
-  pad(ss, 4);
+  ss_pad(ss, 4);
   // Control: 84 bytes.
   for (uint8_t* b : {&x->lock, &x->halt, &x->irq_mask, &x->rom_mode}) ss_u8(ss, *b);
   ss_bytes(ss, x->vectors, sizeof x->vectors);
@@ -925,13 +917,13 @@ void cx4_saveload(Cx4* cx4, StateStream* ss) {
   ss_u32(ss, x->cache_base);
   ss_u16(ss, x->start_pb);
   ss_u8(ss, x->start_pc);
-  pad(ss, 1);
+  ss_pad(ss, 1);
   ss_u8(ss, x->dma_req);
-  pad(ss, 3);
+  ss_pad(ss, 3);
   ss_u32(ss, x->dma_src);
   ss_u32(ss, x->dma_dst);
   ss_u16(ss, x->dma_len);
-  pad(ss, 2);
+  ss_pad(ss, 2);
   for (uint8_t* b : {&x->bus_active, &x->bus_reading, &x->bus_writing, &x->bus_remaining}) ss_u8(ss, *b);
   ss_u32(ss, x->bus_address);
   for (uint32_t& w : x->stack) ss_u32(ss, w);

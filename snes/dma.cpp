@@ -358,7 +358,7 @@ static void run_to_vram(Dma* dma, int c) {
       if (run) {
         ch.a_addr = uint16_t(address + run);
       } else {
-        io = !(bank & 0x40) && (bank & 0xFE) != 0x7E && address >= 0x2000 && address < 0x8000;
+        io = !(bank & 0x40) && address >= 0x2000 && address < 0x8000;
         if (io) break;
         values[n] = snes_read(snes, uint32_t(bank) << 16 | address);
         if (!ch.fixed) ch.a_addr = uint16_t(ch.decrement ? address - 1 : address + 1);
@@ -377,8 +377,7 @@ static void run_to_vram(Dma* dma, int c) {
     }
     snes_writeBBus_vram(snes, values, high, n);
     if (io) {
-      g_ppu_wlog_src = kPpuWlogCpu;
-      general_byte(dma);
+      general_byte(dma);  // leaves the source at the CPU's
       g_ppu_wlog_src = kPpuWlogDma;
     }
   }
@@ -386,19 +385,21 @@ static void run_to_vram(Dma* dma, int c) {
 }
 
 // dma_cycle until it returns false: the waits between bytes change nothing
-// but the wait count, which ends at 0 either way. Channels that feed the
-// VRAM data ports move in blocks.
+// but the wait count, which ends at 0 either way. Each channel is looked at
+// once: one that feeds the VRAM data ports moves in blocks, any other byte
+// by byte.
 void dma_run_general(Dma* dma) {
   Sdd1* sdd1 = dma_sdd1(dma);
   while (dma->busy) {
     int c = 0;
     while (c < 8 && !dma->channels[c].dma_active) c++;
-    if (c < 8 && dma->snes && to_vram_ports(dma->channels[c]) && !(sdd1 && sdd1_dma_active(sdd1, c))) {
+    if (c == 8) {
+      general_byte(dma);  // no channel left: the transfer ends
+    } else if (dma->snes && to_vram_ports(dma->channels[c]) && !(sdd1 && sdd1_dma_active(sdd1, c))) {
       run_to_vram(dma, c);
-      continue;
+    } else {
+      while (dma->channels[c].dma_active) general_byte(dma);
     }
-    dma->wait_clocks = 0;
-    general_byte(dma);
   }
   dma->wait_clocks = 0;
 }

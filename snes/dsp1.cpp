@@ -17,6 +17,7 @@
 #include <string>
 
 #include "base/state_stream.h"
+#include "base/util.h"
 
 namespace {
 
@@ -133,11 +134,12 @@ int dsp1_load_firmware(Dsp1* d, const char* rom_path) {
   for (const char* name : kNames)
     if (dsp1_load_firmware_file(d, (std::string("firmware/") + name).c_str())) return 1;
   if (rom_path && *rom_path && strlen(rom_path) < 1004) {
-    std::string dir(rom_path);
-    const size_t slash = dir.find_last_of("/\\");
-    dir = slash == std::string::npos ? std::string() : dir.substr(0, slash + 1);
-    for (const char* name : kNames)
-      if (dsp1_load_firmware_file(d, (dir + name).c_str())) return 1;
+    for (const char* name : kNames) {
+      char* beside = ReplaceFilenameWithNewPath(rom_path, name);
+      const bool loaded = dsp1_load_firmware_file(d, beside);
+      free(beside);
+      if (loaded) return 1;
+    }
   }
   d->hle_active = 1;
   dsp1_reset(d);

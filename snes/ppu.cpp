@@ -112,40 +112,28 @@ static inline uint16_t vram_remap(uint16_t a, uint8_t mode) {
 
 uint16_t ppu_vram_effective_addr(const Ppu* ppu) { return vram_remap(ppu->vram_addr, ppu->vram_remap); }
 
-static inline void vram_store(Ppu* ppu, bool high, uint8_t value) {
+// One store to a VRAM data port; `mods` is the mod hook to tell, or null.
+static inline void vram_store(Ppu* ppu, bool high, uint8_t value, void (*mods)(uint16_t)) {
   uint16_t a = ppu_vram_effective_addr(ppu);
   uint16_t w = ppu->vram[a];
   w = high ? uint16_t((w & 0x00FF) | (value << 8)) : uint16_t((w & 0xFF00) | value);
   ppu->vram[a] = w;
   ppu->vram_generation++;
   if (g_ppu_vram_write_log_hook) g_ppu_vram_write_log_hook(uint32_t(a) * 2 + (high ? 1 : 0), value);
-  g_mod_hooks.on_vram_write(a);
+  if (mods) mods(a);
   // The widescreen shadow listens only while a layer captures.
   if (g_ws_shadow_feed) WsShadowOnVramWrite(a, w);
   if (uint8_t(high) == ppu->vram_inc_on_high) ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
 }
 
-void ppu_vram_data_write(Ppu* ppu, bool high, uint8_t value) { vram_store(ppu, high, value); }
+void ppu_vram_data_write(Ppu* ppu, bool high, uint8_t value) {
+  vram_store(ppu, high, value, g_mod_hooks.on_vram_write);
+}
 
 void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, const uint8_t* high, uint32_t n) {
-  // vram_store with the port's settings and the hooks read once.
-  const uint8_t remap = ppu->vram_remap;
-  const uint16_t inc = ppu->vram_inc;
-  const uint8_t inc_on_high = ppu->vram_inc_on_high;
-  void (*const log)(uint32_t, uint8_t) = g_ppu_vram_write_log_hook;
+  // The mod hook is asked once, and skipped when no mod watches VRAM.
   void (*const mods)(uint16_t) = mod_hooks_watch_vram() ? g_mod_hooks.on_vram_write : nullptr;
-  uint16_t* const vram = ppu->vram;
-  for (uint32_t i = 0; i < n; i++) {
-    const uint8_t h = high[i] != 0, value = values[i];
-    const uint16_t a = vram_remap(ppu->vram_addr, remap);
-    const uint16_t w = h ? uint16_t((vram[a] & 0x00FF) | (value << 8)) : uint16_t((vram[a] & 0xFF00) | value);
-    vram[a] = w;
-    ppu->vram_generation++;
-    if (log) log(uint32_t(a) * 2 + h, value);
-    if (mods) mods(a);
-    if (g_ws_shadow_feed) WsShadowOnVramWrite(a, w);
-    if (h == inc_on_high) ppu->vram_addr = uint16_t(ppu->vram_addr + inc);
-  }
+  for (uint32_t i = 0; i < n; i++) vram_store(ppu, high[i] != 0, values[i], mods);
 }
 
 static inline void vram_prefetch(Ppu* ppu) { ppu->vram_read_latch = ppu->vram[ppu_vram_effective_addr(ppu)]; }
@@ -244,8 +232,8 @@ void ppu_write(Ppu* ppu, uint8_t reg, uint8_t value) {
       ppu->vram_addr = uint16_t((ppu->vram_addr & 0x00FF) | (value << 8));
       vram_prefetch(ppu);
       break;
-    case 0x18: vram_store(ppu, false, value); break;
-    case 0x19: vram_store(ppu, true, value); break;
+    case 0x18: ppu_vram_data_write(ppu, false, value); break;
+    case 0x19: ppu_vram_data_write(ppu, true, value); break;
     case 0x1A: ppu->m7sel = value; break;
     case 0x1B: case 0x1C: case 0x1D: case 0x1E:
       ppu->m7_matrix[reg - 0x1B] = int16_t(uint16_t(ppu->m7_latch | (value << 8)));

@@ -19,6 +19,7 @@
 #include "base/state_stream.h"
 #include "base/tier2_capture.h"
 #include "snes/cart.h"
+#include "snes/snes.h"
 #include "snes/sa1_internal.h"
 
 //-----------------------------------------------------------------------------
@@ -29,13 +30,12 @@ namespace {
 
 const Sa1CpuCore* s_core = nullptr;
 
-constexpr uint64_t kMasterClocksPerFrame = 357368;
 // A sync that would run more than this many passes gives up on the gap
 // (reported once per process) and anchors the chip at the target.
-constexpr uint64_t kMaxPassesPerSync = 8 * kMasterClocksPerFrame / 2;
+constexpr uint64_t kMaxPassesPerSync = 8 * uint64_t(kSnesClocksPerFrame) / 2;
 // A machine clock this far behind the SA-1's has gone backwards (a load or
 // a reset elsewhere): the chip re-anchors instead of waiting for it.
-constexpr uint64_t kBackwardsSlack = 2 * kMasterClocksPerFrame;
+constexpr uint64_t kBackwardsSlack = 2 * uint64_t(kSnesClocksPerFrame);
 
 bool s_runaway_reported = false;
 

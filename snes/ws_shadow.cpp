@@ -52,7 +52,7 @@ struct FoldRow {
 };
 
 struct Layer {
-  uint8_t armed, capturing, wide_map, periodic_fold, world_set;
+  uint8_t armed, capturing, wide_map, periodic_fold;
   int32_t dir_x;
   uint8_t tile_shift;
   uint32_t world_x, world_y;
@@ -146,7 +146,6 @@ void WsShadowSetWorld(int layer, uint32_t world_x, uint32_t world_y) {
     }
   }
   L->armed = 1;
-  L->world_set = 1;
   if (world_x != L->world_x) L->dir_x = world_x > L->world_x ? 1 : -1;
   L->world_x = world_x;
   L->world_y = world_y;
@@ -191,7 +190,7 @@ void WsShadowSetRejectEastEcho(int layer, int on) {
 void WsShadowReset() {
   for (Layer& L : s_layers) {
     clear_world(L);
-    L.armed = L.capturing = L.periodic_fold = L.world_set = 0;
+    L.armed = L.capturing = L.periodic_fold = 0;
     L.history = History{};
     L.seen = 0;
     memset(L.fold_cache, 0, sizeof(L.fold_cache));
@@ -694,7 +693,6 @@ void WsShadowFrame(const Ppu* ppu) {
     L.wide_map = ppu->bgsc[index] & 1;
     L.tile_shift = (ppu->bgmode >> (4 + index)) & 1 ? 4 : 3;
     L.map_base = uint16_t(((ppu->bgsc[index] & 0xFC) << 8) & 0x7FFF);
-    L.world_set = 0;
     if (L.periodic_fold) {
       L.fold_vram = ppu->vram;
       memset(L.fold_cache, 0, sizeof(L.fold_cache));
