@@ -3,6 +3,7 @@
 // [SECTION] Font atlas
 // [SECTION] Asset paths and folder URLs
 #include "launcher/launcher_fonts.h"
+#include "launcher/launcher_model_files.h"
 
 #include <SDL3/SDL.h>
 #include <imgui.h>
@@ -34,13 +35,6 @@ bool g_backend_logged = false;
 
 ImVec4 col(const LauncherColor& c) { return ImVec4(c.r, c.g, c.b, c.a); }
 
-bool readable(const char* path) {
-  if (!path || !path[0]) return false;
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
-}
 
 }  // namespace
 
@@ -181,7 +175,7 @@ void apply_scale(const LauncherTheme& theme, float scale, const char* base_font,
 
   ImFontConfig base = cfg;
   base.GlyphRanges = kBaseRanges;
-  ImFont* font = readable(base_font) ? atlas->AddFontFromFileTTF(base_font, theme.font_size, &base) : nullptr;
+  ImFont* font = lm_file_opens(base_font) ? atlas->AddFontFromFileTTF(base_font, theme.font_size, &base) : nullptr;
   if (!font) font = atlas->AddFontDefault(&base);
 
   const struct {
@@ -194,7 +188,7 @@ void apply_scale(const LauncherTheme& theme, float scale, const char* base_font,
       {emoji_font, kEmojiRanges, true},
   };
   for (const auto& m : merged) {
-    if (!readable(m.path)) continue;
+    if (!lm_file_opens(m.path)) continue;
     ImFontConfig mc = cfg;
     mc.MergeMode = true;
     mc.PixelSnapH = m.snap;

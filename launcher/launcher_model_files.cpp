@@ -20,12 +20,6 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 bool HasDirectory(const char* name) { return strchr(name, '/') || strchr(name, '\\'); }
 
-bool Opens(const char* path) {
-  FILE* f = path && path[0] ? fopen(path, "rb") : nullptr;
-  if (f) fclose(f);
-  return f != nullptr;
-}
-
 // Writes "content\n" to `path`, or removes it when there is no content.
 void WriteOrRemove(const char* path, const char* content) {
   if (content && content[0]) {
@@ -99,9 +93,7 @@ int lm_path_stem(const char* path, char* out) {
 
 bool lps_streq_ci(const char* a, const char* b) {
   if (!a || !b) return a == b;
-  for (; *a && *b; ++a, ++b)
-    if (Lower(*a) != Lower(*b)) return false;
-  return *a == *b;
+  return StringEqualsNoCase(a, b) != 0;
 }
 
 bool lm_same_cache_name(const char* a, const char* b) {
@@ -153,7 +145,7 @@ void lm_persist_setup_sidecars(const LauncherModel* m) {
     const char* path = m->disc_paths[i];
     if (!path[0]) path = m->discs && m->discs[i].default_path ? m->discs[i].default_path : "";
     slot_paths[i] = path;
-    any_ready = any_ready || Opens(path);
+    any_ready = any_ready || lm_file_opens(path);
     if (i) disc_text += '\n';
     disc_text += path;
   }

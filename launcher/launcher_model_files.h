@@ -12,6 +12,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 struct LauncherModel;
@@ -28,6 +29,12 @@ bool lm_read_whole_file(const char* path, uint8_t** out, size_t* out_length);
 // Copies a file in 8 KB chunks until the source ends or a write falls short;
 // nothing when either file does not open.
 void lm_copy_file(const char* source, const char* destination);
+// True when the file opens for reading (null or empty: false).
+inline bool lm_file_opens(const char* path) {
+  std::FILE* f = path && path[0] ? std::fopen(path, "rb") : nullptr;
+  if (f) std::fclose(f);
+  return f != nullptr;
+}
 // At most capacity - 1 bytes of `source` (null: empty), always terminated.
 inline void safe_copy(char* destination, size_t capacity, const char* source) {
   if (!destination || capacity == 0) return;

@@ -26,11 +26,6 @@ namespace {
 
 bool DiscMedia(const LauncherModel* m) { return m->profile && m->profile->media_kind == 1; }
 
-bool Opens(const char* path) {
-  FILE* f = path && path[0] ? fopen(path, "rb") : nullptr;
-  if (f) fclose(f);
-  return f != nullptr;
-}
 
 bool HexEqualsLower(const char* expected, const char* computed) {
   for (int i = 0; i < 40; ++i) {
@@ -110,10 +105,10 @@ bool ExeCandidate(const char* name, char* out, size_t size) {
 std::string TrySidecar(const char* name) {
   if (!name[0] || strlen(name) > 1023) return {};
   char line[1024];
-  if (lm_read_first_line(name, line) && Opens(line)) return line;
+  if (lm_read_first_line(name, line) && lm_file_opens(line)) return line;
   char path[1024];
   if (!ExeCandidate(name, path, sizeof path)) return {};
-  return lm_read_first_line(path, line) && Opens(line) ? line : std::string();
+  return lm_read_first_line(path, line) && lm_file_opens(line) ? line : std::string();
 }
 
 void WriteSidecar(const char* path, const std::string& line) {
@@ -123,7 +118,7 @@ void WriteSidecar(const char* path, const std::string& line) {
 }
 
 void RememberRom(const LauncherModel* m) {
-  if (m->setup_wizard_offered || m->disc_count > 1 || DiscMedia(m) || !m->rom_path[0] || !Opens(m->rom_path)) return;
+  if (m->setup_wizard_offered || m->disc_count > 1 || DiscMedia(m) || !m->rom_path[0] || !lm_file_opens(m->rom_path)) return;
   if (AsksForIdentity(m) && (!m->rom_selected || !IdentityMatches(m))) return;
   char absolute[PATH_MAX];
   if (!realpath(m->rom_path, absolute) || strlen(absolute) >= 1024) return;
@@ -199,7 +194,7 @@ const char* launcher_model_restore_rom_path(const LauncherModel* m, const char* 
   if (!out || size == 0) return nullptr;
   out[0] = '\0';
   std::string chosen;
-  if (given && given[0] && Opens(given)) {
+  if (given && given[0] && lm_file_opens(given)) {
     chosen = given;
   } else {
     const char* name = m ? SidecarName(m) : "rom.cfg";

@@ -220,10 +220,10 @@ bool launcher_window_size_read(const char* path, int* width, int* height) {
 
 void launcher_window_size_write(const char* path, int width, int height) {
   if (!path || !SizeInRange(width) || !SizeInRange(height)) return;
-  FILE* f = fopen(path, "w");
-  if (!f) return;
-  fprintf(f, "# Launcher dimensions in logical UI units.\nlogical_width=%d\nlogical_height=%d\n", width, height);
-  fclose(f);
+  char text[128];
+  const int n = snprintf(text, sizeof text, "# Launcher dimensions in logical UI units.\nlogical_width=%d\nlogical_height=%d\n",
+                         width, height);
+  if (n > 0 && size_t(n) < sizeof text) WriteFileAtomically(path, text, size_t(n));
 }
 
 //-----------------------------------------------------------------------------

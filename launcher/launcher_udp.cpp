@@ -41,13 +41,10 @@ int launcher_udp_find_free_port(int start, int count) {
 }
 
 int launcher_udp_prepare_guest_bind(char* buffer, int size) {
-  for (int port = 7778; port <= 7809; ++port) {
-    if (!launcher_udp_port_available(port)) continue;
-    if (!buffer || size < 16) return -1;
-    const int n = snprintf(buffer, size_t(size), "0.0.0.0:%d", port);
-    return n > 0 && n < size ? 0 : -1;
-  }
-  return -1;
+  const int port = launcher_udp_find_free_port(7778, 32);
+  if (port < 0 || !buffer || size < 16) return -1;
+  const int n = snprintf(buffer, size_t(size), "0.0.0.0:%d", port);
+  return n > 0 && n < size ? 0 : -1;
 }
 
 int launcher_endpoint_port(const char* endpoint) {

@@ -5,19 +5,14 @@
 
 #include <cstring>
 
+#include "launcher/launcher_model_files.h"
+
 namespace {
 
 ImU32 color(const LauncherColor& c, float alpha_scale = 1.0f) {
   return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, c.a * alpha_scale));
 }
 
-void copy_text(const char* text, char* out, size_t out_size) {
-  if (out == nullptr || out_size == 0) return;
-  size_t n = std::strlen(text);
-  if (n >= out_size) n = out_size - 1;
-  std::memcpy(out, text, n);
-  out[n] = '\0';
-}
 
 constexpr char kEllipsis[] = "\xE2\x80\xA6";
 
@@ -120,7 +115,7 @@ void eyebrow_tracked(const char* text) {
 void elide_left(const char* text, float max_width, char* out, size_t out_size) {
   if (text == nullptr) text = "";
   if (ImGui::CalcTextSize(text).x <= max_width) {
-    copy_text(text, out, out_size);
+    safe_copy(out, out_size, text);
     return;
   }
   const size_t len = std::strlen(text);
@@ -133,9 +128,9 @@ void elide_left(const char* text, float max_width, char* out, size_t out_size) {
     std::memcpy(work, kEllipsis, sizeof(kEllipsis) - 1);
     std::memcpy(work + sizeof(kEllipsis) - 1, text + start, len - start + 1);
     if (ImGui::CalcTextSize(work).x <= max_width) {
-      copy_text(work, out, out_size);
+      safe_copy(out, out_size, work);
       return;
     }
   }
-  copy_text(kEllipsis, out, out_size);
+  safe_copy(out, out_size, kEllipsis);
 }
