@@ -8,12 +8,11 @@ RoutineResult game_call_through_table(CpuState* s, uint16_t offset) {
   // interpreter goes on at the target with the context handed over, so none
   // is left armed for the next native prologue anywhere.
   if (g_tailcall_context_valid) {
-    const DispatchEntry* row = cpu_dispatch_find_row(target24);
-    if (const RecompFunc f = row ? row->variant[(s->m & 1) << 1 | (s->x & 1)] : nullptr) return f(s);
+    if (const RecompFunc f = kit_table_variant(s, target24)) return f(s);
     const uint16_t entry_s = g_tailcall_entry_s;
     const uint8_t kind = g_tailcall_hrv;
     g_tailcall_context_valid = 0;
-    return kit_tail_interp(s, target24, target24, entry_s, kind);
+    return kit_tail_interp(s, target24, target24, entry_s, kind);  // the jump's site is not known here
   }
   // The call site, for the runtime's records: the return address the caller
   // pushed is the address of its call's last byte (JSR: site + 2, JSL:

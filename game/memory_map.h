@@ -83,8 +83,10 @@ inline constexpr kit::Dp NameBuffer = kit::dp(0xDC);       // $DC-$FB: a name dr
 
 inline constexpr kit::Abs NumberTextBuf = kit::ab(0x00FF);  // $00FF-$010C: a formatted race time and its counters
 inline constexpr kit::Abs RecordMaxima = kit::ab(0x013F);   // $013F-$0150: nine statistic scales of the records
-inline constexpr kit::Abs MenuVideoWord181 = kit::ab(0x0181);  // $003E after the menu video set-up (reader unknown)
-inline constexpr kit::Abs MenuVideoWord183 = kit::ab(0x0183);  // $8000 after the menu video set-up (reader unknown)
+// The words every screen set-up writes before its sound uploads ($003E and
+// $8000 after the menu video set-up).
+inline constexpr kit::Abs SoundSetupWordA = kit::ab(0x0181);
+inline constexpr kit::Abs SoundSetupWordB = kit::ab(0x0183);
 inline constexpr kit::Abs MenuVideoByte185 = kit::ab(0x0185);  // $03 after the menu video set-up (reader unknown)
 inline constexpr kit::Abs MenuSpriteAnim = kit::ab(0x0187);  // $0187-$018E: frame counters of menu sprites 104-111
 inline constexpr kit::Abs RamMvnStub = kit::ab(0x0199);     // $0199-$019C: MVN, destination bank, source bank, RTL
@@ -391,10 +393,6 @@ inline constexpr kit::Abs MenuCursorTargetX = kit::ab(MenuCursor + 0x2);  // in 
 inline constexpr kit::Abs MenuCursorTargetY = kit::ab(MenuCursor + 0xA);
 
 // ---------------------------------------------------------------- [SECTION] award screens and the title
-// The words every screen set-up writes before its sound uploads (the award
-// and title screens' names for them).
-inline constexpr kit::Abs SoundSetupWordA = MenuVideoWord181;
-inline constexpr kit::Abs SoundSetupWordB = MenuVideoWord183;
 
 // ---------------------------------------------------------------- [SECTION] name-entry keyboard
 // Text_NameEntry's state (game/text/name_entry.*); the DP bytes are

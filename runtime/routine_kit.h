@@ -151,6 +151,11 @@ inline RoutineResult kit_balanced_interp(CpuState* s, uint32_t start24, uint32_t
   return interp_tier_dispatch_balanced(s, start24, site24, entry_s, kind, 1);
 }
 inline RoutineResult kit_dispatch_interp(CpuState* s, uint32_t entry24) { return interp_tier_dispatch(s, entry24); }
+// The dispatch table's routine at target24 for the live m/x, or null.
+inline RecompFunc kit_table_variant(const CpuState* s, uint32_t target24) {
+  const DispatchEntry* row = cpu_dispatch_find_row(target24 & 0xFFFFFF);
+  return row ? row->variant[(s->m & 1) << 1 | (s->x & 1)] : nullptr;
+}
 // A call whose return address (of `kind` bytes) is on the stack, to the
 // dispatch table's entry at target24 for the live m/x, else the interpreter.
 inline RoutineResult kit_call_table(CpuState* s, uint32_t target24, uint32_t site24, uint8_t kind) {
@@ -358,8 +363,7 @@ inline RoutineResult Routine::call_pushed(uint16_t site, uint16_t target,
 }
 
 inline RoutineResult Routine::jump_table(uint16_t site, uint32_t target24) {
-  const DispatchEntry* row = cpu_dispatch_find_row(target24 & 0xFFFFFF);
-  const RecompFunc f = row ? row->variant[(s->m & 1) << 1 | (s->x & 1)] : nullptr;
+  const RecompFunc f = kit_table_variant(s, target24);
   if (!f) return jump_interp(site, target24);
   const RoutineVariants only{{f, f, f, f}};
   return jml(site, target24, only);

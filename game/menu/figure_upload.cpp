@@ -16,18 +16,13 @@ constexpr Dp kFigureVram = dp(DpScratch + 0x0A);  // DP $0A-$0B: VRAM word addre
 constexpr uint16_t kRowPitch = 0x200;             // bytes from one buffer row to the next
 constexpr uint16_t kStripVramStep = 0x100;        // VRAM words from one strip to the next
 constexpr uint16_t kStripBytes = 0x00C0;
-constexpr Abs kDmap7 = ab(DMAP0 + 0x70);
-constexpr Abs kBbad7 = ab(BBAD0 + 0x70);
-constexpr Abs kA1t7 = ab(A1T0L + 0x70);
-constexpr Abs kA1b7 = ab(A1B0 + 0x70);
-constexpr Abs kDas7 = ab(DAS0L + 0x70);
 constexpr uint8_t kChannel7 = 0x80;
 
 // Strip k's set-up: its source in A1T7, its VRAM address in X.
 void Strip(Routine& k, unsigned strip) {
   k.rep(0x20);
   k.ldx(imm(uint16_t(FigureTileBuffer + strip * kRowPitch)));
-  k.stx(kA1t7);
+  k.stx(A1T7L);
   k.lda(kFigureVram);
   k.clc();
   k.adc(imm(uint16_t(strip * kStripVramStep)));
@@ -63,13 +58,13 @@ RoutineResult Dma_UploadVramC0(Routine& k, uint16_t) {
   KIT_BLOCK(0xF859);  // channel 7: $C0 bytes from bank $00 to VMDATA at X
   k.sep(0x20);
   k.stx(VMADDL);
-  k.stz(kA1b7);
+  k.stz(A1B7);
   k.ldx(imm(kStripBytes));
-  k.stx(kDas7);
+  k.stx(DAS7L);
   k.lda(imm(0x18));
-  k.sta(kBbad7);
+  k.sta(BBAD7);
   k.lda(imm(0x01));
-  k.sta(kDmap7);
+  k.sta(DMAP7);
   k.lda(imm(kChannel7));
   k.sta(MDMAEN);
   return k.rts(0xF876);

@@ -33,11 +33,6 @@ constexpr uint8_t kBandStep = 3;
 constexpr uint8_t kChannels5And6 = 0x60;
 constexpr uint8_t kFullBrightness = 0x0F;
 
-// Channel n's registers.
-constexpr Abs Dmap(unsigned n) { return ab(uint16_t(DMAP0 + 0x10 * n)); }
-constexpr Abs Bbad(unsigned n) { return ab(uint16_t(BBAD0 + 0x10 * n)); }
-constexpr Abs A1t(unsigned n) { return ab(uint16_t(A1T0L + 0x10 * n)); }
-constexpr Abs A1b(unsigned n) { return ab(uint16_t(A1B0 + 0x10 * n)); }
 
 // One band count three lines longer (8-bit, the carry dropped).
 void Lengthen(Routine& k, Abs band) {
@@ -81,21 +76,21 @@ RoutineResult Screen_OpenWipe(Routine& k, uint16_t at) {
   KIT_BPL(0xE2D8);
   KIT_BLOCK(0xE2E2);  // channel 5 to BG1VOFS, channel 6 to INIDISP : JSR WaitVBlank
   k.lda(imm(0x02));
-  k.sta(Dmap(5));
+  k.sta(DmaChannel(DMAP0, 5));
   k.lda(imm(uint8_t(BG1VOFS)));
-  k.sta(Bbad(5));
+  k.sta(DmaChannel(BBAD0, 5));
   k.ldx(imm(kScrollTable));
-  k.stx(A1t(5));
+  k.stx(DmaChannel(A1T0L, 5));
   k.lda(imm(0x00));
-  k.sta(A1b(5));
+  k.sta(DmaChannel(A1B0, 5));
   k.lda(imm(0x00));
-  k.sta(Dmap(6));
+  k.sta(DmaChannel(DMAP0, 6));
   k.lda(imm(uint8_t(INIDISP)));
-  k.sta(Bbad(6));
+  k.sta(DmaChannel(BBAD0, 6));
   k.ldx(imm(kInidispTable));
-  k.stx(A1t(6));
+  k.stx(DmaChannel(A1T0L, 6));
   k.lda(imm(0x00));
-  k.sta(A1b(6));
+  k.sta(DmaChannel(A1B0, 6));
   KIT_JSR(0xE30C, kWaitVBlank);
   KIT_BLOCK(0xE30F);  // HDMA on; 75 passes
   k.lda(imm(kChannels5And6));

@@ -317,7 +317,7 @@ RoutineResult Menu_InitScreenFull(Routine& k, uint16_t) {
   KIT_JSL(0xA74F, kSnd_UploadBlockLong);
   KIT_BLOCK(0xA753);
   k.rep(0x10);
-  k.ldx(imm(0xFBD5));
+  k.ldx(imm(uint16_t(MenuSoundBlockList)));
   KIT_JSL(0xA758, kSnd_UploadBlockListLong);
   KIT_BLOCK(0xA75C);  // three commands, queued only
   k.lda(imm(0x0102));

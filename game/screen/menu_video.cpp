@@ -5,6 +5,7 @@
 #include "game/screen/menu_video.h"
 
 #include "game/memory_map.h"
+#include "game/rom_tables.h"
 #include "game/resources/loaders.h"
 #include "game/screen/menu_video_listing.h"
 
@@ -74,9 +75,9 @@ RoutineResult Menu_InitVideo(Routine& k, uint16_t at) {
   KIT_BLOCK(0xA0DA);
   k.rep(0x30);
   k.lda(imm(0x003E));
-  k.sta(MenuVideoWord181);
+  k.sta(SoundSetupWordA);
   k.lda(imm(0x8000));
-  k.sta(MenuVideoWord183);
+  k.sta(SoundSetupWordB);
   k.rep(0x30);
   k.ldx(imm(0x0032));
   KIT_JSL(0xA0ED, kSnd_UploadBlockLong);
@@ -89,7 +90,7 @@ RoutineResult Menu_InitVideo(Routine& k, uint16_t at) {
   k.ldx(imm(0x0039));
   KIT_JSL(0xA0FF, kSnd_UploadBlockLong);
   KIT_BLOCK(0xA103);
-  k.ldx(imm(0xFBD5));
+  k.ldx(imm(uint16_t(MenuSoundBlockList)));
   KIT_JSL(0xA106, kSnd_UploadBlockListLong);
   KIT_BLOCK(0xA10A);
   k.lda(imm(0x0102));

@@ -10,10 +10,10 @@ using namespace kit;
 KIT_LISTING(listing::text_number_commands);
 
 namespace {
-// $83:8BE7: A as five decimal characters at DP $02-$06, $FF at DP $07 (not
-// native yet).
+// $83:8BE7: A as five decimal characters at DP $02-$06, $FF at DP $07
+// (through the table, so the text tests' stand-ins serve).
 constexpr const RoutineVariants& kText_FormatDecimal5 = kThroughTable<0x838BE7>;
-// $83:8C7B: A as a race time at NumberTextBuf $00FF-$0107 (not native yet).
+// $83:8C7B: A as a race time at NumberTextBuf $00FF-$0107 (likewise).
 constexpr const RoutineVariants& kText_FormatRaceTimeLong = kThroughTable<0x838C7B>;
 
 // ---------------------------------------------------------------- [SECTION] the number commands

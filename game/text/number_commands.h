@@ -9,7 +9,8 @@
 // Entered by the drawing loop's dispatch (a jump) with m = 0, x = 0, X on the
 // operand; left by a jump back to the loop at $C3AF with m = 1 and X past
 // the operand (text_loop_again, draw_loop.h). The bank-$83 formatters are
-// not native yet: their calls go through the dispatch table.
+// called through the dispatch table (native rows answer; the text tests lay
+// stand-ins there).
 #pragma once
 #include "game/entries.h"
 

@@ -196,8 +196,8 @@ TEST_F(MenuVideoTest, TheSetUpHidesTheSpritesLoadsTheMenuGraphicsAndSoundAndSets
     EXPECT_EQ(g_sram[0x0742], 0xFD);
     EXPECT_EQ(g_sram[0x0743], 0xA5);
     EXPECT_EQ(wram(MenuVideoByte185), 0x03);
-    EXPECT_EQ(wram16(MenuVideoWord181), 0x003E);
-    EXPECT_EQ(wram16(MenuVideoWord183), 0x8000);
+    EXPECT_EQ(wram16(SoundSetupWordA), 0x003E);
+    EXPECT_EQ(wram16(SoundSetupWordB), 0x8000);
     EXPECT_EQ(written(0x2100), std::vector<uint8_t>{0x80});
     EXPECT_EQ(written(0x4200), std::vector<uint8_t>{0x00});
     expect_mode_writes();
