@@ -1,0 +1,76 @@
+// Mod preparation and commit: the launch-commit record.
+//
+// Before the game starts, the mod provider's `commit` applies the player's
+// mod selection to the chosen ROM, which can take long. The front-end loop
+// keeps one `LauncherModPreparation` per run: Play (or the background step,
+// as soon as the selection is stable) arms a job, the loop starts it on a
+// worker thread after the frame's draw and shows the "Preparing game" window
+// until the worker sets `done`; the loop then joins it and takes the result.
+//
+// Job states: idle (not busy) -> armed (busy, start requested) -> running
+// (busy, thread attached) -> done (busy, done set) -> idle once joined. The
+// worker reads commit/error/user/job_path and writes succeeded, job_error and
+// finally `done`; the main thread touches those only while no job is busy.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "mods/recomp_launcher_mods.h"
+
+struct LauncherModel;
+
+struct LauncherModCommitJob {
+  std::thread thread;
+  std::atomic<bool> done{false};
+  bool busy = false;
+  bool start_requested = false;
+  bool succeeded = false;
+  int (*commit)(void* user, const char* rom_path) = nullptr;
+  const char* (*error)(void* user) = nullptr;
+  void* user = nullptr;
+  std::string job_path;
+  std::string job_error;  // at most 1023 characters
+
+  // Starts the worker thread on the armed job. When no thread can be made,
+  // `job_error` takes the failure and `done` is set at once.
+  void start();
+};
+
+struct LauncherModPreparation : LauncherModCommitJob {
+  const RecompLauncherCModProvider* observed_provider = nullptr;
+  std::string observed_path;
+  uint64_t observed_generation = 0;
+  bool observed = false;
+  bool launch_after = false;
+  bool prepare_failed = false;
+  std::string prepare_error;  // at most 1023 characters
+  bool close_after = false;
+
+  ~LauncherModPreparation();  // joins a thread still attached
+
+  void copy_error(const char* text);
+  bool observe(const RecompLauncherCModProvider* provider, const char* path, uint64_t generation);
+  // 1 prepared, 2 a commit job is armed, 3 failure or nothing armed.
+  int request(const RecompLauncherCModProvider* provider, const char* path, bool launch_after);
+};
+
+// The record of the running front-end loop; null outside it.
+LauncherModPreparation* launcher_launch_commit();
+void launcher_set_launch_commit(LauncherModPreparation* record);
+
+// The loop's steps around the record (all on the main thread):
+// at the start of an iteration, joins a finished job and applies its result
+// to the model (mod_status, close_request, view 4). Returns true when the
+// window must close because `close_after` was set.
+bool launcher_commit_finish(LauncherModPreparation* record, LauncherModel* model);
+// Once per frame after drawing, when everything is idle: the background
+// preparation step (`widgets_idle`: no widget active and no popup open).
+void launcher_commit_background_step(LauncherModPreparation* record, LauncherModel* model, bool window_closing,
+                                     bool widgets_idle);
+// Play: clears the failed flag and error, prepares with launch_after on.
+// 1 launch now, 2 the job runs under the preparing window, 3 reported.
+int launcher_commit_play(LauncherModPreparation* record, LauncherModel* model);
+// Writes the report into mod_status (cut to 255) and switches to view 4.
+void launcher_commit_report(LauncherModPreparation* record, LauncherModel* model);
