@@ -115,6 +115,11 @@ function(cyclovane_launcher_fonts target)
     endif()
   endforeach()
 endfunction()
+if(TARGET cyc_launcher_binds AND TARGET cyc_launcher_input)
+  # Binding capture: the events an armed capture takes instead of Dear ImGui.
+  cyclovane_library(launcher_capture SOURCES launcher_capture.cpp
+    PUBLIC_DEPS cyc_launcher_binds cyc_launcher_input cyc_launcher_model SDL3::SDL3)
+endif()
 if(TARGET cyc_launcher_debug AND TARGET cyc_launcher_binds AND TARGET cyc_launcher_fonts)
   # The entry from the host: launch-record hand-off, launcher-window.ini and
   # one launcher run around the front-end loop (Dear ImGui on the window).
@@ -122,4 +127,7 @@ if(TARGET cyc_launcher_debug AND TARGET cyc_launcher_binds AND TARGET cyc_launch
     PUBLIC_DEPS cyc_launcher_debug cyc_launcher_platform cyc_launcher_game cyc_launcher_binds cyc_launcher_settings
                 cyc_launcher_theme cyc_launcher_pickers cyc_launcher_moderation cyc_launcher_boot_timing cyc_base
                 cyc_launcher_fonts cyc_launcher_widgets cyc_launcher_input cyc_launcher_emoji_text cyc_imgui)
+endif()
+if(TARGET cyc_launcher_entry AND TARGET cyc_launcher_capture)
+  target_link_libraries(cyc_launcher_entry PUBLIC cyc_launcher_capture)
 endif()

@@ -437,3 +437,11 @@ void launcher_binds_hydrate_snes_pad_names(LauncherModel* m, const LauncherGamep
     }
   }
 }
+
+// The PlayStation, NES and Game Boy stores are not part of this build (the
+// host declares "SUPER NINTENDO"); the front-end loop's calls into them do
+// nothing on every profile here.
+void launcher_binds_sync_psx_pad_sources(LauncherModel*, const LauncherGamepadInfo*, int) {}
+void launcher_binds_prepare_psx_launch(LauncherModel*, const LauncherGamepadInfo*, int) {}
+void launcher_binds_set_button_slot(LauncherModel*, int, int, int, int) {}
+void launcher_binds_set_camera(LauncherModel*, int, int) {}

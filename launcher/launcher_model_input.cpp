@@ -319,6 +319,7 @@ void launcher_model_cancel_capture(LauncherModel* m) {
   m->capture_map_all = 0;
   m->capture_map_all_pad = 0;
   m->capture_map_all_step = 0;
+  m->capture_release_wait = 0;
 }
 
 void launcher_model_begin_hk_capture(LauncherModel* m, int index) {
