@@ -128,6 +128,11 @@ if(TARGET cyc_launcher_debug AND TARGET cyc_launcher_binds AND TARGET cyc_launch
                 cyc_launcher_theme cyc_launcher_pickers cyc_launcher_moderation cyc_launcher_boot_timing cyc_base
                 cyc_launcher_fonts cyc_launcher_widgets cyc_launcher_input cyc_launcher_emoji_text cyc_imgui)
 endif()
+if(TARGET cyc_launcher_game)
+  # The launch-commit record: mod preparation in the background and the
+  # commit before launch on a worker thread.
+  cyclovane_library(launcher_commit SOURCES launcher_commit.cpp PUBLIC_DEPS cyc_launcher_game Threads::Threads)
+endif()
 if(TARGET cyc_launcher_entry AND TARGET cyc_launcher_capture)
   target_link_libraries(cyc_launcher_entry PUBLIC cyc_launcher_capture)
 endif()

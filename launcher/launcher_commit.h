@@ -33,6 +33,10 @@ struct LauncherModCommitJob {
   std::string job_path;
   std::string job_error;  // at most 1023 characters
 
+  // Arms a job for `commit` of `provider` on `path` (null: empty): copies the
+  // entries, clears the last result and sets `busy` and `start_requested`.
+  // False, with `job_error` set, when the path cannot be stored.
+  bool arm(const RecompLauncherCModProvider* provider, const char* path);
   // Starts the worker thread on the armed job. When no thread can be made,
   // `job_error` takes the failure and `done` is set at once.
   void start();
@@ -61,6 +65,9 @@ LauncherModPreparation* launcher_launch_commit();
 void launcher_set_launch_commit(LauncherModPreparation* record);
 
 // The loop's steps around the record (all on the main thread):
+// after a frame's draw, starts an armed job (`start_requested`); a window
+// being closed at that moment sets `close_after` first.
+void launcher_commit_start_pending(LauncherModPreparation* record, bool window_closing);
 // at the start of an iteration, joins a finished job and applies its result
 // to the model (mod_status, close_request, view 4). Returns true when the
 // window must close because `close_after` was set.
@@ -69,8 +76,11 @@ bool launcher_commit_finish(LauncherModPreparation* record, LauncherModel* model
 // preparation step (`widgets_idle`: no widget active and no popup open).
 void launcher_commit_background_step(LauncherModPreparation* record, LauncherModel* model, bool window_closing,
                                      bool widgets_idle);
-// Play: clears the failed flag and error, prepares with launch_after on.
-// 1 launch now, 2 the job runs under the preparing window, 3 reported.
+// Play with the model's effective ROM path: clears the failed flag and
+// error, prepares with launch_after on. 0 nothing done (a job is busy),
+// 1 launch now (close request 1 set), 2 the job runs under the preparing
+// window, 3 failed and reported. A null record commits on the spot: 1, or 3
+// with the error in mod_status and the view kept.
 int launcher_commit_play(LauncherModPreparation* record, LauncherModel* model);
 // Writes the report into mod_status (cut to 255) and switches to view 4.
 void launcher_commit_report(LauncherModPreparation* record, LauncherModel* model);

@@ -50,3 +50,8 @@ if(TARGET cyc_launcher_debug)
   target_compile_definitions(test_launcher_demo PRIVATE LAUNCHER_DEMO_PATH="$<TARGET_FILE:launcher_demo>")
   add_dependencies(test_launcher_demo launcher_demo)
 endif()
+
+if(TARGET cyc_launcher_commit)
+  # The launch-commit record with a fake mod provider.
+  cyclovane_test(launcher_commit LABEL launcher SOURCES commit_test.cpp DEPS cyc_launcher_commit)
+endif()
