@@ -133,6 +133,7 @@ if(TARGET cyc_launcher_game)
   # commit before launch on a worker thread.
   cyclovane_library(launcher_commit SOURCES launcher_commit.cpp PUBLIC_DEPS cyc_launcher_game Threads::Threads)
 endif()
-if(TARGET cyc_launcher_entry AND TARGET cyc_launcher_capture)
-  target_link_libraries(cyc_launcher_entry PUBLIC cyc_launcher_capture)
+if(TARGET cyc_launcher_entry AND TARGET cyc_launcher_capture AND TARGET cyc_launcher_commit)
+  # The front-end loop's binding capture and mod commit job.
+  target_link_libraries(cyc_launcher_entry PUBLIC cyc_launcher_capture cyc_launcher_commit cyc_launcher_i18n)
 endif()

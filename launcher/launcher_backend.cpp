@@ -10,13 +10,18 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl3.h>
 
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "host/gl_loader.h"
+#include "launcher/launcher_binds.h"
 #include "launcher/launcher_boot_timing.h"
+#include "launcher/launcher_capture.h"
+#include "launcher/launcher_commit.h"
 #include "launcher/launcher_debug.h"
 #include "launcher/launcher_emoji_text.h"
 #include "launcher/launcher_fonts.h"
@@ -35,6 +40,7 @@ LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none, g_m
 LauncherTexture g_cart[5];
 LauncherGamepadInfo g_pads[8];
 int g_pad_count = 0;
+int s_automap_i = -1;
 
 //-----------------------------------------------------------------------------
 // [SECTION] Textures
@@ -121,10 +127,47 @@ void to_logical(SDL_Event& e, float ratio) {
   }
 }
 
-void handle(LauncherPlatform* p, SDL_Event& e) {
-  to_logical(e, p->pixel_ratio);
-  if (e.type == SDL_EVENT_QUIT || e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) p->close_requested = true;
-  ImGui_ImplSDL3_ProcessEvent(&e);
+// Window size and mouse in logical units when the window's pixels are not
+// its units; the desktop drivers also get the mouse from the global state,
+// which keeps moving while a button is held outside the window.
+void override_display(LauncherPlatform* p, ImGuiIO& io) {
+  if (p->pixel_ratio == 1.0f || p->ui_width <= 0 || p->ui_height <= 0) return;
+  const SDL_WindowFlags flags = SDL_GetWindowFlags(p->window);
+  const bool minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
+  io.DisplaySize = minimised ? ImVec2(0, 0) : ImVec2(float(p->ui_width), float(p->ui_height));
+  io.DisplayFramebufferScale = ImVec2(p->display_scale, p->display_scale);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || !(flags & SDL_WINDOW_INPUT_FOCUS) || p->pixel_ratio <= 0.0f) return;
+  static const char* const kGlobalMouseDrivers[] = {"windows", "cocoa", "x11", "DIVE", "VMAN"};
+  for (const char* prefix : kGlobalMouseDrivers) {
+    if (std::strncmp(driver, prefix, std::strlen(prefix)) != 0) continue;
+    float gx = 0, gy = 0;
+    int wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(p->window, &wx, &wy);
+    io.AddMousePosEvent((gx - float(wx)) / p->pixel_ratio, (gy - float(wy)) / p->pixel_ratio);
+    return;
+  }
+}
+
+// The window shown while the mod commit runs, over the page background.
+void draw_preparing(const LauncherTheme& theme, bool closing) {
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  draw_crt_background(vp->Pos, vp->Size);
+  ImGui::SetNextWindowPos(vp->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSize(ImVec2(420.0f, 0.0f), ImGuiCond_Always);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(theme.bg.r, theme.bg.g, theme.bg.b, theme.bg.a));
+  const std::string id = std::string(launcher_i18n_text("Preparing game")) + "##launch_commit";
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                                 ImGuiWindowFlags_NoSavedSettings;
+  if (ImGui::Begin(id.c_str(), nullptr, flags)) {
+    ImGui::TextUnformatted(launcher_i18n_text("Preparing your game..."));
+    ImGui::ProgressBar(-1.0f * float(ImGui::GetTime()), ImVec2(-FLT_MIN, 12.0f), "");
+    ImGui::TextWrapped("%s", launcher_i18n_text(closing ? "Closing when preparation finishes."
+                                                       : "Checking and preparing your selected content. Please wait."));
+  }
+  ImGui::End();
+  ImGui::PopStyleColor();
 }
 
 // The in-game launcher closed without a request: commit the mods once and
@@ -150,8 +193,44 @@ void launcher_frontend_draw(LauncherModel*, const LauncherTheme&, float) {
   draw_crt_background(vp->Pos, vp->Size);
 }
 
+namespace {
+
+// One pass over the waiting events: mouse positions into logical units, the
+// close request, then the capture or Dear ImGui. While the commit job runs a
+// close request waits for the job and everything goes to Dear ImGui.
+void dispatch_events(LauncherPlatform* p, LauncherModel* m, LauncherModPreparation& job) {
+  SDL_Event e;
+  if (!SDL_WaitEventTimeout(&e, 16)) return;
+  do {
+    to_logical(e, p->pixel_ratio);
+    const bool close = e.type == SDL_EVENT_QUIT || e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED;
+    if (job.busy) {
+      if (close) job.close_after = true;
+      ImGui_ImplSDL3_ProcessEvent(&e);
+      continue;
+    }
+    if (close) p->close_requested = true;
+    if (launcher_capture_event(m, e, g_pads, g_pad_count)) ImGui_ImplSDL3_ProcessEvent(&e);
+  } while (SDL_PollEvent(&e));
+}
+
+void poll_pads(LauncherModel* m) {
+  g_pad_count = launcher_input_poll(g_pads, 8, m->motion_offered ? 1 : 0);
+  launcher_binds_sync_psx_pad_sources(m, g_pads, g_pad_count);
+  launcher_binds_hydrate_snes_pad_names(m, g_pads, g_pad_count);
+  launcher_capture_poll(m, g_pads, g_pad_count);
+}
+
+bool widgets_idle() {
+  return !ImGui::IsAnyItemActive() && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+}
+
+}  // namespace
+
 int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTheme* theme) {
   if (!p || !m || !theme) return kCloseNone;
+  auto job = std::make_unique<LauncherModPreparation>();
+  launcher_set_launch_commit(job.get());
   launcher_boot_timing_mark("hvk:backend_run:begin");
 
   IMGUI_CHECKVERSION();
@@ -162,6 +241,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
   const char* nav_always = std::getenv("LNG_NAV_ALWAYS");
   if (nav_always && nav_always[0] == '1') io.ConfigNavCursorVisibleAlways = true;
   g_th = theme;
+  s_pad_nav_armed = false;
   ImGui_ImplSDL3_InitForOpenGL(p->window, p->context);
   ImGui_ImplOpenGL3_Init("#version 330");
   launcher_boot_timing_mark("hvk:imgui_gl_ready");
@@ -179,16 +259,23 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
   float fonts_scale = 0.0f;
   bool fonts_marked = false, first_swap = true;
   int frames = 0;
-  while (m->close_request == kCloseNone && !p->close_requested) {
-    if (smoke_frames > 0 && ++frames > smoke_frames) {
+  bool run = m->close_request == kCloseNone && !p->close_requested;
+  while (run) {
+    // A finished commit job: its result, or the close it waited for.
+    if (launcher_commit_finish(job.get(), m)) {
       p->close_requested = true;
       break;
     }
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 16)) {
-      handle(p, e);
-      while (SDL_PollEvent(&e)) handle(p, e);
+    if (!job->busy && (p->close_requested || m->close_request != kCloseNone)) break;
+    if (smoke_frames > 0 && ++frames > smoke_frames) {
+      if (!job->busy) {
+        p->close_requested = true;
+        break;
+      }
+      job->close_after = true;
     }
+
+    dispatch_events(p, m, *job);
     launcher_platform_refresh_metrics(p);
     if (p->display_scale != fonts_scale || g_emoji_atlas_dirty) {
       fonts_scale = p->display_scale;
@@ -196,26 +283,46 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
       if (!fonts_marked) launcher_boot_timing_mark("hvk:fonts_built");
       fonts_marked = true;
     }
-    g_pad_count = launcher_input_poll(g_pads, 8, m->motion_offered ? 1 : 0);
+    if (!job->busy) poll_pads(m);
 
     ImGui_ImplOpenGL3_NewFrame();
+    const bool pad_nav = !job->busy && !launcher_capture_armed(m) && s_automap_i < 0 && s_pad_nav_armed;
+    if (pad_nav)
+      io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+    else
+      io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableGamepad;
     ImGui_ImplSDL3_NewFrame();
-    if (p->pixel_ratio != 1.0f && p->ui_width > 0 && p->ui_height > 0) {
-      io.DisplaySize = ImVec2(float(p->ui_width), float(p->ui_height));
-      io.DisplayFramebufferScale = ImVec2(p->display_scale, p->display_scale);
-    }
+    override_display(p, io);
     ImGui::NewFrame();
-    launcher_frontend_draw(m, *theme, float(p->ui_width));
+    if (job->busy)
+      draw_preparing(*theme, job->close_after);
+    else
+      launcher_frontend_draw(m, *theme, float(p->ui_width));
     ImGui::Render();
+
+    // Commit decisions: a commit armed while the window closes runs first and
+    // closes it when done; else the background preparation may arm one.
+    const bool job_running = job->busy && !job->start_requested;
+    if (!job_running && m->close_request == kCloseNone) {
+      if (!(p->close_requested && job->start_requested))
+        launcher_commit_background_step(job.get(), m, p->close_requested, widgets_idle());
+      launcher_commit_start_pending(job.get(), p->close_requested);
+    }
 
     gl.Viewport(0, 0, p->pixel_width, p->pixel_height);
     gl.ClearColor(theme->bg.r, theme->bg.g, theme->bg.b, theme->bg.a);
     gl.Clear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    launcher_debug_step(p, m);
+    if (!job->busy)
+      launcher_debug_step(p, m);
+    else if (launcher_debug_step_pending(p))
+      job->close_after = true;
     launcher_platform_present(p);
     if (first_swap) launcher_boot_timing_mark("hvk:first_swap");
     first_swap = false;
+
+    if (job->busy && p->close_requested) job->close_after = true;
+    run = job->busy || (m->close_request == kCloseNone && !p->close_requested);
   }
 
   launcher_boot_timing_mark("hvk:action_requested");
@@ -228,11 +335,17 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
   launcher_boot_timing_mark("hvk:backend_closed");
 
   if (m->close_request == kCloseNone) {
-    if (m->in_game)
+    if (m->in_game) {
       commit_in_game(m);
-    else
+      launcher_binds_prepare_psx_launch(m, g_pads, g_pad_count);
+    } else {
       m->close_request = kCloseQuit;
+    }
+  } else if (m->close_request == kClosePlay || m->close_request == kClosePlayOther) {
+    launcher_binds_prepare_psx_launch(m, g_pads, g_pad_count);
   }
   g_th = nullptr;
+  launcher_set_launch_commit(nullptr);
+  job.reset();  // joins a thread still attached
   return m->close_request;
 }

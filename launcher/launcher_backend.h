@@ -3,12 +3,17 @@
 //
 // `launcher_backend_run` sets up Dear ImGui on the open window, loads the
 // launcher's images (through `asset`) and runs one iteration per displayed
-// frame: wait for events (at most 16 ms), rebuild the fonts when the display
-// scale changes, poll gamepads, draw, step the script driver and present.
+// frame: wait for events (at most 16 ms; an armed binding capture takes them
+// before Dear ImGui, launcher_capture.h), rebuild the fonts when the display
+// scale changes, poll gamepads, draw, let the mod commit job run
+// (launcher_commit.h: finished jobs are taken at the start of an iteration,
+// armed ones started after the draw, and while one runs only the "Preparing
+// game" window is drawn), step the script driver and present.
 // It returns the model's close request: 1 play, 2 quit (also a window closed
 // outside the game), 3 play another program; a window closed in the in-game
-// launcher commits the mods once and resumes (1). `LNG_SMOKE_FRAMES` N closes
-// the window after N frames.
+// launcher commits the mods once and resumes (1). A close asked for while the
+// commit job runs waits for the job. `LNG_SMOKE_FRAMES` N closes the window
+// after N frames (after the running job, if any).
 #pragma once
 #include "launcher/launcher_input.h"
 #include "launcher/launcher_platform.h"
@@ -28,3 +33,6 @@ extern LauncherTexture g_cart[5];
 // The connected gamepads of the last poll.
 extern LauncherGamepadInfo g_pads[8];
 extern int g_pad_count;
+// Index of an automatic mapping in progress, negative when none (gamepad
+// navigation stays off meanwhile).
+extern int s_automap_i;

@@ -1,5 +1,6 @@
-// launcher_demo as a separate process: the SNES configuration, the window
-// sized by the script and by the usable area, and its screenshot.
+// launcher_demo as a separate process: one run through the host's entry
+// (the window sized by the script and by the usable area, its screenshot,
+// the start-up marks, the in-game commit) with a fake mod provider.
 #include <gtest/gtest.h>
 
 #include <stb/stb_image.h>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +72,24 @@ DemoRun RunDemo(const std::string& dir, const std::vector<std::string>& env, con
   return run;
 }
 
+// The labels of the "[boot-timing] +... ms  total ... ms  LABEL" lines.
+std::vector<std::string> Marks(const std::string& err) {
+  std::vector<std::string> marks;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("[boot-timing] ", 0) != 0) continue;
+    const size_t at = line.rfind("  ");
+    if (at != std::string::npos) marks.push_back(line.substr(at + 2));
+  }
+  return marks;
+}
+
+size_t Count(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
 class LauncherDemo : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,9 +108,11 @@ class LauncherDemo : public ::testing::Test {
   std::string dir_, rom_;
 };
 
-TEST_F(LauncherDemo, ScriptedShotIsTheThemeBackground) {
+// The page's background: window-sized, not uniform, the bottom rows back to
+// the theme's background colour (off the scanline rows).
+TEST_F(LauncherDemo, ScriptedShotShowsThePageBackground) {
   DemoRun run = RunDemo(dir_, {"LNG_SCRIPT=size:960x600;wait:2;shot:out.png;quit"}, {rom_});
-  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.status, 1) << run.err;  // the script's quit
   EXPECT_NE(run.err.find("[dbg] script: 4 commands\n"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("[dbg] shot -> out.png (960x600)\n"), std::string::npos) << run.err;
 
@@ -107,15 +129,20 @@ TEST_F(LauncherDemo, ScriptedShotIsTheThemeBackground) {
   const int bg[3] = {int(theme.bg.r * 255 + 0.5f), int(theme.bg.g * 255 + 0.5f), int(theme.bg.b * 255 + 0.5f)};
   size_t off = 0;
   for (size_t i = 0; i < size_t(w) * size_t(h); i++)
-    if (px[3 * i] != bg[0] || px[3 * i + 1] != bg[1] || px[3 * i + 2] != bg[2]) off++;
-  EXPECT_EQ(off, 0u) << "first pixel " << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+    if (px[3 * i] != px[0] || px[3 * i + 1] != px[1] || px[3 * i + 2] != px[2]) off++;
+  EXPECT_GT(off, size_t(w) * size_t(h) / 10);
+  const int row = (h - 1) % 3 == 0 ? h - 2 : h - 1;  // scanlines every 3 rows from the top
+  for (int x : {0, w - 1}) {
+    const stbi_uc* corner = px + 3 * (size_t(row) * size_t(w) + size_t(x));
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(corner[c], bg[c], 2) << "x " << x << " channel " << c;
+  }
   stbi_image_free(px);
 }
 
 TEST_F(LauncherDemo, RequestLargerThanForcedUsableBoundsShrinks) {
   DemoRun run = RunDemo(dir_, {"LNG_SCRIPT=wait:1;shot:out.png", "LNG_FORCE_USABLE_BOUNDS=1024x700"},
                         {rom_, "1280x800"});
-  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find("[dbg] shot -> out.png (960x600)\n"), std::string::npos) << run.err;
   int w = 0, h = 0, comp = 0;
   ASSERT_TRUE(stbi_info((dir_ + "/out.png").c_str(), &w, &h, &comp));
@@ -127,6 +154,44 @@ TEST_F(LauncherDemo, MissingVideoDriverMeansNoWindow) {
   DemoRun run = RunDemo(dir_, {"SDL_VIDEODRIVER=no_such_driver", "LNG_SCRIPT=quit"}, {rom_});
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_NE(run.err.find("[launcher] SDL_Init failed: "), std::string::npos) << run.err;
+}
+
+// Three frames, then the window closes: outside the game that quits, with
+// the start-up and tear-down marks in order and no commit; in the game the
+// mods are committed once and the game resumes.
+TEST_F(LauncherDemo, SmokeFramesQuitOrResumeAfterOneCommit) {
+  const std::vector<std::string> env = {"LNG_SMOKE_FRAMES=3", "LNG_BOOT_TIMING=1", "LNG_SCRIPT="};
+  DemoRun run = RunDemo(dir_, env, {rom_, "--mods=fake"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(Marks(run.err),
+            (std::vector<std::string>{"hvk:run_window:enter", "hvk:platform_open:begin",
+                                      "hvk:platform_open:window+gl_ready", "hvk:model+binds_ready",
+                                      "hvk:backend_run:begin", "hvk:imgui_gl_ready", "hvk:textures_loaded",
+                                      "hvk:fonts_built", "hvk:first_swap", "hvk:action_requested", "hvk:input_closed",
+                                      "hvk:backend_closed", "hvk:platform_closed"}))
+      << run.err;
+  EXPECT_EQ(Count(run.err, "[demo] commit "), 0u) << run.err;
+
+  run = RunDemo(dir_, env, {rom_, "--mods=fake", "--in-game"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Count(run.err, "[demo] commit " + rom_ + "\n"), 1u) << run.err;
+  EXPECT_NE(run.err.find("[demo] result 0 rom [" + rom_ + "]"), std::string::npos) << run.err;
+
+  // A refused commit still resumes the game.
+  run = RunDemo(dir_, env, {rom_, "--mods=fail", "--in-game"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Count(run.err, "[demo] commit "), 1u) << run.err;
+}
+
+TEST_F(LauncherDemo, RealModProviderOverAnEmptyFolder) {
+  DemoRun run = RunDemo(dir_, {"LNG_SMOKE_FRAMES=2", "LNG_SCRIPT="}, {rom_, "--mods=real", "--in-game"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("mods unavailable"), std::string::npos) << run.err;
+}
+
+TEST_F(LauncherDemo, BadCommandLine) {
+  EXPECT_EQ(RunDemo(dir_, {}, {rom_, "--mods=other"}).status, 4);
+  EXPECT_EQ(RunDemo(dir_, {}, {dir_ + "/missing.sfc"}).status, 4);
 }
 
 }  // namespace

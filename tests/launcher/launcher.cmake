@@ -34,21 +34,10 @@ if(TARGET cyc_launcher_debug)
   add_library(cyc_test_launcher_doubles STATIC launcher_doubles.cpp)
   cyclovane_apply_common(cyc_test_launcher_doubles)
 
-  add_executable(launcher_demo launcher_demo.cpp ${CYCLOVANE_SANITIZER_DEFAULTS})
-  cyclovane_apply_common(launcher_demo)
-  target_link_libraries(launcher_demo PRIVATE cyc_launcher_debug cyc_launcher_theme cyc_runtime_base
-    cyc_test_launcher_doubles)
-  if(COMMAND cyclovane_launcher_fonts)
-    cyclovane_launcher_fonts(launcher_demo)
-  endif()
-
   cyclovane_gui_test(launcher_window LABEL launcher SOURCES window_test.cpp
     DEPS cyc_launcher_platform cyc_test_launcher_doubles stb)
   cyclovane_gui_test(launcher_script LABEL launcher SOURCES script_test.cpp
     DEPS cyc_launcher_debug cyc_test_launcher_doubles stb)
-  cyclovane_gui_test(launcher_demo LABEL launcher SOURCES demo_test.cpp DEPS cyc_launcher_theme stb)
-  target_compile_definitions(test_launcher_demo PRIVATE LAUNCHER_DEMO_PATH="$<TARGET_FILE:launcher_demo>")
-  add_dependencies(test_launcher_demo launcher_demo)
 endif()
 
 if(TARGET cyc_launcher_commit)

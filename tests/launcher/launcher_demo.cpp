@@ -1,18 +1,21 @@
-// launcher_demo ROM [WIDTHxHEIGHT]: the launcher's window and script driver
-// on their own, until the front-end loop exists.
+// launcher_demo ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game]:
+// one launcher run as the desktop host starts it.
 //
 // Fills a SNES `LauncherConfig` as the desktop host does (title, platform
 // "SUPER NINTENDO", the identity of the given ROM file, a configuration file
-// in a fresh temporary directory), opens the launcher window at the requested
-// size (1100x880 by default) and runs a small loop until the window closes or
-// the LNG_SCRIPT script ends: events, clear to the theme's background, one
-// script step, present. Exit status 0 after a clean close, 1 when the ROM
-// cannot be read, 2 when no window opens.
-#include <SDL3/SDL.h>
-
+// in a fresh temporary directory) and calls `recomp_launcher_run_window`
+// with the window at the requested size (1100x880 by default; sizes outside
+// 200..16384 are not taken). The mod
+// provider is none, a fake whose `commit` prints "[demo] commit <path>" on
+// standard error and succeeds ("fake") or fails with "demo commit refused"
+// ("fail"), or the mod runtime's own table over an empty mods folder
+// ("real"). `--in-game` opens it as the in-game launcher. The exit status is
+// the run's result: 0 play, 1 quit, 2 no window, 3 play another program;
+// 4 for a bad command line or an unreadable ROM. LNG_SCRIPT drives the run.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -20,43 +23,91 @@
 #include <unistd.h>
 #include <vector>
 
-#include "host/gl_loader.h"
-#include "launcher/launcher_config.h"
-#include "launcher/launcher_debug.h"
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_platform.h"
-#include "launcher/launcher_theme.h"
 #include "base/crc32.h"
 #include "base/sha256.h"
+#include "launcher/launcher_config.h"
+#include "launcher/launcher_ng_capi.h"
+#include "launcher/launcher_settings.h"
+#include "mods/mod_runtime.h"
+#include "mods/recomp_launcher_mods.h"
 
 // Mesa's software driver keeps allocations the leak checker cannot attribute.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
+namespace {
+
+constexpr int kBadUse = 4;
+
+int FakeCommit(void*, const char* path) {
+  fprintf(stderr, "[demo] commit %s\n", path ? path : "(null)");
+  return 1;
+}
+int FailingCommit(void* user, const char* path) { return FakeCommit(user, path) * 0; }
+const char* FakeError(void*) { return "demo commit refused"; }
+
+void RemoveTree(const std::string& dir) {
+  const std::string cmd = "rm -rf '" + dir + "'";
+  if (dir.rfind("/tmp/launcher_demo.", 0) == 0 && system(cmd.c_str()) != 0) perror("launcher_demo: rm");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s ROM [WIDTHxHEIGHT]\n", argv[0]);
-    return 1;
+  const char* rom_arg = nullptr;
+  const char* size_arg = nullptr;
+  std::string mods = "none";
+  bool in_game = false;
+  for (int i = 1; i < argc; ++i) {
+    if (strncmp(argv[i], "--mods=", 7) == 0)
+      mods = argv[i] + 7;
+    else if (strcmp(argv[i], "--in-game") == 0)
+      in_game = true;
+    else if (!rom_arg)
+      rom_arg = argv[i];
+    else
+      size_arg = argv[i];
   }
-  std::ifstream in(argv[1], std::ios::binary);
+  if (!rom_arg || (mods != "none" && mods != "fake" && mods != "fail" && mods != "real")) {
+    fprintf(stderr, "usage: %s ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game]\n", argv[0]);
+    return kBadUse;
+  }
+  std::ifstream in(rom_arg, std::ios::binary);
   if (!in) {
-    fprintf(stderr, "launcher_demo: cannot read %s\n", argv[1]);
-    return 1;
+    fprintf(stderr, "launcher_demo: cannot read %s\n", rom_arg);
+    return kBadUse;
   }
   std::vector<uint8_t> rom((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   int width = 1100, height = 880;
-  if (argc > 2 && (sscanf(argv[2], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)) {
-    fprintf(stderr, "launcher_demo: bad size %s\n", argv[2]);
-    return 1;
+  if (size_arg && (sscanf(size_arg, "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)) {
+    fprintf(stderr, "launcher_demo: bad size %s\n", size_arg);
+    return kBadUse;
   }
 
   char dir[] = "/tmp/launcher_demo.XXXXXX";
   if (!mkdtemp(dir)) {
     perror("launcher_demo: mkdtemp");
-    return 1;
+    return kBadUse;
   }
   const std::string config_path = std::string(dir) + "/config.ini";
+  const std::string keybinds_path = std::string(dir) + "/keybinds.ini";
   static uint8_t sha256[1][32];
   sha256_compute(rom.data(), rom.size(), sha256[0]);
+  char sha256_hex[65];
+  for (int i = 0; i < 32; ++i) snprintf(sha256_hex + 2 * i, 3, "%02x", sha256[0][i]);
+
+  RecompLauncherCModProvider fake{};
+  const RecompLauncherCModProvider* provider = nullptr;
+  if (mods == "fake" || mods == "fail") {
+    fake.commit = mods == "fake" ? FakeCommit : FailingCommit;
+    fake.error = FakeError;
+    provider = &fake;
+  } else if (mods == "real") {
+    const std::string mods_dir = std::string(dir) + "/mods";
+    if (snes_mod_runtime_initialize_c(mods_dir.c_str(), "cyclovane-usa", sha256_hex))
+      provider = snes_mod_runtime_launcher_provider_c();
+    else
+      fprintf(stderr, "launcher_demo: mods unavailable: %s\n", snes_mod_runtime_last_error_c());
+  }
 
   LauncherConfig config{};
   config.title = "Cyclovane";
@@ -65,6 +116,7 @@ int main(int argc, char** argv) {
   config.platform_id = "snes";
   config.media_noun = "ROM";
   config.config_path = config_path.c_str();
+  config.keybinds_path = keybinds_path.c_str();
   config.expected_crc32 = crc32_compute(rom.data(), rom.size());
   config.check_crc32 = 1;
   config.expected_sha256 = sha256;
@@ -74,44 +126,21 @@ int main(int argc, char** argv) {
   config.offers_vsync = 1;
   config.offers_frame_blend = 1;
   config.offers_run_ahead = 1;
+  config.mod_provider = provider;
+  config.in_game = in_game ? 1 : 0;
 
-  // The model as the launcher would see it (its initialisation is not part
-  // of this program): the configuration's identity and the SNES profile's
-  // page state.
-  auto model = std::make_unique<LauncherModel>();
-  model->title = config.title;
-  model->subtitle = config.subtitle;
-  model->platform_name = config.platform_name;
-  model->media_noun = config.media_noun;
-  model->expected_crc32 = config.expected_crc32;
-  model->check_crc32 = config.check_crc32;
-  model->expected_sha256 = config.expected_sha256;
-  model->expected_sha256_count = config.expected_sha256_count;
-  model->player_count = config.player_count;
-  model->max_players = 2;
-  model->selected_lobby = -1;
+  // The window opens at the size remembered beside config.ini.
+  if (size_arg) {
+    char size_path[1024];
+    if (launcher_window_size_path(config_path.c_str(), size_path, sizeof size_path))
+      launcher_window_size_write(size_path, width, height);
+  }
 
-  const LauncherTheme theme = launcher_theme_by_name(config.platform_id);
-  launcher_debug_init();
-  LauncherPlatform platform{};
-  if (!launcher_platform_open(&platform, "Cyclovane — Launcher", width, height)) {
-    rmdir(dir);
-    return 2;
-  }
-  while (model->close_request == kCloseNone && !platform.close_requested) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_EVENT_QUIT || e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) platform.close_requested = true;
-      if (e.type == SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED) launcher_platform_refresh_metrics(&platform);
-    }
-    gl.Viewport(0, 0, platform.pixel_width, platform.pixel_height);
-    gl.ClearColor(theme.bg.r, theme.bg.g, theme.bg.b, theme.bg.a);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
-    launcher_debug_step(&platform, model.get());
-    launcher_platform_present(&platform);
-  }
-  launcher_platform_close(&platform);
-  unlink(config_path.c_str());
-  rmdir(dir);
-  return 0;
+  auto settings = std::make_unique<LauncherSettings>();
+  char out_rom[1024] = "";
+  const int result = recomp_launcher_run_window("Cyclovane — Launcher", settings.get(), &config, nullptr, rom_arg,
+                                                out_rom, sizeof out_rom);
+  fprintf(stderr, "[demo] result %d rom [%s]\n", result, out_rom);
+  RemoveTree(dir);
+  return result;
 }

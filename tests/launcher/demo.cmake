@@ -1,0 +1,15 @@
+# launcher_demo: one launcher run through the host's entry with a fake or the
+# real mod provider, and its tests as a separate process under a private X
+# server.
+if(TARGET cyc_launcher_entry AND TARGET cyc_mods_runtime)
+  add_executable(launcher_demo launcher_demo.cpp ${CYCLOVANE_SANITIZER_DEFAULTS})
+  cyclovane_apply_common(launcher_demo)
+  target_link_libraries(launcher_demo PRIVATE cyc_launcher_entry cyc_mods_runtime cyc_base)
+  if(COMMAND cyclovane_launcher_fonts)
+    cyclovane_launcher_fonts(launcher_demo)
+  endif()
+
+  cyclovane_gui_test(launcher_demo LABEL launcher SOURCES demo_test.cpp DEPS cyc_launcher_theme stb)
+  target_compile_definitions(test_launcher_demo PRIVATE LAUNCHER_DEMO_PATH="$<TARGET_FILE:launcher_demo>")
+  add_dependencies(test_launcher_demo launcher_demo)
+endif()
