@@ -209,9 +209,8 @@ TEST(Root, InGameQuitGameAndTheFocusShortcut) {
   ui.VerifiedRom();
   ui.Frame();
   EXPECT_FALSE(ui.Locate(kRoot, "NETPLAY"));
-  // Backspace puts the keyboard focus on QUIT GAME.
-  ui.Locate(kRoot, "##play");
-  ImGui::FocusWindow(nullptr);
+  // Backspace moves the keyboard focus from PLAY to QUIT GAME.
+  ASSERT_TRUE(ui.Locate(kRoot, "##play"));
   ui.Press(ImGuiKey_Backspace);
   EXPECT_EQ(GImGui->NavId, ImHashStr("QUIT GAME", 0, HeadlessLauncher::Window(kRoot)->ID));
   ASSERT_TRUE(ui.Click(kRoot, "QUIT GAME"));
