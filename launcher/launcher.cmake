@@ -133,7 +133,15 @@ if(TARGET cyc_launcher_game)
   # commit before launch on a worker thread.
   cyclovane_library(launcher_commit SOURCES launcher_commit.cpp PUBLIC_DEPS cyc_launcher_game Threads::Threads)
 endif()
-if(TARGET cyc_launcher_entry AND TARGET cyc_launcher_capture AND TARGET cyc_launcher_commit)
-  # The front-end loop's binding capture and mod commit job.
-  target_link_libraries(cyc_launcher_entry PUBLIC cyc_launcher_capture cyc_launcher_commit cyc_launcher_i18n)
+if(TARGET cyc_launcher_commit AND TARGET cyc_launcher_panels)
+  # The root frame (header, view bodies, dialogs) and the action bar, with
+  # titled stand-ins for the pages not built yet. The header's brand images
+  # (g_brand, g_wordmark) are the front-end loop's.
+  cyclovane_library(launcher_root SOURCES launcher_root.cpp launcher_footer.cpp launcher_page_stubs.cpp
+    PUBLIC_DEPS cyc_launcher_commit cyc_launcher_panels cyc_launcher_widgets cyc_launcher_i18n cyc_imgui)
+endif()
+if(TARGET cyc_launcher_entry AND TARGET cyc_launcher_capture AND TARGET cyc_launcher_root)
+  # The front-end loop's binding capture, root frame and mod commit job.
+  target_link_libraries(cyc_launcher_entry PUBLIC cyc_launcher_capture cyc_launcher_root cyc_launcher_commit
+    cyc_launcher_i18n)
 endif()

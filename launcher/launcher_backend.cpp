@@ -29,6 +29,7 @@
 #include "launcher/launcher_input.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_platform.h"
+#include "launcher/launcher_root.h"
 #include "launcher/launcher_theme.h"
 #include "launcher/launcher_widgets.h"
 #include "launcher/recomp_emoji.h"
@@ -182,18 +183,9 @@ void commit_in_game(LauncherModel* m) {
   m->close_request = kClosePlay;
 }
 
-}  // namespace
-
 //-----------------------------------------------------------------------------
 // [SECTION] The loop
 //-----------------------------------------------------------------------------
-
-void launcher_frontend_draw(LauncherModel*, const LauncherTheme&, float) {
-  const ImGuiViewport* vp = ImGui::GetMainViewport();
-  draw_crt_background(vp->Pos, vp->Size);
-}
-
-namespace {
 
 // One pass over the waiting events: mouse positions into logical units, the
 // close request, then the capture or Dear ImGui. While the commit job runs a
@@ -297,7 +289,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
     if (job->busy)
       draw_preparing(*theme, job->close_after);
     else
-      launcher_frontend_draw(m, *theme, float(p->ui_width));
+      draw_ui(m, *theme, float(p->ui_width));
     ImGui::Render();
 
     // Commit decisions: a commit armed while the window closes runs first and

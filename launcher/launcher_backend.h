@@ -23,9 +23,6 @@ struct LauncherTheme;
 
 int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const LauncherTheme* theme);
 
-// One frame's drawing inside the loop: the page background for now.
-void launcher_frontend_draw(LauncherModel* model, const LauncherTheme& theme, float width);
-
 // The launcher's images (zero when not loaded), read by the pages.
 extern LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_wordmark;
 extern LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none, g_memcard, g_tpak;

@@ -48,6 +48,19 @@ const char* provider_error(const char* (*error)(void*), void* user) {
   }
 }
 
+// The provider's generation; false, with `prepare_error` set, when it raises.
+bool read_generation(LauncherModPreparation* record, const RecompLauncherCModProvider* provider, uint64_t& out) {
+  try {
+    out = provider->generation(provider->user);
+    return true;
+  } catch (const std::exception& e) {
+    record->copy_error(e.what());
+  } catch (...) {
+    record->copy_error(nullptr);
+  }
+  return false;
+}
+
 bool online_view(int view) {
   return view == kViewNetplay || view == kViewLobby || view == kViewNetplayMode || view == kViewSignIn;
 }
@@ -211,16 +224,7 @@ void launcher_commit_background_step(LauncherModPreparation* record, LauncherMod
   if (record->prepare_failed && same_target) return;
 
   uint64_t generation = 0;
-  try {
-    generation = provider->generation(provider->user);
-  } catch (const std::exception& e) {
-    record->copy_error(e.what());
-    record->observe(provider, path, 0);
-    record->prepare_failed = true;
-    launcher_commit_report(record, model);
-    return;
-  } catch (...) {
-    record->copy_error(nullptr);
+  if (!read_generation(record, provider, generation)) {
     record->observe(provider, path, 0);
     record->prepare_failed = true;
     launcher_commit_report(record, model);
@@ -301,18 +305,7 @@ int launcher_commit_play(LauncherModPreparation* record, LauncherModel* model) {
       return 3;
     }
     uint64_t generation = 0;
-    try {
-      generation = provider->generation(provider->user);
-    } catch (const std::exception& e) {
-      record->copy_error(e.what());
-      launcher_commit_report(record, model);
-      return 3;
-    } catch (...) {
-      record->copy_error(nullptr);
-      launcher_commit_report(record, model);
-      return 3;
-    }
-    if (!record->observe(provider, path, generation)) {
+    if (!read_generation(record, provider, generation) || !record->observe(provider, path, generation)) {
       launcher_commit_report(record, model);
       return 3;
     }

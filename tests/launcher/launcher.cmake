@@ -44,3 +44,8 @@ if(TARGET cyc_launcher_commit)
   # The launch-commit record with a fake mod provider.
   cyclovane_test(launcher_commit LABEL launcher SOURCES commit_test.cpp DEPS cyc_launcher_commit)
 endif()
+
+if(TARGET cyc_launcher_root)
+  # The root frame and the action bar in a headless Dear ImGui context.
+  cyclovane_test(launcher_root LABEL launcher SOURCES root_test.cpp DEPS cyc_launcher_root)
+endif()
