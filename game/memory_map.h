@@ -389,8 +389,29 @@ inline constexpr kit::Dp MenuDoneFlag = kit::dp(0xA6);   // nonzero: the main me
 inline constexpr kit::Dp MenuSlidFlag = kit::dp(0xA7);   // nonzero: the main menu panel was slid away
 inline constexpr kit::Dp RiderWorkX = kit::dp(0xA5);     // $A5-$A6 during a race: the rider being updated
 inline constexpr kit::Dp RiderWorkY = kit::dp(0xA7);     // $A7-$A8 during a race
-inline constexpr kit::Abs MenuCursorTargetX = kit::ab(MenuCursor + 0x2);  // in sixteenths of a pixel
+
+// MenuOamBuffer's entries: sprite n's four bytes at 4n (X, Y, tile,
+// attributes), then the high table, two bits a sprite (X bit 8, size), four
+// sprites a byte.
+constexpr kit::Abs MenuSprite(unsigned n, unsigned field) { return kit::ab(uint16_t(MenuOamBuffer + 4 * n + field)); }
+constexpr kit::Abs MenuSpriteX(unsigned n) { return MenuSprite(n, 0); }
+constexpr kit::Abs MenuSpriteY(unsigned n) { return MenuSprite(n, 1); }
+constexpr kit::Abs MenuSpriteTile(unsigned n) { return MenuSprite(n, 2); }
+constexpr kit::Abs MenuSpriteAttr(unsigned n) { return MenuSprite(n, 3); }
+inline constexpr kit::Abs MenuOamHighTable = kit::ab(MenuOamBuffer + 4 * 128);
+// The high-table byte that holds sprite n's two bits (with sprites n AND ~3 up).
+constexpr kit::Abs MenuSpriteHigh(unsigned n) { return kit::ab(uint16_t(MenuOamHighTable + n / 4)); }
+
+// MenuCursor's eight words, in sixteenths of a pixel: per axis the shown
+// position, the target it moves to, and the two words of its motion step.
+inline constexpr kit::Abs MenuCursorX = MenuCursor;
+inline constexpr kit::Abs MenuCursorTargetX = kit::ab(MenuCursor + 0x2);
+inline constexpr kit::Abs MenuCursorStepX = kit::ab(MenuCursor + 0x4);
+inline constexpr kit::Abs MenuCursorStepX2 = kit::ab(MenuCursor + 0x6);
+inline constexpr kit::Abs MenuCursorY = kit::ab(MenuCursor + 0x8);
 inline constexpr kit::Abs MenuCursorTargetY = kit::ab(MenuCursor + 0xA);
+inline constexpr kit::Abs MenuCursorStepY = kit::ab(MenuCursor + 0xC);
+inline constexpr kit::Abs MenuCursorStepY2 = kit::ab(MenuCursor + 0xE);
 
 // ---------------------------------------------------------------- [SECTION] award screens and the title
 

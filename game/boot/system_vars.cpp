@@ -19,8 +19,6 @@ constexpr uint8_t kWorkWord80 = 0x80;
 constexpr uint8_t kTextWorkByte = 0x9F;  // read as a word's low half by the text engine and others
 constexpr uint8_t kWorkWordA2 = 0xA2;
 constexpr uint8_t kWorkWordA4 = 0xA4;
-constexpr uint16_t kCursorPos1 = MenuCursor + 2;
-constexpr uint16_t kCursorPos2 = MenuCursor + 10;
 constexpr uint8_t kMvnOpcode = 0x54;
 constexpr uint8_t kRtlOpcode = 0x6B;
 }  // namespace
@@ -44,9 +42,9 @@ static RoutineResult Sys_InitVars(Routine& k, uint16_t) {
   k.lda(imm(kRtlOpcode));
   k.sta(ab(RamMvnStub + 3));
   k.ldx(imm(0x04FD));
-  k.stx(ab(kCursorPos1));
+  k.stx(MenuCursorTargetX);
   k.ldx(imm(0x0580));
-  k.stx(ab(kCursorPos2));
+  k.stx(MenuCursorTargetY);
   k.lda(imm(0x84));
   k.sta(dp(kTextWorkByte));
   k.ldx(imm(0x044C));

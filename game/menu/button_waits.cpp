@@ -21,9 +21,6 @@ constexpr const RoutineVariants& kMenu_AnimateSprites = kThroughTable<0x839A1E>;
 
 namespace {
 
-// High-table bytes of sprites 28-31 and 32-35.
-constexpr Abs kHigh28To31 = ab(MenuOamBuffer + 0x200 + 28 / 4);
-constexpr Abs kHigh32To35 = ab(MenuOamBuffer + 0x200 + 32 / 4);
 constexpr uint8_t kHighParked = 0x55;
 
 RoutineResult Input_WaitAnyButtonL(Routine& k, uint16_t at) {
@@ -72,11 +69,11 @@ RoutineResult Input_WaitAnyButton(Routine& k, uint16_t at) {
   KIT_BLOCK(0xC225);  // sprites 30-35 parked; A and P back
   k.sep(0x20);
   k.lda(imm(kHighParked));
-  k.sta(kHigh32To35);
-  k.lda(kHigh28To31);
+  k.sta(MenuSpriteHigh(32));
+  k.lda(MenuSpriteHigh(28));
   k.and_(imm(0x0F));
   k.ora(imm(0x50));
-  k.sta(kHigh28To31);
+  k.sta(MenuSpriteHigh(28));
   k.rep(0x20);
   k.pla();
   k.plp();

@@ -22,28 +22,8 @@ constexpr const RoutineVariants& kSnd_SendQueuedCommand = kThroughTable<0x828035
 
 namespace {
 
-// MenuCursor's words: current, target, step and its copy, per axis.
-constexpr Abs kCursorX = MenuCursor;
-constexpr Abs kCursorTargetX = ab(MenuCursor + 0x2);
-constexpr Abs kCursorStepX = ab(MenuCursor + 0x4);
-constexpr Abs kCursorStepX2 = ab(MenuCursor + 0x6);
-constexpr Abs kCursorY = ab(MenuCursor + 0x8);
-constexpr Abs kCursorTargetY = ab(MenuCursor + 0xA);
-constexpr Abs kCursorStepY = ab(MenuCursor + 0xC);
-constexpr Abs kCursorStepY2 = ab(MenuCursor + 0xE);
-
-// The cursor pair in MenuOamBuffer: sprites 119 and 127, and the high-table
-// bytes that hold their X bit 8 (bit 6).
-constexpr uint16_t kSprite119 = MenuOamBuffer + 4 * 119;
-constexpr uint16_t kSprite127 = MenuOamBuffer + 4 * 127;
-constexpr Abs kSprite119X = ab(kSprite119);
-constexpr Abs kSprite119Y = ab(kSprite119 + 1);
-constexpr Abs kSprite119Tile = ab(kSprite119 + 2);
-constexpr Abs kSprite127X = ab(kSprite127);
-constexpr Abs kSprite127Y = ab(kSprite127 + 1);
-constexpr Abs kSprite127Tile = ab(kSprite127 + 2);
-constexpr Abs kHigh116To119 = ab(MenuOamBuffer + 0x200 + 119 / 4);
-constexpr Abs kHigh124To127 = ab(MenuOamBuffer + 0x200 + 127 / 4);
+// The cursor pair in MenuOamBuffer: sprites 119 and 127; their X bit 8 is
+// bit 6 of their high-table bytes.
 
 constexpr uint8_t kAnimLast = 0x1F;       // the counter's restart value
 constexpr uint16_t kSignAfterShift = 0x2000;  // bit 15 of the difference, two shifts on
@@ -106,12 +86,12 @@ RoutineResult Menu_UpdateCursor(Routine& k, uint16_t) {
   k.tax();
   k.sep(0x20);
   k.lda(lngx(CursorTileTable));
-  k.sta(kSprite119Tile);
-  k.sta(kSprite127Tile);
+  k.sta(MenuSpriteTile(119));
+  k.sta(MenuSpriteTile(127));
   k.rep(0x20);
-  k.lda(kCursorTargetX);
+  k.lda(MenuCursorTargetX);
   k.sec();
-  k.sbc(kCursorX);
+  k.sbc(MenuCursorX);
   KIT_BEQ(0xFB73);
   KIT_BLOCK(0xFB07);  // X moves
   QuarterStep(k);
@@ -123,25 +103,25 @@ RoutineResult Menu_UpdateCursor(Routine& k, uint16_t) {
   KIT_BLOCK(0xFB15);
   k.pla();
   KIT_BLOCK(0xFB16);
-  k.sta(kCursorStepX2);
-  k.sta(kCursorStepX);
-  k.lda(kCursorX);
+  k.sta(MenuCursorStepX2);
+  k.sta(MenuCursorStepX);
+  k.lda(MenuCursorX);
   k.clc();
-  k.adc(kCursorStepX);
-  k.sta(kCursorX);
+  k.adc(MenuCursorStepX);
+  k.sta(MenuCursorX);
   k.pha();
   KIT_BPL(0xFB35);
   KIT_BLOCK(0xFB29);  // sprite 119's X bit 8
   k.sep(0x20);
-  k.lda(kHigh116To119);
+  k.lda(MenuSpriteHigh(119));
   k.ora(imm(kXBit8));
-  k.sta(kHigh116To119);
+  k.sta(MenuSpriteHigh(119));
   KIT_BRA(0xFB3F);
   KIT_BLOCK(0xFB35);
   k.sep(0x20);
-  k.lda(kHigh116To119);
+  k.lda(MenuSpriteHigh(119));
   k.and_(imm(uint8_t(~kXBit8)));
-  k.sta(kHigh116To119);
+  k.sta(MenuSpriteHigh(119));
   KIT_BLOCK(0xFB3F);  // sprite 127's X bit 8
   k.rep(0x20);
   k.lda(sr(1));
@@ -150,15 +130,15 @@ RoutineResult Menu_UpdateCursor(Routine& k, uint16_t) {
   KIT_BPL(0xFB55);
   KIT_BLOCK(0xFB49);
   k.sep(0x20);
-  k.lda(kHigh124To127);
+  k.lda(MenuSpriteHigh(127));
   k.ora(imm(kXBit8));
-  k.sta(kHigh124To127);
+  k.sta(MenuSpriteHigh(127));
   KIT_BRA(0xFB5F);
   KIT_BLOCK(0xFB55);
   k.sep(0x20);
-  k.lda(kHigh124To127);
+  k.lda(MenuSpriteHigh(127));
   k.and_(imm(uint8_t(~kXBit8)));
-  k.sta(kHigh124To127);
+  k.sta(MenuSpriteHigh(127));
   KIT_BLOCK(0xFB5F);  // the X bytes
   k.rep(0x20);
   k.pla();
@@ -167,15 +147,15 @@ RoutineResult Menu_UpdateCursor(Routine& k, uint16_t) {
   k.lsr_a();
   k.lsr_a();
   k.sep(0x20);
-  k.sta(kSprite119X);
+  k.sta(MenuSpriteX(119));
   k.clc();
   k.adc(imm(kPairOffset));
-  k.sta(kSprite127X);
+  k.sta(MenuSpriteX(127));
   k.rep(0x20);
   KIT_BLOCK(0xFB73);  // the Y difference
-  k.lda(kCursorTargetY);
+  k.lda(MenuCursorTargetY);
   k.sec();
-  k.sbc(kCursorY);
+  k.sbc(MenuCursorY);
   KIT_BEQ(0xFBAD);
   KIT_BLOCK(0xFB7C);  // Y moves
   QuarterStep(k);
@@ -187,12 +167,12 @@ RoutineResult Menu_UpdateCursor(Routine& k, uint16_t) {
   KIT_BLOCK(0xFB8A);
   k.pla();
   KIT_BLOCK(0xFB8B);
-  k.sta(kCursorStepY2);
-  k.sta(kCursorStepY);
-  k.lda(kCursorY);
+  k.sta(MenuCursorStepY2);
+  k.sta(MenuCursorStepY);
+  k.lda(MenuCursorY);
   k.clc();
-  k.adc(kCursorStepY);
-  k.sta(kCursorY);
+  k.adc(MenuCursorStepY);
+  k.sta(MenuCursorY);
   k.lsr_a();
   k.lsr_a();
   k.lsr_a();
@@ -200,10 +180,10 @@ RoutineResult Menu_UpdateCursor(Routine& k, uint16_t) {
   k.sep(0x20);
   k.sec();
   k.sbc(imm(kYOffset));
-  k.sta(kSprite119Y);
+  k.sta(MenuSpriteY(119));
   k.clc();
   k.adc(imm(kPairOffset));
-  k.sta(kSprite127Y);
+  k.sta(MenuSpriteY(127));
   KIT_BLOCK(0xFBAD);  // PLP : RTS
   k.plp();
   return k.rts(0xFBAE);

@@ -25,7 +25,6 @@ constexpr const RoutineVariants& kRes_LoadToCgram = kThroughTable<0x82B180>;
 
 namespace {
 
-constexpr Abs High(unsigned n) { return ab(uint16_t(MenuOamBuffer + 0x200 + n / 4)); }
 constexpr uint8_t kHighParked = 0x55;
 constexpr uint8_t kMenuObsel = 0x63;
 
@@ -35,7 +34,7 @@ RoutineResult Menu_HideSpritesAndReloadGfx(Routine& k, uint16_t at) {
   k.php();
   k.sep(0x20);
   k.lda(imm(kHighParked));
-  for (unsigned sprite : {96u, 100u, 104u, 108u, 112u, 120u}) k.sta(High(sprite));
+  for (unsigned sprite : {96u, 100u, 104u, 108u, 112u, 120u}) k.sta(MenuSpriteHigh(sprite));
   KIT_JSR(0xF4B9, kWaitVBlank);
   KIT_BLOCK(0xF4BC);
   KIT_JSR(0xF4BC, kOam_Upload);

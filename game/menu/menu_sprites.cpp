@@ -25,15 +25,6 @@ constexpr const RoutineVariants& kOam_Upload = kThroughTable<0x009318>;
 
 namespace {
 
-// MenuOamBuffer: sprite n's bytes at 4n (X, Y, tile, attributes), the high
-// table at $200 (two bits a sprite: X bit 8, size).
-constexpr Abs Sprite(unsigned n, unsigned byte) { return ab(uint16_t(MenuOamBuffer + 4 * n + byte)); }
-constexpr Abs SpriteX(unsigned n) { return Sprite(n, 0); }
-constexpr Abs SpriteY(unsigned n) { return Sprite(n, 1); }
-constexpr Abs SpriteTile(unsigned n) { return Sprite(n, 2); }
-constexpr Abs SpriteAttr(unsigned n) { return Sprite(n, 3); }
-constexpr Abs High(unsigned n) { return ab(uint16_t(MenuOamBuffer + 0x200 + n / 4)); }
-
 constexpr uint16_t kLastSprite = 127;
 constexpr uint16_t kHighBytes = 32;
 constexpr uint8_t kParked = 0x01;        // X low byte, Y; with X bit 8: X = -255
@@ -55,10 +46,10 @@ RoutineResult Oam_ResetMenuSprites(Routine& k, uint16_t at) {
   k.ldy(imm(kLastSprite));
   k.lda(imm(kParked));
   KIT_BLOCK(0xD2BA);
-  k.sta(abx(SpriteX(0)));
-  k.sta(abx(SpriteY(0)));
-  k.stz(abx(SpriteTile(0)));
-  k.stz(abx(SpriteAttr(0)));
+  k.sta(abx(MenuSpriteX(0)));
+  k.sta(abx(MenuSpriteY(0)));
+  k.stz(abx(MenuSpriteTile(0)));
+  k.stz(abx(MenuSpriteAttr(0)));
   k.inx();
   k.inx();
   k.inx();
@@ -69,34 +60,34 @@ RoutineResult Oam_ResetMenuSprites(Routine& k, uint16_t at) {
   k.lda(imm(kHighParked));
   k.ldy(imm(kHighBytes - 1));
   KIT_BLOCK(0xD2D2);
-  k.sta(aby(High(0)));
+  k.sta(aby(MenuSpriteHigh(0)));
   k.dey();
   KIT_BPL(0xD2D2);
   KIT_BLOCK(0xD2D8);  // the cursor pair; MenuCursor
   k.lda(imm(0xD0));
-  k.sta(SpriteX(119));
-  k.sta(SpriteX(127));
+  k.sta(MenuSpriteX(119));
+  k.sta(MenuSpriteX(127));
   k.lda(imm(0x5E));
-  k.sta(SpriteY(119));
-  k.sta(SpriteY(127));
+  k.sta(MenuSpriteY(119));
+  k.sta(MenuSpriteY(127));
   k.lda(imm(0x3E));
-  k.sta(SpriteAttr(119));
+  k.sta(MenuSpriteAttr(119));
   k.lda(imm(0x0A));
-  k.sta(SpriteAttr(127));
+  k.sta(MenuSpriteAttr(127));
   KIT_JSL(0xD2F2, kOam_InitCursorSpritesLong);
   KIT_BLOCK(0xD2F6);  // sprites 104-111
   k.ldx(imm(0x0000));
   k.ldy(imm(kAnimated - 1));
   KIT_BLOCK(0xD2FC);
   k.lda(imm(kBelowScreen));
-  k.sta(abx(SpriteY(104)));
+  k.sta(abx(MenuSpriteY(104)));
   k.phx();
   k.tyx();
   k.lda(lngx(MenuSpriteTileTable));
   k.plx();
-  k.sta(abx(SpriteTile(104)));
+  k.sta(abx(MenuSpriteTile(104)));
   k.lda(aby(uint16_t(MenuSpriteAttrTable)));
-  k.sta(abx(SpriteAttr(104)));
+  k.sta(abx(MenuSpriteAttr(104)));
   k.inx();
   k.inx();
   k.inx();
@@ -104,8 +95,8 @@ RoutineResult Oam_ResetMenuSprites(Routine& k, uint16_t at) {
   k.dey();
   KIT_BPL(0xD2FC);
   KIT_BLOCK(0xD318);  // their X bit 8 clear; the animation counters
-  k.stz(High(104));
-  k.stz(High(108));
+  k.stz(MenuSpriteHigh(104));
+  k.stz(MenuSpriteHigh(108));
   k.ldy(imm(kAnimated - 1));
   KIT_BLOCK(0xD321);
   k.lda(aby(uint16_t(MenuSpriteAnimStart)));
@@ -116,24 +107,24 @@ RoutineResult Oam_ResetMenuSprites(Routine& k, uint16_t at) {
   k.lda(imm(0x01));
   k.sta(MenuSpriteFastTimer);
   k.lda(imm(0x0E));
-  k.sta(SpriteTile(100));
+  k.sta(MenuSpriteTile(100));
   k.lda(imm(0x2C));
-  k.sta(SpriteTile(101));
+  k.sta(MenuSpriteTile(101));
   k.lda(imm(0x2E));
-  k.sta(SpriteTile(102));
+  k.sta(MenuSpriteTile(102));
   k.lda(imm(0x2E));
-  k.sta(SpriteTile(103));
+  k.sta(MenuSpriteTile(103));
   k.lda(imm(0x12));
-  k.sta(SpriteX(100));
+  k.sta(MenuSpriteX(100));
   k.lda(imm(0x12));
-  k.sta(SpriteX(101));
+  k.sta(MenuSpriteX(101));
   k.lda(imm(0x22));
-  k.sta(SpriteX(102));
+  k.sta(MenuSpriteX(102));
   k.lda(imm(0x22));
-  k.sta(SpriteX(103));
+  k.sta(MenuSpriteX(103));
   k.lda(imm(kHighCursor));
-  k.sta(High(119));
-  k.sta(High(127));
+  k.sta(MenuSpriteHigh(119));
+  k.sta(MenuSpriteHigh(127));
   KIT_JSR(0xD35E, kWaitVBlank);
   KIT_BLOCK(0xD361);  // the sprites to OAM
   KIT_JSR(0xD361, kOam_Upload);
@@ -150,13 +141,13 @@ RoutineResult Menu_ResetSlideHooks(Routine& k, uint16_t) {
   k.lda(imm(kParked));
   k.ldy(imm(kHiddenBytes - 1));
   KIT_BLOCK(0xD4FD);
-  k.sta(aby(SpriteX(4)));
+  k.sta(aby(MenuSpriteX(4)));
   k.dey();
   KIT_BPL(0xD4FD);
   KIT_BLOCK(0xD503);  // their high bits; the default slide steps
   k.lda(imm(kHighParked));
-  k.sta(High(4));
-  k.sta(High(8));
+  k.sta(MenuSpriteHigh(4));
+  k.sta(MenuSpriteHigh(8));
   k.ldx(imm(kSlideDefaultBack));
   k.stx(SlideBackHook);
   k.ldx(imm(kSlideDefaultFwd));

@@ -116,14 +116,7 @@ RoutineResult Menu_DrawTrackNameGrid(Routine& k, uint16_t at) {
 
 // ---------------------------------------------------------------- [SECTION] pictures
 
-// MenuOamBuffer: sprite s's bytes at 4s (X, Y, tile, attributes), the high
-// table at $200; an entry's six sprites lie 24 bytes apart from the next.
-constexpr Abs Sprite(unsigned s, unsigned byte) { return ab(uint16_t(MenuOamBuffer + 4 * s + byte)); }
-constexpr Abs SpriteX(unsigned k) { return Sprite(k, 0); }
-constexpr Abs SpriteY(unsigned k) { return Sprite(k, 1); }
-constexpr Abs SpriteTile(unsigned k) { return Sprite(k, 2); }
-constexpr Abs SpriteAttr(unsigned k) { return Sprite(k, 3); }
-constexpr Abs High(unsigned b) { return ab(uint16_t(MenuOamBuffer + 0x200 + b)); }
+// An entry's six sprites lie 24 bytes apart from the next in MenuOamBuffer.
 
 constexpr Dp kSixthRow = DpScratch;  // DP $00: 2 x (n with bit 0 cleared)
 constexpr uint8_t kObsel = 0x63;     // 16 x 16 and 32 x 32, tiles at VRAM $6000
@@ -149,29 +142,29 @@ RoutineResult Menu_SetupTrackGridSprites(Routine& k, uint16_t) {
   KIT_BEQ(0x9653);
   KIT_BLOCK(0x9635);  // the right column
   k.lda(imm(0xD0));
-  k.sta(abx(SpriteX(0)));
+  k.sta(abx(MenuSpriteX(0)));
   k.lda(imm(0xF0));
-  k.sta(abx(SpriteX(1)));
-  k.sta(abx(SpriteX(2)));
+  k.sta(abx(MenuSpriteX(1)));
+  k.sta(abx(MenuSpriteX(2)));
   k.lda(imm(0xD0));
-  k.sta(abx(SpriteX(3)));
+  k.sta(abx(MenuSpriteX(3)));
   k.lda(imm(0xE0));
-  k.sta(abx(SpriteX(4)));
+  k.sta(abx(MenuSpriteX(4)));
   k.lda(imm(0xF0));
-  k.sta(abx(SpriteX(5)));
+  k.sta(abx(MenuSpriteX(5)));
   KIT_BRA(0x966F);
   KIT_BLOCK(0x9653);  // the left column, mirrored
   k.lda(imm(0x10));
-  k.sta(abx(SpriteX(0)));
+  k.sta(abx(MenuSpriteX(0)));
   k.lda(imm(0x00));
-  k.sta(abx(SpriteX(1)));
-  k.sta(abx(SpriteX(2)));
+  k.sta(abx(MenuSpriteX(1)));
+  k.sta(abx(MenuSpriteX(2)));
   k.lda(imm(0x20));
-  k.sta(abx(SpriteX(3)));
+  k.sta(abx(MenuSpriteX(3)));
   k.lda(imm(0x10));
-  k.sta(abx(SpriteX(4)));
+  k.sta(abx(MenuSpriteX(4)));
   k.lda(imm(0x00));
-  k.sta(abx(SpriteX(5)));
+  k.sta(abx(MenuSpriteX(5)));
   KIT_BLOCK(0x966F);  // y0 = 24 x (n / 2) + 16, then the tiles and attributes
   k.tya();
   k.and_(imm(0xFE));
@@ -183,28 +176,28 @@ RoutineResult Menu_SetupTrackGridSprites(Routine& k, uint16_t) {
   k.asl_a();
   k.clc();
   k.adc(imm(kTopY));
-  k.sta(abx(SpriteY(0)));
-  k.sta(abx(SpriteY(1)));
+  k.sta(abx(MenuSpriteY(0)));
+  k.sta(abx(MenuSpriteY(1)));
   k.clc();
   k.adc(imm(kHalfPicture));
-  k.sta(abx(SpriteY(2)));
+  k.sta(abx(MenuSpriteY(2)));
   k.clc();
   k.adc(imm(kHalfPicture));
-  k.sta(abx(SpriteY(3)));
-  k.sta(abx(SpriteY(4)));
-  k.sta(abx(SpriteY(5)));
+  k.sta(abx(MenuSpriteY(3)));
+  k.sta(abx(MenuSpriteY(4)));
+  k.sta(abx(MenuSpriteY(5)));
   k.lda(imm(0x00));
-  k.sta(abx(SpriteTile(0)));
+  k.sta(abx(MenuSpriteTile(0)));
   k.lda(imm(0x04));
-  k.sta(abx(SpriteTile(1)));
+  k.sta(abx(MenuSpriteTile(1)));
   k.lda(imm(0x24));
-  k.sta(abx(SpriteTile(2)));
+  k.sta(abx(MenuSpriteTile(2)));
   k.lda(imm(0x40));
-  k.sta(abx(SpriteTile(3)));
+  k.sta(abx(MenuSpriteTile(3)));
   k.lda(imm(0x42));
-  k.sta(abx(SpriteTile(4)));
+  k.sta(abx(MenuSpriteTile(4)));
   k.lda(imm(0x44));
-  k.sta(abx(SpriteTile(5)));
+  k.sta(abx(MenuSpriteTile(5)));
   k.tya();
   k.and_(imm(0x07));
   k.asl_a();
@@ -214,12 +207,12 @@ RoutineResult Menu_SetupTrackGridSprites(Routine& k, uint16_t) {
   KIT_BLOCK(0x96BD);
   k.ora(imm(kFlipX));
   KIT_BLOCK(0x96BF);
-  k.sta(abx(SpriteAttr(0)));
-  k.sta(abx(SpriteAttr(1)));
-  k.sta(abx(SpriteAttr(2)));
-  k.sta(abx(SpriteAttr(3)));
-  k.sta(abx(SpriteAttr(4)));
-  k.sta(abx(SpriteAttr(5)));
+  k.sta(abx(MenuSpriteAttr(0)));
+  k.sta(abx(MenuSpriteAttr(1)));
+  k.sta(abx(MenuSpriteAttr(2)));
+  k.sta(abx(MenuSpriteAttr(3)));
+  k.sta(abx(MenuSpriteAttr(4)));
+  k.sta(abx(MenuSpriteAttr(5)));
   k.rep(0x20);
   k.txa();
   k.clc();
@@ -235,11 +228,11 @@ RoutineResult Menu_SetupTrackGridSprites(Routine& k, uint16_t) {
   k.ldy(imm(kHighGroups));
   KIT_BLOCK(0x96E7);
   k.lda(imm(kLargeFirst));
-  k.sta(abx(High(0)));
+  k.sta(abx(MenuSpriteHigh(0)));
   k.lda(imm(kLargeThird));
-  k.sta(abx(High(1)));
+  k.sta(abx(MenuSpriteHigh(4)));
   k.lda(imm(0x00));
-  k.sta(abx(High(2)));
+  k.sta(abx(MenuSpriteHigh(8)));
   k.inx();
   k.inx();
   k.inx();

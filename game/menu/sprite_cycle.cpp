@@ -12,7 +12,6 @@ KIT_LISTING(listing::menu_sprite_cycle);
 
 namespace {
 
-constexpr Abs SpriteTile(unsigned n) { return ab(uint16_t(MenuOamBuffer + 4 * n + 2)); }
 constexpr uint16_t kLastStep = 13;
 constexpr uint16_t kSecondColumn = 7;  // sprites 65 and 67 show the entry seven on
 
@@ -32,9 +31,9 @@ RoutineResult Menu_CycleSpriteTiles(Routine& k, uint16_t) {
   k.tax();
   k.sep(0x20);
   k.lda(abx(uint16_t(SpriteCycleTileTable)));
-  k.sta(SpriteTile(64));
-  k.sta(SpriteTile(66));
-  k.sta(SpriteTile(68));
+  k.sta(MenuSpriteTile(64));
+  k.sta(MenuSpriteTile(66));
+  k.sta(MenuSpriteTile(68));
   k.rep(0x20);
   k.lda(SaveSpriteCycle);
   k.clc();
@@ -42,8 +41,8 @@ RoutineResult Menu_CycleSpriteTiles(Routine& k, uint16_t) {
   k.tax();
   k.sep(0x20);
   k.lda(abx(uint16_t(SpriteCycleTileTable)));
-  k.sta(SpriteTile(65));
-  k.sta(SpriteTile(67));
+  k.sta(MenuSpriteTile(65));
+  k.sta(MenuSpriteTile(67));
   k.rep(0x20);
   k.plx();
   k.pla();

@@ -30,11 +30,6 @@ constexpr const RoutineVariants& kOam_Upload = kThroughTable<0x009318>;
 
 namespace {
 
-// MenuOamBuffer: sprite s's bytes at 4s (X, Y, tile, attributes), the high
-// table at $200.
-constexpr Abs Sprite(unsigned s, unsigned byte) { return ab(uint16_t(MenuOamBuffer + 4 * s + byte)); }
-constexpr Abs High(unsigned b) { return ab(uint16_t(MenuOamBuffer + 0x200 + b)); }
-
 constexpr uint8_t kNineToElevenHidden = 0x54;  // $0C02: sprites 9-11 X bit 8
 constexpr uint8_t kPaletteRes = 0x20;          // resources $20-$22
 constexpr uint16_t kPaletteColour = 0x0080;    // sprite palettes 0-2
@@ -50,10 +45,10 @@ RoutineResult Tour_DrawSelectIcons(Routine& k, uint16_t at) {
   KIT_BLOCK(0x974B);  // the high table, the profile, CurTour kept
   k.php();
   k.sep(0x20);
-  k.stz(High(0));
-  k.stz(High(1));
+  k.stz(MenuSpriteHigh(0));
+  k.stz(MenuSpriteHigh(4));
   k.lda(imm(kNineToElevenHidden));
-  k.sta(High(2));
+  k.sta(MenuSpriteHigh(8));
   k.lda(MenuP1Profile);
   k.sta(CurPlayer);
   k.ldx(CurTour);
@@ -89,11 +84,11 @@ RoutineResult Tour_DrawSelectIcons(Routine& k, uint16_t at) {
   KIT_BRA(0x97C7);
   KIT_BLOCK(0x9799);  // place and tile, then the tour's byte
   k.lda(abx(uint16_t(TourIconPlaces)));
-  k.sta(abx(Sprite(0, 0)));
+  k.sta(abx(MenuSpriteX(0)));
   k.lda(abx(uint16_t(kIconY)));
-  k.sta(abx(Sprite(0, 1)));
+  k.sta(abx(MenuSpriteY(0)));
   k.lda(imm(kIconTile));
-  k.sta(abx(Sprite(0, 2)));
+  k.sta(abx(MenuSpriteTile(0)));
   k.tya();
   k.sta(CurTour);
   k.phx();
@@ -108,7 +103,7 @@ RoutineResult Tour_DrawSelectIcons(Routine& k, uint16_t at) {
   k.tax();
   k.lda(abx(uint16_t(TourIconAttrs)));
   k.plx();
-  k.sta(abx(Sprite(0, 3)));
+  k.sta(abx(MenuSpriteAttr(0)));
   KIT_BRA(0x97CB);
   KIT_BLOCK(0x97C6);  // no icon: hidden, the attribute kept
   k.tya();

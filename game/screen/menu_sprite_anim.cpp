@@ -24,9 +24,6 @@ constexpr uint16_t kLowByte = 0x00FF;
 constexpr uint8_t kNearX = 0x08, kFarX = 0x18;  // sprites 100/101 and 102/103
 constexpr uint16_t kAnimSprites = 8;  // MenuSpriteAnim[0-7]: sprites 104-111
 
-// MenuOamBuffer's byte `field` (0 X, 2 tile) of sprite n.
-constexpr Abs Sprite(unsigned n, unsigned field) { return ab(uint16_t(MenuOamBuffer + 4 * n + field)); }
-constexpr unsigned kX = 0, kTile = 2;
 
 RoutineResult Menu_AnimateSprites(Routine& k, uint16_t) {
   KIT_BLOCK(0x9A1E);  // A, X, P kept; the slow divider
@@ -56,16 +53,16 @@ RoutineResult Menu_AnimateSprites(Routine& k, uint16_t) {
   k.tax();
   k.sep(0x20);
   k.lda(lngx(MenuSpritePairTilesB));
-  k.sta(Sprite(98, kTile));
-  k.sta(Sprite(99, kTile));
+  k.sta(MenuSpriteTile(98));
+  k.sta(MenuSpriteTile(99));
   k.rep(0x20);
   k.lda(kPairPhaseA);
   k.and_(imm(kLowByte));
   k.tax();
   k.sep(0x20);
   k.lda(lngx(MenuSpritePairTilesA));
-  k.sta(Sprite(96, kTile));
-  k.sta(Sprite(97, kTile));
+  k.sta(MenuSpriteTile(96));
+  k.sta(MenuSpriteTile(97));
   k.lda(kWindowPhase);
   k.dec_a();
   KIT_BPL(0x9A71);
@@ -78,11 +75,11 @@ RoutineResult Menu_AnimateSprites(Routine& k, uint16_t) {
   k.tax();
   k.sep(0x20);
   k.lda(lngx(MenuSpriteWindowTiles));
-  k.sta(Sprite(112, kTile));
+  k.sta(MenuSpriteTile(112));
   k.lda(lngx(MenuSpriteWindowTiles + 1));
-  k.sta(Sprite(113, kTile));
+  k.sta(MenuSpriteTile(113));
   k.lda(lngx(MenuSpriteWindowTiles + 2));
-  k.sta(Sprite(114, kTile));
+  k.sta(MenuSpriteTile(114));
   KIT_BLOCK(0x9A91);  // the fast divider
   k.dec(MenuSpriteFastTimer);
   KIT_BPL(0x9AF5);
@@ -106,7 +103,7 @@ RoutineResult Menu_AnimateSprites(Routine& k, uint16_t) {
   k.tax();
   k.lda(lngx(MenuSpriteTileTable));
   k.plx();
-  k.sta(abx(Sprite(104, kTile)));
+  k.sta(abx(MenuSpriteTile(104)));
   k.dex();
   k.dex();
   k.dex();
@@ -126,19 +123,19 @@ RoutineResult Menu_AnimateSprites(Routine& k, uint16_t) {
   k.lda(imm(kNearX));
   k.clc();
   k.adc(lngx(MenuSpriteXOffsets));
-  k.sta(Sprite(100, kX));
+  k.sta(MenuSpriteX(100));
   k.lda(imm(kNearX));
   k.clc();
   k.adc(lngx(MenuSpriteXOffsetsB));
-  k.sta(Sprite(101, kX));
+  k.sta(MenuSpriteX(101));
   k.lda(imm(kFarX));
   k.clc();
   k.adc(lngx(MenuSpriteXOffsets));
-  k.sta(Sprite(102, kX));
+  k.sta(MenuSpriteX(102));
   k.lda(imm(kFarX));
   k.clc();
   k.adc(lngx(MenuSpriteXOffsetsB));
-  k.sta(Sprite(103, kX));
+  k.sta(MenuSpriteX(103));
   KIT_BLOCK(0x9AF5);
   k.plp();
   k.plx();

@@ -15,8 +15,6 @@ KIT_LISTING(listing::screen_menu_video);
 
 namespace {
 
-constexpr Abs kHighTable = ab(MenuOamBuffer + 0x200);  // the 32 bytes of X bit 8 and size
-
 // $82:807E: uploads sound-data block X to the sound processor and starts
 // it; empties the command ring; A, X, Y and P kept.
 constexpr const RoutineVariants& kSnd_UploadBlockLong = kThroughTable<0x82807E>;
@@ -45,8 +43,8 @@ RoutineResult Menu_InitVideo(Routine& k, uint16_t at) {
   k.ldx(imm(0x0000));
   k.ldy(imm(0x007F));
   KIT_BLOCK(0xA0A7);  // X and Y of sprite n
-  k.sta(abx(MenuOamBuffer));
-  k.sta(abx(MenuOamBuffer + 1));
+  k.sta(abx(MenuSpriteX(0)));
+  k.sta(abx(MenuSpriteY(0)));
   k.inx();
   k.inx();
   k.inx();
@@ -58,7 +56,7 @@ RoutineResult Menu_InitVideo(Routine& k, uint16_t at) {
   k.ldx(imm(0x0000));
   k.ldy(imm(0x001F));
   KIT_BLOCK(0xA0BC);
-  k.sta(abx(kHighTable));
+  k.sta(abx(MenuOamHighTable));
   k.inx();
   k.dey();
   KIT_BPL(0xA0BC);

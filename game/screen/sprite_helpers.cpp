@@ -12,14 +12,8 @@ KIT_LISTING(listing::screen_sprite_helpers);
 
 namespace {
 
-constexpr uint16_t kHighTable = MenuOamBuffer + 0x200;  // two bits a sprite
 constexpr uint8_t kPlaceInByte = 0x03;
 constexpr uint16_t kHiddenX = 0xFD00, kHiddenY = 0x0700;
-// MenuCursor's words, per axis: shown, target, two of the motion.
-constexpr Abs kShownX = MenuCursor, kTargetX = ab(MenuCursor + 0x2);
-constexpr Abs kMotionX = ab(MenuCursor + 0x4), kMotionX2 = ab(MenuCursor + 0x6);
-constexpr Abs kShownY = ab(MenuCursor + 0x8), kTargetY = ab(MenuCursor + 0xA);
-constexpr Abs kMotionY = ab(MenuCursor + 0xC), kMotionY2 = ab(MenuCursor + 0xE);
 
 RoutineResult Oam_SetXHighBit(Routine& k, uint16_t) {
   KIT_BLOCK(0x961E);  // straight through
@@ -37,9 +31,9 @@ RoutineResult Oam_SetXHighBit(Routine& k, uint16_t) {
   k.lda(sr(1));
   k.and_(imm(kPlaceInByte));
   k.tay();
-  k.lda(abx(kHighTable));
+  k.lda(abx(MenuOamHighTable));
   k.ora(aby(uint16_t(OamXHighBitMasks)));
-  k.sta(abx(kHighTable));
+  k.sta(abx(MenuOamHighTable));
   k.tsx();
   k.inx();
   k.txs();
@@ -60,16 +54,16 @@ RoutineResult Oam_InitCursorSprites(Routine& k, uint16_t) {
   KIT_BLOCK(0x99FA);
   k.phx();
   k.ldx(imm(kHiddenX));
-  k.stx(kShownX);
-  k.stx(kTargetX);
+  k.stx(MenuCursorX);
+  k.stx(MenuCursorTargetX);
   k.ldx(imm(kHiddenY));
-  k.stx(kShownY);
-  k.stx(kTargetY);
+  k.stx(MenuCursorY);
+  k.stx(MenuCursorTargetY);
   k.ldx(imm(0x0000));
-  k.stx(kMotionX);
-  k.stx(kMotionX2);
-  k.stx(kMotionY);
-  k.stx(kMotionY2);
+  k.stx(MenuCursorStepX);
+  k.stx(MenuCursorStepX2);
+  k.stx(MenuCursorStepY);
+  k.stx(MenuCursorStepY2);
   k.plx();
   return k.rts(0x9A1D);
 }

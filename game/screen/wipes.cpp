@@ -32,7 +32,6 @@ constexpr Abs kH3Lines = ab(WipeHTable + 6);
 constexpr Abs kH3Scroll = ab(WipeHTable + 7);
 constexpr Abs kH4Lines = ab(WipeHTable + 9);
 constexpr Abs kH4Scroll = ab(WipeHTable + 10);
-constexpr Abs kHighTable112 = ab(MenuOamBuffer + 0x21C);  // X bit 8 and size of sprites 112-115
 constexpr uint8_t kPasses = 0x38;                         // TransitionStep's start: 57 passes
 constexpr uint8_t kBlankTilemap = 0x04;                   // Vram_ClearRegions: TilemapBuffer only
 constexpr uint16_t kSecondMap = 0x0800;                   // the back map's second half
@@ -54,7 +53,7 @@ RoutineResult Fx_HdmaWipeReveal(Routine& k, uint16_t at) {
   KIT_RESUME(at, 0xA01A);
   KIT_BLOCK(0x9F6B);
   k.lda(imm(0x55));
-  k.sta(kHighTable112);
+  k.sta(MenuSpriteHigh(112));
   KIT_JSR(0x9F70, kSnd_PlayWipe);
   KIT_BLOCK(0x9F73);
   k.lda(imm(kBlankTilemap));

@@ -14,8 +14,6 @@ namespace {
 constexpr Dp kRow = dp(DpScratch + 0);           // DP $00-$01
 constexpr Dp kColumn = dp(DpScratch + 2);        // DP $02-$03
 constexpr uint16_t kFirstSprite = 104;           // MenuOamBuffer entries 104-111
-constexpr uint16_t kSpriteX = MenuOamBuffer;     // an entry's X byte, then its Y byte
-constexpr uint16_t kSpriteY = MenuOamBuffer + 1;
 
 // ---------------------------------------------------------------- [SECTION] Text_CmdSetPos
 
@@ -79,7 +77,7 @@ RoutineResult Text_CmdPlaceSprite(Routine& k, uint16_t at) {
   k.asl_a();
   k.sep(0x20);
   k.dec_a();
-  k.sta(abx(kSpriteX));
+  k.sta(abx(MenuSpriteX(0)));
   k.rep(0x20);
   k.lda(TextCursor);
   k.lsr_a();
@@ -87,7 +85,7 @@ RoutineResult Text_CmdPlaceSprite(Routine& k, uint16_t at) {
   k.and_(imm(0x3FF8));
   k.sep(0x20);
   k.dec_a();
-  k.sta(abx(kSpriteY));
+  k.sta(abx(MenuSpriteY(0)));
   k.plx();
   k.inx();
   return text_loop_again(k, 0xC6F4);
