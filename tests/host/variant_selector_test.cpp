@@ -189,4 +189,30 @@ TEST_F(SelectorTest, BannerAtBothScales) {
   EXPECT_EQ(padded.at(10, 19), 0xC0101018u);
 }
 
+TEST_F(SelectorTest, ArrowsBlinkOnlyOnTheActiveVariant) {
+  three();
+  // Frames with the "<" left of the name, over 64 frames.
+  auto arrows_shown = [&] {
+    Picture p(256, 224);
+    p.draw();
+    int gold = 0;
+    for (int y = 7; y < 15; y++)
+      for (int x = 0; x < 100; x++) gold += p.at(x, y) == 0xFFFFD24Du;
+    return gold > 0;
+  };
+  int shown = 0;
+  for (int i = 0; i < 64; i++) {
+    frame(0);
+    shown += arrows_shown();
+  }
+  EXPECT_EQ(shown, 32);  // the active variant: 16 frames on, 16 off
+  frame(kRight);
+  shown = 0;
+  for (int i = 0; i < 64; i++) {
+    frame(kRight);
+    shown += arrows_shown();
+  }
+  EXPECT_EQ(shown, 64);  // another variant: always
+}
+
 }  // namespace
