@@ -8,10 +8,13 @@
 
 #include "host/rom_patch.h"
 #include "base/crc32.h"
+#include "tests/host/patch_builders.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using patchtest::Bps;
+using patchtest::Bytes;
+using patchtest::Ips;
 
 Bytes Source(size_t n) {
   Bytes b(n);
@@ -19,33 +22,7 @@ Bytes Source(size_t n) {
   return b;
 }
 
-// ------------------------------------------------------------------ IPS
-
-struct Ips {
-  Bytes bytes{'P', 'A', 'T', 'C', 'H'};
-  Ips& Data(uint32_t offset, const Bytes& data) {
-    Header(offset, uint16_t(data.size()));
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    return *this;
-  }
-  Ips& Run(uint32_t offset, uint16_t count, uint8_t fill) {
-    Header(offset, 0);
-    bytes.insert(bytes.end(), {uint8_t(count >> 8), uint8_t(count), fill});
-    return *this;
-  }
-  Ips& Eof() {
-    bytes.insert(bytes.end(), {'E', 'O', 'F'});
-    return *this;
-  }
-  Ips& Raw(const Bytes& b) {
-    bytes.insert(bytes.end(), b.begin(), b.end());
-    return *this;
-  }
-  void Header(uint32_t offset, uint16_t size) {
-    bytes.insert(bytes.end(), {uint8_t(offset >> 16), uint8_t(offset >> 8), uint8_t(offset), uint8_t(size >> 8),
-                               uint8_t(size)});
-  }
-};
+// ------------------------------------------------------------------ applying
 
 struct Applied {
   int status;
@@ -157,49 +134,6 @@ TEST(RomPatch, IpsRejectsMalformedAndOversizedPatchesWithAMessage) {
 }
 
 // ------------------------------------------------------------------ BPS
-
-struct Bps {
-  Bytes body{'B', 'P', 'S', '1'};
-  void Number(uint64_t data) {
-    for (;;) {
-      uint8_t x = data & 0x7F;
-      data >>= 7;
-      if (!data) {
-        body.push_back(0x80 | x);
-        return;
-      }
-      body.push_back(x);
-      data--;
-    }
-  }
-  Bps(uint64_t source_size, uint64_t target_size, const std::string& meta = "") {
-    Number(source_size);
-    Number(target_size);
-    Number(meta.size());
-    body.insert(body.end(), meta.begin(), meta.end());
-  }
-  Bps& SourceRead(uint64_t n) { return Number((n - 1) << 2 | 0), *this; }
-  Bps& TargetRead(const Bytes& b) {
-    Number((b.size() - 1) << 2 | 1);
-    body.insert(body.end(), b.begin(), b.end());
-    return *this;
-  }
-  Bps& Copy(int kind, uint64_t n, int64_t distance) {
-    Number((n - 1) << 2 | uint64_t(kind));
-    Number(uint64_t(distance < 0 ? -distance : distance) << 1 | (distance < 0 ? 1 : 0));
-    return *this;
-  }
-  Bytes Finish(const Bytes& source, const Bytes& target) const {
-    Bytes p = body;
-    auto put = [&](uint32_t v) {
-      for (int i = 0; i < 4; i++) p.push_back(uint8_t(v >> (8 * i)));
-    };
-    put(crc32_compute(source.data(), source.size()));
-    put(crc32_compute(target.data(), target.size()));
-    put(crc32_compute(p.data(), p.size()));
-    return p;
-  }
-};
 
 TEST(RomPatch, BpsActions) {
   const Bytes src = Source(32);

@@ -198,9 +198,11 @@ int main(int argc, char** argv) {
   /* Every variant of the selected package is declared, the disabled
    * feature's too; its source ROM carries no digest. */
   CHECK(snes_variant_count() == 1);
-  const SnesVariantDeclaration* v = snes_variant_at(0);
-  CHECK(v != NULL);
-  if (v) {
+  const ContentVariant* entry = snes_variant_at(0);
+  CHECK(entry != NULL);
+  if (entry) {
+    const SnesVariantDeclaration* v = &entry->declaration;
+    CHECK_TEXT(entry->status, "not yet checked");
     CHECK_TEXT(v->id, "alt-build");
     CHECK_TEXT(v->package_id, "demo.pack");
     CHECK_TEXT(v->feature_id, "alt");

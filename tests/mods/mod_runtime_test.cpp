@@ -385,7 +385,7 @@ TEST_F(Variants, DeclarationsFromCodeBuiltPackages) {
 
   publish_variants(state());
   ASSERT_EQ(snes_variant_count(), 2u);
-  const SnesVariantDeclaration* d = snes_variant_at(0);
+  const SnesVariantDeclaration* d = &snes_variant_at(0)->declaration;
   EXPECT_STREQ(d->id, "ten");
   EXPECT_STREQ(d->display_name, "ten");  // filled by the registry
   EXPECT_STREQ(d->selector_group, "default");
@@ -405,7 +405,7 @@ TEST_F(Variants, DeclarationsFromCodeBuiltPackages) {
   EXPECT_EQ(d->patch_path, (dir() / "code.pack" / "patches/fix.bps").string());
   EXPECT_EQ(d->has_patch_target_sha256, 1u);
   EXPECT_EQ(d->patch_target_sha256[5], 0xCC);
-  const SnesVariantDeclaration* e = snes_variant_at(1);
+  const SnesVariantDeclaration* e = &snes_variant_at(1)->declaration;
   EXPECT_STREQ(e->source_rom, "broken");
   EXPECT_EQ(e->has_source_rom_sha256, 0u);
   const uint8_t zeros[32] = {};
@@ -417,13 +417,13 @@ TEST_F(Variants, DeclarationsFromCodeBuiltPackages) {
   EXPECT_EQ(snes_variant_count(), 0u);
 }
 
-TEST_F(Variants, RegistryLeastForm) {
+TEST_F(Variants, RegistryRules) {
   SnesVariantDeclaration d;
   std::memset(&d, 0, sizeof d);
   EXPECT_EQ(snes_variant_register_declared(&d), nullptr);  // empty id
   EXPECT_EQ(snes_variant_register_declared(nullptr), nullptr);
   std::strcpy(d.id, "stock");
-  ASSERT_NE(snes_variant_register_builtin(&d), nullptr);
+  ASSERT_NE(snes_variant_register_builtin("stock", "", "", "", 0, 0, 0, 0), nullptr);
   testing::internal::CaptureStderr();
   EXPECT_EQ(snes_variant_register_declared(&d), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -434,21 +434,21 @@ TEST_F(Variants, RegistryLeastForm) {
   }
   std::strcpy(d.id, "mod-05");
   std::strcpy(d.display_name, "Replaced");
-  const SnesVariantDeclaration* replaced = snes_variant_register_declared(&d);  // same id: replaced in place
+  const ContentVariant* replaced = snes_variant_register_declared(&d);  // same id: replaced in place
   ASSERT_NE(replaced, nullptr);
-  EXPECT_STREQ(replaced->display_name, "Replaced");
+  EXPECT_STREQ(replaced->declaration.display_name, "Replaced");
   EXPECT_EQ(snes_variant_count(), 32u);
   std::strcpy(d.id, "one-too-many");
   testing::internal::CaptureStderr();
   EXPECT_EQ(snes_variant_register_declared(&d), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[variant] registry full (32); 'one-too-many' dropped\n");
 
-  ASSERT_EQ(snes_variant_set_active(10), 1);
+  ASSERT_EQ(snes_variant_set_active(snes_variant_at(10), 1), 1);
   snes_variant_clear_declared();
   EXPECT_EQ(snes_variant_count(), 1u);
-  EXPECT_STREQ(snes_variant_at(0)->id, "stock");
-  EXPECT_EQ(snes_variant_is_builtin(0), 1);
-  EXPECT_EQ(snes_variant_active_index(), 0);  // the active one went: the first remaining
+  EXPECT_STREQ(snes_variant_at(0)->declaration.id, "stock");
+  EXPECT_EQ(snes_variant_at(0)->builtin, 1u);
+  EXPECT_EQ(snes_variant_active(), snes_variant_at(0));  // the active one went: the first remaining
 }
 
 // ===========================================================================
