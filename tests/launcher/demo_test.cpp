@@ -250,6 +250,24 @@ TEST_F(LauncherDemo, ViewShots) {
   }
 }
 
+// At display scale 2 the window has twice the pixels of its units: the frame
+// fills them, and a click in window pixels lands on the logical button
+// under it (the header's "Mods": a page unlike the dashboard and settings).
+TEST_F(LauncherDemo, ScaledWindowDrawsAndClicksInUnits) {
+  const std::string script = "wait:3;shot:dashboard.png;view:settings;wait:3;shot:settings.png;view:dashboard;"
+                             "wait:3;click:842,92;wait:3;shot:clicked.png;quit";
+  DemoRun run = RunDemo(dir_, {"LNG_SCRIPT=" + script, "LNG_FORCE_SCALE=2"}, {rom_, "500x400", "--mods=fake"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  std::vector<Shot> shots;
+  for (const char* name : {"dashboard", "settings", "clicked"}) {
+    shots.push_back(LoadShot(dir_ + "/" + name + ".png"));
+    EXPECT_EQ(shots.back().w, 1000) << name;
+    EXPECT_EQ(shots.back().h, 800) << name;
+  }
+  EXPECT_NE(shots[2].rgb, shots[0].rgb);
+  EXPECT_NE(shots[2].rgb, shots[1].rgb);
+}
+
 // PLAY after ticking "Skip launcher on boot" and confirming: the fake commit
 // runs once, the run plays the ROM it was given, rom.cfg remembers its
 // absolute path in the working directory and beside the executable, and
