@@ -10,6 +10,7 @@ if(TARGET cyc_launcher_entry AND TARGET cyc_mods_runtime)
   endif()
 
   cyclovane_gui_test(launcher_demo LABEL launcher SOURCES demo_test.cpp DEPS cyc_launcher_theme stb)
-  target_compile_definitions(test_launcher_demo PRIVATE LAUNCHER_DEMO_PATH="$<TARGET_FILE:launcher_demo>")
+  target_compile_definitions(test_launcher_demo PRIVATE LAUNCHER_DEMO_PATH="$<TARGET_FILE:launcher_demo>"
+    LAUNCHER_SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/shots")
   add_dependencies(test_launcher_demo launcher_demo)
 endif()

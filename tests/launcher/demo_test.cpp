@@ -7,8 +7,10 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <spawn.h>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "launcher/launcher_theme.h"
+#include "tests/launcher/test_files.h"
 
 extern char** environ;
 
@@ -29,9 +32,10 @@ struct DemoRun {
   std::string err;  // what it printed on standard error
 };
 
-// Runs launcher_demo in `dir` with extra environment variables; waits for it
-// to end (killing it after a generous bound) and collects its stderr.
-DemoRun RunDemo(const std::string& dir, const std::vector<std::string>& env, const std::vector<std::string>& args) {
+// Runs the program `exe` in `dir` with extra environment variables; waits for
+// it to end (killing it after a generous bound) and collects its stderr.
+DemoRun RunProgram(const std::string& exe, const std::string& dir, const std::vector<std::string>& env,
+                   const std::vector<std::string>& args) {
   DemoRun run;
   std::vector<std::string> vars = env;
   for (char** e = environ; *e; e++) {
@@ -40,7 +44,7 @@ DemoRun RunDemo(const std::string& dir, const std::vector<std::string>& env, con
     for (const std::string& v : env) overridden |= kv.compare(0, v.find('=') + 1, v, 0, v.find('=') + 1) == 0;
     if (!overridden) vars.push_back(kv);
   }
-  std::vector<char*> envp, argv{const_cast<char*>(LAUNCHER_DEMO_PATH)};
+  std::vector<char*> envp, argv{const_cast<char*>(exe.c_str())};
   for (std::string& v : vars) envp.push_back(v.data());
   envp.push_back(nullptr);
   std::vector<std::string> args_copy = args;
@@ -53,7 +57,7 @@ DemoRun RunDemo(const std::string& dir, const std::vector<std::string>& env, con
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, LAUNCHER_DEMO_PATH, &actions, nullptr, argv.data(), envp.data());
+  int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return run;
 
@@ -90,22 +94,29 @@ size_t Count(const std::string& text, const std::string& piece) {
   return n;
 }
 
+// Each test runs a copy of launcher_demo (with its assets) from a scratch
+// folder "bin", in the working directory "work" that holds the ROM, so that
+// the files the launcher leaves beside the executable stay out of the build.
 class LauncherDemo : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!getenv("DISPLAY")) GTEST_SKIP() << "no X server";
-    char tmpl[] = "/tmp/launcher_demo_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    rom_ = dir_ + "/game.sfc";
+    namespace fs = std::filesystem;
+    const fs::path built(LAUNCHER_DEMO_PATH);
+    fs::create_directories(bin_);
+    fs::create_directories(dir_);
+    fs::copy_file(built, exe_);
+    if (fs::exists(built.parent_path() / "assets"))
+      fs::copy(built.parent_path() / "assets", bin_ + "/assets", fs::copy_options::recursive);
     std::ofstream rom(rom_, std::ios::binary);
     for (int i = 0; i < 0x8000; i++) rom.put(char(i * 7 + (i >> 8)));
   }
-  void TearDown() override {
-    for (const char* f : {"/game.sfc", "/out.png", "/demo.stderr"}) remove((dir_ + f).c_str());
-    rmdir(dir_.c_str());
+  DemoRun RunDemo(const std::string& dir, const std::vector<std::string>& env, const std::vector<std::string>& args) {
+    return RunProgram(exe_, dir, env, args);
   }
-  std::string dir_, rom_;
+  TempDir root_;
+  std::string bin_ = root_ / "bin", exe_ = bin_ + "/launcher_demo";
+  std::string dir_ = root_ / "work", rom_ = dir_ + "/game.sfc";
 };
 
 // The page's background: window-sized, not uniform, the bottom rows back to
@@ -187,6 +198,96 @@ TEST_F(LauncherDemo, RealModProviderOverAnEmptyFolder) {
   DemoRun run = RunDemo(dir_, {"LNG_SMOKE_FRAMES=2", "LNG_SCRIPT="}, {rom_, "--mods=real", "--in-game"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.find("mods unavailable"), std::string::npos) << run.err;
+}
+
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<stbi_uc> rgb;
+};
+
+Shot LoadShot(const std::string& path) {
+  Shot shot;
+  int comp = 0;
+  stbi_uc* px = stbi_load(path.c_str(), &shot.w, &shot.h, &comp, 3);
+  if (px) shot.rgb.assign(px, px + size_t(shot.w) * size_t(shot.h) * 3);
+  stbi_image_free(px);
+  return shot;
+}
+
+// Views 0, 1, 2 and 6 through the script, view 4 through a click on the
+// header's "Mods" button: each shot is window-sized, not one colour, unlike
+// every other, and its bottom corners (off the scanline rows) show the
+// theme's background. The shots stay in the build folder for a look.
+TEST_F(LauncherDemo, ViewShots) {
+  const std::vector<std::string> names = {"view0", "view1", "view2", "view6", "view4"};
+  std::string script = "wait:3;shot:view0.png;view:settings;wait:3;shot:view1.png;view:controller;wait:3;"
+                       "shot:view2.png;view:credits;wait:3;shot:view6.png;view:dashboard;wait:3;"
+                       "click:1020,46;wait:3;shot:view4.png;quit";
+  DemoRun run = RunDemo(dir_, {"LNG_SCRIPT=" + script}, {rom_, "--mods=fake"});
+  ASSERT_EQ(run.status, 1) << run.err;
+
+  const LauncherTheme theme = launcher_theme_by_name("snes");
+  const int bg[3] = {int(theme.bg.r * 255 + 0.5f), int(theme.bg.g * 255 + 0.5f), int(theme.bg.b * 255 + 0.5f)};
+  std::vector<Shot> shots;
+  std::filesystem::create_directories(LAUNCHER_SHOT_DIR);
+  for (const std::string& name : names) {
+    const std::string path = dir_ + "/" + name + ".png";
+    std::filesystem::copy_file(path, std::string(LAUNCHER_SHOT_DIR) + "/" + name + ".png",
+                               std::filesystem::copy_options::overwrite_existing);
+    Shot shot = LoadShot(path);
+    ASSERT_EQ(shot.w, 1100) << name;
+    ASSERT_EQ(shot.h, 880) << name;
+    size_t off = 0;
+    for (size_t i = 3; i < shot.rgb.size(); i += 3) off += memcmp(&shot.rgb[i], &shot.rgb[0], 3) != 0;
+    EXPECT_GT(off, shot.rgb.size() / 30) << name;
+    const int row = (shot.h - 1) % 3 == 0 ? shot.h - 2 : shot.h - 1;
+    for (int x : {0, shot.w - 1}) {
+      const stbi_uc* corner = &shot.rgb[3 * (size_t(row) * size_t(shot.w) + size_t(x))];
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(corner[c], bg[c], 2) << name << " x " << x;
+    }
+    for (size_t j = 0; j < shots.size(); ++j) EXPECT_NE(shots[j].rgb, shot.rgb) << names[j] << " = " << name;
+    shots.push_back(std::move(shot));
+  }
+}
+
+// At display scale 2 the window has twice the pixels of its units: the frame
+// fills them, and a click in window pixels lands on the logical button
+// under it (the header's "Mods": a page unlike the dashboard and settings).
+TEST_F(LauncherDemo, ScaledWindowDrawsAndClicksInUnits) {
+  const std::string script = "wait:3;shot:dashboard.png;view:settings;wait:3;shot:settings.png;view:dashboard;"
+                             "wait:3;click:842,92;wait:3;shot:clicked.png;quit";
+  DemoRun run = RunDemo(dir_, {"LNG_SCRIPT=" + script, "LNG_FORCE_SCALE=2"}, {rom_, "500x400", "--mods=fake"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  std::vector<Shot> shots;
+  for (const char* name : {"dashboard", "settings", "clicked"}) {
+    shots.push_back(LoadShot(dir_ + "/" + name + ".png"));
+    EXPECT_EQ(shots.back().w, 1000) << name;
+    EXPECT_EQ(shots.back().h, 800) << name;
+  }
+  EXPECT_NE(shots[2].rgb, shots[0].rgb);
+  EXPECT_NE(shots[2].rgb, shots[1].rgb);
+}
+
+// PLAY after ticking "Skip launcher on boot" and confirming: the fake commit
+// runs once, the run plays the ROM it was given, rom.cfg remembers its
+// absolute path in the working directory and beside the executable, and
+// config.ini changes by the one row that changed.
+TEST_F(LauncherDemo, PlayEndToEnd) {
+  const std::string config = dir_ + "/config.ini";
+  const std::string before = "# kept as it is\n[Sound]\nVolume = 40\n\n[General]\nSkipLauncher = 0\n";
+  WriteFileText(config, before);
+  const std::string script = "wait:3;click:41,818;wait:3;click:546,487;wait:3;click:970,818;wait:1000";
+  DemoRun run = RunDemo(dir_, {"LNG_SCRIPT=" + script}, {"game.sfc", "--mods=fake", "--config=" + config});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Count(run.err, "[demo] commit "), 1u) << run.err;
+  EXPECT_NE(run.err.find("[demo] result 0 rom [game.sfc]"), std::string::npos) << run.err;
+
+  const std::string absolute = std::filesystem::canonical(rom_).string() + "\n";
+  EXPECT_EQ(ReadFileText(dir_ + "/rom.cfg"), absolute);
+  EXPECT_EQ(ReadFileText(bin_ + "/rom.cfg"), absolute);
+  std::string after = before;
+  after.replace(after.find("SkipLauncher = 0"), 16, "SkipLauncher = 1");
+  EXPECT_EQ(ReadFileText(config), after);
 }
 
 TEST_F(LauncherDemo, BadCommandLine) {

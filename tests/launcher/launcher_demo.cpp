@@ -1,9 +1,9 @@
-// launcher_demo ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game]:
-// one launcher run as the desktop host starts it.
+// launcher_demo ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game]
+// [--config=PATH]: one launcher run as the desktop host starts it.
 //
 // Fills a SNES `LauncherConfig` as the desktop host does (title, platform
-// "SUPER NINTENDO", the identity of the given ROM file, a configuration file
-// in a fresh temporary directory) and calls `recomp_launcher_run_window`
+// "SUPER NINTENDO", the identity of the given ROM file, the configuration
+// file PATH or one in a fresh temporary directory) and calls `recomp_launcher_run_window`
 // with the window at the requested size (1100x880 by default; sizes outside
 // 200..16384 are not taken). The mod
 // provider is none, a fake whose `commit` prints "[demo] commit <path>" on
@@ -57,9 +57,12 @@ int main(int argc, char** argv) {
   const char* size_arg = nullptr;
   std::string mods = "none";
   bool in_game = false;
+  std::string config_arg;
   for (int i = 1; i < argc; ++i) {
     if (strncmp(argv[i], "--mods=", 7) == 0)
       mods = argv[i] + 7;
+    else if (strncmp(argv[i], "--config=", 9) == 0)
+      config_arg = argv[i] + 9;
     else if (strcmp(argv[i], "--in-game") == 0)
       in_game = true;
     else if (!rom_arg)
@@ -68,7 +71,8 @@ int main(int argc, char** argv) {
       size_arg = argv[i];
   }
   if (!rom_arg || (mods != "none" && mods != "fake" && mods != "fail" && mods != "real")) {
-    fprintf(stderr, "usage: %s ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game]\n", argv[0]);
+    fprintf(stderr, "usage: %s ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game] [--config=PATH]\n",
+            argv[0]);
     return kBadUse;
   }
   std::ifstream in(rom_arg, std::ios::binary);
@@ -88,7 +92,7 @@ int main(int argc, char** argv) {
     perror("launcher_demo: mkdtemp");
     return kBadUse;
   }
-  const std::string config_path = std::string(dir) + "/config.ini";
+  const std::string config_path = config_arg.empty() ? std::string(dir) + "/config.ini" : config_arg;
   const std::string keybinds_path = std::string(dir) + "/keybinds.ini";
   static uint8_t sha256[1][32];
   sha256_compute(rom.data(), rom.size(), sha256[0]);
