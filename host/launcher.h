@@ -9,6 +9,7 @@
 // commits its settings back into `g_config` and config.ini.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 enum : int {
   kLauncherPlay = 0,
@@ -29,3 +30,14 @@ enum : int {
 };
 // The in-game launcher with the guest frozen; returns what the loop does next.
 int velkor_ingame_launcher_run();
+
+// What start-up learnt that the bridge hands on to the launcher, published by
+// the host before the launcher first opens (host/host_main.cpp).
+struct LauncherHostFacts {
+  const uint8_t* rom_sha256 = nullptr;  // 32 bytes, valid with rom_identity_ok
+  uint32_t rom_crc32 = 0;
+  bool rom_identity_ok = false;
+  bool mods_ready = false;             // the mod runtime started
+  const char* mod_state_path = "";     // its state.toml; "" when unknown
+};
+extern LauncherHostFacts g_launcher_host_facts;
