@@ -63,12 +63,11 @@ struct Offers {
   bool seeded = false;
   int32_t renderer = 1, vsync = 1, frame_blend = 1, run_ahead = 1, rewind = 0, shaders = 0, display_aspect = 0,
           msu1 = 0;
+  bool aspect_choice = false;  // the built-in aspect list or the descriptor's own
 };
 Offers s_offers;
 
-const char* PathOrDefault(const char* config_path) {
-  return config_path && *config_path ? config_path : "config.ini";
-}
+const char* PathOrDefault(const char* config_path) { return config_path && *config_path ? config_path : "config.ini"; }
 
 bool RewindKeys() { return g_game && g_game->rewind_keys; }
 
@@ -115,7 +114,8 @@ void SeedSettings(LauncherSettings* s) {
   // The index and its id ("auto" and kin, as the renderer choice reads an
   // empty [Graphics] Renderer).
   s->renderer_index = RendererChoice();
-  if (c.renderer[0]) snprintf(s->Renderer, sizeof s->Renderer, "%.*s", int(strnlen(c.renderer, sizeof c.renderer)), c.renderer);
+  if (c.renderer[0])
+    snprintf(s->Renderer, sizeof s->Renderer, "%.*s", int(strnlen(c.renderer, sizeof c.renderer)), c.renderer);
   else snprintf(s->Renderer, sizeof s->Renderer, "%s", g_renderer_id[s->renderer_index]);
   if (RewindKeys()) {
     s->RewindEnabled = c.rewind_enabled;
@@ -200,7 +200,8 @@ void LauncherSeed(LauncherSettings* settings, LauncherConfig* config, const char
                     config->offers_rewind,
                     config->offers_shaders,
                     config->offers_display_aspect,
-                    config->offers_msu1};
+                    config->offers_msu1,
+                    config->offers_display_aspect != 0 || config->aspect_choice_count > 0};
 }
 
 //-----------------------------------------------------------------------------
@@ -220,7 +221,8 @@ void LauncherCommit(const LauncherSettings* settings, const char* config_path) {
   c.fullscreen = uint8_t(s.Fullscreen >= 0 && s.Fullscreen <= 2 ? s.Fullscreen : 0);
   c.ignore_aspect_ratio = s.IgnoreAspectRatio ? 1 : 0;
   c.linear_filtering = s.LinearFiltering ? 1 : 0;
-  if (gates.offers_display_aspect) c.display_aspect = uint8_t(s.DisplayAspect >= 0 && s.DisplayAspect <= 2 ? s.DisplayAspect : 0);
+  if (s_offers.aspect_choice)
+    c.display_aspect = uint8_t(s.DisplayAspect >= 0 && s.DisplayAspect <= 2 ? s.DisplayAspect : 0);
   if (gates.offers_shaders) {
     const size_t n = strnlen(s.Shader, sizeof s.Shader);
     snprintf(s_shader, sizeof s_shader, "%.*s", int(n), s.Shader);
@@ -282,8 +284,8 @@ void ApplyLiveSettings(const Config* before) {
     }
   }
   const bool fixed_size = c.window_width > 0 && c.window_height > 0;
-  const bool geometry = c.window_scale != b.window_scale || c.display_aspect != b.display_aspect ||
-                        c.fullscreen != b.fullscreen;
+  const bool geometry =
+      c.window_scale != b.window_scale || c.display_aspect != b.display_aspect || c.fullscreen != b.fullscreen;
   if (!fixed_size && !(g_win_flags & SDL_WINDOW_FULLSCREEN) && geometry && c.window_scale) {
     g_current_window_scale = c.window_scale > 10 ? 10 : c.window_scale;
     const SDL_WindowFlags flags = g_window ? SDL_GetWindowFlags(g_window) : 0;
@@ -387,7 +389,8 @@ bool DecideAfterPlay(const Config& before, const char* picked, const std::option
   const char* reason = nullptr;
   if (other_rom) reason = "a different ROM";
   else if (g_config.enable_audio != before.enable_audio) reason = "audio output";
-  else if (g_config.output_method != before.output_method || strncmp(g_config.renderer, before.renderer, sizeof before.renderer) != 0)
+  else if (g_config.output_method != before.output_method ||
+           strncmp(g_config.renderer, before.renderer, sizeof before.renderer) != 0)
     reason = "the renderer";
   else if (g_config.audio_freq != before.audio_freq) reason = "the audio rate";
   else if (mods_path && *mods_path && ReadFileBytes(mods_path) != mods_before) reason = "the mods";

@@ -277,7 +277,7 @@ TEST_F(BridgeTest, RendererCommitsFromTheIndex) {
   Load("[Graphics]\nOutputMethod = SDL\nRenderer = auto\n");
   EXPECT_EQ(settings_->renderer_index, 0);
   EXPECT_STREQ(settings_->Renderer, "auto");
-  settings_->renderer_index = 1;  // OpenGL
+  settings_->renderer_index = 1;                                          // OpenGL
   snprintf(settings_->Renderer, sizeof settings_->Renderer, "software");  // the text is not what counts
   Commit();
   EXPECT_STREQ(g_config.renderer, "opengl");
@@ -292,9 +292,9 @@ TEST_F(BridgeTest, RendererCommitsFromTheIndex) {
 // What the scripted launcher does, set in the child before the run.
 struct Script {
   int action = kLauncherPlay;
-  std::string picked;                              // the ROM it hands back
-  std::function<void(LauncherSettings*)> edit;     // its setting changes
-  std::function<void()> also;                      // anything else it does
+  std::string picked;                           // the ROM it hands back
+  std::function<void(LauncherSettings*)> edit;  // its setting changes
+  std::function<void()> also;                   // anything else it does
 };
 Script s_script;
 int s_opens;
@@ -438,8 +438,7 @@ TEST_F(InGameLauncherTest, GuestFrozenAudioPausedThenHeldButtonsWithheldAndNewKe
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(ReadFile("opened.txt"),
             "frames=6 modal=1 audio_paused=1 hidden=1 in_game=1 assets=. rom=" + Abs("game.sfc") + "\n");
-  EXPECT_EQ(ReadFile("after.txt"),
-            "modal=0 audio_paused=0 hidden=0 key=" + std::to_string(SDL_SCANCODE_K) + "\n");
+  EXPECT_EQ(ReadFile("after.txt"), "modal=0 audio_paused=0 hidden=0 key=" + std::to_string(SDL_SCANCODE_K) + "\n");
   const std::string record = ReadFile("record.txt");
   std::vector<uint32_t> inputs;
   for (size_t at = record.find("input="); at != std::string::npos; at = record.find("input=", at + 1))
@@ -466,7 +465,8 @@ TEST_F(InGameLauncherTest, AudioRateRestartsFromASnapshotAndTheNewProgramResumes
       << r.err;
   const std::string snapshot = Abs("saves/resume.sav");
   EXPECT_EQ(ReadFile("saves/resume.sav"), "SLTR");
-  EXPECT_EQ(Relaunched(), Head() + "arg=--resume-state\narg=" + snapshot + "\narg=--rom\narg=" + Abs("game.sfc") + "\n");
+  EXPECT_EQ(Relaunched(),
+            Head() + "arg=--resume-state\narg=" + snapshot + "\narg=--rom\narg=" + Abs("game.sfc") + "\n");
   EXPECT_EQ(Relaunched(true), "VELKOR_INGAME_LAUNCHER_SELFTEST=5\n") << "only the self-test restart drops the switch";
   EXPECT_NE(ReadFile("config.ini").find("AudioFreq = 48000"), std::string::npos);
 
@@ -474,8 +474,8 @@ TEST_F(InGameLauncherTest, AudioRateRestartsFromASnapshotAndTheNewProgramResumes
   ScopedEnv no_test("VELKOR_INGAME_LAUNCHER_SELFTEST", std::nullopt);
   const ChildResult again = RunInChild([&] {
     rundouble::Reset();
-    exit(rundouble::RunHost(desc_, {"--no-launcher", "--config", Abs("config.ini"), "--resume-state", snapshot,
-                                    "--rom", Abs("game.sfc")}));
+    exit(rundouble::RunHost(
+        desc_, {"--no-launcher", "--config", Abs("config.ini"), "--resume-state", snapshot, "--rom", Abs("game.sfc")}));
   });
   EXPECT_EQ(again.exit_code, 0) << again.err;
   EXPECT_NE(again.err.find("resume state loaded: " + snapshot), std::string::npos) << again.err;
@@ -488,9 +488,9 @@ TEST_F(InGameLauncherTest, RestartDecision) {
   struct Case {
     const char* name;
     Script script;
-    const char* reason;   // null: applied live
+    const char* reason;  // null: applied live
     bool snapshot;
-    std::string rom;      // the restart's ROM
+    std::string rom;  // the restart's ROM
   };
   auto with = [](std::function<void(LauncherSettings*)> edit, std::string picked = "") {
     Script s;
@@ -550,6 +550,18 @@ TEST_F(InGameLauncherTest, ChangedModsStateRestarts) {
             std::string::npos)
       << r.err;
   EXPECT_NE(Relaunched().find("arg=--resume-state"), std::string::npos);
+}
+
+// Audio switched off at start stays off through the launcher: resuming with
+// nothing changed is no change of audio output.
+TEST_F(InGameLauncherTest, AudioOffAtStartResumesWithoutARestart) {
+  config_ = "[General]\nDisableFrameDelay = 1\n[Sound]\nEnableAudio = 0\n";
+  const ChildResult r = Run(Script{});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find(kApplied), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("restarting"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("exit: RUN_FRAMES reached after 20 frames"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile("config.ini"), config_);
 }
 
 TEST_F(InGameLauncherTest, UnwritableSnapshotAppliesLive) {
@@ -622,7 +634,8 @@ TEST_F(InGameLauncherTest, StartUpLauncherCommitsAndRemembersThePickedRom) {
   ChildResult r = Run(quit, {"--launcher", "game.sfc"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.err.find("exit: player quit from the launcher"), std::string::npos) << r.err;
-  EXPECT_EQ(ReadFile("opened.txt"), "frames=0 modal=0 audio_paused=0 hidden=0 in_game=0 assets=. rom=" + Abs("game.sfc") + "\n");
+  EXPECT_EQ(ReadFile("opened.txt"),
+            "frames=0 modal=0 audio_paused=0 hidden=0 in_game=0 assets=. rom=" + Abs("game.sfc") + "\n");
   EXPECT_NE(ReadFile("config.ini").find("Volume = 10"), std::string::npos) << "committed before the end";
   EXPECT_FALSE(fs::exists("rom.cfg"));
 
