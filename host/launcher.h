@@ -6,7 +6,9 @@
 // and on its return the host applies the changed settings live or restarts
 // itself from a snapshot when a setting cannot change while the game runs.
 // The bridge seeds the launcher from `g_config` and the game descriptor and
-// commits its settings back into `g_config` and config.ini.
+// commits its settings back into `g_config` and config.ini. These entries are
+// built in the launcher's library (launcher/launcher.cpp, linked as
+// cyc_host_launcher_bridge); the host never includes the launcher itself.
 #pragma once
 #include <cstddef>
 #include <cstdint>
