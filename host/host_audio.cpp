@@ -150,6 +150,8 @@ void HostAudioPause(bool paused) {
   else SDL_ResumeAudioStreamDevice(g_stream);
 }
 
+bool HostAudioPaused() { return g_stream && SDL_AudioStreamDevicePaused(g_stream); }
+
 void HostAudioReset() {
   RtlApuLock();
   g_audio_primed = false;

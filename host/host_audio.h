@@ -35,6 +35,8 @@ void HostAudioClose();
 bool HostAudioIsOpen();
 int HostAudioOutputRate();  // 0 without a stream
 void HostAudioPause(bool paused);
+// True while the stream is open and its device paused.
+bool HostAudioPaused();
 // Drops the pending block and restarts priming (under the audio lock), then
 // clears the SDL stream.
 void HostAudioReset();

@@ -91,6 +91,7 @@ uint32_t g_input_state;
 uint32_t g_overlay_release_mask;
 uint32_t g_win_flags;
 uint8_t g_cursor = 1;
+LauncherHostFacts g_launcher_host_facts;
 
 namespace {
 
@@ -207,6 +208,7 @@ void ResetHostState() {
   g_win_flags = SDL_WINDOW_RESIZABLE;
   g_cursor = 1;
   g_relaunch = HostRelaunch{};
+  g_launcher_host_facts = LauncherHostFacts{};
   g_mods_ready = false;
   g_mod_state_path[0] = 0;
   rom_path_buf[0] = 0;
@@ -352,6 +354,7 @@ void StartModRuntime() {
 int ResolveRom() {
   g_rom_identity_ok = velkor_rom_identity_parse(g_game->rom_sha256_hex, g_game->rom_crc32_hex, g_rom_sha256,
                                                 &g_rom_crc32);
+  g_launcher_host_facts = {g_rom_sha256, g_rom_crc32, g_rom_identity_ok, g_mods_ready, g_mod_state_path};
   const char* cli_rom = g_args.rom_path && *g_args.rom_path ? g_args.rom_path : nullptr;
   char default_rom[1024] = "";
   if (!cli_rom && g_game->default_rom_name && *g_game->default_rom_name)

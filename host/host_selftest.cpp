@@ -26,7 +26,7 @@ long FrameSwitch(const char* name) {
   return n < 0 ? -1 : long(n);
 }
 
-long s_volume_demo = -1, s_selftest = -1, s_loadat = -1;
+long s_volume_demo = -1, s_selftest = -1, s_loadat = -1, s_launcher = -1;
 
 // ---- the virtual gamepad self-test
 constexpr int kPadButtons = 15;
@@ -164,6 +164,7 @@ void HostSelfTestStart() {
   s_volume_demo = FrameSwitch("VOLUME_DEMO");
   s_selftest = FrameSwitch("OVERLAY_SELFTEST");
   s_loadat = FrameSwitch("OVERLAY_SELFTEST_LOADAT");
+  s_launcher = g_game && g_game->ingame_launcher ? FrameSwitch("INGAME_LAUNCHER_SELFTEST") : -1;
   if (HostGetenv("KEYMAP_DUMP")) KeymapDump();
   s_pad = PadTest{};
   s_pad.start = FrameSwitch("OVERLAY_SELFTEST_PAD");
@@ -202,6 +203,11 @@ void HostSelfTestFrame(uint32_t frame_counter) {
   if (frame == s_loadat) {
     s_loadat = -1;
     BrowserLoad(frame);
+  }
+  if (frame == s_launcher) {
+    s_launcher = -1;
+    fprintf(stderr, "[ingame_launcher_selftest] opening the launcher at frame %ld\n", frame);
+    g_open_launcher_hotkey = 1;  // as from its hotkey
   }
   PadFrame(frame);
 }

@@ -16,6 +16,14 @@
 //                               frames later; inside each overlay it moves
 //                               and closes it with B; the verdict comes 120
 //                               frames after the start
+//   INGAME_LAUNCHER_SELFTEST=<f> opens the in-game launcher at that frame
+//                               (games with the in-game launcher); a return
+//                               that applied the settings live requests a
+//                               screenshot
+//   INGAME_LAUNCHER_SELFTEST_RESTART  every return with play takes the
+//                               restart path (the reason "the self-test");
+//                               both switches are removed from the
+//                               environment the restarted program gets
 //
 // Frame numbers are the loop's frame counter before the frame runs (0 before
 // the first), in any base (0x..., 0...); negative values switch them off.

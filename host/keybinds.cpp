@@ -13,12 +13,7 @@
 
 namespace {
 
-struct ButtonInfo {
-  const char* name;
-  uint32_t default_scancode;
-};
-
-const ButtonInfo s_buttons[kKeybindButtons] = {
+const KeybindButton s_buttons[kKeybindButtons] = {
     {"a", 27}, {"b", 29},      {"x", 22},      {"y", 4},     {"l", 6},     {"r", 25},
     {"start", 40}, {"select", 229}, {"up", 82}, {"down", 81}, {"left", 80}, {"right", 79},
 };
@@ -73,29 +68,39 @@ namespace {
 // The whole file is built first and replaces the old one in one step: a
 // failed write keeps every binding the user had.
 bool WriteFile(const char* path) {
-  std::string text = kHeader;
+  const std::string text = keybinds_file_text(kHeader, s_buttons, kKeybindButtons, s_binds.p1, s_binds.p2);
+  return WriteFileAtomically(path, text.data(), text.size());
+}
+
+}  // namespace
+
+std::string keybinds_file_text(const char* header, const KeybindButton* buttons, int count, const uint32_t* p1,
+                               const uint32_t* p2) {
+  std::string text = header;
   for (int player = 1; player <= 2; player++) {
     text += player == 1 ? "[player1]\n" : "[player2]\n";
-    const uint32_t* binds = Player(player);
-    for (int i = 0; i < kKeybindButtons; i++) {
+    const uint32_t* binds = player == 1 ? p1 : p2;
+    for (int i = 0; i < count; i++) {
       const char* name = binds[i] ? SDL_GetScancodeName(SDL_Scancode(binds[i])) : "";
       char line[160];
-      snprintf(line, sizeof(line), "%-7s = %s\n", s_buttons[i].name, name && *name ? name : "None");
+      snprintf(line, sizeof(line), "%-7s = %s\n", buttons[i].name, name && *name ? name : "None");
       text += line;
     }
     text += "\n";
   }
-  return WriteFileAtomically(path, text.data(), text.size());
+  return text;
 }
 
-void ReadFile(FILE* f) {
+void keybinds_read_tables(FILE* f, const KeybindButton* buttons, int count, uint32_t* p1, uint32_t* p2) {
   char line[256];
   uint32_t* binds = nullptr;
   while (fgets(line, sizeof(line), f)) {
     char* s = trim(line);
     if (!*s || *s == '#' || *s == ';') continue;
     if (*s == '[') {
-      binds = !strncmp(s, "[player1]", 9) ? s_binds.p1 : !strncmp(s, "[player2]", 9) ? s_binds.p2 : nullptr;
+      char* close = strchr(s + 1, ']');
+      if (close) *close = 0;
+      binds = !strcmp(s + 1, "player1") ? p1 : !strcmp(s + 1, "player2") ? p2 : nullptr;
       continue;
     }
     if (!binds) continue;
@@ -104,12 +109,13 @@ void ReadFile(FILE* f) {
     *eq = 0;
     char* name = trim(s);
     for (char* p = name; *p; p++) *p = char(tolower(static_cast<unsigned char>(*p)));
-    for (int i = 0; i < kKeybindButtons; i++)
-      if (strcmp(name, s_buttons[i].name) == 0) binds[i] = keybinds_scancode_from_text(trim(eq + 1));
+    for (int i = 0; i < count; i++)
+      if (strcmp(name, buttons[i].name) == 0) {
+        binds[i] = keybinds_scancode_from_text(trim(eq + 1));
+        break;
+      }
   }
 }
-
-}  // namespace
 
 char* trim(char* s) {
   while (isspace(static_cast<unsigned char>(*s))) s++;
@@ -135,7 +141,7 @@ void keybinds_init(const char* /*program_path*/) {
     if (WriteFile(s_ini_path)) printf("[Keybinds] Wrote %s\n", s_ini_path);
     return;
   }
-  ReadFile(f);
+  keybinds_read_tables(f, s_buttons, kKeybindButtons, s_binds.p1, s_binds.p2);
   fclose(f);
   printf("[Keybinds] Loaded %s\n", s_ini_path);
 }

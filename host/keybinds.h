@@ -12,6 +12,8 @@
 // launcher both read and write, whatever the working directory is.
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 constexpr int kKeybindButtons = 12;  // a b x y l r start select up down left right
 
@@ -45,3 +47,19 @@ bool keybinds_save();
 uint32_t keybinds_scancode_from_text(const char* text);
 const char* keybinds_path();
 char* trim(char* s);
+
+// The file's format, shared with the launcher's copy of the store (which
+// keeps four more buttons a player): sections [player1] and [player2], one
+// "name = key" line per button.
+struct KeybindButton {
+  const char* name;
+  uint32_t default_scancode;
+};
+// The whole file: `header`, then each player's `count` buttons, unbound as
+// "None".
+std::string keybinds_file_text(const char* header, const KeybindButton* buttons, int count, const uint32_t* p1,
+                               const uint32_t* p2);
+// Reads the two players' lines of an open file into the tables (button names
+// without regard to case; lines of other sections and unknown names are
+// skipped).
+void keybinds_read_tables(FILE* file, const KeybindButton* buttons, int count, uint32_t* p1, uint32_t* p2);

@@ -6,9 +6,12 @@
 // and on its return the host applies the changed settings live or restarts
 // itself from a snapshot when a setting cannot change while the game runs.
 // The bridge seeds the launcher from `g_config` and the game descriptor and
-// commits its settings back into `g_config` and config.ini.
+// commits its settings back into `g_config` and config.ini. These entries are
+// built in the launcher's library (launcher/launcher.cpp, linked as
+// cyc_host_launcher_bridge); the host never includes the launcher itself.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 enum : int {
   kLauncherPlay = 0,
@@ -29,3 +32,14 @@ enum : int {
 };
 // The in-game launcher with the guest frozen; returns what the loop does next.
 int velkor_ingame_launcher_run();
+
+// What start-up learnt that the bridge hands on to the launcher, published by
+// the host before the launcher first opens (host/host_main.cpp).
+struct LauncherHostFacts {
+  const uint8_t* rom_sha256 = nullptr;  // 32 bytes, valid with rom_identity_ok
+  uint32_t rom_crc32 = 0;
+  bool rom_identity_ok = false;
+  bool mods_ready = false;             // the mod runtime started
+  const char* mod_state_path = "";     // its state.toml; "" when unknown
+};
+extern LauncherHostFacts g_launcher_host_facts;

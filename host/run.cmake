@@ -16,8 +16,9 @@ cyclovane_library(host_run
 # side is cyc_mods_runtime, linked by cyc_host_run.
 add_library(cyc_host_features INTERFACE)
 target_link_libraries(cyc_host_features INTERFACE cyc_host_pixels cyc_host_diagnostics cyc_base)
-# The launcher bridge, the one feature still standing in with an off form
-# until it is built, in a library of its own, so the host's program tests can
-# stand in for it (tests/host/run_program_test.cpp) without its off form.
-cyclovane_feature(_launcher launcher OFF launcher_off.cpp REAL launcher/launcher.cpp)
-cyclovane_library(host_launcher_bridge SOURCES ${_launcher} PUBLIC_DEPS cyc_base)
+# The launcher bridge is the launcher's library cyc_launcher_bridge
+# (launcher/launcher.cpp, declared in launcher/launcher_bridge.cmake); the
+# program and the host's tests link it under this name. The host's program
+# tests stand in for it (tests/host/run_program_test.cpp).
+add_library(cyc_host_launcher_bridge INTERFACE)
+target_link_libraries(cyc_host_launcher_bridge INTERFACE cyc_launcher_bridge)

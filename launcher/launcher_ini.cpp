@@ -136,25 +136,39 @@ std::string launcher_ini_kv_rewrite(const char* text, size_t size, const char* s
 // Replaces the file whole through the atomic writer. A file that exists but
 // cannot be read is left alone rather than replaced by two lines.
 void launcher_ini_kv_write(const char* path, const char* section, const char* key, const char* value) {
-  if (!path || !path[0]) return;
-  if (!launcher_ini_text_writable(section) || !launcher_ini_text_writable(key) ||
-      !launcher_ini_text_writable(value)) {
-    // The texts themselves are not echoed: their line breaks would split the message.
-    fprintf(stderr, "[launcher] not writing a key to %s: its section, key or value holds a line break\n", path);
-    return;
+  const LauncherIniEdit edit{section ? section : "", key ? key : "", value ? value : ""};
+  launcher_ini_kv_write_all(path, &edit, 1);
+}
+
+bool launcher_ini_kv_write_all(const char* path, const LauncherIniEdit* edits, size_t count) {
+  if (!path || !path[0] || (!edits && count)) return false;
+  for (size_t i = 0; i < count; ++i) {
+    if (!launcher_ini_text_writable(edits[i].section.c_str()) || !launcher_ini_text_writable(edits[i].key.c_str()) ||
+        !launcher_ini_text_writable(edits[i].value.c_str())) {
+      // The texts themselves are not echoed: their line breaks would split the message.
+      fprintf(stderr, "[launcher] not writing a key to %s: its section, key or value holds a line break\n", path);
+      return false;
+    }
   }
+  if (count == 0) return true;
   size_t size = 0;
   uint8_t* data = nullptr;
   if (access(path, F_OK) == 0) {
     data = ReadWholeFile(path, &size);
     if (!data) {
-      fprintf(stderr, "[launcher] could not read %s; [%s] %s was not written\n", path, section ? section : "",
-              key ? key : "");
-      return;
+      fprintf(stderr, "[launcher] could not read %s; [%s] %s was not written\n", path, edits[0].section.c_str(),
+              edits[0].key.c_str());
+      return false;
     }
   }
-  const std::string out = launcher_ini_kv_rewrite(reinterpret_cast<const char*>(data), size, section, key, value);
+  const std::string before(reinterpret_cast<const char*>(data), data ? size : 0);
   free(data);
-  if (!WriteFileAtomically(path, out.data(), out.size()))
-    fprintf(stderr, "[launcher] could not write %s (%s)\n", path, strerror(errno));
+  std::string out = before;
+  for (size_t i = 0; i < count; ++i)
+    out = launcher_ini_kv_rewrite(out.data(), out.size(), edits[i].section.c_str(), edits[i].key.c_str(),
+                                  edits[i].value.c_str());
+  if (out == before) return true;  // nothing changed: the file is not touched
+  if (WriteFileAtomically(path, out.data(), out.size())) return true;
+  fprintf(stderr, "[launcher] could not write %s (%s)\n", path, strerror(errno));
+  return false;
 }

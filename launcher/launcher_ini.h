@@ -18,3 +18,15 @@ bool launcher_ini_text_writable(const char* text);
 // ends become "\n" and the result ends with one.
 std::string launcher_ini_kv_rewrite(const char* text, size_t size, const char* section, const char* key,
                                     const char* value);
+
+// One "key = value" line of one section.
+struct LauncherIniEdit {
+  std::string section, key, value;
+};
+
+// Every edit applied to the file's text in order (as `launcher_ini_kv_rewrite`
+// does one), then the file replaced whole through base's atomic writer, once;
+// a result equal to the file leaves it untouched. Nothing is written when an
+// edit holds a line break or an existing file cannot be read. True when the
+// file holds the edits afterwards.
+bool launcher_ini_kv_write_all(const char* path, const LauncherIniEdit* edits, size_t count);

@@ -1,9 +1,8 @@
 // keybinds.ini as the launcher keeps it (bind_stores.h): the keys of the two
 // SNES pads plus l2, r2, l3 and r3 for consoles with more buttons. The file
 // is the one the host reads (host/keybinds.h: beside the executable unless a
-// path is given), names are read with the host's key vocabulary, and the file
-// is replaced whole through the atomic writer.
-#include <cctype>
+// path is given), read and written by the host's routines for its format
+// (host/keybinds.h), and replaced whole through the atomic writer.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,12 +19,8 @@ namespace {
 
 constexpr int kButtons = 16;
 
-struct Button {
-  const char* name;
-  uint32_t default_code;
-};
-
-const Button s_buttons[kButtons] = {
+// The host's twelve, then the buttons of consoles with more.
+const KeybindButton s_buttons[kButtons] = {
     {"a", 27},   {"b", 29},    {"x", 22},    {"y", 4},      {"l", 6},   {"r", 25}, {"start", 40}, {"select", 229},
     {"up", 82},  {"down", 81}, {"left", 80}, {"right", 79}, {"l2", 20}, {"r2", 8}, {"l3", 0},     {"r3", 0},
 };
@@ -72,54 +67,10 @@ void SetPath(const char* path) {
 }
 
 bool WriteTable() {
-  std::string text = kHeader;
-  for (int p = 0; p < 2; ++p) {
-    text += p == 0 ? "[player1]\n" : "[player2]\n";
-    for (int i = 0; i < kButtons; ++i) {
-      const char* name = s_binds[p][i] ? SDL_GetScancodeName(SDL_Scancode(s_binds[p][i])) : nullptr;
-      char line[160];
-      snprintf(line, sizeof line, "%-7s = %s\n", s_buttons[i].name, name && *name ? name : "None");
-      text += line;
-    }
-    text += "\n";
-  }
+  const std::string text = keybinds_file_text(kHeader, s_buttons, kButtons, s_binds[0], s_binds[1]);
   if (WriteFileAtomically(s_ini_path, text.data(), text.size())) return true;
   fprintf(stderr, "[launcher] could not write %s (%s)\n", s_ini_path, strerror(errno));
   return false;
-}
-
-char* Trim(char* s) {
-  while (isspace(static_cast<unsigned char>(*s))) ++s;
-  size_t n = strlen(s);
-  while (n && isspace(static_cast<unsigned char>(s[n - 1]))) s[--n] = '\0';
-  return s;
-}
-
-void ReadTable(FILE* f) {
-  char buffer[256];
-  uint32_t* binds = nullptr;
-  while (fgets(buffer, sizeof buffer, f)) {
-    char* line = Trim(buffer);
-    if (!*line || *line == '#' || *line == ';') continue;
-    if (*line == '[') {
-      char* close = strchr(line + 1, ']');
-      if (close) *close = '\0';
-      const char* name = line + 1;
-      binds = strcmp(name, "player1") == 0 ? s_binds[0] : strcmp(name, "player2") == 0 ? s_binds[1] : nullptr;
-      continue;
-    }
-    char* eq = strchr(line, '=');
-    if (!eq || !binds) continue;
-    *eq = '\0';
-    char* key = Trim(line);
-    for (char* p = key; *p; ++p) *p = char(tolower(static_cast<unsigned char>(*p)));
-    for (int i = 0; i < kButtons; ++i) {
-      if (strcmp(key, s_buttons[i].name) == 0) {
-        binds[i] = keybinds_scancode_from_text(Trim(eq + 1));
-        break;
-      }
-    }
-  }
 }
 
 }  // namespace
@@ -131,7 +82,7 @@ void holvek_keybinds_init(const char* path) {
     if (WriteTable()) printf("[Keybinds] Wrote %s\n", s_ini_path);
     return;
   }
-  ReadTable(f);
+  keybinds_read_tables(f, s_buttons, kButtons, s_binds[0], s_binds[1]);
   fclose(f);
   printf("[Keybinds] Loaded %s\n", s_ini_path);
 }
@@ -152,7 +103,7 @@ void holvek_keybinds_set_button(int player, int button, uint32_t scancode) {
 
 void holvek_keybinds_reset_player(int player) {
   uint32_t* binds = Player(player);
-  for (int i = 0; i < kButtons; ++i) binds[i] = s_buttons[i].default_code;
+  for (int i = 0; i < kButtons; ++i) binds[i] = s_buttons[i].default_scancode;
 }
 
 void holvek_keybinds_save(void) {

@@ -1,7 +1,7 @@
 // The settings rows kept in config.ini (launcher_settings.h): reading them
-// into the settings block, and writing back the rows the user changed, one
-// key at a time through `launcher_ini_kv_write`, so every other line of the
-// user's file stays as it was.
+// into the settings block, and writing back the rows the user changed in one
+// rewrite of the file (`launcher_ini_kv_write_all`), so every other line of
+// the user's file stays as it was.
 #include "launcher/launcher_settings.h"
 
 #include <cerrno>
@@ -14,6 +14,7 @@
 #include "base/util.h"
 #include "launcher/bind_stores.h"
 #include "launcher/launcher_config.h"
+#include "launcher/launcher_ini.h"
 
 #define SETTING(member) offsetof(LauncherSettings, member)
 #define GATE(flag) offsetof(LauncherConfig, flag)
@@ -206,10 +207,10 @@ void launcher_settings_load(LauncherSettings* settings, const LauncherConfig* co
   fclose(f);
 }
 
-void launcher_settings_save(const LauncherSettings* settings, const LauncherSettings* baseline,
-                            const LauncherConfig* config) {
-  if (!settings || !baseline || !launcher_settings_supported(config)) return;
-  const char* path = ConfigPath(config);
+std::vector<LauncherIniEdit> launcher_settings_changes(const LauncherSettings* settings,
+                                                       const LauncherSettings* baseline, const LauncherConfig* config) {
+  std::vector<LauncherIniEdit> edits;
+  if (!settings || !baseline || !launcher_settings_supported(config)) return edits;
   for (const LauncherSettingRow& row : kSettings) {
     if (!GateOn(row, config)) continue;
     if (row.type == kSettingText) {
@@ -221,16 +222,23 @@ void launcher_settings_save(const LauncherSettings* settings, const LauncherSett
         fprintf(stderr, "[launcher] not writing [%s] %s: the text holds a line break\n", row.section, row.key);
         continue;
       }
-      launcher_ini_kv_write(path, row.section, row.key, now);
+      edits.push_back({row.section, row.key, now});
       continue;
     }
     const int32_t now = *IntMember(settings, row);
     if (now == *IntMember(baseline, row) || now < row.min || now > row.max) continue;
-    launcher_ini_kv_write(path, row.section, row.key, Format(row, now).c_str());
+    edits.push_back({row.section, row.key, Format(row, now)});
   }
   for (int p = 0; p < 2; ++p) {
     if (settings->player_source[p] == baseline->player_source[p]) continue;
-    launcher_ini_kv_write(path, "GamepadMap", p == 0 ? "EnableGamepad1" : "EnableGamepad2",
-                          settings->player_source[p] == 2 ? "true" : "false");
+    edits.push_back({"GamepadMap", p == 0 ? "EnableGamepad1" : "EnableGamepad2",
+                     settings->player_source[p] == 2 ? "true" : "false"});
   }
+  return edits;
+}
+
+void launcher_settings_save(const LauncherSettings* settings, const LauncherSettings* baseline,
+                            const LauncherConfig* config) {
+  const std::vector<LauncherIniEdit> edits = launcher_settings_changes(settings, baseline, config);
+  if (!edits.empty()) launcher_ini_kv_write_all(ConfigPath(config), edits.data(), edits.size());
 }

@@ -10,7 +10,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "launcher/launcher_ini.h"
 #include "launcher/recomp_launcher_netplay.h"
 
 struct LauncherConfig;
@@ -148,7 +150,10 @@ bool launcher_settings_supported(const LauncherConfig* config);
 // none) into `settings`, for the platform "SUPER NINTENDO" only; gated-off
 // rows are skipped, out-of-range values ignored.
 void launcher_settings_load(LauncherSettings* settings, const LauncherConfig* config);
-// Writes each gated row whose value differs from `baseline` and lies within
-// its range, plus [GamepadMap] EnableGamepad1/2 when a source changed.
+// The lines of each gated row whose value differs from `baseline` and lies
+// within its range, plus [GamepadMap] EnableGamepad1/2 when a source changed.
+std::vector<LauncherIniEdit> launcher_settings_changes(const LauncherSettings* settings,
+                                                       const LauncherSettings* baseline, const LauncherConfig* config);
+// Writes those lines into the configuration's file in one atomic rewrite.
 void launcher_settings_save(const LauncherSettings* settings, const LauncherSettings* baseline,
                             const LauncherConfig* config);

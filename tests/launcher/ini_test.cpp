@@ -2,6 +2,7 @@
 // of line breaks, failures reported on one line, and a writer killed in the
 // middle of a rewrite loop never leaving a partial file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,6 +97,34 @@ TEST_F(IniFiles, FailuresPrintOneLineAndLeaveTheFile) {
   EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_NE(err.find("[launcher] "), std::string::npos) << err;
   EXPECT_FALSE(fs::exists(folder + ".tmp"));
+}
+
+// Several keys go in with one replacement of the file; a set holding a line
+// break writes none of them; a set the file already holds leaves it alone.
+TEST_F(IniFiles, SeveralEditsInOneRewrite) {
+  auto inode = [&] {
+    struct stat st {};
+    return stat(path_.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const std::string before = "# mine\n[Sound]\nVolume = 5\n[Graphics]\nVSync = 1\n";
+  WriteFileText(path_, before);
+  const LauncherIniEdit edits[] = {
+      {"Sound", "Volume", "80"}, {"Graphics", "VSync", "adaptive"}, {"Controller", "SourceP1", "2"}};
+  EXPECT_TRUE(launcher_ini_kv_write_all(path_.c_str(), edits, 3));
+  const std::string after =
+      "# mine\n[Sound]\nVolume = 80\n[Graphics]\nVSync = adaptive\n\n[Controller]\nSourceP1 = 2\n";
+  EXPECT_EQ(ReadFileText(path_), after);
+
+  const ino_t written = inode();
+  EXPECT_TRUE(launcher_ini_kv_write_all(path_.c_str(), edits, 3));
+  EXPECT_EQ(inode(), written) << "nothing changed: the file is not replaced";
+
+  const LauncherIniEdit broken[] = {{"Sound", "Volume", "1"}, {"Sound", "Name", "a\nb"}};
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(launcher_ini_kv_write_all(path_.c_str(), broken, 2));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadFileText(path_), after) << "not even the first edit";
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 // A child rewrites the file without end, alternating two values, and is

@@ -93,6 +93,35 @@ TEST_F(Keybinds, SaveRewritesTheWholeFile) {
   EXPECT_EQ(err.rfind("[launcher] ", 0), 0u) << err;
 }
 
+// One keybinds.ini: what the launcher saves the host reads, its four extra
+// buttons ignored by the host and kept for the launcher.
+TEST_F(Keybinds, TheHostReadsTheLaunchersFile) {
+  const char* old = getenv("APPIMAGE");
+  const std::string saved = old ? old : "";
+  setenv("APPIMAGE", prog_.c_str(), 1);  // the host's file: beside this "executable"
+  char host_path[512];
+  ASSERT_TRUE(keybinds_default_path(host_path, sizeof host_path));
+  EXPECT_EQ(fs::path(host_path), fs::path(file_));
+  testing::internal::CaptureStdout();
+  holvek_keybinds_init(nullptr);
+  holvek_keybinds_set_button(1, 0, SDL_SCANCODE_K);       // a
+  holvek_keybinds_set_button(2, 11, SDL_SCANCODE_SPACE);  // right
+  holvek_keybinds_set_button(1, 12, SDL_SCANCODE_TAB);    // l2
+  holvek_keybinds_save();
+  keybinds_init(nullptr);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(keybinds_get_button(1, 0), uint32_t(SDL_SCANCODE_K));
+  EXPECT_EQ(keybinds_get_button(2, 11), uint32_t(SDL_SCANCODE_SPACE));
+  EXPECT_EQ(keybinds_get_button(1, 1), uint32_t(SDL_SCANCODE_Z)) << "untouched buttons keep their keys";
+  holvek_keybinds_reset_player(1);
+  testing::internal::CaptureStdout();
+  holvek_keybinds_init(nullptr);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(holvek_keybinds_get_button(1, 12), uint32_t(SDL_SCANCODE_TAB));
+  if (old) setenv("APPIMAGE", saved.c_str(), 1);
+  else unsetenv("APPIMAGE");
+}
+
 TEST_F(Keybinds, PathRules) {
   const std::string cwd = fs::current_path();
   ASSERT_EQ(chdir(dir_.c_str()), 0);

@@ -1,0 +1,481 @@
+// The launcher bridge (launcher/launcher_bridge.h) and the host's two
+// launcher entries (host/launcher.h).
+//
+// Index:
+// [SECTION] State and small helpers
+// [SECTION] Seed
+// [SECTION] Commit
+// [SECTION] Live settings
+// [SECTION] Start-up launcher
+// [SECTION] In-game launcher and the restart decision
+#include "launcher/launcher_bridge.h"
+
+#include <SDL3/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/host_services.h"
+#include "base/util.h"
+#include "host/host_audio.h"
+#include "host/host_input.h"
+#include "host/host_main.h"
+#include "host/host_paths.h"
+#include "host/host_present.h"
+#include "host/host_shutdown.h"
+#include "host/key_map.h"
+#include "host/keybinds.h"
+#include "host/launcher.h"
+#include "host/opengl.h"
+#include "host/output.h"
+#include "host/snes_rewind.h"
+#include "host/snes_runahead.h"
+#include "host/vyx_config.h"
+#include "launcher/launcher_config.h"
+#include "launcher/launcher_ini.h"
+#include "launcher/launcher_ng_capi.h"
+#include "launcher/launcher_settings.h"
+#include "mods/mod_runtime.h"
+#include "runtime/save_ram.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] State and small helpers
+//-----------------------------------------------------------------------------
+
+namespace {
+
+LauncherWindowFn s_window = recomp_launcher_run_window;
+
+// Texts and lists the seeded configuration points to.
+char s_subtitle[64];
+char s_keybinds_path[512];
+const char* s_renderer_ids[kRendererListMax];
+// The shader path g_config.shader points to after a commit.
+char s_shader[512];
+
+// The rows the last seed offered (they gate what a commit writes).
+struct Offers {
+  bool seeded = false;
+  int32_t renderer = 1, vsync = 1, frame_blend = 1, run_ahead = 1, rewind = 0, shaders = 0, display_aspect = 0,
+          msu1 = 0;
+  bool aspect_choice = false;  // the built-in aspect list or the descriptor's own
+};
+Offers s_offers;
+
+const char* PathOrDefault(const char* config_path) { return config_path && *config_path ? config_path : "config.ini"; }
+
+bool RewindKeys() { return g_game && g_game->rewind_keys; }
+
+// Launcher code 1 on, 2 off, 3 adaptive from [Graphics] VSync 1, 0, 2.
+int32_t VSyncCode(uint8_t vsync) { return vsync == 0 ? 2 : vsync == 2 ? 3 : 1; }
+uint8_t VSyncSetting(int32_t code) { return code == 2 ? 0 : code == 3 ? 2 : 1; }
+
+// Percent (to the nearest whole) of the axis dead zone and back.
+int32_t DeadzonePercent(int32_t axis) { return int32_t((int64_t(axis) * 100 + 16383) / 32767); }
+int32_t DeadzoneAxis(int32_t percent) { return int32_t((int64_t(percent) * 32767 + 50) / 100); }
+
+}  // namespace
+
+void launcher_bridge_set_window(LauncherWindowFn window) { s_window = window ? window : recomp_launcher_run_window; }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Seed
+//-----------------------------------------------------------------------------
+
+namespace {
+
+// The settings block as g_config says it (members outside the table zero).
+void SeedSettings(LauncherSettings* s) {
+  memset(s, 0, sizeof *s);
+  const Config& c = g_config;
+  s->OutputMethod = c.output_method;
+  s->WindowScale = c.window_scale ? c.window_scale : 2;
+  s->Fullscreen = c.fullscreen;
+  s->IgnoreAspectRatio = c.ignore_aspect_ratio;
+  s->LinearFiltering = c.linear_filtering;
+  s->DisplayAspect = c.display_aspect > 2 ? 0 : c.display_aspect;
+  snprintf(s->Shader, sizeof s->Shader, "%s", c.shader ? c.shader : "");
+  s->EnableAudio = c.enable_audio;
+  s->AudioFreq = c.audio_freq;
+  s->Volume = c.volume;
+  s->player_source[0] = ConfigHasPlayerSource(0) ? int32_t(c.source_p1) : c.enable_gamepad1 ? 2 : 1;
+  s->player_source[1] = ConfigHasPlayerSource(1) ? int32_t(c.source_p2) : c.enable_gamepad2 ? 2 : 0;
+  s->player_deadzone[0] = s->player_deadzone[1] = DeadzonePercent(c.gamepad_deadzone);
+  s->SkipLauncher = c.skip_launcher;
+  s->Msu1Enabled = 0;
+  s->FrameBlend = c.frame_blend;
+  s->RunAhead = c.run_ahead;
+  s->VSync = VSyncCode(c.vsync);
+  // The index and its id ("auto" and kin, as the renderer choice reads an
+  // empty [Graphics] Renderer).
+  s->renderer_index = RendererChoice();
+  if (c.renderer[0])
+    snprintf(s->Renderer, sizeof s->Renderer, "%.*s", int(strnlen(c.renderer, sizeof c.renderer)), c.renderer);
+  else snprintf(s->Renderer, sizeof s->Renderer, "%s", g_renderer_id[s->renderer_index]);
+  if (RewindKeys()) {
+    s->RewindEnabled = c.rewind_enabled;
+    s->RewindDepth = c.rewind_depth;
+    s->RewindInterval = c.rewind_interval;
+  }
+}
+
+void SetOffers(LauncherConfig* config) {
+  config->offers_renderer_choice = 1;
+  config->offers_vsync = 1;
+  config->offers_frame_blend = 1;
+  config->offers_run_ahead = 1;
+  config->offers_rewind = RewindKeys() ? 1 : 0;
+  config->offers_shaders = 0;         // the descriptor offers no shaders
+  config->offers_display_aspect = 0;  // nor the aspect choice
+  config->offers_msu1 = 0;
+}
+
+// The gates of the config.ini rows as the last seed offered them.
+LauncherConfig GateConfig() {
+  LauncherConfig config{};
+  config.platform_name = "SUPER NINTENDO";
+  if (!s_offers.seeded) {
+    SetOffers(&config);
+    return config;
+  }
+  config.offers_renderer_choice = s_offers.renderer;
+  config.offers_vsync = s_offers.vsync;
+  config.offers_frame_blend = s_offers.frame_blend;
+  config.offers_run_ahead = s_offers.run_ahead;
+  config.offers_rewind = s_offers.rewind;
+  config.offers_shaders = s_offers.shaders;
+  config.offers_display_aspect = s_offers.display_aspect;
+  config.offers_msu1 = s_offers.msu1;
+  return config;
+}
+
+}  // namespace
+
+void LauncherSeed(LauncherSettings* settings, LauncherConfig* config, const char* config_path, int in_game) {
+  if (settings) SeedSettings(settings);
+  if (!config) return;
+  *config = LauncherConfig{};
+  const GameDescriptor* game = g_game;
+  const LauncherHostFacts& facts = g_launcher_host_facts;
+  config->title = game ? game->display_name : nullptr;
+  s_subtitle[0] = 0;
+  if (game && game->region && *game->region) snprintf(s_subtitle, sizeof s_subtitle, "(%s)", game->region);
+  config->subtitle = s_subtitle[0] ? s_subtitle : nullptr;
+  config->expected_crc32 = facts.rom_crc32;
+  config->check_crc32 = facts.rom_identity_ok ? 1 : 0;
+  if (facts.rom_identity_ok && facts.rom_sha256) {
+    config->expected_sha256 = reinterpret_cast<const uint8_t(*)[32]>(facts.rom_sha256);
+    config->expected_sha256_count = 1;
+  }
+  config->player_count = game && game->max_players > 1 ? game->max_players : 1;
+  config->platform_name = "SUPER NINTENDO";
+  config->platform_id = "snes";
+  config->media_noun = "ROM";
+  config->save_ram_path = !in_game && game ? game->sram_path : nullptr;
+  config->config_path = PathOrDefault(config_path);
+  SetOffers(config);
+  RendererEnumerate();
+  for (int i = 0; i < g_renderer_count; i++) s_renderer_ids[i] = g_renderer_id[i];
+  config->renderer_labels = g_renderer_label_ptr;
+  config->renderer_ids = s_renderer_ids;
+  config->renderer_count = g_renderer_count;
+  const RecompLauncherCModProvider* provider = game && game->launcher_provider ? game->launcher_provider() : nullptr;
+  if (!provider && facts.mods_ready) provider = snes_mod_runtime_launcher_provider_c();
+  config->mod_provider = provider;
+  config->in_game = in_game ? 1 : 0;
+  config->in_game_launcher_available = game && game->ingame_launcher ? 1 : 0;
+  if (!keybinds_default_path(s_keybinds_path, sizeof s_keybinds_path)) s_keybinds_path[0] = 0;
+  config->keybinds_path = s_keybinds_path[0] ? s_keybinds_path : nullptr;
+  if (game && game->launcher_configure) game->launcher_configure(config);
+  s_offers = Offers{true,
+                    config->offers_renderer_choice,
+                    config->offers_vsync,
+                    config->offers_frame_blend,
+                    config->offers_run_ahead,
+                    config->offers_rewind,
+                    config->offers_shaders,
+                    config->offers_display_aspect,
+                    config->offers_msu1,
+                    config->offers_display_aspect != 0 || config->aspect_choice_count > 0};
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Commit
+//-----------------------------------------------------------------------------
+
+void LauncherCommit(const LauncherSettings* settings, const char* config_path) {
+  if (!settings) return;
+  const LauncherConfig gates = GateConfig();
+  auto before = std::make_unique<LauncherSettings>();
+  SeedSettings(before.get());
+
+  Config& c = g_config;
+  const LauncherSettings& s = *settings;
+  c.output_method = uint8_t(s.OutputMethod >= 0 && s.OutputMethod <= 2 ? s.OutputMethod : 0);
+  c.window_scale = uint8_t(s.WindowScale >= 0 && s.WindowScale <= 255 ? s.WindowScale : 0);
+  c.fullscreen = uint8_t(s.Fullscreen >= 0 && s.Fullscreen <= 2 ? s.Fullscreen : 0);
+  c.ignore_aspect_ratio = s.IgnoreAspectRatio ? 1 : 0;
+  c.linear_filtering = s.LinearFiltering ? 1 : 0;
+  if (s_offers.aspect_choice)
+    c.display_aspect = uint8_t(s.DisplayAspect >= 0 && s.DisplayAspect <= 2 ? s.DisplayAspect : 0);
+  if (gates.offers_shaders) {
+    const size_t n = strnlen(s.Shader, sizeof s.Shader);
+    snprintf(s_shader, sizeof s_shader, "%.*s", int(n), s.Shader);
+    c.shader = s_shader[0] ? s_shader : nullptr;
+  }
+  c.enable_audio = s.EnableAudio ? 1 : 0;
+  c.audio_freq = uint16_t(s.AudioFreq >= 0 && s.AudioFreq <= 65535 ? s.AudioFreq : c.audio_freq);
+  c.volume = s.Volume < 0 ? 0 : s.Volume > 100 ? 100 : s.Volume;
+  HostAudioSetVolume(c.volume);
+  c.source_p1 = uint32_t(s.player_source[0] >= 0 && s.player_source[0] <= 2 ? s.player_source[0] : 0);
+  c.source_p2 = uint32_t(s.player_source[1] >= 0 && s.player_source[1] <= 2 ? s.player_source[1] : 0);
+  c.enable_gamepad1 = c.source_p1 == 2;
+  c.enable_gamepad2 = c.source_p2 == 2;
+  const int32_t percent = s.player_deadzone[0] < 0 ? 0 : s.player_deadzone[0] > 100 ? 100 : s.player_deadzone[0];
+  c.gamepad_deadzone = DeadzoneAxis(percent);
+  c.skip_launcher = s.SkipLauncher ? 1 : 0;
+  c.frame_blend = s.FrameBlend ? 1 : 0;
+  c.run_ahead = s.RunAhead;
+  c.vsync = VSyncSetting(s.VSync);
+  if (RewindKeys()) {
+    c.rewind_enabled = s.RewindEnabled ? 1 : 0;
+    if (s.RewindDepth > 0) c.rewind_depth = s.RewindDepth;
+    if (s.RewindInterval > 0) c.rewind_interval = s.RewindInterval;
+  }
+  RendererApply(s.renderer_index);
+
+  // config.ini: the rows whose value the commit changed, in one rewrite.
+  auto after = std::make_unique<LauncherSettings>();
+  SeedSettings(after.get());
+  after->player_deadzone[1] = before->player_deadzone[1];  // DeadzoneP2 is not read back
+  std::vector<LauncherIniEdit> edits = launcher_settings_changes(after.get(), before.get(), &gates);
+  if (after->player_deadzone[0] != before->player_deadzone[0])
+    edits.push_back({"GamepadMap", "GamepadDeadzone", std::to_string(c.gamepad_deadzone)});
+  const char* path = PathOrDefault(config_path);
+  if (!edits.empty()) launcher_ini_kv_write_all(path, edits.data(), edits.size());
+  ConfigReloadKeyMap(config_path);
+  ConfigReloadGamepadMap(config_path);
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Live settings
+//-----------------------------------------------------------------------------
+
+void ApplyLiveSettings(const Config* before) {
+  if (!before) return;
+  const Config& c = g_config;
+  const Config& b = *before;
+  if (c.fullscreen != b.fullscreen) {
+    if (c.fullscreen) {
+      g_win_flags |= SDL_WINDOW_FULLSCREEN;
+      if (g_window) SDL_SetWindowFullscreen(g_window, true);
+      SDL_HideCursor();
+      g_cursor = 0;
+    } else {
+      g_win_flags &= ~uint32_t(SDL_WINDOW_FULLSCREEN);
+      if (g_window) SDL_SetWindowFullscreen(g_window, false);
+      SDL_ShowCursor();
+      g_cursor = 1;
+    }
+  }
+  const bool fixed_size = c.window_width > 0 && c.window_height > 0;
+  const bool geometry =
+      c.window_scale != b.window_scale || c.display_aspect != b.display_aspect || c.fullscreen != b.fullscreen;
+  if (!fixed_size && !(g_win_flags & SDL_WINDOW_FULLSCREEN) && geometry && c.window_scale) {
+    g_current_window_scale = c.window_scale > 10 ? 10 : c.window_scale;
+    const SDL_WindowFlags flags = g_window ? SDL_GetWindowFlags(g_window) : 0;
+    if (g_window && !(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)))
+      ChangeWindowScale(0);
+  }
+  velkor_opengl_set_vsync(OutputVsyncRequest());
+  if (g_renderer_funcs.Reconfigure) g_renderer_funcs.Reconfigure();
+  if (c.frame_blend != b.frame_blend) FrameBlendConfigure();
+  if (c.run_ahead != b.run_ahead) snes_runahead_set_frames(c.run_ahead);
+  if (RewindKeys() && (c.rewind_enabled != b.rewind_enabled || c.rewind_depth != b.rewind_depth ||
+                       c.rewind_interval != b.rewind_interval)) {
+    snes_rewind_set_defaults(c.rewind_enabled, c.rewind_depth, c.rewind_interval);
+    snes_rewind_shutdown();
+    snes_rewind_configure();
+  }
+  keybinds_init(g_program_path);
+  if (c.source_p1 != b.source_p1 || c.source_p2 != b.source_p2 || c.enable_gamepad1 != b.enable_gamepad1 ||
+      c.enable_gamepad2 != b.enable_gamepad2) {
+    HostInputResetSlots(true);
+    OpenAllGamepads();
+  }
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Start-up launcher
+//-----------------------------------------------------------------------------
+
+int velkor_launcher_run_startup(const char* config_path, const char* offered_rom, char* rom_out, size_t size) {
+  if (rom_out && size) rom_out[0] = 0;
+  auto settings = std::make_unique<LauncherSettings>();
+  LauncherConfig config;
+  LauncherSeed(settings.get(), &config, config_path, 0);
+  const int action = s_window(g_launcher_title, settings.get(), &config, ".", offered_rom, rom_out, size);
+  if (action != kLauncherNoWindow) LauncherCommit(settings.get(), config_path);
+  return action;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] In-game launcher and the restart decision
+//-----------------------------------------------------------------------------
+
+namespace {
+
+// A file's bytes; nothing when it cannot be read.
+std::optional<std::string> ReadFileBytes(const char* path) {
+  FILE* f = path && *path ? fopen(path, "rb") : nullptr;
+  if (!f) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  const bool failed = ferror(f) != 0;
+  fclose(f);
+  if (failed) return std::nullopt;
+  return bytes;
+}
+
+// Two ROM files are the same when both can be read and hold the same bytes.
+bool SameRomFile(const char* a, const char* b) {
+  FILE* fa = fopen(a, "rb");
+  FILE* fb = fa ? fopen(b, "rb") : nullptr;
+  bool same = fa && fb;
+  while (same) {
+    char x[65536], y[65536];
+    const size_t na = fread(x, 1, sizeof x, fa), nb = fread(y, 1, sizeof y, fb);
+    if (na != nb || memcmp(x, y, na) != 0 || ferror(fa) || ferror(fb)) same = false;
+    if (na == 0) break;
+  }
+  if (fa) fclose(fa);
+  if (fb) fclose(fb);
+  return same;
+}
+
+bool Copy(char* out, size_t size, const char* text) {
+  const size_t n = strlen(text);
+  if (n >= size) return false;
+  memcpy(out, text, n + 1);
+  return true;
+}
+
+void RemoveSelfTestSwitches() {
+  static const char* const kNames[] = {"INGAME_LAUNCHER_SELFTEST", "INGAME_LAUNCHER_SELFTEST_RESTART"};
+  for (const char* name : kNames) {
+    char key[160];
+    snprintf(key, sizeof key, "VELKOR_%s", name);
+    unsetenv(key);
+    if (g_game && g_game->env_prefix && *g_game->env_prefix) {
+      snprintf(key, sizeof key, "%s_%s", g_game->env_prefix, name);
+      unsetenv(key);
+    }
+  }
+}
+
+// After play: true when a restart was requested; otherwise the settings
+// were applied live.
+bool DecideAfterPlay(const Config& before, const char* picked, const std::optional<std::string>& mods_before) {
+  const char* running = g_rom_path ? g_rom_path : "";
+  const bool other_rom = *picked && *running && strcmp(picked, running) != 0 && !SameRomFile(picked, running);
+  const char* mods_path = g_launcher_host_facts.mod_state_path;
+  const char* reason = nullptr;
+  if (other_rom) reason = "a different ROM";
+  else if (g_config.enable_audio != before.enable_audio) reason = "audio output";
+  else if (g_config.output_method != before.output_method ||
+           strncmp(g_config.renderer, before.renderer, sizeof before.renderer) != 0)
+    reason = "the renderer";
+  else if (g_config.audio_freq != before.audio_freq) reason = "the audio rate";
+  else if (mods_path && *mods_path && ReadFileBytes(mods_path) != mods_before) reason = "the mods";
+
+  if (!reason && !HostGetenv("INGAME_LAUNCHER_SELFTEST_RESTART")) {
+    ApplyLiveSettings(&before);
+    host_report_breadcrumb("in-game launcher CLOSED - settings applied, guest resuming");
+    if (HostGetenv("INGAME_LAUNCHER_SELFTEST")) ScreenshotCommand();
+    return false;
+  }
+  if (!reason) {
+    RemoveSelfTestSwitches();
+    reason = "the self-test";
+  }
+
+  HostRelaunch relaunch{};
+  if (other_rom) {
+    if (Copy(relaunch.rom_path, sizeof relaunch.rom_path, picked)) {
+      relaunch.requested = 1;
+      g_relaunch = relaunch;
+      host_report_breadcrumb("in-game launcher: %s changed, which a running game cannot take; restarting%s", reason,
+                             "");
+      return true;
+    }
+  } else {
+    char snapshot[1024];
+    if (Copy(relaunch.rom_path, sizeof relaunch.rom_path, *picked ? picked : running) &&
+        velkor_abspath("saves/resume.sav", snapshot, sizeof snapshot) &&
+        Copy(relaunch.snapshot_path, sizeof relaunch.snapshot_path, snapshot) && RtlSaveSnapshot(snapshot)) {
+      relaunch.requested = 1;
+      relaunch.has_snapshot = 1;
+      g_relaunch = relaunch;
+      host_report_breadcrumb("in-game launcher: %s changed, which a running game cannot take; restarting%s", reason,
+                             " from this moment");
+      return true;
+    }
+  }
+  host_report_breadcrumb(
+      "in-game launcher: %s changed but the game could not be saved to restart; it applies next time the game starts",
+      reason);
+  ApplyLiveSettings(&before);
+  return false;
+}
+
+}  // namespace
+
+int velkor_ingame_launcher_run() {
+  host_report_breadcrumb("in-game launcher OPEN - guest frozen until RESUME (or closing the launcher window)");
+  const Config before = g_config;
+  const char* mods_path = g_launcher_host_facts.mod_state_path;
+  const std::optional<std::string> mods_before =
+      mods_path && *mods_path ? ReadFileBytes(mods_path) : std::optional<std::string>();
+  g_turbo = 0;
+  g_overlay_modal = 1;
+  HostAudioPause(true);
+
+  if (g_window) SDL_HideWindow(g_window);
+  recomp_launcher_set_preserve_sdl(1);
+  auto settings = std::make_unique<LauncherSettings>();
+  LauncherConfig config;
+  LauncherSeed(settings.get(), &config, g_active_config_file, 1);
+  char picked[1024] = "";
+  const char* running = g_rom_path && *g_rom_path ? g_rom_path : nullptr;
+  const int action = s_window(g_launcher_title, settings.get(), &config, ".", running, picked, sizeof picked);
+  recomp_launcher_set_preserve_sdl(0);
+  host_report_breadcrumb("in-game launcher: action=%d rom=%s", action, picked[0] ? picked : "(unchanged)");
+  if (action != kLauncherNoWindow) LauncherCommit(settings.get(), g_active_config_file);
+
+  if (g_window) {
+    SDL_ShowWindow(g_window);
+    SDL_RaiseWindow(g_window);
+  }
+  SDL_FlushEvent(SDL_EVENT_QUIT);
+  if (g_cursor) SDL_ShowCursor();
+  else SDL_HideCursor();
+  if (g_renderer_funcs.Reconfigure) g_renderer_funcs.Reconfigure();
+
+  int result = kInGameLauncherResume;
+  if (action == kLauncherQuit) result = kInGameLauncherQuit;
+  else if (action == kLauncherPlay && DecideAfterPlay(before, picked, mods_before)) return kInGameLauncherRestart;
+
+  g_overlay_modal = 0;
+  HostAudioReset();
+  if (!g_paused) HostAudioPause(false);
+  velkor_desktop_request_clock_reset();
+  g_overlay_release_mask |= g_input_state | g_pad_buttons | g_gamepad[0].stick_dirs;
+  return result;
+}
