@@ -1,8 +1,10 @@
 // What the award screen tests share: the menu video cartridge with the
 // award screens' helpers (frame wait and fades, palettes, tilemap clearing,
 // sprite helpers, the menu NMI's panel routines), a stand-in counting the
-// sound sender's calls, and the resources these screens load.
+// sound sender's calls, the resources these screens load, and the native
+// against interpreted check with the register writes.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "game/memory_map.h"
@@ -15,6 +17,7 @@
 #include "game/screen/sprite_helpers_listing.h"
 #include "snes/ppu.h"
 #include "tests/game/menu_video_cartridge.h"
+#include "tests/game/screen_helper_fixture.h"
 
 namespace award_screens {
 
@@ -76,6 +79,17 @@ class AwardScreenTest : public MenuVideoTest {
     std::vector<uint8_t> v;
     for (uint16_t i = 0; i < wram16(kSoundUploads); i++) v.push_back(g_ram[kSoundBlocks + i]);
     return v;
+  }
+  // `call` natively, then against the interpreter: the same end state,
+  // clocks and register writes.
+  ::testing::AssertionResult alike(const Call& call, const std::function<void()>& prep) {
+    return alike_with_writes(
+        [&] {
+          boot();
+          prep();
+          run(call);
+        },
+        [&] { return differential(call, prep); });
   }
   uint16_t sram16(uint32_t a) const { return uint16_t(g_sram[a & 0xFFFF] | g_sram[(a + 1) & 0xFFFF] << 8); }
 };
