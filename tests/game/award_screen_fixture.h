@@ -33,10 +33,10 @@ inline uint8_t tile_entry(int y) { return uint8_t(0x40 + 3 * y); }
 inline uint8_t attr_entry(int y) { return uint8_t(0x30 | y); }
 inline uint8_t anim_entry(int y) { return uint8_t(0x90 + y); }
 
-class AwardScreenTest : public MenuVideoTest {
+class AwardScreenTest : public NativeAlike<MenuVideoTest> {
  protected:
   void SetUp() override {
-    MenuVideoTest::SetUp();
+    NativeAlike<MenuVideoTest>::SetUp();
     code(listing::screen_cutscene_setup::kListing);
     code(listing::screen_ppu_fades::kListing);
     code(listing::screen_player_palette::kListing);
@@ -79,17 +79,6 @@ class AwardScreenTest : public MenuVideoTest {
     std::vector<uint8_t> v;
     for (uint16_t i = 0; i < wram16(kSoundUploads); i++) v.push_back(g_ram[kSoundBlocks + i]);
     return v;
-  }
-  // `call` natively, then against the interpreter: the same end state,
-  // clocks and register writes.
-  ::testing::AssertionResult alike(const Call& call, const std::function<void()>& prep) {
-    return alike_with_writes(
-        [&] {
-          boot();
-          prep();
-          run(call);
-        },
-        [&] { return differential(call, prep); });
   }
   uint16_t sram16(uint32_t a) const { return uint16_t(g_sram[a & 0xFFFF] | g_sram[(a + 1) & 0xFFFF] << 8); }
 };

@@ -23,26 +23,30 @@ inline WriteList writes_in(const std::vector<game_log::RegAccess>& log) {
   return w;
 }
 
-// Runs `native_run` (a native run of a call) and keeps its register writes,
-// then `differential_run` (the differential of the same call, which ends on
-// its interpreted run): the differential must hold and both runs must have
-// made the same writes in the same order.
-inline ::testing::AssertionResult alike_with_writes(
-    const std::function<void()>& native_run, const std::function<::testing::AssertionResult()>& differential_run) {
-  native_run();
-  const WriteList native = writes_in(game_log::reg_log());
-  if (::testing::AssertionResult r = differential_run(); !r) return r;
-  const WriteList interpreted = writes_in(game_log::reg_log());
-  const size_t n = std::min(native.size(), interpreted.size());
-  for (size_t i = 0; i < n; i++)
-    if (native[i] != interpreted[i])
-      return ::testing::AssertionFailure() << "write " << i << ": native $" << std::hex << native[i].first << " = $"
-                                           << int(native[i].second) << ", interpreted $" << interpreted[i].first
-                                           << " = $" << int(interpreted[i].second);
-  if (native.size() != interpreted.size())
-    return ::testing::AssertionFailure() << "native writes " << native.size() << ", interpreted " << interpreted.size();
-  return ::testing::AssertionSuccess();
-}
+// `alike` for a fixture built on GameTest: the call natively, then the
+// differential of the same call (which ends on its interpreted run): the
+// same end state and clocks, and the same register writes in the same order.
+template <class Fixture> class NativeAlike : public Fixture {
+ protected:
+  ::testing::AssertionResult alike(const Call& call, const std::function<void()>& prepare) {
+    this->boot();
+    prepare();
+    this->run(call);
+    const WriteList native = writes_in(this->reg_log());
+    if (::testing::AssertionResult r = this->differential(call, prepare); !r) return r;
+    const WriteList interpreted = writes_in(this->reg_log());
+    const size_t n = std::min(native.size(), interpreted.size());
+    for (size_t i = 0; i < n; i++)
+      if (native[i] != interpreted[i])
+        return ::testing::AssertionFailure() << "write " << i << ": native $" << std::hex << native[i].first << " = $"
+                                             << int(native[i].second) << ", interpreted $" << interpreted[i].first
+                                             << " = $" << int(interpreted[i].second);
+    if (native.size() != interpreted.size())
+      return ::testing::AssertionFailure() << "native writes " << native.size() << ", interpreted "
+                                           << interpreted.size();
+    return ::testing::AssertionSuccess();
+  }
+};
 
 class ScreenHelperTest : public GameTest {
  protected:
