@@ -112,9 +112,25 @@ TEST_F(Tier0CutsceneTest, TheCutsceneRunsItsFixedScript) {
     const auto coldata = written(0x2132);
     ASSERT_GE(coldata.size(), want.size());
     EXPECT_EQ(std::vector<uint8_t>(coldata.begin(), coldata.begin() + long(want.size())), want);
-    // TM $00 once (flash step 8), $13 otherwise.
-    const auto tm = written(0x212C);
-    EXPECT_EQ(std::count(tm.begin(), tm.end(), 0x00), 1);
+    // TM $13 from the set-ups, then at each flash step, $00 after it at
+    // step Y = 8 (the sixth) only, then the menu's $13.
+    std::vector<uint8_t> tm_want = {0x13, 0x13};
+    for (int y = 13; y >= 0; y--) {
+      tm_want.push_back(0x13);
+      if (y == 8) tm_want.push_back(0x00);
+    }
+    tm_want.push_back(0x13);
+    EXPECT_EQ(written(0x212C), tm_want);
+    // The patches in that step: after its TM $00, before its colour triple.
+    const auto tm = writes_to(0x212C);
+    const auto blank = std::find_if(tm.begin(), tm.end(), [](const game_log::RegAccess& a) { return a.value == 0; });
+    ASSERT_NE(blank, tm.end());
+    const auto vmadd = writes_to(0x2116);
+    const auto patched =
+        std::find_if(vmadd.begin(), vmadd.end(), [](const game_log::RegAccess& a) { return a.value == 0x4E; });
+    ASSERT_NE(patched, vmadd.end());
+    EXPECT_GT(patched->master, blank->master);
+    EXPECT_LT(patched->master, writes_to(0x2132)[3 * 5].master);
     // The two 4-word patches at $124E and $126E (the menu's map covers them later).
     std::vector<std::pair<uint16_t, uint8_t>> patch;
     for (const auto& a : reg_log())
