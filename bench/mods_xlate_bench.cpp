@@ -1,6 +1,7 @@
 // The text translation frame pass with 500 work-RAM patches: once with the
 // translations already in place (the steady state), once writing all of
-// them (the game has put its own text back).
+// them (the game has put its own text back), and once after a language
+// change each frame (the replacements picked again, the texts not encoded).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -69,5 +70,18 @@ void BM_XlateFramePassWritingAll(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPatches);
 }
 BENCHMARK(BM_XlateFramePassWritingAll)->Unit(benchmark::kMicrosecond);
+
+void BM_XlateFramePassLanguageSwitch(benchmark::State& state) {
+  Machine m;
+  m.put_source_back();
+  bool french = false;
+  for (auto _ : state) {
+    french = !french;
+    snes_text_xlate_set_language_c(french ? "fr" : "de");
+    snes_text_xlate_on_frame_c();
+  }
+  state.SetItemsProcessed(state.iterations() * kPatches);
+}
+BENCHMARK(BM_XlateFramePassLanguageSwitch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -67,30 +67,73 @@ bool encode_text(const State& st, const std::string& text, Bytes& out, std::stri
   return true;
 }
 
-std::optional<Bytes> patch_native_target(State& st, const Patch& p, const std::string& language) {
-  if (language.empty() || language == "off") return std::nullopt;
-  for (const std::string& l : language_chain(st, language)) {
-    if (auto native = p.natives.find(l); native != p.natives.end()) return native->second;
-    if (auto text = p.texts.find(l); text != p.texts.end()) {
-      Bytes bytes;
-      std::string message;
-      if (encode_text(st, text->second, bytes, message)) return bytes;
-      st.last_error = message;
+// Encodes every patch's texts once and keeps, per patch, the forms the passes
+// recognise. Only forms as long as the source can ever match a region, so the
+// others are not kept. The failures are kept too: the passes store them in
+// `last_error` whenever they meet the patch, as they did when encoding there.
+void prepare_forms(State& st) {
+  for (std::vector<Patch>* list : {&st.rom_patches, &st.ram_patches, &st.vram_patches}) {
+    for (Patch& p : *list) {
+      p.encoded.clear();
+      p.forms.clear();
+      const auto keep = [&p](const Bytes& form) {
+        if (form.size() == p.source.size() && std::find(p.forms.begin(), p.forms.end(), form) == p.forms.end())
+          p.forms.push_back(form);
+      };
+      keep(p.source);
+      for (const auto& [language, bytes] : p.natives) keep(bytes);
+      for (const auto& [language, text] : p.texts) {
+        Patch::Encoded& e = p.encoded[language];
+        st.text_encodings++;
+        if (encode_text(st, text, e.bytes, e.error)) keep(e.bytes);
+        else e.bytes.clear();
+      }
     }
   }
-  return std::nullopt;
+  st.forms_stale = false;
+  st.chosen_stale = true;
 }
 
-bool patch_matches_any_target(const State& st, const Patch& p, const Bytes& current) {
-  if (current == p.source) return true;
-  for (const auto& [language, bytes] : p.natives)
-    if (current == bytes) return true;
-  for (const auto& [language, text] : p.texts) {
-    Bytes bytes;
-    std::string message;
-    if (encode_text(st, text, bytes, message) && current == bytes) return true;
+// Picks each patch's replacement for `language`: along the language chain,
+// native bytes first, then the encoded text; a text that cannot be encoded
+// leaves its message and the next language is tried.
+void choose_replacements(State& st, const std::string& language) {
+  const bool off = language.empty() || language == "off";
+  const std::vector<std::string> chain = off ? std::vector<std::string>{} : language_chain(st, language);
+  for (std::vector<Patch>* list : {&st.rom_patches, &st.ram_patches, &st.vram_patches}) {
+    for (Patch& p : *list) {
+      p.chosen.reset();
+      p.chosen_error.clear();
+      for (const std::string& l : chain) {
+        if (auto native = p.natives.find(l); native != p.natives.end()) {
+          p.chosen = native->second;
+          break;
+        }
+        if (auto text = p.encoded.find(l); text != p.encoded.end()) {
+          if (text->second.error.empty()) {
+            p.chosen = text->second.bytes;
+            break;
+          }
+          p.chosen_error = text->second.error;
+        }
+      }
+    }
   }
-  return false;
+  st.chosen_for = language;
+  st.chosen_stale = false;
+}
+
+// The replacement of `p` in the language in force, or none; an encoding
+// failure met on the way is stored in `last_error`.
+const std::optional<Bytes>& patch_native_target(State& st, const Patch& p) {
+  if (!p.chosen_error.empty()) st.last_error = p.chosen_error;
+  return p.chosen;
+}
+
+// Whether the `p.source.size()` bytes at `memory` are a form the patch knows.
+bool patch_matches_any_target(const Patch& p, const uint8_t* memory) {
+  return std::any_of(p.forms.begin(), p.forms.end(),
+                     [&](const Bytes& form) { return std::equal(form.begin(), form.end(), memory); });
 }
 
 // The language the passes use.
@@ -102,36 +145,33 @@ std::string current_language(const State& st) { return st.language.empty() ? st.
 
 // Writes `replacement` over `memory` (length of the patch's source) when the
 // memory holds a form the patch knows and differs from it.
-bool apply(const State& st, const Patch& p, uint8_t* memory, const Bytes& replacement) {
+bool apply(const Patch& p, uint8_t* memory, const Bytes& replacement) {
   if (replacement.size() != p.source.size() || replacement.empty()) return false;
-  const Bytes current(memory, memory + p.source.size());
-  if (current == replacement || !patch_matches_any_target(st, p, current)) return false;
+  if (std::equal(replacement.begin(), replacement.end(), memory) || !patch_matches_any_target(p, memory)) return false;
   std::memcpy(memory, replacement.data(), replacement.size());
   return true;
 }
 
 void rom_pass(State& st) {
-  const std::string language = current_language(st);
   for (const Patch& p : st.rom_patches) {
     if (!g_snes) break;
     const Cart* cart = g_snes->cart;
     if (!cart || !cart->rom || p.source.empty()) continue;
     if (uint64_t(p.address) + p.source.size() > cart->rom_size) continue;
-    const std::optional<Bytes> chosen = patch_native_target(st, p, language);
-    if (apply(st, p, cart->rom + p.address, chosen ? *chosen : p.source)) st.rom_applies++;
+    const std::optional<Bytes>& chosen = patch_native_target(st, p);
+    if (apply(p, cart->rom + p.address, chosen ? *chosen : p.source)) st.rom_applies++;
   }
   st.rom_pending = false;
 }
 
 void ram_pass(State& st) {
-  const std::string language = current_language(st);
   for (const Patch& p : st.ram_patches) {
     if (!g_snes) break;
     if (!g_snes->wram || p.source.empty()) continue;
     const uint64_t offset = p.address >= 0x7E0000 && p.address <= 0x7FFFFF ? (p.address & 0x1FFFF) : p.address;
     if (offset + p.source.size() > kWramSize) continue;
-    const std::optional<Bytes> chosen = patch_native_target(st, p, language);
-    if (chosen && apply(st, p, g_snes->wram + offset, *chosen)) st.ram_applies++;
+    const std::optional<Bytes>& chosen = patch_native_target(st, p);
+    if (chosen && apply(p, g_snes->wram + offset, *chosen)) st.ram_applies++;
   }
 }
 
@@ -141,17 +181,16 @@ uint8_t vram_byte(const Ppu* ppu, uint64_t address) {
 }
 
 void vram_pass(State& st) {
-  const std::string language = current_language(st);
   for (const Patch& p : st.vram_patches) {
     Ppu* ppu = g_ppu;
     if (!ppu) break;
     if (p.source.empty() || uint64_t(p.address) + p.source.size() > kVramSize) continue;
-    const std::optional<Bytes> chosen = patch_native_target(st, p, language);
+    const std::optional<Bytes>& chosen = patch_native_target(st, p);
     if (!chosen || chosen->size() != p.source.size()) continue;
     Bytes current;
     for (size_t i = 0; i < p.source.size(); i++) current.push_back(vram_byte(ppu, uint64_t(p.address) + i));
     if (p.guard.empty()) {
-      if (!patch_matches_any_target(st, p, current)) continue;
+      if (!patch_matches_any_target(p, current.data())) continue;
     } else {
       if (uint64_t(p.guard_address) + p.guard.size() > kVramSize) continue;
       bool guarded = true;
@@ -224,6 +263,7 @@ bool snes_text_xlate_init_c(const char* path, const char* language) {
   st.table_path = path;
   st.language = language && *language ? language : "off";
   if (!Velkor::xlate::parse_table(st, st.table_path, st.last_error)) return false;
+  Velkor::xlate::prepare_forms(st);
   st.active = true;
   st.vram_dirty = true;
   // The PPU's VRAM stores reach the translation through the hook table.
@@ -256,6 +296,9 @@ void snes_text_xlate_on_vram_write_c(uint16_t) {
 void snes_text_xlate_on_frame_c(void) {
   Velkor::xlate::State& st = state();
   if (!st.active) return;
+  if (st.forms_stale) Velkor::xlate::prepare_forms(st);
+  if (const std::string language = Velkor::xlate::current_language(st); st.chosen_stale || st.chosen_for != language)
+    Velkor::xlate::choose_replacements(st, language);
   if (st.rom_pending) Velkor::xlate::rom_pass(st);
   Velkor::xlate::ram_pass(st);
   if (st.vram_dirty) Velkor::xlate::vram_pass(st);

@@ -108,6 +108,7 @@ void glyph_key(Glyph& g, const std::string& key, const std::string& value) {
 }  // namespace
 
 bool parse_table_text(State& st, std::string_view text, std::string& error) {
+  st.forms_stale = true;  // glyphs, patches and fallbacks may all change
   Section section = Section::kNone;
   uint64_t number = 0;
   size_t start = 0;

@@ -18,6 +18,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,17 @@ struct Patch {
   std::map<std::string, std::string> texts;   // language -> text
   uint32_t guard_address = 0;                 // VRAM patches only
   Bytes guard;
+
+  // Kept by the frame pass (mods/text_xlate.cpp) so that no text is encoded
+  // again each frame; the loader leaves them empty.
+  struct Encoded {
+    Bytes bytes;        // the text in game bytes
+    std::string error;  // why it cannot be encoded; empty when it can
+  };
+  std::map<std::string, Encoded> encoded;  // language -> texts[language] encoded
+  std::vector<Bytes> forms;                // the known forms as long as `source`
+  std::optional<Bytes> chosen;             // the replacement for State::chosen_for
+  std::string chosen_error;                // the last encoding failure met choosing it
 };
 
 struct State {
@@ -54,6 +66,15 @@ struct State {
   bool rom_pending = true;
   bool vram_dirty = true;
   uint64_t ram_applies = 0, rom_applies = 0, vram_applies = 0;
+
+  // The patches' `encoded` and `forms` no longer match their texts and the
+  // glyphs: the loader sets this, the next frame pass encodes again. Whoever
+  // edits glyphs, patches or fallbacks by hand sets it too.
+  bool forms_stale = true;
+  // The language the patches' `chosen` replacements were picked for.
+  std::string chosen_for;
+  bool chosen_stale = true;
+  uint64_t text_encodings = 0;  // texts encoded so far, over all preparations
 };
 
 // The one state, created on first use.

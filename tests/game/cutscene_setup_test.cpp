@@ -77,7 +77,7 @@ TEST_F(CutsceneSetupTest, TheCutsceneRoutinesClearTheScreenAndLoadTheirSound) {
         EXPECT_EQ(cgram(uint8_t(i)), extra_byte(0x09, 2 * i) | extra_byte(0x09, 2 * i + 1) << 8);
       }
       EXPECT_EQ(cpu().P & 0x30, 0x20) << "m = 1, x = 0";
-      EXPECT_TRUE(differential({r.entry, r.native, 2}, [&] { prepare(f.before, 0x0003); }));
+      EXPECT_TRUE(alike({r.entry, r.native, 2}, [&] { prepare(f.before, 0x0003); }));
     }
   }
 }
@@ -146,7 +146,7 @@ TEST_F(CutsceneSetupTest, TheFullSetUpRebuildsTheMenuScreen) {
   EXPECT_EQ(vram(0x1000), 0x004C) << "the empty map uploaded";
   EXPECT_EQ(cpu().A & 0xFF, 0x81);
   EXPECT_EQ(cpu().P & 0xB6, 0xA4) << "N set, Z clear, I set, m = 1, x = 0";
-  EXPECT_TRUE(differential({kFull.entry, kFull.native, 2}, [&] { prepare(0x0000, 0x0004); }));
+  EXPECT_TRUE(alike({kFull.entry, kFull.native, 2}, [&] { prepare(0x0000, 0x0004); }));
 }
 
 TEST_F(CutsceneSetupTest, ADeadlineAnywhereResumesAndEndsAlike) {

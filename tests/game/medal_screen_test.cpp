@@ -203,6 +203,13 @@ TEST_F(MedalScreenTest, ThePassesFollowTheirSchedule) {
   // Snd_Play01 in passes 44 and 54, then 59 and 69, then 74.
   EXPECT_EQ(g_tests.back().cues, 5);
   EXPECT_EQ(wram16(0x0036), 0x1340) << "the figure's first frame";
+  // The two 4 KB blocks whole at $6000 and $6800 (the menu's sprite tiles
+  // cover the first 16 words again on the way out).
+  for (uint32_t w = 0x10; w < 0x800; w++) {
+    ASSERT_EQ(vram(uint16_t(0x6000 + w)), block_byte(2 * w) | block_byte(2 * w + 1) << 8) << std::hex << w;
+    ASSERT_EQ(vram(uint16_t(0x6800 + w)), uint8_t(~block_byte(2 * w)) | uint8_t(~block_byte(2 * w + 1)) << 8)
+        << std::hex << w;
+  }
   // Out through the menu screen: NMI on, full brightness, m = 1.
   EXPECT_EQ(written(0x4200).back(), 0x81);
   EXPECT_EQ(written(0x2100).back(), 0x0F);
@@ -230,6 +237,11 @@ TEST_F(MedalScreenTest, TheScreenLoadsByMedalAndProfile) {
   ASSERT_EQ(run(kCall).result, 0u);
   ASSERT_EQ(g_tests.size(), 1u) << "a button held at the first test ends the screen";
   const Seen& t = g_tests[0];
+  const auto inidisp = writes_to(0x2100);
+  const auto faded_in =
+      std::find_if(inidisp.begin(), inidisp.end(), [](const game_log::RegAccess& a) { return a.value == 0x0F; });
+  ASSERT_NE(faded_in, inidisp.end());
+  EXPECT_EQ(t.frame - frame_of(faded_in->master), 3u) << "three frames after the fade-in";
   EXPECT_EQ(t.cgram80, word(0x1F + kMedal, 0));
   EXPECT_EQ(t.cgram90, word(uint8_t(6 + kProfile), 0));
   EXPECT_EQ(t.cgram00, word(0x54 + kMedal, 0));
@@ -251,7 +263,7 @@ TEST_F(MedalScreenTest, TheScreenLoadsByMedalAndProfile) {
 TEST_F(MedalScreenTest, NativeMatchesTheInterpreter) {
   for (int held_at : {1, 4, 5, 43, 45}) {
     SCOPED_TRACE(testing::Message() << "button at pass " << held_at);
-    EXPECT_TRUE(differential(kCall, [&] { prepare_medal(held_at); }));
+    EXPECT_TRUE(alike(kCall, [&] { prepare_medal(held_at); }));
   }
 }
 

@@ -1,11 +1,14 @@
 // The tier-0 award cutscene on the menu video cartridge with the award
 // screens' helpers and the game's command ring: the per-frame picture and
 // cues native against interpreted, the whole cutscene's script (colour
-// triples, the step-8 patches, the flags it returns), and a deadline
-// anywhere in it resuming to the same end.
+// triples, the step-8 patches, the cue frames, sprite 1's slide, the hold,
+// the flags it returns), its length whatever the pads, the whole cutscene
+// native against interpreted, and a deadline anywhere in each entry
+// resuming to the same end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "game/menu/figure_upload_listing.h"
@@ -15,6 +18,8 @@
 #include "game/screen/tier0_cutscene_listing.h"
 #include "game/screen/uploads_listing.h"
 #include "game/sound/command_ring_listing.h"
+#include "runtime/interp_bridge.h"
+#include "snes/joypad.h"
 #include "tests/game/award_screen_fixture.h"
 
 using namespace award_screens;
@@ -91,7 +96,7 @@ TEST_F(Tier0CutsceneTest, EachFrameTakesItsPictureAndCue) {
     EXPECT_EQ(wram16(0x0000), c.picture);
     EXPECT_EQ(cues(), c.cues);
     EXPECT_EQ(cpu().P, p) << "P restored";
-    EXPECT_TRUE(differential({0x83B79C, Cutscene_DrawLoopFrameA, 2}, prep));
+    EXPECT_TRUE(alike({0x83B79C, Cutscene_DrawLoopFrameA, 2}, prep));
   }
 }
 
@@ -107,9 +112,25 @@ TEST_F(Tier0CutsceneTest, TheCutsceneRunsItsFixedScript) {
     const auto coldata = written(0x2132);
     ASSERT_GE(coldata.size(), want.size());
     EXPECT_EQ(std::vector<uint8_t>(coldata.begin(), coldata.begin() + long(want.size())), want);
-    // TM $00 once (flash step 8), $13 otherwise.
-    const auto tm = written(0x212C);
-    EXPECT_EQ(std::count(tm.begin(), tm.end(), 0x00), 1);
+    // TM $13 from the set-ups, then at each flash step, $00 after it at
+    // step Y = 8 (the sixth) only, then the menu's $13.
+    std::vector<uint8_t> tm_want = {0x13, 0x13};
+    for (int y = 13; y >= 0; y--) {
+      tm_want.push_back(0x13);
+      if (y == 8) tm_want.push_back(0x00);
+    }
+    tm_want.push_back(0x13);
+    EXPECT_EQ(written(0x212C), tm_want);
+    // The patches in that step: after its TM $00, before its colour triple.
+    const auto tm = writes_to(0x212C);
+    const auto blank = std::find_if(tm.begin(), tm.end(), [](const game_log::RegAccess& a) { return a.value == 0; });
+    ASSERT_NE(blank, tm.end());
+    const auto vmadd = writes_to(0x2116);
+    const auto patched =
+        std::find_if(vmadd.begin(), vmadd.end(), [](const game_log::RegAccess& a) { return a.value == 0x4E; });
+    ASSERT_NE(patched, vmadd.end());
+    EXPECT_GT(patched->master, blank->master);
+    EXPECT_LT(patched->master, writes_to(0x2132)[3 * 5].master);
     // The two 4-word patches at $124E and $126E (the menu's map covers them later).
     std::vector<std::pair<uint16_t, uint8_t>> patch;
     for (const auto& a : reg_log())
@@ -131,13 +152,188 @@ TEST_F(Tier0CutsceneTest, TheCutsceneRunsItsFixedScript) {
 }
 
 TEST_F(Tier0CutsceneTest, ADeadlineAnywhereResumesAndEndsAlike) {
-  const auto at = yields_end_alike({0x83C49C, Cutscene0_Main_Native, 3},
-                                   [&] {
-                                     prepare_cutscene();
-                                     widths(false, false);
-                                   },
-                                   16);
+  const auto prep = [&] {
+    prepare_cutscene();
+    widths(false, false);
+  };
+  const auto at = yields_end_alike({0x83C49C, Cutscene0_Main_Native, 3}, prep, 16);
   EXPECT_GE(at.size(), 4u);
+  // The handler in both banks, and the per-frame routine on a cue frame.
+  struct Row {
+    uint32_t entry;
+    RecompFunc wrapper;
+    int tries;
+  };
+  const Row kRows[] = {{0x03890F, Award_Tier0Cutscene_Native, 6},
+                       {0x83890F, Award_Tier0Cutscene_FastRom_Native, 6},
+                       {0x83B79C, Cutscene_DrawLoopFrameA_Native, 8}};
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(testing::Message() << "entry $" << std::hex << r.entry);
+    const auto row_at = yields_end_alike({r.entry, r.wrapper, 2},
+                                         [&] {
+                                           prep();
+                                           g_memsel = r.entry >= 0x800000;
+                                           g_sram[SaveCutsceneFrame & 0xFFFF] = 46;
+                                           wram(AnimBufferBase) = 0xF0;
+                                           wram(AnimBufferBase + 1) = 0x0C;
+                                         },
+                                         r.tries);
+    EXPECT_TRUE(row_at.count(r.entry));
+    EXPECT_GE(row_at.size(), 2u);
+  }
+}
+
+// The interpreter runs the whole cutscene (some 290 frames of polling): more
+// steps than a run may take by default.
+class RaisedStepCap {
+ public:
+  RaisedStepCap() {
+    setenv("VELKOR_INTERP_STEP_CAP", "20000000", 1);
+    interp_bridge_run_reset();
+  }
+  ~RaisedStepCap() {
+    unsetenv("VELKOR_INTERP_STEP_CAP");
+    interp_bridge_run_reset();
+  }
+};
+
+TEST_F(Tier0CutsceneTest, TheWholeCutsceneMatchesTheInterpreter) {
+  const RaisedStepCap cap;
+  const auto prep = [&] {
+    prepare_cutscene();
+    widths(false, false);
+  };
+  EXPECT_TRUE(alike({0x83C49C, Cutscene0_Main, 3}, prep));
+  // The handler: the bank-$03 copy and the FastROM one.
+  for (const uint32_t entry : {0x03890Fu, 0x83890Fu}) {
+    SCOPED_TRACE(testing::Message() << "entry $" << std::hex << entry);
+    EXPECT_TRUE(alike({entry, entry < 0x800000 ? Award_Tier0Cutscene : Award_Tier0Cutscene_FastRom, 2}, [&] {
+      prep();
+      g_memsel = 1;
+    }));
+  }
+}
+
+// What the sound link's sender saw over a whole cutscene: it takes one
+// command from the game's ring per call (the sound program acknowledging at
+// once) and plays the pads' script.
+struct Sent {
+  uint16_t command;  // command x 256 + parameter
+  uint16_t figure;   // SaveCutsceneFrame when it left the ring
+  uint8_t x1, oam_x1;  // sprite 1's X low byte, in the buffer and in OAM
+};
+std::vector<Sent> g_sent;
+uint16_t (*g_pads)(uint64_t frame) = nullptr;
+uint16_t g_last_pads = 0;
+
+class Tier0ScriptTest : public Tier0CutsceneTest {
+ protected:
+  static void at_send(CpuState* cpu, uint32_t) {
+    if (g_pads) {
+      const uint16_t pads = g_last_pads = g_pads(frame_of(cpu->master_cycles));
+      g_snes->pad1_buttons = pads;
+      g_snes->pad2_buttons = uint16_t(~pads & 0x0FFF);
+    }
+    const uint32_t q = SoundQueue & 0xFFFF;
+    const uint8_t head = g_ram[q];
+    if (head == g_ram[q + 2]) return;
+    g_sent.push_back({uint16_t(g_ram[q + 0x16 + head] << 8 | g_ram[q + 6 + head]),
+                      uint16_t(g_sram[SaveCutsceneFrame & 0xFFFF] | g_sram[(SaveCutsceneFrame & 0xFFFF) + 1] << 8),
+                      g_ram[MenuOamBuffer + 4], uint8_t(g_ppu->oam[2])});
+    g_ram[q] = uint8_t((head + 1) & 0x0F);
+  }
+  void SetUp() override {
+    Tier0CutsceneTest::SetUp();
+    on_instruction(0x828035, at_send);
+  }
+  void TearDown() override {
+    g_pads = nullptr;
+    Tier0CutsceneTest::TearDown();
+  }
+  void prepare_script() {
+    prepare_cutscene();
+    widths(false, false);
+    g_sent.clear();
+  }
+  // The frames (SaveCutsceneFrame of the pass that queued it) of each cue.
+  std::vector<int> cue_frames(uint8_t cue) const {
+    std::vector<int> v;
+    for (const Sent& s : g_sent)
+      if (s.command == (0x0200 | cue)) v.push_back(cue == 0x1A ? s.figure : s.figure - 1);
+    return v;
+  }
+};
+
+TEST_F(Tier0ScriptTest, TheCuesSpriteOneAndTheHoldKeepTheirFrames) {
+  // Sprite 1's X low byte as Cutscene0Sprites gives it, and 131 pixels on.
+  const struct {
+    uint8_t start, end;
+  } kSlides[] = {{200, 69}, {131, 0}, {130, 255}, {0, 125}, {sprite_byte(4), uint8_t(sprite_byte(4) - 131)}};
+  for (const auto& c : kSlides) {
+    SCOPED_TRACE(testing::Message() << "sprite 1 from X " << int(c.start));
+    rom().put8(Cutscene0Sprites + 4, c.start);
+    boot();
+    prepare_script();
+    ASSERT_EQ(run({0x83C49C, Cutscene0_Main, 3}).result, 0u);
+    // A cue is queued in its pass and leaves the ring in the next pass's
+    // wait, after the count has moved on; Snd_Play1A's after the last pass.
+    EXPECT_EQ(cue_frames(0x12), (std::vector<int>{0, 1, 46, 47, 92, 93}));
+    EXPECT_EQ(cue_frames(0x13), (std::vector<int>{22, 23, 68, 69, 114, 115}));
+    ASSERT_EQ(cue_frames(0x1A), std::vector<int>{131}) << "once, after the first phase";
+    const auto cue1a = std::find_if(g_sent.begin(), g_sent.end(), [](const Sent& s) { return s.command == 0x021A; });
+    EXPECT_TRUE(std::none_of(cue1a, g_sent.end(), [](const Sent& s) { return s.command == 0x0212 || s.command == 0x0213; }));
+    EXPECT_EQ(cue1a->x1, c.end);
+    EXPECT_EQ(cue1a->oam_x1, c.end) << "the last pass's upload";
+    // The setup's and the menu's commands around them.
+    EXPECT_EQ(g_sent.front().command, 0x08FF);
+    EXPECT_EQ(g_sent.back().command, 0x077F);
+  }
+  // The passes' clock: the first flash step 131 frames after the fade-in's
+  // last step, the 14 steps one frame apart, then the 81-frame hold before
+  // the closing fade's first step (one frame of its own).
+  const auto inidisp = writes_to(0x2100);
+  const auto coldata = writes_to(0x2132);
+  ASSERT_EQ(coldata.size(), 42u + 1u) << "the flash's, then the menu's COLDATA $00";
+  const auto fade_in_done =
+      std::find_if(inidisp.begin(), inidisp.end(), [](const game_log::RegAccess& a) { return a.value == 0x0F; });
+  ASSERT_NE(fade_in_done, inidisp.end());
+  EXPECT_EQ(frame_of(coldata[0].master) - frame_of(fade_in_done->master), 131u + 1u);
+  for (size_t step = 1; step < 14; step++)
+    EXPECT_EQ(frame_of(coldata[3 * step].master) - frame_of(coldata[3 * step - 3].master), 1u) << "step " << step;
+  const uint64_t last_step = coldata[41].master;
+  const auto fade_out = std::find_if(inidisp.begin(), inidisp.end(),
+                                     [&](const game_log::RegAccess& a) { return a.master > last_step; });
+  ASSERT_NE(fade_out, inidisp.end());
+  EXPECT_EQ(fade_out->value, 0x0E);
+  EXPECT_EQ(frame_of(fade_out->master) - frame_of(last_step), 81u + 1u);
+}
+
+TEST_F(Tier0ScriptTest, TheLengthIsFixedWhateverThePads) {
+  boot();
+  prepare_script();
+  ASSERT_EQ(run({0x83C49C, Cutscene0_Main, 3}).result, 0u);
+  const GuestState quiet = capture();
+  const std::vector<Sent> sent = g_sent;
+  struct Script {
+    const char* name;
+    uint16_t (*pads)(uint64_t frame);
+  };
+  const Script kScripts[] = {
+      {"B and Start held throughout", [](uint64_t) -> uint16_t { return 0x0009; }},
+      {"every button, every other frame", [](uint64_t f) -> uint16_t { return f & 1 ? 0x0FFF : 0x0000; }},
+      {"A from the first phase on", [](uint64_t f) -> uint16_t { return f >= 40 ? 0x0100 : 0x0000; }},
+      {"a new button each frame", [](uint64_t f) -> uint16_t { return uint16_t(1u << (f % 12)); }},
+  };
+  for (const Script& sc : kScripts) {
+    SCOPED_TRACE(sc.name);
+    g_pads = sc.pads;
+    boot();
+    prepare_script();
+    ASSERT_EQ(run({0x83C49C, Cutscene0_Main, 3}).result, 0u);
+    EXPECT_EQ(differs(capture(), quiet), "") << "the same end, clocks included";
+    EXPECT_EQ(g_sent.size(), sent.size());
+    EXPECT_EQ(g_jp.auto_read[0], joypad_auto_read_word(g_last_pads)) << "the machine read the script";
+  }
 }
 
 }  // namespace

@@ -389,3 +389,70 @@ TEST_F(Xlate, ControlBytesInTheTablePathStayValidJson) {
   const std::string s = stats();
   EXPECT_NE(s.find("a\\u0001\\\"b\\tc\""), std::string::npos) << s;
 }
+
+TEST_F(Xlate, TextsAreEncodedOnceNotPerFrame) {
+  // Three texts over two patches; one of them cannot be encoded.
+  const char* table = "[[ram_patch]]\naddress = 0\nsource_hex = \"4C 61 70\"\nfr = \"Tou\"\nde = \"R\xC3\xBCn\"\n"
+                      "[[rom_patch]]\naddress = 0x100\nsource_hex = \"4C 61 70\"\nit = \"Gir\"\n";
+  std::memcpy(wram(), "Lap", 3);
+  ASSERT_TRUE(init(table, "fr"));
+  EXPECT_EQ(state().text_encodings, 3u);
+  for (const char* language : {"fr", "de", "it", "off", "fr"}) {
+    snes_text_xlate_set_language_c(language);
+    for (int frame = 0; frame < 5; frame++) snes_text_xlate_on_frame_c();
+  }
+  EXPECT_EQ(state().text_encodings, 3u);
+  EXPECT_EQ(at(wram(), 3), bytes({'T', 'o', 'u'}));
+
+  // A table read into the running state (the buffer entry point) brings a
+  // glyph the German text lacked: the next frame encodes again and uses it.
+  std::string error;
+  ASSERT_TRUE(parse_table_text(state(), "[[glyph]]\nchar = \"\xC3\xBC\"\nhex = \"75\"\n", error));
+  snes_text_xlate_set_language_c("de");
+  snes_text_xlate_on_frame_c();
+  EXPECT_EQ(state().text_encodings, 6u);
+  EXPECT_EQ(at(wram(), 3), bytes({'R', 'u', 'n'}));
+  snes_text_xlate_on_frame_c();
+  EXPECT_EQ(state().text_encodings, 6u);
+}
+
+TEST_F(Xlate, EncodingFailuresAreReportedAtEveryPassThatMeetsThem) {
+  // pt falls back to en; the glyph-less characters fail in both.
+  const char* table = "fallback_pt = \"en\"\nfallback_es = \"fr\"\n"
+                      "[[ram_patch]]\naddress = 0\nsource_hex = \"41 42\"\npt = \"\xC3\xA3o\"\nen = \"\xC3\xA9n\"\n"
+                      "[[ram_patch]]\naddress = 0x10\nsource_hex = \"41 42\"\npt = \"\xC3\xB5o\"\nen = \"ok\"\n"
+                      "[[ram_patch]]\naddress = 0x20\nsource_hex = \"41 42\"\nes_hex = \"45 53\"\nfr = \"\xC3\xA7\xC3\xA7\"\n"
+                      "[[rom_patch]]\naddress = 0x100\nsource_hex = \"41 42\"\nit = \"\xC3\xAC!\"\n";
+  std::memcpy(wram() + 0x10, "AB", 2);
+  std::memcpy(wram() + 0x20, "AB", 2);
+  ASSERT_TRUE(init(table, "off"));
+  EXPECT_STREQ(snes_text_xlate_last_error_c(), "");  // loading encodes, but reports nothing
+  snes_text_xlate_on_frame_c();
+  EXPECT_STREQ(snes_text_xlate_last_error_c(), "");  // "off" meets no text
+
+  struct Case {
+    const char* language;
+    std::string error;  // last_error after one frame, cleared before it
+  };
+  const Case cases[] = {
+      // The first patch fails in pt and en, the second in pt only: the last
+      // failure met along the pass wins.
+      {"pt", "missing glyph mapping for '\xC3\xB5'"},
+      // The work-RAM pass meets the failure again every frame.
+      {"pt", "missing glyph mapping for '\xC3\xB5'"},
+      // Native bytes of an earlier language end the walk before the failing text.
+      {"es", ""},
+      {"fr", "missing glyph mapping for '\xC3\xA7'"},
+      // The ROM pass runs after the language change, then no more.
+      {"it", "missing glyph mapping for '\xC3\xAC'"},
+      {nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    state().last_error.clear();
+    if (c.language) snes_text_xlate_set_language_c(c.language);
+    snes_text_xlate_on_frame_c();
+    EXPECT_EQ(std::string(snes_text_xlate_last_error_c()), c.error) << (c.language ? c.language : "(same)");
+  }
+  EXPECT_EQ(at(wram() + 0x10, 2), bytes({'o', 'k'}));
+  EXPECT_EQ(at(wram() + 0x20, 2), bytes({'E', 'S'}));
+}
