@@ -1,12 +1,14 @@
 // The synthetic cartridge of the game-routine benchmarks: a 2 MB LoROM
-// image, the listings laid into it, and the interpreter's bus over the
-// image and work RAM (the interpreter's `user` pointer is the image).
+// image, the listings laid into it, the interpreter's bus over the image
+// and work RAM (the interpreter's `user` pointer is the image), and a
+// routine's call set up alike for its native and its interpreted run.
 #pragma once
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "runtime/cpu_state.h"
+#include "runtime/interp816.h"
 #include "runtime/recomp_kit.h"
 #include "runtime/routine_kit.h"
 #include "tests/support/kit_doubles.h"
@@ -33,16 +35,40 @@ inline void start_machine(std::vector<uint8_t>& image) {
   interp_bridge_sched_reset();
 }
 
-// A JSR from $xx:FF00: the return address on the stack, the routine's
-// flags.
-inline void call_frame(uint8_t pb, uint8_t p) {
+// The return address of a call from $FF00 on the stack, from $01FF down:
+// two bytes for a JSR (the caller's bank is the routine's), three for a JSL
+// from $00:FF00. Returns S below it.
+inline uint16_t push_return(uint8_t frame) {
+  if (frame == 3) {
+    g_ram[0x01FF] = 0x00;
+    g_ram[0x01FE] = 0xFF;
+    g_ram[0x01FD] = 0xFE;
+    return 0x01FC;
+  }
   g_ram[0x01FF] = 0xFE;
   g_ram[0x01FE] = 0xFF;
-  g_cpu.S = 0x01FD;
+  return 0x01FD;
+}
+
+// A JSR (frame 2) or JSL (frame 3) from $xx:FF00 into bank pb for a native
+// variant: the return address on the stack, the routine's flags.
+inline void call_frame(uint8_t pb, uint8_t p, uint8_t frame = 2) {
+  g_cpu.S = push_return(frame);
   g_cpu.PB = pb;
-  g_cpu.host_return_valid = 2;
+  g_cpu.host_return_valid = frame;
   g_cpu.P = p;
   cpu_p_to_mirrors(&g_cpu);
+}
+
+// The same call of pc24 in the interpreter, run until the routine returns
+// (S back at $01FF); the other registers are as `st` holds them.
+inline void interpret_call(Interp816State* st, uint32_t pc24, uint8_t p, uint8_t frame = 2) {
+  st->e = 0;
+  st->sp = push_return(frame);
+  st->pb = uint8_t(pc24 >> 16);
+  st->pc = uint16_t(pc24);
+  interp816_setFlags(st, p);
+  while (st->sp != 0x01FF) interp816_runOpcode(st);
 }
 
 // Work RAM (banks $7E-$7F and the low 8 KB of the system banks), else the

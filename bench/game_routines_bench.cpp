@@ -40,15 +40,10 @@ using game_bench::call_frame;
 
 // The interpreter on the same memory: work RAM and the ROM image.
 void interpret(Interp816State* st, uint32_t pc24, uint16_t a, uint16_t x, uint8_t p) {
-  st->e = 0;
-  st->sp = 0x01FD;
   st->a = a;
   st->x = x;
   st->y = 0;
-  st->pb = uint8_t(pc24 >> 16);
-  st->pc = uint16_t(pc24);
-  interp816_setFlags(st, p);
-  while (st->sp != 0x01FF) interp816_runOpcode(st);
+  game_bench::interpret_call(st, pc24, p);
 }
 
 void BM_Div16Native(benchmark::State& state) {
@@ -65,8 +60,6 @@ BENCHMARK(BM_Div16Native);
 
 void BM_Div16Interpreted(benchmark::State& state) {
   setup();
-  g_ram[0x01FF] = 0xFE;
-  g_ram[0x01FE] = 0xFF;
   Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
   for (auto _ : state) interpret(st, 0x00971D, 7, 1000, 0x00);
   benchmark::DoNotOptimize(st->a);
@@ -88,8 +81,6 @@ BENCHMARK(BM_ResLookupNative);
 
 void BM_ResLookupInterpreted(benchmark::State& state) {
   setup();
-  g_ram[0x01FF] = 0xFE;
-  g_ram[0x01FE] = 0xFF;
   Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
   uint8_t n = 0;
   for (auto _ : state) interpret(st, 0x02B2AD, n++, 0, 0x20);

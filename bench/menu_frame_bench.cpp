@@ -110,15 +110,7 @@ void BM_MenuFrameInterpreted(benchmark::State& state) {
     interp816_setFlags(st, 0x24);
     while (st->pc != kInterruptedPc) interp816_runOpcode(st);
     st->db = 0x80;
-    for (uint16_t entry : {uint16_t(0xFADF), uint16_t(0xD1DB)}) {
-      g_ram[0x01FF] = 0xFE;
-      g_ram[0x01FE] = 0xFF;
-      st->sp = 0x01FD;
-      st->pb = 0x80;
-      st->pc = entry;
-      interp816_setFlags(st, 0x20);
-      while (st->sp != 0x01FF) interp816_runOpcode(st);
-    }
+    for (uint32_t entry : {0x80FADFu, 0x80D1DBu}) game_bench::interpret_call(st, entry, 0x20);
   }
   benchmark::DoNotOptimize(st->x);
   interp816_free(st);

@@ -81,16 +81,9 @@ void BM_RaceNmiTransfersInterpreted(benchmark::State& state) {
   for (auto _ : state) {
     nmi_state();
     for (const Step& s : kSteps) {
-      g_ram[0x01FF] = 0xFE;
-      g_ram[0x01FE] = 0xFF;
-      st->e = 0;
-      st->sp = 0x01FD;
       st->db = 0x00;
       st->dp = 0;
-      st->pb = 0x82;
-      st->pc = s.entry;
-      interp816_setFlags(st, 0x20);
-      while (st->sp != 0x01FF) interp816_runOpcode(st);
+      game_bench::interpret_call(st, 0x820000 | s.entry, 0x20);
     }
   }
   benchmark::DoNotOptimize(st->x);

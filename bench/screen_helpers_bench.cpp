@@ -45,31 +45,16 @@ void setup() {
   g_ram[AnimBufferBase + 1] = uint8_t(AnimTileBuffer >> 8);
 }
 
-// A JSL from $00:FF00 (three-byte return address), m = 1, x = 0, DB = $80.
+// A JSL from $00:FF00 into bank $83, m = 1, x = 0, DB = $80.
 void long_call_frame() {
-  g_ram[0x01FF] = 0x00;
-  g_ram[0x01FE] = 0xFF;
-  g_ram[0x01FD] = 0xFE;
-  g_cpu.S = 0x01FC;
-  g_cpu.PB = 0x83;
+  game_bench::call_frame(0x83, 0x20, 3);
   g_cpu.DB = 0x80;
-  g_cpu.host_return_valid = 3;
-  g_cpu.P = 0x20;
-  cpu_p_to_mirrors(&g_cpu);
 }
 
 void interpret(Interp816State* st, uint32_t pc24, uint16_t x) {
-  g_ram[0x01FF] = 0x00;
-  g_ram[0x01FE] = 0xFF;
-  g_ram[0x01FD] = 0xFE;
-  st->e = 0;
-  st->sp = 0x01FC;
   st->x = x;
   st->db = 0x80;
-  st->pb = uint8_t(pc24 >> 16);
-  st->pc = uint16_t(pc24);
-  interp816_setFlags(st, 0x20);
-  while (st->sp != 0x01FF) interp816_runOpcode(st);
+  game_bench::interpret_call(st, pc24, 0x20, 3);
 }
 
 // The dividers for the call: 0 runs the step, 1 or 2 does not.

@@ -48,20 +48,13 @@ void draw_native(benchmark::State& state, uint8_t bank) {
 
 void draw_interpreted(benchmark::State& state, uint8_t bank) {
   setup();
-  g_ram[0x01FF] = 0xFE;
-  g_ram[0x01FE] = 0xFF;
   Interp816State* st = interp816_init(&g_image, game_bench::interp_read, game_bench::interp_write);
   for (auto _ : state) {
     g_ram[TextCursor] = 0;
     g_ram[TextCursor + 1] = 0;
-    st->e = 0;
-    st->sp = 0x01FD;
     st->x = kString;
     st->db = bank;
-    st->pb = bank;
-    st->pc = 0xC3AB;
-    interp816_setFlags(st, 0x20);
-    while (st->sp != 0x01FF) interp816_runOpcode(st);
+    game_bench::interpret_call(st, uint32_t(bank) << 16 | 0xC3AB, 0x20);
   }
   state.counters["cells"] = g_ram[TextCursor] | g_ram[TextCursor + 1] << 8;
   interp816_free(st);

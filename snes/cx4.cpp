@@ -20,12 +20,12 @@
 #include "base/state_stream.h"
 #include "base/util.h"
 #include "snes/cart.h"
+#include "snes/coprocessor_clock.h"
 #include "snes/cx4_internal.h"
 
 namespace {
 
 constexpr uint64_t kCx4Hz = 20000000;
-constexpr uint64_t kMasterHz = 21477272;
 
 bool s_guard_reported = false;
 
@@ -809,15 +809,11 @@ void run_dma(Cx4* x) {
 void cx4_sync(Cx4* cx4, uint64_t master_clock) {
   Cx4* x = cx4;
   if (!x || x->running) return;
-  if (x->anchor_pending || master_clock <= x->last_clock) {
-    x->anchor_pending = 0;
-    x->last_clock = master_clock;
-    return;
-  }
-  const unsigned __int128 t = (unsigned __int128)(master_clock - x->last_clock) * kCx4Hz + x->remainder;
-  x->pending += int64_t(t / kMasterHz);
-  x->remainder = uint32_t(t % kMasterHz);
-  x->last_clock = master_clock;
+  const std::optional<uint64_t> due =
+      coprocessor_clock_advance(x->last_clock, x->remainder, master_clock, kCx4Hz, x->anchor_pending);
+  x->anchor_pending = 0;
+  if (!due) return;
+  x->pending += int64_t(*due);
   if (x->pending <= 0) return;
   if (x->halt && !x->lock && !x->suspend_enable && !x->cache_fill_req && !x->dma_req && !x->bus_active) {
     x->pending = 0;

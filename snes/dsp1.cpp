@@ -18,11 +18,11 @@
 
 #include "base/state_stream.h"
 #include "base/util.h"
+#include "snes/coprocessor_clock.h"
 
 namespace {
 
 constexpr uint64_t kDspClockHz = 7600000;
-constexpr uint64_t kMasterClockHz = 21477272;
 constexpr uint32_t kFirmwareSize = 8192;
 
 // The timing trace is read once per process.
@@ -359,15 +359,11 @@ void execute(Dsp1* d) {
 void dsp1_sync(Dsp1* d, uint64_t master_clock) {
   if (!d || d->running) return;
   trace_on();
-  if (!d->clock_anchored || master_clock <= d->last_master_clock) {
-    d->last_master_clock = master_clock;
-    d->clock_anchored = 1;
-    return;
-  }
-  const uint64_t x = (master_clock - d->last_master_clock) * kDspClockHz + d->remainder;
-  const uint64_t cycles = x / kMasterClockHz;
-  d->remainder = uint32_t(x % kMasterClockHz);
-  d->last_master_clock = master_clock;
+  const std::optional<uint64_t> due =
+      coprocessor_clock_advance(d->last_master_clock, d->remainder, master_clock, kDspClockHz, !d->clock_anchored);
+  d->clock_anchored = 1;
+  if (!due) return;
+  const uint64_t cycles = *due;
   if (d->hle_active) {
     dsp1_hle_advance(d, cycles);
     return;

@@ -509,30 +509,47 @@ void snes_writeBBus_vram(Snes* snes, const uint8_t* values, const uint8_t* high,
   ppu_vram_data_write_block(snes->ppu, values, high, n);
 }
 
-bool snes_isIoRegister(uint16_t offset) {
-  return (offset & 0xFF00) == 0x2100 || offset == 0x4016 || offset == 0x4017 ||
-         (offset >= 0x4200 && offset <= 0x421F) || (offset >= 0x4300 && offset <= 0x437F);
+namespace {
+
+// Which unit answers at an offset of the system banks.
+enum class IoUnit : uint8_t { kNone, kBBus, kCpu, kDma };
+
+IoUnit io_unit(uint16_t offset) {
+  if ((offset & 0xFF00) == 0x2100) return IoUnit::kBBus;
+  if (offset == 0x4016 || offset == 0x4017 || (offset >= 0x4200 && offset <= 0x421F)) return IoUnit::kCpu;
+  if (offset >= 0x4300 && offset <= 0x437F) return IoUnit::kDma;
+  return IoUnit::kNone;
 }
 
+}  // namespace
+
+bool snes_isIoRegister(uint16_t offset) { return io_unit(offset) != IoUnit::kNone; }
+
 uint8_t snes_readIo(Snes* snes, uint16_t offset, uint8_t open_bus) {
-  if ((offset & 0xFF00) == 0x2100) {
-    const uint8_t reg = uint8_t(offset);
-    return reg <= 0x80 ? snes_readBBus(snes, reg) : open_bus;
+  switch (io_unit(offset)) {
+    case IoUnit::kBBus: {
+      const uint8_t reg = uint8_t(offset);
+      return reg <= 0x80 ? snes_readBBus(snes, reg) : open_bus;
+    }
+    case IoUnit::kCpu: return snes_readReg(snes, offset);
+    case IoUnit::kDma: return dma_read(snes->dma, offset);
+    case IoUnit::kNone: break;
   }
-  if (offset == 0x4016 || offset == 0x4017 || (offset >= 0x4200 && offset <= 0x421F)) return snes_readReg(snes, offset);
-  if (offset >= 0x4300 && offset <= 0x437F) return dma_read(snes->dma, offset);
   return open_bus;
 }
 
 void snes_writeIo(Snes* snes, uint16_t offset, uint8_t value) {
-  if ((offset & 0xFF00) == 0x2100) {
-    snes_writeBBus(snes, uint8_t(offset), value);
-  } else if (offset == 0x4016 || (offset >= 0x4200 && offset <= 0x421F)) {
-    snes_writeReg(snes, offset, value);
-  } else if (offset >= 0x4300 && offset <= 0x437F) {
-    dma_write(snes->dma, offset, value);
-    // The S-DD1 watches the channel set-up.
-    if (snes->cart && snes->cart->kind == kCartSdd1) sdd1_dma_channel_write(snes->cart->sdd1, offset, value);
+  switch (io_unit(offset)) {
+    case IoUnit::kBBus: snes_writeBBus(snes, uint8_t(offset), value); break;
+    case IoUnit::kCpu:
+      if (offset != 0x4017) snes_writeReg(snes, offset, value);  // the second pad port takes no writes
+      break;
+    case IoUnit::kDma:
+      dma_write(snes->dma, offset, value);
+      // The S-DD1 watches the channel set-up.
+      if (snes->cart && snes->cart->kind == kCartSdd1) sdd1_dma_channel_write(snes->cart->sdd1, offset, value);
+      break;
+    case IoUnit::kNone: break;
   }
 }
 

@@ -22,14 +22,11 @@ constexpr const RoutineVariants& kSnd_SendQueuedCommand = kThroughTable<0x828035
 
 namespace {
 
-// The cursor pair in MenuOamBuffer: sprites 119 and 127; their X bit 8 is
-// bit 6 of their high-table bytes.
-
 constexpr uint8_t kAnimLast = 0x1F;       // the counter's restart value
 constexpr uint16_t kSignAfterShift = 0x2000;  // bit 15 of the difference, two shifts on
 constexpr uint16_t kSignExtend = 0xC000;
 constexpr uint16_t kSecondSpriteX = 0x0070;  // 7 pixels, in sixteenths
-constexpr uint8_t kXBit8 = 0x40;
+constexpr uint8_t kXBit8 = 0x40;  // of the cursor pair (sprites 119 and 127) in their high-table bytes
 constexpr uint8_t kYOffset = 0x12;
 constexpr uint8_t kPairOffset = 0x07;
 

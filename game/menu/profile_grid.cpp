@@ -116,12 +116,10 @@ RoutineResult Menu_DrawTrackNameGrid(Routine& k, uint16_t at) {
 
 // ---------------------------------------------------------------- [SECTION] pictures
 
-// An entry's six sprites lie 24 bytes apart from the next in MenuOamBuffer.
-
 constexpr Dp kSixthRow = DpScratch;  // DP $00: 2 x (n with bit 0 cleared)
 constexpr uint8_t kObsel = 0x63;     // 16 x 16 and 32 x 32, tiles at VRAM $6000
 constexpr uint16_t kLastEntry = 15;
-constexpr uint16_t kEntryBytes = 0x18;  // six sprites
+constexpr uint16_t kEntryBytes = 0x18;  // six sprites: from an entry's to the next in MenuOamBuffer
 constexpr uint8_t kTopY = 0x10;         // y0 of row 0
 constexpr uint8_t kHalfPicture = 0x10;  // 16 pixels
 constexpr uint8_t kAttrBase = 0x31;     // priority 3, tile bit 8

@@ -33,6 +33,7 @@
 #include "game/video/sprite_transfers_listing.h"
 #include "game/video/tile_transfers_listing.h"
 #include "game/video/vram_slots_listing.h"
+#include "tests/game/frame_wait_stand_in.h"
 
 namespace boot_cart {
 
@@ -98,7 +99,7 @@ struct StandIn {
 std::vector<StandIn> stand_ins() {
   std::vector<StandIn> v = {
       // The frame wait: the start of the next vertical blank.
-      {0x00FAC9, "still: lda $4212\n bmi still\n wait: lda $4212\n bpl wait\n rts\n"},
+      {0x00FAC9, kWaitVBlankStandIn},
       {0x00A08B, marker_only(kMarkInitVideo, false)},
       // The menu screen set-up: the system variables again, then NMI on.
       {0x00D1FD,
@@ -268,9 +269,3 @@ bool BootCartridgeTest::save_sums_hold() const {
 }
 
 void BootCartridgeTest::without_frame_waits() { code(0x00FAC9, "rts"); }
-
-void BootCartridgeTest::menu_state() {
-  widths(true, false);
-  cpu().D = 0;
-  cpu().DB = 0x80;
-}

@@ -130,8 +130,6 @@ class BootCartridgeTest : public GameTest {
   static std::vector<uint8_t> rebuilt_save_ram(uint8_t track_in_tour = 0);
   // A byte of the cartridge's default tables ($83:800C-$83:848F).
   static uint8_t rom_default(uint32_t addr24);
-  // The state a menu routine runs in: m = 1, x = 0, D = 0, DB = $80.
-  void menu_state();
   // For comparisons with the interpreter: the frame wait returns at once
   // (then boot() again). A polling loop ends on whichever poll first sees
   // the beam's change, and native blocks take the refresh charge at other

@@ -14,20 +14,13 @@
 #include "snes/snes.h"
 #include "game/screen/fades_listing.h"
 #include "game/screen/uploads_listing.h"
+#include "tests/game/frame_wait_stand_in.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
 
-// A stand-in for the frame wait, which is not native yet: it returns at the
-// start of the next vertical blank and leaves Y and DP $00 alone. The
-// sprite-table upload is the game's own (uploads.asm).
-constexpr const char* kWaitVBlank = R"(
-  still:  lda $4212
-          bmi still
-  wait:   lda $4212
-          bpl wait
-          rts
-)";
+// The frame wait is a stand-in (frame_wait_stand_in.h); the sprite-table
+// upload is the game's own (uploads.asm).
 
 class FadeTest : public GameTest {
  protected:
@@ -35,7 +28,7 @@ class FadeTest : public GameTest {
     GameTest::SetUp();
     const Asm816Options a8i16{false, true};
     code(listing::screen_fades::kListing);
-    code(0x00FAC9, kWaitVBlank, a8i16);
+    code(0x00FAC9, kWaitVBlankStandIn, a8i16);
     code(listing::screen_uploads::kListing);
     boot();
     prepare();

@@ -141,9 +141,3 @@ int FrontMenuTest::cursor_sounds() const {
   return n;
 }
 
-uint16_t FrontMenuTest::sram16(uint32_t offset) const { return uint16_t(g_sram[offset] | g_sram[offset + 1] << 8); }
-
-void FrontMenuTest::sram16(uint32_t offset, uint16_t value) {
-  g_sram[offset] = uint8_t(value);
-  g_sram[offset + 1] = uint8_t(value >> 8);
-}

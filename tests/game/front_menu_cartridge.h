@@ -42,7 +42,6 @@ class FrontMenuTest : public MenuTest {
   std::vector<uint16_t> sounds() const;
   // How many cursor sounds were queued.
   int cursor_sounds() const;
-  uint16_t sram16(uint32_t offset) const;
   // A yield at every block the call runs: the interpreter's run on the
   // same bytes gives the clock at which each of the listing's labels is
   // first reached (native blocks start at the clocks of their first
@@ -53,5 +52,4 @@ class FrontMenuTest : public MenuTest {
   std::vector<uint16_t> yield_at_every_block(const Call& call, const KitListing& listing,
                                              const std::function<void()>& setup,
                                              const std::function<bool(uint16_t)>& only = {});
-  void sram16(uint32_t offset, uint16_t value);
 };

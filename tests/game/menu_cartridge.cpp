@@ -123,12 +123,6 @@ void MenuTest::SetUp() {
   menu_state();
 }
 
-void MenuTest::menu_state() {
-  widths(true, false);
-  cpu().D = 0;
-  cpu().DB = 0x80;
-}
-
 void MenuTest::pad_script(std::vector<uint16_t> pad1, std::vector<uint16_t> pad2) {
   s_pad1 = std::move(pad1);
   s_pad2 = std::move(pad2);
@@ -144,7 +138,3 @@ uint16_t MenuTest::buttons_for(uint16_t joy) {
   return b;
 }
 
-void MenuTest::at_master(uint64_t master) {
-  snes_sync_master_clock(machine(), master);
-  cpu().master_cycles = master;
-}

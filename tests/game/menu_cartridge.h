@@ -56,10 +56,6 @@ uint8_t cycle_tile(int i);                 // SpriteCycleTileTable and the bytes
 class MenuTest : public GameTest {
  protected:
   void SetUp() override;
-  // The state the menus run in: m = 1, x = 0, D = 0, DB = $80, S = $01FF.
-  void menu_state();
-  // Moves the guest clock and the beam to `master` (a call's start).
-  void at_master(uint64_t master);
   // Pad words (the machine's button words, 12 bits) for the latch of each
   // pass: entry i holds while pass i runs; the last one stays.
   void pad_script(std::vector<uint16_t> pad1, std::vector<uint16_t> pad2);

@@ -26,11 +26,8 @@ class MenuChangesTest : public MenuTest {
   void shadow() {
     for (int i = 0; i < MenuOamBufferSize; i++) wram(MenuOamBuffer + i) = uint8_t(i * 13 + 5);
   }
-  void cycle(uint16_t v) {
-    g_sram[kSaveSpriteCycle] = uint8_t(v);
-    g_sram[kSaveSpriteCycle + 1] = uint8_t(v >> 8);
-  }
-  uint16_t cycle() const { return uint16_t(g_sram[kSaveSpriteCycle] | g_sram[kSaveSpriteCycle + 1] << 8); }
+  void cycle(uint16_t v) { sram16(kSaveSpriteCycle, v); }
+  uint16_t cycle() const { return sram16(kSaveSpriteCycle); }
   uint8_t tile(int sprite) { return wram(MenuOamBuffer + 4 * sprite + 2); }
 };
 

@@ -66,8 +66,7 @@ class PadPredicateTest : public GameTest {
     wram(PadState1 + 1) = uint8_t(pad1 >> 8);
     wram(PadState2) = uint8_t(pad2);
     wram(PadState2 + 1) = uint8_t(pad2 >> 8);
-    g_sram[kSaveFlags] = uint8_t(flags);
-    g_sram[kSaveFlags + 1] = uint8_t(flags >> 8);
+    sram16(kSaveFlags, flags);
   }
   // The answer and the word left in A, as the routine's rule gives them.
   static bool held(const Member& m, uint16_t pad1, uint16_t pad2, uint16_t flags) {

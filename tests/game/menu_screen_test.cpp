@@ -28,10 +28,6 @@ class MenuScreenTest : public MenuTest {
   void shadow() {
     for (int i = 0; i < MenuOamBufferSize; i++) wram(MenuOamBuffer + i) = uint8_t(i * 13 + 5);
   }
-  void sram16(uint32_t at, uint16_t v) {
-    g_sram[at] = uint8_t(v);
-    g_sram[at + 1] = uint8_t(v >> 8);
-  }
   // The fresh menu sprite table, written out from the layout: the cursor's
   // tiles are those of the frame wait's one cursor step (from counter 0).
   static std::vector<uint8_t> fresh_sprites() {
@@ -324,8 +320,7 @@ TEST_F(MenuScreenTest, TheWaitsReturnAfterThePassesTheirPadScriptsCallFor) {
     at_master(kActiveDisplay);
     shadow();
     wram(MenuOamBuffer + 0x207) = 0xA6;
-    g_sram[kSaveFlags] = uint8_t(c.flags);
-    g_sram[kSaveFlags + 1] = uint8_t(c.flags >> 8);
+    sram16(kSaveFlags, c.flags);
     std::vector<uint16_t> b1, b2;
     for (uint16_t w : c.pad1) b1.push_back(buttons_for(w));
     for (uint16_t w : c.pad2) b2.push_back(buttons_for(w));

@@ -13,6 +13,7 @@
 #include "game/screen/wipes_listing.h"
 #include "game/video/tile_transfers_listing.h"
 #include "snes/ppu.h"
+#include "tests/game/frame_wait_stand_in.h"
 
 using namespace menu_video_cart;
 
@@ -26,15 +27,6 @@ std::string hex(uint32_t v) {
   return s.str();
 }
 
-// The menus' frame wait: the start of the next vertical blank.
-constexpr const char* kWaitVBlank = R"(
-  still:  lda $4212
-          bmi still
-  wait:   lda $4212
-          bpl wait
-          rts
-)";
-
 }  // namespace
 
 void MenuVideoTest::SetUp() {
@@ -47,7 +39,7 @@ void MenuVideoTest::SetUp() {
   code(listing::resources_loaders::kListing);
   code(listing::video_tile_transfers::kListing);
   const Asm816Options a8i16{false, true};
-  code(0x00FAC9, kWaitVBlank, a8i16);
+  code(0x00FAC9, kWaitVBlankStandIn, a8i16);
   // The sound link: a block upload notes the block and empties the ring
   // (head = tail = 1), the list upload notes X, a command is appended.
   code(0x82807E,
@@ -102,8 +94,7 @@ void MenuVideoTest::SetUp() {
 }
 
 void MenuVideoTest::menu_state() {
-  widths(true, false);
-  cpu().D = 0;
+  GameTest::menu_state();
   cpu().DB = 0x00;
   cpu().master_cycles = kStart;
   wram(ResDirectory) = uint8_t(ResDirMainWindow);
@@ -111,36 +102,6 @@ void MenuVideoTest::menu_state() {
   wram(ResDirectory + 2) = uint8_t(ResDirMainWindow >> 16);
   g_ppu->vram_inc_on_high = 1;
   g_ppu->vram_inc = 1;
-}
-
-std::set<uint32_t> MenuVideoTest::yields_end_alike(const Call& call, const std::function<void()>& prepare,
-                                                       int tries) {
-  std::set<uint32_t> at;
-  boot();
-  prepare();
-  const uint64_t m0 = cpu().master_cycles;
-  const GuestResult whole = run(call);
-  EXPECT_EQ(whole.result, 0u);
-  const GuestState end = capture();
-  const uint64_t span = end.master - m0;
-  for (int i = 0; i < tries; i++) {
-    const uint64_t deadline = m0 + span * uint64_t(i) / uint64_t(tries);
-    SCOPED_TRACE(testing::Message() << "deadline " << deadline);
-    boot();
-    prepare();
-    Call c = call;
-    c.deadline = deadline;
-    const GuestResult first = run(c);
-    if (!first.yielded) {  // the deadline fell after the last poll
-      EXPECT_EQ(differs(capture(), end), "");
-      continue;
-    }
-    at.insert(first.resume_pc);
-    const GuestResult rest = resume();
-    EXPECT_FALSE(rest.yielded);
-    EXPECT_EQ(differs(capture(), end), "") << "resumed at $" << std::hex << first.resume_pc;
-  }
-  return at;
 }
 
 std::vector<uint16_t> MenuVideoTest::sound_commands() {

@@ -5,8 +5,6 @@
 // menu video tests.
 #pragma once
 #include <cstdint>
-#include <functional>
-#include <set>
 #include <vector>
 
 #include "tests/support/game_fixture.h"
@@ -52,13 +50,9 @@ uint8_t resource_byte(const Resource& r, uint32_t i);
 class MenuVideoTest : public GameTest {
  protected:
   void SetUp() override;
-  // D = 0, DB = $00, m = 1, x = 0, the directory window, the guest clock at
-  // kStart, VMAIN $80.
+  // The menus' state with DB = $00 (m = 1, x = 0, D = 0), the directory
+  // window, the guest clock at kStart, VMAIN $80.
   void menu_state();
   static constexpr uint64_t kStart = 1000;
-  // Runs `call` whole, then again with deadlines spread over its run, each
-  // resumed to the end: every interrupted run must end as the whole one.
-  // Returns the resume addresses seen.
-  std::set<uint32_t> yields_end_alike(const Call& call, const std::function<void()>& prepare, int tries);
   std::vector<uint16_t> sound_commands();
 };

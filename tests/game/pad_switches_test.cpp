@@ -48,11 +48,8 @@ class PadSwitchTest : public GameTest {
     cpu().DB = 0x80;
     set_flags(flags);
   }
-  static void set_flags(uint16_t flags) {
-    g_sram[kSaveFlags] = uint8_t(flags);
-    g_sram[kSaveFlags + 1] = uint8_t(flags >> 8);
-  }
-  static uint16_t flags() { return uint16_t(g_sram[kSaveFlags] | g_sram[kSaveFlags + 1] << 8); }
+  void set_flags(uint16_t flags) { sram16(kSaveFlags, flags); }
+  uint16_t flags() const { return sram16(kSaveFlags); }
 };
 
 TEST_F(PadSwitchTest, EachSwitchWritesItsBitsAndKeepsEverythingElse) {

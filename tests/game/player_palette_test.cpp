@@ -67,8 +67,7 @@ class PlayerPaletteTest : public ScreenHelperTest {
     cpu().A = 0x1234;
     cpu().X = 0x5678;
     cpu().DB = 0x80;
-    g_sram[SaveGameMode & 0xFFFF] = uint8_t(c.mode);
-    g_sram[(SaveGameMode & 0xFFFF) + 1] = uint8_t(c.mode >> 8);
+    sram16(SaveGameMode, c.mode);
     wram(MenuP1Profile) = uint8_t(c.profile);
     wram(MenuP1Profile + 1) = uint8_t(c.profile >> 8);
   }

@@ -54,30 +54,6 @@ class RaceVideoTest : public MenuVideoTest {
     EXPECT_FALSE(v.empty()) << std::hex << reg;
     return v.empty() ? 0 : v.back();
   }
-  // Deadlines one master clock apart over [from, to), each resumed to the
-  // end: every run must end as the unbroken one. Returns the resume
-  // addresses.
-  std::set<uint32_t> deadlines_between(const Call& call, const std::function<void()>& prepare, uint64_t from,
-                                       uint64_t to, uint64_t step) {
-    std::set<uint32_t> at;
-    boot();
-    prepare();
-    const uint64_t m0 = cpu().master_cycles;
-    EXPECT_EQ(run(call).result, 0u);
-    const GuestState whole = capture();
-    for (uint64_t d = from; d < to; d += step) {
-      boot();
-      prepare();
-      Call c = call;
-      c.deadline = m0 + d;
-      if (!run(c).yielded) continue;
-      const uint32_t pc = resume_pc();
-      at.insert(pc);
-      EXPECT_FALSE(resume().yielded);
-      EXPECT_EQ(differs(capture(), whole), "") << "resumed at $" << std::hex << pc;
-    }
-    return at;
-  }
   // The deadline at which `call` yields at `block` (found by bisection over
   // the blocks in the order a run meets them), then the resumed run must end
   // as the unbroken one.

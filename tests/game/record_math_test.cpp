@@ -23,11 +23,6 @@ class RecordMathTest : public GameTest {
     code(listing::math_division::kListing);
     boot();
   }
-  uint16_t sram16(uint32_t a) const { return uint16_t(g_sram[a & 0x1FFF] | g_sram[(a + 1) & 0x1FFF] << 8); }
-  void set_sram16(uint32_t a, uint16_t v) {
-    g_sram[a & 0x1FFF] = uint8_t(v);
-    g_sram[(a + 1) & 0x1FFF] = uint8_t(v >> 8);
-  }
   void registers(uint16_t a, uint16_t x, uint16_t y, uint8_t flags) {
     set_p(flags);
     widths(false, false);
@@ -90,8 +85,8 @@ TEST_F(RecordMathTest, PercentHalvesWhileTheHundredfoldWouldOverflow) {
     SCOPED_TRACE(testing::Message() << c.num << " / " << c.den);
     auto prepare = [&] {
       registers(0xAAAA, 0x1234, 0x5678, 0x41);
-      set_sram16(SavePercentNum, c.num);
-      set_sram16(SavePercentDen, c.den);
+      sram16(SavePercentNum, c.num);
+      sram16(SavePercentDen, c.den);
     };
     prepare();
     ASSERT_EQ(run({0x839D80, Math_Percent_Native, 3}).result, 0u);

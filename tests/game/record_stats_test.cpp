@@ -29,16 +29,11 @@ class RecordStatsTest : public GameTest {
     rom().put8(0x00FEFD, 0xDB);
     boot();
   }
-  void put16(uint32_t at, uint16_t v) {
-    g_sram[at] = uint8_t(v);
-    g_sram[at + 1] = uint8_t(v >> 8);
-  }
-  uint16_t sram16(uint32_t at) const { return uint16_t(g_sram[at] | g_sram[at + 1] << 8); }
   void profile(int n, Stats s) {
-    put16(0x0230 + 8 * n, s.races);
-    put16(0x0232 + 8 * n, s.wins);
-    put16(0x0234 + 8 * n, s.dnf);
-    put16(0x0236 + 8 * n, s.stunt);
+    sram16(0x0230 + 8 * n, s.races);
+    sram16(0x0232 + 8 * n, s.wins);
+    sram16(0x0234 + 8 * n, s.dnf);
+    sram16(0x0236 + 8 * n, s.stunt);
   }
   void prepare(bool m8 = true) {
     for (uint32_t i = 0; i < g_sram_size; i++) g_sram[i] = 0;
@@ -131,10 +126,10 @@ TEST_F(RecordStatsTest, TheLapChartRangeSpansTheValidTimes) {
     prepare();
     wram(CurTrack) = 17;
     wram(CurTrack + 1) = 0;
-    put16(0x0422 + 2 * 17, c.record);
+    sram16(0x0422 + 2 * 17, c.record);
     for (int i = 0; i < 10; i++) {
-      put16(0x0755 + 2 * i, i < int(c.p1.size()) ? c.p1[i] : 60000);
-      put16(0x07BF + 2 * i, i < int(c.p2.size()) ? c.p2[i] : 60000);
+      sram16(0x0755 + 2 * i, i < int(c.p1.size()) ? c.p1[i] : 60000);
+      sram16(0x07BF + 2 * i, i < int(c.p2.size()) ? c.p2[i] : 60000);
     }
     const uint8_t p = cpu().P;
     ASSERT_EQ(run({0x83904A, Records_CalcTrackTimeRange_FastRom_Native, 3}).result, 0u);
@@ -176,8 +171,8 @@ TEST_F(RecordStatsTest, NativeRunsMatchTheInterpreter) {
     maxima(10, 9000);
     wram(CurTrack) = 3;
     wram(CurTrack + 1) = 0;
-    put16(0x0422 + 6, 4000);
-    for (int i = 0; i < 10; i++) put16(0x0755 + 2 * i, uint16_t(3900 + 17 * i)), put16(0x07BF + 2 * i, 60000);
+    sram16(0x0422 + 6, 4000);
+    for (int i = 0; i < 10; i++) sram16(0x0755 + 2 * i, uint16_t(3900 + 17 * i)), sram16(0x07BF + 2 * i, 60000);
   };
   EXPECT_TRUE(differential({0x8397BD, Records_CalcMaxima_FastRom_Native, 3}, stats));
   EXPECT_TRUE(differential({0x0397BD, Records_CalcMaxima_Native, 3}, stats));

@@ -1,15 +1,16 @@
-// What the bank-$83 screen helper tests share: a run spread over deadlines,
-// a run's register writes.
+// What the bank-$83 screen helper tests share: the registers a screen
+// call starts with, a run's register writes, and a run spread over
+// deadlines (GameTest's yields_end_alike).
 #pragma once
-#include <algorithm>
 #include <cstdint>
+#include <algorithm>
 #include <functional>
-#include <set>
 #include <utility>
 #include <vector>
 
 #include "runtime/recomp_hw.h"
 #include "snes/snes.h"
+#include "tests/game/frame_wait_stand_in.h"
 #include "tests/support/game_fixture.h"
 
 // The register writes of a run in order (address, value), for comparing a
@@ -50,23 +51,6 @@ template <class Fixture> class NativeAlike : public Fixture {
 
 class ScreenHelperTest : public GameTest {
  protected:
-  // Runs `call` whole, then again with `tries` deadlines spread over its
-  // run, each resumed to the end: every interrupted run must end as the
-  // whole one (registers, flags, memories, clocks). Returns where the runs
-  // yielded.
-  std::set<uint32_t> yields_end_alike(const Call& call, const std::function<void()>& prepare, int tries) {
-    return yields_end_alike(call, prepare, [&](uint64_t m0, uint64_t end) {
-      std::vector<uint64_t> deadlines;
-      for (int i = 0; i < tries; i++)
-        deadlines.push_back(std::max<uint64_t>(1, m0 + (end - m0) * uint64_t(i) / uint64_t(tries)));
-      return deadlines;
-    });
-  }
-  // The same with the deadlines given (master clocks of a run from boot).
-  std::set<uint32_t> yields_end_alike(const Call& call, const std::function<void()>& prepare,
-                                      const std::vector<uint64_t>& deadlines) {
-    return yields_end_alike(call, prepare, [&](uint64_t, uint64_t) { return deadlines; });
-  }
   // A register write of the machine's own, outside the call's log.
   void machine_write(uint16_t address, uint8_t value) { cpu_write8(&cpu(), 0x00, address, value); }
   // The registers as the award screens and menus leave them for a call:
@@ -84,53 +68,7 @@ class ScreenHelperTest : public GameTest {
   // The machine and the guest clock at `line` of frame 0 (plus `clocks`),
   // the register log emptied.
   void start_at_line(uint32_t line, uint64_t clocks = 0) {
-    const uint64_t start = uint64_t(line) * kSnesClocksPerLine + clocks;
-    snes_sync_master_clock(machine(), start);
-    cpu().master_cycles = start;
+    at_master(uint64_t(line) * kSnesClocksPerLine + clocks);
     game_doubles::reg_log().clear();
   }
-
- private:
-  std::set<uint32_t> yields_end_alike(
-      const Call& call, const std::function<void()>& prepare,
-      const std::function<std::vector<uint64_t>(uint64_t m0, uint64_t end)>& deadlines_over) {
-    std::set<uint32_t> at;
-    boot();
-    prepare();
-    const uint64_t m0 = cpu().master_cycles;
-    const GuestResult whole = run(call);
-    EXPECT_EQ(whole.result, 0u);
-    const GuestState end = capture();
-    for (const uint64_t deadline : deadlines_over(m0, end.master)) {
-      SCOPED_TRACE(testing::Message() << "deadline " << deadline);
-      boot();
-      prepare();
-      Call c = call;
-      c.deadline = deadline;
-      const GuestResult first = run(c);
-      if (!first.yielded) {
-        EXPECT_EQ(differs(capture(), end), "");
-        continue;
-      }
-      at.insert(first.resume_pc);
-      const GuestResult rest = resume();
-      EXPECT_FALSE(rest.yielded);
-      EXPECT_EQ(rest.result, 0u);
-      EXPECT_EQ(differs(capture(), end), "") << "resumed at $" << std::hex << first.resume_pc;
-    }
-    return at;
-  }
 };
-
-// WaitVBlankLong, for $80:FAC5 (m = 1, x = 0): returns at the start of the
-// next vertical blank.
-inline constexpr const char* kWaitVBlankLongStandIn = R"(
-          jsr wait
-          rtl
-  wait:
-  still:  lda $4212
-          bmi still
-  blank:  lda $4212
-          bpl blank
-          rts
-)";

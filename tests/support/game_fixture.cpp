@@ -7,6 +7,7 @@
 //   [SECTION] comparisons
 #include "tests/support/game_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -238,6 +239,36 @@ void GameTest::widths(bool m8, bool x8) {
 
 uint16_t GameTest::wram16(uint32_t offset) const {
   return uint16_t(g_ram[offset & 0x1FFFF] | g_ram[(offset + 1) & 0x1FFFF] << 8);
+}
+
+uint8_t& GameTest::sram_byte(uint32_t address) const {
+  static uint8_t outside = 0;
+  const uint32_t offset = address & 0xFFFF;
+  if (g_sram == nullptr || offset >= g_sram_size) {
+    ADD_FAILURE() << "save RAM offset $" << std::hex << offset << " outside the cartridge's save RAM";
+    return outside;
+  }
+  return g_sram[offset];
+}
+
+uint16_t GameTest::sram16(uint32_t address) const {
+  return uint16_t(sram_byte(address) | sram_byte(address + 1) << 8);
+}
+
+void GameTest::sram16(uint32_t address, uint16_t value) {
+  sram_byte(address) = uint8_t(value);
+  sram_byte(address + 1) = uint8_t(value >> 8);
+}
+
+void GameTest::menu_state() {
+  widths(true, false);
+  cpu().D = 0;
+  cpu().DB = 0x80;
+}
+
+void GameTest::at_master(uint64_t master) {
+  snes_sync_master_clock(machine(), master);
+  cpu().master_cycles = master;
 }
 
 void GameTest::poke(uint32_t offset, std::initializer_list<uint8_t> bytes) {
@@ -483,4 +514,65 @@ std::string GameTest::differs(const GuestState& a, const GuestState& b, bool ign
   return ::testing::AssertionFailure() << "native and interpreted runs of $" << std::hex << call.entry24
                                        << " differ:\n"
                                        << why.str();
+}
+
+std::set<uint32_t> GameTest::resumes_end_alike(
+    const Call& call, const std::function<void()>& prepare,
+    const std::function<std::vector<uint64_t>(uint64_t span)>& deadlines) {
+  std::set<uint32_t> at;
+  boot();
+  prepare();
+  const uint64_t m0 = cpu().master_cycles;
+  const GuestResult whole = run(call);
+  EXPECT_EQ(whole.result, 0u);
+  const GuestState end = capture();
+  for (uint64_t offset : deadlines(end.master - m0)) {
+    // Deadline 0 would mean none.
+    const uint64_t deadline = std::max<uint64_t>(1, m0 + offset);
+    SCOPED_TRACE(testing::Message() << "deadline " << deadline);
+    boot();
+    prepare();
+    Call c = call;
+    c.deadline = deadline;
+    const GuestResult first = run(c);
+    if (!first.yielded) {  // the deadline fell after the last poll
+      EXPECT_EQ(differs(capture(), end), "");
+      continue;
+    }
+    at.insert(first.resume_pc);
+    const GuestResult rest = resume();
+    EXPECT_FALSE(rest.yielded);
+    EXPECT_EQ(rest.result, 0u);
+    EXPECT_EQ(differs(capture(), end), "") << "resumed at $" << std::hex << first.resume_pc;
+  }
+  return at;
+}
+
+std::set<uint32_t> GameTest::yields_end_alike(const Call& call, const std::function<void()>& prepare, int tries) {
+  return resumes_end_alike(call, prepare, [tries](uint64_t span) {
+    std::vector<uint64_t> v;
+    for (int i = 0; i < tries; i++) v.push_back(span * uint64_t(i) / uint64_t(tries));
+    return v;
+  });
+}
+
+std::set<uint32_t> GameTest::yields_end_alike(const Call& call, const std::function<void()>& prepare,
+                                             const std::vector<uint64_t>& deadlines) {
+  boot();
+  prepare();
+  const uint64_t m0 = cpu().master_cycles;
+  return resumes_end_alike(call, prepare, [&](uint64_t) {
+    std::vector<uint64_t> v;
+    for (const uint64_t d : deadlines) v.push_back(d > m0 ? d - m0 : 0);
+    return v;
+  });
+}
+
+std::set<uint32_t> GameTest::deadlines_between(const Call& call, const std::function<void()>& prepare,
+                                               uint64_t from, uint64_t to, uint64_t step) {
+  return resumes_end_alike(call, prepare, [=](uint64_t) {
+    std::vector<uint64_t> v;
+    for (uint64_t d = from; d < to; d += step) v.push_back(d);
+    return v;
+  });
 }

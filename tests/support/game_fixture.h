@@ -47,6 +47,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -204,6 +205,15 @@ class GameTest : public ::testing::Test {
   uint16_t vram(uint16_t word) const;
   uint16_t cgram(uint8_t color) const;
   uint8_t oam_byte(uint16_t index) const;  // 0-543: the table, then the high table
+  // A save-RAM word at an offset or a $77:xxxx address (the bank is dropped).
+  uint16_t sram16(uint32_t address) const;
+  void sram16(uint32_t address, uint16_t value);
+
+  // ---- the state a call starts in
+  // The state the menus run in: m = 1, x = 0, D = 0, DB = $80.
+  void menu_state();
+  // Moves the guest clock and the beam to `master` (a call's start).
+  void at_master(uint64_t master);
 
   // ---- calls
   // A hook the interpreter runs before the instruction at pc24, in every
@@ -245,12 +255,29 @@ class GameTest : public ::testing::Test {
   // not share).
   ::testing::AssertionResult differential(const Call& call, const std::function<void()>& prepare,
                                           int64_t native_master_offset = 0);
+  // Runs `call` whole, then again with `tries` deadlines spread over its
+  // run (the first at its start), each yielded run resumed to the end:
+  // every run must end as the whole one (registers, flags, memories,
+  // clocks). Returns where the runs yielded.
+  std::set<uint32_t> yields_end_alike(const Call& call, const std::function<void()>& prepare, int tries);
+  // The same with deadlines `step` master clocks apart over [from, to)
+  // after the call's start.
+  std::set<uint32_t> deadlines_between(const Call& call, const std::function<void()>& prepare, uint64_t from,
+                                       uint64_t to, uint64_t step);
+  // The same with the deadlines given as master clocks from boot.
+  std::set<uint32_t> yields_end_alike(const Call& call, const std::function<void()>& prepare,
+                                      const std::vector<uint64_t>& deadlines);
 
  private:
   void free_machine();
   // The built-in dispatch table less the rows under the stand-ins, selected.
   void hide_rows_under_stand_ins();
   void begin_call(const Call& call);
+  // The sweep behind yields_end_alike and deadlines_between: `deadlines`
+  // gives the offsets from the call's start for the whole run's length.
+  std::set<uint32_t> resumes_end_alike(const Call& call, const std::function<void()>& prepare,
+                                       const std::function<std::vector<uint64_t>(uint64_t span)>& deadlines);
+  uint8_t& sram_byte(uint32_t address) const;
   // A pass of the frame scheduler from pc24: an until-quiescent run of the
   // bridge, ending at the deadline (0: none), at the sentinel, or where the
   // guest spins or waits.
