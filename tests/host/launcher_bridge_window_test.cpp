@@ -94,21 +94,47 @@ GameDescriptor IdentifiedDescriptor(const std::string& rom) {
 // then press PLAY. The script quits when it runs out.
 const std::string kSkipThenPlay = "wait:3;click:41,818;wait:3;click:546,487;wait:3;click:970,818;";
 
-// PLAY on the offered ROM, which the launcher verified against the game's
-// identity: the game runs that file, rom.cfg remembers its absolute path,
-// and config.ini gains the one row the player changed.
+// PLAY on the ROM the launcher was offered and verified against the game's
+// identity, wherever the offer came from: the game runs that file, rom.cfg
+// beside the executable remembers its absolute path (also when the offer was
+// a name relative to the working directory), and config.ini gains the one
+// row the player changed.
 TEST_F(RealLauncherTest, StartUpPlayRunsTheVerifiedRomAndRemembersIt) {
-  ScopedEnv script("LNG_SCRIPT", kSkipThenPlay + "wait:1000");  // PLAY closes the window long before
-  ScopedEnv frames("VELKOR_RUN_FRAMES", "5");
-  const ChildResult r = Run({"--launcher", "game.sfc"}, IdentifiedDescriptor(ReadFile("game.sfc")));
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_NE(r.err.find("launcher: action=0 rom="), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("exit: RUN_FRAMES reached after 5 frames"), std::string::npos) << r.err;
-  const std::string absolute = fs::canonical("game.sfc").string();
-  EXPECT_EQ(ReadFile("rom.cfg"), absolute + "\n");
-  std::string after = kConfig;
-  after.replace(after.find("[Graphics]"), 0, "SkipLauncher = 1\n");
-  EXPECT_EQ(ReadFile("config.ini"), after);
+  struct Case {
+    const char* name;
+    const char* rom;          // the ROM file, in the working directory
+    const char* exe_dir;      // the executable's directory, under the scratch directory
+    bool remembered;          // rom.cfg names the ROM before the run
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"on the command line", "game.sfc", ".", false, {"--launcher", "game.sfc"}},
+      {"remembered in rom.cfg", "game.sfc", ".", true, {}},
+      {"the default ROM file", "Host Test (USA).sfc", "bin", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path exe_dir = fs::weakly_canonical(dir_ / c.exe_dir);
+    fs::create_directories(exe_dir);
+    ScopedEnv exe("APPIMAGE", (exe_dir / "host_test").string());
+    WriteFile(c.rom, ReadFile("game.sfc"));
+    const std::string absolute = fs::canonical(c.rom).string();
+    fs::remove(exe_dir / "rom.cfg");
+    if (c.remembered) WriteFile(exe_dir / "rom.cfg", absolute + "\n");
+    WriteFile("config.ini", kConfig);
+
+    ScopedEnv script("LNG_SCRIPT", kSkipThenPlay + "wait:1000");  // PLAY closes the window long before
+    ScopedEnv frames("VELKOR_RUN_FRAMES", "5");
+    const ChildResult r = Run(c.args, IdentifiedDescriptor(ReadFile(c.rom)));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("launcher: action=0 rom="), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("rom resolved: " + absolute + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("exit: RUN_FRAMES reached after 5 frames"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(exe_dir / "rom.cfg"), absolute + "\n");
+    std::string after = kConfig;
+    after.replace(after.find("[Graphics]"), 0, "SkipLauncher = 1\n");
+    EXPECT_EQ(ReadFile("config.ini"), after);
+  }
 }
 
 // A ROM that is not the game's keeps PLAY shut: the script runs out, which
@@ -172,6 +198,23 @@ TEST_F(RealLauncherTest, InGameLauncherResumesOrQuitsTheGame) {
     }
     EXPECT_EQ(ReadFile("config.ini"), kConfig);
   }
+}
+
+// Both launchers in one run: PLAY in the start-up window, then RESUME in the
+// in-game window the self-test opens (the script goes on where the first
+// window left it).
+TEST_F(RealLauncherTest, StartUpPlayThenInGameResume) {
+  ScopedEnv script("LNG_SCRIPT", "wait:3;click:970,818;wait:3;click:970,818;wait:1000");
+  ScopedEnv open("VELKOR_INGAME_LAUNCHER_SELFTEST", "5");
+  ScopedEnv frames("VELKOR_RUN_FRAMES", "20");
+  const ChildResult r = Run({"--launcher", "game.sfc"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("launcher: action=0 rom="), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("in-game launcher: action=0 rom="), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("in-game launcher CLOSED - settings applied, guest resuming"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("exit: RUN_FRAMES reached after 20 frames"), std::string::npos) << r.err;
+  EXPECT_EQ(hosttest::CountOf(r.out, "Screenshot saved: screenshots/screenshot_"), 1) << r.out << r.err;
+  EXPECT_EQ(ReadFile("config.ini"), kConfig);
 }
 
 // With the mod runtime started, RESUME commits the mods on the spot and,
