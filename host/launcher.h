@@ -22,7 +22,8 @@ enum : int {
 
 // The start-up launcher: seeds it, runs the window offering `offered_rom`
 // (or none), commits its settings to `config_path` unless no window was
-// shown. Returns the action; a picked ROM path goes to rom_out ("" when none).
+// shown. Returns the action; a picked ROM path goes to rom_out ("" when none),
+// made absolute on play so that rom.cfg can name it from anywhere.
 int velkor_launcher_run_startup(const char* config_path, const char* offered_rom, char* rom_out, size_t size);
 
 enum : int {

@@ -69,6 +69,14 @@ Offers s_offers;
 
 const char* PathOrDefault(const char* config_path) { return config_path && *config_path ? config_path : "config.ini"; }
 
+// `text` into out[size] when it fits whole; false (out untouched) otherwise.
+bool Copy(char* out, size_t size, const char* text) {
+  const size_t n = strlen(text);
+  if (n >= size) return false;
+  memcpy(out, text, n + 1);
+  return true;
+}
+
 bool RewindKeys() { return g_game && g_game->rewind_keys; }
 
 // Launcher code 1 on, 2 off, 3 adaptive from [Graphics] VSync 1, 0, 2.
@@ -321,6 +329,13 @@ int velkor_launcher_run_startup(const char* config_path, const char* offered_rom
   LauncherSeed(settings.get(), &config, config_path, 0);
   const int action = s_window(g_launcher_title, settings.get(), &config, ".", offered_rom, rom_out, size);
   if (action != kLauncherNoWindow) LauncherCommit(settings.get(), config_path);
+  // The window hands back the path as it was offered, which can be relative
+  // to the working directory (the default ROM file); the host remembers it
+  // in rom.cfg beside the executable, which must name it from anywhere.
+  char absolute[1024];
+  if (action == kLauncherPlay && rom_out && rom_out[0] && rom_out[0] != '/' &&
+      velkor_abspath(rom_out, absolute, sizeof absolute))
+    Copy(rom_out, size, absolute);
   return action;
 }
 
@@ -358,13 +373,6 @@ bool SameRomFile(const char* a, const char* b) {
   if (fa) fclose(fa);
   if (fb) fclose(fb);
   return same;
-}
-
-bool Copy(char* out, size_t size, const char* text) {
-  const size_t n = strlen(text);
-  if (n >= size) return false;
-  memcpy(out, text, n + 1);
-  return true;
 }
 
 void RemoveSelfTestSwitches() {

@@ -644,8 +644,9 @@ TEST_F(InGameLauncherTest, StartUpLauncherCommitsAndRemembersThePickedRom) {
   WriteFile("copy.sfc", std::string(65536, '\0'));
   r = Run(play, {"--launcher"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_NE(r.err.find("rom resolved: copy.sfc"), std::string::npos) << r.err;
-  EXPECT_EQ(ReadFile("rom.cfg"), "copy.sfc\n");
+  // A relative pick is handed on (and remembered) as an absolute path.
+  EXPECT_NE(r.err.find("rom resolved: " + Abs("copy.sfc") + "\n"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile("rom.cfg"), Abs("copy.sfc") + "\n");
 }
 
 }  // namespace
