@@ -43,17 +43,7 @@ bool lm_exe_directory(char* out, size_t capacity) {
   return true;
 }
 
-bool lm_read_first_line(const char* path, char* out) {
-  if (!out) return false;
-  out[0] = '\0';
-  FILE* f = path && path[0] ? fopen(path, "r") : nullptr;
-  if (!f) return false;
-  if (!fgets(out, 1024, f)) out[0] = '\0';
-  fclose(f);
-  size_t n = strlen(out);
-  while (n && (out[n - 1] == '\n' || out[n - 1] == '\r')) out[--n] = '\0';
-  return n > 0;
-}
+bool lm_read_first_line(const char* path, char* out) { return ReadFirstLine(path, out, 1024); }
 
 bool lm_read_whole_file(const char* path, uint8_t** out, size_t* out_length) {
   if (!out || !out_length || !path || !path[0]) return false;
