@@ -1,6 +1,7 @@
 #include "base/util.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -175,6 +176,18 @@ uint8_t* ReadWholeFile(const char* path, size_t* out_length) {
   buf[length] = 0;
   if (out_length) *out_length = length;
   return buf;
+}
+
+bool ReadFirstLine(const char* path, char* out, size_t size) {
+  if (!out || !size) return false;
+  out[0] = 0;
+  FILE* f = path && *path ? fopen(path, "r") : nullptr;
+  if (!f) return false;
+  if (!fgets(out, size > INT_MAX ? INT_MAX : int(size), f)) out[0] = 0;
+  fclose(f);
+  size_t n = strlen(out);
+  while (n && (out[n - 1] == '\n' || out[n - 1] == '\r')) out[--n] = 0;
+  return n > 0;
 }
 
 // ===========================================================================

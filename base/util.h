@@ -29,6 +29,9 @@ char* ReplaceFilenameWithNewPath(const char* path, const char* name);
 // Whole file plus one zero byte; null (with a message on stderr) when the file
 // cannot be opened, is a directory, cannot be read whole, or is too large.
 uint8_t* ReadWholeFile(const char* path, size_t* out_length);
+// The file's first line, without its line end, cut to size - 1 bytes: true
+// when that line has text. `out` is "" when the file does not open.
+bool ReadFirstLine(const char* path, char* out, size_t size);
 // Replaces `path` with these bytes so that any reader, and the disk after a
 // crash or a full disk, holds the old file or the new one whole, never a
 // part: written to "<path>.tmp" (a stale one is removed first, never written

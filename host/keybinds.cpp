@@ -117,6 +117,14 @@ void keybinds_read_tables(FILE* f, const KeybindButton* buttons, int count, uint
   }
 }
 
+bool keybinds_read_file(const char* path, const KeybindButton* buttons, int count, uint32_t* p1, uint32_t* p2) {
+  FILE* f = path && *path ? fopen(path, "r") : nullptr;
+  if (!f) return false;
+  keybinds_read_tables(f, buttons, count, p1, p2);
+  fclose(f);
+  return true;
+}
+
 char* trim(char* s) {
   while (isspace(static_cast<unsigned char>(*s))) s++;
   size_t n = strlen(s);
@@ -136,13 +144,10 @@ void keybinds_init(const char* /*program_path*/) {
   if (!keybinds_default_path(s_ini_path, sizeof(s_ini_path))) strcpy(s_ini_path, "keybinds.ini");
   SetDefaults(s_binds.p1);
   SetDefaults(s_binds.p2);
-  FILE* f = fopen(s_ini_path, "r");
-  if (!f) {
+  if (!keybinds_read_file(s_ini_path, s_buttons, kKeybindButtons, s_binds.p1, s_binds.p2)) {
     if (WriteFile(s_ini_path)) printf("[Keybinds] Wrote %s\n", s_ini_path);
     return;
   }
-  keybinds_read_tables(f, s_buttons, kKeybindButtons, s_binds.p1, s_binds.p2);
-  fclose(f);
   printf("[Keybinds] Loaded %s\n", s_ini_path);
 }
 

@@ -63,3 +63,6 @@ std::string keybinds_file_text(const char* header, const KeybindButton* buttons,
 // without regard to case; lines of other sections and unknown names are
 // skipped).
 void keybinds_read_tables(FILE* file, const KeybindButton* buttons, int count, uint32_t* p1, uint32_t* p2);
+// The same for the file at `path`; false (tables untouched) when it does not
+// open.
+bool keybinds_read_file(const char* path, const KeybindButton* buttons, int count, uint32_t* p1, uint32_t* p2);

@@ -56,14 +56,8 @@ const char* RomCachePath(char* buf, size_t size) {
 
 bool velkor_rom_cache_read(char* out, size_t size) {
   if (!out || !size) return false;
-  out[0] = 0;
   char buf[512];
-  FILE* f = fopen(RomCachePath(buf, sizeof(buf)), "r");
-  if (!f) return false;
-  if (!fgets(out, int(size), f)) out[0] = 0;
-  fclose(f);
-  StripLineEnd(out);
-  return out[0] != 0;
+  return ReadFirstLine(RomCachePath(buf, sizeof(buf)), out, size);
 }
 
 bool velkor_rom_cache_write(const char* path) {

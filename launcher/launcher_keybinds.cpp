@@ -77,13 +77,10 @@ bool WriteTable() {
 
 void holvek_keybinds_init(const char* path) {
   SetPath(path);
-  FILE* f = fopen(s_ini_path, "r");
-  if (!f) {
+  if (!keybinds_read_file(s_ini_path, s_buttons, kButtons, s_binds[0], s_binds[1])) {
     if (WriteTable()) printf("[Keybinds] Wrote %s\n", s_ini_path);
     return;
   }
-  keybinds_read_tables(f, s_buttons, kButtons, s_binds[0], s_binds[1]);
-  fclose(f);
   printf("[Keybinds] Loaded %s\n", s_ini_path);
 }
 

@@ -43,17 +43,7 @@ bool lm_exe_directory(char* out, size_t capacity) {
   return true;
 }
 
-bool lm_read_first_line(const char* path, char* out) {
-  if (!out) return false;
-  out[0] = '\0';
-  FILE* f = path && path[0] ? fopen(path, "r") : nullptr;
-  if (!f) return false;
-  if (!fgets(out, 1024, f)) out[0] = '\0';
-  fclose(f);
-  size_t n = strlen(out);
-  while (n && (out[n - 1] == '\n' || out[n - 1] == '\r')) out[--n] = '\0';
-  return n > 0;
-}
+bool lm_read_first_line(const char* path, char* out) { return ReadFirstLine(path, out, 1024); }
 
 bool lm_read_whole_file(const char* path, uint8_t** out, size_t* out_length) {
   if (!out || !out_length || !path || !path[0]) return false;
@@ -62,19 +52,12 @@ bool lm_read_whole_file(const char* path, uint8_t** out, size_t* out_length) {
 }
 
 void lm_copy_file(const char* source, const char* destination) {
-  FILE* in = source && source[0] ? fopen(source, "rb") : nullptr;
-  if (!in) return;
-  FILE* out = destination && destination[0] ? fopen(destination, "wb") : nullptr;
-  if (!out) {
-    fclose(in);
-    return;
-  }
-  char chunk[8192];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof chunk, in)) > 0)
-    if (fwrite(chunk, 1, n, out) != n) break;
-  fclose(out);
-  fclose(in);
+  if (!destination || !destination[0]) return;
+  uint8_t* data = nullptr;
+  size_t size = 0;
+  if (!lm_read_whole_file(source, &data, &size)) return;
+  WriteFileAtomically(destination, data, size);
+  free(data);
 }
 
 int lm_path_stem(const char* path, char* out) {

@@ -26,8 +26,9 @@ bool lm_read_first_line(const char* path, char* out);
 // The whole file in a new heap buffer (at least one byte) the caller frees;
 // false when it does not open or cannot be read whole.
 bool lm_read_whole_file(const char* path, uint8_t** out, size_t* out_length);
-// Copies a file in 8 KB chunks until the source ends or a write falls short;
-// nothing when either file does not open.
+// Copies a file whole through the atomic writer: the destination holds the
+// old bytes or the new ones, never a part; nothing when the source cannot be
+// read or the destination cannot be written.
 void lm_copy_file(const char* source, const char* destination);
 // True when the file opens for reading (null or empty: false).
 inline bool lm_file_opens(const char* path) {

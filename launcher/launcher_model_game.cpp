@@ -12,9 +12,11 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "base/util.h"
 #include "host/host_paths.h"
+#include "host/rom_image_verify.h"
 #include "launcher/launcher_digest.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_model_files.h"
@@ -37,12 +39,9 @@ bool HexEqualsLower(const char* expected, const char* computed) {
   return expected[40] == '\0';
 }
 
-void CheckIdentity(LauncherModel* m, const uint8_t* data, size_t size) {
-  size_t skip = 0;
-  if (size % 1024 == 512) skip = 512;
-  if (size > 16 && memcmp(data, "NES\x1A", 4) == 0) skip = 16;
-  const uint8_t* image = data + skip;
-  const size_t length = size - skip;
+// The digests of the image (copier header already dropped) against the
+// configured identity.
+void CheckIdentity(LauncherModel* m, const uint8_t* image, size_t length) {
   m->crc_ok = m->check_crc32 && holvek_crc32_compute(image, length) == m->expected_crc32;
   if (m->expected_sha256 && m->expected_sha256_count > 0) {
     uint8_t digest[32];
@@ -59,21 +58,24 @@ void CheckIdentity(LauncherModel* m, const uint8_t* data, size_t size) {
   }
 }
 
-// Size text and digests of the chosen file.
+// Size text and digests of the chosen file. Only a regular file has a size;
+// a disc image is sized but never read whole. The host's loader reads the
+// cartridge and drops a copier header; an iNES header (16 bytes) is dropped
+// here instead.
 void Examine(LauncherModel* m) {
-  FILE* f = fopen(m->rom_path, "rb");
-  if (!f) return;
-  long size = -1;
-  if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
-  if (size > 0) {
-    snprintf(m->rom_size_text, sizeof m->rom_size_text, "%.2f MB (%ld Mbit)", double(size) / 1048576.0, size >> 17);
-    if (!DiscMedia(m) && fseek(f, 0, SEEK_SET) == 0) {
-      uint8_t* data = static_cast<uint8_t*>(malloc(size_t(size)));
-      if (data && fread(data, 1, size_t(size), f) == size_t(size)) CheckIdentity(m, data, size_t(size));
-      free(data);
-    }
+  struct stat st {};
+  if (stat(m->rom_path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
+  const long long size = st.st_size;
+  snprintf(m->rom_size_text, sizeof m->rom_size_text, "%.2f MB (%lld Mbit)", double(size) / 1048576.0, size >> 17);
+  if (DiscMedia(m)) return;
+  RomImage image;
+  if (!rom_image_load(m->rom_path, &image)) return;
+  if (image.size > 16 && memcmp(image.data, "NES\x1A", 4) == 0) {
+    image.view = image.data + 16;
+    image.view_size = image.size - 16;
   }
-  fclose(f);
+  CheckIdentity(m, image.view, image.view_size);
+  rom_image_free(&image);
 }
 
 bool AsksForIdentity(const LauncherModel* m) {

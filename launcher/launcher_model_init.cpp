@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_model_files.h"
 #include "launcher/launcher_model_util.h"
 
 using namespace launcher_model_detail;
@@ -32,11 +33,7 @@ void CopyConfig(LauncherModel* m, const LauncherConfig& c) {
   m->msu1_help = c.msu1_note;
   m->msu1_ips_patch = c.msu1_ips_patch;
   m->sram_path = c.save_ram_path;
-  if (c.save_ram_path && c.save_ram_path[0]) {
-    FILE* f = fopen(c.save_ram_path, "rb");
-    m->sram_present = f != nullptr;
-    if (f) fclose(f);
-  }
+  if (c.save_ram_path && c.save_ram_path[0]) m->sram_present = lm_file_opens(c.save_ram_path);
   m->solar_offered = c.offers_solar != 0;
   m->in_game = c.in_game != 0;
   m->in_game_launcher_offered = c.in_game_launcher_available != 0;

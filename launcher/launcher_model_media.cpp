@@ -394,17 +394,7 @@ void launcher_model_password_reload(LauncherModel* m) {
   m->password_text[0] = '\0';
   const char* record_path = m->password_record_path;
   if (!record_path || !record_path[0]) {
-    const char* text_path = m->password_text_path;
-    if (!text_path || !text_path[0]) return;
-    FILE* f = fopen(text_path, "rb");
-    if (!f) return;
-    char line[sizeof m->password_text];
-    if (fgets(line, sizeof line, f)) {
-      size_t n = strlen(line);
-      while (n && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
-      CopyText(m->password_text, line);
-    }
-    fclose(f);
+    ReadFirstLine(m->password_text_path, m->password_text, sizeof m->password_text);
     return;
   }
   FILE* f = fopen(record_path, "rb");

@@ -56,29 +56,32 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
-// The record's whole text, or a failure.
+// The record's whole text, or a failure. Its size is checked before it is
+// read, and again on what was read, in case it changed in between.
 bool ReadRecord(const char* path, std::string* text, Failure* failure) {
-  FILE* f = fopen(path, "rb");
-  if (!f) {
+  struct stat st {};
+  if (stat(path, &st) != 0) {
     failure->why = Format("cannot read the launch record %s", path);
     return false;
   }
-  struct stat st {};
-  if (fstat(fileno(f), &st) != 0 || st.st_size < 1 || st.st_size > kMaxRecord) {
-    fclose(f);
+  const auto size_fits = [](long long size) { return size >= 1 && size <= kMaxRecord; };
+  if (!size_fits(st.st_size)) {
     failure->why = Format("the launch record %s is empty or too large", path);
     return false;
   }
-  const size_t size = size_t(st.st_size);
-  std::unique_ptr<char[]> data(new (std::nothrow) char[size + 1]);
-  const bool read = data && fread(data.get(), 1, size, f) == size;
-  fclose(f);
-  if (!read) {
+  size_t size = 0;
+  uint8_t* data = ReadWholeFile(path, &size);
+  if (!data) {
     failure->why = Format("cannot read the launch record %s", path);
     return false;
   }
-  data[size] = 0;
-  text->assign(data.get(), size);
+  if (!size_fits(static_cast<long long>(size))) {
+    free(data);
+    failure->why = Format("the launch record %s is empty or too large", path);
+    return false;
+  }
+  text->assign(reinterpret_cast<const char*>(data), size);
+  free(data);
   return true;
 }
 
@@ -121,6 +124,7 @@ bool SettleMatch(const char* record_path, LauncherSettings* settings, const Laun
 
 // "<record>.status": {"ok":true} or {"ok":false,"why":"..."} and a newline.
 // Quotes and backslashes are escaped, control bytes become blanks.
+// Put in place whole, so the peer waiting on it never reads half a line.
 void WriteStatus(const char* record_path, const Failure* failure) {
   char path[1100];
   snprintf(path, sizeof path, "%s.status", record_path);
@@ -133,10 +137,7 @@ void WriteStatus(const char* record_path, const Failure* failure) {
     }
     line += "\"}\n";
   }
-  FILE* f = fopen(path, "wb");
-  if (!f) return;
-  fwrite(line.data(), 1, line.size(), f);
-  fclose(f);
+  WriteFileAtomically(path, line.data(), line.size());
 }
 
 int HandOff(const char* variable, LauncherSettings* settings, const LauncherConfig* config, const char* rom_path,

@@ -69,10 +69,13 @@ TEST_F(GameFile, SizeTextAndEmptySelection) {
   EXPECT_STREQ(m->rom_size_text, "--");
   EXPECT_FALSE(m->rom_selected);
   EXPECT_FALSE(launcher_model_can_launch(m.get()));
-  launcher_model_set_rom(m.get(), (temp_ / "missing.sfc").c_str());
-  EXPECT_TRUE(m->rom_selected);
-  EXPECT_STREQ(m->rom_size_text, "--");
-  EXPECT_FALSE(launcher_model_can_launch(m.get()));
+  // A missing file and a folder have no size and cannot launch.
+  for (const std::string& path : {std::string(temp_ / "missing.sfc"), std::string(temp_ / "bin")}) {
+    launcher_model_set_rom(m.get(), path.c_str());
+    EXPECT_TRUE(m->rom_selected) << path;
+    EXPECT_STREQ(m->rom_size_text, "--") << path;
+    EXPECT_FALSE(launcher_model_can_launch(m.get())) << path;
+  }
 }
 
 TEST_F(GameFile, Sha1ListsAndSbiFiles) {
