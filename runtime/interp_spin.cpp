@@ -337,6 +337,8 @@ bool quiescent(InterpRun& run) {
 
 }  // namespace
 
+bool interp_spin_site(uint32_t pc24) { return pc24 == kD9Loop || pc24 == kD9Loop + 2 || vff_site(pc24); }
+
 SpinVerdict interp_spin_until_quiescent(InterpRun& run, uint32_t pc24, uint32_t* result) {
   const SpinSwitches& sw = spin_switches();
   if (sw.d9 && (pc24 >> 16) == 0xC0) {
@@ -344,7 +346,12 @@ SpinVerdict interp_spin_until_quiescent(InterpRun& run, uint32_t pc24, uint32_t*
     if (v != SpinVerdict::kGoOn) return v;
   }
   if (sw.vblank_ff && (pc24 >> 16) >= 0xC0) vblank_fast_forward(run, pc24);
+  return interp_spin_quiescence(run, pc24, result);
+}
+
+SpinVerdict interp_spin_quiescence(InterpRun& run, uint32_t pc24, uint32_t* result) {
   if (quiescent(run)) {
+    bridge_quick_level();
     resume_ring_note(kResumeQuiescent, kResumeSet, s_lle_resume_pc24, pc24, run.st.sp);
     s_lle_resume_pc24 = pc24;
     s_lle_quiescent_yield = 1;
