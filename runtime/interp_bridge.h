@@ -460,6 +460,7 @@ struct InterpTraceSwitches {
   unsigned long cyc_watch_lo, cyc_watch_hi;
   bool trap_badpb;      // VELKOR_TRAP_BADPB
   bool yield_diag;      // VELKOR_YIELD_DIAG
+  bool recent;          // VELKOR_INTERP_RECENT: the per-step rings without the other traces
 };
 const InterpTraceSwitches& interp_trace_switches();
 // Whether step `step` gets a VELKOR_INTERP_PCTRACE line.
@@ -499,11 +500,27 @@ struct InterpStateWords {
 // (a tag of 0 marks an empty slot), the states themselves only where the
 // hash matches.
 //
+//
+// States enter the ring lazily. A stretch is a row of checked steps with
+// the same two epochs (no state of another stretch can match: the epochs
+// only grow). A state whose address has not come up in its stretch yet
+// cannot equal another, so it waits in `held` (by slot, the registers
+// alone); the held states go into the ring together, each as it would have
+// gone in at its own step, before the first state whose address may have
+// come up (`seen_pcs`, one bit per address hash), which is then entered and
+// compared as it comes. The answers are those of entering every state at
+// once.
 struct InterpQuiescenceRing {
   alignas(16) uint16_t tag[64];
   InterpStateWords key[64];
   int64_t step[64];
   uint32_t repeat[64];
+  uint64_t held[64][3];
+  int64_t held_step[64];
+  uint64_t held_mask;         // slots with a held state
+  uint64_t seen_pcs;          // addresses of the stretch's states, hashed
+  uint64_t epoch_a, epoch_b;  // the stretch's epochs
+  bool open;                  // a stretch has begun
 };
 
 struct InterpPollSlot {
@@ -571,6 +588,9 @@ struct InterpRun {
   uint64_t quick_base;  // master clock at the window's opening
   bool quick_allowed;
   bool quick_nested_pc;  // a nested run's hand-off address is watched
+  // The recent-step ring and the branch edges are kept for this run (a
+  // run-core diagnostic, VELKOR_INTERP_RECENT or a write log is on).
+  bool rings;
 };
 
 // The run whose window is open, or null; the bus shuts it

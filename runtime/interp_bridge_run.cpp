@@ -557,9 +557,13 @@ SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag
   Interp816State& st = run.st;
   Snes* machine = g_snes;
 
-  // The instruction, its bus accesses timed.
-  s_interp_bus_cycles = 0;
-  s_interp_bus_master = 0;
+  // The instruction, its bus accesses timed. The opcode read above is the
+  // instruction's own fetch and is charged here; a step that may end before
+  // its opcode (STP) lets the interpreter fetch it itself.
+  uint32_t pending;
+  std::memcpy(&pending, &st.irqWanted, sizeof pending);
+  s_interp_bus_cycles = pending ? 0 : 1;
+  s_interp_bus_master = pending ? 0 : cpu_region_speed(pc);
   s_interp_bus_timing_active = 1;
   g_interp_wlog_pc24 = pc;
   const uint16_t d_before = st.dp, s_before = st.sp;
@@ -567,7 +571,7 @@ SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag
   if (g_interp_bridge_pc_hook) g_interp_bridge_pc_hook(pc, st.mf, st.xf);
   const bool i_before = st.i;
   bridge_dma_watch_begin();
-  int cyc = interp816_runOpcode(&st);
+  int cyc = pending ? interp816_runOpcode(&st) : interp816_runFetched(&st, op);
   s_interp_bus_timing_active = 0;
   note_dma_hold(run, bridge_dma_watch_end(), cyc, i_before);
 
@@ -699,6 +703,15 @@ SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag
 namespace {
 
 // One step. kGoOn and kStepDone both go on to the step count.
+// The recent-step ring, and an edge where control did not fall through.
+__attribute__((noinline)) void note_rings(InterpRun& run, uint32_t pc, uint8_t op) {
+  const Interp816State& st = run.st;
+  interp_itrace_note(pc, op, st.sp);
+  if (run.have_prev && pc != run.prev_fallthrough)
+    interp_edge_note(run.prev_pc, pc, interp_edge_kind_for_opcode(run.prev_op), run.prev_op, st.sp);
+  run.prev_fallthrough = interp_fallthrough_pc(pc, op, st.mf, st.xf);
+}
+
 // Instructions after which the run core has more to do than charge time:
 // calls, returns, WAI and STP.
 struct WholeSteps {
@@ -721,20 +734,16 @@ inline bool quick_site(const InterpRun& run, uint32_t pc) {
 // leaves to do (the quiescence check of an until-quiescent run), then the
 // instruction.
 SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_t* result) {
-  Interp816State& st = run.st;
   if (run.quiescent_run) {
     const SpinVerdict v = interp_spin_quiescence(run, pc, result);
     if (v != SpinVerdict::kGoOn) return v;
   }
   const uint8_t op = bridge_bus_read(run.cpu, pc);
   if (run.path_count < kInterpEntryPath) run.path[run.path_count++] = InterpTracePair{pc, op};
-  interp_itrace_note(pc, op, st.sp);
-  if (run.have_prev && pc != run.prev_fallthrough)
-    interp_edge_note(run.prev_pc, pc, interp_edge_kind_for_opcode(run.prev_op), run.prev_op, st.sp);
+  if (__builtin_expect(run.rings, 0)) note_rings(run, pc, op);
   run.prev_pc = pc;
   run.prev_op = op;
   run.have_prev = true;
-  run.prev_fallthrough = interp_fallthrough_pc(pc, op, st.mf, st.xf);
   if (whole_step(op)) bridge_quick_level();
   return execute(run, pc, op, diag, result);
 }
@@ -867,18 +876,16 @@ SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
     return SpinVerdict::kEnded;
   }
 
-  // The opcode and the trace records.
+  // The opcode (read once: the interpreter is handed it) and the trace
+  // records.
   const uint8_t op = bridge_bus_read(cpu, pc);
   if (run.path_count < kInterpEntryPath) run.path[run.path_count++] = InterpTracePair{pc, op};
   if (run.trace) run.trace[run.step & (kInterpTraceRing - 1)] = InterpTracePair{pc, op};
-  interp_itrace_note(pc, op, st.sp);
-  if (run.have_prev && pc != run.prev_fallthrough)
-    interp_edge_note(run.prev_pc, pc, interp_edge_kind_for_opcode(run.prev_op), run.prev_op, st.sp);
+  if (__builtin_expect(run.rings, 0)) note_rings(run, pc, op);
   if (__builtin_expect(diag.any, 0)) diag_before(run, pc, op);
   run.prev_pc = pc;
   run.prev_op = op;
   run.have_prev = true;
-  run.prev_fallthrough = interp_fallthrough_pc(pc, op, st.mf, st.xf);
 
   // The instruction.
   return execute(run, pc, op, diag, result);
@@ -923,7 +930,11 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   run.quick_base = 0;
   run.quick_nested_pc = false;
   // The detectors' records are read only by the runs that use them.
-  if (run.quiescent_run) std::memset(run.quiescence.tag, 0, sizeof run.quiescence.tag);
+  if (run.quiescent_run) {
+    std::memset(run.quiescence.tag, 0, sizeof run.quiescence.tag);
+    run.quiescence.held_mask = 0;
+    run.quiescence.open = false;
+  }
   std::memset(run.poll, 0, sizeof run.poll);
 
   const InterpTraceSwitches& tsw = interp_trace_switches();
@@ -935,6 +946,9 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   // Windows: not with diagnostics or the trace ring, stop addresses, or a
   // scheduler run (its detectors look at every step).
   run.quick_allowed = !diag.any && !run.trace && run.stop_count == 0 && !run.scheduler_run;
+  // The per-step rings: with a diagnostic, their own switch, or a write log
+  // whose report prints them.
+  run.rings = diag.any || tsw.recent || (g_bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0;
 
   for (;;) {
     uint32_t result = 1;

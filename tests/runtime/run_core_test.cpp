@@ -446,4 +446,28 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
   }
 }
 
+// The per-step rings (recent steps, branch edges) cost nothing unless asked
+// for: off, a run notes only its entry; VELKOR_INTERP_RECENT keeps them.
+TEST_F(RunCoreTest, PerStepRingsAreKeptOnlyWithTheirSwitch) {
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    boot_with({{0x008000, " ldx #$03\nloop: dex\n bne loop\n rts"}});
+    if (on) setenv("VELKOR_INTERP_RECENT", "1", 1);
+    interp_bridge_trace_reset();
+    s->S = 0x1F00;
+    push_return(0x00FF00, 2);
+    EXPECT_EQ(interp_bridge_run(s, 0x008000), 1u);
+    unsetenv("VELKOR_INTERP_RECENT");
+    EXPECT_EQ(g_interp_bridge_steps, 8u);
+    EXPECT_EQ(g_itrace_recent_n, on ? 8u : 0u);
+    uint32_t branches = 0;
+    for (uint64_t i = 0; i < interp_bridge_edge_total(); i++) {
+      InterpEdge e;
+      if (interp_bridge_edge_get(i, &e) && e.kind == kEdgeBranch) branches += e.count;
+    }
+    EXPECT_EQ(branches, on ? 2u : 0u);  // two taken BNEs back to the loop
+  }
+  interp_bridge_trace_reset();
+}
+
 }  // namespace
