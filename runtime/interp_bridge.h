@@ -585,7 +585,8 @@ struct InterpRun {
   // the run ends. `quick_allowed`: the run's kind, switches and board let
   // windows open at all.
   uint64_t quick_until;
-  uint64_t quick_base;  // master clock at the window's opening
+  uint64_t quick_limit;  // the first of the deadline, the beam's stop and the refresh charge
+  uint64_t quick_base;   // master clock up to which the window's debt is owed
   bool quick_allowed;
   bool quick_nested_pc;  // a nested run's hand-off address is watched
   // The recent-step ring and the branch edges are kept for this run (a

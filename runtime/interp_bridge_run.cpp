@@ -428,6 +428,8 @@ SpinVerdict native_handoff(InterpRun& run, uint32_t pc, uint32_t* result) {
 
 namespace {
 
+void quick_extend(InterpRun& run);
+
 // A call bounced into native code; the interpreter has pushed the
 // return address and stands at the target.
 SpinVerdict bounce(InterpRun& run, uint32_t site, uint8_t op, uint32_t target, uint32_t* result) {
@@ -620,8 +622,16 @@ SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag
   } else {
     if (g_interp_bridge_write_epoch != run.seen_write_epoch ||
         s_interp_dynamic_progress_epoch != run.seen_progress_epoch) {
-      if (run.quick_until) interp_run_quick_close(run);
-      bridge_apu_flush(cpu);
+      if (run.quick_until) {
+        // Paying the debt needs the debt alone: the window stays open, and
+        // may last longer now that less is owed.
+        s_apu_pending_master += cpu->master_cycles - run.quick_base;
+        run.quick_base = cpu->master_cycles;
+        bridge_apu_flush(cpu);
+        quick_extend(run);
+      } else {
+        bridge_apu_flush(cpu);
+      }
       run.seen_write_epoch = g_interp_bridge_write_epoch;
       run.step = 0;
     }
@@ -748,6 +758,15 @@ SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_
   return execute(run, pc, op, diag, result);
 }
 
+// A window's end: its limit, or the clock at which the debt (owed up to
+// `quick_base`) reaches the payment threshold.
+void quick_extend(InterpRun& run) {
+  const uint64_t threshold = bridge_apu_flush_threshold();
+  const uint64_t owed = s_apu_pending_master;
+  const uint64_t payment = owed < threshold ? run.quick_base + (threshold - owed) : run.quick_base;
+  run.quick_until = payment < run.quick_limit ? payment : run.quick_limit;
+}
+
 // Opens a window after a whole step when nothing stands in its way.
 void quick_open(InterpRun& run) {
   CpuState* cpu = run.cpu;
@@ -773,9 +792,7 @@ void quick_open(InterpRun& run) {
   const uint64_t refresh = snes_refresh_next_charge(now);
   if (!refresh) return;
   if (refresh < until) until = refresh;
-  const uint64_t threshold = bridge_apu_flush_threshold();
-  if (s_apu_pending_master >= threshold) return;
-  if (now + (threshold - s_apu_pending_master) < until) until = now + (threshold - s_apu_pending_master);
+  if (s_apu_pending_master >= bridge_apu_flush_threshold()) return;
   // Plain runs inside a scheduler pass: the nested hand-off address.
   run.quick_nested_pc = false;
   if (run.yield_mode == 0 && s_lle_sched_depth >= 1) {
@@ -785,8 +802,9 @@ void quick_open(InterpRun& run) {
     if (yield_pc_active && s_interp_bridge_depth >= 2 && interp_spin_poll_gate_on()) return;
     run.quick_nested_pc = yield_pc_active && s_interp_bridge_depth > 1;
   }
-  run.quick_until = until;
+  run.quick_limit = until;
   run.quick_base = now;
+  quick_extend(run);
   g_bridge_quick_close = interp_run_quick_close;
   g_bridge_quick_run = &run;
 }
@@ -928,6 +946,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   run.irq_hold_one = false;
   run.quick_until = 0;
   run.quick_base = 0;
+  run.quick_limit = 0;
   run.quick_nested_pc = false;
   // The detectors' records are read only by the runs that use them.
   if (run.quiescent_run) {
