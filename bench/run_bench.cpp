@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "snes/apu.h"
 #include "snes/snes.h"
 #include "tests/runtime/run_program.h"
+#include "tests/support/asm816.h"
 
 namespace {
 
@@ -87,6 +89,50 @@ void BM_InterpretedStep(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
 }
 BENCHMARK(BM_InterpretedStep);
+
+// One interpreted instruction inside the machine, the way the frame drivers
+// run the guest: an until-quiescent run against a deadline a quarter of a
+// frame ahead, the beam, the refresh charge and the APU following the
+// guest clock. The loop at $7E:3000 mixes ROM and work-RAM loads, stores,
+// arithmetic and a backward branch per iteration and never goes quiet.
+// Counter: nanoseconds per interpreted instruction.
+void BM_InterpretedStepInMachine(benchmark::State& state) {
+  boot(false);
+  interp_bridge_set_native_handoff(0);
+  const Asm816Program p = asm816_assemble(
+      " ldx #$00\n"
+      "loop: lda $00C000,x\n"
+      " sta $0200,x\n"
+      " clc\n"
+      " adc $0300,x\n"
+      " sta $0300,x\n"
+      " inx\n"
+      " bne loop\n"
+      " bra $3000",
+      0x7E3000);
+  if (!p.ok()) {
+    state.SkipWithError(p.error.c_str());
+    return;
+  }
+  p.write([](uint32_t addr, uint8_t v) { g_ram[addr - 0x7E0000] = v; });
+  const uint64_t steps0 = g_interp_bridge_steps;
+  const auto started = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    g_cpu.S = 0x1F00;
+    g_cpu.e = 0;
+    g_cpu.m = g_cpu.x = 1;
+    cpu_mirrors_to_p(&g_cpu);
+    interp_bridge_set_master_deadline(g_cpu.master_cycles + kSnesClocksPerFrame / 4);
+    interp_bridge_run_until_quiescent(&g_cpu, 0x7E3000);
+    interp_bridge_set_master_deadline(0);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double steps = double(g_interp_bridge_steps - steps0);
+  state.counters["ns_per_step"] = steps > 0 ? seconds * 1e9 / steps : 0;
+  state.counters["steps_per_run"] = steps / double(state.iterations());
+  state.SetItemsProcessed(int64_t(steps));
+}
+BENCHMARK(BM_InterpretedStepInMachine)->Unit(benchmark::kMicrosecond);
 
 // Coverage manifests and journals of these benchmarks go to one temporary
 // folder, removed at exit.

@@ -911,7 +911,11 @@ __attribute__((noinline)) int service_pending(S* s) {
 
 }  // namespace
 
-int interp816_runOpcode(Interp816State* s) {
+namespace {
+
+// The step up to the opcode fetch: the sampling and a pending interrupt or
+// wait. Returns the step's cycles when it ends there, else 0.
+I816_INLINE int step_head(S* s) {
   s->cyclesUsed = 0;
   s_interp816_opcodes_run++;
   if (I816_UNLIKELY(s_phase_ms != 0)) {
@@ -921,12 +925,12 @@ int interp816_runOpcode(Interp816State* s) {
   // irqWanted, nmiWanted, waiting and stopped in one test.
   uint32_t pending;
   std::memcpy(&pending, &s->irqWanted, sizeof pending);
-  if (I816_UNLIKELY(pending != 0)) {
-    if (int cycles = service_pending(s)) return cycles;
-  }
+  if (I816_UNLIKELY(pending != 0)) return service_pending(s);
+  return 0;
+}
 
-  const uint32_t at = pc_addr(s);
-  const uint8_t op = rd(s, at);
+// The step from its opcode on (fetched at `at`).
+int step_tail(S* s, uint32_t at, uint8_t op) {
   s->pc++;
   s->cyclesUsed = kCycles.c[cycle_variant(s)][op];
   g_interp816_cur_pc = at;
@@ -943,6 +947,19 @@ int interp816_runOpcode(Interp816State* s) {
   page.insns++;
   page.cycles += s->cyclesUsed;
   return s->cyclesUsed;
+}
+
+}  // namespace
+
+int interp816_runOpcode(Interp816State* s) {
+  if (const int cycles = step_head(s)) return cycles;
+  const uint32_t at = pc_addr(s);
+  return step_tail(s, at, rd(s, at));
+}
+
+int interp816_runFetched(Interp816State* s, uint8_t opcode) {
+  if (const int cycles = step_head(s)) return cycles;
+  return step_tail(s, pc_addr(s), opcode);
 }
 
 //-----------------------------------------------------------------------------

@@ -94,6 +94,10 @@ void interp816_setFlags(Interp816State* state, uint8_t p);
 // One step: an interrupt entry, one instruction, or an idle cycle. Returns
 // the CPU cycles it took (always at least 1).
 int interp816_runOpcode(Interp816State* state);
+// The same step with its opcode already read by the owner at pb:pc (the
+// record makes no bus access for it). A step that ends before the opcode
+// (an interrupt taken, WAI or STP) ignores it.
+int interp816_runFetched(Interp816State* state, uint8_t opcode);
 // Executes one already fetched opcode with its operands (the run step's
 // second half; `cyclesUsed` must already hold the opcode's base count).
 void interp816_doOpcode(Interp816State* state, uint8_t opcode);

@@ -460,6 +460,7 @@ struct InterpTraceSwitches {
   unsigned long cyc_watch_lo, cyc_watch_hi;
   bool trap_badpb;      // VELKOR_TRAP_BADPB
   bool yield_diag;      // VELKOR_YIELD_DIAG
+  bool recent;          // VELKOR_INTERP_RECENT: the per-step rings without the other traces
 };
 const InterpTraceSwitches& interp_trace_switches();
 // Whether step `step` gets a VELKOR_INTERP_PCTRACE line.
@@ -498,11 +499,28 @@ struct InterpStateWords {
 // The quiescence ring, column-wise: the states' hashes are scanned first
 // (a tag of 0 marks an empty slot), the states themselves only where the
 // hash matches.
+//
+//
+// States enter the ring lazily. A stretch is a row of checked steps with
+// the same two epochs (no state of another stretch can match: the epochs
+// only grow). A state whose address has not come up in its stretch yet
+// cannot equal another, so it waits in `held` (by slot, the registers
+// alone); the held states go into the ring together, each as it would have
+// gone in at its own step, before the first state whose address may have
+// come up (`seen_pcs`, one bit per address hash), which is then entered and
+// compared as it comes. The answers are those of entering every state at
+// once.
 struct InterpQuiescenceRing {
   alignas(16) uint16_t tag[64];
   InterpStateWords key[64];
   int64_t step[64];
   uint32_t repeat[64];
+  uint64_t held[64][3];
+  int64_t held_step[64];
+  uint64_t held_mask;         // slots with a held state
+  uint64_t seen_pcs;          // addresses of the stretch's states, hashed
+  uint64_t epoch_a, epoch_b;  // the stretch's epochs
+  bool open;                  // a stretch has begun
 };
 
 struct InterpPollSlot {
@@ -556,7 +574,35 @@ struct InterpRun {
   // IRQ sees one instruction later.
   uint8_t dma_hold;
   bool irq_hold_one;
+  // The short way. While a window is open (`quick_until` not 0) a step runs
+  // the instruction and charges its cycles, and nothing else: the CpuState
+  // registers, the refresh charge, the beam and the APU debt are left
+  // behind and brought level at once when the window shuts. It shuts at
+  // `quick_until` (the first of the deadline, the beam's next stop, the next
+  // refresh charge and the debt's payment), at any bus access outside work
+  // RAM and plain ROM, before an instruction that needs the whole step
+  // (calls, returns, WAI, STP), at an address a detector watches, and when
+  // the run ends. `quick_allowed`: the run's kind, switches and board let
+  // windows open at all.
+  uint64_t quick_until;
+  uint64_t quick_limit;  // the first of the deadline, the beam's stop and the refresh charge
+  uint64_t quick_base;   // master clock up to which the window's debt is owed
+  bool quick_allowed;
+  bool quick_nested_pc;  // a nested run's hand-off address is watched
+  // The recent-step ring and the branch edges are kept for this run (a
+  // run-core diagnostic, VELKOR_INTERP_RECENT or a write log is on).
+  bool rings;
 };
+
+// The run whose window is open, or null; the bus shuts it
+// (`interp_run_quick_close`, through `g_bridge_quick_close`: the bus lies a
+// layer below the run core) before any access the short way does not cover.
+extern InterpRun* g_bridge_quick_run;
+extern void (*g_bridge_quick_close)(InterpRun& run);
+void interp_run_quick_close(InterpRun& run);
+inline void bridge_quick_level() {
+  if (__builtin_expect(g_bridge_quick_run != nullptr, 0)) g_bridge_quick_close(*g_bridge_quick_run);
+}
 
 // What a detector did with the step.
 enum class SpinVerdict : uint8_t {
@@ -578,6 +624,12 @@ SpinVerdict interp_spin_nested_handoff(InterpRun& run, uint32_t pc24, uint32_t* 
 SpinVerdict interp_spin_yield_flag(InterpRun& run, uint32_t pc24, uint32_t* result);
 // Whether the poll gate is on (VELKOR_NO_POLLGATE, read once).
 bool interp_spin_poll_gate_on();
+// The addresses where the until-quiescent checks do more than the
+// quiescence check (the wait at $C0:84B2 and the fast-forward sites).
+bool interp_spin_site(uint32_t pc24);
+// The quiescence check alone, for a step at no such address; kEnded when
+// the run became quiescent.
+SpinVerdict interp_spin_quiescence(InterpRun& run, uint32_t pc24, uint32_t* result);
 void interp_spin_reset();
 
 // The run core's ends that the detectors use: a resume point at pc24 with a

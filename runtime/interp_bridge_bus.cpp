@@ -27,6 +27,8 @@
 // ---------------------------------------------------------------- [SECTION] state and switches
 
 uint64_t s_interp_volatile_read_epoch;
+InterpRun* g_bridge_quick_run;
+void (*g_bridge_quick_close)(InterpRun& run);
 
 namespace {
 
@@ -308,7 +310,10 @@ uint8_t bridge_bus_read(void* user, uint32_t address24) {
   const uint16_t offset = uint16_t(address24);
   charge(address24);
   if (system_bank(bank) && offset < 0x8000) {  // low RAM, registers, the $6000 window
-    if (offset >= 0x2000) s_interp_volatile_read_epoch++;
+    if (offset >= 0x2000) {
+      bridge_quick_level();
+      s_interp_volatile_read_epoch++;
+    }
     if (tracked_address(bank, offset)) return tracked_read(cpu, address24, bank, offset);
     return cpu_read8(cpu, bank, offset);
   }
@@ -324,6 +329,7 @@ uint8_t bridge_bus_read(void* user, uint32_t address24) {
     recomp_bus_detail::note(bank, offset);
     return cpu->open_bus = *rom;
   }
+  bridge_quick_level();
   if (sdd1_watch) return tracked_read(cpu, address24, bank, offset);
   return cpu_read8(cpu, bank, offset);
 }
@@ -351,6 +357,7 @@ void bridge_bus_write(void* user, uint32_t address24, uint8_t value) {
   address24 &= 0xFFFFFF;
   const uint8_t bank = uint8_t(address24 >> 16);
   const uint16_t offset = uint16_t(address24);
+  if (recomp_bus_detail::wram8(bank, offset) < 0) bridge_quick_level();
   const bool diag = sw().regwrite_diag && offset >= 0x2100 && offset <= 0x43FF;
   if (__builtin_expect(diag, 0)) std::fprintf(stderr, "[regwrite] -> $%04X = %02X\n", offset, value);
   charge(address24);
@@ -387,6 +394,7 @@ bool bridge_bus_read_word(void* user, uint32_t address_lo, uint32_t address_hi, 
   address_lo &= 0xFFFFFF;
   address_hi &= 0xFFFFFF;
   if (!word_handled(address_lo, address_hi)) return false;
+  bridge_quick_level();
   const uint8_t bank = uint8_t(address_lo >> 16);
   const uint16_t offset = uint16_t(address_lo);
   charge(address_lo);
@@ -419,6 +427,7 @@ bool bridge_bus_write_word(void* user, uint32_t address_lo, uint32_t address_hi,
   address_lo &= 0xFFFFFF;
   address_hi &= 0xFFFFFF;
   if (read_modify_write || !word_handled(address_lo, address_hi)) return false;
+  bridge_quick_level();
   const uint8_t bank = uint8_t(address_lo >> 16);
   const uint16_t offset = uint16_t(address_lo);
   charge(address_lo);
@@ -470,6 +479,7 @@ uint32_t bridge_cooperative_yield(CpuState* cpu, Interp816State* st, uint32_t pc
 
 void interp_bridge_abandon_runs() {
   interp_bridge_clear_runs();
+  g_bridge_quick_run = nullptr;  // its run's frame is gone
   g_interp_apu_driving = 0;
   g_interp_wlog_pc24 = 0;
   s_interp_bus_timing_active = 0;

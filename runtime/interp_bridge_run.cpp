@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/host_services.h"
 #include "base/ppu_dma_trace.h"
@@ -427,6 +428,8 @@ SpinVerdict native_handoff(InterpRun& run, uint32_t pc, uint32_t* result) {
 
 namespace {
 
+void quick_extend(InterpRun& run);
+
 // A call bounced into native code; the interpreter has pushed the
 // return address and stands at the target.
 SpinVerdict bounce(InterpRun& run, uint32_t site, uint8_t op, uint32_t target, uint32_t* result) {
@@ -556,9 +559,13 @@ SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag
   Interp816State& st = run.st;
   Snes* machine = g_snes;
 
-  // The instruction, its bus accesses timed.
-  s_interp_bus_cycles = 0;
-  s_interp_bus_master = 0;
+  // The instruction, its bus accesses timed. The opcode read above is the
+  // instruction's own fetch and is charged here; a step that may end before
+  // its opcode (STP) lets the interpreter fetch it itself.
+  uint32_t pending;
+  std::memcpy(&pending, &st.irqWanted, sizeof pending);
+  s_interp_bus_cycles = pending ? 0 : 1;
+  s_interp_bus_master = pending ? 0 : cpu_region_speed(pc);
   s_interp_bus_timing_active = 1;
   g_interp_wlog_pc24 = pc;
   const uint16_t d_before = st.dp, s_before = st.sp;
@@ -566,7 +573,7 @@ SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag
   if (g_interp_bridge_pc_hook) g_interp_bridge_pc_hook(pc, st.mf, st.xf);
   const bool i_before = st.i;
   bridge_dma_watch_begin();
-  int cyc = interp816_runOpcode(&st);
+  int cyc = pending ? interp816_runOpcode(&st) : interp816_runFetched(&st, op);
   s_interp_bus_timing_active = 0;
   note_dma_hold(run, bridge_dma_watch_end(), cyc, i_before);
 
@@ -580,22 +587,28 @@ SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag
   cpu->cycles += uint64_t(cyc);
   cpu->master_cycles += bus_master + 6 * internal;
   g_interp_bridge_steps++;
-  snes_refresh_charge();
-  cpu->block_start_master = cpu->master_cycles;
-  if (machine) {
-    snes_sync_master_clock(machine, cpu->master_cycles);
-    if (machine->cart) cart_sync_coprocessors(machine->cart, cpu->master_cycles);
-  }
-  if (__builtin_expect(diag.any, 0)) {
-    diag_after(run, pc, op, cyc, d_before, s_before, bus_cycles, bus_master, internal, cpu->master_cycles - before);
-    if (interp_trace_switches().pctrace >= 0 && run.step <= 3)
-      std::fprintf(stderr, "[pctrace] step=%ld post-runOpcode cyc=%d pc=%02X:%04X\n", long(run.step), cyc, st.pb,
-                   st.pc);
-  }
+  if (run.quick_until) {
+    // The short way: the rest waits for the window to shut.
+    cpu->block_start_master = cpu->master_cycles;
+    if (cpu->master_cycles >= run.quick_until) interp_run_quick_close(run);
+  } else {
+    snes_refresh_charge();
+    cpu->block_start_master = cpu->master_cycles;
+    if (machine) {
+      snes_sync_master_clock(machine, cpu->master_cycles);
+      if (machine->cart) cart_sync_coprocessors(machine->cart, cpu->master_cycles);
+    }
+    if (__builtin_expect(diag.any, 0)) {
+      diag_after(run, pc, op, cyc, d_before, s_before, bus_cycles, bus_master, internal, cpu->master_cycles - before);
+      if (interp_trace_switches().pctrace >= 0 && run.step <= 3)
+        std::fprintf(stderr, "[pctrace] step=%ld post-runOpcode cyc=%d pc=%02X:%04X\n", long(run.step), cyc, st.pb,
+                     st.pc);
+    }
 
-  // Coverage, and the APU's debt.
-  if (__builtin_expect(g_tier2_capture_active != 0, 0)) capture_instruction(pc, st, cyc);
-  bridge_apu_debt_add(cpu, cpu->master_cycles - before);
+    // Coverage, and the APU's debt.
+    if (__builtin_expect(g_tier2_capture_active != 0, 0)) capture_instruction(pc, st, cyc);
+    bridge_apu_debt_add(cpu, cpu->master_cycles - before);
+  }
 
   // Progress and WAI.
   if (!run.quiescent_run) {
@@ -609,7 +622,16 @@ SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag
   } else {
     if (g_interp_bridge_write_epoch != run.seen_write_epoch ||
         s_interp_dynamic_progress_epoch != run.seen_progress_epoch) {
-      bridge_apu_flush(cpu);
+      if (run.quick_until) {
+        // Paying the debt needs the debt alone: the window stays open, and
+        // may last longer now that less is owed.
+        s_apu_pending_master += cpu->master_cycles - run.quick_base;
+        run.quick_base = cpu->master_cycles;
+        bridge_apu_flush(cpu);
+        quick_extend(run);
+      } else {
+        bridge_apu_flush(cpu);
+      }
       run.seen_write_epoch = g_interp_bridge_write_epoch;
       run.step = 0;
     }
@@ -691,10 +713,111 @@ SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag
 namespace {
 
 // One step. kGoOn and kStepDone both go on to the step count.
+// The recent-step ring, and an edge where control did not fall through.
+__attribute__((noinline)) void note_rings(InterpRun& run, uint32_t pc, uint8_t op) {
+  const Interp816State& st = run.st;
+  interp_itrace_note(pc, op, st.sp);
+  if (run.have_prev && pc != run.prev_fallthrough)
+    interp_edge_note(run.prev_pc, pc, interp_edge_kind_for_opcode(run.prev_op), run.prev_op, st.sp);
+  run.prev_fallthrough = interp_fallthrough_pc(pc, op, st.mf, st.xf);
+}
+
+// Instructions after which the run core has more to do than charge time:
+// calls, returns, WAI and STP.
+struct WholeSteps {
+  bool op[256] = {};
+  constexpr WholeSteps() {
+    for (uint8_t o : {0x20, 0x22, 0xFC, 0x40, 0x60, 0x6B, 0xCB, 0xDB}) op[o] = true;
+  }
+};
+constexpr WholeSteps kWholeSteps;
+inline bool whole_step(uint8_t op) { return kWholeSteps.op[op]; }
+
+// Whether pc is an address where a detector of this run does more than
+// the short way does.
+inline bool quick_site(const InterpRun& run, uint32_t pc) {
+  if (run.quiescent_run) return interp_spin_site(pc);
+  return run.quick_nested_pc && (pc & 0x7FFFFF) == (s_sched_yield_pc & 0x7FFFFF);
+}
+
+// One step the short way: the checks before the instruction that a window
+// leaves to do (the quiescence check of an until-quiescent run), then the
+// instruction.
+SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_t* result) {
+  if (run.quiescent_run) {
+    const SpinVerdict v = interp_spin_quiescence(run, pc, result);
+    if (v != SpinVerdict::kGoOn) return v;
+  }
+  const uint8_t op = bridge_bus_read(run.cpu, pc);
+  if (run.path_count < kInterpEntryPath) run.path[run.path_count++] = InterpTracePair{pc, op};
+  if (__builtin_expect(run.rings, 0)) note_rings(run, pc, op);
+  run.prev_pc = pc;
+  run.prev_op = op;
+  run.have_prev = true;
+  if (whole_step(op)) bridge_quick_level();
+  return execute(run, pc, op, diag, result);
+}
+
+// A window's end: its limit, or the clock at which the debt (owed up to
+// `quick_base`) reaches the payment threshold.
+void quick_extend(InterpRun& run) {
+  const uint64_t threshold = bridge_apu_flush_threshold();
+  const uint64_t owed = s_apu_pending_master;
+  const uint64_t payment = owed < threshold ? run.quick_base + (threshold - owed) : run.quick_base;
+  run.quick_until = payment < run.quick_limit ? payment : run.quick_limit;
+}
+
+// Opens a window after a whole step when nothing stands in its way.
+void quick_open(InterpRun& run) {
+  CpuState* cpu = run.cpu;
+  const Snes* machine = g_snes;
+  if (!machine || run.dma_hold) return;
+  uint32_t pending;
+  std::memcpy(&pending, &run.st.irqWanted, sizeof pending);
+  if (pending) return;
+  if (g_bus_flags || s_pre_opcode_hook_count || g_interp_bridge_pc_hook || g_tier2_capture_active) return;
+  if (s_native_handoff_enabled && s_interp_bridge_depth == 1 && (run.is_irq || run.quiescent_run)) return;
+  const Cart* cart = machine->cart;
+  if (cart && (cart->superfx || cart->cx4 || cart->dsp1 || cart->sdd1 || cart->sa1)) return;
+  if (interp_bridge_irq_pending(machine)) return;
+  const uint64_t now = cpu->master_cycles;
+  if (machine->master_clock != now) return;
+  const uint32_t quiet = snes_beam_quiet_clocks(machine);
+  if (!quiet) return;
+  uint64_t until = now + quiet;
+  if (const uint64_t deadline = s_lle_master_deadline) {
+    if (deadline <= now) return;
+    if (deadline < until) until = deadline;
+  }
+  const uint64_t refresh = snes_refresh_next_charge(now);
+  if (!refresh) return;
+  if (refresh < until) until = refresh;
+  if (s_apu_pending_master >= bridge_apu_flush_threshold()) return;
+  // Plain runs inside a scheduler pass: the nested hand-off address.
+  run.quick_nested_pc = false;
+  if (run.yield_mode == 0 && s_lle_sched_depth >= 1) {
+    if (g_deadline_diag) return;  // its report looks at every step
+    const int32_t active = int32_t(s_sched_yield_pc);
+    const bool yield_pc_active = active != 0 && active != kInterpYieldQuiescent;
+    if (yield_pc_active && s_interp_bridge_depth >= 2 && interp_spin_poll_gate_on()) return;
+    run.quick_nested_pc = yield_pc_active && s_interp_bridge_depth > 1;
+  }
+  run.quick_limit = until;
+  run.quick_base = now;
+  quick_extend(run);
+  g_bridge_quick_close = interp_run_quick_close;
+  g_bridge_quick_run = &run;
+}
+
 SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
   CpuState* cpu = run.cpu;
   Interp816State& st = run.st;
   const uint32_t pc = pc_of(st);
+
+  if (run.quick_until) {
+    if (cpu->master_cycles < run.quick_until && !quick_site(run, pc)) return quick_step(run, diag, pc, result);
+    interp_run_quick_close(run);
+  }
 
   // The registers as they stand, for hooks and native code.
   if (__builtin_expect(diag.any, 0) && interp_trace_switches().pctrace >= 0) pctrace_line(long(run.step), pc);
@@ -771,18 +894,16 @@ SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
     return SpinVerdict::kEnded;
   }
 
-  // The opcode and the trace records.
+  // The opcode (read once: the interpreter is handed it) and the trace
+  // records.
   const uint8_t op = bridge_bus_read(cpu, pc);
   if (run.path_count < kInterpEntryPath) run.path[run.path_count++] = InterpTracePair{pc, op};
   if (run.trace) run.trace[run.step & (kInterpTraceRing - 1)] = InterpTracePair{pc, op};
-  interp_itrace_note(pc, op, st.sp);
-  if (run.have_prev && pc != run.prev_fallthrough)
-    interp_edge_note(run.prev_pc, pc, interp_edge_kind_for_opcode(run.prev_op), run.prev_op, st.sp);
+  if (__builtin_expect(run.rings, 0)) note_rings(run, pc, op);
   if (__builtin_expect(diag.any, 0)) diag_before(run, pc, op);
   run.prev_pc = pc;
   run.prev_op = op;
   run.have_prev = true;
-  run.prev_fallthrough = interp_fallthrough_pc(pc, op, st.mf, st.xf);
 
   // The instruction.
   return execute(run, pc, op, diag, result);
@@ -823,8 +944,16 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   run.path_count = 0;
   run.dma_hold = 0;
   run.irq_hold_one = false;
+  run.quick_until = 0;
+  run.quick_base = 0;
+  run.quick_limit = 0;
+  run.quick_nested_pc = false;
   // The detectors' records are read only by the runs that use them.
-  if (run.quiescent_run) std::memset(run.quiescence.tag, 0, sizeof run.quiescence.tag);
+  if (run.quiescent_run) {
+    std::memset(run.quiescence.tag, 0, sizeof run.quiescence.tag);
+    run.quiescence.held_mask = 0;
+    run.quiescence.open = false;
+  }
   std::memset(run.poll, 0, sizeof run.poll);
 
   const InterpTraceSwitches& tsw = interp_trace_switches();
@@ -833,13 +962,41 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   const RunDiag diag = run_diag(run, tsw);
   interp_edge_note(0, entry_pc24, kEdgeEntry, 0, cpu->S);
   const int64_t cap = interp_bridge_step_cap();
+  // Windows: not with diagnostics or the trace ring, stop addresses, or a
+  // scheduler run (its detectors look at every step).
+  run.quick_allowed = !diag.any && !run.trace && run.stop_count == 0 && !run.scheduler_run;
+  // The per-step rings: with a diagnostic, their own switch, or a write log
+  // whose report prints them.
+  run.rings = diag.any || tsw.recent || (g_bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0;
 
   for (;;) {
     uint32_t result = 1;
-    if (step(run, diag, &result) == SpinVerdict::kEnded) return result;
+    if (step(run, diag, &result) == SpinVerdict::kEnded) {
+      if (__builtin_expect(run.quick_until != 0, 0)) interp_run_quick_close(run);
+      return result;
+    }
     // The step cap.
-    if (++run.step >= cap) return end_step_cap(run);
+    if (++run.step >= cap) {
+      if (run.quick_until) interp_run_quick_close(run);
+      return end_step_cap(run);
+    }
+    if (!run.quick_until && run.quick_allowed) quick_open(run);
   }
+}
+
+// Everything a window left behind, brought level with the master clock as
+// the whole steps would have: the registers into CpuState, the refresh
+// charge, the beam, and the APU debt of the window's instructions (paid
+// when due).
+void interp_run_quick_close(InterpRun& run) {
+  g_bridge_quick_run = nullptr;
+  run.quick_until = 0;
+  CpuState* cpu = run.cpu;
+  sync_interp_to_cpu(&run.st, cpu);
+  snes_refresh_charge();
+  cpu->block_start_master = cpu->master_cycles;
+  if (Snes* machine = g_snes) snes_sync_master_clock(machine, cpu->master_cycles);
+  bridge_apu_debt_add(cpu, cpu->master_cycles - run.quick_base);
 }
 
 // ---------------------------------------------------------------- [SECTION] entry points

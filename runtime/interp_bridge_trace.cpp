@@ -350,6 +350,7 @@ void read_trace_switches() {
   t.cyc_watch = parse_range("VELKOR_CYC_WATCH", &t.cyc_watch_lo, &t.cyc_watch_hi);
   t.trap_badpb = present("VELKOR_TRAP_BADPB");
   t.yield_diag = present("VELKOR_YIELD_DIAG");
+  t.recent = present("VELKOR_INTERP_RECENT");
   s_trace = t;
 }
 

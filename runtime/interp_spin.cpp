@@ -312,11 +312,51 @@ inline uint64_t tag_matches(const uint16_t* tags, uint16_t t) {
   return mask;
 }
 
-bool quiescent(InterpRun& run) {
+// The held states into the ring, each as it would have gone in at its own
+// step: none of them matched anything.
+__attribute__((noinline)) void enter_held(InterpQuiescenceRing& q) {
+  for (uint64_t m = q.held_mask; m; m &= m - 1) {
+    const int slot = __builtin_ctzll(m);
+    InterpStateWords k;
+    k.w[0] = q.held[slot][0];
+    k.w[1] = q.held[slot][1];
+    k.w[2] = q.held[slot][2];
+    k.w[3] = q.epoch_a;
+    k.w[4] = q.epoch_b;
+    q.tag[slot] = state_hash(k);
+    q.key[slot] = k;
+    q.step[slot] = q.held_step[slot];
+    q.repeat[slot] = 0;
+  }
+  q.held_mask = 0;
+}
+
+bool quiescent(InterpRun& run, uint32_t pc24) {
   InterpQuiescenceRing& q = run.quiescence;
-  const InterpStateWords now = state_words(run.st, g_interp_bridge_write_epoch, s_interp_continuous_read_epoch);
-  const uint16_t tag = state_hash(now);
+  const uint64_t epoch_a = g_interp_bridge_write_epoch, epoch_b = s_interp_continuous_read_epoch;
+  if (!q.open || epoch_a != q.epoch_a || epoch_b != q.epoch_b) {
+    q.open = true;
+    q.epoch_a = epoch_a;
+    q.epoch_b = epoch_b;
+    q.held_mask = 0;
+    q.seen_pcs = 0;
+  }
   const int64_t step = run.step;
+  const uint64_t pc_bit = uint64_t(1) << (uint32_t(pc24 * 0x9E3779B1u) >> 26);
+  if (!(q.seen_pcs & pc_bit)) {
+    q.seen_pcs |= pc_bit;
+    const int slot = int(uint64_t(step) % kInterpQuiescenceRing);
+    const InterpStateWords now = state_words(run.st, 0, 0);
+    q.held[slot][0] = now.w[0];
+    q.held[slot][1] = now.w[1];
+    q.held[slot][2] = now.w[2];
+    q.held_step[slot] = step;
+    q.held_mask |= uint64_t(1) << slot;
+    return false;
+  }
+  if (q.held_mask) enter_held(q);
+  const InterpStateWords now = state_words(run.st, epoch_a, epoch_b);
+  const uint16_t tag = state_hash(now);
   uint64_t candidates = tag_matches(q.tag, tag);
   uint32_t repeat = 0;
   while (candidates) {
@@ -337,6 +377,8 @@ bool quiescent(InterpRun& run) {
 
 }  // namespace
 
+bool interp_spin_site(uint32_t pc24) { return pc24 == kD9Loop || pc24 == kD9Loop + 2 || vff_site(pc24); }
+
 SpinVerdict interp_spin_until_quiescent(InterpRun& run, uint32_t pc24, uint32_t* result) {
   const SpinSwitches& sw = spin_switches();
   if (sw.d9 && (pc24 >> 16) == 0xC0) {
@@ -344,7 +386,12 @@ SpinVerdict interp_spin_until_quiescent(InterpRun& run, uint32_t pc24, uint32_t*
     if (v != SpinVerdict::kGoOn) return v;
   }
   if (sw.vblank_ff && (pc24 >> 16) >= 0xC0) vblank_fast_forward(run, pc24);
-  if (quiescent(run)) {
+  return interp_spin_quiescence(run, pc24, result);
+}
+
+SpinVerdict interp_spin_quiescence(InterpRun& run, uint32_t pc24, uint32_t* result) {
+  if (quiescent(run, pc24)) {
+    bridge_quick_level();
     resume_ring_note(kResumeQuiescent, kResumeSet, s_lle_resume_pc24, pc24, run.st.sp);
     s_lle_resume_pc24 = pc24;
     s_lle_quiescent_yield = 1;

@@ -87,6 +87,11 @@ void snes_refresh_charge() {
   g_refresh_charged_upto = now;  // the charge itself is not charged again
 }
 
+uint64_t snes_refresh_next_charge(uint64_t now) {
+  if (g_refresh_charged_upto == 0 || g_refresh_charged_upto != now) return 0;
+  return now + (kLineClocks - s_refresh_phase);
+}
+
 void snes_refresh_exempt() { g_refresh_charged_upto = g_cpu.master_cycles; }
 
 void snes_refresh_state_get(uint64_t* out_phase, uint64_t* out_charged_upto) {

@@ -62,6 +62,10 @@ void snes_refresh_charge();
 // Time up to now is not charged (after the clock jumps forward).
 void snes_refresh_exempt();
 void snes_refresh_state_get(uint64_t* out_phase, uint64_t* out_charged_upto);
+// The master clock at which the next charge falls when the clock has been
+// charged up to exactly `now` (calls in between only move the phase); 0
+// when it is not (not started, or charged up to another clock).
+uint64_t snes_refresh_next_charge(uint64_t now);
 void snes_refresh_state_set(uint64_t phase, uint64_t charged_upto);
 // The host's pacing back to its start without touching the machine: the
 // APU pacing and frame clocks (rtl_apu_reset_pacing), mod audio silenced,

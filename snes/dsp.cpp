@@ -303,6 +303,13 @@ void envelope_step(DspVoice& vc) {
 }  // namespace
 
 // ---------------------------------------------------------------- [SECTION] One sample
+namespace {
+inline int source_sample(const Dsp* dsp, const DspVoice& vc) {
+  return vc.use_noise ? dsp->noise_sample
+                      : gauss(vc.decode_buf, vc.pitch_counter >> 12, (vc.pitch_counter >> 4) & 0xFF);
+}
+}  // namespace
+
 void dsp_cycle(Dsp* dsp) {
   const uint8_t* ram = dsp->aram;
   int sum_l = 0, sum_r = 0;
@@ -317,14 +324,18 @@ void dsp_cycle(Dsp* dsp) {
     int t = vc.pitch_counter + step;
     if (t > 0xFFFF) decode_block(dsp, v);
     vc.pitch_counter = uint16_t(t);
-    // 3: source sample.
-    int x = vc.use_noise ? dsp->noise_sample
-                         : gauss(vc.decode_buf, vc.pitch_counter >> 12, (vc.pitch_counter >> 4) & 0xFF);
+    // 3: source sample, taken only where it is heard: by a voice with a
+    // gain after its envelope step (a key-on takes it before clearing the
+    // history it comes from).
+    int x = 0;
+    bool have_x = false;
     // 4: keys, every second sample.
     if (dsp->even_cycle) {
       if (vc.key_off) {
         vc.env_state = kEnvRelease;
       } else if (vc.key_on) {
+        x = source_sample(dsp, vc);
+        have_x = true;
         vc.key_on = 0;
         vc.block_flags = 0;
         vc.brr_addr = read16(ram, uint16_t(dsp->dir_page + vc.srcn * 4));
@@ -343,6 +354,7 @@ void dsp_cycle(Dsp* dsp) {
       envelope_step(vc);
     }
     // 6-7: output and dry mix.
+    if (vc.gain && !have_x) x = source_sample(dsp, vc);
     const int o = int16_t((x * vc.gain) >> 11);
     dsp->regs[v << 4 | 8] = uint8_t(vc.gain >> 4);
     dsp->regs[v << 4 | 9] = uint8_t(o >> 7);

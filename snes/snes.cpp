@@ -334,6 +334,19 @@ void snes_sync_master_clock(Snes* snes, uint64_t target) {
   step_and_clock(snes, delta, true);
 }
 
+uint32_t snes_beam_quiet_clocks(const Snes* snes) {
+  if (!snes || s_beam_hold) return 0;
+  const uint32_t h = snes->h_pos, v = snes->v_pos;
+  const uint32_t stop = (v <= kLastVisibleLine && h < kSnesHdmaDot) ? kSnesHdmaDot : kSnesClocksPerLine;
+  // The same conditions as a quiet step.
+  if (h >= stop) return 0;
+  if (snes->auto_joy_enabled && v == kSnesVblankLine && h == 0) return 0;
+  if (!s_raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) &&
+      (!snes->v_irq_enabled || snes->v_timer == v))
+    return 0;
+  return stop - h;
+}
+
 uint32_t snes_master_clocks_until_line(const Snes* snes, uint32_t line) {
   if (!snes || line >= kSnesLinesPerFrame) return 0;
   if (snes->v_pos == line && snes->h_pos == 0) return 0;

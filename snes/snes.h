@@ -158,6 +158,12 @@ uint64_t snes_advance_master_cycles(Snes* snes, uint32_t clocks);
 // Brings the beam up to `target`; a target behind the clock only moves the
 // clock back. Stops at a raised timer IRQ.
 void snes_sync_master_clock(Snes* snes, uint64_t target);
+// How far the beam can be brought without meeting anything: any sync by
+// fewer master clocks than this only moves the beam along its line (no HDMA
+// point, line end, automatic read or timer IRQ on the way), so a run of
+// such syncs equals one sync by their sum. 0 when the next sync may do more
+// (or the beam is held).
+uint32_t snes_beam_quiet_clocks(const Snes* snes);
 uint32_t snes_master_clocks_until_line(const Snes* snes, uint32_t line);
 uint32_t snes_master_clocks_until_irq(const Snes* snes);
 bool snes_next_irq_master(const Snes* snes, uint64_t from, uint64_t* out);

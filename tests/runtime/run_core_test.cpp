@@ -2,8 +2,10 @@
 // bounces and their results, returns past the exit S, WAI, RTI, the step
 // cap; and the interpreter fallbacks native code calls.
 #include <string>
+#include <vector>
 
 #include "runtime/recomp_kit.h"
+#include "snes/apu.h"
 #include "tests/runtime/run_fixture.h"
 
 namespace {
@@ -361,6 +363,111 @@ TEST_F(RunCoreTest, ARewrittenReturnOutsideABounceRunsTheTarget) {
   EXPECT_EQ(interp_tier_dispatch_rewritten_return(s, 0x008A00, 0x008000), 1u);  // no frame to resolve: 1
   EXPECT_EQ(s->S, uint16_t(s0 + 2));
   EXPECT_EQ(s->A & 0xFF, 0x66);
+}
+
+// ---------------------------------------------------------------- the short way
+
+// What a run leaves behind for the rest of the machine.
+struct Outcome {
+  uint64_t master, cycles, beam_clock, debt, refresh_phase, refresh_upto, apu_clock;
+  uint16_t h, v, a, x, y, sp;
+  uint32_t resume, steps;
+  std::vector<uint8_t> ram;
+  bool operator==(const Outcome&) const = default;
+};
+
+void NoteEveryStep(uint32_t, uint8_t, uint8_t) {}
+
+// A loop over ROM, work RAM and the beam's ports run until quiescent,
+// against deadlines that end it inside the loop and after it: every step
+// taken the whole way (a pc observer keeps the short way shut) and with the
+// short way open must leave the clocks, the beam, the APU debt, the
+// refresh charge, the registers and the RAM alike, so windows that shut at
+// the beam's stops, the refresh charges, the debt payments, the deadline
+// and the register reads are all exercised.
+TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
+  const char* program =
+      " ldx #$00\n"
+      "loop: lda $8400,x\n"
+      " sta $0200,x\n"
+      " adc $0201,x\n"
+      " sta $7E3000,x\n"
+      " lda $2137\n"  // the H/V latch reads the beam
+      " lda $213C\n"
+      " sta $0400,x\n"
+      " lda $4212\n"
+      " sta $0500,x\n"
+      " inx\n"
+      " cpx #$C0\n"
+      " bne loop\n"
+      "done: bra done";
+  auto run = [&](bool whole, uint64_t deadline_after) {
+    boot_with({{0x008000, program}});
+    interp_bridge_set_native_handoff(0);
+    s->S = 0x1F00;
+    s_apu_pending_master = 700;
+    snes_refresh_state_set(900, s->master_cycles);
+    g_interp_bridge_pc_hook = whole ? NoteEveryStep : nullptr;
+    interp_bridge_set_master_deadline(s->master_cycles + deadline_after);
+    EXPECT_EQ(interp_bridge_run_until_quiescent(s, 0x008000), 1u);
+    interp_bridge_set_master_deadline(0);
+    g_interp_bridge_pc_hook = nullptr;
+    Outcome o;
+    o.master = s->master_cycles;
+    o.cycles = s->cycles;
+    o.beam_clock = g_snes->master_clock;
+    o.debt = s_apu_pending_master;
+    snes_refresh_state_get(&o.refresh_phase, &o.refresh_upto);
+    o.apu_clock = g_snes->apu->apu_clock;
+    o.h = g_snes->h_pos;
+    o.v = g_snes->v_pos;
+    o.a = s->A;
+    o.x = s->X;
+    o.y = s->Y;
+    o.sp = s->S;
+    o.resume = interp_bridge_lle_resume_pc();
+    o.steps = uint32_t(g_interp_bridge_steps);
+    o.ram.assign(g_ram, g_ram + 0x600);
+    o.ram.insert(o.ram.end(), g_ram + 0x13000, g_ram + 0x13100);
+    return o;
+  };
+  for (uint64_t deadline_after : {5000ull, 37000ull, 400000ull}) {
+    SCOPED_TRACE(deadline_after);
+    const Outcome whole = run(true, deadline_after);
+    const Outcome quick = run(false, deadline_after);
+    EXPECT_GT(whole.steps, 100u);
+    EXPECT_EQ(whole.master, quick.master);
+    EXPECT_EQ(whole.h, quick.h);
+    EXPECT_EQ(whole.v, quick.v);
+    EXPECT_EQ(whole.debt, quick.debt);
+    EXPECT_EQ(whole.refresh_phase, quick.refresh_phase);
+    EXPECT_EQ(whole.resume, quick.resume);
+    EXPECT_TRUE(whole == quick);
+  }
+}
+
+// The per-step rings (recent steps, branch edges) cost nothing unless asked
+// for: off, a run notes only its entry; VELKOR_INTERP_RECENT keeps them.
+TEST_F(RunCoreTest, PerStepRingsAreKeptOnlyWithTheirSwitch) {
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    boot_with({{0x008000, " ldx #$03\nloop: dex\n bne loop\n rts"}});
+    if (on) setenv("VELKOR_INTERP_RECENT", "1", 1);
+    interp_bridge_trace_reset();
+    s->S = 0x1F00;
+    push_return(0x00FF00, 2);
+    EXPECT_EQ(interp_bridge_run(s, 0x008000), 1u);
+    unsetenv("VELKOR_INTERP_RECENT");
+    EXPECT_EQ(g_interp_bridge_steps, 8u);
+    EXPECT_EQ(g_itrace_recent_n, on ? 8u : 0u);
+    uint32_t branches = 0;
+    for (uint64_t i = 0; i < interp_bridge_edge_total(); i++) {
+      InterpEdge e;
+      if (interp_bridge_edge_get(i, &e) && e.kind == kEdgeBranch) branches += e.count;
+    }
+    EXPECT_EQ(branches, on ? 2u : 0u);  // two taken BNEs back to the loop
+  }
+  interp_bridge_trace_reset();
 }
 
 }  // namespace

@@ -33,6 +33,11 @@ TEST_F(SpinTest, LoopsWithoutProgressAreQuiescentOnceTheirStateRepeatsAThirdTime
   const Case cases[] = {
       {"BRA to itself", "loop: bra loop", 65},
       {"three instructions", "loop: nop \n nop \n bra loop", 67},
+      // Found at an address reached by falling through, not by the branch.
+      {"entered in the middle", "bra mid \n loop: nop \n mid: nop \n nop \n bra loop", 68},
+      {"a forward branch inside", "loop: bne skip \n nop \n skip: nop \n bra loop", 67},
+      // The state settles only once X has counted down.
+      {"a count before the spin", "ldx #$04 \n loop: cpx #$00 \n beq stay \n dex \n bra loop \n stay: bra stay", 65},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

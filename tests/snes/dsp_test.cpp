@@ -495,4 +495,67 @@ TEST_F(DspTest, SnapshotLayout) {
   dsp_free(other);
 }
 
+// ---------------------------------------------------------------- a whole scene
+
+// Eight voices keyed on and off at odd moments (direct gain, ADSR, gain
+// ramps, noise, pitch modulation, a re-key while playing) over BRR data
+// that loops: every sample's output, OUTX and ENVX folded into one value,
+// pinned. Voices that are silent for a while and voices that come back
+// with a gain at once are where a shortcut in the per-sample work would
+// show.
+TEST_F(DspTest, ABusySceneSoundsAsItAlwaysHas) {
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return uint8_t(seed >> 16);
+  };
+  for (int n = 0; n < 8; n++) {
+    const uint16_t start = uint16_t(0x0400 + n * 0x90);
+    directory(n, start, uint16_t(start + 9 * 4));
+    for (int b = 0; b < 16; b++) {
+      std::vector<uint8_t> data(8);
+      for (uint8_t& d : data) d = next();
+      const uint8_t header = uint8_t((next() & 0xF0 & 0xB0) | (b & 3) << 2 | (b == 15 ? 3 : 0));
+      block(uint16_t(start + b * 9), header, data);
+    }
+  }
+  w(0x0C, 0x7F);
+  w(0x1C, 0x60);
+  w(0x3D, 0x20);  // noise on voice 5
+  w(0x2D, 0x0C);  // pitch modulation on voices 2 and 3
+  w(0x6C, 0x1A);  // noise clock
+  for (int v = 0; v < 8; v++) {
+    const uint8_t base = uint8_t(v << 4);
+    w(base | 0x00, uint8_t(0x20 + v * 9));
+    w(base | 0x01, uint8_t(0x70 - v * 7));
+    w(base | 0x02, next());
+    w(base | 0x03, uint8_t(0x04 + (v & 3) * 4));
+    w(base | 0x04, uint8_t(v));
+    if (v & 1) {
+      w(base | 0x05, uint8_t(0x80 | (next() & 0x7F)));  // ADSR
+      w(base | 0x06, next());
+    } else {
+      w(base | 0x05, 0x00);
+      w(base | 0x07, v == 4 ? uint8_t(0xC0 | 0x1C) : uint8_t(0x20 + v * 8));  // direct gain, or a ramp
+    }
+  }
+  uint64_t fold = 0;
+  int audible = 0, silent_voices = 0;
+  for (int i = 0; i < 24000; i++) {
+    if (i % 700 == 0) w(0x4C, next());              // key some voices on
+    if (i % 1100 == 350) w(0x5C, next());           // and some off
+    if (i % 1100 == 351) w(0x5C, 0);
+    if (i % 2300 == 1000) w(0x4C, 0x41);            // again while playing
+    dsp_cycle(dsp);
+    const DspFrame f = last();
+    fold = fold * 1099511628211ull ^ uint16_t(f.left) ^ uint64_t(uint16_t(f.right)) << 16;
+    for (int v = 0; v < 8; v++) fold = fold * 31 + (dsp->regs[v << 4 | 8] | dsp->regs[v << 4 | 9] << 8);
+    audible += f.left != 0;
+    for (const DspVoice& vc : dsp->voices) silent_voices += vc.gain == 0;
+  }
+  EXPECT_GT(audible, 12000);
+  EXPECT_GT(silent_voices, 8 * 24000 / 10);
+  EXPECT_EQ(fold, 9090795741851823770ull);
+}
+
 }  // namespace
