@@ -113,36 +113,6 @@ void MenuVideoTest::menu_state() {
   g_ppu->vram_inc = 1;
 }
 
-std::set<uint32_t> MenuVideoTest::yields_end_alike(const Call& call, const std::function<void()>& prepare,
-                                                       int tries) {
-  std::set<uint32_t> at;
-  boot();
-  prepare();
-  const uint64_t m0 = cpu().master_cycles;
-  const GuestResult whole = run(call);
-  EXPECT_EQ(whole.result, 0u);
-  const GuestState end = capture();
-  const uint64_t span = end.master - m0;
-  for (int i = 0; i < tries; i++) {
-    const uint64_t deadline = m0 + span * uint64_t(i) / uint64_t(tries);
-    SCOPED_TRACE(testing::Message() << "deadline " << deadline);
-    boot();
-    prepare();
-    Call c = call;
-    c.deadline = deadline;
-    const GuestResult first = run(c);
-    if (!first.yielded) {  // the deadline fell after the last poll
-      EXPECT_EQ(differs(capture(), end), "");
-      continue;
-    }
-    at.insert(first.resume_pc);
-    const GuestResult rest = resume();
-    EXPECT_FALSE(rest.yielded);
-    EXPECT_EQ(differs(capture(), end), "") << "resumed at $" << std::hex << first.resume_pc;
-  }
-  return at;
-}
-
 std::vector<uint16_t> MenuVideoTest::sound_commands() {
   std::vector<uint16_t> v;
   const uint16_t tail = wram16(kSoundTail);

@@ -56,9 +56,5 @@ class MenuVideoTest : public GameTest {
   // kStart, VMAIN $80.
   void menu_state();
   static constexpr uint64_t kStart = 1000;
-  // Runs `call` whole, then again with deadlines spread over its run, each
-  // resumed to the end: every interrupted run must end as the whole one.
-  // Returns the resume addresses seen.
-  std::set<uint32_t> yields_end_alike(const Call& call, const std::function<void()>& prepare, int tries);
   std::vector<uint16_t> sound_commands();
 };

@@ -1,9 +1,8 @@
-// What the bank-$83 screen helper tests share: a run spread over deadlines.
+// What the bank-$83 screen helper tests share: the registers and the beam
+// as the screens leave them for a call (the deadline sweep is GameTest's
+// yields_end_alike).
 #pragma once
-#include <algorithm>
 #include <cstdint>
-#include <functional>
-#include <set>
 
 #include "runtime/recomp_hw.h"
 #include "snes/snes.h"
@@ -11,38 +10,6 @@
 
 class ScreenHelperTest : public GameTest {
  protected:
-  // Runs `call` whole, then again with `tries` deadlines spread over its
-  // run, each resumed to the end: every interrupted run must end as the
-  // whole one (registers, flags, memories, clocks). Returns where the runs
-  // yielded.
-  std::set<uint32_t> yields_end_alike(const Call& call, const std::function<void()>& prepare, int tries) {
-    std::set<uint32_t> at;
-    boot();
-    prepare();
-    const uint64_t m0 = cpu().master_cycles;
-    const GuestResult whole = run(call);
-    EXPECT_EQ(whole.result, 0u);
-    const GuestState end = capture();
-    for (int i = 0; i < tries; i++) {
-      const uint64_t deadline = std::max<uint64_t>(1, m0 + (end.master - m0) * uint64_t(i) / uint64_t(tries));
-      SCOPED_TRACE(testing::Message() << "deadline " << deadline);
-      boot();
-      prepare();
-      Call c = call;
-      c.deadline = deadline;
-      const GuestResult first = run(c);
-      if (!first.yielded) {
-        EXPECT_EQ(differs(capture(), end), "");
-        continue;
-      }
-      at.insert(first.resume_pc);
-      const GuestResult rest = resume();
-      EXPECT_FALSE(rest.yielded);
-      EXPECT_EQ(rest.result, 0u);
-      EXPECT_EQ(differs(capture(), end), "") << "resumed at $" << std::hex << first.resume_pc;
-    }
-    return at;
-  }
   // A register write of the machine's own, outside the call's log.
   void machine_write(uint16_t address, uint8_t value) { cpu_write8(&cpu(), 0x00, address, value); }
   // The registers as the award screens and menus leave them for a call:

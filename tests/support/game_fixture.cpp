@@ -7,6 +7,7 @@
 //   [SECTION] comparisons
 #include "tests/support/game_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -483,4 +484,35 @@ std::string GameTest::differs(const GuestState& a, const GuestState& b, bool ign
   return ::testing::AssertionFailure() << "native and interpreted runs of $" << std::hex << call.entry24
                                        << " differ:\n"
                                        << why.str();
+}
+
+std::set<uint32_t> GameTest::yields_end_alike(const Call& call, const std::function<void()>& prepare, int tries,
+                                              const std::function<void(const GuestResult&)>& at_yield) {
+  std::set<uint32_t> at;
+  boot();
+  prepare();
+  const uint64_t m0 = cpu().master_cycles;
+  const GuestResult whole = run(call);
+  EXPECT_EQ(whole.result, 0u);
+  const GuestState end = capture();
+  for (int i = 0; i < tries; i++) {
+    const uint64_t deadline = std::max<uint64_t>(1, m0 + (end.master - m0) * uint64_t(i) / uint64_t(tries));
+    SCOPED_TRACE(testing::Message() << "deadline " << deadline);
+    boot();
+    prepare();
+    Call c = call;
+    c.deadline = deadline;
+    const GuestResult first = run(c);
+    if (!first.yielded) {
+      EXPECT_EQ(differs(capture(), end), "");
+      continue;
+    }
+    at.insert(first.resume_pc);
+    if (at_yield) at_yield(first);
+    const GuestResult rest = resume();
+    EXPECT_FALSE(rest.yielded);
+    EXPECT_EQ(rest.result, 0u);
+    EXPECT_EQ(differs(capture(), end), "") << "resumed at $" << std::hex << first.resume_pc;
+  }
+  return at;
 }

@@ -41,12 +41,15 @@
 // Checks across runs: `capture` takes the whole guest state, `differs`
 // compares two captures. `differential` runs one call natively and then,
 // from the same starting state on a fresh machine, in the interpreter on the
-// routine's listing, and compares everything.
+// routine's listing, and compares everything. `yields_end_alike` spreads
+// deadlines over a native run and resumes each yield to the end, which must
+// equal the unbroken run.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -245,6 +248,13 @@ class GameTest : public ::testing::Test {
   // not share).
   ::testing::AssertionResult differential(const Call& call, const std::function<void()>& prepare,
                                           int64_t native_master_offset = 0);
+  // Runs `call` whole, then again with `tries` deadlines spread over its
+  // run, each resumed to the end: every interrupted run must end as the
+  // whole one (registers, flags, memories, clocks). `prepare` boots nothing:
+  // each run boots first. `at_yield`, when given, looks at each yield before
+  // its resume. Returns where the runs yielded.
+  std::set<uint32_t> yields_end_alike(const Call& call, const std::function<void()>& prepare, int tries,
+                                      const std::function<void(const GuestResult&)>& at_yield = {});
 
  private:
   void free_machine();
