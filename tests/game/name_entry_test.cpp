@@ -159,7 +159,7 @@ class NameEntryTest : public FrontMenuTest {
     next_run();
     menu_state();
     g_memsel = entry & 0x800000 ? 1 : 0;
-    at_master(kActiveDisplay);
+    at_master(start_);
     cpu().X = kBuffer;
     for (int i = 0; i < 24; i++) wram(kBuffer + i) = 0xAA;
     wram(NameEntryLimit) = limit;
@@ -178,6 +178,7 @@ class NameEntryTest : public FrontMenuTest {
     drain_ring();
     s_cues.clear();
   }
+  uint64_t start_ = kActiveDisplay;  // the call's master clock
   static Call call(uint32_t entry) {
     return {entry, entry & 0x800000 ? Text_NameEntry_FastRom_Native : Text_NameEntry_Native};
   }
@@ -211,13 +212,9 @@ class NameEntryTest : public FrontMenuTest {
   // whole state is compared where each run ends.
   // Run `reference` (counted from 1) is the reference; each later one must
   // equal it frame by frame, checked as the next run starts and at
-  // frames_end. Without `clocks` the clocks and the sender's call count
-  // are left out: a native frame wait reads HVBJOY a block's fetches after
-  // the interpreter does, so near the blank's edge it may leave its loop a
-  // poll earlier within a frame; the next wait evens the runs out.
-  void frames_begin(int reference = 1, bool clocks = true) {
+  // frames_end.
+  void frames_begin(int reference = 1) {
     s_compare = true;
-    s_clocks = clocks;
     s_runs = 0;
     s_reference_run = reference;
     s_frames.clear();
@@ -267,17 +264,13 @@ class NameEntryTest : public FrontMenuTest {
     g.wram.assign(all.wram.begin(), all.wram.begin() + kLowRam);
     g.oam = all.oam;
     g.oam_high = all.oam_high;
-    if (s_clocks) {
-      g.cycles = all.cycles;
-      g.master = all.master;
-    } else {
-      g.wram[kSendCount] = g.wram[kSendCount + 1] = 0;
-    }
+    g.cycles = all.cycles;
+    g.master = all.master;
     s_frames.push_back(std::move(g));
   }
   static inline NameEntryTest* s_self;
   static inline uint64_t s_last_frame;
-  static inline bool s_compare, s_clocks;
+  static inline bool s_compare;
   static inline int s_reference_run;
   static inline int s_runs;
   static inline std::vector<GuestState> s_frames, s_reference;
@@ -515,17 +508,32 @@ const Script kScripts[] = {
 };
 
 // Each script natively and in the interpreter, in both banks (bank $00 with
-// DB $00, bank $80 with DB $80 and FastROM): the same end state, clocks
-// included, and the same memories at every frame (see frames_begin).
+// DB $00, bank $80 with DB $80 and FastROM): the same end state and the
+// same memories and clocks at every frame (see frames_begin).
 TEST_F(NameEntryTest, NativeAndInterpretedRunsAgreeFrameByFrame) {
   for (const Script& s : kScripts)
     for (uint32_t entry : {0x00A1E3u, 0x80A1E3u}) {
       SCOPED_TRACE(testing::Message() << s.what << " at $" << std::hex << entry);
-      frames_begin(1, false);
+      frames_begin();
       EXPECT_TRUE(differential(call(entry), [&] {
         prepare(s.pads, s.limit, entry);
         if (!(entry & 0x800000)) cpu().DB = 0x00;
       }));
+      frames_end();
+    }
+}
+
+// The frame waits' polls see a blank's edge alike natively and in the
+// interpreter wherever the call starts: sixteen starts across the display,
+// each frame's clocks compared.
+TEST_F(NameEntryTest, NativeAndInterpretedRunsAgreeWhereverTheyStart) {
+  const Script& s = kScripts[0];
+  for (uint32_t entry : {0x00A1E3u, 0x80A1E3u})
+    for (int i = 0; i < 16; i++) {
+      start_ = kActiveDisplay + uint64_t(i) * 1237;
+      SCOPED_TRACE(testing::Message() << "start " << start_ << " at $" << std::hex << entry);
+      frames_begin();
+      EXPECT_TRUE(differential(call(entry), [&] { prepare(s.pads, s.limit, entry); }));
       frames_end();
     }
 }
