@@ -39,7 +39,7 @@ const std::vector<uint16_t> kCursor = {0x087F, 0x0203}, kError = {0x087F, 0x0203
 // The key grid: row 0 'A'-'M', row 1 'N'-'Z', row 2 the digit keys $16-$1F,
 // space, DEL, END; row 3 (every second byte, decoys between) the codes at
 // and beside the edges of the converted ranges.
-const uint8_t kRow3[13] = {0x15, 0x16, 0x1F, 0x20, 0x21, 0x40 - 1, 0x41, 0x5A, 0x5B, 0x60, 0x7A, 0x01, 0x3D};
+const uint8_t kRow3[13] = {0x15, 0x16, 0x1F, 0x20, 0x21, 0x3F, 0x41, 0x5A, 0x5B, 0x60, 0x7A, 0x01, 0x3D};
 uint8_t key(int row, int column) {
   if (row == 0) return uint8_t(0x41 + column);
   if (row == 1) return uint8_t(0x4E + column);
