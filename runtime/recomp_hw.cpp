@@ -356,11 +356,24 @@ uint32_t charge(CpuState* s, const char* what, uint8_t bank, uint16_t offset, ui
 inline uint32_t word_speed(uint8_t bank, uint16_t offset) {
   return region_speed(bank, offset) + region_speed(bank, uint16_t(offset + 1));
 }
+// HVBJOY answers a native read with the beam at the start of the reading
+// block: an interpreted instruction reads the beam at its own start (its
+// time is charged after its accesses), a native block charges its fetches
+// before them, and the game's native polls read HVBJOY first in their
+// blocks. So both runs see a blank's edge at the same poll.
+uint8_t read_hvbjoy_at_block_start(CpuState* s, uint8_t bank, uint16_t offset) {
+  const uint64_t now = s->master_cycles;
+  if (s->block_start_master < now) s->master_cycles = s->block_start_master;
+  const uint8_t value = cpu_read8_full(s, bank, offset);
+  s->master_cycles = now;
+  return value;
+}
 }  // namespace
 
 uint8_t cpu_read8_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
   diag_check();
   charge(s, "r8", bank, offset, region_speed(bank, offset));
+  if (offset == 0x4212 && system_bank(bank)) return read_hvbjoy_at_block_start(s, bank, offset);
   return cpu_read8_full(s, bank, offset);
 }
 

@@ -5,7 +5,9 @@
 // I/O registers, a coprocessor window or ROM. The paced forms first charge
 // the access time of the addressed region (6, 8 or 12 master clocks, FastROM
 // by MEMSEL) to the guest master clock; native code uses them for all its
-// data, and the unpaced forms only to peek at its own return address.
+// data, and the unpaced forms only to peek at its own return address. A
+// paced HVBJOY read sees the beam at the start of the reading block, where
+// an interpreted instruction would read it.
 //
 // Work-RAM accesses are the hottest path of the whole program: they are
 // inline here and take two comparisons and one flag test. Everything else

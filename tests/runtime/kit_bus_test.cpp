@@ -131,15 +131,19 @@ TEST_F(BusTest, PacedFormsChargeBeforeTheAccess) {
   cpu_read8_paced(s, 0x00, 0x8000);
   EXPECT_EQ(s->master_cycles, 8u);
 
-  // The register layer sees the clock with the access's own time in it.
+  // The register layer sees the clock with the access's own time in it;
+  // HVBJOY, the clock at the start of the block (as an interpreted
+  // instruction reads it at its own start), and the clock goes on after it.
   reg_log().clear();
   s->master_cycles = 1000;
+  s->block_start_master = 990;
   cpu_write8_paced(s, 0x00, 0x2100, 0x0F);
   cpu_read8_paced(s, 0x80, 0x4212);
+  EXPECT_EQ(s->master_cycles, 1012u);
   cpu_write16_paced(s, 0x00, 0x4016, 0x0001);  // 12 + 12
   ASSERT_EQ(reg_log().size(), 3u);
   EXPECT_EQ(reg_log()[0].master, 1006u);
-  EXPECT_EQ(reg_log()[1].master, 1012u);
+  EXPECT_EQ(reg_log()[1].master, 990u);
   EXPECT_EQ(reg_log()[2].kind, 'W');
   EXPECT_EQ(reg_log()[2].master, 1036u);
   // Unpaced forms charge nothing.

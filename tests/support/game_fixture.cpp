@@ -518,7 +518,8 @@ std::string GameTest::differs(const GuestState& a, const GuestState& b, bool ign
 
 std::set<uint32_t> GameTest::resumes_end_alike(
     const Call& call, const std::function<void()>& prepare,
-    const std::function<std::vector<uint64_t>(uint64_t span)>& deadlines) {
+    const std::function<std::vector<uint64_t>(uint64_t m0, uint64_t span)>& deadlines,
+    const std::function<void(const GuestResult&)>& at_yield) {
   std::set<uint32_t> at;
   boot();
   prepare();
@@ -526,9 +527,9 @@ std::set<uint32_t> GameTest::resumes_end_alike(
   const GuestResult whole = run(call);
   EXPECT_EQ(whole.result, 0u);
   const GuestState end = capture();
-  for (uint64_t offset : deadlines(end.master - m0)) {
+  for (const uint64_t d : deadlines(m0, end.master - m0)) {
     // Deadline 0 would mean none.
-    const uint64_t deadline = std::max<uint64_t>(1, m0 + offset);
+    const uint64_t deadline = std::max<uint64_t>(1, d);
     SCOPED_TRACE(testing::Message() << "deadline " << deadline);
     boot();
     prepare();
@@ -540,6 +541,7 @@ std::set<uint32_t> GameTest::resumes_end_alike(
       continue;
     }
     at.insert(first.resume_pc);
+    if (at_yield) at_yield(first);
     const GuestResult rest = resume();
     EXPECT_FALSE(rest.yielded);
     EXPECT_EQ(rest.result, 0u);
@@ -548,31 +550,28 @@ std::set<uint32_t> GameTest::resumes_end_alike(
   return at;
 }
 
-std::set<uint32_t> GameTest::yields_end_alike(const Call& call, const std::function<void()>& prepare, int tries) {
-  return resumes_end_alike(call, prepare, [tries](uint64_t span) {
-    std::vector<uint64_t> v;
-    for (int i = 0; i < tries; i++) v.push_back(span * uint64_t(i) / uint64_t(tries));
-    return v;
-  });
+std::set<uint32_t> GameTest::yields_end_alike(const Call& call, const std::function<void()>& prepare, int tries,
+                                             const std::function<void(const GuestResult&)>& at_yield) {
+  return resumes_end_alike(
+      call, prepare,
+      [tries](uint64_t m0, uint64_t span) {
+        std::vector<uint64_t> v;
+        for (int i = 0; i < tries; i++) v.push_back(m0 + span * uint64_t(i) / uint64_t(tries));
+        return v;
+      },
+      at_yield);
 }
 
 std::set<uint32_t> GameTest::yields_end_alike(const Call& call, const std::function<void()>& prepare,
                                              const std::vector<uint64_t>& deadlines) {
-  boot();
-  prepare();
-  const uint64_t m0 = cpu().master_cycles;
-  return resumes_end_alike(call, prepare, [&](uint64_t) {
-    std::vector<uint64_t> v;
-    for (const uint64_t d : deadlines) v.push_back(d > m0 ? d - m0 : 0);
-    return v;
-  });
+  return resumes_end_alike(call, prepare, [&](uint64_t, uint64_t) { return deadlines; });
 }
 
 std::set<uint32_t> GameTest::deadlines_between(const Call& call, const std::function<void()>& prepare,
                                                uint64_t from, uint64_t to, uint64_t step) {
-  return resumes_end_alike(call, prepare, [=](uint64_t) {
+  return resumes_end_alike(call, prepare, [=](uint64_t m0, uint64_t) {
     std::vector<uint64_t> v;
-    for (uint64_t d = from; d < to; d += step) v.push_back(d);
+    for (uint64_t d = from; d < to; d += step) v.push_back(m0 + d);
     return v;
   });
 }

@@ -41,7 +41,9 @@
 // Checks across runs: `capture` takes the whole guest state, `differs`
 // compares two captures. `differential` runs one call natively and then,
 // from the same starting state on a fresh machine, in the interpreter on the
-// routine's listing, and compares everything.
+// routine's listing, and compares everything. `yields_end_alike` spreads
+// deadlines over a native run and resumes each yield to the end, which must
+// equal the unbroken run.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -258,8 +260,11 @@ class GameTest : public ::testing::Test {
   // Runs `call` whole, then again with `tries` deadlines spread over its
   // run (the first at its start), each yielded run resumed to the end:
   // every run must end as the whole one (registers, flags, memories,
-  // clocks). Returns where the runs yielded.
-  std::set<uint32_t> yields_end_alike(const Call& call, const std::function<void()>& prepare, int tries);
+  // clocks). `prepare` boots nothing: each run boots first. `at_yield`,
+  // when given, looks at each yield before its resume. Returns where the
+  // runs yielded.
+  std::set<uint32_t> yields_end_alike(const Call& call, const std::function<void()>& prepare, int tries,
+                                      const std::function<void(const GuestResult&)>& at_yield = {});
   // The same with deadlines `step` master clocks apart over [from, to)
   // after the call's start.
   std::set<uint32_t> deadlines_between(const Call& call, const std::function<void()>& prepare, uint64_t from,
@@ -274,9 +279,12 @@ class GameTest : public ::testing::Test {
   void hide_rows_under_stand_ins();
   void begin_call(const Call& call);
   // The sweep behind yields_end_alike and deadlines_between: `deadlines`
-  // gives the offsets from the call's start for the whole run's length.
-  std::set<uint32_t> resumes_end_alike(const Call& call, const std::function<void()>& prepare,
-                                       const std::function<std::vector<uint64_t>(uint64_t span)>& deadlines);
+  // gives the master clocks to stop at from the call's start clock and the
+  // whole run's length.
+  std::set<uint32_t> resumes_end_alike(
+      const Call& call, const std::function<void()>& prepare,
+      const std::function<std::vector<uint64_t>(uint64_t m0, uint64_t span)>& deadlines,
+      const std::function<void(const GuestResult&)>& at_yield = {});
   uint8_t& sram_byte(uint32_t address) const;
   // A pass of the frame scheduler from pc24: an until-quiescent run of the
   // bridge, ending at the deadline (0: none), at the sentinel, or where the
