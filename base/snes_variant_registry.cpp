@@ -12,6 +12,7 @@ struct Registry {
   uint32_t count = 0;
   int active = -1;
   int profile = 1;
+  uint32_t generation = 0;  // never goes back, not even on a reset
 };
 
 Registry& registry() {
@@ -26,8 +27,6 @@ template <size_t N> void set_text(char (&field)[N], const char* text) {
 template <size_t N> void default_text(char (&field)[N], const char* text) {
   if (field[0] == '\0') set_text(field, text);
 }
-
-int clamp_profile(int profile) { return profile < 1 ? 1 : profile > 3 ? 3 : profile; }
 
 ContentVariant* find_entry(const char* id) {
   Registry& r = registry();
@@ -45,9 +44,15 @@ ContentVariant* append(const char* id) {
   return &r.entries[r.count++];
 }
 
+void changed() { registry().generation++; }
+
 }  // namespace
 
 extern "C" {
+
+int snes_variant_clamp_profile(int profile) { return profile < 1 ? 1 : profile > 3 ? 3 : profile; }
+
+uint32_t snes_variant_registry_generation(void) { return registry().generation; }
 
 ContentVariant* snes_variant_register_builtin(const char* id, const char* display_name, const char* module_id,
                                               const char* selector_group, int32_t selector_order,
@@ -62,6 +67,7 @@ ContentVariant* snes_variant_register_builtin(const char* id, const char* displa
   }
   ContentVariant* v = append(key);
   if (!v) return nullptr;
+  changed();
   std::memset(v, 0, sizeof *v);
   SnesVariantDeclaration& d = v->declaration;
   set_text(d.id, key);
@@ -98,6 +104,7 @@ ContentVariant* snes_variant_register_declared(const SnesVariantDeclaration* dec
     return nullptr;
   }
   if (!v && !(v = append(key))) return nullptr;
+  changed();
   std::memset(v, 0, sizeof *v);
   v->declaration = *declaration;
   SnesVariantDeclaration& d = v->declaration;
@@ -126,6 +133,7 @@ void snes_variant_clear_declared(void) {
   }
   r.count = kept;
   r.active = new_active >= 0 ? new_active : (kept > 0 ? 0 : -1);
+  changed();
 }
 
 uint32_t snes_variant_count(void) { return registry().count; }
@@ -144,7 +152,8 @@ int snes_variant_set_active(const ContentVariant* variant, int profile) {
   Registry& r = registry();
   if (!variant || variant < r.entries || variant >= r.entries + r.count) return 0;
   r.active = int(variant - r.entries);
-  r.profile = clamp_profile(profile);
+  r.profile = snes_variant_clamp_profile(profile);
+  changed();
   return 1;
 }
 
@@ -153,6 +162,7 @@ void snes_variant_registry_reset(void) {
   r.count = 0;
   r.active = -1;
   r.profile = 1;
+  changed();
 }
 
 }  // extern "C"

@@ -115,6 +115,12 @@ int snes_variant_active_profile(void);
 /* Makes a registered entry the active one with the profile clamped to 1..3
  * (activation calls it); 0 for an entry not in the registry. */
 int snes_variant_set_active(const ContentVariant* variant, int profile);
+/* A save profile clamped to 1..3. */
+int snes_variant_clamp_profile(int profile);
+/* A number that changes with every registration, clear, activation and
+ * reset, so a view built from the registry knows when to build anew. Writes
+ * through an entry's pointer (the host's check verdict) do not count. */
+uint32_t snes_variant_registry_generation(void);
 /* Tests: forget every entry. */
 void snes_variant_registry_reset(void);
 

@@ -50,8 +50,6 @@ HostState& host() {
 
 const char* base_or_default(const char* base) { return base && *base ? base : "saves"; }
 
-int clamp_profile(int profile) { return profile < 1 ? 1 : profile > 3 ? 3 : profile; }
-
 void format_into(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void format_into(char* out, size_t size, const char* format, ...) {
   if (!out || size == 0) return;
@@ -122,6 +120,13 @@ const GameInfo* snes_variant_game_info_for(const ContentVariant* variant) {
 
 namespace {
 
+// The verdict "can run": ready, no status, the module it runs.
+void mark_ready(ContentVariant* v, const ProgramModule* module) {
+  v->program_module = module;
+  v->ready = 1;
+  v->status[0] = '\0';
+}
+
 bool refuse(ContentVariant* v, const char* format, ...) __attribute__((format(printf, 2, 3)));
 bool refuse(ContentVariant* v, const char* format, ...) {
   va_list args;
@@ -159,8 +164,10 @@ bool check_declared(ContentVariant* v, const uint8_t* launched_rom, size_t size,
       return refuse(v, "ROM file not found");
     }
   }
-  // From here on every way out frees the source file.
-  uint8_t* image = nullptr;
+  // From here on every way out frees the source file. Without a patch the
+  // image is the source itself, copied only for a caller that keeps it.
+  uint8_t* built = nullptr;
+  const uint8_t* image = nullptr;
   size_t image_size = 0;
   bool ok = false;
   if (!source || source_size == 0) {
@@ -173,42 +180,43 @@ bool check_declared(ContentVariant* v, const uint8_t* launched_rom, size_t size,
     if (!patch) {
       refuse(v, "patch file missing");
     } else {
-      int code = snes_rom_patch_apply(source, source_size, patch, patch_size, kPatchLimit, &image, &image_size);
+      int code = snes_rom_patch_apply(source, source_size, patch, patch_size, kPatchLimit, &built, &image_size);
       free(patch);
       if (code != kRomPatchOk) {
-        image = nullptr;
+        built = nullptr;
         refuse(v, "%s", snes_rom_patch_status_text(code));
-      } else if (d.has_patch_target_sha256 && !digest_equals(image, image_size, d.patch_target_sha256)) {
+      } else if (d.has_patch_target_sha256 && !digest_equals(built, image_size, d.patch_target_sha256)) {
         refuse(v, "patched ROM does not match its declared digest");
       } else {
+        image = built;
         ok = true;
       }
     }
-  } else if (!(image = static_cast<uint8_t*>(malloc(source_size)))) {
-    refuse(v, "out of memory");
   } else {
-    std::memcpy(image, source, source_size);
+    image = source;
     image_size = source_size;
     ok = true;
   }
-  rom_image_free(&source_file);
 
   if (ok && !snes_program_module_rom_matches(module, image, image_size)) {
     ok = refuse(v, "image does not match module '%s'", d.module);
   } else if (ok && !snes_variant_save_namespace_valid(d.save_namespace)) {
     ok = refuse(v, "save namespace '%s' is not a plain directory name", d.save_namespace);
+  } else if (ok && out_image && !built) {
+    if ((built = static_cast<uint8_t*>(malloc(image_size)))) std::memcpy(built, image, image_size);
+    else ok = refuse(v, "out of memory");
   }
+  rom_image_free(&source_file);
   if (!ok) {
-    free(image);
+    free(built);
     return false;
   }
-  v->status[0] = '\0';
-  v->ready = 1;
+  mark_ready(v, module);
   if (out_image) {
-    *out_image = image;
+    *out_image = built;
     if (out_size) *out_size = image_size;
   } else {
-    free(image);
+    free(built);
   }
   return true;
 }
@@ -216,13 +224,8 @@ bool check_declared(ContentVariant* v, const uint8_t* launched_rom, size_t size,
 void snes_variant_refresh(const uint8_t* launched_rom, size_t size) {
   for (uint32_t i = 0; i < snes_variant_count(); i++) {
     ContentVariant* v = snes_variant_at(i);
-    if (v->builtin) {
-      v->program_module = snes_program_module_find(v->declaration.module);
-      v->ready = 1;
-      v->status[0] = '\0';
-    } else {
-      check_declared(v, launched_rom, size, nullptr, nullptr);
-    }
+    if (v->builtin) mark_ready(v, snes_program_module_find(v->declaration.module));
+    else check_declared(v, launched_rom, size, nullptr, nullptr);
   }
 }
 
@@ -247,7 +250,7 @@ bool snes_variant_save_root(const ContentVariant* variant, int profile, const ch
   } else {
     if (!snes_variant_save_namespace_valid(variant->declaration.save_namespace)) return false;
     n = std::snprintf(out, size, "%s/variants/%s/p%d", base, variant->declaration.save_namespace,
-                      clamp_profile(profile));
+                      snes_variant_clamp_profile(profile));
   }
   if (n < 0 || size_t(n) >= size) {
     out[0] = '\0';
@@ -340,7 +343,7 @@ bool snes_variant_prepare(const char* id, int profile, const uint8_t* launched_r
     s.base_root = base_or_default(RtlSaveRoot());
     s.base_fixed = true;
   }
-  profile = clamp_profile(profile);
+  profile = snes_variant_clamp_profile(profile);
   // The save root is settled before anything changes: a variant that cannot
   // have one is not activated, and its root is never cut.
   char root[1200];
@@ -356,16 +359,15 @@ bool snes_variant_prepare(const char* id, int profile, const uint8_t* launched_r
   }
   RtlEnsureSaveDir();
 
-  v->ready = 1;
-  v->status[0] = '\0';
-  v->program_module = module;
+  mark_ready(v, module);
   snes_program_module_select(module);
   if (v->builtin) {
     snes_generic_frame_driver_set_boot_policy(nullptr);
   } else {
     SnesGenericBootPolicy policy{};
     const SnesVariantDeclaration& d = v->declaration;
-    policy.poke_count = d.boot_poke_count > 8 ? 8 : d.boot_poke_count;
+    static_assert(sizeof policy.pokes / sizeof policy.pokes[0] >= SNES_VARIANT_MAX_BOOT_POKES);
+    policy.poke_count = d.boot_poke_count;  // the registry holds at most SNES_VARIANT_MAX_BOOT_POKES
     for (uint32_t i = 0; i < policy.poke_count; i++) {
       policy.pokes[i].address = d.boot_pokes[i].address;
       policy.pokes[i].value = d.boot_pokes[i].value;
@@ -375,12 +377,11 @@ bool snes_variant_prepare(const char* id, int profile, const uint8_t* launched_r
   }
   snes_generic_frame_driver_reset();
 
-  if (const GameInfo* info = bound_game_info(v->declaration.module)) {
-    RtlRegisterGame(info);
-    if (info->driver_reset) info->driver_reset();
-  } else {
-    RtlRegisterGame(snes_generic_frame_driver_game_info(v->declaration.id));
-  }
+  // A bound GameInfo resets its own driver; the generic one's reset repeats
+  // the one above, which changes nothing.
+  const GameInfo* info = snes_variant_game_info_for(v);
+  RtlRegisterGame(info);
+  if (info->driver_reset) info->driver_reset();
 
   snes_variant_set_active(v, profile);
   snes_variant_store_last_selection(s.base_root.c_str(), v, profile);

@@ -35,15 +35,21 @@ void HostStepVolume(int delta) {
   snes_osd_note_volume(volume);
 }
 
-namespace {
-
-void ToggleFullscreen() {
-  g_win_flags ^= SDL_WINDOW_FULLSCREEN;
-  const bool on = (g_win_flags & SDL_WINDOW_FULLSCREEN) != 0;
+void HostSetFullscreen(bool on) {
+  if (on) g_win_flags |= SDL_WINDOW_FULLSCREEN;
+  else g_win_flags &= ~uint32_t(SDL_WINDOW_FULLSCREEN);
   if (g_window) SDL_SetWindowFullscreen(g_window, on);
-  g_cursor = !g_cursor;
+  g_cursor = on ? 0 : 1;
   if (g_cursor) SDL_ShowCursor();
   else SDL_HideCursor();
+}
+
+namespace {
+
+// The hotkey's change is not in config.ini yet: it is written on exit.
+void ToggleFullscreen() {
+  const bool on = !(g_win_flags & SDL_WINDOW_FULLSCREEN);
+  HostSetFullscreen(on);
   g_fullscreen_changed = 1;
   g_config.fullscreen = on ? 1 : 0;
 }

@@ -26,6 +26,12 @@ void HandleCommand(uint32_t command, bool pressed);
 // [Sound] Volume + delta clamped to 0..100, gain recomputed, volume bar shown.
 void HostStepVolume(int delta);
 
+// The window in or out of fullscreen (kept in `g_win_flags`), the mouse
+// cursor hidden while fullscreen. Leaves `g_config` and config.ini alone:
+// the fullscreen hotkey records its change for the exit, the launcher's
+// commit has written its own already.
+void HostSetFullscreen(bool on);
+
 struct PadGesture {
   uint16_t buttons;      // SNES buttons, InputWord bits
   uint32_t pad_buttons;  // bit 7 left stick press (L3), bit 8 right stick press (R3)

@@ -39,6 +39,8 @@ constexpr uint32_t kMarkColour = 0xFFFFD24Du;
 struct Selector {
   ContentVariant* group[SNES_VARIANT_REGISTRY_CAPACITY] = {};
   int count = 0;
+  bool built = false;
+  uint32_t built_generation = 0;  // the registry's when the group was built
   int highlight = 0;
   int profile = 1;
   bool visible = false;
@@ -58,6 +60,8 @@ Selector& sel() {
 void build_group() {
   Selector& s = sel();
   s.count = 0;
+  s.built = true;
+  s.built_generation = snes_variant_registry_generation();
   const ContentVariant* active = snes_variant_active();
   if (!active) return;
   for (uint32_t i = 0; i < snes_variant_count(); i++) {
@@ -129,7 +133,7 @@ bool snes_variant_selector_take_switch(const ContentVariant** out_variant, int* 
 uint32_t snes_variant_selector_filter_input(uint32_t input, const uint8_t* wram) {
   Selector& s = sel();
   s.frame++;
-  build_group();
+  if (!s.built || s.built_generation != snes_variant_registry_generation()) build_group();
   const uint32_t held = input & kPlayer1;
   const uint32_t pressed = held & ~s.previous;
   s.previous = held;

@@ -23,6 +23,7 @@
 #include "base/host_services.h"
 #include "base/util.h"
 #include "host/host_audio.h"
+#include "host/host_commands.h"
 #include "host/host_input.h"
 #include "host/host_main.h"
 #include "host/host_paths.h"
@@ -58,14 +59,10 @@ const char* s_renderer_ids[kRendererListMax];
 // The shader path g_config.shader points to after a commit.
 char s_shader[512];
 
-// The rows the last seed offered (they gate what a commit writes).
-struct Offers {
-  bool seeded = false;
-  int32_t renderer = 1, vsync = 1, frame_blend = 1, run_ahead = 1, rewind = 0, shaders = 0, display_aspect = 0,
-          msu1 = 0;
-  bool aspect_choice = false;  // the built-in aspect list or the descriptor's own
-};
-Offers s_offers;
+// The configuration the last seed handed the window: its offers_* rows gate
+// what a commit writes.
+LauncherConfig s_seeded;
+bool s_has_seed = false;
 
 const char* PathOrDefault(const char* config_path) { return config_path && *config_path ? config_path : "config.ini"; }
 
@@ -146,20 +143,15 @@ void SetOffers(LauncherConfig* config) {
 // The gates of the config.ini rows as the last seed offered them.
 LauncherConfig GateConfig() {
   LauncherConfig config{};
+  if (s_has_seed) config = s_seeded;
+  else SetOffers(&config);
   config.platform_name = "SUPER NINTENDO";
-  if (!s_offers.seeded) {
-    SetOffers(&config);
-    return config;
-  }
-  config.offers_renderer_choice = s_offers.renderer;
-  config.offers_vsync = s_offers.vsync;
-  config.offers_frame_blend = s_offers.frame_blend;
-  config.offers_run_ahead = s_offers.run_ahead;
-  config.offers_rewind = s_offers.rewind;
-  config.offers_shaders = s_offers.shaders;
-  config.offers_display_aspect = s_offers.display_aspect;
-  config.offers_msu1 = s_offers.msu1;
   return config;
+}
+
+// The aspect row: the built-in aspect list or the descriptor's own.
+bool OffersAspectChoice(const LauncherConfig& gates) {
+  return gates.offers_display_aspect != 0 || gates.aspect_choice_count > 0;
 }
 
 }  // namespace
@@ -200,16 +192,8 @@ void LauncherSeed(LauncherSettings* settings, LauncherConfig* config, const char
   if (!keybinds_default_path(s_keybinds_path, sizeof s_keybinds_path)) s_keybinds_path[0] = 0;
   config->keybinds_path = s_keybinds_path[0] ? s_keybinds_path : nullptr;
   if (game && game->launcher_configure) game->launcher_configure(config);
-  s_offers = Offers{true,
-                    config->offers_renderer_choice,
-                    config->offers_vsync,
-                    config->offers_frame_blend,
-                    config->offers_run_ahead,
-                    config->offers_rewind,
-                    config->offers_shaders,
-                    config->offers_display_aspect,
-                    config->offers_msu1,
-                    config->offers_display_aspect != 0 || config->aspect_choice_count > 0};
+  s_seeded = *config;
+  s_has_seed = true;
 }
 
 //-----------------------------------------------------------------------------
@@ -229,7 +213,7 @@ void LauncherCommit(const LauncherSettings* settings, const char* config_path) {
   c.fullscreen = uint8_t(s.Fullscreen >= 0 && s.Fullscreen <= 2 ? s.Fullscreen : 0);
   c.ignore_aspect_ratio = s.IgnoreAspectRatio ? 1 : 0;
   c.linear_filtering = s.LinearFiltering ? 1 : 0;
-  if (s_offers.aspect_choice)
+  if (OffersAspectChoice(gates))
     c.display_aspect = uint8_t(s.DisplayAspect >= 0 && s.DisplayAspect <= 2 ? s.DisplayAspect : 0);
   if (gates.offers_shaders) {
     const size_t n = strnlen(s.Shader, sizeof s.Shader);
@@ -278,27 +262,13 @@ void ApplyLiveSettings(const Config* before) {
   if (!before) return;
   const Config& c = g_config;
   const Config& b = *before;
-  if (c.fullscreen != b.fullscreen) {
-    if (c.fullscreen) {
-      g_win_flags |= SDL_WINDOW_FULLSCREEN;
-      if (g_window) SDL_SetWindowFullscreen(g_window, true);
-      SDL_HideCursor();
-      g_cursor = 0;
-    } else {
-      g_win_flags &= ~uint32_t(SDL_WINDOW_FULLSCREEN);
-      if (g_window) SDL_SetWindowFullscreen(g_window, false);
-      SDL_ShowCursor();
-      g_cursor = 1;
-    }
-  }
+  if (c.fullscreen != b.fullscreen) HostSetFullscreen(c.fullscreen != 0);
   const bool fixed_size = c.window_width > 0 && c.window_height > 0;
   const bool geometry =
       c.window_scale != b.window_scale || c.display_aspect != b.display_aspect || c.fullscreen != b.fullscreen;
   if (!fixed_size && !(g_win_flags & SDL_WINDOW_FULLSCREEN) && geometry && c.window_scale) {
     g_current_window_scale = c.window_scale > 10 ? 10 : c.window_scale;
-    const SDL_WindowFlags flags = g_window ? SDL_GetWindowFlags(g_window) : 0;
-    if (g_window && !(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)))
-      ChangeWindowScale(0);
+    ChangeWindowScale(0);
   }
   velkor_opengl_set_vsync(OutputVsyncRequest());
   if (g_renderer_funcs.Reconfigure) g_renderer_funcs.Reconfigure();
@@ -361,18 +331,8 @@ std::optional<std::string> ReadFileBytes(const char* path) {
 
 // Two ROM files are the same when both can be read and hold the same bytes.
 bool SameRomFile(const char* a, const char* b) {
-  FILE* fa = fopen(a, "rb");
-  FILE* fb = fa ? fopen(b, "rb") : nullptr;
-  bool same = fa && fb;
-  while (same) {
-    char x[65536], y[65536];
-    const size_t na = fread(x, 1, sizeof x, fa), nb = fread(y, 1, sizeof y, fb);
-    if (na != nb || memcmp(x, y, na) != 0 || ferror(fa) || ferror(fb)) same = false;
-    if (na == 0) break;
-  }
-  if (fa) fclose(fa);
-  if (fb) fclose(fb);
-  return same;
+  const std::optional<std::string> bytes = ReadFileBytes(a);
+  return bytes && bytes == ReadFileBytes(b);
 }
 
 void RemoveSelfTestSwitches() {

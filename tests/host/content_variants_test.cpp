@@ -300,6 +300,12 @@ TEST_F(VariantsTest, CheckStatusesInOrderWithACopierHeadedSourceAndPatches) {
   EXPECT_FALSE(check_declared(v, nullptr, 0, nullptr, nullptr));
   EXPECT_STREQ(v->status, "no source ROM");
   EXPECT_TRUE(check_declared(v, target.data(), target.size(), nullptr, nullptr)) << v->status;
+  // Handed out, the unpatched image is a copy the caller owns.
+  image = nullptr;
+  ASSERT_TRUE(check_declared(v, target.data(), target.size(), &image, &size)) << v->status;
+  EXPECT_NE(image, target.data());
+  EXPECT_EQ(Bytes(image, image + size), target);
+  free(image);
 }
 
 // ===========================================================================

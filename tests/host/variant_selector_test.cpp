@@ -133,6 +133,42 @@ TEST_F(SelectorTest, SyncClearsThePendingSwitchAndRestartsOnTheActiveVariant) {
   EXPECT_FALSE(snes_variant_selector_visible());
 }
 
+TEST_F(SelectorTest, GroupFollowsTheRegistryWithoutASync) {
+  three();
+  frame(kLeft);  // onto alt
+  ASSERT_EQ(snes_variant_selector_highlight_index(), 0);
+
+  // The mods' variants go with no sync after: alt must not linger in the group.
+  snes_variant_clear_declared();
+  EXPECT_EQ(frame(0), 0u);
+  EXPECT_EQ(snes_variant_selector_highlight_index(), 0) << "stock is now first";
+  EXPECT_EQ(frame(kRight), 0u);
+  frame(0);
+  EXPECT_EQ(frame(kA), 0u);
+  const ContentVariant* to = nullptr;
+  ASSERT_TRUE(snes_variant_selector_take_switch(&to, nullptr));
+  EXPECT_STREQ(to->declaration.id, "hard") << "a group of two: stock, hard";
+
+  // A variant declared later joins the group; declared anew under its id in
+  // another group, it leaves.
+  SnesVariantDeclaration d;
+  std::memset(&d, 0, sizeof d);
+  std::strcpy(d.id, "late");
+  std::strcpy(d.selector_group, "g");
+  d.selector_order = 9;
+  snes_variant_register_declared(&d);
+  frame(0);
+  frame(kRight);
+  frame(0);
+  frame(kRight);
+  EXPECT_EQ(snes_variant_selector_highlight_index(), 0) << "stock, hard, late: two steps from hard wrap";
+  std::strcpy(d.selector_group, "x");
+  snes_variant_register_declared(&d);
+  frame(0);
+  frame(kLeft);
+  EXPECT_EQ(snes_variant_selector_highlight_index(), 1) << "late left the group: one step back is hard";
+}
+
 // ---------------------------------------------------------------- banner
 
 struct Picture {
