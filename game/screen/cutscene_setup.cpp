@@ -34,14 +34,6 @@ constexpr const RoutineVariants& kSnd_SendQueuedCommand = kThroughTable<0x828035
 
 namespace {
 
-constexpr Abs Sprite(unsigned n, unsigned byte) { return ab(uint16_t(MenuOamBuffer + 4 * n + byte)); }
-constexpr Abs SpriteX(unsigned n) { return Sprite(n, 0); }
-constexpr Abs SpriteY(unsigned n) { return Sprite(n, 1); }
-constexpr Abs SpriteTile(unsigned n) { return Sprite(n, 2); }
-constexpr Abs SpriteAttr(unsigned n) { return Sprite(n, 3); }
-constexpr Abs High(unsigned n) { return ab(uint16_t(MenuOamBuffer + 0x200 + n / 4)); }
-constexpr uint16_t kOamHighTable = MenuOamBuffer + 0x200;
-
 constexpr uint16_t kSetupWordA = 0x003E;
 constexpr uint16_t kSetupWordB = 0x8000;
 constexpr Dp kFillByte = DpScratch;          // DP $00-$01: the DMA's fixed source, $0000
@@ -144,10 +136,10 @@ RoutineResult Cutscene_InitScreenA(Routine& k, uint16_t) {
   k.ldy(imm(0x007F));
   k.lda(imm(0x01));
   KIT_BLOCK(0xA5DA);  // every sprite hidden
-  k.sta(abx(MenuOamBuffer));
-  k.sta(abx(MenuOamBuffer + 1));
-  k.stz(abx(MenuOamBuffer + 2));
-  k.stz(abx(MenuOamBuffer + 3));
+  k.sta(abx(MenuSpriteX(0)));
+  k.sta(abx(MenuSpriteY(0)));
+  k.stz(abx(MenuSpriteTile(0)));
+  k.stz(abx(MenuSpriteAttr(0)));
   k.inx();
   k.inx();
   k.inx();
@@ -158,7 +150,7 @@ RoutineResult Cutscene_InitScreenA(Routine& k, uint16_t) {
   k.lda(imm(0x55));
   k.ldy(imm(0x001F));
   KIT_BLOCK(0xA5F2);
-  k.sta(aby(kOamHighTable));
+  k.sta(aby(MenuOamHighTable));
   k.dey();
   KIT_BPL(0xA5F2);
   KIT_BLOCK(0xA5F8);  // palette $22 from colour $90
@@ -263,10 +255,10 @@ RoutineResult Cutscene_InitScreenB(Routine& k, uint16_t) {
   k.ldy(imm(0x007F));
   k.lda(imm(0x01));
   KIT_BLOCK(0xA6E7);  // every sprite hidden
-  k.sta(abx(MenuOamBuffer));
-  k.sta(abx(MenuOamBuffer + 1));
-  k.stz(abx(MenuOamBuffer + 2));
-  k.stz(abx(MenuOamBuffer + 3));
+  k.sta(abx(MenuSpriteX(0)));
+  k.sta(abx(MenuSpriteY(0)));
+  k.stz(abx(MenuSpriteTile(0)));
+  k.stz(abx(MenuSpriteAttr(0)));
   k.inx();
   k.inx();
   k.inx();
@@ -277,7 +269,7 @@ RoutineResult Cutscene_InitScreenB(Routine& k, uint16_t) {
   k.lda(imm(0x55));
   k.ldy(imm(0x001F));
   KIT_BLOCK(0xA6FF);
-  k.sta(aby(kOamHighTable));
+  k.sta(aby(MenuOamHighTable));
   k.dey();
   KIT_BPL(0xA6FF);
   KIT_BLOCK(0xA705);  // palette $22 from colour $90
@@ -415,10 +407,10 @@ RoutineResult Menu_InitScreenFull(Routine& k, uint16_t) {
   k.ldy(imm(0x007F));
   k.lda(imm(0x01));
   KIT_BLOCK(0xA84C);
-  k.sta(abx(MenuOamBuffer));
-  k.sta(abx(MenuOamBuffer + 1));
-  k.stz(abx(MenuOamBuffer + 2));
-  k.stz(abx(MenuOamBuffer + 3));
+  k.sta(abx(MenuSpriteX(0)));
+  k.sta(abx(MenuSpriteY(0)));
+  k.stz(abx(MenuSpriteTile(0)));
+  k.stz(abx(MenuSpriteAttr(0)));
   k.inx();
   k.inx();
   k.inx();
@@ -429,37 +421,37 @@ RoutineResult Menu_InitScreenFull(Routine& k, uint16_t) {
   k.lda(imm(0x55));
   k.ldy(imm(0x001F));
   KIT_BLOCK(0xA864);
-  k.sta(aby(kOamHighTable));
+  k.sta(aby(MenuOamHighTable));
   k.dey();
   KIT_BPL(0xA864);
   KIT_BLOCK(0xA86A);  // the cursor pair, sprites 119 and 127
   k.lda(imm(0xD0));
-  k.sta(SpriteX(119));
-  k.sta(SpriteX(127));
+  k.sta(MenuSpriteX(119));
+  k.sta(MenuSpriteX(127));
   k.lda(imm(0x5E));
-  k.sta(SpriteY(119));
-  k.sta(SpriteY(127));
+  k.sta(MenuSpriteY(119));
+  k.sta(MenuSpriteY(127));
   k.lda(imm(0x3E));
-  k.sta(SpriteAttr(119));
+  k.sta(MenuSpriteAttr(119));
   k.lda(imm(0x0A));
-  k.sta(SpriteAttr(127));
+  k.sta(MenuSpriteAttr(127));
   KIT_JSL(0xA884, kOam_InitCursorSpritesLong);
   KIT_BLOCK(0xA888);  // sprites 104-111 from the ROM tables
   k.ldx(imm(0x0000));
   k.ldy(imm(0x0007));
   KIT_BLOCK(0xA88E);
   k.lda(imm(0xEF));
-  k.sta(abx(SpriteY(104)));
+  k.sta(abx(MenuSpriteY(104)));
   k.phx();
   k.tyx();
   k.lda(lngx(MenuSpriteTileTable));
   k.plx();
-  k.sta(abx(SpriteTile(104)));
+  k.sta(abx(MenuSpriteTile(104)));
   k.phx();
   k.tyx();
   k.lda(lngx(AwardSpriteAttrTable));
   k.plx();
-  k.sta(abx(SpriteAttr(104)));
+  k.sta(abx(MenuSpriteAttr(104)));
   k.inx();
   k.inx();
   k.inx();
@@ -467,8 +459,8 @@ RoutineResult Menu_InitScreenFull(Routine& k, uint16_t) {
   k.dey();
   KIT_BPL(0xA88E);
   KIT_BLOCK(0xA8AE);
-  k.stz(High(104));
-  k.stz(High(108));
+  k.stz(MenuSpriteHigh(104));
+  k.stz(MenuSpriteHigh(108));
   k.ldx(imm(0x0007));
   KIT_BLOCK(0xA8B7);  // their frame counters
   k.lda(lngx(AwardSpriteAnimStart));
@@ -479,21 +471,21 @@ RoutineResult Menu_InitScreenFull(Routine& k, uint16_t) {
   k.lda(imm(0x01));
   k.sta(MenuSpriteFastTimer);
   k.lda(imm(0x12));
-  k.sta(SpriteX(100));
-  k.sta(SpriteX(101));
+  k.sta(MenuSpriteX(100));
+  k.sta(MenuSpriteX(101));
   k.lda(imm(0x22));
-  k.sta(SpriteX(102));
-  k.sta(SpriteX(103));
+  k.sta(MenuSpriteX(102));
+  k.sta(MenuSpriteX(103));
   k.lda(imm(0x0E));
-  k.sta(SpriteTile(100));
+  k.sta(MenuSpriteTile(100));
   k.lda(imm(0x2C));
-  k.sta(SpriteTile(101));
+  k.sta(MenuSpriteTile(101));
   k.lda(imm(0x2E));
-  k.sta(SpriteTile(102));
-  k.sta(SpriteTile(103));
+  k.sta(MenuSpriteTile(102));
+  k.sta(MenuSpriteTile(103));
   k.lda(imm(0xD5));
-  k.sta(High(116));
-  k.sta(High(124));
+  k.sta(MenuSpriteHigh(116));
+  k.sta(MenuSpriteHigh(124));
   KIT_JSL(0xA8EF, kOam_UploadLong);
   KIT_BLOCK(0xA8F3);
   KIT_JSL(0xA8F3, kMenu_SnapPanelOpenLong);
