@@ -100,7 +100,7 @@ class AttractTest : public NativeAlike<ScreenHelperTest> {
     g_sram[SaveDemoTrack & 0xFFFF] = demo_track;
     sram16(SaveFlags, flags);
     poke(MenuP1Profile, {0x07, 0x0E});
-    poke(0x017F, {0x08, 0x0F});
+    poke(MenuP2Profile, {0x08, 0x0F});
     poke(MenuSlidFlag - 1, {0x11, 0x22});
   }
   std::string log() const {
@@ -148,7 +148,7 @@ TEST_F(AttractTest, TheWaitEndsOnAButtonOrRunsTheDemoRace) {
       EXPECT_EQ(wram16(CurTrack), 0x0001);
       EXPECT_EQ(sram16(SaveGameMode), 0x0005);
       EXPECT_EQ(wram16(MenuP1Profile), 0x0E03);
-      EXPECT_EQ(wram16(0x017F), 0x0F01);
+      EXPECT_EQ(wram16(MenuP2Profile), 0x0F01);
       EXPECT_EQ(wram16(kMenuY), 0xFFFF);
     } else {
       EXPECT_EQ(log(), kTitle + "FMS" + tail);
