@@ -8,6 +8,7 @@
 
 #include "game/memory_map.h"
 #include "game/menu/menu_nmi.h"
+#include "game/menu/menu_sprite_stores.h"
 #include "game/resources/loaders.h"
 #include "game/rom_tables.h"
 #include "game/screen/clear_regions.h"
@@ -145,15 +146,7 @@ RoutineResult Cutscene_InitScreen(Routine& k, uint16_t) {
   k.ldy(imm(0x007F));
   k.lda(imm(0x01));
   KIT_BLOCK(Hide);  // every sprite hidden
-  k.sta(abx(MenuSpriteX(0)));
-  k.sta(abx(MenuSpriteY(0)));
-  k.stz(abx(MenuSpriteTile(0)));
-  k.stz(abx(MenuSpriteAttr(0)));
-  k.inx();
-  k.inx();
-  k.inx();
-  k.inx();
-  k.dey();
+  park_menu_sprite(k);
   KIT_BPL(Hide);
   KIT_BLOCK(HighSetUp);  // the high table: X bit 8 set, small
   k.lda(imm(0x55));
@@ -304,15 +297,7 @@ RoutineResult Menu_InitScreenFull(Routine& k, uint16_t) {
   k.ldy(imm(0x007F));
   k.lda(imm(0x01));
   KIT_BLOCK(0xA84C);
-  k.sta(abx(MenuSpriteX(0)));
-  k.sta(abx(MenuSpriteY(0)));
-  k.stz(abx(MenuSpriteTile(0)));
-  k.stz(abx(MenuSpriteAttr(0)));
-  k.inx();
-  k.inx();
-  k.inx();
-  k.inx();
-  k.dey();
+  park_menu_sprite(k);
   KIT_BPL(0xA84C);
   KIT_BLOCK(0xA85F);
   k.lda(imm(0x55));
@@ -322,16 +307,7 @@ RoutineResult Menu_InitScreenFull(Routine& k, uint16_t) {
   k.dey();
   KIT_BPL(0xA864);
   KIT_BLOCK(0xA86A);  // the cursor pair, sprites 119 and 127
-  k.lda(imm(0xD0));
-  k.sta(MenuSpriteX(119));
-  k.sta(MenuSpriteX(127));
-  k.lda(imm(0x5E));
-  k.sta(MenuSpriteY(119));
-  k.sta(MenuSpriteY(127));
-  k.lda(imm(0x3E));
-  k.sta(MenuSpriteAttr(119));
-  k.lda(imm(0x0A));
-  k.sta(MenuSpriteAttr(127));
+  place_menu_cursor_pair(k);
   KIT_JSL(0xA884, kOam_InitCursorSpritesLong);
   KIT_BLOCK(0xA888);  // sprites 104-111 from the ROM tables
   k.ldx(imm(0x0000));
