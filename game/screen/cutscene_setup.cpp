@@ -17,6 +17,7 @@
 #include "game/screen/ppu_fades.h"
 #include "game/screen/sprite_helpers.h"
 #include "game/screen/uploads.h"
+#include "game/screen/vram_zero_fill.h"
 
 using namespace kit;
 
@@ -38,12 +39,10 @@ namespace {
 
 constexpr uint16_t kSetupWordA = 0x003E;
 constexpr uint16_t kSetupWordB = 0x8000;
-constexpr Dp kFillByte = DpScratch;          // DP $00-$01: the DMA's fixed source, $0000
 constexpr Dp kPanelScrollWord = dp(0x92);    // the word after PanelScrollX (inside DecompWork)
 constexpr Dp kDp7C = dp(0x7C);
 constexpr Dp kDp7E = dp(0x7E);
 constexpr uint16_t kSpriteVram = 0x7000;      // VRAM words $7000-$77FF
-constexpr uint16_t kSpriteVramBytes = 0x1000;
 constexpr uint8_t kClearTilemap = 0x04;       // Vram_ClearRegions: TilemapBuffer only
 constexpr uint16_t kFrontMap = 0x1000;
 constexpr uint16_t kBackMap = 0x1400;
@@ -108,20 +107,7 @@ RoutineResult Cutscene_InitScreen(Routine& k, uint16_t) {
   KIT_BLOCK(Clear);  // NMI off; VRAM $7000-$77FF zeroed; the tilemap buffer
   k.lda(imm(0x01));
   k.sta(NMITIMEN);
-  k.ldx(imm(kSpriteVram));
-  k.stx(VMADDL);
-  k.ldx(imm(0x0000));
-  k.stx(kFillByte);
-  k.stz(A1B7);
-  k.stx(A1T7L);
-  k.ldx(imm(kSpriteVramBytes));
-  k.stx(DAS7L);
-  k.lda(imm(0x18));
-  k.sta(BBAD7);
-  k.lda(imm(0x09));
-  k.sta(DMAP7);
-  k.lda(imm(0x80));
-  k.sta(MDMAEN);
+  zero_vram_2k_words(k, kSpriteVram);
   k.lda(imm(kClearTilemap));
   KIT_JSL(Scroll - 4, kVram_ClearRegions);
   KIT_BLOCK(Scroll);  // scroll state, registers; the sprite loop set up

@@ -12,6 +12,7 @@
 #include "game/screen/ppu_fades.h"
 #include "game/screen/tier0_cutscene_listing.h"
 #include "game/screen/uploads.h"
+#include "game/screen/vram_zero_fill.h"
 
 using namespace kit;
 
@@ -86,20 +87,7 @@ RoutineResult Cutscene0_Main(Routine& k, uint16_t) {
   KIT_BLOCK(0xC4A1);
   KIT_JSR(0xC4A1, kCutscene_InitScreenA);
   KIT_BLOCK(0xC4A4);  // VRAM $7800-$7FFF zeroed; mode 2; the first palette
-  k.ldx(imm(0x7800));
-  k.stx(VMADDL);
-  k.ldx(imm(0x0000));
-  k.stx(kPicture);
-  k.stz(A1B7);
-  k.stx(A1T7L);
-  k.ldx(imm(0x1000));
-  k.stx(DAS7L);
-  k.lda(imm(0x18));
-  k.sta(BBAD7);
-  k.lda(imm(0x09));
-  k.sta(DMAP7);
-  k.lda(imm(0x80));
-  k.sta(MDMAEN);
+  zero_vram_2k_words(k, 0x7800);
   k.lda(imm(0x02));
   k.sta(BGMODE);
   k.lda(imm(0x13));
