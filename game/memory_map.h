@@ -352,6 +352,7 @@ inline constexpr kit::Abs DAS7L = DmaChannel(DAS0L, 7);
 // ---------------------------------------------------------------- [SECTION] bank-$83 screen helpers
 
 inline constexpr kit::Abs MenuP1Profile = kit::ab(0x017D);  // $017D-$017E: player 1's profile (0-15)
+inline constexpr kit::Abs MenuP2Profile = kit::ab(0x017F);  // $017F-$0180: player 2's
 inline constexpr kit::Abs MenuSpriteAnimState = kit::ab(0x0191);  // $0191 window phase 7-0, $0192 X-offset phase 19-0
 inline constexpr kit::Abs MenuSpritePairPhase = kit::ab(0x0193);  // $0193, $0194: tile phases 7-0 of sprites 96-99
 inline constexpr kit::Abs DrawRowCounter = kit::ab(0x0096);  // $0096-$0097: the tier badge's rows left, 4 down to -1

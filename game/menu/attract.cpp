@@ -43,7 +43,6 @@ constexpr const RoutineVariants& kRace_Start = kThroughTable<0x0099A4>;
 
 namespace {
 
-constexpr Abs MenuP2Profile = ab(0x017F);
 constexpr uint16_t kWaitPasses = 0x00F0;  // Y = 240 down to 0
 constexpr uint8_t kDemoMode = 0x05;
 constexpr uint8_t kDemoP1Profile = 0x03;

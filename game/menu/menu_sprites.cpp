@@ -7,6 +7,7 @@
 
 #include "game/memory_map.h"
 #include "game/menu/frame_wait.h"
+#include "game/menu/menu_sprite_stores.h"
 #include "game/menu/menu_sprites_listing.h"
 #include "game/rom_tables.h"
 
@@ -46,15 +47,7 @@ RoutineResult Oam_ResetMenuSprites(Routine& k, uint16_t at) {
   k.ldy(imm(kLastSprite));
   k.lda(imm(kParked));
   KIT_BLOCK(0xD2BA);
-  k.sta(abx(MenuSpriteX(0)));
-  k.sta(abx(MenuSpriteY(0)));
-  k.stz(abx(MenuSpriteTile(0)));
-  k.stz(abx(MenuSpriteAttr(0)));
-  k.inx();
-  k.inx();
-  k.inx();
-  k.inx();
-  k.dey();
+  park_menu_sprite(k);
   KIT_BPL(0xD2BA);
   KIT_BLOCK(0xD2CD);  // the high table
   k.lda(imm(kHighParked));
@@ -64,16 +57,7 @@ RoutineResult Oam_ResetMenuSprites(Routine& k, uint16_t at) {
   k.dey();
   KIT_BPL(0xD2D2);
   KIT_BLOCK(0xD2D8);  // the cursor pair; MenuCursor
-  k.lda(imm(0xD0));
-  k.sta(MenuSpriteX(119));
-  k.sta(MenuSpriteX(127));
-  k.lda(imm(0x5E));
-  k.sta(MenuSpriteY(119));
-  k.sta(MenuSpriteY(127));
-  k.lda(imm(0x3E));
-  k.sta(MenuSpriteAttr(119));
-  k.lda(imm(0x0A));
-  k.sta(MenuSpriteAttr(127));
+  place_menu_cursor_pair(k);
   KIT_JSL(0xD2F2, kOam_InitCursorSpritesLong);
   KIT_BLOCK(0xD2F6);  // sprites 104-111
   k.ldx(imm(0x0000));

@@ -2,11 +2,13 @@
 // cutscene_setup.asm).
 //
 // Cutscene_InitScreenA and Cutscene_InitScreenB are one sequence at two
-// addresses: each has its own body, as each has its own blocks.
+// addresses: one body, entered at either, with its blocks at the same
+// distances from the entry.
 #include "game/screen/cutscene_setup.h"
 
 #include "game/memory_map.h"
 #include "game/menu/menu_nmi.h"
+#include "game/menu/menu_sprite_stores.h"
 #include "game/resources/loaders.h"
 #include "game/rom_tables.h"
 #include "game/screen/clear_regions.h"
@@ -15,6 +17,7 @@
 #include "game/screen/ppu_fades.h"
 #include "game/screen/sprite_helpers.h"
 #include "game/screen/uploads.h"
+#include "game/screen/vram_zero_fill.h"
 
 using namespace kit;
 
@@ -34,95 +37,80 @@ constexpr const RoutineVariants& kSnd_SendQueuedCommand = kThroughTable<0x828035
 
 namespace {
 
-constexpr Abs Sprite(unsigned n, unsigned byte) { return ab(uint16_t(MenuOamBuffer + 4 * n + byte)); }
-constexpr Abs SpriteX(unsigned n) { return Sprite(n, 0); }
-constexpr Abs SpriteY(unsigned n) { return Sprite(n, 1); }
-constexpr Abs SpriteTile(unsigned n) { return Sprite(n, 2); }
-constexpr Abs SpriteAttr(unsigned n) { return Sprite(n, 3); }
-constexpr Abs High(unsigned n) { return ab(uint16_t(MenuOamBuffer + 0x200 + n / 4)); }
-constexpr uint16_t kOamHighTable = MenuOamBuffer + 0x200;
-
 constexpr uint16_t kSetupWordA = 0x003E;
 constexpr uint16_t kSetupWordB = 0x8000;
-constexpr Dp kFillByte = DpScratch;          // DP $00-$01: the DMA's fixed source, $0000
 constexpr Dp kPanelScrollWord = dp(0x92);    // the word after PanelScrollX (inside DecompWork)
 constexpr Dp kDp7C = dp(0x7C);
 constexpr Dp kDp7E = dp(0x7E);
 constexpr uint16_t kSpriteVram = 0x7000;      // VRAM words $7000-$77FF
-constexpr uint16_t kSpriteVramBytes = 0x1000;
 constexpr uint8_t kClearTilemap = 0x04;       // Vram_ClearRegions: TilemapBuffer only
 constexpr uint16_t kFrontMap = 0x1000;
 constexpr uint16_t kBackMap = 0x1400;
 constexpr uint8_t kProfilePalettes = 0x06;    // profile n's palette is resource 6 + n
 
-RoutineResult Cutscene_InitScreenA(Routine& k, uint16_t) {
-  KIT_BLOCK(0xA507);  // the sound data: three blocks
+// Entry E; sound blocks B1-B3 and the block list at $03:List. Every block
+// lies at its fixed distance from the entry.
+template <uint16_t E, uint8_t B1, uint8_t B2, uint8_t B3, uint16_t List>
+RoutineResult Cutscene_InitScreen(Routine& k, uint16_t) {
+  constexpr uint16_t Block2 = E + 0x17, Block3 = E + 0x20, BlockList = E + 0x29, Cmd1 = E + 0x32, Cmd2 = E + 0x39,
+                     Cmd3 = E + 0x40, Send1 = E + 0x47, Send2 = E + 0x4B, Send3 = E + 0x4F, Send4 = E + 0x53,
+                     Send5 = E + 0x57, Flags = E + 0x5B, Clear = E + 0x6E, Scroll = E + 0x9F, Hide = E + 0xD3,
+                     HighSetUp = E + 0xE6, High = E + 0xEB, Palette = E + 0xF1, ProfilePalette = E + 0xFA,
+                     Done = E + 0x104;
+  KIT_BLOCK(E);  // the sound data: three blocks
   k.rep(0x30);
   k.lda(imm(kSetupWordA));
   k.sta(SoundSetupWordA);
   k.lda(imm(kSetupWordB));
   k.sta(SoundSetupWordB);
   k.rep(0x10);
-  k.ldx(imm(0x0033));
-  KIT_JSL(0xA51A, kSnd_UploadBlockLong);
-  KIT_BLOCK(0xA51E);
+  k.ldx(imm(B1));
+  KIT_JSL(Block2 - 4, kSnd_UploadBlockLong);
+  KIT_BLOCK(Block2);
   k.rep(0x10);
-  k.ldx(imm(0x0037));
-  KIT_JSL(0xA523, kSnd_UploadBlockLong);
-  KIT_BLOCK(0xA527);
+  k.ldx(imm(B2));
+  KIT_JSL(Block3 - 4, kSnd_UploadBlockLong);
+  KIT_BLOCK(Block3);
   k.rep(0x10);
-  k.ldx(imm(0x003C));
-  KIT_JSL(0xA52C, kSnd_UploadBlockLong);
-  KIT_BLOCK(0xA530);  // the block list
+  k.ldx(imm(B3));
+  KIT_JSL(BlockList - 4, kSnd_UploadBlockLong);
+  KIT_BLOCK(BlockList);  // the block list
   k.rep(0x10);
-  k.ldx(imm(0xFC15));
-  KIT_JSL(0xA535, kSnd_UploadBlockListLong);
-  KIT_BLOCK(0xA539);  // three commands
+  k.ldx(imm(List));
+  KIT_JSL(Cmd1 - 4, kSnd_UploadBlockListLong);
+  KIT_BLOCK(Cmd1);  // three commands
   k.lda(imm(0x08FF));
-  KIT_JSL(0xA53C, kSnd_QueueCommand);
-  KIT_BLOCK(0xA540);
+  KIT_JSL(Cmd2 - 4, kSnd_QueueCommand);
+  KIT_BLOCK(Cmd2);
   k.lda(imm(0x074F));
-  KIT_JSL(0xA543, kSnd_QueueCommand);
-  KIT_BLOCK(0xA547);
+  KIT_JSL(Cmd3 - 4, kSnd_QueueCommand);
+  KIT_BLOCK(Cmd3);
   k.lda(imm(0x0102));
-  KIT_JSL(0xA54A, kSnd_QueueCommand);
-  KIT_BLOCK(0xA54E);  // sent at once, five times
-  KIT_JSL(0xA54E, kSnd_SendQueuedCommand);
-  KIT_BLOCK(0xA552);
-  KIT_JSL(0xA552, kSnd_SendQueuedCommand);
-  KIT_BLOCK(0xA556);
-  KIT_JSL(0xA556, kSnd_SendQueuedCommand);
-  KIT_BLOCK(0xA55A);
-  KIT_JSL(0xA55A, kSnd_SendQueuedCommand);
-  KIT_BLOCK(0xA55E);
-  KIT_JSL(0xA55E, kSnd_SendQueuedCommand);
-  KIT_BLOCK(0xA562);  // SaveFlags: bit 7 off, bit 8 on; a frame
+  KIT_JSL(Send1 - 4, kSnd_QueueCommand);
+  KIT_BLOCK(Send1);  // sent at once, five times
+  KIT_JSL(Send1, kSnd_SendQueuedCommand);
+  KIT_BLOCK(Send2);
+  KIT_JSL(Send2, kSnd_SendQueuedCommand);
+  KIT_BLOCK(Send3);
+  KIT_JSL(Send3, kSnd_SendQueuedCommand);
+  KIT_BLOCK(Send4);
+  KIT_JSL(Send4, kSnd_SendQueuedCommand);
+  KIT_BLOCK(Send5);
+  KIT_JSL(Send5, kSnd_SendQueuedCommand);
+  KIT_BLOCK(Flags);  // SaveFlags: bit 7 off, bit 8 on; a frame
   k.lda(SaveFlags);
   k.and_(imm(0xFF7F));
   k.ora(imm(0x0100));
   k.sta(SaveFlags);
   k.sep(0x20);
-  KIT_JSR(0xA572, kPpu_WaitVBlank_FastRom);
-  KIT_BLOCK(0xA575);  // NMI off; VRAM $7000-$77FF zeroed; the tilemap buffer
+  KIT_JSR(Clear - 3, kPpu_WaitVBlank_FastRom);
+  KIT_BLOCK(Clear);  // NMI off; VRAM $7000-$77FF zeroed; the tilemap buffer
   k.lda(imm(0x01));
   k.sta(NMITIMEN);
-  k.ldx(imm(kSpriteVram));
-  k.stx(VMADDL);
-  k.ldx(imm(0x0000));
-  k.stx(kFillByte);
-  k.stz(A1B7);
-  k.stx(A1T7L);
-  k.ldx(imm(kSpriteVramBytes));
-  k.stx(DAS7L);
-  k.lda(imm(0x18));
-  k.sta(BBAD7);
-  k.lda(imm(0x09));
-  k.sta(DMAP7);
-  k.lda(imm(0x80));
-  k.sta(MDMAEN);
+  zero_vram_2k_words(k, kSpriteVram);
   k.lda(imm(kClearTilemap));
-  KIT_JSL(0xA5A2, kVram_ClearRegions);
-  KIT_BLOCK(0xA5A6);  // scroll state, registers; the sprite loop set up
+  KIT_JSL(Scroll - 4, kVram_ClearRegions);
+  KIT_BLOCK(Scroll);  // scroll state, registers; the sprite loop set up
   k.ldx(imm(0x0000));
   k.stx(kPanelScrollWord);
   k.stx(PanelScrollX);
@@ -143,154 +131,34 @@ RoutineResult Cutscene_InitScreenA(Routine& k, uint16_t) {
   k.ldx(imm(0x0000));
   k.ldy(imm(0x007F));
   k.lda(imm(0x01));
-  KIT_BLOCK(0xA5DA);  // every sprite hidden
-  k.sta(abx(MenuOamBuffer));
-  k.sta(abx(MenuOamBuffer + 1));
-  k.stz(abx(MenuOamBuffer + 2));
-  k.stz(abx(MenuOamBuffer + 3));
-  k.inx();
-  k.inx();
-  k.inx();
-  k.inx();
-  k.dey();
-  KIT_BPL(0xA5DA);
-  KIT_BLOCK(0xA5ED);  // the high table: X bit 8 set, small
+  KIT_BLOCK(Hide);  // every sprite hidden
+  park_menu_sprite(k);
+  KIT_BPL(Hide);
+  KIT_BLOCK(HighSetUp);  // the high table: X bit 8 set, small
   k.lda(imm(0x55));
   k.ldy(imm(0x001F));
-  KIT_BLOCK(0xA5F2);
-  k.sta(aby(kOamHighTable));
+  KIT_BLOCK(High);
+  k.sta(aby(MenuOamHighTable));
   k.dey();
-  KIT_BPL(0xA5F2);
-  KIT_BLOCK(0xA5F8);  // palette $22 from colour $90
+  KIT_BPL(High);
+  KIT_BLOCK(Palette);  // palette $22 from colour $90
   k.ldx(imm(0x0090));
   k.lda(imm(0x22));
-  KIT_JSL(0xA5FD, kRes_LoadToCgram);
-  KIT_BLOCK(0xA601);  // the profile's palette, from where the loader left X
+  KIT_JSL(ProfilePalette - 4, kRes_LoadToCgram);
+  KIT_BLOCK(ProfilePalette);  // the profile's palette, from where the loader left X
   k.lda(MenuP1Profile);
   k.clc();
   k.adc(imm(kProfilePalettes));
-  KIT_JSL(0xA607, kRes_LoadToCgram);
-  KIT_BLOCK(0xA60B);
-  return k.rts(0xA60B);
+  KIT_JSL(Done - 4, kRes_LoadToCgram);
+  KIT_BLOCK(Done);
+  return k.rts(Done);
 }
 
-RoutineResult Cutscene_InitScreenB(Routine& k, uint16_t) {
-  KIT_BLOCK(0xA614);  // the sound data: three blocks
-  k.rep(0x30);
-  k.lda(imm(kSetupWordA));
-  k.sta(SoundSetupWordA);
-  k.lda(imm(kSetupWordB));
-  k.sta(SoundSetupWordB);
-  k.rep(0x10);
-  k.ldx(imm(0x0032));
-  KIT_JSL(0xA627, kSnd_UploadBlockLong);
-  KIT_BLOCK(0xA62B);
-  k.rep(0x10);
-  k.ldx(imm(0x0034));
-  KIT_JSL(0xA630, kSnd_UploadBlockLong);
-  KIT_BLOCK(0xA634);
-  k.rep(0x10);
-  k.ldx(imm(0x003A));
-  KIT_JSL(0xA639, kSnd_UploadBlockLong);
-  KIT_BLOCK(0xA63D);  // the block list
-  k.rep(0x10);
-  k.ldx(imm(0xFAD5));
-  KIT_JSL(0xA642, kSnd_UploadBlockListLong);
-  KIT_BLOCK(0xA646);  // three commands
-  k.lda(imm(0x08FF));
-  KIT_JSL(0xA649, kSnd_QueueCommand);
-  KIT_BLOCK(0xA64D);
-  k.lda(imm(0x074F));
-  KIT_JSL(0xA650, kSnd_QueueCommand);
-  KIT_BLOCK(0xA654);
-  k.lda(imm(0x0102));
-  KIT_JSL(0xA657, kSnd_QueueCommand);
-  KIT_BLOCK(0xA65B);  // sent at once, five times
-  KIT_JSL(0xA65B, kSnd_SendQueuedCommand);
-  KIT_BLOCK(0xA65F);
-  KIT_JSL(0xA65F, kSnd_SendQueuedCommand);
-  KIT_BLOCK(0xA663);
-  KIT_JSL(0xA663, kSnd_SendQueuedCommand);
-  KIT_BLOCK(0xA667);
-  KIT_JSL(0xA667, kSnd_SendQueuedCommand);
-  KIT_BLOCK(0xA66B);
-  KIT_JSL(0xA66B, kSnd_SendQueuedCommand);
-  KIT_BLOCK(0xA66F);  // SaveFlags: bit 7 off, bit 8 on; a frame
-  k.lda(SaveFlags);
-  k.and_(imm(0xFF7F));
-  k.ora(imm(0x0100));
-  k.sta(SaveFlags);
-  k.sep(0x20);
-  KIT_JSR(0xA67F, kPpu_WaitVBlank_FastRom);
-  KIT_BLOCK(0xA682);  // NMI off; VRAM $7000-$77FF zeroed; the tilemap buffer
-  k.lda(imm(0x01));
-  k.sta(NMITIMEN);
-  k.ldx(imm(kSpriteVram));
-  k.stx(VMADDL);
-  k.ldx(imm(0x0000));
-  k.stx(kFillByte);
-  k.stz(A1B7);
-  k.stx(A1T7L);
-  k.ldx(imm(kSpriteVramBytes));
-  k.stx(DAS7L);
-  k.lda(imm(0x18));
-  k.sta(BBAD7);
-  k.lda(imm(0x09));
-  k.sta(DMAP7);
-  k.lda(imm(0x80));
-  k.sta(MDMAEN);
-  k.lda(imm(kClearTilemap));
-  KIT_JSL(0xA6AF, kVram_ClearRegions);
-  KIT_BLOCK(0xA6B3);  // scroll state, registers; the sprite loop set up
-  k.ldx(imm(0x0000));
-  k.stx(kPanelScrollWord);
-  k.stx(PanelScrollX);
-  k.stz(kDp7C);
-  k.stz(kDp7E);
-  k.ldx(imm(kFrontMap));
-  k.stx(BgFrontVramAddr);
-  k.ldx(imm(kBackMap));
-  k.stx(BgBackVramAddr);
-  k.stz(BG1HOFS);
-  k.stz(BG1HOFS);
-  k.stz(BG2HOFS);
-  k.stz(BG2HOFS);
-  k.lda(imm(0x13));
-  k.sta(TM);
-  k.stz(CGWSEL);
-  k.stz(CGADSUB);
-  k.ldx(imm(0x0000));
-  k.ldy(imm(0x007F));
-  k.lda(imm(0x01));
-  KIT_BLOCK(0xA6E7);  // every sprite hidden
-  k.sta(abx(MenuOamBuffer));
-  k.sta(abx(MenuOamBuffer + 1));
-  k.stz(abx(MenuOamBuffer + 2));
-  k.stz(abx(MenuOamBuffer + 3));
-  k.inx();
-  k.inx();
-  k.inx();
-  k.inx();
-  k.dey();
-  KIT_BPL(0xA6E7);
-  KIT_BLOCK(0xA6FA);  // the high table: X bit 8 set, small
-  k.lda(imm(0x55));
-  k.ldy(imm(0x001F));
-  KIT_BLOCK(0xA6FF);
-  k.sta(aby(kOamHighTable));
-  k.dey();
-  KIT_BPL(0xA6FF);
-  KIT_BLOCK(0xA705);  // palette $22 from colour $90
-  k.ldx(imm(0x0090));
-  k.lda(imm(0x22));
-  KIT_JSL(0xA70A, kRes_LoadToCgram);
-  KIT_BLOCK(0xA70E);  // the profile's palette, from where the loader left X
-  k.lda(MenuP1Profile);
-  k.clc();
-  k.adc(imm(kProfilePalettes));
-  KIT_JSL(0xA714, kRes_LoadToCgram);
-  KIT_BLOCK(0xA718);
-  return k.rts(0xA718);
+RoutineResult Cutscene_InitScreenA(Routine& k, uint16_t at) {
+  return Cutscene_InitScreen<0xA507, 0x33, 0x37, 0x3C, 0xFC15>(k, at);
+}
+RoutineResult Cutscene_InitScreenB(Routine& k, uint16_t at) {
+  return Cutscene_InitScreen<0xA614, 0x32, 0x34, 0x3A, 0xFAD5>(k, at);
 }
 
 RoutineResult Menu_InitScreenFull(Routine& k, uint16_t) {
@@ -415,51 +283,34 @@ RoutineResult Menu_InitScreenFull(Routine& k, uint16_t) {
   k.ldy(imm(0x007F));
   k.lda(imm(0x01));
   KIT_BLOCK(0xA84C);
-  k.sta(abx(MenuOamBuffer));
-  k.sta(abx(MenuOamBuffer + 1));
-  k.stz(abx(MenuOamBuffer + 2));
-  k.stz(abx(MenuOamBuffer + 3));
-  k.inx();
-  k.inx();
-  k.inx();
-  k.inx();
-  k.dey();
+  park_menu_sprite(k);
   KIT_BPL(0xA84C);
   KIT_BLOCK(0xA85F);
   k.lda(imm(0x55));
   k.ldy(imm(0x001F));
   KIT_BLOCK(0xA864);
-  k.sta(aby(kOamHighTable));
+  k.sta(aby(MenuOamHighTable));
   k.dey();
   KIT_BPL(0xA864);
   KIT_BLOCK(0xA86A);  // the cursor pair, sprites 119 and 127
-  k.lda(imm(0xD0));
-  k.sta(SpriteX(119));
-  k.sta(SpriteX(127));
-  k.lda(imm(0x5E));
-  k.sta(SpriteY(119));
-  k.sta(SpriteY(127));
-  k.lda(imm(0x3E));
-  k.sta(SpriteAttr(119));
-  k.lda(imm(0x0A));
-  k.sta(SpriteAttr(127));
+  place_menu_cursor_pair(k);
   KIT_JSL(0xA884, kOam_InitCursorSpritesLong);
   KIT_BLOCK(0xA888);  // sprites 104-111 from the ROM tables
   k.ldx(imm(0x0000));
   k.ldy(imm(0x0007));
   KIT_BLOCK(0xA88E);
   k.lda(imm(0xEF));
-  k.sta(abx(SpriteY(104)));
+  k.sta(abx(MenuSpriteY(104)));
   k.phx();
   k.tyx();
   k.lda(lngx(MenuSpriteTileTable));
   k.plx();
-  k.sta(abx(SpriteTile(104)));
+  k.sta(abx(MenuSpriteTile(104)));
   k.phx();
   k.tyx();
   k.lda(lngx(AwardSpriteAttrTable));
   k.plx();
-  k.sta(abx(SpriteAttr(104)));
+  k.sta(abx(MenuSpriteAttr(104)));
   k.inx();
   k.inx();
   k.inx();
@@ -467,8 +318,8 @@ RoutineResult Menu_InitScreenFull(Routine& k, uint16_t) {
   k.dey();
   KIT_BPL(0xA88E);
   KIT_BLOCK(0xA8AE);
-  k.stz(High(104));
-  k.stz(High(108));
+  k.stz(MenuSpriteHigh(104));
+  k.stz(MenuSpriteHigh(108));
   k.ldx(imm(0x0007));
   KIT_BLOCK(0xA8B7);  // their frame counters
   k.lda(lngx(AwardSpriteAnimStart));
@@ -479,21 +330,21 @@ RoutineResult Menu_InitScreenFull(Routine& k, uint16_t) {
   k.lda(imm(0x01));
   k.sta(MenuSpriteFastTimer);
   k.lda(imm(0x12));
-  k.sta(SpriteX(100));
-  k.sta(SpriteX(101));
+  k.sta(MenuSpriteX(100));
+  k.sta(MenuSpriteX(101));
   k.lda(imm(0x22));
-  k.sta(SpriteX(102));
-  k.sta(SpriteX(103));
+  k.sta(MenuSpriteX(102));
+  k.sta(MenuSpriteX(103));
   k.lda(imm(0x0E));
-  k.sta(SpriteTile(100));
+  k.sta(MenuSpriteTile(100));
   k.lda(imm(0x2C));
-  k.sta(SpriteTile(101));
+  k.sta(MenuSpriteTile(101));
   k.lda(imm(0x2E));
-  k.sta(SpriteTile(102));
-  k.sta(SpriteTile(103));
+  k.sta(MenuSpriteTile(102));
+  k.sta(MenuSpriteTile(103));
   k.lda(imm(0xD5));
-  k.sta(High(116));
-  k.sta(High(124));
+  k.sta(MenuSpriteHigh(116));
+  k.sta(MenuSpriteHigh(124));
   KIT_JSL(0xA8EF, kOam_UploadLong);
   KIT_BLOCK(0xA8F3);
   KIT_JSL(0xA8F3, kMenu_SnapPanelOpenLong);

@@ -31,9 +31,6 @@ constexpr const RoutineVariants& kInput_IsAnyButtonHeldL = kThroughTable<0x80B6B
 
 namespace {
 
-constexpr Abs Sprite(unsigned n, unsigned byte) { return ab(uint16_t(MenuOamBuffer + 4 * n + byte)); }
-constexpr Abs High(unsigned n) { return ab(uint16_t(MenuOamBuffer + 0x200 + n / 4)); }
-
 constexpr Dp kFigureVram = dp(0x0A);     // DP $0A-$0B: where Dma_UploadTilemapRowsLong puts the rows
 constexpr Dp kFirstFrameNo = dp(0x36);   // DP $36-$37: the figure's first frame number
 constexpr uint16_t kFigureRows = 0x7000;  // the second sprite tile page
@@ -152,10 +149,10 @@ RoutineResult Award_ShowMedal(Routine& k, uint16_t) {
   KIT_BPL(0xAF9E);
   KIT_BLOCK(0xAFA9);  // sizes and X bit 8; to OAM
   k.lda(imm(0x58));
-  k.sta(High(0));
+  k.sta(MenuSpriteHigh(0));
   k.lda(imm(0x55));
-  k.sta(High(116));
-  k.sta(High(124));
+  k.sta(MenuSpriteHigh(116));
+  k.sta(MenuSpriteHigh(124));
   KIT_JSL(0xAFB6, kInput_ReadPadsL);
   KIT_BLOCK(0xAFBA);  // the figure's first frame
   k.ldx(imm(uint16_t(AnimTileBuffer)));
@@ -230,14 +227,14 @@ RoutineResult Award_ShowMedal(Routine& k, uint16_t) {
   KIT_BCS(0xB059);
   KIT_BLOCK(0xB04E);  // it drops
   k.sep(0x20);
-  k.lda(Sprite(0, 1));
+  k.lda(MenuSpriteY(0));
   k.clc();
   k.adc(imm(0x04));
-  k.sta(Sprite(0, 1));
+  k.sta(MenuSpriteY(0));
   KIT_BLOCK(0xB059);  // its picture
   k.sep(0x20);
   k.lda(lngx(MedalSpriteTiles));
-  k.sta(Sprite(0, 2));
+  k.sta(MenuSpriteTile(0));
   KIT_BLOCK(0xB062);  // the second wait: the figure's rows, the sprites to OAM
   KIT_JSR(0xB062, kPpu_WaitVBlank_FastRom);
   KIT_BLOCK(0xB065);
@@ -262,8 +259,8 @@ RoutineResult Award_ShowMedal(Routine& k, uint16_t) {
   k.lda(imm(kGround));
   k.sec();
   k.sbc(lngx(MedalHeights));
-  k.sta(Sprite(0, 1));
-  k.sta(Sprite(1, 1));
+  k.sta(MenuSpriteY(0));
+  k.sta(MenuSpriteY(1));
   KIT_BLOCK(0xB093);
   KIT_JMP(0xAFF6);
   KIT_BLOCK(0xB096);  // step 38: the medal's new tiles, one block a frame
@@ -285,7 +282,7 @@ RoutineResult Award_ShowMedal(Routine& k, uint16_t) {
   k.lda(imm(kMedalAttr));
   k.xba();
   k.lda(imm(kMedalTile));
-  k.sta(Sprite(0, 2));
+  k.sta(MenuSpriteTile(0));
   k.sta(OAMDATA);
   k.xba();
   k.sta(OAMDATA);

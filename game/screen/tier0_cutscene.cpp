@@ -12,15 +12,13 @@
 #include "game/screen/ppu_fades.h"
 #include "game/screen/tier0_cutscene_listing.h"
 #include "game/screen/uploads.h"
+#include "game/screen/vram_zero_fill.h"
 
 using namespace kit;
 
 KIT_LISTING(listing::screen_tier0_cutscene);
 
 namespace {
-
-constexpr Abs Sprite(unsigned n, unsigned byte) { return ab(uint16_t(MenuOamBuffer + 4 * n + byte)); }
-constexpr Abs High(unsigned n) { return ab(uint16_t(MenuOamBuffer + 0x200 + n / 4)); }
 
 constexpr Dp kPicture = DpScratch;       // DP $00: the fill word, then the picture number
 constexpr Dp kFigureVram = dp(0x0A);     // DP $0A-$0B: where the figure's rows go
@@ -89,20 +87,7 @@ RoutineResult Cutscene0_Main(Routine& k, uint16_t) {
   KIT_BLOCK(0xC4A1);
   KIT_JSR(0xC4A1, kCutscene_InitScreenA);
   KIT_BLOCK(0xC4A4);  // VRAM $7800-$7FFF zeroed; mode 2; the first palette
-  k.ldx(imm(0x7800));
-  k.stx(VMADDL);
-  k.ldx(imm(0x0000));
-  k.stx(kPicture);
-  k.stz(A1B7);
-  k.stx(A1T7L);
-  k.ldx(imm(0x1000));
-  k.stx(DAS7L);
-  k.lda(imm(0x18));
-  k.sta(BBAD7);
-  k.lda(imm(0x09));
-  k.sta(DMAP7);
-  k.lda(imm(0x80));
-  k.sta(MDMAEN);
+  zero_vram_2k_words(k, 0x7800);
   k.lda(imm(0x02));
   k.sta(BGMODE);
   k.lda(imm(0x13));
@@ -153,11 +138,11 @@ RoutineResult Cutscene0_Main(Routine& k, uint16_t) {
   KIT_BPL(0xC553);
   KIT_BLOCK(0xC55E);
   k.lda(imm(0x68));
-  k.sta(High(0));
+  k.sta(MenuSpriteHigh(0));
   k.lda(imm(0x55));
-  k.sta(High(4));
-  k.sta(High(116));
-  k.sta(High(124));
+  k.sta(MenuSpriteHigh(4));
+  k.sta(MenuSpriteHigh(116));
+  k.sta(MenuSpriteHigh(124));
   KIT_JSL(0xC56E, kOam_UploadLong);
   KIT_BLOCK(0xC572);  // picture 0
   k.ldx(imm(uint16_t(AnimTileBuffer)));
@@ -177,7 +162,7 @@ RoutineResult Cutscene0_Main(Routine& k, uint16_t) {
   KIT_JSR(0xC594, kPpu_FadeIn);
   KIT_BLOCK(0xC597);  // a frame of the figure
   k.sep(0x20);
-  k.dec(Sprite(1, 0));
+  k.dec(MenuSpriteX(1));
   KIT_JSR(0xC59C, kPpu_WaitVBlank_FastRom);
   KIT_BLOCK(0xC59F);
   k.ldx(imm(kFigureRows));
@@ -201,8 +186,8 @@ RoutineResult Cutscene0_Main(Routine& k, uint16_t) {
   KIT_JSR(0xC5C6, kSnd_Play1A);
   KIT_BLOCK(0xC5C9);  // the flash
   k.lda(imm(0x69));
-  k.sta(High(0));
-  k.stz(High(4));
+  k.sta(MenuSpriteHigh(0));
+  k.stz(MenuSpriteHigh(4));
   k.stz(CGWSEL);
   k.lda(imm(0x33));
   k.sta(CGADSUB);
@@ -225,20 +210,20 @@ RoutineResult Cutscene0_Main(Routine& k, uint16_t) {
   KIT_BNE(0xC606);
   KIT_BLOCK(0xC5F8);
   k.lda(imm(0x40));
-  for (unsigned n = 4; n < 8; n++) k.sta(Sprite(n, 2));
+  for (unsigned n = 4; n < 8; n++) k.sta(MenuSpriteTile(n));
   KIT_BLOCK(0xC606);
   k.cpy(imm(0x000A));
   KIT_BNE(0xC619);
   KIT_BLOCK(0xC60B);
   k.lda(imm(0x44));
-  for (unsigned n = 4; n < 8; n++) k.sta(Sprite(n, 2));
+  for (unsigned n = 4; n < 8; n++) k.sta(MenuSpriteTile(n));
   KIT_BLOCK(0xC619);
   k.cpy(imm(0x0008));
   KIT_BNE(0xC668);
   KIT_BLOCK(0xC61E);  // step 8: backdrop only, the tilemap patches, sprites 8 and 9
   k.stz(TM);
   k.lda(imm(0x65));
-  k.sta(High(0));
+  k.sta(MenuSpriteHigh(0));
   k.phx();
   for (uint16_t row : {uint16_t(0x124E), uint16_t(0x126E)}) {
     k.ldx(imm(row));
@@ -256,14 +241,14 @@ RoutineResult Cutscene0_Main(Routine& k, uint16_t) {
   KIT_BPL(0xC657);
   KIT_BLOCK(0xC662);
   k.lda(imm(0x50));
-  k.sta(High(8));
+  k.sta(MenuSpriteHigh(8));
   k.plx();
   KIT_BLOCK(0xC668);
   k.cpy(imm(0x0004));
   KIT_BNE(0xC672);
   KIT_BLOCK(0xC66D);
   k.lda(imm(0x55));
-  k.sta(High(4));
+  k.sta(MenuSpriteHigh(4));
   KIT_BLOCK(0xC672);  // the step's colour triple
   k.lda(lngx(Cutscene0FixedColours));
   k.sta(COLDATA);

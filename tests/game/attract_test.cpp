@@ -98,10 +98,9 @@ class AttractTest : public NativeAlike<ScreenHelperTest> {
     cpu().Y = 0x5555;
     poke(kPressAt, {uint8_t(press_at), uint8_t(press_at >> 8)});
     g_sram[SaveDemoTrack & 0xFFFF] = demo_track;
-    g_sram[SaveFlags & 0xFFFF] = uint8_t(flags);
-    g_sram[(SaveFlags & 0xFFFF) + 1] = uint8_t(flags >> 8);
+    sram16(SaveFlags, flags);
     poke(MenuP1Profile, {0x07, 0x0E});
-    poke(0x017F, {0x08, 0x0F});
+    poke(MenuP2Profile, {0x08, 0x0F});
     poke(MenuSlidFlag - 1, {0x11, 0x22});
   }
   std::string log() const {
@@ -109,7 +108,6 @@ class AttractTest : public NativeAlike<ScreenHelperTest> {
     for (uint16_t i = 0; i < wram16(kLogLen); i++) s += char(g_ram[kLog + i]);
     return s;
   }
-  uint16_t sram16(uint32_t a) const { return uint16_t(g_sram[a & 0xFFFF] | g_sram[(a + 1) & 0xFFFF] << 8); }
   std::vector<uint32_t> returns_;  // the RTS or RTL of the stand-ins above
 };
 
@@ -150,7 +148,7 @@ TEST_F(AttractTest, TheWaitEndsOnAButtonOrRunsTheDemoRace) {
       EXPECT_EQ(wram16(CurTrack), 0x0001);
       EXPECT_EQ(sram16(SaveGameMode), 0x0005);
       EXPECT_EQ(wram16(MenuP1Profile), 0x0E03);
-      EXPECT_EQ(wram16(0x017F), 0x0F01);
+      EXPECT_EQ(wram16(MenuP2Profile), 0x0F01);
       EXPECT_EQ(wram16(kMenuY), 0xFFFF);
     } else {
       EXPECT_EQ(log(), kTitle + "FMS" + tail);

@@ -64,12 +64,9 @@ class AwardScreenTest : public NativeAlike<MenuVideoTest> {
     menu_state();
     cpu().DB = 0x80;
     cpu().A = 0x1234;
-    g_sram[SaveFlags & 0xFFFF] = uint8_t(flags);
-    g_sram[(SaveFlags & 0xFFFF) + 1] = uint8_t(flags >> 8);
-    wram(MenuP1Profile) = uint8_t(profile);
-    wram(MenuP1Profile + 1) = uint8_t(profile >> 8);
-    wram(BgFrontVramAddr) = 0x00;
-    wram(BgFrontVramAddr + 1) = 0x10;
+    sram16(SaveFlags, flags);
+    poke(MenuP1Profile, {uint8_t(profile), uint8_t(profile >> 8)});
+    poke(BgFrontVramAddr, {0x00, 0x10});
     for (int i = 0; i < 0x8000; i++) g_ppu->vram[i] = uint16_t(0x5A5A + i);
     for (uint32_t i = 0; i < MenuOamBufferSize; i++) wram(MenuOamBuffer + i) = uint8_t(0xC0 + i);
     for (int i = 0; i < 0x20; i++) wram(0x0100 | (0x80 + i)) = 0;
@@ -80,7 +77,6 @@ class AwardScreenTest : public NativeAlike<MenuVideoTest> {
     for (uint16_t i = 0; i < wram16(kSoundUploads); i++) v.push_back(g_ram[kSoundBlocks + i]);
     return v;
   }
-  uint16_t sram16(uint32_t a) const { return uint16_t(g_sram[a & 0xFFFF] | g_sram[(a + 1) & 0xFFFF] << 8); }
 };
 
 }  // namespace award_screens

@@ -10,7 +10,7 @@
 #include "game/screen/cutscene_cues.h"
 #include "game/screen/cutscene_cues_listing.h"
 #include "game/sound/command_ring_listing.h"
-#include "tests/support/game_fixture.h"
+#include "tests/game/command_ring_fixture.h"
 
 namespace {
 
@@ -28,10 +28,8 @@ const Cue kCues[] = {
     {"$1A", 0x83A493, Snd_Play1A_Native, true, 0x1A},
 };
 
-class CutsceneCueTest : public GameTest {
+class CutsceneCueTest : public CommandRingTest {
  protected:
-  static constexpr uint32_t kHead = SoundQueueHead & 0xFFFF, kTail = SoundQueueTail & 0xFFFF,
-                            kParams = SoundQueueParams & 0xFFFF, kCmds = SoundQueueCmds & 0xFFFF;
   void SetUp() override {
     GameTest::SetUp();
     code(listing::screen_cutscene_cues::kListing);
@@ -44,14 +42,7 @@ class CutsceneCueTest : public GameTest {
     cpu().A = 0x12FF;
     cpu().X = x8 ? 0x00EF : 0xBEEF;
     cpu().Y = x8 ? 0x00FE : 0xCAFE;
-    wram(kHead) = 3;
-    wram(kTail) = uint8_t((3 + waiting) & 15);
-    for (int i = 0; i < 16; i++) wram(kParams + i) = wram(kCmds + i) = 0xEE;
-  }
-  std::vector<std::pair<uint8_t, uint8_t>> queued() {
-    std::vector<std::pair<uint8_t, uint8_t>> v;
-    for (int i = wram(kHead); i != wram(kTail); i = (i + 1) & 15) v.push_back({wram(kCmds + i), wram(kParams + i)});
-    return v;
+    fill_ring(waiting);
   }
 };
 

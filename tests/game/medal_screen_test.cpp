@@ -43,7 +43,6 @@ struct Seen {
 std::vector<Seen> g_tests;
 int g_held_at = 0;  // the pass whose test sees a button (1-based)
 
-uint16_t save16(uint32_t a) { return uint16_t(g_sram[a & 0xFFFF] | g_sram[(a + 1) & 0xFFFF] << 8); }
 // Snd_Play01's commands in the game's ring (nothing is sent from it here).
 int ring_cues() {
   const uint32_t q = SoundQueue & 0xFFFF;
@@ -56,7 +55,7 @@ uint8_t oam8(int i) { return uint8_t(g_ppu->oam[i >> 1] >> (8 * (i & 1))); }
 class MedalScreenTest : public AwardScreenTest {
  protected:
   static void at_button_test(CpuState* cpu, uint32_t) {
-    g_tests.push_back({frame_of(cpu->master_cycles), save16(SaveCutsceneFrame), save16(SaveMedalStep),
+    g_tests.push_back({frame_of(cpu->master_cycles), sram16(SaveCutsceneFrame), sram16(SaveMedalStep),
                        g_ram[MenuOamBuffer + 1], g_ram[MenuOamBuffer + 2], g_ram[MenuOamBuffer + 5], oam8(2), oam8(3), ring_cues(),
                        g_ppu->cgram[0x80], g_ppu->cgram[0x90], g_ppu->cgram[0x00], g_ppu->cgram[0x10],
                        g_ppu->vram[0x0000], g_ppu->vram[0x1000], g_ppu->vram[0x2000], g_ppu->vram[0x3000],

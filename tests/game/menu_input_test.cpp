@@ -14,6 +14,7 @@
 #include "game/memory_map.h"
 #include "game/sound/command_ring_listing.h"
 #include "runtime/cpu_state.h"
+#include "tests/game/command_ring_fixture.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -207,10 +208,8 @@ const Cue kCues[] = {
     {"cursor", 0x00B169, Snd_PlayCursor_Native, Snd_PlayCursor_FastRom_Native, 0x7F, 0x03},
 };
 
-class SoundCueTest : public GameTest {
+class SoundCueTest : public CommandRingTest {
  protected:
-  static constexpr uint32_t kHead = SoundQueueHead & 0xFFFF, kTail = SoundQueueTail & 0xFFFF,
-                            kParams = SoundQueueParams & 0xFFFF, kCmds = SoundQueueCmds & 0xFFFF;
   void SetUp() override {
     GameTest::SetUp();
     code(listing::input_sound_cues::kListing);
@@ -223,15 +222,7 @@ class SoundCueTest : public GameTest {
     cpu().A = 0x1234;                          // B = $12, A = $34
     cpu().X = 0xBEEF;
     cpu().Y = 0xCAFE;
-    wram(kHead) = 3;
-    wram(kTail) = uint8_t((3 + waiting) & 15);
-    for (int i = 0; i < 16; i++) wram(kParams + i) = wram(kCmds + i) = 0xEE;
-  }
-  // The ring's slots from the head to the tail.
-  std::vector<std::pair<uint8_t, uint8_t>> queued() {
-    std::vector<std::pair<uint8_t, uint8_t>> v;
-    for (int i = wram(kHead); i != wram(kTail); i = (i + 1) & 15) v.push_back({wram(kCmds + i), wram(kParams + i)});
-    return v;
+    fill_ring(waiting);
   }
 };
 

@@ -84,8 +84,7 @@ TEST_F(Tier0CutsceneTest, EachFrameTakesItsPictureAndCue) {
     auto prep = [&] {
       prepare_cutscene();
       widths(false, false);
-      g_sram[SaveCutsceneFrame & 0xFFFF] = uint8_t(c.frame);
-      g_sram[(SaveCutsceneFrame & 0xFFFF) + 1] = uint8_t(c.frame >> 8);
+      sram16(SaveCutsceneFrame, c.frame);
       wram(AnimBufferBase) = 0xF0;
       wram(AnimBufferBase + 1) = 0x0C;
     };
@@ -143,7 +142,7 @@ TEST_F(Tier0CutsceneTest, TheCutsceneRunsItsFixedScript) {
         {0x2118, 0x64}, {0x2119, 0x00}};
     EXPECT_NE(std::search(patch.begin(), patch.end(), rows.begin(), rows.end()), patch.end());
     // SaveCutsceneFrame ends at 131.
-    EXPECT_EQ(uint16_t(g_sram[SaveCutsceneFrame & 0xFFFF] | g_sram[(SaveCutsceneFrame & 0xFFFF) + 1] << 8), 131);
+    EXPECT_EQ(sram16(SaveCutsceneFrame), 131);
     EXPECT_EQ(cpu().P & 0x30, 0x20) << "m = 1, x = 0";
     EXPECT_FALSE(cpu().P & 0x02) << "Z clear";
     EXPECT_TRUE(cpu().P & 0x80) << "N set";
@@ -238,7 +237,7 @@ class Tier0ScriptTest : public Tier0CutsceneTest {
     const uint8_t head = g_ram[q];
     if (head == g_ram[q + 2]) return;
     g_sent.push_back({uint16_t(g_ram[q + 0x16 + head] << 8 | g_ram[q + 6 + head]),
-                      uint16_t(g_sram[SaveCutsceneFrame & 0xFFFF] | g_sram[(SaveCutsceneFrame & 0xFFFF) + 1] << 8),
+                      sram16(SaveCutsceneFrame),
                       g_ram[MenuOamBuffer + 4], uint8_t(g_ppu->oam[2])});
     g_ram[q] = uint8_t((head + 1) & 0x0F);
   }

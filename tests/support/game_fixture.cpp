@@ -241,7 +241,7 @@ uint16_t GameTest::wram16(uint32_t offset) const {
   return uint16_t(g_ram[offset & 0x1FFFF] | g_ram[(offset + 1) & 0x1FFFF] << 8);
 }
 
-uint8_t& GameTest::sram_byte(uint32_t address) const {
+uint8_t& GameTest::sram_byte(uint32_t address) {
   static uint8_t outside = 0;
   const uint32_t offset = address & 0xFFFF;
   if (g_sram == nullptr || offset >= g_sram_size) {
@@ -251,7 +251,7 @@ uint8_t& GameTest::sram_byte(uint32_t address) const {
   return g_sram[offset];
 }
 
-uint16_t GameTest::sram16(uint32_t address) const {
+uint16_t GameTest::sram16(uint32_t address) {
   return uint16_t(sram_byte(address) | sram_byte(address + 1) << 8);
 }
 

@@ -207,9 +207,10 @@ class GameTest : public ::testing::Test {
   uint16_t vram(uint16_t word) const;
   uint16_t cgram(uint8_t color) const;
   uint8_t oam_byte(uint16_t index) const;  // 0-543: the table, then the high table
-  // A save-RAM word at an offset or a $77:xxxx address (the bank is dropped).
-  uint16_t sram16(uint32_t address) const;
-  void sram16(uint32_t address, uint16_t value);
+  // A save-RAM word at an offset or a $77:xxxx address (the bank is dropped);
+  // static for the interpreter hooks of a test.
+  static uint16_t sram16(uint32_t address);
+  static void sram16(uint32_t address, uint16_t value);
 
   // ---- the state a call starts in
   // The state the menus run in: m = 1, x = 0, D = 0, DB = $80.
@@ -285,7 +286,7 @@ class GameTest : public ::testing::Test {
       const Call& call, const std::function<void()>& prepare,
       const std::function<std::vector<uint64_t>(uint64_t m0, uint64_t span)>& deadlines,
       const std::function<void(const GuestResult&)>& at_yield = {});
-  uint8_t& sram_byte(uint32_t address) const;
+  static uint8_t& sram_byte(uint32_t address);
   // A pass of the frame scheduler from pc24: an until-quiescent run of the
   // bridge, ending at the deadline (0: none), at the sentinel, or where the
   // guest spins or waits.
