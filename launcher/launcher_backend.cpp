@@ -41,7 +41,6 @@ LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none, g_m
 LauncherTexture g_cart[5];
 LauncherGamepadInfo g_pads[8];
 int g_pad_count = 0;
-int s_automap_i = -1;
 
 //-----------------------------------------------------------------------------
 // [SECTION] Textures
@@ -278,7 +277,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
     if (!job->busy) poll_pads(m);
 
     ImGui_ImplOpenGL3_NewFrame();
-    const bool pad_nav = !job->busy && !launcher_capture_armed(m) && s_automap_i < 0 && s_pad_nav_armed;
+    const bool pad_nav = !job->busy && !launcher_capture_armed(m) && s_pad_nav_armed;
     if (pad_nav)
       io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
     else
