@@ -34,7 +34,6 @@
 #include "launcher/launcher_widgets.h"
 #include "launcher/recomp_emoji.h"
 #include "launcher/recomp_moderation.h"
-#include "mods/recomp_launcher_mods.h"
 
 LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_wordmark;
 LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none, g_memcard, g_tpak;
@@ -173,12 +172,9 @@ void draw_preparing(const LauncherTheme& theme, bool closing) {
 // The in-game launcher closed without a request: commit the mods once and
 // resume the game.
 void commit_in_game(LauncherModel* m) {
-  const RecompLauncherCModProvider* mods = m->mod_provider;
-  if (mods && mods->commit && !mods->commit(mods->user, launcher_model_effective_rom_path(m))) {
-    const char* error = mods->error ? mods->error(mods->user) : nullptr;
-    std::snprintf(m->mod_status, sizeof m->mod_status, "%s",
-                  error && error[0] ? error : "The mod operation failed.");
-  }
+  std::string why;
+  if (!launcher_commit_now(m->mod_provider, launcher_model_effective_rom_path(m), why))
+    std::snprintf(m->mod_status, sizeof m->mod_status, "%s", why.c_str());
   m->close_request = kClosePlay;
 }
 
