@@ -246,8 +246,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
   float fonts_scale = 0.0f;
   bool fonts_marked = false, first_swap = true;
   int frames = 0;
-  bool run = m->close_request == kCloseNone && !p->close_requested;
-  while (run) {
+  for (;;) {
     // A finished commit job: its result, or the close it waited for.
     if (launcher_commit_finish(job.get(), m)) {
       p->close_requested = true;
@@ -287,14 +286,11 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
       draw_ui(m, *theme, float(p->ui_width));
     ImGui::Render();
 
-    // Commit decisions: a commit armed while the window closes runs first and
-    // closes it when done; else the background preparation may arm one.
-    const bool job_running = job->busy && !job->start_requested;
-    if (!job_running && m->close_request == kCloseNone) {
-      if (!(p->close_requested && job->start_requested))
-        launcher_commit_background_step(job.get(), m, p->close_requested, widgets_idle());
-      launcher_commit_start_pending(job.get(), p->close_requested);
-    }
+    // Commit decisions: the background preparation may arm a job (not while
+    // one is busy or the window closes); an armed job starts, and a window
+    // closing meanwhile closes once it is done.
+    launcher_commit_background_step(job.get(), m, p->close_requested, widgets_idle());
+    launcher_commit_start_pending(job.get(), p->close_requested);
 
     gl.Viewport(0, 0, p->pixel_width, p->pixel_height);
     gl.ClearColor(theme->bg.r, theme->bg.g, theme->bg.b, theme->bg.a);
@@ -307,9 +303,6 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
     launcher_platform_present(p);
     if (first_swap) launcher_boot_timing_mark("hvk:first_swap");
     first_swap = false;
-
-    if (job->busy && p->close_requested) job->close_after = true;
-    run = job->busy || (m->close_request == kCloseNone && !p->close_requested);
   }
 
   launcher_boot_timing_mark("hvk:action_requested");
