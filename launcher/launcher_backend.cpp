@@ -155,7 +155,7 @@ void draw_preparing(const LauncherTheme& theme, bool closing) {
   draw_crt_background(vp->Pos, vp->Size);
   ImGui::SetNextWindowPos(vp->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowSize(ImVec2(420.0f, 0.0f), ImGuiCond_Always);
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(theme.bg.r, theme.bg.g, theme.bg.b, theme.bg.a));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, color_vec4(theme.bg));
   const std::string id = std::string(launcher_i18n_text("Preparing game")) + "##launch_commit";
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                                  ImGuiWindowFlags_NoSavedSettings;

@@ -10,18 +10,11 @@
 #include <cstring>
 
 #include "launcher/launcher_commit.h"
-#include "launcher/launcher_i18n.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_theme.h"
 #include "launcher/launcher_widgets.h"
 
 namespace {
-
-const char* T(const char* text) { return launcher_i18n_text(text); }
-
-ImU32 u32(const LauncherColor& c, float alpha_scale) {
-  return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, c.a * alpha_scale));
-}
 
 //-----------------------------------------------------------------------------
 // [SECTION] PLAY
@@ -120,7 +113,7 @@ void draw_footer(LauncherModel* m, const LauncherTheme& theme) {
   if (!m) return;
   const ImVec2 p = ImGui::GetCursorScreenPos();
   const float x = p.x, y = p.y, w = ImGui::GetContentRegionAvail().x;
-  const ImU32 left = u32(theme.border, 0.2f), right = u32(theme.accent_alt, 0.7f);
+  const ImU32 left = color_u32(theme.border, 0.2f), right = color_u32(theme.accent_alt, 0.7f);
   ImGui::GetWindowDrawList()->AddRectFilledMultiColor(ImVec2(x, y), ImVec2(x + w, y + 1.5f), left, right, right, left);
   const float b = y + 1.5f + 22.25f;
 
