@@ -109,12 +109,7 @@ class Commit : public testing::Test {
  protected:
   void SetUp() override {
     m->mod_provider = &mods.table;
-    // A selected game file whose identity matched.
-    m->rom_selected = 1;
-    m->check_crc32 = 1;
-    m->crc_ok = 1;
-    strcpy(m->rom_path, "/games/cyclovane.sfc");
-    strcpy(m->rom_size_text, "1 MB");
+    SelectVerifiedRom(m.get());
     strcpy(m->mod_status, "stale");
   }
   void Step(bool idle = true, bool closing = false) { launcher_commit_background_step(&rec, m.get(), closing, idle); }
