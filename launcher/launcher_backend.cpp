@@ -34,14 +34,12 @@
 #include "launcher/launcher_widgets.h"
 #include "launcher/recomp_emoji.h"
 #include "launcher/recomp_moderation.h"
-#include "mods/recomp_launcher_mods.h"
 
 LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_wordmark;
 LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none, g_memcard, g_tpak;
 LauncherTexture g_cart[5];
 LauncherGamepadInfo g_pads[8];
 int g_pad_count = 0;
-int s_automap_i = -1;
 
 //-----------------------------------------------------------------------------
 // [SECTION] Textures
@@ -157,7 +155,7 @@ void draw_preparing(const LauncherTheme& theme, bool closing) {
   draw_crt_background(vp->Pos, vp->Size);
   ImGui::SetNextWindowPos(vp->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowSize(ImVec2(420.0f, 0.0f), ImGuiCond_Always);
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(theme.bg.r, theme.bg.g, theme.bg.b, theme.bg.a));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, color_vec4(theme.bg));
   const std::string id = std::string(launcher_i18n_text("Preparing game")) + "##launch_commit";
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                                  ImGuiWindowFlags_NoSavedSettings;
@@ -174,12 +172,9 @@ void draw_preparing(const LauncherTheme& theme, bool closing) {
 // The in-game launcher closed without a request: commit the mods once and
 // resume the game.
 void commit_in_game(LauncherModel* m) {
-  const RecompLauncherCModProvider* mods = m->mod_provider;
-  if (mods && mods->commit && !mods->commit(mods->user, launcher_model_effective_rom_path(m))) {
-    const char* error = mods->error ? mods->error(mods->user) : nullptr;
-    std::snprintf(m->mod_status, sizeof m->mod_status, "%s",
-                  error && error[0] ? error : "The mod operation failed.");
-  }
+  std::string why;
+  if (!launcher_commit_now(m->mod_provider, launcher_model_effective_rom_path(m), why))
+    std::snprintf(m->mod_status, sizeof m->mod_status, "%s", why.c_str());
   m->close_request = kClosePlay;
 }
 
@@ -251,8 +246,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
   float fonts_scale = 0.0f;
   bool fonts_marked = false, first_swap = true;
   int frames = 0;
-  bool run = m->close_request == kCloseNone && !p->close_requested;
-  while (run) {
+  for (;;) {
     // A finished commit job: its result, or the close it waited for.
     if (launcher_commit_finish(job.get(), m)) {
       p->close_requested = true;
@@ -278,7 +272,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
     if (!job->busy) poll_pads(m);
 
     ImGui_ImplOpenGL3_NewFrame();
-    const bool pad_nav = !job->busy && !launcher_capture_armed(m) && s_automap_i < 0 && s_pad_nav_armed;
+    const bool pad_nav = !job->busy && !launcher_capture_armed(m) && s_pad_nav_armed;
     if (pad_nav)
       io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
     else
@@ -292,14 +286,11 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
       draw_ui(m, *theme, float(p->ui_width));
     ImGui::Render();
 
-    // Commit decisions: a commit armed while the window closes runs first and
-    // closes it when done; else the background preparation may arm one.
-    const bool job_running = job->busy && !job->start_requested;
-    if (!job_running && m->close_request == kCloseNone) {
-      if (!(p->close_requested && job->start_requested))
-        launcher_commit_background_step(job.get(), m, p->close_requested, widgets_idle());
-      launcher_commit_start_pending(job.get(), p->close_requested);
-    }
+    // Commit decisions: the background preparation may arm a job (not while
+    // one is busy or the window closes); an armed job starts, and a window
+    // closing meanwhile closes once it is done.
+    launcher_commit_background_step(job.get(), m, p->close_requested, widgets_idle());
+    launcher_commit_start_pending(job.get(), p->close_requested);
 
     gl.Viewport(0, 0, p->pixel_width, p->pixel_height);
     gl.ClearColor(theme->bg.r, theme->bg.g, theme->bg.b, theme->bg.a);
@@ -312,9 +303,6 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
     launcher_platform_present(p);
     if (first_swap) launcher_boot_timing_mark("hvk:first_swap");
     first_swap = false;
-
-    if (job->busy && p->close_requested) job->close_after = true;
-    run = job->busy || (m->close_request == kCloseNone && !p->close_requested);
   }
 
   launcher_boot_timing_mark("hvk:action_requested");

@@ -30,6 +30,3 @@ extern LauncherTexture g_cart[5];
 // The connected gamepads of the last poll.
 extern LauncherGamepadInfo g_pads[8];
 extern int g_pad_count;
-// Index of an automatic mapping in progress, negative when none (gamepad
-// navigation stays off meanwhile).
-extern int s_automap_i;

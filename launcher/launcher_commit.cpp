@@ -65,6 +65,13 @@ bool online_view(int view) {
   return view == kViewNetplay || view == kViewLobby || view == kViewNetplayMode || view == kViewSignIn;
 }
 
+// The commit is in place: the status line clears and the game starts.
+int launch_now(LauncherModel* model) {
+  model->mod_status[0] = '\0';
+  model->close_request = kClosePlay;
+  return 1;
+}
+
 }  // namespace
 
 //-----------------------------------------------------------------------------
@@ -200,13 +207,12 @@ bool launcher_commit_finish(LauncherModPreparation* record, LauncherModel* model
   record->busy = false;
   if (record->close_after) return true;
   if (!model) return false;
-  if (record->succeeded) {
+  if (!record->succeeded)
+    launcher_commit_report(record, model);
+  else if (record->launch_after)
+    launch_now(model);
+  else
     model->mod_status[0] = '\0';
-    if (record->launch_after) model->close_request = kClosePlay;
-  } else {
-    std::snprintf(model->mod_status, sizeof model->mod_status, "%s", record->job_error.c_str());
-    launcher_model_set_view(model, kViewMods);
-  }
   return false;
 }
 
@@ -254,19 +260,10 @@ void launcher_commit_background_step(LauncherModPreparation* record, LauncherMod
 // [SECTION] Play
 //-----------------------------------------------------------------------------
 
-namespace {
-
-int launch_now(LauncherModel* model) {
-  model->mod_status[0] = '\0';
-  model->close_request = kClosePlay;
-  return 1;
-}
-
-// Runs the commit on the calling thread: 1 when it succeeded, else 0 with the
-// reason in `why`.
-int commit_here(const RecompLauncherCModProvider* provider, const char* path, std::string& why) {
+int launcher_commit_now(const RecompLauncherCModProvider* provider, const char* path, std::string& why) {
+  if (!provider || !provider->commit) return 1;
   try {
-    if (provider->commit(provider->user, path)) return 1;
+    if (provider->commit(provider->user, path ? path : "")) return 1;
     set_error(why, provider_error(provider->error, provider->user));
   } catch (const std::exception& e) {
     set_error(why, e.what());
@@ -276,8 +273,6 @@ int commit_here(const RecompLauncherCModProvider* provider, const char* path, st
   return 0;
 }
 
-}  // namespace
-
 int launcher_commit_play(LauncherModPreparation* record, LauncherModel* model) {
   if (!model) return 0;
   const char* path = launcher_model_effective_rom_path(model);
@@ -285,9 +280,8 @@ int launcher_commit_play(LauncherModPreparation* record, LauncherModel* model) {
   const RecompLauncherCModProvider* provider = model->mod_provider;
 
   if (!record) {
-    if (!provider || !provider->commit) return launch_now(model);
     std::string why;
-    if (commit_here(provider, path, why)) return launch_now(model);
+    if (launcher_commit_now(provider, path, why)) return launch_now(model);
     std::snprintf(model->mod_status, sizeof model->mod_status, "%s", why.c_str());
     return 3;
   }
@@ -298,14 +292,11 @@ int launcher_commit_play(LauncherModPreparation* record, LauncherModel* model) {
   if (!provider || !provider->commit) return launch_now(model);
 
   if (!model->in_game && provider->prepare_in_background) {
-    if (!provider->prepare || !provider->generation) {
-      record->launch_after = true;
-      if (record->arm(provider, path)) return 2;
-      launcher_commit_report(record, model);
-      return 3;
-    }
+    // Without `generation` there is nothing to observe: prepare (when
+    // offered) and arm straight away.
     uint64_t generation = 0;
-    if (!read_generation(record, provider, generation) || !record->observe(provider, path, generation)) {
+    if (provider->generation &&
+        (!read_generation(record, provider, generation) || !record->observe(provider, path, generation))) {
       launcher_commit_report(record, model);
       return 3;
     }
@@ -317,7 +308,7 @@ int launcher_commit_play(LauncherModPreparation* record, LauncherModel* model) {
   }
 
   std::string why;
-  if (commit_here(provider, path, why)) return launch_now(model);
+  if (launcher_commit_now(provider, path, why)) return launch_now(model);
   record->copy_error(why.c_str());
   launcher_commit_report(record, model);
   return 3;

@@ -84,3 +84,8 @@ void launcher_commit_background_step(LauncherModPreparation* record, LauncherMod
 int launcher_commit_play(LauncherModPreparation* record, LauncherModel* model);
 // Writes the report into mod_status (cut to 255) and switches to view 4.
 void launcher_commit_report(LauncherModPreparation* record, LauncherModel* model);
+// Runs `provider`'s commit on `path` (null: empty) on the calling thread:
+// 1 when it succeeded or there is nothing to commit (no provider or no
+// `commit`), else 0 with the reason in `why` (the provider's error text, the
+// exception's, or "The mod operation failed.", cut to 1023 characters).
+int launcher_commit_now(const RecompLauncherCModProvider* provider, const char* path, std::string& why);

@@ -1,6 +1,5 @@
 // The launcher's action bar (launcher_footer.h).
 //
-// [SECTION] BIOS gate
 // [SECTION] PLAY
 // [SECTION] The bar
 #include "launcher/launcher_footer.h"
@@ -11,50 +10,19 @@
 #include <cstring>
 
 #include "launcher/launcher_commit.h"
-#include "launcher/launcher_i18n.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_theme.h"
 #include "launcher/launcher_widgets.h"
 
 namespace {
 
-const char* T(const char* text) { return launcher_i18n_text(text); }
-
-ImU32 u32(const LauncherColor& c, float alpha_scale) {
-  return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, c.a * alpha_scale));
-}
-
-//-----------------------------------------------------------------------------
-// [SECTION] BIOS gate
-//-----------------------------------------------------------------------------
-// The BIOS state as PLAY sees it, from the model's BIOS verdicts.
-
-bool profile_uses_bios(const LauncherModel* m) { return m->uses_bios || (m->profile && m->profile->uses_bios); }
-
-bool disc_identity_refused(const LauncherModel* m) {
-  return m->profile && m->profile->media_kind == 1 && (m->disc_verdict == 0 || m->disc_verdict == 3);
-}
-
-bool file_readable(const LauncherModel* m) { return m->rom_selected && std::strcmp(m->rom_size_text, "--") != 0; }
-
-// The BIOS stands between the user and PLAY: PLAY stays pressable and opens
-// the BIOS prompt instead.
-bool bios_blocks_play(const LauncherModel* m) {
-  if (!profile_uses_bios(m) || m->setup_job_running) return false;
-  if (file_readable(m) && disc_identity_refused(m)) return true;
-  return m->bios_needs_rebuild || (!m->bios_builtin && !m->bios_ok);
-}
-
-// A BIOS is needed, none is built in and the chosen one is not in order.
-bool bios_missing(const LauncherModel* m) { return profile_uses_bios(m) && !m->bios_builtin && !m->bios_ok; }
-
 //-----------------------------------------------------------------------------
 // [SECTION] PLAY
 //-----------------------------------------------------------------------------
 
 void play_pressed(LauncherModel* m) {
-  if (bios_blocks_play(m)) {
-    m->bios_play_prompt_open = 1;
+  if (launcher_model_bios_blocks_play(m)) {
+    launcher_model_bios_play_prompt(m);
     return;
   }
   if (!launcher_model_prepare_rom_patch(m)) {
@@ -66,7 +34,7 @@ void play_pressed(LauncherModel* m) {
 }
 
 void draw_play(LauncherModel* m, float x, float y) {
-  const bool enabled = launcher_model_can_launch(m) || bios_blocks_play(m);
+  const bool enabled = launcher_model_can_launch(m) || launcher_model_bios_blocks_play(m);
   ImGui::SetCursorScreenPos(ImVec2(x, y));
   if (neon_cta("##play", T(m->in_game ? "RESUME" : "PLAY"), ImVec2(210.0f, 46.0f), enabled, true)) play_pressed(m);
   if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
@@ -122,16 +90,19 @@ const char* launcher_footer_play_blocked_reason(const LauncherModel* m) {
   static char text[160];
   if (!m) return "";
   const char* noun = m->profile && m->profile->media_noun && m->profile->media_noun[0] ? m->profile->media_noun : "ROM";
+  const bool readable = m->rom_selected && std::strcmp(m->rom_size_text, "--") != 0;
+  const bool disc_refused =
+      m->profile && m->profile->media_kind == 1 && (m->disc_verdict == 0 || m->disc_verdict == 3);
   const char* format = "Select a valid %s first";
   const char* arg = noun;
-  if (m->bios_name && m->bios_name[0] && bios_missing(m)) {
+  if (m->bios_name && m->bios_name[0] && launcher_model_bios_missing(m)) {
     format = "Select the %s first";
     arg = m->bios_name;
-  } else if (profile_uses_bios(m) && !m->bios_ok) {
+  } else if (m->uses_bios && !m->bios_ok) {
     return T("Select a valid BIOS first (or Use OpenBIOS when this build allows it).");
-  } else if (file_readable(m) && disc_identity_refused(m)) {
+  } else if (readable && disc_refused) {
     format = "Select a verified %s first";
-  } else if (file_readable(m) && m->setup_job_running) {
+  } else if (readable && m->setup_job_running) {
     return T("Wait for the current setup job to finish");
   }
   std::snprintf(text, sizeof text, T(format), arg);
@@ -142,7 +113,7 @@ void draw_footer(LauncherModel* m, const LauncherTheme& theme) {
   if (!m) return;
   const ImVec2 p = ImGui::GetCursorScreenPos();
   const float x = p.x, y = p.y, w = ImGui::GetContentRegionAvail().x;
-  const ImU32 left = u32(theme.border, 0.2f), right = u32(theme.accent_alt, 0.7f);
+  const ImU32 left = color_u32(theme.border, 0.2f), right = color_u32(theme.accent_alt, 0.7f);
   ImGui::GetWindowDrawList()->AddRectFilledMultiColor(ImVec2(x, y), ImVec2(x + w, y + 1.5f), left, right, right, left);
   const float b = y + 1.5f + 22.25f;
 

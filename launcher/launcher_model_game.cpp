@@ -186,6 +186,34 @@ bool launcher_model_can_launch(const LauncherModel* m) {
   return !m->setup_job_running;
 }
 
+// The BIOS gate around PLAY. "Uses a BIOS" is the configuration's flag or the
+// profile's.
+namespace {
+
+bool UsesBios(const LauncherModel* m) { return m->uses_bios || (m->profile && m->profile->uses_bios); }
+
+}  // namespace
+
+bool launcher_model_bios_applies(const LauncherModel* m) { return m && UsesBios(m) && !m->bios_builtin; }
+
+bool launcher_model_bios_missing(const LauncherModel* m) { return launcher_model_bios_applies(m) && !m->bios_ok; }
+
+// Only a launch the game-file gate would let through is held back here: no
+// game file, an unreadable one or a refused disc leave PLAY disabled instead,
+// and the open replacement BIOS (empty path) never blocks.
+bool launcher_model_bios_blocks_play(const LauncherModel* m) {
+  if (!m || !UsesBios(m) || m->setup_job_running) return false;
+  if (!m->rom_selected || strcmp(m->rom_size_text, "--") == 0) return false;
+  if (DiscMedia(m) && (m->disc_verdict == 0 || m->disc_verdict == 3)) return false;
+  if (!m->settings.bios_path[0]) return false;
+  const bool builtin_named = m->bios_name && m->bios_name[0];
+  return m->bios_needs_rebuild || (!builtin_named && !m->bios_ok);
+}
+
+void launcher_model_bios_play_prompt(LauncherModel* m) {
+  if (m) m->bios_play_prompt_open = 1;
+}
+
 void launcher_model_commit(LauncherModel* m, LauncherSettings* settings) {
   if (!m) return;
   if (settings) *settings = m->settings;

@@ -24,7 +24,7 @@ void listed_panels(LauncherModel* m, const LauncherTheme& theme, const char* con
 
 void mod_status_line(const LauncherModel* m, const LauncherTheme& theme) {
   if (!m->mod_status[0]) return;
-  ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(theme.warn.r, theme.warn.g, theme.warn.b, theme.warn.a));
+  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.warn));
   ImGui::TextWrapped("%s", m->mod_status);
   ImGui::PopStyleColor();
 }

@@ -17,7 +17,6 @@
 #include "launcher/launcher_backend.h"
 #include "launcher/launcher_commit.h"
 #include "launcher/launcher_footer.h"
-#include "launcher/launcher_i18n.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_pages.h"
 #include "launcher/launcher_panels.h"
@@ -33,19 +32,14 @@ namespace {
 // [SECTION] Helpers
 //-----------------------------------------------------------------------------
 
-const char* T(const char* text) { return launcher_i18n_text(text); }
-
-ImVec4 rgba(const LauncherColor& c, float alpha_scale = 1.0f) { return ImVec4(c.r, c.g, c.b, c.a * alpha_scale); }
-ImU32 u32(const LauncherColor& c, float alpha_scale = 1.0f) { return ImGui::GetColorU32(rgba(c, alpha_scale)); }
-
 void colored_text(const LauncherColor& c, const char* text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, rgba(c));
+  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(c));
   ImGui::TextUnformatted(text);
   ImGui::PopStyleColor();
 }
 
 void colored_wrapped(const LauncherColor& c, const char* text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, rgba(c));
+  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(c));
   ImGui::TextWrapped("%s", text);
   ImGui::PopStyleColor();
 }
@@ -200,12 +194,12 @@ void draw_header(LauncherModel* m, const LauncherTheme& theme) {
   const float y = bottom + 8.0f;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 a(origin.x, y), b(right, y + 2.0f);
-  const ImU32 left = u32(theme.accent_alt, 0.9f), right_col = u32(theme.accent_alt, 0.15f);
+  const ImU32 left = color_u32(theme.accent_alt, 0.9f), right_col = color_u32(theme.accent_alt, 0.15f);
   const float growth[3] = {2.0f, 4.0f, 6.0f}, alpha[3] = {0.05f, 0.033f, 0.017f};
   for (int i = 0; i < 3; ++i) {
     const float g = growth[i];
     dl->AddRectFilled(ImVec2(a.x - g, a.y - g), ImVec2(a.x + (b.x - a.x) / 2.0f + g, b.y + g),
-                      u32(theme.accent_alt, alpha[i]), g);
+                      color_u32(theme.accent_alt, alpha[i]), g);
   }
   dl->AddRectFilledMultiColor(a, b, left, right_col, right_col, left);
   ImGui::SetCursorScreenPos(ImVec2(origin.x, y + 2.0f + 12.0f));
@@ -317,18 +311,21 @@ void draw_body(LauncherModel* m, const LauncherTheme& theme, float width) {
 
 // A modal popup that is open exactly while `flag` is set: opened (centred on
 // the main viewport) once no other popup is up, closed in the frame in
-// which the flag clears. True while its contents are to be drawn; then
-// call ImGui::EndPopup.
-bool begin_flag_modal(const char* title, bool flag, float width = 0.0f) {
+// which the flag clears. A `pinned` one stays centred at `width` every frame
+// and cannot be moved. True while its contents are to be drawn; then call
+// ImGui::EndPopup.
+bool begin_flag_modal(const char* title, bool flag, float width = 0.0f, bool pinned = false) {
   const bool open = ImGui::IsPopupOpen(title);
   if (!open && !flag) return false;
   if (!open) {
     if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) return false;
     ImGui::OpenPopup(title);
   }
-  ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-  if (width > 0.0f) ImGui::SetNextWindowSize(ImVec2(width, 0.0f), ImGuiCond_Appearing);
-  if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return false;
+  const ImGuiCond when = pinned ? ImGuiCond_Always : ImGuiCond_Appearing;
+  ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), when, ImVec2(0.5f, 0.5f));
+  if (width > 0.0f) ImGui::SetNextWindowSize(ImVec2(width, 0.0f), when);
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | (pinned ? ImGuiWindowFlags_NoMove : 0);
+  if (!ImGui::BeginPopupModal(title, nullptr, flags)) return false;
   if (!flag) {
     ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
@@ -365,20 +362,8 @@ void draw_restore_modal(LauncherModel* m) {
 
 // The built-in browser in its own popup, centred every frame.
 void draw_picker_modal(LauncherModel* m, const LauncherTheme& theme) {
-  const char* id = "##builtin_picker_modal";
-  const bool wanted = builtin_picker_wants_modal();
-  if (!wanted && !ImGui::IsPopupOpen(id)) return;
-  if (wanted && !ImGui::IsPopupOpen(id)) {
-    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) return;
-    ImGui::OpenPopup(id);
-  }
-  ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowSize(ImVec2(720.0f, 0.0f), ImGuiCond_Always);
-  if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize)) return;
-  if (wanted)
-    draw_builtin_rom_picker_contents(m, theme, true);
-  else
-    ImGui::CloseCurrentPopup();
+  if (!begin_flag_modal("##builtin_picker_modal", builtin_picker_wants_modal(), 720.0f, true)) return;
+  draw_builtin_rom_picker_contents(m, theme, true);
   ImGui::EndPopup();
 }
 

@@ -7,12 +7,10 @@
 
 #include "launcher/launcher_model_files.h"
 
+ImVec4 color_vec4(const LauncherColor& c, float alpha_scale) { return ImVec4(c.r, c.g, c.b, c.a * alpha_scale); }
+ImU32 color_u32(const LauncherColor& c, float alpha_scale) { return ImGui::GetColorU32(color_vec4(c, alpha_scale)); }
+
 namespace {
-
-ImU32 color(const LauncherColor& c, float alpha_scale = 1.0f) {
-  return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, c.a * alpha_scale));
-}
-
 
 constexpr char kEllipsis[] = "\xE2\x80\xA6";
 
@@ -23,14 +21,14 @@ void draw_crt_background(ImVec2 pos, ImVec2 size) {
   const LauncherTheme& t = *g_th;
   const float x = pos.x, y = pos.y, w = size.x, h = size.y;
   ImDrawList* bg = ImGui::GetBackgroundDrawList();
-  const ImU32 top = color(t.bg), mid = color(t.bg_mid);
+  const ImU32 top = color_u32(t.bg), mid = color_u32(t.bg_mid);
   bg->AddRectFilledMultiColor(ImVec2(x, y), ImVec2(x + w, y + 0.42f * h), top, top, mid, mid);
   bg->AddRectFilledMultiColor(ImVec2(x, y + 0.42f * h), ImVec2(x + w, y + h), mid, mid, top, top);
-  const ImU32 band = color(t.accent, 0.1f), clear = color(t.accent, 0.0f);
+  const ImU32 band = color_u32(t.accent, 0.1f), clear = color_u32(t.accent, 0.0f);
   bg->AddRectFilledMultiColor(ImVec2(x, y), ImVec2(x + w, y + 90.0f), band, band, clear, clear);
   if (!t.scanlines) return;
   ImDrawList* fg = ImGui::GetForegroundDrawList();
-  const ImU32 line = color(t.scanline);
+  const ImU32 line = color_u32(t.scanline);
   // Counted in whole steps so that long viewports do not drift.
   for (int i = 0;; ++i) {
     const float yl = y + 3.0f * float(i);
@@ -52,24 +50,24 @@ bool neon_cta(const char* id, const char* label, ImVec2 size, bool enabled, bool
 
   for (int n = 6; n >= 1; --n) {
     const float r = 2.0f * float(n);
-    dl->AddRectFilled(ImVec2(a.x - r, a.y - r), ImVec2(b.x + r, b.y + r), color(t.accent, float(7 - n) * d / 6.0f),
+    dl->AddRectFilled(ImVec2(a.x - r, a.y - r), ImVec2(b.x + r, b.y + r), color_u32(t.accent, float(7 - n) * d / 6.0f),
                       r + t.radius_s);
   }
-  dl->AddRectFilled(a, b, color(t.accent_deep), t.radius_s);
+  dl->AddRectFilled(a, b, color_u32(t.accent_deep), t.radius_s);
   dl->PushClipRect(a, b, true);
-  const ImU32 hi = color(t.accent), lo = color(t.accent_deep);
+  const ImU32 hi = color_u32(t.accent), lo = color_u32(t.accent_deep);
   dl->AddRectFilledMultiColor(a, b, hi, hi, lo, lo);
   dl->PopClipRect();
-  dl->AddRect(a, b, color(t.accent, hovered ? 0.9f : 0.5f), t.radius_s, 0, 1.0f);
+  dl->AddRect(a, b, color_u32(t.accent, hovered ? 0.9f : 0.5f), t.radius_s, 0, 1.0f);
   if (focused)
-    dl->AddRect(ImVec2(a.x - 2, a.y - 2), ImVec2(b.x + 2, b.y + 2), color(t.focus), t.radius_s + 2.0f, 0,
+    dl->AddRect(ImVec2(a.x - 2, a.y - 2), ImVec2(b.x + 2, b.y + 2), color_u32(t.focus), t.radius_s + 2.0f, 0,
                 t.focus_width);
 
   const float label_w = ImGui::CalcTextSize(label, nullptr, true).x;
   const float group_w = arrow ? 21.0f + label_w : label_w;
   const float x0 = a.x + ((b.x - a.x) - group_w) / 2.0f;
   const float cy = (a.y + b.y) / 2.0f;
-  const ImU32 ink = color(t.on_accent);
+  const ImU32 ink = color_u32(t.on_accent);
   if (arrow)
     dl->AddTriangleFilled(ImVec2(x0 + 11.0f, cy), ImVec2(x0, cy - 6.05f), ImVec2(x0, cy + 6.05f), ink);
   const char* end = ImGui::FindRenderedTextEnd(label);
@@ -87,9 +85,9 @@ void state_mark(bool passed, const LauncherTheme& theme) {
   if (passed) {
     const ImVec2 pts[3] = {ImVec2(x + 0.16f * h, m), ImVec2(x + 0.4f * h, m + 0.26f * h),
                            ImVec2(x + 0.84f * h, m - 0.26f * h)};
-    dl->AddPolyline(pts, 3, color(theme.ok), ImDrawFlags_None, 2.0f);
+    dl->AddPolyline(pts, 3, color_u32(theme.ok), ImDrawFlags_None, 2.0f);
   } else {
-    const ImU32 c = color(theme.warn);
+    const ImU32 c = color_u32(theme.warn);
     dl->AddLine(ImVec2(x + 0.22f * h, m - 0.24f * h), ImVec2(x + 0.78f * h, m + 0.24f * h), c, 2.0f);
     dl->AddLine(ImVec2(x + 0.78f * h, m - 0.24f * h), ImVec2(x + 0.22f * h, m + 0.24f * h), c, 2.0f);
   }
@@ -101,7 +99,7 @@ void eyebrow_tracked(const char* text) {
   const float h = ImGui::GetTextLineHeight();
   const ImVec2 p = ImGui::GetCursorScreenPos();
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  const ImU32 c = color(g_th->accent_alt);
+  const ImU32 c = color_u32(g_th->accent_alt);
   dl->AddRectFilled(ImVec2(p.x, p.y + 0.12f * h), ImVec2(p.x + 3.0f, p.y + 0.9f * h), c, 1.5f);
   float x = p.x + 10.0f;
   for (const char* s = text; *s; ++s) {

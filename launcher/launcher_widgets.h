@@ -7,9 +7,19 @@
 #pragma once
 #include <cstddef>
 
+#include "launcher/launcher_i18n.h"
 #include "launcher/launcher_theme.h"
 
 struct ImVec2;  // Dear ImGui's 2-D vector (imgui.h)
+struct ImVec4;  // Dear ImGui's colour (imgui.h)
+typedef unsigned int ImU32;  // as imgui.h has it
+
+// A theme colour as Dear ImGui takes it, its alpha scaled by `alpha_scale`.
+ImVec4 color_vec4(const LauncherColor& c, float alpha_scale = 1.0f);
+ImU32 color_u32(const LauncherColor& c, float alpha_scale = 1.0f);
+
+// A user-visible text as shown (launcher_i18n.h).
+inline const char* T(const char* text) { return launcher_i18n_text(text); }
 
 // Gradient, accent band and (with the theme's `scanlines`) one line every 3
 // units on the foreground list, over every window.

@@ -109,12 +109,7 @@ class Commit : public testing::Test {
  protected:
   void SetUp() override {
     m->mod_provider = &mods.table;
-    // A selected game file whose identity matched.
-    m->rom_selected = 1;
-    m->check_crc32 = 1;
-    m->crc_ok = 1;
-    strcpy(m->rom_path, "/games/cyclovane.sfc");
-    strcpy(m->rom_size_text, "1 MB");
+    SelectVerifiedRom(m.get());
     strcpy(m->mod_status, "stale");
   }
   void Step(bool idle = true, bool closing = false) { launcher_commit_background_step(&rec, m.get(), closing, idle); }
@@ -289,7 +284,19 @@ TEST_F(Commit, WorkerErrorTextsReachTheModsPage) {
     EXPECT_STREQ(model->mod_status, c.expected);
     EXPECT_EQ(model->view, kViewMods);
     EXPECT_EQ(model->close_request, kCloseNone);
+
+    // The same texts from a commit on the calling thread.
+    std::string why;
+    EXPECT_EQ(launcher_commit_now(&fake.table, "/games/cyclovane.sfc", why), 0);
+    EXPECT_EQ(why, c.expected);
   }
+
+  // Nothing to commit counts as done.
+  std::string why;
+  EXPECT_EQ(launcher_commit_now(nullptr, "/games/cyclovane.sfc", why), 1);
+  RecompLauncherCModProvider no_commit{};
+  EXPECT_EQ(launcher_commit_now(&no_commit, nullptr, why), 1);
+  EXPECT_EQ(why, "");
 }
 
 TEST_F(Commit, JobStatesAndTheJoin) {
@@ -396,6 +403,24 @@ TEST_F(Commit, PlayArmsDirectlyWithoutPrepareOrGeneration) {
   EXPECT_FALSE(RunArmed(rec, m.get()));
   EXPECT_EQ(m->close_request, kClosePlay);
   EXPECT_STREQ(m->mod_status, "");
+}
+
+// Without a generation Play observes nothing but still asks `prepare`.
+TEST_F(Commit, PlayWithoutGenerationStillPrepares) {
+  mods.table.generation = nullptr;
+  mods.prepare_result = 1;
+  EXPECT_EQ(launcher_commit_play(&rec, m.get()), 1);
+  EXPECT_EQ(mods.prepared.size(), 1u);
+  EXPECT_EQ(mods.commits, 0);
+  EXPECT_FALSE(rec.observed);
+  EXPECT_EQ(m->close_request, kClosePlay);
+
+  m->close_request = kCloseNone;
+  mods.prepare_result = 0;
+  EXPECT_EQ(launcher_commit_play(&rec, m.get()), 2);
+  EXPECT_FALSE(RunArmed(rec, m.get()));
+  EXPECT_EQ(mods.commits, 1);
+  EXPECT_EQ(m->close_request, kClosePlay);
 }
 
 TEST(CommitRecord, CopyErrorAndObserve) {

@@ -3,8 +3,6 @@
 // the start-up marks, the in-game commit) with a fake mod provider.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -21,6 +19,7 @@
 #include <vector>
 
 #include "launcher/launcher_theme.h"
+#include "tests/launcher/screenshot.h"
 #include "tests/launcher/test_files.h"
 
 extern char** environ;
@@ -132,22 +131,22 @@ TEST_F(LauncherDemo, ScriptedShotShowsThePageBackground) {
   ASSERT_TRUE(stbi_info(png.c_str(), &w, &h, &comp));
   EXPECT_FALSE(stbi_is_16_bit(png.c_str()));
   EXPECT_EQ(comp, 3);
-  stbi_uc* px = stbi_load(png.c_str(), &w, &h, &comp, 3);
-  ASSERT_NE(px, nullptr);
-  EXPECT_EQ(w, 960);
-  EXPECT_EQ(h, 600);
+  const Shot shot = LoadShot(png);
+  ASSERT_FALSE(shot.rgb.empty());
+  EXPECT_EQ(shot.w, 960);
+  EXPECT_EQ(shot.h, 600);
+  const stbi_uc* px = shot.rgb.data();
   const LauncherTheme theme = launcher_theme_by_name("snes");
   const int bg[3] = {int(theme.bg.r * 255 + 0.5f), int(theme.bg.g * 255 + 0.5f), int(theme.bg.b * 255 + 0.5f)};
   size_t off = 0;
-  for (size_t i = 0; i < size_t(w) * size_t(h); i++)
+  for (size_t i = 0; i < size_t(shot.w) * size_t(shot.h); i++)
     if (px[3 * i] != px[0] || px[3 * i + 1] != px[1] || px[3 * i + 2] != px[2]) off++;
-  EXPECT_GT(off, size_t(w) * size_t(h) / 10);
-  const int row = (h - 1) % 3 == 0 ? h - 2 : h - 1;  // scanlines every 3 rows from the top
-  for (int x : {0, w - 1}) {
-    const stbi_uc* corner = px + 3 * (size_t(row) * size_t(w) + size_t(x));
+  EXPECT_GT(off, size_t(shot.w) * size_t(shot.h) / 10);
+  const int row = (shot.h - 1) % 3 == 0 ? shot.h - 2 : shot.h - 1;  // scanlines every 3 rows from the top
+  for (int x : {0, shot.w - 1}) {
+    const stbi_uc* corner = px + 3 * (size_t(row) * size_t(shot.w) + size_t(x));
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(corner[c], bg[c], 2) << "x " << x << " channel " << c;
   }
-  stbi_image_free(px);
 }
 
 TEST_F(LauncherDemo, RequestLargerThanForcedUsableBoundsShrinks) {
@@ -198,20 +197,6 @@ TEST_F(LauncherDemo, RealModProviderOverAnEmptyFolder) {
   DemoRun run = RunDemo(dir_, {"LNG_SMOKE_FRAMES=2", "LNG_SCRIPT="}, {rom_, "--mods=real", "--in-game"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.find("mods unavailable"), std::string::npos) << run.err;
-}
-
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<stbi_uc> rgb;
-};
-
-Shot LoadShot(const std::string& path) {
-  Shot shot;
-  int comp = 0;
-  stbi_uc* px = stbi_load(path.c_str(), &shot.w, &shot.h, &comp, 3);
-  if (px) shot.rgb.assign(px, px + size_t(shot.w) * size_t(shot.h) * 3);
-  stbi_image_free(px);
-  return shot;
 }
 
 // Views 0, 1, 2 and 6 through the script, view 4 through a click on the

@@ -100,6 +100,66 @@ TEST_F(GameFile, Sha1ListsAndSbiFiles) {
   EXPECT_STREQ(fresh->setup_info_text, "Select a supported disc first, then select its matching SBI file.");
 }
 
+// The BIOS gate around PLAY on a disc profile whose chosen disc, BIOS path
+// and BIOS verdict are in order; each row changes one thing.
+TEST(BiosGate, WhenTheBiosHoldsPlayBack) {
+  struct Case {
+    const char* what;
+    void (*change)(LauncherModel*);
+    bool applies, missing, blocks;
+  };
+  const Case cases[] = {
+      {"all in order", [](LauncherModel*) {}, true, false, false},
+      {"no BIOS used", [](LauncherModel* m) { m->uses_bios = 0; }, false, false, false},
+      {"BIOS not usable", [](LauncherModel* m) { m->bios_ok = 0; }, true, true, true},
+      {"needs a rebuild", [](LauncherModel* m) { m->bios_needs_rebuild = 1; }, true, false, true},
+      {"reported built in", [](LauncherModel* m) { m->bios_builtin = 1, m->bios_ok = 0; }, false, false, true},
+      {"built-in BIOS named", [](LauncherModel* m) { m->bios_name = "SCPH-1001", m->bios_ok = 0; }, true, true,
+       false},
+      {"named, needs a rebuild", [](LauncherModel* m) { m->bios_name = "SCPH-1001", m->bios_needs_rebuild = 1; },
+       true, false, true},
+      // The game-file gate already refuses these; PLAY stays disabled.
+      {"setup job running", [](LauncherModel* m) { m->setup_job_running = 1, m->bios_ok = 0; }, true, true, false},
+      {"no disc chosen", [](LauncherModel* m) { m->rom_selected = 0, m->bios_ok = 0; }, true, true, false},
+      {"disc unreadable", [](LauncherModel* m) { strcpy(m->rom_size_text, "--"), m->bios_ok = 0; }, true, true,
+       false},
+      {"disc unknown", [](LauncherModel* m) { m->disc_verdict = 0, m->bios_ok = 0; }, true, true, false},
+      {"disc rejected", [](LauncherModel* m) { m->disc_verdict = 3, m->bios_needs_rebuild = 1; }, true, false,
+       false},
+      // The open replacement BIOS never blocks.
+      {"empty BIOS path", [](LauncherModel* m) { m->settings.bios_path[0] = '\0', m->bios_ok = 0; }, true, true,
+       false},
+  };
+  for (const Case& c : cases) {
+    auto m = MakeModel("psx");
+    m->uses_bios = 1;
+    m->bios_ok = 1;
+    m->rom_selected = 1;
+    strcpy(m->rom_size_text, "700 MB");
+    m->disc_verdict = 1;
+    strcpy(m->settings.bios_path, "/bios/scph.bin");
+    c.change(m.get());
+    EXPECT_EQ(launcher_model_bios_applies(m.get()), c.applies) << c.what;
+    EXPECT_EQ(launcher_model_bios_missing(m.get()), c.missing) << c.what;
+    EXPECT_EQ(launcher_model_bios_blocks_play(m.get()), c.blocks) << c.what;
+  }
+
+  // A cartridge profile has no disc verdict to wait for.
+  auto cart = MakeModel("snes");
+  cart->uses_bios = 1;
+  cart->rom_selected = 1;
+  strcpy(cart->rom_size_text, "1 MB");
+  strcpy(cart->settings.bios_path, "/bios/boot.rom");
+  EXPECT_TRUE(launcher_model_bios_blocks_play(cart.get()));
+
+  EXPECT_FALSE(launcher_model_bios_applies(nullptr));
+  EXPECT_FALSE(launcher_model_bios_missing(nullptr));
+  EXPECT_FALSE(launcher_model_bios_blocks_play(nullptr));
+  launcher_model_bios_play_prompt(nullptr);
+  launcher_model_bios_play_prompt(cart.get());
+  EXPECT_TRUE(cart->bios_play_prompt_open);
+}
+
 TEST_F(GameFile, CommitRemembersOnlyAVerifiedRom) {
   const std::string good = Rom("good.sfc", "good rom");
   const std::string bad = Rom("bad.sfc", "bad rom");

@@ -4,8 +4,6 @@
 // asked for meanwhile waits for the job, whatever its result.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -25,6 +23,7 @@
 #include "launcher/launcher_settings.h"
 #include "mods/recomp_launcher_mods.h"
 #include "tests/launcher/fake_pickers.h"
+#include "tests/launcher/screenshot.h"
 
 namespace {
 
@@ -52,15 +51,6 @@ int Commit(void*, const char* path) {
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return g_mods->commit_result;
-}
-
-std::vector<uint8_t> ReadPng(const std::string& path, int* w, int* h) {
-  int comp = 0;
-  stbi_uc* px = stbi_load(path.c_str(), w, h, &comp, 3);
-  if (!px) return {};
-  std::vector<uint8_t> bytes(px, px + size_t(*w) * size_t(*h) * 3);
-  stbi_image_free(px);
-  return bytes;
 }
 
 // Light grey pixels: the theme's text over its dark surfaces.
@@ -161,16 +151,15 @@ TEST_F(CommitLoop, CloseDuringTheJobWaitsForIt) {
   EXPECT_EQ(Run("wait:1;shot:" + prep + ";shot:" + closing + ";wait:100000"), kLauncherRunQuit) << err_;
   EXPECT_EQ(mods_.commits.load(), 1);
 
-  int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-  const std::vector<uint8_t> a = ReadPng(prep, &w1, &h1), b = ReadPng(closing, &w2, &h2);
-  ASSERT_FALSE(a.empty()) << err_;
-  ASSERT_FALSE(b.empty()) << err_;
-  ASSERT_EQ(w1, w2);
-  ASSERT_EQ(h1, h2);
+  const Shot a = LoadShot(prep), b = LoadShot(closing);
+  ASSERT_FALSE(a.rgb.empty()) << err_;
+  ASSERT_FALSE(b.rgb.empty()) << err_;
+  ASSERT_EQ(a.w, b.w);
+  ASSERT_EQ(a.h, b.h);
   // The longer waiting text gives way to the shorter closing one: fewer
   // light grey text pixels (the progress bar's animation is in colour).
-  EXPECT_GT(TextPixels(a), TextPixels(b) + TextPixels(b) / 8);
-  EXPECT_GT(TextPixels(b), 500u);
+  EXPECT_GT(TextPixels(a.rgb), TextPixels(b.rgb) + TextPixels(b.rgb) / 8);
+  EXPECT_GT(TextPixels(b.rgb), 500u);
 }
 
 }  // namespace

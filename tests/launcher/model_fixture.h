@@ -21,3 +21,12 @@ inline std::unique_ptr<LauncherModel> MakeModel(const char* profile = "snes") {
   m->assist_pad_slot = -1;
   return m;
 }
+
+// A selected game file whose identity matched.
+inline void SelectVerifiedRom(LauncherModel* m) {
+  m->rom_selected = 1;
+  m->check_crc32 = 1;
+  m->crc_ok = 1;
+  std::strcpy(m->rom_path, "/games/cyclovane.sfc");
+  std::strcpy(m->rom_size_text, "1 MB");
+}

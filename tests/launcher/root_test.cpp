@@ -163,6 +163,17 @@ TEST(Root, PlayBlockedReasons) {
   EXPECT_STREQ(launcher_footer_play_blocked_reason(snes.get()), "Select a valid ROM first");
 }
 
+TEST(Root, PlayHeldBackByTheBiosOpensTheBiosPrompt) {
+  HeadlessLauncher ui;
+  ui.VerifiedRom();
+  ui.m->uses_bios = 1;
+  std::strcpy(ui.m->settings.bios_path, "/bios/boot.rom");
+  ui.Frame();
+  ASSERT_TRUE(ui.Click(kRoot, "##play"));
+  EXPECT_TRUE(ui.m->bios_play_prompt_open);
+  EXPECT_EQ(ui.m->close_request, kCloseNone);
+}
+
 TEST(Root, PlayLaunchesAndClearsTheModStatus) {
   HeadlessLauncher ui;
   Mods mods;

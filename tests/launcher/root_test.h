@@ -38,14 +38,7 @@ struct HeadlessLauncher {
   HeadlessLauncher(const HeadlessLauncher&) = delete;
   HeadlessLauncher& operator=(const HeadlessLauncher&) = delete;
 
-  // A selected game file whose identity matched.
-  void VerifiedRom() {
-    m->rom_selected = 1;
-    m->check_crc32 = 1;
-    m->crc_ok = 1;
-    std::strcpy(m->rom_path, "/games/cyclovane.sfc");
-    std::strcpy(m->rom_size_text, "1 MB");
-  }
+  void VerifiedRom() { SelectVerifiedRom(m.get()); }
 
   template <class F>
   void Frame(F&& before_draw) {
