@@ -83,7 +83,7 @@ endif()
 if(TARGET cyc_imgui)
   # The launcher's themed widgets: background, call to action, status mark,
   # eyebrow heading, left elision.
-  cyclovane_library(launcher_widgets SOURCES launcher_widgets.cpp PUBLIC_DEPS cyc_launcher_theme cyc_imgui)
+  cyclovane_library(launcher_widgets SOURCES launcher_widgets.cpp PUBLIC_DEPS cyc_launcher_theme cyc_launcher_i18n cyc_imgui)
 endif()
 if(TARGET cyc_launcher_widgets)
   # The panel registry and the panels' draw functions (titled stand-ins
