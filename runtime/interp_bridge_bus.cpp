@@ -89,6 +89,36 @@ inline void charge(uint32_t address24) {
   }
 }
 
+// What a table learnt from a cartridge's mapping depends on: the cartridge,
+// its ROM and save RAM and the board.
+struct CartKey {
+  const Cart* cart = nullptr;
+  const uint8_t* rom = nullptr;
+  uint32_t rom_size = 0, sram_size = 0;
+  uint8_t kind = 0;
+
+  bool matches(const Cart* c) const {
+    return c == cart &&
+           (!c || (c->rom == rom && c->rom_size == rom_size && c->kind == kind && c->sram_size == sram_size));
+  }
+  void take(const Cart* c) {
+    *this = c ? CartKey{c, c->rom, c->rom_size, c->sram_size, c->kind} : CartKey{};
+  }
+};
+
+// The cartridge's ROM pointer for `first` when the `length` bytes from there
+// are one run of ROM bytes in a row; else null.
+const uint8_t* rom_run(const Cart* cart, uint32_t first, uint32_t length) {
+  Cart* c = const_cast<Cart*>(cart);
+  const uint8_t* base = cart_getRomPtr(c, uint8_t(first >> 16), uint16_t(first));
+  if (!base) return nullptr;
+  for (uint32_t i = 1; i < length; i++) {
+    const uint32_t at = first + i;
+    if (cart_getRomPtr(c, uint8_t(at >> 16), uint16_t(at)) != base + i) return nullptr;
+  }
+  return base;
+}
+
 // The plain ROM boards' (LoROM, HiROM) cartridge space by 4 KiB pages: the
 // byte pointer of each page's first byte where the whole page is plain ROM
 // in a row (else a mark that sends the page's reads to the cartridge),
@@ -111,34 +141,17 @@ class RomPages {
   static constexpr uint32_t kMask = (1u << kShift) - 1;
   static constexpr uintptr_t kUnknown = 0, kMixed = 1;
 
-  bool same_cart(const Cart* cart) const {
-    return cart == cart_ && cart->rom == rom_ && cart->rom_size == rom_size_ && cart->kind == kind_ &&
-           cart->sram_size == sram_size_;
-  }
+  bool same_cart(const Cart* cart) const { return key_.matches(cart); }
   void start_over(const Cart* cart) {
-    cart_ = cart;
-    rom_ = cart->rom;
-    rom_size_ = cart->rom_size;
-    kind_ = cart->kind;
-    sram_size_ = cart->sram_size;
+    key_.take(cart);
     std::memset(page_, 0, sizeof page_);
   }
   static uintptr_t learn(const Cart* cart, uint32_t page) {
-    const uint32_t first = page << kShift;
-    Cart* c = const_cast<Cart*>(cart);
-    const uint8_t* base = cart_getRomPtr(c, uint8_t(first >> 16), uint16_t(first));
-    if (!base) return kMixed;
-    for (uint32_t i = 1; i <= kMask; i++) {
-      const uint32_t at = first + i;
-      if (cart_getRomPtr(c, uint8_t(at >> 16), uint16_t(at)) != base + i) return kMixed;
-    }
-    return reinterpret_cast<uintptr_t>(base);
+    const uint8_t* base = rom_run(cart, page << kShift, 1u << kShift);
+    return base ? reinterpret_cast<uintptr_t>(base) : kMixed;
   }
 
-  const Cart* cart_ = nullptr;
-  const uint8_t* rom_ = nullptr;
-  uint32_t rom_size_ = 0, sram_size_ = 0;
-  uint8_t kind_ = 0;
+  CartKey key_;
   uintptr_t page_[1u << (24 - kShift)] = {};
 };
 RomPages s_rom_pages;
@@ -171,6 +184,82 @@ inline void cache_note(uint32_t address24, uint8_t value) {
   e.value = value;
   e.valid = 1;
   s_interp_dynamic_progress_epoch++;
+}
+
+// The bus by 8 KiB pages for the accesses that need no more than a byte
+// pointer: work RAM (banks $7E/$7F and the low-RAM mirror of the system
+// banks) and the plain boards' ROM. A page is learnt the first time it is
+// touched; everything else (registers, the expansion and save-RAM window,
+// coprocessor boards, the S-DD1's watched banks, ROM that is not one run of
+// bytes throughout the page) is marked slow and keeps the full path. The
+// table belongs to one machine, cartridge mapping and work RAM and starts
+// over when any of them changes. The access speed is taken per page: 8
+// master clocks, 6 for FastROM pages while MEMSEL asks for it.
+class BusPages {
+ public:
+  static constexpr int kShift = 13;
+  static constexpr uint32_t kMask = (1u << kShift) - 1;
+  enum : uint8_t { kLearnt = 1, kFastRom = 2, kWatched = 4, kRead = 8, kWrite = 16 };
+
+  struct Page {
+    uint8_t* base;  // the page's first byte (ROM is only read through it)
+    uint8_t flags;
+  };
+
+  // The page of a 24-bit address, learnt when new; without kRead (kWrite)
+  // its reads (stores) take the full path.
+  const Page& page(const CpuState* cpu, uint32_t address24) {
+    const Cart* cart = machine_cart();
+    if (__builtin_expect(!same_mapping(cpu, cart), 0)) start_over(cpu, cart);
+    Page& p = page_[address24 >> kShift];
+    if (__builtin_expect(!(p.flags & kLearnt), 0)) learn(p, cpu, cart, address24 >> kShift);
+    return p;
+  }
+
+  static uint32_t speed(const Page& p) { return (p.flags & kFastRom) && g_memsel ? 6 : 8; }
+
+ private:
+  bool same_mapping(const CpuState* cpu, const Cart* cart) const { return cpu->ram == ram_ && key_.matches(cart); }
+  __attribute__((noinline, cold)) void start_over(const CpuState* cpu, const Cart* cart) {
+    ram_ = cpu->ram;
+    key_.take(cart);
+    std::memset(page_, 0, sizeof page_);
+  }
+  __attribute__((noinline, cold)) static void learn(Page& p, const CpuState* cpu, const Cart* cart,
+                                                    uint32_t page) {
+    const uint32_t first = page << kShift;
+    const uint8_t bank = uint8_t(first >> 16);
+    const uint16_t offset = uint16_t(first);
+    p = Page{nullptr, kLearnt};
+    if (!cpu->ram) return;
+    const bool sdd1 = cart && cart->kind == kCartSdd1;
+    if ((bank & 0xFE) == 0x7E) {
+      if (!sdd1) p = Page{cpu->ram + ((bank & 1) << 16 | offset), kLearnt | kRead | kWrite};
+      return;
+    }
+    if (system_bank(bank) && offset < 0x8000) {
+      if (offset < 0x2000) p = Page{cpu->ram + offset, kLearnt | kRead | kWrite | kWatched};
+      return;
+    }
+    if (!cart || (cart->kind != kCartLoRom && cart->kind != kCartHiRom)) return;
+    const uint8_t* base = rom_run(cart, first, 1u << kShift);
+    if (!base) return;
+    const bool fast_rom = (bank & 0x80) && ((bank & 0x40) || (offset & 0x8000));
+    p = Page{const_cast<uint8_t*>(base), uint8_t(kLearnt | kRead | (fast_rom ? kFastRom : 0))};
+  }
+
+  const uint8_t* ram_ = nullptr;
+  CartKey key_;
+  Page page_[1u << (24 - kShift)] = {};
+};
+BusPages s_bus_pages;
+
+// Bus time charged by page (the same figure as `charge`).
+inline void charge_page(const BusPages::Page& p) {
+  if (s_interp_bus_timing_active) {
+    s_interp_bus_cycles++;
+    s_interp_bus_master += BusPages::speed(p);
+  }
 }
 
 }  // namespace
@@ -297,15 +386,35 @@ __attribute__((noinline)) uint8_t tracked_read(CpuState* cpu, uint32_t address24
   return value;
 }
 
+__attribute__((noinline)) uint8_t slow_read(CpuState* cpu, uint32_t address24);
+__attribute__((noinline)) void slow_write(CpuState* cpu, uint32_t address24, uint8_t value);
+
 }  // namespace
 
 // Reads that are neither work RAM nor ROM count as volatile; reads of the
-// watched addresses go through the value cache. ROM on the plain boards is
-// read straight from the pointer the volatile test already found: the bus
-// would answer the same byte.
+// watched addresses go through the value cache. Work RAM and plain ROM come
+// from the page table while no bus switch is on; ROM the table does not
+// hold is read from the pointer the volatile test already found where the
+// bus would answer the same byte.
 uint8_t bridge_bus_read(void* user, uint32_t address24) {
   CpuState* cpu = static_cast<CpuState*>(user);
   address24 &= 0xFFFFFF;
+  if (__builtin_expect(!(g_bus_flags & kBusSlowRead), 1)) {
+    const BusPages::Page& p = s_bus_pages.page(cpu, address24);
+    if (p.flags & BusPages::kRead) {
+      charge_page(p);
+      if (p.flags & BusPages::kWatched) s_interp_continuous_read_epoch++;
+      recomp_bus_detail::note(uint8_t(address24 >> 16), uint16_t(address24));
+      const uint8_t value = cpu->open_bus = p.base[address24 & BusPages::kMask];
+      if (p.flags & BusPages::kWatched) cache_note(address24, value);
+      return value;
+    }
+  }
+  return slow_read(cpu, address24);
+}
+
+namespace {
+uint8_t slow_read(CpuState* cpu, uint32_t address24) {
   const uint8_t bank = uint8_t(address24 >> 16);
   const uint16_t offset = uint16_t(address24);
   charge(address24);
@@ -333,6 +442,7 @@ uint8_t bridge_bus_read(void* user, uint32_t address24) {
   if (sdd1_watch) return tracked_read(cpu, address24, bank, offset);
   return cpu_read8(cpu, bank, offset);
 }
+}  // namespace
 
 // ---------------------------------------------------------------- [SECTION] general DMA watch
 
@@ -355,6 +465,23 @@ inline void watch_dma(uint32_t address24, uint8_t value) {
 void bridge_bus_write(void* user, uint32_t address24, uint8_t value) {
   CpuState* cpu = static_cast<CpuState*>(user);
   address24 &= 0xFFFFFF;
+  if (__builtin_expect(g_bus_flags == 0 && s_sw.read && !s_sw.regwrite_diag, 1)) {
+    const BusPages::Page& p = s_bus_pages.page(cpu, address24);
+    if (p.flags & BusPages::kWrite) {  // work RAM: no register, DMA start or APU port
+      charge_page(p);
+      g_interp_bridge_write_epoch++;
+      if (g_bridge_dma_watch == 0) g_bridge_dma_watch = 1;
+      recomp_bus_detail::note(uint8_t(address24 >> 16), uint16_t(address24));
+      cpu->open_bus = value;
+      p.base[address24 & BusPages::kMask] = value;
+      return;
+    }
+  }
+  slow_write(cpu, address24, value);
+}
+
+namespace {
+void slow_write(CpuState* cpu, uint32_t address24, uint8_t value) {
   const uint8_t bank = uint8_t(address24 >> 16);
   const uint16_t offset = uint16_t(address24);
   if (recomp_bus_detail::wram8(bank, offset) < 0) bridge_quick_level();
@@ -377,6 +504,7 @@ void bridge_bus_write(void* user, uint32_t address24, uint8_t value) {
   }
   if (__builtin_expect(diag, 0)) std::fprintf(stderr, "[regwrite]    $%04X done\n", offset);
 }
+}  // namespace
 
 // ---------------------------------------------------------------- [SECTION] word callbacks
 

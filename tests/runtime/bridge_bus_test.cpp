@@ -4,6 +4,7 @@
 // cooperative yield and the clean-up of abandoned runs.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "runtime/interp816.h"
 #include "snes/apu.h"
@@ -127,6 +128,45 @@ TEST_F(BridgeBusTest, AccessTimeIsCountedOnlyWhileAnInstructionRuns) {
   EXPECT_EQ(s_interp_bus_cycles, 7u);
   EXPECT_EQ(s_interp_bus_master, 6u + 8 + 8 + 6 + 12 + 12);
   EXPECT_EQ(g_cpu.master_cycles, 0u);  // the run core charges the instruction
+}
+
+// Work RAM and plain ROM go through a page table learnt once; what the
+// table keeps must not go stale: the FastROM speed follows MEMSEL on pages
+// already learnt, a store hook takes work-RAM stores to the full path, and
+// another CPU record's work RAM gets its own pages.
+TEST_F(BridgeBusTest, PagedAccessesFollowMemselHooksAndTheWorkRamBuffer) {
+  s_interp_bus_timing_active = 1;
+  g_memsel = 0;
+  const uint32_t addresses[] = {0x808000, 0xC01000, 0x008000, 0x408000, 0x801000, 0x7E1000};
+  for (uint32_t a : addresses) read(a);  // learn the pages at SlowROM speed
+  EXPECT_EQ(s_interp_bus_master, 6u * 8);
+  s_interp_bus_master = 0;
+  g_memsel = 1;
+  for (uint32_t a : addresses) read(a);
+  EXPECT_EQ(s_interp_bus_master, 6u + 6 + 8 + 8 + 8 + 8);
+  s_interp_bus_timing_active = 0;
+
+  static int hook_calls;
+  hook_calls = 0;
+  write(0x001E72, 1);  // the page is learnt before the hook comes
+  cpu_set_stage_window_store_hook([](uint32_t, uint32_t) { hook_calls++; });
+  write(0x001E72, 2);
+  write(0x7E1E73, 3);
+  cpu_set_stage_window_store_hook(nullptr);
+  EXPECT_EQ(hook_calls, 2);
+  EXPECT_EQ(g_ram[0x1E72], 2);
+  EXPECT_EQ(g_ram[0x1E73], 3);
+
+  std::vector<uint8_t> other_ram(kWorkRamSize, 0);
+  CpuState other;
+  cpu_state_init(&other, other_ram.data());
+  g_ram[0x10] = 0x55;
+  bridge_bus_write(&other, 0x7E0010, 0xAB);
+  EXPECT_EQ(other_ram[0x10], 0xAB);
+  EXPECT_EQ(bridge_bus_read(&other, 0x000010), 0xAB);
+  EXPECT_EQ(other.open_bus, 0xAB);
+  EXPECT_EQ(read(0x7E0010), 0x55);  // and back to the machine's own
+  EXPECT_EQ(g_ram[0x10], 0x55);
 }
 
 // ---------------------------------------------------------------- epochs and the value cache
