@@ -110,7 +110,7 @@ RoutineResult Text_NameEntry(Routine& k, uint16_t at) {
   k.sta(kKeyCursorTile);
   k.lda(imm(0x0B));
   k.sta(kKeyCursorAttr);
-  k.lda(MenuOamHighFirst);
+  k.lda(MenuOamHighTable);
   k.and_(imm(0x3F));
   k.sta(KeyCursorHigh);
   KIT_JSR(0xA21F, kInput_ReadPads);

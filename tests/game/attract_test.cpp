@@ -42,7 +42,7 @@ std::string log_call(char mark, std::vector<std::string> args = {}) {
   return s + " stx $1DFE\n rep #$30\n plx\n pla\n plp\n";
 }
 
-class AttractTest : public NativeAlike<ScreenHelperTest> {
+class AttractTest : public ScreenHelperTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();

@@ -1,8 +1,7 @@
 // What the award screen tests share: the menu video cartridge with the
 // award screens' helpers (frame wait and fades, palettes, tilemap clearing,
 // sprite helpers, the menu NMI's panel routines), a stand-in counting the
-// sound sender's calls, the resources these screens load, and the native
-// against interpreted check with the register writes.
+// sound sender's calls and the resources these screens load.
 #pragma once
 #include <functional>
 #include <vector>
@@ -17,7 +16,6 @@
 #include "game/screen/sprite_helpers_listing.h"
 #include "snes/ppu.h"
 #include "tests/game/menu_video_cartridge.h"
-#include "tests/game/screen_helper_fixture.h"
 
 namespace award_screens {
 
@@ -33,10 +31,10 @@ inline uint8_t tile_entry(int y) { return uint8_t(0x40 + 3 * y); }
 inline uint8_t attr_entry(int y) { return uint8_t(0x30 | y); }
 inline uint8_t anim_entry(int y) { return uint8_t(0x90 + y); }
 
-class AwardScreenTest : public NativeAlike<MenuVideoTest> {
+class AwardScreenTest : public MenuVideoTest {
  protected:
   void SetUp() override {
-    NativeAlike<MenuVideoTest>::SetUp();
+    MenuVideoTest::SetUp();
     code(listing::screen_cutscene_setup::kListing);
     code(listing::screen_ppu_fades::kListing);
     code(listing::screen_player_palette::kListing);

@@ -175,9 +175,8 @@ TEST_F(BootTest, TheRegisterStartValuesAreWrittenInTheirOrder) {
   menu_state();
   cpu().PB = 0x80;
   run_frames({0x8091DC, Boot_91DC_Native, 2, 0, true}, 0, [] { return true; });
-  std::vector<std::pair<uint16_t, uint8_t>> expected = {{MEMSEL, 0x01}, {VMAIN, 0x80}, {VMADDL, 0x00}, {VMADDH, 0x00},
-                                                        {INIDISP, 0x80}, {OBSEL, 0},     {OAMADDH, 0},    {OAMADDL, 0},
-                                                        {OAMDATA, 0},    {OAMDATA, 0},   {BGMODE, 0},     {MOSAIC, 0}};
+  Writes expected = {{MEMSEL, 0x01}, {VMAIN, 0x80}, {VMADDL, 0x00}, {VMADDH, 0x00}, {INIDISP, 0x80}, {OBSEL, 0},
+                     {OAMADDH, 0},   {OAMADDL, 0},  {OAMDATA, 0},   {OAMDATA, 0},   {BGMODE, 0},     {MOSAIC, 0}};
   for (uint16_t r = BG1SC; r <= BG34NBA; r++) expected.push_back({r, 0});
   for (uint16_t r = BG1HOFS; r <= BG4VOFS; r++) {
     expected.push_back({r, 0});
@@ -193,9 +192,7 @@ TEST_F(BootTest, TheRegisterStartValuesAreWrittenInTheirOrder) {
   for (uint16_t r = WRMPYA; r <= MEMSEL; r++) expected.push_back({r, 0});
   expected.push_back({TS, 0});
 
-  std::vector<std::pair<uint16_t, uint8_t>> written;
-  for (const auto& a : reg_log())
-    if (a.kind == 'w') written.push_back({a.address, a.value});
+  Writes written = writes();
   ASSERT_GE(written.size(), expected.size());
   written.resize(expected.size());
   EXPECT_EQ(written, expected);

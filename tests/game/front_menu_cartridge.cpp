@@ -97,21 +97,11 @@ std::vector<uint16_t> FrontMenuTest::yield_at_every_block(const Call& call, cons
   for (const auto& [label, master] : reached) {
     if (only && !only(label)) continue;
     SCOPED_TRACE(testing::Message() << "deadline at $" << std::hex << label);
-    // Native code may reach a block a little apart from the interpreter
-    // (a native block prices its fetches where it starts; the frame wait
-    // then evens the runs out): when the block is not where the deadline
-    // falls, the native run is walked from a little earlier, one block at a
-    // time, until it yields there.
-    GuestResult first;
-    uint64_t deadline = master;
-    for (int step = 0; step < 48; step++) {
-      setup();
-      first = run({call.entry24, call.native, call.frame, deadline, call.resume_point});
-      if (!first.yielded || uint16_t(first.resume_pc) == label) break;
-      const uint64_t at = g_cpu.master_cycles;
-      resume();
-      deadline = step == 0 ? master - 1000 : at + 1;
-    }
+    // A native block starts at the clock its first instruction has in the
+    // interpreter, and the frame waits' HVBJOY polls leave their loops at
+    // the same poll in both: the deadline there yields at the label.
+    setup();
+    const GuestResult first = run({call.entry24, call.native, call.frame, master, call.resume_point});
     if (!first.yielded || uint16_t(first.resume_pc) != label) {
       ADD_FAILURE() << "yielded " << first.yielded << " at $" << std::hex << first.resume_pc;
       continue;

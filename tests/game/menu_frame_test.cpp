@@ -20,13 +20,11 @@ namespace {
 
 using namespace menu_cart;
 
-// The calls' starts: frame 0, line 100 and line 230. A native block charges
-// its fetches before its accesses, an interpreted instruction after them: a
-// poll that falls within a block's length of the blank's edge sees the edge
-// one poll earlier natively. These starts keep every poll of the
-// comparisons clear of that edge.
-constexpr uint64_t kActiveDisplay = 100 * kSnesClocksPerLine + 100;
-constexpr uint64_t kInVBlank = 230 * kSnesClocksPerLine + 100;
+// The calls' starts: frame 0, line 100 and line 230. A native HVBJOY read
+// sees the beam at the start of its block, where an interpreted instruction
+// reads it, so both runs leave a wait at the same poll wherever they start.
+constexpr uint64_t kActiveDisplay = 100 * kSnesClocksPerLine;
+constexpr uint64_t kInVBlank = 230 * kSnesClocksPerLine;
 
 // MenuOamBuffer offsets of the cursor pair and its high-table bytes.
 constexpr uint32_t k119 = MenuOamBuffer + 4 * 119;

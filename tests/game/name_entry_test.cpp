@@ -170,7 +170,7 @@ class NameEntryTest : public FrontMenuTest {
     poke(NameEntryHeld, {0xFF});
     poke(MenuCursorTargetX, {0x34, 0x12});
     poke(MenuCursorTargetY, {0x78, 0x56});
-    wram(MenuOamHighFirst) = kOamHighFirst;
+    wram(MenuOamHighTable) = kOamHighFirst;
     wram(KeyCursorHigh) = 0xFF;
     passes(pads(script));
     s_shown.clear();

@@ -16,7 +16,7 @@
 
 namespace {
 
-using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
+using game_log::Writes;
 
 // The reset's byte writes, row by row of its description.
 Writes ResetWrites() {
@@ -74,12 +74,6 @@ class RegisterResetTest : public ScreenHelperTest {
     machine_write(0x420D, 0x01);
     for (int i = 0x80; i < 0xB0; i++) wram(uint32_t(i)) = 0xEE;  // DP $80-$AF
     game_doubles::reg_log().clear();
-  }
-  Writes writes() const {
-    Writes w;
-    for (const auto& a : reg_log())
-      if (a.kind == 'w') w.push_back({a.address, a.value});
-    return w;
   }
 };
 

@@ -20,6 +20,7 @@
 #include "game/sound/command_ring_listing.h"
 #include "runtime/interp_bridge.h"
 #include "snes/joypad.h"
+#include "snes/snes.h"
 #include "tests/game/award_screen_fixture.h"
 
 using namespace award_screens;

@@ -289,6 +289,13 @@ std::vector<game_log::RegAccess> GameTest::writes_to(uint16_t address) const {
   return out;
 }
 
+GameTest::Writes GameTest::writes() const {
+  Writes out;
+  for (const auto& a : reg_log())
+    if (a.kind == 'w') out.push_back({a.address, a.value});
+  return out;
+}
+
 std::vector<uint8_t> GameTest::written(uint16_t address) const {
   std::vector<uint8_t> out;
   for (const auto& w : writes_to(address)) out.push_back(w.value);
@@ -491,10 +498,20 @@ std::string GameTest::differs(const GuestState& a, const GuestState& b, bool ign
 
 ::testing::AssertionResult GameTest::differential(const Call& call, const std::function<void()>& prepare,
                                                   int64_t native_master_offset) {
+  return compare_runs(call, prepare, native_master_offset, false);
+}
+
+::testing::AssertionResult GameTest::alike(const Call& call, const std::function<void()>& prepare) {
+  return compare_runs(call, prepare, 0, true);
+}
+
+::testing::AssertionResult GameTest::compare_runs(const Call& call, const std::function<void()>& prepare,
+                                                  int64_t native_master_offset, bool same_writes) {
   boot();
   prepare();
   const GuestResult native = run(call);
   const GuestState n = capture();
+  const Writes native_writes = same_writes ? writes() : Writes{};
   Call interpreted = call;
   interpreted.native = nullptr;
   boot();
@@ -503,6 +520,20 @@ std::string GameTest::differs(const GuestState& a, const GuestState& b, bool ign
   const GuestState i = capture();
 
   std::ostringstream why;
+  if (same_writes) {
+    const Writes interpreted_writes = writes();
+    const size_t common = std::min(native_writes.size(), interpreted_writes.size());
+    for (size_t k = 0; k < common; k++)
+      if (native_writes[k] != interpreted_writes[k]) {
+        why << std::hex << "register write " << std::dec << k << std::hex << ": native $" << native_writes[k].first
+            << " = $" << int(native_writes[k].second) << ", interpreted $" << interpreted_writes[k].first << " = $"
+            << int(interpreted_writes[k].second) << std::dec << "\n";
+        break;
+      }
+    if (native_writes.size() != interpreted_writes.size())
+      why << "register writes: native " << native_writes.size() << ", interpreted " << interpreted_writes.size()
+          << "\n";
+  }
   if (native.result != 0 || native.yielded) why << "native run ended with " << native.result << "\n";
   if (interp.result != 0 || interp.yielded) why << "interpreted run ended with " << interp.result << "\n";
   const uint64_t native_master = n.master - n.refresh, interpreted_master = i.master - i.refresh;

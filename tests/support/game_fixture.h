@@ -52,6 +52,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/cpu_state.h"
@@ -71,6 +72,8 @@ struct RegAccess {
   uint64_t master;
 };
 std::vector<RegAccess>& reg_log();
+// Register writes as (address, value), in order.
+using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
 
 // Calls of the beam frame driver's entry points (the GameInfo hooks).
 struct FrameDriverCalls {
@@ -239,6 +242,9 @@ class GameTest : public ::testing::Test {
   // ---- what happened
   const std::vector<game_log::RegAccess>& reg_log() const { return game_log::reg_log(); }
   std::vector<game_log::RegAccess> writes_to(uint16_t address) const;
+  // Every register write in order, as (address, value).
+  using Writes = game_log::Writes;
+  Writes writes() const;
   std::vector<uint8_t> written(uint16_t address) const;  // the values of those writes, in order
   std::vector<game_log::FallbackCall>& fallbacks() { return game_log::fallback_calls(); }
   static uint64_t frame_of(uint64_t master);  // frames since boot
@@ -258,6 +264,10 @@ class GameTest : public ::testing::Test {
   // not share).
   ::testing::AssertionResult differential(const Call& call, const std::function<void()>& prepare,
                                           int64_t native_master_offset = 0);
+  // `differential`, and the two runs must also make the same register
+  // writes in the same order (at different clocks: native blocks charge
+  // their time at the block's start).
+  ::testing::AssertionResult alike(const Call& call, const std::function<void()>& prepare);
   // Runs `call` whole, then again with `tries` deadlines spread over its
   // run (the first at its start), each yielded run resumed to the end:
   // every run must end as the whole one (registers, flags, memories,
@@ -279,6 +289,10 @@ class GameTest : public ::testing::Test {
   // The built-in dispatch table less the rows under the stand-ins, selected.
   void hide_rows_under_stand_ins();
   void begin_call(const Call& call);
+  // The runs behind differential and alike; with `same_writes` the register
+  // writes are compared too.
+  ::testing::AssertionResult compare_runs(const Call& call, const std::function<void()>& prepare,
+                                          int64_t native_master_offset, bool same_writes);
   // The sweep behind yields_end_alike and deadlines_between: `deadlines`
   // gives the master clocks to stop at from the call's start clock and the
   // whole run's length.
