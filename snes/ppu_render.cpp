@@ -111,7 +111,6 @@ constexpr uint32_t kBlackPixels[256] = {};
 // this gives exactly the table lookups of the scalar tail. At full
 // brightness lt[c] is the 5-bit channel widened to 8 bits, (c << 3) | (c >> 2),
 // and the output pixels are made eight at a time without lookups.
-inline V8u16 splat8(uint16_t v) { return V8u16{v, v, v, v, v, v, v, v}; }
 
 typedef uint32_t V4u32 __attribute__((vector_size(16)));
 typedef uint16_t V4u16 __attribute__((vector_size(8)));
@@ -127,15 +126,18 @@ void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
   const V8u16 half0 = splat8(k.opnd_table[0] != lt ? 0xFFFF : 0);
   const V8u16 half1 = splat8(k.opnd_table[1] != lt ? 0xFFFF : 0);
   const V8u16 fixed = splat8(k.fixed), from_sub = splat8(k.use_sub ? 0xFFFF : 0);
+  V8u16 want[6];
+  for (int q = 0; q < 6; q++) want[q] = splat8(k.math_code[q] ? 0xFFFF : 0);
   int i = i0;
   for (; i + 8 <= i1; i += 8) {
-    V8u16 c, o, m;
+    V8u16 c, o;
     for (int j = 0; j < 8; j++) {
-      uint16_t e = k.main[i + j];
-      c[j] = cg[e & 0xFF];
+      c[j] = cg[k.main[i + j] & 0xFF];
       o[j] = k.cgram[uint8_t(k.sub[i + j])];
-      m[j] = uint16_t(0) - uint16_t(k.math_code[(e >> 8) & 15]);
     }
+    // Lanes whose layer code (0-5) wants colour math.
+    V8u16 codes = (load8(k.main + i) >> 8) & 15, m = V8u16{};
+    for (int q = 0; q < 6; q++) m |= (V8u16)(codes == splat8(uint16_t(q))) & want[q];
     V8u16 nz = (V8u16)((load8(k.sub + i) & 0xFF) != 0);
     V8u16 halved = (nz & half1) | (~nz & half0);
     V8u16 sub_colour = nz & from_sub;

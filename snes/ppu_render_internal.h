@@ -66,6 +66,7 @@ inline V8u16 load8(const uint16_t* p) {
   return v;
 }
 inline void store8(uint16_t* p, V8u16 v) { memcpy(p, &v, 16); }
+inline V8u16 splat8(uint16_t v) { return V8u16{v, v, v, v, v, v, v, v}; }
 
 // Background pixels of a whole tile: entry = z + colour where the colour is
 // nonzero and the entry there is below z.
@@ -75,8 +76,9 @@ inline void put8_below(uint16_t* d, uint64_t row, uint16_t z) {
   V8u16 m = (V8u16)((c != 0) & (cur < zz));
   store8(d, (cur & ~m) | ((c + zz) & m));
 }
-// Sprite pixels of a whole tile: entry = base | colour where it is nonzero.
-inline void put8_opaque(uint16_t* d, uint64_t row, uint16_t base) {
+// Sprite pixels of a whole tile: entry = base | colour where it is nonzero
+// (`base` in every lane).
+inline void put8_opaque(uint16_t* d, uint64_t row, V8u16 base) {
   V8u16 c = row_lanes(row), cur = load8(d);
   V8u16 m = (V8u16)(c != 0);
   store8(d, (cur & ~m) | ((c | base) & m));

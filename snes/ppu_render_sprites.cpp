@@ -218,6 +218,10 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
     int cflip = hflip ? s - 1 : 0;
     const uint64_t* spread = hflip ? kSpreadFlip.data() : kSpread.data();
     uint16_t ebase = uint16_t(prio << 14 | 0x2000 | (pal < 4 ? 0x600 : 0x400) | ((pal + 8) << 4));
+    const V8u16 ebase8 = splat8(ebase);
+    // Word address of the row in the sprite's first tile column; tile
+    // column k/8 adds its number (wrapping within the row of 16) * 16.
+    const uint32_t row_addr = name + uint32_t((((tile >> 4) + row / 8) << 4) * 16 + (row & 7));
     int left_extra = ls.hud ? M : el, right_extra = ls.hud ? M : er;
     bool clip_left = false;
     bool cap_sprite = capture && in_range(n, orc.oam_first, orc.oam_count);
@@ -235,12 +239,12 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
           !(ppu->ws_obj_hold_enable && ppu->ws_obj_hold[n]) && edge_clip_on())
         clip_left = true;
       int k = c ^ cflip;
-      uint32_t addr = (name + ((((tile >> 4) + row / 8) << 4) | ((tile + k / 8) & 0xF)) * 16 + (row & 7)) & 0x7FFF;
+      uint32_t addr = (row_addr + uint32_t((tile + (k >> 3)) & 0xF) * 16) & 0x7FFF;
       uint64_t pix = tile_row<4>(vram, addr, spread);
       if (!pix) continue;
       bool plain = !clip_left && !cap_sprite && !keys;
       if (plain && xs >= -kOrg && xs + 8 <= kPpuLineEntries - kOrg) {
-        put8_opaque(obj + kOrg + xs, pix, ebase);
+        put8_opaque(obj + kOrg + xs, pix, ebase8);
         continue;
       }
       for (int i = 0; i < 8; i++) {
