@@ -418,19 +418,24 @@ void ppu_runLine(Ppu* ppu, int line) {
       if (row) memset(row, 0, size_t(256 + 2 * M) * 4);
     } else {
       fill_line(ppu->screen_line[0], M, kPpuBackdropEntry);
-      PpuDrawBackgrounds(ppu, line, 0);
       bool widened = ppu->extra_left || ppu->extra_right;
-      if (ppu->line_enhancer && widened) ppu->line_enhancer(ppu, line, 0, ppu->line_enhancer_user);
+      bool enhanced = ppu->line_enhancer && widened;
+      // The enhancer may change anything, so the main screen's tiles are
+      // handed to the sub screen only without one.
+      if (!enhanced) open_line_records();
+      PpuDrawBackgrounds(ppu, line, 0);
+      if (enhanced) ppu->line_enhancer(ppu, line, 0, ppu->line_enhancer_user);
       bool sub_drawn = false;
       uint8_t cg = ppu->cgwsel;
       if (((cg >> 4) & 3) != 3 && (cg & 2) && (ppu->cgadsub & 0x3F)) {
         fill_line(ppu->screen_line[1], M, kPpuBackdropEntry);
         if (ppu->ts) {
           PpuDrawBackgrounds(ppu, line, 1);
-          if (ppu->line_enhancer && widened) ppu->line_enhancer(ppu, line, 1, ppu->line_enhancer_user);
+          if (enhanced) ppu->line_enhancer(ppu, line, 1, ppu->line_enhancer_user);
           sub_drawn = true;
         }
       }
+      close_line_records();
       if (row) output_layered(ppu, line, row, sub_drawn);
       PpuWriteOverlayRenderLine(ppu, 4, line);
     }

@@ -139,6 +139,11 @@ void draw_mode3_bg1(Ppu* ppu, uint16_t* dst, int line, int sub);
 // Evaluates and fetches the sprites of `line` into obj_line; 1 when at least
 // one sprite tile was fetched.
 int evaluate_sprites(Ppu* ppu, int line);
+// Between these two calls (one drawn line, no outside code running) the
+// background drawers may hand the main screen's tiles of a layer to the sub
+// screen's pass over it.
+void open_line_records();
+void close_line_records();
 // Updates the widescreen sprite history for `line`.
 void update_sprite_history(Ppu* ppu, int line);
 
