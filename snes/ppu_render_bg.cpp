@@ -220,9 +220,8 @@ static void draw_tiles(Ppu* ppu, uint16_t* dst, int line, int layer, uint16_t zh
     if (clip) enhancer_clip(ppu, layer, d, &x0, &x1);
     int x = x0;
     int X = x0 + hofs + d;
-    while (x < x1) {
-      int fine = X & 7;
-      int n = std::min(8 - fine, x1 - x);
+    // One tile: its pixels from column `fine` on, `n` of them.
+    auto tile = [&](int fine, int n) {
       uint32_t maddr = scr[(X >> 8) & 1] + ((X >> 3) & 31);
       uint16_t e = vram[maddr];
       if (shadow) e = WsShadowTile(layer, x, yy, hofs, uint16_t(maddr), e);
@@ -244,7 +243,12 @@ static void draw_tiles(Ppu* ppu, uint16_t* dst, int line, int layer, uint16_t zh
       }
       x += n;
       X += n;
-    }
+    };
+    // The tile cut by the fine scroll, the whole tiles, the tile cut by the
+    // span's end.
+    if (x < x1 && (X & 7)) tile(X & 7, std::min(8 - (X & 7), x1 - x));
+    while (x + 8 <= x1) tile(0, 8);
+    if (x < x1) tile(0, x1 - x);
   }
   if (kRecord && !shadow) rec->count = recorded <= kRecordMax ? recorded : -1;
 }
