@@ -112,11 +112,23 @@ constexpr uint32_t kBlackPixels[256] = {};
 // brightness lt[c] is the 5-bit channel widened to 8 bits, (c << 3) | (c >> 2),
 // and the output pixels are made eight at a time without lookups.
 
-typedef uint32_t V4u32 __attribute__((vector_size(16)));
-typedef uint16_t V4u16 __attribute__((vector_size(8)));
-
-inline V4u32 widen_low(V8u16 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3), V4u32); }
-inline V4u32 widen_high(V8u16 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 4, 5, 6, 7), V4u32); }
+// Lane helpers: the saturating difference max(a - b, 0), the smaller of
+// two lanes (values below $8000), and eight output pixels from their red
+// and green-blue halves.
+#if defined(__SSE2__)
+inline V8u16 sat_sub(V8u16 a, V8u16 b) { return (V8u16)_mm_subs_epu16(__m128i(a), __m128i(b)); }
+inline V8u16 min16(V8u16 a, V8u16 b) { return (V8u16)_mm_min_epi16(__m128i(a), __m128i(b)); }
+inline void store_pixels(uint32_t* out, V8u16 r, V8u16 gb) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(__m128i(gb), __m128i(r)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(__m128i(gb), __m128i(r)));
+}
+#else
+inline V8u16 sat_sub(V8u16 a, V8u16 b) { return (a - b) & (V8u16)(a > b); }
+inline V8u16 min16(V8u16 a, V8u16 b) { return ((V8u16)(a < b) & a) | ((V8u16)(a >= b) & b); }
+inline void store_pixels(uint32_t* out, V8u16 r, V8u16 gb) {
+  for (int j = 0; j < 8; j++) out[j] = uint32_t(r[j]) << 16 | gb[j];
+}
+#endif
 
 template <bool kSubtract, bool kFullBright>
 void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
@@ -145,9 +157,8 @@ void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
     const V8u16 k31 = splat8(31);
     auto level = [&](int shift) {
       V8u16 a = (c >> shift) & k31, b = (o >> shift) & k31;
-      V8u16 v = kSubtract ? V8u16((a - b) & (V8u16)(a > b)) : V8u16(a + b);
-      V8u16 over = (V8u16)(v > k31);
-      V8u16 idx = (halved & (v >> 1)) | (~halved & ((v & ~over) | (over & k31)));
+      V8u16 v = kSubtract ? sat_sub(a, b) : V8u16(a + b);
+      V8u16 idx = (halved & (v >> 1)) | (~halved & min16(v, k31));
       return (m & idx) | (~m & a);
     };
     V8u16 r = level(0), g = level(5), b = level(10);
@@ -155,10 +166,7 @@ void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
       r = (r << 3) | (r >> 2);
       g = (g << 3) | (g >> 2);
       b = (b << 3) | (b >> 2);
-      V4u32 lo = widen_low(r) << 16 | widen_low(g) << 8 | widen_low(b);
-      V4u32 hi = widen_high(r) << 16 | widen_high(g) << 8 | widen_high(b);
-      memcpy(out + i, &lo, 16);
-      memcpy(out + i + 4, &hi, 16);
+      store_pixels(out + i, r, (g << 8) | b);
     } else {
       for (int j = 0; j < 8; j++)
         out[i + j] = uint32_t(lt[r[j]]) << 16 | uint32_t(lt[g[j]]) << 8 | lt[b[j]];
