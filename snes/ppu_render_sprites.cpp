@@ -227,6 +227,33 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
     bool cap_sprite = capture && in_range(n, orc.oam_first, orc.oam_count);
     uint64_t key = uint64_t((n - base) & 0x7F) << 32;
 
+    if (!left_hints && !cap_sprite && !keys) {
+      // Plain sprites: only the tile columns that reach the drawn range,
+      // merged eight wide where the line holds all eight columns.
+      int c = std::max(0, (-left_extra - 7 - ls.x + 7) & ~7);
+      int c_end = std::min(s, 256 + right_extra - ls.x);
+      for (; c < c_end; c += 8) {
+        if (++tiles > 34 && !no_limits) {
+          ppu->time_over = 1;
+          goto done;
+        }
+        fetched = true;
+        int k = c ^ cflip;
+        uint32_t addr = (row_addr + uint32_t((tile + (k >> 3)) & 0xF) * 16) & 0x7FFF;
+        uint64_t pix = tile_row<4>(vram, addr, spread);
+        if (!pix) continue;
+        int xs = ls.x + c;
+        if (xs >= -kOrg && xs + 8 <= kPpuLineEntries - kOrg) {
+          put8_opaque(obj + kOrg + xs, pix, ebase8);
+          continue;
+        }
+        for (int i = 0; i < 8; i++) {
+          int col = xs + i, p = row_pixel(pix, i);
+          if (p && col >= -kOrg && col < kPpuLineEntries - kOrg) obj[col + kOrg] = uint16_t(ebase | p);
+        }
+      }
+      continue;
+    }
     for (int c = 0; c < s; c += 8) {
       int xs = ls.x + c;
       if (xs <= -left_extra - 8 || xs > 255 + right_extra) continue;
