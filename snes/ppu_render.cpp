@@ -130,7 +130,7 @@ inline void store_pixels(uint32_t* out, V8u16 r, V8u16 gb) {
 }
 #endif
 
-template <bool kSubtract, bool kFullBright>
+template <bool kSubtract, bool kFullBright, bool kUseSub>
 void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
   const uint16_t* cg = keep ? k.cgram : kBlackColours;
   const uint32_t* plain = keep ? k.rgb : kBlackPixels;
@@ -143,9 +143,15 @@ void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
   int i = i0;
   for (; i + 8 <= i1; i += 8) {
     V8u16 c, o;
-    for (int j = 0; j < 8; j++) {
-      c[j] = cg[k.main[i + j] & 0xFF];
-      o[j] = k.cgram[uint8_t(k.sub[i + j])];
+    if (kUseSub) {
+      for (int j = 0; j < 8; j++) {
+        c[j] = cg[k.main[i + j] & 0xFF];
+        o[j] = k.cgram[uint8_t(k.sub[i + j])];
+      }
+    } else {
+      // Without the sub screen the operand is the fixed colour throughout.
+      for (int j = 0; j < 8; j++) c[j] = cg[k.main[i + j] & 0xFF];
+      o = fixed;
     }
     // Lanes whose layer code (0-5) wants colour math.
     V8u16 codes = (load8(k.main + i) >> 8) & 15, m = V8u16{};
@@ -205,10 +211,14 @@ void compose_span(const Compose& k, uint32_t* out, int i0, int i1, bool keep, bo
     return;
   }
   if (!kExtra) {
-    if (k.full_bright)
-      k.subtract ? compose_math<true, true>(k, out, i0, i1, keep) : compose_math<false, true>(k, out, i0, i1, keep);
-    else
-      k.subtract ? compose_math<true, false>(k, out, i0, i1, keep) : compose_math<false, false>(k, out, i0, i1, keep);
+    using Fn = void (*)(const Compose&, uint32_t*, int, int, bool);
+    // [subtract][full brightness][sub screen operand]
+    static constexpr Fn kMath[2][2][2] = {
+        {{compose_math<false, false, false>, compose_math<false, false, true>},
+         {compose_math<false, true, false>, compose_math<false, true, true>}},
+        {{compose_math<true, false, false>, compose_math<true, false, true>},
+         {compose_math<true, true, false>, compose_math<true, true, true>}}};
+    kMath[k.subtract][k.full_bright][k.use_sub](k, out, i0, i1, keep);
     return;
   }
   const uint8_t* half_or_full = k.half ? k.ht : lt;
