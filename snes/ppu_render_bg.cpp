@@ -194,10 +194,12 @@ static inline void put_tile(uint16_t* dst, int x, int n, uint64_t shown, uint16_
   }
 }
 
-template <int Bpp, bool kRecord>
+// kShadow: the layer takes its tiles beyond the view from the widescreen
+// shadow tilemap (never recorded).
+template <int Bpp, bool kRecord, bool kShadow>
 static void draw_tiles(Ppu* ppu, uint16_t* dst, int line, int layer, uint16_t zh, uint16_t zl,
-                       const WindowSpans& sp, const uint16_t* off, bool use_shadow, bool use_clip,
-                       LayerRecord* rec) {
+                       const WindowSpans& sp, const uint16_t* off, bool use_clip, LayerRecord* rec) {
+  static_assert(!(kRecord && kShadow));
   const uint16_t* vram = bg_vram(ppu);
   int hofs = ppu->bg_hofs[layer];
   int yy = line + ppu->bg_vofs[layer];
@@ -207,9 +209,7 @@ static void draw_tiles(Ppu* ppu, uint16_t* dst, int line, int layer, uint16_t zh
   const uint32_t scr[2] = {row & 0x7FE0, (row + (g.wide ? 0x400 : 0)) & 0x7FE0};
   uint32_t chr = chr_base(ppu, layer);
   int fine_y = yy & 7;
-  bool shadow = use_shadow && WsShadowLayerActive(layer);
   bool clip = use_clip && ppu->line_enhancer;
-  if (kRecord && shadow) rec->count = -1;
   int recorded = 0;
   constexpr int kRecordMax = int(sizeof(rec->tiles) / sizeof(rec->tiles[0]));
 
@@ -224,7 +224,7 @@ static void draw_tiles(Ppu* ppu, uint16_t* dst, int line, int layer, uint16_t zh
     auto tile = [&](int fine, int n) {
       uint32_t maddr = scr[(X >> 8) & 1] + ((X >> 3) & 31);
       uint16_t e = vram[maddr];
-      if (shadow) e = WsShadowTile(layer, x, yy, hofs, uint16_t(maddr), e);
+      if (kShadow) e = WsShadowTile(layer, x, yy, hofs, uint16_t(maddr), e);
       uint32_t caddr = chr + (e & 0x3FF) * (Bpp * 4) + uint32_t((e & 0x8000) ? 7 - fine_y : fine_y);
       bool flip = e & 0x4000;
       uint64_t pix = tile_row<Bpp>(vram, caddr, flip);
@@ -250,7 +250,7 @@ static void draw_tiles(Ppu* ppu, uint16_t* dst, int line, int layer, uint16_t zh
     while (x + 8 <= x1) tile(0, 8);
     if (x < x1) tile(0, x1 - x);
   }
-  if (kRecord && !shadow) rec->count = recorded <= kRecordMax ? recorded : -1;
+  if (kRecord) rec->count = recorded <= kRecordMax ? recorded : -1;
 }
 
 // Draws a 2bpp or 4bpp layer from its tiles, through the main screen's
@@ -280,12 +280,15 @@ static void draw_tiles_recorded(Ppu* ppu, uint16_t* dst, int line, int sub, int 
       memcpy(rec->off, off, sizeof(rec->off));
     }
   }
-  if (!rec) {
-    draw_tiles<Bpp, false>(ppu, dst, line, layer, zh, zl, sp, off, use_shadow, use_clip, nullptr);
-    return;
+  if (use_shadow && WsShadowLayerActive(layer)) {
+    if (rec) rec->pass = 0;
+    draw_tiles<Bpp, false, true>(ppu, dst, line, layer, zh, zl, sp, off, use_clip, nullptr);
+  } else if (!rec) {
+    draw_tiles<Bpp, false, false>(ppu, dst, line, layer, zh, zl, sp, off, use_clip, nullptr);
+  } else {
+    draw_tiles<Bpp, true, false>(ppu, dst, line, layer, zh, zl, sp, off, use_clip, rec);
+    if (rec->count < 0) rec->pass = 0;
   }
-  draw_tiles<Bpp, true>(ppu, dst, line, layer, zh, zl, sp, off, use_shadow, use_clip, rec);
-  if (rec->count < 0) rec->pass = 0;
 }
 
 void PpuDrawBackground_4bpp(Ppu* ppu, uint16_t* dst, int line, int sub, int layer, uint16_t z_high,
