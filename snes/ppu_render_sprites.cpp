@@ -96,6 +96,7 @@ namespace {
 struct ListedSprite {
   uint8_t n;      // sprite number
   uint8_t hud;    // HUD sprite under the always-visible setting
+  uint8_t s;      // width and height
   int16_t x;      // screen X
 };
 }  // namespace
@@ -127,6 +128,7 @@ static inline bool in_range(int n, uint8_t first, uint8_t count) { return count 
 int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
   uint8_t y = uint8_t(line - 1);
   bool no_limits = ppu->render_flags & kPpuRenderNoSpriteLimits;
+  const int tile_limit = no_limits ? 0x7FFFFFFF : 34;  // sprite tiles a line fetches
   bool interlace = ppu->setini & 2;
   int first = (ppu->oamaddh & 0x80) ? (ppu->oamaddl >> 1) : 0;
   int base = first;
@@ -182,7 +184,7 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
       ppu->range_over = 1;
       break;
     }
-    list[count++] = ListedSprite{uint8_t(n), uint8_t(hud), int16_t(x)};
+    list[count++] = ListedSprite{uint8_t(n), uint8_t(hud), uint8_t(s), int16_t(x)};
   }
 
   bool keys = ppu->extra_objects && ppu->extra_object_count;
@@ -204,7 +206,7 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
     int n = ls.n;
     uint16_t w0 = ppu->oam[n * 2], w1 = ppu->oam[n * 2 + 1];
     int sy = w0 >> 8;
-    int s = sizes[sprite_size_bit(ppu, n)];
+    int s = ls.s;
     int tile = w1 & 0xFF, attr = w1 >> 8;
     int row = uint8_t(y - sy);
     if (interlace) row = (row & 0x7F) * 2 + (1 - ppu->frame_odd);
@@ -233,7 +235,7 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
       int c = std::max(0, (-left_extra - 7 - ls.x + 7) & ~7);
       int c_end = std::min(s, 256 + right_extra - ls.x);
       for (; c < c_end; c += 8) {
-        if (++tiles > 34 && !no_limits) {
+        if (++tiles > tile_limit) {
           ppu->time_over = 1;
           goto done;
         }
@@ -257,7 +259,7 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
     for (int c = 0; c < s; c += 8) {
       int xs = ls.x + c;
       if (xs <= -left_extra - 8 || xs > 255 + right_extra) continue;
-      if (++tiles > 34 && !no_limits) {
+      if (++tiles > tile_limit) {
         ppu->time_over = 1;
         goto done;
       }
