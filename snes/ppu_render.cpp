@@ -201,7 +201,16 @@ void compose_span(const Compose& k, uint32_t* out, int i0, int i1, bool keep, bo
     if (!keep) {
       std::fill(out + i0, out + i1, 0u);
     } else if (!kExtra) {
-      for (int i = i0; i < i1; i++) out[i] = k.rgb[k.main[i] & 0xFF];
+      int i = i0;
+      for (; i + 4 <= i1; i += 4) {
+        uint32_t p0 = k.rgb[k.main[i] & 0xFF], p1 = k.rgb[k.main[i + 1] & 0xFF];
+        uint32_t p2 = k.rgb[k.main[i + 2] & 0xFF], p3 = k.rgb[k.main[i + 3] & 0xFF];
+        out[i] = p0;
+        out[i + 1] = p1;
+        out[i + 2] = p2;
+        out[i + 3] = p3;
+      }
+      for (; i < i1; i++) out[i] = k.rgb[k.main[i] & 0xFF];
     } else {
       for (int i = i0; i < i1; i++) {
         uint16_t c = entry_colour<kExtra>(k, k.main[i], i);
@@ -396,7 +405,10 @@ static void output_layered(Ppu* ppu, int line, uint32_t* row, bool sub_drawn) {
 
 static inline void fill_line(uint16_t* buf, int M, uint16_t value) {
   int i0 = (kOrg - M) & ~3, i1 = std::min(((kOrg + 255 + M) | 3) + 1, kPpuLineEntries);
-  std::fill(buf + i0, buf + i1, value);
+  const V8u16 v = splat8(value);
+  int i = i0;
+  for (; i + 8 <= i1; i += 8) store8(buf + i, v);
+  std::fill(buf + i, buf + i1, value);
 }
 
 void ppu_runLine(Ppu* ppu, int line) {
