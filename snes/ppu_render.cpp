@@ -138,8 +138,13 @@ void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
   const V8u16 half0 = splat8(k.opnd_table[0] != lt ? 0xFFFF : 0);
   const V8u16 half1 = splat8(k.opnd_table[1] != lt ? 0xFFFF : 0);
   const V8u16 fixed = splat8(k.fixed), from_sub = splat8(k.use_sub ? 0xFFFF : 0);
+  // The layer codes that take colour math; the rest of the six slots hold
+  // a value no code (0-15) equals.
   V8u16 want[6];
-  for (int q = 0; q < 6; q++) want[q] = splat8(k.math_code[q] ? 0xFFFF : 0);
+  int nwant = 0;
+  for (int q = 0; q < 6; q++)
+    if (k.math_code[q]) want[nwant++] = splat8(uint16_t(q));
+  while (nwant < 6) want[nwant++] = splat8(0xFFFF);
   int i = i0;
   for (; i + 8 <= i1; i += 8) {
     V8u16 c, o;
@@ -155,7 +160,7 @@ void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
     }
     // Lanes whose layer code (0-5) wants colour math.
     V8u16 codes = (load8(k.main + i) >> 8) & 15, m = V8u16{};
-    for (int q = 0; q < 6; q++) m |= (V8u16)(codes == splat8(uint16_t(q))) & want[q];
+    for (int q = 0; q < 6; q++) m |= (V8u16)(codes == want[q]);
     V8u16 nz = (V8u16)((load8(k.sub + i) & 0xFF) != 0);
     V8u16 halved = (nz & half1) | (~nz & half0);
     V8u16 sub_colour = nz & from_sub;
