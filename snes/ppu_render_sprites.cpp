@@ -232,7 +232,8 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
     if (!left_hints && !cap_sprite && !keys) {
       // Plain sprites: only the tile columns that reach the drawn range,
       // merged eight wide where the line holds all eight columns.
-      int c = std::max(0, (-left_extra - 7 - ls.x + 7) & ~7);
+      // Columns c (multiples of 8) with -left_extra - 8 < x + c < 256 + right_extra.
+      int c = std::max(0, (-left_extra - ls.x) & ~7);
       int c_end = std::min(s, 256 + right_extra - ls.x);
       for (; c < c_end; c += 8) {
         if (++tiles > tile_limit) {
