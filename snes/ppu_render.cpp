@@ -111,15 +111,26 @@ constexpr uint32_t kBlackPixels[256] = {};
 // this gives exactly the table lookups of the scalar tail. At full
 // brightness lt[c] is the 5-bit channel widened to 8 bits, (c << 3) | (c >> 2),
 // and the output pixels are made eight at a time without lookups.
-inline V8u16 splat8(uint16_t v) { return V8u16{v, v, v, v, v, v, v, v}; }
 
-typedef uint32_t V4u32 __attribute__((vector_size(16)));
-typedef uint16_t V4u16 __attribute__((vector_size(8)));
+// Lane helpers: the saturating difference max(a - b, 0), the smaller of
+// two lanes (values below $8000), and eight output pixels from their red
+// and green-blue halves.
+#if defined(__SSE2__)
+inline V8u16 sat_sub(V8u16 a, V8u16 b) { return (V8u16)_mm_subs_epu16(__m128i(a), __m128i(b)); }
+inline V8u16 min16(V8u16 a, V8u16 b) { return (V8u16)_mm_min_epi16(__m128i(a), __m128i(b)); }
+inline void store_pixels(uint32_t* out, V8u16 r, V8u16 gb) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(__m128i(gb), __m128i(r)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(__m128i(gb), __m128i(r)));
+}
+#else
+inline V8u16 sat_sub(V8u16 a, V8u16 b) { return (a - b) & (V8u16)(a > b); }
+inline V8u16 min16(V8u16 a, V8u16 b) { return ((V8u16)(a < b) & a) | ((V8u16)(a >= b) & b); }
+inline void store_pixels(uint32_t* out, V8u16 r, V8u16 gb) {
+  for (int j = 0; j < 8; j++) out[j] = uint32_t(r[j]) << 16 | gb[j];
+}
+#endif
 
-inline V4u32 widen_low(V8u16 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3), V4u32); }
-inline V4u32 widen_high(V8u16 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 4, 5, 6, 7), V4u32); }
-
-template <bool kSubtract, bool kFullBright>
+template <bool kSubtract, bool kFullBright, bool kUseSub>
 void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
   const uint16_t* cg = keep ? k.cgram : kBlackColours;
   const uint32_t* plain = keep ? k.rgb : kBlackPixels;
@@ -127,15 +138,29 @@ void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
   const V8u16 half0 = splat8(k.opnd_table[0] != lt ? 0xFFFF : 0);
   const V8u16 half1 = splat8(k.opnd_table[1] != lt ? 0xFFFF : 0);
   const V8u16 fixed = splat8(k.fixed), from_sub = splat8(k.use_sub ? 0xFFFF : 0);
+  // The layer codes that take colour math; the rest of the six slots hold
+  // a value no code (0-15) equals.
+  V8u16 want[6];
+  int nwant = 0;
+  for (int q = 0; q < 6; q++)
+    if (k.math_code[q]) want[nwant++] = splat8(uint16_t(q));
+  while (nwant < 6) want[nwant++] = splat8(0xFFFF);
   int i = i0;
   for (; i + 8 <= i1; i += 8) {
-    V8u16 c, o, m;
-    for (int j = 0; j < 8; j++) {
-      uint16_t e = k.main[i + j];
-      c[j] = cg[e & 0xFF];
-      o[j] = k.cgram[uint8_t(k.sub[i + j])];
-      m[j] = uint16_t(0) - uint16_t(k.math_code[(e >> 8) & 15]);
+    V8u16 c, o;
+    if (kUseSub) {
+      for (int j = 0; j < 8; j++) {
+        c[j] = cg[k.main[i + j] & 0xFF];
+        o[j] = k.cgram[uint8_t(k.sub[i + j])];
+      }
+    } else {
+      // Without the sub screen the operand is the fixed colour throughout.
+      for (int j = 0; j < 8; j++) c[j] = cg[k.main[i + j] & 0xFF];
+      o = fixed;
     }
+    // Lanes whose layer code (0-5) wants colour math.
+    V8u16 codes = (load8(k.main + i) >> 8) & 15, m = V8u16{};
+    for (int q = 0; q < 6; q++) m |= (V8u16)(codes == want[q]);
     V8u16 nz = (V8u16)((load8(k.sub + i) & 0xFF) != 0);
     V8u16 halved = (nz & half1) | (~nz & half0);
     V8u16 sub_colour = nz & from_sub;
@@ -143,9 +168,8 @@ void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
     const V8u16 k31 = splat8(31);
     auto level = [&](int shift) {
       V8u16 a = (c >> shift) & k31, b = (o >> shift) & k31;
-      V8u16 v = kSubtract ? V8u16((a - b) & (V8u16)(a > b)) : V8u16(a + b);
-      V8u16 over = (V8u16)(v > k31);
-      V8u16 idx = (halved & (v >> 1)) | (~halved & ((v & ~over) | (over & k31)));
+      V8u16 v = kSubtract ? sat_sub(a, b) : V8u16(a + b);
+      V8u16 idx = (halved & (v >> 1)) | (~halved & min16(v, k31));
       return (m & idx) | (~m & a);
     };
     V8u16 r = level(0), g = level(5), b = level(10);
@@ -153,10 +177,7 @@ void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
       r = (r << 3) | (r >> 2);
       g = (g << 3) | (g >> 2);
       b = (b << 3) | (b >> 2);
-      V4u32 lo = widen_low(r) << 16 | widen_low(g) << 8 | widen_low(b);
-      V4u32 hi = widen_high(r) << 16 | widen_high(g) << 8 | widen_high(b);
-      memcpy(out + i, &lo, 16);
-      memcpy(out + i + 4, &hi, 16);
+      store_pixels(out + i, r, (g << 8) | b);
     } else {
       for (int j = 0; j < 8; j++)
         out[i + j] = uint32_t(lt[r[j]]) << 16 | uint32_t(lt[g[j]]) << 8 | lt[b[j]];
@@ -185,7 +206,16 @@ void compose_span(const Compose& k, uint32_t* out, int i0, int i1, bool keep, bo
     if (!keep) {
       std::fill(out + i0, out + i1, 0u);
     } else if (!kExtra) {
-      for (int i = i0; i < i1; i++) out[i] = k.rgb[k.main[i] & 0xFF];
+      int i = i0;
+      for (; i + 4 <= i1; i += 4) {
+        uint32_t p0 = k.rgb[k.main[i] & 0xFF], p1 = k.rgb[k.main[i + 1] & 0xFF];
+        uint32_t p2 = k.rgb[k.main[i + 2] & 0xFF], p3 = k.rgb[k.main[i + 3] & 0xFF];
+        out[i] = p0;
+        out[i + 1] = p1;
+        out[i + 2] = p2;
+        out[i + 3] = p3;
+      }
+      for (; i < i1; i++) out[i] = k.rgb[k.main[i] & 0xFF];
     } else {
       for (int i = i0; i < i1; i++) {
         uint16_t c = entry_colour<kExtra>(k, k.main[i], i);
@@ -195,10 +225,14 @@ void compose_span(const Compose& k, uint32_t* out, int i0, int i1, bool keep, bo
     return;
   }
   if (!kExtra) {
-    if (k.full_bright)
-      k.subtract ? compose_math<true, true>(k, out, i0, i1, keep) : compose_math<false, true>(k, out, i0, i1, keep);
-    else
-      k.subtract ? compose_math<true, false>(k, out, i0, i1, keep) : compose_math<false, false>(k, out, i0, i1, keep);
+    using Fn = void (*)(const Compose&, uint32_t*, int, int, bool);
+    // [subtract][full brightness][sub screen operand]
+    static constexpr Fn kMath[2][2][2] = {
+        {{compose_math<false, false, false>, compose_math<false, false, true>},
+         {compose_math<false, true, false>, compose_math<false, true, true>}},
+        {{compose_math<true, false, false>, compose_math<true, false, true>},
+         {compose_math<true, true, false>, compose_math<true, true, true>}}};
+    kMath[k.subtract][k.full_bright][k.use_sub](k, out, i0, i1, keep);
     return;
   }
   const uint8_t* half_or_full = k.half ? k.ht : lt;
@@ -376,7 +410,10 @@ static void output_layered(Ppu* ppu, int line, uint32_t* row, bool sub_drawn) {
 
 static inline void fill_line(uint16_t* buf, int M, uint16_t value) {
   int i0 = (kOrg - M) & ~3, i1 = std::min(((kOrg + 255 + M) | 3) + 1, kPpuLineEntries);
-  std::fill(buf + i0, buf + i1, value);
+  const V8u16 v = splat8(value);
+  int i = i0;
+  for (; i + 8 <= i1; i += 8) store8(buf + i, v);
+  std::fill(buf + i, buf + i1, value);
 }
 
 void ppu_runLine(Ppu* ppu, int line) {
@@ -416,19 +453,24 @@ void ppu_runLine(Ppu* ppu, int line) {
       if (row) memset(row, 0, size_t(256 + 2 * M) * 4);
     } else {
       fill_line(ppu->screen_line[0], M, kPpuBackdropEntry);
-      PpuDrawBackgrounds(ppu, line, 0);
       bool widened = ppu->extra_left || ppu->extra_right;
-      if (ppu->line_enhancer && widened) ppu->line_enhancer(ppu, line, 0, ppu->line_enhancer_user);
+      bool enhanced = ppu->line_enhancer && widened;
+      // The enhancer may change anything, so the main screen's tiles are
+      // handed to the sub screen only without one.
+      if (!enhanced) open_line_records();
+      PpuDrawBackgrounds(ppu, line, 0);
+      if (enhanced) ppu->line_enhancer(ppu, line, 0, ppu->line_enhancer_user);
       bool sub_drawn = false;
       uint8_t cg = ppu->cgwsel;
       if (((cg >> 4) & 3) != 3 && (cg & 2) && (ppu->cgadsub & 0x3F)) {
         fill_line(ppu->screen_line[1], M, kPpuBackdropEntry);
         if (ppu->ts) {
           PpuDrawBackgrounds(ppu, line, 1);
-          if (ppu->line_enhancer && widened) ppu->line_enhancer(ppu, line, 1, ppu->line_enhancer_user);
+          if (enhanced) ppu->line_enhancer(ppu, line, 1, ppu->line_enhancer_user);
           sub_drawn = true;
         }
       }
+      close_line_records();
       if (row) output_layered(ppu, line, row, sub_drawn);
       PpuWriteOverlayRenderLine(ppu, 4, line);
     }

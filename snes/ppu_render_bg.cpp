@@ -134,9 +134,72 @@ static inline void enhancer_clip(const Ppu* ppu, int layer, int shift, int* x0, 
   }
 }
 
-template <int Bpp>
+namespace {
+
+// The tiles one pass of `draw_tiles` put on a line: where each went, its
+// visible pixels and its depth. Within one `ppu_runLine` nothing changes
+// VRAM or the registers between the main and the sub screen (the line
+// enhancer, which could, closes the records), so the sub screen's pass over
+// a layer with the same spans and depths puts the same tiles and can take
+// them from the main screen's record instead of fetching them again.
+struct TileRecord {
+  int16_t x;
+  uint16_t z;
+  uint8_t n;  // columns
+  uint64_t shown;
+};
+struct LayerRecord {
+  uint32_t pass = 0;  // `t_record_pass` it was made in; 0: none
+  int bpp;
+  uint16_t zh, zl;
+  WindowSpans sp;
+  uint16_t off[8];
+  int count;  // tiles; -1 when they did not fit
+  TileRecord tiles[kPpuLineEntries / 8 + 24];
+};
+thread_local uint32_t t_record_pass;        // 0 while closed
+thread_local uint32_t t_record_pass_count;  // passes handed out on this thread
+thread_local LayerRecord t_records[4];
+
+bool same_key(const LayerRecord& r, int bpp, uint16_t zh, uint16_t zl, const WindowSpans& sp,
+              const uint16_t* off) {
+  if (r.bpp != bpp || r.zh != zh || r.zl != zl || r.sp.count != sp.count || r.sp.inside != sp.inside)
+    return false;
+  for (int k = 0; k <= sp.count; k++)
+    if (r.sp.edges[k] != sp.edges[k]) return false;
+  for (int k = 0; k < sp.count; k++)
+    if (r.off[k] != off[k]) return false;
+  return true;
+}
+
+}  // namespace
+
+void ppu_render::open_line_records() {
+  if (++t_record_pass_count == 0) t_record_pass_count = 1;
+  t_record_pass = t_record_pass_count;
+}
+void ppu_render::close_line_records() { t_record_pass = 0; }
+
+// Puts the eight pixels `shown` (colour 0 transparent) at screen column x
+// with depth z where the entries there are below z.
+static inline void put_tile(uint16_t* dst, int x, int n, uint64_t shown, uint16_t z) {
+  uint16_t* out = dst + kOrg + x;
+  if (kOrg + x + 8 <= kPpuLineEntries) {
+    put8_below(out, shown, z);
+  } else {
+    for (int i = 0; i < n; i++) {
+      uint16_t c = uint16_t(row_pixel(shown, i));
+      if (c && out[i] < z) out[i] = uint16_t(z + c);
+    }
+  }
+}
+
+// kShadow: the layer takes its tiles beyond the view from the widescreen
+// shadow tilemap (never recorded).
+template <int Bpp, bool kRecord, bool kShadow>
 static void draw_tiles(Ppu* ppu, uint16_t* dst, int line, int layer, uint16_t zh, uint16_t zl,
-                       const WindowSpans& sp, const uint16_t* off, bool use_shadow, bool use_clip) {
+                       const WindowSpans& sp, const uint16_t* off, bool use_clip, LayerRecord* rec) {
+  static_assert(!(kRecord && kShadow));
   const uint16_t* vram = bg_vram(ppu);
   int hofs = ppu->bg_hofs[layer];
   int yy = line + ppu->bg_vofs[layer];
@@ -146,8 +209,9 @@ static void draw_tiles(Ppu* ppu, uint16_t* dst, int line, int layer, uint16_t zh
   const uint32_t scr[2] = {row & 0x7FE0, (row + (g.wide ? 0x400 : 0)) & 0x7FE0};
   uint32_t chr = chr_base(ppu, layer);
   int fine_y = yy & 7;
-  bool shadow = use_shadow && WsShadowLayerActive(layer);
   bool clip = use_clip && ppu->line_enhancer;
+  int recorded = 0;
+  constexpr int kRecordMax = int(sizeof(rec->tiles) / sizeof(rec->tiles[0]));
 
   for (int k = 0; k < sp.count; k++) {
     if (sp.inside >> k & 1) continue;
@@ -156,12 +220,11 @@ static void draw_tiles(Ppu* ppu, uint16_t* dst, int line, int layer, uint16_t zh
     if (clip) enhancer_clip(ppu, layer, d, &x0, &x1);
     int x = x0;
     int X = x0 + hofs + d;
-    while (x < x1) {
-      int fine = X & 7;
-      int n = std::min(8 - fine, x1 - x);
+    // One tile: its pixels from column `fine` on, `n` of them.
+    auto tile = [&](int fine, int n) {
       uint32_t maddr = scr[(X >> 8) & 1] + ((X >> 3) & 31);
       uint16_t e = vram[maddr];
-      if (shadow) e = WsShadowTile(layer, x, yy, hofs, uint16_t(maddr), e);
+      if (kShadow) e = WsShadowTile(layer, x, yy, hofs, uint16_t(maddr), e);
       uint32_t caddr = chr + (e & 0x3FF) * (Bpp * 4) + uint32_t((e & 0x8000) ? 7 - fine_y : fine_y);
       bool flip = e & 0x4000;
       uint64_t pix = tile_row<Bpp>(vram, caddr, flip);
@@ -172,19 +235,59 @@ static void draw_tiles(Ppu* ppu, uint16_t* dst, int line, int layer, uint16_t zh
       if (n < 8) shown &= (uint64_t(1) << (8 * n)) - 1;
       if (shown) {
         uint16_t z = palette_z(e, zh, zl, Bpp);
-        uint16_t* out = dst + kOrg + x;
-        if (kOrg + x + 8 <= kPpuLineEntries) {
-          put8_below(out, shown, z);
-        } else {
-          for (int i = 0; i < n; i++) {
-            uint16_t c = uint16_t(row_pixel(shown, i));
-            if (c && out[i] < z) out[i] = uint16_t(z + c);
-          }
+        put_tile(dst, x, n, shown, z);
+        if (kRecord) {
+          if (recorded < kRecordMax) rec->tiles[recorded] = TileRecord{int16_t(x), z, uint8_t(n), shown};
+          recorded++;
         }
       }
       x += n;
       X += n;
+    };
+    // The tile cut by the fine scroll, the whole tiles, the tile cut by the
+    // span's end.
+    if (x < x1 && (X & 7)) tile(X & 7, std::min(8 - (X & 7), x1 - x));
+    while (x + 8 <= x1) tile(0, 8);
+    if (x < x1) tile(0, x1 - x);
+  }
+  if (kRecord) rec->count = recorded <= kRecordMax ? recorded : -1;
+}
+
+// Draws a 2bpp or 4bpp layer from its tiles, through the main screen's
+// record of the layer on the sub screen when the record matches.
+template <int Bpp>
+static void draw_tiles_recorded(Ppu* ppu, uint16_t* dst, int line, int sub, int layer, uint16_t zh,
+                                uint16_t zl, const WindowSpans& sp, const uint16_t* off, bool use_shadow,
+                                bool use_clip) {
+  LayerRecord* rec = nullptr;
+  if (t_record_pass) {
+    LayerRecord& r = t_records[layer & 3];
+    if (sub) {
+      if (r.pass == t_record_pass && r.count >= 0 && same_key(r, Bpp, zh, zl, sp, off)) {
+        for (int i = 0; i < r.count; i++) {
+          const TileRecord& t = r.tiles[i];
+          put_tile(dst, t.x, t.n, t.shown, t.z);
+        }
+        return;
+      }
+    } else if (screen_enable(ppu, 1) >> layer & 1) {
+      rec = &r;
+      rec->pass = t_record_pass;
+      rec->bpp = Bpp;
+      rec->zh = zh;
+      rec->zl = zl;
+      rec->sp = sp;
+      memcpy(rec->off, off, sizeof(rec->off));
     }
+  }
+  if (use_shadow && WsShadowLayerActive(layer)) {
+    if (rec) rec->pass = 0;
+    draw_tiles<Bpp, false, true>(ppu, dst, line, layer, zh, zl, sp, off, use_clip, nullptr);
+  } else if (!rec) {
+    draw_tiles<Bpp, false, false>(ppu, dst, line, layer, zh, zl, sp, off, use_clip, nullptr);
+  } else {
+    draw_tiles<Bpp, true, false>(ppu, dst, line, layer, zh, zl, sp, off, use_clip, rec);
+    if (rec->count < 0) rec->pass = 0;
   }
 }
 
@@ -195,7 +298,7 @@ void PpuDrawBackground_4bpp(Ppu* ppu, uint16_t* dst, int line, int sub, int laye
   layer_spans(&sp, ppu, layer, line, sub);
   uint16_t off[8] = {};
   if (!PpuApplyLayerAnchorBand(ppu, layer, line, &sp, off)) PpuApplyMarginGap(ppu, layer, &sp, off);
-  draw_tiles<4>(ppu, dst, line, layer, z_high, z_low, sp, off, true, true);
+  draw_tiles_recorded<4>(ppu, dst, line, sub, layer, z_high, z_low, sp, off, true, true);
 }
 
 void PpuDrawBackground_2bpp(Ppu* ppu, uint16_t* dst, int line, int sub, int layer, uint16_t z_high,
@@ -220,7 +323,7 @@ void PpuDrawBackground_2bpp(Ppu* ppu, uint16_t* dst, int line, int sub, int laye
   } else {
     PpuApplyMarginGap(ppu, layer, &sp, off);
   }
-  draw_tiles<2>(ppu, dst, line, layer, z_high, z_low, sp, off, false, false);
+  draw_tiles_recorded<2>(ppu, dst, line, sub, layer, z_high, z_low, sp, off, false, false);
 }
 
 //-----------------------------------------------------------------------------

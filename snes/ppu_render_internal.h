@@ -4,6 +4,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "snes/ppu.h"
 #include "snes/ppu_render.h"
@@ -55,28 +58,50 @@ inline int row_pixel(uint64_t row, int i) { return int(row >> (8 * i)) & 0xFF; }
 typedef uint16_t V8u16 __attribute__((vector_size(16)));
 typedef uint8_t V8u8 __attribute__((vector_size(8)));
 
+#if defined(__SSE2__)
+inline V8u16 row_lanes(uint64_t row) {
+  return (V8u16)_mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(row)), _mm_setzero_si128());
+}
+#else
 inline V8u16 row_lanes(uint64_t row) {
   V8u8 b;
   memcpy(&b, &row, 8);
   return __builtin_convertvector(b, V8u16);
 }
+#endif
 inline V8u16 load8(const uint16_t* p) {
   V8u16 v;
   memcpy(&v, p, 16);
   return v;
 }
 inline void store8(uint16_t* p, V8u16 v) { memcpy(p, &v, 16); }
+// `v` in every lane, made from a 32-bit pair: the compiler otherwise may
+// spill the 16-bit value and reload it wider, which stalls.
+inline V8u16 splat8(uint16_t v) {
+  typedef uint32_t V4w __attribute__((vector_size(16)));
+  uint32_t w = uint32_t(v) * 0x10001u;
+  return (V8u16)V4w{w, w, w, w};
+}
 
 // Background pixels of a whole tile: entry = z + colour where the colour is
 // nonzero and the entry there is below z.
 inline void put8_below(uint16_t* d, uint64_t row, uint16_t z) {
   V8u16 c = row_lanes(row), cur = load8(d);
-  V8u16 zz = V8u16{} + z;
+  V8u16 zz = splat8(z);
+#if defined(__SSE2__)
+  // cur < z exactly where z - cur does not saturate to 0.
+  const __m128i zero = _mm_setzero_si128();
+  __m128i keep = _mm_or_si128(_mm_cmpeq_epi16(__m128i(c), zero),
+                              _mm_cmpeq_epi16(_mm_subs_epu16(__m128i(zz), __m128i(cur)), zero));
+  store8(d, (V8u16)_mm_or_si128(_mm_and_si128(keep, __m128i(cur)), _mm_andnot_si128(keep, __m128i(c + zz))));
+#else
   V8u16 m = (V8u16)((c != 0) & (cur < zz));
   store8(d, (cur & ~m) | ((c + zz) & m));
+#endif
 }
-// Sprite pixels of a whole tile: entry = base | colour where it is nonzero.
-inline void put8_opaque(uint16_t* d, uint64_t row, uint16_t base) {
+// Sprite pixels of a whole tile: entry = base | colour where it is nonzero
+// (`base` in every lane).
+inline void put8_opaque(uint16_t* d, uint64_t row, V8u16 base) {
   V8u16 c = row_lanes(row), cur = load8(d);
   V8u16 m = (V8u16)(c != 0);
   store8(d, (cur & ~m) | ((c | base) & m));
@@ -137,6 +162,11 @@ void draw_mode3_bg1(Ppu* ppu, uint16_t* dst, int line, int sub);
 // Evaluates and fetches the sprites of `line` into obj_line; 1 when at least
 // one sprite tile was fetched.
 int evaluate_sprites(Ppu* ppu, int line);
+// Between these two calls (one drawn line, no outside code running) the
+// background drawers may hand the main screen's tiles of a layer to the sub
+// screen's pass over it.
+void open_line_records();
+void close_line_records();
 // Updates the widescreen sprite history for `line`.
 void update_sprite_history(Ppu* ppu, int line);
 

@@ -96,6 +96,7 @@ namespace {
 struct ListedSprite {
   uint8_t n;      // sprite number
   uint8_t hud;    // HUD sprite under the always-visible setting
+  uint8_t s;      // width and height
   int16_t x;      // screen X
 };
 }  // namespace
@@ -127,6 +128,7 @@ static inline bool in_range(int n, uint8_t first, uint8_t count) { return count 
 int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
   uint8_t y = uint8_t(line - 1);
   bool no_limits = ppu->render_flags & kPpuRenderNoSpriteLimits;
+  const int tile_limit = no_limits ? 0x7FFFFFFF : 34;  // sprite tiles a line fetches
   bool interlace = ppu->setini & 2;
   int first = (ppu->oamaddh & 0x80) ? (ppu->oamaddl >> 1) : 0;
   int base = first;
@@ -182,7 +184,7 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
       ppu->range_over = 1;
       break;
     }
-    list[count++] = ListedSprite{uint8_t(n), uint8_t(hud), int16_t(x)};
+    list[count++] = ListedSprite{uint8_t(n), uint8_t(hud), uint8_t(s), int16_t(x)};
   }
 
   bool keys = ppu->extra_objects && ppu->extra_object_count;
@@ -204,7 +206,7 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
     int n = ls.n;
     uint16_t w0 = ppu->oam[n * 2], w1 = ppu->oam[n * 2 + 1];
     int sy = w0 >> 8;
-    int s = sizes[sprite_size_bit(ppu, n)];
+    int s = ls.s;
     int tile = w1 & 0xFF, attr = w1 >> 8;
     int row = uint8_t(y - sy);
     if (interlace) row = (row & 0x7F) * 2 + (1 - ppu->frame_odd);
@@ -218,15 +220,47 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
     int cflip = hflip ? s - 1 : 0;
     const uint64_t* spread = hflip ? kSpreadFlip.data() : kSpread.data();
     uint16_t ebase = uint16_t(prio << 14 | 0x2000 | (pal < 4 ? 0x600 : 0x400) | ((pal + 8) << 4));
+    const V8u16 ebase8 = splat8(ebase);
+    // Word address of the row in the sprite's first tile column; tile
+    // column k/8 adds its number (wrapping within the row of 16) * 16.
+    const uint32_t row_addr = name + uint32_t((((tile >> 4) + row / 8) << 4) * 16 + (row & 7));
     int left_extra = ls.hud ? M : el, right_extra = ls.hud ? M : er;
     bool clip_left = false;
     bool cap_sprite = capture && in_range(n, orc.oam_first, orc.oam_count);
     uint64_t key = uint64_t((n - base) & 0x7F) << 32;
 
+    if (!left_hints && !cap_sprite && !keys) {
+      // Plain sprites: only the tile columns that reach the drawn range,
+      // merged eight wide where the line holds all eight columns.
+      // Columns c (multiples of 8) with -left_extra - 8 < x + c < 256 + right_extra.
+      int c = std::max(0, (-left_extra - ls.x) & ~7);
+      int c_end = std::min(s, 256 + right_extra - ls.x);
+      for (; c < c_end; c += 8) {
+        if (++tiles > tile_limit) {
+          ppu->time_over = 1;
+          goto done;
+        }
+        fetched = true;
+        int k = c ^ cflip;
+        uint32_t addr = (row_addr + uint32_t((tile + (k >> 3)) & 0xF) * 16) & 0x7FFF;
+        uint64_t pix = tile_row<4>(vram, addr, spread);
+        if (!pix) continue;
+        int xs = ls.x + c;
+        if (xs >= -kOrg && xs + 8 <= kPpuLineEntries - kOrg) {
+          put8_opaque(obj + kOrg + xs, pix, ebase8);
+          continue;
+        }
+        for (int i = 0; i < 8; i++) {
+          int col = xs + i, p = row_pixel(pix, i);
+          if (p && col >= -kOrg && col < kPpuLineEntries - kOrg) obj[col + kOrg] = uint16_t(ebase | p);
+        }
+      }
+      continue;
+    }
     for (int c = 0; c < s; c += 8) {
       int xs = ls.x + c;
       if (xs <= -left_extra - 8 || xs > 255 + right_extra) continue;
-      if (++tiles > 34 && !no_limits) {
+      if (++tiles > tile_limit) {
         ppu->time_over = 1;
         goto done;
       }
@@ -235,12 +269,12 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
           !(ppu->ws_obj_hold_enable && ppu->ws_obj_hold[n]) && edge_clip_on())
         clip_left = true;
       int k = c ^ cflip;
-      uint32_t addr = (name + ((((tile >> 4) + row / 8) << 4) | ((tile + k / 8) & 0xF)) * 16 + (row & 7)) & 0x7FFF;
+      uint32_t addr = (row_addr + uint32_t((tile + (k >> 3)) & 0xF) * 16) & 0x7FFF;
       uint64_t pix = tile_row<4>(vram, addr, spread);
       if (!pix) continue;
       bool plain = !clip_left && !cap_sprite && !keys;
       if (plain && xs >= -kOrg && xs + 8 <= kPpuLineEntries - kOrg) {
-        put8_opaque(obj + kOrg + xs, pix, ebase);
+        put8_opaque(obj + kOrg + xs, pix, ebase8);
         continue;
       }
       for (int i = 0; i < 8; i++) {

@@ -46,6 +46,7 @@ struct Scene {
   uint8_t mosaic = 0;  // written after the frame start
   uint32_t flags = 0;
   std::vector<int> lines;
+  uint32_t writes_seed = 0;  // nonzero: VRAM and register writes before each line after the first
 };
 
 // Fills the PPU with a random scene.
@@ -145,11 +146,30 @@ Scene BuildRandomScene(RenderScene& rs, uint32_t seed) {
   return sc;
 }
 
+// Writes between two lines of a frame, as a game's raster code makes them:
+// tile rows and map entries through the VRAM ports, which layers show on
+// which screen, and a scroll.
+void WriteBetweenLines(RenderScene& rs, Rng& r) {
+  if (r.chance(70)) {
+    int n = 1 + int(r.u(r.chance(50) ? 8 : 96));
+    uint16_t addr = r.chance(50) ? r.word() : uint16_t((rs.ppu->bgsc[r.u(4)] & 0xFC) << 8 | r.u(0x800));
+    rs.reg(0x15, 0x80);
+    rs.reg16(0x16, addr);
+    for (int i = 0; i < n; i++) rs.reg16(0x18, r.word());
+  }
+  if (r.chance(25)) rs.reg(r.chance(50) ? 0x2C : 0x2D, r.byte());
+  if (r.chance(25)) rs.reg16(uint8_t(0x0D + 2 * r.u(4)), uint16_t(r.u(1024)));
+}
+
 void DrawScene(RenderScene& rs, const Scene& sc, bool layered) {
   PpuBeginDrawing(rs.ppu, rs.pixels.data(), uint32_t(rs.width * 4), (layered ? kPpuRenderLayered : 0) | sc.flags);
   ppu_runLine(rs.ppu, 0);
   rs.reg(0x06, sc.mosaic);
-  for (int line : sc.lines) ppu_runLine(rs.ppu, line);
+  Rng writes(sc.writes_seed);
+  for (size_t i = 0; i < sc.lines.size(); i++) {
+    if (sc.writes_seed && i) WriteBetweenLines(rs, writes);
+    ppu_runLine(rs.ppu, sc.lines[i]);
+  }
 }
 
 std::string Describe(const Ppu* p) {
@@ -163,7 +183,7 @@ std::string Describe(const Ppu* p) {
 
 // Draws `count` random scenes through both renderers; returns the number of
 // scenes whose pixels differ (reporting the first column of each).
-int CompareRandomScenes(int extra, uint32_t first_seed, uint32_t count) {
+int CompareRandomScenes(int extra, uint32_t first_seed, uint32_t count, bool writes = false) {
   struct Free {
     void operator()(Ppu* p) const { free(p); }
   };
@@ -174,6 +194,14 @@ int CompareRandomScenes(int extra, uint32_t first_seed, uint32_t count) {
   for (uint32_t seed = first_seed; seed < first_seed + count && mismatched_scenes < 10; seed++) {
     rs.reset();
     Scene sc = BuildRandomScene(rs, seed);
+    if (writes) {
+      // Neighbouring lines too, so that one line's drawing follows the
+      // writes made right after the line before.
+      sc.writes_seed = seed * 2654435761u | 1;
+      for (size_t i = 0; i + 1 < sc.lines.size(); i += 3) sc.lines[i + 1] = std::min(sc.lines[i] + 1, 224);
+      std::sort(sc.lines.begin(), sc.lines.end());
+      sc.lines.erase(std::unique(sc.lines.begin(), sc.lines.end()), sc.lines.end());
+    }
     memcpy(saved.get(), rs.ppu, sizeof(Ppu));
     DrawScene(rs, sc, true);
     std::vector<uint32_t> layered = rs.pixels;
@@ -202,6 +230,14 @@ TEST(LayeredVersusLegacy, RandomScenesGiveTheSamePixels) {
 
 TEST(LayeredVersusLegacy, RandomWidescreenScenesGiveTheSamePixels) {
   EXPECT_EQ(CompareRandomScenes(32, 100001, 300), 0);
+}
+
+// VRAM, screen and scroll writes between the lines of a frame: nothing the
+// layered renderer keeps from one line (or one screen) to the next may
+// outlive them.
+TEST(LayeredVersusLegacy, RandomScenesWithWritesBetweenLinesGiveTheSamePixels) {
+  EXPECT_EQ(CompareRandomScenes(0, 200001, 600, true), 0);
+  EXPECT_EQ(CompareRandomScenes(32, 300001, 150, true), 0);
 }
 
 }  // namespace

@@ -208,6 +208,21 @@ TEST(Widescreen, ExtraColumnsComeFromTheMapAndTheRowIsWider) {
   for (int x = -16; x < 272; x++) ASSERT_EQ(s.at(x, 10), 0u) << x;
 }
 
+// At the widest line a sprite can start near the line's right end: its
+// tiles stop at the last column, the one cut by it pixel by pixel.
+TEST(Widescreen, SpritesEndAtTheLastColumnOfTheWidestLine) {
+  RenderScene s(kPpuMaxExtra);
+  MapsAndTiles(s);
+  s.reg(0x01, 0xA0);  // 32 and 64-pixel sprites at $0000
+  for (int t = 0; t < 256; t++) s.solid_tile(uint32_t(t * 16), 4, 3);
+  for (int n = 1; n < 128; n++) s.sprite(n, 0, 100, 0, 0);
+  s.sprite(0, 500, 5, 0, 0x30, true);
+  s.reg(0x2C, 0x10);
+  s.draw_lines(true, {10});
+  for (int x = 496; x < 256 + kPpuMaxExtra; x++)
+    EXPECT_EQ(s.at(x, 10), x < 500 ? ExpectedRgb(0) : ExpectedRgb(128 + 3)) << x;
+}
+
 TEST(Widescreen, HudSplitMovesTheBg3HudToTheEdges) {
   RenderScene s(32);
   MapsAndTiles(s);
