@@ -167,6 +167,14 @@ TEST_F(BridgeBusTest, PagedAccessesFollowMemselHooksAndTheWorkRamBuffer) {
   EXPECT_EQ(other.open_bus, 0xAB);
   EXPECT_EQ(read(0x7E0010), 0x55);  // and back to the machine's own
   EXPECT_EQ(g_ram[0x10], 0x55);
+
+  // The same record given a new buffer reads and stores there.
+  std::vector<uint8_t> new_ram(kWorkRamSize, 0x77);
+  cpu_state_init(&other, new_ram.data());
+  EXPECT_EQ(bridge_bus_read(&other, 0x000010), 0x77);
+  bridge_bus_write(&other, 0x7F0010, 0xCD);
+  EXPECT_EQ(new_ram[0x10010], 0xCD);
+  EXPECT_EQ(other_ram[0x10010], 0x00);
 }
 
 // ---------------------------------------------------------------- epochs and the value cache
@@ -206,27 +214,33 @@ TEST_F(BridgeBusTest, ReadsAdvanceTheEpochsByAddressClass) {
 // ROM on the plain boards comes from a page table the bridge learns; every
 // byte (ROM, its mirrors, save RAM and open bus in between) must read and
 // count as the cartridge itself answers, also after another cartridge of
-// the other layout (and a size that mirrors) takes its place.
+// the other layout (and a size that mirrors) takes its place: in a new
+// machine, and loaded into the same cartridge (where the allocator may hand
+// the new ROM the old one's address).
 TEST_F(BridgeBusTest, RomReadsAgreeWithTheCartridgeOnEveryBoardAndReload) {
-  auto patterned = [](RomBuilder::Layout layout, size_t size) {
+  auto patterned = [](RomBuilder::Layout layout, size_t size, uint8_t salt) {
     RomBuilder rom(layout, size);
     rom.title("ROM PAGES").sram_kb(8);
     std::vector<uint8_t> image = rom.build();
     for (size_t i = 0; i < image.size(); i++)
-      if ((i & 0x7FFF) < 0x7FB0) image[i] = uint8_t(i * 7 + (i >> 15) * 13);  // leave the header alone
+      if ((i & 0x7FFF) < 0x7FB0) image[i] = uint8_t(i * 7 + (i >> 15) * 13 + salt);  // leave the header alone
     return image;
   };
   struct Board {
     const char* what;
+    int kind;
+    uint32_t sram_size;
     std::vector<uint8_t> image;
   };
   const Board boards[] = {
-      {"LoROM 2 MiB", patterned(RomBuilder::LoROM, 2 << 20)},
-      {"HiROM 1 MiB (mirrored)", patterned(RomBuilder::HiROM, 1 << 20)},
-      {"LoROM 512 KiB", patterned(RomBuilder::LoROM, 512 << 10)},
+      {"LoROM 2 MiB", kCartLoRom, 8192, patterned(RomBuilder::LoROM, 2 << 20, 0)},
+      {"HiROM 1 MiB (mirrored)", kCartHiRom, 8192, patterned(RomBuilder::HiROM, 1 << 20, 0)},
+      {"LoROM 512 KiB", kCartLoRom, 8192, patterned(RomBuilder::LoROM, 512 << 10, 0)},
+      {"LoROM 512 KiB, other bytes", kCartLoRom, 8192, patterned(RomBuilder::LoROM, 512 << 10, 0x5A)},
+      {"LoROM 512 KiB without save RAM", kCartLoRom, 0, patterned(RomBuilder::LoROM, 512 << 10, 0x33)},
+      {"the same as HiROM", kCartHiRom, 0, patterned(RomBuilder::LoROM, 512 << 10, 0x33)},
   };
-  for (const Board& b : boards) {
-    ASSERT_NE(SnesInit(b.image.data(), b.image.size()), nullptr) << b.what;
+  auto sweep = [&](const char* what) {
     for (uint32_t bank = 0; bank < 0x100; bank++) {
       if ((bank & 0xFE) == 0x7E) continue;
       for (uint32_t offset = 0; offset < 0x10000; offset += 0x1FF) {
@@ -235,13 +249,21 @@ TEST_F(BridgeBusTest, RomReadsAgreeWithTheCartridgeOnEveryBoardAndReload) {
         const uint8_t* rom = cart_getRomPtr(g_snes->cart, uint8_t(bank), uint16_t(offset));
         const uint64_t volatile_before = s_interp_volatile_read_epoch;
         const uint8_t got = read(a);
-        ASSERT_EQ(s_interp_volatile_read_epoch - volatile_before, rom ? 0u : 1u) << b.what << std::hex << " $" << a;
+        ASSERT_EQ(s_interp_volatile_read_epoch - volatile_before, rom ? 0u : 1u) << what << std::hex << " $" << a;
         if (rom) {
-          ASSERT_EQ(got, *rom) << b.what << std::hex << " $" << a;
-          ASSERT_EQ(s->open_bus, *rom) << b.what << std::hex << " $" << a;
+          ASSERT_EQ(got, *rom) << what << std::hex << " $" << a;
+          ASSERT_EQ(s->open_bus, *rom) << what << std::hex << " $" << a;
         }
       }
     }
+  };
+  for (const Board& b : boards) {
+    ASSERT_NE(SnesInit(b.image.data(), b.image.size()), nullptr) << b.what;
+    sweep(b.what);
+  }
+  for (const Board& b : boards) {
+    ASSERT_TRUE(cart_load(g_snes->cart, b.kind, b.image.data(), uint32_t(b.image.size()), b.sram_size)) << b.what;
+    sweep(b.what);
   }
 }
 
