@@ -225,13 +225,14 @@ class BusPages {
   static uint32_t speed(const Page& p) { return (p.flags & kFastRom) && g_memsel ? 6 : 8; }
 
  private:
-  void start_over(const CpuState* cpu) {
+  __attribute__((noinline, cold)) void start_over(const CpuState* cpu) {
     ram_ = cpu->ram;
     snes_ = g_snes;
     generation_ = g_cart_mapping_generation;
     std::memset(page_, 0, sizeof page_);
   }
-  static void learn(Page& p, const CpuState* cpu, const Cart* cart, uint32_t page) {
+  __attribute__((noinline, cold)) static void learn(Page& p, const CpuState* cpu, const Cart* cart,
+                                                    uint32_t page) {
     const uint32_t first = page << kShift;
     const uint8_t bank = uint8_t(first >> 16);
     const uint16_t offset = uint16_t(first);
@@ -260,11 +261,18 @@ class BusPages {
 };
 BusPages s_bus_pages;
 
-// Bus time charged by page (the same figure as `charge`).
+// Bus time charged by page (the same figure as `charge`), for a byte and
+// for a word inside the page.
 inline void charge_page(const BusPages::Page& p) {
   if (s_interp_bus_timing_active) {
     s_interp_bus_cycles++;
     s_interp_bus_master += BusPages::speed(p);
+  }
+}
+inline void charge_page_twice(const BusPages::Page& p) {
+  if (s_interp_bus_timing_active) {
+    s_interp_bus_cycles += 2;
+    s_interp_bus_master += 2 * BusPages::speed(p);
   }
 }
 
@@ -303,6 +311,7 @@ void interp_bridge_build_state(Interp816State* st, CpuState* cpu, uint32_t entry
   st->write = bridge_bus_write;
   st->read16 = bridge_bus_read_word;
   st->write16 = bridge_bus_write_word;
+  st->fetch16 = bridge_bus_fetch_word;
   sync_cpu_to_interp(cpu, st);
   st->pc = uint16_t(entry_pc24);
   st->pb = uint8_t(entry_pc24 >> 16);
@@ -401,9 +410,10 @@ __attribute__((noinline)) void write_missed(CpuState* cpu, uint32_t address24, u
 // detail, the open bus, and for the low-RAM mirror the read epoch and the
 // value cache.
 inline uint8_t paged_read(CpuState* cpu, const BusPages::Page& p, uint32_t address24) {
+  const uint8_t value = p.base[address24 & BusPages::kMask];
   charge_page(p);
   recomp_bus_detail::note(uint8_t(address24 >> 16), uint16_t(address24));
-  const uint8_t value = cpu->open_bus = p.base[address24 & BusPages::kMask];
+  cpu->open_bus = value;
   if (__builtin_expect(p.flags & BusPages::kWatched, 0)) {
     s_interp_continuous_read_epoch++;
     cache_note(address24, value);
@@ -549,18 +559,102 @@ void slow_write(CpuState* cpu, uint32_t address24, uint8_t value) {
 // ---------------------------------------------------------------- [SECTION] word callbacks
 
 namespace {
-// Word accesses the bridge makes itself: two consecutive register
-// addresses of a system bank.
+// Word accesses the bridge makes itself as one bus access: two consecutive
+// register addresses of a system bank.
 inline bool word_handled(uint32_t lo, uint32_t hi) {
   const uint16_t offset = uint16_t(lo);
   return hi == ((lo + 1) & 0xFFFFFF) && system_bank(uint8_t(lo >> 16)) && offset >= 0x2000 && offset <= 0x5FFE;
 }
+
+// A consecutive pair inside one page of the table.
+inline bool same_page(uint32_t lo, uint32_t hi) { return hi == lo + 1 && (lo & BusPages::kMask) != BusPages::kMask; }
+
+// The held page of a pair's bytes when the table answers its reads (stores).
+inline const BusPages::Page* read_page(const CpuState* cpu, uint32_t lo, uint32_t hi) {
+  if (!same_page(lo, hi)) return nullptr;
+  const BusPages::Page& p = s_bus_pages.held(lo);
+  if ((p.flags & BusPages::kRead) && !(g_bus_flags & kBusSlowRead) && s_bus_pages.current(cpu)) return &p;
+  return nullptr;
+}
+inline const BusPages::Page* write_page(const CpuState* cpu, uint32_t lo, uint32_t hi) {
+  if (!same_page(lo, hi)) return nullptr;
+  const BusPages::Page& p = s_bus_pages.held(lo);
+  if ((p.flags & BusPages::kWrite) && plain_stores() && s_bus_pages.current(cpu)) return &p;
+  return nullptr;
+}
+
+// A paged word: what its two byte reads (low byte first) leave behind,
+// with the bytes read before any of it is noted.
+inline uint16_t paged_read_word(CpuState* cpu, const BusPages::Page& p, uint32_t lo) {
+  const uint8_t* at = p.base + (lo & BusPages::kMask);
+  const uint8_t low = at[0], high = at[1];
+  charge_page_twice(p);
+  recomp_bus_detail::note(uint8_t((lo + 1) >> 16), uint16_t(lo + 1));
+  cpu->open_bus = high;
+  if (__builtin_expect(p.flags & BusPages::kWatched, 0)) {
+    s_interp_continuous_read_epoch += 2;
+    cache_note(lo, low);
+    cache_note(lo + 1, high);
+  }
+  return uint16_t(low | high << 8);
+}
+
+// A paged word store: what its two byte stores leave behind (low byte
+// first; a read-modify-write store high byte first).
+inline void paged_write_word(CpuState* cpu, const BusPages::Page& p, uint32_t lo, uint16_t value,
+                             bool read_modify_write) {
+  uint8_t* at = p.base + (lo & BusPages::kMask);
+  at[0] = uint8_t(value);
+  at[1] = uint8_t(value >> 8);
+  charge_page_twice(p);
+  g_interp_bridge_write_epoch += 2;
+  if (g_bridge_dma_watch == 0) g_bridge_dma_watch = 1;
+  const uint32_t last = read_modify_write ? lo : lo + 1;
+  recomp_bus_detail::note(uint8_t(last >> 16), uint16_t(last));
+  cpu->open_bus = read_modify_write ? uint8_t(value) : uint8_t(value >> 8);
+}
+
+__attribute__((noinline)) bool register_read_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi,
+                                                  uint16_t* out);
+__attribute__((noinline)) bool register_write_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi,
+                                                   uint16_t value, bool read_modify_write);
 }  // namespace
+
+bool bridge_bus_fetch_word(void* user, uint32_t address_lo, uint32_t address_hi, uint16_t* out) {
+  CpuState* cpu = static_cast<CpuState*>(user);
+  address_lo &= 0xFFFFFF;
+  address_hi &= 0xFFFFFF;
+  const BusPages::Page* p = read_page(cpu, address_lo, address_hi);
+  if (__builtin_expect(!p, 0)) return false;
+  *out = paged_read_word(cpu, *p, address_lo);
+  return true;
+}
 
 bool bridge_bus_read_word(void* user, uint32_t address_lo, uint32_t address_hi, uint16_t* out) {
   CpuState* cpu = static_cast<CpuState*>(user);
   address_lo &= 0xFFFFFF;
   address_hi &= 0xFFFFFF;
+  if (const BusPages::Page* p = read_page(cpu, address_lo, address_hi)) {
+    *out = paged_read_word(cpu, *p, address_lo);
+    return true;
+  }
+  return register_read_word(cpu, address_lo, address_hi, out);
+}
+
+bool bridge_bus_write_word(void* user, uint32_t address_lo, uint32_t address_hi, uint16_t value,
+                           bool read_modify_write) {
+  CpuState* cpu = static_cast<CpuState*>(user);
+  address_lo &= 0xFFFFFF;
+  address_hi &= 0xFFFFFF;
+  if (const BusPages::Page* p = write_page(cpu, address_lo, address_hi)) {
+    paged_write_word(cpu, *p, address_lo, value, read_modify_write);
+    return true;
+  }
+  return register_write_word(cpu, address_lo, address_hi, value, read_modify_write);
+}
+
+namespace {
+bool register_read_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi, uint16_t* out) {
   if (!word_handled(address_lo, address_hi)) return false;
   bridge_quick_level();
   const uint8_t bank = uint8_t(address_lo >> 16);
@@ -589,11 +683,8 @@ bool bridge_bus_read_word(void* user, uint32_t address_lo, uint32_t address_hi, 
   return true;
 }
 
-bool bridge_bus_write_word(void* user, uint32_t address_lo, uint32_t address_hi, uint16_t value,
-                           bool read_modify_write) {
-  CpuState* cpu = static_cast<CpuState*>(user);
-  address_lo &= 0xFFFFFF;
-  address_hi &= 0xFFFFFF;
+bool register_write_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi, uint16_t value,
+                         bool read_modify_write) {
   if (read_modify_write || !word_handled(address_lo, address_hi)) return false;
   bridge_quick_level();
   const uint8_t bank = uint8_t(address_lo >> 16);
@@ -617,6 +708,7 @@ bool bridge_bus_write_word(void* user, uint32_t address_lo, uint32_t address_hi,
   sync_apu_after_port_write();
   return true;
 }
+}  // namespace
 
 void interp_bridge_reset_dynamic_cache() {
   std::memset(s_bridge_dynamic_values, 0, sizeof s_bridge_dynamic_values);

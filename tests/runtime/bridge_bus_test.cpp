@@ -27,6 +27,7 @@ struct Epochs {
     return {write - before.write, continuous - before.continuous, volatile_ - before.volatile_,
             progress - before.progress};
   }
+  bool operator==(const Epochs&) const = default;
 };
 
 class BridgeBusTest : public MachineTest {
@@ -478,13 +479,16 @@ TEST_F(BridgeBusTest, WordCallbacksDeclineWhatTheInterpreterMustSplit) {
     const char* what;
   };
   const Case declined[] = {
-      {0x7E0000, 0x7E0001, false, "work RAM bank"},
+      {0x7E1FFF, 0x7E2000, false, "work RAM across a page edge"},
+      {0x7FFFFF, 0x800000, false, "the end of work RAM"},
+      {0x7E0000, 0x7E0002, false, "work RAM, not consecutive"},
+      {0x80FFFF, 0x810000, false, "ROM across a bank"},
       {0x002140, 0x002141, true, "read-modify-write"},
       {0x002140, 0x002142, false, "not consecutive"},
       {0x001FFF, 0x002000, false, "below the registers"},
       {0x005FFF, 0x006000, false, "past $5FFE"},
       {0x006000, 0x006001, false, "open bus window"},
-      {0x808000, 0x808001, false, "ROM"},
+      {0x700000, 0x700001, false, "save RAM"},
       {0x402140, 0x402141, false, "bank with bit 6 set"},
   };
   for (const Case& c : declined) {
@@ -499,6 +503,89 @@ TEST_F(BridgeBusTest, WordCallbacksDeclineWhatTheInterpreterMustSplit) {
     EXPECT_EQ(d.write + d.continuous + d.volatile_ + d.progress, 0u) << c.what;
   }
   EXPECT_TRUE(calls.port_writes.empty());
+}
+
+// A word inside one page of work RAM or plain ROM is one call that leaves
+// the machine as its two byte accesses do: the bytes, the time (FastROM
+// too), the open bus, the bus detail's address, the epochs, the value cache
+// of the low-RAM mirror and the DMA watch; a read-modify-write store goes
+// high byte first. Reads also serve the interpreter's operand fetches.
+TEST_F(BridgeBusTest, WordsInsideAPageAreTheirTwoByteAccesses) {
+  struct Seen {
+    uint8_t lo, hi, open_bus;
+    uint16_t value;
+    uint32_t bus_address;
+    uint64_t cycles, master;
+    Epochs epochs;
+    uint64_t cache;  // the value cache's slots folded
+    int8_t dma_watch;
+    bool operator==(const Seen&) const = default;
+  };
+  enum Kind { kRead, kFetch, kStore, kRmwStore };
+  struct Case {
+    uint32_t lo;
+    Kind kind;
+    const char* what;
+  };
+  const Case cases[] = {
+      {0x7E0100, kRead, "work RAM"},        {0x7F1234, kStore, "work RAM, store"},
+      {0x7E0100, kRmwStore, "work RAM, read-modify-write"},
+      {0x000100, kRead, "the low-RAM mirror"}, {0x801FFE, kStore, "the mirror in bank $80, store"},
+      {0x000100, kRmwStore, "the mirror, read-modify-write"},
+      {0x808000, kRead, "FastROM"},         {0x008000, kFetch, "SlowROM, operand fetch"},
+      {0x7E2000, kFetch, "work RAM, operand fetch"},
+  };
+  Cart* cart = g_snes->cart;
+  auto run = [&](const Case& c, bool as_word) {
+    interp_bridge_reset_dynamic_cache();
+    s_interp_bus_cycles = s_interp_bus_master = 0;
+    g_bridge_dma_watch = 0;  // a DMA started: later writes mark it followed
+    g_ram[c.lo & 0xFFFF] = 0x12;  // the low-RAM and bank $7E bytes
+    g_ram[(c.lo & 0xFFFF) + 1] = 0x34;
+    Seen seen{};
+    const uint32_t hi = c.lo + 1;
+    const Epochs before = Epochs::now();
+    if (c.kind == kRead || c.kind == kFetch) {
+      if (as_word) {
+        bool (*word)(void*, uint32_t, uint32_t, uint16_t*) = c.kind == kRead ? bridge_bus_read_word : bridge_bus_fetch_word;
+        EXPECT_TRUE(word(s, c.lo, hi, &seen.value)) << c.what;
+      } else {
+        const uint8_t low = read(c.lo);
+        seen.value = uint16_t(low | read(hi) << 8);
+      }
+    } else if (as_word) {
+      EXPECT_TRUE(bridge_bus_write_word(s, c.lo, hi, 0xBEEF, c.kind == kRmwStore)) << c.what;
+    } else if (c.kind == kRmwStore) {
+      write(hi, 0xBE);
+      write(c.lo, 0xEF);
+    } else {
+      write(c.lo, 0xEF);
+      write(hi, 0xBE);
+    }
+    seen.epochs = Epochs::now().since(before);
+    const uint8_t* byte = (c.lo & 0xFF0000) >= 0x7E0000 && (c.lo & 0xFF0000) <= 0x7F0000 ? &g_ram[c.lo - 0x7E0000]
+                          : (c.lo & 0xFFFF) < 0x2000 ? &g_ram[c.lo & 0x1FFF]
+                                                     : cart_getRomPtr(cart, uint8_t(c.lo >> 16), uint16_t(c.lo));
+    seen.lo = byte[0];
+    seen.hi = byte[1];
+    seen.open_bus = s->open_bus;
+    seen.bus_address = cart->cpu_bus_addr;
+    seen.cycles = s_interp_bus_cycles;
+    seen.master = s_interp_bus_master;
+    seen.dma_watch = g_bridge_dma_watch;
+    for (const BridgeDynamicValue& e : s_bridge_dynamic_values)
+      seen.cache = seen.cache * 31 + (e.valid ? (uint64_t(e.address) << 8 | e.value) : 0);
+    return seen;
+  };
+  s_interp_bus_timing_active = 1;
+  g_memsel = 1;
+  for (const Case& c : cases) {
+    run(c, false);  // the pages learnt
+    const Seen bytes = run(c, false);
+    const Seen word = run(c, true);
+    EXPECT_EQ(word, bytes) << c.what;
+    EXPECT_EQ(word.bus_address, c.kind == kRmwStore ? c.lo : c.lo + 1) << c.what;
+  }
 }
 
 TEST_F(BridgeBusTest, WordStoreToAnApuPortIsOneBusWriteAndOneSync) {
