@@ -447,6 +447,8 @@ uint8_t bridge_bus_read(void* user, uint32_t address24) {
   const BusPages::Page& p = s_bus_pages.held(address24);
   if (__builtin_expect((p.flags & BusPages::kRead) && !(g_bus_flags & kBusSlowRead) && s_bus_pages.current(cpu), 1))
     return paged_read(cpu, p, address24);
+  if ((p.flags & (BusPages::kLearnt | BusPages::kRead)) == BusPages::kLearnt && s_bus_pages.current(cpu))
+    return slow_read(cpu, address24);  // a page the table keeps off
   return read_missed(cpu, address24);
 }
 
@@ -517,6 +519,8 @@ void bridge_bus_write(void* user, uint32_t address24, uint8_t value) {
   const BusPages::Page& p = s_bus_pages.held(address24);
   if (__builtin_expect((p.flags & BusPages::kWrite) && plain_stores() && s_bus_pages.current(cpu), 1))
     return paged_write(cpu, p, address24, value);
+  if ((p.flags & (BusPages::kLearnt | BusPages::kWrite)) == BusPages::kLearnt && s_bus_pages.current(cpu))
+    return slow_write(cpu, address24, value);  // a page the table keeps off
   write_missed(cpu, address24, value);
 }
 
