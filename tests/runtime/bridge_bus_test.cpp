@@ -215,13 +215,13 @@ TEST_F(BridgeBusTest, ReadsAdvanceTheEpochsByAddressClass) {
 // ROM on the plain boards comes from a page table the bridge learns; every
 // byte (ROM, its mirrors, save RAM and open bus in between) must read and
 // count as the cartridge itself answers, also after another cartridge of
-// the other layout (and a size that mirrors) takes its place: in a new
-// machine, and loaded into the same cartridge (where the allocator may hand
-// the new ROM the old one's address).
+// the other layout (and a size that mirrors) takes its place, and after a
+// load of the same size, where the allocator may hand the new machine,
+// cartridge and ROM the old ones' addresses.
 TEST_F(BridgeBusTest, RomReadsAgreeWithTheCartridgeOnEveryBoardAndReload) {
-  auto patterned = [](RomBuilder::Layout layout, size_t size, uint8_t salt) {
+  auto patterned = [](RomBuilder::Layout layout, size_t size, uint8_t salt, uint32_t sram_kb) {
     RomBuilder rom(layout, size);
-    rom.title("ROM PAGES").sram_kb(8);
+    rom.title("ROM PAGES").sram_kb(sram_kb);
     std::vector<uint8_t> image = rom.build();
     for (size_t i = 0; i < image.size(); i++)
       if ((i & 0x7FFF) < 0x7FB0) image[i] = uint8_t(i * 7 + (i >> 15) * 13 + salt);  // leave the header alone
@@ -229,17 +229,16 @@ TEST_F(BridgeBusTest, RomReadsAgreeWithTheCartridgeOnEveryBoardAndReload) {
   };
   struct Board {
     const char* what;
-    int kind;
-    uint32_t sram_size;
     std::vector<uint8_t> image;
   };
   const Board boards[] = {
-      {"LoROM 2 MiB", kCartLoRom, 8192, patterned(RomBuilder::LoROM, 2 << 20, 0)},
-      {"HiROM 1 MiB (mirrored)", kCartHiRom, 8192, patterned(RomBuilder::HiROM, 1 << 20, 0)},
-      {"LoROM 512 KiB", kCartLoRom, 8192, patterned(RomBuilder::LoROM, 512 << 10, 0)},
-      {"LoROM 512 KiB, other bytes", kCartLoRom, 8192, patterned(RomBuilder::LoROM, 512 << 10, 0x5A)},
-      {"LoROM 512 KiB without save RAM", kCartLoRom, 0, patterned(RomBuilder::LoROM, 512 << 10, 0x33)},
-      {"the same as HiROM", kCartHiRom, 0, patterned(RomBuilder::LoROM, 512 << 10, 0x33)},
+      {"LoROM 2 MiB", patterned(RomBuilder::LoROM, 2 << 20, 0, 8)},
+      {"HiROM 1 MiB (mirrored)", patterned(RomBuilder::HiROM, 1 << 20, 0, 8)},
+      {"LoROM 512 KiB", patterned(RomBuilder::LoROM, 512 << 10, 0, 8)},
+      {"LoROM 512 KiB, other bytes", patterned(RomBuilder::LoROM, 512 << 10, 0x5A, 8)},
+      {"LoROM 512 KiB without save RAM", patterned(RomBuilder::LoROM, 512 << 10, 0x33, 0)},
+      {"HiROM 512 KiB", patterned(RomBuilder::HiROM, 512 << 10, 0x33, 0)},
+      {"HiROM 512 KiB, other bytes", patterned(RomBuilder::HiROM, 512 << 10, 0x77, 0)},
   };
   auto sweep = [&](const char* what) {
     for (uint32_t bank = 0; bank < 0x100; bank++) {
@@ -262,10 +261,15 @@ TEST_F(BridgeBusTest, RomReadsAgreeWithTheCartridgeOnEveryBoardAndReload) {
     ASSERT_NE(SnesInit(b.image.data(), b.image.size()), nullptr) << b.what;
     sweep(b.what);
   }
-  for (const Board& b : boards) {
-    ASSERT_TRUE(cart_load(g_snes->cart, b.kind, b.image.data(), uint32_t(b.image.size()), b.sram_size)) << b.what;
-    sweep(b.what);
-  }
+  // A hand edit of the board, announced: the same ROM and save RAM (the
+  // same addresses and sizes) mapped the other way, and back.
+  Cart* cart = g_snes->cart;
+  cart->kind = kCartLoRom;
+  cart_mapping_changed();
+  sweep("the HiROM image mapped as LoROM");
+  cart->kind = kCartHiRom;
+  cart_mapping_changed();
+  sweep("and as HiROM again");
 }
 
 TEST_F(BridgeBusTest, ProgressNeedsAChangedValue) {
