@@ -1,6 +1,7 @@
 // The interpreter bridge's bus on the real machine: ns per byte access of
 // interpreted code to work RAM, the low-RAM mirror (watched by the value
-// cache), ROM, a CPU register, and per 16-bit register read.
+// cache), ROM, a CPU register, per 16-bit register read, and per word
+// inside a page (data reads and stores, operand fetches).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -101,5 +102,45 @@ void BM_BridgeWriteLowRamMirror(benchmark::State& state) {
   benchmark::DoNotOptimize(g_ram[0]);
 }
 BENCHMARK(BM_BridgeWriteLowRamMirror);
+
+// Words inside one page: work-RAM reads and stores, ROM operand fetches.
+void BM_BridgeReadWordWram(benchmark::State& state) {
+  fresh_machine();
+  uint32_t address = 0x7E0000, sum = 0;
+  uint16_t v = 0;
+  for (auto _ : state) {
+    bridge_bus_read_word(&g_cpu, address, address + 1, &v);
+    sum += v;
+    address = 0x7E0000 | ((address + 6) & 0x1FFFE);
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_BridgeReadWordWram);
+
+void BM_BridgeWriteWordWram(benchmark::State& state) {
+  fresh_machine();
+  uint32_t address = 0x7E0000;
+  uint16_t value = 0;
+  for (auto _ : state) {
+    bridge_bus_write_word(&g_cpu, address, address + 1, value++, false);
+    address = 0x7E0000 | ((address + 6) & 0x1FFFE);
+  }
+  benchmark::DoNotOptimize(g_ram[0]);
+}
+BENCHMARK(BM_BridgeWriteWordWram);
+
+void BM_BridgeFetchWordRom(benchmark::State& state) {
+  fresh_machine();
+  uint32_t offset = 0, sum = 0;
+  uint16_t v = 0;
+  for (auto _ : state) {
+    const uint32_t at = 0x808000 | (offset & 0x7FFE);
+    bridge_bus_fetch_word(&g_cpu, at, at + 1, &v);
+    sum += v;
+    offset += 6;
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_BridgeFetchWordRom);
 
 }  // namespace

@@ -43,11 +43,8 @@ namespace {
 constexpr uint32_t kPages = 65536;
 constexpr uint32_t kPcSlots = 4096;
 
-uint64_t s_interp816_opcodes_run = 0;
-uint64_t s_interp816_insns = 0;
-uint64_t s_interp816_cycles = 0;
 // Per-page instruction and cycle counts, side by side so that a step
-// touches one cache line.
+// touches one cache line; the totals are their sums.
 struct PageCount {
   uint64_t insns, cycles;
 };
@@ -146,6 +143,13 @@ I816_INLINE uint8_t fetch(S* s) {
   return v;
 }
 I816_INLINE uint16_t fetch_w(S* s) {
+  if (s->fetch16) {
+    uint16_t v;
+    if (s->fetch16(s->user, pc_addr(s), (uint32_t(s->pb) << 16) | uint16_t(s->pc + 1), &v)) {
+      s->pc = uint16_t(s->pc + 2);
+      return v;
+    }
+  }
   uint16_t l = fetch(s);
   return uint16_t(l | (fetch(s) << 8));
 }
@@ -917,7 +921,6 @@ namespace {
 // wait. Returns the step's cycles when it ends there, else 0.
 I816_INLINE int step_head(S* s) {
   s->cyclesUsed = 0;
-  s_interp816_opcodes_run++;
   if (I816_UNLIKELY(s_phase_ms != 0)) {
     if (s_phase_ms < 0) s_phase_ms = read_phase_switch();
     if (s_phase_ms) sample_pc(s);
@@ -941,8 +944,6 @@ int step_tail(S* s, uint32_t at, uint8_t op) {
   } else {
     execute(s, op);
   }
-  s_interp816_insns++;
-  s_interp816_cycles += s->cyclesUsed;
   PageCount& page = s_interp_page[at >> 8];
   page.insns++;
   page.cycles += s->cyclesUsed;
@@ -966,8 +967,16 @@ int interp816_runFetched(Interp816State* s, uint8_t opcode) {
 // [SECTION] Statistics readers and dumps
 //-----------------------------------------------------------------------------
 
-uint64_t interp816_insns_total() { return s_interp816_insns; }
-uint64_t interp816_cycles_total() { return s_interp816_cycles; }
+uint64_t interp816_insns_total() {
+  uint64_t n = 0;
+  for (const PageCount& page : s_interp_page) n += page.insns;
+  return n;
+}
+uint64_t interp816_cycles_total() {
+  uint64_t n = 0;
+  for (const PageCount& page : s_interp_page) n += page.cycles;
+  return n;
+}
 uint64_t interp816_page_insns(uint32_t page) { return page < kPages ? s_interp_page[page].insns : 0; }
 uint64_t interp816_page_cycles(uint32_t page) { return page < kPages ? s_interp_page[page].cycles : 0; }
 uint32_t interp816_page_count() { return kPages; }

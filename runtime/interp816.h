@@ -55,6 +55,10 @@ typedef void (*Interp816WriteFn)(void* user, uint32_t addr, uint8_t value);
 typedef bool (*Interp816Read16Fn)(void* user, uint32_t addr_lo, uint32_t addr_hi, uint16_t* out);
 typedef bool (*Interp816Write16Fn)(void* user, uint32_t addr_lo, uint32_t addr_hi, uint16_t value,
                                    bool read_modify_write);
+// Optional hook for the two-byte operands of the instruction stream (the
+// addresses of both bytes, the high one wrapping inside the program bank),
+// asked before the two byte reads; false falls back to them.
+typedef bool (*Interp816Fetch16Fn)(void* user, uint32_t addr_lo, uint32_t addr_hi, uint16_t* out);
 
 struct Interp816State {
   void* user;                  // first argument of every callback
@@ -62,6 +66,7 @@ struct Interp816State {
   Interp816WriteFn write;      // required
   Interp816Read16Fn read16;    // optional
   Interp816Write16Fn write16;  // optional
+  Interp816Fetch16Fn fetch16;  // optional
   // Registers. From `a` to `brkReport` the fields are also the 28-byte
   // snapshot, in this order.
   uint16_t a, x, y, sp, pc, dp;

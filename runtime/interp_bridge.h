@@ -269,15 +269,19 @@ inline void sync_interp_to_cpu(const Interp816State* st, CpuState* cpu) {
 // is left alone.
 void sync_cpu_to_interp(const CpuState* cpu, Interp816State* state);
 
-// The bus callbacks (user = the run's CpuState). The word callbacks answer
-// false where the interpreter must make the two byte accesses itself: a
-// read-modify-write store, a pair that is not consecutive, a bank with bit
-// 6 set, or an offset outside $2000-$5FFE.
+// The bus callbacks (user = the run's CpuState). The word callbacks take a
+// consecutive pair inside one page of work RAM or plain ROM as its two byte
+// accesses in one call (the same time, open bus, epochs and value cache),
+// and a register pair of a system bank ($2000-$5FFE, not read-modify-write)
+// as one 16-bit bus access; elsewhere they answer false and the interpreter
+// makes the two byte accesses itself. `bridge_bus_fetch_word` is the page
+// part alone, for operand words of the instruction stream.
 uint8_t bridge_bus_read(void* cpu, uint32_t address24);
 void bridge_bus_write(void* cpu, uint32_t address24, uint8_t value);
 bool bridge_bus_read_word(void* cpu, uint32_t address_lo, uint32_t address_hi, uint16_t* out);
 bool bridge_bus_write_word(void* cpu, uint32_t address_lo, uint32_t address_hi, uint16_t value,
                            bool read_modify_write);
+bool bridge_bus_fetch_word(void* cpu, uint32_t address_lo, uint32_t address_hi, uint16_t* out);
 
 // General DMA inside one instruction: `bridge_dma_watch_begin` before the
 // instruction, `bridge_dma_watch_end` after it: -1 when it started no DMA

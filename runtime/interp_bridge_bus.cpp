@@ -93,20 +93,17 @@ inline void charge(uint32_t address24) {
   }
 }
 
-// What a table learnt from a cartridge's mapping depends on: the cartridge,
-// its ROM and save RAM and the board.
+// What a table learnt from a cartridge's mapping depends on: the machine
+// (its cartridge) and the mapping's generation, which the cartridge bumps
+// whenever its ROM, size, board or save RAM change.
 struct CartKey {
   const Cart* cart = nullptr;
-  const uint8_t* rom = nullptr;
-  uint32_t rom_size = 0, sram_size = 0;
-  uint8_t kind = 0;
+  uint32_t generation = 0;
 
-  bool matches(const Cart* c) const {
-    return c == cart &&
-           (!c || (c->rom == rom && c->rom_size == rom_size && c->kind == kind && c->sram_size == sram_size));
-  }
+  bool matches(const Cart* c) const { return c == cart && generation == g_cart_mapping_generation; }
   void take(const Cart* c) {
-    *this = c ? CartKey{c, c->rom, c->rom_size, c->sram_size, c->kind} : CartKey{};
+    cart = c;
+    generation = g_cart_mapping_generation;
   }
 };
 
@@ -210,23 +207,32 @@ class BusPages {
     uint8_t flags;
   };
 
-  // The page of a 24-bit address, learnt when new; without kRead (kWrite)
-  // its reads (stores) take the full path.
+  // The page of a 24-bit address as the table holds it; to be used only
+  // while `current` (a page not learnt yet has no kRead or kWrite).
+  const Page& held(uint32_t address24) const { return page_[address24 >> kShift]; }
+  // The table was learnt for this machine, cartridge mapping and work RAM:
+  // three compares, no walk through the machine to its cartridge.
+  bool current(const CpuState* cpu) const {
+    return generation_ == g_cart_mapping_generation && snes_ == g_snes && ram_ == cpu->ram;
+  }
+
+  // The page of a 24-bit address, the table brought up to date and the page
+  // learnt when new; without kRead (kWrite) its reads (stores) take the
+  // full path.
   const Page& page(const CpuState* cpu, uint32_t address24) {
-    const Cart* cart = machine_cart();
-    if (__builtin_expect(!same_mapping(cpu, cart), 0)) start_over(cpu, cart);
+    if (!current(cpu)) start_over(cpu);
     Page& p = page_[address24 >> kShift];
-    if (__builtin_expect(!(p.flags & kLearnt), 0)) learn(p, cpu, cart, address24 >> kShift);
+    if (!(p.flags & kLearnt)) learn(p, cpu, machine_cart(), address24 >> kShift);
     return p;
   }
 
   static uint32_t speed(const Page& p) { return (p.flags & kFastRom) && g_memsel ? 6 : 8; }
 
  private:
-  bool same_mapping(const CpuState* cpu, const Cart* cart) const { return cpu->ram == ram_ && key_.matches(cart); }
-  __attribute__((noinline, cold)) void start_over(const CpuState* cpu, const Cart* cart) {
+  __attribute__((noinline, cold)) void start_over(const CpuState* cpu) {
     ram_ = cpu->ram;
-    key_.take(cart);
+    snes_ = g_snes;
+    generation_ = g_cart_mapping_generation;
     std::memset(page_, 0, sizeof page_);
   }
   __attribute__((noinline, cold)) static void learn(Page& p, const CpuState* cpu, const Cart* cart,
@@ -252,17 +258,25 @@ class BusPages {
     p = Page{const_cast<uint8_t*>(base), uint8_t(kLearnt | kRead | (fast_rom ? kFastRom : 0))};
   }
 
+  uint32_t generation_ = 0;
+  const Snes* snes_ = nullptr;
   const uint8_t* ram_ = nullptr;
-  CartKey key_;
   Page page_[1u << (24 - kShift)] = {};
 };
 BusPages s_bus_pages;
 
-// Bus time charged by page (the same figure as `charge`).
+// Bus time charged by page (the same figure as `charge`), for a byte and
+// for a word inside the page.
 inline void charge_page(const BusPages::Page& p) {
   if (s_interp_bus_timing_active) {
     s_interp_bus_cycles++;
     s_interp_bus_master += BusPages::speed(p);
+  }
+}
+inline void charge_page_twice(const BusPages::Page& p) {
+  if (s_interp_bus_timing_active) {
+    s_interp_bus_cycles += 2;
+    s_interp_bus_master += 2 * BusPages::speed(p);
   }
 }
 
@@ -301,6 +315,7 @@ void interp_bridge_build_state(Interp816State* st, CpuState* cpu, uint32_t entry
   st->write = bridge_bus_write;
   st->read16 = bridge_bus_read_word;
   st->write16 = bridge_bus_write_word;
+  st->fetch16 = bridge_bus_fetch_word;
   sync_cpu_to_interp(cpu, st);
   st->pc = uint16_t(entry_pc24);
   st->pb = uint8_t(entry_pc24 >> 16);
@@ -392,6 +407,36 @@ __attribute__((noinline)) uint8_t tracked_read(CpuState* cpu, uint32_t address24
 
 __attribute__((noinline)) uint8_t slow_read(CpuState* cpu, uint32_t address24);
 __attribute__((noinline)) void slow_write(CpuState* cpu, uint32_t address24, uint8_t value);
+__attribute__((noinline)) uint8_t read_missed(CpuState* cpu, uint32_t address24);
+__attribute__((noinline)) void write_missed(CpuState* cpu, uint32_t address24, uint8_t value);
+
+// A byte of a page that holds it: its time, the address for the bus
+// detail, the open bus, and for the low-RAM mirror the read epoch and the
+// value cache.
+inline uint8_t paged_read(CpuState* cpu, const BusPages::Page& p, uint32_t address24) {
+  const uint8_t value = p.base[address24 & BusPages::kMask];
+  charge_page(p);
+  recomp_bus_detail::note(uint8_t(address24 >> 16), uint16_t(address24));
+  cpu->open_bus = value;
+  if (__builtin_expect(p.flags & BusPages::kWatched, 0)) {
+    s_interp_continuous_read_epoch++;
+    cache_note(address24, value);
+  }
+  return value;
+}
+
+// Work-RAM stores need no register, DMA start or APU port.
+inline void paged_write(CpuState* cpu, const BusPages::Page& p, uint32_t address24, uint8_t value) {
+  charge_page(p);
+  g_interp_bridge_write_epoch++;
+  if (g_bridge_dma_watch == 0) g_bridge_dma_watch = 1;
+  recomp_bus_detail::note(uint8_t(address24 >> 16), uint16_t(address24));
+  cpu->open_bus = value;
+  p.base[address24 & BusPages::kMask] = value;
+}
+
+// Stores take the page table only while no bus switch or diagnostic is on.
+inline bool plain_stores() { return g_bus_flags == 0 && s_sw.read && !s_sw.regwrite_diag; }
 
 }  // namespace
 
@@ -403,19 +448,25 @@ __attribute__((noinline)) void slow_write(CpuState* cpu, uint32_t address24, uin
 uint8_t bridge_bus_read(void* user, uint32_t address24) {
   CpuState* cpu = static_cast<CpuState*>(user);
   address24 &= 0xFFFFFF;
-  if (__builtin_expect(!(g_bus_flags & kBusSlowRead), 1)) {
+  const BusPages::Page& p = s_bus_pages.held(address24);
+  if (__builtin_expect((p.flags & BusPages::kRead) && !(g_bus_flags & kBusSlowRead) && s_bus_pages.current(cpu), 1))
+    return paged_read(cpu, p, address24);
+  if ((p.flags & (BusPages::kLearnt | BusPages::kRead)) == BusPages::kLearnt && s_bus_pages.current(cpu))
+    return slow_read(cpu, address24);  // a page the table keeps off
+  return read_missed(cpu, address24);
+}
+
+namespace {
+// A read the held table could not answer: the table brought up to date and
+// the page learnt, else the full path.
+uint8_t read_missed(CpuState* cpu, uint32_t address24) {
+  if (!(g_bus_flags & kBusSlowRead)) {
     const BusPages::Page& p = s_bus_pages.page(cpu, address24);
-    if (p.flags & BusPages::kRead) {
-      charge_page(p);
-      if (p.flags & BusPages::kWatched) s_interp_continuous_read_epoch++;
-      recomp_bus_detail::note(uint8_t(address24 >> 16), uint16_t(address24));
-      const uint8_t value = cpu->open_bus = p.base[address24 & BusPages::kMask];
-      if (p.flags & BusPages::kWatched) cache_note(address24, value);
-      return value;
-    }
+    if (p.flags & BusPages::kRead) return paged_read(cpu, p, address24);
   }
   return slow_read(cpu, address24);
 }
+}  // namespace
 
 namespace {
 uint8_t slow_read(CpuState* cpu, uint32_t address24) {
@@ -469,20 +520,23 @@ inline void watch_dma(uint32_t address24, uint8_t value) {
 void bridge_bus_write(void* user, uint32_t address24, uint8_t value) {
   CpuState* cpu = static_cast<CpuState*>(user);
   address24 &= 0xFFFFFF;
-  if (__builtin_expect(g_bus_flags == 0 && s_sw.read && !s_sw.regwrite_diag, 1)) {
+  const BusPages::Page& p = s_bus_pages.held(address24);
+  if (__builtin_expect((p.flags & BusPages::kWrite) && plain_stores() && s_bus_pages.current(cpu), 1))
+    return paged_write(cpu, p, address24, value);
+  if ((p.flags & (BusPages::kLearnt | BusPages::kWrite)) == BusPages::kLearnt && s_bus_pages.current(cpu))
+    return slow_write(cpu, address24, value);  // a page the table keeps off
+  write_missed(cpu, address24, value);
+}
+
+namespace {
+void write_missed(CpuState* cpu, uint32_t address24, uint8_t value) {
+  if (plain_stores()) {
     const BusPages::Page& p = s_bus_pages.page(cpu, address24);
-    if (p.flags & BusPages::kWrite) {  // work RAM: no register, DMA start or APU port
-      charge_page(p);
-      g_interp_bridge_write_epoch++;
-      if (g_bridge_dma_watch == 0) g_bridge_dma_watch = 1;
-      recomp_bus_detail::note(uint8_t(address24 >> 16), uint16_t(address24));
-      cpu->open_bus = value;
-      p.base[address24 & BusPages::kMask] = value;
-      return;
-    }
+    if (p.flags & BusPages::kWrite) return paged_write(cpu, p, address24, value);
   }
   slow_write(cpu, address24, value);
 }
+}  // namespace
 
 namespace {
 void slow_write(CpuState* cpu, uint32_t address24, uint8_t value) {
@@ -513,18 +567,102 @@ void slow_write(CpuState* cpu, uint32_t address24, uint8_t value) {
 // ---------------------------------------------------------------- [SECTION] word callbacks
 
 namespace {
-// Word accesses the bridge makes itself: two consecutive register
-// addresses of a system bank.
+// Word accesses the bridge makes itself as one bus access: two consecutive
+// register addresses of a system bank.
 inline bool word_handled(uint32_t lo, uint32_t hi) {
   const uint16_t offset = uint16_t(lo);
   return hi == ((lo + 1) & 0xFFFFFF) && system_bank(uint8_t(lo >> 16)) && offset >= 0x2000 && offset <= 0x5FFE;
 }
+
+// A consecutive pair inside one page of the table.
+inline bool same_page(uint32_t lo, uint32_t hi) { return hi == lo + 1 && (lo & BusPages::kMask) != BusPages::kMask; }
+
+// The held page of a pair's bytes when the table answers its reads (stores).
+inline const BusPages::Page* read_page(const CpuState* cpu, uint32_t lo, uint32_t hi) {
+  if (!same_page(lo, hi)) return nullptr;
+  const BusPages::Page& p = s_bus_pages.held(lo);
+  if ((p.flags & BusPages::kRead) && !(g_bus_flags & kBusSlowRead) && s_bus_pages.current(cpu)) return &p;
+  return nullptr;
+}
+inline const BusPages::Page* write_page(const CpuState* cpu, uint32_t lo, uint32_t hi) {
+  if (!same_page(lo, hi)) return nullptr;
+  const BusPages::Page& p = s_bus_pages.held(lo);
+  if ((p.flags & BusPages::kWrite) && plain_stores() && s_bus_pages.current(cpu)) return &p;
+  return nullptr;
+}
+
+// A paged word: what its two byte reads (low byte first) leave behind,
+// with the bytes read before any of it is noted.
+inline uint16_t paged_read_word(CpuState* cpu, const BusPages::Page& p, uint32_t lo) {
+  const uint8_t* at = p.base + (lo & BusPages::kMask);
+  const uint8_t low = at[0], high = at[1];
+  charge_page_twice(p);
+  recomp_bus_detail::note(uint8_t((lo + 1) >> 16), uint16_t(lo + 1));
+  cpu->open_bus = high;
+  if (__builtin_expect(p.flags & BusPages::kWatched, 0)) {
+    s_interp_continuous_read_epoch += 2;
+    cache_note(lo, low);
+    cache_note(lo + 1, high);
+  }
+  return uint16_t(low | high << 8);
+}
+
+// A paged word store: what its two byte stores leave behind (low byte
+// first; a read-modify-write store high byte first).
+inline void paged_write_word(CpuState* cpu, const BusPages::Page& p, uint32_t lo, uint16_t value,
+                             bool read_modify_write) {
+  uint8_t* at = p.base + (lo & BusPages::kMask);
+  at[0] = uint8_t(value);
+  at[1] = uint8_t(value >> 8);
+  charge_page_twice(p);
+  g_interp_bridge_write_epoch += 2;
+  if (g_bridge_dma_watch == 0) g_bridge_dma_watch = 1;
+  const uint32_t last = read_modify_write ? lo : lo + 1;
+  recomp_bus_detail::note(uint8_t(last >> 16), uint16_t(last));
+  cpu->open_bus = read_modify_write ? uint8_t(value) : uint8_t(value >> 8);
+}
+
+__attribute__((noinline)) bool register_read_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi,
+                                                  uint16_t* out);
+__attribute__((noinline)) bool register_write_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi,
+                                                   uint16_t value, bool read_modify_write);
 }  // namespace
+
+bool bridge_bus_fetch_word(void* user, uint32_t address_lo, uint32_t address_hi, uint16_t* out) {
+  CpuState* cpu = static_cast<CpuState*>(user);
+  address_lo &= 0xFFFFFF;
+  address_hi &= 0xFFFFFF;
+  const BusPages::Page* p = read_page(cpu, address_lo, address_hi);
+  if (__builtin_expect(!p, 0)) return false;
+  *out = paged_read_word(cpu, *p, address_lo);
+  return true;
+}
 
 bool bridge_bus_read_word(void* user, uint32_t address_lo, uint32_t address_hi, uint16_t* out) {
   CpuState* cpu = static_cast<CpuState*>(user);
   address_lo &= 0xFFFFFF;
   address_hi &= 0xFFFFFF;
+  if (const BusPages::Page* p = read_page(cpu, address_lo, address_hi)) {
+    *out = paged_read_word(cpu, *p, address_lo);
+    return true;
+  }
+  return register_read_word(cpu, address_lo, address_hi, out);
+}
+
+bool bridge_bus_write_word(void* user, uint32_t address_lo, uint32_t address_hi, uint16_t value,
+                           bool read_modify_write) {
+  CpuState* cpu = static_cast<CpuState*>(user);
+  address_lo &= 0xFFFFFF;
+  address_hi &= 0xFFFFFF;
+  if (const BusPages::Page* p = write_page(cpu, address_lo, address_hi)) {
+    paged_write_word(cpu, *p, address_lo, value, read_modify_write);
+    return true;
+  }
+  return register_write_word(cpu, address_lo, address_hi, value, read_modify_write);
+}
+
+namespace {
+bool register_read_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi, uint16_t* out) {
   if (!word_handled(address_lo, address_hi)) return false;
   bridge_quick_level();
   const uint8_t bank = uint8_t(address_lo >> 16);
@@ -553,11 +691,8 @@ bool bridge_bus_read_word(void* user, uint32_t address_lo, uint32_t address_hi, 
   return true;
 }
 
-bool bridge_bus_write_word(void* user, uint32_t address_lo, uint32_t address_hi, uint16_t value,
-                           bool read_modify_write) {
-  CpuState* cpu = static_cast<CpuState*>(user);
-  address_lo &= 0xFFFFFF;
-  address_hi &= 0xFFFFFF;
+bool register_write_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi, uint16_t value,
+                         bool read_modify_write) {
   if (read_modify_write || !word_handled(address_lo, address_hi)) return false;
   bridge_quick_level();
   const uint8_t bank = uint8_t(address_lo >> 16);
@@ -581,6 +716,7 @@ bool bridge_bus_write_word(void* user, uint32_t address_lo, uint32_t address_hi,
   sync_apu_after_port_write();
   return true;
 }
+}  // namespace
 
 void interp_bridge_reset_dynamic_cache() {
   std::memset(s_bridge_dynamic_values, 0, sizeof s_bridge_dynamic_values);

@@ -84,6 +84,8 @@ inline void sync_if_coprocessor(Cart* cart) {
 // [SECTION] Life cycle
 //-----------------------------------------------------------------------------
 
+uint32_t g_cart_mapping_generation = 0;
+
 const char* cart_kind_name(int kind) {
   static const char* const kNames[] = {"unknown", "lorom", "hirom", "superfx", "cx4",
                                        "dsp1",    "dsp1_hirom", "sa1", "sdd1"};
@@ -93,6 +95,7 @@ const char* cart_kind_name(int kind) {
 Cart* cart_init(Snes* snes) {
   Cart* cart = static_cast<Cart*>(calloc(1, sizeof(Cart)));
   if (!cart) return nullptr;
+  cart_mapping_changed();
   cart->snes = snes;
   cart->kind = kCartNone;
   cart->master_clock_source = snes ? &snes->master_clock : nullptr;
@@ -101,6 +104,7 @@ Cart* cart_init(Snes* snes) {
 
 bool cart_load(Cart* cart, int kind, const uint8_t* image, uint32_t image_size, uint32_t sram_size) {
   if (!cart) return false;
+  cart_mapping_changed();
   destroy_coprocessors(cart);
   release_memory(cart);
   cart->kind = kCartNone;
@@ -140,6 +144,7 @@ bool cart_load(Cart* cart, int kind, const uint8_t* image, uint32_t image_size, 
 
 void cart_free(Cart* cart) {
   if (!cart) return;
+  cart_mapping_changed();
   destroy_coprocessors(cart);
   release_memory(cart);
   free(cart);

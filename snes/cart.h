@@ -64,6 +64,14 @@ struct Cart {
 // "sa1", "sdd1"), or "unknown".
 const char* cart_kind_name(int kind);
 
+// Counts changes of any cartridge's mapping: cart_init, cart_load and
+// cart_free bump it, and so must code that edits a cartridge's ROM, size,
+// board or save RAM by hand (cart_mapping_changed). Tables learnt from a
+// mapping (the bridge's bus pages) compare it once per access instead of
+// the fields themselves.
+extern uint32_t g_cart_mapping_generation;
+inline void cart_mapping_changed() { g_cart_mapping_generation++; }
+
 // An empty cartridge (kind 0) following the machine's master clock; null
 // when it cannot be allocated.
 Cart* cart_init(Snes* snes);

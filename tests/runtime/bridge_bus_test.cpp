@@ -27,6 +27,7 @@ struct Epochs {
     return {write - before.write, continuous - before.continuous, volatile_ - before.volatile_,
             progress - before.progress};
   }
+  bool operator==(const Epochs&) const = default;
 };
 
 class BridgeBusTest : public MachineTest {
@@ -167,6 +168,14 @@ TEST_F(BridgeBusTest, PagedAccessesFollowMemselHooksAndTheWorkRamBuffer) {
   EXPECT_EQ(other.open_bus, 0xAB);
   EXPECT_EQ(read(0x7E0010), 0x55);  // and back to the machine's own
   EXPECT_EQ(g_ram[0x10], 0x55);
+
+  // The same record given a new buffer reads and stores there.
+  std::vector<uint8_t> new_ram(kWorkRamSize, 0x77);
+  cpu_state_init(&other, new_ram.data());
+  EXPECT_EQ(bridge_bus_read(&other, 0x000010), 0x77);
+  bridge_bus_write(&other, 0x7F0010, 0xCD);
+  EXPECT_EQ(new_ram[0x10010], 0xCD);
+  EXPECT_EQ(other_ram[0x10010], 0x00);
 }
 
 // ---------------------------------------------------------------- epochs and the value cache
@@ -206,14 +215,16 @@ TEST_F(BridgeBusTest, ReadsAdvanceTheEpochsByAddressClass) {
 // ROM on the plain boards comes from a page table the bridge learns; every
 // byte (ROM, its mirrors, save RAM and open bus in between) must read and
 // count as the cartridge itself answers, also after another cartridge of
-// the other layout (and a size that mirrors) takes its place.
+// the other layout (and a size that mirrors) takes its place, and after a
+// load of the same size, where the allocator may hand the new machine,
+// cartridge and ROM the old ones' addresses.
 TEST_F(BridgeBusTest, RomReadsAgreeWithTheCartridgeOnEveryBoardAndReload) {
-  auto patterned = [](RomBuilder::Layout layout, size_t size) {
+  auto patterned = [](RomBuilder::Layout layout, size_t size, uint8_t salt, uint32_t sram_kb) {
     RomBuilder rom(layout, size);
-    rom.title("ROM PAGES").sram_kb(8);
+    rom.title("ROM PAGES").sram_kb(sram_kb);
     std::vector<uint8_t> image = rom.build();
     for (size_t i = 0; i < image.size(); i++)
-      if ((i & 0x7FFF) < 0x7FB0) image[i] = uint8_t(i * 7 + (i >> 15) * 13);  // leave the header alone
+      if ((i & 0x7FFF) < 0x7FB0) image[i] = uint8_t(i * 7 + (i >> 15) * 13 + salt);  // leave the header alone
     return image;
   };
   struct Board {
@@ -221,12 +232,15 @@ TEST_F(BridgeBusTest, RomReadsAgreeWithTheCartridgeOnEveryBoardAndReload) {
     std::vector<uint8_t> image;
   };
   const Board boards[] = {
-      {"LoROM 2 MiB", patterned(RomBuilder::LoROM, 2 << 20)},
-      {"HiROM 1 MiB (mirrored)", patterned(RomBuilder::HiROM, 1 << 20)},
-      {"LoROM 512 KiB", patterned(RomBuilder::LoROM, 512 << 10)},
+      {"LoROM 2 MiB", patterned(RomBuilder::LoROM, 2 << 20, 0, 8)},
+      {"HiROM 1 MiB (mirrored)", patterned(RomBuilder::HiROM, 1 << 20, 0, 8)},
+      {"LoROM 512 KiB", patterned(RomBuilder::LoROM, 512 << 10, 0, 8)},
+      {"LoROM 512 KiB, other bytes", patterned(RomBuilder::LoROM, 512 << 10, 0x5A, 8)},
+      {"LoROM 512 KiB without save RAM", patterned(RomBuilder::LoROM, 512 << 10, 0x33, 0)},
+      {"HiROM 512 KiB", patterned(RomBuilder::HiROM, 512 << 10, 0x33, 0)},
+      {"HiROM 512 KiB, other bytes", patterned(RomBuilder::HiROM, 512 << 10, 0x77, 0)},
   };
-  for (const Board& b : boards) {
-    ASSERT_NE(SnesInit(b.image.data(), b.image.size()), nullptr) << b.what;
+  auto sweep = [&](const char* what) {
     for (uint32_t bank = 0; bank < 0x100; bank++) {
       if ((bank & 0xFE) == 0x7E) continue;
       for (uint32_t offset = 0; offset < 0x10000; offset += 0x1FF) {
@@ -235,14 +249,27 @@ TEST_F(BridgeBusTest, RomReadsAgreeWithTheCartridgeOnEveryBoardAndReload) {
         const uint8_t* rom = cart_getRomPtr(g_snes->cart, uint8_t(bank), uint16_t(offset));
         const uint64_t volatile_before = s_interp_volatile_read_epoch;
         const uint8_t got = read(a);
-        ASSERT_EQ(s_interp_volatile_read_epoch - volatile_before, rom ? 0u : 1u) << b.what << std::hex << " $" << a;
+        ASSERT_EQ(s_interp_volatile_read_epoch - volatile_before, rom ? 0u : 1u) << what << std::hex << " $" << a;
         if (rom) {
-          ASSERT_EQ(got, *rom) << b.what << std::hex << " $" << a;
-          ASSERT_EQ(s->open_bus, *rom) << b.what << std::hex << " $" << a;
+          ASSERT_EQ(got, *rom) << what << std::hex << " $" << a;
+          ASSERT_EQ(s->open_bus, *rom) << what << std::hex << " $" << a;
         }
       }
     }
+  };
+  for (const Board& b : boards) {
+    ASSERT_NE(SnesInit(b.image.data(), b.image.size()), nullptr) << b.what;
+    sweep(b.what);
   }
+  // A hand edit of the board, announced: the same ROM and save RAM (the
+  // same addresses and sizes) mapped the other way, and back.
+  Cart* cart = g_snes->cart;
+  cart->kind = kCartLoRom;
+  cart_mapping_changed();
+  sweep("the HiROM image mapped as LoROM");
+  cart->kind = kCartHiRom;
+  cart_mapping_changed();
+  sweep("and as HiROM again");
 }
 
 TEST_F(BridgeBusTest, ProgressNeedsAChangedValue) {
@@ -456,13 +483,16 @@ TEST_F(BridgeBusTest, WordCallbacksDeclineWhatTheInterpreterMustSplit) {
     const char* what;
   };
   const Case declined[] = {
-      {0x7E0000, 0x7E0001, false, "work RAM bank"},
+      {0x7E1FFF, 0x7E2000, false, "work RAM across a page edge"},
+      {0x7FFFFF, 0x800000, false, "the end of work RAM"},
+      {0x7E0000, 0x7E0002, false, "work RAM, not consecutive"},
+      {0x80FFFF, 0x810000, false, "ROM across a bank"},
       {0x002140, 0x002141, true, "read-modify-write"},
       {0x002140, 0x002142, false, "not consecutive"},
       {0x001FFF, 0x002000, false, "below the registers"},
       {0x005FFF, 0x006000, false, "past $5FFE"},
       {0x006000, 0x006001, false, "open bus window"},
-      {0x808000, 0x808001, false, "ROM"},
+      {0x700000, 0x700001, false, "save RAM"},
       {0x402140, 0x402141, false, "bank with bit 6 set"},
   };
   for (const Case& c : declined) {
@@ -477,6 +507,89 @@ TEST_F(BridgeBusTest, WordCallbacksDeclineWhatTheInterpreterMustSplit) {
     EXPECT_EQ(d.write + d.continuous + d.volatile_ + d.progress, 0u) << c.what;
   }
   EXPECT_TRUE(calls.port_writes.empty());
+}
+
+// A word inside one page of work RAM or plain ROM is one call that leaves
+// the machine as its two byte accesses do: the bytes, the time (FastROM
+// too), the open bus, the bus detail's address, the epochs, the value cache
+// of the low-RAM mirror and the DMA watch; a read-modify-write store goes
+// high byte first. Reads also serve the interpreter's operand fetches.
+TEST_F(BridgeBusTest, WordsInsideAPageAreTheirTwoByteAccesses) {
+  struct Seen {
+    uint8_t lo, hi, open_bus;
+    uint16_t value;
+    uint32_t bus_address;
+    uint64_t cycles, master;
+    Epochs epochs;
+    uint64_t cache;  // the value cache's slots folded
+    int8_t dma_watch;
+    bool operator==(const Seen&) const = default;
+  };
+  enum Kind { kRead, kFetch, kStore, kRmwStore };
+  struct Case {
+    uint32_t lo;
+    Kind kind;
+    const char* what;
+  };
+  const Case cases[] = {
+      {0x7E0100, kRead, "work RAM"},        {0x7F1234, kStore, "work RAM, store"},
+      {0x7E0100, kRmwStore, "work RAM, read-modify-write"},
+      {0x000100, kRead, "the low-RAM mirror"}, {0x801FFE, kStore, "the mirror in bank $80, store"},
+      {0x000100, kRmwStore, "the mirror, read-modify-write"},
+      {0x808000, kRead, "FastROM"},         {0x008000, kFetch, "SlowROM, operand fetch"},
+      {0x7E2000, kFetch, "work RAM, operand fetch"},
+  };
+  Cart* cart = g_snes->cart;
+  auto run = [&](const Case& c, bool as_word) {
+    interp_bridge_reset_dynamic_cache();
+    s_interp_bus_cycles = s_interp_bus_master = 0;
+    g_bridge_dma_watch = 0;  // a DMA started: later writes mark it followed
+    g_ram[c.lo & 0xFFFF] = 0x12;  // the low-RAM and bank $7E bytes
+    g_ram[(c.lo & 0xFFFF) + 1] = 0x34;
+    Seen seen{};
+    const uint32_t hi = c.lo + 1;
+    const Epochs before = Epochs::now();
+    if (c.kind == kRead || c.kind == kFetch) {
+      if (as_word) {
+        bool (*word)(void*, uint32_t, uint32_t, uint16_t*) = c.kind == kRead ? bridge_bus_read_word : bridge_bus_fetch_word;
+        EXPECT_TRUE(word(s, c.lo, hi, &seen.value)) << c.what;
+      } else {
+        const uint8_t low = read(c.lo);
+        seen.value = uint16_t(low | read(hi) << 8);
+      }
+    } else if (as_word) {
+      EXPECT_TRUE(bridge_bus_write_word(s, c.lo, hi, 0xBEEF, c.kind == kRmwStore)) << c.what;
+    } else if (c.kind == kRmwStore) {
+      write(hi, 0xBE);
+      write(c.lo, 0xEF);
+    } else {
+      write(c.lo, 0xEF);
+      write(hi, 0xBE);
+    }
+    seen.epochs = Epochs::now().since(before);
+    const uint8_t* byte = (c.lo & 0xFF0000) >= 0x7E0000 && (c.lo & 0xFF0000) <= 0x7F0000 ? &g_ram[c.lo - 0x7E0000]
+                          : (c.lo & 0xFFFF) < 0x2000 ? &g_ram[c.lo & 0x1FFF]
+                                                     : cart_getRomPtr(cart, uint8_t(c.lo >> 16), uint16_t(c.lo));
+    seen.lo = byte[0];
+    seen.hi = byte[1];
+    seen.open_bus = s->open_bus;
+    seen.bus_address = cart->cpu_bus_addr;
+    seen.cycles = s_interp_bus_cycles;
+    seen.master = s_interp_bus_master;
+    seen.dma_watch = g_bridge_dma_watch;
+    for (const BridgeDynamicValue& e : s_bridge_dynamic_values)
+      seen.cache = seen.cache * 31 + (e.valid ? (uint64_t(e.address) << 8 | e.value) : 0);
+    return seen;
+  };
+  s_interp_bus_timing_active = 1;
+  g_memsel = 1;
+  for (const Case& c : cases) {
+    run(c, false);  // the pages learnt
+    const Seen bytes = run(c, false);
+    const Seen word = run(c, true);
+    EXPECT_EQ(word, bytes) << c.what;
+    EXPECT_EQ(word.bus_address, c.kind == kRmwStore ? c.lo : c.lo + 1) << c.what;
+  }
 }
 
 TEST_F(BridgeBusTest, WordStoreToAnApuPortIsOneBusWriteAndOneSync) {

@@ -54,6 +54,14 @@ struct Bus {
     b->log.push_back({rmw ? 'M' : 'W', lo, hi, v});
     return true;
   }
+  bool take_fetch = false;  // the operand-word hook handles the fetch
+  static bool fetch16(void* u, uint32_t lo, uint32_t hi, uint16_t* out) {
+    auto* b = static_cast<Bus*>(u);
+    if (!b->take_fetch) return false;
+    *out = uint16_t(b->mem[lo] | (b->mem[hi] << 8));
+    b->log.push_back({'F', lo, hi, *out});
+    return true;
+  }
   // The accesses other than instruction fetches in [from, to).
   std::vector<Access> data(uint32_t code_from, uint32_t code_to) const {
     std::vector<Access> out;
@@ -229,6 +237,49 @@ TEST_F(Interp, SixteenBitHooks) {
   step();
   want = {{'R', 0x7E2000, 0x7E2001, 0x1122}, {'M', 0x7E2000, 0x7E2001, 0x1123}};
   EXPECT_EQ(bus.data(0x8000, 0x8003), want);
+}
+
+// Two-byte operands go to the fetch hook with both addresses (the high one
+// wrapping inside the program bank); a hook that declines leaves the two
+// byte reads, and either way the instruction ends the same.
+TEST_F(Interp, OperandWordsThroughTheFetchHook) {
+  struct Case {
+    const char* code;
+    uint32_t at;
+    Bus::Access want;  // the hook's call
+  };
+  const Case cases[] = {
+      {"lda $1234", 0x128000, {'F', 0x128001, 0x128002, 0x1234}},
+      {"jmp $4567", 0x12FFFE, {'F', 0x12FFFF, 0x120000, 0x4567}},
+      {"jml $345678", 0x128000, {'F', 0x128001, 0x128002, 0x5678}},
+      {"jsr $2345", 0x12FFFD, {'F', 0x12FFFE, 0x12FFFF, 0x2345}},
+      {"pea $c2ae", 0x128000, {'F', 0x128001, 0x128002, 0xC2AE}},
+  };
+  for (const Case& c : cases) {
+    Interp816State after[2];
+    for (int take = 0; take < 2; take++) {
+      widths(false, false);
+      cpu->a = 0x1111;
+      cpu->y = 0x2222;
+      cpu->sp = 0x01FF;
+      cpu->db = 0x7E;
+      bus.mem[0x7E1234] = 0x99;
+      cpu->fetch16 = Bus::fetch16;
+      bus.take_fetch = take;
+      load(c.code, c.at);
+      step();
+      after[take] = *cpu;
+      if (take) {
+        ASSERT_GE(bus.log.size(), 2u) << c.code;
+        EXPECT_EQ(bus.log[1], c.want) << c.code;
+      } else {
+        for (const Bus::Access& a : bus.log) EXPECT_NE(a.kind, 'F') << c.code;
+      }
+    }
+    EXPECT_EQ(std::memcmp(&after[0].a, &after[1].a, kInterp816SnapshotBytes), 0) << c.code;
+    EXPECT_EQ(after[0].cyclesUsed, after[1].cyclesUsed) << c.code;
+  }
+  cpu->fetch16 = nullptr;
 }
 
 TEST_F(Interp, ByteOrderWithoutHooks) {
