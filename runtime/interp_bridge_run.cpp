@@ -778,9 +778,12 @@ void quick_open(InterpRun& run) {
   if (pending) return;
   if (g_bus_flags || s_pre_opcode_hook_count || g_interp_bridge_pc_hook || g_tier2_capture_active) return;
   // Native hand-off looks for an entry at every step: the window runs
-  // through addresses where the dispatch has none.
+  // through addresses where the dispatch has none. It hands nothing off
+  // while a timer IRQ is enabled (changing that is a register write, which
+  // shuts the window).
   run.quick_entries = nullptr;
-  if (s_native_handoff_enabled && s_interp_bridge_depth == 1 && (run.is_irq || run.quiescent_run)) {
+  if (s_native_handoff_enabled && s_interp_bridge_depth == 1 && (run.is_irq || run.quiescent_run) &&
+      !machine->h_irq_enabled && !machine->v_irq_enabled) {
     run.quick_entries = cpu_dispatch_entry_map();
     if (!run.quick_entries) return;
   }

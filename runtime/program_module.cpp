@@ -30,7 +30,6 @@ struct Selection {
 };
 Selection s_sel;
 uint64_t s_hits, s_misses;
-bool s_map_stale = true;  // a table was selected since the entry map was built
 
 inline const DispatchEntry* active_table(uint32_t* count) {
   if (s_sel.selected) {
@@ -111,7 +110,7 @@ inline bool handoff_active_here() {
 
 void cpu_select_program(const DispatchEntry* table, uint32_t count, const RamRoutineGuard* guards,
                         uint32_t guard_count) {
-  s_map_stale = true;
+  g_dispatch_entry_map = nullptr;
   if (!table) {
     s_sel = Selection{};
     return;
@@ -120,7 +119,7 @@ void cpu_select_program(const DispatchEntry* table, uint32_t count, const RamRou
 }
 
 void cpu_select_interpreted_program() {
-  s_map_stale = true;
+  g_dispatch_entry_map = nullptr;
   s_sel = Selection{true, nullptr, 0, nullptr, 0};
 }
 
@@ -135,8 +134,6 @@ constexpr uint32_t kMapWords = (1u << 24) / 64;
 struct EntryMap {
   uint64_t* bits;                // kMapWords words, zero pages until marked
   std::vector<uint32_t> marked;  // words with a bit set, cleared on a rebuild
-  const DispatchEntry* table;    // what it was built from
-  uint32_t count;
 };
 EntryMap s_map;
 
@@ -148,10 +145,12 @@ void map_mark(uint32_t pc24) {
 
 }  // namespace
 
-const uint64_t* cpu_dispatch_entry_map() {
+const uint64_t* g_dispatch_entry_map;
+
+// Tables are constant: only a selection makes the map stale.
+const uint64_t* cpu_dispatch_entry_map_build() {
   uint32_t count;
   const DispatchEntry* table = active_table(&count);
-  if (!s_map_stale && s_map.table == table && s_map.count == count) return s_map.bits;
   if (!s_map.bits) {
     s_map.bits = static_cast<uint64_t*>(std::calloc(kMapWords, sizeof(uint64_t)));
     if (!s_map.bits) return nullptr;
@@ -166,10 +165,7 @@ const uint64_t* cpu_dispatch_entry_map() {
     // The lookup's mirror rule, whatever the cartridge maps (it only narrows).
     if (!(row.pc24 & 0x400000) && uint16_t(row.pc24) >= 0x8000) map_mark(row.pc24 ^ 0x800000);
   }
-  s_map.table = table;
-  s_map.count = count;
-  s_map_stale = false;
-  return s_map.bits;
+  return g_dispatch_entry_map = s_map.bits;
 }
 
 // ---------------------------------------------------------------- [SECTION] RAM-routine guards

@@ -418,28 +418,36 @@ void NoteEveryStep(uint32_t, uint8_t, uint8_t) {}
 // the beam's stops, the refresh charges, the debt payments, the deadline
 // and the register reads are all exercised. With native hand-off on and
 // entries along the loop, the hand-offs must come at the same instructions
-// and clocks too.
+// and clocks too, also when the loop switches the vertical timer IRQ on and
+// off (no hand-off while it is on; I is set, so it is never taken).
 TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
-  const char* program =
-      " ldx #$00\n"
-      "loop: lda $8400,x\n"
-      " sta $0200,x\n"
-      " adc $0201,x\n"
-      " sta $7E3000,x\n"
-      " lda $2137\n"  // the H/V latch reads the beam
-      " lda $213C\n"
-      " sta $0400,x\n"
-      " lda $4212\n"
-      " sta $0500,x\n"
-      " inx\n"  // $00:801E
-      " cpx #$C0\n"
-      " bne loop\n"
-      "done: bra done";
-  auto run = [&](bool whole, bool handoff, uint64_t deadline_after) {
-    boot_with({{0x008000, program}});
+  enum class Mode { kNoHandOff, kHandOff, kHandOffTimerIrq };
+  auto program = [](Mode mode) {
+    return std::string(
+               " ldx #$00\n"
+               "loop: lda $8400,x\n"
+               " sta $0200,x\n"
+               " adc $0201,x\n"
+               " sta $7E3000,x\n"
+               " lda $2137\n"  // the H/V latch reads the beam
+               " lda $213C\n"
+               " sta $0400,x\n") +
+           (mode == Mode::kHandOffTimerIrq ? " txa\n and #$20\n sta $4200\n"  // on while bit 5 of X is set
+                                           : " lda $4212\n sta $0500,x\n") +
+           " inx\n"  // $00:801E
+           " cpx #$C0\n"
+           " bne loop\n"
+           "done: bra done";
+  };
+  auto run = [&](bool whole, Mode mode, uint64_t deadline_after) {
+    const std::string text = program(mode);
+    boot_with({{0x008000, text.c_str()}});
+    const bool handoff = mode != Mode::kNoHandOff;
     interp_bridge_set_native_handoff(handoff ? 1 : 0);
     if (handoff) cpu_select_program(kHandOffTable, sizeof kHandOffTable / sizeof kHandOffTable[0], nullptr, 0);
     g_handoffs.clear();
+    s->flag_i = 1;
+    cpu_mirrors_to_p(s);
     s->S = 0x1F00;
     s_apu_pending_master = 700;
     snes_refresh_state_set(900, s->master_cycles);
@@ -468,18 +476,18 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
     o.handoffs = g_handoffs;
     return o;
   };
-  for (bool handoff : {false, true}) {
+  for (Mode mode : {Mode::kNoHandOff, Mode::kHandOff, Mode::kHandOffTimerIrq}) {
     for (uint64_t deadline_after : {5000ull, 37000ull, 400000ull}) {
       SCOPED_TRACE(deadline_after);
-      SCOPED_TRACE(handoff ? "hand-off on" : "hand-off off");
-      const Outcome whole = run(true, handoff, deadline_after);
-      const Outcome quick = run(false, handoff, deadline_after);
+      SCOPED_TRACE(int(mode));
+      const Outcome whole = run(true, mode, deadline_after);
+      const Outcome quick = run(false, mode, deadline_after);
       EXPECT_GT(whole.steps, 100u);
-      if (handoff) {
+      if (mode == Mode::kNoHandOff) {
+        EXPECT_TRUE(whole.handoffs.empty());
+      } else {
         EXPECT_GT(whole.handoffs.size(), 10u);
         EXPECT_EQ(whole.handoffs, quick.handoffs);
-      } else {
-        EXPECT_TRUE(whole.handoffs.empty());
       }
       EXPECT_EQ(whole.master, quick.master);
       EXPECT_EQ(whole.h, quick.h);
