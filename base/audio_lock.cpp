@@ -10,6 +10,7 @@ namespace {
 std::recursive_mutex g_audio_mutex;
 std::atomic<uint32_t (*)()> g_ring_probe{nullptr};
 uint64_t g_audio_callback_count = 0;  // written under the mutex
+uint64_t g_emulation_takes = 0;       // written under the mutex
 
 constexpr uint32_t kBacklogFrames = 4096;
 constexpr auto kMaxWait = std::chrono::milliseconds(250);
@@ -23,7 +24,7 @@ thread_local uint64_t g_audio_stalled_callback = 0;
 
 void RtlApuLock() {
   g_audio_mutex.lock();
-  g_apu_lock_depth++;
+  if (g_apu_lock_depth++ == 0) g_emulation_takes++;
 }
 
 void RtlApuUnlock() {
@@ -62,6 +63,11 @@ void audio_lock_callback_begin() {
   g_audio_callback_count++;
 }
 void audio_lock_callback_end() { g_audio_mutex.unlock(); }
+
+uint64_t audio_lock_take_count() {
+  std::lock_guard<std::recursive_mutex> lock(g_audio_mutex);
+  return g_emulation_takes;
+}
 
 uint64_t audio_lock_callback_count() {
   std::lock_guard<std::recursive_mutex> lock(g_audio_mutex);

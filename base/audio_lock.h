@@ -31,6 +31,11 @@ void audio_lock_callback_begin();
 void audio_lock_callback_end();
 uint64_t audio_lock_callback_count();
 
+// Outermost RtlApuLock takes since the process started (a nested take of
+// the same thread does not count): how often the emulation side contends
+// with the audio thread.
+uint64_t audio_lock_take_count();
+
 // RAII bracket for emulation-side code.
 struct ApuLockGuard {
   ApuLockGuard() { RtlApuLock(); }

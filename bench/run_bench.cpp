@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/audio_lock.h"
 #include "base/tier2_capture.h"
 
 #include "runtime/beam_frame_driver.h"
@@ -62,6 +63,7 @@ void BM_BusyFrame(benchmark::State& state) {
   boot(native);
   const uint64_t steps0 = g_interp_bridge_steps;
   const uint64_t apu0 = g_snes->apu->apu_clock;
+  const uint64_t locks0 = audio_lock_take_count();
   for (auto _ : state) {
     g_ram[0] = 20;  // the frame counter stays clear of the game's IRQ frames
     RtlRunFrame(0);
@@ -72,6 +74,10 @@ void BM_BusyFrame(benchmark::State& state) {
   // (17088 a frame) for the comparison to hold.
   state.counters["apu_steps_per_frame"] =
       benchmark::Counter(double(g_snes->apu->apu_clock - apu0) / double(state.iterations()));
+  // How often a frame takes the audio lock (the APU's catch-up, port
+  // accesses, the frame boundary).
+  state.counters["audio_locks_per_frame"] =
+      benchmark::Counter(double(audio_lock_take_count() - locks0) / double(state.iterations()));
   state.SetLabel(native ? "native routines" : "interpreter only");
 }
 BENCHMARK(BM_BusyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

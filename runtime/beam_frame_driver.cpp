@@ -100,9 +100,11 @@ void run_guest(uint64_t deadline) {
   if (interp_bridge_lle_took_wai()) s_wai_halted = 1;
 }
 
+}  // namespace
+
 // Nothing for the guest to do: the machine moves on, a scanline or up to
 // just past the next timer IRQ at a time.
-void advance_idle(Snes* machine, uint64_t deadline) {
+void snes_frame_driver_advance_idle(Snes* machine, uint64_t deadline) {
   CpuState* cpu = &g_cpu;
   if (machine->master_clock < cpu->master_cycles) {
     sync_machine(machine, cpu->master_cycles);
@@ -115,8 +117,6 @@ void advance_idle(Snes* machine, uint64_t deadline) {
   snes_refresh_exempt();
   sync_machine(machine, cpu->master_cycles);
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- [SECTION] one frame
 
@@ -176,7 +176,7 @@ void snes_beam_frame_driver_run_frame() {
       // Idle: an IRQ to take, or the machine moves on.
       if (idle) {
         if (!cpu->flag_i && interp_bridge_irq_pending(machine)) run_irq = true;
-        else advance_idle(machine, deadline);
+        else snes_frame_driver_advance_idle(machine, deadline);
       }
       // The IRQ handler.
       if (run_irq) {

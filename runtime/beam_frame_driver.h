@@ -29,6 +29,7 @@
 #pragma once
 #include <cstdint>
 
+struct Snes;
 struct StateStream;
 
 // Runs one frame. Without a machine it does nothing.
@@ -54,3 +55,9 @@ void snes_frame_drivers_saveload(StateStream* stream);
 // interrupt run with `deadline` set around it (0: none). Returns the
 // bridge's resume address afterwards (0 when there is none).
 uint32_t snes_frame_driver_run_interrupt(uint16_t vector_address, uint32_t return_pc24, uint64_t deadline);
+
+// One step of idle time (a halted or quiet guest): the CPU's clock moves on
+// a scanline, or to one clock past the next timer IRQ when that comes
+// sooner, never past `deadline`, and the machine follows it (a machine still
+// behind the CPU's clock is only brought level, the clock staying put).
+void snes_frame_driver_advance_idle(Snes* machine, uint64_t deadline);

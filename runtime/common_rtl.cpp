@@ -66,6 +66,19 @@ void rtl_apu_frame_timeline_begin() {
   g_apu_frame_start_master = g_cpu.master_cycles;
   g_apu_frame_clock.frame_start_master = g_cpu.master_cycles;
   g_apu_frame_clock.prev_target = g_apu_frame_clock.target;
+  // The sound unit runs whether or not the CPU has written a port yet: one
+  // not yet paired with the guest clock is paired at the frame's start, so
+  // the timeline carries it a whole frame per frame, native code or not (a
+  // port write pairs them the same way, at the write).
+  Apu* apu = machine_apu();
+  if (apu && !apu->anchors_valid) {
+    ApuLockGuard lock;
+    const uint64_t now = rtl_apu_guest_time(g_cpu.master_cycles);
+    apu->anchor_guest = now;
+    apu->anchor_apu = apu->apu_clock;
+    apu->last_guest = now;
+    apu->anchors_valid = 1;
+  }
 }
 
 bool rtl_apu_frame_boundary_sync() {

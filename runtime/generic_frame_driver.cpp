@@ -72,9 +72,22 @@ void snes_generic_frame_driver_run_frame() {
     interp_bridge_set_master_deadline(0);
     if (uint32_t pc = interp_bridge_lle_resume_pc()) s_resume_pc = pc;
     const bool wai = interp_bridge_lle_took_wai();
+    if (machine->irq_flag && !cpu->flag_i) {
+      run_interrupt(kIrqVector, deadline);
+      continue;
+    }
+    // Quiet before the deadline: the machine moves on as the beam driver
+    // moves it. A WAI waits for an IRQ (or the deadline); any other quiet
+    // end takes one idle step before the guest runs again. An IRQ that
+    // falls due in the idle time is taken there.
+    if (cpu->master_cycles >= deadline || (wai && interp_bridge_irq_pending(machine))) continue;
+    do snes_frame_driver_advance_idle(machine, deadline);
+    while (wai && cpu->master_cycles < deadline && !interp_bridge_irq_pending(machine));
     if (machine->irq_flag && !cpu->flag_i) run_interrupt(kIrqVector, deadline);
-    else if (wai) break;
   }
+  // A frame is a whole frame of machine time, however the guest spent it.
+  while (cpu->master_cycles < deadline || machine->master_clock < cpu->master_cycles)
+    snes_frame_driver_advance_idle(machine, deadline);
 }
 
 void snes_generic_frame_driver_draw_ppu_frame() {

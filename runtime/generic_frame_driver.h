@@ -1,9 +1,15 @@
 // The generic frame driver: a simpler frame driver for content variants.
 //
 // A frame is a fixed deadline of one frame (357368 master clocks) from the
-// guest clock; the NMI handler runs at the start of every frame after the
-// first while NMI is enabled, the guest runs through the interpreter bridge
-// in at most 64 passes, and the IRQ handler runs only between those passes.
+// guest clock, and always a whole frame of machine time; the NMI handler
+// runs at the start of every frame after the first while NMI is enabled,
+// the guest runs through the interpreter bridge in at most 64 passes, and
+// the IRQ handler runs only between those passes. A guest that goes quiet
+// before the deadline idles as under the beam driver
+// (snes_frame_driver_advance_idle): a WAI until an IRQ or the deadline,
+// any other quiet end one idle step before it runs again; an IRQ falling
+// due in idle time is taken there. Whatever is left of the frame when the
+// passes run out passes idle.
 // The picture is built by a simple HDMA walk over the channels' tables
 // (runtime/simple_hdma.h), with the V-IRQ handler run at its line.
 //

@@ -293,7 +293,7 @@ inline int bridge_dma_watch_end() { return g_bridge_dma_watch; }
 // VELKOR_INTERP_NOAPU it is simply dropped.
 void bridge_apu_flush(CpuState* cpu);
 // Flush threshold in master clocks (VELKOR_LLE_APU_FLUSH_THRESH, read once:
-// unset or empty 1024, negative 0).
+// unset or empty 16384, negative 0).
 uint64_t bridge_apu_flush_threshold();
 // Pays the debt once it has reached the threshold.
 void bridge_apu_pay_if_due(CpuState* cpu);

@@ -32,7 +32,11 @@ void (*g_bridge_quick_close)(InterpRun& run);
 
 namespace {
 
-constexpr uint64_t kDefaultFlushThreshold = 1024;
+// The APU debt is paid about 22 times a frame (every 12 lines or so): often
+// enough for the audio output, which keeps four frames in the ring, and the
+// audio lock is taken that often rather than every few instructions. A port
+// access pays first whatever the threshold, so the guest reads what it would.
+constexpr uint64_t kDefaultFlushThreshold = 16384;
 constexpr uint32_t kApuPortDiagWrites = 131072;
 constexpr uint32_t kApuPortDiagReads = 256;
 // APU clocks per master clock (17088 per frame of 357368).

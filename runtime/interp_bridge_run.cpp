@@ -622,15 +622,17 @@ SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag
   } else {
     if (g_interp_bridge_write_epoch != run.seen_write_epoch ||
         s_interp_dynamic_progress_epoch != run.seen_progress_epoch) {
+      // The debt is paid here once it is due (nothing inside the run sees
+      // the APU but a port access, which pays first).
       if (run.quick_until) {
         // Paying the debt needs the debt alone: the window stays open, and
         // may last longer now that less is owed.
         s_apu_pending_master += cpu->master_cycles - run.quick_base;
         run.quick_base = cpu->master_cycles;
-        bridge_apu_flush(cpu);
+        bridge_apu_pay_if_due(cpu);
         quick_extend(run);
       } else {
-        bridge_apu_flush(cpu);
+        bridge_apu_pay_if_due(cpu);
       }
       run.seen_write_epoch = g_interp_bridge_write_epoch;
       run.step = 0;

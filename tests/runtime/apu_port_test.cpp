@@ -51,6 +51,31 @@ TEST_F(ApuPortTest, FrameSyncsBringTheApuToEveryFrameEnd) {
   EXPECT_EQ(apu()->in_ports[0], 0x11);
 }
 
+// A sound unit whose ports nobody has written yet runs all the same: the
+// frame's start pairs its clock with the guest's, and each frame end brings
+// it a frame further, with and without extended timing.
+TEST_F(ApuPortTest, ASoundUnitNeverWrittenToRunsAFrameEveryFrame) {
+  for (const uint8_t extended : {0, 1}) {
+    SCOPED_TRACE(extended ? "extended timing" : "plain timing");
+    g_extended_frame_timing = extended;
+    g_apu_frame_clock = ApuFrameClock{};
+    apu_reset(apu());
+    step_to(1000);  // already running before the first frame
+    begin_frame(0, 5000);
+    for (uint32_t n = 1; n <= 4; n++) {
+      g_cpu.master_cycles += kFrameMaster;
+      snes_frame_counter = n;
+      ASSERT_TRUE(rtl_apu_frame_boundary_sync());
+      EXPECT_EQ(apu()->apu_clock, 1000 + n * kFrameApu);
+      rtl_apu_frame_timeline_begin();
+    }
+    // The first write keeps that pairing: it lands at its time on it.
+    g_cpu.master_cycles += kFrameMaster / 2;
+    RtlApuWrite(0x2140, 0x42);
+    EXPECT_EQ(newest().due, 1000 + 4 * kFrameApu + kFrameApu / 2);
+  }
+}
+
 TEST_F(ApuPortTest, GuestTimeMapsOntoTheFramesApuClocks) {
   struct Case {
     uint32_t frame;

@@ -360,7 +360,7 @@ TEST_F(BridgeBusTest, FlushThresholdSwitch) {
     const char* value;  // null: unset
     uint64_t threshold;
   };
-  const Case cases[] = {{nullptr, 1024}, {"", 1024}, {"-5", 0}, {"0x10", 16}, {"010", 8}, {"4096", 4096}};
+  const Case cases[] = {{nullptr, 16384}, {"", 16384}, {"-5", 0}, {"0x10", 16}, {"010", 8}, {"4096", 4096}};
   for (const Case& c : cases) {
     if (c.value) setenv("VELKOR_LLE_APU_FLUSH_THRESH", c.value, 1);
     else unsetenv("VELKOR_LLE_APU_FLUSH_THRESH");
@@ -371,10 +371,10 @@ TEST_F(BridgeBusTest, FlushThresholdSwitch) {
   interp_bridge_bus_reset_switches();
 
   // Debt accumulates below the threshold and is paid when it reaches it.
-  bridge_apu_debt_add(s, 1000);
-  EXPECT_EQ(s_apu_pending_master, 1000u);
+  bridge_apu_debt_add(s, 16000);
+  EXPECT_EQ(s_apu_pending_master, 16000u);
   EXPECT_EQ(calls.apu_syncs, 0);
-  bridge_apu_debt_add(s, 24);
+  bridge_apu_debt_add(s, 384);
   EXPECT_EQ(s_apu_pending_master, 0u);
   EXPECT_EQ(calls.apu_syncs, 1);
 

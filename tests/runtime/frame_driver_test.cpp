@@ -7,6 +7,8 @@
 #include "base/crc32.h"
 #include "runtime/recomp_kit.h"
 #include "base/state_stream.h"
+#include "snes/apu.h"
+#include "snes/dsp.h"
 #include "tests/runtime/run_fixture.h"
 
 // Counted through the linker (the test binary wraps these two functions,
@@ -118,6 +120,87 @@ TEST_F(FrameDriverTest, TheGameRunsTheSameEveryFrameWithAndWithoutItsNativeRouti
   EXPECT_EQ(irqs, 200);
   EXPECT_NE(g_ppu->vram[0x1000], 0);
   for (const FrameRecord& r : native) EXPECT_TRUE(r.halted);
+}
+
+// The sound unit runs a frame's worth of steps every frame whoever runs the
+// game: the interpreter clocks it as it goes, native code does not, and the
+// game never writes a port.
+TEST_F(FrameDriverTest, TheSoundUnitRunsAFrameOfStepsPerFrameInterpretedAndNative) {
+  constexpr uint64_t kFrames = 60;
+  uint64_t steps[2] = {};
+  for (int native = 0; native < 2; native++) {
+    SCOPED_TRACE(native ? "native" : "interpreted");
+    boot_game(native != 0, 600);  // busy for most of the frame
+    run_frames(3);  // past the boot
+    const uint64_t before = g_snes->apu->apu_clock;
+    run_frames(int(kFrames));
+    steps[native] = g_snes->apu->apu_clock - before;
+    EXPECT_NEAR(double(steps[native]), double(kFrames * kApuStepsPerFrame), kApuStepsPerFrame);
+  }
+  EXPECT_NEAR(double(steps[0]), double(steps[1]), kApuStepsPerFrame);
+}
+
+// The interpreter pays the sound unit's debt in batches; a port access pays
+// first, so every port read finds the sound unit where paying after every
+// instruction would have put it, and each frame ends with it in the same
+// place. The guest reads and writes the ports in a loop that never rests,
+// so the interpreter's clocks are all the time there is.
+std::vector<uint64_t> s_apu_clock_at_reads;
+TEST_F(FrameDriverTest, TheDebtPaidInBatchesLeavesTheSoundUnitAsPayingEveryInstruction) {
+  const auto note_read = [](uint16_t, uint8_t*) {
+    s_apu_clock_at_reads.push_back(g_snes->apu->apu_clock);
+    return false;
+  };
+  struct Run {
+    std::vector<uint64_t> at_reads;
+    std::vector<uint64_t> frame_ends;  // sound unit clock and S-DSP ring position
+  };
+  auto run = [&](const char* threshold) {
+    setenv("VELKOR_LLE_APU_FLUSH_THRESH", threshold, 1);
+    boot_small({{0x008000, R"(
+          clc
+          xce
+          rep #$10
+          sep #$20
+          .i16
+          lda #$80
+          sta $4200
+  outer:  ldx #$0000
+  loop:   lda $2140
+          sta $7E1000,x
+          lda $2141
+          sta $7E3000,x
+          txa
+          sta $2142
+          inx
+          cpx #$0600
+          bne loop
+          bra outer
+)"},
+                {0x008100, "rti"}});
+    unsetenv("VELKOR_LLE_APU_FLUSH_THRESH");
+    s_apu_clock_at_reads.clear();
+    RtlAddApuPortReadObserver(note_read);
+    Run r;
+    for (int f = 0; f < 8; f++) {
+      RtlRunFrame(0);
+      r.frame_ends.push_back(g_snes->apu->apu_clock);
+      r.frame_ends.push_back(g_snes->apu->dsp->ring_write);
+    }
+    RtlRemoveApuPortReadObserver(note_read);
+    r.at_reads = s_apu_clock_at_reads;
+    return r;
+  };
+  const Run every = run("0");
+  ASSERT_GT(every.at_reads.size(), 10000u);
+  EXPECT_EQ(g_ram[0x1000], 0xAA);  // the boot loader's greeting, read through the ports
+  EXPECT_EQ(g_ram[0x3000], 0xBB);
+  for (const char* threshold : {"1024", ""}) {  // "": the default batches
+    SCOPED_TRACE(threshold);
+    const Run batched = run(threshold);
+    EXPECT_EQ(batched.at_reads, every.at_reads);
+    EXPECT_EQ(batched.frame_ends, every.frame_ends);
+  }
 }
 
 // A deadline inside LongWork: the yield records the block it stopped at, the
@@ -378,15 +461,25 @@ TEST_F(FrameDriverTest, AGuestInWaiWithInterruptsMaskedResumesAfterItWithoutTheH
 }
 
 TEST_F(FrameDriverTest, IdleTimeAdvancesByScanlinesOrJustPastTheNextIrq) {
-  // Halted with interrupts masked and no IRQ: one scanline per idle step.
-  boot_small({{0x008000, "sei \n loop: wai \n bra loop"}});
-  s_irq_plans = 0;
-  snes_beam_frame_driver_run_frame();
-  EXPECT_EQ(s_irq_plans, 225);  // SEI and WAI take a few clocks of the first line
+  struct Driver {
+    const char* name;
+    void (*run_frame)();
+    int idle_steps;  // halted from the frame's first line to its end
+  };
+  // The beam driver's frame ends at vertical blank (line 225), the generic
+  // driver's a whole frame (262 lines) after it began.
+  for (const Driver& d : {Driver{"beam", snes_beam_frame_driver_run_frame, 225},
+                          Driver{"generic", snes_generic_frame_driver_run_frame, 262}}) {
+    SCOPED_TRACE(d.name);
+    // Halted with interrupts masked and no IRQ: one scanline per idle step.
+    boot_small({{0x008000, "sei \n loop: wai \n bra loop"}});
+    s_irq_plans = 0;
+    d.run_frame();
+    EXPECT_EQ(s_irq_plans, d.idle_steps);  // SEI and WAI take a few clocks of the first line
 
-  // Halted waiting for a V-IRQ at line 100: the last idle step lands one
-  // clock past it, and the handler starts there.
-  boot_small({{0x008000, R"(
+    // Halted waiting for a V-IRQ at line 100: the last idle step lands one
+    // clock past it, and the handler starts there.
+    boot_small({{0x008000, R"(
           clc
           xce
           sep #$30
@@ -399,15 +492,17 @@ TEST_F(FrameDriverTest, IdleTimeAdvancesByScanlinesOrJustPastTheNextIrq) {
   loop:   wai
           bra loop
 )"},
-              {0x008100, "lda $4211 \n rti"}});
-  ASSERT_EQ(g_snes->v_pos, 0);
-  static uint64_t handler_master;
-  handler_master = 0;
-  interp_bridge_add_pre_opcode_hook(0x008100, [](CpuState* cpu, uint32_t) {
-    if (!handler_master) handler_master = cpu->master_cycles;
-  });
-  snes_beam_frame_driver_run_frame();
-  EXPECT_EQ(handler_master, 100 * uint64_t(kSnesClocksPerLine) + 1);
+                {0x008100, "lda $4211 \n inc $10 \n rti"}});
+    ASSERT_EQ(g_snes->v_pos, 0);
+    static uint64_t handler_master;
+    handler_master = 0;
+    interp_bridge_add_pre_opcode_hook(0x008100, [](CpuState* cpu, uint32_t) {
+      if (!handler_master) handler_master = cpu->master_cycles;
+    });
+    d.run_frame();
+    EXPECT_EQ(handler_master, 100 * uint64_t(kSnesClocksPerLine) + 1);
+    EXPECT_EQ(g_ram[0x10], 1);  // once, and the guest back in its WAI
+  }
 }
 
 TEST_F(FrameDriverTest, AnInterruptStartsWithIMaskedAndDecimalModeOff) {
@@ -432,6 +527,25 @@ TEST_F(FrameDriverTest, BothPicturesRunTheFrameStartAndTheVisibleLines) {
 }
 
 // ---------------------------------------------------------------- the generic driver
+
+TEST_F(FrameDriverTest, TheGenericDriverRunsAWholeFrameOfMachineTimeWhileTheGuestWaits) {
+  // NMI on, the guest in WAI for the rest of every frame.
+  boot_small({{0x008000, "clc \n xce \n sep #$30 \n lda #$80 \n sta $4200 \n loop: wai \n bra loop"},
+              {0x008100, "inc $10 \n rti"}});
+  RtlRegisterGame(snes_generic_frame_driver_game_info(nullptr));
+  RtlRunFrame(0);  // boots from the reset vector
+  const uint64_t cpu0 = s->master_cycles, apu0 = g_snes->apu->apu_clock;
+  constexpr uint64_t kFrames = 40;
+  for (uint64_t f = 1; f <= kFrames; f++) {
+    RtlRunFrame(0);
+    ASSERT_EQ(s->master_cycles - cpu0, f * kSnesClocksPerFrame) << "frame " << f;
+    ASSERT_EQ(g_snes->master_clock, s->master_cycles) << "frame " << f;
+    // The sound unit follows the same clock, within a frame.
+    const double apu = double(g_snes->apu->apu_clock - apu0);
+    ASSERT_NEAR(apu, double(f * kApuStepsPerFrame), kApuStepsPerFrame) << "frame " << f;
+  }
+  EXPECT_EQ(g_ram[0x10], kFrames);  // the NMI handler every frame
+}
 
 TEST_F(FrameDriverTest, TheGenericDriverBootsByItsPolicyAndSaysSo) {
   const char* code = "sei \n loop: wai \n bra loop";
