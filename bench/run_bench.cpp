@@ -101,10 +101,21 @@ BENCHMARK(BM_InterpretedStep);
 // frame ahead, the beam, the refresh charge and the APU following the
 // guest clock. The loop at $7E:3000 mixes ROM and work-RAM loads, stores,
 // arithmetic and a backward branch per iteration and never goes quiet.
-// Counter: nanoseconds per interpreted instruction.
-void BM_InterpretedStepInMachine(benchmark::State& state) {
+// Counter: nanoseconds per interpreted instruction. With `handoff` the
+// run hands off to native code where it can, with a table of entries the
+// loop never reaches.
+[[noreturn]] RoutineResult NeverReached(CpuState*) { std::abort(); }
+const DispatchEntry kUnreachedEntries[] = {
+    {0x009000, {NeverReached, NeverReached, NeverReached, NeverReached}, 0},
+    {0x7E3100, {NeverReached, NeverReached, NeverReached, NeverReached}, 0},
+    {0x80A000, {NeverReached, NeverReached, NeverReached, NeverReached}, 0},
+    {0xC08000, {NeverReached, NeverReached, NeverReached, NeverReached}, 0},
+};
+
+void interpreted_steps_in_machine(benchmark::State& state, bool handoff) {
   boot(false);
-  interp_bridge_set_native_handoff(0);
+  interp_bridge_set_native_handoff(handoff ? 1 : 0);
+  if (handoff) cpu_select_program(kUnreachedEntries, 4, nullptr, 0);
   const Asm816Program p = asm816_assemble(
       " ldx #$00\n"
       "loop: lda $00C000,x\n"
@@ -138,7 +149,14 @@ void BM_InterpretedStepInMachine(benchmark::State& state) {
   state.counters["steps_per_run"] = steps / double(state.iterations());
   state.SetItemsProcessed(int64_t(steps));
 }
+void BM_InterpretedStepInMachine(benchmark::State& state) { interpreted_steps_in_machine(state, false); }
 BENCHMARK(BM_InterpretedStepInMachine)->Unit(benchmark::kMicrosecond);
+
+// The same with native hand-off on (as the game runs) and a few entries
+// that the loop never reaches: the hand-off's look for an entry at every
+// step.
+void BM_InterpretedStepInMachineHandOff(benchmark::State& state) { interpreted_steps_in_machine(state, true); }
+BENCHMARK(BM_InterpretedStepInMachineHandOff)->Unit(benchmark::kMicrosecond);
 
 // Coverage manifests and journals of these benchmarks go to one temporary
 // folder, removed at exit.

@@ -585,14 +585,19 @@ struct InterpRun {
   // `quick_until` (the first of the deadline, the beam's next stop, the next
   // refresh charge and the debt's payment), at any bus access outside work
   // RAM and plain ROM, before an instruction that needs the whole step
-  // (calls, returns, WAI, STP), at an address a detector watches, and when
-  // the run ends. `quick_allowed`: the run's kind, switches and board let
-  // windows open at all.
+  // (calls, returns, WAI, STP), at an address a detector watches or native
+  // hand-off may take (`quick_entries`), and when the run ends.
+  // `quick_allowed`: the run's kind, switches and board let windows open at
+  // all.
   uint64_t quick_until;
   uint64_t quick_limit;  // the first of the deadline, the beam's stop and the refresh charge
   uint64_t quick_base;   // master clock up to which the window's debt is owed
   bool quick_allowed;
   bool quick_nested_pc;  // a nested run's hand-off address is watched
+  // With native hand-off at this run's steps: the dispatch's entry map
+  // (`cpu_dispatch_entry_map`); a marked address shuts the window. Null
+  // when the run hands nothing off.
+  const uint64_t* quick_entries;
   // The recent-step ring and the branch edges are kept for this run (a
   // run-core diagnostic, VELKOR_INTERP_RECENT or a write log is on).
   bool rings;

@@ -735,9 +735,10 @@ struct WholeSteps {
 constexpr WholeSteps kWholeSteps;
 inline bool whole_step(uint8_t op) { return kWholeSteps.op[op]; }
 
-// Whether pc is an address where a detector of this run does more than
-// the short way does.
+// Whether pc is an address where a detector of this run, or native
+// hand-off, does more than the short way does.
 inline bool quick_site(const InterpRun& run, uint32_t pc) {
+  if (run.quick_entries && cpu_dispatch_map_marks(run.quick_entries, pc)) return true;
   if (run.quiescent_run) return interp_spin_site(pc);
   return run.quick_nested_pc && (pc & 0x7FFFFF) == (s_sched_yield_pc & 0x7FFFFF);
 }
@@ -778,7 +779,16 @@ void quick_open(InterpRun& run) {
   std::memcpy(&pending, &run.st.irqWanted, sizeof pending);
   if (pending) return;
   if (g_bus_flags || s_pre_opcode_hook_count || g_interp_bridge_pc_hook || g_tier2_capture_active) return;
-  if (s_native_handoff_enabled && s_interp_bridge_depth == 1 && (run.is_irq || run.quiescent_run)) return;
+  // Native hand-off looks for an entry at every step: the window runs
+  // through addresses where the dispatch has none. It hands nothing off
+  // while a timer IRQ is enabled (changing that is a register write, which
+  // shuts the window).
+  run.quick_entries = nullptr;
+  if (s_native_handoff_enabled && s_interp_bridge_depth == 1 && (run.is_irq || run.quiescent_run) &&
+      !machine->h_irq_enabled && !machine->v_irq_enabled) {
+    run.quick_entries = cpu_dispatch_entry_map();
+    if (!run.quick_entries) return;
+  }
   const Cart* cart = machine->cart;
   if (cart && (cart->superfx || cart->cx4 || cart->dsp1 || cart->sdd1 || cart->sa1)) return;
   if (interp_bridge_irq_pending(machine)) return;
@@ -950,6 +960,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   run.quick_base = 0;
   run.quick_limit = 0;
   run.quick_nested_pc = false;
+  run.quick_entries = nullptr;
   // The detectors' records are read only by the runs that use them.
   if (run.quiescent_run) {
     std::memset(run.quiescence.tag, 0, sizeof run.quiescence.tag);

@@ -2,13 +2,16 @@
 //
 // Index:
 //   [SECTION] active selection and lookup
+//   [SECTION] the entry map
 //   [SECTION] RAM-routine guards
 //   [SECTION] dispatch operations
 //   [SECTION] entry reasons and statistics
 //   [SECTION] program modules
 #include "runtime/program_module.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "runtime/interp_bridge.h"
 #include "runtime/recomp_hw.h"
@@ -107,6 +110,7 @@ inline bool handoff_active_here() {
 
 void cpu_select_program(const DispatchEntry* table, uint32_t count, const RamRoutineGuard* guards,
                         uint32_t guard_count) {
+  g_dispatch_entry_map = nullptr;
   if (!table) {
     s_sel = Selection{};
     return;
@@ -114,9 +118,55 @@ void cpu_select_program(const DispatchEntry* table, uint32_t count, const RamRou
   s_sel = Selection{true, table, count, guards, guard_count};
 }
 
-void cpu_select_interpreted_program() { s_sel = Selection{true, nullptr, 0, nullptr, 0}; }
+void cpu_select_interpreted_program() {
+  g_dispatch_entry_map = nullptr;
+  s_sel = Selection{true, nullptr, 0, nullptr, 0};
+}
 
 const DispatchEntry* cpu_dispatch_find_row(uint32_t pc24) { return find_row(pc24 & 0xFFFFFF); }
+
+// ---------------------------------------------------------------- [SECTION] the entry map
+
+namespace {
+
+constexpr uint32_t kMapWords = (1u << 24) / 64;
+
+struct EntryMap {
+  uint64_t* bits;                // kMapWords words, zero pages until marked
+  std::vector<uint32_t> marked;  // words with a bit set, cleared on a rebuild
+};
+EntryMap s_map;
+
+void map_mark(uint32_t pc24) {
+  uint64_t& word = s_map.bits[pc24 >> 6];
+  if (!word) s_map.marked.push_back(pc24 >> 6);
+  word |= uint64_t(1) << (pc24 & 63);
+}
+
+}  // namespace
+
+const uint64_t* g_dispatch_entry_map;
+
+// Tables are constant: only a selection makes the map stale.
+const uint64_t* cpu_dispatch_entry_map_build() {
+  uint32_t count;
+  const DispatchEntry* table = active_table(&count);
+  if (!s_map.bits) {
+    s_map.bits = static_cast<uint64_t*>(std::calloc(kMapWords, sizeof(uint64_t)));
+    if (!s_map.bits) return nullptr;
+  }
+  for (uint32_t w : s_map.marked) s_map.bits[w] = 0;
+  s_map.marked.clear();
+  for (uint32_t i = 0; i < count; i++) {
+    const DispatchEntry& row = table[i];
+    if (row.pc24 > 0xFFFFFF) continue;  // no lookup matches it
+    if (!row.variant[0] && !row.variant[1] && !row.variant[2] && !row.variant[3]) continue;
+    map_mark(row.pc24);
+    // The lookup's mirror rule, whatever the cartridge maps (it only narrows).
+    if (!(row.pc24 & 0x400000) && uint16_t(row.pc24) >= 0x8000) map_mark(row.pc24 ^ 0x800000);
+  }
+  return g_dispatch_entry_map = s_map.bits;
+}
 
 // ---------------------------------------------------------------- [SECTION] RAM-routine guards
 

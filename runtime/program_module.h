@@ -106,5 +106,24 @@ int cpu_aot_rom_mapping_matches(uint32_t pc24, uint32_t rom_offset, uint32_t n);
 // The row for an address in the active table (no mirror, no variant test);
 // null when there is none.
 const DispatchEntry* cpu_dispatch_find_row(uint32_t pc24);
+
+// ---------------------------------------------------------------- [SECTION] the entry map
+
+// A bit per 24-bit address for the active table: set where a row with at
+// least one entry stands, and at the FastROM mirror of every such row in a
+// ROM bank. Every address at which `cpu_dispatch_has_entry` can answer 1
+// (for any flags, guard or cartridge mapping) has its bit set, so a clear
+// bit means no entry there; a set bit only means the full lookup must
+// answer. The map follows the selection (rebuilt on the first call after a
+// table is selected); null when its 2 MiB cannot be had.
+extern const uint64_t* g_dispatch_entry_map;  // built for the active table, or null
+const uint64_t* cpu_dispatch_entry_map_build();
+inline const uint64_t* cpu_dispatch_entry_map() {
+  return g_dispatch_entry_map ? g_dispatch_entry_map : cpu_dispatch_entry_map_build();
+}
+inline bool cpu_dispatch_map_marks(const uint64_t* map, uint32_t pc24) {
+  pc24 &= 0xFFFFFF;
+  return (map[pc24 >> 6] >> (pc24 & 63)) & 1;
+}
 // Resets the hit and miss counters and the guard refusal counts (tests).
 void cpu_dispatch_reset_stats();

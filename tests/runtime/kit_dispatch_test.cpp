@@ -1,6 +1,7 @@
 // Dispatch lookups (hits, misses, the FastROM mirror, flag variants),
 // continuing the guest at an address, RAM-routine guards, entry reasons and
 // the program-module registry.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,56 @@ TEST_F(DispatchTest, LookupsByFlagsAndMirror) {
   cartridge(false);
   EXPECT_EQ(cpu_dispatch_has_entry(s, 0x808000), 0);
   EXPECT_EQ(cpu_dispatch_has_entry(s, 0x008000), 1);
+}
+
+// The entry map marks every row with an entry and its FastROM mirror in
+// ROM banks, whatever the flags, guards or cartridge mapping say, so a clear
+// bit is a safe "no entry"; it follows the selected table.
+TEST_F(DispatchTest, TheEntryMapMarksEveryAddressALookupCanEnter) {
+  std::vector<uint32_t> candidates;
+  for (const DispatchEntry& row : kTable)
+    for (uint32_t pc : {row.pc24, row.pc24 ^ 0x800000, row.pc24 ^ 0xC00000})
+      for (uint32_t near : {pc - 1, pc, pc + 1}) candidates.push_back(near);
+  auto marked = [&] {
+    std::vector<uint32_t> out;
+    const uint64_t* map = cpu_dispatch_entry_map();
+    EXPECT_NE(map, nullptr);
+    for (uint32_t pc : candidates)
+      if (map && cpu_dispatch_map_marks(map, pc)) out.push_back(pc);
+    return out;
+  };
+  // The row known only to the interpreter ($80:ABB9) marks nothing; the
+  // work-RAM and bank-$40+ rows have no mirror.
+  const std::vector<uint32_t> all = {0x008000, 0x808000, 0x008100, 0x808100, 0x00A000,
+                                     0x80A000, 0x018000, 0x818000, 0x7E2000, 0x7E3000};
+  std::vector<uint32_t> seen = marked();
+  std::sort(seen.begin(), seen.end());
+  std::vector<uint32_t> want = all;
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(seen, want);
+
+  ::testing::internal::CaptureStderr();  // the unguarded RAM routine's refusals
+  for (bool same_rom : {true, false}) {
+    cartridge(same_rom);
+    for (uint32_t pc : candidates)
+      for (int v = 0; v < 4; v++) {
+        flags(v >> 1, v & 1);
+        if (cpu_dispatch_has_entry(s, pc)) {
+          EXPECT_TRUE(cpu_dispatch_map_marks(cpu_dispatch_entry_map(), pc)) << std::hex << pc << " variant " << v;
+        }
+      }
+  }
+  ::testing::internal::GetCapturedStderr();
+
+  cpu_select_interpreted_program();
+  EXPECT_TRUE(marked().empty());
+  cpu_select_program(kTable, 1, nullptr, 0);
+  EXPECT_EQ(marked(), (std::vector<uint32_t>{0x008000, 0x808000}));
+  snes_program_module_select(nullptr);  // the built-in table: one row with an entry, at $00:8000
+  EXPECT_EQ(marked(), (std::vector<uint32_t>{0x008000, 0x808000}));
+  EXPECT_FALSE(cpu_dispatch_map_marks(cpu_dispatch_entry_map(), 0x009000));
+  cpu_select_program(kTable, kRows, guards_, 1);
+  EXPECT_EQ(marked().size(), all.size());
 }
 
 TEST_F(DispatchTest, ContinuingAtAnAddress) {

@@ -368,11 +368,43 @@ TEST_F(RunCoreTest, ARewrittenReturnOutsideABounceRunsTheTarget) {
 // ---------------------------------------------------------------- the short way
 
 // What a run leaves behind for the rest of the machine.
+// Where native hand-off took the guest: the clocks and registers it found.
+struct HandOff {
+  uint64_t master, beam_clock, debt;
+  uint32_t steps;
+  uint16_t x;
+  bool operator==(const HandOff&) const = default;
+};
+void PrintTo(const HandOff& h, std::ostream* os) {
+  *os << "{master " << h.master << ", beam " << h.beam_clock << ", debt " << h.debt << ", steps " << h.steps
+      << ", X " << h.x << "}";
+}
+std::vector<HandOff> g_handoffs;
+
+// The loop's INX (at $00:801E), natively: notes what it found and hands the
+// guest back to the interpreter at the CPX after it.
+RoutineResult CountsNatively(CpuState* cpu) {
+  g_handoffs.push_back(HandOff{cpu->master_cycles, g_snes->master_clock, s_apu_pending_master,
+                               uint32_t(g_interp_bridge_steps), cpu->X});
+  cpu->X = uint8_t(cpu->X + 1);
+  return cpu_dispatch_pc(cpu, 0x00801F, cpu->S);
+}
+
+// Entries along the loop of the test below: the INX's through the bank-$80
+// mirror, one at its first STA only for flags the run never has, and one the
+// run never reaches.
+const DispatchEntry kHandOffTable[] = {
+    {0x008005, {CountsNatively, nullptr, nullptr, nullptr}, 0},
+    {0x00F000, {nullptr, nullptr, nullptr, CountsNatively}, 0},
+    {0x80801E, {nullptr, nullptr, nullptr, CountsNatively}, 0},
+};
+
 struct Outcome {
   uint64_t master, cycles, beam_clock, debt, refresh_phase, refresh_upto, apu_clock;
   uint16_t h, v, a, x, y, sp;
   uint32_t resume, steps;
   std::vector<uint8_t> ram;
+  std::vector<HandOff> handoffs;
   bool operator==(const Outcome&) const = default;
 };
 
@@ -384,26 +416,38 @@ void NoteEveryStep(uint32_t, uint8_t, uint8_t) {}
 // short way open must leave the clocks, the beam, the APU debt, the
 // refresh charge, the registers and the RAM alike, so windows that shut at
 // the beam's stops, the refresh charges, the debt payments, the deadline
-// and the register reads are all exercised.
+// and the register reads are all exercised. With native hand-off on and
+// entries along the loop, the hand-offs must come at the same instructions
+// and clocks too, also when the loop switches the vertical timer IRQ on and
+// off (no hand-off while it is on; I is set, so it is never taken).
 TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
-  const char* program =
-      " ldx #$00\n"
-      "loop: lda $8400,x\n"
-      " sta $0200,x\n"
-      " adc $0201,x\n"
-      " sta $7E3000,x\n"
-      " lda $2137\n"  // the H/V latch reads the beam
-      " lda $213C\n"
-      " sta $0400,x\n"
-      " lda $4212\n"
-      " sta $0500,x\n"
-      " inx\n"
-      " cpx #$C0\n"
-      " bne loop\n"
-      "done: bra done";
-  auto run = [&](bool whole, uint64_t deadline_after) {
-    boot_with({{0x008000, program}});
-    interp_bridge_set_native_handoff(0);
+  enum class Mode { kNoHandOff, kHandOff, kHandOffTimerIrq };
+  auto program = [](Mode mode) {
+    return std::string(
+               " ldx #$00\n"
+               "loop: lda $8400,x\n"
+               " sta $0200,x\n"
+               " adc $0201,x\n"
+               " sta $7E3000,x\n"
+               " lda $2137\n"  // the H/V latch reads the beam
+               " lda $213C\n"
+               " sta $0400,x\n") +
+           (mode == Mode::kHandOffTimerIrq ? " txa\n and #$20\n sta $4200\n"  // on while bit 5 of X is set
+                                           : " lda $4212\n sta $0500,x\n") +
+           " inx\n"  // $00:801E
+           " cpx #$C0\n"
+           " bne loop\n"
+           "done: bra done";
+  };
+  auto run = [&](bool whole, Mode mode, uint64_t deadline_after) {
+    const std::string text = program(mode);
+    boot_with({{0x008000, text.c_str()}});
+    const bool handoff = mode != Mode::kNoHandOff;
+    interp_bridge_set_native_handoff(handoff ? 1 : 0);
+    if (handoff) cpu_select_program(kHandOffTable, sizeof kHandOffTable / sizeof kHandOffTable[0], nullptr, 0);
+    g_handoffs.clear();
+    s->flag_i = 1;
+    cpu_mirrors_to_p(s);
     s->S = 0x1F00;
     s_apu_pending_master = 700;
     snes_refresh_state_set(900, s->master_cycles);
@@ -429,20 +473,30 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
     o.steps = uint32_t(g_interp_bridge_steps);
     o.ram.assign(g_ram, g_ram + 0x600);
     o.ram.insert(o.ram.end(), g_ram + 0x13000, g_ram + 0x13100);
+    o.handoffs = g_handoffs;
     return o;
   };
-  for (uint64_t deadline_after : {5000ull, 37000ull, 400000ull}) {
-    SCOPED_TRACE(deadline_after);
-    const Outcome whole = run(true, deadline_after);
-    const Outcome quick = run(false, deadline_after);
-    EXPECT_GT(whole.steps, 100u);
-    EXPECT_EQ(whole.master, quick.master);
-    EXPECT_EQ(whole.h, quick.h);
-    EXPECT_EQ(whole.v, quick.v);
-    EXPECT_EQ(whole.debt, quick.debt);
-    EXPECT_EQ(whole.refresh_phase, quick.refresh_phase);
-    EXPECT_EQ(whole.resume, quick.resume);
-    EXPECT_TRUE(whole == quick);
+  for (Mode mode : {Mode::kNoHandOff, Mode::kHandOff, Mode::kHandOffTimerIrq}) {
+    for (uint64_t deadline_after : {5000ull, 37000ull, 400000ull}) {
+      SCOPED_TRACE(deadline_after);
+      SCOPED_TRACE(int(mode));
+      const Outcome whole = run(true, mode, deadline_after);
+      const Outcome quick = run(false, mode, deadline_after);
+      EXPECT_GT(whole.steps, 100u);
+      if (mode == Mode::kNoHandOff) {
+        EXPECT_TRUE(whole.handoffs.empty());
+      } else {
+        EXPECT_GT(whole.handoffs.size(), 10u);
+        EXPECT_EQ(whole.handoffs, quick.handoffs);
+      }
+      EXPECT_EQ(whole.master, quick.master);
+      EXPECT_EQ(whole.h, quick.h);
+      EXPECT_EQ(whole.v, quick.v);
+      EXPECT_EQ(whole.debt, quick.debt);
+      EXPECT_EQ(whole.refresh_phase, quick.refresh_phase);
+      EXPECT_EQ(whole.resume, quick.resume);
+      EXPECT_TRUE(whole == quick);
+    }
   }
 }
 
