@@ -518,8 +518,8 @@ uint32_t snes_read_run(Snes* snes, uint8_t bank, uint16_t address, uint32_t max,
   return n;
 }
 
-void snes_writeBBus_vram(Snes* snes, const uint8_t* values, const uint8_t* high, uint32_t n) {
-  ppu_vram_data_write_block(snes->ppu, values, high, n);
+void snes_writeBBus_vram(Snes* snes, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit) {
+  ppu_vram_data_write_block(snes->ppu, values, n, high_units, unit);
 }
 
 namespace {

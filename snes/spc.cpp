@@ -655,6 +655,17 @@ void spc_reset(Spc* spc) {
 
 uint8_t spc_runOpcode(Spc* spc) { return Core<ApuBus>{spc, ApuBus{spc->apu}}.step(); }
 
+uint32_t spc_runBatch(Spc* spc, uint32_t quiet, uint64_t limit, uint32_t* last_start) {
+  Core<ApuBus> core{spc, ApuBus{spc->apu}};
+  const uint8_t on = apu_timers_on(spc->apu);
+  uint32_t at = 0;
+  for (;;) {
+    *last_start = at;
+    at += core.step();
+    if ((apu_timers_on(spc->apu) & ~on) || at > quiet || at >= limit) return at;
+  }
+}
+
 uint8_t spc_runOpcodeFlat(Spc* spc, uint8_t* memory) { return Core<FlatBus>{spc, FlatBus{memory}}.step(); }
 
 void spc_adcm(Spc* spc, uint16_t dst, uint16_t src) {

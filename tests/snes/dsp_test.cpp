@@ -558,4 +558,59 @@ TEST_F(DspTest, ABusySceneSoundsAsItAlwaysHas) {
   EXPECT_EQ(fold, 9090795741851823770ull);
 }
 
+// Echo through every mix of echo writes, mute, feedback and echo volume,
+// each held for a while and then changed: every sample's output and the
+// echo buffer at the end folded into one value, pinned. The FIR's history
+// must stay current while nothing hears the filter, and be heard at once
+// when something does again.
+TEST_F(DspTest, AnEchoSceneSoundsAsItAlwaysHas) {
+  uint32_t seed = 777;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return uint8_t(seed >> 16);
+  };
+  for (int n = 0; n < 2; n++) {
+    const uint16_t start = uint16_t(0x0400 + n * 0x90);
+    directory(n, start, uint16_t(start + 9 * 2));
+    for (int b = 0; b < 8; b++) {
+      std::vector<uint8_t> data(8);
+      for (uint8_t& d : data) d = next();
+      block(uint16_t(start + b * 9), uint8_t(0xA0 | (b & 3) << 2 | (b == 7 ? 3 : 0)), data);
+    }
+  }
+  for (int v = 0; v < 2; v++) {
+    const uint8_t base = uint8_t(v << 4);
+    w(base | 0x00, uint8_t(0x50 - v * 0x20));
+    w(base | 0x01, uint8_t(0x30 + v * 0x20));
+    w(base | 0x02, uint8_t(0x80 + v * 0x31));
+    w(base | 0x03, 0x08);
+    w(base | 0x04, uint8_t(v));
+    w(base | 0x05, 0x00);
+    w(base | 0x07, 0x60);  // direct gain
+  }
+  const int8_t fir[8] = {0x40, 0x20, -0x10, 0x08, 0x00, -0x08, 0x10, 0x18};
+  for (int k = 0; k < 8; k++) w(uint8_t(k << 4 | 0x0F), uint8_t(fir[k]));
+  w(0x0C, 0x70);
+  w(0x1C, 0x70);
+  w(0x6D, 0x20);  // echo buffer at $2000
+  w(0x7D, 0x02);  // 1024 samples
+  w(0x4D, 0x03);
+  w(0x4C, 0x03);
+  uint64_t fold = 0;
+  for (int i = 0; i < 16 * 700; i++) {
+    if (i % 700 == 0) {
+      const int mix = i / 700;
+      w(0x6C, uint8_t((mix & 1 ? 0x00 : 0x20) | (mix & 2 ? 0x40 : 0x00)));  // echo writes, mute
+      w(0x0D, mix & 4 ? 0x50 : 0x00);                                        // feedback
+      w(0x2C, mix & 8 ? 0x40 : 0x00);                                        // echo volume left
+      w(0x3C, mix % 3 == 1 ? 0xD0 : 0x00);                                   // right, apart
+    }
+    dsp_cycle(dsp);
+    const DspFrame f = last();
+    fold = fold * 1099511628211ull ^ uint16_t(f.left) ^ uint64_t(uint16_t(f.right)) << 16;
+  }
+  for (uint32_t a = 0x2000; a < 0x3000; a++) fold = fold * 31 + ram[a];
+  EXPECT_EQ(fold, 9588480713017862323ull);
+}
+
 }  // namespace
