@@ -40,6 +40,21 @@ class DspTest : public ::testing::Test {
     ram[at] = header;
     for (int i = 0; i < 8; i++) ram[at + 1 + i] = i < int(data.size()) ? data[i] : 0;
   }
+  // Random BRR samples: `count` of `blocks` blocks each, sample n at
+  // $0400 + n * $90 and looping back to its block `loop`; a block's data
+  // bytes come from `next`, then its header from header(b).
+  template <class Next, class Header>
+  void random_samples(Next& next, int count, int blocks, int loop, Header header) {
+    for (int n = 0; n < count; n++) {
+      const uint16_t start = uint16_t(0x0400 + n * 0x90);
+      directory(n, start, uint16_t(start + 9 * loop));
+      for (int b = 0; b < blocks; b++) {
+        std::vector<uint8_t> data(8);
+        for (uint8_t& d : data) d = next();
+        block(uint16_t(start + b * 9), header(b), data);
+      }
+    }
+  }
   // Last frame written to the ring.
   DspFrame last() const { return dsp->ring[(dsp->ring_write - 1) & kDspRingMask]; }
 
@@ -509,16 +524,8 @@ TEST_F(DspTest, ABusySceneSoundsAsItAlwaysHas) {
     seed = seed * 1103515245u + 12345u;
     return uint8_t(seed >> 16);
   };
-  for (int n = 0; n < 8; n++) {
-    const uint16_t start = uint16_t(0x0400 + n * 0x90);
-    directory(n, start, uint16_t(start + 9 * 4));
-    for (int b = 0; b < 16; b++) {
-      std::vector<uint8_t> data(8);
-      for (uint8_t& d : data) d = next();
-      const uint8_t header = uint8_t((next() & 0xF0 & 0xB0) | (b & 3) << 2 | (b == 15 ? 3 : 0));
-      block(uint16_t(start + b * 9), header, data);
-    }
-  }
+  random_samples(next, 8, 16, 4,
+                 [&](int b) { return uint8_t((next() & 0xF0 & 0xB0) | (b & 3) << 2 | (b == 15 ? 3 : 0)); });
   w(0x0C, 0x7F);
   w(0x1C, 0x60);
   w(0x3D, 0x20);  // noise on voice 5
@@ -569,15 +576,7 @@ TEST_F(DspTest, AnEchoSceneSoundsAsItAlwaysHas) {
     seed = seed * 1103515245u + 12345u;
     return uint8_t(seed >> 16);
   };
-  for (int n = 0; n < 2; n++) {
-    const uint16_t start = uint16_t(0x0400 + n * 0x90);
-    directory(n, start, uint16_t(start + 9 * 2));
-    for (int b = 0; b < 8; b++) {
-      std::vector<uint8_t> data(8);
-      for (uint8_t& d : data) d = next();
-      block(uint16_t(start + b * 9), uint8_t(0xA0 | (b & 3) << 2 | (b == 7 ? 3 : 0)), data);
-    }
-  }
+  random_samples(next, 2, 8, 2, [](int b) { return uint8_t(0xA0 | (b & 3) << 2 | (b == 7 ? 3 : 0)); });
   for (int v = 0; v < 2; v++) {
     const uint8_t base = uint8_t(v << 4);
     w(base | 0x00, uint8_t(0x50 - v * 0x20));
