@@ -324,6 +324,14 @@ void dsp_cycle(Dsp* dsp) {
     int t = vc.pitch_counter + step;
     if (t > 0xFFFF) decode_block(dsp, v);
     vc.pitch_counter = uint16_t(t);
+    // A released voice at gain 0 with no key-on to take stays silent this
+    // sample: its outputs are 0 and it adds nothing to the mix.
+    if (!vc.gain && vc.env_state == kEnvRelease && !(dsp->even_cycle && vc.key_on && !vc.key_off)) {
+      dsp->regs[v << 4 | 8] = 0;
+      dsp->regs[v << 4 | 9] = 0;
+      vc.sample_out = 0;
+      continue;
+    }
     // 3: source sample, taken only where it is heard: by a voice with a
     // gain after its envelope step (a key-on takes it before clearing the
     // history it comes from).
