@@ -234,8 +234,10 @@ uint8_t Core<Bus>::step() {
   const uint16_t op_pc = c->pc;
   const uint8_t op = fetch();
   if constexpr (!std::is_same_v<Bus, FlatBus>) {
-    if (s_spc_trace_on < 0) s_spc_trace_on = getenv("VELKOR_SPC_TRACE") != nullptr;
-    if (s_spc_trace_on) trace_record(op_pc, op);
+    if (s_spc_trace_on) {  // one test once the switch has been looked up and is off
+      if (s_spc_trace_on < 0) s_spc_trace_on = getenv("VELKOR_SPC_TRACE") != nullptr;
+      if (s_spc_trace_on) trace_record(op_pc, op);
+    }
   }
   c->cycles = cyclesPerOpcode[op];
 
