@@ -1,10 +1,11 @@
 // DMA and HDMA on the real machine: a whole frame of beam stepping with all
-// eight HDMA channels busy on every visible line, and a 64 KiB transfer into
-// VRAM started through MDMAEN.
+// eight HDMA channels busy on every visible line, and 64 KiB transfers into
+// VRAM (from work RAM, from ROM) started through MDMAEN.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "snes/cart.h"
 #include "snes/dma.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
@@ -93,5 +94,24 @@ void BM_Dma64KiBToVram(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * 0x10000);
 }
 BENCHMARK(BM_Dma64KiBToVram)->Unit(benchmark::kMicrosecond);
+
+// The same from the ROM of a plain LoROM board: two channels of 32 KiB
+// (one half-bank each) run by one MDMAEN write.
+void BM_Dma64KiBRomToVram(benchmark::State& state) {
+  Machine m;
+  std::vector<uint8_t> rom(0x100000);
+  for (size_t i = 0; i < rom.size(); i++) rom[i] = uint8_t(i * 7);
+  cart_load(m.snes->cart, kCartLoRom, rom.data(), uint32_t(rom.size()), 0);
+  m.write(0x2115, {0x80});
+  for (auto _ : state) {
+    m.write(0x2116, {0x00, 0x00});
+    m.write(0x4300, {0x01, 0x18, 0x00, 0x80, 0x82, 0x00, 0x80});
+    m.write(0x4310, {0x01, 0x18, 0x00, 0x80, 0x83, 0x00, 0x80});
+    m.write(0x420B, {0x03});
+    benchmark::DoNotOptimize(m.snes->ppu->vram[0x7FFF]);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * 0x10000);
+}
+BENCHMARK(BM_Dma64KiBRomToVram)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -134,11 +134,8 @@ void BM_ShadowFramePassAndVramWrites(benchmark::State& state) {
   RenderScene s;
   BuildMode1(s);
   s.reg(0x07, 0x01);  // BG1 map two screens across
-  std::vector<uint8_t> values(2048), high(2048);
-  for (size_t i = 0; i < values.size(); i++) {
-    values[i] = uint8_t(i * 7);
-    high[i] = uint8_t(i & 1);
-  }
+  std::vector<uint8_t> values(2048);
+  for (size_t i = 0; i < values.size(); i++) values[i] = uint8_t(i * 7);
   uint32_t x = 0;
   for (auto _ : state) {
     WsShadowSetWorld(0, x, 64);
@@ -147,7 +144,7 @@ void BM_ShadowFramePassAndVramWrites(benchmark::State& state) {
     s.reg(0x15, 0x80);
     s.reg(0x16, 0x00);
     s.reg(0x17, 0x00);
-    ppu_vram_data_write_block(s.ppu, values.data(), high.data(), uint32_t(values.size()));
+    ppu_vram_data_write_block(s.ppu, values.data(), uint32_t(values.size()), 0x0A, 0);  // low, high, ...
   }
   WsShadowReset();
   WsShadowFrame(s.ppu);

@@ -220,15 +220,52 @@ static inline void advance_quiet(Apu* apu, uint32_t k) {
   apu->apu_clock += k;
 }
 
+// Steps from now to the first one at which something an instruction can see
+// changes: the next sample (voice state, the echo buffer) or a count of a
+// running timer. An instruction starting at that step still runs before it.
+static inline uint32_t quiet_steps(const Apu* apu) {
+  uint32_t quiet = (0u - apu->step_count) & (kApuStepsPerSample - 1);
+  for (const ApuTimer& t : apu->timers)
+    if (t.enabled) quiet = std::min<uint32_t>(quiet, t.divider);
+  return quiet;
+}
+
+// The instructions starting from now up to the first step at which anything
+// they can see changes (a sample, a running timer's count, a port write,
+// the run's end at `limit`), run back to back; returns the steps they take.
+// A timer they switch on at step s must not count in the steps before s:
+// those steps are paid at once with it still off, and the batch ends there.
+static uint32_t run_batch(Apu* apu, uint64_t& n, uint64_t limit) {
+  const uint8_t on = apu_timers_on(apu);
+  uint32_t start;
+  const uint32_t at = spc_runBatch(apu->spc, quiet_steps(apu), limit, &start);
+  const uint8_t fresh = uint8_t(apu_timers_on(apu) & ~on);
+  if (!fresh) return at;
+  for (int i = 0; i < 3; i++)
+    if (fresh >> i & 1) apu->timers[i].enabled = 0;
+  apu->spc_cycles_left = uint8_t(at);
+  advance_quiet(apu, start);
+  for (int i = 0; i < 3; i++)
+    if (fresh >> i & 1) apu->timers[i].enabled = 1;
+  n -= start;
+  return at - start;
+}
+
 // An instruction runs whole at its first step; the steps it takes after that
 // only count down, the samples and timer counts in them make no difference
-// to it, so they are done together. A port write stops a stretch at its
-// step, so it lands when it would step by step.
+// to it, so they are done together, and so are the instructions that start
+// before any of those. A port write stops a stretch at its step, so it lands
+// when it would step by step.
 void apu_run_steps(Apu* apu, uint64_t n) {
   static_assert((kApuStepsPerSample & (kApuStepsPerSample - 1)) == 0, "the sample pace is a power of two");
   while (n) {
     apply_due_writes(apu);
-    if (apu->spc_cycles_left == 0) apu->spc_cycles_left = uint8_t(spc_runOpcode(apu->spc));
+    if (apu->spc_cycles_left == 0) {
+      uint64_t limit = n;
+      if (!queue_empty(apu))  // due after this step: apply_due_writes has applied the rest
+        limit = std::min(limit, apu->port_queue[apu->queue_read & (kApuPortQueueSize - 1)].due - apu->apu_clock);
+      apu->spc_cycles_left = uint8_t(run_batch(apu, n, limit));
+    }
     uint64_t k = std::min<uint64_t>(n, apu->spc_cycles_left);
     if (!queue_empty(apu))  // the next write is due after this step
       k = std::min(k, apu->port_queue[apu->queue_read & (kApuPortQueueSize - 1)].due - apu->apu_clock);

@@ -75,6 +75,11 @@ extern const uint8_t bootRom[64];
 // Timer-0 output increments since the process started (statistic).
 extern uint64_t g_apu_timer0_total_ticks;
 
+// Which timers run: bit i for timer i.
+inline uint8_t apu_timers_on(const Apu* apu) {
+  return uint8_t(apu->timers[0].enabled | apu->timers[1].enabled << 1 | apu->timers[2].enabled << 2);
+}
+
 // ---------------------------------------------------------------- lifecycle
 Apu* apu_init();
 void apu_free(Apu* apu);

@@ -328,33 +328,47 @@ void dma_doDma(Dma* dma) {
   if (!wait_step(dma)) general_step(dma);
 }
 
-// A channel whose every unit goes to the VRAM data ports ($2118/$2119).
-static inline bool to_vram_ports(const DmaChannel& ch) {
-  if (ch.from_b) return false;
-  for (int n = 0; n < 4; n++)
-    if ((uint8_t(ch.b_addr + bAdrOffsets[ch.mode & 7][n]) & 0xFE) != 0x18) return false;
-  return true;
+// Where a channel's units go: the VRAM data ports ($2118/$2119) only,
+// other PPU registers ($2100-$213F) only, or anywhere else.
+enum class Ports { kVram, kPpu, kOther };
+
+static inline Ports ports_of(const DmaChannel& ch) {
+  if (ch.from_b) return Ports::kOther;
+  bool vram = true;
+  for (int n = 0; n < 4; n++) {
+    const uint8_t b = uint8_t(ch.b_addr + bAdrOffsets[ch.mode & 7][n]);
+    if (b >= 0x40) return Ports::kOther;
+    vram = vram && (b & 0xFE) == 0x18;
+  }
+  return vram ? Ports::kVram : Ports::kPpu;
 }
 
-// The rest of channel c's bytes to the VRAM data ports, gathered in blocks:
-// as general_byte would move them one by one. A source byte in the I/O
-// range ends a block first and moves alone, so no register read sees VRAM
-// ahead of its turn.
-static void run_to_vram(Dma* dma, int c) {
+// The rest of channel c's bytes to the PPU's registers, gathered in blocks:
+// as general_byte would move them one by one (a PPU register store cannot
+// change what the A bus reads). The VRAM data ports take a block at once,
+// with the port for each byte of a unit worked out once (a 4-bit pattern);
+// other registers (CGRAM, OAM) take the block's bytes one by one. A source
+// byte in the I/O range ends a block first and moves alone, so no register
+// read sees the PPU ahead of its turn.
+static void run_to_ppu(Dma* dma, int c, bool vram) {
+  constexpr uint32_t kBlock = 4096;
   DmaChannel& ch = dma->channels[c];
   Snes* snes = dma->snes;
   const uint8_t* offsets = bAdrOffsets[ch.mode & 7];
-  uint8_t values[256], high[256];
+  uint8_t high_units = 0;
+  for (int k = 0; k < 4; k++) high_units |= uint8_t(((ch.b_addr + offsets[k]) & 1) << k);
+  uint8_t values[kBlock];
   g_ppu_wlog_src = kPpuWlogDma;
   while (ch.dma_active) {
+    const uint8_t unit = ch.unit_index & 3;
     uint32_t n = 0;
     bool io = false;
-    while (n < 256 && ch.dma_active) {
+    while (n < kBlock && ch.dma_active) {
       const uint8_t bank = ch.a_bank;
       const uint16_t address = ch.a_addr;
       const uint32_t left = ch.size ? ch.size : 0x10000;
       // A stretch of work RAM read upwards is copied at once.
-      uint32_t run = ch.fixed || ch.decrement ? 0 : snes_read_run(snes, bank, address, std::min(256 - n, left), values + n);
+      uint32_t run = ch.fixed || ch.decrement ? 0 : snes_read_run(snes, bank, address, std::min(kBlock - n, left), values + n);
       if (run) {
         ch.a_addr = uint16_t(address + run);
       } else {
@@ -364,18 +378,16 @@ static void run_to_vram(Dma* dma, int c) {
         if (!ch.fixed) ch.a_addr = uint16_t(ch.decrement ? address - 1 : address + 1);
         run = 1;
       }
-      for (uint32_t i = 0; i < run; i++) {
-        high[n + i] = uint8_t(ch.b_addr + offsets[ch.unit_index & 3]) & 1;
-        ch.unit_index = (ch.unit_index + 1) & 3;
-      }
       n += run;
       ch.size = uint16_t(ch.size - run);
-      if (run == left) {
-        ch.unit_index = 0;
-        ch.dma_active = 0;
-      }
+      if (run == left) ch.dma_active = 0;
     }
-    snes_writeBBus_vram(snes, values, high, n);
+    ch.unit_index = ch.dma_active ? uint8_t((unit + n) & 3) : 0;
+    if (vram) {
+      snes_writeBBus_vram(snes, values, n, high_units, unit);
+    } else {
+      for (uint32_t i = 0; i < n; i++) snes_writeBBus(snes, uint8_t(ch.b_addr + offsets[(unit + i) & 3]), values[i]);
+    }
     if (io) {
       general_byte(dma);  // leaves the source at the CPU's
       g_ppu_wlog_src = kPpuWlogDma;
@@ -386,17 +398,19 @@ static void run_to_vram(Dma* dma, int c) {
 
 // dma_cycle until it returns false: the waits between bytes change nothing
 // but the wait count, which ends at 0 either way. Each channel is looked at
-// once: one that feeds the VRAM data ports moves in blocks, any other byte
-// by byte.
+// once: one that feeds the PPU moves in blocks, any other byte by byte.
 void dma_run_general(Dma* dma) {
   Sdd1* sdd1 = dma_sdd1(dma);
   while (dma->busy) {
     int c = 0;
     while (c < 8 && !dma->channels[c].dma_active) c++;
+    // The DMA trace tells of CGRAM bytes one by one.
+    const Ports ports = c == 8 ? Ports::kOther : ports_of(dma->channels[c]);
+    const bool blocks = ports == Ports::kVram || (ports == Ports::kPpu && !dma_debug());
     if (c == 8) {
       general_byte(dma);  // no channel left: the transfer ends
-    } else if (dma->snes && to_vram_ports(dma->channels[c]) && !(sdd1 && sdd1_dma_active(sdd1, c))) {
-      run_to_vram(dma, c);
+    } else if (dma->snes && blocks && !(sdd1 && sdd1_dma_active(sdd1, c))) {
+      run_to_ppu(dma, c, ports == Ports::kVram);
     } else {
       while (dma->channels[c].dma_active) general_byte(dma);
     }

@@ -324,6 +324,14 @@ void dsp_cycle(Dsp* dsp) {
     int t = vc.pitch_counter + step;
     if (t > 0xFFFF) decode_block(dsp, v);
     vc.pitch_counter = uint16_t(t);
+    // A released voice at gain 0 with no key-on to take stays silent this
+    // sample: its outputs are 0 and it adds nothing to the mix.
+    if (!vc.gain && vc.env_state == kEnvRelease && !(dsp->even_cycle && vc.key_on && !vc.key_off)) {
+      dsp->regs[v << 4 | 8] = 0;
+      dsp->regs[v << 4 | 9] = 0;
+      vc.sample_out = 0;
+      continue;
+    }
     // 3: source sample, taken only where it is heard: by a voice with a
     // gain after its envelope step (a key-on takes it before clearing the
     // history it comes from).
@@ -359,8 +367,10 @@ void dsp_cycle(Dsp* dsp) {
     dsp->regs[v << 4 | 8] = uint8_t(vc.gain >> 4);
     dsp->regs[v << 4 | 9] = uint8_t(o >> 7);
     vc.sample_out = int16_t(o);
-    sum_l = clamp16(sum_l + ((vc.vol_l * o) >> 6));
-    sum_r = clamp16(sum_r + ((vc.vol_r * o) >> 6));
+    if (o) {  // a silent voice leaves the sums as they are (they never leave the 16-bit range)
+      sum_l = clamp16(sum_l + ((vc.vol_l * o) >> 6));
+      sum_r = clamp16(sum_r + ((vc.vol_r * o) >> 6));
+    }
   }
 
   // 8: main volume (the shadow mixer may stand in for it).
@@ -376,17 +386,21 @@ void dsp_cycle(Dsp* dsp) {
   dsp->fir_hist_l[fi] = int16_t(int16_t(read16(ram, ea)) >> 1);
   dsp->fir_hist_r[fi] = int16_t(int16_t(read16(ram, uint16_t(ea + 2))) >> 1);
 
-  // 10: FIR, oldest sample with C0.
+  // 10: FIR, oldest sample with C0. Its output is heard only through the
+  // feedback of the echo writes or the echo volume of an unmuted output;
+  // where neither takes it, it stays 0 (the history above is kept anyway).
   int el = 0, er = 0;
-  for (int k = 0; k < 7; k++) {
-    const int slot = (fi + 1 + k) & 7;
-    el += (dsp->fir_hist_l[slot] * dsp->fir_coeff[k]) >> 6;
-    er += (dsp->fir_hist_r[slot] * dsp->fir_coeff[k]) >> 6;
+  if ((dsp->echo_writes && dsp->echo_feedback) || (!dsp->mute && (dsp->echo_vol_l || dsp->echo_vol_r))) {
+    for (int k = 0; k < 7; k++) {
+      const int slot = (fi + 1 + k) & 7;
+      el += (dsp->fir_hist_l[slot] * dsp->fir_coeff[k]) >> 6;
+      er += (dsp->fir_hist_r[slot] * dsp->fir_coeff[k]) >> 6;
+    }
+    el = int16_t(el) + ((dsp->fir_hist_l[fi] * dsp->fir_coeff[7]) >> 6);
+    er = int16_t(er) + ((dsp->fir_hist_r[fi] * dsp->fir_coeff[7]) >> 6);
+    el = clamp16(el);
+    er = clamp16(er);
   }
-  el = int16_t(el) + ((dsp->fir_hist_l[fi] * dsp->fir_coeff[7]) >> 6);
-  er = int16_t(er) + ((dsp->fir_hist_r[fi] * dsp->fir_coeff[7]) >> 6);
-  el = clamp16(el);
-  er = clamp16(er);
 
   // 11-12: echo input and write-back with feedback.
   if (dsp->echo_writes) {

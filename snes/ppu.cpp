@@ -130,10 +130,56 @@ void ppu_vram_data_write(Ppu* ppu, bool high, uint8_t value) {
   vram_store(ppu, high, value, g_mod_hooks.on_vram_write);
 }
 
-void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, const uint8_t* high, uint32_t n) {
+namespace {
+
+// A block with no one listening: the remapping fixed for the whole block,
+// the address kept in a register, the generation counted once. A low byte
+// followed by a high byte under an increment on the high port is one word
+// store.
+template <uint8_t Remap>
+void vram_store_plain(Ppu* ppu, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit) {
+  uint16_t* const vram = ppu->vram;
+  const uint16_t inc = ppu->vram_inc;
+  const uint8_t inc_on_high = ppu->vram_inc_on_high;
+  uint16_t addr = ppu->vram_addr;
+  uint32_t i = 0;
+  auto one = [&](bool high, uint8_t value) {
+    uint16_t& w = vram[vram_remap(addr, Remap)];
+    w = high ? uint16_t((w & 0x00FF) | (value << 8)) : uint16_t((w & 0xFF00) | value);
+    if (uint8_t(high) == inc_on_high) addr = uint16_t(addr + inc);
+  };
+  // Low and high ports taking turns (mode 1 into $2118): whole words.
+  const bool pairs = inc_on_high && (high_units == 0x0A || high_units == 0x05);
+  if (pairs) {
+    if (n && ((high_units >> (unit & 3)) & 1)) {
+      one(true, values[0]);
+      i = 1;
+    }
+    for (; i + 1 < n; i += 2) {
+      vram[vram_remap(addr, Remap)] = uint16_t(values[i] | values[i + 1] << 8);
+      addr = uint16_t(addr + inc);
+    }
+  }
+  for (; i < n; i++) one((high_units >> ((unit + i) & 3)) & 1, values[i]);
+  ppu->vram_addr = addr;
+  ppu->vram_generation += n;
+}
+
+}  // namespace
+
+void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit) {
   // The mod hook is asked once, and skipped when no mod watches VRAM.
   void (*const mods)(uint16_t) = mod_hooks_watch_vram() ? g_mod_hooks.on_vram_write : nullptr;
-  for (uint32_t i = 0; i < n; i++) vram_store(ppu, high[i] != 0, values[i], mods);
+  if (mods || g_ppu_vram_write_log_hook || g_ws_shadow_feed) {
+    for (uint32_t i = 0; i < n; i++) vram_store(ppu, (high_units >> ((unit + i) & 3)) & 1, values[i], mods);
+    return;
+  }
+  switch (ppu->vram_remap & 3) {
+    case 0: vram_store_plain<0>(ppu, values, n, high_units, unit); break;
+    case 1: vram_store_plain<1>(ppu, values, n, high_units, unit); break;
+    case 2: vram_store_plain<2>(ppu, values, n, high_units, unit); break;
+    default: vram_store_plain<3>(ppu, values, n, high_units, unit); break;
+  }
 }
 
 static inline void vram_prefetch(Ppu* ppu) { ppu->vram_read_latch = ppu->vram[ppu_vram_effective_addr(ppu)]; }

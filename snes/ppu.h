@@ -319,8 +319,10 @@ void ppu_write(Ppu* ppu, uint8_t reg, uint8_t value);
 // (DMA's direct way in).
 void ppu_vram_data_write(Ppu* ppu, bool high, uint8_t value);
 // n stores to the VRAM data ports in a row, as n calls of
-// ppu_vram_data_write (values[i] to the high port when high[i] is 1).
-void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, const uint8_t* high, uint32_t n);
+// ppu_vram_data_write: values[i] goes to the high port when bit
+// ((unit + i) & 3) of high_units is set (a DMA channel's unit pattern and
+// its position in the unit).
+void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit);
 uint8_t ppu_read(Ppu* ppu, uint8_t reg);
 
 // Effective VRAM word address of the current vram_addr (remapped, 15 bits).

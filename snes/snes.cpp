@@ -502,6 +502,23 @@ void snes_writeBBus(Snes* snes, uint8_t reg, uint8_t value) {
   }
 }
 
+namespace {
+
+// ROM of a board without chips read upwards from bank:address, as cart_read
+// gives it byte by byte: up to the end of the stretch the board maps in one
+// piece (a LoROM half-bank, a bank) and of the image (where it wraps).
+uint32_t rom_run(Cart* cart, uint8_t bank, uint16_t address, uint32_t max, uint8_t* out) {
+  if (!cart || (cart->kind != kCartLoRom && cart->kind != kCartHiRom)) return 0;
+  const uint8_t* p = cart_getRomPtr(cart, bank, address);
+  if (!p) return 0;
+  const uint32_t end = cart->kind == kCartLoRom && address < 0x8000 ? 0x8000 : 0x10000;
+  const uint32_t n = std::min({max, end - address, cart->rom_size - uint32_t(p - cart->rom)});
+  memcpy(out, p, n);
+  return n;
+}
+
+}  // namespace
+
 uint32_t snes_read_run(Snes* snes, uint8_t bank, uint16_t address, uint32_t max, uint8_t* out) {
   uint32_t start, end;
   if ((bank & 0xFE) == 0x7E) {
@@ -510,6 +527,8 @@ uint32_t snes_read_run(Snes* snes, uint8_t bank, uint16_t address, uint32_t max,
   } else if (!(bank & 0x40) && address < 0x2000) {
     start = address;
     end = 0x2000;
+  } else if ((bank & 0x40) || address >= 0x8000) {
+    return rom_run(snes->cart, bank, address, max, out);
   } else {
     return 0;
   }
@@ -518,8 +537,8 @@ uint32_t snes_read_run(Snes* snes, uint8_t bank, uint16_t address, uint32_t max,
   return n;
 }
 
-void snes_writeBBus_vram(Snes* snes, const uint8_t* values, const uint8_t* high, uint32_t n) {
-  ppu_vram_data_write_block(snes->ppu, values, high, n);
+void snes_writeBBus_vram(Snes* snes, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit) {
+  ppu_vram_data_write_block(snes->ppu, values, n, high_units, unit);
 }
 
 namespace {

@@ -54,6 +54,16 @@ struct ApuBus {
   }
 };
 
+// The APU's bus for a batch of instructions: the same, noting a write to
+// the timer switches ($F1) for the batch to look at.
+struct BatchBus : ApuBus {
+  mutable bool control_written = false;
+  void write(uint16_t a, uint8_t v) const {
+    control_written |= a == 0x00F1;
+    ApuBus::write(a, v);
+  }
+};
+
 // 64 KB of plain memory.
 struct FlatBus {
   uint8_t* mem;
@@ -223,9 +233,11 @@ uint8_t Core<Bus>::step() {
   if (c->stopped) return 1;
   const uint16_t op_pc = c->pc;
   const uint8_t op = fetch();
-  if constexpr (std::is_same_v<Bus, ApuBus>) {
-    if (s_spc_trace_on < 0) s_spc_trace_on = getenv("VELKOR_SPC_TRACE") != nullptr;
-    if (s_spc_trace_on) trace_record(op_pc, op);
+  if constexpr (!std::is_same_v<Bus, FlatBus>) {
+    if (s_spc_trace_on) {  // one test once the switch has been looked up and is off
+      if (s_spc_trace_on < 0) s_spc_trace_on = getenv("VELKOR_SPC_TRACE") != nullptr;
+      if (s_spc_trace_on) trace_record(op_pc, op);
+    }
   }
   c->cycles = cyclesPerOpcode[op];
 
@@ -605,7 +617,7 @@ uint8_t Core<Bus>::step() {
     case 0xEE: c->y = pop(); break;
     case 0xEF: case 0xFF:  // SLEEP, STOP
       c->stopped = 1;
-      if constexpr (std::is_same_v<Bus, ApuBus>) {
+      if constexpr (!std::is_same_v<Bus, FlatBus>) {
         if (s_spc_trace_on) trace_halt_report(op_pc, op);
       }
       break;
@@ -654,6 +666,21 @@ void spc_reset(Spc* spc) {
 }
 
 uint8_t spc_runOpcode(Spc* spc) { return Core<ApuBus>{spc, ApuBus{spc->apu}}.step(); }
+
+uint32_t spc_runBatch(Spc* spc, uint32_t quiet, uint64_t limit, uint32_t* last_start) {
+  Core<BatchBus> core{spc, BatchBus{{spc->apu}}};
+  const uint8_t on = apu_timers_on(spc->apu);
+  uint32_t at = 0;
+  for (;;) {
+    *last_start = at;
+    at += core.step();
+    if (core.bus.control_written) {
+      core.bus.control_written = false;
+      if (apu_timers_on(spc->apu) & ~on) return at;
+    }
+    if (at > quiet || at >= limit) return at;
+  }
+}
 
 uint8_t spc_runOpcodeFlat(Spc* spc, uint8_t* memory) { return Core<FlatBus>{spc, FlatBus{memory}}.step(); }
 

@@ -403,11 +403,15 @@ TEST_F(ApuTest, PortScheduleSaveAndRestore) {
 // ---------------------------------------------------------------- batched steps
 
 // apu_run_steps leaves the unit exactly as the same number of apu_cycle
-// calls: a program that reads the timers and ports and writes the ports,
-// all three timers counting, port writes falling due inside and at the
-// edges of the batches, batches of every size.
+// calls, for batches of every size with port writes falling due inside them
+// and at their edges. The programs: one reads the timers and ports and
+// writes the ports with all three timers counting; one switches timers off
+// and on again at every phase of their dividers (a timer switched on must
+// not count the steps before), reads the voice's envelope and output
+// through $F3, reads the echo buffer the S-DSP writes and rewrites the
+// sample the voice is playing.
 TEST(ApuRunSteps, MatchesSingleSteps) {
-  static const uint8_t kProgram[] = {
+  static const uint8_t kPortsAndTimers[] = {
       0x8F, 0x10, 0xFA,  // 0200 MOV $FA,#$10
       0x8F, 0x03, 0xFB,  // 0203 MOV $FB,#$03
       0x8F, 0x05, 0xFC,  // 0206 MOV $FC,#$05
@@ -420,45 +424,99 @@ TEST(ApuRunSteps, MatchesSingleSteps) {
       0xC4, 0xF7,        // 0216 MOV $F7,A
       0x2F, 0xF2,        // 0218 BRA $020C
   };
-  Apu* units[2];
-  for (Apu*& a : units) {
-    a = apu_init();
-    ASSERT_NE(a, nullptr);
-    apu_reset(a);
-    a->rom_readable = 0;
-    memcpy(&a->ram[0x0200], kProgram, sizeof kProgram);
-    a->spc->pc = 0x0200;
-    a->spc->sp = 0xEF;
-  }
-  const uint32_t batches[] = {1, 7, 33, 2, 100, 31, 1000, 5000, 3, 17088, 64, 129};
-  uint8_t value = 1;
-  for (uint32_t n : batches) {
-    for (Apu* a : units) {  // writes due at the batch's start, inside it and past its end
-      const uint64_t now = a->apu_clock;
-      apu_schedulePortWrite(a, 0, value, now);
-      apu_schedulePortWrite(a, 1, uint8_t(value + 1), now + n / 2);
-      apu_schedulePortWrite(a, 2, uint8_t(value + 3), now + n - 1);  // the batch's last step
-      apu_schedulePortWrite(a, 0, uint8_t(value + 2), now + n + 3);
+  static const uint8_t kSwitchesAndVoices[] = {
+      0x8F, 0x02, 0xFA,  // 0200 MOV $FA,#$02
+      0x8F, 0x01, 0xFB,  // 0203 MOV $FB,#$01
+      0x8F, 0x01, 0xFC,  // 0206 MOV $FC,#$01
+      0x8F, 0x08, 0xF2,  // 0209 MOV $F2,#$08   ; ENVX(0)
+      0xE4, 0xF3,        // 020C MOV A,$F3
+      0xC4, 0xF5,        // 020E MOV $F5,A
+      0x8F, 0x09, 0xF2,  // 0210 MOV $F2,#$09   ; OUTX(0)
+      0xE4, 0xF3,        // 0213 MOV A,$F3
+      0xC4, 0xF6,        // 0215 MOV $F6,A
+      0xE5, 0x01, 0x40,  // 0217 MOV A,$4001    ; echo buffer
+      0xC4, 0xF7,        // 021A MOV $F7,A
+      0xAC, 0x03, 0x10,  // 021C INC $1003      ; the voice's sample
+      0x8F, 0x00, 0xF1,  // 021F MOV $F1,#$00   ; timers off
+      0xE4, 0xFE,        // 0222 MOV A,$FE
+      0x8F, 0x06, 0xF1,  // 0224 MOV $F1,#$06   ; timers 1 and 2 on
+      0x64, 0xFF,        // 0227 CMP A,$FF
+      0xE4, 0xFE,        // 0229 MOV A,$FE
+      0x8F, 0x07, 0xF1,  // 022B MOV $F1,#$07   ; and timer 0
+      0x64, 0xFD,        // 022E CMP A,$FD
+      0xC4, 0xF4,        // 0230 MOV $F4,A
+      0x3D,              // 0232 INC X
+      0xC4, 0xF4,        // 0233 MOV $F4,A
+      0x2F, 0xD2,        // 0235 BRA $0209
+  };
+  // Voice 0 looping a two-block sample at $1000 with echo on $4000.
+  auto voices = [](Apu* a) {
+    Dsp* dsp = a->dsp;
+    a->ram[0x0800] = 0x00, a->ram[0x0801] = 0x10, a->ram[0x0802] = 0x00, a->ram[0x0803] = 0x10;
+    for (int b = 0; b < 2; b++) {
+      uint8_t* blk = &a->ram[0x1000 + b * 9];
+      blk[0] = uint8_t(0xB4 | (b ? 3 : 0));
+      for (int i = 1; i < 9; i++) blk[i] = uint8_t(i * 53 + b);
     }
-    value = uint8_t(value + 5);
-    for (uint32_t i = 0; i < n; i++) apu_cycle(units[0]);
-    apu_run_steps(units[1], n);
-    ASSERT_EQ(units[0]->apu_clock, units[1]->apu_clock) << "batch of " << n;
-    EXPECT_EQ(units[0]->step_count, units[1]->step_count) << "batch of " << n;
-    EXPECT_EQ(units[0]->spc_cycles_left, units[1]->spc_cycles_left) << "batch of " << n;
-    EXPECT_EQ(units[0]->queue_read, units[1]->queue_read) << "batch of " << n;
-    EXPECT_EQ(save(units[0]), save(units[1])) << "batch of " << n;
-    ASSERT_EQ(dsp_available(units[0]->dsp), dsp_available(units[1]->dsp));
-    for (uint32_t i = 0; i < dsp_available(units[0]->dsp); i++) {
-      int16_t l0, r0, l1, r1;
-      dsp_peek(units[0]->dsp, i, &l0, &r0);
-      dsp_peek(units[1]->dsp, i, &l1, &r1);
-      ASSERT_EQ(l0, l1);
-      ASSERT_EQ(r0, r1);
+    const uint8_t regs[][2] = {{0x00, 0x60}, {0x01, 0x50}, {0x02, 0x00}, {0x03, 0x10}, {0x04, 0x00},
+                               {0x05, 0xFF}, {0x06, 0xE0}, {0x5D, 0x08}, {0x6D, 0x40}, {0x7D, 0x01},
+                               {0x0D, 0x30}, {0x0F, 0x40}, {0x4D, 0x01}, {0x2C, 0x20}, {0x3C, 0x20},
+                               {0x0C, 0x7F}, {0x1C, 0x7F}, {0x6C, 0x00}, {0x4C, 0x01}};
+    for (const auto& r : regs) dsp_write(dsp, r[0], r[1]);
+  };
+  struct Program {
+    const uint8_t* code;
+    size_t size;
+    bool voices;
+  };
+  const Program programs[] = {{kPortsAndTimers, sizeof kPortsAndTimers, false},
+                              {kSwitchesAndVoices, sizeof kSwitchesAndVoices, true}};
+  for (const Program& program : programs) {
+    SCOPED_TRACE(testing::Message() << "program of " << program.size << " bytes");
+    Apu* units[2];
+    for (Apu*& a : units) {
+      a = apu_init();
+      ASSERT_NE(a, nullptr);
+      apu_reset(a);
+      a->rom_readable = 0;
+      memcpy(&a->ram[0x0200], program.code, program.size);
+      a->spc->pc = 0x0200;
+      a->spc->sp = 0xEF;
+      if (program.voices) voices(a);
     }
+    const uint32_t batches[] = {1, 7, 33, 2, 100, 31, 1000, 5000, 3, 17088, 64, 129};
+    uint8_t value = 1;
+    for (uint32_t n : batches) {
+      for (Apu* a : units) {  // writes due at the batch's start, inside it and past its end
+        const uint64_t now = a->apu_clock;
+        apu_schedulePortWrite(a, 0, value, now);
+        apu_schedulePortWrite(a, 1, uint8_t(value + 1), now + n / 2);
+        apu_schedulePortWrite(a, 2, uint8_t(value + 3), now + n - 1);  // the batch's last step
+        apu_schedulePortWrite(a, 0, uint8_t(value + 2), now + n + 3);
+      }
+      value = uint8_t(value + 5);
+      for (uint32_t i = 0; i < n; i++) apu_cycle(units[0]);
+      apu_run_steps(units[1], n);
+      ASSERT_EQ(units[0]->apu_clock, units[1]->apu_clock) << "batch of " << n;
+      EXPECT_EQ(units[0]->step_count, units[1]->step_count) << "batch of " << n;
+      EXPECT_EQ(units[0]->spc_cycles_left, units[1]->spc_cycles_left) << "batch of " << n;
+      EXPECT_EQ(units[0]->queue_read, units[1]->queue_read) << "batch of " << n;
+      EXPECT_EQ(save(units[0]), save(units[1])) << "batch of " << n;
+      ASSERT_EQ(dsp_available(units[0]->dsp), dsp_available(units[1]->dsp));
+      for (uint32_t i = 0; i < dsp_available(units[0]->dsp); i++) {
+        int16_t l0, r0, l1, r1;
+        dsp_peek(units[0]->dsp, i, &l0, &r0);
+        dsp_peek(units[1]->dsp, i, &l1, &r1);
+        ASSERT_EQ(l0, l1);
+        ASSERT_EQ(r0, r1);
+      }
+    }
+    EXPECT_NE(units[1]->timers[1].output | units[1]->out_ports[0], 0);  // the timers did count
+    if (program.voices) {
+      EXPECT_NE(units[1]->dsp->voices[0].gain, 0);  // the voice sounds
+    }
+    for (Apu* a : units) apu_free(a);
   }
-  EXPECT_NE(units[1]->timers[1].output, 0);  // the timers did count
-  for (Apu* a : units) apu_free(a);
 }
 
 }  // namespace

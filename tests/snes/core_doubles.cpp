@@ -44,8 +44,8 @@ void ppu_free(Ppu* ppu) { free(ppu); }
 void ppu_reset(Ppu*) { g_calls.resets[2]++; }
 void ppu_write(Ppu*, uint8_t reg, uint8_t value) { g_calls.ppu_writes.push_back({uint16_t(0x2100 | reg), value}); }
 void ppu_vram_data_write(Ppu* ppu, bool high, uint8_t value) { ppu_write(ppu, high ? 0x19 : 0x18, value); }
-void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, const uint8_t* high, uint32_t n) {
-  for (uint32_t i = 0; i < n; i++) ppu_vram_data_write(ppu, high[i] != 0, values[i]);
+void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit) {
+  for (uint32_t i = 0; i < n; i++) ppu_vram_data_write(ppu, (high_units >> ((unit + i) & 3)) & 1, values[i]);
 }
 uint8_t ppu_read(Ppu*, uint8_t reg) {
   g_calls.ppu_reads.push_back(reg);

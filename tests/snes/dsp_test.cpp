@@ -40,6 +40,21 @@ class DspTest : public ::testing::Test {
     ram[at] = header;
     for (int i = 0; i < 8; i++) ram[at + 1 + i] = i < int(data.size()) ? data[i] : 0;
   }
+  // Random BRR samples: `count` of `blocks` blocks each, sample n at
+  // $0400 + n * $90 and looping back to its block `loop`; a block's data
+  // bytes come from `next`, then its header from header(b).
+  template <class Next, class Header>
+  void random_samples(Next& next, int count, int blocks, int loop, Header header) {
+    for (int n = 0; n < count; n++) {
+      const uint16_t start = uint16_t(0x0400 + n * 0x90);
+      directory(n, start, uint16_t(start + 9 * loop));
+      for (int b = 0; b < blocks; b++) {
+        std::vector<uint8_t> data(8);
+        for (uint8_t& d : data) d = next();
+        block(uint16_t(start + b * 9), header(b), data);
+      }
+    }
+  }
   // Last frame written to the ring.
   DspFrame last() const { return dsp->ring[(dsp->ring_write - 1) & kDspRingMask]; }
 
@@ -509,16 +524,8 @@ TEST_F(DspTest, ABusySceneSoundsAsItAlwaysHas) {
     seed = seed * 1103515245u + 12345u;
     return uint8_t(seed >> 16);
   };
-  for (int n = 0; n < 8; n++) {
-    const uint16_t start = uint16_t(0x0400 + n * 0x90);
-    directory(n, start, uint16_t(start + 9 * 4));
-    for (int b = 0; b < 16; b++) {
-      std::vector<uint8_t> data(8);
-      for (uint8_t& d : data) d = next();
-      const uint8_t header = uint8_t((next() & 0xF0 & 0xB0) | (b & 3) << 2 | (b == 15 ? 3 : 0));
-      block(uint16_t(start + b * 9), header, data);
-    }
-  }
+  random_samples(next, 8, 16, 4,
+                 [&](int b) { return uint8_t((next() & 0xF0 & 0xB0) | (b & 3) << 2 | (b == 15 ? 3 : 0)); });
   w(0x0C, 0x7F);
   w(0x1C, 0x60);
   w(0x3D, 0x20);  // noise on voice 5
@@ -556,6 +563,53 @@ TEST_F(DspTest, ABusySceneSoundsAsItAlwaysHas) {
   EXPECT_GT(audible, 12000);
   EXPECT_GT(silent_voices, 8 * 24000 / 10);
   EXPECT_EQ(fold, 9090795741851823770ull);
+}
+
+// Echo through every mix of echo writes, mute, feedback and echo volume,
+// each held for a while and then changed: every sample's output and the
+// echo buffer at the end folded into one value, pinned. The FIR's history
+// must stay current while nothing hears the filter, and be heard at once
+// when something does again.
+TEST_F(DspTest, AnEchoSceneSoundsAsItAlwaysHas) {
+  uint32_t seed = 777;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return uint8_t(seed >> 16);
+  };
+  random_samples(next, 2, 8, 2, [](int b) { return uint8_t(0xA0 | (b & 3) << 2 | (b == 7 ? 3 : 0)); });
+  for (int v = 0; v < 2; v++) {
+    const uint8_t base = uint8_t(v << 4);
+    w(base | 0x00, uint8_t(0x50 - v * 0x20));
+    w(base | 0x01, uint8_t(0x30 + v * 0x20));
+    w(base | 0x02, uint8_t(0x80 + v * 0x31));
+    w(base | 0x03, 0x08);
+    w(base | 0x04, uint8_t(v));
+    w(base | 0x05, 0x00);
+    w(base | 0x07, 0x60);  // direct gain
+  }
+  const int8_t fir[8] = {0x40, 0x20, -0x10, 0x08, 0x00, -0x08, 0x10, 0x18};
+  for (int k = 0; k < 8; k++) w(uint8_t(k << 4 | 0x0F), uint8_t(fir[k]));
+  w(0x0C, 0x70);
+  w(0x1C, 0x70);
+  w(0x6D, 0x20);  // echo buffer at $2000
+  w(0x7D, 0x02);  // 1024 samples
+  w(0x4D, 0x03);
+  w(0x4C, 0x03);
+  uint64_t fold = 0;
+  for (int i = 0; i < 16 * 700; i++) {
+    if (i % 700 == 0) {
+      const int mix = i / 700;
+      w(0x6C, uint8_t((mix & 1 ? 0x00 : 0x20) | (mix & 2 ? 0x40 : 0x00)));  // echo writes, mute
+      w(0x0D, mix & 4 ? 0x50 : 0x00);                                        // feedback
+      w(0x2C, mix & 8 ? 0x40 : 0x00);                                        // echo volume left
+      w(0x3C, mix % 3 == 1 ? 0xD0 : 0x00);                                   // right, apart
+    }
+    dsp_cycle(dsp);
+    const DspFrame f = last();
+    fold = fold * 1099511628211ull ^ uint16_t(f.left) ^ uint64_t(uint16_t(f.right)) << 16;
+  }
+  for (uint32_t a = 0x2000; a < 0x3000; a++) fold = fold * 31 + ram[a];
+  EXPECT_EQ(fold, 9588480713017862323ull);
 }
 
 }  // namespace

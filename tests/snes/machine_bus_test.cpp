@@ -129,6 +129,41 @@ TEST_F(Bus, EveryWriteEndsInTheCartridge) {
   EXPECT_EQ(snes_->joy_strobe, 1);
 }
 
+// DMA's bulk reads give what snes_read gives byte by byte, on plain LoROM
+// and HiROM boards (images of a power-of-two size and not, with and without
+// save RAM) from starts at the ends of half-banks, banks and the image, in
+// save RAM, the I/O range and work RAM; a board with a chip reads its ROM
+// byte by byte.
+TEST_F(Bus, ReadRunsAgreeWithSingleReads) {
+  struct Board {
+    int kind;
+    uint32_t rom_size, sram_size;
+  };
+  const Board boards[] = {{kCartLoRom, 0x20000, 0x2000}, {kCartLoRom, 0x18000, 0},    {kCartHiRom, 0x40000, 0x2000},
+                          {kCartHiRom, 0x30000, 0},      {kCartLoRom, 0x4000, 0},     {kCartHiRom, 0x6000, 0},
+                          {kCartDsp1, 0x20000, 0}};
+  const uint32_t starts[] = {0x008000, 0x00FFF0, 0x01FFFF, 0x03FF00, 0x400000, 0x407FF0, 0x40FFF0, 0x700000,
+                             0x7D7FF8, 0x80FFFF, 0x3F7FF0, 0x206000, 0xC0FFF8, 0xC2FF00, 0xFFFFFF, 0x012000,
+                             0x004200, 0x001FF0, 0x7E0100, 0x7FFFF0, 0xF00010, 0x5FFFF0, 0x00BFF0, 0xC05FF0};
+  for (const Board& b : boards) {
+    std::vector<uint8_t> rom(b.rom_size);
+    for (size_t i = 0; i < rom.size(); i++) rom[i] = uint8_t(i * 7 ^ (i >> 9));
+    ASSERT_TRUE(cart_load(snes_->cart, b.kind, rom.data(), b.rom_size, b.sram_size));
+    for (uint32_t i = 0; i < b.sram_size; i++) snes_->cart->sram[i] = uint8_t(0xA5 ^ i);
+    for (uint32_t start : starts) {
+      SCOPED_TRACE(testing::Message() << "kind " << b.kind << " rom " << b.rom_size << " start " << std::hex << start);
+      std::vector<uint8_t> out(0x300, 0xEE);
+      const uint32_t n = snes_read_run(snes_, uint8_t(start >> 16), uint16_t(start), uint32_t(out.size()), out.data());
+      ASSERT_LE(n, out.size());
+      for (uint32_t i = 0; i < n; i++)
+        ASSERT_EQ(out[i], snes_read(snes_, (start & 0xFF0000) | uint16_t(start + i))) << "byte " << i;
+      const bool plain_rom = b.kind != kCartDsp1 && cart_getRomPtr(snes_->cart, uint8_t(start >> 16), uint16_t(start));
+      const bool wram = (start >> 17) == 0x3F || (!(start & 0x400000) && uint16_t(start) < 0x2000);
+      EXPECT_EQ(n > 0, plain_rom || wram);
+    }
+  }
+}
+
 TEST_F(Bus, SwapInputBits) {
   EXPECT_EQ(SwapInputBits(0x0001), 0x8000);
   EXPECT_EQ(SwapInputBits(0x0801), 0x8010);

@@ -63,8 +63,8 @@ uint32_t snes_read_run(Snes*, uint8_t bank, uint16_t address, uint32_t max, uint
   return n;
 }
 
-void snes_writeBBus_vram(Snes* snes, const uint8_t* values, const uint8_t* high, uint32_t n) {
-  for (uint32_t i = 0; i < n; i++) snes_writeBBus(snes, uint8_t(0x18 | high[i]), values[i]);
+void snes_writeBBus_vram(Snes* snes, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit) {
+  for (uint32_t i = 0; i < n; i++) snes_writeBBus(snes, uint8_t(0x18 | ((high_units >> ((unit + i) & 3)) & 1)), values[i]);
 }
 
 // ---- fake S-DD1

@@ -89,6 +89,53 @@ TEST_F(PpuTest, VramWritesBumpGenerationAndReachTheLogHook) {
   EXPECT_EQ(seen[1], std::make_pair(0x8001u, uint8_t(0x22)));
 }
 
+// A block store leaves VRAM, the address and the generation as the same
+// bytes written one by one: every increment and remapping, each port
+// pattern a DMA unit can have, any position in the unit, odd lengths, an
+// address that wraps, and with a log hook listening (the per-byte way).
+TEST_F(PpuTest, VramBlockStoresAsSingleWritesDo) {
+  const uint8_t vmains[] = {0x00, 0x01, 0x03, 0x80, 0x81, 0x82, 0x84, 0x88, 0x8C, 0x0D, 0x85};
+  const uint8_t patterns[] = {0x0A, 0x05, 0x00, 0x0F, 0x0C};
+  const uint32_t lengths[] = {0, 1, 2, 5, 300};
+  std::vector<uint8_t> values(300);
+  for (size_t i = 0; i < values.size(); i++) values[i] = uint8_t(i * 29 + 7);
+  static int hook_calls;
+  Ppu* single = ppu_init();
+  ASSERT_NE(single, nullptr);
+  for (uint32_t a = 0; a < 0x8000; a++) ppu->vram[a] = single->vram[a] = uint16_t(a * 0x9E37);
+  for (int hooked = 0; hooked < 2; hooked++) {
+    for (uint8_t vmain : vmains) {
+      for (uint8_t pattern : patterns) {
+        for (uint8_t unit = 0; unit < 4; unit++) {
+          for (uint32_t n : lengths) {
+            for (uint16_t start : {uint16_t(0x0123), uint16_t(0xFFF0)}) {
+              SCOPED_TRACE(testing::Message() << "vmain " << int(vmain) << " pattern " << int(pattern) << " unit "
+                                              << int(unit) << " n " << n << " start " << start << " hooked " << hooked);
+              for (Ppu* p : {ppu, single}) {
+                ppu_write(p, 0x15, vmain);
+                ppu_write(p, 0x16, uint8_t(start));
+                ppu_write(p, 0x17, uint8_t(start >> 8));
+                p->vram_generation = 100;
+              }
+              hook_calls = 0;
+              if (hooked) ppu_set_vram_write_log_hook([](uint32_t, uint8_t) { hook_calls++; });
+              ppu_vram_data_write_block(ppu, values.data(), n, pattern, unit);
+              ppu_set_vram_write_log_hook(nullptr);
+              EXPECT_EQ(hook_calls, hooked ? int(n) : 0);
+              for (uint32_t i = 0; i < n; i++) ppu_vram_data_write(single, (pattern >> ((unit + i) & 3)) & 1, values[i]);
+              EXPECT_EQ(ppu->vram_addr, single->vram_addr);
+              EXPECT_EQ(ppu->vram_generation, single->vram_generation);
+              EXPECT_EQ(memcmp(ppu->vram, single->vram, sizeof(ppu->vram)), 0);
+              memcpy(ppu->vram, single->vram, sizeof(ppu->vram));
+            }
+          }
+        }
+      }
+    }
+  }
+  ppu_free(single);
+}
+
 TEST_F(PpuTest, VramReadReturnsPrefetchThenRefillsAndSteps) {
   ppu->vram[0x0100] = 0x1111;
   ppu->vram[0x0101] = 0x2222;

@@ -208,10 +208,10 @@ TEST_F(WsShadowTest, VramWritesLandInTheWorldCells) {
   EXPECT_EQ(cell(0, 4, 2), 0x0B03);
 
   // A general DMA to the data ports goes through the same listener.
-  const uint8_t values[2] = {0x34, 0x0C}, high[2] = {0, 1};
+  const uint8_t values[2] = {0x34, 0x0C};
   reg(0x16, uint8_t(0x1000 + 0x400 + 6 * 32 + 9));
   reg(0x17, uint8_t((0x1000 + 0x400 + 6 * 32 + 9) >> 8));
-  ppu_vram_data_write_block(ppu, values, high, 2);
+  ppu_vram_data_write_block(ppu, values, 2, 0x0A, 0);  // low, then high
   EXPECT_EQ(cell(0, 32 + 9, 6), 0x0C34);
 }
 
