@@ -523,7 +523,7 @@ uint32_t snes_read_run(Snes* snes, uint8_t bank, uint16_t address, uint32_t max,
   uint32_t start, end;
   if ((bank & 0xFE) == 0x7E) {
     start = uint32_t(bank & 1) << 16 | address;
-    end = uint32_t(bank & 1) << 16 | 0x10000;
+    end = (uint32_t(bank & 1) << 16) + 0x10000;
   } else if (!(bank & 0x40) && address < 0x2000) {
     start = address;
     end = 0x2000;
