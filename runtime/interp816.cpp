@@ -932,8 +932,9 @@ I816_INLINE int step_head(S* s) {
   return 0;
 }
 
-// The step from its opcode on (fetched at `at`).
-int step_tail(S* s, uint32_t at, uint8_t op) {
+// The step from its opcode on (fetched at `at`); inlined into both entry
+// points so that a step is one call.
+I816_INLINE int step_tail(S* s, uint32_t at, uint8_t op) {
   s->pc++;
   s->cyclesUsed = kCycles.c[cycle_variant(s)][op];
   g_interp816_cur_pc = at;

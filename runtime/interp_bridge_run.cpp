@@ -428,8 +428,6 @@ SpinVerdict native_handoff(InterpRun& run, uint32_t pc, uint32_t* result) {
 
 namespace {
 
-void quick_extend(InterpRun& run);
-
 // A call bounced into native code; the interpreter has pushed the
 // return address and stands at the target.
 SpinVerdict bounce(InterpRun& run, uint32_t site, uint8_t op, uint32_t target, uint32_t* result) {
@@ -554,7 +552,8 @@ void note_dma_hold(InterpRun& run, int dma, int cycles, bool i_before) {
   }
 }
 
-SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag, uint32_t* result) {
+__attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag,
+                                                         uint32_t* result) {
   CpuState* cpu = run.cpu;
   Interp816State& st = run.st;
   Snes* machine = g_snes;
@@ -623,17 +622,10 @@ SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag
     if (g_interp_bridge_write_epoch != run.seen_write_epoch ||
         s_interp_dynamic_progress_epoch != run.seen_progress_epoch) {
       // The debt is paid here once it is due (nothing inside the run sees
-      // the APU but a port access, which pays first).
-      if (run.quick_until) {
-        // Paying the debt needs the debt alone: the window stays open, and
-        // may last longer now that less is owed.
-        s_apu_pending_master += cpu->master_cycles - run.quick_base;
-        run.quick_base = cpu->master_cycles;
-        bridge_apu_pay_if_due(cpu);
-        quick_extend(run);
-      } else {
-        bridge_apu_pay_if_due(cpu);
-      }
+      // the APU but a port access, which pays first). An open window ends
+      // no later than the clock at which it falls due (`quick_extend`), so
+      // inside one nothing is due yet and the debt waits for the close.
+      if (!run.quick_until) bridge_apu_pay_if_due(cpu);
       run.seen_write_epoch = g_interp_bridge_write_epoch;
       run.step = 0;
     }
