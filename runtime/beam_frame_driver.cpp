@@ -102,6 +102,10 @@ void run_guest(uint64_t deadline) {
 
 }  // namespace
 
+bool snes_frame_driver_irq_due(const Snes* machine, const CpuState* cpu) {
+  return !cpu->flag_i && interp_bridge_irq_pending(machine);
+}
+
 // Nothing for the guest to do: the machine moves on, a scanline or up to
 // just past the next timer IRQ at a time.
 void snes_frame_driver_advance_idle(Snes* machine, uint64_t deadline) {
@@ -164,7 +168,7 @@ void snes_beam_frame_driver_run_frame() {
       // With interrupts masked the guest goes on (after its WAI, too);
       // else a pending IRQ is taken.
       if (!idle) {
-        if (!cpu->flag_i && interp_bridge_irq_pending(machine)) {
+        if (snes_frame_driver_irq_due(machine, cpu)) {
           if (!time_left()) break;
           run_irq = true;
         } else {
@@ -175,7 +179,7 @@ void snes_beam_frame_driver_run_frame() {
       }
       // Idle: an IRQ to take, or the machine moves on.
       if (idle) {
-        if (!cpu->flag_i && interp_bridge_irq_pending(machine)) run_irq = true;
+        if (snes_frame_driver_irq_due(machine, cpu)) run_irq = true;
         else snes_frame_driver_advance_idle(machine, deadline);
       }
       // The IRQ handler.

@@ -29,6 +29,7 @@
 #pragma once
 #include <cstdint>
 
+struct CpuState;
 struct Snes;
 struct StateStream;
 
@@ -61,3 +62,8 @@ uint32_t snes_frame_driver_run_interrupt(uint16_t vector_address, uint32_t retur
 // sooner, never past `deadline`, and the machine follows it (a machine still
 // behind the CPU's clock is only brought level, the clock staying put).
 void snes_frame_driver_advance_idle(Snes* machine, uint64_t deadline);
+
+// Whether the CPU takes an IRQ now: interrupts enabled and the IRQ line
+// raised, by the timer or by a coprocessor (SA-1, Super FX, Cx4). Both
+// drivers take IRQs by this one test.
+bool snes_frame_driver_irq_due(const Snes* machine, const CpuState* cpu);

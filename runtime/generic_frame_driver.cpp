@@ -72,7 +72,7 @@ void snes_generic_frame_driver_run_frame() {
     interp_bridge_set_master_deadline(0);
     if (uint32_t pc = interp_bridge_lle_resume_pc()) s_resume_pc = pc;
     const bool wai = interp_bridge_lle_took_wai();
-    if (machine->irq_flag && !cpu->flag_i) {
+    if (snes_frame_driver_irq_due(machine, cpu)) {
       run_interrupt(kIrqVector, deadline);
       continue;
     }
@@ -83,7 +83,7 @@ void snes_generic_frame_driver_run_frame() {
     if (cpu->master_cycles >= deadline || (wai && interp_bridge_irq_pending(machine))) continue;
     do snes_frame_driver_advance_idle(machine, deadline);
     while (wai && cpu->master_cycles < deadline && !interp_bridge_irq_pending(machine));
-    if (machine->irq_flag && !cpu->flag_i) run_interrupt(kIrqVector, deadline);
+    if (snes_frame_driver_irq_due(machine, cpu)) run_interrupt(kIrqVector, deadline);
   }
   // A frame is a whole frame of machine time, however the guest spent it.
   while (cpu->master_cycles < deadline || machine->master_clock < cpu->master_cycles)

@@ -102,6 +102,13 @@ RecompFunc usable_entry(CpuState* s, uint32_t pc24) {
   return nullptr;
 }
 
+// Every selection goes through here: the entry map was built for the
+// previous table and is dropped with it.
+void set_selection(const Selection& selection) {
+  g_dispatch_entry_map = nullptr;
+  s_sel = selection;
+}
+
 inline bool handoff_active_here() {
   return g_dispatch_handoff_depth != 0 && g_dispatch_handoff_depth == s_interp_bridge_depth;
 }
@@ -110,17 +117,12 @@ inline bool handoff_active_here() {
 
 void cpu_select_program(const DispatchEntry* table, uint32_t count, const RamRoutineGuard* guards,
                         uint32_t guard_count) {
-  g_dispatch_entry_map = nullptr;
-  if (!table) {
-    s_sel = Selection{};
-    return;
-  }
-  s_sel = Selection{true, table, count, guards, guard_count};
+  if (!table) set_selection(Selection{});
+  else set_selection(Selection{true, table, count, guards, guard_count});
 }
 
 void cpu_select_interpreted_program() {
-  g_dispatch_entry_map = nullptr;
-  s_sel = Selection{true, nullptr, 0, nullptr, 0};
+  set_selection(Selection{true, nullptr, 0, nullptr, 0});
 }
 
 const DispatchEntry* cpu_dispatch_find_row(uint32_t pc24) { return find_row(pc24 & 0xFFFFFF); }
@@ -444,8 +446,8 @@ void snes_program_module_select(const ProgramModule* module) {
   s_active_module = module;
   // A module's table is selected even when it is empty: then everything runs
   // in the interpreter.
-  if (module) s_sel = Selection{true, module->dispatch_table, module->dispatch_count, module->guards, module->guard_count};
-  else s_sel = Selection{};
+  if (module) set_selection(Selection{true, module->dispatch_table, module->dispatch_count, module->guards, module->guard_count});
+  else set_selection(Selection{});
 }
 
 const ProgramModule* snes_program_module_active() { return s_active_module; }

@@ -8,6 +8,7 @@
 #include "runtime/recomp_kit.h"
 #include "base/state_stream.h"
 #include "snes/apu.h"
+#include "snes/cart.h"
 #include "snes/dsp.h"
 #include "tests/runtime/run_fixture.h"
 
@@ -588,6 +589,74 @@ TEST_F(FrameDriverTest, TheGenericDriversGameInfoRunsThroughIt) {
   EXPECT_EQ(std::string(snes_generic_frame_driver_game_info(long_id.c_str())->id), long_id.substr(0, 63));
   EXPECT_STREQ(snes_generic_frame_driver_game_info("")->id, long_id.substr(0, 63).c_str());
   EXPECT_STREQ(snes_generic_frame_driver_game_info("demo")->id, "demo");
+}
+
+// A coprocessor's IRQ ends a WAI and runs the handler as the timer's does,
+// under both drivers. On an SA-1 board the guest releases the SA-1 and
+// waits; the SA-1 counts down a while, then raises its IRQ to the CPU. The
+// handler acknowledges it and notes whether the guest had got past its WAI.
+TEST_F(FrameDriverTest, ACoprocessorIrqDuringWaiRunsTheHandler) {
+  RomBuilder rom(RomBuilder::LoROM, 512 * 1024);
+  rom.map_mode(0x23).chipset(0x35).vector_reset(0x8000).vector_irq(0x8100);
+  const std::pair<uint32_t, const char*> code[] = {{0x008000, R"(
+          sei
+          clc
+          xce
+          sep #$30
+          stz $2203
+          lda #$90
+          sta $2204       ; the SA-1 starts at $9000
+          lda #$80
+          sta $2201       ; its IRQs reach the CPU
+          stz $2200       ; released
+          cli
+  loop:   wai
+          inc $11
+          bra loop
+)"},
+                                                   {0x008100, R"(
+          pha
+          lda #$80
+          sta $2202       ; acknowledged
+          lda $11
+          sta $12
+          inc $10
+          pla
+          rti
+)"},
+                                                   {0x009000, R"(
+          ldy #$04
+  outer:  ldx #$00
+  inner:  dex
+          bne inner
+          dey
+          bne outer
+          lda #$80
+          sta $2209       ; IRQ to the CPU
+  halt:   bra halt
+)"}};
+  for (const auto& [at, text] : code) {
+    const Asm816Program p = asm816_assemble(text, at);
+    ASSERT_TRUE(p.ok()) << p.error;
+    p.write([&](uint32_t addr, uint8_t v) { rom.put8(addr, v); });
+  }
+  const std::vector<uint8_t> image = rom.build();
+  struct Driver {
+    const char* name;
+    void (*run_frame)();
+  };
+  for (const Driver& d : {Driver{"beam", snes_beam_frame_driver_run_frame},
+                          Driver{"generic", snes_generic_frame_driver_run_frame}}) {
+    SCOPED_TRACE(d.name);
+    boot(image);
+    ASSERT_EQ(g_snes->cart->kind, kCartSa1);
+    g_cpu.e = 1;
+    cpu_select_interpreted_program();
+    d.run_frame();
+    EXPECT_EQ(g_ram[0x10], 1);  // the handler, once
+    EXPECT_EQ(g_ram[0x12], 0);  // taken in the WAI
+    EXPECT_EQ(g_ram[0x11], 1);  // then on after it, and waiting again
+  }
 }
 
 // ---------------------------------------------------------------- snapshots

@@ -149,6 +149,17 @@ TEST_F(DispatchTest, TheEntryMapMarksEveryAddressALookupCanEnter) {
   EXPECT_FALSE(cpu_dispatch_map_marks(cpu_dispatch_entry_map(), 0x009000));
   cpu_select_program(kTable, kRows, guards_, 1);
   EXPECT_EQ(marked().size(), all.size());
+
+  // A module's selection drops the map too: from a table that marks only
+  // $00:A000, to the built-in table, to a module with the first two rows.
+  const ProgramModule mod{"mod", nullptr, kTable, 2, nullptr, 0, 0, {}, nullptr, nullptr};
+  cpu_select_program(&kTable[2], 1, nullptr, 0);
+  EXPECT_EQ(marked(), (std::vector<uint32_t>{0x00A000, 0x80A000}));
+  snes_program_module_select(nullptr);
+  EXPECT_EQ(marked(), (std::vector<uint32_t>{0x008000, 0x808000}));
+  snes_program_module_select(&mod);
+  EXPECT_EQ(marked(), (std::vector<uint32_t>{0x008000, 0x808000, 0x008100, 0x808100}));
+  snes_program_module_select(nullptr);
 }
 
 TEST_F(DispatchTest, ContinuingAtAnAddress) {
