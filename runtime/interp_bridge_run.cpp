@@ -22,6 +22,7 @@
 #include "runtime/common_rtl.h"
 #include "runtime/game_info.h"
 #include "runtime/interp_bridge.h"
+#include "runtime/interp_spin.h"
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
 #include "runtime/snes_setup.h"
@@ -740,7 +741,7 @@ inline bool quick_site(const InterpRun& run, uint32_t pc) {
 // instruction.
 SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_t* result) {
   if (run.quiescent_run) {
-    const SpinVerdict v = interp_spin_quiescence(run, pc, result);
+    const SpinVerdict v = interp_spin_quiescence_step(run, pc, result);
     if (v != SpinVerdict::kGoOn) return v;
   }
   const uint8_t op = bridge_bus_read(run.cpu, pc);

@@ -18,6 +18,7 @@
 #endif
 
 #include "runtime/interp_bridge.h"
+#include "runtime/interp_spin.h"
 #include "runtime/recomp_hw.h"
 #include "snes/cart.h"
 #include "snes/snes.h"
@@ -271,22 +272,6 @@ namespace {
 // whose state equals the current one; the states' hashes narrow the search
 // down (a hash of 0 marks an empty slot).
 
-// The registers and flags straight from the interpreter record: `a` to `e`
-// lie in 23 consecutive bytes.
-static_assert(offsetof(Interp816State, e) - offsetof(Interp816State, a) == 22, "register block moved");
-static_assert(std::endian::native == std::endian::little, "the state words assume a little-endian record");
-inline InterpStateWords state_words(const Interp816State& st, uint64_t epoch_a, uint64_t epoch_b) {
-  InterpStateWords k;
-  const unsigned char* at = reinterpret_cast<const unsigned char*>(&st.a);
-  std::memcpy(&k.w[0], at, 8);
-  std::memcpy(&k.w[1], at + 8, 8);
-  std::memcpy(&k.w[2], at + 16, 8);
-  k.w[2] &= 0x00FFFFFFFFFFFFFFull;  // the byte after `e` is not part of the state
-  k.w[3] = epoch_a;
-  k.w[4] = epoch_b;
-  return k;
-}
-
 // Four independent products folded together: only a filter ahead of the
 // full comparison, so it has to be quick rather than perfect.
 inline uint16_t state_hash(const InterpStateWords& k) {
@@ -331,31 +316,15 @@ __attribute__((noinline)) void enter_held(InterpQuiescenceRing& q) {
   q.held_mask = 0;
 }
 
-bool quiescent(InterpRun& run, uint32_t pc24) {
+// A step whose address may have come up in its stretch (the stretch is
+// open: `interp_spin_hold` said no): the held states go in, then the state
+// is compared and entered.
+bool quiescent(InterpRun& run) {
   InterpQuiescenceRing& q = run.quiescence;
-  const uint64_t epoch_a = g_interp_bridge_write_epoch, epoch_b = s_interp_continuous_read_epoch;
-  if (!q.open || epoch_a != q.epoch_a || epoch_b != q.epoch_b) {
-    q.open = true;
-    q.epoch_a = epoch_a;
-    q.epoch_b = epoch_b;
-    q.held_mask = 0;
-    q.seen_pcs = 0;
-  }
+  const uint64_t epoch_a = q.epoch_a, epoch_b = q.epoch_b;
   const int64_t step = run.step;
-  const uint64_t pc_bit = uint64_t(1) << (uint32_t(pc24 * 0x9E3779B1u) >> 26);
-  if (!(q.seen_pcs & pc_bit)) {
-    q.seen_pcs |= pc_bit;
-    const int slot = int(uint64_t(step) % kInterpQuiescenceRing);
-    const InterpStateWords now = state_words(run.st, 0, 0);
-    q.held[slot][0] = now.w[0];
-    q.held[slot][1] = now.w[1];
-    q.held[slot][2] = now.w[2];
-    q.held_step[slot] = step;
-    q.held_mask |= uint64_t(1) << slot;
-    return false;
-  }
   if (q.held_mask) enter_held(q);
-  const InterpStateWords now = state_words(run.st, epoch_a, epoch_b);
+  const InterpStateWords now = interp_spin_state_words(run.st, epoch_a, epoch_b);
   const uint16_t tag = state_hash(now);
   uint64_t candidates = tag_matches(q.tag, tag);
   uint32_t repeat = 0;
@@ -390,7 +359,11 @@ SpinVerdict interp_spin_until_quiescent(InterpRun& run, uint32_t pc24, uint32_t*
 }
 
 SpinVerdict interp_spin_quiescence(InterpRun& run, uint32_t pc24, uint32_t* result) {
-  if (quiescent(run, pc24)) {
+  return interp_spin_quiescence_step(run, pc24, result);
+}
+
+SpinVerdict interp_spin_compare(InterpRun& run, uint32_t pc24, uint32_t* result) {
+  if (quiescent(run)) {
     bridge_quick_level();
     resume_ring_note(kResumeQuiescent, kResumeSet, s_lle_resume_pc24, pc24, run.st.sp);
     s_lle_resume_pc24 = pc24;

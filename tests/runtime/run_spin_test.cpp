@@ -1,6 +1,8 @@
 // The spin detectors: quiescence in until-quiescent runs, the vertical-blank
 // fast-forward, the poll gate of scheduler runs.
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/runtime/run_fixture.h"
 
@@ -21,36 +23,70 @@ class SpinTest : public RunTest {
   }
 };
 
+void NoteEveryStep(uint32_t, uint8_t, uint8_t) {}
+
+// The check holds a state without comparing it until its address may have
+// come up again, so each loop below is run twice: every step taken the whole
+// way (a pc observer keeps the short way shut) and the short way; both end
+// at the same step and resume address as comparing at every step did.
 TEST_F(SpinTest, LoopsWithoutProgressAreQuiescentOnceTheirStateRepeatsAThirdTime) {
   struct Case {
     const char* name;
     const char* text;
-    uint64_t steps;  // instructions executed before the run ended quiescent
+    uint64_t steps;   // instructions executed before the run ended quiescent
+    uint32_t resume;  // where it resumes
   };
+  const Case cases[] = {
+      {"BRA to itself", "loop: bra loop", 65, 0x008000},
+      {"JMP to itself", "loop: jmp loop", 65, 0x008000},
+      {"JML to itself", "loop: jml loop", 65, 0x008000},
+      {"three instructions", "loop: nop \n nop \n bra loop", 67, 0x008001},
+      // Found at an address reached by falling through, not by the branch.
+      {"entered in the middle", "bra mid \n loop: nop \n mid: nop \n nop \n bra loop", 68, 0x008002},
+      {"a forward branch inside", "loop: bne skip \n nop \n skip: nop \n bra loop", 67, 0x008003},
+      {"a forward jump out and back", "loop: nop \n jmp far \n back: bra loop \n far: nop \n bra back", 66, 0x008001},
+      // The state settles only once X has counted down.
+      {"a count before the spin", "ldx #$04 \n loop: cpx #$00 \n beq stay \n dex \n bra loop \n stay: bra stay", 65,
+       0x008009},
+      // The loop's head is a jump to itself, reached after a count.
+      {"a count into a jump to itself", "ldx #$03 \n loop: dex \n bne loop \n stay: jmp stay", 65, 0x008005},
+      // The accumulator settles after the first pass: the first repeat is
+      // in the middle of the loop, not at its head.
+      {"a state that settles inside the loop", "lda #$05 \n loop: and #$00 \n nop \n bra loop", 67, 0x008002},
+  };
+  for (bool whole : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (whole ? ", whole steps" : ", the short way"));
+      g_interp_bridge_pc_hook = whole ? NoteEveryStep : nullptr;
+      const uint64_t steps = run_loop(c.text);
+      g_interp_bridge_pc_hook = nullptr;
+      EXPECT_EQ(steps, c.steps);
+      EXPECT_EQ(interp_bridge_lle_took_quiescent(), 1);
+      EXPECT_EQ(interp_bridge_lle_resume_pc(), c.resume);
+      EXPECT_STREQ(interp_bridge_resume_site_name(last_resume_record()->site), "quiescent");
+    }
+  }
+}
+
+// Loops that never repeat a state: sixty-five instructions or more overwrite
+// every record before it repeats, and a call (like an interrupt) writes the
+// stack on every pass. They go on to the deadline.
+TEST_F(SpinTest, LoopsThatNeverRepeatAStateRunToTheDeadline) {
   std::string long_loop = "loop:\n";
   for (int i = 0; i < 64; i++) long_loop += " nop\n";
   long_loop += " bra loop\n";
-  const Case cases[] = {
-      {"BRA to itself", "loop: bra loop", 65},
-      {"three instructions", "loop: nop \n nop \n bra loop", 67},
-      // Found at an address reached by falling through, not by the branch.
-      {"entered in the middle", "bra mid \n loop: nop \n mid: nop \n nop \n bra loop", 68},
-      {"a forward branch inside", "loop: bne skip \n nop \n skip: nop \n bra loop", 67},
-      // The state settles only once X has counted down.
-      {"a count before the spin", "ldx #$04 \n loop: cpx #$00 \n beq stay \n dex \n bra loop \n stay: bra stay", 65},
+  const char* through_calls[] = {
+      "loop: jsr sub \n bra loop \n sub: rts",
+      "bra loop \n sub: nop \n rts \n loop: jsr sub \n bra loop",
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(run_loop(c.text), c.steps);
-    EXPECT_EQ(interp_bridge_lle_took_quiescent(), 1);
-    EXPECT_EQ(interp_bridge_lle_resume_pc() & 0xFFFF00, 0x008000u);
-    EXPECT_STREQ(interp_bridge_resume_site_name(last_resume_record()->site), "quiescent");
+  std::vector<const char*> texts = {long_loop.c_str()};
+  texts.insert(texts.end(), std::begin(through_calls), std::end(through_calls));
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    run_loop(text);
+    EXPECT_EQ(interp_bridge_lle_took_quiescent(), 0);
+    EXPECT_STREQ(interp_bridge_resume_site_name(last_resume_record()->site), "deadline");
   }
-  // Sixty-five instructions or more: every record is overwritten before it
-  // repeats; the run goes on to the deadline.
-  run_loop(long_loop.c_str());
-  EXPECT_EQ(interp_bridge_lle_took_quiescent(), 0);
-  EXPECT_STREQ(interp_bridge_resume_site_name(last_resume_record()->site), "deadline");
 }
 
 TEST_F(SpinTest, ALoopReadingHvbjoyOrLowRamIsNeverQuiescent) {

@@ -1,0 +1,77 @@
+// The quiescence check's step-by-step part, inline in the run core.
+//
+// A state can only repeat at an address the run reaches again, and the
+// run reaches an address again only after control went back (a backward
+// branch, a jump to itself, a return, an interrupt). Until then every step
+// of a stretch (a row of steps with the same write and continuous-read
+// epochs) is at an address the stretch has not seen: its state cannot
+// match anything, so it is only held for later comparisons. That is all the
+// inline part does; the comparisons themselves (`interp_spin_quiescence`,
+// interp_spin.cpp) run only at a step whose address may have come up in the
+// stretch, which takes a loop, and give the answers of comparing at every
+// step.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "runtime/interp_bridge.h"
+
+// The registers and flags straight from the interpreter record: `a` to `e`
+// lie in 23 consecutive bytes.
+static_assert(offsetof(Interp816State, e) - offsetof(Interp816State, a) == 22, "register block moved");
+static_assert(std::endian::native == std::endian::little, "the state words assume a little-endian record");
+inline InterpStateWords interp_spin_state_words(const Interp816State& st, uint64_t epoch_a, uint64_t epoch_b) {
+  InterpStateWords k;
+  const unsigned char* at = reinterpret_cast<const unsigned char*>(&st.a);
+  std::memcpy(&k.w[0], at, 8);
+  std::memcpy(&k.w[1], at + 8, 8);
+  std::memcpy(&k.w[2], at + 16, 8);
+  k.w[2] &= 0x00FFFFFFFFFFFFFFull;  // the byte after `e` is not part of the state
+  k.w[3] = epoch_a;
+  k.w[4] = epoch_b;
+  return k;
+}
+
+// The stretch's address filter: one bit per address hash.
+inline uint64_t interp_spin_pc_bit(uint32_t pc24) { return uint64_t(1) << (uint32_t(pc24 * 0x9E3779B1u) >> 26); }
+
+// Opens a new stretch when the epochs moved (or none is open), then holds
+// the step's state when its address has not come up in the stretch; false
+// when the state has to be compared.
+inline bool interp_spin_hold(InterpRun& run, uint32_t pc24) {
+  InterpQuiescenceRing& q = run.quiescence;
+  const uint64_t epoch_a = g_interp_bridge_write_epoch, epoch_b = s_interp_continuous_read_epoch;
+  if (__builtin_expect(!q.open || epoch_a != q.epoch_a || epoch_b != q.epoch_b, 0)) {
+    q.open = true;
+    q.epoch_a = epoch_a;
+    q.epoch_b = epoch_b;
+    q.held_mask = 0;
+    q.seen_pcs = 0;
+  }
+  const uint64_t pc_bit = interp_spin_pc_bit(pc24);
+  if (q.seen_pcs & pc_bit) return false;
+  q.seen_pcs |= pc_bit;
+  const int64_t step = run.step;
+  const int slot = int(uint64_t(step) % kInterpQuiescenceRing);
+  const InterpStateWords now = interp_spin_state_words(run.st, 0, 0);
+  q.held[slot][0] = now.w[0];
+  q.held[slot][1] = now.w[1];
+  q.held[slot][2] = now.w[2];
+  q.held_step[slot] = step;
+  q.held_mask |= uint64_t(1) << slot;
+  return true;
+}
+
+// The comparisons of a step whose state was not held (interp_spin.cpp);
+// kEnded when the run became quiescent.
+SpinVerdict interp_spin_compare(InterpRun& run, uint32_t pc24, uint32_t* result);
+
+// The quiescence check of one step (as `interp_spin_quiescence`), with the
+// held steps done in line.
+inline SpinVerdict interp_spin_quiescence_step(InterpRun& run, uint32_t pc24, uint32_t* result) {
+  if (interp_spin_hold(run, pc24)) return SpinVerdict::kGoOn;
+  return interp_spin_compare(run, pc24, result);
+}
