@@ -73,11 +73,7 @@ void rtl_apu_frame_timeline_begin() {
   Apu* apu = machine_apu();
   if (apu && !apu->anchors_valid) {
     ApuLockGuard lock;
-    const uint64_t now = rtl_apu_guest_time(g_cpu.master_cycles);
-    apu->anchor_guest = now;
-    apu->anchor_apu = apu->apu_clock;
-    apu->last_guest = now;
-    apu->anchors_valid = 1;
+    apu_pair_with_guest(apu, rtl_apu_guest_time(g_cpu.master_cycles));
   }
 }
 

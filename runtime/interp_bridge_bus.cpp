@@ -326,13 +326,16 @@ void interp_bridge_build_state(Interp816State* st, CpuState* cpu, uint32_t entry
 
 namespace {
 
-// The APU is clocked along the frame timeline by someone else: extended
-// frame timing with valid clock anchors, or an SA-1 board.
+// The APU is clocked along the frame timeline by someone else: valid clock
+// anchors (in either frame timing), or an SA-1 board. The debt then only
+// says "bring it level now": the sync to the guest's time covers the same
+// clocks, and paying them as well would drive it past the guest (a debt
+// left over a native routine that synced it would never be caught up).
 bool apu_clocked_elsewhere() {
   const bool timeline = rtl_apu_frame_timeline_active() != 0;
   if (!timeline) return false;
   Snes* snes = g_snes;
-  if (rtl_apu_extended_frame_timing() && snes && snes->apu && snes->apu->anchors_valid) return true;
+  if (snes && snes->apu && snes->apu->anchors_valid) return true;
   const Cart* cart = snes ? snes->cart : nullptr;
   return cart && cart->kind == kCartSa1 && cart->sa1;
 }

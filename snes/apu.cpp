@@ -277,6 +277,13 @@ void apu_run_steps(Apu* apu, uint64_t n) {
 // ---------------------------------------------------------------- [SECTION] CPU ports and guest-time scheduling
 static void report_port(uint8_t port, uint8_t value) { audio_trace_on_cpu_port_apply(port, value); }
 
+void apu_pair_with_guest(Apu* apu, uint64_t guest_clock) {
+  apu->anchor_guest = guest_clock;
+  apu->anchor_apu = apu->apu_clock;
+  apu->last_guest = guest_clock;
+  apu->anchors_valid = 1;
+}
+
 bool apu_schedulePortWrite(Apu* apu, uint8_t port, uint8_t value, uint64_t guest_clock) {
   if (apu->queue_write - apu->queue_read >= kApuPortQueueSize) return false;
   uint64_t now = apu->apu_clock;
@@ -290,9 +297,7 @@ bool apu_schedulePortWrite(Apu* apu, uint8_t port, uint8_t value, uint64_t guest
     }
   } else {
     // No pairing yet, or the guest clock went back (a snapshot load).
-    apu->anchor_guest = guest_clock;
-    apu->anchor_apu = now;
-    apu->anchors_valid = 1;
+    apu_pair_with_guest(apu, guest_clock);
     due = now;
   }
   due = std::max(due, apu->latest_due);

@@ -101,6 +101,9 @@ uint8_t apu_cpuRead(Apu* apu, uint16_t addr);
 void apu_cpuWrite(Apu* apu, uint16_t addr, uint8_t value);
 
 // ---------------------------------------------------------------- CPU ports
+// Pairs the APU's clock as it stands with `guest_clock` (guest APU clocks):
+// from then on guest time T means APU clock T - guest_clock + apu_clock.
+void apu_pair_with_guest(Apu* apu, uint64_t guest_clock);
 // Queues a CPU write to port `port & 3` for the APU time of `guest_clock`
 // (guest APU clocks); false, changing nothing, when the queue is full.
 bool apu_schedulePortWrite(Apu* apu, uint8_t port, uint8_t value, uint64_t guest_clock);

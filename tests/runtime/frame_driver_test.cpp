@@ -2,6 +2,8 @@
 // its reset vector for 600 frames, interpreted and with its native
 // routines; a deadline inside a native routine; interrupts, WAI and idle
 // time; the pictures; the drivers' snapshot block.
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "base/crc32.h"
@@ -144,19 +146,45 @@ TEST_F(FrameDriverTest, TheSoundUnitRunsAFrameOfStepsPerFrameInterpretedAndNativ
 // The interpreter pays the sound unit's debt in batches; a port access pays
 // first, so every port read finds the sound unit where paying after every
 // instruction would have put it, and each frame ends with it in the same
-// place. The guest reads and writes the ports in a loop that never rests,
-// so the interpreter's clocks are all the time there is.
+// place. Between its port accesses the guest waits without touching a port
+// for far longer than a batch (about 70,000 master clocks), and calls a
+// native routine (Pause, a bounce) in the middle of the wait, whose time
+// the interpreter's debt never sees; plain and extended frame timing alike.
 std::vector<uint64_t> s_apu_clock_at_reads;
+int64_t s_apu_lead_at_reads;
+
+// $00:9000 (M1X0): LDY #$0100 : wait: DEY : BNE wait : LDA $2140 : RTS.
+using namespace kit;
+RoutineResult Pause(Routine& k, uint16_t) {
+  KIT_BLOCK(0x9000, 3, 24, 18);
+  k.ldy(imm(0x0100));
+  KIT_BLOCK(0x9003, 4, 20, 16);
+  k.dey();
+  KIT_BNE(0x9003);
+  KIT_BLOCK(0x9006, 10, 60, 52);
+  k.lda(ab(0x2140));
+  return k.rts(0x9009);
+}
+KIT_ENTRY(Pause_M1X0, 0x9000, Pause)
+const DispatchEntry kPauseTable[] = {{0x009000, {nullptr, nullptr, Pause_M1X0, nullptr}, 0}};
+
 TEST_F(FrameDriverTest, TheDebtPaidInBatchesLeavesTheSoundUnitAsPayingEveryInstruction) {
   const auto note_read = [](uint16_t, uint8_t*) {
     s_apu_clock_at_reads.push_back(g_snes->apu->apu_clock);
+    // How far the sound unit stands ahead of the guest's time (its anchors
+    // pair the two clocks).
+    const Apu* apu = g_snes->apu;
+    const int64_t guest = int64_t(rtl_apu_guest_time(g_cpu.master_cycles) - apu->anchor_guest + apu->anchor_apu);
+    s_apu_lead_at_reads = std::max(s_apu_lead_at_reads, int64_t(apu->apu_clock) - guest);
     return false;
   };
   struct Run {
     std::vector<uint64_t> at_reads;
     std::vector<uint64_t> frame_ends;  // sound unit clock and S-DSP ring position
+    uint64_t bounces;
+    int64_t lead;  // the most the sound unit stood ahead of the guest at a read
   };
-  auto run = [&](const char* threshold) {
+  auto run = [&](const char* threshold, bool extended) {
     setenv("VELKOR_LLE_APU_FLUSH_THRESH", threshold, 1);
     boot_small({{0x008000, R"(
           clc
@@ -173,34 +201,63 @@ TEST_F(FrameDriverTest, TheDebtPaidInBatchesLeavesTheSoundUnitAsPayingEveryInstr
           sta $7E3000,x
           txa
           sta $2142
+          ldy #$0800
+  wait1:  dey
+          bne wait1
+          jsr $9000
+          ldy #$0400
+  wait2:  dey
+          bne wait2
           inx
-          cpx #$0600
+          cpx #$0010
           bne loop
           bra outer
 )"},
-                {0x008100, "rti"}});
+                {0x008100, "rti"},
+                {0x009000, R"(
+          .i16
+          ldy #$0100
+  wait:   dey
+          bne wait
+          lda $2140
+          rts
+)"}});
     unsetenv("VELKOR_LLE_APU_FLUSH_THRESH");
+    cpu_select_program(kPauseTable, sizeof kPauseTable / sizeof kPauseTable[0], nullptr, 0);
+    g_extended_frame_timing = extended ? 1 : 0;
     s_apu_clock_at_reads.clear();
+    s_apu_lead_at_reads = INT64_MIN;
     RtlAddApuPortReadObserver(note_read);
     Run r;
-    for (int f = 0; f < 8; f++) {
+    for (int f = 0; f < 10; f++) {
       RtlRunFrame(0);
       r.frame_ends.push_back(g_snes->apu->apu_clock);
       r.frame_ends.push_back(g_snes->apu->dsp->ring_write);
     }
     RtlRemoveApuPortReadObserver(note_read);
     r.at_reads = s_apu_clock_at_reads;
+    r.bounces = g_interp_bridge_bounces;
+    r.lead = s_apu_lead_at_reads;
+    g_extended_frame_timing = 0;
     return r;
   };
-  const Run every = run("0");
-  ASSERT_GT(every.at_reads.size(), 10000u);
-  EXPECT_EQ(g_ram[0x1000], 0xAA);  // the boot loader's greeting, read through the ports
-  EXPECT_EQ(g_ram[0x3000], 0xBB);
-  for (const char* threshold : {"1024", ""}) {  // "": the default batches
-    SCOPED_TRACE(threshold);
-    const Run batched = run(threshold);
-    EXPECT_EQ(batched.at_reads, every.at_reads);
-    EXPECT_EQ(batched.frame_ends, every.frame_ends);
+  for (const bool extended : {false, true}) {
+    SCOPED_TRACE(extended ? "extended frame timing" : "plain frame timing");
+    const Run every = run("0", extended);
+    ASSERT_GT(every.at_reads.size(), 40u);
+    EXPECT_GT(every.bounces, 20u);
+    // Pause reads a port, which brings the sound unit level with the guest;
+    // a debt left from before the call must not drive it on past that.
+    EXPECT_LE(every.lead, 8);
+    EXPECT_EQ(g_ram[0x1000], 0xAA);  // the boot loader's greeting, read through the ports
+    EXPECT_EQ(g_ram[0x3000], 0xBB);
+    for (const char* threshold : {"1024", ""}) {  // "": the default batches
+      SCOPED_TRACE(threshold);
+      const Run batched = run(threshold, extended);
+      EXPECT_EQ(batched.at_reads, every.at_reads);
+      EXPECT_EQ(batched.frame_ends, every.frame_ends);
+      EXPECT_LE(batched.lead, 8);
+    }
   }
 }
 

@@ -74,6 +74,8 @@ class RunTest : public ::testing::Test {
     g_interp_bridge_steps = 0;
     s_tier_hits = 0;
     g_apu_frame_time_valid = 0;
+    g_extended_frame_timing = 0;
+    g_apu_frame_clock = ApuFrameClock{};
     g_memsel = 0;
     snes_frame_counter = 0;
     snes_refresh_state_set(0, 0);
