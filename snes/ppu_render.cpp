@@ -161,10 +161,16 @@ void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
     // Lanes whose layer code (0-5) wants colour math.
     V8u16 codes = (load8(k.main + i) >> 8) & 15, m = V8u16{};
     for (int q = 0; q < 6; q++) m |= (V8u16)(codes == want[q]);
-    V8u16 nz = (V8u16)((load8(k.sub + i) & 0xFF) != 0);
-    V8u16 halved = (nz & half1) | (~nz & half0);
-    V8u16 sub_colour = nz & from_sub;
-    o = (sub_colour & o) | (~sub_colour & fixed);
+    // With the sub screen, a lane whose sub entry is not the backdrop takes
+    // that colour and the second operand table; without it every lane's
+    // operand is the fixed colour and the two tables agree (half0 == half1).
+    V8u16 halved = half0;
+    if (kUseSub) {
+      V8u16 nz = (V8u16)((load8(k.sub + i) & 0xFF) != 0);
+      halved = (nz & half1) | (~nz & half0);
+      V8u16 sub_colour = nz & from_sub;
+      o = (sub_colour & o) | (~sub_colour & fixed);
+    }
     const V8u16 k31 = splat8(31);
     auto level = [&](int shift) {
       V8u16 a = (c >> shift) & k31, b = (o >> shift) & k31;

@@ -149,7 +149,7 @@ struct TileRecord {
   uint64_t shown;
 };
 struct LayerRecord {
-  uint32_t pass = 0;  // `t_record_pass` it was made in; 0: none
+  uint64_t pass = 0;  // `t_record_pass` it was made in; 0: none
   int bpp;
   uint16_t zh, zl;
   WindowSpans sp;
@@ -157,8 +157,9 @@ struct LayerRecord {
   int count;  // tiles; -1 when they did not fit
   TileRecord tiles[kPpuLineEntries / 8 + 24];
 };
-thread_local uint32_t t_record_pass;        // 0 while closed
-thread_local uint32_t t_record_pass_count;  // passes handed out on this thread
+// 64 bits: a line a pass, the count never comes round to a record's pass.
+thread_local uint64_t t_record_pass;        // 0 while closed
+thread_local uint64_t t_record_pass_count;  // passes handed out on this thread
 thread_local LayerRecord t_records[4];
 
 bool same_key(const LayerRecord& r, int bpp, uint16_t zh, uint16_t zl, const WindowSpans& sp,
@@ -175,8 +176,7 @@ bool same_key(const LayerRecord& r, int bpp, uint16_t zh, uint16_t zl, const Win
 }  // namespace
 
 void ppu_render::open_line_records() {
-  if (++t_record_pass_count == 0) t_record_pass_count = 1;
-  t_record_pass = t_record_pass_count;
+  t_record_pass = ++t_record_pass_count;
 }
 void ppu_render::close_line_records() { t_record_pass = 0; }
 

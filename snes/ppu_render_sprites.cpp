@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -31,7 +32,7 @@ using namespace ppu_render;
 // Sprite widths (sprites are square) by (OBSEL >> 5) * 2 + size bit.
 static constexpr uint8_t kSpriteSizes[16] = {8, 16, 8, 32, 8, 64, 16, 32, 16, 64, 32, 64, 16, 32, 16, 32};
 
-// VELKOR_WS_OBJ_EDGE_CLIP, read at the first sprite tile that needs it:
+// VELKOR_WS_OBJ_EDGE_CLIP, read at the first sprite that needs it:
 // unset → on, a value starting with "0" → off, anything else → on.
 static int s_edge_clip_on = -1;
 static bool edge_clip_on() {
@@ -225,72 +226,65 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
     // column k/8 adds its number (wrapping within the row of 16) * 16.
     const uint32_t row_addr = name + uint32_t((((tile >> 4) + row / 8) << 4) * 16 + (row & 7));
     int left_extra = ls.hud ? M : el, right_extra = ls.hud ? M : er;
-    bool clip_left = false;
     bool cap_sprite = capture && in_range(n, orc.oam_first, orc.oam_count);
+    // Under left hints an unmarked sprite that is not held keeps off the
+    // extra columns on the left.
+    bool clip_left = left_hints && !mask_bit(ppu->ws_left_hints.mask, n) &&
+                     !(ppu->ws_obj_hold_enable && ppu->ws_obj_hold[n]) && edge_clip_on();
+    bool plain = !clip_left && !cap_sprite && !keys;
     uint64_t key = uint64_t((n - base) & 0x7F) << 32;
 
-    if (!left_hints && !cap_sprite && !keys) {
-      // Plain sprites: only the tile columns that reach the drawn range,
-      // merged eight wide where the line holds all eight columns.
-      // Columns c (multiples of 8) with -left_extra - 8 < x + c < 256 + right_extra.
-      int c = std::max(0, (-left_extra - ls.x) & ~7);
-      int c_end = std::min(s, 256 + right_extra - ls.x);
-      for (; c < c_end; c += 8) {
+    // A sprite without left hints, overlay capture or extra objects visits
+    // only the tile columns that reach the drawn range: columns c
+    // (multiples of 8) with -left_extra - 8 < x + c < 256 + right_extra.
+    // The others visit every column and skip those out of range. One loop
+    // serves both, built once for each so the narrowed one carries no
+    // per-column test it does not need.
+    bool narrow = !left_hints && !cap_sprite && !keys;
+    int c0 = 0, c_end = s;
+    if (narrow) {
+      c0 = std::max(0, (-left_extra - ls.x) & ~7);
+      c_end = std::min(s, 256 + right_extra - ls.x);
+    }
+    // False when the line's tile limit stops the fetch.
+    auto fetch_columns = [&](auto narrowed) -> bool {
+      constexpr bool kNarrow = decltype(narrowed)::value;
+      const bool plain_tiles = kNarrow || plain;
+      for (int c = c0; c < c_end; c += 8) {
+        int xs = ls.x + c;
+        if (!kNarrow && (xs <= -left_extra - 8 || xs > 255 + right_extra)) continue;
         if (++tiles > tile_limit) {
           ppu->time_over = 1;
-          goto done;
+          return false;
         }
         fetched = true;
         int k = c ^ cflip;
         uint32_t addr = (row_addr + uint32_t((tile + (k >> 3)) & 0xF) * 16) & 0x7FFF;
         uint64_t pix = tile_row<4>(vram, addr, spread);
         if (!pix) continue;
-        int xs = ls.x + c;
-        if (xs >= -kOrg && xs + 8 <= kPpuLineEntries - kOrg) {
+        if (plain_tiles && xs >= -kOrg && xs + 8 <= kPpuLineEntries - kOrg) {
           put8_opaque(obj + kOrg + xs, pix, ebase8);
           continue;
         }
         for (int i = 0; i < 8; i++) {
-          int col = xs + i, p = row_pixel(pix, i);
-          if (p && col >= -kOrg && col < kPpuLineEntries - kOrg) obj[col + kOrg] = uint16_t(ebase | p);
+          int col = xs + i;
+          int p = row_pixel(pix, i);
+          if (!p || col < -kOrg || col >= kPpuLineEntries - kOrg) continue;
+          uint16_t e = uint16_t(ebase | p);
+          if (!kNarrow) {
+            if (clip_left && col < 0) continue;
+            if (cap_sprite && col >= orc.x0 && col < orc.x1) {
+              ppu->obj_scratch[col + kOrg] = e;
+              if (orc.flags & 1) continue;
+            }
+          }
+          obj[col + kOrg] = e;
+          if (!kNarrow && keys) ppu->extra_obj_key_line[col + kOrg] = key;
         }
       }
-      continue;
-    }
-    for (int c = 0; c < s; c += 8) {
-      int xs = ls.x + c;
-      if (xs <= -left_extra - 8 || xs > 255 + right_extra) continue;
-      if (++tiles > tile_limit) {
-        ppu->time_over = 1;
-        goto done;
-      }
-      fetched = true;
-      if (left_hints && !mask_bit(ppu->ws_left_hints.mask, n) &&
-          !(ppu->ws_obj_hold_enable && ppu->ws_obj_hold[n]) && edge_clip_on())
-        clip_left = true;
-      int k = c ^ cflip;
-      uint32_t addr = (row_addr + uint32_t((tile + (k >> 3)) & 0xF) * 16) & 0x7FFF;
-      uint64_t pix = tile_row<4>(vram, addr, spread);
-      if (!pix) continue;
-      bool plain = !clip_left && !cap_sprite && !keys;
-      if (plain && xs >= -kOrg && xs + 8 <= kPpuLineEntries - kOrg) {
-        put8_opaque(obj + kOrg + xs, pix, ebase8);
-        continue;
-      }
-      for (int i = 0; i < 8; i++) {
-        int col = xs + i;
-        int p = row_pixel(pix, i);
-        if (!p || col < -kOrg || col >= kPpuLineEntries - kOrg) continue;
-        if (clip_left && col < 0) continue;
-        uint16_t e = uint16_t(ebase | p);
-        if (cap_sprite && col >= orc.x0 && col < orc.x1) {
-          ppu->obj_scratch[col + kOrg] = e;
-          if (orc.flags & 1) continue;
-        }
-        obj[col + kOrg] = e;
-        if (keys) ppu->extra_obj_key_line[col + kOrg] = key;
-      }
-    }
+      return true;
+    };
+    if (!(narrow ? fetch_columns(std::true_type{}) : fetch_columns(std::false_type{}))) goto done;
   }
 done:
   if (keys) {

@@ -224,6 +224,88 @@ int CompareRandomScenes(int extra, uint32_t first_seed, uint32_t count, bool wri
   return mismatched_scenes;
 }
 
+// Random OAM fetched twice per line: once the plain way (no left hints) and
+// once with left hints on and every sprite marked, which sends each sprite
+// through the per-column way with the same meaning. Both renderers read the
+// one sprite line the fetch leaves, so the scenes above cannot tell a fetch
+// fault; this compares the sprite line, the range and time flags and the
+// line's sprite answer directly. Flips, both sizes and every size pair,
+// extra columns up to the widest, HUD ranges, priority rotation, sprite
+// interlace, with and without the line limits.
+TEST(SpriteFetch, PlainSpritesFetchAsThePerColumnWayDoes) {
+  struct Free {
+    void operator()(Ppu* p) const { free(p); }
+  };
+  std::unique_ptr<Ppu, Free> plain(static_cast<Ppu*>(malloc(sizeof(Ppu))));
+  ASSERT_TRUE(plain);
+  RenderScene rs(0);
+  int mismatches = 0, lines_with_sprites = 0;
+  for (uint32_t seed = 1; seed <= 600 && mismatches < 10; seed++) {
+    Rng r(seed * 7919u);
+    rs.reset();
+    Ppu* p = rs.ppu;
+    for (int i = 0; i < 0x8000; i++) p->vram[i] = r.word();
+    for (int i = 0; i < 0x8000; i += 8)
+      if (r.chance(25)) memset(&p->vram[i], 0, 16);
+    for (int n = 0; n < 128; n++) {
+      // Many sprites near the left edge of the widest line and across the
+      // wrap, the rest anywhere.
+      int x = r.chance(50) ? int(512 - 1 - r.u(300)) : int(r.u(512));
+      rs.sprite(n, x, int(r.u(r.chance(80) ? 120 : 256)), r.byte(), r.byte(), r.chance(50));
+    }
+    rs.reg(0x01, r.byte());
+    if (r.chance(30)) {
+      rs.reg(0x02, r.byte());
+      rs.reg(0x03, 0x80);
+    }
+    rs.reg(0x33, r.chance(20) ? 0x02 : 0x00);
+    int el = r.chance(20) ? 0 : int(r.u(kPpuMaxExtra + 1));
+    int er = r.chance(20) ? 0 : int(r.u(kPpuMaxExtra + 1));
+    int m = std::max(el, er);
+    p->extra_left = uint16_t(el);
+    p->extra_right = uint16_t(er);
+    p->extra_max = uint16_t(m + int(r.u(uint32_t(kPpuMaxExtra - m + 1))));
+    if (r.chance(40)) {
+      p->hud_split = uint8_t((r.chance(50) ? 0x80 : 0) | r.u(128));
+      p->hud_split_left = r.byte();
+      p->hud_split_right = r.byte();
+      p->hud_oam_first = uint8_t(r.u(128));
+      p->hud_oam_count = uint8_t(r.u(64));
+      p->hud_oam_first2 = uint8_t(r.u(128));
+      p->hud_oam_count2 = uint8_t(r.u(32));
+      p->hud_obj_lines = uint8_t(r.u(120));
+    }
+    p->render_flags = r.chance(30) ? kPpuRenderNoSpriteLimits : 0;
+    p->ws_left_hints.on = 0;
+    ppu_runLine(p, 0);
+    for (int k = 0; k < 6 && mismatches < 10; k++) {
+      int line = 1 + int(r.u(130));
+      memcpy(plain.get(), p, sizeof(Ppu));
+      ppu_runLine(plain.get(), line);
+      Ppu* hinted = p;
+      hinted->ws_left_hints.on = 1;
+      memset(hinted->ws_left_hints.mask, 0xFF, sizeof(hinted->ws_left_hints.mask));
+      ppu_runLine(hinted, line);
+      hinted->ws_left_hints.on = 0;
+      lines_with_sprites += plain->line_has_obj;
+      bool same = memcmp(plain->obj_line, hinted->obj_line, sizeof(plain->obj_line)) == 0 &&
+                  plain->time_over == hinted->time_over && plain->range_over == hinted->range_over &&
+                  plain->line_has_obj == hinted->line_has_obj;
+      if (!same) {
+        int col = 0;
+        while (col < kPpuLineEntries && plain->obj_line[col] == hinted->obj_line[col]) col++;
+        ADD_FAILURE() << "seed " << seed << " line " << line << " el " << el << " er " << er << " first entry "
+                      << col << " time " << int(plain->time_over) << "/" << int(hinted->time_over) << " range "
+                      << int(plain->range_over) << "/" << int(hinted->range_over) << " drawn "
+                      << int(plain->line_has_obj) << "/" << int(hinted->line_has_obj);
+        mismatches++;
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(lines_with_sprites, 1000);  // the scenes do draw sprites
+}
+
 TEST(LayeredVersusLegacy, RandomScenesGiveTheSamePixels) {
   EXPECT_EQ(CompareRandomScenes(0, 1, 1200), 0);
 }
