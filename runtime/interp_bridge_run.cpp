@@ -622,11 +622,9 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
   } else {
     if (g_interp_bridge_write_epoch != run.seen_write_epoch ||
         s_interp_dynamic_progress_epoch != run.seen_progress_epoch) {
-      // The debt is paid here once it is due (nothing inside the run sees
-      // the APU but a port access, which pays first). An open window ends
-      // no later than the clock at which it falls due (`quick_extend`), so
-      // inside one nothing is due yet and the debt waits for the close.
-      if (!run.quick_until) bridge_apu_pay_if_due(cpu);
+      // No payment here: a whole step's debt was paid when due as the
+      // instruction's time was added, and a window ends no later than the
+      // clock at which its debt falls due (`quick_extend`).
       run.seen_write_epoch = g_interp_bridge_write_epoch;
       run.step = 0;
     }

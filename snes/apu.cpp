@@ -238,7 +238,7 @@ static inline uint32_t quiet_steps(const Apu* apu) {
 static uint32_t run_batch(Apu* apu, uint64_t& n, uint64_t limit) {
   const uint8_t on = apu_timers_on(apu);
   uint32_t start;
-  const uint32_t at = spc_runBatch(apu->spc, quiet_steps(apu), limit, &start);
+  const uint32_t at = spc_runBatch(apu->spc, quiet_steps(apu), limit, on, &start);
   const uint8_t fresh = uint8_t(apu_timers_on(apu) & ~on);
   if (!fresh) return at;
   for (int i = 0; i < 3; i++)

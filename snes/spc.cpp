@@ -667,16 +667,15 @@ void spc_reset(Spc* spc) {
 
 uint8_t spc_runOpcode(Spc* spc) { return Core<ApuBus>{spc, ApuBus{spc->apu}}.step(); }
 
-uint32_t spc_runBatch(Spc* spc, uint32_t quiet, uint64_t limit, uint32_t* last_start) {
+uint32_t spc_runBatch(Spc* spc, uint32_t quiet, uint64_t limit, uint8_t timers_on, uint32_t* last_start) {
   Core<BatchBus> core{spc, BatchBus{{spc->apu}}};
-  const uint8_t on = apu_timers_on(spc->apu);
   uint32_t at = 0;
   for (;;) {
     *last_start = at;
     at += core.step();
     if (core.bus.control_written) {
       core.bus.control_written = false;
-      if (apu_timers_on(spc->apu) & ~on) return at;
+      if (apu_timers_on(spc->apu) & ~timers_on) return at;
     }
     if (at > quiet || at >= limit) return at;
   }

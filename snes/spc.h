@@ -45,9 +45,10 @@ uint8_t spc_runOpcode(Spc* spc);
 // Instructions back to back, each starting when the one before has taken
 // its clocks: the first always runs, a later one only if it starts no later
 // than clock `quiet` and before clock `limit`; it stops early after one that
-// switches an APU timer on. Returns the clocks they take; *last_start is the
-// clock at which the last of them started.
-uint32_t spc_runBatch(Spc* spc, uint32_t quiet, uint64_t limit, uint32_t* last_start);
+// switches on an APU timer that is not in `timers_on` (the timers running
+// at the start). Returns the clocks they take; *last_start is the clock at
+// which the last of them started.
+uint32_t spc_runBatch(Spc* spc, uint32_t quiet, uint64_t limit, uint8_t timers_on, uint32_t* last_start);
 // The same instruction set against a plain 64 KB memory: no I/O registers,
 // no boot ROM. For instruction-level conformance checks.
 uint8_t spc_runOpcodeFlat(Spc* spc, uint8_t* memory);
