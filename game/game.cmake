@@ -18,7 +18,7 @@
 #   cyc_game_rtl        kGameInfo and its hooks, in front of the runtime's
 #                       frame driver
 cyclovane_library(game_asm816 SOURCES listing/asm816.cpp PUBLIC_DEPS cyc_runtime_base)
-add_executable(cyc_listing_gen listing/listing_gen.cpp)
+add_executable(cyc_listing_gen listing/listing_gen.cpp listing/recompiler.cpp)
 cyclovane_apply_common(cyc_listing_gen)
 target_link_libraries(cyc_listing_gen PRIVATE cyc_game_asm816 cyc_runtime_kit)
 
@@ -26,26 +26,45 @@ set(_game_gen ${CMAKE_CURRENT_BINARY_DIR}/gen)
 cyclovane_library(game_core SOURCES entries.cpp gen_stubs.cpp PUBLIC_DEPS cyc_runtime_kit)
 target_include_directories(cyc_game_core PUBLIC ${_game_gen})
 
+# Every listing becomes <family>_listing.h; a listing with a .family line is
+# also recompiled into the family's table <family>.h and its bodies
+# <family>.cpp (game/listing/recompiler.h), all in the build tree. The bodies
+# include every family's header (game/families.h), so all of them are
+# written before any game source compiles (cyc_game_listings).
 file(GLOB _game_entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
-set(_game_feature_libs "")
+set(_game_features "")
+set(_game_sources "")
+set(_game_generated "")
 set(_game_family_includes "")
 set(_game_family_ids "")
 foreach(_dir IN LISTS _game_entries)
   get_filename_component(_feature ${_dir} NAME)
   if(IS_DIRECTORY ${_dir} AND NOT _feature STREQUAL "listing")
+    list(APPEND _game_features ${_feature})
     file(GLOB _sources CONFIGURE_DEPENDS ${_dir}/*.cpp)
     file(GLOB _listings CONFIGURE_DEPENDS ${_dir}/*.asm)
     file(GLOB _headers CONFIGURE_DEPENDS ${_dir}/*.h)
-    set(_generated "")
+    list(APPEND _game_sources ${_sources})
     foreach(_asm IN LISTS _listings)
       get_filename_component(_stem ${_asm} NAME_WE)
       set(_out ${_game_gen}/game/${_feature}/${_stem}_listing.h)
-      add_custom_command(OUTPUT ${_out}
+      # A listing that gains or loses its .family line reconfigures.
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_asm})
+      file(STRINGS ${_asm} _family REGEX "^[ \t]*\\.family[ \t]")
+      set(_family_outputs "")
+      if(_family)
+        string(REGEX REPLACE "^[ \t]*\\.family[ \t]+([A-Za-z0-9_]+).*" "\\1" _id "${_family}")
+        set(_family_outputs ${_game_gen}/game/${_feature}/${_stem}.h ${_game_gen}/game/${_feature}/${_stem}.cpp)
+        string(APPEND _game_family_includes "#include \"game/${_feature}/${_stem}.h\"\n")
+        string(APPEND _game_family_ids "  X(${_id}) \\\n")
+        list(APPEND _game_sources ${_game_gen}/game/${_feature}/${_stem}.cpp)
+      endif()
+      add_custom_command(OUTPUT ${_out} ${_family_outputs}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${_game_gen}/game/${_feature}
-        COMMAND cyc_listing_gen ${_asm} listing::${_feature}_${_stem} ${_out}
+        COMMAND cyc_listing_gen ${_asm} listing::${_feature}_${_stem} ${_out} ${_family_outputs}
         DEPENDS cyc_listing_gen ${_asm}
         COMMENT "Listing game/${_feature}/${_stem}.asm")
-      list(APPEND _generated ${_out})
+      list(APPEND _game_generated ${_out} ${_family_outputs})
     endforeach()
     foreach(_h IN LISTS _headers)
       # A header that gains or loses its KIT_FAMILY line reconfigures.
@@ -58,16 +77,20 @@ foreach(_dir IN LISTS _game_entries)
         string(APPEND _game_family_ids "  X(${_id}) \\\n")
       endif()
     endforeach()
-    if(_sources)
-      cyclovane_library(game_${_feature} SOURCES ${_sources} ${_generated} PUBLIC_DEPS cyc_game_core)
-      list(APPEND _game_feature_libs cyc_game_${_feature})
-    endif()
   endif()
 endforeach()
+add_custom_target(cyc_game_listings DEPENDS ${_game_generated})
 
-# Calls across feature folders: the interrupt handlers call the race's
-# NMI-time video routines natively.
-target_link_libraries(cyc_game_interrupts PUBLIC cyc_game_video)
+# The game's routines, generated and hand-written, in one library: native
+# routines call each other directly across feature folders. Each folder's
+# name stays as a library for those who link one feature.
+cyclovane_library(game_code SOURCES ${_game_sources} PUBLIC_DEPS cyc_game_core)
+add_dependencies(cyc_game_code cyc_game_listings)
+set(_game_feature_libs cyc_game_code)
+foreach(_feature IN LISTS _game_features)
+  add_library(cyc_game_${_feature} INTERFACE)
+  target_link_libraries(cyc_game_${_feature} INTERFACE cyc_game_code)
+endforeach()
 
 # Every family, for the program module: written at configure time, again
 # whenever a header appears or goes (the globs above).

@@ -139,6 +139,11 @@ struct GuestOps {
   Ea ea(Sr o) const { return {uint16_t(s->S + o.o), true}; }
   Ea ea(SrIndY o) { return {((uint32_t(s->DB) << 16 | pointer16(uint16_t(s->S + o.o))) + s->Y) & 0xFFFFFF, false}; }
   uint16_t pointer16(uint16_t bank0_offset) { return rd16(Ea{bank0_offset, true}); }
+  // The pointer of JMP (abs,X) and JSR (abs,X): in the program bank, at
+  // abs + X wrapping within it.
+  uint16_t program_pointer_x(uint16_t abs) {
+    return rd16(Ea{uint32_t(s->PB) << 16 | uint16_t(abs + s->X), true});
+  }
   uint32_t pointer24(uint16_t bank0_offset) {
     const uint32_t lo = cpu_read8_paced(s, 0, bank0_offset);
     const uint32_t hi = cpu_read8_paced(s, 0, uint16_t(bank0_offset + 1));

@@ -623,6 +623,15 @@ template <size_t N> constexpr GameFamily game_family(const char* name, const Gam
   return GameFamily{name, entries, uint32_t(N)};
 }
 
+// The family row at a 24-bit address, for calls that name their callee by
+// address (generated code): every family table declares its rows here, so a
+// call compiled after the table's header reaches the row directly.
+template <uint32_t kAddr24> inline constexpr const RoutineVariants* kit_row_at = nullptr;
+// An address that tests replace by a stand-in (KIT_SEAM): callers that name
+// it by address go through the dispatch table, where a stand-in takes the
+// native row's place.
+template <uint32_t kAddr24> inline constexpr bool kit_seam_at = false;
+
 // ---------------------------------------------------------------- [SECTION] macros
 
 // ---- a family's table
@@ -651,10 +660,11 @@ template <size_t N> constexpr GameFamily game_family(const char* name, const Gam
 // One entry wrapper serves every m/x combination of its row (the body reads
 // the live widths); the combinations the row lacks stay null.
 #define KIT_DECL_ENTRY_(name) RoutineResult name##_Native(CpuState* state);
-#define KIT_DECL_ONE_(name, addr, mx)  \
-  RoutineResult name(CpuState* state); \
-  KIT_DECL_ENTRY_(name)                \
-  inline constexpr RoutineVariants k##name = kit_variants(addr, mx, name##_Native);
+#define KIT_DECL_ONE_(name, addr, mx)                                                \
+  RoutineResult name(CpuState* state);                                               \
+  KIT_DECL_ENTRY_(name)                                                              \
+  inline constexpr RoutineVariants k##name = kit_variants(addr, mx, name##_Native); \
+  template <> inline constexpr const RoutineVariants* kit_row_at<(addr)> = &k##name;
 #define KIT_DECL_COPIES_ONE(name, addr, mx) KIT_DECL_ONE_(name, addr, mx)
 #define KIT_DECL_COPIES_FASTROM(name, addr, mx)                                                                    \
   RoutineResult name(CpuState* state);                                                                             \
@@ -662,12 +672,16 @@ template <size_t N> constexpr GameFamily game_family(const char* name, const Gam
   KIT_DECL_ENTRY_(name)                                                                                            \
   KIT_DECL_ENTRY_(name##_FastRom)                                                                                  \
   inline constexpr RoutineVariants k##name##_FastRom = kit_variants((addr) | 0x800000, mx, name##_FastRom_Native); \
-  inline constexpr RoutineVariants k##name = kit_variants(addr, mx, name##_Native, &k##name##_FastRom);
+  inline constexpr RoutineVariants k##name = kit_variants(addr, mx, name##_Native, &k##name##_FastRom);            \
+  template <> inline constexpr const RoutineVariants* kit_row_at<(addr)> = &k##name;                               \
+  template <> inline constexpr const RoutineVariants* kit_row_at<((addr) | 0x800000)> = &k##name##_FastRom;
 #define KIT_DECL_ROW_(name, addr, body, mx, copies, kind) KIT_DECL_COPIES_##copies(name, addr, mx)
 
 #define KIT_ROWS_COPIES_ONE(name, addr) {addr, &k##name},
 #define KIT_ROWS_COPIES_FASTROM(name, addr) {addr, &k##name}, {(addr) | 0x800000, &k##name##_FastRom},
 #define KIT_ROWS_ROW_(name, addr, body, mx, copies, kind) KIT_ROWS_COPIES_##copies(name, addr)
+
+#define KIT_SEAM(addr24) template <> inline constexpr bool kit_seam_at<(addr24)> = true
 
 #define KIT_FAMILY(id, title, TABLE)                                    \
   TABLE(KIT_DECL_ROW_)                                                  \

@@ -1,7 +1,9 @@
-// The listing generator: a family's listing (game/<feature>/<family>.asm) to
-// the C++ header its body, its tests and the benchmarks include.
+// The listing generator and recompiler: a family's listing
+// (game/<feature>/<family>.asm) to the C++ header its bodies, its tests and
+// the benchmarks include, and - for a listing with directives - to the
+// family's table and native bodies (game/listing/recompiler.h).
 //
-//   cyc_listing_gen <listing.asm> <namespace> <out.h>
+//   cyc_listing_gen <listing.asm> <namespace> <out_listing.h> [<out_family.h> <out_family.cpp>]
 //
 // The listing is assembler text (game/listing/asm816.h) in segments, each
 // opened by `.org $bbhhll`; REP and SEP switch the widths for the lines
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "game/listing/asm816.h"
+#include "game/listing/recompiler.h"
 #include "runtime/routine_kit.h"
 
 namespace {
@@ -60,10 +63,59 @@ Asm816Program assemble(const Segment& seg, const std::string& predefined) {
   return asm816_assemble(predefined + seg.text, seg.origin, options);
 }
 
+// Writes `text` to `path` only when it changed, so that dependants are not
+// rebuilt.
+bool write_if_changed(const std::string& path, const std::string& text) {
+  {
+    std::ifstream old(path);
+    std::stringstream was;
+    was << old.rdbuf();
+    if (old && was.str() == text) return true;
+  }
+  std::ofstream o(path);
+  o << text;
+  return bool(o);
+}
+
+// A directive line (.family, .routine, .entry, .call_pushed, .end): its
+// words, quoted text kept whole. False for any other line.
+bool parse_directive(const std::string& line, ListingDirective& d) {
+  static const char* const kNames[] = {"family", "routine", "entry", "call_pushed", "end"};
+  const std::string code = line.substr(0, line.find(';'));
+  std::istringstream words(code);
+  std::string first;
+  if (!(words >> first) || first.size() < 2 || first[0] != '.') return false;
+  bool known = false;
+  for (const char* n : kNames) known = known || first.substr(1) == n;
+  if (!known) return false;
+  d.name = first.substr(1);
+  d.args.clear();
+  std::string rest;
+  std::getline(words, rest, '\0');
+  for (size_t i = 0; i < rest.size();) {
+    if (rest[i] == ' ' || rest[i] == '\t' || rest[i] == '\r') {
+      i++;
+    } else if (rest[i] == '"') {
+      const size_t end = rest.find('"', i + 1);
+      const size_t stop = end == std::string::npos ? rest.size() : end + 1;
+      d.args.push_back(rest.substr(i, stop - i));
+      i = stop;
+    } else {
+      size_t j = i;
+      while (j < rest.size() && rest[j] != ' ' && rest[j] != '\t' && rest[j] != '\r') j++;
+      d.args.push_back(rest.substr(i, j - i));
+      i = j;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return fail("cyc_listing_gen", "usage: cyc_listing_gen <listing.asm> <namespace> <out.h>");
+  if (argc != 4 && argc != 6)
+    return fail("cyc_listing_gen",
+                "usage: cyc_listing_gen <listing.asm> <namespace> <out_listing.h> [<out_family.h> <out_family.cpp>]");
   const std::string path = argv[1], ns = argv[2], out_path = argv[3];
   std::ifstream in(path);
   if (!in) return fail(path, "cannot be read");
@@ -93,11 +145,20 @@ int main(int argc, char** argv) {
 
   // Segments: the lines after each .org (before the first one only comments).
   std::vector<Segment> segs;
+  ListingModel model;
+  model.path = path.substr(path.rfind("/game/") == std::string::npos ? 0 : path.rfind("/game/") + 1);
   std::istringstream lines(text);
   std::string line;
   int n = 0;
   while (std::getline(lines, line)) {
     n++;
+    model.lines.push_back(line);
+    // Directives are the recompiler's: the assembler sees an empty line.
+    if (ListingDirective d; parse_directive(line, d)) {
+      d.line = n;
+      model.directives.push_back(d);
+      line.clear();
+    }
     uint32_t origin = 0;
     if (parse_org(line, origin)) {
       if (origin > 0xFFFFFF) return fail(path + ":" + std::to_string(n), ".org needs a $ address");
@@ -121,6 +182,7 @@ int main(int argc, char** argv) {
     s.program = assemble(s, "");
     for (const auto& [name, addr] : s.program.label_order) all_labels.emplace(name, addr);
   }
+  std::vector<int> extra_of;  // predefined lines before each segment's text
   for (Segment& s : segs) {
     std::set<std::string> own;
     for (const auto& [name, addr] : s.program.label_order) own.insert(name);
@@ -132,6 +194,7 @@ int main(int argc, char** argv) {
         extra++;
       }
     s.program = assemble(s, predefined);
+    extra_of.push_back(extra);
     if (!s.program.ok()) {
       // "line N: ..." counts from the segment's first line after .org.
       int at = 0;
@@ -154,7 +217,12 @@ int main(int argc, char** argv) {
     bytes << "\n};\n";
     segtab << "    {" << hex(p.origin, 6) << ", kBytes" << i << ", " << p.bytes.size() << "},\n";
     for (const Asm816Statement& st : p.statements) {
-      if (st.opcode < 0) continue;
+      if (st.opcode < 0) {
+        const uint8_t* data = p.bytes.data() + (st.addr - p.origin);
+        model.statements.push_back(ListingStatement{st.addr, std::vector<uint8_t>(data, data + st.size), -1, st.m16,
+                                                    st.x16, segs[i].first_line + st.line - extra_of[i]});
+        continue;
+      }
       const uint8_t* code = p.bytes.data() + (st.addr - p.origin);
       const KitOpCost c = kit_op_cost(code, !st.m16, !st.x16);
       if (c.bytes != st.size)
@@ -164,6 +232,8 @@ int main(int argc, char** argv) {
       if (offsets.count(off) && offsets[off] != "op")
         return fail(path, "two instructions at offset " + hex(off, 4) + " (segments in different banks)");
       offsets[off] = "op";
+      model.statements.push_back(ListingStatement{
+          st.addr, std::vector<uint8_t>(code, code + st.size), st.opcode, st.m16, st.x16, segs[i].first_line + st.line - extra_of[i]});
       ops << "    {" << hex(off, 4) << ", " << i << ", " << c.bytes << ", " << c.cycles << ", " << c.internal << ", "
           << (c.dp ? 1 : 0) << "},\n";
       op_count++;
@@ -171,6 +241,7 @@ int main(int argc, char** argv) {
     std::set<uint16_t> seen;
     for (const auto& [name, addr] : p.label_order) {
       if (!seen.insert(uint16_t(addr)).second) continue;  // two names for one block
+      model.labels.emplace(addr, name);
       labels << "    {" << hex(addr, 6) << ", \"" << name << "\"},\n";
       names << "inline constexpr uint32_t k" << name << " = " << hex(addr, 6) << ";\n";
       label_count++;
@@ -193,14 +264,20 @@ int main(int argc, char** argv) {
       << "inline constexpr KitListing kListing{\"" << path.substr(path.rfind("/game/") + 1) << "\", kSegments, "
       << segs.size() << ", kOps, " << op_count << ", kLabels, " << label_count << ", kText};\n\n}  // namespace " << ns
       << "\n";
-  // Written only when it changed, so that dependants are not rebuilt.
-  {
-    std::ifstream old(out_path);
-    std::stringstream was;
-    was << old.rdbuf();
-    if (old && was.str() == out.str()) return 0;
+  if (!write_if_changed(out_path, out.str())) return fail(out_path, "cannot be written");
+  if (argc == 6) {
+    model.ns = ns;
+    const std::string stem = model.path.substr(0, model.path.size() - 4);  // game/<feature>/<family>
+    model.header = stem + ".h";
+    model.listing = stem + "_listing.h";
+    std::string header, source, error;
+    if (!listing_has_family(model)) return fail(path, "the listing has no .family line");
+    if (!recompile_family(model, header, source, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    if (!write_if_changed(argv[4], header)) return fail(argv[4], "cannot be written");
+    if (!write_if_changed(argv[5], source)) return fail(argv[5], "cannot be written");
   }
-  std::ofstream o(out_path);
-  o << out.str();
-  return o ? 0 : fail(out_path, "cannot be written");
+  return 0;
 }

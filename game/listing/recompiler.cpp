@@ -1,0 +1,512 @@
+// The recompiler (see recompiler.h): directives to rows and bodies, and each
+// instruction to the routine kit's form.
+//
+// Index:
+//   [SECTION] directives
+//   [SECTION] instructions
+//   [SECTION] bodies
+//   [SECTION] the family's files
+#include "game/listing/recompiler.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+#include "runtime/opcode_table.h"
+
+namespace {
+
+std::string hex(uint32_t v, int digits) {
+  char b[16];
+  std::snprintf(b, sizeof b, "0x%0*X", digits, v);
+  return b;
+}
+std::string hex16(uint32_t v) { return hex(v & 0xFFFF, 4); }
+std::string hex24(uint32_t v) { return hex(v & 0xFFFFFF, 6); }
+std::string guest(uint32_t v) {
+  char b[16];
+  std::snprintf(b, sizeof b, "$%02X:%04X", (v >> 16) & 0xFF, v & 0xFFFF);
+  return b;
+}
+
+// ---------------------------------------------------------------- [SECTION] directives
+
+struct Row {
+  std::string name;
+  uint32_t addr24 = 0;       // the dispatch row's address
+  uint32_t statement24 = 0;  // the instruction's address in the listing (the same bytes)
+  std::string mx, copies, kind;
+  bool seam = false;
+  int line = 0;
+};
+
+struct Body {
+  std::string name;
+  bool hand = false;
+  std::vector<Row> rows;  // rows[0]: the main entry
+  size_t first = 0, last = 0;  // statements [first, last)
+  int line = 0;
+};
+
+struct Family {
+  std::string id, title;
+  std::vector<Body> bodies;
+  std::set<size_t> pushed_calls;  // statements marked .call_pushed
+};
+
+bool is_mx(const std::string& t) {
+  if (t == "any") return true;
+  std::string rest = t;
+  while (!rest.empty()) {
+    const std::string one = rest.substr(0, 4);
+    if (one != "m0x0" && one != "m0x1" && one != "m1x0" && one != "m1x1") return false;
+    rest = rest.substr(4);
+    if (!rest.empty()) {
+      if (rest[0] != '|') return false;
+      rest = rest.substr(1);
+    }
+  }
+  return true;
+}
+std::string mx_expr(const std::string& t) {
+  if (t == "any") return "kAnyMX";
+  std::string out, rest = t;
+  while (!rest.empty()) {
+    std::string one = rest.substr(0, 4);
+    for (char& c : one) c = char(std::toupper(uint8_t(c)));
+    out += (out.empty() ? "k" : " | k") + one;
+    rest = rest.size() > 4 ? rest.substr(5) : "";
+  }
+  return out;
+}
+bool is_copies(const std::string& t) { return t == "one" || t == "fastrom"; }
+bool is_kind(const std::string& t) { return t == "call" || t == "poll" || t == "interrupt" || t == "nmi"; }
+bool is_name(const std::string& t) {
+  if (t.empty() || std::isdigit(uint8_t(t[0]))) return false;
+  for (char c : t)
+    if (!std::isalnum(uint8_t(c)) && c != '_') return false;
+  return true;
+}
+std::string upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(uint8_t(c)));
+  return s;
+}
+
+struct Reader {
+  const ListingModel& m;
+  std::string error;
+
+  bool fail(int line, const std::string& message) {
+    if (error.empty()) error = m.path + ":" + std::to_string(line) + ": " + message;
+    return false;
+  }
+
+  // A row's words after its name: m/x, copies, kind, seam, hand "why".
+  bool row_words(const ListingDirective& d, size_t from, Row& row, bool* hand) {
+    for (size_t i = from; i < d.args.size(); i++) {
+      const std::string& t = d.args[i];
+      if (is_mx(t)) row.mx = t;
+      else if (is_copies(t)) row.copies = t;
+      else if (is_kind(t)) row.kind = t;
+      else if (t == "seam") row.seam = true;
+      else if (t.size() == 7 && t[0] == '$') {
+        // The row's own address: the same bytes through the bank's mirror.
+        const uint32_t a = uint32_t(std::strtoul(t.c_str() + 1, nullptr, 16));
+        if ((a & 0xFFFF) != (row.addr24 & 0xFFFF) || ((a ^ row.addr24) & 0x7F0000) != 0)
+          return fail(d.line, "the row address " + t + " is not the next instruction's (" + guest(row.addr24) +
+                                  ") in this bank or its mirror");
+        row.addr24 = a;
+      }
+      else if (t == "hand" && hand) {
+        if (i + 1 >= d.args.size() || d.args[i + 1].size() < 3 || d.args[i + 1][0] != '"')
+          return fail(d.line, "hand needs its reason in quotes: hand \"why\"");
+        *hand = true;
+        i++;
+      } else return fail(d.line, "unknown word '" + t + "' in ." + d.name);
+    }
+    return true;
+  }
+
+  bool read(Family& f) {
+    size_t di = 0;
+    Body* open = nullptr;
+    auto apply = [&](const ListingDirective& d, size_t next) -> bool {
+      const bool has_next = next < m.statements.size() && m.statements[next].opcode >= 0;
+      if (d.name == "family") {
+        if (!f.id.empty()) return fail(d.line, "a second .family");
+        if (d.args.size() != 2 || !is_name(d.args[0]) || d.args[1].size() < 3 || d.args[1][0] != '"')
+          return fail(d.line, ".family needs an id and a title: .family Id \"title\"");
+        f.id = d.args[0];
+        f.title = d.args[1];
+        return true;
+      }
+      if (d.name == "end") {
+        if (!open) return fail(d.line, ".end outside a routine");
+        open->last = next;
+        open = nullptr;
+        return true;
+      }
+      if (d.name == "call_pushed") {
+        if (!open || !has_next) return fail(d.line, ".call_pushed must stand before an instruction of a routine");
+        f.pushed_calls.insert(next);
+        return true;
+      }
+      if (d.name == "routine" || d.name == "entry") {
+        if (d.args.empty() || !is_name(d.args[0])) return fail(d.line, "." + d.name + " needs a name");
+        if (!has_next) return fail(d.line, "." + d.name + " must stand before an instruction");
+        Row row;
+        row.name = d.args[0];
+        row.addr24 = row.statement24 = m.statements[next].addr24;
+        row.line = d.line;
+        if (d.name == "routine") {
+          bool hand = false;
+          if (!row_words(d, 1, row, &hand)) return false;
+          if (row.mx.empty() || row.copies.empty() || row.kind.empty())
+            return fail(d.line, ".routine needs its m/x, copies and kind: .routine Name m1x0 one call");
+          if (open) open->last = next;
+          f.bodies.push_back(Body{row.name, hand, {row}, next, m.statements.size(), d.line});
+          open = &f.bodies.back();
+          return true;
+        }
+        if (!open) return fail(d.line, ".entry outside a routine");
+        row.mx = open->rows[0].mx;
+        row.kind = open->rows[0].kind;
+        row.copies = "one";
+        if (!row_words(d, 1, row, nullptr)) return false;
+        open->rows.push_back(row);
+        return true;
+      }
+      return fail(d.line, "unknown directive ." + d.name);
+    };
+    for (size_t i = 0; i <= m.statements.size(); i++) {
+      const int line = i < m.statements.size() ? m.statements[i].line : 0x7FFFFFFF;
+      while (di < m.directives.size() && m.directives[di].line < line)
+        if (!apply(m.directives[di++], i)) return false;
+    }
+    if (f.id.empty()) return fail(1, "the listing has no .family line");
+    if (f.bodies.empty()) return fail(1, "the family has no .routine");
+    std::set<std::string> names;
+    std::set<uint32_t> addrs;
+    for (const Body& b : f.bodies)
+      for (const Row& r : b.rows) {
+        if (!names.insert(r.name).second) return fail(r.line, "the row name " + r.name + " is used twice");
+        if (!addrs.insert(r.addr24).second) return fail(r.line, "two rows at " + guest(r.addr24));
+        if (!m.labels.count(r.statement24))
+          return fail(r.line, "the row " + r.name + " at " + guest(r.addr24) +
+                                  " is not a block start: the generated body cannot be entered there (put a "
+                                  "label before the instruction)");
+      }
+    return true;
+  }
+};
+
+// ---------------------------------------------------------------- [SECTION] instructions
+
+const char* operand_form(const std::string& mode) {
+  static const std::pair<const char*, const char*> kForms[] = {
+      {"dp", "dp"},       {"dp,X", "dpx"},     {"dp,Y", "dpy"},       {"abs", "ab"},       {"abs,X", "abx"},
+      {"abs,Y", "aby"},   {"long", "lng"},     {"long,X", "lngx"},    {"(dp)", "ind"},     {"(dp,X)", "indx"},
+      {"(dp),Y", "indy"}, {"[dp]", "indl"},    {"[dp],Y", "indly"},   {"sr,S", "sr"},      {"(sr,S),Y", "sry"},
+  };
+  for (const auto& [m, f] : kForms)
+    if (mode == m) return f;
+  return nullptr;
+}
+
+std::string op_name(const std::string& mnemonic) {
+  std::string s = mnemonic;
+  for (char& c : s) c = char(std::tolower(uint8_t(c)));
+  if (s == "and") return "and_";
+  return s;
+}
+
+uint32_t operand_value(const ListingStatement& st) {
+  uint32_t v = 0;
+  for (size_t i = st.bytes.size(); i > 1; i--) v = v << 8 | st.bytes[i - 1];
+  return v;
+}
+
+const char* branch_flag(const std::string& mnemonic) {
+  static const std::pair<const char*, const char*> kFlags[] = {
+      {"BPL", "!k.s->flag_n"}, {"BMI", "k.s->flag_n"}, {"BVC", "!k.s->flag_v"}, {"BVS", "k.s->flag_v"},
+      {"BCC", "!k.s->flag_c"}, {"BCS", "k.s->flag_c"}, {"BNE", "!k.s->flag_z"}, {"BEQ", "k.s->flag_z"},
+  };
+  for (const auto& [m, f] : kFlags)
+    if (mnemonic == m) return f;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- [SECTION] bodies
+
+struct Emitter {
+  const ListingModel& m;
+  const Family& f;
+  std::ostringstream out;
+  std::string error;
+
+  bool fail(int line, const std::string& message) {
+    if (error.empty()) error = m.path + ":" + std::to_string(line) + ": " + message;
+    return false;
+  }
+
+  std::string source_text(int line) const {
+    if (line < 1 || size_t(line) > m.lines.size()) return "";
+    std::string t = m.lines[size_t(line) - 1];
+    const size_t a = t.find_first_not_of(" \t");
+    if (a == std::string::npos) return "";
+    t = t.substr(a);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.pop_back();
+    return t;
+  }
+  // The callee at a 24-bit address, as the kit names it.
+  static std::string callee(uint32_t addr24) { return "game_callee<" + hex24(addr24) + ">()"; }
+
+  bool body(const Body& b) {
+    std::set<uint32_t> blocks;  // this body's block starts
+    for (size_t i = b.first; i < b.last; i++)
+      if (m.labels.count(m.statements[i].addr24)) blocks.insert(m.statements[i].addr24);
+    std::vector<uint32_t> rows;  // entries other than the first block
+    for (const Row& r : b.rows) {
+      if (!blocks.count(r.statement24))
+        return fail(r.line, "the row " + r.name + " at " + guest(r.addr24) + " lies outside its routine's blocks");
+      if (r.statement24 != m.statements[b.first].addr24) rows.push_back(r.statement24);
+    }
+    if (!m.labels.count(m.statements[b.first].addr24))
+      return fail(b.line, "the routine " + b.name + " does not start at a label");
+
+    out << "RoutineResult " << b.name << "(Routine& k, [[maybe_unused]] uint16_t at) {\n";
+    for (uint32_t a : rows) out << "  KIT_RESUME(at, " << hex16(a) << ");\n";
+    bool live = true;
+    const ListingStatement* last = nullptr;
+    for (size_t i = b.first; i < b.last; i++) {
+      const ListingStatement& st = m.statements[i];
+      const bool block = blocks.count(st.addr24) != 0;
+      if (st.opcode < 0) {
+        if (live && last) return fail(st.line, "the code before " + guest(st.addr24) + " runs into data");
+        live = false;
+        continue;
+      }
+      if (last && live && last->addr24 + last->bytes.size() != st.addr24) {
+        // The segment ended: the bytes after the previous instruction are
+        // another routine's.
+        if (!fallthrough(*last)) return false;
+        live = false;
+      }
+      if (block) {
+        out << "  KIT_BLOCK(" << hex16(st.addr24) << ");  // " << m.labels.at(st.addr24) << "\n";
+        live = true;
+      } else if (!live) {
+        out << "  // " << guest(st.addr24) << " is not reached: " << source_text(st.line) << "\n";
+        continue;
+      }
+      if (!instruction(b, st, blocks, f.pushed_calls.count(i) != 0, live)) return false;
+      last = &st;
+    }
+    if (live && last && !fallthrough(*last)) return false;
+    out << "}\n\n";
+    return true;
+  }
+
+  // The flow runs on past the body's last instruction into the code after it.
+  bool fallthrough(const ListingStatement& st) {
+    const uint32_t next = (st.addr24 & 0xFF0000) | ((st.addr24 + st.bytes.size()) & 0xFFFF);
+    out << "  return k.jump(" << hex16(st.addr24) << ", " << callee(next) << ");  // on into " << guest(next) << "\n";
+    return true;
+  }
+
+  bool instruction(const Body& b, const ListingStatement& st, const std::set<uint32_t>& blocks, bool pushed,
+                   bool& live) {
+    const Op65816Info& info = kOp65816Table[st.opcode];
+    const std::string mn = info.mnemonic, mode = info.mode;
+    const uint32_t bank = st.addr24 & 0xFF0000;
+    const std::string site = hex16(st.addr24);
+    const uint32_t v = operand_value(st);
+    const std::string text = "  // " + source_text(st.line);
+    auto emit = [&](const std::string& code) { out << "  " << code << text << "\n"; };
+    auto inside = [&](uint32_t target24) { return blocks.count(target24) != 0; };
+    // Where a computed jump may land in this body: its rows.
+    auto internal_targets = [&](const std::string& var) {
+        for (const Row& r : b.rows)
+        out << "    if (" << var << " == " << hex16(r.statement24) << ") KIT_JMP(" << hex16(r.statement24) << ");\n";
+    };
+    if (pushed && mn != "JMP" && mn != "JML")
+      return fail(st.line, ".call_pushed stands before " + mn + ", not a jump");
+
+    if (const char* flag = branch_flag(mn)) {
+      const uint32_t target = bank | uint16_t(st.addr24 + 2 + int8_t(v));
+      if (inside(target)) emit("KIT_" + mn + "(" + hex16(target) + ");");
+      else {
+        out << "  if (" << flag << ") {" << text << "\n    k.taken();\n    return k.jump(" << site << ", "
+            << callee(target) << ");\n  }\n";
+      }
+      return true;
+    }
+    if (mn == "BRA" || mn == "BRL" || (mn == "JMP" && mode == "abs")) {
+      uint32_t target = 0;
+      if (mn == "BRA") target = bank | uint16_t(st.addr24 + 2 + int8_t(v));
+      else if (mn == "BRL") target = bank | uint16_t(st.addr24 + 3 + int16_t(v));
+      else target = bank | v;
+      if (pushed) {
+        emit("KIT_CALL_PUSHED(" + site + ", " + hex16(target) + ", &" + callee(target) + ");");
+        return true;
+      }
+      live = false;
+      if (inside(target)) emit("KIT_JMP(" + hex16(target) + ");");
+      else emit("return k.jump(" + site + ", " + callee(target) + ");");
+      return true;
+    }
+    if (mn == "JML" && mode == "long") {
+      if (pushed) return fail(st.line, ".call_pushed before a JML: a pushed call stays in its bank");
+      live = false;
+      emit("return k.jml(" + site + ", " + callee(v) + ");");
+      return true;
+    }
+    if ((mn == "JMP" || mn == "JML") && (mode == "(abs)" || mode == "(abs,X)" || mode == "[abs]")) {
+      const bool is_long = mode == "[abs]";
+      const std::string read = mode == "(abs)"     ? "k.pointer16(" + hex16(v) + ")"
+                               : mode == "(abs,X)" ? "k.program_pointer_x(" + hex16(v) + ")"
+                                                   : "k.pointer24(" + hex16(v) + ")";
+      out << "  {" << text << "\n    const uint" << (is_long ? "32" : "16") << "_t target = " << read << ";\n";
+      if (pushed) {
+        if (is_long) return fail(st.line, ".call_pushed before a JML: a pushed call stays in its bank");
+        out << "    KIT_CALL_PUSHED(" << site << ", target);\n  }\n";
+        return true;
+      }
+      live = false;
+      if (!is_long) internal_targets("target");
+      out << "    return k.jump_table(" << site << ", "
+          << (is_long ? std::string("target") : "uint32_t(k.s->PB) << 16 | target") << ");\n  }\n";
+      return true;
+    }
+    if (mn == "JSR" && mode == "abs") {
+      emit("KIT_JSR(" + site + ", " + callee(bank | v) + ");");
+      return true;
+    }
+    if (mn == "JSL") {
+      emit("KIT_JSL(" + site + ", " + callee(v) + ");");
+      return true;
+    }
+    if (mn == "JSR" && mode == "(abs,X)") {
+      out << "  {" << text << "\n    k.push16(" << hex16(st.addr24 + 2) << ");\n"
+          << "    const uint16_t target = k.program_pointer_x(" << hex16(v) << ");\n"
+          << "    KIT_CALL_PUSHED(" << site << ", target);\n  }\n";
+      return true;
+    }
+    if (mn == "RTS" || mn == "RTL") {
+      live = false;
+      emit("return k." + op_name(mn) + "(" + site + ");");
+      return true;
+    }
+    if (mn == "RTI") {
+      live = false;
+      emit("return k.rti();");
+      return true;
+    }
+    if (mn == "NOP") {
+      emit("// no operation");
+      return true;
+    }
+    if (mn == "REP" || mn == "SEP") {
+      emit("k." + op_name(mn) + "(" + hex(v, 2) + ");");
+      return true;
+    }
+    if (mn == "PEA") {
+      emit("k.pea(" + hex16(v) + ");");
+      return true;
+    }
+    if (mn == "PEI") {
+      emit("k.pei(" + hex(v, 2) + ");");
+      return true;
+    }
+    if (mn == "PER") {
+      emit("k.pea(" + hex16(st.addr24 + 3 + int16_t(v)) + ");");
+      return true;
+    }
+    if (mode == "immediate") {
+      emit("k." + op_name(mn) + "(imm(" + hex(v, st.bytes.size() == 3 ? 4 : 2) + "));");
+      return true;
+    }
+    if (mode == "accumulator") {
+      emit("k." + op_name(mn) + "_a();");
+      return true;
+    }
+    if (const char* form = operand_form(mode)) {
+      const int digits = mode.rfind("long", 0) == 0 ? 6 : mode.rfind("abs", 0) == 0 ? 4 : 2;
+      emit("k." + op_name(mn) + "(" + form + "(" + hex(v, digits) + "));");
+      return true;
+    }
+    if (mn == "WAI" || mn == "STP" || mn == "BRK" || mn == "COP" || mn == "WDM" || mn == "MVN" || mn == "MVP")
+      return fail(st.line, mn + " has no native form: end the routine before it (.end) or write the body by hand");
+    if (mode == "implied" || mode == "stack") {
+      emit("k." + op_name(mn) + "();");
+      return true;
+    }
+    return fail(st.line, "no native form for " + mn + " " + mode);
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] the family's files
+
+bool listing_has_family(const ListingModel& model) {
+  for (const ListingDirective& d : model.directives)
+    if (d.name == "family") return true;
+  return false;
+}
+
+bool recompile_family(const ListingModel& model, std::string& header, std::string& source, std::string& error) {
+  Family f;
+  Reader reader{model, {}};
+  if (!reader.read(f)) {
+    error = reader.error;
+    return false;
+  }
+  const std::string table = "GAME_FAMILY_" + f.id;
+  const std::string banner =
+      "// Generated by the recompiler from " + model.path + ": edit the listing, not this file.\n";
+
+  std::ostringstream h;
+  h << banner << "#pragma once\n#include \"game/entries.h\"\n\n// name, address, body, m/x, copies, kind\n#define "
+    << table << "(ROW)";
+  std::vector<const Row*> seams;
+  for (const Body& b : f.bodies)
+    for (const Row& r : b.rows) {
+      h << " \\\n  ROW(" << r.name << ", " << hex24(r.addr24) << ", " << (b.hand ? "game_hand::" : "") << b.name
+        << ", " << mx_expr(r.mx) << ", " << upper(r.copies) << ", " << upper(r.kind) << ")";
+      if (r.seam) seams.push_back(&r);
+    }
+  h << "\nKIT_FAMILY(" << f.id << ", " << f.title << ", " << table << ")\n";
+  if (!seams.empty()) {
+    h << "\n// Test seams: native callers reach these through the dispatch table.\n";
+    for (const Row* r : seams) {
+      h << "KIT_SEAM(" << hex24(r->addr24) << ");  // " << r->name << "\n";
+      if (r->copies == "fastrom") h << "KIT_SEAM(" << hex24(r->addr24 | 0x800000) << ");\n";
+    }
+  }
+  header = h.str();
+
+  Emitter e{model, f, {}, {}};
+  for (const Body& b : f.bodies) {
+    if (b.hand) continue;
+    if (!e.body(b)) {
+      error = e.error;
+      return false;
+    }
+  }
+  std::ostringstream s;
+  s << banner << "#include \"" << model.header << "\"\n\n#include \"game/families.h\"\n#include \"" << model.listing
+    << "\"\n\nusing namespace kit;\n\nKIT_LISTING(" << model.ns << ");\n\n";
+  bool any_hand = false;
+  for (const Body& b : f.bodies)
+    if (b.hand) {
+      if (!any_hand) s << "// Bodies written by hand (the listing says why).\nnamespace game_hand {\n";
+      any_hand = true;
+      s << "RoutineResult " << b.name << "(Routine& k, uint16_t at);\n";
+    }
+  if (any_hand) s << "}  // namespace game_hand\n\n";
+  s << "namespace {\n\n" << e.out.str() << "}  // namespace\n\nKIT_FAMILY_DEFINE(" << table << ")\n";
+  source = s.str();
+  return true;
+}

@@ -1,0 +1,82 @@
+// The recompiler: a routine family's listing, with its directives, to the
+// C++ that runs it natively.
+//
+// The listing (game/<feature>/<family>.asm) is the one source of a routine.
+// Its directives say what the bytes cannot: which routines there are, where
+// the dispatch table enters them and how. From them the build writes, into
+// its own tree,
+//   game/<feature>/<family>.h    the family's table (KIT_FAMILY), one row a
+//                                line: what callers and tests name;
+//   game/<feature>/<family>.cpp  one body per routine in the routine kit's
+//                                form (runtime/routine_kit.h): a block at
+//                                every label, one guest operation per
+//                                instruction, branches, calls, returns.
+//
+// Directives (a line of their own; the assembler never sees them):
+//   .family Id "title"           once: the family's id and title
+//   .routine Name MX COPIES KIND [seam] [hand "why"]
+//                                a body starts at the next instruction, with
+//                                its main dispatch row there
+//   .entry Name [MX] [COPIES] [KIND] [seam]
+//                                another row of the current body, at the next
+//                                instruction (a resume point); MX and KIND
+//                                default to the routine's, COPIES to one
+//   .call_pushed                 the next instruction (JMP/JML, direct or
+//                                through a pointer) is a call whose return
+//                                address the guest pushed before it; the body
+//                                goes on at the instruction after it
+//   .end                         the current body ends here (what follows
+//                                until the next .routine is left to the
+//                                interpreter, or is data)
+// MX: m1x0, m0x0, m0x1, m1x1 joined by '|', or any. COPIES: one (this
+// address) or fastrom (also the bank-$80 copy, <Name>_FastRom). KIND: call,
+// poll (a routine waiting on hardware, which also yields to a polling
+// scheduler run), interrupt, nmi.
+// `seam` marks an address that tests replace by a stand-in: native callers
+// reach it through the dispatch table, so a stand-in there takes its place.
+// `hand "why"` leaves the body to hand-written C++ (a function
+// `game_hand::Name(Routine&, uint16_t)` beside the listing); the row stays
+// here and the reason stands in the listing.
+//
+// Calls name their callee by address (`game_callee<0xbbhhll>()`,
+// game/entries.h): a native row anywhere in the program is called directly,
+// any other address through the dispatch table, so nothing changes in a
+// caller when its callee becomes native.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// One statement of the listing: an instruction (opcode >= 0) or data.
+struct ListingStatement {
+  uint32_t addr24;
+  std::vector<uint8_t> bytes;
+  int opcode;  // -1 for data
+  bool m16, x16;
+  int line;  // in the listing text, 1-based
+};
+
+struct ListingDirective {
+  int line;
+  std::string name;  // "routine", "entry", ...
+  std::vector<std::string> args;
+};
+
+struct ListingModel {
+  std::string path;      // the listing's file, as the build names it
+  std::string header;    // "game/<feature>/<family>.h"
+  std::string listing;   // "game/<feature>/<family>_listing.h"
+  std::string ns;        // the listing header's namespace
+  std::vector<std::string> lines;                // the listing text (includes spliced)
+  std::vector<ListingStatement> statements;      // in listing order
+  std::map<uint32_t, std::string> labels;        // block starts, by 24-bit address
+  std::vector<ListingDirective> directives;      // in listing order
+};
+
+// True when the listing holds directives (a generated family).
+bool listing_has_family(const ListingModel& model);
+
+// Writes the family's header and source; false with `error` ("file:line:
+// message") when the listing cannot be recompiled.
+bool recompile_family(const ListingModel& model, std::string& header, std::string& source, std::string& error);
