@@ -240,6 +240,7 @@ int main(int argc, char** argv) {
     }
     std::set<uint16_t> seen;
     for (const auto& [name, addr] : p.label_order) {
+      model.label_names.emplace(name, addr);
       if (!seen.insert(uint16_t(addr)).second) continue;  // two names for one block
       model.labels.emplace(addr, name);
       labels << "    {" << hex(addr, 6) << ", \"" << name << "\"},\n";

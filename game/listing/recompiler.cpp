@@ -102,10 +102,21 @@ struct Reader {
     return false;
   }
 
-  // A row's words after its name: m/x, copies, kind, seam, hand "why".
+  // A row's words after its name: m/x, copies, kind, seam, hand "why",
+  // @Label (the row stands at that label instead of the next instruction:
+  // for bytes spliced in by .include, which two listings share), $bbhhll
+  // (the row's address through the bank's mirror).
   bool row_words(const ListingDirective& d, size_t from, Row& row, bool* hand) {
     for (size_t i = from; i < d.args.size(); i++) {
       const std::string& t = d.args[i];
+      if (t.size() < 2 || t[0] != '@') continue;
+      const auto at = m.label_names.find(t.substr(1));
+      if (at == m.label_names.end()) return fail(d.line, "no label " + t.substr(1) + " in the listing");
+      row.addr24 = row.statement24 = at->second;
+    }
+    for (size_t i = from; i < d.args.size(); i++) {
+      const std::string& t = d.args[i];
+      if (t.size() >= 2 && t[0] == '@') continue;
       if (is_mx(t)) row.mx = t;
       else if (is_copies(t)) row.copies = t;
       else if (is_kind(t)) row.kind = t;

@@ -17,10 +17,15 @@
 //   .routine Name MX COPIES KIND [seam] [hand "why"]
 //                                a body starts at the next instruction, with
 //                                its main dispatch row there
-//   .entry Name [MX] [COPIES] [KIND] [seam]
+//   .entry Name [MX] [COPIES] [KIND] [seam] [$bbhhll] [@Label]
 //                                another row of the current body, at the next
 //                                instruction (a resume point); MX and KIND
-//                                default to the routine's, COPIES to one
+//                                default to the routine's, COPIES to one;
+//                                $bbhhll gives the row's address where it is
+//                                the same bytes through the bank's mirror
+//                                (a return row in bank $02 of code listed in
+//                                $82), @Label puts the row at a label of
+//                                bytes spliced in by .include
 //   .call_pushed                 the next instruction (JMP/JML, direct or
 //                                through a pointer) is a call whose return
 //                                address the guest pushed before it; the body
@@ -71,6 +76,7 @@ struct ListingModel {
   std::vector<std::string> lines;                // the listing text (includes spliced)
   std::vector<ListingStatement> statements;      // in listing order
   std::map<uint32_t, std::string> labels;        // block starts, by 24-bit address
+  std::map<std::string, uint32_t> label_names;   // every label's address, by name
   std::vector<ListingDirective> directives;      // in listing order
 };
 

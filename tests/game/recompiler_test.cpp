@@ -1,0 +1,248 @@
+// The recompiler: a listing with directives in, the family's table and
+// bodies out - or a refusal that names the listing's line, the row and why.
+// The tool runs as the build runs it, on listings written to a temporary
+// folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Generated {
+  int status = -1;
+  std::string header, source, messages;
+};
+
+class RecompilerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("recompiler_test_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_ / "game" / "demo");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // Runs the tool on `listing` as game/demo/family.asm.
+  Generated generate(const std::string& listing) {
+    const fs::path asm_path = dir_ / "game" / "demo" / "family.asm";
+    std::ofstream(asm_path) << listing;
+    const fs::path out = dir_ / "out";
+    fs::create_directories(out);
+    const std::string cmd = std::string(LISTING_GEN_PATH) + " '" + asm_path.string() + "' listing::demo_family '" +
+                            (out / "family_listing.h").string() + "' '" + (out / "family.h").string() + "' '" +
+                            (out / "family.cpp").string() + "' 2>'" + (out / "messages.txt").string() + "'";
+    Generated g;
+    const int raw = std::system(cmd.c_str());
+    g.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    g.header = slurp(out / "family.h");
+    g.source = slurp(out / "family.cpp");
+    g.messages = slurp(out / "messages.txt");
+    return g;
+  }
+
+  fs::path dir_;
+};
+
+// Two routines: the first loops on an inside label, calls out, branches out
+// of its body and falls through into the second; a resume row; a seam.
+constexpr const char* kTwoRoutines = R"(; demo
+.family DemoFamily "a demo family"
+.org $008000
+        .i16
+.routine Demo_First m1x0 fastrom call
+First:
+        ldy #$0003
+Loop:
+        jsr $9000               ; a callee elsewhere
+.entry Demo_First_8006          ; after the call
+AfterCall:
+        lda $10,x
+        sta $2100
+        dey
+        bpl Loop
+Tail:
+        beq Second
+Next:
+        lda #$01
+.routine Demo_Second m0x0|m1x0 one poll seam
+Second:
+        rep #$20
+        jsl $81C000
+AfterLong:
+        rts
+)";
+
+TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
+  const Generated g = generate(kTwoRoutines);
+  ASSERT_EQ(g.status, 0) << g.messages;
+  // The table: a row per directive, with the words it gave.
+  EXPECT_NE(g.header.find("ROW(Demo_First, 0x008000, Demo_First, kM1X0, FASTROM, CALL)"), std::string::npos)
+      << g.header;
+  EXPECT_NE(g.header.find("ROW(Demo_First_8006, 0x008006, Demo_First, kM1X0, ONE, CALL)"), std::string::npos);
+  EXPECT_NE(g.header.find("ROW(Demo_Second, 0x008012, Demo_Second, kM0X0 | kM1X0, ONE, POLL)"), std::string::npos);
+  EXPECT_NE(g.header.find("KIT_FAMILY(DemoFamily, \"a demo family\", GAME_FAMILY_DemoFamily)"), std::string::npos);
+  EXPECT_NE(g.header.find("KIT_SEAM(0x008012);"), std::string::npos);
+
+  // The bodies, in the order the listing gives them.
+  const char* const kInOrder[] = {
+      "RoutineResult Demo_First(Routine& k, [[maybe_unused]] uint16_t at) {",
+      "KIT_RESUME(at, 0x8006);",
+      "KIT_BLOCK(0x8000);",
+      "k.ldy(imm(0x0003));",
+      "KIT_BLOCK(0x8003);",
+      "KIT_JSR(0x8003, game_callee<0x009000>());",
+      "KIT_BLOCK(0x8006);",
+      "k.lda(dpx(0x10));",
+      "k.sta(ab(0x2100));",
+      "k.dey();",
+      "KIT_BPL(0x8003);",
+      "KIT_BLOCK(0x800E);",
+      // A branch out of the body: charged as taken, then a tail jump.
+      "if (k.s->flag_z) {",
+      "k.taken();",
+      "return k.jump(0x800E, game_callee<0x008012>());",
+      "KIT_BLOCK(0x8010);",
+      "k.lda(imm(0x01));",
+      // Falling through into the next routine: a tail jump from the last
+      // instruction's address.
+      "return k.jump(0x8010, game_callee<0x008012>());",
+      "RoutineResult Demo_Second(Routine& k, [[maybe_unused]] uint16_t at) {",
+      "k.rep(0x20);",
+      "KIT_JSL(0x8014, game_callee<0x81C000>());",
+      "KIT_BLOCK(0x8018);",
+      "return k.rts(0x8018);",
+      "KIT_FAMILY_DEFINE(GAME_FAMILY_DemoFamily)",
+  };
+  size_t at = 0;
+  for (const char* line : kInOrder) {
+    const size_t found = g.source.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << g.source;
+    at = found;
+  }
+}
+
+TEST_F(RecompilerTest, AChangedInstructionChangesTheBody) {
+  std::string planted = kTwoRoutines;
+  planted.replace(planted.find("dey"), 3, "iny");
+  const Generated a = generate(kTwoRoutines), b = generate(planted);
+  ASSERT_EQ(a.status, 0);
+  ASSERT_EQ(b.status, 0) << b.messages;
+  EXPECT_NE(b.source.find("k.iny();"), std::string::npos);
+  EXPECT_EQ(b.source.find("k.dey();"), std::string::npos);
+}
+
+TEST_F(RecompilerTest, ComputedJumpsAndPushedCalls) {
+  const Generated g = generate(R"(.family Jumps "jumps"
+.org $00A000
+.routine Jumps_Table m1x0 one call
+Table:
+        pea Back-1
+.call_pushed
+        jmp ($005D)
+Back:
+        jmp ($A100,x)
+.entry Jumps_Again
+Again:
+        jml [$0060]
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  EXPECT_NE(g.source.find("k.pea(0xA005);"), std::string::npos) << g.source;
+  EXPECT_NE(g.source.find("const uint16_t target = k.pointer16(0x005D);"), std::string::npos);
+  EXPECT_NE(g.source.find("KIT_CALL_PUSHED(0xA003, target);"), std::string::npos);
+  EXPECT_NE(g.source.find("const uint16_t target = k.program_pointer_x(0xA100);"), std::string::npos);
+  // A computed target that is a row of this body is reached by goto.
+  EXPECT_NE(g.source.find("if (target == 0xA009) KIT_JMP(0xA009);"), std::string::npos);
+  EXPECT_NE(g.source.find("return k.jump_table(0xA006, uint32_t(k.s->PB) << 16 | target);"), std::string::npos);
+  EXPECT_NE(g.source.find("const uint32_t target = k.pointer24(0x0060);"), std::string::npos);
+  EXPECT_NE(g.source.find("return k.jump_table(0xA009, target);"), std::string::npos);
+}
+
+TEST_F(RecompilerTest, HandWrittenBodiesKeepTheirRows) {
+  const Generated g = generate(R"(.family Hand "hand"
+.org $00B000
+.routine Hand_Main m1x0 one call hand "the interpreter runs part of it"
+Main:
+        wai
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  EXPECT_NE(g.header.find("ROW(Hand_Main, 0x00B000, game_hand::Hand_Main, kM1X0, ONE, CALL)"), std::string::npos)
+      << g.header;
+  EXPECT_NE(g.source.find("RoutineResult Hand_Main(Routine& k, uint16_t at);"), std::string::npos);
+  EXPECT_EQ(g.source.find("KIT_BLOCK"), std::string::npos) << "no generated body";
+}
+
+TEST_F(RecompilerTest, MirrorAndIncludedRows) {
+  std::ofstream(dir_ / "game" / "demo" / "shared.inc") << "Shared:\n        inc $10\nShared_2:\n        rts\n";
+  const Generated g = generate(R"(.family Mirror "mirror"
+.org $82C000
+.routine Mirror_Main m1x0 one call
+Main:
+        nop
+.entry Mirror_Return $02C001
+Ret:
+        jsr $C010
+.entry Mirror_Shared @Shared_2
+Later:
+        .include "shared.inc"
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  EXPECT_NE(g.header.find("ROW(Mirror_Return, 0x02C001, Mirror_Main, kM1X0, ONE, CALL)"), std::string::npos)
+      << g.header;
+  EXPECT_NE(g.header.find("ROW(Mirror_Shared, 0x82C006, Mirror_Main, kM1X0, ONE, CALL)"), std::string::npos);
+  EXPECT_NE(g.source.find("KIT_RESUME(at, 0xC001);"), std::string::npos) << g.source;
+  EXPECT_NE(g.source.find("KIT_RESUME(at, 0xC006);"), std::string::npos);
+}
+
+// Listings the recompiler refuses, each with the line and the reason.
+TEST_F(RecompilerTest, RefusesWhatItCannotEnterOrSay) {
+  struct Case {
+    const char* what;
+    const char* listing;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a row without a block start", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n"
+                                      ".entry F_B\n nop\n rts\n",
+       "family.asm:6: the row F_B at $00:8001 is not a block start"},
+      {"no family line", ".org $008000\n.routine F_A m1x0 one call\nA:\n rts\n", "has no .family line"},
+      {"an entry outside a routine", ".family F \"f\"\n.org $008000\n.entry F_B\nB:\n rts\n",
+       "family.asm:3: .entry outside a routine"},
+      {"a routine without its words", ".family F \"f\"\n.org $008000\n.routine F_A m1x0\nA:\n rts\n",
+       "family.asm:3: .routine needs its m/x, copies and kind"},
+      {"an unknown word", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call fast\nA:\n rts\n",
+       "family.asm:3: unknown word 'fast'"},
+      {"an instruction without a native form", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n wai\n rts\n",
+       "family.asm:5: WAI has no native form"},
+      {"a pushed call before no jump", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n.call_pushed\n nop\n rts\n",
+       ".call_pushed stands before NOP"},
+      {"two rows at one address", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\n.entry F_B\nA:\n rts\n",
+       "two rows at $00:8000"},
+      {"a mirror address of another bank", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call $018000\nA:\n rts\n",
+       "is not the next instruction's"},
+      {"code running into data", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n .byte 1\n",
+       "runs into data"},
+  };
+  for (const Case& c : cases) {
+    const Generated g = generate(c.listing);
+    EXPECT_NE(g.status, 0) << c.what;
+    EXPECT_NE(g.messages.find(c.message), std::string::npos) << c.what << ": " << g.messages;
+  }
+}
+
+}  // namespace
