@@ -10,7 +10,9 @@
 // cycle count (the step's cycles against the number of bus cycles listed)
 // are compared. One line is printed per failing case (its name and the first
 // field that differs), one line per documented departure that matched
-// cases, and a last line "N passed, M failed".
+// cases, a coverage line naming the opcodes that have no vector file in
+// either mode ("opcode files: 84 of 512 (...); none for ..."), and a last
+// line "N passed, M failed".
 //
 // Exit status: 0 when every case passed, 1 when any failed or a file could
 // not be read, 2 on bad usage, 77 when no vector file was found (the test
@@ -210,6 +212,37 @@ void collect(const fs::path& p, std::vector<fs::path>& files) {
   }
 }
 
+// Which of the 512 opcode files ("XX.e" emulation, "XX.n" native) are
+// present, and the opcodes with neither, so the gap the vectors leave shows.
+void report_coverage(const std::vector<fs::path>& files) {
+  bool have[256][2] = {};
+  for (const fs::path& f : files) {
+    const std::string name = f.filename().string();  // "a9.n.json.gz"
+    unsigned opcode = 0;
+    char mode = 0;
+    if (name.size() >= 4 && std::sscanf(name.c_str(), "%2x.%c", &opcode, &mode) == 2 && opcode < 256 &&
+        (mode == 'e' || mode == 'n'))
+      have[opcode][mode == 'n'] = true;
+  }
+  int count = 0, emulation = 0, native = 0;
+  std::string none;
+  int none_count = 0;
+  for (int op = 0; op < 256; op++) {
+    emulation += have[op][0];
+    native += have[op][1];
+    if (!have[op][0] && !have[op][1]) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%02X", op);
+      none += none.empty() ? "" : " ";
+      none += hex;
+      none_count++;
+    }
+  }
+  count = emulation + native;
+  std::printf("opcode files: %d of 512 (%d emulation, %d native); %d opcodes have none: %s\n", count, emulation,
+              native, none_count, none.empty() ? "-" : none.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,6 +261,7 @@ int main(int argc, char** argv) {
     return 77;
   }
 
+  report_coverage(files);
   FlatBus bus;
   long passed = 0, failed = 0;
   for (const fs::path& file : files) {

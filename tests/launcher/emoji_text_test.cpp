@@ -85,20 +85,28 @@ TEST_F(EmojiText, SubstitutesOneSpritePerSequence) {
 }
 
 TEST_F(EmojiText, UnrenderableSequencesStayTextAndAreNotRetried) {
-  const std::string zz = flag('Z', 'Z');  // empty cell; the colour font is not asked for a flag it lacks
-  const std::string face = "\xF0\x9F\x98\x80";
+  // The sheet's cell is empty, so the colour font (when there is one) is
+  // asked; whether it can draw the pair is asked of the renderer directly,
+  // and the line must follow that answer: the first sprite's character, or
+  // the text as it was.
+  const std::string zz = flag('Z', 'Z');
+  const std::string face = "\xF0\x9F\x98\x80";  // the glyph the font is probed with
   const bool font = recomp_emoji_backend_available();
-  EXPECT_EQ(display(zz), font ? display(zz) : zz);
-  const size_t sprites = g_emoji_sprites.size();
-  ASSERT_GE(sprites, 1u);
+  RecompEmojiBitmap probe{};
+  const bool zz_drawable = recomp_emoji_render(zz.data(), zz.size(), g_emoji_px, &probe) != 0;
+  recomp_emoji_free(&probe);
+  EXPECT_FALSE(!font && zz_drawable) << "without a font only the sheet draws, and its cell is empty";
+  EXPECT_EQ(display(zz), zz_drawable ? pua(0) : zz);
+  ASSERT_EQ(g_emoji_sprites.size(), 1u);
+  EXPECT_EQ(g_emoji_sprites[0].rendered, zz_drawable);
   g_emoji_atlas_dirty = false;
-  display(zz + zz);
-  EXPECT_EQ(g_emoji_sprites.size(), sprites);
-  if (!font) {
-    EXPECT_EQ(display(face), face);
-    EXPECT_FALSE(g_emoji_sprites.back().rendered);
-    EXPECT_FALSE(g_emoji_atlas_dirty);
-  }
+  EXPECT_EQ(display(zz + zz), zz_drawable ? pua(0) + pua(0) : zz + zz);
+  EXPECT_EQ(g_emoji_sprites.size(), 1u) << "a sequence is tried once";
+  EXPECT_FALSE(g_emoji_atlas_dirty);
+  EXPECT_EQ(display(face), font ? pua(1) : face);
+  ASSERT_EQ(g_emoji_sprites.size(), 2u);
+  EXPECT_EQ(g_emoji_sprites[1].rendered, font);
+  EXPECT_EQ(g_emoji_atlas_dirty, font);
   // Before the fonts exist nothing is substituted or created.
   g_emoji_px = 0;
   EXPECT_EQ(display(flag('A', 'B')), flag('A', 'B'));

@@ -2,9 +2,11 @@
 // (tests/launcher/golden/runtime_ui_*.png), and the drawing rules checked at
 // single pixels worked out by hand.
 //
-// A golden file that does not exist yet is written by the test from the
-// current renderer; CYCLOVANE_UPDATE_GOLDEN=1 rewrites them all. The frames
-// use integer arithmetic only, so the files are the same on every machine.
+// A missing golden file fails the test. CYCLOVANE_UPDATE_GOLDEN=1 writes
+// them all from the current renderer, says so, and fails the run (look at
+// the pictures, then run again without it). The frames use integer
+// arithmetic only, so the files are the same on every machine; a few pixels
+// of each golden frame are also worked out by hand in the same test.
 //
 // [SECTION] Frame helpers
 // [SECTION] Golden frames
@@ -89,16 +91,16 @@ void expect_golden(const Frame& f, const std::string& name) {
   std::vector<unsigned char> png;
   ASSERT_TRUE(stbi_write_png_to_func(write_png_to, &png, f.w, f.h, 3, rgb.data(), f.w * 3));
   const std::string path = std::string(CYCLOVANE_SOURCE_DIR) + "/tests/launcher/golden/" + name + ".png";
-  std::ifstream in(path, std::ios::binary);
   const char* update = std::getenv("CYCLOVANE_UPDATE_GOLDEN");
-  if (!in || (update && update[0] == '1')) {
-    in.close();
+  if (update && update[0] == '1') {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     ASSERT_TRUE(out.good()) << "cannot write " << path;
     std::printf("wrote golden %s\n", path.c_str());
-    return;
+    FAIL() << "wrote golden " << path << " (CYCLOVANE_UPDATE_GOLDEN=1); check it and run again without the switch";
   }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "golden " << path << " is missing; CYCLOVANE_UPDATE_GOLDEN=1 writes it from this renderer";
   const std::vector<unsigned char> golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (golden != png) {
     const std::string actual = name + ".actual.png";
@@ -125,6 +127,11 @@ TEST(RuntimeUiRender, GoldenFrames) {
         Frame f(256 * s, 224 * s);
         f.render(m.ui);
         expect_golden(f, std::string("runtime_ui_sections_") + pal.tag + "_" + size);
+        // By hand: the top-left picture pixel ($000040, the checker's dark
+        // square) under the default backdrop (black at 130/255) keeps
+        // 125/255 of its blue; the panel's top-left corner is the accent.
+        EXPECT_EQ(f.at(0, 0), 0xFF000000u | (0x40 * 125 / 255));
+        EXPECT_EQ(f.at(6 * s, 6 * s), 0xFF000000u | (pal.platform ? 0xE43127u : 0x9A5CFFu));
       }
       {
         Menu m(pal.platform);

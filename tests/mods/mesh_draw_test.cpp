@@ -3,7 +3,9 @@
 // channel of tolerance), and the drawing rules one by one.
 //
 // CYCLOVANE_UPDATE_GOLDEN=1 rewrites the golden images from the current
-// renderer; the hand-checked pixels of each scene still have to pass.
+// renderer and fails the run, saying which it wrote (look at them, then run
+// again without it); the hand-checked pixels of each scene still have to
+// pass. A missing golden image fails.
 //
 // [SECTION] Scene helpers
 // [SECTION] Scenes
@@ -13,6 +15,7 @@
 #include <stb/stb_image_write.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -121,7 +124,8 @@ void expect_golden(const Canvas& c, const std::string& name) {
   const char* update = std::getenv("CYCLOVANE_UPDATE_GOLDEN");
   if (update && *update == '1') {
     ASSERT_TRUE(stbi_write_png(path.c_str(), c.w, c.h, 4, rgba.data(), c.w * 4)) << path;
-    return;
+    std::printf("wrote golden %s\n", path.c_str());
+    FAIL() << "wrote golden " << path << " (CYCLOVANE_UPDATE_GOLDEN=1); check it and run again without the switch";
   }
   int w = 0, h = 0, n = 0;
   stbi_uc* golden = stbi_load(path.c_str(), &w, &h, &n, 4);

@@ -4,6 +4,7 @@
 // conformance suites (tests/conformance); these are the edge cases.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -489,6 +490,146 @@ TEST_F(Interp, BinaryOverflowAndCompare) {
   EXPECT_EQ(cpu->a, 0x7FFF);
   EXPECT_EQ(cpu->v, 1);
   EXPECT_EQ(cpu->c, 1);
+}
+
+// Decimal ADC and SBC, every flag, from the data sheet's rules: each digit
+// is added with the carry of the one below and adjusted (ADC: above 9 adds
+// 6; SBC adds the complement and takes 6 back from a digit that did not
+// carry); V comes from the sum before the top digit is adjusted, N and Z
+// from the adjusted result, C from the top digit after its adjustment. The
+// 8-bit rows keep B (the high byte of A). Each row runs with an immediate
+// and a direct-page operand.
+struct DecimalFlagCase {
+  bool sbc, m16;
+  uint16_t a, operand;
+  uint8_t carry;
+  uint16_t result;
+  uint8_t c, v, n, z;
+};
+
+TEST_F(Interp, DecimalArithmeticFlags) {
+  const DecimalFlagCase cases[] = {
+      // ADC, 8-bit                     A     op  C   result  C  V  N  Z
+      {false, false, 0x50, 0x50, 0, 0x00, 1, 1, 0, 1},  // binary $A0 overflows; decimal 100
+      {false, false, 0x79, 0x00, 1, 0x80, 0, 1, 1, 0},
+      {false, false, 0x99, 0x01, 0, 0x00, 1, 0, 0, 1},
+      {false, false, 0x49, 0x49, 0, 0x98, 0, 1, 1, 0},
+      {false, false, 0x80, 0x80, 0, 0x60, 1, 1, 0, 0},
+      {false, false, 0x90, 0x90, 1, 0x81, 1, 1, 1, 0},
+      {false, false, 0x25, 0x48, 0, 0x73, 0, 0, 0, 0},
+      {false, false, 0x58, 0x46, 1, 0x05, 1, 1, 0, 0},  // the low digit's carry makes the overflow
+      // SBC, 8-bit
+      {true, false, 0x00, 0x01, 1, 0x99, 0, 0, 1, 0},
+      {true, false, 0x80, 0x01, 1, 0x79, 1, 1, 0, 0},
+      {true, false, 0x20, 0x81, 1, 0x39, 0, 1, 0, 0},
+      {true, false, 0x50, 0x49, 0, 0x00, 1, 0, 0, 1},
+      {true, false, 0x21, 0x34, 1, 0x87, 0, 0, 1, 0},
+      {true, false, 0x99, 0x99, 1, 0x00, 1, 0, 0, 1},
+      {true, false, 0x40, 0x90, 1, 0x50, 0, 1, 0, 0},
+      {true, false, 0x12, 0x21, 1, 0x91, 0, 0, 1, 0},
+      // ADC, 16-bit
+      {false, true, 0x5000, 0x5000, 0, 0x0000, 1, 1, 0, 1},
+      {false, true, 0x7999, 0x0000, 1, 0x8000, 0, 1, 1, 0},
+      {false, true, 0x9999, 0x0001, 0, 0x0000, 1, 0, 0, 1},
+      {false, true, 0x4999, 0x4999, 0, 0x9998, 0, 1, 1, 0},
+      {false, true, 0x8000, 0x8000, 0, 0x6000, 1, 1, 0, 0},
+      {false, true, 0x1234, 0x8765, 1, 0x0000, 1, 0, 0, 1},
+      {false, true, 0x0050, 0x0050, 0, 0x0100, 0, 0, 0, 0},  // bit 7 set before the adjust: no V, no N
+      // SBC, 16-bit
+      {true, true, 0x8000, 0x0001, 1, 0x7999, 1, 1, 0, 0},
+      {true, true, 0x0000, 0x0001, 1, 0x9999, 0, 0, 1, 0},
+      {true, true, 0x2000, 0x8100, 1, 0x3900, 0, 1, 0, 0},
+      {true, true, 0x5000, 0x4999, 0, 0x0000, 1, 0, 0, 1},
+      {true, true, 0x9999, 0x9999, 1, 0x0000, 1, 0, 0, 1},
+      {true, true, 0x4000, 0x9000, 1, 0x5000, 0, 1, 0, 0},
+      {true, true, 0x1000, 0x0001, 1, 0x0999, 1, 0, 0, 0},
+  };
+  for (const DecimalFlagCase& c : cases) {
+    for (const bool direct : {false, true}) {
+      widths(c.m16, false);
+      cpu->d = 1;
+      cpu->dp = 0;
+      cpu->a = c.m16 ? c.a : uint16_t(0xAB00 | c.a);
+      cpu->c = c.carry;
+      cpu->v = !c.v, cpu->n = !c.n, cpu->z = !c.z;  // every flag must be written
+      char code[32];
+      const char* op = c.sbc ? "sbc" : "adc";
+      if (direct) {
+        bus.put16(0x10, c.operand);
+        std::snprintf(code, sizeof code, "%s $10", op);
+      } else {
+        std::snprintf(code, sizeof code, c.m16 ? "%s #$%04X" : "%s #$%02X", op, c.operand);
+      }
+      load(code);
+      step();
+      char what[64];
+      std::snprintf(what, sizeof what, "%s with A=$%04X C=%d", code, c.a, c.carry);
+      EXPECT_EQ(cpu->a, c.m16 ? c.result : uint16_t(0xAB00 | c.result)) << what;
+      EXPECT_EQ(cpu->c, c.c) << what;
+      EXPECT_EQ(cpu->v, c.v) << what;
+      EXPECT_EQ(cpu->n, c.n) << what;
+      EXPECT_EQ(cpu->z, c.z) << what;
+    }
+  }
+}
+
+// BIT in every mode and both widths: the memory modes take N and V from the
+// operand's top two bits (7 and 6, or 15 and 14) and Z from A AND operand;
+// the immediate mode sets Z only and leaves N and V as they were.
+struct BitCase {
+  const char* code;
+  bool m16;
+  uint16_t a, operand;
+  uint8_t n_before, v_before;
+  uint8_t n, v, z;
+};
+
+TEST_F(Interp, BitInEveryMode) {
+  // Direct page $20 (with X = 4, $1C,x), absolute $1230 (with X, $122C,x);
+  // the immediate rows carry the operand in the code.
+  const BitCase cases[] = {
+      {"bit $20", false, 0x01, 0x40, 1, 0, 0, 1, 1},
+      {"bit $20", false, 0x80, 0x80, 0, 1, 1, 0, 0},
+      {"bit $20", false, 0xFF, 0x20, 1, 1, 0, 0, 0},  // bit 5 is neither N nor V
+      {"bit $20", false, 0x3F, 0xC0, 0, 0, 1, 1, 1},
+      {"bit $1230", false, 0x40, 0x40, 0, 0, 0, 1, 0},
+      {"bit $1230", false, 0x00, 0x80, 0, 1, 1, 0, 1},
+      {"bit $1230", false, 0x01, 0x21, 1, 1, 0, 0, 0},
+      {"bit $1C,x", false, 0x02, 0xC1, 0, 0, 1, 1, 1},
+      {"bit $1C,x", false, 0x20, 0x20, 1, 1, 0, 0, 0},
+      {"bit $122C,x", false, 0x40, 0x60, 1, 0, 0, 1, 0},
+      {"bit $122C,x", false, 0x00, 0x9F, 0, 1, 1, 0, 1},
+      {"bit #$40", false, 0x40, 0, 0, 0, 0, 0, 0},  // N and V stay
+      {"bit #$C0", false, 0x01, 0, 0, 1, 0, 1, 1},
+      {"bit #$C0", false, 0x80, 0, 1, 0, 1, 0, 0},
+      {"bit $20", true, 0x0001, 0x4000, 1, 0, 0, 1, 1},
+      {"bit $20", true, 0x8000, 0x8000, 0, 1, 1, 0, 0},
+      {"bit $20", true, 0xFFFF, 0x20C0, 1, 1, 0, 0, 0},  // bits 13, 7 and 6 are neither
+      {"bit $1230", true, 0x0100, 0xC100, 0, 0, 1, 1, 0},
+      {"bit $1230", true, 0x00FF, 0xFF00, 0, 0, 1, 1, 1},
+      {"bit $1C,x", true, 0x4000, 0x4000, 0, 0, 0, 1, 0},
+      {"bit $122C,x", true, 0x0001, 0x8000, 0, 1, 1, 0, 1},
+      {"bit #$4000", true, 0x4000, 0, 1, 0, 1, 0, 0},
+      {"bit #$C000", true, 0x0FFF, 0, 0, 1, 0, 1, 1},
+  };
+  for (const BitCase& c : cases) {
+    widths(c.m16, false);
+    cpu->dp = 0;
+    cpu->db = 0;
+    cpu->x = 4;
+    bus.put16(0x20, c.operand);
+    bus.put16(0x1230, c.operand);
+    cpu->a = c.m16 ? c.a : uint16_t(0xC000 | c.a);  // B must not take part
+    cpu->n = c.n_before, cpu->v = c.v_before, cpu->z = !c.z;
+    load(c.code);
+    step();
+    char what[64];
+    std::snprintf(what, sizeof what, "%s with A=$%04X, operand $%04X", c.code, c.a, c.operand);
+    EXPECT_EQ(cpu->n, c.n) << what;
+    EXPECT_EQ(cpu->v, c.v) << what;
+    EXPECT_EQ(cpu->z, c.z) << what;
+    EXPECT_EQ(cpu->a, c.m16 ? c.a : uint16_t(0xC000 | c.a)) << what;
+  }
 }
 
 // ---------------------------------------------------------------- emulation mode

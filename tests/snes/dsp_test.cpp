@@ -548,18 +548,48 @@ TEST_F(DspTest, ABusySceneSoundsAsItAlwaysHas) {
   }
   uint64_t fold = 0;
   int audible = 0, silent_voices = 0;
+  // Worked out by hand beside the fold: a voice on direct gain (voices 0, 2
+  // and 6) shows ENVX = GAIN & $7F once its key-on has run its course, for
+  // as long as it is not keyed off (its samples loop, so it never ends).
+  int keyed_at[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  bool off[8] = {};
+  int envx_checked = 0;
+  auto key = [&](uint8_t bits, bool on, int i) {
+    for (int v = 0; v < 8; v++)
+      if (bits >> v & 1) {
+        if (on) keyed_at[v] = i;
+        off[v] = !on;
+      }
+  };
   for (int i = 0; i < 24000; i++) {
-    if (i % 700 == 0) w(0x4C, next());              // key some voices on
-    if (i % 1100 == 350) w(0x5C, next());           // and some off
+    if (i % 700 == 0) {  // key some voices on
+      const uint8_t kon = next();
+      w(0x4C, kon);
+      key(kon, true, i);
+    }
+    if (i % 1100 == 350) {  // and some off
+      const uint8_t koff = next();
+      w(0x5C, koff);
+      key(koff, false, i);
+    }
     if (i % 1100 == 351) w(0x5C, 0);
-    if (i % 2300 == 1000) w(0x4C, 0x41);            // again while playing
+    if (i % 2300 == 1000) {  // again while playing
+      w(0x4C, 0x41);
+      key(0x41, true, i);
+    }
     dsp_cycle(dsp);
     const DspFrame f = last();
     fold = fold * 1099511628211ull ^ uint16_t(f.left) ^ uint64_t(uint16_t(f.right)) << 16;
     for (int v = 0; v < 8; v++) fold = fold * 31 + (dsp->regs[v << 4 | 8] | dsp->regs[v << 4 | 9] << 8);
     audible += f.left != 0;
     for (const DspVoice& vc : dsp->voices) silent_voices += vc.gain == 0;
+    for (int v : {0, 2, 6}) {
+      if (keyed_at[v] < 0 || off[v] || i - keyed_at[v] < 32) continue;
+      EXPECT_EQ(dsp->regs[v << 4 | 8], 0x20 + v * 8) << "ENVX of voice " << v << " at sample " << i;
+      envx_checked++;
+    }
   }
+  EXPECT_GT(envx_checked, 10000);
   EXPECT_GT(audible, 12000);
   EXPECT_GT(silent_voices, 8 * 24000 / 10);
   EXPECT_EQ(fold, 9090795741851823770ull);
@@ -596,9 +626,12 @@ TEST_F(DspTest, AnEchoSceneSoundsAsItAlwaysHas) {
   w(0x4D, 0x03);
   w(0x4C, 0x03);
   uint64_t fold = 0;
+  // Worked out by hand beside the fold: while FLG mutes (mixes 2, 3, 6, 7,
+  // ...) every sample is silence, echo included; the others are heard.
+  int muted_heard = 0, open_heard = 0;
   for (int i = 0; i < 16 * 700; i++) {
+    const int mix = i / 700;
     if (i % 700 == 0) {
-      const int mix = i / 700;
       w(0x6C, uint8_t((mix & 1 ? 0x00 : 0x20) | (mix & 2 ? 0x40 : 0x00)));  // echo writes, mute
       w(0x0D, mix & 4 ? 0x50 : 0x00);                                        // feedback
       w(0x2C, mix & 8 ? 0x40 : 0x00);                                        // echo volume left
@@ -607,7 +640,10 @@ TEST_F(DspTest, AnEchoSceneSoundsAsItAlwaysHas) {
     dsp_cycle(dsp);
     const DspFrame f = last();
     fold = fold * 1099511628211ull ^ uint16_t(f.left) ^ uint64_t(uint16_t(f.right)) << 16;
+    if (i % 700 >= 2) (mix & 2 ? muted_heard : open_heard) += f.left != 0 || f.right != 0;
   }
+  EXPECT_EQ(muted_heard, 0);
+  EXPECT_GT(open_heard, 8 * 698 / 2);  // most of the 8 open stretches
   for (uint32_t a = 0x2000; a < 0x3000; a++) fold = fold * 31 + ram[a];
   EXPECT_EQ(fold, 9588480713017862323ull);
 }

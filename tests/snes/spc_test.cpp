@@ -3,6 +3,7 @@
 // whole is checked against the shared vectors by tools/spc_vectors).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -140,6 +141,81 @@ TEST_F(SpcTest, DivideIncludingOverflow) {
     EXPECT_EQ(spc->a, c.qa) << int(c.y) << ":" << int(c.a) << "/" << int(c.x);
     EXPECT_EQ(spc->y, c.qy) << int(c.y) << ":" << int(c.a) << "/" << int(c.x);
     EXPECT_EQ(spc_get_psw(spc), c.qpsw) << int(c.y) << ":" << int(c.a) << "/" << int(c.x);
+  }
+}
+
+// The 16-bit word operations with their flag edges, from the data sheet:
+// ADDW and SUBW ignore the carry they find, set C from bit 15, H from bit 11
+// (SUBW: no borrow out of the low twelve bits, so equal low twelve bits set
+// it) and V from the signed result; CMPW sets N, Z, C only; INCW and DECW set
+// N and Z only. The word sits at a direct-page address whose high byte
+// wraps inside the page (P picks page 1; page 0 ends in the I/O registers).
+TEST_F(SpcTest, WordOperationsAndTheirFlags) {
+  enum : uint8_t { kDecw = 0x1A, kIncw = 0x3A, kCmpw = 0x5A, kAddw = 0x7A, kSubw = 0x9A };
+  struct Case {
+    uint8_t op, dp;
+    uint16_t ya, word;
+    uint8_t psw;          // in
+    uint16_t result;      // YA afterwards (ADDW, SUBW, CMPW) or the word (INCW, DECW)
+    uint8_t psw_out;      // NVPBHIZC
+    int cycles;
+  } cases[] = {
+      // ADDW                                          result   psw
+      {kAddw, 0x10, 0x7FFF, 0x0001, 0x00, 0x8000, 0xC8, 5},  // N V H
+      {kAddw, 0x10, 0x8000, 0x8000, 0x00, 0x0000, 0x43, 5},  // V Z C
+      {kAddw, 0x10, 0x0FFF, 0x0001, 0x04, 0x1000, 0x0C, 5},  // H out of bit 11; I stays
+      {kAddw, 0x10, 0x0800, 0x0800, 0x00, 0x1000, 0x08, 5},
+      {kAddw, 0x10, 0x00FF, 0x0001, 0x01, 0x0100, 0x00, 5},  // the carry found is not added
+      {kAddw, 0x10, 0xF000, 0x1000, 0x00, 0x0000, 0x03, 5},  // Z C, no H
+      {kAddw, 0x10, 0xFFFF, 0xFFFF, 0x00, 0xFFFE, 0x89, 5},  // N H C, no V
+      {kAddw, 0xFF, 0x0001, 0x2002, 0x20, 0x2003, 0x20, 5},  // the word's high byte at $100
+      // SUBW
+      {kSubw, 0x10, 0x8000, 0x0001, 0x00, 0x7FFF, 0x41, 5},  // V C, a borrow out of bit 11
+      {kSubw, 0x10, 0x0000, 0x0001, 0x00, 0xFFFF, 0x80, 5},
+      {kSubw, 0x10, 0x1234, 0x0234, 0x00, 0x1000, 0x09, 5},  // equal low twelve bits: H
+      {kSubw, 0x10, 0x1234, 0x1235, 0x00, 0xFFFF, 0x80, 5},
+      {kSubw, 0x10, 0x0000, 0x0000, 0x00, 0x0000, 0x0B, 5},  // Z H C
+      {kSubw, 0x10, 0x7FFF, 0xFFFF, 0x00, 0x8000, 0xC8, 5},  // N V H, borrow
+      {kSubw, 0x10, 0x0005, 0x0003, 0x00, 0x0002, 0x09, 5},  // the borrow found is not taken
+      {kSubw, 0x10, 0x1000, 0x0001, 0x00, 0x0FFF, 0x01, 5},
+      // CMPW: V and H stay
+      {kCmpw, 0x10, 0x1234, 0x1234, 0x48, 0x1234, 0x4B, 4},
+      {kCmpw, 0x10, 0x1234, 0x1235, 0x48, 0x1234, 0xC8, 4},
+      {kCmpw, 0x10, 0x8000, 0x0001, 0x48, 0x8000, 0x49, 4},
+      {kCmpw, 0x10, 0x0001, 0x8000, 0x49, 0x0001, 0xC8, 4},
+      // INCW and DECW: C, V and H stay
+      {kIncw, 0x10, 0, 0x00FF, 0x49, 0x0100, 0x49, 6},
+      {kIncw, 0x10, 0, 0xFFFF, 0x49, 0x0000, 0x4B, 6},
+      {kIncw, 0x10, 0, 0x7FFF, 0x00, 0x8000, 0x80, 6},
+      {kIncw, 0xFF, 0, 0x12FF, 0x20, 0x1300, 0x20, 6},  // high byte at $100
+      {kIncw, 0x10, 0, 0x00FF, 0x20, 0x0100, 0x20, 6},  // page 1
+      {kDecw, 0x10, 0, 0x0100, 0x49, 0x00FF, 0x49, 6},
+      {kDecw, 0x10, 0, 0x0000, 0x49, 0xFFFF, 0xC9, 6},
+      {kDecw, 0x10, 0, 0x0001, 0x00, 0x0000, 0x02, 6},
+      {kDecw, 0xFF, 0, 0x1300, 0x20, 0x12FF, 0x20, 6},
+  };
+  for (const Case& c : cases) {
+    memset(apu->ram, 0, 0x200);
+    const uint16_t page = (c.psw & 0x20) ? 0x100 : 0;
+    const uint16_t lo = uint16_t(page | c.dp), hi = uint16_t(page | uint8_t(c.dp + 1));
+    apu->ram[lo] = uint8_t(c.word);
+    apu->ram[hi] = uint8_t(c.word >> 8);
+    load({c.op, c.dp});
+    spc->a = uint8_t(c.ya);
+    spc->y = uint8_t(c.ya >> 8);
+    spc_set_psw(spc, c.psw);
+    char what[64];
+    snprintf(what, sizeof what, "op $%02X YA=$%04X word $%04X at $%02X, PSW $%02X", c.op, c.ya, c.word, c.dp, c.psw);
+    EXPECT_EQ(spc_runOpcode(spc), c.cycles) << what;
+    const bool on_ya = c.op == kAddw || c.op == kSubw || c.op == kCmpw;
+    const uint16_t ya = uint16_t(spc->y << 8 | spc->a);
+    const uint16_t word = uint16_t(apu->ram[hi] << 8 | apu->ram[lo]);
+    EXPECT_EQ(on_ya ? ya : word, c.result) << what;
+    if (on_ya) {
+      EXPECT_EQ(word, c.word) << what << ": the operand stays";
+    }
+    EXPECT_EQ(spc_get_psw(spc), c.psw_out) << what;
+    EXPECT_EQ(apu->ram[page | uint8_t(c.dp + 2)], 0) << what << ": nothing beyond the word";
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "snes/ppu.h"
@@ -230,25 +231,108 @@ TEST_F(WsShadowTest, FramePassCopiesTheViewIntoTheWorld) {
   EXPECT_EQ(WsShadowDebugCell(0, 100, 40, &e), 1);
 }
 
+// A cell: entry | valid << 16 | prefilled << 17 (0 when invalid).
+uint32_t cell_state(int layer, uint32_t x, uint32_t y) {
+  uint16_t e = 0;
+  const int kind = WsShadowDebugCell(layer, x, y, &e);
+  return kind ? (e | 1u << 16 | (kind == 2 ? 1u << 17 : 0)) : 0;
+}
+
+// The cells an edit at the world's edge could reach by wrapping: whole rows
+// at the top, the bottom and row 28, whole columns at the west and east
+// edges.
+struct EdgeBand {
+  std::vector<std::pair<uint32_t, uint32_t>> cells;
+  EdgeBand() {
+    for (uint32_t y : {0u, 1u, 27u, 28u, 29u, 510u, 511u})
+      for (uint32_t x = 0; x < kWsWorldCols; x++) cells.emplace_back(x, y);
+    for (uint32_t x : {0u, 1u, 4094u, 4095u})
+      for (uint32_t y = 0; y < kWsWorldRows; y++) cells.emplace_back(x, y);
+  }
+  std::vector<uint32_t> read(int layer) const {
+    std::vector<uint32_t> out;
+    out.reserve(cells.size());
+    for (const auto& [x, y] : cells) out.push_back(cell_state(layer, x, y));
+    return out;
+  }
+  // Clears the state of (x, y) wherever the band holds it.
+  void clear(std::vector<uint32_t>& states, uint32_t x, uint32_t y) const {
+    for (size_t i = 0; i < cells.size(); i++)
+      if (cells[i].first == x && cells[i].second == y) states[i] = 0;
+  }
+};
+
+// Edits at the corners of the world and past them, with the world placed at
+// its edges and beyond, in world and viewport mode: an edit inside the world
+// lands on its own cell (a forced entry is there to be read back in world
+// mode), an edit outside lands nowhere (no wrap into another cell of the
+// edge rows and columns), and after the edits are invalidated the world is
+// as it was but for those cells.
 TEST_F(WsShadowTest, EditsAtTheWorldEdgesStayInside) {
   reg(0x07, 0x11);
+  const uint32_t xs[] = {0u, 4095u, 4096u, 0xFFFFFFFFu};
+  const uint32_t ys[] = {0u, 511u, 512u, 28u};
+  auto inside = [](uint32_t x, uint32_t y) { return x < kWsWorldCols && y < kWsWorldRows; };
+  const EdgeBand band;
   for (uint32_t wx : {0u, 7u, 8u * 4095, 0xFFFFFFF0u}) {
     for (uint32_t wy : {0u, 8u * 511, 0xFFFFFFF0u}) {
       for (int retain : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "world at " << wx << "," << wy << (retain ? ", viewport mode" : ""));
         WsShadowSetRetainHistory(0, retain);
         WsShadowSetWorld(0, wx, wy);
         WsShadowSetEastKeep(0, 32);
         WsShadowSetWestKeep(0, 32);
         WsShadowFrame(ppu);
         for (uint16_t a = 0x1000; a < 0x1800; a += 37) port_word(a, a);
-        for (uint32_t x : {0u, 4095u, 4096u, 0xFFFFFFFFu})
-          for (uint32_t y : {0u, 511u, 512u, 28u}) {
-            WsShadowForceTile(0, x, y, 1);
-            WsShadowPrefillTile(0, x, y, 1);
-            WsShadowForceWestViewportTile(0, x, y, 1);
-            WsShadowPrefillWestViewportTile(0, x, y, 1);
-            WsShadowInvalidateTile(0, x, y);
+        const std::vector<uint32_t> before = band.read(0);
+        auto entry_of = [&](size_t ix, size_t iy) { return uint16_t(0x0200 + ix * 4 + iy + 1); };
+        for (size_t ix = 0; ix < 4; ix++)
+          for (size_t iy = 0; iy < 4; iy++) {
+            const uint32_t x = xs[ix], y = ys[iy];
+            const uint16_t entry = entry_of(ix, iy);
+            WsShadowForceTile(0, x, y, entry);
+            WsShadowPrefillTile(0, x, y, uint16_t(entry + 0x100));
+            WsShadowForceWestViewportTile(0, x, y, entry);
+            WsShadowPrefillWestViewportTile(0, x, y, uint16_t(entry + 0x100));
           }
+        // Each edit inside the world holds its own entry (in world mode,
+        // where the world edits apply), one outside has no cell.
+        for (size_t ix = 0; ix < 4; ix++)
+          for (size_t iy = 0; iy < 4; iy++) {
+            const uint32_t x = xs[ix], y = ys[iy];
+            uint16_t got = 0;
+            const int found = WsShadowLookupWorldTile(0, x, y, &got);
+            if (!inside(x, y)) {
+              EXPECT_EQ(found, 0) << x << "," << y << " is outside the world";
+            } else if (!retain) {
+              EXPECT_EQ(found, 1) << x << "," << y;
+              EXPECT_EQ(got, entry_of(ix, iy)) << x << "," << y << ": its own forced entry, not the prefill";
+            }
+          }
+        // Nothing but the edited cells inside the world has changed.
+        const std::vector<uint32_t> edited = band.read(0);
+        std::vector<uint32_t> after = edited;
+        std::vector<uint32_t> want = before;
+        for (uint32_t x : xs)
+          for (uint32_t y : ys)
+            if (inside(x, y)) {
+              band.clear(after, x, y);
+              band.clear(want, x, y);
+            }
+        EXPECT_TRUE(after == want) << "an edit reached a cell it was not given";
+        // Invalidating outside the world changes nothing; inside, only the
+        // cell named.
+        for (uint32_t x : xs)
+          for (uint32_t y : ys)
+            if (!inside(x, y)) WsShadowInvalidateTile(0, x, y);
+        EXPECT_TRUE(band.read(0) == edited) << "invalidating outside the world reached a cell inside";
+        for (uint32_t x : xs)
+          for (uint32_t y : ys)
+            if (inside(x, y)) {
+              WsShadowInvalidateTile(0, x, y);
+              EXPECT_EQ(cell_state(0, x, y), 0u) << x << "," << y << " invalidated";
+            }
+        EXPECT_TRUE(band.read(0) == want) << "invalidating reached a cell it was not given";
         for (int x = -300; x < 600; x += 50) WsShadowTile(0, x, 100, 0, 0x1000, 0);
         // A second frame at a moved position runs the viewport shift.
         WsShadowSetWorld(0, wx + 8, wy + 8);
@@ -256,7 +340,6 @@ TEST_F(WsShadowTest, EditsAtTheWorldEdgesStayInside) {
       }
     }
   }
-  SUCCEED();
 }
 
 //-----------------------------------------------------------------------------
