@@ -18,6 +18,7 @@
 #include "host/vyx_config.h"
 #include "runtime/common_rtl.h"
 #include "runtime/save_ram.h"
+#include "runtime/snapshot.h"
 #include "base/host_services.h"
 
 // ===========================================================================
@@ -42,6 +43,39 @@ void HostSetFullscreen(bool on) {
   g_cursor = on ? 0 : 1;
   if (g_cursor) SDL_ShowCursor();
   else SDL_HideCursor();
+}
+
+// Slots are numbered for the player as the save-state browser shows them:
+// slot 0 (saves/save0.sav) is "Slot 1".
+bool HostLoadSlot(int slot) {
+  const bool ok = RtlSaveLoad(2, slot);
+  if (ok) {
+    snes_osd_push_slot_loaded(slot + 1);
+  } else {
+    const char* why = RtlSnapshotLoadError();
+    if (!strcmp(why, "nothing saved there")) {
+      snes_osd_push_slot_empty(slot + 1);
+    } else {
+      char text[128];
+      snprintf(text, sizeof text, "Slot %d did not load: %s", slot + 1, *why ? why : "see the terminal");
+      snes_osd_push(text, 4000);
+    }
+  }
+  HostRestoreEpilogue();
+  return ok;
+}
+
+bool HostSaveSlot(int slot) {
+  const bool ok = RtlSaveLoad(1, slot);
+  if (ok) {
+    snes_osd_push_slot_saved(slot + 1);
+  } else {
+    char path[256], text[320];
+    if (RtlSaveSlotPath(slot, path, sizeof path)) snprintf(text, sizeof text, "Slot %d not saved: cannot write %s", slot + 1, path);
+    else snprintf(text, sizeof text, "Slot %d not saved", slot + 1);
+    snes_osd_push(text, 4000);
+  }
+  return ok;
 }
 
 namespace {
@@ -71,12 +105,11 @@ void HandleCommand(uint32_t command, bool pressed) {
   }
   if (!pressed) return;
   if (command < uint32_t(kCmdSaveFirst)) {
-    RtlSaveLoad(2, int(command - kCmdLoadFirst));
-    HostRestoreEpilogue();
+    HostLoadSlot(int(command - kCmdLoadFirst));
     return;
   }
   if (command < uint32_t(kCmdFullscreen)) {
-    RtlSaveLoad(1, int(command - kCmdSaveFirst));
+    HostSaveSlot(int(command - kCmdSaveFirst));
     return;
   }
   switch (command) {

@@ -23,6 +23,13 @@ extern const uint8_t kKbdRemap[12];
 // command: id 0..80 (others are ignored); pressed: 1 press, 0 release.
 void HandleCommand(uint32_t command, bool pressed);
 
+// The slot hotkeys: load (then the restore epilogue) or save slot 0..19 and
+// say in the on-screen display what happened, numbering slots from 1 as the
+// save-state browser does ("Slot 1 saved", "Slot 3 did not load: empty").
+// True when the slot was loaded or saved.
+bool HostLoadSlot(int slot);
+bool HostSaveSlot(int slot);
+
 // [Sound] Volume + delta clamped to 0..100, gain recomputed, volume bar shown.
 void HostStepVolume(int delta);
 

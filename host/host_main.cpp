@@ -299,6 +299,7 @@ void AnchorConfigDirectory() {
 void ReadConfiguration() {
   if (g_game->savestate_menu) ConfigUseStateMenuDefaults();
   if (g_game->ingame_launcher) ConfigUseInGameLauncherDefaults();
+  ConfigSetDefaultText(DefaultConfigText());
   ParseConfigFile(g_args.config_path);
   g_active_config_file = g_args.config_path;
   if (g_game->rewind_keys) ConfigEnableRewindKeys();
@@ -845,8 +846,12 @@ void MainLoop() {
       HostAudioPause(g_paused != 0);
       s_loop.last_paused = g_paused;
     }
+    snes_osd_set_paused(g_paused);
     if (g_paused && !g_savestate_menu_hotkey && !g_rewind_hotkey && !g_open_launcher_hotkey) {
       snes_host_clock_reset(&s_loop.clock, snes_host_now(), g_simulation_hz, s_loop.present_rate);
+      // The picture stands still under the PAUSED badge (black before the
+      // first frame of a --paused start), with any message on top.
+      if (snes_osd_needs_present()) PresentFrozenWithOverlay();
       SDL_Delay(16);
       continue;
     }

@@ -445,6 +445,7 @@ void HostToggleRenderer() {
   g_ppu_render_flags ^= 1;
   const uint32_t bit = g_ppu_render_flags & 1;
   printf("New renderer = %x\n", bit);
+  snes_osd_push(bit ? "Renderer: layered (new)" : "Renderer: per-pixel (old)", 2000);
   g_new_ppu = g_ws_active ? g_ws_active : uint8_t(bit);
 }
 

@@ -22,6 +22,7 @@
 #include "host/gl_loader.h"
 #include "base/host_services.h"
 #include "host/sdl_output.h"
+#include "host/snes_osd.h"
 #include "host/vyx_config.h"
 
 // ===========================================================================
@@ -363,6 +364,7 @@ GlslShader* LoadShaderFromConfig() {
 void OpenGLRenderer_RequestScreenshot() {
   if (g_fallback) {
     fprintf(stderr, "Screenshots need the OpenGL output, which could not start; none was taken.\n");
+    snes_osd_push("No screenshot: the OpenGL output could not start", 4000);
     return;
   }
   g_want_screenshot = true;
@@ -375,6 +377,7 @@ void ScreenshotCommand() {
   last_request = now;
   if (g_config.output_method != 2) {
     fprintf(stderr, "Screenshots require OutputMethod = OpenGL in config.ini (shaders share the same limitation).\n");
+    snes_osd_push("Screenshots need OutputMethod = OpenGL in config.ini", 4000);
     return;
   }
   OpenGLRenderer_RequestScreenshot();
@@ -411,6 +414,7 @@ void SaveScreenshotBmp(int width, int height) {
   FILE* f = fopen(path, "wb");
   if (!f) {
     fprintf(stderr, "Screenshot: couldn't open '%s' for writing\n", path);
+    snes_osd_push("Screenshot not saved: cannot write screenshots/", 4000);
     free(pixels);
     return;
   }
@@ -430,9 +434,13 @@ void SaveScreenshotBmp(int width, int height) {
   if (!ok) {
     // A torn picture is no screenshot: say so and leave nothing behind.
     fprintf(stderr, "Screenshot: couldn't write '%s'\n", path);
+    snes_osd_push("Screenshot not saved: the file could not be written", 4000);
     unlink(path);
     return;
   }
   printf("Screenshot saved: %s\n", path);
+  char shown[112];
+  snprintf(shown, sizeof shown, "Saved %s", path);
+  snes_osd_push(shown, 3000);
   g_screenshot_flash_start_time = NowSeconds();
 }

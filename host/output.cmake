@@ -5,4 +5,4 @@
 cyclovane_library(host_output
   SOURCES output.cpp sdl_output.cpp gl_loader.cpp opengl.cpp glsl_shader.cpp
   PUBLIC_DEPS cyc_host_settings cyc_base SDL3::SDL3 OpenGL::GL
-  DEPS stb)
+  DEPS stb cyc_host_pixels)

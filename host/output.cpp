@@ -129,8 +129,11 @@ void RendererEnumerate() {
 
 int RendererChoice() {
   RendererEnumerate();
+  // A Renderer that names a renderer decides; "auto" (what the launcher
+  // writes for its first choice) or nothing leaves it to OutputMethod, so
+  // OutputMethod = OpenGL keeps working beside Renderer = auto.
   const char* wanted = g_config.renderer;
-  if (!wanted[0]) {
+  if (!wanted[0] || !strcmp(wanted, "auto")) {
     wanted = g_config.output_method == 2 ? "opengl" : g_config.output_method == 1 ? "software" : "auto";
   }
   for (int i = 0; i < g_renderer_count; i++)

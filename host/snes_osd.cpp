@@ -27,7 +27,7 @@ constexpr int kImgMaxW = 1032, kImgMaxH = 42;
 constexpr int kVolW = 60, kVolH = 160;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-int s_fps_visible, s_turbo;
+int s_fps_visible, s_turbo, s_paused;
 float s_fps_history[kFpsSlots];
 int s_fps_pos, s_fps_filled;
 float s_fps_average;
@@ -70,7 +70,7 @@ void CopyText(char* dst, const char* src) { snprintf(dst, kTextMax, "%s", src); 
 void snes_osd_set_clock(const SnesOsdClock* clock) { s_clock = clock ? *clock : SnesOsdClock{}; }
 
 void snes_osd_reset() {
-  s_fps_visible = s_turbo = 0;
+  s_fps_visible = s_turbo = s_paused = 0;
   ClearMeasurement();
   s_status[0] = s_msg[0] = 0;
   s_status_active = s_msg_active = 0;
@@ -100,6 +100,10 @@ void RefreshStatus() {
   else if (s_fps_visible) snprintf(text, sizeof text, "%d FPS", f);
   else if (s_turbo) snprintf(text, sizeof text, "TURBO");
   else text[0] = 0;
+  if (s_paused) {
+    const size_t n = strlen(text);
+    snprintf(text + n, sizeof text - n, "%sPAUSED", n ? "  " : "");
+  }
   if (!strcmp(text, s_status)) return;
   CopyText(s_status, text);
   const int active = s_status[0] != 0;
@@ -148,6 +152,15 @@ void snes_osd_set_turbo(int on) {
 }
 
 int snes_osd_turbo() { return s_turbo; }
+
+void snes_osd_set_paused(int on) {
+  on = on != 0;
+  if (on == s_paused) return;
+  s_paused = on;
+  RefreshStatus();
+}
+
+int snes_osd_paused() { return s_paused; }
 
 // ===========================================================================
 // [SECTION] Messages and volume

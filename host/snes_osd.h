@@ -1,4 +1,5 @@
-// The on-screen display: frame rate, TURBO badge, messages and the volume bar.
+// The on-screen display: frame rate, TURBO and PAUSED badges, messages and the
+// volume bar.
 //
 // The display keeps two small images, drawn at twice the frame's resolution:
 // a status and message panel and the volume badge. The host composes them
@@ -33,6 +34,9 @@ void snes_osd_note_frame();
 float snes_osd_fps();
 void snes_osd_set_turbo(int on);
 int snes_osd_turbo();
+// The PAUSED badge of the status line (after the frame rate and TURBO).
+void snes_osd_set_paused(int on);
+int snes_osd_paused();
 // A message for duration_ms; 0 for a null or empty text.
 int snes_osd_push(const char* text, int duration_ms);
 void snes_osd_push_slot_saved(int n);

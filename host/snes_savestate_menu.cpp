@@ -17,6 +17,7 @@
 #include "host/snes_osd.h"
 #include "host/snes_overlay_draw.h"
 #include "runtime/save_ram.h"
+#include "runtime/snapshot.h"
 
 // ===========================================================================
 // [SECTION] State
@@ -58,6 +59,19 @@ bool SlotFile(int slot, time_t* mtime) {
     return false;
   if (mtime) *mtime = st.st_mtime;
   return true;
+}
+
+// What the slot holds: a missing file is a new slot; a file that is plainly
+// no loadable snapshot (empty, foreign, cut short) is damaged, with the
+// reason in `why`; anything else is saved, with its time.
+int SlotState(int slot, time_t* mtime, char* why, size_t why_size) {
+  char path[256];
+  struct stat st{};
+  why[0] = 0;
+  if (!SlotPath(slot, path, sizeof path) || stat(path, &st) != 0) return kSlotNew;
+  if (!RtlSnapshotFileCheck(path, why, why_size)) return kSlotDamaged;
+  if (mtime) *mtime = st.st_mtime;
+  return kSlotSaved;
 }
 
 }  // namespace
@@ -196,6 +210,10 @@ void MenuSubmit(bool save) {
       Close(s_prev_inputs);
     } else {
       SetStatus("LOAD FAILED: SLOT %02d", shown);
+      const char* why = RtlSnapshotLoadError();
+      char text[128];
+      snprintf(text, sizeof text, "Slot %d did not load: %s", shown, *why ? why : "see the terminal");
+      snes_osd_push(text, 4000);
     }
     return;
   }
@@ -280,7 +298,29 @@ void DrawCard(int slot, int y) {
   snprintf(text, sizeof text, "SLOT %02d", slot + 1);
   Text(32, y + 11, text, selected ? 0xFFFFD24Du : 0xFFE2E5EBu);
   time_t mtime = 0;
-  const bool saved = SlotFile(slot, &mtime);
+  char why[96];
+  const int state = SlotState(slot, &mtime, why, sizeof why);
+  const bool saved = state == kSlotSaved;
+  if (state == kSlotDamaged) {
+    // Its reason where the date goes, on two lines when it is long.
+    Fill(108, y, 116, 100, 0xFF2A1C20u);
+    Stroke(108, y, 116, 100, 0xFF6B3A42u);
+    Text(138, y + 43, "DAMAGED", 0xFFFF6B6Bu);
+    constexpr size_t kLine = 30;
+    char first[kLine + 1];
+    size_t cut = strlen(why);
+    if (cut > kLine) {
+      cut = kLine;
+      while (cut > 0 && why[cut] != ' ') cut--;
+      if (cut == 0) cut = kLine;
+    }
+    snprintf(first, sizeof first, "%.*s", int(cut), why);
+    const uint32_t colour = selected ? 0xFFFF9A9Au : 0xFFD08080u;
+    Text(242, y + 33, first, colour);
+    if (why[cut]) Text(242, y + 47, why + cut + (why[cut] == ' ' ? 1 : 0), colour);
+    if (selected) Text(420, y + 81, "SELECT", 0xFFFFD24Du);
+    return;
+  }
   if (s_have_thumb[slot]) {
     snes_ovl_draw_picture(s_panel, kPanelW, kPanelH, 108, y, 116, 100, s_thumbs[slot], kOvlThumbWidth,
                           kOvlThumbHeight);
@@ -327,6 +367,19 @@ void RasterizePanel() {
 }
 
 }  // namespace
+
+int snes_savestate_menu_slot_state(int slot, char* why, size_t why_size) {
+  char scratch[96];
+  if (!why || why_size == 0) {
+    why = scratch;
+    why_size = sizeof scratch;
+  }
+  if (slot < 0 || slot >= kSlots) {
+    why[0] = 0;
+    return kSlotNew;
+  }
+  return SlotState(slot, nullptr, why, why_size);
+}
 
 int snes_savestate_menu_overlay_image(const uint32_t** pixels, int* width, int* height) {
   const bool open = s_open != 0;

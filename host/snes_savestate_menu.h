@@ -10,6 +10,7 @@
 // 112 (u32 little-endian each), then 128 x 112 0xAARRGGBB pixels
 // (little-endian, top row first), 57356 bytes in all.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kSlotThumbFileBytes = 12 + 128 * 112 * 4;
@@ -30,6 +31,12 @@ uint32_t snes_savestate_menu_filter_guest_input(uint32_t word);
 void snes_savestate_menu_note_frame(const uint32_t* pixels, int width, int height);
 // The panel while open (512 x 448); 0 when closed.
 int snes_savestate_menu_overlay_image(const uint32_t** pixels, int* width, int* height);
+
+// What a slot (0-11) holds, as its card shows it: a new slot (no file), a
+// saved one, or a damaged one (a file that is empty, foreign or cut short:
+// "DAMAGED" and the reason in `why` instead of a picture and a date).
+enum SnesSlotState { kSlotNew = 0, kSlotSaved = 1, kSlotDamaged = 2 };
+int snes_savestate_menu_slot_state(int slot, char* why, size_t why_size);
 
 // The browser's state, for diagnostics and tests.
 struct SnesSaveStateMenuStats {

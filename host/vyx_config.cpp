@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/host_services.h"
 #include "host/include_chain.h"
 #include "host/key_map.h"
 #include "base/util.h"
@@ -178,8 +179,27 @@ const char* ConfigDefaultTextStateMenu() {
 
 namespace {
 
-// Base 10 after optional blanks and sign; trailing text ignored; no digits = 0.
+// Base 10 after optional blanks and sign; trailing text ignored.
 long ParseInt(const char* value) { return strtol(value, nullptr, 10); }
+
+// The same, but a value without digits ("banana", "maybe", "") is not a
+// number: the row is reported and the setting keeps its default.
+bool ReadInt(const char* value, long* out) {
+  const char* p = value;
+  while (*p == ' ' || *p == '\t') p++;
+  if (*p == '+' || *p == '-') p++;
+  if (*p < '0' || *p > '9') return false;
+  *out = ParseInt(value);
+  return true;
+}
+
+template <typename T>
+bool SetInt(T* field, const char* value) {
+  long v;
+  if (!ReadInt(value, &v)) return false;
+  *field = T(v);
+  return true;
+}
 
 bool SetBool(uint8_t* field, const char* value) {
   bool b;
@@ -203,9 +223,11 @@ bool SetWindowSize(char* value) {
     return true;
   }
   char* x = strchr(value, 'x');
-  g_config.window_width = int32_t(ParseInt(value));
-  if (!x) return false;
-  g_config.window_height = int32_t(ParseInt(x + 1));
+  long width, height;
+  if (!ReadInt(value, &width)) return false;
+  g_config.window_width = int32_t(width);
+  if (!x || !ReadInt(x + 1, &height)) return false;
+  g_config.window_height = int32_t(height);
   return true;
 }
 
@@ -227,30 +249,23 @@ bool SetDisplayAspect(const char* value) {
 
 bool HandleGeneral(const char* key, char* value) {
   if (StringEqualsNoCase(key, "Autosave")) {
-    g_config.autosave = ParseInt(value) != 0;
+    long v;
+    if (!ReadInt(value, &v)) return false;
+    g_config.autosave = v != 0;
     return true;
   }
   if (StringEqualsNoCase(key, "DisableFrameDelay")) return SetBool(&g_config.disable_frame_delay, value);
   if (StringEqualsNoCase(key, "DisplayPerfInTitle")) return SetBool(&g_config.display_perf_in_title, value);
   if (StringEqualsNoCase(key, "EnableSnes9xOracle")) return SetBool(&g_config.enable_snes9x_oracle, value);
   if (StringEqualsNoCase(key, "SkipLauncher")) return SetBool(&g_config.skip_launcher, value);
-  if (StringEqualsNoCase(key, "RunAhead")) {
-    g_config.run_ahead = int32_t(ParseInt(value));
-    return true;
-  }
+  if (StringEqualsNoCase(key, "RunAhead")) return SetInt(&g_config.run_ahead, value);
   return false;
 }
 
 bool HandleGraphics(const char* key, char* value) {
   if (StringEqualsNoCase(key, "WindowSize")) return SetWindowSize(value);
-  if (StringEqualsNoCase(key, "Fullscreen")) {
-    g_config.fullscreen = uint8_t(ParseInt(value));
-    return true;
-  }
-  if (StringEqualsNoCase(key, "WindowScale")) {
-    g_config.window_scale = uint8_t(ParseInt(value));
-    return true;
-  }
+  if (StringEqualsNoCase(key, "Fullscreen")) return SetInt(&g_config.fullscreen, value);
+  if (StringEqualsNoCase(key, "WindowScale")) return SetInt(&g_config.window_scale, value);
   if (StringEqualsNoCase(key, "NewRenderer")) return SetBool(&g_config.new_renderer, value);
   if (StringEqualsNoCase(key, "IgnoreAspectRatio")) return SetBool(&g_config.ignore_aspect_ratio, value);
   if (StringEqualsNoCase(key, "LinearFiltering")) return SetBool(&g_config.linear_filtering, value);
@@ -284,32 +299,21 @@ bool HandleVideo(const char* key, char* value) {
     return true;
   }
   if (StringEqualsNoCase(key, "LinearFilter")) return SetBool(&g_config.linear_filtering, value);
-  if (StringEqualsNoCase(key, "RunAhead")) {
-    g_config.run_ahead = int32_t(ParseInt(value));
-    return true;
-  }
+  if (StringEqualsNoCase(key, "RunAhead")) return SetInt(&g_config.run_ahead, value);
   return true;  // other keys of these sections are accepted and ignored
 }
 
 bool HandleSound(const char* key, char* value) {
   if (StringEqualsNoCase(key, "EnableAudio")) return SetBool(&g_config.enable_audio, value);
   if (StringEqualsNoCase(key, "Volume")) {
-    long v = ParseInt(value);
+    long v;
+    if (!ReadInt(value, &v)) return false;
     g_config.volume = int32_t(v < 0 ? 0 : v > 100 ? 100 : v);
     return true;
   }
-  if (StringEqualsNoCase(key, "AudioFreq")) {
-    g_config.audio_freq = uint16_t(ParseInt(value));
-    return true;
-  }
-  if (StringEqualsNoCase(key, "AudioChannels")) {
-    g_config.audio_channels = uint8_t(ParseInt(value));
-    return true;
-  }
-  if (StringEqualsNoCase(key, "AudioSamples")) {
-    g_config.audio_samples = uint16_t(ParseInt(value));
-    return true;
-  }
+  if (StringEqualsNoCase(key, "AudioFreq")) return SetInt(&g_config.audio_freq, value);
+  if (StringEqualsNoCase(key, "AudioChannels")) return SetInt(&g_config.audio_channels, value);
+  if (StringEqualsNoCase(key, "AudioSamples")) return SetInt(&g_config.audio_samples, value);
   return false;
 }
 
@@ -317,7 +321,8 @@ bool HandleGamepadMap(const char* key, char* value) {
   if (StringEqualsNoCase(key, "EnableGamepad1")) return SetBool(&g_config.enable_gamepad1, value);
   if (StringEqualsNoCase(key, "EnableGamepad2")) return SetBool(&g_config.enable_gamepad2, value);
   if (StringEqualsNoCase(key, "GamepadDeadzone")) {
-    long v = ParseInt(value);
+    long v;
+    if (!ReadInt(value, &v)) return false;
     if (v == 10000) {  // the former default (30 %) becomes the current one (10 %)
       v = 3277;
       s_deadzone_migrated = true;
@@ -342,8 +347,8 @@ bool HandleController(const char* key, char* value) {
   }
   int player = StringEqualsNoCase(key, "SourceP1") ? 0 : StringEqualsNoCase(key, "SourceP2") ? 1 : -1;
   if (player < 0) return true;  // the launcher's GuidP1 / GuidP2 and the like
-  long v = ParseInt(value);
-  if (v < 0 || v > 2) return false;
+  long v;
+  if (!ReadInt(value, &v) || v < 0 || v > 2) return false;
   (player ? g_config.source_p2 : g_config.source_p1) = uint32_t(v);
   s_source_given[player] = true;
   return true;
@@ -351,14 +356,8 @@ bool HandleController(const char* key, char* value) {
 
 bool HandleRewind(const char* key, char* value) {
   if (StringEqualsNoCase(key, "Enabled")) return SetBool(&g_config.rewind_enabled, value);
-  if (StringEqualsNoCase(key, "Depth")) {
-    g_config.rewind_depth = int32_t(ParseInt(value));
-    return true;
-  }
-  if (StringEqualsNoCase(key, "Interval")) {
-    g_config.rewind_interval = int32_t(ParseInt(value));
-    return true;
-  }
+  if (StringEqualsNoCase(key, "Depth")) return SetInt(&g_config.rewind_depth, value);
+  if (StringEqualsNoCase(key, "Interval")) return SetInt(&g_config.rewind_interval, value);
   return true;
 }
 
@@ -517,8 +516,40 @@ bool ParseOneConfigFile(const char* path, int depth) {
   return true;
 }
 
+namespace {
+
+const char* s_default_text = kDefaultConfigIniContent;
+
+// The settings rows of the text a missing config.ini is written from, laid
+// over the record's defaults: a file that lacks a row, or whose row cannot
+// be used, runs on the value a fresh file would hold. Key lists are left to
+// the key map's own defaults.
+void LayDefaultText() {
+  char* text = strdup(s_default_text);
+  if (!text) Die("malloc failed");
+  KeptTexts().push_back(text);
+  int section = kSectionNone;
+  for (char* cursor = text; cursor;) {
+    char* line = NextLineStripComments(&cursor);
+    if (!*line) continue;
+    if (line[0] == '[') {
+      section = ConfigSectionOfHeader(line);
+      continue;
+    }
+    char* value = SplitKeyValue(line);
+    if (!value || section < 0 || section == kSectionKeyMap) continue;
+    if (section == kSectionGamepadMap && KeyNameIndex(line) >= 0) continue;
+    HandleIniConfig(section, line, value);
+  }
+}
+
+}  // namespace
+
+void ConfigSetDefaultText(const char* text) { s_default_text = text ? text : kDefaultConfigIniContent; }
+
 void ParseConfigFile(const char* path) {
   ConfigSetDefaults();
+  LayDefaultText();
   s_source_given[0] = s_source_given[1] = false;
   s_deadzone_migrated = s_keymap_migrated = false;
   KeyMap_Clear();

@@ -2,7 +2,8 @@
 //
 // Everything the desktop host lets the user set lives in `g_config`, a plain
 // record of fixed-size fields with static lifetime. `ParseConfigFile` fills it
-// at start-up, before SDL starts: it installs the defaults, reads config.ini
+// at start-up, before SDL starts: it installs the defaults (the record's own,
+// then the rows of the text a fresh config.ini is written from), reads config.ini
 // (following "!include" lines), lays an optional config.local.ini from the
 // working directory over it, and builds the key map and gamepad map
 // (host/key_map.h). After that the record changes only through the launcher
@@ -109,6 +110,11 @@ bool HandleIniConfig(int section, const char* key, char* value);
 bool ConfigHasPlayerSource(int player);
 // Installs the record's defaults (no file is read).
 void ConfigSetDefaults();
+// The text a missing config.ini is written from (null: the built-in one).
+// `ParseConfigFile` lays its settings rows over the record's defaults before
+// it reads the file, so a row the file lacks or cannot use takes the value a
+// fresh file holds. The text must outlive the parses.
+void ConfigSetDefaultText(const char* text);
 
 // The built-in text a missing config.ini is generated from.
 extern const char kDefaultConfigIniContent[];

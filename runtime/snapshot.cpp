@@ -6,9 +6,14 @@
 // [SECTION] Undo: the state before a load
 // [SECTION] Saving
 // [SECTION] Loading
+// [SECTION] Snapshot files: what is wrong with one
 // [SECTION] Rollback blobs
 #include "runtime/snapshot.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -641,13 +646,128 @@ bool load_from_memory(const uint8_t* buffer, uint64_t size, bool undo) {
 
 bool RtlLoadSnapshotFromMemory(const uint8_t* buffer, uint64_t size) { return load_from_memory(buffer, size, true); }
 
-bool RtlLoadSnapshot(const char* path) {
-  if (!path || !game_allows_snapshot()) return false;
+// ---------------------------------------------------------------- [SECTION] Snapshot files: what is wrong with one
+namespace {
+
+char s_load_error[96];
+
+void set_load_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void set_load_error(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(s_load_error, sizeof s_load_error, format, ap);
+  va_end(ap);
+}
+
+// The size a complete image of the running machine at `word` (a header's
+// version word) has at least; 0 when it cannot be told (an older format, or
+// no machine).
+uint64_t complete_size(uint32_t word) {
+  if ((word & ~kExtensionFollows) != kSnapshotVersion || !g_snes) return 0;
+  const uint64_t guest = RtlSnapshotGuestSize(nullptr);
+  // An image that says an extension follows holds at least one byte of it.
+  return guest && (word & kExtensionFollows) ? guest + 1 : guest;
+}
+
+// What is wrong with a snapshot file of `size` bytes whose first bytes are
+// `header` (`got` of them), told without loading it; "" when nothing is.
+void judge_file(const uint8_t* header, size_t got, uint64_t size, char* why, size_t why_size) {
+  why[0] = 0;
+  if (size == 0) {
+    std::snprintf(why, why_size, "empty");
+    return;
+  }
+  if (got >= 8 && std::memcmp(header, kGuardMagic, 8) == 0) return;  // an envelope: only a load can tell
+  if (std::memcmp(header, kSltr, got < 4 ? got : 4) != 0) {
+    std::snprintf(why, why_size, "not a save state");
+    return;
+  }
+  if (got < kSnapshotHeaderBytes) {
+    std::snprintf(why, why_size, "cut short at byte %llu", static_cast<unsigned long long>(size));
+    return;
+  }
+  uint32_t version;
+  if (!header_ok(header, &version)) {
+    std::snprintf(why, why_size, "saved by another version of the program (format %u)",
+                  unsigned(get_u32(header + 4) & ~kExtensionFollows));
+    return;
+  }
+  const uint64_t need = complete_size(version);
+  if (need && size < need)
+    std::snprintf(why, why_size, "cut short at byte %llu", static_cast<unsigned long long>(size));
+}
+
+// The file's size and first bytes; false (with errno's words in `why`) when
+// it cannot be read.
+bool peek_file(FILE* f, uint8_t* header, size_t* got, uint64_t* size, char* why, size_t why_size) {
+  struct stat st {};
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::snprintf(why, why_size, "not a regular file");
+    return false;
+  }
+  *size = uint64_t(st.st_size);
+  *got = std::fread(header, 1, kSnapshotHeaderBytes, f);
+  if (std::ferror(f) || std::fseek(f, 0, SEEK_SET) != 0) {
+    std::snprintf(why, why_size, "cannot be read");
+    return false;
+  }
+  return true;
+}
+
+void set_open_error(int err) {
+  if (err == ENOENT) set_load_error("nothing saved there");
+  else set_load_error("%s", std::strerror(err));
+}
+
+}  // namespace
+
+const char* RtlSnapshotLoadError() { return s_load_error; }
+
+bool RtlSnapshotFileCheck(const char* path, char* why, size_t why_size) {
+  if (!why || why_size == 0) return false;
+  why[0] = 0;
+  if (!path) return false;
+  errno = 0;
   FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
+  if (!f) {
+    std::snprintf(why, why_size, "%s", errno == ENOENT ? "nothing saved there" : std::strerror(errno));
+    return false;
+  }
   uint8_t header[kSnapshotHeaderBytes] = {};
-  const size_t got = std::fread(header, 1, sizeof header, f);
-  if (std::fseek(f, 0, SEEK_SET) != 0) {
+  size_t got = 0;
+  uint64_t size = 0;
+  const bool read = peek_file(f, header, &got, &size, why, why_size);
+  std::fclose(f);
+  if (!read) return false;
+  judge_file(header, got, size, why, why_size);
+  return why[0] == 0;
+}
+
+bool RtlLoadSnapshot(const char* path) {
+  s_load_error[0] = 0;
+  if (!path) return false;
+  if (!game_allows_snapshot()) {
+    set_load_error("the game allows no save state now");
+    return false;
+  }
+  errno = 0;
+  FILE* f = std::fopen(path, "rb");
+  if (!f) {
+    set_open_error(errno);
+    return false;
+  }
+  uint8_t header[kSnapshotHeaderBytes] = {};
+  size_t got = 0;
+  uint64_t file_size = 0;
+  if (!peek_file(f, header, &got, &file_size, s_load_error, sizeof s_load_error)) {
+    std::fclose(f);
+    return false;
+  }
+  // A file that plainly is no loadable image is refused before anything
+  // changes, in words that say what is wrong with it.
+  judge_file(header, got, file_size, s_load_error, sizeof s_load_error);
+  if (s_load_error[0]) {
+    std::printf("Save file %s: %s\n", path, s_load_error);
     std::fclose(f);
     return false;
   }
@@ -667,11 +787,11 @@ bool RtlLoadSnapshot(const char* path) {
       }
     }
     std::fclose(f);
+    if (!ok) set_load_error("not a save state of this game, or damaged");
     return ok;
   }
   uint32_t version = 0;
-  if (got != sizeof header || !header_ok(header, &version)) {
-    std::printf("Save file %s: bad magic/version (legacy StateRecorder format no longer supported)\n", path);
+  if (got != sizeof header || !header_ok(header, &version)) {  // judge_file has named it already
     std::fclose(f);
     return false;
   }
@@ -692,7 +812,8 @@ bool RtlLoadSnapshot(const char* path) {
   }
   std::fclose(f);
   if (!ok) {
-    std::printf("Save read error: %s\n", path);
+    set_load_error("damaged: its contents do not load");
+    std::printf("Save file %s: %s\n", path, s_load_error);
     return false;
   }
   after_load(version);

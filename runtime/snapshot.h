@@ -60,6 +60,16 @@ bool RtlSaveSnapshot(const char* path);
 // Loads an image; false leaves the machine as it was.
 bool RtlLoadSnapshotFromMemory(const uint8_t* buffer, uint64_t size);
 bool RtlLoadSnapshot(const char* path);
+// Why the last RtlLoadSnapshot failed, in a player's words: "empty", "not a
+// save state", "cut short at byte N", "saved by another version of the
+// program (format N)", "nothing saved there", ...; "" after a success. A
+// file that is plainly no loadable image is refused before anything changes
+// and is never written to.
+const char* RtlSnapshotLoadError();
+// Tells, without loading it, whether a snapshot file looks loadable: false
+// with the same words in `why` when it is missing or plainly damaged. (A
+// file that passes can still fail to load: only a load reads it all.)
+bool RtlSnapshotFileCheck(const char* path, char* why, size_t why_size);
 // Size of a version-10 image without the game's extension; *version_out = 10.
 // 0 without a machine.
 uint64_t RtlSnapshotGuestSize(uint32_t* version_out);

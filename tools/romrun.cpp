@@ -37,11 +37,21 @@ namespace {
 constexpr const char* kUsage =
     "usage: romrun [--frames N] [--input FILE] [--png OUT] [--every N] [--wav OUT] [--peek BANK:ADDR[:N]]... ROM\n"
     "  --frames N    frames to run (default 60)\n"
-    "  --input FILE  pad input: lines \"<frame> <buttons>\" (buttons joined by '+')\n"
+    "  --input FILE  pad input by frame (below)\n"
     "  --png OUT     write the last frame as a PNG\n"
     "  --every N     with --png: write every Nth frame as OUT_<frame>.png\n"
     "  --wav OUT     write the sound as a 16-bit stereo WAV at 32040 Hz\n"
-    "  --peek BANK:ADDR[:N]  print N bytes read from the bus after the last frame\n";
+    "  --peek BANK:ADDR[:N]  print N bytes read from the bus after the last frame\n"
+    "\n"
+    "Input file: one line \"<frame> <buttons>\" per change, frames counted from 1;\n"
+    "the buttons hold from that frame until the next line. Buttons are joined\n"
+    "by '+': b y select start up down left right a x l r (any case), \"2:\" in\n"
+    "front for player 2 (\"1:\" for player 1); \"none\" (or \"-\") releases all\n"
+    "buttons; a raw input word may be given as 0x... or $... . '#' starts a\n"
+    "comment. Example:\n"
+    "  60  start        # press Start on frame 60\n"
+    "  62  none         # release everything on frame 62\n"
+    "  90  a+2:right    # hold A and player 2's Right from frame 90\n";
 
 struct Peek {
   uint32_t address;  // 24-bit

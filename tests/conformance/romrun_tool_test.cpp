@@ -244,6 +244,27 @@ TEST_F(RomrunProgram, BadUsageAndBadScriptsExitWithTwo) {
   }
 }
 
+// --help tells the input file's grammar, and its example is a file that
+// reads as it says: Start on frame 60, everything released on 62.
+TEST_F(RomrunProgram, HelpDocumentsTheInputFileGrammar) {
+  const std::string out_file = path("help.txt");
+  const int status = std::system((std::string(ROMRUN_PATH) + " --help >" + out_file + " 2>/dev/null").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string help = read_text(out_file);
+  for (const char* word : {"--input FILE", "\"none\"", "releases all", "\"2:\"", "select", "0x", "'#'"})
+    EXPECT_NE(help.find(word), std::string::npos) << word << "\n" << help;
+  const size_t example = help.find("Example:\n");
+  ASSERT_NE(example, std::string::npos) << help;
+  PadScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse(help.substr(example + 9), &error)) << error;
+  EXPECT_EQ(script.buttons_at(59), 0u);
+  EXPECT_EQ(script.buttons_at(60), pad_button_bit("start"));
+  EXPECT_EQ(script.buttons_at(62), 0u);
+  EXPECT_EQ(script.buttons_at(90), pad_button_bit("a") | pad_button_bit("2:right"));
+}
+
 TEST_F(RomrunProgram, NeverWritesOverItsInputFiles) {
   const std::vector<uint8_t> image = backdrop_rom();
   const std::string rom = write_file("game.sfc", image);

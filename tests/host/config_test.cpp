@@ -31,8 +31,11 @@ TEST_F(ConfigTest, DefaultsWhenTheFileIsMissing) {
   ParseConfigFile("missing.ini");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: Unable to read config file missing.ini\n");
   const Config& c = g_config;
-  EXPECT_EQ(c.audio_freq, 32040);
-  EXPECT_EQ(c.window_scale, 0);
+  // The values a freshly written config.ini holds, not the record's zeros.
+  EXPECT_EQ(c.audio_freq, 32000);
+  EXPECT_EQ(c.window_scale, 3);
+  EXPECT_EQ(c.new_renderer, 1);
+  EXPECT_EQ(c.no_sprite_limits, 1);
   EXPECT_EQ(c.audio_channels, 2);
   EXPECT_EQ(c.audio_samples, 512);
   EXPECT_EQ(c.volume, 100);
@@ -83,7 +86,7 @@ TEST_F(ConfigTest, KeysValuesAndMessages) {
   const LineCase cases[] = {
       {"[Sound]\nVolume = 250\n", "", [] { return g_config.volume == 100; }},
       {"[Sound]\nVolume = -5\n", "", [] { return g_config.volume == 0; }},
-      {"[Sound]\nVolume = loud\n", "", [] { return g_config.volume == 0; }},
+      {"[Sound]\nVolume = loud\n", "c.ini:2: Can't parse 'Volume'\n", [] { return g_config.volume == 100; }},
       {"[Sound]\nAudioFreq = 70000\n", "", [] { return g_config.audio_freq == uint16_t(70000); }},
       {"[Sound]\nAudioChannels = 1 channel\n", "", [] { return g_config.audio_channels == 1; }},
       {"[Sound]\nMsu1Enabled = 1\n", "c.ini:2: Can't parse 'Msu1Enabled'\n", [] { return true; }},
@@ -150,6 +153,75 @@ TEST_F(ConfigTest, KeysValuesAndMessages) {
     EXPECT_EQ(Parse(c.text), c.message);
     EXPECT_TRUE(c.check());
   }
+}
+
+// A damaged file runs on the values a fresh config.ini holds: every row it
+// lacks or cannot use keeps the written default, and each unusable row is
+// named once.
+TEST_F(ConfigTest, DamagedFilesRunOnTheWrittenDefaults) {
+  struct Written {
+    int32_t width, height;
+    uint8_t new_renderer, fullscreen, scale, sprites, audio, channels;
+    uint16_t freq, samples;
+    int32_t volume;
+    bool operator==(const Written&) const = default;
+  };
+  auto now = [] {
+    const Config& c = g_config;
+    return Written{c.window_width, c.window_height, c.new_renderer, c.fullscreen, c.window_scale,
+                   c.no_sprite_limits, c.enable_audio, c.audio_channels, c.audio_freq, c.audio_samples, c.volume};
+  };
+  ASSERT_EQ(Parse(kDefaultConfigIniContent), "");
+  const Written fresh = now();
+  EXPECT_EQ(fresh, (Written{0, 0, 1, 0, 3, 1, 1, 2, 32000, 512, 100}));
+
+  std::string lost_header = kDefaultConfigIniContent;
+  lost_header.erase(lost_header.find("[Graphics]\n"), strlen("[Graphics]\n"));
+  std::string no_sound = kDefaultConfigIniContent;
+  no_sound.erase(no_sound.find("[Sound]"), no_sound.find("[KeyMap]") - no_sound.find("[Sound]"));
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"[Graphics]\nWindowScale = banana\n", "c.ini:2: Can't parse 'WindowScale'\n"},
+      {"[Graphics]\nFullscreen = maybe\nNewRenderer = perhaps\n",
+       "c.ini:2: Can't parse 'Fullscreen'\nc.ini:3: Can't parse 'NewRenderer'\n"},
+      {"[Sound]\nAudioFreq = high\nAudioSamples =\nAudioChannels = stereo\n",
+       "c.ini:2: Can't parse 'AudioFreq'\nc.ini:3: Can't parse 'AudioSamples'\nc.ini:4: Can't parse 'AudioChannels'\n"},
+      {"[Graphics]\nWindowSize = bigxsmall\n", "c.ini:2: Can't parse 'WindowSize'\n"},
+      {lost_header,
+       "c.ini:10: Can't parse 'WindowSize'\nc.ini:13: Can't parse 'Fullscreen'\nc.ini:16: Can't parse 'WindowScale'\n"
+       "c.ini:19: Can't parse 'NewRenderer'\nc.ini:22: Can't parse 'IgnoreAspectRatio'\n"
+       "c.ini:25: Can't parse 'NoSpriteLimits'\n"},
+      {no_sound, ""},
+      {"", ""},
+      {"\x01\xff\xfe garbage", "c.ini:1: Expecting [section]\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Parse(c.text), c.message);
+    EXPECT_EQ(now(), fresh);
+  }
+  // Rows that were never in the written text keep the record's defaults, and
+  // those a row can hold are still refused when they are not numbers.
+  EXPECT_EQ(Parse("[General]\nRunAhead = soon\nAutosave = x\n[Rewind]\nDepth = deep\n"
+                  "[GamepadMap]\nGamepadDeadzone = none\n[Controller]\nSourceP2 = keyboard\n"),
+            "c.ini:2: Can't parse 'RunAhead'\nc.ini:3: Can't parse 'Autosave'\nc.ini:5: Can't parse 'Depth'\n"
+            "c.ini:7: Can't parse 'GamepadDeadzone'\nc.ini:9: Can't parse 'SourceP2'\n");
+  EXPECT_EQ(g_config.run_ahead, 0);
+  EXPECT_EQ(g_config.autosave, 0);
+  EXPECT_EQ(g_config.rewind_depth, 60);
+  EXPECT_EQ(g_config.gamepad_deadzone, 3277);
+  EXPECT_EQ(g_config.source_p2, 0u);
+  EXPECT_FALSE(ConfigHasPlayerSource(1));
+
+  // A game's own default text is what a damaged file falls back to.
+  ConfigSetDefaultText("[Graphics]\nWindowScale = 5\n[Sound]\nAudioFreq = 48000\n");
+  EXPECT_EQ(Parse("[Graphics]\nWindowScale = banana\n"), "c.ini:2: Can't parse 'WindowScale'\n");
+  EXPECT_EQ(g_config.window_scale, 5);
+  EXPECT_EQ(g_config.audio_freq, 48000);
+  EXPECT_EQ(g_config.new_renderer, 0) << "a row the game's text leaves out keeps the record's default";
+  ConfigSetDefaultText(nullptr);
 }
 
 TEST_F(ConfigTest, IncludesAreRelativeToTheIncludingFileAndNestElevenDeep) {
@@ -245,7 +317,7 @@ TEST_F(ConfigTest, WriterBuildsAMissingFileFromTheRows) {
             "\n[Graphics]\nWindowScale = 3\nFullscreen = 0\nDisplayAspect = 4:3\nOutputMethod = SDL\n"
             "LinearFiltering = 0\nShader = shaders/crt.glslp\nWidescreen = 0\nFrameBlend = 0\nVSync = 1\n"
             "Renderer = auto\n"
-            "\n[Sound]\nEnableAudio = 1\nAudioFreq = 32040\nVolume = 100\n"
+            "\n[Sound]\nEnableAudio = 1\nAudioFreq = 32000\nVolume = 100\n"
             "\n[GamepadMap]\nEnableGamepad1 = true\nEnableGamepad2 = true\nGamepadDeadzone = 3277\n"
             "\n[General]\nSkipLauncher = 0\nRunAhead = 0\n"
             "\n[Netplay]\nPlayerName = Rin\n"
@@ -297,7 +369,7 @@ TEST_F(ConfigTest, WriterReplacesCommentedAndFirstLinesAndDropsMsuRows) {
   EXPECT_EQ(out.substr(0, out.find("[Sound]")),
             "# top comment\n[Graphics]\nVSync = 1\nVSync = 1\nWindowScale = 3\nFullscreen = 0\nDisplayAspect = 4:3\n"
             "OutputMethod = SDL\nLinearFiltering = 0\nShader = \nWidescreen = 0\nFrameBlend = 0\nRenderer = auto\n");
-  EXPECT_NE(out.find("[Sound]\nVolume = 70\nVolume = 70\nEnableAudio = 1\nAudioFreq = 32040\n[Other]\nMsu1Dir = keep\n"),
+  EXPECT_NE(out.find("[Sound]\nVolume = 70\nVolume = 70\nEnableAudio = 1\nAudioFreq = 32000\n[Other]\nMsu1Dir = keep\n"),
             std::string::npos)
       << out;
   EXPECT_EQ(out.find("Msu1Enabled"), std::string::npos);

@@ -578,7 +578,8 @@ TEST_F(InGameLauncherTest, UnwritableSnapshotAppliesLive) {
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("exit: RUN_FRAMES reached after 20 frames"), std::string::npos) << r.err;
-  EXPECT_EQ(ReadFile("outcome.txt"), "volume=30 scale=2 vsync=1 blend=0 runahead=0 freq=48000 audio=1\n");
+  // (The config has no WindowScale row: it runs on the written default, 3.)
+  EXPECT_EQ(ReadFile("outcome.txt"), "volume=30 scale=3 vsync=1 blend=0 runahead=0 freq=48000 audio=1\n");
   EXPECT_NE(ReadFile("config.ini").find("AudioFreq = 48000"), std::string::npos) << "it applies at the next start";
 }
 

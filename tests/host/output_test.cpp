@@ -125,6 +125,13 @@ TEST(RendererList, ChoiceFromRendererOrOutputMethod) {
   // The Renderer text wins over OutputMethod.
   strcpy(g_config.renderer, "opengl");
   EXPECT_EQ(RendererChoice(), 1);
+  // "auto", as the launcher writes it, leaves the choice to OutputMethod: the
+  // README's OutputMethod = OpenGL for screenshots holds after the launcher ran.
+  strcpy(g_config.renderer, "auto");
+  g_config.output_method = 2;
+  EXPECT_EQ(RendererChoice(), 1);
+  g_config.output_method = 0;
+  EXPECT_EQ(RendererChoice(), 0);
   ConfigSetDefaults();
 }
 

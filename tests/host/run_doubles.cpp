@@ -41,9 +41,11 @@ uint8_t s_sram[8192];
 namespace rundouble {
 
 Record g_record;
+std::string g_load_failure;
 
 void Reset() {
   g_record = Record{};
+  g_load_failure.clear();
   memset(g_ram, 0, sizeof(g_ram));
   snes_frame_counter = 0;
   g_cpu = CpuState{};
@@ -182,7 +184,13 @@ bool RtlSaveLoad(int save, int slot) {
   snprintf(text, sizeof(text), "%s %d", save == 1 ? "save" : "load", slot);
   g_record.slot_calls.push_back(text);
   printf("*** %s slot %d: saves/save%d.sav\n", save == 1 ? "Saving" : "Loading", slot, slot);
+  if (save != 1 && !rundouble::g_load_failure.empty()) return false;
   if (save != 1) g_record.generation++;
+  return true;
+}
+const char* RtlSnapshotLoadError() { return rundouble::g_load_failure.c_str(); }
+bool RtlSnapshotFileCheck(const char*, char* why, size_t size) {
+  if (size) why[0] = 0;
   return true;
 }
 bool RtlSaveSnapshot(const char* path) {

@@ -31,6 +31,8 @@ struct Record {
   uint32_t bound_pitch = 0;
 };
 extern Record g_record;
+// When not empty, slot loads fail with this reason (RtlSnapshotLoadError).
+extern std::string g_load_failure;
 
 // A machine record whose S-DSP ring answers g_record.ring_frames.
 Snes* FakeMachine();

@@ -285,6 +285,25 @@ TEST_F(ProgramTest, PausedStartRunsNothingUntilQuit) {
   EXPECT_NE(r.child.err.find("exit: SDL_QUIT event after 0 frames"), std::string::npos) << r.child.err;
 }
 
+// A damaged config.ini: the run uses the values a fresh file holds, names
+// each row it could not use once, and leaves the file as it was.
+TEST_F(ProgramTest, DamagedSettingsRunOnTheWrittenDefaultsAndStayUntouched) {
+  config_ =
+      "[General]\nDisableFrameDelay = 1\nWindowSize = Auto\nWindowScale = 2\n"  // [Graphics] header lost
+      "[Sound]\nEnableAudio = 1\nAudioFreq = banana\n"
+      "[Graphics]\nFullscreen = maybe\n";
+  WriteFile("s.txt", "wait 3\nquit\n");
+  RunResult r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+  for (const char* row : {"config.ini:3: Can't parse 'WindowSize'", "config.ini:4: Can't parse 'WindowScale'",
+                          "config.ini:7: Can't parse 'AudioFreq'", "config.ini:9: Can't parse 'Fullscreen'"})
+    EXPECT_EQ(CountOf(r.child.err, row), 1) << row << "\n" << r.child.err;
+  EXPECT_NE(r.child.err.find("config parsed: output=0 new_renderer=1 scale=3 fullscreen=0 audio=1 freq=32000"),
+            std::string::npos)
+      << r.child.err;
+  EXPECT_EQ(ReadFile("config.ini"), config_) << "the file is not rewritten behind the player's back";
+}
+
 // A virtual gamepad joins at frame 3, presses south (SNES B) at 10, releases
 // it at 20 and pushes the left stick right at 25.
 SDL_JoystickID s_virtual_id;

@@ -176,6 +176,15 @@ std::vector<std::string> CrashCopies() {
   return names;
 }
 
+// The program as it can be copied: the executable and the shared libraries
+// the build puts beside it (SDL3), which it finds there by its run path.
+void CopyProgramFolder(const fs::path& to) {
+  fs::copy_file(kBuiltProgram, to / "cyclovane");
+  for (const auto& e : fs::directory_iterator(kBuildDir))
+    if (e.path().filename().string().find(".so") != std::string::npos && e.is_regular_file())
+      fs::copy_file(e.path(), to / e.path().filename());
+}
+
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 // The window titled `title` (WM_NAME in any encoding: SDL's message box
@@ -237,7 +246,7 @@ class RealProgramTest : public hosttest::ScratchDirTest {
     build_dir_before_ = BuildDirState();
     ScratchDirTest::SetUp();
     program_ = dir_ / "cyclovane";
-    fs::copy_file(kBuiltProgram, program_);
+    CopyProgramFolder(dir_);
     const std::vector<uint8_t> image = CountingRom();
     WriteFile("counter.sfc", std::string(image.begin(), image.end()));
     WriteFile("config.ini", "[General]\nDisableFrameDelay = 1\n");
@@ -339,6 +348,25 @@ TEST_F(RealProgramTest, FilesKeptBesideTheProgramStayBesideTheCopy) {
   EXPECT_TRUE(fs::exists("keybinds.ini"));
   EXPECT_TRUE(fs::exists("config.ini")) << "generated with the defaults";
   // TearDown checks that the build directory did not change.
+}
+
+// The program folder copied elsewhere runs for a user whose home is
+// somewhere else: SDL3 comes from beside the copy, never from the builder's
+// dependency cache.
+TEST_F(RealProgramTest, ACopiedProgramFolderRunsFromAnywhere) {
+  fs::create_directories("elsewhere/home");
+  fs::create_directories("elsewhere/program");
+  CopyProgramFolder("elsewhere/program");
+  ScopedEnv home("HOME", (dir_ / "elsewhere/home").string());
+  ScopedEnv cache("XDG_CACHE_HOME", (dir_ / "elsewhere/home/.cache").string());
+  ScopedEnv loader("LD_DEBUG", "libs");
+  ScopedEnv library_path("LD_LIBRARY_PATH", std::nullopt);
+  const Outcome o = RunProgram({(dir_ / "elsewhere/program/cyclovane").string(), "--help"});
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_TRUE(Has(o.err, "usage: ")) << o.err;
+  const std::string sdl = (dir_ / "elsewhere/program/libSDL3.so.0").string();
+  EXPECT_TRUE(Has(o.err, "calling init: " + sdl)) << "SDL3 was not taken from beside the program:\n" << o.err;
+  EXPECT_FALSE(Has(o.err, "cyclovane-deps")) << "the builder's dependency cache was looked at:\n" << o.err;
 }
 
 TEST_F(RealProgramTest, PublicTestRomsRun) {

@@ -13,7 +13,9 @@
 #include "host/host_commands.h"
 #include "host/host_input.h"
 #include "host/host_main.h"
+#include "host/host_present.h"
 #include "host/input_script.h"
+#include "host/snes_osd.h"
 #include "host/key_map.h"
 #include "host/vyx_config.h"
 #include "runtime/cpu_state.h"
@@ -351,6 +353,63 @@ TEST_F(CommandTest, PadButtonsSlotsPauseTurboAndLauncher) {
   HandleCommand(kCmdReset, true);
   EXPECT_EQ(rundouble::g_record.resets, 1);
   HandleCommand(999, true);  // ignored
+}
+
+// What the player sees after a hotkey: the on-screen display says it, with
+// slots numbered from 1 as the save-state browser numbers them.
+TEST_F(CommandTest, HotkeysSayWhatHappenedOnScreen) {
+  auto shown = [](const char* text) {
+    const uint32_t* px;
+    int w, h;
+    if (!snes_osd_image(&px, &w, &h)) return std::vector<uint32_t>{};
+    std::vector<uint32_t> now(px, px + size_t(w) * h);
+    snes_osd_reset();
+    snes_osd_push(text, 2000);
+    snes_osd_image(&px, &w, &h);
+    std::vector<uint32_t> expected(px, px + size_t(w) * h);
+    return now == expected ? now : std::vector<uint32_t>{};
+  };
+  const struct {
+    uint32_t command;
+    const char* failure;  // of the slot load, "" for none
+    const char* text;
+  } cases[] = {
+      {kCmdSaveFirst + 0, "", "Slot 1 saved"},
+      {kCmdLoadFirst + 0, "", "Slot 1 loaded"},
+      {kCmdLoadFirst + 2, "cut short at byte 812", "Slot 3 did not load: cut short at byte 812"},
+      {kCmdLoadFirst + 1, "not a save state", "Slot 2 did not load: not a save state"},
+      {kCmdLoadFirst + 4, "nothing saved there", "Slot 5 empty"},
+      {kCmdToggleRenderer, "", "Renderer: layered (new)"},
+      {kCmdToggleRenderer, "", "Renderer: per-pixel (old)"},
+  };
+  g_ppu_render_flags = 0;
+  testing::internal::CaptureStdout();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    snes_osd_reset();
+    rundouble::g_load_failure = c.failure;
+    HandleCommand(c.command, true);
+    EXPECT_FALSE(shown(c.text).empty()) << "the display does not show \"" << c.text << "\"";
+  }
+  // A screenshot on the SDL renderer says how to get one.
+  testing::internal::CaptureStderr();
+  g_config.output_method = 0;
+  snes_osd_reset();
+  HandleCommand(kCmdScreenshot, true);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Screenshots require OutputMethod = OpenGL"), std::string::npos);
+  EXPECT_FALSE(shown("Screenshots need OutputMethod = OpenGL in config.ini").empty());
+  testing::internal::GetCapturedStdout();
+  // Pausing shows the PAUSED badge in the status line.
+  snes_osd_reset();
+  snes_osd_set_paused(1);
+  const uint32_t* px;
+  int w, h;
+  ASSERT_EQ(snes_osd_image(&px, &w, &h), 1);
+  EXPECT_EQ(w, 16 * 6 + 8);
+  snes_osd_set_turbo(1);
+  snes_osd_image(&px, &w, &h);
+  EXPECT_EQ(w, 16 * 13 + 8) << "TURBO  PAUSED";
+  snes_osd_reset();
 }
 
 TEST(PadGesture, ParseAndConfigure) {

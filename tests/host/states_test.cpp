@@ -711,6 +711,59 @@ TEST_F(Browser, AFailedLoadIsReported) {
   EXPECT_EQ(snes_savestate_menu_is_open(), 1);
 }
 
+// Files that are no loadable snapshot show as damaged, with what is wrong
+// with them; loading one says so and leaves it as it was.
+TEST_F(Browser, DamagedSlotsShowAsDamagedAndAreLeftAlone) {
+  mkdir("saves", 0755);
+  ASSERT_TRUE(RtlSaveSnapshot("saves/save3.sav"));
+  const std::vector<uint8_t> good = ReadBytes("saves/save3.sav");
+  std::string noise(3000, '\0');
+  for (size_t i = 0; i < noise.size(); i++) noise[i] = char(i * 37 + 11);
+  std::ofstream("saves/save0.sav", std::ios::binary) << noise;
+  std::ofstream("saves/save1.sav", std::ios::binary).flush();
+  std::ofstream("saves/save2.sav", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), 1000);
+  const struct {
+    int slot;
+    int state;
+    const char* why;
+  } cases[] = {
+      {0, kSlotDamaged, "not a save state"},
+      {1, kSlotDamaged, "empty"},
+      {2, kSlotDamaged, "cut short at byte 1000"},
+      {3, kSlotSaved, ""},
+      {4, kSlotNew, ""},
+  };
+  for (const auto& c : cases) {
+    char why[96];
+    EXPECT_EQ(snes_savestate_menu_slot_state(c.slot, why, sizeof why), c.state) << c.slot;
+    EXPECT_STREQ(why, c.why) << c.slot;
+  }
+  // The first card (slot 1, saves/save0.sav) is drawn as damaged, not as a saved slot with a date.
+  Select(1);
+  Open();
+  const uint32_t* panel;
+  int w, h;
+  ASSERT_EQ(snes_savestate_menu_overlay_image(&panel, &w, &h), 1);
+  EXPECT_EQ(panel[size_t(55 + 2) * 512 + 110], 0xFF2A1C20u);
+  std::vector<uint32_t> reason(512 * 448, panel[size_t(55 + 33) * 512 + 241]);
+  snes_ovl_draw_text(reason.data(), 512, 448, 242, 55 + 33, "not a save state", 0xFFFF9A9Au, 1);
+  for (int y = 88; y < 96; y++)
+    for (int x = 242; x < 242 + 16 * 8; x++) EXPECT_EQ(panel[size_t(y) * 512 + x], reason[size_t(y) * 512 + x]);
+
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  Press(kPadA);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Save file saves/save0.sav: not a save state\n");
+  EXPECT_STREQ(Stats().status, "LOAD FAILED: SLOT 01");
+  EXPECT_EQ(OsdImage(), OsdImageOf("Slot 1 did not load: not a save state"));
+  snes_savestate_menu_close();
+  std::ifstream in("saves/save0.sav", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), noise);
+  EXPECT_EQ(ReadBytes("saves/save1.sav").size(), 0u);
+  EXPECT_EQ(ReadBytes("saves/save2.sav").size(), 1000u);
+}
+
 TEST_F(Browser, PanelPinned) {
   struct Case {
     int slot;

@@ -197,12 +197,65 @@ TEST_F(Snapshots, BadFileHeaderIsReported) {
   write_file(path, {'S', 'T', 'R', 'C', 1, 0, 0, 0, 9, 9});
   testing::internal::CaptureStdout();
   EXPECT_FALSE(RtlLoadSnapshot(path.c_str()));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Save file " + path + ": bad magic/version (legacy StateRecorder format no longer supported)\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Save file " + path + ": not a save state\n");
   EXPECT_FALSE(RtlLoadSnapshot(temp_path("missing.sav").c_str()));
+  EXPECT_STREQ(RtlSnapshotLoadError(), "nothing saved there");
   testing::internal::CaptureStdout();
   EXPECT_FALSE(RtlSaveSnapshot(temp_path("no/such/dir.sav").c_str()));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed fopen for save: " + temp_path("no/such/dir.sav") + "\n");
+}
+
+// Each kind of damaged file is named for what it is, the same before a load
+// (as the save-state browser asks) and after one; the machine and the file
+// stay as they were.
+TEST_F(Snapshots, DamagedFilesSayWhatIsWrongWithThem) {
+  const std::vector<uint8_t> good = snapshot();
+  const uint64_t guest = RtlSnapshotGuestSize(nullptr);
+  ASSERT_GT(good.size(), guest) << "this game's images carry the execution extension";
+  std::vector<uint8_t> noise(4096);
+  for (size_t i = 0; i < noise.size(); i++) noise[i] = uint8_t(i * 131 + 7);
+  std::vector<uint8_t> other_format = good;
+  other_format[4] = 99;
+  std::vector<uint8_t> bad_extension = good;
+  bad_extension[guest] = 'Z';
+  const auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + long(n)); };
+  const std::string cut_at_guest = "cut short at byte " + std::to_string(guest);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* why;
+    bool seen_without_loading;
+  } cases[] = {
+      {"random bytes", noise, "not a save state", true},
+      {"empty", {}, "empty", true},
+      {"three bytes", cut(3), "cut short at byte 3", true},
+      {"cut in the machine", cut(300000), "cut short at byte 300000", true},
+      {"cut before the extension", cut(guest), cut_at_guest.c_str(), true},
+      {"another format", other_format, "saved by another version of the program (format 99)", true},
+      {"damaged extension", bad_extension, "damaged: its contents do not load", false},
+  };
+  run_frames(5);
+  const std::vector<uint8_t> before = snapshot();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = temp_path("damaged.sav");
+    write_file(path, c.bytes);
+    char why[96];
+    EXPECT_EQ(RtlSnapshotFileCheck(path.c_str(), why, sizeof why), !c.seen_without_loading);
+    EXPECT_STREQ(why, c.seen_without_loading ? c.why : "");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(RtlLoadSnapshot(path.c_str()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Save file " + path + ": " + c.why + "\n");
+    EXPECT_STREQ(RtlSnapshotLoadError(), c.why);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(read_file(path), c.bytes) << "the file is left as it was";
+  }
+  const std::string path = temp_path("good.sav");
+  write_file(path, good);
+  char why[96];
+  EXPECT_TRUE(RtlSnapshotFileCheck(path.c_str(), why, sizeof why));
+  EXPECT_TRUE(RtlLoadSnapshot(path.c_str()));
+  EXPECT_STREQ(RtlSnapshotLoadError(), "");
 }
 
 // ---------------------------------------------------------------- the game's say
@@ -286,7 +339,7 @@ TEST_F(Snapshots, FailedLoadsLeaveTheMachineAsItWas) {
   write_file(path, std::vector<uint8_t>(older.begin(), older.begin() + 300000));
   testing::internal::CaptureStdout();
   EXPECT_FALSE(RtlLoadSnapshot(path.c_str()));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Save read error: " + path + "\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Save file " + path + ": cut short at byte 300000\n");
   EXPECT_EQ(snapshot(), before);
 
   // A damaged execution extension fails the load as well.
