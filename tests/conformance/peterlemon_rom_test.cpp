@@ -445,7 +445,9 @@ TEST(HdmaVramBurst, LiftsTheNmisBlankAndChangesTheTileHalfWay) {
     EXPECT_TRUE(c == 0x0000FF || c == 0xFF0000) << "row " << row << ": " << std::hex << c;
     if (c == 0xFF0000) {
       red_rows++;
-      if (row >= 72) EXPECT_EQ(row_colour(row - 8), 0xFF0000u) << "row " << row - 8;
+      if (row >= 72) {
+        EXPECT_EQ(row_colour(row - 8), 0xFF0000u) << "row " << row - 8;
+      }
     }
   }
   EXPECT_EQ(red_rows, (RomSession::kHeight - 64) / 8);
