@@ -217,6 +217,10 @@ void snes_beam_frame_driver_draw_ppu_frame() {
   Dma* dma = machine->dma;
   snes_set_hdma_beam_enabled(machine, 0);
   ppu_rasterRenderBegin(ppu);
+  // The writes of the vertical blank (lines 225-261, the NMI handler's) came
+  // before the frame's HDMA start and its first transfer, which must win
+  // over them: a handler that forces blank for an HDMA channel to lift it.
+  ppu_rasterApplyLine(ppu, int(kSnesLinesPerFrame) - 1);
   // HDMA starts the picture with the channels enabled at the frame's start,
   // not with those the CPU left enabled at its end.
   uint8_t start_hdmaen;

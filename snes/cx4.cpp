@@ -440,6 +440,16 @@ bool cx4_locked(Cx4* cx4) { return cx4 && cx4->lock; }
 
 namespace {
 
+// Reads 256 program words from `c` upwards into cache page `page`.
+void fill_page(Cx4* x, int page, uint32_t c) {
+  x->cache_addr[page] = c;
+  for (uint32_t w = 0; w < 256; w++) {
+    const uint32_t a = (c + w * 2) & 0xFFFFFF;
+    x->cache[page][w] = uint16_t(bus_read(x, a) | bus_read(x, (a + 1) & 0xFFFFFF) << 8);
+    step(x, wait_of(x, a));
+  }
+}
+
 // Makes the current cache page hold PB's program; false when both
 // candidate pages are locked.
 bool cache_ensure(Cx4* x) {
@@ -465,14 +475,19 @@ bool cache_ensure(Cx4* x) {
     }
   }
   x->cache_page = uint8_t(fill);
-  x->cache_addr[fill] = c;
-  for (uint32_t w = 0; w < 256; w++) {
-    const uint32_t a = (c + w * 2) & 0xFFFFFF;
-    x->cache[fill][w] = uint16_t(bus_read(x, a) | bus_read(x, (a + 1) & 0xFFFFFF) << 8);
-    step(x, wait_of(x, a));
-  }
+  fill_page(x, fill, c);
   x->cache_fill_req = 0;
   return true;
+}
+
+// The fill the SNES CPU asks for by writing the page while the processor is
+// halted: the page it wrote takes PB's program (unless it holds it already
+// or is locked) and stays the current page, so $7F48 reads back as written.
+void fill_requested_page(Cx4* x) {
+  const uint32_t c = (x->cache_base + uint32_t(x->pb) * 512) & 0xFFFFFF;
+  const int page = x->cache_page & 1;
+  if (x->cache_addr[page] != c && !x->cache_lock[page]) fill_page(x, page, c);
+  x->cache_fill_req = 0;
 }
 
 // PC + 1; past the end of a page the program goes on in the next (page 0)
@@ -842,7 +857,7 @@ void cx4_sync(Cx4* cx4, uint64_t master_clock) {
         x->suspend_duration = 0;
       }
     } else if (x->cache_fill_req) {
-      cache_ensure(x);
+      fill_requested_page(x);
     } else if (x->dma_req) {
       run_dma(x);
     } else if (x->halt) {

@@ -196,9 +196,16 @@ void ppu_rasterRenderEnd(Ppu* ppu) {
   s_raster_rendering = false;
   if (!ppu) return;
   if (s_raster_render != s_raster_cur) {
-    // Bring the registers back to their live values: the writes made since
-    // the last vertical blank.
+    // Bring the registers back to their live values: those at the last
+    // vertical blank, then the writes made since. Replaying the writes alone
+    // would build on where the drawn field ended, and that field's writes on
+    // line 224 (after the last line drawn) were never replayed: they would be
+    // lost from the live registers, and from every second field after it.
     const RasterField& live = s_field[s_raster_cur];
+    memcpy(ppu_reg_block(ppu), live.regs, kPpuRegBlockSize);
+    ppu->scroll_latch = live.scroll_latch;
+    ppu->hscroll_latch = live.hscroll_latch;
+    ppu->m7_latch = live.m7_latch;
     for (int i = 0; i < live.count; i++)
       if (live.entries[i].address != kHdmaenAddress) replay_write(ppu, live.entries[i]);
   }

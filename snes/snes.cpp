@@ -563,7 +563,7 @@ uint8_t snes_readIo(Snes* snes, uint16_t offset, uint8_t open_bus) {
       const uint8_t reg = uint8_t(offset);
       return reg <= 0x80 ? snes_readBBus(snes, reg) : open_bus;
     }
-    case IoUnit::kCpu: return snes_readReg(snes, offset);
+    case IoUnit::kCpu: return snes_readReg(snes, offset, open_bus);
     case IoUnit::kDma: return dma_read(snes->dma, offset);
     case IoUnit::kNone: break;
   }
@@ -622,25 +622,28 @@ uint16_t SwapInputBits(uint16_t word) {
 // [SECTION] CPU I/O registers
 //-----------------------------------------------------------------------------
 
-uint8_t snes_readReg(Snes* snes, uint16_t addr) {
+uint8_t snes_readReg(Snes* snes, uint16_t addr, uint8_t open_bus) {
   switch (addr) {
     case 0x4016: return joypad_read_port(snes, 0);
     case 0x4017: return joypad_read_port(snes, 1);
     case 0x4210: {
-      uint8_t value = (snes->nmi_flag || snes->in_nmi) ? 0x82 : 0x02;
+      // Bit 7 the NMI flag, bits 0-3 the CPU's version (2), bits 4-6 not
+      // driven: a BIT $4210 takes V from the address byte fetched before.
+      uint8_t value = uint8_t((snes->nmi_flag || snes->in_nmi ? 0x80 : 0) | (open_bus & 0x70) | 0x02);
       snes->nmi_flag = 0;
       snes->in_nmi = 0;
       return value;
     }
     case 0x4211: {
-      uint8_t value = snes->irq_flag ? 0x80 : 0;
+      uint8_t value = uint8_t((snes->irq_flag ? 0x80 : 0) | (open_bus & 0x7F));
       snes->irq_flag = 0;
       return value;
     }
     case 0x4212:
       if (!s_beam_clock_driven && !g_interp_apu_driving) nudge_beam(snes);
       return uint8_t(((snes->in_vblank || snes->v_pos > kLastVisibleLine) ? 0x80 : 0) |
-                     (snes->h_pos > kSnesHdmaDot - 1 ? 0x40 : 0) | (snes->auto_joy_timer ? 0x01 : 0));
+                     (snes->h_pos > kSnesHdmaDot - 1 ? 0x40 : 0) | (open_bus & 0x3E) |
+                     (snes->auto_joy_timer ? 0x01 : 0));
     case 0x4213: return joypad_read_iobit();
     case 0x4214: return uint8_t(snes->div_result);
     case 0x4215: return uint8_t(snes->div_result >> 8);

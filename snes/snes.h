@@ -186,7 +186,10 @@ void snes_writeBBus(Snes* snes, uint8_t reg, uint8_t value);
 // ((unit + i) & 3) of high_units.
 uint32_t snes_read_run(Snes* snes, uint8_t bank, uint16_t address, uint32_t max, uint8_t* out);
 void snes_writeBBus_vram(Snes* snes, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit);
-uint8_t snes_readReg(Snes* snes, uint16_t addr);
+// The CPU registers $4016-$4017 and $4200-$421F. Bits that $4210, $4211 and
+// $4212 do not drive (6-4, 6-0 and 5-1) read as `open_bus`, the last byte on
+// the data bus.
+uint8_t snes_readReg(Snes* snes, uint16_t addr, uint8_t open_bus = 0);
 void snes_writeReg(Snes* snes, uint16_t addr, uint8_t value);
 // The CPU's I/O registers in one decoder, which the bus above and the
 // runtime's register layer share: the B bus $2100-$21FF, $4016-$4017,

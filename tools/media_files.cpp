@@ -7,6 +7,7 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
 #include <stb/stb_image.h>
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -23,11 +24,15 @@ bool write_png(const std::string& path, const uint32_t* pixels, int width, int h
   return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
 }
 
-bool read_png(const std::string& path, std::vector<uint32_t>* pixels, int* width, int* height, std::string* error) {
+namespace {
+bool read_picture(const char* kind, const std::string& path, std::vector<uint32_t>* pixels, int* width, int* height,
+                  std::string* error) {
   int w = 0, h = 0, channels = 0;
   std::unique_ptr<stbi_uc, void (*)(void*)> data(stbi_load(path.c_str(), &w, &h, &channels, 3), stbi_image_free);
   if (!data) {
-    if (error) *error = "cannot read PNG '" + path + "': " + (stbi_failure_reason() ? stbi_failure_reason() : "?");
+    if (error)
+      *error = std::string("cannot read ") + kind + " '" + path + "': " +
+               (stbi_failure_reason() ? stbi_failure_reason() : "?");
     return false;
   }
   pixels->resize(size_t(w) * size_t(h));
@@ -36,6 +41,15 @@ bool read_png(const std::string& path, std::vector<uint32_t>* pixels, int* width
   *width = w;
   *height = h;
   return true;
+}
+}  // namespace
+
+bool read_png(const std::string& path, std::vector<uint32_t>* pixels, int* width, int* height, std::string* error) {
+  return read_picture("PNG", path, pixels, width, height, error);
+}
+
+bool read_jpeg(const std::string& path, std::vector<uint32_t>* pixels, int* width, int* height, std::string* error) {
+  return read_picture("JPEG", path, pixels, width, height, error);
 }
 
 namespace {

@@ -10,6 +10,10 @@
 //     the red gradient of its table, 8 lines per level;
 //   - ppu-edge/rto: sprite range and time over, against the author's
 //     reference picture (223 lines);
+//   - ppu-edge/hvdma: HDMA bursts to VRAM inside the horizontal blank,
+//     coarsely against the photo of a console's screen: one tile repeated
+//     in each half, the two tiles different, their colours leaning as the
+//     photo's halves do, the change about as far down, the picture steady;
 //   - timing/dma_irq_test: how many instructions run after a general DMA
 //     in which an IRQ or NMI falls, read where the ROM keeps the values it
 //     prints;
@@ -19,6 +23,7 @@
 // from the shared test data at run time; tests skip when it is absent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -98,6 +103,96 @@ TEST(EdgeRoms, RangeAndTimeOverMatchTheReference) {
     for (int x = 0; x < width; x++)
       if ((pixel(session, x, row) & 0xFFFFFF) != (want[size_t(row) * width + x] & 0xFFFFFF)) wrong++;
   EXPECT_EQ(wrong, 0) << "pixels that differ from rto_correct.png";
+}
+
+// hvdma: at the frame's start and after line 107 eight HDMA channels force
+// blank, point VRAM at tile 0, send 20 bytes and lift the blank; the NMI
+// handler sets tile 0 back and forces blank. BG1 is tile 0 everywhere, in
+// front of a blue field of sprites. The photo (hvdma_expected.jpg, 640x480,
+// the screen filling it but for a dark border) shows red crosses above and
+// blue-green ticks below; it is compared by the colour of each half, and
+// our picture is checked to be built of whole tiles.
+TEST(EdgeRoms, HdmaVramBurstsShowTwoTilePatternsSteadily) {
+  RomSession session;
+  if (!load(session, "ppu-edge/hvdma.sfc")) GTEST_SKIP() << "ROM not found";
+  std::vector<uint32_t> photo;
+  int pw = 0, ph = 0;
+  std::string error;
+  ASSERT_TRUE(read_jpeg(kRoms + "ppu-edge/hvdma_expected.jpg", &photo, &pw, &ph, &error)) << error;
+
+  // Mean red and green over a band of rows (fractions of the height), the
+  // columns within `x0`..`x1` (fractions of the width).
+  struct Mean {
+    double r = 0, g = 0;
+  };
+  auto band = [](const std::vector<uint32_t>& px, int w, int h, double y0, double y1) {
+    Mean m;
+    int n = 0;
+    for (int y = int(y0 * h); y < int(y1 * h); y++)
+      for (int x = w / 8; x < w - w / 8; x++) {
+        const uint32_t c = px[size_t(y) * w + x];
+        m.r += c >> 16 & 0xFF;
+        m.g += c >> 8 & 0xFF;
+        n++;
+      }
+    m.r /= n;
+    m.g /= n;
+    return m;
+  };
+  // The photo's halves: the screen spans about rows 28-480 of 480, the
+  // change lies near the middle.
+  const Mean photo_top = band(photo, pw, ph, 0.15, 0.40), photo_bottom = band(photo, pw, ph, 0.62, 0.92);
+  ASSERT_GT(photo_top.r, photo_top.g) << "the photo is not as expected (red above)";
+  ASSERT_GT(photo_bottom.g, photo_bottom.r) << "the photo is not as expected (green below)";
+  // Where the photo changes: the first row from the middle band on whose
+  // green passes its red.
+  int photo_change = -1;
+  for (int y = ph / 4; y < ph && photo_change < 0; y++) {
+    const Mean m = band(photo, pw, ph, double(y) / ph, double(y + 4) / ph);
+    if (m.g > m.r) photo_change = y;
+  }
+  ASSERT_GT(photo_change, 0);
+
+  for (int i = 0; i < 30; i++) session.run_frame(0);
+  constexpr int W = RomSession::kWidth, H = RomSession::kHeight;
+  const std::vector<uint32_t> got(session.pixels(), session.pixels() + W * H);
+  for (int i = 0; i < 10; i++) {
+    session.run_frame(0);
+    ASSERT_TRUE(std::equal(got.begin(), got.end(), session.pixels()))
+        << "the picture changed from one frame to the next at frame " << session.frames_run();
+  }
+
+  // Whole tiles: every pixel repeats 8 columns on, and 8 rows down within a
+  // half. The change is the first row that does not repeat the one 8 above.
+  for (int y = 0; y < H; y++)
+    for (int x = 8; x < W; x++)
+      ASSERT_EQ(got[size_t(y) * W + x], got[size_t(y) * W + x - 8]) << "row " << y << " column " << x;
+  int change = -1;
+  for (int y = 8; y < H && change < 0; y++)
+    for (int x = 0; x < 8 && change < 0; x++)
+      if (got[size_t(y) * W + x] != got[size_t(y - 8) * W + x]) change = y;
+  ASSERT_GT(change, 0) << "one pattern all the way down";
+  for (int y = change + 8; y < H; y++)
+    for (int x = 0; x < 8; x++)
+      ASSERT_EQ(got[size_t(y) * W + x], got[size_t(y - 8) * W + x]) << "row " << y << " below the change";
+  // The two tiles: neither plain (the blue field alone), and different.
+  auto tile = [&](int top) {
+    std::vector<uint32_t> t;
+    for (int y = top; y < top + 8; y++)
+      for (int x = 0; x < 8; x++) t.push_back(got[size_t(y) * W + x]);
+    return t;
+  };
+  const std::vector<uint32_t> above = tile(change - 8), below = tile(change);
+  auto plain = [](const std::vector<uint32_t>& t) { return std::all_of(t.begin(), t.end(), [&](uint32_t c) { return c == t[0]; }); };
+  EXPECT_FALSE(plain(above)) << "no tile pattern above the change";
+  EXPECT_FALSE(plain(below)) << "no tile pattern below the change";
+  EXPECT_NE(above, below);
+  // Colours as the photo's halves lean, and the change about as far down.
+  const Mean top = band(got, W, H, 0.0, double(change) / H), bottom = band(got, W, H, double(change + 8) / H, 1.0);
+  EXPECT_GT(top.r, top.g) << "above the change the photo is red";
+  EXPECT_GT(bottom.g, bottom.r) << "below the change the photo is green";
+  EXPECT_NEAR(double(change) / H, double(photo_change) / ph, 0.06)
+      << "our change at row " << change << " of " << H << ", the photo's at " << photo_change << " of " << ph;
 }
 
 // ---------------------------------------------------------------- timing

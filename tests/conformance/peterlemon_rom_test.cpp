@@ -8,9 +8,10 @@
 // nearest level of a full-range expansion, round(v * 31 / 255).
 //
 // Synthetic cartridges pin down the line on which each HDMA entry takes
-// effect in both frame drivers' pictures, and where a channel that the CPU
+// effect in both frame drivers' pictures, where a channel that the CPU
 // enables part-way through the frame starts in the beam driver's picture,
-// without the shared test data.
+// and HDMA bursts to VRAM under a blank they lift themselves, without the
+// shared test data.
 //
 // On a mismatch the test reports how many pixels differ and writes the
 // picture it got and a diff picture (differing pixels red over a dimmed
@@ -54,6 +55,9 @@ const Sample kSamples[] = {
     {"BgMapTileFlip", "PPU/BGMAP/8x8/8BPP/TileFlip/8x8BGMapTileFlip.sfc",
      "PPU/BGMAP/8x8/8BPP/TileFlip/8x8BGMapTileFlip.png", kCartNone},
     {"RedSpaceHdma", "PPU/HDMA/RedSpaceHDMA/RedSpaceHDMA.sfc", "PPU/HDMA/RedSpaceHDMA/RedspaceHDMA.png", kCartNone},
+    // Pushes and pulls: the last page (PLY) all PASS. The screen stops at the
+    // first FAIL; its PLP line needs the V flag a BIT $4210 wait left.
+    {"CpuPhl", "CPUTest/CPU/PHL/CPUPHL.sfc", "CPUTest/CPU/PHL/CPUPHL.png", kCartNone},
 };
 
 // The ROMs do not say how many frames they need, and one of them (the
@@ -223,6 +227,63 @@ TEST_P(HdmaLineTiming, EachEntryShowsFromTheLineAfterItsTransfer) {
   }
 }
 
+// A gradient finer than CGRAM's 32 levels (as Peter Lemon's 9-bit red
+// space does): one channel writes the backdrop's red level, another the
+// master brightness, both every fourth line. A line's shade is the level's
+// 8-bit expansion e(c) = c << 3 | c >> 2 scaled by brightness B as
+// floor(e(c) x B / 15), the colour and the brightness of one transfer
+// showing together from the line after it. (Console documentation gives
+// the brightness as c x (B + 1) / 16 with B = 0 black; the two differ by a
+// step at five bits for 165 of the 512 pairs, e.g. 31 at B = 7.)
+class HdmaBrightnessGradient : public ::testing::TestWithParam<Driver> {};
+
+TEST_P(HdmaBrightnessGradient, ColourAndBrightnessOfALineShowTogether) {
+  struct Shade {
+    uint8_t red, brightness;
+  };
+  const Shade shades[] = {{31, 15}, {31, 7}, {16, 1}, {8, 1}, {31, 0}, {0, 15}, {20, 14}, {3, 8}, {31, 1}, {17, 9}};
+  RomBuilder rom(RomBuilder::LoROM, 256 * 1024);
+  rom.vector_reset(0x8000);
+  const Asm816Program code = asm816_assemble(kHdmaChannel0ToCgram + R"(
+          lda #$00
+          sta $4310       ; channel 1: one byte to INIDISP
+          sta $4311
+          ldx #$9100
+          stx $4312
+          stz $4314
+          lda #$03
+          sta $420C
+          lda #$0F
+          sta $2100
+  loop:   bra loop
+)",
+                                             0x008000);
+  ASSERT_TRUE(code.ok()) << code.error;
+  code.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
+  uint32_t cgram_at = 0x009000, inidisp_at = 0x009100;
+  for (const Shade& s : shades) {
+    rom.put(cgram_at, {0x04, 0x00, 0x00, s.red, 0x00});
+    rom.put(inidisp_at, {0x04, s.brightness});
+    cgram_at += 5;
+    inidisp_at += 2;
+  }
+  rom.put8(cgram_at, 0x00);
+  rom.put8(inidisp_at, 0x00);
+
+  RomSession session(session_driver(GetParam()));
+  std::string error;
+  ASSERT_TRUE(session.load_image(rom.build(), &error)) << error;
+  for (int i = 0; i < 3; i++) session.run_frame(0);
+  for (size_t k = 0; k < std::size(shades); k++) {
+    const uint32_t e = uint32_t(shades[k].red << 3 | shades[k].red >> 2);
+    const uint32_t want = (e * shades[k].brightness / 15) << 16;
+    for (int row = int(k) * 4; row < int(k) * 4 + 4; row++)
+      for (int x : {0, 255})
+        EXPECT_EQ(session.pixels()[size_t(row) * RomSession::kWidth + x], want)
+            << "row " << row << " red " << int(shades[k].red) << " brightness " << int(shades[k].brightness);
+  }
+}
+
 // A channel enabled by a V-IRQ handler at line 100 (the NMI handler disables
 // it again and sets CGRAM 0 to green) starts at its line: the picture is
 // green down to line 101, then the channel loads its table on the next line
@@ -280,6 +341,126 @@ TEST(HdmaEnabledMidFrame, StartsAtItsLineNotAtTheTop) {
     EXPECT_EQ(session.pixels()[size_t(row) * RomSession::kWidth], want) << "row " << row;
   }
 }
+
+// HDMA bursts to VRAM in the horizontal blank (as ppu-edge/hvdma does): the
+// NMI handler forces blank and clears tile 0's first row; at the frame's
+// start four channels force blank, point VRAM at word 0, store $0000 there
+// and lift the blank again, and after line 60 they store $00FF instead.
+// The vertical blank's writes come before the frame's first transfer, so
+// the picture is not black above the second burst; below it every tile's
+// first row is colour 1. The picture is the same every frame.
+TEST(HdmaVramBurst, LiftsTheNmisBlankAndChangesTheTileHalfWay) {
+  RomBuilder rom(RomBuilder::LoROM, 256 * 1024);
+  rom.vector_reset(0x8000);
+  rom.vector_nmi(0x8100);
+  const Asm816Program code = asm816_assemble(R"(
+          sei
+          clc
+          xce
+          sep #$20
+          rep #$10
+          .i16
+          lda #$80
+          sta $2100
+          sta $2115       ; VRAM address steps after the high byte
+          lda #$01
+          sta $2105       ; mode 1
+          sta $212C       ; BG1 on the main screen
+          lda #$04
+          sta $2107       ; BG1 map at word $0400 (all tile 0)
+          stz $210B
+          stz $2121
+          stz $2122
+          lda #$7C
+          sta $2122       ; colour 0 blue
+          lda #$1F
+          sta $2122
+          stz $2122       ; colour 1 red
+          stz $4300       ; channel 0: one byte to INIDISP
+          stz $4301
+          ldx #$9000
+          stx $4302
+          stz $4304
+          lda #$01        ; channel 1: two bytes to VMADD
+          sta $4310
+          lda #$16
+          sta $4311
+          ldx #$9010
+          stx $4312
+          stz $4314
+          lda #$01        ; channel 2: two bytes to VMDATA
+          sta $4320
+          lda #$18
+          sta $4321
+          ldx #$9020
+          stx $4322
+          stz $4324
+          stz $4330       ; channel 3: INIDISP again
+          stz $4331
+          ldx #$9030
+          stx $4332
+          stz $4334
+          lda #$0F
+          sta $420C
+          lda #$80
+          sta $4200
+  loop:   bra loop
+)",
+                                             0x008000);
+  ASSERT_TRUE(code.ok()) << code.error;
+  code.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
+  const Asm816Program nmi = asm816_assemble(R"(
+          .i16
+          lda $4210
+          lda #$80
+          sta $2100
+          ldx #$0000
+          stx $2116
+          stx $2118
+          rti
+)",
+                                            0x008100);
+  ASSERT_TRUE(nmi.ok()) << nmi.error;
+  nmi.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
+  rom.put(0x009000, {60, 0x80, 1, 0x80, 0x00});
+  rom.put(0x009010, {60, 0x00, 0x00, 1, 0x00, 0x00, 0x00});
+  rom.put(0x009020, {60, 0x00, 0x00, 1, 0xFF, 0x00, 0x00});
+  rom.put(0x009030, {60, 0x0F, 1, 0x0F, 0x00});
+
+  RomSession session;
+  std::string error;
+  ASSERT_TRUE(session.load_image(rom.build(), &error)) << error;
+  for (int i = 0; i < 4; i++) session.run_frame(0);
+  const std::vector<uint32_t> first(session.pixels(), session.pixels() + RomSession::kWidth * RomSession::kHeight);
+  auto row_colour = [&](int row) -> uint32_t {
+    const uint32_t* p = &first[size_t(row) * RomSession::kWidth];
+    for (int x = 1; x < RomSession::kWidth; x++)
+      if (p[x] != p[0]) return 0xFFFFFFFF;  // mixed
+    return p[0];
+  };
+  for (int row = 0; row < 60; row++) EXPECT_EQ(row_colour(row), 0x0000FFu) << "row " << row;
+  int red_rows = 0;
+  for (int row = 64; row < RomSession::kHeight; row++) {
+    const uint32_t c = row_colour(row);
+    EXPECT_TRUE(c == 0x0000FF || c == 0xFF0000) << "row " << row << ": " << std::hex << c;
+    if (c == 0xFF0000) {
+      red_rows++;
+      if (row >= 72) {
+        EXPECT_EQ(row_colour(row - 8), 0xFF0000u) << "row " << row - 8;
+      }
+    }
+  }
+  EXPECT_EQ(red_rows, (RomSession::kHeight - 64) / 8);
+  for (int i = 0; i < 3; i++) {
+    session.run_frame(0);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), session.pixels())) << "frame " << session.frames_run();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDrivers, HdmaBrightnessGradient, ::testing::Values(Driver::Generic, Driver::Beam),
+                         [](const ::testing::TestParamInfo<Driver>& info) {
+                           return std::string(info.param == Driver::Beam ? "BeamDriver" : "GenericDriver");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(BothDrivers, HdmaLineTiming, ::testing::Values(Driver::Generic, Driver::Beam),
                          [](const ::testing::TestParamInfo<Driver>& info) {

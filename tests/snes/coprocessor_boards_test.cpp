@@ -289,6 +289,75 @@ TEST_F(CoprocessorBoards, Cx4BoardRaisesTheSnesIrqWhenItHalts) {
   EXPECT_NE(out.find("[peek] 00:6005 21 80\n"), std::string::npos) << out;
 }
 
+// The Cx4's register window as the SNES CPU sees it through the whole
+// machine: $7F40-$7F4F read 0 after reset; $FF written to the cache page,
+// the two lock bits and the start bank's high byte reads back $01, $03 and
+// $7F, and 0 reads back 0, with the chip given time to act on each write
+// (a page written while it is halted asks for a cache fill) before the
+// read.
+TEST(Cx4RegisterWindow, WrittenBitsReadBackAfterTheChipHasRun) {
+  RomBuilder rom(RomBuilder::LoROM, 512 * 1024);
+  rom.title("CX4 REGS").map_mode(0x20).chipset(0xF3).extended("01", "TEST", 0, 0, 0x10);
+  Asm816Program code;
+  Assemble(rom, R"(
+          sei
+          clc
+          xce
+          sep #$30
+          ldx #$00
+  after:  lda $7F40,x
+          sta $7E2000,x
+          inx
+          cpx #$10
+          bne after
+          ldx #$00
+  each:   lda regs,x
+          sta $00
+          lda #$FF
+          jsr setget
+          sta $7E2010,x
+          lda #$00
+          jsr setget
+          sta $7E2020,x
+          inx
+          cpx #$03
+          bne each
+          lda #$01
+          sta $7E1FFF
+  done:   bra done
+  ; A to $7F00 + [$00], two frames' wait, the register read back into A
+  setget: stz $01
+          ldy #$7F
+          sty $01
+          ldy #$00
+          sta ($00),y
+          jsr frame
+          jsr frame
+          lda ($00),y
+          rts
+  frame:  lda $4210
+          bpl frame
+          rts
+  regs:   .byte $48, $4C, $4E
+  )",
+           0x008000, &code);
+  rom.vector_reset(0x8000);
+  RomSession session;
+  std::string error;
+  ASSERT_TRUE(session.load_image(rom.build(), &error)) << error;
+  ASSERT_EQ(session.cart_kind(), kCartCx4);
+  for (int i = 0; i < 20 && !g_snes->wram[0x1FFF]; i++) session.run_frame(0);
+  const uint8_t* ram = g_snes->wram;
+  ASSERT_EQ(ram[0x1FFF], 1) << "the program did not finish";
+  for (int i = 0; i < 16; i++) EXPECT_EQ(ram[0x2000 + i], 0) << "$7F4" << std::hex << i << " after reset";
+  const uint16_t regs[3] = {0x7F48, 0x7F4C, 0x7F4E};
+  const uint8_t want_ff[3] = {0x01, 0x03, 0x7F};
+  for (int i = 0; i < 3; i++) {
+    EXPECT_EQ(ram[0x2010 + i], want_ff[i]) << std::hex << regs[i] << " after $FF";
+    EXPECT_EQ(ram[0x2020 + i], 0) << std::hex << regs[i] << " after 0";
+  }
+}
+
 TEST_F(CoprocessorBoards, PeekIsChecked) {
   int status = -1;
   for (const char* bad : {"--peek 7E", "--peek 100:0000", "--peek 7E:10000", "--peek 7E:0000:0", "--peek 7E:0:65537",

@@ -370,12 +370,32 @@ TEST_F(Cx4Test, RunningOffThePageHaltsAndRaisesTheIrq) {
   EXPECT_EQ(ring[1].cache_base, 0x008000u);
 }
 
+TEST_F(Cx4Test, TheCpusFillGoesIntoThePageItWrote) {
+  Put(0, 0x00, {LdiA(5), kHalt});
+  W(0x7F48, 1);
+  EXPECT_TRUE(cx4_owns_bus(cx4_));
+  Run(2000);  // the fill the write requested
+  EXPECT_FALSE(cx4_owns_bus(cx4_));
+  EXPECT_EQ(Rd(0x7F48), 1);
+  EXPECT_EQ(cx4_->cache_addr[1], 0x008000u);
+  EXPECT_EQ(cx4_->cache[1][0], LdiA(5));
+  // A locked page is left as it is, and stays the current page.
+  W(0x7F49, 0x00);
+  W(0x7F4A, 0x82);  // another program address
+  W(0x7F4C, 0x01);
+  W(0x7F48, 0);
+  Run(2000);
+  EXPECT_EQ(Rd(0x7F48), 0);
+  EXPECT_NE(cx4_->cache_addr[0], 0x008200u);
+  EXPECT_FALSE(cx4_owns_bus(cx4_));
+}
+
 TEST_F(Cx4Test, FromPageZeroTheProgramGoesOnInBankP) {
-  // Filled into page 0 (the CPU chose page 1 first), the program runs off
-  // page 0 into page 1 with PB = P.
+  // Filled into page 0 (the page the CPU chose), the program runs off page
+  // 0 into page 1 with PB = P.
   Put(0, 0xFE, {LdiP(2), LdiA(7)});
   Put(2, 0x00, {Op(33, 0, 1), kHalt});
-  W(0x7F48, 1);
+  W(0x7F48, 0);
   EXPECT_TRUE(cx4_owns_bus(cx4_));
   Run(2000);  // the fill the write requested
   EXPECT_EQ(cx4_->cache_page, 0);

@@ -114,6 +114,38 @@ TEST_F(Bus, DmaRegisters) {
   EXPECT_EQ(snes_read(snes_, 0x004380), 0);
 }
 
+// $4210-$4212 drive only some of their bits; the rest are the last byte on
+// the data bus, so `BIT $4210` takes V from the address byte $42.
+TEST_F(Bus, StatusRegistersLeaveUndrivenBitsToTheOpenBus) {
+  snes_set_beam_clock_driven(1);  // $4212 answers from the beam as it stands
+  struct Case {
+    uint16_t reg;
+    bool flag;  // the NMI flag ($4210) or the IRQ flag ($4211) set first
+    uint8_t open_bus;
+    uint8_t want;
+  };
+  const Case cases[] = {
+      {0x4210, false, 0x00, 0x02}, {0x4210, false, 0x42, 0x42}, {0x4210, true, 0xFF, 0xF2},
+      {0x4210, true, 0x00, 0x82},  {0x4211, false, 0x42, 0x42}, {0x4211, true, 0xFF, 0xFF},
+      {0x4211, true, 0x00, 0x80},  {0x4212, false, 0xFF, 0x3E}, {0x4212, false, 0x42, 0x02},
+  };
+  for (const Case& c : cases) {
+    Place(100, 10);  // a visible line before its horizontal blank, no automatic read
+    snes_->auto_joy_timer = 0;
+    snes_->nmi_flag = c.reg == 0x4210 && c.flag;
+    snes_->in_nmi = 0;
+    snes_->irq_flag = c.reg == 0x4211 && c.flag;
+    EXPECT_EQ(snes_readIo(snes_, c.reg, c.open_bus), c.want)
+        << std::hex << c.reg << " open bus " << int(c.open_bus) << " flag " << c.flag;
+  }
+  // Reading clears the flag; the version bits stay.
+  snes_->nmi_flag = 1;
+  snes_readIo(snes_, 0x4210, 0);
+  EXPECT_EQ(snes_readIo(snes_, 0x4210, 0), 0x02);
+  // The machine's own path (DMA reading the A bus) has no open bus to give.
+  EXPECT_EQ(snes_read(snes_, 0x004211) & 0x7F, 0);
+}
+
 TEST_F(Bus, EveryWriteEndsInTheCartridge) {
   // LoROM save RAM in banks $70-$7D.
   snes_write(snes_, 0x770005, 0x42);

@@ -72,6 +72,29 @@ TEST_F(RasterTest, ScrollSplitShowsFromTheLineAfterTheWrite) {
   EXPECT_EQ(ppu->bg_hofs[0], 9);
 }
 
+// A write on line 224 shows on no drawn line (it is after the last one), but
+// it is the live value after the field is drawn, and every later field
+// starts from it.
+TEST_F(RasterTest, AWriteOnTheLastLineStaysLiveAfterTheDraw) {
+  ppu_rasterBegin(ppu);
+  vblank();
+  write_at(100, 0x07, 0x10);
+  write_at(224, 0x07, 0x20);  // BG1SC
+  vblank();
+  draw();
+  EXPECT_EQ(ppu->bgsc[0], 0x20);
+  for (int frame = 0; frame < 3; frame++) {
+    vblank();
+    draw();
+    EXPECT_EQ(ppu->bgsc[0], 0x20) << "frame " << frame;
+  }
+  // The field recorded last starts from it as well.
+  ppu_rasterRenderBegin(ppu);
+  ppu_rasterApplyLine(ppu, 0);
+  EXPECT_EQ(ppu->bgsc[0], 0x20);
+  ppu_rasterRenderEnd(ppu);
+}
+
 TEST_F(RasterTest, FirstFrameReplaysTheFieldBeingRecorded) {
   ppu_rasterBegin(ppu);
   write_at(230, 0x2C, 0x11);
@@ -177,8 +200,11 @@ TEST_F(RasterTest, FullFieldDropsAndCountsFurtherWrites) {
   EXPECT_NE(d.find("\"recording\":{\"count\":4096,\"dropped\":1,"), std::string::npos) << d.substr(0, 200);
   vblank();
   EXPECT_NE(dump().find("\"completed\":{\"count\":4096,\"dropped\":1,"), std::string::npos);
-  draw();
-  EXPECT_EQ(ppu->tm, uint8_t(kRasterFieldEntries - 1));  // the dropped write is missed
+  ppu_rasterRenderBegin(ppu);
+  ppu_rasterApplyLine(ppu, 223);
+  EXPECT_EQ(ppu->tm, uint8_t(kRasterFieldEntries - 1));  // the replay misses the dropped write
+  ppu_rasterRenderEnd(ppu);
+  EXPECT_EQ(ppu->tm, uint8_t(kRasterFieldEntries));  // which the live register did take
 }
 
 TEST_F(RasterTest, ReplayKeepsTheLiveOamAddressAndIsNotRecordedAgain) {
