@@ -273,9 +273,60 @@ struct Emitter {
   // The callee at a 24-bit address, as the kit names it.
   static std::string callee(uint32_t addr24) { return "game_callee<" + hex24(addr24) + ">()"; }
 
+  // Where the flow goes after an instruction: the label it jumps or
+  // branches to (0xFFFFFFFF for none) and whether it may go on to the next.
+  static void flow(const ListingStatement& st, bool pushed, uint32_t& target, bool& falls) {
+    const Op65816Info& info = kOp65816Table[st.opcode];
+    const std::string mn = info.mnemonic, mode = info.mode;
+    const uint32_t bank = st.addr24 & 0xFF0000;
+    const uint32_t v = operand_value(st);
+    target = 0xFFFFFFFF;
+    falls = true;
+    if (branch_flag(mn)) target = bank | uint16_t(st.addr24 + 2 + int8_t(v));
+    else if (mn == "BRA") target = bank | uint16_t(st.addr24 + 2 + int8_t(v)), falls = false;
+    else if (mn == "BRL") target = bank | uint16_t(st.addr24 + 3 + int16_t(v)), falls = false;
+    else if (mn == "JMP" && mode == "abs") {
+      if (!pushed) target = bank | v, falls = false;
+    } else if ((mn == "JMP" || mn == "JML") && !pushed) falls = false;
+    else if (mn == "RTS" || mn == "RTL" || mn == "RTI") falls = false;
+  }
+
+  // A body is its routine's stretch of the listing and every instruction
+  // the flow reaches from it without a call: code that several routines
+  // share (a common exit, a common tail) is in each of their bodies. Another
+  // routine's first instruction is never taken in: the flow goes there by a
+  // tail jump.
   bool body(const Body& b) {
+    std::map<uint32_t, size_t> at_addr;  // instruction statements by address
+    for (size_t i = 0; i < m.statements.size(); i++)
+      if (m.statements[i].opcode >= 0) at_addr.emplace(m.statements[i].addr24, i);
+    std::set<uint32_t> starts;  // other routines' first instructions
+    for (const Body& o : f.bodies)
+      if (&o != &b) starts.insert(m.statements[o.first].addr24);
+    std::set<size_t> mine;
+    std::vector<size_t> work;
+    for (size_t i = b.first; i < b.last; i++) {
+      mine.insert(i);
+      work.push_back(i);
+    }
+    while (!work.empty()) {
+      const size_t i = work.back();
+      work.pop_back();
+      const ListingStatement& st = m.statements[i];
+      if (st.opcode < 0) continue;
+      uint32_t target;
+      bool falls;
+      flow(st, f.pushed_calls.count(i) != 0, target, falls);
+      auto take = [&](uint32_t addr) {
+        const auto it = at_addr.find(addr);
+        if (it == at_addr.end() || starts.count(addr) || !m.labels.count(addr)) return;
+        if (mine.insert(it->second).second) work.push_back(it->second);
+      };
+      if (target != 0xFFFFFFFF) take(target);
+      if (falls) take((st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()));
+    }
     std::set<uint32_t> blocks;  // this body's block starts
-    for (size_t i = b.first; i < b.last; i++)
+    for (size_t i : mine)
       if (m.labels.count(m.statements[i].addr24)) blocks.insert(m.statements[i].addr24);
     std::vector<uint32_t> rows;  // entries other than the first block
     for (const Row& r : b.rows) {
@@ -286,11 +337,31 @@ struct Emitter {
     if (!m.labels.count(m.statements[b.first].addr24))
       return fail(b.line, "the routine " + b.name + " does not start at a label");
 
+    // A routine entered with either accumulator width runs the instructions
+    // before its first REP/SEP of m (and after a PLP) at the width it was
+    // entered with, while the listing prices them at the width it gives:
+    // such an instruction moves one byte more or less, whose time the bus
+    // charges, and the cycle it takes is counted here.
+    const bool either_m = (b.rows[0].mx == "any") || (b.rows[0].mx.find("m0") != std::string::npos &&
+                                                      b.rows[0].mx.find("m1") != std::string::npos);
+    std::set<size_t> entry_width;
+    if (either_m) {
+      bool entry = true;
+      for (size_t i = b.first; i < b.last; i++) {
+        const ListingStatement& st = m.statements[i];
+        if (st.opcode < 0) continue;
+        if (entry) entry_width.insert(i);
+        const std::string mn = kOp65816Table[st.opcode].mnemonic;
+        if ((mn == "REP" || mn == "SEP") && (operand_value(st) & 0x20)) entry = false;
+        if (mn == "PLP") entry = true;
+      }
+    }
+
     out << "RoutineResult " << b.name << "(Routine& k, [[maybe_unused]] uint16_t at) {\n";
     for (uint32_t a : rows) out << "  KIT_RESUME(at, " << hex16(a) << ");\n";
     bool live = true;
     const ListingStatement* last = nullptr;
-    for (size_t i = b.first; i < b.last; i++) {
+    for (size_t i : mine) {
       const ListingStatement& st = m.statements[i];
       const bool block = blocks.count(st.addr24) != 0;
       if (st.opcode < 0) {
@@ -299,9 +370,9 @@ struct Emitter {
         continue;
       }
       if (last && live && last->addr24 + last->bytes.size() != st.addr24) {
-        // The segment ended: the bytes after the previous instruction are
-        // another routine's.
-        if (!fallthrough(*last)) return false;
+        // The previous instruction goes on at an address this stretch does
+        // not continue with.
+        if (!fallthrough(*last, blocks)) return false;
         live = false;
       }
       if (block) {
@@ -311,18 +382,33 @@ struct Emitter {
         out << "  // " << guest(st.addr24) << " is not reached: " << source_text(st.line) << "\n";
         continue;
       }
+      if (entry_width.count(i)) width_correction(st);
       if (!instruction(b, st, blocks, f.pushed_calls.count(i) != 0, live)) return false;
       last = &st;
     }
-    if (live && last && !fallthrough(*last)) return false;
+    if (live && last && !fallthrough(*last, blocks)) return false;
     out << "}\n\n";
     return true;
   }
 
-  // The flow runs on past the body's last instruction into the code after it.
-  bool fallthrough(const ListingStatement& st) {
+  // The cycle an instruction at the entry width takes beyond (or short of)
+  // the listing's price.
+  void width_correction(const ListingStatement& st) {
+    const Op65816Info& info = kOp65816Table[st.opcode];
+    const std::string mode = info.mode;
+    if (mode == "immediate" || mode == "accumulator") return;
+    const int n = op65816_has(info.adjust, kAdjM2) ? 2 : op65816_has(info.adjust, kAdjM) ? 1 : 0;
+    if (!n) return;
+    if (st.m16) out << "  if (k.s->m) k.s->cycles -= " << n << ";  // at the entry width\n";
+    else out << "  if (!k.s->m) k.s->cycles += " << n << ";  // at the entry width\n";
+  }
+
+  // The flow runs on from an instruction into the code after it: a block of
+  // this body elsewhere, or another routine by a tail jump.
+  bool fallthrough(const ListingStatement& st, const std::set<uint32_t>& blocks) {
     const uint32_t next = (st.addr24 & 0xFF0000) | ((st.addr24 + st.bytes.size()) & 0xFFFF);
-    out << "  return k.jump(" << hex16(st.addr24) << ", " << callee(next) << ");  // on into " << guest(next) << "\n";
+    if (blocks.count(next)) out << "  KIT_JMP(" << hex16(next) << ");  // on into " << guest(next) << "\n";
+    else out << "  return k.jump(" << hex16(st.addr24) << ", " << callee(next) << ");  // on into " << guest(next) << "\n";
     return true;
   }
 
