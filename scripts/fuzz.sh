@@ -42,7 +42,7 @@ fi
 # Every target declared with cyclovane_fuzz(<name> ...) in fuzz/*.cmake.
 mapfile -t targets < <(sed -n 's/^[[:space:]]*cyclovane_fuzz(\([A-Za-z0-9_]*\).*/\1/p' "$root"/fuzz/*.cmake | sort -u)
 [ "${#targets[@]}" -gt 0 ] || { echo "no fuzz targets found in fuzz/*.cmake" >&2; exit 1; }
-cmake --build "$dir" --target "${targets[@]/#/fuzz_}"
+cmake --build "$dir" --target "${targets[@]/#/fuzz_}" >&2
 run="$dir/findings/$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$run"
 rows=()
