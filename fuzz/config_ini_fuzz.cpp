@@ -45,11 +45,12 @@ void Write(const char* path, const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 8192) return 0;
   ConfigForgetKeptTexts();
-  Write("config.ini", data, size);
-  ParseConfigFile("config.ini");
+  static const std::string path = g_scratch.file("config.ini");
+  Write(path.c_str(), data, size);
+  ParseConfigFile(path.c_str());
   const std::string before = Persisted(g_config);
-  WriteConfigFile("config.ini");
-  ParseConfigFile("config.ini");
+  WriteConfigFile(path.c_str());
+  ParseConfigFile(path.c_str());
   const std::string after = Persisted(g_config);
   const bool includes = memmem(data, size, "!include", 8) != nullptr;
   if (!includes && before != after) {

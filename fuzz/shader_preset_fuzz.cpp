@@ -80,11 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (next == std::string::npos) break;
     at = next + cut.size();
   }
-  Write("p.glslp", parts[0]);
-  Write("a.glsl", parts[1]);
-  Write("b.glsl", parts[2]);
-  for (const char* name : {"p.glslp", "a.glsl"}) {
-    GlslShader* s = GlslShader_CreateFromFile(name);
+  static const std::string preset = g_scratch.file("p.glslp"), first = g_scratch.file("a.glsl"),
+                           second = g_scratch.file("b.glsl");
+  Write(preset.c_str(), parts[0]);
+  Write(first.c_str(), parts[1]);
+  Write(second.c_str(), parts[2]);
+  for (const std::string* name : {&preset, &first}) {
+    GlslShader* s = GlslShader_CreateFromFile(name->c_str());
     if (!s) continue;
     GlslTexture input{1, 256, 224};
     for (int frame = 0; frame < 3; frame++) GlslShader_Render(s, &input, 0, 0, 1024 >> frame, 896 >> frame);

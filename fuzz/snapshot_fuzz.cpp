@@ -1,6 +1,8 @@
 // Snapshot images and rollback blobs: a good image of a small running
 // machine, changed by the input (a list of byte edits and a cut), is loaded;
 // a load either succeeds or fails leaving the machine exactly as it was.
+// The fast path: one small machine serves every input, the state each input
+// starts from is taken once, and only a load that went through is undone.
 // The input: two bytes of cut length (in 1/65536ths of the image, 0 = keep
 // whole), then 5-byte edits: a 32-bit offset into the image and a byte.
 #include <cstdint>
@@ -37,9 +39,20 @@ std::vector<uint8_t> TinyRom() {
   return rom;
 }
 
+// The machine's state now, into a buffer kept from call to call (fresh
+// pages for every copy would cost more than the load under test).
+const std::vector<uint8_t>& Current(std::vector<uint8_t>& into) {
+  into.resize(RtlSaveSnapshotToMemory(nullptr, 0));
+  RtlSaveSnapshotToMemory(into.data(), into.size());
+  return into;
+}
+
+// One small machine (a 32 KiB cartridge without save RAM) for every input:
+// its good image and rollback blob, and its state as every input finds it
+// (the good image loaded), taken once rather than per input.
 struct Machine {
   RomSession session;
-  std::vector<uint8_t> image, blob;
+  std::vector<uint8_t> image, blob, state;
   Machine() {
     std::string error;
     if (!session.load_image(TinyRom(), &error)) abort();
@@ -49,16 +62,13 @@ struct Machine {
     blob.resize(RtlRollbackSnapshotBound());
     blob.resize(RtlRollbackSaveToMemory(blob.data(), blob.size()));
     if (blob.empty()) abort();
+    if (!RtlLoadSnapshotFromMemory(image.data(), image.size())) abort();
+    Current(state);
+    // Loading the good image is repeatable: the state every input starts from.
+    std::vector<uint8_t> again;
+    if (!RtlLoadSnapshotFromMemory(image.data(), image.size()) || Current(again) != state) abort();
   }
 };
-
-// The machine's state now, into a buffer kept from call to call (fresh
-// pages for every copy would cost more than the load under test).
-const std::vector<uint8_t>& Current(std::vector<uint8_t>& into) {
-  into.resize(RtlSaveSnapshotToMemory(nullptr, 0));
-  RtlSaveSnapshotToMemory(into.data(), into.size());
-  return into;
-}
 
 void Edit(std::vector<uint8_t>& bytes, const uint8_t* data, size_t size) {
   if (size >= 2) {
@@ -77,16 +87,16 @@ void Edit(std::vector<uint8_t>& bytes, const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 2 + 5 * 64) return 0;
   static Machine m;
-  static std::vector<uint8_t> bytes, before, after;
+  static std::vector<uint8_t> bytes, after;
   for (int kind = 0; kind < 2; kind++) {
     bytes = kind ? m.blob : m.image;
     Edit(bytes, data, size);
-    Current(before);
     const bool ok = kind ? RtlRollbackLoadFromMemory(bytes.data(), bytes.size())
                          : RtlLoadSnapshotFromMemory(bytes.data(), bytes.size());
-    if (!ok && Current(after) != before) abort();  // a failed load changed the machine
-    // Back to the good state for the next input.
-    if (!RtlLoadSnapshotFromMemory(m.image.data(), m.image.size())) abort();
+    if (!ok && Current(after) != m.state) abort();  // a failed load changed the machine
+    // Back to the good state for the next input (only a load that went
+    // through changed it).
+    if (ok && !RtlLoadSnapshotFromMemory(m.image.data(), m.image.size())) abort();
   }
   return 0;
 }

@@ -59,6 +59,7 @@
 #include "base/crc32.h"
 #include "runtime/game_info.h"
 #include "runtime/save_ram.h"
+#include "runtime/save_ram_keeper.h"
 #include "runtime/snes_setup.h"
 #include "base/util.h"
 #include "snes/msu1.h"
@@ -595,6 +596,8 @@ void StartSession() {
   s_loop.seen_generation = RtlStateGeneration();
   s_loop.end_reason = "loop ended";
   s_loop.last_paused = 1;
+  // From here on save RAM also reaches its file during play.
+  RtlSramKeeperStart();
   host_report_breadcrumb("entering main loop");
   HostCrashReportPrepare();
 }
@@ -798,6 +801,7 @@ void RunOneFrame(uint32_t guest, bool pacing, bool decoupled) {
   }
   snes_rewind_note_frame();
   audio_lock_set_producer(false);
+  RtlSramKeeperFrame();
   {
     HostStageTimer timer(kStageTrace);
     WriteStateTrace();
@@ -950,6 +954,10 @@ int Shutdown() {
   host_report_breadcrumb("video totals: simulations=%u presentations=%llu seconds=%.3f", s_loop.frame_counter,
                          static_cast<unsigned long long>(s_loop.presentations), end - s_loop.start);
   // A save that fails here is lost progress: the run ends with status 1.
+  // The keeper stops first; when its last write already holds the save RAM
+  // as it is, the exit write is left out (it would only turn save.srm.bak
+  // into a second copy of save.srm).
+  const bool sram_kept = RtlSramKeeperStop();
   bool saved = true;
   if (g_config.autosave && !RtlSaveLoad(1, 0)) {
     char slot[1024];
@@ -959,7 +967,9 @@ int Shutdown() {
     saved = false;
   }
   if (g_volume_changed || g_fullscreen_changed) WriteConfigFile(g_active_config_file);
-  if (!RtlWriteSram()) {
+  if (sram_kept) {
+    host_report_breadcrumb("exit: save RAM already written during play");
+  } else if (!RtlWriteSram()) {
     char sram[1024];
     const char* path = RtlSramFilePath(sram, sizeof(sram)) ? sram : "save.srm";
     host_report_breadcrumb("exit: save RAM could NOT be written to %s", path);

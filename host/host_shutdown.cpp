@@ -32,6 +32,7 @@
 #include "host/post_mortem.h"
 #include "runtime/cpu_state.h"
 #include "runtime/save_ram.h"
+#include "runtime/save_ram_keeper.h"
 
 extern char** environ;
 
@@ -100,6 +101,7 @@ void HostFatal(const char* message) {
   in_fatal = true;
   host_report_fatal(message);
   if (g_sram_session) {
+    RtlSramKeeperStop();  // its writer could otherwise follow with older bytes
     if (RtlWriteSram()) host_report_breadcrumb("save RAM written before the fatal exit");
     else host_report_breadcrumb("save RAM could NOT be written before the fatal exit");
   }

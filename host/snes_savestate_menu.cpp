@@ -17,6 +17,7 @@
 #include "host/snes_osd.h"
 #include "host/snes_overlay_draw.h"
 #include "runtime/save_ram.h"
+#include "runtime/save_ram_keeper.h"
 #include "runtime/snapshot.h"
 
 // ===========================================================================
@@ -221,6 +222,7 @@ void MenuSubmit(bool save) {
     SetStatus("SAVE FAILED: SLOT %02d", shown);
     return;
   }
+  RtlSramKeeperStateSaved();
   char thumb[208];
   if (s_have_live_thumb && ThumbPath(slot, thumb, sizeof thumb)) snes_slot_thumbnail_write(thumb, s_live_thumb);
   ScanThumbs();

@@ -14,12 +14,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "base/host_services.h"
 #include "runtime/cpu_state.h"
 #include "runtime/game_info.h"
+#include "runtime/save_ram_keeper.h"
 
 namespace {
 
@@ -225,6 +227,7 @@ bool RtlSaveLoad(int save, int slot) {
   const bool ok = saving ? save_slot(path) : RtlLoadSnapshot(path);
   if (!ok) std::fprintf(stderr, "*** %s slot %d failed: %s\n", saving ? "Saving" : "Loading", slot, path);
   if (saving && ok) {
+    RtlSramKeeperStateSaved();
     s_unloaded_slots.erase(std::remove(s_unloaded_slots.begin(), s_unloaded_slots.end(), path), s_unloaded_slots.end());
   } else if (!saving && !ok) {
     struct stat st {};
@@ -284,8 +287,14 @@ void RtlReadSram() {
   std::fclose(f);
 }
 
-bool RtlWriteSram() {
-  if (!g_sram || g_sram_size == 0) return true;
+bool RtlWriteSram() { return RtlWriteSramBytes(g_sram, g_sram_size); }
+
+bool RtlWriteSramBytes(const uint8_t* bytes, size_t size) {
+  if (!bytes || size == 0) return true;
+  // The keeper's writer thread, a fatal error and the shutdown may all
+  // write: one at a time, as they share the temporary and backup names.
+  static std::mutex one_writer;
+  std::lock_guard<std::mutex> lock(one_writer);
   RtlEnsureSaveDir();
   char target[kPathMax], backup[kPathMax + 8], tmp[kPathMax + 8];
   if (!RtlSramFilePath(target, sizeof(target))) return false;
@@ -312,7 +321,7 @@ bool RtlWriteSram() {
     std::fprintf(stderr, "Unable to write %s\n", tmp);
     return false;
   }
-  const bool written = std::fwrite(g_sram, 1, g_sram_size, f) == g_sram_size;
+  const bool written = std::fwrite(bytes, 1, size, f) == size;
   if (!finish_file(f) || !written) {
     std::fprintf(stderr, "Unable to write %s\n", tmp);
     std::remove(tmp);

@@ -3,7 +3,8 @@
 // The game keeps its profiles, leagues and records in the cartridge's
 // battery RAM (`g_sram`, `g_sram_size` bytes). It lives on disk as
 // "<root>/save.srm" (the save root is "saves" unless the host moves it),
-// read once at start-up and written once when the host shuts down.
+// read once at start-up, written during play by the save RAM keeper
+// (runtime/save_ram_keeper.h) and once more when the host shuts down.
 //
 // Nothing written here can be torn: every file is written to "<file>.tmp",
 // flushed and synced to the disk, and only then renamed over its target, so
@@ -23,6 +24,7 @@
 // answered false; none aborts the program.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 constexpr size_t kSaveRootMax = 95;
 
@@ -56,6 +58,10 @@ void RtlReadSram();
 // same; the host calls RtlWriteSram when it shuts down.
 bool RtlWriteSram();
 bool RtlTryWriteSram();
+// The same for a copy of the save RAM's bytes (true when there are none):
+// the keeper's writer thread hands it what the save RAM held between two
+// frames. Writers of save.srm take turns, whatever thread they run on.
+bool RtlWriteSramBytes(const uint8_t* bytes, size_t size);
 
 // Snapshots (defined with the snapshot code).
 bool RtlSaveSnapshot(const char* path);

@@ -7,6 +7,7 @@
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
 #include "runtime/save_ram.h"
+#include "runtime/save_ram_keeper.h"
 #include "runtime/snapshot.h"
 #include "runtime/snes_setup.h"
 #include "runtime/audio_output.h"
@@ -178,6 +179,11 @@ bool RtlWriteSram() {
   return ok && rename("saves/save.srm.tmp", "saves/save.srm") == 0;
 }
 int RtlSramFilePath(char* buffer, size_t size) { return snprintf(buffer, size, "saves/save.srm"); }
+// The save RAM keeper writes nothing here: the exit write always happens.
+void RtlSramKeeperStart() {}
+void RtlSramKeeperFrame() {}
+void RtlSramKeeperStateSaved() {}
+bool RtlSramKeeperStop() { return false; }
 int RtlSaveSlotPath(int slot, char* buffer, size_t size) { return snprintf(buffer, size, "saves/save%d.sav", slot); }
 bool RtlSaveLoad(int save, int slot) {
   char text[32];

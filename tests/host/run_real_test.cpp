@@ -1,6 +1,7 @@
 // The real program (the `cyclovane` executable of this build) on a synthetic
 // ROM and on the public test ROMs: scripted headless runs, their exit
-// statuses and dumps, start-up failures, failed saves, a windowed run closed
+// statuses and dumps, start-up failures, failed saves, save RAM surviving a
+// kill, a windowed run closed
 // by the window manager, signals while the error box is up, and a crash.
 // Skipped while the program has not been built.
 //
@@ -149,6 +150,20 @@ std::vector<uint8_t> CountingRom() {
                      0xCB, 0x80, 0xFD});            // loop: WAI : BRA loop
   rom.put(0x008100, {0xE6, 0x10, 0x40});            // NMI: INC $10 : RTI
   rom.vector_reset(0x8000).vector_nmi(0x8100);
+  return rom.build();
+}
+
+// A LoROM cartridge with 8 KB of save RAM that counts its own starts: reset
+// adds one to the save RAM's first byte, then waits forever.
+std::vector<uint8_t> StartCountingRom() {
+  RomBuilder rom(RomBuilder::LoROM, 256 * 1024);
+  rom.title("HOST START COUNTER").sram_kb(8);
+  rom.put(0x008000, {0x78, 0x18, 0xFB,              // SEI : CLC : XCE (8-bit A)
+                     0xAF, 0x00, 0x00, 0x70,        // LDA $700000
+                     0x1A,                          // INC A
+                     0x8F, 0x00, 0x00, 0x70,        // STA $700000
+                     0x80, 0xFE});                  // loop: BRA loop
+  rom.vector_reset(0x8000);
   return rom.build();
 }
 
@@ -426,6 +441,36 @@ TEST_F(RealProgramTest, FailedSaveAtQuitEndsWithStatus1AndKeepsTheOldSave) {
   EXPECT_TRUE(Has(o.err, "Unable to write saves/save.srm.tmp")) << o.err;
   EXPECT_TRUE(Has(o.err, "Error: save RAM could not be written to saves/save.srm")) << o.err;
   EXPECT_EQ(ReadFile("saves/save.srm"), std::string(8192, 'S'));
+}
+
+// The kill drill: the game changes its save RAM, the program is killed with
+// SIGKILL once the change has reached save.srm (never given the chance to
+// write at exit), and the next start finds the new bytes: each start counts
+// on from the last one's count.
+TEST_F(RealProgramTest, SaveRamWrittenDuringPlaySurvivesAKill) {
+  const std::vector<uint8_t> image = StartCountingRom();
+  WriteFile("starts.sfc", std::string(image.begin(), image.end()));
+  std::string previous;
+  for (int start = 1; start <= 3; start++) {
+    Child child({program_.string(), "--config", "config.ini", "--no-launcher", "starts.sfc"});
+    const bool written = WaitFor([&] {
+      const std::string save = ReadFile("saves/save.srm");
+      return !child.running() || (save.size() == 8192 && save[0] == char(start));
+    });
+    const bool alive = child.running();
+    kill(child.pid(), SIGKILL);
+    const Outcome o = child.Finish();
+    ASSERT_TRUE(alive) << "start " << start << " ended by itself: " << o.err;
+    ASSERT_TRUE(written) << "start " << start << ": save.srm never held the count\n" << o.err;
+    EXPECT_EQ(o.signal, SIGKILL);
+    const std::string save = ReadFile("saves/save.srm");
+    EXPECT_EQ(save, std::string(1, char(start)) + std::string(8191, '\0')) << start;
+    if (start > 1) {
+      EXPECT_EQ(ReadFile("saves/save.srm.bak"), previous) << "the copy before is kept, start " << start;
+    }
+    EXPECT_FALSE(Has(o.err, "exit:")) << "killed, it never reached its exit";
+    previous = save;
+  }
 }
 
 TEST_F(RealProgramTest, NoSoundDeviceTellsHowToPlayWithoutSound) {

@@ -1,6 +1,7 @@
 // Save RAM files and save slots: the save root, reading and writing
 // save.srm with its backup, the legacy migration, files that cannot be read,
-// writes that fail, a kill in the middle of a write, and the slot commands.
+// writes that fail, a kill in the middle of a write, the slot commands, and
+// the keeper that writes save RAM during play.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include "base/host_services.h"
 #include "runtime/cpu_state.h"
 #include "runtime/save_ram.h"
+#include "runtime/save_ram_keeper.h"
 #include "tests/runtime/rtl_fixture.h"
 #include "tests/support/kill_drill.h"
 
@@ -355,6 +358,110 @@ TEST_F(SaveRamTest, ASlotThatDidNotLoadIsKeptBeforeItIsReplaced) {
   ASSERT_TRUE(RtlSaveLoad(1, 0));
   testing::internal::GetCapturedStdout();
   EXPECT_FALSE(fs::exists("saves/save0.sav.bak"));
+}
+
+// ---------------------------------------------------------------- the keeper
+
+TEST(SramWritePlanTest, WritesWaitForStillnessAndComeAtMostOnceASecond) {
+  // Steps: 'c' the bytes changed, 's' a state save, 't' the writer took
+  // the bytes; then when the waiting copy is due.
+  struct Case {
+    const char* name;
+    std::vector<std::pair<char, double>> steps;
+    double due;
+  };
+  const Case cases[] = {
+      {"a change waits for half a second of stillness", {{'c', 10}}, 10.5},
+      {"a later change restarts the wait", {{'c', 10}, {'c', 10.3}}, 10.8},
+      {"a change soon after a write waits a second from that write", {{'c', 0}, {'t', 0.5}, {'c', 0.6}}, 1.5},
+      {"a change long after a write waits only for stillness", {{'c', 0}, {'t', 0.5}, {'c', 5}}, 5.5},
+      {"a state save before any write goes at once", {{'s', 2}}, 2},
+      {"a state save soon after a write waits a second from it", {{'c', 0}, {'t', 0.5}, {'s', 0.7}}, 1.5},
+      {"a state save long after a write goes at once", {{'c', 0}, {'t', 0.5}, {'s', 3}}, 3},
+      {"a change after a state save goes with it", {{'s', 1}, {'c', 1.2}}, 1.2},
+  };
+  for (const Case& c : cases) {
+    SramWritePlan plan;
+    EXPECT_FALSE(plan.pending());
+    for (const auto& [what, at] : c.steps) {
+      if (what == 'c') plan.changed(at);
+      else if (what == 's') plan.state_saved(at);
+      else plan.taken(at);
+    }
+    EXPECT_TRUE(plan.pending()) << c.name;
+    EXPECT_DOUBLE_EQ(plan.due(), c.due) << c.name;
+    plan.taken(c.due);
+    EXPECT_FALSE(plan.pending()) << c.name;
+  }
+}
+
+// Polls `done` for up to a minute (the keeper writes within about a second
+// of stillness; a loaded machine may take far longer).
+bool WaitFor(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+TEST_F(SaveRamTest, TheKeeperWritesChangesDuringPlayWithTheBackupRule) {
+  fill(0x11);
+  ASSERT_TRUE(RtlWriteSram());
+  RtlSramKeeperStart();
+  RtlSramKeeperFrame();  // nothing changed: nothing to write
+  fill(0x22);
+  RtlSramKeeperFrame();
+  ASSERT_TRUE(WaitFor([&] { return RtlSramKeeperWrites() == 1; }));
+  EXPECT_EQ(read_file("saves/save.srm"), pattern(0x22));
+  EXPECT_EQ(read_file("saves/save.srm.bak"), pattern(0x11));
+
+  // Changes in quick succession end as one file with the last bytes.
+  fill(0x33);
+  RtlSramKeeperFrame();
+  fill(0x44);
+  RtlSramKeeperFrame();
+  ASSERT_TRUE(WaitFor([&] { return read_file("saves/save.srm") == pattern(0x44); }));
+  EXPECT_LE(RtlSramKeeperWrites(), 3u);
+  EXPECT_FALSE(fs::exists("saves/save.srm.tmp"));
+  // The file holds the save RAM as it is: the exit write is not needed.
+  EXPECT_TRUE(RtlSramKeeperStop());
+  EXPECT_FALSE(RtlSramKeeperStop()) << "stopped twice";
+
+  // Stopped right after a change: the exit write is needed unless the
+  // keeper got the change out first.
+  RtlSramKeeperStart();
+  fill(0x55);
+  RtlSramKeeperFrame();
+  const bool kept = RtlSramKeeperStop();
+  EXPECT_EQ(kept, read_file("saves/save.srm") == pattern(0x55));
+}
+
+TEST_F(SaveRamTest, AStateSaveSendsTheSaveRamWithoutWaitingForStillness) {
+  RtlSramKeeperStart();
+  fill(0x66);  // no frame has seen it yet
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(RtlSaveLoad(1, 0));
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(WaitFor([&] { return read_file("saves/save.srm") == pattern(0x66); }));
+  EXPECT_TRUE(RtlSramKeeperStop());
+}
+
+TEST_F(SaveRamTest, AFailedKeeperWriteLeavesTheExitWriteToDo) {
+  fill(0x11);
+  ASSERT_TRUE(RtlWriteSram());
+  write_file("blocker", "a file where the root should be");
+  RtlSramKeeperStart();
+  RtlSetSaveRoot("blocker");
+  testing::internal::CaptureStderr();
+  fill(0x22);
+  RtlSramKeeperFrame();
+  const bool finished = WaitFor([] { return RtlSramKeeperWrites() == 1; });
+  EXPECT_FALSE(RtlSramKeeperStop());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write blocker/save.srm.tmp\n");
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(read_file("saves/save.srm"), pattern(0x11));
 }
 
 }  // namespace
