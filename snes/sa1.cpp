@@ -664,6 +664,33 @@ bool executes_instruction(const Sa1CpuRegs& c) {
   return c.irq_wanted && c.i;
 }
 
+// Opcodes that send the program counter elsewhere (the branches when taken).
+bool changes_flow(uint8_t op) {
+  switch (op) {
+    case 0x10: case 0x30: case 0x50: case 0x70: case 0x80: case 0x82: case 0x90: case 0xB0: case 0xD0: case 0xF0:
+    case 0x20: case 0x22: case 0x4C: case 0x5C: case 0x6C: case 0x7C: case 0xDC: case 0xFC:
+    case 0x40: case 0x60: case 0x6B:
+      return true;
+    default:
+      return false;
+  }
+}
+
+inline bool rom_address(uint32_t pc24) {
+  const uint8_t bank = uint8_t(pc24 >> 16);
+  return (!(bank & 0x40) && (pc24 & 0xFFFF) >= 0x8000) || bank >= 0xC0;
+}
+
+// The opcode at pc24 without touching the bus (0 where it is not ROM or
+// I-RAM: no opcode of interest).
+uint8_t peek_opcode(const Sa1* s, uint32_t pc24) {
+  const uint8_t bank = uint8_t(pc24 >> 16);
+  const uint16_t offset = uint16_t(pc24);
+  if (!(bank & 0x40) && iram_offset(offset)) return s->iram[offset & 0x7FF];
+  if (!rom_address(pc24)) return 0;
+  return sa1_rom_read(s, bank, offset, 0, false);
+}
+
 void run_pass(Sa1* s) {
   Sa1Regs& r = s->regs;
   const Sa1CpuCore* core = s->core;
@@ -697,8 +724,18 @@ void run_pass(Sa1* s) {
       break;
     }
   }
+  const uint8_t op = s->wait_cycles == 0 && executes_instruction(c) ? peek_opcode(s, pc24) : 0;
   int t = core->step(s->cpu);
   if (t < 1) t = 1;
+  if (op && changes_flow(op)) {
+    // A jump into ROM restarts the SA-1's ROM fetch: one cycle more (two
+    // while the CPU is on ROM too).
+    Sa1CpuRegs after;
+    core->get(s->cpu, &after);
+    const uint32_t to = uint32_t(after.pb) << 16 | after.pc;
+    const bool taken = (op & 0x1F) == 0x10 ? to != ((pc24 & 0xFF0000) | uint16_t(pc24 + 2)) : true;
+    if (taken && rom_address(to)) s->wait_cycles += cpu_bus_in_rom(s) ? 2 : 1;
+  }
   if (g_tier2_capture_active) tier2_capture_cpu_instruction(1, pc24, c.mf * 2 + c.xf, c.e, t);
   const uint64_t n = (uint64_t(t) + s->wait_cycles) * 2;
   s->clock += n;

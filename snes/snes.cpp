@@ -673,6 +673,11 @@ uint64_t clocks_to_hdma_event(const Snes* snes, int c) {
   return to_frame;  // the next transfer point is on line 0, after the load
 }
 
+void charge(Snes* snes, uint64_t clocks) {
+  if (s_master_clock_charge_hook) s_master_clock_charge_hook(snes, clocks);
+  else step_and_clock(snes, clocks, false);
+}
+
 // MDMAEN: the transfer runs at once; its time is charged to the clock first.
 // A channel that HDMA also uses stops at that channel's first HDMA event
 // during the transfer: the bytes before it move, the rest are left in its
@@ -711,8 +716,23 @@ void general_dma(Snes* snes, uint8_t mask) {
       dma_write(snes->dma, base | 6, uint8_t(done >> 8));
     }
   }
-  if (s_master_clock_charge_hook) s_master_clock_charge_hook(snes, cost);
-  else step_and_clock(snes, cost, false);
+  // The time passes channel by channel with the channel's A-bus address on
+  // the cartridge's bus, so a coprocessor that shares the cartridge's
+  // memories (the SA-1) sees the transfer there while it catches up.
+  Cart* cart = snes->cart;
+  const uint32_t cpu_bus = cart ? cart->cpu_bus_addr : 0;
+  charge(snes, 12);
+  for (int ch = 0; ch < 8; ch++) {
+    if (!(run & (1 << ch))) continue;
+    const DmaChannel& channel = snes->dma->channels[ch];
+    if (cart) {
+      cart_sync_coprocessors(cart, snes->master_clock);
+      cart_note_cpu_bus(cart, channel.a_bank, channel.a_addr);
+    }
+    charge(snes, 8 * (uint64_t(moved[ch]) + 1));
+    if (cart) cart_sync_coprocessors(cart, snes->master_clock);
+  }
+  if (cart) cart->cpu_bus_addr = cpu_bus;
   dma_startDma(snes->dma, run, 0);
   dma_run_general(snes->dma);
   for (int ch = 0; ch < 8; ch++) {

@@ -197,6 +197,56 @@ TEST_F(Sa1Test, IramAndBwramWaitWhileTheSnesCpuIsOnThem) {
   EXPECT_EQ(sa1_set_observer(sa1_, nullptr, 0, nullptr, nullptr), 1);
 }
 
+// A jump or taken branch into ROM restarts the SA-1's ROM fetch: one cycle
+// more, two while the SNES CPU is on ROM as well (where each ROM byte
+// fetched also waits one). Into I-RAM, or not taken, it costs nothing more.
+TEST_F(Sa1Test, JumpsIntoRomCostACycleMore) {
+  const Asm816Program p = asm816_assemble(R"(
+          clc
+          xce
+          clc
+    c0:   bra c1
+    c1:   bcs c0
+    c2:   jmp c3
+    c3:   jmp $3000
+  )", 0x008000);
+  ASSERT_TRUE(p.ok()) << p.error;
+  p.write([&](uint32_t at, uint8_t v) { rom_[at & 0x7FFF] = v; });
+  Load();
+  W(0x002229, 0xFF);
+  W(0x003000, 0x4C);  // $3000: jmp c0
+  W16(0x003001, uint16_t(p.label("c0")));
+  W16(0x002203, 0x8000);
+  W(0x002200, 0x00);
+  struct Case {
+    const char *at, *next;
+    uint32_t bus;  // the SNES CPU's latest address
+    uint64_t cycles;
+  } cases[] = {
+      {"c0", "c1", 0x7E0000, 3 + 1},          // BRA: taken, into ROM
+      {"c0", "c1", 0x008000, 3 + 2 + 2},      // ... with two ROM bytes fetched while the CPU is on ROM
+      {"c1", "c2", 0x7E0000, 2},              // BCS not taken (carry clear)
+      {"c2", "c3", 0x7E0000, 3 + 1},          // JMP into ROM
+      {"c2", "c3", 0x00FFFF, 3 + 3 + 2},      // ... three ROM bytes and the jump, the CPU on ROM
+  };
+  for (const Case& c : cases) {
+    ClockLog log;
+    const uint32_t pcs[] = {p.label(c.at), p.label(c.next)};
+    ASSERT_EQ(sa1_set_observer(sa1_, pcs, 2, ClockLog::note, &log), 1);
+    cart_note_cpu_bus(cart_, uint8_t(c.bus >> 16), uint16_t(c.bus));
+    Run(400);
+    EXPECT_EQ(log.between(pcs[0], pcs[1]), c.cycles * 2) << c.at << " bus " << std::hex << c.bus;
+  }
+  // JMP into I-RAM: no more than its three ROM bytes.
+  ClockLog log;
+  const uint32_t pcs[] = {p.label("c3"), 0x003000};
+  ASSERT_EQ(sa1_set_observer(sa1_, pcs, 2, ClockLog::note, &log), 1);
+  cart_note_cpu_bus(cart_, 0x7E, 0x0000);
+  Run(400);
+  EXPECT_EQ(log.between(pcs[0], pcs[1]), 3u * 2);
+  EXPECT_EQ(sa1_set_observer(sa1_, nullptr, 0, nullptr, nullptr), 1);
+}
+
 TEST_F(Sa1Test, ObserverArgumentsAreChecked) {
   Load();
   const uint32_t ok[] = {0x003000}, bad[] = {0x1000000};
