@@ -316,7 +316,7 @@ __attribute__((noinline)) uint32_t end_step_cap(InterpRun& run) {
     std::fputc('\n', stderr);
   }
   if (interp_trace_switches().trace) trace_dump(run);
-  if (!run.is_irq) {
+  if (!run.is_irq || st.sp > run.exit_s) {  // a handler that left its frame goes on as the main program
     resume_ring_note(kResumeStepCap, kResumeSet, s_lle_resume_pc24, pc, st.sp);
     s_lle_resume_pc24 = pc;
   }
@@ -827,6 +827,17 @@ SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
   sync_interp_to_cpu(&st, cpu);
   debug_on_block_enter(pc, cpu->A, cpu->X, cpu->Y);
 
+  // An interrupt handler whose stack has risen above the frame the interrupt
+  // pushed has dropped the interrupted program and carries on as the main
+  // program (test programs end a measurement that way): from then on it
+  // ends at the frame's deadline with a resume point, as a main-program run
+  // does, and the next frame goes on from there. The dropped frame stays on
+  // the guest's stack, as it would on the console.
+  if (run.is_irq && st.sp > run.exit_s && s_interp_bridge_depth == 1 && s_lle_master_deadline &&
+      cpu->master_cycles >= s_lle_master_deadline) {
+    *result = interp_run_end_resume_point(run, pc, kResumeDeadline);
+    return SpinVerdict::kEnded;
+  }
   if (run.quiescent_run && !run.dma_hold) {
     // An IRQ waits to be taken.
     if (run.step > 0 && !st.i && !run.irq_hold_one && interp_bridge_irq_pending(g_snes)) {

@@ -373,6 +373,24 @@ inline void rom_access_wait(Sa1* s) {
 }
 inline bool iram_offset(uint16_t offset) { return offset < 0x0800 || (offset >= 0x3000 && offset < 0x3800); }
 
+// I-RAM and BW-RAM are shared with the CPU too, and the CPU goes first.
+// Its I-RAM cycle (6 master clocks) leaves the SA-1 one cycle in three, so
+// an SA-1 I-RAM access while the CPU is on I-RAM waits two cycles; its
+// BW-RAM cycle (8 master clocks) leaves the SA-1 half the time, so an SA-1
+// BW-RAM access (already two cycles) waits two more. What the CPU is on is
+// its latest bus address, as for ROM.
+inline void iram_access_wait(Sa1* s) {
+  const uint8_t bank = uint8_t(s->cpu_bus_address >> 16);
+  const uint16_t offset = uint16_t(s->cpu_bus_address);
+  if (!(bank & 0x40) && offset >= 0x3000 && offset < 0x3800) s->wait_cycles += 2;
+}
+inline void bwram_access_wait(Sa1* s) {
+  const uint8_t bank = uint8_t(s->cpu_bus_address >> 16);
+  const uint16_t offset = uint16_t(s->cpu_bus_address);
+  s->wait_cycles++;
+  if ((!(bank & 0x40) && offset >= 0x6000 && offset < 0x8000) || (bank >= 0x40 && bank < 0x50)) s->wait_cycles += 2;
+}
+
 // The SA-1's own interrupt vectors in bank $00 while it takes an interrupt.
 inline bool own_vector(const Sa1* s, uint8_t bank, uint16_t offset, uint8_t* out) {
   if (bank != 0 || !s->vector_kind) return false;
@@ -396,11 +414,12 @@ uint8_t bus_read(Sa1* s, uint32_t address24) {
   if (own_vector(s, bank, offset, &v)) {
   } else if (!(bank & 0x40)) {
     if (iram_offset(offset)) {
+      iram_access_wait(s);
       v = s->iram[offset & 0x7FF];
     } else if (offset >= 0x2200 && offset < 0x2400) {
       v = sa1_register_read(s, offset);
     } else if (offset >= 0x6000 && offset < 0x8000) {
-      s->wait_cycles++;
+      bwram_access_wait(s);
       v = s->regs.sa1_bitmap_view ? pixel_read(s, sa1_window_address(s, offset))
                                   : sa1_bw_load(s, sa1_window_address(s, offset));
     } else if (offset >= 0x8000) {
@@ -410,10 +429,10 @@ uint8_t bus_read(Sa1* s, uint32_t address24) {
       v = s->bus_latch;
     }
   } else if (bank < 0x60) {
-    s->wait_cycles++;
+    bwram_access_wait(s);
     v = sa1_bw_load(s, address24 - 0x400000);
   } else if (bank < 0x70) {
-    s->wait_cycles++;
+    bwram_access_wait(s);
     v = pixel_read(s, address24 - 0x600000);
   } else if (bank < 0x80) {
     v = s->bus_latch;
@@ -431,21 +450,22 @@ void bus_write(Sa1* s, uint32_t address24, uint8_t v) {
   s->bus_latch = v;
   if (!(bank & 0x40)) {
     if (iram_offset(offset)) {
+      iram_access_wait(s);
       if ((s->regs.sa1_iram_we >> ((offset >> 8) & 7)) & 1) s->iram[offset & 0x7FF] = v;
     } else if (offset >= 0x2200 && offset < 0x2400) {
       sa1_register_write(s, offset, v);
     } else if (offset >= 0x6000 && offset < 0x8000) {
-      s->wait_cycles++;
+      bwram_access_wait(s);
       if (s->regs.sa1_bitmap_view) pixel_write(s, sa1_window_address(s, offset), v);
       else sa1_bw_store(s, sa1_window_address(s, offset), v);
     } else if (offset >= 0x8000) {
       rom_access_wait(s);
     }
   } else if (bank < 0x60) {
-    s->wait_cycles++;
+    bwram_access_wait(s);
     sa1_bw_store(s, address24 - 0x400000, v);
   } else if (bank < 0x70) {
-    s->wait_cycles++;
+    bwram_access_wait(s);
     pixel_write(s, address24 - 0x600000, v);
   } else if (bank >= 0xC0) {
     rom_access_wait(s);
@@ -644,6 +664,33 @@ bool executes_instruction(const Sa1CpuRegs& c) {
   return c.irq_wanted && c.i;
 }
 
+// Opcodes that send the program counter elsewhere (the branches when taken).
+bool changes_flow(uint8_t op) {
+  switch (op) {
+    case 0x10: case 0x30: case 0x50: case 0x70: case 0x80: case 0x82: case 0x90: case 0xB0: case 0xD0: case 0xF0:
+    case 0x20: case 0x22: case 0x4C: case 0x5C: case 0x6C: case 0x7C: case 0xDC: case 0xFC:
+    case 0x40: case 0x60: case 0x6B:
+      return true;
+    default:
+      return false;
+  }
+}
+
+inline bool rom_address(uint32_t pc24) {
+  const uint8_t bank = uint8_t(pc24 >> 16);
+  return (!(bank & 0x40) && (pc24 & 0xFFFF) >= 0x8000) || bank >= 0xC0;
+}
+
+// The opcode at pc24 without touching the bus (0 where it is not ROM or
+// I-RAM: no opcode of interest).
+uint8_t peek_opcode(const Sa1* s, uint32_t pc24) {
+  const uint8_t bank = uint8_t(pc24 >> 16);
+  const uint16_t offset = uint16_t(pc24);
+  if (!(bank & 0x40) && iram_offset(offset)) return s->iram[offset & 0x7FF];
+  if (!rom_address(pc24)) return 0;
+  return sa1_rom_read(s, bank, offset, 0, false);
+}
+
 void run_pass(Sa1* s) {
   Sa1Regs& r = s->regs;
   const Sa1CpuCore* core = s->core;
@@ -677,8 +724,18 @@ void run_pass(Sa1* s) {
       break;
     }
   }
+  const uint8_t op = s->wait_cycles == 0 && executes_instruction(c) ? peek_opcode(s, pc24) : 0;
   int t = core->step(s->cpu);
   if (t < 1) t = 1;
+  if (op && changes_flow(op)) {
+    // A jump into ROM restarts the SA-1's ROM fetch: one cycle more (two
+    // while the CPU is on ROM too).
+    Sa1CpuRegs after;
+    core->get(s->cpu, &after);
+    const uint32_t to = uint32_t(after.pb) << 16 | after.pc;
+    const bool taken = (op & 0x1F) == 0x10 ? to != ((pc24 & 0xFF0000) | uint16_t(pc24 + 2)) : true;
+    if (taken && rom_address(to)) s->wait_cycles += cpu_bus_in_rom(s) ? 2 : 1;
+  }
   if (g_tier2_capture_active) tier2_capture_cpu_instruction(1, pc24, c.mf * 2 + c.xf, c.e, t);
   const uint64_t n = (uint64_t(t) + s->wait_cycles) * 2;
   s->clock += n;

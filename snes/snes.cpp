@@ -95,6 +95,7 @@ void snes_reset(Snes* snes, int clear_wram) {
   dma_reset(snes->dma);
   ppu_reset(snes->ppu);
   ppu_rasterReset();
+  g_velkor_last_hdmaen = 0;  // the reset clears HDMAEN; an earlier program's value must not reach the picture
   if (clear_wram && snes->wram) memset(snes->wram, 0, kSnesWramSize);
   snes->joy_strobe = 0;
   snes->joy_bit_count[0] = snes->joy_bit_count[1] = 0;
@@ -657,12 +658,41 @@ uint8_t snes_readReg(Snes* snes, uint16_t addr, uint8_t open_bus) {
 
 namespace {
 
+// Master clocks from the beam's position to channel c's next HDMA event:
+// the table load at the start of a frame (an enabled channel) or a visible
+// line's transfer point (an enabled channel whose table has not ended, or
+// one enabled part-way through the frame, which loads its table there).
+// ~0 for a channel without HDMA.
+uint64_t clocks_to_hdma_event(const Snes* snes, int c) {
+  const DmaChannel& ch = snes->dma->channels[c];
+  if (!ch.hdma_active) return ~uint64_t(0);
+  const uint32_t h = snes->h_pos, v = snes->v_pos;
+  // The frame's table load, when line 261 ends.
+  const uint64_t to_frame = uint64_t(kSnesClocksPerLine - h) + uint64_t(kLastLine - v) * kSnesClocksPerLine;
+  const bool lines_run = !ch.terminated || (snes->dma->hdma_init_pending >> c & 1);
+  if (!lines_run) return to_frame;
+  if (v <= kLastVisibleLine && h < kSnesHdmaDot) return kSnesHdmaDot - h;
+  if (v < kLastVisibleLine) return uint64_t(kSnesClocksPerLine - h) + kSnesHdmaDot;
+  return to_frame;  // the next transfer point is on line 0, after the load
+}
+
+void charge(Snes* snes, uint64_t clocks) {
+  if (s_master_clock_charge_hook) s_master_clock_charge_hook(snes, clocks);
+  else step_and_clock(snes, clocks, false);
+}
+
 // MDMAEN: the transfer runs at once; its time is charged to the clock first.
+// A channel that HDMA also uses stops at that channel's first HDMA event
+// during the transfer: the bytes before it move, the rest are left in its
+// byte count (a copy that overruns the vertical blank on a channel pair
+// where the second one does the frame's HDMA loses the second one).
 void general_dma(Snes* snes, uint8_t mask) {
   static int s_traced = 0;
   bool trace = mask && reg_trace() && s_traced < 30;
   if (trace) s_traced++;
   uint64_t cost = 12;
+  uint8_t run = 0;
+  uint32_t counts[8] = {}, moved[8] = {};
   for (int ch = 0; ch < 8; ch++) {
     if (!(mask & (1 << ch))) continue;
     uint16_t base = uint16_t(0x4300 | ch << 4);
@@ -671,15 +701,50 @@ void general_dma(Snes* snes, uint8_t mask) {
     uint8_t a_bank = dma_read(snes->dma, base | 4);
     uint16_t size = uint16_t(dma_read(snes->dma, base | 5) | dma_read(snes->dma, base | 6) << 8);
     uint32_t count = size ? size : 0x10000;
+    counts[ch] = count;
+    const uint64_t first = cost + 8;  // the channel's own overhead comes first
+    const uint64_t event = clocks_to_hdma_event(snes, ch);
+    uint32_t done = count;
+    if (event < first + 8 * uint64_t(count)) done = event > first ? uint32_t((event - first) / 8) : 0;
+    moved[ch] = done;
     if (trace)
-      printf("[DMA_TRIG] ch%d bAdr=$%02X src=%02X:%04X size=$%04X\n", ch, b_addr, a_bank, a_addr, size);
-    ppudma_record_dma(ch, uint32_t(a_bank) << 16 | a_addr, count);
-    cost += 8 * (uint64_t(count) + 1);
+      printf("[DMA_TRIG] ch%d bAdr=$%02X src=%02X:%04X size=$%04X moves %u\n", ch, b_addr, a_bank, a_addr, size,
+             done);
+    if (!done) continue;
+    run |= uint8_t(1 << ch);
+    ppudma_record_dma(ch, uint32_t(a_bank) << 16 | a_addr, done);
+    cost += 8 * (uint64_t(done) + 1);
+    if (done < count) {
+      dma_write(snes->dma, base | 5, uint8_t(done));
+      dma_write(snes->dma, base | 6, uint8_t(done >> 8));
+    }
   }
-  if (s_master_clock_charge_hook) s_master_clock_charge_hook(snes, cost);
-  else step_and_clock(snes, cost, false);
-  dma_startDma(snes->dma, mask, 0);
+  // The time passes channel by channel with the channel's A-bus address on
+  // the cartridge's bus, so a coprocessor that shares the cartridge's
+  // memories (the SA-1) sees the transfer there while it catches up.
+  Cart* cart = snes->cart;
+  const uint32_t cpu_bus = cart ? cart->cpu_bus_addr : 0;
+  charge(snes, 12);
+  for (int ch = 0; ch < 8; ch++) {
+    if (!(run & (1 << ch))) continue;
+    const DmaChannel& channel = snes->dma->channels[ch];
+    if (cart) {
+      cart_sync_coprocessors(cart, snes->master_clock);
+      cart_note_cpu_bus(cart, channel.a_bank, channel.a_addr);
+    }
+    charge(snes, 8 * (uint64_t(moved[ch]) + 1));
+    if (cart) cart_sync_coprocessors(cart, snes->master_clock);
+  }
+  if (cart) cart->cpu_bus_addr = cpu_bus;
+  dma_startDma(snes->dma, run, 0);
   dma_run_general(snes->dma);
+  for (int ch = 0; ch < 8; ch++) {
+    if (!(mask & (1 << ch)) || moved[ch] == counts[ch]) continue;
+    const uint32_t left = counts[ch] - moved[ch];  // below 65536
+    const uint16_t base = uint16_t(0x4300 | ch << 4);
+    dma_write(snes->dma, base | 5, uint8_t(left));
+    dma_write(snes->dma, base | 6, uint8_t(left >> 8));
+  }
 }
 
 }  // namespace

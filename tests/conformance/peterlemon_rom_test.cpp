@@ -44,6 +44,7 @@ struct Sample {
   const char* rom;        // under kDir
   const char* reference;  // the author's screenshot, under kDir
   int needs_board;        // the coprocessor board the sample needs (kCartNone: none)
+  bool beam_only = false;  // the generic driver cannot draw it (see the sample's row)
 };
 
 const Sample kSamples[] = {
@@ -58,6 +59,16 @@ const Sample kSamples[] = {
     // Pushes and pulls: the last page (PLY) all PASS. The screen stops at the
     // first FAIL; its PLP line needs the V flag a BIT $4210 wait left.
     {"CpuPhl", "CPUTest/CPU/PHL/CPUPHL.sfc", "CPUTest/CPU/PHL/CPUPHL.png", kCartNone},
+    // The Super FX draws a frame that the CPU copies to VRAM on channel 0
+    // while channel 1 keeps the HDMA that blanks the lines around it. The
+    // generic driver replays HDMA tables through host pointers into the ROM,
+    // which a Super FX board does not hand out (the GSU may own the ROM
+    // bus), so only the beam driver, which runs HDMA through the bus, draws
+    // these.
+    {"GsuPlotPixel2Bpp160", "CHIP/GSU/2BPP/PlotPixel/256x160/GSU2BPP256x160PlotPixel.sfc",
+     "CHIP/GSU/2BPP/PlotPixel/256x160/GSU2BPP256x160PlotPixel.png", kCartSuperFx, true},
+    {"GsuFillPoly8Bpp192", "CHIP/GSU/8BPP/FillPoly/256x192/GSU8BPP256x192FillPoly.sfc",
+     "CHIP/GSU/8BPP/FillPoly/256x192/GSU8BPP256x192FillPoly.png", kCartSuperFx, true},
 };
 
 // The ROMs do not say how many frames they need, and one of them (the
@@ -115,6 +126,8 @@ TEST_P(PeterLemonSample, SettledFrameMatchesTheReference) {
   const std::string rom = kDir + s.rom, reference = kDir + s.reference;
   if (!std::filesystem::exists(rom) || !std::filesystem::exists(reference))
     GTEST_SKIP() << "sample ROM or its screenshot not found: " << rom;
+  if (s.beam_only && driver != Driver::Beam)
+    GTEST_SKIP() << "the generic driver cannot replay this board's HDMA tables (no ROM pointers)";
 
   std::vector<uint32_t> want;
   int width = 0, height = 0;

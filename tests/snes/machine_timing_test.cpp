@@ -18,9 +18,13 @@ TEST_F(Timing, ResetValues) {
   EXPECT_EQ(snes_->mul_result, 0xFE01);
   EXPECT_EQ(snes_->dividend, 0xFFFF);
   EXPECT_EQ(snes_->div_result, 0x0101);
-  // Components are reset in the machine's order, once each.
+  // Components are reset in the machine's order, once each; the reset
+  // clears HDMAEN, so the register layer's copy of it does not carry an
+  // earlier program's channels into the next picture.
+  snes_write(snes_, 0x00420C, 0x01);
   snes_reset(snes_, 0);
   for (int unit = 0; unit < 4; unit++) EXPECT_EQ(g_calls.resets[unit], 1) << unit;
+  EXPECT_EQ(g_velkor_last_hdmaen, 0);
 }
 
 TEST_F(Timing, ResetKeepsClockAndClearsWramOnlyWhenAsked) {

@@ -2,6 +2,7 @@
 // general DMA started through $420B, the raster recorder fed by the bus.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "runtime/common_rtl.h"
@@ -130,6 +131,75 @@ TEST_F(PpuMachineTest, RasterRecorderFollowsTheBeam) {
   EXPECT_EQ(tm[61], 0x11);
   EXPECT_EQ(hdmaen, std::vector<int>{61});
   EXPECT_EQ(snes_->ppu->tm, 0x11);
+}
+
+// A general DMA on a channel that HDMA also uses stops at that channel's
+// first HDMA event during the transfer (the frame's table load, or the
+// transfer point of a visible line while its table runs): the bytes before
+// it move and the rest stay in the byte count. Channel 1 moves from WRAM to
+// a read-only register ($2134), so only its counters tell what moved;
+// channel 0, when used, is a long copy ahead of it, as a Super FX sample
+// copies its frame and keeps its HDMA on channel 1.
+TEST_F(PpuMachineTest, HdmaOnTheSameChannelCutsAGeneralDma) {
+  struct Case {
+    const char* name;
+    uint8_t hdma;        // HDMAEN
+    bool ended_table;    // channel 1's table ends after its first line
+    int line, dot;       // where MDMAEN is written
+    uint16_t ch0_bytes;  // 0: channel 0 not used
+    uint16_t ch1_bytes;
+    uint32_t want_moved;  // by channel 1
+  };
+  constexpr uint32_t kToFrameStart = (1364 - 1100) + (261 - 224) * 1364;  // from line 224, dot 1100
+  const Case cases[] = {
+      {"no HDMA on the channel: all of it", 0x00, false, 224, 1100, 0, 0x8000, 0x8000},
+      {"HDMA on another channel: all of it", 0x04, false, 224, 1100, 0, 0x8000, 0x8000},
+      {"cut at the frame's table load", 0x02, false, 224, 1100, 0, 0x8000, (kToFrameStart - 12 - 8) / 8},
+      {"short enough to end before it", 0x02, false, 224, 1100, 0, 0x0100, 0x0100},
+      {"cut at a line's transfer point", 0x02, false, 10, 0, 0, 0x1000, (1024 - 12 - 8) / 8},
+      {"an ended table waits for the frame's load", 0x02, true, 10, 0, 0, 0x1000, 0x1000},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // A Super FX frame copied from the start of the vertical blank, for every
+  // depth (2, 4, 8 bits) and height (128, 160, 192 lines): each overruns the
+  // frame's table load, so channel 1 moves nothing and channel 0 all of it.
+  static const char* const kModes[] = {"2bpp x 128", "2bpp x 160", "2bpp x 192", "4bpp x 128", "4bpp x 160",
+                                       "4bpp x 192", "8bpp x 128", "8bpp x 160", "8bpp x 192"};
+  for (int mode = 0; mode < 9; mode++) {
+    const uint32_t bytes = 256u * (128u + 32u * uint32_t(mode % 3)) * (2u << (mode / 3)) / 8u;
+    all.push_back({kModes[mode], 0x02, false, 225, 0, uint16_t(bytes), 0x0800, 0});
+  }
+  for (const Case& c : all) {
+    SCOPED_TRACE(c.name);
+    snes_reset(snes_, 1);
+    snes_set_hdma_beam_enabled(snes_, 1);
+    // Channel 1's HDMA table: one line of $80 to $2100 then, unless it ends
+    // there, 127 lines more.
+    if (c.ended_table) put(0x7E5000, {0x01, 0x80, 0x00});
+    else put(0x7E5000, {0x01, 0x80, 0x7F, 0x0F, 0x00});
+    put(0x004310, {0x00, 0x00, 0x00, 0x50, 0x7E});
+    step_to(0, 0);
+    step_to(1, 0);
+    snes_write(snes_, 0x00420C, c.hdma);
+    step_to(262 - 1, 0);
+    step_to(0, 100);  // the frame's load has run
+    step_to(c.line, c.dot);
+    // Now the general DMA's registers (HDMA leaves A1T and the count alone).
+    put(0x004310, {0x00, 0x34, 0x00, 0x60, 0x7E, uint8_t(c.ch1_bytes), uint8_t(c.ch1_bytes >> 8)});
+    uint8_t mask = 0x02;
+    if (c.ch0_bytes) {
+      put(0x004300, {0x01, 0x34, 0x00, 0x00, 0x7E, uint8_t(c.ch0_bytes), uint8_t(c.ch0_bytes >> 8)});
+      mask |= 0x01;
+    }
+    snes_write(snes_, 0x00420B, mask);
+    const uint32_t left = uint32_t(snes_read(snes_, 0x004315) | snes_read(snes_, 0x004316) << 8);
+    const uint32_t a1t = uint32_t(snes_read(snes_, 0x004312) | snes_read(snes_, 0x004313) << 8);
+    EXPECT_EQ(a1t - 0x6000, c.want_moved) << "bytes moved";
+    EXPECT_EQ(left, (c.ch1_bytes - c.want_moved) & 0xFFFF) << "bytes left in the count";
+    if (c.ch0_bytes) {
+      EXPECT_EQ(snes_read(snes_, 0x004305) | snes_read(snes_, 0x004306) << 8, 0) << "channel 0 moved all";
+    }
+  }
 }
 
 }  // namespace

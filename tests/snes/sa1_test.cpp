@@ -149,6 +149,104 @@ TEST_F(Sa1Test, TwoMasterClocksPerCycleWithWaitsForRomAndBwram) {
   EXPECT_EQ(sa1_set_observer(sa1_, nullptr, 0, nullptr, nullptr), 1);
 }
 
+// I-RAM and BW-RAM are shared with the SNES CPU, which goes first: while
+// its bus is on I-RAM ($3000-$37FF of a bank with bit 6 clear) an SA-1 I-RAM
+// access waits two cycles; while it is on BW-RAM (the $6000-$7FFF window or
+// banks $40-$4F) an SA-1 BW-RAM access waits two cycles more than its own
+// one. Each memory slows only accesses to itself. The program runs from ROM,
+// which the SNES CPU leaves alone here.
+TEST_F(Sa1Test, IramAndBwramWaitWhileTheSnesCpuIsOnThem) {
+  const Asm816Program p = asm816_assemble(R"(
+    b0: lda $3100
+    b1: sta $3102
+    b2: lda $6000
+    b3: lda $400010
+    b4: bra b0
+  )", 0x008000);
+  ASSERT_TRUE(p.ok()) << p.error;
+  p.write([&](uint32_t at, uint8_t v) { rom_[at & 0x7FFF] = v; });
+  Load();
+  W16(0x002203, 0x8000);
+  W(0x002200, 0x00);
+  SW(0x00222A, 0xFF);
+  struct Case {
+    const char *at, *next;
+    uint32_t bus;  // the SNES CPU's latest address
+    uint64_t cycles;
+  } cases[] = {
+      {"b0", "b1", 0x7E0000, 4},      // I-RAM read, the SNES CPU in work RAM
+      {"b0", "b1", 0x003100, 4 + 2},  // ... on I-RAM
+      {"b0", "b1", 0x803700, 4 + 2},  // ... on I-RAM through a high bank
+      {"b0", "b1", 0x403100, 4},      // bank $40 is BW-RAM, not I-RAM
+      {"b0", "b1", 0x006000, 4},      // BW-RAM does not slow I-RAM
+      {"b1", "b2", 0x003000, 4 + 2},  // I-RAM write
+      {"b2", "b3", 0x7E0000, 4 + 1},  // BW-RAM window read: its own wait
+      {"b2", "b3", 0x007FFF, 4 + 3},  // ... with the SNES CPU on BW-RAM
+      {"b2", "b3", 0x003100, 4 + 1},  // I-RAM does not slow BW-RAM
+      {"b3", "b4", 0x4F0000, 5 + 3},  // linear BW-RAM, the SNES CPU on bank $4F
+      {"b3", "b4", 0x500000, 5 + 1},  // bank $50 is not BW-RAM for the SNES CPU
+  };
+  for (const Case& c : cases) {
+    ClockLog log;
+    const uint32_t pcs[] = {p.label(c.at), p.label(c.next)};
+    ASSERT_EQ(sa1_set_observer(sa1_, pcs, 2, ClockLog::note, &log), 1);
+    cart_note_cpu_bus(cart_, uint8_t(c.bus >> 16), uint16_t(c.bus));
+    Run(400);
+    EXPECT_EQ(log.between(pcs[0], pcs[1]), c.cycles * 2) << c.at << " bus " << std::hex << c.bus;
+  }
+  EXPECT_EQ(sa1_set_observer(sa1_, nullptr, 0, nullptr, nullptr), 1);
+}
+
+// A jump or taken branch into ROM restarts the SA-1's ROM fetch: one cycle
+// more, two while the SNES CPU is on ROM as well (where each ROM byte
+// fetched also waits one). Into I-RAM, or not taken, it costs nothing more.
+TEST_F(Sa1Test, JumpsIntoRomCostACycleMore) {
+  const Asm816Program p = asm816_assemble(R"(
+          clc
+          xce
+          clc
+    c0:   bra c1
+    c1:   bcs c0
+    c2:   jmp c3
+    c3:   jmp $3000
+  )", 0x008000);
+  ASSERT_TRUE(p.ok()) << p.error;
+  p.write([&](uint32_t at, uint8_t v) { rom_[at & 0x7FFF] = v; });
+  Load();
+  W(0x002229, 0xFF);
+  W(0x003000, 0x4C);  // $3000: jmp c0
+  W16(0x003001, uint16_t(p.label("c0")));
+  W16(0x002203, 0x8000);
+  W(0x002200, 0x00);
+  struct Case {
+    const char *at, *next;
+    uint32_t bus;  // the SNES CPU's latest address
+    uint64_t cycles;
+  } cases[] = {
+      {"c0", "c1", 0x7E0000, 3 + 1},          // BRA: taken, into ROM
+      {"c0", "c1", 0x008000, 3 + 2 + 2},      // ... with two ROM bytes fetched while the CPU is on ROM
+      {"c1", "c2", 0x7E0000, 2},              // BCS not taken (carry clear)
+      {"c2", "c3", 0x7E0000, 3 + 1},          // JMP into ROM
+      {"c2", "c3", 0x00FFFF, 3 + 3 + 2},      // ... three ROM bytes and the jump, the CPU on ROM
+  };
+  for (const Case& c : cases) {
+    ClockLog log;
+    const uint32_t pcs[] = {p.label(c.at), p.label(c.next)};
+    ASSERT_EQ(sa1_set_observer(sa1_, pcs, 2, ClockLog::note, &log), 1);
+    cart_note_cpu_bus(cart_, uint8_t(c.bus >> 16), uint16_t(c.bus));
+    Run(400);
+    EXPECT_EQ(log.between(pcs[0], pcs[1]), c.cycles * 2) << c.at << " bus " << std::hex << c.bus;
+  }
+  // JMP into I-RAM: no more than its three ROM bytes.
+  ClockLog log;
+  const uint32_t pcs[] = {p.label("c3"), 0x003000};
+  ASSERT_EQ(sa1_set_observer(sa1_, pcs, 2, ClockLog::note, &log), 1);
+  cart_note_cpu_bus(cart_, 0x7E, 0x0000);
+  Run(400);
+  EXPECT_EQ(log.between(pcs[0], pcs[1]), 3u * 2);
+  EXPECT_EQ(sa1_set_observer(sa1_, nullptr, 0, nullptr, nullptr), 1);
+}
+
 TEST_F(Sa1Test, ObserverArgumentsAreChecked) {
   Load();
   const uint32_t ok[] = {0x003000}, bad[] = {0x1000000};
