@@ -15,6 +15,7 @@
 
 #include "base/audio_lock.h"
 #include "base/mod_hooks.h"
+#include "base/util.h"
 #include "runtime/audio_output.h"
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
@@ -549,40 +550,22 @@ uint64_t RtlSaveSnapshotToMemory(uint8_t* buffer, uint64_t size) {
 
 bool RtlSaveSnapshot(const char* path) {
   if (!path || !game_allows_snapshot() || !g_snes) return false;
-  if (game_identity()) {
-    const uint64_t need = RtlSaveSnapshotToMemory(nullptr, 0);
-    if (!need) return false;
-    uint8_t* image = static_cast<uint8_t*>(std::malloc(size_t(need)));
-    if (!image) return false;
-    const uint64_t n = RtlSaveSnapshotToMemory(image, need);
-    bool ok = false;
-    if (n) {
-      if (FILE* f = std::fopen(path, "wb")) {
-        const bool written = std::fwrite(image, 1, size_t(n), f) == n;
-        ok = (std::fclose(f) == 0) && written;
-      }
-    }
-    std::free(image);
-    return ok;
+  // Made whole in memory, then put in place by the atomic writer: the file
+  // at `path` is the old one or the new one, and a link planted at its
+  // temporary name is never written through.
+  const uint64_t need = RtlSaveSnapshotToMemory(nullptr, 0);
+  if (!need) return false;
+  uint8_t* image = static_cast<uint8_t*>(std::malloc(size_t(need)));
+  if (!image) return false;
+  const uint64_t n = RtlSaveSnapshotToMemory(image, need);
+  AtomicWriteOptions how;
+  const bool ok = n && WriteFileAtomicallyWith(path, image, size_t(n), &how);
+  if (n && !ok) {
+    if (how.failed_step == AtomicStep::kCreate) std::printf("Failed fopen for save: %s\n", path);
+    else std::printf("Save write error: %s\n", path);
   }
-  FILE* f = std::fopen(path, "wb");
-  if (!f) {
-    std::printf("Failed fopen for save: %s\n", path);
-    return false;
-  }
-  uint8_t header[kSnapshotHeaderBytes];
-  std::memcpy(header, kSltr, 4);
-  put_u32(header + 4, written_version());
-  StateStream ss = StateStreamFile(f, true);
-  if (std::fwrite(header, 1, sizeof header, f) != sizeof header) ss.error = 1;
-  {
-    ApuLockGuard lock;
-    write_machine(&ss);
-  }
-  const bool failed = ss.error != 0;
-  if (failed) std::printf("Save write error: %s\n", path);
-  const bool closed = std::fclose(f) == 0;
-  return !failed && closed;
+  std::free(image);
+  return ok;
 }
 
 uint64_t RtlSnapshotGuestSize(uint32_t* version_out) {
@@ -643,7 +626,7 @@ bool RtlLoadSnapshotFromMemory(const uint8_t* buffer, uint64_t size) { return lo
 
 bool RtlLoadSnapshot(const char* path) {
   if (!path || !game_allows_snapshot()) return false;
-  FILE* f = std::fopen(path, "rb");
+  FILE* f = OpenRegularFile(path);
   if (!f) return false;
   uint8_t header[kSnapshotHeaderBytes] = {};
   const size_t got = std::fread(header, 1, sizeof header, f);
