@@ -1,7 +1,13 @@
 // ROM identity checks (copier header, CRC-32, SHA-256, digest lists) and ROM
 // resolution (command line, default file, rom.cfg, file chooser).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
 
 #include <cstring>
 #include <string>
@@ -240,6 +246,48 @@ TEST_F(ResolveTest, RememberedRomMustMatchAndCancellingEndsResolution) {
             std::string::npos);
   EXPECT_TRUE(fs::exists(dir_ / "zenity.log"));
   EXPECT_EQ(RomCfg(), Abs("bad.sfc") + "\n");  // unchanged
+}
+
+// Runs `body` on a thread; false when it was still blocked (on a FIFO with
+// no writer) after a bound far beyond what it needs on a loaded machine. A
+// blocked body is then released by opening each FIFO's writing end, so the
+// test fails instead of hanging.
+bool FinishesWithoutAWriter(const std::vector<std::string>& fifos, const std::function<void()>& body) {
+  auto done = std::async(std::launch::async, body);
+  if (done.wait_for(std::chrono::seconds(60)) == std::future_status::ready) return true;
+  while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+    for (const std::string& fifo : fifos) {
+      const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) close(fd);
+    }
+  }
+  return false;
+}
+
+// A FIFO at rom.cfg or at the ROM is refused without being read (nothing
+// blocks), and a file larger than any cartridge image is refused by its size
+// before it is read.
+TEST_F(ResolveTest, FifosAndOversizedFilesAreRefusedUnread) {
+  ASSERT_EQ(mkfifo("app/rom.cfg", 0644), 0);
+  ASSERT_EQ(mkfifo("pipe.sfc", 0644), 0);
+  WriteFile("huge.sfc", "");
+  fs::resize_file("huge.sfc", uintmax_t(1) << 30);
+  Picker("zenity", Abs("good.sfc"), 0);
+  Result remembered, piped, huge;
+  ASSERT_TRUE(FinishesWithoutAWriter({Abs("app/rom.cfg"), Abs("pipe.sfc")}, [&] {
+    remembered = Resolve({"prog"});
+    piped = Resolve({"prog", "pipe.sfc"});
+    huge = Resolve({"prog", "huge.sfc"});
+  }));
+  EXPECT_TRUE(remembered.ok);
+  EXPECT_EQ(remembered.path, Abs("good.sfc")) << "the picker was asked instead";
+  EXPECT_NE(remembered.err.find(Abs("app/rom.cfg") + " is not a regular file"), std::string::npos) << remembered.err;
+  EXPECT_NE(piped.err.find(Abs("pipe.sfc") + " is not a regular file"), std::string::npos) << piped.err;
+  EXPECT_NE(huge.err.find("cannot load ROM '" + Abs("huge.sfc") +
+                          "': too large (1073741824 bytes; a cartridge image is at most 16 MiB plus a 512-byte "
+                          "header)"),
+            std::string::npos)
+      << huge.err;
 }
 
 TEST_F(ResolveTest, PickersAreTriedInTurnAndOfferedAgainUntilOneMatches) {
