@@ -217,12 +217,12 @@ TEST(Moderation, NamesAndIdsCannotWriteLinesOfTheirOwn) {
     const char* id;
     std::string label;
     bool added;
-    const char* stored_label;
+    std::string stored_label;
   } cases[] = {
       {"acc-1", "Mallory\n[blocked]\nvictim-acc = x", true, "Mallory [blocked] victim-acc = x"},
       {"acc-2", "Eve\r\n[ignored]\r\nother-acc", true, "Eve  [ignored]  other-acc"},
       {"acc-3", "\tTabby\x01\x7f ", true, "Tabby"},
-      {"acc-4", std::string(62, 'L') + " tail", true, std::string(62, 'L').c_str()},
+      {"acc-4", std::string(62, 'L') + " tail", true, std::string(62, 'L')},
       {"acc-5\n[blocked]\nvictim-acc", "x", false, ""},
       {"acc-6 = victim-acc", "x", false, ""},
       {"[blocked]", "x", false, ""},
