@@ -1,13 +1,7 @@
 // ROM identity checks (copier header, CRC-32, SHA-256, digest lists) and ROM
 // resolution (command line, default file, rom.cfg, file chooser).
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <functional>
-#include <future>
 
 #include <cstring>
 #include <string>
@@ -19,6 +13,7 @@
 #include "base/crc32.h"
 #include "base/sha256.h"
 #include "tests/host/host_test_util.h"
+#include "tests/support/fifo_guard.h"
 
 namespace {
 
@@ -246,22 +241,6 @@ TEST_F(ResolveTest, RememberedRomMustMatchAndCancellingEndsResolution) {
             std::string::npos);
   EXPECT_TRUE(fs::exists(dir_ / "zenity.log"));
   EXPECT_EQ(RomCfg(), Abs("bad.sfc") + "\n");  // unchanged
-}
-
-// Runs `body` on a thread; false when it was still blocked (on a FIFO with
-// no writer) after a bound far beyond what it needs on a loaded machine. A
-// blocked body is then released by opening each FIFO's writing end, so the
-// test fails instead of hanging.
-bool FinishesWithoutAWriter(const std::vector<std::string>& fifos, const std::function<void()>& body) {
-  auto done = std::async(std::launch::async, body);
-  if (done.wait_for(std::chrono::seconds(60)) == std::future_status::ready) return true;
-  while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-    for (const std::string& fifo : fifos) {
-      const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd >= 0) close(fd);
-    }
-  }
-  return false;
 }
 
 // A FIFO at rom.cfg or at the ROM is refused without being read (nothing

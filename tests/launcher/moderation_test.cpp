@@ -10,6 +10,7 @@
 
 #include "launcher/recomp_moderation.h"
 #include "tests/launcher/test_files.h"
+#include "tests/support/fifo_guard.h"
 
 namespace {
 
@@ -206,6 +207,20 @@ TEST(Moderation, NoSaveBeforeTheFirstLoad) {
         exit(recomp_moderation_save() == -1 && kept && access("moderation.ini", F_OK) != 0 ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// A FIFO at moderation.ini is not read (nothing blocks): the list is empty,
+// and the next save puts a regular file in its place.
+TEST(Moderation, AFifoIsNotRead) {
+  TempDir dir;
+  const std::string path = dir / "moderation.ini";
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(FinishesWithoutAWriter({path}, [&] { recomp_moderation_load(dir.path().c_str()); }));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(path + " is not a regular file"), std::string::npos);
+  EXPECT_EQ(recomp_moderation_count(), 0);
+  recomp_moderation_set("acc-a", "Alice", 1);
+  EXPECT_NE(ReadFileText(path).find("acc-a = Alice"), std::string::npos);
 }
 
 // Names and ids come from other players: none of them may write a line of
