@@ -355,9 +355,6 @@ void tier2_capture_close() {
   f.journal = nullptr;
 }
 
-int tier2_capture_replace(const char* from, const char* to) {
-  return from && to && std::rename(from, to) == 0 ? 1 : 0;
-}
 int tier2_capture_journal_failed() { return f.journal_failed ? 1 : 0; }
 uint64_t tier2_capture_next_sequence() { return ++f.sequence; }
 
@@ -430,8 +427,10 @@ void tier2_capture_write_cost_checkpoint(const char* title) {
   if (!g_tier2_capture_active) return;
   PreparePaths(title);
   if (f.manifest.empty()) return;
-  const std::string tmp = f.manifest + ".tmp";
-  FILE* out = std::fopen(tmp.c_str(), "w");
+  // Formatted in memory, then put in place whole by the atomic writer.
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&text, &size);
   bool ok = out != nullptr;
   if (out) {
     tier2_capture_next_sequence();
@@ -441,8 +440,6 @@ void tier2_capture_write_cost_checkpoint(const char* title) {
     ok = !std::ferror(out);
     ok = std::fclose(out) == 0 && ok;
   }
-  if (!ok || !tier2_capture_replace(tmp.c_str(), f.manifest.c_str())) {
-    std::remove(tmp.c_str());
-    f.journal_failed = true;
-  }
+  if (!ok || !WriteFileAtomically(f.manifest.c_str(), text, size)) f.journal_failed = true;
+  std::free(text);
 }

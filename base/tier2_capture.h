@@ -71,7 +71,6 @@ void tier2_capture_write_header(FILE* file, const char* title, bool discovery);
 // is off or after a journal failure.
 FILE* tier2_capture_journal(const char* title);
 void tier2_capture_close();
-int tier2_capture_replace(const char* from, const char* to);  // 1 on success
 int tier2_capture_journal_failed();
 // The entry probe's reason text, or "exact_entry_unavailable" without one.
 const char* tier2_capture_entry_reason(uint32_t pc24, int mode);

@@ -149,12 +149,39 @@ char* ReplaceFilenameWithNewPath(const char* path, const char* name) {
   return out;
 }
 
+FILE* OpenRegularFile(const char* path) {
+  if (!path || !*path) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  // Non-blocking, so that opening a FIFO with no writer returns at once.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    fprintf(stderr, "[file] %s is not a regular file\n", path);
+    close(fd);
+    errno = err;
+    return nullptr;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  FILE* f = fdopen(fd, "rb");
+  if (!f) {
+    const int err = errno;
+    close(fd);
+    errno = err;
+  }
+  return f;
+}
+
 uint8_t* ReadWholeFile(const char* path, size_t* out_length) {
-  FILE* f = fopen(path, "rb");
+  FILE* f = OpenRegularFile(path);
   if (!f) return nullptr;
   struct stat st;
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-    fprintf(stderr, "[file] %s is not a regular file\n", path);
+  if (fstat(fileno(f), &st) != 0) {
+    fprintf(stderr, "[file] cannot read %s\n", path);
     fclose(f);
     return nullptr;
   }
@@ -181,7 +208,7 @@ uint8_t* ReadWholeFile(const char* path, size_t* out_length) {
 bool ReadFirstLine(const char* path, char* out, size_t size) {
   if (!out || !size) return false;
   out[0] = 0;
-  FILE* f = path && *path ? fopen(path, "r") : nullptr;
+  FILE* f = path && *path ? OpenRegularFile(path) : nullptr;
   if (!f) return false;
   if (!fgets(out, size > INT_MAX ? INT_MAX : int(size), f)) out[0] = 0;
   fclose(f);
@@ -388,14 +415,28 @@ uint8_t* ApplyBps(const uint8_t* source, size_t source_length, const uint8_t* pa
 // ---------------------------------------------------------------- atomic file replacement
 
 bool WriteFileAtomically(const char* path, const void* data, size_t size) {
+  return WriteFileAtomicallyWith(path, data, size, nullptr);
+}
+
+bool WriteFileAtomicallyWith(const char* path, const void* data, size_t size, AtomicWriteOptions* options) {
+  AtomicWriteOptions defaults;
+  AtomicWriteOptions& o = options ? *options : defaults;
+  o.failed_step = AtomicStep::kNone;
   if (!path || !*path) {
+    o.failed_step = AtomicStep::kCreate;
     errno = EINVAL;
     return false;
   }
   const std::string tmp = std::string(path) + ".tmp";
+  // A stale temporary name may be a symlink or a second name of a file
+  // elsewhere: it is unlinked, and the new file is made with O_EXCL, so
+  // nothing planted there is ever written through.
   unlink(tmp.c_str());
   const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    o.failed_step = AtomicStep::kCreate;
+    return false;
+  }
   const char* p = static_cast<const char*>(data);
   size_t left = size;
   bool ok = true;
@@ -413,7 +454,32 @@ bool WriteFileAtomically(const char* path, const void* data, size_t size) {
   if (ok && fsync(fd) != 0) ok = false;
   int saved = errno;
   if (close(fd) != 0 && ok) ok = false, saved = errno;
-  if (ok && rename(tmp.c_str(), path) != 0) ok = false, saved = errno;
+  if (!ok) o.failed_step = AtomicStep::kWrite;
+  if (ok && o.before_rename && !o.before_rename(o.context)) {
+    ok = false;
+    saved = errno;
+    o.failed_step = AtomicStep::kPrepare;
+  }
+  if (ok) {
+    int (*rename_fn)(const char*, const char*) = o.rename ? o.rename : ::rename;
+    if (rename_fn(tmp.c_str(), path) != 0) {
+      saved = errno;
+      bool renamed = false;
+      if (o.replace_on_failed_rename) {
+        remove(path);
+        renamed = rename_fn(tmp.c_str(), path) == 0;
+        if (!renamed) saved = errno;
+      }
+      if (!renamed) {
+        o.failed_step = AtomicStep::kRename;
+        // The old file is gone when the retry was allowed: the temporary
+        // file then holds the only copy and stays.
+        if (!o.replace_on_failed_rename) unlink(tmp.c_str());
+        errno = saved;
+        return false;
+      }
+    }
+  }
   if (!ok) {
     unlink(tmp.c_str());
     errno = saved;

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // ---------------------------------------------------------------- scanners
 char* NextDelim(char** cursor, int ch);
@@ -26,19 +27,48 @@ int ParseBool(const char* text, bool* out);
 // ---------------------------------------------------------------- strings and files
 void StrSet(char** field, const char* text);
 char* ReplaceFilenameWithNewPath(const char* path, const char* name);
+// Opens a user's file for reading ("rb") without ever blocking: the file is
+// opened non-blocking and refused unless it is a regular file, so a FIFO or
+// a device at the path cannot hang the caller. Null when it does not open
+// (errno from open) or is not a regular file ("<path> is not a regular file"
+// on stderr; errno EISDIR for a folder, else EINVAL).
+FILE* OpenRegularFile(const char* path);
 // Whole file plus one zero byte; null (with a message on stderr) when the file
-// cannot be opened, is a directory, cannot be read whole, or is too large.
+// cannot be opened, is not a regular file (a folder, a FIFO, a device),
+// cannot be read whole, or is too large.
 uint8_t* ReadWholeFile(const char* path, size_t* out_length);
 // The file's first line, without its line end, cut to size - 1 bytes: true
-// when that line has text. `out` is "" when the file does not open.
+// when that line has text. `out` is "" when the file does not open or is not
+// a regular file.
 bool ReadFirstLine(const char* path, char* out, size_t size);
 // Replaces `path` with these bytes so that any reader, and the disk after a
 // crash or a full disk, holds the old file or the new one whole, never a
 // part: written to "<path>.tmp" (a stale one is removed first, never written
-// through), synced, renamed over `path`, and the folder synced. False when a
-// step fails; `path` is then untouched, the temporary file is gone and errno
-// says why.
+// through: the new one is created with O_EXCL, so a planted symlink or hard
+// link is never followed), synced, renamed over `path`, and the folder
+// synced. False when a step fails; `path` is then untouched, the temporary
+// file is gone and errno says why.
 bool WriteFileAtomically(const char* path, const void* data, size_t size);
+
+// The steps of WriteFileAtomically, for the writers that need one of them
+// changed. Every writer of a temporary file goes through here.
+enum class AtomicStep { kNone, kCreate, kWrite, kPrepare, kRename };
+struct AtomicWriteOptions {
+  // Runs once the temporary file is whole and synced, just before the
+  // rename; false stops the write there (nothing renamed, the temporary file
+  // removed, failed_step kPrepare).
+  bool (*before_rename)(void* context) = nullptr;
+  void* context = nullptr;
+  // The rename (null: rename(2)); it sets errno on failure.
+  int (*rename)(const char* from, const char* to) = nullptr;
+  // When the rename fails: delete `path` and rename once more. When that
+  // fails too the temporary file is kept, as it then holds the only copy of
+  // the new bytes.
+  bool replace_on_failed_rename = false;
+  // Out: the step that failed (kNone after a success).
+  AtomicStep failed_step = AtomicStep::kNone;
+};
+bool WriteFileAtomicallyWith(const char* path, const void* data, size_t size, AtomicWriteOptions* options);
 
 // ---------------------------------------------------------------- byte arrays
 struct ByteArray {

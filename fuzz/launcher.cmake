@@ -14,3 +14,8 @@ cyclovane_fuzz(launcher_emoji_scan LABEL launcher
   SOURCES launcher_emoji_scan_fuzz.cpp
   DEPS cyc_launcher_emoji
   CORPUS corpus/launcher_emoji_scan)
+# moderation.ini read, changed, saved and read again: the same list comes back.
+cyclovane_fuzz(launcher_moderation LABEL launcher
+  SOURCES launcher_moderation_fuzz.cpp
+  DEPS cyc_launcher_moderation
+  CORPUS corpus/launcher_moderation)

@@ -266,7 +266,7 @@ static std::string last_selection_path(const char* base) {
 bool snes_variant_load_last_selection(const char* base, char* out_id, size_t size, int* out_profile) {
   if (out_id && size) out_id[0] = '\0';
   if (out_profile) *out_profile = 1;
-  FILE* f = std::fopen(last_selection_path(base).c_str(), "rb");
+  FILE* f = OpenRegularFile(last_selection_path(base).c_str());
   if (!f) return false;
   char text[512];
   size_t got = std::fread(text, 1, sizeof text - 1, f);

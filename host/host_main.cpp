@@ -168,7 +168,7 @@ void CopyCut(char* out, size_t size, const char* text) { snprintf(out, size, "%s
 bool WriteTextFile(const char* path, const char* text) { return WriteFileAtomically(path, text, strlen(text)); }
 
 bool FileReadable(const char* path) {
-  FILE* f = fopen(path, "rb");
+  FILE* f = OpenRegularFile(path);
   if (!f) return false;
   fclose(f);
   return true;
@@ -432,7 +432,7 @@ std::optional<std::string> s_rom_cache_before;
 // Why ReadWholeFile could not read the ROM, in the reader's words.
 const char* RomReadFailure(const char* path, int err, char* out, size_t size) {
   struct stat st;
-  if (err == 0 && stat(path, &st) == 0 && !S_ISREG(st.st_mode)) snprintf(out, size, "%s is not a regular file", path);
+  if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) snprintf(out, size, "%s is not a regular file", path);
   else if (err) snprintf(out, size, "cannot read ROM '%s': %s", path, strerror(err));
   else snprintf(out, size, "cannot read ROM '%s'", path);
   return out;
@@ -483,6 +483,11 @@ int StartSdlAndWindow() {
   size_t size = 0;
   char why[1200];
   if (g_rom_path && *g_rom_path) {
+    // A file larger than any cartridge image is refused before it is read.
+    if (!velkor_rom_size_ok(g_rom_path, why, sizeof(why))) {
+      printf("Failed to load rom: %s\n", why);
+      return RomLoadFailed(why);
+    }
     errno = 0;
     g_rom_data = ReadWholeFile(g_rom_path, &size);
     if (!g_rom_data) return RomLoadFailed(RomReadFailure(g_rom_path, errno, why, sizeof(why)));

@@ -191,9 +191,19 @@ uint8_t* ParseHexBytes(uint32_t address, const char* text, int* length) {
 
 namespace {
 
-// Waits add up without overflowing: a sum past the int range stays at its
-// end (more frames than any run lasts).
-int AddWait(int total, long more) {
+// A decimal count as an int: strtol saturates at the long range, and a
+// count beyond the int range is the int range's end (more frames than any
+// run lasts).
+int ParseCount(const char* text, char** end) {
+  const long n = strtol(text, end, 10);
+  if (n > INT_MAX) return INT_MAX;
+  if (n < INT_MIN) return INT_MIN;
+  return int(n);
+}
+
+// Waits add up without overflowing: the count is clamped before the sum, and
+// a sum past the int range stays at its end.
+int AddWait(int total, int more) {
   const long long sum = (long long)total + (long long)more;
   if (sum > INT_MAX) return INT_MAX;
   if (sum < INT_MIN) return INT_MIN;
@@ -221,9 +231,9 @@ void ReadLine(char* line, const char* whole, int* pending_wait) {
     if (fields < 1) return;
     if (fields >= 3) {
       char* end;
-      long n = strtol(third, &end, 10);
+      const int n = ParseCount(third, &end);
       if (end == third) fields = 2;
-      else number = int(n);
+      else number = n;
     }
   }
   const char* rest = line;  // the line after the command word, for the until forms
@@ -231,7 +241,7 @@ void ReadLine(char* line, const char* whole, int* pending_wait) {
   rest += strlen(cmd);
 
   if (!strcmp(cmd, "wait")) {
-    if (fields >= 2) *pending_wait = AddWait(*pending_wait, strtol(arg, nullptr, 10));
+    if (fields >= 2) *pending_wait = AddWait(*pending_wait, ParseCount(arg, nullptr));
     return;
   }
   if (!strcmp(cmd, "turbo")) {
@@ -245,7 +255,7 @@ void ReadLine(char* line, const char* whole, int* pending_wait) {
   }
   if (!strcmp(cmd, "loadstate")) {
     ScriptEntry* e = Append(pending_wait);
-    e->command = kCmdLoadstate | (uint32_t(fields >= 2 ? atoi(arg) : 0) & 15);
+    e->command = kCmdLoadstate | (uint32_t(fields >= 2 ? ParseCount(arg, nullptr) : 0) & 15);
     e->repeat = 1;
     return;
   }
@@ -258,9 +268,9 @@ void ReadLine(char* line, const char* whole, int* pending_wait) {
   const bool force = !strcmp(cmd, "forcepoke");
   if (force || !strcmp(cmd, "poke") || !strcmp(cmd, "pokefor")) {
     char bytes_text[256];
-    char addr_text[64];
-    int n = 0;
-    if (sscanf(rest, "%63s %255s %d", addr_text, bytes_text, &n) < 2) return;
+    char addr_text[64], count_text[64] = "";
+    if (sscanf(rest, "%63s %255s %63s", addr_text, bytes_text, count_text) < 2) return;
+    const int n = count_text[0] ? ParseCount(count_text, nullptr) : 0;
     uint32_t address;
     if (!ParseHex(addr_text, &address) || address >= kRamSize) return;
     int length = 0;
@@ -276,9 +286,14 @@ void ReadLine(char* line, const char* whole, int* pending_wait) {
   }
   const bool until16 = !strcmp(cmd, "until16");
   if (until16 || !strcmp(cmd, "until")) {
-    char addr_text[64], op[64], value_text[64];
+    char addr_text[64], op[64], value_text[64], max_text[64];
     int max = 36000;
-    const int got = sscanf(rest, "%63s %63s %63s %d", addr_text, op, value_text, &max);
+    int got = sscanf(rest, "%63s %63s %63s %63s", addr_text, op, value_text, max_text);
+    if (got >= 4) {
+      char* end;
+      max = ParseCount(max_text, &end);
+      if (end == max_text) got = 3;
+    }
     uint32_t address = 0, value = 0;
     const uint32_t width = until16 ? 2 : 1;
     if (got < 3 || (strcmp(op, "==") && strcmp(op, "!=")) || !ParseHex(addr_text, &address) ||

@@ -118,7 +118,7 @@ void keybinds_read_tables(FILE* f, const KeybindButton* buttons, int count, uint
 }
 
 bool keybinds_read_file(const char* path, const KeybindButton* buttons, int count, uint32_t* p1, uint32_t* p2) {
-  FILE* f = path && *path ? fopen(path, "r") : nullptr;
+  FILE* f = path && *path ? OpenRegularFile(path) : nullptr;  // never blocks on a FIFO
   if (!f) return false;
   keybinds_read_tables(f, buttons, count, p1, p2);
   fclose(f);

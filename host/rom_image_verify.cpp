@@ -1,5 +1,7 @@
 #include "host/rom_image_verify.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -55,9 +57,25 @@ bool velkor_rom_note_unchecked() {
   return true;
 }
 
+bool velkor_rom_size_ok(const char* path, char* why, size_t why_size) {
+  struct stat st;
+  if (!path || stat(path, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) <= kRomFileMaxBytes) return true;
+  if (why && why_size)
+    snprintf(why, why_size,
+             "cannot load ROM '%s': too large (%llu bytes; a cartridge image is at most 16 MiB plus a 512-byte "
+             "header)",
+             path, (unsigned long long)st.st_size);
+  return false;
+}
+
 bool rom_image_load(const char* path, RomImage* image) {
   *image = RomImage{};
-  FILE* f = path ? fopen(path, "rb") : nullptr;
+  char why[1200];
+  if (!velkor_rom_size_ok(path, why, sizeof why)) {
+    fprintf(stderr, "[Launcher] %s\n", why);
+    return false;
+  }
+  FILE* f = path ? OpenRegularFile(path) : nullptr;
   if (!f) {
     fprintf(stderr, "[Launcher] Cannot open '%s'\n", path ? path : "(null)");
     return false;
@@ -83,7 +101,7 @@ void rom_image_free(RomImage* image) {
 }
 
 bool velkor_rom_is_readable(const char* path) {
-  FILE* f = path ? fopen(path, "rb") : nullptr;
+  FILE* f = path ? OpenRegularFile(path) : nullptr;
   if (!f) return false;
   fclose(f);
   return true;

@@ -19,6 +19,22 @@ struct RomImage {
   size_t view_size;
 };
 
+// The largest ROM file taken: 16 MiB of image and a 512-byte copier header.
+// 16 MiB is the console's whole 24-bit address space; no cartridge board
+// (ExHiROM, and the coprocessor boards with their own mappers: SA-1, S-DD1,
+// SPC7110) reaches more of an image than that, and MSU-1 audio and data
+// live in files of their own beside the ROM, never in it. A larger file is
+// no cartridge image, and reading it whole would only cost time and memory.
+constexpr uint64_t kRomFileMaxBytes = 16u * 1024 * 1024 + 512;
+// False, with the reason in `why` ("cannot load ROM '<path>': too large (N
+// bytes; a cartridge image is at most 16 MiB plus a 512-byte header)"), when
+// the file at `path` is a regular file larger than kRomFileMaxBytes; true
+// otherwise (also when it cannot be examined: its reader then says why).
+// Never reads or blocks.
+bool velkor_rom_size_ok(const char* path, char* why, size_t why_size);
+
+// Refuses (with a message) a file that is not a regular file or is larger
+// than kRomFileMaxBytes before reading anything.
 bool rom_image_load(const char* path, RomImage* image);
 void rom_image_free(RomImage* image);
 bool velkor_rom_is_readable(const char* path);

@@ -69,7 +69,7 @@ bool velkor_rom_cache_write(const char* path) {
 
 std::optional<std::string> velkor_rom_cache_snapshot() {
   char buf[512];
-  FILE* f = fopen(RomCachePath(buf, sizeof(buf)), "rb");
+  FILE* f = OpenRegularFile(RomCachePath(buf, sizeof(buf)));
   if (!f) return std::nullopt;
   std::string text;
   char chunk[512];

@@ -557,7 +557,7 @@ void ParseConfigFile(const char* path) {
   const char* file = path ? path : "config.ini";
   Includes().Reset();
   if (!ParseOneConfigFile(file, 0)) fprintf(stderr, "Warning: Unable to read config file %s\n", file);
-  if (FILE* local = fopen("config.local.ini", "rb")) {
+  if (FILE* local = OpenRegularFile("config.local.ini")) {
     fclose(local);
     Includes().Reset();
     if (!ParseOneConfigFile("config.local.ini", 0))

@@ -193,7 +193,7 @@ bool launcher_window_size_path(const char* config_path, char* out, size_t size) 
 }
 
 bool launcher_window_size_read(const char* path, int* width, int* height) {
-  FILE* f = path ? fopen(path, "r") : nullptr;
+  FILE* f = path ? OpenRegularFile(path) : nullptr;
   if (!f) return false;
   int w = 0, h = 0;
   bool have_w = false, have_h = false;

@@ -172,7 +172,7 @@ bool launcher_settings_supported(const LauncherConfig* config) {
 
 void launcher_settings_load(LauncherSettings* settings, const LauncherConfig* config) {
   if (!settings || !launcher_settings_supported(config)) return;
-  FILE* f = fopen(ConfigPath(config), "rb");
+  FILE* f = OpenRegularFile(ConfigPath(config));  // never blocks on a FIFO
   if (!f) return;
   char section[64] = "";
   std::string line;

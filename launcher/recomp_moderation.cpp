@@ -42,6 +42,41 @@ constexpr const char kHeader[] =
 
 void CopyCut(char* dst, size_t max, const char* src) { snprintf(dst, max + 1, "%s", src ? src : ""); }
 
+bool IsControl(char c) { return (unsigned char)c < 0x20 || c == 0x7F; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Drops blanks (and line ends) from the end of a stored text, as the reader
+// drops them from the end of every line: a label cut to its length could
+// otherwise end in one and read back shorter.
+void TrimEnd(char* text) {
+  size_t n = strlen(text);
+  while (n && IsBlank(text[n - 1])) text[--n] = 0;
+}
+
+// An id that reads back as itself from "<id> = <label>": not empty, on one
+// line, no "=" (the reader splits there), no blank at either end (trimmed
+// away), and not starting like a comment or a section line.
+bool IdWritable(const char* id) {
+  const size_t n = strlen(id);
+  if (n == 0 || IsBlank(id[0]) || IsBlank(id[n - 1]) || id[0] == '#' || id[0] == ';' || id[0] == '[') return false;
+  for (const char* p = id; *p; ++p)
+    if (*p == '=' || IsControl(*p)) return false;
+  return true;
+}
+
+// A label as it is stored and written: on one line (a line break or any
+// other control character becomes a space, so a name can never start a
+// line of its own in the file), cut to its length, without blanks at
+// either end.
+void SetLabel(char* dst, const char* label) {
+  std::string clean = label ? label : "";
+  for (char& c : clean)
+    if (IsControl(c)) c = ' ';
+  const size_t a = clean.find_first_not_of(' ');
+  CopyCut(dst, kLabelMax, a == std::string::npos ? "" : clean.c_str() + a);
+  TrimEnd(dst);
+}
+
 int Find(const char* id) {
   for (int i = 0; i < g_list.count; ++i)
     if (strcmp(g_list.entries[i].id, id) == 0) return i;
@@ -75,6 +110,7 @@ void Read(FILE* f) {
     Entry& e = g_list.entries[g_list.count++];
     CopyCut(e.id, kIdMax, id.c_str());
     CopyCut(e.label, kLabelMax, label.c_str());
+    TrimEnd(e.label);
     e.level = level;
   }
 }
@@ -85,7 +121,7 @@ void recomp_moderation_load(const char* folder) {
   g_list.count = 0;
   g_list.loaded = true;
   snprintf(g_list.path, sizeof g_list.path, "%s/moderation.ini", folder && *folder ? folder : ".");
-  FILE* f = fopen(g_list.path, "r");
+  FILE* f = OpenRegularFile(g_list.path);  // never blocks on a FIFO
   if (!f) return;
   Read(f);
   fclose(f);
@@ -99,6 +135,10 @@ int recomp_moderation_save(void) {
     for (int i = 0; i < g_list.count; ++i) {
       const Entry& e = g_list.entries[i];
       if (e.level != level) continue;
+      // A later entry of an id already on the list is never matched (the
+      // first one wins); written, it could land in the earlier section and
+      // win after a reload, so it is left out.
+      if (Find(e.id) != i) continue;
       if (!section) text += level == kModerationIgnored ? "\n[ignored]\n" : "\n[blocked]\n";
       section = true;
       text += std::string(e.id) + " = " + e.label + "\n";
@@ -122,16 +162,21 @@ bool recomp_moderation_is_blocked(const char* account_id) {
 void recomp_moderation_set(const char* account_id, const char* label, int level) {
   if (!account_id || !*account_id) return;
   const int i = Find(account_id);
+  char id[kIdMax + 1];
+  CopyCut(id, kIdMax, account_id);
   if (i >= 0 && level != 0) {
     Entry& e = g_list.entries[i];
-    if (label && *label) CopyCut(e.label, kLabelMax, label);
+    char clean[kLabelMax + 1];
+    SetLabel(clean, label);
+    if (*clean) memcpy(e.label, clean, sizeof clean);
     e.level = level;
   } else if (i >= 0) {
     g_list.entries[i] = g_list.entries[--g_list.count];
-  } else if (level != 0 && g_list.count < kMaxEntries) {
+  } else if (level != 0 && g_list.count < kMaxEntries && IdWritable(id)) {
+    // An id that could not be written as one entry line is refused.
     Entry& e = g_list.entries[g_list.count++];
-    CopyCut(e.id, kIdMax, account_id);
-    CopyCut(e.label, kLabelMax, label);
+    CopyCut(e.id, kIdMax, id);
+    SetLabel(e.label, label);
     e.level = level;
   } else {
     return;

@@ -20,7 +20,9 @@ enum RecompModerationLevel {
 // empty folder) when it exists; the path is kept for every later save.
 void recomp_moderation_load(const char* folder);
 // Rewrites the file: 0, or -1 when the list was never loaded or the file
-// cannot be written (the old file then stays as it was).
+// cannot be written (the old file then stays as it was). Of several entries
+// with one id (a hand-edited file) only the first, the one every lookup
+// finds, is written.
 int recomp_moderation_save(void);
 // The level of the first entry with that id; 0 when there is none.
 int recomp_moderation_level(const char* account_id);
@@ -29,7 +31,11 @@ bool recomp_moderation_is_ignored(const char* account_id);
 bool recomp_moderation_is_blocked(const char* account_id);
 // Adds, changes (a null or empty label keeps the stored one) or, with level
 // 0, removes the entry of that id, then saves. A new id beyond 512 entries
-// is not added.
+// is not added, nor one that cannot be written as one entry line (empty, a
+// line break or other control character, "=", blanks at either end, or a
+// leading "#", ";" or "["). A label is kept on one line: its control
+// characters become spaces and blanks at its ends are dropped, so whatever a
+// player is called, the file reads back as the list that was written.
 void recomp_moderation_set(const char* account_id, const char* label, int level);
 int recomp_moderation_count(void);
 // Copies entry `index` (texts cut to their buffers); false outside the list.

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "mods/archive.h"
+#include "mods/discovery.h"
 #include "mods/install.h"
 #include "mods/mod_text.h"
 #include "mods/selection.h"
@@ -66,12 +67,19 @@ void put_name(std::vector<uint8_t>& out, const std::string& name) { out.insert(o
 }  // namespace
 
 bool zip_store_tree(const fs::path& dir, std::vector<uint8_t>& out, std::string* error) {
+  // Nothing is packed through a link: a linked package folder or a link
+  // inside it would put files from anywhere into the archive.
+  if (is_link(dir)) return fail(error, "package folder is a symbolic link: " + dir.string());
   std::vector<fs::path> paths;
   std::error_code ec;
   fs::recursive_directory_iterator it(dir, ec);
   for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     std::error_code type_ec;
-    if (fs::is_regular_file(it->path(), type_ec)) paths.push_back(it->path());
+    if (it->is_symlink(type_ec)) {
+      const fs::path rel = it->path().lexically_relative(dir);
+      return fail(error, "package holds a symbolic link: " + rel.generic_string());
+    }
+    if (it->is_regular_file(type_ec)) paths.push_back(it->path());
   }
   if (ec) return fail(error, "cannot walk the package: " + ec.message());
   if (paths.empty()) return fail(error, "package directory is empty");
@@ -89,7 +97,7 @@ bool zip_store_tree(const fs::path& dir, std::vector<uint8_t>& out, std::string*
   std::vector<StoredFile> files;
   std::vector<uint8_t> bytes;
   for (const fs::path& p : paths) {
-    const fs::path rel = fs::relative(p, dir, ec);
+    const fs::path rel = p.lexically_relative(dir);
     if (ec || rel.empty()) return fail(error, "cannot relativize " + p.string());
     StoredFile f;
     f.name = rel.generic_string();

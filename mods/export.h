@@ -26,8 +26,10 @@ inline constexpr uint64_t kStoreMaxBytes = 268435456;  // 256 MiB of archive bef
 
 void put16(std::vector<uint8_t>& out, uint16_t value);
 void put32(std::vector<uint8_t>& out, uint32_t value);
-// Appends the archive of every regular file below `dir` (links to files
-// included, links to directories not followed). `error` may be null.
+// Appends the archive of every regular file below `dir`. A symbolic link,
+// `dir` itself or anything below it, is refused ("package folder is a
+// symbolic link: <dir>", "package holds a symbolic link: <name>"), so an
+// export holds only the package's own files. `error` may be null.
 bool zip_store_tree(const std::filesystem::path& dir, std::vector<uint8_t>& out, std::string* error = nullptr);
 
 // ---------------------------------------------------------------- [SECTION] digest

@@ -15,6 +15,7 @@
 #include "mods/selection.h"
 #include "mods/validation.h"
 #include "base/sha256.h"
+#include "base/util.h"
 
 namespace Velkor {
 
@@ -164,6 +165,15 @@ bool install_archive(Runtime& rt, const fs::path& archive, std::string& id, std:
     return false;
   }
   const fs::path target = rt.root / "packages" / package.id / package.version;
+  // The installer never writes through a link: one at packages/, at the
+  // package folder or at the version folder would put the package (or remove
+  // a replaced one) wherever it leads.
+  for (const fs::path& level : {rt.root / "packages", target.parent_path(), target}) {
+    if (is_link(level)) {
+      error = "package folder is a symbolic link: " + level.string();
+      return false;
+    }
+  }
   const bool exists = fs::exists(fs::symlink_status(target, ec));
   if (exists && !replace) {
     error = package.id + " " + package.version + " is already installed";
@@ -205,13 +215,8 @@ extern "C" int snes_mod_runtime_install_blob_c(const uint8_t* data, uint32_t siz
   std::error_code ec;
   fs::create_directories(rt.root, ec);
   const fs::path incoming = rt.root / (".incoming-" + clock_stamp() + ".snesmod");
-  FILE* f = std::fopen(incoming.c_str(), "wb");
-  if (!f) return fail("cannot write the incoming package");
-  const bool written = std::fwrite(data, 1, size, f) == size;
-  if (std::fclose(f) != 0 || !written) {
-    fs::remove(incoming, ec);
-    return fail("cannot write the incoming package");
-  }
+  // Through the atomic writer: a link planted at the name is never followed.
+  if (!WriteFileAtomically(incoming.c_str(), data, size)) return fail("cannot write the incoming package");
   std::string id, version, error;
   const bool installed = install_archive(rt, incoming, id, version, error, true);
   fs::remove(incoming, ec);

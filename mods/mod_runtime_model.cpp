@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/sha256.h"
+#include "base/util.h"
 
 namespace Velkor {
 
@@ -18,8 +19,8 @@ void set_error(std::string* error, std::string text) {
 }  // namespace
 
 bool read_file(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string* error) {
-  std::error_code ec;
-  FILE* f = std::filesystem::is_directory(path, ec) ? nullptr : std::fopen(path.c_str(), "rb");
+  // Refuses anything but a regular file without blocking (a FIFO, a device).
+  FILE* f = OpenRegularFile(path.c_str());
   if (!f) {
     set_error(error, "cannot open " + path.string());
     return false;
@@ -48,8 +49,8 @@ bool read_file(const std::filesystem::path& path, std::vector<uint8_t>& bytes, s
 }
 
 bool read_text_file(const std::filesystem::path& path, std::string& text) {
-  std::error_code ec;
-  FILE* f = std::filesystem::is_directory(path, ec) ? nullptr : std::fopen(path.c_str(), "rb");
+  // Refuses anything but a regular file without blocking (a FIFO, a device).
+  FILE* f = OpenRegularFile(path.c_str());
   if (!f) return false;
   text.clear();
   char buffer[8192];

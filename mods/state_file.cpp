@@ -10,6 +10,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "base/util.h"
 #include "mods/selection.h"
 
 namespace Velkor {
@@ -169,16 +170,6 @@ void write_selections(std::string& out, const std::map<std::string, PackageSelec
   }
 }
 
-bool write_all(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
 }  // namespace
 
 void set_state_rename_function(StateRenameFn fn) { g_rename = fn; }
@@ -208,24 +199,23 @@ bool save_state(const Runtime& rt, std::string* error) {
   const std::string text = state_text(rt);
   std::error_code ec;
   fs::create_directories(rt.root, ec);  // a failure shows up when the file is opened
-  const fs::path tmp = rt.root / "state.toml.tmp";
   const fs::path file = rt.root / "state.toml";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("cannot write mod state");
-  bool written = write_all(fd, text);
-  written = ::fsync(fd) == 0 && written;
-  written = ::close(fd) == 0 && written;
-  if (!written) return fail("cannot finish writing mod state");
-  // One rename replaces the old file in a single step; if it fails the old
-  // state.toml stays and the new text waits in state.toml.tmp.
-  if ((g_rename ? g_rename : ::rename)(tmp.c_str(), file.c_str()) != 0)
-    return fail(std::string("cannot publish mod state: ") + std::strerror(errno));
-  int dir = ::open(rt.root.empty() ? "." : rt.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);  // the rename itself reaches the disk
-    ::close(dir);
+  // The atomic writer: state.toml.tmp made afresh (a link planted there is
+  // never written through), synced, renamed over state.toml. When that
+  // rename fails, state.toml is deleted and the rename tried once more; if
+  // that fails too, the new text stays in state.toml.tmp.
+  AtomicWriteOptions how;
+  how.rename = g_rename ? g_rename : ::rename;
+  how.replace_on_failed_rename = true;
+  if (WriteFileAtomicallyWith(file.c_str(), text.data(), text.size(), &how)) return true;
+  switch (how.failed_step) {
+    case AtomicStep::kCreate:
+      return fail("cannot write mod state");
+    case AtomicStep::kRename:
+      return fail(std::string("cannot publish mod state: ") + std::strerror(errno));
+    default:
+      return fail("cannot finish writing mod state");
   }
-  return true;
 }
 
 }  // namespace Velkor

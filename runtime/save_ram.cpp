@@ -13,12 +13,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "base/host_services.h"
+#include "base/util.h"
 #include "runtime/cpu_state.h"
 #include "runtime/game_info.h"
 #include "runtime/save_ram_keeper.h"
@@ -87,77 +89,15 @@ int RtlSaveSlotPath(int slot, char* buffer, size_t size) {
 // ---------------------------------------------------------------- [SECTION] Durable file writes
 namespace {
 
-// Syncs the directory holding `path`, so that a rename in it is on disk.
-void sync_parent_dir(const char* path) {
-  char dir[kPathMax + 8];
-  const char* slash = std::strrchr(path, '/');
-  if (!slash) {
-    std::strcpy(dir, ".");
-  } else {
-    const size_t n = slash == path ? 1 : std::min<size_t>(size_t(slash - path), sizeof(dir) - 1);
-    std::memcpy(dir, path, n);
-    dir[n] = 0;
-  }
-  const int fd = open(dir, O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-// Flushes, syncs and closes a file being written; false when any step fails
-// (the file is closed in every case).
-bool finish_file(FILE* f) {
-  bool ok = std::fflush(f) == 0 && !std::ferror(f);
-  ok = fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  return ok;
-}
-
-// Syncs a file written and closed by someone else.
-bool sync_path(const char* path) {
-  const int fd = open(path, O_RDONLY);
-  if (fd < 0) return false;
-  const bool ok = fsync(fd) == 0;
-  return close(fd) == 0 && ok;
-}
-
-// Moves a finished temporary file over its target.
-bool publish(const char* tmp, const char* target) {
-  if (std::rename(tmp, target) != 0) return false;
-  sync_parent_dir(target);
-  return true;
-}
-
-// Copies the file `from` to `to` through "<to>.tmp", synced and renamed;
-// false (nothing at `to` changed) when any step fails.
+// Copies the file `from` to `to` through the atomic writer; false (nothing
+// at `to` changed) when any step fails.
 bool copy_file_atomic(const char* from, const char* to) {
-  char tmp[kPathMax + 8];
-  if (!format_path(tmp, sizeof(tmp), "%s.tmp", to)) return false;
-  FILE* in = std::fopen(from, "rb");
-  if (!in) return false;
-  // A stale temporary file may be a hard link to something precious: it is
-  // unlinked, never written through.
-  std::remove(tmp);
-  FILE* out = std::fopen(tmp, "wbx");
-  if (!out) {
-    std::fclose(in);
-    return false;
-  }
-  char chunk[4096];
-  bool ok = true;
-  for (;;) {
-    const size_t n = std::fread(chunk, 1, sizeof(chunk), in);
-    if (n > 0 && std::fwrite(chunk, 1, n, out) != n) ok = false;
-    if (n < sizeof(chunk) || !ok) break;
-  }
-  if (std::ferror(in)) ok = false;
-  std::fclose(in);
-  ok = finish_file(out) && ok;
-  if (!ok || !publish(tmp, to)) {
-    std::remove(tmp);
-    return false;
-  }
-  return true;
+  size_t size = 0;
+  uint8_t* data = ReadWholeFile(from, &size);
+  if (!data) return false;
+  const bool ok = WriteFileAtomically(to, data, size);
+  std::free(data);
+  return ok;
 }
 
 // Makes `backup` a copy of `target` (a second name for the same file, or a
@@ -177,17 +117,9 @@ bool keep_backup(const char* target, const char* backup) {
 // ---------------------------------------------------------------- [SECTION] Save slots
 namespace {
 
-// The snapshot goes to "<path>.tmp" first and replaces the slot file only
-// once it is complete and on disk.
-bool save_slot(const char* path) {
-  char tmp[kPathMax + 8];
-  if (!format_path(tmp, sizeof(tmp), "%s.tmp", path)) return false;
-  if (!RtlSaveSnapshot(tmp) || !sync_path(tmp) || !publish(tmp, path)) {
-    std::remove(tmp);
-    return false;
-  }
-  return true;
-}
+// The snapshot replaces the slot file only once it is complete and on disk
+// (RtlSaveSnapshot writes through the atomic writer).
+bool save_slot(const char* path) { return RtlSaveSnapshot(path); }
 
 }  // namespace
 
@@ -241,21 +173,14 @@ bool RtlSaveLoad(int save, int slot) {
 void RtlMigrateLegacySram(const char* id) {
   if (!id || !*id || std::strcmp(s_save_root, "saves") != 0) return;
   const char* target = "saves/save.srm";
-  errno = 0;
-  if (FILE* f = std::fopen(target, "rb")) {
-    std::fclose(f);
-    return;
-  }
   // Only a save.srm that is really absent may be created; one that exists
-  // but cannot be read is left alone.
-  if (!is_absent(errno)) return;
+  // but cannot be read (or is no regular file) is left alone. stat never
+  // blocks, whatever sits at the path.
+  struct stat st {};
+  if (stat(target, &st) == 0 || !is_absent(errno)) return;
   char legacy[kPathMax];
   if (!format_path(legacy, sizeof(legacy), "saves/%s.srm", id) || std::strcmp(legacy, target) == 0) return;
-  if (FILE* f = std::fopen(legacy, "rb")) {
-    std::fclose(f);
-  } else {
-    return;
-  }
+  if (stat(legacy, &st) != 0 || !S_ISREG(st.st_mode)) return;
   RtlEnsureSaveDir();
   if (copy_file_atomic(legacy, target))
     std::fprintf(stderr, "[saves] migrated legacy %s -> %s\n", legacy, target);
@@ -270,7 +195,7 @@ void RtlReadSram() {
   if (!RtlSramFilePath(path, sizeof(path))) return;
   s_unreadable_sram[0] = 0;
   errno = 0;
-  FILE* f = std::fopen(path, "rb");
+  FILE* f = OpenRegularFile(path);
   if (!f) {
     if (!is_absent(errno)) {
       std::strcpy(s_unreadable_sram, path);
@@ -302,7 +227,8 @@ bool RtlWriteSramBytes(const uint8_t* bytes, size_t size) {
   format_path(tmp, sizeof(tmp), "%s.tmp", target);
 
   // A save file that could not be read is never replaced or rotated away.
-  const int fd = open(target, O_RDONLY);
+  // Opened non-blocking: a FIFO at the path must not hang the shutdown.
+  const int fd = open(target, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   const bool exists = fd >= 0;
   if (!exists && !is_absent(errno)) {
     std::fprintf(stderr, "Not replacing %s: %s\n", target, std::strerror(errno));
@@ -316,35 +242,36 @@ bool RtlWriteSramBytes(const uint8_t* bytes, size_t size) {
     return false;
   }
 
-  FILE* f = std::fopen(tmp, "wb");
-  if (!f) {
-    std::fprintf(stderr, "Unable to write %s\n", tmp);
-    return false;
-  }
-  const bool written = std::fwrite(bytes, 1, size, f) == size;
-  if (!finish_file(f) || !written) {
-    std::fprintf(stderr, "Unable to write %s\n", tmp);
-    std::remove(tmp);
-    return false;
-  }
-
   // The previous copy becomes the backup (a second name for the same file,
-  // or a copy where the file system has no hard links) while save.srm itself
-  // stays in place until the rename below replaces it in one step: at no
-  // moment is there no save.srm, nor, once there was one, no backup.
+  // or a copy where the file system has no hard links) once the new bytes
+  // are whole and synced, while save.srm itself stays in place until the
+  // rename replaces it in one step: at no moment is there no save.srm, nor,
+  // once there was one, no backup.
+  struct Rotation {
+    const char* target;
+    const char* backup;
+  } rotation{target, backup};
+  AtomicWriteOptions how;
   if (exists) {
-    if (!keep_backup(target, backup)) {
+    how.context = &rotation;
+    how.before_rename = [](void* context) {
+      const Rotation* r = static_cast<const Rotation*>(context);
+      return keep_backup(r->target, r->backup);
+    };
+  }
+  if (WriteFileAtomicallyWith(target, bytes, size, &how)) return true;
+  switch (how.failed_step) {
+    case AtomicStep::kPrepare:
       std::fprintf(stderr, "Unable to rotate %s to %s\n", target, backup);
-      std::remove(tmp);
-      return false;
-    }
+      break;
+    case AtomicStep::kRename:
+      std::fprintf(stderr, "Unable to publish %s\n", target);
+      break;
+    default:
+      std::fprintf(stderr, "Unable to write %s\n", tmp);
+      break;
   }
-  if (!publish(tmp, target)) {
-    std::fprintf(stderr, "Unable to publish %s\n", target);
-    std::remove(tmp);
-    return false;
-  }
-  return true;
+  return false;
 }
 
 bool RtlTryWriteSram() { return RtlWriteSram(); }

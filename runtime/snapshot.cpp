@@ -20,6 +20,7 @@
 
 #include "base/audio_lock.h"
 #include "base/mod_hooks.h"
+#include "base/util.h"
 #include "runtime/audio_output.h"
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
@@ -554,40 +555,22 @@ uint64_t RtlSaveSnapshotToMemory(uint8_t* buffer, uint64_t size) {
 
 bool RtlSaveSnapshot(const char* path) {
   if (!path || !game_allows_snapshot() || !g_snes) return false;
-  if (game_identity()) {
-    const uint64_t need = RtlSaveSnapshotToMemory(nullptr, 0);
-    if (!need) return false;
-    uint8_t* image = static_cast<uint8_t*>(std::malloc(size_t(need)));
-    if (!image) return false;
-    const uint64_t n = RtlSaveSnapshotToMemory(image, need);
-    bool ok = false;
-    if (n) {
-      if (FILE* f = std::fopen(path, "wb")) {
-        const bool written = std::fwrite(image, 1, size_t(n), f) == n;
-        ok = (std::fclose(f) == 0) && written;
-      }
-    }
-    std::free(image);
-    return ok;
+  // Made whole in memory, then put in place by the atomic writer: the file
+  // at `path` is the old one or the new one, and a link planted at its
+  // temporary name is never written through.
+  const uint64_t need = RtlSaveSnapshotToMemory(nullptr, 0);
+  if (!need) return false;
+  uint8_t* image = static_cast<uint8_t*>(std::malloc(size_t(need)));
+  if (!image) return false;
+  const uint64_t n = RtlSaveSnapshotToMemory(image, need);
+  AtomicWriteOptions how;
+  const bool ok = n && WriteFileAtomicallyWith(path, image, size_t(n), &how);
+  if (n && !ok) {
+    if (how.failed_step == AtomicStep::kCreate) std::printf("Failed fopen for save: %s\n", path);
+    else std::printf("Save write error: %s\n", path);
   }
-  FILE* f = std::fopen(path, "wb");
-  if (!f) {
-    std::printf("Failed fopen for save: %s\n", path);
-    return false;
-  }
-  uint8_t header[kSnapshotHeaderBytes];
-  std::memcpy(header, kSltr, 4);
-  put_u32(header + 4, written_version());
-  StateStream ss = StateStreamFile(f, true);
-  if (std::fwrite(header, 1, sizeof header, f) != sizeof header) ss.error = 1;
-  {
-    ApuLockGuard lock;
-    write_machine(&ss);
-  }
-  const bool failed = ss.error != 0;
-  if (failed) std::printf("Save write error: %s\n", path);
-  const bool closed = std::fclose(f) == 0;
-  return !failed && closed;
+  std::free(image);
+  return ok;
 }
 
 uint64_t RtlSnapshotGuestSize(uint32_t* version_out) {
@@ -716,6 +699,7 @@ bool peek_file(FILE* f, uint8_t* header, size_t* got, uint64_t* size, char* why,
 
 void set_open_error(int err) {
   if (err == ENOENT) set_load_error("nothing saved there");
+  else if (err == EINVAL) set_load_error("not a regular file");
   else set_load_error("%s", std::strerror(err));
 }
 
@@ -728,9 +712,13 @@ bool RtlSnapshotFileCheck(const char* path, char* why, size_t why_size) {
   why[0] = 0;
   if (!path) return false;
   errno = 0;
-  FILE* f = std::fopen(path, "rb");
+  // Opened without blocking: a FIFO at a slot's path is refused, not waited on.
+  FILE* f = OpenRegularFile(path);
   if (!f) {
-    std::snprintf(why, why_size, "%s", errno == ENOENT ? "nothing saved there" : std::strerror(errno));
+    std::snprintf(why, why_size, "%s",
+                  errno == ENOENT   ? "nothing saved there"
+                  : errno == EINVAL ? "not a regular file"
+                                    : std::strerror(errno));
     return false;
   }
   uint8_t header[kSnapshotHeaderBytes] = {};
@@ -751,7 +739,7 @@ bool RtlLoadSnapshot(const char* path) {
     return false;
   }
   errno = 0;
-  FILE* f = std::fopen(path, "rb");
+  FILE* f = OpenRegularFile(path);
   if (!f) {
     set_open_error(errno);
     return false;

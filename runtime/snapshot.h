@@ -55,7 +55,8 @@ constexpr uint64_t kSnapshotHeaderBytes = 8;  // "SLTR" + u32 version
 // answers its size, or 0 on failure (the game refuses snapshots now, the
 // buffer is too small). A null buffer answers the size an image needs.
 uint64_t RtlSaveSnapshotToMemory(uint8_t* buffer, uint64_t size);
-// The same into a file ("wb"); messages on standard output.
+// The same into a file, through the atomic writer (the file is the old one
+// or the new one whole); messages on standard output.
 bool RtlSaveSnapshot(const char* path);
 // Loads an image; false leaves the machine as it was.
 bool RtlLoadSnapshotFromMemory(const uint8_t* buffer, uint64_t size);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/tier2_capture.h"
+#include "base/util.h"
 #include "runtime/cpu_state.h"
 #include "runtime/recomp_hw.h"
 #include "snes/snes.h"
@@ -259,7 +260,10 @@ void tier2_journal_row(int row) {
 void Tier2CoverageWriteManifest(const char* path, const char* title) {
   if (!g_tier2_capture_active || !path || !path[0]) return;
   const std::string tmp = std::string(path) + ".tmp";
-  FILE* out = tmp.size() < 1100 ? std::fopen(tmp.c_str(), "w") : nullptr;
+  // Formatted in memory, then put in place whole by the atomic writer.
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* out = tmp.size() < 1100 ? open_memstream(&text, &size) : nullptr;
   if (!out) {
     std::fprintf(stderr, "[coverage] cannot write checkpoint: %s\n", tmp.c_str());
     return;
@@ -286,10 +290,15 @@ void Tier2CoverageWriteManifest(const char* path, const char* title) {
   std::fputs("\"checkpoint_complete\":true}\n", out);
   bool ok = !std::ferror(out);
   ok = std::fclose(out) == 0 && ok;
-  if (!ok || !tier2_capture_replace(tmp.c_str(), path)) {
-    std::remove(tmp.c_str());
+  AtomicWriteOptions how;
+  if (!ok) {
+    std::fprintf(stderr, "[coverage] checkpoint failed; previous export retained: %s\n", path);
+  } else if (!WriteFileAtomicallyWith(path, text, size, &how)) {
+    if (how.failed_step == AtomicStep::kCreate)
+      std::fprintf(stderr, "[coverage] cannot write checkpoint: %s\n", tmp.c_str());
     std::fprintf(stderr, "[coverage] checkpoint failed; previous export retained: %s\n", path);
   }
+  std::free(text);
   tier2_capture_flush();
 }
 

@@ -13,6 +13,7 @@
 #include "base/crc32.h"
 #include "base/sha256.h"
 #include "tests/host/host_test_util.h"
+#include "tests/support/fifo_guard.h"
 
 namespace {
 
@@ -240,6 +241,32 @@ TEST_F(ResolveTest, RememberedRomMustMatchAndCancellingEndsResolution) {
             std::string::npos);
   EXPECT_TRUE(fs::exists(dir_ / "zenity.log"));
   EXPECT_EQ(RomCfg(), Abs("bad.sfc") + "\n");  // unchanged
+}
+
+// A FIFO at rom.cfg or at the ROM is refused without being read (nothing
+// blocks), and a file larger than any cartridge image is refused by its size
+// before it is read.
+TEST_F(ResolveTest, FifosAndOversizedFilesAreRefusedUnread) {
+  ASSERT_EQ(mkfifo("app/rom.cfg", 0644), 0);
+  ASSERT_EQ(mkfifo("pipe.sfc", 0644), 0);
+  WriteFile("huge.sfc", "");
+  fs::resize_file("huge.sfc", uintmax_t(1) << 30);
+  Picker("zenity", Abs("good.sfc"), 0);
+  Result remembered, piped, huge;
+  ASSERT_TRUE(FinishesWithoutAWriter({Abs("app/rom.cfg"), Abs("pipe.sfc")}, [&] {
+    remembered = Resolve({"prog"});
+    piped = Resolve({"prog", "pipe.sfc"});
+    huge = Resolve({"prog", "huge.sfc"});
+  }));
+  EXPECT_TRUE(remembered.ok);
+  EXPECT_EQ(remembered.path, Abs("good.sfc")) << "the picker was asked instead";
+  EXPECT_NE(remembered.err.find(Abs("app/rom.cfg") + " is not a regular file"), std::string::npos) << remembered.err;
+  EXPECT_NE(piped.err.find(Abs("pipe.sfc") + " is not a regular file"), std::string::npos) << piped.err;
+  EXPECT_NE(huge.err.find("cannot load ROM '" + Abs("huge.sfc") +
+                          "': too large (1073741824 bytes; a cartridge image is at most 16 MiB plus a 512-byte "
+                          "header)"),
+            std::string::npos)
+      << huge.err;
 }
 
 TEST_F(ResolveTest, PickersAreTriedInTurnAndOfferedAgainUntilOneMatches) {

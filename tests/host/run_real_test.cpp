@@ -410,7 +410,19 @@ TEST_F(RealProgramTest, RomsThatCannotLoadEndTheStartWithTheirReason) {
   WriteFile("short.sfc", std::string(100, '\x55'));
   WriteFile("notes.sfc", "not a ROM\n");
   WriteFile("empty.sfc", "");
+  // Larger than any cartridge image: refused by its size, never read (the
+  // file is sparse, so it costs no disk).
+  WriteFile("huge.sfc", "");
+  fs::resize_file("huge.sfc", uintmax_t(1) << 30);
+  WriteFile("just_over.sfc", "");
+  fs::resize_file("just_over.sfc", 16u * 1024 * 1024 + 513);
+  ASSERT_EQ(mkfifo("pipe.sfc", 0644), 0);
+  const std::string too_large = "bytes; a cartridge image is at most 16 MiB plus a 512-byte header)";
   const BadRomCase cases[] = {
+      {"1 GiB file", {"huge.sfc"}, "cannot load ROM '" + dir + "/huge.sfc': too large (1073741824 " + too_large},
+      {"16 MiB + 513 bytes", {"just_over.sfc"},
+       "cannot load ROM '" + dir + "/just_over.sfc': too large (16777729 " + too_large},
+      {"FIFO", {"pipe.sfc"}, dir + "/pipe.sfc is not a regular file"},
       {"missing file", {"nothere.sfc"}, "cannot read ROM '" + dir + "/nothere.sfc': No such file or directory"},
       {"directory", {"folder.sfc"}, dir + "/folder.sfc is not a regular file"},
       {"100-byte file", {"short.sfc"}, "cannot load ROM '" + dir + "/short.sfc': rom to small (100 bytes)"},
@@ -430,6 +442,35 @@ TEST_F(RealProgramTest, RomsThatCannotLoadEndTheStartWithTheirReason) {
     EXPECT_EQ(CrashCopies(), std::vector<std::string>{}) << c.name << ": an ordinary start failure is no crash";
     EXPECT_FALSE(Has(ReadFile("last_run_report.json"), "\"fatal\"")) << c.name;
     EXPECT_FALSE(Has(o.err, "SnesInit: ok")) << c.name;
+  }
+}
+
+// A FIFO where the program reads one of the user's files neither blocks the
+// start nor is read: each is refused as not a regular file, and the program
+// goes on (or, for save RAM it could not read, keeps the FIFO and says so).
+TEST_F(RealProgramTest, FifosAtTheUsersFilesNeitherBlockNorAreRead) {
+  struct Case {
+    const char* path;
+    const char* config;  // config.ini, unless the case puts its FIFO there
+    int exit_code;
+  } cases[] = {
+      {"saves/save0.sav", "[General]\nDisableFrameDelay = 1\nAutosave = 1\n", 0},
+      {"saves/save.srm", "[General]\nDisableFrameDelay = 1\n", 1},
+      {"keybinds.ini", "[General]\nDisableFrameDelay = 1\n", 0},
+      {"config.ini", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    fs::remove_all("saves");
+    fs::remove("config.ini");
+    fs::remove("keybinds.ini");
+    if (c.config) WriteFile("config.ini", c.config);
+    fs::create_directories("saves");
+    ASSERT_EQ(mkfifo(c.path, 0644), 0);
+    const Outcome o = RunScript("wait 5\nquit\n", "counter.sfc");
+    EXPECT_EQ(o.exit_code, c.exit_code) << o.err;
+    EXPECT_TRUE(Has(o.err, std::string(c.path) + " is not a regular file")) << o.err;
+    EXPECT_TRUE(Has(o.err, "exit: script quit after 5 frames")) << o.err;
   }
 }
 

@@ -233,6 +233,40 @@ TEST_F(ScriptTest, WrappingAddressesAndHugeWaitsAreSafe) {
   EXPECT_EQ(Run(5), std::vector<uint32_t>(5, 0u));
 }
 
+// A count beyond the int range is the largest count, whatever came before
+// it: once a wait of 5 plus a saturated wait wrapped to a negative wait and
+// the press ran at once, and a huge press or until count became -1.
+TEST_F(ScriptTest, CountsBeyondTheIntRangeAreTheLargest) {
+  struct Case {
+    const char* text;
+    std::vector<uint32_t> frames;  // the words of the first five frames
+    int pokes;                     // frames on which work RAM 0x200 was written
+  } cases[] = {
+      {"wait 5\nwait 99999999999999999999\npress a\n", std::vector<uint32_t>(5, 0u), 0},
+      {"wait 99999999999999999999\nwait 5\npress a\n", std::vector<uint32_t>(5, 0u), 0},
+      {"wait 2147483647\nwait 99999999999999999999\npress a\n", std::vector<uint32_t>(5, 0u), 0},
+      {"press a 99999999999999999999\n", std::vector<uint32_t>(5, 0x100u), 0},
+      {"until 10AD == 1 99999999999999999999\npress a\n", std::vector<uint32_t>(5, 0u), 0},
+      {"pokefor 200 01 99999999999999999999\n", std::vector<uint32_t>(5, 0u), 5},
+  };
+  for (const Case& c : cases) {
+    g_ram[0x10AD] = 0;
+    Load(c.text);
+    int pokes = 0;
+    std::vector<uint32_t> f;
+    for (int i = 0; i < 5 && !g_script_quit; i++) {
+      g_ram[0x200] = 0;
+      f.push_back(TickScript());
+      pokes += g_ram[0x200];
+      snes_frame_counter++;
+    }
+    EXPECT_EQ(f, c.frames) << c.text;
+    EXPECT_EQ(pokes, c.pokes) << c.text;
+    EXPECT_FALSE(g_script_quit) << c.text;
+    EXPECT_FALSE(g_script_failed) << c.text;
+  }
+}
+
 TEST_F(ScriptTest, TheSharedBadScriptsLoadSafely) {
   const hosttest::fs::path dir = hosttest::fs::path(CYCLOVANE_SHARED_DIR) / "testdata/bad-inputs";
   if (!hosttest::fs::is_directory(dir)) GTEST_SKIP() << "no shared test material at " << dir;

@@ -10,6 +10,7 @@
 
 #include "launcher/recomp_moderation.h"
 #include "tests/launcher/test_files.h"
+#include "tests/support/fifo_guard.h"
 
 namespace {
 
@@ -206,6 +207,80 @@ TEST(Moderation, NoSaveBeforeTheFirstLoad) {
         exit(recomp_moderation_save() == -1 && kept && access("moderation.ini", F_OK) != 0 ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// A FIFO at moderation.ini is not read (nothing blocks): the list is empty,
+// and the next save puts a regular file in its place.
+TEST(Moderation, AFifoIsNotRead) {
+  TempDir dir;
+  const std::string path = dir / "moderation.ini";
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(FinishesWithoutAWriter({path}, [&] { recomp_moderation_load(dir.path().c_str()); }));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(path + " is not a regular file"), std::string::npos);
+  EXPECT_EQ(recomp_moderation_count(), 0);
+  recomp_moderation_set("acc-a", "Alice", 1);
+  EXPECT_NE(ReadFileText(path).find("acc-a = Alice"), std::string::npos);
+}
+
+// Names and ids come from other players: none of them may write a line of
+// its own into moderation.ini. What is in memory after each change is what
+// reads back from the file, and nobody else is ever listed.
+TEST(Moderation, NamesAndIdsCannotWriteLinesOfTheirOwn) {
+  TempDir dir;
+  struct Case {
+    const char* id;
+    std::string label;
+    bool added;
+    std::string stored_label;
+  } cases[] = {
+      {"acc-1", "Mallory\n[blocked]\nvictim-acc = x", true, "Mallory [blocked] victim-acc = x"},
+      {"acc-2", "Eve\r\n[ignored]\r\nother-acc", true, "Eve  [ignored]  other-acc"},
+      {"acc-3", "\tTabby\x01\x7f ", true, "Tabby"},
+      {"acc-4", std::string(62, 'L') + " tail", true, std::string(62, 'L')},
+      {"acc-5\n[blocked]\nvictim-acc", "x", false, ""},
+      {"acc-6 = victim-acc", "x", false, ""},
+      {"[blocked]", "x", false, ""},
+      {"#acc-7", "x", false, ""},
+      {";acc-8", "x", false, ""},
+      {" acc-9", "x", false, ""},
+      {"acc-10\t", "x", false, ""},
+  };
+  for (const Case& c : cases) {
+    recomp_moderation_load(dir.path().c_str());
+    recomp_moderation_set(c.id, c.label.c_str(), 1);
+    const std::vector<Row> written = Rows();
+    if (c.added) {
+      EXPECT_EQ(written, (std::vector<Row>{{c.id, c.stored_label, 1}})) << c.id;
+    } else {
+      EXPECT_EQ(written, std::vector<Row>{}) << c.id;
+    }
+    recomp_moderation_load(dir.path().c_str());
+    EXPECT_EQ(Rows(), written) << c.id;
+    EXPECT_EQ(recomp_moderation_level("victim-acc"), 0) << c.id;
+    EXPECT_EQ(recomp_moderation_level("other-acc"), 0) << c.id;
+    for (const Row& row : written) recomp_moderation_set(row.id.c_str(), nullptr, 0);
+  }
+  // A label of nothing but control characters keeps the stored one.
+  recomp_moderation_set("acc-1", "Alice", 2);
+  recomp_moderation_set("acc-1", "\n\r", 2);
+  EXPECT_EQ(Rows(), (std::vector<Row>{{"acc-1", "Alice", 2}}));
+}
+
+// A hand-edited file may list an id twice; the first entry is the one every
+// lookup finds, and after a save and a reload it still is, also when the
+// later one sits in the section written first.
+TEST(Moderation, ADuplicateIdKeepsTheFirstEntryAcrossASave) {
+  TempDir dir;
+  WriteFileText(dir / "moderation.ini",
+                "[blocked]\nacc-1 = Mallory\n[ignored]\nacc-1 = Mal\nacc-2 = Bob\n"
+                "[ignored]\nacc-3 = " + std::string(62, 'L') + " tail\n");
+  recomp_moderation_load(dir.path().c_str());
+  ASSERT_EQ(recomp_moderation_level("acc-1"), 2);
+  ASSERT_EQ(recomp_moderation_save(), 0);
+  recomp_moderation_load(dir.path().c_str());
+  EXPECT_EQ(Rows(), (std::vector<Row>{{"acc-2", "Bob", 1}, {"acc-3", std::string(62, 'L'), 1},
+                                      {"acc-1", "Mallory", 2}}));
 }
 
 }  // namespace

@@ -168,6 +168,31 @@ TEST(ArchiveInstall, AlreadyInstalledAndReplace) {
                                                 "packages/demo.pack/1.0.0/manifest.toml=" + kManifest}));
 }
 
+// The installer never writes through a link: packages/, the package folder
+// or the version folder being a link to somewhere else is refused with the
+// link's path, and nothing appears (or goes) where it leads.
+TEST(ArchiveInstall, LinksInThePackageTreeAreRefused) {
+  const fs::path archive = fixture_dir() / "only-manifest.snesmod";
+  const std::string links[] = {"packages", "packages/demo.pack", "packages/demo.pack/1.0.0"};
+  for (const std::string& link : links) {
+    for (const bool replace : {false, true}) {
+      SCOPED_TRACE(link + (replace ? " (replacing)" : ""));
+      const fs::path root = scratch_dir("mods"), outside = scratch_dir("outside");
+      write_text(outside / "kept.txt", "kept");
+      fs::create_directories((root / link).parent_path());
+      fs::create_directory_symlink(outside, root / link);
+      const std::set<std::string> outside_before = tree(outside);
+      Install r = install(root, archive, replace);
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.error, "package folder is a symbolic link: " + (root / link).string());
+      EXPECT_EQ(tree(outside), outside_before);
+      EXPECT_TRUE(fs::is_symlink(root / link));
+      for (const auto& e : fs::directory_iterator(root))
+        EXPECT_EQ(e.path().filename().string().rfind(".staging-", 0), std::string::npos) << e.path();
+    }
+  }
+}
+
 // ---------------------------------------------------------------- received blobs
 class ArchiveBlob : public ::testing::Test {
  protected:

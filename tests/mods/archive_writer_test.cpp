@@ -106,15 +106,42 @@ TEST(ArchiveWriter, Refusals) {
   out.clear();
   EXPECT_TRUE(Velkor::zip_store_tree(many, out, &error)) << error;
 
-  // A link that leads out of the package is named by where it leads.
+}
+
+// Nothing is packed through a link: a link to a file or a folder, inside the
+// package or outside it, and a package folder that is a link, are refused
+// and named.
+TEST(ArchiveWriter, LinksAreRefusedAndNamed) {
   const fs::path outside = scratch_dir("outside");
   write_text(outside / "secret.txt", "s");
-  const fs::path linked = scratch_dir("linked");
-  write_text(linked / "manifest.toml", kManifest100);
-  fs::create_symlink(outside / "secret.txt", linked / "secret.txt");
-  out.clear();
-  EXPECT_FALSE(Velkor::zip_store_tree(linked, out, &error));
-  EXPECT_EQ(error.rfind("unsafe path in package: ../", 0), 0u) << error;
+  write_text(outside / "manifest.toml", kManifest100);
+  struct Case {
+    const char* name;
+    fs::path target;
+    bool folder;
+  } cases[] = {
+      {"secret.txt", outside / "secret.txt", false},
+      {"sub/inner.txt", "../manifest.toml", false},
+      {"dir", outside, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path linked = scratch_dir("linked");
+    write_text(linked / "manifest.toml", kManifest100);
+    fs::create_directories((linked / c.name).parent_path());
+    if (c.folder) fs::create_directory_symlink(c.target, linked / c.name);
+    else fs::create_symlink(c.target, linked / c.name);
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_FALSE(Velkor::zip_store_tree(linked, out, &error));
+    EXPECT_EQ(error, std::string("package holds a symbolic link: ") + c.name);
+  }
+  const fs::path holder = scratch_dir("holder");
+  fs::create_directory_symlink(outside, holder / "1.0.0");
+  std::vector<uint8_t> out;
+  std::string error;
+  EXPECT_FALSE(Velkor::zip_store_tree(holder / "1.0.0", out, &error));
+  EXPECT_EQ(error, "package folder is a symbolic link: " + (holder / "1.0.0").string());
 }
 
 }  // namespace

@@ -86,16 +86,45 @@ TEST(Discovery, CannotCreateThePackagesFolder) {
   EXPECT_EQ(error.rfind("cannot create mods directory: ", 0), 0u) << error;
 }
 
-TEST(Discovery, FollowsLinkedPackageFolders) {
-  TempDir dir, elsewhere;
-  fs::path real = install(elsewhere.path(), "demo", "1.0.0", manifest());
-  std::filesystem::create_directories(dir / "packages");
-  std::filesystem::create_directory_symlink(elsewhere / "packages/demo", dir / "packages/demo");
+// Nothing below packages/ is reached through a link: a linked packages/,
+// package folder, version folder or manifest fails the scan and names the
+// link (an installer could otherwise write, and an export read, outside the
+// mods folder).
+TEST(Discovery, LinksInThePackageTreeFailTheScanAndAreNamed) {
+  struct Case {
+    const char* link;
+    const char* target;  // below the other folder
+    bool folder;
+    const char* message;
+  } cases[] = {
+      {"packages", "packages", true, "package folder is a symbolic link: "},
+      {"packages/demo", "packages/demo", true, "package folder is a symbolic link: "},
+      {"packages/demo/1.0.0", "packages/demo/1.0.0", true, "package folder is a symbolic link: "},
+      {"packages/demo/1.0.0/manifest.toml", "packages/demo/1.0.0/manifest.toml", false,
+       "package file is a symbolic link: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    TempDir dir, elsewhere;
+    install(elsewhere.path(), "demo", "1.0.0", manifest());
+    install(dir.path(), "demo", "1.0.0", manifest());
+    std::filesystem::remove_all(dir / c.link);
+    if (c.folder) std::filesystem::create_directory_symlink(elsewhere / c.target, dir / c.link);
+    else std::filesystem::create_symlink(elsewhere / c.target, dir / c.link);
+    Runtime rt = modtest::runtime(dir.path());
+    std::string error;
+    EXPECT_FALSE(scan(rt, &error));
+    EXPECT_EQ(error, c.message + (dir / c.link).string());
+  }
+
+  // A link to a file beside the package folders is a stray file: skipped.
+  TempDir dir;
+  install(dir.path(), "demo", "1.0.0", manifest());
+  std::filesystem::create_symlink(dir / "packages/demo/1.0.0/manifest.toml", dir / "packages/notes.txt");
   Runtime rt = modtest::runtime(dir.path());
   std::string error;
   ASSERT_TRUE(scan(rt, &error)) << error;
-  ASSERT_EQ(rt.packages.count("demo"), 1u);
-  EXPECT_EQ(rt.packages.at("demo").at("1.0.0").dir, dir / "packages/demo/1.0.0");
+  EXPECT_EQ(rt.packages.count("demo"), 1u);
 }
 
 TEST(Discovery, RescanForgetsRemovedPackages) {

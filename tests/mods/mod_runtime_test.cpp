@@ -248,7 +248,7 @@ TEST_F(Commit, FindingsKeepTheSavedSelection) {
   EXPECT_EQ(after.variants, 0u);
 }
 
-TEST_F(Commit, FailedSaveKeepsTheOldFileAndCommittedPlan) {
+TEST_F(Commit, FailedSaveKeepsTheNewTextAndTheCommittedPlan) {
   add("demo", "1.0.0", package_text("demo", "1.0.0", feature_table("main") + kVariantTable));
   ASSERT_TRUE(start());
   ASSERT_EQ(snes_mod_runtime_commit_c(nullptr), 1);
@@ -260,9 +260,12 @@ TEST_F(Commit, FailedSaveKeepsTheOldFileAndCommittedPlan) {
   set_state_rename_function(failing_rename);
 
   EXPECT_EQ(snes_mod_runtime_commit_c(nullptr), 0);
-  EXPECT_EQ(g_rename_calls, 1);
+  EXPECT_EQ(g_rename_calls, 2) << "the rename is tried again after state.toml is deleted";
   EXPECT_EQ(error().rfind("cannot publish mod state: ", 0), 0u) << error();
-  EXPECT_EQ(read_text(mods() / "state.toml"), saved);
+  EXPECT_FALSE(fs::exists(mods() / "state.toml"));
+  const std::string pending = read_text(mods() / "state.toml.tmp");
+  EXPECT_NE(pending, saved) << "the new selection waits in state.toml.tmp";
+  EXPECT_NE(pending.find("enabled = true"), std::string::npos) << pending;
   EXPECT_EQ(state().committed.diagnostics.size(), 1u);
   EXPECT_EQ(snes_variant_count(), 0u);
 }

@@ -20,11 +20,6 @@ Runtime read(const std::string& text, Runtime rt = modtest::runtime()) {
   return rt;
 }
 
-int failing_rename(const char*, const char*) {
-  errno = EACCES;
-  return -1;
-}
-
 class StateFile : public ::testing::Test {
  protected:
   void TearDown() override { set_state_rename_function(nullptr); }
@@ -212,31 +207,92 @@ TEST_F(StateFile, TemporarySelectionSavesTheEarlierStatesWithCurrentPaths) {
   EXPECT_EQ(back.selections.at("peer").features.at("f").resources.at("q"), "/peer");
 }
 
-TEST_F(StateFile, SaveReplacesTheFileAndKeepsTheOldOneOnFailure) {
+TEST_F(StateFile, SaveReplacesTheFile) {
   modtest::TempDir dir;
   Runtime rt = modtest::runtime(dir / "mods/preloaded");
   rt.selections["demo"].version = "1.0";
   std::string error;
   ASSERT_TRUE(save_state(rt, &error)) << error;
   const fs::path file = rt.root / "state.toml";
-  const std::string old_bytes = modtest::read_text(file);
-  EXPECT_EQ(old_bytes, state_text(rt));
+  EXPECT_EQ(modtest::read_text(file), state_text(rt));
   EXPECT_FALSE(fs::exists(rt.root / "state.toml.tmp"));
 
   rt.selections["other"].version = "2.0";
-  set_state_rename_function(failing_rename);
-  EXPECT_FALSE(save_state(rt, &error));
-  EXPECT_EQ(error, std::string("cannot publish mod state: ") + std::strerror(EACCES));
-  EXPECT_EQ(modtest::read_text(file), old_bytes);
-  EXPECT_EQ(modtest::read_text(rt.root / "state.toml.tmp"), state_text(rt));
-
-  set_state_rename_function(nullptr);
   ASSERT_TRUE(save_state(rt, &error)) << error;
   EXPECT_EQ(modtest::read_text(file), state_text(rt));
-
   Runtime fresh = modtest::runtime(rt.root);
   ASSERT_TRUE(read_state_file(fresh, &error));
   EXPECT_EQ(fresh.selections.at("other").version, "2.0");
+}
+
+// When the rename that publishes state.toml fails, state.toml is deleted and
+// the rename tried once more; when that fails too, the new text stays in
+// state.toml.tmp.
+static int g_renames;
+static int g_failures_left;
+static int rename_failing_at_first(const char* from, const char* to) {
+  g_renames++;
+  if (g_failures_left > 0) {
+    g_failures_left--;
+    errno = EACCES;
+    return -1;
+  }
+  return ::rename(from, to);
+}
+
+TEST_F(StateFile, AFailedRenameDeletesStateTomlAndRenamesAgain) {
+  struct Case {
+    int failures;
+    bool saved;
+    int renames;
+  } cases[] = {{1, true, 2}, {2, false, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failures);
+    modtest::TempDir dir;
+    Runtime rt = modtest::runtime(dir / "mods/preloaded");
+    rt.selections["demo"].version = "1.0";
+    std::string error;
+    ASSERT_TRUE(save_state(rt, &error)) << error;
+    const fs::path file = rt.root / "state.toml", tmp = rt.root / "state.toml.tmp";
+
+    rt.selections["other"].version = "2.0";
+    g_renames = 0;
+    g_failures_left = c.failures;
+    set_state_rename_function(rename_failing_at_first);
+    EXPECT_EQ(save_state(rt, &error), c.saved);
+    set_state_rename_function(nullptr);
+    EXPECT_EQ(g_renames, c.renames);
+    if (c.saved) {
+      EXPECT_EQ(modtest::read_text(file), state_text(rt));
+      EXPECT_FALSE(fs::exists(tmp));
+    } else {
+      EXPECT_EQ(error, std::string("cannot publish mod state: ") + std::strerror(EACCES));
+      EXPECT_FALSE(fs::exists(file));
+      EXPECT_EQ(modtest::read_text(tmp), state_text(rt));
+    }
+  }
+}
+
+// A symlink or a hard link planted at state.toml.tmp is never written
+// through: the file it leads to stays as it was and state.toml ends as a
+// regular file of its own.
+TEST_F(StateFile, LinksPlantedAtTheTemporaryNameAreNeverWrittenThrough) {
+  for (const bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard link" : "symlink");
+    modtest::TempDir dir;
+    Runtime rt = modtest::runtime(dir / "mods/preloaded");
+    rt.selections["demo"].version = "1.0";
+    modtest::write_text(dir / "outside.txt", "outside");
+    fs::create_directories(rt.root);
+    if (hard) fs::create_hard_link(dir / "outside.txt", rt.root / "state.toml.tmp");
+    else fs::create_symlink(dir / "outside.txt", rt.root / "state.toml.tmp");
+    std::string error;
+    ASSERT_TRUE(save_state(rt, &error)) << error;
+    EXPECT_EQ(modtest::read_text(dir / "outside.txt"), "outside");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(rt.root / "state.toml")));
+    EXPECT_EQ(fs::hard_link_count(rt.root / "state.toml"), 1u);
+    EXPECT_EQ(modtest::read_text(rt.root / "state.toml"), state_text(rt));
+  }
 }
 
 TEST_F(StateFile, FileErrors) {

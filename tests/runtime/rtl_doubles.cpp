@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/util.h"
 #include "runtime/recomp_hw.h"
 #include "runtime/save_ram.h"
 #include "snes/cart.h"
@@ -43,14 +44,13 @@ const uint8_t* RomPtr(uint32_t address24) {
   return cart && cart->rom ? cart->rom : kNoRom;
 }
 
+// Like the real one, through the atomic writer: a failed save leaves the
+// file as it was.
 bool RtlSaveSnapshot(const char* path) {
   using namespace rtl_doubles;
   saved_paths.push_back(path);
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  const size_t n = fail_saves ? payload.size() / 2 : payload.size();
-  const bool ok = std::fwrite(payload.data(), 1, n, f) == n;
-  return std::fclose(f) == 0 && ok && !fail_saves;
+  if (fail_saves) return false;
+  return WriteFileAtomically(path, payload.data(), payload.size());
 }
 
 bool RtlLoadSnapshot(const char* path) {

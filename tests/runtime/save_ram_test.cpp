@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,12 +180,24 @@ TEST_F(SaveRamTest, ASaveFileThatCannotBeReadIsNeverReplaced) {
 TEST_F(SaveRamTest, AFailedWriteIsReportedAndLeavesTheSaveAlone) {
   fill(0x11);
   ASSERT_TRUE(RtlWriteSram());
-  // The disk fills up under the temporary file.
-  fs::create_symlink("/dev/full", "saves/save.srm.tmp");
+  // The disk fills up under the temporary file (a file-size limit in a
+  // child stands in for a full disk).
   fill(0x22);
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(RtlWriteSram());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write saves/save.srm.tmp\n");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+    _exit(RtlWriteSram() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write fails";
+  EXPECT_EQ(read_file("err.txt"), "Unable to write saves/save.srm.tmp\n");
   EXPECT_EQ(read_file("saves/save.srm"), pattern(0x11));
   EXPECT_FALSE(fs::exists(fs::symlink_status("saves/save.srm.tmp")));
 
@@ -194,6 +207,28 @@ TEST_F(SaveRamTest, AFailedWriteIsReportedAndLeavesTheSaveAlone) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(RtlWriteSram());
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write blocker/save.srm.tmp\n");
+}
+
+// A symlink or a hard link planted at the temporary name is never written
+// through: the file it leads to stays as it was, and save.srm (with its
+// backup) ends as a regular file of its own.
+TEST_F(SaveRamTest, LinksPlantedAtTheTemporaryNameAreNeverWrittenThrough) {
+  for (const bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard link" : "symlink");
+    fs::remove_all("saves");
+    write_file("outside.txt", "outside");
+    fill(0x11);
+    ASSERT_TRUE(RtlWriteSram());
+    if (hard) fs::create_hard_link("outside.txt", "saves/save.srm.tmp");
+    else fs::create_symlink(dir_ / "outside.txt", "saves/save.srm.tmp");
+    fill(0x22);
+    ASSERT_TRUE(RtlWriteSram());
+    EXPECT_EQ(read_file("outside.txt"), "outside");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("saves/save.srm")));
+    EXPECT_EQ(read_file("saves/save.srm"), pattern(0x22));
+    EXPECT_EQ(read_file("saves/save.srm.bak"), pattern(0x11));
+    EXPECT_FALSE(fs::exists(fs::symlink_status("saves/save.srm.tmp")));
+  }
 }
 
 // A writer killed at any moment leaves save.srm whole: the old contents or

@@ -3,6 +3,8 @@
 // guard envelope, failed loads that leave the machine as it was, and
 // rollback blobs with their residue.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -256,6 +258,31 @@ TEST_F(Snapshots, DamagedFilesSayWhatIsWrongWithThem) {
   EXPECT_TRUE(RtlSnapshotFileCheck(path.c_str(), why, sizeof why));
   EXPECT_TRUE(RtlLoadSnapshot(path.c_str()));
   EXPECT_STREQ(RtlSnapshotLoadError(), "");
+}
+
+// A slot file, or its temporary name, that is a symlink or a second name of
+// a file elsewhere: the snapshot replaces the name and never writes through
+// it, so the other file stays as it was and the slot is a regular file.
+TEST_F(Snapshots, LinksAtTheSlotOrItsTemporaryNameAreNeverWrittenThrough) {
+  const std::vector<uint8_t> image = snapshot();
+  const std::string outside = temp_path("outside.txt"), path = temp_path("linked.sav");
+  for (const bool hard : {false, true}) {
+    for (const std::string& planted : {path, path + ".tmp"}) {
+      SCOPED_TRACE(std::string(hard ? "hard link at " : "symlink at ") + planted);
+      std::remove(path.c_str());
+      std::remove((path + ".tmp").c_str());
+      write_file(outside, {'o', 'u', 't'});
+      ASSERT_EQ(hard ? link(outside.c_str(), planted.c_str()) : symlink(outside.c_str(), planted.c_str()), 0);
+      ASSERT_TRUE(RtlSaveSnapshot(path.c_str()));
+      EXPECT_EQ(read_file(outside), (std::vector<uint8_t>{'o', 'u', 't'}));
+      struct stat st {};
+      ASSERT_EQ(lstat(path.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(st.st_nlink, 1u);
+      EXPECT_EQ(read_file(path), image);
+      EXPECT_NE(lstat((path + ".tmp").c_str(), &st), 0);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- the game's say

@@ -209,6 +209,23 @@ TEST_F(Tier2RowsTest, AFailedManifestKeepsThePreviousOne) {
   EXPECT_EQ(Manifest(), first);
 }
 
+// A symlink or a hard link planted at the manifest's temporary name is never
+// written through: the manifest replaces the name and the other file stays.
+TEST_F(Tier2RowsTest, LinksAtTheTemporaryNameAreNeverWrittenThrough) {
+  tier2_discover(0x808000, 0x80C000, 0, 3, -1);
+  for (const bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard link" : "symlink");
+    std::ofstream(dir_ / "outside.txt") << "outside";
+    if (hard) fs::create_hard_link(dir_ / "outside.txt", dir_ / "run.json.tmp");
+    else fs::create_symlink(dir_ / "outside.txt", dir_ / "run.json.tmp");
+    Quiet([] { Tier2CoverageWriteDefaultManifest("cyclovane"); });
+    EXPECT_EQ(Read(dir_ / "outside.txt"), "outside");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "run.json")));
+    EXPECT_NE(Manifest().find("\"distinct_sites\":1"), std::string::npos);
+    fs::remove(dir_ / "outside.txt");
+  }
+}
+
 TEST_F(Tier2RowsTest, ResetWritesThePreviousIdentityAndStartsOver) {
   tier2_discover(0x808000, 0x80C000, 0, 3, -1);
   ram_routine_note(0x7E0100, 0x808000, 0);
