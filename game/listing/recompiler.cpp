@@ -319,10 +319,10 @@ struct Emitter {
       flow(st, f.pushed_calls.count(i) != 0, target, falls);
       auto take = [&](uint32_t addr) {
         const auto it = at_addr.find(addr);
-        if (it == at_addr.end() || starts.count(addr) || !m.labels.count(addr)) return;
+        if (it == at_addr.end() || starts.count(addr)) return;
         if (mine.insert(it->second).second) work.push_back(it->second);
       };
-      if (target != 0xFFFFFFFF) take(target);
+      if (target != 0xFFFFFFFF && m.labels.count(target)) take(target);
       if (falls) take((st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()));
     }
     std::set<uint32_t> blocks;  // this body's block starts

@@ -246,3 +246,68 @@ TEST_F(RecompilerTest, RefusesWhatItCannotEnterOrSay) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two routines that share their exit: each body holds a copy of it, so
+// neither leaves its native code for the other's bytes.
+TEST_F(RecompilerTest, ASharedExitIsInEveryBodyThatReachesIt) {
+  const Generated g = generate(R"(.family Shared "shared exit"
+.org $00C000
+.routine Shared_A m1x0 one call
+A:
+        lda $10
+        bne Out
+A_Else:
+        bra Out
+.routine Shared_B m1x0 one call
+B:
+        lda $12
+        beq Out
+B_Else:
+        inc $12
+Out:
+        plp
+        sep #$02
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  const size_t a = g.source.find("RoutineResult Shared_A("), b = g.source.find("RoutineResult Shared_B(");
+  ASSERT_NE(a, std::string::npos);
+  ASSERT_NE(b, std::string::npos);
+  const std::string body_a = g.source.substr(a, b - a), body_b = g.source.substr(b);
+  for (const std::string* body : {&body_a, &body_b}) {
+    EXPECT_NE(body->find("KIT_BLOCK(0xC00C);  // Out"), std::string::npos) << *body;
+    EXPECT_NE(body->find("k.sep(0x02);"), std::string::npos) << *body;
+    EXPECT_NE(body->find("return k.rts(0xC00F);"), std::string::npos) << *body;
+    EXPECT_EQ(body->find("k.jump("), std::string::npos) << "no tail jump into the shared bytes:\n" << *body;
+  }
+}
+
+// A routine entered with either accumulator width: its entry-width push and
+// pull take a cycle more at m = 0 than the listing's 8-bit price.
+TEST_F(RecompilerTest, EntryWidthInstructionsCountTheirCycle) {
+  const Generated g = generate(R"(.family Width "width"
+.org $00D000
+        .a8
+.routine Width_Keep m0x0|m1x0 one call
+Keep:
+        pha
+        php
+        sep #$20
+        lda $10
+        plp
+        pla
+        rtl
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  const std::string& s = g.source;
+  const size_t pha = s.find("k.pha();"), lda = s.find("k.lda(dp(0x10));"), pla = s.find("k.pla();");
+  ASSERT_NE(pha, std::string::npos);
+  EXPECT_NE(s.rfind("if (!k.s->m) k.s->cycles += 1;", pha), std::string::npos);
+  // After SEP #$20 the width is known: no count; after PLP the entry width is back.
+  EXPECT_EQ(s.substr(pha, lda - pha).find("cycles +="), std::string::npos) << s;
+  EXPECT_NE(s.substr(lda, pla - lda).find("if (!k.s->m) k.s->cycles += 1;"), std::string::npos) << s;
+}
+
+}  // namespace
