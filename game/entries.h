@@ -46,10 +46,10 @@ template <uint32_t kAddr24> inline constexpr RoutineVariants kThroughTable{
     kAddr24};
 
 // The callee at a 24-bit address, as generated code names it: the family
-// row there when one is declared (and not a test seam), else the dispatch
-// table at that address. The family headers are all included first
-// (game/families.h), so the choice is made at compile time.
+// row there when one is declared, else the dispatch table at that address.
+// The family headers are all included first (game/families.h), so the
+// choice is made at compile time.
 template <uint32_t kAddr24> constexpr const RoutineVariants& game_callee() {
-  if constexpr (kit_row_at<kAddr24> != nullptr && !kit_seam_at<kAddr24>) return *kit_row_at<kAddr24>;
+  if constexpr (kit_row_at<kAddr24> != nullptr) return *kit_row_at<kAddr24>;
   else return kThroughTable<kAddr24>;
 }

@@ -627,10 +627,6 @@ template <size_t N> constexpr GameFamily game_family(const char* name, const Gam
 // address (generated code): every family table declares its rows here, so a
 // call compiled after the table's header reaches the row directly.
 template <uint32_t kAddr24> inline constexpr const RoutineVariants* kit_row_at = nullptr;
-// An address that tests replace by a stand-in (KIT_SEAM): callers that name
-// it by address go through the dispatch table, where a stand-in takes the
-// native row's place.
-template <uint32_t kAddr24> inline constexpr bool kit_seam_at = false;
 
 // ---------------------------------------------------------------- [SECTION] macros
 
@@ -680,8 +676,6 @@ template <uint32_t kAddr24> inline constexpr bool kit_seam_at = false;
 #define KIT_ROWS_COPIES_ONE(name, addr) {addr, &k##name},
 #define KIT_ROWS_COPIES_FASTROM(name, addr) {addr, &k##name}, {(addr) | 0x800000, &k##name##_FastRom},
 #define KIT_ROWS_ROW_(name, addr, body, mx, copies, kind) KIT_ROWS_COPIES_##copies(name, addr)
-
-#define KIT_SEAM(addr24) template <> inline constexpr bool kit_seam_at<(addr24)> = true
 
 #define KIT_FAMILY(id, title, TABLE)                                    \
   TABLE(KIT_DECL_ROW_)                                                  \

@@ -30,8 +30,3 @@
   ROW(Input_IsSelectHeld, 0x00B8DC, Input_IsSelectHeld, kM1X0, FASTROM, CALL)                        \
   ROW(Input_IsStartHeld, 0x00B901, Input_IsStartHeld, kM1X0, FASTROM, CALL)
 KIT_FAMILY(InputPadPredicates, "menu pad predicates", INPUT_PAD_PREDICATES)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x00B6BE);  // Input_IsAnyButtonHeld
-KIT_SEAM(0x80B6BA);  // Input_IsAnyButtonHeldL

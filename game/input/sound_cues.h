@@ -20,8 +20,3 @@
   ROW(Snd_PlayWipeAlt, 0x00B13F, Snd_PlayWipeAlt, kM1X0, FASTROM, CALL) \
   ROW(Snd_PlayCursor, 0x00B169, Snd_PlayCursor, kM1X0, FASTROM, CALL)
 KIT_FAMILY(InputSoundCues, "menu sound cues", INPUT_SOUND_CUES)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x00B12A);  // Snd_PlayWipe
-KIT_SEAM(0x00B13F);  // Snd_PlayWipeAlt

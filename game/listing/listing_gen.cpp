@@ -77,10 +77,10 @@ bool write_if_changed(const std::string& path, const std::string& text) {
   return bool(o);
 }
 
-// A directive line (.family, .routine, .entry, .call_pushed, .end): its
+// A directive line (.family, .routine, .entry, .call_pushed, .end, .seam): its
 // words, quoted text kept whole. False for any other line.
 bool parse_directive(const std::string& line, ListingDirective& d) {
-  static const char* const kNames[] = {"family", "routine", "entry", "call_pushed", "end"};
+  static const char* const kNames[] = {"family", "routine", "entry", "call_pushed", "end", "seam"};
   const std::string code = line.substr(0, line.find(';'));
   std::istringstream words(code);
   std::string first;

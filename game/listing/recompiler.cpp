@@ -37,7 +37,6 @@ struct Row {
   uint32_t addr24 = 0;       // the dispatch row's address
   uint32_t statement24 = 0;  // the instruction's address in the listing (the same bytes)
   std::string mx, copies, kind;
-  bool seam = false;
   int line = 0;
 };
 
@@ -53,6 +52,7 @@ struct Family {
   std::string id, title;
   std::vector<Body> bodies;
   std::set<size_t> pushed_calls;  // statements marked .call_pushed
+  std::map<uint32_t, int> seams;  // addresses this family reaches through the dispatch table, and their lines
 };
 
 bool is_mx(const std::string& t) {
@@ -120,7 +120,6 @@ struct Reader {
       if (is_mx(t)) row.mx = t;
       else if (is_copies(t)) row.copies = t;
       else if (is_kind(t)) row.kind = t;
-      else if (t == "seam") row.seam = true;
       else if (t.size() == 7 && t[0] == '$') {
         // The row's own address: the same bytes through the bank's mirror.
         const uint32_t a = uint32_t(std::strtoul(t.c_str() + 1, nullptr, 16));
@@ -156,6 +155,12 @@ struct Reader {
         if (!open) return fail(d.line, ".end outside a routine");
         open->last = next;
         open = nullptr;
+        return true;
+      }
+      if (d.name == "seam") {
+        if (d.args.empty() || d.args[0].size() != 7 || d.args[0][0] != '$')
+          return fail(d.line, ".seam needs a 24-bit address: .seam $bbhhll");
+        f.seams.emplace(uint32_t(std::strtoul(d.args[0].c_str() + 1, nullptr, 16)), d.line);
         return true;
       }
       if (d.name == "call_pushed") {
@@ -270,8 +275,16 @@ struct Emitter {
     while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.pop_back();
     return t;
   }
-  // The callee at a 24-bit address, as the kit names it.
-  static std::string callee(uint32_t addr24) { return "game_callee<" + hex24(addr24) + ">()"; }
+  // The callee at a 24-bit address, as the kit names it: a test seam
+  // through the dispatch table, any other through game_callee.
+  std::set<uint32_t> seams_called;
+  std::string callee(uint32_t addr24) {
+    if (f.seams.count(addr24)) {
+      seams_called.insert(addr24);
+      return "kThroughTable<" + hex24(addr24) + ">";
+    }
+    return "game_callee<" + hex24(addr24) + ">()";
+  }
 
   // Where the flow goes after an instruction: the label it jumps or
   // branches to (0xFFFFFFFF for none) and whether it may go on to the next.
@@ -567,24 +580,15 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
   std::ostringstream h;
   h << banner << "#pragma once\n#include \"game/entries.h\"\n\n// name, address, body, m/x, copies, kind\n#define "
     << table << "(ROW)";
-  std::vector<const Row*> seams;
   for (const Body& b : f.bodies)
     for (const Row& r : b.rows) {
       h << " \\\n  ROW(" << r.name << ", " << hex24(r.addr24) << ", " << (b.hand ? "game_hand::" : "") << b.name
         << ", " << mx_expr(r.mx) << ", " << upper(r.copies) << ", " << upper(r.kind) << ")";
-      if (r.seam) seams.push_back(&r);
     }
   h << "\nKIT_FAMILY(" << f.id << ", " << f.title << ", " << table << ")\n";
-  if (!seams.empty()) {
-    h << "\n// Test seams: native callers reach these through the dispatch table.\n";
-    for (const Row* r : seams) {
-      h << "KIT_SEAM(" << hex24(r->addr24) << ");  // " << r->name << "\n";
-      if (r->copies == "fastrom") h << "KIT_SEAM(" << hex24(r->addr24 | 0x800000) << ");\n";
-    }
-  }
   header = h.str();
 
-  Emitter e{model, f, {}, {}};
+  Emitter e{model, f, {}, {}, {}};
   for (const Body& b : f.bodies) {
     if (b.hand) continue;
     if (!e.body(b)) {
@@ -592,6 +596,11 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
       return false;
     }
   }
+  for (const auto& [addr, line] : f.seams)
+    if (!e.seams_called.count(addr)) {
+      error = model.path + ":" + std::to_string(line) + ": the seam " + guest(addr) + " is stale: no call of the family reaches it";
+      return false;
+    }
   std::ostringstream s;
   s << banner << "#include \"" << model.header << "\"\n\n#include \"game/families.h\"\n#include \"" << model.listing
     << "\"\n\nusing namespace kit;\n\nKIT_LISTING(" << model.ns << ");\n\n";
@@ -603,6 +612,15 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
       s << "RoutineResult " << b.name << "(Routine& k, uint16_t at);\n";
     }
   if (any_hand) s << "}  // namespace game_hand\n\n";
+  if (!f.seams.empty()) {
+    s << "// Test seams: calls that reach these through the dispatch table, where a\n"
+         "// test's stand-in takes the native row's place. A seam without a native row\n"
+         "// is stale.\n";
+    for (const auto& [addr, line] : f.seams)
+      s << "static_assert(kit_row_at<" << hex24(addr) << "> != nullptr, \"" << model.path << ":" << line
+        << ": the seam " << guest(addr) << " is stale: no native row there\");\n";
+    s << "\n";
+  }
   s << "namespace {\n\n" << e.out.str() << "}  // namespace\n\nKIT_FAMILY_DEFINE(" << table << ")\n";
   source = s.str();
   return true;

@@ -14,10 +14,10 @@
 //
 // Directives (a line of their own; the assembler never sees them):
 //   .family Id "title"           once: the family's id and title
-//   .routine Name MX COPIES KIND [seam] [hand "why"]
+//   .routine Name MX COPIES KIND [hand "why"]
 //                                a body starts at the next instruction, with
 //                                its main dispatch row there
-//   .entry Name [MX] [COPIES] [KIND] [seam] [$bbhhll] [@Label]
+//   .entry Name [MX] [COPIES] [KIND] [$bbhhll] [@Label]
 //                                another row of the current body, at the next
 //                                instruction (a resume point); MX and KIND
 //                                default to the routine's, COPIES to one;
@@ -33,12 +33,15 @@
 //   .end                         the current body ends here (what follows
 //                                until the next .routine is left to the
 //                                interpreter, or is data)
+//   .seam $bbhhll                the family's calls to that address go
+//                                through the dispatch table, where a test's
+//                                stand-in takes the native row's place; a
+//                                seam no call reaches, or with no native row
+//                                there, fails the build
 // MX: m1x0, m0x0, m0x1, m1x1 joined by '|', or any. COPIES: one (this
 // address) or fastrom (also the bank-$80 copy, <Name>_FastRom). KIND: call,
 // poll (a routine waiting on hardware, which also yields to a polling
 // scheduler run), interrupt, nmi.
-// `seam` marks an address that tests replace by a stand-in: native callers
-// reach it through the dispatch table, so a stand-in there takes its place.
 // `hand "why"` leaves the body to hand-written C++ (a function
 // `game_hand::Name(Routine&, uint16_t)` beside the listing); the row stays
 // here and the reason stands in the listing.

@@ -38,7 +38,3 @@
   ROW(Attract_Main_9481, 0x009481, Attract_Main, kM1X0, ONE, CALL) /* a pass, after its wait */    \
   ROW(Attract_Main_94BC, 0x0094BC, Attract_Main, kM1X0, ONE, CALL) /* before the demo race */
 KIT_FAMILY(MenuAttract, "title and attract sequence", MENU_ATTRACT)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x0093FB);  // Attract_Main

@@ -27,8 +27,3 @@
   ROW(Input_WaitAllReleased, 0x00C23B, Input_WaitAllReleased, kM1X0, FASTROM, CALL)                                \
   ROW(Input_WaitAllReleased_C244, 0x00C244, Input_WaitAllReleased, kM1X0, ONE, CALL) /* after the wait */
 KIT_FAMILY(MenuButtonWaits, "button waits", MENU_BUTTON_WAITS)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x00C1F5);  // Input_WaitAnyButton
-KIT_SEAM(0x00C23B);  // Input_WaitAllReleased

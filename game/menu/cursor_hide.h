@@ -11,7 +11,3 @@
 // name, address, body, m/x, copies, kind
 #define MENU_CURSOR_HIDE(ROW) ROW(Menu_HideCursor, 0x0098A4, Menu_HideCursor, kM1X0, FASTROM, CALL)
 KIT_FAMILY(MenuCursorHide, "menu cursor hiding", MENU_CURSOR_HIDE)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x0098A4);  // Menu_HideCursor

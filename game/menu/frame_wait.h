@@ -35,8 +35,3 @@
   ROW(WaitVBlank_FADB, 0x00FADB, WaitVBlank, kM1X0, ONE, POLL)   /* the cursor step */                  \
   ROW(Menu_UpdateCursor, 0x00FADF, Menu_UpdateCursor, kM1X0, FASTROM, CALL)
 KIT_FAMILY(MenuFrameWait, "menu frame wait and cursor", MENU_FRAME_WAIT)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x00FAC9);  // WaitVBlank
-KIT_SEAM(0x80FAC5);  // WaitVBlankLong_FastRom

@@ -31,7 +31,3 @@ inline constexpr uint16_t kHiddenRouteCombination = 0x4C06;  // Y, Start, Up, an
   ROW(MainMenu_Run, 0x00ABB9, MainMenu_Run, kM1X0, ONE, CALL)       \
   ROW(MainMenu_Run_ABD7, 0x00ABD7, MainMenu_Run, kM1X0, ONE, CALL) /* after the wait */
 KIT_FAMILY(MenuMainMenu, "main menu loop", MENU_MAIN_MENU)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x00ABB9);  // MainMenu_Run

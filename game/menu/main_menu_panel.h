@@ -26,7 +26,3 @@
   ROW(MainMenu_Draw_AD06, 0x00AD06, MainMenu_Draw, kM1X0, ONE, CALL) /* after the palettes */        \
   ROW(MainMenu_Draw_AD09, 0x00AD09, MainMenu_Draw, kM1X0, ONE, CALL) /* after the overlay tiles */
 KIT_FAMILY(MenuMainMenuPanel, "main menu panel", MENU_MAIN_MENU_PANEL)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x00ACC6);  // MainMenu_Draw

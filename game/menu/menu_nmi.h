@@ -33,8 +33,3 @@
   ROW(NmiHandler_Menu, 0x00F60C, NmiHandler_Menu, kM1X0, FASTROM, CALL)                           \
   ROW(Vs_ShowChampions_FA4A, 0x80FA4A, Vs_ShowChampions_FA4A, kM1X0, ONE, CALL) /* colour step */
 KIT_FAMILY(MenuNmi, "menu NMI handler and panel requests", MENU_NMI)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x00F505);  // Menu_RequestPanelOpen
-KIT_SEAM(0x00F515);  // Menu_RequestPanelClose

@@ -25,7 +25,3 @@
   ROW(Oam_ResetMenuSprites_D361, 0x00D361, Oam_ResetMenuSprites, kM1X0, ONE, CALL) /* after the wait */    \
   ROW(Menu_ResetSlideHooks, 0x00D4F6, Menu_ResetSlideHooks, kM1X0, FASTROM, CALL)
 KIT_FAMILY(MenuSprites, "menu sprite and slide-hook reset", MENU_SPRITES)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x00D4F6);  // Menu_ResetSlideHooks

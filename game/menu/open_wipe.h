@@ -21,7 +21,3 @@
   ROW(Screen_OpenWipe_E31F, 0x00E31F, Screen_OpenWipe, kM1X0, ONE, CALL) /* a pass, after its wait */ \
   ROW(Screen_OpenWipe_E356, 0x00E356, Screen_OpenWipe, kM1X0, ONE, CALL) /* after the last wait */
 KIT_FAMILY(MenuOpenWipe, "screen-open wipe", MENU_OPEN_WIPE)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x00E2BD);  // Screen_OpenWipe

@@ -22,7 +22,3 @@
   ROW(Options_Main_B62A, 0x00B62A, Options_Main, kM1X0, ONE, CALL) /* after the list menu */      \
   ROW(Options_Main_B644, 0x00B644, Options_Main, kM1X0, ONE, CALL) /* after the item routine */
 KIT_FAMILY(MenuOptionsMenu, "options menu", MENU_OPTIONS_MENU)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x00B611);  // Options_Main

@@ -17,7 +17,3 @@
   ROW(Input_ReadPadsL, 0x80D1D7, Input_ReadPadsL, kM1X0, ONE, CALL)       \
   ROW(Input_ReadPads, 0x00D1DB, Input_ReadPads, kM1X0, FASTROM, CALL)
 KIT_FAMILY(MenuPadLatch, "menu pad latch", MENU_PAD_LATCH)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x00D1DB);  // Input_ReadPads

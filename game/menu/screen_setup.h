@@ -26,7 +26,3 @@
   ROW(Menu_InitScreen_D292, 0x00D292, Menu_InitScreen, kM0X0, ONE, CALL) /* after load $44 */   \
   ROW(Menu_InitScreen_D29C, 0x00D29C, Menu_InitScreen, kM0X0, ONE, CALL) /* after load $45 */
 KIT_FAMILY(MenuScreenSetup, "menu screen set-up", MENU_SCREEN_SETUP)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x00D1FD);  // Menu_InitScreen

@@ -25,8 +25,3 @@
   ROW(Slide_DefaultBackStep, 0x00E286, Slide_Back, kM1X0, FASTROM, CALL)                              \
   ROW(Slide_DefaultBackStep_E289, 0x00E289, Slide_Back, kM1X0, ONE, CALL) /* after the wait */
 KIT_FAMILY(MenuSlides, "panel slides", MENU_SLIDES)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x00E21D);  // Slide_Forward
-KIT_SEAM(0x00E268);  // Slide_Back

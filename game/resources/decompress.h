@@ -148,7 +148,3 @@
   ROW(Decomp_BuildHuffTable_BB65, 0x01BB65, Decomp_BuildHuffTable, kM0X0, ONE, CALL) \
   ROW(Decomp_FetchWord_BB86, 0x01BB86, Decomp_FetchWord, kM0X0, ONE, CALL)
 KIT_FAMILY(ResourceDecompress, "work-RAM decompressor", RESOURCES_DECOMPRESS)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x81B8F1);  // Decomp_ToRam

@@ -36,7 +36,3 @@
   ROW(Decomp_BuildHuffTableVram, 0x81BE01, Decomp_BuildHuffTableVram, kM0X0, ONE, CALL) \
   ROW(Decomp_FetchWordVram, 0x81BE99, Decomp_FetchWordVram, kM0X0, ONE, CALL)
 KIT_FAMILY(ResourceDecompressVram, "VRAM decompressor", RESOURCES_DECOMPRESS_VRAM)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x81BB89);  // Decomp_ToVram

@@ -46,8 +46,3 @@
   ROW(Res_LoadToWram_B2E5, 0x02B2E5, Res_LoadToWram, kM1X0, ONE, CALL) /* after the lookup */ \
   ROW(Res_LoadToWram_B326, 0x02B326, Res_LoadToWram, kM0X0, ONE, CALL) /* after Decomp_ToRam */
 KIT_FAMILY(ResourceLoaders, "resource loaders", RESOURCES_LOADERS)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x82B180);  // Res_LoadToCgram
-KIT_SEAM(0x82B1D8);  // Res_LoadToVram

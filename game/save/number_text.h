@@ -28,8 +28,3 @@
   ROW(Text_FormatRaceTimeLong, 0x038C7B, Text_FormatRaceTimeLong, kM0X0, FASTROM, CALL) \
   ROW(Text_FormatRaceTime, 0x038C7F, Text_FormatRaceTime, kM0X0, FASTROM, CALL)
 KIT_FAMILY(SaveNumberText, "race time and number text", SAVE_NUMBER_TEXT)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x838BE7);  // Text_FormatDecimal5_FastRom
-KIT_SEAM(0x838C7B);  // Text_FormatRaceTimeLong_FastRom

@@ -23,7 +23,3 @@
   ROW(Vram_ClearRegions, 0x838B51, Vram_ClearRegions, kM1X0, ONE, CALL) \
   ROW(Vram_FillBlank2K, 0x838B9D, Vram_FillBlank2K, kM1X0, ONE, CALL)
 KIT_FAMILY(ScreenClearRegions, "screen-region clearing", SCREEN_CLEAR_REGIONS)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x838B51);  // Vram_ClearRegions

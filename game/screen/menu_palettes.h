@@ -31,8 +31,3 @@
   ROW(Pal_UploadBgPalettes, 0x00A899, Pal_UploadBgPalettes, kM1X0, FASTROM, CALL)                             \
   ROW(Pal_UploadBgPalettes_A89C, 0x00A89C, Pal_UploadBgPalettes, kM1X0, ONE, CALL) /* after the wait */
 KIT_FAMILY(ScreenMenuPalettes, "menu palettes and overlay tiles", SCREEN_MENU_PALETTES)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x00A868);  // Gfx_UploadOverlayTilesB
-KIT_SEAM(0x00A899);  // Pal_UploadBgPalettes

@@ -24,7 +24,3 @@
 #define SCREEN_MENU_SPRITE_ANIM(ROW)                                                               \
   ROW(Menu_AnimateSprites, 0x039A1E, Menu_AnimateSprites, kM0X0 | kM1X0, FASTROM, CALL)
 KIT_FAMILY(ScreenMenuSpriteAnim, "menu sprite animation", SCREEN_MENU_SPRITE_ANIM)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x839A1E);  // Menu_AnimateSprites_FastRom

@@ -29,7 +29,3 @@
   ROW(Menu_InitVideo_A10A, 0x00A10A, Menu_InitVideo, kM0X0, ONE, CALL) /* after the list */   \
   ROW(Menu_InitVideo_A118, 0x00A118, Menu_InitVideo, kM0X0, ONE, CALL) /* after command 2 */
 KIT_FAMILY(ScreenMenuVideo, "menu video set-up", SCREEN_MENU_VIDEO)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x00A08B);  // Menu_InitVideo

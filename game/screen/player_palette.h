@@ -19,7 +19,3 @@
   ROW(Pal_LoadPlayerColorLong, 0x0391F7, Pal_LoadPlayerColorLong, kM1X0 | kM0X0, FASTROM, CALL) \
   ROW(Pal_LoadPlayerColor, 0x0391FB, Pal_LoadPlayerColor, kM1X0 | kM0X0, FASTROM, CALL)
 KIT_FAMILY(ScreenPlayerPalette, "player colour palette", SCREEN_PLAYER_PALETTE)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x8391F7);  // Pal_LoadPlayerColorLong_FastRom

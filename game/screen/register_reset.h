@@ -22,7 +22,3 @@
   ROW(Ppu_ResetAllRegisters, 0x03F940, Ppu_ResetAllRegisters, kM1X0 | kM0X0 | kM0X1, FASTROM, CALL)       \
   ROW(Ppu_ResetBgScroll, 0x0389BA, Ppu_ResetBgScroll, kM1X0, FASTROM, CALL)
 KIT_FAMILY(ScreenRegisterReset, "register and scroll resets", SCREEN_REGISTER_RESET)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x8389BA);  // Ppu_ResetBgScroll_FastRom

@@ -19,8 +19,3 @@
   ROW(Oam_InitCursorSpritesLong, 0x8399F6, Oam_InitCursorSpritesLong, kM1X0, ONE, CALL)            \
   ROW(Oam_InitCursorSprites, 0x8399FA, Oam_InitCursorSprites, kM1X0, ONE, CALL)
 KIT_FAMILY(ScreenSpriteHelpers, "sprite high bits and cursor sprites", SCREEN_SPRITE_HELPERS)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x83961E);  // Oam_SetXHighBit_FastRom
-KIT_SEAM(0x8399F6);  // Oam_InitCursorSpritesLong

@@ -27,9 +27,3 @@
   ROW(Vram_UploadTilemap, 0x0093A5, Vram_UploadTilemap, kM1X0, FASTROM, CALL)                              \
   ROW(Vram_UploadTilemapBottom, 0x0093CB, Vram_UploadTilemapBottom, kM1X0, FASTROM, CALL)
 KIT_FAMILY(ScreenUploads, "tilemap and sprite-table uploads", SCREEN_UPLOADS)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x009318);  // Oam_Upload
-KIT_SEAM(0x00937B);  // Vram_UploadTilemapAtA8
-KIT_SEAM(0x0093A5);  // Vram_UploadTilemap

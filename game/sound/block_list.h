@@ -57,7 +57,3 @@
   ROW(Snd_UploadBlockList_8317, 0x028317, Snd_UploadBlockList, kM1X0, ONE, POLL) /* its address */            \
   ROW(Snd_UploadBlockList_8318, 0x028318, Snd_UploadBlockList, kM1X0, ONE, POLL) /* the list count */
 KIT_FAMILY(SoundBlockList, "sound block-list streamer", SOUND_BLOCK_LIST)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x8282A5);  // Snd_UploadBlockListLong

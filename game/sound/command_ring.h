@@ -27,8 +27,3 @@
   ROW(Snd_SendQueuedCommand_8050, 0x028050, Snd_SendQueuedCommand, kM1X1, ONE, CALL) /* send */    \
   ROW(Snd_SendQueuedCommand_8077, 0x028077, Snd_SendQueuedCommand, kM1X1, ONE, CALL) /* nothing */
 KIT_FAMILY(SoundCommandRing, "sound command ring", SOUND_COMMAND_RING)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x828000);  // Snd_QueueCommand
-KIT_SEAM(0x828035);  // Snd_SendQueuedCommand

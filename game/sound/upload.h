@@ -49,7 +49,3 @@
   ROW(Snd_UploadBlock_810D, 0x02810D, Snd_UploadBlock, kM1X0, ONE, CALL) /* its branch */             \
   ROW(Snd_UploadBlock_8123, 0x028123, Snd_UploadBlock, kM0X0, ONE, CALL) /* the return */
 KIT_FAMILY(SoundUpload, "sound program upload", SOUND_UPLOAD)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x82807E);  // Snd_UploadBlockLong

@@ -15,7 +15,3 @@
   ROW(Text_ClearBuffer, 0x00D1E9, Text_ClearBuffer, kM1X0, FASTROM, CALL)             \
   ROW(Text_ConvertBufferCase, 0x00F8A3, Text_ConvertBufferCase, kM0X0, FASTROM, CALL)
 KIT_FAMILY(TextBuffer, "text buffer clearing and case conversion", TEXT_BUFFER)
-
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x00D1E9);  // Text_ClearBuffer

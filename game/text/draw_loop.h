@@ -56,10 +56,6 @@
   ROW(Text_CmdSetPalette_C5B4, 0x00C5B4, DrawText, kM0X0, ONE, CALL) /* back to the loop */
 KIT_FAMILY(TextDrawLoop, "text drawing loop", TEXT_DRAW_LOOP)
 
-// Test seams: native callers that name these by address reach them through
-// the dispatch table, where a test's stand-in takes the native row's place.
-KIT_SEAM(0x00C3AB);  // DrawText
-
 // Native DrawText levels one chain of native calls holds at most; a deeper
 // DrawText runs in the interpreter (far above what the game's strings nest).
 inline constexpr int kTextNativeNesting = 16;

@@ -62,6 +62,7 @@ class RecompilerTest : public ::testing::Test {
 // of its body and falls through into the second; a resume row; a seam.
 constexpr const char* kTwoRoutines = R"(; demo
 .family DemoFamily "a demo family"
+.seam $009000                   ; tests stand in for it
 .org $008000
         .i16
 .routine Demo_First m1x0 fastrom call
@@ -79,7 +80,7 @@ Tail:
         beq Second
 Next:
         lda #$01
-.routine Demo_Second m0x0|m1x0 one poll seam
+.routine Demo_Second m0x0|m1x0 one poll
 Second:
         rep #$20
         jsl $81C000
@@ -96,7 +97,9 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
   EXPECT_NE(g.header.find("ROW(Demo_First_8006, 0x008006, Demo_First, kM1X0, ONE, CALL)"), std::string::npos);
   EXPECT_NE(g.header.find("ROW(Demo_Second, 0x008012, Demo_Second, kM0X0 | kM1X0, ONE, POLL)"), std::string::npos);
   EXPECT_NE(g.header.find("KIT_FAMILY(DemoFamily, \"a demo family\", GAME_FAMILY_DemoFamily)"), std::string::npos);
-  EXPECT_NE(g.header.find("KIT_SEAM(0x008012);"), std::string::npos);
+
+  // The seam: reached through the dispatch table, and it must have a row.
+  EXPECT_NE(g.source.find("static_assert(kit_row_at<0x009000> != nullptr"), std::string::npos) << g.source;
 
   // The bodies, in the order the listing gives them.
   const char* const kInOrder[] = {
@@ -105,7 +108,7 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       "KIT_BLOCK(0x8000);",
       "k.ldy(imm(0x0003));",
       "KIT_BLOCK(0x8003);",
-      "KIT_JSR(0x8003, game_callee<0x009000>());",
+      "KIT_JSR(0x8003, kThroughTable<0x009000>);",
       "KIT_BLOCK(0x8006);",
       "k.lda(dpx(0x10));",
       "k.sta(ab(0x2100));",
@@ -235,6 +238,8 @@ TEST_F(RecompilerTest, RefusesWhatItCannotEnterOrSay) {
        "two rows at $00:8000"},
       {"a mirror address of another bank", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call $018000\nA:\n rts\n",
        "is not the next instruction's"},
+      {"a seam no call reaches", ".family F \"f\"\n.seam $009000\n.org $008000\n.routine F_A m1x0 one call\nA:\n rts\n",
+       "family.asm:2: the seam $00:9000 is stale: no call of the family reaches it"},
       {"code running into data", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n .byte 1\n",
        "runs into data"},
   };
