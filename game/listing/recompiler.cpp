@@ -372,9 +372,15 @@ struct Emitter {
 
     out << "RoutineResult " << b.name << "(Routine& k, [[maybe_unused]] uint16_t at) {\n";
     for (uint32_t a : rows) out << "  KIT_RESUME(at, " << hex16(a) << ");\n";
+    // The routine's own stretch first (the body starts at its first
+    // instruction), then what it shares with others, in listing order.
+    std::vector<size_t> order;
+    for (size_t i = b.first; i < b.last; i++) order.push_back(i);
+    for (size_t i : mine)
+      if (i < b.first || i >= b.last) order.push_back(i);
     bool live = true;
     const ListingStatement* last = nullptr;
-    for (size_t i : mine) {
+    for (size_t i : order) {
       const ListingStatement& st = m.statements[i];
       const bool block = blocks.count(st.addr24) != 0;
       if (st.opcode < 0) {

@@ -259,16 +259,20 @@ namespace {
 TEST_F(RecompilerTest, ASharedExitIsInEveryBodyThatReachesIt) {
   const Generated g = generate(R"(.family Shared "shared exit"
 .org $00C000
+Out0:
+        plp
+        rep #$02
+        rts
 .routine Shared_A m1x0 one call
 A:
         lda $10
         bne Out
 A_Else:
-        bra Out
+        bra Out0
 .routine Shared_B m1x0 one call
 B:
         lda $12
-        beq Out
+        beq Out0
 B_Else:
         inc $12
 Out:
@@ -282,11 +286,16 @@ Out:
   ASSERT_NE(b, std::string::npos);
   const std::string body_a = g.source.substr(a, b - a), body_b = g.source.substr(b);
   for (const std::string* body : {&body_a, &body_b}) {
-    EXPECT_NE(body->find("KIT_BLOCK(0xC00C);  // Out"), std::string::npos) << *body;
+    EXPECT_NE(body->find("KIT_BLOCK(0xC010);  // Out"), std::string::npos) << *body;
     EXPECT_NE(body->find("k.sep(0x02);"), std::string::npos) << *body;
-    EXPECT_NE(body->find("return k.rts(0xC00F);"), std::string::npos) << *body;
+    EXPECT_NE(body->find("return k.rts(0xC013);"), std::string::npos) << *body;
+    EXPECT_NE(body->find("KIT_BLOCK(0xC000);  // Out0"), std::string::npos) << *body;
     EXPECT_EQ(body->find("k.jump("), std::string::npos) << "no tail jump into the shared bytes:\n" << *body;
   }
+  // Each body starts at its routine's first instruction; the exit that lies
+  // before it in the listing comes after.
+  EXPECT_LT(body_a.find("KIT_BLOCK(0xC004);  // A"), body_a.find("KIT_BLOCK(0xC000);  // Out0"));
+  EXPECT_LT(body_b.find("KIT_BLOCK(0xC00A);  // B"), body_b.find("KIT_BLOCK(0xC000);  // Out0"));
 }
 
 // A routine entered with either accumulator width: its entry-width push and
