@@ -317,6 +317,7 @@ struct Emitter {
     for (const Body& o : f.bodies)
       if (&o != &b) starts.insert(m.statements[o.first].addr24);
     std::set<size_t> mine;
+    std::set<uint32_t> unlabelled;  // branch targets without a label
     std::vector<size_t> work;
     for (size_t i = b.first; i < b.last; i++) {
       mine.insert(i);
@@ -335,12 +336,18 @@ struct Emitter {
         if (it == at_addr.end() || starts.count(addr)) return;
         if (mine.insert(it->second).second) work.push_back(it->second);
       };
-      if (target != 0xFFFFFFFF && m.labels.count(target)) take(target);
+      if (target != 0xFFFFFFFF) {
+        // A branch to an instruction the listing gives no label: a block of
+        // this body from there to the listing's next label.
+        if (!m.labels.count(target) && at_addr.count(target)) unlabelled.insert(target);
+        take(target);
+      }
       if (falls) take((st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()));
     }
     std::set<uint32_t> blocks;  // this body's block starts
     for (size_t i : mine)
-      if (m.labels.count(m.statements[i].addr24)) blocks.insert(m.statements[i].addr24);
+      if (m.labels.count(m.statements[i].addr24) || unlabelled.count(m.statements[i].addr24))
+        blocks.insert(m.statements[i].addr24);
     std::vector<uint32_t> rows;  // entries other than the first block
     for (const Row& r : b.rows) {
       if (!blocks.count(r.statement24))
@@ -394,7 +401,13 @@ struct Emitter {
         if (!fallthrough(*last, blocks)) return false;
         live = false;
       }
-      if (block) {
+      if (block && unlabelled.count(st.addr24)) {
+        if (live && last && last->addr24 + last->bytes.size() == st.addr24)
+          return fail(st.line, "the branch target " + guest(st.addr24) +
+                                   " is reached by the flow from the instruction before it: give it a label");
+        out << "  KIT_BLOCK(" << hex16(st.addr24) << ", " << hex(block_end(i), 5) << ");  // a branch target\n";
+        live = true;
+      } else if (block) {
         out << "  KIT_BLOCK(" << hex16(st.addr24) << ");  // " << m.labels.at(st.addr24) << "\n";
         live = true;
       } else if (!live) {
@@ -408,6 +421,20 @@ struct Emitter {
     if (live && last && !fallthrough(*last, blocks)) return false;
     out << "}\n\n";
     return true;
+  }
+
+  // Where the block of an unlabelled branch target ends: the listing's next
+  // label in its stretch of bytes, or the stretch's end ($10000 at the end
+  // of the bank).
+  uint32_t block_end(size_t i) const {
+    uint32_t end = m.statements[i].addr24;
+    for (size_t j = i; j < m.statements.size(); j++) {
+      const ListingStatement& st = m.statements[j];
+      if (st.addr24 != end || st.opcode < 0) break;
+      if (j > i && m.labels.count(st.addr24)) break;
+      end = (st.addr24 & 0xFF0000) | ((st.addr24 & 0xFFFF) + st.bytes.size());
+    }
+    return end & 0xFFFF ? end & 0xFFFF : 0x10000;
   }
 
   // The cycle an instruction at the entry width takes beyond (or short of)

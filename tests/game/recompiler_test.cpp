@@ -325,3 +325,34 @@ Keep:
 }
 
 }  // namespace
+
+namespace {
+
+// A branch into another routine's bytes where the listing has no label: that
+// instruction starts a block of the branching body, up to the next label.
+TEST_F(RecompilerTest, AnUnlabelledBranchTargetIsABlockOfTheBodyThatBranches) {
+  const Generated g = generate(R"(.family Unlabelled "unlabelled"
+.org $00E000
+.routine Unl_A m1x0 one call
+A:
+        lda $10
+        pla
+        rts
+.routine Unl_B m1x0 one call
+B:
+        lda $12
+        beq $E002
+B_Next:
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  const std::string body_b = g.source.substr(g.source.find("RoutineResult Unl_B("));
+  EXPECT_NE(body_b.find("KIT_BEQ(0xE002);"), std::string::npos) << body_b;
+  EXPECT_NE(body_b.find("KIT_BLOCK(0xE002, 0x0E004);  // a branch target"), std::string::npos) << body_b;
+  EXPECT_NE(body_b.find("return k.rts(0xE003);"), std::string::npos) << body_b;
+  // Within the routine that falls into it, the bytes stay in their block.
+  const std::string body_a = g.source.substr(0, g.source.find("RoutineResult Unl_B("));
+  EXPECT_EQ(body_a.find("KIT_BLOCK(0xE002"), std::string::npos) << body_a;
+}
+
+}  // namespace
