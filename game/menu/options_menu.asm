@@ -50,6 +50,7 @@ Options_Item:
         lda $B6AD,x
         sta $5D
         pea $B643
+.call_pushed                            ; the item routine returns to $B644
         jmp ($005D)
 .entry Options_Main_B644 m1x0           ; after the item routine
 Options_Main_B644:
