@@ -1,11 +1,39 @@
-; The legal notice (legal_screen.h): $00:F549; the bank $80 copy is the same
-; bytes. Every label starts a block of the body (legal_screen.cpp).
+; The legal notice: Boot_ShowLegalScreen, and its hidden tier boost.
+;
+; One full-screen picture on BG1 in mode 3 (m = 1, x = 0; DB mapping the
+; PPU and the ROM table, forced blank, NMI off, NmiVector already the menu
+; handler): a boost left from the last showing is undone first (while
+; SaveTierBoost is nonzero, SaveProfileTierCopy goes back over
+; SaveProfileTier and the flag becomes 0); BG12NBA = $01, TM = $01,
+; VMAIN = $80, BGMODE = $03, OBSEL = $63; the notice's palette ($1B to
+; CGRAM 0), tilemap ($4E to VRAM 0) and characters ($48 to VRAM $1000);
+; NMITIMEN = $81; a fade-in, 111 frames held at brightness 14, a fade-out.
+;
+; During the hold, each frame's PadState1 is compared with the next word of
+; TierBoostSequence (five pad words in the ROM); an equal word advances,
+; anything else changes nothing. When the fifth word is matched, the real
+; tiers are kept in SaveProfileTierCopy, every profile's tier becomes 3,
+; SaveTierBoost = 1 and the confirm cue sounds - once per showing. The
+; screen's length never depends on the pads; pad 2 is never looked at.
+; Returns in forced blank with NMI and the joypad auto-read on, Y = $FFFF.
+;
+; The return points of the loads, the fades and the hold's frame wait are
+; entries (bank $00); at the hold's entry Y (the count) and X (the match
+; offset) are on the stack, X on top.
+; name, address, body, m/x, copies, kind
+
+.family BootLegalScreen "legal notice"
+.seam $00D1DB                   ; Input_ReadPads: tests stand in for it
+.seam $00FAC9                   ; WaitVBlank: tests stand in for it
+.seam $82B180                   ; Res_LoadToCgram: tests stand in for it
+.seam $82B1D8                   ; Res_LoadToVram: tests stand in for it
 
 
 .org $00F549
         .a8
         .i16
 
+.routine Boot_ShowLegalScreen m1x0 fastrom call
   F549: lda #$80
         sta $2100
         lda $7710D0
@@ -36,18 +64,22 @@
   F590: ldx #$0000
         lda #$4E
         jsl $82B1D8
+.entry Boot_ShowLegalScreen_F599
   F599: ldx #$1000
         lda #$48
         jsl $82B1D8
+.entry Boot_ShowLegalScreen_F5A2
   F5A2: lda #$81
         sta $4200
         jsr $9869
+.entry Boot_ShowLegalScreen_F5AA
   F5AA: ldx #$0000
         stx $00
         ldy #$006E
   F5B2: phy
         phx
         jsr $FAC9
+.entry Boot_ShowLegalScreen_F5B7
   F5B7: jsr $D1DB
   F5BA: plx
         ply
@@ -81,4 +113,5 @@
         dey
         bpl F5B2
   F5FE: jsr $9885
+.entry Boot_ShowLegalScreen_F601
   F601: rts

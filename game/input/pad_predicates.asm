@@ -1,12 +1,23 @@
-; The menu pad predicates (pad_predicates.h): thirteen copies of one
-; 37-byte routine, each testing its own button mask on the listened-to
-; controllers, with three shared exit blocks; the bank $80 copies are the
-; same bytes, and $80:B6BA holds the long stub of Input_IsAnyButtonHeld.
-; Every label starts a block of the bodies (pad_predicates.cpp).
+; The menu pad predicates: is a button of a fixed set held this frame on a
+; controller the menus listen to?
+;
+; Thirteen copies of one routine, each with its own mask K and one of three
+; shared exit blocks. Held (Z clear) when SaveFlags bit 9 is clear and
+; PadState1 & K is nonzero, or bit 10 is clear and PadState2 & K is
+; nonzero; controller 1 is asked first. Entered by JSR (the long stub
+; Input_IsAnyButtonHeldL at $80:B6BA by JSL) at either width; P comes back
+; with only Z changed, X, Y, D and DB kept, and A holds the last word read:
+; PadState1 when controller 1 answered held, else SaveFlags when controller
+; 2 is ignored, else PadState2. Any-button's K is $FFF0: the identification
+; bits $000F are no button.
+; name, address, body, m/x, copies, kind
+
+.family InputPadPredicates "menu pad predicates"
 
 .org $80B6BA
         .a8
         .i16
+.routine Input_IsAnyButtonHeldL m1x0 one call
 Input_IsAnyButtonHeldL:
         jsr $B6BE               ; Input_IsAnyButtonHeld
 AnyButtonHeldL_Return:
@@ -15,6 +26,7 @@ AnyButtonHeldL_Return:
 .org $00B6BE
         .a8
         .i16
+.routine Input_IsAnyButtonHeld m0x0|m1x0 fastrom call
 Input_IsAnyButtonHeld:   ; any of the twelve buttons
         php
         rep #$20
@@ -37,6 +49,7 @@ IsAnyButtonHeld_Pad2:
         bne Exit1_True
 IsAnyButtonHeld_NotHeld:
         bra Exit1_False
+.routine Input_IsNonUDLButtonHeld m1x0 fastrom call
 Input_IsNonUDLButtonHeld:   ; all but Up, Down, Left
         php
         rep #$20
@@ -59,6 +72,7 @@ IsNonUDLButtonHeld_Pad2:
         bne Exit1_True
 IsNonUDLButtonHeld_NotHeld:
         bra Exit1_False
+.routine Input_IsConfirmHeld m1x0 fastrom call
 Input_IsConfirmHeld:   ; B, Start, A
         php
         rep #$20
@@ -89,6 +103,7 @@ Exit1_True:
         plp
         rep #$02                ; Z clear: held
         rts
+.routine Input_IsCancelHeld m0x0|m1x0 fastrom call
 Input_IsCancelHeld:   ; Y, X
         php
         rep #$20
@@ -111,6 +126,7 @@ IsCancelHeld_Pad2:
         bne Exit1_True
 IsCancelHeld_NotHeld:
         bra Exit1_False
+.routine Input_IsUpHeld m1x0 fastrom call
 Input_IsUpHeld:   ; Up
         php
         rep #$20
@@ -133,6 +149,7 @@ IsUpHeld_Pad2:
         bne Exit1_True
 IsUpHeld_NotHeld:
         bra Exit1_False
+.routine Input_IsDownOrSelectHeld m1x0 fastrom call
 Input_IsDownOrSelectHeld:   ; Select, Down
         php
         rep #$20
@@ -155,6 +172,7 @@ IsDownOrSelectHeld_Pad2:
         bne Exit1_True
 IsDownOrSelectHeld_NotHeld:
         bra Exit1_False
+.routine Input_IsLeftHeld m1x0 fastrom call
 Input_IsLeftHeld:   ; Left
         php
         rep #$20
@@ -177,6 +195,7 @@ IsLeftHeld_Pad2:
         bne Exit2_True
 IsLeftHeld_NotHeld:
         bra Exit2_False
+.routine Input_IsRightHeld m1x0 fastrom call
 Input_IsRightHeld:   ; Right
         php
         rep #$20
@@ -199,6 +218,7 @@ IsRightHeld_Pad2:
         bne Exit2_True
 IsRightHeld_NotHeld:
         bra Exit2_False
+.routine Input_IsUpHeld2 m1x0 fastrom call
 Input_IsUpHeld2:   ; Up
         php
         rep #$20
@@ -229,6 +249,7 @@ Exit2_True:
         plp
         rep #$02                ; Z clear: held
         rts
+.routine Input_IsDownHeld m1x0 fastrom call
 Input_IsDownHeld:   ; Down
         php
         rep #$20
@@ -255,6 +276,7 @@ IsDownHeld_NotHeld:
 .org $00B8AF
         .a8
         .i16
+.routine Input_IsStartOrAHeld m1x0 fastrom call
 Input_IsStartOrAHeld:   ; Start, A
         php
         rep #$20
@@ -285,6 +307,7 @@ Exit3_True:
         plp
         rep #$02                ; Z clear: held
         rts
+.routine Input_IsSelectHeld m1x0 fastrom call
 Input_IsSelectHeld:   ; Select
         php
         rep #$20
@@ -307,6 +330,7 @@ IsSelectHeld_Pad2:
         bne Exit3_True
 IsSelectHeld_NotHeld:
         bra Exit3_False
+.routine Input_IsStartHeld m1x0 fastrom call
 Input_IsStartHeld:   ; Start
         php
         rep #$20

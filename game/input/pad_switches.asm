@@ -1,12 +1,30 @@
-; The controller switches (pad_switches.h): $03:952E Input_DisablePad1,
-; $03:9543 Input_DisablePad2 and $03:9558 Input_EnableBothPads, back to
-; back; the bank $83 copy is the same bytes. Entered with m = 1, x = 0 (the
-; bank $83 copies of the first two also with m = 0). Every label starts a
-; block of the body (pad_switches.cpp).
+; The controller switches: which pads the menu button predicates
+; (pad_predicates.h) hear. Two bits of SaveFlags decide: bit 9 set, pad 1
+; ignored; bit 10 set, pad 2 ignored.
+;
+; | routine | SaveFlags bits 10, 9 | the predicates hear |
+; | Input_DisablePad1 | 0, 1 | pad 2 only |
+; | Input_DisablePad2 | 1, 0 | pad 1 only |
+; | Input_EnableBothPads | 0, 0 | both |
+;
+; Each clears both bits and sets its own, so the latest call decides; the
+; other fourteen bits of the word are written back unchanged. A (all 16
+; bits, also the hidden high byte while m = 1), X, Y, P (flags and widths),
+; DB and D come back as they went in. Entered by JSL, ending in RTL.
+;
+; The game calls the bank $83 copies (the two disabling ones also with
+; m = 0); the bank $03 copies of the two disabling routines are the same
+; bytes, reached only through the table. Both banks' rows carry m = 0 as
+; well: the table serves a bank $03 address through its bank $83 row
+; anyway. Input_EnableBothPads has only its bank $83 row.
+; name, address, body, m/x, copies, kind
+
+.family InputPadSwitches "controller switches"
 
 .org $03952E
         .a8
         .i16
+.routine Input_DisablePad1 m1x0|m0x0 fastrom call
 Input_DisablePad1:
         php
         rep #$20
@@ -20,6 +38,7 @@ Input_DisablePad1:
         plp
         .a8
         rtl
+.routine Input_DisablePad2 m1x0|m0x0 fastrom call
 Input_DisablePad2:
         php
         rep #$20
@@ -33,6 +52,7 @@ Input_DisablePad2:
         plp
         .a8
         rtl
+.routine Input_EnableBothPads m1x0 one call $839558
 Input_EnableBothPads:
         php
         rep #$20

@@ -1,12 +1,21 @@
-; The menu sound cues (sound_cues.h): six copies of one 21-byte routine
-; that queues two sound commands, $08 with the cue's parameter and then $02
-; with the cue's number; the bank $80 copies are the same bytes. Entered
-; with m = 1, x = 0. Every label starts a block of the bodies
-; (sound_cues.cpp).
+; The menu sound cues: each queues two sound commands through
+; Snd_QueueCommand (game/sound/command_ring.h), command $08 with the cue's
+; parameter and then command $02 with the cue's number, and changes nothing
+; else: A with its high byte, X, Y and P come back as they went in. A full
+; ring drops either command on its own. Entered by JSR with m = 1, x = 0.
+;
+; | cue | first | second |      | cue | first | second |
+; | Snd_PlayError | $087F | $0203 | | Snd_PlayWipe | $084F | $0202 |
+; | Snd_PlayToggle | $083F | $0206 | | Snd_PlayWipeAlt | $084F | $0201 |
+; | Snd_PlayConfirm | $083F | $0204 | | Snd_PlayCursor | $087F | $0203 |
+; name, address, body, m/x, copies, kind
+
+.family InputSoundCues "menu sound cues"
 
 .org $00B0EB
         .a8
         .i16
+.routine Snd_PlayError m1x0 fastrom call
 Snd_PlayError:
         php
         rep #$20
@@ -22,6 +31,7 @@ PlayError_Done:
         plp
         .a8
         rts
+.routine Snd_PlayToggle m1x0 fastrom call
 Snd_PlayToggle:
         php
         rep #$20
@@ -37,6 +47,7 @@ PlayToggle_Done:
         plp
         .a8
         rts
+.routine Snd_PlayConfirm m1x0 fastrom call
 Snd_PlayConfirm:
         php
         rep #$20
@@ -52,6 +63,7 @@ PlayConfirm_Done:
         plp
         .a8
         rts
+.routine Snd_PlayWipe m1x0 fastrom call
 Snd_PlayWipe:
         php
         rep #$20
@@ -67,6 +79,7 @@ PlayWipe_Done:
         plp
         .a8
         rts
+.routine Snd_PlayWipeAlt m1x0 fastrom call
 Snd_PlayWipeAlt:
         php
         rep #$20
@@ -86,6 +99,7 @@ PlayWipeAlt_Done:
 .org $00B169
         .a8
         .i16
+.routine Snd_PlayCursor m1x0 fastrom call
 Snd_PlayCursor:
         php
         rep #$20

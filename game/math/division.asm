@@ -1,14 +1,28 @@
-; Division and scaling (division.h): $00:96FD-$974A and $00:9980-$999E; the
-; bank $80 copies are the same bytes. Every label starts a block of the body
-; (division.cpp).
+; Division and scaling: the game's integer division (hardware and software)
+; and the lap markers' velocity scaling.
+;
+; - Math_Div16by8: X (16-bit) / low byte of A on the CPU's divider; A =
+; quotient, X = remainder; returns with m = 0 whatever it was. Divisor 0
+; gives A = $FFFF and X = the dividend, as the divider does.
+; - Math_Div16: X / A, both 16-bit unsigned, restoring shift-and-subtract in
+; DP $00-$09; A = quotient, DP $00 = remainder. Divisor 0 gives $FFFF.
+; - Math_ScaleClampVelocity: A = floor(A / 8), signed, limited to -40..+40.
+;
+; Each exists in bank $00 and as its FastROM copy in bank $80; the two
+; divisions also have a long-call stub in bank $80 only.
+; name, address, body, m/x, copies, kind
+
+.family MathDivision "division and scaling"
 
 .org $0096FD
         .a16
         .i16
+.routine Math_Div16by8Long m0x0 one call $8096FD
 Math_Div16by8Long:
         jsr Math_Div16by8
 Div16by8Long_Return:
         rtl
+.routine Math_Div16by8 m0x0|m1x0 fastrom call
 Math_Div16by8:                  ; entered with m = 0 or 1, x = 0
         sep #$20
         stx $4204               ; WRDIVL
@@ -23,10 +37,12 @@ Math_Div16by8:                  ; entered with m = 0 or 1, x = 0
         lda $4214               ; RDDIVL
         ldx $4216               ; RDMPYL
         rts
+.routine Math_Div16Long m0x0 one call $809719
 Math_Div16Long:
         jsr Math_Div16
 Div16Long_Return:
         rtl
+.routine Math_Div16 m0x0 fastrom call
 Math_Div16:
         stz $04
         lsr a
@@ -61,6 +77,7 @@ Div16_Done:
 .org $009980
         .a16
         .i16
+.routine Math_ScaleClampVelocity m0x0 fastrom call
 Math_ScaleClampVelocity:
         lsr a
         lsr a

@@ -1,10 +1,18 @@
-; The menu cursor hiding (cursor_hide.h): $00:98A4 Menu_HideCursor; the bank
-; $80 copy is the same bytes. Entered with m = 1, x = 0. Every label starts
-; a block of the body (cursor_hide.cpp).
+; The menu cursor hiding: Menu_HideCursor.
+;
+; Sends the menu cursor away when a screen leaves its menu: MenuCursor's
+; target words become $FD00 (X) and $0700 (Y), and the cursor step of the
+; frame waits glides the pair there (the shown position is not touched).
+; X is saved and restored (N and Z from its pull); A, Y, D, DB, the other
+; flags and the widths are kept. m = 1, x = 0.
+; name, address, body, m/x, copies, kind
+
+.family MenuCursorHide "menu cursor hiding"
 
 .org $0098A4
         .a8
         .i16
+.routine Menu_HideCursor m1x0 fastrom call
 Menu_HideCursor:
         phx
         ldx #$FD00              ; the cursor's targets: off the left edge

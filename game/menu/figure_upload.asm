@@ -1,15 +1,28 @@
-; The figure tile upload (figure_upload.h): $00:F802
-; Dma_UploadTilemapRows with its long stub at $80:F7FE, and $00:F859
-; Dma_UploadVramC0; the bank $80 copies are the same bytes. Every label
-; starts a block of a body (figure_upload.cpp).
+; The figure tile upload: Dma_UploadTilemapRows and Dma_UploadVramC0.
+;
+; Five strips of FigureTileBuffer go to VRAM by general DMA on channel 7:
+; strip k, the first $C0 bytes of the row at $0CF0 + k x $200, to VRAM from
+; word (DP $0A) + k x $100 (a 6 x 5 tile figure from sprite tile $100 with
+; DP $0A = $7000). Dma_UploadVramC0 sends one strip (X the VRAM word
+; address, A1T7 the source, VMAIN $80 left by the screen set-up); the upload
+; calls it for strips 0-3 and runs on into it for strip 4, whose RTS ends
+; the call. No wait: the caller is in a vertical or forced blank. Returns
+; with m = 1, A's low byte $80, X = $00C0; DP $0A, Y, D and DB unchanged.
+; Dma_UploadTilemapRowsLong ($80:F7FE) is the JSL stub, for 8- or 16-bit A;
+; both copies take either width (the first instruction sets 16-bit A).
+; name, address, body, m/x, copies, kind
+
+.family MenuFigureUpload "figure tile upload"
 
 .org $00F7FE
         .a8
         .i16
+.routine Dma_UploadTilemapRowsLong m0x0|m1x0 one call $80F7FE
 Dma_UploadTilemapRowsLong:
         jsr $F802               ; Dma_UploadTilemapRows of this bank
 Dma_UploadTilemapRowsLong_F801:
         rtl
+.routine Dma_UploadTilemapRows m0x0|m1x0 fastrom call
 Dma_UploadTilemapRows:
         rep #$20                ; strip 0
         ldx #$0CF0
@@ -54,6 +67,7 @@ Figure_Strip4:
         clc
         adc #$0400
         tax
+.routine Dma_UploadVramC0 m0x0 fastrom call
 Dma_UploadVramC0:
         sep #$20
         stx $2116               ; VMADD

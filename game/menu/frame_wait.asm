@@ -1,30 +1,61 @@
-; The menus' frame wait and cursor step (frame_wait.h): $00:FAC5
-; WaitVBlankLong, $00:FAC9 WaitVBlank, $00:FADF Menu_UpdateCursor; the bank
-; $80 copies are the same bytes. Entered with m = 1, x = 0. Every label
-; starts a block of a body (frame_wait.cpp).
+; The menus' frame wait and cursor step: WaitVBlank and Menu_UpdateCursor.
+;
+; Every menu loop, fade and screen set-up waits for its frame here. The wait
+; keeps the sound command queue moving (a JSL to Snd_SendQueuedCommand
+; before every HVBJOY poll), lets a vertical blank in progress run out,
+; waits for the next one to begin, then steps the menu cursor once and
+; returns early in that vertical blank: never in the one it was called in.
+; m = 1, x = 0 at entry; on return A and X are changed (X the cursor's
+; animation step), Y, the widths, C, V, I and D are the caller's, N = 1 and
+; Z = 0 (the last HVBJOY read). There is no time-out: a frame's deadline
+; yields inside either loop, and the return points of the JSLs, the second
+; loop and the cursor call are entries of their own.
+;
+; WaitVBlankLong (JSL) runs the wait of its own bank and returns by RTL.
+;
+; Menu_UpdateCursor: CursorAnimCounter counts 31 down to 0 and shows tile
+; CursorTileTable[counter / 2] on the cursor pair (sprites 119 and 127 of
+; MenuOamBuffer). Each axis of MenuCursor (current, target, two copies of the
+; last step, in sixteenths of a pixel) that is not at its target moves a
+; quarter of the difference, rounded down; X gives both sprites' X bytes and
+; X bit 8 (127 is 7 pixels right, its bit 8 the sign of X + $0070), Y their Y
+; bytes (119 at Y / 16 - 18, 127 seven lower). An axis at rest writes
+; nothing of its sprites. P comes back as it was.
+; name, address, body, m/x, copies, kind
+
+.family MenuFrameWait "menu frame wait and cursor"
+.seam $828035                   ; Snd_SendQueuedCommand: tests stand in for it
 
 .org $00FAC5
         .a8
         .i16
+.routine WaitVBlankLong m1x0 fastrom call
 WaitVBlankLong:
         jsr $FAC9               ; WaitVBlank of this bank
+.entry WaitVBlankLong_FAC8              ; after the JSR
 WaitVBlankLong_FAC8:
         rtl
+.routine WaitVBlank m1x0 fastrom poll
 WaitVBlank:
         jsl $828035             ; Snd_SendQueuedCommand
+.entry WaitVBlank_FACD                  ; after the first loop's JSL
 WaitVBlank_FACD:
         lda $4212               ; HVBJOY: let a vertical blank in progress run out
         bmi WaitVBlank
+.entry WaitVBlank_FAD2                  ; the second loop
 WaitVBlank_FAD2:
         jsl $828035
+.entry WaitVBlank_FAD6                  ; after the second loop's JSL
 WaitVBlank_FAD6:
         lda $4212               ; wait for the next one to begin
         bpl WaitVBlank_FAD2
+.entry WaitVBlank_FADB                  ; the cursor step
 WaitVBlank_FADB:
         jsr $FADF               ; Menu_UpdateCursor
 WaitVBlank_FADE:
         rts
 
+.routine Menu_UpdateCursor m1x0 fastrom call
 Menu_UpdateCursor:
         php
         sep #$20

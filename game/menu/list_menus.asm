@@ -1,13 +1,30 @@
-; The list menus (list_menus.h): $00:B927 the vertical list menu with its
-; four entries, $00:BA55 the track picker's list menu with its three; the
-; bank $80 copies are the same bytes. Entered with m = 1, x = 0. Every label
-; starts a block of a body (list_menus.cpp).
+; The list menus: Menu_RunVertical and the track picker's Menu_RunVerticalAlt.
+;
+; A one-column menu the caller has drawn: one pass a frame (sprite tile
+; step, frame wait, pad latch), leaving on cancel (Y, X) or confirm (B,
+; Start, A) with A = MenuChoice and MenuDoneFlag = 1; the caller tests the
+; pads again to tell the two apart. Down or Select moves one item down, Up
+; one item up, each wrapping at the ends with the cursor sound; a move sets
+; MenuMoveLatch and a pass with no direction clears it, so a held direction
+; moves once. The cursor's target X is the item's signed byte of the table
+; at MenuItemTable (DB) x 128; its target Y steps one row ($0180) per move,
+; and the set-up and the wraps place it outright: (24 x item + 88) x 16
+; here, (24 x item + 72) x 16 in the track picker's copy, which also clears
+; SavePickerFlag on every pass past the exit tests. The set-up indexes the
+; table with the whole MenuChoice word, the moves step its low byte.
+; m = 1, x = 0 at every entry; the return points after the frame wait are
+; entries.
+; name, address, body, m/x, copies, kind
+
+.family MenuListMenus "list menus"
 
 .org $00B927
         .a8
         .i16
+.routine Menu_RunVerticalFromTop m1x0 fastrom call
 Menu_RunVerticalFromTop:
         stz $9B                 ; MenuChoice low byte: the first item
+.entry Menu_RunVertical fastrom
 Menu_RunVertical:
         sep #$20
         lda #$00
@@ -47,10 +64,12 @@ Setup_Scale:
         asl a
         sta $0C6A
         sep #$20
+.entry Menu_VerticalLoop fastrom
 Menu_VerticalLoop:
         jsr $EB0D               ; Menu_CycleSpriteTiles
 Pass_Wait:
         jsr $FAC9               ; WaitVBlank
+.entry Menu_VerticalLoop_B96B           ; after the wait
 Menu_VerticalLoop_B96B:
         jsr $D1DB               ; Input_ReadPads
 Pass_Cancel:
@@ -201,6 +220,7 @@ Exit_Confirm:
 
 ; The track picker's list menu: rows from 72 pixels, SavePickerFlag cleared
 ; on every pass past the exit tests, and the loop entry sets m itself.
+.routine Menu_RunVerticalAlt m1x0 fastrom call
 Menu_RunVerticalAlt:
         sep #$20
         lda #$00
@@ -239,11 +259,13 @@ AltSetup_Scale:
         asl a
         asl a
         sta $0C6A
+.entry Menu_VerticalLoopAlt fastrom
 Menu_VerticalLoopAlt:
         sep #$20
         jsr $EB0D               ; Menu_CycleSpriteTiles
 AltPass_Wait:
         jsr $FAC9               ; WaitVBlank
+.entry Menu_VerticalLoopAlt_BA97        ; after the wait
 Menu_VerticalLoopAlt_BA97:
         jsr $D1DB               ; Input_ReadPads
 AltPass_Cancel:

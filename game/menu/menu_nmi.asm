@@ -1,13 +1,34 @@
-; The menu NMI handler and the panel requests (menu_nmi.h): $00:F505
-; Menu_RequestPanelOpen, $00:F515 Menu_RequestPanelClose, $80:F525
-; Menu_SnapPanelOpenLong, $00:F529 Menu_SnapPanelOpen, $00:F60C
-; NmiHandler_Menu and its colour step at $80:FA4A; the bank $80 copies are
-; the same bytes. Entered with m = 1, x = 0. Every label starts a block of a
-; body (menu_nmi.cpp).
+; The menu NMI handler and the panel requests.
+;
+; While the menus run, NmiVector names NmiHandler_Menu ($80:F60C, put there
+; by Sys_InitVars) and every vertical blank does two small jobs in it:
+; - the panel: bit 1 of SaveFlags asks for it open. Each NMI moves
+; PanelScrollY two lines towards open (below 80) or closed (bit 7 clear)
+; and writes it to BG1VOFS (then $00), only when it changes: from 0 the
+; panel rests at 78 open and 0 closed, after a snap to 79 at 79 and 1.
+; - the colour cycle, at $80:FA4A (Vs_ShowChampions_FA4A, despite its name
+; the menu NMI's colour step): NmiPaletteSub's countdown ($C8) runs 6 down
+; to 0; when it wraps, the phase k ($C9) steps 3, 2, 1, 0, 3 ... and
+; colours $6F, $6E, $6D, $6C take PaletteCycleTable words k to k + 3
+; (CGADD ends at $6D). Then the shared NMI exit (Nmi_Exit) restores the
+; interrupted registers.
+; The handler runs with what I_NMI leaves (m = 1, x = 0, DB = 0, D = 0) and
+; touches nothing the main flow shares but SaveFlags (read only), CGADD and
+; the scroll latch. The bank $00 copy is the same code; nothing installs it.
+;
+; The main flow only flips the request bit: Menu_RequestPanelOpen and
+; Menu_RequestPanelClose (16-bit read-modify-write of SaveFlags, bit 1 only;
+; P, X and Y kept, A the new word). Menu_SnapPanelOpen also puts the panel
+; at 79 at once (A's low byte $4F on return); Menu_SnapPanelOpenLong
+; ($80:F525) is its JSL stub.
+; name, address, body, m/x, copies, kind
+
+.family MenuNmi "menu NMI handler and panel requests"
 
 .org $00F505
         .a8
         .i16
+.routine Menu_RequestPanelOpen m1x0 fastrom call
 Menu_RequestPanelOpen:
         php
         rep #$20
@@ -16,6 +37,7 @@ Menu_RequestPanelOpen:
         sta $770742
         plp
         rts
+.routine Menu_RequestPanelClose m1x0 fastrom call
 Menu_RequestPanelClose:
         php
         rep #$20
@@ -24,10 +46,12 @@ Menu_RequestPanelClose:
         sta $770742
         plp
         rts
+.routine Menu_SnapPanelOpenLong m1x0 one call $80F525
 Menu_SnapPanelOpenLong:
         jsr $F529               ; Menu_SnapPanelOpen of this bank
 Menu_SnapPanelOpenLong_F528:
         rtl
+.routine Menu_SnapPanelOpen m1x0 fastrom call
 Menu_SnapPanelOpen:
         php
         rep #$20
@@ -45,6 +69,7 @@ Menu_SnapPanelOpen:
 .org $00F60C
         .a8
         .i16
+.routine NmiHandler_Menu m1x0 fastrom call
 NmiHandler_Menu:
         sep #$20
         lda $770742
@@ -73,6 +98,7 @@ Panel_Done:
 .org $80FA4A
         .a8
         .i16
+.routine Vs_ShowChampions_FA4A m1x0 one call
 Vs_ShowChampions_FA4A:
         sep #$20
         dec $C8                 ; NmiPaletteSub: six NMIs of seven do nothing

@@ -1,17 +1,36 @@
-; The menu sprite and slide-hook reset (menu_sprites.h): $00:D2B0
-; Oam_ResetMenuSprites (with its tables $00:D36A and $00:D372 behind it) and
-; $00:D4F6 Menu_ResetSlideHooks; the bank $80 copies are the same bytes.
-; Entered with m = 1, x = 0. Every label starts a block of a body
-; (menu_sprites.cpp).
+; The menu sprite and slide-hook reset: Oam_ResetMenuSprites and
+; Menu_ResetSlideHooks.
+;
+; Oam_ResetMenuSprites rebuilds MenuOamBuffer from scratch: all 128 sprites
+; at X = -255 ($01 with X bit 8), Y 1, tile 0, attributes 0, small; the
+; cursor pair 119 and 127 large at X $1D0, Y $5E (attributes $3E and $0A);
+; MenuCursor parked off the left edge (Oam_InitCursorSpritesLong); sprites
+; 104-111 below the screen (Y $EF) with their start tiles (the animation
+; tile table) and attributes (MenuSpriteAttrTable), X bit 8 clear;
+; MenuSpriteAnim from MenuSpriteAnimStart; MenuSpriteFastTimer 1; tiles and
+; X bytes of sprites 100-103. Then a frame wait (which steps the cursor's
+; tiles only: it is at its target), the sprite table to OAM and NMITIMEN
+; $81. m = 1 (set at entry), x = 0. Menu_InitScreen runs on into it.
+;
+; Menu_ResetSlideHooks hides sprites 4-11 (every byte $01, X bit 8 set,
+; small) and puts the default panel slide steps back into SlideBackHook
+; ($E286) and SlideFwdHook ($E23B); X and Y are kept, A's low byte is $55.
+; name, address, body, m/x, copies, kind
+
+.family MenuSprites "menu sprite and slide-hook reset"
+.seam $009318                   ; Oam_Upload: tests stand in for it
+.seam $8399F6                   ; Oam_InitCursorSpritesLong: tests stand in for it
 
 .org $00D2B0
         .a8
         .i16
+.routine Oam_ResetMenuSprites m1x0 fastrom call
 Oam_ResetMenuSprites:
         sep #$20
         ldx #$0000
         ldy #$007F
         lda #$01
+.entry Oam_ResetMenuSprites_D2BA        ; the fill loop
 Oam_ResetMenuSprites_D2BA:
         sta $0A00,x             ; every sprite: X 1, Y 1, tile 0, attributes 0
         sta $0A01,x
@@ -93,6 +112,7 @@ Reset_Group:
         sta $0C1D
         sta $0C1F
         jsr $FAC9               ; WaitVBlank
+.entry Oam_ResetMenuSprites_D361        ; after the wait
 Oam_ResetMenuSprites_D361:
         jsr $9318               ; Oam_Upload
 Reset_Enable:
@@ -103,6 +123,7 @@ Reset_Enable:
 .org $00D4F6
         .a8
         .i16
+.routine Menu_ResetSlideHooks m1x0 fastrom call
 Menu_ResetSlideHooks:
         phx
         phy

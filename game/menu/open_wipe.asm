@@ -1,15 +1,30 @@
-; The screen-open wipe (open_wipe.h): $00:E2BD Screen_OpenWipe with its
-; long stub at $80:E2B9, its two HDMA tables at $00:E365 and $00:E38B right
-; behind it; the bank $80 copy is the same bytes. Entered with x = 0. Every
-; label starts a block of a body (open_wipe.cpp).
+; The screen-open wipe: Screen_OpenWipe.
+;
+; Opens a screen its caller has drawn with two HDMA line tables copied
+; afresh from ROM into WipeWork at every call: channel 5 writes BG1VOFS
+; (entries of line count, low, high; from $0C70), channel 6 INIDISP (line
+; count, value; from $0CB8). After the wipe sound and a frame wait HDMAEN
+; is $60; then 75 passes of a frame wait, the sprite upload and three more
+; lines for the first bands of both tables (odd passes counted from 1) or
+; the second bands (even ones); after one more wait HDMA is off, INIDISP
+; $0F and BG1VOFS 0. 77 frame waits; no time-out. Returns with m = 1,
+; A = $0F, X = $004B, Y = $FFFF. Screen_OpenWipeL ($80:E2B9) is its JSL
+; stub. The return points after the frame waits are entries.
+; name, address, body, m/x, copies, kind
+
+.family MenuOpenWipe "screen-open wipe"
+.seam $009318                   ; Oam_Upload: tests stand in for it
+.seam $00B12A                   ; Snd_PlayWipe: tests stand in for it
 
 .org $00E2B9
         .a8
         .i16
+.routine Screen_OpenWipeL m1x0 one call $80E2B9
 Screen_OpenWipeL:
         jsr $E2BD               ; Screen_OpenWipe of this bank
 Screen_OpenWipeL_E2BC:
         rtl
+.routine Screen_OpenWipe m1x0 fastrom call
 Screen_OpenWipe:
         sep #$20
         jsr $B12A               ; Snd_PlayWipe
@@ -49,6 +64,7 @@ Wipe_Channels:
         lda #$00
         sta $4364
         jsr $FAC9               ; WaitVBlank
+.entry Screen_OpenWipe_E30F             ; after the first wait
 Screen_OpenWipe_E30F:
         lda #$60                ; HDMAEN: channels 5 and 6 alone
         sta $420C
@@ -58,6 +74,7 @@ Wipe_Pass:
         phx
         phy
         jsr $FAC9
+.entry Screen_OpenWipe_E31F             ; a pass, after its wait
 Screen_OpenWipe_E31F:
         jsr $9318               ; Oam_Upload
 Wipe_Step:
@@ -91,6 +108,7 @@ Wipe_Next:
         bpl Wipe_Pass
 Wipe_Last:
         jsr $FAC9
+.entry Screen_OpenWipe_E356             ; after the last wait
 Screen_OpenWipe_E356:
         stz $420C               ; HDMA off, full brightness, BG1 at 0
         lda #$0F

@@ -1,10 +1,27 @@
-; The option list (option_list.h): $00:EF37 Menu_DrawOptionList; the bank
-; $80 copy is the same bytes. Entered with m = 1, x = 0. Every label starts
-; a block of the body (option_list.cpp).
+; The option list: Menu_DrawOptionList.
+;
+; Puts a list menu's texts on screen: X names the option list in bank DB
+; (MenuItemCount + 1 words, each the address of a control-coded text).
+; TilemapBuffer is blanked to $004C (Vram_ClearRegions), the texts are drawn
+; into it last entry first (DrawText; the lower entry wins a shared cell),
+; and after a frame wait the 2 KB go to the hidden map at BgBackVramAddr
+; (Vram_UploadTilemapAtA8), which the panel slide then brings into view:
+; Slide_Forward when ScreenResult is 1, else Slide_Back. EntryIndex keeps the
+; list, TilemapVramAddr the back map of the moment of entry. m = 1, x = 0.
+; The return points after DrawText, the wait and the two slides are entries.
+; name, address, body, m/x, copies, kind
+
+.family MenuOptionList "option list"
+.seam $00937B                   ; Vram_UploadTilemapAtA8: tests stand in for it
+.seam $00C3AB                   ; DrawText: tests stand in for it
+.seam $00E21D                   ; Slide_Forward: tests stand in for it
+.seam $00E268                   ; Slide_Back: tests stand in for it
+.seam $838B51                   ; Vram_ClearRegions: tests stand in for it
 
 .org $00EF37
         .a8
         .i16
+.routine Menu_DrawOptionList m1x0 fastrom call
 Menu_DrawOptionList:
         sep #$20
         stx $60                 ; EntryIndex: the list
@@ -25,6 +42,7 @@ List_Item:
         tax
         sep #$20
         jsr $C3AB               ; DrawText
+.entry Menu_DrawOptionList_EF58         ; after a text
 Menu_DrawOptionList_EF58:
         rep #$20
         dey
@@ -32,6 +50,7 @@ Menu_DrawOptionList_EF58:
 List_Wait:
         sep #$20
         jsr $FAC9               ; WaitVBlank
+.entry Menu_DrawOptionList_EF62         ; after the wait
 Menu_DrawOptionList_EF62:
         jsr $937B               ; Vram_UploadTilemapAtA8: to the back map
 List_Direction:
@@ -40,9 +59,11 @@ List_Direction:
         beq List_Forward
 List_Back:
         jsr $E268               ; Slide_Back
+.entry Menu_DrawOptionList_EF6E         ; after Slide_Back
 Menu_DrawOptionList_EF6E:
         rts
 List_Forward:
         jsr $E21D               ; Slide_Forward
+.entry Menu_DrawOptionList_EF72         ; after Slide_Forward
 Menu_DrawOptionList_EF72:
         rts

@@ -1,11 +1,25 @@
-; The options menu (options_menu.h): $00:B611 Options_Main; its option list
-; ($B659), item routine table ($B6AD) and item table ($B6B5) follow it.
-; Bank $00 only. Entered with m = 0, x = 0 (the main loop's mode call).
-; Every label starts a block of the body (options_menu.cpp).
+; The options menu: Options_Main.
+;
+; A mode of the main loop (entered with m = 0, x = 0): the five texts of
+; the option list ($B659) drawn and slid in (Menu_DrawOptionList,
+; ScreenResult 1 forward), then the vertical list menu from item 0. Item 4,
+; or cancel held on any item, leaves: TilemapVramAddr = BgBackVramAddr,
+; MenuDoneFlag = 0, MenuSlidFlag = 1, so that the next MainMenu_Draw draws
+; the main menu off screen and slides it back; A = 1. Items 0-3 call the
+; routine of the table at $B6AD through JumpVector (m = 0, x = 0); its A
+; $FF runs the list menu again as it stands, any other value becomes
+; ScreenResult and the list is drawn again (forward when 1, else back).
+; The records menu's leave item goes past this routine to the main loop's
+; top. The return points after the list drawing, the list menu and the
+; item routine are entries (m = 1, x = 0); bank $00 only.
+; name, address, body, m/x, copies, kind
+
+.family MenuOptionsMenu "options menu"
 
 .org $00B611
         .a16
         .i16
+.routine Options_Main m0x0 one call
 Options_Main:
         sep #$20
         lda #$01                ; the list slides in forward
@@ -17,8 +31,10 @@ Options_Draw:
         stx $AE
         ldx #$B659              ; the option list
         jsr $EF37               ; Menu_DrawOptionList
+.entry Options_Main_B627 m1x0           ; after the list's drawing
 Options_Main_B627:
         jsr $B927               ; Menu_RunVerticalFromTop
+.entry Options_Main_B62A m1x0           ; after the list menu
 Options_Main_B62A:
         cmp #$04                ; the fifth item leaves
         beq Options_Leave
@@ -34,7 +50,9 @@ Options_Item:
         lda $B6AD,x
         sta $5D
         pea $B643
+.call_pushed                            ; the item routine returns to $B644
         jmp ($005D)
+.entry Options_Main_B644 m1x0           ; after the item routine
 Options_Main_B644:
         sep #$20
         cmp #$FF                ; $FF: the list again as it stands

@@ -1,12 +1,36 @@
-; The profile grid (profile_grid.h): $00:95AB Menu_DrawTrackNameGrid, its
-; text template at $961E (game data, not part of the listing), then $00:9625
-; Menu_SetupTrackGridSprites. The bank $80 copies are the same bytes.
-; Entered with m = 1, x = 0. Every label starts a block of the bodies
-; (profile_grid.cpp).
+; The profile grid: Menu_DrawTrackNameGrid and Menu_SetupTrackGridSprites.
+;
+; The vehicle picker and the league editor show the sixteen profiles as a
+; grid of two columns by eight rows: entry n in row n / 2, even entries on
+; the left, odd ones on the right.
+;
+; Menu_DrawTrackNameGrid draws the names into TilemapBuffer: the buffer
+; cleared to $004C (Vram_ClearRegions), the seven-byte text at
+; ProfileGridTemplate copied to NumberTextBuf ($00FF), then sixteen DrawText
+; calls, entries 0, 2, ..., 14 and then 1, 3, ..., 15, each with its row
+; byte ($0101) = 4 + 3 x (n / 2), HolderArg = the TableRowParam word (its low
+; byte the column's counter) or that word + 1, and for the right column the
+; column byte ($0100) = 19. A's low byte, X, Y, P (N and Z then from the
+; pull of A) and TableRowParam come back. The rows after the two DrawText calls are entries.
+;
+; Menu_SetupTrackGridSprites places the sixteen 48 x 48 pictures beside
+; them: OBSEL = $63, entry n as sprites 6 x (15 - n) to 6 x (15 - n) + 5 (one
+; 32 x 32, five 16 x 16, tiles $100-$155), palette n mod 8, the left column
+; flipped; sprites 0-95 and high-table bytes $0C00-$0C17 only. It reads
+; nothing, so a second call changes nothing. Ends with A = $00, X = $0018,
+; Y = $FFFF, DP $00 = 0.
+;
+; Both m = 1, x = 0.
+; name, address, body, m/x, copies, kind
+
+.family MenuProfileGrid "profile grid"
+.seam $00C3AB                   ; DrawText: tests stand in for it
+.seam $838B51                   ; Vram_ClearRegions: tests stand in for it
 
 .org $0095AB
         .a8
         .i16
+.routine Menu_DrawTrackNameGrid m1x0 fastrom call
 Menu_DrawTrackNameGrid:
         pha                     ; A's low byte, X, Y, P
         phx
@@ -39,6 +63,7 @@ Grid_LeftRow:
         sta $B2
         ldx #$00FF
         jsr $C3AB               ; DrawText (returns m = 1)
+.entry Menu_DrawTrackNameGrid_95E0      ; after a left name
 Menu_DrawTrackNameGrid_95E0:
         .a8
         lda $78
@@ -65,6 +90,7 @@ Grid_RightRow:
         sta $B2
         ldx #$00FF
         jsr $C3AB               ; DrawText (returns m = 1)
+.entry Menu_DrawTrackNameGrid_960B      ; after a right name
 Menu_DrawTrackNameGrid_960B:
         .a8
         lda $78
@@ -85,6 +111,7 @@ Grid_Restore:
 .org $009625
         .a8
         .i16
+.routine Menu_SetupTrackGridSprites m1x0 fastrom call
 Menu_SetupTrackGridSprites:
         lda #$63                ; OBSEL: 16 x 16 and 32 x 32, tiles at $6000
         sta $2101

@@ -1,11 +1,30 @@
-; The panel slides (slides.h): $00:E21D Slide_Forward with its default step
-; $00:E23B, $00:E268 Slide_Back with its default step $00:E286; the bank $80
-; copies are the same bytes. Entered with m = 1, x = 0. Every label starts
-; a block of a body (slides.cpp).
+; The panel slides: Slide_Forward and Slide_Back with their default steps.
+;
+; A menu screen change slides the BG2 panel one screen width: forward the
+; view moves 256 pixels right (Snd_PlayWipe), back 256 left
+; (Snd_PlayWipeAlt). TransitionStep counts 38 passes down through 0; each
+; pass the loop head steps SlideSpeed's low byte (+1 while the count is 31
+; or more, -1 below 7) and jumps through SlideFwdHook / SlideBackHook, read
+; again every pass. The default steps: (forward: Menu_AnimateSprites) a
+; frame wait and the sprite upload, (back: WH0/WH1 from SlideParam)
+; PanelScrollX plus or minus the SlideSpeed word to BG2HOFS, the count down;
+; at its end the front and back map addresses are exchanged and the RTS
+; returns to the slide's caller. With the defaults a slide takes 39 frames
+; (speeds 1-8, 8, 7-1). A step of another address (the records screens')
+; is entered through the dispatch table with the slide's return context;
+; nothing is pushed for a step. m = 1, x = 0.
+; name, address, body, m/x, copies, kind
+
+.family MenuSlides "panel slides"
+.seam $009318                   ; Oam_Upload: tests stand in for it
+.seam $00B12A                   ; Snd_PlayWipe: tests stand in for it
+.seam $00B13F                   ; Snd_PlayWipeAlt: tests stand in for it
+.seam $839A1E                   ; Menu_AnimateSprites_FastRom: tests stand in for it
 
 .org $00E21D
         .a8
         .i16
+.routine Slide_Forward m1x0 fastrom call
 Slide_Forward:
         jsr $B12A               ; Snd_PlayWipe
 Fwd_Start:
@@ -27,10 +46,12 @@ Fwd_Brake:
         dec $A1
 Fwd_Hook:
         jmp ($0056)             ; SlideFwdHook
+.entry Slide_DefaultFwdStep fastrom
 Slide_DefaultFwdStep:
         jsl $839A1E             ; Menu_AnimateSprites
 Fwd_Wait:
         jsr $FAC9               ; WaitVBlank
+.entry Slide_DefaultFwdStep_E242        ; after the wait
 Slide_DefaultFwdStep_E242:
         jsr $9318               ; Oam_Upload
 Fwd_Scroll:
@@ -56,6 +77,7 @@ Fwd_Exchange:
         ply
         rts
 
+.routine Slide_Back m1x0 fastrom call
 Slide_Back:
         jsr $B13F               ; Snd_PlayWipeAlt
 Back_Start:
@@ -77,8 +99,10 @@ Back_Brake:
         dec $A1
 Back_Hook:
         jmp ($0058)             ; SlideBackHook
+.entry Slide_DefaultBackStep fastrom
 Slide_DefaultBackStep:
         jsr $FAC9
+.entry Slide_DefaultBackStep_E289       ; after the wait
 Slide_DefaultBackStep_E289:
         jsr $9318
 Back_Scroll:

@@ -1,11 +1,19 @@
-; The menu sprite tile cycling (sprite_cycle.h): $00:EB0D
-; Menu_CycleSpriteTiles, its 21-byte tile table at $00:EB4B right behind
-; it; the bank $80 copy is the same bytes. Entered with m = 1, x = 0. Every
-; label starts a block of the body (sprite_cycle.cpp).
+; The list menus' sprite tile cycling: Menu_CycleSpriteTiles.
+;
+; Once a frame the vertical list menus step SaveSpriteCycle (save RAM, 16
+; bits) down by one, 0 wrapping to 13, and show tile
+; SpriteCycleTileTable[c] on sprites 64, 66 and 68 and tile [c + 7] on 65
+; and 67 (their tile bytes in MenuOamBuffer only); 14 calls make a turn. Only
+; a counter below 0 wraps: a damaged one of 15 to $8000 reads past the 21
+; bytes as the ROM does. A, X, Y and P come back as they were. m = 1, x = 0.
+; name, address, body, m/x, copies, kind
+
+.family MenuSpriteCycle "menu sprite tile cycling"
 
 .org $00EB0D
         .a8
         .i16
+.routine Menu_CycleSpriteTiles m1x0 fastrom call
 Menu_CycleSpriteTiles:
         php
         rep #$20

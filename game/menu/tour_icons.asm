@@ -1,11 +1,28 @@
-; The tour selection icons (tour_icons.h): $00:974B Tour_DrawSelectIcons;
-; its icon places ($97DD) and attributes ($9801) follow (game data, not part
-; of the listing). The bank $80 copy is the same bytes. Entered with x = 0.
-; Every label starts a block of the body (tour_icons.cpp).
+; The tour selection icons: Tour_DrawSelectIcons.
+;
+; The tour picker (one-player mode only) shows one icon per tour 0-8 for
+; player 1's profile, sprites 0-8 of MenuOamBuffer over three frames:
+; CurPlayer's low byte = MenuP1Profile's; a frame wait and the three sprite
+; palettes (resources $20-$22 to colours $80, $90, $A0); a frame wait and the
+; icons, tour 8 down to 0: X and Y from TourIconPlaces, tile $AC, the
+; attribute byte from TourIconAttrs at the tour's SaveTourMedals byte
+; (Index_TierMedal's offset, CurTour's low byte = the tour). A tour byte of
+; 0 hides the icon (attribute kept); below tier 3 (Player_GetTier) tour 8's
+; icon is hidden and left unwritten. High-table bytes $0C00-$0C02 are set
+; first (sprites 9-11 hidden). Then CurTour and P come back, a frame wait
+; and Oam_Upload. A, X and Y are not kept. Entered with m = 1, x = 0; the
+; rows after the three frame waits are entries.
+; name, address, body, m/x, copies, kind
+
+.family MenuTourIcons "tour selection icons"
+.seam $009318                   ; Oam_Upload: tests stand in for it
+.seam $82B180                   ; Res_LoadToCgram: tests stand in for it
+.seam $83961E                   ; Oam_SetXHighBit_FastRom: tests stand in for it
 
 .org $00974B
         .a8
         .i16
+.routine Tour_DrawSelectIcons m1x0 fastrom call
 Tour_DrawSelectIcons:
         php
         sep #$20
@@ -18,6 +35,7 @@ Tour_DrawSelectIcons:
         ldx $D0                 ; CurTour kept
         phx
         jsr $FAC9               ; WaitVBlank
+.entry Tour_DrawSelectIcons_9764        ; after the first wait
 Tour_DrawSelectIcons_9764:
         lda #$20                ; the sprite palettes 0-2
         ldx #$0080
@@ -32,6 +50,7 @@ Icons_Palette2:
         jsl $82B180
 Icons_Wait:
         jsr $FAC9               ; WaitVBlank
+.entry Tour_DrawSelectIcons_9782        ; after the second wait
 Tour_DrawSelectIcons_9782:
         ldy #$0008              ; tours 8 down to 0
         ldx #$0020
@@ -85,6 +104,7 @@ Icons_Done:
         stx $D0
         plp
         jsr $FAC9               ; WaitVBlank
+.entry Tour_DrawSelectIcons_97D9        ; after the third wait
 Tour_DrawSelectIcons_97D9:
         jsr $9318               ; Oam_Upload
 Icons_Return:

@@ -1,17 +1,38 @@
-; The VRAM decompressor and its own bit reader, Huffman tables and word
-; fetch (decompress_vram.h): $81:BB89 up to the symbol decoder, then
-; $BD48-$BD7E, $BD9F-$BDDE and $BE01-$BEB1. The value bases at $BD7F and the
-; masks at $BDDF lie between the segments (the user's ROM). Every label
-; starts a block of the bodies (decompress_vram.cpp).
+; The VRAM decompressor: packed resources straight into VRAM.
 ;
-; Direct page: $82/$84 source, $86 ring position, $88 sequences left, $8A
-; blocks left, $8C window, $8E pending bits, $90 pending count, $92-$9E the
-; table builder, $98 bytes left and $9A chunk size in the copies, $9C
-; distance - 1, $A0 lane pattern (tested through bit 15 of the word at $9F).
+; The twin of the work-RAM decompressor (decompress.h: the stream format
+; is the same), with its own copies of the four subroutines and its
+; variables three bytes lower in `DecompWork`. Every output byte goes to a
+; ring of $8000 bytes at `DecompVramRing` ($00:03A0 + position) first and
+; then to VMDATA; matches copy out of the ring, never out of VRAM. Words
+; are output whole on the even lane (one ring word store, one 16-bit
+; VMDATA store); single bytes go through the lane pattern (DP $A0, $55 at
+; the start): shifted left, a 0 sends the byte to VMDATAL, a 1 to VMDATAH
+; (and the pattern is incremented). Copies run in chunks that end where a
+; ring position reaches $7FFF or the source its bank's end, so the ring
+; wraps and a raw run continues at $8000 of the next bank.
+;
+; Only ring positions $0000-$1C5F are work RAM; higher positions are the
+; bank $00 addresses $2000-$839F (hardware registers, then ROM), stored to
+; and read from through the bus as the ROM routine does.
+;
+; Routines (m = 0, x = 0, D = 0):
+; - Decomp_ToVram (JSL $81:BB89): the source bank (S+4) and address (S+6)
+; above the return address; VMADD and VMAIN set by the caller. DB is $00
+; during the call and the caller's again at the RTL; Y = 0.
+; - Decomp_ReadBitsVram, Decomp_FetchWordVram, Decomp_BuildHuffTableVram,
+; Decomp_DecodeSymbolVram: as their twins, with the window at DP $8C,
+; pending bits $8E, count $90; tables addressed as $00:Y (Y = $0220,
+; $02A0, $0320), the code-length list at $00:0000; masks and value bases
+; from DecompVramMasks and DecompVramValueBases.
+; name, address, body, m/x, copies, kind
+
+.family ResourceDecompressVram "VRAM decompressor"
 
 .org $81BB89
         .a16
         .i16
+.routine Decomp_ToVram m0x0 one call
 Decomp_ToVram:
           rep #$39              ; 16-bit A, X, Y; decimal off; carry clear
           lda $04,s
@@ -296,6 +317,7 @@ V_Exit:
 .org $81BD48
         .a16
         .i16
+.routine Decomp_DecodeSymbolVram m0x0 one call
 Decomp_DecodeSymbolVram:        ; Y = table address
           ldx $8C
           bra VCode_Test
@@ -338,6 +360,7 @@ VCode_Done:
 .org $81BD9F
         .a16
         .i16
+.routine Decomp_ReadBitsVram m0x0 one call
 Decomp_ReadBitsVram:            ; A = n, 1..16
           tay
           asl a
@@ -388,6 +411,7 @@ VBits_Done:
 .org $81BE01
         .a16
         .i16
+.routine Decomp_BuildHuffTableVram m0x0 one call
 Decomp_BuildHuffTableVram:      ; Y = table address
           sty $9E
           lda #$0005
@@ -486,6 +510,7 @@ VHuff_NextLength:
 VHuff_Done:
           rts
 
+.routine Decomp_FetchWordVram m0x0 one call
 Decomp_FetchWordVram:           ; $BE99
           lda [$82]
           inc $82

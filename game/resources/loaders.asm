@@ -1,12 +1,38 @@
-; Resource loaders (loaders.h): $82:B180-$82:B1D5 (Res_LoadToCgram,
-; Res_LoadToVramAddHigh), $82:B1D8 (Res_LoadToVram) and $82:B2DA
-; (Res_LoadToWram), whose packed path lies behind its raw path at $82:B316;
-; the bank $02 copies are the same bytes. The bytes between the segments
-; belong to other routines. Every label starts a block of the body
-; (loaders.cpp).
+; Resource loaders: one numbered resource (directory.h) into VRAM, CGRAM or
+; work RAM. Called by JSL from any bank, returning by RTL; none waits for
+; vertical blank or writes VMAIN (the callers blank the screen or have just
+; waited, and the video set-up leaves VMAIN at $80).
+;
+; - Res_LoadToVram (m = 0 or 1, x = 0; A low byte = number, X = VRAM word
+; address): VMADD = X; a raw resource word by word through VMDATAL and
+; VMDATAH, a packed one through `Decomp_ToVram` ($81:BB89) with the source
+; address word and the bank word pushed. `ResLoadBank` = the bank; P and
+; DB as at entry; after a raw load X = 0, Y past the last byte.
+; - Res_LoadToVramAddHigh (m = 1, x = 0): raw only, `ResTileAttr` added to
+; every second byte (the carry dropped).
+; - Res_LoadToCgram (m = 0 or 1, x = 0; X low byte = first colour): CGADD,
+; then every byte to CGDATA; raw only.
+; - Res_LoadToWram (m = 1, x = 0; X = address, Y = bank word $007E/$007F):
+; `DpScratch` $02-$05 = X and Y; raw through the WRAM port (WMADDH = bank
+; bit 0), packed through `Decomp_ToRam` ($81:B8F1) with four words pushed.
+; Returns with m = 1, x = 0, DB as at entry.
+; The VRAM and CGRAM loaders hold the interrupt-disable flag over the copy.
+; The raw loops end only when their count reaches exactly 0: a directory
+; entry of length 0 (or odd, for VRAM and CGRAM) runs the count round 64K
+; as the ROM does; every pass polls the frame's deadline, so such an entry
+; stalls the guest, never the host.
+;
+; The game calls the FastROM copies in bank $82; the bank $02 rows are the
+; loops' and calls' resume points, which serve bank $82 through the mirror.
+; name, address, body, m/x, copies, kind
+
+.family ResourceLoaders "resource loaders"
+.seam $81B8F1                   ; Decomp_ToRam: tests stand in for it
+.seam $81BB89                   ; Decomp_ToVram: tests stand in for it
 
 .org $82B180
         .i16
+.routine Res_LoadToCgram m0x0|m1x0 one call
 Res_LoadToCgram:
         php
         phb
@@ -24,11 +50,14 @@ Cgram_Found:
         plb                     ; DB = the resource's bank
         ldx $4B                 ; the length
         sei
+.entry Res_LoadToCgram_B197 $02B197 m1x0
 Cgram_Loop:
         jsr $B293               ; Res_ReadByte
+.entry Res_LoadToCgram_B19A $02B19A m1x0
 Cgram_Low:
         sta $2122               ; CGDATA
         jsr $B293
+.entry Res_LoadToCgram_B1A0 $02B1A0 m1x0
 Cgram_High:
         sta $2122
         dex
@@ -40,6 +69,7 @@ Cgram_Done:
         plp
         rtl
 
+.routine Res_LoadToVramAddHigh m1x0 one call
 Res_LoadToVramAddHigh:
         php
         phb
@@ -73,6 +103,7 @@ AddHigh_Done:
 
 .org $82B1D8
         .i16
+.routine Res_LoadToVram m0x0|m1x0 one call
 Res_LoadToVram:
         php
         phb
@@ -91,18 +122,25 @@ Vram_Found:
 Vram_Raw:
         ldx $4B
         sei
+.entry Res_LoadToVram_B1F2 $02B1F2 m1x0
 Vram_Loop:
         jsr $B293
+.entry Res_LoadToVram_B1F5 $02B1F5 m1x0
 Vram_Low:
         sta $002118
+.entry Res_LoadToVram_B1F9 $02B1F9 m1x0
 Vram_Read2:
         jsr $B293
+.entry Res_LoadToVram_B1FC $02B1FC m1x0
 Vram_High:
         sta $002119
+.entry Res_LoadToVram_B200 $02B200 m1x0
 Vram_Count1:
         dex
+.entry Res_LoadToVram_B201 $02B201 m1x0
 Vram_Count2:
         dex
+.entry Res_LoadToVram_B202 $02B202 m1x0
 Vram_Test:
         bne Vram_Loop
 Vram_Done:
@@ -133,12 +171,14 @@ Vram_Unpacked:
         rtl
 
 .org $82B2DA
+.routine Res_LoadToWram m1x0 one call
 Res_LoadToWram:
         sep #$20
         rep #$10
         stx $02                 ; the destination address
         sty $04                 ; the destination bank word
         jsr $B2AD               ; Res_Lookup
+.entry Res_LoadToWram_B2E5 $02B2E5      ; after the lookup
 Wram_Found:
         pha                     ; the bank
         lda $4D
@@ -180,6 +220,7 @@ Wram_Packed:
         phy                     ; the destination bank word
         rep #$20
         jsl $81B8F1             ; Decomp_ToRam
+.entry Res_LoadToWram_B326 $02B326 m0x0 ; after Decomp_ToRam
 Wram_Unpacked:
         .a16
         pla

@@ -1,18 +1,48 @@
-; The save RAM's initialisers (initialisers.h): $83:FAC0-$FAD4 and
-; $83:92CC-$9479, $83:9486-$94A4; the bank $03 rows share these bytes.
-; Every label starts a block of the bodies (initialisers.cpp).
+; The save RAM's initialisers: its factory state, block by block.
+;
+; Run in one fixed order by the boot's rebuild and the wipe screen
+; (game/save/rebuild.h), each by JSL to its bank $83 copy:
+; - Sram_ClearAll (JSR; Sram_ClearAllL its long stub): every byte of the 8
+; KB zero, stored a word at a time from $77:1FFE down. Leaves m = x = 0,
+; A = 0, X = $FFFE, Y as it was; P is not saved.
+; - the block routines (m = 0 or 1, x = 0; P saved and restored, A, X and
+; Y not): Sram_InitNamesBlock, Sram_InitBlock16E and Sram_InitLeagueMembers
+; copy their defaults from the ROM (SaveNames, SaveLeagueDefs,
+; SaveLeagueMembers); Sram_ClearPlayerStats and Sram_ClearLeagueResults
+; zero $77:0230-$02AF and $77:02C0-$041F; Sram_InitTrackRecords copies the
+; first records and sets the second and third to 60000 (0 on the stunt
+; track of each tour, position 2); Sram_ClearRecordHolders writes 16 (no
+; profile) into all three holder tables; Sram_ClearPlayerBests writes
+; 59999 (0 on stunt tracks) into all 800 bests; Sram_InitOptions copies
+; the ten option words and zeroes SaveColorHints.
+; - Sram_InitLeagues: for league 5 down to 0, CurLeague = the league and the
+; standings sort (League_SortStandingsLong, which writes the roster and
+; SaveLeagueBest from SaveTrackInTour); then the league points, race
+; counts, track steps, tour medals and profile tiers zero and
+; SaveProfileClass 2. CurLeague ends 0.
+;
+; Bank $03 copies exist for a few routines (taking both widths, as the
+; table's mirror rule would give them) and rows for the points a run stops
+; at (the stub's RTL, the clear's store loop, the step after each sort).
+; name, address, body, m/x, copies, kind
+
+.family SaveInitialisers "save RAM initialisers"
 
 .org $83FAC0
         .a16
         .i16
+.routine Sram_ClearAllL m0x0 one call
 Sram_ClearAllL:
           jsr Sram_ClearAll
+.entry Sram_ClearAllL_FAC3 $03FAC3
 ClearAllL_Return:
           rtl
+.routine Sram_ClearAll m0x0 one call
 Sram_ClearAll:
           rep #$30
           lda #$0000
           ldx #$1FFE
+.entry Sram_ClearAll_FACC $03FACC
 ClearAll_Loop:
           sta $770000,x         ; from $1FFE down to $0000
           dex
@@ -24,6 +54,7 @@ ClearAll_Done:
 .org $8392CC
         .a16
         .i16
+.routine Sram_InitNamesBlock m0x0|m1x0 one call
 Sram_InitNamesBlock:
           php
           sep #$20
@@ -38,6 +69,7 @@ Names_Loop:
 Names_Done:
           plp
           rtl
+.routine Sram_ClearPlayerStats m0x0|m1x0 one call
 Sram_ClearPlayerStats:
           php
           rep #$20
@@ -53,6 +85,7 @@ Stats_Loop:
 Stats_Done:
           plp
           rtl
+.routine Sram_InitBlock16E m0x0|m1x0 one call
 Sram_InitBlock16E:
           php
           sep #$20
@@ -67,6 +100,7 @@ Defs_Loop:
 Defs_Done:
           plp
           rtl
+.routine Sram_ClearLeagueResults m0x0|m1x0 one call
 Sram_ClearLeagueResults:
           php
           rep #$20
@@ -82,6 +116,7 @@ Results_Loop:
 Results_Done:
           plp
           rtl
+.routine Sram_InitLeagueMembers m0x0|m1x0 one call
 Sram_InitLeagueMembers:
           php
           rep #$20
@@ -97,6 +132,7 @@ Members_Loop:
 Members_Done:
           plp
           rtl
+.routine Sram_ClearPlayerBests m0x0|m1x0 fastrom call $039340
 Sram_ClearPlayerBests:
           php
           rep #$20
@@ -119,6 +155,7 @@ Bests_Loop:
 Bests_Done:
           plp
           rtl
+.routine Sram_InitTrackRecords m0x0|m1x0 one call
 Sram_InitTrackRecords:
           php
           rep #$20
@@ -156,6 +193,7 @@ Tracks_Loop:
 Tracks_Done:
           plp
           rtl
+.routine Sram_ClearRecordHolders m0x0|m1x0 one call
 Sram_ClearRecordHolders:
           php
           sep #$20
@@ -174,6 +212,7 @@ Holders_Done:
           plp
           rtl
           .a16
+.routine Sram_InitLeagues m0x0|m1x0 fastrom call $0393F5
 Sram_InitLeagues:
           php
           rep #$20
@@ -186,6 +225,7 @@ Sram_InitLeagues:
 Leagues_Sort:
           sty $CC               ; CurLeague
           jsl $80AD34           ; League_SortStandingsLong (keeps Y)
+.entry Sram_InitLeagues_9413 $039413 m0x0
 Leagues_Next:
           dey
           bpl Leagues_Sort
@@ -251,6 +291,7 @@ Leagues_Done:
 .org $839486
         .a16
         .i16
+.routine Sram_InitOptions m0x0|m1x0 fastrom call $039486
 Sram_InitOptions:
           php
           rep #$20

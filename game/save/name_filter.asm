@@ -1,14 +1,33 @@
-; The player-name word filter (name_filter.h): $83:84D9-$852D and
-; $83:8779-$8796 (bank $83 only). Every label starts a block of the bodies
-; (name_filter.cpp).
+; The player-name word filter: is any of the ROM's listed words anywhere in
+; a name?
+;
+; - Name_CheckProfanity (m = 1, x = 0; X = the name's offset, the name
+; $FF-ended in the low 8 KB of work RAM): tries all 71 words of
+; ProfanityWordTable at position 0, then at position 1 ..., reading both
+; through DB = $83; the first word that matches ends the search. Z set:
+; found (DP $04 = the position, DP $06 = the word); else P exactly as at
+; the call. DB = $80 on both exits, A's low byte $80; DpScratch $00-$07
+; written. No bound but the name's $FF (polled at every block).
+; Name_CheckProfanityLong: its long stub, the keyboard's call.
+; - Str_MatchPrefix (m = 0, x = 0; X = a word, Y = a position, in DB):
+; Z set when every byte of the word before its $FF equals the byte at the
+; same distance from Y. Y, A and every other flag come back; X is left at
+; the word's $FF or its first differing byte.
+;
+; Bank $83 only: there are no bank $03 copies.
+; name, address, body, m/x, copies, kind
+
+.family SaveNameFilter "player-name word filter"
 
 .org $8384D9
         .a8
         .i16
+.routine Name_CheckProfanityLong m1x0 one call
 Name_CheckProfanityLong:
           jsr Name_CheckProfanity
 ProfLong_Return:
           rtl
+.routine Name_CheckProfanity m1x0 one call
 Name_CheckProfanity:
           php
           rep #$20
@@ -70,6 +89,7 @@ Prof_NotFound:
 .org $838779
         .a16
         .i16
+.routine Str_MatchPrefix m0x0 one call
 Str_MatchPrefix:
           php
           sep #$20

@@ -1,15 +1,34 @@
-; The records' arithmetic (record_math.h): the 32-by-16 division at
-; $03:8D5D-$8D93 (the bank $83 copy is the same bytes), the multiplication by
-; 100 at $83:956D, the bar length at $83:91D0 and the percentage at $83:9D80.
-; Every label starts a block of the bodies (record_math.cpp).
+; The records' arithmetic: shifts and additions on the registers and the
+; direct page, no hardware multiplier or divider. Every routine runs with
+; 16-bit A and index registers (M0X0 only).
+;
+; - Math_Divide32By16 (JSR; $83:8D61 and the bank $03 copy): Y:X / A,
+; unsigned, 16 restoring steps. A = DP $0C = the quotient (N and Z from
+; it), DP $06:$04 = the remainder, Y = 0. A divisor of 0 or a quotient past
+; 16 bits gives $FFFF (the remainder then the dividend less 65535 x the
+; divisor). Math_Divide32By16Long: its long stub.
+; - Math_MultiplyBy100 (JSL $83:956D): A = 100 x A modulo $10000 (4v + 32v
+; + 64v through DP $00); X and P as on entry.
+; - Math_Percent (JSL $83:9D80): A = floor(100 x SavePercentNum /
+; SavePercentDen) after halving both in save RAM while the numerator is
+; 655 or more; $FFFF for a denominator of 0. X, Y and P as on entry.
+; - Math_CalcBarLength (JSR $83:91D0): A = whole, Y = part; stores them as
+; the percentage's operands, the percentage into SaveBarPercent, and gives
+; floor(percentage x 128 / 100) (truncated to 16 bits first). X and P as on
+; entry, Y = 0.
+; name, address, body, m/x, copies, kind
+
+.family SaveRecordMath "records' arithmetic"
 
 .org $038D5D
         .a16
         .i16
+.routine Math_Divide32By16Long m0x0 fastrom call
 Math_Divide32By16Long:
           jsr Math_Divide32By16
 Div32Long_Return:
           rtl
+.routine Math_Divide32By16 m0x0 fastrom call
 Math_Divide32By16:
           stz $08               ; divisor << 15 in $0A:$08
           lsr a
@@ -44,6 +63,7 @@ Div32_Done:
 .org $83956D
         .a16
         .i16
+.routine Math_MultiplyBy100 m0x0 one call
 Math_MultiplyBy100:
           php
           rep #$20
@@ -67,6 +87,7 @@ Math_MultiplyBy100:
 .org $8391D0
         .a16
         .i16
+.routine Math_CalcBarLength m0x0 one call
 Math_CalcBarLength:
           php
           rep #$20
@@ -95,6 +116,7 @@ Bar_Done:
 .org $839D80
         .a16
         .i16
+.routine Math_Percent m0x0 one call
 Math_Percent:
           php
           rep #$20

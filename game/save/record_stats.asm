@@ -1,11 +1,33 @@
-; The records' statistics (record_stats.h): $03:904A-$90EF, $03:97BD-$985C
-; and $03:986A-$987C (the bank $83 copies are the same bytes), and
-; Records_CalcPlayerBars at $83:8EFE-$9032 (bank $83 only). Every label starts a
-; block of the bodies (record_stats.cpp).
+; The records' statistics: what the records screens and the lap chart draw.
+;
+; - Records_CalcMaxima (JSL, m = 1, x = 0; returns with 8-bit A): over the
+; 16 profiles of SavePlayerStats, the largest races, wins, races - wins,
+; did-not-finish and stunt totals into RecordMaxima $013F-$0147; $0149
+; ends 0 and the three percentage scales $014B-$014F 100 (raised to each
+; profile's percentages first, then set). X = 128, Y = $FFFF.
+; - Records_CalcPlayerBars (JSL $83:8EFE, bank $83 only; 8-bit A out): for
+; CurPlayer, bars of 0-128 at DP $0A (races), $0B (wins), $0C (other
+; races), $0D (did not finish), $0E (stunt score), and percentages at
+; TextArgs $B4 (wins), $B6 (other), $B8 (did not finish). The races and
+; stunt bars scale the value against RecordMaxima by shifting both up to
+; bit 15 and dividing (a value above its scale is not caught); the wins
+; and did-not-finish bars come from Math_CalcBarLength, the other races'
+; from what those leave. DP $00-$09 are changed.
+; - Records_CalcTrackTimeRange (JSL, m = 1, x = 0; P kept): the lap chart's
+; bounds over the track's first record and both players' ten laps (60000
+; and above are no time): SaveTimeRangeHigh the highest, SaveTimeRangeLow
+; the lowest, the span (at least 200, the low bound lowered to make it)
+; in DP $78 and A; X = 20, Y = $FFFF.
+; - Records_PercentOfRaces (JSR, m = 0, x = 0): A as a percentage of the
+; races of the profile at X = 8 x profile (Math_Percent), 0 with no races.
+; name, address, body, m/x, copies, kind
+
+.family SaveRecordStats "records' statistics"
 
 .org $838EFE
         .a16
         .i16
+.routine Records_CalcPlayerBars m1x0 one call
 Records_CalcPlayerBars:
           rep #$20
           stz $B4
@@ -191,6 +213,7 @@ StuntStore:
 .org $03904A
         .a16
         .i16
+.routine Records_CalcTrackTimeRange m1x0 fastrom call
 Records_CalcTrackTimeRange:
           php
           rep #$20
@@ -287,6 +310,7 @@ Range_Done:
 .org $0397BD
         .a16
         .i16
+.routine Records_CalcMaxima m1x0 fastrom call
 Records_CalcMaxima:
           rep #$20
           ldx #$0010            ; nine words
@@ -376,6 +400,7 @@ Max_Done:
 .org $03986A
         .a16
         .i16
+.routine Records_PercentOfRaces m0x0 fastrom call
 Records_PercentOfRaces:
           sta $7710FB           ; SavePercentNum
           lda $770230,x         ; the profile's races

@@ -1,10 +1,18 @@
-; The per-power-on clear (session_data.h): $03:8B23-$8B50; the bank $83
-; copy is the same bytes. Every label starts a block of the body
-; (session_data.cpp).
+; The per-power-on clear of save RAM: Sram_ClearSessionData.
+;
+; Boot runs it once after the save-RAM check (JSL $83:8B23, m = 1, x = 0):
+; SaveVsSessionWins (16 words), SaveGameMode (a word) and SavePromoted (16
+; bytes, $77:10FD-$110C; $110D stays) become 0. No checksum is updated, so
+; SaveLeagueResultsSum is stale until its next writer. P comes back; A = 0,
+; X = $0010, Y = $FFFF.
+; name, address, body, m/x, copies, kind
+
+.family SaveSessionData "per-power-on save words"
 
 .org $038B23
         .a8
         .i16
+.routine Sram_ClearSessionData m1x0 fastrom call
 Sram_ClearSessionData:
           php
           rep #$20

@@ -1,11 +1,41 @@
-; The hidden save-wipe screen (wipe_screen.h): $00:AA0C. Every label starts
-; a block of the body (wipe_screen.cpp).
+; The hidden save-wipe screen: Options_WipeRam.
+;
+; Reached from the main menu's hidden option list (m = 0, x = 0 on entry;
+; DB the menus' data bank). A panel slides in with the warning text; then
+; once a frame (WaitVBlank, Input_ReadPads) the pads decide, pad 1 before
+; pad 2 and the cancel tests before the confirm tests:
+; - any button outside the combination $4A10 held on a pad (bits 4-15 of
+; the pad word that are clear in $4A10) cancels: the cancel text, the
+; panel closes;
+; - a pad word equal to $4A10 confirms: the save RAM is rebuilt exactly as
+; the boot rebuilds a bad one (game/save/rebuild.h), and the completion
+; text is shown;
+; - anything else (no button, part of the combination) waits on, without a
+; time limit.
+; Either way the screen then waits for all buttons released and a new press
+; (Input_WaitAllReleased, Input_WaitAnyButton) and returns with m = 1.
+; name, address, body, m/x, copies, kind
+
+.family SaveWipeScreen "save-wipe screen"
+.seam $00937B                   ; Vram_UploadTilemapAtA8: tests stand in for it
+.seam $0093A5                   ; Vram_UploadTilemap: tests stand in for it
+.seam $0098A4                   ; Menu_HideCursor: tests stand in for it
+.seam $00C1F5                   ; Input_WaitAnyButton: tests stand in for it
+.seam $00C23B                   ; Input_WaitAllReleased: tests stand in for it
+.seam $00C3AB                   ; DrawText: tests stand in for it
+.seam $00D1DB                   ; Input_ReadPads: tests stand in for it
+.seam $00E21D                   ; Slide_Forward: tests stand in for it
+.seam $00F505                   ; Menu_RequestPanelOpen: tests stand in for it
+.seam $00F515                   ; Menu_RequestPanelClose: tests stand in for it
+.seam $00FAC9                   ; WaitVBlank: tests stand in for it
+.seam $838B51                   ; Vram_ClearRegions: tests stand in for it
 
 
 .org $00AA0C
         .a8
         .i16
 
+.routine Options_WipeRam m0x0 fastrom call
   AA0C: sep #$20
         jsr $F505
   AA11: jsr $98A4

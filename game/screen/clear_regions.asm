@@ -1,10 +1,29 @@
-; The screen-region clearing (clear_regions.h): $83:8B51 Vram_ClearRegions
-; and $83:8B9D Vram_FillBlank2K, bank $83 only. Entered with m = 1, x = 0.
-; Every label starts a block of the bodies (clear_regions.cpp).
+; The screen-region clearing: Vram_ClearRegions clears the areas its mask
+; (A, 8-bit) selects, in this order:
+;
+; | bit | area | how |
+; | 0 | VRAM words $0000-$03FF | Vram_FillBlank2K after a frame wait |
+; | 1 | VRAM words $1000-$13FF | Vram_FillBlank2K after a frame wait |
+; | 2 | TilemapBuffer, DB:$0200-$09FF | 1024 CPU word stores of $004C |
+; | 5 | VRAM words $1400-$17FF | Vram_FillBlank2K after a frame wait |
+;
+; Bits 3, 4, 6 and 7 select nothing. Vram_FillBlank2K waits for the blank
+; (WaitVBlankLong) and sends 2047 copies of the byte at $00:0000 (DP $00 =
+; $4C) to VMDATAL/VMDATAH by DMA channel 7, so an area's last word keeps its
+; old high byte, as on the console. A's low byte comes back as the mask
+; shifted right six times (its high byte $00 after the buffer path); X and
+; Y are what the last path left. Every caller of the game passes $04. DB
+; must show the low work RAM and the I/O registers. Bank $83 only; m = 1,
+; x = 0.
+; name, address, body, m/x, copies, kind
+
+.family ScreenClearRegions "screen-region clearing"
+.seam $80FAC5                   ; WaitVBlankLong_FastRom: tests stand in for it
 
 .org $838B51
         .a8
         .i16
+.routine Vram_ClearRegions m1x0 one call
 Vram_ClearRegions:
         lsr a                   ; bit 0: VRAM $0000
         bcs Clear_Area0
@@ -60,6 +79,7 @@ Clear_Area5Done:
 .org $838B9D
         .a8
         .i16
+.routine Vram_FillBlank2K m1x0 one call
 Vram_FillBlank2K:
         pha
         jsl $80FAC5             ; WaitVBlankLong

@@ -1,12 +1,23 @@
-; The cutscene sound cues (cutscene_cues.h): four copies of one 21-byte
-; routine in bank $83 that queues the sound commands $087F and $02nn.
-; Snd_Play01, Snd_Play12 and Snd_Play13 are entered with m = 0, Snd_Play1A
-; with m = 1; x = 0. Every label starts a block of the bodies
-; (cutscene_cues.cpp).
+; The cutscene sound cues: each queues two sound commands through
+; Snd_QueueCommand (game/sound/command_ring.h), $087F and then $02nn with
+; the cue's number nn, and changes nothing else: A with its high byte, X, Y
+; and P come back as they went in. A full ring drops either command on its
+; own. Bank $83 only, entered by JSR from the award screen and the
+; cutscenes.
+;
+; | cue | entry | second word | entered with |
+; | Snd_Play01 | $83:A286 | $0201 | m = 0 |
+; | Snd_Play12 | $83:A3EB | $0212 | m = 0 |
+; | Snd_Play13 | $83:A400 | $0213 | m = 0 |
+; | Snd_Play1A | $83:A493 | $021A | m = 1 |
+; name, address, body, m/x, copies, kind
+
+.family ScreenCutsceneCues "cutscene sound cues"
 
 .org $83A286
         .a16
         .i16
+.routine Snd_Play01 m0x0 one call
 Snd_Play01:
         php
         rep #$20
@@ -26,6 +37,7 @@ Play01_Done:
 .org $83A3EB
         .a16
         .i16
+.routine Snd_Play12 m0x0 one call
 Snd_Play12:
         php
         rep #$20
@@ -45,6 +57,7 @@ Play12_Done:
 .org $83A400
         .a16
         .i16
+.routine Snd_Play13 m0x0 one call
 Snd_Play13:
         php
         rep #$20
@@ -64,6 +77,7 @@ Play13_Done:
 .org $83A493
         .a8
         .i16
+.routine Snd_Play1A m1x0 one call
 Snd_Play1A:
         php
         rep #$20

@@ -1,12 +1,38 @@
-; The award and cutscene screen set-up (cutscene_setup.h): $83:A507
-; Cutscene_InitScreenA, $83:A614 Cutscene_InitScreenB (the same code, other
-; sound data) and $83:A721 Menu_InitScreenFull. Entered with m = 1, x = 0.
-; The menu's sprite tables at $83:A90F and $83:A917 follow the last one (ROM
-; data). Every label starts a block of a body (cutscene_setup.cpp).
+; The award and cutscene screen set-up: three straight-line routines of bank
+; $83 that switch between the menu screen and the screens after a league
+; race.
+;
+; Cutscene_InitScreenA (sound blocks $33, $37, $3C, list $03:FC15) and
+; Cutscene_InitScreenB (blocks $32, $34, $3A, list $03:FAD5) are the same
+; code: $003E/$8000 to SoundSetupWordA/B, the cutscene's sound data and
+; commands $08FF, $074F, $0102 sent at once, SaveFlags bit 7 off and bit 8
+; on, one frame wait, NMI off (NMITIMEN $01), VRAM $7000-$77FF zeroed by
+; DMA channel 7 (fixed source $00:0000), TilemapBuffer blank, the menu's
+; scroll state and both horizontal scrolls reset, TM $13 without colour
+; maths, every sprite hidden (X -255, Y 1), then palette $22 from colour $90
+; and MenuP1Profile + 6 from colour 0 (the loader leaves X at 0).
+;
+; Menu_InitScreenFull rebuilds the menu screen in forced blank, NMI off
+; until its last store (NMITIMEN $81, I set, A = $81): the menu's sound data
+; and commands $0102, $08FF, $077F (queued only), the menu registers by
+; 16-bit stores (each also writes the next register's $00), five palettes,
+; seven graphics resources, an empty front map, the menu's fixed sprites and
+; cursor (tables $83:9B31, $83:A917 and $83:A90F), the panel snapped open.
+;
+; All three: JSR from bank $83 code, m = 1, x = 0, D = 0, DB a bank that
+; shows low work RAM and the I/O registers.
+; name, address, body, m/x, copies, kind
+
+.family ScreenCutsceneSetup "award and cutscene screen set-up"
+.seam $828000                   ; Snd_QueueCommand: tests stand in for it
+.seam $828035                   ; Snd_SendQueuedCommand: tests stand in for it
+.seam $82807E                   ; Snd_UploadBlockLong: tests stand in for it
+.seam $8282A5                   ; Snd_UploadBlockListLong: tests stand in for it
 
 .org $83A507
         .a8
         .i16
+.routine Cutscene_InitScreenA m1x0 one call
 Cutscene_InitScreenA:
         rep #$30
         .a16
@@ -129,6 +155,7 @@ CutA_Done:
 .org $83A614
         .a8
         .i16
+.routine Cutscene_InitScreenB m1x0 one call
 Cutscene_InitScreenB:
         rep #$30
         .a16
@@ -251,6 +278,7 @@ CutB_Done:
 .org $83A721
         .a8
         .i16
+.routine Menu_InitScreenFull m1x0 one call
 Menu_InitScreenFull:
         sei
         lda #$80

@@ -1,15 +1,30 @@
-; The player colour palette (player_palette.h): $91F7
-; Pal_LoadPlayerColorLong and $91FB Pal_LoadPlayerColor, in banks $03 and
-; $83 (the same bytes). Entered with x = 0. Every label starts a block of
-; the bodies (player_palette.cpp).
+; The player colour palette: a palette resource into CGRAM from colour $F0
+; (the last sprite palette) through Res_LoadToCgram.
+;
+; | SaveGameMode (16-bit) | resource |
+; | 1 (one-player race) | MenuP1Profile + 6, its low byte (6-21 for profiles 0-15) |
+; | anything else, $0101 too | 2 |
+;
+; PHP, 16-bit A, the load with A and X 16-bit, PLP: P comes back whole; A,
+; X and Y are what the loader leaves. No wait, no blank: the caller times
+; it. Pal_LoadPlayerColor (JSR, x = 0, m either) and its long stub
+; Pal_LoadPlayerColorLong (JSR, RTL), which the menus call; the bank $03
+; copies come through the table only (with m = 0 it would serve them
+; through the bank $83 rows anyway, so both banks' rows carry it).
+; name, address, body, m/x, copies, kind
+
+.family ScreenPlayerPalette "player colour palette"
+.seam $82B180                   ; Res_LoadToCgram: tests stand in for it
 
 .org $0391F7
         .a8
         .i16
+.routine Pal_LoadPlayerColorLong m1x0|m0x0 fastrom call
 Pal_LoadPlayerColorLong:
         jsr $91FB               ; Pal_LoadPlayerColor
 PalLong_Return:
         rtl
+.routine Pal_LoadPlayerColor m1x0|m0x0 fastrom call
 Pal_LoadPlayerColor:
         php
         rep #$20

@@ -1,12 +1,25 @@
-; The tier-0 award cutscene (tier0_cutscene.h): the result handler at
-; $83:890F (and its bank-$03 copy), $83:C49C Cutscene0_Main and its
-; per-frame routine $83:B79C Cutscene_DrawLoopFrameA. The cutscene's sprite
-; and colour tables follow it at $83:C6C0 (ROM data). Every label starts a
-; block of a body (tier0_cutscene.cpp).
+; The tier-0 award cutscene: a fixed-length, non-interactive screen that
+; the league's race result plays through its handler Award_Tier0Cutscene
+; ($83:890F, and the bank-$03 copy; JSL Cutscene0_Main, RTS).
+;
+; Cutscene0_Main (JSL, RTL): fade out, Cutscene_InitScreenA, VRAM
+; $7800-$7FFF zeroed, a mode-2 screen from resources, sprites 0-7 from
+; Cutscene0Sprites; 131 frames of the figure (Cutscene_DrawLoopFrameA:
+; picture (SaveCutsceneFrame / 2) mod 23, Snd_Play12 on picture 0 and
+; Snd_Play13 on picture 11) while sprite 1 slides left; Snd_Play1A; 14 flash
+; frames of colour addition from Cutscene0FixedColours (sprite changes at
+; steps 12, 10, 8, 6, 4; at step 8 no main-screen layers, two 4-word
+; tilemap patches and sprites 8 and 9); an 81-frame hold; the menu screen
+; back. No button is read. Returns m = 1, Z clear and N set (from
+; Menu_InitScreenFull's last load, kept by Ppu_FadeIn).
+; name, address, body, m/x, copies, kind
+
+.family ScreenTier0Cutscene "tier-0 award cutscene"
 
 .org $83890F
         .a16
         .i16
+.routine Award_Tier0Cutscene m0x0 fastrom call $03890F
 Award_Tier0Cutscene:
         jsl $83C49C             ; Cutscene0_Main
 Tier0_Return:
@@ -15,6 +28,7 @@ Tier0_Return:
 .org $83B79C
         .a16
         .i16
+.routine Cutscene_DrawLoopFrameA m0x0 one call
 Cutscene_DrawLoopFrameA:
         php
         rep #$20
@@ -58,6 +72,7 @@ DrawA_Done:
 .org $83C49C
         .a16
         .i16
+.routine Cutscene0_Main m0x0 one call
 Cutscene0_Main:
         sep #$20
         .a8

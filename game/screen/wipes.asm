@@ -1,11 +1,31 @@
-; HDMA scroll wipes (wipes.h): $00:9F6B Fx_HdmaWipeReveal and $00:A022
-; Fx_HdmaWipeCover; the bank $80 copies are the same bytes. Entered with
-; m = 1, x = 0. The tables: vertical V1-V6 at $0C70 (channel 5, BG2VOFS),
-; horizontal H1-H6 at $0C83 (channel 6, BG2HOFS), three bytes per entry.
-; Every label starts a block of the body (wipes.cpp).
+; HDMA scroll wipes: the records menu's passage into and out of the track
+; record tables, one step of two HDMA scroll tables per frame.
+;
+; Both run with m = 1, x = 0 on the caller's HDMA set-up (channel 5 on
+; BG2VOFS from `WipeVTable`, channel 6 on BG2HOFS from `WipeHTable`, both
+; enabled) and change only table bytes: 57 passes, `TransitionStep` $38
+; down to $FF, each pass = speed step (`SlideSpeed` low byte: +1 while the
+; step is $31 or more, -1 below $19), frame wait, sprite upload, the H3/H4
+; scroll word moved by the speed word while the speed is not negative,
+; the line counts and vertical scrolls, the count.
+; - Fx_HdmaWipeCover: V1/H1 grow and V3/H3 shrink while V1's scroll low
+; byte is not 0; V4/H4 shrink and V5/V6 scroll down while V4 is not $40.
+; - Fx_HdmaWipeReveal: high-table byte $0C1C = $55, the wipe sound,
+; `TilemapBuffer` blanked and sent to the back map (three times, around
+; overlay tile set B and the background colours), V3/V4 scrolls 0, the
+; opposite passes (while V1 is more than one line; else H2's high byte
+; 0), a last frame wait and HDMAEN = 0.
+; Every call that can wait for a frame returns to an entry of its own.
+; name, address, body, m/x, copies, kind
+
+.family ScreenWipes "HDMA scroll wipes"
+.seam $00B12A                   ; Snd_PlayWipe: tests stand in for it
+.seam $00FAC9                   ; WaitVBlank: tests stand in for it
+.seam $838B51                   ; Vram_ClearRegions: tests stand in for it
 
 .org $009F6B
         .i16
+.routine Fx_HdmaWipeReveal m1x0 fastrom call
 Fx_HdmaWipeReveal:
         lda #$55
         sta $0C1C               ; sprites 112-115: X bit 8, small
@@ -15,6 +35,7 @@ Reveal_Clear:
         jsl $838B51             ; Vram_ClearRegions: TilemapBuffer blank
 Reveal_Wait1:
         jsr $FAC9               ; WaitVBlank
+.entry Fx_HdmaWipeReveal_9F7C           ; first wait
 Reveal_Upload1:
         ldx $A8                 ; TilemapVramAddr = BgBackVramAddr
         stx $5A
@@ -29,8 +50,10 @@ Reveal_Upload2:
         jsr $93A5
 Reveal_Tiles:
         jsr $A868               ; Gfx_UploadOverlayTilesB
+.entry Fx_HdmaWipeReveal_9F95           ; after the tiles
 Reveal_Palettes:
         jsr $A899               ; Pal_UploadBgPalettes
+.entry Fx_HdmaWipeReveal_9F98           ; after colours
 Reveal_Upload3:
         rep #$20
         lda $A8
@@ -43,6 +66,7 @@ Reveal_Upload3:
         jsr $93A5
 Reveal_Wait2:
         jsr $FAC9
+.entry Fx_HdmaWipeReveal_9FB0           ; second wait
 Reveal_Start:
         lda #$38
         sta $76                 ; TransitionStep
@@ -62,6 +86,7 @@ Reveal_Slower:
         dec $A1
 Reveal_Wait:
         jsr $FAC9
+.entry Fx_HdmaWipeReveal_9FCB           ; a pass's wait
 Reveal_Sprites:
         jsr $9318               ; Oam_Upload
 Reveal_Slide:
@@ -102,12 +127,14 @@ Reveal_Next:
         jmp Reveal_Pass
 Reveal_End:
         jsr $FAC9
+.entry Fx_HdmaWipeReveal_A01A           ; last wait
 Reveal_Off:
         stz $420C               ; HDMAEN: every channel off
         rts
 
 .org $00A022
         .i16
+.routine Fx_HdmaWipeCover m1x0 fastrom call
 Fx_HdmaWipeCover:
         lda #$38
         sta $76
@@ -127,6 +154,7 @@ Cover_Slower:
         dec $A1
 Cover_Wait:
         jsr $FAC9
+.entry Fx_HdmaWipeCover_A03D            ; a pass's wait
 Cover_Sprites:
         jsr $9318
 Cover_Slide:

@@ -1,10 +1,21 @@
-; Text buffer clearing and case conversion (buffer.h): $00:D1E9
-; Text_ClearBuffer and $00:F8A3 Text_ConvertBufferCase; the bank $80 copies
-; are the same bytes. Every label starts a block of the body (buffer.cpp).
+; Text buffer clearing and case conversion.
+;
+; - Text_ClearBuffer (JSR; m = 1, x = 0): TilemapVramAddr = $0200 and
+; TilemapBuffer blanked with $004C by Vram_ClearRegions (A = $04); P kept,
+; the other registers as that call leaves them.
+; - Text_ConvertBufferCase (JSR; m = 0, x = 0): the 32 bytes of NameBuffer
+; (DB:$00DC-$00FB) in place, last first: $61-$7A to $41-$5A, $30-$39 to
+; $16-$1F, every other byte left (and not written). A and X kept; P
+; too but N and Z, which follow A (pulled after P).
+; name, address, body, m/x, copies, kind
+
+.family TextBuffer "text buffer clearing and case conversion"
+.seam $838B51                   ; Vram_ClearRegions: tests stand in for it
 
 .org $00D1E9
         .a8
         .i16
+.routine Text_ClearBuffer m1x0 fastrom call
 Text_ClearBuffer:
         php
         sep #$20
@@ -19,6 +30,7 @@ ClearBuffer_Done:
 .org $00F8A3
         .a16
         .i16
+.routine Text_ConvertBufferCase m0x0 fastrom call
 Text_ConvertBufferCase:
         pha
         phx

@@ -1,12 +1,28 @@
-; The text and name copy helpers (copy_helpers.h): $00:8C41
-; Text_GetCharClass, $00:933C Text_CopyWord, $00:935E
-; Text_CopyStripUnderscores and the four name copies at $00:9B2F-$9BC3; the
-; bank $80 copies are the same bytes. Every label starts a block of the
-; body (copy_helpers.cpp).
+; The text and name copy helpers the text engine, the pre-race cards, the
+; records screens and the track picker share.
+;
+; - Text_GetCharClass (m = 1, x = 0; the whole accumulator = character
+; code): A = its CharClassTable byte; Z set when bit 7 is clear (a wide,
+; two-unit character); N from the restored X; X, Y, C and V kept.
+; - Text_CopyWord (m = 1, x = 0; X = source, Y = destination in DB): up to
+; and including the first $FF, $20 or $5F; X and Y one past it; A and P
+; kept.
+; - Text_CopyStripUnderscores (m = 0, x = 0): up to and including the first
+; $FF, every $5F left out; X one past the $FF read, Y past the one
+; written; A and P kept.
+; - Sram_CopyPlayerName, Text_CopyTrackName, Sram_CopyLeagueName,
+; Text_CopyTourName (A's low byte = number; Y = destination in bank $00):
+; 16, 16, 32 or 19 name bytes through the work-RAM block move; Y advanced
+; by as many, the 16-bit accumulator $FFFF, DB = $00, X and P kept. No
+; number is range-checked.
+; name, address, body, m/x, copies, kind
+
+.family TextCopyHelpers "text and name copy helpers"
 
 .org $008C41
         .a8
         .i16
+.routine Text_GetCharClass m1x0 fastrom call
 Text_GetCharClass:
         phx
         rep #$20
@@ -20,6 +36,7 @@ Text_GetCharClass:
 .org $00933C
         .a8
         .i16
+.routine Text_CopyWord m1x0 fastrom call
 Text_CopyWord:
         php
         sep #$20
@@ -46,6 +63,7 @@ CopyWord_End:
         pla
         plp
         rts
+.routine Text_CopyStripUnderscores m0x0 fastrom call
 Text_CopyStripUnderscores:
         php
         sep #$20
@@ -72,6 +90,7 @@ Strip_Done:
 .org $009B2F
         .a16
         .i16
+.routine Sram_CopyPlayerName m0x0|m1x0 fastrom call
 Sram_CopyPlayerName:
         php
         rep #$20
@@ -97,6 +116,7 @@ PlayerName_Done:
         plx
         plp
         rts
+.routine Text_CopyTrackName m0x0|m1x0 fastrom call
 Text_CopyTrackName:
         php
         phx
@@ -119,6 +139,7 @@ TrackName_Done:
         plx
         plp
         rts
+.routine Sram_CopyLeagueName m0x0 fastrom call
 Sram_CopyLeagueName:
         php
         rep #$20
@@ -145,6 +166,7 @@ LeagueName_Done:
         plx
         plp
         rts
+.routine Text_CopyTourName m1x0 fastrom call
 Text_CopyTourName:
         php
         phx

@@ -1,15 +1,26 @@
-; Race colour cycling (color_cycle.h): $82:D3CC-$82:D4E4, FastROM bank $82.
-; The sixteen colour pairs of CGRAM $60-$6F and colour 0 are written one
-; after another, without a loop, from the rows of the table at $80:82AB
-; (17 rows of 16 phase words). Every label starts a block of the body
-; (color_cycle.cpp).
+; Race colour cycling: one phase of the race palette's animated colours per
+; call, in vertical blank (the race NMI handler calls the long stub).
+;
+; Pal_CycleRaceColors (m = 1, x = 0; DB reaching work RAM and the I/O
+; registers): with `ColorCycleEnable` 0 it returns at once, writing nothing
+; (A = 0, Z set). Otherwise it writes CGRAM colours $60-$6F from rows 0-15
+; and colour 0 from row 16 of the ROM table `RaceCycleColors`, each the
+; word of phase `ColorCyclePhase` (X = 2 x phase, 8 bits: a phase of 16 or
+; more reads past its row, as the ROM does), then stores (phase + 1) AND
+; $0F. Returns with m = 1, x = 1; when cycling, A = the new phase,
+; X = 2 x the phase used, Y = $10, CGADD standing at colour 1.
+; name, address, body, m/x, copies, kind
+
+.family VideoColorCycle "race colour cycling"
 
 .org $82D3CC
         .i16
+.routine Pal_CycleRaceColors_Long m1x0 one call
 Pal_CycleRaceColors_Long:
         jsr $D3D0               ; Pal_CycleRaceColors
 CycleLong_Return:
         rtl
+.routine Pal_CycleRaceColors m1x0 one call
 Pal_CycleRaceColors:
         sep #$30
         lda $0B8C               ; ColorCycleEnable

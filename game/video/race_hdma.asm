@@ -1,18 +1,47 @@
-; The race HDMA set-up (race_hdma.h): $82:D526-$82:D730, FastROM bank $82.
-; The long stub, then the profile colour-math table ($82:D52A-$D569, not
-; code: ProfileColorMathTable), then the routine. The slow-bank copy in bank
-; $02 serves the resume rows at the stub's RTL and at three branch targets.
-; Every label starts a block of the body (race_hdma.cpp).
+; The race HDMA set-up: the windows, HDMA channels 1-7 and the starting
+; bytes of the race's line tables `HdmaRaceTables` (bank $7E).
+;
+; Race_InitHdma (x = 1, either m; DB reaching work RAM and the I/O
+; registers; behind the long stub Race_InitHdma_Long, called by the race
+; driver): HDMAEN 0 (the race NMI handler turns the channels on), WBGLOG
+; and WOBJLOG $AA, W12SEL, W34SEL and WOBJSEL $AA, TMW $17; the channels'
+; modes and B-bus targets - 1 OAMDATA, 2 BG1SC, 3 BG2HOFS/VOFS, 4
+; BG1HOFS/VOFS (mode 3), 5 CGADSUB/COLDATA (mode 1), 6 WH0-WH3 (mode 4, the
+; ROM table `RaceWindowTable`), 7 INIDISP; the colour-math entries of the
+; two views (channel 5: 1, 1 and 109 lines, CGADSUB and three COLDATA
+; values) from `ProfileColorMathTable` at 4 x profile in 8 bits - the upper
+; view from `SaveP1Profile`, the lower one from `SaveP2Profile` when bit 3
+; of `SaveRaceMode` is set, else from `SaveP1Profile` again; the fixed
+; line counts and values of the other tables; and the second-entry counts
+; of the channel 4, 3 and 2 tables from the low byte of `RaceScreenMode`:
+; 1 (two views) when it is nonzero. Then the seven table addresses.
+; Returns with m = 1, x = 0, A's low byte $7E, X = $2084.
+;
+; With one view the ROM clears the three counts by absolute stores through
+; DB, which do not reach bank $7E (the two-view path stores long): the
+; channel 4 and 3 counts are already 0 from the fixed bytes, and the
+; channel 2 count ($7E:2081) keeps its old value until the race NMI
+; handler writes it. Both paths here do exactly what the ROM does.
+;
+; The slow-bank copy in bank $02 serves the resume rows: the stub's RTL and
+; the blocks that load the lower view's profile and clear the counts. A
+; yield anywhere else inside the routine goes on in the interpreter.
+; name, address, body, m/x, copies, kind
+
+.family VideoRaceHdma "race HDMA set-up"
 
 .org $82D526
         .i8
+.routine Race_InitHdma_Long m0x1|m1x1 one call
 Race_InitHdma_Long:
         jsr $D56A               ; Race_InitHdma
+.entry Race_InitHdma_Long_D529 $02D529 m1x0; the stub's RTL
 HdmaLong_Return:
         rtl
 
 .org $82D56A
         .i8
+.routine Race_InitHdma m0x1|m1x1 one call
 Race_InitHdma:
         sep #$30
         stz $420C               ; HDMAEN: all off
@@ -75,9 +104,11 @@ Race_InitHdma:
         lda $770750             ; SaveRaceMode
         bit #$08
         beq Hdma_LowerP1
+.entry Race_InitHdma_D614 $02D614 m1x1  ; lower view: player 2
 Hdma_LowerP2:
         lda $770749             ; SaveP2Profile
         bra Hdma_Lower
+.entry Race_InitHdma_D61A $02D61A m1x1  ; lower view: player 1
 Hdma_LowerP1:
         lda $770748             ; SaveP1Profile
 Hdma_Lower:
@@ -135,6 +166,7 @@ Hdma_Lower:
         sta $7E206E
         lda $0DDB               ; RaceScreenMode, low byte
         bne Hdma_TwoViews
+.entry Race_InitHdma_D6C8 $02D6C8 m1x1  ; one view
 Hdma_OneView:
         stz $204B               ; through DB, as the ROM does
         stz $205D

@@ -1,16 +1,43 @@
-; The race video set-up and the race sprite table (race_setup.h):
-; $82:D731-$82:D7F1, FastROM bank $82. Race_InitVideo stands behind its
-; long stub; Oam_InitBuffer is called by JSR. The slow-bank copy in bank $02
-; serves the resume rows after the stub's JSR, after the long call to
-; Vram_Clear_Long and at the sprite loop's head, and Oam_InitBuffer's own
-; start there. Every label starts a block of the body (race_setup.cpp).
+; The race video set-up and the race sprite table.
+;
+; Race_InitVideo (m = 1, x = 0; DB reaching the I/O registers; behind the
+; long stub Race_InitVideo_Long, which the race driver calls when a race
+; begins): SEI, NMITIMEN 0 (NMI, timers and auto-read off, not turned on
+; again here), the race's direct-page long pointers - DP $73-$75 :=
+; $80:85A4, `ResDirectory` := $82:B32F, `NmiVector` := $80:8610 (the race
+; NMI handler) - VMAIN $80, VMADD 0, HDMAEN 0, then Vram_Clear_Long and
+; Cgram_Clear_Long. Returns with m = 1, x = 0, I set, N = 0 and Z = 1 (from
+; the VMADD value; both clears keep P), C, V and D as at entry, A's low
+; byte $80, X = Y = 0.
+;
+; Oam_InitBuffer (m = 0, x = 1 or m = 1, x = 0; DB reaching work RAM; by
+; JSR from the race state set-up and the podium scene): `RaceOamBuffer`
+; with every sprite off screen - sprite 0 X $E0, Y $00; sprites 1-127 X
+; $E0, Y $E0, tile $00, attributes kept; every high-table byte $55 (X bit
+; 8, small) - then the reserved sprites 96-99 at their starting places and
+; their high-table byte `RaceReservedHigh`: $A5, or $E5 (sprite 99 off
+; screen too) when bit 3 of `SaveRaceMode` is clear and `SaveRaceKind` is
+; 2-$80. Returns with m = 0, x = 0, A = $00A5 or $00E5, Y = $00FF.
+;
+; Oam_InitBuffer has a row in both banks: $82:D76D (Oam_InitBuffer_FastRom)
+; for the race code and $02:D76D for the bank-$02 race state set-up (the
+; dispatch lookup gives that row the m = 1, x = 0 variant of its FastROM
+; twin in any case). The slow-bank copy in bank $02 also has resume rows:
+; the stub's RTL, the return from the VRAM clear and the sprite loop. A yield anywhere else
+; inside these routines goes on in the interpreter.
+; name, address, body, m/x, copies, kind
+
+.family VideoRaceSetup "race video set-up and sprite table"
 
 .org $82D731
         .i16
+.routine Race_InitVideo_Long m1x0 one call
 Race_InitVideo_Long:
         jsr $D735               ; Race_InitVideo
+.entry Race_InitVideo_Long_D734 $02D734 ; the stub's RTL
 VideoLong_Return:
         rtl
+.routine Race_InitVideo m1x0 one call
 Race_InitVideo:
         sei
         sep #$20
@@ -33,16 +60,19 @@ Race_InitVideo:
         stx $2116               ; VMADD 0
         stz $420C               ; HDMAEN: all off
         jsl $82D4F6             ; Vram_Clear_Long
+.entry Race_InitVideo_D768 $02D768      ; after the VRAM clear
 Video_AfterVram:
         jsl $82D50E             ; Cgram_Clear_Long
 Video_Done:
         rts
 
+.routine Oam_InitBuffer m0x1|m1x0 fastrom call $02D76D
 Oam_InitBuffer:
         rep #$30
         ldy #$0000
         lda #$00E0
         sta $1381,y             ; sprite 0: X $E0, Y $00
+.entry Oam_InitBuffer_D778 $02D778 m0x0 ; the sprite loop
 Oam_Loop:
         iny
         iny

@@ -1,13 +1,30 @@
-; The race sprite table's NMI-time transfers (sprite_transfers.h):
-; $82:D2D4-$82:D37C, FastROM bank $82, each routine a single block behind
-; its long stub (sprite_transfers.cpp).
+; The race sprite table's NMI-time transfers to OAM, each behind its long
+; stub (the race and podium NMI handlers call the stubs in vertical blank).
+;
+; Nmi_DmaOamBuffer (m = 1 or 0, x = 0; DB reaching the I/O registers): OAMADD
+; := 0, then DMA channel 0 copies all of `RaceOamBuffer` ($00:1381, 544
+; bytes: the 128 entries and the high table) to OAMDATA. Returns with
+; m = 1, x = 0, A = $0401 and channel 0 left set up.
+;
+; Nmi_UploadReservedSprites (m = 1, x = 0; DB reaching work RAM): the 16
+; bytes of sprites 96-99 (`RaceReservedSprites`) through OAMDATA from OAM
+; address $00C0, then OAMADD $010C and their high-table byte
+; `RaceReservedHigh`. The OAM address stays on that byte, which the race's
+; HDMA channel 1 rewrites for each view. Returns with m = 1, x = 0.
+;
+; Each routine is one block: a yield can only come at its start.
+; name, address, body, m/x, copies, kind
+
+.family VideoSpriteTransfers "race sprite transfers"
 
 .org $82D2D4
         .i16
+.routine Nmi_UploadReservedSprites_Long m1x0 one call
 Nmi_UploadReservedSprites_Long:
         jsr $D2D8               ; Nmi_UploadReservedSprites
 ReservedLong_Return:
         rtl
+.routine Nmi_UploadReservedSprites m1x0 one call
 Nmi_UploadReservedSprites:
         rep #$20
         lda #$00C0
@@ -53,10 +70,12 @@ Nmi_UploadReservedSprites:
         sta $2104
         rts
 
+.routine Nmi_DmaOamBuffer_Long m0x0|m1x0 one call
 Nmi_DmaOamBuffer_Long:
         jsr $D357               ; Nmi_DmaOamBuffer
 OamLong_Return:
         rtl
+.routine Nmi_DmaOamBuffer m0x0|m1x0 one call
 Nmi_DmaOamBuffer:
         rep #$20
         stz $2102               ; OAMADD 0
