@@ -50,6 +50,6 @@ template <uint32_t kAddr24> inline constexpr RoutineVariants kThroughTable{
 // The family headers are all included first (game/families.h), so the
 // choice is made at compile time.
 template <uint32_t kAddr24> constexpr const RoutineVariants& game_callee() {
-  if constexpr (kit_row_at<kAddr24> != nullptr) return *kit_row_at<kAddr24>;
+  if constexpr (kit_has_row<kAddr24>) return *kit_row_at<kAddr24>;
   else return kThroughTable<kAddr24>;
 }

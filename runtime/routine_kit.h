@@ -627,6 +627,7 @@ template <size_t N> constexpr GameFamily game_family(const char* name, const Gam
 // address (generated code): every family table declares its rows here, so a
 // call compiled after the table's header reaches the row directly.
 template <uint32_t kAddr24> inline constexpr const RoutineVariants* kit_row_at = nullptr;
+template <uint32_t kAddr24> inline constexpr bool kit_has_row = kit_row_at<kAddr24> != nullptr;
 
 // ---------------------------------------------------------------- [SECTION] macros
 

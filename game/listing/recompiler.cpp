@@ -650,7 +650,7 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
          "// test's stand-in takes the native row's place. A seam without a native row\n"
          "// is stale.\n";
     for (const auto& [addr, line] : f.seams)
-      s << "static_assert(kit_row_at<" << hex24(addr) << "> != nullptr, \"" << model.path << ":" << line
+      s << "static_assert(kit_has_row<" << hex24(addr) << ">, \"" << model.path << ":" << line
         << ": the seam " << guest(addr) << " is stale: no native row there\");\n";
     s << "\n";
   }

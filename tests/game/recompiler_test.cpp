@@ -99,7 +99,7 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
   EXPECT_NE(g.header.find("KIT_FAMILY(DemoFamily, \"a demo family\", GAME_FAMILY_DemoFamily)"), std::string::npos);
 
   // The seam: reached through the dispatch table, and it must have a row.
-  EXPECT_NE(g.source.find("static_assert(kit_row_at<0x009000> != nullptr"), std::string::npos) << g.source;
+  EXPECT_NE(g.source.find("static_assert(kit_has_row<0x009000>,"), std::string::npos) << g.source;
 
   // The bodies, in the order the listing gives them.
   const char* const kInOrder[] = {
