@@ -3,7 +3,7 @@
 #include "game/text/centre_commands.h"
 
 #include "game/memory_map.h"
-#include "game/text/draw_loop.h"
+#include "game/text/draw_loop_hand.h"
 #include "game/text/centre_commands_listing.h"
 #include "game/text/copy_helpers.h"
 

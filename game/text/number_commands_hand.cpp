@@ -3,7 +3,7 @@
 #include "game/text/number_commands.h"
 
 #include "game/memory_map.h"
-#include "game/text/draw_loop.h"
+#include "game/text/draw_loop_hand.h"
 #include "game/text/number_commands_listing.h"
 
 using namespace kit;
