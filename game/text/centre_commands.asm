@@ -1,12 +1,23 @@
-; The centring commands of the string renderer (centre_commands.h):
-; $00:C4A7 Text_CmdCenterLine and $00:C4EF Text_CmdCenterWord; the bank $80
-; copies are the same bytes. Entered by the drawing loop's command dispatch
-; with m = 0, x = 0 and X on the row argument. Every label starts a block of
-; the body (centre_commands.cpp).
+; The centring commands of the string renderer: the row argument, then the
+; text that follows measured (1 cell for a narrow glyph, 2 for a wide one,
+; by Text_GetCharClass) and TextCursor = row x 32 + (33 - W) / 2, the
+; counter 8-bit (a line wider than 33 cells wraps it).
+;
+; - Text_CmdCenterLine: up to $FF or $FB; $EF and the byte after it count
+;   nothing.
+; - Text_CmdCenterWord: up to $FF, $FB or the padding underscore $5F.
+; DP $00 = row and DP $02 = column (words), Y on the stopping byte. Entered
+; by the drawing loop's dispatch (a jump) with m = 0, x = 0, X on the row;
+; left by a jump back to the loop at $C3AF with m = 1 and X past the row
+; (text_loop_again, draw_loop_hand.h). The bank $00 rows inside the line
+; scan are its resume points; the bank $80 copies are the same bytes.
+
+.family TextCentreCommands "text centring commands"
 
 .org $00C4A7
         .a16
         .i16
+.routine Text_CmdCenterLine m0x0 fastrom call hand "the jump back to the drawing loop keeps the native depth (text_loop_again)"
 Text_CmdCenterLine:
         sep #$20
         .a8
@@ -26,18 +37,22 @@ CenterLine_Scan:
 CenterLine_NotEnd:
         cmp #$FB
         beq CenterLine_Measured
+.entry Text_CmdCenterLine_C4C4 m1x0     ; the $EF test
 CenterLine_Pair:
         cmp #$EF
         bne CenterLine_Char
 CenterLine_SkipPair:
         iny                     ; $EF and the byte after it count nothing
         bra CenterLine_Scan
+.entry Text_CmdCenterLine_C4CB m1x0     ; the class
 CenterLine_Char:
         jsr $8C41               ; Text_GetCharClass
+.entry Text_CmdCenterLine_C4CE m1x0     ; after it
 CenterLine_Classed:
         bne CenterLine_Narrow
 CenterLine_Wide:
         dec $02
+.entry Text_CmdCenterLine_C4D2 m1x0     ; the count
 CenterLine_Narrow:
         dec $02
         bra CenterLine_Scan
@@ -61,6 +76,7 @@ CenterLine_Measured:
         inx
         jmp $C3AF               ; Text_DrawLoop
 
+.routine Text_CmdCenterWord m0x0 fastrom call hand "the jump back to the drawing loop keeps the native depth (text_loop_again)"
 Text_CmdCenterWord:
         .a16
         sep #$20

@@ -1,12 +1,23 @@
-; The number and time commands of the string renderer (number_commands.h):
-; $00:C445 Text_CmdPrintNum5, $00:C463 Text_CmdPrintNum2, $00:C6AA
-; Text_CmdPrintTime; the bank $80 copies are the same bytes. Entered by the
-; drawing loop's command dispatch with m = 0, x = 0 and X on the operand.
-; Every label starts a block of the body (number_commands.cpp).
+; The number and time commands of the string renderer: a 16-bit variable,
+; named by the command's two-byte operand, printed inside a string.
+;
+; - Text_CmdPrintNum5: Text_FormatDecimal5's five characters (DP $02-$06,
+;   leading zeros as $5F) drawn by a nested DrawText.
+; - Text_CmdPrintNum2: only their last two (DP $05-$06).
+; - Text_CmdPrintTime: Text_FormatRaceTimeLong's time text at
+;   NumberTextBuf ($00FF); operand and time read through bank $00.
+; Entered by the drawing loop's dispatch (a jump) with m = 0, x = 0, X on the
+; operand; left by a jump back to the loop at $C3AF with m = 1 and X past
+; the operand (text_loop_again, draw_loop_hand.h). The bank-$83 formatters
+; are called through the dispatch table (native rows answer; the text tests
+; lay stand-ins there). The bank $80 copies are the same bytes.
+
+.family TextNumberCommands "text number and time commands"
 
 .org $00C445
         .a16
         .i16
+.routine Text_CmdPrintNum5 m0x0 fastrom call hand "the jump back to the drawing loop keeps the native depth (text_loop_again)"
 Text_CmdPrintNum5:
         rep #$20
         lda $0000,x             ; the variable's address
@@ -26,6 +37,7 @@ PrintNum5_Formatted:
 PrintNum5_Drawn:
         plx
         jmp $C3AF               ; Text_DrawLoop
+.routine Text_CmdPrintNum2 m0x0 fastrom call hand "the jump back to the drawing loop keeps the native depth (text_loop_again)"
 Text_CmdPrintNum2:
         .a16
         rep #$20
@@ -50,6 +62,7 @@ PrintNum2_Drawn:
 .org $00C6AA
         .a16
         .i16
+.routine Text_CmdPrintTime m0x0 fastrom call hand "the jump back to the drawing loop keeps the native depth (text_loop_again)"
 Text_CmdPrintTime:
         rep #$20
         lda $00,x               ; the time's address, through bank $00

@@ -1,12 +1,21 @@
-; The palette, position and sprite commands of the string renderer
-; (place_commands.h): $00:C481 Text_CmdSetPos, $00:C546 Text_CmdSetPalette,
-; $00:C6C4 Text_CmdPlaceSprite; the bank $80 copies are the same bytes.
-; Entered by the drawing loop's command dispatch with m = 0, x = 0 and X on
-; the operand. Every label starts a block of the body (place_commands.cpp).
+; The palette, position and sprite commands of the string renderer.
+;
+; - Text_CmdSetPalette (operand p): TextPalette = (p AND $3F) x $400.
+; - Text_CmdSetPos (operands column, row): TextCursor = row x 32 + column,
+;   unclamped; DP $00 = row, DP $02 = column (words).
+; - Text_CmdPlaceSprite (operand n): MenuOamBuffer entry 104 + (n AND 7)
+;   gets X = 8 x column - 1 and Y = 8 x row - 1 (8-bit) of TextCursor.
+; Entered by the drawing loop's dispatch (a jump) with m = 0, x = 0, X on the
+; operand; left by a jump back to the loop at $C3AF with m = 1 and X past
+; the operands (text_loop_again, draw_loop_hand.h). The bank $80 copies are
+; the same bytes.
+
+.family TextPlaceCommands "text palette, position and sprite commands"
 
 .org $00C481
         .a16
         .i16
+.routine Text_CmdSetPos m0x0 fastrom call hand "the jump back to the drawing loop keeps the native depth (text_loop_again)"
 Text_CmdSetPos:
         sep #$20
         .a8
@@ -38,6 +47,7 @@ Text_CmdSetPos:
 .org $00C546
         .a16
         .i16
+.routine Text_CmdSetPalette m0x0 fastrom call hand "the jump back to the drawing loop keeps the native depth (text_loop_again)"
 Text_CmdSetPalette:
         sep #$20
         .a8
@@ -57,6 +67,7 @@ Text_CmdSetPalette:
 .org $00C6C4
         .a16
         .i16
+.routine Text_CmdPlaceSprite m0x0 fastrom call hand "the jump back to the drawing loop keeps the native depth (text_loop_again)"
 Text_CmdPlaceSprite:
         sep #$20
         .a8

@@ -11,7 +11,7 @@
 
 #include "game/memory_map.h"
 #include "game/rom_tables.h"
-#include "game/text/draw_loop.h"
+#include "game/text/draw_loop_hand.h"
 #include "runtime/cpu_state.h"
 #include "tests/game/text_cartridge.h"
 

@@ -1,5 +1,5 @@
-// The string renderer's drawing loop (see draw_loop.h; listing:
-// draw_loop.asm).
+// The string renderer's drawing loop, by hand where it keeps the native
+// depth (listing: draw_loop.asm; Text_CmdEnd is generated).
 //
 // One body runs DrawText, the loop and both glyph paths: the loop's inner
 // rows enter it at their blocks, and going from one stretch of the loop to
@@ -12,12 +12,13 @@
 // Index:
 //   [SECTION] nesting and hand-overs
 //   [SECTION] DrawText and the loop
-//   [SECTION] Text_CmdEnd and Text_CmdCallString
-#include "game/text/draw_loop.h"
+//   [SECTION] Text_CmdCallString
+#include "game/text/draw_loop_hand.h"
 
 #include "game/memory_map.h"
 #include "game/rom_tables.h"
 #include "game/text/centre_commands.h"
+#include "game/text/draw_loop.h"
 #include "game/text/draw_loop_listing.h"
 #include "game/text/name_commands.h"
 #include "game/text/number_commands.h"
@@ -127,6 +128,10 @@ void cell_address(Routine& k) {
   k.adc(imm(TilemapBuffer));
   k.tax();
 }
+
+}  // namespace
+
+namespace game_hand {
 
 // ---------------------------------------------------------------- [SECTION] DrawText and the loop
 
@@ -282,15 +287,7 @@ RoutineResult DrawText(Routine& k, uint16_t at) {
   KIT_JMP(0xC3AF);
 }
 
-// ---------------------------------------------------------------- [SECTION] Text_CmdEnd and Text_CmdCallString
-
-RoutineResult Text_CmdEnd(Routine& k, uint16_t at) {
-  KIT_BLOCK(0xC440);  // DrawText's frame, then its caller
-  k.sep(0x20);
-  k.pla();
-  k.ply();
-  return k.rts(0xC444);
-}
+// ---------------------------------------------------------------- [SECTION] Text_CmdCallString
 
 RoutineResult Text_CmdCallString(Routine& k, uint16_t at) {
   KIT_BLOCK(0xC534);  // the sub-string
@@ -307,7 +304,7 @@ RoutineResult Text_CmdCallString(Routine& k, uint16_t at) {
   return text_loop_again(k, 0xC543);
 }
 
-}  // namespace
+}  // namespace game_hand
 
 RoutineResult text_loop_again(Routine& k, uint16_t site) {
   if (s_wait.active && !s_wait.again && k.s->PB < 0x80 && g_recomp_stack_overflow == 0 &&
@@ -317,5 +314,3 @@ RoutineResult text_loop_again(Routine& k, uint16_t site) {
   }
   return k.jump_table(site, uint32_t(k.s->PB) << 16 | kLoopHead);
 }
-
-KIT_FAMILY_DEFINE(TEXT_DRAW_LOOP)

@@ -1,8 +1,9 @@
-// The number and time commands (see number_commands.h; listing: number_commands.asm).
+// The number and time commands, by hand: each jumps back to the drawing loop
+// through text_loop_again (listing: number_commands.asm).
 #include "game/text/number_commands.h"
 
 #include "game/memory_map.h"
-#include "game/text/draw_loop.h"
+#include "game/text/draw_loop_hand.h"
 #include "game/text/number_commands_listing.h"
 
 using namespace kit;
@@ -15,8 +16,6 @@ namespace {
 constexpr const RoutineVariants& kText_FormatDecimal5 = kThroughTable<0x838BE7>;
 // $83:8C7B: A as a race time at NumberTextBuf $00FF-$0107 (likewise).
 constexpr const RoutineVariants& kText_FormatRaceTimeLong = kThroughTable<0x838C7B>;
-
-// ---------------------------------------------------------------- [SECTION] the number commands
 
 // Both number commands: entry E, the first character drawn at DP `First`.
 template <uint16_t E, uint16_t First> RoutineResult Text_CmdPrintNum(Routine& k, uint16_t at) {
@@ -40,6 +39,11 @@ template <uint16_t E, uint16_t First> RoutineResult Text_CmdPrintNum(Routine& k,
   k.plx();
   return text_loop_again(k, Drawn + 1);
 }
+}  // namespace
+
+namespace game_hand {
+
+// ---------------------------------------------------------------- [SECTION] the number commands
 
 RoutineResult Text_CmdPrintNum5(Routine& k, uint16_t at) { return Text_CmdPrintNum<0xC445, 0x0002>(k, at); }
 RoutineResult Text_CmdPrintNum2(Routine& k, uint16_t at) { return Text_CmdPrintNum<0xC463, 0x0005>(k, at); }
@@ -65,6 +69,4 @@ RoutineResult Text_CmdPrintTime(Routine& k, uint16_t at) {
   return text_loop_again(k, 0xC6C1);
 }
 
-}  // namespace
-
-KIT_FAMILY_DEFINE(TEXT_NUMBER_COMMANDS)
+}  // namespace game_hand

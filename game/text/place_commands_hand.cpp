@@ -1,9 +1,9 @@
-// The palette, position and sprite commands (see place_commands.h; listing:
-// place_commands.asm).
+// The palette, position and sprite commands, by hand: each jumps back to the
+// drawing loop through text_loop_again (listing: place_commands.asm).
 #include "game/text/place_commands.h"
 
 #include "game/memory_map.h"
-#include "game/text/draw_loop.h"
+#include "game/text/draw_loop_hand.h"
 #include "game/text/place_commands_listing.h"
 
 using namespace kit;
@@ -14,6 +14,9 @@ namespace {
 constexpr Dp kRow = dp(DpScratch + 0);           // DP $00-$01
 constexpr Dp kColumn = dp(DpScratch + 2);        // DP $02-$03
 constexpr uint16_t kFirstSprite = 104;           // MenuOamBuffer entries 104-111
+}  // namespace
+
+namespace game_hand {
 
 // ---------------------------------------------------------------- [SECTION] Text_CmdSetPos
 
@@ -91,6 +94,4 @@ RoutineResult Text_CmdPlaceSprite(Routine& k, uint16_t at) {
   return text_loop_again(k, 0xC6F4);
 }
 
-}  // namespace
-
-KIT_FAMILY_DEFINE(TEXT_PLACE_COMMANDS)
+}  // namespace game_hand

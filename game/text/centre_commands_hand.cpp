@@ -1,8 +1,9 @@
-// The centring commands (see centre_commands.h; listing: centre_commands.asm).
+// The centring commands, by hand: each jumps back to the drawing loop through
+// text_loop_again (listing: centre_commands.asm).
 #include "game/text/centre_commands.h"
 
 #include "game/memory_map.h"
-#include "game/text/draw_loop.h"
+#include "game/text/draw_loop_hand.h"
 #include "game/text/centre_commands_listing.h"
 #include "game/text/copy_helpers.h"
 
@@ -44,6 +45,9 @@ void centre_place(Routine& k) {
   k.sep(0x20);
   k.inx();
 }
+}  // namespace
+
+namespace game_hand {
 
 // ---------------------------------------------------------------- [SECTION] Text_CmdCenterLine
 
@@ -112,6 +116,4 @@ RoutineResult Text_CmdCenterWord(Routine& k, uint16_t at) {
   return text_loop_again(k, 0xC531);
 }
 
-}  // namespace
-
-KIT_FAMILY_DEFINE(TEXT_CENTRE_COMMANDS)
+}  // namespace game_hand

@@ -1,8 +1,9 @@
-// The name commands (see name_commands.h; listing: name_commands.asm).
+// The name commands, by hand: each jumps back to the drawing loop through
+// text_loop_again (listing: name_commands.asm).
 #include "game/text/name_commands.h"
 
 #include "game/memory_map.h"
-#include "game/text/draw_loop.h"
+#include "game/text/draw_loop_hand.h"
 #include "game/text/buffer.h"
 #include "game/text/copy_helpers.h"
 #include "game/text/name_commands_listing.h"
@@ -82,16 +83,18 @@ RoutineResult Text_CmdName(Routine& k, uint16_t at) {
   return text_loop_again(k, Drawn + 1);
 }
 
-RoutineResult Text_CmdPlayerName(Routine& k, uint16_t at) {
+}  // namespace
+
+namespace game_hand {
+
+RoutineResult Text_CmdPlayerNameImm(Routine& k, uint16_t at) {
   return Text_CmdName<0xC5BA, kSram_CopyPlayerName, true>(k, at);
 }
-RoutineResult Text_CmdRomName(Routine& k, uint16_t at) {
+RoutineResult Text_CmdRomNameImm(Routine& k, uint16_t at) {
   return Text_CmdName<0xC60F, kText_CopyTrackName, true>(k, at);
 }
-RoutineResult Text_CmdLeagueName(Routine& k, uint16_t at) {
+RoutineResult Text_CmdLeagueNameImm(Routine& k, uint16_t at) {
   return Text_CmdName<0xC664, kSram_CopyLeagueName, false>(k, at);
 }
 
-}  // namespace
-
-KIT_FAMILY_DEFINE(TEXT_NAME_COMMANDS)
+}  // namespace game_hand
