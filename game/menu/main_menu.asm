@@ -1,11 +1,36 @@
-; The main menu loop (main_menu.h): $00:ABB9 MainMenu_Run, with its hidden
-; list at $00:A9A4 (right before the list's tables) and the second pad
-; combination's route at $00:F0C0. Bank $00 only. Entered with m = 1, x = 0.
-; Every label starts a block of the body (main_menu.cpp).
+; The main menu loop: MainMenu_Run, $00:ABB9, with its hidden list at
+; $00:A9A4 (right before the list's tables) and the second pad
+; combination's route at $00:F0C0.
+;
+; Runs the main menu on the panel MainMenu_Draw left, one pass a frame
+; (frame wait, pad latch), both pads listening (Input_EnableBothPads). The
+; cursor starts at X $04FD, Y $0580 on item 0; Down or Select and Up move it
+; one of five items with the cursor sound, wrapping, once per press
+; (MenuMoveLatch), its X from the byte of the caller's MenuItemTable x 128.
+; Ways out:
+; - confirm: MenuChoice = the item, MenuDoneFlag = 1, A = 1, return;
+; - 480 passes without a move (1500 after one): item 5, as confirm;
+; - pad word $1C40 (Select, Start, Up, X) exactly on pad 1 or pad 2: the
+;   hidden two-item list (Menu_DrawOptionList, Menu_RunVerticalFromTop); its
+;   first item runs its action (the save-wipe screen) through JumpVector and
+;   the list comes back, sliding as the action's A says; its second item or
+;   cancel leaves for the main loop's top ($8881) with the panel to slide
+;   back and this routine's return address dropped;
+; - pad word $4C06 (Y, Start, Up, and bits 1-2): the panel opened, the
+;   cursor hidden, 31 frames, then a long jump to $83:AB9A, which only the
+;   interpreter runs.
+; Each pass tests the combinations first, then the idle count, confirm,
+; down, up. m = 1, x = 0. The return point after the frame wait is an
+; entry; the bank $80 copy runs in the interpreter.
+
+.family MenuMainMenu "main menu loop"
+.seam $008881                   ; MainLoop: tests stand in for it
+.seam $009318                   ; Oam_Upload: tests stand in for it
 
 .org $00ABB9
         .a8
         .i16
+.routine MainMenu_Run m1x0 one call
 MainMenu_Run:
         jsl $839558             ; Input_EnableBothPads
 Run_SetUp:
@@ -20,12 +45,13 @@ Run_SetUp:
         stx $0C6A
 Run_Wait:
         jsr $FAC9               ; WaitVBlank
+.entry MainMenu_Run_ABD7                ; after the wait
 MainMenu_Run_ABD7:
         jsr $D1DB               ; Input_ReadPads
 Run_Hidden1:
         rep #$20
         lda $72                 ; the first combination, pad 1 then pad 2
-        cmp #$1C40
+        cmp #$1C40              ; Select, Start, Up, X
         beq Run_ToList
 Run_Hidden1Pad2:
         lda $74
@@ -33,7 +59,7 @@ Run_Hidden1Pad2:
         beq Run_ToList
 Run_Hidden2:
         lda $72                 ; the second combination
-        cmp #$4C06
+        cmp #$4C06              ; Y, Start, Up, and bits 1-2
         beq Run_ToRoute
 Run_Hidden2Pad2:
         lda $74
@@ -194,7 +220,8 @@ List_Action:
         lda $AA08,x
         sta $5D
         pea List_Back-1
-        jmp ($005D)
+.call_pushed
+        jmp ($005D)             ; the save-wipe screen in the game's table
 List_Back:
         sep #$20
         sta $AC                 ; ScreenResult: what the action left

@@ -1,11 +1,25 @@
-; The stunt record tables (high_scores.h): $00:8CCB; the bank $80 copy is the
-; same bytes. Every label starts a block of the body (high_scores.cpp).
+; A stunt score into the current track's three-place record table:
+; Records_InsertHighScore, $00:8CCB; the bank $80 copy is the same bytes.
+;
+; m = 0, x = 0 on entry; the score is the word at DP $12, the holder's
+; profile the low byte of HolderArg, the track the low byte of CurTrack.
+; The score takes the first place whose score it exceeds (unsigned): the
+; places below move down one with their holders (the old third is dropped),
+; the holder byte goes beside the score, and the save checksums are
+; recomputed. A score equal to a place's stays below it; a score that beats
+; no place changes nothing and recomputes nothing. Returns with m = 0, x = 0
+; and the stack as it was.
+;
+; A track number past the tables (50 and up) would write into the save
+; blocks that follow them: such a score takes no place.
 
+.family SaveHighScores "stunt record tables"
 
 .org $008CCB
         .a16
         .i16
 
+.routine Records_InsertHighScore m0x0 fastrom call hand "a track past the tables takes no place: the bytes would write into the save blocks after them"
   L8CCB: lda $CE
         and #$00FF
         asl a

@@ -1,7 +1,7 @@
 ; The save RAM's initialisers: its factory state, block by block.
 ;
 ; Run in one fixed order by the boot's rebuild and the wipe screen
-; (game/save/rebuild.h), each by JSL to its bank $83 copy:
+; (rebuild.inc), each by JSL to its bank $83 copy:
 ; - Sram_ClearAll (JSR; Sram_ClearAllL its long stub): every byte of the 8
 ; KB zero, stored a word at a time from $77:1FFE down. Leaves m = x = 0,
 ; A = 0, X = $FFFE, Y as it was; P is not saved.

@@ -8,7 +8,7 @@
 ; the pad word that are clear in $4A10) cancels: the cancel text, the
 ; panel closes;
 ; - a pad word equal to $4A10 confirms: the save RAM is rebuilt exactly as
-; the boot rebuilds a bad one (game/save/rebuild.h), and the completion
+; the boot rebuilds a bad one (rebuild.inc), and the completion
 ; text is shown;
 ; - anything else (no button, part of the combination) waits on, without a
 ; time limit.

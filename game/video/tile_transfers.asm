@@ -1,18 +1,37 @@
-; The race tile transfer list's flush (tile_transfers.h): $82:B8A7-$82:D196,
-; FastROM bank $82 only. Two straight-line lists of 81 slot blocks, 39
-; bytes each, with the slot's three queue addresses built in: the race
-; layout at $B8E0 + 39i, the podium layout at $C53B + 39i. Entered with
-; m = 1, x = 0; the lists run with m = 0, x = 1. Every label starts a block
-; of the body (tile_transfers.cpp); in each slot: +8 the list's end, +11 the
-; transfer's set-up, +28 the $0800 move, +31 VMADD and the start, which runs
-; on into the next slot's DAS0L write, bank read and test.
+; The race tile transfer list's vertical-blank half: the rider tiles the
+; main loop queued, 32 bytes each, into VRAM on DMA channel 0.
+; $82:B8A7-$82:D196, FastROM bank $82 only.
+;
+; Nmi_FlushTileDmaList (m = 1, x = 0, DB reaching work RAM and the
+; registers; called from the race and podium NMI handlers through the long
+; stub Nmi_FlushTileDmaList_Long): with `TileDmaRequest` 0 it returns at
+; once, writing nothing. Otherwise it clears the request, writes MDMAEN 0,
+; VMAIN $80, DMAP0 $01, BBAD0 $18, DAS0H 0 and runs the list of
+; `TileDmaQueue` from slot 0: per slot DAS0L = $20, then the bank word's low
+; byte (bit 7 set: the end), A1B0, the source word to A1T0, the VRAM word
+; (+$0800 in the race layout when its bit 7 is set, in the podium layout -
+; `PodiumTileWord` nonzero - when the byte at `RaceLoopState` is nonzero)
+; to VMADD, MDMAEN = $01. Slot 81 is never read. Returns with m = 1, x = 0,
+; Y = $20 and X = 1 or the end marker byte.
+;
+; The two lists are straight-line code, 81 slot blocks of 39 bytes each,
+; with the slot's three queue addresses built in: the race layout at
+; $B8E0 + 39i, the podium layout at $C53B + 39i. The lists run with m = 0,
+; x = 1. In each slot: +8 the list's end, +11 the transfer's set-up, +28 the
+; $0800 move, +31 VMADD and the start, which runs on into the next slot's
+; DAS0L write, bank read and test; a yield at a slot's block goes on in the
+; interpreter there.
+
+.family VideoTileTransfers "race tile transfer list"
 
 .org $82B8A7
         .i16
+.routine Nmi_FlushTileDmaList_Long m1x0 one call
 Nmi_FlushTileDmaList_Long:
         jsr $B8AB               ; Nmi_FlushTileDmaList
 FlushLong_Return:
         rtl
+.routine Nmi_FlushTileDmaList m1x0 one call
 Nmi_FlushTileDmaList:
         sep #$20
         rep #$10

@@ -1,15 +1,31 @@
-; The race's queued VRAM transfers at NMI time (vram_slots.h):
-; $82:D197-$82:D2D3, FastROM bank $82. Eight slots served from 7 down to 0
-; (3 down to 0 with one view), each a check block and a transfer block with
-; the slot's cells built in. Every label starts a block of the body
-; (vram_slots.cpp).
+; The race's queued VRAM transfers, run at NMI time (the race NMI handler
+; calls the long stub Nmi_FlushVramDmaSlots_Long in vertical blank):
+; $82:D197-$82:D2D3, FastROM bank $82.
+;
+; Nmi_FlushVramDmaSlots (m = 1, x = 0; DB reaching work RAM and the I/O
+; registers): DMA channel 0 set once - DMAP0 $01 (VMDATAL and VMDATAH in
+; turn), BBAD0 $18, DAS0H 0, A1B0 0 - then the slots of `VramDmaSlots`
+; from 7 down to 0, or from 3 down to 0 when the word `RaceScreenMode` is 0
+; (slots 4-7 then stay pending). A slot whose request cell has a nonzero
+; low byte is cleared (the whole word) and run: VMADD, A1T0 (bank $00),
+; DAS0L from the count's low byte, VMAIN from the mode's low byte, and
+; MDMAEN := the request byte. A request with only a high byte counts as
+; empty and is left alone. Returns with m = 0, x = 0; A, X and Y hold what
+; was last loaded into them. Each slot is a check block and a transfer
+; block with the slot's cells built in.
+;
+; A yield at any block after the entry goes on in the interpreter.
+
+.family VideoVramSlots "race VRAM transfer slots"
 
 .org $82D197
         .i16
+.routine Nmi_FlushVramDmaSlots_Long m1x0 one call
 Nmi_FlushVramDmaSlots_Long:
         jsr $D19B               ; Nmi_FlushVramDmaSlots
 SlotsLong_Return:
         rtl
+.routine Nmi_FlushVramDmaSlots m1x0 one call
 Nmi_FlushVramDmaSlots:
         sep #$10
         lda #$01

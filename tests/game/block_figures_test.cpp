@@ -24,6 +24,7 @@
 #include "game/interrupts/nmi_listing.h"
 #include "game/interrupts/race_nmi_listing.h"
 #include "game/boot/reset.h"
+#include "game/boot/reset_hand.h"
 #include "game/boot/reset_listing.h"
 #include "game/screen/fades_listing.h"
 #include "game/video/color_cycle_listing.h"

@@ -1,8 +1,9 @@
-// A stunt score into the record table (see high_scores.h; listing: high_scores.asm).
-#include "game/save/high_scores.h"
-
+// A stunt score into the record table, by hand (listing: high_scores.asm):
+// a track past the tables takes no place, where the bytes would write into
+// the save blocks that follow them.
 #include "game/memory_map.h"
 #include "game/save/checksums.h"
+#include "game/save/high_scores.h"
 #include "game/save/high_scores_listing.h"
 
 using namespace kit;
@@ -13,7 +14,9 @@ namespace {
 constexpr Dp kScore = dp(DpScratch + 0x12);  // DP $12-$13: the score to enter
 }  // namespace
 
-static RoutineResult Records_InsertHighScore(Routine& k, uint16_t) {
+namespace game_hand {
+
+RoutineResult Records_InsertHighScore(Routine& k, uint16_t) {
   KIT_BLOCK(0x8CCB);  // X = 2t, kept on the stack
   k.lda(CurTrack);
   k.and_(imm(0x00FF));
@@ -97,4 +100,4 @@ static RoutineResult Records_InsertHighScore(Routine& k, uint16_t) {
   return k.rts(0x8D65);
 }
 
-KIT_FAMILY_DEFINE(SAVE_HIGH_SCORES)
+}  // namespace game_hand

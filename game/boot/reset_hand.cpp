@@ -1,14 +1,16 @@
-// The power-on path and the main loop (see reset.h; listing: reset.asm).
-//
-// The four bytes at $886D-$8870, between the screen set-up's return point and
-// the save check, are not part of the routine's description: they run from
-// the user's ROM in the interpreter, which stops at the JSR at $8871.
-#include "game/boot/reset.h"
-
+// The power-on path and the main loop, by hand (listing: reset.asm): the
+// four bytes at $886D-$8870, between the screen set-up's return point and
+// the save check, are not part of the routine's description and run from the
+// user's ROM in the interpreter, which stops at the JSR at $8871; the
+// work-RAM clear entered alone through its FastROM entries hands the rest of
+// the boot to the dispatch table; a mode table word that names no mode
+// routine is reported once.
 #include <cstdio>
 
 #include "game/boot/legal_screen.h"
 #include "game/boot/logo.h"
+#include "game/boot/reset.h"
+#include "game/boot/reset_hand.h"
 #include "game/boot/reset_listing.h"
 #include "game/boot/system_vars.h"
 #include "game/boot/vram_clear.h"
@@ -82,7 +84,9 @@ void check_mode(Routine& k, uint16_t target) {
 
 }  // namespace
 
-static RoutineResult Boot(Routine& k, uint16_t at) {
+namespace game_hand {
+
+RoutineResult I_RESET(Routine& k, uint16_t at) {
   // The FastROM entries of the work-RAM clear leave the rest of the boot to
   // the dispatch table; every other way through runs it here.
   const bool clear_alone = (at == 0x92F2 || at == 0x92F7) && (k.s->PB & 0x80);
@@ -260,4 +264,4 @@ static RoutineResult Boot(Routine& k, uint16_t at) {
   KIT_BRA(0x8881);
 }
 
-KIT_FAMILY_DEFINE(BOOT_RESET)
+}  // namespace game_hand
