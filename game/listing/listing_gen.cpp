@@ -214,6 +214,9 @@ int main(int argc, char** argv) {
     const Asm816Program& p = segs[i].program;
     bytes << "inline constexpr uint8_t kBytes" << i << "[] = {";
     for (size_t b = 0; b < p.bytes.size(); b++) bytes << (b % 16 ? " " : "\n    ") << hex(p.bytes[b], 2) << ",";
+    // A segment without bytes (a label where the listing gives none) still
+    // needs an array; its size in the table below stays 0.
+    if (p.bytes.empty()) bytes << "0x00";
     bytes << "\n};\n";
     segtab << "    {" << hex(p.origin, 6) << ", kBytes" << i << ", " << p.bytes.size() << "},\n";
     for (const Asm816Statement& st : p.statements) {
