@@ -31,7 +31,7 @@ Nmi_FlushTileDmaList_Long:
         jsr $B8AB               ; Nmi_FlushTileDmaList
 FlushLong_Return:
         rtl
-.routine Nmi_FlushTileDmaList m1x0 one call
+.routine Nmi_FlushTileDmaList m1x0 one call hand "the 162 slots are one loop over their four block shapes; the bytes spell them out as 2,968 lines of straight code, a third slower in the race NMI"
 Nmi_FlushTileDmaList:
         sep #$20
         rep #$10

@@ -25,7 +25,7 @@ Nmi_FlushVramDmaSlots_Long:
         jsr $D19B               ; Nmi_FlushVramDmaSlots
 SlotsLong_Return:
         rtl
-.routine Nmi_FlushVramDmaSlots m1x0 one call
+.routine Nmi_FlushVramDmaSlots m1x0 one call hand "the eight slots are one loop over their two block shapes, as the bytes spell them out one by one"
 Nmi_FlushVramDmaSlots:
         sep #$10
         lda #$01

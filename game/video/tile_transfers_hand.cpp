@@ -1,0 +1,135 @@
+// The race tile transfer list's flush (listing: tile_transfers.asm; the
+// table and the long stub are generated from it).
+//
+// The 162 slot blocks share four shapes; their figures come from slot 0 of
+// each list (and the last slot's, whose closing block ends apart), and the
+// body walks the slots with the block address of each.
+#include "game/video/tile_transfers.h"
+
+#include "game/memory_map.h"
+#include "game/video/tile_transfers_listing.h"
+
+using namespace kit;
+
+KIT_LISTING(listing::video_tile_transfers);
+
+namespace {
+
+constexpr uint16_t kRaceSlots = 0xB8E0;    // slot i at + 39i
+constexpr uint16_t kPodiumSlots = 0xC53B;  // slot i at + 39i
+constexpr uint16_t kSlotSize = 39;
+constexpr int kLastSlot = 80;
+constexpr uint8_t kTransferBytes = 0x20;
+constexpr uint16_t kUpperTiles = 0x0800;  // the second half of the sprite tiles
+constexpr uint16_t kMoveBit = 0x0080;     // race layout: this bit of a VRAM word moves it
+// A slot block's offsets from the slot's start.
+constexpr uint16_t kEnd = 8, kCopy = 11, kMove = 28, kDma = 31;
+
+// The blocks of a slot, as the listing charges them at slot 0 (and at the
+// last slot for its closing block, which ends apart: the race list's at its
+// JMP to the end, the podium list's at the end itself).
+#define SLOT_FIGURES(addr, ...) \
+  kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), addr __VA_OPT__(, ) __VA_ARGS__)
+constexpr uint16_t kRaceLast = kRaceSlots + kSlotSize * kLastSlot;
+constexpr uint16_t kPodiumLast = kPodiumSlots + kSlotSize * kLastSlot;
+constexpr KitFigures kRaceEnd = SLOT_FIGURES(kRaceSlots + kEnd);
+constexpr KitFigures kRaceCopy = SLOT_FIGURES(kRaceSlots + kCopy);
+constexpr KitFigures kRaceMove = SLOT_FIGURES(kRaceSlots + kMove);
+constexpr KitFigures kRaceDma = SLOT_FIGURES(kRaceSlots + kDma);
+constexpr KitFigures kRaceLastDma = SLOT_FIGURES(kRaceLast + kDma, 0xC53A);
+constexpr KitFigures kPodiumEnd = SLOT_FIGURES(kPodiumSlots + kEnd);
+constexpr KitFigures kPodiumCopy = SLOT_FIGURES(kPodiumSlots + kCopy);
+constexpr KitFigures kPodiumMove = SLOT_FIGURES(kPodiumSlots + kMove);
+constexpr KitFigures kPodiumDma = SLOT_FIGURES(kPodiumSlots + kDma);
+constexpr KitFigures kPodiumLastDma = SLOT_FIGURES(kPodiumLast + kDma, 0xD192);
+#undef SLOT_FIGURES
+
+// A slot's block: the same charge at every slot's address.
+#define SLOT_BLOCK(figures, addr) \
+  if (RoutineResult kit_r_ = k.block<figures>(addr)) return kit_r_
+
+// Slots 0-80 of one list, from the DAS0L write of slot 0 (its block began
+// before); 0 when the list has ended (at a marker or after slot 80), else
+// the yield's result.
+template <bool kPodiumLayout> RoutineResult run_list(Routine& k) {
+  constexpr uint16_t base = kPodiumLayout ? kPodiumSlots : kRaceSlots;
+  for (int i = 0; i <= kLastSlot; i++) {
+    const uint16_t slot = uint16_t(base + kSlotSize * i);
+    const uint16_t word = uint16_t(2 * i);
+    k.sty(DAS0L);
+    k.ldx(ab(TileDmaQueue + word));
+    if (k.s->flag_n) {
+      SLOT_BLOCK((kPodiumLayout ? kPodiumEnd : kRaceEnd), uint16_t(slot + kEnd));  // JMP to the end
+      return 0;
+    }
+    k.taken();
+    SLOT_BLOCK((kPodiumLayout ? kPodiumCopy : kRaceCopy), uint16_t(slot + kCopy));
+    k.stx(A1B0);
+    k.lda(ab(TileDmaSources + word));
+    k.sta(A1T0L);
+    k.lda(ab(TileDmaVram + word));
+    if (kPodiumLayout) k.ldx(RaceLoopState);
+    else k.bit(imm(kMoveBit));
+    if (!k.s->flag_z) {
+      SLOT_BLOCK((kPodiumLayout ? kPodiumMove : kRaceMove), uint16_t(slot + kMove));
+      k.adc(imm(kUpperTiles));
+    } else {
+      k.taken();
+    }
+    if (i < kLastSlot) {
+      SLOT_BLOCK((kPodiumLayout ? kPodiumDma : kRaceDma), uint16_t(slot + kDma));
+    } else {
+      SLOT_BLOCK((kPodiumLayout ? kPodiumLastDma : kRaceLastDma), uint16_t(slot + kDma));
+    }
+    k.sta(VMADDL);
+    k.ldx(imm(0x01));
+    k.stx(MDMAEN);
+  }
+  return 0;
+}
+
+}  // namespace
+
+namespace game_hand {
+
+RoutineResult Nmi_FlushTileDmaList(Routine& k, uint16_t) {
+  KIT_BLOCK(0xB8AB);
+  k.sep(0x20);
+  k.rep(0x10);
+  k.lda(TileDmaRequest);
+  KIT_BNE(0xB8B7);
+  KIT_BLOCK(0xB8B4);
+  KIT_JMP(0xD196);
+  KIT_BLOCK(0xB8B7);  // the request taken; channel 0 set up
+  k.lda(imm(0x00));
+  k.sta(TileDmaRequest);
+  k.sta(MDMAEN);
+  k.lda(imm(0x80));
+  k.sta(VMAIN);
+  k.lda(imm(0x01));
+  k.sta(DMAP0);
+  k.lda(imm(0x18));  // VMDATAL
+  k.sta(BBAD0);
+  k.stz(DAS0H);
+  k.rep(0x20);
+  k.sep(0x10);
+  k.ldy(imm(kTransferBytes));
+  k.lda(PodiumTileWord);
+  KIT_BEQ(0xB8DF);
+  KIT_BLOCK(0xB8DC);
+  KIT_JMP(0xC53A);
+  KIT_BLOCK(0xB8DF);  // the race layout
+  k.clc();
+  if (RoutineResult r = run_list<false>(k)) return r;
+  KIT_JMP(0xD192);
+  KIT_BLOCK(0xC53A);  // the podium layout
+  k.clc();
+  if (RoutineResult r = run_list<true>(k)) return r;
+  KIT_BLOCK(0xD192);
+  k.sep(0x20);
+  k.rep(0x10);
+  KIT_BLOCK(0xD196);
+  return k.rts(0xD196);
+}
+
+}  // namespace game_hand
