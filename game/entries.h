@@ -1,21 +1,18 @@
 // The game's kit header: what every routine family includes.
 //
 // It brings the routine kit (runtime/routine_kit.h: the Routine, the
-// register record, the bus, family tables and listings) and the game's way
-// of naming a routine that is not native yet. A family's header holds its
-// table (KIT_FAMILY, one line per dispatch row); its source includes the
-// headers of the families it calls and declares the callees that are not
-// native yet, each by its own address:
+// register record, the bus, family tables and listings) and the game's two
+// ways of naming a callee by its address:
 //
-//   // $00:FAC9: the menus' frame wait.
-//   inline constexpr const RoutineVariants& kWaitVBlank = kThroughTable<0x00FAC9>;
+//   game_callee<0x009318>()    the family row there, natively, when one is
+//                              declared (generated bodies call every callee
+//                              this way)
+//   kThroughTable<0x00FAC9>    the dispatch table at that address when the
+//                              call happens (a test seam, or a callee no
+//                              family has yet: it runs in the interpreter on
+//                              the user's ROM until its listing is written)
 //
-// Such a call looks the target up in the dispatch table when it happens, so
-// it runs in the interpreter on the user's ROM until the routine is written,
-// and natively from then on. Whoever writes it deletes these declarations
-// (the compiler points at each, as the new family's header names the same
-// constant) and includes the family's header; the call sites stay as they
-// are.
+// Neither changes at the call site when the callee becomes native.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -243,6 +243,15 @@ uint32_t operand_value(const ListingStatement& st) {
   return v;
 }
 
+// The target of a branch, BRL or JMP abs, in the instruction's bank.
+uint32_t direct_target(const ListingStatement& st) {
+  const std::string mn = kOp65816Table[st.opcode].mnemonic;
+  const uint32_t bank = st.addr24 & 0xFF0000, v = operand_value(st);
+  if (mn == "BRL") return bank | uint16_t(st.addr24 + 3 + int16_t(v));
+  if (mn == "JMP") return bank | v;
+  return bank | uint16_t(st.addr24 + 2 + int8_t(v));
+}
+
 const char* branch_flag(const std::string& mnemonic) {
   static const std::pair<const char*, const char*> kFlags[] = {
       {"BPL", "!k.s->flag_n"}, {"BMI", "k.s->flag_n"}, {"BVC", "!k.s->flag_v"}, {"BVS", "k.s->flag_v"},
@@ -260,6 +269,12 @@ struct Emitter {
   const Family& f;
   std::ostringstream out;
   std::string error;
+  std::map<uint32_t, size_t> at_addr;  // the listing's instructions by address
+
+  Emitter(const ListingModel& model, const Family& family) : m(model), f(family) {
+    for (size_t i = 0; i < m.statements.size(); i++)
+      if (m.statements[i].opcode >= 0) at_addr.emplace(m.statements[i].addr24, i);
+  }
 
   bool fail(int line, const std::string& message) {
     if (error.empty()) error = m.path + ":" + std::to_string(line) + ": " + message;
@@ -291,15 +306,12 @@ struct Emitter {
   static void flow(const ListingStatement& st, bool pushed, uint32_t& target, bool& falls) {
     const Op65816Info& info = kOp65816Table[st.opcode];
     const std::string mn = info.mnemonic, mode = info.mode;
-    const uint32_t bank = st.addr24 & 0xFF0000;
-    const uint32_t v = operand_value(st);
     target = 0xFFFFFFFF;
     falls = true;
-    if (branch_flag(mn)) target = bank | uint16_t(st.addr24 + 2 + int8_t(v));
-    else if (mn == "BRA") target = bank | uint16_t(st.addr24 + 2 + int8_t(v)), falls = false;
-    else if (mn == "BRL") target = bank | uint16_t(st.addr24 + 3 + int16_t(v)), falls = false;
+    if (branch_flag(mn)) target = direct_target(st);
+    else if (mn == "BRA" || mn == "BRL") target = direct_target(st), falls = false;
     else if (mn == "JMP" && mode == "abs") {
-      if (!pushed) target = bank | v, falls = false;
+      if (!pushed) target = direct_target(st), falls = false;
     } else if ((mn == "JMP" || mn == "JML") && !pushed) falls = false;
     else if (mn == "RTS" || mn == "RTL" || mn == "RTI") falls = false;
   }
@@ -310,9 +322,6 @@ struct Emitter {
   // routine's first instruction is never taken in: the flow goes there by a
   // tail jump.
   bool body(const Body& b) {
-    std::map<uint32_t, size_t> at_addr;  // instruction statements by address
-    for (size_t i = 0; i < m.statements.size(); i++)
-      if (m.statements[i].opcode >= 0) at_addr.emplace(m.statements[i].addr24, i);
     std::set<uint32_t> starts;  // other routines' first instructions
     for (const Body& o : f.bodies)
       if (&o != &b) starts.insert(m.statements[o.first].addr24);
@@ -398,7 +407,7 @@ struct Emitter {
       if (last && live && last->addr24 + last->bytes.size() != st.addr24) {
         // The previous instruction goes on at an address this stretch does
         // not continue with.
-        if (!fallthrough(*last, blocks)) return false;
+        fallthrough(*last, blocks);
         live = false;
       }
       if (block && unlabelled.count(st.addr24)) {
@@ -418,7 +427,7 @@ struct Emitter {
       if (!instruction(b, st, blocks, f.pushed_calls.count(i) != 0, live)) return false;
       last = &st;
     }
-    if (live && last && !fallthrough(*last, blocks)) return false;
+    if (live && last) fallthrough(*last, blocks);
     out << "}\n\n";
     return true;
   }
@@ -451,11 +460,10 @@ struct Emitter {
 
   // The flow runs on from an instruction into the code after it: a block of
   // this body elsewhere, or another routine by a tail jump.
-  bool fallthrough(const ListingStatement& st, const std::set<uint32_t>& blocks) {
+  void fallthrough(const ListingStatement& st, const std::set<uint32_t>& blocks) {
     const uint32_t next = (st.addr24 & 0xFF0000) | ((st.addr24 + st.bytes.size()) & 0xFFFF);
     if (blocks.count(next)) out << "  KIT_JMP(" << hex16(next) << ");  // on into " << guest(next) << "\n";
     else out << "  return k.jump(" << hex16(st.addr24) << ", " << callee(next) << ");  // on into " << guest(next) << "\n";
-    return true;
   }
 
   bool instruction(const Body& b, const ListingStatement& st, const std::set<uint32_t>& blocks, bool pushed,
@@ -477,7 +485,7 @@ struct Emitter {
       return fail(st.line, ".call_pushed stands before " + mn + ", not a jump");
 
     if (const char* flag = branch_flag(mn)) {
-      const uint32_t target = bank | uint16_t(st.addr24 + 2 + int8_t(v));
+      const uint32_t target = direct_target(st);
       if (inside(target)) emit("KIT_" + mn + "(" + hex16(target) + ");");
       else {
         out << "  if (" << flag << ") {" << text << "\n    k.taken();\n    return k.jump(" << site << ", "
@@ -486,10 +494,7 @@ struct Emitter {
       return true;
     }
     if (mn == "BRA" || mn == "BRL" || (mn == "JMP" && mode == "abs")) {
-      uint32_t target = 0;
-      if (mn == "BRA") target = bank | uint16_t(st.addr24 + 2 + int8_t(v));
-      else if (mn == "BRL") target = bank | uint16_t(st.addr24 + 3 + int16_t(v));
-      else target = bank | v;
+      const uint32_t target = direct_target(st);
       if (pushed) {
         emit("KIT_CALL_PUSHED(" + site + ", " + hex16(target) + ", &" + callee(target) + ");");
         return true;
@@ -621,7 +626,7 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
   h << "\nKIT_FAMILY(" << f.id << ", " << f.title << ", " << table << ")\n";
   header = h.str();
 
-  Emitter e{model, f, {}, {}, {}};
+  Emitter e(model, f);
   for (const Body& b : f.bodies) {
     if (b.hand) continue;
     if (!e.body(b)) {
