@@ -293,6 +293,8 @@ void AnchorConfigDirectory() {
     }
   }
   const bool now_cwd = getcwd(cwd, sizeof(cwd)) && cwd[0];
+  if (!anchored && now_cwd)
+    fprintf(stderr, "[Launcher] config.ini, saves, the mods folder and the run report are kept in '%s'.\n", cwd);
   host_report_breadcrumb("config dir anchored: %s (exe-dir anchor: %s)", now_cwd ? cwd : "(unknown)",
                          anchored ? "ok" : "declined");
 }

@@ -28,6 +28,31 @@ bool IsRelativeDot(const char* dir) {
   return dir[0] == '.' && (dir[1] == '/' || dir[1] == '\\' || dir[1] == 0);
 }
 
+// True when a file can be created in `dir` (which ends in its separator):
+// a probe file is made and removed again.
+bool DirTakesWrites(const char* dir) {
+  char probe[kPathMax];
+  int n = snprintf(probe, sizeof(probe), "%s.velkor_write_probe", dir);
+  FILE* f = n >= 0 && size_t(n) < sizeof(probe) ? fopen(probe, "wb") : nullptr;
+  if (!f) return false;
+  fclose(f);
+  remove(probe);
+  return true;
+}
+
+// The files already said to live in the working directory instead, so each
+// is said once.
+struct KeptElsewhere {
+  char names[8][64];
+  int count = 0;
+  bool said(const char* name) {
+    for (int i = 0; i < count; i++)
+      if (!strcmp(names[i], name)) return true;
+    if (count < 8 && strlen(name) < sizeof(names[0])) strcpy(names[count++], name);
+    return false;
+  }
+};
+
 }  // namespace
 
 bool velkor_abspath(const char* path, char* out, size_t size) {
@@ -85,22 +110,34 @@ bool velkor_anchor_to_exe_dir() {
   char dir[kPathMax];
   ExeDir(dir);
   if (IsRelativeDot(dir)) return false;
-  char probe[kPathMax];
-  int n = snprintf(probe, sizeof(probe), "%s.velkor_write_probe", dir);
-  FILE* f = n >= 0 && size_t(n) < sizeof(probe) ? fopen(probe, "wb") : nullptr;
-  if (!f) {
+  if (!DirTakesWrites(dir)) {
     fprintf(stderr,
             "[Launcher] Executable directory '%s' is not writable; config and saves stay in the current "
             "directory.\n",
             dir);
     return false;
   }
-  fclose(f);
-  remove(probe);
   if (chdir(dir) != 0) {
     fprintf(stderr, "[Launcher] Could not change directory to '%s'.\n", dir);
     return false;
   }
   fprintf(stderr, "[Launcher] Config/saves anchored to '%s'.\n", dir);
+  return true;
+}
+
+bool velkor_kept_file_path(const char* name, char* out, size_t size) {
+  if (!name || !*name || !out || !size) return false;
+  char dir[kPathMax];
+  ExeDir(dir);
+  if (!IsRelativeDot(dir) && DirTakesWrites(dir)) return velkor_exe_dir_path(name, out, size);
+  if (IsRelativeDot(dir)) {
+    if (strlen(name) >= size) return false;
+    strcpy(out, name);
+    return true;
+  }
+  if (!velkor_abspath(name, out, size)) return false;
+  static KeptElsewhere said;
+  if (!said.said(name))
+    fprintf(stderr, "[Launcher] %s cannot be written in '%s'; using '%s' instead.\n", name, dir, out);
   return true;
 }

@@ -22,6 +22,12 @@ bool get_exe_path(char* out, size_t size);
 bool velkor_exe_dir_path(const char* name, char* out, size_t size);
 // The executable's file name without directory and without a final ".exe".
 bool velkor_exe_basename(char* out, size_t size);
+// Where a file kept beside the executable (rom.cfg, keybinds.ini) goes: the
+// executable's directory when files can be written there, else `name` in
+// the working directory, made absolute (the first time for each name a line
+// on standard error says so, naming both folders); `name` itself when the
+// executable's directory is unknown. False when it does not fit.
+bool velkor_kept_file_path(const char* name, char* out, size_t size);
 // Makes the executable's directory the working directory when it is
 // writable; true when it did.
 bool velkor_anchor_to_exe_dir();

@@ -134,7 +134,7 @@ char* trim(char* s) {
 
 bool keybinds_default_path(char* out, unsigned size) {
   if (!out || !size) return false;
-  if (velkor_exe_dir_path("keybinds.ini", out, size) && strlen(out) <= 511) return true;
+  if (velkor_kept_file_path("keybinds.ini", out, size) && strlen(out) <= 511) return true;
   if (size < sizeof("keybinds.ini")) return false;
   strcpy(out, "keybinds.ini");
   return true;
@@ -144,7 +144,13 @@ void keybinds_init(const char* /*program_path*/) {
   if (!keybinds_default_path(s_ini_path, sizeof(s_ini_path))) strcpy(s_ini_path, "keybinds.ini");
   SetDefaults(s_binds.p1);
   SetDefaults(s_binds.p2);
-  if (!keybinds_read_file(s_ini_path, s_buttons, kKeybindButtons, s_binds.p1, s_binds.p2)) {
+  // A read-only program folder may hold a keybinds.ini of its own: it is
+  // read, and changes go to the working directory's copy.
+  char beside[512];
+  const bool read = keybinds_read_file(s_ini_path, s_buttons, kKeybindButtons, s_binds.p1, s_binds.p2) ||
+                    (velkor_exe_dir_path("keybinds.ini", beside, sizeof(beside)) && strcmp(beside, s_ini_path) != 0 &&
+                     keybinds_read_file(beside, s_buttons, kKeybindButtons, s_binds.p1, s_binds.p2));
+  if (!read) {
     if (WriteFile(s_ini_path)) printf("[Keybinds] Wrote %s\n", s_ini_path);
     return;
   }

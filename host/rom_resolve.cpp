@@ -43,9 +43,11 @@ void CopyCut(char* out, size_t size, const char* text) {
   out[n] = 0;
 }
 
+// Where rom.cfg is kept: beside the executable, or in the working
+// directory when the executable's folder takes no writes.
 const char* RomCachePath(char* buf, size_t size) {
   char path[1024];
-  if (velkor_exe_dir_path("rom.cfg", path, sizeof(path)) && strlen(path) <= 511 && strlen(path) < size) {
+  if (velkor_kept_file_path("rom.cfg", path, sizeof(path)) && strlen(path) <= 511 && strlen(path) < size) {
     strcpy(buf, path);
     return buf;
   }
@@ -57,7 +59,11 @@ const char* RomCachePath(char* buf, size_t size) {
 bool velkor_rom_cache_read(char* out, size_t size) {
   if (!out || !size) return false;
   char buf[512];
-  return ReadFirstLine(RomCachePath(buf, sizeof(buf)), out, size);
+  if (ReadFirstLine(RomCachePath(buf, sizeof(buf)), out, size)) return true;
+  // A read-only program folder may still hold a rom.cfg of its own.
+  char beside[1024];
+  return velkor_exe_dir_path("rom.cfg", beside, sizeof(beside)) && strcmp(beside, buf) != 0 &&
+         ReadFirstLine(beside, out, size);
 }
 
 bool velkor_rom_cache_write(const char* path) {

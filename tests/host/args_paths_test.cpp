@@ -10,6 +10,8 @@
 
 #include "host/host_args.h"
 #include "host/host_paths.h"
+#include "host/keybinds.h"
+#include "host/rom_resolve.h"
 #include "tests/host/host_test_util.h"
 #include "tests/host/settings_doubles.h"
 
@@ -205,6 +207,55 @@ TEST_F(AnchorTest, AnchorsToAWritableExecutableDirectory) {
                   "' is not writable; config and saves stay in the current directory.\n");
     EXPECT_EQ(fs::current_path(), fs::path(dir_ / "bin"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A program folder that takes no writes (here: one that does not exist, the
+// same answer for root): rom.cfg and keybinds.ini are kept in the working
+// directory, and each move is said once.
+TEST_F(AnchorTest, FilesKeptBesideAReadOnlyProgramGoToTheWorkingDirectory) {
+  const std::string readonly = (dir_ / "readonly/").string();
+  ScopedEnv env("APPIMAGE", readonly + "prog");
+  const std::string here = fs::current_path().string() + "/";
+  char out[1024];
+
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(velkor_kept_file_path("rom.cfg", out, sizeof(out)));
+  EXPECT_EQ(std::string(out), here + "rom.cfg");
+  ASSERT_TRUE(velkor_kept_file_path("rom.cfg", out, sizeof(out)));
+  ASSERT_TRUE(keybinds_default_path(out, sizeof(out)));
+  EXPECT_EQ(std::string(out), here + "keybinds.ini");
+  const std::string said = testing::internal::GetCapturedStderr();
+  for (const char* name : {"rom.cfg", "keybinds.ini"}) {
+    const std::string line = std::string("[Launcher] ") + name + " cannot be written in '" + readonly +
+                             "'; using '" + here + name + "' instead.\n";
+    const size_t at = said.find(line);
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, at + 1), std::string::npos) << "said twice: " << said;
+  }
+
+  // The remembered ROM goes there and is found there.
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(velkor_rom_cache_write("/games/c.sfc"));
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(fs::exists(here + "rom.cfg"));
+  ASSERT_TRUE(velkor_rom_cache_read(out, sizeof(out)));
+  EXPECT_STREQ(out, "/games/c.sfc");
+}
+
+TEST_F(AnchorTest, FilesKeptBesideAWritableProgramStayThere) {
+  fs::create_directory("bin");
+  const std::string bin = (dir_ / "bin/").string();
+  ScopedEnv env("APPIMAGE", bin + "prog");
+  char out[1024];
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(velkor_kept_file_path("keybinds.ini", out, sizeof(out)));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(std::string(out), bin + "keybinds.ini");
+  EXPECT_FALSE(fs::exists(dir_ / "bin/.velkor_write_probe"));
 }
 
 }  // namespace
