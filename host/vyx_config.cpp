@@ -4,10 +4,12 @@
 // [SECTION] Record and defaults
 // [SECTION] Built-in default text
 // [SECTION] Value helpers
+// [SECTION] The key table
 // [SECTION] Keys by section (HandleIniConfig)
 // [SECTION] File grammar (ParseOneConfigFile, ParseConfigFile)
 #include "host/vyx_config.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -193,14 +195,6 @@ bool ReadInt(const char* value, long* out) {
   return true;
 }
 
-template <typename T>
-bool SetInt(T* field, const char* value) {
-  long v;
-  if (!ReadInt(value, &v)) return false;
-  *field = T(v);
-  return true;
-}
-
 bool SetBool(uint8_t* field, const char* value) {
   bool b;
   if (!ParseBool(value, &b)) return false;
@@ -243,158 +237,305 @@ bool SetDisplayAspect(const char* value) {
   return false;
 }
 
+}  // namespace
+
 // ===========================================================================
-// [SECTION] Keys by section (HandleIniConfig)
+// [SECTION] The key table
 // ===========================================================================
 
-bool HandleGeneral(const char* key, char* value) {
-  if (StringEqualsNoCase(key, "Autosave")) {
-    long v;
-    if (!ReadInt(value, &v)) return false;
-    g_config.autosave = v != 0;
-    return true;
-  }
-  if (StringEqualsNoCase(key, "DisableFrameDelay")) return SetBool(&g_config.disable_frame_delay, value);
-  if (StringEqualsNoCase(key, "DisplayPerfInTitle")) return SetBool(&g_config.display_perf_in_title, value);
-  if (StringEqualsNoCase(key, "EnableSnes9xOracle")) return SetBool(&g_config.enable_snes9x_oracle, value);
-  if (StringEqualsNoCase(key, "SkipLauncher")) return SetBool(&g_config.skip_launcher, value);
-  if (StringEqualsNoCase(key, "RunAhead")) return SetInt(&g_config.run_ahead, value);
-  return false;
-}
+namespace {
 
-bool HandleGraphics(const char* key, char* value) {
-  if (StringEqualsNoCase(key, "WindowSize")) return SetWindowSize(value);
-  if (StringEqualsNoCase(key, "Fullscreen")) return SetInt(&g_config.fullscreen, value);
-  if (StringEqualsNoCase(key, "WindowScale")) return SetInt(&g_config.window_scale, value);
-  if (StringEqualsNoCase(key, "NewRenderer")) return SetBool(&g_config.new_renderer, value);
-  if (StringEqualsNoCase(key, "IgnoreAspectRatio")) return SetBool(&g_config.ignore_aspect_ratio, value);
-  if (StringEqualsNoCase(key, "LinearFiltering")) return SetBool(&g_config.linear_filtering, value);
-  if (StringEqualsNoCase(key, "NoSpriteLimits")) return SetBool(&g_config.no_sprite_limits, value);
-  if (StringEqualsNoCase(key, "Widescreen")) return SetBool(&g_config.widescreen, value);
-  if (StringEqualsNoCase(key, "FrameBlend")) return SetBool(&g_config.frame_blend, value);
-  if (StringEqualsNoCase(key, "DisplayAspect")) return SetDisplayAspect(value);
-  if (StringEqualsNoCase(key, "OutputMethod")) {
-    g_config.output_method = StringEqualsNoCase(value, "SDL-Software") ? 1
-                             : StringEqualsNoCase(value, "OpenGL")     ? 2
-                                                                       : 0;
-    return true;
-  }
-  if (StringEqualsNoCase(key, "Shader")) {
-    g_config.shader = *value ? value : nullptr;
-    return true;
-  }
-  if (StringEqualsNoCase(key, "VSync")) return SetVsync(value);
-  if (StringEqualsNoCase(key, "Renderer")) {
-    CopyText(g_config.renderer, sizeof(g_config.renderer), value);
-    return true;
-  }
-  return false;
-}
-
-bool HandleVideo(const char* key, char* value) {
-  if (StringEqualsNoCase(key, "FrameBlend")) return SetBool(&g_config.frame_blend, value);
-  if (StringEqualsNoCase(key, "Vsync")) return SetVsync(value);
-  if (StringEqualsNoCase(key, "Renderer")) {
-    CopyText(g_config.renderer, sizeof(g_config.renderer), value);
-    return true;
-  }
-  if (StringEqualsNoCase(key, "LinearFilter")) return SetBool(&g_config.linear_filtering, value);
-  if (StringEqualsNoCase(key, "RunAhead")) return SetInt(&g_config.run_ahead, value);
-  return true;  // other keys of these sections are accepted and ignored
-}
-
-bool HandleSound(const char* key, char* value) {
-  if (StringEqualsNoCase(key, "EnableAudio")) return SetBool(&g_config.enable_audio, value);
-  if (StringEqualsNoCase(key, "Volume")) {
-    long v;
-    if (!ReadInt(value, &v)) return false;
-    g_config.volume = int32_t(v < 0 ? 0 : v > 100 ? 100 : v);
-    return true;
-  }
-  if (StringEqualsNoCase(key, "AudioFreq")) return SetInt(&g_config.audio_freq, value);
-  if (StringEqualsNoCase(key, "AudioChannels")) return SetInt(&g_config.audio_channels, value);
-  if (StringEqualsNoCase(key, "AudioSamples")) return SetInt(&g_config.audio_samples, value);
-  return false;
-}
-
-bool HandleGamepadMap(const char* key, char* value) {
-  if (StringEqualsNoCase(key, "EnableGamepad1")) return SetBool(&g_config.enable_gamepad1, value);
-  if (StringEqualsNoCase(key, "EnableGamepad2")) return SetBool(&g_config.enable_gamepad2, value);
-  if (StringEqualsNoCase(key, "GamepadDeadzone")) {
-    long v;
-    if (!ReadInt(value, &v)) return false;
-    if (v == 10000) {  // the former default (30 %) becomes the current one (10 %)
-      v = 3277;
-      s_deadzone_migrated = true;
-    }
-    g_config.gamepad_deadzone = int32_t(v);
-    return true;
-  }
-  int index = KeyNameIndex(key);
-  if (index < 0) return false;
-  GamepadMap_ParseValue(index, value);
+bool SetAutosave(char* value) {
+  long v;
+  if (!ReadInt(value, &v)) return false;
+  g_config.autosave = v != 0;
   return true;
 }
 
-bool HandleController(const char* key, char* value) {
-  if (StringEqualsNoCase(key, "RewindGesture")) {
-    CopyText(g_config.rewind_gesture, sizeof(g_config.rewind_gesture), value);
-    return true;
+bool SetOutputMethod(char* value) {
+  g_config.output_method = StringEqualsNoCase(value, "SDL-Software") ? 1
+                           : StringEqualsNoCase(value, "OpenGL")     ? 2
+                                                                     : 0;
+  return true;
+}
+
+bool SetShader(char* value) {
+  g_config.shader = *value ? value : nullptr;
+  return true;
+}
+
+bool SetVsyncValue(char* value) { return SetVsync(value); }
+bool SetWindowSizeValue(char* value) { return SetWindowSize(value); }
+bool SetDisplayAspectValue(char* value) { return SetDisplayAspect(value); }
+
+bool SetVolume(char* value) {
+  long v;
+  if (!ReadInt(value, &v)) return false;
+  g_config.volume = int32_t(v < 0 ? 0 : v > 100 ? 100 : v);
+  return true;
+}
+
+bool SetDeadzone(char* value) {
+  long v;
+  if (!ReadInt(value, &v)) return false;
+  if (v == 10000) {  // the former default (30 %) becomes the current one (10 %)
+    v = 3277;
+    s_deadzone_migrated = true;
   }
-  if (StringEqualsNoCase(key, "LauncherGesture")) {
-    CopyText(g_config.launcher_gesture, sizeof(g_config.launcher_gesture), value);
-    return true;
-  }
-  int player = StringEqualsNoCase(key, "SourceP1") ? 0 : StringEqualsNoCase(key, "SourceP2") ? 1 : -1;
-  if (player < 0) return true;  // the launcher's GuidP1 / GuidP2 and the like
+  g_config.gamepad_deadzone = int32_t(v);
+  return true;
+}
+
+bool SetSource(int player, const char* value) {
   long v;
   if (!ReadInt(value, &v) || v < 0 || v > 2) return false;
   (player ? g_config.source_p2 : g_config.source_p1) = uint32_t(v);
   s_source_given[player] = true;
   return true;
 }
+bool SetSourceP1(char* value) { return SetSource(0, value); }
+bool SetSourceP2(char* value) { return SetSource(1, value); }
 
-bool HandleRewind(const char* key, char* value) {
-  if (StringEqualsNoCase(key, "Enabled")) return SetBool(&g_config.rewind_enabled, value);
-  if (StringEqualsNoCase(key, "Depth")) return SetInt(&g_config.rewind_depth, value);
-  if (StringEqualsNoCase(key, "Interval")) return SetInt(&g_config.rewind_interval, value);
+bool SetCoverageCapture(char* value) {
+  bool b;
+  if (!ParseBool(value, &b)) return false;
+  g_config.coverage_capture = b;
   return true;
 }
 
-bool HandleDiagnostics(const char* key, char* value) {
-  if (StringEqualsNoCase(key, "ExposeCoverageMod")) return SetBool(&g_config.expose_coverage_mod, value);
-  if (StringEqualsNoCase(key, "CoverageCapture")) {
-    bool b;
-    if (!ParseBool(value, &b)) return false;
-    g_config.coverage_capture = b;
-    return true;
-  }
-  return false;
+void ShowWindowSize(char* out, size_t size) {
+  if (!g_config.window_width && !g_config.window_height) snprintf(out, size, "Auto");
+  else snprintf(out, size, "%dx%d", int(g_config.window_width), int(g_config.window_height));
+}
+void ShowOutputMethod(char* out, size_t size) {
+  static const char* const kNames[3] = {"SDL", "SDL-Software", "OpenGL"};
+  snprintf(out, size, "%s", kNames[g_config.output_method < 3 ? g_config.output_method : 0]);
+}
+void ShowDisplayAspect(char* out, size_t size) {
+  static const char* const kNames[3] = {"4:3", "8:7", "1:1"};
+  snprintf(out, size, "%s", kNames[g_config.display_aspect < 3 ? g_config.display_aspect : 0]);
+}
+void ShowShader(char* out, size_t size) { snprintf(out, size, "%s", g_config.shader ? g_config.shader : ""); }
+void ShowVsync(char* out, size_t size) {
+  snprintf(out, size, "%s", g_config.vsync == 2 ? "adaptive" : g_config.vsync ? "1" : "0");
+}
+void ShowAutosave(char* out, size_t size) { snprintf(out, size, "%d", g_config.autosave ? 1 : 0); }
+void ShowVolume(char* out, size_t size) { snprintf(out, size, "%d", int(g_config.volume)); }
+void ShowDeadzone(char* out, size_t size) { snprintf(out, size, "%d", int(g_config.gamepad_deadzone)); }
+void ShowSourceP1(char* out, size_t size) { snprintf(out, size, "%u", unsigned(g_config.source_p1)); }
+void ShowSourceP2(char* out, size_t size) { snprintf(out, size, "%u", unsigned(g_config.source_p2)); }
+void ShowCoverageCapture(char* out, size_t size) {
+  snprintf(out, size, "%s", g_config.coverage_capture < 0 ? "" : g_config.coverage_capture ? "1" : "0");
 }
 
 }  // namespace
 
-bool HandleIniConfig(int section, const char* key, char* value) {
-  switch (section) {
-    case kSectionGeneral: return HandleGeneral(key, value);
-    case kSectionGraphics: return HandleGraphics(key, value);
-    case kSectionVideo: return HandleVideo(key, value);
-    case kSectionSound: return HandleSound(key, value);
-    case kSectionKeyMap: {
-      int index = KeyNameIndex(key);
-      if (index < 0) return false;
-      KeyMap_ParseValue(index, value);
+#define CFG_FIELD(field) uint16_t(offsetof(Config, field)), uint8_t(sizeof(Config::field))
+#define CFG_BOOL(section, key, field, values, meaning) \
+  {section, key, kConfigKeyBool, CFG_FIELD(field), nullptr, nullptr, values, meaning}
+#define CFG_INT(section, key, field, values, meaning) \
+  {section, key, kConfigKeyInt, CFG_FIELD(field), nullptr, nullptr, values, meaning}
+#define CFG_TEXT(section, key, field, values, meaning) \
+  {section, key, kConfigKeyText, CFG_FIELD(field), nullptr, nullptr, values, meaning}
+#define CFG_CUSTOM(section, key, parse, show, values, meaning) \
+  {section, key, kConfigKeyCustom, 0, 0, parse, show, values, meaning}
+
+// A row without a meaning is an alias or a switch for developers: it is
+// read like the others and left out of README.md's table.
+const ConfigKey kConfigKeys[] = {
+    // [General]
+    CFG_CUSTOM(kSectionGeneral, "Autosave", SetAutosave, ShowAutosave, "0, 1",
+               "save a state when the program closes and load it at the next start"),
+    CFG_BOOL(kSectionGeneral, "DisableFrameDelay", disable_frame_delay, "0, 1",
+             "skip the pause between frames (for a display at exactly 60 Hz)"),
+    CFG_BOOL(kSectionGeneral, "DisplayPerfInTitle", display_perf_in_title, "0, 1",
+             "show the frame rate in the window title"),
+    CFG_BOOL(kSectionGeneral, "EnableSnes9xOracle", enable_snes9x_oracle, "0, 1", nullptr),
+    CFG_BOOL(kSectionGeneral, "SkipLauncher", skip_launcher, "0, 1",
+             "start the game without the launcher (a ROM on the command line does too)"),
+    CFG_INT(kSectionGeneral, "RunAhead", run_ahead, "frames, 0 = off",
+            "run this many frames ahead and show the last, for less input lag"),
+    // [Graphics]
+    CFG_CUSTOM(kSectionGraphics, "WindowSize", SetWindowSizeValue, ShowWindowSize, "Auto, WidthxHeight",
+               "the window's size"),
+    CFG_INT(kSectionGraphics, "Fullscreen", fullscreen, "0 windowed, 1 desktop, 2 mode change",
+            "full screen at start"),
+    CFG_INT(kSectionGraphics, "WindowScale", window_scale, "1, 2, 3, ...", "the window's size as a multiple of the picture"),
+    CFG_BOOL(kSectionGraphics, "NewRenderer", new_renderer, "0, 1", "draw with the faster of the two picture renderers"),
+    CFG_BOOL(kSectionGraphics, "IgnoreAspectRatio", ignore_aspect_ratio, "0, 1", "stretch the picture to the window"),
+    CFG_BOOL(kSectionGraphics, "LinearFiltering", linear_filtering, "0, 1", "smooth the picture when it is scaled"),
+    CFG_BOOL(kSectionGraphics, "NoSpriteLimits", no_sprite_limits, "0, 1", "draw every sprite of a line"),
+    CFG_BOOL(kSectionGraphics, "Widescreen", widescreen, "0, 1", "a wider picture (this game has none)"),
+    CFG_BOOL(kSectionGraphics, "FrameBlend", frame_blend, "0, 1", "blend each frame with the one before"),
+    CFG_CUSTOM(kSectionGraphics, "DisplayAspect", SetDisplayAspectValue, ShowDisplayAspect, "4:3, 8:7, 1:1",
+               "the picture's shape"),
+    CFG_CUSTOM(kSectionGraphics, "OutputMethod", SetOutputMethod, ShowOutputMethod, "SDL, SDL-Software, OpenGL",
+               "how the picture reaches the screen when `Renderer` is `auto` or empty"),
+    CFG_CUSTOM(kSectionGraphics, "Shader", SetShader, ShowShader, "a shader preset file",
+               "a shader for the OpenGL output"),
+    CFG_CUSTOM(kSectionGraphics, "VSync", SetVsyncValue, ShowVsync, "0, 1, adaptive", "wait for the display's refresh"),
+    CFG_TEXT(kSectionGraphics, "Renderer", renderer, "auto, opengl, software, an SDL render driver",
+             "the picture's renderer; `auto` leaves it to `OutputMethod`"),
+    // [Video] and [Emulation]: older names of the same settings
+    CFG_BOOL(kSectionVideo, "FrameBlend", frame_blend, "0, 1", nullptr),
+    CFG_CUSTOM(kSectionVideo, "Vsync", SetVsyncValue, ShowVsync, "0, 1, adaptive", nullptr),
+    CFG_TEXT(kSectionVideo, "Renderer", renderer, "", nullptr),
+    CFG_BOOL(kSectionVideo, "LinearFilter", linear_filtering, "0, 1", nullptr),
+    CFG_INT(kSectionVideo, "RunAhead", run_ahead, "frames", nullptr),
+    // [Sound]
+    CFG_BOOL(kSectionSound, "EnableAudio", enable_audio, "0, 1", "play sound; 0 plays without a sound device"),
+    CFG_CUSTOM(kSectionSound, "Volume", SetVolume, ShowVolume, "0 to 100", "the volume in percent"),
+    CFG_INT(kSectionSound, "AudioFreq", audio_freq, "Hz", "the sound device's rate"),
+    CFG_INT(kSectionSound, "AudioChannels", audio_channels, "1, 2", "mono or stereo"),
+    CFG_INT(kSectionSound, "AudioSamples", audio_samples, "sample frames", "the sound device's buffer"),
+    // [GamepadMap] (its button rows are the key map's)
+    CFG_BOOL(kSectionGamepadMap, "EnableGamepad1", enable_gamepad1, "0, 1", "player 1 may use a gamepad"),
+    CFG_BOOL(kSectionGamepadMap, "EnableGamepad2", enable_gamepad2, "0, 1", "player 2 may use a gamepad"),
+    CFG_CUSTOM(kSectionGamepadMap, "GamepadDeadzone", SetDeadzone, ShowDeadzone, "0 to 32767",
+               "how far a stick moves before it counts"),
+    // [Netplay]
+    CFG_TEXT(kSectionNetplay, "PlayerName", player_name, "a name", "your name in online play"),
+    // [Controller]
+    CFG_TEXT(kSectionController, "RewindGesture", rewind_gesture, "buttons joined by +, empty = Select+R3",
+             "the pad buttons that rewind"),
+    CFG_TEXT(kSectionController, "LauncherGesture", launcher_gesture, "buttons joined by +, empty = Select+L3",
+             "the pad buttons that open the launcher in game"),
+    CFG_CUSTOM(kSectionController, "SourceP1", SetSourceP1, ShowSourceP1, "0 none, 1 keyboard, 2 gamepad",
+               "player 1's input"),
+    CFG_CUSTOM(kSectionController, "SourceP2", SetSourceP2, ShowSourceP2, "0 none, 1 keyboard, 2 gamepad",
+               "player 2's input"),
+    // [Rewind]
+    CFG_BOOL(kSectionRewind, "Enabled", rewind_enabled, "0, 1", "keep snapshots to rewind through"),
+    CFG_INT(kSectionRewind, "Depth", rewind_depth, "snapshots", "how many snapshots are kept"),
+    CFG_INT(kSectionRewind, "Interval", rewind_interval, "frames", "frames between two snapshots"),
+    // [Diagnostics]
+    CFG_BOOL(kSectionDiagnostics, "ExposeCoverageMod", expose_coverage_mod, "0, 1", nullptr),
+    CFG_CUSTOM(kSectionDiagnostics, "CoverageCapture", SetCoverageCapture, ShowCoverageCapture, "0, 1", nullptr),
+};
+const int kConfigKeyCount = int(sizeof(kConfigKeys) / sizeof(kConfigKeys[0]));
+
+#undef CFG_FIELD
+#undef CFG_BOOL
+#undef CFG_INT
+#undef CFG_TEXT
+#undef CFG_CUSTOM
+
+const ConfigKey* ConfigFindKey(int section, const char* key) {
+  for (const ConfigKey& k : kConfigKeys)
+    if (k.section == section && StringEqualsNoCase(key, k.key)) return &k;
+  return nullptr;
+}
+
+namespace {
+
+uint8_t* FieldOf(const ConfigKey& k) { return reinterpret_cast<uint8_t*>(&g_config) + k.offset; }
+
+// An integer stored in a field of 1, 2 or 4 bytes, cut to its width.
+void StoreInt(const ConfigKey& k, long v) {
+  switch (k.size) {
+    case 1: *FieldOf(k) = uint8_t(v); break;
+    case 2: {
+      const uint16_t w = uint16_t(v);
+      memcpy(FieldOf(k), &w, 2);
+      break;
+    }
+    default: {
+      const uint32_t w = uint32_t(v);
+      memcpy(FieldOf(k), &w, 4);
+      break;
+    }
+  }
+}
+
+long LoadInt(const ConfigKey& k) {
+  switch (k.size) {
+    case 1: return *FieldOf(k);
+    case 2: {
+      uint16_t w;
+      memcpy(&w, FieldOf(k), 2);
+      return w;
+    }
+    default: {
+      int32_t w;
+      memcpy(&w, FieldOf(k), 4);
+      return w;
+    }
+  }
+}
+
+}  // namespace
+
+bool ConfigApplyKey(const ConfigKey& k, char* value) {
+  switch (k.kind) {
+    case kConfigKeyBool: {
+      bool b;
+      if (!ParseBool(value, &b)) return false;
+      *FieldOf(k) = b;
       return true;
     }
-    case kSectionGamepadMap: return HandleGamepadMap(key, value);
-    case kSectionNetplay:
-      if (!StringEqualsNoCase(key, "PlayerName")) return false;
-      CopyText(g_config.player_name, sizeof(g_config.player_name), value);
+    case kConfigKeyInt: {
+      long v;
+      if (!ReadInt(value, &v)) return false;
+      StoreInt(k, v);
       return true;
-    case kSectionController: return HandleController(key, value);
-    case kSectionControllerProfile: return true;
-    case kSectionRewind: return HandleRewind(key, value);
-    case kSectionDiagnostics: return HandleDiagnostics(key, value);
+    }
+    case kConfigKeyText:
+      CopyText(reinterpret_cast<char*>(FieldOf(k)), k.size, value);
+      return true;
+    case kConfigKeyCustom: return k.parse(value);
+  }
+  return false;
+}
+
+void ConfigShowKey(const ConfigKey& k, char* out, size_t size) {
+  if (!out || !size) return;
+  switch (k.kind) {
+    case kConfigKeyBool: snprintf(out, size, "%d", *FieldOf(k) ? 1 : 0); return;
+    case kConfigKeyInt: snprintf(out, size, "%ld", LoadInt(k)); return;
+    case kConfigKeyText: snprintf(out, size, "%s", reinterpret_cast<const char*>(FieldOf(k))); return;
+    case kConfigKeyCustom: k.show(out, size); return;
+  }
+}
+
+const char* ConfigSectionName(int section) {
+  switch (section) {
+    case kSectionGeneral: return "General";
+    case kSectionGraphics: return "Graphics";
+    case kSectionVideo: return "Video";
+    case kSectionSound: return "Sound";
+    case kSectionKeyMap: return "KeyMap";
+    case kSectionGamepadMap: return "GamepadMap";
+    case kSectionNetplay: return "Netplay";
+    case kSectionController: return "Controller";
+    case kSectionRewind: return "Rewind";
+    case kSectionDiagnostics: return "Diagnostics";
+    case kSectionFeatures: return "Features";
+    default: return "";
+  }
+}
+
+// ===========================================================================
+// [SECTION] Keys by section (HandleIniConfig)
+// ===========================================================================
+
+bool HandleIniConfig(int section, const char* key, char* value) {
+  if (const ConfigKey* k = ConfigFindKey(section, key)) return ConfigApplyKey(*k, value);
+  switch (section) {
+    case kSectionKeyMap:
+    case kSectionGamepadMap: {
+      int index = KeyNameIndex(key);
+      if (index < 0) return false;
+      if (section == kSectionKeyMap) KeyMap_ParseValue(index, value);
+      else GamepadMap_ParseValue(index, value);
+      return true;
+    }
+    // Other keys of these sections are accepted and ignored: older names in
+    // [Video], the launcher's GuidP1 / GuidP2 and the like in [Controller],
+    // the launcher's own rows in [Controller.<name>] and [Rewind].
+    case kSectionVideo:
+    case kSectionController:
+    case kSectionControllerProfile:
+    case kSectionRewind: return true;
     default: return false;  // [Features] and anything else
   }
 }

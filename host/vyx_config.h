@@ -22,6 +22,7 @@
 // bad line stops the program, and a line that fails leaves the record as it
 // was.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct Config {
@@ -90,6 +91,38 @@ enum ConfigSection : int {
 // The section a header line names for the reader (the line already cut at
 // "#" and trimmed): kSectionUnknown for anything it does not recognise.
 int ConfigSectionOfHeader(const char* header);
+
+// ---------------------------------------------------------------- key table
+// Every setting the reader takes from a section, one row each: the field it
+// fills and how (a boolean, an integer cut to the field's width, a text cut
+// to the field's size, or a function of its own), what it takes and what it
+// does, for README.md's table. A row with a null `meaning` (an older alias, a
+// developer's switch) is read like the others and not documented. The key
+// and pad maps' rows ([KeyMap], the button rows of [GamepadMap]) are the key
+// map's (host/key_map.h).
+enum ConfigKeyKind : uint8_t { kConfigKeyBool, kConfigKeyInt, kConfigKeyText, kConfigKeyCustom };
+struct ConfigKey {
+  int section;  // ConfigSection
+  const char* key;
+  ConfigKeyKind kind;
+  uint16_t offset;  // of the field in Config (not for kConfigKeyCustom)
+  uint8_t size;
+  bool (*parse)(char* value);                // kConfigKeyCustom: sets the record; false = unusable
+  void (*show)(char* out, size_t size);      // kConfigKeyCustom: the value as config.ini holds it
+  const char* values;                        // what the key takes
+  const char* meaning;                       // null: left out of README.md
+};
+extern const ConfigKey kConfigKeys[];
+extern const int kConfigKeyCount;
+// The row of `key` (any case) in `section`, or null.
+const ConfigKey* ConfigFindKey(int section, const char* key);
+// Sets the record from one row's value; false when the value cannot be used
+// (the record keeps what it held).
+bool ConfigApplyKey(const ConfigKey& key, char* value);
+// The record's value of one row, as config.ini would hold it.
+void ConfigShowKey(const ConfigKey& key, char* out, size_t size);
+// A section's name without brackets ("Graphics"); "" for none.
+const char* ConfigSectionName(int section);
 
 // ---------------------------------------------------------------- reader
 // Defaults, then `path` (null = "config.ini"), then "config.local.ini" from

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "host/key_map.h"
@@ -535,6 +537,74 @@ TEST_F(ConfigTest, EveryPersistedRowRoundTrips) {
   EXPECT_EQ(c.volume, want.volume);
   EXPECT_EQ(c.source_p1, want.source_p1);
   EXPECT_EQ(c.source_p2, want.source_p2);
+}
+
+// ---------------------------------------------------------------- key table
+
+// Each row reads back what it shows: a row whose field, width or show
+// function is wrong turns a value into another.
+TEST_F(ConfigTest, EveryKeyOfTheTableReadsBackWhatItShows) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"General", "RunAhead", "2"},          {"General", "SkipLauncher", "1"},
+      {"Graphics", "WindowSize", "640x480"}, {"Graphics", "WindowScale", "4"},
+      {"Graphics", "DisplayAspect", "8:7"},  {"Graphics", "OutputMethod", "OpenGL"},
+      {"Graphics", "VSync", "adaptive"},     {"Graphics", "Renderer", "software"},
+      {"Graphics", "Shader", "crt.glslp"},   {"Sound", "AudioFreq", "48000"},
+      {"Sound", "AudioSamples", "1024"},     {"Sound", "Volume", "35"},
+      {"GamepadMap", "GamepadDeadzone", "8000"}, {"Netplay", "PlayerName", "Ada"},
+      {"Controller", "RewindGesture", "Select+L"}, {"Controller", "SourceP2", "2"},
+      {"Rewind", "Depth", "120"},            {"Rewind", "Interval", "3"},
+  };
+  for (const Case& c : cases) {
+    Parse(std::string("[") + c.section + "]\n" + c.key + " = " + c.value + "\n");
+    const ConfigKey* key = ConfigFindKey(ConfigSectionOfHeader((std::string("[") + c.section + "]").c_str()), c.key);
+    ASSERT_NE(key, nullptr) << c.key;
+    char shown[128];
+    ConfigShowKey(*key, shown, sizeof(shown));
+    EXPECT_STREQ(shown, c.value) << "[" << c.section << "] " << c.key;
+  }
+  // Every documented row of every section shows its default and reads it
+  // back unchanged.
+  for (int i = 0; i < kConfigKeyCount; i++) {
+    const ConfigKey& key = kConfigKeys[i];
+    Parse("");
+    char shown[128], again[128];
+    ConfigShowKey(key, shown, sizeof(shown));
+    std::string text = std::string("[") + ConfigSectionName(key.section) + "]\n" + key.key + " = " + shown + "\n";
+    if (!*shown) continue;  // an empty text or an unset switch: nothing to read back
+    EXPECT_EQ(Parse(text), "") << text;
+    ConfigShowKey(key, again, sizeof(again));
+    EXPECT_STREQ(again, shown) << key.key;
+  }
+}
+
+// README.md's settings table says what the key table holds: one row
+// "| `[Section]` | `Key` | takes | default | what it does |" per documented key,
+// the default being what a freshly written config.ini gives.
+TEST_F(ConfigTest, ReadmeSettingsTableMatchesTheKeyTable) {
+  testing::internal::CaptureStderr();
+  ParseConfigFile("missing.ini");
+  testing::internal::GetCapturedStderr();
+  std::string expected;
+  for (int i = 0; i < kConfigKeyCount; i++) {
+    const ConfigKey& key = kConfigKeys[i];
+    if (!key.meaning) continue;
+    char shown[128];
+    ConfigShowKey(key, shown, sizeof(shown));
+    expected += std::string("| `[") + ConfigSectionName(key.section) + "]` | `" + key.key + "` | " + key.values +
+                " | " + (*shown ? std::string("`") + shown + "`" : std::string("(empty)")) + " | " + key.meaning +
+                " |\n";
+  }
+  std::string documented;
+  std::istringstream readme(ReadFile(fs::path(CYCLOVANE_SOURCE_DIR) / "README.md"));
+  for (std::string line; std::getline(readme, line);)
+    if (line.rfind("| `[", 0) == 0) documented += line + "\n";
+  EXPECT_EQ(documented, expected) << "README.md's settings table, as the key table gives it:\n" << expected;
 }
 
 }  // namespace

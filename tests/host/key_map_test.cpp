@@ -233,6 +233,7 @@ TEST_F(KeyMapTest, ReadmeKeyTablesMatchTheDefaults) {
       cells.push_back(a == std::string::npos ? "" : cell.substr(a, b - a + 1));
     }
     if (line.empty() || line[0] != '|' || cells.size() < 3) continue;
+    if (line.rfind("| `[", 0) == 0) continue;  // the settings table's rows
     for (size_t i = 1; i + 1 < cells.size(); i++) {
       const std::string& c = cells[i];
       if (c.size() > 2 && c.front() == '`' && c.back() == '`' && expected.count(c.substr(1, c.size() - 2))) {
