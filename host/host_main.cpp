@@ -549,8 +549,13 @@ int StartSdlAndWindow() {
       printf("Failed to open audio device: %s\n", err);
       char config[1024];
       const char* file = g_active_config_file ? g_active_config_file : "config.ini";
-      printf("To play without sound, set EnableAudio = 0 in the [Sound] section of %s\n",
-             velkor_abspath(file, config, sizeof(config)) ? config : file);
+      const char* named = velkor_abspath(file, config, sizeof(config)) ? config : file;
+      if (velkor_file_can_be_written(named))
+        printf("To play without sound, set EnableAudio = 0 in the [Sound] section of %s\n", named);
+      else  // neither there nor creatable: the player writes one where they can
+        printf("To play without sound, write a config.ini whose [Sound] section holds EnableAudio = 0 in a folder "
+               "you can write to, and start with --config <that file> (%s cannot be written)\n",
+               named);
       return 1;
     }
   } else {

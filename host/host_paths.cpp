@@ -141,3 +141,18 @@ bool velkor_kept_file_path(const char* name, char* out, size_t size) {
     fprintf(stderr, "[Launcher] %s cannot be written in '%s'; using '%s' instead.\n", name, dir, out);
   return true;
 }
+
+bool velkor_file_can_be_written(const char* path) {
+  if (!path || !*path) return false;
+  if (FILE* f = fopen(path, "r+b")) {
+    fclose(f);
+    return true;
+  }
+  char dir[kPathMax];
+  const char* sep = strrchr(path, '/');
+  const size_t n = sep ? size_t(sep - path) + 1 : 0;
+  if (n >= sizeof(dir)) return false;
+  if (n) memcpy(dir, path, n);
+  dir[n] = 0;
+  return DirTakesWrites(n ? dir : "./");
+}

@@ -28,6 +28,9 @@ bool velkor_exe_basename(char* out, size_t size);
 // on standard error says so, naming both folders); `name` itself when the
 // executable's directory is unknown. False when it does not fit.
 bool velkor_kept_file_path(const char* name, char* out, size_t size);
+// True when `path` is a file that opens for writing, or a file its folder
+// lets the program create.
+bool velkor_file_can_be_written(const char* path);
 // Makes the executable's directory the working directory when it is
 // writable; true when it did.
 bool velkor_anchor_to_exe_dir();

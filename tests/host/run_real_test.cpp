@@ -529,6 +529,17 @@ TEST_F(RealProgramTest, NoSoundDeviceTellsHowToPlayWithoutSound) {
                              (dir_ / "config.ini").string() + "\n"))
       << o.out;
 
+  // A config.ini that cannot exist where it is named: the hint does not send
+  // the player there.
+  const std::string nowhere = "/proc/cyclovane-none/config.ini";
+  o = RunProgram({program_.string(), "--config", nowhere, "--no-launcher", "counter.sfc"});
+  EXPECT_EQ(o.exit_code, 1) << o.out;
+  EXPECT_FALSE(Has(o.out, "[Sound] section of " + nowhere)) << o.out;
+  EXPECT_TRUE(Has(o.out, "To play without sound, write a config.ini whose [Sound] section holds EnableAudio = 0 in "
+                         "a folder you can write to, and start with --config <that file> (" +
+                             nowhere + " cannot be written)\n"))
+      << o.out;
+
   WriteFile("config.ini", "[Sound]\nEnableAudio = 0\n");
   o = RunProgram({program_.string(), "--config", "config.ini", "--no-launcher", "counter.sfc"});
   EXPECT_EQ(o.exit_code, 0) << o.out << o.err;
