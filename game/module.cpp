@@ -1,8 +1,10 @@
 // The game's program module: the dispatch table built from the routine
-// families' entry lists, the RAM-routine guards and the module record.
+// families' entry lists, the ROM guard of their routines, the RAM-routine
+// guards and the module record.
 //
 // Index:
 //   [SECTION] dispatch table
+//   [SECTION] ROM guard
 //   [SECTION] RAM-routine guards
 //   [SECTION] identity
 //   [SECTION] module record and registration
@@ -80,6 +82,30 @@ static_assert(kRowCapacity == 2048, "GAME_ROWS_2048 spells out exactly kRowCapac
 const DispatchEntry g_dispatch_table[kRowCapacity] = {GAME_ROWS_2048(0)};
 const uint32_t g_dispatch_table_count = kRowCount;
 
+// ---------------------------------------------------------------- [SECTION] ROM guard
+
+namespace {
+
+constexpr uint32_t count_guarded() {
+  uint32_t n = 0;
+  for (const GameFamily& f : kGameFamilies) n += f.guard != nullptr;
+  return n;
+}
+constexpr uint32_t kGuardedCount = count_guarded();
+
+// Every family's ROM guard (the families the build generates from their
+// listings; one written by hand has none).
+constexpr std::array<const RomGuardFamily*, kGuardedCount ? kGuardedCount : 1> build_guards() {
+  std::array<const RomGuardFamily*, kGuardedCount ? kGuardedCount : 1> guards{};
+  uint32_t n = 0;
+  for (const GameFamily& f : kGameFamilies)
+    if (f.guard) guards[n++] = f.guard;
+  return guards;
+}
+constexpr std::array<const RomGuardFamily*, kGuardedCount ? kGuardedCount : 1> kGuards = build_guards();
+
+}  // namespace
+
 // ---------------------------------------------------------------- [SECTION] RAM-routine guards
 
 // The game's one work-RAM routine (the block-move stub at $00:0199) lives in
@@ -146,7 +172,8 @@ void fill_digests() {
 // ---------------------------------------------------------------- [SECTION] module record and registration
 
 ProgramModule g_program_module = {
-    "main", "", g_dispatch_table, kRowCount, g_ram_routine_guards, 1, 0x200000, {}, s_program_digest, s_build_digest,
+    "main",         "",          g_dispatch_table, kRowCount,     g_ram_routine_guards, 1, 0x200000, {},
+    s_program_digest, s_build_digest, kGuards.data(), kGuardedCount,
 };
 
 int snes_program_module_register_generated() {

@@ -58,6 +58,7 @@
 #include "runtime/cpu_state.h"
 #include "base/crc32.h"
 #include "runtime/game_info.h"
+#include "runtime/program_module.h"
 #include "runtime/save_ram.h"
 #include "runtime/save_ram_keeper.h"
 #include "runtime/snes_setup.h"
@@ -512,6 +513,8 @@ int StartSdlAndWindow() {
     return RomLoadFailed(why);
   }
   host_report_breadcrumb("SnesInit: %s", "ok");
+  // The ROM guard's findings (runtime/rom_guard.h) go into the run report.
+  for (const std::string& line : snes_program_module_guard_lines()) host_report_breadcrumb("%s", line.c_str());
 
   if (g_mods_ready) snes_mod_runtime_activate_plugins_c();
   FrameBlendConfigure();

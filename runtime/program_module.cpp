@@ -9,6 +9,8 @@
 //   [SECTION] program modules
 #include "runtime/program_module.h"
 
+#include "runtime/rom_guard.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -117,11 +119,13 @@ inline bool handoff_active_here() {
 
 void cpu_select_program(const DispatchEntry* table, uint32_t count, const RamRoutineGuard* guards,
                         uint32_t guard_count) {
+  kit_set_withdrawn_rows({});
   if (!table) set_selection(Selection{});
   else set_selection(Selection{true, table, count, guards, guard_count});
 }
 
 void cpu_select_interpreted_program() {
+  kit_set_withdrawn_rows({});
   set_selection(Selection{true, nullptr, 0, nullptr, 0});
 }
 
@@ -444,6 +448,7 @@ int snes_program_module_rom_matches(const ProgramModule* module, const uint8_t* 
 
 void snes_program_module_select(const ProgramModule* module) {
   s_active_module = module;
+  kit_set_withdrawn_rows({});
   // A module's table is selected even when it is empty: then everything runs
   // in the interpreter.
   if (module) set_selection(Selection{true, module->dispatch_table, module->dispatch_count, module->guards, module->guard_count});
@@ -451,6 +456,54 @@ void snes_program_module_select(const ProgramModule* module) {
 }
 
 const ProgramModule* snes_program_module_active() { return s_active_module; }
+
+// ---------------------------------------------------------------- [SECTION] the ROM guard
+
+namespace {
+
+std::vector<DispatchEntry> s_guarded_rows;  // the active table less the withdrawn entries
+std::vector<std::string> s_guard_lines;
+
+const uint8_t* guard_rom_byte(void*, uint32_t addr24) {
+  const RecompBusBackend& b = g_recomp_bus;
+  return b.cart && b.cart_rom_ptr ? b.cart_rom_ptr(b.cart, uint8_t(addr24 >> 16), uint16_t(addr24)) : nullptr;
+}
+
+}  // namespace
+
+uint32_t snes_program_module_guard_rom(const ProgramModule* module, bool every) {
+  kit_set_withdrawn_rows({});
+  s_guard_lines.clear();
+  if (!module) module = s_active_module ? s_active_module : snes_program_module_find("main");
+  if (!module || !module->rom_guards || !g_recomp_bus.cart) return 0;
+  const RomGuardReport report = rom_guard_check(module->rom_guards, module->rom_guard_count, guard_rom_byte, nullptr);
+  std::vector<uint32_t> rows;
+  for (const RomGuardWithdrawal& w : report.withdrawn) {
+    rows.insert(rows.end(), w.rows.begin(), w.rows.end());
+    s_guard_lines.push_back(rom_guard_line(w));
+  }
+  s_guard_lines.push_back(rom_guard_summary(report));
+  if (every)
+    for (const std::string& line : report.details) std::fprintf(stderr, "%s\n", line.c_str());
+  else
+    for (const RomGuardWithdrawal& w : report.withdrawn) std::fprintf(stderr, "%s\n", rom_guard_line(w).c_str());
+  if (every || !rows.empty()) std::fprintf(stderr, "%s\n", s_guard_lines.back().c_str());
+  if (rows.empty()) return 0;
+  kit_set_withdrawn_rows(rows);
+  // The active table again, its withdrawn rows without entries.
+  uint32_t count = 0;
+  const DispatchEntry* table = active_table(&count);
+  s_guarded_rows.assign(table, table + (table ? count : 0));
+  for (DispatchEntry& row : s_guarded_rows)
+    if (kit_row_withdrawn(row.pc24))
+      for (RecompFunc& f : row.variant) f = nullptr;
+  uint32_t guard_count = 0;
+  const RamRoutineGuard* guards = active_guards(&guard_count);
+  set_selection(Selection{true, s_guarded_rows.data(), uint32_t(s_guarded_rows.size()), guards, guard_count});
+  return uint32_t(report.withdrawn.size());
+}
+
+const std::vector<std::string>& snes_program_module_guard_lines() { return s_guard_lines; }
 
 void snes_program_module_reset_registry() {
   s_module_count = 0;

@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "runtime/cpu_state.h"
 
@@ -47,6 +49,9 @@ struct ProgramModule {
   uint8_t rom_sha256[32];
   const char* program_digest;  // 64 hexadecimal digits
   const char* build_digest;
+  // The ROM guard's data of the module's routine families (runtime/rom_guard.h).
+  const struct RomGuardFamily* const* rom_guards = nullptr;
+  uint32_t rom_guard_count = 0;
 };
 
 constexpr int kProgramModuleMax = 16;
@@ -75,6 +80,17 @@ void snes_program_module_select(const ProgramModule* module);
 const ProgramModule* snes_program_module_active();
 // Empties the registry and the selection (tests).
 void snes_program_module_reset_registry();
+
+// Checks the routines of `module` (the active one when null, else "main")
+// against the ROM the native bus is connected to (runtime/rom_guard.h):
+// rows of routines whose bytes differ are withdrawn from the active table
+// and from native calls; each withdrawal and then a summary go to standard
+// error (with `every`, every routine's result and the summary, withdrawn or
+// not). Without a ROM, a module
+// or guard data, nothing is withdrawn. Returns the number withdrawn.
+uint32_t snes_program_module_guard_rom(const ProgramModule* module, bool every);
+// The last check's lines (withdrawals, then the summary), for the run report.
+const std::vector<std::string>& snes_program_module_guard_lines();
 
 void cpu_select_program(const DispatchEntry* table, uint32_t count, const RamRoutineGuard* guards,
                         uint32_t guard_count);

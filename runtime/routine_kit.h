@@ -76,6 +76,7 @@
 #include "runtime/guest_ops.h"
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
+#include "runtime/rom_guard.h"
 
 // ---------------------------------------------------------------- [SECTION] variants
 
@@ -161,6 +162,10 @@ inline RecompFunc kit_table_variant(const CpuState* s, uint32_t target24) {
 inline RoutineResult kit_call_table(CpuState* s, uint32_t target24, uint32_t site24, uint8_t kind) {
   return cpu_dispatch_call_pc_pushed(s, target24, site24, kind, nullptr);
 }
+// A call whose return address is on the stack (or a tail jump, whose return
+// context is armed) to target24 through the dispatch table: the table's
+// entry for the live m/x, else the interpreter there.
+RoutineResult kit_call_through_table(CpuState* s, uint32_t target24);
 // Whether the bridge's runs hand over to native code wherever the dispatch
 // table has an entry (the game turns it on once, at start).
 inline void kit_native_handoff(bool on) { interp_bridge_set_native_handoff(on ? 1 : 0); }
@@ -617,10 +622,12 @@ struct GameFamily {
   const char* name;
   const GameEntry* entries;
   uint32_t count;
+  const RomGuardFamily* guard;  // the bytes its routines are made from; null: not guarded
 };
 
-template <size_t N> constexpr GameFamily game_family(const char* name, const GameEntry (&entries)[N]) {
-  return GameFamily{name, entries, uint32_t(N)};
+template <size_t N>
+constexpr GameFamily game_family(const char* name, const GameEntry (&entries)[N], const RomGuardFamily* guard = nullptr) {
+  return GameFamily{name, entries, uint32_t(N), guard};
 }
 
 // The family row at a 24-bit address, for calls that name their callee by
@@ -682,6 +689,12 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = kit_row_at<kAddr
   TABLE(KIT_DECL_ROW_)                                                  \
   inline constexpr GameEntry k##id##Entries[] = {TABLE(KIT_ROWS_ROW_)}; \
   inline constexpr GameFamily k##id##Family = game_family(title, k##id##Entries);
+// A family whose generated source defines its ROM guard (k<id>Guard).
+#define KIT_FAMILY_GUARDED(id, title, TABLE)                            \
+  TABLE(KIT_DECL_ROW_)                                                  \
+  extern const RomGuardFamily k##id##Guard;                             \
+  inline constexpr GameEntry k##id##Entries[] = {TABLE(KIT_ROWS_ROW_)}; \
+  inline constexpr GameFamily k##id##Family = game_family(title, k##id##Entries, &k##id##Guard);
 
 #define KIT_ENTER_CALL(s, name, entry, body) kit_enter(s, name, entry, body)
 #define KIT_ENTER_POLL(s, name, entry, body) kit_enter(s, name, entry, body, true)
@@ -691,8 +704,13 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = kit_row_at<kAddr
 #define KIT_DISPATCH_NMI_POLL false
 #define KIT_DISPATCH_NMI_INTERRUPT false
 #define KIT_DISPATCH_NMI_NMI true
+// A row the ROM guard withdrew goes to the interpreter at its address.
 #define KIT_DEF_ONE_(name, addr, body, kind)                                                            \
-  RoutineResult name##_Native(CpuState* s) { return KIT_ENTER_##kind(s, #name, uint16_t(addr), body); } \
+  RoutineResult name##_Native(CpuState* s) {                                                            \
+    if (__builtin_expect(g_kit_withdrawn_count != 0, 0) && kit_row_withdrawn(addr))                    \
+      return kit_call_through_table(s, addr);                                                           \
+    return KIT_ENTER_##kind(s, #name, uint16_t(addr), body);                                            \
+  }                                                                                                     \
   RoutineResult name(CpuState* s) { return kit_dispatch(s, #name, addr, k##name, KIT_DISPATCH_NMI_##kind); }
 #define KIT_DEF_COPIES_ONE(name, addr, body, kind) KIT_DEF_ONE_(name, addr, body, kind)
 #define KIT_DEF_COPIES_FASTROM(name, addr, body, kind) \

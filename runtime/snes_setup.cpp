@@ -10,8 +10,8 @@
 #include "runtime/snes_setup.h"
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "base/audio_lock.h"
@@ -287,6 +287,9 @@ void choose_native_program(const Cart* cart, const uint8_t digest[32]) {
               (!digest_known || std::memcmp(digest, module->rom_sha256, 32) == 0);
   if (fits) {
     snes_program_module_select(active);
+    // Each native routine's own bytes against this ROM (VELKOR_GUARD_ALL
+    // prints every routine's result).
+    snes_program_module_guard_rom(module, std::getenv("VELKOR_GUARD_ALL") != nullptr);
     return;
   }
   cpu_select_interpreted_program();

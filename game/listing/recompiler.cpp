@@ -321,12 +321,13 @@ struct Emitter {
   // share (a common exit, a common tail) is in each of their bodies. Another
   // routine's first instruction is never taken in: the flow goes there by a
   // tail jump.
-  bool body(const Body& b) {
+  // The statements of a body (its stretch and what the flow reaches from
+  // it) and the branch targets among them that have no label.
+  std::set<size_t> reach(const Body& b, std::set<uint32_t>& unlabelled) const {
     std::set<uint32_t> starts;  // other routines' first instructions
     for (const Body& o : f.bodies)
       if (&o != &b) starts.insert(m.statements[o.first].addr24);
     std::set<size_t> mine;
-    std::set<uint32_t> unlabelled;  // branch targets without a label
     std::vector<size_t> work;
     for (size_t i = b.first; i < b.last; i++) {
       mine.insert(i);
@@ -353,6 +354,54 @@ struct Emitter {
       }
       if (falls) take((st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()));
     }
+    return mine;
+  }
+
+  // The ROM guard's data: per routine, the stretches of listing bytes its
+  // body executes (its instructions, not the data among them) and its rows
+  // with the bank each copy's bytes lie at.
+  std::string guard(const std::string& id, const std::string& title) const {
+    std::ostringstream g, routines;
+    g << "\n// The ROM guard: the bytes each routine executes, and its rows.\nnamespace {\n";
+    size_t n = 0;
+    for (const Body& b : f.bodies) {
+      std::set<uint32_t> unlabelled;
+      std::vector<std::pair<uint32_t, uint32_t>> spans;
+      for (size_t i : reach(b, unlabelled)) {
+        const ListingStatement& st = m.statements[i];
+        if (st.opcode < 0) continue;
+        if (!spans.empty() && spans.back().first + spans.back().second == st.addr24)
+          spans.back().second += uint32_t(st.bytes.size());
+        else
+          spans.emplace_back(st.addr24, uint32_t(st.bytes.size()));
+      }
+      g << "constexpr RomGuardSpan kGuardSpans" << n << "[] = {";
+      for (const auto& [addr, length] : spans) g << "{" << hex24(addr) << ", " << length << "}, ";
+      g << "};\nconstexpr RomGuardRow kGuardRows" << n << "[] = {";
+      size_t rows = 0;
+      for (const Row& r : b.rows) {
+        const auto bank_xor = [&](uint32_t addr) { return hex(((addr ^ r.statement24) >> 16) & 0xFF, 2); };
+        g << "{\"" << r.name << "\", " << hex24(r.addr24) << ", " << bank_xor(r.addr24) << "}, ";
+        rows++;
+        if (upper(r.copies) == "FASTROM") {
+          g << "{\"" << r.name << "_FastRom\", " << hex24(r.addr24 | 0x800000) << ", " << bank_xor(r.addr24 | 0x800000)
+            << "}, ";
+          rows++;
+        }
+      }
+      g << "};\n";
+      routines << "    {\"" << b.name << "\", kGuardRows" << n << ", " << rows << ", kGuardSpans" << n << ", "
+               << spans.size() << "},\n";
+      n++;
+    }
+    g << "constexpr RomGuardRoutine kGuardRoutines[] = {\n" << routines.str() << "};\n}  // namespace\n\n";
+    g << "const RomGuardFamily k" << id << "Guard = {" << title << ", &kit_listing_, kGuardRoutines, " << n << "};\n";
+    return g.str();
+  }
+
+  bool body(const Body& b) {
+    std::set<uint32_t> unlabelled;  // branch targets without a label
+    const std::set<size_t> mine = reach(b, unlabelled);
     std::set<uint32_t> blocks;  // this body's block starts
     for (size_t i : mine)
       if (m.labels.count(m.statements[i].addr24) || unlabelled.count(m.statements[i].addr24))
@@ -623,7 +672,7 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
       h << " \\\n  ROW(" << r.name << ", " << hex24(r.addr24) << ", " << (b.hand ? "game_hand::" : "") << b.name
         << ", " << mx_expr(r.mx) << ", " << upper(r.copies) << ", " << upper(r.kind) << ")";
     }
-  h << "\nKIT_FAMILY(" << f.id << ", " << f.title << ", " << table << ")\n";
+  h << "\nKIT_FAMILY_GUARDED(" << f.id << ", " << f.title << ", " << table << ")\n";
   header = h.str();
 
   Emitter e(model, f);
@@ -660,6 +709,7 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
     s << "\n";
   }
   s << "namespace {\n\n" << e.out.str() << "}  // namespace\n\nKIT_FAMILY_DEFINE(" << table << ")\n";
+  s << e.guard(f.id, f.title);
   source = s.str();
   return true;
 }

@@ -96,7 +96,7 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       << g.header;
   EXPECT_NE(g.header.find("ROW(Demo_First_8006, 0x008006, Demo_First, kM1X0, ONE, CALL)"), std::string::npos);
   EXPECT_NE(g.header.find("ROW(Demo_Second, 0x008012, Demo_Second, kM0X0 | kM1X0, ONE, POLL)"), std::string::npos);
-  EXPECT_NE(g.header.find("KIT_FAMILY(DemoFamily, \"a demo family\", GAME_FAMILY_DemoFamily)"), std::string::npos);
+  EXPECT_NE(g.header.find("KIT_FAMILY_GUARDED(DemoFamily, \"a demo family\", GAME_FAMILY_DemoFamily)"), std::string::npos);
 
   // The seam: reached through the dispatch table, and it must have a row.
   EXPECT_NE(g.source.find("static_assert(kit_has_row<0x009000>,"), std::string::npos) << g.source;
@@ -130,6 +130,14 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       "KIT_BLOCK(0x8018);",
       "return k.rts(0x8018);",
       "KIT_FAMILY_DEFINE(GAME_FAMILY_DemoFamily)",
+      // The ROM guard: each routine's executed bytes (its own, not the
+      // routine it falls into) and its rows, the FastROM copy at bank $80.
+      "constexpr RomGuardSpan kGuardSpans0[] = {{0x008000, 18}, };",
+      "constexpr RomGuardRow kGuardRows0[] = {{\"Demo_First\", 0x008000, 0x00}, {\"Demo_First_FastRom\", 0x808000, "
+      "0x80}, {\"Demo_First_8006\", 0x008006, 0x00}, };",
+      "constexpr RomGuardSpan kGuardSpans1[] = {{0x008012, 7}, };",
+      "{\"Demo_Second\", kGuardRows1, 1, kGuardSpans1, 1},",
+      "const RomGuardFamily kDemoFamilyGuard = {\"a demo family\", &kit_listing_, kGuardRoutines, 2};",
   };
   size_t at = 0;
   for (const char* line : kInOrder) {

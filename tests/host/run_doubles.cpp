@@ -6,6 +6,7 @@
 
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
+#include "runtime/program_module.h"
 #include "runtime/save_ram.h"
 #include "runtime/save_ram_keeper.h"
 #include "runtime/snapshot.h"
@@ -145,6 +146,10 @@ Snes* SnesInit(const uint8_t* data, size_t size) {
   return g_snes;
 }
 const char* SnesInitRefusal() { return "rom to small (a test double)"; }
+const std::vector<std::string>& snes_program_module_guard_lines() {
+  static const std::vector<std::string> lines{"[guard] 0 routines checked, 0 withdrawn, 0 bytes compared in 0.00 ms"};
+  return lines;
+}
 void msu1_set_rom_path(const char*) {}
 void PpuBeginDrawing(Ppu*, void* pixels, uint32_t pitch, uint32_t) {
   g_record.bound_pixels = pixels;

@@ -141,8 +141,8 @@ bool Has(const std::string& text, const std::string& what) { return text.find(wh
 
 // A LoROM cartridge with 8 KB of save RAM whose NMI handler counts frames in
 // work RAM $0010: reset enables NMI and waits for interrupts forever.
-std::vector<uint8_t> CountingRom() {
-  RomBuilder rom(RomBuilder::LoROM, 256 * 1024);
+std::vector<uint8_t> CountingRom(size_t size = 256 * 1024) {
+  RomBuilder rom(RomBuilder::LoROM, size);
   rom.title("HOST FRAME COUNTER").sram_kb(8);
   rom.put(0x008000, {0x78, 0x18, 0xFB,              // SEI : CLC : XCE
                      0xA9, 0x00, 0x85, 0x10,        // LDA #0 : STA $10
@@ -512,6 +512,22 @@ TEST_F(RealProgramTest, SaveRamWrittenDuringPlaySurvivesAKill) {
     EXPECT_FALSE(Has(o.err, "exit:")) << "killed, it never reached its exit";
     previous = save;
   }
+}
+
+// A ROM of the game's size holding other code: the native routines made
+// for the game's bytes are checked against it at start, withdrawn, and the
+// ROM's own code runs; the check's summary is in the run report.
+TEST_F(RealProgramTest, ARomOfTheGamesSizeWithOtherBytesRunsItsOwnCode) {
+  const std::vector<uint8_t> image = CountingRom(2 << 20);
+  WriteFile("big.sfc", std::string(image.begin(), image.end()));
+  const Outcome o = RunScript("until 10 == 20 600\nquit\n", "big.sfc");
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_TRUE(Has(o.err, "until 00010 ok")) << "the cartridge's own NMI handler counted the frames\n" << o.err;
+  EXPECT_TRUE(Has(o.err, " differs from the ROM in ")) << o.err;
+  const std::string report = ReadFile("last_run_report.json");
+  const size_t at = report.find("routines checked, ");
+  ASSERT_NE(at, std::string::npos) << report;
+  EXPECT_NE(report.find(" withdrawn, ", at), std::string::npos) << report;
 }
 
 TEST_F(RealProgramTest, NoSoundDeviceTellsHowToPlayWithoutSound) {
