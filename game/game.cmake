@@ -32,6 +32,10 @@ target_include_directories(cyc_game_core PUBLIC ${_game_gen})
 # <family>.cpp (game/listing/recompiler.h), all in the build tree. The bodies
 # include every family's header (game/families.h), so all of them are
 # written before any game source compiles (cyc_game_listings).
+# The test seams of the whole game, one line an address (game/seams.txt):
+# every family's recompilation reads it.
+set(_game_seams ${CMAKE_CURRENT_SOURCE_DIR}/seams.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_game_seams})
 file(GLOB _game_entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
 set(_game_features "")
 set(_game_sources "")
@@ -60,10 +64,14 @@ foreach(_dir IN LISTS _game_entries)
         string(APPEND _game_family_ids "  X(${_id}) \\\n")
         list(APPEND _game_sources ${_game_gen}/game/${_feature}/${_stem}.cpp)
       endif()
+      set(_seam_args "")
+      if(_family)
+        set(_seam_args ${_game_seams})
+      endif()
       add_custom_command(OUTPUT ${_out} ${_family_outputs}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${_game_gen}/game/${_feature}
-        COMMAND cyc_listing_gen ${_asm} listing::${_feature}_${_stem} ${_out} ${_family_outputs}
-        DEPENDS cyc_listing_gen ${_asm}
+        COMMAND cyc_listing_gen ${_asm} listing::${_feature}_${_stem} ${_out} ${_family_outputs} ${_seam_args}
+        DEPENDS cyc_listing_gen ${_asm} ${_seam_args}
         COMMENT "Listing game/${_feature}/${_stem}.asm")
       list(APPEND _game_generated ${_out} ${_family_outputs})
     endforeach()
@@ -81,6 +89,23 @@ foreach(_dir IN LISTS _game_entries)
   endif()
 endforeach()
 add_custom_target(cyc_game_listings DEPENDS ${_game_generated})
+
+# A family the seam table names must have a listing (the recompiler checks
+# the rest: each named family's calls, each row).
+file(STRINGS ${_game_seams} _seam_lines REGEX "^[ \t]*\\$")
+foreach(_seam IN LISTS _seam_lines)
+  string(REGEX REPLACE ";.*" "" _seam "${_seam}")
+  string(REGEX REPLACE "[ \t]+" ";" _words "${_seam}")
+  list(FILTER _words EXCLUDE REGEX "^$")
+  list(GET _words 0 _addr)
+  list(SUBLIST _words 2 -1 _families)
+  foreach(_id IN LISTS _families)
+    string(FIND "${_game_family_ids}" "X(${_id})" _at)
+    if(_at EQUAL -1)
+      message(FATAL_ERROR "game/seams.txt: the seam ${_addr} names the family ${_id}, which no listing declares")
+    endif()
+  endforeach()
+endforeach()
 
 # The game's routines, generated and hand-written, in one library: native
 # routines call each other directly across feature folders. Each folder's

@@ -23,10 +23,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family BootLegalScreen "legal notice"
-.seam $00D1DB                   ; Input_ReadPads: tests stand in for it
-.seam $00FAC9                   ; WaitVBlank: tests stand in for it
-.seam $82B180                   ; Res_LoadToCgram: tests stand in for it
-.seam $82B1D8                   ; Res_LoadToVram: tests stand in for it
 
 
 .org $00F549

@@ -14,11 +14,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family BootLogo "boot logo"
-.seam $00A899                   ; Pal_UploadBgPalettes: tests stand in for it
-.seam $00FAC9                   ; WaitVBlank: tests stand in for it
-.seam $82B180                   ; Res_LoadToCgram: tests stand in for it
-.seam $82B1D8                   ; Res_LoadToVram: tests stand in for it
-.seam $8399F6                   ; Oam_InitCursorSpritesLong: tests stand in for it
 
 
 .org $00B07D

@@ -3,7 +3,8 @@
 // the benchmarks include, and - for a listing with directives - to the
 // family's table and native bodies (game/listing/recompiler.h).
 //
-//   cyc_listing_gen <listing.asm> <namespace> <out_listing.h> [<out_family.h> <out_family.cpp>]
+//   cyc_listing_gen <listing.asm> <namespace> <out_listing.h>
+//                   [<out_family.h> <out_family.cpp> [<seams.txt>]]
 //
 // The listing is assembler text (game/listing/asm816.h) in segments, each
 // opened by `.org $bbhhll`; REP and SEP switch the widths for the lines
@@ -77,7 +78,8 @@ bool write_if_changed(const std::string& path, const std::string& text) {
   return bool(o);
 }
 
-// A directive line (.family, .routine, .entry, .call_pushed, .end, .seam): its
+// A directive line (.family, .routine, .entry, .call_pushed, .end; .seam, which
+// is refused: seams stand in the seam table): its
 // words, quoted text kept whole. False for any other line.
 bool parse_directive(const std::string& line, ListingDirective& d) {
   static const char* const kNames[] = {"family", "routine", "entry", "call_pushed", "end", "seam"};
@@ -113,9 +115,9 @@ bool parse_directive(const std::string& line, ListingDirective& d) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && argc != 6)
-    return fail("cyc_listing_gen",
-                "usage: cyc_listing_gen <listing.asm> <namespace> <out_listing.h> [<out_family.h> <out_family.cpp>]");
+  if (argc != 4 && argc != 6 && argc != 7)
+    return fail("cyc_listing_gen", "usage: cyc_listing_gen <listing.asm> <namespace> <out_listing.h> "
+                                   "[<out_family.h> <out_family.cpp> [<seams.txt>]]");
   const std::string path = argv[1], ns = argv[2], out_path = argv[3];
   std::ifstream in(path);
   if (!in) return fail(path, "cannot be read");
@@ -269,8 +271,15 @@ int main(int argc, char** argv) {
       << segs.size() << ", kOps, " << op_count << ", kLabels, " << label_count << ", kText};\n\n}  // namespace " << ns
       << "\n";
   if (!write_if_changed(out_path, out.str())) return fail(out_path, "cannot be written");
-  if (argc == 6) {
+  if (argc >= 6) {
     model.ns = ns;
+    if (argc == 7) {
+      std::string error;
+      if (!read_seam_table(argv[6], model.seams, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+      }
+    }
     const std::string stem = model.path.substr(0, model.path.size() - 4);  // game/<feature>/<family>
     model.header = stem + ".h";
     model.listing = stem + "_listing.h";

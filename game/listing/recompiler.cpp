@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -38,6 +39,9 @@ struct Row {
   uint32_t statement24 = 0;  // the instruction's address in the listing (the same bytes)
   std::string mx, copies, kind;
   int line = 0;
+  bool inside = false;         // enters inside a block (`inside`)
+  std::set<uint32_t> via;      // rows this row goes on through where its flow comes to them (`via Label`)
+  std::set<uint32_t> joins;    // block starts that start no block in this row (`join Label`)
 };
 
 struct Body {
@@ -52,7 +56,7 @@ struct Family {
   std::string id, title;
   std::vector<Body> bodies;
   std::set<size_t> pushed_calls;  // statements marked .call_pushed
-  std::map<uint32_t, int> seams;  // addresses this family reaches through the dispatch table, and their lines
+  std::map<uint32_t, const SeamLine*> seams;  // addresses this family reaches through the dispatch table
 };
 
 bool is_mx(const std::string& t) {
@@ -128,7 +132,14 @@ struct Reader {
                                   ") in this bank or its mirror");
         row.addr24 = a;
       }
-      else if (t == "hand" && hand) {
+      else if (t == "inside" && !hand) row.inside = true;
+      else if ((t == "via" || t == "join") && !hand) {
+        if (i + 1 >= d.args.size()) return fail(d.line, t + " needs a label: " + t + " Label");
+        const auto at = m.label_names.find(d.args[i + 1]);
+        if (at == m.label_names.end()) return fail(d.line, "no label " + d.args[i + 1] + " in the listing");
+        (t == "via" ? row.via : row.joins).insert(at->second);
+        i++;
+      } else if (t == "hand" && hand) {
         if (i + 1 >= d.args.size() || d.args[i + 1].size() < 3 || d.args[i + 1][0] != '"')
           return fail(d.line, "hand needs its reason in quotes: hand \"why\"");
         *hand = true;
@@ -157,12 +168,9 @@ struct Reader {
         open = nullptr;
         return true;
       }
-      if (d.name == "seam") {
-        if (d.args.empty() || d.args[0].size() != 7 || d.args[0][0] != '$')
-          return fail(d.line, ".seam needs a 24-bit address: .seam $bbhhll");
-        f.seams.emplace(uint32_t(std::strtoul(d.args[0].c_str() + 1, nullptr, 16)), d.line);
-        return true;
-      }
+      if (d.name == "seam")
+        return fail(d.line, "a seam is declared once, in the seam table (game/seams.txt), with the families "
+                            "whose calls go through the dispatch table");
       if (d.name == "call_pushed") {
         if (!open || !has_next) return fail(d.line, ".call_pushed must stand before an instruction of a routine");
         f.pushed_calls.insert(next);
@@ -201,6 +209,9 @@ struct Reader {
         if (!apply(m.directives[di++], i)) return false;
     }
     if (f.id.empty()) return fail(1, "the listing has no .family line");
+    for (const SeamLine& seam : m.seams)
+      for (const std::string& family : seam.families)
+        if (family == f.id) f.seams.emplace(seam.addr24, &seam);
     if (f.bodies.empty()) return fail(1, "the family has no .routine");
     std::set<std::string> names;
     std::set<uint32_t> addrs;
@@ -208,10 +219,14 @@ struct Reader {
       for (const Row& r : b.rows) {
         if (!names.insert(r.name).second) return fail(r.line, "the row name " + r.name + " is used twice");
         if (!addrs.insert(r.addr24).second) return fail(r.line, "two rows at " + guest(r.addr24));
-        if (!m.labels.count(r.statement24))
+        if (!m.labels.count(r.statement24) && !r.inside)
           return fail(r.line, "the row " + r.name + " at " + guest(r.addr24) +
                                   " is not a block start: the generated body cannot be entered there (put a "
-                                  "label before the instruction)");
+                                  "label before the instruction, or say `inside` where the row enters a block "
+                                  "in its middle)");
+        if (m.labels.count(r.statement24) && r.inside)
+          return fail(r.line, "the row " + r.name + " at " + guest(r.addr24) +
+                                  " is a block start: it does not enter inside a block (drop `inside`)");
       }
     return true;
   }
@@ -406,12 +421,21 @@ struct Emitter {
     for (size_t i : mine)
       if (m.labels.count(m.statements[i].addr24) || unlabelled.count(m.statements[i].addr24))
         blocks.insert(m.statements[i].addr24);
-    std::vector<uint32_t> rows;  // entries other than the first block
+    std::vector<uint32_t> rows;            // entries at other block starts
+    std::vector<const Row*> inside_rows;   // entries inside a block
     for (const Row& r : b.rows) {
+      if (r.inside && !blocks.count(r.statement24)) {
+        const auto it = at_addr.find(r.statement24);
+        if (it == at_addr.end() || !mine.count(it->second))
+          return fail(r.line, "the row " + r.name + " at " + guest(r.addr24) + " is not an instruction of its routine");
+        inside_rows.push_back(&r);
+        continue;
+      }
       if (!blocks.count(r.statement24))
         return fail(r.line, "the row " + r.name + " at " + guest(r.addr24) + " lies outside its routine's blocks");
       if (r.statement24 != m.statements[b.first].addr24) rows.push_back(r.statement24);
     }
+    if (!rows_words(b, mine, blocks)) return false;
     if (!m.labels.count(m.statements[b.first].addr24))
       return fail(b.line, "the routine " + b.name + " does not start at a label");
 
@@ -436,7 +460,22 @@ struct Emitter {
     }
 
     out << "RoutineResult " << b.name << "(Routine& k, [[maybe_unused]] uint16_t at) {\n";
+    // What follows is written apart: the flags some rows take (row_set) are
+    // declared before it.
+    std::ostringstream head;
+    std::swap(out, head);
+    row_sets_.clear();
+    row_set_decls_.clear();
     for (uint32_t a : rows) out << "  KIT_RESUME(at, " << hex16(a) << ");\n";
+    // A row inside a block: its first block runs from its address to the
+    // block's end, then the body goes on at its instruction.
+    std::map<uint32_t, const Row*> enters;
+    for (const Row* r : inside_rows) {
+      enters[r->statement24] = r;
+      out << "  if (at == " << hex16(r->statement24) << ") {  // " << r->name << " enters inside a block\n    KIT_BLOCK("
+          << hex16(r->statement24) << ", " << hex(row_block_end(*r, at_addr.at(r->statement24), blocks), 5)
+          << ");\n    goto M_" << hex16(r->statement24) << ";\n  }\n";
+    }
     // The routine's own stretch first (the body starts at its first
     // instruction), then what it shares with others, in listing order.
     std::vector<size_t> order;
@@ -456,17 +495,24 @@ struct Emitter {
       if (last && live && last->addr24 + last->bytes.size() != st.addr24) {
         // The previous instruction goes on at an address this stretch does
         // not continue with.
-        fallthrough(*last, blocks);
+        fallthrough(b, *last, blocks);
         live = false;
       }
+      if (block && live && last && last->addr24 + last->bytes.size() == st.addr24)
+        via_exit(b, at_addr.at(last->addr24), st.addr24, hex16(last->addr24), nullptr);
       if (block && unlabelled.count(st.addr24)) {
         if (live && last && last->addr24 + last->bytes.size() == st.addr24)
           return fail(st.line, "the branch target " + guest(st.addr24) +
                                    " is reached by the flow from the instruction before it: give it a label");
-        out << "  KIT_BLOCK(" << hex16(st.addr24) << ", " << hex(block_end(i), 5) << ");  // a branch target\n";
+        if (!shaped_block(b, i, blocks, "a branch target"))
+          out << "  KIT_BLOCK(" << hex16(st.addr24) << ", " << hex(block_end(i), 5) << ");  // a branch target\n";
         live = true;
       } else if (block) {
-        out << "  KIT_BLOCK(" << hex16(st.addr24) << ");  // " << m.labels.at(st.addr24) << "\n";
+        if (!shaped_block(b, i, blocks, m.labels.at(st.addr24)))
+          out << "  KIT_BLOCK(" << hex16(st.addr24) << ");  // " << m.labels.at(st.addr24) << "\n";
+        live = true;
+      } else if (enters.count(st.addr24)) {
+        out << "  M_" << hex16(st.addr24) << ":;  // " << enters.at(st.addr24)->name << " enters here\n";
         live = true;
       } else if (!live) {
         out << "  // " << guest(st.addr24) << " is not reached: " << source_text(st.line) << "\n";
@@ -476,8 +522,171 @@ struct Emitter {
       if (!instruction(b, st, blocks, f.pushed_calls.count(i) != 0, live)) return false;
       last = &st;
     }
-    if (live && last) fallthrough(*last, blocks);
+    if (live && last) fallthrough(b, *last, blocks);
     out << "}\n\n";
+    std::swap(out, head);
+    out << row_set_decls_ << head.str();
+    return true;
+  }
+
+  // ---- rows that shape the body their own way
+  //
+  // `via Label`: where the row's flow comes to Label (another row of the
+  // routine), the row goes on through that row (a tail continuation: the
+  // other row's poll, its result passed on). `join Label`: Label starts no
+  // block in the row (only code outside the row's reach branches there);
+  // its instructions join the block before.
+
+  std::map<const Row*, std::set<size_t>> reach_;  // a shaping row's instructions, up to the rows it goes on through
+  std::map<std::string, std::string> row_sets_;     // a condition on `at` -> the body's flag for it
+
+  // A condition on the row the body was entered at, computed once at the
+  // body's start.
+  std::string row_set(const std::string& cond, const std::string& what) {
+    auto [it, added] = row_sets_.emplace(cond, "");
+    if (added) {
+      it->second = "rows_" + std::to_string(row_sets_.size());
+      row_set_decls_ += "  const bool " + it->second + " = " + cond + ";  // " + what + "\n";
+    }
+    return it->second;
+  }
+  std::string row_set_decls_;
+
+  // The continuation out of the body where the flow comes to `target` from
+  // the statement `from`, for the rows that go on through the row there
+  // (`flag`: a conditional branch).
+  void via_exit(const Body& b, size_t from, uint32_t target, const std::string& site, const char* flag) {
+    std::string rows;
+    for (const Row& r : b.rows)
+      if (r.via.count(target) && reach_[&r].count(from))
+        rows += (rows.empty() ? "" : " || ") + std::string("at == ") + hex16(r.statement24);
+    if (rows.empty()) return;
+    uint32_t row24 = target;
+    for (const Row& r : b.rows)
+      if (r.statement24 == target) row24 = r.addr24;
+    const std::string cond = row_set(rows, "rows that go on through the row at " + guest(row24));
+    if (flag) {
+      out << "  if (" << cond << " && " << flag << ") {  // on through the row at " << guest(row24)
+          << "\n    k.taken();\n    return k.jump(" << site << ", " << callee(row24) << ");\n  }\n";
+    } else {
+      out << "  if (" << cond << ") return k.jump(" << site << ", " << callee(row24) << ");  // on through the row at "
+          << guest(row24) << "\n";
+    }
+  }
+
+  // Where a block that starts at statement `i` ends for a row: at the next
+  // block start the row does not join (`blocks`: the body's; 0: the listing's
+  // next label, as KIT_BLOCK has it); -1 where the row joins the block start.
+  int64_t row_block_shape(const Row& r, size_t i, const std::set<uint32_t>& blocks) const {
+    if (r.joins.empty()) return 0;
+    if (r.joins.count(m.statements[i].addr24)) return -1;
+    bool joined = false;
+    uint32_t end = m.statements[i].addr24;
+    for (size_t j = i; j < m.statements.size(); j++) {
+      const ListingStatement& st = m.statements[j];
+      if (st.addr24 != end || st.opcode < 0) break;
+      if (j > i && (m.labels.count(st.addr24) || blocks.count(st.addr24))) {
+        if (!r.joins.count(st.addr24)) break;
+        joined = true;
+      }
+      end = (st.addr24 & 0xFF0000) | ((st.addr24 & 0xFFFF) + st.bytes.size());
+    }
+    if (!joined) return 0;
+    return end & 0xFFFF ? end & 0xFFFF : 0x10000;
+  }
+  // The end of the first block of a row inside a block.
+  uint32_t row_block_end(const Row& r, size_t i, const std::set<uint32_t>& blocks) const {
+    uint32_t end = m.statements[i].addr24;
+    for (size_t j = i; j < m.statements.size(); j++) {
+      const ListingStatement& st = m.statements[j];
+      if (st.addr24 != end || st.opcode < 0) break;
+      if (j > i && (m.labels.count(st.addr24) || blocks.count(st.addr24)) && !r.joins.count(st.addr24)) break;
+      end = (st.addr24 & 0xFF0000) | ((st.addr24 & 0xFFFF) + st.bytes.size());
+    }
+    return end & 0xFFFF ? end & 0xFFFF : 0x10000;
+  }
+  // A block start whose shape some rows change: the header picks the
+  // figures (or no block) by the row the body was entered at. False when
+  // every row takes the plain block.
+  bool shaped_block(const Body& b, size_t i, const std::set<uint32_t>& blocks, const std::string& comment) {
+    std::map<int64_t, std::string> shapes;  // end (-1: no block) -> the rows' condition
+    for (const Row& r : b.rows) {
+      const int64_t shape = row_block_shape(r, i, blocks);
+      if (shape == 0) continue;
+      std::string& cond = shapes[shape];
+      cond += (cond.empty() ? "" : " || ") + std::string("at == ") + hex16(r.statement24);
+    }
+    if (shapes.empty()) return false;
+    const ListingStatement& st = m.statements[i];
+    const std::string addr = hex16(st.addr24);
+    auto figures = [&](const std::string& end) {
+      return "k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), " + addr + end +
+             ")>(" + addr + ")";
+    };
+    out << "  L_" << addr << ": __attribute__((unused));  // " << comment << ": its charge by the row entered\n";
+    out << "  if (RoutineResult kit_r_ =";
+    for (const auto& [shape, cond] : shapes)
+      out << "\n          " << row_set(cond, shape < 0 ? "rows in which " + guest(st.addr24) + " starts no block"
+                                                      : "rows whose block at " + guest(st.addr24) + " runs on to $" +
+                                                            hex(uint32_t(shape), 4).substr(2))
+          << " ? " << (shape < 0 ? std::string("RoutineResult(0)") : figures(", " + hex(uint32_t(shape), 5)))
+          << " :";
+    out << "\n          " << figures(unlabelled_end(i)) << ")\n    return kit_r_;\n";
+    return true;
+  }
+  std::string unlabelled_end(size_t i) const {
+    return m.labels.count(m.statements[i].addr24) ? "" : ", " + hex(block_end(i), 5);
+  }
+
+  // Checks each row's words against the routine: a `via` names another row
+  // the row's flow comes to, a `join` a block start of the routine that the
+  // row's own code never branches to.
+  bool rows_words(const Body& b, const std::set<size_t>& mine, const std::set<uint32_t>& blocks) {
+    std::set<uint32_t> row_starts;
+    for (const Row& r : b.rows) row_starts.insert(r.statement24);
+    for (const Row& r : b.rows) {
+      for (uint32_t v : r.via)
+        if (!row_starts.count(v) || v == r.statement24)
+          return fail(r.line, "the row " + r.name + " goes via " + guest(v) + ", where no other row of " + b.name +
+                                  " stands");
+      for (uint32_t j : r.joins)
+        if (!blocks.count(j) || j == r.statement24)
+          return fail(r.line, "the row " + r.name + " joins " + guest(j) + ", which is not another block start of " +
+                                  b.name);
+      if (r.via.empty() && r.joins.empty()) continue;
+      // The row's reach: from its instruction, up to the rows it goes on through.
+      std::set<uint32_t> came;  // via targets the flow comes to
+      std::set<size_t> seen;
+      std::vector<size_t> work{at_addr.at(r.statement24)};
+      while (!work.empty()) {
+        const size_t i = work.back();
+        work.pop_back();
+        if (!seen.insert(i).second) continue;
+        const ListingStatement& st = m.statements[i];
+        if (st.opcode < 0) continue;
+        uint32_t target;
+        bool falls;
+        flow(st, f.pushed_calls.count(i) != 0, target, falls);
+        auto go = [&](uint32_t addr, bool branch) -> bool {
+          if (r.via.count(addr)) {
+            came.insert(addr);
+            return true;
+          }
+          if (branch && r.joins.count(addr))
+            return fail(r.line, "the row " + r.name + " joins " + guest(addr) + ", but its own code branches there at " +
+                                    guest(st.addr24));
+          const auto it = at_addr.find(addr);
+          if (it != at_addr.end() && mine.count(it->second)) work.push_back(it->second);
+          return true;
+        };
+        if (target != 0xFFFFFFFF && !go(target, true)) return false;
+        if (falls && !go((st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()), false)) return false;
+      }
+      reach_[&r] = seen;
+      for (uint32_t v : r.via)
+        if (!came.count(v))
+          return fail(r.line, "the row " + r.name + " goes via " + guest(v) + ", but its code never comes there");
+    }
     return true;
   }
 
@@ -509,8 +718,9 @@ struct Emitter {
 
   // The flow runs on from an instruction into the code after it: a block of
   // this body elsewhere, or another routine by a tail jump.
-  void fallthrough(const ListingStatement& st, const std::set<uint32_t>& blocks) {
+  void fallthrough(const Body& b, const ListingStatement& st, const std::set<uint32_t>& blocks) {
     const uint32_t next = (st.addr24 & 0xFF0000) | ((st.addr24 + st.bytes.size()) & 0xFFFF);
+    if (blocks.count(next)) via_exit(b, at_addr.at(st.addr24), next, hex16(st.addr24), nullptr);
     if (blocks.count(next)) out << "  KIT_JMP(" << hex16(next) << ");  // on into " << guest(next) << "\n";
     else out << "  return k.jump(" << hex16(st.addr24) << ", " << callee(next) << ");  // on into " << guest(next) << "\n";
   }
@@ -535,6 +745,7 @@ struct Emitter {
 
     if (const char* flag = branch_flag(mn)) {
       const uint32_t target = direct_target(st);
+      if (inside(target)) via_exit(b, at_addr.at(st.addr24), target, site, flag);
       if (inside(target)) emit("KIT_" + mn + "(" + hex16(target) + ");");
       else {
         out << "  if (" << flag << ") {" << text << "\n    k.taken();\n    return k.jump(" << site << ", "
@@ -549,6 +760,7 @@ struct Emitter {
         return true;
       }
       live = false;
+      if (inside(target)) via_exit(b, at_addr.at(st.addr24), target, site, nullptr);
       if (inside(target)) emit("KIT_JMP(" + hex16(target) + ");");
       else emit("return k.jump(" + site + ", " + callee(target) + ");");
       return true;
@@ -647,6 +859,46 @@ struct Emitter {
 
 // ---------------------------------------------------------------- [SECTION] the family's files
 
+bool read_seam_table(const std::string& path, std::vector<SeamLine>& seams, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::set<uint32_t> addrs;
+  std::string line;
+  for (int n = 1; std::getline(in, line); n++) {
+    std::istringstream words(line.substr(0, line.find(';')));
+    std::string addr;
+    if (!(words >> addr)) continue;
+    SeamLine seam;
+    seam.where = path + ":" + std::to_string(n);
+    char* end = nullptr;
+    seam.addr24 = uint32_t(std::strtoul(addr.c_str() + 1, &end, 16));
+    if (addr.size() != 7 || addr[0] != '$' || *end != 0 || !(words >> seam.row) || !is_name(seam.row)) {
+      error = seam.where + ": a seam is `$bbhhll Row Family ...`";
+      return false;
+    }
+    for (std::string family; words >> family;) {
+      if (!is_name(family)) {
+        error = seam.where + ": '" + family + "' is not a family id";
+        return false;
+      }
+      seam.families.push_back(family);
+    }
+    if (seam.families.empty()) {
+      error = seam.where + ": the seam " + guest(seam.addr24) + " names no family whose calls go through it";
+      return false;
+    }
+    if (!addrs.insert(seam.addr24).second) {
+      error = seam.where + ": a second line for " + guest(seam.addr24);
+      return false;
+    }
+    seams.push_back(seam);
+  }
+  return true;
+}
+
 bool listing_has_family(const ListingModel& model) {
   for (const ListingDirective& d : model.directives)
     if (d.name == "family") return true;
@@ -683,9 +935,10 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
       return false;
     }
   }
-  for (const auto& [addr, line] : f.seams)
+  for (const auto& [addr, seam] : f.seams)
     if (!e.seams_called.count(addr)) {
-      error = model.path + ":" + std::to_string(line) + ": the seam " + guest(addr) + " is stale: no call of the family reaches it";
+      error = seam->where + ": the seam " + guest(addr) + " (" + seam->row + ") is stale: no call of " + f.id +
+              " reaches it";
       return false;
     }
   std::ostringstream s;
@@ -700,12 +953,16 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
     }
   if (any_hand) s << "}  // namespace game_hand\n\n";
   if (!f.seams.empty()) {
-    s << "// Test seams: calls that reach these through the dispatch table, where a\n"
-         "// test's stand-in takes the native row's place. A seam without a native row\n"
-         "// is stale.\n";
-    for (const auto& [addr, line] : f.seams)
-      s << "static_assert(kit_has_row<" << hex24(addr) << ">, \"" << model.path << ":" << line
-        << ": the seam " << guest(addr) << " is stale: no native row there\");\n";
+    s << "// Test seams (game/seams.txt): calls that reach these through the dispatch\n"
+         "// table, where a test's stand-in takes the native row's place. A seam\n"
+         "// without its native row is stale.\n";
+    for (const auto& [addr, seam] : f.seams) {
+      const std::string where = seam->where.substr(seam->where.rfind('/') + 1);
+      s << "static_assert(kit_has_row<" << hex24(addr) << ">, \"" << where << ": the seam " << guest(addr)
+        << " is stale: no native row there\");\n"
+        << "static_assert(kit_row_at<" << hex24(addr) << "> == &k" << seam->row << ", \"" << where
+        << ": the row at " << guest(addr) << " is not " << seam->row << "\");\n";
+    }
     s << "\n";
   }
   s << "namespace {\n\n" << e.out.str() << "}  // namespace\n\nKIT_FAMILY_DEFINE(" << table << ")\n";

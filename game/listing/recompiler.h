@@ -33,11 +33,21 @@
 //   .end                         the current body ends here (what follows
 //                                until the next .routine is left to the
 //                                interpreter, or is data)
-//   .seam $bbhhll                the family's calls to that address go
-//                                through the dispatch table, where a test's
-//                                stand-in takes the native row's place; a
-//                                seam no call reaches, or with no native row
-//                                there, fails the build
+// A row's further words on .entry:
+//   inside                       the row enters a block in its middle: its
+//                                first block runs from its address to the
+//                                block's end, then the body goes on there
+//   via Label                    where the row's flow comes to Label (another
+//                                row of the routine), the row goes on through
+//                                that row: a tail continuation, the other
+//                                row's poll, its result passed on
+//   join Label                   Label starts no block in the row (only code
+//                                outside the row's reach branches there): its
+//                                instructions join the block before
+// The rows' words are checked against the code: a row stands at an
+// instruction of its routine, at a block start unless `inside`; a `via` names
+// another row that the row's flow comes to; a `join` a block start its own
+// code never branches to.
 // MX: m1x0, m0x0, m0x1, m1x1 joined by '|', or any. COPIES: one (this
 // address) or fastrom (also the bank-$80 copy, <Name>_FastRom). KIND: call,
 // poll (a routine waiting on hardware, which also yields to a polling
@@ -45,6 +55,13 @@
 // `hand "why"` leaves the body to hand-written C++ (a function
 // `game_hand::Name(Routine&, uint16_t)` beside the listing); the row stays
 // here and the reason stands in the listing.
+//
+// Test seams stand in one table for the whole game (game/seams.txt, the
+// tool's last argument): a line `$bbhhll Row Family ...` sends the named
+// families' calls to that address through the dispatch table, where a
+// test's stand-in takes the native row's place. A line naming this family
+// whose address no call of the family reaches fails the build; the
+// generated source asserts the row is still there under its name.
 //
 // Calls name their callee by address (`game_callee<0xbbhhll>()`,
 // game/entries.h): a native row anywhere in the program is called directly,
@@ -71,6 +88,17 @@ struct ListingDirective {
   std::vector<std::string> args;
 };
 
+// A line of the seam table.
+struct SeamLine {
+  uint32_t addr24;
+  std::string row;                    // the native row's name there
+  std::vector<std::string> families;  // whose calls go through the dispatch table
+  std::string where;                  // "file:line"
+};
+
+// Reads the seam table; false with `error` ("file:line: message").
+bool read_seam_table(const std::string& path, std::vector<SeamLine>& seams, std::string& error);
+
 struct ListingModel {
   std::string path;      // the listing's file, as the build names it
   std::string header;    // "game/<feature>/<family>.h"
@@ -81,6 +109,7 @@ struct ListingModel {
   std::map<uint32_t, std::string> labels;        // block starts, by 24-bit address
   std::map<std::string, uint32_t> label_names;   // every label's address, by name
   std::vector<ListingDirective> directives;      // in listing order
+  std::vector<SeamLine> seams;                   // the game's seam table
 };
 
 // True when the listing holds directives (a generated family).

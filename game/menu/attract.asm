@@ -23,19 +23,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family MenuAttract "title and attract sequence"
-.seam $009885                   ; Video_FadeOut: tests stand in for it
-.seam $00A08B                   ; Menu_InitVideo: tests stand in for it
-.seam $00B6BE                   ; Input_IsAnyButtonHeld: tests stand in for it
-.seam $00D1DB                   ; Input_ReadPads: tests stand in for it
-.seam $00D1FD                   ; Menu_InitScreen: tests stand in for it
-.seam $00E2BD                   ; Screen_OpenWipe: tests stand in for it
-.seam $00FAC9                   ; WaitVBlank: tests stand in for it
-.seam $828000                   ; Snd_QueueCommand: tests stand in for it
-.seam $82807E                   ; Snd_UploadBlockLong: tests stand in for it
-.seam $8282A5                   ; Snd_UploadBlockListLong: tests stand in for it
-.seam $82B180                   ; Res_LoadToCgram: tests stand in for it
-.seam $82B1D8                   ; Res_LoadToVram: tests stand in for it
-.seam $8389BA                   ; Ppu_ResetBgScroll_FastRom: tests stand in for it
 
 .org $0093FB
         .a16

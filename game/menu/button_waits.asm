@@ -17,7 +17,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family MenuButtonWaits "button waits"
-.seam $839A1E                   ; Menu_AnimateSprites_FastRom: tests stand in for it
 
 .org $00C1F1
         .a8

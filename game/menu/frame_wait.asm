@@ -24,7 +24,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family MenuFrameWait "menu frame wait and cursor"
-.seam $828035                   ; Snd_SendQueuedCommand: tests stand in for it
 
 .org $00FAC5
         .a8

@@ -16,9 +16,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family MenuGfxReset "menu graphics reset"
-.seam $009318                   ; Oam_Upload: tests stand in for it
-.seam $82B180                   ; Res_LoadToCgram: tests stand in for it
-.seam $8391F7                   ; Pal_LoadPlayerColorLong_FastRom: tests stand in for it
 
 .org $00F4A2
         .a8

@@ -24,8 +24,6 @@
 ; entry; the bank $80 copy runs in the interpreter.
 
 .family MenuMainMenu "main menu loop"
-.seam $008881                   ; MainLoop: tests stand in for it
-.seam $009318                   ; Oam_Upload: tests stand in for it
 
 .org $00ABB9
         .a8

@@ -17,11 +17,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family MenuMainMenuPanel "main menu panel"
-.seam $00937B                   ; Vram_UploadTilemapAtA8: tests stand in for it
-.seam $00A868                   ; Gfx_UploadOverlayTilesB: tests stand in for it
-.seam $00A899                   ; Pal_UploadBgPalettes: tests stand in for it
-.seam $00C3AB                   ; DrawText: tests stand in for it
-.seam $00D1E9                   ; Text_ClearBuffer: tests stand in for it
 
 .org $00ACC6
         .a8

@@ -18,8 +18,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family MenuSprites "menu sprite and slide-hook reset"
-.seam $009318                   ; Oam_Upload: tests stand in for it
-.seam $8399F6                   ; Oam_InitCursorSpritesLong: tests stand in for it
 
 .org $00D2B0
         .a8

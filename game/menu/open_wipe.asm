@@ -13,8 +13,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family MenuOpenWipe "screen-open wipe"
-.seam $009318                   ; Oam_Upload: tests stand in for it
-.seam $00B12A                   ; Snd_PlayWipe: tests stand in for it
 
 .org $00E2B9
         .a8

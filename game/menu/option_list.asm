@@ -12,11 +12,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family MenuOptionList "option list"
-.seam $00937B                   ; Vram_UploadTilemapAtA8: tests stand in for it
-.seam $00C3AB                   ; DrawText: tests stand in for it
-.seam $00E21D                   ; Slide_Forward: tests stand in for it
-.seam $00E268                   ; Slide_Back: tests stand in for it
-.seam $838B51                   ; Vram_ClearRegions: tests stand in for it
 
 .org $00EF37
         .a8

@@ -12,7 +12,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family MenuPadLatch "menu pad latch"
-.seam $009318                   ; Oam_Upload: tests stand in for it
 
 .org $00D1D7
         .a8

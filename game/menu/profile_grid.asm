@@ -24,8 +24,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family MenuProfileGrid "profile grid"
-.seam $00C3AB                   ; DrawText: tests stand in for it
-.seam $838B51                   ; Vram_ClearRegions: tests stand in for it
 
 .org $0095AB
         .a8

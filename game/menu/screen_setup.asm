@@ -14,10 +14,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family MenuScreenSetup "menu screen set-up"
-.seam $00A899                   ; Pal_UploadBgPalettes: tests stand in for it
-.seam $82B180                   ; Res_LoadToCgram: tests stand in for it
-.seam $82B1D8                   ; Res_LoadToVram: tests stand in for it
-.seam $8391F7                   ; Pal_LoadPlayerColorLong_FastRom: tests stand in for it
 
 .org $00D1FD
         .a8

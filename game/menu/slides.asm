@@ -16,10 +16,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family MenuSlides "panel slides"
-.seam $009318                   ; Oam_Upload: tests stand in for it
-.seam $00B12A                   ; Snd_PlayWipe: tests stand in for it
-.seam $00B13F                   ; Snd_PlayWipeAlt: tests stand in for it
-.seam $839A1E                   ; Menu_AnimateSprites_FastRom: tests stand in for it
 
 .org $00E21D
         .a8

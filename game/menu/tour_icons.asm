@@ -15,9 +15,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family MenuTourIcons "tour selection icons"
-.seam $009318                   ; Oam_Upload: tests stand in for it
-.seam $82B180                   ; Res_LoadToCgram: tests stand in for it
-.seam $83961E                   ; Oam_SetXHighBit_FastRom: tests stand in for it
 
 .org $00974B
         .a8

@@ -1,6 +1,6 @@
 ; The VRAM decompressor: packed resources straight into VRAM.
 ;
-; The twin of the work-RAM decompressor (decompress.h: the stream format
+; The twin of the work-RAM decompressor (decompress.asm: the stream format
 ; is the same), with its own copies of the four subroutines and its
 ; variables three bytes lower in `DecompWork`. Every output byte goes to a
 ; ring of $8000 bytes at `DecompVramRing` ($00:03A0 + position) first and

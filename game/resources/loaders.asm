@@ -27,8 +27,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family ResourceLoaders "resource loaders"
-.seam $81B8F1                   ; Decomp_ToRam: tests stand in for it
-.seam $81BB89                   ; Decomp_ToVram: tests stand in for it
 
 .org $82B180
         .i16

@@ -16,7 +16,6 @@
 ; saved P on the stack).
 
 .family SaveValidation "save-RAM check"
-.seam $838B51                   ; Vram_ClearRegions: tests stand in for it
 
 .org $008C4E
         .a8

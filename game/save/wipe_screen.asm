@@ -17,18 +17,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family SaveWipeScreen "save-wipe screen"
-.seam $00937B                   ; Vram_UploadTilemapAtA8: tests stand in for it
-.seam $0093A5                   ; Vram_UploadTilemap: tests stand in for it
-.seam $0098A4                   ; Menu_HideCursor: tests stand in for it
-.seam $00C1F5                   ; Input_WaitAnyButton: tests stand in for it
-.seam $00C23B                   ; Input_WaitAllReleased: tests stand in for it
-.seam $00C3AB                   ; DrawText: tests stand in for it
-.seam $00D1DB                   ; Input_ReadPads: tests stand in for it
-.seam $00E21D                   ; Slide_Forward: tests stand in for it
-.seam $00F505                   ; Menu_RequestPanelOpen: tests stand in for it
-.seam $00F515                   ; Menu_RequestPanelClose: tests stand in for it
-.seam $00FAC9                   ; WaitVBlank: tests stand in for it
-.seam $838B51                   ; Vram_ClearRegions: tests stand in for it
 
 
 .org $00AA0C

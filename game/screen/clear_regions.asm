@@ -18,7 +18,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family ScreenClearRegions "screen-region clearing"
-.seam $80FAC5                   ; WaitVBlankLong_FastRom: tests stand in for it
 
 .org $838B51
         .a8

@@ -24,10 +24,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family ScreenCutsceneSetup "award and cutscene screen set-up"
-.seam $828000                   ; Snd_QueueCommand: tests stand in for it
-.seam $828035                   ; Snd_SendQueuedCommand: tests stand in for it
-.seam $82807E                   ; Snd_UploadBlockLong: tests stand in for it
-.seam $8282A5                   ; Snd_UploadBlockListLong: tests stand in for it
 
 .org $83A507
         .a8

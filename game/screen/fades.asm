@@ -12,7 +12,6 @@
 ; their own: a frame's deadline normally passes while a fade waits there.
 
 .family ScreenFades "brightness fades"
-.seam $00FAC9                   ; WaitVBlank: tests stand in for it
 
 .org $009869
         .i16

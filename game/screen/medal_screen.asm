@@ -16,7 +16,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family ScreenMedalScreen "medal award screen"
-.seam $80B6BA                   ; Input_IsAnyButtonHeldL: tests stand in for it
 
 .org $83AEF6
         .a8

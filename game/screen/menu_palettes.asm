@@ -18,7 +18,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family ScreenMenuPalettes "menu palettes and overlay tiles"
-.seam $00FAC9                   ; WaitVBlank: tests stand in for it
 
 .org $00A6F6
         .i16

@@ -18,9 +18,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family ScreenMenuVideo "menu video set-up"
-.seam $828000                   ; Snd_QueueCommand: tests stand in for it
-.seam $82807E                   ; Snd_UploadBlockLong: tests stand in for it
-.seam $8282A5                   ; Snd_UploadBlockListLong: tests stand in for it
 
 .org $00A08B
         .i16

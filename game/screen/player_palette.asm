@@ -14,7 +14,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family ScreenPlayerPalette "player colour palette"
-.seam $82B180                   ; Res_LoadToCgram: tests stand in for it
 
 .org $0391F7
         .a8

@@ -21,7 +21,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family ScreenPpuFades "award screen frame wait and fades"
-.seam $828035                   ; Snd_SendQueuedCommand: tests stand in for it
 
 .org $03A923
         .a8

@@ -15,7 +15,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family ScreenTileBlocks "fixed tile-block uploads"
-.seam $80FAC5                   ; WaitVBlankLong_FastRom: tests stand in for it
 
 .org $0394D0
         .a8

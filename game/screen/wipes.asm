@@ -19,9 +19,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family ScreenWipes "HDMA scroll wipes"
-.seam $00B12A                   ; Snd_PlayWipe: tests stand in for it
-.seam $00FAC9                   ; WaitVBlank: tests stand in for it
-.seam $838B51                   ; Vram_ClearRegions: tests stand in for it
 
 .org $009F6B
         .i16

@@ -10,7 +10,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family TextBuffer "text buffer clearing and case conversion"
-.seam $838B51                   ; Vram_ClearRegions: tests stand in for it
 
 .org $00D1E9
         .a8

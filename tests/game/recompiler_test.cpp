@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -37,15 +38,19 @@ class RecompilerTest : public ::testing::Test {
     return s.str();
   }
 
-  // Runs the tool on `listing` as game/demo/family.asm.
-  Generated generate(const std::string& listing) {
+  // Runs the tool on `listing` as game/demo/family.asm, with `seams` as the
+  // game's seam table.
+  Generated generate(const std::string& listing, const std::string& seams = "") {
     const fs::path asm_path = dir_ / "game" / "demo" / "family.asm";
     std::ofstream(asm_path) << listing;
+    const fs::path seams_path = dir_ / "game" / "seams.txt";
+    std::ofstream(seams_path) << seams;
     const fs::path out = dir_ / "out";
     fs::create_directories(out);
     const std::string cmd = std::string(LISTING_GEN_PATH) + " '" + asm_path.string() + "' listing::demo_family '" +
                             (out / "family_listing.h").string() + "' '" + (out / "family.h").string() + "' '" +
-                            (out / "family.cpp").string() + "' 2>'" + (out / "messages.txt").string() + "'";
+                            (out / "family.cpp").string() + "' '" + seams_path.string() + "' 2>'" +
+                            (out / "messages.txt").string() + "'";
     Generated g;
     const int raw = std::system(cmd.c_str());
     g.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -59,10 +64,11 @@ class RecompilerTest : public ::testing::Test {
 };
 
 // Two routines: the first loops on an inside label, calls out, branches out
-// of its body and falls through into the second; a resume row; a seam.
+// of its body and falls through into the second; a resume row; a seam (in
+// the seam table).
+constexpr const char* kDemoSeams = "; seams\n$009000  Demo_Callee  OtherFamily DemoFamily\n";
 constexpr const char* kTwoRoutines = R"(; demo
 .family DemoFamily "a demo family"
-.seam $009000                   ; tests stand in for it
 .org $008000
         .i16
 .routine Demo_First m1x0 fastrom call
@@ -89,7 +95,7 @@ AfterLong:
 )";
 
 TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
-  const Generated g = generate(kTwoRoutines);
+  const Generated g = generate(kTwoRoutines, kDemoSeams);
   ASSERT_EQ(g.status, 0) << g.messages;
   // The table: a row per directive, with the words it gave.
   EXPECT_NE(g.header.find("ROW(Demo_First, 0x008000, Demo_First, kM1X0, FASTROM, CALL)"), std::string::npos)
@@ -98,8 +104,10 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
   EXPECT_NE(g.header.find("ROW(Demo_Second, 0x008012, Demo_Second, kM0X0 | kM1X0, ONE, POLL)"), std::string::npos);
   EXPECT_NE(g.header.find("KIT_FAMILY_GUARDED(DemoFamily, \"a demo family\", GAME_FAMILY_DemoFamily)"), std::string::npos);
 
-  // The seam: reached through the dispatch table, and it must have a row.
+  // The seam: reached through the dispatch table, and its row must be there
+  // under its name.
   EXPECT_NE(g.source.find("static_assert(kit_has_row<0x009000>,"), std::string::npos) << g.source;
+  EXPECT_NE(g.source.find("static_assert(kit_row_at<0x009000> == &kDemo_Callee,"), std::string::npos);
 
   // The bodies, in the order the listing gives them.
   const char* const kInOrder[] = {
@@ -150,7 +158,7 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
 TEST_F(RecompilerTest, AChangedInstructionChangesTheBody) {
   std::string planted = kTwoRoutines;
   planted.replace(planted.find("dey"), 3, "iny");
-  const Generated a = generate(kTwoRoutines), b = generate(planted);
+  const Generated a = generate(kTwoRoutines, kDemoSeams), b = generate(planted, kDemoSeams);
   ASSERT_EQ(a.status, 0);
   ASSERT_EQ(b.status, 0) << b.messages;
   EXPECT_NE(b.source.find("k.iny();"), std::string::npos);
@@ -246,10 +254,16 @@ TEST_F(RecompilerTest, RefusesWhatItCannotEnterOrSay) {
        "two rows at $00:8000"},
       {"a mirror address of another bank", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call $018000\nA:\n rts\n",
        "is not the next instruction's"},
-      {"a seam no call reaches", ".family F \"f\"\n.seam $009000\n.org $008000\n.routine F_A m1x0 one call\nA:\n rts\n",
-       "family.asm:2: the seam $00:9000 is stale: no call of the family reaches it"},
+      {"a seam in a listing", ".family F \"f\"\n.seam $009000\n.org $008000\n.routine F_A m1x0 one call\nA:\n rts\n",
+       "family.asm:2: a seam is declared once, in the seam table"},
       {"code running into data", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n .byte 1\n",
        "runs into data"},
+      {"a row inside a block at a block start", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n"
+                                                ".entry F_B inside\nB:\n rts\n",
+       "family.asm:6: the row F_B at $00:8001 is a block start"},
+      {"a row inside a block at another address", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n"
+                                                  ".entry F_B inside $008002\n rts\n",
+       "family.asm:6: the row address $008002 is not the next instruction's ($00:8001)"},
   };
   for (const Case& c : cases) {
     const Generated g = generate(c.listing);
@@ -361,6 +375,132 @@ B_Next:
   // Within the routine that falls into it, the bytes stay in their block.
   const std::string body_a = g.source.substr(0, g.source.find("RoutineResult Unl_B("));
   EXPECT_EQ(body_a.find("KIT_BLOCK(0xE002"), std::string::npos) << body_a;
+}
+
+}  // namespace
+
+namespace {
+
+// Rows that enter a block in its middle, go on through other rows, or join
+// a block start that only code outside their reach branches to.
+constexpr const char* kShapedRows = R"(.family Shaped "shaped rows"
+.org $01C000
+        .i16
+.routine Shaped_Main m1x0 one call
+Main:
+        ldx #$0003
+        bra Test
+.entry Shaped_Next join Test
+Next:
+        iny
+        iny
+.entry Shaped_Test via Next
+Test:
+        dex
+.entry Shaped_Mid inside
+        nop
+        bne Next
+Done:
+        rts
+)";
+
+TEST_F(RecompilerTest, RowsInsideABlockAndRowsWithTheirOwnBlocks) {
+  const Generated g = generate(kShapedRows);
+  ASSERT_EQ(g.status, 0) << g.messages;
+  EXPECT_NE(g.header.find("ROW(Shaped_Mid, 0x01C008, Shaped_Main, kM1X0, ONE, CALL)"), std::string::npos) << g.header;
+  const char* const kInOrder[] = {
+      // Flags of the rows that shape the body, taken once.
+      "const bool rows_1 = at == 0xC005;",
+      "const bool rows_2 = at == 0xC007;",
+      "KIT_RESUME(at, 0xC005);",
+      "KIT_RESUME(at, 0xC007);",
+      // The row inside a block: its first block from its address to the block's end.
+      "if (at == 0xC008) {",
+      "KIT_BLOCK(0xC008, 0x0C00B);",
+      "goto M_0xC008;",
+      "KIT_BLOCK(0xC000);",
+      "KIT_JMP(0xC007);",
+      // The row at Next charges Test's instructions in its own block.
+      "L_0xC005: __attribute__((unused));",
+      "rows_1 ? k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xC005, "
+      "0x0C00B)>(0xC005) :",
+      "k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xC005)>(0xC005))",
+      "L_0xC007: __attribute__((unused));",
+      "rows_1 ? RoutineResult(0) :",
+      "k.dex();",
+      "M_0xC008:;",
+      "// no operation",
+      // The row at Test goes on through the row at Next where it branches back.
+      "if (rows_2 && !k.s->flag_z) {",
+      "k.taken();",
+      "return k.jump(0xC009, game_callee<0x01C005>());",
+      "KIT_BNE(0xC005);",
+      "return k.rts(0xC00B);",
+  };
+  size_t at = 0;
+  for (const char* line : kInOrder) {
+    const size_t found = g.source.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << g.source;
+    at = found;
+  }
+}
+
+TEST_F(RecompilerTest, RefusesRowWordsTheCodeDoesNotBearOut) {
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a join at a branch target of the row's own code", ".entry Shaped_Test via Next",
+       ".entry Shaped_Test join Next", "the row Shaped_Test joins $01:C005, but its own code branches there at $01:C009"},
+      {"a via where no row stands", ".entry Shaped_Test via Next", ".entry Shaped_Test via Done",
+       "the row Shaped_Test goes via $01:C00B, where no other row of Shaped_Main stands"},
+      {"a via the row's code never comes to", ".entry Shaped_Next join Test", ".entry Shaped_Next join Test via Main",
+       "the row Shaped_Next goes via $01:C000, but its code never comes there"},
+      {"a join of no block start", ".entry Shaped_Next join Test", ".entry Shaped_Next join Nowhere",
+       "no label Nowhere in the listing"},
+  };
+  for (const Case& c : cases) {
+    std::string listing = kShapedRows;
+    listing.replace(listing.find(c.from), std::strlen(c.from), c.to);
+    const Generated g = generate(listing);
+    EXPECT_NE(g.status, 0) << c.what;
+    EXPECT_NE(g.messages.find(c.message), std::string::npos) << c.what << ": " << g.messages;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The seam table: a line the family's calls no longer bear out, or a line
+// the table cannot hold, fails the build with the table's line.
+TEST_F(RecompilerTest, RefusesStaleOrMalformedSeams) {
+  struct Case {
+    const char* what;
+    const char* seams;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a seam the family no longer calls", "; seams\n\n$009100  Demo_Other  DemoFamily\n",
+       "seams.txt:3: the seam $00:9100 (Demo_Other) is stale: no call of DemoFamily reaches it"},
+      {"a seam without families", "$009000  Demo_Callee\n", "seams.txt:1: the seam $00:9000 names no family"},
+      {"a seam without its row's name", "$009000\n", "seams.txt:1: a seam is `$bbhhll Row Family ...`"},
+      {"two lines for one address", "$009000 A DemoFamily\n$009000 A OtherFamily\n",
+       "seams.txt:2: a second line for $00:9000"},
+  };
+  for (const Case& c : cases) {
+    const Generated g = generate(kTwoRoutines, c.seams);
+    EXPECT_NE(g.status, 0) << c.what;
+    EXPECT_NE(g.messages.find(c.message), std::string::npos) << c.what << ": " << g.messages;
+  }
+  // A line for other families only leaves this family's calls direct.
+  const Generated g = generate(kTwoRoutines, "$009000  Demo_Callee  OtherFamily\n");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  EXPECT_NE(g.source.find("KIT_JSR(0x8003, game_callee<0x009000>());"), std::string::npos) << g.source;
+  EXPECT_EQ(g.source.find("kit_has_row"), std::string::npos);
 }
 
 }  // namespace
