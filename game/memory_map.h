@@ -104,7 +104,8 @@ inline constexpr kit::Abs NmiMosaicCounter = kit::ab(0x055D);   // stepped by th
 inline constexpr kit::Abs MenuOamBuffer = kit::ab(0x0A00);      // sprite-table shadow outside races, OAM layout
 inline constexpr uint16_t MenuOamBufferSize = 0x0220;           // 128 four-byte entries, then the 32-byte high table
 inline constexpr kit::Abs ColorCyclePhase = kit::ab(0x0B7E);   // race colour cycling: the next phase, 0-15
-inline constexpr kit::Abs ColorCycleEnable = kit::ab(0x0B8C);  // race colour cycling on when nonzero
+inline constexpr kit::Abs RaceColorCycleOn = kit::ab(0x0B8C);  // race colour cycling on when nonzero
+inline constexpr kit::Abs ColorCycleEnable = RaceColorCycleOn;  // the colour cycling's name for it
 inline constexpr kit::Abs MenuCursor = kit::ab(0x0C60);         // $0C60-$0C6F: the menu cursor's eight words
 inline constexpr kit::Abs WipeWork = kit::ab(0x0C70);  // $0C70-$0CDD: the screen-open wipe's two HDMA tables
 inline constexpr kit::Abs AnimTileBuffer = kit::ab(0x0CF0);  // $0CF0-$16EF: decoded figure tiles, five rows of $200
@@ -382,6 +383,39 @@ inline constexpr uint8_t VramDmaSlotCount = 8;
 inline constexpr kit::Abs WBGLOG = kit::ab(0x212A);
 inline constexpr kit::Abs WOBJLOG = kit::ab(0x212B);
 inline constexpr kit::Abs TMW = kit::ab(0x212E);
+
+// ---------------------------------------------------------------- [SECTION] race state set-up
+
+// What Race_InitState gives its start value (all of it inside the range
+// Race_ClearRam zeroes first). Rider or view 2's word sits 2 bytes above
+// rider or view 1's.
+inline constexpr kit::Abs RiderPosX = kit::ab(0x0411);  // $0411 rider 1, $0413 rider 2
+inline constexpr kit::Abs RiderPosY = kit::ab(0x0415);
+inline constexpr kit::Abs CameraX = kit::ab(0x0419);  // $0419 view 1, $041B view 2
+inline constexpr kit::Abs CameraY = kit::ab(0x041D);
+inline constexpr kit::Abs RaceSetupFlag = kit::ab(0x0562);       // byte: the race state set-up stores 1
+inline constexpr kit::Abs RiderStartFlagPair = kit::ab(0x0BA1);  // bytes $0BA1 rider 1, $0BA3 rider 2
+inline constexpr kit::Abs RiderFlipFlag = RiderStartFlagPair;    // the riders' code's name for it
+// The race clock's start: $0BF3 the direction word ($0001 counts up from
+// 0:00, $FFFF down), $0BFB minutes, $0BFD the tens of the seconds (word),
+// $0BFF their units, $0C01 a zero byte.
+inline constexpr kit::Abs RaceStartParams = kit::ab(0x0BF3);
+inline constexpr kit::Abs RaceClockStep = RaceStartParams;
+inline constexpr kit::Abs LapCount = kit::ab(0x0EF1);        // bytes $0EF1 rider 1, $0EF3 rider 2: laps + 1
+inline constexpr kit::Abs RaceClock = kit::ab(0x11BB);       // the start countdown, 270 at the start
+inline constexpr kit::Abs RiderScoreState = kit::ab(0x11C9);  // words $11C9, $11CB ($01C0 at the start), $11CF, $11D1
+// $12D9 and $12DB the riders' hint switches (bytes), $12DD and $12DF the
+// players' profile masks (bit n for profile n), $12E1 a word (30).
+inline constexpr kit::Abs ColorHintState = kit::ab(0x12D9);
+inline constexpr kit::Abs StuntTotals = kit::ab(0x12ED);     // $12ED-$12F4: four words, $FFFF at the start
+inline constexpr kit::Abs FxState = kit::ab(0x1315);         // $1315: the track effects' switch (tracks 40-49)
+inline constexpr kit::Abs PauseMenuState = kit::ab(0x133D);  // from $133D: the pause menu's words
+inline constexpr kit::Long StuntTables = kit::lng(0x7E20E8);  // rider 1's 26 bytes, rider 2's at + 26
+inline constexpr uint32_t StuntTableSize = 26;
+// The loaded track map in bank $7F: a 15-byte header (clock start minutes
+// and seconds at 1-2, the riders' start words at 3, 5, 7 and 9, the map size
+// at $0D), then the map cells.
+inline constexpr kit::Long TrackMap = kit::lng(0x7F0000);
 
 // ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
 

@@ -190,6 +190,12 @@ inline constexpr uint32_t ProfileColorMathCount = 16;
 // HDMA channel 6's starting window table (four-register entries).
 inline constexpr uint32_t RaceWindowTable = 0x158000;
 
+// ---------------------------------------------------------------- [SECTION] race state set-up
+
+// The 26 start values of both StuntTables, in front of Race_InitState's
+// long stub; both copies of the routine read them through bank $82.
+inline constexpr uint32_t StuntTableDefaults = 0x82D7F2;
+
 // ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
 
 // The main menu's control-coded text, right behind MainMenu_Draw.
