@@ -50,6 +50,7 @@
 .family RaceTrackLoading "track graphics and track data loading"
 .seam $82B180                   ; Res_LoadToCgram: tests record the loads
 .seam $82B1D8                   ; Res_LoadToVram: tests record the loads
+.seam $82B2A9                   ; Res_Lookup_Long: tests watch each set's lookup
 .seam $82B2DA                   ; Res_LoadToWram: tests stand in for it
 
 .org $02DC56
@@ -636,7 +637,7 @@ Data_End:
         rts
 .end
 
-; $E1D7-$E1D8: the bytes a zero header word runs (the interpreter's; this
-; cartridge goes on with the list at $7F:0000).
+; $E1D7-$E1D8: the bytes a zero header word runs, in the interpreter (here
+; a return: nothing is loaded).
 .org $02E1D7
-        .byte $80, $00
+        .byte $60, $EA
