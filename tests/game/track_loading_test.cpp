@@ -83,6 +83,7 @@ constexpr TileSet kSets[] = {
     {0x13C000, 0x4000},  // 8: 128
     {0x148000, 0x0080},  // 9: one
     {0x149000, 0x0174},  // 10: a size that is no multiple of 128 (two tiles, 93 collision bytes)
+    {0x14A000, 0x0040},  // 11: under 128 bytes: a tile count of 0
 };
 constexpr uint32_t kSetCount = sizeof(kSets) / sizeof(kSets[0]);
 // Set n's collision data: bank $17 from $A0A4, 32 bytes for each tile of
@@ -344,6 +345,7 @@ class TrackDataTest : public TrackTest {
       {12, {}},                     // a zero header word
       {13, {5, 1, 0xFF}},           // the yield sweep's two sets
       {14, {0, 2, 3, 1, 4, 0, 2, 3, 1, 4, 0xFF}},  // many sets
+      {15, {11, 0xFF}},             // a set under 128 bytes
   };
   void SetUp() override {
     TrackTest::SetUp();
@@ -490,6 +492,24 @@ TEST_F(TrackDataTest, AZeroHeaderWordHandsOverToTheInterpreterAtE1D7) {
     EXPECT_EQ(written(0x420B), std::vector<uint8_t>{0x00});
     EXPECT_TRUE(alike(call, prep));
   }
+}
+
+TEST_F(TrackDataTest, ASetUnder128BytesCountsRoundFromZeroAndYieldsAtItsDeadlines) {
+  // The count is tested after a pass: 65,536 passes, each polling the
+  // deadline, so the host gets control back at every frame's deadline.
+  boot();
+  race_state(15);
+  const uint64_t m0 = cpu().master_cycles;
+  GuestResult r = run({0x82E165, Race_LoadTrackData_FastRom_Native, 2, m0 + 12'000'000});
+  ASSERT_TRUE(r.yielded);
+  EXPECT_GE(r.resume_pc & 0xFFFF, 0xE216u);
+  EXPECT_LT(r.resume_pc & 0xFFFF, 0xE2FAu);
+  const uint16_t left = wram16(TrackBlocksLeft);
+  EXPECT_GT(left, 0x8000);  // counted down from 0
+  r = resume(cpu().master_cycles + 2'000'000);
+  ASSERT_TRUE(r.yielded);
+  EXPECT_LT(wram16(TrackBlocksLeft), left);
+  EXPECT_GT(wram16(TrackBlocksLeft), 0);
 }
 
 // ---------------------------------------------------------------- [SECTION] the rows
