@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/memory_map.h"
@@ -20,13 +21,12 @@
 #include "game/resources/loaders_listing.h"
 #include "game/rom_tables.h"
 #include "runtime/cpu_state.h"
-#include "snes/ppu.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
 
-constexpr uint8_t kFlagC = 0x01, kFlagZ = 0x02, kFlagI = 0x04, kFlagN = 0x80;
-constexpr uint8_t kM8 = 0x20, kX8 = 0x10;
+constexpr uint8_t kFlagC = 0x01, kFlagZ = 0x02, kFlagN = 0x80;
+constexpr uint8_t kM8 = 0x20;
 
 // Where the loader stand-ins note their calls (low work RAM): a byte count,
 // then six bytes a call - A, X, P and 1 (VRAM) or 2 (CGRAM).
@@ -62,6 +62,10 @@ std::ostream& operator<<(std::ostream& o, const Load& l) {
 Load vram_load(uint8_t r, uint16_t d) { return {1, r, d, false}; }
 Load cgram16(uint8_t r, uint16_t d) { return {2, r, d, false}; }
 Load cgram8(uint8_t r, uint16_t d) { return {2, r, d, true}; }
+
+// The master clock at the first visit of each block, from an interpreted run.
+std::map<uint32_t, uint64_t> g_first_visit;
+void note_visit(CpuState* cpu, uint32_t pc24) { g_first_visit.emplace(pc24 & 0xFFFFFF, cpu->master_cycles); }
 
 // ---------------------------------------------------------------- [SECTION] the cartridge
 
@@ -322,6 +326,32 @@ TEST_F(TrackGraphicsTest, ReturnRowsEndAsTheInterpreterFromTheirState) {
     EXPECT_EQ(loads(), std::vector<Load>(full.begin() + long(r.done), full.end()));
     EXPECT_TRUE(alike({r.at, r.native, r.frame}, prep));
   }
+}
+
+TEST_F(TrackGraphicsTest, ADeadlineAtEachBlockResumesToTheUnbrokenEnd) {
+  // A deadline at the first visit of each block of the graphics loading
+  // (after its first): group 0, both riders' palettes.
+  const Call call{0x02DC56, Race_LoadTrackGraphics_Long_Native, 3};
+  const auto prep = [&] { prepare(0, 0, 0, 2, 3); };
+  const KitListing& l = listing::race_track_loading::kListing;
+  std::vector<uint32_t> blocks;
+  for (uint32_t i = 0; i < l.label_count; i++)
+    if (l.labels[i].addr24 > 0x02DC56 && l.labels[i].addr24 <= 0x02DE12) blocks.push_back(l.labels[i].addr24);
+  for (uint32_t b : blocks) on_instruction(b, note_visit);
+  g_first_visit.clear();
+  boot();
+  prep();
+  ASSERT_EQ(run({call.entry24, nullptr, 3}).result, 0u);
+  std::vector<uint64_t> deadlines;
+  std::vector<uint32_t> visited;
+  for (uint32_t b : blocks)
+    if (g_first_visit.count(b)) {
+      visited.push_back(b);
+      deadlines.push_back(g_first_visit[b] - 1);
+    }
+  EXPECT_GE(visited.size(), 20u);
+  const std::set<uint32_t> at = yields_end_alike(call, prep, deadlines);
+  for (uint32_t b : visited) EXPECT_TRUE(at.count(b)) << std::hex << b;
 }
 
 // ---------------------------------------------------------------- [SECTION] Race_LoadTrackData
@@ -637,10 +667,6 @@ TEST_F(TrackDataTest, EveryRowEnteredWithItsStateEndsAsTheInterpreterFromThere) 
 }
 
 // ---------------------------------------------------------------- [SECTION] deadlines
-
-// The master clock at the first visit of each block, from an interpreted run.
-std::map<uint32_t, uint64_t> g_first_visit;
-void note_visit(CpuState* cpu, uint32_t pc24) { g_first_visit.emplace(pc24 & 0xFFFFFF, cpu->master_cycles); }
 
 TEST_F(TrackDataTest, ADeadlineAtEachBlockResumesToTheUnbrokenEnd) {
   // Entered after the map (the clearing done, the map in bank $7F, any
