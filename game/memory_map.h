@@ -50,6 +50,8 @@ inline constexpr kit::Dp SndListCount = kit::dp(0x6F);    // block-list entries 
 inline constexpr kit::Dp PadState1 = kit::dp(0x72);   // $72-$73: pad 1 buttons latched by the menus
 inline constexpr kit::Dp PadState2 = kit::dp(0x74);   // $74-$75: pad 2
 inline constexpr kit::Dp TransitionStep = kit::dp(0x76);   // $76-$77
+inline constexpr kit::Dp TrackCopySource = TransitionStep;  // $76-$78: the track loader's long source of the
+                                                          // collision and property copies
 inline constexpr kit::Dp TableRowParam = kit::dp(0x78);    // $78-$79
 inline constexpr kit::Dp SlideParam = kit::dp(0x7A);       // $7A-$7B
 inline constexpr kit::Dp DecompWork = kit::dp(0x82);       // $82-$A2: the decompressors' work area
@@ -94,6 +96,7 @@ inline constexpr kit::Abs TilemapBuffer = kit::ab(0x0200);  // 32 x 32 map entri
 inline constexpr kit::Abs DecompTables = kit::ab(0x0200);  // $0200-$039F: code lengths, then three 128-byte code tables
 inline constexpr kit::Abs DecompVramRing = kit::ab(0x03A0);  // the VRAM decompressor's $8000-byte output ring
 inline constexpr uint16_t TilemapBufferSize = 0x0800;
+inline constexpr kit::Abs TrackGfxSet = kit::ab(0x0230);  // word: the race's track graphics set, 0-14
 inline constexpr kit::Abs RaceLoopState = kit::ab(0x0300);      // $0300-$0305: three words stepped per race frame
 inline constexpr kit::Abs TileDmaRequest = kit::ab(0x0306);     // nonzero: a tile transfer list is pending
 inline constexpr kit::Abs RacePadBytes = kit::ab(0x030D);       // $030D-$0310: pad bytes stored by the race NMI handler
@@ -115,6 +118,14 @@ inline constexpr kit::Abs WipeHTable = kit::ab(0x0C83);  // $0C83-$0C95: BG2HOFS
 inline constexpr kit::Abs EventQueue1 = kit::ab(0x0CBB);        // rider 1's race event ring
 inline constexpr kit::Abs EventQueue2 = kit::ab(0x0CE5);        // rider 2's race event ring
 inline constexpr kit::Abs RaceScreenMode = kit::ab(0x0DDB);
+// The track loader's working cells (words; race work RAM).
+inline constexpr kit::Abs TileLoadWork = kit::ab(0x0E89);          // $0E89-$0E94
+inline constexpr kit::Abs TrackBlockAFill = kit::ab(0x0E89);       // bytes of TrackBlockA filled so far
+inline constexpr kit::Abs TrackBlockRes = kit::ab(0x0E8B);         // the tile set being loaded (a byte; read with $0E8C)
+inline constexpr kit::Abs TrackBlockColumn = kit::ab(0x0E8D);      // VRAM column 0-7 of the next tile
+inline constexpr kit::Abs TrackBlocksLeft = kit::ab(0x0E8F);       // tiles of the set not yet uploaded
+inline constexpr kit::Abs TrackLastStripBlocks = kit::ab(0x0E91);  // tiles in the set's last, partial ROM row
+inline constexpr kit::Abs TrackBlockTotal = kit::ab(0x0E93);       // tiles whose collision data is loaded
 inline constexpr kit::Abs RiderWork = kit::ab(0x0F09);       // $0F09-$0FB8
 inline constexpr kit::Abs NmiRaceFlags = kit::ab(0x0FE7);    // race and podium display level (brightness + 15)
 inline constexpr kit::Abs Hdma6TablePtr = kit::ab(0x11F3);   // $11F3 word, $11F5 bank: HDMA channel 6's line table;
@@ -137,6 +148,12 @@ inline constexpr kit::Long SoundQueueParams = kit::lng(SoundQueue + 6);   // 16 
 inline constexpr kit::Long SoundQueueCmds = kit::lng(SoundQueue + 0x16);  // 16 command bytes (port 2)
 inline constexpr kit::Long HdmaScrollTables = kit::lng(0x7E2026);  // $7E:2026-$2043: the views' scroll words
 inline constexpr kit::Long HdmaRaceTables = kit::lng(0x7E2044);    // $7E:2044-$20A7: the race HDMA line tables
+inline constexpr kit::Long TrackTileProps = kit::lng(0x7E20A8);  // from here to $7E:FFFF zeroed by the track loader
+inline constexpr kit::Long RaceFrameCounter = kit::lng(0x7E212C);  // byte
+inline constexpr kit::Long TrackBlockA = kit::lng(0x7EA000);  // 32 bytes of collision data per track tile
+inline constexpr kit::Long TrackBlockB = kit::lng(0x7EC000);  // one property byte per track tile
+inline constexpr kit::Long TrackMap = kit::lng(0x7F0000);     // $7F:0000-$FFFF: the track map resource, header first
+inline constexpr kit::Long TrackBlockListPtr = kit::lng(0x7F000B);  // header word: offset of the tile-set list in bank $7F
 inline constexpr kit::Long FlipHdmaTable = kit::lng(0x7E2332);  // $7E:2332-$26BF: the screen flip's BG1 scroll tables
 
 // ---------------------------------------------------------------- [SECTION] save RAM

@@ -21,6 +21,22 @@ inline constexpr uint32_t ResDirRaceWindow =
 // The track loader's name for the race window: its tile sets are numbered there.
 inline constexpr uint32_t TrackBlockDirectory = ResDirRaceWindow;
 
+// ---------------------------------------------------------------- [SECTION] track loading
+
+// One byte per track graphics set 0-13, between Race_LoadTrackGraphics_Long
+// and Race_LoadTrackGraphics: the set's background palette group (0, 1, 2+).
+inline constexpr uint32_t GfxSetPaletteGroup = 0x82DC5A;
+inline constexpr uint32_t TrackPaletteGroupTable = GfxSetPaletteGroup;
+inline constexpr uint32_t GfxSetPaletteGroupCount = 14;
+// Four bytes per tile set: the long pointer to its collision data (32 bytes
+// a tile), then a byte nobody reads.
+inline constexpr uint32_t TrackBlockCollisionPtrs = 0x17A000;
+inline constexpr uint32_t TrackBlockCollisionEntrySize = 4;
+// One property byte per tile, in bank $17: the tile whose collision data
+// lies at $17:A0A4 + 32 k has its byte at TrackBlockAttrTable + k.
+inline constexpr uint32_t TrackBlockAttrTable = 0x17C4E4;
+inline constexpr uint16_t TrackBlockCollisionOrigin = 0xA0A4;
+
 // ---------------------------------------------------------------- [SECTION] race colour cycling
 
 // 17 rows of 16 phase words (CGRAM order): rows 0-15 feed colours $60-$6F,
