@@ -10,9 +10,10 @@ cyclovane_library(launcher_settings SOURCES launcher_settings.cpp launcher_ini.c
 if(TARGET SDL3::SDL3)
   cyclovane_library(launcher_keybinds SOURCES launcher_keybinds.cpp PUBLIC_DEPS cyc_host_settings SDL3::SDL3)
   # The stores of the other consoles' bindings: the per-controller pad
-  # profiles (input.ini) with the PlayStation, N64 and SNES descriptions,
-  # files put in place whole through the atomic writer.
-  cyclovane_library(launcher_bind_stores SOURCES bind_files.cpp pad_binds.cpp pad_specs.cpp
+  # profiles (input.ini) with the PlayStation, N64 and SNES descriptions, the
+  # PlayStation key file and the N64 input.cfg; files put in place whole
+  # through the atomic writer.
+  cyclovane_library(launcher_bind_stores SOURCES bind_files.cpp pad_binds.cpp pad_specs.cpp psx_binds.cpp n64_binds.cpp
     PUBLIC_DEPS cyc_base SDL3::SDL3)
   # The binding back end of the SNES profile (and gba and profiles without a
   # store of their own).
