@@ -80,7 +80,15 @@ bool GuidWritable(const char* guid) {
   return true;
 }
 
-bool NameWritable(const char* name) { return !strpbrk(name, "\r\n"); }
+// A display name as the file keeps it: at most 63 bytes, no blanks at
+// either end (a line's ends are trimmed when it is read back). Empty for a
+// name holding a line break, which would add lines to the file.
+std::string NameText(const char* name) {
+  if (Empty(name) || strpbrk(name, "\r\n")) return "";
+  return TrimRight(Cut(TrimLeft(name), 63));
+}
+
+void SetName(PadBindsMap* map, const std::string& name) { snprintf(map->name, sizeof map->name, "%s", name.c_str()); }
 
 // The section a line opens, as the reader sees it: after leading blanks a
 // "[", the name up to "]" (or the end), lower case, at most 95 characters.
@@ -249,7 +257,7 @@ void pad_binds_read_text(const PadBindsSpec* spec, const char* text, size_t size
       const std::string guid = Lower(Cut(key, 39));
       if (!GuidWritable(guid.c_str())) continue;
       if (PadBindsMap* map = alloc_map(spec, table, guid.c_str()))
-        snprintf(map->name, sizeof map->name, "%.63s", value.c_str());
+        SetName(map, NameText(value.c_str()));
     } else if (!SectionGuid(section).empty()) {
       PadBindsMap* map = FindMap(table, SectionGuid(section).c_str());
       if (!map) continue;
@@ -259,7 +267,7 @@ void pad_binds_read_text(const PadBindsSpec* spec, const char* text, size_t size
       } else if (name == "name_custom") {
         map->name_custom = Decimal(value) != 0;
       } else if (name == "name") {
-        if (!map->name[0]) snprintf(map->name, sizeof map->name, "%.63s", value.c_str());
+        if (!map->name[0]) SetName(map, NameText(value.c_str()));
       } else {
         parse_mapping_line(spec, map->mapping, key, value);
       }
@@ -343,8 +351,8 @@ void hvk_pad_binds_remember(const PadBindsSpec* spec, const char* path, const ch
   PadBindsStore* store = ensure_init(spec, path);
   PadBindsMap* map = Remembered(store, guid);
   if (!map) return;
-  if (!Empty(name) && strcmp(name, "Gamepad") != 0 && NameWritable(name) && (!map->name_custom || !map->name[0]))
-    snprintf(map->name, sizeof map->name, "%.63s", name);
+  const std::string text = NameText(name);
+  if (!text.empty() && text != "Gamepad" && (!map->name_custom || !map->name[0])) SetName(map, text);
   if (deadzone >= 0) map->deadzone = std::min(deadzone, 100);
   write_ini(store);
 }
@@ -354,7 +362,7 @@ void hvk_pad_binds_save_profile(const PadBindsSpec* spec, const char* path, cons
   PadBindsStore* store = ensure_init(spec, path);
   PadBindsMap* map = Remembered(store, guid);
   if (!map) return;
-  if (!Empty(name) && NameWritable(name)) snprintf(map->name, sizeof map->name, "%.63s", name);
+  if (!NameText(name).empty()) SetName(map, NameText(name));
   map->name_custom = custom != 0;
   map->deadzone = ClampDeadzone(deadzone < 0 ? spec->default_deadzone : deadzone);
   write_ini(store);
@@ -362,10 +370,11 @@ void hvk_pad_binds_save_profile(const PadBindsSpec* spec, const char* path, cons
 
 void hvk_pad_binds_rename(const PadBindsSpec* spec, const char* path, const char* guid, const char* name) {
   PadBindsStore* store = ensure_init(spec, path);
-  if (Empty(name) || !NameWritable(name)) return;
+  const std::string text = NameText(name);
+  if (text.empty()) return;
   PadBindsMap* map = Remembered(store, guid);
   if (!map) return;
-  snprintf(map->name, sizeof map->name, "%.63s", name);
+  SetName(map, text);
   map->name_custom = 1;
   write_ini(store);
 }

@@ -50,8 +50,8 @@ extern const char kSnesSeed[];
 // have one at a time (a fifth prints "[pad_binds] no free store ..." and the
 // operation does nothing). A GUID that could not be written back (empty, or
 // holding blanks, control characters, "[", "]" or "=", or beginning with
-// "#" or ";") is never remembered, and a name holding a line break is not
-// taken.
+// "#" or ";") is never remembered; a name holding a line break is not taken
+// and blanks at either end of a name are dropped.
 int hvk_pad_binds_init(const PadBindsSpec* spec, const char* path);
 int hvk_pad_binds_deadzone(const PadBindsSpec* spec, const char* path, const char* guid);
 void hvk_pad_binds_delete(const PadBindsSpec* spec, const char* path, const char* guid);

@@ -232,7 +232,12 @@ TEST(PadBindsQueries, UnwritableGuidsAndNamesAreRefused) {
   hvk_n64_pad_binds_rename(p, kG1, "Evil\r\n[gamepads]");
   hvk_n64_pad_binds_save_profile(p, kG1, "x\ny", 1, -1);
   EXPECT_EQ(Name(kN64PadSpec, path, kG1), "");
+  hvk_n64_pad_binds_rename(p, kG1, " \t ");
+  EXPECT_EQ(Name(kN64PadSpec, path, kG1), "");
+  hvk_n64_pad_binds_rename(p, kG1, "  Spaced Pad \t");
+  EXPECT_EQ(Name(kN64PadSpec, path, kG1), "Spaced Pad");
   hvk_n64_pad_binds_init(p);
+  EXPECT_EQ(Name(kN64PadSpec, path, kG1), "Spaced Pad");
   EXPECT_EQ(hvk_n64_pad_binds_known_count(p), 1);
   EXPECT_EQ(hvk_n64_pad_binds_name_is_custom(p, kG1), 1);
 
@@ -295,7 +300,7 @@ std::vector<std::string> Answers(const PadBindsSpec& spec, const std::string& pa
 
 TEST(PadBindsProperty, EveryAnswerSurvivesAReload) {
   const std::vector<const char*> guids = {kG1, kG2, kG3, "0300000000000000000000000000abcd"};
-  const char* names[] = {"", "Gamepad", "DualShock 4", "Pad = two", "8BitDo Pro 2"};
+  const char* names[] = {"", "Gamepad", "DualShock 4", "Pad = two", " 8BitDo Pro 2  "};
   std::mt19937 random(113);
   for (const PadBindsSpec* spec : {&kPsxPadSpec, &kN64PadSpec, &kSnesPadSpec}) {
     TempDir dir;
