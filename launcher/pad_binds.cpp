@@ -7,13 +7,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "launcher/bind_files.h"
 
@@ -156,10 +153,7 @@ void parse_mapping_line(const PadBindsSpec* spec, char (*mapping)[48], const std
 
 // A decimal number as the file gives it: leading blanks, a sign, digits up
 // to the first other character; 0 without digits, saturated when too large.
-long long Decimal(const std::string& text) {
-  errno = 0;
-  return strtoll(text.c_str(), nullptr, 10);
-}
+long long Decimal(const std::string& text) { return strtoll(text.c_str(), nullptr, 10); }
 
 int ClampDeadzone(long long value) { return int(std::clamp<long long>(value, 0, 100)); }
 
