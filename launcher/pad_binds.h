@@ -45,13 +45,14 @@ extern const char kPsxSeed[];
 extern const char kN64Seed[];
 extern const char kSnesSeed[];
 
-// The store operations. Every one but the sibling path names the spec and
-// the file (null: "input.ini"); a spec has one store, at most four specs
-// have one at a time (a fifth prints "[pad_binds] no free store ..." and the
-// operation does nothing). A GUID that could not be written back (empty, or
-// holding blanks, control characters, "[", "]" or "=", or beginning with
-// "#" or ";") is never remembered; a name holding a line break is not taken
-// and blanks at either end of a name are dropped.
+// The store operations. Every one but the sibling path names the console
+// description and the file (null: "input.ini"); a description has one store,
+// at most four descriptions have one at a time (a fifth prints
+// "[pad_binds] no free store ..." and the operation does nothing). A GUID
+// that could not be written back (empty, or holding blanks, control
+// characters, "[", "]" or "=", or beginning with "#" or ";") is never
+// remembered; a name holding a line break is not taken and blanks at either
+// end of a name are dropped.
 int hvk_pad_binds_init(const PadBindsSpec* spec, const char* path);
 int hvk_pad_binds_deadzone(const PadBindsSpec* spec, const char* path, const char* guid);
 void hvk_pad_binds_delete(const PadBindsSpec* spec, const char* path, const char* guid);
@@ -95,8 +96,8 @@ void pad_binds_read_text(const PadBindsSpec* spec, const char* text, size_t size
 // Repairs swapped or doubled d-pad directions of every mapping; true when a
 // token changed.
 bool pad_binds_heal(const PadBindsSpec* spec, PadBindsTable* table);
-// True when the spec has no probes or some line begins (after blanks) with
-// one of them.
+// True when the description has no probes or some line begins (after
+// blanks) with one of them.
 bool pad_binds_text_current(const PadBindsSpec* spec, const char* text, size_t size);
 // The file the table is written as, keeping the lines of `existing` (the
 // file's present text) that lie outside the store's sections.

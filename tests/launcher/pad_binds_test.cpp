@@ -151,7 +151,7 @@ TEST(PadBindsQueries, LabelsNamesAndDeadZones) {
   hvk_psx_pad_binds_init(path.c_str());
   const char* p = path.c_str();
 
-  // A cleared binding shows the store's default token, else the spec's.
+  // A cleared binding shows the store's default token, else the console's.
   hvk_psx_pad_binds_set(p, kG1, 5, 0, 0, 0);
   hvk_psx_pad_binds_set(p, kG1, 6, 0, 0, 0);
   EXPECT_EQ(Label(kPsxPadSpec, path, kG1, 5), "leftstick");
