@@ -19,3 +19,20 @@ cyclovane_fuzz(launcher_moderation LABEL launcher
   SOURCES launcher_moderation_fuzz.cpp
   DEPS cyc_launcher_moderation
   CORPUS corpus/launcher_moderation)
+if(TARGET cyc_launcher_bind_stores)
+  # The binding stores' files read, written and read again: the same table
+  # comes back (pad profiles with a console picked by the first byte, the
+  # PlayStation key file, the N64 input.cfg).
+  cyclovane_fuzz(launcher_pad_binds LABEL launcher
+    SOURCES launcher_pad_binds_fuzz.cpp
+    DEPS cyc_launcher_bind_stores
+    CORPUS corpus/launcher_pad_binds)
+  cyclovane_fuzz(launcher_psx_keys LABEL launcher
+    SOURCES launcher_psx_keys_fuzz.cpp
+    DEPS cyc_launcher_bind_stores
+    CORPUS corpus/launcher_psx_keys)
+  cyclovane_fuzz(launcher_n64_binds LABEL launcher
+    SOURCES launcher_n64_binds_fuzz.cpp
+    DEPS cyc_launcher_bind_stores
+    CORPUS corpus/launcher_n64_binds)
+endif()

@@ -5,7 +5,9 @@
 // of shared files and fails silently on file errors. Key codes are SDL
 // scancodes (0 unbound), with 513..517 for mouse buttons 1..5.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Rewrites one "key = value" line of an INI file in place (the launcher's only
 // way of changing a key of a shared file).
@@ -29,19 +31,49 @@ const char* holvek_keybinds_path(void);  // empty before the first init
 // Left, Right, 3 A, 2 X, 1 L, 0 R) in SDL's keyboard state; 0 for null.
 uint32_t holvek_keybinds_read_player(const bool* state, int player);
 
-// PlayStation keys: five players, 24 buttons, two slots each.
+// PlayStation keys: five players (0..4), 24 inputs (up, down, left, right,
+// triangle, circle, cross, square, l1, l2, r1, r2, l3, r3, start, select and
+// the eight stick directions), a first and an alternate slot each, in the
+// bind file the game's own runtime reads (null path: "keybinds.ini"). The
+// table is loaded once; every change rewrites the file at the path given.
+// A file in the SNES key layout is replaced by the PlayStation defaults.
 void hvk_psx_binds_init(const char* path);
-uint32_t hvk_psx_binds_get_slot(const char* path, int player, int button, int slot);
-void hvk_psx_binds_set_slot(const char* path, int player, int button, int slot, uint32_t code);
+uint32_t hvk_psx_binds_get(const char* path, int player, int input);
+uint32_t hvk_psx_binds_get_slot(const char* path, int player, int input, int slot);  // slot 1: alternate
+void hvk_psx_binds_set(const char* path, int player, int input, uint32_t code);
+void hvk_psx_binds_set_slot(const char* path, int player, int input, int slot, uint32_t code);
 void hvk_psx_binds_save(const char* path);
 void hvk_psx_binds_reset(const char* path, int player);
+// The key file as text, for tests and fuzzing.
+struct PsxKeyTable {
+  uint32_t first[5][24];
+  uint32_t alt[5][24];
+};
+// The defaults overlaid with the text's lines; false when the text is in the
+// SNES layout, the table then holding the defaults alone.
+bool hvk_psx_binds_read_text(const char* text, size_t size, PsxKeyTable* table);
+std::string hvk_psx_binds_file_text(const PsxKeyTable* table);
 
-// N64 input.cfg: device 0 keyboard, 1 gamepad; 18 inputs, two slots.
+// N64 input.cfg: device 0 keyboard, 1 gamepad; 18 inputs, two slots. A
+// binding is a kind (0 none, 1 key, 2 gamepad button, 3 and 4 gamepad axis
+// + and -, 5 joystick button, 6 and 7 joystick axis + and -) and a value
+// (-1 for none). Null or empty path: "input.cfg". Nothing is written until
+// the first change.
 void hvk_n64_binds_init(const char* path);
 void hvk_n64_binds_get(const char* path, int device, int input, int slot, int* kind, int* value);
 void hvk_n64_binds_set(const char* path, int device, int input, int slot, int kind, int value);
 void hvk_n64_binds_reset_device(const char* path, int device);
 void hvk_n64_binds_label(int kind, int value, char* out, int size);
+// input.cfg as text, for tests and fuzzing.
+struct N64Binding {
+  int32_t kind;
+  int32_t value;
+};
+struct N64BindTable {
+  N64Binding slot[2][18][2];  // device, input, slot
+};
+void hvk_n64_binds_read_text(const char* text, size_t size, N64BindTable* table);  // over the defaults
+std::string hvk_n64_binds_file_text(const N64BindTable* table);
 
 // NES keys, light gun and camera actions.
 void hvk_nes_binds_init(const char* path);

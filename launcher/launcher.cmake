@@ -9,6 +9,12 @@ cyclovane_library(launcher_settings SOURCES launcher_settings.cpp launcher_ini.c
 # names.
 if(TARGET SDL3::SDL3)
   cyclovane_library(launcher_keybinds SOURCES launcher_keybinds.cpp PUBLIC_DEPS cyc_host_settings SDL3::SDL3)
+  # The stores of the other consoles' bindings: the per-controller pad
+  # profiles (input.ini) with the PlayStation, N64 and SNES descriptions, the
+  # PlayStation key file and the N64 input.cfg; files put in place whole
+  # through the atomic writer.
+  cyclovane_library(launcher_bind_stores SOURCES bind_files.cpp pad_binds.cpp pad_specs.cpp psx_binds.cpp n64_binds.cpp
+    PUBLIC_DEPS cyc_base SDL3::SDL3)
   # The binding back end of the SNES profile (and gba and profiles without a
   # store of their own).
   cyclovane_library(launcher_binds SOURCES launcher_binds.cpp

@@ -1,0 +1,20 @@
+// The PlayStation key file from any bytes: the table it gives is written,
+// read again and must come back the same (and in the PlayStation layout);
+// writing it again gives the same text.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "launcher/bind_stores.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 16384) return 0;
+  PsxKeyTable first, second;
+  hvk_psx_binds_read_text(reinterpret_cast<const char*>(data), size, &first);
+  const std::string written = hvk_psx_binds_file_text(&first);
+  if (!hvk_psx_binds_read_text(written.data(), written.size(), &second)) abort();
+  if (memcmp(&first, &second, sizeof first) != 0) abort();
+  if (hvk_psx_binds_file_text(&second) != written) abort();
+  return 0;
+}
