@@ -593,8 +593,9 @@ struct InterpRun {
   uint64_t quick_limit;  // the first of the deadline, the beam's stop and the refresh charge
   uint64_t quick_base;   // master clock up to which the window's debt is owed
   bool quick_allowed;
-  // An APU port read inside the window owed its debt without shutting it:
-  // the payment clock is worked out again after the instruction.
+  // A read inside the window brought the machine level without shutting
+  // it: after the instruction the payment clock is worked out again (an APU
+  // port read owed the window's debt and paid it).
   bool quick_levelled;
   bool quick_nested_pc;  // a nested run's hand-off address is watched
   // With native hand-off at this run's steps: the dispatch's entry map

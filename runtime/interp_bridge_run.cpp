@@ -555,6 +555,16 @@ void note_dma_hold(InterpRun& run, int dma, int cycles, bool i_before) {
 
 void quick_extend(InterpRun& run);
 
+// Instructions the step looks at once they ran: indirect jumps, calls and
+// returns.
+struct AfterSteps {
+  bool op[256] = {};
+  constexpr AfterSteps() {
+    for (uint8_t o : {0x6C, 0x7C, 0xDC, 0x20, 0x22, 0xFC, 0x60, 0x6B}) op[o] = true;
+  }
+};
+constexpr AfterSteps kAfterSteps;
+
 __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag,
                                                          uint32_t* result) {
   CpuState* cpu = run.cpu;
@@ -570,7 +580,11 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
   s_interp_bus_master = pending ? 0 : cpu_region_speed(pc);
   s_interp_bus_timing_active = 1;
   g_interp_wlog_pc24 = pc;
-  const uint16_t d_before = st.dp, s_before = st.sp;
+  uint16_t d_before = 0, s_before = 0;
+  if (__builtin_expect(diag.any, 0)) {
+    d_before = st.dp;
+    s_before = st.sp;
+  }
   cpu->block_start_master = cpu->master_cycles;
   if (g_interp_bridge_pc_hook) g_interp_bridge_pc_hook(pc, st.mf, st.xf);
   const bool i_before = st.i;
@@ -593,7 +607,10 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
     // The short way: the rest waits for the window to shut.
     if (__builtin_expect(run.quick_levelled, 0)) {
       run.quick_levelled = false;
-      quick_extend(run);
+      // Whatever the read ran cannot have left the bus without this window
+      // (no guest code runs inside a read); if it did, the window shuts here.
+      if (g_bridge_quick_run != &run) run.quick_until = cpu->master_cycles;
+      else quick_extend(run);
     }
     if (cpu->master_cycles >= run.quick_until) interp_run_quick_close(run);
   } else {
@@ -654,6 +671,7 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
     *run.out_first_pc = pc_of(st);
     run.out_first_pc = nullptr;
   }
+  if (!kAfterSteps.op[op]) return SpinVerdict::kGoOn;
   switch (op) {
     case 0x6C:
     case 0x7C:
@@ -1036,8 +1054,8 @@ void interp_run_quick_read_level(InterpRun& run, bool apu_port) {
   if (apu_port) {
     bridge_apu_debt_add(cpu, cpu->master_cycles - run.quick_base);
     run.quick_base = cpu->master_cycles;
-    run.quick_levelled = true;
   }
+  run.quick_levelled = true;
 }
 
 // ---------------------------------------------------------------- [SECTION] entry points
