@@ -6,6 +6,13 @@
 // bracketed by RtlApuLock/RtlApuUnlock; the audio callback holds the same
 // mutex through audio_lock_callback_begin/end while it renders a block.
 //
+// The mutex is only taken while another thread shares the lock
+// (`audio_lock_set_shared`: the host marks it before it opens the audio
+// device and clears it once the device is gone). A single-threaded run
+// (romrun, tests, benchmarks) takes no mutex: nothing else can read what the
+// lock guards, and no consumer drains the ring, so there is no back-pressure
+// either; the takes are still counted.
+//
 // Locking is re-entrant per thread (a thread-local depth counts nested
 // takes). On a thread marked as the audio producer the outermost unlock
 // applies back-pressure: while the ring holds more than 4096 frames it
@@ -17,6 +24,12 @@
 
 void RtlApuLock();
 void RtlApuUnlock();
+
+// Whether another thread (the audio callback) takes the lock. Set before
+// that thread can start, cleared after it has stopped; a take already held
+// when it changes is released as it was taken.
+void audio_lock_set_shared(bool shared);
+bool audio_lock_shared();
 
 // Marks the calling thread as producer (may be held back) or not.
 void audio_lock_set_producer(bool producer);

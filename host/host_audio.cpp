@@ -124,11 +124,14 @@ bool HostAudioOpen(int freq, int samples_setting) {
   want.channels = 2;
   want.freq = freq;
   g_first_callback.store(0);
+  // The callback thread takes the audio lock from now on.
+  audio_lock_set_shared(true);
   g_stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &want, AudioStreamCallback, nullptr);
   g_device = g_stream ? SDL_GetAudioStreamDevice(g_stream) : 0;
   if (!g_device) {
     if (g_stream) SDL_DestroyAudioStream(g_stream);
     g_stream = nullptr;
+    audio_lock_set_shared(false);
     return false;
   }
   SDL_AudioSpec have{};
@@ -166,6 +169,7 @@ void HostAudioClose() {
     SDL_DestroyAudioStream(g_stream);
   }
   g_stream = nullptr;
+  audio_lock_set_shared(false);  // the callback thread is gone
   g_device = 0;
   g_output_rate = 0;
   free(g_audiobuffer);

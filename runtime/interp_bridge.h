@@ -593,6 +593,10 @@ struct InterpRun {
   uint64_t quick_limit;  // the first of the deadline, the beam's stop and the refresh charge
   uint64_t quick_base;   // master clock up to which the window's debt is owed
   bool quick_allowed;
+  // A read inside the window brought the machine level without shutting
+  // it: after the instruction the payment clock is worked out again (an APU
+  // port read owed the window's debt and paid it).
+  bool quick_levelled;
   bool quick_nested_pc;  // a nested run's hand-off address is watched
   // With native hand-off at this run's steps: the dispatch's entry map
   // (`cpu_dispatch_entry_map`); a marked address shuts the window. Null
@@ -608,9 +612,20 @@ struct InterpRun {
 // layer below the run core) before any access the short way does not cover.
 extern InterpRun* g_bridge_quick_run;
 extern void (*g_bridge_quick_close)(InterpRun& run);
+extern void (*g_bridge_quick_read_level)(InterpRun& run, bool apu_port);
 void interp_run_quick_close(InterpRun& run);
+void interp_run_quick_read_level(InterpRun& run, bool apu_port);
 inline void bridge_quick_level() {
   if (__builtin_expect(g_bridge_quick_run != nullptr, 0)) g_bridge_quick_close(*g_bridge_quick_run);
+}
+// Before a read outside work RAM and plain ROM: the beam is brought level
+// with the instruction's start as the window's end would bring it, and the
+// window stays open. A read moves none of the window's limits (the
+// deadline, the beam's stops, the refresh charge; no IRQ can be raised
+// before the beam's next stop); an APU port read pays the debt, so the
+// window's debt is owed first and its payment clock worked out again.
+inline void bridge_quick_level_for_read(bool apu_port) {
+  if (__builtin_expect(g_bridge_quick_run != nullptr, 0)) g_bridge_quick_read_level(*g_bridge_quick_run, apu_port);
 }
 
 // What a detector did with the step.
@@ -634,8 +649,12 @@ SpinVerdict interp_spin_yield_flag(InterpRun& run, uint32_t pc24, uint32_t* resu
 // Whether the poll gate is on (VELKOR_NO_POLLGATE, read once).
 bool interp_spin_poll_gate_on();
 // The addresses where the until-quiescent checks do more than the
-// quiescence check (the wait at $C0:84B2 and the fast-forward sites).
-bool interp_spin_site(uint32_t pc24);
+// quiescence check (the wait at $C0:84B2 and the fast-forward sites). All
+// of them lie in banks $C0-$CC; the test of the bank stays in line.
+bool interp_spin_site_in_banks(uint32_t pc24);
+inline bool interp_spin_site(uint32_t pc24) {
+  return uint32_t((pc24 >> 16) - 0xC0) <= 0x0C && interp_spin_site_in_banks(pc24);
+}
 // The quiescence check alone, for a step at no such address; kEnded when
 // the run became quiescent.
 SpinVerdict interp_spin_quiescence(InterpRun& run, uint32_t pc24, uint32_t* result);

@@ -553,6 +553,18 @@ void note_dma_hold(InterpRun& run, int dma, int cycles, bool i_before) {
   }
 }
 
+void quick_extend(InterpRun& run);
+
+// Instructions the step looks at once they ran: indirect jumps, calls and
+// returns.
+struct AfterSteps {
+  bool op[256] = {};
+  constexpr AfterSteps() {
+    for (uint8_t o : {0x6C, 0x7C, 0xDC, 0x20, 0x22, 0xFC, 0x60, 0x6B}) op[o] = true;
+  }
+};
+constexpr AfterSteps kAfterSteps;
+
 __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag,
                                                          uint32_t* result) {
   CpuState* cpu = run.cpu;
@@ -568,7 +580,11 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
   s_interp_bus_master = pending ? 0 : cpu_region_speed(pc);
   s_interp_bus_timing_active = 1;
   g_interp_wlog_pc24 = pc;
-  const uint16_t d_before = st.dp, s_before = st.sp;
+  uint16_t d_before = 0, s_before = 0;
+  if (__builtin_expect(diag.any, 0)) {
+    d_before = st.dp;
+    s_before = st.sp;
+  }
   cpu->block_start_master = cpu->master_cycles;
   if (g_interp_bridge_pc_hook) g_interp_bridge_pc_hook(pc, st.mf, st.xf);
   const bool i_before = st.i;
@@ -589,7 +605,13 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
   g_interp_bridge_steps++;
   if (run.quick_until) {
     // The short way: the rest waits for the window to shut.
-    cpu->block_start_master = cpu->master_cycles;
+    if (__builtin_expect(run.quick_levelled, 0)) {
+      run.quick_levelled = false;
+      // Whatever the read ran cannot have left the bus without this window
+      // (no guest code runs inside a read); if it did, the window shuts here.
+      if (g_bridge_quick_run != &run) run.quick_until = cpu->master_cycles;
+      else quick_extend(run);
+    }
     if (cpu->master_cycles >= run.quick_until) interp_run_quick_close(run);
   } else {
     snes_refresh_charge();
@@ -649,6 +671,7 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
     *run.out_first_pc = pc_of(st);
     run.out_first_pc = nullptr;
   }
+  if (!kAfterSteps.op[op]) return SpinVerdict::kGoOn;
   switch (op) {
     case 0x6C:
     case 0x7C:
@@ -808,7 +831,9 @@ void quick_open(InterpRun& run) {
   run.quick_limit = until;
   run.quick_base = now;
   quick_extend(run);
+  run.quick_levelled = false;
   g_bridge_quick_close = interp_run_quick_close;
+  g_bridge_quick_read_level = interp_run_quick_read_level;
   g_bridge_quick_run = &run;
 }
 
@@ -961,6 +986,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   run.quick_until = 0;
   run.quick_base = 0;
   run.quick_limit = 0;
+  run.quick_levelled = false;
   run.quick_nested_pc = false;
   run.quick_entries = nullptr;
   // The detectors' records are read only by the runs that use them.
@@ -1012,6 +1038,24 @@ void interp_run_quick_close(InterpRun& run) {
   cpu->block_start_master = cpu->master_cycles;
   if (Snes* machine = g_snes) snes_sync_master_clock(machine, cpu->master_cycles);
   bridge_apu_debt_add(cpu, cpu->master_cycles - run.quick_base);
+}
+
+// A read inside the window: the registers and the beam brought level with
+// the instruction's start, the window kept. The refresh charge waits for
+// the window's end (none falls due inside it, so charging in two parts
+// comes to the same); the debt too, but for an APU port, which pays it:
+// then it is owed up to here and its payment clock is worked out again once
+// the instruction is done.
+void interp_run_quick_read_level(InterpRun& run, bool apu_port) {
+  CpuState* cpu = run.cpu;
+  sync_interp_to_cpu(&run.st, cpu);
+  cpu->block_start_master = cpu->master_cycles;
+  if (Snes* machine = g_snes) snes_sync_master_clock(machine, cpu->master_cycles);
+  if (apu_port) {
+    bridge_apu_debt_add(cpu, cpu->master_cycles - run.quick_base);
+    run.quick_base = cpu->master_cycles;
+  }
+  run.quick_levelled = true;
 }
 
 // ---------------------------------------------------------------- [SECTION] entry points

@@ -175,6 +175,13 @@ namespace {
 constexpr uint32_t kVffSites[22] = {0xC0849E, 0xC084A1, 0xC084A3, 0xC084A6, 0xC20B51, 0xC20B57, 0xC20B82, 0xC20B87,
                                     0xC2DB39, 0xC2DB3E, 0xC618D1, 0xC618D6, 0xC8F40F, 0xC8F414, 0xC8F425, 0xC8F42A,
                                     0xCA6D13, 0xCA6D18, 0xCC0538, 0xCC053D, 0xCC054E, 0xCC0553};
+// interp_spin_site tests the banks $C0-$CC in line before it looks here.
+constexpr bool sites_in_banks() {
+  for (uint32_t site : kVffSites)
+    if (site < 0xC00000 || site > 0xCCFFFF) return false;
+  return true;
+}
+static_assert(sites_in_banks(), "a fast-forward site outside banks $C0-$CC");
 constexpr uint64_t kFrameClocks = kSnesClocksPerFrame;             // 357368
 constexpr uint64_t kVblankStart = 225ull * kSnesClocksPerLine;     // 306900
 constexpr uint64_t kApuSliceMax = 188220;
@@ -346,7 +353,9 @@ bool quiescent(InterpRun& run) {
 
 }  // namespace
 
-bool interp_spin_site(uint32_t pc24) { return pc24 == kD9Loop || pc24 == kD9Loop + 2 || vff_site(pc24); }
+bool interp_spin_site_in_banks(uint32_t pc24) {
+  return pc24 == kD9Loop || pc24 == kD9Loop + 2 || vff_site(pc24);
+}
 
 SpinVerdict interp_spin_until_quiescent(InterpRun& run, uint32_t pc24, uint32_t* result) {
   const SpinSwitches& sw = spin_switches();

@@ -191,6 +191,41 @@ inline uint16_t read16(const uint8_t* ram, uint16_t addr) {
   return uint16_t(ram[addr] | ram[uint16_t(addr + 1)] << 8);
 }
 
+// One BRR sample of a block with filter F from its nibble already shifted
+// (`s`) and the two before it; the result keeps 15 bits, bit 14 the sign.
+template <int F>
+inline int brr_sample(int s, int p1, int p2) {
+  if constexpr (F == 1) s += p1 + ((-p1) >> 4);
+  if constexpr (F == 2) s += 2 * p1 + ((-3 * p1) >> 5) - p2 + (p2 >> 4);
+  if constexpr (F == 3) s += 2 * p1 + ((-13 * p1) >> 6) - p2 + ((3 * p2) >> 4);
+  s = clamp16(s);
+  return int16_t(uint16_t(s << 1)) >> 1;
+}
+
+// The nibble as a signed value, shifted by the block's range (13-15 give
+// -2048 for a negative nibble and 0 otherwise).
+inline int brr_nibble(int nibble, int shift) {
+  const int s = int(uint32_t(nibble) << 28) >> 28;
+  return shift <= 12 ? (s << shift) >> 1 : (s < 0 ? -2048 : 0);
+}
+
+// The block's 16 samples into out[0..15], the filter chosen once per block.
+template <int F>
+void brr_block(int16_t* out, const uint8_t* ram, uint16_t& addr, int shift, int& p1, int& p2) {
+  int a = p1, b = p2;
+  for (int k = 0; k < 16; k += 2) {
+    const uint8_t byte = ram[addr++];
+    const int hi = brr_sample<F>(brr_nibble(byte >> 4, shift), a, b);
+    const int lo = brr_sample<F>(brr_nibble(byte & 15, shift), hi, a);
+    out[k] = int16_t(hi);
+    out[k + 1] = int16_t(lo);
+    b = hi;
+    a = lo;
+  }
+  p1 = a;
+  p2 = b;
+}
+
 void decode_block(Dsp* dsp, int v) {
   DspVoice& vc = dsp->voices[v];
   const uint8_t* ram = dsp->aram;
@@ -207,42 +242,39 @@ void decode_block(Dsp* dsp, int v) {
   }
   const uint8_t header = ram[vc.brr_addr++];
   vc.block_flags = header & 3;
-  const int filter = (header >> 2) & 3;
   const int shift = header >> 4;
   int p1 = vc.prev1, p2 = vc.prev2;
-  uint8_t byte = 0;
-  for (int k = 0; k < 16; k++) {
-    int nibble;
-    if (!(k & 1)) {
-      byte = ram[vc.brr_addr++];
-      nibble = byte >> 4;
-    } else {
-      nibble = byte & 15;
-    }
-    int s = nibble >= 8 ? nibble - 16 : nibble;
-    if (shift <= 12) s = (s << shift) >> 1;
-    else s = s < 0 ? -2048 : 0;
-    switch (filter) {
-      case 1: s += p1 + ((-p1) >> 4); break;
-      case 2: s += 2 * p1 + ((-3 * p1) >> 5) - p2 + (p2 >> 4); break;
-      case 3: s += 2 * p1 + ((-13 * p1) >> 6) - p2 + ((3 * p2) >> 4); break;
-      default: break;
-    }
-    s = clamp16(s);
-    s = int16_t(uint16_t(s << 1)) >> 1;  // keep 15 bits, bit 14 the sign
-    vc.decode_buf[3 + k] = int16_t(s);
-    p2 = p1;
-    p1 = s;
+  int16_t* out = vc.decode_buf + 3;
+  switch ((header >> 2) & 3) {
+    case 0: brr_block<0>(out, ram, vc.brr_addr, shift, p1, p2); break;
+    case 1: brr_block<1>(out, ram, vc.brr_addr, shift, p1, p2); break;
+    case 2: brr_block<2>(out, ram, vc.brr_addr, shift, p1, p2); break;
+    default: brr_block<3>(out, ram, vc.brr_addr, shift, p1, p2); break;
   }
   vc.prev1 = int16_t(p1);
   vc.prev2 = int16_t(p2);
 }
 
+// The four Gaussian weights of each interpolation index side by side, in
+// the order of the four samples they weigh.
+struct GaussRows {
+  int16_t w[256][4];
+  GaussRows() {
+    for (int i = 0; i < 256; i++) {
+      w[i][0] = gaussValues[255 - i];
+      w[i][1] = gaussValues[511 - i];
+      w[i][2] = gaussValues[256 + i];
+      w[i][3] = gaussValues[i];
+    }
+  }
+};
+const GaussRows kGaussRows;
+
 inline int gauss(const int16_t* b, int pos, int i) {
-  const int16_t* g = gaussValues;
-  int r = ((g[255 - i] * b[pos]) >> 10) + ((g[511 - i] * b[pos + 1]) >> 10) + ((g[256 + i] * b[pos + 2]) >> 10);
+  const int16_t* g = kGaussRows.w[i];
+  int r = ((g[0] * b[pos]) >> 10) + ((g[1] * b[pos + 1]) >> 10) + ((g[2] * b[pos + 2]) >> 10);
   r = int16_t(r);
-  r += (g[i] * b[pos + 3]) >> 10;
+  r += (g[3] * b[pos + 3]) >> 10;
   return clamp16(r) >> 1;
 }
 

@@ -13,6 +13,7 @@ std::atomic<uint32_t> g_ring{0};
 uint32_t Ring() { return g_ring.load(); }
 
 TEST(AudioLock, NestedOnOneThreadAndExclusiveAcrossThreads) {
+  audio_lock_set_shared(true);
   RtlApuLock();
   RtlApuLock();
   std::atomic<bool> got{false};
@@ -29,9 +30,52 @@ TEST(AudioLock, NestedOnOneThreadAndExclusiveAcrossThreads) {
   RtlApuUnlock();
   other.join();
   EXPECT_TRUE(got);
+  audio_lock_set_shared(false);
+}
+
+// Without a thread sharing it, a take holds nothing (another thread's block
+// goes through while it is held, and a producer is never held back) but
+// still counts; a take held when the lock becomes shared is released as it
+// was taken, and the next one excludes the callback again.
+TEST(AudioLock, ASingleThreadedRunTakesNoMutexButCountsItsTakes) {
+  ASSERT_FALSE(audio_lock_shared());
+  audio_lock_set_ring_probe(Ring);
+  audio_lock_set_producer(true);
+  g_ring = 5000;
+  const uint64_t takes = audio_lock_take_count();
+  RtlApuLock();
+  RtlApuLock();
+  std::thread other([] {
+    audio_lock_callback_begin();
+    audio_lock_callback_end();
+  });
+  other.join();  // would hang if the take held the mutex
+  RtlApuUnlock();
+  audio_lock_set_shared(true);
+  RtlApuUnlock();
+  EXPECT_EQ(audio_lock_take_count(), takes + 1);
+  EXPECT_TRUE(audio_lock_is_producer());  // never waited, never timed out
+  audio_lock_set_producer(false);
+  audio_lock_set_ring_probe(nullptr);
+
+  RtlApuLock();
+  std::atomic<bool> got{false};
+  std::thread callback([&] {
+    audio_lock_callback_begin();
+    got = true;
+    audio_lock_callback_end();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(got);
+  RtlApuUnlock();
+  callback.join();
+  EXPECT_TRUE(got);
+  EXPECT_EQ(audio_lock_take_count(), takes + 2);
+  audio_lock_set_shared(false);
 }
 
 TEST(AudioLock, ProducerWaitsForTheConsumerThenGivesUpUntilItRuns) {
+  audio_lock_set_shared(true);
   audio_lock_set_ring_probe(Ring);
   audio_lock_set_producer(true);
 
@@ -66,6 +110,7 @@ TEST(AudioLock, ProducerWaitsForTheConsumerThenGivesUpUntilItRuns) {
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));
   audio_lock_set_producer(false);
   audio_lock_set_ring_probe(nullptr);
+  audio_lock_set_shared(false);
 }
 
 }  // namespace

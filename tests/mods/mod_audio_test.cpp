@@ -234,6 +234,7 @@ TEST_F(ModAudio, MixerRefusesBadArguments) {
 // plays, stops and reads the reset generation (run under ThreadSanitizer
 // too).
 TEST_F(ModAudio, AudioThreadMixesWhileTheMainThreadPlays) {
+  audio_lock_set_shared(true);
   std::atomic<bool> done{false};
   std::atomic<uint64_t> blocks{0};
   std::thread audio([&] {
@@ -262,6 +263,7 @@ TEST_F(ModAudio, AudioThreadMixesWhileTheMainThreadPlays) {
   }
   done.store(true);
   audio.join();
+  audio_lock_set_shared(false);
   EXPECT_GE(seen, 1u);
   EXPECT_GE(blocks.load(), 99u);
 }

@@ -416,12 +416,14 @@ void NoteEveryStep(uint32_t, uint8_t, uint8_t) {}
 // short way open must leave the clocks, the beam, the APU debt, the
 // refresh charge, the registers and the RAM alike, so windows that shut at
 // the beam's stops, the refresh charges, the debt payments, the deadline
-// and the register reads are all exercised. With native hand-off on and
+// and the register reads (which bring the machine level inside a window
+// and keep it open; an APU port read pays the debt there) are all
+// exercised. With native hand-off on and
 // entries along the loop, the hand-offs must come at the same instructions
 // and clocks too, also when the loop switches the vertical timer IRQ on and
 // off (no hand-off while it is on; I is set, so it is never taken).
 TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
-  enum class Mode { kNoHandOff, kHandOff, kHandOffTimerIrq };
+  enum class Mode { kNoHandOff, kPortReads, kHandOff, kHandOffTimerIrq };
   auto program = [](Mode mode) {
     return std::string(
                " ldx #$00\n"
@@ -433,7 +435,9 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
                " lda $213C\n"
                " sta $0400,x\n") +
            (mode == Mode::kHandOffTimerIrq ? " txa\n and #$20\n sta $4200\n"  // on while bit 5 of X is set
-                                           : " lda $4212\n sta $0500,x\n") +
+           : mode == Mode::kPortReads ? " lda $2140\n"  // an APU port: the debt is paid inside the instruction
+                                        " lda $6000\n"   // the expansion window: no work RAM, no ROM
+                                      : " lda $4212\n sta $0500,x\n") +
            " inx\n"  // $00:801E
            " cpx #$C0\n"
            " bne loop\n"
@@ -442,7 +446,7 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
   auto run = [&](bool whole, Mode mode, uint64_t deadline_after) {
     const std::string text = program(mode);
     boot_with({{0x008000, text.c_str()}});
-    const bool handoff = mode != Mode::kNoHandOff;
+    const bool handoff = mode == Mode::kHandOff || mode == Mode::kHandOffTimerIrq;
     interp_bridge_set_native_handoff(handoff ? 1 : 0);
     if (handoff) cpu_select_program(kHandOffTable, sizeof kHandOffTable / sizeof kHandOffTable[0], nullptr, 0);
     g_handoffs.clear();
@@ -476,14 +480,14 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
     o.handoffs = g_handoffs;
     return o;
   };
-  for (Mode mode : {Mode::kNoHandOff, Mode::kHandOff, Mode::kHandOffTimerIrq}) {
+  for (Mode mode : {Mode::kNoHandOff, Mode::kPortReads, Mode::kHandOff, Mode::kHandOffTimerIrq}) {
     for (uint64_t deadline_after : {5000ull, 37000ull, 400000ull}) {
       SCOPED_TRACE(deadline_after);
       SCOPED_TRACE(int(mode));
       const Outcome whole = run(true, mode, deadline_after);
       const Outcome quick = run(false, mode, deadline_after);
       EXPECT_GT(whole.steps, 100u);
-      if (mode == Mode::kNoHandOff) {
+      if (mode == Mode::kNoHandOff || mode == Mode::kPortReads) {
         EXPECT_TRUE(whole.handoffs.empty());
       } else {
         EXPECT_GT(whole.handoffs.size(), 10u);
