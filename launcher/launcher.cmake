@@ -39,9 +39,13 @@ if(TARGET SDL3::SDL3 AND TARGET OpenGL::GL)
     SOURCES launcher_platform_sdl3.cpp launcher_gl.cpp
     PUBLIC_DEPS SDL3::SDL3 cyc_host_output
     DEPS stb)
+endif()
+if(TARGET cyc_launcher_platform AND TARGET cyc_imgui)
+  # The script driver finds click targets in the item log (item hooks built
+  # into cyc_imgui).
   cyclovane_library(launcher_debug
     SOURCES launcher_debug.cpp
-    PUBLIC_DEPS cyc_launcher_platform
+    PUBLIC_DEPS cyc_launcher_platform cyc_imgui
     DEPS stb)
 endif()
 # Start-up timing marks and the text lookup every page passes its strings

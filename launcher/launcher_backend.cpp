@@ -27,6 +27,7 @@
 #include "launcher/launcher_fonts.h"
 #include "launcher/launcher_i18n.h"
 #include "launcher/launcher_input.h"
+#include "launcher/launcher_item_log.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_platform.h"
 #include "launcher/launcher_root.h"
@@ -239,6 +240,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
                                 asset("assets/fonts/NotoSansSymbols2-Regular.ttf"),
                                 asset("assets/fonts/OpenMoji-black-glyf.ttf")};
   launcher_debug_init();
+  launcher_item_log_attach();
   recomp_moderation_load(asset("").c_str());
   const char* smoke = std::getenv("LNG_SMOKE_FRAMES");
   const int smoke_frames = smoke ? std::atoi(smoke) : 0;
@@ -285,6 +287,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
     else
       draw_ui(m, *theme, float(p->ui_width));
     ImGui::Render();
+    launcher_item_log_end_frame();
 
     // Commit decisions: the background preparation may arm a job (not while
     // one is busy or the window closes); an armed job starts, and a window

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "host/gl_loader.h"
+#include "launcher/launcher_item_log.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_platform.h"
 
@@ -27,6 +28,8 @@ struct Driver {
   int wait;
   bool active;
   char text[256];
+  SDL_JoystickID pads[8];  // the attached test pads
+  int pad_count;
 };
 
 Driver g_driver;
@@ -56,9 +59,7 @@ void RunView(LauncherModel* m, const char* name) {
   }
 }
 
-void RunClick(LauncherPlatform* p, const char* args) {
-  float x = 0, y = 0;
-  if (sscanf(args, "%f,%f", &x, &y) != 2 || !p || !p->window) return;
+void PushClick(LauncherPlatform* p, float x, float y, Uint8 button) {
   SDL_WarpMouseInWindow(p->window, x, y);
   SDL_Event e{};
   e.motion.type = SDL_EVENT_MOUSE_MOTION;
@@ -70,13 +71,84 @@ void RunClick(LauncherPlatform* p, const char* args) {
     e = SDL_Event{};
     e.button.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
     e.button.windowID = WindowId(p);
-    e.button.button = SDL_BUTTON_LEFT;
+    e.button.button = button;
     e.button.down = down;
     e.button.clicks = 1;
     e.button.x = x;
     e.button.y = y;
     SDL_PushEvent(&e);
   }
+}
+
+void RunClick(LauncherPlatform* p, const char* args, Uint8 button) {
+  float x = 0, y = 0;
+  if (sscanf(args, "%f,%f", &x, &y) != 2 || !p || !p->window) return;
+  PushClick(p, x, y, button);
+}
+
+// A click on the centre of the item labelled `label` in the last frame's
+// item log (logical units to window units).
+void RunPress(LauncherPlatform* p, const char* label) {
+  const LauncherLoggedItem* item = launcher_item_log_find(label);
+  if (!item) {
+    fprintf(stderr, "[dbg] no item: %s\n", label);
+    return;
+  }
+  if (!p || !p->window) return;
+  const float ratio = p->pixel_ratio > 0.0f ? p->pixel_ratio : 1.0f;
+  PushClick(p, (item->x + item->w / 2.0f) * ratio, (item->y + item->h / 2.0f) * ratio, SDL_BUTTON_LEFT);
+}
+
+// "N,BUTTON": a press and release of the gamepad button BUTTON (SDL's name,
+// "a", "start", "dpup", ...) on test pad N, through the event queue.
+void RunPad(const char* args) {
+  int n = -1;
+  char name[32] = "";
+  if (sscanf(args, "%d,%31s", &n, name) != 2 || n < 0 || n >= g_driver.pad_count) {
+    fprintf(stderr, "[dbg] bad pad command: %s\n", args);
+    return;
+  }
+  const SDL_GamepadButton button = SDL_GetGamepadButtonFromString(name);
+  if (button == SDL_GAMEPAD_BUTTON_INVALID) {
+    fprintf(stderr, "[dbg] unknown pad button: %s\n", name);
+    return;
+  }
+  for (bool down : {true, false}) {
+    SDL_Event e{};
+    e.gbutton.type = down ? SDL_EVENT_GAMEPAD_BUTTON_DOWN : SDL_EVENT_GAMEPAD_BUTTON_UP;
+    e.gbutton.which = g_driver.pads[n];
+    e.gbutton.button = Uint8(button);
+    e.gbutton.down = down;
+    SDL_PushEvent(&e);
+  }
+}
+
+// LNG_TEST_PADS=N (1..8): N virtual gamepads, "Cyclovane Test Pad 1" and up.
+void AttachTestPads() {
+  const char* env = getenv("LNG_TEST_PADS");
+  const int want = env ? std::clamp(atoi(env), 0, 8) : 0;
+  if (want <= 0) return;
+  if (!SDL_InitSubSystem(SDL_INIT_GAMEPAD)) {
+    fprintf(stderr, "[dbg] test pads unavailable: %s\n", SDL_GetError());
+    return;
+  }
+  static char names[8][32];
+  for (int i = 0; i < want; ++i) {
+    snprintf(names[i], sizeof names[i], "Cyclovane Test Pad %d", i + 1);
+    SDL_VirtualJoystickDesc desc;
+    SDL_INIT_INTERFACE(&desc);
+    desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+    desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
+    desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
+    desc.name = names[i];
+    const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+    if (!id) {
+      fprintf(stderr, "[dbg] test pad %d not attached: %s\n", i + 1, SDL_GetError());
+      break;
+    }
+    g_driver.pads[g_driver.pad_count++] = id;
+  }
+  fprintf(stderr, "[dbg] test pads: %d\n", g_driver.pad_count);
 }
 
 void RunKey(LauncherPlatform* p, const char* name) {
@@ -128,7 +200,13 @@ void Run(LauncherPlatform* p, LauncherModel* m, const char* cmd) {
   } else if (StartsWith(cmd, "size:")) {
     RunSize(p, cmd + 5);
   } else if (StartsWith(cmd, "click:")) {
-    RunClick(p, cmd + 6);
+    RunClick(p, cmd + 6, SDL_BUTTON_LEFT);
+  } else if (StartsWith(cmd, "rclick:")) {
+    RunClick(p, cmd + 7, SDL_BUTTON_RIGHT);
+  } else if (StartsWith(cmd, "press:")) {
+    RunPress(p, cmd + 6);
+  } else if (StartsWith(cmd, "pad:")) {
+    RunPad(cmd + 4);
   } else if (StartsWith(cmd, "key:")) {
     RunKey(p, cmd + 4);
   } else if (StartsWith(cmd, "text:")) {
@@ -145,9 +223,13 @@ void Run(LauncherPlatform* p, LauncherModel* m, const char* cmd) {
 }  // namespace
 
 void launcher_debug_init(void) {
+  const char* log = getenv("LNG_ITEM_LOG");
+  if (log && *log) launcher_item_log_enable(log);
+  AttachTestPads();
   const char* env = getenv("LNG_SCRIPT");
   if (!env || !*env) return;
   Driver& d = g_driver;
+  if (strstr(env, "press:") && !launcher_item_log_enabled()) launcher_item_log_enable(nullptr);
   snprintf(d.script, sizeof d.script, "%s", env);
   d.count = 0;
   for (char* piece = d.script; piece && d.count < kMaxCommands;) {
@@ -163,7 +245,11 @@ void launcher_debug_init(void) {
 
 bool launcher_debug_active(void) { return g_driver.active; }
 
-void launcher_debug_reset(void) { g_driver = Driver{}; }
+void launcher_debug_reset(void) {
+  for (int i = 0; i < g_driver.pad_count; ++i) SDL_DetachVirtualJoystick(g_driver.pads[i]);
+  g_driver = Driver{};
+  launcher_item_log_disable();
+}
 
 int launcher_debug_step(LauncherPlatform* p, LauncherModel* m) {
   Driver& d = g_driver;
