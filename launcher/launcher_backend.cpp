@@ -36,8 +36,8 @@
 #include "launcher/recomp_emoji.h"
 #include "launcher/recomp_moderation.h"
 
-LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_wordmark;
-LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none, g_memcard, g_tpak;
+// g_boxart and the verdict icons belong to the dashboard (launcher_dashboard.cpp).
+LauncherTexture g_pad, g_pad_analog, g_pad_digital, g_brand, g_wordmark, g_memcard, g_tpak;
 LauncherTexture g_cart[5];
 LauncherGamepadInfo g_pads[8];
 int g_pad_count = 0;
