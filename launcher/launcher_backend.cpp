@@ -36,11 +36,11 @@
 #include "launcher/recomp_emoji.h"
 #include "launcher/recomp_moderation.h"
 
-// g_boxart and the verdict icons belong to the dashboard (launcher_dashboard.cpp).
-LauncherTexture g_pad, g_pad_analog, g_pad_digital, g_brand, g_wordmark, g_memcard, g_tpak;
+// g_boxart and the verdict icons belong to the dashboard
+// (launcher_dashboard.cpp), the pad pictures and g_pads to the player cards
+// (launcher_player_cards.cpp).
+LauncherTexture g_brand, g_wordmark, g_memcard, g_tpak;
 LauncherTexture g_cart[5];
-LauncherGamepadInfo g_pads[8];
-int g_pad_count = 0;
 
 //-----------------------------------------------------------------------------
 // [SECTION] Textures

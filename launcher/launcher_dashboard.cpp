@@ -17,6 +17,7 @@
 
 #include "launcher/launcher_backend.h"
 #include "launcher/launcher_files.h"
+#include "launcher/launcher_item_log.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_pages.h"
 #include "launcher/launcher_panels.h"
@@ -457,7 +458,10 @@ void draw_verdict_block(LauncherModel* m, const LauncherTheme& theme, float widt
     gap(4.0f);
     const int selected = disc_selected(m);
     ImGui::SetNextItemWidth(width);
-    if (ImGui::BeginCombo("##disc_selection", disc_label(m, selected))) {
+    const ImGuiID combo = ImGui::GetID("##disc_selection");
+    const bool listing = ImGui::BeginCombo("##disc_selection", disc_label(m, selected));
+    launcher_item_log_label(combo, "##disc_selection");
+    if (listing) {
       for (int i = 0; i < slots; ++i) {
         ImGui::PushID(i);
         if (ImGui::Selectable(disc_label(m, i), i == selected)) m->disc_selected = i;

@@ -110,6 +110,12 @@ void launcher_item_log_end_frame() {
   std::fclose(f);
 }
 
+void launcher_item_log_label(unsigned id, const char* label) {
+  ItemLog& log = Log();
+  if (!log.enabled || !label) return;
+  if (LauncherLoggedItem* item = Find(log.current, id)) item->label = label;
+}
+
 const std::vector<LauncherLoggedItem>& launcher_item_log_last_frame() { return Log().last; }
 
 const LauncherLoggedItem* launcher_item_log_find(const char* label) {

@@ -33,6 +33,9 @@ void launcher_item_log_attach();
 // After ImGui::Render: the frame's items become the last frame's.
 void launcher_item_log_end_frame();
 const std::vector<LauncherLoggedItem>& launcher_item_log_last_frame();
+// Names the item `id` of this frame in the log, for widgets that do not
+// report their label themselves (combos); no effect while the log is off.
+void launcher_item_log_label(unsigned id, const char* label);
 // The last frame's item whose label, or its shown part before "##", is
 // `label`; the last such item drawn wins. Null when none.
 const LauncherLoggedItem* launcher_item_log_find(const char* label);

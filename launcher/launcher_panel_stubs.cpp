@@ -4,13 +4,14 @@
 #include "launcher/launcher_dashboard.h"
 #include "launcher/launcher_i18n.h"
 #include "launcher/launcher_panels.h"
+#include "launcher/launcher_player_cards.h"
 #include "launcher/launcher_widgets.h"
 
 namespace {
 void titled(const char* title) { eyebrow_tracked(launcher_i18n_text(title)); }
 }  // namespace
 
-void panel_controller_draw(LauncherModel*, const LauncherTheme&) { titled("CONTROLLER"); }
+void pak_kind_picker(LauncherModel*, const LauncherTheme&, int, float) { titled("ACCESSORY"); }
 void panel_identity_draw(LauncherModel*, const LauncherTheme&) { titled("IDENTITY"); }
 void panel_save_draw(LauncherModel*, const LauncherTheme&) { titled("SAVE DATA"); }
 void draw_save_row(LauncherModel*, const LauncherTheme&) { titled("SAVE DATA"); }
