@@ -87,9 +87,18 @@ void RunClick(LauncherPlatform* p, const char* args, Uint8 button) {
 }
 
 // A click on the centre of the item labelled `label` in the last frame's
-// item log (logical units to window units).
-void RunPress(LauncherPlatform* p, const char* label) {
-  const LauncherLoggedItem* item = launcher_item_log_find(label);
+// item log (logical units to window units); "LABEL@N" takes the N-th such
+// item in drawing order (0 first), else the last one drawn.
+void RunPress(LauncherPlatform* p, const char* arg) {
+  char label[256];
+  snprintf(label, sizeof label, "%s", arg);
+  char* at = strrchr(label, '@');
+  int nth = -1;
+  if (at && at[1] && strspn(at + 1, "0123456789") == strlen(at + 1)) {
+    nth = atoi(at + 1);
+    *at = 0;
+  }
+  const LauncherLoggedItem* item = nth < 0 ? launcher_item_log_find(label) : launcher_item_log_find_nth(label, nth);
   if (!item) {
     fprintf(stderr, "[dbg] no item: %s\n", label);
     return;

@@ -2,8 +2,9 @@
 //
 // LNG_SCRIPT holds up to 64 commands separated by ";", run one per launcher
 // frame: view:NAME, player:N, capbtn:N, caphk:N, size:WxH, click:X,Y,
-// rclick:X,Y (right button), press:LABEL (a click on the centre of the item
-// so labelled in the last frame's item log), pad:N,BUTTON (a press of an SDL
+// rclick:X,Y (right button), press:LABEL or press:LABEL@N (a click on the
+// centre of the item so labelled in the last frame's item log: the last one
+// drawn, or the N-th from 0), pad:N,BUTTON (a press of an SDL
 // gamepad button on test pad N), key:NAME, text:TEXT, wait:N, shot:PATH and
 // quit. When the script runs out (or says quit) the launcher closes. Without
 // the variable the driver stays inactive and the launcher behaves normally.

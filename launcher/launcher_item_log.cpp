@@ -118,15 +118,30 @@ void launcher_item_log_label(unsigned id, const char* label) {
 
 const std::vector<LauncherLoggedItem>& launcher_item_log_last_frame() { return Log().last; }
 
+namespace {
+
+bool Labelled(const LauncherLoggedItem& item, const char* label, size_t n) {
+  const std::string& l = item.label;
+  if (l == label) return true;
+  const size_t hash = l.find("##");
+  return hash != std::string::npos && hash == n && l.compare(0, n, label) == 0;
+}
+
+}  // namespace
+
 const LauncherLoggedItem* launcher_item_log_find(const char* label) {
   if (!label) return nullptr;
   const ItemLog& log = Log();
   const size_t n = std::strlen(label);
-  for (auto it = log.last.rbegin(); it != log.last.rend(); ++it) {
-    const std::string& l = it->label;
-    if (l == label) return &*it;
-    const size_t hash = l.find("##");
-    if (hash != std::string::npos && hash == n && l.compare(0, n, label) == 0) return &*it;
-  }
+  for (auto it = log.last.rbegin(); it != log.last.rend(); ++it)
+    if (Labelled(*it, label, n)) return &*it;
+  return nullptr;
+}
+
+const LauncherLoggedItem* launcher_item_log_find_nth(const char* label, int index) {
+  if (!label || index < 0) return nullptr;
+  const size_t n = std::strlen(label);
+  for (const auto& item : Log().last)
+    if (Labelled(item, label, n) && index-- == 0) return &item;
   return nullptr;
 }

@@ -39,3 +39,5 @@ void launcher_item_log_label(unsigned id, const char* label);
 // The last frame's item whose label, or its shown part before "##", is
 // `label`; the last such item drawn wins. Null when none.
 const LauncherLoggedItem* launcher_item_log_find(const char* label);
+// The `n`-th such item in drawing order (0 first); null when fewer.
+const LauncherLoggedItem* launcher_item_log_find_nth(const char* label, int n);

@@ -275,6 +275,98 @@ TEST_F(LauncherDemo, PlayEndToEnd) {
   EXPECT_EQ(ReadFileText(config), after);
 }
 
+// The item log's last block: "ID\tLABEL\tX\tY\tW\tH\tDISABLED\tCHECKED" lines.
+struct LoggedItem {
+  std::string label;
+  float x = 0, y = 0, w = 0, h = 0;
+  bool disabled = false;
+};
+std::vector<std::vector<LoggedItem>> ItemLogFrames(const std::string& path) {
+  std::vector<std::vector<LoggedItem>> frames;
+  std::istringstream in(ReadFileText(path));
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("frame ", 0) == 0) {
+      frames.emplace_back();
+      continue;
+    }
+    if (frames.empty()) continue;
+    std::vector<std::string> f;
+    std::istringstream cols(line);
+    for (std::string c; std::getline(cols, c, '\t');) f.push_back(c);
+    if (f.size() != 8) continue;
+    frames.back().push_back({f[1], std::stof(f[2]), std::stof(f[3]), std::stof(f[4]), std::stof(f[5]), f[6] == "1"});
+  }
+  return frames;
+}
+const LoggedItem* Find(const std::vector<LoggedItem>& frame, const std::string& label) {
+  for (const LoggedItem& i : frame)
+    if (i.label == label) return &i;
+  return nullptr;
+}
+
+// A virtual pad chosen for player 1 through the item log's click targets:
+// player 2's list shows it disabled, and config.ini changes by player 1's
+// source rows only.
+TEST_F(LauncherDemo, TestPadChosenForPlayerOne) {
+  const std::string config = dir_ + "/config.ini";
+  const std::string before = "[General]\nSkipLauncher = 0\n\n[Controller]\nSourceP1 = 1\nGuidP1 = \n\n"
+                             "[GamepadMap]\nDeadzone = 10\nEnableGamepad1 = false\n";
+  WriteFileText(config, before);
+  const std::string script =
+      "wait:4;press:##src@0;wait:4;press:Cyclovane Test Pad 1;wait:4;press:##src@1;wait:4;rclick:5,5;wait:2;quit";
+  DemoRun run = RunDemo(dir_, {"LNG_SCRIPT=" + script, "LNG_ITEM_LOG=items.log", "LNG_TEST_PADS=1"},
+                        {rom_, "--config=" + config});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("[dbg] test pads: 1\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+
+  const auto frames = ItemLogFrames(dir_ + "/items.log");
+  ASSERT_FALSE(frames.empty());
+  std::vector<const LoggedItem*> rows;
+  for (const auto& frame : frames)
+    for (const LoggedItem& i : frame)
+      if (i.label == "Cyclovane Test Pad 1") rows.push_back(&i);
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_FALSE(rows.front()->disabled);  // player 1's list
+  EXPECT_TRUE(rows.back()->disabled);    // player 2's list, after the choice
+
+  const std::string after = ReadFileText(config);
+  std::istringstream lines(after);
+  std::string guid;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("GuidP1 = ", 0) == 0) guid = line.substr(9);
+  EXPECT_EQ(guid.size(), 32u) << after;
+  EXPECT_EQ(after, "[General]\nSkipLauncher = 0\n\n[Controller]\nSourceP1 = 2\nGuidP1 = " + guid +
+                       "\n\n[GamepadMap]\nDeadzone = 10\nEnableGamepad1 = true\n");
+}
+
+// Browse in the built-in browser, a click on the ROM's row, "Use selected
+// file", then PLAY: the run plays that file and remembers it; a file that is
+// not the game leaves PLAY disabled.
+TEST_F(LauncherDemo, BrowseThenPlay) {
+  const std::string other = dir_ + "/other.sfc";
+  WriteFileText(other, std::string(0x8000, 'o'));
+  const std::string script =
+      "wait:4;press:Browse For ROM;wait:4;press:other.sfc;wait:3;press:Use selected file;wait:4;"
+      "press:Browse For ROM;wait:4;press:game.sfc;wait:3;press:Use selected file;wait:4;press:##play;wait:1000";
+  DemoRun run = RunDemo(dir_, {"LNG_SCRIPT=" + script, "HOLVEK_BUILTIN_FILE_PICKER=1", "LNG_ITEM_LOG=items.log"},
+                        {rom_});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  const std::string absolute = std::filesystem::canonical(rom_).string();
+  EXPECT_NE(run.err.find("[demo] result 0 rom [" + absolute + "]"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFileText(dir_ + "/rom.cfg"), absolute + "\n");
+  EXPECT_EQ(ReadFileText(bin_ + "/rom.cfg"), absolute + "\n");
+
+  // While other.sfc was the game file, PLAY was disabled.
+  bool other_disabled = false;
+  for (const auto& frame : ItemLogFrames(dir_ + "/items.log")) {
+    const LoggedItem* play = Find(frame, "##play");
+    if (play && play->disabled) other_disabled = true;
+  }
+  EXPECT_TRUE(other_disabled);
+}
+
 TEST_F(LauncherDemo, BadCommandLine) {
   EXPECT_EQ(RunDemo(dir_, {}, {rom_, "--mods=other"}).status, 4);
   EXPECT_EQ(RunDemo(dir_, {}, {dir_ + "/missing.sfc"}).status, 4);
