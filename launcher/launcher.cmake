@@ -92,10 +92,10 @@ endif()
 if(TARGET cyc_launcher_widgets AND TARGET cyc_launcher_game AND TARGET cyc_launcher_pickers AND TARGET cyc_launcher_binds)
   # The panel registry and the panels' draw functions (titled stand-ins
   # until their pages exist), the dashboard with the game card, and the file
-  # pick requests with the built-in browser, the player cards.
+  # pick requests with the built-in browser, the player cards, the save panel.
   cyclovane_library(launcher_panels
     SOURCES launcher_panels.cpp launcher_panel_stubs.cpp launcher_dashboard.cpp launcher_pick.cpp
-            launcher_builtin_picker.cpp launcher_player_cards.cpp
+            launcher_builtin_picker.cpp launcher_player_cards.cpp launcher_save_rows.cpp
     PUBLIC_DEPS cyc_launcher_model cyc_launcher_game cyc_launcher_pickers cyc_launcher_binds cyc_launcher_widgets
                 cyc_launcher_i18n)
 endif()

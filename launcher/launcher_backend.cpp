@@ -38,8 +38,9 @@
 
 // g_boxart and the verdict icons belong to the dashboard
 // (launcher_dashboard.cpp), the pad pictures and g_pads to the player cards
-// (launcher_player_cards.cpp).
-LauncherTexture g_brand, g_wordmark, g_memcard, g_tpak;
+// (launcher_player_cards.cpp), g_memcard to the save panel
+// (launcher_save_rows.cpp).
+LauncherTexture g_brand, g_wordmark, g_tpak;
 LauncherTexture g_cart[5];
 
 //-----------------------------------------------------------------------------

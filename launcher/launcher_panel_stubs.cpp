@@ -13,8 +13,6 @@ void titled(const char* title) { eyebrow_tracked(launcher_i18n_text(title)); }
 
 void pak_kind_picker(LauncherModel*, const LauncherTheme&, int, float) { titled("ACCESSORY"); }
 void panel_identity_draw(LauncherModel*, const LauncherTheme&) { titled("IDENTITY"); }
-void panel_save_draw(LauncherModel*, const LauncherTheme&) { titled("SAVE DATA"); }
-void draw_save_row(LauncherModel*, const LauncherTheme&) { titled("SAVE DATA"); }
 void panel_tpak_draw(LauncherModel*, const LauncherTheme&) { titled("TRANSFER PAK"); }
 void panel_video_draw(LauncherModel*, const LauncherTheme&) { titled("VIDEO"); }
 void panel_audio_draw(LauncherModel*, const LauncherTheme&) { titled("AUDIO"); }
