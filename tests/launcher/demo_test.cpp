@@ -3,6 +3,7 @@
 // the start-up marks, the in-game commit) with a fake mod provider.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -365,6 +366,51 @@ TEST_F(LauncherDemo, BrowseThenPlay) {
     if (play && play->disabled) other_disabled = true;
   }
   EXPECT_TRUE(other_disabled);
+}
+
+// The pictures and fonts are built beside the program: a start from a copy
+// of the build folder logs nothing missing but the optional flag sheet, and
+// its dashboard shows the box art (not the drawn cartridge) and player cards
+// with the pad picture.
+TEST_F(LauncherDemo, ShippedPicturesAndFonts) {
+  for (const char* name : {"pad.tga", "brand_mark.tga", "boxart.tga", "cart_empty.tga", "cart_red.tga", "cart_blue.tga",
+                           "cart_yellow.tga", "cart_green.tga", "tpak_empty.tga", "verdict_ok.tga", "verdict_warn.tga",
+                           "verdict_bad.tga", "verdict_none.tga", "memcard.tga"}) {
+    int w = 0, h = 0, comp = 0;
+    EXPECT_TRUE(stbi_info((bin_ + "/assets/img/" + name).c_str(), &w, &h, &comp)) << name;
+    EXPECT_EQ(comp, 4) << name;
+  }
+  for (const char* name : {"LatoLatin-Regular.ttf", "NotoSansJP-Subset.ttf", "NotoSansSymbols2-Regular.ttf"})
+    EXPECT_TRUE(std::filesystem::file_size(bin_ + "/assets/fonts/" + name) > 10000) << name;
+
+  DemoRun run = RunDemo(dir_, {"LNG_SCRIPT=wait:4;shot:dash.png;quit", "LNG_ITEM_LOG=items.log"}, {rom_});
+  ASSERT_EQ(run.status, 1) << run.err;
+  std::istringstream lines(run.err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("[hvk] ", 0) != 0) continue;
+    const bool known = line.rfind("[hvk] no flag sheet at assets/img/flags.png", 0) == 0 ||
+                       line.rfind("[hvk] color emoji backend: ", 0) == 0;
+    EXPECT_TRUE(known) << line;
+  }
+  const auto frames = ItemLogFrames(dir_ + "/items.log");
+  ASSERT_FALSE(frames.empty());
+  const LoggedItem* art = Find(frames.back(), "##boxart");
+  ASSERT_NE(art, nullptr);
+  EXPECT_EQ(Find(frames.back(), "##cartridge"), nullptr);
+  EXPECT_FLOAT_EQ(art->h, 368.0f);
+  EXPECT_NEAR(art->w, 368.0f * 300.0f / 420.0f, 0.01f);
+
+  // The art's rectangle in the shot holds a picture, not one fill colour.
+  const Shot shot = LoadShot(dir_ + "/dash.png");
+  ASSERT_EQ(shot.w, 1100);
+  std::vector<int> seen;
+  for (int y = int(art->y) + 4; y < int(art->y + art->h) - 4; y += 7)
+    for (int x = int(art->x) + 4; x < int(art->x + art->w) - 4; x += 7) {
+      const stbi_uc* p = &shot.rgb[3 * (size_t(y) * size_t(shot.w) + size_t(x))];
+      const int rgb = (p[0] << 16) | (p[1] << 8) | p[2];
+      if (std::find(seen.begin(), seen.end(), rgb) == seen.end()) seen.push_back(rgb);
+    }
+  EXPECT_GT(seen.size(), 40u);
 }
 
 TEST_F(LauncherDemo, BadCommandLine) {
