@@ -406,36 +406,48 @@ void draw_game_panel(LauncherModel* m, const LauncherTheme& theme, bool fill) {
 // [SECTION] Verdict block
 //-----------------------------------------------------------------------------
 
+const char* dashboard_verdict_headline(const LauncherModel* m, int* tone) {
+  int t = 0;
+  const char* text = "No disc selected";
+  if (m->rom_selected) {
+    switch (m->disc_verdict) {
+      case 1:
+        text = "Disc verified";
+        t = 1;
+        break;
+      case 2:
+        text = "Disc verified (warnings)";
+        t = 2;
+        break;
+      case 3:
+        text = "Disc verification failed";
+        t = 3;
+        break;
+      default:
+        text = "Disc not recognized";
+        t = 2;
+        break;
+    }
+  }
+  if (tone) *tone = t;
+  return T(text);
+}
+
 void draw_verdict_block(LauncherModel* m, const LauncherTheme& theme, float width) {
   if (!m) return;
   const bool chosen = m->rom_selected != 0;
   const LauncherDiscIdentity& id = m->disc_identity;
-  const char* text = T("No disc selected");
-  LauncherColor color = theme.text_dim;
-  const LauncherTexture* icon = &g_verdict_none;
-  if (chosen) {
-    switch (m->disc_verdict) {
-      case 1:
-        text = T("Disc verified");
-        color = theme.ok;
-        icon = &g_verdict_ok;
-        break;
-      case 2:
-        text = T("Disc verified (warnings)");
-        color = theme.warn;
-        icon = &g_verdict_warn;
-        break;
-      case 3:
-        text = T("Disc verification failed");
-        color = LauncherColor{0.945f, 0.322f, 0.322f, 1.0f};
-        icon = &g_verdict_bad;
-        break;
-      default:
-        text = T("Disc not recognized");
-        color = theme.warn;
-        break;
-    }
-  }
+  int tone = 0;
+  const char* text = dashboard_verdict_headline(m, &tone);
+  const LauncherColor color = tone == 1   ? theme.ok
+                              : tone == 2 ? theme.warn
+                              : tone == 3 ? LauncherColor{0.945f, 0.322f, 0.322f, 1.0f}
+                                          : theme.text_dim;
+  const LauncherTexture* icon = !chosen                   ? &g_verdict_none
+                                : m->disc_verdict == 1 ? &g_verdict_ok
+                                : m->disc_verdict == 2 ? &g_verdict_warn
+                                : m->disc_verdict == 3 ? &g_verdict_bad
+                                                       : &g_verdict_none;
   const float H = 1.35f * ImGui::GetTextLineHeight();
   const float W = icon->height > 0 ? H * float(icon->width) / float(icon->height) : H;
   const float group = W + 6.0f + ImGui::CalcTextSize(text).x;

@@ -30,6 +30,10 @@ float dashboard_art_height(const LauncherModel* model, float avail);
 // (drawn in `ok`, else in `warn`).
 bool dashboard_headline(const LauncherModel* model, char* out, size_t size);
 
+// The verdict block's headline for a disc profile; `tone` 0 dim (no file),
+// 1 ok, 2 warn, 3 failed (red).
+const char* dashboard_verdict_headline(const LauncherModel* model, int* tone);
+
 void draw_game_panel(LauncherModel* model, const LauncherTheme& theme, bool fill);
 void draw_verdict_block(LauncherModel* model, const LauncherTheme& theme, float width);
 // The save row the game card ends with (save RAM or password saves).

@@ -143,6 +143,34 @@ TEST_F(Dashboard, Headline) {
   EXPECT_STREQ(text, "Cartridge not recognized");
 }
 
+TEST_F(Dashboard, VerdictHeadlines) {
+  m_ = MakeModel("psx");
+  struct Case {
+    bool chosen;
+    int verdict;
+    const char* text;
+    int tone;
+  } cases[] = {{false, 1, "No disc selected", 0},     {true, 0, "Disc not recognized", 2},
+               {true, 1, "Disc verified", 1},         {true, 2, "Disc verified (warnings)", 2},
+               {true, 3, "Disc verification failed", 3}, {true, 7, "Disc not recognized", 2}};
+  for (const Case& c : cases) {
+    m_->rom_selected = c.chosen;
+    m_->disc_verdict = c.verdict;
+    int tone = -1;
+    EXPECT_STREQ(dashboard_verdict_headline(m_.get(), &tone), c.text) << c.verdict;
+    EXPECT_EQ(tone, c.tone) << c.verdict;
+  }
+  // The disc profile's card draws the block with its checklist; one disc slot
+  // has no disc combo.
+  m_->disc_count = 1;
+  Draw(1100.0f);
+  EXPECT_EQ(ui_.Item("##disc_selection"), nullptr);
+  m_->disc_count = 2;
+  Draw(1100.0f);
+  Draw(1100.0f);
+  EXPECT_NE(ui_.Item("##disc_selection"), nullptr);
+}
+
 // Without a desktop dialog the card explains it and offers the built-in
 // browser, whose choice becomes the game file; forcing the browser hides it.
 TEST_F(Dashboard, BuiltinBrowseFallback) {
