@@ -413,6 +413,49 @@ TEST_F(LauncherDemo, ShippedPicturesAndFonts) {
   EXPECT_GT(seen.size(), 40u);
 }
 
+// Picks the demo starts, against fake dialog programs on a PATH of their own:
+// a failing dialog hands the same pick to the built-in browser and the card
+// offers its "(built-in)" button; a cancel reaches the handler once with
+// null; an answer that does not fit is refused, never cut.
+TEST_F(LauncherDemo, PicksWithFakeDialogs) {
+  const std::string fakes = root_ / "fakes";
+  std::filesystem::create_directories(fakes);
+  auto install = [&](const std::string& body) {
+    WriteFileText(fakes + "/zenity", "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(fakes + "/zenity", std::filesystem::perms::owner_all);
+  };
+  const std::string path = "PATH=" + fakes;
+
+  install("echo 'cannot open display' >&2; exit 5");
+  DemoRun run = RunDemo(dir_, {path, "LNG_ITEM_LOG=items.log", "LNG_SCRIPT=wait:4;press:Cancel;wait:4;quit"},
+                        {rom_, "--pick=open"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(Count(run.err, "[demo] picked (null)\n"), 1u) << run.err;
+  EXPECT_NE(run.err.find("[launcher] file picker: zenity exited 5"), std::string::npos) << run.err;
+  auto frames = ItemLogFrames(dir_ + "/items.log");
+  ASSERT_FALSE(frames.empty());
+  bool browser = false;
+  for (const auto& frame : frames) browser |= Find(frame, "Use selected file") != nullptr;
+  EXPECT_TRUE(browser);
+  EXPECT_NE(Find(frames.back(), "Browse For ROM (built-in)"), nullptr);
+  EXPECT_EQ(Find(frames.back(), "Use selected file"), nullptr);
+
+  install("exit 1");
+  run = RunDemo(dir_, {path, "LNG_SCRIPT=wait:2;quit"}, {rom_, "--pick=save"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(Count(run.err, "[demo] picked (null)\n"), 1u) << run.err;
+
+  install("printf '/%0600d\\n' 0");
+  run = RunDemo(dir_, {path, "LNG_SCRIPT=wait:2;quit"}, {rom_, "--pick=save"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(Count(run.err, "[demo] picked (null)\n"), 1u) << run.err;
+  EXPECT_NE(run.err.find("[hvk] file picker: path too long, ignored\n"), std::string::npos) << run.err;
+
+  install("echo /games/picked.sfc");
+  run = RunDemo(dir_, {path, "LNG_SCRIPT=wait:2;quit"}, {rom_, "--pick=open"});
+  EXPECT_NE(run.err.find("[demo] picked [/games/picked.sfc]\n"), std::string::npos) << run.err;
+}
+
 TEST_F(LauncherDemo, BadCommandLine) {
   EXPECT_EQ(RunDemo(dir_, {}, {rom_, "--mods=other"}).status, 4);
   EXPECT_EQ(RunDemo(dir_, {}, {dir_ + "/missing.sfc"}).status, 4);
