@@ -87,6 +87,30 @@ TEST_F(Dashboard, ColumnsFollowTheWidth) {
   EXPECT_LT(Child("game")->h, 800.0f);
 }
 
+// With a save panel and three players the right column is the window's
+// height and the player cards scroll in a region that leaves 300 units (and
+// the gap) to the memory cards below.
+TEST_F(Dashboard, SaveColumnWithThreePlayers) {
+  m_ = MakeModel("psx");
+  m_->player_count = 3;
+  m_->max_players = 8;
+  m_->settings.multitap = 1;  // more than two players on a PlayStation
+  ASSERT_EQ(launcher_model_visible_player_count(m_.get()), 3);
+  for (int i = 0; i < 4; ++i) Draw(1100.0f);
+  const LauncherLoggedItem *right = Child("dash_r"), *cards = Child("dash_ctrl");
+  ASSERT_TRUE(right && cards);
+  EXPECT_FLOAT_EQ(right->h, 880.0f - 2 * ImGui::GetStyle().WindowPadding.y);
+  EXPECT_FLOAT_EQ(cards->h, right->h - 300.0f - ui_.theme.space_m);  // a borderless region has no padding
+  const LauncherLoggedItem* card = Child("mcc0");
+  ASSERT_NE(card, nullptr);
+  EXPECT_GT(card->y, cards->y + cards->h);
+
+  m_->player_count = 2;
+  for (int i = 0; i < 4; ++i) Draw(1100.0f);
+  EXPECT_EQ(Child("dash_ctrl"), nullptr);
+  ASSERT_NE(Child("mcc0"), nullptr);
+}
+
 TEST_F(Dashboard, ArtSizes) {
   struct Case {
     int tw, th;
