@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "launcher/launcher_backend.h"
@@ -137,6 +138,27 @@ TEST_F(Saves, PasswordRow) {
   EXPECT_EQ(ReadFileText(text), "BX7Q\n");
   EXPECT_NE(ui_.Item("Edit"), nullptr);
   EXPECT_EQ(ui_.Item("##pwedit"), nullptr);
+
+  // A record file: a password the record cannot hold is not written and
+  // editing ends all the same; a good one is written and shown.
+  const std::string record = dir_ / "save.rec";
+  m_->password_record_path = record.c_str();
+  m_->password_label = "Stage code";
+  auto enter = [&](const std::string& typed) {
+    ASSERT_TRUE(Click("Edit"));
+    ASSERT_TRUE(Click("##pwedit"));
+    ui_.Key(ImGuiKey_End, [&] { Page(); });
+    for (int i = 0; i < 40; ++i) ui_.Key(ImGuiKey_Backspace, [&] { Page(); });  // clear the field
+    for (char c : typed) ImGui::GetIO().AddInputCharacter(c);
+    Draw();
+    ASSERT_TRUE(Click("Save"));
+  };
+  enter("1234-5678-9999");
+  EXPECT_FALSE(std::filesystem::exists(record));
+  EXPECT_NE(ui_.Item("Edit"), nullptr);
+  enter("1234-5678-1234");
+  EXPECT_TRUE(std::filesystem::exists(record));
+  EXPECT_NE(std::string(m_->password_text).find("1234"), std::string::npos) << m_->password_text;
 }
 
 class MemoryCards : public Saves {
