@@ -29,7 +29,11 @@ struct Driver {
   bool active;
   char text[256];
   SDL_JoystickID pads[8];  // the attached test pads
+  SDL_Joystick* pad_handles[8];
   int pad_count;
+  int held_pad;  // a button pressed one frame ago, released at the next step
+  int held_button;
+  bool holding;
 };
 
 Driver g_driver;
@@ -108,8 +112,10 @@ void RunPress(LauncherPlatform* p, const char* arg) {
   PushClick(p, (item->x + item->w / 2.0f) * ratio, (item->y + item->h / 2.0f) * ratio, SDL_BUTTON_LEFT);
 }
 
-// "N,BUTTON": a press and release of the gamepad button BUTTON (SDL's name,
-// "a", "start", "dpup", ...) on test pad N, through the event queue.
+// "N,BUTTON": a press of the gamepad button BUTTON (SDL's name, "a",
+// "start", "dpup", ...) on test pad N, released at the next step. The pad's
+// own state changes, so SDL queues the button events itself and Dear
+// ImGui's gamepad navigation sees the press.
 void RunPad(const char* args) {
   int n = -1;
   char name[32] = "";
@@ -122,14 +128,17 @@ void RunPad(const char* args) {
     fprintf(stderr, "[dbg] unknown pad button: %s\n", name);
     return;
   }
-  for (bool down : {true, false}) {
-    SDL_Event e{};
-    e.gbutton.type = down ? SDL_EVENT_GAMEPAD_BUTTON_DOWN : SDL_EVENT_GAMEPAD_BUTTON_UP;
-    e.gbutton.which = g_driver.pads[n];
-    e.gbutton.button = Uint8(button);
-    e.gbutton.down = down;
-    SDL_PushEvent(&e);
-  }
+  // The virtual pads' buttons are numbered as SDL's gamepad buttons.
+  SDL_SetJoystickVirtualButton(g_driver.pad_handles[n], int(button), true);
+  g_driver.held_pad = n;
+  g_driver.held_button = int(button);
+  g_driver.holding = true;
+}
+
+void ReleaseHeldPad() {
+  if (!g_driver.holding) return;
+  SDL_SetJoystickVirtualButton(g_driver.pad_handles[g_driver.held_pad], g_driver.held_button, false);
+  g_driver.holding = false;
 }
 
 // LNG_TEST_PADS=N (1..8): N virtual gamepads, "Cyclovane Test Pad 1" and up.
@@ -151,11 +160,14 @@ void AttachTestPads() {
     desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
     desc.name = names[i];
     const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
-    if (!id) {
+    SDL_Joystick* handle = id ? SDL_OpenJoystick(id) : nullptr;
+    if (!handle) {
       fprintf(stderr, "[dbg] test pad %d not attached: %s\n", i + 1, SDL_GetError());
+      if (id) SDL_DetachVirtualJoystick(id);
       break;
     }
-    g_driver.pads[g_driver.pad_count++] = id;
+    g_driver.pads[g_driver.pad_count] = id;
+    g_driver.pad_handles[g_driver.pad_count++] = handle;
   }
   fprintf(stderr, "[dbg] test pads: %d\n", g_driver.pad_count);
 }
@@ -255,13 +267,17 @@ void launcher_debug_init(void) {
 bool launcher_debug_active(void) { return g_driver.active; }
 
 void launcher_debug_reset(void) {
-  for (int i = 0; i < g_driver.pad_count; ++i) SDL_DetachVirtualJoystick(g_driver.pads[i]);
+  for (int i = 0; i < g_driver.pad_count; ++i) {
+    SDL_CloseJoystick(g_driver.pad_handles[i]);
+    SDL_DetachVirtualJoystick(g_driver.pads[i]);
+  }
   g_driver = Driver{};
   launcher_item_log_disable();
 }
 
 int launcher_debug_step(LauncherPlatform* p, LauncherModel* m) {
   Driver& d = g_driver;
+  ReleaseHeldPad();
   if (!d.active || !m || m->close_request != kCloseNone) return 0;
   if (d.wait > 0) {
     d.wait--;
@@ -278,6 +294,7 @@ int launcher_debug_step(LauncherPlatform* p, LauncherModel* m) {
 
 bool launcher_debug_step_pending(LauncherPlatform* p) {
   Driver& d = g_driver;
+  ReleaseHeldPad();
   if (!d.active) return false;
   if (d.wait > 0) {
     d.wait--;

@@ -5,14 +5,15 @@
 // rclick:X,Y (right button), press:LABEL or press:LABEL@N (a click on the
 // centre of the item so labelled in the last frame's item log: the last one
 // drawn, or the N-th from 0), pad:N,BUTTON (a press of an SDL
-// gamepad button on test pad N), key:NAME, text:TEXT, wait:N, shot:PATH and
+// gamepad button on test pad N, released at the next step), key:NAME, text:TEXT, wait:N, shot:PATH and
 // quit. When the script runs out (or says quit) the launcher closes. Without
 // the variable the driver stays inactive and the launcher behaves normally.
 //
 // Test switches read by `launcher_debug_init`: LNG_ITEM_LOG=PATH writes the
 // item log (launcher_item_log.h) to PATH; LNG_TEST_PADS=N attaches N SDL
-// virtual gamepads (1..8) that pad: commands press. Every mouse, key and pad
-// event the driver makes goes through SDL's event queue.
+// virtual gamepads (1..8) that pad: commands press (their state changes, so
+// SDL queues the pad events and Dear ImGui's navigation sees them). Every
+// mouse, key and pad event goes through SDL's event queue.
 #pragma once
 
 struct LauncherPlatform;

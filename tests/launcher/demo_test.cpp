@@ -341,6 +341,20 @@ TEST_F(LauncherDemo, TestPadChosenForPlayerOne) {
                        "\n\n[GamepadMap]\nDeadzone = 10\nEnableGamepad1 = true\n");
 }
 
+// Test-pad presses reach Dear ImGui's gamepad navigation: a lone "a" only
+// arms it (no focus yet), while two presses down and "a" reach PLAY.
+TEST_F(LauncherDemo, TestPadNavigates) {
+  DemoRun run = RunDemo(dir_, {"LNG_TEST_PADS=1", "LNG_SCRIPT=wait:3;pad:0,a;wait:3;quit"}, {rom_});
+  EXPECT_EQ(run.status, 1) << run.err;
+  run = RunDemo(dir_, {"LNG_TEST_PADS=1", "LNG_SCRIPT=wait:3;pad:0,dpdown;wait:3;pad:0,dpdown;wait:3;pad:0,a;wait:3;quit"},
+                {rom_});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("[demo] result 0 rom [" + rom_ + "]"), std::string::npos) << run.err;
+  run = RunDemo(dir_, {"LNG_TEST_PADS=1", "LNG_SCRIPT=pad:1,a;pad:0,nosuch;quit"}, {rom_});
+  EXPECT_NE(run.err.find("[dbg] bad pad command: 1,a\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("[dbg] unknown pad button: nosuch\n"), std::string::npos) << run.err;
+}
+
 // Browse in the built-in browser, a click on the ROM's row, "Use selected
 // file", then PLAY: the run plays that file and remembers it; a file that is
 // not the game leaves PLAY disabled.
