@@ -45,9 +45,13 @@ if(TARGET SDL3::SDL3 AND TARGET OpenGL::GL)
     SOURCES launcher_platform_sdl3.cpp launcher_gl.cpp
     PUBLIC_DEPS SDL3::SDL3 cyc_host_output
     DEPS stb)
+endif()
+if(TARGET cyc_launcher_platform AND TARGET cyc_imgui)
+  # The script driver finds click targets in the item log (item hooks built
+  # into cyc_imgui).
   cyclovane_library(launcher_debug
     SOURCES launcher_debug.cpp
-    PUBLIC_DEPS cyc_launcher_platform
+    PUBLIC_DEPS cyc_launcher_platform cyc_imgui
     DEPS stb)
 endif()
 # Start-up timing marks and the text lookup every page passes its strings
@@ -91,11 +95,15 @@ if(TARGET cyc_imgui)
   # eyebrow heading, left elision.
   cyclovane_library(launcher_widgets SOURCES launcher_widgets.cpp PUBLIC_DEPS cyc_launcher_theme cyc_launcher_i18n cyc_imgui)
 endif()
-if(TARGET cyc_launcher_widgets)
+if(TARGET cyc_launcher_widgets AND TARGET cyc_launcher_game AND TARGET cyc_launcher_pickers AND TARGET cyc_launcher_binds)
   # The panel registry and the panels' draw functions (titled stand-ins
-  # until their pages exist).
-  cyclovane_library(launcher_panels SOURCES launcher_panels.cpp launcher_panel_stubs.cpp
-    PUBLIC_DEPS cyc_launcher_model cyc_launcher_widgets cyc_launcher_i18n)
+  # until their pages exist), the dashboard with the game card, and the file
+  # pick requests with the built-in browser, the player cards, the save panel.
+  cyclovane_library(launcher_panels
+    SOURCES launcher_panels.cpp launcher_panel_stubs.cpp launcher_dashboard.cpp launcher_pick.cpp
+            launcher_builtin_picker.cpp launcher_player_cards.cpp launcher_save_rows.cpp
+    PUBLIC_DEPS cyc_launcher_model cyc_launcher_game cyc_launcher_pickers cyc_launcher_binds cyc_launcher_widgets
+                cyc_launcher_i18n)
 endif()
 if(TARGET cyc_launcher_emoji_text)
   # Font atlas and style for a display scale, asset paths, folder URLs.
@@ -103,24 +111,55 @@ if(TARGET cyc_launcher_emoji_text)
     PUBLIC_DEPS cyc_launcher_theme cyc_imgui SDL3::SDL3 DEPS cyc_launcher_emoji_text)
 endif()
 # The launcher's text fonts come from the system packages (scripts/deps.sh:
-# fonts-lato, fonts-noto-core), copied beside an executable at build time
-# under the names the launcher resolves (assets/fonts/). A font missing here
-# is left out; the launcher falls back to Dear ImGui's built-in font.
-function(cyclovane_launcher_fonts target)
-  set(_pairs
+# fonts-lato, fonts-noto-core, fonts-noto-cjk), copied beside an executable
+# at build time under the names the launcher resolves (assets/fonts/; the
+# Japanese font is the CJK collection, whose first face is Japanese). A font
+# missing here is left out; the launcher falls back to Dear ImGui's built-in
+# font. There is no monochrome emoji font: the colour-emoji font draws emoji.
+# The copy commands of the fonts into DIR, in the list OUT.
+function(cyclovane_launcher_font_commands dir out)
+  set(fonts
     "/usr/share/fonts/truetype/lato/Lato-Regular.ttf|LatoLatin-Regular.ttf"
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc|NotoSansJP-Subset.ttf"
     "/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf|NotoSansSymbols2-Regular.ttf")
-  foreach(pair IN LISTS _pairs)
+  set(commands COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}/assets/fonts")
+  foreach(pair IN LISTS fonts)
     string(REPLACE "|" ";" pair "${pair}")
     list(GET pair 0 from)
     list(GET pair 1 to)
     if(EXISTS "${from}")
-      add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E make_directory "$<TARGET_FILE_DIR:${target}>/assets/fonts"
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${from}" "$<TARGET_FILE_DIR:${target}>/assets/fonts/${to}")
+      list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different "${from}" "${dir}/assets/fonts/${to}")
     endif()
   endforeach()
+  set(${out} ${commands} PARENT_SCOPE)
 endfunction()
+function(cyclovane_launcher_fonts target)
+  cyclovane_launcher_font_commands("$<TARGET_FILE_DIR:${target}>" commands)
+  add_custom_command(TARGET ${target} POST_BUILD ${commands})
+endfunction()
+# The launcher's pictures (assets/img/: pad, brand mark, box-art stand-in,
+# cartridges, transfer pak, verdict icons, memory card) are drawn at build
+# time by launcher_art; cyclovane_launcher_assets puts them and the fonts
+# beside an executable.
+add_executable(launcher_art art/launcher_art.cpp)
+cyclovane_apply_common(launcher_art)
+function(cyclovane_launcher_assets target)
+  cyclovane_launcher_fonts(${target})
+  add_dependencies(${target} launcher_art)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory "$<TARGET_FILE_DIR:${target}>/assets/img"
+    COMMAND launcher_art "$<TARGET_FILE_DIR:${target}>/assets/img")
+endfunction()
+# The program (made in game/, before this folder) gets them through a target
+# of its own.
+if(TARGET cyclovane)
+  cyclovane_launcher_font_commands("$<TARGET_FILE_DIR:cyclovane>" _font_commands)
+  add_custom_target(cyclovane_launcher_assets ${_font_commands}
+    COMMAND ${CMAKE_COMMAND} -E make_directory "$<TARGET_FILE_DIR:cyclovane>/assets/img"
+    COMMAND launcher_art "$<TARGET_FILE_DIR:cyclovane>/assets/img"
+    COMMENT "Launcher pictures and fonts beside the program")
+  add_dependencies(cyclovane cyclovane_launcher_assets)
+endif()
 if(TARGET cyc_launcher_binds AND TARGET cyc_launcher_input)
   # Binding capture: the events an armed capture takes instead of Dear ImGui.
   cyclovane_library(launcher_capture SOURCES launcher_capture.cpp

@@ -27,6 +27,7 @@
 #include "launcher/launcher_fonts.h"
 #include "launcher/launcher_i18n.h"
 #include "launcher/launcher_input.h"
+#include "launcher/launcher_item_log.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_platform.h"
 #include "launcher/launcher_root.h"
@@ -35,11 +36,12 @@
 #include "launcher/recomp_emoji.h"
 #include "launcher/recomp_moderation.h"
 
-LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_wordmark;
-LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none, g_memcard, g_tpak;
+// g_boxart and the verdict icons belong to the dashboard
+// (launcher_dashboard.cpp), the pad pictures and g_pads to the player cards
+// (launcher_player_cards.cpp), g_memcard to the save panel
+// (launcher_save_rows.cpp).
+LauncherTexture g_brand, g_wordmark, g_tpak;
 LauncherTexture g_cart[5];
-LauncherGamepadInfo g_pads[8];
-int g_pad_count = 0;
 
 //-----------------------------------------------------------------------------
 // [SECTION] Textures
@@ -239,6 +241,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
                                 asset("assets/fonts/NotoSansSymbols2-Regular.ttf"),
                                 asset("assets/fonts/OpenMoji-black-glyf.ttf")};
   launcher_debug_init();
+  launcher_item_log_attach();
   recomp_moderation_load(asset("").c_str());
   const char* smoke = std::getenv("LNG_SMOKE_FRAMES");
   const int smoke_frames = smoke ? std::atoi(smoke) : 0;
@@ -285,6 +288,7 @@ int launcher_backend_run(LauncherPlatform* p, LauncherModel* m, const LauncherTh
     else
       draw_ui(m, *theme, float(p->ui_width));
     ImGui::Render();
+    launcher_item_log_end_frame();
 
     // Commit decisions: the background preparation may arm a job (not while
     // one is busy or the window closes); an armed job starts, and a window

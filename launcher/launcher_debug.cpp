@@ -12,6 +12,7 @@
 #include <new>
 
 #include "host/gl_loader.h"
+#include "launcher/launcher_item_log.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_platform.h"
 
@@ -27,6 +28,12 @@ struct Driver {
   int wait;
   bool active;
   char text[256];
+  SDL_JoystickID pads[8];  // the attached test pads
+  SDL_Joystick* pad_handles[8];
+  int pad_count;
+  int held_pad;  // a button pressed one frame ago, released at the next step
+  int held_button;
+  bool holding;
 };
 
 Driver g_driver;
@@ -56,9 +63,7 @@ void RunView(LauncherModel* m, const char* name) {
   }
 }
 
-void RunClick(LauncherPlatform* p, const char* args) {
-  float x = 0, y = 0;
-  if (sscanf(args, "%f,%f", &x, &y) != 2 || !p || !p->window) return;
+void PushClick(LauncherPlatform* p, float x, float y, Uint8 button) {
   SDL_WarpMouseInWindow(p->window, x, y);
   SDL_Event e{};
   e.motion.type = SDL_EVENT_MOUSE_MOTION;
@@ -70,13 +75,101 @@ void RunClick(LauncherPlatform* p, const char* args) {
     e = SDL_Event{};
     e.button.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
     e.button.windowID = WindowId(p);
-    e.button.button = SDL_BUTTON_LEFT;
+    e.button.button = button;
     e.button.down = down;
     e.button.clicks = 1;
     e.button.x = x;
     e.button.y = y;
     SDL_PushEvent(&e);
   }
+}
+
+void RunClick(LauncherPlatform* p, const char* args, Uint8 button) {
+  float x = 0, y = 0;
+  if (sscanf(args, "%f,%f", &x, &y) != 2 || !p || !p->window) return;
+  PushClick(p, x, y, button);
+}
+
+// A click on the centre of the item labelled `label` in the last frame's
+// item log (logical units to window units); "LABEL@N" takes the N-th such
+// item in drawing order (0 first), else the last one drawn.
+void RunPress(LauncherPlatform* p, const char* arg) {
+  char label[256];
+  snprintf(label, sizeof label, "%s", arg);
+  char* at = strrchr(label, '@');
+  int nth = -1;
+  if (at && at[1] && strspn(at + 1, "0123456789") == strlen(at + 1)) {
+    nth = atoi(at + 1);
+    *at = 0;
+  }
+  const LauncherLoggedItem* item = nth < 0 ? launcher_item_log_find(label) : launcher_item_log_find_nth(label, nth);
+  if (!item) {
+    fprintf(stderr, "[dbg] no item: %s\n", label);
+    return;
+  }
+  if (!p || !p->window) return;
+  const float ratio = p->pixel_ratio > 0.0f ? p->pixel_ratio : 1.0f;
+  PushClick(p, (item->x + item->w / 2.0f) * ratio, (item->y + item->h / 2.0f) * ratio, SDL_BUTTON_LEFT);
+}
+
+// "N,BUTTON": a press of the gamepad button BUTTON (SDL's name, "a",
+// "start", "dpup", ...) on test pad N, released at the next step. The pad's
+// own state changes, so SDL queues the button events itself and Dear
+// ImGui's gamepad navigation sees the press.
+void RunPad(const char* args) {
+  int n = -1;
+  char name[32] = "";
+  if (sscanf(args, "%d,%31s", &n, name) != 2 || n < 0 || n >= g_driver.pad_count) {
+    fprintf(stderr, "[dbg] bad pad command: %s\n", args);
+    return;
+  }
+  const SDL_GamepadButton button = SDL_GetGamepadButtonFromString(name);
+  if (button == SDL_GAMEPAD_BUTTON_INVALID) {
+    fprintf(stderr, "[dbg] unknown pad button: %s\n", name);
+    return;
+  }
+  // The virtual pads' buttons are numbered as SDL's gamepad buttons.
+  SDL_SetJoystickVirtualButton(g_driver.pad_handles[n], int(button), true);
+  g_driver.held_pad = n;
+  g_driver.held_button = int(button);
+  g_driver.holding = true;
+}
+
+void ReleaseHeldPad() {
+  if (!g_driver.holding) return;
+  SDL_SetJoystickVirtualButton(g_driver.pad_handles[g_driver.held_pad], g_driver.held_button, false);
+  g_driver.holding = false;
+}
+
+// LNG_TEST_PADS=N (1..8): N virtual gamepads, "Cyclovane Test Pad 1" and up.
+void AttachTestPads() {
+  const char* env = getenv("LNG_TEST_PADS");
+  const int want = env ? std::clamp(atoi(env), 0, 8) : 0;
+  if (want <= 0) return;
+  if (!SDL_InitSubSystem(SDL_INIT_GAMEPAD)) {
+    fprintf(stderr, "[dbg] test pads unavailable: %s\n", SDL_GetError());
+    return;
+  }
+  static char names[8][32];
+  for (int i = 0; i < want; ++i) {
+    snprintf(names[i], sizeof names[i], "Cyclovane Test Pad %d", i + 1);
+    SDL_VirtualJoystickDesc desc;
+    SDL_INIT_INTERFACE(&desc);
+    desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+    desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
+    desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
+    desc.name = names[i];
+    const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+    SDL_Joystick* handle = id ? SDL_OpenJoystick(id) : nullptr;
+    if (!handle) {
+      fprintf(stderr, "[dbg] test pad %d not attached: %s\n", i + 1, SDL_GetError());
+      if (id) SDL_DetachVirtualJoystick(id);
+      break;
+    }
+    g_driver.pads[g_driver.pad_count] = id;
+    g_driver.pad_handles[g_driver.pad_count++] = handle;
+  }
+  fprintf(stderr, "[dbg] test pads: %d\n", g_driver.pad_count);
 }
 
 void RunKey(LauncherPlatform* p, const char* name) {
@@ -128,7 +221,13 @@ void Run(LauncherPlatform* p, LauncherModel* m, const char* cmd) {
   } else if (StartsWith(cmd, "size:")) {
     RunSize(p, cmd + 5);
   } else if (StartsWith(cmd, "click:")) {
-    RunClick(p, cmd + 6);
+    RunClick(p, cmd + 6, SDL_BUTTON_LEFT);
+  } else if (StartsWith(cmd, "rclick:")) {
+    RunClick(p, cmd + 7, SDL_BUTTON_RIGHT);
+  } else if (StartsWith(cmd, "press:")) {
+    RunPress(p, cmd + 6);
+  } else if (StartsWith(cmd, "pad:")) {
+    RunPad(cmd + 4);
   } else if (StartsWith(cmd, "key:")) {
     RunKey(p, cmd + 4);
   } else if (StartsWith(cmd, "text:")) {
@@ -145,9 +244,13 @@ void Run(LauncherPlatform* p, LauncherModel* m, const char* cmd) {
 }  // namespace
 
 void launcher_debug_init(void) {
+  const char* log = getenv("LNG_ITEM_LOG");
+  if (log && *log) launcher_item_log_enable(log);
+  AttachTestPads();
   const char* env = getenv("LNG_SCRIPT");
   if (!env || !*env) return;
   Driver& d = g_driver;
+  if (strstr(env, "press:") && !launcher_item_log_enabled()) launcher_item_log_enable(nullptr);
   snprintf(d.script, sizeof d.script, "%s", env);
   d.count = 0;
   for (char* piece = d.script; piece && d.count < kMaxCommands;) {
@@ -163,10 +266,18 @@ void launcher_debug_init(void) {
 
 bool launcher_debug_active(void) { return g_driver.active; }
 
-void launcher_debug_reset(void) { g_driver = Driver{}; }
+void launcher_debug_reset(void) {
+  for (int i = 0; i < g_driver.pad_count; ++i) {
+    SDL_CloseJoystick(g_driver.pad_handles[i]);
+    SDL_DetachVirtualJoystick(g_driver.pads[i]);
+  }
+  g_driver = Driver{};
+  launcher_item_log_disable();
+}
 
 int launcher_debug_step(LauncherPlatform* p, LauncherModel* m) {
   Driver& d = g_driver;
+  ReleaseHeldPad();
   if (!d.active || !m || m->close_request != kCloseNone) return 0;
   if (d.wait > 0) {
     d.wait--;
@@ -183,6 +294,7 @@ int launcher_debug_step(LauncherPlatform* p, LauncherModel* m) {
 
 bool launcher_debug_step_pending(LauncherPlatform* p) {
   Driver& d = g_driver;
+  ReleaseHeldPad();
   if (!d.active) return false;
   if (d.wait > 0) {
     d.wait--;

@@ -1,6 +1,6 @@
 // The pages whose views are not built yet: each shows its heading, and the
-// dashboard and settings pages the registry panels their profile lists (the
-// panels are stand-ins too). The mods pages show the last mod status.
+// settings page the registry panels its profile lists (the panels are
+// stand-ins too). The mods pages show the last mod status.
 #include <imgui.h>
 
 #include "launcher/launcher_i18n.h"
@@ -31,10 +31,6 @@ void mod_status_line(const LauncherModel* m, const LauncherTheme& theme) {
 
 }  // namespace
 
-void draw_dashboard(LauncherModel* m, const LauncherTheme& theme, float) {
-  if (m && m->profile) listed_panels(m, theme, m->profile->dashboard_panels, 0);
-}
-
 void draw_settings(LauncherModel* m, const LauncherTheme& theme) {
   titled("SETTINGS");
   if (m && m->profile) listed_panels(m, theme, m->profile->settings_panels, 1);
@@ -52,6 +48,3 @@ void draw_mod_packages(LauncherModel* m, const LauncherTheme& theme) {
   titled("MOD PACKAGES");
   if (m) mod_status_line(m, theme);
 }
-
-bool builtin_picker_wants_modal() { return false; }
-void draw_builtin_rom_picker_contents(LauncherModel*, const LauncherTheme&, bool) { titled("SELECT FILE"); }

@@ -21,7 +21,7 @@ log() { echo "[deps] $*" >&2; }
 
 # ---------------------------------------------------------------- apt packages
 PKGS=(cmake ninja-build pkg-config ccache g++ libgtest-dev libgmock-dev
-  libbenchmark-dev libfreetype-dev fonts-noto-color-emoji fonts-lato fonts-noto-core libstb-dev libpng-dev zlib1g-dev xvfb xauth
+  libbenchmark-dev libfreetype-dev fonts-noto-color-emoji fonts-lato fonts-noto-core fonts-noto-cjk libstb-dev libpng-dev zlib1g-dev xvfb xauth
   libgl1-mesa-dri libgl-dev libegl-dev libgles-dev cc65 nlohmann-json3-dev
   dpkg-dev xz-utils curl ca-certificates
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev

@@ -3,6 +3,7 @@
 // the start-up marks, the in-game commit) with a fake mod provider.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -273,6 +274,200 @@ TEST_F(LauncherDemo, PlayEndToEnd) {
   std::string after = before;
   after.replace(after.find("SkipLauncher = 0"), 16, "SkipLauncher = 1");
   EXPECT_EQ(ReadFileText(config), after);
+}
+
+// The item log's last block: "ID\tLABEL\tX\tY\tW\tH\tDISABLED\tCHECKED" lines.
+struct LoggedItem {
+  std::string label;
+  float x = 0, y = 0, w = 0, h = 0;
+  bool disabled = false;
+};
+std::vector<std::vector<LoggedItem>> ItemLogFrames(const std::string& path) {
+  std::vector<std::vector<LoggedItem>> frames;
+  std::istringstream in(ReadFileText(path));
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("frame ", 0) == 0) {
+      frames.emplace_back();
+      continue;
+    }
+    if (frames.empty()) continue;
+    std::vector<std::string> f;
+    std::istringstream cols(line);
+    for (std::string c; std::getline(cols, c, '\t');) f.push_back(c);
+    if (f.size() != 8) continue;
+    frames.back().push_back({f[1], std::stof(f[2]), std::stof(f[3]), std::stof(f[4]), std::stof(f[5]), f[6] == "1"});
+  }
+  return frames;
+}
+const LoggedItem* Find(const std::vector<LoggedItem>& frame, const std::string& label) {
+  for (const LoggedItem& i : frame)
+    if (i.label == label) return &i;
+  return nullptr;
+}
+
+// A virtual pad chosen for player 1 through the item log's click targets:
+// player 2's list shows it disabled, and config.ini changes by player 1's
+// source rows only.
+TEST_F(LauncherDemo, TestPadChosenForPlayerOne) {
+  const std::string config = dir_ + "/config.ini";
+  const std::string before = "[General]\nSkipLauncher = 0\n\n[Controller]\nSourceP1 = 1\nGuidP1 = \n\n"
+                             "[GamepadMap]\nDeadzone = 10\nEnableGamepad1 = false\n";
+  WriteFileText(config, before);
+  const std::string script =
+      "wait:4;press:##src@0;wait:4;press:Cyclovane Test Pad 1;wait:4;press:##src@1;wait:4;rclick:5,5;wait:2;quit";
+  DemoRun run = RunDemo(dir_, {"LNG_SCRIPT=" + script, "LNG_ITEM_LOG=items.log", "LNG_TEST_PADS=1"},
+                        {rom_, "--config=" + config});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("[dbg] test pads: 1\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+
+  const auto frames = ItemLogFrames(dir_ + "/items.log");
+  ASSERT_FALSE(frames.empty());
+  std::vector<const LoggedItem*> rows;
+  for (const auto& frame : frames)
+    for (const LoggedItem& i : frame)
+      if (i.label == "Cyclovane Test Pad 1") rows.push_back(&i);
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_FALSE(rows.front()->disabled);  // player 1's list
+  EXPECT_TRUE(rows.back()->disabled);    // player 2's list, after the choice
+
+  const std::string after = ReadFileText(config);
+  std::istringstream lines(after);
+  std::string guid;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("GuidP1 = ", 0) == 0) guid = line.substr(9);
+  EXPECT_EQ(guid.size(), 32u) << after;
+  EXPECT_EQ(after, "[General]\nSkipLauncher = 0\n\n[Controller]\nSourceP1 = 2\nGuidP1 = " + guid +
+                       "\n\n[GamepadMap]\nDeadzone = 10\nEnableGamepad1 = true\n");
+}
+
+// Test-pad presses reach Dear ImGui's gamepad navigation: a lone "a" only
+// arms it (no focus yet), while two presses down and "a" reach PLAY.
+TEST_F(LauncherDemo, TestPadNavigates) {
+  DemoRun run = RunDemo(dir_, {"LNG_TEST_PADS=1", "LNG_SCRIPT=wait:3;pad:0,a;wait:3;quit"}, {rom_});
+  EXPECT_EQ(run.status, 1) << run.err;
+  run = RunDemo(dir_, {"LNG_TEST_PADS=1", "LNG_SCRIPT=wait:3;pad:0,dpdown;wait:3;pad:0,dpdown;wait:3;pad:0,a;wait:3;quit"},
+                {rom_});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("[demo] result 0 rom [" + rom_ + "]"), std::string::npos) << run.err;
+  run = RunDemo(dir_, {"LNG_TEST_PADS=1", "LNG_SCRIPT=pad:1,a;pad:0,nosuch;quit"}, {rom_});
+  EXPECT_NE(run.err.find("[dbg] bad pad command: 1,a\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("[dbg] unknown pad button: nosuch\n"), std::string::npos) << run.err;
+}
+
+// Browse in the built-in browser, a click on the ROM's row, "Use selected
+// file", then PLAY: the run plays that file and remembers it; a file that is
+// not the game leaves PLAY disabled.
+TEST_F(LauncherDemo, BrowseThenPlay) {
+  const std::string other = dir_ + "/other.sfc";
+  WriteFileText(other, std::string(0x8000, 'o'));
+  const std::string script =
+      "wait:4;press:Browse For ROM;wait:4;press:other.sfc;wait:3;press:Use selected file;wait:4;"
+      "press:Browse For ROM;wait:4;press:game.sfc;wait:3;press:Use selected file;wait:4;press:##play;wait:1000";
+  DemoRun run = RunDemo(dir_, {"LNG_SCRIPT=" + script, "HOLVEK_BUILTIN_FILE_PICKER=1", "LNG_ITEM_LOG=items.log"},
+                        {rom_});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  const std::string absolute = std::filesystem::canonical(rom_).string();
+  EXPECT_NE(run.err.find("[demo] result 0 rom [" + absolute + "]"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFileText(dir_ + "/rom.cfg"), absolute + "\n");
+  EXPECT_EQ(ReadFileText(bin_ + "/rom.cfg"), absolute + "\n");
+
+  // While other.sfc was the game file, PLAY was disabled.
+  bool other_disabled = false;
+  for (const auto& frame : ItemLogFrames(dir_ + "/items.log")) {
+    const LoggedItem* play = Find(frame, "##play");
+    if (play && play->disabled) other_disabled = true;
+  }
+  EXPECT_TRUE(other_disabled);
+}
+
+// The pictures and fonts are built beside the program: a start from a copy
+// of the build folder logs nothing missing but the optional flag sheet, and
+// its dashboard shows the box art (not the drawn cartridge) and player cards
+// with the pad picture.
+TEST_F(LauncherDemo, ShippedPicturesAndFonts) {
+  for (const char* name : {"pad.tga", "brand_mark.tga", "boxart.tga", "cart_empty.tga", "cart_red.tga", "cart_blue.tga",
+                           "cart_yellow.tga", "cart_green.tga", "tpak_empty.tga", "verdict_ok.tga", "verdict_warn.tga",
+                           "verdict_bad.tga", "verdict_none.tga", "memcard.tga"}) {
+    int w = 0, h = 0, comp = 0;
+    EXPECT_TRUE(stbi_info((bin_ + "/assets/img/" + name).c_str(), &w, &h, &comp)) << name;
+    EXPECT_EQ(comp, 4) << name;
+  }
+  for (const char* name : {"LatoLatin-Regular.ttf", "NotoSansJP-Subset.ttf", "NotoSansSymbols2-Regular.ttf"})
+    EXPECT_TRUE(std::filesystem::file_size(bin_ + "/assets/fonts/" + name) > 10000) << name;
+
+  DemoRun run = RunDemo(dir_, {"LNG_SCRIPT=wait:4;shot:dash.png;quit", "LNG_ITEM_LOG=items.log"}, {rom_});
+  ASSERT_EQ(run.status, 1) << run.err;
+  std::istringstream lines(run.err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("[hvk] ", 0) != 0) continue;
+    const bool known = line.rfind("[hvk] no flag sheet at assets/img/flags.png", 0) == 0 ||
+                       line.rfind("[hvk] color emoji backend: ", 0) == 0;
+    EXPECT_TRUE(known) << line;
+  }
+  const auto frames = ItemLogFrames(dir_ + "/items.log");
+  ASSERT_FALSE(frames.empty());
+  const LoggedItem* art = Find(frames.back(), "##boxart");
+  ASSERT_NE(art, nullptr);
+  EXPECT_EQ(Find(frames.back(), "##cartridge"), nullptr);
+  EXPECT_FLOAT_EQ(art->h, 368.0f);
+  EXPECT_NEAR(art->w, 368.0f * 300.0f / 420.0f, 0.01f);
+
+  // The art's rectangle in the shot holds a picture, not one fill colour.
+  const Shot shot = LoadShot(dir_ + "/dash.png");
+  ASSERT_EQ(shot.w, 1100);
+  std::vector<int> seen;
+  for (int y = int(art->y) + 4; y < int(art->y + art->h) - 4; y += 7)
+    for (int x = int(art->x) + 4; x < int(art->x + art->w) - 4; x += 7) {
+      const stbi_uc* p = &shot.rgb[3 * (size_t(y) * size_t(shot.w) + size_t(x))];
+      const int rgb = (p[0] << 16) | (p[1] << 8) | p[2];
+      if (std::find(seen.begin(), seen.end(), rgb) == seen.end()) seen.push_back(rgb);
+    }
+  EXPECT_GT(seen.size(), 40u);
+}
+
+// Picks the demo starts, against fake dialog programs on a PATH of their own:
+// a failing dialog hands the same pick to the built-in browser and the card
+// offers its "(built-in)" button; a cancel reaches the handler once with
+// null; an answer that does not fit is refused, never cut.
+TEST_F(LauncherDemo, PicksWithFakeDialogs) {
+  const std::string fakes = root_ / "fakes";
+  std::filesystem::create_directories(fakes);
+  auto install = [&](const std::string& body) {
+    WriteFileText(fakes + "/zenity", "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(fakes + "/zenity", std::filesystem::perms::owner_all);
+  };
+  const std::string path = "PATH=" + fakes;
+
+  install("echo 'cannot open display' >&2; exit 5");
+  DemoRun run = RunDemo(dir_, {path, "LNG_ITEM_LOG=items.log", "LNG_SCRIPT=wait:4;press:Cancel;wait:4;quit"},
+                        {rom_, "--pick=open"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(Count(run.err, "[demo] picked (null)\n"), 1u) << run.err;
+  EXPECT_NE(run.err.find("[launcher] file picker: zenity exited 5"), std::string::npos) << run.err;
+  auto frames = ItemLogFrames(dir_ + "/items.log");
+  ASSERT_FALSE(frames.empty());
+  bool browser = false;
+  for (const auto& frame : frames) browser |= Find(frame, "Use selected file") != nullptr;
+  EXPECT_TRUE(browser);
+  EXPECT_NE(Find(frames.back(), "Browse For ROM (built-in)"), nullptr);
+  EXPECT_EQ(Find(frames.back(), "Use selected file"), nullptr);
+
+  install("exit 1");
+  run = RunDemo(dir_, {path, "LNG_SCRIPT=wait:2;quit"}, {rom_, "--pick=save"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(Count(run.err, "[demo] picked (null)\n"), 1u) << run.err;
+
+  install("printf '/%0600d\\n' 0");
+  run = RunDemo(dir_, {path, "LNG_SCRIPT=wait:2;quit"}, {rom_, "--pick=save"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(Count(run.err, "[demo] picked (null)\n"), 1u) << run.err;
+  EXPECT_NE(run.err.find("[hvk] file picker: path too long, ignored\n"), std::string::npos) << run.err;
+
+  install("echo /games/picked.sfc");
+  run = RunDemo(dir_, {path, "LNG_SCRIPT=wait:2;quit"}, {rom_, "--pick=open"});
+  EXPECT_NE(run.err.find("[demo] picked [/games/picked.sfc]\n"), std::string::npos) << run.err;
 }
 
 TEST_F(LauncherDemo, BadCommandLine) {

@@ -1,5 +1,6 @@
 // launcher_demo ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game]
-// [--config=PATH]: one launcher run as the desktop host starts it.
+// [--config=PATH] [--pick=open|save|folder]: one launcher run as the desktop
+// host starts it.
 //
 // Fills a SNES `LauncherConfig` as the desktop host does (title, platform
 // "SUPER NINTENDO", the identity of the given ROM file, the configuration
@@ -9,7 +10,10 @@
 // provider is none, a fake whose `commit` prints "[demo] commit <path>" on
 // standard error and succeeds ("fake") or fails with "demo commit refused"
 // ("fail"), or the mod runtime's own table over an empty mods folder
-// ("real"). `--in-game` opens it as the in-game launcher. The exit status is
+// ("real"). `--in-game` opens it as the in-game launcher. `--pick` starts a
+// pick of that kind before the window opens (a desktop dialog answers at
+// once, the built-in browser shows in the window); its handler prints
+// "[demo] picked [PATH]" or "[demo] picked (null)" on standard error. The exit status is
 // the run's result: 0 play, 1 quit, 2 no window, 3 play another program;
 // 4 for a bad command line or an unreadable ROM. LNG_SCRIPT drives the run.
 #include <cstdint>
@@ -21,12 +25,14 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "base/crc32.h"
 #include "base/sha256.h"
 #include "launcher/launcher_config.h"
 #include "launcher/launcher_ng_capi.h"
+#include "launcher/launcher_pick.h"
 #include "launcher/launcher_settings.h"
 #include "mods/mod_runtime.h"
 #include "mods/recomp_launcher_mods.h"
@@ -57,9 +63,11 @@ int main(int argc, char** argv) {
   const char* size_arg = nullptr;
   std::string mods = "none";
   bool in_game = false;
-  std::string config_arg;
+  std::string config_arg, pick;
   for (int i = 1; i < argc; ++i) {
-    if (strncmp(argv[i], "--mods=", 7) == 0)
+    if (strncmp(argv[i], "--pick=", 7) == 0)
+      pick = argv[i] + 7;
+    else if (strncmp(argv[i], "--mods=", 7) == 0)
       mods = argv[i] + 7;
     else if (strncmp(argv[i], "--config=", 9) == 0)
       config_arg = argv[i] + 9;
@@ -70,8 +78,11 @@ int main(int argc, char** argv) {
     else
       size_arg = argv[i];
   }
-  if (!rom_arg || (mods != "none" && mods != "fake" && mods != "fail" && mods != "real")) {
-    fprintf(stderr, "usage: %s ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game] [--config=PATH]\n",
+  const bool pick_ok = pick.empty() || pick == "open" || pick == "save" || pick == "folder";
+  if (!rom_arg || !pick_ok || (mods != "none" && mods != "fake" && mods != "fail" && mods != "real")) {
+    fprintf(stderr,
+            "usage: %s ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game] [--config=PATH] "
+            "[--pick=open|save|folder]\n",
             argv[0]);
     return kBadUse;
   }
@@ -138,6 +149,19 @@ int main(int argc, char** argv) {
     char size_path[1024];
     if (launcher_window_size_path(config_path.c_str(), size_path, sizeof size_path))
       launcher_window_size_write(size_path, width, height);
+  }
+
+  if (!pick.empty()) {
+    PickRequest r;
+    r.kind = pick == "save" ? PickKind::SaveFile : pick == "folder" ? PickKind::Folder : PickKind::OpenFile;
+    r.title = "Demo pick";
+    r.on_done = [](const char* path) {
+      if (path)
+        fprintf(stderr, "[demo] picked [%s]\n", path);
+      else
+        fprintf(stderr, "[demo] picked (null)\n");
+    };
+    ui_pick(nullptr, std::move(r));
   }
 
   auto settings = std::make_unique<LauncherSettings>();

@@ -1,0 +1,216 @@
+// The player cards drawn headless: how many per row, the pad picture's size,
+// the pad-mode buttons, the source list with connected, remembered and taken
+// pads, and player 1's online seat in the card title.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "launcher/launcher_backend.h"
+#include "launcher/launcher_model.h"
+#include "launcher/launcher_panels.h"
+#include "launcher/launcher_player_cards.h"
+#include "tests/launcher/model_fixture.h"
+#include "tests/launcher/ui_harness.h"
+
+namespace {
+
+const LauncherLoggedItem* Child(const char* name) {
+  const std::string piece = std::string("/") + name + "_";
+  for (const auto& item : launcher_item_log_last_frame())
+    if (item.label.find(piece) != std::string::npos) return &item;
+  return nullptr;
+}
+
+class PlayerCards : public ::testing::Test {
+ protected:
+  void SetUp() override { g_pad_count = 0; }
+  void TearDown() override {
+    g_pad_count = 0;
+    g_pad = LauncherTexture{};
+  }
+  void Draw(float width = 1100.0f) {
+    ui_.size.x = width;
+    ui_.Frame([&] { panel_controller_draw(m_.get(), ui_.theme); });
+  }
+  // A few frames: nested auto-sized regions settle one level per frame.
+  void Settle(float width = 1100.0f) {
+    for (int i = 0; i < 4; ++i) Draw(width);
+  }
+  void Connect(int index, uint32_t instance, const char* name, const char* guid) {
+    g_pads[index] = LauncherGamepadInfo{};
+    g_pads[index].instance_id = instance;
+    std::snprintf(g_pads[index].name, sizeof g_pads[index].name, "%s", name);
+    std::snprintf(g_pads[index].guid, sizeof g_pads[index].guid, "%s", guid);
+    g_pad_count = std::max(g_pad_count, index + 1);
+  }
+  // Opens player p's source combo and returns the frame's rows.
+  void OpenSources(int p) {
+    const auto& items = launcher_item_log_last_frame();
+    int seen = 0;
+    for (const auto& item : items)
+      if (item.label == "##src" && seen++ == p) {
+        ImGui::GetIO().AddMousePosEvent(item.x + item.w / 2, item.y + item.h / 2);
+        Draw();
+        ImGui::GetIO().AddMouseButtonEvent(0, true);
+        Draw();
+        ImGui::GetIO().AddMouseButtonEvent(0, false);
+        Settle();
+        return;
+      }
+    FAIL() << "no source combo for player " << p;
+  }
+
+  UiHarness ui_;
+  std::unique_ptr<LauncherModel> m_ = MakeModel();
+};
+
+TEST_F(PlayerCards, Grid) {
+  struct Case {
+    float avail;
+    int players, columns;
+    float width;
+  } cases[] = {{616, 2, 2, 300}, {615, 2, 1, 615}, {1000, 8, 3, (1000 - 32) / 3.0f}, {900, 1, 1, 900}, {0.5f, 2, 1, 0.5f}};
+  for (const Case& c : cases) {
+    const PlayerCardGrid g = player_card_grid(c.avail, c.players, 16.0f);
+    EXPECT_EQ(g.columns, c.columns) << c.avail;
+    EXPECT_FLOAT_EQ(g.card_width, c.width) << c.avail;
+  }
+  const PadPictureSize s = player_pad_picture_size(240, 120);
+  EXPECT_FLOAT_EQ(s.w, 120.0f);
+  EXPECT_FLOAT_EQ(s.h, 60.0f);
+  EXPECT_FLOAT_EQ(player_pad_picture_size(100, 200).h, 78.0f);
+
+  // Three players in two columns: the third starts a row below the first.
+  m_->player_count = 3;
+  m_->max_players = 3;
+  const float pad = ImGui::GetStyle().WindowPadding.x;
+  Settle(616.0f + 2 * pad);
+  const LauncherLoggedItem *a = Child("pc0"), *b = Child("pc1"), *c = Child("pc2");
+  ASSERT_TRUE(a && b && c);
+  EXPECT_FLOAT_EQ(a->w, 300.0f);
+  EXPECT_FLOAT_EQ(b->x, a->x + 316.0f);
+  EXPECT_FLOAT_EQ(b->y, a->y);
+  EXPECT_FLOAT_EQ(c->x, a->x);
+  EXPECT_GE(c->y, a->y + a->h + 16.0f);
+}
+
+TEST_F(PlayerCards, PadModesAndIndicator) {
+  m_->pad_modes_used = 1;
+  m_->per_player_pad_modes = 1;
+  m_->settings.player_source[0] = 1;
+  m_->settings.pad_mode[0] = 2;
+  Settle();
+  const LauncherLoggedItem* analog = ui_.Item("Analog");  // player 2's card comes last
+  ASSERT_NE(analog, nullptr);
+  bool first_disabled = false;
+  for (const auto& item : launcher_item_log_last_frame())
+    if (item.label == "Analog") {
+      first_disabled = item.disabled;
+      break;
+    }
+  EXPECT_TRUE(first_disabled);  // the keyboard has no analog mode
+  EXPECT_FALSE(analog->disabled);
+  ASSERT_TRUE(ui_.Click("Analog", [&] { panel_controller_draw(m_.get(), ui_.theme); }));
+  EXPECT_EQ(m_->settings.pad_mode[1], 1);
+
+  m_->hide_player_cards = 1;
+  Draw();
+  EXPECT_EQ(Child("pc0"), nullptr);
+}
+
+// A connected pad chosen for player 1 is listed but disabled for player 2; a
+// remembered pad that is unplugged reads "(disconnected)".
+TEST_F(PlayerCards, SourcesOfferEachPadOnce) {
+  Connect(0, 7, "Arcade Stick", "03000000aaaa");
+  Connect(1, 9, "Gamepad", "03000000bbbb");
+  Settle();
+  OpenSources(0);
+  ASSERT_NE(ui_.Item("Arcade Stick"), nullptr);
+  ASSERT_NE(ui_.Item("Controller"), nullptr);
+  ASSERT_TRUE(ui_.Click("Arcade Stick", [&] { panel_controller_draw(m_.get(), ui_.theme); }));
+  EXPECT_EQ(m_->settings.player_source[0], 2);
+  EXPECT_STREQ(m_->settings.pad_guid[0], "03000000aaaa");
+  EXPECT_EQ(m_->pad_instance[0], 7);
+
+  Draw();
+  OpenSources(1);
+  const LauncherLoggedItem* taken = ui_.Item("Arcade Stick");
+  ASSERT_NE(taken, nullptr);
+  EXPECT_TRUE(taken->disabled);
+  EXPECT_FALSE(ui_.Item("Controller")->disabled);
+  ImGui::GetIO().AddKeyEvent(ImGuiKey_Escape, true);
+  Draw();
+  ImGui::GetIO().AddKeyEvent(ImGuiKey_Escape, false);
+  Draw();
+
+  g_pad_count = 0;  // unplugged
+  Draw();
+  OpenSources(0);
+  EXPECT_NE(ui_.Item("Arcade Stick (disconnected)"), nullptr);
+  g_pad_count = 0;
+  m_->settings.player_source[0] = 1;
+  Draw();
+  ImGui::GetIO().AddKeyEvent(ImGuiKey_Escape, true);
+  Draw();
+  ImGui::GetIO().AddKeyEvent(ImGuiKey_Escape, false);
+  Draw();
+  OpenSources(0);
+  const LauncherLoggedItem* none = ui_.Item("(no gamepad connected)");
+  ASSERT_NE(none, nullptr);
+  EXPECT_TRUE(none->disabled);
+}
+
+struct Seats {
+  bool session_ok = false;
+  RecompLauncherCNetplaySession session{};
+  std::vector<std::pair<int, std::string>> seats;
+  std::string default_name = "Ana";
+};
+
+TEST_F(PlayerCards, NetplaySeat) {
+  Seats s;
+  RecompLauncherCNetplayCallbacks cb{};
+  m_->netplay = &cb;
+  EXPECT_EQ(player_card_seat(m_.get()), 1);  // no user pointer
+  cb.user = &s;
+  cb.session = [](void* u, RecompLauncherCNetplaySession* out) -> RecompLauncherCBool {
+    auto* f = static_cast<Seats*>(u);
+    *out = f->session;
+    return f->session_ok;
+  };
+  cb.default_player_name = [](void* u) { return static_cast<Seats*>(u)->default_name.c_str(); };
+  cb.seat_count = [](void* u) { return int32_t(static_cast<Seats*>(u)->seats.size()); };
+  cb.seat_get = [](void* u, int32_t i, RecompLauncherCNetplaySeat* out) -> RecompLauncherCBool {
+    auto* f = static_cast<Seats*>(u);
+    out->seat = f->seats[size_t(i)].first;
+    std::snprintf(out->name, sizeof out->name, "%s", f->seats[size_t(i)].second.c_str());
+    return 1;
+  };
+  struct Case {
+    bool ok;
+    int active, slot;
+    std::vector<std::pair<int, std::string>> seats;
+    const char* own;
+    int seat;
+  } cases[] = {
+      {true, 1, 2, {}, "", 3},                            // the settled session's seat
+      {true, 0, 2, {{0, "Bo"}, {1, "Ana"}}, "", 2},        // inactive: the default name's seat
+      {false, 1, 2, {{0, "Bo"}, {-1, "Ana"}}, "", 2},      // a negative index counts by position
+      {true, 1, -1, {{4, "Cy"}, {0, "Ana"}}, "Cy", 5},     // the model's own name first
+      {true, 1, -1, {{0, "Bo"}}, "", 1},                  // nobody matches
+  };
+  for (const Case& c : cases) {
+    s.session_ok = c.ok;
+    s.session.active = c.active;
+    s.session.local_slot = c.slot;
+    s.seats = c.seats;
+    std::snprintf(m_->player_name, sizeof m_->player_name, "%s", c.own);
+    EXPECT_EQ(player_card_seat(m_.get()), c.seat) << c.own << " " << c.slot;
+  }
+  m_->netplay_offered = 1;
+  Draw();  // the title is drawn text; the card itself is there
+  EXPECT_NE(Child("player0"), nullptr);
+}
+
+}  // namespace
