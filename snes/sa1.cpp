@@ -617,6 +617,10 @@ uint8_t* sa1_cpu_memory_ptr(Sa1* sa1, uint8_t bank, uint16_t offset) {
   return at >= 0 ? s->rom + at : nullptr;
 }
 
+void sa1_set_level_note(Sa1* sa1, uint8_t* note) {
+  if (sa1) sa1->level_note = note;
+}
+
 int sa1_cpu_irq_pending(Sa1* sa1) {
   if (!sa1) return 0;
   const Sa1Regs& r = sa1->regs;
@@ -685,6 +689,7 @@ void sa1_reset(Sa1* sa1) {
   s->nmi_taken = 0;
   // The machine's clock runs on through a reset: the next sync anchors.
   s->anchored = 0;
+  if (s->level_note) *s->level_note = 0;
   work_out_waits(s);
   sa1_rebuild_pages(s);
 }
@@ -966,6 +971,7 @@ void sa1_saveload(Sa1* sa1, StateStream* ss) {
     // chip had not been anchored yet.
     s->anchored = s->clock != 0;
     s->nmi_taken = s->regs.nmi_from_snes_flag;
+    if (s->level_note) *s->level_note = 0;
     work_out_waits(s);
     sa1_rebuild_pages(s);
   }

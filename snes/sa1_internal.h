@@ -126,6 +126,7 @@ struct Sa1 {
   int observer_count;
   // Not saved: worked out again from the registers and the CPU's place.
   Sa1CpuFields fields;       // the CPU record's fields, read in place
+  uint8_t* level_note;       // cleared when the clock is replaced
   uint8_t kind_wait[4];      // wait cycles of an access by page kind, for cpu_bus_address
   uint8_t page_kind[kSa1Pages];
   const uint8_t* page_base[kSa1Pages];  // the page's first byte
