@@ -8,6 +8,7 @@
 // within 3% must stay within 3%; a row we do not bring there is listed with
 // the figure we reach, and must stay within 0.5% of it, so that a change
 // either way shows. Rows without a quoted board figure are not compared.
+// Its 600 frames log no interpreter step cap.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,7 +73,11 @@ TEST(Sa1SpeedRom, FirstPageIsWhiteOnDarkBlueWithTheBoardsFigures) {
   std::string error;
   ASSERT_TRUE(session.load(kRom, &error)) << error;
   ASSERT_EQ(session.cart_kind(), kCartSa1);
-  for (int i = 0; i < 400; i++) session.run_frame(0);
+  // A busy SA-1 must not run the interpreter into its step cap.
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 600; i++) session.run_frame(0);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.find("[interp_cap]"), std::string::npos) << log.substr(0, 2000);
 
   // Colours at 5 bits a channel: the background $3400 (blue 13), the text
   // $7BDE (30, 30, 30).
