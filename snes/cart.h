@@ -120,6 +120,10 @@ uint8_t superfx_cpu_read_io(SuperFx* sfx, uint16_t address);
 void superfx_cpu_write_io(SuperFx* sfx, uint16_t address, uint8_t value);
 uint8_t superfx_cpu_read_rom(SuperFx* sfx, uint32_t offset);
 uint8_t superfx_cpu_read_ram(SuperFx* sfx, uint32_t offset, uint8_t open_bus);
+// Copies up to `max` bytes the CPU reads upwards from RAM offset `offset`
+// (as superfx_cpu_read_ram would one by one), stopping at the end of the
+// RAM; 0 while the GSU owns the RAM (the caller reads byte by byte then).
+uint32_t superfx_cpu_read_ram_run(SuperFx* sfx, uint32_t offset, uint32_t max, uint8_t* out);
 void superfx_cpu_write_ram(SuperFx* sfx, uint32_t offset, uint8_t value);
 void superfx_saveload(SuperFx* sfx, StateStream* ss);
 // The GSU's IRQ line as the S-CPU sees it: raised at STOP (unless CFGR bit 7

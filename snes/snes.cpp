@@ -507,8 +507,11 @@ namespace {
 
 // ROM of a board without chips read upwards from bank:address, as cart_read
 // gives it byte by byte: up to the end of the stretch the board maps in one
-// piece (a LoROM half-bank, a bank) and of the image (where it wraps).
+// piece (a LoROM half-bank, a bank) and of the image (where it wraps). On a
+// Super FX board, its RAM in banks $70-$71 while the CPU owns it.
 uint32_t rom_run(Cart* cart, uint8_t bank, uint16_t address, uint32_t max, uint8_t* out) {
+  if (cart && cart->kind == kCartSuperFx && (bank == 0x70 || bank == 0x71))
+    return superfx_cpu_read_ram_run(cart->superfx, uint32_t(bank & 1) << 16 | address, std::min(max, 0x10000u - address), out);
   if (!cart || (cart->kind != kCartLoRom && cart->kind != kCartHiRom)) return 0;
   const uint8_t* p = cart_getRomPtr(cart, bank, address);
   if (!p) return 0;
@@ -530,6 +533,9 @@ uint32_t snes_read_run(Snes* snes, uint8_t bank, uint16_t address, uint32_t max,
     end = 0x2000;
   } else if ((bank & 0x40) || address >= 0x8000) {
     return rom_run(snes->cart, bank, address, max, out);
+  } else if (address >= 0x6000 && snes->cart && snes->cart->kind == kCartSuperFx) {
+    // The Super FX's RAM window, its first 8 KB.
+    return superfx_cpu_read_ram_run(snes->cart->superfx, address & 0x1FFF, std::min(max, 0x8000u - address), out);
   } else {
     return 0;
   }
