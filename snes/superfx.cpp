@@ -101,7 +101,7 @@ void superfx_sync(SuperFx* sfx, uint64_t master_clock) {
       continue;
     }
     superfx_run_one(sfx);
-    superfx_enhance_after_step(sfx);
+    if (sfx->wide.pending || sfx->presentation.pending) superfx_enhance_after_step(sfx);
     steps++;
   }
 }
