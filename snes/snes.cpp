@@ -181,6 +181,34 @@ inline bool beam_quiet_step(Snes* snes, uint32_t clocks) {
 
 uint32_t beam_walk(Snes* snes, uint32_t clocks);
 
+// A visible line's HDMA holds the cartridge's bus while it reads the A bus
+// (the picture may run the transfers themselves later; their time is here):
+// the line's overhead, then each enabled channel's share (8 clocks, 8 a
+// byte of its unit, 16 for an indirect table's data address) with its
+// source on the bus. A coprocessor that shares the cartridge's memories
+// (the SA-1) catches up to the transfer point with the CPU's address and
+// through the shares with the channels'; the CPU's address is put back.
+void hdma_takes_cart_bus(Snes* snes, uint64_t at) {
+  Cart* cart = snes->cart;
+  const DmaChannel* channels = snes->dma->channels;
+  uint8_t active = 0;
+  for (int c = 0; c < 8; c++) active |= uint8_t(channels[c].hdma_active << c);
+  if (!active) return;
+  const uint32_t cpu_bus = cart->cpu_bus_addr;
+  at += 18;
+  cart_sync_coprocessors(cart, at);
+  for (int c = 0; c < 8; c++) {
+    if (!(active >> c & 1)) continue;
+    const DmaChannel& ch = channels[c];
+    const uint32_t cost = 8 + 8u * transferLength[ch.mode & 7] + (ch.indirect ? 16 : 0);
+    if (ch.indirect) cart_note_cpu_bus(cart, ch.ind_bank, ch.size);
+    else cart_note_cpu_bus(cart, ch.a_bank, ch.table_addr);
+    at += cost;
+    cart_sync_coprocessors(cart, at);
+  }
+  cart->cpu_bus_addr = cpu_bus;
+}
+
 // Steps the beam by up to `clocks` master clocks; returns the clocks consumed.
 inline uint32_t beam_step(Snes* snes, uint32_t clocks) {
   if (!clocks) return 0;
@@ -230,10 +258,13 @@ __attribute__((noinline)) uint32_t beam_walk(Snes* snes, uint32_t clocks) {
 
     h += step;
     consumed += step;
-    if (h == kSnesHdmaDot && v <= kLastVisibleLine && !snes->hdma_beam_off) {
-      snes->h_pos = uint16_t(h);
-      snes->v_pos = uint16_t(v);
-      dma_doHdma(snes->dma);
+    if (h == kSnesHdmaDot && v <= kLastVisibleLine) {
+      if (!snes->hdma_beam_off) {
+        snes->h_pos = uint16_t(h);
+        snes->v_pos = uint16_t(v);
+        dma_doHdma(snes->dma);
+      }
+      if (snes->cart && snes->cart->sa1) hdma_takes_cart_bus(snes, snes->master_clock + consumed);
     }
     if (h > kLastDot) {
       h = 0;

@@ -39,7 +39,7 @@ const Row kRows[] = {
     {8, "SA-1 on BW-RAM, CPU on work RAM", 5.37, 0},
     {10, "both on I-RAM", 3.72, 3.588},  // the CPU's I-RAM cycle as one SA-1 cycle in three
     {11, "both on BW-RAM", 2.69, 0},
-    {12, "SA-1 on ROM during HDMA from ROM", 8.55, 10.067},  // HDMA does not take the bus from the SA-1
+    {12, "SA-1 on ROM during HDMA from ROM", 8.55, 0},
     {13, "SA-1 on ROM during HDMA from work RAM", 10.05, 0},
     {14, "SA-1 on ROM during DMA from ROM", 5.08, 5.341},
     {17, "CPU on ROM", 2.61, 0},
