@@ -200,7 +200,7 @@ void hdma_takes_cart_bus(Snes* snes, uint64_t at) {
   for (int c = 0; c < 8; c++) {
     if (!(active >> c & 1)) continue;
     const DmaChannel& ch = channels[c];
-    const uint32_t cost = 8 + 8u * transferLength[ch.mode & 7] + (ch.indirect ? 16 : 0);
+    const uint32_t cost = dma_hdma_channel_clocks(ch);
     if (ch.indirect) cart_note_cpu_bus(cart, ch.ind_bank, ch.size);
     else cart_note_cpu_bus(cart, ch.a_bank, ch.table_addr);
     at += cost;
