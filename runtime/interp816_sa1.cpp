@@ -33,8 +33,12 @@ void set(void* cpu, const Sa1CpuRegs* in) {
   s->stopped = in->stopped;
 }
 void saveload(void* cpu, StateStream* ss) { interp816_saveload(static_cast<Interp816State*>(cpu), ss); }
+void fields(void* cpu, Sa1CpuFields* out) {
+  Interp816State* s = static_cast<Interp816State*>(cpu);
+  *out = Sa1CpuFields{&s->pc, &s->pb, &s->i, &s->irqWanted, &s->nmiWanted, &s->waiting, &s->stopped};
+}
 
-constexpr Sa1CpuCore kCore = {create, destroy, reset, step, get, set, saveload};
+constexpr Sa1CpuCore kCore = {create, destroy, reset, step, get, set, saveload, fields};
 
 }  // namespace
 

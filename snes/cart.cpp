@@ -108,6 +108,7 @@ bool cart_load(Cart* cart, int kind, const uint8_t* image, uint32_t image_size, 
   destroy_coprocessors(cart);
   release_memory(cart);
   cart->kind = kCartNone;
+  cart->sa1_level = 0;
   if (image_size) {
     cart->rom = static_cast<uint8_t*>(malloc(image_size));
     if (!cart->rom) return false;
@@ -135,7 +136,10 @@ bool cart_load(Cart* cart, int kind, const uint8_t* image, uint32_t image_size, 
       cart->dsp1 = dsp1_create();
       dsp1_load_firmware(cart->dsp1, nullptr);
       break;
-    case kCartSa1: cart->sa1 = sa1_create(cart->rom, cart->rom_size, cart->sram, sram_size); break;
+    case kCartSa1:
+      cart->sa1 = sa1_create(cart->rom, cart->rom_size, cart->sram, sram_size);
+      sa1_set_level_note(cart->sa1, &cart->sa1_level);
+      break;
     case kCartSdd1: cart->sdd1 = sdd1_create(cart->rom, image_size); break;
     default: break;
   }
@@ -342,9 +346,11 @@ void cart_sync_chips(Cart* cart, uint64_t master_clock) {
   if (cart->cx4) cx4_sync(cart->cx4, master_clock);
   if (cart->dsp1) dsp1_sync(cart->dsp1, master_clock);
   if (cart->sdd1) sdd1_sync(cart->sdd1);
-  if (cart->sa1) {
+  if (cart->sa1 && !(cart->sa1_level && cart->sa1_level_clock == master_clock)) {
     sa1_set_cpu_bus_address(cart->sa1, cart->cpu_bus_addr);
     sa1_sync(cart->sa1, master_clock);
+    cart->sa1_level_clock = master_clock;
+    cart->sa1_level = 1;
   }
 }
 

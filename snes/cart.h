@@ -58,6 +58,13 @@ struct Cart {
   Dsp1* dsp1;
   Sa1* sa1;
   Sdd1* sdd1;
+  // The master clock the SA-1 was last brought to, while `sa1_level` is
+  // set: a sync to the same clock has nothing to run (the SA-1 stands at
+  // or past it), and the CPU's address it would hand over is replaced by
+  // the next sync's before any SA-1 cycle uses it. Cleared by a load, and
+  // by the SA-1 itself whenever its clock is replaced (reset, snapshot).
+  uint64_t sa1_level_clock;
+  uint8_t sa1_level;
 };
 
 // The board's name ("lorom", "hirom", "superfx", "cx4", "dsp1", "dsp1_hirom",
@@ -113,6 +120,10 @@ uint8_t superfx_cpu_read_io(SuperFx* sfx, uint16_t address);
 void superfx_cpu_write_io(SuperFx* sfx, uint16_t address, uint8_t value);
 uint8_t superfx_cpu_read_rom(SuperFx* sfx, uint32_t offset);
 uint8_t superfx_cpu_read_ram(SuperFx* sfx, uint32_t offset, uint8_t open_bus);
+// Copies up to `max` bytes the CPU reads upwards from RAM offset `offset`
+// (as superfx_cpu_read_ram would one by one), stopping at the end of the
+// RAM; 0 while the GSU owns the RAM (the caller reads byte by byte then).
+uint32_t superfx_cpu_read_ram_run(SuperFx* sfx, uint32_t offset, uint32_t max, uint8_t* out);
 void superfx_cpu_write_ram(SuperFx* sfx, uint32_t offset, uint8_t value);
 void superfx_saveload(SuperFx* sfx, StateStream* ss);
 // The GSU's IRQ line as the S-CPU sees it: raised at STOP (unless CFGR bit 7
@@ -146,6 +157,10 @@ void sa1_destroy(Sa1* sa1);
 void sa1_reset(Sa1* sa1);
 void sa1_set_cpu_bus_address(Sa1* sa1, uint32_t address);
 void sa1_sync(Sa1* sa1, uint64_t target);
+// A byte the SA-1 clears whenever its clock or state is replaced (reset,
+// snapshot load), for a caller that skips syncs to the clock it last
+// synced to; null: none.
+void sa1_set_level_note(Sa1* sa1, uint8_t* note);
 uint8_t sa1_cpu_read(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_bus);
 void sa1_cpu_write(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t value);
 uint8_t* sa1_cpu_memory_ptr(Sa1* sa1, uint8_t bank, uint16_t offset);

@@ -29,7 +29,6 @@ const uint8_t bAdrOffsets[8][4] = {
     {0, 0, 0, 0}, {0, 1, 0, 1}, {0, 0, 0, 0}, {0, 0, 1, 1},
     {0, 1, 2, 3}, {0, 1, 0, 1}, {0, 0, 0, 0}, {0, 0, 1, 1},
 };
-const uint8_t transferLength[8] = {1, 2, 2, 4, 4, 4, 2, 4};
 
 uint8_t g_hdma_oamdata_at_10c = 0;
 

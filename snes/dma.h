@@ -63,7 +63,13 @@ struct Dma {
 
 // B-address offset of the n-th byte of a unit, per mode; bytes per HDMA unit.
 extern const uint8_t bAdrOffsets[8][4];
-extern const uint8_t transferLength[8];
+inline constexpr uint8_t transferLength[8] = {1, 2, 2, 4, 4, 4, 2, 4};
+
+// A channel's share of a visible line's HDMA in master clocks: 8, 8 a byte
+// of its unit, 16 more for an indirect table's data address.
+inline uint32_t dma_hdma_channel_clocks(const DmaChannel& ch) {
+  return 8 + 8u * transferLength[ch.mode & 7] + (ch.indirect ? 16 : 0);
+}
 
 // 1 for this game: HDMA to OAM data lands at OAM address $10C on every line.
 extern uint8_t g_hdma_oamdata_at_10c;

@@ -223,7 +223,7 @@ void ppu_write(Ppu* ppu, uint8_t reg, uint8_t value) {
   // data ports ($2104, $2118, $2119, $2122) nor anything past $2133, and the
   // raster recorder also skips the CGRAM address, so those skip the calls.
   if (reg <= 0x33 && reg != 0x04 && reg != 0x18 && reg != 0x19 && reg != 0x22) {
-    ppu_wlog_append(uint16_t(0x2100 | reg), value);
+    if (g_ppu_wlog_kept) ppu_wlog_append(uint16_t(0x2100 | reg), value);
     if (reg != 0x21 && is_machine_ppu(ppu)) ppu_rasterRecord(uint16_t(0x2100 | reg), ppu_machine()->v_pos, value);
   }
 

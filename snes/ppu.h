@@ -391,6 +391,10 @@ struct RegisterWriteLogEntry {
 static_assert(sizeof(RegisterWriteLogEntry) == 12);
 constexpr uint32_t kPpuWlogEntries = 131072;
 
+// Whether the log is kept (it is unless switched off): a session in which
+// nothing reads it switches it off, and the appends below then note nothing.
+extern bool g_ppu_wlog_kept;
+void ppu_wlog_set_kept(bool kept);
 // "cpu", "dma", "hdma", "replay" ("?" otherwise).
 const char* ppu_wlog_source_name(uint8_t source);
 // Appends a write to a register outside the PPU ($420C).

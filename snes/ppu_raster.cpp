@@ -291,7 +291,12 @@ const char* ppu_wlog_source_name(uint8_t source) {
   return source < 4 ? kNames[source] : "?";
 }
 
+bool g_ppu_wlog_kept = true;
+
+void ppu_wlog_set_kept(bool kept) { g_ppu_wlog_kept = kept; }
+
 void ppu_wlog_append(uint16_t address, uint8_t value) {
+  if (!g_ppu_wlog_kept) return;
   uint32_t frame = snes_frame_counter;
   RegisterWriteLogEntry& e = s_wlog[s_wlog_head++ & (kPpuWlogEntries - 1)];
   e.frame = frame;

@@ -85,11 +85,65 @@ inline bool snes_vector_override(const Sa1* s, uint8_t bank, uint16_t offset, ui
 
 }  // namespace
 
-uint8_t sa1_rom_read(const Sa1* s, uint8_t bank, uint16_t offset, uint8_t open_bus, bool snes_override) {
+uint8_t sa1_rom_read_decoded(const Sa1* s, uint8_t bank, uint16_t offset, uint8_t open_bus, bool snes_override) {
   uint8_t v;
   if (snes_override && snes_vector_override(s, bank, offset, &v)) return v;
   const int64_t at = sa1_rom_offset(s, bank, offset);
   return at >= 0 ? s->rom[at] : open_bus;
+}
+
+namespace {
+
+constexpr uint32_t kPageBytes = 1u << kSa1PageShift;
+
+// The index of the first byte of a page of `size` bytes that starts at
+// `at` (taken modulo `size`), or -1 when the page would run past its end.
+inline int64_t page_run(uint32_t at, uint32_t size) {
+  if (size < kPageBytes) return -1;
+  const uint32_t first = (size & (size - 1)) == 0 ? at & (size - 1) : at % size;
+  return first + kPageBytes <= size ? int64_t(first) : -1;
+}
+
+}  // namespace
+
+void sa1_rebuild_pages(Sa1* s) {
+  for (uint32_t page = 0; page < kSa1Pages; page++) {
+    const uint32_t address = page << kSa1PageShift;
+    const uint8_t bank = uint8_t(address >> 16);
+    const uint16_t offset = uint16_t(address);
+    uint8_t kind = kSa1PageDecode;
+    const uint8_t* base = nullptr;
+    if ((bank & 0x7F) == 0 && offset >= 0xF800) {
+      // The vector bytes: the SA-1's own while it takes an interrupt, the
+      // ones it hands the CPU while an override is on.
+    } else if (!(bank & 0x40) && offset < 0x8000) {
+      if (offset < 0x0800 || (offset >= 0x3000 && offset < 0x3800)) {
+        kind = kSa1PageIram;
+        base = s->iram;
+      } else if (offset >= 0x6000 && !s->regs.sa1_bitmap_view) {
+        const int64_t at = page_run(uint32_t(s->regs.sa1_bw_block) * 0x2000u + (offset & 0x1FFF), s->bwram_size);
+        if (at >= 0) {
+          kind = kSa1PageBwram;
+          base = s->bwram + at;
+        }
+      }
+    } else if (bank >= 0x40 && bank < 0x60) {
+      const int64_t at = page_run(address - 0x400000, s->bwram_size);
+      if (at >= 0) {
+        kind = kSa1PageBwram;
+        base = s->bwram + at;
+      }
+    } else if (!(bank & 0x40) || bank >= 0xC0) {
+      const int64_t first = sa1_rom_offset(s, bank, offset);
+      if (first >= 0 && uint64_t(first) + kPageBytes <= s->rom_size &&
+          sa1_rom_offset(s, bank, uint16_t(offset + kPageBytes - 1)) == first + kPageBytes - 1) {
+        kind = kSa1PageRom;
+        base = s->rom + first;
+      }
+    }
+    s->page_kind[page] = kind;
+    s->page_base[page] = base;
+  }
 }
 
 //-----------------------------------------------------------------------------
@@ -256,6 +310,7 @@ void snes_register_write(Sa1* s, uint16_t address, uint8_t v) {
     case 0x2220: case 0x2221: case 0x2222: case 0x2223:
       r.area_enable[address - 0x2220] = v >> 7;
       r.area_block[address - 0x2220] = v & 7;
+      sa1_rebuild_pages(s);
       break;
     case 0x2224: r.snes_bw_block = v & 0x1F; break;
     case 0x2226: r.snes_bw_we = v >> 7; break;
@@ -306,6 +361,7 @@ void sa1_register_write(Sa1* s, uint16_t address, uint8_t v) {
     case 0x2225:
       r.sa1_bitmap_view = v >> 7;
       r.sa1_bw_block = v & 0x7F;
+      sa1_rebuild_pages(s);
       break;
     case 0x2227: r.sa1_bw_we = v >> 7; break;
     case 0x222A: r.sa1_iram_we = v; break;
@@ -368,28 +424,27 @@ inline bool cpu_bus_in_rom(const Sa1* s) {
   const uint8_t bank = uint8_t(s->cpu_bus_address >> 16);
   return (!(bank & 0x40) && (s->cpu_bus_address & 0xFFFF) >= 0x8000) || bank >= 0xC0;
 }
-inline void rom_access_wait(Sa1* s) {
-  if (cpu_bus_in_rom(s)) s->wait_cycles++;
-}
 inline bool iram_offset(uint16_t offset) { return offset < 0x0800 || (offset >= 0x3000 && offset < 0x3800); }
 
-// I-RAM and BW-RAM are shared with the CPU too, and the CPU goes first.
-// Its I-RAM cycle (6 master clocks) leaves the SA-1 one cycle in three, so
-// an SA-1 I-RAM access while the CPU is on I-RAM waits two cycles; its
-// BW-RAM cycle (8 master clocks) leaves the SA-1 half the time, so an SA-1
-// BW-RAM access (already two cycles) waits two more. What the CPU is on is
-// its latest bus address, as for ROM.
-inline void iram_access_wait(Sa1* s) {
+// The wait cycles of an SA-1 access by page kind, for the CPU's latest bus
+// address. ROM: one while the CPU is on ROM too. I-RAM and BW-RAM are
+// shared with the CPU as well, and the CPU goes first. Its I-RAM cycle (6
+// master clocks) leaves the SA-1 one cycle in three, so an SA-1 I-RAM
+// access while the CPU is on I-RAM waits two cycles; its BW-RAM cycle (8
+// master clocks) leaves the SA-1 half the time, so an SA-1 BW-RAM access
+// (already two cycles) waits two more.
+void work_out_waits(Sa1* s) {
   const uint8_t bank = uint8_t(s->cpu_bus_address >> 16);
   const uint16_t offset = uint16_t(s->cpu_bus_address);
-  if (!(bank & 0x40) && offset >= 0x3000 && offset < 0x3800) s->wait_cycles += 2;
+  s->kind_wait[kSa1PageDecode] = 0;
+  s->kind_wait[kSa1PageRom] = cpu_bus_in_rom(s) ? 1 : 0;
+  s->kind_wait[kSa1PageIram] = !(bank & 0x40) && offset >= 0x3000 && offset < 0x3800 ? 2 : 0;
+  const bool cpu_on_bwram = (!(bank & 0x40) && offset >= 0x6000 && offset < 0x8000) || (bank >= 0x40 && bank < 0x50);
+  s->kind_wait[kSa1PageBwram] = cpu_on_bwram ? 3 : 1;
 }
-inline void bwram_access_wait(Sa1* s) {
-  const uint8_t bank = uint8_t(s->cpu_bus_address >> 16);
-  const uint16_t offset = uint16_t(s->cpu_bus_address);
-  s->wait_cycles++;
-  if ((!(bank & 0x40) && offset >= 0x6000 && offset < 0x8000) || (bank >= 0x40 && bank < 0x50)) s->wait_cycles += 2;
-}
+inline void rom_access_wait(Sa1* s) { s->wait_cycles += s->kind_wait[kSa1PageRom]; }
+inline void iram_access_wait(Sa1* s) { s->wait_cycles += s->kind_wait[kSa1PageIram]; }
+inline void bwram_access_wait(Sa1* s) { s->wait_cycles += s->kind_wait[kSa1PageBwram]; }
 
 // The SA-1's own interrupt vectors in bank $00 while it takes an interrupt.
 inline bool own_vector(const Sa1* s, uint8_t bank, uint16_t offset, uint8_t* out) {
@@ -408,9 +463,17 @@ inline uint32_t sa1_window_address(const Sa1* s, uint16_t offset) {
 }
 
 uint8_t bus_read(Sa1* s, uint32_t address24) {
+  const uint32_t page = address24 >> kSa1PageShift;
+  const uint8_t kind = s->page_kind[page];
+  uint8_t v;
+  if (kind != kSa1PageDecode) {
+    s->wait_cycles += s->kind_wait[kind];
+    v = s->page_base[page][address24 & (kPageBytes - 1)];
+    s->bus_latch = v;
+    return v;
+  }
   const uint8_t bank = uint8_t(address24 >> 16);
   const uint16_t offset = uint16_t(address24);
-  uint8_t v;
   if (own_vector(s, bank, offset, &v)) {
   } else if (!(bank & 0x40)) {
     if (iram_offset(offset)) {
@@ -554,6 +617,10 @@ uint8_t* sa1_cpu_memory_ptr(Sa1* sa1, uint8_t bank, uint16_t offset) {
   return at >= 0 ? s->rom + at : nullptr;
 }
 
+void sa1_set_level_note(Sa1* sa1, uint8_t* note) {
+  if (sa1) sa1->level_note = note;
+}
+
 int sa1_cpu_irq_pending(Sa1* sa1) {
   if (!sa1) return 0;
   const Sa1Regs& r = sa1->regs;
@@ -561,7 +628,9 @@ int sa1_cpu_irq_pending(Sa1* sa1) {
 }
 
 void sa1_set_cpu_bus_address(Sa1* sa1, uint32_t address) {
-  if (sa1) sa1->cpu_bus_address = address & 0xFFFFFF;
+  if (!sa1 || sa1->cpu_bus_address == (address & 0xFFFFFF)) return;
+  sa1->cpu_bus_address = address & 0xFFFFFF;
+  work_out_waits(sa1);
 }
 
 //-----------------------------------------------------------------------------
@@ -582,6 +651,7 @@ Sa1* sa1_create(uint8_t* rom, uint32_t rom_size, uint8_t* bwram, uint32_t bwram_
       free(s);
       return nullptr;
     }
+    s->core->fields(s->cpu, &s->fields);
   }
   sa1_reset(s);
   return s;
@@ -619,18 +689,45 @@ void sa1_reset(Sa1* sa1) {
   s->nmi_taken = 0;
   // The machine's clock runs on through a reset: the next sync anchors.
   s->anchored = 0;
+  if (s->level_note) *s->level_note = 0;
+  work_out_waits(s);
+  sa1_rebuild_pages(s);
 }
 
 //-----------------------------------------------------------------------------
 // [SECTION] Timer and synchronisation
 //-----------------------------------------------------------------------------
 
-namespace {
-
-// `n` timer counts; the IRQ flag checks after each.
-void timer_advance(Sa1* s, uint64_t n) {
+// The per-count rule, worked out for a whole stretch of counts at once.
+void sa1_timer_advance(Sa1* s, uint64_t n) {
   Sa1Regs& r = s->regs;
   const uint32_t h_limit = r.timer_linear ? 2048 : 1364;
+  if (n < h_limit && s->timer_h < h_limit) {
+    // At most one line end on the way: the counts before it on this line,
+    // the rest on the next. A match is a position the stretch passes.
+    const uint32_t h0 = s->timer_h, h1 = uint32_t(h0 + n);
+    const uint32_t h_match = uint32_t(r.timer_h_pos) * 4;
+    const uint16_t v0 = s->timer_v;
+    bool hit = false;
+    if (h1 < h_limit) {
+      s->timer_h = h1;
+      if (r.timer_h_en) hit = h_match > h0 && h_match <= h1 && (!r.timer_v_en || v0 == r.timer_v_pos);
+    } else {
+      const uint32_t h2 = h1 - h_limit;
+      const uint16_t v1 = r.timer_linear ? uint16_t((v0 + 1) & 0x1FF) : (v0 >= 261 ? 0 : uint16_t(v0 + 1));
+      s->timer_h = h2;
+      s->timer_v = v1;
+      if (r.timer_h_en) {
+        const bool on_first = h_match > h0 && h_match < h_limit && (!r.timer_v_en || v0 == r.timer_v_pos);
+        const bool on_next = h_match <= h2 && (!r.timer_v_en || v1 == r.timer_v_pos);
+        hit = on_first || on_next;
+      } else if (r.timer_v_en) {
+        hit = v1 == r.timer_v_pos;
+      }
+    }
+    if (hit) r.timer_flag = 1;
+    return;
+  }
   if (!r.timer_h_en && !r.timer_v_en) {
     const uint64_t h = s->timer_h + n;
     const uint64_t lines = h / h_limit;
@@ -654,15 +751,11 @@ void timer_advance(Sa1* s, uint64_t n) {
   }
 }
 
-inline bool halted(const Sa1* s) { return s->regs.sa1_wait || s->regs.sa1_reset || !s->cpu; }
+namespace {
 
-// Would the coming step execute an instruction (rather than take an
-// interrupt or idle)?
-bool executes_instruction(const Sa1CpuRegs& c) {
-  if (c.stopped || c.nmi_wanted) return false;
-  if (!c.waiting) return !(c.irq_wanted && !c.i);
-  return c.irq_wanted && c.i;
-}
+inline void timer_advance(Sa1* s, uint64_t n) { sa1_timer_advance(s, n); }
+
+inline bool halted(const Sa1* s) { return s->regs.sa1_wait || s->regs.sa1_reset || !s->cpu; }
 
 // Opcodes that send the program counter elsewhere (the branches when taken).
 bool changes_flow(uint8_t op) {
@@ -684,6 +777,9 @@ inline bool rom_address(uint32_t pc24) {
 // The opcode at pc24 without touching the bus (0 where it is not ROM or
 // I-RAM: no opcode of interest).
 uint8_t peek_opcode(const Sa1* s, uint32_t pc24) {
+  const uint32_t page = pc24 >> kSa1PageShift;
+  const uint8_t kind = s->page_kind[page];
+  if (kind == kSa1PageRom || kind == kSa1PageIram) return s->page_base[page][pc24 & (kPageBytes - 1)];
   const uint8_t bank = uint8_t(pc24 >> 16);
   const uint16_t offset = uint16_t(pc24);
   if (!(bank & 0x40) && iram_offset(offset)) return s->iram[offset & 0x7FF];
@@ -693,50 +789,51 @@ uint8_t peek_opcode(const Sa1* s, uint32_t pc24) {
 
 void run_pass(Sa1* s) {
   Sa1Regs& r = s->regs;
-  const Sa1CpuCore* core = s->core;
+  const Sa1CpuFields& f = s->fields;
   s->vector_kind = 0;
-  Sa1CpuRegs c;
-  core->get(s->cpu, &c);
   if (r.nmi_from_snes_en && r.nmi_from_snes_flag && !s->nmi_taken) {
     // An edge: taken once per request. Raised on every pass it would be
     // taken again before the handler's first instruction, for ever.
     s->vector_kind = 1;
     s->nmi_taken = 1;
-    c.nmi_wanted = 1;
-    core->set(s->cpu, &c);
+    *f.nmi_wanted = 1;
   } else if ((r.timer_irq_en && r.timer_flag) || (r.dma_irq_en && r.dma_flag) ||
              (r.irq_from_snes_en && r.irq_from_snes_flag)) {
     s->vector_kind = 2;
-    c.irq_wanted = 1;
-    core->set(s->cpu, &c);
-  } else if (c.irq_wanted) {
-    // The source was cleared: no interrupt is left to take.
-    c.irq_wanted = 0;
-    core->set(s->cpu, &c);
+    *f.irq_wanted = 1;
+  } else {
+    // No source (or it was cleared): no interrupt is left to take.
+    *f.irq_wanted = 0;
   }
   s->wait_cycles = 0;
-  const uint32_t pc24 = uint32_t(c.pb) << 16 | c.pc;
-  if (s->observer && executes_instruction(c)) {
+  const uint32_t pc24 = uint32_t(*f.pb) << 16 | *f.pc;
+  // Would the coming step execute an instruction (rather than take an
+  // interrupt or idle)?
+  const bool instruction = !*f.stopped && !*f.nmi_wanted &&
+                           (*f.waiting ? *f.irq_wanted && *f.i : !(*f.irq_wanted && !*f.i));
+  if (s->observer && instruction) {
     for (int i = 0; i < s->observer_count; i++) {
       if (s->observer_pcs[i] != pc24) continue;
+      Sa1CpuRegs c;
+      s->core->get(s->cpu, &c);
       const Sa1ObserverEvent event{pc24, s->clock, s->iram, s->bwram, 2048, s->bwram_size, c.x};
       s->observer(s->observer_user, &event);
       break;
     }
   }
-  const uint8_t op = s->wait_cycles == 0 && executes_instruction(c) ? peek_opcode(s, pc24) : 0;
-  int t = core->step(s->cpu);
+  const uint8_t op = instruction ? peek_opcode(s, pc24) : 0;
+  Sa1CpuRegs before;
+  if (g_tier2_capture_active) s->core->get(s->cpu, &before);
+  int t = s->core->step(s->cpu);
   if (t < 1) t = 1;
   if (op && changes_flow(op)) {
     // A jump into ROM restarts the SA-1's ROM fetch: one cycle more (two
     // while the CPU is on ROM too).
-    Sa1CpuRegs after;
-    core->get(s->cpu, &after);
-    const uint32_t to = uint32_t(after.pb) << 16 | after.pc;
+    const uint32_t to = uint32_t(*f.pb) << 16 | *f.pc;
     const bool taken = (op & 0x1F) == 0x10 ? to != ((pc24 & 0xFF0000) | uint16_t(pc24 + 2)) : true;
     if (taken && rom_address(to)) s->wait_cycles += cpu_bus_in_rom(s) ? 2 : 1;
   }
-  if (g_tier2_capture_active) tier2_capture_cpu_instruction(1, pc24, c.mf * 2 + c.xf, c.e, t);
+  if (g_tier2_capture_active) tier2_capture_cpu_instruction(1, pc24, before.mf * 2 + before.xf, before.e, t);
   const uint64_t n = (uint64_t(t) + s->wait_cycles) * 2;
   s->clock += n;
   timer_advance(s, n);
@@ -874,5 +971,8 @@ void sa1_saveload(Sa1* sa1, StateStream* ss) {
     // chip had not been anchored yet.
     s->anchored = s->clock != 0;
     s->nmi_taken = s->regs.nmi_from_snes_flag;
+    if (s->level_note) *s->level_note = 0;
+    work_out_waits(s);
+    sa1_rebuild_pages(s);
   }
 }

@@ -43,11 +43,24 @@ struct Sa1CpuRegs {
 typedef uint8_t (*Sa1BusReadFn)(void* user, uint32_t address24);
 typedef void (*Sa1BusWriteFn)(void* user, uint32_t address24, uint8_t value);
 
+// Where the CPU record keeps what the SA-1 reads and sets between steps
+// (the same fields as in Sa1CpuRegs), so that a pass touches them in place.
+struct Sa1CpuFields {
+  uint16_t* pc;
+  uint8_t* pb;
+  uint8_t* i;
+  uint8_t* irq_wanted;
+  uint8_t* nmi_wanted;
+  uint8_t* waiting;
+  uint8_t* stopped;
+};
+
 // A 65816 driven through bus callbacks. `create` answers an opaque CPU with
 // the BRK report off (null when out of memory); `reset` is the power-on
 // reset (PC from $00:FFFC through the bus); `step` runs one instruction,
 // interrupt entry or idle cycle and answers its CPU cycles; `saveload`
-// moves the CPU's 28 snapshot bytes through the stream.
+// moves the CPU's 28 snapshot bytes through the stream; `fields` answers
+// where the record keeps the fields above (they stay put for its life).
 struct Sa1CpuCore {
   void* (*create)(void* user, Sa1BusReadFn read, Sa1BusWriteFn write);
   void (*destroy)(void* cpu);
@@ -56,6 +69,7 @@ struct Sa1CpuCore {
   void (*get)(const void* cpu, Sa1CpuRegs* out);
   void (*set)(void* cpu, const Sa1CpuRegs* in);
   void (*saveload)(void* cpu, StateStream* ss);
+  void (*fields)(void* cpu, Sa1CpuFields* out);
 };
 
 // The core every SA-1 created from now on uses (null: none).

@@ -91,6 +91,14 @@ static_assert(offsetof(Sa1Regs, sa1_reset_vec) == 8 && offsetof(Sa1Regs, snes_nm
               offsetof(Sa1Regs, irq_to_snes_flag) == 112 && offsetof(Sa1Regs, latch_v) == 120,
               "register offsets");
 
+// What a 2 KiB page of the SA-1's address space reads from. ROM, I-RAM
+// and plain BW-RAM pages whose bytes lie in one run are read through the
+// page table; everything else (registers, the vector bytes, the bitmap
+// view, open bus, a page across the end of a memory) takes the decoder.
+enum Sa1PageKind : uint8_t { kSa1PageDecode = 0, kSa1PageRom, kSa1PageIram, kSa1PageBwram };
+constexpr int kSa1PageShift = 11;
+constexpr uint32_t kSa1Pages = 1u << (24 - kSa1PageShift);
+
 struct Sa1 {
   uint8_t* rom;
   uint32_t rom_size;
@@ -116,6 +124,12 @@ struct Sa1 {
   void* observer_user;
   uint32_t observer_pcs[4];
   int observer_count;
+  // Not saved: worked out again from the registers and the CPU's place.
+  Sa1CpuFields fields;       // the CPU record's fields, read in place
+  uint8_t* level_note;       // cleared when the clock is replaced
+  uint8_t kind_wait[4];      // wait cycles of an access by page kind, for cpu_bus_address
+  uint8_t page_kind[kSa1Pages];
+  const uint8_t* page_base[kSa1Pages];  // the page's first byte
 };
 
 // ---- shared by the bus and the units
@@ -140,7 +154,18 @@ inline uint8_t sa1_bw_load(const Sa1* s, uint32_t address) {
 
 // The Super MMC ROM byte at bank:offset; `open_bus` where nothing answers.
 // `snes_override` applies the SNES vector override of $FFEA/$FFEE.
-uint8_t sa1_rom_read(const Sa1* s, uint8_t bank, uint16_t offset, uint8_t open_bus, bool snes_override);
+uint8_t sa1_rom_read_decoded(const Sa1* s, uint8_t bank, uint16_t offset, uint8_t open_bus, bool snes_override);
+inline uint8_t sa1_rom_read(const Sa1* s, uint8_t bank, uint16_t offset, uint8_t open_bus, bool snes_override) {
+  const uint32_t page = (uint32_t(bank) << 16 | offset) >> kSa1PageShift;
+  if (s->page_kind[page] == kSa1PageRom) return s->page_base[page][offset & ((1u << kSa1PageShift) - 1)];
+  return sa1_rom_read_decoded(s, bank, offset, open_bus, snes_override);
+}
+// Works the page table out again from the mapping registers and memories.
+void sa1_rebuild_pages(Sa1* s);
+// `n` counts of the H/V timer; the IRQ flag is raised when a count meets
+// the match position (what counting one at a time and checking after each
+// count would do).
+void sa1_timer_advance(Sa1* s, uint64_t n);
 // The ROM offset of bank:offset under the Super MMC mapping, or -1.
 int64_t sa1_rom_offset(const Sa1* s, uint8_t bank, uint16_t offset);
 

@@ -181,6 +181,34 @@ inline bool beam_quiet_step(Snes* snes, uint32_t clocks) {
 
 uint32_t beam_walk(Snes* snes, uint32_t clocks);
 
+// A visible line's HDMA holds the cartridge's bus while it reads the A bus
+// (the picture may run the transfers themselves later; their time is here):
+// the line's overhead, then each enabled channel's share (8 clocks, 8 a
+// byte of its unit, 16 for an indirect table's data address) with its
+// source on the bus. A coprocessor that shares the cartridge's memories
+// (the SA-1) catches up to the transfer point with the CPU's address and
+// through the shares with the channels'; the CPU's address is put back.
+void hdma_takes_cart_bus(Snes* snes, uint64_t at) {
+  Cart* cart = snes->cart;
+  const DmaChannel* channels = snes->dma->channels;
+  uint8_t active = 0;
+  for (int c = 0; c < 8; c++) active |= uint8_t(channels[c].hdma_active << c);
+  if (!active) return;
+  const uint32_t cpu_bus = cart->cpu_bus_addr;
+  at += 18;
+  cart_sync_coprocessors(cart, at);
+  for (int c = 0; c < 8; c++) {
+    if (!(active >> c & 1)) continue;
+    const DmaChannel& ch = channels[c];
+    const uint32_t cost = dma_hdma_channel_clocks(ch);
+    if (ch.indirect) cart_note_cpu_bus(cart, ch.ind_bank, ch.size);
+    else cart_note_cpu_bus(cart, ch.a_bank, ch.table_addr);
+    at += cost;
+    cart_sync_coprocessors(cart, at);
+  }
+  cart->cpu_bus_addr = cpu_bus;
+}
+
 // Steps the beam by up to `clocks` master clocks; returns the clocks consumed.
 inline uint32_t beam_step(Snes* snes, uint32_t clocks) {
   if (!clocks) return 0;
@@ -230,10 +258,13 @@ __attribute__((noinline)) uint32_t beam_walk(Snes* snes, uint32_t clocks) {
 
     h += step;
     consumed += step;
-    if (h == kSnesHdmaDot && v <= kLastVisibleLine && !snes->hdma_beam_off) {
-      snes->h_pos = uint16_t(h);
-      snes->v_pos = uint16_t(v);
-      dma_doHdma(snes->dma);
+    if (h == kSnesHdmaDot && v <= kLastVisibleLine) {
+      if (!snes->hdma_beam_off) {
+        snes->h_pos = uint16_t(h);
+        snes->v_pos = uint16_t(v);
+        dma_doHdma(snes->dma);
+      }
+      if (snes->cart && snes->cart->sa1) hdma_takes_cart_bus(snes, snes->master_clock + consumed);
     }
     if (h > kLastDot) {
       h = 0;
@@ -507,8 +538,11 @@ namespace {
 
 // ROM of a board without chips read upwards from bank:address, as cart_read
 // gives it byte by byte: up to the end of the stretch the board maps in one
-// piece (a LoROM half-bank, a bank) and of the image (where it wraps).
+// piece (a LoROM half-bank, a bank) and of the image (where it wraps). On a
+// Super FX board, its RAM in banks $70-$71 while the CPU owns it.
 uint32_t rom_run(Cart* cart, uint8_t bank, uint16_t address, uint32_t max, uint8_t* out) {
+  if (cart && cart->kind == kCartSuperFx && (bank == 0x70 || bank == 0x71))
+    return superfx_cpu_read_ram_run(cart->superfx, uint32_t(bank & 1) << 16 | address, std::min(max, 0x10000u - address), out);
   if (!cart || (cart->kind != kCartLoRom && cart->kind != kCartHiRom)) return 0;
   const uint8_t* p = cart_getRomPtr(cart, bank, address);
   if (!p) return 0;
@@ -530,6 +564,9 @@ uint32_t snes_read_run(Snes* snes, uint8_t bank, uint16_t address, uint32_t max,
     end = 0x2000;
   } else if ((bank & 0x40) || address >= 0x8000) {
     return rom_run(snes->cart, bank, address, max, out);
+  } else if (address >= 0x6000 && snes->cart && snes->cart->kind == kCartSuperFx) {
+    // The Super FX's RAM window, its first 8 KB.
+    return superfx_cpu_read_ram_run(snes->cart->superfx, address & 0x1FFF, std::min(max, 0x8000u - address), out);
   } else {
     return 0;
   }

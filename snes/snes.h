@@ -178,10 +178,10 @@ void snes_write(Snes* snes, uint32_t addr, uint8_t value);
 uint8_t snes_readBBus(Snes* snes, uint8_t reg);
 void snes_writeBBus(Snes* snes, uint8_t reg, uint8_t value);
 // DMA's bulk forms of the two above. snes_read_run copies up to `max` bytes
-// read upwards from bank:address when they are plain work RAM or the ROM of
-// a board without chips, stopping at the end of that memory, the bank or
-// the piece of ROM mapped there, and returns how many (0: read them one by
-// one). snes_writeBBus_vram stores n bytes to the VRAM data ports, as
+// read upwards from bank:address when they are plain work RAM, the ROM of
+// a board without chips or a Super FX's RAM while the CPU owns it, stopping
+// at the end of that memory, the bank or the piece mapped there, and
+// returns how many (0: read them one by one). snes_writeBBus_vram stores n bytes to the VRAM data ports, as
 // snes_writeBBus($18 | high, values[i]) would one by one, high being bit
 // ((unit + i) & 3) of high_units.
 uint32_t snes_read_run(Snes* snes, uint8_t bank, uint16_t address, uint32_t max, uint8_t* out);

@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "base/state_stream.h"
@@ -100,7 +101,7 @@ void superfx_sync(SuperFx* sfx, uint64_t master_clock) {
       continue;
     }
     superfx_run_one(sfx);
-    superfx_enhance_after_step(sfx);
+    if (sfx->wide.pending || sfx->presentation.pending) superfx_enhance_after_step(sfx);
     steps++;
   }
 }
@@ -204,6 +205,15 @@ uint8_t superfx_cpu_read_ram(SuperFx* sfx, uint32_t offset, uint8_t open_bus) {
   if ((sfx->s.sfr & kSfrGo) && (sfx->s.scmr & 0x08)) return open_bus;
   const uint32_t i = offset & sfx->ram_mask;
   return i < sfx->ram_size ? sfx->ram[i] : open_bus;
+}
+
+uint32_t superfx_cpu_read_ram_run(SuperFx* sfx, uint32_t offset, uint32_t max, uint8_t* out) {
+  if (!sfx || ((sfx->s.sfr & kSfrGo) && (sfx->s.scmr & 0x08))) return 0;
+  const uint32_t i = offset & sfx->ram_mask;
+  if (i >= sfx->ram_size) return 0;
+  const uint32_t n = std::min({max, sfx->ram_size - i, sfx->ram_mask + 1 - i});
+  memcpy(out, sfx->ram + i, n);
+  return n;
 }
 
 void superfx_cpu_write_ram(SuperFx* sfx, uint32_t offset, uint8_t value) {

@@ -215,7 +215,7 @@ void superfx_note_job_start(SuperFx* sfx, uint32_t address);
 void superfx_note_job_stop(SuperFx* sfx);
 void superfx_enhance_on_start(SuperFx* sfx);   // at the CPU's $301F write
 void superfx_enhance_on_stop(SuperFx* sfx);    // at STOP
-void superfx_enhance_after_step(SuperFx* sfx); // after each step of superfx_sync
+void superfx_enhance_after_step(SuperFx* sfx); // after a step of superfx_sync that left a job pending
 void superfx_enhance_reset(SuperFx* sfx);
 void superfx_enhance_free(SuperFx* sfx);
 // PLOT and RPIX into the linear buffers while re-rendering.

@@ -166,20 +166,44 @@ uint32_t row_address(const SuperFxState& s, uint32_t x, uint32_t y) {
 
 uint32_t plane_address(uint32_t row, int i) { return row + uint32_t(i & 1) + uint32_t(i >> 1) * 16; }
 
+// Bit i of each of the eight colours (byte j of `colours`) as one plane
+// byte, colour j's bit at bit j.
+inline uint8_t plane_byte(uint64_t colours, int i) {
+  return uint8_t((((colours >> i) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
+}
+
+// The cached row into its bit-planes, a plane byte at a time (read first and
+// merged where pixels of the row are not waiting).
 void flush(SuperFx* f, SuperFxPixelCache& c) {
   const SuperFxState& s = f->s;
   const uint32_t x = (uint32_t(c.key) * 8) & 0xFF, y = c.key >> 5;
   const uint32_t row = row_address(s, x, y);
   const int planes = bits_per_pixel(s);
+  uint64_t colours = 0;
+  for (int j = 0; j < 8; j++) colours |= uint64_t(c.colour[j]) << (8 * j);
+  const bool merge = c.pending != 0xFF;
+  const uint32_t cost = superfx_access_cost(f);
+  if (!s.rom_buffer_countdown && !s.ram_buffer_countdown) {
+    // Nothing in flight that the accesses' time could complete: the time of
+    // the whole row at once.
+    for (int i = 0; i < planes; i++) {
+      const uint32_t address = plane_address(row, i);
+      uint8_t built = plane_byte(colours, i);
+      if (merge) built = uint8_t((built & c.pending) | (bus_read(f, address) & ~c.pending));
+      bus_write(f, address, built);
+    }
+    f->s.budget -= int64_t(cost) * planes * (merge ? 2 : 1);
+    c.pending = 0;
+    return;
+  }
   for (int i = 0; i < planes; i++) {
     const uint32_t address = plane_address(row, i);
-    uint8_t built = 0;
-    for (int j = 0; j < 8; j++) built |= uint8_t(((c.colour[j] >> i) & 1) << j);
-    if (c.pending != 0xFF) {
-      superfx_step_cost(f, superfx_access_cost(f));
+    uint8_t built = plane_byte(colours, i);
+    if (merge) {
+      superfx_step_cost(f, cost);
       built = uint8_t((built & c.pending) | (bus_read(f, address) & ~c.pending));
     }
-    superfx_step_cost(f, superfx_access_cost(f));
+    superfx_step_cost(f, cost);
     bus_write(f, address, built);
   }
   c.pending = 0;

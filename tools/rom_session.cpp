@@ -211,6 +211,7 @@ bool RomSession::load_image(const std::vector<uint8_t>& image, std::string* erro
   RtlRegisterGame(driver_ == FrameDriver::Beam ? beam_driver_game() : snes_generic_frame_driver_game_info("romrun"));
   snes_program_module_select(nullptr);
   cpu_select_interpreted_program();
+  ppu_wlog_set_kept(false);  // nothing in a session reads the PPU's register write log
   if (!SnesInit(image.data(), image.size())) {
     if (error) *error = "the cartridge loader refused the image (" + std::to_string(image.size()) + " bytes)";
     return false;

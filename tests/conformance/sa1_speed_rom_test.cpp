@@ -8,6 +8,7 @@
 // within 3% must stay within 3%; a row we do not bring there is listed with
 // the figure we reach, and must stay within 0.5% of it, so that a change
 // either way shows. Rows without a quoted board figure are not compared.
+// Its 600 frames log no interpreter step cap.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,7 +39,7 @@ const Row kRows[] = {
     {8, "SA-1 on BW-RAM, CPU on work RAM", 5.37, 0},
     {10, "both on I-RAM", 3.72, 3.588},  // the CPU's I-RAM cycle as one SA-1 cycle in three
     {11, "both on BW-RAM", 2.69, 0},
-    {12, "SA-1 on ROM during HDMA from ROM", 8.55, 10.067},  // HDMA does not take the bus from the SA-1
+    {12, "SA-1 on ROM during HDMA from ROM", 8.55, 0},
     {13, "SA-1 on ROM during HDMA from work RAM", 10.05, 0},
     {14, "SA-1 on ROM during DMA from ROM", 5.08, 5.341},
     {17, "CPU on ROM", 2.61, 0},
@@ -72,7 +73,11 @@ TEST(Sa1SpeedRom, FirstPageIsWhiteOnDarkBlueWithTheBoardsFigures) {
   std::string error;
   ASSERT_TRUE(session.load(kRom, &error)) << error;
   ASSERT_EQ(session.cart_kind(), kCartSa1);
-  for (int i = 0; i < 400; i++) session.run_frame(0);
+  // A busy SA-1 must not run the interpreter into its step cap.
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 600; i++) session.run_frame(0);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.find("[interp_cap]"), std::string::npos) << log.substr(0, 2000);
 
   // Colours at 5 bits a channel: the background $3400 (blue 13), the text
   // $7BDE (30, 30, 30).

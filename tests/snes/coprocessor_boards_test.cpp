@@ -17,6 +17,7 @@
 #include "runtime/snapshot.h"
 #include "snes/cart.h"
 #include "snes/ppu.h"
+#include "snes/sa1.h"
 #include "snes/snes.h"
 #include "tests/support/asm816.h"
 #include "tests/support/rom_fixture.h"
@@ -140,6 +141,106 @@ std::vector<uint8_t> Sa1Board() {
   sa1_source = equate + sa1_source;
   Assemble(rom, sa1_source.c_str(), 0x009000);
   return rom.build();
+}
+
+// The SNES CPU runs eight HDMA channels (mode 0, one byte a line from a
+// table at `table_bank`:`table_address`, `hdmaen` enabling them), then idles
+// in work RAM; the SA-1 reads ROM in a loop from ROM. The table sits in ROM
+// at $00:A000 and is copied to work RAM $7E:2000.
+std::vector<uint8_t> Sa1HdmaBoard(uint8_t hdmaen, uint8_t table_bank, uint16_t table_address) {
+  RomBuilder rom(RomBuilder::LoROM, 512 * 1024);
+  rom.title("SA1 HDMA").map_mode(0x23).chipset(0x35).sram_size_byte(3);
+  for (uint16_t i = 0; i < 225; i++) {
+    rom.put8(uint32_t(0x00A000 + i * 2), 0x01);
+    rom.put8(uint32_t(0x00A001 + i * 2), uint8_t(i));
+  }
+  rom.put8(0x00A000 + 450, 0x00);
+  char equates[96];
+  std::snprintf(equates, sizeof equates, "HDMAEN = $%02X\nTBANK = $%02X\nTABLE = $%04X\n", hdmaen, table_bank,
+                table_address);
+  const std::string snes_source = std::string(equates) + R"(
+          sei
+          clc
+          xce
+          rep #$10
+          .i16
+          sep #$20
+          ldx #$0000
+  copy:   lda $A000,x
+          sta $7E2000,x
+          inx
+          cpx #$01C4
+          bne copy
+          lda #$80        ; bra * in work RAM
+          sta $7E0100
+          lda #$FE
+          sta $7E0101
+          ldx #$0000
+  chan:   stz $4300,x
+          lda #$26
+          sta $4301,x
+          lda #<TABLE
+          sta $4302,x
+          lda #>TABLE
+          sta $4303,x
+          lda #TBANK
+          sta $4304,x
+          rep #$20
+          .a16
+          txa
+          clc
+          adc #$0010
+          tax
+          sep #$20
+          .a8
+          cpx #$0080
+          bne chan
+          lda #HDMAEN
+          sta $420C
+          lda #$00
+          sta $2203
+          lda #$90
+          sta $2204
+          stz $2200       ; release the SA-1
+          jml $7E0100
+  )";
+  Assemble(rom, snes_source.c_str(), 0x008000);
+  rom.vector_reset(0x8000);
+  Assemble(rom, R"(
+  loop:   lda $A000
+          bra loop
+  )",
+           0x009000);
+  return rom.build();
+}
+
+// SA-1 instructions in frames 10-19 of a board above (the set-up over).
+uint64_t Sa1InstructionsBesideHdma(uint8_t hdmaen, uint8_t table_bank, uint16_t table_address) {
+  RomSession session;
+  std::string error;
+  EXPECT_TRUE(session.load_image(Sa1HdmaBoard(hdmaen, table_bank, table_address), &error)) << error;
+  EXPECT_EQ(session.cart_kind(), kCartSa1);
+  for (int i = 0; i < 10; i++) session.run_frame(0);
+  const uint64_t before = sa1_instructions_executed(session.machine()->cart->sa1);
+  for (int i = 0; i < 10; i++) session.run_frame(0);
+  return sa1_instructions_executed(session.machine()->cart->sa1) - before;
+}
+
+// HDMA reading the A bus holds the cartridge's bus for its share of every
+// visible line: an SA-1 on ROM waits there while the tables lie in ROM,
+// and runs as without HDMA while they lie in work RAM. (The CPU itself does
+// not lose the time.)
+TEST(CoprocessorBoardTiming, HdmaFromRomTakesTheBusFromTheSa1) {
+  const uint64_t none = Sa1InstructionsBesideHdma(0x00, 0x7E, 0x2000);
+  const uint64_t from_wram = Sa1InstructionsBesideHdma(0xFF, 0x7E, 0x2000);
+  const uint64_t from_rom = Sa1InstructionsBesideHdma(0xFF, 0x00, 0xA000);
+  ASSERT_GT(none, 100000u);
+  // The same instructions; where a frame's count stops may move by one.
+  EXPECT_NEAR(double(from_wram), double(none), 2.0);
+  // Eight channels take 18 + 8 x 16 clocks of a line, 225 lines a frame; the
+  // SA-1 runs at half speed on ROM beside them.
+  const double share = 225.0 * (18 + 8 * 16) / 357368.0;
+  EXPECT_NEAR(double(from_rom) / double(none), 1 - share / 2, 0.01) << from_rom << " of " << none;
 }
 
 // ---------------------------------------------------------------- the Cx4 board

@@ -8,6 +8,7 @@
 #include "snes/apu.h"
 #include "snes/cart.h"
 #include "snes/snes.h"
+#include "snes/superfx.h"
 #include "tests/snes/machine_fixture.h"
 
 namespace {
@@ -192,6 +193,42 @@ TEST_F(Bus, ReadRunsAgreeWithSingleReads) {
       const bool plain_rom = b.kind != kCartDsp1 && cart_getRomPtr(snes_->cart, uint8_t(start >> 16), uint16_t(start));
       const bool wram = (start >> 17) == 0x3F || (!(start & 0x400000) && uint16_t(start) < 0x2000);
       EXPECT_EQ(n > 0, plain_rom || wram);
+    }
+  }
+}
+
+// A Super FX board's RAM (banks $70-$71 and the window at $6000-$7FFF of
+// the system banks) reads in runs while the CPU owns it, to the end of the
+// RAM, the bank or the window; while the GSU runs with the RAM bus, and past
+// the end of the RAM, it reads byte by byte.
+TEST_F(Bus, SuperFxRamReadsInRunsWhileTheCpuOwnsIt) {
+  std::vector<uint8_t> rom(0x80000);
+  for (size_t i = 0; i < rom.size(); i++) rom[i] = uint8_t(i * 3 ^ (i >> 8));
+  for (uint32_t ram_size : {0x10000u, 0x20000u, 0x18000u}) {
+    ASSERT_TRUE(cart_load(snes_->cart, kCartSuperFx, rom.data(), uint32_t(rom.size()), ram_size));
+    SuperFx* sfx = snes_->cart->superfx;
+    ASSERT_NE(sfx, nullptr);
+    for (uint32_t i = 0; i < ram_size; i++) snes_->cart->sram[i] = uint8_t(0x5A ^ i ^ (i >> 11));
+    for (bool gsu_owns : {false, true}) {
+      if (gsu_owns) {
+        sfx->s.sfr |= kSfrGo;
+        sfx->s.scmr |= 0x08;
+      }
+      for (uint32_t start : {0x700000u, 0x70FFF0u, 0x710100u, 0x71FFFFu, 0x006000u, 0x007FF0u, 0x3F7000u, 0x806123u}) {
+        SCOPED_TRACE(testing::Message() << "ram " << std::hex << ram_size << " start " << start << " gsu " << gsu_owns);
+        std::vector<uint8_t> out(0x300, 0xEE);
+        const uint32_t n = snes_read_run(snes_, uint8_t(start >> 16), uint16_t(start), uint32_t(out.size()), out.data());
+        ASSERT_LE(n, out.size());
+        const bool window = !(start & 0x400000);
+        const uint32_t offset = window ? start & 0x1FFF : start & 0x1FFFF;
+        EXPECT_EQ(n > 0, !gsu_owns && (offset & sfx->ram_mask) < ram_size);
+        for (uint32_t i = 0; i < n; i++)
+          ASSERT_EQ(out[i], snes_read(snes_, (start & 0xFF0000) | uint16_t(start + i))) << "byte " << i;
+        if (uint16_t(start) >= 0x6000 && uint16_t(start) < 0x8000) {
+          EXPECT_LE(n, 0x8000u - uint16_t(start));
+        }
+        EXPECT_LE(n, 0x10000u - uint16_t(start));
+      }
     }
   }
 }

@@ -643,6 +643,13 @@ TEST_F(PpuTest, WriteLogReportsEvictionOnceTheRingWraps) {
   EXPECT_FALSE(evicted);  // the oldest entry belongs to an earlier frame
   EXPECT_EQ(ppu_wlog_collect(999, nullptr, SIZE_MAX, &evicted), 0u);
   EXPECT_TRUE(evicted);
+  // A log nobody reads is not kept: the writes still take effect.
+  ppu_wlog_set_kept(false);
+  w(0x2C, 0x15);
+  ppu_wlog_note_reg(0x420C, 1);
+  ppu_wlog_set_kept(true);
+  EXPECT_EQ(ppu_wlog_collect(1001, nullptr, SIZE_MAX, &evicted), 1u);
+  EXPECT_EQ(ppu->tm, 0x15);
   snes_frame_counter = 0;
 }
 

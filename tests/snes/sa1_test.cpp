@@ -5,6 +5,7 @@
 // side is driven through the cartridge's bus.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -432,6 +433,51 @@ TEST_F(Sa1Test, TimerRaisesItsFlagInHvAndLinearMode) {
   EXPECT_EQ(SR(0x002304), 1);
 }
 
+// The timer moves a stretch of counts at once; its flag and position must be
+// those of counting one at a time, in every mode, across line and frame
+// ends and with a match position past the line.
+TEST_F(Sa1Test, TimerStretchesMatchCountingOneAtATime) {
+  Load();
+  std::mt19937 rng(67);
+  for (int round = 0; round < 20000; round++) {
+    const bool linear = rng() & 1;
+    const uint32_t h_limit = linear ? 2048 : 1364;
+    Sa1Regs& r = sa1_->regs;
+    r.timer_linear = linear;
+    r.timer_h_en = rng() & 1;
+    r.timer_v_en = rng() & 1;
+    r.timer_h_pos = uint16_t(rng() % 4 == 0 ? rng() % 700 : rng() % (h_limit / 4));
+    r.timer_v_pos = uint16_t(rng() % 4 == 0 ? rng() % 512 : rng() % 4 + (rng() & 1) * 259);
+    r.timer_flag = 0;
+    sa1_->timer_h = rng() % 8 == 0 ? h_limit - 1 - rng() % 8 : rng() % h_limit;
+    sa1_->timer_v = uint16_t(rng() % 4 == 0 ? r.timer_v_pos + (rng() & 1) : rng() % (linear ? 512 : 262));
+    if (!linear && sa1_->timer_v >= 262) sa1_->timer_v = 261;
+    sa1_->timer_v &= 0x1FF;
+    const uint64_t n = rng() % 16 == 0 ? rng() % 5000 : rng() % 40 + 1;
+    // Counting one at a time.
+    uint32_t h = sa1_->timer_h;
+    uint16_t v = sa1_->timer_v;
+    bool flag = false;
+    for (uint64_t i = 0; i < n; i++) {
+      if (++h >= h_limit) {
+        h = 0;
+        v = linear ? uint16_t((v + 1) & 0x1FF) : (v >= 261 ? 0 : uint16_t(v + 1));
+      }
+      const uint32_t h_match = uint32_t(r.timer_h_pos) * 4;
+      if (r.timer_h_en && r.timer_v_en) flag |= h == h_match && v == r.timer_v_pos;
+      else if (r.timer_h_en) flag |= h == h_match;
+      else if (r.timer_v_en) flag |= h == 0 && v == r.timer_v_pos;
+    }
+    const uint32_t h0 = sa1_->timer_h;
+    const uint16_t v0 = sa1_->timer_v;
+    sa1_timer_advance(sa1_, n);
+    ASSERT_EQ(sa1_->timer_h, h) << "from " << h0 << "," << v0 << " by " << n << (linear ? " linear" : "");
+    ASSERT_EQ(sa1_->timer_v, v) << "from " << h0 << "," << v0 << " by " << n;
+    ASSERT_EQ(r.timer_flag, flag) << "from " << h0 << "," << v0 << " by " << n << " h_en " << int(r.timer_h_en)
+                                  << " v_en " << int(r.timer_v_en) << " at " << r.timer_h_pos << "," << r.timer_v_pos;
+  }
+}
+
 TEST_F(Sa1Test, TimerIrqReachesTheSa1Cpu) {
   Load();
   const Asm816Program p = StartInIram(R"(
@@ -535,6 +581,61 @@ TEST_F(Sa1Test, SuperMmcWithAndWithoutEnable) {
   }
   EXPECT_EQ(R(0x700000), 0xFF);  // not mapped: open bus
   EXPECT_EQ(cart_getRomPtr(cart_, 0x70, 0x0000), nullptr);
+}
+
+// The SA-1 reads ROM, I-RAM and plain BW-RAM through a page table that the
+// mapping registers rebuild; the decoder behind it must answer the same
+// byte, wait and latch for every page, whatever the memories' sizes, the
+// Super MMC, the SA-1's window and where the CPU is.
+TEST_F(Sa1Test, PagedReadsAgreeWithTheDecoder) {
+  struct Board {
+    uint32_t rom_size, bwram_size;
+  } boards[] = {{1 << 20, 0x2000}, {0x180000, 0x2C00}, {0x400, 0x400}, {0x2C00, 0}, {4 << 20, 0x40000}};
+  std::mt19937 rng(68);
+  for (const Board& board : boards) {
+    rom_.assign(board.rom_size, 0);
+    for (uint32_t i = 0; i < board.rom_size; i++) rom_[i] = RomByte(i * 7 + 3);
+    Load(board.bwram_size);
+    for (uint32_t i = 0; i < board.bwram_size; i++) cart_->sram[i] = uint8_t(rng());
+    for (int i = 0; i < 2048; i++) SW(uint32_t(i), uint8_t(rng()));  // I-RAM (write enables aside)
+    for (uint32_t i = 0; i < 2048; i++) sa1_->iram[i] = uint8_t(rng());
+    struct Setting {
+      uint8_t mmc[4], window;  // $2220-$2223, $2225
+      uint32_t cpu_at;         // the CPU's latest bus address
+    } settings[] = {
+        {{0x00, 0x01, 0x02, 0x03}, 0x00, 0x7E0000},  // after reset, the CPU in work RAM
+        {{0x87, 0x86, 0x05, 0x84}, 0x03, 0x008000},  // mapped blocks, the CPU on ROM
+        {{0x81, 0x80, 0x83, 0x82}, 0x1F, 0x003100},  // the CPU on I-RAM
+        {{0x02, 0x03, 0x00, 0x01}, 0x85, 0x406000},  // the window in bitmap view, the CPU on BW-RAM
+        {{0x80, 0x80, 0x80, 0x80}, 0x7F, 0x006000},
+    };
+    for (const Setting& set : settings) {
+      for (int i = 0; i < 4; i++) W(0x002220 + uint32_t(i), set.mmc[i]);
+      SW(0x002225, set.window);
+      sa1_set_cpu_bus_address(sa1_, set.cpu_at);
+      for (uint32_t page = 0; page < kSa1Pages; page++) {
+        for (uint32_t at : {0u, 1u, 0x7FFu, uint32_t(rng() & 0x7FF)}) {
+          const uint32_t address = page << kSa1PageShift | at;
+          sa1_->bus_latch = 0x5A;
+          sa1_->wait_cycles = 0;
+          const uint8_t paged = SR(address);
+          const uint32_t paged_wait = sa1_->wait_cycles;
+          const uint8_t paged_rom = sa1_rom_read(sa1_, uint8_t(address >> 16), uint16_t(address), 0x33, true);
+          // The same read with every page sent to the decoder.
+          const std::vector<uint8_t> kinds(sa1_->page_kind, sa1_->page_kind + kSa1Pages);
+          memset(sa1_->page_kind, kSa1PageDecode, kSa1Pages);
+          sa1_->bus_latch = 0x5A;
+          sa1_->wait_cycles = 0;
+          const uint8_t decoded = SR(address);
+          ASSERT_EQ(paged, decoded) << std::hex << address << " rom " << board.rom_size << " mmc " << int(set.mmc[0]);
+          ASSERT_EQ(paged_wait, sa1_->wait_cycles) << std::hex << address;
+          ASSERT_EQ(paged_rom, sa1_rom_read(sa1_, uint8_t(address >> 16), uint16_t(address), 0x33, true))
+              << std::hex << address;
+          memcpy(sa1_->page_kind, kinds.data(), kSa1Pages);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(Sa1Test, BwramViewsAndPointersStayInside) {
