@@ -117,35 +117,13 @@ TEST_F(MenuScreensTest, TheSpriteUploadFillsAllOfOamFromAddressZeroWhateverOamad
   }
 }
 
-TEST_F(MenuScreensTest, EveryUploadEntryMatchesTheInterpreterAndYieldsAlike) {
-  const Entry entries[] = {
-      {0x009318, Oam_Upload_Native},
-      {0x809318, Oam_Upload_FastRom_Native},
-      {0x809314, Oam_UploadLong_Native, 3},
-      {0x00937B, Vram_UploadTilemapAtA8_Native},
-      {0x8093A1, Vram_UploadTilemapLong_Native, 3},
-      {0x0093A5, Vram_UploadTilemap_Native},
-      {0x0093CB, Vram_UploadTilemapBottom_Native},
-      {0x8093CB, Vram_UploadTilemapBottom_FastRom_Native},
-  };
-  for (const Entry& e : entries) {
-    SCOPED_TRACE(testing::Message() << "entry $" << std::hex << e.addr24);
-    auto prepare = [&] {
-      tilemap_state();
-      g_memsel = e.addr24 >= 0x800000;
-    };
-    EXPECT_TRUE(differential({e.addr24, e.native, e.frame}, prepare));
-    const auto at = yields_end_alike({e.addr24, e.native, e.frame}, prepare, 4);
-    EXPECT_TRUE(at.count(e.addr24));
-  }
-  // The stubs' own returns, entered as resume points.
-  boot();
-  tilemap_state();
-  cpu().A = 0x0077;
-  EXPECT_EQ(run({0x809317, Oam_UploadLong_9317_Native, 3, 0, true}).result, 0u);
-  EXPECT_EQ(run({0x8093A4, Vram_UploadTilemapLong_93A4_Native, 3, 0, true}).result, 0u);
-  EXPECT_EQ(cpu().A, 0x0077);
-  EXPECT_TRUE(written(0x420B).empty());
+TEST_F(MenuScreensTest, EveryUploadRowMatchesTheInterpreterAndYieldsAlike) {
+  const auto at = rows_alike(FAMILY_ROWS(GAME_FAMILY_ScreenUploads), {.prepare = [&](const RowRun& r) {
+                               tilemap_state();
+                               g_memsel = r.row.addr24 >= 0x800000;
+                             }});
+  EXPECT_TRUE(at.at("Oam_Upload").count(0x009318));
+  EXPECT_TRUE(at.at("Vram_UploadTilemapBottom_FastRom").count(0x8093CB));
 }
 
 // ---------------------------------------------------------------- [SECTION] menu video set-up

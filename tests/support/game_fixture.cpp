@@ -606,3 +606,120 @@ std::set<uint32_t> GameTest::deadlines_between(const Call& call, const std::func
     return v;
   });
 }
+
+// ---------------------------------------------------------------- [SECTION] every row of a family
+
+uint8_t GameTest::return_frame(uint32_t addr24, bool m8, bool x8) {
+  if (image_.empty()) image_ = rom_.build();
+  uint32_t pc = addr24;
+  bool m = m8, x = x8;
+  for (int step = 0; step < 1024; step++) {
+    if ((pc & 0xFFFF) < 0x8000 || (pc >> 16 & 0x7F) >= 0x40) return 2;  // not in the cartridge's LoROM code
+    const size_t offset = rom_.file_offset(pc);
+    if (offset + 4 > image_.size()) return 2;
+    const uint8_t* op = &image_[offset];
+    const uint32_t bank = pc & 0xFF0000;
+    switch (op[0]) {
+      case 0x60: return 2;  // RTS
+      case 0x6B: return 3;  // RTL
+      case 0x40: return 2;  // RTI: an interrupt entry (a test says how it is entered)
+      case 0x4C: pc = bank | op[1] | op[2] << 8; continue;                        // JMP abs
+      case 0x5C: pc = uint32_t(op[1] | op[2] << 8 | op[3] << 16); continue;       // JML long
+      case 0x80: pc = bank | uint16_t(pc + 2 + int8_t(op[1])); continue;          // BRA
+      case 0x82: pc = bank | uint16_t(pc + 3 + int16_t(op[1] | op[2] << 8)); continue;  // BRL
+      case 0xC2:  // REP
+        if (op[1] & 0x20) m = false;
+        if (op[1] & 0x10) x = false;
+        break;
+      case 0xE2:  // SEP
+        if (op[1] & 0x20) m = true;
+        if (op[1] & 0x10) x = true;
+        break;
+      default: break;
+    }
+    pc = bank | uint16_t(pc + kit_op_cost(op, m, x).bytes);
+  }
+  return 2;
+}
+
+std::set<uint32_t> GameTest::every_block_alike(const Call& call, const std::function<void()>& prepare,
+                                               size_t blocks_alone) {
+  // Past this many yields the chained run goes on to its end unbroken (a
+  // long poll yields at every instruction it interprets).
+  constexpr size_t kChainYields = 3000;
+  std::set<uint32_t> at;
+  boot();
+  prepare();
+  const uint64_t m0 = g_cpu.master_cycles;
+  Call whole_call = call;
+  whole_call.deadline = 0;
+  const GuestResult whole = run(whole_call);
+  EXPECT_EQ(whole.result, 0u) << "the unbroken run";
+  const GuestState end = capture();
+
+  // One run yielding at every block: each yield resumed with a deadline at
+  // the next clock. The first place of each yield and its clock are kept.
+  std::vector<std::pair<uint32_t, uint64_t>> firsts;
+  boot();
+  prepare();
+  Call chained = call;
+  chained.deadline = std::max<uint64_t>(1, m0);
+  GuestResult r = run(chained);
+  size_t yields = 0;
+  while (r.yielded) {
+    const uint64_t clock = g_cpu.master_cycles;
+    if (at.insert(r.resume_pc).second) firsts.push_back({r.resume_pc, clock});
+    r = resume(++yields < kChainYields ? clock + 1 : 0);
+  }
+  EXPECT_EQ(r.result, 0u) << "the run with a yield at every block";
+  EXPECT_EQ(differs(capture(), end), "") << "after a yield at every block (" << yields << " yields)";
+
+  // Each place alone: its first clock as the only deadline.
+  const size_t n = firsts.size(), take = std::min(n, blocks_alone);
+  for (size_t i = 0; i < take; i++) {
+    const auto [pc, clock] = firsts[take == n ? i : i * n / take];
+    SCOPED_TRACE(testing::Message() << "deadline at $" << std::hex << pc << std::dec << ", clock " << clock);
+    boot();
+    prepare();
+    Call alone = call;
+    alone.deadline = std::max<uint64_t>(1, clock);
+    const GuestResult first = run(alone);
+    if (first.yielded) {
+      const GuestResult rest = resume();
+      EXPECT_FALSE(rest.yielded);
+      EXPECT_EQ(rest.result, 0u);
+    } else {
+      EXPECT_EQ(first.result, 0u);
+    }
+    EXPECT_EQ(differs(capture(), end), "") << "resumed at $" << std::hex << first.resume_pc;
+  }
+  return at;
+}
+
+std::map<std::string, std::set<uint32_t>, std::less<>> GameTest::rows_alike(const std::vector<FamilyRow>& rows,
+                                                                            const RowChecks& checks) {
+  std::map<std::string, std::set<uint32_t>, std::less<>> yields;
+  EXPECT_FALSE(rows.empty()) << "no rows to check";
+  for (const FamilyRow& row : rows) {
+    for (int v = 0; v < 4; v++) {
+      if (!(row.mx >> v & 1)) continue;
+      const bool m8 = v >> 1 & 1, x8 = v & 1;
+      SCOPED_TRACE(testing::Message() << "row " << row.name << " at $" << std::hex << row.addr24 << ", m" << m8
+                                      << "x" << x8);
+      const RowRun each{row, m8, x8};
+      auto prepare = [&] {
+        widths(m8, x8);
+        if (checks.prepare) checks.prepare(each);
+        widths(m8, x8);
+      };
+      const uint8_t frame = checks.frame ? checks.frame(row) : return_frame(row.addr24, m8, x8);
+      const Call call{row.addr24, row.native(), frame, 0, row.resume};
+      EXPECT_TRUE(compare_runs(call, prepare, checks.native_master_offset, checks.same_writes));
+      if (checks.deadlines) {
+        const std::set<uint32_t> at = every_block_alike(call, prepare, checks.blocks_alone);
+        yields[std::string(row.name)].insert(at.begin(), at.end());
+      }
+    }
+  }
+  return yields;
+}

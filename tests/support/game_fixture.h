@@ -49,6 +49,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -58,6 +59,7 @@
 #include "runtime/cpu_state.h"
 #include "runtime/routine_kit.h"
 #include "tests/support/asm816.h"
+#include "tests/support/family_rows.h"
 #include "tests/support/rom_fixture.h"
 
 // What the fixture records of the guest's calls.
@@ -135,6 +137,15 @@ struct Call {
   uint64_t deadline = 0;        // nonzero: run under the frame scheduler with this master-clock deadline
   bool resume_point = false;    // entered as the dispatch table enters a resume point: no return kind
 };
+
+// The call of a family row (k<Name> of its table): its address and entry
+// wrapper.
+inline Call row_call(const RoutineVariants& row, uint8_t frame = 2, uint64_t deadline = 0, bool resume_point = false) {
+  RecompFunc native = nullptr;
+  for (RecompFunc f : row.fn)
+    if (f && !native) native = f;
+  return Call{row.addr24, native, frame, deadline, resume_point};
+}
 
 struct GuestResult {
   RoutineResult result = 0;
@@ -283,6 +294,46 @@ class GameTest : public ::testing::Test {
   // The same with the deadlines given as master clocks from boot.
   std::set<uint32_t> yields_end_alike(const Call& call, const std::function<void()>& prepare,
                                       const std::vector<uint64_t>& deadlines);
+
+  // ---- every row of a family (family_rows.h)
+  // One run of a row: the row and the m/x combination it runs in.
+  struct RowRun {
+    const FamilyRow& row;
+    bool m8, x8;
+  };
+  struct RowChecks {
+    // After each boot: the state the run starts in. The row's widths are
+    // set before and again after it.
+    std::function<void(const RowRun&)> prepare = {};
+    // The return address's size (2: JSR, 3: JSL); by default the first
+    // return the row's bytes reach (RTL: 3, else 2), following jumps.
+    std::function<uint8_t(const FamilyRow&)> frame = {};
+    // The register writes in the same order too (`alike`); else `differential`
+    // with `native_master_offset`.
+    bool same_writes = true;
+    int64_t native_master_offset = 0;
+    // A deadline at every block (below); false: native against interpreter only.
+    bool deadlines = true;
+    // At most this many blocks are each run alone with their own deadline.
+    size_t blocks_alone = 48;
+  };
+  // For every row and every m/x combination it offers:
+  // - native against the interpreter on the cartridge's bytes from the same
+  //   state (`alike`, or `differential`); a resume row is entered as the
+  //   dispatch table enters a resume point;
+  // - with `deadlines`: one run that yields at every block it reaches (each
+  //   yield resumed with a deadline at the next clock), then every distinct
+  //   place it yielded at as the only deadline of a run, each resumed to
+  //   the end: all must end as the unbroken run (registers, flags,
+  //   memories, clocks). A yield at a resume row resumes through that row.
+  // Returns, per row name, the places the runs yielded at.
+  std::map<std::string, std::set<uint32_t>, std::less<>> rows_alike(const std::vector<FamilyRow>& rows,
+                                                                    const RowChecks& checks);
+  // The deadline sweep of rows_alike for one call.
+  std::set<uint32_t> every_block_alike(const Call& call, const std::function<void()>& prepare,
+                                       size_t blocks_alone = 48);
+  // The return address size rows_alike takes by default for a row.
+  uint8_t return_frame(uint32_t addr24, bool m8, bool x8);
 
  private:
   void free_machine();
