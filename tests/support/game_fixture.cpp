@@ -307,6 +307,10 @@ uint32_t GameTest::line_of(uint64_t master) { return uint32_t(master % kSnesCloc
 
 // ---------------------------------------------------------------- [SECTION] calls
 
+namespace {
+void note_probe(CpuState* cpu, uint32_t pc24);
+}  // namespace
+
 void GameTest::begin_call(const Call& call) {
   const uint8_t entry_bank = uint8_t(call.entry24 >> 16);
   const uint16_t ret = uint16_t(kSentinel - 1);  // the return adds one
@@ -324,6 +328,7 @@ void GameTest::begin_call(const Call& call) {
   interp_bridge_set_pre_opcode_hook(0, nullptr);
   interp_bridge_add_pre_opcode_hook(sentinel24_, at_sentinel);
   for (const Hook& h : hooks_) interp_bridge_add_pre_opcode_hook(h.pc24, h.hook);
+  for (const uint32_t pc24 : probes_) interp_bridge_add_pre_opcode_hook(pc24, note_probe);
   resume_records_ = interp_bridge_resume_total();
 }
 
@@ -642,11 +647,19 @@ uint8_t GameTest::return_frame(uint32_t addr24, bool m8, bool x8) {
   return 2;
 }
 
+namespace {
+// The clock at which an interpreted run first reached each probed address.
+std::map<uint32_t, uint64_t> s_probe_clocks;
+void note_probe(CpuState* cpu, uint32_t pc24) { s_probe_clocks.emplace(pc24 & 0xFFFFFF, cpu->master_cycles); }
+}  // namespace
+
 std::set<uint32_t> GameTest::every_block_alike(const Call& call, const std::function<void()>& prepare,
-                                               size_t blocks_alone) {
-  // Past this many yields the chained run goes on to its end unbroken (a
-  // long poll yields at every instruction it interprets).
+                                               const std::vector<uint32_t>& rows_within) {
+  // Past this many yields the chained run goes on to its end unbroken.
   constexpr size_t kChainYields = 3000;
+  // After a yield outside native code the next deadline doubles its distance
+  // up to this (an interpreted wait would stop at every instruction).
+  constexpr uint64_t kLongestStep = 512;
   std::set<uint32_t> at;
   boot();
   prepare();
@@ -658,33 +671,44 @@ std::set<uint32_t> GameTest::every_block_alike(const Call& call, const std::func
   const GuestState end = capture();
 
   // One run yielding at every block: each yield resumed with a deadline at
-  // the next clock. The first place of each yield and its clock are kept.
-  std::vector<std::pair<uint32_t, uint64_t>> firsts;
+  // the next clock.
   boot();
   prepare();
   Call chained = call;
   chained.deadline = std::max<uint64_t>(1, m0);
   GuestResult r = run(chained);
   size_t yields = 0;
+  uint64_t step = 1;
   while (r.yielded) {
-    const uint64_t clock = g_cpu.master_cycles;
-    if (at.insert(r.resume_pc).second) firsts.push_back({r.resume_pc, clock});
-    r = resume(++yields < kChainYields ? clock + 1 : 0);
+    at.insert(r.resume_pc);
+    step = cpu_dispatch_find_row(r.resume_pc) ? 1 : std::min(2 * step, kLongestStep);
+    r = resume(++yields < kChainYields ? g_cpu.master_cycles + step : 0);
   }
   EXPECT_EQ(r.result, 0u) << "the run with a yield at every block";
   EXPECT_EQ(differs(capture(), end), "") << "after a yield at every block (" << yields << " yields)";
 
-  // Each place alone: its first clock as the only deadline.
-  const size_t n = firsts.size(), take = std::min(n, blocks_alone);
-  for (size_t i = 0; i < take; i++) {
-    const auto [pc, clock] = firsts[take == n ? i : i * n / take];
-    SCOPED_TRACE(testing::Message() << "deadline at $" << std::hex << pc << std::dec << ", clock " << clock);
+  // Each row within the body alone: the interpreter on the same bytes says
+  // when the run first gets there; a deadline then yields there and the
+  // rest of the run enters through that row.
+  if (rows_within.empty()) return at;
+  boot();
+  prepare();
+  s_probe_clocks.clear();
+  probes_ = rows_within;
+  Call interpreted = whole_call;
+  interpreted.native = nullptr;
+  run(interpreted);
+  probes_.clear();
+  const std::map<uint32_t, uint64_t> clocks = s_probe_clocks;
+  for (const auto& [pc, clock] : clocks) {
+    SCOPED_TRACE(testing::Message() << "a deadline at the row $" << std::hex << pc << std::dec << ", clock " << clock);
     boot();
     prepare();
-    Call alone = call;
-    alone.deadline = std::max<uint64_t>(1, clock);
-    const GuestResult first = run(alone);
+    Call one = call;
+    one.deadline = std::max<uint64_t>(1, clock);
+    const GuestResult first = run(one);
     if (first.yielded) {
+      at.insert(first.resume_pc);
       const GuestResult rest = resume();
       EXPECT_FALSE(rest.yielded);
       EXPECT_EQ(rest.result, 0u);
@@ -714,9 +738,15 @@ std::map<std::string, std::set<uint32_t>, std::less<>> GameTest::rows_alike(cons
       };
       const uint8_t frame = checks.frame ? checks.frame(row) : return_frame(row.addr24, m8, x8);
       const Call call{row.addr24, row.native(), frame, 0, row.resume};
-      EXPECT_TRUE(compare_runs(call, prepare, checks.native_master_offset, checks.same_writes));
-      if (checks.deadlines) {
-        const std::set<uint32_t> at = every_block_alike(call, prepare, checks.blocks_alone);
+      if (checks.against_interpreter) {
+        EXPECT_TRUE(compare_runs(call, prepare, checks.native_master_offset, checks.same_writes));
+      }
+      if (checks.deadlines && !row.resume) {
+        std::vector<uint32_t> within;  // the other rows of the body, in this bank
+        for (const FamilyRow& other : rows)
+          if (other.body == row.body && other.resume && other.addr24 >> 16 == row.addr24 >> 16)
+            within.push_back(other.addr24);
+        const std::set<uint32_t> at = every_block_alike(call, prepare, within);
         yields[std::string(row.name)].insert(at.begin(), at.end());
       }
     }

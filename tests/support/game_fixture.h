@@ -312,26 +312,28 @@ class GameTest : public ::testing::Test {
     // with `native_master_offset`.
     bool same_writes = true;
     int64_t native_master_offset = 0;
-    // A deadline at every block (below); false: native against interpreter only.
+    // Native against the interpreter; a deadline at every block (below).
+    bool against_interpreter = true;
     bool deadlines = true;
-    // At most this many blocks are each run alone with their own deadline.
-    size_t blocks_alone = 48;
   };
   // For every row and every m/x combination it offers:
   // - native against the interpreter on the cartridge's bytes from the same
   //   state (`alike`, or `differential`); a resume row is entered as the
   //   dispatch table enters a resume point;
-  // - with `deadlines`: one run that yields at every block it reaches (each
-  //   yield resumed with a deadline at the next clock), then every distinct
-  //   place it yielded at as the only deadline of a run, each resumed to
-  //   the end: all must end as the unbroken run (registers, flags,
-  //   memories, clocks). A yield at a resume row resumes through that row.
+  // - with `deadlines`, for a row that enters its body at the start (the
+  //   resume rows run within those): one run that yields at every block it
+  //   reaches, each yield resumed with a deadline at the next clock; and
+  //   for every resume row of the body that the run reaches, a run with its
+  //   deadline where the interpreter first reaches that row, resumed through
+  //   the row. All must end as the unbroken run (registers, flags, memories,
+  //   clocks).
   // Returns, per row name, the places the runs yielded at.
   std::map<std::string, std::set<uint32_t>, std::less<>> rows_alike(const std::vector<FamilyRow>& rows,
                                                                     const RowChecks& checks);
-  // The deadline sweep of rows_alike for one call.
+  // The deadline sweep of rows_alike for one call; `rows_within` are the
+  // resume rows each yielded at alone.
   std::set<uint32_t> every_block_alike(const Call& call, const std::function<void()>& prepare,
-                                       size_t blocks_alone = 48);
+                                       const std::vector<uint32_t>& rows_within = {});
   // The return address size rows_alike takes by default for a row.
   uint8_t return_frame(uint32_t addr24, bool m8, bool x8);
 
@@ -367,6 +369,7 @@ class GameTest : public ::testing::Test {
   };
   std::vector<StandInBytes> stand_ins_;  // what code(addr24, text) laid
   std::vector<uint32_t> kept_rows_;
+  std::vector<uint32_t> probes_;  // where every_block_alike's interpreted run notes its clock
   struct Hook {
     uint32_t pc24;
     void (*hook)(CpuState*, uint32_t);
