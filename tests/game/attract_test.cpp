@@ -199,7 +199,7 @@ TEST_F(AttractTest, AResumedWaitKeepsOrRestartsItsCount) {
 
 TEST_F(AttractTest, ADeadlineAnywhereResumesAndEndsAlike) {
   for (uint16_t press : {0, 5}) {
-    const auto at = yields_end_alike({0x0093FB, Attract_Main_Native, 2}, [&] { prepare(press, 3, 0x1234); }, 10);
+    const auto at = yields_end_alike(row_call(kAttract_Main, 2), [&] { prepare(press, 3, 0x1234); }, 10);
     EXPECT_GE(at.size(), 3u);
   }
 }
@@ -224,7 +224,7 @@ TEST_F(AttractTest, ADeadlineInEachCallResumesAtItsRow) {
   };
   boot();
   prep();
-  ASSERT_EQ(run({0x0093FB, Attract_Main_Native, 2}).result, 0u);
+  ASSERT_EQ(run(row_call(kAttract_Main, 2)).result, 0u);
   const std::vector<ReturnSeen> returns = g_returns;
   // A deadline inside the return of each row's call: the sequence yields
   // at the row and the dispatch table takes it up there.
@@ -235,7 +235,7 @@ TEST_F(AttractTest, ADeadlineInEachCallResumesAtItsRow) {
     ASSERT_NE(c, returns.end()) << "no call returns to $" << std::hex << row;
     deadlines.push_back(c->master + 1);
   }
-  const auto at = yields_end_alike({0x0093FB, Attract_Main_Native, 2}, prep, deadlines);
+  const auto at = yields_end_alike(row_call(kAttract_Main, 2), prep, deadlines);
   for (const uint16_t row : kRows) EXPECT_EQ(at.count(row), 1u) << "row $" << std::hex << row;
 }
 

@@ -72,7 +72,7 @@ TEST_F(ClearRegionsTest, EachMaskClearsItsAreasInOrder) {
     SCOPED_TRACE(testing::Message() << "mask $" << std::hex << int(c.mask));
     boot();
     prepare(c.mask);
-    const GuestResult r = run({0x838B51, Vram_ClearRegions_Native, 3});
+    const GuestResult r = run(row_call(kVram_ClearRegions, 3));
     ASSERT_EQ(r.result, 0u);
     EXPECT_EQ(cpu().A, c.a);
     EXPECT_EQ(cpu().X, c.x);
@@ -124,9 +124,9 @@ TEST_F(ClearRegionsTest, EachMaskClearsItsAreasInOrder) {
 TEST_F(ClearRegionsTest, NativeRunsMatchTheInterpreter) {
   for (const MaskCase& c : cases()) {
     SCOPED_TRACE(testing::Message() << "mask $" << std::hex << int(c.mask));
-    EXPECT_TRUE(differential({0x838B51, Vram_ClearRegions_Native, 3}, [&] { prepare(c.mask); }));
+    EXPECT_TRUE(differential(row_call(kVram_ClearRegions, 3), [&] { prepare(c.mask); }));
   }
-  EXPECT_TRUE(differential({0x838B9D, Vram_FillBlank2K_Native}, [&] {
+  EXPECT_TRUE(differential(row_call(kVram_FillBlank2K), [&] {
     prepare(0x20);
     machine_write(0x2116, 0x00);
     machine_write(0x2117, 0x14);
@@ -138,14 +138,14 @@ TEST_F(ClearRegionsTest, NativeRunsMatchTheInterpreter) {
 TEST_F(ClearRegionsTest, ADeadlineAnywhereYieldsAndTheResumedClearEndsAlike) {
   boot();
   prepare(0x27);
-  const GuestResult whole_run = run({0x838B51, Vram_ClearRegions_Native, 3});
+  const GuestResult whole_run = run(row_call(kVram_ClearRegions, 3));
   const GuestState whole = capture();
   std::set<uint32_t> resumed_at;
   for (uint64_t deadline = 8; deadline < whole_run.master; deadline += whole_run.master / 31 + 1) {
     SCOPED_TRACE(testing::Message() << "deadline " << deadline);
     boot();
     prepare(0x27);
-    const GuestResult first = run({0x838B51, Vram_ClearRegions_Native, 3, deadline});
+    const GuestResult first = run(row_call(kVram_ClearRegions, 3, deadline));
     ASSERT_TRUE(first.yielded);
     resumed_at.insert(first.resume_pc);
     const GuestResult rest = resume();

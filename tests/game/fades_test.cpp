@@ -48,7 +48,7 @@ class FadeTest : public GameTest {
 };
 
 TEST_F(FadeTest, FadeInRaisesTheBrightnessOverSevenFramesSendingTheSpritesInEach) {
-  const GuestResult r = run({0x009869, Video_FadeIn_Native});
+  const GuestResult r = run(row_call(kVideo_FadeIn));
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(written(INIDISP), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
 
@@ -84,7 +84,7 @@ TEST_F(FadeTest, FadeInRaisesTheBrightnessOverSevenFramesSendingTheSpritesInEach
 
 TEST_F(FadeTest, FadeOutStepsDownAndBlanksInTheSeventhVerticalBlank) {
   g_ppu->inidisp = 0x80;  // called in forced blank: the first frame still shows at $0D
-  const GuestResult r = run({0x009885, Video_FadeOut_Native});
+  const GuestResult r = run(row_call(kVideo_FadeOut));
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(written(INIDISP), (std::vector<uint8_t>{0x0D, 0x0B, 0x09, 0x07, 0x05, 0x03, 0x01, 0x80}));
   const auto steps = writes_to(INIDISP);
@@ -98,29 +98,29 @@ TEST_F(FadeTest, FadeOutStepsDownAndBlanksInTheSeventhVerticalBlank) {
 }
 
 TEST_F(FadeTest, BothCopiesOfBothFadesMatchTheInterpreterOnTheirOwnBytes) {
-  EXPECT_TRUE(differential({0x009869, Video_FadeIn_Native}, [&] { prepare(); }));
-  EXPECT_TRUE(differential({0x009885, Video_FadeOut_Native}, [&] { prepare(); }));
+  EXPECT_TRUE(differential(row_call(kVideo_FadeIn), [&] { prepare(); }));
+  EXPECT_TRUE(differential(row_call(kVideo_FadeOut), [&] { prepare(); }));
   auto fast = [&] {
     prepare();
     g_memsel = 1;
   };
-  EXPECT_TRUE(differential({0x809869, Video_FadeIn_FastRom_Native}, fast));
-  EXPECT_TRUE(differential({0x809885, Video_FadeOut_FastRom_Native}, fast));
+  EXPECT_TRUE(differential(row_call(kVideo_FadeIn_FastRom), fast));
+  EXPECT_TRUE(differential(row_call(kVideo_FadeOut_FastRom), fast));
 }
 
 TEST_F(FadeTest, ASecondFadeInStartsFromTheBottomAgain) {
-  run({0x009869, Video_FadeIn_Native});
+  run(row_call(kVideo_FadeIn));
   game_doubles::reg_log().clear();
-  run({0x009869, Video_FadeIn_Native});
+  run(row_call(kVideo_FadeIn));
   EXPECT_EQ(written(INIDISP), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
 }
 
 TEST_F(FadeTest, TheFastRomCopiesCallTheBank80CopiesAtFastRomSpeed) {
-  const GuestResult slow = run({0x009869, Video_FadeIn_Native});
+  const GuestResult slow = run(row_call(kVideo_FadeIn));
   boot();
   prepare();
   g_memsel = 1;
-  const GuestResult fast = run({0x809869, Video_FadeIn_FastRom_Native});
+  const GuestResult fast = run(row_call(kVideo_FadeIn_FastRom));
   EXPECT_EQ(fast.result, 0u);
   EXPECT_EQ(written(INIDISP), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
   ASSERT_EQ(fallbacks().size(), 7u);
@@ -135,7 +135,7 @@ TEST_F(FadeTest, TheFastRomCopiesCallTheBank80CopiesAtFastRomSpeed) {
   boot();
   prepare();
   g_memsel = 1;
-  run({0x809885, Video_FadeOut_FastRom_Native});
+  run(row_call(kVideo_FadeOut_FastRom));
   EXPECT_EQ(written(INIDISP).back(), 0x80);
   EXPECT_EQ(fallbacks()[0].target, 0x80FAC9u);
 }
@@ -144,7 +144,7 @@ TEST_F(FadeTest, AfterTheFrameWaitTheFadeDoesExactlyThePassesLeft) {
   // The frame wait returned into the last pass: Y = 0, level $0C.
   cpu().Y = 0;
   wram(DpScratch) = 0x0C;
-  const GuestResult r = run({0x009871, Video_FadeIn_9871_Native, 2, 0, true});
+  const GuestResult r = run(row_call(kVideo_FadeIn_9871, 2, 0, true));
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(written(INIDISP), std::vector<uint8_t>{0x0E});
   EXPECT_TRUE(fallbacks().empty());  // the upload runs natively
@@ -155,7 +155,7 @@ TEST_F(FadeTest, AfterTheFrameWaitTheFadeDoesExactlyThePassesLeft) {
   prepare();
   cpu().Y = 1;
   wram(DpScratch) = 0x05;
-  run({0x00988F, Video_FadeOut_988F_Native, 2, 0, true});
+  run(row_call(kVideo_FadeOut_988F, 2, 0, true));
   EXPECT_EQ(written(INIDISP), (std::vector<uint8_t>{0x03, 0x01, 0x80}));
 }
 

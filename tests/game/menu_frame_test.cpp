@@ -63,7 +63,7 @@ TEST_F(MenuFrameTest, TheWaitReturnsAtTheStartOfTheNextVerticalBlankWhereverItIs
     at_master(c.start);
     cpu().Y = 0x5A5A;
     set_p(uint8_t(cpu().P | 0x41));  // carry and overflow set
-    const GuestResult r = run({0x00FAC9, WaitVBlank_Native});
+    const GuestResult r = run(row_call(kWaitVBlank));
     EXPECT_EQ(r.result, 0u);
     const uint64_t end = cpu().master_cycles;
     EXPECT_EQ(frame_of(end), c.frame);
@@ -90,7 +90,7 @@ TEST_F(MenuFrameTest, TheWaitReturnsAtTheStartOfTheNextVerticalBlankWhereverItIs
 
 TEST_F(MenuFrameTest, TheCursorStepsOncePerWaitAfterTheBlankBegan) {
   at_master(kActiveDisplay);
-  for (int i = 0; i < 4; i++) run({0x00FAC9, WaitVBlank_Native});
+  for (int i = 0; i < 4; i++) run(row_call(kWaitVBlank));
   EXPECT_EQ(wram(CursorAnimCounter), 0x1C);  // 31, 30, 29, 28
   EXPECT_EQ(frame_of(cpu().master_cycles), 3u);
 }
@@ -98,7 +98,7 @@ TEST_F(MenuFrameTest, TheCursorStepsOncePerWaitAfterTheBlankBegan) {
 TEST_F(MenuFrameTest, TheLongStubWaitsInItsOwnBankAndReturnsByRtl) {
   at_master(kActiveDisplay);
   g_memsel = 1;
-  const GuestResult r = run({0x80FAC5, WaitVBlankLong_FastRom_Native, 3});
+  const GuestResult r = run(row_call(kWaitVBlankLong_FastRom, 3));
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(cpu().S, 0x01FF) << "three bytes pulled";
   EXPECT_EQ(cpu().PB, 0x00);
@@ -148,14 +148,14 @@ TEST_F(MenuFrameTest, ADeadlineAnywhereInTheWaitResumesToTheEndOfAnUnbrokenRun) 
     at_master(kInVBlank);
   };
   prepare();
-  run({0x00FAC9, WaitVBlank_Native});
+  run(row_call(kWaitVBlank));
   const GuestState whole = capture();
   const uint64_t end = whole.master;
   std::set<uint32_t> resumed_at;
   for (uint64_t deadline = kInVBlank + 1; deadline < end; deadline += 4999) {
     SCOPED_TRACE(testing::Message() << "deadline " << deadline);
     prepare();
-    const GuestResult first = run({0x00FAC9, WaitVBlank_Native, 2, deadline});
+    const GuestResult first = run(row_call(kWaitVBlank, 2, deadline));
     if (!first.yielded) continue;
     resumed_at.insert(first.resume_pc);
     const GuestResult rest = resume();
@@ -205,7 +205,7 @@ TEST_F(MenuFrameTest, OneCursorStepGivesTheSpriteBytesAndBits) {
       prepare();
       const std::vector<uint8_t> before(&g_ram[0], &g_ram[0x2000]);
       const uint8_t p0 = cpu().P;
-      run(fast ? Call{0x80FADF, Menu_UpdateCursor_FastRom_Native} : Call{0x00FADF, Menu_UpdateCursor_Native});
+      run(fast ? row_call(kMenu_UpdateCursor_FastRom) : row_call(kMenu_UpdateCursor));
       EXPECT_EQ(cpu().P, p0) << "P restored";
       EXPECT_EQ(cpu().m, 1);
       EXPECT_EQ(cpu().x, 0);
@@ -240,8 +240,8 @@ TEST_F(MenuFrameTest, OneCursorStepGivesTheSpriteBytesAndBits) {
       if (c.x == c.target_x && c.y == c.target_y) {
         for (uint32_t i = 0; i < 16; i++) EXPECT_EQ(wram(MenuCursor + i), before[MenuCursor + i]);
       }
-      EXPECT_TRUE(differential(fast ? Call{0x80FADF, Menu_UpdateCursor_FastRom_Native}
-                                    : Call{0x00FADF, Menu_UpdateCursor_Native},
+      EXPECT_TRUE(differential(fast ? row_call(kMenu_UpdateCursor_FastRom)
+                                    : row_call(kMenu_UpdateCursor),
                                [&] { prepare(); }));
     }
   }
@@ -266,7 +266,7 @@ TEST_F(MenuFrameTest, TheCursorGlidesAQuarterOfTheWayEachCall) {
     cursor(g.from, g.to, 0x0580, 0x0580);
     std::vector<uint16_t> seen;
     for (int i = 0; i < 17; i++) {
-      run({0x00FADF, Menu_UpdateCursor_Native});
+      run(row_call(kMenu_UpdateCursor));
       seen.push_back(cursor_word(0));
     }
     EXPECT_EQ(std::vector<uint16_t>(seen.begin(), seen.begin() + 5), g.first);
@@ -275,7 +275,7 @@ TEST_F(MenuFrameTest, TheCursorGlidesAQuarterOfTheWayEachCall) {
     // The 18th call: step 0 rewritten at $00FD, nothing at exactly 0.
     wram(k119) = 0x77;
     wram(MenuCursor + 4) = 0x99;
-    run({0x00FADF, Menu_UpdateCursor_Native});
+    run(row_call(kMenu_UpdateCursor));
     EXPECT_EQ(cursor_word(0), g.settles);
     if (g.at_rest) {
       EXPECT_EQ(wram(k119), 0x77);
@@ -312,7 +312,7 @@ TEST_F(MenuFrameTest, ThePadLatchTakesBothWordsAsReadAfterTheSpriteUpload) {
       };
       boot();
       prepare();
-      const Call call = fast ? Call{0x80D1DB, Input_ReadPads_FastRom_Native} : Call{0x00D1DB, Input_ReadPads_Native};
+      const Call call = fast ? row_call(kInput_ReadPads_FastRom) : row_call(kInput_ReadPads);
       run(call);
       EXPECT_EQ(wram16(PadState1), c.joy1);
       EXPECT_EQ(wram16(PadState2), c.joy2);
@@ -342,12 +342,12 @@ TEST_F(MenuFrameTest, ThePadLatchTakesBothWordsAsReadAfterTheSpriteUpload) {
 TEST_F(MenuFrameTest, TheLatchsLongStubReturnsToItsCallersBank) {
   machine()->pad1_buttons = buttons_for(0x0040);
   g_memsel = 1;
-  const GuestResult r = run({0x80D1D7, Input_ReadPadsL_Native, 3});
+  const GuestResult r = run(row_call(kInput_ReadPadsL, 3));
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(wram16(PadState1), 0x0040);
   EXPECT_EQ(cpu().S, 0x01FF);
   EXPECT_EQ(cpu().PB, 0x00);
-  EXPECT_TRUE(differential({0x80D1D7, Input_ReadPadsL_Native, 3}, [&] {
+  EXPECT_TRUE(differential(row_call(kInput_ReadPadsL, 3), [&] {
     menu_state();
     machine()->pad2_buttons = buttons_for(0x8080);
     g_memsel = 1;
@@ -374,7 +374,7 @@ TEST_F(MenuFrameTest, HidingTheCursorSetsOnlyItsTargetsAndTheFrameWaitsGlideItAw
     };
     boot();
     prepare();
-    const Call call = fast ? Call{0x8098A4, Menu_HideCursor_FastRom_Native} : Call{0x0098A4, Menu_HideCursor_Native};
+    const Call call = fast ? row_call(kMenu_HideCursor_FastRom) : row_call(kMenu_HideCursor);
     run(call);
     EXPECT_EQ(cursor_word(1), 0xFD00);
     EXPECT_EQ(cursor_word(5), 0x0700);
@@ -391,7 +391,7 @@ TEST_F(MenuFrameTest, HidingTheCursorSetsOnlyItsTargetsAndTheFrameWaitsGlideItAw
     EXPECT_EQ(cursor_word(1), 0xFD00);
     EXPECT_EQ(cursor_word(5), 0x0700);
     at_master(kActiveDisplay);
-    run({0x00FAC9, WaitVBlank_Native});
+    run(row_call(kWaitVBlank));
     EXPECT_LT(cursor_word(0), 0x0800) << "the next frame wait moves it towards the hiding place";
     EXPECT_TRUE(differential(call, prepare));
   }

@@ -97,7 +97,7 @@ TEST_F(MenuScreenTest, TheSetUpWritesItsRegistersAndLoadsInOrderAndEndsBlankedWi
     at_master(kActiveDisplay);
     sram16(kSaveGameMode, mode);
     wram(kMenuP1Profile) = 3;
-    const GuestResult r = run({0x00D1FD, Menu_InitScreen_Native});
+    const GuestResult r = run(row_call(kMenu_InitScreen));
     EXPECT_EQ(r.result, 0u);
     EXPECT_EQ(writes_among(setup_register_set()), kSetupRegisters);
     // CGRAM: the background colours, resource 1 at $70, the player colour, $1C at $D0.
@@ -136,7 +136,7 @@ TEST_F(MenuScreenTest, EnteredAfterTheLastLoadOnlyTheSpritePartRuns) {
   widths(false, false);
   at_master(kActiveDisplay);
   shadow();
-  run({0x00D29C, Menu_InitScreen_D29C_Native, 2, 0, true});
+  run(row_call(kMenu_InitScreen_D29C, 2, 0, true));
   EXPECT_TRUE(writes_among(setup_register_set()).empty());
   EXPECT_TRUE(writes_to(CGADD).empty());
   EXPECT_TRUE(writes_to(VMADDL).empty());
@@ -147,7 +147,7 @@ TEST_F(MenuScreenTest, EnteredAfterTheLastLoadOnlyTheSpritePartRuns) {
   boot();
   menu_state();
   at_master(kActiveDisplay);
-  run({0x00D203, Menu_InitScreen_D203_Native, 2, 0, true});
+  run(row_call(kMenu_InitScreen_D203, 2, 0, true));
   EXPECT_EQ(writes_among(setup_register_set()), kSetupRegisters);
   std::vector<uint8_t> cgadd;
   for (const auto& w : writes_to(CGADD)) cgadd.push_back(w.value);
@@ -191,7 +191,7 @@ TEST_F(MenuScreenTest, TheSpriteResetLeavesTheFreshLayoutInTheShadowAndInOam) {
   at_master(kActiveDisplay);
   shadow();
   for (int i = 0; i < 16; i++) wram(MenuCursor + i) = 0x77;
-  const GuestResult r = run({0x00D2B0, Oam_ResetMenuSprites_Native});
+  const GuestResult r = run(row_call(kOam_ResetMenuSprites));
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(sprite_shadow(), fresh_sprites());
   expect_oam_is_shadow();
@@ -211,7 +211,7 @@ TEST_F(MenuScreenTest, TheSpriteResetLeavesTheFreshLayoutInTheShadowAndInOam) {
 TEST_F(MenuScreenTest, EnteredAfterItsFrameWaitTheResetOnlyUploadsAndEnablesNmi) {
   shadow();
   const std::vector<uint8_t> before = sprite_shadow();
-  run({0x00D361, Oam_ResetMenuSprites_D361_Native, 2, 0, true});
+  run(row_call(kOam_ResetMenuSprites_D361, 2, 0, true));
   EXPECT_EQ(sprite_shadow(), before);
   expect_oam_is_shadow();
   EXPECT_TRUE(writes_to(HVBJOY).empty());
@@ -235,7 +235,7 @@ TEST_F(MenuScreenTest, TheSlideHookResetHidesSprites4To11AndPutsTheDefaultStepsB
     boot();
     prepare();
     const std::vector<uint8_t> before(&g_ram[0], &g_ram[0x2000]);
-    run(fast ? Call{0x80D4F6, Menu_ResetSlideHooks_FastRom_Native} : Call{0x00D4F6, Menu_ResetSlideHooks_Native});
+    run(fast ? row_call(kMenu_ResetSlideHooks_FastRom) : row_call(kMenu_ResetSlideHooks));
     EXPECT_EQ(cpu().X, 0xBEEF);
     EXPECT_EQ(cpu().Y, 0xCAFE);
     EXPECT_EQ(cpu().A & 0xFF, 0x55);
@@ -256,8 +256,8 @@ TEST_F(MenuScreenTest, TheSlideHookResetHidesSprites4To11AndPutsTheDefaultStepsB
         ASSERT_EQ(g_ram[i], before[i]) << std::hex << i;
       }
     }
-    EXPECT_TRUE(differential(fast ? Call{0x80D4F6, Menu_ResetSlideHooks_FastRom_Native}
-                                  : Call{0x00D4F6, Menu_ResetSlideHooks_Native},
+    EXPECT_TRUE(differential(fast ? row_call(kMenu_ResetSlideHooks_FastRom)
+                                  : row_call(kMenu_ResetSlideHooks),
                              prepare));
   }
 }
@@ -329,7 +329,7 @@ TEST_F(MenuScreenTest, TheWaitsReturnAfterThePassesTheirPadScriptsCallFor) {
     set_p(uint8_t(cpu().P | 0xC3));
     const uint8_t p0 = cpu().P;
     const GuestResult r =
-        run(c.any ? Call{0x00C1F5, Input_WaitAnyButton_Native} : Call{0x00C23B, Input_WaitAllReleased_Native});
+        run(c.any ? row_call(kInput_WaitAnyButton) : row_call(kInput_WaitAllReleased));
     EXPECT_EQ(r.result, 0u);
     EXPECT_EQ(animations(), c.passes);
     EXPECT_EQ(frame_of(cpu().master_cycles), c.passes - 1u) << "one pass a frame";
@@ -365,8 +365,8 @@ TEST_F(MenuScreenTest, AButtonHeldForeverHoldsTheWaitWhileTheFrameServicesGoOn) 
       pad_script({buttons_for(kA)}, {0});
     }
     const uint64_t deadline = 8 * kSnesClocksPerFrame;
-    const GuestResult r = run(any ? Call{0x00C1F5, Input_WaitAnyButton_Native, 2, deadline}
-                                  : Call{0x00C23B, Input_WaitAllReleased_Native, 2, deadline});
+    const GuestResult r = run(any ? row_call(kInput_WaitAnyButton, 2, deadline)
+                                  : row_call(kInput_WaitAllReleased, 2, deadline));
     EXPECT_TRUE(r.yielded) << "never returns";
     EXPECT_GE(animations(), 7u);
     EXPECT_GE(sends(), 14u);
@@ -397,7 +397,7 @@ TEST_F(MenuScreenTest, EveryEntryOfTheWaitsMatchesTheInterpreter) {
     }));
   }
   // The stub's return point: its RTL.
-  EXPECT_TRUE(differential({0x00C1F4, Input_WaitAnyButtonL_C1F4_Native, 3, 0, true}, [&] { menu_state(); }));
+  EXPECT_TRUE(differential(row_call(kInput_WaitAnyButtonL_C1F4, 3, 0, true), [&] { menu_state(); }));
 }
 
 // A frame's deadline anywhere in a wait or in the set-up: the run yields

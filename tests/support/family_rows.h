@@ -57,8 +57,15 @@ inline std::vector<FamilyRow> operator+(std::vector<FamilyRow> a, const std::vec
   return a;
 }
 
+// Whether a row enters its body past the start: its name is not the body's
+// (a hand-written body is named in its namespace, game_hand::<Name>).
+constexpr bool family_row_resumes(std::string_view name, std::string_view body) {
+  const size_t colons = body.rfind("::");
+  return name != (colons == std::string_view::npos ? body : body.substr(colons + 2));
+}
+
 #define CYC_FAMILY_ROW_ONE_(name, addr, body, mx, kind) \
-  FamilyRow{#name, #body, addr, mx, &k##name, #kind, std::string_view(#name) != std::string_view(#body)},
+  FamilyRow{#name, #body, addr, mx, &k##name, #kind, family_row_resumes(#name, #body)},
 #define CYC_FAMILY_ROW_COPIES_ONE(name, addr, body, mx, kind) CYC_FAMILY_ROW_ONE_(name, addr, body, mx, kind)
 #define CYC_FAMILY_ROW_COPIES_FASTROM(name, addr, body, mx, kind) \
   CYC_FAMILY_ROW_ONE_(name, addr, body, mx, kind)                 \
@@ -68,7 +75,7 @@ inline std::vector<FamilyRow> operator+(std::vector<FamilyRow> a, const std::vec
             mx,                                                   \
             &k##name##_FastRom,                                   \
             #kind,                                                \
-            std::string_view(#name) != std::string_view(#body)},
+            family_row_resumes(#name, #body)},
 #define CYC_FAMILY_ROW_(name, addr, body, mx, copies, kind) CYC_FAMILY_ROW_COPIES_##copies(name, addr, body, mx, kind)
 
 // Every row of a family's table (the GAME_FAMILY_<Id> macro of its header).
