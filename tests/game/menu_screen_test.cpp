@@ -155,34 +155,18 @@ TEST_F(MenuScreenTest, EnteredAfterTheLastLoadOnlyTheSpritePartRuns) {
 }
 
 TEST_F(MenuScreenTest, EveryEntryOfTheSetUpMatchesTheInterpreter) {
-  struct Case {
-    const char* what;
-    Call call;
-    bool m16;
-    uint64_t start = kActiveDisplay;  // clear of the blank's edge (see the frame wait's tests)
-  };
-  const Case cases[] = {
-      {"start", {0x00D1FD, Menu_InitScreen_Native}, false},
-      {"start, bank $80", {0x80D1FD, Menu_InitScreen_FastRom_Native}, false, kActiveDisplay + 150},
-      {"after the wait", {0x00D200, Menu_InitScreen_D200_Native, 2, 0, true}, false},
-      {"after the colours", {0x00D203, Menu_InitScreen_D203_Native, 2, 0, true}, false},
-      {"after $59", {0x00D26A, Menu_InitScreen_D26A_Native, 2, 0, true}, true},
-      {"after $5B", {0x00D274, Menu_InitScreen_D274_Native, 2, 0, true}, true},
-      {"after $4D", {0x00D27E, Menu_InitScreen_D27E_Native, 2, 0, true}, true},
-      {"after $46", {0x00D288, Menu_InitScreen_D288_Native, 2, 0, true}, true},
-      {"after $44", {0x00D292, Menu_InitScreen_D292_Native, 2, 0, true}, true},
-      {"after $45", {0x00D29C, Menu_InitScreen_D29C_Native, 2, 0, true}, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_TRUE(differential(c.call, [&] {
-      menu_state();
-      if (c.m16) widths(false, false);
-      sram16(kSaveGameMode, 1);
-      at_master(c.start);
-      g_memsel = c.call.entry24 >> 23;
-    }));
-  }
+  rows_alike(FAMILY_ROWS(GAME_FAMILY_MenuScreenSetup), {.prepare =
+                                                            [&](const RowRun& r) {
+                                                              menu_state();
+                                                              sram16(kSaveGameMode, 1);
+                                                              // clear of the blank's edge (see the frame
+                                                              // wait's tests)
+                                                              const bool fast = r.row.addr24 >> 23;
+                                                              at_master(kActiveDisplay + (fast ? 150 : 0));
+                                                              g_memsel = fast;
+                                                            },
+                                                        .same_writes = false,
+                                                        .deadlines = false});
 }
 
 // ---------------------------------------------------------------- the sprite reset
@@ -263,29 +247,20 @@ TEST_F(MenuScreenTest, TheSlideHookResetHidesSprites4To11AndPutsTheDefaultStepsB
 }
 
 TEST_F(MenuScreenTest, EveryEntryOfTheSpriteResetMatchesTheInterpreter) {
-  struct Case {
-    const char* what;
-    Call call;
-    uint64_t start;  // clear of the blank's edge (see the frame wait's tests)
-  };
-  const Case cases[] = {
-      {"start", {0x00D2B0, Oam_ResetMenuSprites_Native}, kActiveDisplay},
-      {"start, bank $80", {0x80D2B0, Oam_ResetMenuSprites_FastRom_Native}, kActiveDisplay},
-      {"the fill loop", {0x00D2BA, Oam_ResetMenuSprites_D2BA_Native, 2, 0, true}, kActiveDisplay + 150},
-      {"after the wait", {0x00D361, Oam_ResetMenuSprites_D361_Native, 2, 0, true}, kActiveDisplay},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_TRUE(differential(c.call, [&] {
-      menu_state();
-      shadow();
-      at_master(c.start);
-      cpu().X = 0x0100;  // halfway through the fill
-      cpu().Y = 0x003F;
-      cpu().A = 0x0001;
-      g_memsel = c.call.entry24 >> 23;
-    }));
-  }
+  rows_alike(except(FAMILY_ROWS(GAME_FAMILY_MenuSprites), {"Menu_ResetSlideHooks", "Menu_ResetSlideHooks_FastRom"}),
+             {.prepare =
+                  [&](const RowRun& r) {
+                    menu_state();
+                    shadow();
+                    // clear of the blank's edge (see the frame wait's tests)
+                    at_master(kActiveDisplay + (r.row.name == "Oam_ResetMenuSprites_D2BA" ? 150 : 0));
+                    cpu().X = 0x0100;  // halfway through the fill
+                    cpu().Y = 0x003F;
+                    cpu().A = 0x0001;
+                    g_memsel = r.row.addr24 >> 23;
+                  },
+              .same_writes = false,
+              .deadlines = false});
 }
 
 // ---------------------------------------------------------------- the button waits
@@ -375,77 +350,68 @@ TEST_F(MenuScreenTest, AButtonHeldForeverHoldsTheWaitWhileTheFrameServicesGoOn) 
 }
 
 TEST_F(MenuScreenTest, EveryEntryOfTheWaitsMatchesTheInterpreter) {
-  struct Case {
-    const char* what;
-    Call call;
-  };
-  const Case cases[] = {
-      {"any button", {0x00C1F5, Input_WaitAnyButton_Native}},
-      {"any button, bank $80", {0x80C1F5, Input_WaitAnyButton_FastRom_Native}},
-      {"any button, long", {0x80C1F1, Input_WaitAnyButtonL_Native, 3}},
-      {"all released", {0x00C23B, Input_WaitAllReleased_Native}},
-      {"all released, bank $80", {0x80C23B, Input_WaitAllReleased_FastRom_Native}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_TRUE(differential(c.call, [&] {
-      menu_state();
-      shadow();
-      at_master(kActiveDisplay);
-      pad_script({0, buttons_for(kA), 0, buttons_for(kA), buttons_for(kA), 0, 0}, {0});
-      g_memsel = c.call.entry24 >> 23;
-    }));
-  }
-  // The stub's return point: its RTL.
-  EXPECT_TRUE(differential(row_call(kInput_WaitAnyButtonL_C1F4, 3, 0, true), [&] { menu_state(); }));
+  // The return points inside the loops find the routine's own bytes on the
+  // stack: the deadline runs below enter them.
+  rows_alike(except(FAMILY_ROWS(GAME_FAMILY_MenuButtonWaits),
+                    {"Input_WaitAnyButton_C1FE", "Input_WaitAnyButton_C214", "Input_WaitAllReleased_C244"}),
+             {.prepare =
+                                                           [&](const RowRun& r) {
+                                                             menu_state();
+                                                             shadow();
+                                                             at_master(kActiveDisplay);
+                                                             pad_script({0, buttons_for(kA), 0, buttons_for(kA),
+                                                                         buttons_for(kA), 0, 0},
+                                                                        {0});
+                                                             g_memsel = r.row.addr24 >> 23;
+                                                           },
+                                                       .same_writes = false,
+                                                       .deadlines = false});
 }
 
-// A frame's deadline anywhere in a wait or in the set-up: the run yields
-// (in the routine's own blocks, or in a frame wait or load it called), and
+// A deadline at any block of a wait or of the set-up: the run yields (in
+// the routine's own blocks, or in a frame wait or load it called), and
 // going on from the resume address - through the return points, which are
 // entries - ends exactly as the unbroken run.
 TEST_F(MenuScreenTest, ADeadlineAnywhereResumesThroughTheReturnPointsToTheEndOfAnUnbrokenRun) {
-  struct Case {
-    const char* what;
-    Call call;
+  auto prepare = [&](const RowRun&) {
+    menu_state();
+    shadow();
+    sram16(kSaveGameMode, 1);
+    at_master(kActiveDisplay);
+    pad_script({buttons_for(kA), 0, buttons_for(kA), 0, 0, buttons_for(kA), buttons_for(kA)}, {0});
   };
-  const Case cases[] = {
-      {"any button", {0x00C1F5, Input_WaitAnyButton_Native}},
-      {"all released", {0x00C23B, Input_WaitAllReleased_Native}},
-      {"set-up", {0x00D1FD, Menu_InitScreen_Native}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    auto prepare = [&] {
+  const auto at = rows_alike(only(FAMILY_ROWS(GAME_FAMILY_MenuButtonWaits) + FAMILY_ROWS(GAME_FAMILY_MenuScreenSetup),
+                                  {"Input_WaitAnyButton", "Input_WaitAllReleased", "Menu_InitScreen"}),
+                             {.prepare = prepare, .against_interpreter = false});
+  EXPECT_TRUE(at.at("Input_WaitAnyButton").count(0x00C1FE)) << "the return point after the frame wait";
+  EXPECT_TRUE(at.at("Menu_InitScreen").count(0x00D200)) << "the return point after the frame wait";
+}
+
+// After a yield in a frame wait the rest goes on natively.
+TEST_F(MenuScreenTest, AfterAYieldInAFrameWaitTheRestGoesOnNatively) {
+  for (const Call& call : {row_call(kInput_WaitAnyButton), row_call(kMenu_InitScreen)}) {
+    SCOPED_TRACE(testing::Message() << "entry $" << std::hex << call.entry24);
+    int in_wait = 0;
+    for (uint64_t deadline = kActiveDisplay + 2000; deadline < 8 * kSnesClocksPerFrame && !in_wait; deadline += 27011) {
       boot();
       menu_state();
       shadow();
       sram16(kSaveGameMode, 1);
       at_master(kActiveDisplay);
       pad_script({buttons_for(kA), 0, buttons_for(kA), 0, 0, buttons_for(kA), buttons_for(kA)}, {0});
-    };
-    prepare();
-    run(c.call);
-    const GuestState whole = capture();
-    int yields = 0;
-    for (uint64_t deadline = kActiveDisplay + 2000; deadline < whole.master; deadline += 27011) {
-      SCOPED_TRACE(testing::Message() << "deadline " << deadline);
-      prepare();
-      const GuestResult first = run({c.call.entry24, c.call.native, 2, deadline});
-      if (!first.yielded) continue;
-      yields++;
+      Call c = call;
+      c.deadline = deadline;
+      const GuestResult first = run(c);
+      const uint16_t at = uint16_t(first.resume_pc);
+      if (!first.yielded || at < 0xFAC9 || at > 0xFADB) continue;
+      in_wait++;
       cpu_dispatch_reset_stats();
-      const GuestResult rest = resume();
+      EXPECT_FALSE(resume().yielded);
       uint64_t native_entries = 0;
       cpu_dispatch_found_totals(&native_entries, nullptr);
-      const uint16_t at = uint16_t(first.resume_pc);
-      if (at >= 0xFAC9 && at <= 0xFADB) {
-        EXPECT_GE(native_entries, 1u) << "after a yield in a frame wait the rest goes on natively";
-      }
-      EXPECT_FALSE(rest.yielded);
-      EXPECT_EQ(differs(capture(), whole), "");
+      EXPECT_GE(native_entries, 1u);
     }
-    EXPECT_GE(yields, 4);
+    EXPECT_EQ(in_wait, 1);
   }
 }
 

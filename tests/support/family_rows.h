@@ -23,6 +23,7 @@ struct FamilyRow {
   const RoutineVariants* variants;
   std::string_view kind;  // "CALL", "POLL", "INTERRUPT", "NMI"
   bool resume;            // the row enters its body past the body's start (a resume point)
+  const std::vector<FamilyRow>* family = nullptr;  // every row of the row's table
 
   // The entry wrapper (one serves every m/x combination of the row).
   RecompFunc native() const {
@@ -79,4 +80,12 @@ constexpr bool family_row_resumes(std::string_view name, std::string_view body) 
 #define CYC_FAMILY_ROW_(name, addr, body, mx, copies, kind) CYC_FAMILY_ROW_COPIES_##copies(name, addr, body, mx, kind)
 
 // Every row of a family's table (the GAME_FAMILY_<Id> macro of its header).
-#define FAMILY_ROWS(TABLE) (std::vector<FamilyRow>{TABLE(CYC_FAMILY_ROW_)})
+#define FAMILY_ROWS(TABLE)                                                           \
+  ([]() -> const std::vector<FamilyRow>& {                                           \
+    static std::vector<FamilyRow> rows{TABLE(CYC_FAMILY_ROW_)};                      \
+    [[maybe_unused]] static const bool linked = [] {                                 \
+      for (FamilyRow& row : rows) row.family = &rows;                                \
+      return true;                                                                   \
+    }();                                                                             \
+    return rows;                                                                     \
+  }())

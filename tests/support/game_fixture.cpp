@@ -657,8 +657,9 @@ std::set<uint32_t> GameTest::every_block_alike(const Call& call, const std::func
                                                const std::vector<uint32_t>& rows_within) {
   // Past this many yields the chained run goes on to its end unbroken.
   constexpr size_t kChainYields = 3000;
-  // After a yield outside native code the next deadline doubles its distance
-  // up to this (an interpreted wait would stop at every instruction).
+  // After a yield at a place yielded at before, the next deadline doubles
+  // its distance up to this (a wait's loop, an interpreted stretch that
+  // stops at every instruction); a new place starts again at the next clock.
   constexpr uint64_t kLongestStep = 512;
   std::set<uint32_t> at;
   boot();
@@ -680,8 +681,8 @@ std::set<uint32_t> GameTest::every_block_alike(const Call& call, const std::func
   size_t yields = 0;
   uint64_t step = 1;
   while (r.yielded) {
-    at.insert(r.resume_pc);
-    step = cpu_dispatch_find_row(r.resume_pc) ? 1 : std::min(2 * step, kLongestStep);
+    const bool first_time = at.insert(r.resume_pc).second;
+    step = first_time ? 1 : std::min(2 * step, kLongestStep);
     r = resume(++yields < kChainYields ? g_cpu.master_cycles + step : 0);
   }
   EXPECT_EQ(r.result, 0u) << "the run with a yield at every block";
@@ -743,7 +744,7 @@ std::map<std::string, std::set<uint32_t>, std::less<>> GameTest::rows_alike(cons
       }
       if (checks.deadlines && !row.resume) {
         std::vector<uint32_t> within;  // the other rows of the body, in this bank
-        for (const FamilyRow& other : rows)
+        for (const FamilyRow& other : row.family ? *row.family : rows)
           if (other.body == row.body && other.resume && other.addr24 >> 16 == row.addr24 >> 16)
             within.push_back(other.addr24);
         const std::set<uint32_t> at = every_block_alike(call, prepare, within);
