@@ -162,34 +162,20 @@ TEST_F(NumberTextTest, NativeRunsMatchTheInterpreter) {
 }
 
 TEST_F(NumberTextTest, ADeadlineAnywhereResumesToTheSameText) {
-  struct Case {
-    uint32_t entry;
-    RecompFunc native;
-    uint16_t value;
-  };
-  for (Case c : {Case{0x838C7B, Text_FormatRaceTimeLong_FastRom_Native, 45678},
-                 Case{0x838C7B, Text_FormatRaceTimeLong_FastRom_Native, 60001},
-                 Case{0x838BE7, Text_FormatDecimal5_FastRom_Native, 40302}}) {
-    SCOPED_TRACE(c.value);
-    boot();
-    prepare(c.value);
-    const uint64_t start = cpu().master_cycles;
-    ASSERT_EQ(run({c.entry, c.native, 3}).result, 0u);
-    const GuestState whole = capture();
-    int yields = 0;
-    for (uint64_t deadline = start + 1;;) {
-      boot();
-      prepare(c.value);
-      const GuestResult r = run({c.entry, c.native, 3, deadline});
-      if (!r.yielded) break;
-      yields++;
-      const uint64_t at = cpu().master_cycles;
-      ASSERT_FALSE(resume().yielded);
-      EXPECT_EQ(differs(whole, capture(), true), "") << "yield at $" << std::hex << r.resume_pc;
-      deadline = at + 1;
-    }
-    EXPECT_GE(yields, 4);
+  const auto rows = FAMILY_ROWS(GAME_FAMILY_SaveNumberText);
+  for (uint16_t value : {45678, 60001}) {
+    SCOPED_TRACE(value);
+    const auto at = rows_alike(only(rows, {"Text_FormatRaceTimeLong_FastRom"}),
+                               {.prepare = [&](const RowRun&) { prepare(value); },
+                                .against_interpreter = false,
+                                .every_pass = true});
+    EXPECT_GE(at.at("Text_FormatRaceTimeLong_FastRom").yields, 4u);
   }
+  const auto at = rows_alike(only(rows, {"Text_FormatDecimal5_FastRom"}),
+                             {.prepare = [&](const RowRun&) { prepare(40302); },
+                              .against_interpreter = false,
+                              .every_pass = true});
+  EXPECT_GE(at.at("Text_FormatDecimal5_FastRom").yields, 4u);
 }
 
 }  // namespace

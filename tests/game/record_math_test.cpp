@@ -125,26 +125,11 @@ TEST_F(RecordMathTest, BarLengths) {
 // A deadline at every block of a bar length (the percentage, the
 // multiplication, two divisions) resumes to the unbroken run's end.
 TEST_F(RecordMathTest, ADeadlineAtEveryBlockResumesToTheSameEnd) {
-  auto prepare = [&] { registers(3, 0x2222, 1, 0x00); };
-  boot();
-  prepare();
-  const uint64_t start = cpu().master_cycles;
-  ASSERT_EQ(run(row_call(kMath_CalcBarLength)).result, 0u);
-  const GuestState whole = capture();
-  int yields = 0;
-  for (uint64_t deadline = start + 1;;) {
-    boot();
-    prepare();
-    const GuestResult r = run(row_call(kMath_CalcBarLength, 2, deadline));
-    if (!r.yielded) break;
-    yields++;
-    const uint64_t at = cpu().master_cycles;
-    ASSERT_FALSE(resume().yielded);
-    EXPECT_EQ(differs(whole, capture(), true), "") << "yield at $" << std::hex << r.resume_pc;
-    if (HasFailure()) return;
-    deadline = at + 1;
-  }
-  EXPECT_GE(yields, 80);  // two 16-step divisions
+  const auto at = rows_alike(only(FAMILY_ROWS(GAME_FAMILY_SaveRecordMath), {"Math_CalcBarLength"}),
+                             {.prepare = [&](const RowRun&) { registers(3, 0x2222, 1, 0x00); },
+                              .against_interpreter = false,
+                              .every_pass = true});
+  EXPECT_GE(at.at("Math_CalcBarLength").yields, 80u);  // two 16-step divisions
 }
 
 }  // namespace

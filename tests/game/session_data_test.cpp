@@ -56,23 +56,11 @@ TEST_F(SessionDataTest, NativeRunsMatchTheInterpreter) {
 }
 
 TEST_F(SessionDataTest, ADeadlineAtEveryBlockResumesToTheSameEnd) {
-  prepare(0x00);
-  const uint64_t start = cpu().master_cycles;
-  ASSERT_EQ(run(row_call(kSram_ClearSessionData_FastRom, 3)).result, 0u);
-  const GuestState whole = capture();
-  int yields = 0;
-  for (uint64_t deadline = start + 1;;) {
-    boot();
-    prepare(0x00);
-    const GuestResult r = run(row_call(kSram_ClearSessionData_FastRom, 3, deadline));
-    if (!r.yielded) break;
-    yields++;
-    const uint64_t at = cpu().master_cycles;
-    ASSERT_FALSE(resume().yielded);
-    EXPECT_EQ(differs(whole, capture(), true), "") << "yield at $" << std::hex << r.resume_pc;
-    deadline = at + 1;
-  }
-  EXPECT_GE(yields, 34);  // entry, 16 + 16 loop passes, the mode word, the exit
+  const auto at = rows_alike(only(FAMILY_ROWS(GAME_FAMILY_SaveSessionData), {"Sram_ClearSessionData_FastRom"}),
+                             {.prepare = [&](const RowRun&) { prepare(0x00); },
+                              .against_interpreter = false,
+                              .every_pass = true});
+  EXPECT_GE(at.at("Sram_ClearSessionData_FastRom").yields, 34u);  // entry, 16 + 16 loop passes, the mode word, the exit
 }
 
 }  // namespace

@@ -140,24 +140,13 @@ TEST_F(StringCopyTest, TheLoopRowsFinishTheCopy) {
 
 TEST_F(StringCopyTest, ADeadlineAtEveryBlockResumesToTheSameEnd) {
   const CopyCase& c = cases()[1];
-  boot();
-  prepare(c);
-  const uint64_t start = cpu().master_cycles;
-  ASSERT_EQ(run(row_call(kStr_CopyLong_FastRom, 3)).result, 0u);
-  const GuestState whole = capture();
-  int yields = 0;
-  for (uint64_t deadline = start + 1;;) {
-    boot();
-    prepare(c);
-    const GuestResult r = run(row_call(kStr_CopyLong_FastRom, 3, deadline));
-    if (!r.yielded) break;
-    yields++;
-    const uint64_t at = cpu().master_cycles;
-    ASSERT_FALSE(resume().yielded);
-    EXPECT_EQ(differs(whole, capture(), true), "") << "yield at $" << std::hex << r.resume_pc;
-    deadline = at + 1;
-  }
-  EXPECT_GE(yields, 12);  // stub, entry, five loop heads, four stores, the exit, the stub's return
+  const auto at = rows_alike(only(FAMILY_ROWS(GAME_FAMILY_SaveStringCopy), {"Str_CopyLong_FastRom"}),
+                             {.prepare = [&](const RowRun&) { prepare(c); },
+                              .against_interpreter = false,
+                              .every_pass = true});
+  // stub, entry, five loop heads, four stores, the exit, the stub's return
+  // (at each width the row offers)
+  EXPECT_GE(at.at("Str_CopyLong_FastRom").yields, 2 * 12u);
 }
 
 }  // namespace

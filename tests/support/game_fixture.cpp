@@ -616,22 +616,28 @@ std::set<uint32_t> GameTest::deadlines_between(const Call& call, const std::func
 
 uint8_t GameTest::return_frame(uint32_t addr24, bool m8, bool x8) {
   if (image_.empty()) image_ = rom_.build();
+  // The bytes in order from the row, into forward jumps and branches; a
+  // jump back (a loop) goes on with the bytes behind it.
   uint32_t pc = addr24;
   bool m = m8, x = x8;
+  std::set<uint32_t> seen;
   for (int step = 0; step < 1024; step++) {
     if ((pc & 0xFFFF) < 0x8000 || (pc >> 16 & 0x7F) >= 0x40) return 2;  // not in the cartridge's LoROM code
     const size_t offset = rom_.file_offset(pc);
     if (offset + 4 > image_.size()) return 2;
+    seen.insert(pc);
     const uint8_t* op = &image_[offset];
     const uint32_t bank = pc & 0xFF0000;
+    const uint32_t next = bank | uint16_t(pc + kit_op_cost(op, m, x).bytes);
+    uint32_t target = 0;
     switch (op[0]) {
       case 0x60: return 2;  // RTS
       case 0x6B: return 3;  // RTL
       case 0x40: return 2;  // RTI: an interrupt entry (a test says how it is entered)
-      case 0x4C: pc = bank | op[1] | op[2] << 8; continue;                        // JMP abs
-      case 0x5C: pc = uint32_t(op[1] | op[2] << 8 | op[3] << 16); continue;       // JML long
-      case 0x80: pc = bank | uint16_t(pc + 2 + int8_t(op[1])); continue;          // BRA
-      case 0x82: pc = bank | uint16_t(pc + 3 + int16_t(op[1] | op[2] << 8)); continue;  // BRL
+      case 0x4C: target = bank | op[1] | op[2] << 8; break;                          // JMP abs
+      case 0x5C: target = uint32_t(op[1] | op[2] << 8 | op[3] << 16); break;         // JML long
+      case 0x80: target = bank | uint16_t(pc + 2 + int8_t(op[1])); break;            // BRA
+      case 0x82: target = bank | uint16_t(pc + 3 + int16_t(op[1] | op[2] << 8)); break;  // BRL
       case 0xC2:  // REP
         if (op[1] & 0x20) m = false;
         if (op[1] & 0x10) x = false;
@@ -642,7 +648,7 @@ uint8_t GameTest::return_frame(uint32_t addr24, bool m8, bool x8) {
         break;
       default: break;
     }
-    pc = bank | uint16_t(pc + kit_op_cost(op, m, x).bytes);
+    pc = target && !seen.count(target) && (target > pc || target >> 16 != pc >> 16) ? target : next;
   }
   return 2;
 }
@@ -653,15 +659,15 @@ std::map<uint32_t, uint64_t> s_probe_clocks;
 void note_probe(CpuState* cpu, uint32_t pc24) { s_probe_clocks.emplace(pc24 & 0xFFFFFF, cpu->master_cycles); }
 }  // namespace
 
-std::set<uint32_t> GameTest::every_block_alike(const Call& call, const std::function<void()>& prepare,
-                                               const std::vector<uint32_t>& rows_within) {
+GameTest::RowYields GameTest::every_block_alike(const Call& call, const std::function<void()>& prepare,
+                                                const std::vector<uint32_t>& rows_within, bool every_pass) {
   // Past this many yields the chained run goes on to its end unbroken.
   constexpr size_t kChainYields = 3000;
   // After a yield at a place yielded at before, the next deadline doubles
   // its distance up to this (a wait's loop, an interpreted stretch that
   // stops at every instruction); a new place starts again at the next clock.
   constexpr uint64_t kLongestStep = 512;
-  std::set<uint32_t> at;
+  RowYields at;
   boot();
   prepare();
   const uint64_t m0 = g_cpu.master_cycles;
@@ -682,9 +688,10 @@ std::set<uint32_t> GameTest::every_block_alike(const Call& call, const std::func
   uint64_t step = 1;
   while (r.yielded) {
     const bool first_time = at.insert(r.resume_pc).second;
-    step = first_time ? 1 : std::min(2 * step, kLongestStep);
+    step = first_time || every_pass ? 1 : std::min(2 * step, kLongestStep);
     r = resume(++yields < kChainYields ? g_cpu.master_cycles + step : 0);
   }
+  at.yields = yields;
   EXPECT_EQ(r.result, 0u) << "the run with a yield at every block";
   EXPECT_EQ(differs(capture(), end), "") << "after a yield at every block (" << yields << " yields)";
 
@@ -721,9 +728,9 @@ std::set<uint32_t> GameTest::every_block_alike(const Call& call, const std::func
   return at;
 }
 
-std::map<std::string, std::set<uint32_t>, std::less<>> GameTest::rows_alike(const std::vector<FamilyRow>& rows,
+std::map<std::string, GameTest::RowYields, std::less<>> GameTest::rows_alike(const std::vector<FamilyRow>& rows,
                                                                             const RowChecks& checks) {
-  std::map<std::string, std::set<uint32_t>, std::less<>> yields;
+  std::map<std::string, RowYields, std::less<>> yields;
   EXPECT_FALSE(rows.empty()) << "no rows to check";
   for (const FamilyRow& row : rows) {
     for (int v = 0; v < 4; v++) {
@@ -747,8 +754,10 @@ std::map<std::string, std::set<uint32_t>, std::less<>> GameTest::rows_alike(cons
         for (const FamilyRow& other : row.family ? *row.family : rows)
           if (other.body == row.body && other.resume && other.addr24 >> 16 == row.addr24 >> 16)
             within.push_back(other.addr24);
-        const std::set<uint32_t> at = every_block_alike(call, prepare, within);
-        yields[std::string(row.name)].insert(at.begin(), at.end());
+        const RowYields at = every_block_alike(call, prepare, within, checks.every_pass);
+        RowYields& all = yields[std::string(row.name)];
+        all.insert(at.begin(), at.end());
+        all.yields += at.yields;
       }
     }
   }

@@ -315,6 +315,9 @@ class GameTest : public ::testing::Test {
     // Native against the interpreter; a deadline at every block (below).
     bool against_interpreter = true;
     bool deadlines = true;
+    // The run with a yield at every block yields at every pass of a loop
+    // too (else a place met again is passed over, a wider step each time).
+    bool every_pass = false;
   };
   // For every row and every m/x combination it offers:
   // - native against the interpreter on the cartridge's bytes from the same
@@ -328,12 +331,17 @@ class GameTest : public ::testing::Test {
   //   the row. All must end as the unbroken run (registers, flags, memories,
   //   clocks).
   // Returns, per row name, the places the runs yielded at.
-  std::map<std::string, std::set<uint32_t>, std::less<>> rows_alike(const std::vector<FamilyRow>& rows,
-                                                                    const RowChecks& checks);
+  // The places runs of a row yielded at, and how often the run with a yield
+  // at every block yielded.
+  struct RowYields : std::set<uint32_t> {
+    size_t yields = 0;
+  };
+  std::map<std::string, RowYields, std::less<>> rows_alike(const std::vector<FamilyRow>& rows,
+                                                           const RowChecks& checks);
   // The deadline sweep of rows_alike for one call; `rows_within` are the
   // resume rows each yielded at alone.
-  std::set<uint32_t> every_block_alike(const Call& call, const std::function<void()>& prepare,
-                                       const std::vector<uint32_t>& rows_within = {});
+  RowYields every_block_alike(const Call& call, const std::function<void()>& prepare,
+                              const std::vector<uint32_t>& rows_within = {}, bool every_pass = false);
   // The return address size rows_alike takes by default for a row.
   uint8_t return_frame(uint32_t addr24, bool m8, bool x8);
 
