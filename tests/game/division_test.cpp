@@ -219,33 +219,17 @@ TEST_F(DivisionTest, ACallIsChargedItsBlocksAndItsDataAccesses) {
 }
 
 TEST_F(DivisionTest, AYieldAtAnyBlockResumesToTheSameResult) {
-  struct Entry {
-    Call call;
-    uint16_t a, x;
-  };
-  for (const Entry& e : {Entry{{0x00971D, Math_Div16_Native}, 7, 1000}, Entry{{0x009701, Math_Div16by8_Native}, 7, 1000},
-                         Entry{{0x009980, Math_ScaleClampVelocity_Native}, 0xFC00, 0},
-                         Entry{{0x809719, Math_Div16Long_Native, 3}, 300, 40000}}) {
-    SCOPED_TRACE(testing::Message() << "entry $" << std::hex << e.call.entry24);
-    boot();
-    prepare(false, e.a, e.x, e.call.entry24 >= 0x800000);
-    const GuestResult whole = run(e.call);
-    const GuestState end = capture();
-    int yields = 0;
-    for (uint64_t deadline = kStart; deadline <= kStart + whole.master; deadline += 23) {
-      boot();
-      prepare(false, e.a, e.x, e.call.entry24 >= 0x800000);
-      Call c = e.call;
-      c.deadline = deadline;
-      const GuestResult first = run(c);
-      if (!first.yielded) continue;  // the last blocks were polled before the deadline
-      yields++;
-      EXPECT_FALSE(resume().yielded);
-      EXPECT_EQ(differs(capture(), end), "") << "deadline " << deadline << ", resumed at $" << std::hex
-                                             << first.resume_pc;
-    }
-    EXPECT_GT(yields, 0);
-  }
+  const auto at = rows_alike(
+      only(FAMILY_ROWS(GAME_FAMILY_MathDivision), {"Math_Div16", "Math_Div16by8", "Math_ScaleClampVelocity", "Math_Div16Long"}),
+      {.prepare =
+           [&](const RowRun& r) {
+             const bool velocity = r.row.name == "Math_ScaleClampVelocity", long_call = r.row.name == "Math_Div16Long";
+             prepare(r.m8, velocity ? 0xFC00 : long_call ? 300 : 7, velocity ? 0 : long_call ? 40000 : 1000,
+                     r.row.addr24 >= 0x800000);
+           },
+       .against_interpreter = false,
+       .every_pass = true});
+  for (const auto& [row, places] : at) EXPECT_GT(places.yields, 0u) << row;
 }
 
 }  // namespace

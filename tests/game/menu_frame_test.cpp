@@ -107,65 +107,40 @@ TEST_F(MenuFrameTest, TheLongStubWaitsInItsOwnBankAndReturnsByRtl) {
 }
 
 TEST_F(MenuFrameTest, EveryEntryOfTheWaitMatchesTheInterpreter) {
-  struct Case {
-    const char* what;
-    Call call;
-    uint64_t start;
-    bool fast;
-  };
-  const Case cases[] = {
-      {"WaitVBlank, active display", {0x00FAC9, WaitVBlank_Native}, kActiveDisplay, false},
-      {"WaitVBlank, vertical blank", {0x00FAC9, WaitVBlank_Native}, kInVBlank, false},
-      {"WaitVBlank, bank $80", {0x80FAC9, WaitVBlank_FastRom_Native}, kActiveDisplay, true},
-      {"WaitVBlankLong", {0x00FAC5, WaitVBlankLong_Native, 3}, kActiveDisplay, false},
-      {"WaitVBlankLong, bank $80", {0x80FAC5, WaitVBlankLong_FastRom_Native, 3}, kInVBlank + 60, true},
-      {"after the first JSL", {0x00FACD, WaitVBlank_FACD_Native, 2, 0, true}, kInVBlank, false},
-      {"the second loop", {0x00FAD2, WaitVBlank_FAD2_Native, 2, 0, true}, kActiveDisplay, false},
-      {"after the second JSL", {0x00FAD6, WaitVBlank_FAD6_Native, 2, 0, true}, kActiveDisplay, false},
-      {"the cursor step", {0x00FADB, WaitVBlank_FADB_Native, 2, 0, true}, kInVBlank, false},
-      {"after the stub's JSR", {0x00FAC8, WaitVBlankLong_FAC8_Native, 3, 0, true}, kActiveDisplay, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_TRUE(differential(c.call, [&] {
-      menu_state();
-      shadow();
-      cursor(0x0100, 0x0000, 0x0580, 0x0F00);
-      at_master(c.start);
-      g_memsel = c.fast;
-    }));
+  const auto rows = except(FAMILY_ROWS(GAME_FAMILY_MenuFrameWait), {"Menu_UpdateCursor", "Menu_UpdateCursor_FastRom"});
+  // Where each row starts: in active display, or in the vertical blank.
+  for (const bool in_blank : {false, true}) {
+    SCOPED_TRACE(in_blank ? "in the vertical blank" : "in active display");
+    rows_alike(rows, {.prepare =
+                          [&](const RowRun& r) {
+                            menu_state();
+                            shadow();
+                            cursor(0x0100, 0x0000, 0x0580, 0x0F00);
+                            at_master(in_blank ? kInVBlank + (r.row.name == "WaitVBlankLong_FastRom" ? 60 : 0)
+                                               : kActiveDisplay);
+                            g_memsel = r.row.addr24 >> 23;
+                          },
+                      .same_writes = false,
+                      .deadlines = false});
   }
 }
 
 // A frame's deadline anywhere in the wait: the run yields, and going on from
 // the resume address ends exactly as the unbroken run.
 TEST_F(MenuFrameTest, ADeadlineAnywhereInTheWaitResumesToTheEndOfAnUnbrokenRun) {
-  auto prepare = [&] {
-    boot();
-    menu_state();
-    shadow();
-    cursor(0x0000, 0x0100, 0x0F00, 0x0580);
-    at_master(kInVBlank);
-  };
-  prepare();
-  run(row_call(kWaitVBlank));
-  const GuestState whole = capture();
-  const uint64_t end = whole.master;
-  std::set<uint32_t> resumed_at;
-  for (uint64_t deadline = kInVBlank + 1; deadline < end; deadline += 4999) {
-    SCOPED_TRACE(testing::Message() << "deadline " << deadline);
-    prepare();
-    const GuestResult first = run(row_call(kWaitVBlank, 2, deadline));
-    if (!first.yielded) continue;
-    resumed_at.insert(first.resume_pc);
-    const GuestResult rest = resume();
-    EXPECT_FALSE(rest.yielded);
-    EXPECT_EQ(differs(capture(), whole), "");
-  }
+  const auto at = rows_alike(only(FAMILY_ROWS(GAME_FAMILY_MenuFrameWait), {"WaitVBlank", "WaitVBlankLong"}),
+                             {.prepare =
+                                  [&](const RowRun&) {
+                                    menu_state();
+                                    shadow();
+                                    cursor(0x0000, 0x0100, 0x0F00, 0x0580);
+                                    at_master(kInVBlank);
+                                  },
+                              .against_interpreter = false});
   // Both loops and the sound calls inside them.
-  EXPECT_TRUE(resumed_at.count(0x00FAC9) || resumed_at.count(0x00FACD));
-  EXPECT_TRUE(resumed_at.count(0x00FAD2) || resumed_at.count(0x00FAD6));
-  EXPECT_GE(resumed_at.size(), 3u);
+  const auto& resumed_at = at.at("WaitVBlank");
+  for (uint32_t pc : {0x00FAC9, 0x00FACD, 0x00FAD2, 0x00FAD6, 0x00FADB}) EXPECT_TRUE(resumed_at.count(pc)) << std::hex << pc;
+  EXPECT_TRUE(at.at("WaitVBlankLong").count(0x00FAC8));
 }
 
 // ---------------------------------------------------------------- the cursor
