@@ -136,24 +136,9 @@ TEST_F(ClearRegionsTest, NativeRunsMatchTheInterpreter) {
 // A frame's deadline anywhere in the widest clear: the resumed run ends as
 // the uninterrupted one, and the yields fall in the routine's own blocks.
 TEST_F(ClearRegionsTest, ADeadlineAnywhereYieldsAndTheResumedClearEndsAlike) {
-  boot();
-  prepare(0x27);
-  const GuestResult whole_run = run(row_call(kVram_ClearRegions, 3));
-  const GuestState whole = capture();
-  std::set<uint32_t> resumed_at;
-  for (uint64_t deadline = 8; deadline < whole_run.master; deadline += whole_run.master / 31 + 1) {
-    SCOPED_TRACE(testing::Message() << "deadline " << deadline);
-    boot();
-    prepare(0x27);
-    const GuestResult first = run(row_call(kVram_ClearRegions, 3, deadline));
-    ASSERT_TRUE(first.yielded);
-    resumed_at.insert(first.resume_pc);
-    const GuestResult rest = resume();
-    EXPECT_FALSE(rest.yielded);
-    EXPECT_EQ(rest.result, 0u);
-    EXPECT_EQ(differs(capture(), whole, true), "");
-  }
-  EXPECT_TRUE(resumed_at.count(0x838B66)) << "a yield in the buffer loop";
+  const auto at = rows_alike(only(FAMILY_ROWS(GAME_FAMILY_ScreenClearRegions), {"Vram_ClearRegions"}),
+                             {.prepare = [&](const RowRun&) { prepare(0x27); }, .against_interpreter = false});
+  EXPECT_TRUE(at.at("Vram_ClearRegions").count(0x838B66)) << "a yield in the buffer loop";
 }
 
 }  // namespace

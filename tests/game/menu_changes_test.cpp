@@ -258,30 +258,17 @@ TEST_F(MenuChangesTest, AFigureAddressNearTheTopWraps) {
 // there - back through the return points, which are entries - ends exactly
 // as the unbroken run.
 TEST_F(MenuChangesTest, ADeadlineAnywhereInAResetResumesToTheEndOfAnUnbrokenRun) {
-  for (const Call& call : {row_call(kMenu_HideSpritesAndReloadGfx), row_call(kMenu_ResetScreenGfx)}) {
-    SCOPED_TRACE(testing::Message() << std::hex << call.entry24);
-    auto prepare = [&] {
-      boot();
-      menu_state();
-      shadow();
-      at_master(kActiveDisplay);
-    };
-    prepare();
-    run(call);
-    const GuestState whole = capture();
-    int yields = 0;
-    for (uint64_t deadline = kActiveDisplay + 1000; deadline < whole.master; deadline += 15013) {
-      SCOPED_TRACE(testing::Message() << "deadline " << deadline);
-      prepare();
-      const GuestResult first = run({call.entry24, call.native, 2, deadline});
-      if (!first.yielded) continue;
-      yields++;
-      const GuestResult rest = resume();
-      EXPECT_FALSE(rest.yielded);
-      EXPECT_EQ(differs(capture(), whole), "");
-    }
-    EXPECT_GE(yields, 4);
-  }
+  const auto at = rows_alike(only(FAMILY_ROWS(GAME_FAMILY_MenuGfxReset), {"Menu_HideSpritesAndReloadGfx", "Menu_ResetScreenGfx"}),
+                             {.prepare =
+                                  [&](const RowRun&) {
+                                    menu_state();
+                                    shadow();
+                                    at_master(kActiveDisplay);
+                                  },
+                              .against_interpreter = false});
+  // Back through the return points.
+  EXPECT_TRUE(at.at("Menu_HideSpritesAndReloadGfx").count(0x00F4BC));
+  for (uint32_t pc : {0x00F4DC, 0x00F4DF, 0x00F4E5}) EXPECT_TRUE(at.at("Menu_ResetScreenGfx").count(pc)) << std::hex << pc;
 }
 
 }  // namespace

@@ -186,36 +186,20 @@ TEST_F(MenuWipeTest, TwoCallsGiveTheSameWipe) {
 }
 
 TEST_F(MenuWipeTest, TheEntriesMatchTheInterpreter) {
-  for (const Call& call : {row_call(kScreen_OpenWipe), row_call(kScreen_OpenWipe_FastRom),
-                           row_call(kScreen_OpenWipeL, 3)}) {
-    SCOPED_TRACE(testing::Message() << std::hex << call.entry24);
-    EXPECT_TRUE(differential(call, [&] {
-      prepare();
-      g_memsel = call.entry24 >> 23;
-    }));
-  }
+  rows_alike(only(FAMILY_ROWS(GAME_FAMILY_MenuOpenWipe), {"Screen_OpenWipe", "Screen_OpenWipe_FastRom", "Screen_OpenWipeL"}),
+             {.prepare =
+                  [&](const RowRun& r) {
+                    prepare();
+                    g_memsel = r.row.addr24 >> 23;
+                  },
+              .same_writes = false,
+              .deadlines = false});
 }
 
 TEST_F(MenuWipeTest, ADeadlineAnywhereResumesThroughTheReturnPointsToTheEndOfAnUnbrokenRun) {
-  auto fresh = [&] {
-    boot();
-    prepare();
-  };
-  fresh();
-  run(row_call(kScreen_OpenWipe));
-  const GuestState whole = capture();
-  int yields = 0;
-  for (uint64_t deadline = kActiveDisplay + 5000; deadline < whole.master; deadline += 777777) {
-    SCOPED_TRACE(testing::Message() << "deadline " << deadline);
-    fresh();
-    const GuestResult first = run(row_call(kScreen_OpenWipe, 2, deadline));
-    if (!first.yielded) continue;
-    yields++;
-    const GuestResult rest = resume();
-    EXPECT_FALSE(rest.yielded);
-    EXPECT_EQ(differs(capture(), whole), "");
-  }
-  EXPECT_GE(yields, 8);
+  const auto at = rows_alike(only(FAMILY_ROWS(GAME_FAMILY_MenuOpenWipe), {"Screen_OpenWipe"}),
+                             {.prepare = [&](const RowRun&) { prepare(); }, .against_interpreter = false});
+  for (uint32_t pc : {0x00E30F, 0x00E31F, 0x00E356}) EXPECT_TRUE(at.at("Screen_OpenWipe").count(pc)) << std::hex << pc;
 }
 
 }  // namespace
