@@ -2,6 +2,7 @@
 // and a sprite-table upload, from both copies; resuming after the frame
 // wait; a deadline anywhere in a fade yields and the resumed run ends as an
 // uninterrupted one.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,14 +99,35 @@ TEST_F(FadeTest, FadeOutStepsDownAndBlanksInTheSeventhVerticalBlank) {
 }
 
 TEST_F(FadeTest, BothCopiesOfBothFadesMatchTheInterpreterOnTheirOwnBytes) {
-  EXPECT_TRUE(differential(row_call(kVideo_FadeIn), [&] { prepare(); }));
-  EXPECT_TRUE(differential(row_call(kVideo_FadeOut), [&] { prepare(); }));
-  auto fast = [&] {
-    prepare();
-    g_memsel = 1;
-  };
-  EXPECT_TRUE(differential(row_call(kVideo_FadeIn_FastRom), fast));
-  EXPECT_TRUE(differential(row_call(kVideo_FadeOut_FastRom), fast));
+  const auto at = rows_alike(FAMILY_ROWS(GAME_FAMILY_ScreenFades), {.prepare = [&](const RowRun& r) {
+                               prepare();
+                               if (r.row.resume) cpu().Y = 0x0003;  // entered after a wait: three passes left
+                               g_memsel = r.row.addr24 >> 23;
+                             }});
+  EXPECT_TRUE(at.at("Video_FadeIn").count(0x009871)) << "resumed after the frame wait";
+  EXPECT_TRUE(at.at("Video_FadeOut").count(0x00988F)) << "resumed after the frame wait";
+}
+
+// The table-driven check sees a fault in one instruction: the interpreter
+// runs a step that the native body does not.
+TEST_F(FadeTest, TheRowCheckFindsAnInstructionTheNativeBodyDoesNotDo) {
+  uint32_t step = 0;
+  const KitListing& l = listing::screen_fades::kListing;
+  for (uint32_t i = 0; i < l.label_count; i++)
+    if (std::string_view(l.labels[i].name) == "FadeIn_Step") step = l.labels[i].addr24;
+  ASSERT_NE(step, 0u);
+  rom().put(step, {0xC6, 0x00});  // dec $00 where the listing says inc $00
+  testing::TestPartResultArray failures;
+  {
+    testing::ScopedFakeTestPartResultReporter reporter(testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                                                       &failures);
+    rows_alike(only(FAMILY_ROWS(GAME_FAMILY_ScreenFades), {"Video_FadeIn"}),
+               {.prepare = [&](const RowRun&) { prepare(); }, .deadlines = false});
+  }
+  ASSERT_EQ(failures.size(), 1);
+  const std::string why = failures.GetTestPartResult(0).message();
+  EXPECT_NE(why.find("native and interpreted runs of $9869 differ"), std::string::npos) << why;
+  EXPECT_NE(why.find("wram[$0]"), std::string::npos) << why;
 }
 
 TEST_F(FadeTest, ASecondFadeInStartsFromTheBottomAgain) {

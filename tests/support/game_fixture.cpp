@@ -547,8 +547,11 @@ std::string GameTest::differs(const GuestState& a, const GuestState& b, bool ign
         << " (native expected " << native_master_offset << " away)\n";
   why << differs(n, i, true);
   if (why.str().empty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "native and interpreted runs of $" << std::hex << call.entry24
-                                       << " differ:\n"
+  // Each value goes into the failure's message on its own stream: the
+  // address is written out first.
+  std::ostringstream entry;
+  entry << std::hex << call.entry24;
+  return ::testing::AssertionFailure() << "native and interpreted runs of $" << entry.str() << " differ:\n"
                                        << why.str();
 }
 
