@@ -55,7 +55,7 @@ class AttractTest : public ScreenHelperTest {
     code(0x00A08B, log_call('M') + "rts\n", a8i16);  // Menu_InitVideo
     returning(code(0x00E2BD, log_call('W') + "rts\n", a8i16));  // Screen_OpenWipe
     code(0x00D1DB, "rts\n", a8i16);                  // Input_ReadPads
-    returning(code(0x00FAC9, "php\n rep #$20\n inc $1F10\n plp\n rts\n", a8i16));  // WaitVBlank
+    returning(code(0x00FAC9, frame_wait_stand_in({.wait = false, .count_at = 0x1F10}), a8i16));  // WaitVBlank
     // Input_IsAnyButtonHeld: Z clear at the wait kPressAt names.
     code(0x00B6BE,
          "php\n rep #$20\n .a16\n lda $1F10\n cmp $1F12\n bne up\n plp\n rep #$02\n rts\n up: plp\n sep #$02\n "

@@ -51,7 +51,7 @@ class ClearRegionsTest : public ScreenHelperTest {
   void SetUp() override {
     GameTest::SetUp();
     code(listing::screen_clear_regions::kListing);
-    code(0x80FAC5, kWaitVBlankLongStandIn, {false, true});
+    code(0x80FAC5, frame_wait_stand_in({.long_entry = true}), {false, true});
     boot();
   }
   void prepare(uint8_t mask) {

@@ -29,7 +29,7 @@ class FadeTest : public GameTest {
     GameTest::SetUp();
     const Asm816Options a8i16{false, true};
     code(listing::screen_fades::kListing);
-    code(0x00FAC9, kWaitVBlankStandIn, a8i16);
+    code(0x00FAC9, frame_wait_stand_in(), a8i16);
     code(listing::screen_uploads::kListing);
     boot();
     prepare();

@@ -16,6 +16,7 @@
 #include "game/screen/wipes.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
+#include "tests/game/frame_wait_stand_in.h"
 #include "tests/game/menu_video_cartridge.h"
 
 namespace {
@@ -339,7 +340,7 @@ TEST_F(PaletteTest, EveryRoutineMatchesTheInterpreterAndYieldsAlike) {
   rows_alike(rows, {.prepare = prep, .against_interpreter = false});
   // Without the frame wait (which absorbs the lookups' charge difference at
   // the granularity of its polls) the runs agree to the master clock.
-  code(0x00FAC9, "rts");
+  code(0x00FAC9, frame_wait_stand_in({.wait = false}));
   rows_alike(rows, {.prepare = prep, .same_writes = false, .deadlines = false});
 }
 

@@ -39,7 +39,7 @@ void MenuVideoTest::SetUp() {
   code(listing::resources_loaders::kListing);
   code(listing::video_tile_transfers::kListing);
   const Asm816Options a8i16{false, true};
-  code(0x00FAC9, kWaitVBlankStandIn, a8i16);
+  code(0x00FAC9, frame_wait_stand_in(), a8i16);
   // The sound link: a block upload notes the block and empties the ring
   // (head = tail = 1), the list upload notes X, a command is appended.
   code(0x82807E,

@@ -23,6 +23,7 @@
 #include "game/sound/upload.h"
 #include "runtime/cpu_state.h"
 #include "tests/game/apu_responder.h"
+#include "tests/game/frame_wait_stand_in.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -252,22 +253,9 @@ TEST_F(SoundLinkTest, TheSenderSendsNothingWithoutAnAcknowledgementOrACommand) {
   }
 }
 
-// A stand-in for the menus' frame wait: the sender called again and again
-// until the vertical blank begins, as the game's frame waits do.
-constexpr const char* kFrameWait = R"(
-  still:  jsl $828035
-          sep #$20
-          lda $4212
-          bmi still
-  wait:   jsl $828035
-          sep #$20
-          lda $4212
-          bpl wait
-          rts
-)";
 
 TEST_F(SoundLinkTest, AFrameWaitCallingTheSenderSendsOneCommandPerFrameOnceAcknowledged) {
-  code(0x00FAC9, kFrameWait, Asm816Options{false, true});
+  code(0x00FAC9, frame_wait_stand_in({.send_sound = true}), Asm816Options{false, true});
   boot();
   apu.reset(State::kProgram);
   apu.command_mode = true;
@@ -290,7 +278,7 @@ TEST_F(SoundLinkTest, AFrameWaitCallingTheSenderSendsOneCommandPerFrameOnceAckno
 // The same through the beam frame driver: a synthetic game whose main loop
 // is nothing but the frame wait, one command sent per frame.
 TEST_F(SoundLinkTest, ThroughTheFrameDriverTheFrameWaitSendsOneCommandPerFrame) {
-  code(0x00FAC9, kFrameWait, Asm816Options{false, true});
+  code(0x00FAC9, frame_wait_stand_in({.send_sound = true}), Asm816Options{false, true});
   code(0x008000, R"(
           sei
           clc
