@@ -23,6 +23,7 @@
 #include "snes/cart.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
+#include "tests/support/every_listing.h"
 
 // ---------------------------------------------------------------- [SECTION] set-up and the machine
 
@@ -145,6 +146,10 @@ Asm816Program GameTest::code(uint32_t addr24, std::string_view text, Asm816Optio
   stand_ins_.push_back({addr24, uint32_t(p.bytes.size())});
   image_.clear();
   return p;
+}
+
+void GameTest::code_every_listing() {
+  for (const KitListing* listing : kEveryListing) code(*listing);
 }
 
 void GameTest::code(const KitListing& listing) {

@@ -196,6 +196,9 @@ class GameTest : public ::testing::Test {
   // Lays a routine family's listing (the game's own bytes, every segment)
   // into the cartridge.
   void code(const KitListing& listing);
+  // Lays every listing of the game (its bytes as the listings give them)
+  // into the cartridge: a test then lays only its stand-ins over them.
+  void code_every_listing();
 
   // ---- the machine
   // Builds the cartridge image and a fresh machine around it: work RAM
