@@ -309,7 +309,7 @@ class GameTest : public ::testing::Test {
     // set before and again after it.
     std::function<void(const RowRun&)> prepare = {};
     // The return address's size (2: JSR, 3: JSL); by default the first
-    // return the row's bytes reach (RTL: 3, else 2), following jumps.
+    // return the row's bytes reach (RTL: 3, else 2), into forward jumps.
     std::function<uint8_t(const FamilyRow&)> frame = {};
     // The register writes in the same order too (`alike`); else `differential`
     // with `native_master_offset`.
@@ -333,9 +333,8 @@ class GameTest : public ::testing::Test {
   //   deadline where the interpreter first reaches that row, resumed through
   //   the row. All must end as the unbroken run (registers, flags, memories,
   //   clocks).
-  // Returns, per row name, the places the runs yielded at.
-  // The places runs of a row yielded at, and how often the run with a yield
-  // at every block yielded.
+  // Returns, per row name, the places its runs yielded at (and how often the
+  // run with a yield at every block yielded).
   struct RowYields : std::set<uint32_t> {
     size_t yields = 0;
   };
