@@ -55,7 +55,7 @@ class AttractTest : public ScreenHelperTest {
     code(0x00A08B, log_call('M') + "rts\n", a8i16);  // Menu_InitVideo
     returning(code(0x00E2BD, log_call('W') + "rts\n", a8i16));  // Screen_OpenWipe
     code(0x00D1DB, "rts\n", a8i16);                  // Input_ReadPads
-    returning(code(0x00FAC9, "php\n rep #$20\n inc $1F10\n plp\n rts\n", a8i16));  // WaitVBlank
+    returning(code(0x00FAC9, frame_wait_stand_in({.wait = false, .count_at = 0x1F10}), a8i16));  // WaitVBlank
     // Input_IsAnyButtonHeld: Z clear at the wait kPressAt names.
     code(0x00B6BE,
          "php\n rep #$20\n .a16\n lda $1F10\n cmp $1F12\n bne up\n plp\n rep #$02\n rts\n up: plp\n sep #$02\n "
@@ -199,7 +199,7 @@ TEST_F(AttractTest, AResumedWaitKeepsOrRestartsItsCount) {
 
 TEST_F(AttractTest, ADeadlineAnywhereResumesAndEndsAlike) {
   for (uint16_t press : {0, 5}) {
-    const auto at = yields_end_alike({0x0093FB, Attract_Main_Native, 2}, [&] { prepare(press, 3, 0x1234); }, 10);
+    const auto at = yields_end_alike(row_call(kAttract_Main, 2), [&] { prepare(press, 3, 0x1234); }, 10);
     EXPECT_GE(at.size(), 3u);
   }
 }
@@ -224,7 +224,7 @@ TEST_F(AttractTest, ADeadlineInEachCallResumesAtItsRow) {
   };
   boot();
   prep();
-  ASSERT_EQ(run({0x0093FB, Attract_Main_Native, 2}).result, 0u);
+  ASSERT_EQ(run(row_call(kAttract_Main, 2)).result, 0u);
   const std::vector<ReturnSeen> returns = g_returns;
   // A deadline inside the return of each row's call: the sequence yields
   // at the row and the dispatch table takes it up there.
@@ -235,7 +235,7 @@ TEST_F(AttractTest, ADeadlineInEachCallResumesAtItsRow) {
     ASSERT_NE(c, returns.end()) << "no call returns to $" << std::hex << row;
     deadlines.push_back(c->master + 1);
   }
-  const auto at = yields_end_alike({0x0093FB, Attract_Main_Native, 2}, prep, deadlines);
+  const auto at = yields_end_alike(row_call(kAttract_Main, 2), prep, deadlines);
   for (const uint16_t row : kRows) EXPECT_EQ(at.count(row), 1u) << "row $" << std::hex << row;
 }
 

@@ -99,7 +99,7 @@ struct StandIn {
 std::vector<StandIn> stand_ins() {
   std::vector<StandIn> v = {
       // The frame wait: the start of the next vertical blank.
-      {0x00FAC9, kWaitVBlankStandIn},
+      {0x00FAC9, frame_wait_stand_in()},
       {0x00A08B, marker_only(kMarkInitVideo, false)},
       // The menu screen set-up: the system variables again, then NMI on.
       {0x00D1FD,
@@ -268,4 +268,4 @@ bool BootCartridgeTest::save_sums_hold() const {
   return true;
 }
 
-void BootCartridgeTest::without_frame_waits() { code(0x00FAC9, "rts"); }
+void BootCartridgeTest::without_frame_waits() { code(0x00FAC9, frame_wait_stand_in({.wait = false})); }

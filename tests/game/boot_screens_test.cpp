@@ -31,7 +31,7 @@ TEST_F(ScreensTest, TheSystemVariablesTakeTheirStartValuesAndNothingElseMoves) {
   for (int i = 0; i < 0x2000; i++) wram(uint32_t(i)) = uint8_t(0x80 | (i * 7));
   const std::vector<uint8_t> before(g_ram, g_ram + 0x2000);
   menu_state();
-  EXPECT_EQ(run({0x00A15B, Sys_InitVars_Native}).result, 0u);
+  EXPECT_EQ(run(row_call(kSys_InitVars)).result, 0u);
 
   struct Value {
     uint16_t at;
@@ -69,11 +69,11 @@ TEST_F(ScreensTest, TheSystemVariablesTakeTheirStartValuesAndNothingElseMoves) {
 
   // A second call leaves the same memory.
   const std::vector<uint8_t> once(g_ram, g_ram + 0x20000);
-  run({0x00A15B, Sys_InitVars_Native});
+  run(row_call(kSys_InitVars));
   EXPECT_TRUE(std::equal(once.begin(), once.end(), g_ram));
   without_frame_waits();
-  EXPECT_TRUE(differential({0x00A15B, Sys_InitVars_Native}, [&] { menu_state(); }));
-  EXPECT_TRUE(differential({0x80A15B, Sys_InitVars_FastRom_Native}, [&] { menu_state(); }));
+  EXPECT_TRUE(differential(row_call(kSys_InitVars), [&] { menu_state(); }));
+  EXPECT_TRUE(differential(row_call(kSys_InitVars_FastRom), [&] { menu_state(); }));
 }
 
 // ---------------------------------------------------------------- Vram_ClearAll
@@ -86,14 +86,14 @@ TEST_F(ScreensTest, TheVramClearZeroesAllOfVramAndKeepsPAAndY) {
   const uint8_t p = cpu().P;
   cpu().A = 0x5A5A;
   cpu().Y = 0x1234;
-  EXPECT_EQ(run({0x00B5FD, Vram_ClearAll_Native}).result, 0u);
+  EXPECT_EQ(run(row_call(kVram_ClearAll)).result, 0u);
   for (int i = 0; i < 0x8000; i++) ASSERT_EQ(vram(uint16_t(i)), 0) << i;
   EXPECT_EQ(cpu().P, p);
   EXPECT_EQ(cpu().A, 0x5A5A);
   EXPECT_EQ(cpu().Y, 0x1234);
   EXPECT_EQ(cpu().X, 0);
   EXPECT_EQ(writes_to(VMDATAL).size(), 0x8000u);
-  EXPECT_TRUE(differential({0x00B5FD, Vram_ClearAll_Native}, [&] { menu_state(); }));
+  EXPECT_TRUE(differential(row_call(kVram_ClearAll), [&] { menu_state(); }));
 }
 
 TEST_F(ScreensTest, TheVramClearsLoopEntriesGoOnFromTheirInstruction) {
@@ -142,7 +142,7 @@ TEST_F(ScreensTest, TheLogoTakes127FramesWhateverThePadsDo) {
     boot();
     menu_state();
     g_jp.pad[0] = pad;
-    EXPECT_EQ(run({0x00B07D, Boot_ShowLogo_Native}).result, 0u);
+    EXPECT_EQ(run(row_call(kBoot_ShowLogo)).result, 0u);
     EXPECT_EQ(frame_of(cpu().master_cycles), 126u) << "127 vertical blanks from frame 0";
     EXPECT_EQ(markers(), (std::vector<uint8_t>{kMarkBgPalettes, kMarkCursorInit, kMarkLoadCgram, kMarkLoadVram,
                                                kMarkLoadVram}));
@@ -167,22 +167,22 @@ TEST_F(ScreensTest, TheLogosHoldEntryWaitsTheFramesLeftAndItsLastEntryOnlyReturn
     boot();
     menu_state();
     cpu().Y = y;
-    EXPECT_EQ(run({0x00B0C6, Boot_ShowLogo_B0C6_Native, 2, 0, true}).result, 0u);
+    EXPECT_EQ(run(row_call(kBoot_ShowLogo_B0C6, 2, 0, true)).result, 0u);
     const auto w = writes_to(INIDISP);
     ASSERT_EQ(w.size(), 8u);  // the fade-out alone
     EXPECT_EQ(frame_of(w[0].master), y) << "y more frame waits first";
   }
   boot();
   menu_state();
-  EXPECT_EQ(run({0x00B0CC, Boot_ShowLogo_B0CC_Native, 2, 0, true}).result, 0u);
+  EXPECT_EQ(run(row_call(kBoot_ShowLogo_B0CC, 2, 0, true)).result, 0u);
   EXPECT_TRUE(reg_log().empty());
   EXPECT_EQ(cpu().S, 0x01FF);
 }
 
 TEST_F(ScreensTest, TheLogoMatchesTheInterpreter) {
   without_frame_waits();
-  EXPECT_TRUE(differential({0x00B07D, Boot_ShowLogo_Native}, [&] { menu_state(); }));
-  EXPECT_TRUE(differential({0x80B07D, Boot_ShowLogo_FastRom_Native}, [&] { menu_state(); }));
+  EXPECT_TRUE(differential(row_call(kBoot_ShowLogo), [&] { menu_state(); }));
+  EXPECT_TRUE(differential(row_call(kBoot_ShowLogo_FastRom), [&] { menu_state(); }));
 }
 
 // ---------------------------------------------------------------- Boot_ShowLegalScreen
@@ -227,7 +227,7 @@ class LegalTest : public ScreensTest {
 TEST_F(LegalTest, TheNoticeShowsFor111FramesAndTurnsNmiOn) {
   menu_state();
   tiers();
-  EXPECT_EQ(run({0x00F549, Boot_ShowLegalScreen_Native}).result, 0u);
+  EXPECT_EQ(run(row_call(kBoot_ShowLegalScreen)).result, 0u);
   const std::vector<uint8_t> m = markers();
   EXPECT_EQ(std::vector<uint8_t>(m.begin(), m.begin() + 3),
             (std::vector<uint8_t>{kMarkLoadCgram, kMarkLoadVram, kMarkLoadVram}));
@@ -268,7 +268,7 @@ TEST_F(LegalTest, TheSequenceOnPad1BoostsEveryTierOncePerShowing) {
     menu_state();
     tiers();
     hold_pads(c.pad1, c.what == std::string("on pad 2 only") ? s[0] : c.pad2);
-    run({0x00F549, Boot_ShowLegalScreen_Native});
+    run(row_call(kBoot_ShowLegalScreen));
     EXPECT_EQ(boosted_from(0), c.boost);
     EXPECT_EQ(confirm_cues(), c.boost ? 1 : 0);
     if (!c.boost) {
@@ -281,7 +281,7 @@ TEST_F(LegalTest, ABoostLeftInForceIsUndoneFirst) {
   menu_state();
   tiers();
   g_sram[0x10D0] = 0x7F;
-  run({0x00F549, Boot_ShowLegalScreen_Native});
+  run(row_call(kBoot_ShowLegalScreen));
   for (int p = 0; p < 16; p++) EXPECT_EQ(g_sram[0x10D3 + p], 0x40 + p);
   EXPECT_EQ(g_sram[0x10D0], 0);
 
@@ -291,7 +291,7 @@ TEST_F(LegalTest, ABoostLeftInForceIsUndoneFirst) {
   tiers();
   g_sram[0x10D0] = 1;
   hold_pads({kBoostSequence[0], kBoostSequence[1], kBoostSequence[2], kBoostSequence[3], kBoostSequence[4]});
-  run({0x00F549, Boot_ShowLegalScreen_Native});
+  run(row_call(kBoot_ShowLegalScreen));
   EXPECT_TRUE(boosted_from(0x40));
 }
 
@@ -301,13 +301,13 @@ TEST_F(LegalTest, TwoEqualEntriesInARowNeedTheWordHeldForTwoFrames) {
   menu_state();
   tiers();
   hold_pads({0x0040, 0x0040, 0x0080, 0x0040});  // one 0x0040 short
-  run({0x00F549, Boot_ShowLegalScreen_Native});
+  run(row_call(kBoot_ShowLegalScreen));
   EXPECT_FALSE(boosted_from(0));
   boot();
   menu_state();
   tiers();
   hold_pads({0x0040, 0x0040, 0x0080, 0x0040, 0x0040});
-  run({0x00F549, Boot_ShowLegalScreen_Native});
+  run(row_call(kBoot_ShowLegalScreen));
   EXPECT_TRUE(boosted_from(0));
 }
 
@@ -339,8 +339,8 @@ TEST_F(LegalTest, TheNoticeMatchesTheInterpreter) {
     g_sram[0x10D0] = 1;
     hold_pads({kBoostSequence[0], 0, kBoostSequence[1], kBoostSequence[2], kBoostSequence[3], kBoostSequence[4]});
   };
-  EXPECT_TRUE(differential({0x00F549, Boot_ShowLegalScreen_Native}, boost));
-  EXPECT_TRUE(differential({0x80F549, Boot_ShowLegalScreen_FastRom_Native}, [&] { menu_state(); }));
+  EXPECT_TRUE(differential(row_call(kBoot_ShowLegalScreen), boost));
+  EXPECT_TRUE(differential(row_call(kBoot_ShowLegalScreen_FastRom), [&] { menu_state(); }));
 }
 
 }  // namespace

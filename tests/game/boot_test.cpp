@@ -94,7 +94,7 @@ class BootTest : public BootCartridgeTest {
   uint64_t native_marker_time(const std::function<void()>& prepare, uint8_t marker) {
     boot();
     prepare();
-    run_frames({0x008858, I_RESET_Native, 2, 0, true}, 400, [&] { return count(markers(), marker) > 0; });
+    run_frames(row_call(kI_RESET, 2, 0, true), 400, [&] { return count(markers(), marker) > 0; });
     for (const auto& w : writes_to(kMarkerRegister))
       if (w.value == marker) return w.master;
     ADD_FAILURE() << "marker " << int(marker) << " never written";
@@ -109,7 +109,7 @@ TEST_F(BootTest, ResetBootsThroughTheCallListIntoTheMainLoop) {
   reset_state();
   cpu_dispatch_reset_stats();
   const std::vector<uint32_t> resumed =
-      run_frames({0x008858, I_RESET_Native, 2, 0, true}, 600, [&] { return count(markers(), kMarkMenuRun) >= 3; });
+      run_frames(row_call(kI_RESET, 2, 0, true), 600, [&] { return count(markers(), kMarkMenuRun) >= 3; });
   const std::vector<uint8_t> m = markers();
   ASSERT_GE(count(m, kMarkMenuRun), 3u) << "the main loop was not reached";
 
@@ -174,7 +174,7 @@ TEST_F(BootTest, ResetBootsThroughTheCallListIntoTheMainLoop) {
 TEST_F(BootTest, TheRegisterStartValuesAreWrittenInTheirOrder) {
   menu_state();
   cpu().PB = 0x80;
-  run_frames({0x8091DC, Boot_91DC_Native, 2, 0, true}, 0, [] { return true; });
+  run_frames(row_call(kBoot_91DC, 2, 0, true), 0, [] { return true; });
   Writes expected = {{MEMSEL, 0x01}, {VMAIN, 0x80}, {VMADDL, 0x00}, {VMADDH, 0x00}, {INIDISP, 0x80}, {OBSEL, 0},
                      {OAMADDH, 0},   {OAMADDL, 0},  {OAMDATA, 0},   {OAMDATA, 0},   {BGMODE, 0},     {MOSAIC, 0}};
   for (uint16_t r = BG1SC; r <= BG34NBA; r++) expected.push_back({r, 0});
@@ -214,7 +214,7 @@ TEST_F(BootTest, WorkRamIsZeroWhenTheVramClearStarts) {
   menu_state();
   cpu().PB = 0x80;
   s_wram_at_init_video.clear();
-  GuestResult r = run({0x8091DC, Boot_91DC_Native, 2, kSnesClocksPerFrame, true});
+  GuestResult r = run(row_call(kBoot_91DC, 2, kSnesClocksPerFrame, true));
   interp_bridge_add_pre_opcode_hook(0x80A08B, note_wram);
   for (int frame = 2; frame < 40 && r.yielded && s_wram_at_init_video.empty(); frame++)
     r = resume(uint64_t(frame) * kSnesClocksPerFrame);
@@ -283,14 +283,14 @@ TEST_F(BootTest, TheWorkRamClearEntriesClearWhatTheirStateSays) {
 TEST_F(BootTest, TheCallListsResumeEntriesGoOnFromTheirCall) {
   // After Video_FadeIn: one frame wait, then the main loop.
   menu_state();
-  run_frames({0x00887E, I_RESET_887E_Native, 2, 0, true}, 3, [&] { return count(markers(), kMarkMenuRun) >= 1; });
+  run_frames(row_call(kI_RESET_887E, 2, 0, true), 3, [&] { return count(markers(), kMarkMenuRun) >= 1; });
   EXPECT_EQ(markers(), (std::vector<uint8_t>{kMarkMenuDraw, kMarkMenuRun}));
   EXPECT_EQ(frame_of(writes_to(kMarkerRegister)[0].master), 0u);  // the wait ended in the first frame's blank
 
   // After the menu screen: the save check and everything after it.
   boot();
   menu_state();
-  run_frames({0x00886D, I_RESET_886D_Native, 2, 0, true}, 20, [&] { return count(markers(), kMarkMenuRun) >= 1; });
+  run_frames(row_call(kI_RESET_886D, 2, 0, true), 20, [&] { return count(markers(), kMarkMenuRun) >= 1; });
   const std::vector<uint8_t> m = markers();
   ASSERT_GE(m.size(), 3u);
   EXPECT_EQ(m[0], kMarkClearRegions);
@@ -306,7 +306,7 @@ TEST_F(BootTest, TheTitleLoopsJumpTo8878RedrawsAndReentersTheLoopAtTheSameLevel)
        Asm816Options{false, true});
   boot();
   menu_state();
-  run_frames({0x008881, MainLoop_Native, 2, 0, true}, 10, [&] { return count(markers(), kMarkMenuRun) >= 2; });
+  run_frames(row_call(kMainLoop, 2, 0, true), 10, [&] { return count(markers(), kMarkMenuRun) >= 2; });
   const std::vector<uint8_t> m = markers();
   EXPECT_EQ(m, (std::vector<uint8_t>{kMarkMenuDraw, kMarkMenuRun, kMarkAttract, kMarkMenuDraw, kMarkMenuDraw,
                                      kMarkMenuRun}));
@@ -320,7 +320,7 @@ TEST_F(BootTest, EachMenuChoiceCallsItsModeTableWordWithSixteenBitRegisters) {
     boot();
     menu_state();
     wram(kMenuChoiceScript) = choice;
-    run_frames({0x008881, MainLoop_Native, 2, 0, true}, 4, [&] { return count(markers(), kMarkMenuRun) >= 2; });
+    run_frames(row_call(kMainLoop, 2, 0, true), 4, [&] { return count(markers(), kMarkMenuRun) >= 2; });
     const std::vector<uint8_t> m = markers();
     ASSERT_GE(m.size(), 4u);
     EXPECT_EQ(m[0], kMarkMenuDraw);
@@ -344,7 +344,7 @@ TEST_F(BootTest, SaveFlagsBit4ResetsTheSlideHooksOnceAndKeepsTheOtherBits) {
     menu_state();
     g_sram[0x0742] = flags;
     g_sram[0x0743] = 0x99;
-    run_frames({0x008881, MainLoop_Native, 2, 0, true}, 4, [&] { return count(markers(), kMarkMenuRun) >= 2; });
+    run_frames(row_call(kMainLoop, 2, 0, true), 4, [&] { return count(markers(), kMarkMenuRun) >= 2; });
     const std::vector<uint8_t> m = markers();
     const bool bit4 = flags & 0x10;
     std::vector<uint8_t> first_pass = {kMarkMenuDraw};
@@ -365,7 +365,7 @@ TEST_F(BootTest, AModeTableWordNamingNoModeRoutineIsCalledThroughTheTableAndSaid
   wram(kMenuChoiceScript) = 3;
   wram(kMenuChoiceScript + 1) = 3;
   testing::internal::CaptureStderr();
-  run_frames({0x008881, MainLoop_Native, 2, 0, true}, 6, [&] { return count(markers(), kMarkMenuRun) >= 3; });
+  run_frames(row_call(kMainLoop, 2, 0, true), 6, [&] { return count(markers(), kMarkMenuRun) >= 3; });
   const std::string said = testing::internal::GetCapturedStderr();
   const std::vector<uint8_t> m = markers();
   EXPECT_EQ(count(m, kMarkStrayMode), 2u) << "it ran, on both passes";
@@ -384,7 +384,7 @@ TEST_F(BootTest, TheWholeBootMatchesTheInterpreter) {
   without_frame_waits();
   auto blank = [&] { reset_state(); };
   const uint64_t rebuilding = native_marker_time(blank, kMarkSortStandings);
-  EXPECT_TRUE(same_as_interpreter({0x008858, I_RESET_Native, 2, rebuilding + 1, true}, blank));
+  EXPECT_TRUE(same_as_interpreter(row_call(kI_RESET, 2, rebuilding + 1, true), blank));
   auto valid = [&] {
     reset_state();
     for (int i = 0; i < 6; i++) {
@@ -394,7 +394,7 @@ TEST_F(BootTest, TheWholeBootMatchesTheInterpreter) {
     for (int i = 12; i < 0x2000; i++) g_sram[i] = uint8_t(i * 3);
   };
   const uint64_t session = native_marker_time(valid, kMarkMenuDraw);
-  EXPECT_TRUE(same_as_interpreter({0x008858, I_RESET_Native, 2, session + 1, true}, valid));
+  EXPECT_TRUE(same_as_interpreter(row_call(kI_RESET, 2, session + 1, true), valid));
   EXPECT_EQ(count(markers(), kMarkSetTrack), 0u);
 }
 

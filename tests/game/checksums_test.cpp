@@ -89,7 +89,7 @@ TEST_F(ChecksumsTest, EachSumAddsTheWordsOfItsBlockDroppingCarries) {
     std::fill(g_sram, g_sram + g_sram_size, 0xAB);  // the other bytes of save RAM
     for (const Range& r : kRanges) std::fill(g_sram + r.first, g_sram + r.sum + 2, 0x00);
     for (auto [at, v] : c.words) put_word(at, v);
-    ASSERT_EQ(run({0x8390F4, Sram_UpdateChecksumsLong_FastRom_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kSram_UpdateChecksumsLong_FastRom, 3)).result, 0u);
     EXPECT_EQ(word_at(kRanges[c.range].sum), c.sum);
     EXPECT_TRUE(sums_hold());
     EXPECT_EQ(g_sram[0x0828], c.words.empty() || c.range != 8 ? 0xAB : 0x40) << "outside every sum";
@@ -107,7 +107,7 @@ TEST_F(ChecksumsTest, TheCallersWidthsAndFlagsComeBackWithTheSameSums) {
     prepare(c.m8, c.carry);
     const uint8_t p = cpu().P;
     const std::vector<uint8_t> before(g_sram, g_sram + g_sram_size);
-    ASSERT_EQ(run({0x8390F4, Sram_UpdateChecksumsLong_FastRom_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kSram_UpdateChecksumsLong_FastRom, 3)).result, 0u);
     EXPECT_EQ(cpu().P, p);
     EXPECT_EQ(cpu().m, c.m8 ? 1 : 0);
     EXPECT_EQ(cpu().flag_c, c.carry ? 1 : 0);
@@ -131,7 +131,7 @@ TEST_F(ChecksumsTest, TheSignaturesComeFromTheirRomWords) {
     prepare(m8, true);
     const uint8_t p = cpu().P;
     const std::vector<uint8_t> before(g_sram, g_sram + g_sram_size);
-    ASSERT_EQ(run({0x8394A5, Sram_WriteSignature_FastRom_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kSram_WriteSignature_FastRom, 3)).result, 0u);
     for (int i = 0; i < 6; i++) EXPECT_EQ(word_at(2 * i), kSignature[i]);
     for (int i = 0; i < 4; i++) EXPECT_EQ(word_at(0x1118 + 2 * i), kSignature2[i]);
     std::vector<uint8_t> now(g_sram, g_sram + g_sram_size);
@@ -149,9 +149,9 @@ TEST_F(ChecksumsTest, NativeRunsMatchTheInterpreter) {
   for (bool m8 : {true, false}) {
     SCOPED_TRACE(m8 ? "8-bit A" : "16-bit A");
     auto prep = [&] { prepare(m8, m8); };
-    EXPECT_TRUE(differential({0x8390F4, Sram_UpdateChecksumsLong_FastRom_Native, 3}, prep));
-    EXPECT_TRUE(differential({0x8390F8, Sram_UpdateChecksums_FastRom_Native}, prep));
-    EXPECT_TRUE(differential({0x8394A5, Sram_WriteSignature_FastRom_Native, 3}, prep));
+    EXPECT_TRUE(differential(row_call(kSram_UpdateChecksumsLong_FastRom, 3), prep));
+    EXPECT_TRUE(differential(row_call(kSram_UpdateChecksums_FastRom), prep));
+    EXPECT_TRUE(differential(row_call(kSram_WriteSignature_FastRom, 3), prep));
   }
   auto slow8 = [&] {
     prepare(true, false);
@@ -161,9 +161,9 @@ TEST_F(ChecksumsTest, NativeRunsMatchTheInterpreter) {
     prepare(false, true);
     g_memsel = 0;
   };
-  EXPECT_TRUE(differential({0x0390F4, Sram_UpdateChecksumsLong_Native, 3}, slow8));
-  EXPECT_TRUE(differential({0x0390F8, Sram_UpdateChecksums_Native}, slow8));
-  EXPECT_TRUE(differential({0x0394A5, Sram_WriteSignature_Native, 3}, slow16));
+  EXPECT_TRUE(differential(row_call(kSram_UpdateChecksumsLong, 3), slow8));
+  EXPECT_TRUE(differential(row_call(kSram_UpdateChecksums), slow8));
+  EXPECT_TRUE(differential(row_call(kSram_WriteSignature, 3), slow16));
 }
 
 // The rows inside the routine, reached as the interpreter reaches them (the
@@ -194,7 +194,7 @@ TEST_F(ChecksumsTest, TheLoopRowsFinishTheSums) {
 TEST_F(ChecksumsTest, ADeadlineAnywhereResumesToTheSameSums) {
   prepare(false, true);
   const uint64_t start = cpu().master_cycles;
-  ASSERT_EQ(run({0x8390F4, Sram_UpdateChecksumsLong_FastRom_Native, 3}).result, 0u);
+  ASSERT_EQ(run(row_call(kSram_UpdateChecksumsLong_FastRom, 3)).result, 0u);
   const GuestState whole = capture();
   const uint64_t length = cpu().master_cycles - start;
   int yields = 0;
@@ -202,7 +202,7 @@ TEST_F(ChecksumsTest, ADeadlineAnywhereResumesToTheSameSums) {
   for (uint64_t offset = 1; offset < length; offset += length / 97 + 1) {
     boot();
     prepare(false, true);
-    const GuestResult r = run({0x8390F4, Sram_UpdateChecksumsLong_FastRom_Native, 3, start + offset});
+    const GuestResult r = run(row_call(kSram_UpdateChecksumsLong_FastRom, 3, start + offset));
     if (!r.yielded) continue;
     yields++;
     at.insert(r.resume_pc);

@@ -51,7 +51,7 @@ class ClearRegionsTest : public ScreenHelperTest {
   void SetUp() override {
     GameTest::SetUp();
     code(listing::screen_clear_regions::kListing);
-    code(0x80FAC5, kWaitVBlankLongStandIn, {false, true});
+    code(0x80FAC5, frame_wait_stand_in({.long_entry = true}), {false, true});
     boot();
   }
   void prepare(uint8_t mask) {
@@ -72,7 +72,7 @@ TEST_F(ClearRegionsTest, EachMaskClearsItsAreasInOrder) {
     SCOPED_TRACE(testing::Message() << "mask $" << std::hex << int(c.mask));
     boot();
     prepare(c.mask);
-    const GuestResult r = run({0x838B51, Vram_ClearRegions_Native, 3});
+    const GuestResult r = run(row_call(kVram_ClearRegions, 3));
     ASSERT_EQ(r.result, 0u);
     EXPECT_EQ(cpu().A, c.a);
     EXPECT_EQ(cpu().X, c.x);
@@ -124,9 +124,9 @@ TEST_F(ClearRegionsTest, EachMaskClearsItsAreasInOrder) {
 TEST_F(ClearRegionsTest, NativeRunsMatchTheInterpreter) {
   for (const MaskCase& c : cases()) {
     SCOPED_TRACE(testing::Message() << "mask $" << std::hex << int(c.mask));
-    EXPECT_TRUE(differential({0x838B51, Vram_ClearRegions_Native, 3}, [&] { prepare(c.mask); }));
+    EXPECT_TRUE(differential(row_call(kVram_ClearRegions, 3), [&] { prepare(c.mask); }));
   }
-  EXPECT_TRUE(differential({0x838B9D, Vram_FillBlank2K_Native}, [&] {
+  EXPECT_TRUE(differential(row_call(kVram_FillBlank2K), [&] {
     prepare(0x20);
     machine_write(0x2116, 0x00);
     machine_write(0x2117, 0x14);
@@ -136,24 +136,9 @@ TEST_F(ClearRegionsTest, NativeRunsMatchTheInterpreter) {
 // A frame's deadline anywhere in the widest clear: the resumed run ends as
 // the uninterrupted one, and the yields fall in the routine's own blocks.
 TEST_F(ClearRegionsTest, ADeadlineAnywhereYieldsAndTheResumedClearEndsAlike) {
-  boot();
-  prepare(0x27);
-  const GuestResult whole_run = run({0x838B51, Vram_ClearRegions_Native, 3});
-  const GuestState whole = capture();
-  std::set<uint32_t> resumed_at;
-  for (uint64_t deadline = 8; deadline < whole_run.master; deadline += whole_run.master / 31 + 1) {
-    SCOPED_TRACE(testing::Message() << "deadline " << deadline);
-    boot();
-    prepare(0x27);
-    const GuestResult first = run({0x838B51, Vram_ClearRegions_Native, 3, deadline});
-    ASSERT_TRUE(first.yielded);
-    resumed_at.insert(first.resume_pc);
-    const GuestResult rest = resume();
-    EXPECT_FALSE(rest.yielded);
-    EXPECT_EQ(rest.result, 0u);
-    EXPECT_EQ(differs(capture(), whole, true), "");
-  }
-  EXPECT_TRUE(resumed_at.count(0x838B66)) << "a yield in the buffer loop";
+  const auto at = rows_alike(only(FAMILY_ROWS(GAME_FAMILY_ScreenClearRegions), {"Vram_ClearRegions"}),
+                             {.prepare = [&](const RowRun&) { prepare(0x27); }, .against_interpreter = false});
+  EXPECT_TRUE(at.at("Vram_ClearRegions").count(0x838B66)) << "a yield in the buffer loop";
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(ColorCycleTest, OnePhasePerCallOffPhasesAndWrap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "enable " << int(c.enable) << " phase " << int(c.phase));
     for (const Call& call :
-         {Call{0x82D3CC, Pal_CycleRaceColors_Long_Native, 3}, Call{0x82D3D0, Pal_CycleRaceColors_Native}}) {
+         {row_call(kPal_CycleRaceColors_Long, 3), row_call(kPal_CycleRaceColors)}) {
       boot();
       prepare(c.enable, c.phase);
       ASSERT_EQ(run(call).result, 0u);
@@ -74,7 +74,7 @@ TEST_F(ColorCycleTest, OnePhasePerCallOffPhasesAndWrap) {
       EXPECT_TRUE(differential(call, [&] { prepare(c.enable, c.phase); }));
     }
   }
-  yields_end_alike({0x82D3CC, Pal_CycleRaceColors_Long_Native, 3}, [&] { prepare(1, 9); }, 8);
+  yields_end_alike(row_call(kPal_CycleRaceColors_Long, 3), [&] { prepare(1, 9); }, 8);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(DivisionTest, EveryEntryMatchesTheInterpreterOverTheCaseTable) {
 // The game keeps D at 0; with a direct page off a page boundary every
 // direct-page instruction costs a cycle more, native or interpreted.
 TEST_F(DivisionTest, ADirectPageOffThePageBoundaryCostsACycleAnInstruction) {
-  for (const Call& c : {Call{0x00971D, Math_Div16_Native}, Call{0x009701, Math_Div16by8_Native}}) {
+  for (const Call& c : {row_call(kMath_Div16), row_call(kMath_Div16by8)}) {
     SCOPED_TRACE(testing::Message() << "entry $" << std::hex << c.entry24);
     EXPECT_TRUE(differential(c, [&] {
       prepare(false, 7, 1000);
@@ -135,7 +135,7 @@ TEST_F(DivisionTest, ScalingMatchesTheInterpreterAndClamps) {
 TEST_F(DivisionTest, TheExitStateIsExactlyWhatCallersRelyOn) {
   // 1000 / 7 in software: the work words, Y = 0, X = the last trial difference.
   prepare(false, 7, 1000);
-  run({0x00971D, Math_Div16_Native});
+  run(row_call(kMath_Div16));
   EXPECT_EQ(cpu().A, 142);
   EXPECT_EQ(wram16(0x00), 6);
   EXPECT_EQ(wram16(0x02), 0);
@@ -150,12 +150,12 @@ TEST_F(DivisionTest, TheExitStateIsExactlyWhatCallersRelyOn) {
   EXPECT_EQ(cpu().flag_z, 0);
 
   prepare(false, 5, 49);
-  run({0x00971D, Math_Div16_Native});
+  run(row_call(kMath_Div16));
   EXPECT_EQ(cpu().A, 9);
   EXPECT_EQ(cpu().X, 4);  // the last iteration subtracted
 
   prepare(false, 0, 1000);
-  run({0x00971D, Math_Div16_Native});
+  run(row_call(kMath_Div16));
   EXPECT_EQ(cpu().A, 0xFFFF);
   EXPECT_EQ(wram16(0x00), 1000);
   EXPECT_EQ(cpu().flag_c, 0);
@@ -189,7 +189,7 @@ TEST_F(DivisionTest, TheExitStateIsExactlyWhatCallersRelyOn) {
   }
 
   prepare(false, 0, 1000);
-  run({0x009701, Math_Div16by8_Native});
+  run(row_call(kMath_Div16by8));
   EXPECT_EQ(cpu().A, 0xFFFF);
   EXPECT_EQ(cpu().X, 1000);
 }
@@ -201,12 +201,12 @@ TEST_F(DivisionTest, ACallIsChargedItsBlocksAndItsDataAccesses) {
   // 6 for STX, 6 for STA, 8 for BIT $01, 12 for each 16-bit register load,
   // 16 for the return address).
   prepare(false, 7, 1000);
-  GuestResult r = run({0x009701, Math_Div16by8_Native});
+  GuestResult r = run(row_call(kMath_Div16by8));
   EXPECT_EQ(r.cycles, 44u);
   EXPECT_EQ(r.master, 252u + 12 + 6 + 8 + 12 + 12 + 16);
   boot();
   prepare(false, 7, 1000, true);
-  r = run({0x809701, Math_Div16by8_FastRom_Native});
+  r = run(row_call(kMath_Div16by8_FastRom));
   EXPECT_EQ(r.master, 204u + 12 + 6 + 8 + 12 + 12 + 16);
 
   // Math_ScaleClampVelocity's four ways out.
@@ -214,38 +214,22 @@ TEST_F(DivisionTest, ACallIsChargedItsBlocksAndItsDataAccesses) {
                                             {-400, 11 + 8 + 1 + 9}};
   for (auto [v, cycles] : paths) {
     prepare(false, uint16_t(v), 0);
-    EXPECT_EQ(run({0x009980, Math_ScaleClampVelocity_Native}).cycles, cycles) << v;
+    EXPECT_EQ(run(row_call(kMath_ScaleClampVelocity)).cycles, cycles) << v;
   }
 }
 
 TEST_F(DivisionTest, AYieldAtAnyBlockResumesToTheSameResult) {
-  struct Entry {
-    Call call;
-    uint16_t a, x;
-  };
-  for (const Entry& e : {Entry{{0x00971D, Math_Div16_Native}, 7, 1000}, Entry{{0x009701, Math_Div16by8_Native}, 7, 1000},
-                         Entry{{0x009980, Math_ScaleClampVelocity_Native}, 0xFC00, 0},
-                         Entry{{0x809719, Math_Div16Long_Native, 3}, 300, 40000}}) {
-    SCOPED_TRACE(testing::Message() << "entry $" << std::hex << e.call.entry24);
-    boot();
-    prepare(false, e.a, e.x, e.call.entry24 >= 0x800000);
-    const GuestResult whole = run(e.call);
-    const GuestState end = capture();
-    int yields = 0;
-    for (uint64_t deadline = kStart; deadline <= kStart + whole.master; deadline += 23) {
-      boot();
-      prepare(false, e.a, e.x, e.call.entry24 >= 0x800000);
-      Call c = e.call;
-      c.deadline = deadline;
-      const GuestResult first = run(c);
-      if (!first.yielded) continue;  // the last blocks were polled before the deadline
-      yields++;
-      EXPECT_FALSE(resume().yielded);
-      EXPECT_EQ(differs(capture(), end), "") << "deadline " << deadline << ", resumed at $" << std::hex
-                                             << first.resume_pc;
-    }
-    EXPECT_GT(yields, 0);
-  }
+  const auto at = rows_alike(
+      only(FAMILY_ROWS(GAME_FAMILY_MathDivision), {"Math_Div16", "Math_Div16by8", "Math_ScaleClampVelocity", "Math_Div16Long"}),
+      {.prepare =
+           [&](const RowRun& r) {
+             const bool velocity = r.row.name == "Math_ScaleClampVelocity", long_call = r.row.name == "Math_Div16Long";
+             prepare(r.m8, velocity ? 0xFC00 : long_call ? 300 : 7, velocity ? 0 : long_call ? 40000 : 1000,
+                     r.row.addr24 >= 0x800000);
+           },
+       .against_interpreter = false,
+       .every_pass = true});
+  for (const auto& [row, places] : at) EXPECT_GT(places.yields, 0u) << row;
 }
 
 }  // namespace

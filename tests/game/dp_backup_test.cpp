@@ -35,7 +35,7 @@ TEST_F(DpBackupTest, TheMenusDirectPageComesBackAfterTheRace) {
   for (uint32_t a = 0; a < 0x200; a++) wram(a) = uint8_t(a * 7 + 3);
   for (uint32_t a = 0x0E6B; a < 0x1200; a++) g_sram[a] = 0xEE;  // an older backup and what follows it
   registers(0x21 | 0x40, 0x7E);
-  ASSERT_EQ(run({0x839894, Sram_SaveDirectPage_Native, 3}).result, 0u);
+  ASSERT_EQ(run(row_call(kSram_SaveDirectPage, 3)).result, 0u);
   expect_exit(0x61);
   EXPECT_EQ(cpu().A, uint16_t(wram(0x019C) | wram(0x019D) << 8));
   for (uint32_t a = 0; a < 0x019E; a++) ASSERT_EQ(g_sram[0x0E6B + a], uint8_t(a * 7 + 3)) << a;
@@ -44,7 +44,7 @@ TEST_F(DpBackupTest, TheMenusDirectPageComesBackAfterTheRace) {
 
   for (uint32_t a = 0; a < 0x200; a++) wram(a) = 0x55;  // the race's own use
   registers(0x20, 0x80);
-  ASSERT_EQ(run({0x83987D, Sram_RestoreDirectPage_FastRom_Native, 3}).result, 0u);
+  ASSERT_EQ(run(row_call(kSram_RestoreDirectPage_FastRom, 3)).result, 0u);
   expect_exit(0x20);
   for (uint32_t a = 0; a < 0x019E; a++) ASSERT_EQ(wram(a), uint8_t(a * 7 + 3)) << a;
   for (uint32_t a = 0x019E; a < 0x01F0; a++) ASSERT_EQ(wram(a), 0x55) << a;  // below the stack
@@ -56,9 +56,9 @@ TEST_F(DpBackupTest, NativeRunsMatchTheInterpreter) {
     for (uint32_t a = 0; a < 0x019E; a++) g_sram[0x0E6B + a] = uint8_t(a * 3);
     registers(0xA3 & ~0x10, 0x00);
   };
-  EXPECT_TRUE(differential({0x839894, Sram_SaveDirectPage_Native, 3}, prepare));
-  EXPECT_TRUE(differential({0x83987D, Sram_RestoreDirectPage_FastRom_Native, 3}, prepare));
-  EXPECT_TRUE(differential({0x03987D, Sram_RestoreDirectPage_Native, 3}, prepare));
+  EXPECT_TRUE(differential(row_call(kSram_SaveDirectPage, 3), prepare));
+  EXPECT_TRUE(differential(row_call(kSram_RestoreDirectPage_FastRom, 3), prepare));
+  EXPECT_TRUE(differential(row_call(kSram_RestoreDirectPage, 3), prepare));
 }
 
 }  // namespace

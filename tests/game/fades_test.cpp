@@ -2,6 +2,7 @@
 // and a sprite-table upload, from both copies; resuming after the frame
 // wait; a deadline anywhere in a fade yields and the resumed run ends as an
 // uninterrupted one.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +29,7 @@ class FadeTest : public GameTest {
     GameTest::SetUp();
     const Asm816Options a8i16{false, true};
     code(listing::screen_fades::kListing);
-    code(0x00FAC9, kWaitVBlankStandIn, a8i16);
+    code(0x00FAC9, frame_wait_stand_in(), a8i16);
     code(listing::screen_uploads::kListing);
     boot();
     prepare();
@@ -48,7 +49,7 @@ class FadeTest : public GameTest {
 };
 
 TEST_F(FadeTest, FadeInRaisesTheBrightnessOverSevenFramesSendingTheSpritesInEach) {
-  const GuestResult r = run({0x009869, Video_FadeIn_Native});
+  const GuestResult r = run(row_call(kVideo_FadeIn));
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(written(INIDISP), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
 
@@ -84,7 +85,7 @@ TEST_F(FadeTest, FadeInRaisesTheBrightnessOverSevenFramesSendingTheSpritesInEach
 
 TEST_F(FadeTest, FadeOutStepsDownAndBlanksInTheSeventhVerticalBlank) {
   g_ppu->inidisp = 0x80;  // called in forced blank: the first frame still shows at $0D
-  const GuestResult r = run({0x009885, Video_FadeOut_Native});
+  const GuestResult r = run(row_call(kVideo_FadeOut));
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(written(INIDISP), (std::vector<uint8_t>{0x0D, 0x0B, 0x09, 0x07, 0x05, 0x03, 0x01, 0x80}));
   const auto steps = writes_to(INIDISP);
@@ -98,29 +99,50 @@ TEST_F(FadeTest, FadeOutStepsDownAndBlanksInTheSeventhVerticalBlank) {
 }
 
 TEST_F(FadeTest, BothCopiesOfBothFadesMatchTheInterpreterOnTheirOwnBytes) {
-  EXPECT_TRUE(differential({0x009869, Video_FadeIn_Native}, [&] { prepare(); }));
-  EXPECT_TRUE(differential({0x009885, Video_FadeOut_Native}, [&] { prepare(); }));
-  auto fast = [&] {
-    prepare();
-    g_memsel = 1;
-  };
-  EXPECT_TRUE(differential({0x809869, Video_FadeIn_FastRom_Native}, fast));
-  EXPECT_TRUE(differential({0x809885, Video_FadeOut_FastRom_Native}, fast));
+  const auto at = rows_alike(FAMILY_ROWS(GAME_FAMILY_ScreenFades), {.prepare = [&](const RowRun& r) {
+                               prepare();
+                               if (r.row.resume) cpu().Y = 0x0003;  // entered after a wait: three passes left
+                               g_memsel = r.row.addr24 >> 23;
+                             }});
+  EXPECT_TRUE(at.at("Video_FadeIn").count(0x009871)) << "resumed after the frame wait";
+  EXPECT_TRUE(at.at("Video_FadeOut").count(0x00988F)) << "resumed after the frame wait";
+}
+
+// The table-driven check sees a fault in one instruction: the interpreter
+// runs a step that the native body does not.
+TEST_F(FadeTest, TheRowCheckFindsAnInstructionTheNativeBodyDoesNotDo) {
+  uint32_t step = 0;
+  const KitListing& l = listing::screen_fades::kListing;
+  for (uint32_t i = 0; i < l.label_count; i++)
+    if (std::string_view(l.labels[i].name) == "FadeIn_Step") step = l.labels[i].addr24;
+  ASSERT_NE(step, 0u);
+  rom().put(step, {0xC6, 0x00});  // dec $00 where the listing says inc $00
+  testing::TestPartResultArray failures;
+  {
+    testing::ScopedFakeTestPartResultReporter reporter(testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                                                       &failures);
+    rows_alike(only(FAMILY_ROWS(GAME_FAMILY_ScreenFades), {"Video_FadeIn"}),
+               {.prepare = [&](const RowRun&) { prepare(); }, .deadlines = false});
+  }
+  ASSERT_EQ(failures.size(), 1);
+  const std::string why = failures.GetTestPartResult(0).message();
+  EXPECT_NE(why.find("native and interpreted runs of $9869 differ"), std::string::npos) << why;
+  EXPECT_NE(why.find("wram[$0]"), std::string::npos) << why;
 }
 
 TEST_F(FadeTest, ASecondFadeInStartsFromTheBottomAgain) {
-  run({0x009869, Video_FadeIn_Native});
+  run(row_call(kVideo_FadeIn));
   game_doubles::reg_log().clear();
-  run({0x009869, Video_FadeIn_Native});
+  run(row_call(kVideo_FadeIn));
   EXPECT_EQ(written(INIDISP), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
 }
 
 TEST_F(FadeTest, TheFastRomCopiesCallTheBank80CopiesAtFastRomSpeed) {
-  const GuestResult slow = run({0x009869, Video_FadeIn_Native});
+  const GuestResult slow = run(row_call(kVideo_FadeIn));
   boot();
   prepare();
   g_memsel = 1;
-  const GuestResult fast = run({0x809869, Video_FadeIn_FastRom_Native});
+  const GuestResult fast = run(row_call(kVideo_FadeIn_FastRom));
   EXPECT_EQ(fast.result, 0u);
   EXPECT_EQ(written(INIDISP), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
   ASSERT_EQ(fallbacks().size(), 7u);
@@ -135,7 +157,7 @@ TEST_F(FadeTest, TheFastRomCopiesCallTheBank80CopiesAtFastRomSpeed) {
   boot();
   prepare();
   g_memsel = 1;
-  run({0x809885, Video_FadeOut_FastRom_Native});
+  run(row_call(kVideo_FadeOut_FastRom));
   EXPECT_EQ(written(INIDISP).back(), 0x80);
   EXPECT_EQ(fallbacks()[0].target, 0x80FAC9u);
 }
@@ -144,7 +166,7 @@ TEST_F(FadeTest, AfterTheFrameWaitTheFadeDoesExactlyThePassesLeft) {
   // The frame wait returned into the last pass: Y = 0, level $0C.
   cpu().Y = 0;
   wram(DpScratch) = 0x0C;
-  const GuestResult r = run({0x009871, Video_FadeIn_9871_Native, 2, 0, true});
+  const GuestResult r = run(row_call(kVideo_FadeIn_9871, 2, 0, true));
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(written(INIDISP), std::vector<uint8_t>{0x0E});
   EXPECT_TRUE(fallbacks().empty());  // the upload runs natively
@@ -155,7 +177,7 @@ TEST_F(FadeTest, AfterTheFrameWaitTheFadeDoesExactlyThePassesLeft) {
   prepare();
   cpu().Y = 1;
   wram(DpScratch) = 0x05;
-  run({0x00988F, Video_FadeOut_988F_Native, 2, 0, true});
+  run(row_call(kVideo_FadeOut_988F, 2, 0, true));
   EXPECT_EQ(written(INIDISP), (std::vector<uint8_t>{0x03, 0x01, 0x80}));
 }
 

@@ -141,7 +141,7 @@ TEST_F(FrameDecoderTest, EachCellTakesTheTileItsBitAndWordName) {
 }
 
 TEST_F(FrameDecoderTest, FramesPastTheTableReadWhatTheBusGives) {
-  EXPECT_TRUE(differential({0x838E3A, Anim_DecodeFrame_FastRom_Native, 3}, [&] { prepare(0x2AAB, true); }));
+  EXPECT_TRUE(differential(row_call(kAnim_DecodeFrame_FastRom, 3), [&] { prepare(0x2AAB, true); }));
 }
 
 TEST_F(FrameDecoderTest, TheCopierAloneTakesTheCellFromTheCounters) {
@@ -150,7 +150,7 @@ TEST_F(FrameDecoderTest, TheCopierAloneTakesTheCellFromTheCounters) {
   cpu().A = 0x0405;  // tile 5 of bank $28
   cpu().DB = 0x21;
   poke(AnimCellColumn, {2, 0, 3, 0});  // column 2, row 3
-  ASSERT_EQ(run({0x838484, Gfx_CopyRomTileToWram_FastRom_Native, 3}).result, 0u);
+  ASSERT_EQ(run(row_call(kGfx_CopyRomTileToWram_FastRom, 3)).result, 0u);
   const uint16_t at = uint16_t(kBuffer + 3 * 512 + 2 * 32);
   for (int b = 0; b < 32; b++) ASSERT_EQ(wram(at + b), TileByte(0x2880A0 + b)) << b;
   EXPECT_EQ(wram16(AnimTileSource), 0x80A0);
@@ -160,7 +160,7 @@ TEST_F(FrameDecoderTest, TheCopierAloneTakesTheCellFromTheCounters) {
   EXPECT_EQ(cpu().X, 0x80A0 + 32);
   EXPECT_EQ(cpu().Y, at + 32);
   EXPECT_EQ(cpu().DB, 0x21);
-  EXPECT_TRUE(differential({0x838484, Gfx_CopyRomTileToWram_FastRom_Native, 3}, [&] {
+  EXPECT_TRUE(differential(row_call(kGfx_CopyRomTileToWram_FastRom, 3), [&] {
     prepare(0, true);
     cpu().A = 0x0405;
     cpu().DB = 0x21;
@@ -169,7 +169,7 @@ TEST_F(FrameDecoderTest, TheCopierAloneTakesTheCellFromTheCounters) {
 
 TEST_F(FrameDecoderTest, ADeadlineAnywhereResumesAndEndsAlike) {
   const auto at =
-      yields_end_alike({0x838E3A, Anim_DecodeFrame_FastRom_Native, 3}, [&] { prepare(4, true); }, 40);
+      yields_end_alike(row_call(kAnim_DecodeFrame_FastRom, 3), [&] { prepare(4, true); }, 40);
   EXPECT_TRUE(at.count(0x838EA0) || at.count(0x838EB7) || at.count(0x838EBC)) << "in the cell loop";
 }
 

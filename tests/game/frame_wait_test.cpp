@@ -103,7 +103,7 @@ TEST_F(FrameWaitTest, TheWaitLastsUntilTheNextNmiAndGivesTheCallerBackItsRegiste
 }
 
 TEST_F(FrameWaitTest, VramClearZeroesAllOfVramAndEndsAsTheUnbrokenRun) {
-  for (const Call& call : {Call{0x82D4F6, Vram_Clear_Long_Native, 3}, Call{0x82D4FA, Vram_Clear_Native}}) {
+  for (const Call& call : {row_call(kVram_Clear_Long, 3), row_call(kVram_Clear)}) {
     SCOPED_TRACE(testing::Message() << std::hex << call.entry24);
     boot();
     caller(kM1X0);
@@ -118,14 +118,14 @@ TEST_F(FrameWaitTest, VramClearZeroesAllOfVramAndEndsAsTheUnbrokenRun) {
     EXPECT_EQ(writes_to(0x2119).size(), 0x8000u);
     EXPECT_TRUE(differential(call, [&] { caller(kM1X0); }));
   }
-  const auto at = yields_end_alike({0x82D4F6, Vram_Clear_Long_Native, 3}, [&] { caller(kM1X0); }, 24);
+  const auto at = yields_end_alike(row_call(kVram_Clear_Long, 3), [&] { caller(kM1X0); }, 24);
   std::set<uint16_t> loop;
   for (uint32_t pc : at) loop.insert(uint16_t(pc));
   for (uint16_t block : {0xD506, 0xD509, 0xD50A}) EXPECT_TRUE(loop.count(block)) << std::hex << block;
 }
 
 TEST_F(FrameWaitTest, CgramClearBlacksColours0To79AndClearsW12sel) {
-  for (const Call& call : {Call{0x82D50E, Cgram_Clear_Long_Native, 3}, Call{0x82D512, Cgram_Clear_Native}}) {
+  for (const Call& call : {row_call(kCgram_Clear_Long, 3), row_call(kCgram_Clear)}) {
     SCOPED_TRACE(testing::Message() << std::hex << call.entry24);
     boot();
     caller(kM1X0);
@@ -143,7 +143,7 @@ TEST_F(FrameWaitTest, CgramClearBlacksColours0To79AndClearsW12sel) {
     EXPECT_EQ(capture().p, kM1X0);
     EXPECT_TRUE(differential(call, [&] { caller(kM1X0); }));
   }
-  yields_end_alike({0x82D50E, Cgram_Clear_Long_Native, 3}, [&] { caller(kM1X0); }, 12);
+  yields_end_alike(row_call(kCgram_Clear_Long, 3), [&] { caller(kM1X0); }, 12);
 }
 
 }  // namespace

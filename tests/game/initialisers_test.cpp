@@ -128,7 +128,7 @@ TEST_F(InitialisersTest, EachWritesItsBlockAndKeepsTheCallersP) {
 
 TEST_F(InitialisersTest, ClearAllZeroesTheBankAndLeavesSixteenBitRegisters) {
   prepare(false, 0x43);
-  ASSERT_EQ(run({0x83FAC0, Sram_ClearAllL_Native, 3}).result, 0u);
+  ASSERT_EQ(run(row_call(kSram_ClearAllL, 3)).result, 0u);
   EXPECT_EQ(sram(), Image(g_sram_size, 0));
   EXPECT_EQ(g_sram_size, SaveRamSize);
   EXPECT_EQ(cpu().m, 0);
@@ -141,7 +141,7 @@ TEST_F(InitialisersTest, ClearAllZeroesTheBankAndLeavesSixteenBitRegisters) {
 
 TEST_F(InitialisersTest, InitLeaguesSortsLeaguesFiveDownToZero) {
   prepare(true);
-  ASSERT_EQ(run({0x8393F5, Sram_InitLeagues_FastRom_Native, 3}).result, 0u);
+  ASSERT_EQ(run(row_call(kSram_InitLeagues_FastRom, 3)).result, 0u);
   ASSERT_EQ(wram16(kSortCount), 6 * 4);
   for (int i = 0; i < 6; i++) {
     EXPECT_EQ(wram16(kSortLog + 4 * i), 5 - i) << "CurLeague at sort " << i;
@@ -174,15 +174,15 @@ TEST_F(InitialisersTest, NativeRunsMatchTheInterpreter) {
       EXPECT_TRUE(differential({c.entry, c.native, 3}, [&] { prepare(m8); }));
     }
   auto wide = [&] { prepare(false, 0x01); };
-  EXPECT_TRUE(differential({0x83FAC0, Sram_ClearAllL_Native, 3}, wide));
-  EXPECT_TRUE(differential({0x83FAC4, Sram_ClearAll_Native}, wide));
+  EXPECT_TRUE(differential(row_call(kSram_ClearAllL, 3), wide));
+  EXPECT_TRUE(differential(row_call(kSram_ClearAll), wide));
   auto slow = [&] {
     prepare(false, 0x80);
     g_memsel = 0;
   };
-  EXPECT_TRUE(differential({0x039340, Sram_ClearPlayerBests_Native, 3}, slow));
-  EXPECT_TRUE(differential({0x0393F5, Sram_InitLeagues_Native, 3}, slow));
-  EXPECT_TRUE(differential({0x039486, Sram_InitOptions_Native, 3}, slow));
+  EXPECT_TRUE(differential(row_call(kSram_ClearPlayerBests, 3), slow));
+  EXPECT_TRUE(differential(row_call(kSram_InitLeagues, 3), slow));
+  EXPECT_TRUE(differential(row_call(kSram_InitOptions, 3), slow));
 }
 
 TEST_F(InitialisersTest, ADeadlineAnywhereResumesToTheSameEnd) {

@@ -43,7 +43,7 @@ struct ListCase {
 };
 
 Call call_of(bool alt, Entry e) {
-  if (alt) return e == kLoop ? Call{0x00BA8F, Menu_VerticalLoopAlt_Native} : Call{0x00BA55, Menu_RunVerticalAlt_Native};
+  if (alt) return e == kLoop ? row_call(kMenu_VerticalLoopAlt) : row_call(kMenu_RunVerticalAlt);
   switch (e) {
     case kFromTop: return {0x00B927, Menu_RunVerticalFromTop_Native};
     case kAtChoice: return {0x00B929, Menu_RunVertical_Native};
@@ -147,7 +147,7 @@ TEST_F(ListMenuTest, TheSetUpIndexesTheTableWithTheWholeChoiceWord) {
     prepare(4, 0);
     poke(MenuChoice, {0x00, 0x01});
     passes({kB});
-    run(alt ? Call{0x00BA55, Menu_RunVerticalAlt_Native} : Call{0x00B927, Menu_RunVerticalFromTop_Native});
+    run(alt ? row_call(kMenu_RunVerticalAlt) : row_call(kMenu_RunVerticalFromTop));
     EXPECT_EQ(wram16(MenuChoice), 0x0100) << "only the low byte cleared";
     EXPECT_EQ(wram16(MenuCursorTargetX), kFarColumn * 128);
     EXPECT_EQ(wram16(MenuCursorTargetY), uint16_t((24 * 256 + (alt ? 72 : 88)) * 16));
@@ -201,7 +201,7 @@ TEST_F(ListMenuTest, ADeadlineAtEveryBlockResumesToTheEndOfAnUnbrokenRun) {
   const Script scripts[] = {{0, {kUp, kUp, kDown, kB}}, {1, {kDown, 0, kDown, 0, kUp, kX}}};
   for (bool alt : {false, true}) {
     SCOPED_TRACE(alt ? "picker" : "list");
-    const Call call = alt ? Call{0x00BA55, Menu_RunVerticalAlt_Native} : Call{0x00B929, Menu_RunVertical_Native};
+    const Call call = alt ? row_call(kMenu_RunVerticalAlt) : row_call(kMenu_RunVertical);
     std::set<uint16_t> yielded;
     for (const Script& script : scripts) {
       for (uint16_t label : yield_at_every_block(call, listing::menu_list_menus::kListing, [&] {

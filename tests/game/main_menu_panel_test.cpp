@@ -52,7 +52,7 @@ TEST_F(PanelTest, TheFourCoursesOfTheTwoFlags) {
     SCOPED_TRACE(testing::Message() << "done " << int(c.done) << ", slid " << int(c.slid));
     boot();
     prepare(c.done, c.slid);
-    const GuestResult r = run({0x00ACC6, MainMenu_Draw_Native});
+    const GuestResult r = run(row_call(kMainMenu_Draw));
     EXPECT_EQ(r.result, 0u);
     // The text: drawn into the map on screen, or into the hidden one.
     const uint16_t target = c.slid ? kBack : kFront;
@@ -114,7 +114,7 @@ TEST_F(PanelTest, EveryEntryMatchesTheInterpreter) {
 TEST_F(PanelTest, ADeadlineAtEveryBlockResumesToTheEndOfAnUnbrokenRun) {
   std::set<uint16_t> yielded;
   for (int course = 0; course < 3; course++) {
-    for (uint16_t label : yield_at_every_block({0x00ACC6, MainMenu_Draw_Native}, listing::menu_main_menu_panel::kListing, [&] {
+    for (uint16_t label : yield_at_every_block(row_call(kMainMenu_Draw), listing::menu_main_menu_panel::kListing, [&] {
            boot();
            prepare(course == 2, course != 0);
          }))

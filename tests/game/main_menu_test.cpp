@@ -123,7 +123,7 @@ TEST_F(MainMenuTest, PadScriptsMoveWrapAndConfirmAsTheirTableSays) {
     boot();
     prepare();
     passes(c.pad1, c.pad2);
-    const GuestResult r = run({0x00ABB9, MainMenu_Run_Native});
+    const GuestResult r = run(row_call(kMainMenu_Run));
     EXPECT_EQ(r.result, 0u);
     EXPECT_EQ(pad_latches(), c.passes);
     EXPECT_EQ(cursor_sounds(), c.moves);
@@ -158,7 +158,7 @@ TEST_F(MainMenuTest, WithoutAMoveTheMenuTimesOutOnPass481AndAfterOneOnThe1501stP
     boot();
     prepare();
     passes(c.pad1);
-    run({0x00ABB9, MainMenu_Run_Native});
+    run(row_call(kMainMenu_Run));
     EXPECT_EQ(pad_latches(), c.passes);
     EXPECT_EQ(wram16(MenuChoice), 5);
     EXPECT_EQ(wram(MenuDoneFlag), 1);
@@ -197,7 +197,7 @@ TEST_F(MainMenuTest, TheHiddenListRunsItsActionAndLeavesForTheMainLoopWithTheSta
     boot();
     prepare();
     passes(c.pad1, c.pad2);
-    const GuestResult r = run({0x00ABB9, MainMenu_Run_Native});
+    const GuestResult r = run(row_call(kMainMenu_Run));
     EXPECT_FALSE(r.yielded);
     const std::vector<LoopPass> loop = loop_passes();
     ASSERT_EQ(loop.size(), size_t(c.exits));
@@ -240,7 +240,7 @@ TEST_F(MainMenuTest, TheSecondCombinationOpensThePanelHidesTheCursorAndLeavesFor
     else
       passes({kRoute, 0});
     // Run as a frame pass runs it: the jump yields to the interpreter there.
-    const GuestResult r = run({0x00ABB9, MainMenu_Run_Native, 2, 60 * kSnesClocksPerFrame});
+    const GuestResult r = run(row_call(kMainMenu_Run, 2, 60 * kSnesClocksPerFrame));
     ASSERT_TRUE(r.yielded);
     EXPECT_EQ(r.resume_pc, 0x83AB9Au);
     EXPECT_FALSE(resume().yielded);

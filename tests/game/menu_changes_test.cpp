@@ -49,7 +49,7 @@ TEST_F(MenuChangesTest, TheTileCycleStepsDownAndShowsEntriesCAndCPlus7) {
     set_p(uint8_t(cpu().P | 0xC3));
     const uint8_t p0 = cpu().P;
     const std::vector<uint8_t> before(&g_ram[0], &g_ram[0x2000]);
-    run({0x00EB0D, Menu_CycleSpriteTiles_Native});
+    run(row_call(kMenu_CycleSpriteTiles));
     EXPECT_EQ(cycle(), c.next);
     for (int s : {64, 66, 68}) EXPECT_EQ(tile(s), cycle_tile(c.next)) << s;
     for (int s : {65, 67}) EXPECT_EQ(tile(s), cycle_tile(c.next + 7)) << s;
@@ -69,7 +69,7 @@ TEST_F(MenuChangesTest, TheTileCycleStepsDownAndShowsEntriesCAndCPlus7) {
 TEST_F(MenuChangesTest, FourteenCallsMakeATurn) {
   for (uint16_t start = 0; start <= 13; start++) {
     cycle(start);
-    for (int i = 0; i < 14; i++) run({0x00EB0D, Menu_CycleSpriteTiles_Native});
+    for (int i = 0; i < 14; i++) run(row_call(kMenu_CycleSpriteTiles));
     EXPECT_EQ(cycle(), start);
   }
 }
@@ -82,7 +82,7 @@ TEST_F(MenuChangesTest, TheTileCycleMatchesTheInterpreterOnEveryCounter) {
     for (bool fast : {false, true}) {
       SCOPED_TRACE(testing::Message() << std::hex << stored << (fast ? ", bank $80" : ""));
       EXPECT_TRUE(differential(
-          fast ? Call{0x80EB0D, Menu_CycleSpriteTiles_FastRom_Native} : Call{0x00EB0D, Menu_CycleSpriteTiles_Native},
+          fast ? row_call(kMenu_CycleSpriteTiles_FastRom) : row_call(kMenu_CycleSpriteTiles),
           [&] {
             menu_state();
             shadow();
@@ -103,7 +103,7 @@ TEST_F(MenuChangesTest, TheLightResetTakesOneFrameAndParksOnlyItsSixHighBytes) {
   set_p(uint8_t(cpu().P | 0xC3));
   const uint8_t p0 = cpu().P;
   const std::vector<uint8_t> before(&g_ram[MenuOamBuffer], &g_ram[MenuOamBuffer + MenuOamBufferSize]);
-  run({0x00F4A2, Menu_HideSpritesAndReloadGfx_Native});
+  run(row_call(kMenu_HideSpritesAndReloadGfx));
   const std::set<int> parked = {0x218, 0x219, 0x21A, 0x21B, 0x21C, 0x21E};
   const std::set<int> cursor_tiles = {4 * 119 + 2, 4 * 127 + 2};
   for (int i = 0; i < MenuOamBufferSize; i++) {
@@ -129,7 +129,7 @@ TEST_F(MenuChangesTest, TheFullResetTakesThreeFramesInItsOrder) {
   at_master(kActiveDisplay);
   set_p(uint8_t(cpu().P | 0x03));
   const uint8_t p0 = cpu().P;
-  run({0x00F4D3, Menu_ResetScreenGfx_Native});
+  run(row_call(kMenu_ResetScreenGfx));
   EXPECT_EQ(frame_of(cpu().master_cycles), 2u) << "three frames";
   const auto hdmaen = writes_to(HDMAEN);
   ASSERT_EQ(hdmaen.size(), 1u);
@@ -244,13 +244,13 @@ TEST_F(MenuChangesTest, AFigureAddressNearTheTopWraps) {
     snes_write(machine(), 0x002115, 0x80);
   };
   prepare();
-  run({0x00F802, Dma_UploadTilemapRows_Native});
+  run(row_call(kDma_UploadTilemapRows));
   const auto vmadd = writes_to(VMADDH);
   ASSERT_EQ(vmadd.size(), 5u);
   const uint8_t highs[5] = {0xFD, 0xFE, 0xFF, 0x00, 0x01};
   for (int i = 0; i < 5; i++) EXPECT_EQ(vmadd[i].value, highs[i]);
   EXPECT_EQ(vram(0x0180), uint16_t(wram(FigureTileBuffer + 0x800) | wram(FigureTileBuffer + 0x801) << 8));
-  EXPECT_TRUE(differential({0x00F802, Dma_UploadTilemapRows_Native}, prepare));
+  EXPECT_TRUE(differential(row_call(kDma_UploadTilemapRows), prepare));
 }
 
 // A frame's deadline anywhere in a reset: the run yields (in a frame wait,
@@ -258,30 +258,17 @@ TEST_F(MenuChangesTest, AFigureAddressNearTheTopWraps) {
 // there - back through the return points, which are entries - ends exactly
 // as the unbroken run.
 TEST_F(MenuChangesTest, ADeadlineAnywhereInAResetResumesToTheEndOfAnUnbrokenRun) {
-  for (const Call& call : {Call{0x00F4A2, Menu_HideSpritesAndReloadGfx_Native}, Call{0x00F4D3, Menu_ResetScreenGfx_Native}}) {
-    SCOPED_TRACE(testing::Message() << std::hex << call.entry24);
-    auto prepare = [&] {
-      boot();
-      menu_state();
-      shadow();
-      at_master(kActiveDisplay);
-    };
-    prepare();
-    run(call);
-    const GuestState whole = capture();
-    int yields = 0;
-    for (uint64_t deadline = kActiveDisplay + 1000; deadline < whole.master; deadline += 15013) {
-      SCOPED_TRACE(testing::Message() << "deadline " << deadline);
-      prepare();
-      const GuestResult first = run({call.entry24, call.native, 2, deadline});
-      if (!first.yielded) continue;
-      yields++;
-      const GuestResult rest = resume();
-      EXPECT_FALSE(rest.yielded);
-      EXPECT_EQ(differs(capture(), whole), "");
-    }
-    EXPECT_GE(yields, 4);
-  }
+  const auto at = rows_alike(only(FAMILY_ROWS(GAME_FAMILY_MenuGfxReset), {"Menu_HideSpritesAndReloadGfx", "Menu_ResetScreenGfx"}),
+                             {.prepare =
+                                  [&](const RowRun&) {
+                                    menu_state();
+                                    shadow();
+                                    at_master(kActiveDisplay);
+                                  },
+                              .against_interpreter = false});
+  // Back through the return points.
+  EXPECT_TRUE(at.at("Menu_HideSpritesAndReloadGfx").count(0x00F4BC));
+  for (uint32_t pc : {0x00F4DC, 0x00F4DF, 0x00F4E5}) EXPECT_TRUE(at.at("Menu_ResetScreenGfx").count(pc)) << std::hex << pc;
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(MenuFrameTest, TheWaitReturnsAtTheStartOfTheNextVerticalBlankWhereverItIs
     at_master(c.start);
     cpu().Y = 0x5A5A;
     set_p(uint8_t(cpu().P | 0x41));  // carry and overflow set
-    const GuestResult r = run({0x00FAC9, WaitVBlank_Native});
+    const GuestResult r = run(row_call(kWaitVBlank));
     EXPECT_EQ(r.result, 0u);
     const uint64_t end = cpu().master_cycles;
     EXPECT_EQ(frame_of(end), c.frame);
@@ -90,7 +90,7 @@ TEST_F(MenuFrameTest, TheWaitReturnsAtTheStartOfTheNextVerticalBlankWhereverItIs
 
 TEST_F(MenuFrameTest, TheCursorStepsOncePerWaitAfterTheBlankBegan) {
   at_master(kActiveDisplay);
-  for (int i = 0; i < 4; i++) run({0x00FAC9, WaitVBlank_Native});
+  for (int i = 0; i < 4; i++) run(row_call(kWaitVBlank));
   EXPECT_EQ(wram(CursorAnimCounter), 0x1C);  // 31, 30, 29, 28
   EXPECT_EQ(frame_of(cpu().master_cycles), 3u);
 }
@@ -98,7 +98,7 @@ TEST_F(MenuFrameTest, TheCursorStepsOncePerWaitAfterTheBlankBegan) {
 TEST_F(MenuFrameTest, TheLongStubWaitsInItsOwnBankAndReturnsByRtl) {
   at_master(kActiveDisplay);
   g_memsel = 1;
-  const GuestResult r = run({0x80FAC5, WaitVBlankLong_FastRom_Native, 3});
+  const GuestResult r = run(row_call(kWaitVBlankLong_FastRom, 3));
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(cpu().S, 0x01FF) << "three bytes pulled";
   EXPECT_EQ(cpu().PB, 0x00);
@@ -107,65 +107,40 @@ TEST_F(MenuFrameTest, TheLongStubWaitsInItsOwnBankAndReturnsByRtl) {
 }
 
 TEST_F(MenuFrameTest, EveryEntryOfTheWaitMatchesTheInterpreter) {
-  struct Case {
-    const char* what;
-    Call call;
-    uint64_t start;
-    bool fast;
-  };
-  const Case cases[] = {
-      {"WaitVBlank, active display", {0x00FAC9, WaitVBlank_Native}, kActiveDisplay, false},
-      {"WaitVBlank, vertical blank", {0x00FAC9, WaitVBlank_Native}, kInVBlank, false},
-      {"WaitVBlank, bank $80", {0x80FAC9, WaitVBlank_FastRom_Native}, kActiveDisplay, true},
-      {"WaitVBlankLong", {0x00FAC5, WaitVBlankLong_Native, 3}, kActiveDisplay, false},
-      {"WaitVBlankLong, bank $80", {0x80FAC5, WaitVBlankLong_FastRom_Native, 3}, kInVBlank + 60, true},
-      {"after the first JSL", {0x00FACD, WaitVBlank_FACD_Native, 2, 0, true}, kInVBlank, false},
-      {"the second loop", {0x00FAD2, WaitVBlank_FAD2_Native, 2, 0, true}, kActiveDisplay, false},
-      {"after the second JSL", {0x00FAD6, WaitVBlank_FAD6_Native, 2, 0, true}, kActiveDisplay, false},
-      {"the cursor step", {0x00FADB, WaitVBlank_FADB_Native, 2, 0, true}, kInVBlank, false},
-      {"after the stub's JSR", {0x00FAC8, WaitVBlankLong_FAC8_Native, 3, 0, true}, kActiveDisplay, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_TRUE(differential(c.call, [&] {
-      menu_state();
-      shadow();
-      cursor(0x0100, 0x0000, 0x0580, 0x0F00);
-      at_master(c.start);
-      g_memsel = c.fast;
-    }));
+  const auto rows = except(FAMILY_ROWS(GAME_FAMILY_MenuFrameWait), {"Menu_UpdateCursor", "Menu_UpdateCursor_FastRom"});
+  // Where each row starts: in active display, or in the vertical blank.
+  for (const bool in_blank : {false, true}) {
+    SCOPED_TRACE(in_blank ? "in the vertical blank" : "in active display");
+    rows_alike(rows, {.prepare =
+                          [&](const RowRun& r) {
+                            menu_state();
+                            shadow();
+                            cursor(0x0100, 0x0000, 0x0580, 0x0F00);
+                            at_master(in_blank ? kInVBlank + (r.row.name == "WaitVBlankLong_FastRom" ? 60 : 0)
+                                               : kActiveDisplay);
+                            g_memsel = r.row.addr24 >> 23;
+                          },
+                      .same_writes = false,
+                      .deadlines = false});
   }
 }
 
 // A frame's deadline anywhere in the wait: the run yields, and going on from
 // the resume address ends exactly as the unbroken run.
 TEST_F(MenuFrameTest, ADeadlineAnywhereInTheWaitResumesToTheEndOfAnUnbrokenRun) {
-  auto prepare = [&] {
-    boot();
-    menu_state();
-    shadow();
-    cursor(0x0000, 0x0100, 0x0F00, 0x0580);
-    at_master(kInVBlank);
-  };
-  prepare();
-  run({0x00FAC9, WaitVBlank_Native});
-  const GuestState whole = capture();
-  const uint64_t end = whole.master;
-  std::set<uint32_t> resumed_at;
-  for (uint64_t deadline = kInVBlank + 1; deadline < end; deadline += 4999) {
-    SCOPED_TRACE(testing::Message() << "deadline " << deadline);
-    prepare();
-    const GuestResult first = run({0x00FAC9, WaitVBlank_Native, 2, deadline});
-    if (!first.yielded) continue;
-    resumed_at.insert(first.resume_pc);
-    const GuestResult rest = resume();
-    EXPECT_FALSE(rest.yielded);
-    EXPECT_EQ(differs(capture(), whole), "");
-  }
+  const auto at = rows_alike(only(FAMILY_ROWS(GAME_FAMILY_MenuFrameWait), {"WaitVBlank", "WaitVBlankLong"}),
+                             {.prepare =
+                                  [&](const RowRun&) {
+                                    menu_state();
+                                    shadow();
+                                    cursor(0x0000, 0x0100, 0x0F00, 0x0580);
+                                    at_master(kInVBlank);
+                                  },
+                              .against_interpreter = false});
   // Both loops and the sound calls inside them.
-  EXPECT_TRUE(resumed_at.count(0x00FAC9) || resumed_at.count(0x00FACD));
-  EXPECT_TRUE(resumed_at.count(0x00FAD2) || resumed_at.count(0x00FAD6));
-  EXPECT_GE(resumed_at.size(), 3u);
+  const auto& resumed_at = at.at("WaitVBlank");
+  for (uint32_t pc : {0x00FAC9, 0x00FACD, 0x00FAD2, 0x00FAD6, 0x00FADB}) EXPECT_TRUE(resumed_at.count(pc)) << std::hex << pc;
+  EXPECT_TRUE(at.at("WaitVBlankLong").count(0x00FAC8));
 }
 
 // ---------------------------------------------------------------- the cursor
@@ -205,7 +180,7 @@ TEST_F(MenuFrameTest, OneCursorStepGivesTheSpriteBytesAndBits) {
       prepare();
       const std::vector<uint8_t> before(&g_ram[0], &g_ram[0x2000]);
       const uint8_t p0 = cpu().P;
-      run(fast ? Call{0x80FADF, Menu_UpdateCursor_FastRom_Native} : Call{0x00FADF, Menu_UpdateCursor_Native});
+      run(fast ? row_call(kMenu_UpdateCursor_FastRom) : row_call(kMenu_UpdateCursor));
       EXPECT_EQ(cpu().P, p0) << "P restored";
       EXPECT_EQ(cpu().m, 1);
       EXPECT_EQ(cpu().x, 0);
@@ -240,8 +215,8 @@ TEST_F(MenuFrameTest, OneCursorStepGivesTheSpriteBytesAndBits) {
       if (c.x == c.target_x && c.y == c.target_y) {
         for (uint32_t i = 0; i < 16; i++) EXPECT_EQ(wram(MenuCursor + i), before[MenuCursor + i]);
       }
-      EXPECT_TRUE(differential(fast ? Call{0x80FADF, Menu_UpdateCursor_FastRom_Native}
-                                    : Call{0x00FADF, Menu_UpdateCursor_Native},
+      EXPECT_TRUE(differential(fast ? row_call(kMenu_UpdateCursor_FastRom)
+                                    : row_call(kMenu_UpdateCursor),
                                [&] { prepare(); }));
     }
   }
@@ -266,7 +241,7 @@ TEST_F(MenuFrameTest, TheCursorGlidesAQuarterOfTheWayEachCall) {
     cursor(g.from, g.to, 0x0580, 0x0580);
     std::vector<uint16_t> seen;
     for (int i = 0; i < 17; i++) {
-      run({0x00FADF, Menu_UpdateCursor_Native});
+      run(row_call(kMenu_UpdateCursor));
       seen.push_back(cursor_word(0));
     }
     EXPECT_EQ(std::vector<uint16_t>(seen.begin(), seen.begin() + 5), g.first);
@@ -275,7 +250,7 @@ TEST_F(MenuFrameTest, TheCursorGlidesAQuarterOfTheWayEachCall) {
     // The 18th call: step 0 rewritten at $00FD, nothing at exactly 0.
     wram(k119) = 0x77;
     wram(MenuCursor + 4) = 0x99;
-    run({0x00FADF, Menu_UpdateCursor_Native});
+    run(row_call(kMenu_UpdateCursor));
     EXPECT_EQ(cursor_word(0), g.settles);
     if (g.at_rest) {
       EXPECT_EQ(wram(k119), 0x77);
@@ -312,7 +287,7 @@ TEST_F(MenuFrameTest, ThePadLatchTakesBothWordsAsReadAfterTheSpriteUpload) {
       };
       boot();
       prepare();
-      const Call call = fast ? Call{0x80D1DB, Input_ReadPads_FastRom_Native} : Call{0x00D1DB, Input_ReadPads_Native};
+      const Call call = fast ? row_call(kInput_ReadPads_FastRom) : row_call(kInput_ReadPads);
       run(call);
       EXPECT_EQ(wram16(PadState1), c.joy1);
       EXPECT_EQ(wram16(PadState2), c.joy2);
@@ -342,12 +317,12 @@ TEST_F(MenuFrameTest, ThePadLatchTakesBothWordsAsReadAfterTheSpriteUpload) {
 TEST_F(MenuFrameTest, TheLatchsLongStubReturnsToItsCallersBank) {
   machine()->pad1_buttons = buttons_for(0x0040);
   g_memsel = 1;
-  const GuestResult r = run({0x80D1D7, Input_ReadPadsL_Native, 3});
+  const GuestResult r = run(row_call(kInput_ReadPadsL, 3));
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(wram16(PadState1), 0x0040);
   EXPECT_EQ(cpu().S, 0x01FF);
   EXPECT_EQ(cpu().PB, 0x00);
-  EXPECT_TRUE(differential({0x80D1D7, Input_ReadPadsL_Native, 3}, [&] {
+  EXPECT_TRUE(differential(row_call(kInput_ReadPadsL, 3), [&] {
     menu_state();
     machine()->pad2_buttons = buttons_for(0x8080);
     g_memsel = 1;
@@ -374,7 +349,7 @@ TEST_F(MenuFrameTest, HidingTheCursorSetsOnlyItsTargetsAndTheFrameWaitsGlideItAw
     };
     boot();
     prepare();
-    const Call call = fast ? Call{0x8098A4, Menu_HideCursor_FastRom_Native} : Call{0x0098A4, Menu_HideCursor_Native};
+    const Call call = fast ? row_call(kMenu_HideCursor_FastRom) : row_call(kMenu_HideCursor);
     run(call);
     EXPECT_EQ(cursor_word(1), 0xFD00);
     EXPECT_EQ(cursor_word(5), 0x0700);
@@ -391,7 +366,7 @@ TEST_F(MenuFrameTest, HidingTheCursorSetsOnlyItsTargetsAndTheFrameWaitsGlideItAw
     EXPECT_EQ(cursor_word(1), 0xFD00);
     EXPECT_EQ(cursor_word(5), 0x0700);
     at_master(kActiveDisplay);
-    run({0x00FAC9, WaitVBlank_Native});
+    run(row_call(kWaitVBlank));
     EXPECT_LT(cursor_word(0), 0x0800) << "the next frame wait moves it towards the hiding place";
     EXPECT_TRUE(differential(call, prepare));
   }

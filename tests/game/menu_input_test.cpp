@@ -178,7 +178,7 @@ TEST_F(PadPredicateTest, TheLongStubAnswersAsTheAnyButtonPredicate) {
       auto prepare_stub = [&] { prepare(pad, 0, 0, m8, 0x01); };
       // Compiled for m = 1: with m = 0 the dispatcher hands it to the interpreter.
       if (m8) {
-        EXPECT_TRUE(differential({0x80B6BA, Input_IsAnyButtonHeldL_Native, 3}, prepare_stub));
+        EXPECT_TRUE(differential(row_call(kInput_IsAnyButtonHeldL, 3), prepare_stub));
       } else {
         prepare_stub();
         ASSERT_EQ(run({0x80B6BA, Input_IsAnyButtonHeldL, 3}).result, 0u);
@@ -251,10 +251,10 @@ TEST_F(SoundCueTest, EachCueQueuesItsTwoCommandsAndDropsWhatAFullRingCannotTake)
 
 TEST_F(SoundCueTest, ErrorAndCursorQueueTheSameWords) {
   prepare(0);
-  run({0x00B0EB, Snd_PlayError_Native});
+  run(row_call(kSnd_PlayError));
   const auto error = queued();
   prepare(0);
-  run({0x00B169, Snd_PlayCursor_Native});
+  run(row_call(kSnd_PlayCursor));
   EXPECT_EQ(queued(), error);
   EXPECT_EQ(error.size(), 2u);
 }

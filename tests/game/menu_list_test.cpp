@@ -54,7 +54,7 @@ TEST_F(MenuListTest, TheListIsDrawnLastEntryFirstIntoABlankMapAndSentToTheBackMa
     SCOPED_TRACE(testing::Message() << "count " << c.count << ", result " << int(c.result));
     boot();
     prepare(c.count, c.result);
-    run({0x00EF37, Menu_DrawOptionList_Native});
+    run(row_call(kMenu_DrawOptionList));
     std::vector<uint16_t> order;
     for (int i = c.count; i >= 0; i--) order.push_back(uint16_t(kTexts + 4 * i));
     EXPECT_EQ(drawn(), order);

@@ -124,20 +124,20 @@ TEST_F(MenuNmiTest, ThePanelMovesTwoLinesAnNmiTowardsWhatTheRequestAsks) {
 TEST_F(MenuNmiTest, SnappedOpenThenClosedAndReopenedTheOddPanelRestsAt1And79) {
   wram(PanelScrollY) = 30;
   menu_state();
-  run({0x00F529, Menu_SnapPanelOpen_Native});
+  run(row_call(kMenu_SnapPanelOpen));
   EXPECT_EQ(scrolls(), std::vector<uint8_t>{0x4F});
   game_log::reg_log().clear();
   for (int i = 0; i < 5; i++) nmi();
   EXPECT_TRUE(scrolls().empty()) << "open already";
 
   menu_state();
-  run({0x00F515, Menu_RequestPanelClose_Native});
+  run(row_call(kMenu_RequestPanelClose));
   for (int i = 0; i < 42; i++) nmi();
   EXPECT_EQ(scrolls(), steps(77, 1));
   game_log::reg_log().clear();
 
   menu_state();
-  run({0x00F505, Menu_RequestPanelOpen_Native});
+  run(row_call(kMenu_RequestPanelOpen));
   for (int i = 0; i < 42; i++) nmi();
   EXPECT_EQ(scrolls(), steps(3, 79));
 }

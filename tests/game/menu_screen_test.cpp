@@ -97,7 +97,7 @@ TEST_F(MenuScreenTest, TheSetUpWritesItsRegistersAndLoadsInOrderAndEndsBlankedWi
     at_master(kActiveDisplay);
     sram16(kSaveGameMode, mode);
     wram(kMenuP1Profile) = 3;
-    const GuestResult r = run({0x00D1FD, Menu_InitScreen_Native});
+    const GuestResult r = run(row_call(kMenu_InitScreen));
     EXPECT_EQ(r.result, 0u);
     EXPECT_EQ(writes_among(setup_register_set()), kSetupRegisters);
     // CGRAM: the background colours, resource 1 at $70, the player colour, $1C at $D0.
@@ -136,7 +136,7 @@ TEST_F(MenuScreenTest, EnteredAfterTheLastLoadOnlyTheSpritePartRuns) {
   widths(false, false);
   at_master(kActiveDisplay);
   shadow();
-  run({0x00D29C, Menu_InitScreen_D29C_Native, 2, 0, true});
+  run(row_call(kMenu_InitScreen_D29C, 2, 0, true));
   EXPECT_TRUE(writes_among(setup_register_set()).empty());
   EXPECT_TRUE(writes_to(CGADD).empty());
   EXPECT_TRUE(writes_to(VMADDL).empty());
@@ -147,7 +147,7 @@ TEST_F(MenuScreenTest, EnteredAfterTheLastLoadOnlyTheSpritePartRuns) {
   boot();
   menu_state();
   at_master(kActiveDisplay);
-  run({0x00D203, Menu_InitScreen_D203_Native, 2, 0, true});
+  run(row_call(kMenu_InitScreen_D203, 2, 0, true));
   EXPECT_EQ(writes_among(setup_register_set()), kSetupRegisters);
   std::vector<uint8_t> cgadd;
   for (const auto& w : writes_to(CGADD)) cgadd.push_back(w.value);
@@ -155,34 +155,18 @@ TEST_F(MenuScreenTest, EnteredAfterTheLastLoadOnlyTheSpritePartRuns) {
 }
 
 TEST_F(MenuScreenTest, EveryEntryOfTheSetUpMatchesTheInterpreter) {
-  struct Case {
-    const char* what;
-    Call call;
-    bool m16;
-    uint64_t start = kActiveDisplay;  // clear of the blank's edge (see the frame wait's tests)
-  };
-  const Case cases[] = {
-      {"start", {0x00D1FD, Menu_InitScreen_Native}, false},
-      {"start, bank $80", {0x80D1FD, Menu_InitScreen_FastRom_Native}, false, kActiveDisplay + 150},
-      {"after the wait", {0x00D200, Menu_InitScreen_D200_Native, 2, 0, true}, false},
-      {"after the colours", {0x00D203, Menu_InitScreen_D203_Native, 2, 0, true}, false},
-      {"after $59", {0x00D26A, Menu_InitScreen_D26A_Native, 2, 0, true}, true},
-      {"after $5B", {0x00D274, Menu_InitScreen_D274_Native, 2, 0, true}, true},
-      {"after $4D", {0x00D27E, Menu_InitScreen_D27E_Native, 2, 0, true}, true},
-      {"after $46", {0x00D288, Menu_InitScreen_D288_Native, 2, 0, true}, true},
-      {"after $44", {0x00D292, Menu_InitScreen_D292_Native, 2, 0, true}, true},
-      {"after $45", {0x00D29C, Menu_InitScreen_D29C_Native, 2, 0, true}, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_TRUE(differential(c.call, [&] {
-      menu_state();
-      if (c.m16) widths(false, false);
-      sram16(kSaveGameMode, 1);
-      at_master(c.start);
-      g_memsel = c.call.entry24 >> 23;
-    }));
-  }
+  rows_alike(FAMILY_ROWS(GAME_FAMILY_MenuScreenSetup), {.prepare =
+                                                            [&](const RowRun& r) {
+                                                              menu_state();
+                                                              sram16(kSaveGameMode, 1);
+                                                              // clear of the blank's edge (see the frame
+                                                              // wait's tests)
+                                                              const bool fast = r.row.addr24 >> 23;
+                                                              at_master(kActiveDisplay + (fast ? 150 : 0));
+                                                              g_memsel = fast;
+                                                            },
+                                                        .same_writes = false,
+                                                        .deadlines = false});
 }
 
 // ---------------------------------------------------------------- the sprite reset
@@ -191,7 +175,7 @@ TEST_F(MenuScreenTest, TheSpriteResetLeavesTheFreshLayoutInTheShadowAndInOam) {
   at_master(kActiveDisplay);
   shadow();
   for (int i = 0; i < 16; i++) wram(MenuCursor + i) = 0x77;
-  const GuestResult r = run({0x00D2B0, Oam_ResetMenuSprites_Native});
+  const GuestResult r = run(row_call(kOam_ResetMenuSprites));
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(sprite_shadow(), fresh_sprites());
   expect_oam_is_shadow();
@@ -211,7 +195,7 @@ TEST_F(MenuScreenTest, TheSpriteResetLeavesTheFreshLayoutInTheShadowAndInOam) {
 TEST_F(MenuScreenTest, EnteredAfterItsFrameWaitTheResetOnlyUploadsAndEnablesNmi) {
   shadow();
   const std::vector<uint8_t> before = sprite_shadow();
-  run({0x00D361, Oam_ResetMenuSprites_D361_Native, 2, 0, true});
+  run(row_call(kOam_ResetMenuSprites_D361, 2, 0, true));
   EXPECT_EQ(sprite_shadow(), before);
   expect_oam_is_shadow();
   EXPECT_TRUE(writes_to(HVBJOY).empty());
@@ -235,7 +219,7 @@ TEST_F(MenuScreenTest, TheSlideHookResetHidesSprites4To11AndPutsTheDefaultStepsB
     boot();
     prepare();
     const std::vector<uint8_t> before(&g_ram[0], &g_ram[0x2000]);
-    run(fast ? Call{0x80D4F6, Menu_ResetSlideHooks_FastRom_Native} : Call{0x00D4F6, Menu_ResetSlideHooks_Native});
+    run(fast ? row_call(kMenu_ResetSlideHooks_FastRom) : row_call(kMenu_ResetSlideHooks));
     EXPECT_EQ(cpu().X, 0xBEEF);
     EXPECT_EQ(cpu().Y, 0xCAFE);
     EXPECT_EQ(cpu().A & 0xFF, 0x55);
@@ -256,36 +240,27 @@ TEST_F(MenuScreenTest, TheSlideHookResetHidesSprites4To11AndPutsTheDefaultStepsB
         ASSERT_EQ(g_ram[i], before[i]) << std::hex << i;
       }
     }
-    EXPECT_TRUE(differential(fast ? Call{0x80D4F6, Menu_ResetSlideHooks_FastRom_Native}
-                                  : Call{0x00D4F6, Menu_ResetSlideHooks_Native},
+    EXPECT_TRUE(differential(fast ? row_call(kMenu_ResetSlideHooks_FastRom)
+                                  : row_call(kMenu_ResetSlideHooks),
                              prepare));
   }
 }
 
 TEST_F(MenuScreenTest, EveryEntryOfTheSpriteResetMatchesTheInterpreter) {
-  struct Case {
-    const char* what;
-    Call call;
-    uint64_t start;  // clear of the blank's edge (see the frame wait's tests)
-  };
-  const Case cases[] = {
-      {"start", {0x00D2B0, Oam_ResetMenuSprites_Native}, kActiveDisplay},
-      {"start, bank $80", {0x80D2B0, Oam_ResetMenuSprites_FastRom_Native}, kActiveDisplay},
-      {"the fill loop", {0x00D2BA, Oam_ResetMenuSprites_D2BA_Native, 2, 0, true}, kActiveDisplay + 150},
-      {"after the wait", {0x00D361, Oam_ResetMenuSprites_D361_Native, 2, 0, true}, kActiveDisplay},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_TRUE(differential(c.call, [&] {
-      menu_state();
-      shadow();
-      at_master(c.start);
-      cpu().X = 0x0100;  // halfway through the fill
-      cpu().Y = 0x003F;
-      cpu().A = 0x0001;
-      g_memsel = c.call.entry24 >> 23;
-    }));
-  }
+  rows_alike(except(FAMILY_ROWS(GAME_FAMILY_MenuSprites), {"Menu_ResetSlideHooks", "Menu_ResetSlideHooks_FastRom"}),
+             {.prepare =
+                  [&](const RowRun& r) {
+                    menu_state();
+                    shadow();
+                    // clear of the blank's edge (see the frame wait's tests)
+                    at_master(kActiveDisplay + (r.row.name == "Oam_ResetMenuSprites_D2BA" ? 150 : 0));
+                    cpu().X = 0x0100;  // halfway through the fill
+                    cpu().Y = 0x003F;
+                    cpu().A = 0x0001;
+                    g_memsel = r.row.addr24 >> 23;
+                  },
+              .same_writes = false,
+              .deadlines = false});
 }
 
 // ---------------------------------------------------------------- the button waits
@@ -329,7 +304,7 @@ TEST_F(MenuScreenTest, TheWaitsReturnAfterThePassesTheirPadScriptsCallFor) {
     set_p(uint8_t(cpu().P | 0xC3));
     const uint8_t p0 = cpu().P;
     const GuestResult r =
-        run(c.any ? Call{0x00C1F5, Input_WaitAnyButton_Native} : Call{0x00C23B, Input_WaitAllReleased_Native});
+        run(c.any ? row_call(kInput_WaitAnyButton) : row_call(kInput_WaitAllReleased));
     EXPECT_EQ(r.result, 0u);
     EXPECT_EQ(animations(), c.passes);
     EXPECT_EQ(frame_of(cpu().master_cycles), c.passes - 1u) << "one pass a frame";
@@ -365,8 +340,8 @@ TEST_F(MenuScreenTest, AButtonHeldForeverHoldsTheWaitWhileTheFrameServicesGoOn) 
       pad_script({buttons_for(kA)}, {0});
     }
     const uint64_t deadline = 8 * kSnesClocksPerFrame;
-    const GuestResult r = run(any ? Call{0x00C1F5, Input_WaitAnyButton_Native, 2, deadline}
-                                  : Call{0x00C23B, Input_WaitAllReleased_Native, 2, deadline});
+    const GuestResult r = run(any ? row_call(kInput_WaitAnyButton, 2, deadline)
+                                  : row_call(kInput_WaitAllReleased, 2, deadline));
     EXPECT_TRUE(r.yielded) << "never returns";
     EXPECT_GE(animations(), 7u);
     EXPECT_GE(sends(), 14u);
@@ -375,77 +350,68 @@ TEST_F(MenuScreenTest, AButtonHeldForeverHoldsTheWaitWhileTheFrameServicesGoOn) 
 }
 
 TEST_F(MenuScreenTest, EveryEntryOfTheWaitsMatchesTheInterpreter) {
-  struct Case {
-    const char* what;
-    Call call;
-  };
-  const Case cases[] = {
-      {"any button", {0x00C1F5, Input_WaitAnyButton_Native}},
-      {"any button, bank $80", {0x80C1F5, Input_WaitAnyButton_FastRom_Native}},
-      {"any button, long", {0x80C1F1, Input_WaitAnyButtonL_Native, 3}},
-      {"all released", {0x00C23B, Input_WaitAllReleased_Native}},
-      {"all released, bank $80", {0x80C23B, Input_WaitAllReleased_FastRom_Native}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_TRUE(differential(c.call, [&] {
-      menu_state();
-      shadow();
-      at_master(kActiveDisplay);
-      pad_script({0, buttons_for(kA), 0, buttons_for(kA), buttons_for(kA), 0, 0}, {0});
-      g_memsel = c.call.entry24 >> 23;
-    }));
-  }
-  // The stub's return point: its RTL.
-  EXPECT_TRUE(differential({0x00C1F4, Input_WaitAnyButtonL_C1F4_Native, 3, 0, true}, [&] { menu_state(); }));
+  // The return points inside the loops find the routine's own bytes on the
+  // stack: the deadline runs below enter them.
+  rows_alike(except(FAMILY_ROWS(GAME_FAMILY_MenuButtonWaits),
+                    {"Input_WaitAnyButton_C1FE", "Input_WaitAnyButton_C214", "Input_WaitAllReleased_C244"}),
+             {.prepare =
+                                                           [&](const RowRun& r) {
+                                                             menu_state();
+                                                             shadow();
+                                                             at_master(kActiveDisplay);
+                                                             pad_script({0, buttons_for(kA), 0, buttons_for(kA),
+                                                                         buttons_for(kA), 0, 0},
+                                                                        {0});
+                                                             g_memsel = r.row.addr24 >> 23;
+                                                           },
+                                                       .same_writes = false,
+                                                       .deadlines = false});
 }
 
-// A frame's deadline anywhere in a wait or in the set-up: the run yields
-// (in the routine's own blocks, or in a frame wait or load it called), and
+// A deadline at any block of a wait or of the set-up: the run yields (in
+// the routine's own blocks, or in a frame wait or load it called), and
 // going on from the resume address - through the return points, which are
 // entries - ends exactly as the unbroken run.
 TEST_F(MenuScreenTest, ADeadlineAnywhereResumesThroughTheReturnPointsToTheEndOfAnUnbrokenRun) {
-  struct Case {
-    const char* what;
-    Call call;
+  auto prepare = [&](const RowRun&) {
+    menu_state();
+    shadow();
+    sram16(kSaveGameMode, 1);
+    at_master(kActiveDisplay);
+    pad_script({buttons_for(kA), 0, buttons_for(kA), 0, 0, buttons_for(kA), buttons_for(kA)}, {0});
   };
-  const Case cases[] = {
-      {"any button", {0x00C1F5, Input_WaitAnyButton_Native}},
-      {"all released", {0x00C23B, Input_WaitAllReleased_Native}},
-      {"set-up", {0x00D1FD, Menu_InitScreen_Native}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    auto prepare = [&] {
+  const auto at = rows_alike(only(FAMILY_ROWS(GAME_FAMILY_MenuButtonWaits) + FAMILY_ROWS(GAME_FAMILY_MenuScreenSetup),
+                                  {"Input_WaitAnyButton", "Input_WaitAllReleased", "Menu_InitScreen"}),
+                             {.prepare = prepare, .against_interpreter = false});
+  EXPECT_TRUE(at.at("Input_WaitAnyButton").count(0x00C1FE)) << "the return point after the frame wait";
+  EXPECT_TRUE(at.at("Menu_InitScreen").count(0x00D200)) << "the return point after the frame wait";
+}
+
+// After a yield in a frame wait the rest goes on natively.
+TEST_F(MenuScreenTest, AfterAYieldInAFrameWaitTheRestGoesOnNatively) {
+  for (const Call& call : {row_call(kInput_WaitAnyButton), row_call(kMenu_InitScreen)}) {
+    SCOPED_TRACE(testing::Message() << "entry $" << std::hex << call.entry24);
+    int in_wait = 0;
+    for (uint64_t deadline = kActiveDisplay + 2000; deadline < 8 * kSnesClocksPerFrame && !in_wait; deadline += 27011) {
       boot();
       menu_state();
       shadow();
       sram16(kSaveGameMode, 1);
       at_master(kActiveDisplay);
       pad_script({buttons_for(kA), 0, buttons_for(kA), 0, 0, buttons_for(kA), buttons_for(kA)}, {0});
-    };
-    prepare();
-    run(c.call);
-    const GuestState whole = capture();
-    int yields = 0;
-    for (uint64_t deadline = kActiveDisplay + 2000; deadline < whole.master; deadline += 27011) {
-      SCOPED_TRACE(testing::Message() << "deadline " << deadline);
-      prepare();
-      const GuestResult first = run({c.call.entry24, c.call.native, 2, deadline});
-      if (!first.yielded) continue;
-      yields++;
+      Call c = call;
+      c.deadline = deadline;
+      const GuestResult first = run(c);
+      const uint16_t at = uint16_t(first.resume_pc);
+      if (!first.yielded || at < 0xFAC9 || at > 0xFADB) continue;
+      in_wait++;
       cpu_dispatch_reset_stats();
-      const GuestResult rest = resume();
+      EXPECT_FALSE(resume().yielded);
       uint64_t native_entries = 0;
       cpu_dispatch_found_totals(&native_entries, nullptr);
-      const uint16_t at = uint16_t(first.resume_pc);
-      if (at >= 0xFAC9 && at <= 0xFADB) {
-        EXPECT_GE(native_entries, 1u) << "after a yield in a frame wait the rest goes on natively";
-      }
-      EXPECT_FALSE(rest.yielded);
-      EXPECT_EQ(differs(capture(), whole), "");
+      EXPECT_GE(native_entries, 1u);
     }
-    EXPECT_GE(yields, 4);
+    EXPECT_EQ(in_wait, 1);
   }
 }
 

@@ -16,17 +16,13 @@
 #include "game/screen/wipes.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
+#include "tests/game/frame_wait_stand_in.h"
 #include "tests/game/menu_video_cartridge.h"
 
 namespace {
 
 using namespace menu_video_cart;
 
-struct Entry {
-  uint32_t addr24;
-  RecompFunc native;
-  uint8_t frame = 2;
-};
 
 class MenuScreensTest : public MenuVideoTest {
  protected:
@@ -45,21 +41,21 @@ class MenuScreensTest : public MenuVideoTest {
 
 TEST_F(MenuScreensTest, TheTilemapUploadsFillTheirMapAndLeaveTheStatedRegisters) {
   const struct {
-    Entry entry;
+    Call entry;
     uint16_t map;
   } cases[] = {
-      {{0x0093A5, Vram_UploadTilemap_Native}, 0x1000},
-      {{0x8093A5, Vram_UploadTilemap_FastRom_Native}, 0x1000},
-      {{0x8093A1, Vram_UploadTilemapLong_Native, 3}, 0x1000},
-      {{0x00937B, Vram_UploadTilemapAtA8_Native}, 0x1400},
-      {{0x80937B, Vram_UploadTilemapAtA8_FastRom_Native}, 0x1400},
+      {row_call(kVram_UploadTilemap), 0x1000},
+      {row_call(kVram_UploadTilemap_FastRom), 0x1000},
+      {row_call(kVram_UploadTilemapLong, 3), 0x1000},
+      {row_call(kVram_UploadTilemapAtA8), 0x1400},
+      {row_call(kVram_UploadTilemapAtA8_FastRom), 0x1400},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "entry $" << std::hex << c.entry.addr24);
+    SCOPED_TRACE(testing::Message() << "entry $" << std::hex << c.entry.entry24);
     boot();
     tilemap_state();
     cpu().A = 0x5500;
-    ASSERT_EQ(run({c.entry.addr24, c.entry.native, c.entry.frame}).result, 0u);
+    ASSERT_EQ(run(c.entry).result, 0u);
     for (uint32_t w = 0; w < 0x400; w++) ASSERT_EQ(vram(uint16_t(c.map + w)), buffer_word(w)) << w;
     const uint16_t other = c.map == 0x1000 ? 0x1400 : 0x1000;  // the other map keeps its words
     EXPECT_EQ(vram(other), 0xFFFF);
@@ -79,14 +75,13 @@ TEST_F(MenuScreensTest, TheTilemapUploadsFillTheirMapAndLeaveTheStatedRegisters)
 }
 
 TEST_F(MenuScreensTest, TheBottomUploadSendsRows22To29LessTheLastHighByteAndKeepsP) {
-  for (auto [entry, native] : {std::pair<uint32_t, RecompFunc>{0x0093CB, Vram_UploadTilemapBottom_Native},
-                               {0x8093CB, Vram_UploadTilemapBottom_FastRom_Native}}) {
+  for (const Call& call : {row_call(kVram_UploadTilemapBottom), row_call(kVram_UploadTilemapBottom_FastRom)}) {
     boot();
     tilemap_state();
     set_p(0xC3 | 0x10 | 0x20);  // N, V, Z, C set; m = 1, x = 0 below
     widths(true, false);
     const uint8_t p = cpu().P;
-    ASSERT_EQ(run({entry, native}).result, 0u);
+    ASSERT_EQ(run(call).result, 0u);
     for (uint16_t w = 0x1000; w < 0x12C0; w++) ASSERT_EQ(vram(w), 0xFFFF) << w;
     for (uint16_t w = 0x12C0; w < 0x13BF; w++) ASSERT_EQ(vram(w), buffer_word(w - 0x1000)) << w;
     EXPECT_EQ(vram(0x13BF), 0xFF00 | (buffer_word(0x3BF) & 0xFF));  // the low byte only
@@ -98,8 +93,7 @@ TEST_F(MenuScreensTest, TheBottomUploadSendsRows22To29LessTheLastHighByteAndKeep
 }
 
 TEST_F(MenuScreensTest, TheSpriteUploadFillsAllOfOamFromAddressZeroWhateverOamaddHeld) {
-  for (auto entry : {Entry{0x009318, Oam_Upload_Native}, Entry{0x809318, Oam_Upload_FastRom_Native},
-                     Entry{0x809314, Oam_UploadLong_Native, 3}}) {
+  for (const Call& call : {row_call(kOam_Upload), row_call(kOam_Upload_FastRom), row_call(kOam_UploadLong, 3)}) {
     boot();
     tilemap_state();
     g_ppu->oamaddl = 0x55;
@@ -107,7 +101,7 @@ TEST_F(MenuScreensTest, TheSpriteUploadFillsAllOfOamFromAddressZeroWhateverOamad
     g_ppu->oam_addr = 0x55;
     g_ppu->oam_in_high = 1;
     cpu().X = 0x4321;
-    ASSERT_EQ(run({entry.addr24, entry.native, entry.frame}).result, 0u);
+    ASSERT_EQ(run(call).result, 0u);
     for (int i = 0; i < MenuOamBufferSize; i++) ASSERT_EQ(oam_byte(uint16_t(i)), wram(MenuOamBuffer + i)) << i;
     EXPECT_EQ(cpu().A, 0x0402);
     EXPECT_EQ(cpu().X, 0x4321);
@@ -117,35 +111,13 @@ TEST_F(MenuScreensTest, TheSpriteUploadFillsAllOfOamFromAddressZeroWhateverOamad
   }
 }
 
-TEST_F(MenuScreensTest, EveryUploadEntryMatchesTheInterpreterAndYieldsAlike) {
-  const Entry entries[] = {
-      {0x009318, Oam_Upload_Native},
-      {0x809318, Oam_Upload_FastRom_Native},
-      {0x809314, Oam_UploadLong_Native, 3},
-      {0x00937B, Vram_UploadTilemapAtA8_Native},
-      {0x8093A1, Vram_UploadTilemapLong_Native, 3},
-      {0x0093A5, Vram_UploadTilemap_Native},
-      {0x0093CB, Vram_UploadTilemapBottom_Native},
-      {0x8093CB, Vram_UploadTilemapBottom_FastRom_Native},
-  };
-  for (const Entry& e : entries) {
-    SCOPED_TRACE(testing::Message() << "entry $" << std::hex << e.addr24);
-    auto prepare = [&] {
-      tilemap_state();
-      g_memsel = e.addr24 >= 0x800000;
-    };
-    EXPECT_TRUE(differential({e.addr24, e.native, e.frame}, prepare));
-    const auto at = yields_end_alike({e.addr24, e.native, e.frame}, prepare, 4);
-    EXPECT_TRUE(at.count(e.addr24));
-  }
-  // The stubs' own returns, entered as resume points.
-  boot();
-  tilemap_state();
-  cpu().A = 0x0077;
-  EXPECT_EQ(run({0x809317, Oam_UploadLong_9317_Native, 3, 0, true}).result, 0u);
-  EXPECT_EQ(run({0x8093A4, Vram_UploadTilemapLong_93A4_Native, 3, 0, true}).result, 0u);
-  EXPECT_EQ(cpu().A, 0x0077);
-  EXPECT_TRUE(written(0x420B).empty());
+TEST_F(MenuScreensTest, EveryUploadRowMatchesTheInterpreterAndYieldsAlike) {
+  const auto at = rows_alike(FAMILY_ROWS(GAME_FAMILY_ScreenUploads), {.prepare = [&](const RowRun& r) {
+                               tilemap_state();
+                               g_memsel = r.row.addr24 >= 0x800000;
+                             }});
+  EXPECT_TRUE(at.at("Oam_Upload").count(0x009318));
+  EXPECT_TRUE(at.at("Vram_UploadTilemapBottom_FastRom").count(0x8093CB));
 }
 
 // ---------------------------------------------------------------- [SECTION] menu video set-up
@@ -178,14 +150,13 @@ class MenuVideoTest : public MenuScreensTest {
 };
 
 TEST_F(MenuVideoTest, TheSetUpHidesTheSpritesLoadsTheMenuGraphicsAndSoundAndSetsTheMode) {
-  for (auto [entry, native] :
-       {std::pair<uint32_t, RecompFunc>{0x00A08B, Menu_InitVideo_Native}, {0x80A08B, Menu_InitVideo_FastRom_Native}}) {
-    SCOPED_TRACE(testing::Message() << "entry $" << std::hex << entry);
+  for (const Call& call : {row_call(kMenu_InitVideo), row_call(kMenu_InitVideo_FastRom)}) {
+    SCOPED_TRACE(testing::Message() << "entry $" << std::hex << call.entry24);
     boot();
     prepare();
     std::array<uint8_t, 0x220> oam{};
     for (int i = 0; i < 0x220; i++) oam[i] = wram(MenuOamBuffer + i);
-    ASSERT_EQ(run({entry, native}).result, 0u);
+    ASSERT_EQ(run(call).result, 0u);
     for (int n = 0; n < 128; n++) {
       ASSERT_EQ(wram(MenuOamBuffer + 4 * n), 0x01) << n;
       ASSERT_EQ(wram(MenuOamBuffer + 4 * n + 1), 0x01) << n;
@@ -225,7 +196,7 @@ TEST_F(MenuVideoTest, TheSetUpHidesTheSpritesLoadsTheMenuGraphicsAndSoundAndSets
 TEST_F(MenuVideoTest, TheTilesLoadUnderTheEntryVmainAndTheLateEntriesDoOnlyTheRest) {
   prepare();
   g_ppu->vram_inc_on_high = 0;  // VMAIN $00: the address steps after the low byte
-  run({0x00A08B, Menu_InitVideo_Native});
+  run(row_call(kMenu_InitVideo));
   EXPECT_EQ(vram(0x7000) & 0xFF, resource_byte(kMenuSpriteTiles, 0));
   EXPECT_EQ(vram(0x7001) >> 8, resource_byte(kMenuSpriteTiles, 1));
   EXPECT_EQ(g_ppu->vram_inc_on_high, 1);
@@ -234,7 +205,7 @@ TEST_F(MenuVideoTest, TheTilesLoadUnderTheEntryVmainAndTheLateEntriesDoOnlyTheRe
   boot();
   prepare();
   widths(false, false);
-  run({0x00A10A, Menu_InitVideo_A10A_Native, 2, 0, true});
+  run(row_call(kMenu_InitVideo_A10A, 2, 0, true));
   EXPECT_EQ(sound_commands().size(), 0x0Fu + 3);
   EXPECT_EQ(wram(kSoundUploads), 0);
   EXPECT_TRUE(written(0x2100).empty());
@@ -244,20 +215,17 @@ TEST_F(MenuVideoTest, TheTilesLoadUnderTheEntryVmainAndTheLateEntriesDoOnlyTheRe
   prepare();
   widths(false, false);
   poke(kSoundTail, {0x01, 0x00});
-  run({0x00A118, Menu_InitVideo_A118_Native, 2, 0, true});
+  run(row_call(kMenu_InitVideo_A118, 2, 0, true));
   EXPECT_EQ(sound_commands(), std::vector<uint16_t>{0x077F});
   expect_mode_writes();
 }
 
 TEST_F(MenuVideoTest, TheSetUpMatchesTheInterpreterAndYieldsAlike) {
-  EXPECT_TRUE(differential({0x00A08B, Menu_InitVideo_Native}, [&] { prepare(); }));
-  EXPECT_TRUE(differential({0x80A08B, Menu_InitVideo_FastRom_Native}, [&] {
-    prepare();
-    g_memsel = 1;
-  }));
-  const auto at = yields_end_alike(
-      {0x00A08B, Menu_InitVideo_Native}, [&] { prepare(); }, 40);
-  EXPECT_TRUE(at.count(0x00A0A7)) << "a yield in the sprite loop";
+  const auto at = rows_alike(FAMILY_ROWS(GAME_FAMILY_ScreenMenuVideo), {.prepare = [&](const RowRun& r) {
+                               prepare();
+                               g_memsel = r.row.addr24 >= 0x800000;
+                             }});
+  EXPECT_TRUE(at.at("Menu_InitVideo").count(0x00A0A7)) << "a yield in the sprite loop";
 }
 
 // ---------------------------------------------------------------- [SECTION] palettes and overlay tiles
@@ -277,7 +245,7 @@ class PaletteTest : public MenuScreensTest {
 
 TEST_F(PaletteTest, TheSpriteColoursFill128To254AndLeaveTheLastByteLatched) {
   prepare();
-  ASSERT_EQ(run({0x00A6F6, Pal_UploadSpritePalettes_Native}).result, 0u);
+  ASSERT_EQ(run(row_call(kPal_UploadSpritePalettes)).result, 0u);
   for (uint32_t c = 0; c < 127; c++) ASSERT_EQ(cgram(uint8_t(128 + c)), sprite_color(c)) << c;
   EXPECT_EQ(cgram(255), 0x70FF);  // untouched
   EXPECT_EQ(cgram(127), 0x707F);
@@ -288,7 +256,7 @@ TEST_F(PaletteTest, TheSpriteColoursFill128To254AndLeaveTheLastByteLatched) {
 
 TEST_F(PaletteTest, TheBackgroundColoursFill0To107AfterTheWaitAndTheSprites) {
   prepare();
-  ASSERT_EQ(run({0x00A899, Pal_UploadBgPalettes_Native}).result, 0u);
+  ASSERT_EQ(run(row_call(kPal_UploadBgPalettes)).result, 0u);
   for (uint32_t c = 0; c < 108; c++)
     ASSERT_EQ(cgram(uint8_t(c)), rom_byte(MenuBgColors + 2 * c) | rom_byte(MenuBgColors + 2 * c + 1) << 8) << c;
   for (int c = 108; c < 256; c++) ASSERT_EQ(cgram(uint8_t(c)), 0x7000 + c) << c;
@@ -306,8 +274,8 @@ TEST_F(PaletteTest, TheOverlaySetUploadedLastIsWhatVramHolds) {
   for (bool a_last : {false, true}) {
     boot();
     prepare();
-    run({a_last ? 0x00A868u : 0x00A81Cu, a_last ? Gfx_UploadOverlayTilesB_Native : Gfx_UploadOverlayTilesA_Native});
-    run({a_last ? 0x00A81Cu : 0x00A868u, a_last ? Gfx_UploadOverlayTilesA_Native : Gfx_UploadOverlayTilesB_Native});
+    run(row_call(a_last ? kGfx_UploadOverlayTilesB : kGfx_UploadOverlayTilesA));
+    run(row_call(a_last ? kGfx_UploadOverlayTilesA : kGfx_UploadOverlayTilesB));
     const uint32_t set = a_last ? OverlayTilesA : OverlayTilesB;
     for (uint32_t w = 0; w < OverlayTilesBytes / 2u; w++)
       ASSERT_EQ(vram(uint16_t(OverlayTilesVram + w)), rom_byte(set + 2 * w) | rom_byte(set + 2 * w + 1) << 8) << w;
@@ -317,7 +285,7 @@ TEST_F(PaletteTest, TheOverlaySetUploadedLastIsWhatVramHolds) {
 
 TEST_F(PaletteTest, TheSpritePalettesTakeTwoFramesEachResourceAfterThatFramesSprites) {
   prepare();
-  ASSERT_EQ(run({0x00A849, Pal_LoadMenuSpritePalettes_Native}).result, 0u);
+  ASSERT_EQ(run(row_call(kPal_LoadMenuSpritePalettes)).result, 0u);
   for (uint32_t c = 0; c < 32; c++)
     ASSERT_EQ(cgram(uint8_t(c)), resource_byte(kSpritePalette1, 2 * c) | resource_byte(kSpritePalette1, 2 * c + 1)
                                                                              << 8);
@@ -339,58 +307,41 @@ TEST_F(PaletteTest, TheSpritePalettesTakeTwoFramesEachResourceAfterThatFramesSpr
 
 TEST_F(PaletteTest, TheResumeRowsDoOnlyTheRest) {
   // After the wait: the sprites and the channel started with what was set up.
-  for (auto [entry, native] : {std::pair<uint32_t, RecompFunc>{0x00A840, Gfx_UploadOverlayTilesA_A840_Native},
-                               {0x00A88C, Gfx_UploadOverlayTilesB_A88C_Native}}) {
+  for (const RoutineVariants* row : {&kGfx_UploadOverlayTilesA_A840, &kGfx_UploadOverlayTilesB_A88C}) {
     boot();
     prepare();
-    run({entry, native, 2, 0, true});
+    run(row_call(*row, 2, 0, true));
     EXPECT_EQ(written(0x420B), (std::vector<uint8_t>{0x02, 0x80}));
     EXPECT_TRUE(written(0x2116).empty());
     EXPECT_TRUE(fallbacks().empty());
   }
   boot();
   prepare();
-  run({0x00A85B, Pal_LoadMenuSpritePalettes_A85B_Native, 2, 0, true});
+  run(row_call(kPal_LoadMenuSpritePalettes_A85B, 2, 0, true));
   EXPECT_EQ(written(0x2121), std::vector<uint8_t>{0x40});
   boot();
   prepare();
-  run({0x00A84C, Pal_LoadMenuSpritePalettes_A84C_Native, 2, 0, true});
+  run(row_call(kPal_LoadMenuSpritePalettes_A84C, 2, 0, true));
   EXPECT_EQ(written(0x2121), (std::vector<uint8_t>{0x00, 0x40}));
   boot();
   prepare();
-  run({0x00A89C, Pal_UploadBgPalettes_A89C_Native, 2, 0, true});
+  run(row_call(kPal_UploadBgPalettes_A89C, 2, 0, true));
   EXPECT_EQ(written(0x420B), (std::vector<uint8_t>{0x02, 0x80}));
   EXPECT_EQ(written(0x2121), std::vector<uint8_t>{0x00});
   EXPECT_TRUE(fallbacks().empty());
 }
 
 TEST_F(PaletteTest, EveryRoutineMatchesTheInterpreterAndYieldsAlike) {
-  const Entry entries[] = {
-      {0x00A6F6, Pal_UploadSpritePalettes_Native},   {0x80A6F6, Pal_UploadSpritePalettes_FastRom_Native},
-      {0x00A81C, Gfx_UploadOverlayTilesA_Native},    {0x80A81C, Gfx_UploadOverlayTilesA_FastRom_Native},
-      {0x00A849, Pal_LoadMenuSpritePalettes_Native}, {0x80A849, Pal_LoadMenuSpritePalettes_FastRom_Native},
-      {0x00A868, Gfx_UploadOverlayTilesB_Native},    {0x80A868, Gfx_UploadOverlayTilesB_FastRom_Native},
-      {0x00A899, Pal_UploadBgPalettes_Native},       {0x80A899, Pal_UploadBgPalettes_FastRom_Native},
+  const auto rows = FAMILY_ROWS(GAME_FAMILY_ScreenMenuPalettes);
+  auto prep = [&](const RowRun& r) {
+    prepare();
+    g_memsel = r.row.addr24 >= 0x800000;
   };
-  for (const Entry& e : entries) {
-    SCOPED_TRACE(testing::Message() << "entry $" << std::hex << e.addr24);
-    auto prep = [&] {
-      prepare();
-      g_memsel = e.addr24 >= 0x800000;
-    };
-    yields_end_alike({e.addr24, e.native}, prep, 12);
-  }
+  rows_alike(rows, {.prepare = prep, .against_interpreter = false});
   // Without the frame wait (which absorbs the lookups' charge difference at
   // the granularity of its polls) the runs agree to the master clock.
-  code(0x00FAC9, "rts");
-  for (const Entry& e : entries) {
-    SCOPED_TRACE(testing::Message() << "entry $" << std::hex << e.addr24);
-    auto prep = [&] {
-      prepare();
-      g_memsel = e.addr24 >= 0x800000;
-    };
-    EXPECT_TRUE(differential({e.addr24, e.native}, prep));
-  }
+  code(0x00FAC9, frame_wait_stand_in({.wait = false}));
+  rows_alike(rows, {.prepare = prep, .same_writes = false, .deadlines = false});
 }
 
 // ---------------------------------------------------------------- [SECTION] wipes
@@ -447,7 +398,7 @@ TEST_F(WipeTest, ACoverThenARevealStepOnePassAFrameAndRestoreEveryStepppedByte) 
   prepare();
   s_h3_h4.clear();
   on_instruction(0x00FAD3, note_h3_h4);  // the frame wait's RTS
-  ASSERT_EQ(run({0x00A022, Fx_HdmaWipeCover_Native}).result, 0u);
+  ASSERT_EQ(run(row_call(kFx_HdmaWipeCover)).result, 0u);
   // H4 follows H3 after every pass (the first wait sees the caller's
   // tables); the scroll moves in passes 1-40 only, the speed falling to 1 at
   // pass 39 and 0 at pass 40.
@@ -472,7 +423,7 @@ TEST_F(WipeTest, ACoverThenARevealStepOnePassAFrameAndRestoreEveryStepppedByte) 
   fallbacks().clear();
   game_doubles::reg_log().clear();
   s_h3_h4.clear();
-  ASSERT_EQ(run({0x009F6B, Fx_HdmaWipeReveal_Native}).result, 0u);
+  ASSERT_EQ(run(row_call(kFx_HdmaWipeReveal)).result, 0u);
   EXPECT_EQ(frame_waits(), 4u + 57u + 1u);
   // Waits 5-61 open passes 1-57 and wait 62 follows the last: the record
   // at index w holds the state after pass w - 4.
@@ -522,7 +473,7 @@ TEST_F(WipeTest, TheEdgeCasesStepOnlyWhatTheirTestsAllow) {
     SCOPED_TRACE(c.what);
     boot();
     prepare(c.v);
-    run(c.reveal ? Call{0x009F6B, Fx_HdmaWipeReveal_Native} : Call{0x00A022, Fx_HdmaWipeCover_Native});
+    run(c.reveal ? row_call(kFx_HdmaWipeReveal) : row_call(kFx_HdmaWipeCover));
     const auto v = table(WipeVTable), h = table(WipeHTable);
     for (int i : c.v_kept) EXPECT_EQ(v[i], c.v[i]) << "V byte " << i;
     for (int i : c.h_kept) EXPECT_EQ(h[i], kH[i]) << "H byte " << i;
@@ -531,27 +482,19 @@ TEST_F(WipeTest, TheEdgeCasesStepOnlyWhatTheirTestsAllow) {
   // With V1 at one line the reveal clears H2's high byte and still steps V4.
   boot();
   prepare();
-  run({0x009F6B, Fx_HdmaWipeReveal_Native});
+  run(row_call(kFx_HdmaWipeReveal));
   EXPECT_EQ(wram(WipeHTable + 5), 0);
   EXPECT_EQ(wram(WipeVTable + 9), uint8_t(0x79 + 57));
   EXPECT_EQ(wram16(WipeHTable + 7), uint16_t((kH[7] | kH[8] << 8) - 256));
 }
 
 TEST_F(WipeTest, BothWipesMatchTheInterpreterAndYieldAlike) {
-  EXPECT_TRUE(differential({0x00A022, Fx_HdmaWipeCover_Native}, [&] { prepare(); }));
-  EXPECT_TRUE(differential({0x009F6B, Fx_HdmaWipeReveal_Native}, [&] { prepare(); }));
-  EXPECT_TRUE(differential({0x80A022, Fx_HdmaWipeCover_FastRom_Native}, [&] {
-    prepare();
-    g_memsel = 1;
-  }));
-  const auto cover = yields_end_alike(
-      {0x00A022, Fx_HdmaWipeCover_Native}, [&] { prepare(); }, 30);
-  const auto reveal = yields_end_alike(
-      {0x009F6B, Fx_HdmaWipeReveal_Native}, [&] { prepare(); }, 30);
-  EXPECT_TRUE(
-      std::any_of(reveal.begin(), reveal.end(), [](uint32_t pc) { return (pc & 0xFFFF) == 0xFAC9 || pc >= 0xE400; }) ||
-      !reveal.empty());
-  EXPECT_FALSE(cover.empty());
+  const auto at = rows_alike(FAMILY_ROWS(GAME_FAMILY_ScreenWipes), {.prepare = [&](const RowRun& r) {
+                               prepare();
+                               g_memsel = r.row.addr24 >= 0x800000;
+                             }});
+  EXPECT_TRUE(at.at("Fx_HdmaWipeCover").count(0x00A03D)) << "a yield after the cover's frame wait";
+  EXPECT_TRUE(at.at("Fx_HdmaWipeReveal").count(0x009F7C)) << "a yield after the reveal's frame wait";
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ class MenuSlidesTest : public MenuTest {
 
 TEST_F(MenuSlidesTest, AForwardSlideMovesTheViewByAScreenIn39FramesAndExchangesTheMaps) {
   prepare(0);
-  const GuestResult r = run({0x00E21D, Slide_Forward_Native});
+  const GuestResult r = run(row_call(kSlide_Forward));
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(scrolls(), kForwardFrom0);
   EXPECT_EQ(writes_to(BG2HOFS).size(), 78u);
@@ -74,10 +74,10 @@ TEST_F(MenuSlidesTest, AForwardSlideMovesTheViewByAScreenIn39FramesAndExchangesT
 
 TEST_F(MenuSlidesTest, ABackSlideMovesItBackWritesTheWindowEdgesAndRestoresTheMaps) {
   prepare(0);
-  run({0x00E21D, Slide_Forward_Native});
+  run(row_call(kSlide_Forward));
   game_log::reg_log().clear();
   menu_state();
-  run({0x00E268, Slide_Back_Native});
+  run(row_call(kSlide_Back));
   EXPECT_EQ(scrolls(), kBackFrom256);
   EXPECT_EQ(wram16(PanelScrollX), 0);
   EXPECT_EQ(wram16(BgFrontVramAddr), 0x1000);
@@ -96,7 +96,7 @@ TEST_F(MenuSlidesTest, ABackSlideMovesItBackWritesTheWindowEdgesAndRestoresTheMa
 TEST_F(MenuSlidesTest, TheSpeedsHighByteMovesTheScrollByWholePages) {
   prepare(0);
   wram(SlideSpeed + 1) = 0x4C;
-  run({0x00E21D, Slide_Forward_Native});
+  run(row_call(kSlide_Forward));
   EXPECT_EQ(wram16(PanelScrollX), 0x9500);
   EXPECT_EQ(wram(SlideSpeed + 1), 0x4C) << "never written";
 }
@@ -104,7 +104,7 @@ TEST_F(MenuSlidesTest, TheSpeedsHighByteMovesTheScrollByWholePages) {
 TEST_F(MenuSlidesTest, AHookRewrittenMidSlideActsFromTheNextPass) {
   prepare(0);
   poke(SlideFwdHook, {uint8_t(kOnceStep), uint8_t(kOnceStep >> 8)});
-  run({0x00E21D, Slide_Forward_Native});
+  run(row_call(kSlide_Forward));
   const auto s = scrolls();
   ASSERT_EQ(s.size(), 38u) << "the first pass was the other step's";
   EXPECT_EQ(s.front(), 2);  // the default step's first pass runs at speed 2
@@ -115,7 +115,7 @@ TEST_F(MenuSlidesTest, AHookRewrittenMidSlideActsFromTheNextPass) {
 TEST_F(MenuSlidesTest, AnInterpretedStepEndsTheSlideByItsRtsWithTheCallersStackIntact) {
   prepare(0x0040);
   poke(SlideBackHook, {uint8_t(kOwnStep), uint8_t(kOwnStep >> 8)});
-  const GuestResult r = run({0x00E268, Slide_Back_Native});
+  const GuestResult r = run(row_call(kSlide_Back));
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(wram(0x1D00), 39) << "39 passes of the step";
   EXPECT_EQ(cpu().S, 0x01FF);

@@ -134,7 +134,7 @@ TEST_F(MenuSpriteAnimTest, EdgeCasesFollowTheCounterRules) {
       prepare(e.before, m8);
       ASSERT_EQ(e.slow, bool((e.before.slow - 1) & 0x80));
       ASSERT_EQ(e.fast, bool((e.before.fast - 1) & 0x80));
-      ASSERT_EQ(run({0x839A1E, Menu_AnimateSprites_FastRom_Native, 3}).result, 0u);
+      ASSERT_EQ(run(row_call(kMenu_AnimateSprites_FastRom, 3)).result, 0u);
       Counters want = e.before;
       want.slow = Down(e.before.slow, 2);
       want.fast = Down(e.before.fast, 1);
@@ -178,7 +178,7 @@ TEST_F(MenuSpriteAnimTest, EdgeCasesFollowTheCounterRules) {
       EXPECT_EQ(cpu().X, 0x3456);
       EXPECT_EQ(cpu().P, uint8_t(0x41 | (m8 ? 0xA0 : 0))) << "C, V kept; N and Z from the pulled A";
       EXPECT_EQ(cpu().S, 0x01FF);
-      EXPECT_TRUE(differential({0x839A1E, Menu_AnimateSprites_FastRom_Native, 3}, [&] { prepare(e.before, m8); }));
+      EXPECT_TRUE(differential(row_call(kMenu_AnimateSprites_FastRom, 3), [&] { prepare(e.before, m8); }));
       EXPECT_TRUE(differential({0x039A1E, Menu_AnimateSprites, 3}, [&] { prepare(e.before, m8); }));
     }
   }
@@ -194,7 +194,7 @@ TEST_F(MenuSpriteAnimTest, ALongRunFollowsTheDividersPeriods) {
   std::vector<std::array<uint8_t, 19>> seen;  // sprites 96-114: tile or X
   for (int c = 1; c <= 400; c++) {
     SCOPED_TRACE(testing::Message() << "call " << c);
-    ASSERT_EQ(run({0x839A1E, Menu_AnimateSprites_FastRom_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kMenu_AnimateSprites_FastRom, 3)).result, 0u);
     const int s = (c + 2) / 3, f = c / 2;  // slow steps (calls 1, 4, 7 ...), fast steps (2, 4, 6 ...)
     Counters want;
     want.pair_a = uint8_t((7 - s) & 7);
@@ -227,7 +227,7 @@ TEST_F(MenuSpriteAnimTest, ADeadlineAnywhereResumesAndEndsAlike) {
   Counters c;
   c.frames = {0, 1, 2, 3, 0, 5, 6, 0};
   c.offsets = 0, c.pair_a = 0, c.window = 0;
-  const auto at = yields_end_alike({0x839A1E, Menu_AnimateSprites_FastRom_Native, 3}, [&] { prepare(c, true); }, 40);
+  const auto at = yields_end_alike(row_call(kMenu_AnimateSprites_FastRom, 3), [&] { prepare(c, true); }, 40);
   EXPECT_TRUE(at.count(0x839A9F)) << "in the frame loop";
 }
 

@@ -4,14 +4,7 @@
 #include <sstream>
 
 #include "game/memory_map.h"
-#include "game/resources/directory_listing.h"
-#include "game/resources/loaders_listing.h"
 #include "game/rom_tables.h"
-#include "game/screen/menu_palettes_listing.h"
-#include "game/screen/menu_video_listing.h"
-#include "game/screen/uploads_listing.h"
-#include "game/screen/wipes_listing.h"
-#include "game/video/tile_transfers_listing.h"
 #include "snes/ppu.h"
 #include "tests/game/frame_wait_stand_in.h"
 
@@ -31,15 +24,9 @@ std::string hex(uint32_t v) {
 
 void MenuVideoTest::SetUp() {
   GameTest::SetUp();
-  code(listing::screen_uploads::kListing);
-  code(listing::screen_menu_video::kListing);
-  code(listing::screen_menu_palettes::kListing);
-  code(listing::screen_wipes::kListing);
-  code(listing::resources_directory::kListing);
-  code(listing::resources_loaders::kListing);
-  code(listing::video_tile_transfers::kListing);
+  code_every_listing();
   const Asm816Options a8i16{false, true};
-  code(0x00FAC9, kWaitVBlankStandIn, a8i16);
+  code(0x00FAC9, frame_wait_stand_in(), a8i16);
   // The sound link: a block upload notes the block and empties the ring
   // (head = tail = 1), the list upload notes X, a command is appended.
   code(0x82807E,

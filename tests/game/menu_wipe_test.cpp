@@ -93,7 +93,7 @@ class MenuWipeTest : public MenuTest {
 TEST_F(MenuWipeTest, SeventySevenWaitsSeventyFiveStepsAndTheScreenOpen) {
   prepare();
   cpu().A = 0x1234;
-  const GuestResult r = run({0x00E2BD, Screen_OpenWipe_Native});
+  const GuestResult r = run(row_call(kScreen_OpenWipe));
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(frame_of(cpu().master_cycles), 76u) << "77 frame waits from active display";
   EXPECT_EQ(writes_to(MDMAEN).size(), 75u) << "75 uploads";
@@ -151,7 +151,7 @@ TEST_F(MenuWipeTest, TheRecordedLinesFollowTheTables) {
   on_instruction(0x009318, replay_frame);
   ppu_rasterReset();
   ppu_rasterBegin(s_ppu);
-  run({0x00E2BD, Screen_OpenWipe_Native});
+  run(row_call(kScreen_OpenWipe));
   ppu_rasterReset();
   ASSERT_EQ(s_pass, 75);
   ASSERT_EQ(s_frames.size(), 5u);
@@ -173,49 +173,33 @@ TEST_F(MenuWipeTest, TheRecordedLinesFollowTheTables) {
 
 TEST_F(MenuWipeTest, TwoCallsGiveTheSameWipe) {
   prepare();
-  run({0x00E2BD, Screen_OpenWipe_Native});
+  run(row_call(kScreen_OpenWipe));
   const std::vector<uint8_t> first(&g_ram[kScroll], &g_ram[kScroll + 110]);
   const auto bands = s_bands;
   s_bands.clear();
   game_log::reg_log().clear();
   menu_state();
-  run({0x00E2BD, Screen_OpenWipe_Native});
+  run(row_call(kScreen_OpenWipe));
   EXPECT_EQ(std::vector<uint8_t>(&g_ram[kScroll], &g_ram[kScroll + 110]), first);
   EXPECT_EQ(s_bands, bands);
   EXPECT_EQ(writes_to(HDMAEN).size(), 2u);
 }
 
 TEST_F(MenuWipeTest, TheEntriesMatchTheInterpreter) {
-  for (const Call& call : {Call{0x00E2BD, Screen_OpenWipe_Native}, Call{0x80E2BD, Screen_OpenWipe_FastRom_Native},
-                           Call{0x80E2B9, Screen_OpenWipeL_Native, 3}}) {
-    SCOPED_TRACE(testing::Message() << std::hex << call.entry24);
-    EXPECT_TRUE(differential(call, [&] {
-      prepare();
-      g_memsel = call.entry24 >> 23;
-    }));
-  }
+  rows_alike(only(FAMILY_ROWS(GAME_FAMILY_MenuOpenWipe), {"Screen_OpenWipe", "Screen_OpenWipe_FastRom", "Screen_OpenWipeL"}),
+             {.prepare =
+                  [&](const RowRun& r) {
+                    prepare();
+                    g_memsel = r.row.addr24 >> 23;
+                  },
+              .same_writes = false,
+              .deadlines = false});
 }
 
 TEST_F(MenuWipeTest, ADeadlineAnywhereResumesThroughTheReturnPointsToTheEndOfAnUnbrokenRun) {
-  auto fresh = [&] {
-    boot();
-    prepare();
-  };
-  fresh();
-  run({0x00E2BD, Screen_OpenWipe_Native});
-  const GuestState whole = capture();
-  int yields = 0;
-  for (uint64_t deadline = kActiveDisplay + 5000; deadline < whole.master; deadline += 777777) {
-    SCOPED_TRACE(testing::Message() << "deadline " << deadline);
-    fresh();
-    const GuestResult first = run({0x00E2BD, Screen_OpenWipe_Native, 2, deadline});
-    if (!first.yielded) continue;
-    yields++;
-    const GuestResult rest = resume();
-    EXPECT_FALSE(rest.yielded);
-    EXPECT_EQ(differs(capture(), whole), "");
-  }
-  EXPECT_GE(yields, 8);
+  const auto at = rows_alike(only(FAMILY_ROWS(GAME_FAMILY_MenuOpenWipe), {"Screen_OpenWipe"}),
+                             {.prepare = [&](const RowRun&) { prepare(); }, .against_interpreter = false});
+  for (uint32_t pc : {0x00E30F, 0x00E31F, 0x00E356}) EXPECT_TRUE(at.at("Screen_OpenWipe").count(pc)) << std::hex << pc;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "game/game_rtl.h"
@@ -13,6 +14,7 @@
 #include "runtime/cpu_state.h"
 #include "runtime/program_module.h"
 #include "runtime/snapshot.h"
+#include "tests/support/every_listing.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -216,6 +218,26 @@ TEST(GameInfoRecord, NamesTheGameAndRunsItThroughTheBeamFrameDriver) {
   EXPECT_EQ(game_doubles::frame_driver_calls().draw_ppu_frame, 1);
   EXPECT_EQ(game_doubles::frame_driver_calls().reset, 1);
   s_native_handoff_enabled = 0;
+}
+
+
+// Every listing goes into one cartridge (GameTest::code_every_listing):
+// where two listings lay bytes at the same place (a bank's mirror, a shared
+// include) they lay the same bytes.
+TEST(EveryListing, TheListingsAgreeWhereverTheyOverlap) {
+  std::map<uint32_t, std::pair<uint8_t, const char*>> bytes;  // by LoROM offset
+  const auto offset = [](uint32_t addr24) { return (addr24 >> 16 & 0x7F) << 15 | (addr24 & 0x7FFF); };
+  for (const KitListing* l : kEveryListing)
+    for (uint32_t i = 0; i < l->segment_count; i++) {
+      const KitListingSegment& seg = l->segments[i];
+      for (uint32_t b = 0; b < seg.size; b++) {
+        const uint32_t at = (seg.origin & 0xFF0000) | uint16_t(seg.origin + b);
+        if (uint16_t(at) < 0x8000) continue;  // work RAM code, not the cartridge's
+        const auto [it, fresh] = bytes.emplace(offset(at), std::pair{seg.bytes[b], l->name});
+        EXPECT_TRUE(fresh || it->second.first == seg.bytes[b])
+            << std::hex << "$" << at << ": " << it->second.second << " and " << l->name << " differ";
+      }
+    }
 }
 
 }  // namespace

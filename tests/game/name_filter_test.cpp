@@ -80,7 +80,7 @@ TEST_F(NameFilterTest, FindsAListedWordAnywhereInTheName) {
     SCOPED_TRACE(c.what);
     auto prepare_it = [&] { prepare(c.name, 0x10 | 0x01); };  // x = 1 bit aside, carry set
     prepare_it();
-    ASSERT_EQ(run({0x8384D9, Name_CheckProfanityLong_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kName_CheckProfanityLong, 3)).result, 0u);
     EXPECT_EQ(cpu().flag_z, c.found);
     EXPECT_EQ(cpu().flag_c, 1) << "the other flags as at the call";
     EXPECT_EQ(cpu().m, 1);
@@ -89,14 +89,14 @@ TEST_F(NameFilterTest, FindsAListedWordAnywhereInTheName) {
     EXPECT_EQ(wram16(0x04), c.position);
     EXPECT_EQ(wram16(0x06), c.index);
     EXPECT_EQ(wram16(0x00), kNameAt);
-    EXPECT_TRUE(differential({0x8384D9, Name_CheckProfanityLong_Native, 3}, prepare_it));
+    EXPECT_TRUE(differential(row_call(kName_CheckProfanityLong, 3), prepare_it));
   }
 }
 
 TEST_F(NameFilterTest, AnEmptyNameTestsNothingAndKeepsP) {
   for (uint8_t p : {uint8_t(0x00), uint8_t(0x02), uint8_t(0xC3)}) {
     prepare("", p);
-    ASSERT_EQ(run({0x8384DD, Name_CheckProfanity_Native}).result, 0u);
+    ASSERT_EQ(run(row_call(kName_CheckProfanity)).result, 0u);
     EXPECT_EQ(cpu().P, uint8_t(p | 0x20)) << "P exactly as at the call";
     EXPECT_EQ(cpu().DB, 0x80);
   }
@@ -107,11 +107,11 @@ TEST_F(NameFilterTest, AnEmptyWordMatchesAtTheFirstPosition) {
   boot();
   auto prepare_it = [&] { prepare("HELLO", 0x00); };
   prepare_it();
-  ASSERT_EQ(run({0x8384DD, Name_CheckProfanity_Native}).result, 0u);
+  ASSERT_EQ(run(row_call(kName_CheckProfanity)).result, 0u);
   EXPECT_EQ(cpu().flag_z, 1);
   EXPECT_EQ(wram16(0x04), 0);
   EXPECT_EQ(wram16(0x06), 0);
-  EXPECT_TRUE(differential({0x8384DD, Name_CheckProfanity_Native}, prepare_it));
+  EXPECT_TRUE(differential(row_call(kName_CheckProfanity), prepare_it));
 }
 
 TEST_F(NameFilterTest, MatchPrefixKeepsYAAndTheOtherFlags) {
@@ -129,13 +129,13 @@ TEST_F(NameFilterTest, MatchPrefixKeepsYAAndTheOtherFlags) {
       cpu().DB = 0x83;
     };
     prepare_it();
-    ASSERT_EQ(run({0x838779, Str_MatchPrefix_Native}).result, 0u);
+    ASSERT_EQ(run(row_call(kStr_MatchPrefix)).result, 0u);
     EXPECT_EQ(cpu().flag_z, match);
     EXPECT_EQ(cpu().A, 0xBEEF);
     EXPECT_EQ(cpu().Y, 0x0100);
     EXPECT_EQ(cpu().X, x_after);
     EXPECT_EQ(cpu().P & ~0x02, 0xC1);
-    EXPECT_TRUE(differential({0x838779, Str_MatchPrefix_Native}, prepare_it));
+    EXPECT_TRUE(differential(row_call(kStr_MatchPrefix), prepare_it));
   }
 }
 

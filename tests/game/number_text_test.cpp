@@ -67,7 +67,7 @@ TEST_F(NumberTextTest, TimesAreWrittenDigitByDigit) {
     SCOPED_TRACE(c.time);
     boot();
     prepare(c.time);
-    ASSERT_EQ(run({0x838C7B, Text_FormatRaceTimeLong_FastRom_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kText_FormatRaceTimeLong_FastRom, 3)).result, 0u);
     EXPECT_EQ(bytes(0x00FF, 9), c.text);
     // The counters' remains behind the text.
     EXPECT_EQ(bytes(0x0108, 5), (std::vector<uint8_t>{0x00, c.text[6], 0x00, c.text[7], 0x00}));
@@ -89,7 +89,7 @@ TEST_F(NumberTextTest, TheMarksCopyTheirRomTexts) {
     SCOPED_TRACE(c.time);
     boot();
     prepare(c.time, 0x83);
-    ASSERT_EQ(run({0x838C7B, Text_FormatRaceTimeLong_FastRom_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kText_FormatRaceTimeLong_FastRom, 3)).result, 0u);
     EXPECT_EQ(bytes(0x00FF, uint32_t(c.text.size())), c.text);
     EXPECT_EQ(wram(0x00FF + uint32_t(c.text.size())), 0xEE) << "nothing past the end byte";
     EXPECT_EQ(wram16(0x0000), 0xEEEE) << "DP $00 untouched";
@@ -114,7 +114,7 @@ TEST_F(NumberTextTest, NumbersAreFiveDigitsWithLeadingPads) {
     SCOPED_TRACE(c.value);
     boot();
     prepare(c.value, 0xC2);
-    ASSERT_EQ(run({0x838BE7, Text_FormatDecimal5_FastRom_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kText_FormatDecimal5_FastRom, 3)).result, 0u);
     EXPECT_EQ(bytes(0x02, 6), c.text);
     EXPECT_EQ(wram16(0x0000), 10);
     EXPECT_EQ(wram16(0x0008), 0x30 + c.value / 10 % 10) << "the tens counter word";
@@ -140,7 +140,7 @@ TEST_F(NumberTextTest, TheTwoDigitWindowShowsTensAndUnits) {
     SCOPED_TRACE(c.value);
     boot();
     prepare(c.value);
-    ASSERT_EQ(run({0x838BE7, Text_FormatDecimal5_FastRom_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kText_FormatDecimal5_FastRom, 3)).result, 0u);
     EXPECT_EQ(bytes(0x05, 3), (std::vector<uint8_t>{c.tens, c.units, 0xFF}));
   }
 }
@@ -154,42 +154,28 @@ TEST_F(NumberTextTest, NativeRunsMatchTheInterpreter) {
       prepare(v, 0x80);
       g_memsel = 0;
     };
-    EXPECT_TRUE(differential({0x838C7B, Text_FormatRaceTimeLong_FastRom_Native, 3}, fast));
-    EXPECT_TRUE(differential({0x038C7F, Text_FormatRaceTime_Native}, slow));
-    EXPECT_TRUE(differential({0x838BE7, Text_FormatDecimal5_FastRom_Native, 3}, fast));
-    EXPECT_TRUE(differential({0x038BE7, Text_FormatDecimal5_Native, 3}, slow));
+    EXPECT_TRUE(differential(row_call(kText_FormatRaceTimeLong_FastRom, 3), fast));
+    EXPECT_TRUE(differential(row_call(kText_FormatRaceTime), slow));
+    EXPECT_TRUE(differential(row_call(kText_FormatDecimal5_FastRom, 3), fast));
+    EXPECT_TRUE(differential(row_call(kText_FormatDecimal5, 3), slow));
   }
 }
 
 TEST_F(NumberTextTest, ADeadlineAnywhereResumesToTheSameText) {
-  struct Case {
-    uint32_t entry;
-    RecompFunc native;
-    uint16_t value;
-  };
-  for (Case c : {Case{0x838C7B, Text_FormatRaceTimeLong_FastRom_Native, 45678},
-                 Case{0x838C7B, Text_FormatRaceTimeLong_FastRom_Native, 60001},
-                 Case{0x838BE7, Text_FormatDecimal5_FastRom_Native, 40302}}) {
-    SCOPED_TRACE(c.value);
-    boot();
-    prepare(c.value);
-    const uint64_t start = cpu().master_cycles;
-    ASSERT_EQ(run({c.entry, c.native, 3}).result, 0u);
-    const GuestState whole = capture();
-    int yields = 0;
-    for (uint64_t deadline = start + 1;;) {
-      boot();
-      prepare(c.value);
-      const GuestResult r = run({c.entry, c.native, 3, deadline});
-      if (!r.yielded) break;
-      yields++;
-      const uint64_t at = cpu().master_cycles;
-      ASSERT_FALSE(resume().yielded);
-      EXPECT_EQ(differs(whole, capture(), true), "") << "yield at $" << std::hex << r.resume_pc;
-      deadline = at + 1;
-    }
-    EXPECT_GE(yields, 4);
+  const auto rows = FAMILY_ROWS(GAME_FAMILY_SaveNumberText);
+  for (uint16_t value : {45678, 60001}) {
+    SCOPED_TRACE(value);
+    const auto at = rows_alike(only(rows, {"Text_FormatRaceTimeLong_FastRom"}),
+                               {.prepare = [&](const RowRun&) { prepare(value); },
+                                .against_interpreter = false,
+                                .every_pass = true});
+    EXPECT_GE(at.at("Text_FormatRaceTimeLong_FastRom").yields, 4u);
   }
+  const auto at = rows_alike(only(rows, {"Text_FormatDecimal5_FastRom"}),
+                             {.prepare = [&](const RowRun&) { prepare(40302); },
+                              .against_interpreter = false,
+                              .every_pass = true});
+  EXPECT_GE(at.at("Text_FormatDecimal5_FastRom").yields, 4u);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(OptionsTest, TheItemRoutinesAndTheWaysOut) {
     boot();
     prepare();
     passes(c.pad1);
-    const GuestResult r = run({0x00B611, Options_Main_Native});
+    const GuestResult r = run(row_call(kOptions_Main));
     EXPECT_EQ(r.result, 0u);
     for (int i = 0; i < 4; i++) EXPECT_EQ(wram16(kCalls + 2 * i), c.calls[i]) << "item " << i;
     EXPECT_EQ(wipes(), c.wipes);
@@ -128,7 +128,7 @@ TEST_F(OptionsTest, TheItemRoutinesAndTheWaysOut) {
 TEST_F(OptionsTest, TheRecordsMenusLeaveItemGoesPastItToTheMainLoop) {
   prepare();
   passes(opened({{kUp, 0, kUp, kB}}));  // item 4, then item 3
-  run({0x00B611, Options_Main_Native});
+  run(row_call(kOptions_Main));
   EXPECT_EQ(wram16(kCalls + 6), 1);
   EXPECT_EQ(wram16(kLoopS), 0x01FF) << "the stack as the main loop had it before its mode call";
   EXPECT_EQ(wram(ScreenResult), 2);
@@ -178,7 +178,7 @@ TEST_F(OptionsTest, EveryEntryMatchesTheInterpreter) {
 
 TEST_F(OptionsTest, ADeadlineAtEveryBlockResumesToTheEndOfAnUnbrokenRun) {
   std::set<uint16_t> yielded;
-  for (uint16_t label : yield_at_every_block({0x00B611, Options_Main_Native}, listing::menu_options_menu::kListing, [&] {
+  for (uint16_t label : yield_at_every_block(row_call(kOptions_Main), listing::menu_options_menu::kListing, [&] {
          boot();
          prepare();
          passes(kItem0ThenCancel);

@@ -85,18 +85,18 @@ TEST_F(PadSwitchTest, TheLatestCallDecidesWhatThePredicatesHear) {
     wram(PadState1 + 1) = uint8_t(pad1 >> 8);
     wram(PadState2) = uint8_t(pad2);
     wram(PadState2 + 1) = uint8_t(pad2 >> 8);
-    EXPECT_EQ(run({0x00B708, Input_IsConfirmHeld_Native}).result, 0u);
+    EXPECT_EQ(run(row_call(kInput_IsConfirmHeld)).result, 0u);
     return cpu().flag_z == 0;
   };
   prepare(0x0000, true, false, 0);
-  ASSERT_EQ(run({0x83952E, Input_DisablePad1_FastRom_Native, 3}).result, 0u);
+  ASSERT_EQ(run(row_call(kInput_DisablePad1_FastRom, 3)).result, 0u);
   EXPECT_FALSE(confirm_held(0x8000, 0x0000));
   EXPECT_TRUE(confirm_held(0x0000, 0x8000));
-  ASSERT_EQ(run({0x839543, Input_DisablePad2_FastRom_Native, 3}).result, 0u);
+  ASSERT_EQ(run(row_call(kInput_DisablePad2_FastRom, 3)).result, 0u);
   EXPECT_EQ(flags(), 0x0400);
   EXPECT_TRUE(confirm_held(0x8000, 0x0000));
   EXPECT_FALSE(confirm_held(0x0000, 0x8000));
-  ASSERT_EQ(run({0x839558, Input_EnableBothPads_Native, 3}).result, 0u);
+  ASSERT_EQ(run(row_call(kInput_EnableBothPads, 3)).result, 0u);
   EXPECT_EQ(flags(), 0x0000);
   EXPECT_TRUE(confirm_held(0x0000, 0x8000));
   set_flags(0x0600);  // both off, by other means: nothing is heard

@@ -97,7 +97,7 @@ TEST_F(PlayerPaletteTest, TheModeAndProfileChooseTheResourceLoadedAtColourF0) {
 
 TEST_F(PlayerPaletteTest, ADeadlineAnywhereResumesAndEndsAlike) {
   for (const PaletteCase& c : {kCases[0], kCases[3]}) {
-    const auto at = yields_end_alike({0x8391F7, Pal_LoadPlayerColorLong_FastRom_Native, 3},
+    const auto at = yields_end_alike(row_call(kPal_LoadPlayerColorLong_FastRom, 3),
                                      [&] { prepare(c, true, 0x00); }, 16);
     EXPECT_FALSE(at.empty());
   }

@@ -140,8 +140,8 @@ TEST_F(PpuFadesTest, ADeadlineAnywhereResumesAndEndsAlike) {
     const auto w = yields_end_alike({c.entry, entry}, [&] { prepare(c.m8, 0x00, c.line); }, 61);
     at.insert(w.begin(), w.end());
   }
-  const auto in = yields_end_alike({0x83A4D2, Ppu_FadeIn_Native}, [&] { prepare(true, 0x00, 100); }, 40);
-  const auto out = yields_end_alike({0x83A4E9, Ppu_FadeOut_Native}, [&] { prepare(true, 0x00, 100); }, 40);
+  const auto in = yields_end_alike(row_call(kPpu_FadeIn), [&] { prepare(true, 0x00, 100); }, 40);
+  const auto out = yields_end_alike(row_call(kPpu_FadeOut), [&] { prepare(true, 0x00, 100); }, 40);
   at.insert(in.begin(), in.end());
   at.insert(out.begin(), out.end());
   EXPECT_TRUE(at.count(0x03A933)) << "the bank $03 row inside the second loop";

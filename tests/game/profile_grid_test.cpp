@@ -71,7 +71,7 @@ TEST_F(GridTest, SixteenNamesInTheirOrderOverABlankMap) {
     prepare(row_param);
     set_p(0xA3);  // m = 1, x = 0, N, Z and C set
     const uint8_t p = uint8_t(cpu().P);
-    const GuestResult r = run({0x0095AB, Menu_DrawTrackNameGrid_Native});
+    const GuestResult r = run(row_call(kMenu_DrawTrackNameGrid));
     EXPECT_EQ(r.result, 0u);
     // Entries 0, 2, ..., 14, then 1, 3, ..., 15; HolderArg takes
     // TableRowParam's high byte along.
@@ -121,7 +121,7 @@ TEST_F(GridTest, TheResumePointsAfterTheLastDrawOfEachColumn) {
     SCOPED_TRACE(testing::Message() << "draw " << last_draw);
     boot();
     prepare();
-    run({0x0095AB, Menu_DrawTrackNameGrid_Native});
+    run(row_call(kMenu_DrawTrackNameGrid));
     const GuestState whole = capture();
     static uint64_t s_entered[16];
     static int s_count;
@@ -135,7 +135,7 @@ TEST_F(GridTest, TheResumePointsAfterTheLastDrawOfEachColumn) {
     ASSERT_EQ(s_count, 16);
     boot();
     prepare();
-    const GuestResult first = run({0x0095AB, Menu_DrawTrackNameGrid_Native, 2, s_entered[last_draw - 1] + 400});
+    const GuestResult first = run(row_call(kMenu_DrawTrackNameGrid, 2, s_entered[last_draw - 1] + 400));
     ASSERT_TRUE(first.yielded);
     EXPECT_GE(uint16_t(first.resume_pc), 0xC3AB) << "in the text engine";
     EXPECT_EQ(wram(TableRowParam), 14);
@@ -194,10 +194,10 @@ TEST_F(GridSpritesTest, TheSixteenPicturesAsTheHandWrittenImage) {
   EXPECT_EQ(im.table[4 * 93], 0x20);
   boot();
   prepare_sprites();
-  run({0x009625, Menu_SetupTrackGridSprites_Native});
+  run(row_call(kMenu_SetupTrackGridSprites));
   for (int call = 0; call < 2; call++) {
     SCOPED_TRACE(call ? "second call" : "first call");
-    if (call) run({0x009625, Menu_SetupTrackGridSprites_Native});
+    if (call) run(row_call(kMenu_SetupTrackGridSprites));
     for (int i = 0; i < 384; i++)
       ASSERT_EQ(wram(MenuOamBuffer + i), im.table[i]) << "sprite " << i / 4 << " byte " << i % 4;
     for (int i = 0; i < 24; i++) EXPECT_EQ(wram(MenuOamBuffer + 0x200 + i), im.high[i]) << "high byte " << i;
@@ -240,7 +240,7 @@ TEST_F(GridTest, EveryEntryMatchesTheInterpreter) {
 TEST_F(GridTest, ADeadlineAtEveryBlockResumesToTheEndOfAnUnbrokenRun) {
   std::set<uint16_t> yielded;
   for (const Call& call :
-       {Call{0x0095AB, Menu_DrawTrackNameGrid_Native}, Call{0x009625, Menu_SetupTrackGridSprites_Native}})
+       {row_call(kMenu_DrawTrackNameGrid), row_call(kMenu_SetupTrackGridSprites)})
     for (uint16_t label : yield_at_every_block(call, listing::menu_profile_grid::kListing, [&] {
            boot();
            prepare();

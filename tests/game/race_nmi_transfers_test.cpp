@@ -95,7 +95,7 @@ TEST_F(SpriteTransfersTest, DmaOamBufferFillsAllOfOamFromAnyAddress) {
 
 TEST_F(SpriteTransfersTest, ReservedSpritesChangeOnlyTheirSeventeenBytesAndLeaveOamaddOnTheHighByte) {
   for (const Call& call :
-       {Call{0x82D2D4, Nmi_UploadReservedSprites_Long_Native, 3}, Call{0x82D2D8, Nmi_UploadReservedSprites_Native}}) {
+       {row_call(kNmi_UploadReservedSprites_Long, 3), row_call(kNmi_UploadReservedSprites)}) {
     SCOPED_TRACE(testing::Message() << std::hex << call.entry24);
     boot();
     prepare(kM8, 0x33, false);
@@ -148,10 +148,10 @@ TEST_F(SpriteTransfersTest, ChannelOneRewritesTheReservedHighByteForEachView) {
   )");
   boot();
   prepare(kM8, 0, false);
-  ASSERT_EQ(run({0x82D2D8, Nmi_UploadReservedSprites_Native}).result, 0u);
+  ASSERT_EQ(run(row_call(kNmi_UploadReservedSprites)).result, 0u);
   widths(true, true);
   g_sram[SaveRaceMode & 0xFFFF] = 0;
-  ASSERT_EQ(run({0x82D56A, Race_InitHdma_Native}).result, 0u);
+  ASSERT_EQ(run(row_call(kRace_InitHdma)).result, 0u);
   EXPECT_EQ(g_ppu->oam_high[24], buffer_byte(uint16_t(RaceReservedHigh - RaceOamBuffer)));
   wram(0x7E206D) = 0xAA;  // the upper view's byte
   wram(0x7E206F) = 0x5F;  // the lower view's
@@ -210,8 +210,8 @@ TEST_F(VramSlotsTest, ServesPendingSlotsFromTheTopAndLeavesTheRest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Call call = (&c - cases) % 2 ? Call{0x82D19B, Nmi_FlushVramDmaSlots_Native}
-                                       : Call{0x82D197, Nmi_FlushVramDmaSlots_Long_Native, 3};
+    const Call call = (&c - cases) % 2 ? row_call(kNmi_FlushVramDmaSlots)
+                                       : row_call(kNmi_FlushVramDmaSlots_Long, 3);
     boot();
     prepare(c.screen_mode, c.requests);
     ASSERT_EQ(run(call).result, 0u);

@@ -118,7 +118,7 @@ class RaceInitVideoTest : public RaceVideoTest {
 
 TEST_F(RaceInitVideoTest, SetsUpTheRaceVideoAndKeepsTheCallersCarryOverflowAndDecimal) {
   const uint8_t flag_sets[] = {0, kFlagC | kFlagV | kFlagD, kFlagC | kFlagN | kFlagZ, kFlagV};
-  for (const Call& call : {Call{0x82D731, Race_InitVideo_Long_Native, 3}, Call{0x82D735, Race_InitVideo_Native}}) {
+  for (const Call& call : {row_call(kRace_InitVideo_Long, 3), row_call(kRace_InitVideo)}) {
     for (uint8_t flags : flag_sets) {
       SCOPED_TRACE(testing::Message() << std::hex << call.entry24 << " flags " << int(flags));
       const uint8_t p = uint8_t(kM8 | flags);

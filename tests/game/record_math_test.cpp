@@ -65,12 +65,12 @@ TEST_F(RecordMathTest, MultiplyBy100KeepsXAndTheFlags) {
     SCOPED_TRACE(v);
     auto prepare = [&] { registers(v, 0x4321, 0x1111, 0xC3); };
     prepare();
-    ASSERT_EQ(run({0x83956D, Math_MultiplyBy100_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kMath_MultiplyBy100, 3)).result, 0u);
     EXPECT_EQ(cpu().A, product);
     EXPECT_EQ(cpu().X, 0x4321);
     EXPECT_EQ(cpu().P, 0xC3);
     EXPECT_EQ(wram16(0x00), uint16_t(v * 64));
-    EXPECT_TRUE(differential({0x83956D, Math_MultiplyBy100_Native, 3}, prepare));
+    EXPECT_TRUE(differential(row_call(kMath_MultiplyBy100, 3), prepare));
   }
 }
 
@@ -89,14 +89,14 @@ TEST_F(RecordMathTest, PercentHalvesWhileTheHundredfoldWouldOverflow) {
       sram16(SavePercentDen, c.den);
     };
     prepare();
-    ASSERT_EQ(run({0x839D80, Math_Percent_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kMath_Percent, 3)).result, 0u);
     EXPECT_EQ(cpu().A, c.result);
     EXPECT_EQ(sram16(SavePercentNum), c.num_after);
     EXPECT_EQ(sram16(SavePercentDen), c.den_after);
     EXPECT_EQ(cpu().X, 0x1234);
     EXPECT_EQ(cpu().Y, 0x5678);
     EXPECT_EQ(cpu().P, 0x41);
-    EXPECT_TRUE(differential({0x839D80, Math_Percent_Native, 3}, prepare));
+    EXPECT_TRUE(differential(row_call(kMath_Percent, 3), prepare));
   }
 }
 
@@ -110,7 +110,7 @@ TEST_F(RecordMathTest, BarLengths) {
     SCOPED_TRACE(testing::Message() << c.part << " of " << c.whole);
     auto prepare = [&] { registers(c.whole, 0x2222, c.part, 0x41); };
     prepare();
-    ASSERT_EQ(run({0x8391D0, Math_CalcBarLength_Native}).result, 0u);
+    ASSERT_EQ(run(row_call(kMath_CalcBarLength)).result, 0u);
     EXPECT_EQ(cpu().A, c.bar);
     EXPECT_EQ(sram16(SaveBarPercent), c.percent);
     EXPECT_EQ(sram16(SavePercentDen), c.whole);
@@ -118,33 +118,18 @@ TEST_F(RecordMathTest, BarLengths) {
     EXPECT_EQ(cpu().Y, 0);
     EXPECT_EQ(cpu().P, 0x41);
     EXPECT_TRUE(fallbacks().empty());
-    EXPECT_TRUE(differential({0x8391D0, Math_CalcBarLength_Native}, prepare));
+    EXPECT_TRUE(differential(row_call(kMath_CalcBarLength), prepare));
   }
 }
 
 // A deadline at every block of a bar length (the percentage, the
 // multiplication, two divisions) resumes to the unbroken run's end.
 TEST_F(RecordMathTest, ADeadlineAtEveryBlockResumesToTheSameEnd) {
-  auto prepare = [&] { registers(3, 0x2222, 1, 0x00); };
-  boot();
-  prepare();
-  const uint64_t start = cpu().master_cycles;
-  ASSERT_EQ(run({0x8391D0, Math_CalcBarLength_Native}).result, 0u);
-  const GuestState whole = capture();
-  int yields = 0;
-  for (uint64_t deadline = start + 1;;) {
-    boot();
-    prepare();
-    const GuestResult r = run({0x8391D0, Math_CalcBarLength_Native, 2, deadline});
-    if (!r.yielded) break;
-    yields++;
-    const uint64_t at = cpu().master_cycles;
-    ASSERT_FALSE(resume().yielded);
-    EXPECT_EQ(differs(whole, capture(), true), "") << "yield at $" << std::hex << r.resume_pc;
-    if (HasFailure()) return;
-    deadline = at + 1;
-  }
-  EXPECT_GE(yields, 80);  // two 16-step divisions
+  const auto at = rows_alike(only(FAMILY_ROWS(GAME_FAMILY_SaveRecordMath), {"Math_CalcBarLength"}),
+                             {.prepare = [&](const RowRun&) { registers(3, 0x2222, 1, 0x00); },
+                              .against_interpreter = false,
+                              .every_pass = true});
+  EXPECT_GE(at.at("Math_CalcBarLength").yields, 80u);  // two 16-step divisions
 }
 
 }  // namespace

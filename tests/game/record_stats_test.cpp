@@ -58,7 +58,7 @@ TEST_F(RecordStatsTest, MaximaTakeTheLargestOfEveryStatistic) {
   profile(9, {0, 0, 0, 0});
   profile(15, {6, 0, 6, 900});
   for (uint32_t a = 0x013F; a < 0x0151; a++) wram(a) = 0x99;
-  ASSERT_EQ(run({0x8397BD, Records_CalcMaxima_FastRom_Native, 3}).result, 0u);
+  ASSERT_EQ(run(row_call(kRecords_CalcMaxima_FastRom, 3)).result, 0u);
   const uint16_t expected[9] = {7, 2, 6, 6, 900, 0, 100, 100, 100};  // races, wins, races - wins, dnf, stunt
   for (int i = 0; i < 9; i++) EXPECT_EQ(wram16(0x013F + 2 * i), expected[i]) << "word " << i;
   EXPECT_EQ(cpu().m, 1);
@@ -96,7 +96,7 @@ TEST_F(RecordStatsTest, BarsAndPercentagesOfOneProfile) {
     wram(CurPlayer) = 6;
     wram(CurPlayer + 1) = 0;
     maxima(c.max_races, c.max_stunt);
-    ASSERT_EQ(run({0x838EFE, Records_CalcPlayerBars_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kRecords_CalcPlayerBars, 3)).result, 0u);
     for (int i = 0; i < 5; i++) EXPECT_EQ(wram(0x0A + i), c.bars[i]) << "bar " << i;
     for (int i = 0; i < 3; i++) EXPECT_EQ(wram16(0xB4 + 2 * i), c.percents[i]) << "percentage " << i;
     EXPECT_EQ(wram(0x0F), 0xEE) << "nothing past the stunt bar";
@@ -132,7 +132,7 @@ TEST_F(RecordStatsTest, TheLapChartRangeSpansTheValidTimes) {
       sram16(0x07BF + 2 * i, i < int(c.p2.size()) ? c.p2[i] : 60000);
     }
     const uint8_t p = cpu().P;
-    ASSERT_EQ(run({0x83904A, Records_CalcTrackTimeRange_FastRom_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kRecords_CalcTrackTimeRange_FastRom, 3)).result, 0u);
     EXPECT_EQ(sram16(0x106F), c.low);
     EXPECT_EQ(sram16(0x1071), c.high);
     EXPECT_EQ(wram16(TableRowParam), c.span);
@@ -154,7 +154,7 @@ TEST_F(RecordStatsTest, APercentageOfNoRacesIsZero) {
     profile(2, {c.races, 0, 0, 0});
     cpu().A = c.count;
     cpu().X = 16;
-    ASSERT_EQ(run({0x83986A, Records_PercentOfRaces_FastRom_Native}).result, 0u);
+    ASSERT_EQ(run(row_call(kRecords_PercentOfRaces_FastRom)).result, 0u);
     EXPECT_EQ(cpu().A, c.percent);
     EXPECT_EQ(cpu().X, 16);
   }
@@ -174,19 +174,19 @@ TEST_F(RecordStatsTest, NativeRunsMatchTheInterpreter) {
     sram16(0x0422 + 6, 4000);
     for (int i = 0; i < 10; i++) sram16(0x0755 + 2 * i, uint16_t(3900 + 17 * i)), sram16(0x07BF + 2 * i, 60000);
   };
-  EXPECT_TRUE(differential({0x8397BD, Records_CalcMaxima_FastRom_Native, 3}, stats));
-  EXPECT_TRUE(differential({0x0397BD, Records_CalcMaxima_Native, 3}, stats));
-  EXPECT_TRUE(differential({0x838EFE, Records_CalcPlayerBars_Native, 3}, stats));
-  EXPECT_TRUE(differential({0x83904A, Records_CalcTrackTimeRange_FastRom_Native, 3}, stats));
-  EXPECT_TRUE(differential({0x03904A, Records_CalcTrackTimeRange_Native, 3}, stats));
+  EXPECT_TRUE(differential(row_call(kRecords_CalcMaxima_FastRom, 3), stats));
+  EXPECT_TRUE(differential(row_call(kRecords_CalcMaxima, 3), stats));
+  EXPECT_TRUE(differential(row_call(kRecords_CalcPlayerBars, 3), stats));
+  EXPECT_TRUE(differential(row_call(kRecords_CalcTrackTimeRange_FastRom, 3), stats));
+  EXPECT_TRUE(differential(row_call(kRecords_CalcTrackTimeRange, 3), stats));
   auto percent = [&] {
     stats();
     widths(false, false);
     cpu().A = 2;
     cpu().X = 48;
   };
-  EXPECT_TRUE(differential({0x83986A, Records_PercentOfRaces_FastRom_Native}, percent));
-  EXPECT_TRUE(differential({0x03986A, Records_PercentOfRaces_Native}, percent));
+  EXPECT_TRUE(differential(row_call(kRecords_PercentOfRaces_FastRom), percent));
+  EXPECT_TRUE(differential(row_call(kRecords_PercentOfRaces), percent));
 }
 
 TEST_F(RecordStatsTest, ADeadlineAnywhereResumesToTheSameEnd) {

@@ -121,7 +121,7 @@ TEST_F(RegisterResetTest, TheResetMakesItsWritesInOrderAndLeavesAOneMZeroXOne) {
 }
 
 TEST_F(RegisterResetTest, ADeadlineInEitherBlockResumesAndEndsAlike) {
-  const auto at = yields_end_alike({0x83F940, Ppu_ResetAllRegisters_FastRom_Native},
+  const auto at = yields_end_alike(row_call(kPpu_ResetAllRegisters_FastRom),
                                    [&] { prepare(false, true, 0x00); }, 12);
   EXPECT_TRUE(at.count(0x83FA3A)) << "the block after the MEMSEL write";
 }

@@ -83,7 +83,7 @@ TEST_F(ResourceDirectoryTest, EveryNumberInBothWindowsGivesItsEntry) {
     for (int k = 0; k < 256; k++) {
       SCOPED_TRACE(testing::Message() << "window $" << std::hex << window << ", resource " << std::dec << k);
       prepare_lookup(window, uint8_t(k));
-      ASSERT_EQ(run({0x82B2AD, Res_Lookup_FastRom_Native}).result, 0u);
+      ASSERT_EQ(run(row_call(kRes_Lookup_FastRom)).result, 0u);
       expect_fields(expected(window, uint32_t(k)), uint8_t(k));
     }
   }
@@ -95,7 +95,7 @@ TEST_F(ResourceDirectoryTest, EveryNumberInBothWindowsGivesItsEntry) {
 TEST_F(ResourceDirectoryTest, ThePackedFlagIsBit7OfTheBankByteAsAWholeByte) {
   for (auto [k, bank, flag] : {std::tuple{5, 0x13, 0x80}, std::tuple{6, 0x13, 0x00}}) {
     prepare_lookup(ResDirMainWindow, uint8_t(k));
-    run({0x02B2AD, Res_Lookup_Native});
+    run(row_call(kRes_Lookup));
     EXPECT_EQ(cpu().A, bank);
     EXPECT_EQ(wram(ResPointer + 2), flag);
   }
@@ -105,21 +105,21 @@ TEST_F(ResourceDirectoryTest, EveryEntryMatchesTheInterpreter) {
   for (int k : {0, 1, 5, 6, 100, 238, 239, 255}) {
     for (uint32_t window : {ResDirMainWindow, ResDirRaceWindow}) {
       SCOPED_TRACE(testing::Message() << "resource " << k << " in window $" << std::hex << window);
-      EXPECT_TRUE(differential({0x02B2AD, Res_Lookup_Native}, [&] { prepare_lookup(window, uint8_t(k)); }));
+      EXPECT_TRUE(differential(row_call(kRes_Lookup), [&] { prepare_lookup(window, uint8_t(k)); }));
       EXPECT_TRUE(differential(
           {0x82B2AD, Res_Lookup_FastRom_Native},
           [&] {
             prepare_lookup(window, uint8_t(k));
             g_memsel = 1;
           }));
-      EXPECT_TRUE(differential({0x82B2A9, Res_Lookup_Long_FastRom_Native, 3}, [&] { prepare_lookup(window, uint8_t(k)); }));
+      EXPECT_TRUE(differential(row_call(kRes_Lookup_Long_FastRom, 3), [&] { prepare_lookup(window, uint8_t(k)); }));
     }
   }
 }
 
 TEST_F(ResourceDirectoryTest, TheLongStubAndTheResumePointGiveTheSameFields) {
   prepare_lookup(ResDirMainWindow, 77);
-  EXPECT_EQ(run({0x82B2A9, Res_Lookup_Long_FastRom_Native, 3}).result, 0u);
+  EXPECT_EQ(run(row_call(kRes_Lookup_Long_FastRom, 3)).result, 0u);
   expect_fields(expected(ResDirMainWindow, 77), 77);
   EXPECT_EQ(cpu().PB, 0x00);  // back in the caller's bank
 
@@ -130,13 +130,13 @@ TEST_F(ResourceDirectoryTest, TheLongStubAndTheResumePointGiveTheSameFields) {
   wram(DpScratch) = 77;
   wram(DpScratch + 1) = 0;
   set_p(uint8_t(cpu().P & ~0x01));
-  EXPECT_EQ(run({0x02B2B9, Res_Lookup_B2B9_Native, 2, 0, true}).result, 0u);
+  EXPECT_EQ(run(row_call(kRes_Lookup_B2B9, 2, 0, true)).result, 0u);
   expect_fields(expected(ResDirMainWindow, 77), 77);
 
   // The stub's own return after the lookup.
   prepare_lookup(ResDirMainWindow, 3);
   cpu().A = 0x0042;
-  EXPECT_EQ(run({0x02B2AC, Res_Lookup_Long_B2AC_Native, 3, 0, true}).result, 0u);
+  EXPECT_EQ(run(row_call(kRes_Lookup_Long_B2AC, 3, 0, true)).result, 0u);
   EXPECT_EQ(cpu().A, 0x0042);
   EXPECT_EQ(cpu().PB, 0x00);
 }
@@ -179,7 +179,7 @@ TEST_F(ResourceDirectoryTest, TheReaderStepsIntoTheNextBankPastFFFF) {
   // The no-wrap exit as a resume point.
   widths(true, false);
   cpu().A = 0x0000;
-  run({0x02B299, Res_ReadByte_B299_Native, 2, 0, true});
+  run(row_call(kRes_ReadByte_B299, 2, 0, true));
   EXPECT_EQ(cpu().flag_z, 1);
   EXPECT_EQ(cpu().flag_c, 1);
 }
@@ -191,7 +191,7 @@ TEST_F(ResourceDirectoryTest, ALoaderStreamsAResourceAcrossABankEnd) {
   cpu().Y = 0xFFF0;
   std::vector<uint8_t> got;
   for (int i = 0; i < 0x30; i++) {
-    ASSERT_EQ(run({0x82B293, Res_ReadByte_FastRom_Native}).result, 0u);
+    ASSERT_EQ(run(row_call(kRes_ReadByte_FastRom)).result, 0u);
     got.push_back(uint8_t(cpu().A));
   }
   for (int i = 0; i < 0x10; i++) EXPECT_EQ(got[i], i == 0x0E ? 0x00 : 0xA0 + i) << i;
@@ -224,11 +224,11 @@ TEST_F(ResourceDirectoryTest, NonsenseDirectoriesAndNumbersReadWhatTheBusGivesAn
   }
   // Past the table with the race window: the bytes after it.
   prepare_lookup(ResDirRaceWindow, 255);
-  run({0x02B2AD, Res_Lookup_Native});
+  run(row_call(kRes_Lookup));
   expect_fields(Entry{0, 0, 0}, 255);
 
   // The reader at the very end of the address space.
-  EXPECT_TRUE(differential({0x02B293, Res_ReadByte_Native}, [&] {
+  EXPECT_TRUE(differential(row_call(kRes_ReadByte), [&] {
     widths(true, false);
     cpu().DB = 0xFF;
     cpu().Y = 0xFFFF;

@@ -83,7 +83,7 @@ TEST_F(SaveTest, AnyWrongSignatureWordRebuildsTheWholeSaveRam) {
     wram(BgFrontVramAddr) = 0x00;
     wram(BgFrontVramAddr + 1) = 0x10;
     const uint8_t p = cpu().P;
-    EXPECT_EQ(run({0x008C4E, Sram_ValidateOrInit_Native}).result, 0u);
+    EXPECT_EQ(run(row_call(kSram_ValidateOrInit)).result, 0u);
 
     const std::vector<uint8_t> expected = rebuilt_save_ram(c.track_in_tour);
     const std::vector<uint8_t> got = sram();
@@ -103,7 +103,7 @@ TEST_F(SaveTest, AnyWrongSignatureWordRebuildsTheWholeSaveRam) {
 // The rebuild's bytes land in the battery file at their own offsets.
 TEST_F(SaveTest, TheSaveFileHoldsTheRebuiltBlocksAtTheirOffsets) {
   menu_state();
-  run({0x008C4E, Sram_ValidateOrInit_Native});
+  run(row_call(kSram_ValidateOrInit));
   const std::string root = ::testing::TempDir() + "cyclovane_save_layout";
   std::filesystem::remove_all(root);
   ASSERT_TRUE(RtlSetSaveRoot(root.c_str()));
@@ -132,7 +132,7 @@ TEST_F(SaveTest, AValidSignatureKeepsEveryByteEvenWithAWrongChecksum) {
   menu_state();
   set_p(uint8_t(cpu().P | 0xC3));
   const uint8_t p = cpu().P;
-  EXPECT_EQ(run({0x008C4E, Sram_ValidateOrInit_Native}).result, 0u);
+  EXPECT_EQ(run(row_call(kSram_ValidateOrInit)).result, 0u);
   EXPECT_EQ(sram(), before);
   EXPECT_EQ(markers(), std::vector<uint8_t>{kMarkClearRegions});
   EXPECT_EQ(cpu().P, p);
@@ -149,9 +149,9 @@ TEST_F(SaveTest, BothPathsOfBothCopiesMatchTheInterpreter) {
     menu_state();
     g_memsel = 1;
   };
-  EXPECT_TRUE(differential({0x008C4E, Sram_ValidateOrInit_Native}, blank));
-  EXPECT_TRUE(differential({0x008C4E, Sram_ValidateOrInit_Native}, valid));
-  EXPECT_TRUE(differential({0x808C4E, Sram_ValidateOrInit_FastRom_Native}, fast));
+  EXPECT_TRUE(differential(row_call(kSram_ValidateOrInit), blank));
+  EXPECT_TRUE(differential(row_call(kSram_ValidateOrInit), valid));
+  EXPECT_TRUE(differential(row_call(kSram_ValidateOrInit_FastRom), fast));
 }
 
 TEST_F(SaveTest, TheRebuildsReturnPointsFinishIt) {
@@ -259,7 +259,7 @@ TEST_F(HighScoreTest, AScoreTakesTheFirstPlaceItBeatsAndTheOthersMoveDown) {
     std::vector<uint8_t> expected = sram();  // the image with the new places
     put(kTrack, c.before);
     const uint16_t s0 = cpu().S;
-    EXPECT_EQ(run({0x008CCB, Records_InsertHighScore_Native}).result, 0u);
+    EXPECT_EQ(run(row_call(kRecords_InsertHighScore)).result, 0u);
     const Table got = get(kTrack);
     for (int p = 0; p < 3; p++) {
       EXPECT_EQ(got.score[p], c.after.score[p]) << "place " << p + 1;
@@ -289,12 +289,12 @@ TEST_F(HighScoreTest, MatchesTheInterpreterOnEveryPath) {
       prepare(kTrack, score, 9);
       put(kTrack, Table{{900, 500, 100}, {1, 2, 3}});
     };
-    EXPECT_TRUE(differential({0x008CCB, Records_InsertHighScore_Native}, prep));
+    EXPECT_TRUE(differential(row_call(kRecords_InsertHighScore), prep));
     auto fast = [&] {
       prep();
       g_memsel = 1;
     };
-    EXPECT_TRUE(differential({0x808CCB, Records_InsertHighScore_FastRom_Native}, fast));
+    EXPECT_TRUE(differential(row_call(kRecords_InsertHighScore_FastRom), fast));
   }
 }
 
@@ -307,7 +307,7 @@ TEST_F(HighScoreTest, ATrackPastTheTablesWritesNothing) {
     prepare(track, 0xFFFF, 9);
     const std::vector<uint8_t> before = sram();
     const uint16_t s0 = cpu().S;
-    EXPECT_EQ(run({0x008CCB, Records_InsertHighScore_Native}).result, 0u);
+    EXPECT_EQ(run(row_call(kRecords_InsertHighScore)).result, 0u);
     EXPECT_EQ(sram(), before);
     EXPECT_TRUE(markers().empty());
     EXPECT_EQ(cpu().S, s0);
@@ -316,7 +316,7 @@ TEST_F(HighScoreTest, ATrackPastTheTablesWritesNothing) {
   boot();
   prepare(49, 0xFFFF, 9);
   put(49, Table{{900, 500, 100}, {1, 2, 3}});
-  run({0x008CCB, Records_InsertHighScore_Native});
+  run(row_call(kRecords_InsertHighScore));
   EXPECT_EQ(get(49).score[0], 0xFFFF);
 }
 
@@ -369,7 +369,7 @@ TEST_F(WipeTest, OnlyTheExactCombinationOnOnePadConfirms) {
     used_save();
     pads(c.frames);
     const std::vector<uint8_t> before = sram();
-    EXPECT_EQ(run({0x00AA0C, Options_WipeRam_Native}).result, 0u);
+    EXPECT_EQ(run(row_call(kOptions_WipeRam)).result, 0u);
     EXPECT_EQ(pad_reads(), c.reads);
     const std::vector<uint8_t> m = markers();
     const std::vector<uint8_t> opening = {kMarkPanelOpen, kMarkHideCursor,  kMarkClearRegions,
@@ -396,11 +396,11 @@ TEST_F(WipeTest, OnlyTheExactCombinationOnOnePadConfirms) {
 TEST_F(WipeTest, AConfirmedWipeLeavesTheSaveRamTheBootsRebuildMakes) {
   used_save();
   pads({{0x4A10, 0}});
-  run({0x00AA0C, Options_WipeRam_Native});
+  run(row_call(kOptions_WipeRam));
   const std::vector<uint8_t> wiped = sram();
   boot();
   menu_state();
-  run({0x008C4E, Sram_ValidateOrInit_Native});
+  run(row_call(kSram_ValidateOrInit));
   EXPECT_EQ(wiped, sram());
 }
 
@@ -408,7 +408,7 @@ TEST_F(WipeTest, WithoutADecisionTheScreenWaitsFrameAfterFrame) {
   used_save();
   pads({{0x4A00, 0}, {0x0010, 0x0200}});
   const std::vector<uint8_t> before = sram();
-  const GuestResult r = run({0x00AA0C, Options_WipeRam_Native, 2, 60 * kSnesClocksPerFrame});
+  const GuestResult r = run(row_call(kOptions_WipeRam, 2, 60 * kSnesClocksPerFrame));
   EXPECT_TRUE(r.yielded);
   EXPECT_GE(pad_reads(), 55u);
   EXPECT_EQ(sram(), before);
@@ -424,8 +424,8 @@ TEST_F(WipeTest, BothOutcomesMatchTheInterpreter) {
     used_save();
     pads({{0x4A00, 0}, {0x4A10, 0x8000}});
   };
-  EXPECT_TRUE(differential({0x00AA0C, Options_WipeRam_Native}, confirm));
-  EXPECT_TRUE(differential({0x00AA0C, Options_WipeRam_Native}, cancel));
+  EXPECT_TRUE(differential(row_call(kOptions_WipeRam), confirm));
+  EXPECT_TRUE(differential(row_call(kOptions_WipeRam), cancel));
 }
 
 }  // namespace

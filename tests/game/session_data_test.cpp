@@ -32,7 +32,7 @@ class SessionDataTest : public GameTest {
 TEST_F(SessionDataTest, ZeroesTheSessionWinsGameModeAndPromotedFlagsOnly) {
   prepare(0xC3);
   const std::vector<uint8_t> before(g_sram, g_sram + g_sram_size);
-  ASSERT_EQ(run({0x838B23, Sram_ClearSessionData_FastRom_Native, 3}).result, 0u);
+  ASSERT_EQ(run(row_call(kSram_ClearSessionData_FastRom, 3)).result, 0u);
   std::vector<uint8_t> expected = before;
   std::fill(expected.begin() + 0x0400, expected.begin() + 0x0420, 0);  // SaveVsSessionWins
   std::fill(expected.begin() + 0x10AD, expected.begin() + 0x10AF, 0);  // SaveGameMode
@@ -51,28 +51,16 @@ TEST_F(SessionDataTest, NativeRunsMatchTheInterpreter) {
     prepare(0x01);
     g_memsel = 1;
   };
-  EXPECT_TRUE(differential({0x838B23, Sram_ClearSessionData_FastRom_Native, 3}, fast));
-  EXPECT_TRUE(differential({0x038B23, Sram_ClearSessionData_Native, 3}, [&] { prepare(0x82); }));
+  EXPECT_TRUE(differential(row_call(kSram_ClearSessionData_FastRom, 3), fast));
+  EXPECT_TRUE(differential(row_call(kSram_ClearSessionData, 3), [&] { prepare(0x82); }));
 }
 
 TEST_F(SessionDataTest, ADeadlineAtEveryBlockResumesToTheSameEnd) {
-  prepare(0x00);
-  const uint64_t start = cpu().master_cycles;
-  ASSERT_EQ(run({0x838B23, Sram_ClearSessionData_FastRom_Native, 3}).result, 0u);
-  const GuestState whole = capture();
-  int yields = 0;
-  for (uint64_t deadline = start + 1;;) {
-    boot();
-    prepare(0x00);
-    const GuestResult r = run({0x838B23, Sram_ClearSessionData_FastRom_Native, 3, deadline});
-    if (!r.yielded) break;
-    yields++;
-    const uint64_t at = cpu().master_cycles;
-    ASSERT_FALSE(resume().yielded);
-    EXPECT_EQ(differs(whole, capture(), true), "") << "yield at $" << std::hex << r.resume_pc;
-    deadline = at + 1;
-  }
-  EXPECT_GE(yields, 34);  // entry, 16 + 16 loop passes, the mode word, the exit
+  const auto at = rows_alike(only(FAMILY_ROWS(GAME_FAMILY_SaveSessionData), {"Sram_ClearSessionData_FastRom"}),
+                             {.prepare = [&](const RowRun&) { prepare(0x00); },
+                              .against_interpreter = false,
+                              .every_pass = true});
+  EXPECT_GE(at.at("Sram_ClearSessionData_FastRom").yields, 34u);  // entry, 16 + 16 loop passes, the mode word, the exit
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ class SoundLinkSpcTest : public GameTest {
 TEST_F(SoundLinkSpcTest, AnUploadedProgramStartsTakesABlockListAndAcknowledgesTwoCommands) {
   regs();
   cpu().X = 0;
-  ASSERT_EQ(run({0x828082, Snd_UploadBlock_Native}).result, 0u);
+  ASSERT_EQ(run(row_call(kSnd_UploadBlock)).result, 0u);
   for (size_t i = 0; i < kSoundProgram.size(); i++) ASSERT_EQ(aram(uint16_t(kProgramAt + i)), kSoundProgram[i]) << i;
   EXPECT_EQ(wram16(SoundQueueHead & 0xFFFF), 1);
   EXPECT_EQ(wram16(SoundQueueTail & 0xFFFF), 1);
@@ -87,18 +87,18 @@ TEST_F(SoundLinkSpcTest, AnUploadedProgramStartsTakesABlockListAndAcknowledgesTw
 
   regs();
   cpu().X = uint16_t(kList);
-  ASSERT_EQ(run({0x8282A9, Snd_UploadBlockList_Native}).result, 0u);
+  ASSERT_EQ(run(row_call(kSnd_UploadBlockList)).result, 0u);
   EXPECT_EQ(aram(0x00), 0x80);  // the program saw the resting value last
 
   for (uint16_t w : {0x083F, 0x0204}) {
     regs();
     cpu().A = w;
-    ASSERT_EQ(run({0x828000, Snd_QueueCommand_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kSnd_QueueCommand, 3)).result, 0u);
   }
   int sent = 0;
   for (int pass = 0; pass < 100000 && aram(0x01) < 2; pass++) {
     regs();
-    ASSERT_EQ(run({0x828035, Snd_SendQueuedCommand_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kSnd_SendQueuedCommand, 3)).result, 0u);
     sent += cpu().flag_c == 0;
   }
   EXPECT_EQ(sent, 2);

@@ -23,6 +23,7 @@
 #include "game/sound/upload.h"
 #include "runtime/cpu_state.h"
 #include "tests/game/apu_responder.h"
+#include "tests/game/frame_wait_stand_in.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -87,11 +88,11 @@ class SoundLinkTest : public GameTest {
   }
   GuestResult queue(uint16_t word) {
     regs(false, false, word, 0x1234, 0x5678);
-    return run({0x828000, Snd_QueueCommand_Native, 3});
+    return run(row_call(kSnd_QueueCommand, 3));
   }
   GuestResult send() {
     regs(false, false, 0xAAAA, 0x1234, 0x5678);
-    return run({0x828035, Snd_SendQueuedCommand_Native, 3});
+    return run(row_call(kSnd_SendQueuedCommand, 3));
   }
 
   // Native and interpreted runs of `call` from the same state against the
@@ -185,7 +186,7 @@ TEST_F(SoundLinkTest, TheQueueFillsWrapsAndDropsTheSixteenthCommandWithRegisters
         for (int i = 0; i < 16; i++) wram(kParams + i) = wram(kCmds + i) = 0xEE;
         regs(false, c.x8, 0x1A2B, c.x8 ? 0x0034 : 0x1234, c.x8 ? 0x0078 : 0x5678, uint8_t(flags));
       };
-      ASSERT_TRUE(link_differential({0x828000, Snd_QueueCommand_Native, 3}, prepare));
+      ASSERT_TRUE(link_differential(row_call(kSnd_QueueCommand, 3), prepare));
       EXPECT_EQ(cpu().P & 0xFF, ((c.x8 ? 0x10 : 0x00) | flags) & 0xFF);
       EXPECT_EQ(cpu().X, c.x8 ? 0x0034 : 0x1234);
       EXPECT_EQ(cpu().Y, c.x8 ? 0x0078 : 0x5678);
@@ -233,7 +234,7 @@ TEST_F(SoundLinkTest, TheSenderSendsNothingWithoutAnAcknowledgementOrACommand) {
       }
       regs(c.m8, false, 0xAAAA, 0x1234, 0x5678, 0x82);
     };
-    ASSERT_TRUE(link_differential({0x828035, Snd_SendQueuedCommand_Native, 3}, prepare));
+    ASSERT_TRUE(link_differential(row_call(kSnd_SendQueuedCommand, 3), prepare));
     EXPECT_EQ(cpu().flag_c, c.sent ? 0 : 1);
     EXPECT_EQ(cpu().m, c.m8 ? 1 : 0);
     EXPECT_EQ(cpu().X, 0x1234);
@@ -252,22 +253,9 @@ TEST_F(SoundLinkTest, TheSenderSendsNothingWithoutAnAcknowledgementOrACommand) {
   }
 }
 
-// A stand-in for the menus' frame wait: the sender called again and again
-// until the vertical blank begins, as the game's frame waits do.
-constexpr const char* kFrameWait = R"(
-  still:  jsl $828035
-          sep #$20
-          lda $4212
-          bmi still
-  wait:   jsl $828035
-          sep #$20
-          lda $4212
-          bpl wait
-          rts
-)";
 
 TEST_F(SoundLinkTest, AFrameWaitCallingTheSenderSendsOneCommandPerFrameOnceAcknowledged) {
-  code(0x00FAC9, kFrameWait, Asm816Options{false, true});
+  code(0x00FAC9, frame_wait_stand_in({.send_sound = true}), Asm816Options{false, true});
   boot();
   apu.reset(State::kProgram);
   apu.command_mode = true;
@@ -290,7 +278,7 @@ TEST_F(SoundLinkTest, AFrameWaitCallingTheSenderSendsOneCommandPerFrameOnceAckno
 // The same through the beam frame driver: a synthetic game whose main loop
 // is nothing but the frame wait, one command sent per frame.
 TEST_F(SoundLinkTest, ThroughTheFrameDriverTheFrameWaitSendsOneCommandPerFrame) {
-  code(0x00FAC9, kFrameWait, Asm816Options{false, true});
+  code(0x00FAC9, frame_wait_stand_in({.send_sound = true}), Asm816Options{false, true});
   code(0x008000, R"(
           sei
           clc
@@ -383,7 +371,7 @@ TEST_F(SoundLinkTest, TheDataPointerStepsIntoTheNextBankAndKeepsEveryRegisterAnd
           regs(m8, false, 0x1357, 0x2468, 0x9BDF, flags);
           poke(SndDataPtr, {uint8_t(c.from), uint8_t(c.from >> 8), uint8_t(c.from >> 16), 0x77});
         };
-        ASSERT_TRUE(link_differential({0x828151, Snd_IncDataPtr_FastRom_Native}, prepare));
+        ASSERT_TRUE(link_differential(row_call(kSnd_IncDataPtr_FastRom), prepare));
         EXPECT_EQ(wram(SndDataPtr) | wram(SndDataPtr + 1) << 8 | wram(SndDataPtr + 2) << 16, c.to);
         EXPECT_EQ(wram(SndDataPtr + 3), 0x77);
         EXPECT_EQ(cpu().A, 0x1357);
@@ -404,7 +392,7 @@ TEST_F(SoundLinkTest, TheByteHandshakeWritesByteThenCounterAndWaitsForTheEcho) {
         apu.late = late;
         regs(true, false, a, 0x1111, 0x2222, 0x40);
       };
-      ASSERT_TRUE(link_differential({0x828328, Snd_SendByteWait_FastRom_Native}, prepare));
+      ASSERT_TRUE(link_differential(row_call(kSnd_SendByteWait_FastRom), prepare));
       EXPECT_EQ(apu.writes(), (std::vector<ApuResponder::Access>{{'w', 3, uint8_t(a), 0}, {'w', 2, uint8_t(a >> 8), 0}}));
       EXPECT_EQ(apu.log.size(), 2u + late + 1);  // one read per pass until the echo
       EXPECT_EQ(cpu().A, uint16_t(((a + 0x100) & 0xFF00) | (a & 0xFF)));
@@ -516,7 +504,7 @@ TEST_F(UploadTest, EachBlockGoesOutByTheBootRomProtocolAndOnlyAProgramStartReArm
     const Block& b = blocks_[n];
     const std::vector<uint8_t> d = data(n);
     SCOPED_TRACE(testing::Message() << "block " << int(n) << ", " << b.count << " bytes");
-    ASSERT_TRUE(link_differential({0x828082, Snd_UploadBlock_Native}, [&] { prepare(n); }));
+    ASSERT_TRUE(link_differential(row_call(kSnd_UploadBlock), [&] { prepare(n); }));
     EXPECT_EQ(apu.writes(), upload_writes(b.entry, b.dest, d));
     for (size_t i = 0; i < d.size(); i++) ASSERT_EQ(apu.aram[uint16_t(b.dest + i)], d[i]) << i;
     EXPECT_EQ(apu.started, std::vector<uint16_t>{b.entry ? b.entry : uint16_t(0xFFC0)});
@@ -557,7 +545,7 @@ TEST_F(UploadTest, EveryEntryWidthSendsTheSameAndGetsItsRegistersBack) {
   // The long stub.
   boot();
   prepare(0);
-  ASSERT_TRUE(link_differential({0x82807E, Snd_UploadBlockLong_Native, 3}, [&] { prepare(0); }));
+  ASSERT_TRUE(link_differential(row_call(kSnd_UploadBlockLong, 3), [&] { prepare(0); }));
   EXPECT_EQ(apu.log, first);
 }
 
@@ -628,7 +616,7 @@ class BlockListTest : public SoundLinkTest {
 TEST_F(BlockListTest, SixtyFourEmptyEntriesGoOutWithCounters81ToC0ThenTheRestingValue) {
   list({});
   boot();
-  ASSERT_TRUE(link_differential({0x8282A9, Snd_UploadBlockList_Native}, [&] { prepare(); }));
+  ASSERT_TRUE(link_differential(row_call(kSnd_UploadBlockList), [&] { prepare(); }));
   std::vector<uint8_t> port2;
   for (int c = 0x81; c <= 0xC0; c++) port2.push_back(uint8_t(c));
   port2.push_back(0x80);
@@ -665,7 +653,7 @@ TEST_F(BlockListTest, BlocksFollowTheirEntryWithTheCounterSkippingOneAtTheEnd) {
     SCOPED_TRACE(c.what);
     list(c.entries);
     boot();
-    ASSERT_TRUE(link_differential({0x8282A9, Snd_UploadBlockList_Native}, [&] { prepare(); }));
+    ASSERT_TRUE(link_differential(row_call(kSnd_UploadBlockList), [&] { prepare(); }));
     EXPECT_EQ(apu.writes(), expected());
     const std::vector<uint8_t> p2 = apu.writes_to(2);
     EXPECT_EQ(std::vector<uint8_t>(p2.begin(), p2.begin() + c.port2_head.size()), c.port2_head);
@@ -679,7 +667,7 @@ TEST_F(BlockListTest, BlocksFollowTheirEntryWithTheCounterSkippingOneAtTheEnd) {
   list({0x00});
   boot();
   prepare();
-  run({0x8282A9, Snd_UploadBlockList_Native});
+  run(row_call(kSnd_UploadBlockList));
   std::vector<uint8_t> p2 = {0x81, 0x82, 0x83, 0x84, 0x86};
   for (int c = 0x87; c <= 0xC5; c++) p2.push_back(uint8_t(c));
   p2.push_back(0x80);
@@ -696,13 +684,13 @@ TEST_F(BlockListTest, BlocksAcrossABankEndStepDp65WithTheLengthWordAndTheData) {
   list({0x01, 0x03});
   boot();
   ASSERT_TRUE(
-      link_differential({0x8282A9, Snd_UploadBlockList_Native}, [&] { prepare(); }));
+      link_differential(row_call(kSnd_UploadBlockList), [&] { prepare(); }));
   EXPECT_EQ(apu.writes(), expected());
   EXPECT_EQ(wram(SndDataPtr + 2), 0x12);
   EXPECT_EQ(wram(SndDataPtr + 3), 0x3C);
   EXPECT_EQ(cpu().Y, 0x8010);
   // Through the long stub, the same.
-  ASSERT_TRUE(link_differential({0x8282A5, Snd_UploadBlockListLong_Native, 3}, [&] { prepare(); }));
+  ASSERT_TRUE(link_differential(row_call(kSnd_UploadBlockListLong, 3), [&] { prepare(); }));
   EXPECT_EQ(apu.writes(), expected());
 }
 
@@ -744,7 +732,7 @@ class LinkResumeTest : public BlockListTest {
 TEST_F(LinkResumeTest, TheUploadResumesInsideEachWaitAndEndsAsAnUnbrokenRun) {
   rom().put(SndDataChain, {0x04, 0x00, 0x00, 0x05, 0x00, 0x05, 0x11, 0x22, 0x33, 0x44});
   boot();
-  const std::set<uint32_t> at = deadlines_everywhere({0x828082, Snd_UploadBlock_Native}, [&] {
+  const std::set<uint32_t> at = deadlines_everywhere(row_call(kSnd_UploadBlock), [&] {
     apu.reset(State::kRunning);
     apu.late = 3;
     ring(5, 9, 0x40);
@@ -767,7 +755,7 @@ TEST_F(LinkResumeTest, TheStreamResumesInsideEachEchoWaitAndEndsAsAnUnbrokenRun)
   list({0x00, 0xFF});
   entries_.resize(4);  // a short list for a short trace: the entries past 4 are $FF all the same
   boot();
-  const std::set<uint32_t> at = deadlines_everywhere({0x8282A9, Snd_UploadBlockList_Native}, [&] {
+  const std::set<uint32_t> at = deadlines_everywhere(row_call(kSnd_UploadBlockList), [&] {
     prepare();
     apu.late = 3;
   });

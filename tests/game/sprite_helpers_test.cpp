@@ -111,8 +111,8 @@ TEST_F(SpriteHelpersTest, TheCursorRestsHiddenAndNAndZFollowX) {
 }
 
 TEST_F(SpriteHelpersTest, ADeadlineAnywhereResumesAndEndsAlike) {
-  yields_end_alike({0x8399F6, Oam_InitCursorSpritesLong_Native, 3}, [&] { prepare(0x1234, 0x00); }, 8);
-  yields_end_alike({0x83961E, Oam_SetXHighBit_FastRom_Native, 3}, [&] { prepare(0x0045, 0x00); }, 4);
+  yields_end_alike(row_call(kOam_InitCursorSpritesLong, 3), [&] { prepare(0x1234, 0x00); }, 8);
+  yields_end_alike(row_call(kOam_SetXHighBit_FastRom, 3), [&] { prepare(0x0045, 0x00); }, 4);
 }
 
 }  // namespace

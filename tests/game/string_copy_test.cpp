@@ -87,12 +87,12 @@ TEST_F(StringCopyTest, CopiesUpToAndWithTheTerminator) {
     SCOPED_TRACE(c.what);
     boot();
     prepare(c);
-    ASSERT_EQ(run({0x838BC9, Str_CopyLong_FastRom_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kStr_CopyLong_FastRom, 3)).result, 0u);
     expect_copied(c, 0x01FF);
     EXPECT_EQ(cpu().PB, 0x00);
     boot();
     prepare(c);
-    ASSERT_EQ(run({0x038BCD, Str_Copy_Native}).result, 0u);
+    ASSERT_EQ(run(row_call(kStr_Copy)).result, 0u);
     expect_copied(c, 0x01FF);
     EXPECT_TRUE(fallbacks().empty());
   }
@@ -101,9 +101,9 @@ TEST_F(StringCopyTest, CopiesUpToAndWithTheTerminator) {
 TEST_F(StringCopyTest, NativeRunsMatchTheInterpreter) {
   for (const CopyCase& c : cases()) {
     SCOPED_TRACE(c.what);
-    EXPECT_TRUE(differential({0x838BC9, Str_CopyLong_FastRom_Native, 3}, [&] { prepare(c); }));
-    EXPECT_TRUE(differential({0x038BCD, Str_Copy_Native}, [&] { prepare(c); }));
-    EXPECT_TRUE(differential({0x838BCD, Str_Copy_FastRom_Native}, [&] { prepare(c); }));
+    EXPECT_TRUE(differential(row_call(kStr_CopyLong_FastRom, 3), [&] { prepare(c); }));
+    EXPECT_TRUE(differential(row_call(kStr_Copy), [&] { prepare(c); }));
+    EXPECT_TRUE(differential(row_call(kStr_Copy_FastRom), [&] { prepare(c); }));
   }
 }
 
@@ -140,24 +140,13 @@ TEST_F(StringCopyTest, TheLoopRowsFinishTheCopy) {
 
 TEST_F(StringCopyTest, ADeadlineAtEveryBlockResumesToTheSameEnd) {
   const CopyCase& c = cases()[1];
-  boot();
-  prepare(c);
-  const uint64_t start = cpu().master_cycles;
-  ASSERT_EQ(run({0x838BC9, Str_CopyLong_FastRom_Native, 3}).result, 0u);
-  const GuestState whole = capture();
-  int yields = 0;
-  for (uint64_t deadline = start + 1;;) {
-    boot();
-    prepare(c);
-    const GuestResult r = run({0x838BC9, Str_CopyLong_FastRom_Native, 3, deadline});
-    if (!r.yielded) break;
-    yields++;
-    const uint64_t at = cpu().master_cycles;
-    ASSERT_FALSE(resume().yielded);
-    EXPECT_EQ(differs(whole, capture(), true), "") << "yield at $" << std::hex << r.resume_pc;
-    deadline = at + 1;
-  }
-  EXPECT_GE(yields, 12);  // stub, entry, five loop heads, four stores, the exit, the stub's return
+  const auto at = rows_alike(only(FAMILY_ROWS(GAME_FAMILY_SaveStringCopy), {"Str_CopyLong_FastRom"}),
+                             {.prepare = [&](const RowRun&) { prepare(c); },
+                              .against_interpreter = false,
+                              .every_pass = true});
+  // stub, entry, five loop heads, four stores, the exit, the stub's return
+  // (at each width the row offers)
+  EXPECT_GE(at.at("Str_CopyLong_FastRom").yields, 2 * 12u);
 }
 
 }  // namespace

@@ -3,13 +3,6 @@
 
 #include "game/memory_map.h"
 #include "game/rom_tables.h"
-#include "game/text/buffer_listing.h"
-#include "game/text/centre_commands_listing.h"
-#include "game/text/copy_helpers_listing.h"
-#include "game/text/draw_loop_listing.h"
-#include "game/text/name_commands_listing.h"
-#include "game/text/number_commands_listing.h"
-#include "game/text/place_commands_listing.h"
 #include "runtime/cpu_state.h"
 
 namespace text_cart {
@@ -108,13 +101,7 @@ using namespace text_cart;
 
 void TextTest::SetUp() {
   GameTest::SetUp();
-  code(listing::text_draw_loop::kListing);
-  code(listing::text_number_commands::kListing);
-  code(listing::text_place_commands::kListing);
-  code(listing::text_centre_commands::kListing);
-  code(listing::text_name_commands::kListing);
-  code(listing::text_copy_helpers::kListing);
-  code(listing::text_buffer::kListing);
+  code_every_listing();
   for (int c = 0; c < 256; c++) rom().put8(CharClassTable + c, uint8_t(c < 0x80 ? 0x80 | c : c & 0x7F));
   command_table(commands());
   code(0x838BE7, kFormatDecimal5, Asm816Options{true, true});

@@ -417,7 +417,7 @@ TEST_F(TextInnerRowsTest, TheHandlerJumpGoesWhereJumpVectorPoints) {
     widths(false, false);
     poke(JumpVector, {uint8_t(target), uint8_t(target >> 8)});
     frame(false);
-    run({0x00C3C8, Text_DrawLoop_C3C8_Native, 2, kNoDeadline, true});
+    run(row_call(kText_DrawLoop_C3C8, 2, kNoDeadline, true));
     for (const auto& f : fallbacks()) fell_back |= f.target == target && f.site == 0x00C3C8;
     EXPECT_EQ(fell_back, target == 0xD000);
   }

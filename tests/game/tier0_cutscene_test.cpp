@@ -156,7 +156,7 @@ TEST_F(Tier0CutsceneTest, ADeadlineAnywhereResumesAndEndsAlike) {
     prepare_cutscene();
     widths(false, false);
   };
-  const auto at = yields_end_alike({0x83C49C, Cutscene0_Main_Native, 3}, prep, 16);
+  const auto at = yields_end_alike(row_call(kCutscene0_Main, 3), prep, 16);
   EXPECT_GE(at.size(), 4u);
   // The handler in both banks, and the per-frame routine on a cue frame.
   struct Row {

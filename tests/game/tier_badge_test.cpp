@@ -133,7 +133,7 @@ TEST_F(TierBadgeTest, TheBadgeOrBadgeNineLandsAtTheOffset) {
 TEST_F(TierBadgeTest, TheWorkedExampleGivesItsWords) {
   boot();
   prepare(0x5500, 0x0104, 0, true);
-  ASSERT_EQ(run({0x838D8F, Menu_DrawTierBadge_FastRom_Native, 3}).result, 0u);
+  ASSERT_EQ(run(row_call(kMenu_DrawTierBadge_FastRom, 3)).result, 0u);
   // Badge 0's attribute byte is $C3: its top bits drop out, as $03 gives.
   EXPECT_EQ(wram16(0x0304), 0x2C40);
   EXPECT_EQ(wram16(0x030C), 0x2C44);
@@ -154,17 +154,17 @@ TEST_F(TierBadgeTest, UncheckedBadgesAndOffsetsRunAsTheRomRunsThem) {
                              BadgeCase{"badge 12", 0x000C, 0x0100, 0x00, 9},
                              BadgeCase{"offset $0780", 0x0001, 0x0780, 0x07, 1}}) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(differential({0x838D8F, Menu_DrawTierBadge_FastRom_Native, 3},
+    EXPECT_TRUE(differential(row_call(kMenu_DrawTierBadge_FastRom, 3),
                              [&] { prepare(c.a, c.offset, c.tier, true); }));
   }
   boot();
   prepare(0x0001, 0x0780, 7, true);
-  run({0x838D8F, Menu_DrawTierBadge_FastRom_Native, 3});
+  run(row_call(kMenu_DrawTierBadge_FastRom, 3));
   EXPECT_EQ(wram16(0x0200 + 0x0780 + 4 * 0x40), uint16_t((FirstTile(1) | Attr(1) << 10 | 0x2000) + 200));
 }
 
 TEST_F(TierBadgeTest, ADeadlineAnywhereResumesAndEndsAlike) {
-  const auto at = yields_end_alike({0x838D8F, Menu_DrawTierBadge_FastRom_Native, 3},
+  const auto at = yields_end_alike(row_call(kMenu_DrawTierBadge_FastRom, 3),
                                    [&] { prepare(0x0006, 0x0104, 2, true); }, 30);
   EXPECT_TRUE(at.count(0x838DE1)) << "in the row loop";
 }

@@ -38,7 +38,7 @@ class TileBlocksTest : public ScreenHelperTest {
   void SetUp() override {
     GameTest::SetUp();
     code(listing::screen_tile_blocks::kListing);
-    code(0x80FAC5, kWaitVBlankLongStandIn, {false, true});
+    code(0x80FAC5, frame_wait_stand_in({.long_entry = true}), {false, true});
     std::vector<uint8_t> blocks(2 * TileBlockBytes);
     for (uint32_t i = 0; i < blocks.size(); i++) blocks[i] = RomByte(TileBlockB + i);
     rom().put(TileBlockB, blocks);

@@ -127,7 +127,7 @@ TEST_F(TileListTest, TheEdgeCasesOfTheFlush) {
     SCOPED_TRACE(c.what);
     boot();
     prepare(c.slots, c.request, c.podium, c.loop_state);
-    ASSERT_EQ(run({0x82B8A7, Nmi_FlushTileDmaList_Long_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kNmi_FlushTileDmaList_Long, 3)).result, 0u);
     if (!c.request) {
       for (const auto& a : reg_log()) EXPECT_NE(a.kind, 'w') << std::hex << a.address;
       EXPECT_EQ(cpu().A & 0xFF, 0);
@@ -160,8 +160,8 @@ TEST_F(TileListTest, TheEdgeCasesOfTheFlush) {
     EXPECT_EQ(cpu().x, 0);
     EXPECT_EQ(vram(0x7000), 0);  // slot 81's address
     auto prep = [&] { prepare(c.slots, c.request, c.podium, c.loop_state); };
-    EXPECT_TRUE(differential({0x82B8A7, Nmi_FlushTileDmaList_Long_Native, 3}, prep));
-    EXPECT_TRUE(differential({0x82B8AB, Nmi_FlushTileDmaList_Native}, prep));
+    EXPECT_TRUE(differential(row_call(kNmi_FlushTileDmaList_Long, 3), prep));
+    EXPECT_TRUE(differential(row_call(kNmi_FlushTileDmaList), prep));
   }
 }
 

@@ -98,7 +98,7 @@ TEST_F(TourIconsTest, TheIconsFollowTheTourBytesAndTheTier) {
     SCOPED_TRACE(c.what);
     boot();
     prepare(c.profile);
-    const GuestResult r = run({0x00974B, Tour_DrawSelectIcons_Native});
+    const GuestResult r = run(row_call(kTour_DrawSelectIcons));
     EXPECT_EQ(r.result, 0u);
     const bool locked = c.profile.tier < 3;
     uint8_t high[3] = {0, 0, 0x54};
@@ -151,7 +151,7 @@ TEST_F(TourIconsTest, EveryEntryMatchesTheInterpreter) {
     for (bool fast : {false, true}) {
       SCOPED_TRACE(testing::Message() << c.what << (fast ? ", bank $80" : ""));
       const Call call =
-          fast ? Call{0x80974B, Tour_DrawSelectIcons_FastRom_Native} : Call{0x00974B, Tour_DrawSelectIcons_Native};
+          fast ? row_call(kTour_DrawSelectIcons_FastRom) : row_call(kTour_DrawSelectIcons);
       EXPECT_TRUE(differential(call, [&] {
         prepare(c.profile);
         g_memsel = fast;
@@ -166,7 +166,7 @@ TEST_F(TourIconsTest, ADeadlineAtEveryBlockResumesToTheEndOfAnUnbrokenRun) {
   std::set<uint16_t> yielded;
   for (int which : {1, 2}) {
     for (uint16_t label :
-         yield_at_every_block({0x00974B, Tour_DrawSelectIcons_Native}, listing::menu_tour_icons::kListing, [&] {
+         yield_at_every_block(row_call(kTour_DrawSelectIcons), listing::menu_tour_icons::kListing, [&] {
            boot();
            prepare(kCases[which].profile);
          }))

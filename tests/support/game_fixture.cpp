@@ -23,6 +23,7 @@
 #include "snes/cart.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
+#include "tests/support/every_listing.h"
 
 // ---------------------------------------------------------------- [SECTION] set-up and the machine
 
@@ -145,6 +146,10 @@ Asm816Program GameTest::code(uint32_t addr24, std::string_view text, Asm816Optio
   stand_ins_.push_back({addr24, uint32_t(p.bytes.size())});
   image_.clear();
   return p;
+}
+
+void GameTest::code_every_listing() {
+  for (const KitListing* listing : kEveryListing) code(*listing);
 }
 
 void GameTest::code(const KitListing& listing) {
@@ -307,6 +312,10 @@ uint32_t GameTest::line_of(uint64_t master) { return uint32_t(master % kSnesCloc
 
 // ---------------------------------------------------------------- [SECTION] calls
 
+namespace {
+void note_probe(CpuState* cpu, uint32_t pc24);
+}  // namespace
+
 void GameTest::begin_call(const Call& call) {
   const uint8_t entry_bank = uint8_t(call.entry24 >> 16);
   const uint16_t ret = uint16_t(kSentinel - 1);  // the return adds one
@@ -324,6 +333,7 @@ void GameTest::begin_call(const Call& call) {
   interp_bridge_set_pre_opcode_hook(0, nullptr);
   interp_bridge_add_pre_opcode_hook(sentinel24_, at_sentinel);
   for (const Hook& h : hooks_) interp_bridge_add_pre_opcode_hook(h.pc24, h.hook);
+  for (const uint32_t pc24 : probes_) interp_bridge_add_pre_opcode_hook(pc24, note_probe);
   resume_records_ = interp_bridge_resume_total();
 }
 
@@ -542,8 +552,11 @@ std::string GameTest::differs(const GuestState& a, const GuestState& b, bool ign
         << " (native expected " << native_master_offset << " away)\n";
   why << differs(n, i, true);
   if (why.str().empty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "native and interpreted runs of $" << std::hex << call.entry24
-                                       << " differ:\n"
+  // Each value goes into the failure's message on its own stream: the
+  // address is written out first.
+  std::ostringstream entry;
+  entry << std::hex << call.entry24;
+  return ::testing::AssertionFailure() << "native and interpreted runs of $" << entry.str() << " differ:\n"
                                        << why.str();
 }
 
@@ -605,4 +618,156 @@ std::set<uint32_t> GameTest::deadlines_between(const Call& call, const std::func
     for (uint64_t d = from; d < to; d += step) v.push_back(m0 + d);
     return v;
   });
+}
+
+// ---------------------------------------------------------------- [SECTION] every row of a family
+
+uint8_t GameTest::return_frame(uint32_t addr24, bool m8, bool x8) {
+  if (image_.empty()) image_ = rom_.build();
+  // The bytes in order from the row, into forward jumps and branches; a
+  // jump back (a loop) goes on with the bytes behind it.
+  uint32_t pc = addr24;
+  bool m = m8, x = x8;
+  std::set<uint32_t> seen;
+  for (int step = 0; step < 1024; step++) {
+    if ((pc & 0xFFFF) < 0x8000 || (pc >> 16 & 0x7F) >= 0x40) return 2;  // not in the cartridge's LoROM code
+    const size_t offset = rom_.file_offset(pc);
+    if (offset + 4 > image_.size()) return 2;
+    seen.insert(pc);
+    const uint8_t* op = &image_[offset];
+    const uint32_t bank = pc & 0xFF0000;
+    const uint32_t next = bank | uint16_t(pc + kit_op_cost(op, m, x).bytes);
+    uint32_t target = 0;
+    switch (op[0]) {
+      case 0x60: return 2;  // RTS
+      case 0x6B: return 3;  // RTL
+      case 0x40: return 2;  // RTI: an interrupt entry (a test says how it is entered)
+      case 0x4C: target = bank | op[1] | op[2] << 8; break;                          // JMP abs
+      case 0x5C: target = uint32_t(op[1] | op[2] << 8 | op[3] << 16); break;         // JML long
+      case 0x80: target = bank | uint16_t(pc + 2 + int8_t(op[1])); break;            // BRA
+      case 0x82: target = bank | uint16_t(pc + 3 + int16_t(op[1] | op[2] << 8)); break;  // BRL
+      case 0xC2:  // REP
+        if (op[1] & 0x20) m = false;
+        if (op[1] & 0x10) x = false;
+        break;
+      case 0xE2:  // SEP
+        if (op[1] & 0x20) m = true;
+        if (op[1] & 0x10) x = true;
+        break;
+      default: break;
+    }
+    pc = target && !seen.count(target) && (target > pc || target >> 16 != pc >> 16) ? target : next;
+  }
+  return 2;
+}
+
+namespace {
+// The clock at which an interpreted run first reached each probed address.
+std::map<uint32_t, uint64_t> s_probe_clocks;
+void note_probe(CpuState* cpu, uint32_t pc24) { s_probe_clocks.emplace(pc24 & 0xFFFFFF, cpu->master_cycles); }
+}  // namespace
+
+GameTest::RowYields GameTest::every_block_alike(const Call& call, const std::function<void()>& prepare,
+                                                const std::vector<uint32_t>& rows_within, bool every_pass) {
+  // Past this many yields the chained run goes on to its end unbroken.
+  constexpr size_t kChainYields = 3000;
+  // After a yield at a place yielded at before, the next deadline doubles
+  // its distance up to this (a wait's loop, an interpreted stretch that
+  // stops at every instruction); a new place starts again at the next clock.
+  constexpr uint64_t kLongestStep = 512;
+  RowYields at;
+  boot();
+  prepare();
+  const uint64_t m0 = g_cpu.master_cycles;
+  Call whole_call = call;
+  whole_call.deadline = 0;
+  const GuestResult whole = run(whole_call);
+  EXPECT_EQ(whole.result, 0u) << "the unbroken run";
+  const GuestState end = capture();
+
+  // One run yielding at every block: each yield resumed with a deadline at
+  // the next clock.
+  boot();
+  prepare();
+  Call chained = call;
+  chained.deadline = std::max<uint64_t>(1, m0);
+  GuestResult r = run(chained);
+  size_t yields = 0;
+  uint64_t step = 1;
+  while (r.yielded) {
+    const bool first_time = at.insert(r.resume_pc).second;
+    step = first_time || every_pass ? 1 : std::min(2 * step, kLongestStep);
+    r = resume(++yields < kChainYields ? g_cpu.master_cycles + step : 0);
+  }
+  at.yields = yields;
+  EXPECT_EQ(r.result, 0u) << "the run with a yield at every block";
+  EXPECT_EQ(differs(capture(), end), "") << "after a yield at every block (" << yields << " yields)";
+
+  // Each row within the body alone: the interpreter on the same bytes says
+  // when the run first gets there; a deadline then yields there and the
+  // rest of the run enters through that row.
+  if (rows_within.empty()) return at;
+  boot();
+  prepare();
+  s_probe_clocks.clear();
+  probes_ = rows_within;
+  Call interpreted = whole_call;
+  interpreted.native = nullptr;
+  run(interpreted);
+  probes_.clear();
+  const std::map<uint32_t, uint64_t> clocks = s_probe_clocks;
+  for (const auto& [pc, clock] : clocks) {
+    SCOPED_TRACE(testing::Message() << "a deadline at the row $" << std::hex << pc << std::dec << ", clock " << clock);
+    boot();
+    prepare();
+    Call one = call;
+    one.deadline = std::max<uint64_t>(1, clock);
+    const GuestResult first = run(one);
+    if (first.yielded) {
+      at.insert(first.resume_pc);
+      const GuestResult rest = resume();
+      EXPECT_FALSE(rest.yielded);
+      EXPECT_EQ(rest.result, 0u);
+    } else {
+      EXPECT_EQ(first.result, 0u);
+    }
+    EXPECT_EQ(differs(capture(), end), "") << "resumed at $" << std::hex << first.resume_pc;
+  }
+  return at;
+}
+
+std::map<std::string, GameTest::RowYields, std::less<>> GameTest::rows_alike(const std::vector<FamilyRow>& rows,
+                                                                            const RowChecks& checks) {
+  std::map<std::string, RowYields, std::less<>> yields;
+  EXPECT_FALSE(rows.empty()) << "no rows to check";
+  for (const FamilyRow& row : rows) {
+    for (int v = 0; v < 4; v++) {
+      if (!(row.mx >> v & 1)) continue;
+      const bool m8 = v >> 1 & 1, x8 = v & 1;
+      SCOPED_TRACE(testing::Message() << "row " << row.name << " at $" << std::hex << row.addr24 << ", m" << m8
+                                      << "x" << x8);
+      const RowRun each{row, m8, x8};
+      auto prepare = [&] {
+        widths(m8, x8);
+        if (checks.prepare) checks.prepare(each);
+        widths(m8, x8);
+      };
+      const uint8_t frame = checks.frame ? checks.frame(row) : return_frame(row.addr24, m8, x8);
+      const Call call{row.addr24, row.native(), frame, 0, row.resume};
+      if (checks.against_interpreter) {
+        EXPECT_TRUE(compare_runs(call, prepare, checks.native_master_offset, checks.same_writes));
+      }
+      if (checks.deadlines && !row.resume) {
+        std::vector<uint32_t> within;  // the other rows of the body, in this bank
+        for (const FamilyRow& other : row.family ? *row.family : rows)
+          if (other.body == row.body && other.resume && other.addr24 >> 16 == row.addr24 >> 16)
+            within.push_back(other.addr24);
+        const RowYields at = every_block_alike(call, prepare, within, checks.every_pass);
+        RowYields& all = yields[std::string(row.name)];
+        all.insert(at.begin(), at.end());
+        all.yields += at.yields;
+      }
+    }
+  }
+  return yields;
 }

@@ -49,6 +49,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -58,6 +59,7 @@
 #include "runtime/cpu_state.h"
 #include "runtime/routine_kit.h"
 #include "tests/support/asm816.h"
+#include "tests/support/family_rows.h"
 #include "tests/support/rom_fixture.h"
 
 // What the fixture records of the guest's calls.
@@ -136,6 +138,15 @@ struct Call {
   bool resume_point = false;    // entered as the dispatch table enters a resume point: no return kind
 };
 
+// The call of a family row (k<Name> of its table): its address and entry
+// wrapper.
+inline Call row_call(const RoutineVariants& row, uint8_t frame = 2, uint64_t deadline = 0, bool resume_point = false) {
+  RecompFunc native = nullptr;
+  for (RecompFunc f : row.fn)
+    if (f && !native) native = f;
+  return Call{row.addr24, native, frame, deadline, resume_point};
+}
+
 struct GuestResult {
   RoutineResult result = 0;
   bool yielded = false;
@@ -185,6 +196,9 @@ class GameTest : public ::testing::Test {
   // Lays a routine family's listing (the game's own bytes, every segment)
   // into the cartridge.
   void code(const KitListing& listing);
+  // Lays every listing of the game (its bytes as the listings give them)
+  // into the cartridge: a test then lays only its stand-ins over them.
+  void code_every_listing();
 
   // ---- the machine
   // Builds the cartridge image and a fresh machine around it: work RAM
@@ -284,6 +298,55 @@ class GameTest : public ::testing::Test {
   std::set<uint32_t> yields_end_alike(const Call& call, const std::function<void()>& prepare,
                                       const std::vector<uint64_t>& deadlines);
 
+  // ---- every row of a family (family_rows.h)
+  // One run of a row: the row and the m/x combination it runs in.
+  struct RowRun {
+    const FamilyRow& row;
+    bool m8, x8;
+  };
+  struct RowChecks {
+    // After each boot: the state the run starts in. The row's widths are
+    // set before and again after it.
+    std::function<void(const RowRun&)> prepare = {};
+    // The return address's size (2: JSR, 3: JSL); by default the first
+    // return the row's bytes reach (RTL: 3, else 2), into forward jumps.
+    std::function<uint8_t(const FamilyRow&)> frame = {};
+    // The register writes in the same order too (`alike`); else `differential`
+    // with `native_master_offset`.
+    bool same_writes = true;
+    int64_t native_master_offset = 0;
+    // Native against the interpreter; a deadline at every block (below).
+    bool against_interpreter = true;
+    bool deadlines = true;
+    // The run with a yield at every block yields at every pass of a loop
+    // too (else a place met again is passed over, a wider step each time).
+    bool every_pass = false;
+  };
+  // For every row and every m/x combination it offers:
+  // - native against the interpreter on the cartridge's bytes from the same
+  //   state (`alike`, or `differential`); a resume row is entered as the
+  //   dispatch table enters a resume point;
+  // - with `deadlines`, for a row that enters its body at the start (the
+  //   resume rows run within those): one run that yields at every block it
+  //   reaches, each yield resumed with a deadline at the next clock; and
+  //   for every resume row of the body that the run reaches, a run with its
+  //   deadline where the interpreter first reaches that row, resumed through
+  //   the row. All must end as the unbroken run (registers, flags, memories,
+  //   clocks).
+  // Returns, per row name, the places its runs yielded at (and how often the
+  // run with a yield at every block yielded).
+  struct RowYields : std::set<uint32_t> {
+    size_t yields = 0;
+  };
+  std::map<std::string, RowYields, std::less<>> rows_alike(const std::vector<FamilyRow>& rows,
+                                                           const RowChecks& checks);
+  // The deadline sweep of rows_alike for one call; `rows_within` are the
+  // resume rows each yielded at alone.
+  RowYields every_block_alike(const Call& call, const std::function<void()>& prepare,
+                              const std::vector<uint32_t>& rows_within = {}, bool every_pass = false);
+  // The return address size rows_alike takes by default for a row.
+  uint8_t return_frame(uint32_t addr24, bool m8, bool x8);
+
  private:
   void free_machine();
   // The built-in dispatch table less the rows under the stand-ins, selected.
@@ -316,6 +379,7 @@ class GameTest : public ::testing::Test {
   };
   std::vector<StandInBytes> stand_ins_;  // what code(addr24, text) laid
   std::vector<uint32_t> kept_rows_;
+  std::vector<uint32_t> probes_;  // where every_block_alike's interpreted run notes its clock
   struct Hook {
     uint32_t pc24;
     void (*hook)(CpuState*, uint32_t);
