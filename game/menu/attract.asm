@@ -36,6 +36,7 @@
 .seam $82B180                   ; Res_LoadToCgram: tests stand in for it
 .seam $82B1D8                   ; Res_LoadToVram: tests stand in for it
 .seam $8389BA                   ; Ppu_ResetBgScroll_FastRom: tests stand in for it
+.seam $839983                   ; Track_SetCurrentLong: tests stand in for it
 
 .org $0093FB
         .a16

@@ -18,6 +18,8 @@
 .seam $009318                   ; Oam_Upload: tests stand in for it
 .seam $82B180                   ; Res_LoadToCgram: tests stand in for it
 .seam $83961E                   ; Oam_SetXHighBit_FastRom: tests stand in for it
+.seam $839EB4                   ; Index_TierMedal_FastRom: tests stand in for it
+.seam $839F14                   ; Player_GetTier_FastRom: tests stand in for it
 
 .org $00974B
         .a8

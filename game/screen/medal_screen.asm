@@ -17,6 +17,7 @@
 
 .family ScreenMedalScreen "medal award screen"
 .seam $80B6BA                   ; Input_IsAnyButtonHeldL: tests stand in for it
+.seam $839EB4                   ; Index_TierMedal_FastRom: tests stand in for it
 
 .org $83AEF6
         .a8

@@ -16,6 +16,7 @@
 ; name, address, body, m/x, copies, kind
 
 .family ScreenTierBadge "tier badge"
+.seam $839F14                   ; Player_GetTier_FastRom: tests stand in for it
 
 .org $038D8F
         .a8
