@@ -45,7 +45,8 @@
 ; checksums, the tour picker, P, back.
 ;
 ; The bank-$03 rows are the same bytes, reached through the dispatch table
-; only (each with the variants the game's table gives it); a run of the
+; only; Index_TierMedal and Index_TierX5 carry both banks' widths in one
+; row (the table serves either bank through the other's row); a run of the
 ; $03 copy resumes at $03:87B0 after the frame wait and at $03:87D2 after
 ; the check.
 ; name, address, body, m/x, copies, kind
@@ -436,8 +437,7 @@ Index_PlayerBest:
 
 .org $839EB4
         .i16
-.routine Index_TierMedal m1x0 one call $039EB4
-.entry Index_TierMedal_FastRom m0x0|m1x0
+.routine Index_TierMedal m0x0|m1x0 fastrom call $039EB4
 Index_TierMedal:
         php
         rep #$20
@@ -467,8 +467,7 @@ Index_Track6:
         plp
         rtl
 
-.routine Index_TierX5 m0x0 one call $039ED5
-.entry Index_TierX5_FastRom m0x0|m1x0
+.routine Index_TierX5 m0x0|m1x0 fastrom call $039ED5
 Index_TierX5:
         php
         rep #$20

@@ -17,6 +17,7 @@
 
 .family SaveValidation "save-RAM check"
 .seam $838B51                   ; Vram_ClearRegions: tests stand in for it
+.seam $839983                   ; Track_SetCurrentLong: tests stand in for it
 
 .org $008C4E
         .a8

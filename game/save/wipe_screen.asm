@@ -29,6 +29,7 @@
 .seam $00F515                   ; Menu_RequestPanelClose: tests stand in for it
 .seam $00FAC9                   ; WaitVBlank: tests stand in for it
 .seam $838B51                   ; Vram_ClearRegions: tests stand in for it
+.seam $839983                   ; Track_SetCurrentLong: tests stand in for it
 
 
 .org $00AA0C

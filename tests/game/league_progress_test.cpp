@@ -104,10 +104,10 @@ const IndexEntry kIndexEntries[] = {
     {"Index_PlayerBest $83", 0x839E47, Index_PlayerBest_FastRom_Native, false, true, true},
     {"Index_PlayerBest $03", 0x039E47, Index_PlayerBest_Native, false, true, true},
     {"Index_TierMedal $83", 0x839EB4, Index_TierMedal_FastRom_Native, true, true, false},
-    {"Index_TierMedal $03", 0x039EB4, Index_TierMedal_Native, true, false, false},
+    {"Index_TierMedal $03", 0x039EB4, Index_TierMedal_Native, true, true, false},
     {"Index_Track6 $83", 0x839EC8, Index_Track6_Native, true, false, false},
     {"Index_TierX5 $83", 0x839ED5, Index_TierX5_FastRom_Native, true, true, false},
-    {"Index_TierX5 $03", 0x039ED5, Index_TierX5_Native, false, true, false},
+    {"Index_TierX5 $03", 0x039ED5, Index_TierX5_Native, true, true, false},
 };
 
 struct IndexCase {
@@ -184,7 +184,7 @@ TEST_F(IndexTest, EveryVariantGivesTheOffsetAndGivesBackAAndPAsItPromises) {
 }
 
 TEST_F(IndexTest, WidthsWithoutAVariantRunInTheInterpreterAlike) {
-  // Index_TierMedal's $03 copy at m = 0 and Index_PlayerBest at m = 1 have
+  // Index_PlayerBest and Index_TrackX2 at m = 1, Index_Track6 at m = 0 have
   // no generated variant: the dispatcher hands them to the interpreter.
   struct Case {
     uint32_t entry;
@@ -192,9 +192,8 @@ TEST_F(IndexTest, WidthsWithoutAVariantRunInTheInterpreterAlike) {
     bool m8;
   };
   // (the dispatchers, not the entry wrappers: they choose by m/x)
-  for (const Case& c : {Case{0x039EB4, Index_TierMedal, false}, Case{0x839E47, Index_PlayerBest_FastRom, true},
-                        Case{0x839EC8, Index_Track6, false}, Case{0x839E2C, Index_TrackX2_FastRom, true},
-                        Case{0x039ED5, Index_TierX5, true}}) {
+  for (const Case& c : {Case{0x839E47, Index_PlayerBest_FastRom, true}, Case{0x039E47, Index_PlayerBest, true},
+                        Case{0x839EC8, Index_Track6, false}, Case{0x839E2C, Index_TrackX2_FastRom, true}}) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
     EXPECT_TRUE(differential({c.entry, c.native, 3}, [&] {
       widths(c.m8, false);
