@@ -373,6 +373,10 @@ inline constexpr kit::Abs MenuP1Profile = kit::ab(0x017D);  // $017D-$017E: play
 inline constexpr kit::Abs MenuP2Profile = kit::ab(0x017F);  // $017F-$0180: player 2's
 inline constexpr kit::Abs MenuSpriteAnimState = kit::ab(0x0191);  // $0191 window phase 7-0, $0192 X-offset phase 19-0
 inline constexpr kit::Abs MenuSpritePairPhase = kit::ab(0x0193);  // $0193, $0194: tile phases 7-0 of sprites 96-99
+// Index_PlayerBest's scratch words, left behind: the track (CurTrack & $FF)
+// and CurPlayer doubled five times (32 x CurPlayer).
+inline constexpr kit::Abs BestIndexTrack = kit::ab(0x0195);    // $0195-$0196
+inline constexpr kit::Abs BestIndexProduct = kit::ab(0x0197);  // $0197-$0198
 inline constexpr kit::Abs DrawRowCounter = kit::ab(0x0096);  // $0096-$0097: the tier badge's rows left, 4 down to -1
 inline constexpr kit::Dp AnimCellColumn = kit::dp(0x80);     // $80-$81: the decoded cell's column, 0-5
 inline constexpr kit::Dp AnimCellRow = kit::dp(0x82);        // $82-$83: its row, 0-4

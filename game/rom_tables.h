@@ -272,3 +272,14 @@ inline constexpr uint32_t KeyboardText = 0x00A4CC;
 inline constexpr uint32_t KeyRowTable[4] = {0x00A4CE, 0x00A4E2, 0x00A4F2, 0x00A502};
 inline constexpr uint32_t KeyRowColumns = 13;
 inline constexpr uint32_t KeyRowRows = 4;
+
+// ---------------------------------------------------------------- [SECTION] league progress
+// League_ApplyRaceResult's two routine tables, words naming routines in the
+// bank that runs it: a check per race kind (0-2), then a completion
+// routine per tour (tour 0's is Award_Tier0Cutscene, $890F).
+inline constexpr uint32_t RaceWinCheckTable = 0x8388F7;
+inline constexpr uint32_t TourCompletionTable = 0x8388FD;
+// Three stunt-score targets per tour (level 0-2), 30 words, right before
+// the track parameter bytes (one per track, copied into SaveTrackParam).
+inline constexpr uint32_t StuntTargetTable = 0x83A218;
+inline constexpr uint32_t TrackParamTable = 0x83A254;
