@@ -429,10 +429,10 @@ inline constexpr kit::Abs FxState = kit::ab(0x1315);         // $1315: the track
 inline constexpr kit::Abs PauseMenuState = kit::ab(0x133D);  // from $133D: the pause menu's words
 inline constexpr kit::Long StuntTables = kit::lng(0x7E20E8);  // rider 1's 26 bytes, rider 2's at + 26
 inline constexpr uint32_t StuntTableSize = 26;
-// The loaded track map in bank $7F: a 15-byte header (clock start minutes
-// and seconds at 1-2, the riders' start words at 3, 5, 7 and 9, the map size
-// at $0D), then the map cells.
-inline constexpr kit::Long TrackMap = kit::lng(0x7F0000);
+// The loaded track map in bank $7F (`TrackMap`, with the track loader's
+// cells above): a 15-byte header (clock start minutes and seconds at 1-2,
+// the riders' start words at 3, 5, 7 and 9, the map size at $0D), then the
+// map cells.
 
 // ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
 
