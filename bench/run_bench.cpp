@@ -54,6 +54,7 @@ void boot(bool native) {
   if (!SnesInit(image.data(), image.size())) std::abort();
   snes_beam_frame_driver_reset();
   snes_program_module_reset_registry();
+  snes_program_module_register(&run_program::builtin_module);
   if (!native) cpu_select_interpreted_program();
   for (int i = 0; i < 3; i++) RtlRunFrame(0);
 }

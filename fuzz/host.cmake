@@ -5,7 +5,7 @@ set(_fuzz_shared ${PROJECT_SOURCE_DIR}/../shared/testdata/bad-inputs)
 cyclovane_fuzz(input_script LABEL host
   SOURCES input_script_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/host/run_doubles.cpp
           ${PROJECT_SOURCE_DIR}/tests/host/report_doubles.cpp
-  DEPS cyc_host_run cyc_host_features cyc_host_launcher_bridge
+  DEPS cyc_host_run cyc_host_features
   CORPUS corpus/input_script ${_fuzz_shared}/input_script_until_wrap.txt
          ${_fuzz_shared}/input_script_until16_wrap.txt ${_fuzz_shared}/input_script_wait_overflow.txt)
 cyclovane_fuzz(config_ini LABEL host

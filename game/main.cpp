@@ -2,6 +2,7 @@
 // to know about Cyclovane.
 #include "game/game_rtl.h"
 #include "host/host_main.h"
+#include "host/launcher.h"
 #include "snes/dma.h"
 
 #ifndef CYCLOVANE_ROM_SHA256
@@ -31,6 +32,8 @@ const GameDescriptor kGameHost = [] {
   d.game_info = &kGameInfo;
   d.max_players = 2;
   d.ingame_launcher = 1;
+  d.launcher_run_startup = velkor_launcher_run_startup;
+  d.ingame_launcher_run = velkor_ingame_launcher_run;
   return d;
 }();
 

@@ -5,7 +5,7 @@ cyclovane_apply_common(cyclovane)
 # The program module's objects go in whole: the module registers itself from
 # a static initialiser, and nothing else would pull it out of its archive.
 target_link_libraries(cyclovane PRIVATE cyc_game_module_objects ${_game_module_deps} cyc_game_rtl
-                                        cyc_host_run cyc_host_features cyc_host_launcher_bridge cyc_host
+                                        cyc_host_run cyc_host_features cyc_launcher_bridge cyc_host
                                         cyc_runtime cyc_snes SDL3::SDL3)
 target_compile_definitions(cyclovane PRIVATE
   CYCLOVANE_VERSION="${PROJECT_VERSION}"

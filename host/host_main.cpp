@@ -384,7 +384,9 @@ int ResolveRom() {
     host_report_breadcrumb("launcher: opening GUI");
     const char* offered = cli_rom ? cli_rom : default_rom[0] ? default_rom : nullptr;
     if (!offered && velkor_rom_cache_read(cached, sizeof(cached)) && cached[0]) offered = cached;
-    const int action = velkor_launcher_run_startup(g_args.config_path, offered, rom_path_buf, sizeof(rom_path_buf));
+    const int action = g_game->launcher_run_startup
+                           ? g_game->launcher_run_startup(g_args.config_path, offered, rom_path_buf, sizeof(rom_path_buf))
+                           : kLauncherNoWindow;
     host_report_breadcrumb("launcher: action=%d rom=%s", action, rom_path_buf[0] ? rom_path_buf : "(none)");
     if (action == kLauncherQuit) {
       host_report_breadcrumb("exit: player quit from the launcher");
@@ -918,10 +920,11 @@ void MainLoop() {
     const bool rewind_gesture = PadGestureFired(&g_rewind_gesture, held, g_gamepad[0].held);
     const bool launcher_gesture = PadGestureFired(&g_launcher_gesture, held, g_gamepad[0].held);
     const bool overlay_open = snes_rewind_is_open() || snes_savestate_menu_is_open();
-    if (g_game->ingame_launcher && (g_open_launcher_hotkey || launcher_gesture) && !overlay_open) {
+    if (g_game->ingame_launcher && g_game->ingame_launcher_run && (g_open_launcher_hotkey || launcher_gesture) &&
+        !overlay_open) {
       g_open_launcher_hotkey = 0;
       g_turbo = 0;
-      const int result = velkor_ingame_launcher_run();
+      const int result = g_game->ingame_launcher_run();
       if (result == kInGameLauncherQuit) {
         s_loop.running = false;
         s_loop.end_reason = "player quit from the in-game launcher";

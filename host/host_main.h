@@ -81,6 +81,13 @@ struct GameDescriptor {
   int (*present)(void* dst, int dst_pitch, const uint32_t* pixels, int width, int height, double alpha) = nullptr;
   const RecompLauncherCModProvider* (*launcher_provider)() = nullptr;
   void (*launcher_configure)(LauncherConfig* config) = nullptr;
+  // The launcher's two entries (their shape and answers: host/launcher.h),
+  // handed in by the program, which links the launcher; the host itself
+  // does not. Without the start-up entry no launcher window opens (start-up
+  // goes on as when none could be shown); without the in-game entry the
+  // in-game launcher does not open.
+  int (*launcher_run_startup)(const char* config_path, const char* offered_rom, char* rom_out, size_t size) = nullptr;
+  int (*ingame_launcher_run)() = nullptr;
 };
 
 // The whole desktop program; returns the exit status (0 normal end, 1

@@ -7,8 +7,10 @@
 // itself from a snapshot when a setting cannot change while the game runs.
 // The bridge seeds the launcher from `g_config` and the game descriptor and
 // commits its settings back into `g_config` and config.ini. These entries are
-// built in the launcher's library (launcher/launcher.cpp, linked as
-// cyc_host_launcher_bridge); the host never includes the launcher itself.
+// built in the launcher's library (launcher/launcher.cpp, cyc_launcher_bridge);
+// the host never includes nor links the launcher itself: the program hands
+// the two entries to it in the game descriptor (`launcher_run_startup`,
+// `ingame_launcher_run`, host/host_main.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>

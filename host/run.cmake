@@ -16,9 +16,7 @@ cyclovane_library(host_run
 # side is cyc_mods_runtime, linked by cyc_host_run.
 add_library(cyc_host_features INTERFACE)
 target_link_libraries(cyc_host_features INTERFACE cyc_host_pixels cyc_host_diagnostics cyc_base)
-# The launcher bridge is the launcher's library cyc_launcher_bridge
-# (launcher/launcher.cpp, declared in launcher/launcher_bridge.cmake); the
-# program and the host's tests link it under this name. The host's program
-# tests stand in for it (tests/host/run_program_test.cpp).
-add_library(cyc_host_launcher_bridge INTERFACE)
-target_link_libraries(cyc_host_launcher_bridge INTERFACE cyc_launcher_bridge)
+# The launcher bridge (cyc_launcher_bridge, launcher/launcher_bridge.cmake) is
+# not the host's: the program links it and hands its two entries to the host
+# in the game descriptor; the host's program tests hand stand-ins
+# (tests/host/run_program_test.cpp).

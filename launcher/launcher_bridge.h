@@ -6,7 +6,8 @@
 // launcher configuration (`LauncherConfig`), which `LauncherSeed` fills from
 // the game descriptor and what start-up learnt (host/launcher.h
 // `g_launcher_host_facts`). The host itself only calls the two entries of
-// host/launcher.h; this library is their real form (launcher/launcher.cpp).
+// host/launcher.h, which the program hands it in the game descriptor; this
+// library is their real form (launcher/launcher.cpp).
 //
 // The in-game launcher runs the same window with the guest frozen. On its
 // return the host either applies the changed settings to the running game

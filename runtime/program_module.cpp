@@ -23,8 +23,12 @@
 
 namespace {
 
+// What the lookups see. Without a selection (selected false) the tables are
+// those of the module registered as "main", looked up again whenever the
+// selection or that registration changes; with no such module the table is
+// empty and everything runs in the interpreter.
 struct Selection {
-  bool selected;  // false: the built-in tables
+  bool selected;
   const DispatchEntry* table;
   uint32_t count;
   const RamRoutineGuard* guards;
@@ -34,21 +38,13 @@ Selection s_sel;
 uint64_t s_hits, s_misses;
 
 inline const DispatchEntry* active_table(uint32_t* count) {
-  if (s_sel.selected) {
-    *count = s_sel.table ? s_sel.count : 0;
-    return s_sel.table;
-  }
-  *count = g_dispatch_table_count;
-  return g_dispatch_table;
+  *count = s_sel.table ? s_sel.count : 0;
+  return s_sel.table;
 }
 
 inline const RamRoutineGuard* active_guards(uint32_t* count) {
-  if (s_sel.selected) {
-    *count = s_sel.guards ? s_sel.guard_count : 0;
-    return s_sel.guards;
-  }
-  *count = g_ram_routine_guard_count;
-  return g_ram_routine_guards;
+  *count = s_sel.guards ? s_sel.guard_count : 0;
+  return s_sel.guards;
 }
 
 // Binary search without data-dependent branches: the last row at or below
@@ -109,6 +105,10 @@ RecompFunc usable_entry(CpuState* s, uint32_t pc24) {
 void set_selection(const Selection& selection) {
   g_dispatch_entry_map = nullptr;
   s_sel = selection;
+  if (!selection.selected) {
+    if (const ProgramModule* m = snes_program_module_find("main"))
+      s_sel = Selection{false, m->dispatch_table, m->dispatch_count, m->guards, m->guard_count};
+  }
 }
 
 inline bool handoff_active_here() {
@@ -422,6 +422,8 @@ int snes_program_module_register(const ProgramModule* module) {
     return 0;
   }
   s_modules[s_module_count++] = module;
+  // Without a selection the lookups follow "main": this may be it.
+  if (!s_sel.selected && std::strcmp(module->id, "main") == 0) set_selection(Selection{});
   return 1;
 }
 

@@ -11,7 +11,10 @@
 //
 // A program module is one registered body of native code with its own table
 // and ROM identity (at most 16); selecting one makes its tables the active
-// ones, selecting none returns to the built-in table. Routines that the game
+// ones, selecting none returns to the tables of the module registered as
+// "main" (the game registers its own so before `main` runs), or to an empty
+// table, everything in the interpreter, while there is none. The runtime
+// knows native code only through this registration. Routines that the game
 // copies into work RAM are guarded: unless the bytes in RAM still hash to
 // the value the code was made from, the entry is refused and the
 // interpreter runs the routine.
@@ -55,12 +58,6 @@ struct ProgramModule {
 };
 
 constexpr int kProgramModuleMax = 16;
-
-// The built-in tables (defined by the native game code).
-extern const DispatchEntry g_dispatch_table[];
-extern const uint32_t g_dispatch_table_count;
-extern const RamRoutineGuard g_ram_routine_guards[];
-extern const uint32_t g_ram_routine_guard_count;
 
 // FNV-1a (basis $811C9DC5, prime 16777619).
 inline uint32_t recomp_fnv1a(const uint8_t* data, size_t size) {

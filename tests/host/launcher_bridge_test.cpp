@@ -29,6 +29,17 @@
 #include "tests/host/host_test_util.h"
 #include "tests/host/run_doubles.h"
 
+namespace {
+// The test descriptor with the real launcher's entries, as the program hands
+// them to the host.
+GameDescriptor LauncherDescriptor() {
+  GameDescriptor d = rundouble::TestDescriptor();
+  d.launcher_run_startup = velkor_launcher_run_startup;
+  d.ingame_launcher_run = velkor_ingame_launcher_run;
+  return d;
+}
+}  // namespace
+
 using hosttest::ChildResult;
 using hosttest::CountOf;
 using hosttest::ReadFile;
@@ -48,7 +59,7 @@ class BridgeTest : public hosttest::ScratchDirTest {
   void SetUp() override {
     ScratchDirTest::SetUp();
     exe_ = std::make_unique<ScopedEnv>("APPIMAGE", (dir_ / "host_test").string());
-    desc_ = rundouble::TestDescriptor();
+    desc_ = LauncherDescriptor();
     desc_.region = "USA";
     g_game = &desc_;
     g_launcher_host_facts = LauncherHostFacts{};
@@ -382,7 +393,7 @@ class InGameLauncherTest : public hosttest::ScratchDirTest {
   std::string Head() { return "arg=--no-launcher\narg=--config\narg=" + Abs("config.ini") + "\n"; }
   std::string Abs(const char* name) { return (fs::canonical(dir_) / name).string(); }
 
-  GameDescriptor desc_ = rundouble::TestDescriptor();
+  GameDescriptor desc_ = LauncherDescriptor();
   std::string config_;
   std::unique_ptr<ScopedEnv> exe_, video_, audio_, open_, frames_;
 };

@@ -13,8 +13,20 @@
 #include "base/crc32.h"
 #include "base/sha256.h"
 #include "host/host_main.h"
+#include "host/launcher.h"
 #include "tests/host/host_test_util.h"
 #include "tests/host/run_doubles.h"
+
+namespace {
+// The test descriptor with the real launcher's entries, as the program hands
+// them to the host.
+GameDescriptor LauncherDescriptor() {
+  GameDescriptor d = rundouble::TestDescriptor();
+  d.launcher_run_startup = velkor_launcher_run_startup;
+  d.ingame_launcher_run = velkor_ingame_launcher_run;
+  return d;
+}
+}  // namespace
 
 using hosttest::ChildResult;
 using hosttest::ReadFile;
@@ -34,7 +46,7 @@ class RealLauncherTest : public hosttest::ScratchDirTest {
     WriteFile("game.sfc", std::string(65536, '\0'));
     WriteFile("config.ini", kConfig);
   }
-  ChildResult Run(std::vector<std::string> args, const GameDescriptor& game = rundouble::TestDescriptor()) {
+  ChildResult Run(std::vector<std::string> args, const GameDescriptor& game = LauncherDescriptor()) {
     args.insert(args.begin(), {"--config", "config.ini"});
     return RunInChild([&] {
       rundouble::Reset();
@@ -84,7 +96,7 @@ GameDescriptor IdentifiedDescriptor(const std::string& rom) {
   sha256_compute(rom.data(), rom.size(), digest);
   for (int i = 0; i < 32; i++) snprintf(sha256_hex + 2 * i, 3, "%02x", digest[i]);
   snprintf(crc32_hex, sizeof crc32_hex, "%08X", unsigned(crc32_compute(rom.data(), rom.size())));
-  GameDescriptor game = rundouble::TestDescriptor();
+  GameDescriptor game = LauncherDescriptor();
   game.rom_sha256_hex = sha256_hex;
   game.rom_crc32_hex = crc32_hex;
   return game;
@@ -220,7 +232,7 @@ TEST_F(RealLauncherTest, StartUpPlayThenInGameResume) {
 // With the mod runtime started, RESUME commits the mods on the spot and,
 // nothing having changed, goes back to the game without a restart.
 TEST_F(RealLauncherTest, InGameResumeCommitsTheModsWithoutARestart) {
-  GameDescriptor game = rundouble::TestDescriptor();
+  GameDescriptor game = LauncherDescriptor();
   game.slug = "host-test";
   ScopedEnv script("LNG_SCRIPT", "wait:3;click:970,818;wait:1000");
   ScopedEnv open("VELKOR_INGAME_LAUNCHER_SELFTEST", "5");

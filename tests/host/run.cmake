@@ -6,7 +6,7 @@
 set(_host_run_doubles run_doubles.cpp report_doubles.cpp)
 cyclovane_test(host_run_units LABEL host
   SOURCES run_units_test.cpp ${_host_run_doubles}
-  DEPS cyc_host_run cyc_host_features cyc_host_launcher_bridge
+  DEPS cyc_host_run cyc_host_features
   ENV SDL_VIDEODRIVER=dummy)
 # (The program tests set SDL's dummy video and audio drivers themselves; they
 # stand in for the launcher bridge.)
@@ -15,7 +15,7 @@ cyclovane_test(host_run_program LABEL host
   DEPS cyc_host_run cyc_host_features)
 cyclovane_test(host_run_window LABEL host XVFB
   SOURCES run_window_test.cpp ${_host_run_doubles}
-  DEPS cyc_host_run cyc_host_features cyc_host_launcher_bridge)
+  DEPS cyc_host_run cyc_host_features)
 find_package(X11)
 if(X11_FOUND)
   target_link_libraries(test_host_run_window PRIVATE X11::X11)

@@ -31,7 +31,8 @@ namespace fs = hosttest::fs;
 // The launcher as these runs see it: it notes that it opened and what it was
 // offered, and answers the action in HOSTTEST_LAUNCHER_ACTION (default: no
 // window could be shown).
-int velkor_launcher_run_startup(const char*, const char* offered_rom, char* rom_out, size_t size) {
+namespace {
+int StandInLauncher(const char*, const char* offered_rom, char* rom_out, size_t size) {
   FILE* f = fopen("launcher.txt", "w");
   fprintf(f, "offered=%s\n", offered_rom ? offered_rom : "(none)");
   fclose(f);
@@ -39,9 +40,7 @@ int velkor_launcher_run_startup(const char*, const char* offered_rom, char* rom_
   const char* action = getenv("HOSTTEST_LAUNCHER_ACTION");
   return action ? atoi(action) : 2;
 }
-int velkor_ingame_launcher_run() { return 0; }
-
-namespace {
+int StandInInGameLauncher() { return 0; }
 
 struct RunResult {
   ChildResult child;
@@ -83,7 +82,12 @@ class ProgramTest : public hosttest::ScratchDirTest {
     audio_.reset();
     ScratchDirTest::TearDown();
   }
-  GameDescriptor desc_ = rundouble::TestDescriptor();
+  GameDescriptor desc_ = [] {
+    GameDescriptor d = rundouble::TestDescriptor();
+    d.launcher_run_startup = StandInLauncher;
+    d.ingame_launcher_run = StandInInGameLauncher;
+    return d;
+  }();
   std::string config_;
   std::unique_ptr<ScopedEnv> exe_, video_, audio_;
 };

@@ -5,3 +5,26 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME architecture.include_map
          COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/check_include_map.py ${PROJECT_SOURCE_DIR})
 set_tests_properties(architecture.include_map PROPERTIES LABELS runtime)
+
+# The symbol map: every symbol a library leaves undefined against the same
+# table, by what the built archives need (scripts/check_symbol_map.py). The
+# build lists the libraries with their folders in architecture/libraries.tsv.
+get_property(_arch_libs GLOBAL PROPERTY CYCLOVANE_LIBS)
+set(_arch_rows "")
+foreach(_lib IN LISTS _arch_libs)
+  get_target_property(_dir ${_lib} SOURCE_DIR)
+  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_dir})
+  string(REGEX REPLACE "/.*" "" _folder "${_rel}")
+  string(APPEND _arch_rows "${_lib}\t${_folder}\t$<TARGET_FILE:${_lib}>\n")
+endforeach()
+set(_arch_manifest ${CMAKE_BINARY_DIR}/architecture/libraries.tsv)
+file(GENERATE OUTPUT ${_arch_manifest} CONTENT "${_arch_rows}")
+add_test(NAME architecture.symbol_map
+         COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/check_symbol_map.py ${_arch_manifest}
+                 ${PROJECT_SOURCE_DIR})
+# A call from the machine into the runtime, planted in a scratch copy of the
+# machine core's archive, must fail the check with both libraries named.
+add_test(NAME architecture.symbol_map_planted
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/symbol_map_planted.py ${_arch_manifest}
+                 ${PROJECT_SOURCE_DIR} ${CMAKE_CXX_COMPILER} ${CMAKE_AR})
+set_tests_properties(architecture.symbol_map architecture.symbol_map_planted PROPERTIES LABELS runtime)

@@ -297,11 +297,28 @@ TEST_F(DispatchTest, SelectionOfTables) {
   ProgramModule mod{"mod", "", kTable, kRows, nullptr, 0, 0, {}, "", ""};
   snes_program_module_select(&mod);
   EXPECT_EQ(cpu_dispatch_has_entry(s, 0x008100), 1);
+
+  // Without a selection the lookups follow whatever is registered as "main",
+  // also when it registers afterwards; with none, nothing is native.
+  snes_program_module_reset_registry();
+  EXPECT_EQ(snes_program_module_active(), nullptr);
+  EXPECT_EQ(cpu_dispatch_has_entry(s, 0x008000), 0);
+  EXPECT_EQ(cpu_dispatch_find_row(0x009000), nullptr);
+  snes_program_module_register(&mod);
+  EXPECT_EQ(cpu_dispatch_has_entry(s, 0x008100), 0) << "only \"main\" stands in for no selection";
+  snes_program_module_register(&kit_doubles::builtin_module);
+  EXPECT_EQ(cpu_dispatch_has_entry(s, 0x008000), 1);
+  EXPECT_NE(cpu_dispatch_find_row(0x009000), nullptr);
+  EXPECT_EQ(cpu_dispatch_has_entry(s, 0x008100), 0);
+  snes_program_module_select(&mod);
+  snes_program_module_reset_registry();
+  EXPECT_EQ(cpu_dispatch_has_entry(s, 0x008000), 0);
 }
 
 TEST_F(DispatchTest, ModuleRegistry) {
   static ProgramModule mods[17];
   static char ids[17][8];
+  snes_program_module_reset_registry();
   ::testing::internal::CaptureStderr();
   for (int i = 0; i < 17; i++) {
     std::snprintf(ids[i], sizeof ids[i], i ? "m%d" : "main", i);

@@ -33,6 +33,7 @@ class KitTest : public ::testing::Test {
     cpu_unresolved_abandon_reset();
     interp_bridge_sched_reset();
     snes_program_module_reset_registry();
+    snes_program_module_register(&kit_doubles::builtin_module);
     cpu_dispatch_reset_stats();
     kit_doubles::reset();
   }

@@ -60,7 +60,8 @@ class RunTest : public ::testing::Test {
     interp_bridge_trace_reset();
     interp_bridge_exclusions_reset();
     interp_bridge_run_reset();
-    snes_program_module_reset_registry();  // the built-in table
+    snes_program_module_reset_registry();
+    snes_program_module_register(&run_program::builtin_module);  // the built-in table
     cpu_dispatch_reset_stats();
     recomp_protocol_frame_start();
     cpu_unresolved_abandon_reset();

@@ -3,7 +3,7 @@
 // Index:
 //   [SECTION] the cartridge
 //   [SECTION] native routines
-//   [SECTION] the built-in dispatch table
+//   [SECTION] the built-in program module
 #include "tests/runtime/run_program.h"
 
 #include <stdexcept>
@@ -396,11 +396,11 @@ const std::vector<Block>& native_blocks() {
 
 }  // namespace run_program
 
-// ---------------------------------------------------------------- [SECTION] the built-in dispatch table
+// ---------------------------------------------------------------- [SECTION] the built-in program module
 
-using namespace run_program;
-
-const DispatchEntry g_dispatch_table[] = {
+namespace run_program {
+namespace {
+const DispatchEntry kBuiltinRows[] = {
     {kMainLoop, {nullptr, nullptr, MainLoop_M1X0, nullptr}, 0},
     {kNmi, {nullptr, nullptr, Nmi_M1X0, nullptr}, 0},
     {kUpdate, {Update_M0X0, nullptr, nullptr, nullptr}, 0},
@@ -409,15 +409,14 @@ const DispatchEntry g_dispatch_table[] = {
     {kLongWork, {LongWork_M0X0, nullptr, nullptr, nullptr}, 0},
     {kLongWorkLoop, {LongWork_8403_M0X0, nullptr, nullptr, nullptr}, 0},
 };
-const uint32_t g_dispatch_table_count = sizeof g_dispatch_table / sizeof g_dispatch_table[0];
-const RamRoutineGuard g_ram_routine_guards[1] = {{0xFFFFFFFF, 0, 0}};
-const uint32_t g_ram_routine_guard_count = 0;
+}  // namespace
 
-namespace run_program {
+const ProgramModule builtin_module = {
+    "main", "", kBuiltinRows, sizeof kBuiltinRows / sizeof kBuiltinRows[0], nullptr, 0, 0, {}, "", ""};
+
 const DispatchEntry* table_without_loop_entry(uint32_t* count) {
   static const DispatchEntry rows[] = {
-      g_dispatch_table[0], g_dispatch_table[1], g_dispatch_table[2],
-      g_dispatch_table[3], g_dispatch_table[4], g_dispatch_table[5],
+      kBuiltinRows[0], kBuiltinRows[1], kBuiltinRows[2], kBuiltinRows[3], kBuiltinRows[4], kBuiltinRows[5],
   };
   *count = 6;
   return rows;

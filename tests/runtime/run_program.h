@@ -67,6 +67,10 @@ struct Block {
 };
 const std::vector<Block>& native_blocks();
 
+// The synthetic game's program "main", all of the entries above (the run
+// fixture registers it after it empties the registry).
+extern const ProgramModule builtin_module;
+
 // The built-in table without the LongWork loop-head entry: a yield inside
 // LongWork then resumes in the interpreter.
 const DispatchEntry* table_without_loop_entry(uint32_t* count);

@@ -104,13 +104,15 @@ RoutineResult builtin_entry(CpuState*) {
 }
 }  // namespace
 
-const DispatchEntry g_dispatch_table[] = {
+namespace {
+const DispatchEntry kBuiltinRows[] = {
     {0x008000, {nullptr, nullptr, nullptr, builtin_entry}, 0},
     {0x009000, {nullptr, nullptr, nullptr, nullptr}, 0},
 };
-const uint32_t g_dispatch_table_count = 2;
-const RamRoutineGuard g_ram_routine_guards[] = {{0xFFFFFFFF, 0, 0}};
-const uint32_t g_ram_routine_guard_count = 1;
+const RamRoutineGuard kBuiltinGuards[] = {{0xFFFFFFFF, 0, 0}};
+}  // namespace
+
+const ProgramModule kit_doubles::builtin_module = {"main", "", kBuiltinRows, 2, kBuiltinGuards, 1, 0, {}, "", ""};
 
 // ---------------------------------------------------------------- interpreter fallbacks
 

@@ -1,6 +1,6 @@
 // Test doubles for what the runtime kit calls but other libraries define:
 // the register layer and ROM pointer of the machine wiring, the frame
-// watchdog, the built-in dispatch table and the
+// watchdog, a built-in program module and the
 // interpreter fallbacks. Every call is recorded so that a test can check
 // what reached the machine or the interpreter, and with which arguments.
 //
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/cpu_state.h"
+#include "runtime/program_module.h"
 
 namespace kit_doubles {
 
@@ -63,7 +64,10 @@ std::vector<TierCall>& tier_calls();
 // fallback returns 0.
 extern std::function<RoutineResult(const TierCall&)> tier_handler;
 
-// Calls of the built-in table's one native entry ($00:8000, M1X1).
+// The built-in program "main" (registered by the kit fixture after it
+// empties the registry): two rows, one native entry at $00:8000 (M1X1).
+extern const ProgramModule builtin_module;
+// Calls of the built-in table's one native entry.
 extern int builtin_entry_calls;
 
 void reset();
