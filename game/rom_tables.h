@@ -272,3 +272,11 @@ inline constexpr uint32_t KeyboardText = 0x00A4CC;
 inline constexpr uint32_t KeyRowTable[4] = {0x00A4CE, 0x00A4E2, 0x00A4F2, 0x00A502};
 inline constexpr uint32_t KeyRowColumns = 13;
 inline constexpr uint32_t KeyRowRows = 4;
+
+// ---------------------------------------------------------------- [SECTION] race HUD
+// The HUD's character tiles, one byte a character code (0-9 the digits,
+// 10-35 the letters, 36 the clock separator, 43/44 the split signs ...),
+// also read as $81F4 + n through DB $00; and the tiles of the name symbols
+// $21-$3D ($FF: not drawn), between Hud_InitRaceLong and Hud_InitRace.
+inline constexpr uint32_t HudCharTiles = 0x8081F4;
+inline constexpr uint32_t HudNameSymbolTiles = 0x81CCEA;
