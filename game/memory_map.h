@@ -437,6 +437,48 @@ inline constexpr uint32_t StuntTableSize = 26;
 // start minutes and seconds at 1-2, the riders' start words at 3, 5, 7 and 9,
 // the map size at $0D), then the map cells.
 
+// ---------------------------------------------------------------- [SECTION] race clock and lap splits
+
+// The race clock: the direction once started (0 not yet, bit 15 down, else
+// up), set from RaceStartParams' direction word when RaceClock drops below
+// 68; 1 once a clock counting down has run out.
+inline constexpr kit::Abs ClockMode = kit::ab(0x0E23);
+inline constexpr kit::Abs ClockTimeUp = kit::ab(0x0BEF);
+// One decimal digit a word: $0E0F minutes, $0E13 tens of seconds, $0E17
+// seconds, $0E1B tenths, $0E1F the passes into the tenth (0-5); player 2's
+// copies set at the start sit 2 bytes above. From $0E25 the HUD glyph bytes
+// of the four digits, four bytes apart, player 2's two bytes above player
+// 1's ($0E25/$0E27 minutes ... $0E31/$0E33 tenths).
+inline constexpr kit::Abs RaceClockDigits = kit::ab(0x0E0F);
+inline constexpr kit::Abs RaceClockGlyphs = kit::ab(0x0E25);
+// Per rider, rider 2's word 2 bytes above rider 1's.
+inline constexpr kit::Abs RiderVelY = kit::ab(0x04BB);          // vertical velocity
+inline constexpr kit::Abs RiderContactState = kit::ab(0x0545);  // the contact code's word
+inline constexpr kit::Abs RiderRaceOver = kit::ab(0x0EF5);      // nonzero once the rider's race is over
+inline constexpr kit::Abs RaceTimer = RiderRaceOver;            // the clock's name for it
+// The HUD's requests: $0345/$0347 the riders' split lines (1 draw, $FFFF
+// blank), $0349/$034B the players' clocks (1 draw); the redraw clears them.
+inline constexpr kit::Abs LapSplitDigits = kit::ab(0x0345);
+inline constexpr kit::Abs HudRequestWords = LapSplitDigits;
+inline constexpr kit::Abs HudLapNumberOff = kit::ab(0x053B);  // nonzero: the HUD shows no lap number
+inline constexpr kit::Abs HudLapCounterOff = HudLapNumberOff;
+inline constexpr kit::Abs RaceScratch = kit::ab(0x0260);      // the word a race routine keeps a loop index in
+inline constexpr kit::Abs RaceFrameFlags = kit::ab(0x0C67);   // nonzero when bit 3 of SaveRaceMode is clear
+inline constexpr kit::Abs LapTimeMarks = kit::ab(0x0E35);     // per rider: hundredths, minutes, tens, seconds, tenths, 4 bytes apart
+inline constexpr kit::Abs LapLineSeen = kit::ab(0x0F01);      // per rider: 1 once a lap time was shown
+inline constexpr kit::Abs LapLineState = kit::ab(0x0FF5);     // per rider: 120 at a crossing, counted down a pass
+// Per (LapCount, checkpoint) f = 4 x LapCount + checkpoint: the clock when
+// the first rider got there (4 bytes m, t, s, tenths at $1003 + 4f) and
+// whether it was recorded (byte at $1143 + f: bit 7 = not yet).
+inline constexpr kit::Abs CheckpointTimes = kit::ab(0x1003);
+inline constexpr kit::Abs LapSplitDisplay = kit::ab(0x1143);
+inline constexpr kit::Abs SplitSignFlag = kit::ab(0x1193);    // byte: 1 = the split is negative
+// Per rider the checkpoint last crossed (0 the lap line), then the split
+// line's five tile slots from $11A1 (+ 4 each).
+inline constexpr kit::Abs HudLapDigits = kit::ab(0x1195);
+inline constexpr kit::Abs CheckpointState = HudLapDigits;     // the tile effects' name for the checkpoint words
+inline constexpr kit::Abs LapSplitsStarted = kit::ab(0x1221); // 1 after the first split pass of a race
+
 // ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
 
 inline constexpr kit::Dp MenuMoveLatch = kit::dp(0x8F);  // 1 from a list menu's cursor move until no direction is held

@@ -283,3 +283,11 @@ inline constexpr uint32_t TourCompletionTable = 0x8388FD;
 // the track parameter bytes (one per track, copied into SaveTrackParam).
 inline constexpr uint32_t StuntTargetTable = 0x83A218;
 inline constexpr uint32_t TrackParamTable = 0x83A254;
+
+// ---------------------------------------------------------------- [SECTION] race HUD
+// The HUD's character tiles, one byte a character code (0-9 the digits,
+// 10-35 the letters, 36 the clock separator, 43/44 the split signs ...),
+// also read as $81F4 + n through DB $00; and the tiles of the name symbols
+// $21-$3D ($FF: not drawn), between Hud_InitRaceLong and Hud_InitRace.
+inline constexpr uint32_t HudCharTiles = 0x8081F4;
+inline constexpr uint32_t HudNameSymbolTiles = 0x81CCEA;
