@@ -82,33 +82,16 @@ void FillRows(ConfigRow* rows) {
   for (int i = 0; i < kRowCount; i++)
     rows[i] = ConfigRow{kKeys[i][0], kKeys[i][1], {}, false, false, RowSection(kKeys[i][0])};
 
+  // Each row as the reader's key table shows its value; then the rows
+  // this file writes its own way.
+  for (int i = 0; i < kRowCount; i++)
+    if (const ConfigKey* key = ConfigFindKey(rows[i].reader_section, rows[i].key))
+      ConfigShowKey(*key, rows[i].value, sizeof(rows[i].value));
   const Config& c = g_config;
-  static const char* const kAspect[] = {"4:3", "8:7", "1:1"};
-  static const char* const kOutput[] = {"SDL", "SDL-Software", "OpenGL"};
   CfgSet(rows, kRowCount, "Graphics", "WindowScale", "%d", c.window_scale ? c.window_scale : 3);
-  CfgSet(rows, kRowCount, "Graphics", "Fullscreen", "%d", c.fullscreen);
-  CfgSet(rows, kRowCount, "Graphics", "DisplayAspect", "%s", kAspect[c.display_aspect < 3 ? c.display_aspect : 0]);
-  CfgSet(rows, kRowCount, "Graphics", "OutputMethod", "%s", kOutput[c.output_method < 3 ? c.output_method : 0]);
-  CfgSet(rows, kRowCount, "Graphics", "LinearFiltering", "%d", c.linear_filtering ? 1 : 0);
-  CfgSet(rows, kRowCount, "Graphics", "Shader", "%s", c.shader ? c.shader : "");
-  CfgSet(rows, kRowCount, "Graphics", "Widescreen", "%d", c.widescreen ? 1 : 0);
-  CfgSet(rows, kRowCount, "Sound", "EnableAudio", "%d", c.enable_audio ? 1 : 0);
-  CfgSet(rows, kRowCount, "Sound", "AudioFreq", "%u", unsigned(c.audio_freq));
   CfgSet(rows, kRowCount, "GamepadMap", "EnableGamepad1", "%s", c.enable_gamepad1 ? "true" : "false");
   CfgSet(rows, kRowCount, "GamepadMap", "EnableGamepad2", "%s", c.enable_gamepad2 ? "true" : "false");
-  CfgSet(rows, kRowCount, "General", "SkipLauncher", "%d", c.skip_launcher ? 1 : 0);
-  CfgSet(rows, kRowCount, "GamepadMap", "GamepadDeadzone", "%d", c.gamepad_deadzone);
-  CfgSet(rows, kRowCount, "Netplay", "PlayerName", "%s", c.player_name);
-  CfgSet(rows, kRowCount, "Graphics", "FrameBlend", "%d", c.frame_blend ? 1 : 0);
-  CfgSet(rows, kRowCount, "Graphics", "VSync", "%s", c.vsync == 2 ? "adaptive" : c.vsync ? "1" : "0");
   CfgSet(rows, kRowCount, "Graphics", "Renderer", "%s", c.renderer[0] ? c.renderer : "auto");
-  CfgSet(rows, kRowCount, "General", "RunAhead", "%d", c.run_ahead);
-  CfgSet(rows, kRowCount, "Sound", "Volume", "%d", c.volume);
-  CfgSet(rows, kRowCount, "Controller", "SourceP1", "%u", c.source_p1);
-  CfgSet(rows, kRowCount, "Controller", "SourceP2", "%u", c.source_p2);
-  CfgSet(rows, kRowCount, "Rewind", "Enabled", "%d", c.rewind_enabled ? 1 : 0);
-  CfgSet(rows, kRowCount, "Rewind", "Depth", "%d", c.rewind_depth);
-  CfgSet(rows, kRowCount, "Rewind", "Interval", "%d", c.rewind_interval);
   CfgSet(rows, kRowCount, "KeyMap", "VolumeUp", "%s", "Keypad +");
   CfgSet(rows, kRowCount, "KeyMap", "VolumeDown", "%s", "Keypad -");
   for (int i = 21; i < 24; i++) rows[i].skip = !s_rewind_keys;

@@ -203,7 +203,7 @@ bool SetBool(uint8_t* field, const char* value) {
 }
 
 // VSync: "adaptive" or "2" give 2, otherwise a boolean.
-bool SetVsync(const char* value) {
+bool SetVsync(char* value) {
   if (StringEqualsNoCase(value, "adaptive") || strcmp(value, "2") == 0) {
     g_config.vsync = 2;
     return true;
@@ -225,7 +225,7 @@ bool SetWindowSize(char* value) {
   return true;
 }
 
-bool SetDisplayAspect(const char* value) {
+bool SetDisplayAspect(char* value) {
   static const char* const kNames[3][3] = {
       {"4:3", "CRT", "0"}, {"8:7", "SquarePixels", "1"}, {"1:1", "SquareFrame", "2"}};
   for (int v = 0; v < 3; v++)
@@ -264,9 +264,6 @@ bool SetShader(char* value) {
   return true;
 }
 
-bool SetVsyncValue(char* value) { return SetVsync(value); }
-bool SetWindowSizeValue(char* value) { return SetWindowSize(value); }
-bool SetDisplayAspectValue(char* value) { return SetDisplayAspect(value); }
 
 bool SetVolume(char* value) {
   long v;
@@ -356,7 +353,7 @@ const ConfigKey kConfigKeys[] = {
     CFG_INT(kSectionGeneral, "RunAhead", run_ahead, "frames, 0 = off",
             "run this many frames ahead and show the last, for less input lag"),
     // [Graphics]
-    CFG_CUSTOM(kSectionGraphics, "WindowSize", SetWindowSizeValue, ShowWindowSize, "Auto, WidthxHeight",
+    CFG_CUSTOM(kSectionGraphics, "WindowSize", SetWindowSize, ShowWindowSize, "Auto, WidthxHeight",
                "the window's size"),
     CFG_INT(kSectionGraphics, "Fullscreen", fullscreen, "0 windowed, 1 desktop, 2 mode change",
             "full screen at start"),
@@ -367,18 +364,18 @@ const ConfigKey kConfigKeys[] = {
     CFG_BOOL(kSectionGraphics, "NoSpriteLimits", no_sprite_limits, "0, 1", "draw every sprite of a line"),
     CFG_BOOL(kSectionGraphics, "Widescreen", widescreen, "0, 1", "a wider picture (this game has none)"),
     CFG_BOOL(kSectionGraphics, "FrameBlend", frame_blend, "0, 1", "blend each frame with the one before"),
-    CFG_CUSTOM(kSectionGraphics, "DisplayAspect", SetDisplayAspectValue, ShowDisplayAspect, "4:3, 8:7, 1:1",
+    CFG_CUSTOM(kSectionGraphics, "DisplayAspect", SetDisplayAspect, ShowDisplayAspect, "4:3, 8:7, 1:1",
                "the picture's shape"),
     CFG_CUSTOM(kSectionGraphics, "OutputMethod", SetOutputMethod, ShowOutputMethod, "SDL, SDL-Software, OpenGL",
                "how the picture reaches the screen when `Renderer` is `auto` or empty"),
     CFG_CUSTOM(kSectionGraphics, "Shader", SetShader, ShowShader, "a shader preset file",
                "a shader for the OpenGL output"),
-    CFG_CUSTOM(kSectionGraphics, "VSync", SetVsyncValue, ShowVsync, "0, 1, adaptive", "wait for the display's refresh"),
+    CFG_CUSTOM(kSectionGraphics, "VSync", SetVsync, ShowVsync, "0, 1, adaptive", "wait for the display's refresh"),
     CFG_TEXT(kSectionGraphics, "Renderer", renderer, "auto, opengl, software, an SDL render driver",
              "the picture's renderer; `auto` leaves it to `OutputMethod`"),
     // [Video] and [Emulation]: older names of the same settings
     CFG_BOOL(kSectionVideo, "FrameBlend", frame_blend, "0, 1", nullptr),
-    CFG_CUSTOM(kSectionVideo, "Vsync", SetVsyncValue, ShowVsync, "0, 1, adaptive", nullptr),
+    CFG_CUSTOM(kSectionVideo, "Vsync", SetVsync, ShowVsync, "0, 1, adaptive", nullptr),
     CFG_TEXT(kSectionVideo, "Renderer", renderer, "", nullptr),
     CFG_BOOL(kSectionVideo, "LinearFilter", linear_filtering, "0, 1", nullptr),
     CFG_INT(kSectionVideo, "RunAhead", run_ahead, "frames", nullptr),

@@ -478,17 +478,20 @@ uint32_t snes_program_module_guard_rom(const ProgramModule* module, bool every) 
   s_guard_lines.clear();
   if (!module) module = s_active_module ? s_active_module : snes_program_module_find("main");
   if (!module || !module->rom_guards || !g_recomp_bus.cart) return 0;
-  const RomGuardReport report = rom_guard_check(module->rom_guards, module->rom_guard_count, guard_rom_byte, nullptr);
+  const RomGuardReport report =
+      rom_guard_check(module->rom_guards, module->rom_guard_count, guard_rom_byte, nullptr, every);
   std::vector<uint32_t> rows;
   for (const RomGuardWithdrawal& w : report.withdrawn) {
     rows.insert(rows.end(), w.rows.begin(), w.rows.end());
     s_guard_lines.push_back(rom_guard_line(w));
   }
   s_guard_lines.push_back(rom_guard_summary(report));
+  // Said on standard error: every copy's result with `every`, else the
+  // withdrawals; then the summary, when anything was withdrawn or asked for.
   if (every)
     for (const std::string& line : report.details) std::fprintf(stderr, "%s\n", line.c_str());
   else
-    for (const RomGuardWithdrawal& w : report.withdrawn) std::fprintf(stderr, "%s\n", rom_guard_line(w).c_str());
+    for (size_t i = 0; i + 1 < s_guard_lines.size(); i++) std::fprintf(stderr, "%s\n", s_guard_lines[i].c_str());
   if (every || !rows.empty()) std::fprintf(stderr, "%s\n", s_guard_lines.back().c_str());
   if (rows.empty()) return 0;
   kit_set_withdrawn_rows(rows);

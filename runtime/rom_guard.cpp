@@ -38,7 +38,7 @@ std::vector<uint32_t> s_withdrawn;
 }  // namespace
 
 RomGuardReport rom_guard_check(const RomGuardFamily* const* families, size_t family_count, RomGuardByteAt byte_at,
-                               void* context) {
+                               void* context, bool details) {
   const auto t0 = std::chrono::steady_clock::now();
   RomGuardReport report;
   for (size_t f = 0; f < family_count; f++) {
@@ -72,13 +72,11 @@ RomGuardReport rom_guard_check(const RomGuardFamily* const* families, size_t fam
           }
         }
         report.routines++;
-        if (w.differing) {
-          report.details.push_back(rom_guard_line(w));
-          report.withdrawn.push_back(std::move(w));
-        } else {
-          report.details.push_back("[guard] " + std::string(routine.name) + " " + guest24(w.addr24) +
-                                   " matches the ROM");
-        }
+        if (details)
+          report.details.push_back(w.differing ? rom_guard_line(w)
+                                               : "[guard] " + std::string(routine.name) + " " + guest24(w.addr24) +
+                                                     " matches the ROM");
+        if (w.differing) report.withdrawn.push_back(std::move(w));
       }
     }
   }

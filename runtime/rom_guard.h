@@ -73,12 +73,13 @@ struct RomGuardReport {
   uint64_t bytes = 0;     // bytes compared
   double milliseconds = 0;
   std::vector<RomGuardWithdrawal> withdrawn;
-  std::vector<std::string> details;  // one line per copy checked ("ok" or what differs)
+  std::vector<std::string> details;  // with `details`: a line per copy checked ("matches" or what differs)
 };
 
-// Compares every routine of `families` with the bytes `byte_at` gives.
+// Compares every routine of `families` with the bytes `byte_at` gives;
+// `details` also keeps a line for every copy checked.
 RomGuardReport rom_guard_check(const RomGuardFamily* const* families, size_t family_count, RomGuardByteAt byte_at,
-                               void* context);
+                               void* context, bool details = false);
 
 // The line said for a withdrawn routine copy:
 // "[guard] Race_InitState $82:D80C differs from the ROM in 3 bytes (first at
