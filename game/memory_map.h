@@ -479,6 +479,167 @@ inline constexpr kit::Abs HudLapDigits = kit::ab(0x1195);
 inline constexpr kit::Abs CheckpointState = HudLapDigits;     // the tile effects' name for the checkpoint words
 inline constexpr kit::Abs LapSplitsStarted = kit::ab(0x1221); // 1 after the first split pass of a race
 
+// ---------------------------------------------------------------- [SECTION] racer update and working record
+
+// RiderWork's fields ($0F09-$0FB8; Race_UpdateCyks copies one rider's words
+// in and the "in, out" ones back). A field's comment gives its meaning as
+// the steps that use it show; "(in)" marks a field never copied back.
+inline constexpr kit::Abs WorkMapCell = kit::ab(0x0F09);  // the map cell under the rider (tile 0-9, flip in bit 14) (in)
+inline constexpr kit::Abs WorkFastFlag = kit::ab(0x0F0B);  // 1 or 0, set by Cyk_UpdateFastFlag and at a tile effect's end
+inline constexpr kit::Abs Work_0F0D = kit::ab(0x0F0D);  // a contact result of the rider (in)
+inline constexpr kit::Abs WorkPadY = kit::ab(0x0F0F);  // RiderControlBlock slot 4 (in)
+inline constexpr kit::Abs WorkPadL = kit::ab(0x0F11);  // slot 5 (in)
+inline constexpr kit::Abs WorkPadR = kit::ab(0x0F13);  // slot 6 (in)
+inline constexpr kit::Abs WorkPadB = kit::ab(0x0F15);  // slot 7, the jump slot (in)
+inline constexpr kit::Abs WorkPadDir = kit::ab(0x0F17);  // slot 1: 0 left, 1 none, 2 right (in)
+inline constexpr kit::Abs Work_0F19 = kit::ab(0x0F19);  // a tile effect's hold: holds Work_0F25, settle step 2
+inline constexpr kit::Abs Work_0F1B = kit::ab(0x0F1B);  // a tile handler's word
+inline constexpr kit::Abs Work_0F1D = kit::ab(0x0F1D);  // the ground lean's request, cleared each update
+inline constexpr kit::Abs Work_0F1F = kit::ab(0x0F1F);  // the code-8 counter, down to 0
+inline constexpr kit::Abs Work_0F21 = kit::ab(0x0F21);  // the contact flags (in)
+inline constexpr kit::Abs Work_0F23 = kit::ab(0x0F23);  // the body lean's request, cleared each update
+inline constexpr kit::Abs Work_0F25 = kit::ab(0x0F25);  // the turn-around's hold timer
+inline constexpr kit::Abs Work_0F27 = kit::ab(0x0F27);  // the contact word; bit 7 keeps Work_0F41 (in)
+inline constexpr kit::Abs WorkContactState = kit::ab(0x0F29);  // RiderContactState: below 2 on the ground (in)
+inline constexpr kit::Abs Work_0F2B = kit::ab(0x0F2B);  // the lean-active word
+inline constexpr kit::Abs Work_0F2D = kit::ab(0x0F2D);  // the tilt accumulator, settled towards 0
+inline constexpr kit::Abs Work_0F2F = kit::ab(0x0F2F);  // the contact request, cleared each update
+inline constexpr kit::Abs Work_0F31 = kit::ab(0x0F31);  // the acceleration request, cleared each update
+inline constexpr kit::Abs WorkPushDir = kit::ab(0x0F33);  // +2 or -2 from Cyk_SetPushDir
+inline constexpr kit::Abs Work_0F35 = kit::ab(0x0F35);  // the brake request, cleared each update
+inline constexpr kit::Abs Work_0F37 = kit::ab(0x0F37);  // the carry's lift
+inline constexpr kit::Abs Work_0F39 = kit::ab(0x0F39);  // the turn flag's latch
+inline constexpr kit::Abs WorkSoundDelay = kit::ab(0x0F3B);  // frames before WorkSoundRequest sounds
+inline constexpr kit::Abs WorkSoundRequest = kit::ab(0x0F3D);  // a pending sound request
+inline constexpr kit::Abs Work_0F3F = kit::ab(0x0F3F);  // the passage contact word
+inline constexpr kit::Abs Work_0F41 = kit::ab(0x0F41);  // the gravity hold
+inline constexpr kit::Abs Work_0F43 = kit::ab(0x0F43);  // the body lean's phase
+inline constexpr kit::Abs Work_0F45 = kit::ab(0x0F45);  // the contact slope
+inline constexpr kit::Abs WorkFacing = kit::ab(0x0F47);  // nonzero: facing right
+inline constexpr kit::Abs WorkSpinAngle = kit::ab(0x0F49);  // 64 steps
+inline constexpr kit::Abs Work_0F4B = kit::ab(0x0F4B);  // the body tilt
+inline constexpr kit::Abs WorkTwist = kit::ab(0x0F4D);  // the twist of Cyk_HandleTwistInput
+inline constexpr kit::Abs WorkOverlayFrame = kit::ab(0x0F4F);  // RiderOverlayPair's working copy
+inline constexpr kit::Abs Work_0F51 = kit::ab(0x0F51);  // the overlay request, cleared each update
+inline constexpr kit::Abs Work_0F53 = kit::ab(0x0F53);  // the stunt-in-progress word; its low byte runs Cyk_TrackStunts (in)
+inline constexpr kit::Abs WorkCharge = kit::ab(0x0F55);  // the charge of Cyk_UpdateDriveAndCharge
+inline constexpr kit::Abs WorkTurnStep = kit::ab(0x0F57);  // the turn-around's step
+inline constexpr kit::Abs WorkChargeSound = kit::ab(0x0F59);  // 1 while the charge sound plays
+inline constexpr kit::Abs WorkPrevPadY = kit::ab(0x0F5B);  // WorkPadY at the drive step's last call
+inline constexpr kit::Abs WorkSpinQuarter = kit::ab(0x0F5D);  // the quarter Cyk_TrackStunts follows
+inline constexpr kit::Abs Work_0F5F = kit::ab(0x0F5F);  // kept for the stunt tracking
+inline constexpr kit::Abs WorkTurnCount = kit::ab(0x0F61);  // turn-arounds ended in the air
+inline constexpr kit::Abs WorkTravelPrev1 = kit::ab(0x0F63);  // WorkTravel one frame back (home in bank $7E)
+inline constexpr kit::Abs WorkTravelPrev2 = kit::ab(0x0F65);  // two frames back (bank $7E)
+inline constexpr kit::Abs WorkTravelPrev3 = kit::ab(0x0F67);  // three frames back (bank $7E)
+inline constexpr kit::Abs WorkTravel = kit::ab(0x0F69);  // the rider's travel in the last frame
+inline constexpr kit::Abs Work_0F6B = kit::ab(0x0F6B);  // the ground lean's state
+inline constexpr kit::Abs Work_0F6D = kit::ab(0x0F6D);  // the ground lean's state
+inline constexpr kit::Abs Work_0F6F = kit::ab(0x0F6F);  // the ground lean's state
+inline constexpr kit::Abs Work_0F71 = kit::ab(0x0F71);  // the ground lean's state
+inline constexpr kit::Abs WorkTileState = kit::ab(0x0F73);  // RiderTileState's working copy
+inline constexpr kit::Abs WorkIdleCount = kit::ab(0x0F75);  // the ground lean's counter, below 120
+inline constexpr kit::Abs WorkAnimState = kit::ab(0x0F77);  // RiderAnimPair's working copy
+inline constexpr kit::Abs WorkFacedAngle = kit::ab(0x0F79);  // the lean angle from WorkAnimState
+inline constexpr kit::Abs Work_0F7B = kit::ab(0x0F7B);  // the contact height
+inline constexpr kit::Abs WorkTurnDone = kit::ab(0x0F7D);  // 1 when a turn-around ends
+inline constexpr kit::Abs Work_0F7F = kit::ab(0x0F7F);  // the twist latch
+inline constexpr kit::Abs WorkTurnEnd = kit::ab(0x0F81);  // the turn-around's end step
+inline constexpr kit::Abs WorkPedalFrame = kit::ab(0x0F83);  // 0-23
+inline constexpr kit::Abs WorkTurnFrameBase = kit::ab(0x0F85);  // the turn-around's frame base
+inline constexpr kit::Abs WorkJumpPending = kit::ab(0x0F87);  // the jump-pending flag
+inline constexpr kit::Abs WorkJumpHold = kit::ab(0x0F89);  // the jump frame counter
+inline constexpr kit::Abs WorkJumpBase = kit::ab(0x0F8B);  // the value the jump lowers WorkVelY from
+inline constexpr kit::Abs WorkTurnFlag = kit::ab(0x0F8D);  // set by Cyk_UpdateTurnFlag
+inline constexpr kit::Abs WorkPedalStep = kit::ab(0x0F8F);  // the pedal step
+inline constexpr kit::Abs WorkPrevX = kit::ab(0x0F91);  // the horizontal position of the previous frame
+inline constexpr kit::Abs WorkPrevY = kit::ab(0x0F93);  // the vertical position of the previous frame
+inline constexpr kit::Abs WorkPedalRemainder = kit::ab(0x0F95);  // the pedal-step division's remainder
+inline constexpr kit::Abs WorkFrame = kit::ab(0x0F97);  // RiderFramePair's working copy
+inline constexpr kit::Abs Work_0F99 = kit::ab(0x0F99);  // the body lean's word
+inline constexpr kit::Abs WorkPrevPadB = kit::ab(0x0F9B);  // WorkPadB at the jump step's last call
+inline constexpr kit::Abs Work_0F9D = kit::ab(0x0F9D);  // the passage step counter
+inline constexpr kit::Abs WorkVelX = kit::ab(0x0F9F);  // horizontal velocity, 1/32 unit a frame
+inline constexpr kit::Abs WorkVelY = kit::ab(0x0FA1);  // vertical velocity
+inline constexpr kit::Abs Work_0FA3 = kit::ab(0x0FA3);  // the contact angle
+inline constexpr kit::Abs WorkSpriteAttr = kit::ab(0x0FA5);  // byte: the OBJ attribute byte of the rider's sprites
+inline constexpr kit::Abs Work_0FA7 = kit::ab(0x0FA7);  // byte: a tile handler's flag, stored to $0FE3 / $0FE5 (out only)
+inline constexpr kit::Abs Work_0FA9 = kit::ab(0x0FA9);  // a map cell the type-4 handler looks up (in)
+inline constexpr kit::Abs WorkGauge = kit::ab(0x0FAB);  // RiderGauge's value: bits 10-12 the section
+inline constexpr kit::Abs WorkLastSection = kit::ab(0x0FAD);  // the last section x 2
+inline constexpr kit::Abs WorkSectionCount = kit::ab(0x0FAF);  // the transitions' count
+inline constexpr kit::Abs WorkSectionMiss = kit::ab(0x0FB1);  // 1: no transition found
+inline constexpr kit::Abs Work_0FB3 = kit::ab(0x0FB3);  // not copied
+inline constexpr kit::Abs Work_0FB5 = kit::ab(0x0FB5);  // not copied
+inline constexpr kit::Abs Work_0FB7 = kit::ab(0x0FB7);  // not copied
+// Working words beside the record (DP $A5/$A7 are RiderWorkX/Y).
+inline constexpr kit::Abs WorkTileEffectOff = kit::ab(0x0EE7);  // nonzero: no tile effect this frame (in)
+inline constexpr kit::Abs Work_0FD3 = kit::ab(0x0FD3);  // the loop's word
+inline constexpr kit::Abs RiderAnimWork = kit::ab(0x0FD9);  // $0FD9 working word, $0FDB/$0FDD the riders'
+inline constexpr kit::Abs Work_0FFD = kit::ab(0x0FFD);  // the loop's word
+inline constexpr kit::Abs Work_11C7 = kit::ab(0x11C7);  // the acceleration's word
+inline constexpr kit::Abs Work_11CD = kit::ab(0x11CD);  // the speed's word
+inline constexpr kit::Abs Work_11D3 = kit::ab(0x11D3);  // the speed limit's word
+inline constexpr kit::Abs Work_11E7 = kit::ab(0x11E7);  // the acceleration bonus, cleared each update
+inline constexpr kit::Abs WorkSkidTimer = kit::ab(0x11ED);  // Cyk_UpdateSkidTimer's
+inline constexpr kit::Abs Work_1209 = kit::ab(0x1209);  // the loop button latch
+inline constexpr kit::Abs Work_120F = kit::ab(0x120F);  // the facing at the loop start
+inline constexpr kit::Abs Work_1215 = kit::ab(0x1215);  // the loop frame base
+inline constexpr kit::Abs Work_1239 = kit::ab(0x1239);  // the spin angle at the loop start (home $1235/$1237)
+inline constexpr kit::Abs WorkPadX = kit::ab(0x123B);  // RiderControlBlock slot 3, the loop button (in)
+inline constexpr kit::Abs Work_123D = kit::ab(0x123D);  // home $1241/$1243
+inline constexpr kit::Abs Work_123F = kit::ab(0x123F);  // the loop counter (home $1245/$1247)
+// The rider words behind them: rider 2's two bytes above rider 1's.
+inline constexpr kit::Abs CurRider = kit::ab(0x0FEF);        // the rider being updated: 0 or 2 (low byte)
+inline constexpr kit::Abs RiderHoldState = kit::ab(0x0B88);  // nonzero: the rider reached a marked cell and is held
+inline constexpr kit::Abs RiderFrozen = RiderHoldState;      // the rider update's name for it
+inline constexpr kit::Abs RiderHaltFlag = RiderHoldState;
+inline constexpr kit::Abs RiderVelX = kit::ab(0x04B7);        // horizontal velocity
+inline constexpr kit::Abs RiderTileState = kit::ab(0x0D55);   // nonzero allows an idle look sequence
+inline constexpr kit::Abs RiderAnimPair = kit::ab(0x0DE3);
+inline constexpr kit::Abs RiderOverlayPair = kit::ab(0x0DE9); // the overlay pose word
+inline constexpr kit::Abs RiderFramePair = kit::ab(0x0FE9);
+inline constexpr kit::Abs RiderGauge = kit::ab(0x0FBB);       // $0FBB-$0FCA: value, last section, count and miss,
+inline constexpr kit::Abs RiderTrackProgress = RiderGauge;    //   interleaved by rider
+inline constexpr kit::Long RiderPairsHigh = kit::lng(0x7E211E);  // $7E:211E-$2129: the travel history pairs
+inline constexpr kit::Abs RiderTileFlags = kit::ab(0x0FE3);   // bytes $0FE3/$0FE5: Work_0FA7 after the update
+inline constexpr kit::Abs RaceParity = kit::ab(0x0302);       // byte: the race loop's frame parity, 0 or 1
+inline constexpr kit::Abs RiderFacing = RiderStartFlagPair;  // the look-around's name for it: 0 or 1
+// The attribute bytes of race sprites 96-99 (four bytes apart): rider 1's
+// taken from 98 and put to 97 and 98, rider 2's from 99 to 99 and 96.
+inline constexpr kit::Abs RaceSpriteAttr96 = kit::ab(0x1504);
+inline constexpr kit::Abs RaceSpriteAttr97 = kit::ab(0x1508);
+inline constexpr kit::Abs RaceSpriteAttr98 = kit::ab(0x150C);
+inline constexpr kit::Abs RaceSpriteAttr99 = kit::ab(0x1510);
+// The end-of-frame bookkeeping's rider words.
+inline constexpr kit::Abs TileEffectState = kit::ab(0x034D);    // restore, kind and timer pairs
+inline constexpr kit::Abs TileEffectRestore = kit::ab(0x034D);  // WorkFacing after an effect of kind 9
+inline constexpr kit::Abs TileEffectKind = kit::ab(0x0351);     // negative counts up; 0 none
+inline constexpr kit::Abs TileEffectTimer = kit::ab(0x0355);    // counted down stopping at 0
+inline constexpr kit::Abs RiderCellTimer = kit::ab(0x0541);     // counted down to 0
+inline constexpr kit::Abs StuntNameState = kit::ab(0x0C9F);     // both riders' counted down every update
+// The look-around (one rider a frame).
+inline constexpr kit::Abs LookFrameState = kit::ab(0x0D43);   // the look frame; 0 stands for 9 (rest)
+inline constexpr kit::Abs LookTarget = kit::ab(0x124F);       // the goal frame; 0 = rest
+inline constexpr kit::Abs LookSeqFrame = kit::ab(0x1253);     // the idle entry's goal
+inline constexpr kit::Abs LookSeqPos = kit::ab(0x0D59);       // offset of the next entry; 0: none running
+inline constexpr kit::Abs LookSeqEnd = kit::ab(0x0D5D);
+inline constexpr kit::Abs LookSeqTimer = kit::ab(0x0D61);     // steps before the next entry
+inline constexpr kit::Abs LookSeqIndex = kit::ab(0x0D69);     // the sequence last started, 0-5
+inline constexpr kit::Abs LookGlanceCount = kit::ab(0x1267);  // 1 up while glancing, negative in a pause
+inline constexpr kit::Abs RiderPoseAnchor = kit::ab(0x125B);  // low byte x, high byte y offset of the look point
+inline constexpr kit::Abs LookPointOffset = RiderPoseAnchor;
+inline constexpr kit::Abs RaceLoopFrameByte = kit::ab(0x1275);  // byte of RaceMainWords: the race loop's frames
+// The scripted animation.
+inline constexpr kit::Abs AnimScriptPos = kit::ab(0x11DB);
+inline constexpr kit::Abs AnimScriptId = kit::ab(0x11DF);
+inline constexpr kit::Abs AnimScriptBusy = kit::ab(0x11E3);   // 1 once a script started; never cleared here
+// The race pad mapping.
+inline constexpr kit::Abs PadMaskPair = kit::ab(0x12D5);      // low byte nonzero: the rider's pad is locked
+inline constexpr kit::Abs PadIdleFrames = kit::ab(0x04EF);    // calls that mapped pad 2 and saw no button
+inline constexpr kit::Long RaceDemoReplay = RaceFrameCounter;  // byte $7E:212C nonzero: demo input replays
+inline constexpr kit::Abs FxMirror = kit::ab(0x132B);         // FxState's word $132B: low byte nonzero mirrors
+
 // ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
 
 inline constexpr kit::Dp MenuMoveLatch = kit::dp(0x8F);  // 1 from a list menu's cursor move until no direction is held

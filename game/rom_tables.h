@@ -291,3 +291,15 @@ inline constexpr uint32_t TrackParamTable = 0x83A254;
 // $21-$3D ($FF: not drawn), between Hud_InitRaceLong and Hud_InitRace.
 inline constexpr uint32_t HudCharTiles = 0x8081F4;
 inline constexpr uint32_t HudNameSymbolTiles = 0x81CCEA;
+
+// ---------------------------------------------------------------- [SECTION] racer look-around and scripts
+// The look-around's step tables (8 words each, bank $82, read long) and the
+// idle look sequences in bank $17: seven boundary offsets (sequence n from
+// word n to word n + 1) into entries of two bytes (goal frame, hold).
+inline constexpr uint32_t LookAimSteps = 0x82833B;
+inline constexpr uint32_t LookAimRates = 0x82834B;
+inline constexpr uint32_t LookGlanceSteps = 0x82835B;
+inline constexpr uint32_t IdleLookSeqBounds = 0x17C606;
+inline constexpr uint32_t IdleLookSeqData = 0x17C614;
+// The pose scripts: one word a script number, its address in bank $17.
+inline constexpr uint32_t AnimScriptTable = 0x17C7C8;

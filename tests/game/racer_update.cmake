@@ -1,0 +1,6 @@
+# The racer update (the working record's copies and the step order), the
+# end-of-frame bookkeeping, the look-around, the scripted animation and the
+# race pad mapping, on synthetic cartridges with recording stand-ins.
+cyclovane_test(game_rider_update LABEL game
+  SOURCES rider_update_test.cpp
+  DEPS cyc_test_game_fixture cyc_game_rtl)
