@@ -47,6 +47,7 @@ Cyk_UpdateLookFrames:
         .i16
         lda $0300               ; RaceLoopState: rider 1's turn
         bne Look_Rider1
+Cyk_UpdateLookFrames_Else:
         jmp Look_Rider2Test
 Look_Rider1:
         lda $125B               ; RiderPoseAnchor, rider 1
@@ -74,6 +75,7 @@ Look_Rider1:
 Look_Rider2Test:
         lda $0300
         beq Look_Rider2
+Look_Rider2Test_Else:
         jmp Look_Return
 Look_Rider2:
         lda $125D
@@ -121,12 +123,14 @@ Look_FacingRight:
         sec
         sbc $04
         bmi Look_AimGreater
+Look_FacingRight_Else:
         jmp Look_Glance
 Look_FacingLeft:
         lda $00
         sec
         sbc $04
         beq Look_GlanceFar
+Look_FacingLeft_Else:
         bpl Look_AimSmaller
 Look_GlanceFar:
         jmp Look_Glance
@@ -138,6 +142,7 @@ AimG_Loop:
         adc $82833B,x           ; LookAimSteps
         cmp $04
         beq AimG_Next
+AimG_Loop_Else:
         bpl Look_Sweep
 AimG_Next:
         inx
@@ -199,6 +204,7 @@ SweepDown_Loop:
         sta $0202
         cmp $06
         bmi Sweep_Found
+SweepDown_Loop_Else:
         beq Sweep_Found
 SweepDown_Next:
         iny
@@ -368,10 +374,13 @@ Step_GoalRest:
 Step_Goal:
         cmp #$0012
         bmi Step_THub
+Step_Goal_Else:
         cmp #$001A
         bmi Step_T18
+Step_Goal_2:
         cmp #$0022
         bmi Step_T26
+Step_Goal_3:
         jmp Step_T34
 Step_THub:
         sta $00
@@ -385,7 +394,9 @@ StepH_Frame:
 StepH_Same:
         cmp $00
         beq Step_Store
+StepH_Same_Else:
         bmi Step_Inc
+StepH_Same_2:
         bra Step_Dec
 Step_T18:
         lda $0D43,y
@@ -395,17 +406,22 @@ Step18_Rest:
 Step18_Frame:
         cmp #$0012
         bmi Step18_Hub
+Step18_Frame_Else:
         cmp #$001A
         bpl Step_Leave
 Step18_Same:
         cmp $124F,y
         beq Step_Store
+Step18_Same_Else:
         bmi Step_Inc
+Step18_Same_2:
         bra Step_Dec
 Step18_Hub:
         cmp #$0009
         beq Step18_Enter
+Step18_Hub_Else:
         bmi Step_Inc
+Step18_Hub_2:
         bra Step_Dec
 Step18_Enter:
         lda #$0012
@@ -449,19 +465,25 @@ Step26_Rest:
 Step26_Frame:
         cmp #$0012
         bmi Step26_Hub
+Step26_Frame_Else:
         cmp #$001A
         bmi Step_Leave
+Step26_Frame_2:
         cmp #$0022
         bpl Step_Leave
 Step26_Same:
         cmp $124F,y
         beq Step_Store
+Step26_Same_Else:
         bmi Step_Inc
+Step26_Same_2:
         bra Step_Dec
 Step26_Hub:
         cmp #$0002
         beq Step26_Enter
+Step26_Hub_Else:
         bmi Step_Inc
+Step26_Hub_2:
         bra Step_Dec
 Step26_Enter:
         lda #$001A
@@ -474,17 +496,22 @@ Step34_Rest:
 Step34_Frame:
         cmp #$0012
         bmi Step34_Hub
+Step34_Frame_Else:
         cmp #$0022
         bmi Step_Leave
 Step34_Same:
         cmp $124F,y
         beq Step_Store
+Step34_Same_Else:
         bmi Step_Inc
+Step34_Same_2:
         bra Step_Dec
 Step34_Hub:
         cmp #$0007
         beq Step34_Enter
+Step34_Hub_Else:
         bmi Step_Inc
+Step34_Hub_2:
         bra Step_Dec
 Step34_Enter:
         lda #$0022

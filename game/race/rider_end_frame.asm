@@ -108,6 +108,7 @@ End_Range:
 End_RangeHigh:
         cmp #$0200
         bcc End_LeanStep
+End_RangeHigh_Else:
         bra End_RangeClear
 End_RangeLow:
         cmp #$FE00
@@ -124,11 +125,13 @@ End_Step2:
 End_Toward0:
         lda $0F2D
         beq End_Clears
+End_Toward0_Else:
         bmi End_Up
 End_Down:
         sec
         sbc $00
         bpl End_SettleStore
+End_Down_Else:
         bra End_SettleZero
 End_Up:
         clc
@@ -171,6 +174,7 @@ End_PassageIdle:
         lda $0F4F
         cmp #$0600
         bmi End_Bit7
+End_PassageIdle_Else:
         cmp #$0610
         bpl End_Bit7
 End_Overlay:
