@@ -7,3 +7,6 @@ cyclovane_test(game_rider_update LABEL game
 cyclovane_test(game_rider_end_frame LABEL game
   SOURCES rider_end_frame_test.cpp
   DEPS cyc_test_game_fixture cyc_game_rtl)
+cyclovane_test(game_look_frames LABEL game
+  SOURCES look_frames_test.cpp
+  DEPS cyc_test_game_fixture cyc_game_rtl)
