@@ -10,3 +10,6 @@ cyclovane_test(game_rider_end_frame LABEL game
 cyclovane_test(game_look_frames LABEL game
   SOURCES look_frames_test.cpp
   DEPS cyc_test_game_fixture cyc_game_rtl)
+cyclovane_test(game_anim_script LABEL game
+  SOURCES anim_script_test.cpp
+  DEPS cyc_test_game_fixture cyc_game_rtl)
