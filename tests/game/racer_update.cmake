@@ -13,3 +13,6 @@ cyclovane_test(game_look_frames LABEL game
 cyclovane_test(game_anim_script LABEL game
   SOURCES anim_script_test.cpp
   DEPS cyc_test_game_fixture cyc_game_rtl)
+cyclovane_test(game_race_pads LABEL game
+  SOURCES race_pads_test.cpp
+  DEPS cyc_test_game_fixture cyc_game_rtl)
