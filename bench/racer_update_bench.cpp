@@ -1,0 +1,113 @@
+// ns per race frame of the racer code, native and in the interpreter on the
+// same bytes: Input_MapJoypadsLong (pad 1 holding Y and Left, the mirror
+// on), Race_UpdateCyksLong for both riders (rider 1 with the full step set;
+// the steps are empty stand-ins, the end-of-frame bookkeeping the game's
+// own) and Cyk_UpdateLookFramesLong with rider 1 starting an idle sequence
+// (an entry read with DB $17).
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/game_bench_image.h"
+#include "game/input/race_pads.h"
+#include "game/input/race_pads_listing.h"
+#include "game/memory_map.h"
+#include "game/race/look_frames.h"
+#include "game/race/look_frames_listing.h"
+#include "game/race/rider_end_frame_listing.h"
+#include "game/race/rider_update.h"
+#include "game/race/rider_update_listing.h"
+#include "game/rom_tables.h"
+#include "runtime/interp816.h"
+#include "runtime/recomp_kit.h"
+#include "tests/support/kit_doubles.h"
+
+namespace {
+
+using game_bench::interp_read;
+using game_bench::interp_write;
+using game_bench::lorom;
+
+std::vector<uint8_t> g_image(2 << 20);
+
+// The steps the update calls: an RTS or RTL each.
+constexpr uint32_t kSteps[] = {0x82A354, 0x829385, 0x829A42, 0x82A01B, 0x82A05D, 0x82A8C2, 0x82A5F3, 0x82A22B,
+                               0x82A498, 0x829704, 0x82A27C, 0x8298BE, 0x82A0AB, 0x82A968, 0x82A618};
+constexpr uint32_t kLongSteps[] = {0x8182E2, 0x83ED2F};
+
+void put16(uint32_t a, uint16_t v) {
+  g_ram[a] = uint8_t(v);
+  g_ram[a + 1u] = uint8_t(v >> 8);
+}
+void rom16(uint32_t a, uint16_t v) {
+  g_image[lorom(a)] = uint8_t(v);
+  g_image[lorom(a + 1)] = uint8_t(v >> 8);
+}
+
+void setup() {
+  game_bench::place(g_image, listing::input_race_pads::kListing);
+  game_bench::place(g_image, listing::race_rider_update::kListing);
+  game_bench::place(g_image, listing::race_rider_end_frame::kListing);
+  game_bench::place(g_image, listing::race_look_frames::kListing);
+  for (uint32_t a : kSteps) g_image[lorom(a)] = 0x60;
+  for (uint32_t a : kLongSteps) g_image[lorom(a)] = 0x6B;
+  for (unsigned k = 0; k < 8; k++) {
+    rom16(LookAimSteps + 2 * k, 16);
+    rom16(LookAimRates + 2 * k, uint16_t(k + 1));
+    rom16(LookGlanceSteps + 2 * k, 16);
+  }
+  for (unsigned n = 0; n < 7; n++) rom16(IdleLookSeqBounds + 2 * n, uint16_t(4 * n));
+  for (unsigned i = 0; i < 12; i++) rom16(IdleLookSeqData + 2 * i, uint16_t(0x0200 | (20 + i)));
+  game_bench::start_machine(g_image);
+}
+
+// The frame's state, laid again before each frame.
+void frame_state() {
+  g_ram[RacePadBytes + 2u] = 0x42;
+  put16(FxMirror, 1);
+  put16(RaceScreenMode, 1);
+  g_ram[RaceParity] = 1;
+  put16(RiderHoldState, 0);
+  put16(RiderHoldState + 2u, 0);
+  put16(RaceLoopState, 1);
+  put16(RiderPosY + 2u, 0x0400);  // out of reach: no goal
+  put16(RiderTileState, 1);
+  put16(LookFrameState, 0);
+  put16(LookSeqPos, 0);
+}
+
+void BM_RaceFrameNative(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    frame_state();
+    g_cpu.DB = 0;
+    g_cpu.D = 0;
+    game_bench::call_frame(0x82, 0x20, 3);
+    Input_MapJoypadsLong_Native(&g_cpu);
+    game_bench::call_frame(0x82, 0x00, 3);
+    Race_UpdateCyksLong_Native(&g_cpu);
+    game_bench::call_frame(0x82, 0x10, 3);
+    Cyk_UpdateLookFramesLong_Native(&g_cpu);
+  }
+  benchmark::DoNotOptimize(g_ram[LookFrameState]);
+}
+BENCHMARK(BM_RaceFrameNative);
+
+void BM_RaceFrameInterpreted(benchmark::State& state) {
+  setup();
+  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
+  for (auto _ : state) {
+    frame_state();
+    st->db = 0;
+    st->dp = 0;
+    st->a = st->x = st->y = 0;
+    game_bench::interpret_call(st, 0x82AA6A, 0x20, 3);
+    game_bench::interpret_call(st, 0x8289B5, 0x00, 3);
+    game_bench::interpret_call(st, 0x828337, 0x10, 3);
+  }
+  benchmark::DoNotOptimize(g_ram[LookFrameState]);
+  interp816_free(st);
+}
+BENCHMARK(BM_RaceFrameInterpreted);
+
+}  // namespace
