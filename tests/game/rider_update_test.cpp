@@ -14,6 +14,7 @@
 #include "game/memory_map.h"
 #include "game/race/rider_update.h"
 #include "game/race/rider_update_listing.h"
+#include "game/race/look_frames_listing.h"
 #include "runtime/cpu_state.h"
 #include "tests/support/family_rows.h"
 #include "tests/support/game_fixture.h"
@@ -393,6 +394,74 @@ TEST_F(RiderOrderTest, ADeadlineAtTheStubResumesAtTheStub) {
   EXPECT_EQ(g.resume_pc, 0x8289B5u);
   ASSERT_EQ(resume().result, 0u);
   EXPECT_EQ(calls(), R1_FULL " " R2_PLAIN);
+}
+
+// A stand-in race loop: per pass it flips the parity byte and the turn word
+// as Race_Main does, marks the pass in the call log, updates the riders and
+// steps the look-around, and notes both look frames. The full step set goes
+// to rider 1 and rider 2 in turn, and each rider's look frame moves every
+// second pass.
+TEST_F(RiderOrderTest, ARaceLoopAlternatesTheFullSetAndTheLookSteps) {
+  code(listing::race_look_frames::kListing);
+  constexpr uint16_t kLookLog = 0x1C80;
+  code(0x80F000, R"(
+        rep #$30
+        lda #$0004
+        sta $F0                 ; passes
+        lda #$1C80
+        sta $F2                 ; the look log
+Pass:   sep #$20
+        lda #$01
+        sec
+        sbc $0302
+        sta $0302               ; the parity byte, as the race loop flips it
+        lda #$7C
+        sta ($E0)               ; "|": a pass begins
+        inc $E0
+        lda #$00
+        sta ($E0)
+        inc $E0
+        rep #$20
+        lda #$0001
+        sec
+        sbc $0300
+        sta $0300               ; the look-around's turn
+        jsl $8289B5             ; Race_UpdateCyksLong
+        sep #$10
+        jsl $828337             ; Cyk_UpdateLookFramesLong
+        rep #$30
+        lda $0D43
+        sta ($F2)
+        inc $F2
+        inc $F2
+        lda $0D45
+        sta ($F2)
+        inc $F2
+        inc $F2
+        dec $F0
+        bne Pass
+        rtl
+)",
+       Asm816Options{true, true, true});
+  boot();
+  prepare(kOrderRows[7]);
+  wram(RaceParity) = 0;
+  word(RaceLoopState, 0);
+  // Each rider out of the other's reach, looking at frame 40: the rest goal.
+  word(RiderPosY, 100);
+  word(RiderPosY + 2u, 1100);
+  word(LookFrameState, 40);
+  word(LookFrameState + 2u, 40);
+  word(RiderTileState, 0);
+  word(RiderTileState + 2u, 0);
+  ASSERT_EQ(run(Call{0x80F000, nullptr, 3}).result, 0u);
+  const std::string pass1 = "|/00 " R1_FULL " " R2_PLAIN, pass2 = "|/00 " R1_PLAIN " " R2_FULL;
+  EXPECT_EQ(calls(), pass1 + " " + pass2 + " " + pass1 + " " + pass2);
+  const uint16_t looks[4][2] = {{39, 40}, {39, 39}, {38, 39}, {38, 38}};
+  for (unsigned pass = 0; pass < 4; pass++) {
+    EXPECT_EQ(word(kLookLog + 4 * pass), looks[pass][0]) << "rider 1 after pass " << pass + 1;
+    EXPECT_EQ(word(kLookLog + 4 * pass + 2), looks[pass][1]) << "rider 2 after pass " << pass + 1;
+  }
 }
 
 }  // namespace
