@@ -131,4 +131,17 @@ TEST_F(ScriptTest, BothRowsMatchTheInterpreterAndYieldAtEveryBlock) {
   EXPECT_TRUE(at.at("Cyk_StepAnimScript").count(listing::race_anim_script::kScript_Jump));
 }
 
+// A deadline at the stub's first block yields with the stub's own address,
+// and the resumed call outputs the entry.
+TEST_F(ScriptTest, ADeadlineAtTheStubResumesAtTheStub) {
+  boot();
+  prepare(1, 0);
+  const GuestResult g = run(Call{0x828952, Cyk_StepAnimScriptLong_Native, 3, kStart});
+  ASSERT_TRUE(g.yielded);
+  EXPECT_EQ(g.resume_pc, 0x828952u);
+  ASSERT_EQ(resume().result, 0u);
+  EXPECT_EQ(word(RiderOverlayPair), P0);
+  EXPECT_EQ(cpu().DB, 0x00);
+}
+
 }  // namespace
