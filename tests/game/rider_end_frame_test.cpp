@@ -10,8 +10,10 @@
 #include "game/memory_map.h"
 #include "game/race/rider_end_frame.h"
 #include "game/race/rider_end_frame_listing.h"
+#include "game/sound/command_ring_listing.h"
 #include "runtime/cpu_state.h"
 #include "tests/support/family_rows.h"
+#include "tests/game/command_ring_fixture.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -172,6 +174,50 @@ TEST_F(EndFrameTest, BothRowsMatchTheInterpreterAndYieldAtEveryBlock) {
                                prepare(busy, 2);
                              }});
   EXPECT_TRUE(at.at("Cyk_EndFrameUpdate").count(listing::race_rider_end_frame::kEnd_EffectEnds)) << "yielded at the effect's end";
+}
+
+// With the game's own command ring: the request becomes the word $0213
+// (the ring's command $02, parameter $13) behind the waiting ones, or is dropped by a full ring and
+// cleared all the same; native and interpreted runs leave the same ring.
+class EndFrameRingTest : public CommandRingTest {
+ protected:
+  void SetUp() override {
+    CommandRingTest::SetUp();
+    code(listing::race_rider_end_frame::kListing);
+    code(listing::sound_command_ring::kListing);
+    boot();
+  }
+  void prepare(uint8_t waiting) {
+    fill_ring(waiting);
+    wram(0x0F3D) = 1;
+    wram(0x0F3E) = 0;
+    wram(0x0F3B) = wram(0x0F3C) = 0;
+    wram(CurRider) = 0;
+    cpu().D = 0;
+    cpu().DB = 0x00;
+    cpu().S = kStack;
+    at_master(kStart);
+    set_p(0x10);
+  }
+};
+
+TEST_F(EndFrameRingTest, TheSoundRequestGoesIntoTheRingOrIsDropped) {
+  for (uint8_t waiting : {uint8_t(0), uint8_t(2), uint8_t(15)}) {
+    SCOPED_TRACE(int(waiting));
+    boot();
+    prepare(waiting);
+    ASSERT_EQ(run(Call{0x8185B7, Cyk_EndFrameUpdateLong_Native, 3}).result, 0u);
+    const auto q = queued();
+    if (waiting == 15) {
+      EXPECT_EQ(q.size(), 15u) << "a full ring drops the command";
+    } else {
+      ASSERT_EQ(q.size(), size_t(waiting) + 1);
+      EXPECT_EQ(q.back(), std::make_pair(uint8_t(0x02), uint8_t(0x13)));
+    }
+    EXPECT_EQ(wram16(0x0F3D), 0) << "the request is cleared either way";
+    EXPECT_EQ(cpu().Y, 0) << "Y = CurRider again after the call";
+    EXPECT_TRUE(alike(Call{0x8185B7, Cyk_EndFrameUpdateLong_Native, 3}, [&] { prepare(waiting); }));
+  }
 }
 
 }  // namespace
