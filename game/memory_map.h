@@ -429,10 +429,6 @@ inline constexpr kit::Abs FxState = kit::ab(0x1315);         // $1315: the track
 inline constexpr kit::Abs PauseMenuState = kit::ab(0x133D);  // from $133D: the pause menu's words
 inline constexpr kit::Long StuntTables = kit::lng(0x7E20E8);  // rider 1's 26 bytes, rider 2's at + 26
 inline constexpr uint32_t StuntTableSize = 26;
-// The loaded track map in bank $7F: a 15-byte header (clock start minutes
-// and seconds at 1-2, the riders' start words at 3, 5, 7 and 9, the map size
-// at $0D), then the map cells.
-inline constexpr kit::Long TrackMap = kit::lng(0x7F0000);
 
 // ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
 
@@ -479,3 +475,11 @@ inline constexpr kit::Dp NameEntryHeld = kit::dp(0x8F);    // lock bits: left, r
 inline constexpr kit::Dp NameEntryDone = kit::dp(0x94);    // 1 once a name passed the word check
 inline constexpr kit::Abs KeyCursorSprite = MenuSpriteX(123);   // X, Y, tile, attributes
 inline constexpr kit::Abs KeyCursorHigh = MenuSpriteHigh(123);  // sprites 120-123
+
+// ---------------------------------------------------------------- [SECTION] race launch and the pre-race card
+
+inline constexpr kit::Dp PreRaceLineIndex = kit::dp(0x9A);       // the card's line being built: 0 player 1, 1 second, 2 record
+inline constexpr kit::Abs RecordHolderProfile = kit::ab(0x018F);  // the track's first record holder, as the card shows it
+// The race's pause menu leaves one of these in a player's race time.
+inline constexpr uint16_t RaceTimeEnded = 60001;  // ended at the pause menu: settled after the race
+inline constexpr uint16_t RaceTimeQuit = 60002;   // quit at the pause menu: no results

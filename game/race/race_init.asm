@@ -40,9 +40,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family RaceInit "race work-RAM clearing, PPU registers and race state"
-.seam $81B76D                   ; Ppu_ForceBlank: tests stand in for it
-.seam $828000                   ; Snd_QueueCommand: tests stand in for it
-.seam $82D76D                   ; Oam_InitBuffer: tests stand in for it
 
 .org $82D80C
         .a8

@@ -48,10 +48,6 @@
 ; name, address, body, m/x, copies, kind
 
 .family RaceTrackLoading "track graphics and track data loading"
-.seam $82B180                   ; Res_LoadToCgram: tests record the loads
-.seam $82B1D8                   ; Res_LoadToVram: tests record the loads
-.seam $82B2A9                   ; Res_Lookup_Long: tests watch each set's lookup
-.seam $82B2DA                   ; Res_LoadToWram: tests stand in for it
 
 .org $02DC56
         .i16
