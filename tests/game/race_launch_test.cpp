@@ -1,0 +1,343 @@
+// The race launch (Race_Start and Race_StartKeepParam), the race exit check
+// and the pre-race screen, card and player line. Each runs natively against
+// the interpreter on the listing's bytes, with recording stand-ins for the
+// callees outside the text helpers (whose own listings run as they are).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/memory_map.h"
+#include "game/race/race_launch.h"
+#include "game/race/race_launch_listing.h"
+#include "game/rom_tables.h"
+#include "game/save/number_text_listing.h"
+#include "game/save/string_copy_listing.h"
+#include "game/text/copy_helpers_listing.h"
+#include "runtime/cpu_state.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+constexpr uint8_t kM8 = 0x20, kX8 = 0x10, kZ = 0x02;
+constexpr uint16_t kStack = 0x1FF0;
+constexpr uint64_t kStart = 1000;
+
+// The stand-ins' call log: a word count at $1E00, the callees' ids from
+// $1E02 in call order, each callee's P at the call at $1E80 + id.
+constexpr uint16_t kLogCount = 0x1E00, kLog = 0x1E02, kLogP = 0x1E80;
+
+enum Callee : uint8_t {
+  kQueue = 1, kSend, kTarget, kSaveDp, kRaceMain, kInitVideo, kInitScreen, kRestoreDp, kHideCursor, kOverlay,
+  kSpritePals, kScroll, kClearRegions, kWait, kSnapOpen, kUploadTilemap, kFadeIn, kSetTrack, kDrawText, kBadge,
+  kTierMedal, kIndexTrack, kOamUpload, kCgram, kUploadAtA8, kSlide, kAnimate, kReadPads, kRight, kLeft, kSelect,
+  kCancel, kConfirm, kCursorCue, kConfirmCue, kHideRow, kMainLoop, kPlayerBest,
+};
+
+// The stand-ins' shared logger (m = 0, x = 0, A = the id; P of the call
+// under the caller's A on the stack), out of the way in bank $85.
+constexpr uint32_t kLogger = 0x858000;
+const char* const kLoggerText =
+    ".a16\n .i16\n phx\n pha\n lda $7E1E00\n tax\n inc a\n sta $7E1E00\n lda $01,s\n sep #$20\n sta $7E1E02,x\n"
+    " rep #$20\n and #$00FF\n tax\n sep #$20\n lda $0A,s\n sta $7E1E80,x\n rep #$20\n pla\n plx\n rtl\n";
+
+// A recording stand-in: logs its id and P (whatever the widths and DB), then
+// runs `body` and `ret`.
+std::string recorder(Callee id, const std::string& body, const char* ret) {
+  char head[200];
+  std::snprintf(head, sizeof head, "php\n rep #$30\n .a16\n .i16\n pha\n lda #$%04X\n jsl $%06X\n pla\n plp\n .a8\n", id, kLogger);
+  return head + body + ret;
+}
+
+// A save-RAM byte at a $77:xxxx address.
+uint8_t& sb(uint32_t a) { return g_sram[a & 0x1FFF]; }
+void sw(uint32_t a, uint16_t v) {
+  sb(a) = uint8_t(v);
+  sb(a + 1) = uint8_t(v >> 8);
+}
+uint8_t old_sram(uint32_t a) { return uint8_t(0x3B + 7 * a + (a >> 5)); }
+uint8_t old_wram(uint32_t a) { return uint8_t(0x91 + 13 * a + (a >> 8)); }
+
+class RaceLaunchTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    code(listing::race_race_launch::kListing);
+    code(listing::text_copy_helpers::kListing);
+    code(listing::save_number_text::kListing);
+    code(listing::save_string_copy::kListing);
+    code(kLogger, kLoggerText);
+    // Race_Start's callees.
+    code(0x828000, recorder(kQueue, "", "rtl"));
+    code(0x828035, recorder(kSend, "", "rtl"));
+    code(0x839EEB, recorder(kTarget, "php\n rep #$20\n .a16\n lda $CA\n clc\n adc #$1000\n plp\n", "rtl"));
+    code(0x839894, recorder(kSaveDp, "", "rtl"));
+    code(0x83C8E0, recorder(kRaceMain, "sep #$30\n", "rtl"));  // the race driver returns with x = 1
+    code(0x00A08B, recorder(kInitVideo, "", "rts"));
+    code(0x00D1FD, recorder(kInitScreen, "", "rts"));
+    code(0x83987D, recorder(kRestoreDp, "", "rtl"));
+    code(0x0098A4, recorder(kHideCursor, "", "rts"));
+    code(0x00A81C, recorder(kOverlay, "", "rts"));
+    code(0x00A849, recorder(kSpritePals, "", "rts"));
+    code(0x8389BA, recorder(kScroll, "", "rtl"));
+    // Race_CheckExited's.
+    code(0x838B51, recorder(kClearRegions, "", "rtl"));
+    code(0x00FAC9, recorder(kWait, "", "rts"));
+    code(0x00F529, recorder(kSnapOpen, "", "rts"));
+    code(0x0093A5, recorder(kUploadTilemap, "", "rts"));
+    code(0x009869, recorder(kFadeIn, "", "rts"));
+    boot();
+  }
+
+  void start_state(uint8_t db) {
+    menu_state();
+    cpu().DB = db;
+    cpu().S = kStack;
+    at_master(kStart);
+  }
+  std::vector<uint8_t> calls() {
+    std::vector<uint8_t> v;
+    for (uint16_t i = 0; i < wram16(kLogCount); i++) v.push_back(wram(kLog + i));
+    return v;
+  }
+  uint8_t p_at(Callee c) { return wram(kLogP + c); }
+
+  // A deadline at the first start of each block an interpreted run meets:
+  // the native run yields there, and the resumed run (through the rows, or
+  // in the interpreter) ends as the unbroken one. Returns the blocks met.
+  std::set<uint32_t> sweep_blocks(const Call& call, const std::function<void()>& prepare);
+};
+
+// Where an interpreted run first reaches each label of the listing, as the
+// master clock from boot.
+std::map<uint32_t, uint64_t> s_first_seen;
+bool s_tracing = false;
+void note_label(CpuState* cpu, uint32_t pc24) {
+  if (s_tracing) s_first_seen.emplace(pc24 & 0xFFFFFF, cpu->master_cycles);
+}
+
+std::set<uint32_t> RaceLaunchTest::sweep_blocks(const Call& call, const std::function<void()>& prepare) {
+  const KitListing& l = listing::race_race_launch::kListing;
+  for (uint32_t i = 0; i < l.label_count; i++) on_instruction(l.labels[i].addr24, note_label);
+  boot();
+  prepare();
+  s_first_seen.clear();
+  s_tracing = true;
+  EXPECT_EQ(run(Call{call.entry24, nullptr, call.frame}).result, 0u);
+  s_tracing = false;
+  std::vector<uint64_t> deadlines;
+  std::set<uint32_t> met;
+  for (const auto& [pc, master] : s_first_seen) {
+    deadlines.push_back(master);
+    met.insert(pc & 0xFFFF);
+  }
+  const std::set<uint32_t> at = yields_end_alike(call, prepare, deadlines);
+  for (const auto& [pc, master] : s_first_seen) {
+    // Race_Start's first block runs on through the test of the mode.
+    if (pc == 0x0099AE && call.entry24 == 0x0099A4) continue;
+    EXPECT_TRUE(at.count(pc)) << "no yield at $" << std::hex << pc << " (deadline " << std::dec << master << ")";
+  }
+  return met;
+}
+
+// ---------------------------------------------------------------- [SECTION] Race_Start
+
+// What the race leaves (written by the race driver's stand-in) and what the
+// driver found when it was called.
+struct RaceLeaves {
+  uint16_t p1_time, p2_time;
+  uint16_t w0815;  // player 2's word +$56 as the race leaves it
+};
+RaceLeaves s_leaves;
+std::array<uint8_t, 0x1000> s_sram_at_race;  // $77:0700-$16FF at the driver's call
+uint16_t s_curplayer_at_race;
+
+void at_race_main(CpuState*, uint32_t) {
+  for (uint32_t i = 0; i < s_sram_at_race.size(); i++) s_sram_at_race[i] = sb(0x770700 + i);
+  s_curplayer_at_race = uint16_t(g_ram[0xCA] | g_ram[0xCB] << 8);
+  sw(uint32_t(SaveP1RaceTime), s_leaves.p1_time);
+  sw(uint32_t(SaveP2RaceTime), s_leaves.p2_time);
+  sw(0x770815, s_leaves.w0815);
+  sw(uint32_t(SaveFlags), 0x5A5A);  // the race changes the flags; they come back
+}
+
+TEST_F(RaceLaunchTest, RaceStartWritesTheRaceWordsRunsTheRaceAndSettlesAnEndedRace) {
+  on_instruction(0x83C8E0, at_race_main);
+  struct Case {
+    const char* what;
+    bool keep;  // Race_StartKeepParam
+    bool fastrom;
+    uint16_t mode, flags, p1, p2;
+    RaceLeaves leaves;
+  };
+  const Case cases[] = {
+      {"one-player race", false, false, 1, 0x0004, 0x0003, 0x0010, {59000, 60000, 7}},
+      {"attract demo: no sound, bit 1", false, true, 5, 0x000A, 0x0001, 0x0002, {60002, 60002, 7}},
+      {"mode $0105: sound queued, bit 1 all the same", false, false, 0x0105, 0x0000, 0x0000, 0x0001, {1, 2, 3}},
+      {"flags $FFFF: only bits 2 and 3", false, true, 2, 0xFFFF, 0x0204, 0x0005, {60001, 100, 7}},
+      {"player 2 ended", false, false, 2, 0x0008, 0x0007, 0x0008, {100, 60001, 0xFFFF}},
+      {"both ended: player 1 first", true, false, 4, 0x0004, 0x000F, 0x0001, {60001, 60001, 0xFFFF}},
+      {"league podium keeps its bytes", true, true, 4, 0x0000, 0x0002, 0x0003, {60000, 60000, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t entry = (c.fastrom ? 0x800000 : 0) | (c.keep ? 0x999F : 0x99A4);
+    const RecompFunc native = c.keep ? (c.fastrom ? Race_StartKeepParam_FastRom_Native : Race_StartKeepParam_Native)
+                                     : (c.fastrom ? Race_Start_FastRom_Native : Race_Start_Native);
+    const Call call{entry, native};
+    const auto prepare = [&] {
+      start_state(c.fastrom ? 0x80 : 0x00);
+      set_p(kM8 | 0x41);  // V and C set: P comes back
+      for (uint32_t a = 0x0700; a < 0x0830; a++) sb(0x770000 + a) = old_sram(a);
+      sram16(uint32_t(SaveGameMode), c.mode);
+      sram16(uint32_t(SaveFlags), c.flags);
+      for (uint32_t a = 0x0000; a < 0x01A0; a++) wram(a) = old_wram(a);
+      poke(uint32_t(MenuP1Profile), {uint8_t(c.p1), uint8_t(c.p1 >> 8)});
+      poke(uint32_t(MenuP2Profile), {uint8_t(c.p2), uint8_t(c.p2 >> 8)});
+      s_leaves = c.leaves;
+    };
+    boot();
+    prepare();
+    const uint16_t ce = wram16(uint32_t(CurTrack));
+    std::array<uint8_t, 3> league = {sb(0x77074D), sb(0x77074E), sb(0x77074F)};
+    ASSERT_EQ(run(call).result, 0u);
+
+    // At the driver's call.
+    const auto at = [&](uint32_t a) { return s_sram_at_race[(a & 0xFFFF) - 0x0700]; };
+    const auto at16 = [&](uint32_t a) { return uint16_t(at(a) | at(a + 1) << 8); };
+    EXPECT_EQ(at(0x77074D), c.keep ? league[0] : 0xFF);
+    EXPECT_EQ(at(0x77074E), c.keep ? league[1] : 0xFF);
+    EXPECT_EQ(at(0x77074F), league[2]);
+    EXPECT_EQ(at(0x770751), old_sram(0x0751));
+    for (uint32_t i = 0; i < 0x6A; i++) {
+      EXPECT_EQ(at(uint32_t(SaveRaceResultP1) + i), i < 0x22 ? 0 : old_sram(0x0755 + i)) << i;
+      if (0x07BF + i < 0x0840) {
+        EXPECT_EQ(at(uint32_t(SaveRaceResultP2) + i), i < 0x22 ? 0 : old_sram(0x07BF + i)) << i;
+      }
+    }
+    const bool demo = (c.mode & 0xFF) == 5;
+    EXPECT_EQ(at(uint32_t(SaveRaceMode)), (c.flags & 0x0C) | (demo ? 2 : 0));
+    EXPECT_EQ(at(uint32_t(SaveP1Profile)), uint8_t(c.p1));
+    EXPECT_EQ(at(uint32_t(SaveP2Profile)), uint8_t(c.p2));
+    EXPECT_EQ(at(uint32_t(SaveTrackNumber)), uint8_t(ce));
+    EXPECT_EQ(at16(uint32_t(SaveStuntTarget)), uint16_t(c.p1 + 0x1000));
+    EXPECT_EQ(at16(uint32_t(SaveFlagsBackup)), c.flags);
+    EXPECT_EQ(s_curplayer_at_race, c.p1);
+
+    // The calls, in order, with their widths.
+    std::vector<uint8_t> expect;
+    if (c.mode != 5) expect = {kQueue, kSend};
+    for (uint8_t id : {kTarget, kSaveDp, kRaceMain, kInitVideo, kInitScreen, kRestoreDp, kHideCursor, kOverlay,
+                       kSpritePals, kScroll})
+      expect.push_back(id);
+    EXPECT_EQ(calls(), expect);
+    if (c.mode != 5) {
+      EXPECT_EQ(p_at(kQueue) & (kM8 | kX8), 0);
+    }
+    EXPECT_EQ(p_at(kTarget) & (kM8 | kX8), 0);
+    EXPECT_EQ(p_at(kRaceMain) & (kM8 | kX8), kM8);
+    EXPECT_EQ(p_at(kInitVideo) & (kM8 | kX8), kM8);
+    EXPECT_EQ(p_at(kRestoreDp) & (kM8 | kX8), kM8);
+
+    // The settlement: player 1's test first.
+    uint16_t s1 = uint16_t(at16(uint32_t(SaveP1StuntScore))), s2 = uint16_t(at16(uint32_t(SaveP2StuntScore)));
+    uint16_t w07AB = at16(0x7707AB), w07AD = at16(0x7707AD), w0815 = c.leaves.w0815, w0817 = at16(0x770817);
+    if (c.leaves.p1_time == RaceTimeEnded) s1 = 0, s2++, w0815++, w0817++;
+    if (c.leaves.p2_time == RaceTimeEnded) s2 = 0, s1++, w07AB++, w07AD++;
+    EXPECT_EQ(sram16(uint32_t(SaveP1StuntScore)), s1);
+    EXPECT_EQ(sram16(uint32_t(SaveP2StuntScore)), s2);
+    EXPECT_EQ(sram16(0x7707AB), w07AB);
+    EXPECT_EQ(sram16(0x7707AD), w07AD);
+    EXPECT_EQ(sram16(0x770815), w0815);
+    EXPECT_EQ(sram16(0x770817), w0817);
+    EXPECT_EQ(sram16(uint32_t(SaveFlags)), c.flags);
+    EXPECT_EQ(cpu().DB, 0x80);
+    EXPECT_EQ(cpu().m, 1);
+    EXPECT_EQ(cpu().x, 0);
+    EXPECT_EQ(cpu().S, kStack);
+    EXPECT_EQ(cpu().A & 0xFF, c.flags & 0xFF);
+    EXPECT_EQ(cpu().flag_v, 1);
+    EXPECT_EQ(cpu().flag_c, 1);
+    EXPECT_TRUE(differential(call, prepare));
+  }
+}
+
+TEST_F(RaceLaunchTest, RaceStartYieldsAtEveryBlockAndResumesToTheUnbrokenEnd) {
+  on_instruction(0x83C8E0, at_race_main);
+  s_leaves = {RaceTimeEnded, RaceTimeEnded, 0xFFFF};
+  std::set<uint32_t> met;
+  for (bool keep : {false, true}) {
+    for (uint16_t mode : {1, 5}) {
+      const Call call{keep ? 0x00999Fu : 0x0099A4u, keep ? Race_StartKeepParam_Native : Race_Start_Native};
+      for (uint32_t pc : sweep_blocks(call, [&] {
+             start_state(0x00);
+             sw(uint32_t(SaveGameMode), mode);
+             sw(uint32_t(SaveFlags), 0x0C0C);
+           }))
+        met.insert(pc);
+    }
+  }
+  for (uint32_t pc : {0x99A4u, 0x99AEu, 0x99B7u, 0x99D3u, 0x9A17u, 0x9A2Fu, 0x9A3Au, 0x9A3Du, 0x9A49u, 0x9A4Cu,
+                      0x9A5Bu, 0x9A86u, 0x9AA8u})
+    EXPECT_TRUE(met.count(pc)) << std::hex << pc;
+}
+
+// ---------------------------------------------------------------- [SECTION] Race_CheckExited
+
+TEST_F(RaceLaunchTest, CheckExitedRebuildsTheMenuOnlyForAQuitRace) {
+  struct Case {
+    const char* what;
+    uint16_t p1, p2;
+    bool quit;
+  };
+  const Case cases[] = {
+      {"neither", 100, 200, false},       {"player 1 quit", RaceTimeQuit, 200, true},
+      {"player 2 quit", 100, RaceTimeQuit, true}, {"both quit", RaceTimeQuit, RaceTimeQuit, true},
+      {"an ended race is not quit", RaceTimeEnded, RaceTimeEnded, false},
+  };
+  for (const Case& c : cases) {
+    for (bool fastrom : {false, true}) {
+      for (uint8_t pushed_z : {uint8_t(0), kZ}) {
+        SCOPED_TRACE(std::string(c.what) + (fastrom ? ", bank $80" : ", bank $00") + (pushed_z ? ", Z in" : ""));
+        const Call call{fastrom ? 0x8088DDu : 0x0088DDu, fastrom ? Race_CheckExited_FastRom_Native
+                                                                 : Race_CheckExited_Native};
+        const auto prepare = [&] {
+          start_state(fastrom ? 0x80 : 0x00);
+          set_p(uint8_t(kM8 | pushed_z | 0x81));
+          cpu().A = 0x1234;
+          cpu().X = 0x5555;
+          poke(uint32_t(BgFrontVramAddr), {0x00, 0x6C});
+          poke(uint32_t(TilemapVramAddr), {0x11, 0x11});
+          sram16(uint32_t(SaveP1RaceTime), c.p1);
+          sram16(uint32_t(SaveP2RaceTime), c.p2);
+        };
+        boot();
+        prepare();
+        ASSERT_EQ(run(call).result, 0u);
+        EXPECT_EQ(cpu().A, 0x1234);
+        EXPECT_EQ(cpu().m, 1);
+        EXPECT_EQ(cpu().x, 0);
+        EXPECT_EQ(cpu().flag_n, 1);
+        EXPECT_EQ(cpu().flag_c, 1);
+        EXPECT_EQ(cpu().flag_z, c.quit ? 0 : 1);
+        EXPECT_EQ(cpu().S, kStack);
+        if (c.quit) {
+          EXPECT_EQ(calls(), (std::vector<uint8_t>{kClearRegions, kWait, kSnapOpen, kUploadTilemap, kFadeIn}));
+          EXPECT_EQ(wram16(uint32_t(TilemapVramAddr)), 0x6C00);
+        } else {
+          EXPECT_TRUE(calls().empty());
+          EXPECT_EQ(wram16(uint32_t(TilemapVramAddr)), 0x1111);
+          EXPECT_EQ(cpu().X, 0x5555);
+        }
+        EXPECT_TRUE(differential(call, prepare));
+      }
+    }
+  }
+}
+
+}  // namespace
