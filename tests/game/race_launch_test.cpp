@@ -340,4 +340,208 @@ TEST_F(RaceLaunchTest, CheckExitedRebuildsTheMenuOnlyForAQuitRace) {
   }
 }
 
+// ---------------------------------------------------------------- [SECTION] the pre-race screen and card
+
+// The texts and tables of the card in the synthetic ROM (bytes of our own).
+const std::map<uint32_t, std::vector<uint8_t>> kCardRom = {
+    {PreRaceTitleRaceText, {0x52, 0x41, 0xFF}},
+    {PreRaceTitleLapsText, {0x4C, 0x41, 0xFF}},
+    {PreRaceTitleLapsTail, {0x53, 0x53, 0xFF}},
+    {PreRaceTitleStuntText, {0x53, 0x54, 0xFF}},
+    {PreRaceScreenText, {0x01, 0xFF}},
+    {PreRaceJoinText, {0x02, 0xFF}},
+    {PreRaceWinsText, {0x03, 0xFF}},
+    {PreRaceRecordLabels, {0x08, 0xB5, 0x0C, 0xB5, 0x10, 0xB5}},
+    {0x00B508, {0x4B, 0x30, 0xFF}},
+    {0x00B50C, {0x4B, 0x31, 0xFF}},
+    {0x00B510, {0x4B, 0x32, 0xFF}},
+    {PreRaceTargetText, {0x04, 0xFF}},
+    {PreRaceLeagueStuntText, {0x05, 0xFF}},
+    {PreRaceChoiceText, {0x06, 0xFF}},
+    {PreRaceBadgeOffset, {0x23, 0x01}},
+};
+
+// Pad bits of the stand-ins' pad byte ($1E70), one script byte a frame from
+// $1D00 (the read index at $1E72).
+constexpr uint8_t kRightB = 0x01, kLeftB = 0x02, kSelectB = 0x04, kCancelB = 0x08, kConfirmB = 0x10;
+constexpr uint16_t kPadScript = 0x1D00, kPadByte = 0x1E70, kPadIndex = 0x1E72, kMainLoopJump = 0x1E7C;
+
+std::string pad_test(Callee id, uint8_t bit, const char* name) {
+  char body[300];
+  std::snprintf(body, sizeof body,
+                "sep #$20\n pha\n lda $7E%04X\n and #$%02X\n beq %s_No\n pla\n plp\n rep #$02\n rts\n%s_No:\n pla\n"
+                " plp\n sep #$02\n",
+                kPadByte, bit, name, name);
+  return recorder(id, std::string("php\n") + body, "rts");
+}
+
+// What the stand-ins saw: the text each DrawText call drew (X, and the
+// bytes at X in work RAM up to the end byte), the palette loads, the
+// high-table bytes in the loop's first frame, the card's entry state.
+struct Drawn {
+  uint16_t x;
+  std::vector<uint8_t> text;
+};
+std::vector<Drawn> s_drawn;
+std::vector<std::pair<uint8_t, uint16_t>> s_palettes;  // (resource, colour)
+uint8_t s_high_0c19, s_high_0c1a;
+bool s_first_frame;
+struct CardEntry {
+  bool seen;
+  uint16_t a, y, s;
+  uint8_t m, x, pb, top;
+};
+CardEntry s_card_entry;
+
+void at_draw_text(CpuState* cpu, uint32_t) {
+  Drawn d{cpu->X, {}};
+  if (cpu->X < 0x2000)
+    for (uint32_t a = cpu->X; a < cpu->X + 0x40u && g_ram[a] != 0xFF; a++) d.text.push_back(g_ram[a]);
+  s_drawn.push_back(d);
+}
+void at_cgram(CpuState* cpu, uint32_t) { s_palettes.push_back({uint8_t(cpu->A), cpu->X}); }
+void at_read_pads(CpuState*, uint32_t) {
+  if (!s_first_frame) return;
+  s_first_frame = false;
+  s_high_0c19 = g_ram[0x0C19];
+  s_high_0c1a = g_ram[0x0C1A];
+}
+void at_card_stand_in(CpuState* cpu, uint32_t) {
+  s_card_entry = {true, cpu->A, cpu->Y, cpu->S, uint8_t(cpu->m), uint8_t(cpu->x), cpu->PB, g_ram[uint16_t(cpu->S + 1)]};
+}
+
+// A title card stand-in the table can name in place of the card.
+constexpr uint32_t kCardStandIn = 0x00FE00;
+
+class PreRaceTest : public RaceLaunchTest {
+ protected:
+  void SetUp() override {
+    RaceLaunchTest::SetUp();
+    for (const auto& [addr, bytes] : kCardRom)
+      for (size_t i = 0; i < bytes.size(); i++) rom().put8(addr + uint32_t(i), bytes[i]);
+    code(0x839983, recorder(kSetTrack, "", "rtl"));
+    code(0x00C3AB, recorder(kDrawText, "", "rts"));
+    code(0x838D8F, recorder(kBadge, "", "rtl"));
+    code(0x839EB4, recorder(kTierMedal,
+                            "php\n rep #$20\n .a16\n pha\n lda $D0\n and #$00FF\n asl a\n asl a\n asl a\n asl a\n"
+                            " clc\n adc $CA\n tax\n pla\n plp\n",
+                            "rtl"));
+    code(0x839E3A, recorder(kIndexTrack, "php\n rep #$20\n .a16\n pha\n lda $CE\n and #$00FF\n tax\n pla\n plp\n", "rtl"));
+    // Index_PlayerBest's stand-in: X = 2 x (16 x CurPlayer + the track's low byte).
+    code(0x839E47, recorder(kPlayerBest,
+                            "php\n rep #$20\n .a16\n pha\n lda $CA\n asl a\n asl a\n asl a\n asl a\n clc\n adc $CE\n"
+                            " and #$00FF\n asl a\n tax\n pla\n plp\n",
+                            "rtl"));
+    code(0x009318, recorder(kOamUpload, "", "rts"));
+    code(0x82B180, recorder(kCgram, "", "rtl"));
+    code(0x00937B, recorder(kUploadAtA8, "", "rts"));
+    code(0x00E21D, recorder(kSlide, "", "rts"));
+    code(0x839A1E, recorder(kAnimate, "", "rtl"));
+    char pads[300];
+    std::snprintf(pads, sizeof pads,
+                  "php\n sep #$20\n rep #$10\n pha\n phx\n ldx $%04X\n lda $7E%04X,x\n sta $7E%04X\n inx\n stx $%04X\n"
+                  " plx\n pla\n plp\n",
+                  kPadIndex, kPadScript, kPadByte, kPadIndex);
+    code(0x00D1DB, recorder(kReadPads, pads, "rts"));
+    code(0x00B7C9, pad_test(kRight, kRightB, "Right"));
+    code(0x00B7A4, pad_test(kLeft, kLeftB, "Left"));
+    code(0x00B8DC, pad_test(kSelect, kSelectB, "Select"));
+    code(0x00B735, pad_test(kCancel, kCancelB, "Cancel"));
+    code(0x00B708, pad_test(kConfirm, kConfirmB, "Confirm"));
+    code(0x00B169, recorder(kCursorCue, "", "rts"));
+    code(0x00B115, recorder(kConfirmCue, "", "rts"));
+    code(0x00D40F, recorder(kHideRow, "php\n sep #$20\n lda #$55\n sta $0C1A\n sta $0C1B\n plp\n", "rts"));
+    char main_loop[100];
+    std::snprintf(main_loop, sizeof main_loop, "jml [$%04X]\n", kMainLoopJump);
+    code(0x008881, recorder(kMainLoop, main_loop, ""));
+    code(kCardStandIn, "plp\n rts\n");
+    on_instruction(0x00C3AB, at_draw_text);
+    on_instruction(0x80C3AB, at_draw_text);
+    on_instruction(0x82B180, at_cgram);
+    on_instruction(0x00D1DB, at_read_pads);
+    on_instruction(0x80D1DB, at_read_pads);
+    on_instruction(kCardStandIn, at_card_stand_in);
+    on_instruction(kCardStandIn | 0x800000, at_card_stand_in);
+    boot();
+  }
+  void clear_seen() {
+    s_drawn.clear();
+    s_palettes.clear();
+    s_first_frame = true;
+    s_card_entry = {};
+  }
+  // The menus' state with DB and the bank of the main loop's way out.
+  void card_state(uint8_t db, uint8_t bank) {
+    start_state(db);
+    poke(0x0199, {0x54, 0x11, 0x22, 0x6B});  // the RAM block-move stub
+    poke(kMainLoopJump, {0x00, 0xFF, bank});  // MainLoop's stand-in leaves to the caller's sentinel
+    clear_seen();
+  }
+  void pad_script(const std::vector<uint8_t>& frames) {
+    for (size_t i = 0; i < frames.size(); i++) wram(kPadScript + uint32_t(i)) = frames[i];
+  }
+  void name(uint8_t n, const std::vector<uint8_t>& bytes) {
+    for (uint32_t i = 0; i < 16; i++) sb(uint32_t(SaveNames) + 16u * n + i) = i < bytes.size() ? bytes[i] : 0x5F;
+  }
+  std::vector<uint16_t> drawn_at() const {
+    std::vector<uint16_t> v;
+    for (const Drawn& d : s_drawn) v.push_back(d.x);
+    return v;
+  }
+};
+
+TEST_F(PreRaceTest, ShowSetsTheSpritesAndArgumentsAndEntersTheCardOfTheKind) {
+  // Every table word names a stand-in card; kind 3 reads the word after the
+  // table (the first title text's bytes), here the stand-in's too.
+  for (uint32_t i = 0; i < 4; i++) rom().put16(PreRaceCardTable + 2 * i, uint16_t(kCardStandIn));
+  for (const auto& [kind, fastrom, resume] :
+       std::vector<std::tuple<uint8_t, bool, bool>>{{0, false, false}, {1, true, false}, {2, false, true}, {6, true, true}, {3, false, false}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(kind) << (fastrom ? ", PB $80" : "") << (resume ? ", from $B188" : ""));
+    const Call call{(fastrom ? 0x800000u : 0u) | (resume ? 0xB188u : 0xB17Eu),
+                    resume ? PreRace_Show_B188_Native : PreRace_Show_Native, 2, 0, resume};
+    const auto prepare = [&, kind = kind, fastrom = fastrom, resume = resume] {
+      card_state(fastrom ? 0x80 : 0x00, fastrom ? 0x80 : 0x00);
+      set_p(kM8 | 0x01);
+      for (uint16_t a = 0x0B80; a < 0x0C20; a++) wram(a) = 0x77;
+      for (uint16_t a = 0x00DC; a < 0x00FC; a++) wram(a) = 0x66;
+      poke(uint16_t(HolderArg), {0x11, 0x22});
+      sb(uint32_t(SaveTrackParam)) = 0x97;
+      sb(uint32_t(SaveRaceKind)) = kind;
+      if (resume) {  // the flags byte pushed before the palettes
+        cpu().S--;
+      }
+    };
+    boot();
+    prepare();
+    ASSERT_EQ(run(call).result, 0u);
+    ASSERT_TRUE(s_card_entry.seen);
+    EXPECT_EQ(s_card_entry.m, 0);
+    EXPECT_EQ(s_card_entry.x, 0);
+    EXPECT_EQ(s_card_entry.a, uint16_t(kCardStandIn));
+    EXPECT_EQ(s_card_entry.y, 2 * (kind & 3));
+    EXPECT_EQ(s_card_entry.s, kStack - 3);  // the return address and one flags byte
+    EXPECT_EQ(s_card_entry.pb, fastrom ? 0x80 : 0x00);
+    EXPECT_EQ(wram16(0x0000), kind & 3);
+    EXPECT_EQ(wram(0x00DC), 0xFC);
+    EXPECT_EQ(wram(0x00DD), 0x0D);
+    EXPECT_EQ(wram(0x00DE), 0x66);
+    EXPECT_EQ(wram(0x00B2), 0x97);
+    EXPECT_EQ(wram(0x00B3), 0x22);
+    for (uint16_t a : {0x0C1C, 0x0C18, 0x0C19}) EXPECT_EQ(wram(a), 0x55) << std::hex << a;
+    for (uint16_t a : {0x0B91, 0x0B99}) EXPECT_EQ(wram(a), 0x2F);
+    for (uint16_t a : {0x0B95, 0x0B9D}) EXPECT_EQ(wram(a), 0x4F);
+    for (uint16_t a : {0x0B93, 0x0B9B}) EXPECT_EQ(wram(a), 0x21);
+    for (uint16_t a : {0x0B97, 0x0B9F}) EXPECT_EQ(wram(a), 0x23);
+    EXPECT_EQ(wram(0x0B90), 0x77);
+    EXPECT_EQ(wram(0x0C1A), 0x77);
+    std::vector<uint8_t> expect_calls;
+    if (!resume) expect_calls = {kSetTrack, kSpritePals};
+    expect_calls.push_back(kClearRegions);
+    expect_calls.push_back(kDrawText);
+    EXPECT_EQ(calls(), expect_calls);
+    EXPECT_EQ(drawn_at(), std::vector<uint16_t>{uint16_t(PreRaceScreenText)});
+    EXPECT_TRUE(differential(call, prepare));
+  }
+}
+
 }  // namespace
