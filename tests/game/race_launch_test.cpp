@@ -359,6 +359,9 @@ const std::map<uint32_t, std::vector<uint8_t>> kCardRom = {
     {PreRaceLeagueStuntText, {0x05, 0xFF}},
     {PreRaceChoiceText, {0x06, 0xFF}},
     {PreRaceBadgeOffset, {0x23, 0x01}},
+    // The race-time formatter's fixed texts for 60000 and 60001 (read through DB).
+    {0x00FC46, {0x5F, 0x2D, 0x3A, 0x2D, 0x2D, 0x2E, 0x2D, 0x2D, 0xFF}},
+    {0x00FC4F, {0x5F, 0x3F, 0x3A, 0x3F, 0x3F, 0x2E, 0x3F, 0x3F, 0xFF}},
 };
 
 // Pad bits of the stand-ins' pad byte ($1E70), one script byte a frame from
@@ -541,6 +544,100 @@ TEST_F(PreRaceTest, ShowSetsTheSpritesAndArgumentsAndEntersTheCardOfTheKind) {
     EXPECT_EQ(calls(), expect_calls);
     EXPECT_EQ(drawn_at(), std::vector<uint16_t>{uint16_t(PreRaceScreenText)});
     EXPECT_TRUE(differential(call, prepare));
+  }
+}
+
+// ---------------------------------------------------------------- [SECTION] PreRace_BuildPlayerLine
+
+TEST_F(PreRaceTest, BuildPlayerLineWritesTheNameWordTheIndexAndTheBest) {
+  constexpr uint8_t kTrack = 5;
+  struct Case {
+    const char* what;
+    uint8_t number;
+    std::vector<uint8_t> name;
+    uint8_t index, kind;
+    uint16_t best;
+    std::vector<uint8_t> word;  // the name's first word as it lands
+    std::vector<uint8_t> best_text;  // between the brackets; empty: no best; {0}: the time text
+  };
+  const std::vector<uint8_t> time = {0};
+  const std::vector<uint8_t> sixteen(16, 0x41);
+  const Case cases[] = {
+      {"profile, time track", 3, {0x41, 0x42, 0x20, 0x43}, 0, 0, 5999, {0x41, 0x42}, time},
+      {"profile, lap track, the empty time", 2, {0x44, 0x5F, 0x45}, 1, 1, 59999, {0x44}, time},
+      // The formatter leaves Y behind its copy of a mark's text at $00FF:
+      // the line gets no best and no end byte; the copy lands at $0108.
+      {"a best of 60001 breaks the line off", 2, {0x44, 0x20}, 1, 1, 60001, {0x44}, {1}},
+      {"stunt best 0: one digit", 7, {0x4A, 0x4B, 0x4C, 0xFF}, 2, 2, 0, {0x4A, 0x4B, 0x4C}, {0x30}},
+      {"stunt best 65535: five digits", 15, {0x4D}, 0, 2, 65535, {0x4D}, {0x36, 0x35, 0x35, 0x33, 0x35}},
+      {"stunt best 120", 0, {0x4E, 0x4F}, 1, 2, 120, {0x4E, 0x4F}, {0x31, 0x32, 0x30}},
+      {"empty word", 4, {0xFF, 0x41}, 0, 0, 100, {}, time},
+      {"not a profile: no best", 16, {0x50, 0x51, 0x20}, 2, 0, 0, {0x50, 0x51}, {}},
+      {"a slot without an end byte runs on past its 16 bytes", 17, sixteen, 1, 2, 0,
+       [&] {
+         std::vector<uint8_t> w = sixteen;
+         w.push_back(0x42);
+         return w;
+       }(),
+       {}},
+  };
+  for (const Case& c : cases) {
+    for (bool fastrom : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (fastrom ? ", bank $80" : ""));
+      const Call call{fastrom ? 0x80B569u : 0x00B569u,
+                      fastrom ? PreRace_BuildPlayerLine_FastRom_Native : PreRace_BuildPlayerLine_Native};
+      const auto prepare = [&] {
+        card_state(0x80, 0x00);
+        name(c.number, c.name);
+        wram(0x010F) = 0x42;  // after the work copy
+        wram(0x0110) = 0xFF;
+        wram(uint16_t(PreRaceLineIndex)) = c.index;
+        poke(uint16_t(CurTrack), {kTrack, 0});
+        poke(uint16_t(CurPlayer), {0x77, 0x77});
+        sb(uint32_t(SaveRaceKind)) = c.kind;
+        if (c.number < 16) sw(uint32_t(SavePlayerBests) + 2u * ((16u * c.number + kTrack) & 0xFF), c.best);
+        cpu().A = 0x1200 | c.number;
+      };
+      boot();
+      prepare();
+      ASSERT_EQ(run(call).result, 0u);
+      std::vector<uint8_t> line;
+      line.reserve(40);
+      line.push_back(0xFC);
+      line.push_back(0x09);
+      for (uint8_t b : c.word) line.push_back(b);
+      line.insert(line.end(), {0x5F, 0xEF, c.index, 0x5F, 0x5F});
+      const bool mark = c.best_text == std::vector<uint8_t>{1};
+      if (mark) {
+        // nothing between the brackets in NameBuffer
+      } else if (c.best_text == time) {
+        line.push_back(0x28);
+        for (uint16_t a = 0x0100; a < 0x0107; a++) line.push_back(wram(a));  // the time text after its blank
+        line.push_back(0x29);
+      } else if (!c.best_text.empty()) {
+        line.push_back(0x28);
+        line.insert(line.end(), c.best_text.begin(), c.best_text.end());
+        line.push_back(0x29);
+      }
+      line.push_back(mark ? 0x00 : 0xFF);  // a mark leaves NameBuffer's old byte there
+      std::vector<uint8_t> got;
+      for (size_t i = 0; i < line.size(); i++) got.push_back(wram(0x00DC + uint32_t(i)));
+      EXPECT_EQ(got, line);
+      if (mark) {
+        EXPECT_EQ(cpu().Y, 0x0111);
+        EXPECT_EQ(wram(0x0108), 0x28);
+        EXPECT_EQ(wram(0x0110), 0x29);
+        EXPECT_EQ(wram(0x0111), 0xFF);
+      } else {
+        EXPECT_EQ(cpu().Y, 0x00DC + line.size() - 1);
+      }
+      EXPECT_EQ(cpu().A & 0xFF, 0xFF);
+      EXPECT_EQ(cpu().DB, 0x00);
+      EXPECT_EQ(cpu().m, 1);
+      EXPECT_EQ(cpu().x, 0);
+      EXPECT_EQ(wram16(uint16_t(CurPlayer)), c.number < 16 ? c.number : 0x7777);
+      EXPECT_TRUE(differential(call, prepare));
+    }
   }
 }
 
