@@ -344,6 +344,7 @@ TEST_F(RaceLaunchTest, CheckExitedRebuildsTheMenuOnlyForAQuitRace) {
 
 // The texts and tables of the card in the synthetic ROM (bytes of our own).
 const std::map<uint32_t, std::vector<uint8_t>> kCardRom = {
+    {PreRaceCardTable, {0x1B, 0xB2, 0x29, 0xB2, 0x60, 0xB2}},
     {PreRaceTitleRaceText, {0x52, 0x41, 0xFF}},
     {PreRaceTitleLapsText, {0x4C, 0x41, 0xFF}},
     {PreRaceTitleLapsTail, {0x53, 0x53, 0xFF}},
@@ -429,7 +430,8 @@ class PreRaceTest : public RaceLaunchTest {
                             "php\n rep #$20\n .a16\n pha\n lda $D0\n and #$00FF\n asl a\n asl a\n asl a\n asl a\n"
                             " clc\n adc $CA\n tax\n pla\n plp\n",
                             "rtl"));
-    code(0x839E3A, recorder(kIndexTrack, "php\n rep #$20\n .a16\n pha\n lda $CE\n and #$00FF\n tax\n pla\n plp\n", "rtl"));
+    // Index_Track's stand-in fits the 13 bytes before Index_PlayerBest: no log.
+    code(0x839E3A, "php\n rep #$20\n .a16\n pha\n lda $CE\n and #$00FF\n tax\n pla\n plp\n rtl\n");
     // Index_PlayerBest's stand-in: X = 2 x (16 x CurPlayer + the track's low byte).
     code(0x839E47, recorder(kPlayerBest,
                             "php\n rep #$20\n .a16\n pha\n lda $CA\n asl a\n asl a\n asl a\n asl a\n clc\n adc $CE\n"
@@ -636,6 +638,121 @@ TEST_F(PreRaceTest, BuildPlayerLineWritesTheNameWordTheIndexAndTheBest) {
       EXPECT_EQ(cpu().m, 1);
       EXPECT_EQ(cpu().x, 0);
       EXPECT_EQ(wram16(uint16_t(CurPlayer)), c.number < 16 ? c.number : 0x7777);
+      EXPECT_TRUE(differential(call, prepare));
+    }
+  }
+}
+
+// ---------------------------------------------------------------- [SECTION] the title card
+
+// The card state the tests start from: player 1 on profile 3, track 5, the
+// track's record held by profile 7, both players' wins, the arguments and
+// the texts' targets with old values.
+struct CardSetup {
+  uint8_t kind, laps, p2;
+  uint16_t mode;
+  uint8_t picked, medal, tour;
+};
+
+class PreRaceCardTest : public PreRaceTest {
+ protected:
+  void card(const CardSetup& c, bool fastrom, const std::vector<uint8_t>& pads) {
+    card_state(fastrom ? 0x80 : 0x00, fastrom ? 0x80 : 0x00);
+    set_p(kM8 | 0x01);
+    poke(uint16_t(MenuP1Profile), {0x03, 0x00});
+    poke(uint16_t(MenuP2Profile), {c.p2, 0x00});
+    poke(uint16_t(CurTrack), {0x05, 0x00});
+    poke(uint16_t(CurTour), {c.tour, 0x00});
+    poke(uint16_t(HolderArg), {0x11, 0x22});
+    poke(uint16_t(TextArgs), {0x99, 0x99, 0x99, 0x99});
+    poke(0x0C60, {0x00, 0x05});  // the cursor's position words as the last screen left them
+    sb(uint32_t(SaveRaceKind)) = c.kind;
+    sb(uint32_t(SaveTrackParam)) = c.laps;
+    sw(uint32_t(SaveGameMode), c.mode);
+    sb(uint32_t(SavePickedClass)) = c.picked;
+    sb(uint32_t(SaveTourMedals) + 16u * c.tour + 3) = c.medal;
+    sb(uint32_t(SaveRecordHolder1) + 5) = 0x07;
+    sw(uint32_t(SaveVsWinsP1), 0x0102);
+    sw(uint32_t(SaveVsWinsP2), 0x0304);
+    sw(uint32_t(SaveFlags), c.p2 < 0x10 ? 0x0052 : 0x005A);
+    for (uint8_t n = 0; n < 22; n++) name(n, {uint8_t(0x41 + n), 0x20});
+    pad_script(pads);
+  }
+};
+
+TEST_F(PreRaceCardTest, TheCardDrawsTheTitleThePlayerLinesAndTheRecordLine) {
+  const uint16_t kDc = 0x00DC;
+  struct Case {
+    const char* what;
+    CardSetup setup;
+    std::vector<uint8_t> title;  // NameBuffer from $DE as the title line is drawn, up to the track name
+    uint8_t second;              // MenuP2Profile's low byte afterwards
+    std::vector<uint16_t> middle;  // what is drawn between the title line and the record line
+  };
+  const std::vector<uint16_t> one = {kDc, uint16_t(PreRaceJoinText), kDc};
+  const std::vector<uint16_t> two = {kDc, uint16_t(PreRaceJoinText), kDc};
+  const std::vector<uint16_t> wins = {uint16_t(PreRaceWinsText), kDc, uint16_t(PreRaceJoinText), kDc};
+  const Case cases[] = {
+      {"0 laps", {1, 0, 0x10, 1, 0, 0, 0}, {0x4C, 0x41, 0x5F, 0x30, 0x53, 0x53, 0x5F}, 0x11, one},
+      {"9 laps, two players racing", {1, 9, 0x0F, 2, 0, 0, 0}, {0x4C, 0x41, 0x5F, 0x39, 0x53, 0x53, 0x5F}, 0x0F, wins},
+      {"10 laps: two digits", {1, 10, 0x10, 1, 2, 0, 0}, {0x4C, 0x41, 0x5F, 0x31, 0x30, 0x53, 0x53, 0x5F}, 0x13, one},
+      {"11 laps: $30 + 11", {1, 11, 0x10, 1, 3, 0, 0}, {0x4C, 0x41, 0x5F, 0x3B, 0x53, 0x53, 0x5F}, 0x13, one},
+      {"picked class $EF wraps", {0, 4, 0x10, 1, 0xEF, 0, 0}, {0x52, 0x41, 0x5F}, 0x00, one},
+      {"league, medal 0", {0, 4, 0x10, 4, 0, 0, 2}, {0x52, 0x41, 0x5F}, 0x11, one},
+      {"league, medal 1", {0, 4, 0x10, 4, 0, 1, 2}, {0x52, 0x41, 0x5F}, 0x12, one},
+      {"league, medal 2", {0, 4, 0x10, 4, 0, 2, 2}, {0x52, 0x41, 0x5F}, 0x13, one},
+      {"league, medal 3", {0, 4, 0x10, 4, 0, 3, 2}, {0x52, 0x41, 0x5F}, 0x13, one},
+      {"league, medal 4", {0, 4, 0x10, 4, 0, 4, 2}, {0x52, 0x41, 0x5F}, 0x15, one},
+      {"tour 8, not a stunt track", {0, 4, 0x10, 4, 0, 0, 8}, {0x52, 0x41, 0x5F}, 0x14, one},
+      {"stunt track outside the league", {2, 4, 0x10, 1, 1, 0, 8}, {0x53, 0x54, 0x5F}, 0x12,
+       {kDc, uint16_t(PreRaceJoinText), uint16_t(PreRaceTargetText)}},
+      {"stunt track in the league", {2, 4, 0x10, 4, 0, 1, 2}, {0x53, 0x54, 0x5F}, 0x12,
+       {kDc, uint16_t(PreRaceJoinText), uint16_t(PreRaceLeagueStuntText)}},
+      {"two players outside the race mode", {0, 4, 0x05, 3, 0, 0, 0}, {0x52, 0x41, 0x5F}, 0x05, two},
+  };
+  for (const Case& c : cases) {
+    for (bool fastrom : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (fastrom ? ", PB $80" : ""));
+      const Call call{fastrom ? 0x80B17Eu : 0x00B17Eu, PreRace_Show_Native};
+      const auto prepare = [&] { card(c.setup, fastrom, {kCancelB}); };
+      boot();
+      prepare();
+      ASSERT_EQ(run(call).result, 0u);
+      std::vector<uint16_t> draws = {uint16_t(PreRaceScreenText), kDc};
+      draws.insert(draws.end(), c.middle.begin(), c.middle.end());
+      draws.push_back(0x00FF);
+      draws.push_back(uint16_t(PreRaceChoiceText));
+      EXPECT_EQ(drawn_at(), draws);
+      ASSERT_GE(s_drawn.size(), 2u);
+      const std::vector<uint8_t>& title = s_drawn[1].text;
+      ASSERT_GE(title.size(), 2 + c.title.size());
+      EXPECT_EQ(std::vector<uint8_t>(title.begin(), title.begin() + 2), (std::vector<uint8_t>{0xFC, 0x0D}));
+      EXPECT_EQ(std::vector<uint8_t>(title.begin() + 2, title.begin() + 2 + long(c.title.size())), c.title);
+      // Player 1's line with its argument $06, the second line with $0A.
+      if (c.middle.front() == kDc || c.middle.size() == 4) {
+        const Drawn& p1 = s_drawn[c.middle.size() == 4 ? 3 : 2];
+        EXPECT_EQ(p1.text[1], 0x06);
+        EXPECT_EQ(p1.text[2], 0x44);  // profile 3's name
+      }
+      EXPECT_EQ(wram(uint16_t(MenuP2Profile)), c.second);
+      const bool two_players = c.setup.p2 < 0x10;
+      EXPECT_EQ(sb(uint32_t(SaveFlags)), two_players ? 0x5A : 0x52);
+      if (two_players && c.setup.mode == 2) {
+        EXPECT_EQ(wram16(uint16_t(HolderArg)), 0x0102);
+        EXPECT_EQ(wram16(uint16_t(TextArgs)), 0x0304);
+      } else {
+        EXPECT_EQ(wram16(uint16_t(HolderArg)), 0x2200 | c.setup.laps);
+        EXPECT_EQ(wram16(uint16_t(TextArgs)), 0x9999);
+      }
+      const bool target = !two_players && c.setup.kind == 2 && c.setup.mode != 4;
+      EXPECT_EQ(wram16(uint16_t(TextArgs) + 2), target ? 0x1003 : 0x9999);
+      // The record line: the kind's label, a blank, the holder's line.
+      EXPECT_EQ(wram(uint16_t(RecordHolderProfile)), 0x07);
+      EXPECT_EQ(wram(0x00FF), 0x4B);
+      EXPECT_EQ(wram(0x0100), 0x30 + c.setup.kind);
+      EXPECT_EQ(wram(0x0101), 0x5F);
+      EXPECT_EQ(wram(0x0102), 0x48);  // profile 7's name
+      EXPECT_EQ(wram(uint16_t(PreRaceLineIndex)), 2);
       EXPECT_TRUE(differential(call, prepare));
     }
   }
