@@ -368,7 +368,7 @@ const std::map<uint32_t, std::vector<uint8_t>> kCardRom = {
 // Pad bits of the stand-ins' pad byte ($1E70), one script byte a frame from
 // $1D00 (the read index at $1E72).
 constexpr uint8_t kRightB = 0x01, kLeftB = 0x02, kSelectB = 0x04, kCancelB = 0x08, kConfirmB = 0x10;
-constexpr uint16_t kPadScript = 0x1D00, kPadByte = 0x1E70, kPadIndex = 0x1E72, kMainLoopJump = 0x1E7C;
+constexpr uint16_t kPadScript = 0x1D00, kPadByte = 0x1E70, kPadIndex = 0x1E72;
 
 std::string pad_test(Callee id, uint8_t bit, const char* name) {
   char body[300];
@@ -456,9 +456,10 @@ class PreRaceTest : public RaceLaunchTest {
     code(0x00B169, recorder(kCursorCue, "", "rts"));
     code(0x00B115, recorder(kConfirmCue, "", "rts"));
     code(0x00D40F, recorder(kHideRow, "php\n sep #$20\n lda #$55\n sta $0C1A\n sta $0C1B\n plp\n", "rts"));
-    char main_loop[100];
-    std::snprintf(main_loop, sizeof main_loop, "jml [$%04X]\n", kMainLoopJump);
-    code(0x008881, recorder(kMainLoop, main_loop, ""));
+    // The main loop's stand-in ends the call: a return to its sentinel.
+    // S as the main loop finds it at $1E78; then a return to the call's
+    // sentinel one byte above the S the call started with, which ends it.
+    code(0x008881, recorder(kMainLoop, "tsx\n stx $1E78\n pla\n pea $FEFF\n", "rts"));
     code(kCardStandIn, "plp\n rts\n");
     on_instruction(0x00C3AB, at_draw_text);
     on_instruction(0x80C3AB, at_draw_text);
@@ -479,7 +480,6 @@ class PreRaceTest : public RaceLaunchTest {
   void card_state(uint8_t db, uint8_t bank) {
     start_state(db);
     poke(0x0199, {0x54, 0x11, 0x22, 0x6B});  // the RAM block-move stub
-    poke(kMainLoopJump, {0x00, 0xFF, bank});  // MainLoop's stand-in leaves to the caller's sentinel
     clear_seen();
   }
   void pad_script(const std::vector<uint8_t>& frames) {
@@ -654,10 +654,15 @@ struct CardSetup {
   uint8_t picked, medal, tour;
 };
 
+constexpr uint16_t kCardStack = 0x0200;
+
 class PreRaceCardTest : public PreRaceTest {
  protected:
   void card(const CardSetup& c, bool fastrom, const std::vector<uint8_t>& pads) {
     card_state(fastrom ? 0x80 : 0x00, fastrom ? 0x80 : 0x00);
+    // The call's return address right under $01FE, where the quit exit
+    // resets S: the main loop's stand-in returns past it, ending the call.
+    cpu().S = kCardStack;
     set_p(kM8 | 0x01);
     poke(uint16_t(MenuP1Profile), {0x03, 0x00});
     poke(uint16_t(MenuP2Profile), {c.p2, 0x00});
@@ -675,7 +680,10 @@ class PreRaceCardTest : public PreRaceTest {
     sw(uint32_t(SaveVsWinsP1), 0x0102);
     sw(uint32_t(SaveVsWinsP2), 0x0304);
     sw(uint32_t(SaveFlags), c.p2 < 0x10 ? 0x0052 : 0x005A);
+    // Names for the profiles and for the numbers the tests pass beyond them
+    // (a slot without an end byte would be copied on through work RAM).
     for (uint8_t n = 0; n < 22; n++) name(n, {uint8_t(0x41 + n), 0x20});
+    for (uint8_t n : {0x1F, 0xF2, 0xFA, 0xFF}) name(n, {0x5A, 0x20});
     pad_script(pads);
   }
 };
@@ -754,6 +762,131 @@ TEST_F(PreRaceCardTest, TheCardDrawsTheTitleThePlayerLinesAndTheRecordLine) {
       EXPECT_EQ(wram(0x0102), 0x48);  // profile 7's name
       EXPECT_EQ(wram(uint16_t(PreRaceLineIndex)), 2);
       EXPECT_TRUE(differential(call, prepare));
+    }
+  }
+}
+
+TEST_F(PreRaceCardTest, PadScriptsMoveTheCursorOnceAPressAndLeaveByEitherExit) {
+  const CardSetup setup = {0, 4, 0x10, 1, 0, 0, 0};
+  const uint8_t R = kRightB, L = kLeftB, Se = kSelectB, C = kCancelB, B = kConfirmB;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> pads;
+    bool quit;
+    int cursor_cues, confirm_cues;
+    uint16_t cursor;
+    uint8_t latch;
+  };
+  const Case cases[] = {
+      {"cancel at once", {C}, false, 0, 0, 0x0300, 0},
+      {"confirm held from the start: the left choice", {B}, false, 0, 1, 0x0300, 0},
+      {"right and confirm in one frame: the move first, then quit", {R | B}, true, 1, 1, 0x0680, 1},
+      {"right held over frames moves once", {R, R, R, 0, C}, false, 1, 0, 0x0680, 0},
+      {"right again on the right choice plays the cue again", {R, 0, R | C}, false, 2, 0, 0x0680, 1},
+      {"right and left together act as right", {R | L, 0, B}, true, 1, 1, 0x0680, 0},
+      {"left on the left choice rewrites it", {L, L | C}, false, 1, 0, 0x0300, 1},
+      {"each fresh Select flips the choice", {Se, Se, 0, Se, 0, B}, false, 2, 1, 0x0300, 0},
+      {"Select is not looked at while left is held", {L | Se, 0, Se | C}, false, 2, 0, 0x0680, 1},
+      {"cancel beats confirm", {R, C | B}, false, 1, 0, 0x0680, 0},
+      {"nothing for frames, then confirm", {0, 0, 0, B}, false, 0, 1, 0x0300, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Call call{0x00B17E, PreRace_Show_Native};
+    const auto prepare = [&] { card(setup, false, c.pads); };
+    boot();
+    prepare();
+    ASSERT_EQ(run(call).result, 0u);
+    int cursor_cues = 0, confirm_cues = 0;
+    bool main_loop = false;
+    for (uint8_t id : calls()) {
+      cursor_cues += id == kCursorCue;
+      confirm_cues += id == kConfirmCue;
+      main_loop = main_loop || id == kMainLoop;
+    }
+    EXPECT_EQ(cursor_cues, c.cursor_cues);
+    EXPECT_EQ(confirm_cues, c.confirm_cues);
+    EXPECT_EQ(wram16(0x0C62), c.cursor);
+    EXPECT_EQ(wram16(0x0C6A), 0x0C80);
+    EXPECT_EQ(wram(uint16_t(MenuMoveLatch)), c.latch);
+    EXPECT_EQ(wram16(kPadIndex), c.pads.size());  // one pad read a frame, the script used up
+    EXPECT_EQ(wram(0x0C19), 0x55);
+    EXPECT_EQ(wram(0x0C1C), 0x55);
+    EXPECT_EQ(wram(0x0C1A), 0x55);
+    EXPECT_EQ(main_loop, c.quit);
+    EXPECT_EQ(cpu().S, c.quit ? kCardStack - 1 : kCardStack);
+    if (c.quit) {
+      EXPECT_EQ(wram16(0x1E78), 0x01FE);
+      EXPECT_EQ(wram(uint16_t(MenuSlidFlag)), 1);
+      EXPECT_EQ(wram(uint16_t(MenuDoneFlag)), 0);
+    } else {
+      // the flags byte pulled, back to the caller
+      EXPECT_EQ(cpu().A & 0xFF, 0x55);
+      EXPECT_EQ(cpu().m, 1);
+      EXPECT_EQ(cpu().x, 0);
+      EXPECT_EQ(cpu().flag_c, 1);
+    }
+    EXPECT_TRUE(differential(call, prepare));
+  }
+}
+
+TEST_F(PreRaceCardTest, TheSpriteBytesAndPalettesFollowTheLinesShown) {
+  struct Case {
+    const char* what;
+    CardSetup setup;
+    uint16_t p1;
+    uint8_t holder;
+    uint8_t high_0c19, high_0c1a;
+    std::array<uint8_t, 3> resources;
+  };
+  const Case cases[] = {
+      {"one player, race track, class 0", {0, 4, 0x10, 1, 0, 0, 0}, 0x001F, 0xFA, 0x44, 0x40, {0x15, 0x17, 0x00}},
+      {"one player, stunt track, class 1", {2, 4, 0x10, 1, 1, 0, 0}, 0x0003, 0xFF, 0x44, 0x44, {0x09, 0x18, 0x05}},
+      {"one player, class 2", {1, 3, 0x10, 1, 2, 0, 0}, 0xFFF2, 0x07, 0x44, 0x40, {0x08, 0x19, 0x0D}},
+      {"one player, late tour", {0, 4, 0x10, 4, 0, 0, 9}, 0x0003, 0x07, 0x44, 0x40, {0x09, 0x1A, 0x0D}},
+      {"two players on a stunt track", {2, 4, 0x05, 3, 0, 0, 0}, 0x0003, 0x07, 0x00, 0x40, {0x09, 0x0B, 0x0D}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Call call{0x00B17E, PreRace_Show_Native};
+    const auto prepare = [&] {
+      card(c.setup, false, {kCancelB});
+      poke(uint16_t(MenuP1Profile), {uint8_t(c.p1), uint8_t(c.p1 >> 8)});
+      sb(uint32_t(SaveRecordHolder1) + 5) = c.holder;
+      name(c.holder, {0x41, 0x20});
+    };
+    boot();
+    prepare();
+    ASSERT_EQ(run(call).result, 0u);
+    EXPECT_EQ(s_high_0c19, c.high_0c19);
+    EXPECT_EQ(s_high_0c1a, c.high_0c1a);
+    const std::vector<std::pair<uint8_t, uint16_t>> loads = {
+        {c.resources[0], 0x0080}, {c.resources[1], 0x0090}, {c.resources[2], 0x00A0}};
+    EXPECT_EQ(s_palettes, loads);
+    EXPECT_EQ(calls().back(), kHideRow);
+    EXPECT_TRUE(differential(call, prepare));
+  }
+}
+
+TEST_F(PreRaceCardTest, TheCardYieldsAtEveryBlockAndResumesToTheUnbrokenEnd) {
+  std::set<uint32_t> met;
+  const Call call{0x00B17E, PreRace_Show_Native};
+  const std::vector<std::pair<CardSetup, std::vector<uint8_t>>> runs = {
+      {{1, 10, 0x10, 1, 0, 0, 0}, {0, kRightB, kRightB, 0, kSelectB, 0, kSelectB, 0, kLeftB, kConfirmB}},
+      {{2, 4, 0x05, 2, 0, 0, 0}, {kSelectB, 0, kConfirmB}},
+      {{2, 4, 0x10, 4, 0, 4, 2}, {kCancelB}},
+      {{2, 4, 0x10, 1, 0, 0, 2}, {kCancelB}},
+      {{0, 4, 0x10, 4, 0, 0, 9}, {kCancelB}},
+      {{1, 3, 0x10, 1, 3, 0, 0}, {kCancelB}},
+      {{0, 4, 0x10, 4, 0, 3, 2}, {kCancelB}},
+  };
+  for (const auto& [setup, pads] : runs)
+    for (uint32_t pc : sweep_blocks(call, [&, setup = setup, pads = pads] { card(setup, false, pads); })) met.insert(pc);
+  const KitListing& l = listing::race_race_launch::kListing;
+  for (uint32_t i = 0; i < l.label_count; i++) {
+    const uint32_t a = l.labels[i].addr24 & 0xFFFF;
+    if (a >= 0xB17E && a < 0xB569) {
+      EXPECT_TRUE(met.count(a)) << l.labels[i].name << " is met by no sweep";
     }
   }
 }
