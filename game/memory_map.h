@@ -524,3 +524,11 @@ inline constexpr kit::Dp NameEntryHeld = kit::dp(0x8F);    // lock bits: left, r
 inline constexpr kit::Dp NameEntryDone = kit::dp(0x94);    // 1 once a name passed the word check
 inline constexpr kit::Abs KeyCursorSprite = MenuSpriteX(123);   // X, Y, tile, attributes
 inline constexpr kit::Abs KeyCursorHigh = MenuSpriteHigh(123);  // sprites 120-123
+
+// ---------------------------------------------------------------- [SECTION] race launch and the pre-race card
+
+inline constexpr kit::Dp PreRaceLineIndex = kit::dp(0x9A);       // the card's line being built: 0 player 1, 1 second, 2 record
+inline constexpr kit::Abs RecordHolderProfile = kit::ab(0x018F);  // the track's first record holder, as the card shows it
+// The race's pause menu leaves one of these in a player's race time.
+inline constexpr uint16_t RaceTimeEnded = 60001;  // ended at the pause menu: settled after the race
+inline constexpr uint16_t RaceTimeQuit = 60002;   // quit at the pause menu: no results

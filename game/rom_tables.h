@@ -291,3 +291,20 @@ inline constexpr uint32_t TrackParamTable = 0x83A254;
 // $21-$3D ($FF: not drawn), between Hud_InitRaceLong and Hud_InitRace.
 inline constexpr uint32_t HudCharTiles = 0x8081F4;
 inline constexpr uint32_t HudNameSymbolTiles = 0x81CCEA;
+
+// ---------------------------------------------------------------- [SECTION] pre-race card
+
+// Bank $00, read through DB ($00 or its mirror $80).
+inline constexpr uint32_t PreRaceCardTable = 0x00B1ED;   // three words: the title card entry of race kinds 0-2
+inline constexpr uint32_t PreRaceTitleRaceText = 0x00B1F3;
+inline constexpr uint32_t PreRaceTitleLapsText = 0x00B1FD;  // before the lap count
+inline constexpr uint32_t PreRaceTitleLapsTail = 0x00B202;  // after it
+inline constexpr uint32_t PreRaceTitleStuntText = 0x00B20B;
+inline constexpr uint32_t PreRaceScreenText = 0x00B4E1;   // the screen's fixed text
+inline constexpr uint32_t PreRaceJoinText = 0x00B4F0;     // after player 1's line
+inline constexpr uint32_t PreRaceWinsText = 0x00B4F5;     // two-player race mode: both players' wins
+inline constexpr uint32_t PreRaceRecordLabels = 0x00B502;  // three words: the record-line label of each race kind
+inline constexpr uint32_t PreRaceTargetText = 0x00B528;   // one player, stunt track, not league: the target
+inline constexpr uint32_t PreRaceLeagueStuntText = 0x00B552;
+inline constexpr uint32_t PreRaceChoiceText = 0x00B55A;   // the choice line
+inline constexpr uint32_t PreRaceBadgeOffset = 0x00B567;  // word: the tier badge's byte offset in the tilemap buffer
