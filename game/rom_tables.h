@@ -291,3 +291,12 @@ inline constexpr uint32_t TrackParamTable = 0x83A254;
 // $21-$3D ($FF: not drawn), between Hud_InitRaceLong and Hud_InitRace.
 inline constexpr uint32_t HudCharTiles = 0x8081F4;
 inline constexpr uint32_t HudNameSymbolTiles = 0x81CCEA;
+
+// ---------------------------------------------------------------- [SECTION] race driver
+// One byte per track 0-39: the base of the computer rival's margin, right
+// in front of Race_Main; the driver's six sound-set block addresses (words,
+// read by its indexed jump); the block list the sound sets upload (64
+// sound data block numbers, $FF none).
+inline constexpr uint32_t TrackRivalTable = 0x83C8B3;
+inline constexpr uint32_t RaceSoundSetTable = 0x83C9FB;
+inline constexpr uint32_t RaceSoundBlockList = 0x03FB55;
