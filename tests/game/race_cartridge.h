@@ -51,6 +51,7 @@ enum Marker : uint8_t {
 
 // Work-RAM cells of the stand-ins ($7E:1D80-$1FBF; the driver's stack lies
 // below $0200, its RAM ranges end at $178C).
+constexpr uint16_t kMarkerRegister = 0x437B;
 constexpr uint32_t kQueue = 0x7E1D80;       // 16 words: the commands queued, in order
 constexpr uint32_t kAckScript = 0x7E1DC0;   // 16 bytes: nonzero lets that send go out
 constexpr uint32_t kQueued = 0x7E1DE0;      // word: bytes of kQueue filled

@@ -7,7 +7,9 @@
 // with a deadline at every block.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -400,6 +402,154 @@ TEST_F(RaceDriverTest, TheBlockRunsAsATailCallAndReturnsToTheCaller) {
       EXPECT_EQ(name.rfind(c.frames[i], 0), 0u) << name;
       EXPECT_EQ(name.find("_FastRom_C"), std::string::npos) << name;
     }
+  }
+}
+
+TEST_F(RaceDriverTest, IndexedJumpGoesWhereTheRomWordsSay) {
+  // Set 1's word patched to set 2's block: set 2's upload, set 1 stored.
+  rom().put16(RaceSoundSetTable + 2, 0xCA91);
+  boot();
+  EXPECT_EQ(race({.sound_set = 0}).result, 0u);
+  EXPECT_EQ(sram8(SaveRaceSoundSet), 1);
+  EXPECT_EQ(uploads(), (std::vector<uint16_t>{0x32, 0x36, 0x3F, 0xFB55}));
+  // A word that names no entry: the interpreter goes on there (set 3's
+  // block from its second upload), the race ends all the same.
+  rom().put16(RaceSoundSetTable + 2, 0xCADF);
+  boot();
+  const GuestResult r = race({.sound_set = 0});
+  EXPECT_EQ(r.result, 0u);
+  EXPECT_EQ(cpu().S, kStack);
+  EXPECT_EQ(uploads(), (std::vector<uint16_t>{0x36, 0x40, 0xFB55}));
+  EXPECT_EQ(queued(), (std::vector<uint16_t>{0x08FF, 0x077F, 0x0102}));
+}
+
+// ---------------------------------------------------------------- native against the interpreter
+
+TEST_F(RaceDriverTest, EveryRowMatchesTheInterpreterAndResumesFromEveryBlock) {
+  const auto rows = FAMILY_ROWS(GAME_FAMILY_RaceDriver);
+  const auto three = [](const FamilyRow&) -> uint8_t { return 3; };
+  // A race with the rival on a computed path, through every row: the main
+  // entry runs set 4's block; each block entry enters as the jump leaves it.
+  const auto at = rows_alike(rows, {.prepare =
+                                        [&](const RowRun& r) {
+                                          prepare({.sound_set = 3, .kind = 1, .p2 = 0x13});
+                                          if (r.row.addr24 != kRace_Main_FastRom.addr24) cpu().DB = 0x82;
+                                          for (int i = 0; i < 4; i++) wram((kAckScript & 0xFFFF) + i) = uint8_t(i & 1);
+                                        },
+                                    .frame = three});
+  EXPECT_GT(at.at("Race_Main_FastRom").yields, 40u);
+  EXPECT_TRUE(at.at("Race_Main_FastRom").count(0x83CB1B)) << "yielded in the block entry, resumed in bank $83";
+  // Deadlines spread over a whole race from the main entry, and a few
+  // clocks apart over the race start (behind sends shortened to a register
+  // write): every yield in the driver's own blocks resumes to the unbroken
+  // race's end.
+  const auto prep = [&] { prepare({.sound_set = 3, .kind = 1, .p2 = 0x13}); };
+  std::set<uint32_t> own;
+  for (uint32_t a : yields_end_alike(row_call(kRace_Main_FastRom, 3), prep, 40))
+    if (a >= 0x83C8E0 && a < 0x83CC5D) own.insert(a);
+  code(0x828035, "sta $00437E\n rtl\n");
+  boot();
+  prep();
+  const uint64_t m0 = cpu().master_cycles;
+  run(row_call(kRace_Main_FastRom, 3));
+  const std::vector<game_log::RegAccess> sends = writes_to(0x437E), hdma = writes_to(kMarkerRegister);
+  ASSERT_EQ(sends.size(), 4u);
+  ASSERT_FALSE(hdma.empty());
+  uint64_t hdma_at = 0;
+  for (const auto& w : hdma)
+    if (w.value == kInitHdma) hdma_at = w.master - m0;
+  for (uint32_t a : deadlines_between(row_call(kRace_Main_FastRom, 3), prep, sends.back().master - m0, hdma_at, 11))
+    if (a >= 0x83C8E0 && a < 0x83CC5D) own.insert(a);
+  // Kind 1, level 3: the race start's blocks on the computed path.
+  for (uint32_t a : {0x83CBCC, 0x83CBDF, 0x83CBEA, 0x83CC05, 0x83CC21, 0x83CC23, 0x83CC26, 0x83CC33, 0x83CC4C,
+                     0x83CC54, 0x83CC56, 0x83CC59})
+    EXPECT_TRUE(own.count(a)) << std::hex << a;
+  // The demo, the podium, the fixed rival words and a two-player race.
+  const Settings others[] = {
+      {.mode = 0x02, .variant = 1, .track = 7, .saved_dp = 0x13},
+      {.league = 0x00},
+      {.sound_set = 5, .kind = 0, .fx = 1},
+      {.sound_set = 1, .mode = 0x08, .kind = 2},
+  };
+  for (const Settings& s : others) {
+    SCOPED_TRACE(testing::Message() << "mode " << int(s.mode) << ", league " << int(s.league));
+    rows_alike(only(rows, {"Race_Main_FastRom"}), {.prepare = [&](const RowRun&) { prepare(s); }, .frame = three});
+  }
+}
+
+TEST_F(RaceDriverTest, SetFiveRunsOnIntoTheSoundTailWithoutAPoll) {
+  // Deadlines a few clocks apart from the second command's call on: set 4's
+  // copy yields at its last stores and at the sound tail's first block, set
+  // 5's at its last stores and then only at the tail's second block (its
+  // stores and the tail's first instructions are one block). Every yield
+  // resumes to the unbroken race's end.
+  const struct {
+    const RoutineVariants* row;
+    uint32_t stores;
+  } cases[] = {{&kRace_Main_CB1B_FastRom, 0x83CB4B}, {&kRace_Main_CB60_FastRom, 0x83CB90}};
+  // The command queue's stand-in shortened to one register write (A's low
+  // byte, with its clock) and its return.
+  code(0x828000, "sta $00437F\n rtl\n");
+  for (const auto& c : cases) {
+    const bool set5 = c.row == &kRace_Main_CB60_FastRom;
+    SCOPED_TRACE(set5 ? "set 5" : "set 4");
+    const auto prep = [&] {
+      prepare({.kind = 1});
+      widths(false, false);
+      cpu().DB = 0x82;
+    };
+    boot();
+    prep();
+    const uint64_t m0 = cpu().master_cycles;
+    run(row_call(*c.row, 3));
+    const std::vector<game_log::RegAccess> commands = writes_to(0x437F);
+    ASSERT_EQ(commands.size(), 3u);
+    const uint64_t second = commands[1].master - m0;
+    const std::set<uint32_t> at = deadlines_between(row_call(*c.row, 3), prep, second, second + 460, 9);
+    EXPECT_TRUE(at.count(c.stores));
+    EXPECT_EQ(at.count(0x83CBA2), set5 ? 0u : 1u);
+    EXPECT_TRUE(at.count(0x83CBB0));
+  }
+}
+
+// ---------------------------------------------------------------- block figures
+
+struct Described {
+  uint16_t addr, end;  // end 0: the listing's next label
+  uint32_t cycles, slow, fast;
+};
+// The sound-set blocks (set 1 in full, every set's first block) and the
+// race start, with set 5's last block merged into the tail's first.
+constexpr Described kDescribed[] = {
+    {0xCA4C, 0, 14, 84, 66},   {0xCA55, 0, 14, 84, 66},   {0xCA5E, 0, 14, 84, 66},   {0xCA67, 0, 11, 62, 48},
+    {0xCA6E, 0, 11, 62, 48},   {0xCA75, 0, 11, 62, 48},   {0xCA7C, 0, 29, 168, 126}, {0xCA07, 0, 14, 84, 66},
+    {0xCA91, 0, 14, 84, 66},   {0xCAD6, 0, 14, 84, 66},   {0xCB1B, 0, 14, 84, 66},   {0xCB60, 0, 14, 84, 66},
+    {0xCB90, 0xCBB0, 43, 262, 198},
+    {0xCBA2, 0xCBB0, 17, 118, 90}, {0xCBB0, 0, 2, 16, 12},    {0xCBB2, 0, 5, 24, 18},    {0xCBB5, 0, 11, 62, 48},
+    {0xCBBC, 0, 8, 38, 30},    {0xCBC0, 0, 8, 38, 30},    {0xCBC4, 0, 8, 38, 30},    {0xCBC8, 0, 8, 38, 30},
+    {0xCBCC, 0, 12, 86, 66},   {0xCBD6, 0, 12, 78, 60},   {0xCBDF, 0, 14, 88, 66},   {0xCBEA, 0, 6, 40, 30},
+    {0xCBEF, 0, 30, 188, 144}, {0xCC05, 0, 37, 242, 186}, {0xCC21, 0, 2, 16, 12},    {0xCC23, 0, 4, 30, 24},
+    {0xCC26, 0, 11, 76, 60},   {0xCC2E, 0, 6, 40, 30},    {0xCC33, 0, 11, 80, 60},   {0xCC3D, 0, 10, 70, 54},
+    {0xCC45, 0, 2, 16, 12},    {0xCC47, 0, 7, 46, 36},    {0xCC4C, 0, 10, 70, 54},   {0xCC54, 0, 2, 16, 12},
+    {0xCC56, 0, 4, 24, 18},    {0xCC59, 0, 8, 38, 30},
+};
+consteval std::array<KitFigures, std::size(kDescribed)> derived() {
+  std::array<KitFigures, std::size(kDescribed)> out{};
+  for (size_t i = 0; i < std::size(kDescribed); i++)
+    out[i] = kDescribed[i].end ? kit_listing_block(listing::race_race_driver::kListing, nullptr, 0, kDescribed[i].addr,
+                                                   kDescribed[i].end)
+                               : kit_listing_block(listing::race_race_driver::kListing, nullptr, 0, kDescribed[i].addr);
+  return out;
+}
+
+TEST(RaceDriverBlocks, BlocksChargeTheDescribedFigures) {
+  constexpr auto figures = derived();
+  for (size_t i = 0; i < std::size(kDescribed); i++) {
+    const Described& d = kDescribed[i];
+    SCOPED_TRACE(testing::Message() << "block $" << std::hex << d.addr);
+    EXPECT_EQ(figures[i].cycles, d.cycles);
+    EXPECT_EQ(figures[i].slow, d.slow);
+    EXPECT_EQ(figures[i].fast, d.fast);
   }
 }
 
