@@ -40,7 +40,9 @@ std::vector<StandIn> stand_ins() {
       {0x82D731, announce(kInitVideo) + "sep #$20\n rep #$10\n rtl\n"},
       {0x82DE13, announce(kPodium) + "rtl\n"},
       {0x83F940, announce(kResetRegisters) + "rts\n"},
-      {0x82DC56, announce(kLoadTrack) + "sep #$20\n rep #$10\n rtl\n"},
+      // The track loading leaves DB $00: the driver's accesses after it land
+      // in the same low work RAM.
+      {0x82DC56, announce(kLoadTrack) + "sep #$20\n rep #$10\n lda #$00\n pha\n plb\n rtl\n"},
       {0x82D80C, announce(kInitState) + "php\n sep #$20\n lda $" + hex(kStartByte, 6) + "\n sta $7E0BA1\n lda $" +
                      hex(kFxSwitch, 6) + "\n sta $7E1315\n plp\n rep #$20\n sep #$10\n rtl\n"},
       {0x828294, announce(kStopStream) + "php\n sep #$20\n lda $" + hex(kVariantSet, 6) + "\n beq keep\n lda $" +

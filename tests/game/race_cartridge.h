@@ -22,8 +22,9 @@
 //   returns to the driver's caller: a race that ends in its first pass.
 //
 // Widths the stand-ins leave: Race_InitVideo_Long m = 1, x = 0;
-// Race_LoadTrackGraphics_Long m = 1, x = 0; Race_InitState_Long m = 0,
-// x = 1; Race_InitHdma_Long m = 1, x = 0; every other one keeps P.
+// Race_LoadTrackGraphics_Long m = 1, x = 0 (and DB $00, as the track
+// loading leaves it); Race_InitState_Long m = 0, x = 1; Race_InitHdma_Long
+// m = 1, x = 0; every other one keeps P.
 #pragma once
 #include <cstdint>
 #include <string>

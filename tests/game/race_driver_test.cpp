@@ -212,7 +212,7 @@ TEST_F(RaceDriverTest, SetUpCallsItsCalleesInOrderWithTheirWidths) {
   EXPECT_EQ(written(0x4200), (std::vector<uint8_t>{0x00}));
   EXPECT_EQ(written(0x420C), (std::vector<uint8_t>{0x00}));
   EXPECT_TRUE(written(0x2100).empty());
-  EXPECT_EQ(cpu().DB, 0x82);
+  EXPECT_EQ(cpu().DB, 0x00) << "as the track loading left it";
   EXPECT_TRUE(cpu().flag_i) << "interrupts stay masked";
 }
 
@@ -433,7 +433,7 @@ TEST_F(RaceDriverTest, EveryRowMatchesTheInterpreterAndResumesFromEveryBlock) {
   const auto at = rows_alike(rows, {.prepare =
                                         [&](const RowRun& r) {
                                           prepare({.sound_set = 3, .kind = 1, .p2 = 0x13});
-                                          if (r.row.addr24 != kRace_Main_FastRom.addr24) cpu().DB = 0x82;
+                                          if (r.row.addr24 != kRace_Main_FastRom.addr24) cpu().DB = 0x00;
                                           for (int i = 0; i < 4; i++) wram((kAckScript & 0xFFFF) + i) = uint8_t(i & 1);
                                         },
                                     .frame = three});
