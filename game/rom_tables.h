@@ -308,3 +308,12 @@ inline constexpr uint32_t PreRaceTargetText = 0x00B528;   // one player, stunt t
 inline constexpr uint32_t PreRaceLeagueStuntText = 0x00B552;
 inline constexpr uint32_t PreRaceChoiceText = 0x00B55A;   // the choice line
 inline constexpr uint32_t PreRaceBadgeOffset = 0x00B567;  // word: the tier badge's byte offset in the tilemap buffer
+
+// ---------------------------------------------------------------- [SECTION] race driver
+// One byte per track 0-39: the base of the computer rival's margin, right
+// in front of Race_Main; the driver's six sound-set block addresses (words,
+// read by its indexed jump); the block list the sound sets upload (64
+// sound data block numbers, $FF none).
+inline constexpr uint32_t TrackRivalTable = 0x83C8B3;
+inline constexpr uint32_t RaceSoundSetTable = 0x83C9FB;
+inline constexpr uint32_t RaceSoundBlockList = 0x03FB55;
