@@ -431,9 +431,11 @@ void panel_hotkeys_draw(LauncherModel* m, const LauncherTheme& theme) {
       const bool capturing = m->hk_capture_armed && m->hk_capture_index == i;
       bool pressed = false;
       if (capturing) {
-        ImGui::PushStyleColor(ImGuiCol_Button, color_vec4(theme.accent));
+        // The accent whether or not the pointer is still over it.
+        for (ImGuiCol col : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive})
+          ImGui::PushStyleColor(col, color_vec4(theme.accent));
         pressed = ImGui::Button(T("[ press... ]"), ImVec2(130.0f, 0.0f));
-        ImGui::PopStyleColor();
+        ImGui::PopStyleColor(3);
       } else {
         const char* label = m->hotkey_labels[i][0] ? m->hotkey_labels[i] : T("(unbound)");
         pressed = ImGui::Button(label, ImVec2(130.0f, 0.0f));
