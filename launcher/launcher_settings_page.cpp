@@ -190,8 +190,12 @@ void draw_settings(LauncherModel* m, const LauncherTheme& theme) {
     ImGui::EndChild();
     bottom_r = ImGui::GetItemRectMax().y;
   }
-  if (drew_more && audio) ImGui::SetCursorScreenPos(ImVec2(page_left, std::max(bottom_l, bottom_r) + gap));
-  if (hotkeys && !hotkeys_drawn) hotkeys->draw(m, theme);
+  const bool hotkeys_last = hotkeys && !hotkeys_drawn;
+  if (drew_more && audio) {
+    ImGui::SetCursorScreenPos(ImVec2(page_left, std::max(bottom_l, bottom_r) + gap));
+    if (!hotkeys_last) ImGui::Dummy(ImVec2(0.0f, 0.0f));  // the page ends below the columns
+  }
+  if (hotkeys_last) hotkeys->draw(m, theme);
 }
 
 //-----------------------------------------------------------------------------
