@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,10 +40,11 @@ std::vector<std::string> ComboItems(const std::vector<std::vector<LoggedItem>>& 
   return last;
 }
 
-// The last logged frame's item `label`; null when it has none.
-const LoggedItem* LastFrameItem(const std::string& log, const std::string& label) {
+// The last logged frame's item `label`, if it has one.
+std::optional<LoggedItem> LastFrameItem(const std::string& log, const std::string& label) {
   const auto frames = ItemLogFrames(log);
-  return frames.empty() ? nullptr : Find(frames.back(), label);
+  const LoggedItem* item = frames.empty() ? nullptr : Find(frames.back(), label);
+  return item ? std::optional<LoggedItem>(*item) : std::nullopt;
 }
 
 // The frame's child window `name` (its last path part is "<name>_" and a
@@ -266,8 +268,9 @@ TEST_F(SettingsDemo, ShaderPresets) {
   EXPECT_TRUE(custom_disabled);
   EXPECT_TRUE(clear_enabled);
   EXPECT_EQ(ReadFileText(config_), Replaced(stored, "assets/shaders/crt/crt-geom.glslp", ""));
-  ASSERT_NE(LastFrameItem(log_, "Clear"), nullptr);
-  EXPECT_TRUE(LastFrameItem(log_, "Clear")->disabled);
+  const std::optional<LoggedItem> clear = LastFrameItem(log_, "Clear");
+  ASSERT_TRUE(clear.has_value());
+  EXPECT_TRUE(clear->disabled);
 }
 
 // Browse stores the chosen file as the dialog gives it; "Folder" makes the
