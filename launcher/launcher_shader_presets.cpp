@@ -153,8 +153,11 @@ void draw_shader_row(LauncherModel* m, const LauncherTheme& theme) {
     const std::string folder = presets_root();
     std::error_code ec;
     fs::create_directories(folder, ec);
+    // As a "file:" URL: the platform layer hands it to the desktop's URL
+    // opener, which not every desktop lets take a bare path.
     const ImGuiPlatformIO& pio = ImGui::GetPlatformIO();
-    if (pio.Platform_OpenInShellFn) pio.Platform_OpenInShellFn(ImGui::GetCurrentContext(), folder.c_str());
+    if (pio.Platform_OpenInShellFn)
+      pio.Platform_OpenInShellFn(ImGui::GetCurrentContext(), launcher_directory_path_url(folder).c_str());
   }
   settings_tooltip("Open assets/shaders to add presets.", false, false);
   ImGui::SameLine(0.0f, theme.space_s);

@@ -274,7 +274,7 @@ TEST_F(SettingsDemo, ShaderPresets) {
 }
 
 // Browse stores the chosen file as the dialog gives it; "Folder" makes the
-// presets folder and hands it to the desktop's opener.
+// presets folder and hands its URL to the desktop's opener.
 TEST_F(SettingsDemo, ShaderBrowseAndFolder) {
   WriteFileText(config_, kShaderConfig);
   std::string path = Fake("zenity", "echo /somewhere/else/my.glsl");
@@ -296,7 +296,7 @@ TEST_F(SettingsDemo, ShaderBrowseAndFolder) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::string line = ReadFileText(opened);
   ASSERT_FALSE(line.empty()) << run.err;
-  EXPECT_EQ(fs::canonical(line.substr(0, line.find('\n'))), fs::canonical(folder));
+  EXPECT_EQ(line, "file://" + folder + "\n");
 }
 
 // Other consoles' settings pages: the PlayStation's hotkeys in the right

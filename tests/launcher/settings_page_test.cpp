@@ -493,7 +493,10 @@ TEST_F(SettingsPage, SystemPanelLayouts) {
   // Select BIOS... asks for the named file.
   fake_.Install("zenity", "exit 1");
   ASSERT_TRUE(Click("Select BIOS...", system));
-  EXPECT_NE(ReadFileText(fake_.dir() + "/zenity.argv").find("Select SCPH1001.BIN"), std::string::npos);
+  const std::string argv = ReadFileText(fake_.dir() + "/zenity.argv");
+  EXPECT_NE(argv.find("Select SCPH1001.BIN"), std::string::npos) << argv;
+  EXPECT_NE(argv.find("*.bin"), std::string::npos) << argv;  // no BIOS patterns configured
+  EXPECT_NE(argv.find("*.rom"), std::string::npos) << argv;
 }
 
 // Multitap and virtual stylus store what their boxes show: the stylus 1 on
