@@ -26,13 +26,11 @@ struct Choice {
 
 constexpr Choice kScaleChoices[] = {{1, "1x"}, {2, "2x"}, {3, "3x"}, {4, "4x"}, {5, "5x"}, {6, "6x"}};
 constexpr Choice kFullscreenChoices[] = {{0, "Off"}, {1, "Borderless"}, {2, "Exclusive"}};
-constexpr Choice kRunAheadChoices[] = {
-    {0, "Off"}, {1, "1 frame"}, {2, "2 frames"}, {3, "3 frames"}, {4, "4 frames"}};
+constexpr Choice kRunAheadChoices[] = {{0, "Off"}, {1, "1 frame"}, {2, "2 frames"}, {3, "3 frames"}, {4, "4 frames"}};
 constexpr Choice kVsync[] = {{2, "Off"}, {1, "On"}, {3, "Adaptive"}};
 constexpr Choice kResolutionFloors[] = {{1, "Native"}, {720, "720p"}, {1080, "1080p"}, {1440, "1440p"}};
 
-template <size_t N>
-const char* label_of(const Choice (&table)[N], int value) {
+template <size_t N> const char* label_of(const Choice (&table)[N], int value) {
   for (const Choice& c : table)
     if (c.value == value) return c.label;
   return nullptr;
@@ -151,10 +149,8 @@ void draw_settings(LauncherModel* m, const LauncherTheme& theme) {
     ImGui::EndChild();
     bottom_l = ImGui::GetItemRectMax().y;
     if (audio) {
-      if (two)
-        ImGui::SameLine(0.0f, gap);
-      else
-        ImGui::SetCursorScreenPos(ImVec2(page_left, bottom_l + gap));
+      if (two) ImGui::SameLine(0.0f, gap);
+      else ImGui::SetCursorScreenPos(ImVec2(page_left, bottom_l + gap));
     }
   }
   float audio_left = 0.0f, bottom_r = bottom_l;
@@ -230,10 +226,9 @@ namespace {
 
 // A combo over `table` whose chosen (or unchanged) value goes back through
 // `set` every frame.
-template <size_t N>
-void write_back_combo(LauncherModel* m, const LauncherTheme& theme, const char* label, const char* id,
-                      const Choice (&table)[N], int current, int selected, const char* preview,
-                      void (*set)(LauncherModel*, int), const char* tooltip) {
+template <size_t N> void write_back_combo(LauncherModel* m, const LauncherTheme& theme, const char* label,
+                                          const char* id, const Choice (&table)[N], int current, int selected,
+                                          const char* preview, void (*set)(LauncherModel*, int), const char* tooltip) {
   settings_row_label(theme, label);
   settings_right_align(theme, 150.0f);
   int value = current;
@@ -387,10 +382,8 @@ void compact_set(LauncherModel* m, const LauncherTheme& theme) {
   layout_row(m, theme);
   draw_aspect_row(m, theme);
   integer_scale_row(m, theme);
-  if (m->scaling_filter_offered)
-    scaling_filter_row(m, theme, 180.0f);
-  else
-    linear_filter_row(m, theme);
+  if (m->scaling_filter_offered) scaling_filter_row(m, theme, 180.0f);
+  else linear_filter_row(m, theme);
   affine_row(m, theme);
   frame_blend_row(m, theme);
   if (m->run_ahead_offered) row_run_ahead(m, theme);
@@ -468,9 +461,8 @@ void dynamic_resolution_rows(LauncherModel* m, const LauncherTheme& theme) {
   if (!m->dynamic_resolution_offered || s.renderer_index != 1 || s.internal_resolution == 1) return;
   if (settings_check_row(theme, "Dynamic resolution", "##dynamic_resolution", s.dynamic_resolution != 0))
     s.dynamic_resolution = s.dynamic_resolution ? 0 : 1;
-  settings_tooltip(
-      "Steps down when the game misses frame budgets, then returns to full resolution when there is room.", false,
-      false);
+  settings_tooltip("Steps down when the game misses frame budgets, then returns to full resolution when there is room.",
+                   false, false);
   if (!s.dynamic_resolution) return;
   settings_row_label(theme, "Lowest resolution");
   settings_right_align(theme, 150.0f);
@@ -580,14 +572,12 @@ void full_set(LauncherModel* m, const LauncherTheme& theme) {
         "are left alone.",
         true, false);
   }
-  if (m->screen_model_offered &&
-      settings_cycle_row(theme, "Screen model", launcher_model_screen_kind_label(m), 220.0f))
+  if (m->screen_model_offered && settings_cycle_row(theme, "Screen model", launcher_model_screen_kind_label(m), 220.0f))
     launcher_model_cycle_screen_kind(m);
   if (m->scanlines_offered) scanline_rows(m, theme);
   if (m->frame_interp_offered && s.renderer_index != 0) {
     check_row(m, theme, "Frame interpolation", "##fi", s.frame_interp != 0, launcher_model_toggle_frame_interp);
-    if (s.frame_interp &&
-        settings_cycle_row(theme, "Presentation target", launcher_model_interp_fps_label(m), 150.0f))
+    if (s.frame_interp && settings_cycle_row(theme, "Presentation target", launcher_model_interp_fps_label(m), 150.0f))
       launcher_model_cycle_interp_fps(m);
   }
   if (m->vsync_offered) vsync_combo_row(m, theme);
@@ -603,10 +593,8 @@ void full_set(LauncherModel* m, const LauncherTheme& theme) {
 void draw_display_controls(LauncherModel* m, const LauncherTheme& theme) {
   if (!m) return;
   eyebrow_tracked(T("DISPLAY"));
-  if (full_row_set(m))
-    full_set(m, theme);
-  else
-    compact_set(m, theme);
+  if (full_row_set(m)) full_set(m, theme);
+  else compact_set(m, theme);
 }
 
 void row_window_scale(LauncherModel* m, const LauncherTheme& theme) {

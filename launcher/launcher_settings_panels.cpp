@@ -44,8 +44,7 @@ void colored_wrapped(const LauncherColor& color, const char* text) {
 }
 
 // A bordered panel that grows with its content; `rows` only while visible.
-template <class F>
-void panel(const char* name, F&& rows) {
+template <class F> void panel(const char* name, F&& rows) {
   if (ImGui::BeginChild(name, ImVec2(0.0f, 0.0f), ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY)) rows();
   ImGui::EndChild();
 }
@@ -118,8 +117,7 @@ void audio_device_row(LauncherModel* m, const LauncherTheme& theme) {
 //-----------------------------------------------------------------------------
 
 void panel_audio_draw(LauncherModel* m, const LauncherTheme& theme) {
-  const bool grows =
-      m->spu_hq_offered || m->language_count > 0 || m->audio_device_count > 0 || !g_settings_two_col;
+  const bool grows = m->spu_hq_offered || m->language_count > 0 || m->audio_device_count > 0 || !g_settings_two_col;
   const ImGuiChildFlags child_flags =
       grows ? ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY : ImGuiChildFlags_Borders;
   const ImGuiWindowFlags window_flags =
@@ -149,14 +147,11 @@ void draw_audio_controls(LauncherModel* m, const LauncherTheme& theme) {
   ImGui::SameLine(slot + 74.0f + 6.0f);
   const bool up = ImGui::Button("+", ImVec2(32.0f, 30.0f));
   ImGui::PopID();
-  if (up)
-    launcher_model_volume_delta(m, 5);
-  else if (down)
-    launcher_model_volume_delta(m, -5);
+  if (up) launcher_model_volume_delta(m, 5);
+  else if (down) launcher_model_volume_delta(m, -5);
 
   if (m->audio_device_count > 0 && m->audio_devices) audio_device_row(m, theme);
-  if (m->spu_hq_offered &&
-      settings_check_row(theme, "High-quality SPU", "##spuhq", m->settings.spu_hq != 0))
+  if (m->spu_hq_offered && settings_check_row(theme, "High-quality SPU", "##spuhq", m->settings.spu_hq != 0))
     launcher_model_toggle_spu_hq(m);
   if (m->msu1_offered) msu1_row(m, theme);
   if (m->language_count >= 1) {
@@ -183,27 +178,23 @@ void named_bios_rows(LauncherModel* m, const LauncherTheme& theme) {
   ImGui::SameLine(0.0f, theme.space_m);
   const float width = std::max(ImGui::GetContentRegionAvail().x - 120.0f - theme.space_s, 50.0f);
   ImGui::AlignTextToFramePadding();
-  if (path[0])
-    elided(theme.text, path, width);
-  else
-    elided(theme.text_dim, m->bios_ok ? T("Found automatically") : T("Not selected"), width);
+  if (path[0]) elided(theme.text, path, width);
+  else elided(theme.text_dim, m->bios_ok ? T("Found automatically") : T("Not selected"), width);
   ImGui::SameLine(right_edge_x(120.0f));
   if (ImGui::Button(T("Select BIOS..."), ImVec2(120.0f, 34.0f))) {
     std::snprintf(s_bios_title, sizeof s_bios_title, "Select %s", m->bios_name);
     request_bios_picker(m, s_bios_title, false);
   }
   char status[320];
-  if (m->bios_status_text[0])
-    std::snprintf(status, sizeof status, "%s", m->bios_status_text);
-  else
-    std::snprintf(status, sizeof status, "%s %s", m->bios_name, m->bios_ok ? T("OK") : T("required"));
+  if (m->bios_status_text[0]) std::snprintf(status, sizeof status, "%s", m->bios_status_text);
+  else std::snprintf(status, sizeof status, "%s %s", m->bios_name, m->bios_ok ? T("OK") : T("required"));
   colored_wrapped(!m->bios_ok || m->bios_error ? theme.warn : theme.ok, status);
   if (path[0]) {
     if (ImGui::Button(T("Clear"), ImVec2(0.0f, 34.0f))) launcher_model_request_bios_path(m, "");
     if (ImGui::IsItemHovered()) {
       char tip[320];
-      std::snprintf(tip, sizeof tip,
-                    "Forget this file and look for %s automatically (beside the game, then in bios/).", m->bios_name);
+      std::snprintf(tip, sizeof tip, "Forget this file and look for %s automatically (beside the game, then in bios/).",
+                    m->bios_name);
       ImGui::SetTooltip("%s", tip);
     }
   }
@@ -215,8 +206,8 @@ void pgo_rows(LauncherModel* m, const LauncherTheme& theme) {
                   T("Train this PC on the intro FMV, then rebuild with profile-guided optimization. Safe for rollback "
                     "netplay \xE2\x80\x94 each peer may optimize independently."));
   ImGui::Dummy(ImVec2(0.0f, 8.0f));
-  const bool enabled = m->rom_selected && m->rom_path[0] && std::strcmp(m->rom_size_text, "--") != 0 &&
-                       !m->setup_job_running;
+  const bool enabled =
+      m->rom_selected && m->rom_path[0] && std::strcmp(m->rom_size_text, "--") != 0 && !m->setup_job_running;
   ImGui::BeginDisabled(!enabled);
   if (ImGui::Button(T("Optimize FMV Playback"), ImVec2(0.0f, 34.0f))) launcher_model_request_pgo_optimize(m);
   ImGui::EndDisabled();
@@ -237,10 +228,8 @@ void generic_bios_rows(LauncherModel* m, const LauncherTheme& theme) {
   ImGui::SameLine(0.0f, theme.space_m);
   const float width = std::max(ImGui::GetContentRegionAvail().x - 96.0f - theme.space_s, 50.0f);
   ImGui::AlignTextToFramePadding();
-  if (path[0])
-    elided(theme.text, path, width);
-  else
-    elided(theme.text_dim, gba ? T("Retail GBA BIOS required") : "OpenBIOS", width);
+  if (path[0]) elided(theme.text, path, width);
+  else elided(theme.text_dim, gba ? T("Retail GBA BIOS required") : "OpenBIOS", width);
   ImGui::SameLine(right_edge_x(96.0f));
   if (ImGui::Button(T("Browse"), ImVec2(96.0f, 34.0f)))
     request_bios_picker(m, gba ? "Select Game Boy Advance BIOS (gba_bios.bin)" : "Select BIOS file", false);
@@ -270,10 +259,8 @@ void draw_system_controls(LauncherModel* m, const LauncherTheme& theme) {
   if (!m) return;
   eyebrow_tracked(T("SYSTEM"));
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(14.0f, 8.0f));
-  if (m->bios_name)
-    named_bios_rows(m, theme);
-  else
-    generic_bios_rows(m, theme);
+  if (m->bios_name) named_bios_rows(m, theme);
+  else generic_bios_rows(m, theme);
   ImGui::PopStyleVar();
 }
 
@@ -386,9 +373,8 @@ void panel_solar_draw(LauncherModel* m, const LauncherTheme& theme) {
 
     bool changed = false;
     if (live) {
-      solar_text_row(m, theme, "Postal code", m->settings.solar_zip,
-                     "(not set \xE2\x80\x94 sensor stays dark)", s_zip_editing, s_zip_buf, sizeof s_zip_buf,
-                     "##solarzip", "", 80.0f, launcher_model_set_solar_zip);
+      solar_text_row(m, theme, "Postal code", m->settings.solar_zip, "(not set \xE2\x80\x94 sensor stays dark)",
+                     s_zip_editing, s_zip_buf, sizeof s_zip_buf, "##solarzip", "", 80.0f, launcher_model_set_solar_zip);
       solar_text_row(m, theme, "Country", m->settings.solar_country, "us", s_cc_editing, s_cc_buf, sizeof s_cc_buf,
                      "##solarcc", "##cc", 60.0f, launcher_model_set_solar_country);
       ImGui::Dummy(ImVec2(0.0f, 4.0f));
@@ -457,8 +443,8 @@ const char* settings_pad_button_label(int button) {
   static const struct {
     const char* sdl;
     const char* shown;
-  } kRenamed[] = {{"back", "select"}, {"leftstick", "l3"}, {"rightstick", "r3"}, {"leftshoulder", "l1"},
-                  {"rightshoulder", "r1"}};
+  } kRenamed[] = {
+      {"back", "select"}, {"leftstick", "l3"}, {"rightstick", "r3"}, {"leftshoulder", "l1"}, {"rightshoulder", "r1"}};
   for (const auto& r : kRenamed)
     if (std::strcmp(name, r.sdl) == 0) return r.shown;
   return name;

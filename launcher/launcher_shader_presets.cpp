@@ -118,8 +118,7 @@ void draw_shader_row(LauncherModel* m, const LauncherTheme& theme) {
     matched = true;
     break;
   }
-  const float width =
-      std::max(ImGui::GetContentRegionAvail().x - 78.0f - 72.0f - 64.0f - 3.0f * theme.space_s, 120.0f);
+  const float width = std::max(ImGui::GetContentRegionAvail().x - 78.0f - 72.0f - 64.0f - 3.0f * theme.space_s, 120.0f);
   const bool open = settings_begin_combo("##shader_preset", preview.c_str(), width);
   const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_ForTooltip);
   if (open) {

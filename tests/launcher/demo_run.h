@@ -5,16 +5,16 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <ctime>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <spawn.h>
-#include <sstream>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "tests/launcher/test_files.h"
@@ -133,8 +133,8 @@ inline std::vector<std::vector<LoggedItem>> ItemLogFrames(const std::string& pat
     std::istringstream cols(line);
     for (std::string c; std::getline(cols, c, '\t');) f.push_back(c);
     if (f.size() != 8) continue;
-    frames.back().push_back({f[1], std::stof(f[2]), std::stof(f[3]), std::stof(f[4]), std::stof(f[5]), f[6] == "1",
-                              f[7] == "1"});
+    frames.back().push_back(
+        {f[1], std::stof(f[2]), std::stof(f[3]), std::stof(f[4]), std::stof(f[5]), f[6] == "1", f[7] == "1"});
   }
   return frames;
 }

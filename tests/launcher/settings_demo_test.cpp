@@ -92,8 +92,7 @@ class SettingsDemo : public LauncherDemo {
   }
   void KeepShot(const std::string& name) {
     fs::create_directories(LAUNCHER_SHOT_DIR);
-    fs::copy_file(dir_ + "/" + name, std::string(LAUNCHER_SHOT_DIR) + "/" + name,
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(dir_ + "/" + name, std::string(LAUNCHER_SHOT_DIR) + "/" + name, fs::copy_options::overwrite_existing);
   }
   // A fake program `name` on a PATH of its own.
   std::string Fake(const std::string& name, const std::string& body) {
@@ -142,14 +141,14 @@ TEST_F(SettingsDemo, ScriptedChangesRewriteTheirRows) {
   EXPECT_EQ(LoadShot(dir_ + "/changed.png").w, 1100);
 
   std::string expected = kHostConfig;
-  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-           {"WindowScale = 2", "WindowScale = 3"},
-           {"Fullscreen = 0", "Fullscreen = 1"},
-           {"Renderer = auto", "Renderer = software"},
-           {"VSync = 1", "VSync = adaptive"},
-           {"AudioFreq = 48000", "AudioFreq = 32040"},
-           {"Volume = 50", "Volume = 55"},
-           {"RunAhead = 0", "RunAhead = 2"}})
+  for (const auto& [from, to] :
+       std::vector<std::pair<std::string, std::string>>{{"WindowScale = 2", "WindowScale = 3"},
+                                                        {"Fullscreen = 0", "Fullscreen = 1"},
+                                                        {"Renderer = auto", "Renderer = software"},
+                                                        {"VSync = 1", "VSync = adaptive"},
+                                                        {"AudioFreq = 48000", "AudioFreq = 32040"},
+                                                        {"Volume = 50", "Volume = 55"},
+                                                        {"RunAhead = 0", "RunAhead = 2"}})
     expected = Replaced(expected, from, to);
   EXPECT_EQ(ReadFileText(config_), expected);
   EXPECT_EQ(ReadFileText(keybinds_path_), keybinds_);
@@ -175,8 +174,8 @@ TEST_F(SettingsDemo, UntouchedPageKeepsTheFiles) {
 // A click arms the hotkey (its button in the accent colour); the next key
 // rewrites that hotkey's line only, with its modifiers.
 TEST_F(SettingsDemo, HotkeyCapture) {
-  const std::string before = std::string(kHostConfig) +
-                             "\n[KeyMap]\nFullscreen = Alt+Return\nReset = Ctrl+R\nPause = Shift+P\n";
+  const std::string before =
+      std::string(kHostConfig) + "\n[KeyMap]\nFullscreen = Alt+Return\nReset = Ctrl+R\nPause = Shift+P\n";
   WriteFileText(config_, before);
   const std::string script =
       "wait:3;view:settings;wait:3;press:Alt+Return;wait:3;shot:capture.png;key:F11;wait:3;press:Ctrl+R;wait:3;"
@@ -185,9 +184,8 @@ TEST_F(SettingsDemo, HotkeyCapture) {
   ASSERT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
   KeepShot("capture.png");
-  EXPECT_EQ(ReadFileText(config_),
-            Replaced(Replaced(before, "Fullscreen = Alt+Return", "Fullscreen = F11"), "Reset = Ctrl+R",
-                     "Reset = Ctrl+Shift+F"));
+  EXPECT_EQ(ReadFileText(config_), Replaced(Replaced(before, "Fullscreen = Alt+Return", "Fullscreen = F11"),
+                                            "Reset = Ctrl+R", "Reset = Ctrl+Shift+F"));
   EXPECT_EQ(ReadFileText(keybinds_path_), keybinds_);
 
   // The armed button shows "[ press... ]" in the accent colour.
@@ -239,11 +237,12 @@ TEST_F(SettingsDemo, ShaderPresets) {
   ASSERT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
   KeepShot("shaders.png");
-  EXPECT_EQ(ComboItems(ItemLogFrames(log_), "##shader_preset", "Browse"),
-            (std::vector<std::string>{"None", "Crt", "Crt", "Crt Crt Geom", "Deep More Ok One", "Scanline Basic",
-                                      "UPPER"}));
-  const std::string stored = "[Graphics]\nWindowScale = 2\nOutputMethod = OpenGL\nRenderer = opengl\n"
-                             "Shader = assets/shaders/crt/crt-geom.glslp\n";
+  EXPECT_EQ(
+      ComboItems(ItemLogFrames(log_), "##shader_preset", "Browse"),
+      (std::vector<std::string>{"None", "Crt", "Crt", "Crt Crt Geom", "Deep More Ok One", "Scanline Basic", "UPPER"}));
+  const std::string stored =
+      "[Graphics]\nWindowScale = 2\nOutputMethod = OpenGL\nRenderer = opengl\n"
+      "Shader = assets/shaders/crt/crt-geom.glslp\n";
   EXPECT_EQ(ReadFileText(config_), stored);
 
   // The working directory is not the program's: the stored path matches
@@ -280,8 +279,9 @@ TEST_F(SettingsDemo, ShaderBrowseAndFolder) {
   std::string path = Fake("zenity", "echo /somewhere/else/my.glsl");
   DemoRun run = Run("wait:3;view:settings;wait:3;press:Browse;wait:3;quit", {"--offer=shaders"}, {path});
   ASSERT_EQ(run.status, 1) << run.err;
-  EXPECT_EQ(ReadFileText(config_),
-            "[Graphics]\nWindowScale = 2\nOutputMethod = OpenGL\nRenderer = opengl\nShader = /somewhere/else/my.glsl\n");
+  EXPECT_EQ(
+      ReadFileText(config_),
+      "[Graphics]\nWindowScale = 2\nOutputMethod = OpenGL\nRenderer = opengl\nShader = /somewhere/else/my.glsl\n");
 
   const std::string opened = root_ / "opened.txt";
   path = Fake("xdg-open", "echo \"$1\" >> '" + opened + "'");

@@ -66,8 +66,7 @@ class SettingsPage : public ::testing::Test {
 
   // One frame of `draw` with Dear ImGui's text capture on: `text_` holds the
   // frame's texts, one line per row.
-  template <class F>
-  void Frame(F&& draw) {
+  template <class F> void Frame(F&& draw) {
     ui_.Frame([&] {
       ImGui::LogToBuffer();
       draw();
@@ -84,19 +83,16 @@ class SettingsPage : public ::testing::Test {
   void Video() {
     Frame([&] { draw_display_controls(m_.get(), ui_.theme); });
   }
-  template <class F>
-  bool Click(const char* label, F&& draw, int nth = -1) {
-    return ui_.Click(label, [&] { draw(); }, nth);
+  template <class F> bool Click(const char* label, F&& draw, int nth = -1) {
+    return ui_.Click(
+        label, [&] { draw(); }, nth);
   }
   // Two frames of `draw` (panels that grow with their content lay their
   // rows out in the second), with the text capture when `texts`.
-  template <class F>
-  void Settle(F&& draw, bool texts = false) {
+  template <class F> void Settle(F&& draw, bool texts = false) {
     for (int i = 0; i < 2; ++i) {
-      if (texts)
-        Frame(draw);
-      else
-        ui_.Frame(draw);
+      if (texts) Frame(draw);
+      else ui_.Frame(draw);
     }
   }
   bool ClickVideo(const char* label) {
