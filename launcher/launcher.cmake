@@ -95,20 +95,23 @@ if(TARGET cyc_imgui)
   # eyebrow heading, left elision.
   cyclovane_library(launcher_widgets SOURCES launcher_widgets.cpp PUBLIC_DEPS cyc_launcher_theme cyc_launcher_i18n cyc_imgui)
 endif()
-if(TARGET cyc_launcher_widgets AND TARGET cyc_launcher_game AND TARGET cyc_launcher_pickers AND TARGET cyc_launcher_binds)
-  # The panel registry and the panels' draw functions (titled stand-ins
-  # until their pages exist), the dashboard with the game card, and the file
-  # pick requests with the built-in browser, the player cards, the save panel.
-  cyclovane_library(launcher_panels
-    SOURCES launcher_panels.cpp launcher_panel_stubs.cpp launcher_dashboard.cpp launcher_pick.cpp
-            launcher_builtin_picker.cpp launcher_player_cards.cpp launcher_save_rows.cpp
-    PUBLIC_DEPS cyc_launcher_model cyc_launcher_game cyc_launcher_pickers cyc_launcher_binds cyc_launcher_widgets
-                cyc_launcher_i18n)
-endif()
 if(TARGET cyc_launcher_emoji_text)
   # Font atlas and style for a display scale, asset paths, folder URLs.
   cyclovane_library(launcher_fonts SOURCES launcher_fonts.cpp
     PUBLIC_DEPS cyc_launcher_theme cyc_imgui SDL3::SDL3 DEPS cyc_launcher_emoji_text)
+endif()
+if(TARGET cyc_launcher_widgets AND TARGET cyc_launcher_game AND TARGET cyc_launcher_pickers AND TARGET cyc_launcher_binds
+   AND TARGET cyc_launcher_fonts)
+  # The panel registry and the panels' draw functions (titled stand-ins
+  # until their pages exist), the dashboard with the game card, and the file
+  # pick requests with the built-in browser, the player cards, the save panel,
+  # the settings page with its panels and the shader presets.
+  cyclovane_library(launcher_panels
+    SOURCES launcher_panels.cpp launcher_panel_stubs.cpp launcher_dashboard.cpp launcher_pick.cpp
+            launcher_builtin_picker.cpp launcher_player_cards.cpp launcher_save_rows.cpp
+            launcher_settings_page.cpp launcher_settings_panels.cpp launcher_shader_presets.cpp
+    PUBLIC_DEPS cyc_launcher_model cyc_launcher_game cyc_launcher_pickers cyc_launcher_binds cyc_launcher_widgets
+                cyc_launcher_i18n cyc_launcher_fonts)
 endif()
 # The launcher's text fonts come from the system packages (scripts/deps.sh:
 # fonts-lato, fonts-noto-core, fonts-noto-cjk), copied beside an executable
