@@ -135,6 +135,23 @@ void ReloadAll(LauncherModel* m) {
   for (int player = 1; player <= kPlayers; ++player) launcher_binds_console_reload_player(m, player);
 }
 
+// A controller profile changed: every player on that controller (two
+// players may share one pad) shows the new bindings.
+void ReloadPlayersWithGuid(LauncherModel* m, const char* guid) {
+  char copy[40];
+  snprintf(copy, sizeof copy, "%s", guid);
+  for (int p = 0; p < kPlayers; ++p)
+    if (strcmp(Guid(m, p), copy) == 0) launcher_binds_console_reload_player(m, p + 1);
+}
+
+void PadLabelOfPlayersWithGuid(LauncherModel* m, Console console, const char* guid, int button) {
+  for (int p = 0; p < kPlayers; ++p) {
+    if (strcmp(Guid(m, p), guid) != 0) continue;
+    if (console == Console::kN64) hvk_n64_pad_binds_source(ProfilePath(console), guid, button, m->pad_labels[p][button], 32);
+    else hvk_psx_pad_binds_label(ProfilePath(console), guid, button, m->pad_labels[p][button], 32);
+  }
+}
+
 }  // namespace
 
 bool launcher_binds_console_profile(const LauncherModel* m) { return ConsoleOf(m) != Console::kOther; }
@@ -260,7 +277,7 @@ void launcher_binds_console_set_pad_button(LauncherModel* m, int player, int but
     const char* profile = ProfilePath(console);
     hvk_psx_pad_binds_set(profile, guid, button, kind, number, direction);
     hvk_psx_pad_binds_remember(profile, guid, m->pad_name[p], -1);
-    hvk_psx_pad_binds_label(profile, guid, button, m->pad_labels[p][button], 32);
+    PadLabelOfPlayersWithGuid(m, console, guid, button);
   } else if (console == Console::kN64) {
     if (button < 0 || button >= kN64Inputs || !guid[0]) return;
     const char* profile = ProfilePath(console);
@@ -276,7 +293,7 @@ void launcher_binds_console_set_pad_button(LauncherModel* m, int player, int but
       value = number;
     }
     hvk_n64_binds_set(bind, 1, button, 0, field_kind, value);
-    hvk_n64_pad_binds_source(ProfilePath(console), guid, button, m->pad_labels[p][button], 32);
+    PadLabelOfPlayersWithGuid(m, console, guid, button);
   } else if (console == Console::kGenesis) {
     if (player > 2 || button < 0 || button >= kGenesisButtons) return;
     hvk_genesis_binds_set_pad(bind, p, button, kind, number, direction);
@@ -294,9 +311,13 @@ void launcher_binds_console_reset_player(LauncherModel* m, int player) {
   const char* guid = Guid(m, p);
   switch (console) {
     case Console::kPsx:
-      if (guid[0]) hvk_psx_pad_binds_reset(ProfilePath(console), guid);
-      else hvk_psx_binds_reset(bind, p);
-      launcher_binds_console_reload_player(m, player);
+      if (guid[0]) {
+        hvk_psx_pad_binds_reset(ProfilePath(console), guid);
+        ReloadPlayersWithGuid(m, guid);
+      } else {
+        hvk_psx_binds_reset(bind, p);
+        launcher_binds_console_reload_player(m, player);
+      }
       break;
     case Console::kN64:
       if (OnGamepad(m, p) && guid[0]) {

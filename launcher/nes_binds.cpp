@@ -89,11 +89,20 @@ void SetDefaults() {
   memset(s_nes_camera_seen, 0, sizeof s_nes_camera_seen);
 }
 
+const char* KeyName(uint32_t code) {
+  const char* name = code && code < SDL_SCANCODE_COUNT ? SDL_GetScancodeName(SDL_Scancode(code)) : nullptr;
+  return name && name[0] ? name : nullptr;
+}
+
 // SDL's name of a key, "None" for 0 or a code SDL has no name for.
 std::string KeyText(uint32_t code) {
-  const char* name = code && code < SDL_SCANCODE_COUNT ? SDL_GetScancodeName(SDL_Scancode(code)) : nullptr;
-  return name && name[0] ? name : "None";
+  const char* name = KeyName(code);
+  return name ? name : "None";
 }
+
+// The file holds keys by name: a code without one (a mouse button, a code
+// past SDL's table) is kept as what the file will say, unbound.
+uint32_t Storable(uint32_t code) { return KeyName(code) ? code : 0; }
 
 std::string Trim(const std::string& text) {
   size_t begin = 0, end = text.size();
@@ -217,7 +226,7 @@ uint32_t hvk_nes_binds_get(const char* path, int player, int button) {
 void hvk_nes_binds_set(const char* path, int player, int button, uint32_t code) {
   if (player < 0 || player >= kPlayers || button < 0 || button >= kKeys) return;
   EnsureLoaded(path);
-  s_nes_binds[player][button] = code;
+  s_nes_binds[player][button] = Storable(code);
   const std::string section = "player" + std::to_string(player + 1);
   launcher_ini_kv_write(PathOr(path), section.c_str(), kNesKbKeyName[button], KeyText(code).c_str());
 }
@@ -257,7 +266,7 @@ uint32_t hvk_nes_camera_bind_get(const char* path, int action) {
 void hvk_nes_camera_bind_set(const char* path, int action, uint32_t code) {
   if (action < 0 || action >= kCameraActions) return;
   EnsureLoaded(path);
-  s_nes_camera_binds[action] = code;
+  s_nes_camera_binds[action] = Storable(code);
   const LauncherIniEdit edit = CameraEdit(action);
   launcher_ini_kv_write_all(PathOr(path), &edit, 1);
 }

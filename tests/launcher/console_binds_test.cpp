@@ -147,10 +147,19 @@ TEST_F(ConsoleBinds, PsxControllerProfiles) {
   EXPECT_EQ(m->settings.player_deadzone[0], 100);
   EXPECT_STREQ(m->pad_labels[0][6], "lefty-");
 
+  // Two players on one controller both show its bindings.
+  Gamepad(4, kGuidA, "Left hand");
+  launcher_binds_refresh(m.get());
+  EXPECT_STREQ(m->pad_labels[4][6], "lefty-");
+  launcher_binds_set_pad_button(m.get(), 1, 6, 1, 3, 0);
+  EXPECT_STREQ(m->pad_labels[0][6], "y");
+  EXPECT_STREQ(m->pad_labels[4][6], "y");
+
   // A reset with a controller resets its profile, not the keys.
   launcher_binds_set_button(m.get(), 1, 6, SDL_SCANCODE_K);
   launcher_binds_reset_player(m.get(), 1);
   EXPECT_STREQ(m->pad_labels[0][6], "a");
+  EXPECT_STREQ(m->pad_labels[4][6], "a");
   EXPECT_STREQ(m->key_labels[0][6], "K");
 
   // Deleting moves every player on that controller to the keyboard.

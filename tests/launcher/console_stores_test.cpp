@@ -176,8 +176,17 @@ TEST(NesBinds, ChangesRewriteOnlyTheirKeys) {
   hvk_nes_zapper_get(p, &mouse, &crosshair);
   EXPECT_EQ(std::make_pair(mouse, crosshair), std::make_pair(0, 1));
 
-  // Out of range: nothing at all.
+  // The file holds keys by name: a mouse button or a code SDL has no name
+  // for is kept as the file says it, unbound.
+  hvk_nes_camera_bind_set(p, 0, 513);
+  hvk_nes_binds_set(p, 1, kA, 600);
+  EXPECT_EQ(hvk_nes_camera_bind_get(p, 0), 0u);
+  EXPECT_EQ(hvk_nes_binds_get(p, 1, kA), 0u);
   text = ReadFileText(path);
+  EXPECT_NE(text.find("\nlook_up = None\n"), std::string::npos);
+  EXPECT_NE(text.find("[player2]\na = None\n"), std::string::npos);
+
+  // Out of range: nothing at all.
   hvk_nes_binds_set(p, 4, 0, 4);
   hvk_nes_binds_set(p, 0, 8, 4);
   hvk_nes_binds_reset(p, 4);
