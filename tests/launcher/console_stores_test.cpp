@@ -280,6 +280,13 @@ TEST(GbBinds, WritingKeepsTheRuntimesLines) {
   EXPECT_EQ(hvk_gb_binds_get(p, kGbSelect), 0u);
   EXPECT_EQ(hvk_gb_binds_get_slot(p, kGbSelect, 1), 229u);
 
+  // A file whose only up line is in upper case keeps it and gains the real one.
+  WriteFileText(path, "keyboard.UP.0=key:4\n");
+  hvk_gb_binds_init(p);
+  hvk_gb_binds_reset(p);
+  const std::string upper = ReadFileText(path);
+  EXPECT_EQ(upper.rfind("keyboard.UP.0=key:4\nkeyboard.up.0=key:82\nkeyboard.up.1=key:26\n", 0), 0u) << upper;
+
   // A null path reads and writes nothing.
   hvk_gb_binds_init(nullptr);
   hvk_gb_binds_set(nullptr, kGbA, SDL_SCANCODE_Q);
