@@ -510,22 +510,40 @@ void launcher_binds_apply_psx_pad_profile(LauncherModel* m, int player) {
   launcher_binds_console_reload_player(m, p + 1);
 }
 
-void launcher_binds_rename_psx_gamepad(LauncherModel* m, int player, const char* name) {
-  if (!Is(m, Console::kPsx) || !PlayerInRange(player) || !name || !name[0] || !Guid(m, player - 1)[0]) return;
-  hvk_psx_pad_binds_rename(ProfilePath(Console::kPsx), Guid(m, player - 1), name);
+namespace {
+
+// The player's controller profile saved under its display name (the
+// fallback label when it has none), with the dead zone.
+void SavePad(LauncherModel* m, Console console, int p) {
+  const char* profile = ProfilePath(console);
+  const char* guid = Guid(m, p);
+  char name[64];
+  if (UsableName(m->pad_name[p])) CopyName(name, m->pad_name[p]);
+  else FallbackPadLabel(guid, name);
+  const int deadzone = ClampDeadzone(m->settings.player_deadzone[p]);
+  if (console == Console::kN64)
+    hvk_n64_pad_binds_save_profile(profile, guid, name, hvk_n64_pad_binds_name_is_custom(profile, guid), deadzone);
+  else
+    hvk_psx_pad_binds_save_profile(profile, guid, name, hvk_psx_pad_binds_name_is_custom(profile, guid), deadzone);
+  CopyName(m->pad_name[p], name);
+}
+
+void RenamePad(LauncherModel* m, Console console, int player, const char* name) {
+  if (!Is(m, console) || !PlayerInRange(player) || !name || !name[0] || !Guid(m, player - 1)[0]) return;
+  if (console == Console::kN64) hvk_n64_pad_binds_rename(ProfilePath(console), Guid(m, player - 1), name);
+  else hvk_psx_pad_binds_rename(ProfilePath(console), Guid(m, player - 1), name);
   CopyName(m->pad_name[player - 1], name);
+}
+
+}  // namespace
+
+void launcher_binds_rename_psx_gamepad(LauncherModel* m, int player, const char* name) {
+  RenamePad(m, Console::kPsx, player, name);
 }
 
 void launcher_binds_save_psx_gamepad(LauncherModel* m, int player) {
   if (!PsxPad(m, player)) return;
-  const int p = player - 1;
-  const char* profile = ProfilePath(Console::kPsx);
-  char name[64];
-  if (UsableName(m->pad_name[p])) CopyName(name, m->pad_name[p]);
-  else FallbackPadLabel(Guid(m, p), name);
-  hvk_psx_pad_binds_save_profile(profile, Guid(m, p), name, hvk_psx_pad_binds_name_is_custom(profile, Guid(m, p)),
-                                 ClampDeadzone(m->settings.player_deadzone[p]));
-  CopyName(m->pad_name[p], name);
+  SavePad(m, Console::kPsx, player - 1);
   launcher_binds_console_reload_player(m, player);
 }
 
@@ -604,23 +622,13 @@ bool launcher_binds_psx_name_is_custom(const char* guid) {
 //-----------------------------------------------------------------------------
 
 void launcher_binds_save_n64_gamepad(LauncherModel* m, int player) {
-  if (!Is(m, Console::kN64) || !PlayerInRange(player)) return;
-  const int p = player - 1;
-  if (!OnGamepad(m, p) || !Guid(m, p)[0]) return;
-  const char* profile = ProfilePath(Console::kN64);
-  char name[64];
-  if (UsableName(m->pad_name[p])) CopyName(name, m->pad_name[p]);
-  else FallbackPadLabel(Guid(m, p), name);
-  hvk_n64_pad_binds_save_profile(profile, Guid(m, p), name, hvk_n64_pad_binds_name_is_custom(profile, Guid(m, p)),
-                                 ClampDeadzone(m->settings.player_deadzone[p]));
-  CopyName(m->pad_name[p], name);
+  if (!Is(m, Console::kN64) || !PlayerInRange(player) || !OnGamepad(m, player - 1) || !Guid(m, player - 1)[0]) return;
+  SavePad(m, Console::kN64, player - 1);
   ReloadAll(m);
 }
 
 void launcher_binds_rename_n64_gamepad(LauncherModel* m, int player, const char* name) {
-  if (!Is(m, Console::kN64) || !PlayerInRange(player) || !name || !name[0] || !Guid(m, player - 1)[0]) return;
-  hvk_n64_pad_binds_rename(ProfilePath(Console::kN64), Guid(m, player - 1), name);
-  CopyName(m->pad_name[player - 1], name);
+  RenamePad(m, Console::kN64, player, name);
 }
 
 void launcher_binds_delete_n64_gamepad(LauncherModel* m, int player) {

@@ -387,11 +387,6 @@ TEST(GenesisBinds, ReadingEdgeCases) {
 }
 
 // ---------------------------------------------------------------- failed writes
-bool FailingWriter(const char*, const void*, size_t) {
-  errno = EIO;
-  return false;
-}
-
 TEST(ConsoleStoreWrites, FailedWriteKeepsTheSharedFileWhole) {
   TempDir dir;
   const std::string gb = dir / "runtime_prefs.ini";
@@ -403,7 +398,7 @@ TEST(ConsoleStoreWrites, FailedWriteKeepsTheSharedFileWhole) {
   hvk_genesis_binds_init(gen.c_str());
   const std::string gb_old = ReadFileText(gb), gen_old = ReadFileText(gen);
 
-  const BindFileWriter previous = bind_files_set_writer(FailingWriter);
+  const BindFileWriter previous = bind_files_set_writer(FailingFileWriter);
   std::string errors[3];
   testing::internal::CaptureStderr();
   hvk_gb_binds_set(gb.c_str(), kGbA, SDL_SCANCODE_K);
