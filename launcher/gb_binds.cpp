@@ -80,13 +80,13 @@ void ResolveDuplicates() {
     }
 }
 
-// After blanks: the key, optional blanks, "=".
+// After blanks: the key, optional white space (as the reader trims it), "=".
 bool AssignsKey(const std::string& line, const std::string& key) {
   size_t i = 0;
   while (i < line.size() && IsBlank(line[i])) ++i;
   if (line.compare(i, key.size(), key) != 0) return false;
   i += key.size();
-  while (i < line.size() && IsBlank(line[i])) ++i;
+  while (i < line.size() && IsSpace(line[i])) ++i;
   return i < line.size() && line[i] == '=';
 }
 
@@ -101,10 +101,15 @@ void WriteFile(const char* path) {
       const std::string key = SlotKey(b, s);
       const std::string line =
           key + (s_gb_binds[b][s] ? "=key:" + std::to_string(int32_t(s_gb_binds[b][s])) : std::string("=none"));
-      size_t at = 0;
-      while (at < lines.size() && !AssignsKey(lines[at], key)) ++at;
-      if (at < lines.size()) lines[at] = line;
-      else lines.push_back(line);
+      // Every line setting the slot is replaced: reading takes the last one,
+      // so a stale later copy would undo the change at the next start.
+      bool found = false;
+      for (std::string& existing : lines)
+        if (AssignsKey(existing, key)) {
+          existing = line;
+          found = true;
+        }
+      if (!found) lines.push_back(line);
     }
   std::string out;
   for (const std::string& line : lines) out += line + "\n";

@@ -151,16 +151,28 @@ void gen_load_ini(const char* path) {
   if (bind_file_read(PathOr(path), &text)) LoadText(text);
 }
 
-// Rewrites the section of one player (0..3), adding what is missing.
+namespace {
+
+// A line that starts a section for the reader: "[" (after blanks) and a "]"
+// within what the reader takes of the line.
+bool SectionLine(const std::string& line) {
+  const std::string seen = bind_file_line_cut(line, 511);
+  const size_t i = FirstNonBlank(seen);
+  return i < seen.size() && seen[i] == '[' && seen.find(']', i) != std::string::npos;
+}
+
+}  // namespace
+
+// Rewrites the section of one player (0..3), adding what is missing. Lines
+// are kept whole, however long; a player's line is replaced wherever the
+// reader would take it (in every section of that player, every copy), and
+// missing lines join the player's first section.
 void gen_write_player(const char* path, int player) {
   std::string text;
   bind_file_read(PathOr(path), &text);
-  std::vector<std::string> lines;
-  for (const std::string& raw : bind_file_lines(text.data(), text.size())) {
-    std::string line = bind_file_line_cut(raw, 511);
+  std::vector<std::string> lines = bind_file_lines(text.data(), text.size());
+  for (std::string& line : lines)
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    lines.push_back(line);
-  }
   const std::string header = "[input.p" + std::to_string(player + 1) + "]";
   std::vector<std::pair<std::string, std::string>> wanted;  // key, whole line
   for (int b = 0; b < kButtons; ++b) {
@@ -171,28 +183,36 @@ void gen_write_player(const char* path, int player) {
     const std::string key = std::string("pad.") + kGenKeyName[b];
     wanted.push_back({key, key + " = " + PadValue(s_pad[player][b])});
   }
+  auto is_header = [&](const std::string& line) {
+    return line.compare(FirstNonBlank(line), header.size(), header) == 0;
+  };
 
-  size_t begin = 0;
-  while (begin < lines.size() && lines[begin].compare(FirstNonBlank(lines[begin]), header.size(), header) != 0) ++begin;
-  if (begin == lines.size()) {
+  size_t first = 0;
+  while (first < lines.size() && !is_header(lines[first])) ++first;
+  if (first == lines.size()) {
     if (!lines.empty() && !lines.back().empty()) lines.emplace_back();
     lines.push_back(header);
     for (const auto& [key, line] : wanted) lines.push_back(line);
   } else {
-    ++begin;  // the section's first line after its header
+    std::vector<bool> placed(wanted.size(), false);
+    for (size_t i = first; i < lines.size(); ++i) {
+      if (!is_header(lines[i])) continue;
+      for (size_t j = i + 1; j < lines.size() && !SectionLine(lines[j]); ++j)
+        for (size_t w = 0; w < wanted.size(); ++w)
+          if (AssignsKey(lines[j], wanted[w].first)) {
+            lines[j] = wanted[w].second;
+            placed[w] = true;
+          }
+    }
+    const size_t begin = first + 1;
     size_t end = begin;
-    while (end < lines.size() && lines[end].compare(FirstNonBlank(lines[end]), 1, "[") != 0) ++end;
-    for (const auto& [key, line] : wanted) {
-      size_t at = begin;
-      while (at < end && !AssignsKey(lines[at], key)) ++at;
-      if (at < end) {
-        lines[at] = line;
-        continue;
-      }
+    while (end < lines.size() && !SectionLine(lines[end])) ++end;
+    for (size_t w = 0; w < wanted.size(); ++w) {
+      if (placed[w]) continue;
       size_t insert = begin;
       for (size_t i = begin; i < end; ++i)
         if (!BlankLine(lines[i])) insert = i + 1;
-      lines.insert(lines.begin() + long(insert), line);
+      lines.insert(lines.begin() + long(insert), wanted[w].second);
       ++end;
     }
   }

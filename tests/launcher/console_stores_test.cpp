@@ -287,6 +287,16 @@ TEST(GbBinds, WritingKeepsTheRuntimesLines) {
   const std::string upper = ReadFileText(path);
   EXPECT_EQ(upper.rfind("keyboard.UP.0=key:4\nkeyboard.up.0=key:82\nkeyboard.up.1=key:26\n", 0), 0u) << upper;
 
+  // Reading takes the last line of a slot, so writing replaces every copy:
+  // a change survives the next start.
+  WriteFileText(path, "keyboard.a.0=key:29\nvolume=80\nkeyboard.a.0=none\n");
+  hvk_gb_binds_init(p);
+  EXPECT_EQ(hvk_gb_binds_get(p, kGbA), 0u);
+  hvk_gb_binds_set(p, kGbA, SDL_SCANCODE_Q);
+  hvk_gb_binds_init(p);
+  EXPECT_EQ(hvk_gb_binds_get(p, kGbA), uint32_t(SDL_SCANCODE_Q));
+  EXPECT_EQ(ReadFileText(path).rfind("keyboard.a.0=key:20\nvolume=80\nkeyboard.a.0=key:20\n", 0), 0u);
+
   // A null path reads and writes nothing.
   hvk_gb_binds_init(nullptr);
   hvk_gb_binds_set(nullptr, kGbA, SDL_SCANCODE_Q);
@@ -340,6 +350,27 @@ TEST(GenesisBinds, ForeignLinesStayAndMissingLinesJoinTheSection) {
   hvk_genesis_binds_set_pad(path.c_str(), 1, kGenA, 2, 5, 7);
   ExpectGoldenText(ReadFileText(path), "genesis_binds/foreign_p2.after");
   EXPECT_EQ(Pad(path, 1, kGenA), std::make_tuple(2, 5, 1));
+}
+
+// Every line the reader would take for the player is rewritten, and lines
+// of any length are kept whole.
+TEST(GenesisBinds, WritesReachEveryLineTheReaderTakes) {
+  TempDir dir;
+  const std::string path = dir / "settings.ini";
+  const std::string long_line = "notes = " + std::string(700, 'n');
+  WriteFileText(path, "[input.p1]\nkey.Up = 4\n" + long_line + "\n[input.p1\nkey.Up = 5\n\n[video]\nkey.Up = 9\n"
+                      "[input.p1]\nkey.Up = 6\n");
+  hvk_genesis_binds_init(path.c_str());
+  EXPECT_EQ(hvk_genesis_binds_get_key(path.c_str(), 0, kGenUp), 6u);
+  hvk_genesis_binds_set_key(path.c_str(), 0, kGenUp, SDL_SCANCODE_W);
+  const std::string text = ReadFileText(path);
+  EXPECT_NE(text.find("\n" + long_line + "\n"), std::string::npos);
+  EXPECT_NE(text.find("\n[input.p1\nkey.Up = 26\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n[video]\nkey.Up = 9\n[input.p1]\nkey.Up = 26\n"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("[input.p1]\nkey.Up = 26\n" + long_line + "\n[input.p1\nkey.Up = 26\nkey.Down = 81\n", 0), 0u)
+      << text;
+  hvk_genesis_binds_init(path.c_str());
+  EXPECT_EQ(hvk_genesis_binds_get_key(path.c_str(), 0, kGenUp), uint32_t(SDL_SCANCODE_W));
 }
 
 TEST(GenesisBinds, ReadingEdgeCases) {
