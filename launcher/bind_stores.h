@@ -1,9 +1,11 @@
 // The keyboard binding stores of the console profiles.
 //
 // Each store is a module of free functions over one process-wide table: it
-// loads on first use, rewrites its file on every change, keeps foreign lines
-// of shared files and fails silently on file errors. Key codes are SDL
-// scancodes (0 unbound), with 513..517 for mouse buttons 1..5.
+// loads on first use, rewrites its file on every change and keeps foreign
+// lines of shared files. A file that cannot be read leaves the defaults; a
+// failed write keeps the old file whole, prints one "[launcher] " line and
+// keeps the change in memory. Key codes are SDL scancodes (0 unbound), with
+// 513..517 for mouse buttons 1..5.
 #pragma once
 #include <cstddef>
 #include <cstdint>
