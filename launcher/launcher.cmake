@@ -11,14 +11,19 @@ if(TARGET SDL3::SDL3)
   cyclovane_library(launcher_keybinds SOURCES launcher_keybinds.cpp PUBLIC_DEPS cyc_host_settings SDL3::SDL3)
   # The stores of the other consoles' bindings: the per-controller pad
   # profiles (input.ini) with the PlayStation, N64 and SNES descriptions, the
-  # PlayStation key file and the N64 input.cfg; files put in place whole
-  # through the atomic writer.
-  cyclovane_library(launcher_bind_stores SOURCES bind_files.cpp pad_binds.cpp pad_specs.cpp psx_binds.cpp n64_binds.cpp
-    PUBLIC_DEPS cyc_base SDL3::SDL3)
-  # The binding back end of the SNES profile (and gba and profiles without a
-  # store of their own).
-  cyclovane_library(launcher_binds SOURCES launcher_binds.cpp
-    PUBLIC_DEPS cyc_launcher_keybinds cyc_launcher_settings cyc_launcher_model SDL3::SDL3)
+  # PlayStation key file, the N64 input.cfg, the NES keybinds.ini, the Genesis
+  # settings.ini and the Game Boy runtime_prefs.ini; files put in place whole
+  # through the atomic writer (the NES file's single keys through the one-key
+  # INI writer, key names read with the host's keybinds rule).
+  cyclovane_library(launcher_bind_stores
+    SOURCES bind_files.cpp pad_binds.cpp pad_specs.cpp psx_binds.cpp n64_binds.cpp nes_binds.cpp gb_binds.cpp
+            genesis_binds.cpp
+    PUBLIC_DEPS cyc_base cyc_launcher_settings cyc_host_settings SDL3::SDL3)
+  # The binding back end: the SNES profile (and gba and profiles without a
+  # store of their own), and the branches of the console profiles with
+  # stores of their own.
+  cyclovane_library(launcher_binds SOURCES launcher_binds.cpp launcher_binds_consoles.cpp
+    PUBLIC_DEPS cyc_launcher_keybinds cyc_launcher_bind_stores cyc_launcher_settings cyc_launcher_model SDL3::SDL3)
   # The game file: selection, identity, PLAY gate, commit, the remembered
   # setup files (rom.cfg, disc.cfg, bios.cfg) and the model's file utilities.
   cyclovane_library(launcher_game
