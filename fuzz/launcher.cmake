@@ -35,4 +35,10 @@ if(TARGET cyc_launcher_bind_stores)
     SOURCES launcher_n64_binds_fuzz.cpp
     DEPS cyc_launcher_bind_stores
     CORPUS corpus/launcher_n64_binds)
+  # The Game Boy, Genesis and NES files (shared with other programs) read,
+  # written and read again: the same table comes back.
+  cyclovane_fuzz(launcher_console_binds LABEL launcher
+    SOURCES launcher_console_binds_fuzz.cpp
+    DEPS cyc_launcher_bind_stores
+    CORPUS corpus/launcher_console_binds)
 endif()

@@ -437,6 +437,30 @@ inline constexpr uint32_t StuntTableSize = 26;
 // start minutes and seconds at 1-2, the riders' start words at 3, 5, 7 and 9,
 // the map size at $0D), then the map cells.
 
+// ---------------------------------------------------------------- [SECTION] race driver
+// The words of RaceMainWords the race driver itself keeps (bytes unless
+// said), and the other words it reads or writes. Race_Main's own names win;
+// the other routines' names for the same words are aliases.
+inline constexpr kit::Abs PhysicsFramePair = kit::ab(0x040D);  // words $040D rider 1, $040F rider 2
+inline constexpr kit::Abs RiderPoseFramePair = PhysicsFramePair;
+inline constexpr kit::Abs RiderStartByte = kit::ab(0x0BA1);     // rider 1's start byte (the race state sets it)
+inline constexpr kit::Abs Rider1StartCopy = kit::ab(0x121F);    // its copy, taken at the race start
+inline constexpr kit::Abs NmiSeen = kit::ab(0x1233);            // 1 from the NMI handlers, 0 after each wait
+inline constexpr kit::Abs CpuRivalLevel = kit::ab(0x126B);      // the computer rival's level (a word on effect tracks)
+inline constexpr kit::Abs RaceTick = kit::ab(0x1275);           // + 1 each pass that is not skipped
+inline constexpr kit::Abs CpuRivalCap = kit::ab(0x1277);        // the speed clamp's second parameter
+inline constexpr kit::Abs CpuRivalMargin = kit::ab(0x1279);     // its first
+inline constexpr kit::Abs SkipPassFlag = kit::ab(0x1281);       // nonzero: the next pass only runs the effects
+inline constexpr kit::Abs PadMapSkip = SkipPassFlag;
+inline constexpr kit::Abs DemoInputState = kit::ab(0x12A9);     // word, nonzero: the race ends on this pass
+// PauseMenuState's sound words, stored by the sound sets: $1359 and $135D
+// the first command's parameter, $135B and $135F the second's.
+inline constexpr kit::Abs PauseSoundWords = kit::ab(0x1359);
+inline constexpr kit::Long RaceDemoVariant = RaceFrameCounter;  // 1 or 2 in a demo, else 0
+inline constexpr kit::Long RaceDemoReplay = RaceFrameCounter;
+inline constexpr kit::Long DemoRaceNumber = RaceFrameCounter;
+inline constexpr kit::Long SaveDemoSeed = kit::lng(SaveDpBackup + 0xC9);  // the saved direct-page byte $C9
+
 // ---------------------------------------------------------------- [SECTION] race clock and lap splits
 
 // The race clock: the direction once started (0 not yet, bit 15 down, else
@@ -685,3 +709,11 @@ inline constexpr kit::Dp NameEntryHeld = kit::dp(0x8F);    // lock bits: left, r
 inline constexpr kit::Dp NameEntryDone = kit::dp(0x94);    // 1 once a name passed the word check
 inline constexpr kit::Abs KeyCursorSprite = MenuSpriteX(123);   // X, Y, tile, attributes
 inline constexpr kit::Abs KeyCursorHigh = MenuSpriteHigh(123);  // sprites 120-123
+
+// ---------------------------------------------------------------- [SECTION] race launch and the pre-race card
+
+inline constexpr kit::Dp PreRaceLineIndex = kit::dp(0x9A);       // the card's line being built: 0 player 1, 1 second, 2 record
+inline constexpr kit::Abs RecordHolderProfile = kit::ab(0x018F);  // the track's first record holder, as the card shows it
+// The race's pause menu leaves one of these in a player's race time.
+inline constexpr uint16_t RaceTimeEnded = 60001;  // ended at the pause menu: settled after the race
+inline constexpr uint16_t RaceTimeQuit = 60002;   // quit at the pause menu: no results

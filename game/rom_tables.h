@@ -303,3 +303,29 @@ inline constexpr uint32_t IdleLookSeqBounds = 0x17C606;
 inline constexpr uint32_t IdleLookSeqData = 0x17C614;
 // The pose scripts: one word a script number, its address in bank $17.
 inline constexpr uint32_t AnimScriptTable = 0x17C7C8;
+
+// ---------------------------------------------------------------- [SECTION] pre-race card
+
+// Bank $00, read through DB ($00 or its mirror $80).
+inline constexpr uint32_t PreRaceCardTable = 0x00B1ED;   // three words: the title card entry of race kinds 0-2
+inline constexpr uint32_t PreRaceTitleRaceText = 0x00B1F3;
+inline constexpr uint32_t PreRaceTitleLapsText = 0x00B1FD;  // before the lap count
+inline constexpr uint32_t PreRaceTitleLapsTail = 0x00B202;  // after it
+inline constexpr uint32_t PreRaceTitleStuntText = 0x00B20B;
+inline constexpr uint32_t PreRaceScreenText = 0x00B4E1;   // the screen's fixed text
+inline constexpr uint32_t PreRaceJoinText = 0x00B4F0;     // after player 1's line
+inline constexpr uint32_t PreRaceWinsText = 0x00B4F5;     // two-player race mode: both players' wins
+inline constexpr uint32_t PreRaceRecordLabels = 0x00B502;  // three words: the record-line label of each race kind
+inline constexpr uint32_t PreRaceTargetText = 0x00B528;   // one player, stunt track, not league: the target
+inline constexpr uint32_t PreRaceLeagueStuntText = 0x00B552;
+inline constexpr uint32_t PreRaceChoiceText = 0x00B55A;   // the choice line
+inline constexpr uint32_t PreRaceBadgeOffset = 0x00B567;  // word: the tier badge's byte offset in the tilemap buffer
+
+// ---------------------------------------------------------------- [SECTION] race driver
+// One byte per track 0-39: the base of the computer rival's margin, right
+// in front of Race_Main; the driver's six sound-set block addresses (words,
+// read by its indexed jump); the block list the sound sets upload (64
+// sound data block numbers, $FF none).
+inline constexpr uint32_t TrackRivalTable = 0x83C8B3;
+inline constexpr uint32_t RaceSoundSetTable = 0x83C9FB;
+inline constexpr uint32_t RaceSoundBlockList = 0x03FB55;

@@ -1,9 +1,11 @@
 // The keyboard binding stores of the console profiles.
 //
 // Each store is a module of free functions over one process-wide table: it
-// loads on first use, rewrites its file on every change, keeps foreign lines
-// of shared files and fails silently on file errors. Key codes are SDL
-// scancodes (0 unbound), with 513..517 for mouse buttons 1..5.
+// loads on first use, rewrites its file on every change and keeps foreign
+// lines of shared files. A file that cannot be read leaves the defaults; a
+// failed write keeps the old file whole, prints one "[launcher] " line and
+// keeps the change in memory. Key codes are SDL scancodes (0 unbound), with
+// 513..517 for mouse buttons 1..5.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -75,27 +77,43 @@ struct N64BindTable {
 void hvk_n64_binds_read_text(const char* text, size_t size, N64BindTable* table);  // over the defaults
 std::string hvk_n64_binds_file_text(const N64BindTable* table);
 
-// NES keys, light gun and camera actions.
+// NES keybinds.ini (null or empty path: "keybinds.ini"): four players of
+// eight keys (up, down, left, right, a, b, start, select), the light-gun
+// switches ([zapper] mouse, crosshair) and twelve camera actions ([camera]
+// look_up ... toggle). A missing file is created with the defaults and both
+// [gamepad] sections; a load adds the camera keys a file does not name. Each
+// change rewrites only its keys through `launcher_ini_kv_write`.
 void hvk_nes_binds_init(const char* path);
 uint32_t hvk_nes_binds_get(const char* path, int player, int button);
 void hvk_nes_binds_set(const char* path, int player, int button, uint32_t code);
 void hvk_nes_binds_reset(const char* path, int player);
 void hvk_nes_zapper_get(const char* path, int* mouse, int* crosshair);
-void hvk_nes_zapper_set(const char* path, int mouse, int crosshair);
+void hvk_nes_zapper_set(const char* path, int mouse, int crosshair);  // does not load first
 uint32_t hvk_nes_camera_bind_get(const char* path, int action);
 void hvk_nes_camera_bind_set(const char* path, int action, uint32_t code);
 void hvk_nes_camera_bind_reset(const char* path);
 
-// Genesis settings.ini.
+// Genesis settings.ini (null or empty path: "settings.ini"): [input.p1] to
+// [input.p4], "key.<Button> = <scancode>" and "pad.<Button> = button:<n>,
+// axis:<n>:<+|->, none" for Up Down Left Right A B C Start X Y Z Mode. A
+// change rewrites that player's lines; the rest of the file is kept. Pad
+// kinds: 0 unbound, 1 gamepad button, 2 gamepad axis (direction -1 or +1).
 void hvk_genesis_binds_init(const char* path);
 uint32_t hvk_genesis_binds_get_key(const char* path, int player, int button);
 void hvk_genesis_binds_get_pad(const char* path, int player, int button, int* kind, int* code, int* direction);
 void hvk_genesis_binds_set_key(const char* path, int player, int button, uint32_t code);
 void hvk_genesis_binds_set_pad(const char* path, int player, int button, int kind, int code, int direction);
 void hvk_genesis_binds_reset(const char* path, int player);
+void gen_load_ini(const char* path);
+void gen_write_player(const char* path, int player);
 
-// Game Boy runtime_prefs.ini: eight buttons, two slots.
-void hvk_gb_binds_init(const char* path);
+// Game Boy runtime_prefs.ini: eight buttons (up, down, left, right, a, b,
+// start, select), two slots, as "keyboard.<button>.<slot>=key:<scancode>"
+// or "=none" lines among the runtime's own settings, which writing keeps. A
+// null path reads and writes nothing. A key is held by one slot only.
+void hvk_gb_binds_init(const char* path);  // never writes
+uint32_t hvk_gb_binds_get(const char* path, int button);
 uint32_t hvk_gb_binds_get_slot(const char* path, int button, int slot);
-void hvk_gb_binds_set_slot(const char* path, int button, int slot, uint32_t code);
+void hvk_gb_binds_set(const char* path, int button, uint32_t code);
+void hvk_gb_binds_set_slot(const char* path, int button, int slot, uint32_t code);  // codes above 511 ignored
 void hvk_gb_binds_reset(const char* path);

@@ -11,14 +11,19 @@ if(TARGET SDL3::SDL3)
   cyclovane_library(launcher_keybinds SOURCES launcher_keybinds.cpp PUBLIC_DEPS cyc_host_settings SDL3::SDL3)
   # The stores of the other consoles' bindings: the per-controller pad
   # profiles (input.ini) with the PlayStation, N64 and SNES descriptions, the
-  # PlayStation key file and the N64 input.cfg; files put in place whole
-  # through the atomic writer.
-  cyclovane_library(launcher_bind_stores SOURCES bind_files.cpp pad_binds.cpp pad_specs.cpp psx_binds.cpp n64_binds.cpp
-    PUBLIC_DEPS cyc_base SDL3::SDL3)
-  # The binding back end of the SNES profile (and gba and profiles without a
-  # store of their own).
-  cyclovane_library(launcher_binds SOURCES launcher_binds.cpp
-    PUBLIC_DEPS cyc_launcher_keybinds cyc_launcher_settings cyc_launcher_model SDL3::SDL3)
+  # PlayStation key file, the N64 input.cfg, the NES keybinds.ini, the Genesis
+  # settings.ini and the Game Boy runtime_prefs.ini; files put in place whole
+  # through the atomic writer (the NES file's single keys through the one-key
+  # INI writer, key names read with the host's keybinds rule).
+  cyclovane_library(launcher_bind_stores
+    SOURCES bind_files.cpp pad_binds.cpp pad_specs.cpp psx_binds.cpp n64_binds.cpp nes_binds.cpp gb_binds.cpp
+            genesis_binds.cpp
+    PUBLIC_DEPS cyc_base cyc_launcher_settings cyc_host_settings SDL3::SDL3)
+  # The binding back end: the SNES profile (and gba and profiles without a
+  # store of their own), and the branches of the console profiles with
+  # stores of their own.
+  cyclovane_library(launcher_binds SOURCES launcher_binds.cpp launcher_binds_consoles.cpp
+    PUBLIC_DEPS cyc_launcher_keybinds cyc_launcher_bind_stores cyc_launcher_settings cyc_launcher_model SDL3::SDL3)
   # The game file: selection, identity, PLAY gate, commit, the remembered
   # setup files (rom.cfg, disc.cfg, bios.cfg) and the model's file utilities.
   cyclovane_library(launcher_game
@@ -95,20 +100,23 @@ if(TARGET cyc_imgui)
   # eyebrow heading, left elision.
   cyclovane_library(launcher_widgets SOURCES launcher_widgets.cpp PUBLIC_DEPS cyc_launcher_theme cyc_launcher_i18n cyc_imgui)
 endif()
-if(TARGET cyc_launcher_widgets AND TARGET cyc_launcher_game AND TARGET cyc_launcher_pickers AND TARGET cyc_launcher_binds)
-  # The panel registry and the panels' draw functions (titled stand-ins
-  # until their pages exist), the dashboard with the game card, and the file
-  # pick requests with the built-in browser, the player cards, the save panel.
-  cyclovane_library(launcher_panels
-    SOURCES launcher_panels.cpp launcher_panel_stubs.cpp launcher_dashboard.cpp launcher_pick.cpp
-            launcher_builtin_picker.cpp launcher_player_cards.cpp launcher_save_rows.cpp
-    PUBLIC_DEPS cyc_launcher_model cyc_launcher_game cyc_launcher_pickers cyc_launcher_binds cyc_launcher_widgets
-                cyc_launcher_i18n)
-endif()
 if(TARGET cyc_launcher_emoji_text)
   # Font atlas and style for a display scale, asset paths, folder URLs.
   cyclovane_library(launcher_fonts SOURCES launcher_fonts.cpp
     PUBLIC_DEPS cyc_launcher_theme cyc_imgui SDL3::SDL3 DEPS cyc_launcher_emoji_text)
+endif()
+if(TARGET cyc_launcher_widgets AND TARGET cyc_launcher_game AND TARGET cyc_launcher_pickers AND TARGET cyc_launcher_binds
+   AND TARGET cyc_launcher_fonts)
+  # The panel registry and the panels' draw functions (titled stand-ins
+  # until their pages exist), the dashboard with the game card, and the file
+  # pick requests with the built-in browser, the player cards, the save panel,
+  # the settings page with its panels and the shader presets.
+  cyclovane_library(launcher_panels
+    SOURCES launcher_panels.cpp launcher_panel_stubs.cpp launcher_dashboard.cpp launcher_pick.cpp
+            launcher_builtin_picker.cpp launcher_player_cards.cpp launcher_save_rows.cpp
+            launcher_settings_page.cpp launcher_settings_panels.cpp launcher_shader_presets.cpp
+    PUBLIC_DEPS cyc_launcher_model cyc_launcher_game cyc_launcher_pickers cyc_launcher_binds cyc_launcher_widgets
+                cyc_launcher_i18n cyc_launcher_fonts)
 endif()
 # The launcher's text fonts come from the system packages (scripts/deps.sh:
 # fonts-lato, fonts-noto-core, fonts-noto-cjk), copied beside an executable

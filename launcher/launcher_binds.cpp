@@ -4,7 +4,8 @@
 // [Controller.<GUID>], and the hotkeys in [KeyMap]. Nothing of config.ini is
 // cached: every query reads it whole, every change goes through
 // `launcher_ini_kv_write`. The "gba" profile and profiles without a store of
-// their own share the keyboard path.
+// their own share the keyboard path; the console profiles with stores of
+// their own branch off to launcher_binds_consoles.cpp.
 //
 // Index of this file:
 // [SECTION] Tables and paths
@@ -25,6 +26,7 @@
 
 #include "base/util.h"
 #include "launcher/bind_stores.h"
+#include "launcher/launcher_binds_consoles.h"
 #include "launcher/launcher_model.h"
 
 //-----------------------------------------------------------------------------
@@ -72,14 +74,7 @@ bool IsGba(const LauncherModel* m) {
   return id && strcmp(id, "gba") == 0;
 }
 // Profiles whose stores come with their own binding files.
-bool HasOwnStore(const LauncherModel* m) {
-  static const char* const kOwn[] = {"psx", "nes", "genesis", "gb", "gbc", "n64"};
-  const char* id = ProfileId(m);
-  if (!id) return false;
-  for (const char* own : kOwn)
-    if (strcmp(id, own) == 0) return true;
-  return false;
-}
+bool HasOwnStore(const LauncherModel* m) { return launcher_binds_console_profile(m); }
 
 void SetLabel(char (&label)[32], const char* text) { snprintf(label, sizeof label, "%s", text ? text : ""); }
 
@@ -218,12 +213,7 @@ bool ProfileGet(const char* guid, const char* key, std::string* value, size_t ca
 // [SECTION] Labels
 //-----------------------------------------------------------------------------
 
-void KeyLabel(char (&label)[32], uint32_t code) {
-  if (code == 0) return SetLabel(label, "(unbound)");
-  if (code >= 513 && code <= 517) return SetLabel(label, kMouseNames[code - 513]);
-  const char* name = code < SDL_SCANCODE_COUNT ? SDL_GetScancodeName(SDL_Scancode(code)) : nullptr;
-  SetLabel(label, name && *name ? name : "(unbound)");
-}
+void KeyLabel(char (&label)[32], uint32_t code) { launcher_binds_key_label(label, code); }
 
 std::string PadLabel(const std::string& name) {
   static const struct {
@@ -240,7 +230,8 @@ std::string PadLabel(const std::string& name) {
 }
 
 void ReloadPlayer(LauncherModel* m, int player) {
-  if (HasOwnStore(m) || player < 1 || player > 2) return;
+  if (HasOwnStore(m)) return launcher_binds_console_reload_player(m, player);
+  if (player < 1 || player > 2) return;
   const int p = player - 1;
   if (IsGba(m)) {
     for (int j = 0; j < kGbaButtons; ++j) KeyLabel(m->key_labels[p][j], holvek_keybinds_get_button(player, kGbaKbIndex[j]));
@@ -275,6 +266,19 @@ bool SnesPlayerWithGuid(const LauncherModel* m, int player) {
 
 }  // namespace
 
+void launcher_binds_key_label(char* label, uint32_t code) {
+  const char* text = "(unbound)";
+  if (code >= 513 && code <= 517) {
+    text = kMouseNames[code - 513];
+  } else if (code != 0 && code < SDL_SCANCODE_COUNT) {
+    const char* name = SDL_GetScancodeName(SDL_Scancode(code));
+    if (name && *name) text = name;
+  }
+  snprintf(label, 32, "%s", text);
+}
+
+const char* launcher_binds_given_path(void) { return g_launcher_keybinds_path; }
+
 //-----------------------------------------------------------------------------
 // [SECTION] Operations
 //-----------------------------------------------------------------------------
@@ -285,8 +289,10 @@ void launcher_binds_load(LauncherModel* m, const char* config_path, const char* 
   g_launcher_config_path = config_path;
   // The host's keybinds.ini: the configuration's file, else the one beside
   // the executable.
-  if (!HasOwnStore(m)) holvek_keybinds_init(keybinds_path && keybinds_path[0] ? keybinds_path : nullptr);
+  if (HasOwnStore(m)) launcher_binds_console_load(m);
+  else holvek_keybinds_init(keybinds_path && keybinds_path[0] ? keybinds_path : nullptr);
   for (int player = 1; player <= 8; ++player) ReloadPlayer(m, player);
+  launcher_binds_refresh_camera(m);
   for (int i = 0; i < 18; ++i) SetLabel(m->hotkey_labels[i], kHotkeyDef[i]);
   bool ok = false;
   const std::string text = ReadConfig(&ok);
@@ -309,7 +315,8 @@ void launcher_binds_refresh(LauncherModel* m) {
 }
 
 void launcher_binds_set_button(LauncherModel* m, int player, int button, int key_code) {
-  if (!m || HasOwnStore(m) || player < 1 || player > 2) return;
+  if (HasOwnStore(m)) return launcher_binds_console_set_button(m, player, button, key_code);
+  if (!m || player < 1 || player > 2) return;
   const bool gba = IsGba(m);
   if (button < 0 || button >= (gba ? kGbaButtons : kSnesButtons)) return;
   holvek_keybinds_set_button(player, gba ? kGbaKbIndex[button] : kKbIndexSnes[button], uint32_t(key_code));
@@ -318,6 +325,7 @@ void launcher_binds_set_button(LauncherModel* m, int player, int button, int key
 }
 
 void launcher_binds_set_pad_button(LauncherModel* m, int player, int button, int kind, int number, int direction) {
+  if (HasOwnStore(m)) return launcher_binds_console_set_pad_button(m, player, button, kind, number, direction);
   if (!m || !IsSnes(m) || player < 1 || player > 2 || button < 0 || button >= kSnesButtons) return;
   const int p = player - 1;
   const char* name = nullptr;  // the captured input's name; "" clears
@@ -337,7 +345,8 @@ void launcher_binds_set_pad_button(LauncherModel* m, int player, int button, int
 }
 
 void launcher_binds_reset_player(LauncherModel* m, int player) {
-  if (!m || HasOwnStore(m) || player < 1 || player > 2) return;
+  if (HasOwnStore(m)) return launcher_binds_console_reset_player(m, player);
+  if (!m || player < 1 || player > 2) return;
   holvek_keybinds_reset_player(player);
   holvek_keybinds_save();
   if (IsSnes(m)) {
@@ -437,11 +446,3 @@ void launcher_binds_hydrate_snes_pad_names(LauncherModel* m, const LauncherGamep
     }
   }
 }
-
-// The PlayStation, NES and Game Boy stores are not part of this build (the
-// host declares "SUPER NINTENDO"); the front-end loop's calls into them do
-// nothing on every profile here.
-void launcher_binds_sync_psx_pad_sources(LauncherModel*, const LauncherGamepadInfo*, int) {}
-void launcher_binds_prepare_psx_launch(LauncherModel*, const LauncherGamepadInfo*, int) {}
-void launcher_binds_set_button_slot(LauncherModel*, int, int, int, int) {}
-void launcher_binds_set_camera(LauncherModel*, int, int) {}

@@ -23,6 +23,7 @@ void launcher_binds_set_camera(LauncherModel* m, int action, int code);
 void launcher_binds_set_field(LauncherModel* m, int player, int input, int slot, int kind, int value);
 void launcher_binds_set_hotkey(LauncherModel* m, int hotkey, int key_code, int modifiers);
 void launcher_binds_set_pad_button(LauncherModel* m, int player, int button, int kind, int number, int direction);
+// The NES light-gun switches into the bind file, whatever the profile.
 void launcher_binds_set_zapper(int mouse, int crosshair);
 
 // SNES controller profiles in config.ini [Controller.<guid>] (players 1 and 2).
@@ -33,8 +34,11 @@ void launcher_binds_delete_snes_gamepad(LauncherModel* m, int player);
 int launcher_binds_snes_profile_exists(const LauncherModel* m, int player);
 void launcher_binds_hydrate_snes_pad_names(LauncherModel* m, const LauncherGamepadInfo* pads, int count);
 
-// PlayStation and N64 per-controller profiles.
-void launcher_binds_apply_psx_pad_profile(LauncherModel* m, int player);
+// PlayStation and N64 per-controller profiles ("input.ini" beside the bind
+// file), players 1 to 8; each does nothing on another profile. The PlayStation
+// pad hand-out runs once a frame after the poll (`sync`) and before a launch
+// (`prepare`, which saves every player's profile).
+void launcher_binds_apply_psx_pad_profile(LauncherModel* m, int player);  // player 0..7
 void launcher_binds_save_psx_gamepad(LauncherModel* m, int player);
 void launcher_binds_save_psx_keyboard(LauncherModel* m, int player);
 void launcher_binds_rename_psx_gamepad(LauncherModel* m, int player, const char* name);

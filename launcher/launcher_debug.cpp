@@ -172,10 +172,28 @@ void AttachTestPads() {
   fprintf(stderr, "[dbg] test pads: %d\n", g_driver.pad_count);
 }
 
-void RunKey(LauncherPlatform* p, const char* name) {
+// "NAME" or "ctrl+shift+NAME" (prefixes ctrl+, shift+, alt+ in any order):
+// the key's press and release, carrying the modifiers.
+void RunKey(LauncherPlatform* p, const char* arg) {
+  static const struct {
+    const char* prefix;
+    SDL_Keymod mod;
+  } kMods[] = {{"ctrl+", SDL_KMOD_LCTRL}, {"shift+", SDL_KMOD_LSHIFT}, {"alt+", SDL_KMOD_LALT}};
+  const char* name = arg;
+  SDL_Keymod mod = SDL_KMOD_NONE;
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& m : kMods) {
+      if (name[strlen(m.prefix)] && SDL_strncasecmp(name, m.prefix, strlen(m.prefix)) == 0) {
+        mod |= m.mod;
+        name += strlen(m.prefix);
+        more = true;
+      }
+    }
+  }
   SDL_Keycode key = strcmp(name, "escape") == 0 ? SDLK_ESCAPE : SDL_GetKeyFromName(name);
   if (key == SDLK_UNKNOWN) {
-    fprintf(stderr, "[dbg] unknown key: %s\n", name);
+    fprintf(stderr, "[dbg] unknown key: %s\n", arg);
     return;
   }
   SDL_Scancode scancode = SDL_GetScancodeFromKey(key, nullptr);
@@ -185,6 +203,7 @@ void RunKey(LauncherPlatform* p, const char* name) {
     e.key.windowID = WindowId(p);
     e.key.key = key;
     e.key.scancode = scancode;
+    e.key.mod = mod;
     e.key.down = down;
     SDL_PushEvent(&e);
   }

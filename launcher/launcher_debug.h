@@ -5,8 +5,9 @@
 // rclick:X,Y (right button), press:LABEL or press:LABEL@N (a click on the
 // centre of the item so labelled in the last frame's item log: the last one
 // drawn, or the N-th from 0), pad:N,BUTTON (a press of an SDL
-// gamepad button on test pad N, released at the next step), key:NAME, text:TEXT, wait:N, shot:PATH and
-// quit. When the script runs out (or says quit) the launcher closes. Without
+// gamepad button on test pad N, released at the next step), key:NAME (SDL's key
+// name, optionally after "ctrl+", "shift+" and "alt+", which the key events
+// carry as modifiers), text:TEXT, wait:N, shot:PATH and quit. When the script runs out (or says quit) the launcher closes. Without
 // the variable the driver stays inactive and the launcher behaves normally.
 //
 // Test switches read by `launcher_debug_init`: LNG_ITEM_LOG=PATH writes the

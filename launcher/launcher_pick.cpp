@@ -127,6 +127,26 @@ void request_rom_picker(LauncherModel* model, const char* title, const char* con
   ui_pick(model, std::move(r));
 }
 
+void request_bios_picker(LauncherModel* model, const char* title, bool embedded) {
+  PickRequest r;
+  r.kind = PickKind::OpenFile;
+  r.title = title && title[0] ? title : "Select BIOS file";
+  if (model && model->bios_patterns && model->bios_pattern_count > 0) {
+    for (int i = 0; i < model->bios_pattern_count; ++i)
+      if (model->bios_patterns[i]) r.patterns.emplace_back(model->bios_patterns[i]);
+    r.filter_label = model->bios_filter_label ? model->bios_filter_label : "BIOS image";
+  } else {
+    r.patterns = {"*.bin", "*.rom"};
+    r.filter_label = "BIOS image (.bin .rom)";
+  }
+  if (model && model->settings.bios_path[0]) r.start_path = model->settings.bios_path;
+  r.embedded = embedded;
+  r.on_done = [model](const char* path) {
+    if (path) launcher_model_request_bios_path(model, path);
+  };
+  ui_pick(model, std::move(r));
+}
+
 void lobby_pick_game_rom(LauncherModel* model) {
   const char* noun = model && model->media_noun && model->media_noun[0] ? model->media_noun : "ROM";
   char title[64];

@@ -62,6 +62,10 @@ PickRequest rom_pick_request(LauncherModel* model, const char* title, const char
 // The same, picked, then launcher_model_set_rom with a chosen path.
 void request_rom_picker(LauncherModel* model, const char* title, const char* const* patterns, int count,
                         const char* filter_label, bool embedded);
+// A BIOS image (title "Select BIOS file" when empty; the model's BIOS
+// patterns, else "*.bin" and "*.rom"; starts at the model's BIOS), picked,
+// then launcher_model_request_bios_path with a chosen path.
+void request_bios_picker(LauncherModel* model, const char* title, bool embedded);
 // The game file picked from the online-play lobby ("Select <noun>").
 void lobby_pick_game_rom(LauncherModel* model);
 

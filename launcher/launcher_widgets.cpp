@@ -100,6 +100,7 @@ void eyebrow_tracked(const char* text) {
   const ImVec2 p = ImGui::GetCursorScreenPos();
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImU32 c = color_u32(g_th->accent_alt);
+  ImGui::LogRenderedText(&p, text);  // for Dear ImGui's text capture, as other texts go
   dl->AddRectFilled(ImVec2(p.x, p.y + 0.12f * h), ImVec2(p.x + 3.0f, p.y + 0.9f * h), c, 1.5f);
   float x = p.x + 10.0f;
   for (const char* s = text; *s; ++s) {

@@ -59,6 +59,12 @@ const char* const kGbScreenKinds[] = {"DMG",           "Game Boy Pocket",  "Game
                                       "Black & White", "Amber (Phosphor)", "Super Game Boy",
                                       "Super Game Boy (No Border)"};
 
+// Hotkey masks over launcher_hotkey_name's indexes: 0 to 10 (fullscreen to
+// toggle renderer), 14 rewind, 15 save states menu.
+constexpr uint32_t kHotkeysBasic = 0x7ffu;
+constexpr uint32_t kHotkeyRewind = 1u << 14;
+constexpr uint32_t kHotkeySaveStates = 1u << 15;
+
 // Panel id lists, null-terminated.
 const char* const kDashGameController[] = {"game", "controller", nullptr};
 const char* const kDashPsx[] = {"game", "controller", "save", nullptr};
@@ -116,6 +122,7 @@ constexpr SystemProfile Snes() {
   p.gamepad_bind_order = kSnesBindOrder;
   p.gamepad_bind_order_len = Count(kSnesBindOrder);
   p.save_kind = 1;
+  p.hotkey_mask = kHotkeysBasic | kHotkeyRewind | kHotkeySaveStates;
   return p;
 }
 
@@ -127,6 +134,7 @@ constexpr SystemProfile Psx() {
   p.widescreen_cells = 1;
   p.save_kind = 2;
   p.memcard_slots = 2;
+  p.hotkey_mask = 1u << 0 | 1u << 4 | 1u << 7 | 1u << 8 | 1u << 9 | kHotkeyRewind | kHotkeySaveStates | 1u << 17;
   return p;
 }
 
@@ -144,6 +152,7 @@ constexpr SystemProfile Nes() {
                             kDashGameController, kSetNes, kNesPatterns, Count(kNesPatterns), "NES ROM (.nes)");
   p.renderer_labels[0] = "Accelerated";
   p.renderer_labels[1] = "Software";
+  p.fixed_audio_rate = 1;
   return p;
 }
 
@@ -171,18 +180,23 @@ constexpr SystemProfile Gba() {
                             "Game Boy Advance ROM (.gba .agb .bin)");
   p.screen_kinds = kGbaScreenKinds;
   p.screen_kind_count = Count(kGbaScreenKinds);
+  p.hotkey_mask = 1u << 0 | 1u << 2 | 0x3f0u;  // 0, 2 and 4 to 9
   return p;
 }
 
 constexpr SystemProfile Nds() {
-  return Profile("nds", "NINTENDO DS", "ROM", kNdsButtons, Count(kNdsButtons), 1, kDashNds, kSetNds, kNdsPatterns,
-                 Count(kNdsPatterns), "Nintendo DS ROM (.nds .srl)");
+  SystemProfile p = Profile("nds", "NINTENDO DS", "ROM", kNdsButtons, Count(kNdsButtons), 1, kDashNds, kSetNds,
+                            kNdsPatterns, Count(kNdsPatterns), "Nintendo DS ROM (.nds .srl)");
+  p.fixed_audio_rate = 1;
+  return p;
 }
 
 // Master System and Virtual Boy borrow the SNES button table and take no files.
 constexpr SystemProfile NoFiles(const char* id, const char* platform) {
-  return Profile(id, platform, "ROM", kSnesButtons, Count(kSnesButtons), 2, kDashGameController,
-                 kSetVideoAudioHotkeys, nullptr, 0, nullptr);
+  SystemProfile p = Profile(id, platform, "ROM", kSnesButtons, Count(kSnesButtons), 2, kDashGameController,
+                            kSetVideoAudioHotkeys, nullptr, 0, nullptr);
+  p.hotkey_mask = kHotkeysBasic;
+  return p;
 }
 
 }  // namespace

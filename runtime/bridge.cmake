@@ -10,5 +10,5 @@ cyclovane_library(runtime_bridge
 # leaves to the machine (ReadRegOpenBus and kin, RomPtr, WatchdogCheck) and
 # hands the machine the APU port layer (runtime/common_rtl.h).
 cyclovane_library(runtime_setup
-  SOURCES recomp_regs.cpp snes_setup.cpp
+  SOURCES recomp_regs.cpp snes_setup.cpp snes_switches_env.cpp
   PUBLIC_DEPS cyc_runtime_kit cyc_runtime_rtl cyc_runtime_bridge cyc_snes_core cyc_snes_ppu cyc_snes_apu cyc_base)

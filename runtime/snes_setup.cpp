@@ -28,6 +28,7 @@
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
 #include "runtime/recomp_regs.h"
+#include "runtime/snes_switches_env.h"
 #include "base/sha256.h"
 #include "snes/cart.h"
 #include "snes/cpu.h"
@@ -51,6 +52,7 @@ int g_watchdog_armed;
 void RtlRegisterGame(const GameInfo* info) {
   g_rtl_game_info = info;
   if (info && info->coverage_default) tier2_capture_set_default_enabled(true);
+  snes_switches_take_environment();
   msu1_init();
 }
 
@@ -337,6 +339,7 @@ const char* SnesInitRefusal() { return s_init_refusal; }
 Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
   release_machine();
   s_init_refusal = "";
+  snes_switches_take_environment();
   Snes* snes = snes_init(g_ram);
   if (!snes) {
     s_init_refusal = "not enough memory for the machine";

@@ -22,6 +22,7 @@
 #include "snes/cart.h"
 #include "snes/coprocessor_clock.h"
 #include "snes/cx4_internal.h"
+#include "snes/snes_switches.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ int cx4_load_firmware(Cx4* cx4, const char* rom_path) {
   if (!cx4) return 0;
   cx4_synthesize_data_rom(cx4);
   std::vector<std::string> candidates;
-  if (const char* env = getenv("VELKOR_CX4_ROM"); env && *env) candidates.push_back(env);
+  if (!snes_switches().cx4_rom.empty()) candidates.push_back(snes_switches().cx4_rom);
   candidates.push_back("cx4.rom");
   candidates.push_back("cx4.data.rom");
   candidates.push_back("firmware/cx4.rom");

@@ -20,6 +20,7 @@
 #include "snes/cart.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
+#include "snes/snes_switches.h"
 
 //-----------------------------------------------------------------------------
 // [SECTION] Tables and process-wide state
@@ -42,12 +43,7 @@ void dma_set_vram_notify_hook(DmaVramNotifyHook hook) { g_vram_notify_hook = hoo
 
 namespace {
 
-// VELKOR_DMA_DEBUG: any value turns the DMA trace on (read once).
-bool dma_debug() {
-  static int s_on = -1;
-  if (s_on < 0) s_on = getenv("VELKOR_DMA_DEBUG") != nullptr;
-  return s_on != 0;
-}
+bool dma_debug() { return snes_switches().dma_debug; }
 
 struct DebugCounters {
   int cfg_lo, cfg_hi, cfg_bank;  // at most 40 lines each

@@ -19,21 +19,14 @@
 #include "base/state_stream.h"
 #include "base/util.h"
 #include "snes/coprocessor_clock.h"
+#include "snes/snes_switches.h"
 
 namespace {
 
 constexpr uint64_t kDspClockHz = 7600000;
 constexpr uint32_t kFirmwareSize = 8192;
 
-// The timing trace is read once per process.
-int g_trace = -1;
-bool trace_on() {
-  if (g_trace < 0) {
-    const char* v = getenv("VELKOR_DSP1_TIMING_TRACE");
-    g_trace = v && v[0] == '1';
-  }
-  return g_trace == 1;
-}
+bool trace_on() { return snes_switches().dsp1_timing_trace; }
 
 bool g_guard_reported = false;
 
@@ -127,8 +120,8 @@ int dsp1_load_firmware(Dsp1* d, const char* rom_path) {
   d->firmware_loaded = 0;
   d->hle_active = 0;
   static const char* const kNames[] = {"dsp1b.rom", "dsp1.rom", "dsp1.bin"};
-  const char* env = getenv("VELKOR_DSP1_ROM");
-  if (env && *env && dsp1_load_firmware_file(d, env)) return 1;
+  const std::string& chosen = snes_switches().dsp1_rom;
+  if (!chosen.empty() && dsp1_load_firmware_file(d, chosen.c_str())) return 1;
   for (const char* name : kNames)
     if (dsp1_load_firmware_file(d, name)) return 1;
   for (const char* name : kNames)

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "snes/dsp.h"
+#include "snes/snes_switches.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ bool channel_correlation(const DspShadow* s, int ch, int lag, double* out) {
 }  // namespace
 
 DspShadow* dsp_shadow_create() {
-  const char* env = getenv("VELKOR_AUDIO_SHADOW");
-  if (!env || strcmp(env, "0") == 0) return nullptr;
+  if (!snes_switches().audio_shadow) return nullptr;
   DspShadow* s = static_cast<DspShadow*>(malloc(sizeof(DspShadow)));
   if (!s) return nullptr;
   verifier_init(s);

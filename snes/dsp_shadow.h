@@ -12,8 +12,9 @@
 // needed next time (up to 16). Echo, mute and the output ring stay with the
 // S-DSP, which adds its echo to whichever main mix is in use.
 //
-// It exists only when `VELKOR_AUDIO_SHADOW` is set (to anything but "0")
-// when the S-DSP record is created; it runs inside `dsp_cycle`.
+// It exists only when the machine switches ask for it (`audio_shadow`, from
+// `VELKOR_AUDIO_SHADOW`) when the S-DSP record is created; it runs inside
+// `dsp_cycle`.
 #pragma once
 #include <cstdint>
 
@@ -44,8 +45,7 @@ struct DspShadow {
   uint32_t armed;
 };
 
-// Null unless `VELKOR_AUDIO_SHADOW` is set to a value other than "0"
-// (an empty value switches it on).
+// Null unless the machine switches' `audio_shadow` is on.
 DspShadow* dsp_shadow_create();
 void dsp_shadow_free(DspShadow* shadow);
 // One sample: `left`/`right` are the exact main mix (after main volume,

@@ -7,6 +7,7 @@
 // [SECTION] Registers
 // [SECTION] Mixing
 #include "snes/msu1.h"
+#include "snes/snes_switches.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -70,8 +71,8 @@ void msu1_init() {
   s_mix_phase = 0;
   s_mix_carry_count = 0;
 
-  const char* env = getenv("VELKOR_MSU1");
-  if (!env || !*env) return;
+  const char* env = snes_switches().msu1.c_str();
+  if (!*env) return;
   g.enabled = 1;
   if (!strcmp(env, "1") || !strcasecmp(env, "on") || !strcasecmp(env, "auto") || !strcasecmp(env, "true")) {
     g.awaiting_rom_path = 1;

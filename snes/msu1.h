@@ -7,7 +7,8 @@
 // tracks "<base>-<n>.pcm" (optionally an 8-byte header "MSU1" + u32 loop
 // point in frames, then 44100 Hz stereo signed 16-bit little-endian frames).
 //
-// It is off unless `VELKOR_MSU1` asks for it: "1", "on", "auto" or "true"
+// It is off unless the machine switches' `msu1` (from `VELKOR_MSU1`) asks
+// for it: "1", "on", "auto" or "true"
 // (any case) take the base from the ROM path once the host knows it; any
 // other value is the base itself, and a directory is searched for the track
 // set with the most files. The audio output adds the playing track to each
@@ -26,7 +27,7 @@ constexpr size_t kMsu1ResolvedPathMax = 1056;
 // Turns a track number into a file path; nonzero when it wrote one.
 using Msu1TrackResolver = int (*)(void* context, const char* base, uint16_t track, char* path, size_t size);
 
-// Clears the state and reads `VELKOR_MSU1`.
+// Clears the state and reads the MSU-1 switch.
 void msu1_init();
 // The host hands over the ROM path once resolved (used when awaiting it).
 void msu1_set_rom_path(const char* path);

@@ -19,6 +19,7 @@
 #include "base/state_stream.h"
 #include "snes/snes.h"
 #include "snes/ws_shadow.h"
+#include "snes/snes_switches.h"
 
 Ppu* g_ppu = nullptr;
 uint8_t g_snes_ppu_dbg_layer_mask = 0xFF;
@@ -422,11 +423,12 @@ uint8_t ppu_read(Ppu* ppu, uint8_t reg) {
 //-----------------------------------------------------------------------------
 
 void PpuBeginDrawing(Ppu* ppu, void* pixels, uint32_t pitch, uint32_t render_flags) {
-  static bool s_mask_read = false;
-  if (!s_mask_read) {
-    s_mask_read = true;
-    const char* v = getenv("VELKOR_LAYER_MASK");
-    if (v && *v) g_snes_ppu_dbg_layer_mask = uint8_t(strtoul(v, nullptr, 0));
+  // A mask in the switches is taken once, when it first shows up or changes,
+  // so a later change of the debug mask itself stays.
+  static int s_mask_taken = -1;
+  if (const int mask = snes_switches().layer_mask; mask >= 0 && mask != s_mask_taken) {
+    s_mask_taken = mask;
+    g_snes_ppu_dbg_layer_mask = uint8_t(mask);
   }
   ppu->pixels = static_cast<uint32_t*>(pixels);
   ppu->pitch = pitch;

@@ -290,7 +290,8 @@ inline const uint8_t* ppu_reg_block(const Ppu* ppu) { return reinterpret_cast<co
 // The machine's PPU, published by the machine set-up (defined here).
 extern Ppu* g_ppu;
 // Layers the renderers may draw (bits 0-3 BG1-BG4, bit 4 sprites); 0xFF
-// unless VELKOR_LAYER_MASK says otherwise (read by the first PpuBeginDrawing).
+// unless the machine switches' `layer_mask` says otherwise (taken by
+// PpuBeginDrawing when it first shows up or changes).
 extern uint8_t g_snes_ppu_dbg_layer_mask;
 
 // ---------------------------------------------------------------- the machine's side

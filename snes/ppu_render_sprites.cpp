@@ -22,6 +22,7 @@
 
 #include "snes/ppu_render.h"
 #include "snes/ppu_render_internal.h"
+#include "snes/snes_switches.h"
 
 using namespace ppu_render;
 
@@ -32,16 +33,7 @@ using namespace ppu_render;
 // Sprite widths (sprites are square) by (OBSEL >> 5) * 2 + size bit.
 static constexpr uint8_t kSpriteSizes[16] = {8, 16, 8, 32, 8, 64, 16, 32, 16, 64, 32, 64, 16, 32, 16, 32};
 
-// VELKOR_WS_OBJ_EDGE_CLIP, read at the first sprite that needs it:
-// unset → on, a value starting with "0" → off, anything else → on.
-static int s_edge_clip_on = -1;
-static bool edge_clip_on() {
-  if (s_edge_clip_on < 0) {
-    const char* v = getenv("VELKOR_WS_OBJ_EDGE_CLIP");
-    s_edge_clip_on = (v && v[0] == '0') ? 0 : 1;
-  }
-  return s_edge_clip_on;
-}
+static bool edge_clip_on() { return snes_switches().ws_obj_edge_clip; }
 
 static inline bool mask_bit(const uint8_t* mask, int n) { return mask[n >> 3] >> (n & 7) & 1; }
 

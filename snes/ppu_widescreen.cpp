@@ -8,6 +8,7 @@
 // [SECTION] HD mode 7 and the line enhancer
 
 #include "snes/ppu_widescreen.h"
+#include "snes/snes_switches.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -90,15 +91,8 @@ void PpuSetExtraSideSpace(Ppu* ppu, int left, int right, int margin) {
 }
 
 int PpuWsExtraOverride() {
-  static const int value = [] {
-    const char* s = getenv("VELKOR_WS_EXTRA");
-    if (!s || !*s) return -1;
-    char* end = nullptr;
-    long v = strtol(s, &end, 10);
-    if (end == s || *end || v < 0) return -1;
-    return int(std::min<long>(v, kPpuMaxExtra));
-  }();
-  return value;
+  const int value = snes_switches().ws_extra;
+  return value < 0 ? -1 : std::min(value, int(kPpuMaxExtra));
 }
 
 //-----------------------------------------------------------------------------

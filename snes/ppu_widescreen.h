@@ -31,8 +31,7 @@ void PpuSetExtraSpace(Ppu* ppu, int extra);
 void PpuSetExtraSpaceCentered(Ppu* ppu, int extra);
 // Columns drawn on each side, each clamped to 0..extra_max; margin 0-16.
 void PpuSetExtraSideSpace(Ppu* ppu, int left, int right, int margin);
-// VELKOR_WS_EXTRA read once (decimal, capped at 272); -1 when unset, empty
-// or not a number.
+// The machine switches' `ws_extra` capped at 272; -1 when none is set.
 int PpuWsExtraOverride();
 
 // ---------------------------------------------------------------- HUD

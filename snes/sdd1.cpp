@@ -18,6 +18,7 @@
 
 #include "base/state_stream.h"
 #include "snes/cart.h"
+#include "snes/snes_switches.h"
 
 //-----------------------------------------------------------------------------
 // [SECTION] Record and tables
@@ -95,18 +96,9 @@ struct Sdd1 {
 
 namespace {
 
-bool debug_on() {
-  static const bool on = std::getenv("VELKOR_SDD1_DEBUG") != nullptr;
-  return on;
-}
+bool debug_on() { return snes_switches().sdd1_debug; }
 
-bool mmc_map_on() {
-  static const bool on = [] {
-    const char* v = std::getenv("VELKOR_MMC_MAP");
-    return v && v[0] != '0';
-  }();
-  return on;
-}
+bool mmc_map_on() { return snes_switches().mmc_map; }
 
 struct DebugCounts {
   int mmc_read, write, ch_write, cpu_read, decomp, cpu_decomp, test_decomp;

@@ -28,6 +28,7 @@
 #include "snes/dma.h"
 #include "snes/joypad.h"
 #include "snes/ppu.h"
+#include "snes/snes_switches.h"
 
 //-----------------------------------------------------------------------------
 // [SECTION] Process-wide state
@@ -53,14 +54,7 @@ constexpr uint32_t kLastDot = kSnesClocksPerLine - 1;  // 1363
 constexpr uint32_t kLastLine = kSnesLinesPerFrame - 1;  // 261
 constexpr uint32_t kLastVisibleLine = kSnesVblankLine - 1;  // 224
 
-// VELKOR_REG_TRACE: unset, empty or starting with "0" is off; read once.
-bool reg_trace() {
-  static const bool on = [] {
-    const char* v = getenv("VELKOR_REG_TRACE");
-    return v && v[0] && v[0] != '0';
-  }();
-  return on;
-}
+bool reg_trace() { return snes_switches().reg_trace; }
 
 }  // namespace
 

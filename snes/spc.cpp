@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "snes/apu.h"
+#include "snes/snes_switches.h"
 
 // ---------------------------------------------------------------- [SECTION] Cycle table
 // Generated from snes/data/spc700_cycles.csv (a test keeps the two in step).
@@ -73,7 +74,6 @@ struct FlatBus {
 
 // ---------------------------------------------------------------- [SECTION] Instruction trace
 constexpr uint32_t kTraceSize = 65536;
-int s_spc_trace_on = -1;  // -1: not looked up yet
 uint16_t s_spc_trace_pc[kTraceSize];
 uint8_t s_spc_trace_op[kTraceSize];
 uint32_t s_spc_trace_head = 0;
@@ -234,10 +234,7 @@ uint8_t Core<Bus>::step() {
   const uint16_t op_pc = c->pc;
   const uint8_t op = fetch();
   if constexpr (!std::is_same_v<Bus, FlatBus>) {
-    if (s_spc_trace_on) {  // one test once the switch has been looked up and is off
-      if (s_spc_trace_on < 0) s_spc_trace_on = getenv("VELKOR_SPC_TRACE") != nullptr;
-      if (s_spc_trace_on) trace_record(op_pc, op);
-    }
+    if (g_snes_switches.spc_trace) trace_record(op_pc, op);
   }
   c->cycles = cyclesPerOpcode[op];
 
@@ -618,7 +615,7 @@ uint8_t Core<Bus>::step() {
     case 0xEF: case 0xFF:  // SLEEP, STOP
       c->stopped = 1;
       if constexpr (!std::is_same_v<Bus, FlatBus>) {
-        if (s_spc_trace_on) trace_halt_report(op_pc, op);
+        if (g_snes_switches.spc_trace) trace_halt_report(op_pc, op);
       }
       break;
 

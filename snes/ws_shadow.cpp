@@ -18,6 +18,7 @@
 
 #include "snes/ppu.h"
 #include "snes/snes.h"
+#include "snes/snes_switches.h"
 
 uint8_t g_ws_shadow_feed = 0;
 
@@ -546,10 +547,7 @@ Estimate estimate_shift(const Layer& L, const Grid& live, uint32_t live_col) {
 }
 
 void log_estimate(int layer, const Layer& L, const Estimate& e) {
-  static const bool on = [] {
-    const char* v = getenv("VELKOR_WS_YLOG");
-    return v && v[0] == '1';
-  }();
+  const bool on = snes_switches().ws_ylog;
   static int count = 0, printed = 0;
   if (!on || printed >= 200) return;
   bool signal = e.est || e.mass || e.reveal || e.deck || e.world_dty || e.apply;

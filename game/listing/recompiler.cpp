@@ -498,6 +498,15 @@ struct Emitter {
         fallthrough(b, *last, blocks);
         live = false;
       }
+      // A block is charged whole when it starts: a conditional branch taken
+      // from its middle would have paid for the instructions it skips. The
+      // instruction after a conditional branch therefore starts a block.
+      if (!block && live && last && last->addr24 + last->bytes.size() == st.addr24 &&
+          branch_flag(kOp65816Table[last->opcode].mnemonic))
+        return fail(st.line, "the instruction at " + guest(st.addr24) + " follows the conditional branch at " +
+                                 guest(last->addr24) +
+                                 " and has no label: give it one (a block is charged whole, so a branch taken "
+                                 "from its middle would pay for the instructions it skips)");
       if (block && live && last && last->addr24 + last->bytes.size() == st.addr24)
         via_exit(b, at_addr.at(last->addr24), st.addr24, hex16(last->addr24), nullptr);
       if (block && unlabelled.count(st.addr24)) {

@@ -264,6 +264,9 @@ TEST_F(RecompilerTest, RefusesWhatItCannotEnterOrSay) {
       {"a row inside a block at another address", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n"
                                                   ".entry F_B inside $008002\n rts\n",
        "family.asm:6: the row address $008002 is not the next instruction's ($00:8001)"},
+      {"an unlabelled instruction after a conditional branch",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nTop:\n lda $10\n beq Top\n nop\n rts\n",
+       "family.asm:7: the instruction at $00:8004 follows the conditional branch at $00:8002 and has no label"},
   };
   for (const Case& c : cases) {
     const Generated g = generate(c.listing);

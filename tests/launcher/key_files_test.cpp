@@ -267,11 +267,6 @@ TEST(N64Binds, Labels) {
 }
 
 // ---------------------------------------------------------------- failed writes
-bool FailingWriter(const char*, const void*, size_t) {
-  errno = EIO;
-  return false;
-}
-
 TEST(KeyFileWrites, FailedWriteKeepsTheOldFileAndTheChange) {
   TempDir dir;
   const std::string psx = dir / "keybinds.ini";
@@ -281,7 +276,7 @@ TEST(KeyFileWrites, FailedWriteKeepsTheOldFileAndTheChange) {
   hvk_n64_binds_set(n64.c_str(), 0, kA, 0, 1, 5);
   const std::string psx_old = ReadFileText(psx), n64_old = ReadFileText(n64);
 
-  bind_files_set_writer(FailingWriter);
+  bind_files_set_writer(FailingFileWriter);
   testing::internal::CaptureStderr();
   hvk_psx_binds_set(psx.c_str(), 0, kCross, SDL_SCANCODE_K);
   const std::string psx_err = testing::internal::GetCapturedStderr();

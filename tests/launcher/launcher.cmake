@@ -7,10 +7,16 @@ if(TARGET cyc_launcher_keybinds)
   cyclovane_test(launcher_keybinds LABEL launcher SOURCES keybinds_test.cpp DEPS cyc_launcher_keybinds)
   cyclovane_test(launcher_patch LABEL launcher SOURCES patch_test.cpp DEPS cyc_launcher_patch cyc_launcher_digest)
   cyclovane_test(launcher_game LABEL launcher SOURCES game_test.cpp DEPS cyc_launcher_game)
-  cyclovane_test(launcher_binds LABEL launcher SOURCES binds_test.cpp DEPS cyc_launcher_binds)
+  # The binding dispatcher: the SNES profile, and the branches of the console
+  # profiles with stores of their own (random operations checked against a
+  # reload of the stores).
+  cyclovane_test(launcher_binds LABEL launcher
+    SOURCES binds_test.cpp console_binds_test.cpp console_binds_property_test.cpp DEPS cyc_launcher_binds)
   # The other consoles' binding stores: pad profiles, PlayStation keys, N64
-  # input.cfg.
-  cyclovane_test(launcher_bind_stores LABEL launcher SOURCES pad_binds_test.cpp key_files_test.cpp
+  # input.cfg, NES keybinds.ini, Game Boy runtime_prefs.ini, Genesis
+  # settings.ini.
+  cyclovane_test(launcher_bind_stores LABEL launcher
+    SOURCES pad_binds_test.cpp key_files_test.cpp console_stores_test.cpp
     DEPS cyc_launcher_bind_stores)
   cyclovane_test(launcher_input LABEL launcher SOURCES input_test.cpp DEPS cyc_launcher_input
     ENV SDL_VIDEODRIVER=dummy SDL_JOYSTICK_HIDAPI=0)
@@ -55,8 +61,10 @@ if(TARGET cyc_launcher_root)
 endif()
 
 if(TARGET cyc_launcher_panels)
-  # The dashboard, the pick requests and the built-in browser, drawn in a
-  # headless Dear ImGui context and read through the item log.
+  # The dashboard, the pick requests and the built-in browser, the settings
+  # page, drawn in a headless Dear ImGui context and read through the item
+  # log.
   cyclovane_test(launcher_pages LABEL launcher
-    SOURCES dashboard_test.cpp pick_test.cpp builtin_picker_test.cpp player_cards_test.cpp save_rows_test.cpp DEPS cyc_launcher_panels)
+    SOURCES dashboard_test.cpp pick_test.cpp builtin_picker_test.cpp player_cards_test.cpp save_rows_test.cpp
+            settings_page_test.cpp DEPS cyc_launcher_panels)
 endif()

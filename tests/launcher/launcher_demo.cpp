@@ -1,6 +1,7 @@
 // launcher_demo ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game]
-// [--config=PATH] [--pick=open|save|folder]: one launcher run as the desktop
-// host starts it.
+// [--config=PATH] [--keybinds=PATH] [--pick=open|save|folder]
+// [--platform=NAME] [--offer=NAME,...] [--players=N] [--audio-device=NAME]...
+// [--bios-name=NAME]: one launcher run as the desktop host starts it.
 //
 // Fills a SNES `LauncherConfig` as the desktop host does (title, platform
 // "SUPER NINTENDO", the identity of the given ROM file, the configuration
@@ -10,12 +11,19 @@
 // provider is none, a fake whose `commit` prints "[demo] commit <path>" on
 // standard error and succeeds ("fake") or fails with "demo commit refused"
 // ("fail"), or the mod runtime's own table over an empty mods folder
-// ("real"). `--in-game` opens it as the in-game launcher. `--pick` starts a
+// ("real"). `--in-game` opens it as the in-game launcher. `--keybinds` names
+// the keybinds.ini (default: one in the temporary directory). The rest stand
+// in for other hosts: `--platform` replaces "SUPER NINTENDO" (which picks
+// the console profile; only the SNES one reads and writes config.ini),
+// `--offer` turns on further offers by name (see kOffers), `--players` sets
+// the player count, each `--audio-device` adds an output device to the list
+// and `--bios-name` names the BIOS the host requires. `--pick` starts a
 // pick of that kind before the window opens (a desktop dialog answers at
 // once, the built-in browser shows in the window); its handler prints
 // "[demo] picked [PATH]" or "[demo] picked (null)" on standard error. The exit status is
 // the run's result: 0 play, 1 quit, 2 no window, 3 play another program;
 // 4 for a bad command line or an unreadable ROM. LNG_SCRIPT drives the run.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +59,55 @@ int FakeCommit(void*, const char* path) {
 int FailingCommit(void* user, const char* path) { return FakeCommit(user, path) * 0; }
 const char* FakeError(void*) { return "demo commit refused"; }
 
+// The offers `--offer` turns on, by name.
+struct Offer {
+  const char* name;
+  int32_t LauncherConfig::*flag;
+};
+constexpr Offer kOffers[] = {
+    {"window-sizes", &LauncherConfig::offers_window_sizes},
+    {"internal-resolution", &LauncherConfig::offers_internal_resolution},
+    {"antialiasing", &LauncherConfig::offers_antialiasing},
+    {"texture-filter", &LauncherConfig::offers_texture_filter},
+    {"fmv-filter", &LauncherConfig::offers_fmv_filter},
+    {"screen-kinds", &LauncherConfig::offers_screen_kinds},
+    {"scanlines", &LauncherConfig::offers_scanlines},
+    {"interp-target", &LauncherConfig::offers_interp_target},
+    {"skip-fmv", &LauncherConfig::offers_skip_fmv},
+    {"perspective", &LauncherConfig::offers_perspective},
+    {"rewind", &LauncherConfig::offers_rewind},
+    {"shaders", &LauncherConfig::offers_shaders},
+    {"integer-scale", &LauncherConfig::offers_integer_scale},
+    {"hdpack", &LauncherConfig::offers_hdpack},
+    {"scaling-filter", &LauncherConfig::offers_scaling_filter},
+    {"affine-filter", &LauncherConfig::offers_affine_filter},
+    {"render-pipeline", &LauncherConfig::offers_render_pipeline},
+    {"spu-hq", &LauncherConfig::offers_spu_hq},
+    {"msu1", &LauncherConfig::offers_msu1},
+    {"solar", &LauncherConfig::offers_solar},
+    {"virtual-stylus", &LauncherConfig::offers_virtual_stylus},
+    {"bios", &LauncherConfig::uses_bios},
+    {"in-game-launcher", &LauncherConfig::in_game_launcher_available},
+};
+
+// Turns on the offers of a comma-separated list; false for an unknown name.
+bool ApplyOffers(LauncherConfig& config, const std::string& list) {
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t comma = std::min(list.find(',', start), list.size());
+    const std::string name = list.substr(start, comma - start);
+    bool known = false;
+    for (const Offer& o : kOffers)
+      if (name == o.name) config.*o.flag = 1, known = true;
+    if (!known) {
+      fprintf(stderr, "launcher_demo: unknown offer %s\n", name.c_str());
+      return false;
+    }
+    start = comma + 1;
+  }
+  return true;
+}
+
 void RemoveTree(const std::string& dir) {
   const std::string cmd = "rm -rf '" + dir + "'";
   if (dir.rfind("/tmp/launcher_demo.", 0) == 0 && system(cmd.c_str()) != 0) perror("launcher_demo: rm");
@@ -63,10 +120,24 @@ int main(int argc, char** argv) {
   const char* size_arg = nullptr;
   std::string mods = "none";
   bool in_game = false;
-  std::string config_arg, pick;
+  std::string config_arg, pick, keybinds_arg, platform = "SUPER NINTENDO", offers, bios_name;
+  std::vector<std::string> devices;
+  int players = 2;
   for (int i = 1; i < argc; ++i) {
     if (strncmp(argv[i], "--pick=", 7) == 0)
       pick = argv[i] + 7;
+    else if (strncmp(argv[i], "--keybinds=", 11) == 0)
+      keybinds_arg = argv[i] + 11;
+    else if (strncmp(argv[i], "--platform=", 11) == 0)
+      platform = argv[i] + 11;
+    else if (strncmp(argv[i], "--offer=", 8) == 0)
+      offers = offers.empty() ? std::string(argv[i] + 8) : offers + "," + (argv[i] + 8);
+    else if (strncmp(argv[i], "--players=", 10) == 0)
+      players = atoi(argv[i] + 10);
+    else if (strncmp(argv[i], "--audio-device=", 15) == 0)
+      devices.emplace_back(argv[i] + 15);
+    else if (strncmp(argv[i], "--bios-name=", 12) == 0)
+      bios_name = argv[i] + 12;
     else if (strncmp(argv[i], "--mods=", 7) == 0)
       mods = argv[i] + 7;
     else if (strncmp(argv[i], "--config=", 9) == 0)
@@ -82,7 +153,8 @@ int main(int argc, char** argv) {
   if (!rom_arg || !pick_ok || (mods != "none" && mods != "fake" && mods != "fail" && mods != "real")) {
     fprintf(stderr,
             "usage: %s ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game] [--config=PATH] "
-            "[--pick=open|save|folder]\n",
+            "[--keybinds=PATH] [--pick=open|save|folder] [--platform=NAME] [--offer=NAME,...] [--players=N] "
+            "[--audio-device=NAME]... [--bios-name=NAME]\n",
             argv[0]);
     return kBadUse;
   }
@@ -104,7 +176,7 @@ int main(int argc, char** argv) {
     return kBadUse;
   }
   const std::string config_path = config_arg.empty() ? std::string(dir) + "/config.ini" : config_arg;
-  const std::string keybinds_path = std::string(dir) + "/keybinds.ini";
+  const std::string keybinds_path = keybinds_arg.empty() ? std::string(dir) + "/keybinds.ini" : keybinds_arg;
   static uint8_t sha256[1][32];
   sha256_compute(rom.data(), rom.size(), sha256[0]);
   char sha256_hex[65];
@@ -127,7 +199,7 @@ int main(int argc, char** argv) {
   LauncherConfig config{};
   config.title = "Cyclovane";
   config.subtitle = "(USA)";
-  config.platform_name = "SUPER NINTENDO";
+  config.platform_name = platform.c_str();
   config.platform_id = "snes";
   config.media_noun = "ROM";
   config.config_path = config_path.c_str();
@@ -136,13 +208,29 @@ int main(int argc, char** argv) {
   config.check_crc32 = 1;
   config.expected_sha256 = sha256;
   config.expected_sha256_count = 1;
-  config.player_count = 2;
+  config.player_count = players;
+  // The desktop host's renderer list: its first two entries and one SDL
+  // driver.
+  static const char* const kRendererIds[] = {"auto", "opengl", "software"};
+  static const char* const kRendererLabels[] = {"Auto", "OpenGL", "Software"};
+  config.renderer_ids = kRendererIds;
+  config.renderer_labels = kRendererLabels;
+  config.renderer_count = 3;
   config.offers_renderer_choice = 1;
   config.offers_vsync = 1;
   config.offers_frame_blend = 1;
   config.offers_run_ahead = 1;
   config.mod_provider = provider;
   config.in_game = in_game ? 1 : 0;
+  if (!offers.empty() && !ApplyOffers(config, offers)) {
+    RemoveTree(dir);
+    return kBadUse;
+  }
+  std::vector<const char*> device_names;
+  for (const std::string& d : devices) device_names.push_back(d.c_str());
+  config.audio_devices = device_names.empty() ? nullptr : device_names.data();
+  config.audio_device_count = int32_t(device_names.size());
+  config.bios_builtin_label = bios_name.empty() ? nullptr : bios_name.c_str();
 
   // The window opens at the size remembered beside config.ini.
   if (size_arg) {

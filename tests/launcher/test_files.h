@@ -3,6 +3,8 @@
 #pragma once
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,4 +37,11 @@ inline std::string ReadFileText(const std::string& path) {
 
 inline void WriteFileText(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A whole-file writer that always fails as a full disk would (the stores'
+// writer seam, bind_files_set_writer).
+inline bool FailingFileWriter(const char*, const void*, size_t) {
+  errno = EIO;
+  return false;
 }

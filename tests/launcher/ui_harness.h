@@ -64,10 +64,11 @@ struct UiHarness {
     return nullptr;
   }
   // Clicks the centre of the item `label` (three frames, and one more that
-  // shows the outcome); false when the last frame did not draw it.
+  // shows the outcome); false when the last frame did not draw it. `nth`
+  // picks the n-th such item in drawing order instead of the last.
   template <class F>
-  bool Click(const char* label, F&& draw) {
-    const LauncherLoggedItem* item = Item(label);
+  bool Click(const char* label, F&& draw, int nth = -1) {
+    const LauncherLoggedItem* item = nth < 0 ? Item(label) : launcher_item_log_find_nth(label, nth);
     if (!item) return false;
     const ImVec2 c(item->x + item->w / 2.0f, item->y + item->h / 2.0f);
     ImGuiIO& io = ImGui::GetIO();

@@ -7,5 +7,6 @@
 # doubles (bridge_doubles.cpp).
 cyclovane_test(runtime_bridge LABEL runtime
   SOURCES bridge_doubles.cpp machine_setup_test.cpp regs_test.cpp bridge_bus_test.cpp bridge_trace_test.cpp
+          snes_switches_env_test.cpp
   DEPS cyc_runtime_setup cyc_runtime_bridge cyc_runtime_rtl cyc_runtime_kit cyc_game_module test_rom_fixture
        cyc_test_asm816)

@@ -228,6 +228,14 @@ TEST_F(OpsTest, AddressingModes) {
   g_ram[0x10002] = 0x66;
   k.lda(abx(0xFFFF));
   EXPECT_EQ(s->A, 0x6655);
+  s->Y = 0x0002;
+  k.lda(aby(0xFFFF));
+  EXPECT_EQ(s->A, 0x6655);
+  s->Y = 0x0003;  // 8-bit reads too: $7E:FFFF + 3 is $7F:0002
+  widths(1, 0);
+  k.lda(aby(0xFFFF));
+  EXPECT_EQ(s->A & 0xFF, 0x66);
+  widths(0, 0);
   k.lda(lngx(0x7EFFFF));
   EXPECT_EQ(s->A, 0x6655);
 

@@ -16,6 +16,7 @@
 #include "snes/cart.h"
 #include "snes/cx4.h"
 #include "snes/cx4_internal.h"
+#include "snes/snes_switches.h"
 
 namespace fs = std::filesystem;
 
@@ -123,14 +124,14 @@ class Cx4FirmwareTest : public ::testing::Test {
     cx4_destroy(reference);
   }
   void TearDown() override {
-    unsetenv("VELKOR_CX4_ROM");
+    g_snes_switches = SnesSwitches{};
     cx4_destroy(cx4_);
     fs::remove_all(dir_);
   }
   std::string Load(const std::vector<uint8_t>& bytes) {
     const std::string path = (dir_ / "cx4.rom").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-    setenv("VELKOR_CX4_ROM", path.c_str(), 1);
+    g_snes_switches.cx4_rom = path;
     testing::internal::CaptureStderr();
     EXPECT_EQ(cx4_load_firmware(cx4_, nullptr), 1);
     return testing::internal::GetCapturedStderr();

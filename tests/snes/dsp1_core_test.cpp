@@ -105,12 +105,12 @@ TEST_F(Dsp1Core, EnvironmentFileComesFirst) {
   b.put(0, {ld(2, dA)});
   ASSERT_TRUE(a.write("dsp1b.rom", false));
   ASSERT_TRUE(b.write("elsewhere.bin", false));
-  setenv("VELKOR_DSP1_ROM", "elsewhere.bin", 1);
+  g_snes_switches.dsp1_rom = "elsewhere.bin";
   dsp1_ = dsp1_create();
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(dsp1_load_firmware(dsp1_, nullptr), 1);
   ::testing::internal::GetCapturedStderr();
-  unsetenv("VELKOR_DSP1_ROM");
+  g_snes_switches = SnesSwitches{};
   EXPECT_EQ(dsp1_->program[0], ld(2, dA));
 }
 

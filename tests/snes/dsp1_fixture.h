@@ -1,5 +1,5 @@
 // DSP-1 tests run in an empty temporary working directory with
-// VELKOR_DSP1_ROM unset, so the firmware search sees only what a test puts
+// no firmware file chosen in the machine switches, so the firmware search sees only what a test puts
 // there. The host helper drives the two registers the way the S-CPU does,
 // with the master clock moving between accesses.
 #pragma once
@@ -13,6 +13,7 @@
 
 #include "base/state_stream.h"
 #include "snes/dsp1.h"
+#include "snes/snes_switches.h"
 
 class Dsp1Dir : public ::testing::Test {
  protected:
@@ -22,15 +23,14 @@ class Dsp1Dir : public ::testing::Test {
     dir_ = tmpl;
     old_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    if (const char* v = getenv("VELKOR_DSP1_ROM")) saved_env_ = v, had_env_ = true;
-    unsetenv("VELKOR_DSP1_ROM");
+    g_snes_switches = SnesSwitches{};
   }
   void TearDown() override {
     dsp1_destroy(dsp1_);
     std::filesystem::current_path(old_cwd_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
-    if (had_env_) setenv("VELKOR_DSP1_ROM", saved_env_.c_str(), 1);
+    g_snes_switches = SnesSwitches{};
   }
 
   // A record in command emulation (no firmware anywhere), clock anchored at 0.
@@ -110,8 +110,6 @@ class Dsp1Dir : public ::testing::Test {
 
   std::string dir_;
   std::filesystem::path old_cwd_;
-  std::string saved_env_;
-  bool had_env_ = false;
   Dsp1* dsp1_ = nullptr;
   uint64_t clock_ = 1000;
 };

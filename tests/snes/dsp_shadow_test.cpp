@@ -8,6 +8,7 @@
 
 #include "snes/dsp.h"
 #include "snes/dsp_shadow.h"
+#include "snes/snes_switches.h"
 
 namespace {
 
@@ -21,11 +22,11 @@ double falling(int k) { return 0.6 - rising(k); }
 class ShadowVerifier : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("VELKOR_AUDIO_SHADOW", "1", 1);
+    g_snes_switches.audio_shadow = true;
     testing::internal::CaptureStderr();
     s = dsp_shadow_create();
     testing::internal::GetCapturedStderr();
-    unsetenv("VELKOR_AUDIO_SHADOW");
+    g_snes_switches = SnesSwitches{};
     ASSERT_NE(s, nullptr);
   }
   void TearDown() override { dsp_shadow_free(s); }
@@ -48,16 +49,14 @@ class ShadowVerifier : public ::testing::Test {
   DspShadow* s = nullptr;
 };
 
-TEST(ShadowCreate, SwitchedByEnvironment) {
-  unsetenv("VELKOR_AUDIO_SHADOW");
+TEST(ShadowCreate, SwitchedByTheMachineSwitches) {
+  g_snes_switches = SnesSwitches{};
   EXPECT_EQ(dsp_shadow_create(), nullptr);
-  setenv("VELKOR_AUDIO_SHADOW", "0", 1);
-  EXPECT_EQ(dsp_shadow_create(), nullptr);
-  setenv("VELKOR_AUDIO_SHADOW", "", 1);
+  g_snes_switches.audio_shadow = true;
   testing::internal::CaptureStderr();
   DspShadow* s = dsp_shadow_create();
   std::string err = testing::internal::GetCapturedStderr();
-  unsetenv("VELKOR_AUDIO_SHADOW");
+  g_snes_switches = SnesSwitches{};
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(err,
             "[audio] SNES S-DSP shadow mixer ARMED (verified-enhancement; reverts to hardware mix on "
@@ -159,11 +158,11 @@ TEST(ShadowMix, EngagesOnARealVoiceAndStaysClose) {
   const uint8_t wave[9] = {0xC3, 0x03, 0x67, 0x76, 0x30, 0xDA, 0x99, 0xAD, 0x00};  // one period
   for (int i = 0; i < 9; i++) ram[0x200 + i] = wave[i];
 
-  setenv("VELKOR_AUDIO_SHADOW", "1", 1);
+  g_snes_switches.audio_shadow = true;
   testing::internal::CaptureStderr();
   Dsp* shadowed = dsp_init(ram.data());
   testing::internal::GetCapturedStderr();
-  unsetenv("VELKOR_AUDIO_SHADOW");
+  g_snes_switches = SnesSwitches{};
   Dsp* exact = dsp_init(ram.data());
   ASSERT_NE(shadowed->shadow, nullptr);
   ASSERT_EQ(exact->shadow, nullptr);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "snes/msu1.h"
+#include "snes/snes_switches.h"
 
 // The audio output's rate, as the runtime passes it.
 static double g_output_rate = 44100;
@@ -38,13 +39,12 @@ class Msu1Test : public ::testing::Test {
     rmdir(dir.c_str());
   }
 
-  // msu1_init with VELKOR_MSU1 set to `value` (null: unset); returns stdout.
+  // msu1_init with the MSU-1 switch set to `value` (null: off); returns stdout.
   std::string init_with(const char* value) {
-    if (value) setenv("VELKOR_MSU1", value, 1);
-    else unsetenv("VELKOR_MSU1");
+    g_snes_switches.msu1 = value ? value : "";
     testing::internal::CaptureStdout();
     msu1_init();
-    unsetenv("VELKOR_MSU1");
+    g_snes_switches = SnesSwitches{};
     return testing::internal::GetCapturedStdout();
   }
   void enable() {

@@ -1,0 +1,334 @@
+// The settings page through launcher_demo under a private X server: scripted
+// changes against golden config.ini and keybinds.ini files, hotkey capture,
+// the shader row over a presets folder beside the program, and the panels of
+// other consoles' profiles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "launcher/launcher_theme.h"
+#include "tests/launcher/demo_run.h"
+#include "tests/launcher/screenshot.h"
+#include "tests/launcher/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The labels of the open combo `combo` (the items of its popup, up to the
+// item `until`) in the last logged frame that shows them; empty when none.
+std::vector<std::string> ComboItems(const std::vector<std::vector<LoggedItem>>& frames, const std::string& combo,
+                                    const std::string& until) {
+  std::vector<std::string> last;
+  for (const auto& frame : frames) {
+    std::vector<std::string> out;
+    bool on = false;
+    for (const LoggedItem& item : frame) {
+      if (on && item.label == until) break;
+      if (on && item.label.rfind("##Combo_", 0) != 0) out.push_back(item.label);
+      on |= item.label == combo;
+    }
+    if (!out.empty()) last = out;
+  }
+  return last;
+}
+
+// The last logged frame's item `label`, if it has one.
+std::optional<LoggedItem> LastFrameItem(const std::string& log, const std::string& label) {
+  const auto frames = ItemLogFrames(log);
+  const LoggedItem* item = frames.empty() ? nullptr : Find(frames.back(), label);
+  return item ? std::optional<LoggedItem>(*item) : std::nullopt;
+}
+
+// The frame's child window `name` (its last path part is "<name>_" and a
+// hexadecimal id).
+const LoggedItem* ChildNamed(const std::vector<LoggedItem>& frame, const std::string& name) {
+  for (const LoggedItem& item : frame) {
+    const std::string part = item.label.substr(item.label.rfind('/') + 1);
+    if (item.label.find('/') == std::string::npos || part.rfind(name + "_", 0) != 0) continue;
+    const std::string id = part.substr(name.size() + 1);
+    if (!id.empty() && id.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos) return &item;
+  }
+  return nullptr;
+}
+
+bool AnyFrameHas(const std::string& log, const std::string& label) {
+  for (const auto& frame : ItemLogFrames(log))
+    if (Find(frame, label)) return true;
+  return false;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+class SettingsDemo : public LauncherDemo {
+ protected:
+  void SetUp() override {
+    LauncherDemo::SetUp();
+    if (IsSkipped()) return;
+    // The keybinds.ini the launcher writes for an untouched run: every
+    // later run must leave it as it is.
+    const DemoRun run = Run("wait:2;quit", {});
+    ASSERT_EQ(run.status, 1) << run.err;
+    keybinds_ = ReadFileText(keybinds_path_);
+    ASSERT_FALSE(keybinds_.empty());
+    fs::remove(config_);
+  }
+  DemoRun Run(const std::string& script, std::vector<std::string> args, std::vector<std::string> env = {}) {
+    env.push_back("LNG_SCRIPT=" + script);
+    env.push_back("LNG_ITEM_LOG=items.log");
+    args.insert(args.begin(), {rom_, "--config=" + config_, "--keybinds=" + keybinds_path_});
+    return RunDemo(dir_, env, args);
+  }
+  void KeepShot(const std::string& name) {
+    fs::create_directories(LAUNCHER_SHOT_DIR);
+    fs::copy_file(dir_ + "/" + name, std::string(LAUNCHER_SHOT_DIR) + "/" + name, fs::copy_options::overwrite_existing);
+  }
+  // A fake program `name` on a PATH of its own.
+  std::string Fake(const std::string& name, const std::string& body) {
+    const std::string fakes = root_ / "fakes";
+    fs::create_directories(fakes);
+    WriteFileText(fakes + "/" + name, "#!/bin/sh\n" + body + "\n");
+    fs::permissions(fakes + "/" + name, fs::perms::owner_all);
+    return "PATH=" + fakes;
+  }
+
+  std::string config_ = dir_ + "/config.ini", keybinds_path_ = dir_ + "/keybinds.ini";
+  std::string log_ = dir_ + "/items.log";
+  std::string keybinds_;
+};
+
+const char kHostConfig[] =
+    "# Cyclovane, as the user left it\n"
+    "[Graphics]\n"
+    "WindowScale = 2\n"
+    "Fullscreen = 0\n"
+    "LinearFiltering = false\n"
+    "Renderer = auto\n"
+    "VSync = 1\n"
+    "FrameBlend = false\n"
+    "\n"
+    "[Sound]\n"
+    "AudioFreq = 48000\n"
+    "Volume = 50\n"
+    "\n"
+    "[General]\n"
+    "SkipLauncher = 0\n"
+    "RunAhead = 0\n";
+
+// Each change made on the page rewrites exactly its own row.
+TEST_F(SettingsDemo, ScriptedChangesRewriteTheirRows) {
+  WriteFileText(config_, kHostConfig);
+  const std::string script =
+      "wait:3;view:settings;wait:3;press:##window_scale;wait:3;press:3x;wait:3;press:##fullscreen;wait:3;"
+      "press:Borderless;wait:3;press:##renderer;wait:3;press:Software;wait:3;press:##vsync_mode;wait:3;"
+      "press:Adaptive;wait:3;press:##run_ahead;wait:3;press:2 frames;wait:3;press:48000 Hz;wait:3;press:+;wait:3;"
+      "shot:changed.png;quit";
+  const DemoRun run = Run(script, {});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  KeepShot("changed.png");
+  EXPECT_EQ(LoadShot(dir_ + "/changed.png").w, 1100);
+
+  std::string expected = kHostConfig;
+  for (const auto& [from, to] :
+       std::vector<std::pair<std::string, std::string>>{{"WindowScale = 2", "WindowScale = 3"},
+                                                        {"Fullscreen = 0", "Fullscreen = 1"},
+                                                        {"Renderer = auto", "Renderer = software"},
+                                                        {"VSync = 1", "VSync = adaptive"},
+                                                        {"AudioFreq = 48000", "AudioFreq = 32040"},
+                                                        {"Volume = 50", "Volume = 55"},
+                                                        {"RunAhead = 0", "RunAhead = 2"}})
+    expected = Replaced(expected, from, to);
+  EXPECT_EQ(ReadFileText(config_), expected);
+  EXPECT_EQ(ReadFileText(keybinds_path_), keybinds_);
+}
+
+// Opening the page and touching nothing leaves both files byte for byte;
+// a stored window scale of 7 (the file's range) leaves as 6.
+TEST_F(SettingsDemo, UntouchedPageKeepsTheFiles) {
+  const std::string quirky = std::string(kHostConfig) + "\n; trailing remark\n[Extra]\nKey=value with  spaces\n";
+  WriteFileText(config_, quirky);
+  DemoRun run = Run("wait:3;view:settings;wait:5;shot:settings.png;quit", {});
+  ASSERT_EQ(run.status, 1) << run.err;
+  KeepShot("settings.png");
+  EXPECT_EQ(ReadFileText(config_), quirky);
+  EXPECT_EQ(ReadFileText(keybinds_path_), keybinds_);
+
+  WriteFileText(config_, Replaced(kHostConfig, "WindowScale = 2", "WindowScale = 7"));
+  run = Run("wait:3;view:settings;wait:3;quit", {});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(ReadFileText(config_), Replaced(kHostConfig, "WindowScale = 2", "WindowScale = 6"));
+}
+
+// A click arms the hotkey (its button in the accent colour); the next key
+// rewrites that hotkey's line only, with its modifiers.
+TEST_F(SettingsDemo, HotkeyCapture) {
+  const std::string before =
+      std::string(kHostConfig) + "\n[KeyMap]\nFullscreen = Alt+Return\nReset = Ctrl+R\nPause = Shift+P\n";
+  WriteFileText(config_, before);
+  const std::string script =
+      "wait:3;view:settings;wait:3;press:Alt+Return;wait:3;shot:capture.png;key:F11;wait:3;press:Ctrl+R;wait:3;"
+      "key:ctrl+shift+f;wait:3;quit";
+  const DemoRun run = Run(script, {});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  KeepShot("capture.png");
+  EXPECT_EQ(ReadFileText(config_), Replaced(Replaced(before, "Fullscreen = Alt+Return", "Fullscreen = F11"),
+                                            "Reset = Ctrl+R", "Reset = Ctrl+Shift+F"));
+  EXPECT_EQ(ReadFileText(keybinds_path_), keybinds_);
+
+  // The armed button shows "[ press... ]" in the accent colour.
+  const LoggedItem* armed = nullptr;
+  const auto frames = ItemLogFrames(log_);
+  for (const auto& frame : frames)
+    if (const LoggedItem* item = Find(frame, "[ press... ]"); item && !armed) armed = item;
+  ASSERT_NE(armed, nullptr);
+  const Shot shot = LoadShot(dir_ + "/capture.png");
+  ASSERT_EQ(shot.w, 1100);
+  const LauncherColor accent = launcher_theme_by_name("snes").accent;
+  const int want[3] = {int(accent.r * 255 + 0.5f), int(accent.g * 255 + 0.5f), int(accent.b * 255 + 0.5f)};
+  int matching_rows = 0;
+  for (int y = int(armed->y) + 4; y < int(armed->y) + 7; ++y) {  // one of three rows is off the scanlines
+    const stbi_uc* p = &shot.rgb[3 * (size_t(y) * size_t(shot.w) + size_t(armed->x + 6))];
+    bool same = true;
+    for (int c = 0; c < 3; ++c) same &= std::abs(p[c] - want[c]) <= 3;
+    matching_rows += same;
+  }
+  EXPECT_GE(matching_rows, 1);
+}
+
+// A presets folder beside the program, walked at any depth.
+void WriteShaderTree(const std::string& root) {
+  for (const char* file : {"crt/crt-geom.glslp", "crt.glsl", "crt.glslp", "scanline_basic.glsl", "UPPER.GLSLP",
+                           "notes.glsl.bak", "readme.txt", "_lib/hidden.glsl", "deep/.git/object.glsl",
+                           "deep/more/_private/inner.glslp", "deep/more/ok-one.glsl"}) {
+    const fs::path path = fs::path(root) / file;
+    fs::create_directories(path.parent_path());
+    WriteFileText(path.string(), "// shader\n");
+  }
+}
+
+const char kShaderConfig[] =
+    "[Graphics]\n"
+    "WindowScale = 2\n"
+    "OutputMethod = SDL\n"
+    "Renderer = auto\n"
+    "Shader = \n";
+
+// The combo's names and order; a preset chosen is stored beside the program's
+// folder and switches to OpenGL; it still matches from another working
+// directory; a missing file is "Custom" with Clear.
+TEST_F(SettingsDemo, ShaderPresets) {
+  WriteShaderTree(bin_ + "/assets/shaders");
+  WriteFileText(config_, kShaderConfig);
+  const std::string open = "wait:3;view:settings;wait:3;press:##shader_preset;wait:3;";
+  DemoRun run = Run(open + "shot:shaders.png;press:Crt Crt Geom;wait:3;quit", {"--offer=shaders"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  KeepShot("shaders.png");
+  EXPECT_EQ(
+      ComboItems(ItemLogFrames(log_), "##shader_preset", "Browse"),
+      (std::vector<std::string>{"None", "Crt", "Crt", "Crt Crt Geom", "Deep More Ok One", "Scanline Basic", "UPPER"}));
+  const std::string stored =
+      "[Graphics]\nWindowScale = 2\nOutputMethod = OpenGL\nRenderer = opengl\n"
+      "Shader = assets/shaders/crt/crt-geom.glslp\n";
+  EXPECT_EQ(ReadFileText(config_), stored);
+
+  // The working directory is not the program's: the stored path matches
+  // through the program's folder, so no "Custom" entry.
+  ASSERT_NE(fs::current_path(), fs::path(bin_));
+  run = Run(open + "quit", {"--offer=shaders"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  const auto listed = ComboItems(ItemLogFrames(log_), "##shader_preset", "Browse");
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), "Custom"), 0);
+  EXPECT_EQ(ReadFileText(config_), stored);
+
+  // A file that is gone: "Custom", disabled, and Clear empties the row.
+  WriteFileText(config_, Replaced(stored, "crt/crt-geom.glslp", "gone.glslp"));
+  run = Run(open + "key:escape;wait:3;press:Clear;wait:3;quit", {"--offer=shaders"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  bool custom_disabled = false, clear_enabled = false;
+  for (const auto& frame : ItemLogFrames(log_)) {
+    if (const LoggedItem* c = Find(frame, "Custom")) custom_disabled |= c->disabled;
+    if (const LoggedItem* c = Find(frame, "Clear")) clear_enabled |= !c->disabled;
+  }
+  EXPECT_TRUE(custom_disabled);
+  EXPECT_TRUE(clear_enabled);
+  EXPECT_EQ(ReadFileText(config_), Replaced(stored, "assets/shaders/crt/crt-geom.glslp", ""));
+  const std::optional<LoggedItem> clear = LastFrameItem(log_, "Clear");
+  ASSERT_TRUE(clear.has_value());
+  EXPECT_TRUE(clear->disabled);
+}
+
+// Browse stores the chosen file as the dialog gives it; "Folder" makes the
+// presets folder and hands its URL to the desktop's opener.
+TEST_F(SettingsDemo, ShaderBrowseAndFolder) {
+  WriteFileText(config_, kShaderConfig);
+  std::string path = Fake("zenity", "echo /somewhere/else/my.glsl");
+  DemoRun run = Run("wait:3;view:settings;wait:3;press:Browse;wait:3;quit", {"--offer=shaders"}, {path});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(
+      ReadFileText(config_),
+      "[Graphics]\nWindowScale = 2\nOutputMethod = OpenGL\nRenderer = opengl\nShader = /somewhere/else/my.glsl\n");
+
+  const std::string opened = root_ / "opened.txt";
+  path = Fake("xdg-open", "echo \"$1\" >> '" + opened + "'");
+  const std::string folder = bin_ + "/assets/shaders";
+  ASSERT_FALSE(fs::exists(folder));
+  run = Run("wait:3;view:settings;wait:3;press:Folder;wait:3;quit", {"--offer=shaders"}, {path});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(fs::is_directory(folder));
+  // The opener runs detached from the launcher: wait for its line.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (ReadFileText(opened).empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::string line = ReadFileText(opened);
+  ASSERT_FALSE(line.empty()) << run.err;
+  EXPECT_EQ(line, "file://" + folder + "\n");
+}
+
+// Other consoles' settings pages: the PlayStation's hotkeys in the right
+// column, its BIOS rows without a BIOS, the multitap box; a Game Boy
+// Advance host naming its BIOS.
+TEST_F(SettingsDemo, OtherProfiles) {
+  DemoRun run = Run("wait:3;view:settings;wait:4;shot:psx.png;press:Multitap;wait:3;press:Virtual Stylus;wait:3;quit",
+                    {"--platform=PLAYSTATION", "--players=3", "--offer=bios,virtual-stylus"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  KeepShot("psx.png");
+  const auto frames = ItemLogFrames(log_);
+  ASSERT_FALSE(frames.empty());
+  const LoggedItem *audio = ChildNamed(frames.back(), "set_r"), *keys = ChildNamed(frames.back(), "set_r_hotkeys");
+  ASSERT_NE(keys, nullptr);
+  ASSERT_NE(audio, nullptr);
+  EXPECT_FLOAT_EQ(keys->x, audio->x);
+  const LoggedItem* use_open = Find(frames.back(), "Use OpenBIOS");
+  ASSERT_NE(use_open, nullptr);
+  EXPECT_TRUE(use_open->disabled);
+  ASSERT_NE(Find(frames.back(), "Multitap"), nullptr);
+  EXPECT_TRUE(Find(frames.back(), "Multitap")->checked);
+  ASSERT_NE(Find(frames.back(), "Virtual Stylus"), nullptr);
+  EXPECT_FALSE(Find(frames.back(), "Virtual Stylus")->checked);  // on by default, now off
+
+  run = Run("wait:3;view:settings;wait:4;shot:gba.png;quit",
+            {"--platform=GAME BOY ADVANCE", "--offer=bios,solar", "--bios-name=gba_bios.bin"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  KeepShot("gba.png");
+  EXPECT_TRUE(AnyFrameHas(log_, "Select BIOS..."));
+  EXPECT_TRUE(AnyFrameHas(log_, "##solarfullsun"));
+  EXPECT_FALSE(AnyFrameHas(log_, "Clear"));
+}
+
+}  // namespace
