@@ -661,7 +661,6 @@ inline constexpr kit::Abs AnimScriptBusy = kit::ab(0x11E3);   // 1 once a script
 // The race pad mapping.
 inline constexpr kit::Abs PadMaskPair = kit::ab(0x12D5);      // low byte nonzero: the rider's pad is locked
 inline constexpr kit::Abs PadIdleFrames = kit::ab(0x04EF);    // calls that mapped pad 2 and saw no button
-inline constexpr kit::Long RaceDemoReplay = RaceFrameCounter;  // byte $7E:212C nonzero: demo input replays
 inline constexpr kit::Abs FxMirror = kit::ab(0x132B);         // FxState's word $132B: low byte nonzero mirrors
 
 // ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
