@@ -20,10 +20,13 @@ if(TARGET SDL3::SDL3)
   cyclovane_library(launcher_binds SOURCES launcher_binds.cpp
     PUBLIC_DEPS cyc_launcher_keybinds cyc_launcher_settings cyc_launcher_model SDL3::SDL3)
   # The game file: selection, identity, PLAY gate, commit, the remembered
-  # setup files (rom.cfg, disc.cfg, bios.cfg) and the model's file utilities.
+  # setup files (rom.cfg, disc.cfg, bios.cfg) and the model's file utilities;
+  # disc slots, disc identity and the BIOS; the setup jobs on their detached
+  # workers and the setup wizard's flow.
   cyclovane_library(launcher_game
     SOURCES launcher_model_game.cpp launcher_model_init.cpp launcher_model_patch.cpp launcher_model_files.cpp
-    PUBLIC_DEPS cyc_launcher_model cyc_launcher_patch cyc_launcher_digest cyc_host_settings)
+            launcher_model_discs.cpp launcher_model_setup.cpp
+    PUBLIC_DEPS cyc_launcher_model cyc_launcher_patch cyc_launcher_digest cyc_host_settings Threads::Threads)
   # The launcher's own opened gamepads.
   cyclovane_library(launcher_input SOURCES launcher_input.cpp PUBLIC_DEPS SDL3::SDL3)
 endif()
