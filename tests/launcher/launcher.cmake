@@ -6,7 +6,7 @@ cyclovane_test(launcher_settings LABEL launcher SOURCES settings_rows_test.cpp i
 if(TARGET cyc_launcher_keybinds)
   cyclovane_test(launcher_keybinds LABEL launcher SOURCES keybinds_test.cpp DEPS cyc_launcher_keybinds)
   cyclovane_test(launcher_patch LABEL launcher SOURCES patch_test.cpp DEPS cyc_launcher_patch cyc_launcher_digest)
-  cyclovane_test(launcher_game LABEL launcher SOURCES game_test.cpp discs_test.cpp DEPS cyc_launcher_game)
+  cyclovane_test(launcher_game LABEL launcher SOURCES game_test.cpp discs_test.cpp setup_jobs_test.cpp DEPS cyc_launcher_game)
   cyclovane_test(launcher_binds LABEL launcher SOURCES binds_test.cpp DEPS cyc_launcher_binds)
   # The other consoles' binding stores: pad profiles, PlayStation keys, N64
   # input.cfg.
