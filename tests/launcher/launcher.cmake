@@ -15,6 +15,27 @@ if(TARGET cyc_launcher_keybinds)
   cyclovane_test(launcher_input LABEL launcher SOURCES input_test.cpp DEPS cyc_launcher_input
     ENV SDL_VIDEODRIVER=dummy SDL_JOYSTICK_HIDAPI=0)
 endif()
+# The setup jobs' record and lock under ThreadSanitizer: a worker reporting
+# progress while the main thread polls (the job code alone, with stand-ins
+# for the model operations around it). Not in the AddressSanitizer build,
+# which cannot be combined with it.
+if(NOT CYCLOVANE_SANITIZE)
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS -fsanitize=thread)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=thread)
+  check_cxx_source_compiles("int main() { return 0; }" CYCLOVANE_HAS_TSAN)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(CYCLOVANE_HAS_TSAN)
+    add_executable(test_launcher_jobs_race setup_jobs_race.cpp ${PROJECT_SOURCE_DIR}/launcher/launcher_model_setup.cpp)
+    cyclovane_apply_common(test_launcher_jobs_race)
+    target_compile_options(test_launcher_jobs_race PRIVATE -fsanitize=thread -g)
+    target_link_options(test_launcher_jobs_race PRIVATE -fsanitize=thread)
+    target_link_libraries(test_launcher_jobs_race PRIVATE Threads::Threads)
+    add_test(NAME launcher_jobs_race COMMAND test_launcher_jobs_race)
+    set_tests_properties(launcher_jobs_race PROPERTIES LABELS launcher ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
+  endif()
+endif()
 cyclovane_test(launcher_digest LABEL launcher SOURCES digest_test.cpp DEPS cyc_launcher_digest)
 # The launcher model's operations, with a property test over random operations.
 cyclovane_test(launcher_model LABEL launcher
