@@ -101,12 +101,22 @@ endif()
 if(TARGET cyc_launcher_widgets AND TARGET cyc_launcher_game AND TARGET cyc_launcher_pickers AND TARGET cyc_launcher_binds)
   # The panel registry and the panels' draw functions (titled stand-ins
   # until their pages exist), the dashboard with the game card, and the file
-  # pick requests with the built-in browser, the player cards, the save panel.
+  # pick requests with the built-in browser, the player cards, the save panel,
+  # the first-run setup wizard and its progress modal.
   cyclovane_library(launcher_panels
     SOURCES launcher_panels.cpp launcher_panel_stubs.cpp launcher_dashboard.cpp launcher_pick.cpp
-            launcher_builtin_picker.cpp launcher_player_cards.cpp launcher_save_rows.cpp
+            launcher_builtin_picker.cpp launcher_player_cards.cpp launcher_save_rows.cpp launcher_setup_wizard.cpp
     PUBLIC_DEPS cyc_launcher_model cyc_launcher_game cyc_launcher_pickers cyc_launcher_binds cyc_launcher_widgets
                 cyc_launcher_i18n)
+  # The web pages behind the setup wizard's links: empty by default (the
+  # labels are then plain text).
+  set(CYCLOVANE_TOOLCHAIN_REPO_URL "" CACHE STRING "Page of the portable build toolchain's repository")
+  set(CYCLOVANE_TOOLCHAIN_RELEASES_URL "" CACHE STRING "Releases page of the portable build toolchain")
+  set(CYCLOVANE_DISC_DUMP_TOOL_URL "" CACHE STRING "Page of the disc-dumping tool the setup wizard names")
+  target_compile_definitions(cyc_launcher_panels PRIVATE
+    CYCLOVANE_TOOLCHAIN_REPO_URL="${CYCLOVANE_TOOLCHAIN_REPO_URL}"
+    CYCLOVANE_TOOLCHAIN_RELEASES_URL="${CYCLOVANE_TOOLCHAIN_RELEASES_URL}"
+    CYCLOVANE_DISC_DUMP_TOOL_URL="${CYCLOVANE_DISC_DUMP_TOOL_URL}")
 endif()
 if(TARGET cyc_launcher_emoji_text)
   # Font atlas and style for a display scale, asset paths, folder URLs.

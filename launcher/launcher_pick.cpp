@@ -127,6 +127,34 @@ void request_rom_picker(LauncherModel* model, const char* title, const char* con
   ui_pick(model, std::move(r));
 }
 
+void request_bios_picker(LauncherModel* model, const char* title, bool embedded) {
+  PickRequest r;
+  r.kind = PickKind::OpenFile;
+  r.title = title && *title ? title : "Select BIOS file";
+  if (model && model->bios_patterns && model->bios_pattern_count > 0) {
+    r.patterns = pattern_list(model->bios_patterns, model->bios_pattern_count);
+    r.filter_label = model->bios_filter_label ? model->bios_filter_label : "BIOS image";
+  } else {
+    r.patterns = {"*.bin", "*.rom"};
+    r.filter_label = "BIOS image (.bin .rom)";
+  }
+  if (model && model->settings.bios_path[0]) r.start_path = model->settings.bios_path;
+  r.embedded = embedded;
+  r.on_done = [model](const char* path) {
+    if (path) launcher_model_request_bios_path(model, path);
+  };
+  ui_pick(model, std::move(r));
+}
+
+void request_disc_slot_picker(LauncherModel* model, int slot, const char* title, const char* const* patterns,
+                              int count, const char* filter_label, bool embedded) {
+  PickRequest r = rom_pick_request(model, title, patterns, count, filter_label, embedded);
+  r.on_done = [model, slot](const char* path) {
+    if (path) launcher_model_set_disc_path(model, slot, path);
+  };
+  ui_pick(model, std::move(r));
+}
+
 void lobby_pick_game_rom(LauncherModel* model) {
   const char* noun = model && model->media_noun && model->media_noun[0] ? model->media_noun : "ROM";
   char title[64];

@@ -1,6 +1,6 @@
 // launcher_demo ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game]
-// [--config=PATH] [--pick=open|save|folder]: one launcher run as the desktop
-// host starts it.
+// [--config=PATH] [--pick=open|save|folder] [--setup=snes|psx|toolchain]:
+// one launcher run as the desktop host starts it.
 //
 // Fills a SNES `LauncherConfig` as the desktop host does (title, platform
 // "SUPER NINTENDO", the identity of the given ROM file, the configuration
@@ -13,7 +13,15 @@
 // ("real"). `--in-game` opens it as the in-game launcher. `--pick` starts a
 // pick of that kind before the window opens (a desktop dialog answers at
 // once, the built-in browser shows in the window); its handler prints
-// "[demo] picked [PATH]" or "[demo] picked (null)" on standard error. The exit status is
+// "[demo] picked [PATH]" or "[demo] picked (null)" on standard error.
+// `--setup` opens the first-run setup wizard on a made-up configuration
+// instead, with no game file chosen (the ROM's identity is still expected):
+// "snes" the SNES game without BIOS or build step; "psx" a PlayStation-like
+// game with a BIOS (any file; one whose name holds "retail" needs a rebuild),
+// three disc slots "Saga (Disc N).cue" in the working directory and a disc
+// preparation; "toolchain" the SNES game with a build toolchain to install.
+// Every job waits until a file "job.gate" appears in the working directory,
+// then answers with its input as result. The exit status is
 // the run's result: 0 play, 1 quit, 2 no window, 3 play another program;
 // 4 for a bad command line or an unreadable ROM. LNG_SCRIPT drives the run.
 #include <cstdint>
@@ -51,6 +59,40 @@ int FakeCommit(void*, const char* path) {
 int FailingCommit(void* user, const char* path) { return FakeCommit(user, path) * 0; }
 const char* FakeError(void*) { return "demo commit refused"; }
 
+// The made-up setup configurations' callbacks.
+void WaitForGate(LauncherJobProgressFn progress, void* job) {
+  if (progress) progress(job, "Waiting for job.gate", -1.0f);
+  while (access("job.gate", F_OK) != 0) usleep(10000);
+}
+int FakePrepareDisc(const char* input, char* result, int capacity, char*, int, LauncherJobProgressFn progress,
+                    void* job) {
+  WaitForGate(progress, job);
+  snprintf(result, size_t(capacity), "%s", input);
+  return 1;
+}
+int FakeToolchain(int, const char*, char*, int, LauncherJobProgressFn progress, void* job) {
+  WaitForGate(progress, job);
+  return 1;
+}
+int NoToolchain() { return 0; }
+int FakeBiosProbe(const char* bios, LauncherBiosProbe* out) {
+  out->ok = bios[0] && access(bios, R_OK) == 0;
+  out->needs_rebuild = strstr(bios, "retail") != nullptr;
+  snprintf(out->text, sizeof out->text, "%s", bios[0] ? "" : "Using OpenBIOS.");
+  return 1;
+}
+int FakeIdentify(const char* path, LauncherDiscIdentity* out) {
+  snprintf(out->serial, sizeof out->serial, "SLUS-01234");
+  snprintf(out->region, sizeof out->region, "NTSC-U");
+  out->header_ok = 1;
+  out->verdict = strstr(path, ".cue") || strstr(path, ".bin") || strstr(path, ".BIN") ? 1 : 3;
+  out->track_count = 2;
+  out->tracks_ok = 1;
+  return 1;
+}
+const LauncherDiscEntry kSagaDiscs[3] = {
+    {0, nullptr, "Saga (Disc 1).cue"}, {0, nullptr, "Saga (Disc 2).cue"}, {0, nullptr, "Saga (Disc 3).cue"}};
+
 void RemoveTree(const std::string& dir) {
   const std::string cmd = "rm -rf '" + dir + "'";
   if (dir.rfind("/tmp/launcher_demo.", 0) == 0 && system(cmd.c_str()) != 0) perror("launcher_demo: rm");
@@ -63,9 +105,11 @@ int main(int argc, char** argv) {
   const char* size_arg = nullptr;
   std::string mods = "none";
   bool in_game = false;
-  std::string config_arg, pick;
+  std::string config_arg, pick, setup;
   for (int i = 1; i < argc; ++i) {
-    if (strncmp(argv[i], "--pick=", 7) == 0)
+    if (strncmp(argv[i], "--setup=", 8) == 0)
+      setup = argv[i] + 8;
+    else if (strncmp(argv[i], "--pick=", 7) == 0)
       pick = argv[i] + 7;
     else if (strncmp(argv[i], "--mods=", 7) == 0)
       mods = argv[i] + 7;
@@ -79,10 +123,11 @@ int main(int argc, char** argv) {
       size_arg = argv[i];
   }
   const bool pick_ok = pick.empty() || pick == "open" || pick == "save" || pick == "folder";
-  if (!rom_arg || !pick_ok || (mods != "none" && mods != "fake" && mods != "fail" && mods != "real")) {
+  const bool setup_ok = setup.empty() || setup == "snes" || setup == "psx" || setup == "toolchain";
+  if (!rom_arg || !pick_ok || !setup_ok || (mods != "none" && mods != "fake" && mods != "fail" && mods != "real")) {
     fprintf(stderr,
             "usage: %s ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game] [--config=PATH] "
-            "[--pick=open|save|folder]\n",
+            "[--pick=open|save|folder] [--setup=snes|psx|toolchain]\n",
             argv[0]);
     return kBadUse;
   }
@@ -143,6 +188,28 @@ int main(int argc, char** argv) {
   config.offers_run_ahead = 1;
   config.mod_provider = provider;
   config.in_game = in_game ? 1 : 0;
+  if (!setup.empty()) {
+    config.setup_wizard = 1;
+    config.prepare_uses_game_file = 1;
+  }
+  if (setup == "toolchain") {
+    config.toolchain_required = 1;
+    config.toolchain_probe = NoToolchain;
+    config.toolchain_ensure = FakeToolchain;
+  } else if (setup == "psx") {
+    config.platform_name = "PLAYSTATION";
+    config.platform_id = "psx";
+    config.media_noun = "disc image";
+    config.check_crc32 = 0;
+    config.expected_sha256_count = 0;
+    config.uses_bios = 1;
+    config.bios_probe_simple = FakeBiosProbe;
+    config.identify_disc = FakeIdentify;
+    config.discs = kSagaDiscs;
+    config.disc_count = 3;
+    config.build_step_required = 1;
+    config.prepare_disc_progress = FakePrepareDisc;
+  }
 
   // The window opens at the size remembered beside config.ini.
   if (size_arg) {
@@ -166,8 +233,8 @@ int main(int argc, char** argv) {
 
   auto settings = std::make_unique<LauncherSettings>();
   char out_rom[1024] = "";
-  const int result = recomp_launcher_run_window("Cyclovane — Launcher", settings.get(), &config, nullptr, rom_arg,
-                                                out_rom, sizeof out_rom);
+  const int result = recomp_launcher_run_window("Cyclovane — Launcher", settings.get(), &config, nullptr,
+                                                setup.empty() ? rom_arg : nullptr, out_rom, sizeof out_rom);
   fprintf(stderr, "[demo] result %d rom [%s]\n", result, out_rom);
   RemoveTree(dir);
   return result;
