@@ -711,13 +711,22 @@ void draw_setup_progress_modal(LauncherModel* m, const LauncherTheme& theme) {
 }
 
 void draw_setup_wizard_modal(LauncherModel* m, const LauncherTheme& theme) {
-  if (!m || !m->setup_wizard_offered || !(m->setup_open || m->setup_job_running)) return;
+  if (!m || !m->setup_wizard_offered) return;
+  const char* title = "First-run setup";
+  if (!m->setup_open && !m->setup_job_running) {
+    // Closed by the model: a popup still up from the last frame goes now.
+    if (ImGui::IsPopupOpen("Setup progress")) draw_setup_progress_modal(m, theme);
+    if (ImGui::IsPopupOpen(title) && ImGui::BeginPopupModal(title)) {
+      ImGui::CloseCurrentPopup();
+      ImGui::EndPopup();
+    }
+    return;
+  }
   launcher_model_poll_prepare_disc(m);
   if (m->setup_job_running) {
     draw_setup_progress_modal(m, theme);
     return;
   }
-  const char* title = "First-run setup";
   if (m->setup_open && !ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
   const bool browser = g_picker.open && g_picker.embedded;
   const ImGuiViewport* vp = ImGui::GetMainViewport();

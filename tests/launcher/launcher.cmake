@@ -79,5 +79,6 @@ if(TARGET cyc_launcher_panels)
   # The dashboard, the pick requests and the built-in browser, drawn in a
   # headless Dear ImGui context and read through the item log.
   cyclovane_test(launcher_pages LABEL launcher
-    SOURCES dashboard_test.cpp pick_test.cpp builtin_picker_test.cpp player_cards_test.cpp save_rows_test.cpp DEPS cyc_launcher_panels)
+    SOURCES dashboard_test.cpp pick_test.cpp builtin_picker_test.cpp player_cards_test.cpp save_rows_test.cpp
+    setup_wizard_test.cpp DEPS cyc_launcher_panels)
 endif()
