@@ -76,7 +76,7 @@ int FakeToolchain(int, const char*, char*, int, LauncherJobProgressFn progress, 
 }
 int NoToolchain() { return 0; }
 int FakeBiosProbe(const char* bios, LauncherBiosProbe* out) {
-  out->ok = bios[0] && access(bios, R_OK) == 0;
+  out->ok = !bios[0] || access(bios, R_OK) == 0;
   out->needs_rebuild = strstr(bios, "retail") != nullptr;
   snprintf(out->text, sizeof out->text, "%s", bios[0] ? "" : "Using OpenBIOS.");
   return 1;
