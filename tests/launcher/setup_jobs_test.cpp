@@ -671,4 +671,45 @@ TEST_F(SetupJobs, AJobOfAClosedRunStaysItsOwn) {
   EXPECT_STREQ(next->relaunch_exe, "/out/result");
 }
 
+// The model's start on a configuration with the wizard: its flow's flags and
+// jobs, the first page, whether the wizard opens, the BIOS status.
+TEST_F(SetupJobs, InitPreparesTheWizard) {
+  LauncherConfig c{};
+  c.title = "Saga";
+  c.platform_name = "PLAYSTATION";
+  c.uses_bios = 1;
+  c.setup_wizard = 1;
+  c.toolchain_required = 1;
+  c.build_step_required = 1;
+  c.toolchain_probe = FakeToolchainProbe;
+  c.rebuild = FakeRebuild;
+  auto x = std::make_unique<LauncherModel>();
+  launcher_model_init(x.get(), nullptr, &c, nullptr);
+  EXPECT_TRUE(x->setup_open);
+  EXPECT_EQ(x->setup_step, 0);
+  EXPECT_FALSE(x->toolchain_step_done);
+  EXPECT_FALSE(x->toolchain_installed);
+  EXPECT_TRUE(x->toolchain_auto_download);
+  EXPECT_EQ(x->rebuild_fn, FakeRebuild);
+  EXPECT_EQ(x->job_fraction, -1.0f);
+  EXPECT_TRUE(x->bios_ok);
+  EXPECT_STREQ(x->bios_status_text, "Using OpenBIOS.");
+
+  // A readable game file and a toolchain already there.
+  g_probe_answer = 1;
+  launcher_model_init(x.get(), nullptr, &c, game_.c_str());
+  EXPECT_FALSE(x->setup_open);
+  EXPECT_TRUE(x->toolchain_installed);
+
+  // Without the wizard its flags and jobs are not taken.
+  c.setup_wizard = 0;
+  launcher_model_init(x.get(), nullptr, &c, nullptr);
+  EXPECT_FALSE(x->setup_open);
+  EXPECT_FALSE(x->toolchain_needed);
+  EXPECT_FALSE(x->build_step_required);
+  EXPECT_EQ(x->rebuild_fn, nullptr);
+  launcher_model_start_rebuild(x.get());
+  EXPECT_FALSE(x->setup_job_running);
+}
+
 }  // namespace
