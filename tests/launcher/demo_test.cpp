@@ -563,4 +563,35 @@ TEST_F(LauncherDemo, SetupWizardToolchainPage) {
   EXPECT_TRUE(Logged(frames, "Enable automatic download or select a toolchain zip"));
 }
 
+// One PlayStation-like disc: a track image (.BIN) picked in the wizard draws
+// the warning; its preparation shows the progress modal with the status cut
+// to two lines. (The window is tall enough for the whole wizard: its popup
+// scrolls beyond 0.92 of the height.)
+TEST_F(LauncherDemo, SetupWizardTrackImageAndProgress) {
+  const std::string bin = dir_ + "/GAME.BIN";
+  WriteFileText(bin, std::string(4096, 'd'));
+  const std::string script =
+      "wait:4;press:Browse disc image;wait:4;press:Use selected file;wait:4;press:Prepare disc\xE2\x80\xA6;wait:4;"
+      "quit";
+  DemoRun run = RunDemo(dir_,
+                        {"LNG_SCRIPT=" + script, "HOLVEK_BUILTIN_FILE_PICKER=1", "LNG_ITEM_LOG=items.log",
+                         "RECOMP_DISC_HINT=" + bin},
+                        {rom_, "1100x1150", "--setup=psx1"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  const auto frames = ItemLogFrames(dir_ + "/items.log");
+  EXPECT_TRUE(Logged(frames, "2. disc image image"));
+  EXPECT_TRUE(Logged(frames, "You picked a track image (.BIN). Prefer the matching .cue in the same folder so "
+                             "multitrack discs are handled correctly."));
+  EXPECT_TRUE(Logged(frames, "Please wait \xE2\x80\x94 Cyclovane is working. Do not close this window."));
+  bool cut = false;
+  for (const auto& frame : frames)
+    for (const LoggedItem& i : frame)
+      if (i.label.rfind("WARNING: www", 0) == 0) {
+        cut = i.label.size() < 200 && i.label.substr(i.label.size() - 3) == "\xE2\x80\xA6";
+        EXPECT_LT(i.h, 60.0f);
+      }
+  EXPECT_TRUE(cut);
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 // launcher_demo ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game]
-// [--config=PATH] [--pick=open|save|folder] [--setup=snes|psx|toolchain]:
+// [--config=PATH] [--pick=open|save|folder] [--setup=snes|psx|psx1|toolchain]:
 // one launcher run as the desktop host starts it.
 //
 // Fills a SNES `LauncherConfig` as the desktop host does (title, platform
@@ -19,7 +19,9 @@
 // "snes" the SNES game without BIOS or build step; "psx" a PlayStation-like
 // game with a BIOS (any file; one whose name holds "retail" needs a rebuild),
 // three disc slots "Saga (Disc N).cue" in the working directory and a disc
-// preparation; "toolchain" the SNES game with a build toolchain to install.
+// preparation; "psx1" the same with one disc and a long "WARNING ..."
+// preparation text; "toolchain" the SNES game with a build toolchain to
+// install.
 // Every job waits until a file "job.gate" appears in the working directory,
 // then answers with its input as result. The exit status is
 // the run's result: 0 play, 1 quit, 2 no window, 3 play another program;
@@ -61,7 +63,7 @@ const char* FakeError(void*) { return "demo commit refused"; }
 
 // The made-up setup configurations' callbacks.
 void WaitForGate(LauncherJobProgressFn progress, void* job) {
-  if (progress) progress(job, "Waiting for job.gate", -1.0f);
+  if (progress) progress(job, nullptr, -1.0f);  // the status stays the starter's text
   while (access("job.gate", F_OK) != 0) usleep(10000);
 }
 int FakePrepareDisc(const char* input, char* result, int capacity, char*, int, LauncherJobProgressFn progress,
@@ -123,11 +125,12 @@ int main(int argc, char** argv) {
       size_arg = argv[i];
   }
   const bool pick_ok = pick.empty() || pick == "open" || pick == "save" || pick == "folder";
-  const bool setup_ok = setup.empty() || setup == "snes" || setup == "psx" || setup == "toolchain";
+  const bool setup_ok =
+      setup.empty() || setup == "snes" || setup == "psx" || setup == "psx1" || setup == "toolchain";
   if (!rom_arg || !pick_ok || !setup_ok || (mods != "none" && mods != "fake" && mods != "fail" && mods != "real")) {
     fprintf(stderr,
             "usage: %s ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game] [--config=PATH] "
-            "[--pick=open|save|folder] [--setup=snes|psx|toolchain]\n",
+            "[--pick=open|save|folder] [--setup=snes|psx|psx1|toolchain]\n",
             argv[0]);
     return kBadUse;
   }
@@ -196,7 +199,7 @@ int main(int argc, char** argv) {
     config.toolchain_required = 1;
     config.toolchain_probe = NoToolchain;
     config.toolchain_ensure = FakeToolchain;
-  } else if (setup == "psx") {
+  } else if (setup == "psx" || setup == "psx1") {
     config.platform_name = "PLAYSTATION";
     config.platform_id = "psx";
     config.media_noun = "disc image";
@@ -205,8 +208,10 @@ int main(int argc, char** argv) {
     config.uses_bios = 1;
     config.bios_probe_simple = FakeBiosProbe;
     config.identify_disc = FakeIdentify;
-    config.discs = kSagaDiscs;
-    config.disc_count = 3;
+    config.discs = setup == "psx" ? kSagaDiscs : nullptr;
+    config.disc_count = setup == "psx" ? 3 : 0;
+    static const std::string warning = "WARNING: " + std::string(400, 'w');
+    if (setup == "psx1") config.prepare_progress_text = warning.c_str();
     config.build_step_required = 1;
     config.prepare_disc_progress = FakePrepareDisc;
   }
