@@ -388,4 +388,37 @@ TEST_F(SetupWizard, ProgressModal) {
   EXPECT_TRUE(GImGui->OpenPopupStack.empty());
 }
 
+// A status of two-byte characters is cut between characters, never inside
+// one.
+TEST_F(SetupWizard, ProgressStatusCutBetweenCharacters) {
+  m->setup_job_running = 1;
+  std::string status;
+  while (status.size() < 250) status += "\xC3\xA9 ";  // "é "
+  snprintf(m->setup_info_text, sizeof m->setup_info_text, "%s", status.c_str());
+  Frames();
+  const LauncherLoggedItem* cut = ui_.ItemStarting("\xC3\xA9 ");
+  ASSERT_NE(cut, nullptr);
+  const std::string shown = cut->label.substr(0, cut->label.size() - 3);
+  ASSERT_EQ(cut->label.substr(shown.size()), "\xE2\x80\xA6");
+  EXPECT_LT(shown.size(), status.size());
+  EXPECT_EQ(status.compare(0, shown.size(), shown), 0);
+  EXPECT_NE(static_cast<unsigned char>(shown.back()), 0xC3u);  // never half a character
+}
+
+// The Game Boy Advance BIOS row names the image by the start of its SHA-1.
+TEST_F(SetupWizard, GbaBiosRow) {
+  m = Model("gba", "GAME BOY ADVANCE");
+  m->uses_bios = 1;
+  Frames();
+  EXPECT_TRUE(Shown("1. GBA BIOS (required)"));
+  EXPECT_TRUE(Shown("(none selected)"));
+  const LauncherLoggedItem* row = ui_.ItemStarting("Browse for your gba_bios.bin dump (16 KB, SHA-1 ");
+  ASSERT_NE(row, nullptr);
+  const std::string digits = row->label.substr(strlen("Browse for your gba_bios.bin dump (16 KB, SHA-1 "), 8);
+  EXPECT_EQ(digits.find_first_not_of("0123456789abcdef"), std::string::npos) << digits;
+  EXPECT_EQ(row->label.substr(strlen("Browse for your gba_bios.bin dump (16 KB, SHA-1 ") + 8, 3), "\xE2\x80\xA6");
+  EXPECT_TRUE(Shown("Cyclovane needs a Game Boy Advance BIOS dump and a playable ROM before you can launch. Pick both "
+                    "below (you must legally own these dumps)."));
+}
+
 }  // namespace
