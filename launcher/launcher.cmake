@@ -25,10 +25,13 @@ if(TARGET SDL3::SDL3)
   cyclovane_library(launcher_binds SOURCES launcher_binds.cpp launcher_binds_consoles.cpp
     PUBLIC_DEPS cyc_launcher_keybinds cyc_launcher_bind_stores cyc_launcher_settings cyc_launcher_model SDL3::SDL3)
   # The game file: selection, identity, PLAY gate, commit, the remembered
-  # setup files (rom.cfg, disc.cfg, bios.cfg) and the model's file utilities.
+  # setup files (rom.cfg, disc.cfg, bios.cfg) and the model's file utilities;
+  # disc slots, disc identity and the BIOS; the setup jobs on their detached
+  # workers and the setup wizard's flow.
   cyclovane_library(launcher_game
     SOURCES launcher_model_game.cpp launcher_model_init.cpp launcher_model_patch.cpp launcher_model_files.cpp
-    PUBLIC_DEPS cyc_launcher_model cyc_launcher_patch cyc_launcher_digest cyc_host_settings)
+            launcher_model_discs.cpp launcher_model_setup.cpp
+    PUBLIC_DEPS cyc_launcher_model cyc_launcher_patch cyc_launcher_digest cyc_host_settings Threads::Threads)
   # The launcher's own opened gamepads.
   cyclovane_library(launcher_input SOURCES launcher_input.cpp PUBLIC_DEPS SDL3::SDL3)
 endif()
@@ -115,8 +118,18 @@ if(TARGET cyc_launcher_widgets AND TARGET cyc_launcher_game AND TARGET cyc_launc
     SOURCES launcher_panels.cpp launcher_panel_stubs.cpp launcher_dashboard.cpp launcher_pick.cpp
             launcher_builtin_picker.cpp launcher_player_cards.cpp launcher_save_rows.cpp
             launcher_settings_page.cpp launcher_settings_panels.cpp launcher_shader_presets.cpp
+            launcher_setup_wizard.cpp
     PUBLIC_DEPS cyc_launcher_model cyc_launcher_game cyc_launcher_pickers cyc_launcher_binds cyc_launcher_widgets
                 cyc_launcher_i18n cyc_launcher_fonts)
+  # The web pages behind the setup wizard's links: empty by default (the
+  # labels are then plain text).
+  set(CYCLOVANE_TOOLCHAIN_REPO_URL "" CACHE STRING "Page of the portable build toolchain's repository")
+  set(CYCLOVANE_TOOLCHAIN_RELEASES_URL "" CACHE STRING "Releases page of the portable build toolchain")
+  set(CYCLOVANE_DISC_DUMP_TOOL_URL "" CACHE STRING "Page of the disc-dumping tool the setup wizard names")
+  target_compile_definitions(cyc_launcher_panels PRIVATE
+    CYCLOVANE_TOOLCHAIN_REPO_URL="${CYCLOVANE_TOOLCHAIN_REPO_URL}"
+    CYCLOVANE_TOOLCHAIN_RELEASES_URL="${CYCLOVANE_TOOLCHAIN_RELEASES_URL}"
+    CYCLOVANE_DISC_DUMP_TOOL_URL="${CYCLOVANE_DISC_DUMP_TOOL_URL}")
 endif()
 # The launcher's text fonts come from the system packages (scripts/deps.sh:
 # fonts-lato, fonts-noto-core, fonts-noto-cjk), copied beside an executable

@@ -218,6 +218,8 @@ struct LauncherConfig {
   LauncherJobFn fmv_timing_optimize;
   LauncherBiosPrepareFn bios_prepare;
   LauncherToolchainProbeFn toolchain_probe;
+  // The launcher only calls it; a host that downloads the toolchain checks
+  // what it downloaded (digest or signature) before running any of it.
   LauncherToolchainEnsureFn toolchain_ensure;
   const char* prepare_progress_text;
   const char* disc_ready_text;

@@ -64,16 +64,6 @@ const char* media_noun(const LauncherModel* m) {
   return m->media_noun && m->media_noun[0] ? m->media_noun : "ROM";
 }
 
-// The disc slots as the model keeps them (the disc operations come with the
-// disc pages).
-int disc_count(const LauncherModel* m) { return std::clamp(int(m->disc_count), 0, 8); }
-int disc_selected(const LauncherModel* m) { return std::clamp(int(m->disc_selected), 0, 7); }
-int disc_number(const LauncherModel* m, int slot) {
-  if (slot < 0 || slot >= disc_count(m)) return 0;
-  return m->discs && m->discs[slot].number > 0 ? m->discs[slot].number : slot + 1;
-}
-const char* disc_label(const LauncherModel* m, int slot) { return m->disc_labels[std::clamp(slot, 0, 7)]; }
-
 bool identifies_discs(const LauncherModel* m) { return m->profile && m->profile->media_kind == 1; }
 
 bool uses_sbi(const LauncherModel* m) {
@@ -212,7 +202,7 @@ float dashboard_cartridge_width(float m, float h) { return std::min(m, 0.72f * h
 
 float dashboard_art_height(const LauncherModel* m, float avail) {
   float reserved = identifies_discs(m) ? 318.0f : 198.0f;
-  if (disc_count(m) > 1) reserved += 62.0f;
+  if (launcher_model_disc_count(m) > 1) reserved += 62.0f;
   if (save_ram_offered(m)) reserved += 96.0f;
   if (password_offered(m)) reserved += 96.0f;
   if (launcher_model_bios_missing(m)) reserved += 110.0f;
@@ -296,8 +286,8 @@ void draw_meta(const LauncherModel* m, const LauncherTheme& theme) {
 
 void draw_browse(LauncherModel* m, float width) {
   const char* noun = media_noun(m);
-  const int slots = disc_count(m);
-  const int number = slots >= 2 ? disc_number(m, disc_selected(m)) : 0;
+  const int slots = launcher_model_disc_count(m);
+  const int number = slots >= 2 ? launcher_model_disc_number(m, launcher_model_disc_selected(m)) : 0;
   const char* sbi = uses_sbi(m) ? " / SBI" : "";
   char label[48];
   if (number > 0)
@@ -464,19 +454,19 @@ void draw_verdict_block(LauncherModel* m, const LauncherTheme& theme, float widt
   ImGui::EndGroup();
   gap(8.0f);
 
-  const int slots = disc_count(m);
+  const int slots = launcher_model_disc_count(m);
   if (slots > 1) {
     colored(theme.text_dim, T("Disc Selection"));
     gap(4.0f);
-    const int selected = disc_selected(m);
+    const int selected = launcher_model_disc_selected(m);
     ImGui::SetNextItemWidth(width);
     const ImGuiID combo = ImGui::GetID("##disc_selection");
-    const bool listing = ImGui::BeginCombo("##disc_selection", disc_label(m, selected));
+    const bool listing = ImGui::BeginCombo("##disc_selection", launcher_model_disc_label(m, selected));
     launcher_item_log_label(combo, "##disc_selection");
     if (listing) {
       for (int i = 0; i < slots; ++i) {
         ImGui::PushID(i);
-        if (ImGui::Selectable(disc_label(m, i), i == selected)) m->disc_selected = i;
+        if (ImGui::Selectable(launcher_model_disc_label(m, i), i == selected)) launcher_model_select_disc(m, i);
         if (i == selected) ImGui::SetItemDefaultFocus();
         ImGui::PopID();
       }

@@ -357,6 +357,7 @@ struct LauncherModel {
   uint8_t setup_auto_finish;
   uint8_t setup_complete;
   uint8_t setup_job_running;
+  uint32_t setup_job_id;  // serial number of this model's last job
   char setup_info_text[256];
   char setup_error_text[256];
   char job_title[128];
@@ -693,7 +694,19 @@ const char* launcher_model_bios_prepare_title(const LauncherModel* m);
 // [SECTION] Setup jobs
 //-----------------------------------------------------------------------------
 
+// Jobs run one at a time on a detached worker; the launcher frame polls
+// them. A job left running by a closed launcher keeps the job record until
+// its worker ends: starters refuse meanwhile with "Wait for the current job
+// to finish", and its result reaches no other model.
 void launcher_model_poll_prepare_disc(LauncherModel* m);
+// The wizard's starting page, its toolchain state and whether it opens (no
+// readable game file); called by launcher_model_init.
+void launcher_model_prepare_setup_states(LauncherModel* m);
+// The progress report a job callback gets with its job argument; the
+// worker's entry; whether a worker is still running (of any run).
+int prep_progress_cb(void* job, const char* text, float fraction);
+void prep_thread_main(void* job);
+bool launcher_prep_worker_busy();
 void launcher_model_start_prepare_disc(LauncherModel* m, const char* path);
 void launcher_model_start_rebuild(LauncherModel* m);
 void launcher_model_start_ensure_toolchain(LauncherModel* m);

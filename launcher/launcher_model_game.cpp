@@ -136,18 +136,20 @@ void launcher_model_set_rom(LauncherModel* m, const char* path) {
   if (!m) return;
   const size_t n = path ? strlen(path) : 0;
   if (n > 3 && strcasecmp(path + n - 4, ".sbi") == 0) {
-    m->setup_info_text[0] = '\0';
+    m->setup_error_text[0] = '\0';
     if (m->rom_selected && m->sbi_convert) {
       char converted[512] = "";
-      if (m->sbi_convert(m->rom_path, path, converted, sizeof converted, m->setup_info_text,
-                         int(sizeof m->setup_info_text)))
+      if (m->sbi_convert(m->rom_path, path, converted, sizeof converted, m->setup_error_text,
+                         int(sizeof m->setup_error_text))) {
+        converted[sizeof converted - 1] = '\0';
         launcher_model_set_rom(m, converted);
+      }
     } else {
-      CopyText(m->setup_info_text, "Select a supported disc first, then select its matching SBI file.");
+      CopyText(m->setup_error_text, "Select a supported disc first, then select its matching SBI file.");
     }
     return;
   }
-  m->setup_info_text[0] = '\0';
+  m->setup_error_text[0] = '\0';
   m->rom_selected = n > 0;
   CopyText(m->rom_path, m->rom_selected ? path : "");
   m->rom_patch_prepared_path[0] = '\0';
@@ -158,9 +160,10 @@ void launcher_model_set_rom(LauncherModel* m, const char* path) {
   m->crc_ok = m->sha256_ok = m->sha1_ok = 0;
   if (m->rom_selected) Examine(m);
   if (!m->rom_size_text[0]) CopyText(m->rom_size_text, "--");
-  if (m->disc_count <= 0) m->disc_selected = -1;
+  launcher_model_discs_after_selection(m);
   m->msu1_patch_offer = m->msu1_offered && m->msu1_ips_patch && m->msu1_ips_patch[0] && m->rom_selected &&
                         m->crc_ok && !m->msu1_patch_handled;
+  if (m->uses_bios && m->bios_probe) launcher_model_refresh_bios_status(m);
 }
 
 const char* launcher_model_rom_path(const LauncherModel* m) { return m ? m->rom_path : ""; }
@@ -184,34 +187,6 @@ bool launcher_model_can_launch(const LauncherModel* m) {
   }
   if (m->uses_bios && !m->bios_ok) return false;
   return !m->setup_job_running;
-}
-
-// The BIOS gate around PLAY. "Uses a BIOS" is the configuration's flag or the
-// profile's.
-namespace {
-
-bool UsesBios(const LauncherModel* m) { return m->uses_bios || (m->profile && m->profile->uses_bios); }
-
-}  // namespace
-
-bool launcher_model_bios_applies(const LauncherModel* m) { return m && UsesBios(m) && !m->bios_builtin; }
-
-bool launcher_model_bios_missing(const LauncherModel* m) { return launcher_model_bios_applies(m) && !m->bios_ok; }
-
-// Only a launch the game-file gate would let through is held back here: no
-// game file, an unreadable one or a refused disc leave PLAY disabled instead,
-// and the open replacement BIOS (empty path) never blocks.
-bool launcher_model_bios_blocks_play(const LauncherModel* m) {
-  if (!m || !UsesBios(m) || m->setup_job_running) return false;
-  if (!m->rom_selected || strcmp(m->rom_size_text, "--") == 0) return false;
-  if (DiscMedia(m) && (m->disc_verdict == 0 || m->disc_verdict == 3)) return false;
-  if (!m->settings.bios_path[0]) return false;
-  const bool builtin_named = m->bios_name && m->bios_name[0];
-  return m->bios_needs_rebuild || (!builtin_named && !m->bios_ok);
-}
-
-void launcher_model_bios_play_prompt(LauncherModel* m) {
-  if (m) m->bios_play_prompt_open = 1;
 }
 
 void launcher_model_commit(LauncherModel* m, LauncherSettings* settings) {

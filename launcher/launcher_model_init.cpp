@@ -1,8 +1,7 @@
 // Filling the launcher model when the window opens (launcher_model.h):
 // the configuration's offers and lists, the settings normalised against
 // them, the console profile, the game file, the peripherals and the page
-// state. Disc, BIOS and setup-job members take their no-disc, no-BIOS,
-// no-job values.
+// state, the setup wizard's starting page and the BIOS status.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -53,18 +52,20 @@ void CopyConfig(LauncherModel* m, const LauncherConfig& c) {
   m->bios_probe_user = c.bios_probe_user;
   m->bios_probe_simple = c.bios_probe_simple;
   m->setup_wizard_offered = c.setup_wizard != 0;
-  m->build_step_required = c.build_step_required != 0;
-  m->rebuild_after_prepare = c.rebuild_after_prepare != 0;
-  m->restart_after_build = c.restart_after_build != 0;
-  m->toolchain_needed = c.toolchain_required != 0;
-  m->prepare_disc_fn = c.prepare_disc;
-  m->prepare_disc_progress_fn = c.prepare_disc_progress;
-  m->rebuild_fn = c.rebuild;
-  m->pgo_job = c.pgo_optimize;
-  m->fmv_timing_job = c.fmv_timing_optimize;
-  m->bios_prepare_fn = c.bios_prepare;
-  m->toolchain_probe_fn = c.toolchain_probe;
-  m->toolchain_ensure_fn = c.toolchain_ensure;
+  if (m->setup_wizard_offered) {  // the setup flow's flags and jobs come only with the wizard
+    m->build_step_required = c.build_step_required != 0;
+    m->rebuild_after_prepare = m->prepare_rebuilds = c.rebuild_after_prepare != 0;
+    m->restart_after_build = c.restart_after_build != 0;
+    m->toolchain_needed = c.toolchain_required != 0;
+    m->prepare_disc_fn = c.prepare_disc;
+    m->prepare_disc_progress_fn = c.prepare_disc_progress;
+    m->rebuild_fn = c.rebuild;
+    m->pgo_job = c.pgo_optimize;
+    m->fmv_timing_job = c.fmv_timing_optimize;
+    m->bios_prepare_fn = c.bios_prepare;
+    m->toolchain_probe_fn = c.toolchain_probe;
+    m->toolchain_ensure_fn = c.toolchain_ensure;
+  }
   m->prepare_title = c.prepare_title;
   m->prepare_help = c.prepare_help;
   m->prepare_label = c.prepare_label;
@@ -377,6 +378,8 @@ void launcher_model_init(LauncherModel* m, const LauncherSettings* settings, con
   m->view = kViewDashboard;  // 15
   m->close_request = kCloseNone;
   m->config_player = 0;
+  launcher_model_prepare_setup_states(m);
+  launcher_model_refresh_bios_status(m);
 
   const int buttons = m->profile ? Clamp(m->profile->button_count, 0, 24) : 12;  // 16
   for (int b = 0; b < buttons; ++b) {

@@ -38,3 +38,8 @@ inline const char* PathFileName(const char* path) {
 }
 
 }  // namespace launcher_model_detail
+
+// The part of a game-file selection that belongs to disc configurations:
+// the selected file's disc slot and disc number, then, on disc media, the
+// disc identity (launcher_model_discs.cpp).
+void launcher_model_discs_after_selection(LauncherModel* m);

@@ -21,3 +21,15 @@ void draw_mod_packages(LauncherModel* model, const LauncherTheme& theme);
 // `in_popup` is true inside that popup.
 bool builtin_picker_wants_modal();
 void draw_builtin_rom_picker_contents(LauncherModel* model, const LauncherTheme& theme, bool in_popup);
+
+// The first-run setup wizard, drawn once per frame by the root frame: its
+// popup while the model's wizard is open, the setup progress modal instead
+// while a setup job runs (nothing unless the configuration offers the
+// wizard). The progress modal on its own, for a job started elsewhere.
+void draw_setup_wizard_modal(LauncherModel* model, const LauncherTheme& theme);
+void draw_setup_progress_modal(LauncherModel* model, const LauncherTheme& theme);
+// The wizard's class of a platform name: 0 PlayStation, 1 Game Boy Advance,
+// 2 Super Nintendo, 3 any other (ASCII letters compared without case; the
+// PlayStation words are looked for first).
+int setup_platform_class(const char* platform_name);
+

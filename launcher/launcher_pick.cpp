@@ -130,10 +130,9 @@ void request_rom_picker(LauncherModel* model, const char* title, const char* con
 void request_bios_picker(LauncherModel* model, const char* title, bool embedded) {
   PickRequest r;
   r.kind = PickKind::OpenFile;
-  r.title = title && title[0] ? title : "Select BIOS file";
+  r.title = title && *title ? title : "Select BIOS file";
   if (model && model->bios_patterns && model->bios_pattern_count > 0) {
-    for (int i = 0; i < model->bios_pattern_count; ++i)
-      if (model->bios_patterns[i]) r.patterns.emplace_back(model->bios_patterns[i]);
+    r.patterns = pattern_list(model->bios_patterns, model->bios_pattern_count);
     r.filter_label = model->bios_filter_label ? model->bios_filter_label : "BIOS image";
   } else {
     r.patterns = {"*.bin", "*.rom"};
@@ -143,6 +142,15 @@ void request_bios_picker(LauncherModel* model, const char* title, bool embedded)
   r.embedded = embedded;
   r.on_done = [model](const char* path) {
     if (path) launcher_model_request_bios_path(model, path);
+  };
+  ui_pick(model, std::move(r));
+}
+
+void request_disc_slot_picker(LauncherModel* model, int slot, const char* title, const char* const* patterns,
+                              int count, const char* filter_label, bool embedded) {
+  PickRequest r = rom_pick_request(model, title, patterns, count, filter_label, embedded);
+  r.on_done = [model, slot](const char* path) {
+    if (path) launcher_model_set_disc_path(model, slot, path);
   };
   ui_pick(model, std::move(r));
 }

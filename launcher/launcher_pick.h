@@ -62,10 +62,14 @@ PickRequest rom_pick_request(LauncherModel* model, const char* title, const char
 // The same, picked, then launcher_model_set_rom with a chosen path.
 void request_rom_picker(LauncherModel* model, const char* title, const char* const* patterns, int count,
                         const char* filter_label, bool embedded);
-// A BIOS image (title "Select BIOS file" when empty; the model's BIOS
-// patterns, else "*.bin" and "*.rom"; starts at the model's BIOS), picked,
-// then launcher_model_request_bios_path with a chosen path.
+// A BIOS image ("Select BIOS file" when the title is empty; the model's BIOS
+// patterns, else "*.bin" and "*.rom"; starts at the current BIOS), then
+// launcher_model_request_bios_path with a chosen path.
 void request_bios_picker(LauncherModel* model, const char* title, bool embedded);
+// A disc of disc slot `slot` (the game file's request), then
+// launcher_model_set_disc_path with a chosen path.
+void request_disc_slot_picker(LauncherModel* model, int slot, const char* title, const char* const* patterns,
+                              int count, const char* filter_label, bool embedded);
 // The game file picked from the online-play lobby ("Select <noun>").
 void lobby_pick_game_rom(LauncherModel* model);
 

@@ -75,11 +75,6 @@ void draw_signin_page(LauncherModel*, const LauncherTheme&) {}
 void draw_header_player_name(LauncherModel*, const LauncherTheme&, float /*right*/, float /*top*/) {}
 void draw_header_lobby_status(LauncherModel*, const LauncherTheme&, float /*right*/, float /*top*/) {}
 
-void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme&) {}
-void draw_bios_switch_modal(LauncherModel*, const LauncherTheme&) {}
-void draw_bios_play_modal(LauncherModel*, const LauncherTheme&) {}
-void draw_pgo_modal(LauncherModel*, const LauncherTheme&) {}
-void draw_fmv_timing_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_netplay_player_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_network_settings_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_netplay_host_modal(LauncherModel*, const LauncherTheme&) {}
@@ -338,6 +333,110 @@ bool begin_flag_modal(const char* title, bool flag, float width = 0.0f, bool pin
 void end_flag_modal(bool flag) {
   if (!flag) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
+}
+
+// "Generate & rebuild…" of the BIOS dialogs: it needs a game file and a
+// way to prepare the disc the rebuild starts from. The BIOS-prepare job,
+// when the configuration has one, needs neither.
+bool bios_rebuild_button(LauncherModel* m, bool prepare) {
+  if (prepare) return ImGui::Button(launcher_model_bios_prepare_button(m), ImVec2(200.0f, 32.0f));
+  const bool known = m->prepare_disc_fn || m->prepare_disc_progress_fn;
+  const bool enabled = known && m->rom_selected;
+  ImGui::BeginDisabled(!enabled);
+  const bool pressed = ImGui::Button(T("Generate & rebuild\xE2\x80\xA6"), ImVec2(200.0f, 32.0f));
+  ImGui::EndDisabled();
+  if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("%s", T(known ? "Select a disc image first"
+                                    : "Generate is unavailable (project/SDK not found).\nLaunch from Tessaly, or run "
+                                      "the game from its source tree (src/current)."));
+  return pressed;
+}
+
+// The BIOS path shown after `label`, "OpenBIOS" for none.
+void bios_selection(const LauncherTheme& theme, const char* label, const char* path) {
+  if (!path[0]) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%s OpenBIOS", T(label));
+    colored_text(theme.text_dim, line);
+    return;
+  }
+  colored_text(theme.text_dim, T(label));
+  ImGui::SameLine();
+  ImGui::TextUnformatted(path);
+}
+
+void draw_bios_switch_modal(LauncherModel* m, const LauncherTheme& theme) {
+  if (!begin_flag_modal(T("Switch BIOS?"), m->bios_confirm_open)) return;
+  const bool prepare = launcher_model_bios_prepare_available(m);
+  wrapped_at(420.0f, prepare ? launcher_model_bios_prepare_note(m)
+                             : T("This retail BIOS is not compiled into the current build yet. Generate & rebuild "
+                                 "will emit its BIOS C and rebuild the game binary with your current disc and "
+                                 "toolchain. OpenBIOS switches never need this \xE2\x80\x94 use Use OpenBIOS instead."));
+  ImGui::Dummy(ImVec2(0.0f, 8.0f));
+  bios_selection(theme, "Selected:", m->bios_candidate_path);
+  if (m->bios_status_text[0]) colored_wrapped(theme.warn, m->bios_status_text);
+  if (bios_rebuild_button(m, prepare)) launcher_model_bios_confirm_accept(m);
+  ImGui::SameLine();
+  if (ImGui::Button(T("Use OpenBIOS"), ImVec2(130.0f, 32.0f))) {
+    launcher_model_bios_confirm_cancel(m);
+    launcher_model_request_bios_path(m, "");
+  }
+  ImGui::SameLine();
+  if (ImGui::Button(T("Cancel"), ImVec2(100.0f, 32.0f))) launcher_model_bios_confirm_cancel(m);
+  end_flag_modal(m->bios_confirm_open);
+}
+
+void draw_bios_play_modal(LauncherModel* m, const LauncherTheme& theme) {
+  if (!begin_flag_modal(T("BIOS not ready to Play"), m->bios_play_prompt_open)) return;
+  const bool prepare = launcher_model_bios_prepare_available(m);
+  wrapped_at(440.0f, prepare ? launcher_model_bios_prepare_note(m)
+                             : T("The selected retail BIOS is not compiled into this build. Generate & rebuild with "
+                                 "it (same disc and toolchain), switch to OpenBIOS to Play without rebuilding, or "
+                                 "cancel and keep the current selection."));
+  ImGui::Dummy(ImVec2(0.0f, 8.0f));
+  bios_selection(theme, "Current selection:", m->settings.bios_path);
+  if (m->bios_status_text[0]) colored_wrapped(theme.warn, m->bios_status_text);
+  if (bios_rebuild_button(m, prepare)) launcher_model_bios_play_generate(m);
+  ImGui::SameLine();
+  if (ImGui::Button(T("Use OpenBIOS"), ImVec2(130.0f, 32.0f))) launcher_model_bios_play_use_openbios(m);
+  ImGui::SameLine();
+  if (ImGui::Button(T("Cancel"), ImVec2(100.0f, 32.0f))) launcher_model_bios_play_cancel(m);
+  end_flag_modal(m->bios_play_prompt_open);
+}
+
+void draw_pgo_modal(LauncherModel* m, const LauncherTheme& theme) {
+  if (!begin_flag_modal(T("Optimize FMV Playback?"), m->pgo_confirm_open)) return;
+  wrapped_at(460.0f, T("This will rebuild an instrumented binary, run the intro FMV in PGO training mode (video window "
+                       "open \xE2\x80\x94 do not close or interact with it), then rebuild the game with those "
+                       "profiles. Existing generated C is reused; the setup wizard is not run."));
+  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.warn));
+  wrapped_at(460.0f, T("Expect several minutes. Keep this launcher open until training finishes, then the optimized "
+                       "binary relaunches."));
+  ImGui::PopStyleColor();
+  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.text_dim));
+  wrapped_at(460.0f, T("Each peer may run this independently for rollback netplay. Digests must still match."));
+  ImGui::PopStyleColor();
+  if (ImGui::Button(T("Start training"), ImVec2(160.0f, 32.0f))) launcher_model_pgo_confirm_accept(m);
+  ImGui::SameLine();
+  if (ImGui::Button(T("Cancel"), ImVec2(100.0f, 32.0f))) launcher_model_pgo_confirm_cancel(m);
+  end_flag_modal(m->pgo_confirm_open);
+}
+
+void draw_fmv_timing_modal(LauncherModel* m, const LauncherTheme& theme) {
+  if (!begin_flag_modal(T("Apply FMV Timing Opt?"), m->fmv_timing_confirm_open)) return;
+  wrapped_at(460.0f, T("This regenerates game C from game.toml (including load_charge_batch for VLC leaves), then "
+                       "rebuilds. It does not disable load-delay and does not run PGO training."));
+  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.warn));
+  wrapped_at(460.0f, T("Expect a few minutes for generate + rebuild. The launcher will relaunch the new binary when "
+                       "done."));
+  ImGui::PopStyleColor();
+  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.text_dim));
+  wrapped_at(460.0f, T("Both peers need the same load_charge_batch setting for matching rollback digests."));
+  ImGui::PopStyleColor();
+  if (ImGui::Button(T("Generate & rebuild"), ImVec2(180.0f, 32.0f))) launcher_model_fmv_timing_confirm_accept(m);
+  ImGui::SameLine();
+  if (ImGui::Button(T("Cancel"), ImVec2(100.0f, 32.0f))) launcher_model_fmv_timing_confirm_cancel(m);
+  end_flag_modal(m->fmv_timing_confirm_open);
 }
 
 void draw_skip_modal(LauncherModel* m) {

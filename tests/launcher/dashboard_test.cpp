@@ -195,6 +195,44 @@ TEST_F(Dashboard, VerdictHeadlines) {
   EXPECT_NE(ui_.Item("##disc_selection"), nullptr);
 }
 
+// The host's disc identity reaches the verdict block through the game-file
+// selection; the disc combo selects a slot and loads its disc.
+int g_disc_verdict = 1;
+int IdentifyAs(const char*, LauncherDiscIdentity* out) {
+  snprintf(out->serial, sizeof out->serial, "SLUS-00001");
+  out->verdict = uint32_t(g_disc_verdict);
+  return 1;
+}
+
+TEST_F(Dashboard, DiscIdentityAndSlotCombo) {
+  m_ = MakeModel("psx");
+  TempDir dir;
+  const std::string one = dir / "Saga (Disc 1).cue", two = dir / "Saga (Disc 2).cue";
+  WriteFileText(one, "1");
+  WriteFileText(two, "2");
+  const LauncherDiscEntry discs[2] = {{0, nullptr, one.c_str()}, {0, nullptr, two.c_str()}};
+  m_->discs = discs;
+  m_->disc_count = 2;
+  m_->identify_disc = IdentifyAs;
+  struct Case {
+    int verdict;
+    const char* headline;
+  } cases[] = {{1, "Disc verified"}, {2, "Disc verified (warnings)"}, {3, "Disc verification failed"},
+               {7, "Disc not recognized"}};
+  for (const Case& c : cases) {
+    g_disc_verdict = c.verdict;
+    launcher_model_set_rom(m_.get(), one.c_str());
+    EXPECT_STREQ(dashboard_verdict_headline(m_.get(), nullptr), c.headline) << c.verdict;
+  }
+  Draw(1100.0f);
+  Draw(1100.0f);
+  ASSERT_TRUE(Click("##disc_selection"));
+  ASSERT_TRUE(Click("Disc 2"));
+  EXPECT_EQ(launcher_model_disc_selected(m_.get()), 1);
+  EXPECT_STREQ(m_->rom_path, two.c_str());
+  EXPECT_EQ(m_->settings.disc_number, 2);
+}
+
 // Without a desktop dialog the card explains it and offers the built-in
 // browser, whose choice becomes the game file; forcing the browser hides it.
 TEST_F(Dashboard, BuiltinBrowseFallback) {

@@ -346,4 +346,123 @@ TEST_F(LauncherDemo, BadCommandLine) {
   EXPECT_EQ(RunDemo(dir_, {}, {dir_ + "/missing.sfc"}).status, 4);
 }
 
+
+// Whether some frame of the item log has `label` (disabled as asked, when
+// asked).
+bool Logged(const std::vector<std::vector<LoggedItem>>& frames, const std::string& label, int disabled = -1) {
+  for (const auto& frame : frames)
+    for (const LoggedItem& i : frame)
+      if (i.label == label && (disabled < 0 || i.disabled == (disabled == 1))) return true;
+  return false;
+}
+
+// The first-run setup wizard of a SNES configuration without BIOS: the
+// game file is picked in the browser inside the wizard, "Continue to
+// launcher" finishes and rom.cfg remembers the file.
+TEST_F(LauncherDemo, SetupWizardPicksTheRom) {
+  const std::string script =
+      "wait:4;press:Continue to launcher;wait:3;press:Browse ROM;wait:4;press:Use selected file;wait:4;"
+      "press:Continue to launcher;wait:4;quit";
+  DemoRun run = RunDemo(dir_,
+                        {"LNG_SCRIPT=" + script, "HOLVEK_BUILTIN_FILE_PICKER=1", "LNG_ITEM_LOG=items.log",
+                         "RECOMP_DISC_HINT=" + rom_},
+                        {rom_, "--setup=snes"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  const auto frames = ItemLogFrames(dir_ + "/items.log");
+  for (const char* text :
+       {"Setup required",
+        "Cyclovane needs a playable Super Nintendo ROM before you can launch. Pick your file below (you must legally "
+        "own this dump).",
+        "1. ROM image", "Select your Super Nintendo ROM (.sfc / .smc).", "Browse ROM##setup", "Quit",
+        "Select a ROM first", "Use selected file"})
+    EXPECT_TRUE(Logged(frames, text)) << text;
+  EXPECT_TRUE(Logged(frames, "Continue to launcher", 1));
+  EXPECT_TRUE(Logged(frames, "Continue to launcher", 0));
+  ASSERT_FALSE(frames.empty());
+  EXPECT_FALSE(Find(frames.back(), "Continue to launcher"));  // the wizard closed
+  const LoggedItem* play = Find(frames.back(), "##play");
+  ASSERT_TRUE(play);
+  EXPECT_FALSE(play->disabled);
+  const std::string remembered = ReadFileText(dir_ + "/rom.cfg");
+  EXPECT_EQ(std::filesystem::canonical(remembered.substr(0, remembered.size() - 1)),
+            std::filesystem::canonical(rom_))
+      << remembered;
+}
+
+// A PlayStation-like configuration with a BIOS, three disc slots and a disc
+// preparation: the steps are numbered from the BIOS, and "Find other discs"
+// waits for a first disc, then finds its sibling. (The dashboard behind the
+// wizard draws the memory cards' two "Browse" buttons first, so disc 1's is
+// the third.)
+TEST_F(LauncherDemo, SetupWizardDiscSet) {
+  std::filesystem::create_directories(dir_ + "/sub");
+  const std::string one = dir_ + "/sub/Saga (Disc 1).cue";
+  WriteFileText(one, "FILE \"Saga (Disc 1).bin\" BINARY\n");
+  WriteFileText(dir_ + "/sub/Saga (Disc 2).cue", "FILE \"Saga (Disc 2).bin\" BINARY\n");
+  const std::string script =
+      "wait:4;press:Find other discs;wait:3;press:Browse@2;wait:4;press:Use selected file;wait:4;"
+      "press:Find other discs;wait:4;quit";
+  DemoRun run = RunDemo(dir_,
+                        {"LNG_SCRIPT=" + script, "HOLVEK_BUILTIN_FILE_PICKER=1", "LNG_ITEM_LOG=items.log",
+                         "RECOMP_DISC_HINT=" + one},
+                        {rom_, "--setup=psx"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  const auto frames = ItemLogFrames(dir_ + "/items.log");
+  for (const char* text :
+       {"Setup required", "1. PlayStation BIOS (optional)", "2. Disc images (3)", "3. Generate from disc",
+        "0 of 3 located", "Pick one disc first, then this looks for the rest.", "1 of 3 located", "2 of 3 located",
+        "Located 1 more disc image(s)."})
+    EXPECT_TRUE(Logged(frames, text)) << text;
+  EXPECT_TRUE(Logged(frames, "Find other discs", 1));
+  EXPECT_TRUE(Logged(frames, "Find other discs", 0));
+  EXPECT_TRUE(Logged(frames, "Continue to launcher", 1));
+}
+
+// The toolchain page without automatic download and without a zip: Next is
+// disabled and says why.
+TEST_F(LauncherDemo, SetupWizardToolchainPage) {
+  const std::string script = "wait:4;press:Download latest portable toolchain;wait:3;press:Next;wait:3;quit";
+  DemoRun run = RunDemo(dir_, {"LNG_SCRIPT=" + script, "LNG_ITEM_LOG=items.log"}, {rom_, "--setup=toolchain"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  const auto frames = ItemLogFrames(dir_ + "/items.log");
+  EXPECT_TRUE(Logged(frames, "Build tools"));
+  EXPECT_TRUE(Logged(frames, "Next##tc_next", 0));
+  EXPECT_TRUE(Logged(frames, "Next##tc_next", 1));
+  EXPECT_TRUE(Logged(frames, "Toolchain zip"));
+  EXPECT_TRUE(Logged(frames, "Enable automatic download or select a toolchain zip"));
+}
+
+// One PlayStation-like disc: a track image (.BIN) picked in the wizard draws
+// the warning; its preparation shows the progress modal with the status cut
+// to two lines. (The window is tall enough for the whole wizard: its popup
+// scrolls beyond 0.92 of the height.)
+TEST_F(LauncherDemo, SetupWizardTrackImageAndProgress) {
+  const std::string bin = dir_ + "/GAME.BIN";
+  WriteFileText(bin, std::string(4096, 'd'));
+  const std::string script =
+      "wait:4;press:Browse disc image;wait:4;press:Use selected file;wait:4;press:Prepare disc\xE2\x80\xA6;wait:4;"
+      "quit";
+  DemoRun run = RunDemo(dir_,
+                        {"LNG_SCRIPT=" + script, "HOLVEK_BUILTIN_FILE_PICKER=1", "LNG_ITEM_LOG=items.log",
+                         "RECOMP_DISC_HINT=" + bin},
+                        {rom_, "1100x1150", "--setup=psx1"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  const auto frames = ItemLogFrames(dir_ + "/items.log");
+  EXPECT_TRUE(Logged(frames, "2. disc image image"));
+  EXPECT_TRUE(Logged(frames, "You picked a track image (.BIN). Prefer the matching .cue in the same folder so "
+                             "multitrack discs are handled correctly."));
+  EXPECT_TRUE(Logged(frames, "Please wait \xE2\x80\x94 Cyclovane is working. Do not close this window."));
+  bool cut = false;
+  for (const auto& frame : frames)
+    for (const LoggedItem& i : frame)
+      if (i.label.rfind("WARNING: www", 0) == 0) {
+        cut = i.label.size() < 200 && i.label.substr(i.label.size() - 3) == "\xE2\x80\xA6";
+        EXPECT_LT(i.h, 60.0f);
+      }
+  EXPECT_TRUE(cut);
+}
+
 }  // namespace

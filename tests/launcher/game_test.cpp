@@ -97,7 +97,7 @@ TEST_F(GameFile, Sha1ListsAndSbiFiles) {
   auto fresh = MakeModel();
   launcher_model_set_rom(fresh.get(), "/x/DISC.SBI");
   EXPECT_FALSE(fresh->rom_selected);
-  EXPECT_STREQ(fresh->setup_info_text, "Select a supported disc first, then select its matching SBI file.");
+  EXPECT_STREQ(fresh->setup_error_text, "Select a supported disc first, then select its matching SBI file.");
 }
 
 // The BIOS gate around PLAY on a disc profile whose chosen disc, BIOS path

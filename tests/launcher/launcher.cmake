@@ -6,7 +6,7 @@ cyclovane_test(launcher_settings LABEL launcher SOURCES settings_rows_test.cpp i
 if(TARGET cyc_launcher_keybinds)
   cyclovane_test(launcher_keybinds LABEL launcher SOURCES keybinds_test.cpp DEPS cyc_launcher_keybinds)
   cyclovane_test(launcher_patch LABEL launcher SOURCES patch_test.cpp DEPS cyc_launcher_patch cyc_launcher_digest)
-  cyclovane_test(launcher_game LABEL launcher SOURCES game_test.cpp DEPS cyc_launcher_game)
+  cyclovane_test(launcher_game LABEL launcher SOURCES game_test.cpp discs_test.cpp setup_jobs_test.cpp DEPS cyc_launcher_game)
   # The binding dispatcher: the SNES profile, and the branches of the console
   # profiles with stores of their own (random operations checked against a
   # reload of the stores).
@@ -20,6 +20,27 @@ if(TARGET cyc_launcher_keybinds)
     DEPS cyc_launcher_bind_stores)
   cyclovane_test(launcher_input LABEL launcher SOURCES input_test.cpp DEPS cyc_launcher_input
     ENV SDL_VIDEODRIVER=dummy SDL_JOYSTICK_HIDAPI=0)
+endif()
+# The setup jobs' record and lock under ThreadSanitizer: a worker reporting
+# progress while the main thread polls (the job code alone, with stand-ins
+# for the model operations around it). Not in the AddressSanitizer build,
+# which cannot be combined with it.
+if(NOT CYCLOVANE_SANITIZE)
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS -fsanitize=thread)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=thread)
+  check_cxx_source_compiles("int main() { return 0; }" CYCLOVANE_HAS_TSAN)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(CYCLOVANE_HAS_TSAN)
+    add_executable(test_launcher_jobs_race setup_jobs_race.cpp ${PROJECT_SOURCE_DIR}/launcher/launcher_model_setup.cpp)
+    cyclovane_apply_common(test_launcher_jobs_race)
+    target_compile_options(test_launcher_jobs_race PRIVATE -fsanitize=thread -g)
+    target_link_options(test_launcher_jobs_race PRIVATE -fsanitize=thread)
+    target_link_libraries(test_launcher_jobs_race PRIVATE Threads::Threads)
+    add_test(NAME launcher_jobs_race COMMAND test_launcher_jobs_race)
+    set_tests_properties(launcher_jobs_race PROPERTIES LABELS launcher ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
+  endif()
 endif()
 cyclovane_test(launcher_digest LABEL launcher SOURCES digest_test.cpp DEPS cyc_launcher_digest)
 # The launcher model's operations, with a property test over random operations.
@@ -66,5 +87,5 @@ if(TARGET cyc_launcher_panels)
   # log.
   cyclovane_test(launcher_pages LABEL launcher
     SOURCES dashboard_test.cpp pick_test.cpp builtin_picker_test.cpp player_cards_test.cpp save_rows_test.cpp
-            settings_page_test.cpp DEPS cyc_launcher_panels)
+            settings_page_test.cpp setup_wizard_test.cpp DEPS cyc_launcher_panels)
 endif()

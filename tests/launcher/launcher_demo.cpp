@@ -1,7 +1,8 @@
 // launcher_demo ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game]
 // [--config=PATH] [--keybinds=PATH] [--pick=open|save|folder]
 // [--platform=NAME] [--offer=NAME,...] [--players=N] [--audio-device=NAME]...
-// [--bios-name=NAME]: one launcher run as the desktop host starts it.
+// [--bios-name=NAME] [--setup=snes|psx|psx1|toolchain]: one launcher run as
+// the desktop host starts it.
 //
 // Fills a SNES `LauncherConfig` as the desktop host does (title, platform
 // "SUPER NINTENDO", the identity of the given ROM file, the configuration
@@ -20,7 +21,17 @@
 // and `--bios-name` names the BIOS the host requires. `--pick` starts a
 // pick of that kind before the window opens (a desktop dialog answers at
 // once, the built-in browser shows in the window); its handler prints
-// "[demo] picked [PATH]" or "[demo] picked (null)" on standard error. The exit status is
+// "[demo] picked [PATH]" or "[demo] picked (null)" on standard error.
+// `--setup` opens the first-run setup wizard on a made-up configuration
+// instead, with no game file chosen (the ROM's identity is still expected):
+// "snes" the SNES game without BIOS or build step; "psx" a PlayStation-like
+// game with a BIOS (any file; one whose name holds "retail" needs a rebuild),
+// three disc slots "Saga (Disc N).cue" in the working directory and a disc
+// preparation; "psx1" the same with one disc and a long "WARNING ..."
+// preparation text; "toolchain" the SNES game with a build toolchain to
+// install.
+// Every job waits until a file "job.gate" appears in the working directory,
+// then answers with its input as result. The exit status is
 // the run's result: 0 play, 1 quit, 2 no window, 3 play another program;
 // 4 for a bad command line or an unreadable ROM. LNG_SCRIPT drives the run.
 #include <algorithm>
@@ -107,6 +118,39 @@ bool ApplyOffers(LauncherConfig& config, const std::string& list) {
   }
   return true;
 }
+// The made-up setup configurations' callbacks.
+void WaitForGate(LauncherJobProgressFn progress, void* job) {
+  if (progress) progress(job, nullptr, -1.0f);  // the status stays the starter's text
+  while (access("job.gate", F_OK) != 0) usleep(10000);
+}
+int FakePrepareDisc(const char* input, char* result, int capacity, char*, int, LauncherJobProgressFn progress,
+                    void* job) {
+  WaitForGate(progress, job);
+  snprintf(result, size_t(capacity), "%s", input);
+  return 1;
+}
+int FakeToolchain(int, const char*, char*, int, LauncherJobProgressFn progress, void* job) {
+  WaitForGate(progress, job);
+  return 1;
+}
+int NoToolchain() { return 0; }
+int FakeBiosProbe(const char* bios, LauncherBiosProbe* out) {
+  out->ok = !bios[0] || access(bios, R_OK) == 0;
+  out->needs_rebuild = strstr(bios, "retail") != nullptr;
+  snprintf(out->text, sizeof out->text, "%s", bios[0] ? "" : "Using OpenBIOS.");
+  return 1;
+}
+int FakeIdentify(const char* path, LauncherDiscIdentity* out) {
+  snprintf(out->serial, sizeof out->serial, "SLUS-01234");
+  snprintf(out->region, sizeof out->region, "NTSC-U");
+  out->header_ok = 1;
+  out->verdict = strstr(path, ".cue") || strstr(path, ".bin") || strstr(path, ".BIN") ? 1 : 3;
+  out->track_count = 2;
+  out->tracks_ok = 1;
+  return 1;
+}
+const LauncherDiscEntry kSagaDiscs[3] = {
+    {0, nullptr, "Saga (Disc 1).cue"}, {0, nullptr, "Saga (Disc 2).cue"}, {0, nullptr, "Saga (Disc 3).cue"}};
 
 void RemoveTree(const std::string& dir) {
   const std::string cmd = "rm -rf '" + dir + "'";
@@ -120,11 +164,13 @@ int main(int argc, char** argv) {
   const char* size_arg = nullptr;
   std::string mods = "none";
   bool in_game = false;
-  std::string config_arg, pick, keybinds_arg, platform = "SUPER NINTENDO", offers, bios_name;
+  std::string config_arg, pick, keybinds_arg, platform = "SUPER NINTENDO", offers, bios_name, setup;
   std::vector<std::string> devices;
   int players = 2;
   for (int i = 1; i < argc; ++i) {
-    if (strncmp(argv[i], "--pick=", 7) == 0)
+    if (strncmp(argv[i], "--setup=", 8) == 0)
+      setup = argv[i] + 8;
+    else if (strncmp(argv[i], "--pick=", 7) == 0)
       pick = argv[i] + 7;
     else if (strncmp(argv[i], "--keybinds=", 11) == 0)
       keybinds_arg = argv[i] + 11;
@@ -150,11 +196,13 @@ int main(int argc, char** argv) {
       size_arg = argv[i];
   }
   const bool pick_ok = pick.empty() || pick == "open" || pick == "save" || pick == "folder";
-  if (!rom_arg || !pick_ok || (mods != "none" && mods != "fake" && mods != "fail" && mods != "real")) {
+  const bool setup_ok =
+      setup.empty() || setup == "snes" || setup == "psx" || setup == "psx1" || setup == "toolchain";
+  if (!rom_arg || !pick_ok || !setup_ok || (mods != "none" && mods != "fake" && mods != "fail" && mods != "real")) {
     fprintf(stderr,
             "usage: %s ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game] [--config=PATH] "
             "[--keybinds=PATH] [--pick=open|save|folder] [--platform=NAME] [--offer=NAME,...] [--players=N] "
-            "[--audio-device=NAME]... [--bios-name=NAME]\n",
+            "[--audio-device=NAME]... [--bios-name=NAME] [--setup=snes|psx|psx1|toolchain]\n",
             argv[0]);
     return kBadUse;
   }
@@ -231,6 +279,30 @@ int main(int argc, char** argv) {
   config.audio_devices = device_names.empty() ? nullptr : device_names.data();
   config.audio_device_count = int32_t(device_names.size());
   config.bios_builtin_label = bios_name.empty() ? nullptr : bios_name.c_str();
+  if (!setup.empty()) {
+    config.setup_wizard = 1;
+    config.prepare_uses_game_file = 1;
+  }
+  if (setup == "toolchain") {
+    config.toolchain_required = 1;
+    config.toolchain_probe = NoToolchain;
+    config.toolchain_ensure = FakeToolchain;
+  } else if (setup == "psx" || setup == "psx1") {
+    config.platform_name = "PLAYSTATION";
+    config.platform_id = "psx";
+    config.media_noun = "disc image";
+    config.check_crc32 = 0;
+    config.expected_sha256_count = 0;
+    config.uses_bios = 1;
+    config.bios_probe_simple = FakeBiosProbe;
+    config.identify_disc = FakeIdentify;
+    config.discs = setup == "psx" ? kSagaDiscs : nullptr;
+    config.disc_count = setup == "psx" ? 3 : 0;
+    static const std::string warning = "WARNING: " + std::string(400, 'w');
+    if (setup == "psx1") config.prepare_progress_text = warning.c_str();
+    config.build_step_required = 1;
+    config.prepare_disc_progress = FakePrepareDisc;
+  }
 
   // The window opens at the size remembered beside config.ini.
   if (size_arg) {
@@ -254,8 +326,8 @@ int main(int argc, char** argv) {
 
   auto settings = std::make_unique<LauncherSettings>();
   char out_rom[1024] = "";
-  const int result = recomp_launcher_run_window("Cyclovane — Launcher", settings.get(), &config, nullptr, rom_arg,
-                                                out_rom, sizeof out_rom);
+  const int result = recomp_launcher_run_window("Cyclovane — Launcher", settings.get(), &config, nullptr,
+                                                setup.empty() ? rom_arg : nullptr, out_rom, sizeof out_rom);
   fprintf(stderr, "[demo] result %d rom [%s]\n", result, out_rom);
   RemoveTree(dir);
   return result;

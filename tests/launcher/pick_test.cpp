@@ -2,6 +2,8 @@
 // the built-in browser, a missing or failing dialog program, cancel, the
 // answer that does not fit, and the request builders.
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -159,6 +161,54 @@ TEST_F(Picks, RequestBuilders) {
   lobby_pick_game_rom(m.get());
   builtin_picker_finish(hint.c_str());
   EXPECT_STREQ(m->rom_path, hint.c_str());
+}
+
+// The BIOS and disc-slot requests: their patterns and start, and a chosen
+// file reaching the BIOS request or the slot (a cancel changes nothing).
+TEST_F(Picks, BiosAndDiscSlotRequests) {
+  TempDir dir;
+  struct Cwd {  // back where it was, whatever happens
+    std::filesystem::path old = std::filesystem::current_path();
+    ~Cwd() { std::filesystem::current_path(old); }
+  } cwd;
+  std::filesystem::current_path(dir.path());  // the BIOS choice is remembered here
+  fake_.env().Set("HOLVEK_BUILTIN_FILE_PICKER", "1");
+  auto m = MakeModel("psx");
+  m->uses_bios = 1;
+  request_bios_picker(m.get(), "", true);
+  ASSERT_TRUE(g_picker.open);
+  EXPECT_TRUE(g_picker.embedded);
+  EXPECT_STREQ(g_picker.title, "Select BIOS file");
+  EXPECT_EQ(g_picker.patterns, (std::vector<std::string>{"*.bin", "*.rom"}));
+  EXPECT_EQ(g_picker.filter_label, "BIOS image (.bin .rom)");
+  builtin_picker_finish(nullptr);
+  EXPECT_STREQ(m->settings.bios_path, "");
+  const std::string bios = dir / "scph.bin";
+  WriteFileText(bios, "bios");
+  const char* patterns[] = {"*.BIN"};
+  m->bios_patterns = patterns;
+  m->bios_pattern_count = 1;
+  request_bios_picker(m.get(), "Select PlayStation BIOS (SCPH1001.BIN)", false);
+  EXPECT_EQ(g_picker.patterns, (std::vector<std::string>{"*.BIN"}));
+  EXPECT_EQ(g_picker.filter_label, "BIOS image");
+  builtin_picker_finish(bios.c_str());
+  EXPECT_STREQ(m->settings.bios_path, std::filesystem::canonical(bios).c_str());
+  request_bios_picker(m.get(), nullptr, false);
+  EXPECT_EQ(std::string(g_picker.folder), std::filesystem::canonical(dir.path()).string());
+  builtin_picker_finish(nullptr);
+
+  const LauncherDiscEntry discs[2] = {{0, nullptr, "/nowhere/1.cue"}, {0, nullptr, "/nowhere/2.cue"}};
+  m->discs = discs;
+  m->disc_count = 2;
+  const char* disc_patterns[] = {"*.cue", "*.chd"};
+  request_disc_slot_picker(m.get(), 1, "Select Disc 2 (.cue/.bin/.car/.chd)", disc_patterns, 2, "Disc image", true);
+  EXPECT_STREQ(g_picker.title, "Select Disc 2 (.cue/.bin/.car/.chd)");
+  EXPECT_EQ(g_picker.patterns, (std::vector<std::string>{"*.cue", "*.chd"}));
+  builtin_picker_finish(nullptr);
+  EXPECT_STREQ(m->disc_paths[1], "");
+  request_disc_slot_picker(m.get(), 1, "Select Disc 2", disc_patterns, 2, "Disc image", true);
+  builtin_picker_finish("/discs/two.cue");
+  EXPECT_STREQ(m->disc_paths[1], "/discs/two.cue");
 }
 
 }  // namespace

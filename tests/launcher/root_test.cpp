@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +17,7 @@
 #include "launcher/launcher_backend.h"
 #include "launcher/launcher_commit.h"
 #include "launcher/launcher_footer.h"
+#include "tests/launcher/test_files.h"
 
 // The front-end loop's images; none are loaded here.
 LauncherTexture g_brand{}, g_wordmark{};
@@ -368,6 +374,154 @@ TEST(Root, LobbyIsFollowed) {
   EXPECT_EQ(ui.m->view, kViewNetplay);
   EXPECT_FALSE(ui.m->lobby_settings_open);
   EXPECT_FALSE(g_lobby_settings_synced);
+}
+
+
+
+// The setup flow's dialogs on a made-up disc configuration; the files the
+// BIOS operations remember land in a scratch working directory.
+class SetupDialogs : public testing::Test {
+ protected:
+  void SetUp() override {
+    old_cwd_ = std::filesystem::current_path();
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    setenv("APPIMAGE", (dir_ / "prog").c_str(), 1);
+    ui.VerifiedRom();
+    ui.m->uses_bios = 1;
+    std::strcpy(ui.m->settings.bios_path, "/bios/retail.bin");
+    ui.m->bios_needs_rebuild = 1;
+  }
+  void TearDown() override {
+    // A job a button started ends before the next test.
+    for (int i = 0; i < 5000 && (ui.m->setup_job_running || launcher_prep_worker_busy()); ++i) {
+      launcher_model_poll_prepare_disc(ui.m.get());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    unsetenv("APPIMAGE");
+    ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
+  }
+  static int NoBiosPrepare(const char*, char* message, int capacity, LauncherJobProgressFn, void*) {
+    std::snprintf(message, size_t(capacity), "no compiler");
+    return 0;
+  }
+  TempDir dir_;
+  std::filesystem::path old_cwd_;
+  HeadlessLauncher ui;
+};
+
+constexpr const char* kPlayPrompt = "BIOS not ready to Play";
+constexpr const char* kSwitchDialog = "Switch BIOS?";
+
+TEST_F(SetupDialogs, PlayHeldBackByTheBiosAsksFirst) {
+  ui.Frame();
+  ASSERT_TRUE(ui.Click(kRoot, "##play"));
+  EXPECT_TRUE(ui.m->bios_play_prompt_open);
+  EXPECT_EQ(ui.m->close_request, kCloseNone);
+  ui.Frame();
+  ASSERT_TRUE(HeadlessLauncher::Shown(kPlayPrompt));
+  // Nothing to rebuild with: the button stays inert.
+  ASSERT_TRUE(ui.Click(kPlayPrompt, "Generate & rebuild\xE2\x80\xA6"));
+  EXPECT_TRUE(ui.m->bios_play_prompt_open);
+  ASSERT_TRUE(ui.Click(kPlayPrompt, "Cancel"));
+  EXPECT_FALSE(ui.m->bios_play_prompt_open);
+  EXPECT_STREQ(ui.m->settings.bios_path, "/bios/retail.bin");
+  ui.Frame();
+  EXPECT_FALSE(HeadlessLauncher::DialogOpen(kPlayPrompt));
+
+  ASSERT_TRUE(ui.Click(kRoot, "##play"));
+  ui.Frame();
+  ASSERT_TRUE(ui.Click(kPlayPrompt, "Use OpenBIOS"));
+  EXPECT_FALSE(ui.m->bios_play_prompt_open);
+  EXPECT_STREQ(ui.m->settings.bios_path, "");
+  EXPECT_EQ(ui.m->close_request, kCloseNone);
+
+  // With a BIOS-prepare job the first button prepares it; a failure rolls
+  // nothing back here and leaves its message.
+  ui.m->setup_wizard_offered = 1;
+  ui.m->bios_prepare_fn = NoBiosPrepare;
+  std::strcpy(ui.m->settings.bios_path, "/bios/retail.bin");
+  ui.m->bios_needs_rebuild = 1;
+  ui.m->bios_ok = 1;
+  ASSERT_TRUE(ui.Click(kRoot, "##play"));
+  ui.Frame();
+  ASSERT_TRUE(ui.Click(kPlayPrompt, "Prepare BIOS"));
+  EXPECT_FALSE(ui.m->bios_play_prompt_open);
+  for (int i = 0; i < 5000 && ui.m->setup_job_running; ++i) ui.Frame();
+  EXPECT_STREQ(ui.m->setup_error_text, "no compiler");
+  EXPECT_EQ(ui.m->close_request, kCloseNone);
+}
+
+TEST_F(SetupDialogs, SwitchBiosButtons) {
+  ui.m->bios_needs_rebuild = 0;
+  ui.m->bios_ok = 1;
+  struct Case {
+    const char* button;
+    const char* bios_after;
+  } cases[] = {{"Cancel", "/bios/old.bin"}, {"Use OpenBIOS", ""}, {"Generate & rebuild\xE2\x80\xA6", "/bios/old.bin"}};
+  ui.m->prepare_disc_fn = [](const char*, char*, int, char*, int) { return 0; };
+  ui.m->rom_selected = 0;  // Generate needs a disc image: inert
+  for (const Case& c : cases) {
+    std::strcpy(ui.m->settings.bios_path, "/bios/old.bin");
+    std::strcpy(ui.m->bios_candidate_path, "/bios/retail.bin");
+    ui.m->bios_confirm_open = 1;
+    ui.Frame();
+    ui.Frame();
+    ASSERT_TRUE(HeadlessLauncher::Shown(kSwitchDialog)) << c.button;
+    ASSERT_TRUE(ui.Click(kSwitchDialog, c.button)) << c.button;
+    EXPECT_STREQ(ui.m->settings.bios_path, c.bios_after) << c.button;
+    const bool inert = c.button[0] == 'G';
+    EXPECT_EQ(bool(ui.m->bios_confirm_open), inert) << c.button;
+    if (!inert) {
+      EXPECT_STREQ(ui.m->bios_candidate_path, "") << c.button;
+    }
+    ui.m->bios_confirm_open = 0;
+    ui.Frame();
+  }
+  // Accepted with a disc image: the switch happens, and without a setup
+  // wizard to continue in it is rolled back at once.
+  ui.VerifiedRom();
+  std::strcpy(ui.m->settings.bios_path, "/bios/old.bin");
+  std::strcpy(ui.m->bios_candidate_path, "/bios/retail.bin");
+  ui.m->bios_confirm_open = 1;
+  ui.Frame();
+  ui.Frame();
+  ASSERT_TRUE(ui.Click(kSwitchDialog, "Generate & rebuild\xE2\x80\xA6"));
+  EXPECT_FALSE(ui.m->bios_confirm_open);
+  EXPECT_FALSE(ui.m->setup_job_running);
+  EXPECT_STREQ(ui.m->settings.bios_path, "/bios/old.bin");
+  EXPECT_FALSE(ui.m->bios_previous_kept);
+}
+
+TEST_F(SetupDialogs, FmvDialogsStartTheirJobs) {
+  struct Case {
+    const char* dialog;
+    const char* accept;
+    uint8_t LauncherModel::*flag;
+    const char* needs_disc;
+  } cases[] = {{"Optimize FMV Playback?", "Start training", &LauncherModel::pgo_confirm_open,
+                "Select a disc image before optimizing FMV."},
+               {"Apply FMV Timing Opt?", "Generate & rebuild", &LauncherModel::fmv_timing_confirm_open,
+                "Select a disc image before applying FMV timing."}};
+  ui.m->pgo_job = ui.m->fmv_timing_job = [](const char*, char*, int, char*, int, LauncherJobProgressFn, void*) {
+    return 0;
+  };
+  for (const Case& c : cases) {
+    ui.m->rom_path[0] = '\0';
+    (*ui.m).*c.flag = 1;
+    ui.Frame();
+    ui.Frame();
+    ASSERT_TRUE(HeadlessLauncher::Shown(c.dialog)) << c.dialog;
+    ASSERT_TRUE(ui.Click(c.dialog, "Cancel"));
+    EXPECT_FALSE((*ui.m).*c.flag) << c.dialog;
+    (*ui.m).*c.flag = 1;
+    ui.Frame();
+    ui.Frame();
+    ASSERT_TRUE(ui.Click(c.dialog, c.accept)) << c.dialog;
+    EXPECT_FALSE((*ui.m).*c.flag) << c.dialog;
+    EXPECT_STREQ(ui.m->setup_error_text, c.needs_disc) << c.dialog;
+    ui.Frame();
+    EXPECT_FALSE(HeadlessLauncher::DialogOpen(c.dialog)) << c.dialog;
+  }
 }
 
 }  // namespace
