@@ -1,11 +1,16 @@
 // The game's GameInfo record (see game_rtl.h).
 #include "game/game_rtl.h"
 
+#include "game/race/stunt_scoring_hand.h"
 #include "runtime/beam_frame_driver.h"
 #include "runtime/routine_kit.h"
 #include "runtime/snapshot.h"
 
-void GameInitialize() { kit_native_handoff(true); }
+void GameInitialize() {
+  kit_native_handoff(true);
+  // The interpreter's share of the stunt tally mend (stunt_scoring_hand.cpp).
+  game_hand::stunt_tally_guard_install();
+}
 void GameRunOneFrame() { snes_beam_frame_driver_run_frame(); }
 void GameDrawPpuFrame() { snes_beam_frame_driver_draw_ppu_frame(); }
 void GameSessionReset() { snes_beam_frame_driver_reset(); }
