@@ -135,6 +135,7 @@ Track_From3:
         lda $00
         cmp #$0002
         bcc Track_Rising        ; 3 to 0 or 1
+Track_From3High:
         beq Track_Falling       ; 3 to 2
 Track_From3None:
         bra Track_Store
@@ -210,6 +211,7 @@ Track_Abandon:
 Track_AbandonLoop:
         lda $0427,x
         bne Track_AbandonZero
+Track_AbandonEvent:
         lda #$000E
         ldy $0FEF               ; CurRider
         jsl $81C5AF             ; Race_QueueEventLong
@@ -296,6 +298,7 @@ Class_Spins_None:
 Class_LoopContact:
         lda $0545,x             ; RiderContactState
         bne Class_Loops
+Class_LoopEvent:
         lda #$0010
         ldy $0FEF               ; CurRider
         jsl $81C5AF             ; Race_QueueEventLong
@@ -325,6 +328,7 @@ Class_Loops3Overflow:
         eor #$8000
 Class_Loops3Sign:
         bmi Class_Index
+Class_Loops3Event:
         lda #$0011
         ldy $0FEF               ; CurRider
         jsl $81C5AF             ; Race_QueueEventLong
@@ -356,6 +360,7 @@ Class_Index:
 Class_Slot0:
         lda $0230               ; the four slots, when filled
         bmi Class_Slot1
+Class_Slot0Event:
         ldy $0FEF               ; CurRider
         jsl $81C5AF             ; Race_QueueEventLong
 .entry Cyk_TrackStunts_Slot0Queued m1x0
@@ -364,6 +369,7 @@ Track_Slot0QueuedBack:
 Class_Slot1:
         lda $0232
         bmi Class_Slot2
+Class_Slot1Event:
         ldy $0FEF               ; CurRider
         jsl $81C5AF             ; Race_QueueEventLong
 .entry Cyk_TrackStunts_Slot1Queued m1x0
@@ -372,6 +378,7 @@ Track_Slot1QueuedBack:
 Class_Slot2:
         lda $0234
         bmi Class_Slot3
+Class_Slot2Event:
         ldy $0FEF               ; CurRider
         jsl $81C5AF             ; Race_QueueEventLong
 .entry Cyk_TrackStunts_Slot2Queued m1x0
@@ -380,6 +387,7 @@ Track_Slot2QueuedBack:
 Class_Slot3:
         lda $0236
         bmi Class_Comment
+Class_Slot3Event:
         ldy $0FEF               ; CurRider
         jsl $81C5AF             ; Race_QueueEventLong
 .entry Cyk_TrackStunts_Slot3Queued m1x0

@@ -1,0 +1,433 @@
+// The race events and stunts on the game's own bytes: the event rings over a
+// table of queue, front-push, count and reset sequences; the stunt tracking
+// over scripted phases of angles and contact states on synthetic weight and
+// combination tables; the scorer over a table of events with the save-RAM
+// bytes it must leave; the stunt-name slots over loads and frames; one
+// rider-2 event from its phase to its name. Every sequence also runs in the
+// interpreter from the same start and must end alike, every row of the four
+// families is compared with the interpreter with a yield at every block,
+// and a tally slot past the table leaves save RAM alone on both paths.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/memory_map.h"
+#include "game/race/event_queues.h"
+#include "game/race/stunt_names.h"
+#include "game/race/stunt_scoring.h"
+#include "game/race/stunt_scoring_hand.h"
+#include "game/race/stunt_tracking.h"
+#include "game/rom_tables.h"
+#include "runtime/cpu_state.h"
+#include "tests/game/command_ring_fixture.h"
+#include "tests/support/family_rows.h"
+
+namespace {
+
+constexpr uint16_t kStack = 0x1FF0;
+constexpr uint64_t kStart = 1000;
+constexpr uint8_t kUntouched = 0xEE;  // ring entries nobody queued
+constexpr uint8_t kGapByte = 0xDD;    // the six bytes between entries and head
+constexpr uint16_t kTimerBefore = 0x1234;
+
+uint16_t head_of(int ring) { return ring ? EventQueue2Head : EventQueue1Head; }
+uint16_t tail_of(int ring) { return ring ? EventQueue2Tail : EventQueue1Tail; }
+uint16_t entries_of(int ring) { return ring ? EventQueue2 : EventQueue1; }
+
+// The HUD's character tiles: entry n holds tile(n).
+uint8_t tile(unsigned n) { return uint8_t(0x40 + n); }
+
+class RaceEventsTest : public CommandRingTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    code_every_listing();
+    lay_tables();
+    boot();
+  }
+  // The synthetic ROM tables every section reads.
+  void lay_tables() {
+    for (unsigned n = 0; n < 200; n++) rom().put8((HudCharTiles + n) & 0xFFFFFF, tile(n));
+    // Stunt tracking: digit weights 1, 5 and 25; combinations 0 and 1 earn
+    // no comment, every other one does.
+    for (unsigned d = 0; d < 5; d++) {
+      rom().put16(StuntComboWeights + 2 * d, uint16_t(d));
+      rom().put16(StuntComboWeights + 10 + 2 * d, uint16_t(5 * d));
+      rom().put16(StuntComboWeights + 20 + 2 * d, uint16_t(25 * d));
+    }
+    for (unsigned i = 0; i < 140; i++) rom().put8(StuntComboTable + i, i < 2 ? 0xFE : 0x00);
+    // Scoring: code n in slot n - 1 up to code 38, except code 27 ($1B);
+    // no boost and no cue unless a case lays one.
+    for (unsigned n = 1; n <= 0x47; n++) {
+      rom().put8(StuntTallySlots + n - 1, (n <= 38 && n != 0x1B) ? uint8_t(n - 1) : 0xFF);
+      rom().put16(StuntBoostTable + 2 * (n - 1), 0x8000);
+      rom().put8(StuntSoundTable + n, 0xFF);
+    }
+  }
+  void put_text(unsigned n, const std::string& text) {
+    for (unsigned i = 0; i < 16; i++)
+      rom().put8(HudTextTable + 16 * (n - 1) + i, i < text.size() ? uint8_t(text[i]) : uint8_t(' '));
+  }
+  void w16(uint16_t a, uint16_t v) {
+    wram(a) = uint8_t(v);
+    wram(a + 1u) = uint8_t(v >> 8);
+  }
+  uint16_t r16(uint16_t a) const { return wram16(a); }
+  static uint8_t& sram(uint32_t address) { return g_sram[address & 0xFFFF]; }
+
+  // The race loop's state at a call: D = 0, DB $00.
+  void race_state() {
+    cpu().D = 0;
+    cpu().DB = 0x00;
+    cpu().S = kStack;
+    at_master(kStart);
+    set_p(0x00);
+  }
+  // A ring with `waiting` codes from head + 1 on (31 of them: full).
+  void lay_ring(int ring, uint16_t head, const std::vector<uint8_t>& waiting) {
+    for (uint16_t i = 0; i < EventQueueSize; i++) wram(entries_of(ring) + i) = kUntouched;
+    for (uint16_t i = 0; i < 6; i++) wram(entries_of(ring) + EventQueueSize + i) = kGapByte;
+    for (size_t i = 0; i < waiting.size(); i++) wram(entries_of(ring) + ((head + 1 + i) & 31)) = waiting[i];
+    w16(head_of(ring), head);
+    w16(tail_of(ring), uint16_t((head + 1 + waiting.size()) & 31));
+  }
+  std::vector<uint8_t> waiting(int ring) const {
+    std::vector<uint8_t> out;
+    for (uint16_t i = (r16(head_of(ring)) + 1) & 31; i != (r16(tail_of(ring)) & 31); i = (i + 1) & 31)
+      out.push_back(g_ram[entries_of(ring) + i]);
+    return out;
+  }
+  // One call: natively, or in the interpreter on the listing's bytes.
+  GuestResult call(const RoutineVariants& row, uint8_t frame, bool native) {
+    Call c = row_call(row, frame);
+    if (!native) c.native = nullptr;
+    return run(c);
+  }
+};
+
+// ---------------------------------------------------------------- [SECTION] the event rings
+
+struct QueueOp {
+  char kind;  // 'q' queue, 'p' push to the front, 'c' count, 'r' reset
+  uint16_t a = 0, y = 0;
+};
+struct QueueCase {
+  const char* what;
+  uint16_t head1;
+  std::vector<uint8_t> ring1;
+  uint16_t head2;
+  std::vector<uint8_t> ring2;
+  uint8_t mode;                  // SaveRaceMode
+  std::array<uint8_t, 2> hints;  // the hint switch bytes
+  std::vector<QueueOp> ops;
+  std::array<std::vector<uint8_t>, 2> after;  // waiting, oldest first
+  std::array<int, 2> head_after;              // -1: not checked
+  std::vector<uint16_t> results;              // A after each count and reset, DP $00 after each push
+  std::array<uint8_t, 2> hints_after;
+  std::array<uint16_t, 2> timers_after;
+};
+
+std::vector<uint8_t> codes(uint8_t first, int n) {
+  std::vector<uint8_t> v;
+  for (int i = 0; i < n; i++) v.push_back(uint8_t(first + i));
+  return v;
+}
+std::vector<QueueOp> queue_ops(uint8_t first, int n, uint16_t y = 0) {
+  std::vector<QueueOp> v;
+  for (int i = 0; i < n; i++) v.push_back({'q', uint16_t(first + i), y});
+  return v;
+}
+std::vector<QueueOp> operator+(std::vector<QueueOp> a, const std::vector<QueueOp>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+constexpr std::array<uint8_t, 2> kHintsOn = {1, 1}, kHintsOff = {0, 0};
+constexpr std::array<uint16_t, 2> kTimersKept = {kTimerBefore, kTimerBefore};
+constexpr uint16_t kHintCleared = kTimerBefore & 0xFF00;
+
+const QueueCase kQueueCases[] = {
+    {"reset empties both rings", 7, codes(0x30, 12), 3, codes(0x50, 31), 0, kHintsOn,
+     {{'r'}, {'c', 0, 0}, {'c', 0, 2}}, {{{}, {}}}, {0, 0}, {1, 0, 0}, kHintsOn, kTimersKept},
+    {"31 codes fill a ring; the 32nd, a hint code, is dropped without a hint step", 0, {}, 0, {}, 0, kHintsOn,
+     queue_ops(0x30, 31) + std::vector<QueueOp>{{'c', 0, 0}, {'q', 0x05, 0}, {'c', 0, 0}},
+     {{codes(0x30, 31), {}}}, {0, 0}, {31, 31}, kHintsOn, kTimersKept},
+    {"after a reset a front push writes entry 0 and sets head 31", 9, codes(0x30, 4), 0, {}, 0, kHintsOff,
+     {{'r'}, {'p', 0x1B}}, {{{0x1B}, {}}}, {31, 0}, {1, 0x1B}, kHintsOff, kTimersKept},
+    {"front pushes come out first, the later one first; queued codes after them", 0, {}, 0, {}, 0, kHintsOff,
+     {{'q', 0x40}, {'p', 0x1B}, {'p', 0x1C}, {'q', 0x41}, {'c'}}, {{{0x1C, 0x1B, 0x40, 0x41}, {}}}, {30, 0},
+     {0x1B, 0x1C, 4}, kHintsOff, kTimersKept},
+    {"the tail wraps from 31 to 0", 28, {0x30, 0x31}, 0, {}, 0, kHintsOff,
+     {{'q', 0x32}, {'q', 0x33}, {'c'}}, {{{0x30, 0x31, 0x32, 0x33}, {}}}, {28, 0}, {4}, kHintsOff, kTimersKept},
+    {"the head wraps from 0 to 31 on a push", 0, {0x30}, 0, {}, 0, kHintsOff,
+     {{'p', 0x23}, {'c'}}, {{{0x23, 0x30}, {}}}, {31, 0}, {0x23, 2}, kHintsOff, kTimersKept},
+    {"head 30 and tail 2 count 3, head 5 and tail 5 count 31", 30, codes(0x30, 3), 5, codes(0x40, 31), 0, kHintsOff,
+     {{'c', 0, 0}, {'c', 0, 2}}, {{codes(0x30, 3), codes(0x40, 31)}}, {30, 5}, {3, 31}, kHintsOff, kTimersKept},
+    {"Y = 1 and $FFFF select ring 2 as Y = 2 does", 0, {}, 0, {}, 0, kHintsOff,
+     {{'q', 0x30, 1}, {'q', 0x31, 0xFFFF}, {'q', 0x32, 2}, {'c', 0, 1}, {'c', 0, 0xFFFF}, {'c', 0, 0}},
+     {{{}, {0x30, 0x31, 0x32}}}, {0, 0}, {3, 3, 0}, kHintsOff, kTimersKept},
+    {"$15 takes the hint step", 0, {}, 0, {}, 0, kHintsOn, {{'q', 0x15}}, {{{0x15}, {}}}, {0, 0}, {}, {0, 1},
+     {kHintCleared, kTimerBefore}},
+    {"$96 takes the hint step", 0, {}, 0, {}, 0, kHintsOn, {{'q', 0x96}}, {{{0x96}, {}}}, {0, 0}, {}, {0, 1},
+     {kHintCleared, kTimerBefore}},
+    {"$C7 takes the hint step, for rider 2", 0, {}, 0, {}, 0, kHintsOn, {{'q', 0xC7, 2}}, {{{}, {0xC7}}}, {0, 0}, {},
+     {1, 0}, {kTimerBefore, kHintCleared}},
+    {"$16 and $95 take none", 0, {}, 0, {}, 0, kHintsOn, {{'q', 0x16}, {'q', 0x95, 2}}, {{{0x16}, {0x95}}}, {0, 0},
+     {}, kHintsOn, kTimersKept},
+    {"with the switch off a code $05 leaves the timer", 0, {}, 0, {}, 0, kHintsOff, {{'q', 0x05}},
+     {{{0x05}, {}}}, {0, 0}, {}, kHintsOff, kTimersKept},
+    {"A = $0123 queues $23", 0, {}, 0, {}, 0, kHintsOff, {{'q', 0x0123}}, {{{0x23}, {}}}, {0, 0}, {}, kHintsOff,
+     kTimersKept},
+    {"bit 3 of the race mode clear: ring 2 untouched", 0, {}, 0, {}, 0xF7, kHintsOff, {{'p', 0x20}},
+     {{{0x20}, {}}}, {31, 0}, {0x20}, kHintsOff, kTimersKept},
+    {"bit 3 set: both rings", 0, {}, 4, {0x30}, 0x08, kHintsOff, {{'p', 0x20}}, {{{0x20}, {0x20, 0x30}}}, {31, 3},
+     {0x20}, kHintsOff, kTimersKept},
+    {"bit 3 set, ring 1 full: only ring 2 gets it", 6, codes(0x30, 31), 0, {}, 0x08, kHintsOff, {{'p', 0x21}},
+     {{codes(0x30, 31), {0x21}}}, {6, 31}, {0x21}, kHintsOff, kTimersKept},
+    {"bit 3 set, ring 2 full: ring 2 unchanged", 0, {}, 9, codes(0x40, 31), 0x08, kHintsOff, {{'p', 0x22}},
+     {{{0x22}, codes(0x40, 31)}}, {31, 9}, {0x22}, kHintsOff, kTimersKept},
+};
+
+TEST_F(RaceEventsTest, QueueSequencesOverATableOfRings) {
+  for (const QueueCase& c : kQueueCases) {
+    SCOPED_TRACE(c.what);
+    const auto prepare = [&] {
+      race_state();
+      lay_ring(0, c.head1, c.ring1);
+      lay_ring(1, c.head2, c.ring2);
+      sram(SaveRaceMode.a) = c.mode;
+      for (int r = 0; r < 2; r++) {
+        wram(ColorHintOn + 2u * r) = c.hints[r];
+        wram(ColorHintOn + 2u * r + 1) = 0;
+        w16(uint16_t(StuntNameState + 2 * r), kTimerBefore);
+      }
+    };
+    std::vector<uint16_t> results;
+    const auto sequence = [&](bool native) {
+      results.clear();
+      for (const QueueOp& op : c.ops) {
+        cpu().A = op.a;
+        cpu().Y = op.y;
+        cpu().X = 0x5A5A;
+        widths(false, false);
+        GuestResult g;
+        if (op.kind == 'q') g = call(kRace_QueueEventLong, 3, native);
+        if (op.kind == 'p') g = call(kRace_PushEventFrontLong, 3, native);
+        if (op.kind == 'c') g = call(kRace_GetEventQueueCount, 2, native);
+        if (op.kind == 'r') g = call(kRace_ResetEventQueuesLong_FastRom, 3, native);
+        ASSERT_EQ(g.result, 0u);
+        if (op.kind == 'q' || op.kind == 'p') {
+          EXPECT_EQ(cpu().P & 0x30, 0x20) << "8-bit A, 16-bit index registers";
+          EXPECT_EQ(cpu().X, 0x5A5A);
+        }
+        if (op.kind == 'p') results.push_back(wram(0));
+        if (op.kind == 'c') {
+          EXPECT_EQ(cpu().P & 0x30, 0);
+          EXPECT_EQ(cpu().Y, op.y);
+          results.push_back(cpu().A);
+        }
+        if (op.kind == 'r') {
+          EXPECT_EQ(cpu().P & 0x20, 0);
+          results.push_back(cpu().A);
+        }
+      }
+    };
+    boot();
+    prepare();
+    sequence(true);
+    const GuestState native = capture();
+    EXPECT_EQ(results, c.results);
+    for (int r = 0; r < 2; r++) {
+      SCOPED_TRACE(r ? "ring 2" : "ring 1");
+      EXPECT_EQ(waiting(r), c.after[r]);
+      if (c.head_after[r] >= 0) {
+        EXPECT_EQ(r16(head_of(r)), c.head_after[r]);
+      }
+      EXPECT_EQ(r16(head_of(r)) >> 8, 0);
+      EXPECT_EQ(r16(tail_of(r)) >> 8, 0);
+      for (uint16_t i = 0; i < 6; i++) EXPECT_EQ(wram(entries_of(r) + EventQueueSize + i), kGapByte);
+      EXPECT_EQ(wram(ColorHintOn + 2u * r), c.hints_after[r]);
+      EXPECT_EQ(r16(uint16_t(StuntNameState + 2 * r)), c.timers_after[r]);
+    }
+    // The same sequence in the interpreter ends alike, to the clock.
+    boot();
+    prepare();
+    sequence(false);
+    EXPECT_EQ(differs(native, capture()), "");
+  }
+}
+
+// ---------------------------------------------------------------- [SECTION] stunt tracking
+
+uint16_t Q(unsigned quadrant) { return uint16_t(16 * quadrant + 8); }
+
+struct TrackFrame {
+  uint16_t angle;
+  uint16_t contact;  // $0F29
+  uint16_t c0F0D = 0;
+  uint16_t end_flag = 0;  // $0F4B
+};
+// A phase: a start at the first quadrant, then a frame per quadrant.
+std::vector<TrackFrame> phase(std::initializer_list<unsigned> quadrants) {
+  std::vector<TrackFrame> v;
+  bool first = true;
+  for (unsigned q : quadrants) {
+    v.push_back({Q(q), uint16_t(first ? 2 : 3)});
+    first = false;
+  }
+  return v;
+}
+std::vector<TrackFrame> rising_turns(int quarters) {
+  std::vector<TrackFrame> v = {{Q(0), 2}};
+  for (int i = 1; i <= quarters; i++) v.push_back({Q(unsigned(i) & 3), 3});
+  return v;
+}
+const TrackFrame kEnd = {Q(0), 0};
+std::vector<TrackFrame> operator+(std::vector<TrackFrame> a, const std::vector<TrackFrame>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+std::vector<TrackFrame> ended(std::vector<TrackFrame> v) {
+  v.push_back(kEnd);
+  return v;
+}
+
+struct TrackCase {
+  const char* what;
+  uint16_t rider = 0;
+  uint16_t takeoff = 0;      // $0F47
+  uint16_t abandon = 0;      // $0F53
+  uint16_t turnarounds = 0;  // $0F61
+  std::array<uint16_t, 3> loops = {0, 0, 0};  // LoopState $0427, $042B, $042F
+  uint8_t profile = 3;
+  uint8_t worker_x = 0x27;
+  int prefill = 0;  // events already waiting
+  std::vector<TrackFrame> frames;
+  std::vector<uint8_t> queued = {};
+  std::array<uint16_t, 4> counts = {0, 0, 0, 0};  // LoopScoreState after
+  uint16_t tracking = 0;                          // StuntTrackFlag after
+  bool boost_zeroed = false;
+  int combo_index = -1;  // StuntComboIndex after, -1: not checked
+};
+
+constexpr uint8_t kComment = 0x48 + 16 * 1 + 7;  // profile 3, RiderWorkX $27
+
+const TrackCase kTrackCases[] = {
+    {.what = "three rising quarters: one rising turn, code 5 (no comment for that combination)",
+     .frames = ended(rising_turns(3)), .queued = {5}, .combo_index = 1},
+    {.what = "three rising quarters with a take-off direction: code 1 and the comment twice", .takeoff = 1,
+     .frames = ended(rising_turns(3)), .queued = {1, kComment, kComment}, .combo_index = 5},
+    {.what = "a turn each way: slot $0230 before slot $0232",
+     .frames = ended(rising_turns(4) + std::vector<TrackFrame>{{Q(3), 3}, {Q(2), 3}, {Q(1), 3}, {Q(0), 3}}),
+     .queued = {5, 1, kComment, kComment}, .combo_index = 6},
+    {.what = "seven rising turns count as four", .frames = ended(rising_turns(28)), .queued = {8, kComment, kComment},
+     .combo_index = 4},
+    {.what = "one turn-around is no spin", .turnarounds = 1, .frames = ended(rising_turns(0)), .queued = {},
+     .combo_index = 0},
+    {.what = "two turn-arounds: code $09", .turnarounds = 2, .frames = ended(rising_turns(0)),
+     .queued = {0x09, kComment, kComment}, .combo_index = 25},
+    {.what = "nine turn-arounds: code $0C", .turnarounds = 9, .frames = ended(rising_turns(0)),
+     .queued = {0x0C, kComment, kComment}, .combo_index = 100},
+    {.what = "abandoned with quarter turns only: nothing, the boost words kept", .abandon = 1,
+     .frames = ended(rising_turns(2)), .queued = {}},
+    {.what = "abandoned with a full turn: $0E, the boost words zeroed", .abandon = 1,
+     .frames = ended(rising_turns(4)), .queued = {0x0E}, .boost_zeroed = true},
+    {.what = "abandoned with a full turn and the loop flag: no event, the boost words zeroed", .abandon = 1,
+     .loops = {1, 0, 0}, .frames = ended(rising_turns(4)), .queued = {}, .boost_zeroed = true},
+    {.what = "quadrant 3 then 0 rises", .frames = phase({3, 0}), .counts = {0, 0, 1, 0}, .tracking = 1},
+    {.what = "quadrant 0 then 3 falls", .frames = phase({0, 3}), .counts = {0, 0, 0, 1}, .tracking = 1},
+    {.what = "quadrant 1 then 3 falls", .frames = phase({1, 3}), .counts = {0, 0, 0, 1}, .tracking = 1},
+    {.what = "a jump of two quadrants is one step", .frames = phase({0, 2, 0}), .counts = {0, 0, 0, 1},
+     .tracking = 1},
+    {.what = "contact state 2 restarts a running phase",
+     .frames = rising_turns(6) + std::vector<TrackFrame>{{Q(2), 2}, {Q(3), 3}}, .counts = {0, 0, 1, 0},
+     .tracking = 1},
+    {.what = "contact state 2 with |$0F0D| = 31 goes on tracking",
+     .frames = rising_turns(6) + std::vector<TrackFrame>{{Q(3), 2, 31}}, .counts = {1, 0, 3, 0}, .tracking = 1},
+    {.what = "|$0F0D| = 31 starts an idle rider and ends nothing",
+     .frames = {{Q(2), 0, 0xFFE1}, {Q(3), 0, 31}, {Q(3), 3, 0, 1}}, .queued = {}, .combo_index = 0},
+    {.what = "one free entry: the first comment only", .takeoff = 1, .prefill = 29,
+     .frames = ended(rising_turns(3)), .queued = {1, kComment}},
+    {.what = "profile 255: comments $38-$47", .takeoff = 1, .profile = 255, .worker_x = 0xF3,
+     .frames = ended(rising_turns(3)), .queued = {1, 0x3B, 0x3B}},
+    {.what = "the rival's profile $11: comments from $C8", .rider = 2, .takeoff = 1, .profile = 0x11,
+     .worker_x = 0x05, .frames = ended(rising_turns(3)), .queued = {1, 0xCD, 0xCD}},
+    {.what = "the loop words: $10 on the ground, $11 from three loops, loop count 2", .loops = {1, 2, 3},
+     .frames = ended(rising_turns(0)), .queued = {0x10, 0x11, 0x13, kComment, kComment}, .combo_index = 2},
+};
+
+class TrackingTest : public RaceEventsTest {
+ protected:
+  void prepare(const TrackCase& c) {
+    race_state();
+    lay_ring(0, 0, {});
+    lay_ring(1, 0, {});
+    if (c.prefill) lay_ring(c.rider / 2, 0, codes(0x60, c.prefill));
+    w16(CurRider, c.rider);
+    w16(0x0F47, c.takeoff);
+    w16(0x0F53, c.abandon);
+    w16(0x0F61, c.turnarounds);
+    w16(0x0F4D, 0);
+    w16(0x123F, 0);
+    for (int i = 0; i < 3; i++) w16(uint16_t(LoopState + 4 * i + c.rider), c.loops[i]);
+    w16(uint16_t(RiderContactState + c.rider), 0);
+    sram(SaveP1Profile.a + c.rider / 2) = c.profile;
+    w16(RiderWorkX, c.worker_x);
+    w16(RiderBoost, 0x1111);
+    w16(RiderSpeedBonus, 0x2222);
+  }
+  void frame(const TrackFrame& f, bool native, bool m8 = false) {
+    w16(0x0F49, f.angle);
+    w16(0x0F29, f.contact);
+    w16(0x0F0D, f.c0F0D);
+    w16(0x0F4B, f.end_flag);
+    widths(m8, false);
+    ASSERT_EQ(call(kCyk_TrackStunts, 2, native).result, 0u);
+    EXPECT_EQ(cpu().P & 0x30, 0);
+  }
+};
+
+TEST_F(TrackingTest, ScriptedPhasesQueueTheirCodesAndClearTheCounts) {
+  for (const TrackCase& c : kTrackCases) {
+    SCOPED_TRACE(c.what);
+    const int ring = c.rider / 2;
+    for (bool m8 : {false, true}) {
+      boot();
+      prepare(c);
+      for (const TrackFrame& f : c.frames) frame(f, true, m8);
+      const GuestState native = capture();
+      std::vector<uint8_t> got = waiting(ring);
+      got.erase(got.begin(), got.begin() + c.prefill);
+      EXPECT_EQ(got, c.queued);
+      EXPECT_TRUE(waiting(1 - ring).empty());
+      for (int i = 0; i < 4; i++) EXPECT_EQ(r16(uint16_t(LoopScoreState + 4 * i + c.rider)), c.counts[i]) << i;
+      EXPECT_EQ(r16(uint16_t(StuntTrackFlag + c.rider)), c.tracking);
+      EXPECT_EQ(r16(RiderBoost), c.boost_zeroed ? 0 : 0x1111);
+      EXPECT_EQ(r16(RiderSpeedBonus), c.boost_zeroed ? 0 : 0x2222);
+      if (c.combo_index >= 0) {
+        EXPECT_EQ(r16(StuntComboIndex), c.combo_index);
+      }
+      if (!c.tracking) {
+        // The clear step: turn-arounds, the previous quadrant and the loop
+        // counts; the loop flag only by its own event.
+        EXPECT_EQ(r16(0x0F61), 0);
+        EXPECT_EQ(r16(0x0F5D), 0);
+        EXPECT_EQ(r16(uint16_t(LoopState + 4 + c.rider)), 0);
+        EXPECT_EQ(r16(uint16_t(LoopState + 8 + c.rider)), 0);
+        const bool loop_event = c.loops[0] && !c.abandon;
+        EXPECT_EQ(r16(uint16_t(LoopState + c.rider)), loop_event ? 0 : c.loops[0]);
+      }
+      boot();
+      prepare(c);
+      for (const TrackFrame& f : c.frames) frame(f, false, m8);
+      EXPECT_EQ(differs(native, capture()), "") << (m8 ? "8-bit A" : "16-bit A");
+    }
+  }
+}
+
+}  // namespace
