@@ -151,6 +151,7 @@ Score1_Effect:
 .entry Stunt_DequeueAndScore_R1_Effect m0x1
 Score1_EffectDone:
         jmp Score_Tail
+        .a8
 Score1_Cue5:
         sta $0200               ; the cue byte
         rep #$20
@@ -200,6 +201,8 @@ Score1_Cue4Done:
 .entry Stunt_DequeueAndScore_R1_Cue5 m0x1
 Score1_Cue5Done:
         jmp Score_Tail
+        .a8
+        .i8
 Score2_Path:
         lda $0D0B               ; h = head + 1, mod 32
         inc a
@@ -317,6 +320,7 @@ Score2_Effect:
 .entry Stunt_DequeueAndScore_R2_Effect m0x1
 Score2_EffectDone:
         jmp Score_Tail
+        .a8
 Score2_Cue5:
         sta $0200               ; the cue byte
         rep #$20

@@ -19,7 +19,7 @@ struct StuntTallyStore {
   uint32_t target;
 };
 inline constexpr StuntTallyStore kStuntTallyStores[4] = {
-    {0xC11F, 0x77076B}, {0xC18E, 0x77076D}, {0xC24B, 0x7707D5}, {0xC2B9, 0x7707D7}};
+    {0xC11F, 0x77076B}, {0xC18E, 0x77076D}, {0xC248, 0x7707D5}, {0xC2B6, 0x7707D7}};
 
 // True (and said once on standard error) when a tally index lies past the
 // table: its stores are left out.

@@ -24,6 +24,7 @@
 #include "game/race/stunt_tracking.h"
 #include "game/rom_tables.h"
 #include "runtime/cpu_state.h"
+#include "runtime/recomp_hw.h"
 #include "tests/game/command_ring_fixture.h"
 #include "tests/support/family_rows.h"
 
@@ -41,6 +42,8 @@ uint16_t entries_of(int ring) { return ring ? EventQueue2 : EventQueue1; }
 
 // The HUD's character tiles: entry n holds tile(n).
 uint8_t tile(unsigned n) { return uint8_t(0x40 + n); }
+// The boost table's words reach to the slot table: codes 1 to 59.
+constexpr unsigned kBoostCodes = (StuntTallySlots - StuntBoostTable) / 2;
 
 class RaceEventsTest : public CommandRingTest {
  protected:
@@ -65,9 +68,9 @@ class RaceEventsTest : public CommandRingTest {
     // no boost and no cue unless a case lays one.
     for (unsigned n = 1; n <= 0x47; n++) {
       rom().put8(StuntTallySlots + n - 1, (n <= 38 && n != 0x1B) ? uint8_t(n - 1) : 0xFF);
-      rom().put16(StuntBoostTable + 2 * (n - 1), 0x8000);
       rom().put8(StuntSoundTable + n, 0xFF);
     }
+    for (unsigned n = 1; n <= kBoostCodes; n++) rom().put16(StuntBoostTable + 2 * (n - 1), 0x8000);
   }
   void put_text(unsigned n, const std::string& text) {
     for (unsigned i = 0; i < 16; i++)
@@ -427,6 +430,258 @@ TEST_F(TrackingTest, ScriptedPhasesQueueTheirCodesAndClearTheCounts) {
       for (const TrackFrame& f : c.frames) frame(f, false, m8);
       EXPECT_EQ(differs(native, capture()), "") << (m8 ? "8-bit A" : "16-bit A");
     }
+  }
+}
+
+// ---------------------------------------------------------------- [SECTION] stunt scoring
+
+using Sounds = std::vector<std::pair<uint8_t, uint8_t>>;
+
+struct ScoreCase {
+  const char* what;
+  uint16_t y = 0;
+  int code = 5;   // -1: an empty ring
+  int slot = -1;  // a slot byte laid for the code (-1: the table's, code - 1)
+  uint8_t value = 6;
+  uint16_t boost = 0, table = 0x8000;  // the rider's saved boost word, the code's boost table word
+  uint8_t cue = 0xFF;
+  uint8_t count = 3;  // the slot's count byte (its high byte is 1)
+  // After, by hand: the count byte and points word (-1: the tally untouched),
+  // the stunt score, the stunt's value, boost and bonus words, the commands.
+  int count_after = -1, points_after = -1;
+  uint16_t score_after = 100;
+  uint8_t value_after = 6;
+  uint16_t boost_after = 0, bonus_after = 0x0100;
+  Sounds sounds = {};
+};
+
+constexpr uint16_t kScoreBefore = 100, kPointsBefore = 0x0010, kBonusBefore = 0x0100;
+constexpr uint32_t kSaveFrom = 0x0740, kSaveTo = 0x1000;  // the save RAM the scorer could reach
+constexpr uint8_t kSaveFill = 0x5A;
+
+const ScoreCase kScoreCases[] = {
+    {.what = "an empty ring: nothing taken", .code = -1, .cue = 0x85},
+    {.what = "Y = 1 selects rider 2", .y = 1, .count_after = 4, .points_after = 0x16, .score_after = 106,
+     .value_after = 3},
+    {.what = "code $48 is returned only", .code = 0x48, .cue = 0x85},
+    {.what = "code $C7 is returned only", .y = 2, .code = 0xC7, .cue = 0x85},
+    {.what = "slot $FF: the cue plays, nothing is tallied", .code = 0x1B, .cue = 0x85, .sounds = {{0x02, 0x05}}},
+    {.what = "value 0: counted and sounded only", .value = 0, .cue = 0x85, .count_after = 4, .points_after = 0x10,
+     .value_after = 0, .sounds = {{0x02, 0x05}}},
+    {.what = "value 1 stays 1", .value = 1, .count_after = 4, .points_after = 0x11, .score_after = 101,
+     .value_after = 1},
+    {.what = "value 2 becomes 1", .value = 2, .count_after = 4, .points_after = 0x12, .score_after = 102,
+     .value_after = 1},
+    {.what = "value 3 becomes 1", .value = 3, .count_after = 4, .points_after = 0x13, .score_after = 103,
+     .value_after = 1},
+    {.what = "value 255 becomes 127", .value = 255, .count_after = 4, .points_after = 0x10F, .score_after = 355,
+     .value_after = 127},
+    {.what = "rider 2, value $24 of code $24: $24 more, $12 left", .y = 2, .code = 0x24, .value = 0x24,
+     .count_after = 4, .points_after = 0x34, .score_after = 136, .value_after = 0x12},
+    {.what = "count 255 wraps to 0, its high byte kept", .count = 0xFF, .count_after = 0, .points_after = 0x16,
+     .score_after = 106, .value_after = 3},
+    {.what = "boost -1 stays", .boost = 0xFFFF, .count_after = 4, .points_after = 0x16, .score_after = 106,
+     .value_after = 3, .boost_after = 0xFFFF},
+    {.what = "boost $FFF0 halves to $FFF8, then 16 more (rider 1's bonus 8)", .boost = 0xFFF0, .table = 16,
+     .count_after = 4, .points_after = 0x16, .score_after = 106, .value_after = 3, .boost_after = 0x0008,
+     .bonus_after = 0x0108},
+    {.what = "boost $8000 halves to $C000", .boost = 0x8000, .count_after = 4, .points_after = 0x16,
+     .score_after = 106, .value_after = 3, .boost_after = 0xC000},
+    {.what = "boost $7FFF becomes $BFFF", .boost = 0x7FFF, .count_after = 4, .points_after = 0x16,
+     .score_after = 106, .value_after = 3, .boost_after = 0xBFFF},
+    {.what = "table word 16 for rider 2: 16 to the boost and to the bonus", .y = 2, .table = 16, .count_after = 4,
+     .points_after = 0x16, .score_after = 106, .value_after = 3, .boost_after = 16, .bonus_after = 0x0110},
+    {.what = "cue $85: one effect command", .cue = 0x85, .count_after = 4, .points_after = 0x16, .score_after = 106,
+     .value_after = 3, .sounds = {{0x02, 0x05}}},
+    {.what = "cue $7C for rider 2: five commands", .y = 2, .cue = 0x7C, .count_after = 4, .points_after = 0x16,
+     .score_after = 106, .value_after = 3,
+     .sounds = {{0x0B, 0x1F}, {0x06, 0x29}, {0x06, 0x28}, {0x0B, 0x44}, {0x02, 0x11}}},
+    {.what = "cue $03 for rider 1: both bits set", .cue = 0x03, .count_after = 4, .points_after = 0x16,
+     .score_after = 106, .value_after = 3,
+     .sounds = {{0x0B, 0x1E}, {0x0B, 0x24}, {0x0B, 0x23}, {0x0B, 0x20}, {0x02, 0x11}}},
+    // Its slot, boost word and cue lie behind the tables: the slot byte laid
+    // at $81:C5E8, the boost word from the slot bytes of codes $18 and $19
+    // ($1817), the cue from the boost table ($00: five commands).
+    {.what = "rider 2's comment code $C8 scored from the bytes behind the tables", .y = 2, .code = 0xC8, .slot = 3,
+     .value = 4, .count_after = 4, .points_after = 0x14, .score_after = 104, .value_after = 2,
+     .boost_after = 0x1817, .bonus_after = 0x1917,
+     .sounds = {{0x0B, 0x1F}, {0x06, 0x29}, {0x06, 0x28}, {0x0B, 0x25}, {0x02, 0x11}}},
+};
+
+class ScoringTest : public RaceEventsTest {
+ protected:
+  static uint32_t record(int rider) { return SaveRaceResultP1.a + SaveRaceResultSize * unsigned(rider); }
+  static uint32_t tally(int rider) { return StuntTally.a + SaveRaceResultSize * unsigned(rider); }
+  static uint32_t score_word(int rider) { return rider ? SaveP2StuntScore.a : SaveP1StuntScore.a; }
+  static uint16_t value_at(int rider, int code) { return uint16_t(0x20E8 + 26 * rider + ((code - 1) & 0xFF)); }
+  // The ROM bytes of a case (before its boot).
+  void lay(const ScoreCase& c) {
+    if (c.code < 0) return;
+    if (c.slot >= 0) rom().put8(StuntTallySlots + uint32_t(c.code - 1), uint8_t(c.slot));
+    if (c.code <= int(kBoostCodes)) rom().put16(StuntBoostTable + 2 * uint32_t(c.code - 1), c.table);
+    if (c.code <= 0x47) rom().put8(StuntSoundTable + uint32_t(c.code), c.cue);
+  }
+  void prepare(const ScoreCase& c, uint8_t kind = 0) {
+    race_state();
+    widths(true, true);
+    const int r = c.y ? 1 : 0;
+    for (uint32_t a = kSaveFrom; a < kSaveTo; a++) sram(a) = kSaveFill;
+    lay_ring(0, 4, {});
+    lay_ring(1, 4, {});
+    if (c.code >= 0) lay_ring(r, 4, {uint8_t(c.code)});
+    const int s = c.slot >= 0 ? c.slot : c.code - 1;
+    if (c.code >= 0 && s < 39) {
+      sram(tally(r) + 2 * unsigned(s)) = c.count;
+      sram(tally(r) + 2 * unsigned(s) + 1) = 1;
+      sram16(tally(r) + 2 * unsigned(s) + 2, kPointsBefore);
+    }
+    sram16(score_word(r), kScoreBefore);
+    sram16(score_word(1 - r), 0x4321);
+    sram(SaveRaceKind.a) = kind;
+    if (c.code >= 0) wram(value_at(r, c.code)) = c.value;
+    w16(uint16_t(0x11CF + 2 * r), c.boost);
+    w16(uint16_t(0x11CF + 2 * (1 - r)), 0x4444);
+    w16(uint16_t(0x11D5 + 2 * r), kBonusBefore);
+    w16(uint16_t(0x11D5 + 2 * (1 - r)), 0x4444);
+    for (uint16_t a = StuntScoreShown; a < StuntScoreDigits + 16; a += 2) w16(a, 0x5555);
+    w16(StuntScoreShown, kScoreBefore);  // nothing new to draw unless a case says so
+    w16(uint16_t(StuntScoreShown + 2), 0x4321);
+    for (uint16_t a = StuntTotals; a < StuntTotals + 8; a += 2) w16(a, 0x5555);
+    fill_ring(0);
+    cpu().Y = c.y;
+  }
+  GuestResult score(bool native = true) { return call(kStunt_DequeueAndScore, 2, native); }
+};
+
+TEST_F(ScoringTest, OneEventScoredOverATableOfCases) {
+  for (const ScoreCase& c : kScoreCases) {
+    SCOPED_TRACE(c.what);
+    const int r = c.y ? 1 : 0;
+    lay_tables();
+    lay(c);
+    boot();
+    prepare(c);
+    std::vector<uint8_t> save(g_sram, g_sram + g_sram_size);
+    ASSERT_EQ(score().result, 0u);
+    EXPECT_EQ(cpu().A & 0xFF, c.code < 0 ? 0 : c.code);
+    EXPECT_EQ(cpu().P & 0x30, 0);
+    EXPECT_EQ(r16(head_of(r)), c.code < 0 ? 4 : 5);
+    EXPECT_EQ(wram(0x0000), c.code < 0 ? 0 : c.code);
+    // Save RAM: what the case names, every other byte as it was.
+    const int s = c.slot >= 0 ? c.slot : c.code - 1;
+    if (c.count_after >= 0) save[(tally(r) + 2 * unsigned(s)) & 0xFFFF] = uint8_t(c.count_after);
+    if (c.points_after >= 0) {
+      save[(tally(r) + 2 * unsigned(s) + 2) & 0xFFFF] = uint8_t(c.points_after);
+      save[(tally(r) + 2 * unsigned(s) + 3) & 0xFFFF] = uint8_t(c.points_after >> 8);
+    }
+    save[score_word(r) & 0xFFFF] = uint8_t(c.score_after);
+    save[(score_word(r) + 1) & 0xFFFF] = uint8_t(c.score_after >> 8);
+    for (uint32_t a = 0; a < g_sram_size; a++) EXPECT_EQ(g_sram[a], save[a]) << "save RAM $" << std::hex << a;
+    if (c.code >= 0) {
+      EXPECT_EQ(wram(value_at(r, c.code)), c.value_after);
+    }
+    EXPECT_EQ(r16(uint16_t(0x11CF + 2 * r)), c.boost_after);
+    EXPECT_EQ(r16(uint16_t(0x11D5 + 2 * r)), c.bonus_after);
+    EXPECT_EQ(r16(uint16_t(0x11CF + 2 * (1 - r))), 0x4444);
+    EXPECT_EQ(r16(uint16_t(0x11D5 + 2 * (1 - r))), 0x4444);
+    EXPECT_EQ(queued(), c.sounds);
+    EXPECT_TRUE(alike(row_call(kStunt_DequeueAndScore), [&] { prepare(c); }));
+  }
+}
+
+struct DigitCase {
+  uint16_t score;
+  std::array<unsigned, 3> digits;  // hundreds (a quotient), tens, units
+  std::array<uint16_t, 2> counters;  // hundreds, tens
+};
+const DigitCase kDigitCases[] = {
+    {0, {0, 0, 0}, {0xFFFF, 0xFFFF}},  {9, {0, 0, 9}, {0xFFFF, 0xFFFF}},  {10, {0, 1, 0}, {0xFFFF, 0}},
+    {99, {0, 9, 9}, {0xFFFF, 8}},      {100, {1, 0, 0}, {0, 0}},          {250, {2, 5, 0}, {1, 6}},
+    {999, {9, 9, 9}, {8, 17}},         {1000, {10, 0, 0}, {9, 9}},
+};
+
+// In a stunt race the rider whose score moved gets its digits; the other,
+// equal to its shown word, keeps every word.
+TEST_F(ScoringTest, ScoreDigitsOfEitherRiderInStuntRacesOnly) {
+  for (const DigitCase& d : kDigitCases) {
+    for (int rider : {0, 1}) {
+      for (uint8_t kind : {0, 1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "score " << d.score << " rider " << rider + 1 << " kind " << int(kind));
+        const auto prepare_digits = [&] {
+          prepare(ScoreCase{.what = "", .code = -1}, kind);
+          sram16(score_word(rider), d.score);
+          w16(uint16_t(StuntScoreShown + 2 * rider), uint16_t(d.score + 1));
+          sram16(score_word(1 - rider), 0x0222);
+          w16(uint16_t(StuntScoreShown + 2 * (1 - rider)), 0x0222);
+        };
+        boot();
+        prepare_digits();
+        ASSERT_EQ(score().result, 0u);
+        EXPECT_EQ(cpu().A & 0xFF, 0);
+        const bool drawn = kind >= 2;
+        for (int who : {0, 1}) {
+          const bool mine = drawn && who == rider;
+          const uint16_t o = uint16_t(2 * who);
+          for (int i = 0; i < 3; i++)
+            EXPECT_EQ(r16(uint16_t(StuntScoreDigits + 4 * i + o)), mine ? tile(d.digits[size_t(i)]) : 0x5555) << i;
+          EXPECT_EQ(r16(uint16_t(StuntScoreDigits + 12 + o)), mine ? 1 : 0x5555) << "changed word";
+          EXPECT_EQ(r16(uint16_t(StuntTotals + 4 + o)), mine ? d.counters[0] : 0x5555) << "hundreds counter";
+          EXPECT_EQ(r16(uint16_t(StuntTotals + o)), mine ? d.counters[1] : 0x5555) << "tens counter";
+        }
+        EXPECT_EQ(r16(uint16_t(StuntScoreShown + 2 * rider)), drawn ? d.score : uint16_t(d.score + 1));
+        if (d.score == 1000 || d.score == 250) {
+          EXPECT_TRUE(alike(row_call(kStunt_DequeueAndScore), prepare_digits));
+        }
+      }
+    }
+  }
+}
+
+// The rival's profiles $11-$14 give rider 2 the comment codes $C8-$F7, whose
+// tally slots come from the code bytes behind StuntTallySlots: slots past
+// the tally are not written, natively and in the interpreter alike, and
+// save RAM outside rider 2's tally (but for its stunt score) stays as it was.
+TEST_F(ScoringTest, RivalCommentCodesLeaveTheSavedBestsAlone) {
+  using game_hand::kStuntTallyStores;
+  for (const auto& s : kStuntTallyStores) on_instruction(0x810000u | s.pc, game_hand::stunt_tally_interp_guard);
+  int outside = 0;
+  for (unsigned code = 0xC8; code <= 0xF7; code++) {
+    const uint8_t slot = *RomPtr(StuntTallySlots + code - 1);
+    if (slot != 0xFF && uint8_t(2 * slot) > game_hand::kStuntTallyLastIndex) outside++;
+  }
+  ASSERT_GT(outside, 0) << "no comment code reaches past the tally: the case shows nothing";
+  const uint32_t tally2 = tally(1);
+  const auto prepare_batch = [&](unsigned first) {
+    prepare(ScoreCase{.what = "", .code = -1});
+    cpu().Y = 2;
+    std::vector<uint8_t> batch;
+    for (unsigned c = first; c < first + 24; c++) batch.push_back(uint8_t(c));
+    lay_ring(1, 0, batch);
+    for (unsigned c = 0xC8; c <= 0xF7; c++) wram(value_at(1, int(c))) = 8;
+    sram(SaveRaceKind.a) = 2;
+  };
+  for (unsigned first : {0xC8u, 0xE0u}) {
+    SCOPED_TRACE(testing::Message() << "codes from $" << std::hex << first);
+    GuestState ends[2];
+    for (bool native : {true, false}) {
+      boot();
+      prepare_batch(first);
+      const std::vector<uint8_t> before(g_sram, g_sram + g_sram_size);
+      for (int i = 0; i < 24; i++) {
+        cpu().Y = 2;
+        widths(true, true);
+        ASSERT_EQ(score(native).result, 0u);
+        EXPECT_EQ(cpu().A & 0xFF, first + unsigned(i));
+      }
+      for (uint32_t a = 0; a < g_sram_size; a++) {
+        const uint32_t at = 0x770000 | a;
+        if (at >= tally2 && at < tally2 + StuntTallySize) continue;
+        if (at == SaveP2StuntScore.a || at == SaveP2StuntScore.a + 1) continue;
+        ASSERT_EQ(g_sram[a], before[a]) << (native ? "native" : "interpreted") << ": save RAM $" << std::hex << at;
+      }
+      ends[native ? 0 : 1] = capture();
+    }
+    EXPECT_EQ(differs(ends[0], ends[1]), "");
   }
 }
 
