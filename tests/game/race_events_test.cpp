@@ -310,7 +310,7 @@ struct TrackCase {
   uint8_t profile = 3;
   uint8_t worker_x = 0x27;
   int prefill = 0;  // events already waiting
-  std::vector<TrackFrame> frames;
+  std::vector<TrackFrame> frames = {};
   std::vector<uint8_t> queued = {};
   std::array<uint16_t, 4> counts = {0, 0, 0, 0};  // LoopScoreState after
   uint16_t tracking = 0;                          // StuntTrackFlag after
@@ -683,6 +683,318 @@ TEST_F(ScoringTest, RivalCommentCodesLeaveTheSavedBestsAlone) {
     }
     EXPECT_EQ(differs(ends[0], ends[1]), "");
   }
+}
+
+// ---------------------------------------------------------------- [SECTION] stunt-name display
+
+// A text with every kind of character: space, !, ", letters, codes above
+// $7A and below $61 (read from bank $81 through the 16-bit index).
+const std::string kMixedText = std::string(" !\"az{~0A") + char(0x00) + char(0xFF) + "m";
+// The tile of each, in order; the rest of the 16 are spaces.
+std::vector<uint8_t> mixed_tiles() {
+  std::vector<uint8_t> t = {0x80, tile(47), tile(48), tile(10), tile(35), tile(36), tile(39),
+                            0x77, 0x78, 0x79, tile(10 + 0x9E), tile(10 + 12)};
+  while (t.size() < 16) t.push_back(0x80);
+  return t;
+}
+// A plain text's tiles (letters and spaces only).
+std::vector<uint8_t> text_tiles(const std::string& text) {
+  std::vector<uint8_t> t;
+  for (size_t i = 0; i < 16; i++) t.push_back(i < text.size() && text[i] != ' ' ? tile(10 + unsigned(text[i] - 'a')) : 0x80);
+  return t;
+}
+
+struct NameFrame;
+
+class NamesTest : public RaceEventsTest {
+ protected:
+  void SetUp() override {
+    RaceEventsTest::SetUp();
+    lay_texts();
+    boot();
+  }
+  void lay_texts() {
+    rom().put8(0x8181CD, 0x77);  // '0': $80:81FE + $FFCF
+    rom().put8(0x8181DE, 0x78);  // 'A': $80:81FE + $FFE0
+    rom().put8(0x81819D, 0x79);  // $00: $80:81FE + $FF9F
+    put_text(3, kMixedText);
+    for (unsigned n = 4; n <= 8; n++) put_text(n, kPlainTexts[n - 4]);
+  }
+  static constexpr const char* kPlainTexts[5] = {"backflip", "standing", "message", "loop", "spin"};
+  static std::vector<uint8_t> plain(unsigned n) { return text_tiles(kPlainTexts[n - 4]); }
+  std::vector<uint8_t> slot(int rider) const {
+    std::vector<uint8_t> v;
+    for (uint16_t i = 0; i < 16; i++) v.push_back(g_ram[StuntNameText + 0x20 * rider + i]);
+    return v;
+  }
+  void check(const NameFrame& f);
+  void names_state() {
+    race_state();
+    lay_ring(0, 0, {});
+    lay_ring(1, 0, {});
+    for (uint16_t i = 0; i < 0x40; i++) wram(StuntNameText + i) = kUntouched;
+    for (uint16_t i = 0; i < 16; i++) wram(CachedNameTiles + i) = 0x80;
+    for (int r = 0; r < 2; r++) {
+      w16(uint16_t(StuntNameState + 2 * r), 0);
+      w16(uint16_t(StuntNameShown + 2 * r), 0);
+      w16(uint16_t(StuntNameRestored + 2 * r), 0);
+      w16(uint16_t(StuntNameReady + 2 * r), 0);
+      w16(uint16_t(ColorHintState + 2 * r), 0);
+    }
+    w16(HudPendingName, 0);
+    fill_ring(0);
+  }
+};
+
+struct LoadCase {
+  uint16_t y;
+  int waiting;
+  uint16_t hints;
+  uint16_t timer;
+};
+const LoadCase kLoadCases[] = {
+    {0, 0, 0, 40}, {0, 1, 0, 36}, {0, 8, 0, 8}, {0, 9, 0, 5}, {0, 31, 0, 5}, {0, 5, 1, 120},
+    {2, 1, 0, 36}, {2, 0, 0x0100, 120}, {1, 9, 0, 5},
+};
+
+TEST_F(NamesTest, ALoadConvertsTheTextAndSetsTheNameTime) {
+  for (const LoadCase& c : kLoadCases) {
+    SCOPED_TRACE(testing::Message() << "Y " << c.y << ", " << c.waiting << " waiting, hints " << c.hints);
+    const int r = c.y ? 1 : 0;
+    const auto prepare = [&] {
+      names_state();
+      lay_ring(r, 7, codes(0x30, c.waiting));
+      w16(uint16_t(ColorHintState + 2 * r), c.hints);
+      widths(false, false);
+      cpu().A = 0xFF03;  // text 3; the high byte has no say
+      cpu().Y = c.y;
+    };
+    boot();
+    prepare();
+    ASSERT_EQ(run(row_call(kHud_LoadStuntName)).result, 0u);
+    EXPECT_EQ(slot(r), mixed_tiles());
+    EXPECT_EQ(slot(1 - r), std::vector<uint8_t>(16, kUntouched));
+    EXPECT_EQ(r16(uint16_t(StuntNameReady + 2 * r)), 1);
+    EXPECT_EQ(r16(uint16_t(StuntNameState + 2 * r)), c.timer);
+    EXPECT_EQ(r16(uint16_t(StuntNameState + 2 * (1 - r))), 0);
+    if (!c.hints) {
+      EXPECT_EQ(r16(0x0000), 4 * c.waiting) << "DpScratch: four times the count";
+    }
+    EXPECT_EQ(cpu().P & 0x30, 0);
+    EXPECT_TRUE(alike(row_call(kHud_LoadStuntName), prepare));
+  }
+}
+
+// The riders' slots over frames of Hud_UpdateStuntNames: a name per queued
+// event with its time, the restore after the last one (and rider 1's
+// pending message becoming the standing text), idle frames, and a restore
+// with nothing shown.
+struct NameFrame {
+  const char* what;
+  // Before the frame, as the rest of the race would leave it (-1: as it is).
+  int t1 = -1, t2 = -1, s2 = -1, r2 = -1, pending = -1;
+  std::vector<uint8_t> queue1 = {};
+  // After.
+  std::array<uint16_t, 6> tsr;  // T1, S1, R1, T2, S2, R2
+  std::array<uint16_t, 2> ready;
+  std::array<int, 2> text;  // what the slot shows: a text number, 0 untouched, -1 the standing text
+  uint16_t pending_after;
+  bool x8;
+};
+
+const NameFrame kNameFrames[] = {
+    {.what = "rider 1 shows code 4 with one event waiting; rider 2 restores with nothing shown",
+     .queue1 = {4, 5}, .tsr = {36, 1, 0, 10, 0, 1}, .ready = {1, 0}, .text = {4, 0}, .pending_after = 0, .x8 = true},
+    {.what = "both counting: nothing", .tsr = {36, 1, 0, 10, 0, 1}, .ready = {0, 0}, .text = {4, 0},
+     .pending_after = 0, .x8 = false},
+    {.what = "the next name follows at once, 40 ticks; rider 2 idle", .t1 = 0, .t2 = 0, .tsr = {40, 1, 0, 0, 0, 1},
+     .ready = {1, 0}, .text = {5, 0}, .pending_after = 0, .x8 = false},
+    {.what = "rider 1 restores: the pending message becomes the standing text", .t1 = 0, .pending = 6,
+     .tsr = {10, 0, 1, 0, 0, 1}, .ready = {1, 0}, .text = {6, 0}, .pending_after = 0, .x8 = false},
+    {.what = "rider 2 restores the standing text, a new message stays pending", .t1 = 5, .t2 = 0, .s2 = 1, .r2 = 0,
+     .pending = 7, .tsr = {5, 0, 1, 10, 0, 1}, .ready = {0, 1}, .text = {6, 6}, .pending_after = 7, .x8 = true},
+    {.what = "rider 1 idle after its restore", .t1 = 0, .tsr = {0, 0, 1, 10, 0, 1}, .ready = {0, 0},
+     .text = {6, 6}, .pending_after = 7, .x8 = false},
+};
+
+TEST_F(NamesTest, TimersShownAndRestoredWordsOverFrames) {
+  const auto play = [&](bool native, size_t frames) {
+    boot();
+    names_state();
+    for (size_t i = 0; i < frames; i++) {
+      const NameFrame& f = kNameFrames[i];
+      if (f.t1 >= 0) w16(StuntNameState, uint16_t(f.t1));
+      if (f.t2 >= 0) w16(uint16_t(StuntNameState + 2), uint16_t(f.t2));
+      if (f.s2 >= 0) w16(uint16_t(StuntNameShown + 2), uint16_t(f.s2));
+      if (f.r2 >= 0) w16(uint16_t(StuntNameRestored + 2), uint16_t(f.r2));
+      if (f.pending >= 0) w16(HudPendingName, uint16_t(f.pending));
+      if (!f.queue1.empty()) lay_ring(0, 0, f.queue1);
+      widths(false, false);
+      ASSERT_EQ(call(kHud_UpdateStuntNamesLong, 3, native).result, 0u);
+      if (native) check(f);
+      // The redraw takes the ready words.
+      w16(StuntNameReady, 0);
+      w16(uint16_t(StuntNameReady + 2), 0);
+    }
+  };
+  play(true, std::size(kNameFrames));
+  // Frame by frame in the interpreter too.
+  for (size_t n = 1; n <= std::size(kNameFrames); n++) {
+    play(true, n);
+    const GuestState native = capture();
+    play(false, n);
+    EXPECT_EQ(differs(native, capture()), "") << "after frame " << n;
+  }
+}
+
+void NamesTest::check(const NameFrame& f) {
+      SCOPED_TRACE(f.what);
+      const std::array<uint16_t, 6> tsr = {
+          r16(StuntNameState),     r16(StuntNameShown),           r16(StuntNameRestored),
+          r16(uint16_t(StuntNameState + 2)), r16(uint16_t(StuntNameShown + 2)), r16(uint16_t(StuntNameRestored + 2))};
+      EXPECT_EQ(tsr, f.tsr);
+      EXPECT_EQ(r16(StuntNameReady), f.ready[0]);
+      EXPECT_EQ(r16(uint16_t(StuntNameReady + 2)), f.ready[1]);
+      for (int r = 0; r < 2; r++) {
+        const int t = f.text[size_t(r)];
+        EXPECT_EQ(slot(r), t ? plain(unsigned(t)) : std::vector<uint8_t>(16, kUntouched)) << "rider " << r + 1;
+      }
+      EXPECT_EQ(r16(HudPendingName), f.pending_after);
+      EXPECT_EQ(cpu().P & 0x20, 0);
+      EXPECT_EQ(bool(cpu().P & 0x10), f.x8);
+}
+
+// ---------------------------------------------------------------- [SECTION] one event end to end
+
+// Rider 2 ends a phase of three rising quarters with a take-off direction:
+// code 1 and the comment pair go to ring 2; the name step scores code 1 in
+// a stunt race (tally, score, value, boost, cue, digits) and shows text 1.
+TEST_F(NamesTest, ARider2EventFromItsPhaseToItsName) {
+  lay_tables();
+  lay_texts();
+  put_text(1, "spin");
+  rom().put16(StuntBoostTable, 0x0020);
+  rom().put8(StuntSoundTable + 1, 0x7C);
+  const auto prepare = [&] {
+    names_state();
+    w16(CurRider, 2);
+    w16(0x0F47, 1);
+    w16(0x0F53, 0);
+    w16(0x0F61, 0);
+    w16(0x0F4D, 0);
+    w16(0x123F, 0);
+    for (uint16_t a : {0x11F9, 0x11FD, 0x1201, 0x1205, 0x0427, 0x042B, 0x042F, 0x1361}) w16(uint16_t(a + 2), 0);
+    for (uint32_t a = kSaveFrom; a < kSaveTo; a++) sram(a) = 0;
+    sram(SaveP2Profile.a) = 3;
+    w16(RiderWorkX, 0x27);
+    sram(SaveRaceKind.a) = 2;
+    wram(0x2102) = 8;  // rider 2's value of code 1
+    w16(0x11D1, 0);
+    w16(0x11D7, 0);
+    w16(uint16_t(StuntScoreShown + 2), 0);
+    for (uint16_t a = StuntScoreDigits; a < StuntScoreDigits + 16; a += 2) w16(a, 0x5555);
+    w16(StuntScoreShown, 0);
+    w16(StuntNameState, 7);  // rider 1 still shows a name
+  };
+  const auto race = [&](bool native) {
+    boot();
+    prepare();
+    for (const TrackFrame& f : ended(rising_turns(3))) {
+      w16(0x0F49, f.angle);
+      w16(0x0F29, f.contact);
+      w16(0x0F0D, 0);
+      w16(0x0F4B, 0);
+      widths(false, false);
+      ASSERT_EQ(call(kCyk_TrackStunts, 2, native).result, 0u);
+    }
+    if (native) {
+      EXPECT_EQ(waiting(1), (std::vector<uint8_t>{1, kComment, kComment}));
+    }
+    widths(false, false);
+    ASSERT_EQ(call(kHud_UpdateStuntNamesLong, 3, native).result, 0u);
+  };
+  race(true);
+  const GuestState native = capture();
+  EXPECT_EQ(waiting(1), (std::vector<uint8_t>{kComment, kComment}));
+  EXPECT_EQ(sram(0x7707D5), 1) << "slot 0's count";
+  EXPECT_EQ(sram16(0x7707D7), 8) << "slot 0's points";
+  EXPECT_EQ(sram16(SaveP2StuntScore.a), 8);
+  EXPECT_EQ(wram(0x2102), 4) << "the value halved";
+  EXPECT_EQ(r16(0x11D1), 0x20) << "rider 2's boost";
+  EXPECT_EQ(r16(0x11D7), 0x20) << "rider 2's bonus";
+  EXPECT_EQ(queued(), (Sounds{{0x0B, 0x1F}, {0x06, 0x29}, {0x06, 0x28}, {0x0B, 0x44}, {0x02, 0x11}}));
+  EXPECT_EQ(r16(0x12B5), tile(0));
+  EXPECT_EQ(r16(0x12B9), tile(0));
+  EXPECT_EQ(r16(0x12BD), tile(8));
+  EXPECT_EQ(r16(0x12C1), 1) << "rider 2's digits asked for";
+  EXPECT_EQ(r16(0x12F3), 0xFFFF);
+  EXPECT_EQ(r16(0x12EF), 0xFFFF);
+  EXPECT_EQ(r16(0x12BF), 0x5555) << "rider 1's digits untouched";
+  EXPECT_EQ(slot(1), text_tiles("spin"));
+  EXPECT_EQ(r16(uint16_t(StuntNameReady + 2)), 1);
+  EXPECT_EQ(r16(uint16_t(StuntNameState + 2)), 32) << "two events still waiting";
+  EXPECT_EQ(r16(uint16_t(StuntNameShown + 2)), 1);
+  EXPECT_EQ(slot(0), std::vector<uint8_t>(16, kUntouched));
+  race(false);
+  EXPECT_EQ(differs(native, capture()), "");
+}
+
+// ---------------------------------------------------------------- [SECTION] every row against the interpreter
+
+TEST_F(RaceEventsTest, EveryQueueRowAlikeWithAYieldAtEveryBlock) {
+  rows_alike(FAMILY_ROWS(GAME_FAMILY_RaceEventQueues), {.prepare = [&](const RowRun&) {
+               race_state();
+               lay_ring(0, 30, codes(0x30, 3));
+               lay_ring(1, 12, codes(0x40, 5));
+               sram(SaveRaceMode.a) = 0x08;
+               wram(ColorHintOn) = 1;
+               wram(ColorHintOn + 2u) = 1;
+               cpu().A = 0x0015;
+               cpu().Y = 2;
+             }});
+}
+
+TEST_F(TrackingTest, EveryTrackingRowAlikeWithAYieldAtEveryBlock) {
+  TrackCase c{.what = "", .rider = 2, .takeoff = 1, .turnarounds = 4, .loops = {1, 2, 3}};
+  const auto at = rows_alike(FAMILY_ROWS(GAME_FAMILY_StuntTracking), {.prepare = [&](const RowRun&) {
+                               prepare(c);
+                               for (int i = 0; i < 4; i++) w16(uint16_t(LoopScoreState + 4 * i + 2), uint16_t(2 - i / 2));
+                               w16(uint16_t(StuntTrackFlag + 2), 1);
+                               w16(0x0F29, 0);  // the phase ends
+                               w16(0x0F0D, 0);
+                               w16(0x0F4B, 0);
+                               w16(0x0F49, Q(1));
+                             }});
+  EXPECT_GT(at.at("Cyk_TrackStunts").yields, 30u);
+}
+
+TEST_F(ScoringTest, EveryScoringRowAlikeWithAYieldAtEveryBlockOfAFiveCommandCue) {
+  for (uint16_t y : {0, 2}) {
+    SCOPED_TRACE(y ? "rider 2" : "rider 1");
+    const ScoreCase c{.what = "", .y = y, .table = 16, .cue = uint8_t(y ? 0x7C : 0x03)};
+    lay_tables();
+    lay(c);
+    boot();
+    const auto at = rows_alike(FAMILY_ROWS(GAME_FAMILY_StuntScoring), {.prepare = [&](const RowRun& r) {
+                                 prepare(c, 2);
+                                 w16(0x0200, c.cue);  // the cue byte a resumed cue reads
+                                 if (r.row.resume) cpu().A = 0x0B1E;
+                               }});
+    EXPECT_GT(at.at("Stunt_DequeueAndScore").yields, 20u);
+  }
+}
+
+TEST_F(NamesTest, EveryNameRowAlikeWithAYieldAtEveryBlockOfANameLoad) {
+  const auto at = rows_alike(FAMILY_ROWS(GAME_FAMILY_StuntNames), {.prepare = [&](const RowRun&) {
+                               names_state();
+                               lay_ring(0, 0, {4, 5, 6});
+                               w16(uint16_t(StuntNameShown + 2), 1);
+                               w16(HudPendingName, 3);
+                               w16(StuntNameShown, 1);
+                               cpu().A = 0x0003;
+                               cpu().Y = 0;
+                             }});
+  EXPECT_GT(at.at("Hud_UpdateStuntNamesLong").yields, 40u);
 }
 
 }  // namespace
