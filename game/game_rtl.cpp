@@ -3,13 +3,34 @@
 
 #include "game/race/stunt_scoring_hand.h"
 #include "runtime/beam_frame_driver.h"
+#include "runtime/interp_bridge.h"
 #include "runtime/routine_kit.h"
 #include "runtime/snapshot.h"
 
+void GameStuntTallyGuard(CpuState* cpu, uint32_t pc24) {
+  for (const game_hand::StuntTallyStore& s : game_hand::kStuntTallyStores) {
+    if ((pc24 & 0xFFFF) != s.pc) continue;
+    if (!game_hand::stunt_tally_store_at(pc24, s.target)) return;  // another ROM's bytes run as they are
+    const uint16_t index = cpu->x ? uint16_t(cpu->X & 0xFF) : cpu->X;
+    if (game_hand::stunt_tally_index_outside(index))
+      interp_bridge_pre_opcode_redirect((pc24 & 0xFF0000) | uint16_t(pc24 + 4));
+    return;
+  }
+}
+
+int GameLayInterpreterGuards() {
+  int laid = 0;
+  for (const game_hand::StuntTallyStore& s : game_hand::kStuntTallyStores) {
+    const uint32_t pc24 = 0x810000u | s.pc;
+    if (game_hand::stunt_tally_store_at(pc24, s.target) && interp_bridge_add_pre_opcode_hook(pc24, GameStuntTallyGuard))
+      laid++;
+  }
+  return laid;
+}
+
 void GameInitialize() {
   kit_native_handoff(true);
-  // The interpreter's share of the stunt tally mend (stunt_scoring_hand.cpp).
-  game_hand::stunt_tally_guard_install();
+  GameLayInterpreterGuards();
 }
 void GameRunOneFrame() { snes_beam_frame_driver_run_frame(); }
 void GameDrawPpuFrame() { snes_beam_frame_driver_draw_ppu_frame(); }

@@ -6,7 +6,8 @@
 // behind the table; the count and points stores would then land in the race
 // record and the saved bests behind the tally. Both stores of such a slot
 // are left out here, and the interpreter leaves out the same instructions
-// through a guard at their addresses, so the two agree to the clock.
+// through a guard at their addresses (game_rtl.cpp), so the two agree to the
+// clock.
 #include "game/race/stunt_scoring_hand.h"
 
 #include <cstdio>
@@ -14,7 +15,6 @@
 #include "game/families.h"
 #include "game/race/stunt_scoring.h"
 #include "game/race/stunt_scoring_listing.h"
-#include "runtime/interp_bridge.h"
 #include "runtime/recomp_hw.h"
 
 using namespace kit;
@@ -36,33 +36,10 @@ bool stunt_tally_index_outside(uint16_t index) {
   return true;
 }
 
-namespace {
-// The bytes of a tally store (STA long,X) at pc in bank $81, as the game has them.
-bool game_store_at(uint32_t pc24, uint32_t target) {
+bool stunt_tally_store_at(uint32_t pc24, uint32_t target) {
   const uint8_t* at = RomPtr(pc24);
   return at && at[0] == 0x9F && at[1] == uint8_t(target) && at[2] == uint8_t(target >> 8) &&
          at[3] == uint8_t(target >> 16);
-}
-}  // namespace
-
-void stunt_tally_interp_guard(CpuState* cpu, uint32_t pc24) {
-  for (const StuntTallyStore& s : kStuntTallyStores) {
-    if ((pc24 & 0xFFFF) != s.pc) continue;
-    // Only the game's own instruction: another ROM's bytes run as they are.
-    if (!game_store_at(pc24, s.target)) return;
-    const uint16_t index = cpu->x ? uint16_t(cpu->X & 0xFF) : cpu->X;
-    if (stunt_tally_index_outside(index)) interp_bridge_pre_opcode_redirect((pc24 & 0xFF0000) | uint16_t(pc24 + 4));
-    return;
-  }
-}
-
-int stunt_tally_guard_install() {
-  int laid = 0;
-  for (const StuntTallyStore& s : kStuntTallyStores) {
-    const uint32_t pc24 = 0x810000u | s.pc;
-    if (game_store_at(pc24, s.target) && interp_bridge_add_pre_opcode_hook(pc24, stunt_tally_interp_guard)) laid++;
-  }
-  return laid;
 }
 
 RoutineResult Stunt_DequeueAndScore(Routine& k, [[maybe_unused]] uint16_t at) {

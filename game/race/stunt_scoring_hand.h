@@ -1,10 +1,9 @@
 // What the stunt scorer's hand body shares (stunt_scoring_hand.cpp): the
-// tally stores that a slot past the tally table leaves out, natively and in
-// the interpreter.
+// tally stores that a slot past the tally table leaves out, natively and,
+// through the guard game_rtl.cpp lays, in the interpreter.
 #pragma once
 #include <cstdint>
 
-#include "runtime/cpu_state.h"
 
 namespace game_hand {
 
@@ -24,11 +23,8 @@ inline constexpr StuntTallyStore kStuntTallyStores[4] = {
 // True (and said once on standard error) when a tally index lies past the
 // table: its stores are left out.
 bool stunt_tally_index_outside(uint16_t index);
-// The interpreter's guard before each of the four stores: skips the store
-// when X indexes past the table and the bytes there are the game's.
-void stunt_tally_interp_guard(CpuState* cpu, uint32_t pc24);
-// Puts the guard before each of the four stores whose bytes the loaded ROM
-// holds (the game's start-up, once the ROM is loaded); returns how many.
-int stunt_tally_guard_install();
+// Whether the loaded ROM holds the game's tally store (STA long,X to
+// `target`) at pc24: the interpreter's guard (game_rtl.h) acts only there.
+bool stunt_tally_store_at(uint32_t pc24, uint32_t target);
 
 }  // namespace game_hand

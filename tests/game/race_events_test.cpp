@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/game_rtl.h"
 #include "game/memory_map.h"
 #include "game/race/event_queues.h"
 #include "game/race/stunt_names.h"
@@ -643,7 +644,14 @@ TEST_F(ScoringTest, ScoreDigitsOfEitherRiderInStuntRacesOnly) {
 // save RAM outside rider 2's tally (but for its stunt score) stays as it was.
 TEST_F(ScoringTest, RivalCommentCodesLeaveTheSavedBestsAlone) {
   using game_hand::kStuntTallyStores;
-  for (const auto& s : kStuntTallyStores) on_instruction(0x810000u | s.pc, game_hand::stunt_tally_interp_guard);
+  // The game lays the guard before the four stores where the ROM holds them.
+  EXPECT_EQ(GameLayInterpreterGuards(), 4);
+  rom().put8(0x810000u | kStuntTallyStores[2].pc, 0x8F);  // another instruction there
+  boot();
+  EXPECT_EQ(GameLayInterpreterGuards(), 3);
+  code_every_listing();
+  boot();
+  for (const auto& s : kStuntTallyStores) on_instruction(0x810000u | s.pc, GameStuntTallyGuard);
   int outside = 0;
   for (unsigned code = 0xC8; code <= 0xF7; code++) {
     const uint8_t slot = *RomPtr(StuntTallySlots + code - 1);
