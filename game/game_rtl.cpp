@@ -4,6 +4,8 @@
 #include "game/race/stunt_scoring_hand.h"
 #include "runtime/beam_frame_driver.h"
 #include "runtime/interp_bridge.h"
+#include "runtime/program_module.h"
+#include "runtime/rom_guard.h"
 #include "runtime/routine_kit.h"
 #include "runtime/snapshot.h"
 
@@ -19,6 +21,13 @@ void GameStuntTallyGuard(CpuState* cpu, uint32_t pc24) {
 }
 
 int GameLayInterpreterGuards() {
+  // While the native scorer runs, the interpreter never reaches its stores:
+  // a laid hook would only cost (the interpreter opens no quick windows
+  // while any is laid).
+  CpuState probe = g_cpu;
+  probe.m = probe.x = 1;
+  const uint32_t scorer = game_hand::kStuntScorerEntry;
+  if (!kit_row_withdrawn(scorer) && cpu_dispatch_has_entry(&probe, scorer)) return 0;
   int laid = 0;
   for (const game_hand::StuntTallyStore& s : game_hand::kStuntTallyStores) {
     const uint32_t pc24 = 0x810000u | s.pc;

@@ -30,7 +30,9 @@ void GameSessionReset();  // the next frame starts from the reset vector
 //   the points word of each rider, game/race/stunt_scoring_hand.h): a store
 //   whose index lies past the 80-byte tally is skipped, as the native scorer
 //   skips it.
-// Each guard acts only where the loaded ROM holds the game's instruction.
-// Returns how many were laid.
+// Each guard acts only where the loaded ROM holds the game's instruction,
+// and is laid only while the routine it guards runs in the interpreter
+// (withdrawn by the ROM guard, or no native program): the interpreter opens
+// no quick windows while any hook is laid. Returns how many were laid.
 int GameLayInterpreterGuards();
 void GameStuntTallyGuard(CpuState* cpu, uint32_t pc24);

@@ -7,6 +7,9 @@
 
 namespace game_hand {
 
+// Stunt_DequeueAndScore's entry.
+inline constexpr uint32_t kStuntScorerEntry = 0x81C0DD;
+
 // The highest tally index (twice the slot) whose count and points words lie
 // inside the 80-byte StuntTally: slot 38, its points word ending at byte 79.
 inline constexpr uint16_t kStuntTallyLastIndex = 76;

@@ -25,7 +25,9 @@
 #include "game/race/stunt_tracking.h"
 #include "game/rom_tables.h"
 #include "runtime/cpu_state.h"
+#include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
+#include "runtime/rom_guard.h"
 #include "tests/game/command_ring_fixture.h"
 #include "tests/support/family_rows.h"
 
@@ -644,11 +646,16 @@ TEST_F(ScoringTest, ScoreDigitsOfEitherRiderInStuntRacesOnly) {
 // save RAM outside rider 2's tally (but for its stunt score) stays as it was.
 TEST_F(ScoringTest, RivalCommentCodesLeaveTheSavedBestsAlone) {
   using game_hand::kStuntTallyStores;
-  // The game lays the guard before the four stores where the ROM holds them.
-  EXPECT_EQ(GameLayInterpreterGuards(), 4);
+  // The game lays the guard before the four stores only while the scorer
+  // runs in the interpreter (withdrawn by the ROM guard, or no native
+  // program), and only where the ROM holds the stores.
+  EXPECT_EQ(GameLayInterpreterGuards(), 0) << "the native scorer runs";
+  kit_set_withdrawn_rows({game_hand::kStuntScorerEntry});
+  EXPECT_EQ(GameLayInterpreterGuards(), 4) << "the scorer withdrawn";
   rom().put8(0x810000u | kStuntTallyStores[2].pc, 0x8F);  // another instruction there
   boot();
-  EXPECT_EQ(GameLayInterpreterGuards(), 3);
+  cpu_select_interpreted_program();
+  EXPECT_EQ(GameLayInterpreterGuards(), 3) << "no native program, one store not the game's";
   code_every_listing();
   boot();
   for (const auto& s : kStuntTallyStores) on_instruction(0x810000u | s.pc, GameStuntTallyGuard);
