@@ -146,4 +146,4 @@ target_compile_definitions(cyc_game_module_objects PRIVATE CYCLOVANE_ROM_SHA256=
 target_include_directories(cyc_game_module_objects PRIVATE ${_game_gen})
 add_dependencies(cyc_game_module_objects cyc_game_listings)
 
-cyclovane_library(game_rtl SOURCES game_rtl.cpp PUBLIC_DEPS cyc_runtime_kit cyc_runtime_run)
+cyclovane_library(game_rtl SOURCES game_rtl.cpp PUBLIC_DEPS cyc_runtime_kit cyc_runtime_run cyc_game_code)

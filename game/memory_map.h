@@ -663,6 +663,57 @@ inline constexpr kit::Abs PadMaskPair = kit::ab(0x12D5);      // low byte nonzer
 inline constexpr kit::Abs PadIdleFrames = kit::ab(0x04EF);    // calls that mapped pad 2 and saw no button
 inline constexpr kit::Abs FxMirror = kit::ab(0x132B);         // FxState's word $132B: low byte nonzero mirrors
 
+// ---------------------------------------------------------------- [SECTION] race events and stunts
+
+// The riders' event rings (EventQueue1, EventQueue2): 32 code bytes, then
+// six unused bytes, then the head and tail words (indices 0-31).
+inline constexpr kit::Abs EventQueue1Head = kit::ab(0x0CE1);
+inline constexpr kit::Abs EventQueue1Tail = kit::ab(0x0CE3);
+inline constexpr kit::Abs EventQueue2Head = kit::ab(0x0D0B);
+inline constexpr kit::Abs EventQueue2Tail = kit::ab(0x0D0D);
+inline constexpr uint16_t EventQueueSize = 32;
+// Per rider (rider 2's word 2 bytes above): the stunt-name timer, the slot's
+// restored and shown flags, the name tiles (16 bytes, rider 2's at + $20)
+// and their ready words, and the colour-hint switch (its low byte).
+inline constexpr kit::Abs StuntNameRestored = kit::ab(0x03E9);
+inline constexpr kit::Abs StuntNameShown = kit::ab(0x11B7);
+inline constexpr kit::Abs StuntNameText = kit::ab(0x0E9D);       // $0E9D-$0EE0
+inline constexpr kit::Abs StuntNameReady = kit::ab(0x0EDD);      // $0EDD, $0EDF
+inline constexpr kit::Abs ColorHintOn = ColorHintState;
+// The special effects' HUD tiles: from $1283 the standing name text (16
+// tiles), at $12A5 the text number of a pending message (0: none).
+inline constexpr kit::Abs FxHudTiles = kit::ab(0x1283);
+inline constexpr kit::Abs CachedNameTiles = FxHudTiles;
+inline constexpr kit::Abs HudPendingName = kit::ab(0x12A5);
+inline constexpr kit::Abs PendingHudMessage = HudPendingName;
+// Stunt scores on the HUD: per rider the score last converted, the
+// hundreds, tens and units tile words and the changed word, interleaved.
+inline constexpr kit::Abs StuntScoreShown = kit::ab(0x12AF);
+inline constexpr kit::Abs StuntScoreDigits = kit::ab(0x12B3);   // $12B3-$12C2
+// The stunt tracking's words: per rider (indexed by CurRider) the phase's
+// full rising and falling turns ($11F9, $11FD) and quarter steps ($1201,
+// $1205); the loop flag and the two loop counts ($0427, $042B, $042F);
+// the take-off direction and the tracking flag.
+inline constexpr kit::Abs LoopScoreState = kit::ab(0x11F9);
+inline constexpr kit::Abs LoopState = kit::ab(0x0427);
+inline constexpr kit::Abs StuntTakeoffDir = kit::ab(0x033B);
+inline constexpr kit::Abs StuntTrackFlag = kit::ab(0x1361);
+// The working boost and top-speed bonus words of the rider being updated,
+// and each rider's saved pair.
+inline constexpr kit::Abs RiderBoost = kit::ab(0x11CD);         // $11CF rider 1, $11D1 rider 2
+inline constexpr kit::Abs RiderSpeedBonus = kit::ab(0x11D3);    // $11D5 rider 1, $11D7 rider 2
+// Within one tracking call: the four queued codes ($FFFF: none), the four
+// combination digits ($0260 later the comment code), the combination index
+// and the profile byte.
+inline constexpr kit::Abs StuntEventSlots = kit::ab(0x0230);
+inline constexpr kit::Abs StuntComboDigits = kit::ab(0x0260);
+inline constexpr kit::Abs StuntComboIndex = kit::ab(0x026A);
+inline constexpr kit::Abs StuntComboProfile = kit::ab(0x026C);
+// Each race record's stunt tally: per slot s a count word at +2s and a
+// points word at +2s + 2, 80 bytes (slots 0-38).
+inline constexpr kit::Long StuntTally = kit::lng(0x77076B);     // player 2's at + $6A
+inline constexpr uint32_t StuntTallySize = 80;
+
 // ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
 
 inline constexpr kit::Dp MenuMoveLatch = kit::dp(0x8F);  // 1 from a list menu's cursor move until no direction is held

@@ -329,3 +329,17 @@ inline constexpr uint32_t PreRaceBadgeOffset = 0x00B567;  // word: the tier badg
 inline constexpr uint32_t TrackRivalTable = 0x83C8B3;
 inline constexpr uint32_t RaceSoundSetTable = 0x83C9FB;
 inline constexpr uint32_t RaceSoundBlockList = 0x03FB55;
+
+// ---------------------------------------------------------------- [SECTION] race events and stunts
+// Per event code n: the sound cue (byte at StuntSoundTable + n), the boost
+// (word at StuntBoostTable + 2 (n - 1)) and the tally slot (byte at
+// StuntTallySlots + n - 1); the stunt tracking's three weight tables of 5
+// words and the combination table ($FE: no comment); the HUD texts, 16
+// character codes each (text n at HudTextTable + 16 (n - 1)).
+inline constexpr uint32_t StuntSoundTable = 0x81C458;
+inline constexpr uint32_t StuntBoostTable = 0x81C4AA;
+inline constexpr uint32_t StuntTallySlots = 0x81C521;
+inline constexpr uint32_t StuntComboWeights = 0x829D8C;
+inline constexpr uint32_t StuntComboTable = 0x829DAA;
+inline constexpr uint32_t HudTextTable = 0x17CA04;
+inline constexpr uint32_t HudGlyphTable = HudCharTiles;
