@@ -27,3 +27,6 @@ void draw_source_selectables(LauncherModel* model, int player);
 // The accessory picker of players with an accessory port (a stand-in until
 // the accessory pages land).
 void pak_kind_picker(LauncherModel* model, const LauncherTheme& theme, int player, float width);
+// The transfer-pak panel of one port (a stand-in until the accessory pages
+// land).
+void draw_tpak_body(LauncherModel* model, const LauncherTheme& theme, int port);

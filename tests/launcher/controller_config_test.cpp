@@ -1,0 +1,299 @@
+// The controller page drawn headless: the SNES key grid and its capture, the
+// auto map's walk, the sections each flag and player shows, the profile row
+// and rename popup, the mouse preview, the gyro meter's output and the
+// shortcut labels and columns.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "launcher/launcher_backend.h"
+#include "launcher/launcher_binds.h"
+#include "launcher/launcher_controller_config.h"
+#include "launcher/launcher_model.h"
+#include "launcher/launcher_settings_page.h"
+#include "tests/launcher/model_fixture.h"
+#include "tests/launcher/test_files.h"
+#include "tests/launcher/ui_harness.h"
+
+namespace {
+
+bool HasChild(const char* name) {
+  const std::string piece = std::string("/") + name + "_";
+  for (const auto& item : launcher_item_log_last_frame())
+    if (item.label.find(piece) != std::string::npos) return true;
+  return false;
+}
+
+class ControllerPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_pad_count = 0;
+    m_->settings.player_source[0] = 1;
+    m_->settings.player_source[1] = 1;
+    m_->settings.gyro_sensitivity = 1.0f;
+    m_->settings.mouse_sensitivity = 0.1f;
+    launcher_binds_load(m_.get(), config_.c_str(), keybinds_.c_str());
+  }
+  void TearDown() override { g_pad_count = 0; }
+
+  void Frame() {
+    ui_.Frame([&] {
+      ImGui::LogToBuffer();
+      draw_controller_config_view(m_.get(), ui_.theme);
+      text_ = GImGui->LogBuffer.c_str();
+      ImGui::LogFinish();
+    });
+  }
+  void Page() {
+    for (int i = 0; i < 3; ++i) Frame();
+  }
+  bool Click(const char* label, int nth = -1) {
+    return ui_.Click(label, [&] { draw_controller_config_view(m_.get(), ui_.theme); }, nth);
+  }
+  // The last frame's buttons of width `w`, in drawing order.
+  static std::vector<LauncherLoggedItem> Wide(float w) {
+    std::vector<LauncherLoggedItem> out;
+    for (const auto& item : launcher_item_log_last_frame())
+      if (item.w == w && item.label.find('/') == std::string::npos) out.push_back(item);
+    return out;
+  }
+  bool TextsInOrder(const std::vector<std::string>& lines) const {
+    size_t at = 0;
+    for (const std::string& line : lines) {
+      at = text_.find(line, at);
+      if (at == std::string::npos) return false;
+      at += line.size();
+    }
+    return true;
+  }
+  void EndCapture() { m_->capture_active = 0; }
+
+  TempDir dir_;
+  std::string config_ = dir_ / "config.ini", keybinds_ = dir_ / "keybinds.ini";
+  UiHarness ui_;
+  std::unique_ptr<LauncherModel> m_ = MakeModel();
+  std::string text_;
+};
+
+TEST_F(ControllerPage, SnesKeyGridInThreeColumnsAndOneArmedCell) {
+  Page();
+  EXPECT_NE(text_.find("INPUT BINDINGS - PLAYER 1"), std::string::npos) << text_;
+  const auto cells = Wide(160.0f);
+  ASSERT_EQ(cells.size(), 12u);
+  std::set<float> xs, ys;
+  for (const auto& c : cells) xs.insert(c.x), ys.insert(c.y);
+  EXPECT_EQ(xs.size(), 3u);
+  EXPECT_EQ(ys.size(), 4u);
+  EXPECT_TRUE(TextsInOrder({"Up", "A", "L", "Down", "B", "R", "Left", "X", "Start", "Right", "Y", "Select"})) << text_;
+
+  // The second cell is A (button 4): a click arms its key capture only.
+  const LauncherLoggedItem a = cells[1];
+  ImGuiIO& io = ImGui::GetIO();
+  io.AddMousePosEvent(a.x + a.w / 2, a.y + a.h / 2);
+  Frame();
+  io.AddMouseButtonEvent(0, true);
+  Frame();
+  io.AddMouseButtonEvent(0, false);
+  Page();
+  EXPECT_TRUE(m_->capture_active);
+  EXPECT_FALSE(m_->capture_pad);
+  EXPECT_EQ(m_->capture_index, 4);
+  const auto armed = Wide(160.0f);
+  ASSERT_EQ(armed.size(), 12u);
+  for (size_t i = 0; i < armed.size(); ++i)
+    EXPECT_EQ(armed[i].label == "[ press a key... ]", i == 1) << i << " " << armed[i].label;
+  EXPECT_NE(text_.find("Listening... (Esc cancels, Backspace unbinds)"), std::string::npos);
+}
+
+TEST_F(ControllerPage, PadCellsOnAGamepad) {
+  m_->settings.player_source[0] = 2;
+  std::strcpy(m_->settings.pad_guid[0], "0300aaaa000000000000000000000000");
+  Page();
+  const auto cells = Wide(160.0f);
+  ASSERT_EQ(cells.size(), 12u);
+  ImGuiIO& io = ImGui::GetIO();
+  io.AddMousePosEvent(cells[0].x + 5, cells[0].y + 5);
+  Frame();
+  io.AddMouseButtonEvent(0, true);
+  Frame();
+  io.AddMouseButtonEvent(0, false);
+  Page();
+  EXPECT_TRUE(m_->capture_active && m_->capture_pad);
+  EXPECT_EQ(m_->capture_index, 0);
+  const auto armed = Wide(160.0f);
+  EXPECT_EQ(std::count_if(armed.begin(), armed.end(),
+                          [](const LauncherLoggedItem& i) { return i.label == "[ press a button... ]"; }),
+            1);
+  EXPECT_EQ(armed[0].label, "[ press a button... ]");
+}
+
+TEST_F(ControllerPage, AutoMapWalksTheLayoutAndEscapeEndsIt) {
+  Page();
+  ASSERT_TRUE(Click("Auto Map All"));
+  std::vector<int> walked;
+  for (int step = 0; step < 20 && walked.size() < 13; ++step) {
+    if (m_->capture_active) {
+      walked.push_back(m_->capture_index);
+      EndCapture();
+    }
+    Frame();
+  }
+  EXPECT_EQ(walked, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  Page();
+  EXPECT_TRUE(ui_.Item("Auto Map All"));
+  EXPECT_FALSE(m_->capture_active);
+
+  ASSERT_TRUE(Click("Auto Map All"));
+  Frame();
+  EXPECT_TRUE(m_->capture_active);
+  EXPECT_NE(text_.find("Auto Map 1/12 - press Up"), std::string::npos) << text_;
+  EXPECT_TRUE(ui_.Item("Cancel Auto Map"));
+  EndCapture();
+  ui_.Key(ImGuiKey_Escape, [&] { draw_controller_config_view(m_.get(), ui_.theme); });
+  Page();
+  EXPECT_FALSE(m_->capture_active) << "Escape must end the walk before the next step";
+  EXPECT_TRUE(ui_.Item("Auto Map All"));
+}
+
+TEST_F(ControllerPage, ProfileRowDisabledOnTheKeyboard) {
+  Page();
+  for (const char* label : {"Save Profile", "Rename", "Delete Profile"}) {
+    const LauncherLoggedItem* item = ui_.Item(label);
+    ASSERT_TRUE(item) << label;
+    EXPECT_TRUE(item->disabled) << label;
+  }
+}
+
+TEST_F(ControllerPage, RenamePopupRefusesAnEmptyName) {
+  m_->settings.player_source[0] = 2;
+  std::strcpy(m_->settings.pad_guid[0], "0300aaaa000000000000000000000000");
+  Page();
+  ASSERT_TRUE(Click("Rename"));
+  Page();
+  const LauncherLoggedItem* ok = ui_.Item("OK");
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(ok->disabled);
+  EXPECT_NE(text_.find("Display name for this controller:"), std::string::npos);
+  ASSERT_TRUE(Click("Cancel"));
+  Page();
+  EXPECT_FALSE(ui_.Item("OK"));
+}
+
+// Which sections show for the flags and the player.
+TEST_F(ControllerPage, SectionsByFlagsAndPlayer) {
+  struct Case {
+    int player, source;
+    bool mouse, motion, hidden, zapper;
+    std::vector<const char*> shown, absent;
+  };
+  static const char* kNames[] = {"Shortcut one"};
+  const std::vector<Case> cases = {
+      {0, 1, true, true, false, true, {"cfg_src", "cfg_mouse", "cfg_motion", "cfg_binds", "cfg_zapper", "cfg_assist_binds"}, {}},
+      {0, 2, true, false, false, false, {"cfg_binds"}, {"cfg_mouse", "cfg_motion", "cfg_zapper"}},
+      {1, 1, true, true, false, false, {"cfg_mouse", "cfg_binds"}, {"cfg_motion"}},
+      {0, 1, false, true, true, true, {"cfg_src", "cfg_motion"}, {"cfg_binds", "cfg_zapper", "cfg_assist_binds"}},
+  };
+  for (const Case& c : cases) {
+    m_->config_player = c.player;
+    m_->settings.player_source[c.player] = c.source;
+    m_->mouse_offered = c.mouse;
+    m_->motion_offered = c.motion;
+    m_->bindings_hidden = c.hidden;
+    m_->zapper_offered = c.zapper;
+    m_->assist_names = kNames;
+    m_->assist_count = 1;
+    Page();
+    for (const char* s : c.shown) EXPECT_TRUE(HasChild(s)) << s << " for player " << c.player;
+    for (const char* s : c.absent) EXPECT_FALSE(HasChild(s)) << s << " for player " << c.player;
+  }
+}
+
+TEST_F(ControllerPage, MouseBindOutsideTheProfilePreviewsNone) {
+  m_->mouse_offered = 1;
+  m_->settings.mouse_binds[0] = 30;
+  m_->settings.mouse_binds[1] = 4;
+  m_->settings.mouse_binds[2] = -1;
+  Page();
+  EXPECT_TRUE(TextsInOrder({"Left click", "None", "Right click", "A", "Middle click", "None"})) << text_;
+}
+
+TEST_F(ControllerPage, GyroMeter) {
+  EXPECT_EQ(gyro_meter_output(20.0f, 1.0f), -1536.0f);
+  EXPECT_EQ(gyro_meter_output(-20.0f, 1.0f), 1536.0f);
+  EXPECT_FLOAT_EQ(gyro_meter_output(1.0f, 2.0f), -256.0f);
+  EXPECT_EQ(gyro_meter_output(0.0f, 4.0f), 0.0f);
+
+  m_->motion_offered = 1;
+  Page();
+  EXPECT_NE(text_.find("No gyro controller detected"), std::string::npos);
+  m_->settings.player_source[0] = 2;
+  std::strcpy(m_->settings.pad_guid[0], "0300aaaa000000000000000000000000");
+  g_pads[0] = LauncherGamepadInfo{};
+  g_pads[0].instance_id = 9;
+  std::strcpy(g_pads[0].name, "Motion Pad");
+  std::strcpy(g_pads[0].guid, m_->settings.pad_guid[0]);
+  g_pads[0].gyro_valid = 1;
+  g_pads[0].gyro = 20.0f;
+  g_pad_count = 1;
+  Page();
+  EXPECT_TRUE(TextsInOrder({"Motion Pad", "Output -1536 / 1536   Sensor +20.00 rad/s"})) << text_;
+  g_pads[0].gyro_valid = 0;
+  Page();
+  EXPECT_NE(text_.find("Selected controller has no gyro sensor"), std::string::npos);
+}
+
+TEST_F(ControllerPage, ShortcutsWithoutHostBindingsArmNothing) {
+  static const char* kNames[] = {"Slow motion", "Rewind"};
+  m_->assist_names = kNames;
+  m_->assist_count = 2;
+  m_->assist_binding_count = 2;
+  m_->assist_codes[0] = 20;  // SDL's Q
+  Page();
+  EXPECT_TRUE(TextsInOrder({"HOST SHORTCUTS", "(keyboard and controller)", "Slow motion", "Rewind"})) << text_;
+  ASSERT_TRUE(Click("Q"));
+  EXPECT_FALSE(m_->capture_active);
+  m_->host_bindings = 1;
+  Page();
+  ASSERT_TRUE(Click("Q"));
+  EXPECT_TRUE(m_->capture_active && m_->capture_assist);
+  Page();
+  EXPECT_TRUE(ui_.Item("[ key... ]"));
+}
+
+TEST(AssistPadLabel, PlayStationSingleButtonsCarryTheSelectPrefix) {
+  auto psx = MakeModel("psx");
+  auto snes = MakeModel("snes");
+  char out[112], plain[96];
+  struct Case {
+    int code;
+    bool prefixed;
+  };
+  for (const Case c : {Case{5, true}, Case{101, true}, Case{1000 + 3, false}, Case{0, false}}) {
+    settings_pad_label(c.code, plain, sizeof plain);
+    assist_pad_label(psx.get(), c.code, out, sizeof out);
+    EXPECT_EQ(std::string(out), (c.prefixed ? "select + " : "") + std::string(plain)) << c.code;
+    assist_pad_label(snes.get(), c.code, out, sizeof out);
+    EXPECT_EQ(std::string(out), plain) << c.code;
+  }
+}
+
+TEST(AssistPadColumn, PlayStationNeedsPlayerOnesPad) {
+  auto psx = MakeModel("psx");
+  EXPECT_TRUE(assist_pad_column_available(MakeModel("snes").get()));
+  EXPECT_FALSE(assist_pad_column_available(psx.get()));
+  psx->settings.player_source[0] = 2;
+  psx->pad_instance[0] = 7;
+  g_pads[0] = LauncherGamepadInfo{};
+  g_pads[0].instance_id = 7;
+  g_pad_count = 1;
+  EXPECT_TRUE(assist_pad_column_available(psx.get()));
+  psx->settings.player_source[0] = 1;
+  EXPECT_FALSE(assist_pad_column_available(psx.get()));
+  g_pad_count = 0;
+}
+
+}  // namespace
