@@ -1,7 +1,8 @@
 // The settings page through launcher_demo under a private X server: scripted
 // changes against golden config.ini and keybinds.ini files, hotkey capture,
 // the shader row over a presets folder beside the program, and the panels of
-// other consoles' profiles.
+// other consoles' profiles; the controller page's key capture, auto map and
+// reset against keybinds.ini.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "launcher/launcher_theme.h"
 #include "tests/launcher/demo_run.h"
+#include "tests/launcher/golden_text.h"
 #include "tests/launcher/screenshot.h"
 #include "tests/launcher/test_files.h"
 
@@ -329,6 +331,47 @@ TEST_F(SettingsDemo, OtherProfiles) {
   EXPECT_TRUE(AnyFrameHas(log_, "Select BIOS..."));
   EXPECT_TRUE(AnyFrameHas(log_, "##solarfullsun"));
   EXPECT_FALSE(AnyFrameHas(log_, "Clear"));
+}
+
+// The controller page on the keyboard: clicking A's cell arms that cell only
+// and Q lands on A's line alone.
+TEST_F(SettingsDemo, ControllerKeyCaptureRewritesOneLine) {
+  const DemoRun run = Run("wait:3;view:controller;wait:3;press:X;wait:3;key:Q;wait:3;quit", {});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFileText(keybinds_path_), Replaced(keybinds_, "[player1]\na       = X", "[player1]\na       = Q"));
+  bool seen = false;
+  for (const auto& frame : ItemLogFrames(log_)) {
+    const size_t armed = std::count_if(frame.begin(), frame.end(),
+                                       [](const LoggedItem& i) { return i.label == "[ press a key... ]"; });
+    EXPECT_LE(armed, 1u);
+    seen |= armed == 1;
+  }
+  EXPECT_TRUE(seen);
+}
+
+// Auto map walks every cell with scripted keys; Escape ends a walk at once;
+// "Reset to Defaults" brings the default file back.
+TEST_F(SettingsDemo, ControllerAutoMapAndReset) {
+  std::string script = "wait:3;view:controller;wait:3;press:Auto Map All;wait:3";
+  for (const char* key : {"I", "K", "J", "L", "D", "F", "G", "H", "1", "2", "3", "4"})
+    script += std::string(";key:") + key + ";wait:2";
+  script += ";wait:3;quit";
+  DemoRun run = Run(script, {});
+  ASSERT_EQ(run.status, 1) << run.err;
+  ExpectGoldenText(ReadFileText(keybinds_path_), "keybinds_automap.ini");
+  const auto after = LastFrameItem(log_, "Auto Map All");
+  EXPECT_TRUE(after.has_value()) << "the walk ends after the last cell";
+
+  const std::string mapped = ReadFileText(keybinds_path_);
+  run = Run("wait:3;view:controller;wait:3;press:Auto Map All;wait:3;key:Escape;wait:3;key:M;wait:3;quit", {});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(ReadFileText(keybinds_path_), mapped);
+  EXPECT_TRUE(LastFrameItem(log_, "Auto Map All").has_value());
+
+  run = Run("wait:3;view:controller;wait:3;press:Reset to Defaults;wait:3;quit", {});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(ReadFileText(keybinds_path_), keybinds_);
 }
 
 }  // namespace
