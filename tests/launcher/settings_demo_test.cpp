@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -372,6 +373,58 @@ TEST_F(SettingsDemo, ControllerAutoMapAndReset) {
   run = Run("wait:3;view:controller;wait:3;press:Reset to Defaults;wait:3;quit", {});
   ASSERT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(ReadFileText(keybinds_path_), keybinds_);
+}
+
+// The lines of `after` that `before` does not hold, in order.
+std::vector<std::string> NewLines(const std::string& before, const std::string& after) {
+  std::vector<std::string> out;
+  std::istringstream in(after);
+  for (std::string line; std::getline(in, line);)
+    if (before.find(line + "\n") == std::string::npos) out.push_back(line);
+  return out;
+}
+
+// Player 1 on a test pad: pad cells; a pad button after clicking Up changes
+// the GamepadMap's Controls line alone; Save Profile, Rename and Delete
+// Profile write, rename and empty the pad's own section.
+TEST_F(SettingsDemo, ControllerPadCellsAndProfile) {
+  const std::string pick = "wait:3;view:controller;wait:3;press:##csrc;wait:3;press:Cyclovane Test Pad 1;wait:4";
+  const std::vector<std::string> pads = {"LNG_TEST_PADS=1"};
+  DemoRun run = Run(pick + ";quit", {}, pads);
+  ASSERT_EQ(run.status, 1) << run.err;
+  const std::string chosen = ReadFileText(config_);
+  ASSERT_TRUE(LastFrameItem(log_, "D-Pad Up").has_value()) << "pad cells show pad labels";
+  EXPECT_TRUE(LastFrameItem(log_, "Save Profile").has_value() && !LastFrameItem(log_, "Save Profile")->disabled);
+
+  run = Run(pick + ";press:D-Pad Up;wait:3;pad:0,y;wait:3;quit", {}, pads);
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  const std::string mapped = ReadFileText(config_);
+  const auto added = NewLines(chosen, mapped);
+  ASSERT_EQ(added.size(), 1u) << mapped;
+  EXPECT_EQ(added[0].rfind("Controls = Y, ", 0), 0u) << added[0];
+  EXPECT_LT(mapped.find("[GamepadMap]"), mapped.find(added[0]));
+
+  run = Run(pick + ";press:Save Profile;wait:3;press:Rename;wait:3;press:##snes_rename_pad;wait:2;key:ctrl+a;"
+                   "key:Backspace;wait:2;shot:empty.png;text:Racer;wait:2;press:OK;wait:3;quit",
+            {}, pads);
+  ASSERT_EQ(run.status, 1) << run.err;
+  const std::string saved = ReadFileText(config_);
+  const size_t section = saved.find("[Controller.");
+  ASSERT_NE(section, std::string::npos) << saved;
+  EXPECT_NE(saved.find("Name = Racer\n", section), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Controls = Y, ", section), std::string::npos) << saved;
+  bool ok_disabled_when_empty = false;
+  for (const auto& frame : ItemLogFrames(log_))
+    if (const LoggedItem* ok = Find(frame, "OK"); ok && ok->disabled) ok_disabled_when_empty = true;
+  EXPECT_TRUE(ok_disabled_when_empty);
+
+  // The source stays on the pad (now listed as "Racer").
+  run = Run("wait:3;view:controller;wait:4;press:Delete Profile;wait:3;quit", {}, pads);
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  const std::string deleted = ReadFileText(config_);
+  EXPECT_EQ(deleted.find("Name = Racer"), std::string::npos) << deleted;
 }
 
 }  // namespace
