@@ -159,6 +159,18 @@ TEST_F(ControllerPage, AutoMapWalksTheLayoutAndEscapeEndsIt) {
   EXPECT_TRUE(ui_.Item("Auto Map All"));
 }
 
+// The slider reaches 100 only while the dead zone is above 50: a click at its
+// middle reads 50 from 60, then 25 once the value is 50.
+TEST_F(ControllerPage, DeadzoneSliderRangeFollowsTheValue) {
+  m_->settings.player_deadzone[0] = 60;
+  Page();
+  ASSERT_TRUE(Click("##dz"));
+  EXPECT_EQ(m_->settings.player_deadzone[0], 50);
+  Page();
+  ASSERT_TRUE(Click("##dz"));
+  EXPECT_EQ(m_->settings.player_deadzone[0], 25);
+}
+
 TEST_F(ControllerPage, ProfileRowDisabledOnTheKeyboard) {
   Page();
   for (const char* label : {"Save Profile", "Rename", "Delete Profile"}) {

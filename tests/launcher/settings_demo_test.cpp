@@ -427,4 +427,14 @@ TEST_F(SettingsDemo, ControllerPadCellsAndProfile) {
   EXPECT_EQ(deleted.find("Name = Racer"), std::string::npos) << deleted;
 }
 
+// A dead zone above 50 widens the slider to 100; a click at its middle sets
+// 50, which reaches the Deadzone row.
+TEST_F(SettingsDemo, ControllerDeadzoneSlider) {
+  WriteFileText(config_, "[GamepadMap]\nDeadzone = 60\n");
+  const DemoRun run = Run("wait:3;view:controller;wait:3;press:##dz;wait:3;quit", {});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  EXPECT_NE(ReadFileText(config_).find("Deadzone = 50\n"), std::string::npos) << ReadFileText(config_);
+}
+
 }  // namespace
