@@ -14,10 +14,7 @@ namespace {
 void titled(const char* title) { eyebrow_tracked(launcher_i18n_text(title)); }
 }  // namespace
 
-void pak_kind_picker(LauncherModel*, const LauncherTheme&, int, float) { titled("ACCESSORY"); }
 void panel_identity_draw(LauncherModel*, const LauncherTheme&) { titled("IDENTITY"); }
-void panel_tpak_draw(LauncherModel*, const LauncherTheme&) { titled("TRANSFER PAK"); }
-void draw_tpak_body(LauncherModel*, const LauncherTheme&, int) { titled("TRANSFER PAK"); }
 
 // The BIOS selection and the setup jobs are not built yet: until the model's
 // own operations land (they replace these weak definitions at link time), a
