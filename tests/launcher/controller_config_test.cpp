@@ -309,3 +309,87 @@ TEST(AssistPadColumn, PlayStationNeedsPlayerOnesPad) {
 }
 
 }  // namespace
+
+namespace {
+
+// The PlayStation tables on the keyboard: duplicate keys, the tooltip's
+// "Also bound to" list, right clicks and the status texts.
+class PsxKeys : public ControllerPage {
+ protected:
+  void SetUp() override {
+    m_ = MakeModel("psx");
+    ControllerPage::SetUp();
+    for (int b = 0; b < 24; ++b) m_->key_labels[0][b][0] = m_->key_alt_labels[0][b][0] = '\0';
+    std::strcpy(m_->key_labels[0][6], "K");      // Cross
+    std::strcpy(m_->key_alt_labels[0][5], "K");  // Circle's alternate slot
+    std::strcpy(m_->key_labels[0][7], "J");      // Square
+  }
+  void Hover(const LauncherLoggedItem& item) {
+    ImGui::GetIO().AddMousePosEvent(item.x + item.w / 2, item.y + item.h / 2);
+    Page();
+  }
+  void RightClick(const LauncherLoggedItem& item) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddMousePosEvent(item.x + item.w / 2, item.y + item.h / 2);
+    Frame();
+    io.AddMouseButtonEvent(ImGuiMouseButton_Right, true);
+    Frame();
+    io.AddMouseButtonEvent(ImGuiMouseButton_Right, false);
+    Page();
+  }
+};
+
+TEST_F(PsxKeys, DuplicateKeyTooltipListsTheOtherButton) {
+  Page();
+  EXPECT_NE(text_.find("KEYBOARD BINDINGS - PLAYER 1"), std::string::npos) << text_;
+  EXPECT_EQ(Wide(112.0f).size(), 48u);
+  const LauncherLoggedItem* cross = launcher_item_log_find_nth("K", 0);
+  ASSERT_TRUE(cross);
+  Hover(*cross);
+  EXPECT_NE(text_.find("Also bound to: Circle"), std::string::npos) << text_;
+  const LauncherLoggedItem* square = ui_.Item("J");
+  ASSERT_TRUE(square);
+  Hover(*square);
+  EXPECT_NE(text_.find("Primary bind: J"), std::string::npos) << text_;
+  EXPECT_EQ(text_.find("Also bound to"), std::string::npos);
+}
+
+TEST_F(PsxKeys, RightClickClearsOnlyABoundSlotWithoutCapture) {
+  Page();
+  const LauncherLoggedItem square = *ui_.Item("J");
+  m_->capture_active = 1;
+  m_->capture_index = 0;
+  RightClick(square);
+  EXPECT_STREQ(m_->key_labels[0][7], "J") << "an armed capture keeps right clicks from clearing";
+  m_->capture_active = 0;
+  Page();
+  RightClick(*ui_.Item("J"));
+  EXPECT_TRUE(m_->key_labels[0][7][0] == '\0' || std::strcmp(m_->key_labels[0][7], "(unbound)") == 0)
+      << m_->key_labels[0][7];
+}
+
+TEST_F(PsxKeys, StatusTexts) {
+  struct Case {
+    bool pad, alt, map_all;
+    int index;
+    const char* text;
+  };
+  m_->settings.player_source[0] = 2;
+  std::strcpy(m_->settings.pad_guid[0], "0300aaaa000000000000000000000000");
+  std::strcpy(m_->pad_name[0], "Pad");
+  for (const Case& c : {Case{true, false, true, 30, "Map an input to ? (Esc cancels, Backspace unbinds) \xE2\x80\x94 Map All"},
+                        Case{true, false, false, 6, "Map an input to Cross (Esc cancels, Backspace unbinds)"},
+                        Case{false, true, false, 5,
+                             "Map an alternate key / mouse button to Circle (Esc cancels, Backspace unbinds)"}}) {
+    m_->settings.player_source[0] = c.pad ? 2 : 1;
+    m_->capture_active = 1;
+    m_->capture_pad = c.pad;
+    m_->capture_alt = c.alt;
+    m_->capture_map_all = c.map_all;
+    m_->capture_index = c.index;
+    Page();
+    EXPECT_NE(text_.find(c.text), std::string::npos) << c.text << "\n" << text_;
+  }
+}
+
+}  // namespace
