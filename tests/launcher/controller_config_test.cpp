@@ -15,6 +15,7 @@
 #include "launcher/launcher_controller_config.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_settings_page.h"
+#include "mods/recomp_launcher_mods.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"
 #include "tests/launcher/ui_harness.h"
@@ -390,6 +391,64 @@ TEST_F(PsxKeys, StatusTexts) {
     Page();
     EXPECT_NE(text_.find(c.text), std::string::npos) << c.text << "\n" << text_;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A mod provider whose features are listed in `g_features`.
+std::vector<RecompLauncherCModFeature> g_features;
+int FeatureCount(void*) { return int(g_features.size()); }
+int FeatureGet(void*, int index, RecompLauncherCModFeature* out) {
+  if (index < 0 || index >= int(g_features.size())) return 0;
+  *out = g_features[size_t(index)];
+  return 1;
+}
+RecompLauncherCModFeature Feature(bool enabled, bool camera) {
+  RecompLauncherCModFeature f{};
+  f.enabled = enabled;
+  f.camera_controls = camera;
+  return f;
+}
+
+// The camera block appears for player 1 only, and only with an enabled
+// feature that takes camera input; its buttons arm camera captures.
+TEST_F(ControllerPage, CameraSectionFollowsTheModFeature) {
+  RecompLauncherCModProvider provider{};
+  provider.feature_count = FeatureCount;
+  provider.feature_get = FeatureGet;
+  m_->mod_provider = &provider;
+  struct Case {
+    std::vector<RecompLauncherCModFeature> features;
+    int player;
+    bool shown;
+  };
+  const std::vector<Case> cases = {
+      {{Feature(true, false), Feature(true, true)}, 0, true},
+      {{Feature(true, true)}, 1, false},
+      {{Feature(false, true)}, 0, false},
+      {{}, 0, false},
+  };
+  for (const Case& c : cases) {
+    g_features = c.features;
+    m_->config_player = c.player;
+    Page();
+    EXPECT_EQ(HasChild("cfg_camera"), c.shown) << c.features.size() << " features, player " << c.player;
+  }
+  g_features = {Feature(true, true)};
+  m_->config_player = 0;
+  Page();
+  EXPECT_TRUE(TextsInOrder({"3D CAMERA", "Look up", "Right stick up", "Toggle Voxel 3D"})) << text_;
+  EXPECT_TRUE(Click("Reset Camera Bindings"));
+  for (int i = 0; i < 12; ++i) std::snprintf(m_->camera_labels[i], sizeof m_->camera_labels[i], "Keypad %d", i);
+  Page();
+  ASSERT_TRUE(Click("Keypad 1"));
+  EXPECT_TRUE(m_->capture_camera);
+  EXPECT_EQ(m_->capture_camera_index, 1);
+  Page();
+  EXPECT_NE(text_.find("Listening..."), std::string::npos);
+  g_features.clear();
 }
 
 }  // namespace
