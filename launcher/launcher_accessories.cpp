@@ -87,14 +87,14 @@ void assist_table(LauncherModel* m, const LauncherTheme& theme) {
       ImGui::TableNextColumn();
       const bool mine = m->capture_active && m->capture_assist && m->capture_index == i;
       ImGui::PushID("key");
-      if (ImGui::Button(mine && !m->capture_pad ? T("[ press a key... ]") : key_name(m->assist_codes[i]),
+      if (ImGui::Button(mine && !m->capture_pad ? T("[ press a key... ]") : key_name(assist_stored_code(m, i)),
                         ImVec2(170.0f, 0)))
         launcher_model_begin_assist_capture(m, i, 0);
       ImGui::PopID();
       if (pad_column) {
         ImGui::TableNextColumn();
         char label[112];
-        assist_pad_label(m, m->assist_codes[8 + i], label, sizeof label);
+        assist_pad_label(m, assist_stored_code(m, 8 + i), label, sizeof label);
         ImGui::PushID("pad");
         if (ImGui::Button(mine && m->capture_pad ? T("[ press a button... ]") : label, ImVec2(170.0f, 0)))
           launcher_model_begin_assist_capture(m, i, 1);

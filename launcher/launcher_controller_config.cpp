@@ -386,13 +386,13 @@ void assist_binds_section(LauncherModel* m, const LauncherTheme& theme) {
     ImGui::TableNextColumn();
     const bool mine = m->capture_active && m->capture_assist && m->capture_index == i;
     ImGui::PushID("key");
-    if (ImGui::Button(mine && !m->capture_pad ? T("[ key... ]") : key_name(m->assist_codes[i]), ImVec2(-FLT_MIN, 0)))
+    if (ImGui::Button(mine && !m->capture_pad ? T("[ key... ]") : key_name(assist_stored_code(m, i)), ImVec2(-FLT_MIN, 0)))
       launcher_model_begin_assist_capture(m, i, 0);
     ImGui::PopID();
     if (pad_column) {
       ImGui::TableNextColumn();
       char label[112];
-      assist_pad_label(m, m->assist_codes[8 + i], label, sizeof label);
+      assist_pad_label(m, assist_stored_code(m, 8 + i), label, sizeof label);
       ImGui::PushID("pad");
       if (ImGui::Button(mine && m->capture_pad ? T("[ button... ]") : label, ImVec2(-FLT_MIN, 0)))
         launcher_model_begin_assist_capture(m, i, 1);
@@ -706,6 +706,11 @@ float gyro_meter_output(float rate, float sensitivity) {
   return std::clamp(-(rate * 128.0f) * sensitivity, -1536.0f, 1536.0f);
 }
 
+int assist_stored_code(const LauncherModel* m, int slot) {
+  if (!m || slot < 0 || slot > 15) return 0;
+  return slot < 8 ? m->settings.assist_keys[slot] : m->settings.assist_pads[slot - 8];
+}
+
 bool assist_pad_column_available(const LauncherModel* m) {
   if (!m || !profile_is(m, "psx")) return true;
   if (!on_gamepad(m, 0)) return false;
@@ -731,7 +736,7 @@ void draw_assist_pad_chord_hint(const LauncherModel* m, const LauncherTheme& the
   if (!m || m->assist_count < 1 || !m->profile || !profile_is(m, "psx")) return;
   const int n = std::min(m->assist_count, 8);
   for (int i = 0; i < n; ++i) {
-    const int code = m->assist_codes[8 + i];
+    const int code = assist_stored_code(m, 8 + i);
     if (code >= 1 && code <= 999) {
       ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.text_dim));
       ImGui::TextWrapped("%s", T("Single-button shortcuts fire with Select held; capture two buttons together for a "

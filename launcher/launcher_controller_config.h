@@ -17,6 +17,10 @@ void draw_controller_bind_tables(LauncherModel* model, const LauncherTheme& them
 // -(rate x 128) x sensitivity, clamped to -1536..1536.
 float gyro_meter_output(float rate, float sensitivity);
 
+// The stored code of shortcut `slot`: the key of action i at i, its pad code
+// at 8 + i (the settings block's values, which captures and resets change);
+// 0 outside 0..15.
+int assist_stored_code(const LauncherModel* model, int slot);
 // Whether shortcut bindings may show a controller column (always, except on
 // the PlayStation profile without player 1's gamepad connected).
 bool assist_pad_column_available(const LauncherModel* model);

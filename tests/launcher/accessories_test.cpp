@@ -71,7 +71,7 @@ TEST_F(Accessories, AssistShortcutColumnsAndHints) {
   m_->assist_names = kNames;
   m_->assist_count = 1;
   m_->assist_binding_count = 1;
-  m_->assist_codes[8] = 5;
+  m_->settings.assist_pads[0] = 5;
   Assist();
   EXPECT_TRUE(Has("HOST SHORTCUTS"));
   EXPECT_TRUE(ui_.Item("Reset Host Shortcuts"));
@@ -82,7 +82,7 @@ TEST_F(Accessories, AssistShortcutColumnsAndHints) {
   m_->assist_names = kNames;
   m_->assist_count = 1;
   m_->assist_binding_count = 1;
-  m_->assist_codes[8] = 5;
+  m_->settings.assist_pads[0] = 5;
   m_->settings.player_source[0] = 2;
   std::strcpy(m_->settings.pad_guid[0], "0300aaaa000000000000000000000000");
   Assist();
@@ -101,7 +101,7 @@ TEST_F(Accessories, AssistShortcutColumnsAndHints) {
   const LauncherLoggedItem* pad = ui_.ItemStarting("select + ");
   ASSERT_TRUE(pad);
   EXPECT_EQ(pad->w, 170.0f);
-  m_->assist_codes[8] = 1000 + 3;  // a chord: no prefix, no hint
+  m_->settings.assist_pads[0] = 1000 + 3;  // a chord: no prefix, no hint
   Assist();
   EXPECT_FALSE(ui_.ItemStarting("select + "));
   EXPECT_FALSE(Has("Single-button shortcuts"));

@@ -264,7 +264,7 @@ TEST_F(ControllerPage, ShortcutsWithoutHostBindingsArmNothing) {
   m_->assist_names = kNames;
   m_->assist_count = 2;
   m_->assist_binding_count = 2;
-  m_->assist_codes[0] = 20;  // SDL's Q
+  m_->settings.assist_keys[0] = 20;  // SDL's Q
   Page();
   EXPECT_TRUE(TextsInOrder({"HOST SHORTCUTS", "(keyboard and controller)", "Slow motion", "Rewind"})) << text_;
   ASSERT_TRUE(Click("Q"));
