@@ -437,4 +437,20 @@ TEST_F(SettingsDemo, ControllerDeadzoneSlider) {
   EXPECT_NE(ReadFileText(config_).find("Deadzone = 50\n"), std::string::npos) << ReadFileText(config_);
 }
 
+// The assist tools page of a host with shortcut keys: the switch, and a key
+// capture that stores the key's scancode (shown by its name).
+TEST_F(SettingsDemo, AssistToolsKeyCapture) {
+  const DemoRun run = Run("wait:3;view:assist_tools;wait:3;press:Enable Assist Tools / Cheats;wait:3;"
+                          "press:(unbound)@0;wait:3;key:F5;wait:3;quit",
+                          {"--offer=host-bindings,assist-tools"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  const auto enabled = LastFrameItem(log_, "Enable Assist Tools / Cheats");
+  ASSERT_TRUE(enabled.has_value());
+  EXPECT_TRUE(enabled->checked);
+  EXPECT_TRUE(LastFrameItem(log_, "F5").has_value());
+  EXPECT_TRUE(LastFrameItem(log_, "##assist_fast_forward_speed").has_value());
+  EXPECT_TRUE(AnyFrameHas(log_, "[ press a key... ]"));
+}
+
 }  // namespace
