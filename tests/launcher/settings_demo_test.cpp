@@ -453,4 +453,18 @@ TEST_F(SettingsDemo, AssistToolsKeyCapture) {
   EXPECT_TRUE(AnyFrameHas(log_, "[ press a key... ]"));
 }
 
+// An N64 profile's controller page: the pak picker turns the Transfer Pak
+// on, and "Insert cartridge..." picks a Game Boy file in the built-in
+// browser, after which the body offers "Change cartridge..." and "Remove".
+TEST_F(SettingsDemo, TransferPakInsertCartridge) {
+  WriteFileText(dir_ + "/pocket.gb", std::string(0x8000, 'g'));
+  const DemoRun run = Run("wait:3;view:controller;wait:3;press:##pakkind;wait:3;press:Transfer Pak;wait:3;"
+                          "press:Insert cartridge...;wait:4;press:pocket.gb;wait:3;press:Use selected file;wait:4;quit",
+                          {"--platform=NINTENDO 64"}, {"HOLVEK_BUILTIN_FILE_PICKER=1"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  EXPECT_TRUE(LastFrameItem(log_, "Change cartridge...").has_value());
+  EXPECT_TRUE(LastFrameItem(log_, "Remove").has_value());
+}
+
 }  // namespace
