@@ -29,6 +29,21 @@ bool HasChild(const char* name) {
   return false;
 }
 
+// The horizontal span of the last frame's vertices drawn in `colour`.
+bool ColourSpan(const LauncherColor& colour, float* lo, float* hi) {
+  const ImU32 want = color_u32(colour);
+  bool found = false;
+  const ImDrawData* data = ImGui::GetDrawData();
+  for (int l = 0; data && l < data->CmdListsCount; ++l)
+    for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) {
+      if (v.col != want) continue;
+      *lo = found ? std::min(*lo, v.pos.x) : v.pos.x;
+      *hi = found ? std::max(*hi, v.pos.x) : v.pos.x;
+      found = true;
+    }
+  return found;
+}
+
 class ControllerPage : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -254,9 +269,19 @@ TEST_F(ControllerPage, GyroMeter) {
   g_pad_count = 1;
   Page();
   EXPECT_TRUE(TextsInOrder({"Motion Pad", "Output -1536 / 1536   Sensor +20.00 rad/s"})) << text_;
+  const LauncherLoggedItem* meter = ui_.Item("##gyro_meter");
+  ASSERT_TRUE(meter);
+  float lo = 0, hi = 0;
+  ASSERT_TRUE(ColourSpan(ui_.theme.ok, &lo, &hi));
+  EXPECT_NEAR((lo + hi) / 2.0f, meter->x, 1.0f) << "the needle stands at the left end";
+  EXPECT_FALSE(ColourSpan(ui_.theme.warn, &lo, &hi));
+
   g_pads[0].gyro_valid = 0;
   Page();
   EXPECT_NE(text_.find("Selected controller has no gyro sensor"), std::string::npos);
+  ASSERT_TRUE(ColourSpan(ui_.theme.warn, &lo, &hi));
+  EXPECT_NEAR((lo + hi) / 2.0f, meter->x + meter->w / 2.0f, 1.0f) << "no rate: the needle at the centre in warn";
+  g_pad_count = 0;
 }
 
 TEST_F(ControllerPage, ShortcutsWithoutHostBindingsArmNothing) {
