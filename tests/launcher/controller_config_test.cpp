@@ -380,6 +380,31 @@ TEST_F(PsxKeys, DuplicateKeyTooltipListsTheOtherButton) {
   EXPECT_EQ(text_.find("Also bound to"), std::string::npos);
 }
 
+// Both tables list the buttons three per row in the PlayStation order.
+TEST_F(PsxKeys, TablesFollowTheBindOrder) {
+  const std::vector<std::string> order = {"Up",           "Down",          "Left",         "Right",
+                                          "Left Stick Up",   "Left Stick Down",  "Left Stick Left", "Left Stick Right",
+                                          "Cross",        "Circle",        "Square",       "Triangle",
+                                          "Right Stick Up",   "Right Stick Down",  "Right Stick Left", "Right Stick Right",
+                                          "L1",           "L2",            "R1",           "R2",
+                                          "Start",        "Select",        "L3",           "R3"};
+  Page();
+  EXPECT_TRUE(TextsInOrder(order)) << text_;
+  m_->settings.player_source[0] = 2;
+  std::strcpy(m_->settings.pad_guid[0], "0300aaaa000000000000000000000000");
+  std::strcpy(m_->pad_name[0], "Pad");
+  Page();
+  EXPECT_NE(text_.find("GAMEPAD BINDINGS - PLAYER 1"), std::string::npos) << text_;
+  EXPECT_TRUE(TextsInOrder(order)) << text_;
+  const auto cells = Wide(140.0f);
+  ASSERT_EQ(cells.size(), 24u);
+  EXPECT_EQ(cells[0].y, cells[2].y);
+  EXPECT_LT(cells[2].y, cells[3].y);
+  ASSERT_TRUE(Click("Save Profile"));
+  Frame();
+  EXPECT_NE(text_.find("Input Profile Saved!"), std::string::npos);
+}
+
 TEST_F(PsxKeys, RightClickClearsOnlyABoundSlotWithoutCapture) {
   Page();
   const LauncherLoggedItem square = *ui_.Item("J");
