@@ -40,8 +40,7 @@
 // (launcher_dashboard.cpp), the pad pictures and g_pads to the player cards
 // (launcher_player_cards.cpp), g_memcard to the save panel
 // (launcher_save_rows.cpp).
-LauncherTexture g_brand, g_wordmark, g_tpak;
-LauncherTexture g_cart[5];
+LauncherTexture g_brand, g_wordmark;  // g_tpak and g_cart belong to the accessory widgets
 
 //-----------------------------------------------------------------------------
 // [SECTION] Textures

@@ -213,8 +213,12 @@ bool launcher_capture_event(LauncherModel* m, const SDL_Event& e, const Launcher
     return false;
   }
   if (e.type == SDL_EVENT_KEY_DOWN) {
+    // Escape that cancels a button capture also reaches Dear ImGui, so that
+    // a page walking several captures (the controller page's auto map) sees
+    // it and stops instead of arming the next one.
+    const bool passes = e.key.key == SDLK_ESCAPE && m->capture_active;
     KeyDown(m, e.key);
-    return false;
+    return passes;
   }
   if (!m->capture_active || m->capture_camera) return false;
   if (!m->capture_pad) {

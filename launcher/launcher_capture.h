@@ -2,7 +2,8 @@
 //
 // While a key-or-pad, hotkey or camera capture is armed (the capture state
 // lives in the model), the loop hands every input event to
-// `launcher_capture_event` instead of Dear ImGui: Escape cancels, Backspace
+// `launcher_capture_event` instead of Dear ImGui: Escape cancels (and, for a
+// key-or-pad capture, still reaches Dear ImGui), Backspace
 // clears the armed binding, a key, mouse button, pad button or stick stores
 // the binding and advances (the next map-all entry, or the end of the
 // capture). Without a capture every event goes to Dear ImGui, and a pad

@@ -21,7 +21,6 @@ void mod_status_line(const LauncherModel* m, const LauncherTheme& theme) {
 
 }  // namespace
 
-void draw_assist_tools(LauncherModel*, const LauncherTheme&) { titled("ASSIST TOOLS"); }
 void draw_rom_patch(LauncherModel*, const LauncherTheme&) { titled("ROM PATCH"); }
 
 void draw_mod_features(LauncherModel* m, const LauncherTheme& theme) {

@@ -12,7 +12,4 @@ namespace {
 void titled(const char* title) { eyebrow_tracked(launcher_i18n_text(title)); }
 }  // namespace
 
-void pak_kind_picker(LauncherModel*, const LauncherTheme&, int, float) { titled("ACCESSORY"); }
 void panel_identity_draw(LauncherModel*, const LauncherTheme&) { titled("IDENTITY"); }
-void panel_tpak_draw(LauncherModel*, const LauncherTheme&) { titled("TRANSFER PAK"); }
-void panel_controller_config_draw(LauncherModel*, const LauncherTheme&) { titled("CONTROLLER CONFIGURATION"); }

@@ -24,6 +24,8 @@ int player_card_seat(const LauncherModel* model);
 
 void draw_player_panel(LauncherModel* model, const LauncherTheme& theme, int player, float width);
 void draw_source_selectables(LauncherModel* model, int player);
-// The accessory picker of players with an accessory port (a stand-in until
-// the accessory pages land).
+// The accessory picker of players with an accessory port ("None" or
+// "Transfer Pak"), and the transfer-pak body of one port: pictures,
+// cartridge and battery-save picks (launcher_accessories.cpp).
 void pak_kind_picker(LauncherModel* model, const LauncherTheme& theme, int player, float width);
+void draw_tpak_body(LauncherModel* model, const LauncherTheme& theme, int port);

@@ -115,6 +115,10 @@ constexpr SystemProfile Profile(const char* id, const char* platform, const char
   return p;
 }
 
+// The controller page's grids, listed column by column.
+constexpr int32_t kSnesBindLayout[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+constexpr int32_t kN64BindLayout[18] = {4, 5, 6, 7, 0, 1, 2, 3, 14, 15, 16, 17, 10, 11, 12, 13, 8, 9};
+
 constexpr SystemProfile Snes() {
   SystemProfile p = Profile("snes", "SUPER NINTENDO", "ROM", kSnesButtons, Count(kSnesButtons), 2,
                             kDashGameController, kSetVideoAudioHotkeys, kSnesPatterns, Count(kSnesPatterns),
@@ -123,6 +127,11 @@ constexpr SystemProfile Snes() {
   p.gamepad_bind_order_len = Count(kSnesBindOrder);
   p.save_kind = 1;
   p.hotkey_mask = kHotkeysBasic | kHotkeyRewind | kHotkeySaveStates;
+  p.bind_slots = 1;
+  p.pad_bindable = 1;
+  p.bind_layout = kSnesBindLayout;
+  p.bind_layout_cols = 3;
+  p.bind_layout_rows = 4;
   return p;
 }
 
@@ -134,6 +143,7 @@ constexpr SystemProfile Psx() {
   p.widescreen_cells = 1;
   p.save_kind = 2;
   p.memcard_slots = 2;
+  p.bind_slots = 2;
   p.hotkey_mask = 1u << 0 | 1u << 4 | 1u << 7 | 1u << 8 | 1u << 9 | kHotkeyRewind | kHotkeySaveStates | 1u << 17;
   return p;
 }
@@ -144,6 +154,11 @@ constexpr SystemProfile N64() {
   p.gamepad_bind_order = kN64BindOrder;
   p.gamepad_bind_order_len = Count(kN64BindOrder);
   p.tpak_ports_unlimited = 1;
+  p.bind_slots = 1;
+  p.pad_bindable = 1;
+  p.bind_layout = kN64BindLayout;
+  p.bind_layout_cols = 3;
+  p.bind_layout_rows = 6;
   return p;
 }
 

@@ -93,9 +93,10 @@ TEST_F(Capture, WithoutCaptureEverythingGoesToImGuiAndPadsArmNavigation) {
   EXPECT_TRUE(s_pad_nav_armed);
 }
 
-// Escape ends every kind of capture, stores nothing and is not handed on
-// (so no popup of the page closes).
-TEST_F(Capture, EscapeCancelsEveryCaptureAndReachesNoPage) {
+// Escape ends every kind of capture and stores nothing; only a button
+// capture's Escape is handed on (so a page's auto map can stop), never a
+// hotkey's or camera key's.
+TEST_F(Capture, EscapeCancelsEveryCaptureAndReachesOnlyButtonPages) {
   const std::string key_before = m->key_labels[0][kA], pad_before = m->pad_labels[0][kA];
   const std::string hotkey_before = m->hotkey_labels[1];
   void (*arm[])(LauncherModel*) = {
@@ -107,7 +108,8 @@ TEST_F(Capture, EscapeCancelsEveryCaptureAndReachesNoPage) {
   for (auto* a : arm) {
     a(m.get());
     ASSERT_TRUE(launcher_capture_armed(m.get()));
-    EXPECT_FALSE(Feed(kEscape));
+    const bool button_capture = m->capture_active && !m->capture_camera;
+    EXPECT_EQ(Feed(kEscape), button_capture) << "only a cancelled button capture tells Dear ImGui";
     EXPECT_FALSE(launcher_capture_armed(m.get()));
   }
   EXPECT_EQ(m->key_labels[0][kA], key_before);
@@ -272,7 +274,7 @@ TEST_F(Capture, MapAllAdvancesThroughTheOrder) {
   EXPECT_FALSE(Feed(kBackspace));
   EXPECT_EQ(m->capture_map_all_step, 2);
   EXPECT_EQ(m->capture_index, kPsxGamepadBindOrder[2]);
-  EXPECT_FALSE(Feed(kEscape));
+  EXPECT_TRUE(Feed(kEscape));
   EXPECT_FALSE(m->capture_active);
   EXPECT_FALSE(m->capture_map_all);
 

@@ -16,7 +16,9 @@
 // the keybinds.ini (default: one in the temporary directory). The rest stand
 // in for other hosts: `--platform` replaces "SUPER NINTENDO" (which picks
 // the console profile; only the SNES one reads and writes config.ini),
-// `--offer` turns on further offers by name (see kOffers), `--players` sets
+// `--offer` turns on further offers by name (see kOffers; "host-bindings"
+// and "assist-tools" also hand in two shortcut actions and a fast-forward
+// range of 2x to 8x), `--players` sets
 // the player count, each `--audio-device` adds an output device to the list
 // and `--bios-name` names the BIOS the host requires. `--pick` starts a
 // pick of that kind before the window opens (a desktop dialog answers at
@@ -99,6 +101,12 @@ constexpr Offer kOffers[] = {
     {"virtual-stylus", &LauncherConfig::offers_virtual_stylus},
     {"bios", &LauncherConfig::uses_bios},
     {"in-game-launcher", &LauncherConfig::in_game_launcher_available},
+    {"mouse", &LauncherConfig::offers_mouse},
+    {"gyro", &LauncherConfig::offers_gyro},
+    {"light-gun", &LauncherConfig::offers_light_gun},
+    {"bindings-hidden", &LauncherConfig::bindings_hidden},
+    {"assist-tools", &LauncherConfig::offers_assist_tools},
+    {"host-bindings", &LauncherConfig::host_bindings},
 };
 
 // Turns on the offers of a comma-separated list; false for an unknown name.
@@ -273,6 +281,15 @@ int main(int argc, char** argv) {
   if (!offers.empty() && !ApplyOffers(config, offers)) {
     RemoveTree(dir);
     return kBadUse;
+  }
+  // A host with shortcut keys: two actions and a fast-forward range.
+  static const char* const kAssistNames[] = {"Fast-forward", "Rewind"};
+  if (config.host_bindings || config.offers_assist_tools) {
+    config.assist_names = kAssistNames;
+    config.assist_count = 2;
+    config.assist_binding_count = 2;
+    config.fast_forward_min = 2;
+    config.fast_forward_max = 8;
   }
   std::vector<const char*> device_names;
   for (const std::string& d : devices) device_names.push_back(d.c_str());

@@ -1,7 +1,8 @@
 // The settings page through launcher_demo under a private X server: scripted
 // changes against golden config.ini and keybinds.ini files, hotkey capture,
 // the shader row over a presets folder beside the program, and the panels of
-// other consoles' profiles.
+// other consoles' profiles; the controller page's key capture, auto map and
+// reset against keybinds.ini.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,12 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "launcher/launcher_theme.h"
 #include "tests/launcher/demo_run.h"
+#include "tests/launcher/golden_text.h"
 #include "tests/launcher/screenshot.h"
 #include "tests/launcher/test_files.h"
 
@@ -329,6 +332,139 @@ TEST_F(SettingsDemo, OtherProfiles) {
   EXPECT_TRUE(AnyFrameHas(log_, "Select BIOS..."));
   EXPECT_TRUE(AnyFrameHas(log_, "##solarfullsun"));
   EXPECT_FALSE(AnyFrameHas(log_, "Clear"));
+}
+
+// The controller page on the keyboard: clicking A's cell arms that cell only
+// and Q lands on A's line alone.
+TEST_F(SettingsDemo, ControllerKeyCaptureRewritesOneLine) {
+  const DemoRun run = Run("wait:3;view:controller;wait:3;press:X;wait:3;key:Q;wait:3;quit", {});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFileText(keybinds_path_), Replaced(keybinds_, "[player1]\na       = X", "[player1]\na       = Q"));
+  bool seen = false;
+  for (const auto& frame : ItemLogFrames(log_)) {
+    const size_t armed = std::count_if(frame.begin(), frame.end(),
+                                       [](const LoggedItem& i) { return i.label == "[ press a key... ]"; });
+    EXPECT_LE(armed, 1u);
+    seen |= armed == 1;
+  }
+  EXPECT_TRUE(seen);
+}
+
+// Auto map walks every cell with scripted keys; Escape ends a walk at once;
+// "Reset to Defaults" brings the default file back.
+TEST_F(SettingsDemo, ControllerAutoMapAndReset) {
+  std::string script = "wait:3;view:controller;wait:3;press:Auto Map All;wait:3";
+  for (const char* key : {"I", "K", "J", "L", "D", "F", "G", "H", "1", "2", "3", "4"})
+    script += std::string(";key:") + key + ";wait:2";
+  script += ";wait:3;quit";
+  DemoRun run = Run(script, {});
+  ASSERT_EQ(run.status, 1) << run.err;
+  ExpectGoldenText(ReadFileText(keybinds_path_), "keybinds_automap.ini");
+  const auto after = LastFrameItem(log_, "Auto Map All");
+  EXPECT_TRUE(after.has_value()) << "the walk ends after the last cell";
+
+  const std::string mapped = ReadFileText(keybinds_path_);
+  run = Run("wait:3;view:controller;wait:3;press:Auto Map All;wait:3;key:Escape;wait:3;key:M;wait:3;quit", {});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(ReadFileText(keybinds_path_), mapped);
+  EXPECT_TRUE(LastFrameItem(log_, "Auto Map All").has_value());
+
+  run = Run("wait:3;view:controller;wait:3;press:Reset to Defaults;wait:3;quit", {});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(ReadFileText(keybinds_path_), keybinds_);
+}
+
+// The lines of `after` that `before` does not hold, in order.
+std::vector<std::string> NewLines(const std::string& before, const std::string& after) {
+  std::vector<std::string> out;
+  std::istringstream in(after);
+  for (std::string line; std::getline(in, line);)
+    if (before.find(line + "\n") == std::string::npos) out.push_back(line);
+  return out;
+}
+
+// Player 1 on a test pad: pad cells; a pad button after clicking Up changes
+// the GamepadMap's Controls line alone; Save Profile, Rename and Delete
+// Profile write, rename and empty the pad's own section.
+TEST_F(SettingsDemo, ControllerPadCellsAndProfile) {
+  const std::string pick = "wait:3;view:controller;wait:3;press:##csrc;wait:3;press:Cyclovane Test Pad 1;wait:4";
+  const std::vector<std::string> pads = {"LNG_TEST_PADS=1"};
+  DemoRun run = Run(pick + ";quit", {}, pads);
+  ASSERT_EQ(run.status, 1) << run.err;
+  const std::string chosen = ReadFileText(config_);
+  ASSERT_TRUE(LastFrameItem(log_, "D-Pad Up").has_value()) << "pad cells show pad labels";
+  EXPECT_TRUE(LastFrameItem(log_, "Save Profile").has_value() && !LastFrameItem(log_, "Save Profile")->disabled);
+
+  run = Run(pick + ";press:D-Pad Up;wait:3;pad:0,y;wait:3;quit", {}, pads);
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  const std::string mapped = ReadFileText(config_);
+  const auto added = NewLines(chosen, mapped);
+  ASSERT_EQ(added.size(), 1u) << mapped;
+  EXPECT_EQ(added[0].rfind("Controls = Y, ", 0), 0u) << added[0];
+  EXPECT_LT(mapped.find("[GamepadMap]"), mapped.find(added[0]));
+
+  run = Run(pick + ";press:Save Profile;wait:3;press:Rename;wait:3;press:##snes_rename_pad;wait:2;key:ctrl+a;"
+                   "key:Backspace;wait:2;shot:empty.png;text:Racer;wait:2;press:OK;wait:3;quit",
+            {}, pads);
+  ASSERT_EQ(run.status, 1) << run.err;
+  const std::string saved = ReadFileText(config_);
+  const size_t section = saved.find("[Controller.");
+  ASSERT_NE(section, std::string::npos) << saved;
+  EXPECT_NE(saved.find("Name = Racer\n", section), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Controls = Y, ", section), std::string::npos) << saved;
+  bool ok_disabled_when_empty = false;
+  for (const auto& frame : ItemLogFrames(log_))
+    if (const LoggedItem* ok = Find(frame, "OK"); ok && ok->disabled) ok_disabled_when_empty = true;
+  EXPECT_TRUE(ok_disabled_when_empty);
+
+  // The source stays on the pad (now listed as "Racer").
+  run = Run("wait:3;view:controller;wait:4;press:Delete Profile;wait:3;quit", {}, pads);
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  const std::string deleted = ReadFileText(config_);
+  EXPECT_EQ(deleted.find("Name = Racer"), std::string::npos) << deleted;
+}
+
+// A dead zone above 50 widens the slider to 100; a click at its middle sets
+// 50, which reaches the Deadzone row.
+TEST_F(SettingsDemo, ControllerDeadzoneSlider) {
+  WriteFileText(config_, "[GamepadMap]\nDeadzone = 60\n");
+  const DemoRun run = Run("wait:3;view:controller;wait:3;press:##dz;wait:3;quit", {});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  EXPECT_NE(ReadFileText(config_).find("Deadzone = 50\n"), std::string::npos) << ReadFileText(config_);
+}
+
+// The assist tools page of a host with shortcut keys: the switch, and a key
+// capture that stores the key's scancode (shown by its name).
+TEST_F(SettingsDemo, AssistToolsKeyCapture) {
+  const DemoRun run = Run("wait:3;view:assist_tools;wait:3;press:Enable Assist Tools / Cheats;wait:3;"
+                          "press:(unbound)@0;wait:3;key:F5;wait:3;quit",
+                          {"--offer=host-bindings,assist-tools"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  const auto enabled = LastFrameItem(log_, "Enable Assist Tools / Cheats");
+  ASSERT_TRUE(enabled.has_value());
+  EXPECT_TRUE(enabled->checked);
+  EXPECT_TRUE(LastFrameItem(log_, "F5").has_value());
+  EXPECT_TRUE(LastFrameItem(log_, "##assist_fast_forward_speed").has_value());
+  EXPECT_TRUE(AnyFrameHas(log_, "[ press a key... ]"));
+}
+
+// An N64 profile's controller page: the pak picker turns the Transfer Pak
+// on, and "Insert cartridge..." picks a Game Boy file in the built-in
+// browser, after which the body offers "Change cartridge..." and "Remove".
+TEST_F(SettingsDemo, TransferPakInsertCartridge) {
+  WriteFileText(dir_ + "/pocket.gb", std::string(0x8000, 'g'));
+  const DemoRun run = Run("wait:3;view:controller;wait:3;press:##pakkind;wait:3;press:Transfer Pak;wait:3;"
+                          "press:Insert cartridge...;wait:4;press:pocket.gb;wait:3;press:Use selected file;wait:4;quit",
+                          {"--platform=NINTENDO 64"}, {"HOLVEK_BUILTIN_FILE_PICKER=1"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  EXPECT_TRUE(LastFrameItem(log_, "Change cartridge...").has_value());
+  EXPECT_TRUE(LastFrameItem(log_, "Remove").has_value());
 }
 
 }  // namespace
