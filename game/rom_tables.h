@@ -291,3 +291,12 @@ inline constexpr uint32_t TrackParamTable = 0x83A254;
 // $21-$3D ($FF: not drawn), between Hud_InitRaceLong and Hud_InitRace.
 inline constexpr uint32_t HudCharTiles = 0x8081F4;
 inline constexpr uint32_t HudNameSymbolTiles = 0x81CCEA;
+
+// ---------------------------------------------------------------- [SECTION] race contact pass and maths
+// Pose records, 8 bytes a pose frame f: bank $21 + bit 12 of f, $8000 +
+// (f AND $0FFF) x 8; the contact shapes they name, 16 bytes each; the
+// distance terms, a word for each low byte of a component, read through DB
+// (the caller's $17).
+inline constexpr uint32_t PoseRecordTable = 0x218000;
+inline constexpr uint32_t PoseShapeTable = 0x20BC9F;
+inline constexpr uint32_t DistanceTermTable = 0x17DD74;
