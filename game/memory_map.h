@@ -714,6 +714,54 @@ inline constexpr kit::Abs StuntComboProfile = kit::ab(0x026C);
 inline constexpr kit::Long StuntTally = kit::lng(0x77076B);     // player 2's at + $6A
 inline constexpr uint32_t StuntTallySize = 80;
 
+// ---------------------------------------------------------------- [SECTION] race contact pass, camera and maths
+
+// The multiplies' work words (DP $A9-$AC, race only) and products.
+inline constexpr kit::Dp MulAddend = kit::dp(0xA9);         // Math_Multiply16: the factor doubled each pass
+inline constexpr kit::Dp MulBits = kit::dp(0xAB);           // Math_Multiply16: the factor whose bits count
+inline constexpr kit::Abs MulResult = kit::ab(0x055F);      // $055F-$0561: Math_MulS16x8's 24-bit product
+inline constexpr kit::Abs RotationScratch = kit::ab(0x02D6);  // $02D6 a, $02D8 x: Math_MulFixed8p8's operands
+// The track's geometry, set once a race from the map size code (the low
+// byte of the header word at $7F:000D).
+inline constexpr kit::Long MapSizeCode = kit::lng(0x7F000D);
+inline constexpr kit::Abs MapScrollLimit = kit::ab(0x0D49);      // map width in pixels - 1: CameraX's wrap mask
+inline constexpr kit::Abs MapHeightLimit = kit::ab(0x0D47);      // map height in pixels - 1
+inline constexpr kit::Abs MapColumnMask = kit::ab(0x0D4B);       // map width in cells - 1
+inline constexpr kit::Abs MapWrapShift = kit::ab(0x03ED);        // s: the map is $10000 >> s pixels wide
+inline constexpr kit::Abs CamFollowRangeLow = kit::ab(0x03EF);   // -24 << s
+inline constexpr kit::Abs CamFollowRangeHigh = kit::ab(0x03F1);  // 25 << s
+inline constexpr kit::Abs ScreenXRangeLow = kit::ab(0x0421);     // -49 << s
+inline constexpr kit::Abs ScreenXRangeHigh = kit::ab(0x0423);    // 256 << s
+inline constexpr kit::Abs MapHeightCells = kit::ab(0x0425);
+inline constexpr kit::Abs MapSizeLimits = kit::ab(0x04F1);       // word 0: width in cells, word 1: bytes a map row
+inline constexpr kit::Abs MapPlaneBytes = kit::ab(0x0553);       // the map cells' bytes, $8000
+inline constexpr kit::Abs ViewHeight = kit::ab(0x0DD9);          // a view's height in lines
+inline constexpr kit::Abs MapTallFlag = kit::ab(0x0FED);         // 1 for the tall map of size code 4
+inline constexpr kit::Abs MapFullHeightFlag = MapTallFlag;
+inline constexpr kit::Abs MapRowStride = MapTallFlag;
+// The cameras, view 2's word 2 bytes above view 1's (CameraX, CameraY above).
+inline constexpr kit::Abs CameraVelX = kit::ab(0x04F5);         // signed pixels a frame
+inline constexpr kit::Abs CameraVelY = kit::ab(0x04F9);
+inline constexpr kit::Abs CameraLeadX = kit::ab(0x054D);        // the aim point's lead, stepped a pixel a frame
+inline constexpr kit::Abs CameraTopOverhang = kit::ab(0x0BE9);  // 64-pixel rows of the view above the map's top
+// The contact pass, rider 2's word 2 bytes above rider 1's.
+inline constexpr kit::Abs RiderPoseFrame = kit::ab(0x040D);     // the pose frame the contact points come from
+inline constexpr kit::Abs RiderPhysicsHold = kit::ab(0x0DF5);   // nonzero: no contact pass for the rider
+inline constexpr kit::Abs RiderContactEvent = kit::ab(0x1271);  // ContactEventFlag of the rider's last pass
+inline constexpr kit::Abs ContactEventFlag = kit::ab(0x126F);
+inline constexpr kit::Abs MotionRefX = kit::ab(0x0EE3);         // work copies of a reference position
+inline constexpr kit::Abs MotionRefY = kit::ab(0x0EE5);
+inline constexpr kit::Abs TrackContactCode = kit::ab(0x0DE1);
+inline constexpr kit::Abs MotionAngle = kit::ab(0x0254);
+inline constexpr kit::Abs MotionScratch = kit::ab(0x0250);      // $0250 |dx| then the count, $0252 |dy| / 2
+inline constexpr kit::Dp RotationTablePtr = kit::dp(0xA3);      // $FFFF, $0764 or $095C
+inline constexpr kit::Dp ContactSlope = kit::dp(0x2A);
+inline constexpr kit::Dp ContactAngle = ContactSlope;
+inline constexpr kit::Dp RiderContactPoints = kit::dp(0x00);    // ten (x, y) byte pairs
+inline constexpr kit::Dp PoseBaseOffset = kit::dp(0x17);        // base x, base y
+inline constexpr kit::Dp PosePointer = kit::dp(0x19);
+inline constexpr kit::Dp PoseShapeIndex = kit::dp(0x28);        // shape number x 16
+
 // ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
 
 inline constexpr kit::Dp MenuMoveLatch = kit::dp(0x8F);  // 1 from a list menu's cursor move until no direction is held

@@ -343,3 +343,12 @@ inline constexpr uint32_t StuntComboWeights = 0x829D8C;
 inline constexpr uint32_t StuntComboTable = 0x829DAA;
 inline constexpr uint32_t HudTextTable = 0x17CA04;
 inline constexpr uint32_t HudGlyphTable = HudCharTiles;
+
+// ---------------------------------------------------------------- [SECTION] race contact pass and maths
+// Pose records, 8 bytes a pose frame f: bank $21 + bit 12 of f, $8000 +
+// (f AND $0FFF) x 8; the contact shapes they name, 16 bytes each; the
+// distance terms, a word for each low byte of a component, read through DB
+// (the caller's $17).
+inline constexpr uint32_t PoseRecordTable = 0x218000;
+inline constexpr uint32_t PoseShapeTable = 0x20BC9F;
+inline constexpr uint32_t DistanceTermTable = 0x17DD74;
