@@ -66,6 +66,9 @@ endif()
 # through.
 cyclovane_library(launcher_boot_timing SOURCES launcher_boot_timing.cpp)
 cyclovane_library(launcher_i18n SOURCES launcher_i18n.cpp)
+# Which mod features and packages the mods pages list (reads the provider
+# table only).
+cyclovane_library(launcher_mod_visibility SOURCES launcher_mod_visibility.cpp)
 # The moderation list, moderation.ini put in place through the atomic writer.
 cyclovane_library(launcher_moderation SOURCES recomp_moderation.cpp PUBLIC_DEPS cyc_base)
 # UDP port probes and endpoint texts.

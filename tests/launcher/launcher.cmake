@@ -42,6 +42,8 @@ if(NOT CYCLOVANE_SANITIZE)
     set_tests_properties(launcher_jobs_race PROPERTIES LABELS launcher ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
   endif()
 endif()
+# Which mod features and packages are listed, over small fake provider tables.
+cyclovane_test(launcher_mod_visibility LABEL launcher SOURCES mod_visibility_test.cpp DEPS cyc_launcher_mod_visibility)
 cyclovane_test(launcher_digest LABEL launcher SOURCES digest_test.cpp DEPS cyc_launcher_digest)
 # The launcher model's operations, with a property test over random operations.
 cyclovane_test(launcher_model LABEL launcher
