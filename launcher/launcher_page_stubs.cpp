@@ -28,8 +28,3 @@ void draw_mod_features(LauncherModel* m, const LauncherTheme& theme) {
   titled("MOD FEATURES");
   if (m) mod_status_line(m, theme);
 }
-
-void draw_mod_packages(LauncherModel* m, const LauncherTheme& theme) {
-  titled("MOD PACKAGES");
-  if (m) mod_status_line(m, theme);
-}
