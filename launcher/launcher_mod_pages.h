@@ -1,6 +1,7 @@
 // Pieces the mods pages share: the package search, and the author line
 // whose names become links.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,3 +27,22 @@ std::vector<ModAuthorPiece> mod_author_pieces(const char* author, const RecompLa
 // "by: " and the author line, its links opening in the system browser.
 void draw_linkified_mod_author(const char* author, const RecompLauncherCModAuthorLink* links, int count,
                                const LauncherTheme& theme);
+
+struct LauncherModel;
+
+// Called when a resource pick ends: the path (null when cancelled) and
+// whether the provider took it and it passed its check.
+using ModResourceDone = std::function<void(const char* path, bool ok)>;
+
+// The patterns of a comma-separated list, empty pieces dropped, blanks kept.
+std::vector<std::string> mod_resource_patterns(const char* list);
+// Asks for one resource of a feature (a folder for the "directory" and
+// "folder" formats, else a file) and hands the choice to the provider. The
+// provider stores any path it is given and checks it; the resource is read
+// back, and a path that failed the check shows "LABEL: MESSAGE" and counts
+// as a failure. Does nothing without the provider's feature_resource_set_path.
+void pick_mod_feature_resource(LauncherModel* model, const char* package_id, const char* feature_id,
+                               const RecompLauncherCModResource& resource, ModResourceDone done);
+// Asks, one after the other from index `first`, for the feature's required
+// resources that have no path; stops at the first cancelled or failed pick.
+void prompt_missing_mod_resources(LauncherModel* model, const char* package_id, const char* feature_id, int first);

@@ -89,5 +89,6 @@ if(TARGET cyc_launcher_panels)
   # log.
   cyclovane_test(launcher_pages LABEL launcher
     SOURCES dashboard_test.cpp pick_test.cpp builtin_picker_test.cpp player_cards_test.cpp save_rows_test.cpp
-            settings_page_test.cpp setup_wizard_test.cpp mod_options_test.cpp mod_packages_test.cpp DEPS cyc_launcher_panels)
+            settings_page_test.cpp setup_wizard_test.cpp mod_options_test.cpp mod_packages_test.cpp
+            mod_resources_test.cpp DEPS cyc_launcher_panels)
 endif()
