@@ -157,6 +157,34 @@ bool draw_mod_text_option(const RecompLauncherCModOption& option, char value[128
   return committed;
 }
 
+bool draw_mod_option_editor(const RecompLauncherCModOption& option, char value[128],
+                            const std::function<int(int, RecompLauncherCModChoice*)>& choice) {
+  bool changed = false;
+  switch (option.type) {
+    case 0:
+      changed = draw_mod_bool_option(option, value);
+      break;
+    case 1:
+      changed = draw_mod_choice_option(option, value, choice);
+      break;
+    case 3:
+      changed = draw_mod_text_option(option, value);
+      break;
+    default:
+      changed = draw_mod_integer_option(option, value);
+      break;
+  }
+  // A greyed editor reports no hover, so read-only rows get no tooltip.
+  if (ImGui::IsItemHovered() && option.description[0]) {
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(420.0f);
+    ImGui::TextUnformatted(option.description);
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+  }
+  return changed;
+}
+
 void draw_mod_feature_option(LauncherModel* model, const RecompLauncherCModFeature& feature,
                              const RecompLauncherCModOption& option) {
   if (!model) return;
@@ -166,32 +194,10 @@ void draw_mod_feature_option(LauncherModel* model, const RecompLauncherCModFeatu
   copy_value(value, option.value);
   const bool read_only = option.read_only != 0;
   if (read_only) ImGui::BeginDisabled();
-  bool changed = false;
-  switch (option.type) {
-    case 0:
-      changed = draw_mod_bool_option(option, value);
-      break;
-    case 1:
-      changed = draw_mod_choice_option(option, value, [&](int i, RecompLauncherCModChoice* out) {
-        return p && p->feature_choice_get
-                   ? p->feature_choice_get(p->user, feature.package_id, feature.id, option.id, i, out)
-                   : 0;
-      });
-      break;
-    case 3:
-      changed = draw_mod_text_option(option, value);
-      break;
-    default:
-      changed = draw_mod_integer_option(option, value);
-      break;
-  }
-  if (ImGui::IsItemHovered() && option.description[0]) {
-    ImGui::BeginTooltip();
-    ImGui::PushTextWrapPos(420.0f);
-    ImGui::TextUnformatted(option.description);
-    ImGui::PopTextWrapPos();
-    ImGui::EndTooltip();
-  }
+  const bool changed = draw_mod_option_editor(option, value, [&](int i, RecompLauncherCModChoice* out) {
+    return p && p->feature_choice_get ? p->feature_choice_get(p->user, feature.package_id, feature.id, option.id, i, out)
+                                      : 0;
+  });
   if (read_only) ImGui::EndDisabled();
   if (!read_only && changed) {
     if (!p || !p->feature_set_option ||

@@ -36,6 +36,10 @@ bool draw_mod_choice_option(const RecompLauncherCModOption& option, char value[1
 bool draw_mod_integer_option(const RecompLauncherCModOption& option, char value[128]);
 bool draw_mod_text_option(const RecompLauncherCModOption& option, char value[128]);
 
+// The editor of the option's kind (0 switch, 1 choice, 3 text, any other
+// whole number) with its description as tooltip.
+bool draw_mod_option_editor(const RecompLauncherCModOption& option, char value[128],
+                            const std::function<int(int, RecompLauncherCModChoice*)>& choice);
 // One option row of a feature: greyed and never stored while read-only,
 // the description as tooltip, a change stored through feature_set_option.
 void draw_mod_feature_option(LauncherModel* model, const RecompLauncherCModFeature& feature,

@@ -22,26 +22,6 @@
 
 namespace {
 
-void colored(const LauncherColor& c, const char* s) {
-  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(c));
-  ImGui::TextUnformatted(s);
-  ImGui::PopStyleColor();
-}
-
-std::string lowered(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool query_in(const char* query, const std::string& haystack) {
-  if (!query || !query[0]) return true;
-  return lowered(haystack).find(lowered(query)) != std::string::npos;
-}
-
-bool features_mode(const RecompLauncherCModProvider* p) {
-  return p->feature_count && p->feature_get && p->feature_option_get && p->feature_enable && p->feature_set_option;
-}
-
 bool get_package(const RecompLauncherCModProvider* p, int index, RecompLauncherCModPackage* out) {
   std::memset(out, 0, sizeof *out);
   return index >= 0 && p->package_get(p->user, index, out);
@@ -55,7 +35,7 @@ void draw_package_list(LauncherModel* m, const RecompLauncherCModProvider* p, co
                        bool features) {
   const int count = p->package_count(p->user);
   if (count < 1) {
-    colored(theme.text_dim, T("No matching packages."));
+    mod_colored(theme.text_dim, T("No matching packages."));
     return;
   }
   int first_listed = -1;
@@ -76,10 +56,10 @@ void draw_package_list(LauncherModel* m, const RecompLauncherCModProvider* p, co
       std::snprintf(label, sizeof label, "%s\n%s  %s", pkg.name, pkg.version,
                     T(pkg.enabled ? "[enabled]" : "[disabled]"));
     if (ImGui::Selectable(label, i == m->mod_selected_package, 0, ImVec2(0.0f, 52.0f))) m->mod_selected_package = i;
-    if (pkg.needs_attention) colored(theme.warn, pkg.status);
+    if (pkg.needs_attention) mod_colored(theme.warn, pkg.status);
     ImGui::PopID();
   }
-  if (shown == 0) colored(theme.text_dim, T("No matching packages."));
+  if (shown == 0) mod_colored(theme.text_dim, T("No matching packages."));
   // The selection follows the listed packages, not the search: a package
   // the search hides stays in the detail pane.
   if (first_listed >= 0 && !selection_listed) m->mod_selected_package = first_listed;
@@ -143,41 +123,20 @@ void draw_package_options(LauncherModel* m, const RecompLauncherCModProvider* p,
       // name and the option's description and group for its description.
       const std::string haystack = std::string(o.label) + " " + pkg.id + " " + pkg.author + " " + o.description +
                                    " " + o.group;
-      if (!query_in(m->mod_search, haystack)) continue;
+      if (!mod_query_in(m->mod_search, haystack)) continue;
     }
     if (heading != o.group) {
       heading = o.group;
       ImGui::Spacing();
-      colored(theme.accent, o.group[0] ? o.group : T("General"));
+      mod_colored(theme.accent, o.group[0] ? o.group : T("General"));
       ImGui::Separator();
     }
     ImGui::PushID(o.id);
     char value[128];
     std::snprintf(value, sizeof value, "%s", o.value);
-    bool changed = false;
-    switch (o.type) {
-      case 0:
-        changed = draw_mod_bool_option(o, value);
-        break;
-      case 1:
-        changed = draw_mod_choice_option(o, value, [&](int index, RecompLauncherCModChoice* out) {
-          return p->choice_get ? p->choice_get(p->user, pkg.id, o.id, index, out) : 0;
-        });
-        break;
-      case 3:
-        changed = draw_mod_text_option(o, value);
-        break;
-      default:
-        changed = draw_mod_integer_option(o, value);
-        break;
-    }
-    if (o.description[0] && ImGui::IsItemHovered()) {
-      ImGui::BeginTooltip();
-      ImGui::PushTextWrapPos(420.0f);
-      ImGui::TextUnformatted(o.description);
-      ImGui::PopTextWrapPos();
-      ImGui::EndTooltip();
-    }
+    const bool changed = draw_mod_option_editor(o, value, [&](int index, RecompLauncherCModChoice* out) {
+      return p->choice_get ? p->choice_get(p->user, pkg.id, o.id, index, out) : 0;
+    });
     if (changed && (!p->set_option || !p->set_option(p->user, pkg.id, o.id, value))) launcher_mod_report_failure(m);
     ImGui::PopID();
   }
@@ -187,23 +146,23 @@ void draw_package_detail(LauncherModel* m, const RecompLauncherCModProvider* p, 
                          bool features) {
   RecompLauncherCModPackage pkg;
   if (!get_package(p, m->mod_selected_package, &pkg) || !launcher_mod_package_listed(p, pkg.id)) {
-    colored(theme.text_dim, T("Install or select a package to configure it."));
+    mod_colored(theme.text_dim, T("Install or select a package to configure it."));
     return;
   }
-  colored(theme.accent_alt, pkg.name);
+  mod_colored(theme.accent_alt, pkg.name);
   ImGui::SameLine();
-  colored(theme.text_dim, pkg.version);
+  mod_colored(theme.text_dim, pkg.version);
   if (pkg.author[0]) draw_linkified_mod_author(pkg.author, pkg.author_links, pkg.author_link_count, theme);
   if (pkg.description[0]) ImGui::TextWrapped("%s", pkg.description);
   if (pkg.source_url[0]) {
-    colored(theme.text_dim, T("Source: "));
+    mod_colored(theme.text_dim, T("Source: "));
     ImGui::SameLine(0.0f, 0.0f);
     ImGui::TextLinkOpenURL(pkg.source_label[0] ? pkg.source_label : T("Project page"), pkg.source_url);
   }
   if (pkg.license[0]) {
     char line[96];
     std::snprintf(line, sizeof line, "%s%s", T("License: "), pkg.license);
-    colored(theme.text_dim, line);
+    mod_colored(theme.text_dim, line);
   }
   ImGui::Spacing();
   if (!features) {
@@ -220,8 +179,29 @@ void draw_package_detail(LauncherModel* m, const RecompLauncherCModProvider* p, 
 
 }  // namespace
 
+std::string mod_lowered(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool mod_query_in(const char* query, const std::string& haystack) {
+  if (!query || !query[0]) return true;
+  return mod_lowered(haystack).find(mod_lowered(query)) != std::string::npos;
+}
+
+void mod_colored(const LauncherColor& c, const char* s) {
+  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(c));
+  ImGui::TextUnformatted(s);
+  ImGui::PopStyleColor();
+}
+
+bool mod_provider_has_features(const RecompLauncherCModProvider* p) {
+  return p && p->feature_count && p->feature_get && p->feature_option_get && p->feature_enable &&
+         p->feature_set_option;
+}
+
 bool mod_text_matches(const char* query, const RecompLauncherCModPackage& package) {
-  return query_in(query, std::string(package.name) + " " + package.id + " " + package.author + " " +
+  return mod_query_in(query, std::string(package.name) + " " + package.id + " " + package.author + " " +
                              package.description);
 }
 
@@ -254,21 +234,18 @@ std::vector<ModAuthorPiece> mod_author_pieces(const char* author, const RecompLa
 void draw_linkified_mod_author(const char* author, const RecompLauncherCModAuthorLink* links, int count,
                                const LauncherTheme& theme) {
   if (!author || !author[0]) return;
-  colored(theme.text_dim, T("by: "));
+  mod_colored(theme.text_dim, T("by: "));
   for (const ModAuthorPiece& piece : mod_author_pieces(author, links, count)) {
     ImGui::SameLine(0.0f, 0.0f);
     if (piece.url.empty())
-      colored(theme.text_dim, piece.text.c_str());
+      mod_colored(theme.text_dim, piece.text.c_str());
     else
       ImGui::TextLinkOpenURL(piece.text.c_str(), piece.url.c_str());
   }
 }
 
-void draw_mod_packages(LauncherModel* m, const LauncherTheme& theme) {
-  if (!m || !m->mod_provider) return;
+void draw_mod_install_button(LauncherModel* m) {
   const RecompLauncherCModProvider* p = m->mod_provider;
-  if (!p->package_count || !p->package_get) return;
-  const bool features = features_mode(p);
   const char* ext = p->archive_extension && p->archive_extension[0] ? p->archive_extension : ".dodizu";
   const char* description = p->archive_description && p->archive_description[0] ? p->archive_description
                                                                                : "Thessel mod package (.dodizu)";
@@ -286,12 +263,20 @@ void draw_mod_packages(LauncherModel* m, const LauncherTheme& theme) {
         launcher_mod_report_failure(m);
     });
   }
+}
+
+void draw_mod_packages(LauncherModel* m, const LauncherTheme& theme) {
+  if (!m || !m->mod_provider) return;
+  const RecompLauncherCModProvider* p = m->mod_provider;
+  if (!p->package_count || !p->package_get) return;
+  const bool features = mod_provider_has_features(p);
+  draw_mod_install_button(m);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(300.0f);
   ImGui::InputTextWithHint("##mod_search", T("Search mods and options..."), m->mod_search, sizeof m->mod_search);
   if (m->mod_status[0]) {
     ImGui::SameLine();
-    colored(theme.warn, m->mod_status);
+    mod_colored(theme.warn, m->mod_status);
   }
   ImGui::Spacing();
   if (ImGui::BeginChild("##mod_list", ImVec2(300.0f, 0.0f), ImGuiChildFlags_Borders))
