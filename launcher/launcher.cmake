@@ -117,14 +117,14 @@ if(TARGET cyc_launcher_widgets AND TARGET cyc_launcher_game AND TARGET cyc_launc
   # until their pages exist), the dashboard with the game card, and the file
   # pick requests with the built-in browser, the player cards, the save panel,
   # the settings page with its panels and the shader presets, the mod option
-  # editors, the mod packages and features pages and the mod resource
-  # prompts.
+  # editors, the mod packages and features pages, the mod resource
+  # prompts and the ROM patch row.
   cyclovane_library(launcher_panels
     SOURCES launcher_panels.cpp launcher_panel_stubs.cpp launcher_dashboard.cpp launcher_pick.cpp
             launcher_builtin_picker.cpp launcher_player_cards.cpp launcher_save_rows.cpp
             launcher_settings_page.cpp launcher_settings_panels.cpp launcher_shader_presets.cpp
             launcher_setup_wizard.cpp launcher_mod_options.cpp launcher_mod_packages.cpp
-            launcher_mod_resources.cpp launcher_mod_features.cpp
+            launcher_mod_resources.cpp launcher_mod_features.cpp launcher_rom_patch_row.cpp
     PUBLIC_DEPS cyc_launcher_model cyc_launcher_game cyc_launcher_pickers cyc_launcher_binds cyc_launcher_widgets
                 cyc_launcher_i18n cyc_launcher_fonts cyc_launcher_mod_visibility)
   # The web pages behind the setup wizard's links: empty by default (the

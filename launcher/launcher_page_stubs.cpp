@@ -14,4 +14,3 @@ void titled(const char* title) { eyebrow_tracked(launcher_i18n_text(title)); }
 }  // namespace
 
 void draw_assist_tools(LauncherModel*, const LauncherTheme&) { titled("ASSIST TOOLS"); }
-void draw_rom_patch(LauncherModel*, const LauncherTheme&) { titled("ROM PATCH"); }
