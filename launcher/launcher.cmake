@@ -66,6 +66,9 @@ endif()
 # through.
 cyclovane_library(launcher_boot_timing SOURCES launcher_boot_timing.cpp)
 cyclovane_library(launcher_i18n SOURCES launcher_i18n.cpp)
+# Which mod features and packages the mods pages list (reads the provider
+# table only).
+cyclovane_library(launcher_mod_visibility SOURCES launcher_mod_visibility.cpp)
 # The moderation list, moderation.ini put in place through the atomic writer.
 cyclovane_library(launcher_moderation SOURCES recomp_moderation.cpp PUBLIC_DEPS cyc_base)
 # UDP port probes and endpoint texts.
@@ -113,14 +116,18 @@ if(TARGET cyc_launcher_widgets AND TARGET cyc_launcher_game AND TARGET cyc_launc
   # The panel registry and the panels' draw functions (titled stand-ins
   # until their pages exist), the dashboard with the game card, and the file
   # pick requests with the built-in browser, the player cards, the save panel,
-  # the settings page with its panels and the shader presets.
+  # the settings page with its panels and the shader presets, the mod option
+  # editors, the mod packages and features pages, the mod resource
+  # prompts and the ROM patch row.
   cyclovane_library(launcher_panels
     SOURCES launcher_panels.cpp launcher_panel_stubs.cpp launcher_dashboard.cpp launcher_pick.cpp
             launcher_builtin_picker.cpp launcher_player_cards.cpp launcher_save_rows.cpp
             launcher_settings_page.cpp launcher_settings_panels.cpp launcher_shader_presets.cpp
             launcher_setup_wizard.cpp launcher_controller_config.cpp launcher_accessories.cpp
+            launcher_mod_options.cpp launcher_mod_packages.cpp launcher_mod_resources.cpp launcher_mod_features.cpp
+            launcher_rom_patch_row.cpp
     PUBLIC_DEPS cyc_launcher_model cyc_launcher_game cyc_launcher_pickers cyc_launcher_binds cyc_launcher_widgets
-                cyc_launcher_i18n cyc_launcher_fonts cyc_launcher_input)
+                cyc_launcher_i18n cyc_launcher_fonts cyc_launcher_input cyc_launcher_mod_visibility)
   # The web pages behind the setup wizard's links: empty by default (the
   # labels are then plain text).
   set(CYCLOVANE_TOOLCHAIN_REPO_URL "" CACHE STRING "Page of the portable build toolchain's repository")
@@ -200,10 +207,10 @@ if(TARGET cyc_launcher_game)
   cyclovane_library(launcher_commit SOURCES launcher_commit.cpp PUBLIC_DEPS cyc_launcher_game Threads::Threads)
 endif()
 if(TARGET cyc_launcher_commit AND TARGET cyc_launcher_panels)
-  # The root frame (header, view bodies, dialogs) and the action bar, with
-  # titled stand-ins for the pages not built yet. The header's brand images
+  # The root frame (header, view bodies, dialogs) and the action bar. The
+  # header's brand images
   # (g_brand, g_wordmark) are the front-end loop's.
-  cyclovane_library(launcher_root SOURCES launcher_root.cpp launcher_footer.cpp launcher_page_stubs.cpp
+  cyclovane_library(launcher_root SOURCES launcher_root.cpp launcher_footer.cpp
     PUBLIC_DEPS cyc_launcher_commit cyc_launcher_panels cyc_launcher_widgets cyc_launcher_i18n cyc_imgui)
 endif()
 if(TARGET cyc_launcher_entry AND TARGET cyc_launcher_capture AND TARGET cyc_launcher_root)

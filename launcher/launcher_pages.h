@@ -1,8 +1,7 @@
 // The launcher's pages as the root frame calls them: one draw function per
 // view body (dashboard, settings, assist tools) and the pieces the mods view
 // is composed of, plus the built-in file browser's contents. Each draws into
-// the current window inside an ImGui frame. Pages that are not built yet are
-// titled stand-ins (launcher_page_stubs.cpp).
+// the current window inside an ImGui frame.
 #pragma once
 
 struct LauncherModel;

@@ -42,6 +42,8 @@ if(NOT CYCLOVANE_SANITIZE)
     set_tests_properties(launcher_jobs_race PROPERTIES LABELS launcher ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
   endif()
 endif()
+# Which mod features and packages are listed, over small fake provider tables.
+cyclovane_test(launcher_mod_visibility LABEL launcher SOURCES mod_visibility_test.cpp DEPS cyc_launcher_mod_visibility)
 cyclovane_test(launcher_digest LABEL launcher SOURCES digest_test.cpp DEPS cyc_launcher_digest)
 # The launcher model's operations, with a property test over random operations.
 cyclovane_test(launcher_model LABEL launcher
@@ -88,5 +90,6 @@ if(TARGET cyc_launcher_panels)
   cyclovane_test(launcher_pages LABEL launcher
     SOURCES dashboard_test.cpp pick_test.cpp builtin_picker_test.cpp player_cards_test.cpp save_rows_test.cpp
             settings_page_test.cpp setup_wizard_test.cpp controller_config_test.cpp accessories_test.cpp
-            DEPS cyc_launcher_panels)
+            mod_options_test.cpp mod_packages_test.cpp mod_resources_test.cpp mod_features_test.cpp
+            rom_patch_row_test.cpp DEPS cyc_launcher_panels)
 endif()
