@@ -208,8 +208,7 @@ if(TARGET cyc_launcher_game)
 endif()
 if(TARGET cyc_launcher_commit AND TARGET cyc_launcher_panels)
   # The root frame (header, view bodies, dialogs) and the action bar. The
-  # header's brand images
-  # (g_brand, g_wordmark) are the front-end loop's.
+  # header's brand images (g_brand, g_wordmark) are the front-end loop's.
   cyclovane_library(launcher_root SOURCES launcher_root.cpp launcher_footer.cpp
     PUBLIC_DEPS cyc_launcher_commit cyc_launcher_panels cyc_launcher_widgets cyc_launcher_i18n cyc_imgui)
 endif()
