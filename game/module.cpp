@@ -88,7 +88,7 @@ namespace {
 
 constexpr uint32_t count_guarded() {
   uint32_t n = 0;
-  for (const GameFamily& f : kGameFamilies) n += f.guard != nullptr;
+  for (const GameFamily& f : kGameFamilies) n += f.guarded;
   return n;
 }
 constexpr uint32_t kGuardedCount = count_guarded();
@@ -99,7 +99,7 @@ constexpr std::array<const RomGuardFamily*, kGuardedCount ? kGuardedCount : 1> b
   std::array<const RomGuardFamily*, kGuardedCount ? kGuardedCount : 1> guards{};
   uint32_t n = 0;
   for (const GameFamily& f : kGameFamilies)
-    if (f.guard) guards[n++] = f.guard;
+    if (f.guarded) guards[n++] = f.guard;
   return guards;
 }
 constexpr std::array<const RomGuardFamily*, kGuardedCount ? kGuardedCount : 1> kGuards = build_guards();

@@ -623,18 +623,28 @@ struct GameFamily {
   const GameEntry* entries;
   uint32_t count;
   const RomGuardFamily* guard;  // the bytes its routines are made from; null: not guarded
+  // Whether guard is set, for tests at compile time: GCC does not fold
+  // `&object != nullptr` there once null checks are kept (sanitizer builds).
+  bool guarded;
 };
 
+template <size_t N> constexpr GameFamily game_family(const char* name, const GameEntry (&entries)[N]) {
+  return GameFamily{name, entries, uint32_t(N), nullptr, false};
+}
 template <size_t N>
-constexpr GameFamily game_family(const char* name, const GameEntry (&entries)[N], const RomGuardFamily* guard = nullptr) {
-  return GameFamily{name, entries, uint32_t(N), guard};
+constexpr GameFamily game_family(const char* name, const GameEntry (&entries)[N], const RomGuardFamily& guard) {
+  return GameFamily{name, entries, uint32_t(N), &guard, true};
 }
 
 // The family row at a 24-bit address, for calls that name their callee by
 // address (generated code): every family table declares its rows here, so a
 // call compiled after the table's header reaches the row directly.
+// kit_has_row is declared beside each row rather than read from the pointer:
+// GCC will not fold `&object != nullptr` in a constant expression once null
+// pointer checks are kept (-fsanitize=null, -fno-delete-null-pointer-checks),
+// so a test on the pointer would break the sanitizer build.
 template <uint32_t kAddr24> inline constexpr const RoutineVariants* kit_row_at = nullptr;
-template <uint32_t kAddr24> inline constexpr bool kit_has_row = kit_row_at<kAddr24> != nullptr;
+template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 
 // ---------------------------------------------------------------- [SECTION] macros
 
@@ -667,8 +677,9 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = kit_row_at<kAddr
 #define KIT_DECL_ONE_(name, addr, mx)                                                \
   RoutineResult name(CpuState* state);                                               \
   KIT_DECL_ENTRY_(name)                                                              \
-  inline constexpr RoutineVariants k##name = kit_variants(addr, mx, name##_Native); \
-  template <> inline constexpr const RoutineVariants* kit_row_at<(addr)> = &k##name;
+  inline constexpr RoutineVariants k##name = kit_variants(addr, mx, name##_Native);  \
+  template <> inline constexpr const RoutineVariants* kit_row_at<(addr)> = &k##name; \
+  template <> inline constexpr bool kit_has_row<(addr)> = true;
 #define KIT_DECL_COPIES_ONE(name, addr, mx) KIT_DECL_ONE_(name, addr, mx)
 #define KIT_DECL_COPIES_FASTROM(name, addr, mx)                                                                    \
   RoutineResult name(CpuState* state);                                                                             \
@@ -678,7 +689,9 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = kit_row_at<kAddr
   inline constexpr RoutineVariants k##name##_FastRom = kit_variants((addr) | 0x800000, mx, name##_FastRom_Native); \
   inline constexpr RoutineVariants k##name = kit_variants(addr, mx, name##_Native, &k##name##_FastRom);            \
   template <> inline constexpr const RoutineVariants* kit_row_at<(addr)> = &k##name;                               \
-  template <> inline constexpr const RoutineVariants* kit_row_at<((addr) | 0x800000)> = &k##name##_FastRom;
+  template <> inline constexpr const RoutineVariants* kit_row_at<((addr) | 0x800000)> = &k##name##_FastRom;        \
+  template <> inline constexpr bool kit_has_row<(addr)> = true;                                                    \
+  template <> inline constexpr bool kit_has_row<((addr) | 0x800000)> = true;
 #define KIT_DECL_ROW_(name, addr, body, mx, copies, kind) KIT_DECL_COPIES_##copies(name, addr, mx)
 
 #define KIT_ROWS_COPIES_ONE(name, addr) {addr, &k##name},
@@ -694,7 +707,7 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = kit_row_at<kAddr
   TABLE(KIT_DECL_ROW_)                                                  \
   extern const RomGuardFamily k##id##Guard;                             \
   inline constexpr GameEntry k##id##Entries[] = {TABLE(KIT_ROWS_ROW_)}; \
-  inline constexpr GameFamily k##id##Family = game_family(title, k##id##Entries, &k##id##Guard);
+  inline constexpr GameFamily k##id##Family = game_family(title, k##id##Entries, k##id##Guard);
 
 #define KIT_ENTER_CALL(s, name, entry, body) kit_enter(s, name, entry, body)
 #define KIT_ENTER_POLL(s, name, entry, body) kit_enter(s, name, entry, body, true)
