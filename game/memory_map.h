@@ -762,6 +762,18 @@ inline constexpr kit::Dp PoseBaseOffset = kit::dp(0x17);        // base x, base 
 inline constexpr kit::Dp PosePointer = kit::dp(0x19);
 inline constexpr kit::Dp PoseShapeIndex = kit::dp(0x28);        // shape number x 16
 
+// Track contact (game/race/track_contact.*): the map cells under the rider
+// being updated and what its ten probe points meet.
+inline constexpr kit::Dp ProbePoints = RiderContactPoints;
+inline constexpr kit::Abs MapCellCoord = kit::ab(0x0405);     // column ($0405) and row ($0407) of the rider's map cell
+inline constexpr kit::Abs ProbeContacts = kit::ab(0x0230);    // per point: penetration byte ($A0 none, $7F class 7), slope byte
+inline constexpr kit::Abs ProbeOrientation = kit::ab(0x0290); // per point, a byte: 0 floor, 1 ceiling, 4 wall, 3 flipped wall
+inline constexpr kit::Abs ProbeCellWords = kit::ab(0x0260);   // per point: the surface word under it
+inline constexpr kit::Abs ProbeSurfaces = kit::ab(0x02C0);    // per point: its surface word, 0 when empty or a marker
+inline constexpr kit::Abs ProbeContactFlag = kit::ab(0x0EEF); // 1 when a point lies inside its surface
+inline constexpr kit::Abs SurfaceFxClass = kit::ab(0x12C5);   // the lowest surface class the points met (7: none)
+inline constexpr kit::Abs RiderMarkerWord = kit::ab(0x0FAB);  // RiderWork's word: the last marker cell met
+
 // ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
 
 inline constexpr kit::Dp MenuMoveLatch = kit::dp(0x8F);  // 1 from a list menu's cursor move until no direction is held
