@@ -329,3 +329,10 @@ inline constexpr uint32_t PreRaceBadgeOffset = 0x00B567;  // word: the tier badg
 inline constexpr uint32_t TrackRivalTable = 0x83C8B3;
 inline constexpr uint32_t RaceSoundSetTable = 0x83C9FB;
 inline constexpr uint32_t RaceSoundBlockList = 0x03FB55;
+
+// ---------------------------------------------------------------- [SECTION] rider speed limits
+// Read through DB by Cyk_ClampSpeed (bank $00 in a race, $82 in its first
+// frame): nine mask bytes, then nine words, one of each per step L/16 of the
+// limit term.
+inline constexpr uint32_t StuntWearMask = 0x80851B;    // bytes: the race-tick bits that wear the stunt bonus
+inline constexpr uint32_t StuntWearAmount = 0x808524;  // words: what one wear takes off
