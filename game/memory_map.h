@@ -662,6 +662,14 @@ inline constexpr kit::Abs AnimScriptBusy = kit::ab(0x11E3);   // 1 once a script
 inline constexpr kit::Abs PadMaskPair = kit::ab(0x12D5);      // low byte nonzero: the rider's pad is locked
 inline constexpr kit::Abs PadIdleFrames = kit::ab(0x04EF);    // calls that mapped pad 2 and saw no button
 inline constexpr kit::Abs FxMirror = kit::ab(0x132B);         // FxState's word $132B: low byte nonzero mirrors
+// The rider control steps (rider 2's word two bytes above rider 1's).
+inline constexpr kit::Abs RiderLoopLaunch = kit::ab(0x0427);  // nonzero: acceleration leaves WorkVelX alone
+inline constexpr kit::Abs RiderDriveCount = kit::ab(0x0C71);  // counted drive steps; stops at exactly 4
+inline constexpr kit::Abs ChargeLean = kit::ab(0x0E71);       // 1, or 0 after a counted drive step (one word)
+inline constexpr kit::Abs CatchUpBonus = kit::ab(0x033F);     // within 0 and CpuRivalCap - 1, one step a frame
+inline constexpr kit::Abs RiderSubPixelX = kit::ab(0x03FD);   // signed remainder in 1/32 pixel, -31 to 31
+inline constexpr kit::Abs RiderSubPixelY = kit::ab(0x0401);
+inline constexpr kit::Abs RiderScreenEdge = kit::ab(0x121B);  // nonzero: the sprite stood at a view limit
 
 // ---------------------------------------------------------------- [SECTION] race events and stunts
 

@@ -352,3 +352,10 @@ inline constexpr uint32_t HudGlyphTable = HudCharTiles;
 inline constexpr uint32_t PoseRecordTable = 0x218000;
 inline constexpr uint32_t PoseShapeTable = 0x20BC9F;
 inline constexpr uint32_t DistanceTermTable = 0x17DD74;
+
+// ---------------------------------------------------------------- [SECTION] rider speed limits
+// Read through DB by Cyk_ClampSpeed (bank $00 in a race, $82 in its first
+// frame): nine mask bytes, then nine words, one of each per step L/16 of the
+// limit term.
+inline constexpr uint32_t StuntWearMask = 0x80851B;    // bytes: the race-tick bits that wear the stunt bonus
+inline constexpr uint32_t StuntWearAmount = 0x808524;  // words: what one wear takes off
