@@ -5,6 +5,7 @@
 // after a set number of passes; every callee is a logging stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -18,6 +19,193 @@
 namespace {
 
 using namespace race_cart;
+
+constexpr uint16_t kStack = 0x01F0;
+
+// The calls of one pass, from its wait on, and how the driver left it.
+using Markers = std::vector<uint8_t>;
+
+// A full pass of a one-player race (no countdown, no effects) after the
+// pad mapping and the computer rival.
+const Markers kUpdates = {kFinish,     kSendCommand, kCyks,      kOverlayFrames, kCamera,  kHintArrows,
+                          kClock,      kStuntNames,  kPhysics,   kScreenPos,     kSendCommand, kTileDma,
+                          kLookFrames, kColorHints};
+
+Markers cat(std::initializer_list<Markers> parts) {
+  Markers out;
+  for (const Markers& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+class RaceFrameLoopTest : public RaceCartridgeTest {
+ protected:
+  // A one-player race of sound set 0 (a demo race when `demo`), entered as
+  // Race_Start does; `full` passes run, the next one ends the race through
+  // DemoInputState; the pokes and pause answers as given.
+  void prepare(uint16_t full, const std::vector<Poke>& script = {}, const std::vector<uint8_t>& menu = {},
+               bool demo = false) {
+    widths(true, false);
+    cpu().D = 0;
+    cpu().DB = 0x80;
+    cpu().S = kStack;
+    g_memsel = 1;
+    sram8(SaveRaceSoundSet, 0);
+    sram8(SaveRaceMode, demo ? 0x02 : 0x00);
+    sram8(SaveRaceVariant, 1);  // a demo toggles it to 0: one player, RaceFrameCounter 1
+    sram8(SaveLeagueRaceInfo, 0xFF);
+    sram8(SaveRaceKind, 0);
+    for (uint32_t i = 0; i < 16; i++) wram((kAckScript & 0xFFFF) + i) = 1;
+    wram(kFullPasses & 0xFFFF) = uint8_t(full);
+    wram((kFullPasses & 0xFFFF) + 1) = uint8_t(full >> 8);
+    pokes(script);
+    answers(menu);
+  }
+  GuestResult race() { return run(row_call(kRace_Main_FastRom, 3)); }
+
+  // The calls of each pass: from one wait to the next, the wait left out.
+  std::vector<std::vector<CallRecord>> passes() {
+    std::vector<std::vector<CallRecord>> out;
+    for (const CallRecord& c : calls()) {
+      if (c.marker == kWaitForNmi) out.emplace_back();
+      else if (!out.empty()) out.back().push_back(c);
+    }
+    return out;
+  }
+  static Markers markers(const std::vector<CallRecord>& pass) {
+    Markers m;
+    for (const CallRecord& c : pass) m.push_back(c.marker);
+    return m;
+  }
+};
+
+// ---------------------------------------------------------------- kinds of pass
+
+TEST_F(RaceFrameLoopTest, EachKindOfPassCallsItsCalleesAndEndsItsWay) {
+  const uint16_t kOpen = RacePauseState;
+  enum End { kNextPass, kLeft };
+  const struct {
+    const char* what;
+    std::vector<Poke> script;
+    std::vector<uint8_t> menu;
+    bool demo;
+    Markers calls;  // pass 1's
+    End end;
+  } cases[] = {
+      {"full", {}, {}, false, cat({{kMapPads, kCpuRival}, kUpdates}), kNextPass},
+      {"skipped by 1", {{1, SkipPassFlag, 0x0001}}, {}, false, {kColorHints}, kNextPass},
+      {"skipped by $80", {{1, SkipPassFlag, 0x0080}}, {}, false, {kColorHints}, kNextPass},
+      {"skipped by $FF, effects on",
+       {{1, SkipPassFlag, 0x00FF}, {1, FxState, 0x0001}}, {}, false, {kSpecialFx, kColorHints}, kNextPass},
+      {"paused: answer 0", {{1, kOpen, 1}}, {0x00}, false, {kMapPads, kPauseMenu}, kNextPass},
+      {"answer $80 goes on", {{1, kOpen, 1}}, {0x80}, false, cat({{kMapPads, kPauseMenu, kCpuRival}, kUpdates}),
+       kNextPass},
+      {"answer $FF goes on", {{1, kOpen, 1}}, {0xFF}, false, cat({{kMapPads, kPauseMenu, kCpuRival}, kUpdates}),
+       kNextPass},
+      {"answer $01 leaves", {{1, kOpen, 1}}, {0x01}, false, {kMapPads, kPauseMenu}, kLeft},
+      {"answer $7F leaves", {{1, kOpen, 1}}, {0x7F}, false, {kMapPads, kPauseMenu}, kLeft},
+      {"demo race, the rival after it", {{1, RaceScreenMode, 0}}, {}, true,
+       cat({{kMapPads, kDemoInput, kCpuRival}, kUpdates}), kNextPass},
+      {"countdown running", {{1, RaceClock, 0x0100}}, {}, false,
+       cat({{kMapPads, kCpuRival, kFinish, kCountdown}, Markers(kUpdates.begin() + 1, kUpdates.end())}), kNextPass},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    boot();
+    prepare(1, c.script, c.menu, c.demo);
+    const GuestResult r = race();
+    EXPECT_EQ(r.result, 0u);
+    EXPECT_EQ(cpu().S, kStack) << "S back at the caller's";
+    const auto p = passes();
+    ASSERT_GE(p.size(), 1u);
+    EXPECT_EQ(markers(p[0]), c.calls);
+    EXPECT_EQ(p.size(), c.end == kLeft ? 1u : 2u);
+    if (c.end == kLeft) {
+      EXPECT_EQ(cpu().A & 0xFF, c.menu[0]) << "the answer";
+      EXPECT_TRUE(cpu().m) << "left at $CD14 with an 8-bit A";
+    } else {
+      // The second pass ends the race through DemoInputState.
+      EXPECT_EQ(markers(p[1]), (Markers{kMapPads, kResetRegisters}));
+    }
+    EXPECT_EQ(wram(SkipPassFlag), 0x00) << "cleared in every pass";
+    EXPECT_EQ(written(0x4200).front(), 0x00);
+    EXPECT_EQ(written(0x4200)[1], 0x81) << "NMI on once";
+    std::vector<uint8_t> memsel = written(0x420D);
+    memsel.erase(std::remove(memsel.begin(), memsel.end(), 0x00), memsel.end());
+    EXPECT_EQ(memsel, std::vector<uint8_t>(p.size(), 0x01)) << "fast ROM in every pass";
+  }
+}
+
+TEST_F(RaceFrameLoopTest, CalleesSeeTheWidthsTheirPredecessorsLeave) {
+  // The camera leaving m = x = 1 and the stunt names x = 1: the hint arrows
+  // and the physics are called with those; the pause's $FF answer leaves
+  // x = 0 for the rival.
+  prepare(1, {{1, RacePauseState, 1}, {1, RiderFramePair, 0x1234}, {1, RiderFramePair + 2, 0x5678}}, {0xFF});
+  wram(kCameraX8 & 0xFFFF) = 1;
+  wram(kStuntNamesX8 & 0xFFFF) = 1;
+  race();
+  const auto p = passes();
+  ASSERT_GE(p.size(), 1u);
+  const struct {
+    uint8_t marker;
+    bool m8, x8;
+  } expect[] = {{kMapPads, true, false},    {kPauseMenu, true, true},      {kCpuRival, true, false},
+                {kFinish, false, false},    {kSendCommand, false, false},  {kCyks, false, false},
+                {kOverlayFrames, false, false}, {kCamera, false, false},   {kHintArrows, true, true},
+                {kClock, false, false},     {kStuntNames, false, false},   {kPhysics, false, true},
+                {kScreenPos, false, false}, {kSendCommand, false, false},  {kTileDma, false, false},
+                {kLookFrames, false, true}, {kColorHints, true, false}};
+  ASSERT_EQ(p[0].size(), std::size(expect));
+  for (size_t i = 0; i < std::size(expect); i++) {
+    SCOPED_TRACE(testing::Message() << "call " << i);
+    EXPECT_EQ(p[0][i].marker, expect[i].marker);
+    EXPECT_EQ(p[0][i].m8(), expect[i].m8);
+    EXPECT_EQ(p[0][i].x8(), expect[i].x8);
+  }
+  EXPECT_EQ(p[0][11].a, 0x5678) << "the physics called with rider 2's frame word last loaded";
+  EXPECT_EQ(wram16(RiderPoseFramePair), 0x1234);
+  EXPECT_EQ(wram16(RiderPoseFramePair + 2), 0x5678);
+}
+
+// ---------------------------------------------------------------- counters
+
+TEST_F(RaceFrameLoopTest, PassCountersStepByTheirArithmetic) {
+  const struct {
+    uint16_t at;
+    uint8_t from, to;
+  } cases[] = {
+      {0x0304, 2, 0},    {0x0304, 3, 4},    {0x0304, 5, 6},    {0x0304, 0xFF, 0}, {0x0302, 0, 1},
+      {0x0302, 1, 0},    {0x0302, 5, 0xFC}, {NmiRaceFlags, 29, 30}, {NmiRaceFlags, 30, 30},
+      {NmiRaceFlags, 0x9D, 0x9D}, {NmiRaceFlags, 0x9E, 0x9F}, {NmiRaceFlags, 0xFF, 0x00},
+      {RaceLoopParams, 0x1F, 0x00}, {RaceLoopParams + 2, 0x00, 0x1F}, {RaceTick, 0xFF, 0x00},
+      {0x0300, 1, 0},    {0x0300, 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "$" << std::hex << c.at << " from " << int(c.from));
+    boot();
+    // The high byte $A5 is never written.
+    prepare(0, {{1, c.at, uint16_t(0xA500 | c.from)}});
+    race();
+    EXPECT_EQ(wram16(c.at), 0xA500 | c.to);
+  }
+}
+
+TEST_F(RaceFrameLoopTest, AfterNUnskippedPassesTheCountersHoldTheirCounts) {
+  for (uint16_t n : {2, 3, 29, 31, 33, 257}) {
+    SCOPED_TRACE(testing::Message() << n << " passes");
+    boot();
+    // A skipped pass in between counts nothing.
+    prepare(n, {{2, SkipPassFlag, 1}});
+    race();
+    const uint16_t counted = n;  // n + 1 passes, one of them skipped
+    EXPECT_EQ(wram(0x0300), counted % 2);
+    EXPECT_EQ(wram(0x0302), counted % 2);
+    EXPECT_EQ(wram(0x0304), counted % 3);
+    EXPECT_EQ(wram(RaceLoopParams), counted % 32);
+    EXPECT_EQ(wram(RaceLoopParams + 2), (32 - counted % 32) % 32);
+    EXPECT_EQ(wram(RaceTick), counted % 256);
+    EXPECT_EQ(wram(NmiRaceFlags), std::min<int>(counted, 30));
+  }
+}
 
 // ---------------------------------------------------------------- block figures
 
