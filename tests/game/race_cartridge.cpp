@@ -24,9 +24,9 @@ std::string hex(uint32_t v, int digits) {
 std::string announce(uint8_t marker) {
   const std::string m = hex(marker, 2);
   return "php\n rep #$30\n pha\n phx\n lda $" + hex(kLogUsed, 6) + "\n tax\n sep #$20\n lda #$" + m +
-         "\n sta $00437B\n sta $" + hex(kLog, 6) + ",x\n lda 5,s\n sta $" + hex(kLog + 1, 6) +
+         "\n sta $00437B\n cpx #$01BC\n bcc log\n rep #$30\n bra full\n log: sta $" + hex(kLog, 6) + ",x\n lda 5,s\n sta $" + hex(kLog + 1, 6) +
          ",x\n rep #$20\n lda 3,s\n sta $" + hex(kLog + 2, 6) + ",x\n lda 1,s\n sta $" + hex(kLog + 4, 6) +
-         ",x\n txa\n clc\n adc #$0006\n sta $" + hex(kLogUsed, 6) + "\n plx\n pla\n plp\n";
+         ",x\n txa\n clc\n adc #$0006\n sta $" + hex(kLogUsed, 6) + "\n full: plx\n pla\n plp\n";
 }
 
 // Race_UpdatePauseMenu: scripted answers first, then the game's menu.
@@ -36,7 +36,7 @@ std::string pause_menu() {
          "\n tax\n inc a\n sta $" + at + "\n sep #$20\n lda $" + hex(kAnswers, 6) +
          ",x\n rts\n"
          // The race over: the registers reset, answer 1.
-         " menu: lda $0F05\n cmp #$00F0\n bne riders\n jmp $F940\n"
+         " menu: rep #$30\n lda $0F05\n cmp #$00F0\n bne riders\n jmp $F940\n"
          // Both riders' races over: nothing to pause.
          " riders: sep #$20\n lda $0EF5\n beq open\n lda $0EF7\n beq open\n lda #$FF\n rts\n"
          " open: rep #$20\n lda $0EE9\n bne shown\n lda #$0001\n sta $0EE9\n"
@@ -44,8 +44,8 @@ std::string pause_menu() {
          " held: lda $0EEB\n beq zero\n rep #$20\n lda $0EE9\n cmp #$FFFF\n beq quit\n stz $0EE9\n bra zero\n"
          // Leaving: rider 1 when its Start is held, else rider 2.
          " quit: ldx #$0000\n sep #$20\n lda $0335\n rep #$20\n bne mark\n ldx #$006A\n"
-         " mark: lda $11BB\n beq after\n lda #60002\n sta $770769,x\n jmp $F940\n"
-         " after: lda #60001\n sta $770769,x\n lda #$0000\n sta $7707BB,x\n jmp $F940\n"
+         " mark: lda $11BB\n beq after\n lda #$EA62\n sta $770769,x\n jmp $F940\n"
+         " after: lda #$EA61\n sta $770769,x\n lda #$0000\n sta $7707BB,x\n jmp $F940\n"
          " zero: sep #$20\n lda #$00\n rts\n";
 }
 

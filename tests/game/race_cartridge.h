@@ -4,7 +4,7 @@
 // Each stand-in announces itself as the boot cartridge's do: its marker
 // byte goes to $43:7B (so the register log keeps the order and the clock of
 // every call), and a record of the call (marker, P, A, X) goes to a log in
-// work RAM above everything the driver touches. It keeps P unless its
+// work RAM above everything the driver touches (its first 74 calls). It keeps P unless its
 // callee leaves other widths (the list below). Those whose effect the
 // driver reads are scripted:
 // - Snd_QueueCommand appends A to the test's command queue;

@@ -62,19 +62,36 @@ class RaceFrameLoopTest : public RaceCartridgeTest {
   }
   GuestResult race() { return run(row_call(kRace_Main_FastRom, 3)); }
 
-  // The calls of each pass: from one wait to the next, the wait left out.
-  std::vector<std::vector<CallRecord>> passes() {
-    std::vector<std::vector<CallRecord>> out;
-    for (const CallRecord& c : calls()) {
-      if (c.marker == kWaitForNmi) out.emplace_back();
-      else if (!out.empty()) out.back().push_back(c);
+  // Save RAM as the set-up leaves it: the sound set advanced (a word).
+  static std::vector<uint8_t> after_set_up(std::vector<uint8_t> sram) {
+    sram[SaveRaceSoundSet & 0x1FFF] = uint8_t(sram[SaveRaceSoundSet & 0x1FFF] + 1);
+    sram[(SaveRaceSoundSet + 1) & 0x1FFF] = 0;
+    return sram;
+  }
+  // The calls of each pass (from the register log): from one wait to the
+  // next, the wait left out.
+  std::vector<Markers> passes() {
+    std::vector<Markers> out;
+    for (uint8_t m : written(kMarkerRegister)) {
+      if (m == kWaitForNmi) out.emplace_back();
+      else if (!out.empty()) out.back().push_back(m);
     }
     return out;
   }
-  static Markers markers(const std::vector<CallRecord>& pass) {
-    Markers m;
-    for (const CallRecord& c : pass) m.push_back(c.marker);
-    return m;
+  static const Markers& markers(const Markers& pass) { return pass; }
+  // The logged calls of the first pass, with their widths.
+  std::vector<CallRecord> first_pass() {
+    std::vector<CallRecord> out;
+    bool in = false;
+    for (const CallRecord& c : calls()) {
+      if (c.marker == kWaitForNmi) {
+        if (in) break;
+        in = true;
+      } else if (in) {
+        out.push_back(c);
+      }
+    }
+    return out;
   }
 };
 
@@ -143,8 +160,7 @@ TEST_F(RaceFrameLoopTest, CalleesSeeTheWidthsTheirPredecessorsLeave) {
   wram(kCameraX8 & 0xFFFF) = 1;
   wram(kStuntNamesX8 & 0xFFFF) = 1;
   race();
-  const auto p = passes();
-  ASSERT_GE(p.size(), 1u);
+  const std::vector<CallRecord> p0 = first_pass();
   const struct {
     uint8_t marker;
     bool m8, x8;
@@ -154,14 +170,14 @@ TEST_F(RaceFrameLoopTest, CalleesSeeTheWidthsTheirPredecessorsLeave) {
                 {kClock, false, false},     {kStuntNames, false, false},   {kPhysics, false, true},
                 {kScreenPos, false, false}, {kSendCommand, false, false},  {kTileDma, false, false},
                 {kLookFrames, false, true}, {kColorHints, true, false}};
-  ASSERT_EQ(p[0].size(), std::size(expect));
+  ASSERT_EQ(p0.size(), std::size(expect));
   for (size_t i = 0; i < std::size(expect); i++) {
     SCOPED_TRACE(testing::Message() << "call " << i);
-    EXPECT_EQ(p[0][i].marker, expect[i].marker);
-    EXPECT_EQ(p[0][i].m8(), expect[i].m8);
-    EXPECT_EQ(p[0][i].x8(), expect[i].x8);
+    EXPECT_EQ(p0[i].marker, expect[i].marker);
+    EXPECT_EQ(p0[i].m8(), expect[i].m8);
+    EXPECT_EQ(p0[i].x8(), expect[i].x8);
   }
-  EXPECT_EQ(p[0][11].a, 0x5678) << "the physics called with rider 2's frame word last loaded";
+  EXPECT_EQ(p0[11].a, 0x5678) << "the physics called with rider 2's frame word last loaded";
   EXPECT_EQ(wram16(RiderPoseFramePair), 0x1234);
   EXPECT_EQ(wram16(RiderPoseFramePair + 2), 0x5678);
 }
@@ -204,6 +220,214 @@ TEST_F(RaceFrameLoopTest, AfterNUnskippedPassesTheCountersHoldTheirCounts) {
     EXPECT_EQ(wram(RaceLoopParams + 2), (32 - counted % 32) % 32);
     EXPECT_EQ(wram(RaceTick), counted % 256);
     EXPECT_EQ(wram(NmiRaceFlags), std::min<int>(counted, 30));
+  }
+}
+
+// ---------------------------------------------------------------- the pause
+
+TEST_F(RaceFrameLoopTest, PauseGateAndReleaseTestTheirLowBytes) {
+  const uint16_t kOpen = RacePauseState, kReleased = RacePauseState + 2, kOver1 = RaceTimer, kOver2 = RaceTimer + 2;
+  const uint16_t kStart1 = 0x0335, kStart2 = 0x0337;
+  const struct {
+    const char* what;
+    std::vector<Poke> script;
+    bool demo;
+    bool menu;                    // the pause routine called
+    uint16_t open, released;      // RacePauseState's words after the pass
+  } cases[] = {
+      {"nothing", {}, false, false, 0, 0},
+      {"a pause open", {{1, kOpen, 1}}, false, true, 1, 0},
+      {"only the high byte of the pause word", {{1, kOpen, 0x0100}}, false, false, 0x0100, 0},
+      {"rider 1 racing holds Start", {{1, kStart1, 1}}, false, true, 0, 0},
+      {"rider 1 over holds Start", {{1, kStart1, 1}, {1, kOver1, 1}}, false, false, 0, 0},
+      {"rider 1 over, rider 2 holds Start", {{1, kStart2, 1}, {1, kOver1, 1}}, false, true, 0, 0},
+      {"rider 2 over holds Start", {{1, kStart2, 1}, {1, kOver2, 0xFFFF}}, false, false, 0, 0},
+      {"RaceEndFlag $00F0", {{1, RaceEndFlag, 0x00F0}}, false, true, 0, 0},
+      {"RaceEndFlag $01F0", {{1, RaceEndFlag, 0x01F0}}, false, true, 0, 0},
+      {"RaceEndFlag $00F1", {{1, RaceEndFlag, 0x00F1}}, false, false, 0, 0},
+      {"demo: Start and the race end do not pause", {{1, kStart1, 1}, {1, RaceEndFlag, 0x00F0}}, true, false, 0, 0},
+      {"released, nobody holds Start: low bytes cleared", {{1, kOpen, 0xA500}, {1, kReleased, 0xB601}}, false, false,
+       0xA500, 0xB600},
+      {"released, rider 2 over still holds Start", {{1, kReleased, 1}, {1, kStart2, 1}, {1, kOver2, 1}}, false, false,
+       0, 1},
+      {"released in a demo race", {{1, kOpen, 1}, {1, kReleased, 1}}, true, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    boot();
+    prepare(1, c.script, {0x00}, c.demo);  // a scripted 0: the pass ends at the menu
+    race();
+    const auto p = passes();
+    ASSERT_EQ(p.size(), 2u);
+    const Markers got = markers(p[0]);
+    EXPECT_EQ(std::count(got.begin(), got.end(), kPauseMenu), c.menu ? 1 : 0);
+    EXPECT_EQ(got.size(), c.menu ? 2u : 2u + (c.demo ? 1u : 0u) + kUpdates.size());
+    EXPECT_EQ(wram16(RacePauseState), c.open);
+    EXPECT_EQ(wram16(RacePauseState + 2), c.released);
+  }
+}
+
+TEST_F(RaceFrameLoopTest, PauseRunsPassByPassFromOpeningToLeaving) {
+  const uint16_t kStart1 = 0x0335;
+  // Start pressed, held, let go, pressed (on "go on"), held, let go; then
+  // opened again, let go, and pressed on "leave" (the cursor moved down).
+  prepare(100, {{1, kStart1, 1},
+                {3, kStart1, 0},
+                {4, kStart1, 1},
+                {6, kStart1, 0},
+                {7, kStart1, 1},
+                {8, kStart1, 0},
+                {9, kStart1, 1},
+                {9, RacePauseState, 0xFFFF}});
+  const std::vector<uint8_t> before(g_sram, g_sram + 0x2000);
+  race();
+  const auto p = passes();
+  ASSERT_EQ(p.size(), 9u);
+  const Markers paused = {kMapPads, kPauseMenu};
+  for (int i : {0, 1, 2, 3, 4, 6, 7}) EXPECT_EQ(markers(p[i]), paused) << "pass " << i + 1;
+  EXPECT_EQ(markers(p[5]), cat({{kMapPads, kCpuRival}, kUpdates})) << "released: the race goes on";
+  EXPECT_EQ(markers(p[8]), (Markers{kMapPads, kPauseMenu, kResetRegisters})) << "left";
+  // The leave choice after the countdown: rider 1's 60001 and a zero stunt
+  // score, nothing else in save RAM.
+  std::vector<uint8_t> expect = after_set_up(before);
+  expect[SaveP1RaceTime & 0x1FFF] = 60001 & 0xFF;
+  expect[(SaveP1RaceTime + 1) & 0x1FFF] = 60001 >> 8;
+  expect[SaveP1StuntScore & 0x1FFF] = 0;
+  expect[(SaveP1StuntScore + 1) & 0x1FFF] = 0;
+  for (uint32_t i = 0; i < 0x2000; i++) EXPECT_EQ(g_sram[i], expect[i]) << std::hex << i;
+  EXPECT_EQ(cpu().A, 0x0001);
+  EXPECT_TRUE(cpu().m);
+  EXPECT_TRUE(cpu().x);
+}
+
+std::vector<std::pair<uint16_t, uint16_t>> g_pause_seen;
+void note_pause(CpuState* cpu, uint32_t) {
+  const uint8_t* r = cpu->ram;
+  g_pause_seen.emplace_back(uint16_t(r[0x0EE9] | r[0x0EEA] << 8), uint16_t(r[0x0EEB] | r[0x0EEC] << 8));
+}
+
+TEST_F(RaceFrameLoopTest, PauseStatesBetweenPasses) {
+  // RacePauseState's two words after each of the first six passes above.
+  prepare(6, {{1, 0x0335, 1}, {3, 0x0335, 0}, {4, 0x0335, 1}, {6, 0x0335, 0}});
+  g_pause_seen.clear();
+  on_instruction(0x82D4E5, note_pause);
+  race();
+  const auto& seen = g_pause_seen;
+  const std::vector<std::pair<uint16_t, uint16_t>> expect = {
+      {0, 0},  // before the first pass
+      {1, 0},  // opened
+      {1, 0},  // held
+      {1, 1},  // let go
+      {0, 1},  // closed on "go on"
+      {0, 1},  // held: reopened and closed again at once
+      {0, 0},  // let go: released by the loop
+  };
+  ASSERT_GE(seen.size(), expect.size());
+  for (size_t i = 0; i < expect.size(); i++) EXPECT_EQ(seen[i], expect[i]) << "wait " << i;
+}
+
+// ---------------------------------------------------------------- demo and race end
+
+TEST_F(RaceFrameLoopTest, DemoEndsInTheNextUnskippedPass) {
+  const struct {
+    const char* what;
+    std::vector<Poke> script;
+    size_t passes;  // the last one ends the race
+    Markers first;
+  } cases[] = {
+      {"DemoInputState $0100", {{3, DemoInputState, 0x0100}}, 3,
+       cat({{kMapPads, kDemoInput}, kUpdates})},
+      {"a skipped pass first", {{3, DemoInputState, 0x0001}, {3, SkipPassFlag, 1}}, 4,
+       cat({{kMapPads, kDemoInput}, kUpdates})},
+      {"RaceScreenMode 0: the rival after the demo input", {{1, RaceScreenMode, 0}, {3, DemoInputState, 1}}, 3,
+       cat({{kMapPads, kDemoInput, kCpuRival}, kUpdates})},
+      {"RaceScreenMode $0100: no rival", {{1, RaceScreenMode, 0x0100}, {3, DemoInputState, 1}}, 3,
+       cat({{kMapPads, kDemoInput}, kUpdates})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    boot();
+    prepare(100, c.script, {}, true);
+    poke(RaceScreenMode, {0x01, 0x00});
+    race();
+    const auto p = passes();
+    ASSERT_EQ(p.size(), c.passes);
+    EXPECT_EQ(markers(p[0]), c.first);
+    EXPECT_EQ(markers(p.back()), (Markers{kMapPads, kResetRegisters}));
+    EXPECT_EQ(cpu().A, 0x0001);
+    EXPECT_FALSE(cpu().m) << "left at $CCD8 with a 16-bit A";
+    EXPECT_TRUE(cpu().x);
+    EXPECT_EQ(cpu().S, kStack);
+  }
+}
+
+TEST_F(RaceFrameLoopTest, RaceEndLeavesInTheFirstFullPassAfterTheCountReaches240) {
+  const struct {
+    const char* what;
+    std::vector<Poke> script;
+    size_t passes;
+  } cases[] = {
+      {"240 counting passes, then the leaving one", {}, 241},
+      {"a skipped pass delays it by one", {{100, SkipPassFlag, 1}}, 242},
+      {"a paused pass too", {{50, RacePauseState, 1}, {51, RacePauseState, 0}}, 242},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    boot();
+    prepare(1000, c.script, {}, false);
+    wram(kFinishCounts & 0xFFFF) = 1;
+    const std::vector<uint8_t> before(g_sram, g_sram + 0x2000);
+    const GuestResult r = race();
+    EXPECT_EQ(r.result, 0u);
+    const auto p = passes();
+    ASSERT_EQ(p.size(), c.passes);
+    EXPECT_EQ(markers(p.back()), (Markers{kMapPads, kPauseMenu, kResetRegisters}));
+    EXPECT_EQ(wram16(RaceEndFlag), 0x00F0);
+    EXPECT_EQ(cpu().A, 0x0001);
+    EXPECT_TRUE(cpu().m);
+    EXPECT_TRUE(cpu().x);
+    EXPECT_TRUE(cpu().flag_i);
+    EXPECT_EQ(cpu().S, kStack) << "S back at the caller's";
+    EXPECT_EQ(written(0x4200).back(), 0x00);
+    EXPECT_EQ(written(0x2100).back(), 0x80);
+    EXPECT_EQ(written(0x420C).back(), 0x00);
+    EXPECT_EQ(written(0x420D).back(), 0x00);
+    EXPECT_EQ(g_memsel, 0);
+    const std::vector<uint8_t> expect = after_set_up(before);
+    EXPECT_TRUE(std::equal(expect.begin(), expect.end(), g_sram)) << "nothing in save RAM";
+  }
+}
+
+TEST_F(RaceFrameLoopTest, LeaveChoiceMarksTheLeavingRiderOnly) {
+  const struct {
+    const char* what;
+    uint16_t start1, start2, clock;
+    uint32_t time, score;  // the leaver's words
+    uint16_t mark;
+  } cases[] = {
+      {"rider 1 after the countdown", 1, 1, 0, SaveP1RaceTime, SaveP1StuntScore, 60001},
+      {"rider 2 after the countdown", 0, 1, 0, SaveP2RaceTime, SaveP2StuntScore, 60001},
+      {"rider 1 in the countdown", 1, 0, 0x0100, SaveP1RaceTime, 0, 60002},
+      {"rider 2 in the countdown", 0, 1, 0x0005, SaveP2RaceTime, 0, 60002},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    boot();
+    for (uint32_t i = 0; i < 0x2000; i++) g_sram[i] = uint8_t(i * 7 + 1);
+    prepare(100, {{1, RacePauseState, 0xFFFF},
+                  {1, RacePauseState + 2, 1},
+                  {1, 0x0335, c.start1},
+                  {1, 0x0337, c.start2},
+                  {1, RaceClock, c.clock}});
+    const std::vector<uint8_t> before(g_sram, g_sram + 0x2000);
+    race();
+    std::vector<uint8_t> expect = after_set_up(before);
+    expect[c.time & 0x1FFF] = uint8_t(c.mark);
+    expect[(c.time + 1) & 0x1FFF] = uint8_t(c.mark >> 8);
+    if (c.score) expect[c.score & 0x1FFF] = expect[(c.score + 1) & 0x1FFF] = 0;
+    for (uint32_t i = 0; i < 0x2000; i++) EXPECT_EQ(g_sram[i], expect[i]) << std::hex << i;
+    EXPECT_EQ(passes().size(), 1u);
+    EXPECT_EQ(cpu().A, 0x0001);
   }
 }
 
