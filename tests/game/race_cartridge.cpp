@@ -91,7 +91,9 @@ std::vector<StandIn> stand_ins() {
                      "\n ldx #$0000\n next: lda $" + hex(kPokes, 6) + ",x\n beq done\n cmp $" + hex(kPass, 6) +
                      "\n bne skip\n lda $" + hex(kPokes + 2, 6) + ",x\n tay\n lda $" + hex(kPokes + 4, 6) +
                      ",x\n sta $0000,y\n skip: inx\n inx\n inx\n inx\n inx\n inx\n bra next\n"
-                     " done: lda $" + hex(kPass, 6) + "\n dec a\n cmp $" + hex(kFullPasses, 6) +
+                     " done: lda $" + hex(kSpin, 6) + "\n beq counted\n sep #$20\n lda #$00\n sta $" + hex(kNmiMark, 6) +
+                     "\n spin: lda $" + hex(kNmiMark, 6) + "\n beq spin\n rep #$20\n"
+                     " counted: lda $" + hex(kPass, 6) + "\n dec a\n cmp $" + hex(kFullPasses, 6) +
                      "\n bcs stop\n ply\n plx\n pla\n plp\n rtl\n"
                      " stop: lda #$0001\n sta $12A9\n ply\n plx\n pla\n plp\n rtl\n"},
       {0x82AA6A, announce(kMapPads) + "sep #$30\n rtl\n"},

@@ -20,7 +20,8 @@
 //   set-up's repair would never leave);
 // - WaitForNMI_Long counts the passes, notes S (as at the loop's top), then
 //   makes the pokes of the poke script for that pass (as the NMI and the
-//   previous pass would have left the words) and, once kFullPasses passes
+//   previous pass would have left the words), with kSpin set waits until
+//   the test sets kNmiMark (where a frame's deadline falls) and, once kFullPasses passes
 //   have run (none unless a test says so), sets DemoInputState: the driver
 //   maps the pads, steps its counters, resets the registers and returns in
 //   that pass;
@@ -111,6 +112,8 @@ constexpr uint32_t kFxSkip = 0x7E1DF5;      // byte: what Race_UpdateSpecialFx s
 constexpr uint32_t kLateByte = 0x7E1DF6;    // byte: what Race_UpdateColorHints stores into $1233
 constexpr uint32_t kStuntNamesX8 = 0x7E1DF7;  // byte: Hud_UpdateStuntNamesLong leaves x = 1
 constexpr uint32_t kCameraX8 = 0x7E1DF8;    // byte: Race_UpdateCameraLong leaves m = x = 1
+constexpr uint32_t kSpin = 0x7E1DFA;       // word: nonzero: the wait waits for kNmiMark
+constexpr uint32_t kNmiMark = 0x7E1DFC;    // byte: cleared by the wait, set by the test (its vertical blank)
 constexpr uint32_t kAnswers = 0x7E1C00;     // 64 bytes: the pause answers, in call order
 constexpr uint32_t kPokes = 0x7E1C40;       // 53 pokes of three words (pass, address, word); pass 0 ends
 constexpr uint32_t kLogUsed = 0x7E1DFE;     // word: bytes of kLog filled

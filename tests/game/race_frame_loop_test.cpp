@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -429,6 +430,56 @@ TEST_F(RaceFrameLoopTest, LeaveChoiceMarksTheLeavingRiderOnly) {
     EXPECT_EQ(passes().size(), 1u);
     EXPECT_EQ(cpu().A, 0x0001);
   }
+}
+
+// ---------------------------------------------------------------- a race over frames
+
+uint32_t g_driver_interpreted = 0;
+void note_driver(CpuState*, uint32_t) { g_driver_interpreted++; }
+
+TEST_F(RaceFrameLoopTest, FramesResumeNativelyAtTheLoopAndMatchTheInterpreter) {
+  constexpr uint64_t kFrame = 357368;  // master clocks of a frame
+  constexpr uint16_t kPasses = 300;
+  const std::vector<Poke> script = {{1, RaceClock, 0x0003}, {4, RaceClock, 0},  {20, SkipPassFlag, 1},
+                                    {40, RacePauseState, 1}, {41, RacePauseState, 0}, {60, FxState, 1},
+                                    {61, SkipPassFlag, 1}};
+  const auto prep = [&] { prepare(kPasses, script); };
+  // Native, a frame's deadline at a time: each frame ends in the wait, which
+  // the next frame's vertical blank ends.
+  prep();
+  wram(kSpin & 0xFFFF) = 1;
+  for (uint32_t a = 0x83CC5D; a <= 0x83CD9D; a++) on_instruction(a, note_driver);
+  g_driver_interpreted = 0;
+  GuestResult r = run(row_call(kRace_Main_FastRom, 3, cpu().master_cycles + kFrame));
+  uint32_t frames = 1, first_frame_interpreted = g_driver_interpreted;
+  std::set<uint32_t> yields;
+  while (r.yielded && frames < 2000) {
+    yields.insert(r.resume_pc);
+    wram(kNmiMark & 0xFFFF) = 1;
+    r = resume(cpu().master_cycles + kFrame);
+    frames++;
+  }
+  EXPECT_FALSE(r.yielded);
+  EXPECT_EQ(r.result, 0u);
+  EXPECT_EQ(frames, uint32_t(kPasses) + 2) << "the set-up's frame, then a pass a frame";
+  EXPECT_EQ(g_driver_interpreted, first_frame_interpreted) << "after the first frame the loop runs natively";
+  for (uint32_t y : yields) EXPECT_TRUE(y >= 0x82F400 && y < 0x82FC00) << "a yield outside the wait: " << std::hex << y;
+  const Markers native_calls = written(kMarkerRegister);
+  // The race's work RAM, the stand-ins' cells above $1C00 left out.
+  const std::vector<uint8_t> native_ram(g_ram, g_ram + 0x1C00), native_sram(g_sram, g_sram + 0x2000);
+  const uint16_t native_a = cpu().A;
+  const bool native_m = cpu().m, native_x = cpu().x;
+  // The same race in the interpreter, unbroken.
+  boot();
+  prep();
+  const GuestResult i = run(Call{.entry24 = kRace_Main_FastRom.addr24, .frame = 3});
+  EXPECT_EQ(i.result, 0u);
+  EXPECT_EQ(written(kMarkerRegister), native_calls);
+  for (uint32_t a = 0; a < native_ram.size(); a++) EXPECT_EQ(native_ram[a], g_ram[a]) << std::hex << a;
+  EXPECT_TRUE(std::equal(native_sram.begin(), native_sram.end(), g_sram)) << "the same save RAM";
+  EXPECT_EQ(cpu().A, native_a);
+  EXPECT_EQ(cpu().m, native_m);
+  EXPECT_EQ(cpu().x, native_x);
 }
 
 // ---------------------------------------------------------------- block figures
