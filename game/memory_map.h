@@ -728,7 +728,7 @@ inline constexpr uint32_t StuntTallySize = 80;
 inline constexpr kit::Dp MulAddend = kit::dp(0xA9);         // Math_Multiply16: the factor doubled each pass
 inline constexpr kit::Dp MulBits = kit::dp(0xAB);           // Math_Multiply16: the factor whose bits count
 inline constexpr kit::Abs MulResult = kit::ab(0x055F);      // $055F-$0561: Math_MulS16x8's 24-bit product
-inline constexpr kit::Abs RotationScratch = kit::ab(0x02D6);  // $02D6 a, $02D8 x: Math_MulFixed8p8's operands
+inline constexpr kit::Abs MulFixedOperands = kit::ab(0x02D6);  // $02D6 a, $02D8 x: Math_MulFixed8p8's operands
 // The track's geometry, set once a race from the map size code (the low
 // byte of the header word at $7F:000D).
 inline constexpr kit::Long MapSizeCode = kit::lng(0x7F000D);
@@ -781,6 +781,28 @@ inline constexpr kit::Abs ProbeSurfaces = kit::ab(0x02C0);    // per point: its 
 inline constexpr kit::Abs ProbeContactFlag = kit::ab(0x0EEF); // 1 when a point lies inside its surface
 inline constexpr kit::Abs SurfaceFxClass = kit::ab(0x12C5);   // the lowest surface class the points met (7: none)
 inline constexpr kit::Abs RiderMarkerWord = kit::ab(0x0FAB);  // RiderWork's word: the last marker cell met
+
+// The rider rotation tables, built once a race by Rider_BuildRotationTables:
+// its work words (RotationScratch $02C0-$02D9, the multiply's operands at
+// $02D6 the last of them), the entry being built, and the three tables of
+// 63 entries of four words (fraction low, whole part high), entry k at
+// base + 8k. The race code picks a table by its base in DP $A3, the
+// builder's pass number while it runs.
+inline constexpr kit::Abs RotationScratch = kit::ab(0x02C0);
+inline constexpr kit::Abs RotWordC = kit::ab(0x02C0);        // the RotSourceC word
+inline constexpr kit::Abs RotWordT = kit::ab(0x02C2);        // half A: -(scaled S); half B: the RotSourceS word
+inline constexpr kit::Abs RotWordS = kit::ab(0x02C4);        // half A: the RotSourceS word; half B: its negation
+inline constexpr kit::Abs RotWordCScaled = kit::ab(0x02CA);  // RotWordC scaled for the pass
+inline constexpr kit::Abs RotWordTScaled = kit::ab(0x02CC);  // RotWordT scaled for the pass
+inline constexpr kit::Abs RotWordSScaled = kit::ab(0x02CE);  // half A: RotWordS scaled for the pass
+inline constexpr kit::Abs RotPairFirst = kit::ab(0x02D1);    // whole part, fraction, 0: a pair's first product
+inline constexpr kit::Abs RotEntryOffset = kit::ab(0x02D4);  // 2k for angle step k (126: the pass is done)
+inline constexpr kit::Abs RotEntryResult = kit::ab(0x0564);  // the entry being built: w0-w3
+inline constexpr kit::Abs RotationTable0 = kit::ab(0x056C);
+inline constexpr kit::Abs RotationTable1 = kit::ab(0x0764);
+inline constexpr kit::Abs RotationTable2 = kit::ab(0x095C);
+inline constexpr uint32_t RotationTableEntries = 63;
+inline constexpr kit::Dp RotationTableSel = RotationTablePtr;  // the pass: 0, 1, 2
 
 // ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
 

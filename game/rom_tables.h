@@ -359,3 +359,9 @@ inline constexpr uint32_t DistanceTermTable = 0x17DD74;
 // limit term.
 inline constexpr uint32_t StuntWearMask = 0x80851B;    // bytes: the race-tick bits that wear the stunt bonus
 inline constexpr uint32_t StuntWearAmount = 0x808524;  // words: what one wear takes off
+
+// ---------------------------------------------------------------- [SECTION] rider rotation tables
+// 32 words each, stored high byte (whole part) first, read long in bank $81
+// by every copy of the builder; RotSourceS ends where RotSourceC begins.
+inline constexpr uint32_t RotSourceS = 0x8199DA;
+inline constexpr uint32_t RotSourceC = 0x819A1A;

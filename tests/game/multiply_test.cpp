@@ -226,8 +226,8 @@ TEST_F(MultiplyTest, MulFixed8p8OverItsCasesAndItsRule) {
     EXPECT_EQ(bool(cpu().flag_c), c.c);
     EXPECT_EQ(bool(cpu().flag_z), (c.y_after & 0xFF) == 0);
     EXPECT_EQ(cpu().P & 0x30, 0);
-    EXPECT_EQ(word(RotationScratch), c.a);
-    EXPECT_EQ(word(RotationScratch + 2), c.x);
+    EXPECT_EQ(word(MulFixedOperands), c.a);
+    EXPECT_EQ(word(MulFixedOperands + 2), c.x);
     const Fixed f = fixed_rule(c.a, c.x);
     EXPECT_EQ(f.a, c.a_after);
     EXPECT_EQ(f.x, c.x_after);

@@ -1,0 +1,733 @@
+// The rider rotation tables: the whole build natively and in the
+// interpreter over synthetic source tables (with the real multiply), its
+// results against a model of the rules, the operand words of each path and
+// pass and the pair sums over tables of hand-worked cases (with a scripted
+// multiply stand-in), every block's charge, a deadline at every block in
+// each pass and half resumed to the unbroken end, and callees that unwind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "game/math/multiply_listing.h"
+#include "game/memory_map.h"
+#include "game/race/rotation_tables.h"
+#include "game/race/rotation_tables_listing.h"
+#include "game/rom_tables.h"
+#include "runtime/cpu_state.h"
+#include "runtime/routine_kit.h"
+#include "tests/support/family_rows.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+namespace L = listing::race_rotation_tables;
+
+constexpr uint32_t kRows = 32;
+
+// The two source tables as the routine reads them: word i of each, whole
+// part in the high byte (the ROM holds it first).
+struct Sources {
+  std::array<uint16_t, kRows> c{}, s{};
+};
+
+// ---------------------------------------------------------------- [SECTION] the rules, for the model
+
+uint8_t sar(uint8_t v, int n) {
+  for (int i = 0; i < n; i++) v = uint8_t(v >> 1 | (v & 0x80));
+  return v;
+}
+uint16_t negate_bytes(uint16_t w) { return uint16_t(uint8_t(-(w >> 8)) << 8 | uint8_t(-(w & 0xFF))); }
+uint8_t halve(uint8_t f) { return uint8_t(f - sar(f, 1)); }
+uint8_t seven_eighths(uint8_t f) { return uint8_t(f - sar(f, 3)); }
+
+// Math_MulFixed8p8: the fraction (X) and the whole part (A's low byte).
+struct Product {
+  uint8_t whole, fraction;
+};
+Product multiply(uint16_t a, uint16_t x) {
+  const uint8_t a_hi = uint8_t(a >> 8);
+  const uint16_t q = uint16_t(int8_t(a) * int8_t(x));
+  uint8_t fraction = uint8_t((uint8_t(q >> 8) + ((q & 0x80) ? 1 : 0)) << 1);
+  if (a_hi == 0x01) fraction = uint8_t(x);
+  if (a_hi == 0xFF) fraction = uint8_t(-uint8_t(x));
+  const int32_t p = int16_t(uint16_t(a_hi << 8 | (q & 0xFF))) * int8_t(x >> 8);
+  return {uint8_t(uint32_t(p) >> 8), fraction};
+}
+
+// The build as the rules give it: the tables, RotationScratch's bytes the
+// build writes, and the flags and X of its end.
+struct Model {
+  std::array<uint16_t, 3 * 63 * 4> tables{};
+  std::array<int, 0x1A> scratch;  // $02C0-$02D9, -1: not written
+  uint16_t last_x = 0;
+  bool last_v = false;
+
+  explicit Model(const Sources& src) {
+    scratch.fill(-1);
+    auto w16 = [&](uint16_t a, uint16_t v) {
+      scratch[a - 0x2C0] = v & 0xFF;
+      scratch[a + 1 - 0x2C0] = v >> 8;
+    };
+    auto w8 = [&](uint16_t a, uint8_t v) { scratch[a - 0x2C0] = v; };
+    auto r16 = [&](uint16_t a) { return uint16_t(scratch[a - 0x2C0] | scratch[a + 1 - 0x2C0] << 8); };
+    for (int pass = 0; pass < 3; pass++) {
+      for (int k = 0; k < 63; k++) {
+        w16(0x2D4, uint16_t(2 * k));
+        if (k < 32) {
+          const uint16_t c = src.c[k], s = src.s[k];
+          w16(0x2C0, c);
+          uint16_t cs = c;
+          if (pass == 1) cs = c == 0x0100 ? 0x0070 : uint16_t((c & 0xFF00) | uint8_t(uint8_t(c) - (uint8_t(c) >> 3)));
+          if (pass == 2) cs = c == 0x0100 ? 0x0040 : uint16_t((c & 0xFF00) | halve(uint8_t(c)));
+          w16(0x2CA, cs);
+          w16(0x2C4, s);
+          uint16_t ss = s;
+          if (pass == 1) ss = uint16_t((s & 0xFF00) | seven_eighths(uint8_t(s)));
+          if (pass == 2) ss = uint16_t((s & 0xFF00) | halve(uint8_t(s)));
+          if (pass == 2) w8(0x2CE, uint8_t(ss));
+          else w16(0x2CE, ss);
+          const uint16_t t = negate_bytes(ss);
+          w16(0x2C2, t);
+          uint16_t ts = t;
+          if (pass == 1) ts = t == 0xFF00 ? 0x0090 : uint16_t(t - (t >> 3));
+          if (pass == 2) ts = t == 0xFF00 ? 0x00C0 : uint16_t((t & 0xFF00) | halve(uint8_t(t)));
+          w16(0x2CC, ts);
+        } else {
+          const uint16_t c = src.c[k - 31], t = src.s[k - 31];
+          w16(0x2C0, c);
+          if (pass == 0) w16(0x2CA, c);
+          if (pass == 1) w16(0x2CA, uint16_t((c & 0xFF00) | seven_eighths(uint8_t(c))));
+          if (pass == 2) w8(0x2CA, halve(uint8_t(c)));
+          w16(0x2C2, t);
+          if (pass == 0) w16(0x2CC, t);
+          if (pass == 1) w16(0x2CC, uint16_t((t & 0xFF00) | seven_eighths(uint8_t(t))));
+          if (pass == 2) w8(0x2CC, halve(uint8_t(t)));
+          w16(0x2C4, negate_bytes(t));
+        }
+        const uint16_t c = r16(0x2C0), s = r16(0x2C4), cs = r16(0x2CA), ts = r16(0x2CC);
+        const std::array<std::pair<uint16_t, uint16_t>, 8> calls = {{{c, negate_bytes(cs)},
+                                                                     {negate_bytes(s), ts},
+                                                                     {c, ts},
+                                                                     {negate_bytes(s), cs},
+                                                                     {s, negate_bytes(cs)},
+                                                                     {c, ts},
+                                                                     {s, ts},
+                                                                     {c, cs}}};
+        for (int w = 0; w < 4; w++) {
+          Product p[2];
+          for (int i = 0; i < 2; i++) {
+            const auto [a, x] = calls[2 * w + i];
+            w16(0x2D6, a);
+            w16(0x2D8, x);
+            p[i] = multiply(a, x);
+          }
+          w8(0x2D1, p[0].whole);
+          w16(0x2D2, p[0].fraction);
+          uint8_t fraction = uint8_t(p[0].fraction + p[1].fraction);
+          const bool v = ((p[0].fraction ^ fraction) & (p[1].fraction ^ fraction) & 0x80) != 0;
+          if (v) {
+            fraction = 0;
+            w8(0x2D1, uint8_t(p[0].whole + 1));
+          }
+          const uint8_t first = uint8_t(scratch[0x2D1 - 0x2C0]);
+          const uint8_t whole = uint8_t(first + p[1].whole);
+          last_v = ((first ^ whole) & (p[1].whole ^ whole) & 0x80) != 0;
+          tables[(pass * 63 + k) * 4 + w] = uint16_t(whole << 8 | fraction);
+          last_x = p[1].fraction;
+        }
+      }
+    }
+    w16(0x2D4, 0x007E);
+  }
+  uint16_t word(int pass, int k, int w) const { return tables[(pass * 63 + k) * 4 + w]; }
+};
+
+// ---------------------------------------------------------------- [SECTION] source tables
+
+// A deterministic spread of words with whole parts around 0 and every
+// fraction.
+Sources random_sources(uint32_t seed) {
+  Sources src;
+  uint32_t h = seed;
+  auto next = [&] {
+    h = h * 1664525u + 1013904223u;
+    return h >> 8;
+  };
+  const uint8_t wholes[] = {0x00, 0x00, 0x00, 0x01, 0xFF, 0x02, 0xFE, 0x7F, 0x80};
+  for (uint32_t i = 0; i < kRows; i++) {
+    src.c[i] = uint16_t(wholes[next() % 9] << 8 | (next() & 0xFF));
+    src.s[i] = uint16_t(wholes[next() % 9] << 8 | (next() & 0xFF));
+  }
+  return src;
+}
+
+// The words with rules of their own, on both halves' rows.
+Sources edge_sources() {
+  Sources src = random_sources(77);
+  const uint16_t edges[] = {0x0100, 0xFF00, 0x0080, 0x007F, 0x00F0, 0x0040, 0x0000, 0x01FF,
+                            0xFF80, 0x00C8, 0x0020, 0x0180, 0x00FF, 0x0060, 0x00A0, 0x7F7F};
+  for (uint32_t i = 0; i < 16; i++) {
+    src.c[i] = edges[i];
+    src.s[i] = edges[15 - i];
+    src.c[31 - i] = edges[(i + 5) % 16];
+    src.s[31 - i] = edges[(i + 9) % 16];
+  }
+  src.c[0] = 0x0100;  // row 0 serves step 0 only
+  src.s[0] = 0x0100;
+  return src;
+}
+
+// ---------------------------------------------------------------- [SECTION] the multiply stand-in
+
+// Work RAM (bank $7F) of the scripted multiply: the call count, the results
+// of the eight calls of a step, each call's operands (4 bytes a call) and
+// RotationScratch as each call found it (32 bytes a call from $02C0).
+constexpr uint32_t kCount = 0x1F000, kScriptA = 0x1F010, kOperands = 0x10000, kSnapshots = 0x12000;
+
+// Notes the call and answers the scripted A and X for call n mod 8.
+constexpr const char* kScriptedMultiply = R"(
+        rep #$30
+        .a16
+        .i16
+        sta $7FF002
+        txa
+        sta $7FF004
+        lda $7FF000
+        inc a
+        sta $7FF000
+        dec a
+        asl a
+        asl a
+        tax
+        lda $7FF002
+        sta $7F0000,x
+        lda $7FF004
+        sta $7F0002,x
+        txa
+        asl a
+        asl a
+        asl a
+        tax
+        lda $02C0
+        sta $7F2000,x
+        lda $02C2
+        sta $7F2002,x
+        lda $02C4
+        sta $7F2004,x
+        lda $02C6
+        sta $7F2006,x
+        lda $02C8
+        sta $7F2008,x
+        lda $02CA
+        sta $7F200A,x
+        lda $02CC
+        sta $7F200C,x
+        lda $02CE
+        sta $7F200E,x
+        lda $02D0
+        sta $7F2010,x
+        lda $02D2
+        sta $7F2012,x
+        lda $02D4
+        sta $7F2014,x
+        lda $7FF000
+        dec a
+        and #$0007
+        asl a
+        asl a
+        tax
+        lda $7FF012,x
+        tay
+        lda $7FF010,x
+        tyx
+        rtl
+)";
+
+class RotationTablesTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    code(L::kListing);
+  }
+  void real_multiply() { code(listing::math_multiply::kListing); }
+  void scripted_multiply() { code(0x81B6C0, kScriptedMultiply); }
+  void sources(const Sources& src) {
+    for (uint32_t i = 0; i < kRows; i++) {
+      for (auto [table, w] : {std::pair{RotSourceC, src.c[i]}, std::pair{RotSourceS, src.s[i]}}) {
+        rom().put8((table + 2 * i) & 0x7FFFFF, uint8_t(w >> 8));
+        rom().put8((table + 2 * i + 1) & 0x7FFFFF, uint8_t(w));
+      }
+    }
+  }
+  // The race's set-up state: D = 0, DB $00, m = 1, x = 0, work RAM full of
+  // `fill` (all of it but the scripted multiply's notes).
+  void race(uint8_t memsel = 0, uint8_t fill = 0) {
+    for (uint32_t a = 0; a < 0x10000; a++) wram(a) = uint8_t(fill + a * 7);
+    cpu().D = 0;
+    cpu().DB = 0x00;
+    cpu().S = 0x01F0;
+    set_p(0x00);
+    widths(true, false);
+    cpu().A = 0x3456;
+    cpu().X = 0x1234;
+    cpu().Y = 0x5678;
+    g_memsel = memsel;
+    at_master(4000);
+  }
+  void script(int call, uint16_t a, uint8_t x) {
+    const uint32_t at = kScriptA + 4u * uint32_t(call);
+    poke(at, {uint8_t(a), uint8_t(a >> 8), x, 0});
+  }
+  uint16_t entry_word(int pass, int k, int w) {
+    const uint16_t base[3] = {RotationTable0.o, RotationTable1.o, RotationTable2.o};
+    return wram16(uint32_t(base[pass] + 8 * k + 2 * w));
+  }
+  // RotationScratch's word at `addr` as the n-th multiply call found it.
+  uint16_t snapshot(uint32_t n, uint16_t addr) { return wram16(kSnapshots + 32 * n + (addr - RotationScratch.o)); }
+  uint16_t operand(uint32_t n, int which) { return wram16(kOperands + 4 * n + 2u * unsigned(which)); }
+  Call long_call() { return row_call(kRider_BuildRotationTablesLong_FastRom, 3); }
+};
+
+// ---------------------------------------------------------------- [SECTION] the whole build
+
+TEST_F(RotationTablesTest, EntryZeroOfTheWorkedRowsInEachPass) {
+  real_multiply();
+  Sources src = random_sources(5);
+  src.c[0] = 0x0100;
+  src.s[0] = 0x0000;
+  sources(src);
+  boot();
+  race();
+  ASSERT_EQ(run(long_call()).result, 0u);
+  const uint16_t want[3][4] = {{0xFF00, 0, 0, 0x0100}, {0x0090, 0, 0, 0x0070}, {0x00C0, 0, 0, 0x0040}};
+  for (int pass = 0; pass < 3; pass++)
+    for (int w = 0; w < 4; w++) EXPECT_EQ(entry_word(pass, 0, w), want[pass][w]) << "pass " << pass << " w" << w;
+}
+
+// Native and interpreted alike (registers, flags, S, memories, cycles and
+// master clocks) with MEMSEL 0 and 1, the tables and scratch as the model
+// has them, the exit state, nothing else written, and nothing read of what
+// RAM held before.
+TEST_F(RotationTablesTest, WholeBuildMatchesTheInterpreterAndTheRules) {
+  real_multiply();
+  const std::pair<const char*, Sources> pairs[] = {{"random words", random_sources(1)}, {"edge words", edge_sources()}};
+  for (const auto& [what, src] : pairs) {
+    SCOPED_TRACE(what);
+    sources(src);
+    const Model model(src);
+    for (uint8_t memsel : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "MEMSEL " << int(memsel));
+      EXPECT_TRUE(alike(long_call(), [&] { race(memsel); }));
+      std::vector<uint8_t> tables[2];
+      for (uint8_t fill : {0x00, 0xA5}) {
+        boot();
+        race(memsel, fill);
+        const std::vector<uint8_t> before(g_ram, g_ram + 0x20000);
+        const uint16_t s0 = cpu().S;
+        ASSERT_EQ(run(long_call()).result, 0u);
+        for (int pass = 0; pass < 3; pass++)
+          for (int k = 0; k < 63; k++)
+            for (int w = 0; w < 4; w++)
+              ASSERT_EQ(entry_word(pass, k, w), model.word(pass, k, w)) << "pass " << pass << " k " << k << " w" << w;
+        for (int w = 0; w < 4; w++) EXPECT_EQ(wram16(RotEntryResult.o + 2u * unsigned(w)), model.word(2, 62, w));
+        for (uint16_t a = 0x2C0; a < 0x2DA; a++) {
+          const int want = model.scratch[a - 0x2C0];
+          EXPECT_EQ(wram(a), want < 0 ? before[a] : uint8_t(want)) << std::hex << "$" << a;
+        }
+        EXPECT_EQ(cpu().A, 0x0002);
+        EXPECT_EQ(cpu().Y, 0x007E);
+        EXPECT_EQ(cpu().X, model.last_x);
+        EXPECT_EQ(cpu().P & 0x30, 0) << "m = x = 0";
+        EXPECT_FALSE(cpu().flag_n);
+        EXPECT_TRUE(cpu().flag_z);
+        EXPECT_TRUE(cpu().flag_c);
+        EXPECT_EQ(bool(cpu().flag_v), model.last_v);
+        EXPECT_EQ(wram16(RotationTableSel.o), 0x0002);
+        EXPECT_EQ(wram16(RotEntryOffset.o), 0x007E);
+        EXPECT_EQ(cpu().S, s0);
+        EXPECT_EQ(cpu().DB, 0x00);
+        EXPECT_EQ(cpu().D, 0x0000);
+        // What changed: RotationScratch, RotationTables, DP $A3 and the stack.
+        for (uint32_t a = 0; a < 0x20000; a++) {
+          const bool allowed = (a >= 0x02C0 && a <= 0x02D9) || (a >= 0x0564 && a <= 0x0B53) || a == 0xA3 ||
+                               a == 0xA4 || (a >= s0 - 16u && a <= s0);
+          if (!allowed) {
+            ASSERT_EQ(g_ram[a], before[a]) << std::hex << "$" << a;
+          }
+        }
+        tables[fill != 0].assign(g_ram + 0x056C, g_ram + 0x0B54);
+      }
+      EXPECT_EQ(tables[0], tables[1]) << "the tables do not depend on what RAM held";
+    }
+  }
+}
+
+// The entries the game reaches through the dispatch table in another flag
+// state run in the interpreter, with the same tables.
+TEST_F(RotationTablesTest, OtherFlagStatesRunInTheInterpreter) {
+  real_multiply();
+  const Sources src = random_sources(9);
+  sources(src);
+  const Model model(src);
+  const struct {
+    uint32_t entry;
+    RecompFunc dispatcher;
+    uint8_t frame;
+  } entries[] = {{0x8199D6, Rider_BuildRotationTablesLong_FastRom, 3},
+                 {0x819A5A, Rider_BuildRotationTables_FastRom, 2}};
+  for (const auto& e : entries) {
+    for (auto [m8, x8] : {std::pair{false, false}, {true, true}, {false, true}}) {
+      SCOPED_TRACE(testing::Message() << std::hex << e.entry << " m" << m8 << " x" << x8);
+      boot();
+      race();
+      widths(m8, x8);
+      ASSERT_EQ(run(Call{e.entry, e.dispatcher, e.frame}).result, 0u);
+      ASSERT_FALSE(fallbacks().empty());
+      EXPECT_STREQ(fallbacks().front().tier, "dispatch");
+      EXPECT_EQ(fallbacks().front().target, e.entry);
+      EXPECT_EQ(entry_word(1, 40, 2), model.word(1, 40, 2));
+      EXPECT_EQ(entry_word(2, 62, 3), model.word(2, 62, 3));
+    }
+  }
+}
+
+// ---------------------------------------------------------------- [SECTION] operands and sums
+
+// The operand words of one step as the first multiply of the step finds
+// them. Rows not named are 0.
+TEST_F(RotationTablesTest, OperandWordsByPathPassAndWord) {
+  scripted_multiply();
+  struct Row {
+    int i;
+    uint16_t c, s;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Row> rows;
+    int pass, k;
+    uint16_t c0, c2, c4, ca, cc;
+    int ce;  // -1: not written on the path
+  };
+  const Case cases[] = {
+      {"half A, pass 0: copies; T the negated S", {{5, 0x0100, 0x0040}}, 0, 5, 0x0100, 0x00C0, 0x0040, 0x0100, 0x00C0, 0x0040},
+      {"half A, pass 1: $0100 gives $0070; S $0040 gives $0038, T $00C8, $00AF", {{5, 0x0100, 0x0040}}, 1, 5,
+       0x0100, 0x00C8, 0x0040, 0x0070, 0x00AF, 0x0038},
+      {"half A, pass 2: $0100 gives $0040; S $0040 gives $20 under step 31's high byte, T $00E0, $00F0",
+       {{5, 0x0100, 0x0040}, {31, 0x0000, 0x0500}}, 2, 5, 0x0100, 0x00E0, 0x0040, 0x0040, 0x00F0, 0x0520},
+      {"half A, pass 1: $00F0 gives $00D2 (unsigned)", {{3, 0x00F0, 0x0000}}, 1, 3, 0x00F0, 0x0000, 0x0000, 0x00D2,
+       0x0000, 0x0000},
+      {"half B, pass 1: $00F0 gives $00F2 (signed)", {{3, 0x00F0, 0x0000}}, 1, 34, 0x00F0, 0x0000, 0x0000, 0x00F2,
+       0x0000, -1},
+      {"half A, pass 1: S $0100 makes T $FF00, which gives $0090", {{7, 0x0000, 0x0100}}, 1, 7, 0x0000, 0xFF00, 0x0100,
+       0x0000, 0x0090, 0x0100},
+      {"half A, pass 2: S $0100 makes T $FF00, which gives $00C0", {{7, 0x0000, 0x0100}, {31, 0, 0x0100}}, 2, 7,
+       0x0000, 0xFF00, 0x0100, 0x0000, 0x00C0, 0x0100},
+      {"half A, pass 2: $0080 halves to $C0 and $007F to $40", {{4, 0x0080, 0x007F}}, 2, 4, 0x0080, 0x00C0, 0x007F,
+       0x00C0, 0x00E0, 0x0040},
+      {"half A, pass 1: $0080 gives $70 unsigned in C, $007F $70 in S", {{4, 0x0080, 0x007F}}, 1, 4, 0x0080, 0x0090,
+       0x007F, 0x0070, 0x007E, 0x0070},
+      {"half B, pass 1: $0080 gives $90 and $007F $70", {{4, 0x0080, 0x007F}}, 1, 35, 0x0080, 0x007F, 0x0081, 0x0090,
+       0x0070, -1},
+      {"half B, pass 2: $0080 gives $C0 and $007F $40", {{4, 0x0080, 0x007F}}, 2, 35, 0x0080, 0x007F, 0x0081, 0x00C0,
+       0x0040, -1},
+      {"half B, pass 0: no fixed words; S is the negated T", {{9, 0x0100, 0xFF00}}, 0, 40, 0x0100, 0xFF00, 0x0100,
+       0x0100, 0xFF00, -1},
+      {"half B, pass 1: $0100 stays $0100", {{9, 0x0100, 0xFF00}}, 1, 40, 0x0100, 0xFF00, 0x0100, 0x0100, 0xFF00, -1},
+      {"half B, pass 2: the low bytes under step 31's high bytes", {{1, 0x7F10, 0x0120}, {31, 0x0340, 0x0210}}, 2, 32,
+       0x7F10, 0x0120, 0xFFE0, 0x0308, 0xFE10, -1},
+      {"half B, pass 2: step 31's $0100 leaves a high byte of 0", {{1, 0x0110, 0x0120}, {31, 0x0100, 0x0000}}, 2, 32,
+       0x0110, 0x0120, 0xFFE0, 0x0008, 0x0010, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sources src;
+    for (const Row& r : c.rows) {
+      src.c[r.i] = r.c;
+      src.s[r.i] = r.s;
+    }
+    sources(src);
+    boot();
+    race();
+    ASSERT_EQ(run(long_call()).result, 0u);
+    ASSERT_EQ(wram16(kCount), 1512u);
+    const uint32_t n = uint32_t(c.pass * 63 + c.k) * 8;
+    ASSERT_EQ(snapshot(n, RotEntryOffset.o), 2 * c.k);
+    EXPECT_EQ(snapshot(n, RotWordC.o), c.c0);
+    EXPECT_EQ(snapshot(n, RotWordT.o), c.c2);
+    EXPECT_EQ(snapshot(n, RotWordS.o), c.c4);
+    EXPECT_EQ(snapshot(n, RotWordCScaled.o), c.ca);
+    EXPECT_EQ(snapshot(n, RotWordTScaled.o), c.cc);
+    if (c.ce >= 0) {
+      EXPECT_EQ(snapshot(n, RotWordSScaled.o), c.ce);
+    }
+  }
+}
+
+// The operands of the eight products of step 0: four of them negated byte
+// by byte.
+TEST_F(RotationTablesTest, ProductOperandsAndTheirBytewiseNegation) {
+  scripted_multiply();
+  struct Case {
+    uint16_t c, s;
+    uint16_t neg_c, neg_s;
+  };
+  const Case cases[] = {
+      {0x0080, 0x0100, 0x0080, 0xFF00},
+      {0x01FF, 0x0000, 0xFF01, 0x0000},
+      {0xFF00, 0x0040, 0x0100, 0x00C0},
+      {0x0180, 0x00FF, 0xFF80, 0x0001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.c << " " << c.s);
+    Sources src;
+    src.c[0] = c.c;
+    src.s[0] = c.s;
+    sources(src);
+    boot();
+    race();
+    ASSERT_EQ(run(long_call()).result, 0u);
+    // Pass 0, step 0: RotWordCScaled = C, RotWordTScaled = -S.
+    const uint16_t t = negate_bytes(c.s);
+    const uint16_t want[8][2] = {{c.c, c.neg_c}, {c.neg_s, t}, {c.c, t},      {c.neg_s, c.c},
+                                 {c.s, c.neg_c}, {c.c, t},     {c.s, t},      {c.c, c.c}};
+    for (uint32_t n = 0; n < 8; n++) {
+      EXPECT_EQ(operand(n, 0), want[n][0]) << "call " << n + 1 << ", A";
+      EXPECT_EQ(operand(n, 1), want[n][1]) << "call " << n + 1 << ", X";
+    }
+  }
+}
+
+// Each pair's results added into a word: the fractions as a signed 8-bit
+// sum (an overflow gives 0 and one more whole part), the whole parts as an
+// 8-bit sum. Every pair of every call answers alike here, so all four words
+// of every entry come out the same.
+TEST_F(RotationTablesTest, PairSumsOfFractionsAndWholeParts) {
+  scripted_multiply();
+  struct Case {
+    const char* what;
+    uint16_t a1;
+    uint8_t x1;
+    uint16_t a2;
+    uint8_t x2;
+    uint16_t word;
+  };
+  const Case cases[] = {
+      {"$60 + $60 overflows", 0x1203, 0x60, 0x3404, 0x60, 0x0800},
+      {"$A0 + $A0 overflows the other way: also one more", 0x1203, 0xA0, 0x3404, 0xA0, 0x0800},
+      {"$F0 + $20 carries but does not overflow", 0x1203, 0xF0, 0x3404, 0x20, 0x0710},
+      {"an overflow with $FF parked wraps it to 0", 0x00FF, 0x60, 0x0005, 0x60, 0x0500},
+      {"whole parts $FF + $02: the carry is lost", 0x00FF, 0x10, 0xEE02, 0x10, 0x0120},
+      {"$80 + $00: no overflow", 0x0000, 0x80, 0x0000, 0x00, 0x0080},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sources(random_sources(3));
+    boot();
+    race();
+    for (int pair = 0; pair < 4; pair++) {
+      script(2 * pair, c.a1, c.x1);
+      script(2 * pair + 1, c.a2, c.x2);
+    }
+    ASSERT_EQ(run(long_call()).result, 0u);
+    for (int pass = 0; pass < 3; pass++)
+      for (int w = 0; w < 4; w++) EXPECT_EQ(entry_word(pass, 17, w), c.word) << "pass " << pass << " w" << w;
+    // After the parking of the first product: whole part, fraction, 0.
+    EXPECT_EQ(wram16(kSnapshots + 32 * 1 + (RotPairFirst.o - RotationScratch.o)), uint16_t(c.x1 << 8 | (c.a1 & 0xFF)));
+    EXPECT_EQ(wram(kSnapshots + 32 * 1 + (RotPairFirst.o + 2 - RotationScratch.o)), 0);
+  }
+}
+
+// ---------------------------------------------------------------- [SECTION] block figures
+
+TEST_F(RotationTablesTest, BlockFiguresFollowTheirInstructions) {
+  enum Widths { M16, M8, M8X8 };
+  struct Block {
+    uint16_t addr;
+    Widths w;
+    uint32_t cycles, slow, fast;
+    bool dp;
+  };
+  const Block blocks[] = {
+      {0x99D6, M8, 6, 30, 24, false},      {0x99D9, M16, 6, 20, 18, false},     {0x9A5A, M8, 18, 110, 84, true},
+      {0x9A67, M16, 10, 64, 48, false},    {0x9A6F, M16, 3, 24, 18, false},     {0x9A72, M16, 34, 212, 168, true},
+      {0x9A88, M16, 2, 16, 12, false},     {0x9A8A, M16, 12, 78, 60, false},    {0x9A93, M8, 5, 36, 30, false},
+      {0x9A96, M8, 4, 28, 24, false},      {0x9A98, M8, 24, 154, 120, false},   {0x9AA9, M16, 12, 78, 60, false},
+      {0x9AB2, M8, 9, 64, 54, false},      {0x9AB7, M8, 12, 84, 72, false},     {0x9ABD, M8, 25, 154, 120, false},
+      {0x9ACE, M16, 10, 48, 36, false},    {0x9AD4, M16, 25, 146, 114, true},   {0x9AE4, M16, 2, 16, 12, false},
+      {0x9AE6, M16, 12, 78, 60, false},    {0x9AEF, M8, 5, 36, 30, false},      {0x9AF2, M8, 4, 28, 24, false},
+      {0x9AF4, M8, 24, 154, 120, false},   {0x9B05, M16, 12, 78, 60, false},    {0x9B0E, M8, 9, 64, 54, false},
+      {0x9B13, M8, 12, 84, 72, false},     {0x9B19, M8, 25, 154, 120, false},   {0x9B2A, M16, 10, 48, 36, false},
+      {0x9B30, M16, 33, 216, 174, false},  {0x9B45, M16, 25, 146, 114, true},   {0x9B55, M16, 2, 16, 12, false},
+      {0x9B57, M16, 10, 64, 48, false},    {0x9B5F, M16, 6, 46, 36, false},     {0x9B64, M16, 7, 54, 42, false},
+      {0x9B6A, M8, 19, 122, 96, false},    {0x9B77, M8, 18, 114, 90, false},    {0x9B83, M8, 3, 22, 18, false},
+      {0x9B85, M16, 8, 46, 36, false},     {0x9B8A, M16, 10, 64, 48, false},    {0x9B92, M16, 6, 46, 36, false},
+      {0x9B97, M16, 26, 172, 138, false},  {0x9BA8, M16, 8, 46, 36, false},     {0x9BAD, M16, 10, 48, 36, false},
+      {0x9BB3, M16, 25, 146, 114, true},   {0x9BC3, M16, 2, 16, 12, false},     {0x9BC5, M16, 12, 78, 60, false},
+      {0x9BCE, M8, 5, 36, 30, false},      {0x9BD1, M8, 4, 28, 24, false},      {0x9BD3, M8, 24, 154, 120, false},
+      {0x9BE4, M16, 12, 78, 60, false},    {0x9BED, M8, 9, 64, 54, false},      {0x9BF2, M8, 12, 84, 72, false},
+      {0x9BF8, M8, 25, 154, 120, false},   {0x9C09, M16, 10, 48, 36, false},    {0x9C0F, M16, 34, 224, 180, true},
+      {0x9C25, M16, 2, 16, 12, false},     {0x9C27, M16, 10, 64, 48, false},    {0x9C2F, M16, 6, 46, 36, false},
+      {0x9C34, M16, 7, 54, 42, false},     {0x9C3A, M8, 19, 122, 96, false},    {0x9C47, M8, 18, 114, 90, false},
+      {0x9C53, M8, 3, 22, 18, false},      {0x9C55, M16, 8, 46, 36, false},     {0x9C5A, M16, 10, 64, 48, false},
+      {0x9C62, M16, 6, 46, 36, false},     {0x9C67, M16, 23, 128, 102, false},  {0x9C74, M16, 8, 46, 36, false},
+      {0x9C79, M16, 10, 48, 36, false},    {0x9C7F, M16, 40, 244, 198, false},  {0x9C96, M16, 48, 278, 222, false},
+      {0x9CB2, M16, 22, 148, 120, false},  {0x9CC0, M8X8, 16, 102, 78, false},  {0x9CCC, M8X8, 34, 190, 150, false},
+      {0x9CE0, M16, 48, 278, 222, false},  {0x9CFC, M16, 22, 148, 120, false},  {0x9D0A, M8X8, 16, 102, 78, false},
+      {0x9D16, M8X8, 56, 348, 282, false}, {0x9D37, M16, 28, 134, 102, false},  {0x9D47, M16, 22, 148, 120, false},
+      {0x9D55, M8X8, 16, 102, 78, false},  {0x9D61, M8X8, 34, 190, 150, false}, {0x9D75, M16, 28, 134, 102, false},
+      {0x9D85, M16, 22, 148, 120, false},  {0x9D93, M8X8, 16, 102, 78, false},  {0x9D9F, M8X8, 36, 226, 180, true},
+      {0x9DB6, M16, 2, 16, 12, false},     {0x9DB8, M16, 47, 238, 186, false},  {0x9DD2, M16, 47, 238, 186, false},
+      {0x9DEC, M16, 44, 216, 168, false},  {0x9E04, M16, 19, 116, 90, false},   {0x9E11, M16, 3, 24, 18, false},
+      {0x9E14, M16, 12, 78, 60, true},     {0x9E1D, M16, 17, 102, 78, true},    {0x9E29, M16, 6, 26, 24, false},
+  };
+  // The listing's labels are exactly these block starts.
+  std::set<uint32_t> labels;
+  for (uint32_t i = 0; i < L::kListing.label_count; i++) labels.insert(L::kListing.labels[i].addr24);
+  std::set<uint32_t> want;
+  for (const Block& b : blocks) want.insert(0x810000u | b.addr);
+  EXPECT_EQ(labels, want);
+  EXPECT_EQ(want.size(), 93u) << "the stub's two and the routine's 91";
+
+  auto bytes_at = [](uint32_t a24) -> const uint8_t* {
+    for (uint32_t i = 0; i < L::kListing.segment_count; i++) {
+      const KitListingSegment& s = L::kListing.segments[i];
+      if (a24 >= s.origin && a24 < s.origin + s.size) return s.bytes + (a24 - s.origin);
+    }
+    return nullptr;
+  };
+  std::map<uint16_t, KitBlockCost> cost;
+  for (size_t i = 0; i < std::size(blocks); i++) {
+    const Block& b = blocks[i];
+    SCOPED_TRACE(testing::Message() << std::hex << "$" << b.addr);
+    const uint16_t end = b.addr == 0x99D9 ? 0x99DA : b.addr == 0x9E29 ? 0x9E2A : blocks[i + 1].addr;
+    const KitBlockCost c = kit_block_cost(bytes_at(0x810000u | b.addr), end - b.addr, b.w != M16, b.w == M8X8);
+    ASSERT_TRUE(c.ok);
+    EXPECT_EQ(c.cycles, b.cycles);
+    EXPECT_EQ(c.slow, b.slow);
+    EXPECT_EQ(c.fast, b.fast);
+    EXPECT_EQ(c.dp_ops, b.dp ? 1u : 0u);
+    cost[b.addr] = c;
+  }
+  // Blocks that the bank-$01 copies take as one: the same figures together.
+  const struct {
+    uint16_t first, second;
+    uint32_t cycles, slow, fast;
+  } joined[] = {{0x9B83, 0x9B85, 11, 68, 54},
+                {0x9ACE, 0x9AD4, 35, 194, 150},
+                {0x9B2A, 0x9B30, 43, 264, 210},
+                {0x9B97, 0x9BA8, 34, 218, 174},
+                {0x9BF2, 0x9BF8, 37, 238, 192}};
+  for (const auto& j : joined) {
+    EXPECT_EQ(cost[j.first].cycles + cost[j.second].cycles, j.cycles) << std::hex << j.first;
+    EXPECT_EQ(cost[j.first].slow + cost[j.second].slow, j.slow) << std::hex << j.first;
+    EXPECT_EQ(cost[j.first].fast + cost[j.second].fast, j.fast) << std::hex << j.first;
+  }
+}
+
+// ---------------------------------------------------------------- [SECTION] rows, yields and unwinds
+
+TEST_F(RotationTablesTest, BothRowsMatchTheInterpreterAndYieldAlike) {
+  real_multiply();
+  sources(edge_sources());
+  const auto at = rows_alike(FAMILY_ROWS(GAME_FAMILY_RaceRotationTables),
+                             {.prepare = [&](const RowRun& r) { race(uint8_t(r.row.addr24 >> 23)); }});
+  EXPECT_TRUE(at.at("Rider_BuildRotationTablesLong_FastRom").count(0x8199D6));
+  EXPECT_TRUE(at.at("Rider_BuildRotationTables_FastRom").count(0x819A5A));
+}
+
+// Where the interpreter comes to each block start, with the pass and the
+// half it is in.
+struct Visit {
+  uint32_t pc;
+  int pass, half;
+  bool operator<(const Visit& o) const { return std::tie(pc, pass, half) < std::tie(o.pc, o.pass, o.half); }
+};
+std::map<Visit, uint64_t> g_visits;
+bool g_noting = false;
+void note_visit(CpuState* cpu, uint32_t pc24) {
+  if (!g_noting) return;
+  const int pass = g_ram[0xA3];
+  const int half = g_ram[0x02D4] >= 0x40;
+  g_visits.emplace(Visit{pc24 & 0xFFFFFF, pass, half}, cpu->master_cycles);
+}
+
+// A deadline at each block start, the first time the build gets there in
+// each pass and each half: the native run yields there (or in the multiply
+// it called, which passes the yield up through the build), and the rest of
+// the run (in the interpreter) ends as the unbroken build.
+TEST_F(RotationTablesTest, ADeadlineAtEveryBlockInEveryPassAndHalfResumesToTheSameTables) {
+  real_multiply();
+  sources(edge_sources());
+  std::vector<uint32_t> starts;
+  for (uint32_t i = 0; i < L::kListing.label_count; i++) {
+    const uint32_t a = L::kListing.labels[i].addr24;
+    if ((a & 0xFFFF) >= 0x9A5A) starts.push_back(a);
+  }
+  ASSERT_EQ(starts.size(), 91u);
+  // And inside the multiply (the stub's JSR and its RTL): its yield passes
+  // up through the build's call.
+  const uint32_t in_multiply[] = {0x81B6C4, 0x81B6C3};
+  for (uint32_t a : starts) on_instruction(a, note_visit);
+  for (uint32_t a : in_multiply) on_instruction(a, note_visit);
+  g_visits.clear();
+  g_noting = true;
+  boot();
+  race(1);
+  Call interpreted = long_call();
+  interpreted.native = nullptr;
+  ASSERT_EQ(run(interpreted).result, 0u);
+  g_noting = false;
+  std::vector<uint64_t> deadlines;
+  std::set<std::pair<int, int>> seen;
+  for (const auto& [v, clock] : g_visits) {
+    deadlines.push_back(clock);
+    seen.insert({v.pass, v.half});
+  }
+  for (int pass = 0; pass < 3; pass++)
+    for (int half = 0; half < 2; half++) EXPECT_TRUE(seen.count({pass, half})) << "pass " << pass << ", half " << half;
+  const std::set<uint32_t> at = yields_end_alike(long_call(), [&] { race(1); }, deadlines);
+  for (uint32_t a : starts) EXPECT_TRUE(at.count(a)) << std::hex << "no yield at $" << a;
+  for (uint32_t a : in_multiply) EXPECT_TRUE(at.count(a)) << std::hex << "no yield in the multiply at $" << a;
+  EXPECT_EQ(at.size(), starts.size() + std::size(in_multiply)) << "a yield only at block starts";
+}
+
+// A multiply that ends its caller's call too (a return past its own frame):
+// the build pops its frame and hands the rest of the count up, one less at
+// each native frame, and nothing runs after it.
+TEST_F(RotationTablesTest, AMultiplyThatReturnsPastItsFrameEndsTheBuild) {
+  struct Case {
+    const char* what;
+    Call call;
+    const char* stand_in;
+  };
+  const Case cases[] = {
+      {"to the stub's caller, past the body and the stub", long_call(),
+       "rep #$30\n .a16\n lda #$0001\n sta $7FF000\n pla\n pla\n sep #$20\n pla\n rtl\n"},
+      {"to the body's caller", row_call(kRider_BuildRotationTables_FastRom, 2),
+       "rep #$30\n .a16\n lda #$0001\n sta $7FF000\n pla\n sep #$20\n pla\n rep #$20\n rts\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    code(0x81B6C0, c.stand_in);
+    sources(random_sources(4));
+    boot();
+    race();
+    const uint16_t s0 = cpu().S;
+    const GuestResult r = run(c.call);
+    EXPECT_EQ(r.result, 0u);
+    EXPECT_FALSE(r.yielded);
+    EXPECT_EQ(wram16(kCount), 1u) << "one call and no more";
+    EXPECT_EQ(wram16(RotEntryOffset.o), 0u);
+    EXPECT_EQ(wram16(RotationTableSel.o), 0u);
+    EXPECT_EQ(cpu().S, s0);
+  }
+}
+
+}  // namespace
