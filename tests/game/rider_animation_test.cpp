@@ -45,8 +45,8 @@ const uint16_t CONTACT = ab(Work_0F21), CWORD = ab(Work_0F27), FAST = ab(WorkFas
                STEP = ab(WorkPedalStep), PREVX = ab(WorkPrevX), PREVY = ab(WorkPrevY), REM = ab(WorkPedalRemainder),
                HIST1 = ab(WorkTravelPrev1), HIST2 = ab(WorkTravelPrev2), HIST3 = ab(WorkTravelPrev3),
                FORCED = ab(WorkPushDir), PHASE = ab(WorkPedalFrame), FASTPHASE = ab(RiderAnimWork),
-               SCRIPT = ab(WorkOverlayFrame), FRAME = ab(WorkFrame), LOOP = ab(RaceLoopState),
-               POSX = dpw(RiderWorkX), POSY = dpw(RiderWorkY), DP00 = 0x0000, DP02 = 0x0002, DP04 = 0x0004;
+               SCRIPT = ab(WorkOverlayFrame), FRAME = ab(WorkFrame), LOOP = ab(RaceLoopState), POSX = dpw(RiderWorkX),
+               POSY = dpw(RiderWorkY), DP00 = 0x0000, DP02 = 0x0002, DP04 = 0x0004;
 constexpr uint16_t kCurX = 0x0100, kCurY = 0x0080;
 
 // The lean table's bytes (index 0 holds 0: a rider at rest keeps angle 0).
@@ -241,12 +241,14 @@ const LeanCase kLeanCases[] = {
     {"target 5 from 63: up through 0", {{CONTACT, 1}, {TARGET, 5}, {ANGLE, 63}}, {{ANGLE, 0}, {LEAN, 0}}},
     {"on its target: unchanged", {{CONTACT, 1}, {TARGET, 7}, {ANGLE, 7}}, {{ANGLE, 7}}},
     {"step length 16: three steps", {{CONTACT, 1}, {TARGET, 5}, {ANGLE, 1}, {LENGTH, 16}}, {{ANGLE, 4}}},
-    {"step length 16: stops on the target after one", {{CONTACT, 1}, {TARGET, 2}, {ANGLE, 1}, {LENGTH, 16}},
+    {"step length 16: stops on the target after one",
+     {{CONTACT, 1}, {TARGET, 2}, {ANGLE, 1}, {LENGTH, 16}},
      {{ANGLE, 2}}},
     {"step length 16: after two", {{CONTACT, 1}, {TARGET, 3}, {ANGLE, 1}, {LENGTH, 16}}, {{ANGLE, 3}}},
     {"step length 15: one step", {{CONTACT, 1}, {TARGET, 5}, {ANGLE, 1}, {LENGTH, 15}}, {{ANGLE, 2}}},
     {"a target above 63 is steered to as it stands", {{CONTACT, 1}, {TARGET, 100}, {ANGLE, 0}}, {{ANGLE, 63}}},
-    {"kept target: the table is not read", {{CONTACT, 1}, {TARGET, 20}, {ANGLE, 20}, {DRIVE, 40 * 32}},
+    {"kept target: the table is not read",
+     {{CONTACT, 1}, {TARGET, 20}, {ANGLE, 20}, {DRIVE, 40 * 32}},
      {{TARGET, 20}, {DP00, 20}, {DP02, 0}, {DP04, 0}}},
     {"drive amount 40 is clamped to 31", {{DRIVE, 40 * 32}}, {{TARGET, lean(31)}, {DP00, lean(31)}, {DP02, 31}}},
     {"drive amount -40 to -31: code 63", {{DRIVE, uint16_t(-40 * 32)}}, {{TARGET, lean(63)}, {DP02, 0xFFE1}}},
@@ -257,7 +259,8 @@ const LeanCase kLeanCases[] = {
     {"... -3 / 2 is -2", {{CHARGE, 1}, {REQ, 1}, {VELX, 0xFFFD}}, {{TARGET, lean(34)}}},
     {"charge lean: the tile source / 32", {{CHARGE, 1}, {TILESRC, 64}, {VELX, 320}}, {{TARGET, lean(2)}}},
     {"charge lean, no tile source: the velocity / 32", {{CHARGE, 1}, {VELX, 0xFF80}}, {{TARGET, lean(36)}}},
-    {"fast pose facing: +23 on the base lean", {{FAST, 1}, {LEVEL, 1}, {BASE, 5}, {FACING, 1}},
+    {"fast pose facing: +23 on the base lean",
+     {{FAST, 1}, {LEVEL, 1}, {BASE, 5}, {FACING, 1}},
      {{TARGET, lean(28)}, {DP02, 28}}},
     {"fast pose facing away: -23", {{FAST, 1}, {LEVEL, 2}, {BASE, 5}}, {{TARGET, lean(50)}, {DP02, 0xFFEE}}},
     {"fast pose: whole words", {{FAST, 0x0100}, {LEVEL, 0x0100}, {BASE, 1}, {FACING, 1}}, {{TARGET, lean(24)}}},
@@ -265,25 +268,33 @@ const LeanCase kLeanCases[] = {
     {"the tile lean replaces the base lean",
      {{FAST, 1}, {LEVEL, 1}, {BASE, 5}, {FACING, 1}, {TILEHOLD, 1}, {TILELEAN, 0xFFF6}},
      {{TARGET, lean(13)}}},
-    {"contact bit 7: the second half", {{CWORD, 0x0080}, {TILEHOLD, 1}, {TILELEAN, 0xFFFB}, {DRIVE, 640}},
+    {"contact bit 7: the second half",
+     {{CWORD, 0x0080}, {TILEHOLD, 1}, {TILELEAN, 0xFFFB}, {DRIVE, 640}},
      {{TARGET, lean(101)}, {DP00, lean(101)}, {DP02, 0xFFFB}, {DP04, 0x40}}},
     {"contact bit 7 alone: index 64", {{CWORD, 0x0180}}, {{TARGET, lean(64)}, {DP04, 0x40}}},
     {"spin and twist turn the angle", {{SPIN, 2}, {TWIST, 1}, {ANGLE, 62}}, {{ANGLE, 1}}},
     {"contact state 9: the twist turns it", {{CSTATE, 9}, {TWIST, 0xFFFD}, {ANGLE, 1}}, {{ANGLE, 62}}},
-    {"contact state 8: steered instead", {{CSTATE, 8}, {TWIST, 0xFFFD}, {ANGLE, 1}, {CONTACT, 1}, {TARGET, 10}},
+    {"contact state 8: steered instead",
+     {{CSTATE, 8}, {TWIST, 0xFFFD}, {ANGLE, 1}, {CONTACT, 1}, {TARGET, 10}},
      {{ANGLE, 2}}},
     {"ground lean -17 adds -1", {{CONTACT, 1}, {TARGET, 10}, {ANGLE, 10}, {GROUND, 0xFFEF}}, {{LEAN, 9}}},
     {"ground lean 17 adds 1", {{CONTACT, 1}, {TARGET, 10}, {ANGLE, 10}, {GROUND, 17}}, {{LEAN, 11}}},
     {"ground lean -15 adds 0", {{CONTACT, 1}, {TARGET, 10}, {ANGLE, 10}, {GROUND, 0xFFF1}}, {{LEAN, 10}}},
-    {"bump -1 adds -1, kept on an odd frame", {{CONTACT, 1}, {TARGET, 10}, {ANGLE, 10}, {BUMP, 0xFFFF}, {PARAMS, 1}},
+    {"bump -1 adds -1, kept on an odd frame",
+     {{CONTACT, 1}, {TARGET, 10}, {ANGLE, 10}, {BUMP, 0xFFFF}, {PARAMS, 1}},
      {{LEAN, 9}, {BUMP, 0xFFFF}}},
-    {"bump 1 adds 0, decays on an even frame", {{CONTACT, 1}, {TARGET, 10}, {ANGLE, 10}, {BUMP, 1}},
+    {"bump 1 adds 0, decays on an even frame",
+     {{CONTACT, 1}, {TARGET, 10}, {ANGLE, 10}, {BUMP, 1}},
      {{LEAN, 10}, {BUMP, 0}}},
-    {"bump 3 on an even frame", {{CONTACT, 1}, {TARGET, 10}, {ANGLE, 10}, {BUMP, 3}, {PARAMS, 2}},
+    {"bump 3 on an even frame",
+     {{CONTACT, 1}, {TARGET, 10}, {ANGLE, 10}, {BUMP, 3}, {PARAMS, 2}},
      {{LEAN, 11}, {BUMP, 2}}},
-    {"bump 3 on an odd frame", {{CONTACT, 1}, {TARGET, 10}, {ANGLE, 10}, {BUMP, 3}, {PARAMS, 0x0101}},
+    {"bump 3 on an odd frame",
+     {{CONTACT, 1}, {TARGET, 10}, {ANGLE, 10}, {BUMP, 3}, {PARAMS, 0x0101}},
      {{LEAN, 11}, {BUMP, 3}}},
-    {"bump -3 on an even frame", {{CONTACT, 1}, {TARGET, 10}, {ANGLE, 10}, {BUMP, 0xFFFD}}, {{LEAN, 8}, {BUMP, 0xFFFE}}},
+    {"bump -3 on an even frame",
+     {{CONTACT, 1}, {TARGET, 10}, {ANGLE, 10}, {BUMP, 0xFFFD}},
+     {{LEAN, 8}, {BUMP, 0xFFFE}}},
     {"the word wraps at 64", {{CONTACT, 1}, {TARGET, 62}, {ANGLE, 62}, {GROUND, 32}}, {{LEAN, 0}}},
     {"facing: 0 stays 0", {{CONTACT, 1}, {FACING, 1}}, {{LEAN, 0}}},
     {"facing: 1 becomes 63", {{CONTACT, 1}, {TARGET, 1}, {ANGLE, 1}, {FACING, 1}}, {{LEAN, 63}}},
@@ -324,19 +335,22 @@ const AnimCase kAnimCases[] = {
     {"dy 2 measures as at rest", {{PREVY, kCurY + 2}}, {{LENGTH, 1}, {STEP, 0}, {REM, 1}}},
     {"dy 3 is measured", {{PREVY, kCurY + 3}}, {{LENGTH, 3}, {STEP, 1}, {REM, 0}, {PHASE, 1}, {FRAME, 64}}},
     {"dy -3 is measured", {{PREVY, kCurY - 3}}, {{LENGTH, 3}, {STEP, 1}, {REM, 0}}},
-    {"dx -256 measures the low bytes, then the sign", {{PREVX, kCurX - 256}},
-     {{LENGTH, 1}, {STEP, 0}, {REM, 0xFFFF}}},
-    {"remainder 5 and d -5: the step is d", {{REM, 5}, {PREVX, kCurX - 5}},
+    {"dx -256 measures the low bytes, then the sign", {{PREVX, kCurX - 256}}, {{LENGTH, 1}, {STEP, 0}, {REM, 0xFFFF}}},
+    {"remainder 5 and d -5: the step is d",
+     {{REM, 5}, {PREVX, kCurX - 5}},
      {{LENGTH, 5}, {STEP, 0xFFFB}, {REM, 0}, {PHASE, 19}, {FRAME, 19 * 64}}},
-    {"sum 7, dx positive: 2 steps, remainder 1", {{REM, 2}, {PREVX, kCurX + 5}},
+    {"sum 7, dx positive: 2 steps, remainder 1",
+     {{REM, 2}, {PREVX, kCurX + 5}},
      {{LENGTH, 5}, {STEP, 2}, {REM, 1}, {PHASE, 2}}},
-    {"sum -7, dx negative: -2, remainder -1", {{REM, 0xFFFE}, {PREVX, kCurX - 5}},
+    {"sum -7, dx negative: -2, remainder -1",
+     {{REM, 0xFFFE}, {PREVX, kCurX - 5}},
      {{LENGTH, 5}, {STEP, 0xFFFE}, {REM, 0xFFFF}, {PHASE, 22}}},
     {"the remainder takes dx's sign", {{REM, 5}, {PREVX, kCurX - 1}}, {{LENGTH, 1}, {STEP, 1}, {REM, 0xFFFF}}},
     {"dx 3 and dy 4: 5", {{PREVX, kCurX + 3}, {PREVY, kCurY + 4}}, {{LENGTH, 5}, {STEP, 1}, {REM, 2}}},
     {"a negative jump counter measures", {{JUMP, 0xFFFF}}, {{LENGTH, 1}, {REM, 1}}},
     // coasting
-    {"jump counter 1: coasting keeps the step", {{JUMP, 1}, {STEP, 3}, {REM, 7}, {LENGTH, 9}},
+    {"jump counter 1: coasting keeps the step",
+     {{JUMP, 1}, {STEP, 3}, {REM, 7}, {LENGTH, 9}},
      {{STEP, 3}, {REM, 7}, {LENGTH, 9}, {PHASE, 3}, {FRAME, 3 * 64}}},
     {"contact flag: coasting", {{CONTACT, 1}, {STEP, 0xFFFD}}, {{STEP, 0xFFFD}, {PHASE, 21}}},
     {"one frame in four: 3 to 2", {{JUMP, 1}, {STEP, 3}, {PARAMS, 3}}, {{STEP, 2}, {PHASE, 2}}},
@@ -348,27 +362,34 @@ const AnimCase kAnimCases[] = {
     {"phase 22 + 5 is 3", {{JUMP, 1}, {STEP, 5}, {PHASE, 22}}, {{PHASE, 3}, {FRAME, 3 * 64}}},
     {"phase 1 - 30 is 19", {{JUMP, 1}, {STEP, 0xFFE2}, {PHASE, 1}}, {{PHASE, 19}}},
     {"the facing reverses the step", {{JUMP, 1}, {STEP, 2}, {FACING, 1}, {PHASE, 5}}, {{PHASE, 3}}},
-    {"the forced step wins over the facing", {{JUMP, 1}, {STEP, 7}, {FACING, 1}, {FORCED, 2}, {PHASE, 5}},
+    {"the forced step wins over the facing",
+     {{JUMP, 1}, {STEP, 7}, {FACING, 1}, {FORCED, 2}, {PHASE, 5}},
      {{PHASE, 7}, {STEP, 7}}},
     // pose and frame
-    {"pedal phase 23, body lean 63: $05FF", {{CONTACT, 1}, {TARGET, 63}, {ANGLE, 63}, {PHASE, 23}},
+    {"pedal phase 23, body lean 63: $05FF",
+     {{CONTACT, 1}, {TARGET, 63}, {ANGLE, 63}, {PHASE, 23}},
      {{FRAME, 0x05FF}, {LEAN, 63}}},
-    {"level 1, f 2, body lean 0: $0960", {{CONTACT, 1}, {FAST, 1}, {LEVEL, 1}, {STEP, 3}, {PHASE, 1}, {FASTPHASE, 2}},
+    {"level 1, f 2, body lean 0: $0960",
+     {{CONTACT, 1}, {FAST, 1}, {LEVEL, 1}, {STEP, 3}, {PHASE, 1}, {FASTPHASE, 2}},
      {{LEVEL, 1}, {FASTPHASE, 2}, {FRAME, 0x0960}}},
     {"level 2, f 0, body lean 63: $085F",
      {{CONTACT, 1}, {TARGET, 63}, {ANGLE, 63}, {FAST, 1}, {LEVEL, 2}, {STEP, 3}, {PHASE, 1}},
      {{LEVEL, 2}, {FASTPHASE, 0}, {FRAME, 0x085F}}},
-    {"f wraps once: odd phase, loop 1, f 2", {{CONTACT, 1}, {FAST, 1}, {LEVEL, 1}, {STEP, 4}, {PHASE, 1}, {FASTPHASE, 2}, {LOOP, 1}},
+    {"f wraps once: odd phase, loop 1, f 2",
+     {{CONTACT, 1}, {FAST, 1}, {LEVEL, 1}, {STEP, 4}, {PHASE, 1}, {FASTPHASE, 2}, {LOOP, 1}},
      {{FASTPHASE, 1}, {FRAME, 0x0920}}},
-    {"level 2 stays 2 at a step of -7", {{CONTACT, 1}, {FAST, 1}, {LEVEL, 2}, {STEP, 0xFFF9}},
+    {"level 2 stays 2 at a step of -7",
+     {{CONTACT, 1}, {FAST, 1}, {LEVEL, 2}, {STEP, 0xFFF9}},
      {{LEVEL, 2}, {PHASE, 17}, {FASTPHASE, 1}, {FRAME, 0x0860}}},
-    {"any level but 1 takes $0820", {{CONTACT, 1}, {FAST, 1}, {LEVEL, 5}, {STEP, 4}},
-     {{LEVEL, 5}, {FRAME, 0x0820}}},
-    {"fast flag's low byte clear: the level is kept, pedal pose", {{CONTACT, 1}, {FAST, 0x0100}, {LEVEL, 0xAB02}},
+    {"any level but 1 takes $0820", {{CONTACT, 1}, {FAST, 1}, {LEVEL, 5}, {STEP, 4}}, {{LEVEL, 5}, {FRAME, 0x0820}}},
+    {"fast flag's low byte clear: the level is kept, pedal pose",
+     {{CONTACT, 1}, {FAST, 0x0100}, {LEVEL, 0xAB02}},
      {{LEVEL, 0xAB02}, {FRAME, 0}}},
-    {"the level's high byte is not touched", {{CONTACT, 1}, {FAST, 1}, {LEVEL, 0xAB00}, {STEP, 5}},
+    {"the level's high byte is not touched",
+     {{CONTACT, 1}, {FAST, 1}, {LEVEL, 0xAB00}, {STEP, 5}},
      {{LEVEL, 0xAB01}, {FASTPHASE, 1}, {FRAME, 0x0920}}},
-    {"a script frame stands; the rest is updated", {{CONTACT, 1}, {SCRIPT, 0x1234}, {STEP, 5}, {FAST, 1}, {LEVEL, 1}},
+    {"a script frame stands; the rest is updated",
+     {{CONTACT, 1}, {SCRIPT, 0x1234}, {STEP, 5}, {FAST, 1}, {LEVEL, 1}},
      {{FRAME, 0x1234}, {PHASE, 5}, {LEVEL, 2}}},
 };
 
@@ -527,21 +548,49 @@ TEST_F(RiderAnimTest, FrameHeaders) {
   const uint32_t F = 0xFFFFFFFF;
   const Case cases[] = {
       {"zero headers, band 1", {0, 0, 0, 0}, 1, 1, {}, {}},
-      {"$FF headers", {F, F, F, F}, 0, 0,
-       {0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC}, {}},
-      {"$FF headers, rider 1 band 1: row 0 out, 12 bytes skipped", {F, F, F, F}, 1, 0,
-       {0x00FC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0x00FC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC}, {12, 0, 12, 0}},
-      {"$FF headers, rider 2 band 2: row 4 out", {F, F, F, F}, 0, 2,
-       {0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFC00, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFC00}, {}},
-      {"band $0102: row 4 out, row 0 in", {F, F, F, F}, 0x0102, 0,
-       {0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0x00FC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0x00FC}, {}},
-      {"band $0101: all rows", {F, F, F, F}, 0x0101, 0,
-       {0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC}, {}},
+      {"$FF headers",
+       {F, F, F, F},
+       0,
+       0,
+       {0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC},
+       {}},
+      {"$FF headers, rider 1 band 1: row 0 out, 12 bytes skipped",
+       {F, F, F, F},
+       1,
+       0,
+       {0x00FC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0x00FC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC},
+       {12, 0, 12, 0}},
+      {"$FF headers, rider 2 band 2: row 4 out",
+       {F, F, F, F},
+       0,
+       2,
+       {0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFC00, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFC00},
+       {}},
+      {"band $0102: row 4 out, row 0 in",
+       {F, F, F, F},
+       0x0102,
+       0,
+       {0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0x00FC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0x00FC},
+       {}},
+      {"band $0101: all rows",
+       {F, F, F, F},
+       0x0101,
+       0,
+       {0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC, 0xFCFC},
+       {}},
       {"rider 1's cell (0, 0) alone", {0x80000000, 0, 0, 0}, 0, 0, {0x8000}, {}},
-      {"the cells by rows; bits 1-0 of h3 unused", {0xA53C96F3, 0x5AC3690F, 0x0000000F, 0x04104104}, 0, 0,
-       {0xA458, 0x4CB0, 0xC834, 0x58A4, 0xF00C, 0x0004, 0x0004, 0x0004, 0x0004, 0x0C04}, {}},
-      {"band 1 on both: the row-0 counts", {0xA53C96F3, 0x5AC3690F, 0xFC000000, 0x04000000}, 1, 1,
-       {0x0000, 0x4CB0, 0xC834, 0x58A4, 0xF00C, 0x0000, 0, 0, 0, 0}, {6, 6, 12, 2}},
+      {"the cells by rows; bits 1-0 of h3 unused",
+       {0xA53C96F3, 0x5AC3690F, 0x0000000F, 0x04104104},
+       0,
+       0,
+       {0xA458, 0x4CB0, 0xC834, 0x58A4, 0xF00C, 0x0004, 0x0004, 0x0004, 0x0004, 0x0C04},
+       {}},
+      {"band 1 on both: the row-0 counts",
+       {0xA53C96F3, 0x5AC3690F, 0xFC000000, 0x04000000},
+       1,
+       1,
+       {0x0000, 0x4CB0, 0xC834, 0x58A4, 0xF00C, 0x0000, 0, 0, 0, 0},
+       {6, 6, 12, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -581,10 +630,10 @@ TEST_F(RiderAnimTest, FrameHeaders) {
 // from $7E:FFFE takes its last two bytes from $7F:0000.
 TEST_F(RiderAnimTest, AHeaderAcrossABankEnd) {
   auto prepare = [&] {
-    wram(0xFFFE) = 0x80;      // h0: cell (0, 0)
-    wram(0xFFFF) = 0x00;      // h1
-    wram(0x10000) = 0x3F;     // h2: row 3 whole
-    wram(0x10001) = 0xFC;     // h3: row 4 whole
+    wram(0xFFFE) = 0x80;   // h0: cell (0, 0)
+    wram(0xFFFF) = 0x00;   // h1
+    wram(0x10000) = 0x3F;  // h2: row 3 whole
+    wram(0x10001) = 0xFC;  // h3: row 4 whole
     for (uint8_t p : {0x76, 0x7C, 0x79, 0x7F}) {
       word(p, 0xFFFE);
       wram(p + 2u) = 0x7E;
@@ -643,10 +692,7 @@ TEST_F(RiderAnimTest, TileStreaming) {
        {.main1 = F_ROWS, .band1 = 1},
        {tile(0x0042, 1, 0), tile(0x0043, 4, 5)},
        1},
-      {"band $0102: row 4 left out",
-       {.main1 = F_ROWS, .band1 = 0x0102},
-       {tile(0x0041, 0, 5), tile(0x0042, 1, 0)},
-       1},
+      {"band $0102: row 4 left out", {.main1 = F_ROWS, .band1 = 0x0102}, {tile(0x0041, 0, 5), tile(0x0042, 1, 0)}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -697,8 +743,8 @@ TEST_F(RiderAnimTest, ACellIsBlankedOnce) {
 // $6890.
 TEST_F(RiderAnimTest, TwoRidersIntoVram) {
   boot();
-  const uint16_t fields[] = {CONTACT, JUMP, STEP, PREVX, PREVY, REM, LENGTH, HIST1, HIST2, HIST3, PHASE,
-                             FAST, LEVEL, TARGET, ANGLE, LEAN, FRAME, FASTPHASE};
+  const uint16_t fields[] = {CONTACT, JUMP,  STEP, PREVX, PREVY,  REM,   LENGTH, HIST1, HIST2,
+                             HIST3,   PHASE, FAST, LEVEL, TARGET, ANGLE, LEAN,   FRAME, FASTPHASE};
   std::vector<Words> record(2);
   auto init = [&](unsigned r, const Words& in) {
     rider_state(in);
@@ -760,29 +806,33 @@ TEST_F(RiderAnimTest, TwoRidersIntoVram) {
 // remainder split and the fast pose, a three-step lean with the table read,
 // both riders' overlays, and a stream with overlays, main cells and blanks.
 TEST_F(RiderAnimTest, EveryRowAlikeWithAYieldAtEveryBlock) {
-  const auto at = rows_alike(FAMILY_ROWS(GAME_FAMILY_RaceRiderAnimation),
-                             {.prepare =
-                                  [&](const RowRun& r) {
-                                    rider_state({{PREVX, kCurX + 7}, {REM, 9}, {FAST, 1}, {LEVEL, 1}, {DRIVE, 160},
-                                                 {ANGLE, 40}, {LENGTH, 16}, {GROUND, 0xFFEF}, {BUMP, 3}});
-                                    const uint16_t r1[3] = {0, 3, 20}, r2[3] = {0, 2, 50};
-                                    overlay_inputs(r1, r2);
-                                    stream_inputs({.main1 = F_A,
-                                                   .over1 = F_OV,
-                                                   .main2 = F_ROWS,
-                                                   .over2 = F_OV2,
-                                                   .band2 = 1,
-                                                   .history = 0x00FF});
-                                    const uint8_t ptr[4] = {0x76, 0x7C, 0x79, 0x7F};
-                                    const uint16_t fr[4] = {F_A, F_ROWS, F_OV, F_OV2};
-                                    for (int f = 0; f < 4; f++) {
-                                      word(ptr[f], uint16_t(frame_data(fr[f])));
-                                      wram(ptr[f] + 2u) = uint8_t(frame_data(fr[f]) >> 16);
-                                    }
-                                    registers(r.x8 ? 0x10 : 0x00);
-                                    cpu().A = F_A;
-                                  },
-                              .every_pass = true});
+  const auto at = rows_alike(
+      FAMILY_ROWS(GAME_FAMILY_RaceRiderAnimation),
+      {.prepare =
+           [&](const RowRun& r) {
+             rider_state({{PREVX, kCurX + 7},
+                          {REM, 9},
+                          {FAST, 1},
+                          {LEVEL, 1},
+                          {DRIVE, 160},
+                          {ANGLE, 40},
+                          {LENGTH, 16},
+                          {GROUND, 0xFFEF},
+                          {BUMP, 3}});
+             const uint16_t r1[3] = {0, 3, 20}, r2[3] = {0, 2, 50};
+             overlay_inputs(r1, r2);
+             stream_inputs(
+                 {.main1 = F_A, .over1 = F_OV, .main2 = F_ROWS, .over2 = F_OV2, .band2 = 1, .history = 0x00FF});
+             const uint8_t ptr[4] = {0x76, 0x7C, 0x79, 0x7F};
+             const uint16_t fr[4] = {F_A, F_ROWS, F_OV, F_OV2};
+             for (int f = 0; f < 4; f++) {
+               word(ptr[f], uint16_t(frame_data(fr[f])));
+               wram(ptr[f] + 2u) = uint8_t(frame_data(fr[f]) >> 16);
+             }
+             registers(r.x8 ? 0x10 : 0x00);
+             cpu().A = F_A;
+           },
+       .every_pass = true});
   EXPECT_TRUE(at.at("Rider_UpdateAnimFrame").count(L::kAnim_DyTest)) << "inside the DB-$17 stretch";
   EXPECT_TRUE(at.at("Gfx_QueueRiderTileDma_FastRom").count(L::kQueue_Cell)) << "in the cell walk";
   EXPECT_TRUE(at.at("Gfx_QueueRiderTileDma").count(L::kQueue_Cell & 0x7FFFFF)) << "the bank-$03 copy's walk";
