@@ -65,7 +65,7 @@ struct Frame {
   std::vector<std::pair<int, int>> cells;
   std::vector<uint16_t> tiles;
 };
-enum : uint16_t { F_EMPTY = 1, F_A, F_OV, F_PLACE, F_ONE, F_ROWS, F_OV2 };
+enum : uint16_t { F_EMPTY = 1, F_A, F_OV, F_PLACE, F_ONE, F_ROWS, F_OV2, F_WRAP };
 const Frame kFrames[] = {
     {F_EMPTY, {}, {}},
     {F_A, {{0, 0}, {0, 1}}, {0x0011, 0x0012}},
@@ -76,6 +76,9 @@ const Frame kFrames[] = {
     {F_OV2, {{1, 2}}, {0x0051}},
 };
 uint32_t frame_data(uint16_t n) { return 0x248000u + 0x40u * n; }
+// A frame whose tile list runs to the end of its bank: its second word is
+// read at $24:0000 (the pointer steps in 16 bits), where low work RAM lies.
+constexpr uint32_t kWrapData = 0x24FFFA;
 
 // The race frames of the end-to-end run: data in bank $25, one cell each.
 const uint16_t kRaceFrames[] = {0x0580, 0x0500, 0x0200, 0x02C0};
@@ -95,6 +98,8 @@ class RiderAnimTest : public GameTest {
       lay_frame(f.number, frame_data(f.number), header(f.cells), f.tiles);
       for (uint16_t t : f.tiles) lay_tile(t);
     }
+    lay_frame(F_WRAP, kWrapData, header({{0, 0}, {0, 1}}), {0x0061});
+    lay_tile(0x0061);
     for (uint16_t n : kRaceFrames) {
       lay_frame(n, race_frame_data(n), header({{0, 0}}), {uint16_t(n + 1)});
       lay_tile(uint16_t(n + 1));
@@ -514,9 +519,13 @@ TEST_F(RiderAnimTest, FramePointer) {
       {"bank offset $DD wraps to $00", 0x0101, {0x00, 0x90, 0xDD}, 0x9000, 0x00},
       {"frame 0 at $20:8000", 0, {0x78, 0x56, 0x01}, 0x5678, 0x24},
       {"frame 10921 at $20:FFFB", 10921, {0xCD, 0xAB, 0x10}, 0xABCD, 0x33},
+      // Past the table's bank: byte 2 is read at $21:0000, low work RAM,
+      // where DP $00 holds the low byte of $8000 + 3N ($FE).
+      {"frame 10922: byte 2 from $21:0000", 10922, {0x11, 0x22, 0x00}, 0x2211, 0xFE + 0x23 - 0x100},
   };
   for (const Case& c : cases) {
-    for (int k = 0; k < 3; k++) rom().put8(RiderFrameTable + 3u * c.n + k, c.entry[k]);
+    for (int k = 0; k < 3; k++)
+      if (3u * c.n + k < 0x8000) rom().put8(RiderFrameTable + 3u * c.n + k, c.entry[k]);
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -693,6 +702,13 @@ TEST_F(RiderAnimTest, TileStreaming) {
        {tile(0x0042, 1, 0), tile(0x0043, 4, 5)},
        1},
       {"band $0102: row 4 left out", {.main1 = F_ROWS, .band1 = 0x0102}, {tile(0x0041, 0, 5), tile(0x0042, 1, 0)}, 1},
+      // The second word comes from $24:0000, work RAM $0000: the working
+      // main mask of row 0 ($C000, stored low byte first) read high byte
+      // first.
+      {"a tile list across its bank's end wraps in the bank",
+       {.main1 = F_WRAP},
+       {tile(0x0061, 0, 0), tile(0x00C0, 0, 1)},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
