@@ -804,6 +804,35 @@ inline constexpr kit::Abs RotationTable2 = kit::ab(0x095C);
 inline constexpr uint32_t RotationTableEntries = 63;
 inline constexpr kit::Dp RotationTableSel = RotationTablePtr;  // the pass: 0, 1, 2
 
+// ---------------------------------------------------------------- [SECTION] rider animation and tile streaming
+// The riders' animation words (rider 2's word two bytes above rider 1's).
+inline constexpr kit::Abs RaceLoopParams = kit::ab(0x04C3);         // the race loop's low byte counts 0-31 a frame each
+inline constexpr kit::Abs RiderOverlayActive = kit::ab(0x0D1B);     // 1: an overlay frame is shown, 0: none
+inline constexpr kit::Abs RiderOverlayFramePair = kit::ab(0x0D3F);  // the overlay frame number (0 with no overlay)
+inline constexpr kit::Abs RiderScreenBand = kit::ab(0x0C83);        // 1: the sprite leaves out cell row 0; low byte 2: row 4
+inline constexpr kit::Abs RiderScreenClip = RiderScreenBand;        // the frame headers' name for it
+inline constexpr kit::Abs RiderTileIdleFlag = kit::ab(0x0EED);      // 1 when both RiderTileState words were 0 at the last stream
+// The cell rows' complemented occupied masks of the last stream (rows 0-4),
+// then the row being walked; inside WipeWork, which no race wipe uses.
+inline constexpr kit::Abs RiderCellHistory = kit::ab(0x0C75);
+inline constexpr kit::Abs RiderCellHistoryRow = kit::ab(0x0C7F);
+// The stream's four frame numbers: rider 1 main, rider 1 overlay, rider 2
+// main, rider 2 overlay (the race's scratch words at TilemapBuffer).
+inline constexpr kit::Abs RiderFrameNumbers = TilemapBuffer;
+// The stream's direct page: the four frames' 24-bit pointers (rider 1 main
+// $76, rider 1 overlay $79, rider 2 main $7C, rider 2 overlay $7F), the
+// row masks (a word a cell row, rider 1 in the high byte, cells 0-5 in bits
+// 7-2), the tile-list bytes each frame skips, the walk's words.
+inline constexpr kit::Dp RiderFramePtrs = kit::dp(0x76);
+inline constexpr kit::Dp RiderMainRowMasks = kit::dp(0x00);
+inline constexpr kit::Dp RiderOverlayRowMasks = kit::dp(0x0A);
+inline constexpr kit::Dp RiderHeaderSkips = kit::dp(0x18);           // $18 rider 1 overlay, $1A rider 2 overlay
+inline constexpr kit::Dp RiderMainHeaderSkips = kit::dp(0x2C);       // $2C rider 1 main, $2E rider 2 main
+inline constexpr kit::Dp RiderRowOffset = kit::dp(0x14);             // the cell row x 2
+inline constexpr kit::Dp RiderVramCounter = kit::dp(0x26);           // the VRAM word of the position walked
+inline constexpr kit::Dp RiderCellBit = kit::dp(0x28);               // $8000 >> the position
+inline constexpr kit::Dp RiderTileWordHeld = kit::dp(0x2A);          // the tile-list word being queued
+
 // ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
 
 inline constexpr kit::Dp MenuMoveLatch = kit::dp(0x8F);  // 1 from a list menu's cursor move until no direction is held

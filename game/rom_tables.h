@@ -365,3 +365,14 @@ inline constexpr uint32_t StuntWearAmount = 0x808524;  // words: what one wear t
 // by every copy of the builder; RotSourceS ends where RotSourceC begins.
 inline constexpr uint32_t RotSourceS = 0x8199DA;
 inline constexpr uint32_t RotSourceC = 0x819A1A;
+
+// ---------------------------------------------------------------- [SECTION] rider animation and tile streaming
+// RiderFrameTable: 3 bytes a frame number (address word, bank - $23), read
+// through DB $20. The lean table: 128 target bytes at $8008 of the data bank
+// the race keeps ($00), the second half from $8048. LookOverlayBaseTable: a
+// word a look value (from 1), read at bank $83 by both copies. The riders'
+// tiles: 32 bytes each, 1024 to a bank from $27:8000.
+inline constexpr uint32_t RiderFrameTable = 0x208000;
+inline constexpr uint16_t RiderLeanTable = 0x8008;
+inline constexpr uint32_t LookOverlayBaseTable = 0x83EBE6;
+inline constexpr uint32_t RiderTileGraphics = 0x278000;
