@@ -78,11 +78,11 @@ bool write_if_changed(const std::string& path, const std::string& text) {
   return bool(o);
 }
 
-// A directive line (.family, .routine, .entry, .call_pushed, .end; .seam, which
-// is refused: seams stand in the seam table): its
+// A directive line (.family, .routine, .entry, .call_pushed, .mend,
+// .interpreter, .end; .seam, which is refused: seams stand in the seam table): its
 // words, quoted text kept whole. False for any other line.
 bool parse_directive(const std::string& line, ListingDirective& d) {
-  static const char* const kNames[] = {"family", "routine", "entry", "call_pushed", "end", "seam"};
+  static const char* const kNames[] = {"family", "routine", "entry", "call_pushed", "mend", "interpreter", "end", "seam"};
   const std::string code = line.substr(0, line.find(';'));
   std::istringstream words(code);
   std::string first;
