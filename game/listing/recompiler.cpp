@@ -562,12 +562,14 @@ struct Emitter {
         last = nullptr;
         if (const Stretch* s = f.stretch_at(st.addr24); s && s->first == i)
           out << "  // " << guest(s->start24)
-              << (s->end24 - s->start24 > 1 ? "-" + guest(s->end24 - 1).substr(3) : std::string())
+              << (s->end24 - s->start24 > 1 ? "-" + guest(s->end24 - 1).substr(4) : std::string())
               << " is left to the interpreter: " << s->why.substr(1, s->why.size() - 2) << "\n";
         continue;
       }
       if (st.opcode < 0) {
-        if (live && last) return fail(st.line, "the code before " + guest(st.addr24) + " runs into data");
+        if (live && last) return fail(st.line, "the code before " + guest(st.addr24) +
+                                             " runs into data (where the interpreter runs those bytes, say so: "
+                                             ".interpreter \"why\" before their label)");
         live = false;
         continue;
       }
@@ -1041,7 +1043,8 @@ struct Emitter {
       return true;
     }
     if (mn == "WAI" || mn == "STP" || mn == "BRK" || mn == "COP" || mn == "WDM" || mn == "MVN" || mn == "MVP")
-      return fail(st.line, mn + " has no native form: end the routine before it (.end) or write the body by hand");
+      return fail(st.line, mn + " has no native form: leave its bytes to the interpreter (.interpreter \"why\" before its "
+                                "label), end the routine before it (.end) or write the body by hand");
     if (mode == "implied" || mode == "stack") {
       emit("k." + op_name(mn) + "();");
       return true;
