@@ -622,3 +622,33 @@ TEST_F(RecompilerTest, AMendBeforeABlockAndAStretchLeftToTheInterpreter) {
 }
 
 }  // namespace
+
+namespace {
+
+// `.org` moves the address, not the widths: a segment goes on with the
+// widths the one before it ends with.
+TEST_F(RecompilerTest, OrgKeepsTheWidthsInForce) {
+  const Generated g = generate(R"(.family Widths "widths"
+.org $00F000
+.routine Widths_Main m1x1 one call
+Main:
+        rep #$30
+        jmp Far
+.org $00F100
+Far:
+        lda #$1234
+        ldy #$5678
+        sep #$20
+        jmp Near
+.org $00F200
+Near:
+        lda #$12
+        ldx #$9ABC
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  for (const char* op : {"k.lda(imm(0x1234));", "k.ldy(imm(0x5678));", "k.lda(imm(0x12));", "k.ldx(imm(0x9ABC));"})
+    EXPECT_NE(g.source.find(op), std::string::npos) << op << "\n" << g.source;
+}
+
+}  // namespace
