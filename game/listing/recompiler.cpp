@@ -217,6 +217,7 @@ struct Reader {
         if (!m.labels.count(at))
           return fail(d.line, "the stretch left to the interpreter at " + guest(at) +
                                   " has no label: it starts at a label and runs to the next");
+        if (f.stretch_at(at)) return fail(d.line, "a second .interpreter at " + guest(at));
         // The label's bytes, up to the next label (or the end of the stretch
         // of bytes).
         Stretch s{at, at, next, next, d.args[0], d.line};
