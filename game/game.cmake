@@ -42,6 +42,7 @@ set(_game_sources "")
 set(_game_generated "")
 set(_game_family_includes "")
 set(_game_family_ids "")
+set(_game_mend_ids "")
 foreach(_dir IN LISTS _game_entries)
   get_filename_component(_feature ${_dir} NAME)
   if(IS_DIRECTORY ${_dir} AND NOT _feature STREQUAL "listing")
@@ -63,6 +64,11 @@ foreach(_dir IN LISTS _game_entries)
         string(APPEND _game_family_includes "#include \"game/${_feature}/${_stem}.h\"\n")
         string(APPEND _game_family_ids "  X(${_id}) \\\n")
         list(APPEND _game_sources ${_game_gen}/game/${_feature}/${_stem}.cpp)
+        # A family with .mend lines lists its mended blocks (k<Id>MendSites).
+        file(STRINGS ${_asm} _mends REGEX "^[ \t]*\\.mend[ \t]")
+        if(_mends)
+          string(APPEND _game_mend_ids "  X(${_id}) \\\n")
+        endif()
       endif()
       set(_seam_args "")
       if(_family)
@@ -131,6 +137,10 @@ ${_game_family_ids}
 #define GAME_FAMILY_ROW(id) k##id##Family,
 inline constexpr GameFamily kGameFamilies[] = {GAME_FAMILIES(GAME_FAMILY_ROW)};
 #undef GAME_FAMILY_ROW
+
+// The families whose listings mend blocks (k<Id>MendSites, game/mends.h).
+#define GAME_MEND_FAMILIES(X) \\
+${_game_mend_ids}
 ")
 
 # Native routines call the interpreter fallbacks and the GameInfo hooks call
@@ -147,3 +157,5 @@ target_include_directories(cyc_game_module_objects PRIVATE ${_game_gen})
 add_dependencies(cyc_game_module_objects cyc_game_listings)
 
 cyclovane_library(game_rtl SOURCES game_rtl.cpp PUBLIC_DEPS cyc_runtime_kit cyc_runtime_run cyc_game_code)
+# The guards it lays come from the generated families.h (the mended blocks).
+add_dependencies(cyc_game_rtl cyc_game_listings)

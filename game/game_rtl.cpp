@@ -1,39 +1,82 @@
 // The game's GameInfo record (see game_rtl.h).
 #include "game/game_rtl.h"
 
-#include "game/race/stunt_scoring_hand.h"
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include "game/families.h"
+#include "game/mends.h"
 #include "runtime/beam_frame_driver.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/program_module.h"
+#include "runtime/recomp_hw.h"
 #include "runtime/rom_guard.h"
 #include "runtime/routine_kit.h"
 #include "runtime/snapshot.h"
 
-void GameStuntTallyGuard(CpuState* cpu, uint32_t pc24) {
-  for (const game_hand::StuntTallyStore& s : game_hand::kStuntTallyStores) {
-    if ((pc24 & 0xFFFF) != s.pc) continue;
-    if (!game_hand::stunt_tally_store_at(pc24, s.target)) return;  // another ROM's bytes run as they are
-    const uint16_t index = cpu->x ? uint16_t(cpu->X & 0xFF) : cpu->X;
-    if (game_hand::stunt_tally_index_outside(index))
-      interp_bridge_pre_opcode_redirect((pc24 & 0xFF0000) | uint16_t(pc24 + 4));
-    return;
+namespace {
+
+// Every family's mended blocks, as their listings give them.
+#define GAME_MEND_SITES_ROW(id) std::span<const GameMendSite>(k##id##MendSites),
+constexpr std::span<const GameMendSite> kMendFamilies[] = {GAME_MEND_FAMILIES(GAME_MEND_SITES_ROW) {}};
+#undef GAME_MEND_SITES_ROW
+
+// The hook table keeps 23 bits of an address: a bank and its mirror are one.
+constexpr uint32_t kHookAddress = 0x7FFFFF;
+
+// Whether the loaded ROM holds the listing's bytes of a mended block at pc24.
+bool mend_site_holds(const GameMendSite& site, uint32_t pc24) {
+  for (uint32_t i = 0; i < site.length; i++) {
+    const uint8_t* at = RomPtr((pc24 & 0xFF0000) | uint16_t(pc24 + i));
+    if (!at || *at != site.bytes[i]) return false;
   }
+  return true;
+}
+
+// Whether the routine that holds a mended block runs natively: its main row
+// has a native variant and the ROM guard has not withdrawn it.
+bool mend_routine_native(const GameMendSite& site) {
+  CpuState probe = g_cpu;
+  for (int i = 0; i < 4; i++)
+    if (site.mx >> i & 1) {
+      probe.m = uint8_t(i >> 1);
+      probe.x = uint8_t(i & 1);
+      break;
+    }
+  return !kit_row_withdrawn(site.routine24) && cpu_dispatch_has_entry(&probe, site.routine24);
+}
+
+}  // namespace
+
+void GameMendGuard(CpuState* cpu, uint32_t pc24) {
+  for (std::span<const GameMendSite> sites : kMendFamilies)
+    for (const GameMendSite& site : sites) {
+      if ((pc24 & kHookAddress) != (site.addr24 & kHookAddress)) continue;
+      if (!mend_site_holds(site, pc24)) continue;  // another ROM's bytes run as they are
+      if (site.predicate(cpu)) {
+        interp_bridge_pre_opcode_redirect((pc24 & 0xFF0000) | uint16_t(site.skip24));
+        return;
+      }
+    }
 }
 
 int GameLayInterpreterGuards() {
-  // While the native scorer runs, the interpreter never reaches its stores:
-  // a laid hook would only cost (the interpreter opens no quick windows
-  // while any is laid).
-  CpuState probe = g_cpu;
-  probe.m = probe.x = 1;
-  const uint32_t scorer = game_hand::kStuntScorerEntry;
-  if (!kit_row_withdrawn(scorer) && cpu_dispatch_has_entry(&probe, scorer)) return 0;
+  // While a mended routine runs natively, the interpreter never reaches its
+  // blocks: a laid hook would only cost (the interpreter opens no quick
+  // windows while any is laid).
   int laid = 0;
-  for (const game_hand::StuntTallyStore& s : game_hand::kStuntTallyStores) {
-    const uint32_t pc24 = 0x810000u | s.pc;
-    if (game_hand::stunt_tally_store_at(pc24, s.target) && interp_bridge_add_pre_opcode_hook(pc24, GameStuntTallyGuard))
-      laid++;
-  }
+  std::vector<uint32_t> at;
+  for (std::span<const GameMendSite> sites : kMendFamilies)
+    for (const GameMendSite& site : sites) {
+      const uint32_t pc = site.addr24 & kHookAddress;
+      if (std::find(at.begin(), at.end(), pc) != at.end()) continue;
+      if (mend_routine_native(site) || !mend_site_holds(site, site.addr24)) continue;
+      if (interp_bridge_add_pre_opcode_hook(site.addr24, GameMendGuard)) {
+        at.push_back(pc);
+        laid++;
+      }
+    }
   return laid;
 }
 

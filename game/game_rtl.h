@@ -24,15 +24,16 @@ void GameRunOneFrame();   // one frame of the beam frame driver
 void GameDrawPpuFrame();  // the frame's picture
 void GameSessionReset();  // the next frame starts from the reset vector
 
-// The interpreter's guards where the game's own bytes would overwrite saved
-// data, laid by GameInitialize once the ROM is loaded:
-// - before each of the stunt scorer's four tally stores (the count byte and
-//   the points word of each rider, game/race/stunt_scoring_hand.h): a store
-//   whose index lies past the 80-byte tally is skipped, as the native scorer
-//   skips it.
-// Each guard acts only where the loaded ROM holds the game's instruction,
-// and is laid only while the routine it guards runs in the interpreter
-// (withdrawn by the ROM guard, or no native program): the interpreter opens
-// no quick windows while any hook is laid. Returns how many were laid.
+// The interpreter's guards where the game's own bytes would do harm (the
+// mends of the listings, game/mends.h), laid by GameInitialize once the ROM
+// is loaded: before each mended block, a guard that asks the block's
+// predicate and skips the block when it holds, as the native body does (the
+// stunt scorer's four tally stores, whose index can lie past the 80-byte
+// tally). Each guard acts only where the loaded ROM holds the listing's
+// bytes of the block, and is laid only while the routine holding the block
+// runs in the interpreter (withdrawn by the ROM guard, or no native
+// program): the interpreter opens no quick windows while any hook is laid.
+// Returns how many were laid.
 int GameLayInterpreterGuards();
-void GameStuntTallyGuard(CpuState* cpu, uint32_t pc24);
+// The guard itself (a pre-opcode hook at a mended block's address).
+void GameMendGuard(CpuState* cpu, uint32_t pc24);

@@ -600,8 +600,10 @@ consteval KitFigures kit_listing_block(const KitListing& l, const KitBlockOverri
     internal += l.ops[i].internal;
     f.dp_ops += l.ops[i].dp;
   }
-  if (end != 0x10000 && i < l.op_count && l.ops[i].segment == seg && l.ops[i].addr != end)
-    throw "KIT_BLOCK(addr, end): end is not the start of an instruction";
+  // The block may end where the listing holds data (a label on a byte the
+  // interpreter runs), but never inside an instruction.
+  if (end != 0x10000 && (i == first || l.ops[i - 1].addr + l.ops[i - 1].bytes > end))
+    throw "KIT_BLOCK(addr, end): end lies inside an instruction";
   if (internal < 0) internal = 0;
   f.slow = uint32_t(8 * bytes + 6 * internal);
   f.fast = uint32_t(6 * bytes + 6 * internal);

@@ -758,6 +758,8 @@ Asm816Program asm816_assemble(std::string_view source, uint32_t origin, const As
   if (!as.error.empty()) program.statements.clear();
   program.labels = std::move(as.symbols);
   program.label_order = std::move(as.label_order);
+  program.end_m16 = as.m16;
+  program.end_x16 = as.x16;
   return program;
 }
 

@@ -86,6 +86,7 @@ struct Asm816Program {
   std::string error;                                    // "line N: ..." when assembly failed
   std::vector<Asm816Statement> statements;
   std::vector<std::pair<std::string, uint32_t>> label_order;  // labels (not equates), as defined
+  bool end_m16 = false, end_x16 = false;  // the widths in force after the last line
 
   bool ok() const { return error.empty(); }
   // The 24-bit address of byte `index`, and of the byte after the last one.

@@ -7,7 +7,8 @@
 //                   [<out_family.h> <out_family.cpp> [<seams.txt>]]
 //
 // The listing is assembler text (game/listing/asm816.h) in segments, each
-// opened by `.org $bbhhll`; REP and SEP switch the widths for the lines
+// opened by `.org $bbhhll` (which keeps the widths the segment before it
+// ends with); REP and SEP switch the widths for the lines
 // after them, .a8/.a16/.i8/.i16 set them where the flow says otherwise (a
 // label entered with other widths). Labels are block starts, and may be used
 // across segments; `.include "file"` splices a file of the listing's folder.
@@ -35,6 +36,7 @@ struct Segment {
   int first_line = 0;  // of the .org line
   std::string text;
   Asm816Program program;
+  bool m16 = false, x16 = false;  // the widths it starts with: those the segment before it ends with
 };
 
 int fail(const std::string& where, const std::string& message) {
@@ -61,6 +63,8 @@ bool parse_org(const std::string& line, uint32_t& origin) {
 Asm816Program assemble(const Segment& seg, const std::string& predefined) {
   Asm816Options options;
   options.follow_widths = true;
+  options.m16 = seg.m16;
+  options.x16 = seg.x16;
   return asm816_assemble(predefined + seg.text, seg.origin, options);
 }
 
@@ -78,11 +82,11 @@ bool write_if_changed(const std::string& path, const std::string& text) {
   return bool(o);
 }
 
-// A directive line (.family, .routine, .entry, .call_pushed, .end; .seam, which
-// is refused: seams stand in the seam table): its
+// A directive line (.family, .routine, .entry, .call_pushed, .mend,
+// .interpreter, .end; .seam, which is refused: seams stand in the seam table): its
 // words, quoted text kept whole. False for any other line.
 bool parse_directive(const std::string& line, ListingDirective& d) {
-  static const char* const kNames[] = {"family", "routine", "entry", "call_pushed", "end", "seam"};
+  static const char* const kNames[] = {"family", "routine", "entry", "call_pushed", "mend", "interpreter", "end", "seam"};
   const std::string code = line.substr(0, line.find(';'));
   std::istringstream words(code);
   std::string first;
@@ -179,13 +183,25 @@ int main(int argc, char** argv) {
 
   // Pass 1 finds every segment's labels; pass 2 assembles each with the
   // others' labels known.
+  // A segment starts with the widths the one before it ends with: .org
+  // moves the address, not the widths.
   std::map<std::string, uint32_t> all_labels;
-  for (Segment& s : segs) {
+  for (size_t i = 0; i < segs.size(); i++) {
+    Segment& s = segs[i];
+    if (i > 0) {
+      s.m16 = segs[i - 1].program.end_m16;
+      s.x16 = segs[i - 1].program.end_x16;
+    }
     s.program = assemble(s, "");
     for (const auto& [name, addr] : s.program.label_order) all_labels.emplace(name, addr);
   }
   std::vector<int> extra_of;  // predefined lines before each segment's text
-  for (Segment& s : segs) {
+  for (size_t i = 0; i < segs.size(); i++) {
+    Segment& s = segs[i];
+    if (i > 0) {
+      s.m16 = segs[i - 1].program.end_m16;
+      s.x16 = segs[i - 1].program.end_x16;
+    }
     std::set<std::string> own;
     for (const auto& [name, addr] : s.program.label_order) own.insert(name);
     std::string predefined;

@@ -52,11 +52,36 @@ struct Body {
   int line = 0;
 };
 
+// `.mend Predicate "why"`: before the labelled block it stands at, a
+// predicate that leaves the block out when true.
+struct Mend {
+  std::string predicate, why;
+  int line = 0;
+};
+
+// `.interpreter "why"`: a stretch of the listing (a label's bytes, up to the
+// next label) that the interpreter runs: flow reaching it hands over there.
+struct Stretch {
+  uint32_t start24 = 0, end24 = 0;  // [start, end) in the listing's bank
+  size_t first = 0, last = 0;       // statements [first, last)
+  std::string why;
+  int line = 0;
+};
+
 struct Family {
   std::string id, title;
   std::vector<Body> bodies;
   std::set<size_t> pushed_calls;  // statements marked .call_pushed
   std::map<uint32_t, const SeamLine*> seams;  // addresses this family reaches through the dispatch table
+  std::map<size_t, Mend> mends;               // by the statement that starts the mended block
+  std::vector<Stretch> stretches;             // left to the interpreter
+  std::set<size_t> interpreted;               // their statements
+
+  const Stretch* stretch_at(uint32_t addr24) const {
+    for (const Stretch& s : stretches)
+      if (addr24 >= s.start24 && addr24 < s.end24) return &s;
+    return nullptr;
+  }
 };
 
 bool is_mx(const std::string& t) {
@@ -171,6 +196,41 @@ struct Reader {
       if (d.name == "seam")
         return fail(d.line, "a seam is declared once, in the seam table (game/seams.txt), with the families "
                             "whose calls go through the dispatch table");
+      if (d.name == "mend") {
+        if (d.args.size() != 2 || !is_name(d.args[0]) || d.args[1].size() < 3 || d.args[1][0] != '"')
+          return fail(d.line, ".mend needs a predicate and its reason: .mend Predicate \"why\"");
+        if (!open || !has_next) return fail(d.line, ".mend must stand before an instruction of a routine");
+        const uint32_t at = m.statements[next].addr24;
+        if (!m.labels.count(at))
+          return fail(d.line, "the mend " + d.args[0] + " stands before " + guest(at) +
+                                  ", which has no label: a mend stands before a block");
+        if (!f.mends.emplace(next, Mend{d.args[0], d.args[1], d.line}).second)
+          return fail(d.line, "a second mend before " + guest(at));
+        return true;
+      }
+      if (d.name == "interpreter") {
+        if (d.args.size() != 1 || d.args[0].size() < 3 || d.args[0][0] != '"')
+          return fail(d.line, ".interpreter needs its reason: .interpreter \"why\"");
+        if (next >= m.statements.size())
+          return fail(d.line, ".interpreter must stand before the bytes it leaves to the interpreter");
+        const uint32_t at = m.statements[next].addr24;
+        if (!m.labels.count(at))
+          return fail(d.line, "the stretch left to the interpreter at " + guest(at) +
+                                  " has no label: it starts at a label and runs to the next");
+        if (f.stretch_at(at)) return fail(d.line, "a second .interpreter at " + guest(at));
+        // The label's bytes, up to the next label (or the end of the stretch
+        // of bytes).
+        Stretch s{at, at, next, next, d.args[0], d.line};
+        for (size_t j = next; j < m.statements.size(); j++) {
+          const ListingStatement& st = m.statements[j];
+          if (st.addr24 != s.end24 || (j > next && m.labels.count(st.addr24))) break;
+          s.end24 = (st.addr24 & 0xFF0000) | ((st.addr24 & 0xFFFF) + st.bytes.size());
+          s.last = j + 1;
+          f.interpreted.insert(j);
+        }
+        f.stretches.push_back(s);
+        return true;
+      }
       if (d.name == "call_pushed") {
         if (!open || !has_next) return fail(d.line, ".call_pushed must stand before an instruction of a routine");
         f.pushed_calls.insert(next);
@@ -227,7 +287,15 @@ struct Reader {
         if (m.labels.count(r.statement24) && r.inside)
           return fail(r.line, "the row " + r.name + " at " + guest(r.addr24) +
                                   " is a block start: it does not enter inside a block (drop `inside`)");
+        if (const Stretch* s = f.stretch_at(r.statement24))
+          return fail(r.line, "the row " + r.name + " at " + guest(r.addr24) +
+                                  " enters the stretch left to the interpreter (line " + std::to_string(s->line) +
+                                  "): native code cannot be entered there");
       }
+    for (const auto& [i, mend] : f.mends)
+      if (f.interpreted.count(i))
+        return fail(mend.line, "the mend " + mend.predicate + " stands in the stretch left to the interpreter at " +
+                                   guest(m.statements[i].addr24));
     return true;
   }
 };
@@ -345,6 +413,7 @@ struct Emitter {
     std::set<size_t> mine;
     std::vector<size_t> work;
     for (size_t i = b.first; i < b.last; i++) {
+      if (f.interpreted.count(i)) continue;
       mine.insert(i);
       work.push_back(i);
     }
@@ -358,13 +427,13 @@ struct Emitter {
       flow(st, f.pushed_calls.count(i) != 0, target, falls);
       auto take = [&](uint32_t addr) {
         const auto it = at_addr.find(addr);
-        if (it == at_addr.end() || starts.count(addr)) return;
+        if (it == at_addr.end() || starts.count(addr) || f.interpreted.count(it->second)) return;
         if (mine.insert(it->second).second) work.push_back(it->second);
       };
       if (target != 0xFFFFFFFF) {
         // A branch to an instruction the listing gives no label: a block of
         // this body from there to the listing's next label.
-        if (!m.labels.count(target) && at_addr.count(target)) unlabelled.insert(target);
+        if (!m.labels.count(target) && at_addr.count(target) && !f.stretch_at(target)) unlabelled.insert(target);
         take(target);
       }
       if (falls) take((st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()));
@@ -451,7 +520,7 @@ struct Emitter {
       bool entry = true;
       for (size_t i = b.first; i < b.last; i++) {
         const ListingStatement& st = m.statements[i];
-        if (st.opcode < 0) continue;
+        if (st.opcode < 0 || f.interpreted.count(i)) continue;
         if (entry) entry_width.insert(i);
         const std::string mn = kOp65816Table[st.opcode].mnemonic;
         if ((mn == "REP" || mn == "SEP") && (operand_value(st) & 0x20)) entry = false;
@@ -487,8 +556,21 @@ struct Emitter {
     for (size_t i : order) {
       const ListingStatement& st = m.statements[i];
       const bool block = blocks.count(st.addr24) != 0;
+      if (f.interpreted.count(i)) {
+        // Bytes the interpreter runs: flow that comes here hands over.
+        if (last && live) fallthrough(b, *last, blocks);
+        live = false;
+        last = nullptr;
+        if (const Stretch* s = f.stretch_at(st.addr24); s && s->first == i)
+          out << "  // " << guest(s->start24)
+              << (s->end24 - s->start24 > 1 ? "-" + guest(s->end24 - 1).substr(4) : std::string())
+              << " is left to the interpreter: " << s->why.substr(1, s->why.size() - 2) << "\n";
+        continue;
+      }
       if (st.opcode < 0) {
-        if (live && last) return fail(st.line, "the code before " + guest(st.addr24) + " runs into data");
+        if (live && last) return fail(st.line, "the code before " + guest(st.addr24) +
+                                             " runs into data (where the interpreter runs those bytes, say so: "
+                                             ".interpreter \"why\" before their label)");
         live = false;
         continue;
       }
@@ -517,7 +599,9 @@ struct Emitter {
           out << "  KIT_BLOCK(" << hex16(st.addr24) << ", " << hex(block_end(i), 5) << ");  // a branch target\n";
         live = true;
       } else if (block) {
-        if (!shaped_block(b, i, blocks, m.labels.at(st.addr24)))
+        if (f.mends.count(i)) {
+          if (!mended_block(b, i, blocks)) return false;
+        } else if (!shaped_block(b, i, blocks, m.labels.at(st.addr24)))
           out << "  KIT_BLOCK(" << hex16(st.addr24) << ");  // " << m.labels.at(st.addr24) << "\n";
         live = true;
       } else if (enters.count(st.addr24)) {
@@ -536,6 +620,91 @@ struct Emitter {
     std::swap(out, head);
     out << row_set_decls_ << head.str();
     return true;
+  }
+
+  // ---- mends
+  //
+  // `.mend Predicate "why"` before a labelled block: where the predicate
+  // holds, the block is left out and the body goes on at the next block. The
+  // predicate is asked at the block's label, before its charge and its
+  // deadline poll, however the flow comes there; the interpreter's guard
+  // asks it before the block's first instruction (game/mends.h), so both
+  // skip the same bytes and charge the same time.
+
+  struct MendSite {
+    uint32_t addr24, skip24;
+    std::vector<uint8_t> bytes;  // the listing's, from addr24 up to skip24
+    const Mend* mend;
+    const Body* body;
+  };
+  std::vector<MendSite> mend_sites;
+
+  bool mended_block(const Body& b, size_t i, const std::set<uint32_t>& blocks) {
+    const ListingStatement& st = m.statements[i];
+    const Mend& mend = f.mends.at(i);
+    const std::string addr = hex16(st.addr24);
+    // The next block: the instruction after the block's bytes, a block
+    // start of this body.
+    MendSite site{st.addr24, 0, {}, &mend, &b};
+    uint32_t end = st.addr24;
+    for (size_t j = i; j < m.statements.size(); j++) {
+      const ListingStatement& s = m.statements[j];
+      if (s.addr24 != end || s.opcode < 0 || f.interpreted.count(j)) break;
+      if (j > i && (m.labels.count(s.addr24) || blocks.count(s.addr24))) {
+        site.skip24 = s.addr24;
+        break;
+      }
+      site.bytes.insert(site.bytes.end(), s.bytes.begin(), s.bytes.end());
+      end = (s.addr24 & 0xFF0000) | ((s.addr24 & 0xFFFF) + s.bytes.size());
+    }
+    if (!site.skip24 || !blocks.count(site.skip24))
+      return fail(mend.line, "the mend " + mend.predicate + " before " + guest(st.addr24) + " (" + b.name +
+                                 "): no block of the routine follows the block, so there is nowhere to go on");
+    for (const Row& r : b.rows) {
+      if (row_block_shape(r, i, blocks) != 0 || r.joins.count(site.skip24) || r.via.count(site.skip24))
+        return fail(mend.line, "the mend " + mend.predicate + " before " + guest(st.addr24) + ": the row " + r.name +
+                                   " shapes the blocks there (join or via), so leaving the block out would charge "
+                                   "another time than the interpreter");
+    }
+    mend_sites.push_back(site);
+    out << "  L_" << addr << ": __attribute__((unused));  // " << m.labels.at(st.addr24) << "\n"
+        << "  KIT_MEND(" << mend.why << ");\n"
+        << "  if (game_mend::" << mend.predicate << "(k.s)) KIT_JMP(" << hex16(site.skip24)
+        << ");  // the block left out: on at " << guest(site.skip24) << "\n"
+        << "  if (RoutineResult kit_r_ = k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), "
+           "kit_overrides_.size(), "
+        << addr << ")>(" << addr << "))\n    return kit_r_;\n";
+    return true;
+  }
+
+  // The mends' predicates and the table of their sites, for the family's
+  // header: what the interpreter's guard is laid from.
+  std::string mend_table(const std::string& id) const {
+    if (f.mends.empty()) return "";
+    std::ostringstream h, sites;
+    h << "\n// Mends (KIT_MEND in the bodies): where a predicate leaves a block out,\n"
+         "// natively and, through the guard the game lays (game/mends.h), in the\n"
+         "// interpreter.\nnamespace game_mend {\n";
+    std::set<std::string> declared;
+    for (const auto& [i, mend] : f.mends)
+      if (declared.insert(mend.predicate).second) h << "bool " << mend.predicate << "(const CpuState* s);\n";
+    h << "}  // namespace game_mend\n";
+    size_t n = 0;
+    for (const MendSite& site : mend_sites) {
+      h << "inline constexpr uint8_t k" << id << "MendBytes" << n << "[] = {";
+      for (size_t j = 0; j < site.bytes.size(); j++) h << (j ? ", " : "") << hex(site.bytes[j], 2);
+      h << "};\n";
+      const Row& main = site.body->rows[0];
+      sites << "    {" << hex24(site.addr24) << ", k" << id << "MendBytes" << n << ", " << site.bytes.size()
+            << ", game_mend::" << site.mend->predicate << ", \"" << site.mend->predicate << "\", "
+            << hex24(site.skip24) << ", " << hex24(main.addr24) << ", " << mx_expr(main.mx) << "},\n";
+      n++;
+    }
+    h << "// address, the listing's bytes there, predicate, where it goes on, the\n"
+         "// routine's main row and its m/x\n"
+      << "inline constexpr GameMendSite k" << id << "MendSites[] = {\n"
+      << sites.str() << "};\n";
+    return h.str();
   }
 
   // ---- rows that shape the body their own way
@@ -729,9 +898,20 @@ struct Emitter {
   // this body elsewhere, or another routine by a tail jump.
   void fallthrough(const Body& b, const ListingStatement& st, const std::set<uint32_t>& blocks) {
     const uint32_t next = (st.addr24 & 0xFF0000) | ((st.addr24 + st.bytes.size()) & 0xFFFF);
+    if (f.stretch_at(next)) {
+      out << "  return " << hand_over(hex16(st.addr24), next) << ";  // on into " << guest(next)
+          << ", left to the interpreter\n";
+      return;
+    }
     if (blocks.count(next)) via_exit(b, at_addr.at(st.addr24), next, hex16(st.addr24), nullptr);
     if (blocks.count(next)) out << "  KIT_JMP(" << hex16(next) << ");  // on into " << guest(next) << "\n";
     else out << "  return k.jump(" << hex16(st.addr24) << ", " << callee(next) << ");  // on into " << guest(next) << "\n";
+  }
+
+  // The hand-over to a stretch the interpreter runs, at its address in the
+  // running bank; its bytes charge their own time there.
+  static std::string hand_over(const std::string& site, uint32_t target24) {
+    return "k.jump_interp(" + site + ", uint32_t(k.s->PB) << 16 | " + hex16(target24) + ")";
   }
 
   bool instruction(const Body& b, const ListingStatement& st, const std::set<uint32_t>& blocks, bool pushed,
@@ -754,6 +934,11 @@ struct Emitter {
 
     if (const char* flag = branch_flag(mn)) {
       const uint32_t target = direct_target(st);
+      if (f.stretch_at(target)) {
+        out << "  if (" << flag << ") {" << text << "\n    k.taken();\n    return " << hand_over(site, target)
+            << ";  // left to the interpreter\n  }\n";
+        return true;
+      }
       if (inside(target)) via_exit(b, at_addr.at(st.addr24), target, site, flag);
       if (inside(target)) emit("KIT_" + mn + "(" + hex16(target) + ");");
       else {
@@ -769,6 +954,10 @@ struct Emitter {
         return true;
       }
       live = false;
+      if (f.stretch_at(target)) {
+        emit("return " + hand_over(site, target) + ";");
+        return true;
+      }
       if (inside(target)) via_exit(b, at_addr.at(st.addr24), target, site, nullptr);
       if (inside(target)) emit("KIT_JMP(" + hex16(target) + ");");
       else emit("return k.jump(" + site + ", " + callee(target) + ");");
@@ -855,7 +1044,8 @@ struct Emitter {
       return true;
     }
     if (mn == "WAI" || mn == "STP" || mn == "BRK" || mn == "COP" || mn == "WDM" || mn == "MVN" || mn == "MVP")
-      return fail(st.line, mn + " has no native form: end the routine before it (.end) or write the body by hand");
+      return fail(st.line, mn + " has no native form: leave its bytes to the interpreter (.interpreter \"why\" before its "
+                                "label), end the routine before it (.end) or write the body by hand");
     if (mode == "implied" || mode == "stack") {
       emit("k." + op_name(mn) + "();");
       return true;
@@ -925,17 +1115,6 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
   const std::string banner =
       "// Generated by the recompiler from " + model.path + ": edit the listing, not this file.\n";
 
-  std::ostringstream h;
-  h << banner << "#pragma once\n#include \"game/entries.h\"\n\n// name, address, body, m/x, copies, kind\n#define "
-    << table << "(ROW)";
-  for (const Body& b : f.bodies)
-    for (const Row& r : b.rows) {
-      h << " \\\n  ROW(" << r.name << ", " << hex24(r.addr24) << ", " << (b.hand ? "game_hand::" : "") << b.name
-        << ", " << mx_expr(r.mx) << ", " << upper(r.copies) << ", " << upper(r.kind) << ")";
-    }
-  h << "\nKIT_FAMILY_GUARDED(" << f.id << ", " << f.title << ", " << table << ")\n";
-  header = h.str();
-
   Emitter e(model, f);
   for (const Body& b : f.bodies) {
     if (b.hand) continue;
@@ -944,6 +1123,27 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
       return false;
     }
   }
+  for (const auto& [i, mend] : f.mends) {
+    bool sited = false;
+    for (const auto& site : e.mend_sites) sited = sited || site.mend == &mend;
+    if (!sited) {
+      error = model.path + ":" + std::to_string(mend.line) + ": the mend " + mend.predicate + " before " +
+              guest(model.statements[i].addr24) + " stands at a block no generated body runs";
+      return false;
+    }
+  }
+
+  std::ostringstream h;
+  h << banner << "#pragma once\n#include \"game/entries.h\"\n"
+    << (f.mends.empty() ? "" : "#include \"game/mends.h\"\n") << "\n// name, address, body, m/x, copies, kind\n#define "
+    << table << "(ROW)";
+  for (const Body& b : f.bodies)
+    for (const Row& r : b.rows) {
+      h << " \\\n  ROW(" << r.name << ", " << hex24(r.addr24) << ", " << (b.hand ? "game_hand::" : "") << b.name
+        << ", " << mx_expr(r.mx) << ", " << upper(r.copies) << ", " << upper(r.kind) << ")";
+    }
+  h << "\nKIT_FAMILY_GUARDED(" << f.id << ", " << f.title << ", " << table << ")\n" << e.mend_table(f.id);
+  header = h.str();
   for (const auto& [addr, seam] : f.seams)
     if (!e.seams_called.count(addr)) {
       error = seam->where + ": the seam " + guest(addr) + " (" + seam->row + ") is stale: no call of " + f.id +

@@ -30,6 +30,24 @@
 //                                through a pointer) is a call whose return
 //                                address the guest pushed before it; the body
 //                                goes on at the instruction after it
+//   .mend Predicate "why"        before a labelled block of a routine: a
+//                                mend (KIT_MEND) - where
+//                                `bool game_mend::Predicate(const CpuState*)`
+//                                (written by hand, <family>_mend.cpp) holds,
+//                                the block is left out and the flow goes on
+//                                at the next block. Asked at the block's
+//                                label, before its charge and deadline poll;
+//                                the family's header lists the site
+//                                (k<Id>MendSites, game/mends.h) with the
+//                                listing's bytes up to the next block, from
+//                                which the interpreter's guard is laid
+//   .interpreter "why"           before a label: its bytes, up to the next
+//                                label, are the interpreter's (data the flow
+//                                runs into, an instruction without a native
+//                                form). Flow that reaches them hands over
+//                                there, uncharged (the interpreter charges
+//                                the bytes): `return k.jump_interp(site,
+//                                PB:addr)`; no row may enter them
 //   .end                         the current body ends here (what follows
 //                                until the next .routine is left to the
 //                                interpreter, or is data)

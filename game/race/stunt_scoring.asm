@@ -18,14 +18,15 @@
 ;
 ; A tally slot past the table (2s above 76) would write into the rest of the
 ; race record and the player's saved bests behind it: those two stores are
-; dropped, natively and in the interpreter alike (stunt_scoring_hand.cpp).
+; dropped, natively and in the interpreter alike (the mends below; the
+; predicate is in stunt_scoring_mend.cpp).
 
 .family StuntScoring "stunt scoring"
 
 .org $81C0DD
         .a8
         .i8
-.routine Stunt_DequeueAndScore m1x1 one call hand "a tally slot past the 80-byte tally is not written: the bytes would overwrite the race record and the saved bests behind it"
+.routine Stunt_DequeueAndScore m1x1 one call
 Stunt_DequeueAndScore:
         sep #$30
         stz $00
@@ -65,6 +66,7 @@ Score1_Count:
         tax
         lda $77076B,x            ; StuntTally: the slot's count, low byte
         inc a
+.mend Stunt_TallySlotPastTable "a tally slot past the 80-byte tally is not written: the store would overwrite the race record and the saved bests behind it"
 Score1_CountStore:
         sta $77076B,x
 Score1_Value:
@@ -124,6 +126,7 @@ Score1_Points:
         ldx $0260
         clc
         adc $77076D,x           ; StuntTally: the slot's points
+.mend Stunt_TallySlotPastTable "a tally slot past the 80-byte tally is not written: the store would overwrite the race record and the saved bests behind it"
 Score1_PointsStore:
         sta $77076D,x
 Score1_PointsDone:
@@ -235,6 +238,7 @@ Score2_Count:
         tax
         lda $7707D5,x            ; StuntTally: the slot's count, low byte
         inc a
+.mend Stunt_TallySlotPastTable "a tally slot past the 80-byte tally is not written: the store would overwrite the race record and the saved bests behind it"
 Score2_CountStore:
         sta $7707D5,x
 Score2_Value:
@@ -293,6 +297,7 @@ Score2_Points:
         ldx $0260
         clc
         adc $7707D7,x           ; StuntTally: the slot's points
+.mend Stunt_TallySlotPastTable "a tally slot past the 80-byte tally is not written: the store would overwrite the race record and the saved bests behind it"
 Score2_PointsStore:
         sta $7707D7,x
 Score2_PointsDone:

@@ -13,8 +13,7 @@
 ; returns with m = 1 (A = $00E0), x = 0, X = W x H.
 ;
 ; Any other code is no part of the routine: the flow goes on at $A351 of the
-; running bank in the interpreter, the block there charged first (8 cycles,
-; the byte's own); the routine is written by hand for that hand-over.
+; running bank in the interpreter, which charges the bytes there itself.
 ;
 ; One body serves both banks: the $81 rows the game calls, the $01 rows the
 ; dispatch table reaches.
@@ -30,7 +29,7 @@ Track_SetupSizeParamsLong:
 SizeLong_Return:
         rtl
 
-.routine Track_SetupSizeParams m0x0 fastrom call $01A313 hand "an unknown size code hands the rest of the routine to the interpreter at $A351 after charging that block, a byte the listing does not hold as code"
+.routine Track_SetupSizeParams m0x0 fastrom call $01A313
 Track_SetupSizeParams:
         rep #$30
         lda $7F000D             ; MapSizeCode
@@ -68,6 +67,7 @@ Size_Test4:
         bne Size_Unknown
 Size_Go4:
         jmp Size_Code4
+.interpreter "an unknown size code: the routine does not say what follows"
 Size_Unknown:
         .byte $00               ; left to the interpreter
 Size_Code4:

@@ -21,7 +21,6 @@
 #include "game/race/event_queues.h"
 #include "game/race/stunt_names.h"
 #include "game/race/stunt_scoring.h"
-#include "game/race/stunt_scoring_hand.h"
 #include "game/race/stunt_tracking.h"
 #include "game/rom_tables.h"
 #include "runtime/cpu_state.h"
@@ -645,24 +644,28 @@ TEST_F(ScoringTest, ScoreDigitsOfEitherRiderInStuntRacesOnly) {
 // the tally are not written, natively and in the interpreter alike, and
 // save RAM outside rider 2's tally (but for its stunt score) stays as it was.
 TEST_F(ScoringTest, RivalCommentCodesLeaveTheSavedBestsAlone) {
-  using game_hand::kStuntTallyStores;
+  // The highest tally index (twice the slot) inside the 80-byte tally.
+  constexpr unsigned kLastIndex = 76;
+  const auto& sites = kStuntScoringMendSites;
+  ASSERT_EQ(std::size(sites), 4u) << "each rider's count and points stores";
   // The game lays the guard before the four stores only while the scorer
   // runs in the interpreter (withdrawn by the ROM guard, or no native
-  // program), and only where the ROM holds the stores.
+  // program), and only where the ROM holds the listing's bytes of the store.
   EXPECT_EQ(GameLayInterpreterGuards(), 0) << "the native scorer runs";
-  kit_set_withdrawn_rows({game_hand::kStuntScorerEntry});
+  kit_set_withdrawn_rows({sites[0].routine24});
   EXPECT_EQ(GameLayInterpreterGuards(), 4) << "the scorer withdrawn";
-  rom().put8(0x810000u | kStuntTallyStores[2].pc, 0x8F);  // another instruction there
+  rom().put8(sites[2].addr24, 0x8F);      // another instruction there
+  rom().put8(sites[0].addr24 + 3, 0x7E);  // a store to another bank
   boot();
   cpu_select_interpreted_program();
-  EXPECT_EQ(GameLayInterpreterGuards(), 3) << "no native program, one store not the game's";
+  EXPECT_EQ(GameLayInterpreterGuards(), 2) << "no native program, two stores not the game's";
   code_every_listing();
   boot();
-  for (const auto& s : kStuntTallyStores) on_instruction(0x810000u | s.pc, GameStuntTallyGuard);
+  for (const GameMendSite& site : sites) on_instruction(site.addr24, GameMendGuard);
   int outside = 0;
   for (unsigned code = 0xC8; code <= 0xF7; code++) {
     const uint8_t slot = *RomPtr(StuntTallySlots + code - 1);
-    if (slot != 0xFF && uint8_t(2 * slot) > game_hand::kStuntTallyLastIndex) outside++;
+    if (slot != 0xFF && uint8_t(2 * slot) > kLastIndex) outside++;
   }
   ASSERT_GT(outside, 0) << "no comment code reaches past the tally: the case shows nothing";
   const uint32_t tally2 = tally(1);

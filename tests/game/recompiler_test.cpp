@@ -264,6 +264,37 @@ TEST_F(RecompilerTest, RefusesWhatItCannotEnterOrSay) {
       {"a row inside a block at another address", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n"
                                                   ".entry F_B inside $008002\n rts\n",
        "family.asm:6: the row address $008002 is not the next instruction's ($00:8001)"},
+      {"a mend before an unlabelled instruction",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n.mend F_Past \"why\"\n sta $10\n rts\n",
+       "family.asm:6: the mend F_Past stands before $00:8001, which has no label: a mend stands before a block"},
+      {"a mend without its reason",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n.mend F_Past\nB:\n rts\n",
+       "family.asm:6: .mend needs a predicate and its reason"},
+      {"a mend on a block with no following block",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n.mend F_Past \"why\"\nB:\n rts\n",
+       "family.asm:6: the mend F_Past before $00:8001 (F_A): no block of the routine follows the block"},
+      {"a mend whose next block is another routine's",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n.mend F_Past \"why\"\nB:\n sta $10\n"
+       ".routine F_C m1x0 one call\nC:\n rts\n",
+       "family.asm:5: the mend F_Past before $00:8000 (F_A): no block of the routine follows the block"},
+      {"a mend in a body written by hand",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call hand \"why\"\nA:\n nop\n.mend F_Past \"why\"\n"
+       "B:\n sta $10\nC:\n rts\n",
+       "family.asm:6: the mend F_Past before $00:8001 stands at a block no generated body runs"},
+      {"a stretch left to the interpreter without a label",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n.interpreter \"why\"\n .byte 0\n",
+       "family.asm:6: the stretch left to the interpreter at $00:8001 has no label"},
+      {"a stretch left to the interpreter without its reason",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n.interpreter\nB:\n .byte 0\n",
+       "family.asm:6: .interpreter needs its reason"},
+      {"a row that enters a stretch left to the interpreter",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n beq B\nA_Next:\n rts\n"
+       ".interpreter \"why\"\n.entry F_B\nB:\n wai\n",
+       "family.asm:9: the row F_B at $00:8003 enters the stretch left to the interpreter (line 8)"},
+      {"a mend in a stretch left to the interpreter",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n beq B\nA_Next:\n rts\n"
+       ".interpreter \"why\"\n.mend F_Past \"why\"\nB:\n sta $10\n",
+       "family.asm:9: the mend F_Past stands in the stretch left to the interpreter at $00:8003"},
       {"an unlabelled instruction after a conditional branch",
        ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nTop:\n lda $10\n beq Top\n nop\n rts\n",
        "family.asm:7: the instruction at $00:8004 follows the conditional branch at $00:8002 and has no label"},
@@ -504,6 +535,120 @@ TEST_F(RecompilerTest, RefusesStaleOrMalformedSeams) {
   ASSERT_EQ(g.status, 0) << g.messages;
   EXPECT_NE(g.source.find("KIT_JSR(0x8003, game_callee<0x009000>());"), std::string::npos) << g.source;
   EXPECT_EQ(g.source.find("kit_has_row"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A mend before a block, and a stretch of the listing the interpreter runs.
+constexpr const char* kMendedAndInterpreted = R"(.family Mended "mended"
+.org $008000
+.routine Mended_Main m1x1 one call
+Main:
+        lda $10
+        beq Odd                 ; into the interpreter's stretch
+Count:
+        tax
+.mend Mended_Past "an index past the table is not written"
+Store:
+        sta $7E2000,x
+Next:
+        lda $12
+        bne Count
+Fall:
+        inc a                   ; falls into the interpreter's stretch
+.interpreter "the bytes after it are the interpreter's"
+Odd:
+        wai
+        .byte $00
+After:
+        rts
+)";
+
+TEST_F(RecompilerTest, AMendBeforeABlockAndAStretchLeftToTheInterpreter) {
+  const Generated g = generate(kMendedAndInterpreted);
+  ASSERT_EQ(g.status, 0) << g.messages;
+  const char* const kInOrder[] = {
+      "KIT_BLOCK(0x8000);",
+      // A branch into the stretch: charged as taken, then the interpreter at
+      // its address in the running bank, uncharged.
+      "if (k.s->flag_z) {",
+      "k.taken();",
+      "return k.jump_interp(0x8002, uint32_t(k.s->PB) << 16 | 0x800E);",
+      "KIT_BLOCK(0x8004);",
+      "k.tax();",
+      // The mend: asked at the block's label (a branch or a fall-through
+      // alike), before the block's charge and its deadline poll.
+      "L_0x8005: __attribute__((unused));  // Store",
+      "KIT_MEND(\"an index past the table is not written\");",
+      "if (game_mend::Mended_Past(k.s)) KIT_JMP(0x8009);",
+      "k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0x8005)>(0x8005))",
+      "k.sta(lngx(0x7E2000));",
+      "KIT_BLOCK(0x8009);  // Next",
+      "KIT_BNE(0x8004);",
+      "KIT_BLOCK(0x800D);  // Fall",
+      "k.inc_a();",
+      // Falling into the stretch hands over from the last instruction.
+      "return k.jump_interp(0x800D, uint32_t(k.s->PB) << 16 | 0x800E);",
+      "// $00:800E-800F is left to the interpreter: the bytes after it are the interpreter's",
+      "KIT_BLOCK(0x8010);  // After",
+      // Its bytes are no part of the routine: not compiled, not guarded.
+      "constexpr RomGuardSpan kGuardSpans0[] = {{0x008000, 14}, {0x008010, 1}, };",
+  };
+  size_t at = 0;
+  for (const char* line : kInOrder) {
+    const size_t found = g.source.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << g.source;
+    at = found;
+  }
+  EXPECT_EQ(g.source.find("wai"), std::string::npos) << "the stretch's instruction is not compiled";
+
+  // The header: the predicate and the sites the interpreter's guard is laid
+  // from (address, the listing's bytes, predicate, where it goes on, the
+  // routine's main row and its m/x).
+  const char* const kHeader[] = {
+      "#include \"game/mends.h\"",
+      "bool Mended_Past(const CpuState* s);",
+      "inline constexpr uint8_t kMendedMendBytes0[] = {0x9F, 0x00, 0x20, 0x7E};",
+      "{0x008005, kMendedMendBytes0, 4, game_mend::Mended_Past, \"Mended_Past\", 0x008009, 0x008000, kM1X1},",
+  };
+  for (const char* line : kHeader) EXPECT_NE(g.header.find(line), std::string::npos) << line << "\n" << g.header;
+
+  // A family without mends names none.
+  const Generated plain = generate(kTwoRoutines, kDemoSeams);
+  ASSERT_EQ(plain.status, 0) << plain.messages;
+  EXPECT_EQ(plain.header.find("mend"), std::string::npos) << plain.header;
+}
+
+}  // namespace
+
+namespace {
+
+// `.org` moves the address, not the widths: a segment goes on with the
+// widths the one before it ends with.
+TEST_F(RecompilerTest, OrgKeepsTheWidthsInForce) {
+  const Generated g = generate(R"(.family Widths "widths"
+.org $00F000
+.routine Widths_Main m1x1 one call
+Main:
+        rep #$30
+        jmp Far
+.org $00F100
+Far:
+        lda #$1234
+        ldy #$5678
+        sep #$20
+        jmp Near
+.org $00F200
+Near:
+        lda #$12
+        ldx #$9ABC
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  for (const char* op : {"k.lda(imm(0x1234));", "k.ldy(imm(0x5678));", "k.lda(imm(0x12));", "k.ldx(imm(0x9ABC));"})
+    EXPECT_NE(g.source.find(op), std::string::npos) << op << "\n" << g.source;
 }
 
 }  // namespace

@@ -93,9 +93,9 @@ TEST_F(TrackSizeTest, EveryCodeSetsItsWordsInBothBanks) {
 }
 
 // A code that is none of the seven goes on at $A351 of the running bank in
-// the interpreter (here a stand-in that marks its run and returns), after
-// the routine charged that block: the native run takes the block's 8
-// cycles more than the interpreted one and stores nothing of the table.
+// the interpreter (here a stand-in that marks its run and returns), which
+// charges those bytes itself: the native run ends as the interpreted one,
+// cycles and master clock included, and stores nothing of the table.
 TEST_F(TrackSizeTest, AnUnknownCodeRunsTheGuestCodeAtA351) {
   code(0x81A351, "lda #$BEEF\n sta $1E00\n rts", Asm816Options{true, true});
   for (uint16_t header : {uint16_t(0x0001), uint16_t(0x0003), uint16_t(0x00FF), uint16_t(0x0441)}) {
@@ -120,11 +120,9 @@ TEST_F(TrackSizeTest, AnUnknownCodeRunsTheGuestCodeAtA351) {
       interpreted.native = nullptr;
       const GuestResult guest = run(interpreted);
       ASSERT_EQ(guest.result, 0u);
-      GuestState want = capture();
-      EXPECT_EQ(native.cycles, guest.cycles + 8);
-      EXPECT_EQ(native.master, guest.master + 52);
-      want.cycles = after.cycles;
-      EXPECT_EQ(differs(after, want, true), "");
+      EXPECT_EQ(native.cycles, guest.cycles);
+      EXPECT_EQ(native.master, guest.master);
+      EXPECT_EQ(differs(after, capture()), "");
     }
   }
 }
