@@ -184,13 +184,24 @@ void LauncherModCommitJob::start() {
 // [SECTION] The loop's steps
 //-----------------------------------------------------------------------------
 
+namespace {
+
+// The mods view's status line; a refusal is also left on standard error,
+// where a player's log (and a test) can read it.
+void show_mod_status(LauncherModel* model, const char* text) {
+  std::snprintf(model->mod_status, sizeof model->mod_status, "%s", text);
+  if (text[0]) std::fprintf(stderr, "[launcher] mods: %s\n", text);
+}
+
+}  // namespace
+
 LauncherModPreparation* launcher_launch_commit() { return s_launch_commit; }
 void launcher_set_launch_commit(LauncherModPreparation* record) { s_launch_commit = record; }
 
 void launcher_commit_report(LauncherModPreparation* record, LauncherModel* model) {
   if (!record || !model) return;
   const std::string& text = record->prepare_error.empty() ? record->job_error : record->prepare_error;
-  std::snprintf(model->mod_status, sizeof model->mod_status, "%s", text.c_str());
+  show_mod_status(model, text.c_str());
   launcher_model_set_view(model, kViewMods);
 }
 
@@ -282,7 +293,7 @@ int launcher_commit_play(LauncherModPreparation* record, LauncherModel* model) {
   if (!record) {
     std::string why;
     if (launcher_commit_now(provider, path, why)) return launch_now(model);
-    std::snprintf(model->mod_status, sizeof model->mod_status, "%s", why.c_str());
+    show_mod_status(model, why.c_str());
     return 3;
   }
 
