@@ -6,6 +6,10 @@
 // The launcher is driven by its script (LNG_SCRIPT).
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <set>
+
 #include "base/sha256.h"
 #include "tests/host/real_program.h"
 
@@ -35,6 +39,52 @@ std::string ExpandRoot(std::string text, const std::string& root) {
     text.replace(at, 6, root);
   return text;
 }
+
+// The processes whose parent is this one (the test's X server among them).
+std::set<pid_t> OwnChildren() {
+  std::set<pid_t> pids;
+  DIR* proc = opendir("/proc");
+  if (!proc) return pids;
+  while (const dirent* e = readdir(proc)) {
+    const pid_t pid = pid_t(atoi(e->d_name));
+    if (pid <= 0) continue;
+    const std::string stat = ReadFile(fs::path("/proc") / e->d_name / "stat");
+    const size_t close = stat.rfind(')');
+    int parent = 0;
+    if (close != std::string::npos && sscanf(stat.c_str() + close + 1, " %*c %d", &parent) == 1 && parent == getpid())
+      pids.insert(pid);
+  }
+  closedir(proc);
+  return pids;
+}
+
+// The program a restart started: this process is made the subreaper of its
+// descendants, so the restarted program, orphaned when the first one ends,
+// becomes its child. Waits for its end (killing it after the bound) and
+// answers its exit status; -1 when there was none.
+class Relaunched {
+ public:
+  Relaunched() : before_(OwnChildren()) { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+  int Finish() {
+    pid_t pid = -1;
+    WaitFor([&] {
+      for (pid_t p : OwnChildren())
+        if (!before_.count(p)) pid = p;
+      return pid > 0;
+    }, std::chrono::seconds(5));
+    if (pid <= 0) return -1;
+    int status = 0;
+    if (!WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, kRunBound)) {
+      ADD_FAILURE() << "the restarted program was still running after the bound; killed";
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  std::set<pid_t> before_;
+};
 
 // The launcher's mods view, the first feature's switch, then PLAY; the long
 // wait keeps the script from running out (which quits) before PLAY is taken.
@@ -153,6 +203,75 @@ TEST_F(ProgramModsTest, Msu1PackOrTheUsersOwnValue) {
     EXPECT_EQ(o.exit_code, 0) << o.err;
     if (c.played) EXPECT_TRUE(Has(o.out, "[MSU-1] enabled: base='" + *c.played + "'\n")) << o.out;
     else EXPECT_FALSE(Has(o.out, "[MSU-1] enabled")) << o.out;
+  }
+}
+
+// The in-game launcher (opened by its self-test switch at frame 5): a
+// feature switched in game and RESUME restart the game "for the mods", and
+// the restarted program runs the new plan (its MSU-1 pack, or the user's own
+// VELKOR_MSU1 once the pack's feature is off); another ROM picked in game is
+// committed against and restarts "for a different ROM"; the window closed
+// with nothing changed commits once and the game goes on.
+TEST_F(ProgramModsTest, InGameChangesRestartIntoTheNewPlan) {
+  WriteDemoPack();
+  const std::vector<uint8_t> image = CountingRom(512 * 1024);  // other bytes: another ROM
+  WriteFile("other.sfc", std::string(image.begin(), image.end()));
+  const std::string other_digest = Sha256Hex(ReadFile("other.sfc"));
+  const std::string pack = (dir_ / "track.msu").string();
+  const std::string kMods = "in-game launcher: the mods changed, which a running game cannot take; restarting";
+  const std::string kRom = "in-game launcher: a different ROM changed, which a running game cannot take; restarting";
+  const struct Case {
+    const char* name;
+    bool music;                       // state.toml at start (the pack is chosen)
+    std::optional<std::string> user;  // VELKOR_MSU1 at start
+    const char* script;               // LNG_SCRIPT; null: the window closed after 3 frames
+    std::string restart;              // the breadcrumb; empty: no restart
+    std::optional<std::string> child_plays;  // the restarted program's MSU-1 base
+  } cases[] = {
+      {"a feature switched on", false, std::nullopt, "wait:3;press:Mods;wait:3;press:##enabled@0;wait:3;press:##play;wait:1000",
+       kMods, pack},
+      {"the pack's feature switched off", true, "/user/own",
+       "wait:3;press:Mods;wait:3;press:##enabled@0;wait:3;press:##play;wait:1000", kMods, "/user/own"},
+      {"another ROM picked", false, std::nullopt,
+       "wait:3;press:Browse For ROM (built-in);wait:3;press:other.sfc;wait:3;press:Use selected file;wait:3;"
+       "press:##play;wait:1000",
+       kRom, std::nullopt},
+      {"the window closed", false, std::nullopt, nullptr, "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteDemoState(c.music, true);
+    ScopedEnv msu1("VELKOR_MSU1", c.user);
+    ScopedEnv script("LNG_SCRIPT", c.script ? std::optional<std::string>(c.script) : std::nullopt);
+    ScopedEnv smoke("LNG_SMOKE_FRAMES", c.script ? std::nullopt : std::optional<std::string>("3"));
+    ScopedEnv open("VELKOR_INGAME_LAUNCHER_SELFTEST", "5");
+    ScopedEnv frames("VELKOR_RUN_FRAMES", "20");
+    Relaunched relaunched;
+    const Outcome first = Run({"--no-launcher", "counter.sfc"});
+    EXPECT_EQ(first.exit_code, 0) << first.err;
+    const int child = c.restart.empty() ? -1 : relaunched.Finish();
+    const std::string err = ReadFile("err.txt"), out = ReadFile("out.txt");  // both programs
+    const std::string targeting = "mods: targeting the loaded ROM (SHA-256 ";
+    if (c.restart.empty()) {
+      EXPECT_TRUE(Has(err, "in-game launcher CLOSED - settings applied, guest resuming")) << err;
+      EXPECT_EQ(CountOf(err, targeting), 2) << "start-up and the closed window each commit once\n" << err;
+      EXPECT_TRUE(Has(err, "exit: RUN_FRAMES reached after 20 frames")) << err;
+      continue;
+    }
+    EXPECT_TRUE(Has(err, c.restart)) << err;
+    EXPECT_EQ(child, 0) << err;
+    EXPECT_TRUE(Has(err, "in-game launcher: restarted")) << err;
+    EXPECT_EQ(CountOf(err, kOpenIdentity), 2) << "the restarted program started the mods again\n" << err;
+    if (&c == &cases[2]) {
+      // Committed against the picked ROM in game, and again by the restarted program.
+      EXPECT_EQ(CountOf(err, targeting + other_digest + ")"), 2) << err;
+      EXPECT_TRUE(Has(err, "rom resolved: " + (dir_ / "other.sfc").string())) << err;
+    }
+    const size_t restarted = out.rfind("[Launcher] ROM: ");
+    ASSERT_NE(restarted, std::string::npos) << out;
+    const std::string child_out = out.substr(restarted);
+    if (c.child_plays) EXPECT_TRUE(Has(child_out, "[MSU-1] enabled: base='" + *c.child_plays + "'\n")) << out;
+    else EXPECT_FALSE(Has(child_out, "[MSU-1] enabled")) << out;
   }
 }
 
