@@ -11,8 +11,10 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
 #include <system_error>
 
+#include "launcher/launcher_mod_visibility.h"
 #include "launcher/launcher_model.h"
 
 namespace {
@@ -186,11 +188,22 @@ void LauncherModCommitJob::start() {
 
 namespace {
 
-// The mods view's status line; a refusal is also left on standard error,
-// where a player's log (and a test) can read it.
+// A refused commit in the mods view's status line, naming the first feature
+// with a finding (the features page then shows it selected, with its
+// switch); also left on standard error, where a player's log (and a test)
+// can read it.
 void show_mod_status(LauncherModel* model, const char* text) {
-  std::snprintf(model->mod_status, sizeof model->mod_status, "%s", text);
-  if (text[0]) std::fprintf(stderr, "[launcher] mods: %s\n", text);
+  char finding[sizeof model->mod_status];
+  const int feature = launcher_mod_first_finding(model->mod_provider, nullptr, 1, finding, sizeof finding);
+  if (feature >= 0 && text[0]) {
+    const std::string named = std::string(text) + " " + finding;
+    std::snprintf(model->mod_status, sizeof model->mod_status, "%s", named.c_str());
+    model->mods_page = 0;
+    model->mod_selected_feature = feature;
+  } else {
+    std::snprintf(model->mod_status, sizeof model->mod_status, "%s", text);
+  }
+  if (model->mod_status[0]) std::fprintf(stderr, "[launcher] mods: %s\n", model->mod_status);
 }
 
 }  // namespace

@@ -155,26 +155,41 @@ TEST_F(ProgramModsTest, StartUpPlayCommitsTheLauncherSelectionAndRunsThePlan) {
   EXPECT_TRUE(Has(o.err, "exit: RUN_FRAMES reached after 5 frames")) << o.err;
 }
 
-// A package made for another ROM: PLAY stays in the launcher with the
-// conflict named and nothing is saved; the same selection on a start without
-// the launcher ends the program with status 1 before the machine starts.
-TEST_F(ProgramModsTest, APackageForAnotherRomKeepsTheGameFromStarting) {
-  WritePackage("other.pack", std::string(64, 'b'), "[[feature]]\nid = \"one\"\nname = \"One\"\n");
-  {
-    ScopedEnv script("LNG_SCRIPT", "wait:3;press:Mods;wait:3;press:##enabled;wait:3;press:##play;wait:10");
-    const Outcome o = Run({"--launcher", "counter.sfc"});
-    EXPECT_EQ(o.exit_code, 0) << o.err;
-    EXPECT_TRUE(Has(o.err, std::string("[launcher] mods: ") + kConflicts + "\n")) << o.err;
-    EXPECT_TRUE(Has(o.err, "launcher: action=1")) << "the script ran out in the launcher\n" << o.err;
-    EXPECT_FALSE(Has(o.err, "rom resolved:")) << o.err;
-    EXPECT_FALSE(fs::exists("mods/preloaded/state.toml")) << "a refused selection is not saved";
+// A package laid into the mods folder by hand that cannot run: PLAY stays in
+// the launcher, the refusal names the package, its feature and why, and
+// nothing is saved; the same selection on a start without the launcher ends
+// the program with status 1 before the machine starts.
+TEST_F(ProgramModsTest, AHandMadePackageThatCannotRunKeepsTheGameFromStarting) {
+  const struct Case {
+    const char* name;
+    std::string digest;  // the package's target
+    const char* extra;   // after its feature
+    const char* why;
+  } cases[] = {
+      {"made for another ROM", std::string(64, 'b'), "", "This feature does not support the selected stock ROM."},
+      {"needing a plugin the program lacks", "", "[[plugin]]\nfeature = \"one\"\nid = \"road.shaders\"\n",
+       "The executable does not provide this trusted plugin."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all("mods");
+    WritePackage("hand.made", c.digest.empty() ? rom_digest_ : c.digest,
+                 std::string("[[feature]]\nid = \"one\"\nname = \"One\"\ndefault_enabled = true\n\n") + c.extra);
+    {
+      ScopedEnv script("LNG_SCRIPT", "wait:3;press:##play;wait:10");
+      const Outcome o = Run({"--launcher", "counter.sfc"});
+      EXPECT_EQ(o.exit_code, 0) << o.err;
+      EXPECT_TRUE(Has(o.err, std::string("[launcher] mods: ") + kConflicts + " hand.made 1.0.0 / One: " + c.why + "\n"))
+          << o.err;
+      EXPECT_TRUE(Has(o.err, "launcher: action=1")) << "the script ran out in the launcher\n" << o.err;
+      EXPECT_FALSE(Has(o.err, "rom resolved:")) << o.err;
+      EXPECT_FALSE(fs::exists("mods/preloaded/state.toml")) << "a refused selection is not saved";
+    }
+    const Outcome o = Run({"--no-launcher", "counter.sfc"});
+    EXPECT_EQ(o.exit_code, 1) << o.err;
+    EXPECT_TRUE(Has(o.err, std::string("mods: plan rejected: ") + kConflicts + "\n")) << o.err;
+    EXPECT_FALSE(Has(o.err, "SnesInit")) << o.err;
   }
-  WriteFile("mods/preloaded/state.toml",
-            "format_version = 1\n\n[[feature]]\npackage_id = \"other.pack\"\nid = \"one\"\nenabled = true\n");
-  const Outcome o = Run({"--no-launcher", "counter.sfc"});
-  EXPECT_EQ(o.exit_code, 1) << o.err;
-  EXPECT_TRUE(Has(o.err, std::string("mods: plan rejected: ") + kConflicts + "\n")) << o.err;
-  EXPECT_FALSE(Has(o.err, "SnesInit")) << o.err;
 }
 
 // VELKOR_MSU1 is the user's setting until an enabled feature brings a pack:
