@@ -1,37 +1,27 @@
 // The real program with its mod runtime and its launcher, on a synthetic ROM
-// and mod packages laid into mods/preloaded the way a user unpacks them, in a
-// window of the test's own X server: the identity left open by this build,
-// the launcher's selection committed by PLAY and run as the plan, a package
-// for another ROM kept out of the game, and the MSU-1 pack in VELKOR_MSU1.
-// The launcher is driven by its script (LNG_SCRIPT).
+// and mod packages laid into mods/preloaded by hand, in a window of the
+// test's own X server: the identity left open by this build, the launcher's
+// selection committed by PLAY and run as the plan, packages that cannot run
+// kept out of the game with the reason named, the MSU-1 pack or the user's
+// own VELKOR_MSU1, and the in-game launcher's restarts into a new plan. The
+// launchers are driven by their script (LNG_SCRIPT).
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 
 #include <set>
 
-#include "base/sha256.h"
 #include "tests/host/real_program.h"
+#include "tests/mods/mod_fixture.h"
 
 namespace {
 
 using hosttest::CountOf;
+using modtest::sha256_hex;
 
 const fs::path kGolden = fs::path(CYCLOVANE_SOURCE_DIR) / "tests/host/golden";
 constexpr const char* kOpenIdentity = "mods: no expected ROM digest configured; mods target the ROM that is loaded\n";
 constexpr const char* kConflicts = "Resolve the highlighted mod conflicts before Play.";
-
-std::string Sha256Hex(const std::string& bytes) {
-  uint8_t digest[32];
-  sha256_compute(bytes.data(), bytes.size(), digest);
-  std::string hex;
-  char pair[3];
-  for (uint8_t b : digest) {
-    snprintf(pair, sizeof pair, "%02x", b);
-    hex += pair;
-  }
-  return hex;
-}
 
 // `text` with every "@ROOT@" replaced by `root`.
 std::string ExpandRoot(std::string text, const std::string& root) {
@@ -95,7 +85,7 @@ class ProgramModsTest : public WindowedProgramTest {
   void SetUp() override {
     WindowedProgramTest::SetUp();
     if (IsSkipped()) return;
-    rom_digest_ = Sha256Hex(ReadFile("counter.sfc"));
+    rom_digest_ = sha256_hex(ReadFile("counter.sfc"));
     WriteFile("track.msu", "");
   }
 
@@ -231,7 +221,7 @@ TEST_F(ProgramModsTest, InGameChangesRestartIntoTheNewPlan) {
   WriteDemoPack();
   const std::vector<uint8_t> image = CountingRom(512 * 1024);  // other bytes: another ROM
   WriteFile("other.sfc", std::string(image.begin(), image.end()));
-  const std::string other_digest = Sha256Hex(ReadFile("other.sfc"));
+  const std::string other_digest = sha256_hex(ReadFile("other.sfc"));
   const std::string pack = (dir_ / "track.msu").string();
   const std::string kMods = "in-game launcher: the mods changed, which a running game cannot take; restarting";
   const std::string kRom = "in-game launcher: a different ROM changed, which a running game cannot take; restarting";

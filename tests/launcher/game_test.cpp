@@ -14,6 +14,7 @@
 #include "launcher/launcher_model_files.h"
 #include "mods/mod_runtime_model.h"
 #include "tests/launcher/model_fixture.h"
+#include "tests/mods/mod_fixture.h"
 #include "tests/launcher/test_files.h"
 
 namespace {
@@ -78,17 +79,6 @@ TEST_F(GameFile, CopierHeaderVerdictsOfHostLauncherAndMods) {
       {"odd size", odd, false, true},
       {"odd size with a header", odd, true, false},
   };
-  auto hex = [](const std::string& bytes) {
-    uint8_t digest[32];
-    holvek_sha256_compute(bytes.data(), bytes.size(), digest);
-    std::string text;
-    char pair[3];
-    for (uint8_t b : digest) {
-      snprintf(pair, sizeof pair, "%02x", b);
-      text += pair;
-    }
-    return text;
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = (c.with_header ? header : std::string()) + c.body;
@@ -102,7 +92,7 @@ TEST_F(GameFile, CopierHeaderVerdictsOfHostLauncherAndMods) {
     EXPECT_TRUE(m->sha256_ok) << "launcher";
     std::string digest, why;
     ASSERT_TRUE(Velkor::sha256_file(path, digest, &why)) << why;
-    EXPECT_EQ(digest, hex(c.mods_hash_body ? c.body : file)) << "mods";
+    EXPECT_EQ(digest, modtest::sha256_hex(c.mods_hash_body ? c.body : file)) << "mods";
   }
   m->expected_sha256 = nullptr;
   m->expected_sha256_count = 0;
