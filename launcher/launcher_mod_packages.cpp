@@ -284,8 +284,10 @@ void draw_mod_packages(LauncherModel* m, const LauncherTheme& theme) {
   ImGui::SetNextItemWidth(300.0f);
   ImGui::InputTextWithHint("##mod_search", T("Search mods and options..."), m->mod_search, sizeof m->mod_search);
   if (m->mod_status[0]) {
-    ImGui::SameLine();
-    mod_colored(theme.warn, m->mod_status);
+    // On a line of its own: a refusal names a package and why.
+    ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.warn));
+    ImGui::TextWrapped("%s", m->mod_status);
+    ImGui::PopStyleColor();
   }
   ImGui::Spacing();
   if (ImGui::BeginChild("##mod_list", ImVec2(300.0f, 0.0f), ImGuiChildFlags_Borders))
