@@ -204,7 +204,8 @@ endif()
 if(TARGET cyc_launcher_game)
   # The launch-commit record: mod preparation in the background and the
   # commit before launch on a worker thread.
-  cyclovane_library(launcher_commit SOURCES launcher_commit.cpp PUBLIC_DEPS cyc_launcher_game Threads::Threads)
+  cyclovane_library(launcher_commit SOURCES launcher_commit.cpp
+    PUBLIC_DEPS cyc_launcher_game cyc_launcher_mod_visibility Threads::Threads)
 endif()
 if(TARGET cyc_launcher_commit AND TARGET cyc_launcher_panels)
   # The root frame (header, view bodies, dialogs) and the action bar. The

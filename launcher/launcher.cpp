@@ -369,10 +369,11 @@ bool DecideAfterPlay(const Config& before, const char* picked, const std::option
     if (HostGetenv("INGAME_LAUNCHER_SELFTEST")) ScreenshotCommand();
     return false;
   }
-  if (!reason) {
-    RemoveSelfTestSwitches();
-    reason = "the self-test";
-  }
+  if (!reason) reason = "the self-test";
+  // The self-test switches open the launcher once: a restarted program that
+  // kept them would open it again and, with the same changes made, restart
+  // again without end.
+  RemoveSelfTestSwitches();
 
   HostRelaunch relaunch{};
   if (other_rom) {

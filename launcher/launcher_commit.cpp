@@ -11,8 +11,10 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
 #include <system_error>
 
+#include "launcher/launcher_mod_visibility.h"
 #include "launcher/launcher_model.h"
 
 namespace {
@@ -184,13 +186,35 @@ void LauncherModCommitJob::start() {
 // [SECTION] The loop's steps
 //-----------------------------------------------------------------------------
 
+namespace {
+
+// A refused commit in the mods view's status line, naming the first feature
+// with a finding (the features page then shows it selected, with its
+// switch); also left on standard error, where a player's log (and a test)
+// can read it.
+void show_mod_status(LauncherModel* model, const char* text) {
+  char finding[sizeof model->mod_status];
+  const int feature = launcher_mod_first_finding(model->mod_provider, nullptr, 1, finding, sizeof finding);
+  if (feature >= 0 && text[0]) {
+    const std::string named = std::string(text) + " " + finding;
+    std::snprintf(model->mod_status, sizeof model->mod_status, "%s", named.c_str());
+    model->mods_page = 0;
+    model->mod_selected_feature = feature;
+  } else {
+    std::snprintf(model->mod_status, sizeof model->mod_status, "%s", text);
+  }
+  if (model->mod_status[0]) std::fprintf(stderr, "[launcher] mods: %s\n", model->mod_status);
+}
+
+}  // namespace
+
 LauncherModPreparation* launcher_launch_commit() { return s_launch_commit; }
 void launcher_set_launch_commit(LauncherModPreparation* record) { s_launch_commit = record; }
 
 void launcher_commit_report(LauncherModPreparation* record, LauncherModel* model) {
   if (!record || !model) return;
   const std::string& text = record->prepare_error.empty() ? record->job_error : record->prepare_error;
-  std::snprintf(model->mod_status, sizeof model->mod_status, "%s", text.c_str());
+  show_mod_status(model, text.c_str());
   launcher_model_set_view(model, kViewMods);
 }
 
@@ -282,7 +306,7 @@ int launcher_commit_play(LauncherModPreparation* record, LauncherModel* model) {
   if (!record) {
     std::string why;
     if (launcher_commit_now(provider, path, why)) return launch_now(model);
-    std::snprintf(model->mod_status, sizeof model->mod_status, "%s", why.c_str());
+    show_mod_status(model, why.c_str());
     return 3;
   }
 

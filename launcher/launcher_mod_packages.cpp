@@ -56,7 +56,16 @@ void draw_package_list(LauncherModel* m, const RecompLauncherCModProvider* p, co
       std::snprintf(label, sizeof label, "%s\n%s  %s", pkg.name, pkg.version,
                     T(pkg.enabled ? "[enabled]" : "[disabled]"));
     if (ImGui::Selectable(label, i == m->mod_selected_package, 0, ImVec2(0.0f, 52.0f))) m->mod_selected_package = i;
-    if (pkg.needs_attention) mod_colored(theme.warn, pkg.status);
+    if (pkg.needs_attention) {
+      // The row says why: its first finding.
+      mod_colored(theme.warn, pkg.status);
+      char why[sizeof m->mod_status];
+      if (launcher_mod_first_finding(p, pkg.id, 0, why, sizeof why) >= 0) {
+        ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.warn));
+        ImGui::TextWrapped("%s", why);
+        ImGui::PopStyleColor();
+      }
+    }
     ImGui::PopID();
   }
   if (shown == 0) mod_colored(theme.text_dim, T("No matching packages."));
@@ -275,8 +284,10 @@ void draw_mod_packages(LauncherModel* m, const LauncherTheme& theme) {
   ImGui::SetNextItemWidth(300.0f);
   ImGui::InputTextWithHint("##mod_search", T("Search mods and options..."), m->mod_search, sizeof m->mod_search);
   if (m->mod_status[0]) {
-    ImGui::SameLine();
-    mod_colored(theme.warn, m->mod_status);
+    // On a line of its own: a refusal names a package and why.
+    ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.warn));
+    ImGui::TextWrapped("%s", m->mod_status);
+    ImGui::PopStyleColor();
   }
   ImGui::Spacing();
   if (ImGui::BeginChild("##mod_list", ImVec2(300.0f, 0.0f), ImGuiChildFlags_Borders))

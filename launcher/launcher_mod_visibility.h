@@ -12,6 +12,8 @@
 // concealed and enabled: a hidden feature that is switched off never shows.
 #pragma once
 
+#include <cstddef>
+
 #include "mods/recomp_launcher_mods.h"
 
 // 1 when the feature is concealed; 0 for a null feature or provider.
@@ -26,3 +28,10 @@ int launcher_mod_package_listed(const RecompLauncherCModProvider* provider, cons
 // The number of listed features; 0 without a provider or its feature_count
 // and feature_get operations.
 int launcher_mod_listed_feature_count(const RecompLauncherCModProvider* provider);
+// The first listed feature with a validation finding, of the package
+// `package_id` or of any package when it is null: its index in the table,
+// with "<feature>: <first finding>" in `text` (the package's name and version
+// first when `with_package`, "Demo 1.0.0 / Music: ..."), cut to fit. -1, with
+// `text` empty, when no listed feature has one.
+int launcher_mod_first_finding(const RecompLauncherCModProvider* provider, const char* package_id, int with_package,
+                               char* text, size_t size);

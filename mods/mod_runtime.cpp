@@ -116,7 +116,9 @@ bool check_rom(Runtime& rt, const std::string& rom_path, std::string* error) {
 }
 
 // Step 7: the first acceptable MSU-1 pack of an enabled feature; every
-// enabled pack is still tested.
+// enabled pack is still tested. An optional pack the user has not chosen
+// passes the test with no path: it is no pack, and never empties the
+// variable.
 bool find_msu1_pack(Runtime& rt, std::optional<std::string>& pack, std::string* error) {
   for (const Package* p : selected_packages(rt)) {
     for (const Feature& f : p->features) {
@@ -125,7 +127,7 @@ bool find_msu1_pack(Runtime& rt, std::optional<std::string>& pack, std::string* 
         if (r.feature != f.id || r.identity != kMsu1PackIdentity) continue;
         std::string path = resource_path(rt, *p, f, r), status;
         if (!validate_resource_file(r, path, status)) return fail_with(rt, error, status);
-        if (!pack) pack = path;
+        if (!pack && !path.empty()) pack = path;
       }
     }
   }

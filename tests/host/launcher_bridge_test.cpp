@@ -478,7 +478,7 @@ TEST_F(InGameLauncherTest, AudioRateRestartsFromASnapshotAndTheNewProgramResumes
   EXPECT_EQ(ReadFile("saves/resume.sav"), "SLTR");
   EXPECT_EQ(Relaunched(),
             Head() + "arg=--resume-state\narg=" + snapshot + "\narg=--rom\narg=" + Abs("game.sfc") + "\n");
-  EXPECT_EQ(Relaunched(true), "VELKOR_INGAME_LAUNCHER_SELFTEST=5\n") << "only the self-test restart drops the switch";
+  EXPECT_EQ(Relaunched(true), "") << "every restart leaves the self-test switch behind";
   EXPECT_NE(ReadFile("config.ini").find("AudioFreq = 48000"), std::string::npos);
 
   // The restarted program resumes from the snapshot and deletes it.

@@ -26,4 +26,10 @@ if(X11_FOUND)
     SOURCES run_real_test.cpp
     DEPS test_rom_fixture X11::X11)
   target_compile_definitions(test_host_run_real PRIVATE CYCLOVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # The same program with its mod runtime and launcher: packages laid into
+  # mods/preloaded, the launcher driven by its script.
+  cyclovane_test(host_run_mods LABEL host XVFB
+    SOURCES run_mods_test.cpp
+    DEPS test_rom_fixture cyc_mods_core X11::X11)
+  target_compile_definitions(test_host_run_mods PRIVATE CYCLOVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
 endif()

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "base/crc32.h"
+#include "base/sha256.h"
 #include "host/host_main.h"
 #include "host/keybinds.h"
 #include "host/vyx_config.h"
@@ -166,6 +168,56 @@ TEST_F(ProgramTest, StartupFailuresGiveTheirStatusAndMessage) {
     EXPECT_EQ(r.child.exit_code, c.status) << c.name << "\n" << r.child.err;
     EXPECT_NE((r.child.err + r.child.out).find(c.message), std::string::npos) << c.name << "\n" << r.child.err;
     EXPECT_FALSE(fs::exists("saves/save.srm")) << c.name << ": no session, no save RAM written";
+  }
+}
+
+// The expected digest built in upper case (the build takes either case):
+// the mods are there all the same. A ROM on the command line that is not the
+// game's only draws the host's warning while no feature is on; with one on,
+// the plan refuses it and the program ends with status 1.
+TEST_F(ProgramTest, ModsWithAnUpperCaseDigestAndAnotherRomOnTheCommandLine) {
+  const std::string rom = ReadFile("game.sfc");
+  uint8_t digest[32];
+  sha256_compute(rom.data(), rom.size(), digest);
+  char upper[65], lower[65], crc[9];
+  for (int i = 0; i < 32; i++) {
+    snprintf(upper + 2 * i, 3, "%02X", digest[i]);
+    snprintf(lower + 2 * i, 3, "%02x", digest[i]);
+  }
+  snprintf(crc, sizeof crc, "%08X", unsigned(crc32_compute(rom.data(), rom.size())));
+  GameDescriptor d = desc_;
+  d.slug = "host-test";
+  d.rom_sha256_hex = upper;
+  d.rom_crc32_hex = crc;
+  fs::create_directories("mods/preloaded/packages/demo/1.0.0");
+  WriteFile("mods/preloaded/packages/demo/1.0.0/manifest.toml",
+            std::string("format_version = 1\nid = \"demo\"\nversion = \"1.0.0\"\nname = \"Demo\"\n\n[[target]]\n"
+                        "game_id = \"host-test\"\nrom_sha256 = \"") +
+                lower + "\"\n\n[[feature]]\nid = \"main\"\nname = \"Main\"\n");
+  WriteFile("other.sfc", std::string(65536, '\x5a'));
+  ScopedEnv frames("VELKOR_RUN_FRAMES", "3");
+  const struct Case {
+    const char* rom;
+    bool enabled;
+    int status;
+    const char* says;  // on standard error (or output)
+  } cases[] = {
+      {"game.sfc", false, 0, "exit: RUN_FRAMES reached after 3 frames"},
+      {"game.sfc", true, 0, "exit: RUN_FRAMES reached after 3 frames"},
+      {"other.sfc", false, 0, "[Launcher] Warning: SHA-256 mismatch for '"},
+      {"other.sfc", true, 1, "mods: plan rejected: The selected ROM does not match this mod catalog target.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rom) + (c.enabled ? ", a feature on" : ", nothing on"));
+    WriteFile("mods/preloaded/state.toml", std::string("format_version = 1\n\n[[feature]]\npackage_id = \"demo\"\n"
+                                                       "id = \"main\"\nenabled = ") +
+                                               (c.enabled ? "true" : "false") + "\n");
+    RunResult r = Run(d, {"--no-launcher", c.rom});
+    const std::string all = r.child.err + r.child.out;
+    EXPECT_EQ(r.child.exit_code, c.status) << all;
+    EXPECT_EQ(all.find("mods: unavailable"), std::string::npos) << all;
+    EXPECT_EQ(all.find("mods: no expected ROM digest"), std::string::npos) << "the identity is pinned\n" << all;
+    EXPECT_NE(all.find(c.says), std::string::npos) << all;
   }
 }
 

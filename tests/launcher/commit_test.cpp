@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -451,6 +452,83 @@ TEST(CommitRecord, LongErrorsAreCutForTheStatusLine) {
   rec.prepare_error = "first";
   launcher_commit_report(&rec, m.get());
   EXPECT_STREQ(m->mod_status, "first");
+}
+
+// A refused Play names the first listed feature with a finding (package,
+// version, feature, first finding) and shows it selected on the features
+// page; a concealed feature is passed over, and without findings the text
+// stands alone.
+TEST_F(Commit, ARefusalNamesTheFirstFeatureWithAFinding) {
+  struct Listed {
+    const char* package;
+    const char* feature;
+    bool hidden;
+    const char* finding;  // null: none
+  };
+  static std::vector<Listed> s_features;
+  const struct Case {
+    const char* name;
+    std::vector<Listed> features;
+    const char* expected;
+    int selected;  // -1: the selection and page left alone
+  } cases[] = {
+      {"second feature flagged",
+       {{"a.pack", "clean", false, nullptr}, {"b.pack", "road", false, "Two enabled features claim the same trusted plugin."}},
+       "refused B Pack 2.0.0 / Road: Two enabled features claim the same trusted plugin.", 1},
+      {"a concealed feature passed over",
+       {{"a.pack", "secret", true, "hidden finding"}, {"b.pack", "road", false, "This feature does not support the selected stock ROM."}},
+       "refused B Pack 2.0.0 / Road: This feature does not support the selected stock ROM.", 1},
+      {"no findings", {{"a.pack", "clean", false, nullptr}}, "refused", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s_features = c.features;
+    FakeMods fake;
+    fake.table.prepare_in_background = 0;
+    fake.commit_result = 0;
+    fake.error_text = "refused";
+    fake.table.conceal_hidden_features = 1;
+    fake.table.feature_count = [](void*) { return int(s_features.size()); };
+    fake.table.feature_get = [](void*, int index, RecompLauncherCModFeature* out) {
+      if (index < 0 || index >= int(s_features.size())) return 0;
+      const Listed& l = s_features[size_t(index)];
+      std::memset(out, 0, sizeof *out);
+      snprintf(out->id, sizeof out->id, "%s", l.feature);
+      snprintf(out->package_id, sizeof out->package_id, "%s", l.package);
+      snprintf(out->package_name, sizeof out->package_name, "%s", l.package[0] == 'a' ? "A Pack" : "B Pack");
+      snprintf(out->package_version, sizeof out->package_version, "%s", l.package[0] == 'a' ? "1.0.0" : "2.0.0");
+      snprintf(out->name, sizeof out->name, "%s", l.feature[0] == 'r' ? "Road" : l.feature);
+      out->hidden = l.hidden;
+      out->enabled = 1;
+      return 1;
+    };
+    fake.table.diagnostic_count = [](void*, const char* package, const char* feature) {
+      for (const Listed& l : s_features)
+        if (!strcmp(l.package, package) && !strcmp(l.feature, feature)) return l.finding ? 1 : 0;
+      return 0;
+    };
+    fake.table.diagnostic_get = [](void*, const char* package, const char* feature, int,
+                                   RecompLauncherCModDiagnostic* out) {
+      for (const Listed& l : s_features)
+        if (!strcmp(l.package, package) && !strcmp(l.feature, feature) && l.finding) {
+          std::memset(out, 0, sizeof *out);
+          snprintf(out->message, sizeof out->message, "%s", l.finding);
+          return 1;
+        }
+      return 0;
+    };
+    auto model = MakeModel();
+    model->mod_provider = &fake.table;
+    model->mods_page = 1;
+    model->mod_selected_feature = 7;
+    strcpy(model->rom_path, "/games/cyclovane.sfc");
+    LauncherModPreparation record;
+    EXPECT_EQ(launcher_commit_play(&record, model.get()), 3);
+    EXPECT_STREQ(model->mod_status, c.expected);
+    EXPECT_EQ(model->view, kViewMods);
+    EXPECT_EQ(model->mods_page, c.selected >= 0 ? 0 : 1);
+    EXPECT_EQ(model->mod_selected_feature, c.selected >= 0 ? c.selected : 7);
+  }
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "host/rom_image_verify.h"
 #include "launcher/launcher_digest.h"
 #include "launcher/launcher_model_files.h"
+#include "mods/mod_runtime_model.h"
 #include "tests/launcher/model_fixture.h"
+#include "tests/mods/mod_fixture.h"
 #include "tests/launcher/test_files.h"
 
 namespace {
@@ -56,6 +59,43 @@ TEST_F(GameFile, HeadersAreSkippedBeforeHashing) {
   m->expected_crc32 = holvek_crc32_compute(nes_body.data(), nes_body.size());
   launcher_model_set_rom(m.get(), Rom("game.nes", std::string("NES\x1A", 4) + std::string(12, 0) + nes_body).c_str());
   EXPECT_TRUE(m->crc_ok);
+}
+
+// A copier header as the host, the launcher and the mod runtime each see
+// it: the host and the launcher drop 512 bytes when the size modulo 1024 is
+// 512, the mod runtime when the size modulo 32768 is 512. For whole 32 KiB
+// banks the three agree; at an odd size with a header the mods hash the
+// header too.
+TEST_F(GameFile, CopierHeaderVerdictsOfHostLauncherAndMods) {
+  const std::string banks(8 * 32768, 'b'), odd(8 * 32768 + 1024, 'o'), header(512, 'h');
+  const struct Case {
+    const char* name;
+    const std::string& body;  // the image the game's identity names
+    bool with_header;
+    bool mods_hash_body;  // the mod digest is the image's (else the whole file's)
+  } cases[] = {
+      {"whole banks", banks, false, true},
+      {"whole banks with a header", banks, true, true},
+      {"odd size", odd, false, true},
+      {"odd size with a header", odd, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = (c.with_header ? header : std::string()) + c.body;
+    const std::string path = Rom("game.sfc", file);
+    uint8_t expected[32];
+    holvek_sha256_compute(c.body.data(), c.body.size(), expected);
+    EXPECT_TRUE(velkor_rom_verify_sha256(path.c_str(), expected)) << "host";
+    m->expected_sha256 = &expected;
+    m->expected_sha256_count = 1;
+    launcher_model_set_rom(m.get(), path.c_str());
+    EXPECT_TRUE(m->sha256_ok) << "launcher";
+    std::string digest, why;
+    ASSERT_TRUE(Velkor::sha256_file(path, digest, &why)) << why;
+    EXPECT_EQ(digest, modtest::sha256_hex(c.mods_hash_body ? c.body : file)) << "mods";
+  }
+  m->expected_sha256 = nullptr;
+  m->expected_sha256_count = 0;
 }
 
 TEST_F(GameFile, SizeTextAndEmptySelection) {

@@ -6,7 +6,8 @@ cyclovane_test(launcher_settings LABEL launcher SOURCES settings_rows_test.cpp i
 if(TARGET cyc_launcher_keybinds)
   cyclovane_test(launcher_keybinds LABEL launcher SOURCES keybinds_test.cpp DEPS cyc_launcher_keybinds)
   cyclovane_test(launcher_patch LABEL launcher SOURCES patch_test.cpp DEPS cyc_launcher_patch cyc_launcher_digest)
-  cyclovane_test(launcher_game LABEL launcher SOURCES game_test.cpp discs_test.cpp setup_jobs_test.cpp DEPS cyc_launcher_game)
+  cyclovane_test(launcher_game LABEL launcher SOURCES game_test.cpp discs_test.cpp setup_jobs_test.cpp
+    DEPS cyc_launcher_game cyc_mods_core)
   # The binding dispatcher: the SNES profile, and the branches of the console
   # profiles with stores of their own (random operations checked against a
   # reload of the stores).

@@ -282,6 +282,11 @@ TEST_F(Commit, Msu1PackOfTheFirstPackageWinsAndEveryPackIsTested) {
   state().selections["b.pack"].features["main"].resources["pack"] = pack_b;
   ASSERT_EQ(snes_mod_runtime_commit_c(nullptr), 1) << error();
   EXPECT_EQ(std::getenv("VELKOR_MSU1"), pack_a);
+  // The first package's optional pack not chosen: it is no pack, the
+  // second one plays.
+  state().selections["a.pack"].features["main"].resources.erase("pack");
+  ASSERT_EQ(snes_mod_runtime_commit_c(nullptr), 1) << error();
+  EXPECT_EQ(std::getenv("VELKOR_MSU1"), pack_b);
 
   // The second pack goes missing: validation lets an optional resource
   // pass, the pack test refuses it. state.toml and the committed copy are
@@ -294,7 +299,7 @@ TEST_F(Commit, Msu1PackOfTheFirstPackageWinsAndEveryPackIsTested) {
   EXPECT_EQ(error(), "File not found");
   EXPECT_NE(read_text(mods() / "state.toml").find("gone.msu"), std::string::npos);
   EXPECT_TRUE(state().committed.diagnostics.empty());
-  EXPECT_EQ(std::getenv("VELKOR_MSU1"), pack_a);
+  EXPECT_EQ(std::getenv("VELKOR_MSU1"), pack_b) << "as the last good commit left it";
   EXPECT_EQ(snes_variant_count(), 0u);
 
   // No pack at all: the user's value comes back.

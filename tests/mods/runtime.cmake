@@ -20,3 +20,11 @@ target_link_libraries(test_mods_c_program PRIVATE cyc_mods_runtime)
 add_test(NAME mods_c_program.end_to_end
   COMMAND test_mods_c_program ${_c_fixture} ${CMAKE_CURRENT_SOURCE_DIR}/golden/c_program_state.toml)
 set_tests_properties(mods_c_program.end_to_end PROPERTIES LABELS mods)
+
+# The run-time hooks in a program of their own: the real mod runtime, machine,
+# runtime and audio output, text translation, the frame tests' guest program
+# and frame driver, and a trusted plugin of the test's own (the game program registers none).
+cyclovane_test(mods_hooks_program LABEL mods
+  SOURCES hooks_program_test.cpp ${PROJECT_SOURCE_DIR}/tests/runtime/frame_fixture.cpp
+          ${PROJECT_SOURCE_DIR}/tests/runtime/frame_stand_ins.cpp
+  DEPS cyc_mods_runtime cyc_mods_xlate cyc_runtime_frame test_rom_fixture cyc_test_asm816)
