@@ -42,3 +42,11 @@ add_custom_target(report_mutable_globals
                   DEPENDS ${_arch_libs}
                   USES_TERMINAL
                   COMMENT "File-scope mutable variables per library")
+
+# The link map: every link between two of the build's libraries against the
+# same table, from `cmake --graphviz` (scripts/check_link_map.py BUILD_DIR,
+# run by hand: it configures the build tree again). Here on a scratch project
+# whose machine library links a runtime library.
+add_test(NAME architecture.link_map_planted
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/link_map_planted.py ${PROJECT_SOURCE_DIR})
+set_tests_properties(architecture.link_map_planted PROPERTIES LABELS runtime)
