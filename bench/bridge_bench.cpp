@@ -23,7 +23,7 @@ void fresh_machine() {
     return SnesInit(image.data(), image.size()) != nullptr;
   }();
   if (!ready) std::abort();
-  s_interp_bus_timing_active = 1;  // as while an instruction runs
+  g_bridge->interp_bus_timing_active = 1;  // as while an instruction runs
 }
 
 void BM_BridgeReadWram(benchmark::State& state) {

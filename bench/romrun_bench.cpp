@@ -33,7 +33,7 @@ void BM_RomrunFrames(benchmark::State& state, const std::string& rom) {
   }
   std::vector<int16_t> audio;
   audio.reserve(2 * RomSession::kAudioFramesPerFrame);
-  const uint64_t steps_before = g_interp_bridge_steps;
+  const uint64_t steps_before = g_bridge->interp_bridge_steps;
   const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
     session.run_frame(0);
@@ -42,7 +42,7 @@ void BM_RomrunFrames(benchmark::State& state, const std::string& rom) {
     benchmark::DoNotOptimize(audio.data());
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  const double steps = double(g_interp_bridge_steps - steps_before);
+  const double steps = double(g_bridge->interp_bridge_steps - steps_before);
   const double frames = double(state.iterations());
   state.counters["frames_per_second"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   // Real time is 60.0988 frames a second.

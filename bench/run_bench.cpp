@@ -62,7 +62,7 @@ void boot(bool native) {
 void BM_BusyFrame(benchmark::State& state) {
   const bool native = state.range(0) != 0;
   boot(native);
-  const uint64_t steps0 = g_interp_bridge_steps;
+  const uint64_t steps0 = g_bridge->interp_bridge_steps;
   const uint64_t apu0 = g_snes->apu->apu_clock;
   const uint64_t locks0 = audio_lock_take_count();
   for (auto _ : state) {
@@ -70,7 +70,7 @@ void BM_BusyFrame(benchmark::State& state) {
     RtlRunFrame(0);
   }
   state.counters["interpreted_per_frame"] =
-      benchmark::Counter(double(g_interp_bridge_steps - steps0) / double(state.iterations()));
+      benchmark::Counter(double(g_bridge->interp_bridge_steps - steps0) / double(state.iterations()));
   // The sound unit's steps per frame: both sides must do the same sound work
   // (17088 a frame) for the comparison to hold.
   state.counters["apu_steps_per_frame"] =
@@ -133,7 +133,7 @@ void interpreted_steps_in_machine(benchmark::State& state, bool handoff) {
     return;
   }
   p.write([](uint32_t addr, uint8_t v) { g_ram[addr - 0x7E0000] = v; });
-  const uint64_t steps0 = g_interp_bridge_steps;
+  const uint64_t steps0 = g_bridge->interp_bridge_steps;
   const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
     g_cpu.S = 0x1F00;
@@ -145,7 +145,7 @@ void interpreted_steps_in_machine(benchmark::State& state, bool handoff) {
     interp_bridge_set_master_deadline(0);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  const double steps = double(g_interp_bridge_steps - steps0);
+  const double steps = double(g_bridge->interp_bridge_steps - steps0);
   state.counters["ns_per_step"] = steps > 0 ? seconds * 1e9 / steps : 0;
   state.counters["steps_per_run"] = steps / double(state.iterations());
   state.SetItemsProcessed(int64_t(steps));

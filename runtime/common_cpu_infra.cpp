@@ -43,10 +43,10 @@ void recomp_stack_push_slow(const char* name, uint8_t entry_s_valid) {
   g_last_recomp_func = name;
   // The write log: its switches are read on first use, then pushes only ask
   // it while it is configured.
-  g_wlog_push_watch = wlog_scope_available() ? 1 : 0;
-  if (g_wlog_push_watch && recomp_wlog_name_matches(name)) {
+  g_bridge->wlog_push_watch = wlog_scope_available() ? 1 : 0;
+  if (g_bridge->wlog_push_watch && recomp_wlog_name_matches(name)) {
     wlog_scope_enter(name);
-    g_wlog_scope_depth = top + 1;
+    g_bridge->wlog_scope_depth = top + 1;
   }
 }
 
@@ -61,10 +61,10 @@ void recomp_stack_pop_slow() {
     g_last_recomp_func = "(none)";
     return;
   }
-  if (g_wlog_scope_depth == top) {
+  if (g_bridge->wlog_scope_depth == top) {
     wlog_scope_exit();
-    g_wlog_scope_depth = 0;
-    g_wlog_push_watch = wlog_scope_available() ? 1 : 0;
+    g_bridge->wlog_scope_depth = 0;
+    g_bridge->wlog_push_watch = wlog_scope_available() ? 1 : 0;
   }
   g_recomp_stack_top = --top;
   g_last_recomp_func = top > 0 ? g_recomp_stack[top - 1] : "(none)";
@@ -73,11 +73,11 @@ void recomp_stack_pop_slow() {
 void recomp_protocol_frame_start() {
   g_recomp_stack_top = 0;
   g_recomp_stack_overflow = 0;
-  g_tailcall_context_valid = 0;
-  g_interrupt_context_depth = 0;
-  if (g_wlog_scope_depth) {
+  g_bridge->tailcall_context_valid = 0;
+  g_bridge->interrupt_context_depth = 0;
+  if (g_bridge->wlog_scope_depth) {
     wlog_scope_exit();
-    g_wlog_scope_depth = 0;
+    g_bridge->wlog_scope_depth = 0;
   }
 }
 
@@ -88,36 +88,37 @@ bool recomp_take_tailcall_slow(uint16_t* out_s, uint8_t* out_kind) {
   // older routine and is left alone.
   const int32_t top = g_recomp_stack_overflow ? 0 : g_recomp_stack_top;
   if (out_s) {
-    if (!g_tailcall_context_valid) return false;
-    *out_s = g_tailcall_entry_s;
-    if (out_kind) *out_kind = g_tailcall_hrv;
-    g_tailcall_context_valid = 0;
+    if (!g_bridge->tailcall_context_valid) return false;
+    *out_s = g_bridge->tailcall_entry_s;
+    if (out_kind) *out_kind = g_bridge->tailcall_hrv;
+    g_bridge->tailcall_context_valid = 0;
     if (top > 0) g_cpu_entry_tailcall[top - 1] = 1;
     return true;
   }
   if (top > 0) g_cpu_entry_s_valid[top - 1] = 0;
-  if (!g_tailcall_context_valid) return false;
-  if (out_kind) *out_kind = g_tailcall_hrv;
-  g_tailcall_context_valid = 0;
+  if (!g_bridge->tailcall_context_valid) return false;
+  if (out_kind) *out_kind = g_bridge->tailcall_hrv;
+  g_bridge->tailcall_context_valid = 0;
   return true;
 }
 
 void cpu_tailcall_context_save(CpuTailcallContext* record) {
-  if (record) *record = CpuTailcallContext{g_tailcall_context_valid, g_tailcall_entry_s, g_tailcall_hrv};
+  if (record)
+    *record = CpuTailcallContext{g_bridge->tailcall_context_valid, g_bridge->tailcall_entry_s, g_bridge->tailcall_hrv};
 }
 
 void cpu_tailcall_context_restore(const CpuTailcallContext* record) {
   if (!record) return;
-  g_tailcall_context_valid = record->valid;
-  g_tailcall_entry_s = record->entry_s;
-  g_tailcall_hrv = record->kind;
+  g_bridge->tailcall_context_valid = record->valid;
+  g_bridge->tailcall_entry_s = record->entry_s;
+  g_bridge->tailcall_hrv = record->kind;
 }
 
-void cpu_interrupt_context_enter() { g_interrupt_context_depth++; }
+void cpu_interrupt_context_enter() { g_bridge->interrupt_context_depth++; }
 void cpu_interrupt_context_leave() {
-  if (g_interrupt_context_depth) g_interrupt_context_depth--;
+  if (g_bridge->interrupt_context_depth) g_bridge->interrupt_context_depth--;
 }
-bool cpu_interrupt_context_active() { return g_interrupt_context_depth > 0; }
+bool cpu_interrupt_context_active() { return g_bridge->interrupt_context_depth > 0; }
 
 // ---------------------------------------------------------------- [SECTION] skip resolution
 

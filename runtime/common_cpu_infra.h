@@ -41,7 +41,8 @@ void recomp_stack_pop_slow();
 namespace recomp_stack_detail {
 inline void push(const char* name, uint8_t entry_s_valid) {
   const int32_t top = g_recomp_stack_top;
-  if (__builtin_expect(top >= kRecompStackMax || g_wlog_push_watch, 0)) return recomp_stack_push_slow(name, entry_s_valid);
+  if (__builtin_expect(top >= kRecompStackMax || g_bridge->wlog_push_watch, 0))
+    return recomp_stack_push_slow(name, entry_s_valid);
   const uint8_t hrv = g_cpu.host_return_valid;
   g_recomp_stack[top] = name;
   g_cpu_entry_s[top] = g_cpu.S;
@@ -53,7 +54,7 @@ inline void push(const char* name, uint8_t entry_s_valid) {
 }
 inline const char* pop() {
   const int32_t top = g_recomp_stack_top;
-  if (__builtin_expect(g_recomp_stack_overflow != 0 || top <= 0 || g_wlog_scope_depth == top, 0)) {
+  if (__builtin_expect(g_recomp_stack_overflow != 0 || top <= 0 || g_bridge->wlog_scope_depth == top, 0)) {
     recomp_stack_pop_slow();
     return g_last_recomp_func;
   }
@@ -88,13 +89,13 @@ bool recomp_take_tailcall_slow(uint16_t* out_s, uint8_t* out_kind);
 // is armed, hands out only the kind (through out_kind when given) and
 // disarms it.
 inline int cpu_take_tailcall_return_context(uint16_t* out_s, uint8_t* out_kind) {
-  if (out_s && !g_tailcall_context_valid) return 0;
+  if (out_s && !g_bridge->tailcall_context_valid) return 0;
   return recomp_take_tailcall_slow(out_s, out_kind) ? 1 : 0;
 }
 inline void cpu_tailcall_inherit_return_context(uint16_t entry_s, uint8_t kind) {
-  g_tailcall_entry_s = entry_s;
-  g_tailcall_hrv = kind;
-  g_tailcall_context_valid = 1;
+  g_bridge->tailcall_entry_s = entry_s;
+  g_bridge->tailcall_hrv = kind;
+  g_bridge->tailcall_context_valid = 1;
 }
 
 struct CpuTailcallContext {

@@ -40,32 +40,32 @@ Apu* machine_apu() { return g_snes ? g_snes->apu : nullptr; }
 
 void RtlEnableExtendedFrameTiming() { g_extended_frame_timing = 1; }
 uint8_t rtl_apu_extended_frame_timing() { return g_extended_frame_timing; }
-uint8_t rtl_apu_frame_timeline_active() { return g_apu_frame_time_valid; }
+uint8_t rtl_apu_frame_timeline_active() { return g_bridge->apu_frame_time_valid; }
 
 double RtlLastFramePeriods() {
-  if (g_extended_frame_timing && g_apu_frame_clock.last_length != 0)
-    return double(g_apu_frame_clock.last_length) / double(kApuFrame);
+  if (g_extended_frame_timing && g_bridge->apu_frame_clock.last_length != 0)
+    return double(g_bridge->apu_frame_clock.last_length) / double(kApuFrame);
   return 1.0;
 }
 
 uint64_t rtl_apu_guest_time(uint64_t master_clock) {
   if (g_extended_frame_timing) {
-    const uint64_t start = g_apu_frame_clock.frame_start_master;
+    const uint64_t start = g_bridge->apu_frame_clock.frame_start_master;
     const uint64_t elapsed = master_clock > start ? master_clock - start : 0;
-    return elapsed * kApuFrame / kMasterFrame + g_apu_frame_clock.prev_target;
+    return elapsed * kApuFrame / kMasterFrame + g_bridge->apu_frame_clock.prev_target;
   }
   // A clock behind the frame start (a state loaded mid-frame) counts as the
   // frame start rather than wrapping to its end.
-  const uint64_t start = g_apu_frame_start_master;
+  const uint64_t start = g_bridge->apu_frame_start_master;
   const uint64_t elapsed = master_clock > start ? std::min(master_clock - start, kMasterFrame - 1) : 0;
   return elapsed * kApuFrame / kMasterFrame + uint64_t(snes_frame_counter) * kApuFrame;
 }
 
 void rtl_apu_frame_timeline_begin() {
-  g_apu_frame_time_valid = 1;
-  g_apu_frame_start_master = g_cpu.master_cycles;
-  g_apu_frame_clock.frame_start_master = g_cpu.master_cycles;
-  g_apu_frame_clock.prev_target = g_apu_frame_clock.target;
+  g_bridge->apu_frame_time_valid = 1;
+  g_bridge->apu_frame_start_master = g_cpu.master_cycles;
+  g_bridge->apu_frame_clock.frame_start_master = g_cpu.master_cycles;
+  g_bridge->apu_frame_clock.prev_target = g_bridge->apu_frame_clock.target;
   // The sound unit runs whether or not the CPU has written a port yet: one
   // not yet paired with the guest clock is paired at the frame's start, so
   // the timeline carries it a whole frame per frame, native code or not (a
@@ -85,13 +85,13 @@ bool rtl_apu_frame_boundary_sync() {
   audio_trace_set_producer(true);
   uint64_t target;
   if (g_extended_frame_timing) {
-    const uint64_t start = g_apu_frame_clock.frame_start_master;
+    const uint64_t start = g_bridge->apu_frame_clock.frame_start_master;
     const uint64_t m = g_cpu.master_cycles;
     const uint64_t scaled = (m > start ? m - start : 0) * kApuFrame / kMasterFrame;
-    const uint64_t prev = g_apu_frame_clock.prev_target;
+    const uint64_t prev = g_bridge->apu_frame_clock.prev_target;
     target = std::max(prev + scaled, prev + kApuFrame);
-    g_apu_frame_clock.target = target;
-    g_apu_frame_clock.last_length = std::max(scaled, kApuFrame);
+    g_bridge->apu_frame_clock.target = target;
+    g_bridge->apu_frame_clock.last_length = std::max(scaled, kApuFrame);
   } else {
     target = uint64_t(snes_frame_counter) * kApuFrame;
   }
@@ -112,24 +112,24 @@ bool rtl_apu_frame_boundary_sync() {
 }
 
 void rtl_apu_reset_pacing() {
-  g_apu_pace_cycles_estimate = 0;
+  g_bridge->apu_pace_cycles_estimate = 0;
   snes_frame_counter = 0;
-  g_apu_last_sync_cycles = 0;
-  g_apu_frame_clock = ApuFrameClock{};
+  g_bridge->apu_last_sync_cycles = 0;
+  g_bridge->apu_frame_clock = ApuFrameClock{};
   g_main_cpu_cycles_estimate = 0;
-  g_apu_frame_time_valid = 0;
-  g_apu_last_sync_master = g_cpu.master_cycles;
-  g_apu_frame_start_master = g_cpu.master_cycles;
+  g_bridge->apu_frame_time_valid = 0;
+  g_bridge->apu_last_sync_master = g_cpu.master_cycles;
+  g_bridge->apu_frame_start_master = g_cpu.master_cycles;
 }
 
 void rtl_apu_snapshot_pacing(uint64_t* start_out, uint8_t* valid_out) {
-  if (start_out) *start_out = g_apu_frame_start_master;
-  if (valid_out) *valid_out = g_apu_frame_time_valid;
+  if (start_out) *start_out = g_bridge->apu_frame_start_master;
+  if (valid_out) *valid_out = g_bridge->apu_frame_time_valid;
 }
 
 void rtl_apu_restore_pacing(uint64_t start, uint8_t valid) {
-  g_apu_frame_start_master = start;
-  g_apu_frame_time_valid = valid;
+  g_bridge->apu_frame_start_master = start;
+  g_bridge->apu_frame_time_valid = valid;
 }
 
 void rtl_apu_perf_snapshot(uint64_t* ns_out, uint64_t* calls_out) {
@@ -165,9 +165,9 @@ double touch_scale() {
 void estimate_catchup() {
   if (!g_snes) return;
   const double scale = touch_scale();
-  const uint64_t delta = g_apu_pace_cycles_estimate - g_apu_last_sync_cycles;
-  g_apu_last_sync_cycles = g_apu_pace_cycles_estimate;
-  g_apu_last_sync_master = g_cpu.master_cycles;
+  const uint64_t delta = g_bridge->apu_pace_cycles_estimate - g_bridge->apu_last_sync_cycles;
+  g_bridge->apu_last_sync_cycles = g_bridge->apu_pace_cycles_estimate;
+  g_bridge->apu_last_sync_master = g_cpu.master_cycles;
   g_snes->apu_owed += double(uint64_t(double(delta) * scale) * 2 / 7);
 
   const uint64_t now = audio_trace_wall_ms();
@@ -208,9 +208,10 @@ void rtl_accumulate_apu_catchup() {
 void rtl_apu_pace_check() {
   if (snes_frame_counter == 0) return;
   const uint64_t m = g_cpu.master_cycles;
-  const uint64_t moved = m > g_apu_last_sync_master ? m - g_apu_last_sync_master : g_apu_last_sync_master - m;
+  const uint64_t moved =
+      m > g_bridge->apu_last_sync_master ? m - g_bridge->apu_last_sync_master : g_bridge->apu_last_sync_master - m;
   if (moved < 1024) return;
-  g_apu_last_sync_master = m;
+  g_bridge->apu_last_sync_master = m;
   RtlApuLock();
   rtl_sync_apu_to_cpu_locked();
   RtlApuUnlock();
@@ -226,9 +227,9 @@ void RtlApuWrite(uint16_t address, uint8_t value) {
   if (!apu) return;
   const uint8_t port = address & 3;
   RtlApuLock();
-  if (!g_apu_frame_time_valid) catch_up_without_timeline();
+  if (!g_bridge->apu_frame_time_valid) catch_up_without_timeline();
   audio_trace_on_cpu_port_write(port, value);
-  if (g_apu_frame_time_valid) {
+  if (g_bridge->apu_frame_time_valid) {
     const uint64_t due = rtl_apu_guest_time(g_cpu.master_cycles);
     // A full queue is drained by running the APU, never by dropping a write.
     while (!apu_schedulePortWrite(apu, port, value, due)) apu_cycle(apu);
@@ -241,7 +242,7 @@ void RtlApuWrite(uint16_t address, uint8_t value) {
 void rtl_sync_apu_to_cpu_locked() {
   Apu* apu = machine_apu();
   if (!apu) return;
-  if (!g_apu_frame_time_valid) {
+  if (!g_bridge->apu_frame_time_valid) {
     catch_up_without_timeline();
     return;
   }
@@ -404,8 +405,8 @@ bool RtlUploadSpcImageFromDpInternal(CpuState* cpu, int handle, int live) {
     std::fprintf(stderr, "[apu] SPC transfer terminator timed out\n");
     return false;
   }
-  g_apu_last_sync_cycles = g_apu_pace_cycles_estimate;
-  g_apu_last_sync_master = cpu->master_cycles;
+  g_bridge->apu_last_sync_cycles = g_bridge->apu_pace_cycles_estimate;
+  g_bridge->apu_last_sync_master = cpu->master_cycles;
 
   if (handle) {
     cpu->A &= 0xFF00;

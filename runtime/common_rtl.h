@@ -27,7 +27,7 @@
 // hold it already.
 //
 // The process-wide timeline and pacing variables themselves are declared in
-// runtime/cpu_state.h (`g_apu_frame_time_valid`, `g_apu_frame_clock`, ...).
+// runtime/cpu_state.h (`g_bridge->apu_frame_time_valid`, `g_bridge->apu_frame_clock`, ...).
 #pragma once
 #include <cstdint>
 
@@ -58,7 +58,7 @@ extern const SnesApuPortLayer g_rtl_apu_port_layer;
 extern uint8_t g_extended_frame_timing;
 void RtlEnableExtendedFrameTiming();
 uint8_t rtl_apu_extended_frame_timing();
-// g_apu_frame_time_valid.
+// g_bridge->apu_frame_time_valid.
 uint8_t rtl_apu_frame_timeline_active();
 // With extended frame timing and a recorded last frame: its APU length /
 // 17088; else 1.0.

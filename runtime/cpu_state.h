@@ -14,12 +14,13 @@
 // width. There is no accessor layer: frame drivers, snapshots and crash
 // reports read the record directly.
 //
-// This header also declares, in one place, every process-wide variable that
-// the bus, the call protocol, the dispatch table and the deadline scheduler
-// share (defined in cpu_state.cpp). Functions live in recomp_hw.h (bus),
-// common_cpu_infra.h (call protocol, shadow stack), program_module.h
-// (dispatch) and interp_bridge.h (scheduler); recomp_kit.h builds the
-// routine-writing kit on top of them.
+// This header also declares, in one place, the process-wide state that the
+// bus, the call protocol, the dispatch table and the deadline scheduler
+// share (defined in cpu_state.cpp): the machine and bus variables, the shadow
+// call stack, and one record, `BridgeState` behind `g_bridge`, for the rest.
+// Functions live in recomp_hw.h (bus), common_cpu_infra.h (call protocol,
+// shadow stack), program_module.h (dispatch) and interp_bridge.h
+// (scheduler); recomp_kit.h builds the routine-writing kit on top of them.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -104,29 +105,9 @@ extern uint8_t g_ram[kWorkRamSize];  // $7E:0000-$7F:FFFF
 extern uint8_t* g_sram;              // cartridge save RAM (published by the machine set-up)
 extern uint32_t g_sram_size;
 extern uint8_t g_memsel;             // bit 0 of the last MEMSEL ($420D) write: FastROM timing
-// Rough work counters: 256 per register access through the bus; the second
-// only for the APU ports $2140-$217F (the APU pacing uses them).
+// Rough work counter: 256 per register access through the bus (its twin for
+// the APU ports alone, which the APU pacing uses, is in the bridge state).
 extern uint64_t g_main_cpu_cycles_estimate;
-extern uint64_t g_apu_pace_cycles_estimate;
-
-// ---------------------------------------------------------------- [SECTION] process-wide state: APU pacing and frame timeline
-
-// Guest time is placed on the APU's time line frame by frame: a frame starts
-// at a master clock and at an APU target (where the previous frame ended),
-// and the master clocks elapsed in it map linearly onto its APU clocks. The
-// frame API opens each frame and closes it with the frame-boundary sync; the
-// APU port layer (common_rtl.h) places port writes and reads with it.
-struct ApuFrameClock {
-  uint64_t frame_start_master;  // master clock at which the current frame began
-  uint64_t prev_target;         // APU target of the previous frame: this frame's start
-  uint64_t target;              // APU target of the current frame
-  uint64_t last_length;         // APU clocks of the last frame
-};
-extern uint8_t g_apu_frame_time_valid;     // 1 while port writes can be placed on the frame's time line
-extern uint64_t g_apu_frame_start_master;  // master clock at which the current frame began
-extern ApuFrameClock g_apu_frame_clock;    // the extended frame clock
-extern uint64_t g_apu_last_sync_cycles;    // g_apu_pace_cycles_estimate already turned into APU clocks
-extern uint64_t g_apu_last_sync_master;    // master clock of the last estimate-based APU sync
 
 // ---------------------------------------------------------------- [SECTION] process-wide state: shadow call stack
 
@@ -142,39 +123,20 @@ extern uint8_t g_cpu_entry_return_frame[kRecompStackMax];  // 2 (JSR), 3 (JSL) o
 // recorded, and their pops consume the count instead of a recorded frame.
 extern uint32_t g_recomp_stack_overflow;
 extern const char* g_last_recomp_func;  // routine most recently entered or returned to
-extern int32_t g_wlog_scope_depth;  // shadow depth whose pop closes the write-log scope; 0 = none
-extern uint8_t g_wlog_push_watch;   // pushes must ask the write log (1 until its switches are read)
 
-// The tail-call context: armed by a tail jump, taken by the target's prologue.
-extern uint16_t g_tailcall_entry_s;
-extern uint8_t g_tailcall_hrv;
-extern uint8_t g_tailcall_context_valid;
+// ---------------------------------------------------------------- [SECTION] records kept in the bridge state
 
-extern uint32_t g_interrupt_context_depth;  // interrupt handlers being run
-
-// ---------------------------------------------------------------- [SECTION] process-wide state: interpreter bridge and scheduler
-
-extern uint64_t s_lle_master_deadline;      // master-clock deadline; 0 = none
-extern int32_t s_interp_bridge_depth;       // bridge runs in progress
-extern int32_t s_lle_sched_depth;           // scheduler-form runs in progress
-extern int32_t s_interp_bounce_owner_depth; // bridge depth owning the innermost bounce; 0 = none
-extern int32_t s_interp_bounce_recomp_base; // shadow depth at that bounce; -1 = none
-extern int32_t s_interp_owner_exit_valid;
-extern int32_t s_interp_owner_is_scheduler;
-extern uint16_t s_interp_owner_exit_s;
-extern uint32_t s_sched_yield_pc;
-extern uint16_t s_sched_yield_flag_addr;
-extern uint8_t s_sched_yield_flag_value;
-extern int32_t s_native_handoff_enabled;
-extern int32_t s_scheduler_aot_policy;      // -1 unset
-extern uint32_t s_lle_resume_pc24;          // where the guest continues next pass
-extern uint32_t s_lle_wai_yield;
-extern uint32_t s_lle_quiescent_yield;
-extern uint32_t s_lle_unwind_active;
-extern uint32_t s_lle_unwind_pc24;
-extern int32_t s_lle_unwind_owner_depth;
-extern uint32_t s_lle_unwind_is_deadline;
-extern uint32_t s_lle_next_unwind_is_deadline;
+// Guest time is placed on the APU's time line frame by frame: a frame starts
+// at a master clock and at an APU target (where the previous frame ended),
+// and the master clocks elapsed in it map linearly onto its APU clocks. The
+// frame API opens each frame and closes it with the frame-boundary sync; the
+// APU port layer (common_rtl.h) places port writes and reads with it.
+struct ApuFrameClock {
+  uint64_t frame_start_master;  // master clock at which the current frame began
+  uint64_t prev_target;         // APU target of the previous frame: this frame's start
+  uint64_t target;              // APU target of the current frame
+  uint64_t last_length;         // APU clocks of the last frame
+};
 
 // The resume ring: every change of the resume address or of the unwind state.
 struct ResumeRingEntry {
@@ -188,28 +150,13 @@ struct ResumeRingEntry {
   int8_t sched_depth;
 };
 constexpr uint32_t kResumeRingSize = 1024;
-extern ResumeRingEntry g_resume_ring[kResumeRingSize];
-extern uint64_t g_resume_ring_n;  // records ever written
 
-// Native hand-off bookkeeping shared by the dispatch code and the fallbacks.
-extern int32_t g_dispatch_handoff_depth;
-extern uint32_t g_dispatch_handoff_missed;
-extern uint32_t g_dispatch_handoff_miss_pc24;
-// Address of the instruction being interpreted; 0 while native code runs.
-extern uint32_t g_interp_wlog_pc24;
-// The bridge's run counters: bounces and hand-offs into native code,
-// interpreted instructions, interpreter fallbacks entered by native code.
-extern uint64_t g_interp_bridge_bounces;
-extern uint64_t g_interp_bridge_steps;
-extern uint64_t s_tier_hits;
 // Optional observers of the run core (nothing sets them in this game): one
 // before every interpreted instruction (address, m, x), one before every
 // bounce into native code (target, m, x, shadow depth, the APU-driving flag).
 using InterpBridgePcHook = void (*)(uint32_t pc24, uint8_t m, uint8_t x);
 using InterpBridgeBounceHook = void (*)(uint32_t target24, uint8_t m, uint8_t x, int32_t shadow_depth,
                                         uint32_t* apu_driving);
-extern InterpBridgePcHook g_interp_bridge_pc_hook;
-extern InterpBridgeBounceHook g_interp_bridge_bounce_hook;
 
 // The interpreter bus's bookkeeping that the bridge's rollback block carries.
 struct BridgeDynamicValue {
@@ -218,14 +165,90 @@ struct BridgeDynamicValue {
   uint8_t valid;
   uint8_t pad[2];
 };
-extern uint64_t s_apu_pending_master;
-extern uint64_t g_interp_bridge_write_epoch;
-extern uint64_t s_interp_continuous_read_epoch;
-extern uint64_t s_interp_dynamic_progress_epoch;
-extern uint64_t s_interp_bus_master;
-extern uint32_t s_interp_bus_cycles;
-extern uint32_t s_interp_bus_timing_active;
-extern BridgeDynamicValue s_bridge_dynamic_values[64];
+constexpr int kBridgeDynamicValues = 64;
+
+// ---------------------------------------------------------------- [SECTION] process-wide state: the bridge state
+
+// Everything the call protocol, the APU pacing, the interpreter bridge and
+// the deadline scheduler keep from one call to the next, in one record: a
+// step touches exactly what it reaches through `g_bridge`. Fields are zero
+// at start-up except where an initialiser says otherwise; the ones polled in
+// every block come first.
+struct BridgeState {
+  // The deadline scheduler.
+  uint64_t lle_master_deadline = 0;       // master-clock deadline; 0 = none
+  int32_t lle_sched_depth = 0;            // scheduler-form runs in progress
+  int32_t interp_bounce_owner_depth = 0;  // bridge depth owning the innermost bounce; 0 = none
+  uint32_t lle_next_unwind_is_deadline = 0;
+  int32_t interp_bridge_depth = 0;         // bridge runs in progress
+  int32_t interp_bounce_recomp_base = -1;  // shadow depth at that bounce; -1 = none
+  int32_t interp_owner_exit_valid = 0;
+  int32_t interp_owner_is_scheduler = 0;
+  uint16_t interp_owner_exit_s = 0;
+  uint16_t sched_yield_flag_addr = 0;
+  uint32_t sched_yield_pc = 0;
+  uint8_t sched_yield_flag_value = 0;
+  int32_t native_handoff_enabled = 0;
+  int32_t scheduler_aot_policy = -1;  // -1 unset
+  uint32_t lle_resume_pc24 = 0;       // where the guest continues next pass
+  uint32_t lle_wai_yield = 0;
+  uint32_t lle_quiescent_yield = 0;
+  uint32_t lle_unwind_active = 0;
+  uint32_t lle_unwind_pc24 = 0;
+  int32_t lle_unwind_owner_depth = 0;
+  uint32_t lle_unwind_is_deadline = 0;
+
+  // The call protocol beside the shadow stack (common_cpu_infra.h).
+  int32_t wlog_scope_depth = 0;  // shadow depth whose pop closes the write-log scope; 0 = none
+  uint8_t wlog_push_watch = 1;   // pushes must ask the write log (1 until its switches are read)
+  // The tail-call context: armed by a tail jump, taken by the target's prologue.
+  uint8_t tailcall_hrv = 0;
+  uint8_t tailcall_context_valid = 0;
+  uint16_t tailcall_entry_s = 0;
+  uint32_t interrupt_context_depth = 0;  // interrupt handlers being run
+
+  // Native hand-off bookkeeping shared by the dispatch code and the fallbacks.
+  int32_t dispatch_handoff_depth = 0;
+  uint32_t dispatch_handoff_missed = 0;
+  uint32_t dispatch_handoff_miss_pc24 = 0;
+  // Address of the instruction being interpreted; 0 while native code runs.
+  uint32_t interp_wlog_pc24 = 0;
+  // The bridge's run counters: bounces and hand-offs into native code,
+  // interpreted instructions, interpreter fallbacks entered by native code.
+  uint64_t interp_bridge_bounces = 0;
+  uint64_t interp_bridge_steps = 0;
+  uint64_t tier_hits = 0;
+  InterpBridgePcHook interp_bridge_pc_hook = nullptr;
+  InterpBridgeBounceHook interp_bridge_bounce_hook = nullptr;
+  // Called by the write log's halt path before the process exits (count, stream).
+  void (*interp_recent_dump_hook)(int count, FILE* stream) = nullptr;
+
+  // The interpreter bus's bookkeeping (the rollback block carries it).
+  uint64_t apu_pending_master = 0;
+  uint64_t interp_bridge_write_epoch = 0;
+  uint64_t interp_continuous_read_epoch = 0;
+  uint64_t interp_dynamic_progress_epoch = 0;
+  uint64_t interp_bus_master = 0;
+  uint32_t interp_bus_cycles = 0;
+  uint32_t interp_bus_timing_active = 0;
+  BridgeDynamicValue bridge_dynamic_values[kBridgeDynamicValues] = {};
+
+  // APU pacing and the frame's time line (see ApuFrameClock).
+  uint64_t apu_pace_cycles_estimate = 0;  // 256 per access to the APU ports $2140-$217F
+  uint64_t apu_last_sync_cycles = 0;      // apu_pace_cycles_estimate already turned into APU clocks
+  uint64_t apu_last_sync_master = 0;      // master clock of the last estimate-based APU sync
+  uint64_t apu_frame_start_master = 0;    // master clock at which the current frame began
+  ApuFrameClock apu_frame_clock = {};     // the extended frame clock
+  uint8_t apu_frame_time_valid = 0;       // 1 while port writes can be placed on the frame's time line
+
+  ResumeRingEntry resume_ring[kResumeRingSize] = {};
+  uint64_t resume_ring_n = 0;  // records ever written
+};
+
+// The one instance. Code reaches it through `g_bridge` (a constant: no load
+// in the paths polled at every block).
+extern BridgeState g_bridge_state;
+inline constexpr BridgeState* g_bridge = &g_bridge_state;
 
 // Frames completed since the last reset: `snes_frame_counter`, kept by the
 // frame API and defined with the machine (snes/snes.h).
@@ -234,6 +257,3 @@ extern uint32_t snes_frame_counter;
 // frame-boundary sync and the mod tick); kept by the frame API (defined
 // there, not in this library).
 extern uint8_t g_rtl_speculative_frame;
-
-// Called by the write log's halt path before the process exits (count, stream).
-extern void (*g_interp_recent_dump_hook)(int count, FILE* stream);

@@ -120,9 +120,9 @@ bool interp_bridge_deadline_reached_diag(CpuState* cpu);
 // it; then the coming unwind is marked as a deadline unwind.
 inline bool interp_bridge_lle_master_deadline_reached(CpuState* cpu) {
   if (__builtin_expect(g_deadline_diag, 0)) return interp_bridge_deadline_reached_diag(cpu);
-  if (s_lle_sched_depth <= 0 || s_interp_bounce_owner_depth <= 0) return false;
-  if (!cpu || !s_lle_master_deadline || cpu->master_cycles < s_lle_master_deadline) return false;
-  s_lle_next_unwind_is_deadline = 1;
+  if (g_bridge->lle_sched_depth <= 0 || g_bridge->interp_bounce_owner_depth <= 0) return false;
+  if (!cpu || !g_bridge->lle_master_deadline || cpu->master_cycles < g_bridge->lle_master_deadline) return false;
+  g_bridge->lle_next_unwind_is_deadline = 1;
   return true;
 }
 
@@ -292,7 +292,7 @@ extern int8_t g_bridge_dma_watch;
 inline void bridge_dma_watch_begin() { g_bridge_dma_watch = -1; }
 inline int bridge_dma_watch_end() { return g_bridge_dma_watch; }
 
-// The APU debt (s_apu_pending_master, master clocks). Paying it brings the
+// The APU debt (g_bridge->apu_pending_master, master clocks). Paying it brings the
 // APU up to CpuState's master clock under the audio lock; with
 // VELKOR_INTERP_NOAPU it is simply dropped.
 void bridge_apu_flush(CpuState* cpu);
@@ -434,7 +434,7 @@ void interp_bridge_dump_recent_steps(int n, FILE* stream);
 void interp_bridge_dump_recent_edges(int n, FILE* stream);
 void interp_bridge_dump_resume_ring(int n, FILE* stream);
 // The steps with n, the edges with n / 4 (n when n < 4), the resume ring
-// with 64 (g_interp_recent_dump_hook).
+// with 64 (g_bridge->interp_recent_dump_hook).
 void interp_bridge_dump_recent(int n, FILE* stream);
 // The step-cap report: the entry path pairs and the last min(steps, 48)
 // addresses of a 256-entry trace ring (index = step mod 256), to standard

@@ -88,9 +88,9 @@ inline bool sdd1_cart() {
 
 // Time of one byte access, counted only while an instruction runs.
 inline void charge(uint32_t address24) {
-  if (s_interp_bus_timing_active) {
-    s_interp_bus_cycles++;
-    s_interp_bus_master += cpu_region_speed(address24);
+  if (g_bridge->interp_bus_timing_active) {
+    g_bridge->interp_bus_cycles++;
+    g_bridge->interp_bus_master += cpu_region_speed(address24);
   }
 }
 
@@ -180,12 +180,12 @@ inline bool tracked_address(uint8_t bank, uint16_t offset) {
 // The value cache: a read that differs from the last value seen at that
 // address is progress.
 inline void cache_note(uint32_t address24, uint8_t value) {
-  BridgeDynamicValue& e = s_bridge_dynamic_values[(address24 ^ address24 >> 8 ^ address24 >> 16) & 63];
+  BridgeDynamicValue& e = g_bridge->bridge_dynamic_values[(address24 ^ address24 >> 8 ^ address24 >> 16) & 63];
   if (e.valid && e.address == address24 && e.value == value) return;
   e.address = address24;
   e.value = value;
   e.valid = 1;
-  s_interp_dynamic_progress_epoch++;
+  g_bridge->interp_dynamic_progress_epoch++;
 }
 
 // The bus by 8 KiB pages for the accesses that need no more than a byte
@@ -269,15 +269,15 @@ BusPages s_bus_pages;
 // Bus time charged by page (the same figure as `charge`), for a byte and
 // for a word inside the page.
 inline void charge_page(const BusPages::Page& p) {
-  if (s_interp_bus_timing_active) {
-    s_interp_bus_cycles++;
-    s_interp_bus_master += BusPages::speed(p);
+  if (g_bridge->interp_bus_timing_active) {
+    g_bridge->interp_bus_cycles++;
+    g_bridge->interp_bus_master += BusPages::speed(p);
   }
 }
 inline void charge_page_twice(const BusPages::Page& p) {
-  if (s_interp_bus_timing_active) {
-    s_interp_bus_cycles += 2;
-    s_interp_bus_master += 2 * BusPages::speed(p);
+  if (g_bridge->interp_bus_timing_active) {
+    g_bridge->interp_bus_cycles += 2;
+    g_bridge->interp_bus_master += 2 * BusPages::speed(p);
   }
 }
 
@@ -344,25 +344,25 @@ bool apu_clocked_elsewhere() {
 __attribute__((noinline)) void pay_debt(CpuState* cpu) {
   Snes* snes = g_snes;
   if (!snes || !snes->apu) {  // no APU to bring level
-    s_apu_pending_master = 0;
+    g_bridge->apu_pending_master = 0;
     return;
   }
   ApuLockGuard lock;
   if (apu_clocked_elsewhere()) {
-    g_apu_last_sync_master = cpu->master_cycles;
+    g_bridge->apu_last_sync_master = cpu->master_cycles;
   } else {
-    snes->apu_owed = std::fma(double(s_apu_pending_master), kApuClocksPerMaster, snes->apu_owed);
-    g_apu_last_sync_master = cpu->master_cycles;
+    snes->apu_owed = std::fma(double(g_bridge->apu_pending_master), kApuClocksPerMaster, snes->apu_owed);
+    g_bridge->apu_last_sync_master = cpu->master_cycles;
     snes_catchupApu(snes);
   }
   rtl_sync_apu_to_cpu_locked();
-  s_apu_pending_master = 0;
+  g_bridge->apu_pending_master = 0;
 }
 
 // Before an APU port access: pay what is owed (drop it with NOAPU).
 inline void settle_before_port(CpuState* cpu) {
-  if (sw().noapu) s_apu_pending_master = 0;
-  else if (s_apu_pending_master) pay_debt(cpu);
+  if (sw().noapu) g_bridge->apu_pending_master = 0;
+  else if (g_bridge->apu_pending_master) pay_debt(cpu);
 }
 
 // After a port write: the APU sees it at the guest's time.
@@ -377,23 +377,23 @@ void sync_apu_after_port_write() {
 
 void bridge_apu_flush(CpuState* cpu) {
   if (sw().noapu) {
-    s_apu_pending_master = 0;
+    g_bridge->apu_pending_master = 0;
     return;
   }
-  if (s_apu_pending_master) pay_debt(cpu);
+  if (g_bridge->apu_pending_master) pay_debt(cpu);
 }
 
 uint64_t bridge_apu_flush_threshold() { return sw().flush_threshold; }
 
 void bridge_apu_pay_if_due(CpuState* cpu) {
-  if (s_apu_pending_master >= sw().flush_threshold) bridge_apu_flush(cpu);
+  if (g_bridge->apu_pending_master >= sw().flush_threshold) bridge_apu_flush(cpu);
 }
 
 void bridge_apu_debt_add(CpuState* cpu, uint64_t master_clocks) {
   const Cart* cart = machine_cart();
   const bool sa1_clocks_it = cart && cart->kind == kCartSa1 && cart->sa1 && !rtl_apu_extended_frame_timing() &&
                              rtl_apu_frame_timeline_active();
-  if (!sa1_clocks_it) s_apu_pending_master += master_clocks;
+  if (!sa1_clocks_it) g_bridge->apu_pending_master += master_clocks;
   bridge_apu_pay_if_due(cpu);
 }
 
@@ -402,7 +402,7 @@ void bridge_apu_debt_add(CpuState* cpu, uint64_t master_clocks) {
 namespace {
 
 __attribute__((noinline)) uint8_t tracked_read(CpuState* cpu, uint32_t address24, uint8_t bank, uint16_t offset) {
-  s_interp_continuous_read_epoch++;
+  g_bridge->interp_continuous_read_epoch++;
   if (system_bank(bank) && apu_port(offset)) settle_before_port(cpu);
   const uint8_t value = cpu_read8(cpu, bank, offset);
   cache_note(address24, value);
@@ -423,7 +423,7 @@ inline uint8_t paged_read(CpuState* cpu, const BusPages::Page& p, uint32_t addre
   recomp_bus_detail::note(uint8_t(address24 >> 16), uint16_t(address24));
   cpu->open_bus = value;
   if (__builtin_expect(p.flags & BusPages::kWatched, 0)) {
-    s_interp_continuous_read_epoch++;
+    g_bridge->interp_continuous_read_epoch++;
     cache_note(address24, value);
   }
   return value;
@@ -432,7 +432,7 @@ inline uint8_t paged_read(CpuState* cpu, const BusPages::Page& p, uint32_t addre
 // Work-RAM stores need no register, DMA start or APU port.
 inline void paged_write(CpuState* cpu, const BusPages::Page& p, uint32_t address24, uint8_t value) {
   charge_page(p);
-  g_interp_bridge_write_epoch++;
+  g_bridge->interp_bridge_write_epoch++;
   if (g_bridge_dma_watch == 0) g_bridge_dma_watch = 1;
   recomp_bus_detail::note(uint8_t(address24 >> 16), uint16_t(address24));
   cpu->open_bus = value;
@@ -550,7 +550,7 @@ void slow_write(CpuState* cpu, uint32_t address24, uint8_t value) {
   const bool diag = sw().regwrite_diag && offset >= 0x2100 && offset <= 0x43FF;
   if (__builtin_expect(diag, 0)) std::fprintf(stderr, "[regwrite] -> $%04X = %02X\n", offset, value);
   charge(address24);
-  g_interp_bridge_write_epoch++;
+  g_bridge->interp_bridge_write_epoch++;
   watch_dma(address24, value);
   if (!system_bank(bank) || !apu_port(offset)) {
     cpu_write8(cpu, bank, offset, value);
@@ -604,7 +604,7 @@ inline uint16_t paged_read_word(CpuState* cpu, const BusPages::Page& p, uint32_t
   recomp_bus_detail::note(uint8_t((lo + 1) >> 16), uint16_t(lo + 1));
   cpu->open_bus = high;
   if (__builtin_expect(p.flags & BusPages::kWatched, 0)) {
-    s_interp_continuous_read_epoch += 2;
+    g_bridge->interp_continuous_read_epoch += 2;
     cache_note(lo, low);
     cache_note(lo + 1, high);
   }
@@ -619,7 +619,7 @@ inline void paged_write_word(CpuState* cpu, const BusPages::Page& p, uint32_t lo
   at[0] = uint8_t(value);
   at[1] = uint8_t(value >> 8);
   charge_page_twice(p);
-  g_interp_bridge_write_epoch += 2;
+  g_bridge->interp_bridge_write_epoch += 2;
   if (g_bridge_dma_watch == 0) g_bridge_dma_watch = 1;
   const uint32_t last = read_modify_write ? lo : lo + 1;
   recomp_bus_detail::note(uint8_t(last >> 16), uint16_t(last));
@@ -675,7 +675,7 @@ bool register_read_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi,
   charge(address_hi);
   s_interp_volatile_read_epoch++;
   const bool tracked = tracked_address(bank, offset) || tracked_address(bank, uint16_t(offset + 1));
-  if (tracked) s_interp_continuous_read_epoch++;
+  if (tracked) g_bridge->interp_continuous_read_epoch++;
   if (apu_port(offset)) settle_before_port(cpu);
   const uint16_t value = cpu_read16(cpu, bank, offset);
   if (s_sw.apu_port_diag && offset == 0x2140 && (!s_port_diag.read_logged || value != s_port_diag.last_read) &&
@@ -685,7 +685,7 @@ bool register_read_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi,
     s_port_diag.last_read = value;
     std::fprintf(stderr, "[apu_port] read $2140=%04X pc-master=%llu pending=%llu\n", value,
                  static_cast<unsigned long long>(cpu->master_cycles),
-                 static_cast<unsigned long long>(s_apu_pending_master));
+                 static_cast<unsigned long long>(g_bridge->apu_pending_master));
   }
   *out = value;
   if (tracked) {
@@ -703,7 +703,7 @@ bool register_write_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi
   const uint16_t offset = uint16_t(address_lo);
   charge(address_lo);
   charge(address_hi);
-  g_interp_bridge_write_epoch++;
+  g_bridge->interp_bridge_write_epoch++;
   watch_dma(address_lo, uint8_t(value));
   watch_dma(address_hi, uint8_t(value >> 8));
   if (!apu_port(offset)) {
@@ -723,11 +723,11 @@ bool register_write_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi
 }  // namespace
 
 void interp_bridge_reset_dynamic_cache() {
-  std::memset(s_bridge_dynamic_values, 0, sizeof s_bridge_dynamic_values);
-  g_interp_bridge_write_epoch = 0;
-  s_interp_continuous_read_epoch = 0;
+  std::memset(g_bridge->bridge_dynamic_values, 0, sizeof g_bridge->bridge_dynamic_values);
+  g_bridge->interp_bridge_write_epoch = 0;
+  g_bridge->interp_continuous_read_epoch = 0;
   s_interp_volatile_read_epoch = 0;
-  s_interp_dynamic_progress_epoch = 0;
+  g_bridge->interp_dynamic_progress_epoch = 0;
 }
 
 // ---------------------------------------------------------------- [SECTION] cooperative yield and abandoned runs
@@ -735,14 +735,14 @@ void interp_bridge_reset_dynamic_cache() {
 uint32_t bridge_cooperative_yield(CpuState* cpu, Interp816State* st, uint32_t pc24, int32_t mode, uint8_t site) {
   pc24 &= 0xFFFFFF;
   if (mode != 0) {
-    resume_ring_note(site, kResumeSet, s_lle_resume_pc24, pc24, st->sp);
-    s_lle_resume_pc24 = pc24;
+    resume_ring_note(site, kResumeSet, g_bridge->lle_resume_pc24, pc24, st->sp);
+    g_bridge->lle_resume_pc24 = pc24;
   } else {
-    resume_ring_note(site, kResumeUnwindArm, s_lle_unwind_active ? s_lle_unwind_pc24 : 0, pc24, st->sp);
-    s_lle_unwind_active = 1;
-    s_lle_unwind_pc24 = pc24;
-    s_lle_unwind_owner_depth = s_interp_bridge_depth - 1;
-    s_lle_unwind_is_deadline = 0;
+    resume_ring_note(site, kResumeUnwindArm, g_bridge->lle_unwind_active ? g_bridge->lle_unwind_pc24 : 0, pc24, st->sp);
+    g_bridge->lle_unwind_active = 1;
+    g_bridge->lle_unwind_pc24 = pc24;
+    g_bridge->lle_unwind_owner_depth = g_bridge->interp_bridge_depth - 1;
+    g_bridge->lle_unwind_is_deadline = 0;
   }
   sync_interp_to_cpu(st, cpu);
   bridge_apu_flush(cpu);
@@ -753,8 +753,8 @@ void interp_bridge_abandon_runs() {
   interp_bridge_clear_runs();
   g_bridge_quick_run = nullptr;  // its run's frame is gone
   g_interp_apu_driving = 0;
-  g_interp_wlog_pc24 = 0;
-  s_interp_bus_timing_active = 0;
-  s_interp_bus_cycles = 0;
-  s_interp_bus_master = 0;
+  g_bridge->interp_wlog_pc24 = 0;
+  g_bridge->interp_bus_timing_active = 0;
+  g_bridge->interp_bus_cycles = 0;
+  g_bridge->interp_bus_master = 0;
 }

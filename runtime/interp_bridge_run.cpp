@@ -125,9 +125,9 @@ inline void jump_to(Interp816State& st, uint32_t pc24) {
 inline int flags_of(const CpuState* cpu) { return (cpu->e & 1) << 2 | (cpu->m & 1) << 1 | (cpu->x & 1); }
 
 inline void disarm_unwind() {
-  s_lle_unwind_active = 0;
-  s_lle_unwind_owner_depth = 0;
-  s_lle_unwind_is_deadline = 0;
+  g_bridge->lle_unwind_active = 0;
+  g_bridge->lle_unwind_owner_depth = 0;
+  g_bridge->lle_unwind_is_deadline = 0;
 }
 
 }  // namespace
@@ -136,9 +136,9 @@ inline void disarm_unwind() {
 // unwind address next time. The native callers it passed through put their
 // own bank back on the way out; the record takes the resume address's bank.
 static void take_deadline_unwind(CpuState* cpu) {
-  resume_ring_note(kResumeDeadlineUnwind, kResumeSet, s_lle_resume_pc24, s_lle_unwind_pc24, cpu->S);
-  s_lle_resume_pc24 = s_lle_unwind_pc24;
-  cpu->PB = uint8_t(s_lle_resume_pc24 >> 16);
+  resume_ring_note(kResumeDeadlineUnwind, kResumeSet, g_bridge->lle_resume_pc24, g_bridge->lle_unwind_pc24, cpu->S);
+  g_bridge->lle_resume_pc24 = g_bridge->lle_unwind_pc24;
+  cpu->PB = uint8_t(g_bridge->lle_resume_pc24 >> 16);
   disarm_unwind();
 }
 
@@ -150,8 +150,8 @@ uint32_t interp_run_end_plain(InterpRun& run) {
 
 uint32_t interp_run_end_resume_point(InterpRun& run, uint32_t pc24, uint8_t site) {
   pc24 &= 0xFFFFFF;
-  resume_ring_note(site, kResumeSet, s_lle_resume_pc24, pc24, run.st.sp);
-  s_lle_resume_pc24 = pc24;
+  resume_ring_note(site, kResumeSet, g_bridge->lle_resume_pc24, pc24, run.st.sp);
+  g_bridge->lle_resume_pc24 = pc24;
   return interp_run_end_plain(run);
 }
 
@@ -179,7 +179,7 @@ namespace {
 
 // The guest took WAI: a resume point after it, and the WAI flag.
 uint32_t end_wai(InterpRun& run) {
-  s_lle_wai_yield = 1;
+  g_bridge->lle_wai_yield = 1;
   return interp_run_end_resume_point(run, pc_of(run.st), kResumeWai);
 }
 
@@ -317,8 +317,8 @@ __attribute__((noinline)) uint32_t end_step_cap(InterpRun& run) {
   }
   if (interp_trace_switches().trace) trace_dump(run);
   if (!run.is_irq || st.sp > run.exit_s) {  // a handler that left its frame goes on as the main program
-    resume_ring_note(kResumeStepCap, kResumeSet, s_lle_resume_pc24, pc, st.sp);
-    s_lle_resume_pc24 = pc;
+    resume_ring_note(kResumeStepCap, kResumeSet, g_bridge->lle_resume_pc24, pc, st.sp);
+    g_bridge->lle_resume_pc24 = pc;
   }
   sync_interp_to_cpu(&run.st, run.cpu);
   bridge_apu_flush(run.cpu);
@@ -358,55 +358,56 @@ SpinVerdict native_handoff(InterpRun& run, uint32_t pc, uint32_t* result) {
     if (run.step == 0 && run.quiescent_run) tier2_discover(pc, pc, flags_of(cpu), 0, -1);
     return SpinVerdict::kGoOn;
   }
-  if (s_apu_pending_master >= bridge_apu_flush_threshold()) bridge_apu_flush(cpu);
-  s_lle_next_unwind_is_deadline = 0;
-  g_dispatch_handoff_missed = 0;
-  const int32_t saved_base = s_interp_bounce_recomp_base;
-  const int32_t saved_owner = s_interp_bounce_owner_depth;
-  const int32_t saved_handoff = g_dispatch_handoff_depth;
+  if (g_bridge->apu_pending_master >= bridge_apu_flush_threshold()) bridge_apu_flush(cpu);
+  g_bridge->lle_next_unwind_is_deadline = 0;
+  g_bridge->dispatch_handoff_missed = 0;
+  const int32_t saved_base = g_bridge->interp_bounce_recomp_base;
+  const int32_t saved_owner = g_bridge->interp_bounce_owner_depth;
+  const int32_t saved_handoff = g_bridge->dispatch_handoff_depth;
   const uint32_t saved_driving = g_interp_apu_driving;
-  s_interp_bounce_recomp_base = g_recomp_stack_top;
-  s_interp_bounce_owner_depth = s_interp_bridge_depth;
-  g_dispatch_handoff_depth = s_interp_bridge_depth;
+  g_bridge->interp_bounce_recomp_base = g_recomp_stack_top;
+  g_bridge->interp_bounce_owner_depth = g_bridge->interp_bridge_depth;
+  g_bridge->dispatch_handoff_depth = g_bridge->interp_bridge_depth;
   g_interp_apu_driving = 0;
-  g_interp_wlog_pc24 = 0;
-  g_interp_bridge_bounces++;
+  g_bridge->interp_wlog_pc24 = 0;
+  g_bridge->interp_bridge_bounces++;
   const uint16_t s_before = cpu->S;
 
   const RoutineResult r = cpu_dispatch_pc_from(cpu, pc, cpu->S, pc);
 
   if (interp_trace_switches().handoff_diag) {
-    const uint32_t shown = g_dispatch_handoff_missed ? g_dispatch_handoff_miss_pc24
-                           : s_lle_unwind_active     ? s_lle_unwind_pc24
-                                                     : 0;
+    const uint32_t shown = g_bridge->dispatch_handoff_missed ? g_bridge->dispatch_handoff_miss_pc24
+                           : g_bridge->lle_unwind_active     ? g_bridge->lle_unwind_pc24
+                                                             : 0;
     std::fprintf(stderr, "[handoff] f=%d $%06X %s S=$%04X->$%04X r=%d missed=%d unwind=%d/%d pc=$%06X\n",
                  int(snes_frame_counter), pc, run.is_irq ? "irq" : "resume", s_before, cpu->S, int(r),
-                 int(g_dispatch_handoff_missed), int(s_lle_unwind_active), int(s_lle_unwind_is_deadline), shown);
+                 int(g_bridge->dispatch_handoff_missed), int(g_bridge->lle_unwind_active),
+                 int(g_bridge->lle_unwind_is_deadline), shown);
   }
   sync_cpu_to_interp(cpu, &st);
-  s_interp_bounce_recomp_base = saved_base;
-  s_interp_bounce_owner_depth = saved_owner;
-  g_dispatch_handoff_depth = saved_handoff;
+  g_bridge->interp_bounce_recomp_base = saved_base;
+  g_bridge->interp_bounce_owner_depth = saved_owner;
+  g_bridge->dispatch_handoff_depth = saved_handoff;
   g_interp_apu_driving = saved_driving;
 
   uint32_t next;
   if (r != 0) {
-    if (!s_lle_unwind_active) handoff_broke(pc, r, cpu->S, "native hand-off returned an unexpected status");
-    if (s_lle_unwind_is_deadline) {
+    if (!g_bridge->lle_unwind_active) handoff_broke(pc, r, cpu->S, "native hand-off returned an unexpected status");
+    if (g_bridge->lle_unwind_is_deadline) {
       if (run.yield_mode != 0) take_deadline_unwind(cpu);
       bridge_apu_flush(cpu);
       *result = 1;
       return SpinVerdict::kEnded;
     }
-    if (s_lle_unwind_owner_depth != s_interp_bridge_depth)
+    if (g_bridge->lle_unwind_owner_depth != g_bridge->interp_bridge_depth)
       handoff_broke(pc, r, cpu->S, "native hand-off returned an unexpected status");
-    next = s_lle_unwind_pc24 & 0xFFFFFF;
+    next = g_bridge->lle_unwind_pc24 & 0xFFFFFF;
     resume_ring_note(kResumeYieldUnwind, kResumeUnwindConsume, pc, next, cpu->S);
     if (!cpu_dispatch_has_entry(cpu, next)) tier2_discover(pc, next, flags_of(cpu), 0, -1);
     disarm_unwind();
-  } else if (g_dispatch_handoff_missed) {
-    g_dispatch_handoff_missed = 0;
-    next = g_dispatch_handoff_miss_pc24 & 0xFFFFFF;
+  } else if (g_bridge->dispatch_handoff_missed) {
+    g_bridge->dispatch_handoff_missed = 0;
+    next = g_bridge->dispatch_handoff_miss_pc24 & 0xFFFFFF;
     tier2_discover(pc, next, flags_of(cpu), 0, -1);
   } else {
     if (!run.is_irq) {
@@ -434,43 +435,43 @@ namespace {
 SpinVerdict bounce(InterpRun& run, uint32_t site, uint8_t op, uint32_t target, uint32_t* result) {
   CpuState* cpu = run.cpu;
   Interp816State& st = run.st;
-  if (s_apu_pending_master >= bridge_apu_flush_threshold()) bridge_apu_flush(cpu);
+  if (g_bridge->apu_pending_master >= bridge_apu_flush_threshold()) bridge_apu_flush(cpu);
   const uint8_t kind = op == 0x22 ? 3 : 2;
-  g_interp_bridge_bounces++;
-  const int32_t saved_base = s_interp_bounce_recomp_base;
-  const int32_t saved_owner = s_interp_bounce_owner_depth;
+  g_bridge->interp_bridge_bounces++;
+  const int32_t saved_base = g_bridge->interp_bounce_recomp_base;
+  const int32_t saved_owner = g_bridge->interp_bounce_owner_depth;
   const uint32_t saved_driving = g_interp_apu_driving;
-  s_interp_bounce_recomp_base = g_recomp_stack_top;
-  s_interp_bounce_owner_depth = s_interp_bridge_depth;
+  g_bridge->interp_bounce_recomp_base = g_recomp_stack_top;
+  g_bridge->interp_bounce_owner_depth = g_bridge->interp_bridge_depth;
   g_interp_apu_driving = 0;
-  if (g_interp_bridge_bounce_hook)
-    g_interp_bridge_bounce_hook(target, cpu->m, cpu->x, g_recomp_stack_top, &g_interp_apu_driving);
-  s_lle_next_unwind_is_deadline = 0;
+  if (g_bridge->interp_bridge_bounce_hook)
+    g_bridge->interp_bridge_bounce_hook(target, cpu->m, cpu->x, g_recomp_stack_top, &g_interp_apu_driving);
+  g_bridge->lle_next_unwind_is_deadline = 0;
   interp_edge_note(site, target, kEdgeAotCall, op, cpu->S);
-  g_interp_wlog_pc24 = 0;
+  g_bridge->interp_wlog_pc24 = 0;
   const uint16_t sp_pre = cpu->S;
 
   const RoutineResult r = cpu_dispatch_pc_paired(cpu, target, kind);
 
   sync_cpu_to_interp(cpu, &st);
   g_interp_apu_driving = saved_driving;
-  s_interp_bounce_recomp_base = saved_base;
-  s_interp_bounce_owner_depth = saved_owner;
+  g_bridge->interp_bounce_recomp_base = saved_base;
+  g_bridge->interp_bounce_owner_depth = saved_owner;
   const InterpTraceSwitches& t = interp_trace_switches();
 
   // The call returned (or returned past nothing this run owns): on after it.
   // A run started as a scheduler run has no S to return above.
-  const bool above = run.yield_mode == 0 && int16_t(uint16_t(cpu->S - s_interp_owner_exit_s)) > 0;
+  const bool above = run.yield_mode == 0 && int16_t(uint16_t(cpu->S - g_bridge->interp_owner_exit_s)) > 0;
   if (r == 0 || (r == 1 && !above)) {
     const uint32_t next = (site + (op == 0x22 ? 4u : 3u) + cpu_dispatch_inline_arg_bytes(target)) & 0xFFFFFF;
     jump_to(st, next);
     if (run.resume_task) run.step = 1;
     return SpinVerdict::kStepDone;
   }
-  if (!s_lle_unwind_active) {
+  if (!g_bridge->lle_unwind_active) {
     if (run.yield_mode == 0) {
       sync_interp_to_cpu(&st, cpu);
-      *result = s_interp_bridge_depth <= 1 ? 1 : r + 2;
+      *result = g_bridge->interp_bridge_depth <= 1 ? 1 : r + 2;
       return SpinVerdict::kEnded;
     }
     if (s_reports.nlr_lines < 8) {
@@ -485,18 +486,18 @@ SpinVerdict bounce(InterpRun& run, uint32_t site, uint8_t op, uint32_t target, u
     *result = 0;
     return SpinVerdict::kEnded;
   }
-  if (s_lle_unwind_is_deadline) {
+  if (g_bridge->lle_unwind_is_deadline) {
     *result = interp_run_end_plain(run);
     if (run.yield_mode != 0) take_deadline_unwind(cpu);
     return SpinVerdict::kEnded;
   }
-  if (s_lle_unwind_owner_depth != s_interp_bridge_depth) {
+  if (g_bridge->lle_unwind_owner_depth != g_bridge->interp_bridge_depth) {
     sync_interp_to_cpu(&st, cpu);
     *result = 1;  // the unwind goes on outward
     return SpinVerdict::kEnded;
   }
   // A hand-back to this run: go on interpreting where native code left off.
-  const uint32_t next = s_lle_unwind_pc24 & 0xFFFFFF;
+  const uint32_t next = g_bridge->lle_unwind_pc24 & 0xFFFFFF;
   resume_ring_note(kResumeYieldUnwind, kResumeUnwindConsume, site, next, cpu->S);
   disarm_unwind();
   interp_edge_note(site, next, kEdgeExternal, op, cpu->S);
@@ -505,7 +506,7 @@ SpinVerdict bounce(InterpRun& run, uint32_t site, uint8_t op, uint32_t target, u
                  int(snes_frame_counter), target, sp_pre, cpu->S, next);
   if (t.ibrwatch)
     std::fprintf(stderr, "[ibr] yield-unwind -> $%06X sp=$%04X yield_pc=$%06X sched=%d depth=%d\n", next, cpu->S,
-                 s_sched_yield_pc, s_lle_sched_depth, s_interp_bridge_depth);
+                 g_bridge->sched_yield_pc, g_bridge->lle_sched_depth, g_bridge->interp_bridge_depth);
   jump_to(st, next);
   return SpinVerdict::kStepDone;
 }
@@ -576,33 +577,33 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
   // its opcode (STP) lets the interpreter fetch it itself.
   uint32_t pending;
   std::memcpy(&pending, &st.irqWanted, sizeof pending);
-  s_interp_bus_cycles = pending ? 0 : 1;
-  s_interp_bus_master = pending ? 0 : cpu_region_speed(pc);
-  s_interp_bus_timing_active = 1;
-  g_interp_wlog_pc24 = pc;
+  g_bridge->interp_bus_cycles = pending ? 0 : 1;
+  g_bridge->interp_bus_master = pending ? 0 : cpu_region_speed(pc);
+  g_bridge->interp_bus_timing_active = 1;
+  g_bridge->interp_wlog_pc24 = pc;
   uint16_t d_before = 0, s_before = 0;
   if (__builtin_expect(diag.any, 0)) {
     d_before = st.dp;
     s_before = st.sp;
   }
   cpu->block_start_master = cpu->master_cycles;
-  if (g_interp_bridge_pc_hook) g_interp_bridge_pc_hook(pc, st.mf, st.xf);
+  if (g_bridge->interp_bridge_pc_hook) g_bridge->interp_bridge_pc_hook(pc, st.mf, st.xf);
   const bool i_before = st.i;
   bridge_dma_watch_begin();
   int cyc = pending ? interp816_runOpcode(&st) : interp816_runFetched(&st, op);
-  s_interp_bus_timing_active = 0;
+  g_bridge->interp_bus_timing_active = 0;
   note_dma_hold(run, bridge_dma_watch_end(), cyc, i_before);
 
   // Its time: the bus accesses, 6 master clocks per internal cycle, the
   // refresh charge; the machine follows.
   if (cyc < 1) cyc = 1;
-  const uint32_t bus_cycles = s_interp_bus_cycles;
-  const uint64_t bus_master = s_interp_bus_master;
+  const uint32_t bus_cycles = g_bridge->interp_bus_cycles;
+  const uint64_t bus_master = g_bridge->interp_bus_master;
   const uint64_t internal = uint32_t(cyc) > bus_cycles ? uint64_t(cyc) - bus_cycles : 0;
   const uint64_t before = cpu->master_cycles;
   cpu->cycles += uint64_t(cyc);
   cpu->master_cycles += bus_master + 6 * internal;
-  g_interp_bridge_steps++;
+  g_bridge->interp_bridge_steps++;
   if (run.quick_until) {
     // The short way: the rest waits for the window to shut.
     if (__builtin_expect(run.quick_levelled, 0)) {
@@ -642,12 +643,12 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
       }
     }
   } else {
-    if (g_interp_bridge_write_epoch != run.seen_write_epoch ||
-        s_interp_dynamic_progress_epoch != run.seen_progress_epoch) {
+    if (g_bridge->interp_bridge_write_epoch != run.seen_write_epoch ||
+        g_bridge->interp_dynamic_progress_epoch != run.seen_progress_epoch) {
       // No payment here: a whole step's debt was paid when due as the
       // instruction's time was added, and a window ends no later than the
       // clock at which its debt falls due (`quick_extend`).
-      run.seen_write_epoch = g_interp_bridge_write_epoch;
+      run.seen_write_epoch = g_bridge->interp_bridge_write_epoch;
       run.step = 0;
     }
     if (st.waiting) {
@@ -655,7 +656,7 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
       *result = end_wai(run);
       return SpinVerdict::kEnded;
     }
-    run.seen_progress_epoch = s_interp_dynamic_progress_epoch;
+    run.seen_progress_epoch = g_bridge->interp_dynamic_progress_epoch;
   }
 
   // The interrupt handler returned.
@@ -686,7 +687,8 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
     case 0xFC: {  // calls
       sync_interp_to_cpu(&st, cpu);
       const uint32_t target = pc_of(st);
-      const int policy = s_scheduler_aot_policy < 0 ? (sw().bounce_env ? 1 : 0) : s_scheduler_aot_policy;
+      const int policy =
+          g_bridge->scheduler_aot_policy < 0 ? (sw().bounce_env ? 1 : 0) : g_bridge->scheduler_aot_policy;
       const bool bounced = !(run.yield_mode != 0 && policy == 0) && !lle_bounce_target_excluded(target) &&
                            cpu_dispatch_has_entry(cpu, target);
       if (!bounced) {
@@ -754,7 +756,7 @@ inline bool whole_step(uint8_t op) { return kWholeSteps.op[op]; }
 inline bool quick_site(const InterpRun& run, uint32_t pc) {
   if (run.quick_entries && cpu_dispatch_map_marks(run.quick_entries, pc)) return true;
   if (run.quiescent_run) return interp_spin_site(pc);
-  return run.quick_nested_pc && (pc & 0x7FFFFF) == (s_sched_yield_pc & 0x7FFFFF);
+  return run.quick_nested_pc && (pc & 0x7FFFFF) == (g_bridge->sched_yield_pc & 0x7FFFFF);
 }
 
 // One step the short way: the checks before the instruction that a window
@@ -779,7 +781,7 @@ SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_
 // `quick_base`) reaches the payment threshold.
 void quick_extend(InterpRun& run) {
   const uint64_t threshold = bridge_apu_flush_threshold();
-  const uint64_t owed = s_apu_pending_master;
+  const uint64_t owed = g_bridge->apu_pending_master;
   const uint64_t payment = owed < threshold ? run.quick_base + (threshold - owed) : run.quick_base;
   run.quick_until = payment < run.quick_limit ? payment : run.quick_limit;
 }
@@ -792,13 +794,13 @@ void quick_open(InterpRun& run) {
   uint32_t pending;
   std::memcpy(&pending, &run.st.irqWanted, sizeof pending);
   if (pending) return;
-  if (g_bus_flags || s_pre_opcode_hook_count || g_interp_bridge_pc_hook || g_tier2_capture_active) return;
+  if (g_bus_flags || s_pre_opcode_hook_count || g_bridge->interp_bridge_pc_hook || g_tier2_capture_active) return;
   // Native hand-off looks for an entry at every step: the window runs
   // through addresses where the dispatch has none. It hands nothing off
   // while a timer IRQ is enabled (changing that is a register write, which
   // shuts the window).
   run.quick_entries = nullptr;
-  if (s_native_handoff_enabled && s_interp_bridge_depth == 1 && (run.is_irq || run.quiescent_run) &&
+  if (g_bridge->native_handoff_enabled && g_bridge->interp_bridge_depth == 1 && (run.is_irq || run.quiescent_run) &&
       !machine->h_irq_enabled && !machine->v_irq_enabled) {
     run.quick_entries = cpu_dispatch_entry_map();
     if (!run.quick_entries) return;
@@ -811,22 +813,22 @@ void quick_open(InterpRun& run) {
   const uint32_t quiet = snes_beam_quiet_clocks(machine);
   if (!quiet) return;
   uint64_t until = now + quiet;
-  if (const uint64_t deadline = s_lle_master_deadline) {
+  if (const uint64_t deadline = g_bridge->lle_master_deadline) {
     if (deadline <= now) return;
     if (deadline < until) until = deadline;
   }
   const uint64_t refresh = snes_refresh_next_charge(now);
   if (!refresh) return;
   if (refresh < until) until = refresh;
-  if (s_apu_pending_master >= bridge_apu_flush_threshold()) return;
+  if (g_bridge->apu_pending_master >= bridge_apu_flush_threshold()) return;
   // Plain runs inside a scheduler pass: the nested hand-off address.
   run.quick_nested_pc = false;
-  if (run.yield_mode == 0 && s_lle_sched_depth >= 1) {
+  if (run.yield_mode == 0 && g_bridge->lle_sched_depth >= 1) {
     if (g_deadline_diag) return;  // its report looks at every step
-    const int32_t active = int32_t(s_sched_yield_pc);
+    const int32_t active = int32_t(g_bridge->sched_yield_pc);
     const bool yield_pc_active = active != 0 && active != kInterpYieldQuiescent;
-    if (yield_pc_active && s_interp_bridge_depth >= 2 && interp_spin_poll_gate_on()) return;
-    run.quick_nested_pc = yield_pc_active && s_interp_bridge_depth > 1;
+    if (yield_pc_active && g_bridge->interp_bridge_depth >= 2 && interp_spin_poll_gate_on()) return;
+    run.quick_nested_pc = yield_pc_active && g_bridge->interp_bridge_depth > 1;
   }
   run.quick_limit = until;
   run.quick_base = now;
@@ -858,8 +860,8 @@ SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
   // ends at the frame's deadline with a resume point, as a main-program run
   // does, and the next frame goes on from there. The dropped frame stays on
   // the guest's stack, as it would on the console.
-  if (run.is_irq && st.sp > run.exit_s && s_interp_bridge_depth == 1 && s_lle_master_deadline &&
-      cpu->master_cycles >= s_lle_master_deadline) {
+  if (run.is_irq && st.sp > run.exit_s && g_bridge->interp_bridge_depth == 1 && g_bridge->lle_master_deadline &&
+      cpu->master_cycles >= g_bridge->lle_master_deadline) {
     *result = interp_run_end_resume_point(run, pc, kResumeDeadline);
     return SpinVerdict::kEnded;
   }
@@ -870,13 +872,13 @@ SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
       return SpinVerdict::kEnded;
     }
     // The frame's time is up.
-    if (s_lle_master_deadline && cpu->master_cycles >= s_lle_master_deadline) {
+    if (g_bridge->lle_master_deadline && cpu->master_cycles >= g_bridge->lle_master_deadline) {
       *result = interp_run_end_resume_point(run, pc, kResumeDeadline);
       return SpinVerdict::kEnded;
     }
   }
   // The whole continuation to native code.
-  if (s_native_handoff_enabled && s_interp_bridge_depth == 1 && (run.is_irq || run.quiescent_run)) {
+  if (g_bridge->native_handoff_enabled && g_bridge->interp_bridge_depth == 1 && (run.is_irq || run.quiescent_run)) {
     const SpinVerdict v = native_handoff(run, pc, result);
     if (v != SpinVerdict::kGoOn) return v;
   }
@@ -895,7 +897,7 @@ SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
   }
   // The scheduler's detectors.
   if (run.yield_mode == 0) {
-    if (s_lle_sched_depth >= 1) {
+    if (g_bridge->lle_sched_depth >= 1) {
       // Interpreted code that native code called (a callee with no native
       // routine yet) keeps the frame's deadline the way native code does:
       // it yields at this instruction, the native callers unwind, and the
@@ -906,9 +908,9 @@ SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
         *result = interp_run_end_plain(run);
         return SpinVerdict::kEnded;
       }
-      const int32_t active = int32_t(s_sched_yield_pc);
+      const int32_t active = int32_t(g_bridge->sched_yield_pc);
       const bool yield_pc_active = active != 0 && active != kInterpYieldQuiescent;
-      if (yield_pc_active && s_interp_bridge_depth >= 2 && interp_spin_poll_gate_on()) {
+      if (yield_pc_active && g_bridge->interp_bridge_depth >= 2 && interp_spin_poll_gate_on()) {
         const SpinVerdict v = interp_spin_poll_gate(run, pc, result);
         if (v != SpinVerdict::kGoOn) return v;
       }
@@ -977,8 +979,8 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   run.have_prev = false;
   run.prev_fallthrough = 0;
   run.last_handoff_pc = kNoAddress;
-  run.seen_write_epoch = g_interp_bridge_write_epoch;
-  run.seen_progress_epoch = s_interp_dynamic_progress_epoch;
+  run.seen_write_epoch = g_bridge->interp_bridge_write_epoch;
+  run.seen_progress_epoch = g_bridge->interp_dynamic_progress_epoch;
   run.poll_counter = 0;
   run.path_count = 0;
   run.dma_hold = 0;
@@ -1079,21 +1081,27 @@ uint32_t run_ex2(CpuState* cpu, uint32_t pc24, uint16_t exit_s, bool scheduler_f
                  const uint32_t* stop_pcs, int stop_count, int is_irq) {
   pc24 &= 0xFFFFFF;
   if (yield_mode == 0) scheduler_form = false;  // without a yield mode there is no scheduler part
-  Saved saved{g_interp_apu_driving, s_sched_yield_pc, s_sched_yield_flag_addr, s_sched_yield_flag_value,
-              g_last_recomp_func, s_interp_owner_exit_valid, s_interp_owner_is_scheduler, s_interp_owner_exit_s};
+  Saved saved{g_interp_apu_driving,
+              g_bridge->sched_yield_pc,
+              g_bridge->sched_yield_flag_addr,
+              g_bridge->sched_yield_flag_value,
+              g_last_recomp_func,
+              g_bridge->interp_owner_exit_valid,
+              g_bridge->interp_owner_is_scheduler,
+              g_bridge->interp_owner_exit_s};
   g_interp_apu_driving = 1;
   if (scheduler_form) {
-    s_lle_sched_depth++;
+    g_bridge->lle_sched_depth++;
     if (yield_mode != kInterpYieldQuiescent) {
-      s_sched_yield_pc = uint32_t(yield_mode);
-      s_sched_yield_flag_addr = flag_addr;
-      s_sched_yield_flag_value = flag_value;
+      g_bridge->sched_yield_pc = uint32_t(yield_mode);
+      g_bridge->sched_yield_flag_addr = flag_addr;
+      g_bridge->sched_yield_flag_value = flag_value;
     }
   }
-  s_interp_bridge_depth++;
-  s_interp_owner_exit_valid = 1;
-  s_interp_owner_is_scheduler = scheduler_form ? 1 : 0;
-  s_interp_owner_exit_s = exit_s;
+  g_bridge->interp_bridge_depth++;
+  g_bridge->interp_owner_exit_valid = 1;
+  g_bridge->interp_owner_is_scheduler = scheduler_form ? 1 : 0;
+  g_bridge->interp_owner_exit_s = exit_s;
   const char* name = interp_bridge_scope_name(pc24);
   g_last_recomp_func = name;
   RecompStackPushInterpreter(name);
@@ -1101,24 +1109,24 @@ uint32_t run_ex2(CpuState* cpu, uint32_t pc24, uint16_t exit_s, bool scheduler_f
   const uint32_t result = _interp_run_core(cpu, pc24, exit_s, out_first, out_exit, scheduler_form ? yield_mode : 0,
                                            flag_addr, flag_value, resume_task, stop_pcs, stop_count, is_irq);
 
-  g_interp_wlog_pc24 = 0;
+  g_bridge->interp_wlog_pc24 = 0;
   RecompStackPop();
-  s_interp_bridge_depth--;
-  s_interp_owner_exit_valid = saved.owner_valid;
-  s_interp_owner_is_scheduler = saved.owner_scheduler;
-  s_interp_owner_exit_s = saved.owner_exit_s;
-  s_sched_yield_pc = saved.yield_pc;
-  s_sched_yield_flag_addr = saved.flag_addr;
-  s_sched_yield_flag_value = saved.flag_value;
+  g_bridge->interp_bridge_depth--;
+  g_bridge->interp_owner_exit_valid = saved.owner_valid;
+  g_bridge->interp_owner_is_scheduler = saved.owner_scheduler;
+  g_bridge->interp_owner_exit_s = saved.owner_exit_s;
+  g_bridge->sched_yield_pc = saved.yield_pc;
+  g_bridge->sched_yield_flag_addr = saved.flag_addr;
+  g_bridge->sched_yield_flag_value = saved.flag_value;
   g_last_recomp_func = saved.last_func;
   if (scheduler_form) {
-    s_lle_sched_depth--;
-    if (s_lle_unwind_active) {
-      const uint32_t stale = s_lle_unwind_pc24;
-      s_lle_unwind_active = 0;
-      s_lle_unwind_owner_depth = 0;
-      s_lle_unwind_is_deadline = 0;
-      s_lle_next_unwind_is_deadline = 0;
+    g_bridge->lle_sched_depth--;
+    if (g_bridge->lle_unwind_active) {
+      const uint32_t stale = g_bridge->lle_unwind_pc24;
+      g_bridge->lle_unwind_active = 0;
+      g_bridge->lle_unwind_owner_depth = 0;
+      g_bridge->lle_unwind_is_deadline = 0;
+      g_bridge->lle_next_unwind_is_deadline = 0;
       std::fprintf(stderr, "[interp_bridge] stale LLE yield unwind cleared at scheduler exit (pc=$%06X)\n", stale);
     }
   }

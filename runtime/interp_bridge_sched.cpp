@@ -23,24 +23,24 @@ const char* const k_resume_site_names[16] = {
 const char* const k_resume_kind_names[4] = {"set", "unwind_arm", "unwind_consume", "restore"};
 
 void resume_ring_note(uint8_t site, uint8_t kind, uint32_t previous, uint32_t next, uint16_t s) {
-  ResumeRingEntry& e = g_resume_ring[g_resume_ring_n % kResumeRingSize];
+  ResumeRingEntry& e = g_bridge->resume_ring[g_bridge->resume_ring_n % kResumeRingSize];
   e = ResumeRingEntry{previous,
                       next & 0xFFFFFF,
                       snes_frame_counter,
                       s,
                       site,
                       kind,
-                      int8_t(s_interp_bridge_depth),
-                      int8_t(s_lle_sched_depth)};
-  g_resume_ring_n++;
+                      int8_t(g_bridge->interp_bridge_depth),
+                      int8_t(g_bridge->lle_sched_depth)};
+  g_bridge->resume_ring_n++;
 }
 
-uint64_t interp_bridge_resume_total() { return g_resume_ring_n; }
+uint64_t interp_bridge_resume_total() { return g_bridge->resume_ring_n; }
 uint32_t interp_bridge_resume_capacity() { return kResumeRingSize; }
 
 bool interp_bridge_resume_get(uint64_t index, ResumeRingEntry* out) {
-  if (!out || index >= g_resume_ring_n || g_resume_ring_n - index > kResumeRingSize) return false;
-  *out = g_resume_ring[index % kResumeRingSize];
+  if (!out || index >= g_bridge->resume_ring_n || g_bridge->resume_ring_n - index > kResumeRingSize) return false;
+  *out = g_bridge->resume_ring[index % kResumeRingSize];
   return true;
 }
 
@@ -53,32 +53,32 @@ const char* interp_bridge_resume_kind_name(int kind) {
 
 // ---------------------------------------------------------------- [SECTION] frame-driver interface
 
-void interp_bridge_set_master_deadline(uint64_t deadline) { s_lle_master_deadline = deadline; }
-uint32_t interp_bridge_lle_resume_pc() { return s_lle_resume_pc24; }
+void interp_bridge_set_master_deadline(uint64_t deadline) { g_bridge->lle_master_deadline = deadline; }
+uint32_t interp_bridge_lle_resume_pc() { return g_bridge->lle_resume_pc24; }
 
 void interp_bridge_set_lle_resume_pc(uint32_t pc24) {
-  resume_ring_note(kResumeExternal, kResumeSet, s_lle_resume_pc24, pc24 & 0xFFFFFF, 0);
-  s_lle_resume_pc24 = pc24;
+  resume_ring_note(kResumeExternal, kResumeSet, g_bridge->lle_resume_pc24, pc24 & 0xFFFFFF, 0);
+  g_bridge->lle_resume_pc24 = pc24;
 }
 
 int interp_bridge_lle_took_wai() {
-  const int v = s_lle_wai_yield ? 1 : 0;
-  s_lle_wai_yield = 0;
+  const int v = g_bridge->lle_wai_yield ? 1 : 0;
+  g_bridge->lle_wai_yield = 0;
   return v;
 }
 
 int interp_bridge_lle_took_quiescent() {
-  const int v = s_lle_quiescent_yield ? 1 : 0;
-  s_lle_quiescent_yield = 0;
+  const int v = g_bridge->lle_quiescent_yield ? 1 : 0;
+  g_bridge->lle_quiescent_yield = 0;
   return v;
 }
 
-int interp_bridge_set_native_handoff(int enabled) { return s_native_handoff_enabled = enabled != 0; }
-bool interp_bridge_in_lle_scheduler() { return s_lle_sched_depth > 0; }
-int interp_bridge_depth() { return s_interp_bridge_depth; }
+int interp_bridge_set_native_handoff(int enabled) { return g_bridge->native_handoff_enabled = enabled != 0; }
+bool interp_bridge_in_lle_scheduler() { return g_bridge->lle_sched_depth > 0; }
+int interp_bridge_depth() { return g_bridge->interp_bridge_depth; }
 
 int interp_bridge_set_scheduler_aot_policy(int policy) {
-  return s_scheduler_aot_policy = policy < 0 ? -1 : policy != 0 ? 1 : 0;
+  return g_bridge->scheduler_aot_policy = policy < 0 ? -1 : policy != 0 ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- [SECTION] deadline and yield unwind
@@ -108,16 +108,16 @@ bool interp_bridge_deadline_reached_diag(CpuState* cpu) {
     if (!s_diag_on) return interp_bridge_lle_master_deadline_reached(cpu);
   }
   if (!cpu) return false;
-  const bool passed = s_lle_master_deadline && cpu->master_cycles >= s_lle_master_deadline;
-  if (s_lle_sched_depth <= 0 || s_interp_bounce_owner_depth <= 0) {
+  const bool passed = g_bridge->lle_master_deadline && cpu->master_cycles >= g_bridge->lle_master_deadline;
+  if (g_bridge->lle_sched_depth <= 0 || g_bridge->interp_bounce_owner_depth <= 0) {
     if (passed && s_diag_suppressed_lines < 8) {
       s_diag_suppressed_lines++;
       std::fprintf(stderr,
                    "[deadline_diag] past deadline but suppressed: sched_depth=%d bounce_owner_depth=%d master=%llu "
                    "deadline=%llu\n",
-                   s_lle_sched_depth, s_interp_bounce_owner_depth,
+                   g_bridge->lle_sched_depth, g_bridge->interp_bounce_owner_depth,
                    static_cast<unsigned long long>(cpu->master_cycles),
-                   static_cast<unsigned long long>(s_lle_master_deadline));
+                   static_cast<unsigned long long>(g_bridge->lle_master_deadline));
     }
     return false;
   }
@@ -128,11 +128,11 @@ bool interp_bridge_deadline_reached_diag(CpuState* cpu) {
                  "[deadline_diag] FIRED master=%llu deadline=%llu sched=%d bounce=%d S=%04X X=%04X Y=%04X DB=%02X "
                  "D=%04X PB=%02X m=%u x=%u\n",
                  static_cast<unsigned long long>(cpu->master_cycles),
-                 static_cast<unsigned long long>(s_lle_master_deadline), s_lle_sched_depth,
-                 s_interp_bounce_owner_depth, cpu->S, cpu->X, cpu->Y, cpu->DB, cpu->D, cpu->PB, unsigned(cpu->m),
-                 unsigned(cpu->x));
+                 static_cast<unsigned long long>(g_bridge->lle_master_deadline), g_bridge->lle_sched_depth,
+                 g_bridge->interp_bounce_owner_depth, cpu->S, cpu->X, cpu->Y, cpu->DB, cpu->D, cpu->PB,
+                 unsigned(cpu->m), unsigned(cpu->x));
   }
-  s_lle_next_unwind_is_deadline = 1;
+  g_bridge->lle_next_unwind_is_deadline = 1;
   return true;
 }
 
@@ -145,29 +145,28 @@ RoutineResult interp_bridge_lle_yield_unwind(CpuState* cpu, uint32_t resume24) {
   }
   if (s_trap_yield.on && resume24 >= s_trap_yield.lo && resume24 <= s_trap_yield.hi) {
     std::fprintf(stderr, "[trap-yield] f%d resume=$%06X S=$%04X func=%s deadline=%d depth=%d\n",
-                 int(snes_frame_counter), resume24, cpu ? cpu->S : 0,
-                 g_last_recomp_func ? g_last_recomp_func : "?", int(s_lle_next_unwind_is_deadline),
-                 s_interp_bounce_owner_depth);
+                 int(snes_frame_counter), resume24, cpu ? cpu->S : 0, g_last_recomp_func ? g_last_recomp_func : "?",
+                 int(g_bridge->lle_next_unwind_is_deadline), g_bridge->interp_bounce_owner_depth);
     std::fflush(stderr);
   }
   cpu_take_tailcall_return_context(nullptr, nullptr);
-  resume_ring_note(kResumeYieldPrimitive, kResumeUnwindArm, s_lle_unwind_active ? s_lle_unwind_pc24 : 0, resume24,
-                   cpu ? cpu->S : 0);
-  s_lle_unwind_active = 1;
-  s_lle_unwind_pc24 = resume24;
-  s_lle_unwind_owner_depth = s_interp_bounce_owner_depth;
-  s_lle_unwind_is_deadline = s_lle_next_unwind_is_deadline;
-  s_lle_next_unwind_is_deadline = 0;
+  resume_ring_note(kResumeYieldPrimitive, kResumeUnwindArm, g_bridge->lle_unwind_active ? g_bridge->lle_unwind_pc24 : 0,
+                   resume24, cpu ? cpu->S : 0);
+  g_bridge->lle_unwind_active = 1;
+  g_bridge->lle_unwind_pc24 = resume24;
+  g_bridge->lle_unwind_owner_depth = g_bridge->interp_bounce_owner_depth;
+  g_bridge->lle_unwind_is_deadline = g_bridge->lle_next_unwind_is_deadline;
+  g_bridge->lle_next_unwind_is_deadline = 0;
   return kRecompYieldUnwind;
 }
 
-bool interp_bridge_poll_yields_to_lle() { return s_lle_sched_depth > 0 && !s_native_handoff_enabled; }
+bool interp_bridge_poll_yields_to_lle() { return g_bridge->lle_sched_depth > 0 && !g_bridge->native_handoff_enabled; }
 
 // ---------------------------------------------------------------- [SECTION] return-site tests
 
 bool interp_bridge_has_direct_paired_bounce() {
-  if (s_interp_bounce_owner_depth <= 0) return false;
-  const int32_t base = s_interp_bounce_recomp_base;
+  if (g_bridge->interp_bounce_owner_depth <= 0) return false;
+  const int32_t base = g_bridge->interp_bounce_recomp_base;
   if (base < 0) return true;
   const int32_t top = g_recomp_stack_top;
   if (base + 1 >= top) return true;  // nothing above the base frame
@@ -178,11 +177,13 @@ bool interp_bridge_has_direct_paired_bounce() {
 }
 
 bool interp_bridge_return_targets_owner(uint16_t ret_s, uint16_t s_after) {
-  if (s_interp_bounce_owner_depth <= 0 || s_interp_bounce_recomp_base < 0 || !s_interp_owner_exit_valid) return false;
-  const int32_t base = s_interp_bounce_recomp_base;
+  if (g_bridge->interp_bounce_owner_depth <= 0 || g_bridge->interp_bounce_recomp_base < 0 ||
+      !g_bridge->interp_owner_exit_valid)
+    return false;
+  const int32_t base = g_bridge->interp_bounce_recomp_base;
   if (base >= g_recomp_stack_top || base >= kRecompStackMax) return false;
   if (int16_t(uint16_t(ret_s - g_cpu_entry_s[base])) <= 0) return false;
-  return s_interp_owner_is_scheduler || int16_t(uint16_t(s_after - s_interp_owner_exit_s)) <= 0;
+  return g_bridge->interp_owner_is_scheduler || int16_t(uint16_t(s_after - g_bridge->interp_owner_exit_s)) <= 0;
 }
 
 // ---------------------------------------------------------------- [SECTION] rollback block
@@ -207,74 +208,74 @@ void interp_bridge_rb_state_save(uint8_t* block) {
   if (!block) return;
   std::memset(block, 0, kInterpBridgeRbStateSize);
   put<uint32_t>(block, 0, kRbMagic);
-  put<uint64_t>(block, 8, s_apu_pending_master);
-  put<uint64_t>(block, 16, g_interp_bridge_write_epoch);
-  put<uint64_t>(block, 24, s_interp_continuous_read_epoch);
-  put<uint64_t>(block, 32, s_interp_dynamic_progress_epoch);
-  put<uint64_t>(block, 40, s_interp_bus_master);
-  put<uint32_t>(block, 48, s_interp_bus_cycles);
-  put<uint32_t>(block, 52, s_interp_bus_timing_active);
-  put<uint32_t>(block, 56, s_lle_resume_pc24);
-  put<uint32_t>(block, 60, s_lle_wai_yield);
-  put<uint64_t>(block, 64, s_lle_master_deadline);
+  put<uint64_t>(block, 8, g_bridge->apu_pending_master);
+  put<uint64_t>(block, 16, g_bridge->interp_bridge_write_epoch);
+  put<uint64_t>(block, 24, g_bridge->interp_continuous_read_epoch);
+  put<uint64_t>(block, 32, g_bridge->interp_dynamic_progress_epoch);
+  put<uint64_t>(block, 40, g_bridge->interp_bus_master);
+  put<uint32_t>(block, 48, g_bridge->interp_bus_cycles);
+  put<uint32_t>(block, 52, g_bridge->interp_bus_timing_active);
+  put<uint32_t>(block, 56, g_bridge->lle_resume_pc24);
+  put<uint32_t>(block, 60, g_bridge->lle_wai_yield);
+  put<uint64_t>(block, 64, g_bridge->lle_master_deadline);
   for (int i = 0; i < 64; i++) {
-    put<uint32_t>(block, 72 + 8 * i, s_bridge_dynamic_values[i].address);
-    block[72 + 8 * i + 4] = s_bridge_dynamic_values[i].value;
-    block[72 + 8 * i + 5] = s_bridge_dynamic_values[i].valid;
+    put<uint32_t>(block, 72 + 8 * i, g_bridge->bridge_dynamic_values[i].address);
+    block[72 + 8 * i + 4] = g_bridge->bridge_dynamic_values[i].value;
+    block[72 + 8 * i + 5] = g_bridge->bridge_dynamic_values[i].valid;
   }
 }
 
 void interp_bridge_rb_state_load(const uint8_t* block) {
   if (!block || get<uint32_t>(block, 0) != kRbMagic) return;
-  s_apu_pending_master = get<uint64_t>(block, 8);
-  g_interp_bridge_write_epoch = get<uint64_t>(block, 16);
-  s_interp_continuous_read_epoch = get<uint64_t>(block, 24);
-  s_interp_dynamic_progress_epoch = get<uint64_t>(block, 32);
-  s_interp_bus_master = get<uint64_t>(block, 40);
-  s_interp_bus_cycles = get<uint32_t>(block, 48);
-  s_interp_bus_timing_active = get<uint32_t>(block, 52);
+  g_bridge->apu_pending_master = get<uint64_t>(block, 8);
+  g_bridge->interp_bridge_write_epoch = get<uint64_t>(block, 16);
+  g_bridge->interp_continuous_read_epoch = get<uint64_t>(block, 24);
+  g_bridge->interp_dynamic_progress_epoch = get<uint64_t>(block, 32);
+  g_bridge->interp_bus_master = get<uint64_t>(block, 40);
+  g_bridge->interp_bus_cycles = get<uint32_t>(block, 48);
+  g_bridge->interp_bus_timing_active = get<uint32_t>(block, 52);
   const uint32_t resume = get<uint32_t>(block, 56);
-  if (resume != s_lle_resume_pc24)
-    resume_ring_note(kResumeRollback, kResumeRestore, s_lle_resume_pc24, resume & 0xFFFFFF, 0);
-  s_lle_resume_pc24 = resume;
-  s_lle_wai_yield = get<uint32_t>(block, 60);
-  s_lle_master_deadline = get<uint64_t>(block, 64);
+  if (resume != g_bridge->lle_resume_pc24)
+    resume_ring_note(kResumeRollback, kResumeRestore, g_bridge->lle_resume_pc24, resume & 0xFFFFFF, 0);
+  g_bridge->lle_resume_pc24 = resume;
+  g_bridge->lle_wai_yield = get<uint32_t>(block, 60);
+  g_bridge->lle_master_deadline = get<uint64_t>(block, 64);
   for (int i = 0; i < 64; i++) {
-    s_bridge_dynamic_values[i] = BridgeDynamicValue{get<uint32_t>(block, 72 + 8 * i), block[72 + 8 * i + 4],
-                                                    block[72 + 8 * i + 5], {0, 0}};
+    g_bridge->bridge_dynamic_values[i] =
+        BridgeDynamicValue{get<uint32_t>(block, 72 + 8 * i), block[72 + 8 * i + 4], block[72 + 8 * i + 5], {0, 0}};
   }
 }
 
 void interp_bridge_clear_runs() {
-  s_lle_master_deadline = 0;
-  s_interp_bridge_depth = 0;
-  s_lle_sched_depth = 0;
-  s_interp_bounce_owner_depth = 0;
-  s_interp_bounce_recomp_base = -1;
-  s_interp_owner_exit_valid = 0;
-  s_interp_owner_is_scheduler = 0;
-  s_interp_owner_exit_s = 0;
-  s_sched_yield_pc = 0;
-  s_sched_yield_flag_addr = 0;
-  s_sched_yield_flag_value = 0;
-  s_lle_unwind_active = 0;
-  s_lle_unwind_pc24 = 0;
-  s_lle_unwind_owner_depth = 0;
-  s_lle_unwind_is_deadline = 0;
-  s_lle_next_unwind_is_deadline = 0;
-  g_dispatch_handoff_depth = 0;
-  g_dispatch_handoff_missed = 0;
-  g_dispatch_handoff_miss_pc24 = 0;
+  g_bridge->lle_master_deadline = 0;
+  g_bridge->interp_bridge_depth = 0;
+  g_bridge->lle_sched_depth = 0;
+  g_bridge->interp_bounce_owner_depth = 0;
+  g_bridge->interp_bounce_recomp_base = -1;
+  g_bridge->interp_owner_exit_valid = 0;
+  g_bridge->interp_owner_is_scheduler = 0;
+  g_bridge->interp_owner_exit_s = 0;
+  g_bridge->sched_yield_pc = 0;
+  g_bridge->sched_yield_flag_addr = 0;
+  g_bridge->sched_yield_flag_value = 0;
+  g_bridge->lle_unwind_active = 0;
+  g_bridge->lle_unwind_pc24 = 0;
+  g_bridge->lle_unwind_owner_depth = 0;
+  g_bridge->lle_unwind_is_deadline = 0;
+  g_bridge->lle_next_unwind_is_deadline = 0;
+  g_bridge->dispatch_handoff_depth = 0;
+  g_bridge->dispatch_handoff_missed = 0;
+  g_bridge->dispatch_handoff_miss_pc24 = 0;
 }
 
 void interp_bridge_sched_reset() {
   interp_bridge_clear_runs();
-  s_native_handoff_enabled = 0;
-  s_scheduler_aot_policy = -1;
-  s_lle_resume_pc24 = 0;
-  s_lle_wai_yield = 0;
-  s_lle_quiescent_yield = 0;
-  g_resume_ring_n = 0;
+  g_bridge->native_handoff_enabled = 0;
+  g_bridge->scheduler_aot_policy = -1;
+  g_bridge->lle_resume_pc24 = 0;
+  g_bridge->lle_wai_yield = 0;
+  g_bridge->lle_quiescent_yield = 0;
+  g_bridge->resume_ring_n = 0;
   g_deadline_diag = 1;
   s_diag_suppressed_lines = s_diag_fired_lines = 0;
   s_trap_yield = TrapYield{};

@@ -313,7 +313,7 @@ void itrace_dump(uint32_t entry, const InterpTracePair* path, int path_count, co
 namespace {
 // The write log's halt path prints the recent trace before it exits.
 struct ItraceInstallDumpHook {
-  ItraceInstallDumpHook() { g_interp_recent_dump_hook = interp_bridge_dump_recent; }
+  ItraceInstallDumpHook() { g_bridge->interp_recent_dump_hook = interp_bridge_dump_recent; }
 } itrace_install_dump_hook;
 }  // namespace
 

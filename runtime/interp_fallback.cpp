@@ -33,17 +33,19 @@ inline int flags_of(const CpuState* cpu) { return (cpu->e & 1) << 2 | (cpu->m & 
 
 // Every fallback: counted, its addresses masked, the site reported.
 inline void enter(const CpuState* cpu, uint32_t site24, uint32_t target24, int kind) {
-  s_tier_hits++;
+  g_bridge->tier_hits++;
   tier2_discover(site24, target24, flags_of(cpu), kind, -1);
 }
 
 inline void record(const CpuState* cpu, uint32_t site24, uint32_t target24, int kind, uint32_t r) {
-  const int outcome = s_lle_unwind_active || s_lle_wai_yield ? kOutcomeYielded : r ? kOutcomeCompleted : kOutcomeBailed;
+  const int outcome = g_bridge->lle_unwind_active || g_bridge->lle_wai_yield ? kOutcomeYielded
+                      : r                                                    ? kOutcomeCompleted
+                                                                             : kOutcomeBailed;
   tier2_record(site24, target24, flags_of(cpu), kind, outcome);
 }
 
 inline bool handoff_active_here() {
-  return g_dispatch_handoff_depth != 0 && g_dispatch_handoff_depth == s_interp_bridge_depth;
+  return g_bridge->dispatch_handoff_depth != 0 && g_bridge->dispatch_handoff_depth == g_bridge->interp_bridge_depth;
 }
 
 // A skip after a return that left S elsewhere: the frames it passed, or 1.
@@ -76,13 +78,13 @@ uint32_t run_scoped(CpuState* cpu, uint32_t start24, uint16_t exit_s, uint32_t* 
 // The tail and balanced fallbacks' mapping of the run's result.
 RoutineResult map_balanced(CpuState* cpu, uint32_t r, uint32_t abandon_site, uint16_t entry_s, uint8_t hrv,
                            uint32_t exit_pc) {
-  if (s_lle_unwind_active) return kRecompYieldUnwind;
+  if (g_bridge->lle_unwind_active) return kRecompYieldUnwind;
   if (r >= 2) return r - 2;
   if (r == 0) return cpu_unresolved_abandon_balanced(cpu, abandon_site, entry_s, hrv);
   if ((hrv & 0xFF) == 0 && exit_pc != 0 && handoff_active_here()) {
     // The run returned into code the hand-off's owner continues.
-    g_dispatch_handoff_missed = 1;
-    g_dispatch_handoff_miss_pc24 = exit_pc & 0xFFFFFF;
+    g_bridge->dispatch_handoff_missed = 1;
+    g_bridge->dispatch_handoff_miss_pc24 = exit_pc & 0xFFFFFF;
     return 0;
   }
   if (uint16_t(entry_s + hrv) != cpu->S) {
@@ -101,7 +103,7 @@ RoutineResult interp_tier_dispatch(CpuState* cpu, uint32_t pc24) {
   enter(cpu, pc24, pc24, kKindIndirectDispatch);
   const uint32_t r = interp_bridge_run_plain(cpu, pc24, cpu->S, nullptr, nullptr, 0);
   record(cpu, pc24, pc24, kKindIndirectDispatch, r);
-  if (s_lle_unwind_active) return kRecompYieldUnwind;
+  if (g_bridge->lle_unwind_active) return kRecompYieldUnwind;
   return r >= 2 ? r - 2 : 0;
 }
 
@@ -113,7 +115,7 @@ RoutineResult interp_tier_dispatch_interrupt(CpuState* cpu, uint32_t pc24) {
   cpu_interrupt_context_leave();
   record(cpu, pc24, pc24, kKindIndirectDispatch, r);
   if (r >= 2) return r - 2;
-  return s_lle_unwind_active ? kRecompYieldUnwind : 0;
+  return g_bridge->lle_unwind_active ? kRecompYieldUnwind : 0;
 }
 
 RoutineResult interp_tier_run_call_frame(CpuState* cpu, uint32_t target24, uint32_t site24, uint8_t frame_size,
@@ -124,7 +126,7 @@ RoutineResult interp_tier_run_call_frame(CpuState* cpu, uint32_t target24, uint3
   const uint16_t s0 = cpu->S;
   const uint32_t r = interp_bridge_run_plain(cpu, target24, s0, nullptr, out_exit, 0);
   record(cpu, site24, target24, kKindIndirectDispatch, r);
-  if (s_lle_unwind_active) return kRecompYieldUnwind;
+  if (g_bridge->lle_unwind_active) return kRecompYieldUnwind;
   if (r >= 2) return r - 2;
   const uint16_t returned = uint16_t(s0 + frame_size);
   if (r == 1) return cpu->S == returned ? 0 : post_return_skip(cpu->S);
@@ -147,13 +149,13 @@ RoutineResult interp_tier_dispatch_popped_return(CpuState* cpu, uint32_t target2
     // The run that handed the guest to native code continues there itself.
     cpu->PB = uint8_t(target24 >> 16);
     cpu->host_return_valid = 0;
-    g_dispatch_handoff_missed = 1;
-    g_dispatch_handoff_miss_pc24 = target24;
+    g_bridge->dispatch_handoff_missed = 1;
+    g_bridge->dispatch_handoff_miss_pc24 = target24;
     return 0;
   }
   const uint32_t r = interp_bridge_run_plain(cpu, target24, cpu->S, nullptr, nullptr, 0);
   record(cpu, site24, target24, kKindIndirectDispatch, r);
-  if (s_lle_unwind_active) return kRecompYieldUnwind;
+  if (g_bridge->lle_unwind_active) return kRecompYieldUnwind;
   if (r >= 2) return r - 2;
   if (r == 0) cpu->S = s_after;
   return 0;
@@ -163,19 +165,20 @@ RoutineResult interp_tier_dispatch_rewritten_return(CpuState* cpu, uint32_t targ
   target24 &= 0xFFFFFF;
   site24 &= 0xFFFFFF;
   enter(cpu, site24, target24, kKindIndirectDispatch);
-  if (s_interp_bounce_owner_depth > 0) {
+  if (g_bridge->interp_bounce_owner_depth > 0) {
     // Inside a bounce whose frames all stand on the bounce's entry S, the
     // return belongs to the owning run: hand it back.
-    const int32_t base = s_interp_bounce_recomp_base;
-    const bool hand_back = base < 0 || (interp_bridge_has_direct_paired_bounce() &&
-                                        (base < 1 || !s_interp_owner_exit_valid || s_interp_owner_is_scheduler ||
-                                         int16_t(uint16_t(cpu->S - s_interp_owner_exit_s)) <= 0));
+    const int32_t base = g_bridge->interp_bounce_recomp_base;
+    const bool hand_back =
+        base < 0 || (interp_bridge_has_direct_paired_bounce() &&
+                     (base < 1 || !g_bridge->interp_owner_exit_valid || g_bridge->interp_owner_is_scheduler ||
+                      int16_t(uint16_t(cpu->S - g_bridge->interp_owner_exit_s)) <= 0));
     if (hand_back) return interp_bridge_lle_yield_unwind(cpu, target24);
   }
   const uint16_t s0 = cpu->S;
   const uint32_t r = interp_bridge_run_plain(cpu, target24, s0, nullptr, nullptr, 0);
   record(cpu, site24, target24, kKindIndirectDispatch, r);
-  if (s_lle_unwind_active) return kRecompYieldUnwind;
+  if (g_bridge->lle_unwind_active) return kRecompYieldUnwind;
   if (r >= 2) return r - 2;
   if (r == 1) return post_return_skip(cpu->S);
   cpu->S = s0;
@@ -191,7 +194,7 @@ RoutineResult interp_tier_dispatch_tail(CpuState* cpu, uint32_t target24, uint32
   if (cpu_interrupt_context_active()) return interp_tier_dispatch_interrupt(cpu, target24);
   enter(cpu, site24, target24, kKindIndirectDispatch);
   // Inside a bounce the owning run goes on at the target itself.
-  if (s_interp_bounce_owner_depth > 0) return interp_bridge_lle_yield_unwind(cpu, target24);
+  if (g_bridge->interp_bounce_owner_depth > 0) return interp_bridge_lle_yield_unwind(cpu, target24);
   uint32_t first = target24, exit_pc = 0;
   const uint32_t r = run_scoped(cpu, target24, entry_s, &first, &exit_pc);
   record(cpu, site24, target24, kKindIndirectDispatch, r);
@@ -202,7 +205,7 @@ RoutineResult interp_tier_dispatch_balanced(CpuState* cpu, uint32_t start24, uin
                                             uint8_t hrv, int kind) {
   start24 &= 0xFFFFFF;
   site24 &= 0xFFFFFF;
-  s_tier_hits++;
+  g_bridge->tier_hits++;
   if (kind == 0) tier2_discover(site24, start24, flags_of(cpu), kKindIndirectDispatch, -1);
   const uint32_t abandon_site = kind == 0 ? site24 : start24;
   uint32_t first = start24, exit_pc = 0;
@@ -216,8 +219,8 @@ RoutineResult interp_tier_dispatch_tail_ex(CpuState* cpu, uint32_t start24, uint
                                            uint8_t hrv, int kind) {
   start24 &= 0xFFFFFF;
   if (cpu_interrupt_context_active()) return interp_tier_dispatch_interrupt(cpu, start24);
-  if (s_interp_bounce_owner_depth > 0) {
-    s_tier_hits++;
+  if (g_bridge->interp_bounce_owner_depth > 0) {
+    g_bridge->tier_hits++;
     return interp_bridge_lle_yield_unwind(cpu, start24);
   }
   return interp_tier_dispatch_balanced(cpu, start24, site24, entry_s, hrv, kind);
@@ -228,7 +231,7 @@ RoutineResult interp_tier_dispatch_bank_miss(CpuState* cpu, uint32_t site24, uin
   enter(cpu, site24, site24, kKindBankMiss);
   const uint32_t r = interp_bridge_run_plain(cpu, site24, entry_s, nullptr, nullptr, 0);
   record(cpu, site24, site24, kKindBankMiss, r);
-  if (s_lle_unwind_active) return kRecompYieldUnwind;
+  if (g_bridge->lle_unwind_active) return kRecompYieldUnwind;
   if (r >= 2) return r - 2;
   if (r == 1) return 0;
   return cpu_unresolved_abandon_balanced(cpu, site24, entry_s, hrv);

@@ -128,7 +128,7 @@ SpinVerdict d9_wait(InterpRun& run, uint32_t pc, uint32_t* result) {
       *result = interp_run_end_resume_point(run, here, kResumeD9Irq);
       return true;
     }
-    if (s_lle_master_deadline && cpu->master_cycles >= s_lle_master_deadline) {
+    if (g_bridge->lle_master_deadline && cpu->master_cycles >= g_bridge->lle_master_deadline) {
       st.pc = where;
       *result = interp_run_end_resume_point(run, here, kResumeD9Deadline);
       return true;
@@ -195,15 +195,15 @@ bool vff_site(uint32_t pc) {
 
 // Pays the APU debt in at most 64 slices the APU can take at once.
 void pay_debt_in_slices(CpuState* cpu) {
-  uint64_t rest = s_apu_pending_master;
-  s_apu_pending_master = 0;
+  uint64_t rest = g_bridge->apu_pending_master;
+  g_bridge->apu_pending_master = 0;
   for (int i = 0; i < 64 && rest; i++) {
     const uint64_t slice = rest < kApuSliceMax ? rest : kApuSliceMax;
-    s_apu_pending_master = slice;
+    g_bridge->apu_pending_master = slice;
     rest -= slice;
     bridge_apu_flush(cpu);
   }
-  s_apu_pending_master += rest;
+  g_bridge->apu_pending_master += rest;
 }
 
 // A loop polling HVBJOY for vertical blank (or its end) skips whole
@@ -212,7 +212,7 @@ void pay_debt_in_slices(CpuState* cpu) {
 void vblank_fast_forward(InterpRun& run, uint32_t pc) {
   Snes* machine = g_snes;
   const Interp816State& st = run.st;
-  if (!machine || st.i || s_lle_master_deadline || !vff_site(pc)) return;
+  if (!machine || st.i || g_bridge->lle_master_deadline || !vff_site(pc)) return;
   CpuState* cpu = run.cpu;
   const bool log = spin_switches().vff_log;
   const uint64_t intra = cpu->master_cycles % kFrameClocks;
@@ -222,7 +222,7 @@ void vblank_fast_forward(InterpRun& run, uint32_t pc) {
                  int(snes_frame_counter), pc, static_cast<unsigned long long>(cpu->master_cycles),
                  static_cast<unsigned long long>(intra), v, unsigned(machine->h_pos),
                  static_cast<unsigned long long>(machine->master_clock),
-                 static_cast<unsigned long long>(s_apu_pending_master));
+                 static_cast<unsigned long long>(g_bridge->apu_pending_master));
   if (snes_frame_counter <= 10 || machine->h_irq_enabled) return;
   uint64_t cost;
   uint32_t branch_at;
@@ -256,7 +256,7 @@ void vblank_fast_forward(InterpRun& run, uint32_t pc) {
   if (!usable) return;
   const uint64_t skip = cost * (distance / cost);
   cpu->master_cycles += skip;
-  s_apu_pending_master += skip;
+  g_bridge->apu_pending_master += skip;
   pay_debt_in_slices(cpu);
   snes_sync_master_clock(machine, cpu->master_cycles);
   if (log)
@@ -374,9 +374,9 @@ SpinVerdict interp_spin_quiescence(InterpRun& run, uint32_t pc24, uint32_t* resu
 SpinVerdict interp_spin_compare(InterpRun& run, uint32_t pc24, uint32_t* result) {
   if (quiescent(run)) {
     bridge_quick_level();
-    resume_ring_note(kResumeQuiescent, kResumeSet, s_lle_resume_pc24, pc24, run.st.sp);
-    s_lle_resume_pc24 = pc24;
-    s_lle_quiescent_yield = 1;
+    resume_ring_note(kResumeQuiescent, kResumeSet, g_bridge->lle_resume_pc24, pc24, run.st.sp);
+    g_bridge->lle_resume_pc24 = pc24;
+    g_bridge->lle_quiescent_yield = 1;
     bridge_apu_flush(run.cpu);
     sync_interp_to_cpu(&run.st, run.cpu);
     *result = 1;
@@ -391,7 +391,7 @@ SpinVerdict interp_spin_poll_gate(InterpRun& run, uint32_t pc24, uint32_t* resul
   const Interp816State& st = run.st;
   // A stable poll: the previous instruction branched back to a loop head.
   if (run.have_prev && (run.prev_pc >> 16) == (pc24 >> 16) && run.prev_pc > pc24 && run.prev_pc - pc24 <= 64) {
-    const InterpSpinKey now = key_of(st, pc24, g_interp_bridge_write_epoch, s_interp_volatile_read_epoch);
+    const InterpSpinKey now = key_of(st, pc24, g_bridge->interp_bridge_write_epoch, s_interp_volatile_read_epoch);
     int use = -1;
     for (int i = kInterpPollSlots - 1; i >= 0; i--) {
       if (run.poll[i].step != 0 && key_pc(run.poll[i].key) == pc24) {
@@ -427,20 +427,21 @@ SpinVerdict interp_spin_poll_gate(InterpRun& run, uint32_t pc24, uint32_t* resul
 // ---------------------------------------------------------------- [SECTION] scheduler yields
 
 SpinVerdict interp_spin_nested_handoff(InterpRun& run, uint32_t pc24, uint32_t* result) {
-  const int32_t yield_pc = int32_t(s_sched_yield_pc);
-  if (yield_pc == 0 || yield_pc == kInterpYieldQuiescent || s_interp_bridge_depth <= 1) return SpinVerdict::kGoOn;
-  if ((pc24 & 0x7FFFFF) != (s_sched_yield_pc & 0x7FFFFF)) return SpinVerdict::kGoOn;
-  const uint8_t flag = bridge_bus_read(run.cpu, s_sched_yield_flag_addr);
-  if (flag != s_sched_yield_flag_value) return SpinVerdict::kGoOn;
-  resume_ring_note(kResumeNestedHandoff, kResumeUnwindArm, s_lle_unwind_active ? s_lle_unwind_pc24 : 0, pc24,
-                   run.st.sp);
-  s_lle_unwind_active = 1;
-  s_lle_unwind_pc24 = pc24 & 0xFFFFFF;
-  s_lle_unwind_owner_depth = s_interp_bridge_depth - 1;
-  s_lle_unwind_is_deadline = 0;
+  const int32_t yield_pc = int32_t(g_bridge->sched_yield_pc);
+  if (yield_pc == 0 || yield_pc == kInterpYieldQuiescent || g_bridge->interp_bridge_depth <= 1)
+    return SpinVerdict::kGoOn;
+  if ((pc24 & 0x7FFFFF) != (g_bridge->sched_yield_pc & 0x7FFFFF)) return SpinVerdict::kGoOn;
+  const uint8_t flag = bridge_bus_read(run.cpu, g_bridge->sched_yield_flag_addr);
+  if (flag != g_bridge->sched_yield_flag_value) return SpinVerdict::kGoOn;
+  resume_ring_note(kResumeNestedHandoff, kResumeUnwindArm, g_bridge->lle_unwind_active ? g_bridge->lle_unwind_pc24 : 0,
+                   pc24, run.st.sp);
+  g_bridge->lle_unwind_active = 1;
+  g_bridge->lle_unwind_pc24 = pc24 & 0xFFFFFF;
+  g_bridge->lle_unwind_owner_depth = g_bridge->interp_bridge_depth - 1;
+  g_bridge->lle_unwind_is_deadline = 0;
   if (interp_trace_switches().ibrwatch)
-    std::fprintf(stderr, "[ibr] nested yield hand-off -> $%06X sp=$%04X flag=$%02X owner_depth=%d\n", pc24,
-                 run.st.sp, flag, s_lle_unwind_owner_depth);
+    std::fprintf(stderr, "[ibr] nested yield hand-off -> $%06X sp=$%04X flag=$%02X owner_depth=%d\n", pc24, run.st.sp,
+                 flag, g_bridge->lle_unwind_owner_depth);
   *result = interp_run_end_plain(run);
   return SpinVerdict::kEnded;
 }

@@ -112,7 +112,7 @@ void set_selection(const Selection& selection) {
 }
 
 inline bool handoff_active_here() {
-  return g_dispatch_handoff_depth != 0 && g_dispatch_handoff_depth == s_interp_bridge_depth;
+  return g_bridge->dispatch_handoff_depth != 0 && g_bridge->dispatch_handoff_depth == g_bridge->interp_bridge_depth;
 }
 
 }  // namespace
@@ -264,8 +264,8 @@ RoutineResult cpu_dispatch_pc_from(CpuState* state, uint32_t pc24, uint16_t s_re
           state->PB = bank;
           state->host_return_valid = 0;
           if (handoff_active_here()) {
-            g_dispatch_handoff_missed = 1;
-            g_dispatch_handoff_miss_pc24 = pc24;
+            g_bridge->dispatch_handoff_missed = 1;
+            g_bridge->dispatch_handoff_miss_pc24 = pc24;
             return 0;
           }
           return interp_tier_dispatch_popped_return(state, pc24, site24, s_restore);
@@ -281,8 +281,8 @@ RoutineResult cpu_dispatch_pc_from(CpuState* state, uint32_t pc24, uint16_t s_re
   }
   s_misses++;
   if (handoff_active_here()) {
-    g_dispatch_handoff_missed = 1;
-    g_dispatch_handoff_miss_pc24 = pc24;
+    g_bridge->dispatch_handoff_missed = 1;
+    g_bridge->dispatch_handoff_miss_pc24 = pc24;
     return 0;
   }
   if (row) {

@@ -131,8 +131,8 @@ void recomp_hw_reset_diagnostics() {
   s_wlog = WriteLogScope{};
   s_wlog_addr = AddrLog{};
   g_bus_flags = uint8_t((g_bus_flags & kBusStageHook) | kBusDiagUnread);
-  g_wlog_push_watch = 1;
-  g_wlog_scope_depth = 0;
+  g_bridge->wlog_push_watch = 1;
+  g_bridge->wlog_scope_depth = 0;
 }
 
 // ---------------------------------------------------------------- [SECTION] regions: access time and save RAM
@@ -145,7 +145,7 @@ inline bool in_6000_window(uint16_t offset) { return offset >= 0x6000 && offset 
 
 inline void count_register_access(uint16_t offset) {
   g_main_cpu_cycles_estimate += 256;
-  if (offset >= 0x2140 && offset < 0x2180) g_apu_pace_cycles_estimate += 256;
+  if (offset >= 0x2140 && offset < 0x2180) g_bridge->apu_pace_cycles_estimate += 256;
 }
 
 // The cartridge answers this address itself (coprocessor windows and boards
@@ -272,11 +272,11 @@ void write_logs(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value, int 
 
 inline void stage_hook_byte(uint16_t offset) {
   if (g_stage_window_store_hook && offset >= 0x1E72 && offset <= 0x1E79)
-    g_stage_window_store_hook(offset, g_interp_wlog_pc24);
+    g_stage_window_store_hook(offset, g_bridge->interp_wlog_pc24);
 }
 inline void stage_hook_word(uint16_t offset) {
   if (g_stage_window_store_hook && offset >= 0x1E71 && offset <= 0x1E79)
-    g_stage_window_store_hook(offset == 0x1E74 || offset == 0x1E78 ? offset + 1u : offset, g_interp_wlog_pc24);
+    g_stage_window_store_hook(offset == 0x1E74 || offset == 0x1E78 ? offset + 1u : offset, g_bridge->interp_wlog_pc24);
 }
 }  // namespace
 
@@ -449,11 +449,11 @@ void addr_log_line(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value, i
     std::fprintf(f,
                  " A=%04X X=%04X Y=%04X S=%04X D=%04X DB=%02X M=%u Xf=%u IPC=%06X p34=%02X%04X p38=%04X p3C=%04X "
                  "p3E=%04X p42=%02X p46=%02X p4A=%02X p4E=%02X p52=%02X p53=%02X p54=%04X p56=%02X p57=%02X",
-                 c.A, c.X, c.Y, c.S, c.D, c.DB, unsigned(c.m), unsigned(c.x), g_interp_wlog_pc24, cpu_read8(s, 0, 0x36),
-                 cpu_read16(s, 0, 0x34), cpu_read16(s, 0, 0x38), cpu_read16(s, 0, 0x3C), cpu_read16(s, 0, 0x3E),
-                 cpu_read8(s, 0, 0x42), cpu_read8(s, 0, 0x46), cpu_read8(s, 0, 0x4A), cpu_read8(s, 0, 0x4E),
-                 cpu_read8(s, 0, 0x52), cpu_read8(s, 0, 0x53), cpu_read16(s, 0, 0x54), cpu_read8(s, 0, 0x56),
-                 cpu_read8(s, 0, 0x57));
+                 c.A, c.X, c.Y, c.S, c.D, c.DB, unsigned(c.m), unsigned(c.x), g_bridge->interp_wlog_pc24,
+                 cpu_read8(s, 0, 0x36), cpu_read16(s, 0, 0x34), cpu_read16(s, 0, 0x38), cpu_read16(s, 0, 0x3C),
+                 cpu_read16(s, 0, 0x3E), cpu_read8(s, 0, 0x42), cpu_read8(s, 0, 0x46), cpu_read8(s, 0, 0x4A),
+                 cpu_read8(s, 0, 0x4E), cpu_read8(s, 0, 0x52), cpu_read8(s, 0, 0x53), cpu_read16(s, 0, 0x54),
+                 cpu_read8(s, 0, 0x56), cpu_read8(s, 0, 0x57));
     s->open_bus = saved_open_bus;
   }
   std::fputc('\n', f);
@@ -466,10 +466,12 @@ void addr_log_halt_check(uint32_t wram_offset, uint16_t value, int width) {
   else if (width == 2 && wram_offset + 1 == s_wlog_addr.halt_offset) hit_value = uint8_t(value >> 8);
   else return;
   if (hit_value < s_wlog_addr.halt_min) return;
-  std::fprintf(stderr, "[wlog_addr] HALT: write of %02X to g_ram[%04lX] at frame=%d func=%s IPC=%06X -- exiting for post-mortem\n",
-               hit_value, static_cast<unsigned long>(s_wlog_addr.halt_offset), int(snes_frame_counter),
-               g_last_recomp_func ? g_last_recomp_func : "?", g_interp_wlog_pc24);
-  if (g_interp_recent_dump_hook) g_interp_recent_dump_hook(512, stderr);
+  std::fprintf(
+      stderr,
+      "[wlog_addr] HALT: write of %02X to g_ram[%04lX] at frame=%d func=%s IPC=%06X -- exiting for post-mortem\n",
+      hit_value, static_cast<unsigned long>(s_wlog_addr.halt_offset), int(snes_frame_counter),
+      g_last_recomp_func ? g_last_recomp_func : "?", g_bridge->interp_wlog_pc24);
+  if (g_bridge->interp_recent_dump_hook) g_bridge->interp_recent_dump_hook(512, stderr);
   std::fflush(nullptr);
   std::exit(42);
 }

@@ -18,11 +18,11 @@ RoutineResult kit_call_through_table(CpuState* s, uint32_t target24) {
   // the table's routine takes the context in its prologue; without one the
   // interpreter goes on at the target with the context handed over, so none
   // is left armed for the next native prologue anywhere.
-  if (g_tailcall_context_valid) {
+  if (g_bridge->tailcall_context_valid) {
     if (const RecompFunc f = kit_table_variant(s, target24)) return f(s);
-    const uint16_t entry_s = g_tailcall_entry_s;
-    const uint8_t kind = g_tailcall_hrv;
-    g_tailcall_context_valid = 0;
+    const uint16_t entry_s = g_bridge->tailcall_entry_s;
+    const uint8_t kind = g_bridge->tailcall_hrv;
+    g_bridge->tailcall_context_valid = 0;
     return kit_tail_interp(s, target24, target24, entry_s, kind);  // the jump's site is not known here
   }
   // The call site, for the runtime's records: the return address the caller

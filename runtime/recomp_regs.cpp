@@ -189,8 +189,8 @@ __attribute__((noinline)) const uint8_t* off_rails(uint32_t address24) {
   if (g_fail) return rom_start();
   if (offrails_stderr()) {
     std::fprintf(stderr, "[off-rails-romptr] addr=$%06X PB=$%02X DB=$%02X S=$%04X func=%s interp=$%06X\n",
-                 address24 & 0xFFFFFF, g_cpu.PB, g_cpu.DB, g_cpu.S,
-                 g_last_recomp_func ? g_last_recomp_func : "<none>", g_interp_wlog_pc24);
+                 address24 & 0xFFFFFF, g_cpu.PB, g_cpu.DB, g_cpu.S, g_last_recomp_func ? g_last_recomp_func : "<none>",
+                 g_bridge->interp_wlog_pc24);
   }
   g_fail = 1;
   return rom_start();

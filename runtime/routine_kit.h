@@ -175,9 +175,9 @@ inline void kit_native_handoff(bool on) { interp_bridge_set_native_handoff(on ? 
 // deadline (the coming unwind is then marked as a deadline unwind).
 inline bool kit_deadline_reached(CpuState* s) {
   if (__builtin_expect(g_deadline_diag, 0)) return interp_bridge_deadline_reached_diag(s);
-  if (s_lle_sched_depth <= 0 || s_interp_bounce_owner_depth <= 0) return false;
-  if (!s_lle_master_deadline || s->master_cycles < s_lle_master_deadline) return false;
-  s_lle_next_unwind_is_deadline = 1;
+  if (g_bridge->lle_sched_depth <= 0 || g_bridge->interp_bounce_owner_depth <= 0) return false;
+  if (!g_bridge->lle_master_deadline || s->master_cycles < g_bridge->lle_master_deadline) return false;
+  g_bridge->lle_next_unwind_is_deadline = 1;
   return true;
 }
 

@@ -117,13 +117,13 @@ void rtl_rb_residue_capture(RollbackResidue* r) {
   r->block_start_master = c.block_start_master;
   apu_port_sched_save(machine_apu(), r->apu_port_sched);
   r->machine_master_clock = g_snes ? g_snes->master_clock : 0;
-  r->apu_pace_cycles_estimate = g_apu_pace_cycles_estimate;
-  r->apu_last_sync_cycles = g_apu_last_sync_cycles;
-  r->apu_last_sync_master = g_apu_last_sync_master;
-  r->apu_frame_start_master = g_apu_frame_start_master;
+  r->apu_pace_cycles_estimate = g_bridge->apu_pace_cycles_estimate;
+  r->apu_last_sync_cycles = g_bridge->apu_last_sync_cycles;
+  r->apu_last_sync_master = g_bridge->apu_last_sync_master;
+  r->apu_frame_start_master = g_bridge->apu_frame_start_master;
   r->main_cpu_cycles_estimate = g_main_cpu_cycles_estimate;
   r->frame_counter = snes_frame_counter;
-  r->apu_frame_time_valid = g_apu_frame_time_valid;
+  r->apu_frame_time_valid = g_bridge->apu_frame_time_valid;
   interp_bridge_rb_state_save(r->bridge);
   r->memsel = g_memsel;
   r->last_hdmaen = g_velkor_last_hdmaen;
@@ -153,13 +153,13 @@ void rtl_rb_residue_apply(const RollbackResidue* r) {
   c.block_start_master = r->block_start_master;
   apu_port_sched_restore(machine_apu(), r->apu_port_sched);
   if (g_snes) g_snes->master_clock = r->machine_master_clock;
-  g_apu_pace_cycles_estimate = r->apu_pace_cycles_estimate;
-  g_apu_last_sync_cycles = r->apu_last_sync_cycles;
-  g_apu_last_sync_master = r->apu_last_sync_master;
-  g_apu_frame_start_master = r->apu_frame_start_master;
+  g_bridge->apu_pace_cycles_estimate = r->apu_pace_cycles_estimate;
+  g_bridge->apu_last_sync_cycles = r->apu_last_sync_cycles;
+  g_bridge->apu_last_sync_master = r->apu_last_sync_master;
+  g_bridge->apu_frame_start_master = r->apu_frame_start_master;
   g_main_cpu_cycles_estimate = r->main_cpu_cycles_estimate;
   snes_frame_counter = r->frame_counter;
-  g_apu_frame_time_valid = flag(r->apu_frame_time_valid);
+  g_bridge->apu_frame_time_valid = flag(r->apu_frame_time_valid);
   interp_bridge_rb_state_load(r->bridge);
   g_memsel = flag(r->memsel);
   g_velkor_last_hdmaen = r->last_hdmaen;
@@ -318,7 +318,7 @@ void RtlSaveExecutionExtension(StateStream* ss) {
   uint32_t format = kExtFormat;
   ss_u32(ss, format);
   RtlSaveExecutionState(ss);
-  ApuFrameClock clock = g_apu_frame_clock;
+  ApuFrameClock clock = g_bridge->apu_frame_clock;
   ss_value(ss, clock);
   PpuLatches latches = ppu_latches_get(g_ppu);
   uint32_t latch_bytes = kPpuLatchBytes;
@@ -392,7 +392,7 @@ void RtlLoadExecutionExtension(StateStream* ss, uint32_t version) {
   }
   if (s_pending_ext.ppu_valid) ppu_latches_set(g_ppu, s_pending_ext.ppu);
   RtlApplyExecutionState();
-  g_apu_frame_clock = s_pending_ext.frame_clock;
+  g_bridge->apu_frame_clock = s_pending_ext.frame_clock;
 }
 
 // ---------------------------------------------------------------- [SECTION] Undo: the state before a load

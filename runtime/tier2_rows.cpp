@@ -338,7 +338,7 @@ void Tier2CoverageReset() {
   g_tier2_cov_overflow = g_tier2_journal_failures = 0;
   g_ram_routine_count = 0;
   g_ram_routine_overflow = 0;
-  s_tier_hits = 0;
+  g_bridge->tier_hits = 0;
 }
 
 void Tier2CoverageDumpJson(FILE* file) {
@@ -355,7 +355,7 @@ void Tier2CoverageDumpJson(FILE* file) {
   std::fputs("\n    ]\n  },\n", file);
 }
 
-long interp_tier_hit_count() { return long(s_tier_hits); }
+long interp_tier_hit_count() { return long(g_bridge->tier_hits); }
 
 void interp_tier2_stats(int* rows, uint64_t* completed, uint64_t* bailed) {
   uint64_t done = 0, bail = 0;

@@ -189,9 +189,9 @@ TEST(OpTimingRom, FiguresFollowTheDataSheet) {
   std::string error;
   ASSERT_TRUE(session.load(kRom, &error)) << error;
   g_measured.clear();
-  g_interp_bridge_pc_hook = observe;
+  g_bridge->interp_bridge_pc_hook = observe;
   for (int i = 0; i < 1200; i++) session.run_frame(0);
-  g_interp_bridge_pc_hook = nullptr;
+  g_bridge->interp_bridge_pc_hook = nullptr;
 
   std::vector<int64_t> offsets;
   for (const Measured& r : g_measured)

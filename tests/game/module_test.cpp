@@ -174,7 +174,7 @@ TEST_F(DispatchTest, TailJumpsThroughTheTableHandTheReturnContextOn) {
   widths(true, true);
   cpu_tailcall_inherit_return_context(0x01FD, 2);
   kThroughTable<0xC000>.fn[3](&cpu());
-  EXPECT_EQ(g_tailcall_context_valid, 0);
+  EXPECT_EQ(g_bridge->tailcall_context_valid, 0);
   ASSERT_EQ(fallbacks().size(), 1u);
   EXPECT_STREQ(fallbacks()[0].tier, "tail");
   EXPECT_EQ(fallbacks()[0].target, 0x00C000u);
@@ -186,7 +186,7 @@ TEST_F(DispatchTest, TailJumpsThroughTheTableHandTheReturnContextOn) {
   cpu().X = 1000;
   EXPECT_EQ(run({0x009701, kThroughTable<0x9701>.fn[0]}).result, 0u);  // as a JSR: the call path
   EXPECT_EQ(cpu().A, 142);
-  EXPECT_EQ(g_tailcall_context_valid, 0);
+  EXPECT_EQ(g_bridge->tailcall_context_valid, 0);
   EXPECT_TRUE(fallbacks().empty());
 }
 
@@ -207,9 +207,9 @@ TEST(GameInfoRecord, NamesTheGameAndRunsItThroughTheBeamFrameDriver) {
   EXPECT_EQ(kGameInfo.can_snapshot, nullptr);
 
   game_doubles::reset();
-  s_native_handoff_enabled = 0;
+  g_bridge->native_handoff_enabled = 0;
   kGameInfo.initialize();
-  EXPECT_EQ(s_native_handoff_enabled, 1);
+  EXPECT_EQ(g_bridge->native_handoff_enabled, 1);
   kGameInfo.run_one_frame();
   kGameInfo.run_one_frame();
   kGameInfo.draw_ppu_frame();
@@ -217,7 +217,7 @@ TEST(GameInfoRecord, NamesTheGameAndRunsItThroughTheBeamFrameDriver) {
   EXPECT_EQ(game_doubles::frame_driver_calls().run_frame, 2);
   EXPECT_EQ(game_doubles::frame_driver_calls().draw_ppu_frame, 1);
   EXPECT_EQ(game_doubles::frame_driver_calls().reset, 1);
-  s_native_handoff_enabled = 0;
+  g_bridge->native_handoff_enabled = 0;
 }
 
 

@@ -60,7 +60,7 @@ class NmiTest : public BootCartridgeTest {
     const RecompFunc variants[4] = {I_NMI_Native, I_NMI_Native, I_NMI_Native, I_NMI_Native};
     const RoutineResult r = variants[(cpu().m & 1) << 1 | (cpu().x & 1)](&g_cpu);
     EXPECT_EQ(g_recomp_stack_top, 0);
-    EXPECT_EQ(g_interrupt_context_depth, 0u);
+    EXPECT_EQ(g_bridge->interrupt_context_depth, 0u);
     EXPECT_EQ(cpu().host_return_valid, 2);
     return r;
   }
@@ -193,7 +193,7 @@ TEST_F(NmiTest, DeliveredByTheFrameDriverEveryHandlerRunsAndTheInterruptedStateC
       EXPECT_EQ(cpu().DB, in.db);
       EXPECT_EQ(cpu().P, p);
       EXPECT_EQ(cpu().S, kInterruptedS);
-      EXPECT_EQ(g_interrupt_context_depth, 0u);
+      EXPECT_EQ(g_bridge->interrupt_context_depth, 0u);
       EXPECT_EQ(g_recomp_stack_top, 0);
     }
   }

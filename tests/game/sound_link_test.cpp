@@ -41,7 +41,7 @@ class SoundLinkTest : public GameTest {
     for (const KitListing* l : sound_link_listings()) code(*l);
   }
   void TearDown() override {
-    s_native_handoff_enabled = 0;
+    g_bridge->native_handoff_enabled = 0;
     GameTest::TearDown();
   }
 
@@ -551,7 +551,7 @@ TEST_F(UploadTest, EveryEntryWidthSendsTheSameAndGetsItsRegistersBack) {
 
 TEST_F(UploadTest, ASilentOrWrongSoundProcessorStallsTheGuestAtItsWaitNeverTheHost) {
   lay({{0x0300, 0x0300, 4}});
-  s_native_handoff_enabled = 1;
+  g_bridge->native_handoff_enabled = 1;
   for (auto answer : {ApuResponder::Answer::kNever, ApuResponder::Answer::kWrong}) {
     boot();
     prepare(0);
@@ -703,7 +703,7 @@ TEST_F(BlockListTest, BlocksAcrossABankEndStepDp65WithTheLengthWordAndTheData) {
 class LinkResumeTest : public BlockListTest {
  protected:
   std::set<uint32_t> deadlines_everywhere(const Call& call, const std::function<void()>& prepare) {
-    s_native_handoff_enabled = 1;
+    g_bridge->native_handoff_enabled = 1;
     boot();
     prepare();
     const uint64_t start = cpu().master_cycles;
@@ -791,7 +791,7 @@ TEST_F(LinkResumeTest, PollingEntriesHandOverToTheInterpreterWhileThePollAnswers
     SCOPED_TRACE(testing::Message() << std::hex << "$" << c.entry);
     boot();
     c.prepare();
-    s_native_handoff_enabled = 0;
+    g_bridge->native_handoff_enabled = 0;
     const GuestResult r = run({c.entry, c.native, 2, cpu().master_cycles + 10000000});
     ASSERT_TRUE(r.yielded);
     EXPECT_EQ(r.resume_pc, c.entry);

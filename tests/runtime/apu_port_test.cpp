@@ -58,7 +58,7 @@ TEST_F(ApuPortTest, ASoundUnitNeverWrittenToRunsAFrameEveryFrame) {
   for (const uint8_t extended : {0, 1}) {
     SCOPED_TRACE(extended ? "extended timing" : "plain timing");
     g_extended_frame_timing = extended;
-    g_apu_frame_clock = ApuFrameClock{};
+    g_bridge->apu_frame_clock = ApuFrameClock{};
     apu_reset(apu());
     step_to(1000);  // already running before the first frame
     begin_frame(0, 5000);
@@ -157,10 +157,10 @@ TEST_F(ApuPortTest, ExtendedTimingFollowsTheFramesRealLength) {
     ASSERT_TRUE(rtl_apu_frame_boundary_sync());
     end += frames[i].apu_length;
     EXPECT_EQ(apu()->apu_clock, end) << i;
-    EXPECT_EQ(g_apu_frame_clock.target, end);
+    EXPECT_EQ(g_bridge->apu_frame_clock.target, end);
     EXPECT_DOUBLE_EQ(RtlLastFramePeriods(), frames[i].periods) << i;
     rtl_apu_frame_timeline_begin();
-    EXPECT_EQ(g_apu_frame_clock.prev_target, end);
+    EXPECT_EQ(g_bridge->apu_frame_clock.prev_target, end);
   }
   // A write made behind the frame start lands at the frame's start.
   g_cpu.master_cycles -= 5000;
@@ -192,19 +192,19 @@ TEST_F(ApuPortTest, FullQueueIsDrainedByRunningTheApuNeverByDropping) {
 
 TEST_F(ApuPortTest, PacingResetClearsTheTimeline) {
   begin_frame(7, 123456);
-  g_apu_pace_cycles_estimate = 99;
+  g_bridge->apu_pace_cycles_estimate = 99;
   g_main_cpu_cycles_estimate = 98;
-  g_apu_frame_clock = ApuFrameClock{1, 2, 3, 4};
+  g_bridge->apu_frame_clock = ApuFrameClock{1, 2, 3, 4};
   g_cpu.master_cycles = 777;
   rtl_apu_reset_pacing();
   EXPECT_EQ(snes_frame_counter, 0u);
-  EXPECT_EQ(g_apu_frame_time_valid, 0);
-  EXPECT_EQ(g_apu_pace_cycles_estimate, 0u);
+  EXPECT_EQ(g_bridge->apu_frame_time_valid, 0);
+  EXPECT_EQ(g_bridge->apu_pace_cycles_estimate, 0u);
   EXPECT_EQ(g_main_cpu_cycles_estimate, 0u);
-  EXPECT_EQ(g_apu_frame_clock.target, 0u);
-  EXPECT_EQ(g_apu_frame_clock.last_length, 0u);
-  EXPECT_EQ(g_apu_last_sync_master, 777u);
-  EXPECT_EQ(g_apu_frame_start_master, 777u);
+  EXPECT_EQ(g_bridge->apu_frame_clock.target, 0u);
+  EXPECT_EQ(g_bridge->apu_frame_clock.last_length, 0u);
+  EXPECT_EQ(g_bridge->apu_last_sync_master, 777u);
+  EXPECT_EQ(g_bridge->apu_frame_start_master, 777u);
   uint64_t start;
   uint8_t valid;
   rtl_apu_restore_pacing(55, 1);
@@ -216,7 +216,7 @@ TEST_F(ApuPortTest, PacingResetClearsTheTimeline) {
 // ---------------------------------------------------------------- without a timeline
 
 TEST_F(ApuPortTest, WithoutTimelineWritesLandAtOnceAndPortTrafficPacesTheApu) {
-  ASSERT_EQ(g_apu_frame_time_valid, 0);
+  ASSERT_EQ(g_bridge->apu_frame_time_valid, 0);
   drain_one_frame();
   RtlApuWrite(0x2140, 0x42);
   EXPECT_EQ(apu()->in_ports[0], 0x42);
@@ -224,15 +224,15 @@ TEST_F(ApuPortTest, WithoutTimelineWritesLandAtOnceAndPortTrafficPacesTheApu) {
   const uint64_t clock = apu()->apu_clock;
 
   // Seven port accesses (256 units each) owe 7 x 256 x 2 / 7 = 512 clocks.
-  g_apu_pace_cycles_estimate += 7 * 256;
+  g_bridge->apu_pace_cycles_estimate += 7 * 256;
   drain_one_frame();
   RtlApuWrite(0x2141, 0x43);
   EXPECT_EQ(apu()->apu_clock, clock + 512);
-  EXPECT_EQ(g_apu_last_sync_cycles, g_apu_pace_cycles_estimate);
+  EXPECT_EQ(g_bridge->apu_last_sync_cycles, g_bridge->apu_pace_cycles_estimate);
 
   // While the interpreter keeps the APU in step, the estimate stays out.
   g_interp_apu_driving = 1;
-  g_apu_pace_cycles_estimate += 7 * 256;
+  g_bridge->apu_pace_cycles_estimate += 7 * 256;
   RtlApuWrite(0x2141, 0x44);
   EXPECT_EQ(apu()->apu_clock, clock + 512);
 }
@@ -274,7 +274,7 @@ TEST_F(ApuPortTest, TouchCyclesScaleThePortTrafficEstimate) {
         {
           setenv("VELKOR_APU_TOUCH_CYCLES", c.value, 1);
           drain_one_frame();  // keeps the wall clock out
-          g_apu_pace_cycles_estimate = 256;
+          g_bridge->apu_pace_cycles_estimate = 256;
           rtl_accumulate_apu_catchup();
           std::exit(snes->apu_owed == c.owed ? 0 : 1);
         },
@@ -287,15 +287,15 @@ TEST_F(ApuPortTest, PaceCheckSyncsOnlyAfterTheFirstFrameAndAMove) {
   rtl_apu_reset_pacing();
   g_cpu.master_cycles = 5000;
   rtl_apu_pace_check();
-  EXPECT_EQ(g_apu_last_sync_master, 0u);  // no frame has run
+  EXPECT_EQ(g_bridge->apu_last_sync_master, 0u);  // no frame has run
   snes_frame_counter = 1;
   g_cpu.master_cycles = 1023;
-  g_apu_last_sync_master = 0;
+  g_bridge->apu_last_sync_master = 0;
   rtl_apu_pace_check();
-  EXPECT_EQ(g_apu_last_sync_master, 0u);  // moved less than 1024
+  EXPECT_EQ(g_bridge->apu_last_sync_master, 0u);  // moved less than 1024
   g_cpu.master_cycles = 1024;
   rtl_apu_pace_check();
-  EXPECT_EQ(g_apu_last_sync_master, 1024u);
+  EXPECT_EQ(g_bridge->apu_last_sync_master, 1024u);
 }
 
 // ---------------------------------------------------------------- observers
@@ -408,7 +408,7 @@ TEST_F(SpcUploadTest, UploadReplacesTheBootLoaderAndStartsTheProgram) {
   g_cpu.A = 0x1234;
   g_cpu.X = g_cpu.Y = 7;
   g_cpu.master_cycles = 4242;
-  g_apu_pace_cycles_estimate = 512;
+  g_bridge->apu_pace_cycles_estimate = 512;
   ASSERT_TRUE(RtlHandleSpcUpload(&g_cpu));
 
   EXPECT_EQ(apu()->ram[0x0300], 0x8F);
@@ -420,8 +420,8 @@ TEST_F(SpcUploadTest, UploadReplacesTheBootLoaderAndStartsTheProgram) {
   EXPECT_EQ(snes->apu_owed, 0.0);
   EXPECT_EQ(apu()->spc->pc, 0x0300);
   EXPECT_EQ(apu()->spc->sp, 0xEF);
-  EXPECT_EQ(g_apu_last_sync_cycles, 512u);
-  EXPECT_EQ(g_apu_last_sync_master, 4242u);
+  EXPECT_EQ(g_bridge->apu_last_sync_cycles, 512u);
+  EXPECT_EQ(g_bridge->apu_last_sync_master, 4242u);
   // The CPU side of the game's upload routine is complete.
   EXPECT_EQ(g_cpu.A, 0x1200);
   EXPECT_EQ(g_cpu.X, 0);

@@ -28,3 +28,25 @@ add_test(NAME architecture.symbol_map_planted
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/symbol_map_planted.py ${_arch_manifest}
                  ${PROJECT_SOURCE_DIR} ${CMAKE_CXX_COMPILER} ${CMAKE_AR})
 set_tests_properties(architecture.symbol_map architecture.symbol_map_planted PROPERTIES LABELS runtime)
+
+# The count of file-scope mutable variables per library
+# (scripts/count_mutable_globals.py): what it counts and leaves out, on a
+# scratch archive with one of each kind. `cmake --build <build> --target
+# report_mutable_globals` prints the counts of the tree.
+add_test(NAME architecture.mutable_globals_counted
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/mutable_globals_counted.py
+                 ${PROJECT_SOURCE_DIR} ${CMAKE_CXX_COMPILER} ${CMAKE_AR})
+set_tests_properties(architecture.mutable_globals_counted PROPERTIES LABELS runtime)
+add_custom_target(report_mutable_globals
+                  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/count_mutable_globals.py ${_arch_manifest}
+                  DEPENDS ${_arch_libs}
+                  USES_TERMINAL
+                  COMMENT "File-scope mutable variables per library")
+
+# The link map: every link between two of the build's libraries against the
+# same table, from `cmake --graphviz` (scripts/check_link_map.py BUILD_DIR,
+# run by hand: it configures the build tree again). Here on a scratch project
+# whose machine library links a runtime library.
+add_test(NAME architecture.link_map_planted
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/link_map_planted.py ${PROJECT_SOURCE_DIR})
+set_tests_properties(architecture.link_map_planted PROPERTIES LABELS runtime)

@@ -20,8 +20,8 @@ using bridge_doubles::calls;
 struct Epochs {
   uint64_t write, continuous, volatile_, progress;
   static Epochs now() {
-    return {g_interp_bridge_write_epoch, s_interp_continuous_read_epoch, s_interp_volatile_read_epoch,
-            s_interp_dynamic_progress_epoch};
+    return {g_bridge->interp_bridge_write_epoch, g_bridge->interp_continuous_read_epoch, s_interp_volatile_read_epoch,
+            g_bridge->interp_dynamic_progress_epoch};
   }
   Epochs since(const Epochs& before) const {
     return {write - before.write, continuous - before.continuous, volatile_ - before.volatile_,
@@ -114,10 +114,10 @@ TEST_F(BridgeBusTest, InterpreterRecordIsBuiltFromTheFlagBytes) {
 TEST_F(BridgeBusTest, AccessTimeIsCountedOnlyWhileAnInstructionRuns) {
   read(0x808000);
   write(0x7E0000, 1);
-  EXPECT_EQ(s_interp_bus_cycles, 0u);
-  EXPECT_EQ(s_interp_bus_master, 0u);
+  EXPECT_EQ(g_bridge->interp_bus_cycles, 0u);
+  EXPECT_EQ(g_bridge->interp_bus_master, 0u);
 
-  s_interp_bus_timing_active = 1;
+  g_bridge->interp_bus_timing_active = 1;
   g_memsel = 1;
   read(0x808000);  // FastROM: 6
   read(0x008000);  // 8
@@ -126,8 +126,8 @@ TEST_F(BridgeBusTest, AccessTimeIsCountedOnlyWhileAnInstructionRuns) {
   read(0x004016);  // 12
   uint16_t v;
   EXPECT_TRUE(bridge_bus_read_word(s, 0x004214, 0x004215, &v));  // 6 + 6
-  EXPECT_EQ(s_interp_bus_cycles, 7u);
-  EXPECT_EQ(s_interp_bus_master, 6u + 8 + 8 + 6 + 12 + 12);
+  EXPECT_EQ(g_bridge->interp_bus_cycles, 7u);
+  EXPECT_EQ(g_bridge->interp_bus_master, 6u + 8 + 8 + 6 + 12 + 12);
   EXPECT_EQ(g_cpu.master_cycles, 0u);  // the run core charges the instruction
 }
 
@@ -136,16 +136,16 @@ TEST_F(BridgeBusTest, AccessTimeIsCountedOnlyWhileAnInstructionRuns) {
 // already learnt, a store hook takes work-RAM stores to the full path, and
 // another CPU record's work RAM gets its own pages.
 TEST_F(BridgeBusTest, PagedAccessesFollowMemselHooksAndTheWorkRamBuffer) {
-  s_interp_bus_timing_active = 1;
+  g_bridge->interp_bus_timing_active = 1;
   g_memsel = 0;
   const uint32_t addresses[] = {0x808000, 0xC01000, 0x008000, 0x408000, 0x801000, 0x7E1000};
   for (uint32_t a : addresses) read(a);  // learn the pages at SlowROM speed
-  EXPECT_EQ(s_interp_bus_master, 6u * 8);
-  s_interp_bus_master = 0;
+  EXPECT_EQ(g_bridge->interp_bus_master, 6u * 8);
+  g_bridge->interp_bus_master = 0;
   g_memsel = 1;
   for (uint32_t a : addresses) read(a);
-  EXPECT_EQ(s_interp_bus_master, 6u + 6 + 8 + 8 + 8 + 8);
-  s_interp_bus_timing_active = 0;
+  EXPECT_EQ(g_bridge->interp_bus_master, 6u + 6 + 8 + 8 + 8 + 8);
+  g_bridge->interp_bus_timing_active = 0;
 
   static int hook_calls;
   hook_calls = 0;
@@ -295,7 +295,7 @@ TEST_F(BridgeBusTest, ProgressNeedsAChangedValue) {
   EXPECT_EQ(d.continuous, 2u);
   ASSERT_EQ(a, b);
   EXPECT_EQ(d.progress, 1u);  // the first poll's value is new, the second's is not
-  EXPECT_EQ(s_bridge_dynamic_values[(0x4212 ^ 0x42) & 63].address, 0x004212u);
+  EXPECT_EQ(g_bridge->bridge_dynamic_values[(0x4212 ^ 0x42) & 63].address, 0x004212u);
 }
 
 TEST_F(BridgeBusTest, CacheSlotsAreSharedByAddressHash) {
@@ -303,24 +303,24 @@ TEST_F(BridgeBusTest, CacheSlotsAreSharedByAddressHash) {
   // and of its bank: $00:0010 and $10:0000 share slot $10.
   g_ram[0x0010] = 1;
   read(0x000010);
-  const BridgeDynamicValue& slot = s_bridge_dynamic_values[0x10];
+  const BridgeDynamicValue& slot = g_bridge->bridge_dynamic_values[0x10];
   EXPECT_EQ(slot.address, 0x000010u);
   EXPECT_EQ(slot.value, 1);
   EXPECT_EQ(slot.valid, 1);
-  const uint64_t progress = s_interp_dynamic_progress_epoch;
+  const uint64_t progress = g_bridge->interp_dynamic_progress_epoch;
   read(0x100000);  // bank $10 offset 0: low RAM, the same value $00 elsewhere
   EXPECT_EQ(slot.address, 0x100000u);
-  EXPECT_EQ(s_interp_dynamic_progress_epoch, progress + 1);  // a new address is progress
+  EXPECT_EQ(g_bridge->interp_dynamic_progress_epoch, progress + 1);  // a new address is progress
   interp_bridge_reset_dynamic_cache();
   EXPECT_EQ(slot.valid, 0);
-  EXPECT_EQ(s_interp_dynamic_progress_epoch, 0u);
+  EXPECT_EQ(g_bridge->interp_dynamic_progress_epoch, 0u);
 }
 
 TEST_F(BridgeBusTest, WritesCountAndReachTheBus) {
   write(0x7E2000, 0x11);
   write(0x002100, 0x0F);
   write(0x702000, 0x22);
-  EXPECT_EQ(g_interp_bridge_write_epoch, 3u);
+  EXPECT_EQ(g_bridge->interp_bridge_write_epoch, 3u);
   EXPECT_EQ(g_ram[0x2000], 0x11);
   EXPECT_EQ(g_ppu->inidisp, 0x0F);
   EXPECT_EQ(g_sram[0], 0x22);
@@ -334,12 +334,12 @@ TEST_F(BridgeBusTest, WritesCountAndReachTheBus) {
 // ---------------------------------------------------------------- APU ports and the debt
 
 TEST_F(BridgeBusTest, PortWritePaysTheDebtFirstAndSyncsAfter) {
-  s_apu_pending_master = 1000;
+  g_bridge->apu_pending_master = 1000;
   g_cpu.master_cycles = 50000;
   const double owed_before = g_snes->apu_owed;
   write(0x002141, 0x77);
-  EXPECT_EQ(s_apu_pending_master, 0u);
-  EXPECT_EQ(g_apu_last_sync_master, 50000u);
+  EXPECT_EQ(g_bridge->apu_pending_master, 0u);
+  EXPECT_EQ(g_bridge->apu_last_sync_master, 50000u);
   // 1000 master clocks are 47.816 APU clocks: 47 run, the fraction stays owed.
   EXPECT_NEAR(g_snes->apu_owed, std::fmod(owed_before + 1000 * 17088.0 / 357368.0, 1.0), 1e-9);
   ASSERT_EQ(calls.port_writes.size(), 1u);
@@ -352,34 +352,34 @@ TEST_F(BridgeBusTest, PortWritePaysTheDebtFirstAndSyncsAfter) {
 }
 
 TEST_F(BridgeBusTest, PortReadPaysTheDebtFirst) {
-  s_apu_pending_master = 2000;
+  g_bridge->apu_pending_master = 2000;
   g_snes->apu->out_ports[0] = 0xAA;
   const Epochs before = Epochs::now();
   EXPECT_EQ(read(0x002140), 0xAA);
-  EXPECT_EQ(s_apu_pending_master, 0u);
+  EXPECT_EQ(g_bridge->apu_pending_master, 0u);
   EXPECT_EQ(calls.apu_syncs, 2);  // the payment, then the port read itself
   EXPECT_EQ(Epochs::now().since(before).continuous, 1u);
 }
 
 TEST_F(BridgeBusTest, DebtIsRecordedElsewhereWhenTheTimelineClocksTheApu) {
   g_extended_frame_timing = 1;
-  g_apu_frame_time_valid = 1;
+  g_bridge->apu_frame_time_valid = 1;
   g_snes->apu->anchors_valid = 1;
   g_snes->apu_owed = 0;
-  s_apu_pending_master = 5000;
+  g_bridge->apu_pending_master = 5000;
   g_cpu.master_cycles = 123456;
   bridge_apu_flush(s);
-  EXPECT_EQ(s_apu_pending_master, 0u);
-  EXPECT_EQ(g_apu_last_sync_master, 123456u);
+  EXPECT_EQ(g_bridge->apu_pending_master, 0u);
+  EXPECT_EQ(g_bridge->apu_last_sync_master, 123456u);
   EXPECT_EQ(g_snes->apu_owed, 0.0);  // nothing owed by the machine
   EXPECT_EQ(calls.apu_syncs, 1);
 
   // Without valid anchors the machine is owed the time.
   g_snes->apu->anchors_valid = 0;
-  s_apu_pending_master = 357368;
+  g_bridge->apu_pending_master = 357368;
   bridge_apu_flush(s);
   EXPECT_EQ(calls.apu_syncs, 2);
-  EXPECT_EQ(s_apu_pending_master, 0u);
+  EXPECT_EQ(g_bridge->apu_pending_master, 0u);
 }
 
 TEST_F(BridgeBusTest, FlushThresholdSwitch) {
@@ -399,17 +399,17 @@ TEST_F(BridgeBusTest, FlushThresholdSwitch) {
 
   // Debt accumulates below the threshold and is paid when it reaches it.
   bridge_apu_debt_add(s, 16000);
-  EXPECT_EQ(s_apu_pending_master, 16000u);
+  EXPECT_EQ(g_bridge->apu_pending_master, 16000u);
   EXPECT_EQ(calls.apu_syncs, 0);
   bridge_apu_debt_add(s, 384);
-  EXPECT_EQ(s_apu_pending_master, 0u);
+  EXPECT_EQ(g_bridge->apu_pending_master, 0u);
   EXPECT_EQ(calls.apu_syncs, 1);
 
   // A threshold of 0 pays after every instruction.
   setenv("VELKOR_LLE_APU_FLUSH_THRESH", "-5", 1);
   interp_bridge_bus_reset_switches();
   bridge_apu_debt_add(s, 6);
-  EXPECT_EQ(s_apu_pending_master, 0u);
+  EXPECT_EQ(g_bridge->apu_pending_master, 0u);
   EXPECT_EQ(calls.apu_syncs, 2);
   unsetenv("VELKOR_LLE_APU_FLUSH_THRESH");
 }
@@ -418,14 +418,14 @@ TEST_F(BridgeBusTest, NoApuSwitchDropsTheDebt) {
   setenv("VELKOR_INTERP_NOAPU", "", 1);  // present, even empty
   interp_bridge_bus_reset_switches();
   const double owed = g_snes->apu_owed;
-  s_apu_pending_master = 90000;
+  g_bridge->apu_pending_master = 90000;
   write(0x002140, 1);
-  EXPECT_EQ(s_apu_pending_master, 0u);
+  EXPECT_EQ(g_bridge->apu_pending_master, 0u);
   EXPECT_EQ(g_snes->apu_owed, owed);
   EXPECT_EQ(calls.apu_syncs, 1);  // only the write's own sync
-  s_apu_pending_master = 90000;
+  g_bridge->apu_pending_master = 90000;
   bridge_apu_flush(s);
-  EXPECT_EQ(s_apu_pending_master, 0u);
+  EXPECT_EQ(g_bridge->apu_pending_master, 0u);
   EXPECT_EQ(calls.apu_syncs, 1);
   unsetenv("VELKOR_INTERP_NOAPU");
 }
@@ -438,12 +438,12 @@ TEST_F(BridgeBusTest, Sa1BoardKeepsInterpretedTimeOutOfTheDebt) {
   Sa1* chip = cart->sa1;
   cart->kind = kCartSa1;
   cart->sa1 = reinterpret_cast<Sa1*>(cart);  // any non-null chip; it is not called
-  g_apu_frame_time_valid = 1;
+  g_bridge->apu_frame_time_valid = 1;
   bridge_apu_debt_add(s, 500);
-  EXPECT_EQ(s_apu_pending_master, 0u);
-  g_apu_frame_time_valid = 0;
+  EXPECT_EQ(g_bridge->apu_pending_master, 0u);
+  g_bridge->apu_frame_time_valid = 0;
   bridge_apu_debt_add(s, 500);
-  EXPECT_EQ(s_apu_pending_master, 500u);
+  EXPECT_EQ(g_bridge->apu_pending_master, 500u);
   cart->kind = kind;
   cart->sa1 = chip;
 }
@@ -542,7 +542,7 @@ TEST_F(BridgeBusTest, WordsInsideAPageAreTheirTwoByteAccesses) {
   Cart* cart = g_snes->cart;
   auto run = [&](const Case& c, bool as_word) {
     interp_bridge_reset_dynamic_cache();
-    s_interp_bus_cycles = s_interp_bus_master = 0;
+    g_bridge->interp_bus_cycles = g_bridge->interp_bus_master = 0;
     g_bridge_dma_watch = 0;  // a DMA started: later writes mark it followed
     g_ram[c.lo & 0xFFFF] = 0x12;  // the low-RAM and bank $7E bytes
     g_ram[(c.lo & 0xFFFF) + 1] = 0x34;
@@ -574,14 +574,14 @@ TEST_F(BridgeBusTest, WordsInsideAPageAreTheirTwoByteAccesses) {
     seen.hi = byte[1];
     seen.open_bus = s->open_bus;
     seen.bus_address = cart->cpu_bus_addr;
-    seen.cycles = s_interp_bus_cycles;
-    seen.master = s_interp_bus_master;
+    seen.cycles = g_bridge->interp_bus_cycles;
+    seen.master = g_bridge->interp_bus_master;
     seen.dma_watch = g_bridge_dma_watch;
-    for (const BridgeDynamicValue& e : s_bridge_dynamic_values)
+    for (const BridgeDynamicValue& e : g_bridge->bridge_dynamic_values)
       seen.cache = seen.cache * 31 + (e.valid ? (uint64_t(e.address) << 8 | e.value) : 0);
     return seen;
   };
-  s_interp_bus_timing_active = 1;
+  g_bridge->interp_bus_timing_active = 1;
   g_memsel = 1;
   for (const Case& c : cases) {
     run(c, false);  // the pages learnt
@@ -594,7 +594,7 @@ TEST_F(BridgeBusTest, WordsInsideAPageAreTheirTwoByteAccesses) {
 
 TEST_F(BridgeBusTest, WordStoreToAnApuPortIsOneBusWriteAndOneSync) {
   EXPECT_TRUE(bridge_bus_write_word(s, 0x802140, 0x802141, 0x1234, false));
-  EXPECT_EQ(g_interp_bridge_write_epoch, 1u);
+  EXPECT_EQ(g_bridge->interp_bridge_write_epoch, 1u);
   ASSERT_EQ(calls.port_writes.size(), 2u);
   EXPECT_EQ(calls.port_writes[0].port, 1);  // port 1 first
   EXPECT_EQ(calls.port_writes[0].value, 0x12);
@@ -617,18 +617,18 @@ TEST_F(BridgeBusTest, WordStoreToAnApuPortIsOneBusWriteAndOneSync) {
 TEST_F(BridgeBusTest, WordReadOfWatchedRegistersFillsTheCacheForBothBytes) {
   g_snes->apu->out_ports[0] = 0x34;
   g_snes->apu->out_ports[1] = 0x12;
-  s_apu_pending_master = 10;
+  g_bridge->apu_pending_master = 10;
   uint16_t v = 0;
   const Epochs before = Epochs::now();
   EXPECT_TRUE(bridge_bus_read_word(s, 0x002140, 0x002141, &v));
   EXPECT_EQ(v, 0x1234);
-  EXPECT_EQ(s_apu_pending_master, 0u);
+  EXPECT_EQ(g_bridge->apu_pending_master, 0u);
   const Epochs d = Epochs::now().since(before);
   EXPECT_EQ(d.continuous, 1u);
   EXPECT_EQ(d.volatile_, 1u);
   EXPECT_EQ(d.progress, 2u);
-  const BridgeDynamicValue& lo = s_bridge_dynamic_values[(0x2140 ^ 0x21) & 63];
-  const BridgeDynamicValue& hi = s_bridge_dynamic_values[(0x2141 ^ 0x21) & 63];
+  const BridgeDynamicValue& lo = g_bridge->bridge_dynamic_values[(0x2140 ^ 0x21) & 63];
+  const BridgeDynamicValue& hi = g_bridge->bridge_dynamic_values[(0x2141 ^ 0x21) & 63];
   EXPECT_EQ(lo.address, 0x002140u);
   EXPECT_EQ(lo.value, 0x34);
   EXPECT_EQ(hi.address, 0x002141u);
@@ -669,16 +669,16 @@ TEST_F(BridgeBusTest, InterpreterStoresThroughTheBridge) {
   EXPECT_EQ(g_ram[0x0100], 0x34);
   EXPECT_EQ(g_ram[0x0101], 0x12);
   // One for STA $2140, two for the INC, two for the long store.
-  EXPECT_EQ(g_interp_bridge_write_epoch, 5u);
+  EXPECT_EQ(g_bridge->interp_bridge_write_epoch, 5u);
 }
 
 // ---------------------------------------------------------------- cooperative yield and abandoned runs
 
 TEST_F(BridgeBusTest, CooperativeYieldInASchedulerRunSetsTheResumeAddress) {
-  s_interp_bridge_depth = 1;
-  s_lle_sched_depth = 1;
-  s_lle_resume_pc24 = 0x808000;
-  s_apu_pending_master = 100;
+  g_bridge->interp_bridge_depth = 1;
+  g_bridge->lle_sched_depth = 1;
+  g_bridge->lle_resume_pc24 = 0x808000;
+  g_bridge->apu_pending_master = 100;
   Interp816State st;
   g_cpu.A = 0;
   interp_bridge_build_state(&st, s, 0x80C000);
@@ -687,9 +687,9 @@ TEST_F(BridgeBusTest, CooperativeYieldInASchedulerRunSetsTheResumeAddress) {
   const uint64_t ring = interp_bridge_resume_total();
   EXPECT_EQ(bridge_cooperative_yield(s, &st, 0x80C000, -2, kResumeStablePoll), 1u);
   EXPECT_EQ(interp_bridge_lle_resume_pc(), 0x80C000u);
-  EXPECT_EQ(s_lle_unwind_active, 0u);
+  EXPECT_EQ(g_bridge->lle_unwind_active, 0u);
   EXPECT_EQ(g_cpu.A, 0xBEEF);
-  EXPECT_EQ(s_apu_pending_master, 0u);
+  EXPECT_EQ(g_bridge->apu_pending_master, 0u);
   ResumeRingEntry e;
   ASSERT_TRUE(interp_bridge_resume_get(ring, &e));
   EXPECT_EQ(e.previous, 0x808000u);
@@ -702,20 +702,20 @@ TEST_F(BridgeBusTest, CooperativeYieldInASchedulerRunSetsTheResumeAddress) {
 }
 
 TEST_F(BridgeBusTest, CooperativeYieldInAPlainRunArmsAnUnwindForTheDepthBelow) {
-  s_interp_bridge_depth = 3;
-  s_lle_sched_depth = 1;
-  s_lle_resume_pc24 = 0x808000;
-  s_lle_unwind_active = 1;
-  s_lle_unwind_pc24 = 0x80B000;
+  g_bridge->interp_bridge_depth = 3;
+  g_bridge->lle_sched_depth = 1;
+  g_bridge->lle_resume_pc24 = 0x808000;
+  g_bridge->lle_unwind_active = 1;
+  g_bridge->lle_unwind_pc24 = 0x80B000;
   Interp816State st;
   interp_bridge_build_state(&st, s, 0x80D000);
   const uint64_t ring = interp_bridge_resume_total();
   EXPECT_EQ(bridge_cooperative_yield(s, &st, 0x80D000, 0, kResumeJoypadWait), 1u);
-  EXPECT_EQ(s_lle_unwind_active, 1u);
-  EXPECT_EQ(s_lle_unwind_pc24, 0x80D000u);
-  EXPECT_EQ(s_lle_unwind_owner_depth, 2);
-  EXPECT_EQ(s_lle_unwind_is_deadline, 0u);
-  EXPECT_EQ(s_lle_resume_pc24, 0x808000u);  // untouched
+  EXPECT_EQ(g_bridge->lle_unwind_active, 1u);
+  EXPECT_EQ(g_bridge->lle_unwind_pc24, 0x80D000u);
+  EXPECT_EQ(g_bridge->lle_unwind_owner_depth, 2);
+  EXPECT_EQ(g_bridge->lle_unwind_is_deadline, 0u);
+  EXPECT_EQ(g_bridge->lle_resume_pc24, 0x808000u);  // untouched
   ResumeRingEntry e;
   ASSERT_TRUE(interp_bridge_resume_get(ring, &e));
   EXPECT_EQ(e.previous, 0x80B000u);
@@ -724,37 +724,37 @@ TEST_F(BridgeBusTest, CooperativeYieldInAPlainRunArmsAnUnwindForTheDepthBelow) {
 }
 
 TEST_F(BridgeBusTest, AbandonedRunsLeaveNothingArmed) {
-  s_interp_bridge_depth = 4;
-  s_lle_sched_depth = 2;
-  s_interp_bounce_owner_depth = 3;
-  s_interp_bounce_recomp_base = 7;
-  s_interp_owner_exit_valid = 1;
-  s_sched_yield_pc = 0x808000;
-  s_lle_unwind_active = 1;
-  s_lle_unwind_owner_depth = 2;
-  g_dispatch_handoff_depth = 1;
-  g_dispatch_handoff_missed = 1;
+  g_bridge->interp_bridge_depth = 4;
+  g_bridge->lle_sched_depth = 2;
+  g_bridge->interp_bounce_owner_depth = 3;
+  g_bridge->interp_bounce_recomp_base = 7;
+  g_bridge->interp_owner_exit_valid = 1;
+  g_bridge->sched_yield_pc = 0x808000;
+  g_bridge->lle_unwind_active = 1;
+  g_bridge->lle_unwind_owner_depth = 2;
+  g_bridge->dispatch_handoff_depth = 1;
+  g_bridge->dispatch_handoff_missed = 1;
   g_interp_apu_driving = 1;
-  s_lle_resume_pc24 = 0x80ABCD;
-  s_lle_wai_yield = 1;
-  s_apu_pending_master = 99;
-  g_interp_bridge_write_epoch = 5;
+  g_bridge->lle_resume_pc24 = 0x80ABCD;
+  g_bridge->lle_wai_yield = 1;
+  g_bridge->apu_pending_master = 99;
+  g_bridge->interp_bridge_write_epoch = 5;
   interp_bridge_abandon_runs();
-  EXPECT_EQ(s_interp_bridge_depth, 0);
-  EXPECT_EQ(s_lle_sched_depth, 0);
-  EXPECT_EQ(s_interp_bounce_owner_depth, 0);
-  EXPECT_EQ(s_interp_bounce_recomp_base, -1);
-  EXPECT_EQ(s_interp_owner_exit_valid, 0);
-  EXPECT_EQ(s_sched_yield_pc, 0u);
-  EXPECT_EQ(s_lle_unwind_active, 0u);
-  EXPECT_EQ(s_lle_unwind_owner_depth, 0);
-  EXPECT_EQ(g_dispatch_handoff_depth, 0);
-  EXPECT_EQ(g_dispatch_handoff_missed, 0u);
+  EXPECT_EQ(g_bridge->interp_bridge_depth, 0);
+  EXPECT_EQ(g_bridge->lle_sched_depth, 0);
+  EXPECT_EQ(g_bridge->interp_bounce_owner_depth, 0);
+  EXPECT_EQ(g_bridge->interp_bounce_recomp_base, -1);
+  EXPECT_EQ(g_bridge->interp_owner_exit_valid, 0);
+  EXPECT_EQ(g_bridge->sched_yield_pc, 0u);
+  EXPECT_EQ(g_bridge->lle_unwind_active, 0u);
+  EXPECT_EQ(g_bridge->lle_unwind_owner_depth, 0);
+  EXPECT_EQ(g_bridge->dispatch_handoff_depth, 0);
+  EXPECT_EQ(g_bridge->dispatch_handoff_missed, 0u);
   EXPECT_EQ(g_interp_apu_driving, 0u);
-  EXPECT_EQ(s_lle_resume_pc24, 0x80ABCDu);
-  EXPECT_EQ(s_lle_wai_yield, 1u);
-  EXPECT_EQ(s_apu_pending_master, 99u);
-  EXPECT_EQ(g_interp_bridge_write_epoch, 5u);
+  EXPECT_EQ(g_bridge->lle_resume_pc24, 0x80ABCDu);
+  EXPECT_EQ(g_bridge->lle_wai_yield, 1u);
+  EXPECT_EQ(g_bridge->apu_pending_master, 99u);
+  EXPECT_EQ(g_bridge->interp_bridge_write_epoch, 5u);
 }
 
 }  // namespace

@@ -46,9 +46,9 @@ class MachineTest : public ::testing::Test {
   // their guest time and every port sync runs the APU up to it (and is
   // reported to the audio trace, where the tests count it).
   static void open_frame_timeline() {
-    g_apu_frame_time_valid = 1;
-    g_apu_frame_start_master = 0;
-    g_apu_frame_clock = ApuFrameClock{};
+    g_bridge->apu_frame_time_valid = 1;
+    g_bridge->apu_frame_start_master = 0;
+    g_bridge->apu_frame_clock = ApuFrameClock{};
   }
   void TearDown() override { reset_runtime(); }
 
@@ -64,13 +64,13 @@ class MachineTest : public ::testing::Test {
     snes_program_module_reset_registry();
     recomp_protocol_frame_start();
     recomp_hw_reset_diagnostics();
-    s_apu_pending_master = 0;
-    s_interp_bus_timing_active = 0;
-    s_interp_bus_cycles = 0;
-    s_interp_bus_master = 0;
+    g_bridge->apu_pending_master = 0;
+    g_bridge->interp_bus_timing_active = 0;
+    g_bridge->interp_bus_cycles = 0;
+    g_bridge->interp_bus_master = 0;
     g_interp_apu_driving = 0;
     g_extended_frame_timing = 0;
-    g_apu_frame_time_valid = 0;
+    g_bridge->apu_frame_time_valid = 0;
     g_memsel = 0;
     g_fail = 0;
     snes_frame_counter = 0;

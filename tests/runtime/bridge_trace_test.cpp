@@ -286,8 +286,8 @@ TEST_F(TraceTest, EdgeAndResumeDumps) {
 
   interp_bridge_sched_reset();
   snes_frame_counter = 7;
-  s_interp_bridge_depth = 1;
-  s_lle_sched_depth = 1;
+  g_bridge->interp_bridge_depth = 1;
+  g_bridge->lle_sched_depth = 1;
   resume_ring_note(kResumeDeadlineUnwind, kResumeSet, 0x808000, 0x80C123, 0x1FE0);
   EXPECT_EQ(dump_text([](FILE* f) { interp_bridge_dump_resume_ring(0, f); }),
             "[interp_resume] last 1 resume-PC writes (of 1 total):\n"
@@ -295,7 +295,7 @@ TEST_F(TraceTest, EdgeAndResumeDumps) {
 }
 
 TEST_F(TraceTest, RecentDumpCombinesTheThreeAndIsTheWriteLogsHook) {
-  EXPECT_EQ(g_interp_recent_dump_hook, interp_bridge_dump_recent);
+  EXPECT_EQ(g_bridge->interp_recent_dump_hook, interp_bridge_dump_recent);
   for (uint32_t i = 0; i < 300; i++) interp_itrace_note(i, 0xEA, 0);
   for (uint32_t i = 0; i < 300; i++) interp_edge_note(i, i + 1, kEdgeJump, 0x4C, 0);
   for (uint32_t i = 0; i < 100; i++) resume_ring_note(kResumeQuiescent, kResumeSet, i, i + 1, 0);

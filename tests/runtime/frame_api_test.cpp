@@ -173,7 +173,7 @@ TEST_F(FrameApi, ExtendedTimingNeverGivesAFrameLessThanAFramePeriod) {
   ASSERT_EQ(apu_clock(), uint64_t(kApuStepsPerFrame));
   s_length = 100000;  // a short frame still takes one period of APU time
   RtlRunFrame(0);
-  EXPECT_EQ(g_apu_frame_clock.target - g_apu_frame_clock.prev_target, uint64_t(kApuStepsPerFrame));
+  EXPECT_EQ(g_bridge->apu_frame_clock.target - g_bridge->apu_frame_clock.prev_target, uint64_t(kApuStepsPerFrame));
   EXPECT_EQ(apu_clock(), 2 * uint64_t(kApuStepsPerFrame));
   s_length = 2 * uint64_t(kSnesClocksPerFrame);  // a long one takes what it took
   RtlRunFrame(0);

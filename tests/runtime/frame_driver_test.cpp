@@ -96,18 +96,18 @@ class FrameDriverTest : public RunTest {
 TEST_F(FrameDriverTest, TheGameRunsTheSameEveryFrameWithAndWithoutItsNativeRoutines) {
   boot_game(false);
   const std::vector<FrameRecord> interpreted = run_frames(600);
-  const uint64_t interpreted_steps = g_interp_bridge_steps;
+  const uint64_t interpreted_steps = g_bridge->interp_bridge_steps;
   const uint16_t frames_counted = uint16_t(g_ram[0] | g_ram[1] << 8);
   const uint16_t irqs = uint16_t(g_ram[2] | g_ram[3] << 8);
-  EXPECT_EQ(g_interp_bridge_bounces, 0u);
+  EXPECT_EQ(g_bridge->interp_bridge_bounces, 0u);
 
   boot_game(true);
   const std::vector<FrameRecord> native = run_frames(600);
-  EXPECT_GT(g_interp_bridge_bounces, 1000u);
+  EXPECT_GT(g_bridge->interp_bridge_bounces, 1000u);
   uint64_t native_entries = 0;
   cpu_dispatch_found_totals(&native_entries, nullptr);
   EXPECT_GT(native_entries, 1000u);
-  EXPECT_LT(g_interp_bridge_steps * 4, interpreted_steps) << "most of the work ran natively";
+  EXPECT_LT(g_bridge->interp_bridge_steps * 4, interpreted_steps) << "most of the work ran natively";
 
   ASSERT_EQ(interpreted.size(), native.size());
   int differing = 0;
@@ -236,7 +236,7 @@ TEST_F(FrameDriverTest, TheDebtPaidInBatchesLeavesTheSoundUnitAsPayingEveryInstr
     }
     RtlRemoveApuPortReadObserver(note_read);
     r.at_reads = s_apu_clock_at_reads;
-    r.bounces = g_interp_bridge_bounces;
+    r.bounces = g_bridge->interp_bridge_bounces;
     r.lead = s_apu_lead_at_reads;
     g_extended_frame_timing = 0;
     return r;
@@ -311,10 +311,10 @@ TEST_F(FrameDriverTest, AYieldInsideANativeRoutineResumesAtItsAddressAndEndsAsAn
     ASSERT_GE(resumed_at.size(), 3u) << "LongWork spans several passes";
     if (loop_entry) {
       for (uint32_t pc : resumed_at) EXPECT_EQ(pc, run_program::kLongWorkLoop);  // every yield at the loop head
-      EXPECT_EQ(g_interp_bridge_steps, 4u);  // the stub's REP, JSR, SEP and WAI: nothing else
+      EXPECT_EQ(g_bridge->interp_bridge_steps, 4u);  // the stub's REP, JSR, SEP and WAI: nothing else
     } else {
       EXPECT_EQ(resumed_at[0], run_program::kLongWorkLoop);
-      EXPECT_GT(g_interp_bridge_steps, 1000u);
+      EXPECT_GT(g_bridge->interp_bridge_steps, 1000u);
     }
     EXPECT_TRUE(end_state() == whole);
     if (loop_entry) {
@@ -450,7 +450,7 @@ TEST_F(FrameDriverTest, AWaitLoopThatSpinsIsSkippedWithoutChangingTheResult) {
       rec.resume = 0;
       r.frames.push_back(rec);
     }
-    r.steps = g_interp_bridge_steps;
+    r.steps = g_bridge->interp_bridge_steps;
     return r;
   };
   const Run spinning = run(true);

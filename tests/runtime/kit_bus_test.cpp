@@ -186,15 +186,15 @@ TEST_F(BusTest, WorkRamWordsWrapWithinTheBank) {
 TEST_F(BusTest, RegistersCountAndRouteWords) {
   cpu_read8(s, 0x00, 0x2137);
   EXPECT_EQ(g_main_cpu_cycles_estimate, 256u);
-  EXPECT_EQ(g_apu_pace_cycles_estimate, 0u);
+  EXPECT_EQ(g_bridge->apu_pace_cycles_estimate, 0u);
   kit_doubles::reg_values()[0x2140] = 0xAA;
   kit_doubles::reg_values()[0x2141] = 0xBB;
   EXPECT_EQ(cpu_read16(s, 0x00, 0x2140), 0xBBAA);  // one word read of the APU ports, counted once
   EXPECT_EQ(g_main_cpu_cycles_estimate, 512u);
-  EXPECT_EQ(g_apu_pace_cycles_estimate, 256u);
+  EXPECT_EQ(g_bridge->apu_pace_cycles_estimate, 256u);
   EXPECT_EQ(s->open_bus, 0xBB);
   cpu_write16_paced(s, 0x80, 0x2140, 0x1234);
-  EXPECT_EQ(g_apu_pace_cycles_estimate, 512u);
+  EXPECT_EQ(g_bridge->apu_pace_cycles_estimate, 512u);
 
   // Other registers: two byte reads, the second given the first as open bus.
   reg_log().clear();
@@ -305,7 +305,7 @@ TEST_F(BusTest, StageWindowHookSeesStoresIntoItsWindow) {
   static std::vector<std::pair<uint32_t, uint32_t>>* out;
   out = &seen;
   cpu_set_stage_window_store_hook([](uint32_t offset, uint32_t pc) { out->push_back({offset, pc}); });
-  g_interp_wlog_pc24 = 0x80ABCD;
+  g_bridge->interp_wlog_pc24 = 0x80ABCD;
   cpu_write8_paced(s, 0x7E, 0x1E72, 1);
   cpu_write8(s, 0x00, 0x1E71, 1);       // outside for bytes
   cpu_write16(s, 0x00, 0x1E71, 1);      // inside for words

@@ -198,11 +198,11 @@ TEST_F(DispatchTest, ContinuingAtAnAddress) {
 
   // During a native hand-off at this bridge depth a miss is only recorded.
   tier_calls().clear();
-  g_dispatch_handoff_depth = 1;
-  s_interp_bridge_depth = 1;
+  g_bridge->dispatch_handoff_depth = 1;
+  g_bridge->interp_bridge_depth = 1;
   EXPECT_EQ(cpu_dispatch_pc_from(s, 0x80ABB9, 0x01F0, 0x009000), 0u);
-  EXPECT_EQ(g_dispatch_handoff_missed, 1u);
-  EXPECT_EQ(g_dispatch_handoff_miss_pc24, 0x80ABB9u);
+  EXPECT_EQ(g_bridge->dispatch_handoff_missed, 1u);
+  EXPECT_EQ(g_bridge->dispatch_handoff_miss_pc24, 0x80ABB9u);
   EXPECT_TRUE(tier_calls().empty());
 
   uint64_t hits = 0, misses = 0;

@@ -27,7 +27,7 @@ class KitTest : public ::testing::Test {
     g_sram = nullptr;
     g_sram_size = 0;
     g_main_cpu_cycles_estimate = 0;
-    g_apu_pace_cycles_estimate = 0;
+    g_bridge->apu_pace_cycles_estimate = 0;
     recomp_protocol_frame_start();
     g_last_recomp_func = "(none)";
     cpu_unresolved_abandon_reset();

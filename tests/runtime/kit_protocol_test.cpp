@@ -211,7 +211,7 @@ KIT_DISPATCHER(Leaky, 0x00D000, kLeaky)
 
 RoutineResult Nmi(Routine& k, uint16_t at) {
   KIT_BLOCK(0x8588, 7, 30, 24);
-  g_probe.depth_seen = int(g_interrupt_context_depth);
+  g_probe.depth_seen = int(g_bridge->interrupt_context_depth);
   g_probe.tail_flag_seen = k.kind;
   return k.rti();
 }
@@ -288,7 +288,7 @@ TEST_F(ProtocolTest, FramesPastTheCapDoNotTakeTheirCallersFrame) {
   {
     s->S = 0x0123;
     s->host_return_valid = 0;
-    g_tailcall_context_valid = 0;
+    g_bridge->tailcall_context_valid = 0;
     Routine k(s);
   }
   EXPECT_EQ(g_cpu_entry_s[63], uint16_t(0x01FF - 126));
@@ -324,15 +324,15 @@ TEST_F(ProtocolTest, TailCallContextIsTakenOnce) {
   EXPECT_EQ(cpu_take_tailcall_return_context(nullptr, &kind), 1);
   EXPECT_EQ(kind, 2);
   EXPECT_EQ(g_cpu_entry_s_valid[0], 0);
-  EXPECT_EQ(g_tailcall_context_valid, 0);
+  EXPECT_EQ(g_bridge->tailcall_context_valid, 0);
 
   CpuTailcallContext saved;
   cpu_tailcall_inherit_return_context(0x0155, 3);
   cpu_tailcall_context_save(&saved);
-  g_tailcall_context_valid = 0;
+  g_bridge->tailcall_context_valid = 0;
   cpu_tailcall_context_restore(&saved);
-  EXPECT_EQ(g_tailcall_context_valid, 1);
-  EXPECT_EQ(g_tailcall_entry_s, 0x0155);
+  EXPECT_EQ(g_bridge->tailcall_context_valid, 1);
+  EXPECT_EQ(g_bridge->tailcall_entry_s, 0x0155);
 }
 
 TEST_F(ProtocolTest, AncestorSkipCountsCalledFramesAboveTheMatch) {
@@ -439,9 +439,9 @@ TEST_F(ProtocolTest, SkipCountsTravelUpAsManyLevels) {
 }
 
 TEST_F(ProtocolTest, AYieldAtABlockDeadlineUnwindsEveryLevel) {
-  s_lle_sched_depth = 1;
-  s_interp_bounce_owner_depth = 1;
-  s_interp_bounce_recomp_base = 0;
+  g_bridge->lle_sched_depth = 1;
+  g_bridge->interp_bounce_owner_depth = 1;
+  g_bridge->interp_bounce_recomp_base = 0;
   s->master_cycles = 0;
   interp_bridge_set_master_deadline(1000);
   EXPECT_EQ(call(Y1_M1X1), kRecompYieldUnwind - 2);
@@ -449,10 +449,10 @@ TEST_F(ProtocolTest, AYieldAtABlockDeadlineUnwindsEveryLevel) {
   EXPECT_GT(g_y3_loops, 3);
   EXPECT_GE(s->master_cycles, 1000u);
   EXPECT_EQ(g_recomp_stack_top, 0);
-  EXPECT_EQ(s_lle_unwind_active, 1u);
-  EXPECT_EQ(s_lle_unwind_pc24, 0x009202u);  // the loop block, to be resumed there
-  EXPECT_EQ(s_lle_unwind_is_deadline, 1u);
-  EXPECT_EQ(s_lle_unwind_owner_depth, 1);
+  EXPECT_EQ(g_bridge->lle_unwind_active, 1u);
+  EXPECT_EQ(g_bridge->lle_unwind_pc24, 0x009202u);  // the loop block, to be resumed there
+  EXPECT_EQ(g_bridge->lle_unwind_is_deadline, 1u);
+  EXPECT_EQ(g_bridge->lle_unwind_owner_depth, 1);
   ResumeRingEntry e;
   ASSERT_TRUE(interp_bridge_resume_get(interp_bridge_resume_total() - 1, &e));
   EXPECT_EQ(e.next, 0x009202u);
@@ -461,14 +461,14 @@ TEST_F(ProtocolTest, AYieldAtABlockDeadlineUnwindsEveryLevel) {
   EXPECT_EQ(e.s, 0x01F9);  // three return addresses deep
 
   // Past the deadline already, the entry wrapper yields at the entry itself.
-  s_lle_unwind_active = 0;
+  g_bridge->lle_unwind_active = 0;
   EXPECT_EQ(call(Y1_M1X1), kRecompYieldUnwind);
-  EXPECT_EQ(s_lle_unwind_pc24, 0x009000u);
+  EXPECT_EQ(g_bridge->lle_unwind_pc24, 0x009000u);
   EXPECT_EQ(g_recomp_stack_top, 0);
 
   // Without a bounce owner the deadline is not seen: the loop would run on,
   // so check the test directly.
-  s_interp_bounce_owner_depth = 0;
+  g_bridge->interp_bounce_owner_depth = 0;
   EXPECT_FALSE(interp_bridge_lle_master_deadline_reached(s));
 }
 
@@ -523,7 +523,7 @@ TEST_F(ProtocolTest, TailJumpsInheritTheReturnContext) {
   EXPECT_EQ(t.entry_s, 0x01FD);
   EXPECT_EQ(t.hrv, 2);
   EXPECT_EQ(s->PB, 0xC0);
-  EXPECT_EQ(g_tailcall_context_valid, 0);
+  EXPECT_EQ(g_bridge->tailcall_context_valid, 0);
   EXPECT_EQ(g_recomp_stack_top, 0);
 }
 
@@ -574,11 +574,11 @@ TEST_F(ProtocolTest, ReturnLadder) {
   };
   auto owner = [](int scheduler) {
     return [scheduler] {
-      s_interp_bounce_owner_depth = 1;
-      s_interp_bounce_recomp_base = 0;
-      s_interp_owner_exit_valid = 1;
-      s_interp_owner_is_scheduler = scheduler;
-      s_interp_owner_exit_s = 0x01FF;
+      g_bridge->interp_bounce_owner_depth = 1;
+      g_bridge->interp_bounce_recomp_base = 0;
+      g_bridge->interp_owner_exit_valid = 1;
+      g_bridge->interp_owner_is_scheduler = scheduler;
+      g_bridge->interp_owner_exit_s = 0x01FF;
     };
   };
   const Tier none = Tier::Dispatch;
@@ -586,12 +586,12 @@ TEST_F(ProtocolTest, ReturnLadder) {
       {"normal", nullptr, nullptr, 0, none, 0, 0x01FF},
       {"rewritten to an entry", rewrite(0x9100), nullptr, 0, none, 0, 0x01FF},
       {"rewritten elsewhere", rewrite(0x9200), nullptr, 0, Tier::RewrittenReturn, 0x009201, 0},
-      {"pops above its frame, owner takes it", [](Routine& k) { k.pull16(); }, owner(1), kRecompYieldUnwind, none,
-       0, 0},
+      {"pops above its frame, owner takes it", [](Routine& k) { k.pull16(); }, owner(1), kRecompYieldUnwind, none, 0,
+       0},
       {"pops above its frame, paired bounce", [](Routine& k) { k.pull16(); },
        [] {
-         s_interp_bounce_owner_depth = 1;
-         s_interp_bounce_recomp_base = -1;
+         g_bridge->interp_bounce_owner_depth = 1;
+         g_bridge->interp_bounce_recomp_base = -1;
        },
        0, Tier::RewrittenReturn, 0x000001, 0},
       {"pops above its frame, nothing native there", [](Routine& k) { k.pull16(); }, nullptr, 0, none, 0, 0x01FF},
@@ -716,9 +716,9 @@ TEST_F(ProtocolTest, NmiDispatcherRunsInInterruptContext) {
 }
 
 TEST_F(ProtocolTest, WaitingRoutinesYieldWhenTheSchedulerPolls) {
-  s_lle_sched_depth = 1;
+  g_bridge->lle_sched_depth = 1;
   EXPECT_EQ(call(WaitsOnHardware_M1X1), kRecompYieldUnwind);
-  EXPECT_EQ(s_lle_unwind_pc24, 0x008A00u);
+  EXPECT_EQ(g_bridge->lle_unwind_pc24, 0x008A00u);
   EXPECT_TRUE(trail().empty());
   interp_bridge_set_native_handoff(1);  // with native hand-off they run on
   EXPECT_EQ(call(WaitsOnHardware_M1X1), 0u);

@@ -96,7 +96,7 @@ TEST_F(SetupTest, LoromCartridgeIsPublishedAndWiredToTheBus) {
 
   // The host's pacing restarted: no frame timeline, frame 0, the refresh
   // charge counting from the guest clock. The audio trace can see the beam.
-  EXPECT_EQ(g_apu_frame_time_valid, 0);
+  EXPECT_EQ(g_bridge->apu_frame_time_valid, 0);
   EXPECT_EQ(snes_frame_counter, 0u);
   uint64_t phase, upto;
   snes_refresh_state_get(&phase, &upto);
@@ -410,24 +410,24 @@ TEST_F(WatchdogTest, ReportListsTheShadowStackInnermostFirst) {
 void frame_deep_in_the_bridge() {
   // A scheduler pass that bounced into native code, which armed an unwind
   // and is stuck.
-  s_lle_sched_depth = 1;
-  s_interp_bridge_depth = 2;
-  s_interp_bounce_owner_depth = 2;
-  s_interp_bounce_recomp_base = 3;
-  s_interp_owner_exit_valid = 1;
-  s_interp_owner_is_scheduler = 1;
-  s_interp_owner_exit_s = 0x1FF0;
-  s_lle_unwind_active = 1;
-  s_lle_unwind_pc24 = 0x80A000;
-  s_lle_unwind_owner_depth = 1;
-  s_lle_unwind_is_deadline = 1;
-  s_lle_next_unwind_is_deadline = 1;
-  s_lle_master_deadline = 357368;
-  g_dispatch_handoff_depth = 1;
+  g_bridge->lle_sched_depth = 1;
+  g_bridge->interp_bridge_depth = 2;
+  g_bridge->interp_bounce_owner_depth = 2;
+  g_bridge->interp_bounce_recomp_base = 3;
+  g_bridge->interp_owner_exit_valid = 1;
+  g_bridge->interp_owner_is_scheduler = 1;
+  g_bridge->interp_owner_exit_s = 0x1FF0;
+  g_bridge->lle_unwind_active = 1;
+  g_bridge->lle_unwind_pc24 = 0x80A000;
+  g_bridge->lle_unwind_owner_depth = 1;
+  g_bridge->lle_unwind_is_deadline = 1;
+  g_bridge->lle_next_unwind_is_deadline = 1;
+  g_bridge->lle_master_deadline = 357368;
+  g_bridge->dispatch_handoff_depth = 1;
   g_interp_apu_driving = 1;
-  s_interp_bus_timing_active = 1;
-  g_interp_wlog_pc24 = 0x808123;
-  s_lle_resume_pc24 = 0x808100;
+  g_bridge->interp_bus_timing_active = 1;
+  g_bridge->interp_wlog_pc24 = 0x808123;
+  g_bridge->lle_resume_pc24 = 0x808100;
   interp_bridge_set_native_handoff(1);
   long_frame();
 }
@@ -438,32 +438,32 @@ TEST_F(WatchdogTest, TripLeavesNoBridgeRunBehind) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(WatchdogRunFrame(frame_deep_in_the_bridge), 0);
   ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(s_lle_sched_depth, 0);
-  EXPECT_EQ(s_interp_bridge_depth, 0);
-  EXPECT_EQ(s_interp_bounce_owner_depth, 0);
-  EXPECT_EQ(s_interp_bounce_recomp_base, -1);
-  EXPECT_EQ(s_interp_owner_exit_valid, 0);
-  EXPECT_EQ(s_interp_owner_is_scheduler, 0);
-  EXPECT_EQ(s_lle_unwind_active, 0u);
-  EXPECT_EQ(s_lle_unwind_is_deadline, 0u);
-  EXPECT_EQ(s_lle_next_unwind_is_deadline, 0u);
-  EXPECT_EQ(s_lle_master_deadline, 0u);
-  EXPECT_EQ(g_dispatch_handoff_depth, 0);
+  EXPECT_EQ(g_bridge->lle_sched_depth, 0);
+  EXPECT_EQ(g_bridge->interp_bridge_depth, 0);
+  EXPECT_EQ(g_bridge->interp_bounce_owner_depth, 0);
+  EXPECT_EQ(g_bridge->interp_bounce_recomp_base, -1);
+  EXPECT_EQ(g_bridge->interp_owner_exit_valid, 0);
+  EXPECT_EQ(g_bridge->interp_owner_is_scheduler, 0);
+  EXPECT_EQ(g_bridge->lle_unwind_active, 0u);
+  EXPECT_EQ(g_bridge->lle_unwind_is_deadline, 0u);
+  EXPECT_EQ(g_bridge->lle_next_unwind_is_deadline, 0u);
+  EXPECT_EQ(g_bridge->lle_master_deadline, 0u);
+  EXPECT_EQ(g_bridge->dispatch_handoff_depth, 0);
   EXPECT_EQ(g_interp_apu_driving, 0u);
-  EXPECT_EQ(s_interp_bus_timing_active, 0u);
-  EXPECT_EQ(g_interp_wlog_pc24, 0u);
+  EXPECT_EQ(g_bridge->interp_bus_timing_active, 0u);
+  EXPECT_EQ(g_bridge->interp_wlog_pc24, 0u);
   // The guest's continuation and the game's switches stay.
-  EXPECT_EQ(s_lle_resume_pc24, 0x808100u);
-  EXPECT_EQ(s_native_handoff_enabled, 1);
+  EXPECT_EQ(g_bridge->lle_resume_pc24, 0x808100u);
+  EXPECT_EQ(g_bridge->native_handoff_enabled, 1);
   // A deadline test in the next frame behaves as outside any run.
-  s_lle_master_deadline = 100;
+  g_bridge->lle_master_deadline = 100;
   g_cpu.master_cycles = 1000;
   EXPECT_FALSE(interp_bridge_lle_master_deadline_reached(&g_cpu));
 }
 
 TEST_F(WatchdogTest, TripWithoutAReturnPointReportsOnceAndCarriesOn) {
   WatchdogFrameStart();  // no return point armed
-  s_interp_bridge_depth = 1;  // a run in progress goes on undisturbed
+  g_bridge->interp_bridge_depth = 1;  // a run in progress goes on undisturbed
   g_fake_now += 6 * kSecond;
   ::testing::internal::CaptureStderr();
   for (int i = 0; i < 50000; i++) WatchdogCheck();
@@ -472,8 +472,8 @@ TEST_F(WatchdogTest, TripWithoutAReturnPointReportsOnceAndCarriesOn) {
   size_t reports = 0;
   for (size_t p = err.find("=== WATCHDOG"); p != std::string::npos; p = err.find("=== WATCHDOG", p + 1)) reports++;
   EXPECT_EQ(reports, 1u);
-  EXPECT_EQ(s_interp_bridge_depth, 1);
-  s_interp_bridge_depth = 0;
+  EXPECT_EQ(g_bridge->interp_bridge_depth, 1);
+  g_bridge->interp_bridge_depth = 0;
   // A finished frame's return point is never jumped to.
   g_frame_jump = 0;
   g_frame_checks = 1;

@@ -76,17 +76,17 @@ TEST_F(RunCoreTest, HandOffAtTheFirstStepRunsNothingInTheInterpreterUntilTheDead
   const uint32_t r = interp_bridge_run_until_quiescent(s, run_program::kLongWork);
   interp_bridge_set_master_deadline(0);
   EXPECT_EQ(r, 1u);
-  EXPECT_EQ(g_interp_bridge_steps, 0u);
-  EXPECT_EQ(g_interp_bridge_bounces, 1u);
+  EXPECT_EQ(g_bridge->interp_bridge_steps, 0u);
+  EXPECT_EQ(g_bridge->interp_bridge_bounces, 1u);
   EXPECT_GE(s->master_cycles, deadline);
   EXPECT_EQ(interp_bridge_lle_resume_pc(), run_program::kLongWorkLoop);  // the loop head's block yielded
   const ResumeRingEntry* e = last_resume_record();
   ASSERT_NE(e, nullptr);
   EXPECT_STREQ(interp_bridge_resume_site_name(e->site), "deadline_unwind");
   EXPECT_STREQ(interp_bridge_resume_kind_name(e->kind), "set");
-  EXPECT_EQ(s_lle_unwind_active, 0u);
-  EXPECT_EQ(s_interp_bridge_depth, 0);
-  EXPECT_EQ(s_lle_sched_depth, 0);
+  EXPECT_EQ(g_bridge->lle_unwind_active, 0u);
+  EXPECT_EQ(g_bridge->interp_bridge_depth, 0);
+  EXPECT_EQ(g_bridge->lle_sched_depth, 0);
   EXPECT_EQ(g_recomp_stack_top, 0);
 }
 
@@ -99,7 +99,7 @@ TEST_F(RunCoreTest, AnExcludedResumeAddressIsInterpretedAndItsFirstCallBounces) 
   g_ram[0x08] = 0x80;
   const uint32_t r = interp_bridge_run_until_quiescent(s, run_program::kMainLoop);
   EXPECT_EQ(r, 1u);
-  EXPECT_GT(g_interp_bridge_steps, 0u);
+  EXPECT_GT(g_bridge->interp_bridge_steps, 0u);
   // REP, then the JSR to Update: bounced.
   bool bounced_update = false;
   for (uint64_t i = 0; i < interp_bridge_edge_total(); i++) {
@@ -127,7 +127,7 @@ TEST_F(RunCoreTest, ABouncedJslThatReturnsGoesOnAfterTheCallAndItsArgumentBytes)
   EXPECT_EQ(r, 1u);
   EXPECT_EQ(s->A & 0xFF, 0x42);  // the native routine ran, the stop came before LDA #$01
   EXPECT_EQ(s->S, 0x1F00);        // its RTL pulled what the JSL pushed
-  EXPECT_EQ(g_interp_bridge_bounces, 1u);
+  EXPECT_EQ(g_bridge->interp_bridge_bounces, 1u);
 }
 
 TEST_F(RunCoreTest, ASkipFromABouncedRoutineIsPassedUpBeyondDepthOne) {
@@ -135,9 +135,9 @@ TEST_F(RunCoreTest, ASkipFromABouncedRoutineIsPassedUpBeyondDepthOne) {
   s->S = 0x1F00;
   EXPECT_EQ(interp_bridge_run(s, 0x008100), 1u);  // depth 1: nobody to pass it to
   s->S = 0x1F00;
-  s_interp_bridge_depth = 1;  // as inside an outer run
+  g_bridge->interp_bridge_depth = 1;  // as inside an outer run
   EXPECT_EQ(interp_bridge_run(s, 0x008100), 5u);
-  s_interp_bridge_depth = 0;
+  g_bridge->interp_bridge_depth = 0;
 }
 
 TEST_F(RunCoreTest, AHandBackFromABouncedRoutineContinuesWhereNativeCodeLeftOff) {
@@ -147,7 +147,7 @@ TEST_F(RunCoreTest, AHandBackFromABouncedRoutineContinuesWhereNativeCodeLeftOff)
   EXPECT_EQ(interp_bridge_run(s, 0x008600), 1u);
   EXPECT_EQ(s->A & 0xFF, 0x33);  // $8700 ran and returned to after the JSR
   EXPECT_EQ(s->S, 0x1F00);
-  EXPECT_EQ(s_lle_unwind_active, 0u);
+  EXPECT_EQ(g_bridge->lle_unwind_active, 0u);
   bool consumed = false;
   for (uint64_t i = 0; i < interp_bridge_resume_total(); i++) {
     ResumeRingEntry e;
@@ -204,7 +204,7 @@ TEST_F(RunCoreTest, TheStepCapAbandonsAnEndlessInterruptRunWithoutTouchingTheRes
   testing::internal::CaptureStderr();
   EXPECT_EQ(interp_bridge_run_interrupt(s, 0x008400), 0u);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(g_interp_bridge_steps, 1000u);
+  EXPECT_EQ(g_bridge->interp_bridge_steps, 1000u);
   EXPECT_EQ(interp_bridge_lle_resume_pc(), 0x123456u);
   EXPECT_NE(err.find("[interp_cap] entry=$008400 last=$008400 op=$80"), std::string::npos) << err;
   EXPECT_NE(err.find("[diag] PC=$008400 op=$80"), std::string::npos) << err;
@@ -222,14 +222,14 @@ TEST_F(RunCoreTest, EntryPointsRestoreEveryDepthAndTheOwnerState) {
   boot_with({{0x008500, "rts"}});
   s->S = 0x1F00;
   push_return(0x00FF00, 2);
-  s_interp_owner_exit_valid = 0;
-  s_interp_owner_exit_s = 0x1234;
+  g_bridge->interp_owner_exit_valid = 0;
+  g_bridge->interp_owner_exit_s = 0x1234;
   g_last_recomp_func = "before";
   EXPECT_EQ(interp_bridge_run(s, 0x008500), 1u);
-  EXPECT_EQ(s_interp_bridge_depth, 0);
-  EXPECT_EQ(s_lle_sched_depth, 0);
-  EXPECT_EQ(s_interp_owner_exit_valid, 0);
-  EXPECT_EQ(s_interp_owner_exit_s, 0x1234);
+  EXPECT_EQ(g_bridge->interp_bridge_depth, 0);
+  EXPECT_EQ(g_bridge->lle_sched_depth, 0);
+  EXPECT_EQ(g_bridge->interp_owner_exit_valid, 0);
+  EXPECT_EQ(g_bridge->interp_owner_exit_s, 0x1234);
   EXPECT_STREQ(g_last_recomp_func, "before");
   EXPECT_EQ(g_recomp_stack_top, 0);
   EXPECT_EQ(g_interp_apu_driving, 0u);
@@ -256,14 +256,14 @@ TEST_F(RunCoreTest, AnUntilQuiescentRunInsideASchedulerRunKeepsItsYieldAddress) 
   static Seen seen;
   seen = Seen{};
   interp_bridge_add_pre_opcode_hook(0x008100, [](CpuState*, uint32_t) {
-    seen = Seen{s_sched_yield_pc, s_lle_sched_depth, s_interp_bridge_depth};
+    seen = Seen{g_bridge->sched_yield_pc, g_bridge->lle_sched_depth, g_bridge->interp_bridge_depth};
   });
   s->S = 0x1F00;
   EXPECT_EQ(interp_bridge_run_loop(s, 0x008000, 0x00A000, 0x0040, 1), 1u);
   EXPECT_EQ(seen.yield_pc, 0x00A000u);
   EXPECT_EQ(seen.sched_depth, 2);
   EXPECT_EQ(seen.bridge_depth, 2);
-  EXPECT_EQ(s_sched_yield_pc, 0u);  // restored when the loop run ended
+  EXPECT_EQ(g_bridge->sched_yield_pc, 0u);              // restored when the loop run ended
   EXPECT_EQ(interp_bridge_lle_resume_pc(), 0x008004u);  // the outer run's own WAI
 }
 
@@ -281,13 +281,13 @@ TEST_F(RunCoreTest, ABridgeResultBecomesTheNativeCallersResult) {
     SCOPED_TRACE(testing::Message() << std::hex << c.pc);
     s->S = 0x1F00;
     push_return(0x00FF00, 2);
-    s_interp_bridge_depth = 1;  // the bounced routine's skip 5 comes back as 7
+    g_bridge->interp_bridge_depth = 1;  // the bounced routine's skip 5 comes back as 7
     testing::internal::CaptureStderr();
     EXPECT_EQ(interp_tier_dispatch(s, c.pc), c.expect);
     testing::internal::GetCapturedStderr();
-    s_interp_bridge_depth = 0;
+    g_bridge->interp_bridge_depth = 0;
   }
-  EXPECT_EQ(s_tier_hits, 3u);
+  EXPECT_EQ(g_bridge->tier_hits, 3u);
 }
 
 TEST_F(RunCoreTest, ACallFrameRunForAJslLeavesTheFramePoppedEvenWhenAbandoned) {
@@ -312,35 +312,35 @@ TEST_F(RunCoreTest, ACallFrameRunForAJslLeavesTheFramePoppedEvenWhenAbandoned) {
 
 TEST_F(RunCoreTest, APoppedReturnDuringAHandOffAtThisDepthRunsNothing) {
   boot_with({});
-  s_interp_bridge_depth = 1;
-  g_dispatch_handoff_depth = 1;
+  g_bridge->interp_bridge_depth = 1;
+  g_bridge->dispatch_handoff_depth = 1;
   s->PB = 0x00;
   s->host_return_valid = 2;
   EXPECT_EQ(interp_tier_dispatch_popped_return(s, 0x81C000, 0x008123, 0x1F00), 0u);
-  EXPECT_EQ(g_dispatch_handoff_missed, 1u);
-  EXPECT_EQ(g_dispatch_handoff_miss_pc24, 0x81C000u);
+  EXPECT_EQ(g_bridge->dispatch_handoff_missed, 1u);
+  EXPECT_EQ(g_bridge->dispatch_handoff_miss_pc24, 0x81C000u);
   EXPECT_EQ(s->PB, 0x81);
   EXPECT_EQ(s->host_return_valid, 0);
-  EXPECT_EQ(g_interp_bridge_steps, 0u);
-  s_interp_bridge_depth = 0;
-  g_dispatch_handoff_depth = 0;
+  EXPECT_EQ(g_bridge->interp_bridge_steps, 0u);
+  g_bridge->interp_bridge_depth = 0;
+  g_bridge->dispatch_handoff_depth = 0;
 }
 
 TEST_F(RunCoreTest, ATailJumpInsideABounceGoesBackToTheOwner) {
   boot_with({});
-  s_interp_bounce_owner_depth = 1;
+  g_bridge->interp_bounce_owner_depth = 1;
   EXPECT_EQ(interp_tier_dispatch_tail(s, 0x00C123, 0x008000, 0x1F00, 2), kRecompYieldUnwind);
-  EXPECT_EQ(s_lle_unwind_active, 1u);
-  EXPECT_EQ(s_lle_unwind_pc24, 0x00C123u);
-  EXPECT_EQ(s_lle_unwind_owner_depth, 1);
-  EXPECT_EQ(g_interp_bridge_steps, 0u);
+  EXPECT_EQ(g_bridge->lle_unwind_active, 1u);
+  EXPECT_EQ(g_bridge->lle_unwind_pc24, 0x00C123u);
+  EXPECT_EQ(g_bridge->lle_unwind_owner_depth, 1);
+  EXPECT_EQ(g_bridge->interp_bridge_steps, 0u);
   // A return the guest rewrote, inside a bounce with no frames of its own:
   // handed back the same way.
-  s_lle_unwind_active = 0;
-  s_interp_bounce_recomp_base = -1;
+  g_bridge->lle_unwind_active = 0;
+  g_bridge->interp_bounce_recomp_base = -1;
   EXPECT_EQ(interp_tier_dispatch_rewritten_return(s, 0x00C200, 0x008000), kRecompYieldUnwind);
-  EXPECT_EQ(s_lle_unwind_pc24, 0x00C200u);
-  s_interp_bounce_owner_depth = 0;
+  EXPECT_EQ(g_bridge->lle_unwind_pc24, 0x00C200u);
+  g_bridge->interp_bounce_owner_depth = 0;
 }
 
 TEST_F(RunCoreTest, AnAbandonedTailJumpReturnsAsIfTheCalleeHadReturned) {
@@ -384,8 +384,8 @@ std::vector<HandOff> g_handoffs;
 // The loop's INX (at $00:801E), natively: notes what it found and hands the
 // guest back to the interpreter at the CPX after it.
 RoutineResult CountsNatively(CpuState* cpu) {
-  g_handoffs.push_back(HandOff{cpu->master_cycles, g_snes->master_clock, s_apu_pending_master,
-                               uint32_t(g_interp_bridge_steps), cpu->X});
+  g_handoffs.push_back(HandOff{cpu->master_cycles, g_snes->master_clock, g_bridge->apu_pending_master,
+                               uint32_t(g_bridge->interp_bridge_steps), cpu->X});
   cpu->X = uint8_t(cpu->X + 1);
   return cpu_dispatch_pc(cpu, 0x00801F, cpu->S);
 }
@@ -453,18 +453,18 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
     s->flag_i = 1;
     cpu_mirrors_to_p(s);
     s->S = 0x1F00;
-    s_apu_pending_master = 700;
+    g_bridge->apu_pending_master = 700;
     snes_refresh_state_set(900, s->master_cycles);
-    g_interp_bridge_pc_hook = whole ? NoteEveryStep : nullptr;
+    g_bridge->interp_bridge_pc_hook = whole ? NoteEveryStep : nullptr;
     interp_bridge_set_master_deadline(s->master_cycles + deadline_after);
     EXPECT_EQ(interp_bridge_run_until_quiescent(s, 0x008000), 1u);
     interp_bridge_set_master_deadline(0);
-    g_interp_bridge_pc_hook = nullptr;
+    g_bridge->interp_bridge_pc_hook = nullptr;
     Outcome o;
     o.master = s->master_cycles;
     o.cycles = s->cycles;
     o.beam_clock = g_snes->master_clock;
-    o.debt = s_apu_pending_master;
+    o.debt = g_bridge->apu_pending_master;
     snes_refresh_state_get(&o.refresh_phase, &o.refresh_upto);
     o.apu_clock = g_snes->apu->apu_clock;
     o.h = g_snes->h_pos;
@@ -474,7 +474,7 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
     o.y = s->Y;
     o.sp = s->S;
     o.resume = interp_bridge_lle_resume_pc();
-    o.steps = uint32_t(g_interp_bridge_steps);
+    o.steps = uint32_t(g_bridge->interp_bridge_steps);
     o.ram.assign(g_ram, g_ram + 0x600);
     o.ram.insert(o.ram.end(), g_ram + 0x13000, g_ram + 0x13100);
     o.handoffs = g_handoffs;
@@ -516,7 +516,7 @@ TEST_F(RunCoreTest, PerStepRingsAreKeptOnlyWithTheirSwitch) {
     push_return(0x00FF00, 2);
     EXPECT_EQ(interp_bridge_run(s, 0x008000), 1u);
     unsetenv("VELKOR_INTERP_RECENT");
-    EXPECT_EQ(g_interp_bridge_steps, 8u);
+    EXPECT_EQ(g_bridge->interp_bridge_steps, 8u);
     EXPECT_EQ(g_itrace_recent_n, on ? 8u : 0u);
     uint32_t branches = 0;
     for (uint64_t i = 0; i < interp_bridge_edge_total(); i++) {

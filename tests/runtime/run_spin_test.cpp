@@ -19,7 +19,7 @@ class SpinTest : public RunTest {
     interp_bridge_set_master_deadline(s->master_cycles + deadline_after);
     EXPECT_EQ(interp_bridge_run_until_quiescent(s, 0x008000), 1u);
     interp_bridge_set_master_deadline(0);
-    return g_interp_bridge_steps;
+    return g_bridge->interp_bridge_steps;
   }
 };
 
@@ -57,9 +57,9 @@ TEST_F(SpinTest, LoopsWithoutProgressAreQuiescentOnceTheirStateRepeatsAThirdTime
   for (bool whole : {true, false}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (whole ? ", whole steps" : ", the short way"));
-      g_interp_bridge_pc_hook = whole ? NoteEveryStep : nullptr;
+      g_bridge->interp_bridge_pc_hook = whole ? NoteEveryStep : nullptr;
       const uint64_t steps = run_loop(c.text);
-      g_interp_bridge_pc_hook = nullptr;
+      g_bridge->interp_bridge_pc_hook = nullptr;
       EXPECT_EQ(steps, c.steps);
       EXPECT_EQ(interp_bridge_lle_took_quiescent(), 1);
       EXPECT_EQ(interp_bridge_lle_resume_pc(), c.resume);
@@ -119,7 +119,7 @@ TEST_F(SpinTest, AVblankWaitAtAKnownSiteSkipsToVerticalBlankInWholeIterations) {
   snes_sync_master_clock(g_snes, start);
   ASSERT_EQ(g_snes->v_pos, 100);
   snes_frame_counter = 20;
-  s_apu_pending_master = 500;  // an earlier debt, paid along with the skip
+  g_bridge->apu_pending_master = 500;  // an earlier debt, paid along with the skip
 
   struct Seen {
     uint64_t master, cycles, debt, machine;
@@ -129,7 +129,7 @@ TEST_F(SpinTest, AVblankWaitAtAKnownSiteSkipsToVerticalBlankInWholeIterations) {
   seen = Seen{};
   interp_bridge_add_pre_opcode_hook(0xC2DB39, [](CpuState* cpu, uint32_t) {
     if (seen.done) return;
-    seen = Seen{cpu->master_cycles, cpu->cycles, s_apu_pending_master, g_snes->master_clock, true};
+    seen = Seen{cpu->master_cycles, cpu->cycles, g_bridge->apu_pending_master, g_snes->master_clock, true};
   });
   const uint64_t cycles0 = s->cycles;
   EXPECT_EQ(interp_bridge_run_until_quiescent(s, 0xC2DB39), 1u);
@@ -166,7 +166,7 @@ TEST_F(SpinTest, TheFastForwardStaysOffWithItsSwitchOrADeadline) {
     EXPECT_EQ(interp_bridge_run_until_quiescent(s, 0xC2DB39), 1u);
     interp_bridge_set_master_deadline(0);
     // Interpreted iteration by iteration, all the way to vertical blank.
-    EXPECT_GT(g_interp_bridge_steps, 2000u);
+    EXPECT_GT(g_bridge->interp_bridge_steps, 2000u);
     EXPECT_EQ(interp_bridge_lle_resume_pc(), 0xC2DB3Eu + 1);
     unsetenv("VELKOR_NO_VBLANK_FF");
   }
@@ -189,12 +189,12 @@ TEST_F(SpinTest, TheGateEndsAStablePollUnlessItIsSwitchedOff) {
     testing::internal::GetCapturedStderr();
     if (gate) {
       EXPECT_EQ(r, 1u);
-      EXPECT_LT(g_interp_bridge_steps, 10u);
+      EXPECT_LT(g_bridge->interp_bridge_steps, 10u);
       EXPECT_EQ(interp_bridge_lle_resume_pc(), 0x008000u);
       EXPECT_STREQ(interp_bridge_resume_site_name(last_resume_record()->site), "stable_poll");
     } else {
       EXPECT_EQ(r, 0u);
-      EXPECT_EQ(g_interp_bridge_steps, 1000u);
+      EXPECT_EQ(g_bridge->interp_bridge_steps, 1000u);
     }
     unsetenv("VELKOR_NO_POLLGATE");
     unsetenv("VELKOR_INTERP_STEP_CAP");
@@ -209,7 +209,7 @@ TEST_F(SpinTest, ASchedulerRunYieldsAtItsAddressWhenTheFlagIsRaised) {
   EXPECT_EQ(interp_bridge_run_loop(s, 0x008000, 0x008000, 0x0040, 1), 1u);
   EXPECT_EQ(interp_bridge_lle_resume_pc(), 0x008000u);
   EXPECT_STREQ(interp_bridge_resume_site_name(last_resume_record()->site), "yield_flag");
-  EXPECT_EQ(g_interp_bridge_steps, 0u);
+  EXPECT_EQ(g_bridge->interp_bridge_steps, 0u);
 }
 
 }  // namespace

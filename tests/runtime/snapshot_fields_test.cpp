@@ -96,25 +96,29 @@ std::vector<Field> residue_fields() {
       {RESIDUE(apu_port_sched), Kind::kValue},  // its own table
       {RESIDUE(zero0), Kind::kZero},
       {RESIDUE(machine_master_clock), Kind::kValue, true, [] { g_snes->master_clock = 0x11223344556ull; }},
-      {RESIDUE(apu_pace_cycles_estimate), Kind::kValue, true, [] { g_apu_pace_cycles_estimate = 0x0A0B0C0D0Eull; }},
-      {RESIDUE(apu_last_sync_cycles), Kind::kValue, true, [] { g_apu_last_sync_cycles = 0x0A0B0C0000ull; }},
-      {RESIDUE(apu_last_sync_master), Kind::kValue, true, [] { g_apu_last_sync_master = 0x11223340000ull; }},
-      {RESIDUE(apu_frame_start_master), Kind::kValue, true, [] { g_apu_frame_start_master = 0x11223300000ull; }},
+      {RESIDUE(apu_pace_cycles_estimate), Kind::kValue, true,
+       [] { g_bridge->apu_pace_cycles_estimate = 0x0A0B0C0D0Eull; }},
+      {RESIDUE(apu_last_sync_cycles), Kind::kValue, true, [] { g_bridge->apu_last_sync_cycles = 0x0A0B0C0000ull; }},
+      {RESIDUE(apu_last_sync_master), Kind::kValue, true, [] { g_bridge->apu_last_sync_master = 0x11223340000ull; }},
+      {RESIDUE(apu_frame_start_master), Kind::kValue, true,
+       [] { g_bridge->apu_frame_start_master = 0x11223300000ull; }},
       {RESIDUE(main_cpu_cycles_estimate), Kind::kValue, true, [] { g_main_cpu_cycles_estimate = 0x0F0E0D0Cull; }},
       {RESIDUE(frame_counter), Kind::kValue, true, [] { snes_frame_counter = 0x00012345; }},
-      {RESIDUE(apu_frame_time_valid), Kind::kValue, true, [] { g_apu_frame_time_valid = 1; }},
+      {RESIDUE(apu_frame_time_valid), Kind::kValue, true, [] { g_bridge->apu_frame_time_valid = 1; }},
       {RESIDUE(zero1), Kind::kZero},
       {RESIDUE(bridge), Kind::kValue},  // its own table
       {RESIDUE(memsel), Kind::kValue, true, [] { g_memsel = 1; }},
       {RESIDUE(last_hdmaen), Kind::kValue, true, [] { g_velkor_last_hdmaen = 0xC3; }},
       {RESIDUE(interp_apu_driving), Kind::kValue, true, [] { g_interp_apu_driving = 1; }},
       {RESIDUE(zero2), Kind::kZero},
-      {RESIDUE(refresh_phase), Kind::kValue, true, [] {
+      {RESIDUE(refresh_phase), Kind::kValue, true,
+       [] {
          uint64_t phase, upto;
          snes_refresh_state_get(&phase, &upto);
          snes_refresh_state_set(0x321, upto);
        }},
-      {RESIDUE(refresh_charged_upto), Kind::kValue, true, [] {
+      {RESIDUE(refresh_charged_upto), Kind::kValue, true,
+       [] {
          uint64_t phase, upto;
          snes_refresh_state_get(&phase, &upto);
          snes_refresh_state_set(phase, 0x11223344500ull);
@@ -208,10 +212,11 @@ std::vector<Field> ppu_fields() {
 #define CLOCK(member) "frame_clock." #member, offsetof(ApuFrameClock, member), sizeof(ApuFrameClock::member)
 std::vector<Field> clock_fields() {
   return {
-      {CLOCK(frame_start_master), Kind::kValue, true, [] { g_apu_frame_clock.frame_start_master = 0x11223300000ull; }},
-      {CLOCK(prev_target), Kind::kValue, true, [] { g_apu_frame_clock.prev_target = 0x0A0B0B0000ull; }},
-      {CLOCK(target), Kind::kValue, true, [] { g_apu_frame_clock.target = 0x0A0B0C1000ull; }},
-      {CLOCK(last_length), Kind::kValue, true, [] { g_apu_frame_clock.last_length = 17000; }},
+      {CLOCK(frame_start_master), Kind::kValue, true,
+       [] { g_bridge->apu_frame_clock.frame_start_master = 0x11223300000ull; }},
+      {CLOCK(prev_target), Kind::kValue, true, [] { g_bridge->apu_frame_clock.prev_target = 0x0A0B0B0000ull; }},
+      {CLOCK(target), Kind::kValue, true, [] { g_bridge->apu_frame_clock.target = 0x0A0B0C1000ull; }},
+      {CLOCK(last_length), Kind::kValue, true, [] { g_bridge->apu_frame_clock.last_length = 17000; }},
   };
 }
 

@@ -229,7 +229,7 @@ TEST_F(Tier2RowsTest, LinksAtTheTemporaryNameAreNeverWrittenThrough) {
 TEST_F(Tier2RowsTest, ResetWritesThePreviousIdentityAndStartsOver) {
   tier2_discover(0x808000, 0x80C000, 0, 3, -1);
   ram_routine_note(0x7E0100, 0x808000, 0);
-  s_tier_hits = 5;
+  g_bridge->tier_hits = 5;
   Quiet([] { Tier2CoverageReset(); });
   EXPECT_NE(Manifest().find("\"total_tier_hits\":5,\"distinct_sites\":1"), std::string::npos);
   EXPECT_EQ(g_tier2_cov_count, 0);

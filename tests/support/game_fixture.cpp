@@ -48,7 +48,7 @@ void select_native_rows() {
   }
 }
 void at_sentinel(CpuState*, uint32_t pc24) {
-  if (!s_in_pass || s_interp_bridge_depth != 1) return;
+  if (!s_in_pass || g_bridge->interp_bridge_depth != 1) return;
   s_sentinel_reached = true;
   interp_bridge_set_master_deadline(1);
   interp_bridge_pre_opcode_redirect(pc24);
@@ -58,26 +58,26 @@ void at_sentinel(CpuState*, uint32_t pc24) {
 // leaves it around the routine it entered: a scheduler run at depth 1 owns
 // the native call. Everything goes back to idle afterwards.
 void enter_pass_context(uint64_t deadline) {
-  s_lle_sched_depth = 1;
-  s_interp_bridge_depth = 1;
-  s_interp_bounce_owner_depth = 1;
-  s_interp_bounce_recomp_base = g_recomp_stack_top;
-  s_interp_owner_exit_valid = 1;
-  s_interp_owner_is_scheduler = 1;
-  s_interp_owner_exit_s = g_cpu.S;
-  s_lle_next_unwind_is_deadline = 0;
+  g_bridge->lle_sched_depth = 1;
+  g_bridge->interp_bridge_depth = 1;
+  g_bridge->interp_bounce_owner_depth = 1;
+  g_bridge->interp_bounce_recomp_base = g_recomp_stack_top;
+  g_bridge->interp_owner_exit_valid = 1;
+  g_bridge->interp_owner_is_scheduler = 1;
+  g_bridge->interp_owner_exit_s = g_cpu.S;
+  g_bridge->lle_next_unwind_is_deadline = 0;
   g_interp_apu_driving = 0;
   interp_bridge_set_master_deadline(deadline);
 }
 
 void leave_pass_context() {
-  s_lle_sched_depth = 0;
-  s_interp_bridge_depth = 0;
-  s_interp_bounce_owner_depth = 0;
-  s_interp_bounce_recomp_base = -1;
-  s_interp_owner_exit_valid = 0;
-  s_interp_owner_is_scheduler = 0;
-  s_interp_owner_exit_s = 0;
+  g_bridge->lle_sched_depth = 0;
+  g_bridge->interp_bridge_depth = 0;
+  g_bridge->interp_bounce_owner_depth = 0;
+  g_bridge->interp_bounce_recomp_base = -1;
+  g_bridge->interp_owner_exit_valid = 0;
+  g_bridge->interp_owner_is_scheduler = 0;
+  g_bridge->interp_owner_exit_s = 0;
   interp_bridge_set_master_deadline(0);
 }
 
@@ -219,7 +219,7 @@ void GameTest::boot() {
   interp_bridge_sched_reset();
   interp_bridge_set_pre_opcode_hook(0, nullptr);
   interp_bridge_set_native_handoff(1);  // as the game's initialise hook leaves it
-  s_apu_pending_master = 0;
+  g_bridge->apu_pending_master = 0;
   game_log::reset();
   game_log::refresh_charge_on = false;
   resume_pc_ = 0;
@@ -351,9 +351,9 @@ GuestResult GameTest::finish(RoutineResult r, bool yielded, uint32_t resume_pc, 
 
 void GameTest::check_clean_protocol(const char* where) {
   EXPECT_EQ(g_recomp_stack_top, 0) << "shadow frames left " << where << " (top: " << g_last_recomp_func << ")";
-  EXPECT_EQ(g_tailcall_context_valid, 0) << "a tail-call context left armed " << where;
-  EXPECT_EQ(s_interp_bridge_depth, 0) << "interpreter runs left open " << where;
-  EXPECT_EQ(s_lle_unwind_active, 0u) << "a yield unwind left armed " << where;
+  EXPECT_EQ(g_bridge->tailcall_context_valid, 0) << "a tail-call context left armed " << where;
+  EXPECT_EQ(g_bridge->interp_bridge_depth, 0) << "interpreter runs left open " << where;
+  EXPECT_EQ(g_bridge->lle_unwind_active, 0u) << "a yield unwind left armed " << where;
   EXPECT_EQ(step_cap_records_since(resume_records_), 0u) << "an interpreter run ran into its step cap " << where;
 }
 
@@ -377,15 +377,15 @@ GuestResult GameTest::run(const Call& call) {
     if (!call.deadline) return finish(call.native(&g_cpu), false, 0, c0, m0);
     enter_pass_context(call.deadline);
     const RoutineResult r = call.native(&g_cpu);
-    const bool yielded = s_lle_unwind_active != 0;
-    const uint32_t resume = s_lle_unwind_pc24;
+    const bool yielded = g_bridge->lle_unwind_active != 0;
+    const uint32_t resume = g_bridge->lle_unwind_pc24;
     if (yielded) {  // the pass records where the guest goes on
-      resume_ring_note(kResumeDeadlineUnwind, kResumeSet, s_lle_resume_pc24, resume, g_cpu.S);
-      s_lle_resume_pc24 = resume;
+      resume_ring_note(kResumeDeadlineUnwind, kResumeSet, g_bridge->lle_resume_pc24, resume, g_cpu.S);
+      g_bridge->lle_resume_pc24 = resume;
       g_cpu.PB = uint8_t(resume >> 16);  // as the owning run records it
-      s_lle_unwind_active = 0;
-      s_lle_unwind_owner_depth = 0;
-      s_lle_unwind_is_deadline = 0;
+      g_bridge->lle_unwind_active = 0;
+      g_bridge->lle_unwind_owner_depth = 0;
+      g_bridge->lle_unwind_is_deadline = 0;
     }
     leave_pass_context();
     return finish(r, yielded, resume, c0, m0);
