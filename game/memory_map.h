@@ -782,6 +782,16 @@ inline constexpr kit::Abs ProbeContactFlag = kit::ab(0x0EEF); // 1 when a point 
 inline constexpr kit::Abs SurfaceFxClass = kit::ab(0x12C5);   // the lowest surface class the points met (7: none)
 inline constexpr kit::Abs RiderMarkerWord = kit::ab(0x0FAB);  // RiderWork's word: the last marker cell met
 
+// The tile effects (game/race/tile_effects.*, lap_line.*): the boost's extra
+// push, the carry-back's words in TileEffectState (rider 2's two bytes
+// above rider 1's) and rider 1's stored fast flag, which a passage step of
+// either rider sets.
+inline constexpr kit::Abs BoostExtra = kit::ab(0x0DE7);        // 0, or $0040 while a bounce calls the boost
+inline constexpr kit::Abs CarryDirection = TileEffectRestore;  // 1 carried right, 0 left
+inline constexpr kit::Abs CarryCounter = TileEffectKind;       // 0 idle, 1-16 running, $FFFE blocked
+inline constexpr kit::Abs CarryGraceTimer = TileEffectTimer;   // 3 on each frame the carry ran
+inline constexpr kit::Abs Rider1FastFlag = kit::ab(0x0E99);    // where rider 1's WorkFastFlag comes from
+
 // ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
 
 inline constexpr kit::Dp MenuMoveLatch = kit::dp(0x8F);  // 1 from a list menu's cursor move until no direction is held
