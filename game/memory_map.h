@@ -791,6 +791,10 @@ inline constexpr kit::Abs CarryDirection = TileEffectRestore;  // 1 carried righ
 inline constexpr kit::Abs CarryCounter = TileEffectKind;       // 0 idle, 1-16 running, $FFFE blocked
 inline constexpr kit::Abs CarryGraceTimer = TileEffectTimer;   // 3 on each frame the carry ran
 inline constexpr kit::Abs Rider1FastFlag = kit::ab(0x0E99);    // where rider 1's WorkFastFlag comes from
+// The lap line's words beside the clock's: the lap count at the race's start
+// (rider 1's LapCount) and the lap request set at every counted crossing.
+inline constexpr kit::Abs LapDisplay = kit::ab(0x0D0F);
+inline constexpr kit::Abs LapDisplayRequest = kit::ab(0x0D11);
 
 // ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
 

@@ -5,3 +5,6 @@
 cyclovane_test(game_tile_effects LABEL game
   SOURCES tile_effects_test.cpp
   DEPS cyc_test_game_fixture cyc_game_rtl)
+cyclovane_test(game_lap_line LABEL game
+  SOURCES lap_line_test.cpp
+  DEPS cyc_test_game_fixture cyc_game_rtl)
