@@ -237,6 +237,18 @@ TEST_F(LapLineTest, TheFirstCrossingKeepsTheClockReading) {
   EXPECT_EQ(queued(), (std::vector<std::pair<uint8_t, uint8_t>>{{0x06, 0x14}, {0x02, 0x0E}}));
 }
 
+// Slots of 60000 are left out of the lap sum; any other value, 0 too, is
+// taken off.
+TEST_F(LapLineTest, OnlySlotsOf60000StayOutOfTheLapSum) {
+  race(kScripts[0]);
+  set_record(SaveRaceResultP1, {0, 500, kNotRun, 7, kNotRun, kNotRun, kNotRun, kNotRun, kNotRun, kNotRun, kNotRun});
+  w16(LapCount, 1);
+  step({0, 0, {1, 0, 0, 0, 0, 0}});
+  EXPECT_EQ(record(SaveRaceResultP1),
+            (Record{6000 - 507, 500, kNotRun, 7, kNotRun, kNotRun, kNotRun, kNotRun, kNotRun, kNotRun, 6000}));
+  EXPECT_EQ(r16(RiderRaceOver), 1);
+}
+
 TEST_F(LapLineTest, TheFirstCueFollowsTheSpeed) {
   const struct {
     uint16_t velocity;
