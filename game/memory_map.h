@@ -833,6 +833,20 @@ inline constexpr kit::Dp RiderVramCounter = kit::dp(0x26);           // the VRAM
 inline constexpr kit::Dp RiderCellBit = kit::dp(0x28);               // $8000 >> the position
 inline constexpr kit::Dp RiderTileWordHeld = kit::dp(0x2A);          // the tile-list word being queued
 
+// The tile effects (game/race/tile_effects.*, lap_line.*): the boost's extra
+// push, the carry-back's words in TileEffectState (rider 2's two bytes
+// above rider 1's) and rider 1's stored fast flag, which a passage step of
+// either rider sets.
+inline constexpr kit::Abs BoostExtra = kit::ab(0x0DE7);        // 0, or $0040 while a bounce calls the boost
+inline constexpr kit::Abs CarryDirection = TileEffectRestore;  // 1 carried right, 0 left
+inline constexpr kit::Abs CarryCounter = TileEffectKind;       // 0 idle, 1-16 running, $FFFE blocked
+inline constexpr kit::Abs CarryGraceTimer = TileEffectTimer;   // 3 on each frame the carry ran
+inline constexpr kit::Abs Rider1FastFlag = kit::ab(0x0E99);    // where rider 1's WorkFastFlag comes from
+// The lap line's words beside the clock's: the lap count at the race's start
+// (rider 1's LapCount) and the lap request set at every counted crossing.
+inline constexpr kit::Abs LapDisplay = kit::ab(0x0D0F);
+inline constexpr kit::Abs LapDisplayRequest = kit::ab(0x0D11);
+
 // ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
 
 inline constexpr kit::Dp MenuMoveLatch = kit::dp(0x8F);  // 1 from a list menu's cursor move until no direction is held

@@ -376,3 +376,19 @@ inline constexpr uint32_t RiderFrameTable = 0x208000;
 inline constexpr uint16_t RiderLeanTable = 0x8008;
 inline constexpr uint32_t LookOverlayBaseTable = 0x83EBE6;
 inline constexpr uint32_t RiderTileGraphics = 0x278000;
+
+// ---------------------------------------------------------------- [SECTION] tile effects
+// The handlers' words by effect code (the word at + code, codes 2-28; 15
+// words, and what follows is the dispatch's own code); the carry-back's
+// step distances (word n at + 2n, n = 1-15); the passage's rise bytes, 48
+// signed bytes a table, read through DB (bank $00 in a race); the lap
+// line's hundredths per clock digit, ten words each (minutes, tens of
+// seconds, seconds, tenths).
+inline constexpr uint32_t TileEffectHandlers = 0x818320;
+inline constexpr uint32_t CarryStepTable = 0x818372;
+inline constexpr uint32_t PassageRiseSlow = 0x008088;
+inline constexpr uint32_t PassageRiseFast = 0x0080B8;
+inline constexpr uint32_t LapMinuteTimes = 0x818000;
+inline constexpr uint32_t LapTensTimes = 0x818014;
+inline constexpr uint32_t LapSecondTimes = 0x818028;
+inline constexpr uint32_t LapTenthTimes = 0x81803C;

@@ -1,0 +1,132 @@
+// ns per race frame of the tile effects, native and in the interpreter on
+// the same bytes: Cyk_ApplyTileEffectLong for rider 1 on a lap-line surface
+// (a counted crossing of lap 2: the lap sum, the slot, the digits, two
+// cues) and for rider 2 on a one-way passage (step 18: a priority toggle,
+// the overlay and the rise byte), with the game's sound command ring.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench/game_bench_image.h"
+#include "game/memory_map.h"
+#include "game/race/event_queues_listing.h"
+#include "game/race/lap_line.h"
+#include "game/race/lap_line_listing.h"
+#include "game/race/tile_effects.h"
+#include "game/race/tile_effects_listing.h"
+#include "game/rom_tables.h"
+#include "game/sound/command_ring_listing.h"
+#include "runtime/interp816.h"
+#include "runtime/program_module.h"
+#include "runtime/recomp_kit.h"
+#include "tests/support/kit_doubles.h"
+
+namespace {
+
+using game_bench::interp_read;
+using game_bench::interp_write;
+using game_bench::lorom;
+
+std::vector<uint8_t> g_image(2 << 20);
+
+// The dispatch reaches its handler through the dispatch table: the two rows
+// the frame calls, as the program's table holds them.
+DispatchEntry row(const RoutineVariants& v) { return {v.addr24, {v.fn[0], v.fn[1], v.fn[2], v.fn[3]}, 0}; }
+const DispatchEntry g_table[] = {row(kCyk_CheckLapLine), row(kCyk_EmptyStub_87EB)};
+
+void put16(uint32_t a, uint16_t v) {
+  g_ram[a] = uint8_t(v);
+  g_ram[a + 1u] = uint8_t(v >> 8);
+}
+void rom16(uint32_t a, uint16_t v) {
+  g_image[lorom(a)] = uint8_t(v);
+  g_image[lorom(a + 1)] = uint8_t(v >> 8);
+}
+
+void setup() {
+  game_bench::place(g_image, listing::race_tile_effects::kListing);
+  game_bench::place(g_image, listing::race_lap_line::kListing);
+  game_bench::place(g_image, listing::race_event_queues::kListing);
+  game_bench::place(g_image, listing::sound_command_ring::kListing);
+  for (unsigned d = 0; d < 10; d++) {
+    rom16(LapMinuteTimes + 2 * d, uint16_t(6000 * d));
+    rom16(LapTensTimes + 2 * d, uint16_t(1000 * d));
+    rom16(LapSecondTimes + 2 * d, uint16_t(100 * d));
+    rom16(LapTenthTimes + 2 * d, uint16_t(10 * d));
+  }
+  for (unsigned i = 0; i < 48; i++) g_image[lorom(PassageRiseSlow + i)] = uint8_t(i % 5);
+  game_bench::start_machine(g_image);
+  cpu_select_program(g_table, 2, nullptr, 0);
+  g_ram[0xC000 + 5] = 20;  // shape 5: the lap line
+  g_ram[0xC000 + 6] = 10;  // shape 6: a one-way passage
+}
+
+// The frame's state, laid again before each frame. Rider 1's record is in
+// work RAM's stand-in for save RAM only as far as the interpreter's bus
+// goes; both runs read and write the same bytes.
+void frame_state() {
+  put16(SoundQueueHead & 0xFFFF, 3);
+  put16(SoundQueueTail & 0xFFFF, 3);
+  put16(LapCount, 2);
+  put16(LapDisplay, 3);
+  put16(CheckpointState + 8u, 0);
+  put16(RiderRaceOver, 0);
+  const uint16_t digits[5] = {1, 2, 3, 4, 2};
+  for (int i = 0; i < 5; i++) put16(uint16_t(RaceClockDigits + 4 * i), digits[i]);
+  put16(Work_0F9D, 18);
+  put16(Work_0F3F, 1);
+  put16(Work_0FA9, 0x400C);
+  put16(WorkFacing, 1);
+  put16(RiderWorkY, 0x0200);
+}
+
+void rider(uint8_t r) {
+  put16(CurRider, r);
+  put16(WorkMapCell, r ? 0x400C : 0x000A);  // shape 6 for rider 2, shape 5 for rider 1
+}
+
+void BM_TileEffectsFrameNative(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    frame_state();
+    for (uint8_t r : {uint8_t(0), uint8_t(2)}) {
+      rider(r);
+      game_bench::call_frame(0x81, 0x10, 3);
+      g_cpu.DB = 0;
+      g_cpu.D = 0;
+      g_cpu.Y = r;
+      Cyk_ApplyTileEffectLong_Native(&g_cpu);
+    }
+  }
+  if (g_ram[Work_0F9D] != 19 || g_ram[LapCount] != 1) {
+    std::fprintf(stderr, "the native frame did not run both handlers (%u %u, %zu fallbacks)\n", g_ram[Work_0F9D], g_ram[LapCount], kit_doubles::tier_calls().size());
+    std::abort();
+  }
+}
+BENCHMARK(BM_TileEffectsFrameNative);
+
+void BM_TileEffectsFrameInterpreted(benchmark::State& state) {
+  setup();
+  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
+  for (auto _ : state) {
+    frame_state();
+    for (uint8_t r : {uint8_t(0), uint8_t(2)}) {
+      rider(r);
+      st->db = 0;
+      st->dp = 0;
+      st->a = st->x = 0;
+      st->y = r;
+      game_bench::interpret_call(st, 0x8182E2, 0x10, 3);
+    }
+  }
+  if (g_ram[Work_0F9D] != 19 || g_ram[LapCount] != 1) {
+    std::fprintf(stderr, "the interpreted frame did not run both handlers\n");
+    std::abort();
+  }
+  interp816_free(st);
+}
+BENCHMARK(BM_TileEffectsFrameInterpreted);
+
+}  // namespace
