@@ -281,7 +281,7 @@ Stream_Return:
 .org $81AB88
         .a16
         .i16
-.routine Bg_QueueEdgeStripDma m0x0 one call
+.routine Bg_QueueEdgeStripDma m0x0 one call hand "the mode test after slot 3 runs with the 8-bit A the slot call leaves, one cycle short of the block's 16-bit price"
 Bg_QueueEdgeStripDma:
         sep #$20
         .a8
