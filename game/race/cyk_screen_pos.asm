@@ -261,6 +261,7 @@ Cyk_BandOne2_Above:
         sta $0C85
 Cyk_BandOne2_Done:
         jmp Cyk_Step3
+        .a8
 Cyk_Split:
         lda #$A5
         sta $7E20A2             ; ViewOamHighByte, view 1
