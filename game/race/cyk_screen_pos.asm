@@ -59,13 +59,10 @@ Cyk_P1One:
         sec
         sbc $041D               ; CameraY: DY
         tay
-        sec
-        sbc #$FFD7              ; -41
+        cmp #$FFD7              ; -41
         bmi Cyk_P1One_Hidden
 Cyk_P1One_Low:
-        tya
-        sec
-        sbc #$00E1
+        cpy #$00E1
         bpl Cyk_P1One_Hidden
 Cyk_P1One_Across:
         sty $02                 ; DY
@@ -81,13 +78,10 @@ Cyk_P1One_Shift:
         bne Cyk_P1One_Shift
 Cyk_P1One_Scaled:
         tay                     ; S
-        sec
-        sbc $0421               ; ScreenXRangeLow
+        cmp $0421               ; ScreenXRangeLow
         bmi Cyk_P1One_Hidden
 Cyk_P1One_High:
-        tya
-        sec
-        sbc $0423               ; ScreenXRangeHigh
+        cpy $0423               ; ScreenXRangeHigh
         bpl Cyk_P1One_Hidden
 Cyk_P1One_Placed:
         sty $06
@@ -98,9 +92,8 @@ Cyk_P1One_Placed:
         lda $0BA1               ; RiderFacing, low byte
         beq Cyk_P1One_Margin
 Cyk_P1One_Flip:
-        lda $150C
-        ora #$40
-        sta $150C
+        lda #$40                ; horizontal flip
+        tsb $150C
 Cyk_P1One_Margin:
         cpy #$8000              ; S negative: the left margin
         bcc Cyk_P1One_Position
@@ -108,11 +101,9 @@ Cyk_P1One_Marks:
         lda $7E20A2
         ora #$10              ; ViewOamHighByte, view 1
         sta $7E20A2
-        lda $1599
-        ora #$30
-        sta $1599
-        lda #$01
-        sta $121B
+        lda #$30
+        tsb $1599
+        inc $121B               ; RiderScreenState: 1 (0 since the start)
 Cyk_P1One_Position:
         lda $00
         sta $1509
@@ -125,27 +116,22 @@ Cyk_P1One_Hidden:
         lda #$70
         sta $1509
         sta $150A
-        lda #$01
-        sta $121B
+        inc $121B               ; RiderScreenState: 1 (0 since the start)
         lda $0DDB               ; RaceScreenMode, low byte
         bne Cyk_P1One_MarksDone
 Cyk_P1One_OneViewMarks:
-        lda $1599
-        ora #$30
-        sta $1599
+        lda #$30
+        tsb $1599
 Cyk_P1One_MarksDone:
 Cyk_P1One_HiddenDone:
         rep #$20
 Cyk_BandOne1:
         stz $0C83               ; RiderScreenBand: inside
         lda $02
-        sec
-        sbc #$FFE0
+        cmp #$FFE0
         bmi Cyk_BandOne1_Above
 Cyk_BandOne1_Inside:
-        lda $02
-        sec
-        sbc #$00D0
+        cmp #$00D0
         bmi Cyk_BandOne1_Done
 Cyk_BandOne1_Below:
         lda #$0002
@@ -175,13 +161,10 @@ Cyk_P2:
         sec
         sbc $041D               ; CameraY: DY
         tay
-        sec
-        sbc #$FFD7              ; -41
+        cmp #$FFD7              ; -41
         bmi Cyk_P2_Hidden
 Cyk_P2_Low:
-        tya
-        sec
-        sbc #$00E1
+        cpy #$00E1
         bpl Cyk_P2_Hidden
 Cyk_P2_Across:
         sty $02                 ; DY
@@ -197,13 +180,10 @@ Cyk_P2_Shift:
         bne Cyk_P2_Shift
 Cyk_P2_Scaled:
         tay                     ; S
-        sec
-        sbc $0421               ; ScreenXRangeLow
+        cmp $0421               ; ScreenXRangeLow
         bmi Cyk_P2_Hidden
 Cyk_P2_High:
-        tya
-        sec
-        sbc $0423               ; ScreenXRangeHigh
+        cpy $0423               ; ScreenXRangeHigh
         bpl Cyk_P2_Hidden
 Cyk_P2_Placed:
         sty $06
@@ -214,16 +194,14 @@ Cyk_P2_Placed:
         lda $0BA3               ; RiderFacing, low byte
         beq Cyk_P2_Margin
 Cyk_P2_Flip:
-        lda $1510
-        ora #$40
-        sta $1510
+        lda #$40                ; horizontal flip
+        tsb $1510
 Cyk_P2_Margin:
         cpy #$8000              ; S negative: the left margin
         bcc Cyk_P2_Position
 Cyk_P2_Marks:
-        lda $1599
-        ora #$60
-        sta $1599
+        lda #$60
+        tsb $1599
 Cyk_P2_Position:
         lda $00
         sta $150D
@@ -236,21 +214,17 @@ Cyk_P2_Hidden:
         lda #$70
         sta $150D
         sta $150E
-        lda $1599
-        ora #$C0
-        sta $1599
+        lda #$C0
+        tsb $1599
 Cyk_P2_HiddenDone:
         rep #$20
 Cyk_BandOne2:
         stz $0C85               ; RiderScreenBand: inside
         lda $02
-        sec
-        sbc #$FFE0
+        cmp #$FFE0
         bmi Cyk_BandOne2_Above
 Cyk_BandOne2_Inside:
-        lda $02
-        sec
-        sbc #$00D0
+        cmp #$00D0
         bmi Cyk_BandOne2_Done
 Cyk_BandOne2_Below:
         lda #$0002
@@ -271,13 +245,10 @@ Cyk_P1Split:
         sec
         sbc $041D               ; CameraY: DY
         tay
-        sec
-        sbc #$FFD7              ; -41
+        cmp #$FFD7              ; -41
         bmi Cyk_P1Split_Hidden
 Cyk_P1Split_Low:
-        tya
-        sec
-        sbc #$0070
+        cpy #$0070
         bpl Cyk_P1Split_Hidden
 Cyk_P1Split_Across:
         sty $02                 ; DY
@@ -293,13 +264,10 @@ Cyk_P1Split_Shift:
         bne Cyk_P1Split_Shift
 Cyk_P1Split_Scaled:
         tay                     ; S
-        sec
-        sbc $0421               ; ScreenXRangeLow
+        cmp $0421               ; ScreenXRangeLow
         bmi Cyk_P1Split_Hidden
 Cyk_P1Split_High:
-        tya
-        sec
-        sbc $0423               ; ScreenXRangeHigh
+        cpy $0423               ; ScreenXRangeHigh
         bpl Cyk_P1Split_Hidden
 Cyk_P1Split_Placed:
         sty $06
@@ -310,9 +278,8 @@ Cyk_P1Split_Placed:
         lda $0BA1               ; RiderFacing, low byte
         beq Cyk_P1Split_Margin
 Cyk_P1Split_Flip:
-        lda $150C
-        ora #$40
-        sta $150C
+        lda #$40                ; horizontal flip
+        tsb $150C
 Cyk_P1Split_Margin:
         cpy #$8000              ; S negative: the left margin
         bcc Cyk_P1Split_Position
@@ -320,11 +287,9 @@ Cyk_P1Split_Marks:
         lda $7E20A2
         ora #$10              ; ViewOamHighByte, view 1
         sta $7E20A2
-        lda $1599
-        ora #$30
-        sta $1599
-        lda #$01
-        sta $121B
+        lda #$30
+        tsb $1599
+        inc $121B               ; RiderScreenState: 1 (0 since the start)
 Cyk_P1Split_Position:
         lda $00
         sta $1509
@@ -337,14 +302,12 @@ Cyk_P1Split_Hidden:
         lda #$70
         sta $1509
         sta $150A
-        lda #$01
-        sta $121B
+        inc $121B               ; RiderScreenState: 1 (0 since the start)
         lda $0DDB               ; RaceScreenMode, low byte
         bne Cyk_P1Split_MarksDone
 Cyk_P1Split_OneViewMarks:
-        lda $1599
-        ora #$30
-        sta $1599
+        lda #$30
+        tsb $1599
 Cyk_P1Split_MarksDone:
 Cyk_P1Split_HiddenDone:
         rep #$20
@@ -353,13 +316,10 @@ Cyk_P3:
         sec
         sbc $041D               ; CameraY: DY
         tay
-        sec
-        sbc #$FFD7              ; -41
+        cmp #$FFD7              ; -41
         bmi Cyk_P3_Hidden
 Cyk_P3_Low:
-        tya
-        sec
-        sbc #$0070
+        cpy #$0070
         bpl Cyk_P3_Hidden
 Cyk_P3_Across:
         sty $02                 ; DY
@@ -375,13 +335,10 @@ Cyk_P3_Shift:
         bne Cyk_P3_Shift
 Cyk_P3_Scaled:
         tay                     ; S
-        sec
-        sbc $0421               ; ScreenXRangeLow
+        cmp $0421               ; ScreenXRangeLow
         bmi Cyk_P3_Hidden
 Cyk_P3_High:
-        tya
-        sec
-        sbc $0423               ; ScreenXRangeHigh
+        cpy $0423               ; ScreenXRangeHigh
         bpl Cyk_P3_Hidden
 Cyk_P3_Placed:
         sty $06
@@ -392,9 +349,8 @@ Cyk_P3_Placed:
         lda $0BA3               ; RiderFacing, low byte
         beq Cyk_P3_Margin
 Cyk_P3_Flip:
-        lda $1510
-        ora #$40
-        sta $1510
+        lda #$40                ; horizontal flip
+        tsb $1510
 Cyk_P3_Margin:
         cpy #$8000              ; S negative: the left margin
         bcc Cyk_P3_Position
@@ -417,9 +373,8 @@ Cyk_P3_Hidden:
         lda $0DDB               ; RaceScreenMode, low byte
         bne Cyk_P3_MarksDone
 Cyk_P3_OneViewMarks:
-        lda $1599
-        ora #$C0
-        sta $1599
+        lda #$C0
+        tsb $1599
 Cyk_P3_MarksDone:
 Cyk_P3_HiddenDone:
         rep #$20
@@ -431,13 +386,10 @@ Cyk_AfterP3:
 Cyk_BandMixed:
         stz $0C85               ; RiderScreenBand: inside
         lda $02
-        sec
-        sbc #$FFE0
+        cmp #$FFE0
         bmi Cyk_BandMixed_Above
 Cyk_BandMixed_Inside:
-        lda $02
-        sec
-        sbc #$00D0
+        cmp #$00D0
         bmi Cyk_BandMixed_Done
 Cyk_BandMixed_Below:
         lda #$0002
@@ -467,13 +419,10 @@ Cyk_P4:
         sec
         sbc $041F               ; CameraY: DY
         tay
-        sec
-        sbc #$FFD7              ; -41
+        cmp #$FFD7              ; -41
         bmi Cyk_P4_Hidden
 Cyk_P4_Low:
-        tya
-        sec
-        sbc #$0070
+        cpy #$0070
         bpl Cyk_P4_Hidden
 Cyk_P4_Across:
         sty $02                 ; DY
@@ -489,13 +438,10 @@ Cyk_P4_Shift:
         bne Cyk_P4_Shift
 Cyk_P4_Scaled:
         tay                     ; S
-        sec
-        sbc $0421               ; ScreenXRangeLow
+        cmp $0421               ; ScreenXRangeLow
         bmi Cyk_P4_Hidden
 Cyk_P4_High:
-        tya
-        sec
-        sbc $0423               ; ScreenXRangeHigh
+        cpy $0423               ; ScreenXRangeHigh
         bpl Cyk_P4_Hidden
 Cyk_P4_Placed:
         sty $06
@@ -506,9 +452,8 @@ Cyk_P4_Placed:
         lda $0BA3               ; RiderFacing, low byte
         beq Cyk_P4_Margin
 Cyk_P4_Flip:
-        lda $1504
-        ora #$40
-        sta $1504
+        lda #$40                ; horizontal flip
+        tsb $1504
 Cyk_P4_Margin:
         cpy #$8000              ; S negative: the left margin
         bcc Cyk_P4_Position
@@ -516,11 +461,9 @@ Cyk_P4_Marks:
         lda $7E20A3
         ora #$01
         sta $7E20A3
-        lda $1599
-        ora #$03
-        sta $1599
-        lda #$01
-        sta $121D
+        lda #$03
+        tsb $1599
+        inc $121D               ; RiderScreenState: 1 (0 since the start)
 Cyk_P4_Position:
         lda $00
         sta $1501
@@ -535,8 +478,7 @@ Cyk_P4_Hidden:
         lda #$30
         sta $1501
         sta $1502
-        lda #$01
-        sta $121D
+        inc $121D               ; RiderScreenState: 1 (0 since the start)
 Cyk_P4_HiddenDone:
         rep #$20
 Cyk_Band2Clear1:
@@ -548,13 +490,10 @@ Cyk_P5:
         sec
         sbc $041F               ; CameraY: DY
         tay
-        sec
-        sbc #$FFD7              ; -41
+        cmp #$FFD7              ; -41
         bmi Cyk_P5_Hidden
 Cyk_P5_Low:
-        tya
-        sec
-        sbc #$0070
+        cpy #$0070
         bpl Cyk_P5_Hidden
 Cyk_P5_Across:
         sty $02                 ; DY
@@ -570,13 +509,10 @@ Cyk_P5_Shift:
         bne Cyk_P5_Shift
 Cyk_P5_Scaled:
         tay                     ; S
-        sec
-        sbc $0421               ; ScreenXRangeLow
+        cmp $0421               ; ScreenXRangeLow
         bmi Cyk_P5_Hidden
 Cyk_P5_High:
-        tya
-        sec
-        sbc $0423               ; ScreenXRangeHigh
+        cpy $0423               ; ScreenXRangeHigh
         bpl Cyk_P5_Hidden
 Cyk_P5_Placed:
         sty $06
@@ -587,9 +523,8 @@ Cyk_P5_Placed:
         lda $0BA1               ; RiderFacing, low byte
         beq Cyk_P5_Margin
 Cyk_P5_Flip:
-        lda $1508
-        ora #$40
-        sta $1508
+        lda #$40                ; horizontal flip
+        tsb $1508
 Cyk_P5_Margin:
         cpy #$8000              ; S negative: the left margin
         bcc Cyk_P5_Position
@@ -597,9 +532,8 @@ Cyk_P5_Marks:
         lda $7E20A3
         ora #$04
         sta $7E20A3
-        lda $1599
-        ora #$0C
-        sta $1599
+        lda #$0C
+        tsb $1599
 Cyk_P5_Position:
         lda $00
         sta $1505
