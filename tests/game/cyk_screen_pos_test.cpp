@@ -2,7 +2,8 @@
 // limits of a placement (and the map's wrap) in both layouts, whole frames
 // of scenarios written out byte for byte (rider 2 with and without
 // RaceFrameFlags, flips, split-screen hiding, the split-line fix-ups, the
-// tile choice and the mixed mode), and both rows against the interpreter.
+// tile choice and the mixed mode), and both rows against the interpreter
+// with a yield at every block.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -253,23 +254,19 @@ TEST_F(CykScreenPosTest, WholeFramesLeaveTheEntriesAndBytesTheyShould) {
   }
 }
 
-// ---------------------------------------------------------------- [SECTION] every row
+// ---------------------------------------------------------------- [SECTION] every row, yields
 
-// Without the deadline sweep: a yield resumed at a block past the entry of
-// this bank-$82 routine does not come back to the caller in the fixture's
-// resume yet (the entry's own yield does).
-
-TEST_F(CykScreenPosTest, EveryRowMatchesTheInterpreter) {
+TEST_F(CykScreenPosTest, EveryRowMatchesTheInterpreterAndResumesFromEveryBlock) {
   for (uint16_t mode : {0, 1, 0x0100}) {
     SCOPED_TRACE(testing::Message() << "mode " << mode);
-    rows_alike(FAMILY_ROWS(GAME_FAMILY_CykSprites), {.prepare = [&](const RowRun&) {
+    const auto at = rows_alike(FAMILY_ROWS(GAME_FAMILY_CykSprites), {.prepare = [&](const RowRun&) {
                                  race(mode, 1, 0x00);
                                  rider(1, uint16_t(kView1X - 20), uint16_t(kView1Y + 50));
                                  rider(2, uint16_t(kView2X - 15), kView2Y);
                                  w16(RiderFacing, 1);
                                  sram16(SaveRaceMode, 0x08);
-                               },
-                               .deadlines = false});
+                               }});
+    EXPECT_GT(at.at("Race_UpdateCykScreenPos").yields, 30u);
   }
 }
 
