@@ -847,6 +847,56 @@ inline constexpr kit::Abs Rider1FastFlag = kit::ab(0x0E99);    // where rider 1'
 inline constexpr kit::Abs LapDisplay = kit::ab(0x0D0F);
 inline constexpr kit::Abs LapDisplayRequest = kit::ab(0x0D11);
 
+// The background edge streaming and the scroll updates (game/race/
+// bg_streaming.*): per view, view 2's word 2 bytes above view 1's.
+inline constexpr kit::Abs BgTilemapPosX = kit::ab(0x04FD);      // the view's left edge in the 512-pixel tilemap ring
+inline constexpr kit::Abs BgTilemapPosY = kit::ab(0x0501);      // its top line in the ring
+inline constexpr kit::Abs EdgeColVramOfs = kit::ab(0x0505);     // tilemap offset (row x 32 + column) or $FFFF
+inline constexpr kit::Abs EdgeColVramOfs2 = kit::ab(0x0509);    // the column's second piece: row 0
+inline constexpr kit::Abs EdgeRowVramOfs = kit::ab(0x050D);
+inline constexpr kit::Abs EdgeRowVramOfs2 = kit::ab(0x0511);    // the row's second piece: column 0
+inline constexpr kit::Abs EdgeLastBottomRow = kit::ab(0x0515);  // the edges' last requested offsets
+inline constexpr kit::Abs EdgeLastTopRow = kit::ab(0x0519);
+inline constexpr kit::Abs EdgeLastLeftCol = kit::ab(0x051D);
+inline constexpr kit::Abs EdgeLastRightCol = kit::ab(0x0521);
+inline constexpr kit::Abs EdgeColCount = kit::ab(0x052B);       // words in the first piece; 0: none due
+inline constexpr kit::Abs EdgeColCount2 = kit::ab(0x052F);
+inline constexpr kit::Abs EdgeRowCount = kit::ab(0x0533);
+inline constexpr kit::Abs EdgeRowCount2 = kit::ab(0x0537);
+inline constexpr kit::Abs EdgeStripBuffer = kit::ab(0x0433);    // $0433 view 1, $0475 view 2: 66 bytes each
+inline constexpr uint16_t EdgeStripHalf = 0x0042;
+inline constexpr kit::Abs StripBufPtr = kit::ab(0x0339);        // where the next strip word goes
+inline constexpr kit::Abs ViewTilemapBase = kit::ab(0x0DD1);    // VRAM word address of the view's tilemap
+inline constexpr kit::Abs FxScrollCross = kit::ab(0x131D);      // FxState's word $131D: nonzero crosses BG2's scroll
+inline constexpr kit::Long StripBuildVramOfs = kit::lng(0x7E212E);
+// The strip fetch and build's hand-over words (RaceScratch, one chain).
+inline constexpr kit::Abs StripCellOffset = kit::ab(0x0200);    // the first cell's offset from $7F:000F
+inline constexpr kit::Abs StripByteCount = kit::ab(0x0200);     // the strip queue's 2 x words of the part queued
+inline constexpr kit::Abs StripFetchClip = kit::ab(0x0204);     // CameraY (row) or CameraTopOverhang (column)
+inline constexpr kit::Abs VramDmaSource = kit::ab(0x0230);      // bank byte, then the address word at $0231
+inline constexpr kit::Abs StripFirstTileOfs = kit::ab(0x0232);
+inline constexpr kit::Abs StripNextTileOfs = kit::ab(0x0234);
+inline constexpr kit::Abs StripTileStep = kit::ab(0x0236);
+inline constexpr kit::Abs StripFirstTileIndex = kit::ab(0x0238);
+inline constexpr kit::Abs StripVramStep = kit::ab(0x023A);
+inline constexpr kit::Abs StripRowLimit = kit::ab(0x023C);
+inline constexpr kit::Abs StripSourceOfs = kit::ab(0x023E);
+inline constexpr kit::Abs StripLastExtra = kit::ab(0x0240);
+inline constexpr kit::Abs StripVramSpan = kit::ab(0x0242);
+inline constexpr kit::Abs MapPointX = kit::ab(0x0260);          // map pixel of the strip's first tile
+inline constexpr kit::Abs MapPointY = kit::ab(0x0262);
+inline constexpr kit::Abs MapCellSubCoord = kit::ab(0x0409);    // tile column ($0409) and row ($040B) in the cell, 0-3
+inline constexpr kit::Dp StripCells = kit::dp(0x00);            // five cell words
+inline constexpr kit::Abs StripColumnMark = kit::ab(0x0E0B);
+inline constexpr kit::Abs StripStepMark = kit::ab(0x0E0D);
+inline constexpr kit::Abs VramSlotBank = kit::ab(0x0379);       // VramDmaSlots' source bank bytes, slot n at 2n
+inline constexpr kit::Long TrackMapCells = kit::lng(0x7F000F);  // a cell word a 64 x 64 cell, row by row
+inline constexpr kit::Long MetatileTable = kit::lng(0x7F800F);  // 32 bytes a metatile: 4 x 4 tilemap words
+// The Cyks' sprites (game/race/cyk_screen_pos.*).
+inline constexpr kit::Abs RiderScreenState = RiderScreenEdge;   // bytes $121B rider 1, $121D rider 2
+inline constexpr kit::Long ViewOamHighByte = kit::lng(0x7E20A2);  // $7E:20A2 view 1, $7E:20A3 view 2
+inline constexpr kit::Long RaceTileSetByte = kit::lng(0x7E2054);  // HdmaRaceTables' byte: picks the riders' tiles
+
 // ---------------------------------------------------------------- [SECTION] main menu, options menu and list widgets
 
 inline constexpr kit::Dp MenuMoveLatch = kit::dp(0x8F);  // 1 from a list menu's cursor move until no direction is held

@@ -1,0 +1,137 @@
+// ns per call, native and in the interpreter on the same bytes, for one
+// split-screen race frame with a row and a column due in each view:
+// - the edge streaming (the scroll update, both views' row and column
+//   fetched from a 64 x 256-cell map and built into EdgeStripBuffer);
+// - the strip queue (all eight slots);
+// - the Cyk sprite placement (both riders in both views).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "bench/game_bench_image.h"
+#include "game/math/multiply_listing.h"
+#include "game/memory_map.h"
+#include "game/race/bg_streaming.h"
+#include "game/race/bg_streaming_listing.h"
+#include "game/race/cyk_screen_pos.h"
+#include "game/race/cyk_screen_pos_listing.h"
+#include "runtime/interp816.h"
+#include "runtime/recomp_kit.h"
+#include "tests/support/kit_doubles.h"
+
+namespace {
+
+using game_bench::interp_read;
+using game_bench::interp_write;
+
+std::vector<uint8_t> g_image(2 << 20);
+
+void put16(uint32_t a, uint16_t v) {
+  g_ram[a] = uint8_t(v);
+  g_ram[a + 1u] = uint8_t(v >> 8);
+}
+
+void setup() {
+  game_bench::place(g_image, listing::race_bg_streaming::kListing);
+  game_bench::place(g_image, listing::race_cyk_screen_pos::kListing);
+  game_bench::place(g_image, listing::math_multiply::kListing);
+  game_bench::start_machine(g_image);
+  // The track: 64 cells a row, 256 rows; metatiles behind the cells.
+  put16(MapSizeLimits, 64);
+  put16(MapSizeLimits + 2, 128);
+  put16(MapColumnMask, 63);
+  put16(MapHeightLimit, 0x3FFF);
+  put16(MapScrollLimit, 0x0FFF);
+  put16(MapWrapShift, 4);
+  put16(MapPlaneBytes, 0x8000);
+  put16(ScreenXRangeLow, uint16_t(-49 * 16));
+  put16(ScreenXRangeHigh, 256 * 16);
+  for (uint32_t i = 0; i < 0x4000; i++) put16(0x1000F + 2 * i, uint16_t((i * 7) % 0x300));
+  for (uint32_t i = 0; i < 0x300 * 16; i++) put16(0x1800F + 2 * i, uint16_t(0x2000 + i));
+}
+
+// Both views moving diagonally across a tile boundary, a row and a column
+// due in each; the strips' parts wrap in view 1.
+void frame_state() {
+  put16(RaceScreenMode, 1);
+  for (uint16_t v : {0, 2}) {
+    put16(uint16_t(CameraX + v), uint16_t(0x0FF8 - 0x300 * v));
+    put16(uint16_t(CameraY + v), uint16_t(0x0208 + 0x100 * v));
+    put16(uint16_t(CameraVelX + v), v ? 0xFFF4 : 0x000C);
+    put16(uint16_t(CameraVelY + v), v ? 0xFFF8 : 0x0008);
+    put16(uint16_t(BgTilemapPosX + v), uint16_t(0x01F8 - 0x30 * v));
+    put16(uint16_t(BgTilemapPosY + v), uint16_t(0x0108 + 0x40 * v));
+    put16(uint16_t(CameraTopOverhang + v), 0);
+    put16(uint16_t(EdgeLastBottomRow + v), 0);
+    put16(uint16_t(EdgeLastTopRow + v), 0);
+    put16(uint16_t(EdgeLastLeftCol + v), 0);
+    put16(uint16_t(EdgeLastRightCol + v), 0);
+    put16(uint16_t(RiderPosX + v), uint16_t(0x0FF8 - 0x300 * v + 100));
+    put16(uint16_t(RiderPosY + v), uint16_t(0x0208 + 0x100 * v + 50));
+  }
+}
+
+using NativeCall = RoutineResult (*)(CpuState*);
+
+void run_native(NativeCall f, uint8_t pb = 0x81) {
+  game_bench::call_frame(pb, 0x00, 2);
+  g_cpu.DB = 0x82;
+  g_cpu.D = 0;
+  f(&g_cpu);
+}
+void run_interpreted(Interp816State* st, uint32_t pc24) {
+  st->db = 0x82;
+  st->dp = 0;
+  st->a = st->x = st->y = 0;
+  game_bench::interpret_call(st, pc24, 0x00, 2);
+}
+
+// The native frame must leave work RAM as the interpreted one does.
+bool frames_alike() {
+  frame_state();
+  run_native(Bg_StreamTilemapEdges_Native);
+  run_native(Bg_QueueEdgeStripDma_Native);
+  run_native(Race_UpdateCykScreenPos_Native, 0x82);
+  const std::vector<uint8_t> native(g_ram, g_ram + 0x2000);
+  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
+  frame_state();
+  run_interpreted(st, 0x81A59E);
+  run_interpreted(st, 0x81AB88);
+  run_interpreted(st, 0x82ACA5);
+  interp816_free(st);
+  // The stack page holds return addresses of different frames.
+  return std::equal(native.begin() + 0x200, native.end(), g_ram + 0x200);
+}
+
+void BM_StreamingFrameNative(benchmark::State& state) {
+  setup();
+  if (!frames_alike()) {
+    state.SkipWithError("the native frame differs from the interpreted one");
+    return;
+  }
+  for (auto _ : state) {
+    frame_state();
+    run_native(Bg_StreamTilemapEdges_Native);
+    run_native(Bg_QueueEdgeStripDma_Native);
+    run_native(Race_UpdateCykScreenPos_Native, 0x82);
+  }
+  benchmark::DoNotOptimize(g_ram[EdgeStripBuffer]);
+}
+BENCHMARK(BM_StreamingFrameNative);
+
+void BM_StreamingFrameInterpreted(benchmark::State& state) {
+  setup();
+  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
+  for (auto _ : state) {
+    frame_state();
+    run_interpreted(st, 0x81A59E);
+    run_interpreted(st, 0x81AB88);
+    run_interpreted(st, 0x82ACA5);
+  }
+  benchmark::DoNotOptimize(g_ram[EdgeStripBuffer]);
+  interp816_free(st);
+}
+BENCHMARK(BM_StreamingFrameInterpreted);
+
+}  // namespace
