@@ -52,6 +52,10 @@ class RaceDriverTest : public RaceCartridgeTest {
     cpu().D = 0;
     cpu().DB = 0x80;
     cpu().S = kStack;
+    // Fast ROM on, as the menus leave it: the loop's top selects it again in
+    // the middle of a block, which the block charges (at its start) cannot
+    // show.
+    g_memsel = 1;
     sram8(SaveRaceSoundSet, s.sound_set);
     sram8(SaveRaceSoundSet + 1, 0x5A);
     sram8(SaveRaceMode, s.mode);
@@ -176,7 +180,7 @@ TEST_F(RaceDriverTest, SetUpRepairsAdvancesAndPicksTheDemoProfiles) {
       EXPECT_EQ(wram16(PauseSoundWords), 0x1111) << "the demo stores only $135B";
       EXPECT_EQ(wram(RaceDemoVariant & 0xFFFF), c.variant_after + 1) << "the demo's number";
       EXPECT_EQ(call_markers(), (V{kClearRam, kInitVideo, kLoadTrack, kClearRam, kInitState, kStopStream, kInitHdma,
-                                   kLoopTop}));
+                                   kWaitForNmi, kMapPads, kResetRegisters}));
     } else {
       EXPECT_EQ(wram(RaceDemoVariant & 0xFFFF), 0x00) << "no demo number in a race";
     }
@@ -198,7 +202,7 @@ TEST_F(RaceDriverTest, SetUpCallsItsCalleesInOrderWithTheirWidths) {
       {kUploadList, false, false}, {kQueueCommand, false, false}, {kQueueCommand, false, false},
       {kQueueCommand, false, false}, {kSendCommand, false, false}, {kSendCommand, false, false},
       {kSendCommand, false, false}, {kSendCommand, false, false}, {kInitHdma, true, true},
-      {kLoopTop, true, false},
+      {kWaitForNmi, true, false}, {kMapPads, true, false}, {kResetRegisters, false, true},
   };
   const std::vector<CallRecord> got = calls();
   ASSERT_EQ(got.size(), std::size(expect));
@@ -208,10 +212,11 @@ TEST_F(RaceDriverTest, SetUpCallsItsCalleesInOrderWithTheirWidths) {
     EXPECT_EQ(got[i].m8(), expect[i].m8);
     EXPECT_EQ(got[i].x8(), expect[i].x8);
   }
-  // The machine quieted once, at the entry, and never woken by this stretch.
-  EXPECT_EQ(written(0x4200), (std::vector<uint8_t>{0x00}));
-  EXPECT_EQ(written(0x420C), (std::vector<uint8_t>{0x00}));
-  EXPECT_TRUE(written(0x2100).empty());
+  // The machine quieted at the entry, woken only at the loop's top (the
+  // first pass ends the race: the reset quiets it again).
+  EXPECT_EQ(written(0x4200), (std::vector<uint8_t>{0x00, 0x81, 0x00}));
+  EXPECT_EQ(written(0x420C), (std::vector<uint8_t>{0x00, 0x00}));
+  EXPECT_EQ(written(0x2100), (std::vector<uint8_t>{0x80}));
   EXPECT_EQ(cpu().DB, 0x00) << "as the track loading left it";
   EXPECT_TRUE(cpu().flag_i) << "interrupts stay masked";
 }
@@ -311,12 +316,12 @@ TEST_F(RaceDriverTest, RaceStartSetsTheRivalWords) {
     ASSERT_NE(hdma, nullptr);
     EXPECT_TRUE(hdma->x8());
     EXPECT_EQ(hdma->m8(), !(c.in.fx && !(c.in.mode & 0x08) && c.in.kind < 2));
-    const CallRecord* top = first(kLoopTop);
+    const CallRecord* top = first(kWaitForNmi);
     ASSERT_NE(top, nullptr);
     EXPECT_TRUE(top->m8());
     EXPECT_FALSE(top->x8());
-    EXPECT_EQ(written(0x4200), (std::vector<uint8_t>{0x00})) << "NMI stays off";
-    EXPECT_TRUE(written(0x2100).empty());
+    EXPECT_EQ(written(0x4200), (std::vector<uint8_t>{0x00, 0x81, 0x00})) << "NMI on only at the loop's top";
+    EXPECT_EQ(written(0x2100), (std::vector<uint8_t>{0x80})) << "blanked only by the reset on the way out";
   }
 }
 
@@ -368,7 +373,7 @@ void note_frames(CpuState*, uint32_t pc24) {
 TEST_F(RaceDriverTest, TheBlockRunsAsATailCallAndReturnsToTheCaller) {
   on_instruction(0x828000, note_frames);  // Snd_QueueCommand: in the block
   on_instruction(0x82DE13, note_frames);  // League_RunPodium_Long
-  on_instruction(0x83CC5D, note_frames);  // the loop top, after the race start
+  on_instruction(0x82D4E5, note_frames);  // WaitForNMI_Long, at the loop's top
   const struct {
     const char* what;
     Settings in;
@@ -377,7 +382,7 @@ TEST_F(RaceDriverTest, TheBlockRunsAsATailCallAndReturnsToTheCaller) {
   } cases[] = {
       {"a race: the block entry above the main entry", {.sound_set = 2}, 0x828000,
        {"Race_Main_FastRom", "Race_Main_CAD6_FastRom"}},
-      {"a demo: the main entry alone", {.mode = 0x02}, 0x83CC5D, {"Race_Main_FastRom"}},
+      {"a demo: the main entry alone", {.mode = 0x02}, 0x82D4E5, {"Race_Main_FastRom"}},
       {"the podium: the main entry alone", {.league = 0x00}, 0x82DE13, {"Race_Main_FastRom"}},
   };
   for (const auto& c : cases) {
