@@ -126,6 +126,7 @@ std::vector<StandIn> stand_ins() {
 
 void RaceCartridgeTest::SetUp() {
   GameTest::SetUp();
+  bound_runs(kRaceBound);
   lay_out();
   boot();
 }

@@ -119,6 +119,12 @@ constexpr uint32_t kPokes = 0x7E1C40;       // 53 pokes of three words (pass, ad
 constexpr uint32_t kLogUsed = 0x7E1DFE;     // word: bytes of kLog filled
 constexpr uint32_t kLog = 0x7E1E00;         // six bytes a call: marker, P, A (word), X (word)
 
+// The machine time a race may take in these tests: every race the tests
+// run ends well within it, and one that does not (a loop whose stand-in
+// was bypassed, a pass that never reaches its wait) fails there.
+constexpr uint64_t kFrameClocks = 357368;  // master clocks of a frame
+constexpr uint64_t kRaceBound = 1200 * kFrameClocks;
+
 
 // One call of a stand-in, as it was logged.
 struct CallRecord {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -480,6 +481,28 @@ TEST_F(RaceFrameLoopTest, FramesResumeNativelyAtTheLoopAndMatchTheInterpreter) {
   EXPECT_EQ(cpu().A, native_a);
   EXPECT_EQ(cpu().m, native_m);
   EXPECT_EQ(cpu().x, native_x);
+}
+
+// A race whose wait never lets it end: native and interpreted, the run
+// stops at the machine-time bound with a failure that says where it was,
+// rather than running on.
+TEST_F(RaceFrameLoopTest, ARaceThatNeverEndsStopsAtTheBound) {
+  for (const bool native : {true, false}) {
+    SCOPED_TRACE(native ? "native" : "interpreted");
+    boot();
+    prepare(0xFFFF);
+    const uint64_t m0 = cpu().master_cycles;
+    std::string why;
+    try {
+      run(native ? row_call(kRace_Main_FastRom, 3) : Call{.entry24 = kRace_Main_FastRom.addr24, .frame = 3});
+    } catch (const std::runtime_error& e) {
+      why = e.what();
+    }
+    EXPECT_NE(why.find("did not return within its bound"), std::string::npos) << why;
+    EXPECT_NE(why.find("it was at $8"), std::string::npos) << "where the race was: " << why;
+    EXPECT_GE(cpu().master_cycles - m0, kRaceBound);
+    EXPECT_GT(wram16(kPass & 0xFFFF), 1000u) << "passes ran until the bound";
+  }
 }
 
 // ---------------------------------------------------------------- block figures
