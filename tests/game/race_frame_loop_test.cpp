@@ -483,6 +483,34 @@ TEST_F(RaceFrameLoopTest, FramesResumeNativelyAtTheLoopAndMatchTheInterpreter) {
   EXPECT_EQ(cpu().x, native_x);
 }
 
+// A pass that finds NmiSeen set at its end (the frame ran into the
+// blank) runs the three NOPs instead of the taken branch over them: 5
+// cycles more, 30 master clocks in fast ROM, per pass, native and
+// interpreted alike.
+TEST_F(RaceFrameLoopTest, APassThatRanIntoTheBlankCostsFiveCyclesMore) {
+  constexpr uint16_t kPasses = 3;  // reach the test; the fourth ends the race before it
+  const auto cost = [&](uint8_t late, bool native) {
+    boot();
+    prepare(kPasses);
+    wram(kLateByte & 0xFFFF) = late;
+    const GuestResult r =
+        run(native ? row_call(kRace_Main_FastRom, 3) : Call{.entry24 = kRace_Main_FastRom.addr24, .frame = 3});
+    EXPECT_EQ(r.result, 0u);
+    EXPECT_EQ(passes().size(), kPasses + 1u);
+    return std::pair<uint64_t, uint64_t>{r.cycles, r.master};
+  };
+  for (const bool native : {true, false}) {
+    SCOPED_TRACE(native ? "native" : "interpreted");
+    const auto [cycles, master] = cost(0x00, native);
+    for (const uint8_t late : {0x01, 0x80, 0xFF}) {
+      SCOPED_TRACE(testing::Message() << "NmiSeen $" << std::hex << int(late));
+      const auto [late_cycles, late_master] = cost(late, native);
+      EXPECT_EQ(late_cycles - cycles, 5u * kPasses);
+      EXPECT_EQ(late_master - master, 30u * kPasses);
+    }
+  }
+}
+
 // A race whose wait never lets it end: native and interpreted, the run
 // stops at the machine-time bound with a failure that says where it was,
 // rather than running on.
