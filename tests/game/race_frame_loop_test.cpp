@@ -433,6 +433,30 @@ TEST_F(RaceFrameLoopTest, LeaveChoiceMarksTheLeavingRiderOnly) {
   }
 }
 
+// The blocks of the frame loop with the figures their description gives
+// (end 0: the listing's next label).
+struct Described {
+  uint16_t addr, end;  // end 0: the listing's next label
+  uint32_t cycles, slow, fast;
+};
+constexpr Described kDescribed[] = {
+    {0xCC5D, 0, 6, 40, 30},    {0xCC62, 0, 8, 38, 30},    {0xCC66, 0, 28, 188, 144}, {0xCC7C, 0, 3, 24, 18},
+    {0xCC7F, 0, 8, 38, 30},    {0xCC83, 0, 16, 114, 90},  {0xCC8F, 0, 2, 16, 12},    {0xCC91, 0, 24, 158, 120},
+    {0xCCA4, 0, 6, 38, 30},    {0xCCA8, 0, 58, 374, 288}, {0xCCD3, 0, 6, 30, 24},    {0xCCD6, 0, 9, 42, 36},
+    {0xCCD9, 0, 10, 70, 54},   {0xCCE1, 0, 6, 40, 30},    {0xCCE6, 0, 6, 40, 30},    {0xCCEB, 0, 6, 40, 30},
+    {0xCCF0, 0, 6, 40, 30},    {0xCCF5, 0, 6, 40, 30},    {0xCCFA, 0, 8, 56, 42},    {0xCD01, 0, 3, 24, 18},
+    {0xCD04, 0, 3, 22, 18},    {0xCD06, 0, 6, 30, 24},    {0xCD09, 0, 3, 22, 18},    {0xCD0B, 0, 4, 32, 24},
+    {0xCD0F, 0, 2, 16, 12},    {0xCD11, 0, 3, 24, 18},    {0xCD14, 0, 6, 20, 18},    {0xCD15, 0, 6, 40, 30},
+    {0xCD1A, 0, 6, 40, 30},    {0xCD1F, 0, 6, 40, 30},    {0xCD24, 0, 8, 48, 36},    {0xCD2A, 0, 10, 70, 54},
+    {0xCD32, 0, 6, 30, 24},    {0xCD35, 0, 7, 40, 30},    {0xCD3A, 0, 6, 30, 24},    {0xCD3D, 0, 6, 30, 24},
+    {0xCD40, 0, 10, 62, 48},   {0xCD47, 0, 6, 30, 24},    {0xCD4A, 0, 8, 38, 30},    {0xCD4E, 0, 8, 38, 30},
+    {0xCD52, 0, 6, 30, 24},    {0xCD55, 0, 8, 38, 30},    {0xCD59, 0, 8, 38, 30},    {0xCD5D, 0, 8, 38, 30},
+    {0xCD61, 0, 8, 38, 30},    {0xCD65, 0, 31, 156, 120}, {0xCD77, 0, 8, 38, 30},    {0xCD7B, 0, 8, 38, 30},
+    {0xCD7F, 0, 6, 30, 24},    {0xCD82, 0, 8, 38, 30},    {0xCD86, 0, 3, 22, 18},    {0xCD88, 0, 6, 40, 30},
+    {0xCD8D, 0, 6, 30, 24},    {0xCD90, 0, 6, 30, 24},    {0xCD93, 0, 9, 62, 48},    {0xCD9A, 0, 6, 42, 36},
+    {0xCD9D, 0, 3, 24, 18},
+};
+
 // ---------------------------------------------------------------- a race over frames
 
 uint32_t g_driver_interpreted = 0;
@@ -449,7 +473,7 @@ TEST_F(RaceFrameLoopTest, FramesResumeNativelyAtTheLoopAndMatchTheInterpreter) {
   // the next frame's vertical blank ends.
   prep();
   wram(kSpin & 0xFFFF) = 1;
-  for (uint32_t a = 0x83CC5D; a <= 0x83CD9D; a++) on_instruction(a, note_driver);
+  for (const Described& d : kDescribed) on_instruction(0x830000u | d.addr, note_driver);  // every block's start
   g_driver_interpreted = 0;
   GuestResult r = run(row_call(kRace_Main_FastRom, 3, cpu().master_cycles + kFrame));
   uint32_t frames = 1, first_frame_interpreted = g_driver_interpreted;
@@ -535,27 +559,6 @@ TEST_F(RaceFrameLoopTest, ARaceThatNeverEndsStopsAtTheBound) {
 
 // ---------------------------------------------------------------- block figures
 
-struct Described {
-  uint16_t addr, end;  // end 0: the listing's next label
-  uint32_t cycles, slow, fast;
-};
-constexpr Described kDescribed[] = {
-    {0xCC5D, 0, 6, 40, 30},    {0xCC62, 0, 8, 38, 30},    {0xCC66, 0, 28, 188, 144}, {0xCC7C, 0, 3, 24, 18},
-    {0xCC7F, 0, 8, 38, 30},    {0xCC83, 0, 16, 114, 90},  {0xCC8F, 0, 2, 16, 12},    {0xCC91, 0, 24, 158, 120},
-    {0xCCA4, 0, 6, 38, 30},    {0xCCA8, 0, 58, 374, 288}, {0xCCD3, 0, 6, 30, 24},    {0xCCD6, 0, 9, 42, 36},
-    {0xCCD9, 0, 10, 70, 54},   {0xCCE1, 0, 6, 40, 30},    {0xCCE6, 0, 6, 40, 30},    {0xCCEB, 0, 6, 40, 30},
-    {0xCCF0, 0, 6, 40, 30},    {0xCCF5, 0, 6, 40, 30},    {0xCCFA, 0, 8, 56, 42},    {0xCD01, 0, 3, 24, 18},
-    {0xCD04, 0, 3, 22, 18},    {0xCD06, 0, 6, 30, 24},    {0xCD09, 0, 3, 22, 18},    {0xCD0B, 0, 4, 32, 24},
-    {0xCD0F, 0, 2, 16, 12},    {0xCD11, 0, 3, 24, 18},    {0xCD14, 0, 6, 20, 18},    {0xCD15, 0, 6, 40, 30},
-    {0xCD1A, 0, 6, 40, 30},    {0xCD1F, 0, 6, 40, 30},    {0xCD24, 0, 8, 48, 36},    {0xCD2A, 0, 10, 70, 54},
-    {0xCD32, 0, 6, 30, 24},    {0xCD35, 0, 7, 40, 30},    {0xCD3A, 0, 6, 30, 24},    {0xCD3D, 0, 6, 30, 24},
-    {0xCD40, 0, 10, 62, 48},   {0xCD47, 0, 6, 30, 24},    {0xCD4A, 0, 8, 38, 30},    {0xCD4E, 0, 8, 38, 30},
-    {0xCD52, 0, 6, 30, 24},    {0xCD55, 0, 8, 38, 30},    {0xCD59, 0, 8, 38, 30},    {0xCD5D, 0, 8, 38, 30},
-    {0xCD61, 0, 8, 38, 30},    {0xCD65, 0, 31, 156, 120}, {0xCD77, 0, 8, 38, 30},    {0xCD7B, 0, 8, 38, 30},
-    {0xCD7F, 0, 6, 30, 24},    {0xCD82, 0, 8, 38, 30},    {0xCD86, 0, 3, 22, 18},    {0xCD88, 0, 6, 40, 30},
-    {0xCD8D, 0, 6, 30, 24},    {0xCD90, 0, 6, 30, 24},    {0xCD93, 0, 9, 62, 48},    {0xCD9A, 0, 6, 42, 36},
-    {0xCD9D, 0, 3, 24, 18},
-};
 consteval std::array<KitFigures, std::size(kDescribed)> derived() {
   std::array<KitFigures, std::size(kDescribed)> out{};
   for (size_t i = 0; i < std::size(kDescribed); i++)

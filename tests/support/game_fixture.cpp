@@ -334,8 +334,14 @@ void GameTest::begin_call(const Call& call) {
   g_cpu.host_return_valid = call.resume_point ? 0 : call.frame;
   interp_bridge_set_pre_opcode_hook(0, nullptr);
   interp_bridge_add_pre_opcode_hook(sentinel24_, at_sentinel);
-  for (const Hook& h : hooks_) interp_bridge_add_pre_opcode_hook(h.pc24, h.hook);
-  for (const uint32_t pc24 : probes_) interp_bridge_add_pre_opcode_hook(pc24, note_probe);
+  // The interpreter's hook table is small: a hook it cannot take would
+  // never run, and a check that counts on it would pass unseen.
+  bool full = false;
+  for (const Hook& h : hooks_) full |= !interp_bridge_add_pre_opcode_hook(h.pc24, h.hook);
+  for (const uint32_t pc24 : probes_) full |= !interp_bridge_add_pre_opcode_hook(pc24, note_probe);
+  if (full)
+    ADD_FAILURE() << "more instruction hooks than the interpreter holds (" << kPreOpcodeHookMax
+                  << " with the sentinel's): some would never run";
   resume_records_ = interp_bridge_resume_total();
 }
 

@@ -238,6 +238,8 @@ class GameTest : public ::testing::Test {
   // ---- calls
   // A hook the interpreter runs before the instruction at pc24, in every
   // call from now on (a stand-in's way to reach the machine, e.g. the pads).
+  // The interpreter holds kPreOpcodeHookMax hooks, the sentinel's among
+  // them: a call with more fails.
   void on_instruction(uint32_t pc24, void (*hook)(CpuState*, uint32_t)) { hooks_.push_back({pc24, hook}); }
   GuestResult run(const Call& call);
   // Continues a yielded call at its resume address until it returns; a
