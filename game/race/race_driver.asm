@@ -33,14 +33,22 @@
 ; computer rival on (RaceFrameFlags) its level and margin (fixed on the
 ; effect tracks, FxState, else from TrackRivalTable and SaveP2Profile),
 ; the cap from the race kind, then Race_InitHdma_Long and the frame loop.
+;
+; The rows: the head and the six blocks in bank $03 and in its fast-ROM
+; mirror $83, where the game runs them (Race_Main_FastRom ...); the return
+; points of the driver's long calls in bank $03 only: $C905, $C98F, $C9A9,
+; $C9AD and $C9B1 after the set-up's calls, $CA55, $CA5E, $CA67, $CA6E and
+; $CA7C in set 1's block (none at $CA75), $CBBC in the sound tail, $CC5D and
+; $CC66 in the frame loop. A race that yielded inside a callee comes back
+; at $83:xxxx through the mirror and runs on there natively with PB $83.
 
 .family RaceDriver "race driver: set-up, sound sets and race start"
 
-.org $83C8E0
+.org $03C8E0
         .a8
         .i16
-.routine Race_Main_FastRom m1x0 one call
-Race_Main_FastRom:
+.routine Race_Main m1x0 fastrom call
+Race_Main:
         sep #$20
         rep #$10
         sei
@@ -60,6 +68,7 @@ Main_SetZero:
 Main_ClearRam:
         rep #$20
         jsl $82D810             ; Race_ClearRam_Long
+.entry Race_Main_C905 m1x0 one call    ; after the first RAM clear
 Main_TestDemo:
         sep #$20
         lda $770750             ; SaveRaceMode: bit 1 the attract demo
@@ -120,6 +129,7 @@ Main_StoreP2:
         sta $770749             ; SaveP2Profile
 Main_InitVideo:
         jsl $82D731             ; Race_InitVideo_Long
+.entry Race_Main_C98F m1x0 one call    ; after the race video
 Main_TestPodium:
         sep #$20
         lda $77074D             ; SaveLeagueRaceInfo: $FF no podium due
@@ -136,10 +146,13 @@ Main_PodiumReturn:
         rtl
 Main_LoadTrack:
         jsl $82DC56             ; Race_LoadTrackGraphics_Long
+.entry Race_Main_C9A9 m1x0 one call    ; after the track graphics
 Main_ClearAgain:
         jsl $82D810             ; Race_ClearRam_Long
+.entry Race_Main_C9AD m1x0 one call    ; after the second RAM clear
 Main_InitState:
         jsl $82D80C             ; Race_InitState_Long
+.entry Race_Main_C9B1 m0x1 one call    ; after the race state (m = 0, x = 1)
 Main_StopStream:
         rep #$30
         jsl $828294             ; Snd_StopStreamLong
@@ -184,8 +197,8 @@ Main_StoreSet:
 ; m = 0, x = 0 by the jump above: three uploads, the block list, two
 ; commands, the four PauseMenuState words; set 5 runs on into the tail.
 
-.routine Race_Main_CA07_FastRom m0x0 one call
-Race_Main_CA07_FastRom:
+.routine Race_Main_CA07 m0x0 fastrom call
+Race_Main_CA07:
         rep #$10
         ldx #$0032
         jsl $82807E             ; Snd_UploadBlockLong
@@ -215,28 +228,33 @@ Set0_Words:
         sta $135F
         jmp $CBA2               ; the common sound tail
 
-.routine Race_Main_CA4C_FastRom m0x0 one call
-Race_Main_CA4C_FastRom:
+.routine Race_Main_CA4C m0x0 fastrom call
+Race_Main_CA4C:
         rep #$10
         ldx #$0032
         jsl $82807E             ; Snd_UploadBlockLong
+.entry Race_Main_CA55 m0x0 one call    ; after set 1's first upload
 Set1_Upload2:
         rep #$10
         ldx #$0036
         jsl $82807E
+.entry Race_Main_CA5E m0x0 one call    ; after its second
 Set1_Upload3:
         rep #$10
         ldx #$003E
         jsl $82807E
+.entry Race_Main_CA67 m0x0 one call    ; after its third
 Set1_List:
         ldx #$FB55              ; the block list at $03:FB55
         jsl $8282A5             ; Snd_UploadBlockListLong
+.entry Race_Main_CA6E m0x0 one call    ; after its block list
 Set1_Command1:
         lda #$08FF
         jsl $828000             ; Snd_QueueCommand
 Set1_Command2:
         lda #$077F
         jsl $828000
+.entry Race_Main_CA7C m0x0 one call    ; after its second command
 Set1_Words:
         lda #$00FF
         sta $1359               ; PauseMenuState sound words
@@ -246,8 +264,8 @@ Set1_Words:
         sta $135F
         jmp $CBA2               ; the common sound tail
 
-.routine Race_Main_CA91_FastRom m0x0 one call
-Race_Main_CA91_FastRom:
+.routine Race_Main_CA91 m0x0 fastrom call
+Race_Main_CA91:
         rep #$10
         ldx #$0032
         jsl $82807E             ; Snd_UploadBlockLong
@@ -277,8 +295,8 @@ Set2_Words:
         sta $135F
         jmp $CBA2               ; the common sound tail
 
-.routine Race_Main_CAD6_FastRom m0x0 one call
-Race_Main_CAD6_FastRom:
+.routine Race_Main_CAD6 m0x0 fastrom call
+Race_Main_CAD6:
         rep #$10
         ldx #$0032
         jsl $82807E             ; Snd_UploadBlockLong
@@ -308,8 +326,8 @@ Set3_Words:
         sta $135F
         jmp $CBA2               ; the common sound tail
 
-.routine Race_Main_CB1B_FastRom m0x0 one call
-Race_Main_CB1B_FastRom:
+.routine Race_Main_CB1B m0x0 fastrom call
+Race_Main_CB1B:
         rep #$10
         ldx #$0032
         jsl $82807E             ; Snd_UploadBlockLong
@@ -339,8 +357,8 @@ Set4_Words:
         sta $135F
         jmp $CBA2               ; the common sound tail
 
-.routine Race_Main_CB60_FastRom m0x0 one call
-Race_Main_CB60_FastRom:
+.routine Race_Main_CB60 m0x0 fastrom call
+Race_Main_CB60:
         rep #$10
         ldx #$0032
         jsl $82807E             ; Snd_UploadBlockLong
@@ -383,6 +401,7 @@ Tail_NoRival:
 Tail_Command:
         lda #$0102
         jsl $828000             ; Snd_QueueCommand
+.entry Race_Main_CBBC m0x0 one call    ; after the tail's command
 Tail_Send1:
         jsl $828035             ; Snd_SendQueuedCommand
 Tail_Send2:
@@ -489,13 +508,13 @@ Start_Hdma:
 ; computer input, and the frame's updates in a fixed order.
 ; A race comes back every frame through the bank-$03 row at $CC66 (PB $83
 ; through the mirror): WaitForNMI_Long normally ends the frame in its wait.
-.entry Race_Main_CC5D m1x0 one call $03CC5D
+.entry Race_Main_CC5D m1x0 one call
 Loop_EnableNmi:
         lda #$81
         sta $4200               ; NMITIMEN: vertical-blank NMI and the pad read on
 Loop_Wait:
         jsl $82D4E5             ; WaitForNMI_Long
-.entry Race_Main_CC66 m1x0 one call $03CC66
+.entry Race_Main_CC66 m1x0 one call
 Loop_AfterWait:
         sep #$20
         lda #$00

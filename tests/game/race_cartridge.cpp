@@ -57,7 +57,8 @@ struct StandIn {
 std::vector<StandIn> stand_ins() {
   const std::string queue = hex(kQueue, 6), queued = hex(kQueued, 6), sent = hex(kSent, 6), sends = hex(kSends, 6);
   return {
-      {0x82D810, announce(kClearRam) + "rtl\n"},
+      // The RAM clear leaves an 8-bit A, as the real one does.
+      {0x82D810, announce(kClearRam) + "sep #$20\n rtl\n"},
       {0x82D731, announce(kInitVideo) + "sep #$20\n rep #$10\n rtl\n"},
       {0x82DE13, announce(kPodium) + "rtl\n"},
       // The register reset as the game's leaves the machine.

@@ -39,14 +39,15 @@
 //   Race_UpdateColorHints stores kLateByte into NmiSeen (a pass that ran
 //   into the vertical blank).
 //
-// Widths the stand-ins leave: Race_InitVideo_Long m = 1, x = 0;
-// Race_LoadTrackGraphics_Long m = 1, x = 0 (and DB $00, as the track
-// loading leaves it); Race_InitState_Long m = 0, x = 1; Race_InitHdma_Long
-// m = 1, x = 0; Input_MapJoypadsLong m = 1, x = 1; the pause menu m = 1,
-// x = 0 (m = 0, x = 1 through the register reset); Gfx_QueueRiderTileDma
-// m = 0, x = 1; Hud_UpdateStuntNamesLong m = 0 and x = 1 when
-// kStuntNamesX8 is set; Race_UpdateCameraLong m = x = 1 when kCameraX8 is
-// set; the other frame-loop callees m = 0, x = 0; every other one keeps P.
+// Widths the stand-ins leave: Race_ClearRam_Long m = 1; Race_InitVideo_Long
+// m = 1, x = 0; Race_LoadTrackGraphics_Long m = 1, x = 0 (and DB $00, as the
+// track loading leaves it); Race_InitState_Long m = 0, x = 1;
+// Race_InitHdma_Long m = 1, x = 0; Input_MapJoypadsLong m = 1, x = 1; the
+// pause menu m = 1, x = 0 (m = 0, x = 1 through the register reset);
+// Gfx_QueueRiderTileDma m = 0, x = 1; Hud_UpdateStuntNamesLong m = 0 and x =
+// 1 when kStuntNamesX8 is set; Race_UpdateCameraLong m = x = 1 when
+// kCameraX8 is set; the other frame-loop callees m = 0, x = 0; every other
+// one keeps P.
 #pragma once
 #include <cstdint>
 #include <string>
