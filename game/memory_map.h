@@ -460,6 +460,12 @@ inline constexpr kit::Long RaceDemoVariant = RaceFrameCounter;  // 1 or 2 in a d
 inline constexpr kit::Long RaceDemoReplay = RaceFrameCounter;
 inline constexpr kit::Long DemoRaceNumber = RaceFrameCounter;
 inline constexpr kit::Long SaveDemoSeed = kit::lng(SaveDpBackup + 0xC9);  // the saved direct-page byte $C9
+// The frame loop's words.
+inline constexpr kit::Abs RaceLoopParams = kit::ab(0x04C3);   // bytes $04C3 up, $04C5 down, modulo 32 a pass
+inline constexpr kit::Abs RacePauseState = kit::ab(0x0EE9);   // word: the pause's cursor row (1 go on, $FFFF leave)
+                                                              // while open; word $0EEB: Start let go since
+inline constexpr kit::Abs RaceEndFlag = kit::ab(0x0F05);      // word: counts to $00F0 once the race is decided
+inline constexpr kit::Abs RiderFramePair = kit::ab(0x0FE9);   // words $0FE9 rider 1, $0FEB rider 2
 
 // ---------------------------------------------------------------- [SECTION] race clock and lap splits
 
@@ -622,7 +628,6 @@ inline constexpr kit::Abs RiderVelX = kit::ab(0x04B7);        // horizontal velo
 inline constexpr kit::Abs RiderTileState = kit::ab(0x0D55);   // nonzero allows an idle look sequence
 inline constexpr kit::Abs RiderAnimPair = kit::ab(0x0DE3);
 inline constexpr kit::Abs RiderOverlayPair = kit::ab(0x0DE9); // the overlay pose word
-inline constexpr kit::Abs RiderFramePair = kit::ab(0x0FE9);
 inline constexpr kit::Abs RiderGauge = kit::ab(0x0FBB);       // $0FBB-$0FCA: value, last section, count and miss,
 inline constexpr kit::Abs RiderTrackProgress = RiderGauge;    //   interleaved by rider
 inline constexpr kit::Long RiderPairsHigh = kit::lng(0x7E211E);  // $7E:211E-$2129: the travel history pairs

@@ -32,16 +32,23 @@
 ; RaceFrameCounter, rider 1's start byte into Rider1StartCopy, with the
 ; computer rival on (RaceFrameFlags) its level and margin (fixed on the
 ; effect tracks, FxState, else from TrackRivalTable and SaveP2Profile),
-; the cap from the race kind, then Race_InitHdma_Long. The frame loop from
-; $CC5D on is not in this listing: the interpreter goes on there.
+; the cap from the race kind, then Race_InitHdma_Long and the frame loop.
+;
+; The rows: the head and the six blocks in bank $03 and in its fast-ROM
+; mirror $83, where the game runs them (Race_Main_FastRom ...); the return
+; points of the driver's long calls in bank $03 only: $C905, $C98F, $C9A9,
+; $C9AD and $C9B1 after the set-up's calls, $CA55, $CA5E, $CA67, $CA6E and
+; $CA7C in set 1's block (none at $CA75), $CBBC in the sound tail, $CC5D and
+; $CC66 in the frame loop. A race that yielded inside a callee comes back
+; at $83:xxxx through the mirror and runs on there natively with PB $83.
 
 .family RaceDriver "race driver: set-up, sound sets and race start"
 
-.org $83C8E0
+.org $03C8E0
         .a8
         .i16
-.routine Race_Main_FastRom m1x0 one call
-Race_Main_FastRom:
+.routine Race_Main m1x0 fastrom call
+Race_Main:
         sep #$20
         rep #$10
         sei
@@ -61,6 +68,7 @@ Main_SetZero:
 Main_ClearRam:
         rep #$20
         jsl $82D810             ; Race_ClearRam_Long
+.entry Race_Main_C905 m1x0 one call    ; after the first RAM clear
 Main_TestDemo:
         sep #$20
         lda $770750             ; SaveRaceMode: bit 1 the attract demo
@@ -121,6 +129,7 @@ Main_StoreP2:
         sta $770749             ; SaveP2Profile
 Main_InitVideo:
         jsl $82D731             ; Race_InitVideo_Long
+.entry Race_Main_C98F m1x0 one call    ; after the race video
 Main_TestPodium:
         sep #$20
         lda $77074D             ; SaveLeagueRaceInfo: $FF no podium due
@@ -137,10 +146,13 @@ Main_PodiumReturn:
         rtl
 Main_LoadTrack:
         jsl $82DC56             ; Race_LoadTrackGraphics_Long
+.entry Race_Main_C9A9 m1x0 one call    ; after the track graphics
 Main_ClearAgain:
         jsl $82D810             ; Race_ClearRam_Long
+.entry Race_Main_C9AD m1x0 one call    ; after the second RAM clear
 Main_InitState:
         jsl $82D80C             ; Race_InitState_Long
+.entry Race_Main_C9B1 m0x1 one call    ; after the race state (m = 0, x = 1)
 Main_StopStream:
         rep #$30
         jsl $828294             ; Snd_StopStreamLong
@@ -185,8 +197,8 @@ Main_StoreSet:
 ; m = 0, x = 0 by the jump above: three uploads, the block list, two
 ; commands, the four PauseMenuState words; set 5 runs on into the tail.
 
-.routine Race_Main_CA07_FastRom m0x0 one call
-Race_Main_CA07_FastRom:
+.routine Race_Main_CA07 m0x0 fastrom call
+Race_Main_CA07:
         rep #$10
         ldx #$0032
         jsl $82807E             ; Snd_UploadBlockLong
@@ -216,28 +228,33 @@ Set0_Words:
         sta $135F
         jmp $CBA2               ; the common sound tail
 
-.routine Race_Main_CA4C_FastRom m0x0 one call
-Race_Main_CA4C_FastRom:
+.routine Race_Main_CA4C m0x0 fastrom call
+Race_Main_CA4C:
         rep #$10
         ldx #$0032
         jsl $82807E             ; Snd_UploadBlockLong
+.entry Race_Main_CA55 m0x0 one call    ; after set 1's first upload
 Set1_Upload2:
         rep #$10
         ldx #$0036
         jsl $82807E
+.entry Race_Main_CA5E m0x0 one call    ; after its second
 Set1_Upload3:
         rep #$10
         ldx #$003E
         jsl $82807E
+.entry Race_Main_CA67 m0x0 one call    ; after its third
 Set1_List:
         ldx #$FB55              ; the block list at $03:FB55
         jsl $8282A5             ; Snd_UploadBlockListLong
+.entry Race_Main_CA6E m0x0 one call    ; after its block list
 Set1_Command1:
         lda #$08FF
         jsl $828000             ; Snd_QueueCommand
 Set1_Command2:
         lda #$077F
         jsl $828000
+.entry Race_Main_CA7C m0x0 one call    ; after its second command
 Set1_Words:
         lda #$00FF
         sta $1359               ; PauseMenuState sound words
@@ -247,8 +264,8 @@ Set1_Words:
         sta $135F
         jmp $CBA2               ; the common sound tail
 
-.routine Race_Main_CA91_FastRom m0x0 one call
-Race_Main_CA91_FastRom:
+.routine Race_Main_CA91 m0x0 fastrom call
+Race_Main_CA91:
         rep #$10
         ldx #$0032
         jsl $82807E             ; Snd_UploadBlockLong
@@ -278,8 +295,8 @@ Set2_Words:
         sta $135F
         jmp $CBA2               ; the common sound tail
 
-.routine Race_Main_CAD6_FastRom m0x0 one call
-Race_Main_CAD6_FastRom:
+.routine Race_Main_CAD6 m0x0 fastrom call
+Race_Main_CAD6:
         rep #$10
         ldx #$0032
         jsl $82807E             ; Snd_UploadBlockLong
@@ -309,8 +326,8 @@ Set3_Words:
         sta $135F
         jmp $CBA2               ; the common sound tail
 
-.routine Race_Main_CB1B_FastRom m0x0 one call
-Race_Main_CB1B_FastRom:
+.routine Race_Main_CB1B m0x0 fastrom call
+Race_Main_CB1B:
         rep #$10
         ldx #$0032
         jsl $82807E             ; Snd_UploadBlockLong
@@ -340,8 +357,8 @@ Set4_Words:
         sta $135F
         jmp $CBA2               ; the common sound tail
 
-.routine Race_Main_CB60_FastRom m0x0 one call
-Race_Main_CB60_FastRom:
+.routine Race_Main_CB60 m0x0 fastrom call
+Race_Main_CB60:
         rep #$10
         ldx #$0032
         jsl $82807E             ; Snd_UploadBlockLong
@@ -384,6 +401,7 @@ Tail_NoRival:
 Tail_Command:
         lda #$0102
         jsl $828000             ; Snd_QueueCommand
+.entry Race_Main_CBBC m0x0 one call    ; after the tail's command
 Tail_Send1:
         jsl $828035             ; Snd_SendQueuedCommand
 Tail_Send2:
@@ -473,4 +491,214 @@ Start_Store48:
         sta $1277
 Start_Hdma:
         jsl $82D526             ; Race_InitHdma_Long
-; The frame loop's top at $CC5D follows; the interpreter runs it.
+
+; The frame loop ($CC5D-$CD9D), one pass a displayed frame. NMI and the pad
+; read go on once; every pass waits for the vertical blank, clears NmiSeen,
+; selects fast ROM and reads and clears SkipPassFlag: set, the pass runs only
+; the effects tail from $CD86. Otherwise the pads are mapped and the pass
+; counters step: $0304 0, 1, 2, 0 (3 is stored as 0), $0302 = 1 - v,
+; NmiRaceFlags + 1 while v - 30 is negative, $04C3 + 1 and $04C5 - 1 in five
+; bits, RaceTick + 1, $0300 + 1 in one bit. DemoInputState (a word) nonzero
+; ends the race: the registers reset, RTL $CCD8 with m = 0, x = 1. Outside a
+; demo race (RaceFrameCounter zero) the pause menu runs when a pause is
+; open, a rider still racing holds Start, or RaceEndFlag's low byte is $F0;
+; its answer, the low byte of A taken as signed: negative goes on, 0 ends
+; the pass, $01-$7F leaves the driver (RTL $CD14: the menu has reset the
+; registers). Then the release of the pause once nobody holds Start, the
+; computer input, and the frame's updates in a fixed order.
+; A race comes back every frame through the bank-$03 row at $CC66 (PB $83
+; through the mirror): WaitForNMI_Long normally ends the frame in its wait.
+.entry Race_Main_CC5D m1x0 one call
+Loop_EnableNmi:
+        lda #$81
+        sta $4200               ; NMITIMEN: vertical-blank NMI and the pad read on
+Loop_Wait:
+        jsl $82D4E5             ; WaitForNMI_Long
+.entry Race_Main_CC66 m1x0 one call
+Loop_AfterWait:
+        sep #$20
+        lda #$00
+        sta $1233               ; NmiSeen
+        lda #$01
+        sta $420D               ; MEMSEL: fast ROM
+        sep #$20
+        lda $1281               ; SkipPassFlag: read and cleared
+        stz $1281
+        beq Loop_MapPads
+Loop_Skip:
+        jmp Loop_FxTail
+Loop_MapPads:
+        jsl $82AA6A             ; Input_MapJoypadsLong
+        .i8
+Loop_Counters:
+        sep #$20
+        sep #$20
+        lda $0304               ; 0, 1, 2, 0, ...
+        inc a
+        cmp #$03
+        bne Loop_Store0304
+Loop_Wrap0304:
+        lda #$00
+Loop_Store0304:
+        sta $0304
+        lda #$01
+        sec
+        sbc $0302               ; 0 and 1 alternate
+        sta $0302
+        lda $0FE7               ; NmiRaceFlags: up to 30
+        cmp #$1E
+        bpl Loop_Fifths
+Loop_CountUp:
+        inc a
+        sta $0FE7
+Loop_Fifths:
+        lda $04C3
+        inc a
+        and #$1F
+        sta $04C3
+        lda $04C5
+        dec a
+        and #$1F
+        sta $04C5
+        lda $1275               ; RaceTick
+        inc a
+        and #$FF
+        sta $1275
+        lda $0300
+        inc a
+        and #$01
+        sta $0300
+        rep #$20
+        lda $12A9               ; DemoInputState
+        beq Loop_TestDemo
+Loop_DemoOver:
+        jsr $F940               ; Ppu_ResetAllRegisters
+        .a16
+Loop_DemoReturn:
+        rep #$20
+        rtl
+Loop_TestDemo:
+        sep #$20
+        lda $7E212C             ; RaceFrameCounter: a demo race has no pause
+        bne Loop_Release
+Loop_PauseOpen:
+        lda $0EE9               ; RacePauseState: the pause is open
+        bne Loop_Pause
+Loop_Rider1Over:
+        lda $0EF5               ; rider 1's RaceTimer
+        bne Loop_Rider2Over
+Loop_Rider1Start:
+        lda $0335               ; rider 1's Start
+        bne Loop_Pause
+Loop_Rider2Over:
+        lda $0EF7               ; rider 2's RaceTimer
+        bne Loop_RaceEnd
+Loop_Rider2Start:
+        lda $0337               ; rider 2's Start
+        bne Loop_Pause
+Loop_RaceEnd:
+        lda $0F05               ; RaceEndFlag: $F0 the race is over
+        cmp #$F0
+        bne Loop_NoPause
+Loop_EndPause:
+        jmp Loop_Pause
+Loop_NoPause:
+        bra Loop_Release
+Loop_Pause:
+        jsr $F602               ; Race_UpdatePauseMenu
+Loop_Answer:
+        sep #$20
+Loop_AnswerTest:
+        cmp #$00
+        bmi Loop_Release
+Loop_AnswerZero:
+        bne Loop_Leave
+Loop_Paused:
+        jmp Loop_Back
+Loop_Leave:
+        rtl
+Loop_Release:
+        lda $0EEB               ; the release word: Start let go in the pause
+        beq Loop_CpuInput
+Loop_Release1:
+        lda $0335
+        bne Loop_CpuInput
+Loop_Release2:
+        lda $0337
+        bne Loop_CpuInput
+Loop_Unpause:
+        stz $0EE9
+        stz $0EEB
+Loop_CpuInput:
+        sep #$20
+        lda $7E212C             ; RaceFrameCounter
+        beq Loop_Rival
+Loop_DemoInput:
+        jsr $E238               ; Demo_UpdateCpuInput
+        .a16
+        .i16
+Loop_ScreenMode:
+        lda $0DDB               ; RaceScreenMode (a word): two players, no rival
+        bne Loop_Finish
+Loop_Rival:
+        jsr $E066               ; Race_UpdateCpuRival
+        .a16
+        .i16
+Loop_Finish:
+        jsr $E7A5               ; Race_UpdateFinish
+Loop_Countdown:
+        rep #$20
+        lda $11BB               ; RaceClock
+        beq Loop_Send1
+Loop_CountdownCall:
+        jsr $E580               ; Race_UpdateCountdown
+Loop_Send1:
+        jsl $828035             ; Snd_SendQueuedCommand
+Loop_Cyks:
+        jsl $8289B5             ; Race_UpdateCyksLong
+Loop_Overlay:
+        jsr $EC46               ; Race_UpdateRiderOverlayFrames
+Loop_Camera:
+        jsl $81A52B             ; Race_UpdateCameraLong
+Loop_HintArrows:
+        jsl $82980D             ; Race_UpdateHintArrowsLong
+Loop_Clock:
+        jsl $81C697             ; Race_UpdateClockLong
+Loop_StuntNames:
+        jsl $81BEB3             ; Hud_UpdateStuntNamesLong
+Loop_Physics:
+        rep #$20
+        lda $0FE9               ; RiderFramePair into RiderPoseFramePair
+        sta $040D
+        lda $0FEB
+        sta $040F
+        jsl $818D14             ; Cyk_UpdatePhysicsBothLong
+Loop_ScreenPos:
+        jsl $82ACA1             ; Race_UpdateCykScreenPosLong
+Loop_Send2:
+        jsl $828035             ; Snd_SendQueuedCommand
+Loop_TileDma:
+        jsr $F0BB               ; Gfx_QueueRiderTileDma
+Loop_LookFrames:
+        jsl $828337             ; Cyk_UpdateLookFramesLong
+Loop_FxTail:
+        sep #$20
+Loop_FxTest:
+        lda $1315               ; FxState
+        beq Loop_ColorHints
+Loop_SpecialFx:
+        jsr $CEAD               ; Race_UpdateSpecialFx
+        .a8
+        .i16
+Loop_ColorHints:
+        jsr $CDA0               ; Race_UpdateColorHints
+Loop_NmiTest:
+        sep #$20
+        lda $1233               ; NmiSeen: the frame ran into the blank
+        beq Loop_Back
+Loop_Late:
+        nop
+        nop
+        nop
+Loop_Back:
+        jmp Loop_Wait

@@ -7,6 +7,7 @@
 // with a deadline at every block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -18,6 +19,7 @@
 #include "game/race/race_driver_listing.h"
 #include "game/rom_tables.h"
 #include "runtime/cpu_state.h"
+#include "runtime/program_module.h"
 #include "tests/game/race_cartridge.h"
 
 namespace {
@@ -52,6 +54,10 @@ class RaceDriverTest : public RaceCartridgeTest {
     cpu().D = 0;
     cpu().DB = 0x80;
     cpu().S = kStack;
+    // Fast ROM on, as the menus leave it: the loop's top selects it again in
+    // the middle of a block, which the block charges (at its start) cannot
+    // show.
+    g_memsel = 1;
     sram8(SaveRaceSoundSet, s.sound_set);
     sram8(SaveRaceSoundSet + 1, 0x5A);
     sram8(SaveRaceMode, s.mode);
@@ -176,7 +182,7 @@ TEST_F(RaceDriverTest, SetUpRepairsAdvancesAndPicksTheDemoProfiles) {
       EXPECT_EQ(wram16(PauseSoundWords), 0x1111) << "the demo stores only $135B";
       EXPECT_EQ(wram(RaceDemoVariant & 0xFFFF), c.variant_after + 1) << "the demo's number";
       EXPECT_EQ(call_markers(), (V{kClearRam, kInitVideo, kLoadTrack, kClearRam, kInitState, kStopStream, kInitHdma,
-                                   kLoopTop}));
+                                   kWaitForNmi, kMapPads, kResetRegisters}));
     } else {
       EXPECT_EQ(wram(RaceDemoVariant & 0xFFFF), 0x00) << "no demo number in a race";
     }
@@ -198,7 +204,7 @@ TEST_F(RaceDriverTest, SetUpCallsItsCalleesInOrderWithTheirWidths) {
       {kUploadList, false, false}, {kQueueCommand, false, false}, {kQueueCommand, false, false},
       {kQueueCommand, false, false}, {kSendCommand, false, false}, {kSendCommand, false, false},
       {kSendCommand, false, false}, {kSendCommand, false, false}, {kInitHdma, true, true},
-      {kLoopTop, true, false},
+      {kWaitForNmi, true, false}, {kMapPads, true, false}, {kResetRegisters, false, true},
   };
   const std::vector<CallRecord> got = calls();
   ASSERT_EQ(got.size(), std::size(expect));
@@ -208,10 +214,11 @@ TEST_F(RaceDriverTest, SetUpCallsItsCalleesInOrderWithTheirWidths) {
     EXPECT_EQ(got[i].m8(), expect[i].m8);
     EXPECT_EQ(got[i].x8(), expect[i].x8);
   }
-  // The machine quieted once, at the entry, and never woken by this stretch.
-  EXPECT_EQ(written(0x4200), (std::vector<uint8_t>{0x00}));
-  EXPECT_EQ(written(0x420C), (std::vector<uint8_t>{0x00}));
-  EXPECT_TRUE(written(0x2100).empty());
+  // The machine quieted at the entry, woken only at the loop's top (the
+  // first pass ends the race: the reset quiets it again).
+  EXPECT_EQ(written(0x4200), (std::vector<uint8_t>{0x00, 0x81, 0x00}));
+  EXPECT_EQ(written(0x420C), (std::vector<uint8_t>{0x00, 0x00}));
+  EXPECT_EQ(written(0x2100), (std::vector<uint8_t>{0x80}));
   EXPECT_EQ(cpu().DB, 0x00) << "as the track loading left it";
   EXPECT_TRUE(cpu().flag_i) << "interrupts stay masked";
 }
@@ -311,12 +318,12 @@ TEST_F(RaceDriverTest, RaceStartSetsTheRivalWords) {
     ASSERT_NE(hdma, nullptr);
     EXPECT_TRUE(hdma->x8());
     EXPECT_EQ(hdma->m8(), !(c.in.fx && !(c.in.mode & 0x08) && c.in.kind < 2));
-    const CallRecord* top = first(kLoopTop);
+    const CallRecord* top = first(kWaitForNmi);
     ASSERT_NE(top, nullptr);
     EXPECT_TRUE(top->m8());
     EXPECT_FALSE(top->x8());
-    EXPECT_EQ(written(0x4200), (std::vector<uint8_t>{0x00})) << "NMI stays off";
-    EXPECT_TRUE(written(0x2100).empty());
+    EXPECT_EQ(written(0x4200), (std::vector<uint8_t>{0x00, 0x81, 0x00})) << "NMI on only at the loop's top";
+    EXPECT_EQ(written(0x2100), (std::vector<uint8_t>{0x80})) << "blanked only by the reset on the way out";
   }
 }
 
@@ -368,7 +375,7 @@ void note_frames(CpuState*, uint32_t pc24) {
 TEST_F(RaceDriverTest, TheBlockRunsAsATailCallAndReturnsToTheCaller) {
   on_instruction(0x828000, note_frames);  // Snd_QueueCommand: in the block
   on_instruction(0x82DE13, note_frames);  // League_RunPodium_Long
-  on_instruction(0x83CC5D, note_frames);  // the loop top, after the race start
+  on_instruction(0x82D4E5, note_frames);  // WaitForNMI_Long, at the loop's top
   const struct {
     const char* what;
     Settings in;
@@ -377,7 +384,7 @@ TEST_F(RaceDriverTest, TheBlockRunsAsATailCallAndReturnsToTheCaller) {
   } cases[] = {
       {"a race: the block entry above the main entry", {.sound_set = 2}, 0x828000,
        {"Race_Main_FastRom", "Race_Main_CAD6_FastRom"}},
-      {"a demo: the main entry alone", {.mode = 0x02}, 0x83CC5D, {"Race_Main_FastRom"}},
+      {"a demo: the main entry alone", {.mode = 0x02}, 0x82D4E5, {"Race_Main_FastRom"}},
       {"the podium: the main entry alone", {.league = 0x00}, 0x82DE13, {"Race_Main_FastRom"}},
   };
   for (const auto& c : cases) {
@@ -509,6 +516,226 @@ TEST_F(RaceDriverTest, SetFiveRunsOnIntoTheSoundTailWithoutAPoll) {
     EXPECT_TRUE(at.count(c.stores));
     EXPECT_EQ(at.count(0x83CBA2), set5 ? 0u : 1u);
     EXPECT_TRUE(at.count(0x83CBB0));
+  }
+}
+
+// ---------------------------------------------------------------- the bank-$03 rows
+
+// The driver's rows that bank $03 alone has: the return points of its long
+// calls. A return into the fast mirror finds them there and runs them with
+// PB $83.
+struct ReturnRow {
+  const RoutineVariants* row;
+  uint32_t addr;
+  uint8_t mx;  // the one combination it serves
+};
+const ReturnRow kReturnRows[] = {
+    {&kRace_Main_C905, 0x03C905, kM1X0}, {&kRace_Main_C98F, 0x03C98F, kM1X0}, {&kRace_Main_C9A9, 0x03C9A9, kM1X0},
+    {&kRace_Main_C9AD, 0x03C9AD, kM1X0}, {&kRace_Main_C9B1, 0x03C9B1, kM0X1}, {&kRace_Main_CA55, 0x03CA55, kM0X0},
+    {&kRace_Main_CA5E, 0x03CA5E, kM0X0}, {&kRace_Main_CA67, 0x03CA67, kM0X0}, {&kRace_Main_CA6E, 0x03CA6E, kM0X0},
+    {&kRace_Main_CA7C, 0x03CA7C, kM0X0}, {&kRace_Main_CBBC, 0x03CBBC, kM0X0}, {&kRace_Main_CC5D, 0x03CC5D, kM1X0},
+    {&kRace_Main_CC66, 0x03CC66, kM1X0},
+};
+
+TEST_F(RaceDriverTest, TheTableHoldsTheHeadAndBlocksInBothBanksAndTheReturnPointsInBankThree) {
+  const auto rows = FAMILY_ROWS(GAME_FAMILY_RaceDriver);
+  EXPECT_EQ(rows.size(), 27u);
+  for (const uint32_t head : {0x03C8E0u, 0x03CA07u, 0x03CA4Cu, 0x03CA91u, 0x03CAD6u, 0x03CB1Bu, 0x03CB60u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << head);
+    EXPECT_NE(cpu_dispatch_find_row(head), nullptr);
+    EXPECT_NE(cpu_dispatch_find_row(head | 0x800000), nullptr);
+  }
+  for (const ReturnRow& r : kReturnRows) {
+    const uint32_t mirror = r.row->addr24 | 0x800000;
+    SCOPED_TRACE(testing::Message() << std::hex << r.row->addr24);
+    EXPECT_EQ(r.row->addr24, r.addr);
+    EXPECT_NE(cpu_dispatch_find_row(r.row->addr24), nullptr);
+    EXPECT_EQ(cpu_dispatch_find_row(mirror), nullptr) << "bank $83 has no row of its own there";
+    for (int v = 0; v < 4; v++) {
+      widths(v >> 1 & 1, v & 1);
+      const int expect = (r.mx >> v & 1) ? 1 : 0;
+      EXPECT_EQ(cpu_dispatch_has_entry(&cpu(), r.row->addr24), expect) << "m" << (v >> 1) << "x" << (v & 1);
+      EXPECT_EQ(cpu_dispatch_has_entry(&cpu(), mirror), expect) << "through the mirror, m" << (v >> 1) << "x" << (v & 1);
+    }
+  }
+}
+
+TEST_F(RaceDriverTest, ReturnRowsEnteredAtTheMirrorRunAsTheInterpreterWithFastFigures) {
+  for (const ReturnRow& r : kReturnRows) {
+    const uint32_t mirror = r.row->addr24 | 0x800000;
+    SCOPED_TRACE(testing::Message() << std::hex << mirror);
+    const auto prep = [&] {
+      prepare({.sound_set = 0});  // set 1's block
+      cpu().DB = 0x82;            // as the head leaves it
+      widths(r.mx == kM1X0 || r.mx == kM1X1, r.mx == kM0X1 || r.mx == kM1X1);
+    };
+    RecompFunc native = nullptr;
+    for (RecompFunc f : r.row->fn)
+      if (f && !native) native = f;
+    // Entered as the dispatch table enters a return point: no return kind.
+    EXPECT_TRUE(alike(Call{mirror, native, 3, 0, true}, prep));
+    // The same copy with PB $03 charges slow figures.
+    boot();
+    prep();
+    const uint64_t fast = run(Call{mirror, native, 3, 0, true}).master;
+    boot();
+    prep();
+    const uint64_t slow = run(Call{r.row->addr24, native, 3, 0, true}).master;
+    EXPECT_GT(slow, fast);
+  }
+}
+
+TEST_F(RaceDriverTest, ReturnRowsTakeTheDriversPathFromTheirOwnAddress) {
+  using M = std::vector<uint8_t>;
+  const struct {
+    const char* what;
+    const RoutineVariants* row;
+    Settings settings;
+    M first;    // the calls the row makes first, in order
+    M never;    // calls it never makes
+  } cases[] = {
+      {"$C98F, podium due: podium, reset, back at $C9A4", &kRace_Main_C98F, {.league = 0x00},
+       {kPodium, kResetRegisters}, {kLoadTrack, kInitHdma}},
+      {"$C98F, no podium", &kRace_Main_C98F, {}, {kLoadTrack, kClearRam, kInitState, kStopStream, kUploadBlock},
+       {kPodium}},
+      {"$C9A9 has no podium path", &kRace_Main_C9A9, {.league = 0x00}, {kClearRam, kInitState, kStopStream},
+       {kPodium, kLoadTrack}},
+      {"$C9AD", &kRace_Main_C9AD, {}, {kInitState, kStopStream, kUploadBlock}, {kClearRam}},
+      {"$C9B1", &kRace_Main_C9B1, {}, {kStopStream, kUploadBlock}, {kInitState}},
+      {"$C905 in the demo: no sound set", &kRace_Main_C905, {.mode = 0x02, .variant = 1},
+       {kInitVideo, kLoadTrack, kClearRam, kInitState, kStopStream, kInitHdma}, {kUploadBlock, kQueueCommand}},
+      {"$C9B1 in the demo", &kRace_Main_C9B1, {.mode = 0x02, .variant = 1}, {kStopStream, kInitHdma},
+       {kUploadBlock, kQueueCommand, kSendCommand}},
+      {"$CBBC: four sends and the start", &kRace_Main_CBBC, {},
+       {kSendCommand, kSendCommand, kSendCommand, kSendCommand, kInitHdma}, {kQueueCommand}},
+      {"$CA7C: the four stores, then the tail", &kRace_Main_CA7C, {},
+       {kQueueCommand, kSendCommand, kSendCommand, kSendCommand, kSendCommand, kInitHdma}, {kUploadBlock}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    boot();
+    prepare(c.settings);
+    cpu().DB = 0x82;
+    const uint8_t mx = c.row->fn[1] ? 1 : c.row->fn[2] ? 2 : 0;  // the row's one combination
+    widths(mx == 2, mx == 1);
+    RecompFunc native = nullptr;
+    for (RecompFunc f : c.row->fn)
+      if (f && !native) native = f;
+    const GuestResult r = run(Call{c.row->addr24 | 0x800000, native, 3, 0, true});
+    EXPECT_EQ(r.result, 0u);
+    EXPECT_EQ(cpu().S, kStack) << "back at the caller's";
+    EXPECT_FALSE(cpu().m) << "a 16-bit A at the return ($C9A4 or $CCD8)";
+    const M got = call_markers();
+    ASSERT_GE(got.size(), c.first.size());
+    EXPECT_EQ(M(got.begin(), got.begin() + c.first.size()), c.first);
+    for (uint8_t m : c.never) EXPECT_EQ(std::count(got.begin(), got.end(), m), 0) << "marker $" << std::hex << int(m);
+  }
+  // $CA7C's four stores, then only the tail's command.
+  boot();
+  prepare({});
+  cpu().DB = 0x82;
+  widths(false, false);
+  run(Call{0x83CA7C, kRace_Main_CA7C.fn[0], 3, 0, true});
+  EXPECT_EQ(queued(), (std::vector<uint16_t>{0x0102}));
+  EXPECT_EQ(wram16(PauseSoundWords), 0x00FF);
+  EXPECT_EQ(wram16(PauseSoundWords + 2), 0x007F);
+  EXPECT_EQ(wram16(PauseSoundWords + 4), 0x00FF);
+  EXPECT_EQ(wram16(PauseSoundWords + 6), 0x007F);
+}
+
+TEST_F(RaceDriverTest, ADeadlineAtEveryBlockOfWholeRacesEndsAsTheUnbrokenRace) {
+  const struct {
+    const char* what;
+    Settings settings;
+    uint16_t full_passes;
+    bool quit;  // the pause opened in the first pass and left
+  } cases[] = {
+      {"set 1", {.sound_set = 0}, 0, false},
+      {"set 3", {.sound_set = 2}, 0, false},
+      {"set 5", {.sound_set = 4}, 0, false},
+      {"three passes of set 2", {.sound_set = 1}, 3, false},
+      {"left from the pause", {.sound_set = 3}, 5, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto prep = [&] {
+      prepare(c.settings);
+      wram(kFullPasses & 0xFFFF) = uint8_t(c.full_passes);
+      if (c.quit) {
+        pokes({{1, RacePauseState, 1}});
+        answers({0x01});
+      }
+    };
+    const RowYields at = every_block_alike(row_call(kRace_Main_FastRom, 3), prep);
+    EXPECT_GT(at.yields, 40u);
+    EXPECT_TRUE(at.count(0x83CC66)) << "yielded in the frame loop";
+  }
+}
+
+std::vector<uint32_t> g_driver_pcs;  // interpreted instructions of the driver, in order
+void note_driver_pc(CpuState*, uint32_t pc24) { g_driver_pcs.push_back(pc24 & 0xFFFFFF); }
+
+TEST_F(RaceDriverTest, AYieldInsideACallComesBackNativelyAtItsReturnRow) {
+  const struct {
+    const char* what;
+    uint8_t marker;
+    int nth;                            // which call of that stand-in (0: the first)
+    std::vector<uint16_t> interpreted;  // driver instructions the interpreter runs after the callee
+    std::vector<uint16_t> native;       // the row's first two instructions, run natively
+  } cases[] = {
+      {"first RAM clear", kClearRam, 0, {}, {0xC905, 0xC907}},
+      {"race video", kInitVideo, 0, {}, {0xC98F, 0xC991}},
+      {"track graphics", kLoadTrack, 0, {}, {0xC9A9, 0xC9AD}},
+      {"second RAM clear", kClearRam, 1, {}, {0xC9AD, 0xC9B1}},
+      {"race state", kInitState, 0, {}, {0xC9B1, 0xC9B3}},
+      {"first upload", kUploadBlock, 0, {}, {0xCA55, 0xCA57}},
+      {"second upload", kUploadBlock, 1, {}, {0xCA5E, 0xCA60}},
+      {"third upload", kUploadBlock, 2, {}, {0xCA67, 0xCA6A}},
+      {"block list", kUploadList, 0, {}, {0xCA6E, 0xCA71}},
+      {"first command: no row at $CA75", kQueueCommand, 0, {0xCA75, 0xCA78}, {0xCA7C, 0xCA7F}},
+      {"second command", kQueueCommand, 1, {}, {0xCA7C, 0xCA7F}},
+      {"the tail's command", kQueueCommand, 2, {}, {0xCBBC, 0xCBC0}},
+      {"race HDMA", kInitHdma, 0, {}, {0xCC5D, 0xCC5F}},
+      {"frame wait", kWaitForNmi, 0, {}, {0xCC66, 0xCC68}},
+  };
+  // The interpreter notes these driver instructions whenever it runs them.
+  std::set<uint16_t> watched;
+  for (const auto& c : cases) {
+    watched.insert(c.interpreted.begin(), c.interpreted.end());
+    watched.insert(c.native.begin(), c.native.end());
+  }
+  for (uint16_t a : watched) on_instruction(0x830000u | a, note_driver_pc);
+  const auto prep = [&] { prepare({.sound_set = 0}); };
+  // The unbroken race, natively from the head.
+  prep();
+  const uint64_t m0 = cpu().master_cycles;
+  g_driver_pcs.clear();
+  ASSERT_EQ(run(row_call(kRace_Main_FastRom, 3)).result, 0u);
+  EXPECT_TRUE(g_driver_pcs.empty()) << "the unbroken race runs natively";
+  const GuestState end = capture();
+  const std::vector<game_log::RegAccess> announced = writes_to(kMarkerRegister);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint64_t inside = 0;
+    int seen = 0;
+    for (const auto& w : announced)
+      if (w.value == c.marker && seen++ == c.nth) inside = w.master + 1;
+    ASSERT_NE(inside, 0u) << "the call is made";
+    boot();
+    prep();
+    ASSERT_EQ(cpu().master_cycles, m0);
+    const GuestResult first = run(row_call(kRace_Main_FastRom, 3, inside));
+    ASSERT_TRUE(first.yielded);
+    EXPECT_FALSE(first.resume_pc >= 0x83C8E0 && first.resume_pc <= 0x83CD9D)
+        << "yielded inside the stand-in, not in the driver: $" << std::hex << first.resume_pc;
+    g_driver_pcs.clear();
+    const GuestResult rest = resume();
+    EXPECT_FALSE(rest.yielded);
+    EXPECT_EQ(rest.result, 0u);
+    const std::set<uint32_t> ran(g_driver_pcs.begin(), g_driver_pcs.end());
+    for (uint16_t a : c.interpreted) EXPECT_TRUE(ran.count(0x830000u | a)) << "interpreted: $" << std::hex << a;
+    for (uint16_t a : c.native) EXPECT_FALSE(ran.count(0x830000u | a)) << "native: $" << std::hex << a;
+    EXPECT_EQ(differs(capture(), end), "") << "ends as the unbroken race";
   }
 }
 

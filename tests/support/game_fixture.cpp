@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <stdexcept>
 
 #include "game/module.h"
 #include "runtime/beam_frame_driver.h"
@@ -98,6 +99,7 @@ GameTest::~GameTest() { free_machine(); }
 
 void GameTest::SetUp() {
   s_rows_hidden = false;
+  run_bound_ = 0;
   std::memset(g_ram, 0, sizeof g_ram);
   cpu_state_init(&g_cpu, g_ram);
   cpu_bus_connect(nullptr);
@@ -332,8 +334,14 @@ void GameTest::begin_call(const Call& call) {
   g_cpu.host_return_valid = call.resume_point ? 0 : call.frame;
   interp_bridge_set_pre_opcode_hook(0, nullptr);
   interp_bridge_add_pre_opcode_hook(sentinel24_, at_sentinel);
-  for (const Hook& h : hooks_) interp_bridge_add_pre_opcode_hook(h.pc24, h.hook);
-  for (const uint32_t pc24 : probes_) interp_bridge_add_pre_opcode_hook(pc24, note_probe);
+  // The interpreter's hook table is small: a hook it cannot take would
+  // never run, and a check that counts on it would pass unseen.
+  bool full = false;
+  for (const Hook& h : hooks_) full |= !interp_bridge_add_pre_opcode_hook(h.pc24, h.hook);
+  for (const uint32_t pc24 : probes_) full |= !interp_bridge_add_pre_opcode_hook(pc24, note_probe);
+  if (full)
+    ADD_FAILURE() << "more instruction hooks than the interpreter holds (" << kPreOpcodeHookMax
+                  << " with the sentinel's): some would never run";
   resume_records_ = interp_bridge_resume_total();
 }
 
@@ -370,7 +378,30 @@ GuestResult GameTest::run_pass(uint32_t pc24, uint64_t deadline, uint64_t cycles
   return finish(yielded ? kRecompYieldUnwind : 0, yielded, interp_bridge_lle_resume_pc(), cycles0, master0);
 }
 
+GuestResult GameTest::within_bound(GuestResult r, uint64_t cycles0, uint64_t master0) {
+  const uint64_t deadline = master0 + run_bound_;
+  // A yield before the bound (a hand-off to the interpreter, a wait's
+  // spin) goes on as the frame scheduler would take it up.
+  while (r.yielded && g_cpu.master_cycles < deadline) r = resume(deadline);
+  if (r.yielded) {
+    std::ostringstream why;
+    why << "the run did not return within its bound of " << run_bound_ << " master clocks: it was at $" << std::hex
+        << r.resume_pc << std::dec << " (a loop without end, or a wait nothing ends)";
+    // Thrown, not returned: the sweeps resume a yielded run until it returns.
+    throw std::runtime_error(why.str());
+  }
+  r.cycles = g_cpu.cycles - cycles0;
+  r.master = g_cpu.master_cycles - master0;
+  return r;
+}
+
 GuestResult GameTest::run(const Call& call) {
+  if (run_bound_ && !call.deadline) {
+    const uint64_t c0 = g_cpu.cycles, m0 = g_cpu.master_cycles;
+    Call bounded = call;
+    bounded.deadline = m0 + run_bound_;
+    return within_bound(run(bounded), c0, m0);
+  }
   const uint64_t c0 = g_cpu.cycles, m0 = g_cpu.master_cycles;
   begin_call(call);
   if (call.native) {
@@ -407,6 +438,7 @@ GuestResult GameTest::run(const Call& call) {
 GuestResult GameTest::resume(uint64_t deadline) {
   const uint64_t c0 = g_cpu.cycles, m0 = g_cpu.master_cycles;
   resume_records_ = interp_bridge_resume_total();
+  if (run_bound_ && !deadline) return within_bound(run_pass(resume_pc_, m0 + run_bound_, c0, m0), c0, m0);
   return run_pass(resume_pc_, deadline, c0, m0);
 }
 

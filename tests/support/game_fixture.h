@@ -238,12 +238,23 @@ class GameTest : public ::testing::Test {
   // ---- calls
   // A hook the interpreter runs before the instruction at pc24, in every
   // call from now on (a stand-in's way to reach the machine, e.g. the pads).
+  // The interpreter holds kPreOpcodeHookMax hooks, the sentinel's among
+  // them: a call with more fails.
   void on_instruction(uint32_t pc24, void (*hook)(CpuState*, uint32_t)) { hooks_.push_back({pc24, hook}); }
   GuestResult run(const Call& call);
   // Continues a yielded call at its resume address until it returns; a
   // nonzero deadline lets it yield again.
   GuestResult resume(uint64_t deadline = 0);
   uint32_t sentinel24() const { return sentinel24_; }
+  // A bound for guest code that loops until a stand-in ends it: from here
+  // to the end of the test, a call or resume that brings no deadline of its
+  // own runs with one `master` clocks after its start (taken up again at
+  // each earlier yield, a hand-off to the interpreter or a wait, as the
+  // frame scheduler would), and one that has not returned there ends the
+  // test with a failure that says where it was, instead of running without
+  // end. The sweeps (`rows_alike`, `yields_end_alike`, ...) are bounded
+  // alike.
+  void bound_runs(uint64_t master) { run_bound_ = master; }
 
   // ---- whole frames
   // Power-on as the program does it: a fresh machine with `game`
@@ -388,6 +399,9 @@ class GameTest : public ::testing::Test {
   Snes* machine_ = nullptr;
   uint32_t sentinel24_ = 0;
   uint32_t resume_pc_ = 0;
+  uint64_t run_bound_ = 0;  // bound_runs; 0: none
+  // Ends the test when a bounded run did not return (bound_runs).
+  GuestResult within_bound(GuestResult r, uint64_t cycles0, uint64_t master0);
   bool powered_on_ = false;
   uint64_t resume_records_ = 0;  // resume-ring records when the call began
 };
