@@ -811,7 +811,6 @@ inline constexpr kit::Dp RotationTableSel = RotationTablePtr;  // the pass: 0, 1
 
 // ---------------------------------------------------------------- [SECTION] rider animation and tile streaming
 // The riders' animation words (rider 2's word two bytes above rider 1's).
-inline constexpr kit::Abs RaceLoopParams = kit::ab(0x04C3);         // the race loop's low byte counts 0-31 a frame each
 inline constexpr kit::Abs RiderOverlayActive = kit::ab(0x0D1B);     // 1: an overlay frame is shown, 0: none
 inline constexpr kit::Abs RiderOverlayFramePair = kit::ab(0x0D3F);  // the overlay frame number (0 with no overlay)
 inline constexpr kit::Abs RiderScreenBand = kit::ab(0x0C83);        // 1: the sprite leaves out cell row 0; low byte 2: row 4
