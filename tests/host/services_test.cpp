@@ -10,7 +10,11 @@
 namespace {
 
 std::atomic<uint32_t> g_ring{0};
-uint32_t Ring() { return g_ring.load(); }
+std::atomic<uint32_t> g_ring_reads{0};
+uint32_t Ring() {
+  g_ring_reads++;
+  return g_ring.load();
+}
 
 TEST(AudioLock, NestedOnOneThreadAndExclusiveAcrossThreads) {
   audio_lock_set_shared(true);
@@ -80,19 +84,22 @@ TEST(AudioLock, ProducerWaitsForTheConsumerThenGivesUpUntilItRuns) {
   audio_lock_set_producer(true);
 
   // The consumer drains the ring: the producer waits until it is low again.
+  // The consumer starts once the producer has read the ring and found it
+  // full, so the producer is seen to wait whatever the machine's load.
   g_ring = 5000;
+  g_ring_reads = 0;
+  const uint64_t callbacks = audio_lock_callback_count();
   std::thread consumer([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    while (g_ring_reads.load() == 0) std::this_thread::yield();
     audio_lock_callback_begin();
     g_ring = 100;
     audio_lock_callback_end();
   });
-  auto t0 = std::chrono::steady_clock::now();
   RtlApuLock();
   RtlApuUnlock();
-  auto waited = std::chrono::steady_clock::now() - t0;
+  EXPECT_EQ(g_ring.load(), 100u) << "the producer went on only after the consumer drained the ring";
+  EXPECT_EQ(audio_lock_callback_count(), callbacks + 1);
   consumer.join();
-  EXPECT_GE(waited, std::chrono::milliseconds(20));
   EXPECT_TRUE(audio_lock_is_producer());
 
   // A blocked device: one wait times out, the producer mark drops.
@@ -101,13 +108,13 @@ TEST(AudioLock, ProducerWaitsForTheConsumerThenGivesUpUntilItRuns) {
   RtlApuUnlock();
   EXPECT_FALSE(audio_lock_is_producer());
 
-  // Marked again for the next frame, it does not wait while the callback
-  // has not run since the time-out.
+  // Marked again for the next frame, it does not wait (nor read the ring)
+  // while the callback has not run since the time-out.
   audio_lock_set_producer(true);
-  t0 = std::chrono::steady_clock::now();
+  g_ring_reads = 0;
   RtlApuLock();
   RtlApuUnlock();
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));
+  EXPECT_EQ(g_ring_reads.load(), 0u);
   audio_lock_set_producer(false);
   audio_lock_set_ring_probe(nullptr);
   audio_lock_set_shared(false);
