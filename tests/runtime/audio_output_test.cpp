@@ -5,12 +5,19 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <new>
+#include <unistd.h>
 #include <vector>
 
+#include "base/mod_hooks.h"
 #include "runtime/audio_output.h"
+#include "snes/msu1.h"
+#include "snes/snes_switches.h"
 #include "tests/runtime/rtl_fixture.h"
 
 // Counts heap allocations while `g_count_allocations` is set. (GCC cannot
@@ -272,6 +279,51 @@ TEST_F(AudioOutputTest, RenderingNeverAllocates) {
   RtlRenderAudio(block.data(), 0, 2);     // mixers only
   g_count_allocations = false;
   EXPECT_EQ(g_allocations, 0);
+}
+
+// A mod's mixer is handed the buffer after the game's sound and the MSU-1
+// track are in it, and what it adds is what the host gets.
+std::vector<int16_t> g_seen_by_mod;
+TEST_F(AudioOutputTest, AModsMixerComesAfterTheGameAndTheMsu1Track) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("cyclovane_mix_order_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    std::FILE* f = std::fopen((dir / "game-1.pcm").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    for (int k = 0; k < 8192; k++) {
+      const int16_t frame[2] = {20000, -20000};
+      std::fwrite(frame, sizeof frame, 1, f);
+    }
+    std::fclose(f);
+  }
+  g_snes_switches.msu1 = (dir / "game").string();
+  msu1_init();
+  g_snes_switches = SnesSwitches{};
+  ASSERT_TRUE(msu1_enabled());
+  msu1_write(0x2004, 1);
+  msu1_write(0x2005, 0);
+  msu1_write(0x2006, 255);
+  msu1_write(0x2007, 1);
+
+  const ModHooks saved = g_mod_hooks;
+  g_mod_hooks.audio_mix = [](int16_t* buffer, int frames, int, int channels) {
+    g_seen_by_mod.assign(buffer, buffer + frames * channels);
+    for (int i = 0; i < frames * channels; i++) buffer[i] = int16_t(buffer[i] + 7);
+  };
+  push_constant(kAudioFillTarget, 1000);
+  const auto out = render(256);
+  g_mod_hooks = saved;
+  g_snes_switches.msu1.clear();
+  msu1_init();
+  std::filesystem::remove_all(dir);
+
+  ASSERT_EQ(g_seen_by_mod.size(), out.size());
+  for (int i = 64; i < 256; i++) {  // past the fade-in
+    ASSERT_EQ(g_seen_by_mod[2 * i], 1000 + 20000) << i;
+    ASSERT_EQ(g_seen_by_mod[2 * i + 1], -1000 - 20000) << i;
+    ASSERT_EQ(out[2 * i], 1000 + 20000 + 7) << i;
+    ASSERT_EQ(out[2 * i + 1], -1000 - 20000 + 7) << i;
+  }
 }
 
 TEST_F(AudioOutputTest, WithoutAMachineTheOutputIsSilent) {
