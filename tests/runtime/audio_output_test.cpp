@@ -3,15 +3,15 @@
 // and that rendering never allocates.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <string>
 #include <new>
-#include <unistd.h>
+#include <string>
 #include <vector>
 
 #include "base/mod_hooks.h"
@@ -285,7 +285,8 @@ TEST_F(AudioOutputTest, RenderingNeverAllocates) {
 // track are in it, and what it adds is what the host gets.
 std::vector<int16_t> g_seen_by_mod;
 TEST_F(AudioOutputTest, AModsMixerComesAfterTheGameAndTheMsu1Track) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("cyclovane_mix_order_" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("cyclovane_mix_order_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   {
     std::FILE* f = std::fopen((dir / "game-1.pcm").c_str(), "wb");
