@@ -4,16 +4,17 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <dirent.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
-#include <unistd.h>
 
 #include "host/gl_loader.h"
 #include "host/glsl_shader.h"
@@ -219,15 +220,20 @@ TEST_F(GlOutputTest, ScreenshotOfTheWholeWindow) {
   auto names = Screenshots();
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(out, "Screenshot saved: screenshots/" + names[0] + "\n");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(names[0], m, std::regex(R"(screenshot_(\d{8})_(\d{6})\.bmp)"))) << names[0];
+  // screenshot_YYYYMMDD_HHMMSS.bmp
+  const std::string& name = names[0];
+  const bool shaped =
+      name.size() == 30 && name.rfind("screenshot_", 0) == 0 && name[19] == '_' && name.compare(26, 4, ".bmp") == 0 &&
+      std::all_of(name.begin() + 11, name.begin() + 26, [](char c) { return c == '_' || (c >= '0' && c <= '9'); });
+  ASSERT_TRUE(shaped) << name;
+  const std::string stamp = name.substr(11, 15);
   bool time_matches = false;
   for (time_t t = before; t <= after; t++) {
     struct tm lt;
     localtime_r(&t, &lt);
     char want[32];
     strftime(want, sizeof(want), "%Y%m%d_%H%M%S", &lt);
-    if (m[1].str() + "_" + m[2].str() == want) time_matches = true;
+    if (stamp == want) time_matches = true;
   }
   EXPECT_TRUE(time_matches) << names[0];
   EXPECT_EQ(fs::file_size("screenshots/" + names[0]), 3686454u);
