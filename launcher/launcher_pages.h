@@ -32,3 +32,13 @@ void draw_setup_progress_modal(LauncherModel* model, const LauncherTheme& theme)
 // PlayStation words are looked for first).
 int setup_platform_class(const char* platform_name);
 
+// Online play's network settings file, "saves/netplay/network settings" in
+// the working directory: three lines, "lobby_url=" (the lobby address),
+// "preferred_ip=" (the preferred address, else the host address) and
+// "preferred_port=" (the port text). Reading takes the first 319 characters
+// of each line up to a carriage return; "preferred_ip" sets the host and the
+// preferred address; an empty value, an unknown key or a line without "="
+// changes nothing. False when there is no file (or no model). Saving
+// replaces the file whole or not at all, silently.
+bool np_read_network_settings(LauncherModel* model);
+void np_save_network_settings(LauncherModel* model);
