@@ -42,3 +42,19 @@ int setup_platform_class(const char* platform_name);
 // replaces the file whole or not at all, silently.
 bool np_read_network_settings(LauncherModel* model);
 void np_save_network_settings(LauncherModel* model);
+
+// Online-play operations (each through the online-play table only when
+// online play is offered, the table is there and the entry is set):
+// the name other players see (the signed-in account's display name, else
+// the model's player name); connect to the lobby server when needed and ask
+// for the lobby list ("Connecting to lobby server…" until connected); enter
+// an automatch queue ("" the server's only one); join the selected lobby
+// (a password asks through the "Join Lobby" dialog; a "lan:" id sets the
+// in-lobby fallback and the endpoint); gather the local addresses to host on
+// and choose the host address (the preferred one when listed, else the
+// first; "Unavailable" without any).
+const char* np_effective_name(const LauncherModel* model);
+void np_connect_and_list(LauncherModel* model);
+void np_automatch_queue(LauncherModel* model, const char* queue_id);
+void np_join_selected(LauncherModel* model);
+void np_refresh_host_ip(LauncherModel* model);
