@@ -6,6 +6,7 @@
 
 struct LauncherModel;
 struct LauncherTheme;
+struct RecompLauncherCNetplayCallbacks;
 
 // `width` is the logical window width.
 void draw_dashboard(LauncherModel* model, const LauncherTheme& theme, float width);
@@ -58,3 +59,9 @@ void np_connect_and_list(LauncherModel* model);
 void np_automatch_queue(LauncherModel* model, const char* queue_id);
 void np_join_selected(LauncherModel* model);
 void np_refresh_host_ip(LauncherModel* model);
+// The client's last error code (`last_error`) as the sentence the user
+// sees: a rejected player or lobby name to its dialog (which opens), every
+// other code to the status line ("Lobby error: CODE" for one the launcher
+// does not know, compared exactly); then `clear_error`. Nothing without a
+// model, a table, the entry or a code.
+void np_ingest_last_error(LauncherModel* model, const RecompLauncherCNetplayCallbacks* table);
