@@ -15,6 +15,7 @@
 #include "launcher/launcher_backend.h"
 #include "launcher/launcher_binds.h"
 #include "launcher/launcher_input.h"
+#include "launcher/launcher_item_log.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_panels.h"
 #include "launcher/launcher_player_cards.h"
@@ -692,10 +693,12 @@ void generic_table(LauncherModel* m, const LauncherTheme& theme, int p) {
     const bool with_pad = pad_cells && m->pad_instance[p] != 0;
     if (with_pad && !(m->capture_active || !pad_busy(m, p))) {
       colored_text(theme.warn, T("Auto Map - release the controller to continue"));
+      launcher_item_log_text(T("Auto Map - release the controller to continue"));
     } else {
       std::snprintf(status, sizeof status, T("Auto Map %d/%d - press %s%s"), k, n, button_name(m, step_button(k - 1)),
                     pad_cells ? T(" on the controller") : "");
       colored_text(theme.accent, status);
+      launcher_item_log_text(status);
     }
   }
 }

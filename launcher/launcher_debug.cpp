@@ -5,6 +5,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,9 +32,8 @@ struct Driver {
   SDL_JoystickID pads[8];  // the attached test pads
   SDL_Joystick* pad_handles[8];
   int pad_count;
-  int held_pad;  // a button pressed one frame ago, released at the next step
-  int held_button;
-  bool holding;
+  uint32_t pressed[8];  // buttons pressed one frame ago, released at the next step
+  uint32_t held[8];     // buttons held until "padup:"
 };
 
 Driver g_driver;
@@ -112,33 +112,58 @@ void RunPress(LauncherPlatform* p, const char* arg) {
   PushClick(p, (item->x + item->w / 2.0f) * ratio, (item->y + item->h / 2.0f) * ratio, SDL_BUTTON_LEFT);
 }
 
-// "N,BUTTON": a press of the gamepad button BUTTON (SDL's name, "a",
-// "start", "dpup", ...) on test pad N, released at the next step. The pad's
+// "N,BUTTON[+BUTTON...]": the gamepad buttons BUTTON (SDL's names, "a",
+// "start", "dpup", ...) of test pad N pressed together; `hold` keeps them
+// down until "padup:N", else they are released at the next step. The pad's
 // own state changes, so SDL queues the button events itself and Dear
 // ImGui's gamepad navigation sees the press.
-void RunPad(const char* args) {
+void RunPad(const char* args, bool hold) {
   int n = -1;
-  char name[32] = "";
-  if (sscanf(args, "%d,%31s", &n, name) != 2 || n < 0 || n >= g_driver.pad_count) {
+  char names[128] = "";
+  if (sscanf(args, "%d,%127s", &n, names) != 2 || n < 0 || n >= g_driver.pad_count) {
     fprintf(stderr, "[dbg] bad pad command: %s\n", args);
     return;
   }
-  const SDL_GamepadButton button = SDL_GetGamepadButtonFromString(name);
-  if (button == SDL_GAMEPAD_BUTTON_INVALID) {
-    fprintf(stderr, "[dbg] unknown pad button: %s\n", name);
-    return;
+  uint32_t mask = 0;
+  for (char* name = names; name;) {
+    char* plus = strchr(name, '+');
+    if (plus) *plus = 0;
+    const SDL_GamepadButton button = SDL_GetGamepadButtonFromString(name);
+    if (button == SDL_GAMEPAD_BUTTON_INVALID || int(button) >= 32) {
+      fprintf(stderr, "[dbg] unknown pad button: %s\n", name);
+      return;
+    }
+    mask |= 1u << int(button);
+    name = plus ? plus + 1 : nullptr;
   }
   // The virtual pads' buttons are numbered as SDL's gamepad buttons.
-  SDL_SetJoystickVirtualButton(g_driver.pad_handles[n], int(button), true);
-  g_driver.held_pad = n;
-  g_driver.held_button = int(button);
-  g_driver.holding = true;
+  for (int b = 0; b < 32; ++b)
+    if (mask & (1u << b)) SDL_SetJoystickVirtualButton(g_driver.pad_handles[n], b, true);
+  (hold ? g_driver.held : g_driver.pressed)[n] |= mask;
 }
 
+void ReleasePad(int n, uint32_t mask) {
+  for (int b = 0; b < 32; ++b)
+    if (mask & (1u << b)) SDL_SetJoystickVirtualButton(g_driver.pad_handles[n], b, false);
+}
+
+// "N": releases the buttons "padhold:" holds on test pad N.
+void RunPadUp(const char* args) {
+  const int n = atoi(args);
+  if (n < 0 || n >= g_driver.pad_count) {
+    fprintf(stderr, "[dbg] bad pad command: %s\n", args);
+    return;
+  }
+  ReleasePad(n, g_driver.held[n] & ~g_driver.pressed[n]);
+  g_driver.held[n] = 0;
+}
+
+// The buttons of last step's "pad:" presses that nothing holds go up.
 void ReleaseHeldPad() {
-  if (!g_driver.holding) return;
-  SDL_SetJoystickVirtualButton(g_driver.pad_handles[g_driver.held_pad], g_driver.held_button, false);
-  g_driver.holding = false;
+  for (int n = 0; n < g_driver.pad_count; ++n) {
+    ReleasePad(n, g_driver.pressed[n] & ~g_driver.held[n]);
+    g_driver.pressed[n] = 0;
+  }
 }
 
 // LNG_TEST_PADS=N (1..8): N virtual gamepads, "Cyclovane Test Pad 1" and up.
@@ -246,7 +271,11 @@ void Run(LauncherPlatform* p, LauncherModel* m, const char* cmd) {
   } else if (StartsWith(cmd, "press:")) {
     RunPress(p, cmd + 6);
   } else if (StartsWith(cmd, "pad:")) {
-    RunPad(cmd + 4);
+    RunPad(cmd + 4, false);
+  } else if (StartsWith(cmd, "padhold:")) {
+    RunPad(cmd + 8, true);
+  } else if (StartsWith(cmd, "padup:")) {
+    RunPadUp(cmd + 6);
   } else if (StartsWith(cmd, "key:")) {
     RunKey(p, cmd + 4);
   } else if (StartsWith(cmd, "text:")) {

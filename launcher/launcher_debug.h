@@ -4,8 +4,9 @@
 // frame: view:NAME, player:N, capbtn:N, caphk:N, size:WxH, click:X,Y,
 // rclick:X,Y (right button), press:LABEL or press:LABEL@N (a click on the
 // centre of the item so labelled in the last frame's item log: the last one
-// drawn, or the N-th from 0), pad:N,BUTTON (a press of an SDL
-// gamepad button on test pad N, released at the next step), key:NAME (SDL's key
+// drawn, or the N-th from 0), pad:N,BUTTON[+BUTTON...] (SDL gamepad
+// buttons of test pad N pressed together, released at the next step),
+// padhold:N,BUTTON[+BUTTON...] (the same, held until padup:N), key:NAME (SDL's key
 // name, optionally after "ctrl+", "shift+" and "alt+", which the key events
 // carry as modifiers), text:TEXT, wait:N, shot:PATH and quit. When the script runs out (or says quit) the launcher closes. Without
 // the variable the driver stays inactive and the launcher behaves normally.

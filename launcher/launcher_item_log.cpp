@@ -116,6 +116,20 @@ void launcher_item_log_label(unsigned id, const char* label) {
   if (LauncherLoggedItem* item = Find(log.current, id)) item->label = label;
 }
 
+void launcher_item_log_text(const char* text) {
+  ItemLog& log = Log();
+  if (!log.enabled || !text || !text[0] || !ImGui::GetCurrentContext()) return;
+  LauncherLoggedItem item;
+  item.id = ImGui::GetID(text);
+  const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  item.x = min.x;
+  item.y = min.y;
+  item.w = max.x - min.x;
+  item.h = max.y - min.y;
+  item.label = text;
+  log.current.push_back(item);
+}
+
 const std::vector<LauncherLoggedItem>& launcher_item_log_last_frame() { return Log().last; }
 
 namespace {

@@ -36,6 +36,10 @@ const std::vector<LauncherLoggedItem>& launcher_item_log_last_frame();
 // Names the item `id` of this frame in the log, for widgets that do not
 // report their label themselves (combos); no effect while the log is off.
 void launcher_item_log_label(unsigned id, const char* label);
+// Names the last drawn text (an item without id of its own) in the log as
+// `text`, for tests that read what a page says; no effect while the log is
+// off.
+void launcher_item_log_text(const char* text);
 // The last frame's item whose label, or its shown part before "##", is
 // `label`; the last such item drawn wins. Null when none.
 const LauncherLoggedItem* launcher_item_log_find(const char* label);

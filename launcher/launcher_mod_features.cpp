@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "launcher/launcher_fonts.h"
+#include "launcher/launcher_item_log.h"
 #include "launcher/launcher_mod_options.h"
 #include "launcher/launcher_mod_pages.h"
 #include "launcher/launcher_mod_visibility.h"
@@ -323,6 +324,7 @@ void draw_mod_features(LauncherModel* m, const LauncherTheme& theme) {
     ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.warn));
     ImGui::TextWrapped("%s", m->mod_status);
     ImGui::PopStyleColor();
+    launcher_item_log_text(m->mod_status);
   }
 
   std::vector<ModFeatureListItem> items;

@@ -288,6 +288,7 @@ void draw_mod_packages(LauncherModel* m, const LauncherTheme& theme) {
     ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.warn));
     ImGui::TextWrapped("%s", m->mod_status);
     ImGui::PopStyleColor();
+    launcher_item_log_text(m->mod_status);
   }
   ImGui::Spacing();
   if (ImGui::BeginChild("##mod_list", ImVec2(300.0f, 0.0f), ImGuiChildFlags_Borders))

@@ -6,6 +6,7 @@
 
 struct LauncherModel;
 struct LauncherTheme;
+struct RecompLauncherCNetplayCallbacks;
 
 // `width` is the logical window width.
 void draw_dashboard(LauncherModel* model, const LauncherTheme& theme, float width);
@@ -32,3 +33,35 @@ void draw_setup_progress_modal(LauncherModel* model, const LauncherTheme& theme)
 // PlayStation words are looked for first).
 int setup_platform_class(const char* platform_name);
 
+// Online play's network settings file, "saves/netplay/network settings" in
+// the working directory: three lines, "lobby_url=" (the lobby address),
+// "preferred_ip=" (the preferred address, else the host address) and
+// "preferred_port=" (the port text). Reading takes the first 319 characters
+// of each line up to a carriage return; "preferred_ip" sets the host and the
+// preferred address; an empty value, an unknown key or a line without "="
+// changes nothing. False when there is no file (or no model). Saving
+// replaces the file whole or not at all, silently.
+bool np_read_network_settings(LauncherModel* model);
+void np_save_network_settings(LauncherModel* model);
+
+// Online-play operations (each through the online-play table only when
+// online play is offered, the table is there and the entry is set):
+// the name other players see (the signed-in account's display name, else
+// the model's player name); connect to the lobby server when needed and ask
+// for the lobby list ("Connecting to lobby server…" until connected); enter
+// an automatch queue ("" the server's only one); join the selected lobby
+// (a password asks through the "Join Lobby" dialog; a "lan:" id sets the
+// in-lobby fallback and the endpoint); gather the local addresses to host on
+// and choose the host address (the preferred one when listed, else the
+// first; "Unavailable" without any).
+const char* np_effective_name(const LauncherModel* model);
+void np_connect_and_list(LauncherModel* model);
+void np_automatch_queue(LauncherModel* model, const char* queue_id);
+void np_join_selected(LauncherModel* model);
+void np_refresh_host_ip(LauncherModel* model);
+// The client's last error code (`last_error`) as the sentence the user
+// sees: a rejected player or lobby name to its dialog (which opens), every
+// other code to the status line ("Lobby error: CODE" for one the launcher
+// does not know, compared exactly); then `clear_error`. Nothing without a
+// model, a table, the entry or a code.
+void np_ingest_last_error(LauncherModel* model, const RecompLauncherCNetplayCallbacks* table);

@@ -129,8 +129,24 @@ void add_row(std::vector<SourceRow>& rows, SourceRow row) {
 
 std::vector<SourceRow> gamepad_rows(const LauncherModel* m, int p) {
   std::vector<SourceRow> rows;
-  // The PlayStation profile's remembered pads come first once its pad store
-  // lists them; this game's profile has none.
+  // The PlayStation profile's remembered pads come first, plugged in or not;
+  // a generic stored name gives way to the connected pad's own.
+  if (profile_is(m, "psx")) {
+    for (int i = 0, n = launcher_binds_psx_known_count(); i < n; ++i) {
+      char guid[40] = "", label[64] = "";
+      if (!launcher_binds_psx_known_at(i, guid, label) || !guid[0]) continue;
+      guid[sizeof guid - 1] = label[sizeof label - 1] = '\0';
+      SourceRow r{guid, label, 0, false};
+      if (const LauncherGamepadInfo* pad = connected_pad(guid)) {
+        r.connected = true;
+        r.instance = int(pad->instance_id);
+        if (!launcher_binds_psx_name_is_custom(guid) && pad->name[0] && std::strcmp(pad->name, "Gamepad") != 0)
+          r.label = pad->name;
+      }
+      r.label = shown_label(r.label.c_str());
+      add_row(rows, std::move(r));
+    }
+  }
   const char* own = m->settings.pad_guid[p];
   if (source_of(m, p) == 2 && own[0]) {
     SourceRow r{own, shown_label(m->pad_name[p]), m->pad_instance[p], false};
@@ -323,7 +339,10 @@ void draw_source_selectables(LauncherModel* m, int p) {
     ImGui::BeginDisabled(taken);
     if (ImGui::Selectable(label, selected)) {
       launcher_model_set_source(m, p, 2, r.instance, r.label.c_str(), r.key.c_str());
-      if (psx || profile_is(m, "n64")) {
+      if (psx) {
+        launcher_binds_apply_psx_pad_profile(m, p);
+        launcher_binds_refresh(m);
+      } else if (profile_is(m, "n64")) {
         launcher_binds_refresh(m);
       } else if (profile_is(m, "snes")) {
         launcher_binds_apply_snes_pad_profile(m, p + 1);

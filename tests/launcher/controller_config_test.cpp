@@ -15,6 +15,7 @@
 #include "launcher/launcher_controller_config.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_settings_page.h"
+#include "launcher/pad_binds.h"
 #include "mods/recomp_launcher_mods.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"
@@ -441,6 +442,62 @@ TEST_F(PsxKeys, StatusTexts) {
     Page();
     EXPECT_NE(text_.find(c.text), std::string::npos) << c.text << "\n" << text_;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An N64 profile with player 1 on a pad: "Save Profile" stores the pad in
+// the profile store and shows "Input Profile Saved!" for 2.5 seconds;
+// "Rename Gamepad" gives it the name typed in its popup.
+class N64Pad : public ControllerPage {
+ protected:
+  void SetUp() override {
+    m_ = MakeModel("n64");
+    ControllerPage::SetUp();
+    m_->settings.player_source[0] = 2;
+    std::strcpy(m_->settings.pad_guid[0], kGuid);
+    std::strcpy(m_->pad_name[0], "Gamepad");
+    hvk_n64_pad_binds_path(keybinds_.c_str(), store_, sizeof store_);
+  }
+  std::string StoredName() {
+    char name[64] = "";
+    hvk_n64_pad_binds_name(store_, kGuid, name, sizeof name);
+    return name;
+  }
+  static constexpr char kGuid[] = "030000005e0400008e02000010016464";
+  char store_[1024] = "";
+};
+
+TEST_F(N64Pad, SavedNoticeAndRename) {
+  Page();
+  EXPECT_EQ(hvk_n64_pad_binds_known_count(store_), 0);
+  ASSERT_TRUE(Click("Save Profile"));
+  Frame();
+  EXPECT_NE(text_.find("Input Profile Saved!"), std::string::npos) << text_;
+  EXPECT_EQ(hvk_n64_pad_binds_known_count(store_), 1);
+  for (int i = 0; i < 60; ++i) Frame();  // one second on
+  EXPECT_NE(text_.find("Input Profile Saved!"), std::string::npos);
+  for (int i = 0; i < 100; ++i) Frame();  // 2.5 seconds have passed
+  EXPECT_EQ(text_.find("Input Profile Saved!"), std::string::npos);
+
+  ASSERT_TRUE(Click("Rename Gamepad"));
+  Page();
+  ASSERT_NE(ui_.Item("##n64_rename_pad"), nullptr);
+  ASSERT_TRUE(Click("##n64_rename_pad"));
+  ImGui::GetIO().AddKeyEvent(ImGuiMod_Ctrl, true);
+  ImGui::GetIO().AddKeyEvent(ImGuiKey_A, true);
+  Frame();
+  ImGui::GetIO().AddKeyEvent(ImGuiKey_A, false);
+  ImGui::GetIO().AddKeyEvent(ImGuiMod_Ctrl, false);
+  ImGui::GetIO().AddInputCharactersUTF8("Left hand");
+  Frame();
+  ASSERT_TRUE(Click("OK"));
+  Page();
+  EXPECT_EQ(ui_.Item("##n64_rename_pad"), nullptr) << "the popup closed";
+  EXPECT_EQ(StoredName(), "Left hand");
+  EXPECT_STREQ(m_->pad_name[0], "Left hand");
 }
 
 }  // namespace

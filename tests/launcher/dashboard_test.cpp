@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "launcher/launcher_backend.h"
 #include "launcher/launcher_dashboard.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_pages.h"
+#include "launcher/launcher_panels.h"
 #include "launcher/launcher_pick.h"
 #include "tests/launcher/fake_pickers.h"
 #include "tests/launcher/model_fixture.h"
@@ -297,6 +299,43 @@ TEST_F(Dashboard, Msu1Offer) {
   ASSERT_TRUE(Click("Skip (Play Unpatched)"));
   Draw(1100.0f);
   EXPECT_EQ(ui_.Item("Patch ROM"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The identity panel edits the console nickname in a field as wide as the
+// panel and shows the configuration's note under it.
+TEST(IdentityPanel, NicknameFieldAndNote) {
+  UiHarness ui;
+  std::unique_ptr<LauncherModel> m = MakeModel();
+  std::string text;
+  auto draw = [&] {
+    ImGui::LogToBuffer();
+    panel_identity_draw(m.get(), ui.theme);
+    text = GImGui->LogBuffer.c_str();
+    ImGui::LogFinish();
+  };
+  for (int i = 0; i < 3; ++i) ui.Frame(draw);
+  const LauncherLoggedItem* field = UiHarness::Item("##identity_name");
+  ASSERT_NE(field, nullptr);
+  EXPECT_GT(field->w, 1000.0f);
+  EXPECT_NE(text.find("ONLINE"), std::string::npos) << text;
+  EXPECT_NE(text.find("Player name"), std::string::npos) << text;
+
+  ASSERT_TRUE(ui.Click("##identity_name", draw));
+  ImGui::GetIO().AddInputCharactersUTF8("Racer");
+  ui.Frame(draw);
+  ui.Key(ImGuiKey_Enter, draw);
+  UiHarness::Unfocus();
+  ui.Frame(draw);
+  EXPECT_STREQ(m->settings.console_nickname, "Racer");
+  EXPECT_EQ(text.find("Shown in the lobby"), std::string::npos);
+
+  m->identity_note = "Shown in the lobby and in chat.";
+  for (int i = 0; i < 2; ++i) ui.Frame(draw);
+  EXPECT_NE(text.find("Shown in the lobby and in chat."), std::string::npos) << text;
 }
 
 }  // namespace

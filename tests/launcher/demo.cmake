@@ -14,3 +14,13 @@ if(TARGET cyc_launcher_entry AND TARGET cyc_mods_runtime)
     LAUNCHER_SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/shots")
   add_dependencies(test_launcher_demo launcher_demo)
 endif()
+# The mods view through launcher_demo with the real mod runtime: packages
+# written by mod_demo_fixtures.py (Python's zipfile), installed, switched on,
+# rolled back and removed; state.toml against a golden text.
+if(TARGET launcher_demo)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  cyclovane_gui_test(launcher_mods_demo LABEL launcher SOURCES mods_demo_test.cpp DEPS cyc_launcher_theme stb)
+  target_compile_definitions(test_launcher_mods_demo PRIVATE LAUNCHER_DEMO_PATH="$<TARGET_FILE:launcher_demo>"
+    CYCLOVANE_PYTHON="${Python3_EXECUTABLE}")
+  add_dependencies(test_launcher_mods_demo launcher_demo)
+endif()

@@ -341,6 +341,25 @@ TEST_F(LauncherDemo, PicksWithFakeDialogs) {
   EXPECT_NE(run.err.find("[demo] picked [/games/picked.sfc]\n"), std::string::npos) << run.err;
 }
 
+// A PlayStation profile's dashboard: the memory-card row's "New" saves a
+// formatted 128 KiB card through the built-in browser where the user names
+// it, and the card then shows that name.
+TEST_F(LauncherDemo, PlayStationProfileNewMemoryCard) {
+  const std::string script = "wait:4;press:New@0;wait:4;key:ctrl+a;key:Backspace;wait:2;text:card1.mcd;wait:2;"
+                             "press:Save here;wait:4;shot:psx.png;quit";
+  DemoRun run = RunDemo(dir_, {"LNG_SCRIPT=" + script, "HOLVEK_BUILTIN_FILE_PICKER=1", "LNG_ITEM_LOG=items.log"},
+                        {rom_, "--platform=PLAYSTATION"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  const std::string card = ReadFileText(dir_ + "/card1.mcd");
+  ASSERT_EQ(card.size(), 131072u);
+  EXPECT_EQ(card.substr(0, 2), "MC");
+  const auto frames = ItemLogFrames(dir_ + "/items.log");
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(Find(frames.back(), "Save here"), nullptr) << "the browser closed";
+  EXPECT_NE(Find(frames.back(), "New"), nullptr);
+}
+
 TEST_F(LauncherDemo, BadCommandLine) {
   EXPECT_EQ(RunDemo(dir_, {}, {rom_, "--mods=other"}).status, 4);
   EXPECT_EQ(RunDemo(dir_, {}, {dir_ + "/missing.sfc"}).status, 4);

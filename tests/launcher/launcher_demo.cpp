@@ -1,4 +1,4 @@
-// launcher_demo ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game]
+// launcher_demo ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--mods-dir=PATH] [--in-game]
 // [--config=PATH] [--keybinds=PATH] [--pick=open|save|folder]
 // [--platform=NAME] [--offer=NAME,...] [--players=N] [--audio-device=NAME]...
 // [--bios-name=NAME] [--setup=snes|psx|psx1|toolchain]: one launcher run as
@@ -12,13 +12,15 @@
 // provider is none, a fake whose `commit` prints "[demo] commit <path>" on
 // standard error and succeeds ("fake") or fails with "demo commit refused"
 // ("fail"), or the mod runtime's own table over an empty mods folder
-// ("real"). `--in-game` opens it as the in-game launcher. `--keybinds` names
+// ("real"; `--mods-dir` names a mods folder of the caller's instead, which
+// the run leaves in place). `--in-game` opens it as the in-game launcher. `--keybinds` names
 // the keybinds.ini (default: one in the temporary directory). The rest stand
 // in for other hosts: `--platform` replaces "SUPER NINTENDO" (which picks
 // the console profile; only the SNES one reads and writes config.ini),
 // `--offer` turns on further offers by name (see kOffers; "host-bindings"
 // and "assist-tools" also hand in two shortcut actions and a fast-forward
-// range of 2x to 8x), `--players` sets
+// range of 2x to 8x, and the run ends by printing the shortcut codes handed
+// back), `--players` sets
 // the player count, each `--audio-device` adds an output device to the list
 // and `--bios-name` names the BIOS the host requires. `--pick` starts a
 // pick of that kind before the window opens (a desktop dialog answers at
@@ -172,7 +174,7 @@ int main(int argc, char** argv) {
   const char* size_arg = nullptr;
   std::string mods = "none";
   bool in_game = false;
-  std::string config_arg, pick, keybinds_arg, platform = "SUPER NINTENDO", offers, bios_name, setup;
+  std::string config_arg, mods_dir_arg, pick, keybinds_arg, platform = "SUPER NINTENDO", offers, bios_name, setup;
   std::vector<std::string> devices;
   int players = 2;
   for (int i = 1; i < argc; ++i) {
@@ -194,6 +196,8 @@ int main(int argc, char** argv) {
       bios_name = argv[i] + 12;
     else if (strncmp(argv[i], "--mods=", 7) == 0)
       mods = argv[i] + 7;
+    else if (strncmp(argv[i], "--mods-dir=", 11) == 0)
+      mods_dir_arg = argv[i] + 11;
     else if (strncmp(argv[i], "--config=", 9) == 0)
       config_arg = argv[i] + 9;
     else if (strcmp(argv[i], "--in-game") == 0)
@@ -208,7 +212,7 @@ int main(int argc, char** argv) {
       setup.empty() || setup == "snes" || setup == "psx" || setup == "psx1" || setup == "toolchain";
   if (!rom_arg || !pick_ok || !setup_ok || (mods != "none" && mods != "fake" && mods != "fail" && mods != "real")) {
     fprintf(stderr,
-            "usage: %s ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--in-game] [--config=PATH] "
+            "usage: %s ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--mods-dir=PATH] [--in-game] [--config=PATH] "
             "[--keybinds=PATH] [--pick=open|save|folder] [--platform=NAME] [--offer=NAME,...] [--players=N] "
             "[--audio-device=NAME]... [--bios-name=NAME] [--setup=snes|psx|psx1|toolchain]\n",
             argv[0]);
@@ -245,7 +249,7 @@ int main(int argc, char** argv) {
     fake.error = FakeError;
     provider = &fake;
   } else if (mods == "real") {
-    const std::string mods_dir = std::string(dir) + "/mods";
+    const std::string mods_dir = mods_dir_arg.empty() ? std::string(dir) + "/mods" : mods_dir_arg;
     if (snes_mod_runtime_initialize_c(mods_dir.c_str(), "cyclovane-usa", sha256_hex))
       provider = snes_mod_runtime_launcher_provider_c();
     else
@@ -346,6 +350,9 @@ int main(int argc, char** argv) {
   const int result = recomp_launcher_run_window("Cyclovane — Launcher", settings.get(), &config, nullptr,
                                                 setup.empty() ? rom_arg : nullptr, out_rom, sizeof out_rom);
   fprintf(stderr, "[demo] result %d rom [%s]\n", result, out_rom);
+  if (config.assist_count > 0)
+    fprintf(stderr, "[demo] assist keys %d %d pads %d %d\n", settings->assist_keys[0], settings->assist_keys[1],
+            settings->assist_pads[0], settings->assist_pads[1]);
   RemoveTree(dir);
   return result;
 }

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "launcher/launcher_mod_pages.h"
@@ -15,6 +18,7 @@
 #include "launcher/launcher_pick.h"
 #include "tests/launcher/fake_pickers.h"
 #include "tests/launcher/model_fixture.h"
+#include "tests/launcher/test_files.h"
 #include "tests/launcher/ui_harness.h"
 
 namespace {
@@ -258,6 +262,35 @@ TEST_F(ModFeatures, FilesBlockButtonsByKindAndPath) {
   EXPECT_NE(UiHarness::Item("Select folder"), nullptr);
   ASSERT_NE(launcher_item_log_find_nth("Open folder", 0), nullptr);
   EXPECT_EQ(launcher_item_log_find_nth("Open folder", 1), nullptr) << "only the folder with a path";
+}
+
+// "Open folder" hands the desktop's opener (a fake xdg-open on a PATH of its
+// own, which logs its argument) the folder as a file URL; a folder that is
+// gone is reported instead.
+TEST_F(ModFeatures, OpenFolderHandsTheOpenerAFileUrl) {
+  TempDir dir;
+  const std::string folder = dir / "music";
+  const std::string fakes = dir / "fakes";
+  const std::string opened = dir / "opened.txt";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(fakes);
+  WriteFileText(fakes + "/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + opened + "'\n");
+  std::filesystem::permissions(fakes + "/xdg-open", std::filesystem::perms::owner_all);
+  env_.Set("PATH", fakes.c_str());
+  fake_.features[1].resources = {resource("music", "Music folder", "folder", folder.c_str())};
+  m_->mod_selected_feature = 1;
+  Draw();
+  ASSERT_TRUE(Click("Open folder"));
+  EXPECT_STREQ(m_->mod_status, "Music folder opened.");
+  // The opener runs detached: wait for its line.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (ReadFileText(opened).empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(ReadFileText(opened), "file://" + folder + "\n");
+
+  std::filesystem::remove(folder);
+  ASSERT_TRUE(Click("Open folder"));
+  EXPECT_STREQ(m_->mod_status, "Could not open folder: The selected folder does not exist.");
 }
 
 TEST_F(ModFeatures, EmptyListTexts) {

@@ -3,14 +3,19 @@
 // pads, and player 1's online seat in the card title.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "launcher/launcher_backend.h"
+#include "launcher/launcher_binds.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_panels.h"
 #include "launcher/launcher_player_cards.h"
+#include "launcher/pad_binds.h"
 #include "tests/launcher/model_fixture.h"
+#include "tests/launcher/test_files.h"
 #include "tests/launcher/ui_harness.h"
 
 namespace {
@@ -211,6 +216,43 @@ TEST_F(PlayerCards, NetplaySeat) {
   m_->netplay_offered = 1;
   Draw();  // the title is drawn text; the card itself is there
   EXPECT_NE(Child("player0"), nullptr);
+}
+
+// The PlayStation profile lists the pads its store remembers before the
+// connected ones: one not plugged in as "(disconnected)", a generic stored
+// name replaced by the connected pad's own, a name the user gave kept; a
+// choice applies that pad's profile.
+TEST_F(PlayerCards, PlayStationListsRememberedPads) {
+  TempDir dir;
+  m_ = MakeModel("psx");
+  launcher_binds_load(m_.get(), (dir / "config.ini").c_str(), (dir / "keybinds.ini").c_str());
+  const std::string store = dir / "input.ini";
+  constexpr char kPlain[] = "03000000aaaa0000000000000000aaaa";
+  constexpr char kNamed[] = "03000000bbbb0000000000000000bbbb";
+  constexpr char kAway[] = "03000000cccc0000000000000000cccc";
+  hvk_psx_pad_binds_remember(store.c_str(), kPlain, "", -1);
+  hvk_psx_pad_binds_remember(store.c_str(), kNamed, "", -1);
+  hvk_psx_pad_binds_rename(store.c_str(), kNamed, "Left hand");
+  hvk_psx_pad_binds_remember(store.c_str(), kAway, "Old Pad", 40);
+  ASSERT_EQ(launcher_binds_psx_known_count(), 3);
+  Connect(0, 11, "Arcade Stick", "03000000dddd0000000000000000dddd");
+  Connect(1, 7, "DualSense", kPlain);
+  Connect(2, 9, "Wireless Controller", kNamed);
+  Settle();
+  OpenSources(0);
+  std::vector<std::string> rows;
+  for (const auto& item : launcher_item_log_last_frame())
+    if (item.label != "##src" && item.label.find('/') == std::string::npos && item.label.find("##") == std::string::npos)
+      rows.push_back(item.label);
+  const std::vector<std::string> pads = {"DualSense", "Left hand", "Old Pad (disconnected)", "Arcade Stick"};
+  auto at = std::search(rows.begin(), rows.end(), pads.begin(), pads.end());
+  EXPECT_NE(at, rows.end()) << testing::PrintToString(rows);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "DualSense"), 1) << "the connected pad is listed once";
+
+  ASSERT_TRUE(ui_.Click("Old Pad (disconnected)", [&] { panel_controller_draw(m_.get(), ui_.theme); }));
+  EXPECT_EQ(m_->settings.player_source[0], 2);
+  EXPECT_STREQ(m_->settings.pad_guid[0], kAway);
+  EXPECT_EQ(m_->settings.player_deadzone[0], 40) << "the remembered pad's own dead zone";
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // pick through the built-in browser, Clear.
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <string>
 
 #include "launcher/launcher_model.h"
@@ -69,6 +72,41 @@ TEST_F(RomPatchRow, SwitchNeedsAFileAndUntickingKeepsIt) {
   ASSERT_TRUE(Click("Clear"));
   EXPECT_EQ(m_->settings.rom_patch_enabled, 0);
   EXPECT_STREQ(m_->settings.rom_patch_path, "");
+}
+
+// A path wider than the row shows its end after "…"; a short one shows
+// whole, and no path says so.
+TEST_F(RomPatchRow, LongPathShowsItsEnd) {
+  std::string text;
+  auto draw = [&] {
+    for (int i = 0; i < 3; ++i)
+      ui_.Frame([&] {
+        ImGui::LogToBuffer();
+        draw_rom_patch(m_.get(), ui_.theme);
+        text = GImGui->LogBuffer.c_str();
+        ImGui::LogFinish();
+      });
+  };
+  draw();
+  EXPECT_NE(text.find("No patch selected"), std::string::npos) << text;
+
+  const std::string tail = "/translations/cyclovane-english-v1.2.ips";
+  const std::string path = "/home/racer" + std::string(300, 'd') + tail;
+  launcher_model_set_rom_patch(m_.get(), path.c_str());
+  draw();
+  const size_t ellipsis = text.find("\xE2\x80\xA6");
+  ASSERT_NE(ellipsis, std::string::npos) << text;
+  const size_t end = text.find(tail, ellipsis);
+  ASSERT_NE(end, std::string::npos) << text;
+  const std::string shown = text.substr(ellipsis, end + tail.size() - ellipsis);
+  EXPECT_LT(shown.size(), path.size());
+  EXPECT_EQ(path.compare(path.size() - (shown.size() - 3), std::string::npos, shown, 3), 0) << shown;
+  EXPECT_EQ(text.find("/home/racer"), std::string::npos) << "the front is cut";
+
+  launcher_model_set_rom_patch(m_.get(), "/p/short.ips");
+  draw();
+  EXPECT_NE(text.find("/p/short.ips"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\xE2\x80\xA6"), std::string::npos) << text;
 }
 
 TEST_F(RomPatchRow, AbsentUnlessOffered) {

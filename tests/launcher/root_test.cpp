@@ -219,6 +219,50 @@ TEST(Root, FailingCommitShowsTheProvidersTextOnTheModsView) {
   launcher_set_launch_commit(nullptr);
 }
 
+// A patch that does not apply to the game holds PLAY back: the mods view,
+// which holds the patch row, opens with the patch's status, and nothing is
+// committed.
+TEST(Root, PatchFailingOnPlayOpensTheModsView) {
+  HeadlessLauncher ui;
+  Mods mods;
+  mods.table.prepare_in_background = 0;
+  ui.m->mod_provider = &mods.table;
+  ui.VerifiedRom();
+  TempDir dir;
+  const std::string rom = dir / "game.sfc", patch = dir / "other.ips";
+  WriteFileText(rom, std::string(0x8000, 'r'));
+  WriteFileText(patch, "not a patch at all");
+  std::snprintf(ui.m->rom_path, sizeof ui.m->rom_path, "%s", rom.c_str());
+  std::strcpy(ui.m->rom_sha1, "0123456789abcdef0123456789abcdef01234567");
+  const std::string cache = dir.path();
+  ui.m->rom_patch_cache_dir = cache.c_str();
+  ui.m->rom_patch_offered = 1;
+  launcher_model_set_rom_patch(ui.m.get(), patch.c_str());
+  ASSERT_EQ(ui.m->settings.rom_patch_enabled, 1);
+  LauncherModPreparation record;
+  launcher_set_launch_commit(&record);
+  ui.Frame();
+  ASSERT_EQ(ui.m->view, kViewDashboard);
+  ASSERT_TRUE(ui.Click(kRoot, "##play"));
+  EXPECT_EQ(ui.m->view, kViewMods);
+  EXPECT_STREQ(ui.m->rom_patch_status, "Patch rejected: wrong source, invalid data, or checksum failure.");
+  EXPECT_EQ(ui.m->close_request, kCloseNone);
+  EXPECT_EQ(mods.commits, 0);
+  ui.Frame();
+  bool row = false;
+  for (ImGuiWindow* w : GImGui->Windows) row |= w->Active && std::strstr(w->Name, "/##rom_patch") != nullptr;
+  EXPECT_TRUE(row) << "the mods view shows the patch row";
+
+  // Switched off, the same PLAY goes ahead unpatched.
+  launcher_model_set_view(ui.m.get(), kViewDashboard);
+  launcher_model_toggle_rom_patch(ui.m.get());
+  ui.Frame();
+  ASSERT_TRUE(ui.Click(kRoot, "##play"));
+  EXPECT_EQ(ui.m->close_request, kClosePlay);
+  EXPECT_EQ(mods.commits, 1);
+  launcher_set_launch_commit(nullptr);
+}
+
 TEST(Root, InGameQuitGameAndTheFocusShortcut) {
   HeadlessLauncher ui;
   ui.m->in_game = 1;

@@ -453,6 +453,47 @@ TEST_F(SettingsDemo, AssistToolsKeyCapture) {
   EXPECT_TRUE(AnyFrameHas(log_, "[ press a key... ]"));
 }
 
+// Two buttons of a test pad held together on the assist tools page's
+// controller column store 1000 plus their mask (a + select: bits 0 and 4),
+// shown as the chord and handed back to the host.
+TEST_F(SettingsDemo, AssistToolsPadChord) {
+  const DemoRun run = Run("wait:3;view:assist_tools;wait:3;press:(unbound)@1;wait:3;pad:0,a+back;wait:3;quit",
+                          {"--offer=host-bindings,assist-tools"}, {"LNG_TEST_PADS=1"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  EXPECT_TRUE(AnyFrameHas(log_, "[ press a button... ]"));
+  EXPECT_TRUE(LastFrameItem(log_, "a + select").has_value());
+  EXPECT_NE(run.err.find("[demo] assist keys 0 0 pads 1017 0\n"), std::string::npos) << run.err;
+}
+
+// Auto map on a test pad: a button held when a step would begin holds the
+// step back with "Auto Map - release the controller to continue"; released,
+// the step arms and the next press binds Up.
+TEST_F(SettingsDemo, ControllerAutoMapWaitsForAHeldPad) {
+  const std::string pick = "wait:3;view:controller;wait:3;press:##csrc;wait:3;press:Cyclovane Test Pad 1;wait:4";
+  const DemoRun first = Run(pick + ";quit", {}, {"LNG_TEST_PADS=1"});
+  ASSERT_EQ(first.status, 1) << first.err;
+  const std::string chosen = ReadFileText(config_);
+  const std::string script = pick + ";padhold:0,x;wait:2;press:Auto Map All;wait:4;shot:held.png;padup:0;wait:4;"
+                                    "pad:0,y;wait:4;key:Escape;wait:3;quit";
+  const DemoRun run = Run(script, {}, {"LNG_TEST_PADS=1"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  const std::string kHeld = "Auto Map - release the controller to continue";
+  const std::string kFirst = "Auto Map 1/12 - press Up on the controller";
+  int held_at = -1, first_at = -1, index = 0;
+  for (const auto& frame : ItemLogFrames(log_)) {
+    if (held_at < 0 && Find(frame, kHeld)) held_at = index;
+    if (first_at < 0 && Find(frame, kFirst)) first_at = index;
+    ++index;
+  }
+  EXPECT_GE(held_at, 0) << "the held pad holds the first step back";
+  EXPECT_GT(first_at, held_at) << "the step arms once the pad is released";
+  const auto added = NewLines(chosen, ReadFileText(config_));
+  ASSERT_EQ(added.size(), 1u) << ReadFileText(config_);
+  EXPECT_EQ(added[0].rfind("Controls = Y, ", 0), 0u) << added[0];
+}
+
 // An N64 profile's controller page: the pak picker turns the Transfer Pak
 // on, and "Insert cartridge..." picks a Game Boy file in the built-in
 // browser, after which the body offers "Change cartridge..." and "Remove".
