@@ -131,7 +131,11 @@ inline constexpr kit::Abs NmiRaceFlags = kit::ab(0x0FE7);    // race and podium 
 inline constexpr kit::Abs Hdma6TablePtr = kit::ab(0x11F3);   // $11F3 word, $11F5 bank: HDMA channel 6's line table;
                                                              // the word $DB4E keeps the channel off
 inline constexpr kit::Abs RaceMainWords = kit::ab(0x1233);   // the NMI handlers store 1 here every frame
-inline constexpr kit::Abs SurfaceFxState = kit::ab(0x12C7);  // word $12C7: surface colour math; $12CB-$12CC a colour
+// SurfaceFxState, $12C5-$12CC: the surface value, the backdrop fade switch
+// (word $12C7: surface colour math), the fade level and its colour.
+inline constexpr kit::Abs SurfaceFxState = kit::ab(0x12C5);
+inline constexpr kit::Abs BackdropFadeOn = kit::ab(0x12C7);
+inline constexpr kit::Abs BackdropFadeColor = kit::ab(0x12CB);  // BGR555, CGRAM colour $71 in the race NMI
 inline constexpr kit::Abs PodiumTileWord = kit::ab(0x12EB);
 inline constexpr kit::Abs RaceOamBuffer = kit::ab(0x1381);  // $1381-$15A0: sprite-table shadow during races
 inline constexpr kit::Abs TileDmaQueue = kit::ab(0x15A1);   // $15A1-$178C: the race tile transfer list; its
@@ -954,3 +958,46 @@ inline constexpr kit::Abs RecordHolderProfile = kit::ab(0x018F);  // the track's
 // The race's pause menu leaves one of these in a player's race time.
 inline constexpr uint16_t RaceTimeEnded = 60001;  // ended at the pause menu: settled after the race
 inline constexpr uint16_t RaceTimeQuit = 60002;   // quit at the pause menu: no results
+
+// ---------------------------------------------------------------- [SECTION] race special effects
+// FxState ($1315-$133C). FxKindState: kind k's word at + 2k, 0 idle, 1
+// requested, 2 running; FxKindEnded: one end mark a kind, not in kind order
+// (kinds 6, 4, 0, 2, 5, 1, 3, 7 from $132D); nothing reads them.
+inline constexpr kit::Abs FxEnabled = FxState;                // byte: this race runs the effect scheduler
+inline constexpr kit::Abs FxTriggerHit = kit::ab(0x1317);     // 1 when this frame's trigger test found contact
+inline constexpr kit::Abs FxActive = kit::ab(0x1319);         // nonzero from a request to its effect's end
+inline constexpr kit::Abs FxTriggerPrimed = kit::ab(0x131B);  // 1 once the progress counts were two apart
+inline constexpr kit::Abs FxKindState = kit::ab(0x131D);
+constexpr kit::Abs FxKindStateOf(unsigned kind) { return kit::ab(uint16_t(FxKindState + 2 * kind)); }
+inline constexpr kit::Abs FxKindEnded = kit::ab(0x132D);
+constexpr kit::Abs FxKindEndedOf(unsigned kind) {
+  constexpr uint8_t slot[8] = {2, 5, 3, 6, 1, 4, 0, 7};
+  return kit::ab(uint16_t(FxKindEnded + 2 * slot[kind & 7]));
+}
+// The countdowns: 0 idle, 599 down to 1 while a run goes on.
+inline constexpr kit::Abs Fx0Timer = kit::ab(0x0551);
+inline constexpr kit::Abs Fx4Timer = kit::ab(0x0555);
+inline constexpr kit::Abs Fx6Timer = kit::ab(0x055B);
+inline constexpr kit::Abs Fx5Timer = kit::ab(0x12AB);
+inline constexpr kit::Abs Fx2Timer = kit::ab(0x12AD);
+inline constexpr kit::Abs Fx7Timer = kit::ab(0x12C3);
+inline constexpr kit::Long Fx3Timer = kit::lng(0x7E2052);
+inline constexpr kit::Abs NmiLayerHide = NmiFxValues;                  // kind 4: word nonzero, TM $16
+inline constexpr kit::Abs NmiMosaicOn = kit::ab(NmiFxValues + 2);      // kind 6: low byte nonzero, mosaic
+// The control stutter (kind 1), bytes of RaceMainWords.
+inline constexpr kit::Abs FxStutterDelay = kit::ab(0x127B);
+inline constexpr kit::Abs FxStutterFalling = kit::ab(0x127D);
+inline constexpr kit::Abs FxStutterPeriod = kit::ab(0x127F);
+// The screen flip (kind 3).
+inline constexpr kit::Long FlipOn = kit::lng(0x7E2054);            // word: 1 on a flip frame
+inline constexpr kit::Long FlipOnPrev = kit::lng(0x7E2056);        // the race NMI's copy of the last frame's
+inline constexpr kit::Long FlipBufferSelect = kit::lng(0x7E26BE);  // the half written last, 0 or 1
+inline constexpr kit::Long FlipHalf0 = FlipHdmaTable;              // 454 bytes: $FF, 127 words, $FF, 97 words
+inline constexpr kit::Long FlipHalf1 = kit::lng(0x7E24F8);
+// The backdrop fade's surface value and level (SurfaceFxState's bytes).
+inline constexpr kit::Abs SurfaceFxValue = SurfaceFxClass;         // 0-7: the fade's target index
+inline constexpr kit::Abs BackdropFadeLevel = kit::ab(0x12C9);     // byte: 0-31
+// The colour hints (ColorHintState, player 2's word 2 bytes above).
+inline constexpr kit::Abs ColorHintBit = kit::ab(0x12DD);    // the profile's bit, 0 without a profile
+inline constexpr kit::Abs ColorHintTimer = kit::ab(0x12E1);  // counts up to 360
+inline constexpr kit::Abs ColorHintGroup = kit::ab(0x12E5);  // the last group queued, 0-7

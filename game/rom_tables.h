@@ -392,3 +392,11 @@ inline constexpr uint32_t LapMinuteTimes = 0x818000;
 inline constexpr uint32_t LapTensTimes = 0x818014;
 inline constexpr uint32_t LapSecondTimes = 0x818028;
 inline constexpr uint32_t LapTenthTimes = 0x81803C;
+
+// ---------------------------------------------------------------- [SECTION] race special effects
+// The backdrop fade's target levels by surface value (8 bytes; the last is
+// the first byte of Race_UpdateBackdropFade) and the flicker pattern of
+// kinds 3, 4 and 6 (60 bytes, only zero or not counts). Both bank copies
+// read them in bank $83.
+inline constexpr uint32_t BackdropFadeTargets = 0x83D1A7;
+inline constexpr uint32_t FxFlickerPattern = 0x83D3A0;

@@ -14,9 +14,9 @@
 ; 112), in full screen channel 4 aimed at the flip table or its own table;
 ; HDMAEN from the layout (channel 6 on for one frame when Hdma6TablePtr
 ; names a table, after which it is $DB4E again), the surface colour math
-; when the word SurfaceFxState is nonzero, CGWSEL $02, the VRAM DMA
+; when the word BackdropFadeOn is nonzero, CGWSEL $02, the VRAM DMA
 ; slots, the pads into RacePadBytes, the HUD redraw of the layout, and
-; the colour cycle while the byte SurfaceFxState is zero;
+; the colour cycle while the byte BackdropFadeOn is zero;
 ; - L 3 or 4: the race sprite table to OAM only;
 ; - L 0-2 and 133-255: nothing more.
 ; Every level then steps the mosaic (while the byte at NmiFxValues + 2 is

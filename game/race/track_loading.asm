@@ -6,10 +6,10 @@
 ; race driver calls): the graphics set S from the low byte of
 ; `SaveTrackNumber` reduced by 14 while the difference is not negative
 ; (signed); on track 42 the `SaveRaceMode` word takes the track's place
-; when its bit 3 is set, else S = 14 and the word `SurfaceFxState` = 1. S
+; when its bit 3 is set, else S = 14 and the word `BackdropFadeOn` = 1. S
 ; goes to `TrackGfxSet`; then resources $70 + S to VRAM $1000, $82 + S to
 ; VRAM $7000, $93 + S to colour $70; six background palettes to colours
-; $00-$50: $A6 six times while `SurfaceFxState` is nonzero, else by the
+; $00-$50: $A6 six times while `BackdropFadeOn` is nonzero, else by the
 ; set's byte of `GfxSetPaletteGroup` ($A4-$A9 for 0, $B0-$B5 for 1,
 ; $AA-$AF otherwise); resource $81 to VRAM $0000; 6 + `SaveP1Profile` to
 ; colour $B0, $16 to $F0, 6 + `SaveP2Profile` to $C0 unless its bit 7 is
@@ -78,7 +78,7 @@ Gfx_Track42:
         bne Gfx_Reduce          ; two riders: the mode word is reduced
 Gfx_Set14:
         lda #$0001
-        sta $12C7               ; SurfaceFxState: the fixed palettes
+        sta $12C7               ; BackdropFadeOn: the fixed palettes
         lda #$000E
         bra Gfx_Store
 Gfx_Reduce:
@@ -109,7 +109,7 @@ Gfx_Load3:
         ldx #$0070
         jsl $82B180             ; Res_LoadToCgram: background palette 7
 Gfx_PaletteTest:
-        lda $12C7               ; SurfaceFxState
+        lda $12C7               ; BackdropFadeOn
         beq Gfx_Group
 Gfx_Fixed:
         lda #$00A6

@@ -227,7 +227,7 @@ struct RaceState {
   uint8_t level = 20;
   bool split = false;
   uint16_t fx_word = 0;        // NmiFxValues: BG1 off the main screen
-  uint16_t surface = 0;        // SurfaceFxState word
+  uint16_t surface = 0;        // BackdropFadeOn word
   uint16_t hdma6 = 0xDB4E;     // Hdma6TablePtr
   uint8_t flip = 0, flip_last = 0, flip_select = 0;
   uint8_t mosaic = 0, mosaic_counter = 0;
@@ -249,10 +249,10 @@ class RaceNmiTest : public NmiTest {
     wram(NmiFxValues + 1) = uint8_t(r.fx_word >> 8);
     wram(NmiFxValues + 2) = r.mosaic;
     wram(NmiMosaicCounter) = r.mosaic_counter;
-    wram(SurfaceFxState) = uint8_t(r.surface);
-    wram(SurfaceFxState + 1) = uint8_t(r.surface >> 8);
-    wram(SurfaceFxState + 4) = 0xE7;
-    wram(SurfaceFxState + 5) = 0x1C;
+    wram(BackdropFadeOn) = uint8_t(r.surface);
+    wram(BackdropFadeOn + 1) = uint8_t(r.surface >> 8);
+    wram(BackdropFadeColor) = 0xE7;
+    wram(BackdropFadeColor + 1) = 0x1C;
     wram(Hdma6TablePtr) = uint8_t(r.hdma6);
     wram(Hdma6TablePtr + 1) = uint8_t(r.hdma6 >> 8);
     wram(Hdma6TablePtr + 2) = 0x15;

@@ -365,7 +365,7 @@ class RaceInitStateTest : public RaceInitTest {
     im.w16(0x12E1, 0x001E);
     if (s.fx == kFxByte) im.w8(FxState, 1);
     if (s.fx == kFxWord) im.w16(FxState, 0x0001);
-    if (s.surface) im.w16(SurfaceFxState, 0x0001);
+    if (s.surface) im.w16(BackdropFadeOn, 0x0001);
     for (uint32_t n = 0; n < 8; n++) im.w16(HdmaScrollTables + 4 * n, 0);
     for (uint32_t i = 0; i < StuntTableSize; i++) {
       im.w8(StuntTables + i, stunt_default(i));

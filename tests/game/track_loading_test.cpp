@@ -252,7 +252,7 @@ TEST_F(TrackGraphicsTest, LoadsTheSetsResourcesInOrderOverTracksModesAndProfiles
     ASSERT_EQ(run({0x82DC56, Race_LoadTrackGraphics_Long_FastRom_Native, 3}).result, 0u);
     EXPECT_EQ(loads(), expected(c.set, c.palettes, c.p1, c.p2));
     EXPECT_EQ(wram16(TrackGfxSet), c.set);
-    EXPECT_EQ(wram16(SurfaceFxState), c.fixed ? 1 : 0);
+    EXPECT_EQ(wram16(BackdropFadeOn), c.fixed ? 1 : 0);
     // Race_LoadTrackData ran last: the work RAM cleared, the race directory back.
     EXPECT_EQ(wram(RaceFrameCounter), 0);
     EXPECT_EQ(wram(ResDirectory) | wram(ResDirectory + 1) << 8 | wram(ResDirectory + 2) << 16, 0x82B32F);
@@ -270,7 +270,7 @@ TEST_F(TrackGraphicsTest, AModeWordOf800EPassesTheReductionAndIsTheSet) {
   prep();
   ASSERT_EQ(run({0x82DC56, Race_LoadTrackGraphics_Long_FastRom_Native, 3}).result, 0u);
   EXPECT_EQ(wram16(TrackGfxSet), 0x800E);
-  EXPECT_EQ(wram16(SurfaceFxState), 0);
+  EXPECT_EQ(wram16(BackdropFadeOn), 0);
   const std::vector<Load> l = loads();
   ASSERT_GE(l.size(), 3u);
   EXPECT_EQ(l[0], vram_load(0x7E, 0x1000));  // the low bytes of the sums
@@ -282,7 +282,7 @@ TEST_F(TrackGraphicsTest, AModeWordOf800EPassesTheReductionAndIsTheSet) {
 TEST_F(TrackGraphicsTest, ANonzeroFixedPaletteWordOnEntryTakesTheFixedPalettes) {
   const auto prep = [&] {
     prepare(3, 0, 0, 2, 3);
-    poke(SurfaceFxState, {0x00, 0x01});
+    poke(BackdropFadeOn, {0x00, 0x01});
   };
   boot();
   prep();
