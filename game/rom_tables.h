@@ -392,3 +392,11 @@ inline constexpr uint32_t LapMinuteTimes = 0x818000;
 inline constexpr uint32_t LapTensTimes = 0x818014;
 inline constexpr uint32_t LapSecondTimes = 0x818028;
 inline constexpr uint32_t LapTenthTimes = 0x81803C;
+
+// ---------------------------------------------------------------- [SECTION] track contact resolution
+// The ground response's speed transfer: a byte per slope magnitude (0-25
+// and 28 read), shift count and factor, the A pair while $0F19 is 0.
+inline constexpr uint32_t SlopeShiftTableA = 0x00822B;
+inline constexpr uint32_t SlopeFactorTableA = 0x00824B;
+inline constexpr uint32_t SlopeShiftTableB = 0x00826B;
+inline constexpr uint32_t SlopeFactorTableB = 0x00828B;
