@@ -1,8 +1,10 @@
 // ns per collision probe of one rider, native and in the interpreter on the
 // same bytes: Cyk_ProbeCollision (with its map-cell fetch) for a rider whose
-// ten points all lie on shaped surfaces (floors and walls, some flipped).
-// The multiply the fetch calls is a bare RTL in both runs, so the bench
-// times the listing's own code.
+// ten points all lie on shaped surfaces (floors and walls, some flipped);
+// then the probe followed by Cyk_ResolveTrackContact on its results (a
+// ground frame: the scan, the speed transfer and the push-out), the rider's
+// words laid again before each pass. The multiply the fetch calls is a bare
+// RTL in both runs, so the bench times the listing's own code.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -75,5 +77,46 @@ void BM_ProbeInterpreted(benchmark::State& state) {
   interp816_free(st);
 }
 BENCHMARK(BM_ProbeInterpreted);
+
+// The rider's words the resolution reads and moves, as before each pass.
+void rider_words() {
+  put16(RiderWorkX, 0);
+  put16(RiderWorkY, 0);
+  put16(WorkContactState, 0);
+  put16(WorkAirFrames, 0);
+  put16(WorkVelX, 24);
+  put16(WorkVelY, 0);
+}
+
+void BM_ProbeResolveNative(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    rider_words();
+    game_bench::call_frame(0x81, 0x20, 2);
+    g_cpu.DB = 0;
+    g_cpu.D = 0;
+    Cyk_ProbeCollision_Native(&g_cpu);
+    game_bench::call_frame(0x81, 0x20, 2);
+    Cyk_ResolveTrackContact_Native(&g_cpu);
+  }
+  benchmark::DoNotOptimize(g_ram[WorkVelY]);
+}
+BENCHMARK(BM_ProbeResolveNative);
+
+void BM_ProbeResolveInterpreted(benchmark::State& state) {
+  setup();
+  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
+  for (auto _ : state) {
+    rider_words();
+    st->db = 0;
+    st->dp = 0;
+    st->a = st->x = st->y = 0;
+    game_bench::interpret_call(st, 0x818B95, 0x20, 2);
+    game_bench::interpret_call(st, 0x818FB8, 0x20, 2);
+  }
+  benchmark::DoNotOptimize(g_ram[WorkVelY]);
+  interp816_free(st);
+}
+BENCHMARK(BM_ProbeResolveInterpreted);
 
 }  // namespace

@@ -1001,3 +1001,30 @@ inline constexpr kit::Abs BackdropFadeLevel = kit::ab(0x12C9);     // byte: 0-31
 inline constexpr kit::Abs ColorHintBit = kit::ab(0x12DD);    // the profile's bit, 0 without a profile
 inline constexpr kit::Abs ColorHintTimer = kit::ab(0x12E1);  // counts up to 360
 inline constexpr kit::Abs ColorHintGroup = kit::ab(0x12E5);  // the last group queued, 0-7
+// ---------------------------------------------------------------- [SECTION] track contact resolution
+// Cyk_ResolveTrackContact (game/race/track_contact.*): the surface remap
+// table (64 words, stored high byte first), the routine's work words
+// (meaningful while it runs; the landing and ground responses read them),
+// and the effect kind 2's word that picks the record table at $056C.
+inline constexpr kit::Long SurfaceRemapTable = kit::lng(0x7E2132);
+inline constexpr kit::Abs ContactMaxDepth = kit::ab(0x02C0);   // byte: the running maximum ($FF at the start); its high byte stays point 0's
+inline constexpr kit::Abs ContactBestSlope = kit::ab(0x02BE);  // low byte: the slope of the chosen point ($E0 at the start)
+inline constexpr kit::Abs ContactSeen = kit::ab(0x02E8);       // byte: 1 when some point lies inside its surface
+inline constexpr kit::Abs ContactFlipByte = kit::ab(0x02EC);   // the high byte of the chosen point's surface word
+inline constexpr kit::Dp ContactDepthV = kit::dp(0x28);        // the deepest floor or ceiling penetration
+inline constexpr kit::Dp ContactOrientV = kit::dp(0x20);       // byte: its orientation (0 floor, 1 ceiling)
+inline constexpr kit::Dp ContactDepthH = kit::dp(0x2C);        // the deepest wall penetration
+inline constexpr kit::Dp ContactOrientH = kit::dp(0x24);       // byte: its orientation (3 pushes right, others left)
+inline constexpr kit::Dp ContactHalfSlope = kit::dp(0x26);     // the downhill push: ContactSlope halved toward 0
+inline constexpr kit::Abs SlopeShiftedSpeed = kit::ab(0x02D4); // the speed transfer's shifted speed
+inline constexpr kit::Abs LandSlope = kit::ab(0x0250);         // the slope normalised to 0-61
+inline constexpr kit::Abs LandMotion = kit::ab(0x0252);        // MotionAngle normalised to 0-61
+inline constexpr kit::Abs LandRotation = kit::ab(0x0256);      // the rider's rotation step against its facing, 0-63
+inline constexpr kit::Abs LandCoefficients = kit::ab(0x02C0);  // four (coefficient, scale flag) byte pairs
+inline constexpr kit::Abs LandSums = kit::ab(0x02CC);          // the two sums of products: vertical, horizontal
+inline constexpr kit::Abs FxKindState = kit::ab(0x1321);       // nonzero: the landing turns by the record table at $056C
+inline constexpr kit::Abs WorkAirFrames = kit::ab(0x0FB5);     // frames in the air, without limit (Work_0FB5)
+inline constexpr kit::Abs WorkContactStateIn = kit::ab(0x0F45);  // RiderContactState as on entry (Work_0F45)
+inline constexpr kit::Abs WorkRawSurface = kit::ab(0x0FA9);    // the contact surface word before the remap (Work_0FA9)
+inline constexpr kit::Abs WorkSpin = kit::ab(0x0FA3);          // the landing's spin word (Work_0FA3)
+inline constexpr kit::Abs WorkRotationStep = kit::ab(0x0FB3);  // the rider frame's rotation step, 0-63 (Work_0FB3)

@@ -400,3 +400,10 @@ inline constexpr uint32_t LapTenthTimes = 0x81803C;
 // read them in bank $83.
 inline constexpr uint32_t BackdropFadeTargets = 0x83D1A7;
 inline constexpr uint32_t FxFlickerPattern = 0x83D3A0;
+// ---------------------------------------------------------------- [SECTION] track contact resolution
+// The ground response's speed transfer: a byte per slope magnitude (0-25
+// and 28 read), shift count and factor, the A pair while $0F19 is 0.
+inline constexpr uint32_t SlopeShiftTableA = 0x00822B;
+inline constexpr uint32_t SlopeFactorTableA = 0x00824B;
+inline constexpr uint32_t SlopeShiftTableB = 0x00826B;
+inline constexpr uint32_t SlopeFactorTableB = 0x00828B;
