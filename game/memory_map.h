@@ -954,3 +954,9 @@ inline constexpr kit::Abs RecordHolderProfile = kit::ab(0x018F);  // the track's
 // The race's pause menu leaves one of these in a player's race time.
 inline constexpr uint16_t RaceTimeEnded = 60001;  // ended at the pause menu: settled after the race
 inline constexpr uint16_t RaceTimeQuit = 60002;   // quit at the pause menu: no results
+
+// ---------------------------------------------------------------- [SECTION] rider turn, twist, lean, loop and progress steps
+// Per rider (rider 2's word two bytes above rider 1's).
+inline constexpr kit::Abs TwistSoundFlag = kit::ab(0x0FF9);     // 1 while the rider's twist sound runs ($0FFB rider 2)
+inline constexpr kit::Abs DirectionTimer = kit::ab(0x0E4D);     // frames of the track progress's direction run
+inline constexpr kit::Abs RiderContactFlagHome = kit::ab(0x0BA5);  // Work_0F53's home, tested by the loop's end
