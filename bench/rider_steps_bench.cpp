@@ -2,7 +2,12 @@
 // on the same bytes, in the racer update's order: Cyk_HandleJump (an impulse
 // frame), Cyk_DecayVelocityX, Cyk_UpdateDriveAndCharge (driving right,
 // through Cyk_AccelerateRight), Cyk_ApplyGravity and Cyk_ApplyVelocity (with
-// Cyk_ClampSpeed and a slope follow).
+// Cyk_ClampSpeed and a slope follow). BM_RiderAllSteps* run the whole step
+// set of rider 1's full pass (the stunt tracking left out): a turn frame, a
+// loop move frame, the skid timer, the push direction, the jump, the
+// friction, the turn flag, a held twist, the track progress (a timer run and
+// a checkpoint ahead), the fast flag, the drive, the ground lean, gravity and
+// the position.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -13,6 +18,14 @@
 #include "game/race/rider_drive_listing.h"
 #include "game/race/rider_jump.h"
 #include "game/race/rider_jump_listing.h"
+#include "game/race/rider_loop.h"
+#include "game/race/rider_loop_listing.h"
+#include "game/race/rider_progress.h"
+#include "game/race/rider_progress_listing.h"
+#include "game/race/rider_state.h"
+#include "game/race/rider_state_listing.h"
+#include "game/race/rider_turn.h"
+#include "game/race/rider_turn_listing.h"
 #include "game/race/rider_motion.h"
 #include "game/race/rider_motion_listing.h"
 #include "runtime/interp816.h"
@@ -35,6 +48,15 @@ void setup() {
   game_bench::place(g_image, listing::race_rider_drive::kListing);
   game_bench::place(g_image, listing::race_rider_motion::kListing);
   game_bench::place(g_image, listing::race_rider_jump::kListing);
+  game_bench::place(g_image, listing::race_rider_state::kListing);
+  game_bench::place(g_image, listing::race_rider_turn::kListing);
+  game_bench::place(g_image, listing::race_rider_loop::kListing);
+  game_bench::place(g_image, listing::race_rider_progress::kListing);
+  // The checkpoint lists: checkpoint 3 (index 6) has 4 one ahead.
+  for (uint32_t t = 0; t < 4; t++) {
+    g_image[game_bench::lorom(0x8084CB + 16 * t + 6)] = uint8_t(8 + 2 * t);
+    g_image[game_bench::lorom(0x8084CB + 16 * t + 7)] = 0;
+  }
   game_bench::start_machine(g_image);
 }
 
@@ -53,6 +75,96 @@ void frame_state() {
   put16(WorkTravel, 10);
   put16(0x0D49, 0x0FFF);  // the track width mask
 }
+
+// The whole step set's words: frame_state and, for the other steps, a turn
+// at frame 3, a loop move at -5 with the button held, an armed skid timer, a
+// held twist whose sound runs, a direction run with a checkpoint ahead, the
+// turned-around mark.
+void all_state() {
+  frame_state();
+  put16(WorkTurnStep, 3);
+  put16(WorkTurnEnd, 9);
+  put16(Work_123F, 0xFFFB);
+  put16(WorkPadX, 1);
+  put16(WorkSpinAngle, 40);
+  put16(WorkSkidTimer, 0xFFFF);
+  put16(WorkPadL, 1);
+  put16(TwistSoundFlag, 1);
+  put16(Work_0F0D, 30);
+  put16(WorkGauge, 0x4000 | (4 << 10));
+  put16(WorkLastSection, 6);
+  put16(DirectionTimer, 10);
+  put16(WorkTurnDone, 1);
+  put16(WorkAnimState, 50);
+  put16(WorkFacing, 1);
+}
+
+void BM_RiderAllStepsNative(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    all_state();
+    g_cpu.DB = 0;
+    g_cpu.D = 0;
+    game_bench::call_frame(0x82, 0x00);
+    Cyk_UpdateTurnAround_Native(&g_cpu);
+    game_bench::call_frame(0x82, 0x20);
+    Cyk_UpdateLoop_Native(&g_cpu);
+    game_bench::call_frame(0x82, 0x00);
+    Cyk_UpdateSkidTimer_Native(&g_cpu);
+    game_bench::call_frame(0x82, 0x00);
+    Cyk_SetPushDir_Native(&g_cpu);
+    game_bench::call_frame(0x82, 0x10);
+    Cyk_HandleJump_Native(&g_cpu);
+    game_bench::call_frame(0x82, 0x10);
+    Cyk_DecayVelocityX_Native(&g_cpu);
+    game_bench::call_frame(0x82, 0x10);
+    Cyk_UpdateTurnFlag_Native(&g_cpu);
+    game_bench::call_frame(0x82, 0x10);
+    Cyk_HandleTwistInput_Native(&g_cpu);
+    game_bench::call_frame(0x82, 0x00);
+    Cyk_UpdateTrackProgress_Native(&g_cpu);
+    game_bench::call_frame(0x82, 0x00);
+    Cyk_UpdateFastFlag_Native(&g_cpu);
+    game_bench::call_frame(0x82, 0x00);
+    Cyk_UpdateDriveAndCharge_Native(&g_cpu);
+    game_bench::call_frame(0x82, 0x00);
+    Cyk_UpdateGroundLean_Native(&g_cpu);
+    game_bench::call_frame(0x82, 0x00);
+    Cyk_ApplyGravity_Native(&g_cpu);
+    game_bench::call_frame(0x82, 0x00);
+    Cyk_ApplyVelocity_Native(&g_cpu);
+  }
+  benchmark::DoNotOptimize(g_ram[0xA5]);
+}
+BENCHMARK(BM_RiderAllStepsNative);
+
+void BM_RiderAllStepsInterpreted(benchmark::State& state) {
+  setup();
+  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
+  for (auto _ : state) {
+    all_state();
+    st->db = 0;
+    st->dp = 0;
+    st->a = st->x = st->y = 0;
+    game_bench::interpret_call(st, 0x82A354, 0x00);
+    game_bench::interpret_call(st, 0x829385, 0x20);
+    game_bench::interpret_call(st, 0x82A01B, 0x00);
+    game_bench::interpret_call(st, 0x82A05D, 0x00);
+    game_bench::interpret_call(st, 0x82A8C2, 0x10);
+    game_bench::interpret_call(st, 0x82A5F3, 0x10);
+    game_bench::interpret_call(st, 0x82A22B, 0x10);
+    game_bench::interpret_call(st, 0x82A498, 0x10);
+    game_bench::interpret_call(st, 0x829704, 0x00);
+    game_bench::interpret_call(st, 0x82A27C, 0x00);
+    game_bench::interpret_call(st, 0x8298BE, 0x00);
+    game_bench::interpret_call(st, 0x82A0AB, 0x00);
+    game_bench::interpret_call(st, 0x82A968, 0x00);
+    game_bench::interpret_call(st, 0x82A618, 0x00);
+  }
+  benchmark::DoNotOptimize(g_ram[0xA5]);
+  interp816_free(st);
+}
+BENCHMARK(BM_RiderAllStepsInterpreted);
 
 void BM_RiderStepsNative(benchmark::State& state) {
   setup();

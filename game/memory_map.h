@@ -1028,3 +1028,8 @@ inline constexpr kit::Abs WorkContactStateIn = kit::ab(0x0F45);  // RiderContact
 inline constexpr kit::Abs WorkRawSurface = kit::ab(0x0FA9);    // the contact surface word before the remap (Work_0FA9)
 inline constexpr kit::Abs WorkSpin = kit::ab(0x0FA3);          // the landing's spin word (Work_0FA3)
 inline constexpr kit::Abs WorkRotationStep = kit::ab(0x0FB3);  // the rider frame's rotation step, 0-63 (Work_0FB3)
+// ---------------------------------------------------------------- [SECTION] rider turn, twist, lean, loop and progress steps
+// Per rider (rider 2's word two bytes above rider 1's).
+inline constexpr kit::Abs TwistSoundFlag = kit::ab(0x0FF9);     // 1 while the rider's twist sound runs ($0FFB rider 2)
+inline constexpr kit::Abs DirectionTimer = kit::ab(0x0E4D);     // frames of the track progress's direction run
+inline constexpr kit::Abs RiderContactFlagHome = kit::ab(0x0BA5);  // Work_0F53's home, tested by the loop's end

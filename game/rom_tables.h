@@ -407,3 +407,21 @@ inline constexpr uint32_t SlopeShiftTableA = 0x00822B;
 inline constexpr uint32_t SlopeFactorTableA = 0x00824B;
 inline constexpr uint32_t SlopeShiftTableB = 0x00826B;
 inline constexpr uint32_t SlopeFactorTableB = 0x00828B;
+// ---------------------------------------------------------------- [SECTION] rider turn, lean, loop and progress steps
+// Read through DB (bank $82 in a race's first frame, $00 after): the loop
+// move's frame words (64 words by spin angle; bit 15 flips the facing, bits
+// 0-13 the frame base; the index 64 reads LoopDirBytes' first word), its
+// direction bytes (64, 1: the counter non-negative) and the ground lean's
+// torque (64 signed bytes by the faced angle). Read long: the turn-around's
+// frame bases (64 words by body angle) and the track progress's checkpoint
+// neighbour lists (8 words each, indexed by the last checkpoint x 2, a
+// negative word ends a list).
+inline constexpr uint16_t LoopFrameWords = 0x80E8;
+inline constexpr uint16_t LoopDirBytes = 0x8168;
+inline constexpr uint16_t GroundLeanTorque = 0x81B4;
+inline constexpr uint32_t TurnFrameBases = 0x82A2D4;
+inline constexpr uint32_t CheckpointAhead1 = 0x8084CB;
+inline constexpr uint32_t CheckpointAhead2 = 0x8084DB;
+inline constexpr uint32_t CheckpointBack1 = 0x8084EB;
+inline constexpr uint32_t CheckpointBack2 = 0x8084FB;
+inline constexpr uint32_t CheckpointFifth = 0x80850B;
