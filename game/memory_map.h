@@ -1022,7 +1022,6 @@ inline constexpr kit::Abs LandMotion = kit::ab(0x0252);        // MotionAngle no
 inline constexpr kit::Abs LandRotation = kit::ab(0x0256);      // the rider's rotation step against its facing, 0-63
 inline constexpr kit::Abs LandCoefficients = kit::ab(0x02C0);  // four (coefficient, scale flag) byte pairs
 inline constexpr kit::Abs LandSums = kit::ab(0x02CC);          // the two sums of products: vertical, horizontal
-inline constexpr kit::Abs FxKindState = kit::ab(0x1321);       // nonzero: the landing turns by the record table at $056C
 inline constexpr kit::Abs WorkAirFrames = kit::ab(0x0FB5);     // frames in the air, without limit (Work_0FB5)
 inline constexpr kit::Abs WorkContactStateIn = kit::ab(0x0F45);  // RiderContactState as on entry (Work_0F45)
 inline constexpr kit::Abs WorkRawSurface = kit::ab(0x0FA9);    // the contact surface word before the remap (Work_0FA9)

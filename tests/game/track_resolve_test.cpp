@@ -404,13 +404,13 @@ TEST_F(ResolveTest, LandingResponseTiltsSpinsAndTurnsTheVelocity) {
        {air, {kMotionAngleIn, 5}, {WorkVelX, 40}, {WorkPadDir, 2}},
        {{ContactSlope, 5}, {RotationTablePtr, RotationTable1}, {WorkVelX, 40}}},
       {"rider 1 with the effect word: table $056C", {floor5(0x05)},
-       {air, {kMotionAngleIn, 5}, {WorkVelX, 40}, {FxKindState, 1}},
+       {air, {kMotionAngleIn, 5}, {WorkVelX, 40}, {FxKindStateOf(2), 1}},
        {{RotationTablePtr, RotationTable0}, {WorkVelX, 80}}},
       {"rider 2 without SaveRaceMode bit 3 keeps its table", {floor5(0x05)},
-       {air, {kMotionAngleIn, 5}, {WorkVelX, 40}, {FxKindState, 1}, {CurRider, 2}},
+       {air, {kMotionAngleIn, 5}, {WorkVelX, 40}, {FxKindStateOf(2), 1}, {CurRider, 2}},
        {{RotationTablePtr, RotationTable1}, {WorkVelX, 40}}},
       {"rider 2 with SaveRaceMode bit 3: table $056C", {floor5(0x05)},
-       {air, {kMotionAngleIn, 5}, {WorkVelX, 40}, {FxKindState, 1}, {CurRider, 2}, {SaveRaceMode, 0x0008}},
+       {air, {kMotionAngleIn, 5}, {WorkVelX, 40}, {FxKindStateOf(2), 1}, {CurRider, 2}, {SaveRaceMode, 0x0008}},
        {{RotationTablePtr, RotationTable0}, {WorkVelX, 80}}},
   });
 }
