@@ -954,3 +954,33 @@ inline constexpr kit::Abs RecordHolderProfile = kit::ab(0x018F);  // the track's
 // The race's pause menu leaves one of these in a player's race time.
 inline constexpr uint16_t RaceTimeEnded = 60001;  // ended at the pause menu: settled after the race
 inline constexpr uint16_t RaceTimeQuit = 60002;   // quit at the pause menu: no results
+
+// ---------------------------------------------------------------- [SECTION] race phases and computer riders
+// Rider 2's word 2 bytes above rider 1's unless said.
+inline constexpr kit::Abs CountdownCueFlags = kit::ab(0x11BD);  // words: cue 1, 2, 3 and go, 1 once its sound was queued
+inline constexpr kit::Abs RiderBoostPair = kit::ab(0x11CF);     // RiderScoreState's boost words: the start bonus goes in
+inline constexpr kit::Abs StartBonusPair = kit::ab(0x1257);     // $0180 at the start; 0 once lost or paid
+inline constexpr kit::Abs FinishFxStep = kit::ab(0x0EF9);       // the window effect's step, 7-24 (0 not stepped yet)
+inline constexpr kit::Abs FinishFxTimer = kit::ab(0x0EFD);      // its frames left, 360 at the start
+inline constexpr kit::Abs StuntFinishReady = kit::ab(0x0FDF);   // 1 once both stunt riders settled
+inline constexpr kit::Abs HintArrowState = kit::ab(0x0FCB);     // $FFFF for a finished rider
+inline constexpr kit::Abs FinishAnimScript = kit::ab(0x1369);   // the finish script, chosen once (0 not yet)
+inline constexpr kit::Abs RiderProgress = kit::ab(0x0FC3);      // RiderGauge's track-progress words
+inline constexpr kit::Abs RiderSurfacePair = kit::ab(0x0B68);
+inline constexpr kit::Abs RiderTileFlagPair = kit::ab(0x0B8D);
+inline constexpr kit::Abs RiderPosePair = kit::ab(0x0BB5);
+inline constexpr kit::Abs RacePauseLatch = kit::ab(0x0EEB);     // RacePauseState's release latch
+inline constexpr kit::Abs PauseMenuOwner = PauseMenuState;      // $FFFF, or the profile whose half shows the menu
+inline constexpr kit::Abs PauseAudioWord = kit::ab(0x135B);     // the pause's sound is due while nonzero
+inline constexpr kit::Abs PauseAudioSaved = kit::ab(0x135F);    // copied into PauseAudioWord on resuming
+inline constexpr kit::Abs PauseMenuRowAddr = kit::ab(0x1305);   // four VRAM word addresses: rows, their right parts
+inline constexpr kit::Abs RivalLevel = CpuRivalLevel;
+inline constexpr kit::Abs RivalStuntHold = kit::ab(0x0C69);
+inline constexpr kit::Abs RivalReverseTimer = kit::ab(0x0C6D);
+inline constexpr kit::Abs RivalStuntButtons = kit::ab(0x0C6F);
+inline constexpr kit::Abs RivalTakeoffMark = kit::ab(0x126D);
+inline constexpr kit::Abs DemoStuntButtons = kit::ab(0x136D);
+inline constexpr kit::Abs DemoTakeoffMark = kit::ab(0x1371);
+inline constexpr kit::Abs DemoReverseTimer = kit::ab(0x1375);
+inline constexpr kit::Abs DemoStuntHold = kit::ab(0x1379);
+inline constexpr kit::Abs DemoFrameCounter = kit::ab(0x137D);  // one word: the demo's calls so far
