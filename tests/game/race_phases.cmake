@@ -4,3 +4,7 @@
 cyclovane_test(game_race_phases LABEL game
   SOURCES race_phases_test.cpp
   DEPS cyc_test_game_fixture cyc_game_rtl)
+# The phases inside whole races on the race driver's cartridge.
+cyclovane_test(game_race_phases_race LABEL game
+  SOURCES race_cartridge.cpp race_phases_race_test.cpp
+  DEPS cyc_test_game_fixture cyc_game_rtl)
