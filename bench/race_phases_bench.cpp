@@ -7,6 +7,9 @@
 //   check and the hold);
 // - one paused frame of Race_UpdatePauseMenu: eight sends, the forced
 //   blank, both menu rows and the cursor drawn word by word, Start not held.
+// The sound calls are seams of the family: natively they go through the
+// dispatch table, which the bench's doubles answer at once, so the
+// interpreted run finds an RTL at both sound entries.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -18,7 +21,6 @@
 #include "game/race/race_phases.h"
 #include "game/race/race_phases_listing.h"
 #include "game/rom_tables.h"
-#include "game/sound/command_ring_listing.h"
 #include "runtime/interp816.h"
 #include "runtime/recomp_kit.h"
 #include "tests/support/kit_doubles.h"
@@ -35,7 +37,8 @@ void setup() {
   game_bench::place(g_image, listing::race_race_phases::kListing);
   game_bench::place(g_image, listing::race_event_queues::kListing);
   game_bench::place(g_image, listing::race_anim_script::kListing);
-  game_bench::place(g_image, listing::sound_command_ring::kListing);
+  g_image[lorom(0x828000)] = 0x6B;  // RTL: Snd_QueueCommand answered at once
+  g_image[lorom(0x828035)] = 0x6B;  // and Snd_SendQueuedCommand
   for (uint32_t n = 0; n < 32; n++) {
     g_image[lorom(WindowShapeTable + 2 * n)] = uint8_t(n);
     g_image[lorom(WindowShapeTable + 2 * n + 1)] = 0x10;
@@ -52,8 +55,6 @@ uint16_t at(kit::Abs a, int offset = 0) { return uint16_t((a & 0xFFFF) + offset)
 
 // The pass's state, laid again before each pass.
 void pass_state() {
-  put16(SoundQueueHead & 0xFFFF, 0);
-  put16(SoundQueueTail & 0xFFFF, 0);
   put16(at(EventQueue1Head), 31);
   put16(at(EventQueue1Tail), 0);
   // The rival: level 3, in a jump zone, rising.
@@ -79,8 +80,6 @@ void pass_state() {
 }
 
 void pause_state() {
-  put16(SoundQueueHead & 0xFFFF, 0);
-  put16(SoundQueueTail & 0xFFFF, 0);
   put16(at(PauseMenuOwner), 0xFFFF);
   put16(at(RacePauseState), 1);
   put16(at(RacePauseLatch), 1);
