@@ -425,3 +425,15 @@ inline constexpr uint32_t CheckpointAhead2 = 0x8084DB;
 inline constexpr uint32_t CheckpointBack1 = 0x8084EB;
 inline constexpr uint32_t CheckpointBack2 = 0x8084FB;
 inline constexpr uint32_t CheckpointFifth = 0x80850B;
+// ---------------------------------------------------------------- [SECTION] race phases and computer riders
+// The window shapes' offsets in bank $15 less $8000, one word a step
+// (steps 5-6 the countdown's, 7-24 the finish effect's); the pause menu's
+// 16 messages of 16 character codes (one per profile), its two rows' tile
+// words (15 and 4); the message characters' tiles from code $61 (bytes)
+// and the tile words of codes $21 and $22.
+inline constexpr uint32_t WindowShapeTable = 0x83E540;
+inline constexpr uint32_t PauseMessageTable = 0x83F4DA;
+inline constexpr uint32_t PauseRow1Tiles = 0x83F5DA;
+inline constexpr uint32_t PauseRow2Tiles = 0x83F5FA;
+inline constexpr uint32_t MessageCharTiles = 0x8081FE;
+inline constexpr uint32_t MessageMarkTiles = 0x808223;

@@ -5,7 +5,10 @@
 #include <map>
 #include <sstream>
 
+#include "game/race/anim_script_listing.h"
+#include "game/race/event_queues_listing.h"
 #include "game/race/race_driver_listing.h"
+#include "game/race/race_phases_listing.h"
 #include "game/rom_tables.h"
 #include "runtime/cpu_state.h"
 
@@ -157,7 +160,15 @@ void RaceCartridgeTest::lay_out() {
   // at the routine's address (the routines lie closer together than the
   // stand-ins are long).
   std::map<uint8_t, uint16_t> spare = {{0x81, 0xF400}, {0x82, 0xF400}, {0x83, 0xD000}};
+  if (!phase_stand_ins_) {
+    code(listing::race_race_phases::kListing);
+    code(listing::race_event_queues::kListing);
+    code(listing::race_anim_script::kListing);
+  }
   for (const StandIn& s : stand_ins()) {
+    const bool phase = s.addr == 0x83F602 || s.addr == 0x83E238 || s.addr == 0x83E066 || s.addr == 0x83E7A5 ||
+                       s.addr == 0x83E580;
+    if (phase && !phase_stand_ins_) continue;
     const uint8_t bank = uint8_t(s.addr >> 16);
     uint16_t& at = spare.at(bank);
     const Asm816Program body = code(uint32_t(bank) << 16 | at, s.text, Asm816Options{false, false, true});

@@ -143,6 +143,10 @@ class RaceCartridgeTest : public GameTest {
   void SetUp() override;
   // The listing and every stand-in laid into the cartridge.
   void lay_out();
+  // False: the race phases and computer riders run as the game's own
+  // (their listing, the event queues' and the script step's), in place of
+  // their five stand-ins. Set before SetUp.
+  bool phase_stand_ins_ = true;
   // The stand-ins' calls so far, in order.
   std::vector<race_cart::CallRecord> calls();
   std::vector<uint8_t> call_markers();
