@@ -55,14 +55,14 @@ TEST_F(DivisionTest, EveryEntryMatchesTheInterpreterOverTheCaseTable) {
     bool hardware;  // Math_Div16by8: only the low byte of A divides
   };
   const Entry entries[] = {
-      {{0x009701, Math_Div16by8_Native}, false, false, true},
-      {{0x009701, Math_Div16by8_Native}, true, false, true},
-      {{0x809701, Math_Div16by8_FastRom_Native}, false, true, true},
-      {{0x809701, Math_Div16by8_FastRom_Native}, true, true, true},
-      {{0x8096FD, Math_Div16by8Long_Native, 3}, false, true, true},
-      {{0x00971D, Math_Div16_Native}, false, false, false},
-      {{0x80971D, Math_Div16_FastRom_Native}, false, true, false},
-      {{0x809719, Math_Div16Long_Native, 3}, false, true, false},
+      {row_call(kMath_Div16by8), false, false, true},
+      {row_call(kMath_Div16by8), true, false, true},
+      {row_call(kMath_Div16by8_FastRom), false, true, true},
+      {row_call(kMath_Div16by8_FastRom), true, true, true},
+      {row_call(kMath_Div16by8Long, 3), false, true, true},
+      {row_call(kMath_Div16), false, false, false},
+      {row_call(kMath_Div16_FastRom), false, true, false},
+      {row_call(kMath_Div16Long, 3), false, true, false},
   };
   for (const Entry& e : entries) {
     for (const DivCase& c : kDivCases) {

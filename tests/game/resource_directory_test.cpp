@@ -107,7 +107,7 @@ TEST_F(ResourceDirectoryTest, EveryEntryMatchesTheInterpreter) {
       SCOPED_TRACE(testing::Message() << "resource " << k << " in window $" << std::hex << window);
       EXPECT_TRUE(differential(row_call(kRes_Lookup), [&] { prepare_lookup(window, uint8_t(k)); }));
       EXPECT_TRUE(differential(
-          {0x82B2AD, Res_Lookup_FastRom_Native},
+          row_call(kRes_Lookup_FastRom),
           [&] {
             prepare_lookup(window, uint8_t(k));
             g_memsel = 1;
@@ -214,7 +214,7 @@ TEST_F(ResourceDirectoryTest, NonsenseDirectoriesAndNumbersReadWhatTheBusGivesAn
     for (int k : {0, 1, 255}) {
       SCOPED_TRACE(testing::Message() << "window $" << std::hex << window << ", resource " << std::dec << k);
       EXPECT_TRUE(differential(
-          {0x02B2AD, Res_Lookup_Native},
+          row_call(kRes_Lookup),
           [&] {
             prepare_lookup(window, uint8_t(k));
             for (int i = 0; i < 0x600; i++) wram(0x0100 + i) ^= uint8_t(i * 13);

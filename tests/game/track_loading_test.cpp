@@ -249,7 +249,7 @@ TEST_F(TrackGraphicsTest, LoadsTheSetsResourcesInOrderOverTracksModesAndProfiles
     const auto prep = [&] { prepare(c.track, c.mode, c.kind, c.p1, c.p2); };
     boot();
     prep();
-    ASSERT_EQ(run({0x82DC56, Race_LoadTrackGraphics_Long_FastRom_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kRace_LoadTrackGraphics_Long_FastRom, 3)).result, 0u);
     EXPECT_EQ(loads(), expected(c.set, c.palettes, c.p1, c.p2));
     EXPECT_EQ(wram16(TrackGfxSet), c.set);
     EXPECT_EQ(wram16(SurfaceFxState), c.fixed ? 1 : 0);
@@ -258,9 +258,9 @@ TEST_F(TrackGraphicsTest, LoadsTheSetsResourcesInOrderOverTracksModesAndProfiles
     EXPECT_EQ(wram(ResDirectory) | wram(ResDirectory + 1) << 8 | wram(ResDirectory + 2) << 16, 0x82B32F);
     EXPECT_EQ(cpu().m, 1);
     EXPECT_EQ(cpu().x, 0);
-    EXPECT_TRUE(alike({0x82DC56, Race_LoadTrackGraphics_Long_FastRom_Native, 3}, prep));
-    EXPECT_TRUE(alike({0x02DC56, Race_LoadTrackGraphics_Long_Native, 3}, prep));
-    EXPECT_TRUE(alike({0x02DC68, Race_LoadTrackGraphics_Native}, prep));
+    EXPECT_TRUE(alike(row_call(kRace_LoadTrackGraphics_Long_FastRom, 3), prep));
+    EXPECT_TRUE(alike(row_call(kRace_LoadTrackGraphics_Long, 3), prep));
+    EXPECT_TRUE(alike(row_call(kRace_LoadTrackGraphics), prep));
   }
 }
 
@@ -268,7 +268,7 @@ TEST_F(TrackGraphicsTest, AModeWordOf800EPassesTheReductionAndIsTheSet) {
   const auto prep = [&] { prepare(42, 0x800E, 0, 2, 3); };
   boot();
   prep();
-  ASSERT_EQ(run({0x82DC56, Race_LoadTrackGraphics_Long_FastRom_Native, 3}).result, 0u);
+  ASSERT_EQ(run(row_call(kRace_LoadTrackGraphics_Long_FastRom, 3)).result, 0u);
   EXPECT_EQ(wram16(TrackGfxSet), 0x800E);
   EXPECT_EQ(wram16(SurfaceFxState), 0);
   const std::vector<Load> l = loads();
@@ -276,7 +276,7 @@ TEST_F(TrackGraphicsTest, AModeWordOf800EPassesTheReductionAndIsTheSet) {
   EXPECT_EQ(l[0], vram_load(0x7E, 0x1000));  // the low bytes of the sums
   EXPECT_EQ(l[1], vram_load(0x90, 0x7000));
   EXPECT_EQ(l[2], cgram16(0xA1, 0x0070));
-  EXPECT_TRUE(alike({0x82DC56, Race_LoadTrackGraphics_Long_FastRom_Native, 3}, prep));
+  EXPECT_TRUE(alike(row_call(kRace_LoadTrackGraphics_Long_FastRom, 3), prep));
 }
 
 TEST_F(TrackGraphicsTest, ANonzeroFixedPaletteWordOnEntryTakesTheFixedPalettes) {
@@ -286,7 +286,7 @@ TEST_F(TrackGraphicsTest, ANonzeroFixedPaletteWordOnEntryTakesTheFixedPalettes) 
   };
   boot();
   prep();
-  ASSERT_EQ(run({0x82DC68, Race_LoadTrackGraphics_FastRom_Native}).result, 0u);
+  ASSERT_EQ(run(row_call(kRace_LoadTrackGraphics_FastRom)).result, 0u);
   EXPECT_EQ(loads(), expected(3, group(0, true), 2, 3));
 }
 
@@ -331,7 +331,7 @@ TEST_F(TrackGraphicsTest, ReturnRowsEndAsTheInterpreterFromTheirState) {
 TEST_F(TrackGraphicsTest, ADeadlineAtEachBlockResumesToTheUnbrokenEnd) {
   // A deadline at the first visit of each block of the graphics loading
   // (after its first): group 0, both riders' palettes.
-  const Call call{0x02DC56, Race_LoadTrackGraphics_Long_Native, 3};
+  const Call call = row_call(kRace_LoadTrackGraphics_Long, 3);
   const auto prep = [&] { prepare(0, 0, 0, 2, 3); };
   const KitListing& l = listing::race_track_loading::kListing;
   std::vector<uint32_t> blocks;
@@ -436,7 +436,7 @@ TEST_F(TrackDataTest, LoadsTheTilesCollisionDataAndPropertyBytesOfEveryListedSet
     const auto prep = [&] { race_state(t.number, 0x05); };
     boot();
     prep();
-    ASSERT_EQ(run({0x82E165, Race_LoadTrackData_FastRom_Native}).result, 0u);
+    ASSERT_EQ(run(row_call(kRace_LoadTrackData_FastRom)).result, 0u);
 
     // The map, the cursor past the last byte read.
     for (uint32_t i = 0; i < kListOffset; i++)
@@ -502,13 +502,13 @@ TEST_F(TrackDataTest, LoadsTheTilesCollisionDataAndPropertyBytesOfEveryListedSet
     EXPECT_EQ(s.flag_i, 1);
     EXPECT_EQ(s.db, c.copied_sets ? 0x00 : 0x82);
     EXPECT_EQ(written(INIDISP), std::vector<uint8_t>{0x80});
-    EXPECT_TRUE(alike({0x82E165, Race_LoadTrackData_FastRom_Native}, prep));
-    EXPECT_TRUE(alike({0x02E165, Race_LoadTrackData_Native}, prep));
+    EXPECT_TRUE(alike(row_call(kRace_LoadTrackData_FastRom), prep));
+    EXPECT_TRUE(alike(row_call(kRace_LoadTrackData), prep));
   }
 }
 
 TEST_F(TrackDataTest, AZeroHeaderWordHandsOverToTheInterpreterAtE1D7) {
-  for (const Call& call : {Call{0x82E165, Race_LoadTrackData_FastRom_Native}, Call{0x02E165, Race_LoadTrackData_Native}}) {
+  for (const Call& call : {row_call(kRace_LoadTrackData_FastRom), row_call(kRace_LoadTrackData)}) {
     SCOPED_TRACE(testing::Message() << std::hex << call.entry24);
     const auto prep = [&] { race_state(12); };
     boot();
@@ -673,7 +673,7 @@ TEST_F(TrackDataTest, ADeadlineAtEachBlockResumesToTheUnbrokenEnd) {
   // registers), a deadline at the first visit of each block after the
   // first: two sets, eight tiles across a bank end and five in a
   // partial row, so that every block of the upload and the copies runs.
-  const Call call{0x02E190, Race_LoadTrackData_E190_Native};
+  const Call call = row_call(kRace_LoadTrackData_E190);
   const auto prep = [&] {
     race_state(13);
     for (uint32_t o = 0x20A8; o < 0x10000; o++) wram(o) = 0;
@@ -711,7 +711,7 @@ TEST_F(TrackDataTest, TheShadowDepthAtEachLookupStaysTheSameWhateverTheTileCount
     race_state(track);
     g_lookup_depth = 0;
     const int base = g_recomp_stack_top;
-    ASSERT_EQ(run({0x82E165, Race_LoadTrackData_FastRom_Native}).result, 0u);
+    ASSERT_EQ(run(row_call(kRace_LoadTrackData_FastRom)).result, 0u);
     depths.push_back(g_lookup_depth - base);
   }
   EXPECT_EQ(depths[0], depths[1]);
