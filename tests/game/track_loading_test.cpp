@@ -294,24 +294,20 @@ TEST_F(TrackGraphicsTest, ReturnRowsEndAsTheInterpreterFromTheirState) {
   // Each return row with the state its call leaves: the routine's return
   // address on the stack, the loads before it done.
   struct Row {
-    uint32_t at;
-    RecompFunc native;
+    const RoutineVariants* row;
     uint8_t frame, p;
     size_t done;  // loads of the full run before the row
   };
   const Row rows[] = {
-      {0x02DCA3, Race_LoadTrackGraphics_DCA3_Native, 2, 0, 1},
-      {0x02DCB1, Race_LoadTrackGraphics_DCB1_Native, 2, 0, 2},
-      {0x02DD9A, Race_LoadTrackGraphics_DD9A_Native, 2, 0, 4},
-      {0x02DDD6, Race_LoadTrackGraphics_DDD6_Native, 2, 0, 10},
-      {0x02DDE6, Race_LoadTrackGraphics_DDE6_Native, 2, kM8, 11},
-      {0x02DE12, Race_LoadTrackGraphics_DE12_Native, 2, kM8, 14},
-      {0x02DC59, Race_LoadTrackGraphics_Long_DC59_Native, 3, kM8, 14},
+      {&kRace_LoadTrackGraphics_DCA3, 2, 0, 1},       {&kRace_LoadTrackGraphics_DCB1, 2, 0, 2},
+      {&kRace_LoadTrackGraphics_DD9A, 2, 0, 4},       {&kRace_LoadTrackGraphics_DDD6, 2, 0, 10},
+      {&kRace_LoadTrackGraphics_DDE6, 2, kM8, 11},    {&kRace_LoadTrackGraphics_DE12, 2, kM8, 14},
+      {&kRace_LoadTrackGraphics_Long_DC59, 3, kM8, 14},
   };
   // Track 3: set 3, group byte 1; the $DD9A row takes group 0 (track 0).
   for (const Row& r : rows) {
-    SCOPED_TRACE(testing::Message() << std::hex << r.at);
-    const uint8_t track = r.at == 0x02DD9A ? 0 : 3;
+    SCOPED_TRACE(testing::Message() << std::hex << r.row->addr24);
+    const uint8_t track = r.row == &kRace_LoadTrackGraphics_DD9A ? 0 : 3;
     const auto prep = [&] {
       prepare(track, 0, 0, 2, 3);
       poke(TrackGfxSet, {track, 0});
@@ -322,9 +318,9 @@ TEST_F(TrackGraphicsTest, ReturnRowsEndAsTheInterpreterFromTheirState) {
     boot();
     prep();
     const std::vector<Load> full = expected(track, track ? group(0xB0) : group(0xA4), 2, 3);
-    ASSERT_EQ(run({r.at, r.native, r.frame}).result, 0u);
+    ASSERT_EQ(run(row_call(*r.row, r.frame)).result, 0u);
     EXPECT_EQ(loads(), std::vector<Load>(full.begin() + long(r.done), full.end()));
-    EXPECT_TRUE(alike({r.at, r.native, r.frame}, prep));
+    EXPECT_TRUE(alike(row_call(*r.row, r.frame), prep));
   }
 }
 
@@ -530,7 +526,7 @@ TEST_F(TrackDataTest, ASetUnder128BytesCountsRoundFromZeroAndYieldsAtItsDeadline
   boot();
   race_state(15);
   const uint64_t m0 = cpu().master_cycles;
-  GuestResult r = run({0x82E165, Race_LoadTrackData_FastRom_Native, 2, m0 + 12'000'000});
+  GuestResult r = run(row_call(kRace_LoadTrackData_FastRom, 2, m0 + 12'000'000));
   ASSERT_TRUE(r.yielded);
   EXPECT_GE(r.resume_pc & 0xFFFF, 0xE216u);
   EXPECT_LT(r.resume_pc & 0xFFFF, 0xE2FAu);
