@@ -102,10 +102,10 @@ TEST_F(DivisionTest, ScalingMatchesTheInterpreterAndClamps) {
       {312, 39},  {-312, -39}, {-313, -40},
   };
   for (auto [v, want] : cases) {
-    for (auto [entry, variant] : {std::pair<uint32_t, RecompFunc>{0x009980u, Math_ScaleClampVelocity_Native},
-                                  std::pair<uint32_t, RecompFunc>{0x809980u, Math_ScaleClampVelocity_FastRom_Native}}) {
+    for (const Call& call : {row_call(kMath_ScaleClampVelocity), row_call(kMath_ScaleClampVelocity_FastRom)}) {
+      const uint32_t entry = call.entry24;
       SCOPED_TRACE(testing::Message() << v << " at $" << std::hex << entry);
-      EXPECT_TRUE(differential({entry, variant}, [&] {
+      EXPECT_TRUE(differential(call, [&] {
         prepare(false, uint16_t(v), 0x1357, entry >= 0x800000);
         cpu().Y = 0x2468;
       }));
