@@ -83,10 +83,11 @@ bool write_if_changed(const std::string& path, const std::string& text) {
 }
 
 // A directive line (.family, .routine, .entry, .call_pushed, .mend,
-// .interpreter, .end; .seam, which is refused: seams stand in the seam table): its
+// .interpreter, .live_widths, .live_layout, .end; .seam, which is refused: seams stand in the seam table): its
 // words, quoted text kept whole. False for any other line.
 bool parse_directive(const std::string& line, ListingDirective& d) {
-  static const char* const kNames[] = {"family", "routine", "entry", "call_pushed", "mend", "interpreter", "end", "seam"};
+  static const char* const kNames[] = {"family",      "routine",     "entry", "call_pushed", "mend", "interpreter",
+                                      "live_widths", "live_layout", "end",   "seam"};
   const std::string code = line.substr(0, line.find(';'));
   std::istringstream words(code);
   std::string first;

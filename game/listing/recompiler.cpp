@@ -8,6 +8,7 @@
 //   [SECTION] the family's files
 #include "game/listing/recompiler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -68,8 +69,31 @@ struct Stretch {
   int line = 0;
 };
 
+// `.live_widths m|x|mx "why"`: the labelled block it stands before is
+// reached with more than one width (a callee comes back with its own): its
+// instructions run at the live widths, and up to the first REP/SEP that sets
+// a named width they are charged at the live width, not the listing's.
+struct LiveWidths {
+  bool m = false, x = false;
+  std::string why;
+  int line = 0;
+};
+
+// `.live_layout MX join Label... "why"`: where the flow comes to the labelled
+// block it stands before with live flags in MX (a callee's return), the named
+// labels after it start no block: their instructions join it, one charge and
+// one deadline poll for the whole stretch.
+struct LiveLayout {
+  std::string mx;
+  std::vector<uint32_t> joins;  // in address order
+  std::string why;
+  int line = 0;
+};
+
 struct Family {
   std::string id, title;
+  std::map<size_t, LiveWidths> live_widths;   // by the statement that starts the block
+  std::map<size_t, LiveLayout> live_layouts;  // by the statement that starts the block
   std::vector<Body> bodies;
   std::set<size_t> pushed_calls;  // statements marked .call_pushed
   std::map<uint32_t, const SeamLine*> seams;  // addresses this family reaches through the dispatch table
@@ -206,6 +230,40 @@ struct Reader {
                                   ", which has no label: a mend stands before a block");
         if (!f.mends.emplace(next, Mend{d.args[0], d.args[1], d.line}).second)
           return fail(d.line, "a second mend before " + guest(at));
+        return true;
+      }
+      if (d.name == "live_widths") {
+        if (d.args.size() != 2 || (d.args[0] != "m" && d.args[0] != "x" && d.args[0] != "mx") || d.args[1].size() < 3 ||
+            d.args[1][0] != '"')
+          return fail(d.line, ".live_widths needs the widths and its reason: .live_widths m|x|mx \"why\"");
+        if (!open || !has_next) return fail(d.line, ".live_widths must stand before an instruction of a routine");
+        const uint32_t at = m.statements[next].addr24;
+        if (!m.labels.count(at))
+          return fail(d.line, ".live_widths stands before " + guest(at) + ", which has no label: it stands before a block");
+        LiveWidths w{d.args[0].find('m') != std::string::npos, d.args[0].find('x') != std::string::npos, d.args[1],
+                     d.line};
+        if (!f.live_widths.emplace(next, w).second) return fail(d.line, "a second .live_widths before " + guest(at));
+        return true;
+      }
+      if (d.name == "live_layout") {
+        if (d.args.size() < 4 || !is_mx(d.args[0]) || d.args[0] == "any" || d.args.back().size() < 3 ||
+            d.args.back()[0] != '"')
+          return fail(d.line, ".live_layout needs the live flags, the labels that join and its reason: "
+                              ".live_layout m0x1 join Label \"why\"");
+        if (!open || !has_next) return fail(d.line, ".live_layout must stand before an instruction of a routine");
+        const uint32_t at = m.statements[next].addr24;
+        if (!m.labels.count(at))
+          return fail(d.line, ".live_layout stands before " + guest(at) + ", which has no label: it stands before a block");
+        LiveLayout l{d.args[0], {}, d.args.back(), d.line};
+        for (size_t i = 1; i + 1 < d.args.size(); i += 2) {
+          if (d.args[i] != "join" || i + 2 >= d.args.size())
+            return fail(d.line, "unknown word '" + d.args[i] + "' in .live_layout (join Label ...)");
+          const auto label = m.label_names.find(d.args[i + 1]);
+          if (label == m.label_names.end()) return fail(d.line, "no label " + d.args[i + 1] + " in the listing");
+          l.joins.push_back(label->second);
+        }
+        std::sort(l.joins.begin(), l.joins.end());
+        if (!f.live_layouts.emplace(next, l).second) return fail(d.line, "a second .live_layout before " + guest(at));
         return true;
       }
       if (d.name == "interpreter") {
@@ -515,16 +573,41 @@ struct Emitter {
     // charges, and the cycle it takes is counted here.
     const bool either_m = (b.rows[0].mx == "any") || (b.rows[0].mx.find("m0") != std::string::npos &&
                                                       b.rows[0].mx.find("m1") != std::string::npos);
-    std::set<size_t> entry_width;
+    std::map<size_t, std::pair<bool, bool>> live_width;  // instructions run at the live m (first) and x (second)
     if (either_m) {
       bool entry = true;
       for (size_t i = b.first; i < b.last; i++) {
         const ListingStatement& st = m.statements[i];
         if (st.opcode < 0 || f.interpreted.count(i)) continue;
-        if (entry) entry_width.insert(i);
+        if (entry) live_width[i].first = true;
         const std::string mn = kOp65816Table[st.opcode].mnemonic;
         if ((mn == "REP" || mn == "SEP") && (operand_value(st) & 0x20)) entry = false;
         if (mn == "PLP") entry = true;
+      }
+    }
+    // A block reached with more than one width (.live_widths): its
+    // instructions up to the REP/SEP that sets a width run at the live one.
+    for (const auto& [first, w] : f.live_widths) {
+      if (!mine.count(first)) continue;
+      live_widths_run_.insert(first);
+      bool lm = w.m, lx = w.x;
+      uint32_t addr = m.statements[first].addr24;
+      for (size_t j = first; j < m.statements.size() && (lm || lx); j++) {
+        const ListingStatement& st = m.statements[j];
+        if (st.addr24 != addr || st.opcode < 0 || f.interpreted.count(j) || (j > first && blocks.count(st.addr24)))
+          break;
+        const Op65816Info& info = kOp65816Table[st.opcode];
+        const std::string mn = info.mnemonic;
+        if ((lm && info.len_adjust == kLenM) || (lx && info.len_adjust == kLenX))
+          return fail(st.line, "the operand of " + mn + " at " + guest(st.addr24) +
+                                   " is as long as the width it runs at, and .live_widths (line " +
+                                   std::to_string(w.line) +
+                                   ") says the block is reached with either: the listing's bytes cannot be both");
+        if (mn == "PLP" || mn == "XCE" || mn == "RTI") break;
+        if (lm || lx) live_width[j] = {live_width[j].first || lm, lx};
+        if ((mn == "REP" || mn == "SEP") && (operand_value(st) & 0x20)) lm = false;
+        if ((mn == "REP" || mn == "SEP") && (operand_value(st) & 0x10)) lx = false;
+        addr = (st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size());
       }
     }
 
@@ -535,6 +618,7 @@ struct Emitter {
     std::swap(out, head);
     row_sets_.clear();
     row_set_decls_.clear();
+    if (!live_layouts(b, mine, blocks)) return false;
     for (uint32_t a : rows) out << "  KIT_RESUME(at, " << hex16(a) << ");\n";
     // A row inside a block: its first block runs from its address to the
     // block's end, then the body goes on at its instruction.
@@ -601,6 +685,7 @@ struct Emitter {
       } else if (block) {
         if (f.mends.count(i)) {
           if (!mended_block(b, i, blocks)) return false;
+        } else if (laid_out_block(i)) {
         } else if (!shaped_block(b, i, blocks, m.labels.at(st.addr24)))
           out << "  KIT_BLOCK(" << hex16(st.addr24) << ");  // " << m.labels.at(st.addr24) << "\n";
         live = true;
@@ -611,7 +696,7 @@ struct Emitter {
         out << "  // " << guest(st.addr24) << " is not reached: " << source_text(st.line) << "\n";
         continue;
       }
-      if (entry_width.count(i)) width_correction(st);
+      if (const auto w = live_width.find(i); w != live_width.end()) width_correction(st, w->second.first, w->second.second);
       if (!instruction(b, st, blocks, f.pushed_calls.count(i) != 0, live)) return false;
       last = &st;
     }
@@ -707,6 +792,116 @@ struct Emitter {
     return h.str();
   }
 
+  // ---- layouts by the live flags
+  //
+  // `.live_layout MX join Label... "why"` before a labelled block: where the
+  // flow comes to the block with live flags in MX, the joined labels start
+  // no block - one charge (the listing's bytes from the block up to the next
+  // block start that is not joined) and one deadline poll. The block's
+  // header notes the choice in a flag of the body; the joined labels' headers
+  // read it, and the last one clears it. The stretch up to the last joined
+  // label runs straight (no branch, jump, call or return before a joined
+  // label), so the flag holds only while the flow runs through it.
+
+  struct Layout {
+    const LiveLayout* layout;
+    std::string flag;  // the body's flag: the flow came through the block with flags in MX
+    uint32_t end;      // where the joined block ends
+  };
+  std::map<size_t, Layout> layout_starts_;                         // by the block's statement
+  std::map<uint32_t, std::pair<const Layout*, bool>> layout_joins_;  // joined label -> its layout, whether the last
+
+  bool live_layouts(const Body& b, const std::set<size_t>& mine, const std::set<uint32_t>& blocks) {
+    layout_starts_.clear();
+    layout_joins_.clear();
+    for (const auto& [first, l] : f.live_layouts) {
+      if (!mine.count(first)) continue;
+      live_layouts_run_.insert(first);
+      const uint32_t start = m.statements[first].addr24;
+      auto refuse = [&](const std::string& why) {
+        return fail(l.line, "the layout before " + guest(start) + " (" + b.name + "): " + why);
+      };
+      if (f.mends.count(first)) return refuse("the block is mended");
+      for (const Row& r : b.rows) {
+        bool shaped = row_block_shape(r, first, blocks) != 0;
+        for (uint32_t j : l.joins) shaped = shaped || r.joins.count(j) || r.via.count(j);
+        if (shaped) return refuse("the row " + r.name + " shapes the blocks there (join or via)");
+      }
+      size_t next_join = 0;
+      uint32_t addr = start, end = 0;
+      for (size_t j = first; j < m.statements.size(); j++) {
+        const ListingStatement& st = m.statements[j];
+        if (st.addr24 != addr || st.opcode < 0 || f.interpreted.count(j)) break;
+        if (j > first && blocks.count(st.addr24)) {
+          if (next_join == l.joins.size() || l.joins[next_join] != st.addr24) {
+            end = st.addr24 & 0xFFFF;
+            break;
+          }
+          if (f.mends.count(j) || f.live_layouts.count(j)) return refuse(guest(st.addr24) + " is mended or laid out itself");
+          next_join++;
+        }
+        if (next_join < l.joins.size()) {
+          const std::string mn = kOp65816Table[st.opcode].mnemonic;
+          uint32_t target;
+          bool falls;
+          flow(st, f.pushed_calls.count(j) != 0, target, falls);
+          if (target != 0xFFFFFFFF || !falls || mn == "JSR" || mn == "JSL" || f.pushed_calls.count(j))
+            return refuse("the " + mn + " at " + guest(st.addr24) + " leaves the stretch before " +
+                          guest(l.joins[next_join]) + ": a joined label follows its block in a straight run");
+        }
+        addr = (st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size());
+        end = addr & 0xFFFF ? addr & 0xFFFF : 0x10000;
+      }
+      if (next_join < l.joins.size())
+        return refuse(guest(l.joins[next_join]) + " is not a block start that follows the block in a straight run");
+      Layout& lay = layout_starts_[first];
+      lay = Layout{&l, "lay_" + std::to_string(layout_starts_.size()), end};
+      row_set_decls_ += "  bool " + lay.flag + " = false;  // came through " + guest(start) + " with live flags " + l.mx +
+                        "\n";
+      for (size_t n = 0; n < l.joins.size(); n++) layout_joins_[l.joins[n]] = {&lay, n + 1 == l.joins.size()};
+    }
+    return true;
+  }
+
+  static std::string live_flags(const std::string& mx) {
+    std::string cond, rest = mx;
+    while (!rest.empty()) {
+      const std::string one = rest.substr(0, 4);
+      cond += std::string(cond.empty() ? "" : " || ") + "(" + (one[1] == '1' ? "" : "!") + "k.s->m && " +
+              (one[3] == '1' ? "" : "!") + "k.s->x)";
+      rest = rest.size() > 4 ? rest.substr(5) : "";
+    }
+    return cond;
+  }
+
+  // The header of a block a layout starts or joins; false for any other.
+  bool laid_out_block(size_t i) {
+    const ListingStatement& st = m.statements[i];
+    const std::string addr = hex16(st.addr24);
+    auto figures = [&](const std::string& end) {
+      return "k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), " + addr + end +
+             ")>(" + addr + ")";
+    };
+    if (const auto it = layout_starts_.find(i); it != layout_starts_.end()) {
+      const Layout& lay = it->second;
+      out << "  L_" << addr << ": __attribute__((unused));  // " << m.labels.at(st.addr24)
+          << ": its layout by the live flags\n"
+          << "  " << lay.flag << " = " << live_flags(lay.layout->mx) << ";  // " << lay.layout->why << "\n"
+          << "  if (RoutineResult kit_r_ = " << lay.flag << " ? " << figures(", " + hex(lay.end, 5)) << " : "
+          << figures("") << ")\n    return kit_r_;\n";
+      return true;
+    }
+    const auto it = layout_joins_.find(st.addr24);
+    if (it == layout_joins_.end()) return false;
+    const Layout& lay = *it->second.first;
+    out << "  L_" << addr << ": __attribute__((unused));  // " << m.labels.at(st.addr24) << ": no block where "
+        << lay.flag << " holds\n"
+        << "  if (RoutineResult kit_r_ = " << lay.flag << " ? RoutineResult(0) : " << figures("") << ")\n"
+        << "    return kit_r_;\n";
+    if (it->second.second) out << "  " << lay.flag << " = false;\n";
+    return true;
+  }
+
   // ---- rows that shape the body their own way
   //
   // `via Label`: where the row's flow comes to Label (another row of the
@@ -715,6 +910,8 @@ struct Emitter {
   // block in the row (only code outside the row's reach branches there);
   // its instructions join the block before.
 
+  std::set<size_t> live_widths_run_;   // .live_widths blocks some body runs
+  std::set<size_t> live_layouts_run_;  // .live_layout blocks some body runs
   std::map<const Row*, std::set<size_t>> reach_;  // a shaping row's instructions, up to the rows it goes on through
   std::map<std::string, std::string> row_sets_;     // a condition on `at` -> the body's flag for it
 
@@ -882,16 +1079,32 @@ struct Emitter {
     return end & 0xFFFF ? end & 0xFFFF : 0x10000;
   }
 
-  // The cycle an instruction at the entry width takes beyond (or short of)
-  // the listing's price.
-  void width_correction(const ListingStatement& st) {
+  // The cycles an instruction run at the live widths (`m`, `x`: those it
+  // runs at, not the listing's) takes beyond (or short of) the listing's
+  // price: a data byte more or less (the bus charges its time), and with the
+  // index width the cycle an indexed load always takes with 16-bit indexes
+  // (an 8-bit index takes it only where it crosses a page, GuestOps::load_ea).
+  void width_correction(const ListingStatement& st, bool live_m, bool live_x) {
     const Op65816Info& info = kOp65816Table[st.opcode];
     const std::string mode = info.mode;
     if (mode == "immediate" || mode == "accumulator") return;
     const int n = op65816_has(info.adjust, kAdjM2) ? 2 : op65816_has(info.adjust, kAdjM) ? 1 : 0;
-    if (!n) return;
-    if (st.m16) out << "  if (k.s->m) k.s->cycles -= " << n << ";  // at the entry width\n";
-    else out << "  if (!k.s->m) k.s->cycles += " << n << ";  // at the entry width\n";
+    if (live_m && n) {
+      if (st.m16) out << "  if (k.s->m) k.s->cycles -= " << n << ";  // at the live width\n";
+      else out << "  if (!k.s->m) k.s->cycles += " << n << ";  // at the live width\n";
+    }
+    if (live_x && op65816_has(info.adjust, kAdjX)) {
+      if (st.x16) out << "  if (k.s->x) k.s->cycles -= 1;  // at the live index width\n";
+      else out << "  if (!k.s->x) k.s->cycles += 1;  // at the live index width\n";
+    }
+    if (live_x && op65816_has(info.adjust, kAdjPX)) {
+      if (st.x16)
+        out << "  if (k.s->x) {  // an 8-bit index: the indexing cycle only where it crosses a page\n"
+               "    k.s->cycles -= 1;\n    k.s->master_cycles -= 6;\n  }\n";
+      else
+        out << "  if (!k.s->x) {  // a 16-bit index: the indexing cycle always\n"
+               "    k.s->cycles += 1;\n    k.s->master_cycles += 6;\n  }\n";
+    }
   }
 
   // The flow runs on from an instruction into the code after it: a block of
@@ -1123,6 +1336,18 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
       return false;
     }
   }
+  for (const auto& [i, w] : f.live_widths)
+    if (!e.live_widths_run_.count(i)) {
+      error = model.path + ":" + std::to_string(w.line) + ": .live_widths before " + guest(model.statements[i].addr24) +
+              " stands at a block no generated body runs";
+      return false;
+    }
+  for (const auto& [i, l] : f.live_layouts)
+    if (!e.live_layouts_run_.count(i)) {
+      error = model.path + ":" + std::to_string(l.line) + ": .live_layout before " + guest(model.statements[i].addr24) +
+              " stands at a block no generated body runs";
+      return false;
+    }
   for (const auto& [i, mend] : f.mends) {
     bool sited = false;
     for (const auto& site : e.mend_sites) sited = sited || site.mend == &mend;

@@ -48,6 +48,20 @@
 //                                there, uncharged (the interpreter charges
 //                                the bytes): `return k.jump_interp(site,
 //                                PB:addr)`; no row may enter them
+//   .live_widths m|x|mx "why"    before a labelled block reached with more
+//                                than one width (a callee that returns with
+//                                its own): its instructions run at the live
+//                                widths and, up to the REP/SEP that sets a
+//                                named width, are charged at the live one; an
+//                                operand as long as a named width (an
+//                                immediate) is refused
+//   .live_layout MX join Label... "why"
+//                                before a labelled block after a call: where
+//                                the flow comes to it with live flags in MX,
+//                                the joined labels (block starts that follow
+//                                in a straight run) start no block - one
+//                                charge, one deadline poll; with other flags
+//                                each label is a block
 //   .end                         the current body ends here (what follows
 //                                until the next .routine is left to the
 //                                interpreter, or is data)

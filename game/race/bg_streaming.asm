@@ -281,7 +281,7 @@ Stream_Return:
 .org $81AB88
         .a16
         .i16
-.routine Bg_QueueEdgeStripDma m0x0 one call hand "the mode test after slot 3 runs with the 8-bit A the slot call leaves, one cycle short of the block's 16-bit price"
+.routine Bg_QueueEdgeStripDma m0x0 one call
 Bg_QueueEdgeStripDma:
         sep #$20
         .a8
@@ -354,6 +354,7 @@ Queue_Col1Part2:
         clc
         adc $0509               ; EdgeColVramOfs2
         jsr $ACB1
+.live_widths m "reached with 16-bit A, or after slot 3 with the 8-bit A the slot call leaves: a byte read then, one cycle less"
 Queue_ModeTest:
         lda $0DDB               ; a byte after slot 3, else the word
         bne Queue_View2

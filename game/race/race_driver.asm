@@ -606,6 +606,7 @@ Loop_NoPause:
         bra Loop_Release
 Loop_Pause:
         jsr $F602               ; Race_UpdatePauseMenu
+.live_layout m0x1 join Loop_AnswerTest "the race-over answer comes back through the register reset with m = 0, x = 1: one block up to the sign test"
 Loop_Answer:
         sep #$20
 Loop_AnswerTest:
@@ -681,6 +682,7 @@ Loop_TileDma:
         jsr $F0BB               ; Gfx_QueueRiderTileDma
 Loop_LookFrames:
         jsl $828337             ; Cyk_UpdateLookFramesLong
+.live_layout m0x1|m1x1 join Loop_FxTest "reached with 8-bit indexes (a held frame after a pass the pause answered 0 with them): one block up to the effects test"
 Loop_FxTail:
         sep #$20
 Loop_FxTest:

@@ -84,7 +84,7 @@ class ScriptTest : public GameTest {
     cpu().X = 0x4444;
     cpu().Y = rider;
   }
-  static Call call() { return Call{0x828952, Cyk_StepAnimScriptLong_Native, 3}; }
+  static Call call() { return row_call(kCyk_StepAnimScriptLong, 3); }
 };
 
 TEST_F(ScriptTest, EachCallOutputsOneEntry) {

@@ -207,7 +207,7 @@ class CameraMoveTest : public CameraTest {
     // The velocities are the test's: the follow step stands aside.
     code(0x819FBF, "rts");
   }
-  GuestResult pass() { return run(Call{0x81A52B, Race_UpdateCameraLong_Native, 3}); }
+  GuestResult pass() { return run(row_call(kRace_UpdateCameraLong, 3)); }
 };
 
 TEST_F(CameraMoveTest, CamerasMoveWrapAndCountTheirOverhang) {
@@ -263,7 +263,7 @@ TEST_F(CameraMoveTest, CamerasMoveWrapAndCountTheirOverhang) {
       EXPECT_EQ(word(kQueueCalls), 1);
       EXPECT_EQ(cpu().P & 0x30, 0x20) << "the widths the strip queue left";
       EXPECT_EQ(cpu().A & 0xFF, 0x5A);
-      EXPECT_TRUE(alike(Call{0x81A52B, Race_UpdateCameraLong_Native, 3}, prepare));
+      EXPECT_TRUE(alike(row_call(kRace_UpdateCameraLong, 3), prepare));
     }
   }
 }
@@ -310,7 +310,7 @@ TEST_F(CameraTest, ARiderIsFollowedAcrossTheWrapSeamAndAboveTheTop) {
     w16(RiderPosY, y);
     w16(RiderVelX, uint16_t(vx * 8));
     const uint16_t cam_x = word(CameraX), cam_y = word(CameraY);
-    ASSERT_EQ(run(Call{0x81A52B, Race_UpdateCameraLong_Native, 3}).result, 0u) << frame;
+    ASSERT_EQ(run(row_call(kRace_UpdateCameraLong, 3)).result, 0u) << frame;
     const int16_t vel_x = int16_t(word(CameraVelX)), vel_y = int16_t(word(CameraVelY));
     ASSERT_LE(std::abs(vel_x), 16) << frame;
     ASSERT_LE(std::abs(vel_y), 16) << frame;

@@ -132,7 +132,7 @@ TEST_F(ContactTest, ThePassCopiesOnlyTheBackWordsHomeForTheRidersThatRun) {
     boot();
     prepare();
     const GuestState before = capture();
-    ASSERT_EQ(run(Call{0x818D14, Cyk_UpdatePhysicsBothLong_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kCyk_UpdatePhysicsBothLong, 3)).result, 0u);
     EXPECT_EQ(cpu().P & 0x30, 0) << "m = x = 0 on return";
     const int runs = int(r.rider1) + int(r.rider2);
     EXPECT_EQ(word(kProbeCalls), runs);
@@ -163,7 +163,7 @@ TEST_F(ContactTest, ThePassCopiesOnlyTheBackWordsHomeForTheRidersThatRun) {
     }
     // Load-only words keep what the last run's contact routines left.
     for (const Copy& c : kCopies) EXPECT_EQ(word(c.work), scribble(c.work, last)) << std::hex << c.work;
-    EXPECT_TRUE(alike(Call{0x818D14, Cyk_UpdatePhysicsBothLong_Native, 3}, prepare));
+    EXPECT_TRUE(alike(row_call(kCyk_UpdatePhysicsBothLong, 3), prepare));
   }
 }
 
@@ -185,7 +185,7 @@ TEST_F(ContactTest, EachRunLoadsItsRidersWords) {
   for (const Copy& c : kCopies)
     for (int n = 0; n < 2; n++) w16(uint16_t(c.home + 2 * n), home_value(uint16_t(c.home + 2 * n)));
   w16(RaceScreenMode, 1);
-  ASSERT_EQ(run(Call{0x818D14, Cyk_UpdatePhysicsBothLong_Native, 3}).result, 0u);
+  ASSERT_EQ(run(row_call(kCyk_UpdatePhysicsBothLong, 3)).result, 0u);
   slot = 0;
   for (const Copy& c : kCopies) {
     if (!c.in) continue;

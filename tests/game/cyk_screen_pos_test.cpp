@@ -250,7 +250,7 @@ TEST_F(CykScreenPosTest, WholeFramesLeaveTheEntriesAndBytesTheyShould) {
     EXPECT_EQ(wram16(RiderScreenBand + 2), c.band2);
     EXPECT_EQ(cpu().P & 0x30, 0x00);
     EXPECT_TRUE(alike(row_call(kRace_UpdateCykScreenPos), prepare));
-    EXPECT_TRUE(alike(Call{0x82ACA1, Race_UpdateCykScreenPosLong_Native, 3}, prepare));
+    EXPECT_TRUE(alike(row_call(kRace_UpdateCykScreenPosLong, 3), prepare));
   }
 }
 

@@ -175,8 +175,8 @@ class DecompressTest : public GameTest {
     cpu().DB = kCallerDb;
     g_memsel = 1;
   }
-  static Call to_ram() { return {0x81B8F1, Decomp_ToRam_Native, 3}; }
-  static Call to_vram() { return {0x81BB89, Decomp_ToVram_Native, 3}; }
+  static Call to_ram() { return row_call(kDecomp_ToRam, 3); }
+  static Call to_vram() { return row_call(kDecomp_ToVram, 3); }
 
   std::vector<uint8_t> ram_out(uint32_t dest24, size_t n) {
     std::vector<uint8_t> v(n);
@@ -381,7 +381,7 @@ TEST_F(DecompressTest, ReadBitsKeepsItsContract) {
       g_memsel = 1;
     };
     prepare();
-    ASSERT_EQ(run({0x81BA7A, Decomp_ReadBits_FastRom_Native}).result, 0u);
+    ASSERT_EQ(run(row_call(kDecomp_ReadBits_FastRom)).result, 0u);
     EXPECT_EQ(cpu().A, c.a);
     EXPECT_EQ(cpu().Y, 0);
     EXPECT_EQ(cpu().X, wram16(0x93));
@@ -392,7 +392,7 @@ TEST_F(DecompressTest, ReadBitsKeepsItsContract) {
     EXPECT_EQ(wram16(0x91), c.pending_after);
     EXPECT_EQ(wram16(0x93), c.count_after);
     EXPECT_EQ(uint32_t(wram16(0x82) | wram(0x84) << 16), c.source_after);
-    EXPECT_TRUE(same_run({0x81BA7A, Decomp_ReadBits_FastRom_Native}, prepare));
+    EXPECT_TRUE(same_run(row_call(kDecomp_ReadBits_FastRom), prepare));
   }
 }
 
@@ -486,8 +486,8 @@ TEST_F(DecompressTest, TableBuildsGiveCanonicalEntriesAndLeaveTheRest) {
         }
         poke(0x82, {0x02, 0x80, 0x10, 0x00});
       };
-      const Call call = vram_path ? Call{0x81BE01, Decomp_BuildHuffTableVram_Native}
-                                  : Call{0x81BADC, Decomp_BuildHuffTable_FastRom_Native};
+      const Call call = vram_path ? row_call(kDecomp_BuildHuffTableVram)
+                                  : row_call(kDecomp_BuildHuffTable_FastRom);
       prepare();
       ASSERT_EQ(run(call).result, 0u);
       const size_t entries = c.expected.size() / 3;
@@ -518,8 +518,8 @@ TEST_F(DecompressTest, AZeroCountKeepsTheTableAndReturnsThroughTheBitReader) {
       poke(0x82, {0x02, 0x80, 0x10, 0x00});
       cpu().Y = vram_path ? 0x0220 : 0x0020;
     };
-    const Call call = vram_path ? Call{0x81BE01, Decomp_BuildHuffTableVram_Native}
-                                : Call{0x81BADC, Decomp_BuildHuffTable_FastRom_Native};
+    const Call call = vram_path ? row_call(kDecomp_BuildHuffTableVram)
+                                : row_call(kDecomp_BuildHuffTable_FastRom);
     prepare();
     ASSERT_EQ(run(call).result, 0u);
     EXPECT_EQ(cpu().A, 0);

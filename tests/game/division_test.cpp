@@ -55,14 +55,14 @@ TEST_F(DivisionTest, EveryEntryMatchesTheInterpreterOverTheCaseTable) {
     bool hardware;  // Math_Div16by8: only the low byte of A divides
   };
   const Entry entries[] = {
-      {{0x009701, Math_Div16by8_Native}, false, false, true},
-      {{0x009701, Math_Div16by8_Native}, true, false, true},
-      {{0x809701, Math_Div16by8_FastRom_Native}, false, true, true},
-      {{0x809701, Math_Div16by8_FastRom_Native}, true, true, true},
-      {{0x8096FD, Math_Div16by8Long_Native, 3}, false, true, true},
-      {{0x00971D, Math_Div16_Native}, false, false, false},
-      {{0x80971D, Math_Div16_FastRom_Native}, false, true, false},
-      {{0x809719, Math_Div16Long_Native, 3}, false, true, false},
+      {row_call(kMath_Div16by8), false, false, true},
+      {row_call(kMath_Div16by8), true, false, true},
+      {row_call(kMath_Div16by8_FastRom), false, true, true},
+      {row_call(kMath_Div16by8_FastRom), true, true, true},
+      {row_call(kMath_Div16by8Long, 3), false, true, true},
+      {row_call(kMath_Div16), false, false, false},
+      {row_call(kMath_Div16_FastRom), false, true, false},
+      {row_call(kMath_Div16Long, 3), false, true, false},
   };
   for (const Entry& e : entries) {
     for (const DivCase& c : kDivCases) {
@@ -102,10 +102,10 @@ TEST_F(DivisionTest, ScalingMatchesTheInterpreterAndClamps) {
       {312, 39},  {-312, -39}, {-313, -40},
   };
   for (auto [v, want] : cases) {
-    for (auto [entry, variant] : {std::pair<uint32_t, RecompFunc>{0x009980u, Math_ScaleClampVelocity_Native},
-                                  std::pair<uint32_t, RecompFunc>{0x809980u, Math_ScaleClampVelocity_FastRom_Native}}) {
+    for (const Call& call : {row_call(kMath_ScaleClampVelocity), row_call(kMath_ScaleClampVelocity_FastRom)}) {
+      const uint32_t entry = call.entry24;
       SCOPED_TRACE(testing::Message() << v << " at $" << std::hex << entry);
-      EXPECT_TRUE(differential({entry, variant}, [&] {
+      EXPECT_TRUE(differential(call, [&] {
         prepare(false, uint16_t(v), 0x1357, entry >= 0x800000);
         cpu().Y = 0x2468;
       }));

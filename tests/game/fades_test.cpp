@@ -185,11 +185,12 @@ TEST_F(FadeTest, AfterTheFrameWaitTheFadeDoesExactlyThePassesLeft) {
 // address, and going on from there ends exactly as the uninterrupted run -
 // registers, memory, OAM, cycles, master clock and every register write.
 TEST_F(FadeTest, ADeadlineAnywhereYieldsAndTheResumedFadeEndsAsAnUninterruptedOne) {
-  for (auto [entry, variant] : {std::pair<uint32_t, RecompFunc>{0x009869u, Video_FadeIn_Native}, std::pair<uint32_t, RecompFunc>{0x009885u, Video_FadeOut_Native}}) {
+  for (const Call& call : {row_call(kVideo_FadeIn), row_call(kVideo_FadeOut)}) {
+    const uint32_t entry = call.entry24;
     SCOPED_TRACE(testing::Message() << "entry $" << std::hex << entry);
     boot();
     prepare();
-    run({entry, variant});
+    run(call);
     const GuestState whole = capture();
     const auto whole_log = writes_to(INIDISP);
     const auto uploads = writes_to(MDMAEN);
@@ -209,7 +210,7 @@ TEST_F(FadeTest, ADeadlineAnywhereYieldsAndTheResumedFadeEndsAsAnUninterruptedOn
       SCOPED_TRACE(testing::Message() << "deadline " << deadline);
       boot();
       prepare();
-      const GuestResult first = run({entry, variant, 2, deadline});
+      const GuestResult first = run(Call{call.entry24, call.native, 2, deadline});
       ASSERT_TRUE(first.yielded);
       resumed_at.insert(first.resume_pc);
       cpu_dispatch_reset_stats();

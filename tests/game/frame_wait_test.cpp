@@ -52,11 +52,11 @@ TEST_F(FrameWaitTest, TheWaitLastsUntilTheNextNmiAndGivesTheCallerBackItsRegiste
     uint8_t flag;  // NmiFlag on entry
   };
   const Case cases[] = {
-      {"stub, m = 1, x = 0, flag $FF", {0x82D4E5, WaitForNMI_Long_Native, 3}, kM1X0, 0xFF},
-      {"stub, m = 0, x = 0", {0x82D4E5, WaitForNMI_Long_Native, 3}, kM0X0, 0x00},
-      {"stub, m = 1, x = 1", {0x82D4E5, WaitForNMI_Long_Native, 3}, kM1X1, 0x80},
-      {"routine, m = 0, x = 0, flag $FF", {0x82D4E9, WaitForNMI_Native}, kM0X0, 0xFF},
-      {"routine, m = 1, x = 1", {0x82D4E9, WaitForNMI_Native}, kM1X1, 0x40},
+      {"stub, m = 1, x = 0, flag $FF", row_call(kWaitForNMI_Long, 3), kM1X0, 0xFF},
+      {"stub, m = 0, x = 0", row_call(kWaitForNMI_Long, 3), kM0X0, 0x00},
+      {"stub, m = 1, x = 1", row_call(kWaitForNMI_Long, 3), kM1X1, 0x80},
+      {"routine, m = 0, x = 0, flag $FF", row_call(kWaitForNMI), kM0X0, 0xFF},
+      {"routine, m = 1, x = 1", row_call(kWaitForNMI), kM1X1, 0x40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

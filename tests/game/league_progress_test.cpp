@@ -289,9 +289,9 @@ TEST_F(TierTest, ATierSetOutsideTheOnePlayerModeReadsBackAsTheMaximum) {
   save_byte(at(SaveProfileTier, 7)) = 3;
   dp16(0xCA, 4);
   cpu().A = 0x0001;
-  ASSERT_EQ(run({0x839F49, Player_SetTier_Native, 3}).result, 0u);
+  ASSERT_EQ(run(row_call(kPlayer_SetTier, 3)).result, 0u);
   EXPECT_EQ(save_byte(at(SaveProfileTier, 4)), 1);
-  ASSERT_EQ(run({0x839F14, Player_GetTier_FastRom_Native, 3}).result, 0u);
+  ASSERT_EQ(run(row_call(kPlayer_GetTier_FastRom, 3)).result, 0u);
   EXPECT_EQ(cpu().A & 0xFF, 3) << "profile 7's tier, not the one just stored";
 }
 
@@ -352,18 +352,14 @@ TEST_F(TrackTest, RoundingMovesCurTrackToItsToursFirstTrack) {
   struct Case {
     uint16_t track, rounded, tour, rest;
   };
-  struct Entry {
-    uint32_t entry;
-    RecompFunc native;
-    uint8_t frame;
-  };
-  const Entry entries[] = {{0x838940, League_RoundTrackToTier_FastRom_Native, 2},
-                           {0x038940, League_RoundTrackToTier_Native, 2},
-                           {0x83893C, League_RoundTrackToTierLong_FastRom_Native, 3},
-                           {0x03893C, League_RoundTrackToTierLong_Native, 3}};
+  using Entry = Call;
+  const Entry entries[] = {row_call(kLeague_RoundTrackToTier_FastRom, 2),
+                           row_call(kLeague_RoundTrackToTier, 2),
+                           row_call(kLeague_RoundTrackToTierLong_FastRom, 3),
+                           row_call(kLeague_RoundTrackToTierLong, 3)};
   for (const Entry& e : entries) {
     for (const Case& c : {Case{13, 10, 2, 3}, Case{0x0107, 0x0104, 52, 3}, Case{45, 45, 9, 0}, Case{0, 0, 0, 0}}) {
-      SCOPED_TRACE(testing::Message() << std::hex << e.entry << ", track $" << c.track);
+      SCOPED_TRACE(testing::Message() << std::hex << e.entry24 << ", track $" << c.track);
       auto prepare = [&] {
         set_p(0xE3);
         cpu().A = 0xAB00;
@@ -374,7 +370,7 @@ TEST_F(TrackTest, RoundingMovesCurTrackToItsToursFirstTrack) {
       };
       boot();
       prepare();
-      ASSERT_EQ(run({e.entry, e.native, e.frame}).result, 0u);
+      ASSERT_EQ(run(e).result, 0u);
       EXPECT_EQ(wram16(0xCE), c.rounded);
       EXPECT_EQ(wram16(0x00), c.tour);
       EXPECT_EQ(cpu().X, c.rest);
@@ -382,7 +378,7 @@ TEST_F(TrackTest, RoundingMovesCurTrackToItsToursFirstTrack) {
       EXPECT_EQ(cpu().Y, 0x789A);
       EXPECT_EQ(cpu().P, 0xE3);
       EXPECT_EQ(wram16(0xD0), 0x4321) << "CurTour not written";
-      EXPECT_TRUE(differential({e.entry, e.native, e.frame}, prepare));
+      EXPECT_TRUE(differential(e, prepare));
     }
   }
 }
@@ -461,7 +457,7 @@ TEST_F(WinTest, ZeroScoreReachesAZeroTarget) {
   dp16(0xD0, 5);
   dp16(0xCA, 0);
   sram16(at(SaveP1StuntScore), 0);
-  ASSERT_EQ(run({0x8388E1, League_CheckStuntWin_FastRom_Native, 2}).result, 0u);
+  ASSERT_EQ(run(row_call(kLeague_CheckStuntWin_FastRom, 2)).result, 0u);
   EXPECT_TRUE(cpu().flag_z);
 }
 
@@ -479,29 +475,25 @@ TEST_F(WinTest, StuntTargetLeavesTheLevelAndKeepsTheCallersRegisters) {
     };
     boot();
     prepare();
-    ASSERT_EQ(run({0x839EEB, League_GetStuntTarget_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kLeague_GetStuntTarget, 3)).result, 0u);
     const int level = medal == 3 ? 2 : medal;
     EXPECT_EQ(cpu().A, StuntTarget(9 + level));
     EXPECT_EQ(wram16(0x00), level);
     EXPECT_EQ(cpu().X, 0x5555);
     EXPECT_EQ(cpu().Y, 0x789A);
     EXPECT_EQ(cpu().P, 0xC3);
-    EXPECT_TRUE(differential({0x839EEB, League_GetStuntTarget_Native, 3}, prepare));
+    EXPECT_TRUE(differential(row_call(kLeague_GetStuntTarget, 3), prepare));
   }
 }
 
 TEST_F(WinTest, ClearTierResultsClearsTheToursFiveBytesOnly) {
-  struct Entry {
-    uint32_t entry;
-    RecompFunc native;
-    uint8_t frame;
-  };
-  const Entry entries[] = {{0x83895B, League_ClearTierResults_FastRom_Native, 2},
-                           {0x03895B, League_ClearTierResults_Native, 2},
-                           {0x838957, League_ClearTierResultsLong_Native, 3}};
+  using Entry = Call;
+  const Entry entries[] = {row_call(kLeague_ClearTierResults_FastRom, 2),
+                           row_call(kLeague_ClearTierResults, 2),
+                           row_call(kLeague_ClearTierResultsLong, 3)};
   for (const Entry& e : entries) {
     for (uint16_t tour : {0, 9}) {
-      SCOPED_TRACE(testing::Message() << std::hex << e.entry << ", tour " << tour);
+      SCOPED_TRACE(testing::Message() << std::hex << e.entry24 << ", tour " << tour);
       auto prepare = [&] {
         set_p(0xE3);
         cpu().A = 0xAB77;
@@ -512,7 +504,7 @@ TEST_F(WinTest, ClearTierResultsClearsTheToursFiveBytesOnly) {
       };
       boot();
       prepare();
-      ASSERT_EQ(run({e.entry, e.native, e.frame}).result, 0u);
+      ASSERT_EQ(run(e).result, 0u);
       for (int i = 0; i < 50; i++)
         EXPECT_EQ(save_byte(at(SaveTierResults, i)), i / 5 == tour ? 0 : 1) << i;
       EXPECT_EQ(save_byte(at(SaveTierResults, 50)), 0x99);
@@ -520,7 +512,7 @@ TEST_F(WinTest, ClearTierResultsClearsTheToursFiveBytesOnly) {
       EXPECT_EQ(cpu().X, 5 * tour + 5);
       EXPECT_EQ(cpu().Y, 0xFFFF);
       EXPECT_EQ(cpu().P, 0xE3);
-      EXPECT_TRUE(differential({e.entry, e.native, e.frame}, prepare));
+      EXPECT_TRUE(differential(e, prepare));
     }
   }
 }

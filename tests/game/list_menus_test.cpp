@@ -45,9 +45,9 @@ struct ListCase {
 Call call_of(bool alt, Entry e) {
   if (alt) return e == kLoop ? row_call(kMenu_VerticalLoopAlt) : row_call(kMenu_RunVerticalAlt);
   switch (e) {
-    case kFromTop: return {0x00B927, Menu_RunVerticalFromTop_Native};
-    case kAtChoice: return {0x00B929, Menu_RunVertical_Native};
-    default: return {0x00B965, Menu_VerticalLoop_Native};
+    case kFromTop: return row_call(kMenu_RunVerticalFromTop);
+    case kAtChoice: return row_call(kMenu_RunVertical);
+    default: return row_call(kMenu_VerticalLoop);
   }
 }
 
@@ -160,17 +160,17 @@ struct EntryCase {
   Call call;
 };
 const EntryCase kEntries[] = {
-    {"from the top", {0x00B927, Menu_RunVerticalFromTop_Native}},
-    {"from the top, bank $80", {0x80B927, Menu_RunVerticalFromTop_FastRom_Native}},
-    {"at the choice", {0x00B929, Menu_RunVertical_Native}},
-    {"at the choice, bank $80", {0x80B929, Menu_RunVertical_FastRom_Native}},
-    {"the loop", {0x00B965, Menu_VerticalLoop_Native}},
-    {"the loop, bank $80", {0x80B965, Menu_VerticalLoop_FastRom_Native}},
+    {"from the top", row_call(kMenu_RunVerticalFromTop)},
+    {"from the top, bank $80", row_call(kMenu_RunVerticalFromTop_FastRom)},
+    {"at the choice", row_call(kMenu_RunVertical)},
+    {"at the choice, bank $80", row_call(kMenu_RunVertical_FastRom)},
+    {"the loop", row_call(kMenu_VerticalLoop)},
+    {"the loop, bank $80", row_call(kMenu_VerticalLoop_FastRom)},
     {"after the wait", {0x00B96B, Menu_VerticalLoop_B96B_Native, 2, 0, true}},
-    {"picker", {0x00BA55, Menu_RunVerticalAlt_Native}},
-    {"picker, bank $80", {0x80BA55, Menu_RunVerticalAlt_FastRom_Native}},
-    {"picker loop", {0x00BA8F, Menu_VerticalLoopAlt_Native}},
-    {"picker loop, bank $80", {0x80BA8F, Menu_VerticalLoopAlt_FastRom_Native}},
+    {"picker", row_call(kMenu_RunVerticalAlt)},
+    {"picker, bank $80", row_call(kMenu_RunVerticalAlt_FastRom)},
+    {"picker loop", row_call(kMenu_VerticalLoopAlt)},
+    {"picker loop, bank $80", row_call(kMenu_VerticalLoopAlt_FastRom)},
     {"picker, after the wait", {0x00BA97, Menu_VerticalLoopAlt_BA97_Native, 2, 0, true}},
 };
 // Moves both ways, both wraps, a latched pass, Select, then B.

@@ -233,7 +233,7 @@ TEST_F(LookRowTest, OneStepOverATableOfPositionsAndSequences) {
     SCOPED_TRACE(r.what);
     boot();
     prepare(r);
-    ASSERT_EQ(run(Call{0x828337, Cyk_UpdateLookFramesLong_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kCyk_UpdateLookFramesLong, 3)).result, 0u);
     const uint16_t o = r.turn ? 0 : 2, t = uint16_t(2 - o);
     EXPECT_EQ(word(LookTarget + o), r.target);
     EXPECT_EQ(word(LookFrameState + o), r.look_after);
@@ -249,7 +249,7 @@ TEST_F(LookRowTest, OneStepOverATableOfPositionsAndSequences) {
     EXPECT_EQ(word(LookTarget + t), 0x0B0B);
     EXPECT_EQ(word(LookGlanceCount + t), 0x0C0C);
     EXPECT_EQ(word(LookSeqTimer + t), 0x0D0D);
-    EXPECT_TRUE(alike(Call{0x828337, Cyk_UpdateLookFramesLong_Native, 3}, [&] { prepare(r); }));
+    EXPECT_TRUE(alike(row_call(kCyk_UpdateLookFramesLong, 3), [&] { prepare(r); }));
   }
 }
 

@@ -92,10 +92,10 @@ TEST_F(PanelTest, EveryEntryMatchesTheInterpreter) {
     uint8_t done, slid;
   };
   const Case cases[] = {
-      {"draw on screen", {0x00ACC6, MainMenu_Draw_Native}, 0, 0},
-      {"draw and slide, bank $80", {0x80ACC6, MainMenu_Draw_FastRom_Native}, 0, 1},
-      {"nothing to draw", {0x00ACC6, MainMenu_Draw_Native}, 1, 0},
-      {"slide only, bank $80", {0x80ACC6, MainMenu_Draw_FastRom_Native}, 1, 1},
+      {"draw on screen", row_call(kMainMenu_Draw), 0, 0},
+      {"draw and slide, bank $80", row_call(kMainMenu_Draw_FastRom), 0, 1},
+      {"nothing to draw", row_call(kMainMenu_Draw), 1, 0},
+      {"slide only, bank $80", row_call(kMainMenu_Draw_FastRom), 1, 1},
       {"after the slide", {0x00ACFE, MainMenu_Draw_ACFE_Native, 2, 0, true}, 1, 1},
       {"after the palettes", {0x00AD06, MainMenu_Draw_AD06_Native, 2, 0, true}, 0, 0},
       {"after the overlay tiles", {0x00AD09, MainMenu_Draw_AD09_Native, 2, 0, true}, 0, 0},

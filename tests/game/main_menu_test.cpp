@@ -265,9 +265,9 @@ struct EntryCase {
   bool differential;  // the hidden list drops the call's own return address: no interpreted call ends alike
 };
 const EntryCase kEntries[] = {
-    {"moves and confirm", {0x00ABB9, MainMenu_Run_Native}, {kUp, kUp, 0, kDown, kDown, 0, kSelect, 0, kUp, kA}, {0}, 0, true},
-    {"the hidden list", {0x00ABB9, MainMenu_Run_Native}, {kList, 0, 0}, {0}, 0, false},
-    {"the route", {0x00ABB9, MainMenu_Run_Native}, {0}, {kRoute}, 0, true},
+    {"moves and confirm", row_call(kMainMenu_Run), {kUp, kUp, 0, kDown, kDown, 0, kSelect, 0, kUp, kA}, {0}, 0, true},
+    {"the hidden list", row_call(kMainMenu_Run), {kList, 0, 0}, {0}, 0, false},
+    {"the route", row_call(kMainMenu_Run), {0}, {kRoute}, 0, true},
     {"after the wait: moves", {0x00ABD7, MainMenu_Run_ABD7_Native, 2, 0, true}, {kDown, 0, kUp, kB}, {0}, 9, true},
     {"after the wait: the count runs out", {0x00ABD7, MainMenu_Run_ABD7_Native, 2, 0, true}, {0}, {0}, 0, true},
 };

@@ -168,10 +168,10 @@ TEST_F(MenuChangesTest, BothResetsInBothCopiesMatchTheInterpreter) {
     size_t uploads, colours;  // what the entry does
   };
   const Case cases[] = {
-      {"light", {0x00F4A2, Menu_HideSpritesAndReloadGfx_Native}, 1, 2},
-      {"light, bank $80", {0x80F4A2, Menu_HideSpritesAndReloadGfx_FastRom_Native}, 1, 2},
-      {"full", {0x00F4D3, Menu_ResetScreenGfx_Native}, 3, 3},
-      {"full, bank $80", {0x80F4D3, Menu_ResetScreenGfx_FastRom_Native}, 3, 3},
+      {"light", row_call(kMenu_HideSpritesAndReloadGfx), 1, 2},
+      {"light, bank $80", row_call(kMenu_HideSpritesAndReloadGfx_FastRom), 1, 2},
+      {"full", row_call(kMenu_ResetScreenGfx), 3, 3},
+      {"full, bank $80", row_call(kMenu_ResetScreenGfx_FastRom), 3, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -200,10 +200,10 @@ TEST_F(MenuChangesTest, TheFigureUploadWritesExactlyTheFiveStrips) {
     bool m16;
   };
   const Case cases[] = {
-      {"bank $00", {0x00F802, Dma_UploadTilemapRows_Native}, false},
-      {"bank $80, 16-bit A", {0x80F802, Dma_UploadTilemapRows_FastRom_Native}, true},
-      {"long, 8-bit A", {0x80F7FE, Dma_UploadTilemapRowsLong_Native, 3}, false},
-      {"long, 16-bit A", {0x80F7FE, Dma_UploadTilemapRowsLong_Native, 3}, true},
+      {"bank $00", row_call(kDma_UploadTilemapRows), false},
+      {"bank $80, 16-bit A", row_call(kDma_UploadTilemapRows_FastRom), true},
+      {"long, 8-bit A", row_call(kDma_UploadTilemapRowsLong, 3), false},
+      {"long, 16-bit A", row_call(kDma_UploadTilemapRowsLong, 3), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -85,8 +85,8 @@ TEST_F(MenuListTest, EveryEntryMatchesTheInterpreter) {
     uint8_t result;
   };
   const Case cases[] = {
-      {"start", {0x00EF37, Menu_DrawOptionList_Native}, 1},
-      {"start, bank $80", {0x80EF37, Menu_DrawOptionList_FastRom_Native}, 0},
+      {"start", row_call(kMenu_DrawOptionList), 1},
+      {"start, bank $80", row_call(kMenu_DrawOptionList_FastRom), 0},
       {"mid-list", {0x00EF58, Menu_DrawOptionList_EF58_Native, 2, 0, true}, 1},
       {"after the wait", {0x00EF62, Menu_DrawOptionList_EF62_Native, 2, 0, true}, 3},
       {"after the back slide", {0x00EF6E, Menu_DrawOptionList_EF6E_Native, 2, 0, true}, 0},

@@ -183,13 +183,13 @@ TEST_F(MenuNmiTest, TheRequestsChangeBit1OnlyAndKeepTheCallersRegisters) {
     uint16_t before, after;
   };
   const Case cases[] = {
-      {"open", {0x00F505, Menu_RequestPanelOpen_Native}, 0xA5A5, 0xA5A7},
-      {"open, set already", {0x80F505, Menu_RequestPanelOpen_FastRom_Native}, 0xFFFF, 0xFFFF},
-      {"close", {0x00F515, Menu_RequestPanelClose_Native}, 0xFFFF, 0xFFFD},
-      {"close, clear already", {0x80F515, Menu_RequestPanelClose_FastRom_Native}, 0x5A58, 0x5A58},
-      {"snap", {0x00F529, Menu_SnapPanelOpen_Native}, 0x8000, 0x8002},
-      {"snap, bank $80", {0x80F529, Menu_SnapPanelOpen_FastRom_Native}, 0x0001, 0x0003},
-      {"snap, long", {0x80F525, Menu_SnapPanelOpenLong_Native, 3}, 0x1234, 0x1236},
+      {"open", row_call(kMenu_RequestPanelOpen), 0xA5A5, 0xA5A7},
+      {"open, set already", row_call(kMenu_RequestPanelOpen_FastRom), 0xFFFF, 0xFFFF},
+      {"close", row_call(kMenu_RequestPanelClose), 0xFFFF, 0xFFFD},
+      {"close, clear already", row_call(kMenu_RequestPanelClose_FastRom), 0x5A58, 0x5A58},
+      {"snap", row_call(kMenu_SnapPanelOpen), 0x8000, 0x8002},
+      {"snap, bank $80", row_call(kMenu_SnapPanelOpen_FastRom), 0x0001, 0x0003},
+      {"snap, long", row_call(kMenu_SnapPanelOpenLong, 3), 0x1234, 0x1236},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

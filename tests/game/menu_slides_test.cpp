@@ -134,17 +134,17 @@ TEST_F(MenuSlidesTest, EveryEntryMatchesTheInterpreter) {
     uint64_t start = kActiveDisplay;  // clear of the blank's edge (see the frame wait's tests)
   };
   const Case cases[] = {
-      {"forward", {0x00E21D, Slide_Forward_Native}, 0, 0, 0},
-      {"forward, bank $80", {0x80E21D, Slide_Forward_FastRom_Native}, 0x0300, 0, 0},
-      {"back", {0x00E268, Slide_Back_Native}, 0x0100, 0, 0},
-      {"back, bank $80", {0x80E268, Slide_Back_FastRom_Native}, 0x0100, 0, 0},
+      {"forward", row_call(kSlide_Forward), 0, 0, 0},
+      {"forward, bank $80", row_call(kSlide_Forward_FastRom), 0x0300, 0, 0},
+      {"back", row_call(kSlide_Back), 0x0100, 0, 0},
+      {"back, bank $80", row_call(kSlide_Back_FastRom), 0x0100, 0, 0},
       {"forward step", {0x00E23B, Slide_DefaultFwdStep_Native, 2, 0, true}, 0x0080, 5, 0, kActiveDisplay + 150},
       {"forward step, after the wait", {0x00E242, Slide_DefaultFwdStep_E242_Native, 2, 0, true}, 0x0080, 0, 0},
       {"back step", {0x00E286, Slide_DefaultBackStep_Native, 2, 0, true}, 0x0080, 9, 0},
       {"back step, after the wait", {0x00E289, Slide_DefaultBackStep_E289_Native, 2, 0, true}, 0x0080, 2, 0,
        kActiveDisplay + 150},
-      {"forward, a step that changes the hook", {0x00E21D, Slide_Forward_Native}, 0, 0, kOnceStep},
-      {"back, an interpreted step", {0x00E268, Slide_Back_Native}, 0, 0, kOwnStep},
+      {"forward, a step that changes the hook", row_call(kSlide_Forward), 0, 0, kOnceStep},
+      {"back, an interpreted step", row_call(kSlide_Back), 0, 0, kOwnStep},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

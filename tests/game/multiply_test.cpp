@@ -122,7 +122,7 @@ TEST_F(MultiplyTest, Multiply16OverItsCases) {
       EXPECT_EQ(cpu().flag_z, c.product == 0);
       EXPECT_EQ(cpu().flag_n, (c.product & 0x8000) != 0);
     }
-    EXPECT_TRUE(alike(Call{0x81B664, Math_Multiply16Long_Native, 3}, [&] { race(0, c.x, c.y); }));
+    EXPECT_TRUE(alike(row_call(kMath_Multiply16Long, 3), [&] { race(0, c.x, c.y); }));
   }
 }
 
@@ -219,7 +219,7 @@ TEST_F(MultiplyTest, MulFixed8p8OverItsCasesAndItsRule) {
     SCOPED_TRACE(testing::Message() << std::hex << c.a << " * " << c.x);
     boot();
     race(c.a, c.x, 0x4321);
-    ASSERT_EQ(run(Call{0x81B6C0, Math_MulFixed8p8Long_FastRom_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kMath_MulFixed8p8Long_FastRom, 3)).result, 0u);
     EXPECT_EQ(cpu().A, c.a_after);
     EXPECT_EQ(cpu().X, c.x_after);
     EXPECT_EQ(cpu().Y, c.y_after);
@@ -283,7 +283,7 @@ TEST_F(MultiplyTest, DistanceOverItsCases) {
     const uint16_t sum = uint16_t(c.term_a + c.term_x);
     EXPECT_EQ(word(0x12), sum) << "the sum stays in DP $12";
     EXPECT_EQ(word(0x08), uint16_t(sum - c.root * c.root)) << "the remainder";
-    EXPECT_TRUE(alike(Call{0x81B773, Math_DistanceLong_Native, 3}, prepare));
+    EXPECT_TRUE(alike(row_call(kMath_DistanceLong, 3), prepare));
   }
 }
 
@@ -324,9 +324,9 @@ TEST_F(MultiplyTest, EveryRowMatchesTheInterpreterAndResumesFromEveryBlock) {
 TEST_F(MultiplyTest, TheMultiplierEndsAsInTheInterpreter) {
   const std::pair<uint16_t, uint16_t> ops[] = {{0x0100, 0x0210}, {0xFF00, 0x0210}, {0x0180, 0x0180}, {0x1234, 0x9876}};
   for (auto [a, x] : ops) {
-    EXPECT_TRUE(multiplier_alike(Call{0x81B6C0, Math_MulFixed8p8Long_FastRom_Native, 3}, [&] { race(a, x, 0); }));
+    EXPECT_TRUE(multiplier_alike(row_call(kMath_MulFixed8p8Long_FastRom, 3), [&] { race(a, x, 0); }));
     EXPECT_TRUE(multiplier_alike(row_call(kMath_MulFixed8p8), [&] { race(a, x, 0); }));
-    EXPECT_TRUE(multiplier_alike(Call{0x81B68B, Math_MulS16x8Long_Native, 3}, [&] { race(a, x, 0, true); }));
+    EXPECT_TRUE(multiplier_alike(row_call(kMath_MulS16x8Long, 3), [&] { race(a, x, 0, true); }));
   }
 }
 
@@ -335,7 +335,7 @@ TEST_F(MultiplyTest, TheMultiplierEndsAsInTheInterpreter) {
 // the unbroken one.
 TEST_F(MultiplyTest, AYieldInsideTheFixedPointMultiplyResumesThroughTheBank01Rows) {
   for (auto [a, x] : {std::pair<uint16_t, uint16_t>{0x0003, 0x0040}, {0xFF00, 0x0210}, {0x0180, 0x0180}}) {
-    const RowYields at = every_block_alike(Call{0x81B6C4, Math_MulFixed8p8_FastRom_Native}, [&] { race(a, x, 0); },
+    const RowYields at = every_block_alike(row_call(kMath_MulFixed8p8_FastRom), [&] { race(a, x, 0); },
                                            {0x01B6E1, 0x01B6E2, 0x01B6EE, 0x01B6FC});
     EXPECT_TRUE(at.count(0x81B6E2) || at.count(0x01B6E2)) << std::hex << a;
     EXPECT_TRUE(at.count(0x81B6FC) || at.count(0x01B6FC)) << std::hex << a;

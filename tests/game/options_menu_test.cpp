@@ -151,7 +151,7 @@ const std::vector<uint16_t> kItem0ThenCancel = [] {
   return v;
 }();
 const EntryCase kEntries[] = {
-    {"the whole menu", {0x00B611, Options_Main_Native}, 0, kItem0ThenCancel},
+    {"the whole menu", row_call(kOptions_Main), 0, kItem0ThenCancel},
     {"after the drawing", {0x00B627, Options_Main_B627_Native, 2, 0, true}, 0, {kDown, kB, 0, kX}},
     {"after the list menu: item 4", {0x00B62A, Options_Main_B62A_Native, 2, 0, true}, 4, {0}},
     {"after the list menu: item 1", {0x00B62A, Options_Main_B62A_Native, 2, 0, true}, 1, {0, kY}},

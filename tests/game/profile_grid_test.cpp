@@ -220,10 +220,10 @@ TEST_F(GridTest, EveryEntryMatchesTheInterpreter) {
     uint16_t row_param;
   };
   const Case cases[] = {
-      {"names", {0x0095AB, Menu_DrawTrackNameGrid_Native}, 0x0000},
-      {"names, bank $80, a high byte", {0x8095AB, Menu_DrawTrackNameGrid_FastRom_Native}, 0x02F1},
-      {"pictures", {0x009625, Menu_SetupTrackGridSprites_Native}, 0},
-      {"pictures, bank $80", {0x809625, Menu_SetupTrackGridSprites_FastRom_Native}, 0},
+      {"names", row_call(kMenu_DrawTrackNameGrid), 0x0000},
+      {"names, bank $80, a high byte", row_call(kMenu_DrawTrackNameGrid_FastRom), 0x02F1},
+      {"pictures", row_call(kMenu_SetupTrackGridSprites), 0},
+      {"pictures, bank $80", row_call(kMenu_SetupTrackGridSprites_FastRom), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

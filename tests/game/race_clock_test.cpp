@@ -77,7 +77,7 @@ class RaceClockTest : public GameTest {
   }
   uint16_t word(uint16_t a) const { return GameTest::wram16(a); }
   // One pass: the race loop's JSL to the long stub.
-  GuestResult pass() { return run(Call{0x81C697, Race_UpdateClockLong_Native, 3}); }
+  GuestResult pass() { return run(row_call(kRace_UpdateClockLong, 3)); }
 };
 
 // ---------------------------------------------------------------- [SECTION] the clock
@@ -216,7 +216,7 @@ TEST_F(RaceClockTest, PassesOverATableOfClockStates) {
       EXPECT_EQ(word(kCueArg), 0x021A);
     }
     // One pass natively and in the interpreter.
-    EXPECT_TRUE(alike(Call{0x81C697, Race_UpdateClockLong_Native, 3}, prepare));
+    EXPECT_TRUE(alike(row_call(kRace_UpdateClockLong, 3), prepare));
   }
 }
 
@@ -230,9 +230,9 @@ TEST_F(RaceClockTest, EachRowEndsAsTheInterpreter) {
     std::array<uint16_t, 5> digits;
   };
   const Entry entries[] = {
-      {"Race_UpdateClock", {0x81C69B, Race_UpdateClock_Native}, kUp, {0, 5, 9, 9, 5}},
-      {"Race_TickClockUp", {0x81C6D3, Race_TickClockUp_Native}, kUp, {9, 5, 9, 9, 5}},
-      {"Race_TickClockDown", {0x81C7E1, Race_TickClockDown_Native}, kDown, {0, 0, 0, 0, 5}},
+      {"Race_UpdateClock", row_call(kRace_UpdateClock), kUp, {0, 5, 9, 9, 5}},
+      {"Race_TickClockUp", row_call(kRace_TickClockUp), kUp, {9, 5, 9, 9, 5}},
+      {"Race_TickClockDown", row_call(kRace_TickClockDown), kDown, {0, 0, 0, 0, 5}},
   };
   for (const Entry& e : entries) {
     SCOPED_TRACE(e.what);
@@ -377,7 +377,7 @@ TEST_F(LapSplitsTest, OneCallOverATableOfCrossings) {
     SCOPED_TRACE(r.what);
     boot();
     prepare(r);
-    ASSERT_EQ(run(Call{0x81C907, Race_UpdateLapSplits_Native}).result, 0u);
+    ASSERT_EQ(run(row_call(kRace_UpdateLapSplits)).result, 0u);
     EXPECT_EQ(cpu().Y, 4);
     EXPECT_EQ(bool(cpu().P & kM8), r.exit_m8);
     EXPECT_EQ(cpu().P & 0x10, 0);
@@ -402,7 +402,7 @@ TEST_F(LapSplitsTest, OneCallOverATableOfCrossings) {
       for (int k = 0; k < 4; k++)
         ASSERT_EQ(wram(CheckpointTimes + 4u * f + unsigned(k)), rec ? rec->time[k] : 0xCC) << "entry " << f;
     }
-    EXPECT_TRUE(alike(Call{0x81C907, Race_UpdateLapSplits_Native}, [&] { prepare(r); }));
+    EXPECT_TRUE(alike(row_call(kRace_UpdateLapSplits), [&] { prepare(r); }));
   }
 }
 
@@ -451,7 +451,7 @@ TEST_F(LapSplitsTest, DeadlinesAtEveryBlockOfAPassResumeToTheUnbrokenEnd) {
          for (int i = 0; i < 5; i++) wram16(kDigit[i], digits[i]);
        }},
   };
-  const Call call{0x81C697, Race_UpdateClockLong_Native, 3};
+  const Call call = row_call(kRace_UpdateClockLong, 3);
   for (const Sweep& w : sweeps) {
     SCOPED_TRACE(w.what);
     boot();

@@ -643,19 +643,35 @@ TEST_F(RaceDriverTest, ReturnRowsTakeTheDriversPathFromTheirOwnAddress) {
   EXPECT_EQ(wram16(PauseSoundWords + 6), 0x007F);
 }
 
+// The driver's frames on the shadow stack, at most, wherever a stand-in runs.
+int32_t g_driver_frames_most = 0;
+void note_driver_frames(CpuState*, uint32_t) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < g_recomp_stack_top; i++)
+    if (g_recomp_stack[i] && std::string(g_recomp_stack[i]).rfind("Race_Main", 0) == 0) n++;
+  g_driver_frames_most = std::max(g_driver_frames_most, n);
+}
+
 TEST_F(RaceDriverTest, ADeadlineAtEveryBlockOfWholeRacesEndsAsTheUnbrokenRace) {
   const struct {
     const char* what;
     Settings settings;
     uint16_t full_passes;
-    bool quit;  // the pause opened in the first pass and left
+    bool quit;    // the pause opened in the first pass and left
+    bool finish;  // the finish counts RaceEndFlag on to $F0 in the second pass
+    uint32_t through;  // a place the race yields at
   } cases[] = {
-      {"set 1", {.sound_set = 0}, 0, false},
-      {"set 3", {.sound_set = 2}, 0, false},
-      {"set 5", {.sound_set = 4}, 0, false},
-      {"three passes of set 2", {.sound_set = 1}, 3, false},
-      {"left from the pause", {.sound_set = 3}, 5, true},
+      {"set 0", {.sound_set = 5}, 0, false, false, 0x83CC66},
+      {"set 1", {.sound_set = 0}, 0, false, false, 0x83CC66},
+      {"set 2, three passes", {.sound_set = 1}, 3, false, false, 0x83CC66},
+      {"set 3", {.sound_set = 2}, 0, false, false, 0x83CC66},
+      {"set 4, left from the pause", {.sound_set = 3}, 5, true, false, 0x83CC66},
+      {"set 5", {.sound_set = 4}, 0, false, false, 0x83CC66},
+      {"the podium", {.league = 0x00}, 0, false, false, 0x83C98F},
+      {"the demo", {.mode = 0x02}, 2, false, false, 0x83CC66},
+      {"a finished race", {.sound_set = 1}, 5, false, true, 0x83CD14},
   };
+  for (uint32_t at : {0x828000u, 0x82D4E5u, 0x82DE13u, 0x83E7A5u, 0x83F602u}) on_instruction(at, note_driver_frames);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const auto prep = [&] {
@@ -665,10 +681,17 @@ TEST_F(RaceDriverTest, ADeadlineAtEveryBlockOfWholeRacesEndsAsTheUnbrokenRace) {
         pokes({{1, RacePauseState, 1}});
         answers({0x01});
       }
+      if (c.finish) {
+        pokes({{1, RaceEndFlag, 0x00EE}});
+        wram(kFinishCounts & 0xFFFF) = 1;
+      }
     };
+    g_driver_frames_most = 0;
     const RowYields at = every_block_alike(row_call(kRace_Main_FastRom, 3), prep);
-    EXPECT_GT(at.yields, 40u);
-    EXPECT_TRUE(at.count(0x83CC66)) << "yielded in the frame loop";
+    EXPECT_GT(at.yields, 20u);
+    EXPECT_TRUE(at.count(c.through)) << std::hex << c.through;
+    EXPECT_GE(g_driver_frames_most, 1);
+    EXPECT_LE(g_driver_frames_most, 2) << "no more than the main entry's frame and a block entry's";
   }
 }
 

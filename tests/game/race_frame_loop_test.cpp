@@ -433,6 +433,48 @@ TEST_F(RaceFrameLoopTest, LeaveChoiceMarksTheLeavingRiderOnly) {
   }
 }
 
+// After the pause call the live flags choose the blocks: the race-over
+// answer comes back through the register reset with m = 0, x = 1 and
+// $CD09-$CD0E is one block (no deadline stops at $CD0B); an answer with the
+// menu's own widths (m = 1, x = 0) runs $CD09 and $CD0B apart. A held frame
+// with 16-bit indexes splits $CD86 at $CD88. Deadlines a few clocks apart
+// over the block (where the interpreted race gets there), each run resumed
+// to the end as the unbroken race ends.
+uint64_t g_block_clock = 0;
+void note_block_clock(CpuState* cpu, uint32_t) {
+  if (!g_block_clock) g_block_clock = cpu->master_cycles;
+}
+
+TEST_F(RaceFrameLoopTest, TheBlocksAfterAPauseCallFollowTheFlagsItReturnsWith) {
+  const struct {
+    const char* what;
+    std::vector<Poke> script;
+    std::vector<uint8_t> menu;
+    uint32_t block, stops, never;  // the block; a deadline in it stops there; none stops there
+  } cases[] = {
+      {"race over: m = 0, x = 1", {{1, RaceEndFlag, 0x00F0}}, {}, 0x83CD09, 0x83CD0F, 0x83CD0B},
+      {"answer $80: m = 1, x = 0", {{1, RacePauseState, 1}}, {0x80}, 0x83CD09, 0x83CD0B, 0},
+      {"a held frame, 16-bit indexes", {{1, SkipPassFlag, 1}}, {}, 0x83CD86, 0x83CD88, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto prep = [&] { prepare(1, c.script, c.menu); };
+    boot();
+    prep();
+    const uint64_t m0 = cpu().master_cycles;
+    g_block_clock = 0;
+    on_instruction(c.block, note_block_clock);
+    run(Call{.entry24 = kRace_Main_FastRom.addr24, .frame = 3});
+    ASSERT_NE(g_block_clock, 0u) << "the interpreted race reaches the block";
+    const uint64_t from = g_block_clock - m0;
+    const std::set<uint32_t> at = deadlines_between(row_call(kRace_Main_FastRom, 3), prep, from, from + 60, 3);
+    EXPECT_TRUE(at.count(c.stops)) << std::hex << c.stops;
+    if (c.never) {
+      EXPECT_FALSE(at.count(c.never)) << std::hex << c.never;
+    }
+  }
+}
+
 // The blocks of the frame loop with the figures their description gives
 // (end 0: the listing's next label).
 struct Described {
@@ -566,6 +608,21 @@ consteval std::array<KitFigures, std::size(kDescribed)> derived() {
                                                    kDescribed[i].end)
                                : kit_listing_block(listing::race_race_driver::kListing, nullptr, 0, kDescribed[i].addr);
   return out;
+}
+
+// The blocks the live flags join after a call: $CD09 with $CD0B after a
+// pause answer with m = 0, x = 1; $CD86 with $CD88 with 8-bit indexes.
+TEST(RaceFrameLoopBlocks, JoinedBlocksChargeTheDescribedFigures) {
+  constexpr Described kJoined[] = {{0xCD09, 0xCD0F, 7, 54, 42}, {0xCD86, 0xCD8D, 9, 62, 48}};
+  constexpr KitFigures figures[] = {
+      kit_listing_block(listing::race_race_driver::kListing, nullptr, 0, kJoined[0].addr, kJoined[0].end),
+      kit_listing_block(listing::race_race_driver::kListing, nullptr, 0, kJoined[1].addr, kJoined[1].end)};
+  for (size_t i = 0; i < std::size(kJoined); i++) {
+    SCOPED_TRACE(testing::Message() << "block $" << std::hex << kJoined[i].addr);
+    EXPECT_EQ(figures[i].cycles, kJoined[i].cycles);
+    EXPECT_EQ(figures[i].slow, kJoined[i].slow);
+    EXPECT_EQ(figures[i].fast, kJoined[i].fast);
+  }
 }
 
 TEST(RaceFrameLoopBlocks, BlocksChargeTheDescribedFigures) {

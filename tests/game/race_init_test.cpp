@@ -110,12 +110,12 @@ TEST_F(RaceInitTest, ClearRamZeroesBothRangesAfterTheForcedBlankFromEveryEntry) 
     uint8_t p, db, memsel;
   };
   const Entry entries[] = {
-      {"$82 stub, m = 1", {0x82D810, Race_ClearRam_Long_FastRom_Native, 3}, kM8, 0x82, 1},
-      {"$82 stub, m = 0", {0x82D810, Race_ClearRam_Long_FastRom_Native, 3}, 0, 0x82, 0},
-      {"$82 routine, m = 1", {0x82D814, Race_ClearRam_FastRom_Native}, kM8, 0x00, 0},
-      {"$82 routine, m = 0", {0x82D814, Race_ClearRam_FastRom_Native}, 0, 0x00, 1},
-      {"$02 stub", {0x02D810, Race_ClearRam_Long_Native, 3}, kM8, 0x82, 0},
-      {"$02 routine", {0x02D814, Race_ClearRam_Native}, kM8, 0x00, 0},
+      {"$82 stub, m = 1", row_call(kRace_ClearRam_Long_FastRom, 3), kM8, 0x82, 1},
+      {"$82 stub, m = 0", row_call(kRace_ClearRam_Long_FastRom, 3), 0, 0x82, 0},
+      {"$82 routine, m = 1", row_call(kRace_ClearRam_FastRom), kM8, 0x00, 0},
+      {"$82 routine, m = 0", row_call(kRace_ClearRam_FastRom), 0, 0x00, 1},
+      {"$02 stub", row_call(kRace_ClearRam_Long, 3), kM8, 0x82, 0},
+      {"$02 routine", row_call(kRace_ClearRam), kM8, 0x00, 0},
   };
   for (const Entry& e : entries) {
     SCOPED_TRACE(e.what);
@@ -159,11 +159,11 @@ TEST_F(RaceInitTest, ClearRamLoopRowsClearFromTheIndexTheyAreGiven) {
     uint16_t first, last;  // what gets cleared: $0200 + [first, last)
   };
   const Case cases[] = {
-      {"store with Y = 0", {0x02D843, Race_ClearRam_D843_Native}, 0, 0, 1},
-      {"test with Y = 0", {0x02D840, Race_ClearRam_D840_Native}, 0, 0, 0},
-      {"test with Y = 1", {0x02D840, Race_ClearRam_D840_Native}, 1, 0, 1},
-      {"store with Y = $158C", {0x02D843, Race_ClearRam_D843_Native}, 0x158C, 0, 0x158D},
-      {"test midway", {0x02D840, Race_ClearRam_D840_Native}, 0x0800, 0, 0x0800},
+      {"store with Y = 0", row_call(kRace_ClearRam_D843), 0, 0, 1},
+      {"test with Y = 0", row_call(kRace_ClearRam_D840), 0, 0, 0},
+      {"test with Y = 1", row_call(kRace_ClearRam_D840), 1, 0, 1},
+      {"store with Y = $158C", row_call(kRace_ClearRam_D843), 0x158C, 0, 0x158D},
+      {"test midway", row_call(kRace_ClearRam_D840), 0x0800, 0, 0x0800},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -200,9 +200,9 @@ TEST_F(RaceInitTest, SetPpuRegsWritesTheNineRegistersInOrderThenSwitchesTheColou
   // Widths other than m = 0, x = 0 have no native variant: the interpreter
   // runs them.
   const Entry entries[] = {
-      {"$82", {0x82DC1F, Race_SetPpuRegs_FastRom_Native}, 0, 0x82, 1},
-      {"$82, slow timing", {0x82DC1F, Race_SetPpuRegs_FastRom_Native}, 0, 0x00, 0},
-      {"$02", {0x02DC1F, Race_SetPpuRegs_Native}, 0, 0x82, 0},
+      {"$82", row_call(kRace_SetPpuRegs_FastRom), 0, 0x82, 1},
+      {"$82, slow timing", row_call(kRace_SetPpuRegs_FastRom), 0, 0x00, 0},
+      {"$02", row_call(kRace_SetPpuRegs), 0, 0x82, 0},
       {"$02 through the dispatcher", {0x02DC1F, Race_SetPpuRegs}, 0, 0x82, 0},
       {"interpreted, m = 1, x = 1", {0x82DC1F, nullptr}, kM8 | kX8, 0x82, 1},
       {"interpreted, m = 1, x = 0", {0x02DC1F, nullptr}, kM8, 0x00, 0},
@@ -408,10 +408,10 @@ TEST_F(RaceInitStateTest, StartsTheRaceFromTheHeaderAndSettingsOverATableOfStart
     uint8_t db, memsel;
   };
   const Entry entries[] = {
-      {"$82 stub, FastROM timing", {0x82D80C, Race_InitState_Long_FastRom_Native, 3}, 0x82, 1},
-      {"$82 routine, DB $00", {0x82D849, Race_InitState_FastRom_Native}, 0x00, 0},
-      {"$02 stub", {0x02D80C, Race_InitState_Long_Native, 3}, 0x82, 0},
-      {"$02 routine, DB $00", {0x02D849, Race_InitState_Native}, 0x00, 0},
+      {"$82 stub, FastROM timing", row_call(kRace_InitState_Long_FastRom, 3), 0x82, 1},
+      {"$82 routine, DB $00", row_call(kRace_InitState_FastRom), 0x00, 0},
+      {"$02 stub", row_call(kRace_InitState_Long, 3), 0x82, 0},
+      {"$02 routine, DB $00", row_call(kRace_InitState), 0x00, 0},
   };
   const Writes ppu = {{OBSEL, 0x83},  {VMAIN, 0x80},   {BGMODE, 0x19},  {BG1SC, 0x0C}, {BG2SC, 0x73},
                       {0x2109, 0x18}, {BG12NBA, 0x12}, {BG34NBA, 0x00}, {TM, 0x17}};
@@ -461,12 +461,12 @@ TEST_F(RaceInitStateTest, RowsInsideTheRoutineEndAsTheInterpreterDoes) {
     uint16_t x;
   };
   const Row rows[] = {
-      {"stunt-table copy, X = 25", {0x02DBCF, Race_InitState_DBCF_Native}, kM8 | kX8, 25},
-      {"stunt-table copy, X = 0", {0x02DBCF, Race_InitState_DBCF_Native}, kM8 | kX8, 0},
-      {"after Oam_InitBuffer", {0x02DC0B, Race_InitState_DC0B_Native}, 0, 0x00FF},
-      {"after the rotation tables", {0x02DC13, Race_InitState_DC13_Native}, 0, 0x0040},
-      {"after the HUD", {0x02DC1E, Race_InitState_DC1E_Native}, kX8, 0x0012},
-      {"the stub's RTL", {0x02D80F, Race_InitState_Long_D80F_Native, 3}, kX8, 0x0012},
+      {"stunt-table copy, X = 25", row_call(kRace_InitState_DBCF), kM8 | kX8, 25},
+      {"stunt-table copy, X = 0", row_call(kRace_InitState_DBCF), kM8 | kX8, 0},
+      {"after Oam_InitBuffer", row_call(kRace_InitState_DC0B), 0, 0x00FF},
+      {"after the rotation tables", row_call(kRace_InitState_DC13), 0, 0x0040},
+      {"after the HUD", row_call(kRace_InitState_DC1E), kX8, 0x0012},
+      {"the stub's RTL", row_call(kRace_InitState_Long_D80F, 3), kX8, 0x0012},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -537,12 +537,12 @@ TEST_F(RaceInitStateTest, DeadlinesAtEveryBlockResumeToTheUnbrokenEnd) {
     Call call;
     std::function<void()> prepare;
   };
-  std::vector<Sweep> sweeps = {{"Race_ClearRam", {0x82D810, Race_ClearRam_Long_FastRom_Native, 3}, [&] {
+  std::vector<Sweep> sweeps = {{"Race_ClearRam", row_call(kRace_ClearRam_Long_FastRom, 3), [&] {
                                   race_state(0x82, kM8, 1);
                                   fill_wram(false);
                                 }}};
   for (size_t i = 0; i < 4; i++)
-    sweeps.push_back({kStarts[i].what, {0x82D80C, Race_InitState_Long_FastRom_Native, 3}, [this, i] {
+    sweeps.push_back({kStarts[i].what, row_call(kRace_InitState_Long_FastRom, 3), [this, i] {
                         prepare(kStarts[i], 0x82, i % 2 ? 1 : 0);
                       }});
   std::set<uint32_t> covered;

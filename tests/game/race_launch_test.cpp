@@ -792,7 +792,7 @@ TEST_F(PreRaceCardTest, PadScriptsMoveTheCursorOnceAPressAndLeaveByEitherExit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Call call{0x00B17E, PreRace_Show_Native};
+    const Call call = row_call(kPreRace_Show);
     const auto prepare = [&] { card(setup, false, c.pads); };
     boot();
     prepare();
@@ -848,7 +848,7 @@ TEST_F(PreRaceCardTest, TheSpriteBytesAndPalettesFollowTheLinesShown) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Call call{0x00B17E, PreRace_Show_Native};
+    const Call call = row_call(kPreRace_Show);
     const auto prepare = [&] {
       card(c.setup, false, {kCancelB});
       poke(uint16_t(MenuP1Profile), {uint8_t(c.p1), uint8_t(c.p1 >> 8)});
@@ -870,7 +870,7 @@ TEST_F(PreRaceCardTest, TheSpriteBytesAndPalettesFollowTheLinesShown) {
 
 TEST_F(PreRaceCardTest, TheCardYieldsAtEveryBlockAndResumesToTheUnbrokenEnd) {
   std::set<uint32_t> met;
-  const Call call{0x00B17E, PreRace_Show_Native};
+  const Call call = row_call(kPreRace_Show);
   const std::vector<std::pair<CardSetup, std::vector<uint8_t>>> runs = {
       {{1, 10, 0x10, 1, 0, 0, 0}, {0, kRightB, kRightB, 0, kSelectB, 0, kSelectB, 0, kLeftB, kConfirmB}},
       {{2, 4, 0x05, 2, 0, 0, 0}, {kSelectB, 0, kConfirmB}},

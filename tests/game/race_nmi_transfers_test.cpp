@@ -74,10 +74,10 @@ TEST_F(SpriteTransfersTest, DmaOamBufferFillsAllOfOamFromAnyAddress) {
     bool high;
   };
   const Case cases[] = {
-      {{0x82D353, Nmi_DmaOamBuffer_Long_Native, 3}, kM8, 0x00, false},
-      {{0x82D353, Nmi_DmaOamBuffer_Long_Native, 3}, 0, 0x7F, true},
-      {{0x82D357, Nmi_DmaOamBuffer_Native}, kM8, 0x40, false},
-      {{0x82D357, Nmi_DmaOamBuffer_Native}, 0, 0x0C, true},
+      {row_call(kNmi_DmaOamBuffer_Long, 3), kM8, 0x00, false},
+      {row_call(kNmi_DmaOamBuffer_Long, 3), 0, 0x7F, true},
+      {row_call(kNmi_DmaOamBuffer), kM8, 0x40, false},
+      {row_call(kNmi_DmaOamBuffer), 0, 0x0C, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.call.entry24 << " p " << int(c.p) << " OAM word " << c.oam_word);
@@ -235,7 +235,7 @@ TEST_F(VramSlotsTest, ServesPendingSlotsFromTheTopAndLeavesTheRest) {
     EXPECT_TRUE(differential(call, [&] { prepare(c.screen_mode, c.requests); }));
   }
   yields_end_alike(
-      {0x82D197, Nmi_FlushVramDmaSlots_Long_Native, 3},
+      row_call(kNmi_FlushVramDmaSlots_Long, 3),
       [&] {
         prepare(0x0001, {1, 0, 1, 1, 0, 1, 1, 1});
       },

@@ -117,7 +117,7 @@ TEST_F(RacePadsTest, SlotsFromATableOfPadsLocksRivalAndMirror) {
     }
     EXPECT_EQ(word(PadIdleFrames), r.idle_after);
     EXPECT_EQ(cpu().P & 0x30, 0x30) << "returns with 8-bit A, X and Y";
-    EXPECT_TRUE(alike(Call{0x82AA6A, Input_MapJoypadsLong_Native, 3}, [&] { prepare(r, true, false); }));
+    EXPECT_TRUE(alike(row_call(kInput_MapJoypadsLong, 3), [&] { prepare(r, true, false); }));
   }
 }
 

@@ -149,7 +149,7 @@ TEST_F(RaceInitVideoTest, SetsUpTheRaceVideoAndKeepsTheCallersCarryOverflowAndDe
 }
 
 TEST_F(RaceInitVideoTest, ResumesAfterTheVramClearAndAtTheStubsReturnEndAsTheUnbrokenRun) {
-  const Call call{0x82D731, Race_InitVideo_Long_Native, 3};
+  const Call call = row_call(kRace_InitVideo_Long, 3);
   const auto prepare_it = [&] { prepare(kM8 | kFlagC); };
   // The last stretch: the return from the VRAM clear, the CGRAM clear, the
   // two returns.
@@ -200,10 +200,10 @@ TEST_F(OamInitBufferTest, PutsEverySpriteOffScreenAndTheReservedOnesInPlaceOverR
     bool loop;
   };
   const Entry entries[] = {
-      {"$82, m = 0, x = 1", {0x82D76D, Oam_InitBuffer_FastRom_Native}, kX8, false},
-      {"$82, m = 1, x = 0", {0x82D76D, Oam_InitBuffer_FastRom_Native}, kM8, false},
-      {"$02, m = 0, x = 1", {0x02D76D, Oam_InitBuffer_Native}, kX8, false},
-      {"$02 loop head", {0x02D778, Oam_InitBuffer_D778_Native}, 0, true},
+      {"$82, m = 0, x = 1", row_call(kOam_InitBuffer_FastRom), kX8, false},
+      {"$82, m = 1, x = 0", row_call(kOam_InitBuffer_FastRom), kM8, false},
+      {"$02, m = 0, x = 1", row_call(kOam_InitBuffer), kX8, false},
+      {"$02 loop head", row_call(kOam_InitBuffer_D778), 0, true},
   };
   struct Case {
     uint8_t mode, kind, high;
@@ -248,7 +248,7 @@ TEST_F(OamInitBufferTest, PutsEverySpriteOffScreenAndTheReservedOnesInPlaceOverR
     }
   }
   const std::set<uint32_t> at = yields_end_alike(
-      {0x82D76D, Oam_InitBuffer_FastRom_Native}, [&] { prepare(kM8, 0, 2); }, 40);
+      row_call(kOam_InitBuffer_FastRom), [&] { prepare(kM8, 0, 2); }, 40);
   EXPECT_TRUE(at.count(0x82D778)) << "the sprite loop";
 }
 
@@ -280,7 +280,7 @@ TEST_F(RaceInitHdmaTest, ChannelsAndLineTablesOverScreenModesProfilesAndTheRaceM
   for (uint16_t mode : {0x0000, 0x0080, 0x0100})
     for (uint8_t p1 : {0, 15, 16, 64})
       for (bool lower : {false, true}) cases.push_back({mode, p1, uint8_t(p1 == 15 ? 3 : 15), lower});
-  const Call calls[] = {{0x82D526, Race_InitHdma_Long_Native, 3}, {0x82D56A, Race_InitHdma_Native}};
+  const Call calls[] = {row_call(kRace_InitHdma_Long, 3), row_call(kRace_InitHdma)};
   int n = 0;
   for (const Case& c : cases) {
     const Call& call = calls[n % 2];
@@ -355,7 +355,7 @@ TEST_F(RaceInitHdmaTest, ResumesAtTheBank02RowsEndAsTheUnbrokenRun) {
   // block that starts at or after it.
   const std::vector<uint32_t> order = {0x82D526, 0x82D56A, 0x82D614, 0x82D61A, 0x82D61E,
                                        0x82D6C8, 0x82D6D3, 0x82D6E1, 0x82D529};
-  const Call call{0x82D526, Race_InitHdma_Long_Native, 3};
+  const Call call = row_call(kRace_InitHdma_Long, 3);
   struct Case {
     bool p2_lower;
     uint32_t row;
@@ -376,7 +376,7 @@ TEST_F(RaceVideoTest, ForceBlankWritesOnlyInidisp) {
     cpu().X = 0x3456;
     cpu().Y = 0x789A;
   };
-  const Call call{0x81B76D, Ppu_ForceBlank_Native, 3};
+  const Call call = row_call(kPpu_ForceBlank, 3);
   boot();
   prepare();
   ASSERT_EQ(run(call).result, 0u);

@@ -652,3 +652,180 @@ Near:
 }
 
 }  // namespace
+
+namespace {
+
+// Expects `lines` in `source` in this order.
+void expect_in_order(const std::string& source, std::initializer_list<const char*> lines) {
+  size_t at = 0;
+  for (const char* line : lines) {
+    const size_t found = source.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << source;
+    at = found;
+  }
+}
+
+// A block reached with more than one width (after a callee that comes back
+// with its own): up to the REP/SEP that sets a width, each instruction is
+// charged at the width it runs at - a data byte, and the indexing cycle an
+// 8-bit index takes only across a page.
+constexpr const char* kLiveWidths = R"(.family Live "live widths"
+.org $00E000
+        .a16
+        .i16
+.routine Live_Main m0x0 one call
+Main:
+        jsr $9000               ; comes back with 8-bit A or index, or not
+.live_widths mx "the callee comes back with its own widths"
+AfterCall:
+        lda $10
+        ldx $12
+        lda $2000,y
+        sep #$20
+        .a8
+        lda $14
+        rep #$10
+        .i16
+        lda $2000,y
+        bne Tail
+Plain:
+        lda $16
+Tail:
+        rts
+)";
+
+TEST_F(RecompilerTest, ABlockReachedWithEitherWidthIsChargedAtTheLiveOne) {
+  const Generated g = generate(kLiveWidths);
+  ASSERT_EQ(g.status, 0) << g.messages;
+  expect_in_order(g.source, {
+                                "KIT_BLOCK(0xE003);  // AfterCall",
+                                "if (k.s->m) k.s->cycles -= 1;  // at the live width",
+                                "k.lda(dp(0x10));",
+                                "if (k.s->x) k.s->cycles -= 1;  // at the live index width",
+                                "k.ldx(dp(0x12));",
+                                "if (k.s->m) k.s->cycles -= 1;",
+                                "if (k.s->x) {",
+                                "k.s->cycles -= 1;",
+                                "k.s->master_cycles -= 6;",
+                                "k.lda(aby(0x2000));",
+                                "k.sep(0x20);",
+                                // m is the listing's after SEP #$20; x is still live.
+                                "k.lda(dp(0x14));",
+                                "k.rep(0x10);",
+                                "k.lda(aby(0x2000));",
+                                "KIT_BLOCK(0xE015);  // Plain",
+                                "k.lda(dp(0x16));",
+                            });
+  const size_t sep = g.source.find("k.sep(0x20);"), rep = g.source.find("k.rep(0x10);");
+  const std::string between = g.source.substr(sep, rep - sep), after = g.source.substr(rep);
+  EXPECT_EQ(between.find("k.s->m)"), std::string::npos) << "no width correction for m after SEP #$20\n" << between;
+  EXPECT_EQ(after.find("k.s->cycles"), std::string::npos) << "nothing live after REP #$10 and past the block\n"
+                                                          << after;
+  // Without the directive the block is the listing's.
+  std::string plain = kLiveWidths;
+  plain.erase(plain.find(".live_widths"), plain.find("AfterCall:") - plain.find(".live_widths"));
+  const Generated p = generate(plain);
+  ASSERT_EQ(p.status, 0) << p.messages;
+  EXPECT_EQ(p.source.find("k.s->cycles"), std::string::npos) << p.source;
+}
+
+// A block whose layout follows the flags a callee comes back with: with the
+// flags named, the joined label starts no block (one charge, one poll, up to
+// the next block start); otherwise each label is a block.
+constexpr const char* kLiveLayout = R"(.family Layout "live layout"
+.org $00E100
+        .a8
+        .i8
+.routine Layout_Main m1x1 one call
+Main:
+        jsr $9000               ; may come back with m = 0, x = 1
+.live_layout m0x1|m0x0 join Test "a 16-bit accumulator after the call: one block up to the branch"
+Answer:
+        sep #$20
+Test:
+        cmp #$00
+        bmi Main
+Zero:
+        rts
+)";
+
+TEST_F(RecompilerTest, ALayoutChosenByTheLiveFlagsAfterACall) {
+  const Generated g = generate(kLiveLayout);
+  ASSERT_EQ(g.status, 0) << g.messages;
+  expect_in_order(
+      g.source,
+      {
+          "bool lay_1 = false;",
+          "KIT_JSR(0xE100, game_callee<0x009000>());",
+          "L_0xE103: __attribute__((unused));  // Answer: its layout by the live flags",
+          "lay_1 = (!k.s->m && k.s->x) || (!k.s->m && !k.s->x);",
+          "if (RoutineResult kit_r_ = lay_1 ? k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), "
+          "kit_overrides_.size(), 0xE103, 0x0E109)>(0xE103) : k.block<kit_listing_block(kit_listing_, "
+          "kit_overrides_.data(), kit_overrides_.size(), 0xE103)>(0xE103))",
+          "k.sep(0x20);",
+          "L_0xE105: __attribute__((unused));  // Test: no block where lay_1 holds",
+          "if (RoutineResult kit_r_ = lay_1 ? RoutineResult(0) : k.block<kit_listing_block(kit_listing_, "
+          "kit_overrides_.data(), kit_overrides_.size(), 0xE105)>(0xE105))",
+          "lay_1 = false;",
+          "k.cmp(imm(0x00));",
+          "KIT_BMI(0xE100);",
+          "KIT_BLOCK(0xE109);  // Zero",
+      });
+}
+
+TEST_F(RecompilerTest, RefusesLiveWidthsAndLayoutsTheBytesCannotBear) {
+  struct Case {
+    const char* what;
+    const char* listing;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"an immediate operand in a block of either width",
+       ".family F \"f\"\n.org $008000\n.a16\n.routine F_A m0x0 one call\nA:\n jsr $9000\n"
+       ".live_widths m \"either\"\nB:\n lda #$0001\n rts\n",
+       "family.asm:9: the operand of LDA at $00:8003 is as long as the width it runs at"},
+      {"an index immediate where only m is live (accepted)",
+       ".family F \"f\"\n.org $008000\n.i16\n.routine F_A m0x0 one call\nA:\n jsr $9000\n"
+       ".live_widths m \"either\"\nB:\n ldx #$0001\n rts\n",
+       nullptr},
+      {"live widths before no label",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\nA:\n nop\n.live_widths m \"w\"\n nop\n rts\n",
+       "family.asm:6: .live_widths stands before $00:8001, which has no label"},
+      {"live widths without their widths", ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\n"
+                                           ".live_widths \"w\"\nA:\n rts\n",
+       ".live_widths needs the widths and its reason"},
+      {"live widths on bytes left to the interpreter",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\nA:\n rts\n.live_widths m \"w\"\n"
+       ".interpreter \"the interpreter's\"\nB:\n nop\n",
+       "family.asm:6: .live_widths before $00:8001 stands at a block no generated body runs"},
+      {"a layout over a call", ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\n"
+                               ".live_layout m0x1 join C \"w\"\nA:\n jsr $9000\nC:\n rts\n",
+       "family.asm:4: the layout before $00:8000 (F_A): the JSR at $00:8000 leaves the stretch before $00:8003"},
+      {"a layout over a branch", ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\n"
+                                 ".live_layout m0x1 join C \"w\"\nTop:\n beq Top\nC:\n rts\n",
+       "the BEQ at $00:8000 leaves the stretch"},
+      {"a joined label that does not follow", ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\nZ:\n nop\n"
+                                              ".live_layout m0x1 join Z \"w\"\nA:\n nop\nC:\n rts\n",
+       "$00:8000 is not a block start that follows the block in a straight run"},
+      {"a layout that skips a block start", ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\n"
+                                            ".live_layout m0x1 join D \"w\"\nA:\n nop\nC:\n nop\nD:\n rts\n",
+       "$00:8002 is not a block start that follows the block in a straight run"},
+      {"a layout for any flags", ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\n"
+                                 ".live_layout any join C \"w\"\nA:\n nop\nC:\n rts\n",
+       ".live_layout needs the live flags"},
+      {"a layout with an unknown label", ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\n"
+                                         ".live_layout m0x1 join Nowhere \"w\"\nA:\n nop\nC:\n rts\n",
+       "family.asm:4: no label Nowhere in the listing"},
+  };
+  for (const Case& c : cases) {
+    const Generated g = generate(c.listing);
+    if (!c.message) {
+      EXPECT_EQ(g.status, 0) << c.what << "\n" << g.messages;
+      continue;
+    }
+    EXPECT_NE(g.status, 0) << c.what;
+    EXPECT_NE(g.messages.find(c.message), std::string::npos) << c.what << ": " << g.messages;
+  }
+}
+
+}  // namespace

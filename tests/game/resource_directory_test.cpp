@@ -107,7 +107,7 @@ TEST_F(ResourceDirectoryTest, EveryEntryMatchesTheInterpreter) {
       SCOPED_TRACE(testing::Message() << "resource " << k << " in window $" << std::hex << window);
       EXPECT_TRUE(differential(row_call(kRes_Lookup), [&] { prepare_lookup(window, uint8_t(k)); }));
       EXPECT_TRUE(differential(
-          {0x82B2AD, Res_Lookup_FastRom_Native},
+          row_call(kRes_Lookup_FastRom),
           [&] {
             prepare_lookup(window, uint8_t(k));
             g_memsel = 1;
@@ -155,7 +155,8 @@ TEST_F(ResourceDirectoryTest, TheReaderStepsIntoTheNextBankPastFFFF) {
       {0x06, 0x8001, 0x51, 0x06, 0x8002},
   };
   for (const Case& c : cases) {
-    for (auto [entry, variant] : {std::pair<uint32_t, RecompFunc>{0x02B293u, Res_ReadByte_Native}, std::pair<uint32_t, RecompFunc>{0x82B293u, Res_ReadByte_FastRom_Native}}) {
+    for (const Call& call : {row_call(kRes_ReadByte), row_call(kRes_ReadByte_FastRom)}) {
+      const uint32_t entry = call.entry24;
       SCOPED_TRACE(testing::Message() << std::hex << "$" << int(c.db) << ":" << c.y << " from $" << entry);
       auto prepare = [&] {
         widths(true, false);
@@ -165,7 +166,7 @@ TEST_F(ResourceDirectoryTest, TheReaderStepsIntoTheNextBankPastFFFF) {
         cpu().A = 0xBE00;
         set_p(uint8_t(cpu().P & ~0x01));
       };
-      EXPECT_TRUE(differential({entry, variant}, prepare));
+      EXPECT_TRUE(differential(call, prepare));
       EXPECT_EQ(cpu().A, 0xBE00 | c.byte);  // the high byte kept
       EXPECT_EQ(cpu().DB, c.db_after);
       EXPECT_EQ(cpu().Y, c.y_after);
@@ -214,7 +215,7 @@ TEST_F(ResourceDirectoryTest, NonsenseDirectoriesAndNumbersReadWhatTheBusGivesAn
     for (int k : {0, 1, 255}) {
       SCOPED_TRACE(testing::Message() << "window $" << std::hex << window << ", resource " << std::dec << k);
       EXPECT_TRUE(differential(
-          {0x02B2AD, Res_Lookup_Native},
+          row_call(kRes_Lookup),
           [&] {
             prepare_lookup(window, uint8_t(k));
             for (int i = 0; i < 0x600; i++) wram(0x0100 + i) ^= uint8_t(i * 13);

@@ -133,7 +133,7 @@ class EndFrameTest : public GameTest {
     cpu().X = 0x5A;
     cpu().Y = 0x33;
   }
-  static Call call() { return Call{0x8185B7, Cyk_EndFrameUpdateLong_Native, 3}; }
+  static Call call() { return row_call(kCyk_EndFrameUpdateLong, 3); }
 };
 
 TEST_F(EndFrameTest, EachCallLeavesWhatTheRowSays) {
@@ -206,7 +206,7 @@ TEST_F(EndFrameRingTest, TheSoundRequestGoesIntoTheRingOrIsDropped) {
     SCOPED_TRACE(int(waiting));
     boot();
     prepare(waiting);
-    ASSERT_EQ(run(Call{0x8185B7, Cyk_EndFrameUpdateLong_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kCyk_EndFrameUpdateLong, 3)).result, 0u);
     const auto q = queued();
     if (waiting == 15) {
       EXPECT_EQ(q.size(), 15u) << "a full ring drops the command";
@@ -216,7 +216,7 @@ TEST_F(EndFrameRingTest, TheSoundRequestGoesIntoTheRingOrIsDropped) {
     }
     EXPECT_EQ(wram16(0x0F3D), 0) << "the request is cleared either way";
     EXPECT_EQ(cpu().Y, 0) << "Y = CurRider again after the call";
-    EXPECT_TRUE(alike(Call{0x8185B7, Cyk_EndFrameUpdateLong_Native, 3}, [&] { prepare(waiting); }));
+    EXPECT_TRUE(alike(row_call(kCyk_EndFrameUpdateLong, 3), [&] { prepare(waiting); }));
   }
 }
 

@@ -200,7 +200,7 @@ class RiderUpdateTest : public GameTest {
     return s;
   }
 
-  GuestResult update() { return run(Call{0x8289B5, Race_UpdateCyksLong_Native, 3}); }
+  GuestResult update() { return run(row_call(kRace_UpdateCyksLong, 3)); }
 };
 
 // ---------------------------------------------------------------- [SECTION] the copies
@@ -360,7 +360,7 @@ TEST_F(RiderOrderTest, StepsRunPerRiderParityHoldAndStuntWordInTheirWidths) {
     EXPECT_EQ(calls(), r.calls);
     EXPECT_EQ(cpu().P & 0x30, 0);
     EXPECT_EQ(wram(RaceParity), r.parity) << "the parity is the race loop's to flip";
-    EXPECT_TRUE(alike(Call{0x8289B5, Race_UpdateCyksLong_Native, 3}, [&] { prepare(r); }));
+    EXPECT_TRUE(alike(row_call(kRace_UpdateCyksLong, 3), [&] { prepare(r); }));
   }
 }
 

@@ -97,10 +97,10 @@ TEST_F(RomGuardTest, AChangedByteWithdrawsItsRoutineAloneAndTheInterpreterRunsTh
   };
   boot();
   prepare();
-  run({0x00971D, Math_Div16_Native});
+  run(row_call(kMath_Div16));
   ASSERT_FALSE(fallbacks().empty()) << "the native entry ran its body";
   EXPECT_EQ(fallbacks()[0].target, 0x00971Du);
-  EXPECT_TRUE(differential({0x00971D, Math_Div16_Native}, prepare));
+  EXPECT_TRUE(differential(row_call(kMath_Div16), prepare));
 }
 
 TEST_F(RomGuardTest, AByteOutsideEveryListingWithdrawsNothing) {

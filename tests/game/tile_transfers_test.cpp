@@ -204,7 +204,7 @@ TEST_F(TileListTest, ADeadlineInTheSlotBlocksGoesOnInTheInterpreterToTheSameEnd)
     list.push_back({0x0027, uint16_t(0x8000 + 32 * i), uint16_t(0x4000 + 16 * i + 0x40 * (i & 1))});
   for (uint16_t podium : {0, 1}) {
     const auto at = yields_end_alike(
-        {0x82B8A7, Nmi_FlushTileDmaList_Long_Native, 3}, [&] { prepare(list, 1, podium, 1); }, 60);
+        row_call(kNmi_FlushTileDmaList_Long, 3), [&] { prepare(list, 1, podium, 1); }, 60);
     size_t in_slots = 0;
     for (uint32_t pc : at) in_slots += (pc & 0xFFFF) >= 0xB8E0 && (pc & 0xFFFF) < 0xD192;
     EXPECT_GE(in_slots, 20u) << "podium " << podium;

@@ -249,7 +249,7 @@ TEST_F(TrackGraphicsTest, LoadsTheSetsResourcesInOrderOverTracksModesAndProfiles
     const auto prep = [&] { prepare(c.track, c.mode, c.kind, c.p1, c.p2); };
     boot();
     prep();
-    ASSERT_EQ(run({0x82DC56, Race_LoadTrackGraphics_Long_FastRom_Native, 3}).result, 0u);
+    ASSERT_EQ(run(row_call(kRace_LoadTrackGraphics_Long_FastRom, 3)).result, 0u);
     EXPECT_EQ(loads(), expected(c.set, c.palettes, c.p1, c.p2));
     EXPECT_EQ(wram16(TrackGfxSet), c.set);
     EXPECT_EQ(wram16(BackdropFadeOn), c.fixed ? 1 : 0);
@@ -258,9 +258,9 @@ TEST_F(TrackGraphicsTest, LoadsTheSetsResourcesInOrderOverTracksModesAndProfiles
     EXPECT_EQ(wram(ResDirectory) | wram(ResDirectory + 1) << 8 | wram(ResDirectory + 2) << 16, 0x82B32F);
     EXPECT_EQ(cpu().m, 1);
     EXPECT_EQ(cpu().x, 0);
-    EXPECT_TRUE(alike({0x82DC56, Race_LoadTrackGraphics_Long_FastRom_Native, 3}, prep));
-    EXPECT_TRUE(alike({0x02DC56, Race_LoadTrackGraphics_Long_Native, 3}, prep));
-    EXPECT_TRUE(alike({0x02DC68, Race_LoadTrackGraphics_Native}, prep));
+    EXPECT_TRUE(alike(row_call(kRace_LoadTrackGraphics_Long_FastRom, 3), prep));
+    EXPECT_TRUE(alike(row_call(kRace_LoadTrackGraphics_Long, 3), prep));
+    EXPECT_TRUE(alike(row_call(kRace_LoadTrackGraphics), prep));
   }
 }
 
@@ -268,7 +268,7 @@ TEST_F(TrackGraphicsTest, AModeWordOf800EPassesTheReductionAndIsTheSet) {
   const auto prep = [&] { prepare(42, 0x800E, 0, 2, 3); };
   boot();
   prep();
-  ASSERT_EQ(run({0x82DC56, Race_LoadTrackGraphics_Long_FastRom_Native, 3}).result, 0u);
+  ASSERT_EQ(run(row_call(kRace_LoadTrackGraphics_Long_FastRom, 3)).result, 0u);
   EXPECT_EQ(wram16(TrackGfxSet), 0x800E);
   EXPECT_EQ(wram16(BackdropFadeOn), 0);
   const std::vector<Load> l = loads();
@@ -276,7 +276,7 @@ TEST_F(TrackGraphicsTest, AModeWordOf800EPassesTheReductionAndIsTheSet) {
   EXPECT_EQ(l[0], vram_load(0x7E, 0x1000));  // the low bytes of the sums
   EXPECT_EQ(l[1], vram_load(0x90, 0x7000));
   EXPECT_EQ(l[2], cgram16(0xA1, 0x0070));
-  EXPECT_TRUE(alike({0x82DC56, Race_LoadTrackGraphics_Long_FastRom_Native, 3}, prep));
+  EXPECT_TRUE(alike(row_call(kRace_LoadTrackGraphics_Long_FastRom, 3), prep));
 }
 
 TEST_F(TrackGraphicsTest, ANonzeroFixedPaletteWordOnEntryTakesTheFixedPalettes) {
@@ -286,7 +286,7 @@ TEST_F(TrackGraphicsTest, ANonzeroFixedPaletteWordOnEntryTakesTheFixedPalettes) 
   };
   boot();
   prep();
-  ASSERT_EQ(run({0x82DC68, Race_LoadTrackGraphics_FastRom_Native}).result, 0u);
+  ASSERT_EQ(run(row_call(kRace_LoadTrackGraphics_FastRom)).result, 0u);
   EXPECT_EQ(loads(), expected(3, group(0, true), 2, 3));
 }
 
@@ -294,24 +294,20 @@ TEST_F(TrackGraphicsTest, ReturnRowsEndAsTheInterpreterFromTheirState) {
   // Each return row with the state its call leaves: the routine's return
   // address on the stack, the loads before it done.
   struct Row {
-    uint32_t at;
-    RecompFunc native;
+    const RoutineVariants* row;
     uint8_t frame, p;
     size_t done;  // loads of the full run before the row
   };
   const Row rows[] = {
-      {0x02DCA3, Race_LoadTrackGraphics_DCA3_Native, 2, 0, 1},
-      {0x02DCB1, Race_LoadTrackGraphics_DCB1_Native, 2, 0, 2},
-      {0x02DD9A, Race_LoadTrackGraphics_DD9A_Native, 2, 0, 4},
-      {0x02DDD6, Race_LoadTrackGraphics_DDD6_Native, 2, 0, 10},
-      {0x02DDE6, Race_LoadTrackGraphics_DDE6_Native, 2, kM8, 11},
-      {0x02DE12, Race_LoadTrackGraphics_DE12_Native, 2, kM8, 14},
-      {0x02DC59, Race_LoadTrackGraphics_Long_DC59_Native, 3, kM8, 14},
+      {&kRace_LoadTrackGraphics_DCA3, 2, 0, 1},       {&kRace_LoadTrackGraphics_DCB1, 2, 0, 2},
+      {&kRace_LoadTrackGraphics_DD9A, 2, 0, 4},       {&kRace_LoadTrackGraphics_DDD6, 2, 0, 10},
+      {&kRace_LoadTrackGraphics_DDE6, 2, kM8, 11},    {&kRace_LoadTrackGraphics_DE12, 2, kM8, 14},
+      {&kRace_LoadTrackGraphics_Long_DC59, 3, kM8, 14},
   };
   // Track 3: set 3, group byte 1; the $DD9A row takes group 0 (track 0).
   for (const Row& r : rows) {
-    SCOPED_TRACE(testing::Message() << std::hex << r.at);
-    const uint8_t track = r.at == 0x02DD9A ? 0 : 3;
+    SCOPED_TRACE(testing::Message() << std::hex << r.row->addr24);
+    const uint8_t track = r.row == &kRace_LoadTrackGraphics_DD9A ? 0 : 3;
     const auto prep = [&] {
       prepare(track, 0, 0, 2, 3);
       poke(TrackGfxSet, {track, 0});
@@ -322,16 +318,16 @@ TEST_F(TrackGraphicsTest, ReturnRowsEndAsTheInterpreterFromTheirState) {
     boot();
     prep();
     const std::vector<Load> full = expected(track, track ? group(0xB0) : group(0xA4), 2, 3);
-    ASSERT_EQ(run({r.at, r.native, r.frame}).result, 0u);
+    ASSERT_EQ(run(row_call(*r.row, r.frame)).result, 0u);
     EXPECT_EQ(loads(), std::vector<Load>(full.begin() + long(r.done), full.end()));
-    EXPECT_TRUE(alike({r.at, r.native, r.frame}, prep));
+    EXPECT_TRUE(alike(row_call(*r.row, r.frame), prep));
   }
 }
 
 TEST_F(TrackGraphicsTest, ADeadlineAtEachBlockResumesToTheUnbrokenEnd) {
   // A deadline at the first visit of each block of the graphics loading
   // (after its first): group 0, both riders' palettes.
-  const Call call{0x02DC56, Race_LoadTrackGraphics_Long_Native, 3};
+  const Call call = row_call(kRace_LoadTrackGraphics_Long, 3);
   const auto prep = [&] { prepare(0, 0, 0, 2, 3); };
   const KitListing& l = listing::race_track_loading::kListing;
   std::vector<uint32_t> blocks;
@@ -436,7 +432,7 @@ TEST_F(TrackDataTest, LoadsTheTilesCollisionDataAndPropertyBytesOfEveryListedSet
     const auto prep = [&] { race_state(t.number, 0x05); };
     boot();
     prep();
-    ASSERT_EQ(run({0x82E165, Race_LoadTrackData_FastRom_Native}).result, 0u);
+    ASSERT_EQ(run(row_call(kRace_LoadTrackData_FastRom)).result, 0u);
 
     // The map, the cursor past the last byte read.
     for (uint32_t i = 0; i < kListOffset; i++)
@@ -502,13 +498,13 @@ TEST_F(TrackDataTest, LoadsTheTilesCollisionDataAndPropertyBytesOfEveryListedSet
     EXPECT_EQ(s.flag_i, 1);
     EXPECT_EQ(s.db, c.copied_sets ? 0x00 : 0x82);
     EXPECT_EQ(written(INIDISP), std::vector<uint8_t>{0x80});
-    EXPECT_TRUE(alike({0x82E165, Race_LoadTrackData_FastRom_Native}, prep));
-    EXPECT_TRUE(alike({0x02E165, Race_LoadTrackData_Native}, prep));
+    EXPECT_TRUE(alike(row_call(kRace_LoadTrackData_FastRom), prep));
+    EXPECT_TRUE(alike(row_call(kRace_LoadTrackData), prep));
   }
 }
 
 TEST_F(TrackDataTest, AZeroHeaderWordHandsOverToTheInterpreterAtE1D7) {
-  for (const Call& call : {Call{0x82E165, Race_LoadTrackData_FastRom_Native}, Call{0x02E165, Race_LoadTrackData_Native}}) {
+  for (const Call& call : {row_call(kRace_LoadTrackData_FastRom), row_call(kRace_LoadTrackData)}) {
     SCOPED_TRACE(testing::Message() << std::hex << call.entry24);
     const auto prep = [&] { race_state(12); };
     boot();
@@ -530,7 +526,7 @@ TEST_F(TrackDataTest, ASetUnder128BytesCountsRoundFromZeroAndYieldsAtItsDeadline
   boot();
   race_state(15);
   const uint64_t m0 = cpu().master_cycles;
-  GuestResult r = run({0x82E165, Race_LoadTrackData_FastRom_Native, 2, m0 + 12'000'000});
+  GuestResult r = run(row_call(kRace_LoadTrackData_FastRom, 2, m0 + 12'000'000));
   ASSERT_TRUE(r.yielded);
   EXPECT_GE(r.resume_pc & 0xFFFF, 0xE216u);
   EXPECT_LT(r.resume_pc & 0xFFFF, 0xE2FAu);
@@ -673,7 +669,7 @@ TEST_F(TrackDataTest, ADeadlineAtEachBlockResumesToTheUnbrokenEnd) {
   // registers), a deadline at the first visit of each block after the
   // first: two sets, eight tiles across a bank end and five in a
   // partial row, so that every block of the upload and the copies runs.
-  const Call call{0x02E190, Race_LoadTrackData_E190_Native};
+  const Call call = row_call(kRace_LoadTrackData_E190);
   const auto prep = [&] {
     race_state(13);
     for (uint32_t o = 0x20A8; o < 0x10000; o++) wram(o) = 0;
@@ -711,7 +707,7 @@ TEST_F(TrackDataTest, TheShadowDepthAtEachLookupStaysTheSameWhateverTheTileCount
     race_state(track);
     g_lookup_depth = 0;
     const int base = g_recomp_stack_top;
-    ASSERT_EQ(run({0x82E165, Race_LoadTrackData_FastRom_Native}).result, 0u);
+    ASSERT_EQ(run(row_call(kRace_LoadTrackData_FastRom)).result, 0u);
     depths.push_back(g_lookup_depth - base);
   }
   EXPECT_EQ(depths[0], depths[1]);

@@ -71,8 +71,8 @@ constexpr uint16_t kWords[9] = {MapScrollLimit,    MapHeightLimit,  MapColumnMas
 TEST_F(TrackSizeTest, EveryCodeSetsItsWordsInBothBanks) {
   for (const SizeRow& r : kSizes) {
     SCOPED_TRACE(testing::Message() << "header word $" << std::hex << r.header);
-    for (const Call& call : {Call{0x81A30F, Track_SetupSizeParamsLong_FastRom_Native, 3},
-                             Call{0x01A30F, Track_SetupSizeParamsLong_Native, 3}}) {
+    for (const Call& call : {row_call(kTrack_SetupSizeParamsLong_FastRom, 3),
+                             row_call(kTrack_SetupSizeParamsLong, 3)}) {
       boot();
       race(r.header);
       ASSERT_EQ(run(call).result, 0u);
@@ -99,9 +99,9 @@ TEST_F(TrackSizeTest, EveryCodeSetsItsWordsInBothBanks) {
 TEST_F(TrackSizeTest, AnUnknownCodeRunsTheGuestCodeAtA351) {
   code(0x81A351, "lda #$BEEF\n sta $1E00\n rts", Asm816Options{true, true});
   for (uint16_t header : {uint16_t(0x0001), uint16_t(0x0003), uint16_t(0x00FF), uint16_t(0x0441)}) {
-    for (const Call& call : {Call{0x81A30F, Track_SetupSizeParamsLong_FastRom_Native, 3},
-                             Call{0x01A30F, Track_SetupSizeParamsLong_Native, 3},
-                             Call{0x81A313, Track_SetupSizeParams_FastRom_Native, 2}}) {
+    for (const Call& call : {row_call(kTrack_SetupSizeParamsLong_FastRom, 3),
+                             row_call(kTrack_SetupSizeParamsLong, 3),
+                             row_call(kTrack_SetupSizeParams_FastRom, 2)}) {
       SCOPED_TRACE(testing::Message() << std::hex << header << " at " << call.entry24);
       boot();
       race(header);
