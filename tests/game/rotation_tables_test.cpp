@@ -1061,6 +1061,8 @@ TEST_F(RotationTablesTest, AMultiplyThatReturnsPastItsFrameEndsTheBuild) {
   const Case cases[] = {
       {"to the stub's caller, past the body and the stub", long_call(),
        "rep #$30\n .a16\n lda #$0001\n sta $7FF000\n pla\n pla\n sep #$20\n pla\n rtl\n"},
+      {"to the bank-$01 stub's caller, past the body and the stub", row_call(kRider_BuildRotationTablesLong, 3),
+       "rep #$30\n .a16\n lda #$0001\n sta $7FF000\n pla\n pla\n sep #$20\n pla\n rtl\n"},
       {"to the body's caller", row_call(kRider_BuildRotationTables_FastRom, 2),
        "rep #$30\n .a16\n lda #$0001\n sta $7FF000\n pla\n sep #$20\n pla\n rep #$20\n rts\n"},
   };
