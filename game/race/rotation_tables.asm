@@ -32,10 +32,19 @@
 ; multiply) the PPU's multiplier.
 ;
 ; This is the FastROM copy the game calls; the bank-$01 copy holds the
-; same bytes, and its rows enter this body at its block starts and, inside
-; blocks, at $9A6D, $9B46, $9B53, $9CBB, $9CD1, $9CFD, $9D00, $9D08, $9DA1,
-; $9DA4, $9E08 and $9E0F (noted where they fall). Here $9B83 (REP) and
-; $9B85 (the store) are blocks of their own.
+; same bytes, and its 49 rows (the build's resume points) enter this body
+; at its block starts and, inside blocks, at $9A6D, $9B46, $9B53, $9CBB,
+; $9CD1, $9CFD, $9D00, $9D08, $9DA1, $9DA4, $9E08 and $9E0F (noted where
+; they fall). Here $9B83 (REP) and $9B85 (the store) are blocks of their
+; own; the bank-$01 copies take them as one (join).
+;
+; The bank-$01 copies are the ROM's entry copies: whole copies, which run
+; the loop to the final return, and pieces, which run a stretch of the
+; operand paths or the stores and go on in another copy. Where a copy goes
+; on in another one (the six places of the loop, and the pieces' ends) the
+; row says `over`: the body hands over to that row inside itself, with a
+; poll at the target, and runs on as that copy (no native call, so a
+; resumed build keeps one frame however many steps it has left).
 
 .family RaceRotationTables "rider rotation tables"
 
@@ -457,15 +466,18 @@ Rot_Over0:                      ; a signed overflow: fraction 0, whole + 1
         lda $02D1
         inc a
         sta $02D1
+.entry Rider_BuildRotationTables_9CCC m1x1 $019CCC over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Whole0:                     ; w1: C x TScaled
         xba
         clc
         adc $02D1
+.entry Rider_BuildRotationTables_9CD1 m1x1 $019CD1 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         sta $0565               ; $9CD1
         rep #$30
         lda $02C0
         ldx $02CC
         jsl $81B6C0
+.entry Rider_BuildRotationTables_9CE0 m0x0 $019CE0 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Park1:                      ; w1: -S x CScaled
         sta $02D1
         stx $02D2
@@ -480,14 +492,18 @@ Rot_Park1:                      ; w1: -S x CScaled
         rep #$20
         ldx $02CA
         jsl $81B6C0
+.entry Rider_BuildRotationTables_9CFC m0x0 $019CFC over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Sum1:
         clv
+.entry Rider_BuildRotationTables_9CFD m0x0 $019CFD inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         xba                     ; $9CFD
         sep #$30
+.entry Rider_BuildRotationTables_9D00 m1x1 $019D00 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         txa                     ; $9D00
         clc
         adc $02D2
         sta $0566
+.entry Rider_BuildRotationTables_9D08 m1x1 $019D08 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         bvc Rot_Whole1          ; $9D08
 Rot_Over1:
         lda #$00
@@ -495,6 +511,7 @@ Rot_Over1:
         lda $02D1
         inc a
         sta $02D1
+.entry Rider_BuildRotationTables_9D16 m1x1 $019D16 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Whole1:                     ; w2: S x -CScaled
         xba
         clc
@@ -513,12 +530,14 @@ Rot_Whole1:                     ; w2: S x -CScaled
         tax
         lda $02C4
         jsl $81B6C0
+.entry Rider_BuildRotationTables_9D37 m0x0 $019D37 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Park2:                      ; w2: C x TScaled
         sta $02D1
         stx $02D2
         lda $02C0
         ldx $02CC
         jsl $81B6C0
+.entry Rider_BuildRotationTables_9D47 m0x0 $019D47 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Sum2:
         clv
         xba
@@ -534,6 +553,7 @@ Rot_Over2:
         lda $02D1
         inc a
         sta $02D1
+.entry Rider_BuildRotationTables_9D61 m1x1 $019D61 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Whole2:                     ; w3: S x TScaled
         xba
         clc
@@ -543,6 +563,7 @@ Rot_Whole2:                     ; w3: S x TScaled
         lda $02C4
         ldx $02CC
         jsl $81B6C0
+.entry Rider_BuildRotationTables_9D75 m0x0 $019D75 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Park3:                      ; w3: C x CScaled
         sta $02D1
         stx $02D2

@@ -686,7 +686,7 @@ TEST_F(RotationTablesTest, EveryRowMatchesTheInterpreterAndEveryRowIsResumedThro
       low.push_back(r.addr24);
       high.push_back(r.addr24 | 0x800000);
     }
-  ASSERT_EQ(low.size(), 35u);
+  ASSERT_EQ(low.size(), 47u);
   for (const FamilyRow& r : rows) {
     if (r.addr24 >> 16 != 0x01 || r.addr24 == 0x0199D6 || r.addr24 == 0x019A5A) continue;
     for (bool m8 : {false, true}) {
@@ -708,7 +708,8 @@ TEST_F(RotationTablesTest, EveryRowMatchesTheInterpreterAndEveryRowIsResumedThro
     // The bank-$01 build yields at every row's address that is a block
     // start or a hand-over of its running copies (a row inside a block
     // yields only at its entry, where the interpreter hands the guest back).
-    const std::set<uint16_t> inside = {0x9A6D, 0x9B46, 0x9B53, 0x9CBB, 0x9DA1, 0x9DA4, 0x9E08, 0x9E0F};
+    const std::set<uint16_t> inside = {0x9A6D, 0x9B46, 0x9B53, 0x9CBB, 0x9CD1, 0x9CFD,
+                                       0x9D00, 0x9D08, 0x9DA1, 0x9DA4, 0x9E08, 0x9E0F};
     for (uint32_t a : within)
       if (!inside.count(uint16_t(a))) {
         EXPECT_TRUE(y.count(a)) << std::hex << "no yield at $" << a;
@@ -750,6 +751,11 @@ TEST_F(RotationTablesTest, ResumesFromStatesAStraightRunNeverHas) {
          cpu().A = 0x4411;
        }},
       {"$9DA4 with a saved A", kRider_BuildRotationTables_9DA4, true, true, [&] { cpu().A = 0x66C3; }},
+      {"$9D08 with V set: fraction 0, one more whole", kRider_BuildRotationTables_9D08, true, true,
+       [&] { cpu().flag_v = 1; }},
+      {"$9D08 with V clear", kRider_BuildRotationTables_9D08, true, true, [&] { cpu().flag_v = 0; }},
+      {"$9CD1 with the summed whole part not yet stored", kRider_BuildRotationTables_9CD1, true, true,
+       [&] { cpu().A = 0x1277; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
