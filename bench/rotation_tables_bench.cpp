@@ -1,7 +1,9 @@
 // ns per whole build of the rider rotation tables, native and in the
 // interpreter on the same bytes: Rider_BuildRotationTablesLong over
 // synthetic source tables, three passes of 63 entries, 1512 calls of the
-// fixed-point multiply. The native build calls the native multiply (its
+// fixed-point multiply; and a build taken up after a yield in its first
+// step (at $81:9C96, after the step's first product: the bank-$01 copy
+// through the mirror, which hands over inside its body), 1511 calls. The native build calls the native multiply (its
 // call through the dispatch table, which the kit's doubles do not hold, is
 // handed to it directly); the interpreted build interprets both.
 #include <benchmark/benchmark.h>
@@ -79,5 +81,45 @@ void BM_BuildInterpreted(benchmark::State& state) {
   kit_doubles::tier_handler = nullptr;
 }
 BENCHMARK(BM_BuildInterpreted)->Unit(benchmark::kMicrosecond);
+
+// The state of a build stopped at $9C96 in step 0 of pass 0: m = x = 0.
+void at_first_step() {
+  g_ram[RotationTableSel.o] = g_ram[RotationTableSel.o + 1] = 0;
+  g_ram[RotEntryOffset.o] = g_ram[RotEntryOffset.o + 1] = 0;
+}
+
+void BM_ResumedNative(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    at_first_step();
+    game_bench::call_frame(0x81, 0x00, 2);
+    g_cpu.DB = 0;
+    g_cpu.D = 0;
+    Rider_BuildRotationTables_9C96_Native(&g_cpu);
+    kit_doubles::reg_log().clear();
+    kit_doubles::tier_calls().clear();
+  }
+  state.counters["multiplies"] = double(g_multiplies) / double(state.iterations());
+  g_multiplies = 0;
+  benchmark::DoNotOptimize(g_ram[RotationTable2.o]);
+  kit_doubles::tier_handler = nullptr;
+}
+BENCHMARK(BM_ResumedNative)->Unit(benchmark::kMicrosecond);
+
+void BM_ResumedInterpreted(benchmark::State& state) {
+  setup();
+  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
+  for (auto _ : state) {
+    at_first_step();
+    st->db = 0;
+    st->dp = 0;
+    st->a = st->x = st->y = 0;
+    game_bench::interpret_call(st, 0x819C96, 0x00, 2);
+  }
+  benchmark::DoNotOptimize(g_ram[RotationTable2.o]);
+  interp816_free(st);
+  kit_doubles::tier_handler = nullptr;
+}
+BENCHMARK(BM_ResumedInterpreted)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

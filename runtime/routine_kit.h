@@ -231,6 +231,19 @@ class Routine : public kit::GuestOps {
     s->master_cycles += 6;
   }
   RoutineResult yield(uint16_t addr) { return kit_yield_at(s, uint32_t(s->PB) << 16 | addr); }
+  // A hand-over inside the body: the guest goes on at PB:target as the
+  // row entered there (another copy of the same code, which the body
+  // holds). No native level and no frame are added: the top frame takes the
+  // row's name, and the deadline is polled at the target (a yield resumes
+  // there). Entry S, return kind and expected return stay the body's.
+  // Nonzero: the routine yields (its frame already popped).
+  RoutineResult hand_over(uint16_t target, const char* name) {
+    g_last_recomp_func = name;
+    if (g_recomp_stack_top > 0 && !g_recomp_stack_overflow) g_recomp_stack[g_recomp_stack_top - 1] = name;
+    cpu_dbg_funcname(name);
+    if (kit_deadline_reached(s)) return yield(target);
+    return 0;
+  }
 
   // -------- calls
   RoutineResult jsr(uint16_t site, const RoutineVariants& callee) { return jsr(site, uint16_t(callee.addr24), callee); }

@@ -42,6 +42,8 @@ struct Row {
   int line = 0;
   bool inside = false;         // enters inside a block (`inside`)
   std::set<uint32_t> via;      // rows this row goes on through where its flow comes to them (`via Label`)
+  std::set<uint32_t> over;     // rows this row hands over to inside the body (`over Label`)
+  std::map<uint32_t, std::string> over_mx;  // ... only where the flow comes with these widths (`over Label m0x0`)
   std::set<uint32_t> joins;    // block starts that start no block in this row (`join Label`)
 };
 
@@ -182,12 +184,13 @@ struct Reader {
         row.addr24 = a;
       }
       else if (t == "inside" && !hand) row.inside = true;
-      else if ((t == "via" || t == "join") && !hand) {
+      else if ((t == "via" || t == "join" || t == "over") && !hand) {
         if (i + 1 >= d.args.size()) return fail(d.line, t + " needs a label: " + t + " Label");
         const auto at = m.label_names.find(d.args[i + 1]);
         if (at == m.label_names.end()) return fail(d.line, "no label " + d.args[i + 1] + " in the listing");
-        (t == "via" ? row.via : row.joins).insert(at->second);
+        (t == "via" ? row.via : t == "over" ? row.over : row.joins).insert(at->second);
         i++;
+        if (t == "over" && i + 1 < d.args.size() && is_mx(d.args[i + 1])) row.over_mx[at->second] = d.args[++i];
       } else if (t == "hand" && hand) {
         if (i + 1 >= d.args.size() || d.args[i + 1].size() < 3 || d.args[i + 1][0] != '"')
           return fail(d.line, "hand needs its reason in quotes: hand \"why\"");
@@ -439,8 +442,28 @@ struct Emitter {
       seams_called.insert(addr24);
       return "kThroughTable<" + hex24(addr24) + ">";
     }
+    // A routine's start listed in one bank with a row of its own in the
+    // mirror bank beside it: the call takes the row of the bank it runs in.
+    const Row *listed = nullptr, *mirror = nullptr;
+    for (const Body& b : f.bodies)
+      for (const Row& r : b.rows) {
+        if (r.statement24 != addr24) continue;
+        if (r.addr24 == addr24) listed = &r;
+        if (r.addr24 == (addr24 ^ 0x800000)) mirror = &r;
+      }
+    if (listed && mirror && !(addr24 & 0x800000)) listed = nullptr;  // the mirror row must be the low bank's
+    if (listed && mirror) {
+      const std::string name = "kBanked_" + hex24(addr24).substr(2);
+      if (banked_.emplace(name).second)
+        banked_defs_ += "constexpr RoutineVariants " + name + " = kit_variants(" + hex24(mirror->addr24) + ", " +
+                        mx_expr(mirror->mx) + ", " + mirror->name + "_Native, &k" + listed->name +
+                        ");  // by the running bank\n";
+      return name;
+    }
     return "game_callee<" + hex24(addr24) + ">()";
   }
+  std::set<std::string> banked_;
+  std::string banked_defs_;
 
   // Where the flow goes after an instruction: the label it jumps or
   // branches to (0xFFFFFFFF for none) and whether it may go on to the next.
@@ -562,6 +585,9 @@ struct Emitter {
         return fail(r.line, "the row " + r.name + " at " + guest(r.addr24) + " lies outside its routine's blocks");
       if (r.statement24 != m.statements[b.first].addr24) rows.push_back(r.statement24);
     }
+    body_ = &b;
+    dynamic_ = false;
+    for (const Row& r : b.rows) dynamic_ = dynamic_ || !r.over.empty();
     if (!rows_words(b, mine, blocks)) return false;
     if (!m.labels.count(m.statements[b.first].addr24))
       return fail(b.line, "the routine " + b.name + " does not start at a label");
@@ -746,7 +772,8 @@ struct Emitter {
       return fail(mend.line, "the mend " + mend.predicate + " before " + guest(st.addr24) + " (" + b.name +
                                  "): no block of the routine follows the block, so there is nowhere to go on");
     for (const Row& r : b.rows) {
-      if (row_block_shape(r, i, blocks) != 0 || r.joins.count(site.skip24) || r.via.count(site.skip24))
+      if (row_block_shape(r, i, blocks) != 0 || r.joins.count(site.skip24) || r.via.count(site.skip24) ||
+          r.over.count(site.skip24))
         return fail(mend.line, "the mend " + mend.predicate + " before " + guest(st.addr24) + ": the row " + r.name +
                                    " shapes the blocks there (join or via), so leaving the block out would charge "
                                    "another time than the interpreter");
@@ -918,6 +945,10 @@ struct Emitter {
   // A condition on the row the body was entered at, computed once at the
   // body's start.
   std::string row_set(const std::string& cond, const std::string& what) {
+    // A body whose rows hand over inside it runs as the row it was entered
+    // at, then as each row handed over to (`at` changes): its conditions are
+    // asked where they apply.
+    if (dynamic_) return "(" + cond + ")";
     auto [it, added] = row_sets_.emplace(cond, "");
     if (added) {
       it->second = "rows_" + std::to_string(row_sets_.size());
@@ -926,15 +957,30 @@ struct Emitter {
     return it->second;
   }
   std::string row_set_decls_;
+  const Body* body_ = nullptr;
+  bool dynamic_ = false;  // the body's rows hand over inside it (`over`)
+
+  // The test that the body runs as row r: its address; where another row of
+  // the body stands at the same instruction (the routine's start in two
+  // banks), also the running bank.
+  std::string row_cond(const Row& r) const {
+    std::string cond = "at == " + hex16(r.statement24);
+    for (const Row& o : body_->rows)
+      if (&o != &r && o.statement24 == r.statement24) {
+        cond = "(" + cond + " && (k.s->PB & 0x80) == " + hex(r.addr24 >> 16 & 0x80, 2) + ")";
+        break;
+      }
+    return cond;
+  }
 
   // The continuation out of the body where the flow comes to `target` from
   // the statement `from`, for the rows that go on through the row there
   // (`flag`: a conditional branch).
   void via_exit(const Body& b, size_t from, uint32_t target, const std::string& site, const char* flag) {
+    over_exit(b, from, target, flag);
     std::string rows;
     for (const Row& r : b.rows)
-      if (r.via.count(target) && reach_[&r].count(from))
-        rows += (rows.empty() ? "" : " || ") + std::string("at == ") + hex16(r.statement24);
+      if (r.via.count(target) && reach_[&r].count(from)) rows += (rows.empty() ? "" : " || ") + row_cond(r);
     if (rows.empty()) return;
     uint32_t row24 = target;
     for (const Row& r : b.rows)
@@ -947,6 +993,44 @@ struct Emitter {
       out << "  if (" << cond << ") return k.jump(" << site << ", " << callee(row24) << ");  // on through the row at "
           << guest(row24) << "\n";
     }
+  }
+
+  // Whether the flow from statement `from` comes to `target` with the widths
+  // the row's `over Label m?x?` names (any widths where it names none).
+  bool over_widths(const Row& r, uint32_t target, size_t from) const {
+    const auto it = r.over_mx.find(target);
+    if (it == r.over_mx.end() || it->second == "any") return true;
+    const ListingStatement& st = m.statements[from];
+    bool m16 = st.m16, x16 = st.x16;
+    const std::string mn = kOp65816Table[st.opcode].mnemonic;
+    if (mn == "REP" || mn == "SEP") {
+      const uint32_t v = operand_value(st);
+      if (v & 0x20) m16 = mn == "REP";
+      if (v & 0x10) x16 = mn == "REP";
+    }
+    const std::string widths = std::string("m") + (m16 ? "0" : "1") + "x" + (x16 ? "0" : "1");
+    return it->second.find(widths) != std::string::npos;
+  }
+
+  // The hand-over inside the body where the flow comes to `target` from the
+  // statement `from`, for the rows that hand over to the row there (`over
+  // Label`): the taken branch charged, the row's name on the frame, a poll
+  // at the target, then the body goes on as that row at its block.
+  void over_exit(const Body& b, size_t from, uint32_t target, const char* flag) {
+    std::string rows;
+    for (const Row& r : b.rows)
+      if (r.over.count(target) && reach_[&r].count(from) && over_widths(r, target, from))
+        rows += (rows.empty() ? "" : " || ") + row_cond(r);
+    if (rows.empty()) return;
+    const Row* to = nullptr;
+    for (const Row& r : b.rows)
+      if (r.statement24 == target) to = &r;
+    const std::string cond = row_set(rows, "rows that hand over to the row at " + guest(to->addr24));
+    out << "  if (" << cond << (flag ? std::string(" && ") + flag : std::string()) << ") {  // on as "
+        << to->name << ", inside the body\n";
+    if (flag) out << "    k.taken();\n";
+    out << "    if (RoutineResult kit_r_ = k.hand_over(" << hex16(target) << ", \"" << to->name
+        << "\"))\n      return kit_r_;\n    at = " << hex16(target) << ";\n    KIT_JMP(" << hex16(target) << ");\n  }\n";
   }
 
   // Where a block that starts at statement `i` ends for a row: at the next
@@ -989,7 +1073,7 @@ struct Emitter {
       const int64_t shape = row_block_shape(r, i, blocks);
       if (shape == 0) continue;
       std::string& cond = shapes[shape];
-      cond += (cond.empty() ? "" : " || ") + std::string("at == ") + hex16(r.statement24);
+      cond += (cond.empty() ? "" : " || ") + row_cond(r);
     }
     if (shapes.empty()) return false;
     const ListingStatement& st = m.statements[i];
@@ -1013,9 +1097,10 @@ struct Emitter {
     return m.labels.count(m.statements[i].addr24) ? "" : ", " + hex(block_end(i), 5);
   }
 
-  // Checks each row's words against the routine: a `via` names another row
-  // the row's flow comes to, a `join` a block start of the routine that the
-  // row's own code never branches to.
+  // Checks each row's words against the routine: a `via` or an `over`
+  // names another row the row's flow comes to (an `over` one that starts a
+  // block, alone at its instruction), a `join` a block start of the routine
+  // that the row's own code never branches to.
   bool rows_words(const Body& b, const std::set<size_t>& mine, const std::set<uint32_t>& blocks) {
     std::set<uint32_t> row_starts;
     for (const Row& r : b.rows) row_starts.insert(r.statement24);
@@ -1024,11 +1109,19 @@ struct Emitter {
         if (!row_starts.count(v) || v == r.statement24)
           return fail(r.line, "the row " + r.name + " goes via " + guest(v) + ", where no other row of " + b.name +
                                   " stands");
+      for (uint32_t v : r.over) {
+        int there = 0;
+        for (const Row& o : b.rows) there += o.statement24 == v && !o.inside;
+        if (there != 1 || v == r.statement24 || !blocks.count(v))
+          return fail(r.line, "the row " + r.name + " hands over at " + guest(v) + ", where no other row of " + b.name +
+                                  " starts a block of its own");
+        if (r.via.count(v)) return fail(r.line, "the row " + r.name + " both goes via and hands over at " + guest(v));
+      }
       for (uint32_t j : r.joins)
         if (!blocks.count(j) || j == r.statement24)
           return fail(r.line, "the row " + r.name + " joins " + guest(j) + ", which is not another block start of " +
                                   b.name);
-      if (r.via.empty() && r.joins.empty()) continue;
+      if (r.via.empty() && r.joins.empty() && r.over.empty()) continue;
       // The row's reach: from its instruction, up to the rows it goes on through.
       std::set<uint32_t> came;  // via targets the flow comes to
       std::set<size_t> seen;
@@ -1043,9 +1136,11 @@ struct Emitter {
         bool falls;
         flow(st, f.pushed_calls.count(i) != 0, target, falls);
         auto go = [&](uint32_t addr, bool branch) -> bool {
-          if (r.via.count(addr)) {
+          if (r.via.count(addr) || r.over.count(addr)) {
             came.insert(addr);
-            return true;
+            // A hand-over for some widths only: with the others the row
+            // runs on there itself.
+            if (!r.over_mx.count(addr)) return true;
           }
           if (branch && r.joins.count(addr))
             return fail(r.line, "the row " + r.name + " joins " + guest(addr) + ", but its own code branches there at " +
@@ -1061,6 +1156,9 @@ struct Emitter {
       for (uint32_t v : r.via)
         if (!came.count(v))
           return fail(r.line, "the row " + r.name + " goes via " + guest(v) + ", but its code never comes there");
+      for (uint32_t v : r.over)
+        if (!came.count(v))
+          return fail(r.line, "the row " + r.name + " hands over at " + guest(v) + ", but its code never comes there");
     }
     return true;
   }
@@ -1399,7 +1497,10 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
     }
     s << "\n";
   }
-  s << "namespace {\n\n" << e.out.str() << "}  // namespace\n\nKIT_FAMILY_DEFINE(" << table << ")\n";
+  s << "namespace {\n\n"
+    << (e.banked_defs_.empty() ? "" : "// Calls of a routine listed in bank $80+ with a low-bank row of its own.\n" +
+                                          e.banked_defs_ + "\n")
+    << e.out.str() << "}  // namespace\n\nKIT_FAMILY_DEFINE(" << table << ")\n";
   s << e.guard(f.id, f.title);
   source = s.str();
   return true;

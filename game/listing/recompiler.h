@@ -76,10 +76,21 @@
 //   join Label                   Label starts no block in the row (only code
 //                                outside the row's reach branches there): its
 //                                instructions join the block before
+//   over Label                   where the row's flow comes to Label (another
+//                                row of the routine, at a block start), it
+//                                hands over inside the body: the taken branch
+//                                charged, that row's name on the frame, a
+//                                poll at Label, then the body runs as that row
+//                                (its own words apply from there on). No
+//                                native level is added, so a chain of such
+//                                hand-overs runs at one frame's depth;
+//                                `over Label m0x0` hands over only where the
+//                                flow comes there with those widths
 // The rows' words are checked against the code: a row stands at an
-// instruction of its routine, at a block start unless `inside`; a `via` names
-// another row that the row's flow comes to; a `join` a block start its own
-// code never branches to.
+// instruction of its routine, at a block start unless `inside`; a `via` or an
+// `over` names another row that the row's flow comes to; a `join` a block
+// start its own code never branches to. Two rows at one instruction (the
+// routine's start in two banks) are told apart by the running bank.
 // MX: m1x0, m0x0, m0x1, m1x1 joined by '|', or any. COPIES: one (this
 // address) or fastrom (also the bank-$80 copy, <Name>_FastRom). KIND: call,
 // poll (a routine waiting on hardware, which also yields to a polling

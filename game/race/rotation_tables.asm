@@ -32,10 +32,19 @@
 ; multiply) the PPU's multiplier.
 ;
 ; This is the FastROM copy the game calls; the bank-$01 copy holds the
-; same bytes, and its rows enter this body at its block starts and, inside
-; blocks, at $9A6D, $9B46, $9B53, $9CBB, $9CD1, $9CFD, $9D00, $9D08, $9DA1,
-; $9DA4, $9E08 and $9E0F (noted where they fall). Here $9B83 (REP) and
-; $9B85 (the store) are blocks of their own.
+; same bytes, and its 49 rows (the build's resume points) enter this body
+; at its block starts and, inside blocks, at $9A6D, $9B46, $9B53, $9CBB,
+; $9CD1, $9CFD, $9D00, $9D08, $9DA1, $9DA4, $9E08 and $9E0F (noted where
+; they fall). Here $9B83 (REP) and $9B85 (the store) are blocks of their
+; own; the bank-$01 copies take them as one (join).
+;
+; The bank-$01 copies are the ROM's entry copies: whole copies, which run
+; the loop to the final return, and pieces, which run a stretch of the
+; operand paths or the stores and go on in another copy. Where a copy goes
+; on in another one (the six places of the loop, and the pieces' ends) the
+; row says `over`: the body hands over to that row inside itself, with a
+; poll at the target, and runs on as that copy (no native call, so a
+; resumed build keeps one frame however many steps it has left).
 
 .family RaceRotationTables "rider rotation tables"
 
@@ -43,8 +52,10 @@
         .a8
         .i16
 .routine Rider_BuildRotationTablesLong_FastRom m1x0 one call
+.entry Rider_BuildRotationTablesLong m1x0 $0199D6
 Rider_BuildRotationTablesLong:
         jsr $9A5A               ; Rider_BuildRotationTables
+.entry Rider_BuildRotationTablesLong_99D9 m0x0 $0199D9  ; the stub's RTL
 RotLong_Return:
         rtl
 .end
@@ -53,6 +64,7 @@ RotLong_Return:
         .a8
         .i16
 .routine Rider_BuildRotationTables_FastRom m1x0 one call
+.entry Rider_BuildRotationTables m1x0 $019A5A over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rider_BuildRotationTables:
         rep #$30
         ldy #$0000
@@ -64,6 +76,7 @@ Rider_BuildRotationTables:
 Rot_Step:
         ldy $02D4
         cpy #$0040
+.entry Rider_BuildRotationTables_9A6D m0x0 $019A6D inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         bpl Rot_HalfB           ; $9A6D: half B from offset $40
 Rot_ToHalfA:
         jmp Rot_HalfA
@@ -81,6 +94,7 @@ Rot_HalfB:
         lda $A3
         cmp #$0001
         bmi Rot_B_CCopy
+.entry Rider_BuildRotationTables_9A88 m0x0 $019A88 over Rot_B_T
 Rot_B_CPass:
         beq Rot_B_C1
 Rot_B_C2:                       ; pass 2: f - (f >> 1), low byte only
@@ -88,6 +102,7 @@ Rot_B_C2:                       ; pass 2: f - (f >> 1), low byte only
         sep #$20
         cmp #$00
         bmi Rot_B_C2Neg
+.entry Rider_BuildRotationTables_9A93 m1x0 $019A93 over Rot_B_T
 Rot_B_C2Pos:
         lsr a
         bra Rot_B_C2Store
@@ -127,9 +142,11 @@ Rot_B_C1Store:
         rep #$20
         sta $02CA               ; RotWordCScaled
         bra Rot_B_T
+.entry Rider_BuildRotationTables_9ACE m0x0 $019ACE join Rot_B_T over Rot_B_TCopy over Rot_B_S
 Rot_B_CCopy:
         lda $02C0
         sta $02CA
+.entry Rider_BuildRotationTables_9AD4 m0x0 $019AD4 over Rot_B_TCopy over Rot_B_S
 Rot_B_T:
         tyx
         lda $8199DA,x           ; RotSourceS
@@ -176,6 +193,7 @@ Rot_B_T1Neg:
         ror a
         sec
         ror a
+.entry Rider_BuildRotationTables_9B19 m1x0 $019B19 over Rot_B_S
 Rot_B_T1Store:
         sta $02CC
         lda $02C2
@@ -184,9 +202,11 @@ Rot_B_T1Store:
         rep #$20
         sta $02CC               ; RotWordTScaled
         bra Rot_B_S
+.entry Rider_BuildRotationTables_9B2A m0x0 $019B2A join Rot_B_S over Rot_Products
 Rot_B_TCopy:
         lda $02C2
         sta $02CC
+.entry Rider_BuildRotationTables_9B30 m0x0 $019B30 over Rot_Products
 Rot_B_S:                        ; RotWordS = -RotWordT, byte by byte
         lda $02C2
         sep #$20
@@ -203,14 +223,18 @@ Rot_B_S:                        ; RotWordS = -RotWordT, byte by byte
 ; ---- half A (steps 0-31): row k
 Rot_HalfA:
         tyx                     ; $9B46: the load
+.entry Rider_BuildRotationTables_9B46 m0x0 $019B46 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         lda $819A1A,x           ; RotSourceC
         xba
         sta $02C0               ; RotWordC
         lda $A3
         cmp #$0001
+.entry Rider_BuildRotationTables_9B53 m0x0 $019B53 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         bmi Rot_A_CCopy         ; $9B53
+.entry Rider_BuildRotationTables_9B55 m0x0 $019B55 over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S
 Rot_A_CPass:
         beq Rot_A_C1
+.entry Rider_BuildRotationTables_9B57 m0x0 $019B57 over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_S
 Rot_A_C2:                       ; pass 2: $0100 gives $0040
         lda $02C0
         cmp #$0100
@@ -236,6 +260,7 @@ Rot_A_C2Neg:
         lda $02C0
         sec
         sbc $02CA
+.entry Rider_BuildRotationTables_9B83 m0x0|m1x0 $019B83 join Rot_A_C2Store over Rot_A_S
 Rot_A_C2Word:
         rep #$20
 Rot_A_C2Store:
@@ -248,6 +273,7 @@ Rot_A_C1:                       ; pass 1: $0100 gives $0070
 Rot_A_C1One:
         lda #$0070
         bra Rot_A_C1Store
+.entry Rider_BuildRotationTables_9B97 m0x0 $019B97 join Rot_A_C1Store over Rot_A_S
 Rot_A_C1Scale:                  ; a logical shift of the fraction byte
         sep #$20
         lsr a
@@ -264,6 +290,7 @@ Rot_A_C1Store:
 Rot_A_CCopy:
         lda $02C0
         sta $02CA
+.entry Rider_BuildRotationTables_9BB3 m0x0 $019BB3 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_A_S:
         tyx
         lda $8199DA,x           ; RotSourceS
@@ -272,6 +299,7 @@ Rot_A_S:
         lda $A3
         cmp #$0001
         bmi Rot_A_SCopy
+.entry Rider_BuildRotationTables_9BC3 m0x0 $019BC3 over Rot_A_T over Rot_A_S1Neg
 Rot_A_SPass:
         beq Rot_A_S1
 Rot_A_S2:                       ; pass 2: low byte only, A the word
@@ -285,6 +313,7 @@ Rot_A_S2Pos:
 Rot_A_S2Neg:
         sec
         ror a
+.entry Rider_BuildRotationTables_9BD3 m1x0 $019BD3 over Rot_A_T
 Rot_A_S2Store:
         sta $02CE
         lda $02C4
@@ -303,6 +332,7 @@ Rot_A_S1Pos:
         lsr a
         lsr a
         bra Rot_A_S1Store
+.entry Rider_BuildRotationTables_9BF2 m1x0 $019BF2 join Rot_A_S1Store over Rot_A_T
 Rot_A_S1Neg:
         sec
         ror a
@@ -321,6 +351,7 @@ Rot_A_S1Store:
 Rot_A_SCopy:
         lda $02C4
         sta $02CE
+.entry Rider_BuildRotationTables_9C0F m0x0 $019C0F over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_A_T:                        ; RotWordT = -(the scaled S in A)
         sep #$20
         xba
@@ -389,6 +420,7 @@ Rot_A_TCopy:
         sta $02CC
 
 ; ---- the products, in pairs, and the entry's words
+.entry Rider_BuildRotationTables_9C7F m0x0 $019C7F over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Products:                   ; w0: C x -CScaled
         lda $02CA
         sep #$20
@@ -402,6 +434,7 @@ Rot_Products:                   ; w0: C x -CScaled
         tax
         lda $02C0
         jsl $81B6C0             ; Math_MulFixed8p8Long
+.entry Rider_BuildRotationTables_9C96 m0x0 $019C96 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Park0:                      ; w0: -S x TScaled
         sta $02D1               ; RotPairFirst: the whole part
         stx $02D2               ; the fraction, $02D3 = 0
@@ -416,6 +449,7 @@ Rot_Park0:                      ; w0: -S x TScaled
         rep #$20
         ldx $02CC
         jsl $81B6C0
+.entry Rider_BuildRotationTables_9CB2 m0x0 $019CB2 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Sum0:
         clv
         xba
@@ -423,6 +457,7 @@ Rot_Sum0:
         txa
         clc
         adc $02D2
+.entry Rider_BuildRotationTables_9CBB m1x1 $019CBB inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         sta $0564               ; $9CBB
         bvc Rot_Whole0
 Rot_Over0:                      ; a signed overflow: fraction 0, whole + 1
@@ -431,15 +466,18 @@ Rot_Over0:                      ; a signed overflow: fraction 0, whole + 1
         lda $02D1
         inc a
         sta $02D1
+.entry Rider_BuildRotationTables_9CCC m1x1 $019CCC over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Whole0:                     ; w1: C x TScaled
         xba
         clc
         adc $02D1
+.entry Rider_BuildRotationTables_9CD1 m1x1 $019CD1 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         sta $0565               ; $9CD1
         rep #$30
         lda $02C0
         ldx $02CC
         jsl $81B6C0
+.entry Rider_BuildRotationTables_9CE0 m0x0 $019CE0 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Park1:                      ; w1: -S x CScaled
         sta $02D1
         stx $02D2
@@ -454,14 +492,18 @@ Rot_Park1:                      ; w1: -S x CScaled
         rep #$20
         ldx $02CA
         jsl $81B6C0
+.entry Rider_BuildRotationTables_9CFC m0x0 $019CFC over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Sum1:
         clv
+.entry Rider_BuildRotationTables_9CFD m0x0 $019CFD inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         xba                     ; $9CFD
         sep #$30
+.entry Rider_BuildRotationTables_9D00 m1x1 $019D00 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         txa                     ; $9D00
         clc
         adc $02D2
         sta $0566
+.entry Rider_BuildRotationTables_9D08 m1x1 $019D08 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         bvc Rot_Whole1          ; $9D08
 Rot_Over1:
         lda #$00
@@ -469,6 +511,7 @@ Rot_Over1:
         lda $02D1
         inc a
         sta $02D1
+.entry Rider_BuildRotationTables_9D16 m1x1 $019D16 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Whole1:                     ; w2: S x -CScaled
         xba
         clc
@@ -487,12 +530,14 @@ Rot_Whole1:                     ; w2: S x -CScaled
         tax
         lda $02C4
         jsl $81B6C0
+.entry Rider_BuildRotationTables_9D37 m0x0 $019D37 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Park2:                      ; w2: C x TScaled
         sta $02D1
         stx $02D2
         lda $02C0
         ldx $02CC
         jsl $81B6C0
+.entry Rider_BuildRotationTables_9D47 m0x0 $019D47 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Sum2:
         clv
         xba
@@ -508,6 +553,7 @@ Rot_Over2:
         lda $02D1
         inc a
         sta $02D1
+.entry Rider_BuildRotationTables_9D61 m1x1 $019D61 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Whole2:                     ; w3: S x TScaled
         xba
         clc
@@ -517,12 +563,14 @@ Rot_Whole2:                     ; w3: S x TScaled
         lda $02C4
         ldx $02CC
         jsl $81B6C0
+.entry Rider_BuildRotationTables_9D75 m0x0 $019D75 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Park3:                      ; w3: C x CScaled
         sta $02D1
         stx $02D2
         lda $02C0
         ldx $02CA
         jsl $81B6C0
+.entry Rider_BuildRotationTables_9D85 m0x0 $019D85 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Sum3:
         clv
         xba
@@ -538,10 +586,13 @@ Rot_Over3:
         lda $02D1
         inc a
         sta $02D1
+.entry Rider_BuildRotationTables_9D9F m1x1 $019D9F over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Whole3:
         xba
         clc
+.entry Rider_BuildRotationTables_9DA1 m1x1 $019DA1 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         adc $02D1               ; $9DA1
+.entry Rider_BuildRotationTables_9DA4 m1x1 $019DA4 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         sta $056B               ; $9DA4
 
 ; ---- the entry into the pass's table at 8k
@@ -553,8 +604,10 @@ Rot_Whole3:
         lda $A3
         cmp #$0001
         bmi Rot_Store0
+.entry Rider_BuildRotationTables_9DB6 m0x0 $019DB6 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_StorePass:
         beq Rot_Store1
+.entry Rider_BuildRotationTables_9DB8 m0x0 $019DB8 over Rot_Next
 Rot_Store2:
         lda $0564
         sta $095C,y             ; RotationTable2
@@ -565,6 +618,7 @@ Rot_Store2:
         lda $056A
         sta $0962,y
         bra Rot_Next
+.entry Rider_BuildRotationTables_9DD2 m0x0 $019DD2 over Rot_Next
 Rot_Store0:
         lda $0564
         sta $056C,y             ; RotationTable0
@@ -586,13 +640,17 @@ Rot_Store1:
         sta $076A,y
 
 ; ---- the next step, the next pass
+.entry Rider_BuildRotationTables_9E04 m0x0 $019E04 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Next:
         ldy $02D4
         iny
+.entry Rider_BuildRotationTables_9E08 m0x0 $019E08 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         iny                     ; $9E08
         sty $02D4
         cpy #$007E
+.entry Rider_BuildRotationTables_9E0F m0x0 $019E0F inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         bpl Rot_PassEnd         ; $9E0F
+.entry Rider_BuildRotationTables_9E11 m0x0 $019E11 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_NextStep:
         jmp Rot_Step
 Rot_PassEnd:

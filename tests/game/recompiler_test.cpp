@@ -509,6 +509,106 @@ TEST_F(RecompilerTest, RefusesRowWordsTheCodeDoesNotBearOut) {
 
 namespace {
 
+// Rows that hand over inside the body: a routine listed in bank $81 with a
+// bank-$01 row at its start that hands its branch to Piece over to the row
+// there; Piece's own first block takes Tail in. A caller in bank $81 calls
+// the routine's row of the bank it runs in.
+constexpr const char* kHandOvers = R"(.family Over "hand-overs"
+.org $81C000
+        .i16
+.routine Over_Main_FastRom m1x0 one call
+.entry Over_Main m1x0 $01C000 over Piece
+Main:
+        ldx #$0003
+Loop:
+        dex
+        beq Piece
+.entry Over_Next m1x0 $01C006
+Next:
+        bra Loop
+.entry Over_Piece m1x0 $01C008 join Tail
+Piece:
+        nop
+Tail:
+        nop
+        rts
+.routine Over_Caller_FastRom m1x0 one call
+Caller:
+        jsr $C000
+        rts
+)";
+
+TEST_F(RecompilerTest, RowsThatHandOverInsideTheBody) {
+  const Generated g = generate(kHandOvers);
+  ASSERT_EQ(g.status, 0) << g.messages;
+  EXPECT_NE(g.header.find("ROW(Over_Main, 0x01C000, Over_Main_FastRom, kM1X0, ONE, CALL)"), std::string::npos)
+      << g.header;
+  EXPECT_EQ(g.source.find("const bool rows_"), std::string::npos) << "the running row changes: no flags taken once";
+  const char* const kInOrder[] = {
+      "constexpr RoutineVariants kBanked_81C000 = kit_variants(0x01C000, kM1X0, Over_Main_Native, &kOver_Main_FastRom);",
+      "KIT_RESUME(at, 0xC008);",
+      // The bank-$01 row hands its taken branch over: the same body goes on as the row at Piece.
+      "if (((at == 0xC000 && (k.s->PB & 0x80) == 0x00)) && k.s->flag_z) {  // on as Over_Piece, inside the body",
+      "k.taken();",
+      "if (RoutineResult kit_r_ = k.hand_over(0xC008, \"Over_Piece\"))",
+      "return kit_r_;",
+      "at = 0xC008;",
+      "KIT_JMP(0xC008);",
+      "KIT_BEQ(0xC008);",
+      // Piece's first block runs on through Tail; for every other row Tail starts one.
+      "(at == 0xC008) ? k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xC008, "
+      "0x0C00B)>(0xC008) :",
+      "(at == 0xC008) ? RoutineResult(0) :",
+      "return k.rts(0xC00A);",
+      "KIT_JSR(0xC00B, kBanked_81C000);",
+  };
+  size_t at = 0;
+  for (const char* line : kInOrder) {
+    const size_t found = g.source.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << g.source;
+    at = found;
+  }
+
+  // Only where the flow comes with the widths named: none here (m = 1).
+  std::string widths = kHandOvers;
+  widths.replace(widths.find("over Piece"), 10, "over Piece m0x0");
+  const Generated w = generate(widths);
+  ASSERT_EQ(w.status, 0) << w.messages;
+  EXPECT_EQ(w.source.find("k.hand_over("), std::string::npos) << w.source;
+}
+
+TEST_F(RecompilerTest, RefusesHandOversTheCodeDoesNotBearOut) {
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+    const char* message;
+  };
+  const char* const kMain = ".entry Over_Main m1x0 $01C000 over Piece";
+  const char* const kPiece = ".entry Over_Piece m1x0 $01C008 join Tail";
+  const Case cases[] = {
+      {"a hand-over where no row stands", kMain, ".entry Over_Main m1x0 $01C000 over Loop",
+       "the row Over_Main hands over at $81:C003, where no other row of Over_Main_FastRom starts a block of its own"},
+      {"a hand-over to a routine's start in two banks", kPiece, ".entry Over_Piece m1x0 $01C008 join Tail over Main",
+       "the row Over_Piece hands over at $81:C000, where no other row"},
+      {"a hand-over the row's code never comes to", kPiece, ".entry Over_Piece m1x0 $01C008 join Tail over Next",
+       "the row Over_Piece hands over at $81:C006, but its code never comes there"},
+      {"a hand-over to no label", kMain, ".entry Over_Main m1x0 $01C000 over Nowhere",
+       "no label Nowhere in the listing"},
+  };
+  for (const Case& c : cases) {
+    std::string listing = kHandOvers;
+    listing.replace(listing.find(c.from), std::strlen(c.from), c.to);
+    const Generated g = generate(listing);
+    EXPECT_NE(g.status, 0) << c.what;
+    EXPECT_NE(g.messages.find(c.message), std::string::npos) << c.what << ": " << g.messages;
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // The seam table: a line the family's calls no longer bear out, or a line
 // the table cannot hold, fails the build with the table's line.
 TEST_F(RecompilerTest, RefusesStaleOrMalformedSeams) {

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -293,6 +295,37 @@ class RotationTablesTest : public GameTest {
   uint16_t snapshot(uint32_t n, uint16_t addr) { return wram16(kSnapshots + 32 * n + (addr - RotationScratch.o)); }
   uint16_t operand(uint32_t n, int which) { return wram16(kOperands + 4 * n + 2u * unsigned(which)); }
   Call long_call() { return row_call(kRider_BuildRotationTablesLong_FastRom, 3); }
+  // The state the build has where a row of the bank-$01 copies enters it:
+  // the pass, the step and the index the row's code needs (Y the source
+  // index on the operand paths, 8k at the stores); a stub or the routine's
+  // start gets the race's state. Steps late in a pass keep the runs short.
+  void at_row(uint32_t addr24, uint8_t memsel = 2) {
+    const uint16_t a = uint16_t(addr24);
+    race(memsel != 2 ? memsel : uint8_t(addr24 >> 23 | 1));
+    if (a == 0x99D6 || a == 0x99D9 || a == 0x9A5A) return;
+    struct Place {
+      uint16_t from, to;
+      uint16_t pass, offset;
+    };
+    // By the row's address: the first place whose range holds it.
+    const Place places[] = {
+        {0x9A88, 0x9A88, 1, 0x0070}, {0x9A93, 0x9A93, 2, 0x0070}, {0x9ACE, 0x9ACE, 0, 0x007C},
+        {0x9AD4, 0x9B19, 1, 0x0070}, {0x9B2A, 0x9B2A, 0, 0x007C}, {0x9B30, 0x9B30, 2, 0x0070},
+        {0x9B55, 0x9B55, 1, 0x0030}, {0x9B57, 0x9B83, 2, 0x0030}, {0x9B97, 0x9B97, 1, 0x0030},
+        {0x9BC3, 0x9BC3, 1, 0x0030}, {0x9BD3, 0x9BD3, 2, 0x0030}, {0x9BF2, 0x9BF2, 1, 0x0030},
+        {0x9B46, 0x9C0F, 2, 0x0030}, {0x9DD2, 0x9DD2, 0, 0x007C}, {0x0000, 0xFFFF, 2, 0x0074},
+    };
+    for (const Place& p : places) {
+      if (a < p.from || a > p.to) continue;
+      poke(RotationTableSel.o, {uint8_t(p.pass), 0});
+      poke(RotEntryOffset.o, {uint8_t(p.offset), 0});
+      cpu().A = p.pass;
+      cpu().Y = a >= 0x9DB6 && a <= 0x9DEC ? uint16_t(4 * p.offset)
+                : p.offset >= 0x40           ? uint16_t(p.offset - 0x3E)
+                                             : p.offset;
+      return;
+    }
+  }
 };
 
 // ---------------------------------------------------------------- [SECTION] the whole build
@@ -633,13 +666,337 @@ TEST_F(RotationTablesTest, BlockFiguresFollowTheirInstructions) {
 
 // ---------------------------------------------------------------- [SECTION] rows, yields and unwinds
 
-TEST_F(RotationTablesTest, BothRowsMatchTheInterpreterAndYieldAlike) {
+// Every row native against the interpreter from the state its place in the
+// build has (the pass, the step and the index it needs; everything else as
+// the race leaves it), at $01 and, for the rows bank $81 lacks, through the
+// mirror at $81 with MEMSEL set; the FastROM rows' and the bank-$01 stub's
+// builds with a yield at every block, and a deadline where each row is first
+// reached, resumed through the row.
+TEST_F(RotationTablesTest, EveryRowMatchesTheInterpreterAndEveryRowIsResumedThrough) {
   real_multiply();
   sources(edge_sources());
-  const auto at = rows_alike(FAMILY_ROWS(GAME_FAMILY_RaceRotationTables),
-                             {.prepare = [&](const RowRun& r) { race(uint8_t(r.row.addr24 >> 23)); }});
+  const std::vector<FamilyRow> rows = FAMILY_ROWS(GAME_FAMILY_RaceRotationTables);
+  const auto at = rows_alike(rows, {.prepare = [&](const RowRun& r) { at_row(r.row.addr24); }});
   EXPECT_TRUE(at.at("Rider_BuildRotationTablesLong_FastRom").count(0x8199D6));
   EXPECT_TRUE(at.at("Rider_BuildRotationTables_FastRom").count(0x819A5A));
+
+  std::vector<uint32_t> low, high;
+  for (const FamilyRow& r : rows)
+    if (r.addr24 >> 16 == 0x01 && r.addr24 != 0x0199D6 && r.addr24 != 0x019A5A) {
+      low.push_back(r.addr24);
+      high.push_back(r.addr24 | 0x800000);
+    }
+  ASSERT_EQ(low.size(), 47u);
+  for (const FamilyRow& r : rows) {
+    if (r.addr24 >> 16 != 0x01 || r.addr24 == 0x0199D6 || r.addr24 == 0x019A5A) continue;
+    for (bool m8 : {false, true}) {
+      const int mx = (m8 ? 2 : 0) | (r.mx & kM1X1 ? 1 : 0);
+      if (!(r.mx >> mx & 1)) continue;
+      SCOPED_TRACE(testing::Message() << r.name << " at $81, m" << m8);
+      const Call through_mirror{r.addr24 | 0x800000, r.native(), 2, 0, true};
+      EXPECT_TRUE(alike(through_mirror, [&] {
+        at_row(r.addr24, 1);
+        widths(m8, mx & 1);
+      }));
+    }
+  }
+  for (const auto& [stub, within] : {std::pair{&kRider_BuildRotationTablesLong_FastRom, high},
+                                     std::pair{&kRider_BuildRotationTablesLong, low}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << "the build from $" << stub->addr24);
+    const RowYields y = every_block_alike(row_call(*stub, 3), [&] { race(1); }, within);
+    if (stub != &kRider_BuildRotationTablesLong) continue;
+    // The bank-$01 build yields at every row's address that is a block
+    // start or a hand-over of its running copies (a row inside a block
+    // yields only at its entry, where the interpreter hands the guest back).
+    const std::set<uint16_t> inside = {0x9A6D, 0x9B46, 0x9B53, 0x9CBB, 0x9CD1, 0x9CFD,
+                                       0x9D00, 0x9D08, 0x9DA1, 0x9DA4, 0x9E08, 0x9E0F};
+    for (uint32_t a : within)
+      if (!inside.count(uint16_t(a))) {
+        EXPECT_TRUE(y.count(a)) << std::hex << "no yield at $" << a;
+      }
+  }
+}
+
+// States a straight run never has, native against the interpreter.
+TEST_F(RotationTablesTest, ResumesFromStatesAStraightRunNeverHas) {
+  real_multiply();
+  sources(edge_sources());
+  struct Case {
+    const char* what;
+    const RoutineVariants& row;
+    bool m8, x8;
+    std::function<void()> state;
+  };
+  const Case cases[] = {
+      {"$9A88 with Z set: pass 1's word", kRider_BuildRotationTables_9A88, false, false,
+       [&] { cpu().flag_z = 1; }},
+      {"$9A88 with Z clear: pass 2's low byte", kRider_BuildRotationTables_9A88, false, false,
+       [&] { cpu().flag_z = 0; }},
+      {"$9B83 with m = 0 and A = $0040", kRider_BuildRotationTables_9B83, false, false, [&] { cpu().A = 0x0040; }},
+      {"$9B83 with m = 1 and a hidden high byte", kRider_BuildRotationTables_9B83, true, false,
+       [&] { cpu().A = 0x37E1; }},
+      {"$9C0F in pass 2 with A's high byte unlike $02CF", kRider_BuildRotationTables_9C0F, false, false,
+       [&] {
+         cpu().A = 0x5A21;
+         wram(0x02CF) = 0x03;
+       }},
+      {"$9DA1 with carry clear", kRider_BuildRotationTables_9DA1, true, true,
+       [&] {
+         cpu().flag_c = 0;
+         cpu().A = 0x4411;
+       }},
+      {"$9DA1 with carry set", kRider_BuildRotationTables_9DA1, true, true,
+       [&] {
+         cpu().flag_c = 1;
+         cpu().A = 0x4411;
+       }},
+      {"$9DA4 with a saved A", kRider_BuildRotationTables_9DA4, true, true, [&] { cpu().A = 0x66C3; }},
+      {"$9D08 with V set: fraction 0, one more whole", kRider_BuildRotationTables_9D08, true, true,
+       [&] { cpu().flag_v = 1; }},
+      {"$9D08 with V clear", kRider_BuildRotationTables_9D08, true, true, [&] { cpu().flag_v = 0; }},
+      {"$9CD1 with the summed whole part not yet stored", kRider_BuildRotationTables_9CD1, true, true,
+       [&] { cpu().A = 0x1277; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (uint32_t bank : {0x000000u, 0x800000u}) {
+      SCOPED_TRACE(bank ? "at $81" : "at $01");
+      const Call call{c.row.addr24 | bank, row_call(c.row).native, 2, 0, true};
+      EXPECT_TRUE(alike(call, [&] {
+        at_row(c.row.addr24, bank ? 1 : 0);
+        widths(c.m8, c.x8);
+        c.state();
+      }));
+    }
+  }
+}
+
+// What the scripted multiply finds at each call, below the interpreter's
+// own frame: the name of the running copy and the shadow stack's depth.
+std::vector<std::string> g_names;
+std::vector<int32_t> g_depths;
+void note_copy(CpuState*, uint32_t) {
+  const int32_t below = g_recomp_stack_top - 1;
+  g_names.emplace_back(below > 0 ? g_recomp_stack[below - 1] : "(none)");
+  g_depths.push_back(below);
+}
+
+// A resumed build runs as a chain of copies, each handed over to inside the
+// one body: the product stage runs as the copy the operand path last handed
+// over to, and the shadow stack never grows past the row's frame, however
+// many steps the build has left.
+TEST_F(RotationTablesTest, AResumedBuildRunsAsAChainOfCopiesAtOneFrame) {
+  scripted_multiply();
+  sources(edge_sources());
+  on_instruction(0x81B6C0, note_copy);
+  const struct {
+    const char* what;
+    const RoutineVariants& row;
+    uint16_t pass, offset, y;
+    const char* first;  // the copy of the first product
+  } cases[] = {
+      {"$9A88 in pass 1: $9A88, $9AD4, $9B30, then $9C7F", kRider_BuildRotationTables_9A88, 1, 0x0070, 0x0032,
+       "Rider_BuildRotationTables_9C7F"},
+      {"$9ACE in pass 0: $9ACE, $9B2A, $9C7F", kRider_BuildRotationTables_9ACE, 0, 0x0070, 0x0032,
+       "Rider_BuildRotationTables_9C7F"},
+      {"$9B57 in pass 2 with C = $0100: $9B83, then $9BB3", kRider_BuildRotationTables_9B57, 2, 0x0000, 0x0000,
+       "Rider_BuildRotationTables_9BB3"},
+      {"$9B55 in pass 1: $9B97, then $9BB3", kRider_BuildRotationTables_9B55, 1, 0x0004, 0x0004,
+       "Rider_BuildRotationTables_9BB3"},
+      {"$9BC3 in pass 1 with S < 0: $9BF2, then $9C0F", kRider_BuildRotationTables_9BC3, 1, 0x0006, 0x0006,
+       "Rider_BuildRotationTables_9C0F"},
+      {"$9C96 from step 0 of pass 0: the whole build but one product", kRider_BuildRotationTables_9C96, 0, 0x0000,
+       0x0000, "Rider_BuildRotationTables_9C96"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (uint32_t bank : {0x000000u, 0x800000u}) {
+      boot();
+      race(1);
+      poke(RotationTableSel.o, {uint8_t(c.pass), 0});
+      poke(RotEntryOffset.o, {uint8_t(c.offset), 0});
+      cpu().A = c.pass;
+      cpu().Y = c.y;
+      cpu().flag_z = c.pass == 1;
+      cpu().flag_n = 0;
+      poke(RotWordC.o, {0x00, 0x01});  // C = $0100
+      poke(RotWordS.o, {0x90, 0x00});  // S < 0 as a byte
+      widths(c.row.fn[0] == nullptr, false);
+      g_names.clear();
+      g_depths.clear();
+      ASSERT_EQ(run(Call{c.row.addr24 | bank, row_call(c.row).native, 2, 0, true}).result, 0u);
+      ASSERT_FALSE(g_names.empty());
+      EXPECT_EQ(g_names.front(), c.first);
+      EXPECT_EQ(*std::min_element(g_depths.begin(), g_depths.end()), 1);
+      EXPECT_EQ(*std::max_element(g_depths.begin(), g_depths.end()), 1) << "the shadow stack grew";
+      EXPECT_EQ(g_names.size(), 8u * (189u - 63u * c.pass - c.offset / 2u) - (c.row.addr24 == 0x019C96 ? 1u : 0u));
+    }
+  }
+}
+
+// A whole build from the bank-$01 stub: the same tables, the copies named
+// as the hand-overs go, one frame deep at every product; the FastROM copy
+// runs every path itself under its own name.
+TEST_F(RotationTablesTest, TheBankOneBuildHandsOverAndTheFastRomBuildRunsOn) {
+  scripted_multiply();
+  const Sources src = edge_sources();
+  sources(src);
+  on_instruction(0x81B6C0, note_copy);
+  std::vector<uint8_t> tables[2];
+  for (int copy = 0; copy < 2; copy++) {
+    SCOPED_TRACE(copy ? "bank $01" : "FastROM");
+    boot();
+    race(1);
+    g_names.clear();
+    g_depths.clear();
+    const uint16_t s0 = cpu().S;
+    const Call call = row_call(copy ? kRider_BuildRotationTablesLong : kRider_BuildRotationTablesLong_FastRom, 3);
+    const GuestResult r = run(call);
+    ASSERT_EQ(r.result, 0u);
+    EXPECT_EQ(cpu().S, s0);
+    EXPECT_EQ(cpu().P & 0x30, 0) << "m = x = 0";
+    ASSERT_EQ(g_names.size(), 1512u);
+    const std::set<std::string> names(g_names.begin(), g_names.end());
+    const std::set<int32_t> depths(g_depths.begin(), g_depths.end());
+    EXPECT_EQ(depths, std::set<int32_t>{2}) << "the stub's frame and the build's";
+    if (copy) {
+      EXPECT_EQ(names, (std::set<std::string>{"Rider_BuildRotationTables", "Rider_BuildRotationTables_9BB3",
+                                              "Rider_BuildRotationTables_9C0F", "Rider_BuildRotationTables_9C7F",
+                                              "Rider_BuildRotationTables_9E04"}));
+    } else {
+      EXPECT_EQ(names, std::set<std::string>{"Rider_BuildRotationTables_FastRom"});
+    }
+    tables[copy].assign(g_ram + 0x056C, g_ram + 0x0B54);
+  }
+  EXPECT_EQ(tables[0], tables[1]);
+}
+
+// The pieces that begin with a merged block never yield inside it; a
+// deadline one master clock after another over their first blocks yields
+// only at the piece's own address and at the block after.
+TEST_F(RotationTablesTest, PiecesChargeTheirMergedFirstBlockWhole) {
+  real_multiply();
+  sources(edge_sources());
+  const struct {
+    const RoutineVariants& row;
+    bool m8;
+    uint16_t pass, offset, y;
+    uint32_t inside, after;
+  } cases[] = {
+      {kRider_BuildRotationTables_9ACE, false, 0, 0x007C, 0x003E, 0x019AD4, 0x019B2A},
+      {kRider_BuildRotationTables_9B2A, false, 0, 0x007C, 0x003E, 0x019B30, 0x019C7F},
+      {kRider_BuildRotationTables_9B97, false, 1, 0x0030, 0x0030, 0x019BA8, 0x019BB3},
+      {kRider_BuildRotationTables_9BF2, true, 1, 0x0030, 0x0030, 0x019BF8, 0x019C0F},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << "$" << c.row.addr24);
+    const auto prepare = [&] {
+      race(1);
+      poke(RotationTableSel.o, {uint8_t(c.pass), 0});
+      poke(RotEntryOffset.o, {uint8_t(c.offset), 0});
+      cpu().A = 0x0100;
+      cpu().Y = c.y;
+      widths(c.m8, false);
+    };
+    const std::set<uint32_t> at =
+        deadlines_between(Call{c.row.addr24, row_call(c.row).native, 2, 0, true}, prepare, 0, 300, 5);
+    EXPECT_TRUE(at.count(c.row.addr24));
+    EXPECT_TRUE(at.count(c.after));
+    EXPECT_FALSE(at.count(c.inside)) << "a yield inside the merged block";
+  }
+}
+
+// A chain that a resume started (no return kind) ends at $9E29 through
+// PB:$99D9: the stub's RTL row, reached through the mirror when PB is $81,
+// returns to the caller's next instruction with m = x = 0.
+TEST_F(RotationTablesTest, AResumedChainEndsThroughTheStubsReturnRow) {
+  real_multiply();
+  sources(edge_sources());
+  for (uint8_t bank : {0x01, 0x81}) {
+    SCOPED_TRACE(testing::Message() << std::hex << "PB $" << int(bank));
+    boot();
+    race(1);
+    const uint16_t s0 = cpu().S;
+    // The stub's JSR runs the build to a deadline in its first step.
+    GuestResult r = run(Call{uint32_t(bank) << 16 | 0x99D6,
+                             bank == 0x01 ? row_call(kRider_BuildRotationTablesLong).native
+                                          : row_call(kRider_BuildRotationTablesLong_FastRom).native,
+                             3, g_cpu.master_cycles + 200, false});
+    ASSERT_TRUE(r.yielded);
+    fallbacks().clear();
+    r = resume();
+    ASSERT_FALSE(r.yielded);
+    EXPECT_EQ(r.result, 0u);
+    EXPECT_EQ(cpu().S, s0);
+    EXPECT_EQ(cpu().P & 0x30, 0) << "m = x = 0";
+    EXPECT_EQ(wram16(RotationTableSel.o), 2u);
+    for (const auto& f : fallbacks()) EXPECT_NE(f.target & 0xFFFF, 0x99D9u) << f.tier << " at $99D9";
+  }
+}
+
+// A variant called once the deadline has passed yields at PB:E and changes
+// nothing; at $81:E (a row bank $81 lacks) it yields at $81:E.
+TEST_F(RotationTablesTest, ARowCalledPastTheDeadlineYieldsAtItsOwnAddress) {
+  real_multiply();
+  sources(edge_sources());
+  for (const FamilyRow& row : FAMILY_ROWS(GAME_FAMILY_RaceRotationTables)) {
+    for (uint32_t bank : {0x000000u, 0x800000u}) {
+      if (bank && row.addr24 >> 16 != 0x01) continue;
+      const uint32_t entry = row.addr24 | bank;
+      SCOPED_TRACE(testing::Message() << row.name << std::hex << " at $" << entry);
+      boot();
+      at_row(row.addr24);
+      const int mx = std::countr_zero(unsigned(row.mx));
+      widths(mx & 2, mx & 1);
+      const GuestState before = capture();
+      const GuestResult r = run(Call{entry, row.native(), 2, g_cpu.master_cycles, row.resume});
+      ASSERT_TRUE(r.yielded);
+      EXPECT_EQ(r.resume_pc, entry);
+      EXPECT_EQ(r.cycles, 0u);
+      const GuestState after = capture();
+      EXPECT_EQ(after.a, before.a);
+      EXPECT_EQ(after.y, before.y);
+      EXPECT_EQ(after.p, before.p);
+      for (uint32_t a = 0; a < after.wram.size(); a++)
+        if (a < 0x01E0 || a > 0x01FF) {
+          ASSERT_EQ(after.wram[a], before.wram[a]) << std::hex << "$" << a;
+        }
+    }
+  }
+}
+
+// The dispatchers: the variant for the live m and x, else the interpreter
+// at $01:E whatever PB holds.
+TEST_F(RotationTablesTest, DispatchersRunTheirVariantOrTheInterpreterInBankOne) {
+  real_multiply();
+  sources(edge_sources());
+  const struct {
+    RecompFunc dispatcher;
+    uint32_t entry;
+    bool m8, x8;
+    bool native;
+  } cases[] = {
+      {Rider_BuildRotationTables_9C96, 0x019C96, false, false, true},
+      {Rider_BuildRotationTables_9C96, 0x019C96, false, true, false},
+      {Rider_BuildRotationTables_9B83, 0x819B83, true, false, true},
+      {Rider_BuildRotationTables_9B83, 0x019B83, false, true, false},
+      {Rider_BuildRotationTables_9B83, 0x019B83, true, true, false},
+      {Rider_BuildRotationTables_9DA4, 0x819DA4, true, true, true},
+      {Rider_BuildRotationTables_9DA4, 0x019DA4, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << "$" << c.entry << " m" << c.m8 << " x" << c.x8);
+    boot();
+    at_row(c.entry & 0x01FFFF);
+    widths(c.m8, c.x8);
+    fallbacks().clear();
+    EXPECT_EQ(run(Call{c.entry, c.dispatcher, 2, 0, true}).result, 0u);
+    const bool interpreted = !fallbacks().empty() && std::string(fallbacks().front().tier) == "dispatch";
+    EXPECT_EQ(interpreted, !c.native);
+    if (interpreted) {
+      EXPECT_EQ(fallbacks().front().target, c.entry & 0x01FFFF) << "the interpreter in bank $01";
+    }
+  }
 }
 
 // Where the interpreter comes to each block start, with the pass and the
@@ -709,6 +1066,8 @@ TEST_F(RotationTablesTest, AMultiplyThatReturnsPastItsFrameEndsTheBuild) {
   };
   const Case cases[] = {
       {"to the stub's caller, past the body and the stub", long_call(),
+       "rep #$30\n .a16\n lda #$0001\n sta $7FF000\n pla\n pla\n sep #$20\n pla\n rtl\n"},
+      {"to the bank-$01 stub's caller, past the body and the stub", row_call(kRider_BuildRotationTablesLong, 3),
        "rep #$30\n .a16\n lda #$0001\n sta $7FF000\n pla\n pla\n sep #$20\n pla\n rtl\n"},
       {"to the body's caller", row_call(kRider_BuildRotationTables_FastRom, 2),
        "rep #$30\n .a16\n lda #$0001\n sta $7FF000\n pla\n sep #$20\n pla\n rep #$20\n rts\n"},
