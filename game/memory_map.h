@@ -1001,3 +1001,13 @@ inline constexpr kit::Abs BackdropFadeLevel = kit::ab(0x12C9);     // byte: 0-31
 inline constexpr kit::Abs ColorHintBit = kit::ab(0x12DD);    // the profile's bit, 0 without a profile
 inline constexpr kit::Abs ColorHintTimer = kit::ab(0x12E1);  // counts up to 360
 inline constexpr kit::Abs ColorHintGroup = kit::ab(0x12E5);  // the last group queued, 0-7
+
+// ---------------------------------------------------------------- [SECTION] race outcome recording
+// Records_InsertTime's time argument (the holder is HolderArg), and each
+// player's fastest lap while Race_RecordLapRace runs (kept on the stack and
+// put back around it).
+inline constexpr kit::Dp RecordValueArg = kit::dp(0x12);  // $12-$13
+inline constexpr kit::Dp P1BestLap = kit::dp(0x14);       // $14-$15
+inline constexpr kit::Dp P2BestLap = kit::dp(0x16);       // $16-$17
+inline constexpr kit::Dp BestLapP1 = P1BestLap;
+inline constexpr kit::Dp BestLapP2 = P2BestLap;

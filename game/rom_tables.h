@@ -400,3 +400,8 @@ inline constexpr uint32_t LapTenthTimes = 0x81803C;
 // read them in bank $83.
 inline constexpr uint32_t BackdropFadeTargets = 0x83D1A7;
 inline constexpr uint32_t FxFlickerPattern = 0x83D3A0;
+
+// ---------------------------------------------------------------- [SECTION] race outcome recording
+// The recorder of each race kind (three words: time, lap, stunt race),
+// read by Race_RecordResults through DB $80.
+inline constexpr uint32_t RaceRecorderTable = 0x80C7AD;
