@@ -1061,3 +1061,13 @@ inline constexpr kit::Abs DemoTakeoffMark = kit::ab(0x1371);
 inline constexpr kit::Abs DemoReverseTimer = kit::ab(0x1375);
 inline constexpr kit::Abs DemoStuntHold = kit::ab(0x1379);
 inline constexpr kit::Abs DemoFrameCounter = kit::ab(0x137D);  // one word: the demo's calls so far
+
+// ---------------------------------------------------------------- [SECTION] race outcome recording
+// Records_InsertTime's time argument (the holder is HolderArg), and each
+// player's fastest lap while Race_RecordLapRace runs (kept on the stack and
+// put back around it).
+inline constexpr kit::Dp RecordValueArg = kit::dp(0x12);  // $12-$13
+inline constexpr kit::Dp P1BestLap = kit::dp(0x14);       // $14-$15
+inline constexpr kit::Dp P2BestLap = kit::dp(0x16);       // $16-$17
+inline constexpr kit::Dp BestLapP1 = P1BestLap;
+inline constexpr kit::Dp BestLapP2 = P2BestLap;

@@ -437,3 +437,8 @@ inline constexpr uint32_t PauseRow1Tiles = 0x83F5DA;
 inline constexpr uint32_t PauseRow2Tiles = 0x83F5FA;
 inline constexpr uint32_t MessageCharTiles = 0x8081FE;
 inline constexpr uint32_t MessageMarkTiles = 0x808223;
+
+// ---------------------------------------------------------------- [SECTION] race outcome recording
+// The recorder of each race kind (three words: time, lap, stunt race),
+// read by Race_RecordResults through DB $80.
+inline constexpr uint32_t RaceRecorderTable = 0x80C7AD;

@@ -1,0 +1,141 @@
+// ns per call of the race outcome recording, native and in the interpreter
+// on the same bytes, save RAM in bank $77 on both paths:
+// - the ranking step of a time race with equal times: Race_RecordP1Time and
+//   Race_RecordP2Time, both times ranked into places 1 and 2, the nine
+//   checksums re-sealed after each (the entry's jump through the recorder
+//   table needs the game's dispatch table, which these doubles lack);
+// - Records_InsertTime alone, a time taking place 1 (the checksum routine
+//   included).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bench/game_bench_image.h"
+#include "game/memory_map.h"
+#include "game/race/race_results.h"
+#include "game/race/race_results_listing.h"
+#include "game/save/checksums_listing.h"
+#include "runtime/interp816.h"
+#include "runtime/recomp_hw.h"
+#include "runtime/recomp_kit.h"
+#include "tests/support/kit_doubles.h"
+
+namespace {
+
+std::vector<uint8_t> g_image(2 << 20);
+uint8_t g_save[0x2000];
+int g_dummy;
+
+uint8_t read_bus(void* user, uint32_t a) {
+  if ((a >> 16) == 0x77 && (a & 0xFFFF) < 0x2000) return g_save[a & 0x1FFF];
+  return game_bench::interp_read(user, a);
+}
+void write_bus(void* user, uint32_t a, uint8_t v) {
+  if ((a >> 16) == 0x77 && (a & 0xFFFF) < 0x2000) g_save[a & 0x1FFF] = v;
+  else game_bench::interp_write(user, a, v);
+}
+
+void setup() {
+  game_bench::place(g_image, listing::race_race_results::kListing);
+  game_bench::place(g_image, listing::save_checksums::kListing);
+  for (uint32_t bank : {0x000000u, 0x800000u})
+    for (uint16_t a : {0xCA63, 0xCA72, 0xCA8A, 0xCA99, 0xCAB4, 0xCAD8, 0xC973, 0xC99A})
+      g_image[game_bench::lorom(bank | a)] = 0x60;  // rts
+  game_bench::start_machine(g_image);
+  RecompBusBackend b{};
+  b.snes = &g_dummy;
+  b.cart = &g_dummy;
+  b.board = kBoardLoRom;
+  cpu_bus_connect(&b);
+  g_sram = g_save;
+  g_sram_size = sizeof g_save;
+}
+
+void put_save16(uint16_t a, uint16_t v) {
+  g_save[a] = uint8_t(v);
+  g_save[a + 1] = uint8_t(v >> 8);
+}
+
+void race_state() {
+  for (int p = 0; p < 3; p++) put_save16(uint16_t(0x0422 + 0x64 * p + 14), uint16_t(30000 + 10000 * p));
+  g_save[0x0748] = 3;
+  g_save[0x0749] = 5;
+  put_save16(0x074B, 0);
+  put_save16(0x0769, 20000);
+  put_save16(0x07D3, 20000);
+  g_ram[CurTrack] = 7;
+  g_ram[CurTrack + 1] = 0;
+}
+
+// Both times ranked: places 1 and 2 hold 20000.
+void check(benchmark::State& state) {
+  const uint16_t first = uint16_t(g_save[0x0422 + 14] | g_save[0x0423 + 14] << 8);
+  const uint16_t second = uint16_t(g_save[0x0486 + 14] | g_save[0x0487 + 14] << 8);
+  if (first != 20000 || second != 20000) state.SkipWithError("the recording did not rank both times");
+}
+
+void BM_RankBothTimesNative(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    race_state();
+    for (RecompFunc member : {Race_RecordP1Time_FastRom_Native, Race_RecordP2Time_FastRom_Native}) {
+      game_bench::call_frame(0x80, 0x00);
+      g_cpu.DB = 0x80;
+      g_cpu.D = 0;
+      member(&g_cpu);
+    }
+  }
+  check(state);
+}
+BENCHMARK(BM_RankBothTimesNative);
+
+void BM_RankBothTimesInterpreted(benchmark::State& state) {
+  setup();
+  Interp816State* st = interp816_init(&g_image, read_bus, write_bus);
+  for (auto _ : state) {
+    race_state();
+    st->db = 0x80;
+    st->dp = 0;
+    game_bench::interpret_call(st, 0x80C80B, 0x00);
+    game_bench::interpret_call(st, 0x80C83F, 0x00);
+  }
+  check(state);
+  interp816_free(st);
+}
+BENCHMARK(BM_RankBothTimesInterpreted);
+
+void BM_InsertTimeNative(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    race_state();
+    g_ram[RecordValueArg] = 0x10;
+    g_ram[RecordValueArg + 1] = 0x27;  // 10000
+    g_ram[HolderArg] = 4;
+    game_bench::call_frame(0x80, 0x00);
+    g_cpu.DB = 0x80;
+    g_cpu.D = 0;
+    Records_InsertTime_FastRom_Native(&g_cpu);
+  }
+  benchmark::DoNotOptimize(g_save[0x054E]);
+}
+BENCHMARK(BM_InsertTimeNative);
+
+void BM_InsertTimeInterpreted(benchmark::State& state) {
+  setup();
+  Interp816State* st = interp816_init(&g_image, read_bus, write_bus);
+  for (auto _ : state) {
+    race_state();
+    g_ram[RecordValueArg] = 0x10;
+    g_ram[RecordValueArg + 1] = 0x27;
+    g_ram[HolderArg] = 4;
+    st->db = 0x80;
+    st->dp = 0;
+    game_bench::interpret_call(st, 0x80C9C6, 0x00);
+  }
+  benchmark::DoNotOptimize(g_save[0x054E]);
+  interp816_free(st);
+}
+BENCHMARK(BM_InsertTimeInterpreted);
+
+}  // namespace
