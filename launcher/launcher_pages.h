@@ -65,3 +65,13 @@ void np_refresh_host_ip(LauncherModel* model);
 // does not know, compared exactly); then `clear_error`. Nothing without a
 // model, a table, the entry or a code.
 void np_ingest_last_error(LauncherModel* model, const RecompLauncherCNetplayCallbacks* table);
+
+// Online play's mode page (view 8): a choice card (150 units high, `width`
+// wide, at the cursor; the cursor ends 14 units under it), true when
+// clicked; and the page: the LAN card opens the browser in LAN mode, the
+// online card in online mode or, when the lobby server offers sign-in and
+// the user is not signed in, the sign-in view. While a saved sign-in is
+// checked the online card waits 5 seconds before it can be chosen.
+bool np_mode_card(const LauncherTheme& theme, const char* id, const char* title, const char* description, bool online,
+                  float width);
+void draw_netplay_mode_page(LauncherModel* model, const LauncherTheme& theme);
