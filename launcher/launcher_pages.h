@@ -75,3 +75,17 @@ void np_ingest_last_error(LauncherModel* model, const RecompLauncherCNetplayCall
 bool np_mode_card(const LauncherTheme& theme, const char* id, const char* title, const char* description, bool online,
                   float width);
 void draw_netplay_mode_page(LauncherModel* model, const LauncherTheme& theme);
+// The browser (view 3): on its first frame of the run it reads the network
+// settings and gathers the local addresses; it starts a connection (or a
+// LAN listing) when the list has not been asked for, shows the lobbies
+// (a double click or Join joins one) and, online and wide enough, the
+// players on the lobby server. Nothing unless online play is offered.
+void draw_netplay(LauncherModel* model, const LauncherTheme& theme);
+// The browser's next frame reads the network settings again, as on the
+// first frame of a run (for several runs in one process, as tests do).
+void np_network_settings_read_again();
+// The "Player Name" dialog, opened by `player_name_open`: the lobby
+// server's sign-in (when offered), the name field, Cancel (back to the
+// dashboard when there is still no name) and Save (a rejected name stays
+// with its error; a guest's default lobby name follows the new name).
+void draw_netplay_player_modal(LauncherModel* model, const LauncherTheme& theme);

@@ -68,13 +68,11 @@ void fitted_image(const LauncherTexture& tex, ImVec2 box, float top, float row_h
 // The online-play pages and dialogs come with their own pages; until then
 // these draw nothing.
 
-void draw_netplay(LauncherModel*, const LauncherTheme&) {}
 void draw_lobby(LauncherModel*, const LauncherTheme&) {}
 void draw_signin_page(LauncherModel*, const LauncherTheme&) {}
 void draw_header_player_name(LauncherModel*, const LauncherTheme&, float /*right*/, float /*top*/) {}
 void draw_header_lobby_status(LauncherModel*, const LauncherTheme&, float /*right*/, float /*top*/) {}
 
-void draw_netplay_player_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_network_settings_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_netplay_host_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_join_lobby_modal(LauncherModel*, const LauncherTheme&) {}
