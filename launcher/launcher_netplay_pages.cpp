@@ -1,7 +1,7 @@
 // Online play's pages outside a lobby room (launcher_pages.h): the mode page
 // (view 8) with its two choice cards and the sign-in line, and the browser
 // (view 3) with the lobby list and the players online; and the "Player
-// Name" dialog. Every call goes
+// Name" dialog; and the sign-in wait (view 9). Every call goes
 // through the online-play table only when online play is offered, the table
 // is there and the entry is set.
 #include <imgui.h>
@@ -562,4 +562,55 @@ void draw_netplay_player_modal(LauncherModel* m, const LauncherTheme& theme) {
   if ((save || enter) && m->player_name_edit[0]) save_player_name(m, cb, signed_in);
   if (!m->player_name_open) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
+}
+
+namespace {
+// When the current wait for a sign-in in the browser began; negative when
+// no wait runs.
+double g_sign_in_wait_began = -1.0;
+constexpr double kSignInWaitPatience = 10.0;
+}  // namespace
+
+void draw_signin_page(LauncherModel* m, const LauncherTheme& theme) {
+  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  if (cb && cb->poll) cb->poll(cb->user);
+  const int state = cb && cb->sign_in_state ? cb->sign_in_state(cb->user) : 0;
+  if (state == 2) {
+    g_sign_in_wait_began = -1.0;
+    start_online(m);
+    return;
+  }
+  colored_text(theme.accent_alt, T("SIGN IN"));
+  colored_wrapped_at(theme.text, 640.0f,
+                     T("Signing in with Discord gives you a name that is yours across sessions and devices, on this "
+                       "server and any other that uses it."));
+  colored_wrapped_at(theme.text_dim, 640.0f,
+                     T("Online play on this server needs an account. LAN and Direct IP do not \xE2\x80\x94 go back "
+                       "and pick those to play without signing in."));
+  ImGui::Dummy(ImVec2(0.0f, 16.0f));
+  const double now = ImGui::GetTime();
+  if (state == 1) {
+    if (g_sign_in_wait_began < 0.0) g_sign_in_wait_began = now;
+    colored_text(theme.accent_alt, T("Waiting for Discord\xE2\x80\xA6"));
+    colored_text(theme.text_dim,
+                 T("Finish signing in on the page that opened in your browser. This screen will move on by itself."));
+    if (now - g_sign_in_wait_began > kSignInWaitPatience) {
+      colored_text(theme.text_dim,
+                   T("Still waiting. If the browser never opened, or you closed the page, start again:"));
+      if (ImGui::Button(T("Retry Discord Sign In"), ImVec2(240.0f, 36.0f))) {
+        if (cb && cb->begin_sign_in) cb->begin_sign_in(cb->user);
+        g_sign_in_wait_began = now;
+      }
+    }
+  } else {
+    g_sign_in_wait_began = -1.0;
+    if (ImGui::Button(T("Sign in with Discord"), ImVec2(240.0f, 40.0f)) && cb && cb->begin_sign_in)
+      cb->begin_sign_in(cb->user);
+    if (state == 3) {
+      const char* error = cb->sign_in_error ? cb->sign_in_error(cb->user) : nullptr;
+      if (error && error[0]) colored_wrapped_at(theme.warn, 640.0f, error);
+    }
+  }
+  ImGui::Dummy(ImVec2(0.0f, 20.0f));
+  if (ImGui::Button(T("Back"), ImVec2(120.0f, 34.0f))) launcher_model_set_view(m, kViewNetplayMode);
 }

@@ -89,3 +89,7 @@ void np_network_settings_read_again();
 // dashboard when there is still no name) and Save (a rejected name stays
 // with its error; a guest's default lobby name follows the new name).
 void draw_netplay_player_modal(LauncherModel* model, const LauncherTheme& theme);
+// The sign-in wait (view 9): moves on to the online browser once the lobby
+// server reports the user signed in; offers a retry after 10 seconds of
+// waiting; "Back" returns to the mode page.
+void draw_signin_page(LauncherModel* model, const LauncherTheme& theme);

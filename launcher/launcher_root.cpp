@@ -69,7 +69,6 @@ void fitted_image(const LauncherTexture& tex, ImVec2 box, float top, float row_h
 // these draw nothing.
 
 void draw_lobby(LauncherModel*, const LauncherTheme&) {}
-void draw_signin_page(LauncherModel*, const LauncherTheme&) {}
 void draw_header_player_name(LauncherModel*, const LauncherTheme&, float /*right*/, float /*top*/) {}
 void draw_header_lobby_status(LauncherModel*, const LauncherTheme&, float /*right*/, float /*top*/) {}
 

@@ -1,7 +1,8 @@
-// The online-play mode page in a headless Dear ImGui context over a fake
-// online-play table: the LAN card, the online card's sign-in states (guest,
-// a saved sign-in checked quietly for 5 seconds, signed in, failed) and the
-// sign-in line under the cards.
+// The online-play mode page and the sign-in wait in a headless Dear ImGui
+// context over a fake online-play table: the LAN card, the online card's
+// sign-in states (guest, a saved sign-in checked quietly for 5 seconds,
+// signed in, failed), the sign-in line under the cards, and the wait's
+// retry after 10 seconds.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,6 +24,7 @@ struct SignInFake {
   std::string account = "Ana";
   std::string error;
   int polls = 0;
+  int sign_in_starts = 0;
 };
 
 SignInFake* S(void* u) { return static_cast<SignInFake*>(u); }
@@ -32,7 +34,10 @@ RecompLauncherCNetplayCallbacks SignInTable(SignInFake* fake) {
   cb.user = fake;
   cb.poll = [](void* u) { ++S(u)->polls; };
   cb.sign_in_offered = [](void* u) -> RecompLauncherCBool { return S(u)->offered; };
-  cb.begin_sign_in = [](void*) -> int32_t { return 0; };
+  cb.begin_sign_in = [](void* u) -> int32_t {
+    ++S(u)->sign_in_starts;
+    return 0;
+  };
   cb.sign_in_state = [](void* u) { return int32_t(S(u)->state); };
   cb.account_display_name = [](void* u) { return S(u)->account.c_str(); };
   cb.sign_in_error = [](void* u) { return S(u)->error.c_str(); };
@@ -167,6 +172,41 @@ TEST_F(NetplayModePage, SavedSignInCheckWaitsFiveSeconds) {
   ASSERT_NE(card, nullptr);
   EXPECT_TRUE(card->disabled);
   ASSERT_TRUE(ClickCard("online"));
+  EXPECT_EQ(m_->view, kViewNetplayMode);
+}
+
+// The sign-in wait: a button to start, the retry only after 10 seconds of
+// waiting (a retry restarts the count), and on to the online browser once
+// signed in.
+TEST_F(NetplayModePage, SignInWait) {
+  m_->view = kViewSignIn;
+  auto page = [&] { draw_signin_page(m_.get(), ui_.theme); };
+  fake_.state = 3;
+  fake_.error = "denied";
+  ui_.Frame(page);
+  EXPECT_NE(UiHarness::Item("denied"), nullptr);
+  ASSERT_TRUE(ui_.Click("Sign in with Discord", page));
+  EXPECT_EQ(fake_.sign_in_starts, 1);
+
+  fake_.state = 1;
+  for (int i = 0; i < 60 * 10; ++i) ui_.Frame(page);
+  EXPECT_EQ(UiHarness::Item("Retry Discord Sign In"), nullptr) << "not before 10 seconds";
+  for (int i = 0; i < 3; ++i) ui_.Frame(page);
+  ASSERT_TRUE(ui_.Click("Retry Discord Sign In", page));
+  EXPECT_EQ(fake_.sign_in_starts, 2);
+  EXPECT_EQ(UiHarness::Item("Retry Discord Sign In"), nullptr) << "the count starts again";
+
+  fake_.state = 2;
+  ui_.Frame(page);
+  EXPECT_EQ(m_->view, kViewNetplay);
+  EXPECT_EQ(m_->netplay_mode, 2);
+  EXPECT_EQ(m_->lobby_list_requested, 0);
+  EXPECT_STREQ(m_->netplay_status, "Connecting to lobby server\xE2\x80\xA6");
+
+  m_->view = kViewSignIn;
+  fake_.state = 0;
+  ui_.Frame(page);
+  ASSERT_TRUE(ui_.Click("Back", page));
   EXPECT_EQ(m_->view, kViewNetplayMode);
 }
 
