@@ -136,15 +136,20 @@ void RunPad(const char* args, bool hold) {
     mask |= 1u << int(button);
     name = plus ? plus + 1 : nullptr;
   }
-  // The virtual pads' buttons are numbered as SDL's gamepad buttons.
+  // The virtual pads' buttons are numbered as SDL's gamepad buttons; under
+  // the joystick lock a chord changes in one update, never one button first.
+  SDL_LockJoysticks();
   for (int b = 0; b < 32; ++b)
     if (mask & (1u << b)) SDL_SetJoystickVirtualButton(g_driver.pad_handles[n], b, true);
+  SDL_UnlockJoysticks();
   (hold ? g_driver.held : g_driver.pressed)[n] |= mask;
 }
 
 void ReleasePad(int n, uint32_t mask) {
+  SDL_LockJoysticks();
   for (int b = 0; b < 32; ++b)
     if (mask & (1u << b)) SDL_SetJoystickVirtualButton(g_driver.pad_handles[n], b, false);
+  SDL_UnlockJoysticks();
 }
 
 // "N": releases the buttons "padhold:" holds on test pad N.

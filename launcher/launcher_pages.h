@@ -65,3 +65,31 @@ void np_refresh_host_ip(LauncherModel* model);
 // does not know, compared exactly); then `clear_error`. Nothing without a
 // model, a table, the entry or a code.
 void np_ingest_last_error(LauncherModel* model, const RecompLauncherCNetplayCallbacks* table);
+
+// Online play's mode page (view 8): a choice card (150 units high, `width`
+// wide, at the cursor; the cursor ends 14 units under it), true when
+// clicked; and the page: the LAN card opens the browser in LAN mode, the
+// online card in online mode or, when the lobby server offers sign-in and
+// the user is not signed in, the sign-in view. While a saved sign-in is
+// checked the online card waits 5 seconds before it can be chosen.
+bool np_mode_card(const LauncherTheme& theme, const char* id, const char* title, const char* description, bool online,
+                  float width);
+void draw_netplay_mode_page(LauncherModel* model, const LauncherTheme& theme);
+// The browser (view 3): on its first frame of the run it reads the network
+// settings and gathers the local addresses; it starts a connection (or a
+// LAN listing) when the list has not been asked for, shows the lobbies
+// (a double click or Join joins one) and, online and wide enough, the
+// players on the lobby server. Nothing unless online play is offered.
+void draw_netplay(LauncherModel* model, const LauncherTheme& theme);
+// The browser's next frame reads the network settings again, as on the
+// first frame of a run (for several runs in one process, as tests do).
+void np_network_settings_read_again();
+// The "Player Name" dialog, opened by `player_name_open`: the lobby
+// server's sign-in (when offered), the name field, Cancel (back to the
+// dashboard when there is still no name) and Save (a rejected name stays
+// with its error; a guest's default lobby name follows the new name).
+void draw_netplay_player_modal(LauncherModel* model, const LauncherTheme& theme);
+// The sign-in wait (view 9): moves on to the online browser once the lobby
+// server reports the user signed in; offers a retry after 10 seconds of
+// waiting; "Back" returns to the mode page.
+void draw_signin_page(LauncherModel* model, const LauncherTheme& theme);

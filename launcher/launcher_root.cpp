@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "launcher/launcher_backend.h"
+#include "launcher/launcher_emoji_text.h"
 #include "launcher/launcher_commit.h"
 #include "launcher/launcher_footer.h"
 #include "launcher/launcher_model.h"
@@ -68,14 +69,9 @@ void fitted_image(const LauncherTexture& tex, ImVec2 box, float top, float row_h
 // The online-play pages and dialogs come with their own pages; until then
 // these draw nothing.
 
-void draw_netplay(LauncherModel*, const LauncherTheme&) {}
 void draw_lobby(LauncherModel*, const LauncherTheme&) {}
-void draw_netplay_mode_page(LauncherModel*, const LauncherTheme&) {}
-void draw_signin_page(LauncherModel*, const LauncherTheme&) {}
-void draw_header_player_name(LauncherModel*, const LauncherTheme&, float /*right*/, float /*top*/) {}
 void draw_header_lobby_status(LauncherModel*, const LauncherTheme&, float /*right*/, float /*top*/) {}
 
-void draw_netplay_player_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_network_settings_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_netplay_host_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_join_lobby_modal(LauncherModel*, const LauncherTheme&) {}
@@ -113,6 +109,20 @@ constexpr float kNavW = 110.0f, kNavH = 34.0f, kNavGap = 6.0f;
 bool nav_button(const char* label, float x, float y) {
   ImGui::SetCursorScreenPos(ImVec2(x, y));
   return ImGui::Button(T(label), ImVec2(kNavW, kNavH));
+}
+
+// The player-name button of the online pages, left of the Back button: the
+// name other players see, or an invitation to set one; it opens the
+// player-name dialog over that name.
+void draw_header_player_name(LauncherModel* m, const LauncherTheme&, float right, float top) {
+  const char* name = np_effective_name(m);
+  char label[96];
+  emoji_display(name[0] ? name : T("Set player name"), label, sizeof label);
+  ImGui::SetCursorScreenPos(ImVec2(right - (kNavW + 170.0f + kNavGap), top));
+  if (ImGui::Button(label, ImVec2(170.0f, kNavH))) {
+    std::snprintf(m->player_name_edit, sizeof m->player_name_edit, "%s", np_effective_name(m));
+    m->player_name_open = 1;
+  }
 }
 
 void draw_nav(LauncherModel* m, const LauncherTheme& theme, float right, float top) {

@@ -92,5 +92,6 @@ if(TARGET cyc_launcher_panels)
     SOURCES dashboard_test.cpp pick_test.cpp builtin_picker_test.cpp player_cards_test.cpp save_rows_test.cpp
             settings_page_test.cpp setup_wizard_test.cpp controller_config_test.cpp accessories_test.cpp
             mod_options_test.cpp mod_packages_test.cpp mod_resources_test.cpp mod_features_test.cpp
-            rom_patch_row_test.cpp netplay_settings_test.cpp netplay_ops_test.cpp netplay_errors_test.cpp DEPS cyc_launcher_panels)
+            rom_patch_row_test.cpp netplay_settings_test.cpp netplay_ops_test.cpp netplay_errors_test.cpp
+            netplay_mode_page_test.cpp netplay_browser_test.cpp netplay_player_name_test.cpp DEPS cyc_launcher_panels)
 endif()

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -399,6 +400,32 @@ TEST(Root, ModsViewComposition) {
   EXPECT_TRUE(ui.Locate(kBody, "1 mod package could not be loaded"));
   ASSERT_TRUE(ui.Click(kBody, "Features"));
   EXPECT_EQ(ui.m->mods_page, 0);
+}
+
+// On the online pages the header offers the player name, which opens its
+// dialog over the current name.
+TEST(Root, PlayerNameButtonOpensTheDialog) {
+  HeadlessLauncher ui;
+  ui.m->netplay_offered = 1;
+  ui.m->view = kViewNetplayMode;
+  ui.Frame();
+  ASSERT_TRUE(ui.Click(kRoot, "Set player name"));
+  EXPECT_EQ(ui.m->player_name_open, 1);
+  EXPECT_STREQ(ui.m->player_name_edit, "");
+
+  ui.m->player_name_open = 0;
+  std::strcpy(ui.m->player_name, "Ana");
+  ui.Frame();
+  ui.Frame();
+  ASSERT_TRUE(ui.Click(kRoot, "Ana"));
+  EXPECT_EQ(ui.m->player_name_open, 1);
+  EXPECT_STREQ(ui.m->player_name_edit, "Ana");
+
+  ui.m->player_name_open = 0;
+  ui.m->view = kViewSettings;
+  ui.Frame();
+  ui.Frame();
+  EXPECT_FALSE(ui.Locate(kRoot, "Ana"));
 }
 
 TEST(Root, LobbyIsFollowed) {
