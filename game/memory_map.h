@@ -954,3 +954,9 @@ inline constexpr kit::Abs RecordHolderProfile = kit::ab(0x018F);  // the track's
 // The race's pause menu leaves one of these in a player's race time.
 inline constexpr uint16_t RaceTimeEnded = 60001;  // ended at the pause menu: settled after the race
 inline constexpr uint16_t RaceTimeQuit = 60002;   // quit at the pause menu: no results
+
+// ---------------------------------------------------------------- [SECTION] race HUD set-up
+// The race clock's start digits inside RaceStartParams (minutes, tens of
+// seconds, seconds; a word each), which the HUD set-up copies into both
+// players' RaceClockDigits.
+inline constexpr kit::Abs RaceStartDigits = kit::ab(0x0BFB);
