@@ -22,21 +22,24 @@ using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
 
+// Where both buses here find a byte of bank $77: the image, wrapped.
+uint8_t& save_byte(uint32_t a) { return g_image[lorom(a) % g_image.size()]; }
+
 // The tiles, and the race settings in save RAM (the doubles read bank $77
 // from the image, as the interpreter's bus here does).
 void setup() {
   game_bench::place(g_image, listing::race_hud_setup::kListing);
   for (uint32_t n = 0; n < 0x80; n++) g_image[lorom(HudCharTiles + n)] = uint8_t(0x40 + n);
   for (uint32_t n = 0; n < 29; n++) g_image[lorom(HudNameSymbolTiles + n)] = uint8_t(0xA0 + n);
-  g_image[lorom(SaveRaceKind)] = 1;
-  g_image[lorom(SaveRaceMode)] = 0x08;
-  g_image[lorom(SaveP1Profile)] = 2;
-  g_image[lorom(SaveP2Profile)] = 5;
+  save_byte(SaveRaceKind) = 1;
+  save_byte(SaveRaceMode) = 0x08;
+  save_byte(SaveP1Profile) = 2;
+  save_byte(SaveP2Profile) = 5;
   const uint8_t name1[9] = {0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0xFF};
   const uint8_t name2[9] = {0x7A, 0x79, 0x78, 0x77, 0x76, 0x75, 0x74, 0x73, 0xFF};
   for (uint32_t i = 0; i < 9; i++) {
-    g_image[lorom(SaveNames + 16 * 2 + i)] = name1[i];
-    g_image[lorom(SaveNames + 16 * 5 + i)] = name2[i];
+    save_byte(SaveNames + 16 * 2 + i) = name1[i];
+    save_byte(SaveNames + 16 * 5 + i) = name2[i];
   }
   game_bench::start_machine(g_image);
 }
