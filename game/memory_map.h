@@ -960,3 +960,8 @@ inline constexpr uint16_t RaceTimeQuit = 60002;   // quit at the pause menu: no 
 // seconds, seconds; a word each), which the HUD set-up copies into both
 // players' RaceClockDigits.
 inline constexpr kit::Abs RaceStartDigits = kit::ab(0x0BFB);
+
+// ---------------------------------------------------------------- [SECTION] race hint arrows
+// Per player ($0FCB player 1, $0FCD player 2): $FFFF no arrow, else the
+// arrow form 0-3 (right, left, up, down) from the trailing rider's map cell.
+inline constexpr kit::Abs HintArrowState = kit::ab(0x0FCB);
