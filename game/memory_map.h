@@ -1071,3 +1071,13 @@ inline constexpr kit::Dp P1BestLap = kit::dp(0x14);       // $14-$15
 inline constexpr kit::Dp P2BestLap = kit::dp(0x16);       // $16-$17
 inline constexpr kit::Dp BestLapP1 = P1BestLap;
 inline constexpr kit::Dp BestLapP2 = P2BestLap;
+// ---------------------------------------------------------------- [SECTION] race HUD set-up
+// The race clock's start digits inside RaceStartParams (minutes, tens of
+// seconds, seconds; a word each), which the HUD set-up copies into both
+// players' RaceClockDigits.
+inline constexpr kit::Abs RaceStartDigits = kit::ab(0x0BFB);
+
+// ---------------------------------------------------------------- [SECTION] race hint arrows
+// Per player ($0FCB player 1, $0FCD player 2): $FFFF no arrow, else the
+// arrow form 0-3 (right, left, up, down) from the trailing rider's map cell.
+inline constexpr kit::Abs HintArrowState = kit::ab(0x0FCB);
