@@ -1040,7 +1040,6 @@ inline constexpr kit::Abs StartBonusPair = kit::ab(0x1257);     // $0180 at the 
 inline constexpr kit::Abs FinishFxStep = kit::ab(0x0EF9);       // the window effect's step, 7-24 (0 not stepped yet)
 inline constexpr kit::Abs FinishFxTimer = kit::ab(0x0EFD);      // its frames left, 360 at the start
 inline constexpr kit::Abs StuntFinishReady = kit::ab(0x0FDF);   // 1 once both stunt riders settled
-inline constexpr kit::Abs HintArrowState = kit::ab(0x0FCB);     // $FFFF for a finished rider
 inline constexpr kit::Abs FinishAnimScript = kit::ab(0x1369);   // the finish script, chosen once (0 not yet)
 inline constexpr kit::Abs RiderProgress = kit::ab(0x0FC3);      // RiderGauge's track-progress words
 inline constexpr kit::Abs RiderSurfacePair = kit::ab(0x0B68);
