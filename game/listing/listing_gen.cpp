@@ -86,8 +86,8 @@ bool write_if_changed(const std::string& path, const std::string& text) {
 // .interpreter, .live_widths, .live_layout, .end; .seam, which is refused: seams stand in the seam table): its
 // words, quoted text kept whole. False for any other line.
 bool parse_directive(const std::string& line, ListingDirective& d) {
-  static const char* const kNames[] = {"family",      "routine",     "entry", "call_pushed", "mend", "interpreter",
-                                      "live_widths", "live_layout", "end",   "seam"};
+  static const char* const kNames[] = {"family",      "routine",     "entry",       "call_pushed", "mend",
+                                       "interpreter", "live_widths", "live_layout", "end",         "seam"};
   const std::string code = line.substr(0, line.find(';'));
   std::istringstream words(code);
   std::string first;
@@ -121,8 +121,9 @@ bool parse_directive(const std::string& line, ListingDirective& d) {
 
 int main(int argc, char** argv) {
   if (argc != 4 && argc != 6 && argc != 7)
-    return fail("cyc_listing_gen", "usage: cyc_listing_gen <listing.asm> <namespace> <out_listing.h> "
-                                   "[<out_family.h> <out_family.cpp> [<seams.txt>]]");
+    return fail("cyc_listing_gen",
+                "usage: cyc_listing_gen <listing.asm> <namespace> <out_listing.h> "
+                "[<out_family.h> <out_family.cpp> [<seams.txt>]]");
   const std::string path = argv[1], ns = argv[2], out_path = argv[3];
   std::ifstream in(path);
   if (!in) return fail(path, "cannot be read");
@@ -224,6 +225,20 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Two segments may not lay bytes at one address: the later one would
+  // silently replace the earlier's bytes in the image the tests lay out.
+  for (size_t i = 0; i < segs.size(); i++)
+    for (size_t j = i + 1; j < segs.size(); j++) {
+      const Asm816Program& a = segs[i].program;
+      const Asm816Program& b = segs[j].program;
+      if (a.bytes.empty() || b.bytes.empty()) continue;
+      const uint32_t a_end = a.origin + uint32_t(a.bytes.size()), b_end = b.origin + uint32_t(b.bytes.size());
+      if (a.origin < b_end && b.origin < a_end)
+        return fail(path + ":" + std::to_string(segs[j].first_line),
+                    "the segment at " + hex(b.origin, 6) + "-" + hex(b_end - 1, 6) + " overlaps the one at line " +
+                        std::to_string(segs[i].first_line) + " (" + hex(a.origin, 6) + "-" + hex(a_end - 1, 6) + ")");
+    }
+
   // Every instruction's share; labels unique by their 16-bit offset (the
   // kit finds blocks by offset).
   std::map<uint16_t, std::string> offsets;
@@ -254,8 +269,8 @@ int main(int argc, char** argv) {
       if (offsets.count(off) && offsets[off] != "op")
         return fail(path, "two instructions at offset " + hex(off, 4) + " (segments in different banks)");
       offsets[off] = "op";
-      model.statements.push_back(ListingStatement{
-          st.addr, std::vector<uint8_t>(code, code + st.size), st.opcode, st.m16, st.x16, segs[i].first_line + st.line - extra_of[i]});
+      model.statements.push_back(ListingStatement{st.addr, std::vector<uint8_t>(code, code + st.size), st.opcode,
+                                                  st.m16, st.x16, segs[i].first_line + st.line - extra_of[i]});
       ops << "    {" << hex(off, 4) << ", " << i << ", " << c.bytes << ", " << c.cycles << ", " << c.internal << ", "
           << (c.dp ? 1 : 0) << "},\n";
       op_count++;

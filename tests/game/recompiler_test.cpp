@@ -102,7 +102,8 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       << g.header;
   EXPECT_NE(g.header.find("ROW(Demo_First_8006, 0x008006, Demo_First, kM1X0, ONE, CALL)"), std::string::npos);
   EXPECT_NE(g.header.find("ROW(Demo_Second, 0x008012, Demo_Second, kM0X0 | kM1X0, ONE, POLL)"), std::string::npos);
-  EXPECT_NE(g.header.find("KIT_FAMILY_GUARDED(DemoFamily, \"a demo family\", GAME_FAMILY_DemoFamily)"), std::string::npos);
+  EXPECT_NE(g.header.find("KIT_FAMILY_GUARDED(DemoFamily, \"a demo family\", GAME_FAMILY_DemoFamily)"),
+            std::string::npos);
 
   // The seam: reached through the dispatch table, and its row must be there
   // under its name.
@@ -236,8 +237,9 @@ TEST_F(RecompilerTest, RefusesWhatItCannotEnterOrSay) {
     const char* message;
   };
   const Case cases[] = {
-      {"a row without a block start", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n"
-                                      ".entry F_B\n nop\n rts\n",
+      {"a row without a block start",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n"
+       ".entry F_B\n nop\n rts\n",
        "family.asm:6: the row F_B at $00:8001 is not a block start"},
       {"no family line", ".org $008000\n.routine F_A m1x0 one call\nA:\n rts\n", "has no .family line"},
       {"an entry outside a routine", ".family F \"f\"\n.org $008000\n.entry F_B\nB:\n rts\n",
@@ -246,23 +248,28 @@ TEST_F(RecompilerTest, RefusesWhatItCannotEnterOrSay) {
        "family.asm:3: .routine needs its m/x, copies and kind"},
       {"an unknown word", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call fast\nA:\n rts\n",
        "family.asm:3: unknown word 'fast'"},
-      {"an instruction without a native form", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n wai\n rts\n",
+      {"an instruction without a native form",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n wai\n rts\n",
        "family.asm:5: WAI has no native form"},
-      {"a pushed call before no jump", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n.call_pushed\n nop\n rts\n",
+      {"a pushed call before no jump",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n.call_pushed\n nop\n rts\n",
        ".call_pushed stands before NOP"},
       {"two rows at one address", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\n.entry F_B\nA:\n rts\n",
        "two rows at $00:8000"},
-      {"a mirror address of another bank", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call $018000\nA:\n rts\n",
+      {"a mirror address of another bank",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call $018000\nA:\n rts\n",
        "is not the next instruction's"},
       {"a seam in a listing", ".family F \"f\"\n.seam $009000\n.org $008000\n.routine F_A m1x0 one call\nA:\n rts\n",
        "family.asm:2: a seam is declared once, in the seam table"},
       {"code running into data", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n .byte 1\n",
        "runs into data"},
-      {"a row inside a block at a block start", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n"
-                                                ".entry F_B inside\nB:\n rts\n",
+      {"a row inside a block at a block start",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n"
+       ".entry F_B inside\nB:\n rts\n",
        "family.asm:6: the row F_B at $00:8001 is a block start"},
-      {"a row inside a block at another address", ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n"
-                                                  ".entry F_B inside $008002\n rts\n",
+      {"a row inside a block at another address",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n"
+       ".entry F_B inside $008002\n rts\n",
        "family.asm:6: the row address $008002 is not the next instruction's ($00:8001)"},
       {"a mend before an unlabelled instruction",
        ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n.mend F_Past \"why\"\n sta $10\n rts\n",
@@ -295,6 +302,9 @@ TEST_F(RecompilerTest, RefusesWhatItCannotEnterOrSay) {
        ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n beq B\nA_Next:\n rts\n"
        ".interpreter \"why\"\n.mend F_Past \"why\"\nB:\n sta $10\n",
        "family.asm:9: the mend F_Past stands in the stretch left to the interpreter at $00:8003"},
+      {"two segments laying bytes at one address",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n nop\n nop\n rts\n.org $008001\nB:\n rts\n",
+       "family.asm:8: the segment at 0x008001-0x008001 overlaps the one at line 2 (0x008000-0x008002)"},
       {"an unlabelled instruction after a conditional branch",
        ".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nTop:\n lda $10\n beq Top\n nop\n rts\n",
        "family.asm:7: the instruction at $00:8004 follows the conditional branch at $00:8002 and has no label"},
@@ -487,8 +497,8 @@ TEST_F(RecompilerTest, RefusesRowWordsTheCodeDoesNotBearOut) {
     const char* message;
   };
   const Case cases[] = {
-      {"a join at a branch target of the row's own code", ".entry Shaped_Test via Next",
-       ".entry Shaped_Test join Next", "the row Shaped_Test joins $01:C005, but its own code branches there at $01:C009"},
+      {"a join at a branch target of the row's own code", ".entry Shaped_Test via Next", ".entry Shaped_Test join Next",
+       "the row Shaped_Test joins $01:C005, but its own code branches there at $01:C009"},
       {"a via where no row stands", ".entry Shaped_Test via Next", ".entry Shaped_Test via Done",
        "the row Shaped_Test goes via $01:C00B, where no other row of Shaped_Main stands"},
       {"a via the row's code never comes to", ".entry Shaped_Next join Test", ".entry Shaped_Next join Test via Main",
@@ -545,7 +555,8 @@ TEST_F(RecompilerTest, RowsThatHandOverInsideTheBody) {
       << g.header;
   EXPECT_EQ(g.source.find("const bool rows_"), std::string::npos) << "the running row changes: no flags taken once";
   const char* const kInOrder[] = {
-      "constexpr RoutineVariants kBanked_81C000 = kit_variants(0x01C000, kM1X0, Over_Main_Native, &kOver_Main_FastRom);",
+      "constexpr RoutineVariants kBanked_81C000 = kit_variants(0x01C000, kM1X0, Over_Main_Native, "
+      "&kOver_Main_FastRom);",
       "KIT_RESUME(at, 0xC008);",
       // The bank-$01 row hands its taken branch over: the same body goes on as the row at Piece.
       "if (((at == 0xC000 && (k.s->PB & 0x80) == 0x00)) && k.s->flag_z) {  // on as Over_Piece, inside the body",
@@ -853,24 +864,23 @@ TEST_F(RecompilerTest, ALayoutChosenByTheLiveFlagsAfterACall) {
   const Generated g = generate(kLiveLayout);
   ASSERT_EQ(g.status, 0) << g.messages;
   expect_in_order(
-      g.source,
-      {
-          "bool lay_1 = false;",
-          "KIT_JSR(0xE100, game_callee<0x009000>());",
-          "L_0xE103: __attribute__((unused));  // Answer: its layout by the live flags",
-          "lay_1 = (!k.s->m && k.s->x) || (!k.s->m && !k.s->x);",
-          "if (RoutineResult kit_r_ = lay_1 ? k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), "
-          "kit_overrides_.size(), 0xE103, 0x0E109)>(0xE103) : k.block<kit_listing_block(kit_listing_, "
-          "kit_overrides_.data(), kit_overrides_.size(), 0xE103)>(0xE103))",
-          "k.sep(0x20);",
-          "L_0xE105: __attribute__((unused));  // Test: no block where lay_1 holds",
-          "if (RoutineResult kit_r_ = lay_1 ? RoutineResult(0) : k.block<kit_listing_block(kit_listing_, "
-          "kit_overrides_.data(), kit_overrides_.size(), 0xE105)>(0xE105))",
-          "lay_1 = false;",
-          "k.cmp(imm(0x00));",
-          "KIT_BMI(0xE100);",
-          "KIT_BLOCK(0xE109);  // Zero",
-      });
+      g.source, {
+                    "bool lay_1 = false;",
+                    "KIT_JSR(0xE100, game_callee<0x009000>());",
+                    "L_0xE103: __attribute__((unused));  // Answer: its layout by the live flags",
+                    "lay_1 = (!k.s->m && k.s->x) || (!k.s->m && !k.s->x);",
+                    "if (RoutineResult kit_r_ = lay_1 ? k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), "
+                    "kit_overrides_.size(), 0xE103, 0x0E109)>(0xE103) : k.block<kit_listing_block(kit_listing_, "
+                    "kit_overrides_.data(), kit_overrides_.size(), 0xE103)>(0xE103))",
+                    "k.sep(0x20);",
+                    "L_0xE105: __attribute__((unused));  // Test: no block where lay_1 holds",
+                    "if (RoutineResult kit_r_ = lay_1 ? RoutineResult(0) : k.block<kit_listing_block(kit_listing_, "
+                    "kit_overrides_.data(), kit_overrides_.size(), 0xE105)>(0xE105))",
+                    "lay_1 = false;",
+                    "k.cmp(imm(0x00));",
+                    "KIT_BMI(0xE100);",
+                    "KIT_BLOCK(0xE109);  // Zero",
+                });
 }
 
 TEST_F(RecompilerTest, RefusesLiveWidthsAndLayoutsTheBytesCannotBear) {
@@ -891,30 +901,37 @@ TEST_F(RecompilerTest, RefusesLiveWidthsAndLayoutsTheBytesCannotBear) {
       {"live widths before no label",
        ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\nA:\n nop\n.live_widths m \"w\"\n nop\n rts\n",
        "family.asm:6: .live_widths stands before $00:8001, which has no label"},
-      {"live widths without their widths", ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\n"
-                                           ".live_widths \"w\"\nA:\n rts\n",
+      {"live widths without their widths",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\n"
+       ".live_widths \"w\"\nA:\n rts\n",
        ".live_widths needs the widths and its reason"},
       {"live widths on bytes left to the interpreter",
        ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\nA:\n rts\n.live_widths m \"w\"\n"
        ".interpreter \"the interpreter's\"\nB:\n nop\n",
        "family.asm:6: .live_widths before $00:8001 stands at a block no generated body runs"},
-      {"a layout over a call", ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\n"
-                               ".live_layout m0x1 join C \"w\"\nA:\n jsr $9000\nC:\n rts\n",
+      {"a layout over a call",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\n"
+       ".live_layout m0x1 join C \"w\"\nA:\n jsr $9000\nC:\n rts\n",
        "family.asm:4: the layout before $00:8000 (F_A): the JSR at $00:8000 leaves the stretch before $00:8003"},
-      {"a layout over a branch", ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\n"
-                                 ".live_layout m0x1 join C \"w\"\nTop:\n beq Top\nC:\n rts\n",
+      {"a layout over a branch",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\n"
+       ".live_layout m0x1 join C \"w\"\nTop:\n beq Top\nC:\n rts\n",
        "the BEQ at $00:8000 leaves the stretch"},
-      {"a joined label that does not follow", ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\nZ:\n nop\n"
-                                              ".live_layout m0x1 join Z \"w\"\nA:\n nop\nC:\n rts\n",
+      {"a joined label that does not follow",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\nZ:\n nop\n"
+       ".live_layout m0x1 join Z \"w\"\nA:\n nop\nC:\n rts\n",
        "$00:8000 is not a block start that follows the block in a straight run"},
-      {"a layout that skips a block start", ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\n"
-                                            ".live_layout m0x1 join D \"w\"\nA:\n nop\nC:\n nop\nD:\n rts\n",
+      {"a layout that skips a block start",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\n"
+       ".live_layout m0x1 join D \"w\"\nA:\n nop\nC:\n nop\nD:\n rts\n",
        "$00:8002 is not a block start that follows the block in a straight run"},
-      {"a layout for any flags", ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\n"
-                                 ".live_layout any join C \"w\"\nA:\n nop\nC:\n rts\n",
+      {"a layout for any flags",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\n"
+       ".live_layout any join C \"w\"\nA:\n nop\nC:\n rts\n",
        ".live_layout needs the live flags"},
-      {"a layout with an unknown label", ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\n"
-                                         ".live_layout m0x1 join Nowhere \"w\"\nA:\n nop\nC:\n rts\n",
+      {"a layout with an unknown label",
+       ".family F \"f\"\n.org $008000\n.routine F_A m1x1 one call\n"
+       ".live_layout m0x1 join Nowhere \"w\"\nA:\n nop\nC:\n rts\n",
        "family.asm:4: no label Nowhere in the listing"},
   };
   for (const Case& c : cases) {
