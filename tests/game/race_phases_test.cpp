@@ -160,56 +160,266 @@ class RacePhasesTest : public CommandRingTest {
 // boosts $0100, pad masks 1, the shape pointer a mark; both riders hold
 // right, A, X and B; rider 1 steers right (2), rider 2 left (0).
 std::vector<W> countdown_start() {
-  return {w(NmiRaceFlags, 5),     w(RaceClock, 270),     w(StartBonusPair, 0, 0x0180), w(StartBonusPair, 2, 0x0180),
-          w(RiderBoostPair, 0, 0x0100), w(RiderBoostPair, 2, 0x0100), w(PadMaskPair, 0, 1), w(PadMaskPair, 2, 1),
-          w(Hdma6TablePtr, 0, 0xAAAA), w(Hdma6TablePtr, 2, 0x00BB), s(0, 1, 2), s(1, 1, 0),
-          s(0, 2, 1), s(1, 2, 1), s(0, 3, 1), s(1, 3, 1), s(0, 7, 1), s(1, 7, 1), s(0, 4, 1), s(1, 4, 1)};
+  return {w(NmiRaceFlags, 5),
+          w(RaceClock, 270),
+          w(StartBonusPair, 0, 0x0180),
+          w(StartBonusPair, 2, 0x0180),
+          w(RiderBoostPair, 0, 0x0100),
+          w(RiderBoostPair, 2, 0x0100),
+          w(PadMaskPair, 0, 1),
+          w(PadMaskPair, 2, 1),
+          w(Hdma6TablePtr, 0, 0xAAAA),
+          w(Hdma6TablePtr, 2, 0x00BB),
+          s(0, 1, 2),
+          s(1, 1, 0),
+          s(0, 2, 1),
+          s(1, 2, 1),
+          s(0, 3, 1),
+          s(1, 3, 1),
+          s(0, 7, 1),
+          s(1, 7, 1),
+          s(0, 4, 1),
+          s(1, 4, 1)};
 }
 
 struct CountdownCase {
   const char* what;
   uint16_t flags, rc, kind, y1, y2, sel, parity;
-  bool cue_set;          // the window's cue flag already 1
-  uint32_t shape;        // 24-bit; 5 or 6: the between-cue shape of that entry; 0: the mark left
+  bool cue_set;    // the window's cue flag already 1
+  uint32_t shape;  // 24-bit; 5 or 6: the between-cue shape of that entry; 0: the mark left
   std::vector<uint16_t> cmds;
-  bool hold;             // the riders held on the line
+  bool hold;  // the riders held on the line
   uint16_t bonus1, bonus2, boost1, boost2, masks;
 };
 
 const CountdownCase kCountdown[] = {
     {"fade counter 4: only the hold", 4, 270, 0, 0, 1, 0, 0, false, 0, {}, true, 0x180, 0x180, 0x100, 0x100, 1},
-    {"fade counter 5, time race, RC 270: between the cues (entry 5)", 5, 270, 0, 1, 1, 0, 0, false, 5, {}, true,
-     0x180, 0x180, 0x100, 0x100, 1},
-    {"RC 250, $121F 1: between the cues (entry 6)", 5, 250, 0, 1, 1, 1, 0, false, 6, {}, true, 0x180, 0x180, 0x100,
-     0x100, 1},
-    {"RC 249: cue 1 and its sound", 30, 249, 0, 1, 1, 0, 0, false, 0x158000, {0x020F}, true, 0x180, 0x180, 0x100,
-     0x100, 1},
-    {"RC 221, cue 1 sounded already", 30, 221, 1, 1, 1, 0, 0, true, 0x158000, {}, true, 0x180, 0x180, 0x100, 0x100,
+    {"fade counter 5, time race, RC 270: between the cues (entry 5)",
+     5,
+     270,
+     0,
+     1,
+     1,
+     0,
+     0,
+     false,
+     5,
+     {},
+     true,
+     0x180,
+     0x180,
+     0x100,
+     0x100,
      1},
-    {"stunt race RC 270: cue 1 at once", 5, 270, 2, 1, 1, 0, 0, false, 0x158000, {0x020F}, true, 0x180, 0x180, 0x100,
-     0x100, 1},
+    {"RC 250, $121F 1: between the cues (entry 6)",
+     5,
+     250,
+     0,
+     1,
+     1,
+     1,
+     0,
+     false,
+     6,
+     {},
+     true,
+     0x180,
+     0x180,
+     0x100,
+     0x100,
+     1},
+    {"RC 249: cue 1 and its sound",
+     30,
+     249,
+     0,
+     1,
+     1,
+     0,
+     0,
+     false,
+     0x158000,
+     {0x020F},
+     true,
+     0x180,
+     0x180,
+     0x100,
+     0x100,
+     1},
+    {"RC 221, cue 1 sounded already", 30, 221, 1, 1, 1, 0, 0, true, 0x158000, {}, true, 0x180, 0x180, 0x100, 0x100, 1},
+    {"stunt race RC 270: cue 1 at once",
+     5,
+     270,
+     2,
+     1,
+     1,
+     0,
+     0,
+     false,
+     0x158000,
+     {0x020F},
+     true,
+     0x180,
+     0x180,
+     0x100,
+     0x100,
+     1},
     {"RC 220: between", 30, 220, 0, 0, 0, 0, 1, false, 5, {}, true, 0x180, 0x180, 0x100, 0x100, 1},
-    {"stunt race RC 220: cue 2", 30, 220, 2, 1, 1, 0, 1, false, 0x158383, {0x020F}, true, 0x180, 0x180, 0x100, 0x100,
+    {"stunt race RC 220: cue 2",
+     30,
+     220,
+     2,
+     1,
+     1,
+     0,
+     1,
+     false,
+     0x158383,
+     {0x020F},
+     true,
+     0x180,
+     0x180,
+     0x100,
+     0x100,
      1},
     {"RC 189: cue 2", 30, 189, 0, 1, 1, 0, 0, false, 0x158383, {0x020F}, true, 0x180, 0x180, 0x100, 0x100, 1},
     {"RC 161: cue 2", 30, 161, 0, 1, 1, 0, 0, true, 0x158383, {}, true, 0x180, 0x180, 0x100, 0x100, 1},
-    {"RC 130, Y let go: between, no bonus check", 30, 130, 0, 0, 0, 0, 0, false, 5, {}, true, 0x180, 0x180, 0x100,
-     0x100, 1},
-    {"stunt race RC 160, rider 1 without Y: cue 3, rider 1's bonus lost", 30, 160, 2, 0, 1, 0, 0, false, 0x158706,
-     {0x020F}, true, 0, 0x180, 0x100, 0x100, 1},
-    {"RC 129, rider 2 without Y: cue 3, rider 2's bonus lost", 30, 129, 0, 1, 0, 0, 0, false, 0x158706, {0x020F},
-     true, 0x180, 0, 0x100, 0x100, 1},
-    {"RC 101, both hold Y: bonuses kept", 30, 101, 1, 1, 1, 0, 0, true, 0x158706, {}, true, 0x180, 0x180, 0x100,
-     0x100, 1},
-    {"RC 100: the release (masks cleared, Y forced)", 30, 100, 0, 0, 0, 1, 0, false, 6, {}, true, 0x180, 0x180,
-     0x100, 0x100, 0},
+    {"RC 130, Y let go: between, no bonus check",
+     30,
+     130,
+     0,
+     0,
+     0,
+     0,
+     0,
+     false,
+     5,
+     {},
+     true,
+     0x180,
+     0x180,
+     0x100,
+     0x100,
+     1},
+    {"stunt race RC 160, rider 1 without Y: cue 3, rider 1's bonus lost",
+     30,
+     160,
+     2,
+     0,
+     1,
+     0,
+     0,
+     false,
+     0x158706,
+     {0x020F},
+     true,
+     0,
+     0x180,
+     0x100,
+     0x100,
+     1},
+    {"RC 129, rider 2 without Y: cue 3, rider 2's bonus lost",
+     30,
+     129,
+     0,
+     1,
+     0,
+     0,
+     0,
+     false,
+     0x158706,
+     {0x020F},
+     true,
+     0x180,
+     0,
+     0x100,
+     0x100,
+     1},
+    {"RC 101, both hold Y: bonuses kept",
+     30,
+     101,
+     1,
+     1,
+     1,
+     0,
+     0,
+     true,
+     0x158706,
+     {},
+     true,
+     0x180,
+     0x180,
+     0x100,
+     0x100,
+     1},
+    {"RC 100: the release (masks cleared, Y forced)",
+     30,
+     100,
+     0,
+     0,
+     0,
+     1,
+     0,
+     false,
+     6,
+     {},
+     true,
+     0x180,
+     0x180,
+     0x100,
+     0x100,
+     0},
     {"RC 70: the release", 30, 70, 1, 0, 1, 0, 0, false, 5, {}, true, 0x180, 0x180, 0x100, 0x100, 0},
-    {"RC 69, parity 1, rider 1 lets go of Y: go, its bonus paid", 30, 69, 0, 0, 1, 0, 1, false, 0x158A89, {0x0210},
-     false, 0, 0x180, 0x280, 0x100, 1},
-    {"RC 1, parity 0, both hold Y: go, nothing paid", 30, 1, 0, 1, 1, 0, 0, true, 0x158E0C, {}, false, 0x180, 0x180,
-     0x100, 0x100, 1},
-    {"stunt race RC 100, rider 2 lets go: go, its bonus paid, masks kept", 30, 100, 2, 1, 0, 0, 0, false, 0x158E0C,
-     {0x0210}, false, 0x180, 0, 0x100, 0x280, 1},
+    {"RC 69, parity 1, rider 1 lets go of Y: go, its bonus paid",
+     30,
+     69,
+     0,
+     0,
+     1,
+     0,
+     1,
+     false,
+     0x158A89,
+     {0x0210},
+     false,
+     0,
+     0x180,
+     0x280,
+     0x100,
+     1},
+    {"RC 1, parity 0, both hold Y: go, nothing paid",
+     30,
+     1,
+     0,
+     1,
+     1,
+     0,
+     0,
+     true,
+     0x158E0C,
+     {},
+     false,
+     0x180,
+     0x180,
+     0x100,
+     0x100,
+     1},
+    {"stunt race RC 100, rider 2 lets go: go, its bonus paid, masks kept",
+     30,
+     100,
+     2,
+     1,
+     0,
+     0,
+     0,
+     false,
+     0x158E0C,
+     {0x0210},
+     false,
+     0x180,
+     0,
+     0x100,
+     0x280,
+     1},
 };
 
 TEST_F(RacePhasesTest, CountdownWindowsCuesHoldAndBonus) {
@@ -303,17 +513,30 @@ constexpr uint16_t kNoTime = 60000;
 
 // A time race in one view with nobody finished; both times 60000.
 std::vector<W> finish_start() {
-  return {w(SaveRaceKind, 0),         w(SaveRaceMode, 0),       w(SaveP1RaceTime, kNoTime), w(SaveP2RaceTime, kNoTime),
-          w(SaveRaceSoundSet, 0),     w(RaceLoopState, 0, 1),   w(RaceLoopState, 4, 0),     w(Hdma6TablePtr, 0, 0xAAAA),
-          s(0, 9, 1),                 s(1, 9, 1),               s(0, 1, 2),                 s(1, 1, 2),
-          s(0, 6, 1),                 s(1, 6, 1),               w(RiderVelX, 0, 100),       w(RiderVelX, 2, 0xFF00)};
+  return {w(SaveRaceKind, 0),
+          w(SaveRaceMode, 0),
+          w(SaveP1RaceTime, kNoTime),
+          w(SaveP2RaceTime, kNoTime),
+          w(SaveRaceSoundSet, 0),
+          w(RaceLoopState, 0, 1),
+          w(RaceLoopState, 4, 0),
+          w(Hdma6TablePtr, 0, 0xAAAA),
+          s(0, 9, 1),
+          s(1, 9, 1),
+          s(0, 1, 2),
+          s(1, 1, 2),
+          s(0, 6, 1),
+          s(1, 6, 1),
+          w(RiderVelX, 0, 100),
+          w(RiderVelX, 2, 0xFF00)};
 }
 
 // The words of a finished rider's handling on a result frame.
 std::vector<W> handled(int r, uint16_t code, uint16_t script) {
   const uint32_t band = r ? 0x7E2069 : 0x7E2065;
-  std::vector<W> v = {w(HintArrowState, 2 * r, 0xFFFF), b(band, 7),   s(r, 1, 1),      s(r, 5, 0), s(r, 6, 0),
-                      s(r, 7, 0),                       s(r, 4, 1),   w(FinishAnimScript, 2 * r, script)};
+  std::vector<W> v = {
+      w(HintArrowState, 2 * r, 0xFFFF),  b(band, 7), s(r, 1, 1), s(r, 5, 0), s(r, 6, 0), s(r, 7, 0), s(r, 4, 1),
+      w(FinishAnimScript, 2 * r, script)};
   const kit::Abs tail = r ? EventQueue2Tail : EventQueue1Tail;
   const uint32_t ring = ab(r ? EventQueue2 : EventQueue1);
   if (code) {
@@ -337,8 +560,8 @@ TEST_F(RacePhasesTest, FinishPhase) {
        {w(RaceScreenMode, 1), w(RaceTimer, 0, 1), w(SaveP1RaceTime, 1234)},
        handled(0, 0x25, 1) + std::vector<W>{w(RaceEndFlag, 0), s(0, 9, 1), s(1, 9, 1), s(1, 1, 2)}},
       {"two views, both finished: counted, Start kept; rider 2 worse",
-       {w(RaceScreenMode, 1), w(RaceTimer, 0, 1), w(RaceTimer, 2, 1), w(SaveP1RaceTime, 1234),
-        w(SaveP2RaceTime, 2000), w(RaceEndFlag, 7)},
+       {w(RaceScreenMode, 1), w(RaceTimer, 0, 1), w(RaceTimer, 2, 1), w(SaveP1RaceTime, 1234), w(SaveP2RaceTime, 2000),
+        w(RaceEndFlag, 7)},
        handled(0, 0x25, 1) + handled(1, 0x27, 2) + std::vector<W>{w(RaceEndFlag, 8), s(0, 9, 1), s(1, 9, 1)}},
       {"one view, rider 2 alone finished: no count",
        {w(RaceTimer, 2, 1), w(SaveP2RaceTime, 500)},
@@ -347,14 +570,15 @@ TEST_F(RacePhasesTest, FinishPhase) {
        {w(RaceTimer, 0, 1), w(RaceEndFlag, 179)},
        handled(0, 0x27, 2) + std::vector<W>{w(RaceEndFlag, 180), s(0, 9, 0), s(1, 9, 0)},
        {0x03A0}},
-      {"count 178 to 179: no sound yet", {w(RaceTimer, 0, 1), w(RaceEndFlag, 178)},
+      {"count 178 to 179: no sound yet",
+       {w(RaceTimer, 0, 1), w(RaceEndFlag, 178)},
        std::vector<W>{w(RaceEndFlag, 179), s(0, 9, 0)}},
       {"both times 60000 (the clock limit): both worse",
        {w(RaceScreenMode, 1), w(RaceTimer, 0, 1), w(RaceTimer, 2, 1), w(RaceEndFlag, 200)},
-       handled(0, 0x27, 2) + handled(1, 0x27, 2) + std::vector<W>{w(RaceEndFlag, 201)}, {0x03A0}},
+       handled(0, 0x27, 2) + handled(1, 0x27, 2) + std::vector<W>{w(RaceEndFlag, 201)},
+       {0x03A0}},
       {"equal times: equal for both, the better script",
-       {w(RaceScreenMode, 1), w(RaceTimer, 0, 1), w(RaceTimer, 2, 1), w(SaveP1RaceTime, 5000),
-        w(SaveP2RaceTime, 5000)},
+       {w(RaceScreenMode, 1), w(RaceTimer, 0, 1), w(RaceTimer, 2, 1), w(SaveP1RaceTime, 5000), w(SaveP2RaceTime, 5000)},
        handled(0, 0x26, 1) + handled(1, 0x26, 1)},
       {"30000 against 40000 compare unsigned",
        {w(RaceScreenMode, 1), w(RaceTimer, 0, 1), w(RaceTimer, 2, 1), w(SaveP1RaceTime, 30000),
@@ -371,7 +595,8 @@ TEST_F(RacePhasesTest, FinishPhase) {
       {"the effect starts at parity 1: step 8",
        {w(RaceTimer, 0, 1)},
        std::vector<W>{w(FinishFxTimer, 0, 359), w(FinishFxStep, 0, 8), w(Hdma6TablePtr, 0, shape_word(8))}},
-      {"step 24 goes on to 7", {w(RaceTimer, 0, 1), w(FinishFxStep, 0, 24), w(FinishFxTimer, 0, 100)},
+      {"step 24 goes on to 7",
+       {w(RaceTimer, 0, 1), w(FinishFxStep, 0, 24), w(FinishFxTimer, 0, 100)},
        std::vector<W>{w(FinishFxTimer, 0, 99), w(FinishFxStep, 0, 7), w(Hdma6TablePtr, 0, shape_word(7))}},
       {"the other rider's effect cancelled, the own one over: nothing more without bit 2",
        {w(RaceTimer, 2, 1), w(FinishFxStep, 2, 12), w(FinishFxTimer, 0, 50), w(SaveP2RaceTime, 10)},
@@ -381,7 +606,8 @@ TEST_F(RacePhasesTest, FinishPhase) {
        {w(SaveRaceMode, 0x0004), w(RaceTimer, 2, 1), w(FinishFxStep, 2, 12), w(SaveP2RaceTime, 10)},
        std::vector<W>{w(RaceTimer, 0, 0xFFFF), w(Hdma6TablePtr, 0, 0xDB4E), w(RaceEndFlag, 0)}},
   };
-  for (const Case& c : cases) check(c, kRace_UpdateFinish_FastRom, false, false, [&] {
+  for (const Case& c : cases)
+    check(c, kRace_UpdateFinish_FastRom, false, false, [&] {
       for (const W& x : finish_start()) put(x);
     });
 }
@@ -418,8 +644,7 @@ TEST_F(RacePhasesTest, FinishInStuntRaces) {
       {"nothing finished: nothing", {}, {w(RaceEndFlag, 0), w(PadMaskPair, 0, 0), w(HintArrowState, 0, 0)}},
       {"rider 1 finished and at rest: masked; the latch waits for rider 2",
        {w(RaceTimer, 0, 1), w(RiderContactState, 0, 0)},
-       {w(PadMaskPair, 0, 1), w(RiderVelY, 0, 0), w(StuntFinishReady, 0), w(HintArrowState, 0, 0),
-        w(RaceEndFlag, 0)}},
+       {w(PadMaskPair, 0, 1), w(RiderVelY, 0, 0), w(StuntFinishReady, 0), w(HintArrowState, 0, 0), w(RaceEndFlag, 0)}},
       {"masked already: its vertical speed held; rider 2 not at rest: no latch",
        {w(RaceTimer, 0, 1), w(RaceTimer, 2, 1), w(PadMaskPair, 0, 1), w(RiderContactState, 0, 0xFFFF),
         w(RiderContactState, 2, 1)},
@@ -441,7 +666,8 @@ TEST_F(RacePhasesTest, FinishInStuntRaces) {
        {w(SaveRaceMode, 0x0008), w(RaceTimer, 0, 1), w(RaceTimer, 2, 1), w(StuntFinishReady, 1)},
        handled(0, 0x25, 1) + handled(1, 0x27, 2)},
   };
-  for (const Case& c : cases) check(c, kRace_UpdateFinish_FastRom, false, false, [&] {
+  for (const Case& c : cases)
+    check(c, kRace_UpdateFinish_FastRom, false, false, [&] {
       for (const W& x : finish_start()) put(x);
       for (const W& x : stunt) put(x);
     });
@@ -466,9 +692,18 @@ TEST_F(RacePhasesTest, FinishWithNobodyFinishedWritesNothing) {
 // A race under way in a two-player league-less mode: both riders racing,
 // the countdown over, the owner not chosen, the audio words set.
 std::vector<W> pause_start() {
-  return {w(PauseMenuOwner, 0xFFFF),   w(PauseAudioWord, 0x00FF), w(PauseAudioSaved, 0x0042), w(RaceClock, 0),
-          w(SaveP1Profile, 0x0302),    w(SaveGameMode, 2),        s(0, 0, 1),                s(1, 0, 1),
-          w(SaveP1RaceTime, 1111),     w(SaveP2RaceTime, 2222),   w(SaveP1StuntScore, 33),   w(SaveP2StuntScore, 44)};
+  return {w(PauseMenuOwner, 0xFFFF),
+          w(PauseAudioWord, 0x00FF),
+          w(PauseAudioSaved, 0x0042),
+          w(RaceClock, 0),
+          w(SaveP1Profile, 0x0302),
+          w(SaveGameMode, 2),
+          s(0, 0, 1),
+          s(1, 0, 1),
+          w(SaveP1RaceTime, 1111),
+          w(SaveP2RaceTime, 2222),
+          w(SaveP1StuntScore, 33),
+          w(SaveP2StuntScore, 44)};
 }
 
 TEST_F(RacePhasesTest, PauseEndsAndAnswers) {
@@ -513,13 +748,15 @@ TEST_F(RacePhasesTest, PauseDrawsTheMenuWhereThePausingRiderIs) {
     uint16_t start1, start2;
     uint16_t row1, row2, owner;
   };
-  for (const Placement& p : {Placement{"rider 1's Start: upper half, player 1's profile", 1, 1, 0x18A8, 0x18ED, 0x02},
-                             Placement{"rider 2's Start: lower half, player 2's profile", 0, 1, 0x1A68, 0x1AAD, 0x03}}) {
-    Case c{p.what, {s(0, 9, p.start1), s(1, 9, p.start2)},
+  for (const Placement& p :
+       {Placement{"rider 1's Start: upper half, player 1's profile", 1, 1, 0x18A8, 0x18ED, 0x02},
+        Placement{"rider 2's Start: lower half, player 2's profile", 0, 1, 0x1A68, 0x1AAD, 0x03}}) {
+    Case c{p.what,
+           {s(0, 9, p.start1), s(1, 9, p.start2)},
            {w(PauseMenuRowAddr, 0, p.row1), w(PauseMenuRowAddr, 2, uint16_t(p.row1 + 0x10)),
-            w(PauseMenuRowAddr, 4, p.row2), w(PauseMenuRowAddr, 6, uint16_t(p.row2 + 0x20)),
-            w(PauseMenuOwner, p.owner), w(RacePauseState, 1), w(RacePauseLatch, 0), w(PauseAudioWord, 0),
-            b(0x7E2065, 7), b(0x7E2067, 0), b(0x7E2069, 7)},
+            w(PauseMenuRowAddr, 4, p.row2), w(PauseMenuRowAddr, 6, uint16_t(p.row2 + 0x20)), w(PauseMenuOwner, p.owner),
+            w(RacePauseState, 1), w(RacePauseLatch, 0), w(PauseAudioWord, 0), b(0x7E2065, 7), b(0x7E2067, 0),
+            b(0x7E2069, 7)},
            {0x0380}};
     check(c, kRace_UpdatePauseMenu_FastRom, true, true, [&] {
       for (const W& x : pause_start()) put(x);
@@ -555,9 +792,10 @@ TEST_F(RacePhasesTest, PauseDrawsTheMenuWhereThePausingRiderIs) {
 TEST_F(RacePhasesTest, PauseChoiceByUpAndDown) {
   // Rider 1's, rider 2's up/down, the choice before, after.
   const uint16_t t[][4] = {{0, 2, 0xFFFF, 1}, {1, 2, 1, 0xFFFF}, {1, 1, 0xFFFF, 0xFFFF}, {1, 1, 0, 1},
-                           {2, 0, 1, 0xFFFF}, {1, 0, 0xFFFF, 1},  {3, 1, 1, 0xFFFF}};
+                           {2, 0, 1, 0xFFFF}, {1, 0, 0xFFFF, 1}, {3, 1, 1, 0xFFFF}};
   for (const auto& k : t) {
-    Case c{"up/down", {s(0, 0, k[0]), s(1, 0, k[1]), w(RacePauseState, k[2]), w(PauseMenuOwner, 2)},
+    Case c{"up/down",
+           {s(0, 0, k[0]), s(1, 0, k[1]), w(RacePauseState, k[2]), w(PauseMenuOwner, 2)},
            {w(RacePauseState, k[3])}};
     check(c, kRace_UpdatePauseMenu, true, true, [&] {
       for (const W& x : pause_start()) put(x);
@@ -576,8 +814,10 @@ TEST_F(RacePhasesTest, PauseChoiceByUpAndDown) {
 // The league message: 16 characters of the owner's, two tiles high;
 // choosing and confirming only resume.
 TEST_F(RacePhasesTest, PauseShowsTheLeagueMessage) {
-  Case c{"league after the start", {w(SaveGameMode, 4), s(0, 9, 1), s(0, 0, 2)},
-         {w(RacePauseState, 1), w(PauseMenuOwner, 2)}, {0x0380}};
+  Case c{"league after the start",
+         {w(SaveGameMode, 4), s(0, 9, 1), s(0, 0, 2)},
+         {w(RacePauseState, 1), w(PauseMenuOwner, 2)},
+         {0x0380}};
   check(c, kRace_UpdatePauseMenu_FastRom, true, true, [&] {
     for (const W& x : pause_start()) put(x);
   });
@@ -589,8 +829,10 @@ TEST_F(RacePhasesTest, PauseShowsTheLeagueMessage) {
   EXPECT_EQ(vram(0x18ED), 0) << "no menu row";
   // During the countdown, or with a rider finished, the menu.
   for (const std::vector<W>& other : {std::vector<W>{w(RaceClock, 5)}, std::vector<W>{w(RaceTimer, 2, 1)}}) {
-    Case m{"league, menu", other + std::vector<W>{w(SaveGameMode, 5), s(0, 9, 1), s(0, 0, 2)},
-           {w(RacePauseState, 0xFFFF)}, {0x0380}};
+    Case m{"league, menu",
+           other + std::vector<W>{w(SaveGameMode, 5), s(0, 9, 1), s(0, 0, 2)},
+           {w(RacePauseState, 0xFFFF)},
+           {0x0380}};
     check(m, kRace_UpdatePauseMenu_FastRom, true, true, [&] {
       for (const W& x : pause_start()) put(x);
     });
@@ -650,11 +892,10 @@ TEST_F(RacePhasesTest, PauseQuitMarksTheRiderHoldingStart) {
   };
   for (const Quit& q : quits) {
     Case c{q.what,
-           {w(RacePauseState, 0xFFFF), w(RacePauseLatch, 1), w(PauseMenuOwner, 3), s(0, 9, q.start1),
-            s(1, 9, q.start2), w(RaceClock, q.clock), w(PauseAudioWord, 0)},
+           {w(RacePauseState, 0xFFFF), w(RacePauseLatch, 1), w(PauseMenuOwner, 3), s(0, 9, q.start1), s(1, 9, q.start2),
+            w(RaceClock, q.clock), w(PauseAudioWord, 0)},
            {w(SaveP1RaceTime, q.time1), w(SaveP2RaceTime, q.time2), w(SaveP1StuntScore, q.score1),
-            w(SaveP2StuntScore, q.score2), w(RacePauseState, 0xFFFF), w(RacePauseLatch, 1),
-            w(PauseMenuOwner, 0xFFFF)}};
+            w(SaveP2StuntScore, q.score2), w(RacePauseState, 0xFFFF), w(RacePauseLatch, 1), w(PauseMenuOwner, 0xFFFF)}};
     check(c, kRace_UpdatePauseMenu_FastRom, true, true, [&] {
       for (const W& x : pause_start()) put(x);
     });
@@ -712,7 +953,8 @@ TEST_F(RacePhasesTest, CpuRival) {
       {"bit 15: the steering left alone", {w(RiderGauge, 2, 0x8000)}, slots2({1, 1, 0, M, 0, 0, 0, 0})},
       {"bit 14: left, B tapped by the parity", {w(RiderGauge, 2, 0x4000)}, slots2({1, 0, 0, M, 0, 0, 0, 1})},
       {"right, parity 0", {w(RaceLoopState, 0, 0)}, slots2({1, 2, 0, M, 0, 0, 0, 0})},
-      {"the last reversed frame", {w(RivalReverseTimer, 1)},
+      {"the last reversed frame",
+       {w(RivalReverseTimer, 1)},
        slots2({1, 0, 0, M, 0, 0, 0, 0}) + std::vector<W>{w(RivalReverseTimer, 0)}},
       {"surface 26 steering left: a reversal",
        {w(RiderGauge, 2, 0x4000), w(RiderTileFlagPair, 2, 1), w(RiderSurfacePair, 2, 26), w(RiderPosePair, 2, 2)},
@@ -721,28 +963,32 @@ TEST_F(RacePhasesTest, CpuRival) {
        {w(RiderGauge, 2, 0x4000), w(RiderTileFlagPair, 2, 1), w(RiderSurfacePair, 2, 26), w(RiderPosePair, 2, 3)},
        {w(RivalReverseTimer, 0)}},
       {"surface -26 steering right: none",
-       {w(RiderTileFlagPair, 2, 1), w(RiderSurfacePair, 2, 0xFFE6)}, {w(RivalReverseTimer, 0)}},
+       {w(RiderTileFlagPair, 2, 1), w(RiderSurfacePair, 2, 0xFFE6)},
+       {w(RivalReverseTimer, 0)}},
       {"surface -27 steering right: a reversal",
-       {w(RiderTileFlagPair, 2, 1), w(RiderSurfacePair, 2, 0xFFE5)}, {w(RivalReverseTimer, 30)}},
+       {w(RiderTileFlagPair, 2, 1), w(RiderSurfacePair, 2, 0xFFE5)},
+       {w(RivalReverseTimer, 30)}},
       {"level 0, no score: the stunt, mark 30, L A X and B; DP $00 untouched",
        takeoff + std::vector<W>{w(kit::ab(0x0000), 0x5A5A)},
        slots2({1, 2, 1, 1, 0, 1, 0, 1}) + std::vector<W>{w(RivalStuntHold, 5), w(RivalTakeoffMark, 30),
                                                          w(RivalStuntButtons, 6), w(kit::ab(0x0000), 0x5A5A)}},
-      {"level 3: DP $00 untouched", takeoff + std::vector<W>{w(RivalLevel, 3), w(kit::ab(0x0000), 0x5A5A)},
+      {"level 3: DP $00 untouched",
+       takeoff + std::vector<W>{w(RivalLevel, 3), w(kit::ab(0x0000), 0x5A5A)},
        {w(RivalTakeoffMark, 60), w(kit::ab(0x0000), 0x5A5A)}},
-      {"level 1, score, d = 2: turned down", takeoff + std::vector<W>{w(RivalLevel, 1), w(SaveP2StuntScore, 10),
-                                                                     w(RiderProgress, 0, 12), w(RiderProgress, 2, 10)},
+      {"level 1, score, d = 2: turned down",
+       takeoff +
+           std::vector<W>{w(RivalLevel, 1), w(SaveP2StuntScore, 10), w(RiderProgress, 0, 12), w(RiderProgress, 2, 10)},
        slots2({1, 2, 0, M, 0, 0, 0, 1}) + std::vector<W>{w(RivalStuntHold, 0), w(RivalTakeoffMark, 0)}},
-      {"level 1, score, d = 3: the stunt", takeoff + std::vector<W>{w(RivalLevel, 1), w(SaveP2StuntScore, 10),
-                                                                   w(RiderProgress, 0, 13), w(RiderProgress, 2, 10)},
+      {"level 1, score, d = 3: the stunt",
+       takeoff +
+           std::vector<W>{w(RivalLevel, 1), w(SaveP2StuntScore, 10), w(RiderProgress, 0, 13), w(RiderProgress, 2, 10)},
        std::vector<W>{w(RivalStuntHold, 5), w(RivalTakeoffMark, 30)}},
       {"level 1 on the ground, d = 2: B tapped",
        ground + std::vector<W>{w(RivalLevel, 1), w(RiderProgress, 0, 2), w(RaceLoopState, 0, 0)},
        slots2({1, 2, 0, M, 0, 0, 0, 0})},
-      {"level 0 on the ground, d = 2: B held",
-       ground + std::vector<W>{w(RiderProgress, 0, 2), w(RaceLoopState, 0, 0)}, slots2({1, 2, 0, M, 0, 0, 0, 1})},
-      {"level 2, d = -15: mark 0, the stunt",
-       takeoff + std::vector<W>{w(RivalLevel, 2), w(RiderProgress, 2, 15)},
+      {"level 0 on the ground, d = 2: B held", ground + std::vector<W>{w(RiderProgress, 0, 2), w(RaceLoopState, 0, 0)},
+       slots2({1, 2, 0, M, 0, 0, 0, 1})},
+      {"level 2, d = -15: mark 0, the stunt", takeoff + std::vector<W>{w(RivalLevel, 2), w(RiderProgress, 2, 15)},
        std::vector<W>{w(RivalTakeoffMark, 0), w(RivalStuntHold, 5), s(1, 2, 1), w(kit::ab(0x0000), 0xFFF1)}},
       {"level 2, d = -16: turned down", takeoff + std::vector<W>{w(RivalLevel, 2), w(RiderProgress, 2, 16)},
        std::vector<W>{w(RivalTakeoffMark, 0), w(RivalStuntHold, 0), s(1, 2, 0)}},
@@ -753,12 +999,14 @@ TEST_F(RacePhasesTest, CpuRival) {
        {w(RivalLevel, 3), w(RiderGauge, 2, 0x2000), w(RiderContactState, 2, 4), w(RiderVelY, 2, 0xFFFF)},
        slots2({1, 2, 0, M, 0, 0, 1, 1}) +
            std::vector<W>{w(RivalTakeoffMark, 60), w(RivalStuntHold, 0), w(RivalStuntButtons, 1)}},
-      {"holding a set: pressed again", {w(RiderGauge, 2, 0x2000), w(RivalStuntHold, 3), w(RivalStuntButtons, 5)},
+      {"holding a set: pressed again",
+       {w(RiderGauge, 2, 0x2000), w(RivalStuntHold, 3), w(RivalStuntButtons, 5)},
        slots2({1, 2, 0, 1, 0, 0, 1, 1})},
       {"landing with the mark: R pressed",
        {w(RivalTakeoffMark, 30), w(RiderAnimPair, 2, 16), w(RivalStuntHold, 0), w(RivalStuntButtons, 3)},
        slots2({1, 2, 0, M, 0, 0, 1, 1}) + std::vector<W>{w(RivalStuntButtons, 0)}},
-      {"landing, animation 48: nothing", {w(RivalTakeoffMark, 30), w(RiderAnimPair, 2, 48)},
+      {"landing, animation 48: nothing",
+       {w(RivalTakeoffMark, 30), w(RiderAnimPair, 2, 48)},
        slots2({1, 2, 0, M, 0, 0, 0, 1})},
   };
   for (const Case& c : cases)
@@ -784,20 +1032,28 @@ std::vector<W> demo_start() {
 
 TEST_F(RacePhasesTest, DemoDriver) {
   const std::vector<Case> cases = {
-      {"the first call", {}, {w(DemoFrameCounter, 1), w(PauseAudioWord, 0x00FF), s(0, 1, 0), s(1, 1, 2),
-                              s(0, 7, 1), w(DemoInputState, 0)}},
-      {"count 2084: the sound, $135B cleared", {w(DemoFrameCounter, 2084)},
-       {w(DemoFrameCounter, 2085), w(PauseAudioWord, 0), s(0, 1, 0)}, {0x0380}},
-      {"count 2099: the demo ends, no slot written", {w(DemoFrameCounter, 2099), s(0, 1, 2)},
+      {"the first call",
+       {},
+       {w(DemoFrameCounter, 1), w(PauseAudioWord, 0x00FF), s(0, 1, 0), s(1, 1, 2), s(0, 7, 1), w(DemoInputState, 0)}},
+      {"count 2084: the sound, $135B cleared",
+       {w(DemoFrameCounter, 2084)},
+       {w(DemoFrameCounter, 2085), w(PauseAudioWord, 0), s(0, 1, 0)},
+       {0x0380}},
+      {"count 2099: the demo ends, no slot written",
+       {w(DemoFrameCounter, 2099), s(0, 1, 2)},
        {w(DemoFrameCounter, 2099), w(DemoInputState, 1), s(0, 1, 2), w(PauseAudioWord, 0x00FF)}},
-      {"A on pad 1 at count 2090: the sound, then the end", {w(DemoFrameCounter, 2090), s(0, 2, 1)},
-       {w(DemoFrameCounter, 2091), w(DemoInputState, 1), s(0, 1, 1), s(0, 2, 1)}, {0x0380}},
+      {"A on pad 1 at count 2090: the sound, then the end",
+       {w(DemoFrameCounter, 2090), s(0, 2, 1)},
+       {w(DemoFrameCounter, 2091), w(DemoInputState, 1), s(0, 1, 1), s(0, 2, 1)},
+       {0x0380}},
       {"left on pad 1: the end", {s(0, 1, 0)}, {w(DemoInputState, 1)}},
       {"Start of rider 2's slots: the end", {s(1, 9, 1)}, {w(DemoInputState, 1)}},
       {"up alone: on, slot 0 back to 1", {s(0, 0, 0)}, {w(DemoInputState, 0), s(0, 0, 1)}},
-      {"bit 15: rider 1's steering left alone, X untouched", {w(RiderGauge, 0, 0x8000), s(0, 3, 0x55)},
+      {"bit 15: rider 1's steering left alone, X untouched",
+       {w(RiderGauge, 0, 0x8000), s(0, 3, 0x55)},
        {s(0, 1, 1), s(0, 3, 0x55), s(0, 7, 0), w(DemoReverseTimer, 0)}},
-      {"the last reversed frame goes on to the jump rules", {w(DemoReverseTimer, 1)},
+      {"the last reversed frame goes on to the jump rules",
+       {w(DemoReverseTimer, 1)},
        {w(DemoReverseTimer, 0), s(0, 1, 2), s(0, 7, 1)}},
       {"surface 26 steering left: a reversal, the step ends",
        {w(RiderTileFlagPair, 0, 1), w(RiderSurfacePair, 0, 26), w(DemoStuntButtons, 0, 3)},
@@ -810,7 +1066,8 @@ TEST_F(RacePhasesTest, DemoDriver) {
       {"a take-off on a zero surface, moving left: L alone",
        {w(RiderGauge, 2, 0x2000), w(RiderContactState, 2, 4), w(RiderVelY, 2, 0xFFFF), w(RiderVelX, 2, 0xFFFF)},
        {w(DemoStuntHold, 2, 0), w(DemoStuntButtons, 2, 0), s(1, 5, 1), s(1, 6, 0), s(1, 7, 1)}},
-      {"after a take-off: the landing press", {w(DemoTakeoffMark, 0, 60), w(RiderAnimPair, 0, 47)},
+      {"after a take-off: the landing press",
+       {w(DemoTakeoffMark, 0, 60), w(RiderAnimPair, 0, 47)},
        {s(0, 6, 1), s(0, 7, 1), w(DemoStuntHold, 0, 0)}},
       {"no take-off yet: no landing press", {w(RiderAnimPair, 0, 20)}, {s(0, 6, 0), s(0, 5, 0)}},
   };
@@ -825,6 +1082,20 @@ TEST_F(RacePhasesTest, DemoDriver) {
     }
 }
 
+// A sound call that returns past the demo's frame (to the demo's own
+// caller) ends the demo call there: nothing after the call runs, natively
+// as in the interpreter.
+TEST_F(RacePhasesTest, ASoundCallReturningPastTheDemoEndsIt) {
+  code(0x828000, "rep #$30\n pla\n sep #$20\n pla\n rep #$20\n rts\n");
+  const Case c = {"count 2090: the counter stored, then the sound call returns past the demo",
+                  {w(DemoFrameCounter, 2090)},
+                  {w(DemoFrameCounter, 2091), w(PauseAudioWord, 0x00FF), s(0, 1, 1), s(1, 1, 1), w(DemoInputState, 0)}};
+  check(c, kDemo_UpdateCpuInput_FastRom, true, false, [&] {
+    for (const W& x : demo_start()) put(x);
+  });
+  EXPECT_EQ(cpu().S, kStack) << "the demo's caller's frame is gone with it";
+}
+
 // ---------------------------------------------------------------- every row
 
 // Each row in both banks (MEMSEL as the bank asks, and off), natively
@@ -836,30 +1107,30 @@ TEST_F(RacePhasesTest, EveryRowMatchesTheInterpreter) {
   for (bool memsel_off : {false, true}) {
     SCOPED_TRACE(memsel_off ? "MEMSEL off" : "MEMSEL by bank");
     const auto at = rows_alike(FAMILY_ROWS(GAME_FAMILY_RacePhases), {.prepare = [&](const RowRun& r) {
-      race_state(r.m8, r.x8);
-      for (const W& x : countdown_start()) put(x);
-      put(w(RaceClock, 69));
-      put(s(0, 4, 0));
-      for (const W& x : finish_start()) put(x);
-      put(w(RaceScreenMode, 1));
-      put(w(RaceTimer, 0, 1));
-      put(w(RaceTimer, 2, 1));
-      put(w(RaceEndFlag, 190));
-      put(w(SaveP1RaceTime, 100));
-      for (const W& x : pause_start()) put(x);
-      put(w(RaceTimer, 2, 0));
-      put(w(RacePauseLatch, 1));
-      put(s(0, 9, 1));
-      for (const W& x : rival_start()) put(x);
-      put(w(RiderGauge, 2, 0x2000));
-      put(w(RiderContactState, 2, 4));
-      put(w(RiderVelY, 2, 0xFFF0));
-      put(w(RiderSurfacePair, 2, 1));
-      put(w(RiderPosX, 2, 7));
-      put(w(DemoFrameCounter, 2090));
-      g_memsel = memsel_off ? 0 : r.row.addr24 >> 23;
-      widths(r.m8, r.x8);
-    }});
+                                 race_state(r.m8, r.x8);
+                                 for (const W& x : countdown_start()) put(x);
+                                 put(w(RaceClock, 69));
+                                 put(s(0, 4, 0));
+                                 for (const W& x : finish_start()) put(x);
+                                 put(w(RaceScreenMode, 1));
+                                 put(w(RaceTimer, 0, 1));
+                                 put(w(RaceTimer, 2, 1));
+                                 put(w(RaceEndFlag, 190));
+                                 put(w(SaveP1RaceTime, 100));
+                                 for (const W& x : pause_start()) put(x);
+                                 put(w(RaceTimer, 2, 0));
+                                 put(w(RacePauseLatch, 1));
+                                 put(s(0, 9, 1));
+                                 for (const W& x : rival_start()) put(x);
+                                 put(w(RiderGauge, 2, 0x2000));
+                                 put(w(RiderContactState, 2, 4));
+                                 put(w(RiderVelY, 2, 0xFFF0));
+                                 put(w(RiderSurfacePair, 2, 1));
+                                 put(w(RiderPosX, 2, 7));
+                                 put(w(DemoFrameCounter, 2090));
+                                 g_memsel = memsel_off ? 0 : r.row.addr24 >> 23;
+                                 widths(r.m8, r.x8);
+                               }});
     EXPECT_EQ(at.size(), 10u);
   }
 }
