@@ -25,6 +25,19 @@ constexpr uint16_t kStack = 0x01F0;
 uint32_t g_phase_entries_interpreted = 0;
 void note_phase(CpuState*, uint32_t) { g_phase_entries_interpreted++; }
 
+// Work RAM below the stand-ins' cells and save RAM, as the frame wait finds
+// them at the start of each pass (FNV-1a over both).
+std::vector<uint64_t> g_pass_states;
+void note_pass(CpuState*, uint32_t) {
+  uint64_t h = 1469598103934665603ull;
+  const auto mix = [&](const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  mix(g_ram, 0x1C00);
+  mix(g_sram, 0x2000);
+  g_pass_states.push_back(h);
+}
+
 class RacePhasesRaceTest : public RaceCartridgeTest {
  protected:
   void SetUp() override {
@@ -58,20 +71,32 @@ class RacePhasesRaceTest : public RaceCartridgeTest {
     uint16_t a;
   };
   // The race natively, then in the interpreter alone: the same calls, work
-  // RAM (the stand-ins' cells above $1C00 left out) and save RAM. Returns
-  // the native outcome.
+  // RAM (the stand-ins' cells above $1C00 left out) and save RAM, at the
+  // start of every pass and at the end. Returns the native outcome.
   Outcome race_both_ways(uint8_t mode, uint16_t full, const std::vector<Poke>& script) {
     prepare(mode, full, script);
     for (uint32_t at : {0x83E066u, 0x83E238u, 0x83E580u, 0x83E7A5u, 0x83F602u}) on_instruction(at, note_phase);
+    on_instruction(0x82D4E5, note_pass);
     g_phase_entries_interpreted = 0;
+    g_pass_states.clear();
     const GuestResult n = run(row_call(kRace_Main_FastRom, 3));
+    const std::vector<uint64_t> native_passes = g_pass_states;
     EXPECT_EQ(n.result, 0u);
     EXPECT_EQ(g_phase_entries_interpreted, 0u) << "the phases ran natively";
     Outcome o{written(kMarkerRegister), std::vector<uint8_t>(g_ram, g_ram + 0x1C00),
               std::vector<uint8_t>(g_sram, g_sram + 0x2000), cpu().A};
     boot();
     prepare(mode, full, script);
+    on_instruction(0x82D4E5, note_pass);
+    g_pass_states.clear();
     const GuestResult i = run(Call{.entry24 = kRace_Main_FastRom.addr24, .frame = 3});
+    EXPECT_GT(native_passes.size(), 1u);
+    EXPECT_EQ(g_pass_states.size(), native_passes.size()) << "as many passes";
+    for (size_t k = 0; k < std::min(native_passes.size(), g_pass_states.size()); k++)
+      if (native_passes[k] != g_pass_states[k]) {
+        ADD_FAILURE() << "work RAM or save RAM differs at the start of pass " << k;
+        break;
+      }
     EXPECT_EQ(i.result, 0u);
     EXPECT_GT(g_phase_entries_interpreted, 0u);
     EXPECT_TRUE(written(kMarkerRegister) == o.calls) << "the same calls, pass by pass";
@@ -93,10 +118,14 @@ class RacePhasesRaceTest : public RaceCartridgeTest {
 // again: resumed), both riders finishing, the end count to 240 and the race
 // ended by the pause routine's register reset.
 TEST_F(RacePhasesRaceTest, TwoRiderRacePausedResumedFinishedAndEnded) {
-  const std::vector<Poke> script = {
-      {1, RaceClock, 4},        {10, RiderControlBlock + 36, 1}, {12, RiderControlBlock + 36, 0},
-      {14, RiderControlBlock + 36, 1}, {15, RiderControlBlock + 36, 0}, {20, RiderRaceOver, 1},
-      {25, RiderRaceOver + 2, 1}, {26, RaceEndFlag, 225}};
+  const std::vector<Poke> script = {{1, RaceClock, 4},
+                                    {10, RiderControlBlock + 36, 1},
+                                    {12, RiderControlBlock + 36, 0},
+                                    {14, RiderControlBlock + 36, 1},
+                                    {15, RiderControlBlock + 36, 0},
+                                    {20, RiderRaceOver, 1},
+                                    {25, RiderRaceOver + 2, 1},
+                                    {26, RaceEndFlag, 225}};
   const Outcome o = race_both_ways(0x08, 1000, script);
   EXPECT_EQ(o.a, 0x0001) << "ended by the register reset";
   EXPECT_EQ(o.ram[RaceEndFlag & 0xFFFF], 0xF0);
@@ -114,7 +143,9 @@ TEST_F(RacePhasesRaceTest, RaceWithTheRival) {
                                     {30, RiderRaceOver, 1}};
   const Outcome o = race_both_ways(0x00, 60, script);
   const int16_t level = int16_t(o.ram[RivalLevel & 0xFFFF] | o.ram[(RivalLevel & 0xFFFF) + 1] << 8);
-  EXPECT_EQ(o.ram[RivalTakeoffMark & 0xFFFF], level > 2 ? 60 : level == 2 ? 15 : 30)
+  EXPECT_EQ(o.ram[RivalTakeoffMark & 0xFFFF], level > 2    ? 60
+                                              : level == 2 ? 15
+                                                           : 30)
       << "the take-off's mark by the level the race start gave (" << level << ")";
 }
 
@@ -124,18 +155,24 @@ TEST_F(RacePhasesRaceTest, RaceWithTheRival) {
 TEST_F(RacePhasesRaceTest, DemoEndsAtItsLastCallAndByPad1) {
   {
     SCOPED_TRACE("the 2100th call");
-    const Outcome o = race_both_ways(0x02, 1000, {{1, DemoFrameCounter, 2080}, {1, RiderGauge, 0x8000},
-                                                  {1, RiderGauge + 2, 0x8000}, {1, RiderControlBlock + 4, 1},
-                                                  {1, RiderControlBlock + 6, 1}});
+    const Outcome o = race_both_ways(0x02, 1000,
+                                     {{1, DemoFrameCounter, 2080},
+                                      {1, RiderGauge, 0x8000},
+                                      {1, RiderGauge + 2, 0x8000},
+                                      {1, RiderControlBlock + 4, 1},
+                                      {1, RiderControlBlock + 6, 1}});
     EXPECT_EQ(o.ram[DemoInputState & 0xFFFF], 1);
     EXPECT_EQ(o.ram[DemoFrameCounter & 0xFFFF] | o.ram[(DemoFrameCounter & 0xFFFF) + 1] << 8, 2099);
   }
   boot();
   {
     SCOPED_TRACE("pad 1");
-    const Outcome o = race_both_ways(0x02, 1000, {{1, RiderGauge, 0x8000}, {1, RiderGauge + 2, 0x8000},
-                                                  {1, RiderControlBlock + 4, 1}, {1, RiderControlBlock + 6, 1},
-                                                  {8, RiderControlBlock + 8, 1}});
+    const Outcome o = race_both_ways(0x02, 1000,
+                                     {{1, RiderGauge, 0x8000},
+                                      {1, RiderGauge + 2, 0x8000},
+                                      {1, RiderControlBlock + 4, 1},
+                                      {1, RiderControlBlock + 6, 1},
+                                      {8, RiderControlBlock + 8, 1}});
     EXPECT_EQ(o.ram[DemoInputState & 0xFFFF], 1);
     EXPECT_EQ(o.ram[DemoFrameCounter & 0xFFFF], 8);
   }
