@@ -5,7 +5,9 @@
 //   checksums re-sealed after each (the entry's jump through the recorder
 //   table needs the game's dispatch table, which these doubles lack);
 // - Records_InsertTime alone, a time taking place 1 (the checksum routine
-//   included).
+//   included);
+// - the statistics counters of a won race: both races counters and player
+//   2's wins (the counters run for real here, stubbed out above).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -36,12 +38,13 @@ void write_bus(void* user, uint32_t a, uint8_t v) {
   else game_bench::interp_write(user, a, v);
 }
 
-void setup() {
+void setup(bool stub_counters = true) {
   game_bench::place(g_image, listing::race_race_results::kListing);
   game_bench::place(g_image, listing::save_checksums::kListing);
   for (uint32_t bank : {0x000000u, 0x800000u})
+    if (stub_counters)
     for (uint16_t a : {0xCA63, 0xCA72, 0xCA8A, 0xCA99, 0xCAB4, 0xCAD8, 0xC973, 0xC99A})
-      g_image[game_bench::lorom(bank | a)] = 0x60;  // rts
+        g_image[game_bench::lorom(bank | a)] = 0x60;  // rts
   game_bench::start_machine(g_image);
   RecompBusBackend b{};
   b.snes = &g_dummy;
@@ -137,5 +140,46 @@ void BM_InsertTimeInterpreted(benchmark::State& state) {
   interp816_free(st);
 }
 BENCHMARK(BM_InsertTimeInterpreted);
+
+
+// Three counters of a race player 2 won: 100 calls, the words wrap.
+void count_state() {
+  g_save[0x0748] = 3;
+  g_save[0x0749] = 5;
+  put_save16(0x073E, 24);
+  put_save16(0x0740, 40);
+}
+
+void BM_CountWinNative(benchmark::State& state) {
+  setup(false);
+  count_state();
+  for (auto _ : state) {
+    for (RecompFunc counter : {Stats_IncP1Races_FastRom_Native, Stats_IncP2Races_FastRom_Native,
+                               Stats_IncP2Wins_FastRom_Native}) {
+      game_bench::call_frame(0x80, 0x00);
+      g_cpu.DB = 0x80;
+      g_cpu.D = 0;
+      counter(&g_cpu);
+    }
+  }
+  benchmark::DoNotOptimize(g_save[0x0232 + 40]);
+}
+BENCHMARK(BM_CountWinNative);
+
+void BM_CountWinInterpreted(benchmark::State& state) {
+  setup(false);
+  count_state();
+  Interp816State* st = interp816_init(&g_image, read_bus, write_bus);
+  for (auto _ : state) {
+    st->db = 0x80;
+    st->dp = 0;
+    game_bench::interpret_call(st, 0x80CA63, 0x00);
+    game_bench::interpret_call(st, 0x80CA99, 0x00);
+    game_bench::interpret_call(st, 0x80CAB4, 0x00);
+  }
+  benchmark::DoNotOptimize(g_save[0x0232 + 40]);
+  interp816_free(st);
+}
+BENCHMARK(BM_CountWinInterpreted);
 
 }  // namespace

@@ -34,6 +34,10 @@
 ; holders, the third is dropped. A write re-seals the checksums; no place
 ; taken, nothing is written. Tracks are not checked: callers keep CurTrack
 ; within 0-49.
+;
+; The statistics counters ($CA63-$CAD8) and the stunt-score adders ($C973,
+; $C99A) keep each profile's races, wins, did-not-finish and stunt total in
+; SavePlayerStats; the recorders re-seal the checksums after them.
 
 .family RaceResults "race outcome recording"
 
@@ -374,6 +378,53 @@ Stunt_Done:
         plp
         rts
 
+; The stunt-score adders: the race's score onto the player's stunt total
+; (+6 of its record, wrapping), the profile number into HolderArg and, for
+; a score above 0, the score into RecordValueArg for the track's high-score
+; table (Records_InsertHighScore, $8CCB of the caller's bank). Player 2's
+; returns at once without a profile (16 or more).
+.org $00C973
+.routine Race_AddP1StuntScore m0x0 fastrom call
+Race_AddP1StuntScore:
+        lda $77073E             ; SaveP1StatsOffset
+        tax
+        clc
+        lda $770236,x           ; SavePlayerStats +6: the stunt total
+        adc $7707BB             ; SaveP1StuntScore
+        sta $770236,x
+        lda $770748             ; SaveP1Profile
+        and #$00FF
+        sta $B2                 ; HolderArg
+        lda $7707BB             ; SaveP1StuntScore
+        beq AddP1_Back
+AddP1_Rank:
+        sta $12                 ; RecordValueArg
+        jsr $8CCB               ; Records_InsertHighScore
+AddP1_Back:
+        rts
+
+.routine Race_AddP2StuntScore m0x0 fastrom call
+Race_AddP2StuntScore:
+        lda $770749             ; SaveP2Profile
+        and #$00FF
+        cmp #$0010
+        bcs AddP2_Back
+AddP2_Add:
+        sta $B2                 ; HolderArg
+        lda $770740             ; SaveP2StatsOffset
+        tax
+        clc
+        lda $770236,x           ; SavePlayerStats +6: the stunt total
+        adc $770825             ; SaveP2StuntScore
+        sta $770236,x
+        lda $770825             ; SaveP2StuntScore
+        beq AddP2_Back
+AddP2_Rank:
+        sta $12                 ; RecordValueArg
+        jsr $8CCB               ; Records_InsertHighScore
+AddP2_Back:
+        rts
+
 .org $00C9C6
 .routine Records_InsertTime m0x0 fastrom call
 Records_InsertTime:
@@ -448,4 +499,88 @@ Ins_Third_Done:
         rts
 Ins_None:
         plx
+        rts
+
+; The statistics counters: one more race, win or did-not-finish in the
+; player's record of SavePlayerStats (+0, +2, +4; wrapping from $FFFF to 0);
+; a win also counts in SaveVsWinsP1 / SaveVsWinsP2. Player 2's return at
+; once without a profile (the low byte of the word at SaveP2Profile, 16 or
+; more). None of them re-seals the checksums: the recorders do.
+.org $00CA63
+.routine Stats_IncP1Races m0x0 fastrom call
+Stats_IncP1Races:
+        lda $77073E             ; SaveP1StatsOffset
+        tax
+        lda $770230,x           ; races run
+        inc a
+        sta $770230,x
+        rts
+
+.routine Stats_IncP1Wins m0x0 fastrom call
+Stats_IncP1Wins:
+        lda $77073E             ; SaveP1StatsOffset
+        tax
+        lda $770232,x           ; races won
+        inc a
+        sta $770232,x
+        lda $7710A9             ; SaveVsWinsP1
+        inc a
+        sta $7710A9
+        rts
+
+.routine Stats_IncP1Dnf m0x0 fastrom call
+Stats_IncP1Dnf:
+        lda $77073E             ; SaveP1StatsOffset
+        tax
+        lda $770234,x           ; races not finished
+        inc a
+        sta $770234,x
+        rts
+
+.routine Stats_IncP2Races m0x0 fastrom call
+Stats_IncP2Races:
+        lda $770749             ; SaveP2Profile
+        and #$00FF
+        cmp #$0010
+        bcs IncP2Races_Back
+IncP2Races_Count:
+        lda $770740             ; SaveP2StatsOffset
+        tax
+        lda $770230,x           ; races run
+        inc a
+        sta $770230,x
+IncP2Races_Back:
+        rts
+
+.routine Stats_IncP2Wins m0x0 fastrom call
+Stats_IncP2Wins:
+        lda $770749             ; SaveP2Profile
+        and #$00FF
+        cmp #$0010
+        bcs IncP2Wins_Back
+IncP2Wins_Count:
+        lda $770740             ; SaveP2StatsOffset
+        tax
+        lda $770232,x           ; races won
+        inc a
+        sta $770232,x
+        lda $7710AB             ; SaveVsWinsP2
+        inc a
+        sta $7710AB
+IncP2Wins_Back:
+        rts
+
+.routine Stats_IncP2Dnf m0x0 fastrom call
+Stats_IncP2Dnf:
+        lda $770749             ; SaveP2Profile
+        and #$00FF
+        cmp #$0010
+        bcs IncP2Dnf_Back
+IncP2Dnf_Count:
+        lda $770740             ; SaveP2StatsOffset
+        tax
+        lda $770234,x           ; races not finished
+        inc a
+        sta $770234,x
+IncP2Dnf_Back:
         rts

@@ -20,6 +20,7 @@
 #include "game/rom_tables.h"
 #include "game/save/checksums.h"
 #include "game/save/checksums_listing.h"
+#include "game/save/high_scores_listing.h"
 #include "tests/support/family_rows.h"
 #include "tests/support/game_fixture.h"
 
@@ -64,6 +65,17 @@ constexpr Callee kMembers[] = {
     {0xC921, '8'},  // Race_RecordP2Lap
 };
 
+// The family's rows of the counters and adders, or the others.
+std::vector<FamilyRow> counter_rows(bool counters) {
+  std::vector<FamilyRow> out;
+  for (const FamilyRow& r : FAMILY_ROWS(GAME_FAMILY_RaceResults)) {
+    bool is = false;
+    for (const Callee& c : kCounters) is |= (r.addr24 & 0xFFFF) == c.addr;
+    if (is == counters) out.push_back(r);
+  }
+  return out;
+}
+
 constexpr uint32_t kTrackRecords = 0x770422, kHolders = 0x770550;
 constexpr uint16_t kTrack = 7;
 
@@ -75,14 +87,17 @@ struct Table {
 class RaceResultsTest : public GameTest {
  protected:
   bool stand_in_members_ = false;
+  bool stand_in_counters_ = true;
   void SetUp() override {
     GameTest::SetUp();
     code(listing::race_race_results::kListing);
     code(listing::save_checksums::kListing);
+    if (!stand_in_counters_) code(listing::save_high_scores::kListing);
     const Asm816Options x16{false, true};
     for (uint32_t bank : {0x000000u, 0x800000u}) {
       code(bank | kLogAppend, kLogAppendCode, x16);
-      for (const Callee& c : kCounters) code(bank | c.addr, logger(c.code), x16);
+      if (stand_in_counters_)
+        for (const Callee& c : kCounters) code(bank | c.addr, logger(c.code), x16);
       if (stand_in_members_)
         for (const Callee& c : kMembers) code(bank | c.addr, logger(c.code), x16);
     }
@@ -171,6 +186,13 @@ class RaceResultsTest : public GameTest {
 class RaceOrderTest : public RaceResultsTest {
  protected:
   RaceOrderTest() { stand_in_members_ = true; }
+};
+
+// The statistics counters and the stunt adders themselves, the high-score
+// insertion behind the adders.
+class StatsTest : public RaceResultsTest {
+ protected:
+  StatsTest() { stand_in_counters_ = false; }
 };
 
 // ---------------------------------------------------------------- the recorders' order
@@ -447,6 +469,124 @@ TEST_F(RaceResultsTest, ATimeThatTakesNoPlaceLeavesEvenStaleSumsAlone) {
   EXPECT_EQ(sram(), before);
 }
 
+// ---------------------------------------------------------------- the counters and adders
+
+TEST_F(StatsTest, CountersAndAddersChangeOneWordAndLeaveTheSumsToTheCaller) {
+  constexpr uint32_t kStats = 0x770230;
+  const Table places{{90, 50, 10}, {1, 2, 4}};  // stunt scores: the higher the better
+  struct Case {
+    const char* what;
+    const RoutineVariants& row;
+    const RoutineVariants& fast;
+    int player;            // whose record
+    uint8_t p1, p2, track_number;
+    uint16_t field;        // the word's offset in the record
+    uint16_t was, now;     // the word before and after
+    uint16_t s1, s2;       // the stunt scores
+    int vs;                // SaveVsWinsP<player> counted
+    int32_t holder, value; // HolderArg, RecordValueArg after; -1: untouched
+    Table after;           // the track's places after
+  };
+#define ROW(n) k##n, k##n##_FastRom
+  const Case cases[] = {
+      {"P1 races", ROW(Stats_IncP1Races), 1, 3, 5, 0, 0, 5, 6, 0, 0, 0, -1, -1, places},
+      {"P1 races wrap", ROW(Stats_IncP1Races), 1, 15, 5, 0, 0, 0xFFFF, 0, 0, 0, 0, -1, -1, places},
+      {"P1 wins wrap, the series win counted", ROW(Stats_IncP1Wins), 1, 0, 5, 0, 2, 0xFFFF, 0, 0, 0, 1, -1, -1, places},
+      {"P1 did not finish", ROW(Stats_IncP1Dnf), 1, 3, 0xFF, 0, 4, 7, 8, 0, 0, 0, -1, -1, places},
+      {"P2 races", ROW(Stats_IncP2Races), 2, 3, 5, 0, 0, 0, 1, 0, 0, 0, -1, -1, places},
+      {"P2 races, no profile", ROW(Stats_IncP2Races), 2, 3, 16, 0, 0, 4, 4, 0, 0, 0, -1, -1, places},
+      {"P2 wins at 15 beside a track number, wrapping", ROW(Stats_IncP2Wins), 2, 3, 15, 0x2A, 2, 0xFFFF, 0, 0, 0, 1, -1, -1, places},
+      {"P2 wins, profile $FF", ROW(Stats_IncP2Wins), 2, 3, 0xFF, 0, 2, 4, 4, 0, 0, 0, -1, -1, places},
+      {"P2 did not finish", ROW(Stats_IncP2Dnf), 2, 3, 0, 0, 4, 1, 2, 0, 0, 0, -1, -1, places},
+      {"P2 did not finish, no profile", ROW(Stats_IncP2Dnf), 2, 3, 16, 0x01, 4, 1, 1, 0, 0, 0, -1, -1, places},
+      {"P1 adds 100 to 65500 and ranks first", ROW(Race_AddP1StuntScore), 1, 3, 5, 0, 6, 65500, 64, 100, 7, 0, 3, 100,
+       {{100, 90, 50}, {3, 1, 2}}},
+      {"P1 score 0: the holder only", ROW(Race_AddP1StuntScore), 1, 3, 5, 0, 6, 700, 700, 0, 7, 0, 3, -1, places},
+      {"P1 score $8000 is large", ROW(Race_AddP1StuntScore), 1, 9, 5, 0, 6, 0x8000, 0, 0x8000, 7, 0, 9, 0x8000,
+       {{0x8000, 90, 50}, {9, 1, 2}}},
+      {"P2 equal to place 2 ranks below it", ROW(Race_AddP2StuntScore), 2, 3, 5, 0, 6, 1000, 1050, 7, 50, 0, 5, 50,
+       {{90, 50, 50}, {1, 2, 5}}},
+      {"P2 below every place: added, not ranked", ROW(Race_AddP2StuntScore), 2, 3, 15, 0x2A, 6, 1, 6, 7, 5, 0, 15, 5, places},
+      {"P2 no profile: nothing", ROW(Race_AddP2StuntScore), 2, 3, 16, 0, 6, 1, 1, 7, 500, 0, -1, -1, places},
+  };
+#undef ROW
+  for (const Case& c : cases) {
+    for (bool fast : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.what << (fast ? ", bank $80" : ", bank $00"));
+      boot();
+      image(places);
+      sbyte(SaveP1Profile.a) = c.p1;
+      sbyte(SaveP2Profile.a) = c.p2;
+      sbyte(SaveP2Profile.a + 1) = c.track_number;
+      sram16(SaveP1StatsOffset.a, c.p1 * 8);
+      sram16(SaveP2StatsOffset.a, c.p2 * 8);
+      const uint8_t mine = c.player == 1 ? c.p1 : c.p2;
+      const uint32_t word = kStats + 8 * mine + c.field;
+      if (mine < 16) sram16(word, c.was);
+      sram16(SaveP1StuntScore.a, c.s1);
+      sram16(SaveP2StuntScore.a, c.s2);
+      sram16(SaveVsWinsP1.a, 0xFFFF);
+      sram16(SaveVsWinsP2.a, 0x1234);
+      dp16(HolderArg, 0xBEEF);
+      dp16(RecordValueArg, 0xBEEF);
+      dp16(CurTrack, 0x0500 | kTrack);
+      std::vector<uint8_t> expected = sram();
+      if (mine < 16) {
+        expected[word & 0xFFFF] = uint8_t(c.now);
+        expected[(word + 1) & 0xFFFF] = uint8_t(c.now >> 8);
+      }
+      if (c.vs) {
+        const uint32_t vs = c.player == 1 ? SaveVsWinsP1.a : SaveVsWinsP2.a;
+        const uint16_t v = uint16_t(sram16(vs) + 1);
+        expected[vs & 0xFFFF] = uint8_t(v);
+        expected[(vs + 1) & 0xFFFF] = uint8_t(v >> 8);
+      }
+      widths(false, false);
+      g_memsel = fast;
+      const uint16_t s0 = cpu().S;
+      ASSERT_EQ(run(row_call(fast ? c.fast : c.row)).result, 0u);
+      EXPECT_EQ(cpu().S, s0);
+      EXPECT_EQ(cpu().m, 0);
+      EXPECT_EQ(cpu().x, 0);
+      EXPECT_EQ(wram16(HolderArg), c.holder < 0 ? 0xBEEF : c.holder);
+      EXPECT_EQ(wram16(RecordValueArg), c.value < 0 ? 0xBEEF : c.value);
+      if (mine < 16) {
+        EXPECT_EQ(sram16(word), c.now);
+      }
+      const Table got = get(kTrack);
+      bool ranked = false;
+      for (int p = 0; p < 3; p++) {
+        EXPECT_EQ(got.time[p], c.after.time[p]) << "place " << p + 1;
+        EXPECT_EQ(got.holder[p], c.after.holder[p]) << "place " << p + 1;
+        ranked |= c.after.time[p] != places.time[p] || c.after.holder[p] != places.holder[p];
+      }
+      if (ranked)
+        EXPECT_TRUE(sums_hold()) << "the high-score insertion re-sealed the sums";
+      else
+        EXPECT_EQ(sram(), expected) << "one word (and the series win) changed, the sums not";
+    }
+  }
+}
+
+TEST_F(StatsTest, CountersAndAddersMatchTheInterpreterInBothBanks) {
+  for (uint8_t p2 : {5, 16}) {
+    SCOPED_TRACE(int(p2));
+    const auto at = rows_alike(counter_rows(true), {.prepare = [&](const RowRun& r) {
+      image(Table{{90, 50, 10}, {1, 2, 4}});
+      sbyte(SaveP1Profile.a) = 3;
+      sbyte(SaveP2Profile.a) = p2;
+      sram16(SaveP1StatsOffset.a, 24);
+      sram16(SaveP2StatsOffset.a, p2 * 8);
+      sram16(SaveP1StuntScore.a, 60);
+      sram16(SaveP2StuntScore.a, 95);
+      dp16(CurTrack, kTrack);
+      cpu().D = 0;
+      g_memsel = r.row.addr24 >> 23;
+    }});
+    EXPECT_EQ(at.size(), 16u);
+  }
+}
+
 // ---------------------------------------------------------------- native against the interpreter
 
 TEST_F(RaceResultsTest, EveryRowMatchesTheInterpreterInBothBanks) {
@@ -463,10 +603,12 @@ TEST_F(RaceResultsTest, EveryRowMatchesTheInterpreterInBothBanks) {
     race.s2 = 20;
     // The recorders expect the entry's P byte on the stack: they run
     // inside Race_RecordResults.
-    const auto rows = except(FAMILY_ROWS(GAME_FAMILY_RaceResults), {"Race_RecordTimeRace", "Race_RecordTimeRace_FastRom", "Race_RecordTimeRace_C7ED",
+    // The counters and adders are stood in for here; StatsTest compares them.
+    const auto rows = counter_rows(false);
+    const auto members = except(rows, {"Race_RecordTimeRace", "Race_RecordTimeRace_FastRom", "Race_RecordTimeRace_C7ED",
                                    "Race_RecordLapRace", "Race_RecordLapRace_FastRom", "Race_RecordStuntRace",
                                    "Race_RecordStuntRace_FastRom"});
-    const auto at = rows_alike(rows, {.prepare = [&](const RowRun& r) {
+    const auto at = rows_alike(members, {.prepare = [&](const RowRun& r) {
       image(Table{{30000, 46000, 61000}, {1, 2, 3}});
       prepare(race);
       dp16(RecordValueArg, 47000);
