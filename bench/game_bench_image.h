@@ -35,6 +35,12 @@ inline void start_machine(std::vector<uint8_t>& image) {
   interp_bridge_sched_reset();
 }
 
+// A word into work RAM at offset a (low byte first), as the routines read it.
+inline void put16(uint32_t a, uint16_t v) {
+  g_ram[a] = uint8_t(v);
+  g_ram[a + 1u] = uint8_t(v >> 8);
+}
+
 // The return address of a call from $FF00 on the stack, from $01FF down:
 // two bytes for a JSR (the caller's bank is the routine's), three for a JSL
 // from $00:FF00. Returns S below it.

@@ -27,10 +27,7 @@ void setup() {
   game_bench::start_machine(g_image);
 }
 
-void put16(uint16_t a, uint16_t v) {
-  g_ram[a] = uint8_t(v);
-  g_ram[a + 1u] = uint8_t(v >> 8);
-}
+using game_bench::put16;
 
 void pass_state() {
   put16(RiderGauge, 0xC000);

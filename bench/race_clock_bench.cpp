@@ -30,10 +30,7 @@ void setup() {
   game_bench::start_machine(g_image);
 }
 
-void put16(uint16_t a, uint16_t v) {
-  g_ram[a] = uint8_t(v);
-  g_ram[a + 1u] = uint8_t(v >> 8);
-}
+using game_bench::put16;
 
 // The pass's state, laid again before each pass.
 void race_pass_state() {

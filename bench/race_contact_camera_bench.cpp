@@ -45,10 +45,7 @@ void setup() {
   game_bench::start_machine(g_image);
 }
 
-void put16(uint16_t a, uint16_t v) {
-  g_ram[a] = uint8_t(v);
-  g_ram[a + 1u] = uint8_t(v >> 8);
-}
+using game_bench::put16;
 
 void frame_state() {
   put16(RaceScreenMode, 1);

@@ -49,10 +49,7 @@ void setup() {
   game_bench::start_machine(g_image);
 }
 
-void put16(uint16_t a, uint16_t v) {
-  g_ram[a] = uint8_t(v);
-  g_ram[a + 1u] = uint8_t(v >> 8);
-}
+using game_bench::put16;
 
 void ring(uint16_t head_at, uint16_t head, uint16_t tail) {
   put16(head_at, head);

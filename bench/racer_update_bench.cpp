@@ -35,10 +35,7 @@ constexpr uint32_t kSteps[] = {0x82A354, 0x829385, 0x829A42, 0x82A01B, 0x82A05D,
                                0x82A498, 0x829704, 0x82A27C, 0x8298BE, 0x82A0AB, 0x82A968, 0x82A618};
 constexpr uint32_t kLongSteps[] = {0x8182E2, 0x83ED2F};
 
-void put16(uint32_t a, uint16_t v) {
-  g_ram[a] = uint8_t(v);
-  g_ram[a + 1u] = uint8_t(v >> 8);
-}
+using game_bench::put16;
 void rom16(uint32_t a, uint16_t v) {
   g_image[lorom(a)] = uint8_t(v);
   g_image[lorom(a + 1)] = uint8_t(v >> 8);

@@ -28,10 +28,7 @@ using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
 
-void put16(uint32_t a, uint16_t v) {
-  g_ram[a] = uint8_t(v);
-  g_ram[a + 1u] = uint8_t(v >> 8);
-}
+using game_bench::put16;
 void rom8(uint32_t a, uint8_t v) { g_image[lorom(a)] = v; }
 void rom16(uint32_t a, uint16_t v) {
   rom8(a, uint8_t(v));

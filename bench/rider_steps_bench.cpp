@@ -39,10 +39,7 @@ using game_bench::interp_write;
 
 std::vector<uint8_t> g_image(2 << 20);
 
-void put16(uint32_t a, uint16_t v) {
-  g_ram[a] = uint8_t(v);
-  g_ram[a + 1u] = uint8_t(v >> 8);
-}
+using game_bench::put16;
 
 void setup() {
   game_bench::place(g_image, listing::race_rider_drive::kListing);

@@ -32,10 +32,7 @@ void setup() {
   game_bench::start_machine(g_image);
 }
 
-void put16(uint32_t a, uint16_t v) {
-  g_ram[a] = uint8_t(v);
-  g_ram[a + 1u] = uint8_t(v >> 8);
-}
+using game_bench::put16;
 
 void flip_state() {
   put16(FxActive, 1);

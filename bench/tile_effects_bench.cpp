@@ -36,10 +36,7 @@ std::vector<uint8_t> g_image(2 << 20);
 DispatchEntry row(const RoutineVariants& v) { return {v.addr24, {v.fn[0], v.fn[1], v.fn[2], v.fn[3]}, 0}; }
 const DispatchEntry g_table[] = {row(kCyk_CheckLapLine), row(kCyk_EmptyStub_87EB)};
 
-void put16(uint32_t a, uint16_t v) {
-  g_ram[a] = uint8_t(v);
-  g_ram[a + 1u] = uint8_t(v >> 8);
-}
+using game_bench::put16;
 void rom16(uint32_t a, uint16_t v) {
   g_image[lorom(a)] = uint8_t(v);
   g_image[lorom(a + 1)] = uint8_t(v >> 8);
