@@ -1080,3 +1080,17 @@ inline constexpr kit::Abs RaceStartDigits = kit::ab(0x0BFB);
 // Per player ($0FCB player 1, $0FCD player 2): $FFFF no arrow, else the
 // arrow form 0-3 (right, left, up, down) from the trailing rider's map cell.
 inline constexpr kit::Abs HintArrowState = kit::ab(0x0FCB);
+
+// ---------------------------------------------------------------- [SECTION] stunt results screen and tally
+// The tally's work words: the shown count of each row (row r at $B2 + 2r,
+// sharing HolderArg and the first TextArgs words), the rows raised in the
+// current pass, the cell being drawn, and the running points total (the
+// last TextArgs word). The results screen first puts the track's
+// record-holder word and record score in the text words $BE and $C0.
+inline constexpr kit::Dp TallyRowCounts = kit::dp(0xB2);     // $B2-$BB: five words
+inline constexpr kit::Dp TallyRowsAdvanced = kit::dp(0x94);  // $94-$95
+inline constexpr kit::Dp TallyCursor = kit::dp(0x96);        // $96-$97: TilemapBuffer cell, row x 32 + column
+inline constexpr kit::Dp TallyTotal = kit::dp(0xC0);         // $C0-$C1
+inline constexpr kit::Dp TextDrawPos = TextCursor;
+inline constexpr kit::Dp ResultsHolderWord = kit::dp(0xBE);  // $BE-$BF: the holder byte and the next one
+inline constexpr kit::Dp ResultsTrackRecord = TallyTotal;    // before the tallies

@@ -442,3 +442,20 @@ inline constexpr uint32_t MessageMarkTiles = 0x808223;
 // The recorder of each race kind (three words: time, lap, stunt race),
 // read by Race_RecordResults through DB $80.
 inline constexpr uint32_t RaceRecorderTable = 0x80C7AD;
+
+// ---------------------------------------------------------------- [SECTION] stunt results screen and tally
+// The screen's texts behind Results_ShowRaceResults (bank $00, read
+// through DB): the header, the mode texts, the players' total texts, the
+// stunt target and the two-player texts; the tally's five row texts, four
+// bytes apart.
+inline constexpr uint32_t ResultsHeaderText = 0x00F2D4;
+inline constexpr uint32_t ResultsRecordText = 0x00F45B;
+inline constexpr uint32_t ResultsOnePlayerText = 0x00F3CA;
+inline constexpr uint32_t ResultsOnePlayerText2 = 0x00F47B;
+inline constexpr uint32_t ResultsModeText = 0x00F469;
+inline constexpr uint32_t ResultsP1TotalText = 0x00F439;
+inline constexpr uint32_t ResultsP2TotalText = 0x00F440;
+inline constexpr uint32_t ResultsTargetText = 0x00F447;
+inline constexpr uint32_t ResultsP2HeaderText = 0x00F48D;
+inline constexpr uint32_t ResultsP2EndText = 0x00F49F;
+inline constexpr uint32_t TallyRowTexts = 0x00F7D1;
