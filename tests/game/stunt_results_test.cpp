@@ -562,6 +562,52 @@ TEST_F(StuntScreenTest, TheScreenShowsTalliesKeepsBestsAndHandsTheScoresOn) {
   }
 }
 
+// The screen's byte stores to the sprite table and the animation timers,
+// in the order the interpreter makes them on the listing's bytes (the
+// native run is held to the same end state below).
+std::vector<std::pair<uint16_t, uint8_t>> s_stores;
+uint8_t listing_byte(uint32_t addr) {
+  const KitListing& l = listing::results_stunt_results::kListing;
+  for (uint32_t i = 0; i < l.segment_count; i++) {
+    const uint32_t o = l.segments[i].origin & 0xFFFF;
+    if (addr >= o && addr < o + l.segments[i].size) return l.segments[i].bytes[addr - o];
+  }
+  return 0;
+}
+void note_store(CpuState* cpu, uint32_t pc24) {
+  const uint16_t pc = uint16_t(pc24);
+  const uint8_t op = listing_byte(pc);
+  const uint16_t operand = uint16_t(listing_byte(pc + 1u) | (op == 0x64 ? 0 : listing_byte(pc + 2u) << 8));
+  s_stores.emplace_back(operand, op == 0x8D ? uint8_t(cpu->A) : 0);
+}
+
+TEST_F(StuntScreenTest, TheSpriteBytesAreStoredInTheScreensOrder) {
+  const KitListing& l = listing::results_stunt_results::kListing;
+  for (uint32_t i = 0; i < l.op_count; i++) {
+    const uint16_t a = l.ops[i].addr;
+    const uint8_t op = listing_byte(a);
+    if (a >= 0xF0D8 && a < 0xF2D4 && (op == 0x8D || op == 0x9C || op == 0x64)) on_instruction(0x800000 | a, note_store);
+  }
+  boot();
+  race({"both improving", 2, 7, 3, 7, 1001, 801, 1000, 800, 5});
+  s_stores.clear();
+  run({0x80F0D8, nullptr});
+  const std::vector<std::pair<uint16_t, uint8_t>> want = {
+      {0x0BA0, 0x7F}, {0x0BA4, 0x7F}, {0x0BA8, 0x7F}, {0x0BA1, 0xAF}, {0x0BA5, 0xBF}, {0x0BA9, 0x9F},
+      {0x0C1A, 0x44}, {0x0B80, 0xC4}, {0x0B84, 0xC4}, {0x0B88, 0xC4}, {0x0B8C, 0xC4}, {0x0B81, 0xB0},
+      {0x0B89, 0xB0}, {0x0B85, 0xC0}, {0x0B8D, 0xC0}, {0x0B83, 0x17}, {0x0B87, 0x17}, {0x0B8B, 0x17},
+      {0x0B8F, 0x17}, {0x0C18, 0x55}, {0x0B91, 0xAF}, {0x0B99, 0xAF}, {0x0B95, 0xC0}, {0x0B9D, 0xC0},
+      {0x0B93, 0x11}, {0x0B9B, 0x11}, {0x0B97, 0x13}, {0x0B9F, 0x13}, {0x0C19, 0x55}, {0x0BC0, 0xC4},
+      {0x0BC1, 0xA1}, {0x0BC3, 0x17}, {0x0C1C, 0x54},
+      {0x0089, 0x00}, {0x008B, 0x00}, {0x0192, 0x00},  // the animation's timers
+      {0x0C19, 0x44},                                  // 100 and 102 before player 1's tally
+      {0x0C18, 0x44},                                  // player 1's new best
+      {0x0C1A, 0x40}, {0x0C19, 0x00},                  // player 2's sprites
+      {0x0C18, 0x00},                                  // player 2's new best
+  };
+  EXPECT_EQ(s_stores, want);
+}
+
 // ---------------------------------------------------------------- against the interpreter
 
 TEST_F(StuntScreenTest, EveryRowMatchesTheInterpreterWithADeadlineAtEveryBlock) {

@@ -1,0 +1,101 @@
+// ns per call of the stunt results' routines that pass no frame, native and
+// in the interpreter on the same bytes:
+// - Menu_WaitFramesOrButton with a button held in the latched pad word: the
+//   pad test (the game's own) ends it before any frame;
+// - Results_NextTallyColumn, the tally's cursor two rows down.
+// The screen and the tally wait for the vertical blank at every step, so
+// their time is the frames'; these are the parts that run between them.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/game_bench_image.h"
+#include "game/input/pad_predicates_listing.h"
+#include "game/memory_map.h"
+#include "game/results/stunt_results.h"
+#include "game/results/stunt_results_listing.h"
+#include "runtime/interp816.h"
+#include "runtime/recomp_kit.h"
+#include "tests/support/kit_doubles.h"
+
+// The interrupt entries come in with the game's code; their IRQ entry's
+// hand-over to the interpreter is the one fallback the kit's doubles leave
+// out, and nothing here reaches it.
+RoutineResult interp_tier_dispatch_interrupt(CpuState*, uint32_t) { return 0; }
+
+namespace {
+
+std::vector<uint8_t> g_image(2 << 20);
+
+void setup() {
+  game_bench::place(g_image, listing::results_stunt_results::kListing);
+  game_bench::place(g_image, listing::input_pad_predicates::kListing);
+  game_bench::start_machine(g_image);
+}
+
+void held_state() {
+  game_bench::put16(PadState1, 0x0080);  // A held on pad 1
+  game_bench::put16(PadState2, 0x0000);
+}
+
+void check_wait(benchmark::State& state, uint16_t y) {
+  if (y != 6) state.SkipWithError("the pause did not end before its first frame");
+}
+
+void BM_PauseEndedByAHeldButtonNative(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    held_state();
+    game_bench::call_frame(0x80, 0x00);
+    g_cpu.DB = 0x80;
+    g_cpu.D = 0;
+    g_cpu.Y = 6;
+    Menu_WaitFramesOrButton_FastRom_Native(&g_cpu);
+  }
+  check_wait(state, g_cpu.Y);
+}
+BENCHMARK(BM_PauseEndedByAHeldButtonNative);
+
+void BM_PauseEndedByAHeldButtonInterpreted(benchmark::State& state) {
+  setup();
+  Interp816State* st = interp816_init(&g_image, game_bench::interp_read, game_bench::interp_write);
+  for (auto _ : state) {
+    held_state();
+    st->db = 0x80;
+    st->dp = 0;
+    st->y = 6;
+    game_bench::interpret_call(st, 0x80F7E5, 0x00);
+  }
+  check_wait(state, st->y);
+  interp816_free(st);
+}
+BENCHMARK(BM_PauseEndedByAHeldButtonInterpreted);
+
+void BM_NextTallyColumnNative(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    game_bench::put16(TallyCursor, 0x0127);
+    game_bench::call_frame(0x80, 0x00);
+    g_cpu.DB = 0x80;
+    g_cpu.D = 0;
+    Results_NextTallyColumn_FastRom_Native(&g_cpu);
+  }
+  if (g_cpu.A != 0x0167) state.SkipWithError("the cursor did not move two rows down");
+}
+BENCHMARK(BM_NextTallyColumnNative);
+
+void BM_NextTallyColumnInterpreted(benchmark::State& state) {
+  setup();
+  Interp816State* st = interp816_init(&g_image, game_bench::interp_read, game_bench::interp_write);
+  for (auto _ : state) {
+    game_bench::put16(TallyCursor, 0x0127);
+    st->db = 0x80;
+    st->dp = 0;
+    game_bench::interpret_call(st, 0x80F7C6, 0x00);
+  }
+  if (st->a != 0x0167) state.SkipWithError("the cursor did not move two rows down");
+  interp816_free(st);
+}
+BENCHMARK(BM_NextTallyColumnInterpreted);
+
+}  // namespace
