@@ -442,3 +442,12 @@ inline constexpr uint32_t MessageMarkTiles = 0x808223;
 // The recorder of each race kind (three words: time, lap, stunt race),
 // read by Race_RecordResults through DB $80.
 inline constexpr uint32_t RaceRecorderTable = 0x80C7AD;
+// ---------------------------------------------------------------- [SECTION] results screen and lap chart
+// The display routine of each race kind (three words, read through DB).
+inline constexpr uint32_t ResultsDisplayTable = 0x0095A5;
+inline constexpr uint32_t ResultsKindTable = ResultsDisplayTable;
+// The lap chart's texts in bank $00.
+inline constexpr uint32_t LapResultsTextA = 0x00910F;
+inline constexpr uint32_t LapResultsRecordText = 0x00918F;
+inline constexpr uint32_t LapResultsTextB = 0x0091A1;
+inline constexpr uint32_t LapResultsP2Text = 0x0091B9;
