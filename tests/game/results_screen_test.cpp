@@ -746,6 +746,45 @@ TEST_F(MarkerTest, TheResetParksTheThirtyMarkersOnce) {
   EXPECT_EQ(cpu().P, before.p);
 }
 
+// A lap race's screen as the modes run it: the screen with the chart, a
+// button still held from the race (the lap race's screen does not wait for
+// its release) ending the markers' loop after one frame, then the parking.
+TEST_F(LapChartTest, ALapRacesScreenEndsAfterOneFrameWhenAButtonIsStillHeld) {
+  bound_runs(40 * kSnesClocksPerFrame);
+  Chart c{"lap race"};
+  c.laps1 = laps({3200, 3300, 3100});
+  c.laps2 = laps({3150});
+  boot();
+  prepare(c, 0x80);
+  sram16(uint32_t(SaveRaceKind), 0x0001);
+  sram16(uint32_t(SaveFlags), 0x0100);
+  pads({pad(kJoyA)}, {0});
+  widths(true, false);
+  ASSERT_EQ(run(row_call(kResults_Show_FastRom)).result, 0u);
+  EXPECT_TRUE(calls_of(kRelease).empty());
+  EXPECT_EQ(calls_of(kDrawText).size(), 4u) << "the chart drew its texts";
+  EXPECT_EQ(calls_of(kAnimate).size(), 1u);
+  const uint16_t target0 = wram16(LapMarkerTargetY + 0);
+  ASSERT_EQ(run(row_call(kResults_AnimateLapMarkers_FastRom)).result, 0u);
+  EXPECT_EQ(calls_of(kAnimate).size(), 2u) << "one frame";
+  EXPECT_FALSE(sram16(uint32_t(SaveFlags)) & 0x0100);
+  for (unsigned n = 0; n < 20; n++) {
+    EXPECT_EQ(wram(MenuSpriteX(n)), 0x80) << "the start point shown";
+    EXPECT_EQ(wram(MenuSpriteY(n)), 0x6E);
+    EXPECT_EQ(oam_byte(uint16_t(4 * n)), 0x80);
+    EXPECT_EQ(wram16(LapMarkerX + 2 * n), 0x0800) << "speed 0 in the first frame";
+    EXPECT_EQ(wram16(LapMarkerVelX + 2 * n), 59 + 16 * (n % 10) < 128 ? 0xFFFE : 2) << "two toward the column";
+  }
+  EXPECT_EQ(wram16(LapMarkerVelY + 0), target0 > 0x06E0 ? 2 : 0xFFFE);
+  ASSERT_EQ(run(row_call(kResults_ResetMarkerSpritesOnce_FastRom)).result, 0u);
+  EXPECT_TRUE(sram16(uint32_t(SaveFlags)) & 0x0100);
+  for (unsigned n = 0; n < 30; n++) {
+    EXPECT_EQ(wram(MenuSpriteX(n)), 1);
+    EXPECT_EQ(wram(MenuSpriteY(n)), 1);
+  }
+  for (unsigned k = 0; k < 8; k++) EXPECT_EQ(wram(0x0C00 + k), 0x55);
+}
+
 // ---------------------------------------------------------------- [SECTION] native against the interpreter
 
 // Every row in both banks (MEMSEL with the bank), natively against the
