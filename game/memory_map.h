@@ -1094,3 +1094,20 @@ inline constexpr kit::Dp TallyTotal = kit::dp(0xC0);         // $C0-$C1
 inline constexpr kit::Dp TextDrawPos = TextCursor;
 inline constexpr kit::Dp ResultsHolderWord = kit::dp(0xBE);  // $BE-$BF: the holder byte and the next one
 inline constexpr kit::Dp ResultsTrackRecord = TallyTotal;    // before the tallies
+// ---------------------------------------------------------------- [SECTION] results screen and lap chart
+// The lap chart's marker tables: 30 words each, entry n for sprite n of
+// MenuOamBuffer (0-9 player 1's laps, 10-19 player 2's, 20-29 the record
+// line's cells); positions in sixteenths of a pixel.
+inline constexpr kit::Abs LapMarkerX = kit::ab(0x0CF0);
+inline constexpr kit::Abs LapMarkerTargetX = kit::ab(0x0D2C);
+inline constexpr kit::Abs LapMarkerVelX = kit::ab(0x0D68);
+inline constexpr kit::Abs LapMarkerGoalVelX = kit::ab(0x0DA4);  // the speed the animation steers toward
+inline constexpr kit::Abs LapMarkerY = kit::ab(0x0DE0);
+inline constexpr kit::Abs LapMarkerTargetY = kit::ab(0x0E1C);
+inline constexpr kit::Abs LapMarkerVelY = kit::ab(0x0E58);
+inline constexpr kit::Abs LapMarkerGoalVelY = kit::ab(0x0E94);
+inline constexpr kit::Abs LapMarkerStepX = LapMarkerGoalVelX;
+inline constexpr kit::Abs LapMarkerStepY = LapMarkerGoalVelY;
+inline constexpr unsigned LapMarkerCount = 30;
+inline constexpr kit::Dp MenuSpriteTimer = MenuSpriteFastTimer;  // cleared before the results screen's first step
+inline constexpr kit::Dp LapChartRecordRow = kit::dp(0x12);     // the record line's height while the chart is built

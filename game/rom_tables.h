@@ -459,3 +459,12 @@ inline constexpr uint32_t ResultsTargetText = 0x00F447;
 inline constexpr uint32_t ResultsP2HeaderText = 0x00F48D;
 inline constexpr uint32_t ResultsP2EndText = 0x00F49F;
 inline constexpr uint32_t TallyRowTexts = 0x00F7D1;
+// ---------------------------------------------------------------- [SECTION] results screen and lap chart
+// The display routine of each race kind (three words, read through DB).
+inline constexpr uint32_t ResultsDisplayTable = 0x0095A5;
+inline constexpr uint32_t ResultsKindTable = ResultsDisplayTable;
+// The lap chart's texts in bank $00.
+inline constexpr uint32_t LapResultsTextA = 0x00910F;
+inline constexpr uint32_t LapResultsRecordText = 0x00918F;
+inline constexpr uint32_t LapResultsTextB = 0x0091A1;
+inline constexpr uint32_t LapResultsP2Text = 0x0091B9;
