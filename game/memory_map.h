@@ -1080,3 +1080,17 @@ inline constexpr kit::Abs RaceStartDigits = kit::ab(0x0BFB);
 // Per player ($0FCB player 1, $0FCD player 2): $FFFF no arrow, else the
 // arrow form 0-3 (right, left, up, down) from the trailing rider's map cell.
 inline constexpr kit::Abs HintArrowState = kit::ab(0x0FCB);
+
+// ---------------------------------------------------------------- [SECTION] league podium
+// The podium's three riders share the rider tile streamer's two slots: the
+// third borrows slot 2 ($0FEB) on every fourth frame. PodiumTileWord (above)
+// is the third rider's frame; PodiumSavedFrame keeps slot 2's own frame
+// during the loan. The streamer's six words $0C75-$0C7F have two copies:
+// the regular one waits in PodiumStreamSave during the loan, the third
+// rider's in PodiumThirdStream between loans (word i of each for $0C75 + 2i).
+inline constexpr kit::Abs PodiumSavedFrame = kit::ab(0x12E9);
+inline constexpr kit::Abs PodiumStreamSave = kit::ab(0x1341);   // $1341-$134B
+inline constexpr kit::Abs PodiumThirdStream = kit::ab(0x134D);  // $134D-$1357
+inline constexpr kit::Abs PodiumStreamWords = RiderCellHistory;  // $0C75-$0C7F
+inline constexpr kit::Abs PodiumMusicCount = PauseAudioWord;    // the podium loop's passes, up to 8
+inline constexpr kit::Abs PodiumPhase = RaceLoopState;          // 0-3, phase 0: the third rider streamed

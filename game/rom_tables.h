@@ -442,3 +442,7 @@ inline constexpr uint32_t MessageMarkTiles = 0x808223;
 // The recorder of each race kind (three words: time, lap, stunt race),
 // read by Race_RecordResults through DB $80.
 inline constexpr uint32_t RaceRecorderTable = 0x80C7AD;
+
+// ---------------------------------------------------------------- [SECTION] league podium
+// The podium music's sound block list (64 entry bytes, bank $03).
+inline constexpr uint32_t PodiumSoundBlockList = 0x03FAD5;
