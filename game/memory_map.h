@@ -1111,3 +1111,16 @@ inline constexpr kit::Abs LapMarkerStepY = LapMarkerGoalVelY;
 inline constexpr unsigned LapMarkerCount = 30;
 inline constexpr kit::Dp MenuSpriteTimer = MenuSpriteFastTimer;  // cleared before the results screen's first step
 inline constexpr kit::Dp LapChartRecordRow = kit::dp(0x12);     // the record line's height while the chart is built
+// ---------------------------------------------------------------- [SECTION] league podium
+// The podium's three riders share the rider tile streamer's two slots: the
+// third borrows slot 2 ($0FEB) on every fourth frame. PodiumTileWord (above)
+// is the third rider's frame; PodiumSavedFrame keeps slot 2's own frame
+// during the loan. The streamer's six words $0C75-$0C7F have two copies:
+// the regular one waits in PodiumStreamSave during the loan, the third
+// rider's in PodiumThirdStream between loans (word i of each for $0C75 + 2i).
+inline constexpr kit::Abs PodiumSavedFrame = kit::ab(0x12E9);
+inline constexpr kit::Abs PodiumStreamSave = kit::ab(0x1341);   // $1341-$134B
+inline constexpr kit::Abs PodiumThirdStream = kit::ab(0x134D);  // $134D-$1357
+inline constexpr kit::Abs PodiumStreamWords = RiderCellHistory;  // $0C75-$0C7F
+inline constexpr kit::Abs PodiumMusicCount = PauseAudioWord;    // the podium loop's passes, up to 8
+inline constexpr kit::Abs PodiumPhase = RaceLoopState;          // 0-3, phase 0: the third rider streamed

@@ -468,3 +468,6 @@ inline constexpr uint32_t LapResultsTextA = 0x00910F;
 inline constexpr uint32_t LapResultsRecordText = 0x00918F;
 inline constexpr uint32_t LapResultsTextB = 0x0091A1;
 inline constexpr uint32_t LapResultsP2Text = 0x0091B9;
+// ---------------------------------------------------------------- [SECTION] league podium
+// The podium music's sound block list (64 entry bytes, bank $03).
+inline constexpr uint32_t PodiumSoundBlockList = 0x03FAD5;
