@@ -62,18 +62,6 @@ bool begin_combo(const char* id, const char* preview) {
 
 int clamp_players(int players, int limit) { return std::min(std::max(players, 2), std::max(limit, 2)); }
 
-// The port text as a number from 1 to 65535 in digits alone; 0 otherwise.
-int port_number(const char* text) {
-  if (!text || !text[0]) return 0;
-  long value = 0;
-  for (const char* c = text; *c; ++c) {
-    if (*c < '0' || *c > '9') return 0;
-    value = value * 10 + (*c - '0');
-    if (value > 65535) return 0;
-  }
-  return int(value);
-}
-
 bool address_usable(const char* address) {
   return address[0] && std::strcmp(address, "Unavailable") != 0 && std::strcmp(address, "Detecting...") != 0;
 }
@@ -347,7 +335,7 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme& theme) {
   }
   ImGui::SameLine();
   const bool disc_ok = launcher_model_netplay_disc_ok(m);
-  const bool ready = port_number(m->host_port) != 0 && address_usable(m->host_address) && disc_ok;
+  const bool ready = np_port_text_valid(m->host_port) && address_usable(m->host_address) && disc_ok;
   ImGui::BeginDisabled(!ready);
   const bool create = ImGui::Button(T("Create Lobby"), ImVec2(150.0f, 0.0f));
   ImGui::EndDisabled();

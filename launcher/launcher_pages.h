@@ -138,3 +138,14 @@ void np_draw_country_flag(const LauncherTheme& theme, const char* code);
 void draw_chat_panel(LauncherModel* model, const LauncherTheme& theme, const ChatPanelIo& io, const char* id,
                      const char* title, const char* empty_text, const char* hint, const char* failure, char* input,
                      int32_t& last_seen, uint8_t& refocus);
+// A port typed as text: 1 to 65535 in decimal digits alone.
+bool np_port_text_valid(const char* text);
+// The browser's small dialogs. "Network Settings" (`network_settings_open`):
+// the lobby server's address; Save hands it to the client, saves the
+// network settings and connects again; Cancel takes the client's address
+// back. "Join Lobby" (`join_password_open`): the password of the selected
+// lobby. "Join Direct" (`join_direct_open`): a LAN / Direct IP host's
+// address and port. The join dialogs show the status line as their error.
+void draw_network_settings_modal(LauncherModel* model, const LauncherTheme& theme);
+void draw_join_lobby_modal(LauncherModel* model, const LauncherTheme& theme);
+void draw_join_direct_modal(LauncherModel* model, const LauncherTheme& theme);

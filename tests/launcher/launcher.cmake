@@ -94,5 +94,6 @@ if(TARGET cyc_launcher_panels)
             mod_options_test.cpp mod_packages_test.cpp mod_resources_test.cpp mod_features_test.cpp
             rom_patch_row_test.cpp netplay_settings_test.cpp netplay_ops_test.cpp netplay_errors_test.cpp
             netplay_mode_page_test.cpp netplay_browser_test.cpp netplay_player_name_test.cpp
-            netplay_host_test.cpp netplay_social_test.cpp netplay_chat_test.cpp DEPS cyc_launcher_panels)
+            netplay_host_test.cpp netplay_social_test.cpp netplay_chat_test.cpp
+            netplay_dialogs_test.cpp DEPS cyc_launcher_panels)
 endif()
