@@ -350,3 +350,15 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme& theme) {
   }
   ImGui::EndPopup();
 }
+
+void np_copyable_readonly_input(const char* id, char* buffer, size_t size, const LauncherTheme& theme) {
+  if (!id || !buffer || size == 0) return;
+  const LauncherColor& c = theme.control;
+  const ImVec4 frame(c.r * 0.65f, c.g * 0.65f, c.b * 0.65f, c.a);
+  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.text_dim));
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, frame);
+  ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, frame);
+  ImGui::PushStyleColor(ImGuiCol_FrameBgActive, frame);
+  ImGui::InputText(id, buffer, size, ImGuiInputTextFlags_ReadOnly);
+  ImGui::PopStyleColor(4);
+}

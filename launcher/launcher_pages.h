@@ -3,6 +3,7 @@
 // is composed of, plus the built-in file browser's contents. Each draws into
 // the current window inside an ImGui frame.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct ChatPanelIo;
@@ -149,3 +150,7 @@ bool np_port_text_valid(const char* text);
 void draw_network_settings_modal(LauncherModel* model, const LauncherTheme& theme);
 void draw_join_lobby_modal(LauncherModel* model, const LauncherTheme& theme);
 void draw_join_direct_modal(LauncherModel* model, const LauncherTheme& theme);
+// A one-line field whose text can be selected and copied but not changed
+// (addresses shown in the lobby room), in the dim text colour on a darker
+// frame.
+void np_copyable_readonly_input(const char* id, char* buffer, size_t size, const LauncherTheme& theme);

@@ -193,3 +193,22 @@ TEST_F(NetplayDialogs, NoFreePortToJoinFrom) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typing into the copyable field changes nothing.
+TEST(CopyableField, TextCannotBeChanged) {
+  UiHarness ui;
+  char address[32] = "203.0.113.7:7777";
+  auto draw = [&] { np_copyable_readonly_input("##public_ip", address, sizeof address, ui.theme); };
+  ui.Frame(draw);
+  ASSERT_TRUE(ui.Click("##public_ip", draw));
+  ImGui::GetIO().AddInputCharacter('9');
+  ui.Frame(draw);
+  ui.Key(ImGuiKey_Backspace, draw);
+  ui.Frame(draw);
+  EXPECT_STREQ(address, "203.0.113.7:7777");
+  EXPECT_NE(GImGui->ActiveId, 0u) << "the field took the click, so its text can be selected";
+}
+
+}  // namespace
