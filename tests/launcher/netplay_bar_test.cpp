@@ -16,6 +16,7 @@
 #include "launcher/launcher_pages.h"
 #include "launcher/recomp_launcher_netplay.h"
 #include "tests/launcher/model_fixture.h"
+#include "tests/launcher/root_test.h"
 #include "tests/launcher/test_files.h"
 #include "tests/launcher/ui_harness.h"
 
@@ -225,6 +226,60 @@ TEST_F(NetplayBar, RefreshAndNetworkSettings) {
   ASSERT_TRUE(Click("Network Settings"));
   EXPECT_EQ(m_->network_settings_open, 1);
   EXPECT_STREQ(m_->lobby_address, "wss://lobby.example");
+}
+
+}  // namespace
+
+namespace {
+
+// A client table holding only its user pointer: every online view and
+// dialog draws through whole launcher frames with neutral answers, and
+// none of them calls a missing entry.
+TEST(NetplayUserOnlyTable, EveryViewAndDialogDraws) {
+  RecompLauncherCNetplayCallbacks table{};
+  int user = 0;
+  table.user = &user;
+  TempDir dir;
+  const fs::path old = fs::current_path();
+  fs::current_path(dir.path());
+  HeadlessLauncher ui;
+  ui.m->netplay = &table;
+  ui.m->netplay_offered = 1;
+  std::strcpy(ui.m->player_name, "Ana");
+  for (int view : {kViewNetplayMode, kViewNetplay, kViewSignIn}) {
+    SCOPED_TRACE(view);
+    ui.m->view = view;
+    ui.Frame();
+    ui.Frame();
+    EXPECT_EQ(ui.m->view, view);
+  }
+  ui.m->view = kViewNetplay;
+  struct Dialog {
+    const char* title;
+    uint8_t LauncherModel::*flag;
+  };
+  const Dialog dialogs[] = {
+      {"Player Name", &LauncherModel::player_name_open},
+      {"Network Settings", &LauncherModel::network_settings_open},
+      {"Host Lobby", &LauncherModel::host_dialog_open},
+      {"Join Lobby", &LauncherModel::join_password_open},
+      {"Join Direct", &LauncherModel::join_direct_open},
+      {"Automatch", &LauncherModel::automatch_picker_open},
+      {"Ignored & Blocked", &LauncherModel::moderation_list_open},
+      {"Report Message", &LauncherModel::report_open},
+  };
+  for (const Dialog& d : dialogs) {
+    SCOPED_TRACE(d.title);
+    ui.m.get()->*d.flag = 1;
+    ui.Frame();
+    ui.Frame();
+    EXPECT_TRUE(HeadlessLauncher::DialogOpen(d.title));
+    ui.m.get()->*d.flag = 0;
+    ui.Frame();
+    EXPECT_FALSE(HeadlessLauncher::DialogOpen(d.title));
+  }
+  EXPECT_EQ(user, 0);
+  fs::current_path(old);
 }
 
 }  // namespace
