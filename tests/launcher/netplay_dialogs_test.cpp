@@ -205,7 +205,10 @@ TEST(CopyableField, TextCannotBeChanged) {
   ASSERT_TRUE(ui.Click("##public_ip", draw));
   ImGui::GetIO().AddInputCharacter('9');
   ui.Frame(draw);
+  ui.Frame(draw);
+  EXPECT_STREQ(address, "203.0.113.7:7777");
   ui.Key(ImGuiKey_Backspace, draw);
+  ui.Key(ImGuiKey_Delete, draw);
   ui.Frame(draw);
   EXPECT_STREQ(address, "203.0.113.7:7777");
   EXPECT_NE(GImGui->ActiveId, 0u) << "the field took the click, so its text can be selected";
