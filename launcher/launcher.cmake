@@ -122,6 +122,8 @@ if(TARGET cyc_launcher_widgets AND TARGET cyc_launcher_game AND TARGET cyc_launc
   cyclovane_library(launcher_panels
     SOURCES launcher_panels.cpp launcher_identity_panel.cpp launcher_dashboard.cpp launcher_pick.cpp
             launcher_netplay_settings.cpp launcher_netplay_ops.cpp launcher_netplay_errors.cpp launcher_netplay_pages.cpp
+            launcher_netplay_host.cpp launcher_netplay_social.cpp launcher_netplay_chat.cpp
+            launcher_netplay_dialogs.cpp
             launcher_builtin_picker.cpp launcher_player_cards.cpp launcher_save_rows.cpp
             launcher_settings_page.cpp launcher_settings_panels.cpp launcher_shader_presets.cpp
             launcher_setup_wizard.cpp launcher_controller_config.cpp launcher_accessories.cpp
@@ -129,7 +131,7 @@ if(TARGET cyc_launcher_widgets AND TARGET cyc_launcher_game AND TARGET cyc_launc
             launcher_rom_patch_row.cpp
     PUBLIC_DEPS cyc_launcher_model cyc_launcher_game cyc_launcher_pickers cyc_launcher_binds cyc_launcher_widgets
                 cyc_launcher_i18n cyc_launcher_fonts cyc_launcher_input cyc_launcher_mod_visibility cyc_launcher_udp
-                cyc_launcher_moderation)
+                cyc_launcher_moderation cyc_launcher_emoji_text)
   # The web pages behind the setup wizard's links: empty by default (the
   # labels are then plain text).
   set(CYCLOVANE_TOOLCHAIN_REPO_URL "" CACHE STRING "Page of the portable build toolchain's repository")

@@ -1,6 +1,7 @@
 // The launcher's action bar (launcher_footer.h).
 //
 // [SECTION] PLAY
+// [SECTION] Online play
 // [SECTION] The bar
 #include "launcher/launcher_footer.h"
 
@@ -10,9 +11,13 @@
 #include <cstring>
 
 #include "launcher/launcher_commit.h"
+#include "launcher/launcher_emoji_text.h"
+#include "launcher/launcher_item_log.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_pages.h"
 #include "launcher/launcher_theme.h"
 #include "launcher/launcher_widgets.h"
+#include "launcher/recomp_launcher_netplay.h"
 
 namespace {
 
@@ -79,9 +84,156 @@ void draw_main_bar(LauncherModel* m, float x, float b, float w) {
   draw_play(m, r, b);
 }
 
-// The online-play bar and the lobby footer come with the online pages; until
-// then they draw nothing.
-void draw_netplay_bar(LauncherModel*, const LauncherTheme&, float, float, float) {}
+//-----------------------------------------------------------------------------
+// [SECTION] Online play
+//-----------------------------------------------------------------------------
+
+const RecompLauncherCNetplayCallbacks* Table(const LauncherModel* m) {
+  return m && m->netplay_offered && m->netplay ? m->netplay : nullptr;
+}
+
+// The client's automatch state; every value 0 without the table or entry.
+struct Automatch {
+  bool supported = false;
+  bool offer_pending = false;
+  bool queued = false;
+  int waiting = 0;
+  int seconds = 0;
+};
+
+Automatch automatch_of(const LauncherModel* m) {
+  Automatch a;
+  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  if (!cb) return a;
+  a.supported = cb->automatch_offered && cb->automatch_offered(cb->user);
+  const int state = cb->automatch_state ? cb->automatch_state(cb->user) : 0;
+  a.offer_pending = state == 2 || state == 3;
+  a.queued = state == 1;
+  a.waiting = cb->automatch_waiting_count ? cb->automatch_waiting_count(cb->user) : 0;
+  a.seconds = cb->automatch_wait_seconds ? cb->automatch_wait_seconds(cb->user) : 0;
+  return a;
+}
+
+void host_action(LauncherModel* m) {
+  if (!launcher_model_netplay_disc_ok(m)) {
+    std::snprintf(m->netplay_status, sizeof m->netplay_status, "%s",
+                  m->netplay_disc_message[0] ? m->netplay_disc_message
+                                             : T("Mount the supported .cue dump before hosting."));
+    return;
+  }
+  const char* name = np_effective_name(m);
+  if (!name[0]) {
+    std::snprintf(m->player_name_edit, sizeof m->player_name_edit, "%s", name);
+    m->player_name_open = 1;
+    return;
+  }
+  const bool lan = m->netplay_mode == 1;
+  m->host_lan_only = lan ? 1 : 0;
+  if (!lan) np_connect_and_list(m);
+  np_refresh_host_ip(m);
+  if (!m->host_lobby_name[0])
+    std::snprintf(m->host_lobby_name, sizeof m->host_lobby_name, T("%s's Lobby"), np_effective_name(m));
+  m->host_password[0] = '\0';
+  m->host_dialog_open = 1;
+}
+
+void network_settings_action(LauncherModel* m) {
+  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  const char* url = cb && cb->lobby_url ? cb->lobby_url(cb->user) : nullptr;
+  std::snprintf(m->lobby_address, sizeof m->lobby_address, "%s", url ? url : "");
+  m->network_settings_open = 1;
+}
+
+void refresh_action(LauncherModel* m) {
+  if (m->netplay_mode == 1) {
+    const RecompLauncherCNetplayCallbacks* cb = Table(m);
+    if (cb && cb->set_browse_mode) cb->set_browse_mode(cb->user, 1);
+    if (cb && cb->refresh_lobbies) cb->refresh_lobbies(cb->user);
+    m->selected_lobby = -1;
+    m->lobby_list_requested = 1;
+    m->netplay_status[0] = '\0';
+  } else {
+    np_connect_and_list(m);
+    m->selected_lobby = -1;
+  }
+}
+
+void automatch_action(LauncherModel* m, const Automatch& a) {
+  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  if (a.queued) {
+    if (cb && cb->automatch_leave) cb->automatch_leave(cb->user);
+    return;
+  }
+  const int queues = cb && cb->automatch_queue_count ? cb->automatch_queue_count(cb->user) : 0;
+  if (queues > 1)
+    m->automatch_picker_open = 1;
+  else
+    np_automatch_queue(m, "");
+}
+
+const char* refresh_tooltip() { return T("Reload server lobbies and rescan LAN/Direct IP"); }
+
+void draw_netplay_bar(LauncherModel* m, const LauncherTheme& theme, float x, float b, float w) {
+  const Automatch a = automatch_of(m);
+  char label[80];
+  launcher_footer_automatch_label(m, label, sizeof label);
+  const bool lan = m->netplay_mode == 1;
+  const bool automatch_enabled = a.supported && !a.offer_pending;
+
+  if (w >= 708.0f) {
+    ImGui::SetCursorScreenPos(ImVec2(x, b));
+    if (neon_cta("##np_host", T("Host Lobby"), ImVec2(190.0f, 46.0f), true, false)) host_action(m);
+    launcher_item_log_text(T("Host Lobby"));
+    ImGui::SetCursorScreenPos(ImVec2(x + 200.0f, b));
+    if (ImGui::Button(T("Network Settings"), ImVec2(170.0f, 46.0f))) network_settings_action(m);
+    ImGui::SetCursorScreenPos(ImVec2(x + 380.0f, b));
+    if (ImGui::Button(T("Refresh"), ImVec2(120.0f, 46.0f))) refresh_action(m);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", refresh_tooltip());
+    ImGui::SetCursorScreenPos(ImVec2(x + w - 190.0f, b));
+    if (lan) {
+      if (ImGui::Button(T("Join Direct"), ImVec2(190.0f, 46.0f))) m->join_direct_open = 1;
+      return;
+    }
+    if (neon_cta("##np_automatch", label, ImVec2(190.0f, 46.0f), automatch_enabled, false)) automatch_action(m, a);
+    launcher_item_log_text(label);
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+      ImGui::SetTooltip("%s", launcher_footer_automatch_tooltip(m));
+    if (a.queued) {
+      char waiting[32];
+      std::snprintf(waiting, sizeof waiting, T("%d waiting"), a.waiting);
+      const float tw = ImGui::CalcTextSize(waiting).x;
+      ImGui::SetCursorScreenPos(ImVec2(x + w - 190.0f + (190.0f - tw) / 2.0f, b + 48.0f));
+      ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.text_dim));
+      ImGui::TextUnformatted(waiting);
+      ImGui::PopStyleColor();
+      launcher_item_log_text(waiting);
+    }
+    return;
+  }
+
+  ImGui::SetCursorScreenPos(ImVec2(x, b));
+  if (ImGui::Button(T("Actions##np_footer"), ImVec2(160.0f, 46.0f))) ImGui::OpenPopup("##netplay_footer_menu");
+  if (!ImGui::BeginPopup("##netplay_footer_menu")) return;
+  ImGui::BeginChild("##np_footer_scroll", ImVec2(220.0f, 168.0f), ImGuiChildFlags_None,
+                    ImGuiWindowFlags_AlwaysVerticalScrollbar);
+  if (ImGui::Selectable(T("Host Lobby"))) host_action(m);
+  if (ImGui::Selectable(T("Network Settings"))) network_settings_action(m);
+  if (ImGui::Selectable(T("Refresh"))) refresh_action(m);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", refresh_tooltip());
+  if (lan) {
+    if (ImGui::Selectable(T("Join Direct"))) m->join_direct_open = 1;
+  } else {
+    ImGui::BeginDisabled(!automatch_enabled);
+    if (ImGui::Selectable(label)) automatch_action(m, a);
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+      ImGui::SetTooltip("%s", launcher_footer_automatch_tooltip(m));
+  }
+  ImGui::EndChild();
+  ImGui::EndPopup();
+}
+
+// The lobby footer comes with the lobby room; until then it draws nothing.
 void draw_lobby_footer(LauncherModel*, const LauncherTheme&, float, float, float) {}
 
 }  // namespace
@@ -107,6 +259,29 @@ const char* launcher_footer_play_blocked_reason(const LauncherModel* m) {
   }
   std::snprintf(text, sizeof text, T(format), arg);
   return text;
+}
+
+void launcher_footer_automatch_label(const LauncherModel* m, char* out, size_t size) {
+  if (!out || size == 0) return;
+  const Automatch a = automatch_of(m);
+  char text[80];
+  if (a.queued) {
+    const int s = a.seconds > 0 ? a.seconds : 0;
+    std::snprintf(text, sizeof text, "\xE2\x9A\xA1 %s %d:%02d", T("Queued"), s / 60, s % 60);
+  } else {
+    std::snprintf(text, sizeof text, "\xE2\x9A\xA1 %s", T("Automatch"));
+  }
+  emoji_display(text, out, size);
+}
+
+const char* launcher_footer_automatch_tooltip(const LauncherModel* m) {
+  if (!m || !m->netplay_offered) return T("This build has no automatch support yet");
+  const Automatch a = automatch_of(m);
+  if (!a.supported) return T("This lobby server does not offer automatch");
+  if (a.offer_pending) return T("Answer the match offer to continue");
+  if (a.queued && a.waiting > 0) return T("Others are waiting in this queue - click to leave");
+  if (a.queued) return T("Nobody else is waiting yet - click to leave");
+  return T("Queue for a match against anyone else waiting");
 }
 
 void draw_footer(LauncherModel* m, const LauncherTheme& theme) {

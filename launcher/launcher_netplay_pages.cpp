@@ -133,6 +133,8 @@ void lobby_table(LauncherModel* m, const LauncherTheme& theme, const RecompLaunc
     }
     ImGui::SetCursorScreenPos(start);
     cell_at(top, kRowH);
+    row.country[sizeof row.country - 1] = '\0';
+    np_draw_country_flag(theme, row.country);
     const char* tag = row.lobby_type == 1 ? (row.has_password ? "  [PSX-Link] [locked]" : "  [PSX-Link]")
                                           : (row.has_password ? "  [locked]" : "");
     char label[96];
@@ -192,7 +194,7 @@ void lobby_table(LauncherModel* m, const LauncherTheme& theme, const RecompLaunc
   ImGui::PopStyleVar();
 }
 
-void online_panel(const LauncherTheme& theme, const RecompLauncherCNetplayCallbacks* cb) {
+void online_panel(LauncherModel* m, const LauncherTheme& theme, const RecompLauncherCNetplayCallbacks* cb) {
   colored_text(theme.accent_alt, T("PLAYERS ONLINE"));
   const int count = cb->online_player_count(cb->user);
   ImGui::SameLine();
@@ -221,6 +223,8 @@ void online_panel(const LauncherTheme& theme, const RecompLauncherCNetplayCallba
       ImGui::TableSetColumnIndex(0);
       const float top = ImGui::GetCursorScreenPos().y;
       cell_at(top, 26.0f);
+      p.country[sizeof p.country - 1] = '\0';
+      np_draw_country_flag(theme, p.country);
       char name[96];
       emoji_display(p.name[0] ? p.name : T("Player"), name, sizeof name);
       if (p.is_self) {
@@ -230,6 +234,7 @@ void online_panel(const LauncherTheme& theme, const RecompLauncherCNetplayCallba
       } else {
         ImGui::TextUnformatted(name);
         launcher_item_log_text(name);
+        np_player_menu(m, theme, p.account_id, p.name, nullptr);
         if (recomp_moderation_is_ignored(p.account_id)) {
           ImGui::SameLine(0.0f, 4.0f);
           dim_text(theme, T("(ignored)"));
@@ -417,6 +422,7 @@ void draw_netplay(LauncherModel* m, const LauncherTheme& theme) {
   colored_text(theme.accent_alt, T("LOBBIES"));
   if (m->netplay_status[0]) colored_text(theme.warn, m->netplay_status);
   ImGui::Spacing();
+  np_push_blocks(m);
   if (cb->set_browse_mode) cb->set_browse_mode(cb->user, lan ? 1 : 2);
   lobby_table(m, theme, cb);
   ImGui::EndChild();
@@ -424,10 +430,20 @@ void draw_netplay(LauncherModel* m, const LauncherTheme& theme) {
   if (side) {
     ImGui::SameLine(0.0f, 20.0f);
     ImGui::BeginChild("netplay_online", ImVec2(300.0f, list_h), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
-    online_panel(theme, cb);
+    online_panel(m, theme, cb);
     ImGui::EndChild();
   }
-  (void)chat;  // the server chat panel comes with the lobby room's chat
+  if (chat) {
+    ImGui::Dummy(ImVec2(0.0f, std::max(0.0f, gap - ImGui::GetStyle().ItemSpacing.y * 2.0f)));
+    ImGui::BeginChild("netplay_server_chat", ImVec2(0.0f, 230.0f), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
+    const ChatPanelIo io{cb->user, cb->server_chat_send, cb->server_chat_count, cb->server_chat_get};
+    draw_chat_panel(m, theme, io, "server_chat", T("SERVER CHAT"),
+                    T("Everyone online for this game sees this \xE2\x80\x94 no history, only what is said while you "
+                      "are here."),
+                    T("Message everyone playing this game\xE2\x80\xA6"), T("Server chat is not available right now."),
+                    m->server_chat_input, m->server_chat_last_seen, m->server_chat_refocus);
+    ImGui::EndChild();
+  }
 }
 
 void np_network_settings_read_again() { g_network_settings_read = false; }

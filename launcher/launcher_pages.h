@@ -3,7 +3,10 @@
 // is composed of, plus the built-in file browser's contents. Each draws into
 // the current window inside an ImGui frame.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 
+struct ChatPanelIo;
 struct LauncherModel;
 struct LauncherTheme;
 struct RecompLauncherCNetplayCallbacks;
@@ -93,3 +96,61 @@ void draw_netplay_player_modal(LauncherModel* model, const LauncherTheme& theme)
 // server reports the user signed in; offers a retry after 10 seconds of
 // waiting; "Back" returns to the mode page.
 void draw_signin_page(LauncherModel* model, const LauncherTheme& theme);
+// The "Host Lobby" dialog, opened by `host_dialog_open`: the lobby name,
+// type and player limit, spectators, the address and port to advertise and
+// a password. Create Lobby is enabled for a port of 1 to 65535 in digits
+// alone, a usable host address and a disc fit for online play; it moves an
+// online lobby's port to the next free one of 32, refuses a LAN port in use,
+// hands the rollback, prediction and input-delay settings over before
+// `create_lobby` and, once created, saves the network settings and closes.
+void draw_netplay_host_modal(LauncherModel* model, const LauncherTheme& theme);
+// The automatch dialogs, drawn only when online play is offered: the queue
+// picker ("Automatch", opened by `automatch_picker_open`) and "Match found",
+// which follows the client's automatch state (an offer to answer, or the
+// wait for the other player) and closes itself when the state moves on.
+void draw_netplay_automatch_modal(LauncherModel* model, const LauncherTheme& theme);
+// "Report Message", opened by `report_open`: a reason and a note for the
+// chat line `report_message_id`; Send Report hands them to the client.
+void draw_netplay_report_modal(LauncherModel* model, const LauncherTheme& theme);
+// The right-click menu of the last drawn item, a player's name (online mode
+// only): ignore or block the account (the moderation list), report the
+// chat line `message_id` (may be null), open the moderation list.
+void np_player_menu(LauncherModel* model, const LauncherTheme& theme, const char* account_id, const char* display_name,
+                    const char* message_id);
+// "Ignored & Blocked", opened by `moderation_list_open`: every entry of the
+// moderation list with its state and a Remove button.
+void draw_moderation_modal(LauncherModel* model, const LauncherTheme& theme);
+// Hands the blocked accounts (";"-joined) to the client while it is
+// connected: once per connection, and again whenever the list changes. The
+// forget call starts over as on a new run (for several runs in one process).
+void np_push_blocks(LauncherModel* model);
+void np_push_blocks_forget();
+// A country's flag for a two-letter code (either case; anything else draws
+// nothing): the flag emoji when it can be drawn, else "[XX]"; the cursor
+// stays on the line, 6 units on.
+void np_draw_country_flag(const LauncherTheme& theme, const char* code);
+// A chat panel (the server chat of the browser, the lobby room's chat) over
+// one chat's entries, under the id `id`: the title, the log (system lines
+// dim, ignored players hidden, a player menu on other players' names; it
+// scrolls to its end when the newest message changes, `last_seen` keeping
+// its sequence) and the input line (256 bytes; Enter or Send; text of only
+// spaces is not sent, trailing spaces are cut; a refused message writes
+// `failure` to the status line and stays in the input).
+void draw_chat_panel(LauncherModel* model, const LauncherTheme& theme, const ChatPanelIo& io, const char* id,
+                     const char* title, const char* empty_text, const char* hint, const char* failure, char* input,
+                     int32_t& last_seen, uint8_t& refocus);
+// A port typed as text: 1 to 65535 in decimal digits alone.
+bool np_port_text_valid(const char* text);
+// The browser's small dialogs. "Network Settings" (`network_settings_open`):
+// the lobby server's address; Save hands it to the client, saves the
+// network settings and connects again; Cancel takes the client's address
+// back. "Join Lobby" (`join_password_open`): the password of the selected
+// lobby. "Join Direct" (`join_direct_open`): a LAN / Direct IP host's
+// address and port. The join dialogs show the status line as their error.
+void draw_network_settings_modal(LauncherModel* model, const LauncherTheme& theme);
+void draw_join_lobby_modal(LauncherModel* model, const LauncherTheme& theme);
+void draw_join_direct_modal(LauncherModel* model, const LauncherTheme& theme);
+// A one-line field whose text can be selected and copied but not changed
+// (addresses shown in the lobby room), in the dim text colour on a darker
+// frame.
+void np_copyable_readonly_input(const char* id, char* buffer, size_t size, const LauncherTheme& theme);

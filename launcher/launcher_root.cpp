@@ -66,19 +66,11 @@ void fitted_image(const LauncherTexture& tex, ImVec2 box, float top, float row_h
 //-----------------------------------------------------------------------------
 // [SECTION] Online-play hooks
 //-----------------------------------------------------------------------------
-// The online-play pages and dialogs come with their own pages; until then
-// these draw nothing.
+// The lobby room and its header status come with the lobby room's pages;
+// until then they draw nothing.
 
 void draw_lobby(LauncherModel*, const LauncherTheme&) {}
 void draw_header_lobby_status(LauncherModel*, const LauncherTheme&, float /*right*/, float /*top*/) {}
-
-void draw_network_settings_modal(LauncherModel*, const LauncherTheme&) {}
-void draw_netplay_host_modal(LauncherModel*, const LauncherTheme&) {}
-void draw_join_lobby_modal(LauncherModel*, const LauncherTheme&) {}
-void draw_join_direct_modal(LauncherModel*, const LauncherTheme&) {}
-void draw_netplay_automatch_modal(LauncherModel*, const LauncherTheme&) {}
-void draw_moderation_modal(LauncherModel*, const LauncherTheme&) {}
-void draw_netplay_report_modal(LauncherModel*, const LauncherTheme&) {}
 
 // In a lobby the lobby room is the only view; leaving it returns to the
 // browser.

@@ -24,3 +24,10 @@ if(TARGET launcher_demo)
     CYCLOVANE_PYTHON="${Python3_EXECUTABLE}")
   add_dependencies(test_launcher_mods_demo launcher_demo)
 endif()
+# Online play through launcher_demo with the stand-in client of
+# demo_netplay.h: offers, call order, hosting, screenshots.
+if(TARGET launcher_demo)
+  cyclovane_gui_test(launcher_netplay_demo LABEL launcher SOURCES netplay_demo_test.cpp DEPS cyc_launcher_theme stb)
+  target_compile_definitions(test_launcher_netplay_demo PRIVATE LAUNCHER_DEMO_PATH="$<TARGET_FILE:launcher_demo>")
+  add_dependencies(test_launcher_netplay_demo launcher_demo)
+endif()

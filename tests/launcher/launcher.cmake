@@ -81,7 +81,7 @@ endif()
 
 if(TARGET cyc_launcher_root)
   # The root frame and the action bar in a headless Dear ImGui context.
-  cyclovane_test(launcher_root LABEL launcher SOURCES root_test.cpp DEPS cyc_launcher_root)
+  cyclovane_test(launcher_root LABEL launcher SOURCES root_test.cpp netplay_bar_test.cpp DEPS cyc_launcher_root)
 endif()
 
 if(TARGET cyc_launcher_panels)
@@ -93,5 +93,7 @@ if(TARGET cyc_launcher_panels)
             settings_page_test.cpp setup_wizard_test.cpp controller_config_test.cpp accessories_test.cpp
             mod_options_test.cpp mod_packages_test.cpp mod_resources_test.cpp mod_features_test.cpp
             rom_patch_row_test.cpp netplay_settings_test.cpp netplay_ops_test.cpp netplay_errors_test.cpp
-            netplay_mode_page_test.cpp netplay_browser_test.cpp netplay_player_name_test.cpp DEPS cyc_launcher_panels)
+            netplay_mode_page_test.cpp netplay_browser_test.cpp netplay_player_name_test.cpp
+            netplay_host_test.cpp netplay_social_test.cpp netplay_chat_test.cpp
+            netplay_dialogs_test.cpp DEPS cyc_launcher_panels)
 endif()

@@ -1,8 +1,9 @@
 // launcher_demo ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--mods-dir=PATH] [--in-game]
 // [--config=PATH] [--keybinds=PATH] [--pick=open|save|folder]
 // [--platform=NAME] [--offer=NAME,...] [--players=N] [--audio-device=NAME]...
-// [--bios-name=NAME] [--setup=snes|psx|psx1|toolchain]: one launcher run as
-// the desktop host starts it.
+// [--bios-name=NAME] [--setup=snes|psx|psx1|toolchain]
+// [--netplay=offer|user|full] [--netplay-scenario=PATH] [--netplay-log=PATH]:
+// one launcher run as the desktop host starts it.
 //
 // Fills a SNES `LauncherConfig` as the desktop host does (title, platform
 // "SUPER NINTENDO", the identity of the given ROM file, the configuration
@@ -34,6 +35,11 @@
 // preparation; "psx1" the same with one disc and a long "WARNING ..."
 // preparation text; "toolchain" the SNES game with a build toolchain to
 // install.
+// `--netplay` offers online play: "offer" without a client table, "user"
+// with a table that holds only its user pointer, "full" with the stand-in
+// client of demo_netplay.h, which answers from the scenario file and logs
+// every call to the log file ("netplay.calls" in the working directory by
+// default).
 // Every job waits until a file "job.gate" appears in the working directory,
 // then answers with its input as result. The exit status is
 // the run's result: 0 play, 1 quit, 2 no window, 3 play another program;
@@ -59,6 +65,7 @@
 #include "launcher/launcher_settings.h"
 #include "mods/mod_runtime.h"
 #include "mods/recomp_launcher_mods.h"
+#include "tests/launcher/demo_netplay.h"
 
 // Mesa's software driver keeps allocations the leak checker cannot attribute.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
@@ -175,11 +182,18 @@ int main(int argc, char** argv) {
   std::string mods = "none";
   bool in_game = false;
   std::string config_arg, mods_dir_arg, pick, keybinds_arg, platform = "SUPER NINTENDO", offers, bios_name, setup;
+  std::string netplay, netplay_scenario, netplay_log = "netplay.calls";
   std::vector<std::string> devices;
   int players = 2;
   for (int i = 1; i < argc; ++i) {
     if (strncmp(argv[i], "--setup=", 8) == 0)
       setup = argv[i] + 8;
+    else if (strncmp(argv[i], "--netplay=", 10) == 0)
+      netplay = argv[i] + 10;
+    else if (strncmp(argv[i], "--netplay-scenario=", 19) == 0)
+      netplay_scenario = argv[i] + 19;
+    else if (strncmp(argv[i], "--netplay-log=", 14) == 0)
+      netplay_log = argv[i] + 14;
     else if (strncmp(argv[i], "--pick=", 7) == 0)
       pick = argv[i] + 7;
     else if (strncmp(argv[i], "--keybinds=", 11) == 0)
@@ -210,11 +224,13 @@ int main(int argc, char** argv) {
   const bool pick_ok = pick.empty() || pick == "open" || pick == "save" || pick == "folder";
   const bool setup_ok =
       setup.empty() || setup == "snes" || setup == "psx" || setup == "psx1" || setup == "toolchain";
-  if (!rom_arg || !pick_ok || !setup_ok || (mods != "none" && mods != "fake" && mods != "fail" && mods != "real")) {
+  const bool netplay_ok = netplay.empty() || netplay == "offer" || netplay == "user" || netplay == "full";
+  if (!rom_arg || !pick_ok || !setup_ok || !netplay_ok || (mods != "none" && mods != "fake" && mods != "fail" && mods != "real")) {
     fprintf(stderr,
             "usage: %s ROM [WIDTHxHEIGHT] [--mods=none|fake|fail|real] [--mods-dir=PATH] [--in-game] [--config=PATH] "
             "[--keybinds=PATH] [--pick=open|save|folder] [--platform=NAME] [--offer=NAME,...] [--players=N] "
-            "[--audio-device=NAME]... [--bios-name=NAME] [--setup=snes|psx|psx1|toolchain]\n",
+            "[--audio-device=NAME]... [--bios-name=NAME] [--setup=snes|psx|psx1|toolchain] "
+            "[--netplay=offer|user|full] [--netplay-scenario=PATH] [--netplay-log=PATH]\n",
             argv[0]);
     return kBadUse;
   }
@@ -325,6 +341,26 @@ int main(int argc, char** argv) {
     config.prepare_disc_progress = FakePrepareDisc;
   }
 
+  // Online play: offered with no table, a table of only its user, or the
+  // stand-in client.
+  static RecompLauncherCNetplayCallbacks netplay_table{};
+  if (!netplay.empty()) {
+    config.offers_netplay = 1;
+    if (netplay == "full") {
+      if (!netplay_scenario.empty() && !demo_netplay::ReadScenario(netplay_scenario)) {
+        fprintf(stderr, "launcher_demo: cannot read %s\n", netplay_scenario.c_str());
+        RemoveTree(dir);
+        return kBadUse;
+      }
+      demo_netplay::g.log = fopen(netplay_log.c_str(), "w");
+      netplay_table = demo_netplay::FullTable();
+      config.netplay = &netplay_table;
+    } else if (netplay == "user") {
+      netplay_table = demo_netplay::UserOnlyTable();
+      config.netplay = &netplay_table;
+    }
+  }
+
   // The window opens at the size remembered beside config.ini.
   if (size_arg) {
     char size_path[1024];
@@ -353,6 +389,7 @@ int main(int argc, char** argv) {
   if (config.assist_count > 0)
     fprintf(stderr, "[demo] assist keys %d %d pads %d %d\n", settings->assist_keys[0], settings->assist_keys[1],
             settings->assist_pads[0], settings->assist_pads[1]);
+  if (demo_netplay::g.log) fclose(demo_netplay::g.log);
   RemoveTree(dir);
   return result;
 }
