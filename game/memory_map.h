@@ -1124,3 +1124,15 @@ inline constexpr kit::Abs PodiumThirdStream = kit::ab(0x134D);  // $134D-$1357
 inline constexpr kit::Abs PodiumStreamWords = RiderCellHistory;  // $0C75-$0C7F
 inline constexpr kit::Abs PodiumMusicCount = PauseAudioWord;    // the podium loop's passes, up to 8
 inline constexpr kit::Abs PodiumPhase = RaceLoopState;          // 0-3, phase 0: the third rider streamed
+// ---------------------------------------------------------------- [SECTION] time-race results table and champions screen
+// The results table's sort: eight entries of an id word (what the entry
+// stands for, its row routine) and a key word (a race time); the champions
+// screen's: 16 entries of a profile word and its wins since power-on.
+// Each drawn row of the table leaves its profile word at ResultsRowArgs +
+// 4 r and its time at + 4 r + 2 for the table texts. The champions screen
+// draws its rows from a work copy of the ROM's row template.
+inline constexpr kit::Abs SortParamA = kit::ab(0x0151);  // $0151-$0170
+inline constexpr kit::Abs SortParamB = kit::ab(0x0153);  // the key of entry 0
+inline constexpr kit::Abs SortParamC = kit::ab(0x0C20);  // $0C20-$0C5F
+inline constexpr kit::Dp ResultsRowArgs = kit::dp(0xB2);  // $B2-$C5: five rows of two words
+inline constexpr kit::Abs ChampionRowText = NumberTextBuf;  // $00FF-$0118: 26 bytes

@@ -471,3 +471,14 @@ inline constexpr uint32_t LapResultsP2Text = 0x0091B9;
 // ---------------------------------------------------------------- [SECTION] league podium
 // The podium music's sound block list (64 entry bytes, bank $03).
 inline constexpr uint32_t PodiumSoundBlockList = 0x03FAD5;
+// ---------------------------------------------------------------- [SECTION] time-race results table and champions screen
+// Read through DB: the row routine of each sort id (six words), the three
+// fixed table sprites (12 bytes, OAM entries 112-114), the table's texts
+// (the second one only with a second player) and the champions' title.
+// The champions' row template (26 bytes) is copied from bank $80.
+inline constexpr uint32_t ResultsRowTable = 0x00CF80;
+inline constexpr uint32_t ResultsTableSprites = 0x00D16A;
+inline constexpr uint32_t ResultsTableText = 0x00D176;
+inline constexpr uint32_t ResultsP2Text = 0x00D1CA;
+inline constexpr uint32_t ChampionTitleText = 0x00F9D8;
+inline constexpr uint32_t ChampionRowTemplate = 0x80FA30;

@@ -1,0 +1,113 @@
+// ns per five rows of the time-race results table, native and in the
+// interpreter on the same bytes: player 1's row with a new best, player 2's
+// row and the three record rows, as the table's loop runs them, from the
+// first row on (EntryIndex 0, TableRowParam $0080). The palette load behind
+// Results_LoadRowPalette is a stub on both paths (an RTL in the image; the
+// native call reaches it through the dispatch table, which these doubles
+// answer with a plain return). Save RAM is bank $77 on both paths.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/game_bench_image.h"
+#include "game/league/league_progress_listing.h"
+#include "game/memory_map.h"
+#include "game/results/race_table.h"
+#include "game/results/race_table_listing.h"
+#include "runtime/interp816.h"
+#include "runtime/recomp_hw.h"
+#include "runtime/recomp_kit.h"
+#include "tests/support/kit_doubles.h"
+
+namespace {
+
+using game_bench::lorom;
+using game_bench::put16;
+
+std::vector<uint8_t> g_image(2 << 20);
+uint8_t g_save[0x2000];
+int g_dummy;
+
+uint8_t read_bus(void* user, uint32_t a) {
+  if ((a >> 16) == 0x77 && (a & 0xFFFF) < 0x2000) return g_save[a & 0x1FFF];
+  return game_bench::interp_read(user, a);
+}
+void write_bus(void* user, uint32_t a, uint8_t v) {
+  if ((a >> 16) == 0x77 && (a & 0xFFFF) < 0x2000) g_save[a & 0x1FFF] = v;
+  else game_bench::interp_write(user, a, v);
+}
+
+void put_save16(uint32_t a, uint16_t v) {
+  g_save[a & 0x1FFF] = uint8_t(v);
+  g_save[(a + 1) & 0x1FFF] = uint8_t(v >> 8);
+}
+
+void setup() {
+  game_bench::place(g_image, listing::results_race_table::kListing);
+  game_bench::place(g_image, listing::league_league_progress::kListing);
+  g_image[lorom(0x82B180)] = 0x6B;  // rtl: the palette load left out
+  game_bench::start_machine(g_image);
+  RecompBusBackend b{};
+  b.snes = &g_dummy;
+  b.cart = &g_dummy;
+  b.board = kBoardLoRom;
+  cpu_bus_connect(&b);
+  g_sram = g_save;
+  g_sram_size = sizeof g_save;
+  put16(MenuP1Profile, 3);
+  put16(MenuP2Profile, 5);
+  put16(CurTrack, 7);
+  put_save16(SaveP1RaceTime.a, 4000);
+  put_save16(SaveP2RaceTime.a, 4100);
+  for (int p = 0; p < 3; p++) {
+    put_save16(0x770422 + 0x64 * p + 14, uint16_t(3000 + 1000 * p));
+    g_save[0x0550 + 0x32 * p + 7] = uint8_t(p + 1);
+  }
+}
+
+// Each pass from the first row; player 1's best back above its time, so
+// that every pass stores a new best.
+void table_state() {
+  put16(EntryIndex, 0);
+  put16(TableRowParam, 0x0080);
+  put_save16(SavePlayerBests.a + 2 * (50 * 3 + 7), 59999);
+  kit_doubles::tier_calls().clear();
+}
+
+void check(benchmark::State& state) {
+  if (g_ram[EntryIndex] != 20 || g_ram[TableRowParam] != 0xD0) state.SkipWithError("not five rows drawn");
+}
+
+void BM_FiveRowsNative(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    table_state();
+    for (RecompFunc row :
+         {Results_RowP1_FastRom_Native, Results_RowP2_FastRom_Native, Results_RowRecord1_FastRom_Native,
+          Results_RowRecord2_FastRom_Native, Results_RowRecord3_FastRom_Native}) {
+      game_bench::call_frame(0x80, 0x00);
+      g_cpu.DB = 0x80;
+      g_cpu.D = 0;
+      row(&g_cpu);
+    }
+  }
+  check(state);
+}
+BENCHMARK(BM_FiveRowsNative);
+
+void BM_FiveRowsInterpreted(benchmark::State& state) {
+  setup();
+  Interp816State* st = interp816_init(&g_image, read_bus, write_bus);
+  for (auto _ : state) {
+    table_state();
+    st->db = 0x80;
+    st->dp = 0;
+    for (uint32_t row : {0x80CF90u, 0x80CFF6u, 0x80D061u, 0x80D088u, 0x80D0AFu})
+      game_bench::interpret_call(st, row, 0x00);
+  }
+  check(state);
+  interp816_free(st);
+}
+BENCHMARK(BM_FiveRowsInterpreted);
+
+}  // namespace
