@@ -442,3 +442,22 @@ inline constexpr uint32_t MessageMarkTiles = 0x808223;
 // The recorder of each race kind (three words: time, lap, stunt race),
 // read by Race_RecordResults through DB $80.
 inline constexpr uint32_t RaceRecorderTable = 0x80C7AD;
+
+// ---------------------------------------------------------------- [SECTION] profile options and the keep-or-reset prompt
+// The control-coded texts of the profile definition screen: the picker's
+// title, then the confirmation screen's two texts (the second one the
+// league editor draws as well).
+inline constexpr uint32_t DefinePickTitle = 0x00C1CD;
+inline constexpr uint32_t DefineConfirmText = 0x00C19D;
+inline constexpr uint32_t EraseConfirmText = 0x009C77;
+// The rename's picker title; the name-entry screen draws KeyboardText
+// ($A4CC), then NameEntryPrompt.
+inline constexpr uint32_t RenamePickTitle = 0x00D4B8;
+inline constexpr uint32_t NameEntryPrompt = 0x00D4C5;
+// The keep-or-reset prompt, right behind Menu_KeepResetScores: its two
+// lines (the option list Menu_DrawOptionList takes), the outcome table (one
+// routine address per item, read through DB) and the item table (the list
+// menu's cursor places).
+inline constexpr uint32_t KeepResetLines = 0x00FBE9;
+inline constexpr uint32_t KeepResetOutcomes = 0x00FC13;
+inline constexpr uint32_t KeepResetItems = 0x00FC19;
