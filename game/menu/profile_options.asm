@@ -29,9 +29,10 @@
 ; Both options return with m = 1 and A = SaveFlags' low byte with bit 1
 ; clear (what Menu_RequestPanelClose leaves), never $FF.
 ;
-; Menu_KeepResetScores ($FBBF, m = 1, x = 0): the two-line prompt
-; after the league podium: ScreenResult 1, MenuItemCount 2, MenuItemTable
-; $FC19, the lines $FBE9 drawn and slid in (Menu_DrawOptionList), the fade
+; Menu_KeepResetScores ($FBBF, m = 1, x = 0): the prompt after the league
+; podium: ScreenResult 1, MenuItemCount 2 (the list menu's last item index:
+; items 0-2, each with a word of the outcome table), MenuItemTable $FC19,
+; the lines $FBE9 drawn and slid in (Menu_DrawOptionList), the fade
 ; in, the list menu from item 0; then MenuChoice x 2 indexes the outcome
 ; table at $FC13 (through DB) and the routine named there takes over the
 ; prompt's return by a jump through JumpVector. The outcomes, entered with
