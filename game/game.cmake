@@ -43,6 +43,9 @@ set(_game_generated "")
 set(_game_family_includes "")
 set(_game_family_ids "")
 set(_game_mend_ids "")
+# Bytes or equates a listing splices in with .include (from its own folder or
+# a neighbouring one): a change rebuilds every listing.
+file(GLOB _game_includes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/*.inc)
 foreach(_dir IN LISTS _game_entries)
   get_filename_component(_feature ${_dir} NAME)
   if(IS_DIRECTORY ${_dir} AND NOT _feature STREQUAL "listing")
@@ -77,7 +80,7 @@ foreach(_dir IN LISTS _game_entries)
       add_custom_command(OUTPUT ${_out} ${_family_outputs}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${_game_gen}/game/${_feature}
         COMMAND cyc_listing_gen ${_asm} listing::${_feature}_${_stem} ${_out} ${_family_outputs} ${_seam_args}
-        DEPENDS cyc_listing_gen ${_asm} ${_seam_args}
+        DEPENDS cyc_listing_gen ${_asm} ${_game_includes} ${_seam_args}
         COMMENT "Listing game/${_feature}/${_stem}.asm")
       list(APPEND _game_generated ${_out} ${_family_outputs})
     endforeach()

@@ -482,3 +482,21 @@ inline constexpr uint32_t ResultsTableText = 0x00D176;
 inline constexpr uint32_t ResultsP2Text = 0x00D1CA;
 inline constexpr uint32_t ChampionTitleText = 0x00F9D8;
 inline constexpr uint32_t ChampionRowTemplate = 0x80FA30;
+// ---------------------------------------------------------------- [SECTION] profile options and the keep-or-reset prompt
+// The control-coded texts of the profile definition screen: the picker's
+// title, then the confirmation screen's two texts (the second one the
+// league editor draws as well).
+inline constexpr uint32_t DefinePickTitle = 0x00C1CD;
+inline constexpr uint32_t DefineConfirmText = 0x00C19D;
+inline constexpr uint32_t EraseConfirmText = 0x009C77;
+// The rename's picker title; the name-entry screen draws KeyboardText
+// ($A4CC), then NameEntryPrompt.
+inline constexpr uint32_t RenamePickTitle = 0x00D4B8;
+inline constexpr uint32_t NameEntryPrompt = 0x00D4C5;
+// The keep-or-reset prompt, right behind Menu_KeepResetScores: its two
+// lines (the option list Menu_DrawOptionList takes), the outcome table (one
+// routine address per item, read through DB) and the item table (the list
+// menu's cursor places).
+inline constexpr uint32_t KeepResetLines = 0x00FBE9;
+inline constexpr uint32_t KeepResetOutcomes = 0x00FC13;
+inline constexpr uint32_t KeepResetItems = 0x00FC19;

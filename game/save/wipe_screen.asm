@@ -4,10 +4,11 @@
 ; DB the menus' data bank). A panel slides in with the warning text; then
 ; once a frame (WaitVBlank, Input_ReadPads) the pads decide, pad 1 before
 ; pad 2 and the cancel tests before the confirm tests:
-; - any button outside the combination $4A10 held on a pad (bits 4-15 of
-; the pad word that are clear in $4A10) cancels: the cancel text, the
+; - any button outside the combination ConfirmButtons ($4A10, shared in
+; ../input/confirm_buttons.inc) held on a pad (ConfirmCancelMask: bits 4-15
+; of the pad word that are clear in it) cancels: the cancel text, the
 ; panel closes;
-; - a pad word equal to $4A10 confirms: the save RAM is rebuilt exactly as
+; - a pad word equal to ConfirmButtons confirms: the save RAM is rebuilt exactly as
 ; the boot rebuilds a bad one (rebuild.inc), and the completion
 ; text is shown;
 ; - anything else (no button, part of the combination) waits on, without a
@@ -22,6 +23,7 @@
 .org $00AA0C
         .a8
         .i16
+        .include "../input/confirm_buttons.inc"
 
 .routine Options_WipeRam m0x0 fastrom call
   AA0C: sep #$20
@@ -40,16 +42,16 @@
   test: rep #$20
         .a16
         lda $72
-        bit #$B5E0
+        bit #ConfirmCancelMask
         bne cancel
   t2: lda $74
-        bit #$B5E0
+        bit #ConfirmCancelMask
         bne cancel
   t3: lda $72
-        cmp #$4A10
+        cmp #ConfirmButtons
         beq Rebuild
   t4: lda $74
-        cmp #$4A10
+        cmp #ConfirmButtons
         beq Rebuild
   again: bra wait
   cancel: sep #$20
