@@ -442,3 +442,10 @@ inline constexpr uint32_t MessageMarkTiles = 0x808223;
 // The recorder of each race kind (three words: time, lap, stunt race),
 // read by Race_RecordResults through DB $80.
 inline constexpr uint32_t RaceRecorderTable = 0x80C7AD;
+
+// ---------------------------------------------------------------- [SECTION] race modes
+// The vehicle picker's captions (control-coded text, read through DB): the
+// one-player mode's title, the two-player mode's lines for player 1 and 2.
+inline constexpr uint32_t OnePlayerPickerCaption = 0x00BC9A;
+inline constexpr uint32_t TwoPlayerP1Caption = 0x00BD9B;
+inline constexpr uint32_t TwoPlayerP2Caption = 0x00BDAD;
