@@ -34,6 +34,9 @@ constexpr uint16_t kLoopS = 0x1BFC;  // the main loop's top: S when reached
 // X at each call of PickCyk_Open, and of DrawText (count, then words); the
 // low byte of SaveFlags at each pre-race card, and at each race (count, then
 // bytes).
+// The high byte of SaveFlags (bit 1: pad 1 ignored, bit 2: pad 2) at each
+// call of PickCyk_Open, and of PickCyk_Loop.
+constexpr uint16_t kPadsAtOpen = 0x1A80, kPadsAtLoop = 0x1AC0;
 constexpr uint16_t kCaptions = 0x1B00, kFlagsSeen = 0x1B40, kCaptions2 = 0x1B80, kRaceFlags = 0x1BC0;
 
 constexpr uint16_t kTimeDone = 59000, kTimeEnded = 60001, kTimeExited = 60002;
@@ -150,8 +153,13 @@ void at_logger(CpuState* cpu, uint32_t) {
     case 'e': sram_word(flags, uint16_t(sram_word(flags) & 0xF9FF)); break;
     case 'V':
       note_word(kCaptions, cpu->X);
-      [[fallthrough]];
-    case 'W': g_ram[0x9B] = next(0, s_script.picks, 0x80); break;
+      note_byte(kPadsAtOpen, g_sram[0x0743]);
+      g_ram[0x9B] = next(0, s_script.picks, 0x80);
+      break;
+    case 'W':
+      note_byte(kPadsAtLoop, g_sram[0x0743]);
+      g_ram[0x9B] = next(0, s_script.picks, 0x80);
+      break;
     case 't': note_word(kCaptions2, cpu->X); break;
     case '?': g_ram[kCancelByte] = next(1, s_script.cancels, 0x40); break;
     case 'R': {
@@ -315,6 +323,7 @@ TEST_F(RaceModesTest, OnePlayerWalkThroughEveryScreenForwardAndBack) {
       EXPECT_EQ(log(), c.log);
       const bool picked = c.script.picks[0] < 0x10;
       for (uint16_t x : captions()) EXPECT_EQ(x, uint16_t(OnePlayerPickerCaption));
+      for (uint8_t f : flags_seen(kPadsAtOpen)) EXPECT_EQ(f & 0x06, 0x04) << "pad 2 ignored while the player picks";
       for (uint8_t f : flags_seen()) EXPECT_EQ(f & 0x04, 0) << "bit 2 of SaveFlags cleared before every card";
       EXPECT_EQ(wram(MenuSlidFlag), 1);
       EXPECT_EQ(wram(MenuDoneFlag), 0);
@@ -383,6 +392,8 @@ TEST_F(RaceModesTest, TwoPlayerWalkThroughEveryScreenForwardAndBack) {
       EXPECT_EQ(log(), c.log);
       for (uint16_t x : captions()) EXPECT_EQ(x, uint16_t(TwoPlayerP1Caption));
       for (uint16_t x : captions(kCaptions2)) EXPECT_EQ(x, uint16_t(TwoPlayerP2Caption));
+      for (uint8_t f : flags_seen(kPadsAtOpen)) EXPECT_EQ(f & 0x06, 0x04) << "pad 2 ignored while player 1 picks";
+      for (uint8_t f : flags_seen(kPadsAtLoop)) EXPECT_EQ(f & 0x06, 0x02) << "pad 1 ignored while player 2 picks";
       for (uint8_t f : flags_seen(kRaceFlags)) EXPECT_EQ(f & 0x04, 0) << "bit 2 of SaveFlags cleared before every race";
       EXPECT_EQ(sram16(uint32_t(SaveFlags)) & 0x0600, c.pads);
       EXPECT_EQ(wram(MenuSlidFlag), 1);
