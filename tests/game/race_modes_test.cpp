@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,19 +48,24 @@ struct StandIn {
   const char* body;
   bool long_call;
 };
+// With kFrames set the screens and the race wait for the next vertical
+// blank, so that a walk spans frames and deadlines fall inside them.
+constexpr uint16_t kFrames = 0x1BF6;
+#define FRAME_WAIT "lda $1BF6\n beq nowait\n w1:\n lda $4212\n bmi w1\n w2:\n lda $4212\n bpl w2\n nowait:\n"
+const char* const kFrame = FRAME_WAIT;
 // Letters: screens in capitals (their log shows ScreenResult).
 const StandIn kStandIns[] = {
     {'o', 0x00F505, "", false},  // Menu_RequestPanelOpen
     {'2', 0x839543, "", true},   // Input_DisablePad2
-    {'V', 0x00CAF3, "", false},  // PickCyk_Open
+    {'V', 0x00CAF3, kFrame, false},  // PickCyk_Open
     {'c', 0x00B115, "", false},  // Snd_PlayConfirm
     {'h', 0x0098A4, "", false},  // Menu_HideCursor
     {'g', 0x00F4D3, "", false},  // Menu_ResetScreenGfx
     {'p', 0x00A849, "", false},  // Pal_LoadMenuSpritePalettes
     {'v', 0x00A81C, "", false},  // Gfx_UploadOverlayTilesA
-    {'T', 0x00E53A, "", false},  // Menu_PickTour
+    {'T', 0x00E53A, kFrame, false},  // Menu_PickTour
     {'?', 0x00B735, "lda $1BFA\n", false},  // Input_IsCancelHeld: A and Z from the script
-    {'K', 0x00E838, "", false},  // Menu_PickTrack
+    {'K', 0x00E838, kFrame, false},  // Menu_PickTrack
     // Index_TierMedal: X = 16 x CurTour + CurPlayer.
     {'i', 0x839EB4,
      "php\n rep #$30\n lda $D0\n and #$00FF\n asl a\n asl a\n asl a\n asl a\n sta $1BF8\n lda $CA\n and #$00FF\n"
@@ -67,10 +73,10 @@ const StandIn kStandIns[] = {
      true},
     {'z', 0x838957, "", true},  // League_ClearTierResultsLong
     // PreRace_Show: a quit resets the stack and goes on in the main loop.
-    {'C', 0x00B17E, "lda $1BFB\n beq stay\n ldx #$01FE\n txs\n lda #$01\n sta $A7\n stz $A6\n jmp $8881\n stay:\n",
+    {'C', 0x00B17E, FRAME_WAIT "lda $1BFB\n beq stay\n ldx #$01FE\n txs\n lda #$01\n sta $A7\n stz $A6\n jmp $8881\n stay:\n",
      false},
     {'f', 0x009885, "", false},  // Video_FadeOut
-    {'R', 0x0099A4, "", false},  // Race_Start
+    {'R', 0x0099A4, kFrame, false},  // Race_Start
     // Race_CheckExited: Z clear when either race time is 60002.
     {'x', 0x0088DD,
      "rep #$20\n lda $770769\n cmp #$EA62\n beq out\n lda $7707D3\n cmp #$EA62\n beq out\n sep #$20\n lda #$00\n"
@@ -86,7 +92,7 @@ const StandIn kStandIns[] = {
     {'e', 0x839558, "", true},   // Input_EnableBothPads
     {'t', 0x00C3AB, "", false},  // DrawText
     {'1', 0x83952E, "", true},   // Input_DisablePad1
-    {'W', 0x00CBB2, "", false},  // PickCyk_Loop
+    {'W', 0x00CBB2, kFrame, false},  // PickCyk_Loop
     {'P', 0x00ADD4, "", false},  // PostRace_Menu
 };
 
@@ -521,6 +527,34 @@ TEST_F(RaceModesTest, AYieldWithoutARowComesBackNativelyAtTheNextRow) {
   start();
   EXPECT_EQ(run(Call{0x00BC53, nullptr, 2, 0, true}).result, 0u);
   EXPECT_EQ(differs(resumed, capture(), true), "");
+}
+// Both modes' walks with the screens and races spanning frames: deadlines
+// spread over each run, inside the screens and the race too, and each
+// yielded run resumed to the end ends as the unbroken one (work RAM with
+// the call log, save RAM, registers, clocks).
+TEST_F(RaceModesTest, WalksSpanningFramesEndAlikeWithDeadlinesInsideEveryScreen) {
+  struct Mode {
+    const RoutineVariants& row;
+    const char* screens;  // the letters of the screens the deadlines must fall inside
+  };
+  const Mode modes[] = {{kMode_OnePlayerRace, "VTKCR"}, {kMode_OnePlayerRace_FastRom, "VTKCR"},
+                        {kMode_TwoPlayerRace, "VWTKCR"}, {kMode_TwoPlayerRace_FastRom, "VWTKCR"}};
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(testing::Message() << "mode at $" << std::hex << m.row.addr24);
+    const auto start = [&] {
+      prepare(kWalk);
+      g_memsel = m.row.addr24 >> 23;
+      wram(kFrames) = 1;
+    };
+    const std::set<uint32_t> at = yields_end_alike(row_call(m.row), start, 120);
+    for (const char* c = m.screens; *c; c++) {
+      bool inside = false;
+      for (const StandIn& s : kStandIns)
+        if (s.letter == *c)
+          for (uint32_t y : at) inside |= (y & 0x7FFFFF) > (s.addr24 & 0x7FFFFF) && (y & 0x7FFFFF) < (s.addr24 & 0x7FFFFF) + 40;
+      EXPECT_TRUE(inside) << "no deadline inside " << *c;
+    }
+  }
 }
 
 }  // namespace
