@@ -500,3 +500,9 @@ inline constexpr uint32_t NameEntryPrompt = 0x00D4C5;
 inline constexpr uint32_t KeepResetLines = 0x00FBE9;
 inline constexpr uint32_t KeepResetOutcomes = 0x00FC13;
 inline constexpr uint32_t KeepResetItems = 0x00FC19;
+// ---------------------------------------------------------------- [SECTION] race modes
+// The vehicle picker's captions (control-coded text, read through DB): the
+// one-player mode's title, the two-player mode's lines for player 1 and 2.
+inline constexpr uint32_t OnePlayerPickerCaption = 0x00BC9A;
+inline constexpr uint32_t TwoPlayerP1Caption = 0x00BD9B;
+inline constexpr uint32_t TwoPlayerP2Caption = 0x00BDAD;
