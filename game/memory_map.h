@@ -1080,3 +1080,9 @@ inline constexpr kit::Abs RaceStartDigits = kit::ab(0x0BFB);
 // Per player ($0FCB player 1, $0FCD player 2): $FFFF no arrow, else the
 // arrow form 0-3 (right, left, up, down) from the trailing rider's map cell.
 inline constexpr kit::Abs HintArrowState = kit::ab(0x0FCB);
+
+// ---------------------------------------------------------------- [SECTION] post-race menu
+// The post-race menu's outcome for the two-player and challenge modes: 0
+// races the track now current, $FF leaves the mode. The next-track search
+// keeps its candidate track here until an action's final return.
+inline constexpr kit::Dp PostRaceDecision = kit::dp(0x00);

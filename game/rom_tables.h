@@ -442,3 +442,14 @@ inline constexpr uint32_t MessageMarkTiles = 0x808223;
 // The recorder of each race kind (three words: time, lap, stunt race),
 // read by Race_RecordResults through DB $80.
 inline constexpr uint32_t RaceRecorderTable = 0x80C7AD;
+
+// ---------------------------------------------------------------- [SECTION] post-race menu
+// The post-race menu's five item texts (a word each, read through DB), its
+// item table (five bytes) and its action table (five words: the action of
+// item i, in the menu's bank). The lowest tier reached at which each tour
+// is open (a byte a tour), which the next-track search reads long at
+// $80:E82C and the tour picker through DB.
+inline constexpr uint32_t PostRaceOptionList = 0x00AE26;
+inline constexpr uint32_t PostRaceItemTable = 0x00AE72;
+inline constexpr uint32_t PostRaceActionTable = 0x00AE77;
+inline constexpr uint32_t TourMinTierTable = 0x00E82C;
