@@ -1136,3 +1136,8 @@ inline constexpr kit::Abs SortParamB = kit::ab(0x0153);  // the key of entry 0
 inline constexpr kit::Abs SortParamC = kit::ab(0x0C20);  // $0C20-$0C5F
 inline constexpr kit::Dp ResultsRowArgs = kit::dp(0xB2);  // $B2-$C5: five rows of two words
 inline constexpr kit::Abs ChampionRowText = NumberTextBuf;  // $00FF-$0118: 26 bytes
+// ---------------------------------------------------------------- [SECTION] post-race menu
+// The post-race menu's outcome for the two-player and challenge modes: 0
+// races the track now current, $FF leaves the mode. The next-track search
+// keeps its candidate track here until an action's final return.
+inline constexpr kit::Dp PostRaceDecision = kit::dp(0x00);

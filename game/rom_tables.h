@@ -506,3 +506,13 @@ inline constexpr uint32_t KeepResetItems = 0x00FC19;
 inline constexpr uint32_t OnePlayerPickerCaption = 0x00BC9A;
 inline constexpr uint32_t TwoPlayerP1Caption = 0x00BD9B;
 inline constexpr uint32_t TwoPlayerP2Caption = 0x00BDAD;
+// ---------------------------------------------------------------- [SECTION] post-race menu
+// The post-race menu's five item texts (a word each, read through DB), its
+// item table (five bytes) and its action table (five words: the action of
+// item i, in the menu's bank). The lowest tier reached at which each tour
+// is open (a byte a tour), which the next-track search reads long at
+// $80:E82C and the tour picker through DB.
+inline constexpr uint32_t PostRaceOptionList = 0x00AE26;
+inline constexpr uint32_t PostRaceItemTable = 0x00AE72;
+inline constexpr uint32_t PostRaceActionTable = 0x00AE77;
+inline constexpr uint32_t TourMinTierTable = 0x00E82C;

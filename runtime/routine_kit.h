@@ -189,6 +189,36 @@ struct KitFigures {
   uint32_t dp_ops;
 };
 
+// A pushed call whose callee may, instead of returning, jump to a label of
+// the caller's body and leave the pushed return address on the stack (a
+// back-out: a menu's action that the player cancels shows the menu again).
+// While such a call runs, the caller's native activation notes itself in
+// the family's point for the label (KitBackOutScope); the callee's jump to
+// the label, made from the activation the call entered, ends that
+// activation and the caller goes on at the label: no native level and no
+// shadow frame is added however often the player backs out. A jump to the
+// label from anywhere else is an ordinary tail jump.
+struct KitBackOut {
+  int32_t depth = -1;  // shadow depth of the waiting caller; -1: none waits
+  uint16_t s = 0;      // guest S its callee is entered with
+  uint8_t pb = 0;
+  bool taken = false;  // the callee backed out
+};
+class KitBackOutScope {
+ public:
+  KitBackOutScope(KitBackOut& point, const CpuState* s) : point_(point), outer_(point) {
+    point = KitBackOut{g_recomp_stack_top, s->S, s->PB, false};
+  }
+  ~KitBackOutScope() { point_ = outer_; }
+  KitBackOutScope(const KitBackOutScope&) = delete;
+  KitBackOutScope& operator=(const KitBackOutScope&) = delete;
+  bool taken() const { return point_.taken; }
+
+ private:
+  KitBackOut& point_;
+  KitBackOut outer_;
+};
+
 class Routine : public kit::GuestOps {
  public:
   uint16_t entry_s;  // guest S at entry (inherited over a tail jump)
@@ -281,6 +311,31 @@ class Routine : public kit::GuestOps {
   RoutineResult leave(RoutineResult r) {
     RecompStackPop();
     return r;
+  }
+
+  // -------- back-outs (KitBackOut)
+  // Whether this activation is the callee a caller waits for at `point`.
+  bool backs_into(const KitBackOut& point) const {
+    return point.depth >= 0 && !g_recomp_stack_overflow && g_recomp_stack_top == point.depth + 1 && kind == 2 &&
+           entry_s == point.s && s->PB == point.pb;
+  }
+  // Ends this activation for the caller to go on at the back-out label.
+  RoutineResult back_out(KitBackOut& point) {
+    point.taken = true;
+    RecompStackPop();
+    return 0;
+  }
+  // An RTS that takes a return address pushed inside this activation (S
+  // below its entry S) leading to PB:target: pops it, true; the body goes
+  // on at target. Else nothing is taken and the return ladder runs.
+  bool return_inside(uint16_t target) {
+    if (int16_t(uint16_t(s->S - entry_s)) >= 0) return false;
+    const uint8_t lo = cpu_read8(s, 0, uint16_t(s->S + 1));
+    const uint8_t hi = cpu_read8(s, 0, uint16_t(s->S + 2));
+    if (uint16_t((hi << 8 | lo) + 1) != target) return false;
+    pull8();
+    pull8();
+    return true;
   }
 
   // -------- tail jumps

@@ -98,6 +98,15 @@ struct Family {
   std::map<size_t, LiveLayout> live_layouts;  // by the statement that starts the block
   std::vector<Body> bodies;
   std::set<size_t> pushed_calls;  // statements marked .call_pushed
+  // `.call_pushed back Label`: the callee of the pushed call may, instead of
+  // returning, jump to Label of the caller's body with the pushed return
+  // address left on the stack (a back-out). By the call's JMP, the label.
+  std::map<uint32_t, uint32_t> back_points;
+  bool back_label(uint32_t addr24) const {
+    for (const auto& [jmp, label] : back_points)
+      if (label == addr24) return true;
+    return false;
+  }
   std::map<uint32_t, const SeamLine*> seams;  // addresses this family reaches through the dispatch table
   std::map<size_t, Mend> mends;               // by the statement that starts the mended block
   std::vector<Stretch> stretches;             // left to the interpreter
@@ -295,6 +304,12 @@ struct Reader {
       if (d.name == "call_pushed") {
         if (!open || !has_next) return fail(d.line, ".call_pushed must stand before an instruction of a routine");
         f.pushed_calls.insert(next);
+        if (d.args.empty()) return true;
+        if (d.args.size() != 2 || d.args[0] != "back" || !m.label_names.count(d.args[1]))
+          return fail(d.line, ".call_pushed takes nothing or the label a callee backs out to: .call_pushed back Label");
+        const uint32_t label = m.label_names.at(d.args[1]);
+        if (!m.labels.count(label)) return fail(d.line, "the back-out label " + d.args[1] + " starts no block");
+        f.back_points[m.statements[next].addr24] = label;
         return true;
       }
       if (d.name == "routine" || d.name == "entry") {
@@ -464,6 +479,8 @@ struct Emitter {
   }
   std::set<std::string> banked_;
   std::string banked_defs_;
+  // The family's back-out point at a label.
+  static std::string back_point(uint32_t label24) { return "kit_back_" + hex16(label24).substr(2); }
 
   // Where the flow goes after an instruction: the label it jumps or
   // branches to (0xFFFFFFFF for none) and whether it may go on to the next.
@@ -511,6 +528,9 @@ struct Emitter {
         if (it == at_addr.end() || starts.count(addr) || f.interpreted.count(it->second)) return;
         if (mine.insert(it->second).second) work.push_back(it->second);
       };
+      // A back-out into a caller's body leaves this body: the caller goes on
+      // there, or a tail jump takes it.
+      if (target != 0xFFFFFFFF && f.back_label(target)) target = 0xFFFFFFFF;
       if (target != 0xFFFFFFFF) {
         // A branch to an instruction the listing gives no label: a block of
         // this body from there to the listing's next label.
@@ -1271,7 +1291,12 @@ struct Emitter {
       }
       if (inside(target)) via_exit(b, at_addr.at(st.addr24), target, site, nullptr);
       if (inside(target)) emit("KIT_JMP(" + hex16(target) + ");");
-      else emit("return k.jump(" + site + ", " + callee(target) + ");");
+      else if (f.back_label(target)) {
+        // A back-out: where the caller's activation waits at the pushed call,
+        // it goes on at the label; elsewhere an ordinary jump.
+        out << "  if (k.backs_into(" << back_point(target) << ")) return k.back_out(" << back_point(target) << ");"
+            << text << "\n  return k.jump(" << site << ", " << callee(target) << ");\n";
+      } else emit("return k.jump(" + site + ", " + callee(target) + ");");
       return true;
     }
     if (mn == "JML" && mode == "long") {
@@ -1288,7 +1313,18 @@ struct Emitter {
       out << "  {" << text << "\n    const uint" << (is_long ? "32" : "16") << "_t target = " << read << ";\n";
       if (pushed) {
         if (is_long) return fail(st.line, ".call_pushed before a JML: a pushed call stays in its bank");
-        out << "    KIT_CALL_PUSHED(" << site << ", target);\n  }\n";
+        const auto back = f.back_points.find(st.addr24);
+        if (back == f.back_points.end()) {
+          out << "    KIT_CALL_PUSHED(" << site << ", target);\n  }\n";
+          return true;
+        }
+        if (!inside(back->second))
+          return fail(st.line, "the back-out label at " + guest(back->second) + " is not in this routine's body");
+        // While the callee runs, this activation is where its back-out goes on.
+        out << "    KitBackOutScope kit_back_scope_{" << back_point(back->second) << ", k.s};\n"
+            << "    KIT_CALL_PUSHED(" << site << ", target);\n"
+            << "    if (kit_back_scope_.taken()) KIT_JMP(" << hex16(back->second) << ");  // the callee backed out to "
+            << m.labels.at(back->second) << "\n  }\n";
         return true;
       }
       live = false;
@@ -1313,6 +1349,15 @@ struct Emitter {
     }
     if (mn == "RTS" || mn == "RTL") {
       live = false;
+      // A return address an earlier pushed call of this activation left
+      // stacked (its callee backed out) leads back into this body.
+      if (mn == "RTS")
+        for (const auto& [jmp, label] : f.back_points) {
+          const uint32_t after = (jmp & 0xFF0000) | ((jmp + 3) & 0xFFFF);
+          if (inside(after))
+            out << "  if (k.return_inside(" << hex16(after) << ")) KIT_JMP(" << hex16(after)
+                << ");  // a return address stacked before a back-out\n";
+        }
       emit("return k." + op_name(mn) + "(" + site + ");");
       return true;
     }
@@ -1497,8 +1542,15 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
     }
     s << "\n";
   }
-  s << "namespace {\n\n"
-    << (e.banked_defs_.empty() ? "" : "// Calls of a routine listed in bank $80+ with a low-bank row of its own.\n" +
+  s << "namespace {\n\n";
+  if (!f.back_points.empty()) {
+    s << "// Where a pushed call's callee backs out to: the caller's activation while\n// the call runs.\n";
+    std::set<uint32_t> labels;
+    for (const auto& [jmp, label] : f.back_points)
+      if (labels.insert(label).second) s << "KitBackOut " << Emitter::back_point(label) << ";\n";
+    s << "\n";
+  }
+  s << (e.banked_defs_.empty() ? "" : "// Calls of a routine listed in bank $80+ with a low-bank row of its own.\n" +
                                           e.banked_defs_ + "\n")
     << e.out.str() << "}  // namespace\n\nKIT_FAMILY_DEFINE(" << table << ")\n";
   s << e.guard(f.id, f.title);

@@ -192,6 +192,47 @@ Again:
   EXPECT_NE(g.source.find("return k.jump_table(0xA009, target);"), std::string::npos);
 }
 
+// A pushed call whose callee may back out to a label of the caller: the
+// caller's call notes its activation, the callee's jump there ends its own
+// activation where that caller waits (else it is a tail jump), the
+// callee's body does not take in the caller's code, and the caller's RTS
+// takes a return address stacked by an earlier call inside its body.
+TEST_F(RecompilerTest, PushedCallsWithABackOut) {
+  const Generated g = generate(R"(.family Back "back-outs"
+.org $00A000
+.routine Back_Menu m1x0 one call
+Menu:
+        lda #$01
+Show:
+        sta $AC
+        pea Return-1
+.call_pushed back Show
+        jmp ($005D)
+Return:
+        rts
+.routine Back_Action m0x0 one call
+Action:
+        nop
+        brl Show
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  EXPECT_NE(g.source.find("KitBackOut kit_back_A002;"), std::string::npos) << g.source;
+  EXPECT_NE(g.source.find("KitBackOutScope kit_back_scope_{kit_back_A002, k.s};"), std::string::npos);
+  EXPECT_NE(g.source.find("if (kit_back_scope_.taken()) KIT_JMP(0xA002);"), std::string::npos);
+  EXPECT_NE(g.source.find("if (k.return_inside(0xA00A)) KIT_JMP(0xA00A);"), std::string::npos);
+  EXPECT_NE(g.source.find("if (k.backs_into(kit_back_A002)) return k.back_out(kit_back_A002);"), std::string::npos);
+  EXPECT_NE(g.source.find("return k.jump(0xA00C, game_callee<0x00A002>());"), std::string::npos);
+  const std::string action = g.source.substr(g.source.find("RoutineResult Back_Action("));
+  EXPECT_EQ(action.find("KIT_BLOCK(0xA002)"), std::string::npos) << "the menu's code stays out of the action";
+
+  const Generated bad = generate(".family F \"f\"\n.org $008000\n.routine F_A m1x0 one call\nA:\n pea B-1\n"
+                                 ".call_pushed back Nowhere\n jmp ($005D)\nB:\n rts\n");
+  EXPECT_NE(bad.status, 0);
+  EXPECT_NE(bad.messages.find("family.asm:6: .call_pushed takes nothing or the label a callee backs out to"),
+            std::string::npos)
+      << bad.messages;
+}
+
 TEST_F(RecompilerTest, HandWrittenBodiesKeepTheirRows) {
   const Generated g = generate(R"(.family Hand "hand"
 .org $00B000
