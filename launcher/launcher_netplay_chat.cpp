@@ -10,6 +10,7 @@
 #include "launcher/launcher_emoji_text.h"
 #include "launcher/launcher_item_log.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_netplay_ui.h"
 #include "launcher/launcher_pages.h"
 #include "launcher/launcher_theme.h"
 #include "launcher/launcher_widgets.h"
@@ -17,13 +18,6 @@
 #include "launcher/recomp_moderation.h"
 
 namespace {
-
-void colored_text(const LauncherColor& c, const char* text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(c));
-  ImGui::TextUnformatted(text);
-  ImGui::PopStyleColor();
-  launcher_item_log_text(text);
-}
 
 void send_input(LauncherModel* m, const ChatPanelIo& io, const char* failure, char* input) {
   const char* start = input;
@@ -54,7 +48,7 @@ void draw_chat_panel(LauncherModel* m, const LauncherTheme& theme, const ChatPan
                      int32_t& last_seen, uint8_t& refocus) {
   if (!m || !io.send || !io.count || !io.get || !input) return;
   ImGui::PushID(id);
-  colored_text(theme.accent_alt, title);
+  np_colored_text(theme.accent_alt, title);
   ImGui::Spacing();
 
   const int count = io.count(io.user);
@@ -63,7 +57,7 @@ void draw_chat_panel(LauncherModel* m, const LauncherTheme& theme, const ChatPan
   ImGui::PushTextWrapPos(0.0f);
   int32_t newest = count <= 0 ? 0 : last_seen;  // the last message read
   if (count <= 0) {
-    colored_text(theme.text_dim, empty_text);
+    np_colored_text(theme.text_dim, empty_text);
   } else {
     for (int i = 0; i < count; ++i) {
       RecompLauncherCNetplayChatMessage msg;
@@ -75,14 +69,14 @@ void draw_chat_panel(LauncherModel* m, const LauncherTheme& theme, const ChatPan
       char text[640];
       emoji_display(msg.text, text, sizeof text);
       if (msg.is_system) {
-        colored_text(theme.text_dim, text);
+        np_colored_text(theme.text_dim, text);
         continue;
       }
       if (!msg.is_self && recomp_moderation_is_ignored(msg.account_id)) continue;
       ImGui::PushID(i);
       char name[128];
       emoji_display(msg.name[0] ? msg.name : "?", name, sizeof name);
-      colored_text(msg.is_self ? theme.ok : theme.accent, name);
+      np_colored_text(msg.is_self ? theme.ok : theme.accent, name);
       if (!msg.is_self) np_player_menu(m, theme, msg.account_id, msg.name, msg.message_id);
       ImGui::SameLine(0.0f, 6.0f);
       ImGui::TextUnformatted(text);

@@ -10,6 +10,7 @@
 #include "launcher/launcher_files.h"
 #include "launcher/launcher_item_log.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_netplay_ui.h"
 #include "launcher/launcher_pages.h"
 #include "launcher/launcher_theme.h"
 #include "launcher/launcher_widgets.h"
@@ -17,56 +18,12 @@
 
 namespace {
 
-const RecompLauncherCNetplayCallbacks* Table(const LauncherModel* m) {
-  return m && m->netplay_offered && m->netplay ? m->netplay : nullptr;
-}
-
-void colored_text(const LauncherColor& c, const char* text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(c));
-  ImGui::TextUnformatted(text);
-  ImGui::PopStyleColor();
-  launcher_item_log_text(text);
-}
-
-void colored_wrapped_at(const LauncherColor& c, float width, const char* text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(c));
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-  ImGui::TextUnformatted(text);
-  ImGui::PopTextWrapPos();
-  ImGui::PopStyleColor();
-  launcher_item_log_text(text);
-}
-
 void status(LauncherModel* m, const char* text) {
   std::snprintf(m->netplay_status, sizeof m->netplay_status, "%s", text);
 }
 
-// A modal popup open exactly while `flag` is set, `width` wide when given.
-bool begin_modal(const char* title, bool flag, float width = 0.0f) {
-  const bool open = ImGui::IsPopupOpen(title);
-  if (!open && !flag) return false;
-  if (!open) {
-    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) return false;
-    ImGui::OpenPopup(title);
-  }
-  ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-  if (width > 0.0f) ImGui::SetNextWindowSize(ImVec2(width, 0.0f), ImGuiCond_Appearing);
-  if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return false;
-  if (!flag) {
-    ImGui::CloseCurrentPopup();
-    ImGui::EndPopup();
-    return false;
-  }
-  return true;
-}
-
-void end_modal(bool flag) {
-  if (!flag) ImGui::CloseCurrentPopup();
-  ImGui::EndPopup();
-}
-
 void join_selected_with_password(LauncherModel* m) {
-  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   if (!cb) return;
   RecompLauncherCNetplayLobby row;
   std::memset(&row, 0, sizeof row);
@@ -95,7 +52,7 @@ void join_selected_with_password(LauncherModel* m) {
 }
 
 void join_direct(LauncherModel* m) {
-  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   if (!cb || !cb->join_lobby) return;
   char id[96];
   std::snprintf(id, sizeof id, "lan:%s:%s", m->direct_host, m->direct_port);
@@ -135,9 +92,9 @@ bool np_port_text_valid(const char* text) {
 }
 
 void draw_network_settings_modal(LauncherModel* m, const LauncherTheme& theme) {
-  if (!m || !begin_modal(T("Network Settings"), m->network_settings_open, 520.0f)) return;
-  const RecompLauncherCNetplayCallbacks* cb = Table(m);
-  colored_text(theme.text_dim, T("Lobby server URL"));
+  if (!m || !np_begin_modal(T("Network Settings"), m->network_settings_open, 520.0f)) return;
+  const RecompLauncherCNetplayCallbacks* cb = np_table(m);
+  np_colored_text(theme.text_dim, T("Lobby server URL"));
   ImGui::SetNextItemWidth(440.0f);
   const bool enter = ImGui::InputText("##lobby_server_url", m->lobby_address, sizeof m->lobby_address,
                                       ImGuiInputTextFlags_EnterReturnsTrue);
@@ -157,23 +114,23 @@ void draw_network_settings_modal(LauncherModel* m, const LauncherTheme& theme) {
     np_connect_and_list(m);
     m->network_settings_open = 0;
   }
-  end_modal(m->network_settings_open);
+  np_end_modal(m->network_settings_open);
 }
 
 void draw_join_lobby_modal(LauncherModel* m, const LauncherTheme& theme) {
-  if (!m || !begin_modal(T("Join Lobby"), m->join_password_open)) return;
+  if (!m || !np_begin_modal(T("Join Lobby"), m->join_password_open)) return;
   ImGui::SetNextItemWidth(320.0f);
   ImGui::InputText(T("Password"), m->join_password, sizeof m->join_password, ImGuiInputTextFlags_Password);
-  if (m->netplay_status[0]) colored_text(theme.warn, m->netplay_status);
+  if (m->netplay_status[0]) np_colored_text(theme.warn, m->netplay_status);
   if (ImGui::Button(T("Cancel"), ImVec2(120.0f, 0.0f))) m->join_password_open = 0;
   ImGui::SameLine();
   if (ImGui::Button(T("Join"), ImVec2(120.0f, 0.0f))) join_selected_with_password(m);
-  end_modal(m->join_password_open);
+  np_end_modal(m->join_password_open);
 }
 
 void draw_join_direct_modal(LauncherModel* m, const LauncherTheme& theme) {
-  if (!m || !begin_modal(T("Join Direct"), m->join_direct_open)) return;
-  colored_wrapped_at(
+  if (!m || !np_begin_modal(T("Join Direct"), m->join_direct_open)) return;
+  np_colored_wrapped_at(
       theme.text, 460.0f,
       T("Join a LAN/Direct IP lobby by IP (or pick a LAN row from the lobby list after Refresh \xE2\x80\x94 hosts "
         "announce via UDP broadcast). The host must create with LAN/Direct IP Only checked and keep the waiting room "
@@ -185,12 +142,12 @@ void draw_join_direct_modal(LauncherModel* m, const LauncherTheme& theme) {
   ImGui::InputText(T("Port"), m->direct_port, sizeof m->direct_port, ImGuiInputTextFlags_CharsDecimal);
   ImGui::SetNextItemWidth(280.0f);
   ImGui::InputText(T("Password (optional)"), m->join_password, sizeof m->join_password, ImGuiInputTextFlags_Password);
-  if (m->netplay_status[0]) colored_wrapped_at(theme.warn, 460.0f, m->netplay_status);
+  if (m->netplay_status[0]) np_colored_wrapped_at(theme.warn, 460.0f, m->netplay_status);
   if (ImGui::Button(T("Cancel"), ImVec2(120.0f, 0.0f))) m->join_direct_open = 0;
   ImGui::SameLine();
   const bool ready = m->direct_host[0] && np_port_text_valid(m->direct_port);
   ImGui::BeginDisabled(!ready);
   if (ImGui::Button(T("Join Direct"), ImVec2(140.0f, 0.0f)) && ready) join_direct(m);
   ImGui::EndDisabled();
-  end_modal(m->join_direct_open);
+  np_end_modal(m->join_direct_open);
 }

@@ -16,6 +16,7 @@
 #include "launcher/launcher_files.h"
 #include "launcher/launcher_item_log.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_netplay_ui.h"
 #include "launcher/launcher_pages.h"
 #include "launcher/launcher_theme.h"
 #include "launcher/launcher_widgets.h"
@@ -27,30 +28,10 @@ namespace {
 // [SECTION] Helpers
 //-----------------------------------------------------------------------------
 
-const RecompLauncherCNetplayCallbacks* Table(const LauncherModel* m) {
-  return m && m->netplay_offered && m->netplay ? m->netplay : nullptr;
-}
-
 // Why the last Create Lobby failed; cleared whenever the dialog is closed.
 char g_create_status[160];
 
-void colored_text(const LauncherColor& c, const char* text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(c));
-  ImGui::TextUnformatted(text);
-  ImGui::PopStyleColor();
-  launcher_item_log_text(text);
-}
-
-void colored_wrapped_at(const LauncherColor& c, float width, const char* text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(c));
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-  ImGui::TextUnformatted(text);
-  ImGui::PopTextWrapPos();
-  ImGui::PopStyleColor();
-  launcher_item_log_text(text);
-}
-
-void dim(const LauncherTheme& theme, const char* text) { colored_text(theme.text_dim, text); }
+void dim(const LauncherTheme& theme, const char* text) { np_colored_text(theme.text_dim, text); }
 
 // A combo that the item log names by its id.
 bool begin_combo(const char* id, const char* preview) {
@@ -217,7 +198,7 @@ void connection(LauncherModel* m, const LauncherTheme& theme) {
 
 // True when the lobby was created (the dialog then closes).
 bool create_lobby(LauncherModel* m) {
-  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   if (cb && cb->name_rejected && m->host_lobby_name[0] && cb->name_rejected(cb->user, m->host_lobby_name)) {
     std::snprintf(m->host_lobby_name_error, sizeof m->host_lobby_name_error, "%s",
                   T("That lobby name can't be used. Please rename the lobby."));
@@ -307,7 +288,7 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme& theme) {
     ImGui::EndPopup();
     return;
   }
-  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  const RecompLauncherCNetplayCallbacks* cb = np_table(m);
 
   dim(theme, T("Lobby name"));
   ImGui::SetNextItemWidth(430.0f);
@@ -315,7 +296,7 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme& theme) {
   if (ImGui::IsItemEdited())
     m->host_lobby_name_error[0] = '\0';
   else if (m->host_lobby_name_error[0])
-    colored_wrapped_at(theme.warn, 430.0f, m->host_lobby_name_error);
+    np_colored_wrapped_at(theme.warn, 430.0f, m->host_lobby_name_error);
   ImGui::Spacing();
 
   const int type = lobby_kind(m, theme, cb);
@@ -343,7 +324,7 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme& theme) {
     ImGui::SetTooltip("%s", m->netplay_disc_message[0] ? m->netplay_disc_message
                                                        : T("Mount the supported .cue dump for netplay."));
   if (create && ready) create_lobby(m);
-  if (g_create_status[0]) colored_wrapped_at(theme.warn, 430.0f, g_create_status);
+  if (g_create_status[0]) np_colored_wrapped_at(theme.warn, 430.0f, g_create_status);
   if (!m->host_dialog_open) {
     g_create_status[0] = '\0';
     ImGui::CloseCurrentPopup();

@@ -9,14 +9,11 @@
 
 #include "launcher/launcher_files.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_netplay_ui.h"
 #include "launcher/launcher_pages.h"
 #include "launcher/recomp_launcher_netplay.h"
 
 namespace {
-
-const RecompLauncherCNetplayCallbacks* Table(const LauncherModel* m) {
-  return m && m->netplay_offered && m->netplay ? m->netplay : nullptr;
-}
 
 // Copies text into a field, cut to its width.
 template <size_t N>
@@ -38,7 +35,7 @@ bool contains(const LauncherModel* m, const char* address) {
 
 const char* np_effective_name(const LauncherModel* m) {
   if (!m) return "";
-  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   if (cb && cb->sign_in_state && cb->account_display_name && cb->sign_in_state(cb->user) == 2) {
     const char* name = cb->account_display_name(cb->user);
     if (name && name[0]) return name;
@@ -47,7 +44,7 @@ const char* np_effective_name(const LauncherModel* m) {
 }
 
 void np_connect_and_list(LauncherModel* m) {
-  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   if (!cb) return;
   if (m->player_name[0] && cb->set_player_name) cb->set_player_name(cb->user, m->player_name);
   const bool connected = cb->is_connected && cb->is_connected(cb->user);
@@ -59,7 +56,7 @@ void np_connect_and_list(LauncherModel* m) {
 }
 
 void np_automatch_queue(LauncherModel* m, const char* queue_id) {
-  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   if (!cb || !cb->automatch_join) return;
   if (cb->automatch_join(cb->user, queue_id ? queue_id : "")) {
     const char* why = cb->automatch_status ? cb->automatch_status(cb->user) : nullptr;
@@ -70,7 +67,7 @@ void np_automatch_queue(LauncherModel* m, const char* queue_id) {
 }
 
 void np_join_selected(LauncherModel* m) {
-  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   if (!cb) return;
   if (m->selected_lobby < 0) {
     status(m, "Select a lobby from the server list.");
@@ -108,7 +105,7 @@ void np_join_selected(LauncherModel* m) {
 }
 
 void np_refresh_host_ip(LauncherModel* m) {
-  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   if (!cb) return;
   m->local_address_count = 0;
   for (int i = 0; cb->local_address_get && i < 8; ++i) {

@@ -13,6 +13,7 @@
 #include "launcher/launcher_emoji_text.h"
 #include "launcher/launcher_item_log.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_netplay_ui.h"
 #include "launcher/launcher_pages.h"
 #include "launcher/launcher_theme.h"
 #include "launcher/launcher_widgets.h"
@@ -20,26 +21,6 @@
 #include "launcher/recomp_launcher_netplay.h"
 
 namespace {
-
-const RecompLauncherCNetplayCallbacks* Table(const LauncherModel* m) {
-  return m && m->netplay_offered && m->netplay ? m->netplay : nullptr;
-}
-
-void colored_text(const LauncherColor& c, const char* text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(c));
-  ImGui::TextUnformatted(text);
-  ImGui::PopStyleColor();
-  launcher_item_log_text(text);
-}
-
-void colored_wrapped_at(const LauncherColor& c, float width, const char* text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(c));
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-  ImGui::TextUnformatted(text);
-  ImGui::PopTextWrapPos();
-  ImGui::PopStyleColor();
-  launcher_item_log_text(text);
-}
 
 ImU32 col(const LauncherColor& c) { return ImGui::ColorConvertFloat4ToU32(color_vec4(c)); }
 
@@ -81,7 +62,7 @@ bool g_network_settings_read = false;
 
 bool starts_with(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
-void dim_text(const LauncherTheme& theme, const char* text) { colored_text(theme.text_dim, text); }
+void dim_text(const LauncherTheme& theme, const char* text) { np_colored_text(theme.text_dim, text); }
 
 // Text centred vertically on a row of `row_h` that began at `row_top`.
 void cell_at(float row_top, float row_h) {
@@ -195,7 +176,7 @@ void lobby_table(LauncherModel* m, const LauncherTheme& theme, const RecompLaunc
 }
 
 void online_panel(LauncherModel* m, const LauncherTheme& theme, const RecompLauncherCNetplayCallbacks* cb) {
-  colored_text(theme.accent_alt, T("PLAYERS ONLINE"));
+  np_colored_text(theme.accent_alt, T("PLAYERS ONLINE"));
   const int count = cb->online_player_count(cb->user);
   ImGui::SameLine();
   char text[32];
@@ -228,7 +209,7 @@ void online_panel(LauncherModel* m, const LauncherTheme& theme, const RecompLaun
       char name[96];
       emoji_display(p.name[0] ? p.name : T("Player"), name, sizeof name);
       if (p.is_self) {
-        colored_text(theme.accent_alt, name);
+        np_colored_text(theme.accent_alt, name);
         ImGui::SameLine(0.0f, 4.0f);
         dim_text(theme, T("(you)"));
       } else {
@@ -243,7 +224,7 @@ void online_panel(LauncherModel* m, const LauncherTheme& theme, const RecompLaun
       ImGui::TableSetColumnIndex(1);
       cell_at(top, 26.0f);
       if (p.in_lobby) {
-        colored_text(p.hosting ? theme.ok : theme.text, p.hosting ? T("Hosting") : T("In lobby"));
+        np_colored_text(p.hosting ? theme.ok : theme.text, p.hosting ? T("Hosting") : T("In lobby"));
         if (p.lobby_name[0] && ImGui::IsItemHovered()) {
           char lobby[96];
           emoji_display(p.lobby_name, lobby, sizeof lobby);
@@ -284,16 +265,16 @@ bool np_mode_card(const LauncherTheme& theme, const char* id, const char* title,
 
 void draw_netplay_mode_page(LauncherModel* m, const LauncherTheme& theme) {
   if (!m) return;
-  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   display_combo(m);
   if (cb && cb->poll) cb->poll(cb->user);
 
   const float avail = ImGui::GetContentRegionAvail().x;
   const float card_w = avail > 900.0f ? 420.0f : (avail - 30.0f) * 0.5f;
 
-  colored_text(theme.accent_alt, T("NETPLAY"));
+  np_colored_text(theme.accent_alt, T("NETPLAY"));
   ImGui::Spacing();
-  colored_wrapped_at(theme.text_dim, std::min(avail, 760.0f),
+  np_colored_wrapped_at(theme.text_dim, std::min(avail, 760.0f),
                      T("How do you want to play? You can change this any time by coming back here."));
   ImGui::Dummy(ImVec2(0.0f, 18.0f));
 
@@ -343,14 +324,14 @@ void draw_netplay_mode_page(LauncherModel* m, const LauncherTheme& theme) {
   if (!sign_in_offered) {
     ImGui::Dummy(ImVec2(0.0f, 0.0f));  // the page reaches below the cards
   } else if (state == 2) {
-    colored_text(theme.text_dim, T("Signed in as"));
+    np_colored_text(theme.text_dim, T("Signed in as"));
     ImGui::SameLine(0.0f, 6.0f);
     const char* name = cb->account_display_name ? cb->account_display_name(cb->user) : nullptr;
     char shown[256];
     emoji_display(name ? name : "", shown, sizeof shown);
-    colored_text(theme.ok, shown);
+    np_colored_text(theme.ok, shown);
   } else if (checking) {
-    colored_text(theme.text_dim,
+    np_colored_text(theme.text_dim,
                  check_quiet_over ? T("Still checking your saved sign-in \xE2\x80\x94 you can continue as a guest.")
                                   : T(kCheckingSignIn));
   } else if (state == 3) {
@@ -358,14 +339,14 @@ void draw_netplay_mode_page(LauncherModel* m, const LauncherTheme& theme) {
     const bool has_error = error && error[0];
     char line[512];
     std::snprintf(line, sizeof line, T("Not signed in%s%s"), has_error ? " \xE2\x80\x94 " : "", has_error ? error : "");
-    colored_wrapped_at(theme.warn, 760.0f, line);
+    np_colored_wrapped_at(theme.warn, 760.0f, line);
   } else {
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
   }
 }
 
 void draw_netplay(LauncherModel* m, const LauncherTheme& theme) {
-  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   if (!cb) return;
   display_combo(m);
 
@@ -419,8 +400,8 @@ void draw_netplay(LauncherModel* m, const LauncherTheme& theme) {
   }
 
   ImGui::BeginChild("netplay_lobbies", ImVec2(list_w, list_h), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
-  colored_text(theme.accent_alt, T("LOBBIES"));
-  if (m->netplay_status[0]) colored_text(theme.warn, m->netplay_status);
+  np_colored_text(theme.accent_alt, T("LOBBIES"));
+  if (m->netplay_status[0]) np_colored_text(theme.warn, m->netplay_status);
   ImGui::Spacing();
   np_push_blocks(m);
   if (cb->set_browse_mode) cb->set_browse_mode(cb->user, lan ? 1 : 2);
@@ -451,7 +432,7 @@ void np_network_settings_read_again() { g_network_settings_read = false; }
 namespace {
 
 void warn_wrapped(const LauncherTheme& theme, float width, const char* text) {
-  colored_wrapped_at(theme.warn, width, text);
+  np_colored_wrapped_at(theme.warn, width, text);
 }
 
 void save_player_name(LauncherModel* m, const RecompLauncherCNetplayCallbacks* cb, bool signed_in) {
@@ -499,25 +480,25 @@ void draw_netplay_player_modal(LauncherModel* m, const LauncherTheme& theme) {
     return;
   }
 
-  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   const bool sign_in = cb && cb->sign_in_state && cb->sign_in_offered && cb->sign_in_offered(cb->user);
   const int state = sign_in ? cb->sign_in_state(cb->user) : 0;
   const bool signed_in = sign_in && state == 2;
   const char* label = T("Player name");
   if (sign_in) {
     if (state == 2) {
-      colored_text(theme.text_dim, T("Signed in as"));
+      np_colored_text(theme.text_dim, T("Signed in as"));
       ImGui::SameLine(0.0f, 6.0f);
       const char* name = cb->account_display_name ? cb->account_display_name(cb->user) : nullptr;
       char shown[256];
       emoji_display(name && name[0] ? name : T("Signed in"), shown, sizeof shown);
-      colored_text(theme.ok, shown);
+      np_colored_text(theme.ok, shown);
       const char* handle = cb->account_handle ? cb->account_handle(cb->user) : nullptr;
       if (handle && handle[0]) {
         char at[128];
         std::snprintf(at, sizeof at, "@%.100s", handle);
         ImGui::SameLine(0.0f, 6.0f);
-        colored_text(theme.text_dim, at);
+        np_colored_text(theme.text_dim, at);
       }
       if (ImGui::Button(T("Sign out"), ImVec2(120.0f, 0.0f))) {
         if (cb->sign_out) cb->sign_out(cb->user);
@@ -525,11 +506,11 @@ void draw_netplay_player_modal(LauncherModel* m, const LauncherTheme& theme) {
       }
       label = T("Display name (other players see this)");
     } else if (state == 1) {
-      colored_text(theme.accent_alt, T("Waiting for Discord\xE2\x80\xA6"));
-      colored_wrapped_at(theme.text_dim, 360.0f,
+      np_colored_text(theme.accent_alt, T("Waiting for Discord\xE2\x80\xA6"));
+      np_colored_wrapped_at(theme.text_dim, 360.0f,
                          T("Finish signing in on the page that opened in your browser, then come back here."));
     } else {
-      colored_wrapped_at(theme.text_dim, 360.0f,
+      np_colored_wrapped_at(theme.text_dim, 360.0f,
                          T("Sign in with Discord so your name is yours across sessions. Optional \xE2\x80\x94 you "
                            "can play as a guest."));
       if (ImGui::Button(T("Sign in with Discord"), ImVec2(200.0f, 0.0f)) && cb->begin_sign_in) {
@@ -551,7 +532,7 @@ void draw_netplay_player_modal(LauncherModel* m, const LauncherTheme& theme) {
     ImGui::Spacing();
   }
 
-  colored_text(theme.text_dim, label);
+  np_colored_text(theme.text_dim, label);
   ImGui::SetNextItemWidth(320.0f);
   const bool enter = ImGui::InputText("##player_name", m->player_name_edit, sizeof m->player_name_edit,
                                       ImGuiInputTextFlags_EnterReturnsTrue);
@@ -588,7 +569,7 @@ constexpr double kSignInWaitPatience = 10.0;
 }  // namespace
 
 void draw_signin_page(LauncherModel* m, const LauncherTheme& theme) {
-  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   if (cb && cb->poll) cb->poll(cb->user);
   const int state = cb && cb->sign_in_state ? cb->sign_in_state(cb->user) : 0;
   if (state == 2) {
@@ -596,22 +577,22 @@ void draw_signin_page(LauncherModel* m, const LauncherTheme& theme) {
     start_online(m);
     return;
   }
-  colored_text(theme.accent_alt, T("SIGN IN"));
-  colored_wrapped_at(theme.text, 640.0f,
+  np_colored_text(theme.accent_alt, T("SIGN IN"));
+  np_colored_wrapped_at(theme.text, 640.0f,
                      T("Signing in with Discord gives you a name that is yours across sessions and devices, on this "
                        "server and any other that uses it."));
-  colored_wrapped_at(theme.text_dim, 640.0f,
+  np_colored_wrapped_at(theme.text_dim, 640.0f,
                      T("Online play on this server needs an account. LAN and Direct IP do not \xE2\x80\x94 go back "
                        "and pick those to play without signing in."));
   ImGui::Dummy(ImVec2(0.0f, 16.0f));
   const double now = ImGui::GetTime();
   if (state == 1) {
     if (g_sign_in_wait_began < 0.0) g_sign_in_wait_began = now;
-    colored_text(theme.accent_alt, T("Waiting for Discord\xE2\x80\xA6"));
-    colored_text(theme.text_dim,
+    np_colored_text(theme.accent_alt, T("Waiting for Discord\xE2\x80\xA6"));
+    np_colored_text(theme.text_dim,
                  T("Finish signing in on the page that opened in your browser. This screen will move on by itself."));
     if (now - g_sign_in_wait_began > kSignInWaitPatience) {
-      colored_text(theme.text_dim,
+      np_colored_text(theme.text_dim,
                    T("Still waiting. If the browser never opened, or you closed the page, start again:"));
       if (ImGui::Button(T("Retry Discord Sign In"), ImVec2(240.0f, 36.0f))) {
         if (cb && cb->begin_sign_in) cb->begin_sign_in(cb->user);
@@ -624,7 +605,7 @@ void draw_signin_page(LauncherModel* m, const LauncherTheme& theme) {
       cb->begin_sign_in(cb->user);
     if (state == 3) {
       const char* error = cb->sign_in_error ? cb->sign_in_error(cb->user) : nullptr;
-      if (error && error[0]) colored_wrapped_at(theme.warn, 640.0f, error);
+      if (error && error[0]) np_colored_wrapped_at(theme.warn, 640.0f, error);
     }
   }
   ImGui::Dummy(ImVec2(0.0f, 20.0f));

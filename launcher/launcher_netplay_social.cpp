@@ -19,6 +19,7 @@
 #include "launcher/launcher_emoji_text.h"
 #include "launcher/launcher_item_log.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_netplay_ui.h"
 #include "launcher/launcher_pages.h"
 #include "launcher/launcher_theme.h"
 #include "launcher/launcher_widgets.h"
@@ -32,28 +33,8 @@ namespace {
 // [SECTION] Helpers
 //-----------------------------------------------------------------------------
 
-const RecompLauncherCNetplayCallbacks* Table(const LauncherModel* m) {
-  return m && m->netplay_offered && m->netplay ? m->netplay : nullptr;
-}
-
-void colored_text(const LauncherColor& c, const char* text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(c));
-  ImGui::TextUnformatted(text);
-  ImGui::PopStyleColor();
-  launcher_item_log_text(text);
-}
-
 void plain_text(const char* text) {
   ImGui::TextUnformatted(text);
-  launcher_item_log_text(text);
-}
-
-void colored_wrapped_at(const LauncherColor& c, float width, const char* text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(c));
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-  ImGui::TextUnformatted(text);
-  ImGui::PopTextWrapPos();
-  ImGui::PopStyleColor();
   launcher_item_log_text(text);
 }
 
@@ -65,41 +46,13 @@ void tooltip(const char* text) {
   ImGui::EndTooltip();
 }
 
-// A modal popup open exactly while `flag` is set (opened, centred, once no
-// other popup is up; closed in the frame the flag clears), `width` wide
-// when given. True while its
-// contents are to be drawn; then call end_modal.
-bool begin_modal(const char* title, bool flag, float width = 0.0f) {
-  const bool open = ImGui::IsPopupOpen(title);
-  if (!open && !flag) return false;
-  if (!open) {
-    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) return false;
-    ImGui::OpenPopup(title);
-  }
-  ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-  // A given width holds while the height follows the contents.
-  if (width > 0.0f) ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0.0f), ImVec2(width, FLT_MAX));
-  if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return false;
-  if (!flag) {
-    ImGui::CloseCurrentPopup();
-    ImGui::EndPopup();
-    return false;
-  }
-  return true;
-}
-
-void end_modal(bool flag) {
-  if (!flag) ImGui::CloseCurrentPopup();
-  ImGui::EndPopup();
-}
-
 //-----------------------------------------------------------------------------
 // [SECTION] Automatch
 //-----------------------------------------------------------------------------
 
 void queue_picker(LauncherModel* m, const LauncherTheme& theme, const RecompLauncherCNetplayCallbacks* cb) {
-  if (!begin_modal(T("Automatch"), m->automatch_picker_open)) return;
-  colored_wrapped_at(theme.text, 460.0f,
+  if (!np_begin_modal(T("Automatch"), m->automatch_picker_open)) return;
+  np_colored_wrapped_at(theme.text, 460.0f,
                      T("Pick a queue. The server owns these settings for the whole match -- both players agreed to "
                        "them by queueing here, so neither side can change them once a pair is found."));
   ImGui::Spacing();
@@ -115,18 +68,18 @@ void queue_picker(LauncherModel* m, const LauncherTheme& theme, const RecompLaun
       np_automatch_queue(m, q.id);
       m->automatch_picker_open = 0;
     }
-    if (q.description[0]) colored_text(theme.text_dim, q.description);
+    if (q.description[0]) np_colored_text(theme.text_dim, q.description);
     if (q.release[0]) {
       char release[80];
       std::snprintf(release, sizeof release, T("Release %s"), q.release);
-      colored_text(theme.text_dim, release);
+      np_colored_text(theme.text_dim, release);
     }
     ImGui::Spacing();
     ImGui::PopID();
   }
-  if (!cb->automatch_queue_count || count == 0) colored_text(theme.warn, T("This server has no automatch queues."));
+  if (!cb->automatch_queue_count || count == 0) np_colored_text(theme.warn, T("This server has no automatch queues."));
   if (ImGui::Button(T("Cancel"), ImVec2(120.0f, 0.0f))) m->automatch_picker_open = 0;
-  end_modal(m->automatch_picker_open);
+  np_end_modal(m->automatch_picker_open);
 }
 
 void match_found(LauncherModel* m, const LauncherTheme& theme, const RecompLauncherCNetplayCallbacks* cb) {
@@ -162,18 +115,18 @@ void match_found(LauncherModel* m, const LauncherTheme& theme, const RecompLaunc
     if (offer.handle[0]) {
       ImGui::SameLine();
       std::snprintf(line, sizeof line, "@%s", offer.handle);
-      colored_text(theme.text_dim, line);
+      np_colored_text(theme.text_dim, line);
     }
     ImGui::Spacing();
     if (offer.queue[0]) {
       std::snprintf(line, sizeof line, T("Queue: %s"), offer.queue);
-      colored_text(theme.text_dim, line);
+      np_colored_text(theme.text_dim, line);
     }
     if (offer.latency_ms < 0)
-      colored_text(theme.text_dim, T("Estimated latency: unknown"));
+      np_colored_text(theme.text_dim, T("Estimated latency: unknown"));
     else {
       std::snprintf(line, sizeof line, T("Estimated latency: ~%d ms"), offer.latency_ms);
-      colored_text(theme.text_dim, line);
+      np_colored_text(theme.text_dim, line);
     }
     ImGui::Spacing();
   } else {
@@ -183,20 +136,20 @@ void match_found(LauncherModel* m, const LauncherTheme& theme, const RecompLaunc
   if (state == 2) {
     if (filled) {
       std::snprintf(line, sizeof line, T("Auto-declines in %ds"), offer.seconds_left);
-      colored_text(offer.seconds_left > 5 ? theme.text : theme.warn, line);
+      np_colored_text(offer.seconds_left > 5 ? theme.text : theme.warn, line);
     }
     ImGui::Spacing();
     if (ImGui::Button(T("Accept"), ImVec2(140.0f, 34.0f)) && cb->automatch_answer) cb->automatch_answer(cb->user, 1);
     ImGui::SameLine();
     if (ImGui::Button(T("Decline"), ImVec2(140.0f, 34.0f)) && cb->automatch_answer) cb->automatch_answer(cb->user, 0);
-    colored_text(theme.text_dim, T("Declining or letting this lapse puts you on a short queue cooldown."));
+    np_colored_text(theme.text_dim, T("Declining or letting this lapse puts you on a short queue cooldown."));
   } else {
     char name[128];
     emoji_display(filled && offer.name[0] ? offer.name : T("the other player"), name, sizeof name);
     std::snprintf(line, sizeof line, T("Waiting for %s to accept..."), name);
-    colored_text(theme.accent_alt, line);
+    np_colored_text(theme.accent_alt, line);
     ImGui::Spacing();
-    colored_text(theme.text_dim, T("If they decline you go back to the front of the queue, not the back."));
+    np_colored_text(theme.text_dim, T("If they decline you go back to the front of the queue, not the back."));
   }
   ImGui::EndPopup();
 }
@@ -224,7 +177,7 @@ constexpr int kReasonCount = int(sizeof kReasons / sizeof kReasons[0]);
 //-----------------------------------------------------------------------------
 
 void draw_netplay_automatch_modal(LauncherModel* m, const LauncherTheme& theme) {
-  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   if (!cb) return;
   queue_picker(m, theme, cb);
   match_found(m, theme, cb);
@@ -235,8 +188,8 @@ void draw_netplay_automatch_modal(LauncherModel* m, const LauncherTheme& theme) 
 //-----------------------------------------------------------------------------
 
 void draw_netplay_report_modal(LauncherModel* m, const LauncherTheme& theme) {
-  if (!m || !begin_modal(T("Report Message"), m->report_open, 520.0f)) return;
-  colored_text(theme.text_dim, T("Reporting a message from"));
+  if (!m || !np_begin_modal(T("Report Message"), m->report_open, 520.0f)) return;
+  np_colored_text(theme.text_dim, T("Reporting a message from"));
   ImGui::SameLine(0.0f, 5.0f);
   char name[128];
   emoji_display(m->report_name, name, sizeof name);
@@ -244,7 +197,7 @@ void draw_netplay_report_modal(LauncherModel* m, const LauncherTheme& theme) {
 
   ImGui::Spacing();
   if (m->report_reason < 0 || m->report_reason >= kReasonCount) m->report_reason = 0;
-  colored_text(theme.text_dim, T("Reason"));
+  np_colored_text(theme.text_dim, T("Reason"));
   ImGui::SetNextItemWidth(260.0f);
   if (ImGui::BeginCombo("##report_reason", T(kReasons[m->report_reason].label))) {
     for (int i = 0; i < kReasonCount; ++i)
@@ -253,22 +206,22 @@ void draw_netplay_report_modal(LauncherModel* m, const LauncherTheme& theme) {
   }
 
   ImGui::Spacing();
-  colored_text(theme.text_dim, T("Anything to add (optional)"));
+  np_colored_text(theme.text_dim, T("Anything to add (optional)"));
   ImGui::SetNextItemWidth(460.0f);
   ImGui::InputTextWithHint("##report_note", T("What happened, in a sentence"), m->report_note, sizeof m->report_note);
   ImGui::Spacing();
-  colored_wrapped_at(theme.text_dim, 460.0f,
+  np_colored_wrapped_at(theme.text_dim, 460.0f,
                      T("The server already has the message and records its own copy, along with a little of the "
                        "conversation around it. Nothing is sent from here except the reason and your note."));
   if (m->report_error[0]) {
     ImGui::Spacing();
-    colored_text(theme.warn, m->report_error);
+    np_colored_text(theme.warn, m->report_error);
   }
 
   ImGui::Spacing();
   if (ImGui::Button(T("Cancel"), ImVec2(120.0f, 0.0f))) m->report_open = 0;
   ImGui::SameLine();
-  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   const bool can_send = cb && cb->report_messages && m->report_message_id[0];
   ImGui::BeginDisabled(!can_send);
   const bool send = ImGui::Button(T("Send Report"), ImVec2(150.0f, 0.0f));
@@ -283,7 +236,7 @@ void draw_netplay_report_modal(LauncherModel* m, const LauncherTheme& theme) {
       std::snprintf(m->netplay_status, sizeof m->netplay_status, "%s", T("Report sent to the moderation queue."));
     }
   }
-  end_modal(m->report_open);
+  np_end_modal(m->report_open);
 }
 
 //-----------------------------------------------------------------------------
@@ -297,11 +250,11 @@ void np_player_menu(LauncherModel* m, const LauncherTheme& theme, const char* ac
   const char* shown_name = display_name && display_name[0] ? display_name : T("Player");
   char name[128];
   emoji_display(shown_name, name, sizeof name);
-  colored_text(theme.text_dim, name);
+  np_colored_text(theme.text_dim, name);
   ImGui::Separator();
   if (!account_id || !account_id[0]) {
-    colored_text(theme.text_dim, T("Signed-out players cannot be ignored:"));
-    colored_text(theme.text_dim, T("there is no account to remember."));
+    np_colored_text(theme.text_dim, T("Signed-out players cannot be ignored:"));
+    np_colored_text(theme.text_dim, T("there is no account to remember."));
     ImGui::EndPopup();
     return;
   }
@@ -315,7 +268,7 @@ void np_player_menu(LauncherModel* m, const LauncherTheme& theme, const char* ac
     recomp_moderation_set(account_id, display_name, level == kModerationBlocked ? kModerationNone : kModerationBlocked);
   if (ImGui::IsItemHovered())
     tooltip(T("Hide their chat, hide them from the lists, and ask the matchmaker not to pair you."));
-  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   if (cb && message_id && message_id[0] && cb->report_messages) {
     ImGui::Separator();
     if (ImGui::MenuItem(T("Report Message..."))) {
@@ -336,13 +289,13 @@ void np_player_menu(LauncherModel* m, const LauncherTheme& theme, const char* ac
 }
 
 void draw_moderation_modal(LauncherModel* m, const LauncherTheme& theme) {
-  if (!m || !begin_modal(T("Ignored & Blocked"), m->moderation_list_open, 520.0f)) return;
+  if (!m || !np_begin_modal(T("Ignored & Blocked"), m->moderation_list_open, 520.0f)) return;
   const int count = recomp_moderation_count();
   if (count == 0) {
-    colored_text(theme.text_dim, T("Nobody is ignored or blocked."));
-    colored_text(theme.text_dim, T("Right-click a player's name to add one."));
+    np_colored_text(theme.text_dim, T("Nobody is ignored or blocked."));
+    np_colored_text(theme.text_dim, T("Right-click a player's name to add one."));
   } else {
-    colored_wrapped_at(theme.text_dim, 480.0f,
+    np_colored_wrapped_at(theme.text_dim, 480.0f,
                        T("Names are only labels -- the list follows the account, so renaming does not escape it."));
     if (ImGui::BeginTable("##mod_list", 3, ImGuiTableFlags_SizingStretchProp)) {
       ImGui::TableSetupColumn(T("Player"), ImGuiTableColumnFlags_WidthStretch);
@@ -360,9 +313,9 @@ void draw_moderation_modal(LauncherModel* m, const LauncherTheme& theme) {
         plain_text(shown);
         ImGui::TableSetColumnIndex(1);
         if (level == kModerationBlocked)
-          colored_text(theme.warn, T("Blocked"));
+          np_colored_text(theme.warn, T("Blocked"));
         else
-          colored_text(theme.text_dim, T("Ignored"));
+          np_colored_text(theme.text_dim, T("Ignored"));
         ImGui::TableSetColumnIndex(2);
         const bool remove = ImGui::Button(T("Remove"), ImVec2(84.0f, 0.0f));
         ImGui::PopID();
@@ -375,7 +328,7 @@ void draw_moderation_modal(LauncherModel* m, const LauncherTheme& theme) {
     }
   }
   if (ImGui::Button(T("Close"), ImVec2(120.0f, 0.0f))) m->moderation_list_open = 0;
-  end_modal(m->moderation_list_open);
+  np_end_modal(m->moderation_list_open);
 }
 
 //-----------------------------------------------------------------------------
@@ -389,7 +342,7 @@ char g_blocks_sent[10496];
 }  // namespace
 
 void np_push_blocks(LauncherModel* m) {
-  const RecompLauncherCNetplayCallbacks* cb = Table(m);
+  const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   if (!cb || !cb->set_blocked_accounts) return;
   char list[sizeof g_blocks_sent];
   list[0] = '\0';
@@ -433,7 +386,7 @@ void np_draw_country_flag(const LauncherTheme& theme, const char* code) {
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%c%c", a, b);
   } else {
     std::snprintf(text, sizeof text, "[%c%c]", a, b);
-    colored_text(theme.text_dim, text);
+    np_colored_text(theme.text_dim, text);
   }
   ImGui::SameLine(0.0f, 6.0f);
 }
