@@ -9,6 +9,7 @@
 
 #include "runtime/cpu_state.h"
 #include "runtime/interp816.h"
+#include "runtime/recomp_hw.h"
 #include "runtime/recomp_kit.h"
 #include "runtime/routine_kit.h"
 #include "tests/support/kit_doubles.h"
@@ -90,6 +91,32 @@ inline void interp_write(void*, uint32_t a, uint8_t v) {
   const uint8_t bank = uint8_t(a >> 16);
   if ((bank & 0xFE) == 0x7E) g_ram[a & 0x1FFFF] = v;
   else if (!(bank & 0x40) && (a & 0xFFFF) < 0x2000) g_ram[a & 0x1FFF] = v;
+}
+
+// Save RAM at $77:0000-$1FFF, for the routines that keep records there: the
+// interpreter's bus sees it in front of work RAM and the image, and the native
+// bus through a LoROM board.
+inline uint8_t save_ram[0x2000];
+
+inline uint8_t save_read(void* user, uint32_t a) {
+  if ((a >> 16) == 0x77 && (a & 0xFFFF) < 0x2000) return save_ram[a & 0x1FFF];
+  return interp_read(user, a);
+}
+inline void save_write(void* user, uint32_t a, uint8_t v) {
+  if ((a >> 16) == 0x77 && (a & 0xFFFF) < 0x2000) save_ram[a & 0x1FFF] = v;
+  else interp_write(user, a, v);
+}
+
+// The native bus on a LoROM board with save_ram as its save RAM.
+inline void connect_lorom_save() {
+  static int board_state;
+  RecompBusBackend b{};
+  b.snes = &board_state;
+  b.cart = &board_state;
+  b.board = kBoardLoRom;
+  cpu_bus_connect(&b);
+  g_sram = save_ram;
+  g_sram_size = sizeof save_ram;
 }
 
 }  // namespace game_bench

@@ -26,39 +26,22 @@ RoutineResult interp_tier_dispatch_interrupt(CpuState*, uint32_t) { return 0; }
 namespace {
 
 std::vector<uint8_t> g_image(2 << 20);
-uint8_t g_save[0x2000];
-int g_dummy;
-
-uint8_t read_bus(void* user, uint32_t a) {
-  if ((a >> 16) == 0x77 && (a & 0xFFFF) < 0x2000) return g_save[a & 0x1FFF];
-  return game_bench::interp_read(user, a);
-}
-void write_bus(void* user, uint32_t a, uint8_t v) {
-  if ((a >> 16) == 0x77 && (a & 0xFFFF) < 0x2000) g_save[a & 0x1FFF] = v;
-  else game_bench::interp_write(user, a, v);
-}
 
 void setup() {
   game_bench::place(g_image, listing::menu_profile_options::kListing);
   game_bench::start_machine(g_image);
-  RecompBusBackend b{};
-  b.snes = &g_dummy;
-  b.cart = &g_dummy;
-  b.board = kBoardLoRom;
-  cpu_bus_connect(&b);
-  g_sram = g_save;
-  g_sram_size = sizeof g_save;
+  game_bench::connect_lorom_save();
 }
 
 void league_state() {
-  std::memset(g_save + 0x0360, 0x5A, 32);
+  std::memset(game_bench::save_ram + 0x0360, 0x5A, 32);
   g_ram[CurLeague] = 5;
   g_ram[CurLeague + 1] = 0;
 }
 
 void check(benchmark::State& state) {
   for (int i = 0; i < 32; i++)
-    if (g_save[0x0360 + i] != 0) return state.SkipWithError("league 5's record was not cleared");
+    if (game_bench::save_ram[0x0360 + i] != 0) return state.SkipWithError("league 5's record was not cleared");
 }
 
 void BM_ResetLeagueResultsNative(benchmark::State& state) {
@@ -76,7 +59,7 @@ BENCHMARK(BM_ResetLeagueResultsNative);
 
 void BM_ResetLeagueResultsInterpreted(benchmark::State& state) {
   setup();
-  Interp816State* st = interp816_init(&g_image, read_bus, write_bus);
+  Interp816State* st = interp816_init(&g_image, game_bench::save_read, game_bench::save_write);
   for (auto _ : state) {
     league_state();
     st->db = 0x80;

@@ -26,17 +26,6 @@
 namespace {
 
 std::vector<uint8_t> g_image(2 << 20);
-uint8_t g_save[0x2000];
-int g_dummy;
-
-uint8_t read_bus(void* user, uint32_t a) {
-  if ((a >> 16) == 0x77 && (a & 0xFFFF) < 0x2000) return g_save[a & 0x1FFF];
-  return game_bench::interp_read(user, a);
-}
-void write_bus(void* user, uint32_t a, uint8_t v) {
-  if ((a >> 16) == 0x77 && (a & 0xFFFF) < 0x2000) g_save[a & 0x1FFF] = v;
-  else game_bench::interp_write(user, a, v);
-}
 
 void setup(bool stub_counters = true) {
   game_bench::place(g_image, listing::race_race_results::kListing);
@@ -46,24 +35,18 @@ void setup(bool stub_counters = true) {
     for (uint16_t a : {0xCA63, 0xCA72, 0xCA8A, 0xCA99, 0xCAB4, 0xCAD8, 0xC973, 0xC99A})
         g_image[game_bench::lorom(bank | a)] = 0x60;  // rts
   game_bench::start_machine(g_image);
-  RecompBusBackend b{};
-  b.snes = &g_dummy;
-  b.cart = &g_dummy;
-  b.board = kBoardLoRom;
-  cpu_bus_connect(&b);
-  g_sram = g_save;
-  g_sram_size = sizeof g_save;
+  game_bench::connect_lorom_save();
 }
 
 void put_save16(uint16_t a, uint16_t v) {
-  g_save[a] = uint8_t(v);
-  g_save[a + 1] = uint8_t(v >> 8);
+  game_bench::save_ram[a] = uint8_t(v);
+  game_bench::save_ram[a + 1] = uint8_t(v >> 8);
 }
 
 void race_state() {
   for (int p = 0; p < 3; p++) put_save16(uint16_t(0x0422 + 0x64 * p + 14), uint16_t(30000 + 10000 * p));
-  g_save[0x0748] = 3;
-  g_save[0x0749] = 5;
+  game_bench::save_ram[0x0748] = 3;
+  game_bench::save_ram[0x0749] = 5;
   put_save16(0x074B, 0);
   put_save16(0x0769, 20000);
   put_save16(0x07D3, 20000);
@@ -73,8 +56,8 @@ void race_state() {
 
 // Both times ranked: places 1 and 2 hold 20000.
 void check(benchmark::State& state) {
-  const uint16_t first = uint16_t(g_save[0x0422 + 14] | g_save[0x0423 + 14] << 8);
-  const uint16_t second = uint16_t(g_save[0x0486 + 14] | g_save[0x0487 + 14] << 8);
+  const uint16_t first = uint16_t(game_bench::save_ram[0x0422 + 14] | game_bench::save_ram[0x0423 + 14] << 8);
+  const uint16_t second = uint16_t(game_bench::save_ram[0x0486 + 14] | game_bench::save_ram[0x0487 + 14] << 8);
   if (first != 20000 || second != 20000) state.SkipWithError("the recording did not rank both times");
 }
 
@@ -95,7 +78,7 @@ BENCHMARK(BM_RankBothTimesNative);
 
 void BM_RankBothTimesInterpreted(benchmark::State& state) {
   setup();
-  Interp816State* st = interp816_init(&g_image, read_bus, write_bus);
+  Interp816State* st = interp816_init(&g_image, game_bench::save_read, game_bench::save_write);
   for (auto _ : state) {
     race_state();
     st->db = 0x80;
@@ -120,13 +103,13 @@ void BM_InsertTimeNative(benchmark::State& state) {
     g_cpu.D = 0;
     Records_InsertTime_FastRom_Native(&g_cpu);
   }
-  benchmark::DoNotOptimize(g_save[0x054E]);
+  benchmark::DoNotOptimize(game_bench::save_ram[0x054E]);
 }
 BENCHMARK(BM_InsertTimeNative);
 
 void BM_InsertTimeInterpreted(benchmark::State& state) {
   setup();
-  Interp816State* st = interp816_init(&g_image, read_bus, write_bus);
+  Interp816State* st = interp816_init(&g_image, game_bench::save_read, game_bench::save_write);
   for (auto _ : state) {
     race_state();
     g_ram[RecordValueArg] = 0x10;
@@ -136,7 +119,7 @@ void BM_InsertTimeInterpreted(benchmark::State& state) {
     st->dp = 0;
     game_bench::interpret_call(st, 0x80C9C6, 0x00);
   }
-  benchmark::DoNotOptimize(g_save[0x054E]);
+  benchmark::DoNotOptimize(game_bench::save_ram[0x054E]);
   interp816_free(st);
 }
 BENCHMARK(BM_InsertTimeInterpreted);
@@ -144,8 +127,8 @@ BENCHMARK(BM_InsertTimeInterpreted);
 
 // Three counters of a race player 2 won: 100 calls, the words wrap.
 void count_state() {
-  g_save[0x0748] = 3;
-  g_save[0x0749] = 5;
+  game_bench::save_ram[0x0748] = 3;
+  game_bench::save_ram[0x0749] = 5;
   put_save16(0x073E, 24);
   put_save16(0x0740, 40);
 }
@@ -162,14 +145,14 @@ void BM_CountWinNative(benchmark::State& state) {
       counter(&g_cpu);
     }
   }
-  benchmark::DoNotOptimize(g_save[0x0232 + 40]);
+  benchmark::DoNotOptimize(game_bench::save_ram[0x0232 + 40]);
 }
 BENCHMARK(BM_CountWinNative);
 
 void BM_CountWinInterpreted(benchmark::State& state) {
   setup(false);
   count_state();
-  Interp816State* st = interp816_init(&g_image, read_bus, write_bus);
+  Interp816State* st = interp816_init(&g_image, game_bench::save_read, game_bench::save_write);
   for (auto _ : state) {
     st->db = 0x80;
     st->dp = 0;
@@ -177,7 +160,7 @@ void BM_CountWinInterpreted(benchmark::State& state) {
     game_bench::interpret_call(st, 0x80CA99, 0x00);
     game_bench::interpret_call(st, 0x80CAB4, 0x00);
   }
-  benchmark::DoNotOptimize(g_save[0x0232 + 40]);
+  benchmark::DoNotOptimize(game_bench::save_ram[0x0232 + 40]);
   interp816_free(st);
 }
 BENCHMARK(BM_CountWinInterpreted);

@@ -25,21 +25,10 @@ using game_bench::lorom;
 using game_bench::put16;
 
 std::vector<uint8_t> g_image(2 << 20);
-uint8_t g_save[0x2000];
-int g_dummy;
-
-uint8_t read_bus(void* user, uint32_t a) {
-  if ((a >> 16) == 0x77 && (a & 0xFFFF) < 0x2000) return g_save[a & 0x1FFF];
-  return game_bench::interp_read(user, a);
-}
-void write_bus(void* user, uint32_t a, uint8_t v) {
-  if ((a >> 16) == 0x77 && (a & 0xFFFF) < 0x2000) g_save[a & 0x1FFF] = v;
-  else game_bench::interp_write(user, a, v);
-}
 
 void put_save16(uint32_t a, uint16_t v) {
-  g_save[a & 0x1FFF] = uint8_t(v);
-  g_save[(a + 1) & 0x1FFF] = uint8_t(v >> 8);
+  game_bench::save_ram[a & 0x1FFF] = uint8_t(v);
+  game_bench::save_ram[(a + 1) & 0x1FFF] = uint8_t(v >> 8);
 }
 
 void setup() {
@@ -47,13 +36,7 @@ void setup() {
   game_bench::place(g_image, listing::league_league_progress::kListing);
   g_image[lorom(0x82B180)] = 0x6B;  // rtl: the palette load left out
   game_bench::start_machine(g_image);
-  RecompBusBackend b{};
-  b.snes = &g_dummy;
-  b.cart = &g_dummy;
-  b.board = kBoardLoRom;
-  cpu_bus_connect(&b);
-  g_sram = g_save;
-  g_sram_size = sizeof g_save;
+  game_bench::connect_lorom_save();
   put16(MenuP1Profile, 3);
   put16(MenuP2Profile, 5);
   put16(CurTrack, 7);
@@ -61,7 +44,7 @@ void setup() {
   put_save16(SaveP2RaceTime.a, 4100);
   for (int p = 0; p < 3; p++) {
     put_save16(0x770422 + 0x64 * p + 14, uint16_t(3000 + 1000 * p));
-    g_save[0x0550 + 0x32 * p + 7] = uint8_t(p + 1);
+    game_bench::save_ram[0x0550 + 0x32 * p + 7] = uint8_t(p + 1);
   }
 }
 
@@ -97,7 +80,7 @@ BENCHMARK(BM_FiveRowsNative);
 
 void BM_FiveRowsInterpreted(benchmark::State& state) {
   setup();
-  Interp816State* st = interp816_init(&g_image, read_bus, write_bus);
+  Interp816State* st = interp816_init(&g_image, game_bench::save_read, game_bench::save_write);
   for (auto _ : state) {
     table_state();
     st->db = 0x80;

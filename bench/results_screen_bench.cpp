@@ -18,41 +18,24 @@
 namespace {
 
 std::vector<uint8_t> g_image(2 << 20);
-uint8_t g_save[0x2000];
-int g_dummy;
-
-uint8_t read_bus(void* user, uint32_t a) {
-  if ((a >> 16) == 0x77 && (a & 0xFFFF) < 0x2000) return g_save[a & 0x1FFF];
-  return game_bench::interp_read(user, a);
-}
-void write_bus(void* user, uint32_t a, uint8_t v) {
-  if ((a >> 16) == 0x77 && (a & 0xFFFF) < 0x2000) g_save[a & 0x1FFF] = v;
-  else game_bench::interp_write(user, a, v);
-}
 
 void setup() {
   game_bench::place(g_image, listing::results_results_screen::kListing);
   game_bench::start_machine(g_image);
-  RecompBusBackend b{};
-  b.snes = &g_dummy;
-  b.cart = &g_dummy;
-  b.board = kBoardLoRom;
-  cpu_bus_connect(&b);
-  g_sram = g_save;
-  g_sram_size = sizeof g_save;
+  game_bench::connect_lorom_save();
 }
 
 constexpr uint16_t kFlags = 0x0742;
 
 void check(benchmark::State& state) {
-  if (!(g_save[kFlags + 1] & 1) || g_ram[0x0C07] != 0x55 || g_ram[0x0A00 + 4 * 29] != 1)
+  if (!(game_bench::save_ram[kFlags + 1] & 1) || g_ram[0x0C07] != 0x55 || g_ram[0x0A00 + 4 * 29] != 1)
     state.SkipWithError("the markers were not parked");
 }
 
 void BM_ParkMarkersNative(benchmark::State& state) {
   setup();
   for (auto _ : state) {
-    g_save[kFlags + 1] = 0;
+    game_bench::save_ram[kFlags + 1] = 0;
     game_bench::call_frame(0x80, 0x20);
     g_cpu.DB = 0x80;
     g_cpu.D = 0;
@@ -64,9 +47,9 @@ BENCHMARK(BM_ParkMarkersNative);
 
 void BM_ParkMarkersInterpreted(benchmark::State& state) {
   setup();
-  Interp816State* st = interp816_init(&g_image, read_bus, write_bus);
+  Interp816State* st = interp816_init(&g_image, game_bench::save_read, game_bench::save_write);
   for (auto _ : state) {
-    g_save[kFlags + 1] = 0;
+    game_bench::save_ram[kFlags + 1] = 0;
     st->db = 0x80;
     st->dp = 0;
     game_bench::interpret_call(st, 0x809805, 0x20);
