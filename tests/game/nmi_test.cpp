@@ -1,7 +1,8 @@
 // The NMI path: the entry saves and restores the interrupted registers in
 // any widths and enters the installed handler (natively for the race and
 // podium handlers, in the interpreter for the others); the race handler's
-// work by display level and layout; the podium handler's brightness steps
+// work by display level and layout; the special effects' frames through it
+// as the raster recorder draws them; the podium handler's brightness steps
 // and colour; and both handlers, entry to exit, against the interpreter.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,10 @@
 #include "game/interrupts/nmi.h"
 #include "game/interrupts/race_nmi.h"
 #include "game/memory_map.h"
+#include "game/race/event_queues_listing.h"
+#include "game/race/special_fx.h"
+#include "game/race/special_fx_listing.h"
+#include "game/rom_tables.h"
 #include "runtime/beam_frame_driver.h"
 #include "runtime/common_cpu_infra.h"
 #include "runtime/program_module.h"
@@ -464,6 +469,166 @@ TEST_F(RaceNmiTest, TheMosaicStepsOneBlockSizeAFrameAndWraps) {
   ASSERT_EQ(nmi_native(), 0u);
   EXPECT_EQ(last_write(MOSAIC), 0x00);
   EXPECT_EQ(wram(NmiMosaicCounter), 15);
+}
+
+// ---------------------------------------------------------------- the effects on screen
+
+// The effect scheduler run in a frame, the race handler at the vertical
+// blank after it, and the next frame drawn: what the raster recorder kept of
+// that frame, line by line.
+struct DrawnFrame {
+  std::vector<uint16_t> vofs;  // BG1VOFS
+  std::vector<uint8_t> tm, mosaic;
+};
+
+// The flicker pattern: entry i nonzero when i is a multiple of 3.
+constexpr uint8_t flicker(unsigned i) { return i % 3 == 0 ? uint8_t(0x40 + i) : 0; }
+
+class RaceFxFramesTest : public RaceNmiTest {
+ protected:
+  void SetUp() override {
+    RaceNmiTest::SetUp();
+    code(listing::race_special_fx::kListing);
+    code(listing::race_event_queues::kListing);
+    for (unsigned i = 0; i < 60; i++) rom().put8(FxFlickerPattern + i, flicker(i));
+    const uint8_t targets[8] = {31, 0, 16, 12, 10, 1, 40, 0};
+    for (unsigned v = 0; v < 8; v++) rom().put8(BackdropFadeTargets + v, targets[v]);
+    boot();
+  }
+  void TearDown() override {
+    ppu_rasterReset();
+    RaceNmiTest::TearDown();
+  }
+  // A race at display level 20 in the given layout, the clock at the start
+  // of a vertical blank, the recorder on.
+  void start(bool two_players) {
+    RaceState r;
+    r.split = two_players;
+    race(r);
+    sram16(SaveRaceMode, two_players ? 0x0008 : 0x0000);
+    wram(0x2046) = 0x01;  // channel 4's own table: one line of the scrolls, then its end
+    wram16_put(EventQueue1Head, 0);
+    wram16_put(EventQueue1Tail, 1);
+    wram16_put(EventQueue2Head, 0);
+    wram16_put(EventQueue2Tail, 1);
+    wram16_put(FxActive, 1);  // an effect runs: no trigger test
+    ppu_rasterReset();
+    ppu_rasterBegin(machine()->ppu);
+    wait_vblank();
+  }
+  void wram16_put(uint32_t offset, uint16_t v) {
+    wram(offset) = uint8_t(v);
+    wram(offset + 1) = uint8_t(v >> 8);
+  }
+  void wait_vblank() {
+    widths(true, false);
+    cpu().D = 0;
+    cpu().DB = 0;
+    cpu().S = 0x1FF0;
+    ASSERT_EQ(run({0x00FAC9, nullptr}).result, 0u);
+  }
+  // One frame: the scheduler, the handler, the next frame drawn.
+  DrawnFrame frame() {
+    widths(true, false);
+    cpu().D = 0;
+    cpu().DB = 0;
+    cpu().S = 0x1FF0;
+    g_memsel = 1;
+    EXPECT_EQ(run(row_call(kRace_UpdateSpecialFx_FastRom)).result, 0u);
+    game_doubles::reg_log().clear();
+    interrupt(Interrupted{}, 0x808610);
+    EXPECT_EQ(nmi_native(), 0u);
+    wait_vblank();
+    DrawnFrame f;
+    Ppu* ppu = machine()->ppu;
+    ppu_rasterRenderBegin(ppu);
+    for (int line = 0; line < 224; line++) {
+      ppu_rasterApplyLine(ppu, line);
+      f.vofs.push_back(ppu->bg_vofs[0]);
+      f.tm.push_back(ppu->tm);
+      f.mosaic.push_back(ppu->mosaic);
+    }
+    ppu_rasterRenderEnd(ppu);
+    return f;
+  }
+};
+
+// Kinds 3, 4 and 6 over the frames of a run: its first four ticks (the
+// pattern read upwards from entry 59), a tick in the middle, its last four
+// (entries 3 to 1, then the ending tick). Kind 3 aims channel 4 at the half
+// of the flip table just built (BG1's lines mirrored around the view's
+// scroll) on a flip frame of one player; kind 4 takes BG1 off the main
+// screen (TM $16); kind 6 steps the mosaic.
+TEST_F(RaceFxFramesTest, FlickeringKindsReachTheScreenFrameByFrame) {
+  const uint16_t scroll = 0x0211;  // the upper view's BG1 vertical scroll ($7E:202A)
+  // The countdown before each tick (0: the run's first), -1: left as the
+  // last tick left it.
+  const int befores[] = {0, -1, -1, -1, 301, 4, -1, -1, -1};
+  for (unsigned kind : {3u, 4u, 6u}) {
+    for (bool two : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << (two ? ", two players" : ", one player"));
+      boot();
+      start(two);
+      wram16_put(FxKindStateOf(kind), 2);
+      const uint32_t timer = kind == 3 ? (Fx3Timer & 0x1FFFF) : kind == 4 ? uint32_t(Fx4Timer) : uint32_t(Fx6Timer);
+      uint8_t counter = 0;
+      for (int before : befores) {
+        if (before >= 0) wram16_put(timer, uint16_t(before));
+        const unsigned v = (wram16(timer) ? wram16(timer) : 600u) - 1;
+        SCOPED_TRACE(testing::Message() << "count " << v);
+        const DrawnFrame f = frame();
+        if (HasFatalFailure()) return;
+        const bool pattern_on = v >= 540 ? flicker(v - 540) != 0 : v >= 60 || flicker(v) == 0;
+        const bool on = v > 0 && pattern_on;
+        const bool flip = kind == 3 && (v >= 540 ? flicker(v - 540) == 0 : v >= 60 || flicker(v) != 0);
+        EXPECT_EQ(wram16(FlipOn & 0x1FFFF), flip ? 1 : 0);
+        const uint8_t tm = kind == 4 && on ? 0x16 : 0x17;
+        if (kind == 6 && on) counter++;
+        const uint8_t mosaic = kind == 6 && on ? uint8_t((counter & 7) << 4 | 3) : 0;
+        for (int line = 0; line < 224; line++) {
+          EXPECT_EQ(f.tm[line], tm) << "line " << line;
+          EXPECT_EQ(f.mosaic[line], mosaic) << "line " << line;
+          if (!two) {
+            const uint16_t want = flip ? uint16_t(scroll + 0x02DF - 2 * line) : scroll;
+            EXPECT_EQ(f.vofs[line], want & 0x3FF) << "line " << line;
+          }
+        }
+        if (two) {
+          EXPECT_TRUE(writes_to(A1T0L + 0x40).empty()) << "the split screen leaves channel 4 alone";
+          EXPECT_EQ(wram(FlipBufferSelect & 0x1FFFF), 0) << "no table built";
+        }
+      }
+      EXPECT_EQ(wram16(FxKindStateOf(kind)), 0);
+      EXPECT_EQ(wram16(timer), 0);
+      EXPECT_EQ(wram16(NmiFxValues), 0);
+      EXPECT_EQ(wram(NmiFxValues + 2), 0);
+      EXPECT_EQ(wram(NmiMosaicCounter), counter);
+    }
+  }
+}
+
+// Track 42 of one player: the backdrop fade owns the effect frame, and the
+// handler puts its colour into CGRAM colour $71 with the colour maths on.
+TEST_F(RaceFxFramesTest, TheBackdropFadeColourReachesColour71EachFrame) {
+  start(false);
+  wram16_put(BackdropFadeOn, 1);
+  wram(SurfaceFxValue) = 0;  // the target 31
+  wram16_put(FxKindStateOf(4), 2);
+  const uint8_t levels[] = {7, 13, 17, 20, 22, 24};
+  for (uint8_t level : levels) {
+    SCOPED_TRACE(int(level));
+    const DrawnFrame f = frame();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(wram(BackdropFadeLevel), level);
+    EXPECT_EQ(cgram(0x71), 0x780F | level << 5);
+    EXPECT_EQ(cgram(0), 0x0000);
+    EXPECT_EQ(last_write(CGADSUB), 0x92);
+    EXPECT_EQ(last_write(TS), 0x02);
+    EXPECT_EQ(last_write(HDMAEN), 0x3C & 0xDF);
+    for (int line = 0; line < 224; line++) EXPECT_EQ(f.tm[line], 0x15) << "line " << line;
+  }
+  EXPECT_EQ(wram16(Fx4Timer), 0) << "kind 4 frozen while the fade runs";
+  EXPECT_EQ(wram16(FxKindStateOf(4)), 2);
 }
 
 // ---------------------------------------------------------------- the podium handler

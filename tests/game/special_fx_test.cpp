@@ -421,6 +421,91 @@ TEST_F(SpecialFxTest, CountdownTicksEndOnTheir600thCall) {
   }
 }
 
+// The ending tick's stores to the effect words, with the event push (the
+// JSL, noted with A) and the tables' blanking (the JSR), in the order the
+// interpreter makes them on the listing's bytes; the native run ends alike.
+std::vector<std::pair<uint16_t, uint16_t>> s_stores;
+uint8_t fx_byte(uint32_t addr) {
+  const KitListing& l = listing::race_special_fx::kListing;
+  for (uint32_t i = 0; i < l.segment_count; i++) {
+    const uint32_t o = l.segments[i].origin & 0xFFFF;
+    if (addr >= o && addr < o + l.segments[i].size) return l.segments[i].bytes[addr - o];
+  }
+  return 0;
+}
+void note_fx_store(CpuState* cpu, uint32_t pc24) {
+  const uint16_t pc = uint16_t(pc24);
+  const uint8_t op = fx_byte(pc);
+  const uint16_t operand = uint16_t(fx_byte(pc + 1u) | fx_byte(pc + 2u) << 8);
+  s_stores.emplace_back(operand, op == 0x20 ? 0 : uint16_t(cpu->A));
+}
+
+TEST_F(SpecialFxTest, EndingTicksStoreInTheirKindsOrder) {
+  const KitListing& l = listing::race_special_fx::kListing;
+  for (uint32_t i = 0; i < l.op_count; i++) {
+    const uint16_t a = l.ops[i].addr;
+    const uint8_t op = fx_byte(a);
+    // The countdown ticks, $D26E up to the stutter's tick.
+    if (a >= 0xD26E && a < 0xD514 && (op == 0x8D || op == 0x8F || op == 0x22 || op == 0x20)) {
+      on_instruction(0x030000 | a, note_fx_store);
+      on_instruction(0x830000 | a, note_fx_store);
+    }
+  }
+  boot();
+  using Stores = std::vector<std::pair<uint16_t, uint16_t>>;
+  const std::pair<uint16_t, uint16_t> push{0xC572, 0x0023}, clear{0xD259, 0};
+  const struct {
+    unsigned kind;
+    const RoutineVariants *row, *fast_row;
+    uint32_t timer;
+    Stores want;
+  } kinds[] = {
+      {0, &kRace_Fx0Tick, &kRace_Fx0Tick_FastRom, Fx0Timer,
+       {{0x1331, 1}, {0x12A5, 0x23}, push, clear, {0x131D, 0}, {0x1319, 0}, {0x0551, 0}}},
+      {2, &kRace_Fx2Tick, &kRace_Fx2Tick_FastRom, Fx2Timer,
+       {{0x1333, 1}, {0x12A5, 0x23}, push, clear, {0x1321, 0}, {0x1319, 0}, {0x12AD, 0}}},
+      // The flip off at the top; entry 0 of the pattern is nonzero, so the
+      // ending tick flips once more (two players: no table).
+      {3, &kRace_Fx3Tick, &kRace_Fx3Tick_FastRom, Fx3Timer & 0x1FFFF,
+       {{0x2054, 0}, {0x1339, 1}, {0x12A5, 0x23}, push, clear, {0x1323, 0}, {0x1319, 0}, {0x2052, 0}, {0x2054, 1}}},
+      // The layer hidden at the top, the zeros before the name and the push.
+      {4, &kRace_Fx4Tick, &kRace_Fx4Tick_FastRom, Fx4Timer,
+       {{0x0557, 1}, {0x132F, 1}, {0x1325, 0}, {0x0557, 0}, {0x0555, 0}, {0x1319, 0}, {0x12A5, 0x23}, push, clear}},
+      // The stored count 0 has its low bits clear: the skip request too.
+      {5, &kRace_Fx5Tick, &kRace_Fx5Tick_FastRom, Fx5Timer,
+       {{0x1335, 1}, {0x12A5, 0x23}, push, clear, {0x1327, 0}, {0x1319, 0}, {0x12AB, 0}, {0x1281, 1}}},
+      // The mosaic on at the top, off with the zeros, and off again at
+      // pattern entry 0 (nonzero).
+      {6, &kRace_Fx6Tick, &kRace_Fx6Tick_FastRom, Fx6Timer,
+       {{0x0559, 1}, {0x132D, 1}, {0x12A5, 0x23}, push, clear, {0x1329, 0}, {0x0559, 0}, {0x1319, 0}, {0x055B, 0},
+        {0x0559, 0}}},
+      // The zeros between the name and the push, FxActive first.
+      {7, &kRace_Fx7Tick, &kRace_Fx7Tick_FastRom, Fx7Timer,
+       {{0x133B, 1}, {0x12A5, 0x23}, {0x1319, 0}, {0x132B, 0}, {0x12C3, 0}, push, clear}},
+  };
+  for (const auto& k : kinds) {
+    for (bool fast : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "kind " << k.kind << (fast ? ", bank $83" : ", bank $03"));
+      const RoutineVariants& row = fast ? *k.fast_row : *k.row;
+      const auto prepare = [&] {
+        race(true);
+        g_memsel = fast;
+        w16(k.timer, 1);
+        w16(FxKindStateOf(k.kind), 2);
+        w16(FxActive, 1);
+        regs(false, false);
+      };
+      EXPECT_TRUE(alike(row_call(row), prepare));
+      prepare();
+      s_stores.clear();
+      ASSERT_EQ(run({row.addr24, nullptr}).result, 0u);
+      EXPECT_EQ(s_stores, k.want);
+      EXPECT_EQ(events(1), std::vector<uint8_t>{0x23});
+      EXPECT_EQ(r16(FxKindStateOf(k.kind)), 0);
+    }
+  }
+}
+
 // A countdown left by a run cut short goes on from where it stood.
 TEST_F(SpecialFxTest, ACutShortCountdownResumes) {
   race();
