@@ -762,6 +762,133 @@ TEST_F(RaceDriverTest, AYieldInsideACallComesBackNativelyAtItsReturnRow) {
   }
 }
 
+// ---------------------------------------------------------------- the return check
+
+// The register reset's stand-in with a script ($7E:1FC0): 0 resets as
+// before; 1 also rewrites the driver's own return address (at its entry S
+// $01ED + 1) once, to the long address minus one at $7E:1FC1, and selects
+// fast ROM again (the race a row runs from there selects it in the middle
+// of a block at the loop's top, which block charges cannot show); 2 resets
+// and returns past its caller, to the driver's return address (S = the
+// driver's entry S, then RTL), as a routine that abandons its caller's
+// frame does. Every call writes $5A to $43:7D first: the clock a deadline
+// inside it aims at.
+constexpr uint32_t kResetScript = 0x7E1FC0;
+const char* const kScriptedReset =
+    "php\n sep #$20\n lda #$5A\n sta $00437D\n plp\n"
+    "sei\n sep #$20\n stz $4200\n lda #$80\n sta $2100\n stz $420C\n stz $420D\n"
+    "lda $7E1FC0\n beq done\n cmp #$02\n beq past\n"
+    "lda #$00\n sta $7E1FC0\n rep #$20\n lda $7E1FC1\n sta $7E01EE\n sep #$20\n lda $7E1FC3\n sta $7E01F0\n"
+    "lda #$01\n sta $420D\n bra done\n"
+    "past: rep #$30\n .a16\n lda #$01ED\n tcs\n sep #$10\n lda #$0001\n rtl\n"
+    "done: rep #$20\n .a16\n sep #$10\n lda #$0001\n rts\n";
+
+// The driver's three returns ($C9A4 after the podium, $CCD8 at the end of
+// the demo, $CD14 at the end of a race, the last from the block entry that
+// took over the main entry's return) each meet the register reset just
+// before: a rewritten return address, a callee that returns past the
+// driver, and a yield inside that callee all end as the interpreter ends
+// the same race.
+TEST_F(RaceDriverTest, TheReturnCheckEndsAsTheInterpreterDoes) {
+  enum Script : uint8_t { kPlain = 0, kRewrite = 1, kPastCaller = 2 };
+  const struct {
+    const char* what;
+    Settings settings;
+    uint16_t full_passes;
+    bool finish;
+    Script script;
+    uint32_t to;         // the rewritten return address (kRewrite)
+    uint32_t site;       // the return the check runs at
+    uint16_t end_s;      // S at the end
+    bool yield_inside;   // a deadline inside the reset's stand-in, too
+  } cases[] = {
+      {"podium, ordinary return", {.league = 0x00}, 0, false, kPlain, 0, 0x83C9A4, kStack, true},
+      {"podium, rewritten to an address without a row", {.league = 0x00}, 0, false, kRewrite, 0x009000, 0x83C9A4,
+       kStack, false},
+      // The row's race ends with its own return (no return kind): on to the
+      // caller's caller.
+      {"podium, rewritten to a row through the mirror", {.league = 0x00}, 0, false, kRewrite, 0x83C9B1, 0x83C9A4,
+       kStack + 3, false},
+      {"podium, the callee returns past the driver", {.league = 0x00}, 0, false, kPastCaller, 0, 0x83C9A4, kStack,
+       false},
+      {"demo, rewritten to an address without a row", {.mode = 0x02}, 2, false, kRewrite, 0x009000, 0x83CCD8, kStack,
+       false},
+      {"demo, the callee returns past the driver", {.mode = 0x02}, 2, false, kPastCaller, 0, 0x83CCD8, kStack, true},
+      {"finished race, rewritten to an address without a row", {.sound_set = 1}, 5, true, kRewrite, 0x009000,
+       0x83CD14, kStack, false},
+      {"finished race, the callee returns past the driver", {.sound_set = 1}, 5, true, kPastCaller, 0, 0x83CD14,
+       kStack, false},
+      {"finished race, ordinary return", {.sound_set = 1}, 5, true, kPlain, 0, 0x83CD14, kStack, true},
+  };
+  code(0x83F940, kScriptedReset);
+  // Where a rewritten return goes: a mark, then on to the caller's return.
+  code(0x009000, "php\n sep #$20\n lda #$A5\n sta $00437C\n plp\n jml $00FF00\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto prep = [&] {
+      prepare(c.settings);
+      wram(kFullPasses & 0xFFFF) = uint8_t(c.full_passes);
+      if (c.finish) {
+        pokes({{1, RaceEndFlag, 0x00EE}});
+        wram(kFinishCounts & 0xFFFF) = 1;
+      }
+      wram(kResetScript & 0xFFFF) = c.script;
+      const uint32_t pushed = c.to - 1;  // an RTL adds one
+      wram((kResetScript & 0xFFFF) + 1) = uint8_t(pushed);
+      wram((kResetScript & 0xFFFF) + 2) = uint8_t(pushed >> 8);
+      wram((kResetScript & 0xFFFF) + 3) = uint8_t(pushed >> 16);
+      // The caller's caller: where a return past the driver's caller goes.
+      wram(kStack + 1) = 0xFF;
+      wram(kStack + 2) = 0xFE;
+      wram(kStack + 3) = 0x00;
+    };
+    const Call call = row_call(kRace_Main_FastRom, 3);
+    EXPECT_TRUE(alike(call, prep));
+
+    // The native run again, for where its return went.
+    boot();
+    prep();
+    const GuestResult whole = run(call);
+    EXPECT_EQ(whole.result, 0u);
+    EXPECT_EQ(cpu().S, c.end_s);
+    const GuestState end = capture();
+    bool rewritten = false, reentered = false;
+    for (const auto& f : fallbacks()) {
+      const std::string tier = f.tier;
+      if (tier == "rewritten_return") {
+        EXPECT_EQ(f.target, c.to);
+        EXPECT_EQ(f.site, c.site) << "the site of the return, in the copy's bank";
+        rewritten = true;
+      }
+      // The row's copy makes the stream stop's call itself, with PB $83.
+      if (f.site == 0x83C9B3) reentered = true;
+      EXPECT_NE(tier, "popped_return");
+    }
+    const bool to_row = c.script == kRewrite && c.to == 0x83C9B1;
+    EXPECT_EQ(rewritten, c.script == kRewrite && !to_row);
+    EXPECT_EQ(writes_to(0x437C).size(), rewritten ? 1u : 0u) << "where the rewritten return went";
+    if (to_row) {
+      EXPECT_TRUE(reentered);
+    }
+
+    if (!c.yield_inside) continue;
+    // A deadline inside the reset: the driver passes the yield up less one
+    // and the resumed race ends as the unbroken one.
+    const std::vector<game_log::RegAccess> marks = writes_to(0x437D);
+    ASSERT_FALSE(marks.empty());
+    boot();
+    prep();
+    const GuestResult first = run(row_call(kRace_Main_FastRom, 3, marks.back().master + 1));
+    ASSERT_TRUE(first.yielded);
+    EXPECT_EQ(first.result, kRecompYieldUnwind - 1);
+    EXPECT_TRUE(first.resume_pc > 0x83F940 && first.resume_pc < 0x83FA00) << std::hex << first.resume_pc;
+    const GuestResult rest = resume();
+    EXPECT_FALSE(rest.yielded);
+    EXPECT_EQ(rest.result, 0u);
+    EXPECT_EQ(differs(capture(), end), "") << "ends as the unbroken race";
+  }
+}
+
 // ---------------------------------------------------------------- block figures
 
 struct Described {
