@@ -1141,3 +1141,7 @@ inline constexpr kit::Abs ChampionRowText = NumberTextBuf;  // $00FF-$0118: 26 b
 // races the track now current, $FF leaves the mode. The next-track search
 // keeps its candidate track here until an action's final return.
 inline constexpr kit::Dp PostRaceDecision = kit::dp(0x00);
+// ---------------------------------------------------------------- [SECTION] league result store and clearing
+// The current league's eight member profile bytes, rebuilt by the standings
+// sort; the league clearing zeroes them (through DB) before it sorts.
+inline constexpr kit::Dp LeagueRoster = kit::dp(0xD4);  // $D4-$DB
