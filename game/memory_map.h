@@ -1141,3 +1141,20 @@ inline constexpr kit::Abs ChampionRowText = NumberTextBuf;  // $00FF-$0118: 26 b
 // races the track now current, $FF leaves the mode. The next-track search
 // keeps its candidate track here until an action's final return.
 inline constexpr kit::Dp PostRaceDecision = kit::dp(0x00);
+
+// ---------------------------------------------------------------- [SECTION] one-player HUD redraw
+// Words only the NMI-time HUD redraws keep: the call counter (0-7), the
+// arrow phase (0-3, stepped when the counter wraps), the arrow length of the
+// pass under way, the code of the arrow cells drawn last per rider (0 none,
+// 1 left, 2 right, $FFFE up, $FFFF down), whether each rider's split line is
+// shown, and the word the one-player redraw sets on reaching the stunt name.
+inline constexpr kit::Abs HudFrameCount = kit::ab(0x124D);
+inline constexpr kit::Abs HudAnimTick = HudFrameCount;
+inline constexpr kit::Abs HudArrowPhase = kit::ab(0x124B);
+inline constexpr kit::Abs HudAnimPhase = HudArrowPhase;
+inline constexpr kit::Abs HintArrowLength = kit::ab(0x1249);
+inline constexpr kit::Abs HintArrowDrawn = kit::ab(0x0FCF);  // $0FCF rider 1, $0FD1 rider 2
+inline constexpr kit::Abs HintArrowShown = HintArrowDrawn;
+inline constexpr kit::Abs HudSplitShown = kit::ab(0x0D13);   // $0D13 rider 1, $0D15 rider 2
+inline constexpr kit::Abs SplitLineShown = HudSplitShown;
+inline constexpr kit::Abs HudScoreIdle = kit::ab(0x12D3);
