@@ -1145,3 +1145,20 @@ inline constexpr kit::Dp PostRaceDecision = kit::dp(0x00);
 // The current league's eight member profile bytes, rebuilt by the standings
 // sort; the league clearing zeroes them (through DB) before it sorts.
 inline constexpr kit::Dp LeagueRoster = kit::dp(0xD4);  // $D4-$DB
+
+// ---------------------------------------------------------------- [SECTION] one-player HUD redraw
+// Words only the NMI-time HUD redraws keep: the call counter (0-7), the
+// arrow phase (0-3, stepped when the counter wraps), the arrow length of the
+// pass under way, the code of the arrow cells drawn last per rider (0 none,
+// 1 left, 2 right, $FFFE up, $FFFF down), whether each rider's split line is
+// shown, and the word the one-player redraw sets on reaching the stunt name.
+inline constexpr kit::Abs HudFrameCount = kit::ab(0x124D);
+inline constexpr kit::Abs HudAnimTick = HudFrameCount;
+inline constexpr kit::Abs HudArrowPhase = kit::ab(0x124B);
+inline constexpr kit::Abs HudAnimPhase = HudArrowPhase;
+inline constexpr kit::Abs HintArrowLength = kit::ab(0x1249);
+inline constexpr kit::Abs HintArrowDrawn = kit::ab(0x0FCF);  // $0FCF rider 1, $0FD1 rider 2
+inline constexpr kit::Abs HintArrowShown = HintArrowDrawn;
+inline constexpr kit::Abs HudSplitShown = kit::ab(0x0D13);   // $0D13 rider 1, $0D15 rider 2
+inline constexpr kit::Abs SplitLineShown = HudSplitShown;
+inline constexpr kit::Abs HudScoreIdle = kit::ab(0x12D3);
