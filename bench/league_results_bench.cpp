@@ -20,38 +20,21 @@
 namespace {
 
 std::vector<uint8_t> g_image(2 << 20);
-uint8_t g_save[0x2000];
-int g_dummy;
-
-uint8_t read_bus(void* user, uint32_t a) {
-  if ((a >> 16) == 0x77 && (a & 0xFFFF) < 0x2000) return g_save[a & 0x1FFF];
-  return game_bench::interp_read(user, a);
-}
-void write_bus(void* user, uint32_t a, uint8_t v) {
-  if ((a >> 16) == 0x77 && (a & 0xFFFF) < 0x2000) g_save[a & 0x1FFF] = v;
-  else game_bench::interp_write(user, a, v);
-}
 
 void setup() {
   game_bench::place(g_image, listing::race_league_results::kListing);
   game_bench::place(g_image, listing::save_checksums::kListing);
   game_bench::start_machine(g_image);
-  RecompBusBackend b{};
-  b.snes = &g_dummy;
-  b.cart = &g_dummy;
-  b.board = kBoardLoRom;
-  cpu_bus_connect(&b);
-  g_sram = g_save;
-  g_sram_size = sizeof g_save;
-  g_save[0x0678 + 2] = 4;  // league 2 at progress 4
+  game_bench::connect_lorom_save();
+  game_bench::save_ram[0x0678 + 2] = 4;  // league 2 at progress 4
   g_ram[CurLeague] = 2;
   g_ram[CurLeague + 1] = 0;
 }
 
 // Words 4 and 5 of league 2 hold the results.
 void check(benchmark::State& state) {
-  const uint16_t first = uint16_t(g_save[0x0640] | g_save[0x0641] << 8);
-  const uint16_t second = uint16_t(g_save[0x0642] | g_save[0x0643] << 8);
+  const uint16_t first = uint16_t(game_bench::save_ram[0x0640] | game_bench::save_ram[0x0641] << 8);
+  const uint16_t second = uint16_t(game_bench::save_ram[0x0642] | game_bench::save_ram[0x0643] << 8);
   if (first != 40000 || second != 41000) state.SkipWithError("the results were not stored");
 }
 
@@ -71,7 +54,7 @@ BENCHMARK(BM_StoreResultNative);
 
 void BM_StoreResultInterpreted(benchmark::State& state) {
   setup();
-  Interp816State* st = interp816_init(&g_image, read_bus, write_bus);
+  Interp816State* st = interp816_init(&g_image, game_bench::save_read, game_bench::save_write);
   for (auto _ : state) {
     st->db = 0x80;
     st->dp = 0;
