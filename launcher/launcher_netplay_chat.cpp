@@ -35,7 +35,7 @@ void send_input(LauncherModel* m, const ChatPanelIo& io, const char* failure, ch
     restored[cut] = '\0';
   }
   if (io.send(io.user, restored) != 0) {
-    std::snprintf(m->netplay_status, sizeof m->netplay_status, "%s", failure);
+    np_status(m, failure);
     return;
   }
   input[0] = '\0';

@@ -18,10 +18,6 @@
 
 namespace {
 
-void status(LauncherModel* m, const char* text) {
-  std::snprintf(m->netplay_status, sizeof m->netplay_status, "%s", text);
-}
-
 void join_selected_with_password(LauncherModel* m) {
   const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   if (!cb) return;
@@ -31,16 +27,16 @@ void join_selected_with_password(LauncherModel* m) {
   row.id[sizeof row.id - 1] = '\0';
   char bind[64];
   if (launcher_udp_prepare_guest_bind(bind, int(sizeof bind)) != 0) {
-    status(m, T("No free UDP port near 7778. Try again."));
+    np_status(m, T("No free UDP port near 7778. Try again."));
     return;
   }
   const int result = cb->join_lobby(cb->user, row.id, m->join_password, bind);
   if (result == -2) {
-    status(m, T("Incorrect password."));
+    np_status(m, T("Incorrect password."));
   } else if (result == -3) {
-    status(m, T("No LAN/Direct IP lobby at that address."));
+    np_status(m, T("No LAN/Direct IP lobby at that address."));
   } else if (result != 0) {
-    status(m, T("Could not join lobby."));
+    np_status(m, T("Could not join lobby."));
   } else {
     const bool lan = std::strncmp(row.id, "lan:", 4) == 0;
     m->host_on_lan = lan ? 1 : 0;
@@ -58,17 +54,17 @@ void join_direct(LauncherModel* m) {
   std::snprintf(id, sizeof id, "lan:%s:%s", m->direct_host, m->direct_port);
   char bind[64];
   if (launcher_udp_prepare_guest_bind(bind, int(sizeof bind)) != 0) {
-    status(m, T("No free UDP port near 7778. Try again."));
+    np_status(m, T("No free UDP port near 7778. Try again."));
     return;
   }
   const int result = cb->join_lobby(cb->user, id, m->join_password, bind);
   if (result == -2) {
-    status(m, T("Incorrect password."));
+    np_status(m, T("Incorrect password."));
   } else if (result == -3) {
-    status(m, T("No response from that IP:port. Check the host is in the LAN waiting room, UDP is forwarded, and "
-                "the firewall allows the game port."));
+    np_status(m, T("No response from that IP:port. Check the host is in the LAN waiting room, UDP is forwarded, and "
+                   "the firewall allows the game port."));
   } else if (result != 0) {
-    status(m, T("Could not join (lobby full, already started, or game/version mismatch)."));
+    np_status(m, T("Could not join (lobby full, already started, or game/version mismatch)."));
   } else {
     m->host_on_lan = 1;
     std::snprintf(m->lobby_endpoint, sizeof m->lobby_endpoint, "%s", id + 4);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_netplay_ui.h"
 #include "launcher/launcher_pages.h"
 #include "launcher/recomp_launcher_netplay.h"
 
@@ -22,8 +23,7 @@ struct ErrorRow {
 constexpr ErrorRow kErrors[] = {
     {"name_rejected", "That name can't be used. Please pick another one.", Target::kPlayerName},
     {"lobby_name_rejected", "That lobby name can't be used. Please rename the lobby.", Target::kLobbyName},
-    {"password_invalid", "That password can't be used. Use a shorter one without control characters.",
-     Target::kStatus},
+    {"password_invalid", "That password can't be used. Use a shorter one without control characters.", Target::kStatus},
     {"need_players", "Need two players before starting.", Target::kStatus},
     {"missing_endpoints", "Peer connection info missing \xE2\x80\x94 have guests rejoin, then retry Play.",
      Target::kStatus},
@@ -35,8 +35,8 @@ constexpr ErrorRow kErrors[] = {
     {"not_host", "Only the host can start the match.", Target::kStatus},
     {"not_all_ready", "Lobby server is outdated (ready gate). Retry Play, or redeploy quillmere main.",
      Target::kStatus},
-    {"connect_timeout_ice",
-     "Online connection timed out. Allow the game through your firewall, then rejoin and retry.", Target::kStatus},
+    {"connect_timeout_ice", "Online connection timed out. Allow the game through your firewall, then rejoin and retry.",
+     Target::kStatus},
     {"connect_timeout_lan",
      "LAN connection timed out. Check the address, firewall, and that both players are still in the lobby.",
      Target::kStatus},
@@ -96,9 +96,7 @@ void np_ingest_last_error(LauncherModel* m, const RecompLauncherCNetplayCallback
                       text && text[0] ? text : "Cooldown For Declining");
         break;
       }
-      case Target::kStatus:
-        std::snprintf(m->netplay_status, sizeof m->netplay_status, "%s", row->message);
-        break;
+      case Target::kStatus: np_status(m, row->message); break;
     }
   }
   if (cb->clear_error) cb->clear_error(cb->user);

@@ -137,10 +137,8 @@ void spectators(LauncherModel* m, const LauncherTheme& theme, const RecompLaunch
 // "label (address)", or the address alone; cut to 143 characters.
 void address_label(const LauncherLocalAddress& a, char (&out)[144]) {
   char full[160];
-  if (a.label[0])
-    std::snprintf(full, sizeof full, "%s (%s)", a.label, a.address);
-  else
-    std::snprintf(full, sizeof full, "%s", a.address);
+  if (a.label[0]) std::snprintf(full, sizeof full, "%s (%s)", a.label, a.address);
+  else std::snprintf(full, sizeof full, "%s", a.address);
   std::snprintf(out, sizeof out, "%.143s", full);
 }
 
@@ -230,12 +228,13 @@ bool create_lobby(LauncherModel* m) {
   }
 
   const char* name = m->host_lobby_name[0] ? m->host_lobby_name : "Netplay Lobby";
-  m->host_max_players = clamp_players(std::min(m->host_max_players, 8), launcher_model_netplay_room_max_players(m, lan));
+  m->host_max_players =
+      clamp_players(std::min(m->host_max_players, 8), launcher_model_netplay_room_max_players(m, lan));
   if (cb->set_rollback_enabled) cb->set_rollback_enabled(cb->user, m->net_rollback ? 1 : 0);
   if (cb->set_prediction_frames) cb->set_prediction_frames(cb->user, m->net_prediction);
   if (cb->set_input_delay) cb->set_input_delay(cb->user, m->net_input_delay);
-  const int result = cb->create_lobby(cb->user, name, endpoint, m->host_password, m->game_identity, lan ? 1 : 0,
-                                      m->host_max_players);
+  const int result =
+      cb->create_lobby(cb->user, name, endpoint, m->host_password, m->game_identity, lan ? 1 : 0, m->host_max_players);
   if (result == -4) {
     create_status(lan ? "Port %s is already in use. Choose a different port for this LAN lobby."
                       : "No free UDP port near %s. Try again.",
@@ -293,10 +292,8 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme& theme) {
   dim(theme, T("Lobby name"));
   ImGui::SetNextItemWidth(430.0f);
   ImGui::InputText("##host_lobby_name", m->host_lobby_name, sizeof m->host_lobby_name);
-  if (ImGui::IsItemEdited())
-    m->host_lobby_name_error[0] = '\0';
-  else if (m->host_lobby_name_error[0])
-    np_colored_wrapped_at(theme.warn, 430.0f, m->host_lobby_name_error);
+  if (ImGui::IsItemEdited()) m->host_lobby_name_error[0] = '\0';
+  else if (m->host_lobby_name_error[0]) np_colored_wrapped_at(theme.warn, 430.0f, m->host_lobby_name_error);
   ImGui::Spacing();
 
   const int type = lobby_kind(m, theme, cb);
@@ -321,8 +318,8 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme& theme) {
   const bool create = ImGui::Button(T("Create Lobby"), ImVec2(150.0f, 0.0f));
   ImGui::EndDisabled();
   if (!disc_ok && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-    ImGui::SetTooltip("%s", m->netplay_disc_message[0] ? m->netplay_disc_message
-                                                       : T("Mount the supported .cue dump for netplay."));
+    ImGui::SetTooltip(
+        "%s", m->netplay_disc_message[0] ? m->netplay_disc_message : T("Mount the supported .cue dump for netplay."));
   if (create && ready) create_lobby(m);
   if (g_create_status[0]) np_colored_wrapped_at(theme.warn, 430.0f, g_create_status);
   if (!m->host_dialog_open) {

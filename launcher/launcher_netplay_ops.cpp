@@ -16,14 +16,11 @@
 namespace {
 
 // Copies text into a field, cut to its width.
-template <size_t N>
-void put(char (&field)[N], const char* text) {
+template <size_t N> void put(char (&field)[N], const char* text) {
   const size_t n = text ? strnlen(text, N - 1) : 0;
   if (n) std::memmove(field, text, n);
   field[n] = '\0';
 }
-
-void status(LauncherModel* m, const char* text) { put(m->netplay_status, text); }
 
 bool contains(const LauncherModel* m, const char* address) {
   for (int i = 0; i < m->local_address_count; ++i)
@@ -52,7 +49,7 @@ void np_connect_and_list(LauncherModel* m) {
   if (!connecting && cb->connect && !connected) cb->connect(cb->user);
   if (cb->refresh_lobbies) cb->refresh_lobbies(cb->user);
   m->lobby_list_requested = 1;
-  if (!connected) status(m, "Connecting to lobby server\xE2\x80\xA6");
+  if (!connected) np_status(m, "Connecting to lobby server\xE2\x80\xA6");
 }
 
 void np_automatch_queue(LauncherModel* m, const char* queue_id) {
@@ -60,9 +57,9 @@ void np_automatch_queue(LauncherModel* m, const char* queue_id) {
   if (!cb || !cb->automatch_join) return;
   if (cb->automatch_join(cb->user, queue_id ? queue_id : "")) {
     const char* why = cb->automatch_status ? cb->automatch_status(cb->user) : nullptr;
-    status(m, why && why[0] ? why : "Could not join the automatch queue.");
+    np_status(m, why && why[0] ? why : "Could not join the automatch queue.");
   } else {
-    status(m, "");
+    np_status(m, "");
   }
 }
 
@@ -70,13 +67,13 @@ void np_join_selected(LauncherModel* m) {
   const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   if (!cb) return;
   if (m->selected_lobby < 0) {
-    status(m, "Select a lobby from the server list.");
+    np_status(m, "Select a lobby from the server list.");
     return;
   }
   RecompLauncherCNetplayLobby row;
   std::memset(&row, 0, sizeof row);
   if (!cb->lobby_get || !cb->lobby_get(cb->user, m->selected_lobby, &row)) {
-    status(m, "Selected lobby is no longer available.");
+    np_status(m, "Selected lobby is no longer available.");
     return;
   }
   row.id[sizeof row.id - 1] = '\0';
@@ -88,7 +85,7 @@ void np_join_selected(LauncherModel* m) {
   if (!cb->join_lobby) return;
   char bind[64];
   if (launcher_udp_prepare_guest_bind(bind, int(sizeof bind)) != 0) {
-    status(m, "No free UDP port near 7778. Try again.");
+    np_status(m, "No free UDP port near 7778. Try again.");
     return;
   }
   const int result = cb->join_lobby(cb->user, row.id, "", bind);
@@ -98,9 +95,9 @@ void np_join_selected(LauncherModel* m) {
     put(m->lobby_endpoint, lan ? row.id + 4 : "");
     m->room_max_players = row.max_players > 1 ? row.max_players : launcher_model_netplay_room_max_players(m, lan);
   } else if (result == -3) {
-    status(m, "No LAN/Direct IP lobby at that address. If the host is online, join from the server list.");
+    np_status(m, "No LAN/Direct IP lobby at that address. If the host is online, join from the server list.");
   } else {
-    status(m, "Could not join lobby.");
+    np_status(m, "Could not join lobby.");
   }
 }
 

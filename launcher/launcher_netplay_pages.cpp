@@ -17,8 +17,8 @@
 #include "launcher/launcher_pages.h"
 #include "launcher/launcher_theme.h"
 #include "launcher/launcher_widgets.h"
-#include "launcher/recomp_moderation.h"
 #include "launcher/recomp_launcher_netplay.h"
+#include "launcher/recomp_moderation.h"
 
 namespace {
 
@@ -46,14 +46,15 @@ void display_combo(LauncherModel* m) {
     }
     ImGui::EndCombo();
   }
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", T("Only changes your view. Other players can use a different size."));
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("%s", T("Only changes your view. Other players can use a different size."));
   ImGui::Spacing();
 }
 
 void start_online(LauncherModel* m) {
   m->netplay_mode = 2;
   m->lobby_list_requested = 0;
-  std::snprintf(m->netplay_status, sizeof m->netplay_status, "%s", T("Connecting to lobby server\xE2\x80\xA6"));
+  np_status(m, T("Connecting to lobby server\xE2\x80\xA6"));
   launcher_model_set_view(m, kViewNetplay);
 }
 
@@ -72,8 +73,8 @@ void cell_at(float row_top, float row_h) {
 
 void lobby_table(LauncherModel* m, const LauncherTheme& theme, const RecompLauncherCNetplayCallbacks* cb) {
   const int count = cb->lobby_count ? cb->lobby_count(cb->user) : 0;
-  const ImGuiTableFlags flags = ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg |
-                                ImGuiTableFlags_BordersInnerH;
+  const ImGuiTableFlags flags =
+      ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerH;
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(14.0f, 3.0f));
   if (!ImGui::BeginTable("netplay_lobby_table", 5, flags)) {
     ImGui::PopStyleVar();
@@ -162,10 +163,8 @@ void lobby_table(LauncherModel* m, const LauncherTheme& theme, const RecompLaunc
         m->netplay_status[0] = '\0';
         np_join_selected(m);
       } else {
-        std::snprintf(m->netplay_status, sizeof m->netplay_status, "%s",
-                      m->netplay_disc_message[0]
-                          ? m->netplay_disc_message
-                          : T("Mount the supported .cue dump before joining."));
+        np_status(m, m->netplay_disc_message[0] ? m->netplay_disc_message
+                                                : T("Mount the supported .cue dump before joining."));
       }
     }
     ImGui::EndDisabled();
@@ -275,7 +274,7 @@ void draw_netplay_mode_page(LauncherModel* m, const LauncherTheme& theme) {
   np_colored_text(theme.accent_alt, T("NETPLAY"));
   ImGui::Spacing();
   np_colored_wrapped_at(theme.text_dim, std::min(avail, 760.0f),
-                     T("How do you want to play? You can change this any time by coming back here."));
+                        T("How do you want to play? You can change this any time by coming back here."));
   ImGui::Dummy(ImVec2(0.0f, 18.0f));
 
   const ImVec2 top = ImGui::GetCursorScreenPos();
@@ -289,12 +288,13 @@ void draw_netplay_mode_page(LauncherModel* m, const LauncherTheme& theme) {
     launcher_model_set_view(m, kViewNetplay);
   }
 
-  const bool sign_in_offered = cb && cb->sign_in_state && cb->begin_sign_in && cb->sign_in_offered &&
-                               cb->sign_in_offered(cb->user);
+  const bool sign_in_offered =
+      cb && cb->sign_in_state && cb->begin_sign_in && cb->sign_in_offered && cb->sign_in_offered(cb->user);
   const int state = cb && cb->sign_in_state ? cb->sign_in_state(cb->user) : 0;
   const double now = ImGui::GetTime();
   bool checking = false, check_quiet_over = false;
-  const char* description = T("Find players on the lobby server. This server does not offer sign-in, so you will play as a guest.");
+  const char* description =
+      T("Find players on the lobby server. This server does not offer sign-in, so you will play as a guest.");
   bool enabled = true;
   if (sign_in_offered) {
     if (state == 1) {
@@ -314,10 +314,8 @@ void draw_netplay_mode_page(LauncherModel* m, const LauncherTheme& theme) {
   const bool online_clicked = np_mode_card(theme, "online", T("Online Netplay"), description, true, card_w);
   ImGui::EndDisabled();
   if (online_clicked && enabled) {
-    if (!sign_in_offered || state == 2)
-      start_online(m);
-    else
-      launcher_model_set_view(m, kViewSignIn);
+    if (!sign_in_offered || state == 2) start_online(m);
+    else launcher_model_set_view(m, kViewSignIn);
   }
 
   ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + 190.0f));
@@ -332,8 +330,8 @@ void draw_netplay_mode_page(LauncherModel* m, const LauncherTheme& theme) {
     np_colored_text(theme.ok, shown);
   } else if (checking) {
     np_colored_text(theme.text_dim,
-                 check_quiet_over ? T("Still checking your saved sign-in \xE2\x80\x94 you can continue as a guest.")
-                                  : T(kCheckingSignIn));
+                    check_quiet_over ? T("Still checking your saved sign-in \xE2\x80\x94 you can continue as a guest.")
+                                     : T(kCheckingSignIn));
   } else if (state == 3) {
     const char* error = cb->sign_in_error ? cb->sign_in_error(cb->user) : nullptr;
     const bool has_error = error && error[0];
@@ -352,7 +350,8 @@ void draw_netplay(LauncherModel* m, const LauncherTheme& theme) {
 
   if (!g_network_settings_read) {
     g_network_settings_read = true;
-    if (np_read_network_settings(m) && cb->set_lobby_url && m->lobby_address[0]) cb->set_lobby_url(cb->user, m->lobby_address);
+    if (np_read_network_settings(m) && cb->set_lobby_url && m->lobby_address[0])
+      cb->set_lobby_url(cb->user, m->lobby_address);
     np_refresh_host_ip(m);
   }
 
@@ -386,7 +385,7 @@ void draw_netplay(LauncherModel* m, const LauncherTheme& theme) {
     if (starts_with(m->netplay_status, "Connecting")) m->netplay_status[0] = '\0';
   } else if (!(cb->is_connecting && cb->is_connecting(cb->user)) && m->lobby_list_requested &&
              starts_with(m->netplay_status, "Connecting")) {
-    std::snprintf(m->netplay_status, sizeof m->netplay_status, "%s", T("Could not reach lobby server."));
+    np_status(m, T("Could not reach lobby server."));
   }
 
   const ImVec2 avail = ImGui::GetContentRegionAvail();
@@ -508,11 +507,11 @@ void draw_netplay_player_modal(LauncherModel* m, const LauncherTheme& theme) {
     } else if (state == 1) {
       np_colored_text(theme.accent_alt, T("Waiting for Discord\xE2\x80\xA6"));
       np_colored_wrapped_at(theme.text_dim, 360.0f,
-                         T("Finish signing in on the page that opened in your browser, then come back here."));
+                            T("Finish signing in on the page that opened in your browser, then come back here."));
     } else {
       np_colored_wrapped_at(theme.text_dim, 360.0f,
-                         T("Sign in with Discord so your name is yours across sessions. Optional \xE2\x80\x94 you "
-                           "can play as a guest."));
+                            T("Sign in with Discord so your name is yours across sessions. Optional \xE2\x80\x94 you "
+                              "can play as a guest."));
       if (ImGui::Button(T("Sign in with Discord"), ImVec2(200.0f, 0.0f)) && cb->begin_sign_in) {
         if (cb->begin_sign_in(cb->user) != 0) {
           const char* error = cb->sign_in_error ? cb->sign_in_error(cb->user) : nullptr;
@@ -579,21 +578,22 @@ void draw_signin_page(LauncherModel* m, const LauncherTheme& theme) {
   }
   np_colored_text(theme.accent_alt, T("SIGN IN"));
   np_colored_wrapped_at(theme.text, 640.0f,
-                     T("Signing in with Discord gives you a name that is yours across sessions and devices, on this "
-                       "server and any other that uses it."));
+                        T("Signing in with Discord gives you a name that is yours across sessions and devices, on this "
+                          "server and any other that uses it."));
   np_colored_wrapped_at(theme.text_dim, 640.0f,
-                     T("Online play on this server needs an account. LAN and Direct IP do not \xE2\x80\x94 go back "
-                       "and pick those to play without signing in."));
+                        T("Online play on this server needs an account. LAN and Direct IP do not \xE2\x80\x94 go back "
+                          "and pick those to play without signing in."));
   ImGui::Dummy(ImVec2(0.0f, 16.0f));
   const double now = ImGui::GetTime();
   if (state == 1) {
     if (g_sign_in_wait_began < 0.0) g_sign_in_wait_began = now;
     np_colored_text(theme.accent_alt, T("Waiting for Discord\xE2\x80\xA6"));
-    np_colored_text(theme.text_dim,
-                 T("Finish signing in on the page that opened in your browser. This screen will move on by itself."));
+    np_colored_text(
+        theme.text_dim,
+        T("Finish signing in on the page that opened in your browser. This screen will move on by itself."));
     if (now - g_sign_in_wait_began > kSignInWaitPatience) {
       np_colored_text(theme.text_dim,
-                   T("Still waiting. If the browser never opened, or you closed the page, start again:"));
+                      T("Still waiting. If the browser never opened, or you closed the page, start again:"));
       if (ImGui::Button(T("Retry Discord Sign In"), ImVec2(240.0f, 36.0f))) {
         if (cb && cb->begin_sign_in) cb->begin_sign_in(cb->user);
         g_sign_in_wait_began = now;

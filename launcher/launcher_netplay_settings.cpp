@@ -18,8 +18,7 @@ constexpr const char* kFolder = "saves/netplay";
 constexpr const char* kPath = "saves/netplay/network settings";
 constexpr size_t kLineMax = 319;
 
-template <size_t N>
-void put(char (&field)[N], const std::string& value) {
+template <size_t N> void put(char (&field)[N], const std::string& value) {
   std::snprintf(field, N, "%s", value.c_str());
 }
 

@@ -53,8 +53,8 @@ void tooltip(const char* text) {
 void queue_picker(LauncherModel* m, const LauncherTheme& theme, const RecompLauncherCNetplayCallbacks* cb) {
   if (!np_begin_modal(T("Automatch"), m->automatch_picker_open)) return;
   np_colored_wrapped_at(theme.text, 460.0f,
-                     T("Pick a queue. The server owns these settings for the whole match -- both players agreed to "
-                       "them by queueing here, so neither side can change them once a pair is found."));
+                        T("Pick a queue. The server owns these settings for the whole match -- both players agreed to "
+                          "them by queueing here, so neither side can change them once a pair is found."));
   ImGui::Spacing();
   const int count = cb->automatch_queue_count ? cb->automatch_queue_count(cb->user) : 0;
   for (int i = 0; i < count && cb->automatch_queue_get; ++i) {
@@ -122,8 +122,7 @@ void match_found(LauncherModel* m, const LauncherTheme& theme, const RecompLaunc
       std::snprintf(line, sizeof line, T("Queue: %s"), offer.queue);
       np_colored_text(theme.text_dim, line);
     }
-    if (offer.latency_ms < 0)
-      np_colored_text(theme.text_dim, T("Estimated latency: unknown"));
+    if (offer.latency_ms < 0) np_colored_text(theme.text_dim, T("Estimated latency: unknown"));
     else {
       std::snprintf(line, sizeof line, T("Estimated latency: ~%d ms"), offer.latency_ms);
       np_colored_text(theme.text_dim, line);
@@ -164,8 +163,12 @@ struct Reason {
 };
 
 constexpr Reason kReasons[] = {
-    {"harassment", "Harassment"},         {"hate_speech", "Hate speech"}, {"threats", "Threats"},
-    {"sexual_content", "Sexual content"}, {"spam", "Spam"},               {"cheating_claim", "Cheating claim"},
+    {"harassment", "Harassment"},
+    {"hate_speech", "Hate speech"},
+    {"threats", "Threats"},
+    {"sexual_content", "Sexual content"},
+    {"spam", "Spam"},
+    {"cheating_claim", "Cheating claim"},
     {"other", "Something else"},
 };
 constexpr int kReasonCount = int(sizeof kReasons / sizeof kReasons[0]);
@@ -211,8 +214,8 @@ void draw_netplay_report_modal(LauncherModel* m, const LauncherTheme& theme) {
   ImGui::InputTextWithHint("##report_note", T("What happened, in a sentence"), m->report_note, sizeof m->report_note);
   ImGui::Spacing();
   np_colored_wrapped_at(theme.text_dim, 460.0f,
-                     T("The server already has the message and records its own copy, along with a little of the "
-                       "conversation around it. Nothing is sent from here except the reason and your note."));
+                        T("The server already has the message and records its own copy, along with a little of the "
+                          "conversation around it. Nothing is sent from here except the reason and your note."));
   if (m->report_error[0]) {
     ImGui::Spacing();
     np_colored_text(theme.warn, m->report_error);
@@ -233,7 +236,7 @@ void draw_netplay_report_modal(LauncherModel* m, const LauncherTheme& theme) {
                     T("Could not send the report. Are you still connected?"));
     } else {
       m->report_open = 0;
-      std::snprintf(m->netplay_status, sizeof m->netplay_status, "%s", T("Report sent to the moderation queue."));
+      np_status(m, T("Report sent to the moderation queue."));
     }
   }
   np_end_modal(m->report_open);
@@ -280,8 +283,9 @@ void np_player_menu(LauncherModel* m, const LauncherTheme& theme, const char* ac
       m->report_open = 1;
     }
     if (ImGui::IsItemHovered())
-      tooltip(T("Send this line to the server's moderation queue. The server records what IT relayed, not text from "
-                "here."));
+      tooltip(
+          T("Send this line to the server's moderation queue. The server records what IT relayed, not text from "
+            "here."));
   }
   ImGui::Separator();
   if (ImGui::MenuItem(T("Moderation list..."))) m->moderation_list_open = 1;
@@ -296,7 +300,7 @@ void draw_moderation_modal(LauncherModel* m, const LauncherTheme& theme) {
     np_colored_text(theme.text_dim, T("Right-click a player's name to add one."));
   } else {
     np_colored_wrapped_at(theme.text_dim, 480.0f,
-                       T("Names are only labels -- the list follows the account, so renaming does not escape it."));
+                          T("Names are only labels -- the list follows the account, so renaming does not escape it."));
     if (ImGui::BeginTable("##mod_list", 3, ImGuiTableFlags_SizingStretchProp)) {
       ImGui::TableSetupColumn(T("Player"), ImGuiTableColumnFlags_WidthStretch);
       ImGui::TableSetupColumn(T("State"), ImGuiTableColumnFlags_WidthFixed, 90.0f);
@@ -312,10 +316,8 @@ void draw_moderation_modal(LauncherModel* m, const LauncherTheme& theme) {
         emoji_display(label[0] ? label : T("(unknown)"), shown, sizeof shown);
         plain_text(shown);
         ImGui::TableSetColumnIndex(1);
-        if (level == kModerationBlocked)
-          np_colored_text(theme.warn, T("Blocked"));
-        else
-          np_colored_text(theme.text_dim, T("Ignored"));
+        if (level == kModerationBlocked) np_colored_text(theme.warn, T("Blocked"));
+        else np_colored_text(theme.text_dim, T("Ignored"));
         ImGui::TableSetColumnIndex(2);
         const bool remove = ImGui::Button(T("Remove"), ImVec2(84.0f, 0.0f));
         ImGui::PopID();
@@ -374,12 +376,14 @@ void np_draw_country_flag(const LauncherTheme& theme, const char* code) {
   const char b = char(std::toupper(static_cast<unsigned char>(code[1])));
   if (a < 'A' || a > 'Z' || b < 'A' || b > 'Z') return;
   const bool sheet = recomp_emoji_flags_has(a, b) != 0;
-  const bool renderer = recomp_emoji_backend_available() && std::strcmp(recomp_emoji_backend_name(), "directwrite") != 0;
+  const bool renderer =
+      recomp_emoji_backend_available() && std::strcmp(recomp_emoji_backend_name(), "directwrite") != 0;
   char text[16];
   if (renderer || sheet) {
     // Two regional-indicator symbols, U+1F1E6 + the letter's offset.
     const unsigned char flag[9] = {0xF0, 0x9F, 0x87, static_cast<unsigned char>(0xA6 + (a - 'A')),
-                                   0xF0, 0x9F, 0x87, static_cast<unsigned char>(0xA6 + (b - 'A')), 0};
+                                   0xF0, 0x9F, 0x87, static_cast<unsigned char>(0xA6 + (b - 'A')),
+                                   0};
     emoji_display(reinterpret_cast<const char*>(flag), text, sizeof text);
     ImGui::TextUnformatted(text);
     launcher_item_log_text(reinterpret_cast<const char*>(flag));

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <cfloat>
+#include <cstdio>
 
 #include "launcher/launcher_item_log.h"
 #include "launcher/launcher_model.h"
@@ -13,6 +14,10 @@
 
 const RecompLauncherCNetplayCallbacks* np_table(const LauncherModel* m) {
   return m && m->netplay_offered && m->netplay ? m->netplay : nullptr;
+}
+
+void np_status(LauncherModel* m, const char* text) {
+  std::snprintf(m->netplay_status, sizeof m->netplay_status, "%s", text ? text : "");
 }
 
 void np_colored_text(const LauncherColor& c, const char* text) {

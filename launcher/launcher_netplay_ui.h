@@ -11,6 +11,10 @@ struct RecompLauncherCNetplayCallbacks;
 // host handed in no table.
 const RecompLauncherCNetplayCallbacks* np_table(const LauncherModel* m);
 
+// The status line under the online pages: `text`, cut to the field (null
+// clears it).
+void np_status(LauncherModel* m, const char* text);
+
 // `text` in colour `c`, unwrapped.
 void np_colored_text(const LauncherColor& c, const char* text);
 
