@@ -19,6 +19,7 @@
 #include "runtime/cpu_state.h"
 #include "snes/snes.h"
 #include "tests/support/family_rows.h"
+#include "tests/game/hud_tilemap_fixture.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -169,7 +170,7 @@ std::vector<ChainRow> chain_rows() {
   };
 }
 
-class HudFullScreenTest : public GameTest {
+class HudFullScreenTest : public HudTilemapTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
@@ -185,14 +186,7 @@ class HudFullScreenTest : public GameTest {
   // The race NMI handler's state at the JSL: m = 1, x = 0, D = 0, DB $00;
   // the HUD holds markers, every request is idle, the arrow pass off.
   void prepare(const Words& set) {
-    snes_write(machine(), 0x002100, 0x80);
-    snes_write(machine(), 0x002115, 0x80);
-    snes_write(machine(), 0x002116, 0x00);
-    snes_write(machine(), 0x002117, 0x18);
-    for (int i = 0; i < 0x400; i++) {
-      snes_write(machine(), 0x002118, uint8_t(kMarker));
-      snes_write(machine(), 0x002119, uint8_t(kMarker >> 8));
-    }
+    fill_hud_tilemap(kMarker);
     snes_write(machine(), 0x002115, 0x00);
     cpu().D = 0;
     cpu().DB = 0x00;
@@ -226,18 +220,7 @@ class HudFullScreenTest : public GameTest {
     return run(c);
   }
 
-  // Every HUD tilemap word: the expected ones, the marker elsewhere.
-  void expect_tilemap(const Cells& want) {
-    int wrong = 0;
-    for (uint16_t a = 0x1800; a < 0x1C00; a++) {
-      const auto it = want.find(a);
-      const uint16_t w = it == want.end() ? kMarker : it->second;
-      if (vram(a) != w && wrong++ < 8)
-        ADD_FAILURE() << "VRAM $" << std::hex << a << " (row " << std::dec << (a - 0x1800) / 32 << ", column "
-                      << (a - 0x1800) % 32 << "): $" << std::hex << vram(a) << ", expected $" << w;
-    }
-    EXPECT_EQ(wrong, 0);
-  }
+  void expect_tilemap(const std::map<uint16_t, uint16_t>& want) { expect_hud_tilemap(want, kMarker); }
 };
 
 TEST_F(HudFullScreenTest, ServesOnePendingElementInOrder) {

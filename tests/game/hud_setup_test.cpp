@@ -18,6 +18,7 @@
 #include "runtime/cpu_state.h"
 #include "snes/snes.h"
 #include "tests/support/family_rows.h"
+#include "tests/game/hud_tilemap_fixture.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -52,7 +53,7 @@ struct HudRace {
   uint16_t lap_number_off = 0;  // HudLapNumberOff before
 };
 
-class HudSetupTest : public GameTest {
+class HudSetupTest : public HudTilemapTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
@@ -75,14 +76,7 @@ class HudSetupTest : public GameTest {
   // D = 0, DB $00, m = x = 1; the HUD's tilemap and the words the set-up
   // writes hold markers.
   void prepare(const HudRace& s) {
-    snes_write(machine(), 0x002100, 0x80);
-    snes_write(machine(), 0x002115, 0x80);
-    snes_write(machine(), 0x002116, 0x00);
-    snes_write(machine(), 0x002117, 0x18);
-    for (int i = 0; i < 0x400; i++) {
-      snes_write(machine(), 0x002118, uint8_t(kMarker));
-      snes_write(machine(), 0x002119, uint8_t(kMarker >> 8));
-    }
+    fill_hud_tilemap(kMarker);
     cpu().D = 0;
     cpu().DB = 0x00;
     cpu().S = kStack;
@@ -115,18 +109,7 @@ class HudSetupTest : public GameTest {
 
   GuestResult set_up() { return run(row_call(kHud_InitRaceLong_FastRom, 3)); }
 
-  // Every BG3 tilemap word: the expected ones, the marker elsewhere.
-  void expect_tilemap(const std::map<uint16_t, uint16_t>& want) {
-    int wrong = 0;
-    for (uint16_t a = 0x1800; a < 0x1C00; a++) {
-      const auto it = want.find(a);
-      const uint16_t w = it == want.end() ? kMarker : it->second;
-      if (vram(a) != w && wrong++ < 8)
-        ADD_FAILURE() << "VRAM $" << std::hex << a << " (row " << std::dec << (a - 0x1800) / 32 << ", column "
-                      << (a - 0x1800) % 32 << "): $" << std::hex << vram(a) << ", expected $" << w;
-    }
-    EXPECT_EQ(wrong, 0);
-  }
+  void expect_tilemap(const std::map<uint16_t, uint16_t>& want) { expect_hud_tilemap(want, kMarker); }
 };
 
 using Cells = std::map<uint16_t, uint16_t>;
