@@ -264,6 +264,22 @@ TEST_F(TourPickerTest, TheCallersFlagsComeBackAndALowByteTellsTheExit) {
   }
 }
 
+// The long stub: the same screen from a JSL, back by RTL with the
+// picker's A.
+TEST_F(TourPickerTest, TheLongStubRunsThePickerAndReturnsLong) {
+  for (const uint16_t pad : {kA, kY}) {
+    SCOPED_TRACE(pad == kA ? "chosen" : "cancelled");
+    boot();
+    prepare({.tour = 3});
+    passes({0, kRight, pad});
+    run(row_call(kMenu_RunE53AL, 3));
+    EXPECT_EQ(uint8_t(cpu().A), pad == kA ? 0x01 : 0xFF);
+    EXPECT_EQ(slot(), 3);
+    EXPECT_EQ(cpu().S, 0x01FF);
+    EXPECT_EQ(cpu().PB, 0x00) << "back in the caller's bank";
+  }
+}
+
 // Tour 8's class is the profile's SaveProfileClass byte, the row after the
 // 128 bytes of SaveTourMedals.
 TEST_F(TourPickerTest, TourEightTakesItsClassFromTheProfileClassRow) {
