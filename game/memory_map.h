@@ -1162,3 +1162,7 @@ inline constexpr kit::Abs HintArrowShown = HintArrowDrawn;
 inline constexpr kit::Abs HudSplitShown = kit::ab(0x0D13);   // $0D13 rider 1, $0D15 rider 2
 inline constexpr kit::Abs SplitLineShown = HudSplitShown;
 inline constexpr kit::Abs HudScoreIdle = kit::ab(0x12D3);
+// ---------------------------------------------------------------- [SECTION] tour and track pickers
+// The tour picker's move latch: the byte the list menus keep, bit 3 (Up)
+// and bit 2 (Down/Select) while a press is held.
+inline constexpr kit::Dp MenuPadLatch = MenuMoveLatch;

@@ -516,3 +516,37 @@ inline constexpr uint32_t PostRaceOptionList = 0x00AE26;
 inline constexpr uint32_t PostRaceItemTable = 0x00AE72;
 inline constexpr uint32_t PostRaceActionTable = 0x00AE77;
 inline constexpr uint32_t TourMinTierTable = 0x00E82C;
+// ---------------------------------------------------------------- [SECTION] tour and track pickers
+// The tour picker's cursor places: ten entries of two words (X and Y
+// targets of MenuCursor), right behind Menu_ApplyCycledSpriteColor.
+inline constexpr uint32_t TourCursorTable = 0x00E6F2;
+inline constexpr uint32_t TourCursorPositions = TourCursorTable;
+// The tour list's four texts and the nine badge places (TilemapBuffer
+// offsets, a word a tour), between Menu_CheckTourUnlocked and the unlock
+// table; all read through DB.
+inline constexpr uint32_t TourListTextBase = 0x00E7AE;
+inline constexpr uint32_t TourListTextTier0 = TourListTextBase;
+inline constexpr uint32_t TourListTextTier1 = 0x00E7E5;
+inline constexpr uint32_t TourListTextTier2 = 0x00E7F9;
+inline constexpr uint32_t TourListTextTier3 = 0x00E80E;
+inline constexpr uint32_t TourBadgePosTable = 0x00E818;
+inline constexpr uint32_t TourBadgePositions = TourBadgePosTable;
+// The lowest tier a slot of the tour picker needs (twelve bytes; indexes
+// 12-15 read the first bytes of Menu_PickTrack): the post-race menu's table.
+inline constexpr uint32_t TourUnlockTierTable = TourMinTierTable;
+inline constexpr uint32_t TourUnlockTiers = TourUnlockTierTable;
+// The tile the nine tour icons take each frame: the menu sprites' window
+// tiles, entry [$0191].
+inline constexpr uint32_t MenuCycleTileTable = MenuSpriteWindowTiles;
+inline constexpr uint32_t TourIconTiles = MenuCycleTileTable;
+// The track picker's data, between its code and Menu_CycleLeagueClass's and
+// behind that: the list's item table (six signed bytes), the marks' rows
+// (five bytes, entry 4 - p for position p), twelve badge places (words), the
+// list text, and the three class captions.
+inline constexpr uint32_t TrackItemTable = 0x00EA1F;
+inline constexpr uint32_t TrackMarkRowTable = 0x00EA25;
+inline constexpr uint32_t TrackBadgePosTable = 0x00EA2A;
+inline constexpr uint32_t TrackListText = 0x00EA42;
+inline constexpr uint32_t TrackClassText2 = 0x00EAF0;
+inline constexpr uint32_t TrackClassText1 = 0x00EAFB;
+inline constexpr uint32_t TrackClassText0 = 0x00EB04;
