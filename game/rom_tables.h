@@ -516,3 +516,11 @@ inline constexpr uint32_t PostRaceOptionList = 0x00AE26;
 inline constexpr uint32_t PostRaceItemTable = 0x00AE72;
 inline constexpr uint32_t PostRaceActionTable = 0x00AE77;
 inline constexpr uint32_t TourMinTierTable = 0x00E82C;
+// ---------------------------------------------------------------- [SECTION] challenge mode
+// The challenge mode's control-coded texts (read through DB): seat 1's
+// prompt (given to PickCyk_Open), seat 2's (drawn with DrawText), the
+// loser's prompt before the new pick (PickCyk_Open) and the tie notice.
+inline constexpr uint32_t ChallengeSeat1Prompt = 0x00C0E0;
+inline constexpr uint32_t ChallengeSeat2Prompt = 0x00C0F2;
+inline constexpr uint32_t ChallengeRepickPrompt = 0x00C0F9;
+inline constexpr uint32_t ChallengeTieNotice = 0x00C10B;
