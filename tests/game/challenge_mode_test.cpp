@@ -18,6 +18,7 @@
 
 #include "game/memory_map.h"
 #include "game/modes/challenge_mode.h"
+#include "game/input/pad_switches_listing.h"
 #include "game/modes/challenge_mode_listing.h"
 #include "game/rom_tables.h"
 #include "runtime/cpu_state.h"
@@ -219,12 +220,16 @@ void at_logger(CpuState* cpu, uint32_t) {
 
 class ChallengeModeTest : public GameTest {
  protected:
+  bool real_pads_ = false;  // the pad switches' own listing instead of stand-ins
+
   void SetUp() override {
     GameTest::SetUp();
     code(listing::modes_challenge_mode::kListing);
     const Asm816Options x16{false, true, true};
     code(kLogger, kLoggerText, x16);
-    for (const StandIn& s : kStandIns) code(s.addr24, recorder(s.letter, s.body, s.long_call), x16);
+    for (const StandIn& s : kStandIns)
+      if (!real_pads_ || !std::strchr("12e", s.letter)) code(s.addr24, recorder(s.letter, s.body, s.long_call), x16);
+    if (real_pads_) code(listing::input_pad_switches::kListing);
     // The main loop around the mode jump: the call at $88AB, and at $88AE
     // what the mode returned with noted, then back to the test's sentinel.
     code(0x0088AB,
@@ -685,4 +690,48 @@ TEST_F(ChallengeModeTest, WalksSpanningFramesEndAlikeWithDeadlinesInsideEveryScr
   }
 }
 
+// ---------------------------------------------------------------- [SECTION] the pad switches
+
+// With the pad switches' own listing: the winner's pad is switched off by
+// calls made with 16-bit A, natively their m = 0 variants (no interpreter
+// at those sites), and the loser's pick and the post-race menu hear the
+// loser's pad alone; native and interpreted runs end alike.
+class ChallengeModeRealPadsTest : public ChallengeModeTest {
+ protected:
+  ChallengeModeRealPadsTest() { real_pads_ = true; }
+};
+
+TEST_F(ChallengeModeRealPadsTest, TheWinnersPadIsSwitchedOffWithSixteenBitCalls) {
+  struct Case {
+    const char* what;
+    Race race;
+    uint16_t site;  // the switch's call
+    uint8_t pads;   // SaveFlags' high byte at the loser's pick and the post-race menu
+  };
+  const Case cases[] = {{"seat 1 won", {0, 100, 200}, 0xC072, 0x02}, {"seat 2 won", {0, 1000, 999}, 0xC087, 0x04}};
+  for (const Case& c : cases) {
+    for (bool fast : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (fast ? " ($80)" : " ($00)"));
+      const Script script = {.picks = {0x03, 0x05, 0x07}, .cancels = {0, 0, 0, 0}, .post = {0xFF}, .races = {c.race}};
+      const Call call = row_call(fast ? kMode_ChallengeRace_FastRom : kMode_ChallengeRace);
+      const auto start = [&] {
+        prepare(script);
+        g_memsel = fast;
+      };
+      boot();
+      start();
+      EXPECT_EQ(run(call).result, 0u);
+      EXPECT_EQ(log(), "o V02 c t W02 c h g p v T02 ? K01 ? C01 ? L s ? f R x u S l k m r y d D H V01 c h g P");
+      EXPECT_FALSE(has_site(fallbacks(), c.site)) << "the m = 0 variant, natively";
+      EXPECT_EQ(bytes(kPadsAtOpen), (std::vector<uint8_t>{0x05, uint8_t(0x01 | c.pads)}))
+          << "seat 1 on pad 1 alone, the loser on its own pad";
+      EXPECT_EQ(bytes(kPadsAtLoop), std::vector<uint8_t>{0x03}) << "seat 2 on pad 2 alone";
+      EXPECT_EQ(bytes(kPadsAtPost), std::vector<uint8_t>{uint8_t(0x01 | c.pads)});
+      EXPECT_EQ(sram16(uint32_t(SaveFlags)) & 0x0600, 0) << "both pads on after the quit";
+      EXPECT_TRUE(alike(call, start));
+    }
+  }
+}
+
 }  // namespace
+
