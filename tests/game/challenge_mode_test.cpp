@@ -605,8 +605,9 @@ TEST_F(ChallengeModeTest, AYieldInsideTheRaceComesBackNativelyAndReturnsToTheMai
     EXPECT_EQ(wram16(kBackS), 0x01FD) << "only the main loop's own return left";
     EXPECT_EQ(log(), "o 2 V02 c 1 t W02 c h g p v e T02 ? K01 ? C01 ? L s ? f R x u S l k m r y d D H 2 V01 g");
     // The memories and registers as the interpreter leaves them running the
-    // main loop's call and the mode alone (the clocks are compared below,
-    // on the mode's own call).
+    // main loop's call and the mode alone. The clocks part: the call above
+    // charges no JSR, so the race's frame wait polls once more; they are
+    // compared below, on the mode's own call.
     GuestState resumed = capture();
     boot();
     start();
