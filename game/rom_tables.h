@@ -550,3 +550,11 @@ inline constexpr uint32_t TrackListText = 0x00EA42;
 inline constexpr uint32_t TrackClassText2 = 0x00EAF0;
 inline constexpr uint32_t TrackClassText1 = 0x00EAFB;
 inline constexpr uint32_t TrackClassText0 = 0x00EB04;
+// ---------------------------------------------------------------- [SECTION] challenge mode
+// The challenge mode's control-coded texts (read through DB): seat 1's
+// prompt (given to PickCyk_Open), seat 2's (drawn with DrawText), the
+// loser's prompt before the new pick (PickCyk_Open) and the tie notice.
+inline constexpr uint32_t ChallengeSeat1Prompt = 0x00C0E0;
+inline constexpr uint32_t ChallengeSeat2Prompt = 0x00C0F2;
+inline constexpr uint32_t ChallengeRepickPrompt = 0x00C0F9;
+inline constexpr uint32_t ChallengeTieNotice = 0x00C10B;
