@@ -333,6 +333,11 @@ class ScreenTest : public TrackRecordsTest {
 
 TEST_F(ScreenTest, AHeldConfirmEndsAfterOnePassOnTrackFive) {
   prepare_screen({kStart | kRight});
+  // What an earlier visit left: every visit starts afresh.
+  poke(RecordsScroll, {0x34, 0x12});
+  poke(RecordsSpeed, {9, 0});
+  poke(TransitionStep, {3, 0});
+  poke(TableRowParam, {2, 0});
   const GuestResult r = run(row_call(kRecords_TrackRecords));
   EXPECT_EQ(r.result, 0u);
   EXPECT_EQ(pad_latches(), 1);
@@ -416,6 +421,19 @@ TEST_F(ScreenTest, TheTrackOfAPassFromTheScrollWordAndTheColumn) {
       EXPECT_NE(std::find(texts.begin(), texts.end(), uint16_t(scores ? TopScoresLine1 : TopTimesLead1)), texts.end());
     }
   }
+}
+
+// A pad that SaveFlags disables cannot end the screen: confirm held on pad 1
+// (bit 9 set) all along, cancel on pad 2 from the second latch.
+TEST_F(ScreenTest, ADisabledPadCannotLeave) {
+  prepare_screen({kB});
+  passes({kB}, {0, kY});
+  sram16(SaveFlags, 0x0202);
+  stack_below_top({5, 0, 1, 0});
+  at_master(230 * kSnesClocksPerLine);
+  run(row_call(kRecords_TrackRecords_D6CF, 2, 0, true));
+  EXPECT_EQ(pad_latches(), 2);
+  EXPECT_EQ(events(), "H");
 }
 
 // ---- every row against the interpreter
