@@ -1166,3 +1166,26 @@ inline constexpr kit::Abs HudScoreIdle = kit::ab(0x12D3);
 // The tour picker's move latch: the byte the list menus keep, bit 3 (Up)
 // and bit 2 (Down/Select) while a press is held.
 inline constexpr kit::Dp MenuPadLatch = MenuMoveLatch;
+// ---------------------------------------------------------------- [SECTION] track records screen and tour record tables
+// The track records screen keeps its browsing state in scratch words: the
+// band's scroll word, the speed index into the step table, the column
+// (TransitionStep) and the scroll direction (TableRowParam); DP $20/$22
+// hand the track and twice the track to the top-three drawers, whose
+// holders land in the low bytes of TextArgs ($BC, $BE, $C0). DP $8F holds
+// the Left (bit 1) and Right (bit 0) press latches. The tour tables' page
+// drawer counts its lines in TourTableRow and is told the page in
+// TourTablePage (0 or $0010); the band tables live in WipeWork.
+inline constexpr kit::Dp RecordsScroll = kit::dp(0x00);     // the band's vertical scroll word
+inline constexpr kit::Dp RecordsSpeed = kit::dp(0x02);      // speed index 0-10
+inline constexpr kit::Dp RecordsCursorScratch = kit::dp(0x05);
+inline constexpr kit::Dp TourTablePage = kit::dp(0x1E);     // $1E-$1F
+inline constexpr kit::Dp RecordsTrack = kit::dp(0x20);      // track 0-44 for the top-three drawers
+inline constexpr kit::Dp RecordsTrackX2 = kit::dp(0x22);    // twice that track
+inline constexpr kit::Dp MenuKeyLatch = kit::dp(0x8F);      // bit 1 Left, bit 0 Right
+inline constexpr kit::Dp MenuInputFlags = MenuKeyLatch;
+inline constexpr kit::Dp TourTableRow = kit::dp(0x95);      // the page drawer's line counter (8 bits)
+inline constexpr kit::Dp RecordHolders = kit::dp(0xBC);     // $BC, $BE, $C0: holders of places 1-3
+inline constexpr kit::Abs BandScrollV3 = kit::ab(0x0C77);   // WipeWork: band 3's vertical scroll
+inline constexpr kit::Abs BandScrollV4 = kit::ab(0x0C7A);   // band 4's
+inline constexpr kit::Abs BandScrollH3 = kit::ab(0x0C8A);   // band 3's horizontal scroll
+inline constexpr kit::Abs BandScrollH4 = kit::ab(0x0C8D);   // band 4's

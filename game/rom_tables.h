@@ -558,3 +558,28 @@ inline constexpr uint32_t ChallengeSeat1Prompt = 0x00C0E0;
 inline constexpr uint32_t ChallengeSeat2Prompt = 0x00C0F2;
 inline constexpr uint32_t ChallengeRepickPrompt = 0x00C0F9;
 inline constexpr uint32_t ChallengeTieNotice = 0x00C10B;
+// ---------------------------------------------------------------- [SECTION] track records screen and tour record tables
+// The control-coded texts behind the routines (read through DB): the top
+// three drawers' line, lead and separator texts, the screen's heading, panel
+// and set-up texts, the tour tables' three line labels; the paging step
+// table (11 words), the two 38-byte band tables (the left one for any front
+// map but $1400) and the holders' attribute bytes (one per profile 0-15).
+inline constexpr uint32_t TopScoresLine1 = 0x00C2DD;
+inline constexpr uint32_t TopScoresLine2 = 0x00C2E6;
+inline constexpr uint32_t TopScoresLine3 = 0x00C2EF;
+inline constexpr uint32_t TopScoresSeparator = 0x00C2F8;
+inline constexpr uint32_t TopTimesLead1 = 0x00C39A;
+inline constexpr uint32_t TopTimesLead2 = 0x00C39E;
+inline constexpr uint32_t TopTimesLead3 = 0x00C3A2;
+inline constexpr uint32_t TopTimesSeparator = 0x00C3A6;
+inline constexpr uint32_t TrackRecordsHeading = 0x00D71C;
+inline constexpr uint32_t TrackRecordsPanelText = 0x00D76A;
+inline constexpr uint32_t TrackRecordsSetupText = 0x00D7B0;
+inline constexpr uint32_t TrackRecordsStepTable = 0x00E520;
+inline constexpr uint32_t TourBandTableLeft = 0x00ECBB;
+inline constexpr uint32_t TourBandTableRight = 0x00ECE1;
+inline constexpr uint32_t TourBandTableSize = 38;
+inline constexpr uint32_t TourTableLabel1 = 0x00EEC9;
+inline constexpr uint32_t TourTableLabel2 = 0x00EECE;
+inline constexpr uint32_t TourTableLabel3 = 0x00EED5;
+inline constexpr uint32_t HolderAttrTable = 0x00EF27;
