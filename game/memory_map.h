@@ -1162,3 +1162,11 @@ inline constexpr kit::Abs HintArrowShown = HintArrowDrawn;
 inline constexpr kit::Abs HudSplitShown = kit::ab(0x0D13);   // $0D13 rider 1, $0D15 rider 2
 inline constexpr kit::Abs SplitLineShown = HudSplitShown;
 inline constexpr kit::Abs HudScoreIdle = kit::ab(0x12D3);
+// ---------------------------------------------------------------- [SECTION] vehicle picker
+// The picker's latch of taken Up (bit 3) and Down (bit 2) presses is the
+// list menus' byte; the step of the preview figure's repeating cycle ($27
+// down to 0, two frames per table word).
+inline constexpr kit::Dp MenuHoldFlags = MenuMoveLatch;
+inline constexpr kit::Dp MenuPadLatch = MenuMoveLatch;
+inline constexpr kit::Abs PreviewLoopStep = kit::ab(0x0190);
+inline constexpr kit::Abs MenuPreviewStep = PreviewLoopStep;

@@ -516,3 +516,13 @@ inline constexpr uint32_t PostRaceOptionList = 0x00AE26;
 inline constexpr uint32_t PostRaceItemTable = 0x00AE72;
 inline constexpr uint32_t PostRaceActionTable = 0x00AE77;
 inline constexpr uint32_t TourMinTierTable = 0x00E82C;
+// ---------------------------------------------------------------- [SECTION] vehicle picker
+// The picker's palette HDMA tables (channel 0: a line count and a CGADD
+// byte per entry; channel 1: a line count and a colour word), and the
+// preview's repeating cycle: 20 frame words, read through DB.
+inline constexpr uint32_t PickHdmaAddrTable = 0x00CD36;
+inline constexpr uint32_t PreviewFrameTable = 0x00CD4B;
+inline constexpr uint32_t PickHdmaColourTable = 0x00CD73;
+inline constexpr uint32_t PickCykHdmaIndexTable = PickHdmaAddrTable;
+inline constexpr uint32_t PickCykIdleFrames = PreviewFrameTable;
+inline constexpr uint32_t PickCykHdmaColorTable = PickHdmaColourTable;
