@@ -545,6 +545,8 @@ TEST_F(PickCykTest, EveryRowMatchesTheInterpreterAndYieldsResumeToTheEnd) {
     EXPECT_TRUE(at.at("PickCyk_Open").count(0x00CB00)) << "resumed after the first wait";
     EXPECT_TRUE(at.at("PickCyk_Open").count(0x00CB29)) << "resumed after the third wait";
     EXPECT_TRUE(at.at("PickCyk_Open").count(0x00CBFB)) << "resumed after the loop's wait";
+    EXPECT_TRUE(at.at("PickCyk_Open").count(0x00CB7B))
+        << "a yield with 16-bit A: the interpreter runs on into the loop's m = 0 row";
   }
 }
 
