@@ -1189,3 +1189,11 @@ inline constexpr kit::Abs BandScrollV3 = kit::ab(0x0C77);   // WipeWork: band 3'
 inline constexpr kit::Abs BandScrollV4 = kit::ab(0x0C7A);   // band 4's
 inline constexpr kit::Abs BandScrollH3 = kit::ab(0x0C8A);   // band 3's horizontal scroll
 inline constexpr kit::Abs BandScrollH4 = kit::ab(0x0C8D);   // band 4's
+// ---------------------------------------------------------------- [SECTION] vehicle picker
+// The picker's latch of taken Up (bit 3) and Down (bit 2) presses is the
+// list menus' byte; the step of the preview figure's repeating cycle ($27
+// down to 0, two frames per table word).
+inline constexpr kit::Dp MenuHoldFlags = MenuMoveLatch;
+inline constexpr kit::Dp MenuPadLatch = MenuMoveLatch;
+inline constexpr kit::Abs PreviewLoopStep = kit::ab(0x0190);
+inline constexpr kit::Abs MenuPreviewStep = PreviewLoopStep;

@@ -583,3 +583,13 @@ inline constexpr uint32_t TourTableLabel1 = 0x00EEC9;
 inline constexpr uint32_t TourTableLabel2 = 0x00EECE;
 inline constexpr uint32_t TourTableLabel3 = 0x00EED5;
 inline constexpr uint32_t HolderAttrTable = 0x00EF27;
+// ---------------------------------------------------------------- [SECTION] vehicle picker
+// The picker's palette HDMA tables (channel 0: a line count and a CGADD
+// byte per entry; channel 1: a line count and a colour word), and the
+// preview's repeating cycle: 20 frame words, read through DB.
+inline constexpr uint32_t PickHdmaAddrTable = 0x00CD36;
+inline constexpr uint32_t PreviewFrameTable = 0x00CD4B;
+inline constexpr uint32_t PickHdmaColourTable = 0x00CD73;
+inline constexpr uint32_t PickCykHdmaIndexTable = PickHdmaAddrTable;
+inline constexpr uint32_t PickCykIdleFrames = PreviewFrameTable;
+inline constexpr uint32_t PickCykHdmaColorTable = PickHdmaColourTable;
