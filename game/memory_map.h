@@ -1197,3 +1197,24 @@ inline constexpr kit::Dp MenuHoldFlags = MenuMoveLatch;
 inline constexpr kit::Dp MenuPadLatch = MenuMoveLatch;
 inline constexpr kit::Abs PreviewLoopStep = kit::ab(0x0190);
 inline constexpr kit::Abs MenuPreviewStep = PreviewLoopStep;
+
+// ---------------------------------------------------------------- [SECTION] league standings
+// The table sorts' work table under the league's name: eight entries of a
+// slot word (+0) and a key word (+2).
+inline constexpr kit::Abs SortTable = SortParamA;  // $0151-$0170
+// The point-award screen: the slot and sort-entry offsets it walks, its RAM
+// copy of the row text (three line words at +4, +10, +16, the command byte
+// at +11) and the pass flag (0 first pass, bit 0 the second; outside the
+// summed blocks).
+inline constexpr kit::Abs AwardSlotOffset = kit::ab(0x0171);
+inline constexpr kit::Abs AwardSortOffset = kit::ab(0x0173);
+inline constexpr kit::Abs AwardRowText = kit::ab(0x011F);  // $011F-$0133: 21 bytes
+inline constexpr uint16_t AwardRowTextSize = 21;
+inline constexpr kit::Long SaveAwardPassFlag = kit::lng(0x7710F3);
+// The records menu's point bars: the end pixel of each entry's bar (88-216).
+inline constexpr kit::Abs PointBarScale = kit::ab(0x0175);  // $0175-$017C
+// The league table screen's label pointers and the previous row's points,
+// in the scratch page; the row template's copy is NumberTextBuf.
+inline constexpr kit::Dp TableLabelPtr = kit::dp(0x14);
+inline constexpr kit::Dp TableNextLabelPtr = kit::dp(0x16);
+inline constexpr kit::Dp TablePrevPoints = kit::dp(0x18);

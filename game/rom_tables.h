@@ -593,3 +593,21 @@ inline constexpr uint32_t PickHdmaColourTable = 0x00CD73;
 inline constexpr uint32_t PickCykHdmaIndexTable = PickHdmaAddrTable;
 inline constexpr uint32_t PickCykIdleFrames = PreviewFrameTable;
 inline constexpr uint32_t PickCykHdmaColorTable = PickHdmaColourTable;
+// ---------------------------------------------------------------- [SECTION] league standings
+// The point-award screen's texts (control-coded, read through DB), its row
+// text (21 bytes, copied from bank $80) and the points per award index
+// (eight bytes, read as words). The award sprites' high-table words (one
+// per SaveLeagueAwardStep 0-8) lie right behind the advance's RTS.
+inline constexpr uint32_t AwardHeadingText = 0x008B6F;
+inline constexpr uint32_t AwardBestLineKind0 = 0x008BCE;
+inline constexpr uint32_t AwardBestLineKind1 = 0x008BE6;
+inline constexpr uint32_t AwardBestLineOther = 0x008BFC;
+inline constexpr uint32_t AwardStuntLineText = 0x008C17;
+inline constexpr uint32_t AwardRowTemplate = 0x808C20;
+inline constexpr uint32_t AwardPointsTable = 0x008C35;
+inline constexpr uint32_t AwardSpriteTable = 0x00B06B;
+// The league table screen: its header, nine four-byte place labels (slot n
+// at + 4 n) and the row template (21 bytes, copied from bank $80).
+inline constexpr uint32_t LeagueTableHeaderText = 0x00A67E;
+inline constexpr uint32_t LeagueTableLabels = 0x00A6BD;
+inline constexpr uint32_t LeagueTableRowTemplate = 0x80A6E1;
