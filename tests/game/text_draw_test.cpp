@@ -23,7 +23,7 @@ constexpr uint16_t kString = 0xE000;
 constexpr uint64_t kFrameClocks = 1364 * 262;
 
 Call draw_call(uint8_t bank, uint64_t deadline = 0) {
-  return {0x00C3AB | uint32_t(bank) << 16, bank ? DrawText_FastRom_Native : DrawText_Native, 2, deadline};
+  return native_call(0x00C3AB | uint32_t(bank) << 16, 2, deadline);
 }
 
 class TextDrawTest : public TextTest {
@@ -311,10 +311,10 @@ class TextInnerRowsTest : public TextTest {
   // The row natively (a return the row cannot match goes back to the
   // scheduler's run, which goes on) and in the interpreter alone: the same
   // end.
-  ::testing::AssertionResult resumed_alike(uint32_t row, RecompFunc native, const std::function<void()>& prepare) {
+  ::testing::AssertionResult resumed_alike(uint32_t row, const std::function<void()>& prepare) {
     boot();
     prepare();
-    GuestResult r = run({row, native, 2, kNoDeadline, true});
+    GuestResult r = run(native_call(row, 2, kNoDeadline, true));
     for (int i = 0; r.yielded && i < 8; i++) r = resume(kNoDeadline);
     const GuestState ended = capture();
     boot();
@@ -344,7 +344,6 @@ TEST_F(TextInnerRowsTest, EachRowRunsTheLoopFromItsStep) {
   struct Case {
     const char* what;
     uint32_t row;
-    RecompFunc native;
     bool m8, pushed;
     uint16_t a, x, y;
     bool carry;
@@ -352,29 +351,29 @@ TEST_F(TextInnerRowsTest, EachRowRunsTheLoopFromItsStep) {
     uint16_t cursor_after;
   };
   const Case cases[] = {
-      {"the fetch", 0x00C3B1, Text_DrawLoop_C3B1_Native, true, false, 0, 0xFEFF, 0, false, {}, 0},
-      {"a skipped command", 0x00C3B9, Text_DrawLoop_C3B9_Native, true, false, kSkip, 0xFEFF, 0, false, {}, 0},
-      {"$60 at the character path", 0x00C3ED, Text_DrawLoop_C3ED_Native, true, false, 0x60, 0xFEFF, 0, false, {{0, 0x20FE}}, 1},
-      {"$60 at the range test", 0x00C3F7, Text_DrawLoop_C3F7_Native, true, false, 0x60, 0xFEFF, 0, false, {{0, 0x20FF}}, 1},
-      {"$60 at the class lookup", 0x00C3FB, Text_DrawLoop_C3FB_Native, true, false, 0x60, 0xFEFF, 0, false, {{0, 0x20FF}}, 1},
-      {"$8A at the class lookup", 0x00C3FB, Text_DrawLoop_C3FB_Native, true, false, 0x8A, 0xFEFF, 0, false, {{0, 0x2014}}, 2},
-      {"$90 at the class lookup", 0x00C3FB, Text_DrawLoop_C3FB_Native, true, false, 0x90, 0xFEFF, 0, false, {{0, 0x2020}}, 2},
-      {"the branch, carry set", 0x00C3F9, Text_DrawLoop_C3F9_Native, true, false, 0x41, 0xFEFF, 0, true, {{0, 0x20DE}}, 1},
-      {"the branch, carry clear", 0x00C3F9, Text_DrawLoop_C3F9_Native, true, false, 0x90, 0xFEFF, 0, false, {{0, 0x2020}}, 2},
-      {"the class read", 0x00C403, Text_DrawLoop_C403_Native, true, false, 0, 0xFEFF, 0x41, false, {{0, 0x20E0}}, 1},
-      {"narrow or wide", 0x00C406, Text_DrawLoop_C406_Native, true, false, 0x85, 0xFEFF, 0, false, {{0, 0x20A4}}, 1},
-      {"to the narrow path, bit 7 clear", 0x00C40A, Text_DrawLoop_C40A_Native, true, false, 0x05, 0xFEFF, 0, false, {{0, 0x20A4}, {32, 0x20E0}}, 1},
-      {"the wide path, a high byte", 0x00C40D, Text_DrawLoop_C40D_Native, true, false, 0x0110, 0xFEFF, 0, false, {{0, 0x2220}, {33, 0x2271}}, 2},
-      {"narrow, not $64", 0x00C570, Text_CmdSetPalette_C570_Native, false, true, 0x0065, 0x0200, 0xE5, true, {{0, 0x20DA}, {32, 0x20DA}}, 1},
-      {"narrow, neither $64 nor $65", 0x00C575, Text_CmdSetPalette_C575_Native, false, true, 0x0041, 0x0200, 0xC1, false, {{0, 0x20E0}, {32, 0x211C}}, 1},
-      {"narrow, the lower tile", 0x00C581, Text_CmdSetPalette_C581_Native, false, true, 0x2ABC, 0x0200, 0, true, {{0, 0}, {32, 0x2AF8}}, 1},
-      {"narrow, the cursor step", 0x00C5B2, Text_CmdSetPalette_C5B2_Native, false, true, 0, 0x0200, 0, false, {}, 1},
-      {"narrow, back to the loop", 0x00C5B4, Text_CmdSetPalette_C5B4_Native, false, true, 0, 0x0200, 0, false, {}, 0},
+      {"the fetch", 0x00C3B1, true, false, 0, 0xFEFF, 0, false, {}, 0},
+      {"a skipped command", 0x00C3B9, true, false, kSkip, 0xFEFF, 0, false, {}, 0},
+      {"$60 at the character path", 0x00C3ED, true, false, 0x60, 0xFEFF, 0, false, {{0, 0x20FE}}, 1},
+      {"$60 at the range test", 0x00C3F7, true, false, 0x60, 0xFEFF, 0, false, {{0, 0x20FF}}, 1},
+      {"$60 at the class lookup", 0x00C3FB, true, false, 0x60, 0xFEFF, 0, false, {{0, 0x20FF}}, 1},
+      {"$8A at the class lookup", 0x00C3FB, true, false, 0x8A, 0xFEFF, 0, false, {{0, 0x2014}}, 2},
+      {"$90 at the class lookup", 0x00C3FB, true, false, 0x90, 0xFEFF, 0, false, {{0, 0x2020}}, 2},
+      {"the branch, carry set", 0x00C3F9, true, false, 0x41, 0xFEFF, 0, true, {{0, 0x20DE}}, 1},
+      {"the branch, carry clear", 0x00C3F9, true, false, 0x90, 0xFEFF, 0, false, {{0, 0x2020}}, 2},
+      {"the class read", 0x00C403, true, false, 0, 0xFEFF, 0x41, false, {{0, 0x20E0}}, 1},
+      {"narrow or wide", 0x00C406, true, false, 0x85, 0xFEFF, 0, false, {{0, 0x20A4}}, 1},
+      {"to the narrow path, bit 7 clear", 0x00C40A, true, false, 0x05, 0xFEFF, 0, false, {{0, 0x20A4}, {32, 0x20E0}}, 1},
+      {"the wide path, a high byte", 0x00C40D, true, false, 0x0110, 0xFEFF, 0, false, {{0, 0x2220}, {33, 0x2271}}, 2},
+      {"narrow, not $64", 0x00C570, false, true, 0x0065, 0x0200, 0xE5, true, {{0, 0x20DA}, {32, 0x20DA}}, 1},
+      {"narrow, neither $64 nor $65", 0x00C575, false, true, 0x0041, 0x0200, 0xC1, false, {{0, 0x20E0}, {32, 0x211C}}, 1},
+      {"narrow, the lower tile", 0x00C581, false, true, 0x2ABC, 0x0200, 0, true, {{0, 0}, {32, 0x2AF8}}, 1},
+      {"narrow, the cursor step", 0x00C5B2, false, true, 0, 0x0200, 0, false, {}, 1},
+      {"narrow, back to the loop", 0x00C5B4, false, true, 0, 0x0200, 0, false, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     boot();
-    ASSERT_TRUE(resumed_alike(c.row, c.native, [&] {
+    ASSERT_TRUE(resumed_alike(c.row, [&] {
       text_state(0x00, c.x);
       widths(c.m8, false);
       cpu().A = c.a;
@@ -396,7 +395,7 @@ TEST_F(TextInnerRowsTest, TheHandlerJumpGoesWhereJumpVectorPoints) {
   for (uint16_t target : {uint16_t(0xC546), uint16_t(0xD000)}) {
     SCOPED_TRACE(testing::Message() << std::hex << "$" << target);
     boot();
-    ASSERT_TRUE(resumed_alike(0x00C3C8, Text_DrawLoop_C3C8_Native, [&] {
+    ASSERT_TRUE(resumed_alike(0x00C3C8, [&] {
       text_state(0x00, 0xE000);
       widths(false, false);
       cpu().A = target;

@@ -50,7 +50,7 @@ class TextNamesTest : public TextTest {
     poke(kVariable, {uint8_t(variable), uint8_t(variable >> 8)});
   }
   static Call call(uint8_t bank, uint64_t deadline = 0) {
-    return {0x00C3AB | uint32_t(bank) << 16, bank ? DrawText_FastRom_Native : DrawText_Native, 2, deadline};
+    return native_call(0x00C3AB | uint32_t(bank) << 16, 2, deadline);
   }
 };
 

@@ -314,6 +314,18 @@ uint32_t GameTest::line_of(uint64_t master) { return uint32_t(master % kSnesCloc
 
 // ---------------------------------------------------------------- [SECTION] calls
 
+RecompFunc native_at(uint32_t entry24) {
+  entry24 &= 0xFFFFFF;
+  for (uint32_t i = 0; i < g_program_module.dispatch_count; i++) {
+    const DispatchEntry& row = g_program_module.dispatch_table[i];
+    if (row.pc24 != entry24) continue;
+    for (RecompFunc f : row.variant)
+      if (f) return f;
+  }
+  ADD_FAILURE() << std::hex << "no native row at $" << entry24;
+  return nullptr;
+}
+
 namespace {
 void note_probe(CpuState* cpu, uint32_t pc24);
 }  // namespace

@@ -147,6 +147,16 @@ inline Call row_call(const RoutineVariants& row, uint8_t frame = 2, uint64_t dea
   return Call{row.addr24, native, frame, deadline, resume_point};
 }
 
+// The entry wrapper of the row at a 24-bit address, as the game's dispatch
+// table has it: for tables of cases that pick their row by address (both
+// banks' copies, resume points). Fails the test and returns null (the
+// interpreter) when no row is there.
+RecompFunc native_at(uint32_t entry24);
+// The call of the row at `entry24` (native_at).
+inline Call native_call(uint32_t entry24, uint8_t frame = 2, uint64_t deadline = 0, bool resume_point = false) {
+  return Call{entry24, native_at(entry24), frame, deadline, resume_point};
+}
+
 struct GuestResult {
   RoutineResult result = 0;
   bool yielded = false;
