@@ -179,28 +179,20 @@ TEST_F(TextEverythingTest, BothCopiesDrawTheSameTilemap) {
 TEST_F(TextEverythingTest, ADeadlineAtEveryBlockResumesToTheSameEnd) {
   for (uint8_t bank : {0x00, 0x80}) {
     SCOPED_TRACE(testing::Message() << "bank $" << std::hex << int(bank));
-    boot();
-    prepare(bank);
-    const uint64_t start = cpu().master_cycles;
-    run(draw_call(bank));
-    const GuestState whole = capture();
-    const uint64_t span = whole.master - start;
+    const auto prepared = [&] { prepare(bank); };
+    // Bank $00: a yield at every block. Bank $80 goes on in the interpreter
+    // after its first command, which stops at any instruction: a spread there.
     std::set<uint32_t> resumed_at;
-    int runs = 0;
-    for (uint64_t deadline = start + 1; deadline < start + span && runs < 2000; runs++) {
+    if (bank == 0) {
+      resumed_at = every_block_alike(draw_call(bank), prepared, {}, /*every_pass=*/true);
+    } else {
       boot();
-      prepare(bank);
-      const GuestResult first = run(draw_call(bank, deadline));
-      if (!first.yielded) break;
-      resumed_at.insert(first.resume_pc);
-      const GuestResult rest = resume();
-      EXPECT_FALSE(rest.yielded);
-      EXPECT_EQ(differs(capture(), whole, true), "") << "resumed at $" << std::hex << first.resume_pc;
-      // Bank $00: the next block. Bank $80 goes on in the interpreter after
-      // its first command, which stops at any instruction: a spread there.
-      deadline = bank ? deadline + span / 120 + 1 : start + first.master + 1;
+      prepared();
+      const uint64_t start = cpu().master_cycles;
+      run(draw_call(bank));
+      const uint64_t span = cpu().master_cycles - start;
+      resumed_at = deadlines_between(draw_call(bank), prepared, 1, span, span / 120 + 1);
     }
-    EXPECT_LT(runs, 2000);
     if (bank == 0) {
       for (uint32_t row : {0x00C3AB, 0x00C3AF, 0x00C3B1, 0x00C3B9, 0x00C3C8, 0x00C3ED, 0x00C3F7, 0x00C3F9, 0x00C3FB,
                            0x00C403, 0x00C406, 0x00C40A, 0x00C40D, 0x00C570, 0x00C575, 0x00C581, 0x00C5B2, 0x00C5B4,
