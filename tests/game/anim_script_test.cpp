@@ -136,7 +136,7 @@ TEST_F(ScriptTest, BothRowsMatchTheInterpreterAndYieldAtEveryBlock) {
 TEST_F(ScriptTest, ADeadlineAtTheStubResumesAtTheStub) {
   boot();
   prepare(1, 0);
-  const GuestResult g = run(Call{0x828952, Cyk_StepAnimScriptLong_Native, 3, kStart});
+  const GuestResult g = run(row_call(kCyk_StepAnimScriptLong, 3, kStart));
   ASSERT_TRUE(g.yielded);
   EXPECT_EQ(g.resume_pc, 0x828952u);
   ASSERT_EQ(resume().result, 0u);

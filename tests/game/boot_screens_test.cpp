@@ -99,18 +99,18 @@ TEST_F(ScreensTest, TheVramClearZeroesAllOfVramAndKeepsPAAndY) {
 TEST_F(ScreensTest, TheVramClearsLoopEntriesGoOnFromTheirInstruction) {
   struct Case {
     const char* what;
-    RecompFunc entry;
+    uint32_t entry;
     uint16_t x;
     bool z;
     size_t words;
     uint16_t x_after;
   };
   const Case cases[] = {
-      {"the store, 3 left", Vram_ClearAll_B609_Native, 3, false, 3, 0},
-      {"the decrement, X = 1", Vram_ClearAll_B60C_Native, 1, false, 0, 0},
-      {"the decrement, X = 4", Vram_ClearAll_B60C_Native, 4, false, 3, 0},
-      {"the test, Z set", Vram_ClearAll_B60D_Native, 9, true, 0, 9},
-      {"the test, Z clear", Vram_ClearAll_B60D_Native, 2, false, 2, 0},
+      {"the store, 3 left", 0x00B609, 3, false, 3, 0},
+      {"the decrement, X = 1", 0x00B60C, 1, false, 0, 0},
+      {"the decrement, X = 4", 0x00B60C, 4, false, 3, 0},
+      {"the test, Z set", 0x00B60D, 9, true, 0, 9},
+      {"the test, Z clear", 0x00B60D, 2, false, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -127,7 +127,7 @@ TEST_F(ScreensTest, TheVramClearsLoopEntriesGoOnFromTheirInstruction) {
     wram(0x01EE) = 0x31;
     cpu().S = 0x01ED;
     cpu().host_return_valid = 0;
-    EXPECT_EQ(c.entry(&g_cpu), 0u);
+    EXPECT_EQ(native_at(c.entry)(&g_cpu), 0u);
     EXPECT_EQ(writes_to(VMDATAL).size(), c.words);
     EXPECT_EQ(cpu().P, 0x31);
     EXPECT_EQ(cpu().X, c.x_after);
@@ -326,7 +326,7 @@ TEST_F(LegalTest, TheHoldsEntryFindsCountAndProgressOnTheStack) {
   wram(0x01EB) = 0x08;
   cpu().S = 0x01EA;
   cpu().host_return_valid = 0;
-  EXPECT_EQ(Boot_ShowLegalScreen_F5B7_Native(&g_cpu), 0u);
+  EXPECT_EQ(native_at(0x00F5B7)(&g_cpu), 0u);
   EXPECT_EQ(count(markers(), kMarkReadPads), 4u);
   EXPECT_TRUE(boosted_from(0));
 }

@@ -240,16 +240,16 @@ TEST_F(BootTest, TheWorkRamClearEntriesClearWhatTheirStateSays) {
     bool tail = false;  // finished within the entry: the FastROM copy leaves $9302 to the dispatch table
   };
   const Case cases[] = {
-      {"$80:92F2", {0x8092F2, Boot_ClearWRAM_Native, 2, 0, true}, 0x77, 0x1234, false, 0xFFFF, true},
-      {"$80:92F7, X = $4000", {0x8092F7, Boot_ClearWRAM_92F7_FastRom_Native, 2, 0, true}, 0xA5, 0x4000, false, 0x4000,
+      {"$80:92F2", row_call(kBoot_ClearWRAM, 2, 0, true), 0x77, 0x1234, false, 0xFFFF, true},
+      {"$80:92F7, X = $4000", row_call(kBoot_ClearWRAM_92F7_FastRom, 2, 0, true), 0xA5, 0x4000, false, 0x4000,
        false},
-      {"$80:92F7, X = $0010", {0x8092F7, Boot_ClearWRAM_92F7_FastRom_Native, 2, 0, true}, 0xA5, 0x0010, false, 0x0010,
+      {"$80:92F7, X = $0010", row_call(kBoot_ClearWRAM_92F7_FastRom, 2, 0, true), 0xA5, 0x0010, false, 0x0010,
        false, true},
-      {"$00:92F7, X = $4000", {0x0092F7, Boot_ClearWRAM_92F7_Native, 2, 0, true}, 0xA5, 0x4000, false, 0x4000, false},
-      {"$00:92F7, X = 0", {0x0092F7, Boot_ClearWRAM_92F7_Native, 2, 0, true}, 0x5A, 0x0000, false, 0xFFFF, true},
-      {"$00:92FF, X = 1", {0x0092FF, Boot_ClearWRAM_92FF_Native, 2, 0, true}, 0x5A, 0x0001, false, 0, false},
-      {"$00:9300, Z set", {0x009300, Boot_ClearWRAM_9300_Native, 2, 0, true}, 0x5A, 0x0123, true, 0, false},
-      {"$00:9300, Z clear", {0x009300, Boot_ClearWRAM_9300_Native, 2, 0, true}, 0x5A, 0x0123, false, 0x0123, false},
+      {"$00:92F7, X = $4000", row_call(kBoot_ClearWRAM_92F7, 2, 0, true), 0xA5, 0x4000, false, 0x4000, false},
+      {"$00:92F7, X = 0", row_call(kBoot_ClearWRAM_92F7, 2, 0, true), 0x5A, 0x0000, false, 0xFFFF, true},
+      {"$00:92FF, X = 1", row_call(kBoot_ClearWRAM_92FF, 2, 0, true), 0x5A, 0x0001, false, 0, false},
+      {"$00:9300, Z set", row_call(kBoot_ClearWRAM_9300, 2, 0, true), 0x5A, 0x0123, true, 0, false},
+      {"$00:9300, Z clear", row_call(kBoot_ClearWRAM_9300, 2, 0, true), 0x5A, 0x0123, false, 0x0123, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -17,15 +17,14 @@ namespace {
 struct Cue {
   const char* name;
   uint32_t entry;
-  RecompFunc native;
   bool m8;  // the width of its variant
   uint8_t number;
 };
 const Cue kCues[] = {
-    {"$01", 0x83A286, Snd_Play01_Native, false, 0x01},
-    {"$12", 0x83A3EB, Snd_Play12_Native, false, 0x12},
-    {"$13", 0x83A400, Snd_Play13_Native, false, 0x13},
-    {"$1A", 0x83A493, Snd_Play1A_Native, true, 0x1A},
+    {"$01", 0x83A286, false, 0x01},
+    {"$12", 0x83A3EB, false, 0x12},
+    {"$13", 0x83A400, false, 0x13},
+    {"$1A", 0x83A493, true, 0x1A},
 };
 
 class CutsceneCueTest : public CommandRingTest {
@@ -54,7 +53,7 @@ TEST_F(CutsceneCueTest, EachCueQueuesItsTwoWordsAndKeepsTheCallersRegisters) {
         // registers: the last two run in the interpreter.
         const bool m8 = w == 1 ? !c.m8 : c.m8, x8 = w == 2;
         SCOPED_TRACE(testing::Message() << c.name << ", " << int(waiting) << " waiting, m8 " << m8 << " x8 " << x8);
-        ASSERT_TRUE(differential({c.entry, c.native}, [&] { prepare(waiting, m8, x8); }));
+        ASSERT_TRUE(differential(native_call(c.entry), [&] { prepare(waiting, m8, x8); }));
         std::vector<std::pair<uint8_t, uint8_t>> expect(waiting, {0xEE, 0xEE});
         if (waiting <= 14) expect.push_back({0x08, 0x7F});
         if (waiting <= 13) expect.push_back({0x02, c.number});

@@ -15,14 +15,12 @@ namespace {
 struct Entry {
   const char* name;
   uint32_t entry;
-  RecompFunc native;
-  RecompFunc wrapper;  // the entry wrapper, for runs under a deadline
 };
 const Entry kCutscenes[] = {
-    {"A", 0x83A507, Cutscene_InitScreenA, Cutscene_InitScreenA_Native},
-    {"B", 0x83A614, Cutscene_InitScreenB, Cutscene_InitScreenB_Native},
+    {"A", 0x83A507},
+    {"B", 0x83A614},
 };
-const Entry kFull{"full", 0x83A721, Menu_InitScreenFull, Menu_InitScreenFull_Native};
+const Entry kFull{"full", 0x83A721};
 
 using CutsceneSetupTest = award_screens::AwardScreenTest;
 using namespace award_screens;
@@ -43,7 +41,7 @@ TEST_F(CutsceneSetupTest, TheCutsceneRoutinesClearTheScreenAndLoadTheirSound) {
       SCOPED_TRACE(testing::Message() << r.name << ", SaveFlags $" << std::hex << f.before);
       boot();
       prepare(f.before, 0x0003);
-      ASSERT_EQ(run({r.entry, r.native, 2}).result, 0u);
+      ASSERT_EQ(run(native_call(r.entry, 2)).result, 0u);
       EXPECT_EQ(blocks(), kSound[e].blocks);
       EXPECT_EQ(wram16(kSoundListArg), kSound[e].list);
       EXPECT_EQ(sound_commands(), (std::vector<uint16_t>{0x08FF, 0x074F, 0x0102}));
@@ -77,7 +75,7 @@ TEST_F(CutsceneSetupTest, TheCutsceneRoutinesClearTheScreenAndLoadTheirSound) {
         EXPECT_EQ(cgram(uint8_t(i)), extra_byte(0x09, 2 * i) | extra_byte(0x09, 2 * i + 1) << 8);
       }
       EXPECT_EQ(cpu().P & 0x30, 0x20) << "m = 1, x = 0";
-      EXPECT_TRUE(alike({r.entry, r.native, 2}, [&] { prepare(f.before, 0x0003); }));
+      EXPECT_TRUE(alike(native_call(r.entry, 2), [&] { prepare(f.before, 0x0003); }));
     }
   }
 }
@@ -85,7 +83,7 @@ TEST_F(CutsceneSetupTest, TheCutsceneRoutinesClearTheScreenAndLoadTheirSound) {
 TEST_F(CutsceneSetupTest, TheFullSetUpRebuildsTheMenuScreen) {
   boot();
   prepare(0x0000, 0x0004);
-  ASSERT_EQ(run({kFull.entry, kFull.native, 2}).result, 0u);
+  ASSERT_EQ(run(native_call(kFull.entry, 2)).result, 0u);
   EXPECT_EQ(blocks(), (std::vector<uint8_t>{0x32, 0x35, 0x39}));
   EXPECT_EQ(wram16(kSoundListArg), 0xFBD5);
   EXPECT_EQ(sound_commands(), (std::vector<uint16_t>{0x0102, 0x08FF, 0x077F}));
@@ -146,13 +144,13 @@ TEST_F(CutsceneSetupTest, TheFullSetUpRebuildsTheMenuScreen) {
   EXPECT_EQ(vram(0x1000), 0x004C) << "the empty map uploaded";
   EXPECT_EQ(cpu().A & 0xFF, 0x81);
   EXPECT_EQ(cpu().P & 0xB6, 0xA4) << "N set, Z clear, I set, m = 1, x = 0";
-  EXPECT_TRUE(alike({kFull.entry, kFull.native, 2}, [&] { prepare(0x0000, 0x0004); }));
+  EXPECT_TRUE(alike(native_call(kFull.entry, 2), [&] { prepare(0x0000, 0x0004); }));
 }
 
 TEST_F(CutsceneSetupTest, ADeadlineAnywhereResumesAndEndsAlike) {
   for (const Entry& r : {kCutscenes[0], kCutscenes[1], kFull}) {
     SCOPED_TRACE(r.name);
-    const auto at = yields_end_alike({r.entry, r.wrapper, 2}, [&] { prepare(0x0080, 0x0003); }, 24);
+    const auto at = yields_end_alike(native_call(r.entry, 2), [&] { prepare(0x0080, 0x0003); }, 24);
     EXPECT_GE(at.size(), 4u);
   }
 }

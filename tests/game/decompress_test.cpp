@@ -405,8 +405,7 @@ TEST_F(DecompressTest, FetchWordReadsAcrossTheBankEndAndRestoresTheAddress) {
   } cases[] = {{0xFFFE, 0x5634}, {0xFFFF, 0x7856}};
   for (auto c : cases) {
     SCOPED_TRACE(testing::Message() << "word at $10:" << std::hex << c.address);
-    for (auto [entry, fn] :
-         {std::pair{0x81BB6Fu, &Decomp_FetchWord_FastRom_Native}, {0x81BE99u, &Decomp_FetchWordVram_Native}}) {
+    for (uint32_t entry : {0x81BB6Fu, 0x81BE99u}) {
       auto prepare = [&] {
         widths(false, false);
         poke(0x82, {uint8_t(c.address), uint8_t(c.address >> 8), 0x10, 0x00});
@@ -414,13 +413,13 @@ TEST_F(DecompressTest, FetchWordReadsAcrossTheBankEndAndRestoresTheAddress) {
         cpu().Y = 0x2222;
       };
       prepare();
-      ASSERT_EQ(run({entry, fn}).result, 0u);
+      ASSERT_EQ(run(native_call(entry)).result, 0u);
       EXPECT_EQ(cpu().A, c.word);
       EXPECT_EQ(wram16(0x82), c.address);
       EXPECT_EQ(wram16(0x84), 0x0010);
       EXPECT_EQ(cpu().X, 0x1111);
       EXPECT_EQ(cpu().Y, 0x2222);
-      EXPECT_TRUE(same_run({entry, fn}, prepare));
+      EXPECT_TRUE(same_run(native_call(entry), prepare));
     }
   }
 }

@@ -168,7 +168,7 @@ TEST_F(DivisionTest, TheExitStateIsExactlyWhatCallersRelyOn) {
     boot();
     prepare(m8, 0x0105, 1000);
     std::vector<uint8_t> before(g_ram, g_ram + kWorkRamSize);
-    run({0x009701, m8 ? Math_Div16by8_Native : Math_Div16by8_Native});
+    run(row_call(kMath_Div16by8));
     before[0x01FE] = wram(0x01FE);  // the return address the call pushed
     before[0x01FF] = wram(0x01FF);
     EXPECT_EQ(cpu().A, 200);

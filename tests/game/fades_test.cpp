@@ -191,7 +191,6 @@ TEST_F(FadeTest, ADeadlineAnywhereYieldsAndTheResumedFadeEndsAsAnUninterruptedOn
     boot();
     prepare();
     run(call);
-    const GuestState whole = capture();
     const auto whole_log = writes_to(INIDISP);
     const auto uploads = writes_to(MDMAEN);
 
@@ -205,36 +204,29 @@ TEST_F(FadeTest, ADeadlineAnywhereYieldsAndTheResumedFadeEndsAsAnUninterruptedOn
       deadlines.push_back(whole_log[i].master - 160);
       deadlines.push_back(whole_log[i].master);
     }
-    std::set<uint32_t> resumed_at;
-    for (uint64_t deadline : deadlines) {
-      SCOPED_TRACE(testing::Message() << "deadline " << deadline);
-      boot();
-      prepare();
-      const GuestResult first = run(Call{call.entry24, call.native, 2, deadline});
-      ASSERT_TRUE(first.yielded);
-      resumed_at.insert(first.resume_pc);
-      cpu_dispatch_reset_stats();
-      const GuestResult rest = resume();
-      uint64_t native_entries = 0;
-      cpu_dispatch_found_totals(&native_entries, nullptr);
-      if (in_frame_wait(first.resume_pc)) {
-        EXPECT_GE(native_entries, 1u) << "the fade goes on natively after the wait";
-      }
-      EXPECT_FALSE(rest.yielded);
-      EXPECT_EQ(rest.result, 0u);
-      EXPECT_EQ(differs(capture(), whole), "");
-      const auto log = writes_to(INIDISP);
-      ASSERT_EQ(log.size(), whole_log.size());
-      // An interpreted instruction's accesses carry the instruction's start
-      // (its time is charged after it), a native block charges all of its
-      // fetches up front: within a block the two may differ, at the block's
-      // end they agree.
-      for (size_t i = 0; i < log.size(); i++) {
-        EXPECT_EQ(log[i].value, whole_log[i].value);
-        EXPECT_NEAR(double(log[i].master), double(whole_log[i].master), 64.0);
-        EXPECT_EQ(frame_of(log[i].master), frame_of(whole_log[i].master));
-      }
-    }
+    size_t yielded = 0;
+    const std::set<uint32_t> resumed_at = yields_end_alike(
+        call, [&] { prepare(); }, deadlines, [](const GuestResult&) { cpu_dispatch_reset_stats(); },
+        [&](const GuestResult& first) {
+          yielded++;
+          uint64_t native_entries = 0;
+          cpu_dispatch_found_totals(&native_entries, nullptr);
+          if (in_frame_wait(first.resume_pc)) {
+            EXPECT_GE(native_entries, 1u) << "the fade goes on natively after the wait";
+          }
+          const auto log = writes_to(INIDISP);
+          ASSERT_EQ(log.size(), whole_log.size());
+          // An interpreted instruction's accesses carry the instruction's
+          // start (its time is charged after it), a native block charges all
+          // of its fetches up front: within a block the two may differ, at
+          // the block's end they agree.
+          for (size_t i = 0; i < log.size(); i++) {
+            EXPECT_EQ(log[i].value, whole_log[i].value);
+            EXPECT_NEAR(double(log[i].master), double(whole_log[i].master), 64.0);
+            EXPECT_EQ(frame_of(log[i].master), frame_of(whole_log[i].master));
+          }
+        });
+    EXPECT_EQ(yielded, deadlines.size()) << "every deadline yields";
     // The yields fell in the fade's own blocks, and inside the frame wait:
     // an interpreted callee of native code keeps the frame's deadline too,
     // and the fade goes on natively once the wait has returned.

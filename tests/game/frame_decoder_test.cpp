@@ -95,7 +95,7 @@ class FrameDecoderTest : public ScreenHelperTest {
 TEST_F(FrameDecoderTest, EachCellTakesTheTileItsBitAndWordName) {
   const std::vector<Frame> frames = Frames();
   for (uint32_t entry : {0x838E3Au, 0x038E3Au}) {
-    RecompFunc f = entry >> 16 == 0x83 ? Anim_DecodeFrame_FastRom_Native : Anim_DecodeFrame_Native;
+    const RecompFunc f = native_at(entry);
     for (uint16_t n = 0; n < frames.size(); n++) {
       SCOPED_TRACE(testing::Message() << std::hex << entry << ", " << frames[n].name);
       boot();

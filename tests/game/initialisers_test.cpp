@@ -36,25 +36,24 @@ void copy_rom(Image& m, uint32_t at, uint32_t rom, uint32_t bytes) {
 struct Initialiser {
   const char* name;
   uint32_t entry;
-  RecompFunc native;
   std::function<void(Image&)> writes;  // what it does to save RAM
 };
 
 const std::vector<Initialiser>& initialisers() {
   static const std::vector<Initialiser> v = {
-      {"Sram_InitNamesBlock", 0x8392CC, Sram_InitNamesBlock_Native,
+      {"Sram_InitNamesBlock", 0x8392CC,
        [](Image& m) { copy_rom(m, 0x000C, 0x83800C, 352); }},
-      {"Sram_ClearPlayerStats", 0x8392E3, Sram_ClearPlayerStats_Native, [](Image& m) { fill(m, 0x0230, 0x02B0, 0); }},
-      {"Sram_InitBlock16E", 0x8392FA, Sram_InitBlock16E_Native, [](Image& m) { copy_rom(m, 0x016E, 0x83815E, 192); }},
-      {"Sram_ClearLeagueResults", 0x839311, Sram_ClearLeagueResults_Native,
+      {"Sram_ClearPlayerStats", 0x8392E3, [](Image& m) { fill(m, 0x0230, 0x02B0, 0); }},
+      {"Sram_InitBlock16E", 0x8392FA, [](Image& m) { copy_rom(m, 0x016E, 0x83815E, 192); }},
+      {"Sram_ClearLeagueResults", 0x839311,
        [](Image& m) { fill(m, 0x02C0, 0x0420, 0); }},
-      {"Sram_InitLeagueMembers", 0x839328, Sram_InitLeagueMembers_Native,
+      {"Sram_InitLeagueMembers", 0x839328,
        [](Image& m) { copy_rom(m, 0x02B2, 0x838222, 12); }},
-      {"Sram_ClearPlayerBests", 0x839340, Sram_ClearPlayerBests_FastRom_Native,
+      {"Sram_ClearPlayerBests", 0x839340,
        [](Image& m) {
          for (uint32_t w = 0; w < 800; w++) put16(m, 0x0829 + 2 * w, w % 5 == 2 ? 0 : 59999);
        }},
-      {"Sram_InitTrackRecords", 0x83936E, Sram_InitTrackRecords_Native,
+      {"Sram_InitTrackRecords", 0x83936E,
        [](Image& m) {
          copy_rom(m, 0x0422, 0x8382CC, 100);
          for (uint32_t t = 0; t < 50; t++) {
@@ -62,16 +61,16 @@ const std::vector<Initialiser>& initialisers() {
            put16(m, 0x04EA + 2 * t, t % 5 == 2 ? 0 : 60000);
          }
        }},
-      {"Sram_ClearRecordHolders", 0x8393D8, Sram_ClearRecordHolders_Native,
+      {"Sram_ClearRecordHolders", 0x8393D8,
        [](Image& m) { fill(m, 0x0550, 0x05E6, 16); }},
-      {"Sram_InitLeagues", 0x8393F5, Sram_InitLeagues_FastRom_Native,
+      {"Sram_InitLeagues", 0x8393F5,
        [](Image& m) {
          fill(m, 0x0618, 0x0684, 0);  // points, race counts, track steps
          fill(m, 0x069C, 0x073C, 0);  // medals and the bytes behind the class row
          fill(m, 0x071C, 0x072C, 2);  // SaveProfileClass
          fill(m, 0x10D3, 0x10F3, 0);  // both tier tables
        }},
-      {"Sram_InitOptions", 0x839486, Sram_InitOptions_FastRom_Native,
+      {"Sram_InitOptions", 0x839486,
        [](Image& m) {
          copy_rom(m, 0x073E, 0x838472, 20);
          put16(m, 0x1116, 0);  // SaveColorHints whatever the table holds
@@ -117,7 +116,7 @@ TEST_F(InitialisersTest, EachWritesItsBlockAndKeepsTheCallersP) {
       const uint8_t p = cpu().P;
       Image expected = sram();
       c.writes(expected);
-      ASSERT_EQ(run({c.entry, c.native, 3}).result, 0u);
+      ASSERT_EQ(run(native_call(c.entry, 3)).result, 0u);
       const Image got = sram();
       for (size_t i = 0; i < got.size(); i++) ASSERT_EQ(got[i], expected[i]) << "$77:" << std::hex << i;
       EXPECT_EQ(cpu().P, p);
@@ -171,7 +170,7 @@ TEST_F(InitialisersTest, NativeRunsMatchTheInterpreter) {
   for (const Initialiser& c : initialisers())
     for (bool m8 : {true, false}) {
       SCOPED_TRACE(testing::Message() << c.name << (m8 ? " 8-bit A" : " 16-bit A"));
-      EXPECT_TRUE(differential({c.entry, c.native, 3}, [&] { prepare(m8); }));
+      EXPECT_TRUE(differential(native_call(c.entry, 3), [&] { prepare(m8); }));
     }
   auto wide = [&] { prepare(false, 0x01); };
   EXPECT_TRUE(differential(row_call(kSram_ClearAllL, 3), wide));
@@ -191,14 +190,14 @@ TEST_F(InitialisersTest, ADeadlineAnywhereResumesToTheSameEnd) {
     boot();
     prepare(true);
     const uint64_t start = cpu().master_cycles;
-    ASSERT_EQ(run({c.entry, c.native, 3}).result, 0u);
+    ASSERT_EQ(run(native_call(c.entry, 3)).result, 0u);
     const GuestState whole = capture();
     const uint64_t length = cpu().master_cycles - start;
     int yields = 0;
     for (uint64_t offset = 1; offset < length; offset += length / 23 + 1) {
       boot();
       prepare(true);
-      const GuestResult r = run({c.entry, c.native, 3, start + offset});
+      const GuestResult r = run(native_call(c.entry, 3, start + offset));
       if (!r.yielded) continue;
       yields++;
       ASSERT_FALSE(resume().yielded);

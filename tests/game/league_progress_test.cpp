@@ -92,22 +92,21 @@ class LeagueTest : public GameTest {
 struct IndexEntry {
   const char* name;
   uint32_t entry;
-  RecompFunc native;
   bool m8, m16;    // the generated widths
   bool a_width;    // saves A in the caller's width and pulls it after P
 };
 const IndexEntry kIndexEntries[] = {
-    {"Index_TrackX2 $83", 0x839E2C, Index_TrackX2_FastRom_Native, false, true, true},
-    {"Index_TrackX2 $03", 0x039E2C, Index_TrackX2_Native, false, true, true},
-    {"Index_Track $83", 0x839E3A, Index_Track_FastRom_Native, true, true, true},
-    {"Index_Track $03", 0x039E3A, Index_Track_Native, true, true, true},
-    {"Index_PlayerBest $83", 0x839E47, Index_PlayerBest_FastRom_Native, false, true, true},
-    {"Index_PlayerBest $03", 0x039E47, Index_PlayerBest_Native, false, true, true},
-    {"Index_TierMedal $83", 0x839EB4, Index_TierMedal_FastRom_Native, true, true, false},
-    {"Index_TierMedal $03", 0x039EB4, Index_TierMedal_Native, true, true, false},
-    {"Index_Track6 $83", 0x839EC8, Index_Track6_Native, true, false, false},
-    {"Index_TierX5 $83", 0x839ED5, Index_TierX5_FastRom_Native, true, true, false},
-    {"Index_TierX5 $03", 0x039ED5, Index_TierX5_Native, true, true, false},
+    {"Index_TrackX2 $83", 0x839E2C, false, true, true},
+    {"Index_TrackX2 $03", 0x039E2C, false, true, true},
+    {"Index_Track $83", 0x839E3A, true, true, true},
+    {"Index_Track $03", 0x039E3A, true, true, true},
+    {"Index_PlayerBest $83", 0x839E47, false, true, true},
+    {"Index_PlayerBest $03", 0x039E47, false, true, true},
+    {"Index_TierMedal $83", 0x839EB4, true, true, false},
+    {"Index_TierMedal $03", 0x039EB4, true, true, false},
+    {"Index_Track6 $83", 0x839EC8, true, false, false},
+    {"Index_TierX5 $83", 0x839ED5, true, true, false},
+    {"Index_TierX5 $03", 0x039ED5, true, true, false},
 };
 
 struct IndexCase {
@@ -155,7 +154,7 @@ TEST_F(IndexTest, EveryVariantGivesTheOffsetAndGivesBackAAndPAsItPromises) {
             };
             boot();
             prepare();
-            ASSERT_EQ(run({e.entry, e.native, 3}).result, 0u);
+            ASSERT_EQ(run(native_call(e.entry, 3)).result, 0u);
             EXPECT_EQ(cpu().X, c.x[RoutineOf(e)]);
             EXPECT_EQ(cpu().Y, 0x789A);
             EXPECT_EQ(cpu().S, 0x01FF);
@@ -174,7 +173,7 @@ TEST_F(IndexTest, EveryVariantGivesTheOffsetAndGivesBackAAndPAsItPromises) {
               EXPECT_EQ(wram16(BestIndexProduct.o), uint16_t(c.player * 32));
             }
             if (flags == 0x83) {
-              EXPECT_TRUE(differential({e.entry, e.native, 3}, prepare));
+              EXPECT_TRUE(differential(native_call(e.entry, 3), prepare));
             }
           }
         }
@@ -210,7 +209,7 @@ TEST_F(IndexTest, WidthsWithoutAVariantRunInTheInterpreterAlike) {
 struct TierCase {
   const char* name;
   uint32_t entry;
-  RecompFunc native;  // null: the interpreter (no variant at that width)
+  bool native;  // false: the interpreter alone (no variant at that width)
   bool m8;
   uint16_t mode, player, a;
   uint8_t tiers[16];
@@ -219,25 +218,25 @@ struct TierCase {
 };
 constexpr uint16_t kY = 0x789A;
 const TierCase kTierCases[] = {
-    {"GetTier one-player, profile 19 reads 3", 0x839F14, Player_GetTier_FastRom_Native, false, 1, 19, 0xAB00,
+    {"GetTier one-player, profile 19 reads 3", 0x839F14, true, false, 1, 19, 0xAB00,
      {0, 0, 0, 2, 0, 0, 0, 0, 0, 3}, 0x0002, kY},
-    {"GetTier one-player from the $03 copy, m = 1", 0x039F14, Player_GetTier_Native, true, 1, 3, 0xAB00,
+    {"GetTier one-player from the $03 copy, m = 1", 0x039F14, true, true, 1, 3, 0xAB00,
      {0, 0, 0, 2, 0, 0, 0, 0, 0, 3}, 0x0002, kY},
-    {"GetTier menu mode: the maximum", 0x839F14, Player_GetTier_FastRom_Native, false, 0, 0, 0xAB00,
+    {"GetTier menu mode: the maximum", 0x839F14, true, false, 0, 0, 0xAB00,
      {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 1}, 0xAB02, 0xFFFF},
-    {"GetTier league mode: $80 over $7F", 0x839F14, Player_GetTier_FastRom_Native, true, 4, 0, 0xAB00,
+    {"GetTier league mode: $80 over $7F", 0x839F14, true, true, 4, 0, 0xAB00,
      {0x7F, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7F}, 0xAB80, 0xFFFF},
-    {"GetTier mode word $0101: one-player by its byte", 0x839F14, Player_GetTier_FastRom_Native, false, 0x0101, 2,
+    {"GetTier mode word $0101: one-player by its byte", 0x839F14, true, false, 0x0101, 2,
      0xAB00, {9, 9, 1, 9}, 0x0001, kY},
-    {"GetPromoted one-player, profile 19", 0x839F5E, Player_GetPromoted_FastRom_Native, true, 1, 19, 0xAB00, {},
+    {"GetPromoted one-player, profile 19", 0x839F5E, true, true, 1, 19, 0xAB00, {},
      0x0033, kY},
-    {"GetPromoted $03 copy one-player", 0x039F5E, Player_GetPromoted_Native, true, 1, 3, 0xAB00, {}, 0x0033, kY},
-    {"GetPromoted league mode: 0", 0x839F5E, Player_GetPromoted_FastRom_Native, true, 4, 3, 0xAB00, {}, 0x0000, kY},
-    {"GetPromoted mode word $0101: the other path", 0x839F5E, Player_GetPromoted_FastRom_Native, true, 0x0101, 3,
+    {"GetPromoted $03 copy one-player", 0x039F5E, true, true, 1, 3, 0xAB00, {}, 0x0033, kY},
+    {"GetPromoted league mode: 0", 0x839F5E, true, true, 4, 3, 0xAB00, {}, 0x0000, kY},
+    {"GetPromoted mode word $0101: the other path", 0x839F5E, true, true, 0x0101, 3,
      0xAB00, {}, 0x0100, kY},
-    {"SetTier m = 1 with $1234, profile 19", 0x839F49, Player_SetTier_Native, true, 4, 19, 0x1234, {}, 0x1234, kY, 3},
-    {"SetTier m = 0 (interpreter)", 0x839F49, nullptr, false, 1, 19, 0x1234, {}, 0x1234, kY, 3},
-    {"SetPromoted m = 1 with $1234, profile 19", 0x839F81, Player_SetPromoted_Native, true, 0, 19, 0x1234, {}, 0x1234,
+    {"SetTier m = 1 with $1234, profile 19", 0x839F49, true, true, 4, 19, 0x1234, {}, 0x1234, kY, 3},
+    {"SetTier m = 0 (interpreter)", 0x839F49, false, false, 1, 19, 0x1234, {}, 0x1234, kY, 3},
+    {"SetPromoted m = 1 with $1234, profile 19", 0x839F81, true, true, 0, 19, 0x1234, {}, 0x1234,
      kY, 3},
 };
 
@@ -263,7 +262,7 @@ TEST_F(TierTest, ReadersAndWritersByModeAndProfile) {
     };
     boot();
     prepare();
-    ASSERT_EQ(run({c.entry, c.native, 3}).result, 0u);
+    ASSERT_EQ(run(Call{c.entry, c.native ? native_at(c.entry) : nullptr, 3}).result, 0u);
     EXPECT_EQ(cpu().A, c.want_a);
     EXPECT_EQ(cpu().Y, c.want_y);
     EXPECT_EQ(cpu().X, 0x5555);
@@ -276,7 +275,7 @@ TEST_F(TierTest, ReadersAndWritersByModeAndProfile) {
       EXPECT_EQ(save_byte(at(SaveProfileTierCopy, i)), 0xC0 + i) << "the copy is not touched";
     }
     if (c.native) {
-      EXPECT_TRUE(differential({c.entry, c.native, 3}, prepare));
+      EXPECT_TRUE(differential(native_call(c.entry, 3), prepare));
     }
   }
 }
@@ -309,10 +308,9 @@ TEST_F(TrackTest, SetCurrentWritesTheTrackItsTourPositionKindAndParameter) {
   const Case cases[] = {{0, 0, 0, 0, 0}, {12, 12, 2, 2, 2}, {13, 13, 2, 3, 0}, {49, 49, 9, 4, 1}, {0x0107, 7, 1, 2, 2}};
   struct Entry {
     uint32_t entry;
-    RecompFunc native;
     uint8_t frame;
   };
-  for (const Entry& e : {Entry{0x839987, Track_SetCurrent_Native, 2}, Entry{0x839983, Track_SetCurrentLong_Native, 3}}) {
+  for (const Entry& e : {Entry{0x839987, 2}, Entry{0x839983, 3}}) {
     for (const Case& c : cases) {
       for (bool m8 : {true, false}) {
         SCOPED_TRACE(testing::Message() << std::hex << e.entry << ", track $" << c.cur_track << ", m8 " << m8);
@@ -329,7 +327,7 @@ TEST_F(TrackTest, SetCurrentWritesTheTrackItsTourPositionKindAndParameter) {
         };
         boot();
         prepare();
-        ASSERT_EQ(run({e.entry, e.native, e.frame}).result, 0u);
+        ASSERT_EQ(run(native_call(e.entry, e.frame)).result, 0u);
         EXPECT_EQ(save_byte(at(SaveTrackNumber)), c.track);
         EXPECT_EQ(sram16(at(SaveTrackParam)), TrackParam(c.track)) << "the parameter byte, then 0";
         EXPECT_EQ(wram16(0xD0), c.tour);
@@ -342,7 +340,7 @@ TEST_F(TrackTest, SetCurrentWritesTheTrackItsTourPositionKindAndParameter) {
         EXPECT_EQ(cpu().Y, 0x789A);
         EXPECT_EQ(cpu().P, uint8_t(p0 & 0x7D)) << "P back, N and Z from the pulled X";
         EXPECT_EQ(cpu().S, 0x01FF);
-        EXPECT_TRUE(differential({e.entry, e.native, e.frame}, prepare));
+        EXPECT_TRUE(differential(native_call(e.entry, e.frame), prepare));
       }
     }
   }
@@ -416,9 +414,6 @@ TEST_F(WinTest, TheRaceAndStuntTestsSetZOnlyForAWin) {
     for (uint32_t bank : {0x830000u, 0x030000u}) {
       SCOPED_TRACE(testing::Message() << c.name << ", bank $" << std::hex << (bank >> 16));
       const uint32_t entry = bank | (c.stunt ? 0x88E1 : 0x88D3);
-      const bool high = bank == 0x830000;
-      RecompFunc native = c.stunt ? (high ? League_CheckStuntWin_FastRom_Native : League_CheckStuntWin_Native)
-                                  : (high ? League_CheckRaceWin_FastRom_Native : League_CheckRaceWin_Native);
       auto prepare = [&] {
         set_p(c.won ? 0x20 : 0x22);  // m = 1 at the jump; Z the other way
         cpu().A = 0x0000;
@@ -435,7 +430,7 @@ TEST_F(WinTest, TheRaceAndStuntTestsSetZOnlyForAWin) {
       };
       boot();
       prepare();
-      ASSERT_EQ(run({entry, native, 2}).result, 0u);
+      ASSERT_EQ(run(native_call(entry, 2)).result, 0u);
       EXPECT_EQ(cpu().flag_z != 0, c.won);
       EXPECT_EQ(cpu().A, c.p1) << "A holds player 1's word, 16 bits wide";
       EXPECT_EQ(cpu().m & 1, 0);
@@ -444,7 +439,7 @@ TEST_F(WinTest, TheRaceAndStuntTestsSetZOnlyForAWin) {
       if (c.stunt) {
         EXPECT_EQ(wram16(0x00), StuntTarget(c.target_word));
       }
-      EXPECT_TRUE(differential({entry, native, 2}, prepare));
+      EXPECT_TRUE(differential(native_call(entry, 2), prepare));
     }
   }
 }
@@ -571,7 +566,7 @@ class ApplyTest : public LeagueTest {
     return run(call(entry));
   }
   static Call call(uint32_t entry) {
-    return {entry, entry >> 16 == 0x83 ? League_ApplyRaceResult_FastRom_Native : League_ApplyRaceResult_Native, 3};
+    return native_call(entry, 3);
   }
   uint8_t count(const RaceState& s, int tour) { return save_byte(at(SaveTourMedals, 16 * tour + s.profile)); }
   void expect_exit() {

@@ -166,12 +166,12 @@ const EntryCase kEntries[] = {
     {"at the choice, bank $80", row_call(kMenu_RunVertical_FastRom)},
     {"the loop", row_call(kMenu_VerticalLoop)},
     {"the loop, bank $80", row_call(kMenu_VerticalLoop_FastRom)},
-    {"after the wait", {0x00B96B, Menu_VerticalLoop_B96B_Native, 2, 0, true}},
+    {"after the wait", row_call(kMenu_VerticalLoop_B96B, 2, 0, true)},
     {"picker", row_call(kMenu_RunVerticalAlt)},
     {"picker, bank $80", row_call(kMenu_RunVerticalAlt_FastRom)},
     {"picker loop", row_call(kMenu_VerticalLoopAlt)},
     {"picker loop, bank $80", row_call(kMenu_VerticalLoopAlt_FastRom)},
-    {"picker, after the wait", {0x00BA97, Menu_VerticalLoopAlt_BA97_Native, 2, 0, true}},
+    {"picker, after the wait", row_call(kMenu_VerticalLoopAlt_BA97, 2, 0, true)},
 };
 // Moves both ways, both wraps, a latched pass, Select, then B.
 const std::vector<uint16_t> kTour = {kDown, 0, kUp, 0, kUp, kDown | kUp, 0, kSelect, kDown, 0, kDown, kB};

@@ -96,9 +96,9 @@ TEST_F(PanelTest, EveryEntryMatchesTheInterpreter) {
       {"draw and slide, bank $80", row_call(kMainMenu_Draw_FastRom), 0, 1},
       {"nothing to draw", row_call(kMainMenu_Draw), 1, 0},
       {"slide only, bank $80", row_call(kMainMenu_Draw_FastRom), 1, 1},
-      {"after the slide", {0x00ACFE, MainMenu_Draw_ACFE_Native, 2, 0, true}, 1, 1},
-      {"after the palettes", {0x00AD06, MainMenu_Draw_AD06_Native, 2, 0, true}, 0, 0},
-      {"after the overlay tiles", {0x00AD09, MainMenu_Draw_AD09_Native, 2, 0, true}, 0, 0},
+      {"after the slide", row_call(kMainMenu_Draw_ACFE, 2, 0, true), 1, 1},
+      {"after the palettes", row_call(kMainMenu_Draw_AD06, 2, 0, true), 0, 0},
+      {"after the overlay tiles", row_call(kMainMenu_Draw_AD09, 2, 0, true), 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -268,8 +268,8 @@ const EntryCase kEntries[] = {
     {"moves and confirm", row_call(kMainMenu_Run), {kUp, kUp, 0, kDown, kDown, 0, kSelect, 0, kUp, kA}, {0}, 0, true},
     {"the hidden list", row_call(kMainMenu_Run), {kList, 0, 0}, {0}, 0, false},
     {"the route", row_call(kMainMenu_Run), {0}, {kRoute}, 0, true},
-    {"after the wait: moves", {0x00ABD7, MainMenu_Run_ABD7_Native, 2, 0, true}, {kDown, 0, kUp, kB}, {0}, 9, true},
-    {"after the wait: the count runs out", {0x00ABD7, MainMenu_Run_ABD7_Native, 2, 0, true}, {0}, {0}, 0, true},
+    {"after the wait: moves", row_call(kMainMenu_Run_ABD7, 2, 0, true), {kDown, 0, kUp, kB}, {0}, 9, true},
+    {"after the wait: the count runs out", row_call(kMainMenu_Run_ABD7, 2, 0, true), {0}, {0}, 0, true},
 };
 // The route's waits start clear of a blank's edge (see the frame wait's tests).
 constexpr uint64_t kRouteStart = kActiveDisplay + 4000;

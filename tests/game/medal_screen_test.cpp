@@ -268,7 +268,7 @@ TEST_F(MedalScreenTest, NativeMatchesTheInterpreter) {
 
 TEST_F(MedalScreenTest, ADeadlineAnywhereResumesAndEndsAlike) {
   const auto at =
-      yields_end_alike({kCall.entry24, Award_ShowMedal_Native, 3}, [&] { prepare_medal(45); }, 24);
+      yields_end_alike(native_call(kCall.entry24, 3), [&] { prepare_medal(45); }, 24);
   EXPECT_GE(at.size(), 4u);
 }
 

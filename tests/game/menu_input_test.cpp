@@ -25,26 +25,25 @@ struct Member {
   const char* name;
   uint32_t entry;
   uint16_t mask;
-  RecompFunc native, fast_native, dispatcher;
+  RecompFunc dispatcher;
 };
 const Member kMembers[] = {
-    {"any button", 0x00B6BE, 0xFFF0, Input_IsAnyButtonHeld_Native, Input_IsAnyButtonHeld_FastRom_Native,
+    {"any button", 0x00B6BE, 0xFFF0,
      Input_IsAnyButtonHeld},
-    {"all but Up, Down, Left", 0x00B6E3, 0xF1F0, Input_IsNonUDLButtonHeld_Native,
-     Input_IsNonUDLButtonHeld_FastRom_Native, Input_IsNonUDLButtonHeld},
-    {"confirm", 0x00B708, 0x9080, Input_IsConfirmHeld_Native, Input_IsConfirmHeld_FastRom_Native, Input_IsConfirmHeld},
-    {"cancel", 0x00B735, 0x4040, Input_IsCancelHeld_Native, Input_IsCancelHeld_FastRom_Native, Input_IsCancelHeld},
-    {"up", 0x00B75A, 0x0800, Input_IsUpHeld_Native, Input_IsUpHeld_FastRom_Native, Input_IsUpHeld},
-    {"down or select", 0x00B77F, 0x2400, Input_IsDownOrSelectHeld_Native, Input_IsDownOrSelectHeld_FastRom_Native,
+    {"all but Up, Down, Left", 0x00B6E3, 0xF1F0, Input_IsNonUDLButtonHeld},
+    {"confirm", 0x00B708, 0x9080, Input_IsConfirmHeld},
+    {"cancel", 0x00B735, 0x4040, Input_IsCancelHeld},
+    {"up", 0x00B75A, 0x0800, Input_IsUpHeld},
+    {"down or select", 0x00B77F, 0x2400,
      Input_IsDownOrSelectHeld},
-    {"left", 0x00B7A4, 0x0200, Input_IsLeftHeld_Native, Input_IsLeftHeld_FastRom_Native, Input_IsLeftHeld},
-    {"right", 0x00B7C9, 0x0100, Input_IsRightHeld_Native, Input_IsRightHeld_FastRom_Native, Input_IsRightHeld},
-    {"up (second copy)", 0x00B7EE, 0x0800, Input_IsUpHeld2_Native, Input_IsUpHeld2_FastRom_Native, Input_IsUpHeld2},
-    {"down", 0x00B81B, 0x0400, Input_IsDownHeld_Native, Input_IsDownHeld_FastRom_Native, Input_IsDownHeld},
-    {"start or A", 0x00B8AF, 0x1080, Input_IsStartOrAHeld_Native, Input_IsStartOrAHeld_FastRom_Native,
+    {"left", 0x00B7A4, 0x0200, Input_IsLeftHeld},
+    {"right", 0x00B7C9, 0x0100, Input_IsRightHeld},
+    {"up (second copy)", 0x00B7EE, 0x0800, Input_IsUpHeld2},
+    {"down", 0x00B81B, 0x0400, Input_IsDownHeld},
+    {"start or A", 0x00B8AF, 0x1080,
      Input_IsStartOrAHeld},
-    {"select", 0x00B8DC, 0x2000, Input_IsSelectHeld_Native, Input_IsSelectHeld_FastRom_Native, Input_IsSelectHeld},
-    {"start", 0x00B901, 0x1000, Input_IsStartHeld_Native, Input_IsStartHeld_FastRom_Native, Input_IsStartHeld},
+    {"select", 0x00B8DC, 0x2000, Input_IsSelectHeld},
+    {"start", 0x00B901, 0x1000, Input_IsStartHeld},
 };
 
 constexpr uint16_t kSaveFlags = SaveFlags & 0xFFFF;
@@ -96,7 +95,7 @@ TEST_F(PadPredicateTest, EveryMemberAnswersInZOverPadWordsAndIgnoreBitsKeepingEv
             const uint8_t p_bits = uint8_t((pad1 >> 4) & 0xCB);  // N, V, D, I, C in varying mixes
             prepare(pad1, pad2, flags, m8 || !wide_ok, p_bits);
             const uint8_t p_before = cpu().P;
-            ASSERT_EQ(run({m.entry | (fast ? 0x800000 : 0), fast ? m.fast_native : m.native}).result, 0u);
+            ASSERT_EQ(run(native_call(m.entry | (fast ? 0x800000 : 0))).result, 0u);
             const bool h = held(m, pad1, pad2, flags);
             ASSERT_EQ(cpu().flag_z, h ? 0 : 1) << std::hex << pad1 << " " << pad2 << " " << flags;
             ASSERT_EQ(cpu().P & ~0x02, p_before & ~0x02);
@@ -134,7 +133,7 @@ TEST_F(PadPredicateTest, TheEdgeCasesOfTheButtonSets) {
     SCOPED_TRACE(c.what);
     for (const Member& m : kMembers) {
       prepare(c.pad1, 0, 0, true, 0);
-      run({m.entry, m.native});
+      run(native_call(m.entry));
       const bool expect = std::find(c.held.begin(), c.held.end(), m.entry) != c.held.end();
       EXPECT_EQ(cpu().flag_z, expect ? 0 : 1) << m.name;
     }
@@ -151,8 +150,8 @@ TEST_F(PadPredicateTest, NativeAndInterpretedRunsAgreeOnEveryPathAndWidth) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << m.name << std::hex << " pads $" << c.pad1 << " $" << c.pad2 << " flags $"
                                       << c.flags);
-      EXPECT_TRUE(differential({m.entry, m.native}, [&] { prepare(c.pad1, c.pad2, c.flags, true, 0x01); }));
-      EXPECT_TRUE(differential({m.entry | 0x800000, m.fast_native}, [&] {
+      EXPECT_TRUE(differential(native_call(m.entry), [&] { prepare(c.pad1, c.pad2, c.flags, true, 0x01); }));
+      EXPECT_TRUE(differential(native_call(m.entry | 0x800000), [&] {
         prepare(c.pad1, c.pad2, c.flags, true, 0xC0);
         g_memsel = 1;
       }));
@@ -196,16 +195,15 @@ TEST_F(PadPredicateTest, TheLongStubAnswersAsTheAnyButtonPredicate) {
 struct Cue {
   const char* name;
   uint32_t entry;
-  RecompFunc native, fast_native;
   uint8_t parameter, number;
 };
 const Cue kCues[] = {
-    {"error", 0x00B0EB, Snd_PlayError_Native, Snd_PlayError_FastRom_Native, 0x7F, 0x03},
-    {"toggle", 0x00B100, Snd_PlayToggle_Native, Snd_PlayToggle_FastRom_Native, 0x3F, 0x06},
-    {"confirm", 0x00B115, Snd_PlayConfirm_Native, Snd_PlayConfirm_FastRom_Native, 0x3F, 0x04},
-    {"wipe", 0x00B12A, Snd_PlayWipe_Native, Snd_PlayWipe_FastRom_Native, 0x4F, 0x02},
-    {"wipe back", 0x00B13F, Snd_PlayWipeAlt_Native, Snd_PlayWipeAlt_FastRom_Native, 0x4F, 0x01},
-    {"cursor", 0x00B169, Snd_PlayCursor_Native, Snd_PlayCursor_FastRom_Native, 0x7F, 0x03},
+    {"error", 0x00B0EB, 0x7F, 0x03},
+    {"toggle", 0x00B100, 0x3F, 0x06},
+    {"confirm", 0x00B115, 0x3F, 0x04},
+    {"wipe", 0x00B12A, 0x4F, 0x02},
+    {"wipe back", 0x00B13F, 0x4F, 0x01},
+    {"cursor", 0x00B169, 0x7F, 0x03},
 };
 
 class SoundCueTest : public CommandRingTest {
@@ -231,7 +229,7 @@ TEST_F(SoundCueTest, EachCueQueuesItsTwoCommandsAndDropsWhatAFullRingCannotTake)
     for (uint8_t waiting : {0, 14, 15}) {
       SCOPED_TRACE(testing::Message() << c.name << ", " << int(waiting) << " waiting");
       for (bool fast : {false, true}) {
-        ASSERT_TRUE(differential({c.entry | (fast ? 0x800000 : 0), fast ? c.fast_native : c.native},
+        ASSERT_TRUE(differential(native_call(c.entry | (fast ? 0x800000 : 0)),
                                  [&] { prepare(waiting); }));
         const std::vector<std::pair<uint8_t, uint8_t>> q = queued();
         std::vector<std::pair<uint8_t, uint8_t>> expect(waiting, {0xEE, 0xEE});

@@ -87,10 +87,10 @@ TEST_F(MenuListTest, EveryEntryMatchesTheInterpreter) {
   const Case cases[] = {
       {"start", row_call(kMenu_DrawOptionList), 1},
       {"start, bank $80", row_call(kMenu_DrawOptionList_FastRom), 0},
-      {"mid-list", {0x00EF58, Menu_DrawOptionList_EF58_Native, 2, 0, true}, 1},
-      {"after the wait", {0x00EF62, Menu_DrawOptionList_EF62_Native, 2, 0, true}, 3},
-      {"after the back slide", {0x00EF6E, Menu_DrawOptionList_EF6E_Native, 2, 0, true}, 0},
-      {"after the forward slide", {0x00EF72, Menu_DrawOptionList_EF72_Native, 2, 0, true}, 1},
+      {"mid-list", row_call(kMenu_DrawOptionList_EF58, 2, 0, true), 1},
+      {"after the wait", row_call(kMenu_DrawOptionList_EF62, 2, 0, true), 3},
+      {"after the back slide", row_call(kMenu_DrawOptionList_EF6E, 2, 0, true), 0},
+      {"after the forward slide", row_call(kMenu_DrawOptionList_EF72, 2, 0, true), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

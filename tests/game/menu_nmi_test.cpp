@@ -60,7 +60,7 @@ class MenuNmiTest : public MenuTest {
   // comes back.
   void nmi() {
     interrupt();
-    ASSERT_EQ(I_NMI_Native(&g_cpu), 0u);
+    ASSERT_EQ(row_call(kI_NMI).native(&g_cpu), 0u);
     EXPECT_EQ(g_recomp_stack_top, 0);
     EXPECT_TRUE(fallbacks().empty()) << "the handler and its colour step run natively";
     EXPECT_EQ(cpu().A, 0x1357);
@@ -255,7 +255,7 @@ TEST_F(MenuNmiTest, TheHandlerMatchesTheInterpreterFromVectorToReturn) {
       cpu().master_cycles = 800;
     };
     prepare();
-    ASSERT_EQ(I_NMI_Native(&g_cpu), 0u);
+    ASSERT_EQ(row_call(kI_NMI).native(&g_cpu), 0u);
     GuestState native = capture();
     prepare();
     game_interp::RunOptions o;

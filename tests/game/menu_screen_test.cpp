@@ -389,29 +389,28 @@ TEST_F(MenuScreenTest, ADeadlineAnywhereResumesThroughTheReturnPointsToTheEndOfA
 
 // After a yield in a frame wait the rest goes on natively.
 TEST_F(MenuScreenTest, AfterAYieldInAFrameWaitTheRestGoesOnNatively) {
+  const auto prepare = [&] {
+    menu_state();
+    shadow();
+    sram16(kSaveGameMode, 1);
+    at_master(kActiveDisplay);
+    pad_script({buttons_for(kA), 0, buttons_for(kA), 0, 0, buttons_for(kA), buttons_for(kA)}, {0});
+  };
+  const auto in_frame_wait = [](uint32_t pc) { return uint16_t(pc) >= 0xFAC9 && uint16_t(pc) <= 0xFADB; };
   for (const Call& call : {row_call(kInput_WaitAnyButton), row_call(kMenu_InitScreen)}) {
     SCOPED_TRACE(testing::Message() << "entry $" << std::hex << call.entry24);
     int in_wait = 0;
-    for (uint64_t deadline = kActiveDisplay + 2000; deadline < 8 * kSnesClocksPerFrame && !in_wait; deadline += 27011) {
-      boot();
-      menu_state();
-      shadow();
-      sram16(kSaveGameMode, 1);
-      at_master(kActiveDisplay);
-      pad_script({buttons_for(kA), 0, buttons_for(kA), 0, 0, buttons_for(kA), buttons_for(kA)}, {0});
-      Call c = call;
-      c.deadline = deadline;
-      const GuestResult first = run(c);
-      const uint16_t at = uint16_t(first.resume_pc);
-      if (!first.yielded || at < 0xFAC9 || at > 0xFADB) continue;
-      in_wait++;
-      cpu_dispatch_reset_stats();
-      EXPECT_FALSE(resume().yielded);
-      uint64_t native_entries = 0;
-      cpu_dispatch_found_totals(&native_entries, nullptr);
-      EXPECT_GE(native_entries, 1u);
-    }
-    EXPECT_EQ(in_wait, 1);
+    deadlines_between(
+        call, prepare, 2000, 8 * kSnesClocksPerFrame - kActiveDisplay, 27011,
+        [](const GuestResult&) { cpu_dispatch_reset_stats(); },
+        [&](const GuestResult& first) {
+          if (!in_frame_wait(first.resume_pc)) return;
+          in_wait++;
+          uint64_t native_entries = 0;
+          cpu_dispatch_found_totals(&native_entries, nullptr);
+          EXPECT_GE(native_entries, 1u) << "resumed at $" << std::hex << first.resume_pc;
+        });
+    EXPECT_GE(in_wait, 1);
   }
 }
 

@@ -180,7 +180,7 @@ class NameEntryTest : public FrontMenuTest {
   }
   uint64_t start_ = kActiveDisplay;  // the call's master clock
   static Call call(uint32_t entry) {
-    return {entry, entry & 0x800000 ? Text_NameEntry_FastRom_Native : Text_NameEntry_Native};
+    return native_call(entry);
   }
   GuestResult type(const std::string& script, uint8_t limit = 9, uint32_t entry = 0x00A1E3) {
     boot();

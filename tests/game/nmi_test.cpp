@@ -62,8 +62,7 @@ class NmiTest : public BootCartridgeTest {
     cpu().host_return_valid = 2;  // the interrupted routine's frame kind, put aside meanwhile
   }
   RoutineResult nmi_native() {
-    const RecompFunc variants[4] = {I_NMI_Native, I_NMI_Native, I_NMI_Native, I_NMI_Native};
-    const RoutineResult r = variants[(cpu().m & 1) << 1 | (cpu().x & 1)](&g_cpu);
+    const RoutineResult r = kI_NMI.fn[(cpu().m & 1) << 1 | (cpu().x & 1)](&g_cpu);
     EXPECT_EQ(g_recomp_stack_top, 0);
     EXPECT_EQ(g_bridge->interrupt_context_depth, 0u);
     EXPECT_EQ(cpu().host_return_valid, 2);

@@ -152,10 +152,10 @@ const std::vector<uint16_t> kItem0ThenCancel = [] {
 }();
 const EntryCase kEntries[] = {
     {"the whole menu", row_call(kOptions_Main), 0, kItem0ThenCancel},
-    {"after the drawing", {0x00B627, Options_Main_B627_Native, 2, 0, true}, 0, {kDown, kB, 0, kX}},
-    {"after the list menu: item 4", {0x00B62A, Options_Main_B62A_Native, 2, 0, true}, 4, {0}},
-    {"after the list menu: item 1", {0x00B62A, Options_Main_B62A_Native, 2, 0, true}, 1, {0, kY}},
-    {"after an item routine: $FF", {0x00B644, Options_Main_B644_Native, 2, 0, true}, 0xFF, {kA, kX}},
+    {"after the drawing", row_call(kOptions_Main_B627, 2, 0, true), 0, {kDown, kB, 0, kX}},
+    {"after the list menu: item 4", row_call(kOptions_Main_B62A, 2, 0, true), 4, {0}},
+    {"after the list menu: item 1", row_call(kOptions_Main_B62A, 2, 0, true), 1, {0, kY}},
+    {"after an item routine: $FF", row_call(kOptions_Main_B644, 2, 0, true), 0xFF, {kA, kX}},
 };
 
 TEST_F(OptionsTest, EveryEntryMatchesTheInterpreter) {

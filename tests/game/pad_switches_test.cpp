@@ -20,15 +20,14 @@ constexpr uint16_t kSaveFlags = SaveFlags & 0xFFFF;
 struct Switch {
   const char* name;
   uint32_t entry;
-  RecompFunc native;
   uint16_t from_ffff, from_0000;
 };
 const Switch kSwitches[] = {
-    {"disable pad 1 ($83)", 0x83952E, Input_DisablePad1_FastRom_Native, 0xFBFF, 0x0200},
-    {"disable pad 1 ($03)", 0x03952E, Input_DisablePad1_Native, 0xFBFF, 0x0200},
-    {"disable pad 2 ($83)", 0x839543, Input_DisablePad2_FastRom_Native, 0xFDFF, 0x0400},
-    {"disable pad 2 ($03)", 0x039543, Input_DisablePad2_Native, 0xFDFF, 0x0400},
-    {"enable both", 0x839558, Input_EnableBothPads_Native, 0xF9FF, 0x0000},
+    {"disable pad 1 ($83)", 0x83952E, 0xFBFF, 0x0200},
+    {"disable pad 1 ($03)", 0x03952E, 0xFBFF, 0x0200},
+    {"disable pad 2 ($83)", 0x839543, 0xFDFF, 0x0400},
+    {"disable pad 2 ($03)", 0x039543, 0xFDFF, 0x0400},
+    {"enable both", 0x839558, 0xF9FF, 0x0000},
 };
 
 class PadSwitchTest : public GameTest {
@@ -60,7 +59,7 @@ TEST_F(PadSwitchTest, EachSwitchWritesItsBitsAndKeepsEverythingElse) {
         const uint8_t p_bits = uint8_t(widths_case * 0x41 | 0x02);  // Z, C, V, N in turn
         SCOPED_TRACE(testing::Message() << s.name << ", from $" << std::hex << start << ", m8 " << m8 << " x8 " << x8);
         // A width without a variant runs the interpreter through the dispatcher.
-        ASSERT_TRUE(differential({s.entry, s.native, 3}, [&] { prepare(start, m8, x8, p_bits); }));
+        ASSERT_TRUE(differential(native_call(s.entry, 3), [&] { prepare(start, m8, x8, p_bits); }));
         const uint16_t expect = start == 0xFFFF ? s.from_ffff
                                 : start == 0   ? s.from_0000
                                                : uint16_t((start & 0xF9FF) | (s.from_0000));

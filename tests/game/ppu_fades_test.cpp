@@ -95,20 +95,19 @@ TEST_F(PpuFadesTest, FadeInStepsUpOneLevelABlankAndFadeOutEndsInForcedBlank) {
   struct Fade {
     const char* name;
     uint32_t entry;
-    RecompFunc native;
     std::vector<uint8_t> written;
     uint8_t level, a;
   };
   const Fade fades[] = {
-      {"in", 0x83A4D2, Ppu_FadeIn_Native, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 0x0F, 0x0F},
-      {"out", 0x83A4E9, Ppu_FadeOut_Native,
+      {"in", 0x83A4D2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 0x0F, 0x0F},
+      {"out", 0x83A4E9,
        {14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0xFF, 0x80}, 0xFF, 0x80},
   };
   for (const Fade& f : fades) {
     SCOPED_TRACE(f.name);
     boot();
     prepare(true, 0x41, 20);
-    const GuestResult r = run({f.entry, f.native});
+    const GuestResult r = run(native_call(f.entry));
     ASSERT_EQ(r.result, 0u);
     EXPECT_EQ(written(INIDISP), f.written);
     const auto steps = writes_to(INIDISP);
@@ -127,7 +126,7 @@ TEST_F(PpuFadesTest, FadeInStepsUpOneLevelABlankAndFadeOutEndsInForcedBlank) {
     EXPECT_EQ(cpu().P, 0x61);
     EXPECT_EQ(cpu().S, 0x01FF);
     for (bool m8 : {true, false}) {  // m = 0: the interpreter, through the dispatcher
-      EXPECT_TRUE(differential({f.entry, m8 ? f.native : (f.entry == 0x83A4D2 ? Ppu_FadeIn : Ppu_FadeOut)},
+      EXPECT_TRUE(differential({f.entry, m8 ? native_at(f.entry) : (f.entry == 0x83A4D2 ? Ppu_FadeIn : Ppu_FadeOut)},
                                [&] { prepare(m8, 0x81, 20); }));
     }
   }
@@ -136,8 +135,7 @@ TEST_F(PpuFadesTest, FadeInStepsUpOneLevelABlankAndFadeOutEndsInForcedBlank) {
 TEST_F(PpuFadesTest, ADeadlineAnywhereResumesAndEndsAlike) {
   std::set<uint32_t> at;
   for (const WaitCase& c : {kWaits[0], kWaits[5]}) {
-    RecompFunc entry = c.entry == 0x83A923 ? Ppu_WaitVBlank_FastRom_Native : Ppu_WaitVBlank_Native;
-    const auto w = yields_end_alike({c.entry, entry}, [&] { prepare(c.m8, 0x00, c.line); }, 61);
+    const auto w = yields_end_alike(native_call(c.entry), [&] { prepare(c.m8, 0x00, c.line); }, 61);
     at.insert(w.begin(), w.end());
   }
   const auto in = yields_end_alike(row_call(kPpu_FadeIn), [&] { prepare(true, 0x00, 100); }, 40);

@@ -187,9 +187,7 @@ TEST_F(RaceLaunchTest, RaceStartWritesTheRaceWordsRunsTheRaceAndSettlesAnEndedRa
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const uint32_t entry = (c.fastrom ? 0x800000 : 0) | (c.keep ? 0x999F : 0x99A4);
-    const RecompFunc native = c.keep ? (c.fastrom ? Race_StartKeepParam_FastRom_Native : Race_StartKeepParam_Native)
-                                     : (c.fastrom ? Race_Start_FastRom_Native : Race_Start_Native);
-    const Call call{entry, native};
+    const Call call = native_call(entry);
     const auto prepare = [&] {
       start_state(c.fastrom ? 0x80 : 0x00);
       set_p(kM8 | 0x41);  // V and C set: P comes back
@@ -273,7 +271,7 @@ TEST_F(RaceLaunchTest, RaceStartYieldsAtEveryBlockAndResumesToTheUnbrokenEnd) {
   std::set<uint32_t> met;
   for (bool keep : {false, true}) {
     for (uint16_t mode : {1, 5}) {
-      const Call call{keep ? 0x00999Fu : 0x0099A4u, keep ? Race_StartKeepParam_Native : Race_Start_Native};
+      const Call call = native_call(keep ? 0x00999Fu : 0x0099A4u);
       for (uint32_t pc : sweep_blocks(call, [&] {
              start_state(0x00);
              sw(uint32_t(SaveGameMode), mode);
@@ -304,8 +302,7 @@ TEST_F(RaceLaunchTest, CheckExitedRebuildsTheMenuOnlyForAQuitRace) {
     for (bool fastrom : {false, true}) {
       for (uint8_t pushed_z : {uint8_t(0), kZ}) {
         SCOPED_TRACE(std::string(c.what) + (fastrom ? ", bank $80" : ", bank $00") + (pushed_z ? ", Z in" : ""));
-        const Call call{fastrom ? 0x8088DDu : 0x0088DDu, fastrom ? Race_CheckExited_FastRom_Native
-                                                                 : Race_CheckExited_Native};
+        const Call call = native_call(fastrom ? 0x8088DDu : 0x0088DDu);
         const auto prepare = [&] {
           start_state(fastrom ? 0x80 : 0x00);
           set_p(uint8_t(kM8 | pushed_z | 0x81));
@@ -503,7 +500,7 @@ TEST_F(PreRaceTest, ShowSetsTheSpritesAndArgumentsAndEntersTheCardOfTheKind) {
        std::vector<std::tuple<uint8_t, bool, bool>>{{0, false, false}, {1, true, false}, {2, false, true}, {6, true, true}, {3, false, false}}) {
     SCOPED_TRACE(testing::Message() << "kind " << int(kind) << (fastrom ? ", PB $80" : "") << (resume ? ", from $B188" : ""));
     const Call call{(fastrom ? 0x800000u : 0u) | (resume ? 0xB188u : 0xB17Eu),
-                    resume ? PreRace_Show_B188_Native : PreRace_Show_Native, 2, 0, resume};
+                    (resume ? row_call(kPreRace_Show_B188) : row_call(kPreRace_Show)).native, 2, 0, resume};
     const auto prepare = [&, kind = kind, fastrom = fastrom, resume = resume] {
       card_state(fastrom ? 0x80 : 0x00, fastrom ? 0x80 : 0x00);
       set_p(kM8 | 0x01);
@@ -586,8 +583,7 @@ TEST_F(PreRaceTest, BuildPlayerLineWritesTheNameWordTheIndexAndTheBest) {
   for (const Case& c : cases) {
     for (bool fastrom : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (fastrom ? ", bank $80" : ""));
-      const Call call{fastrom ? 0x80B569u : 0x00B569u,
-                      fastrom ? PreRace_BuildPlayerLine_FastRom_Native : PreRace_BuildPlayerLine_Native};
+      const Call call = native_call(fastrom ? 0x80B569u : 0x00B569u);
       const auto prepare = [&] {
         card_state(0x80, 0x00);
         name(c.number, c.name);
@@ -721,7 +717,7 @@ TEST_F(PreRaceCardTest, TheCardDrawsTheTitleThePlayerLinesAndTheRecordLine) {
   for (const Case& c : cases) {
     for (bool fastrom : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (fastrom ? ", PB $80" : ""));
-      const Call call{fastrom ? 0x80B17Eu : 0x00B17Eu, PreRace_Show_Native};
+      const Call call{fastrom ? 0x80B17Eu : 0x00B17Eu, row_call(kPreRace_Show).native};
       const auto prepare = [&] { card(c.setup, fastrom, {kCancelB}); };
       boot();
       prepare();

@@ -26,8 +26,7 @@ class RamStubTest : public GameTest {
   }
 };
 
-constexpr RecompFunc kVariants[4] = {Ram_MvnTrampoline_Native, Ram_MvnTrampoline_Native, Ram_MvnTrampoline_Native,
-                                     Ram_MvnTrampoline_Native};
+constexpr const RecompFunc* kVariants = kRam_MvnTrampoline.fn;
 
 TEST_F(RamStubTest, MovesCountPlusOneBytesAndLeavesTheRegistersAsMvnDoes) {
   struct Case {
@@ -71,7 +70,7 @@ TEST_F(RamStubTest, MovesCountPlusOneBytesAndLeavesTheRegistersAsMvnDoes) {
 TEST_F(RamStubTest, TwoBytesWithinBank7ETake148MasterClocksAnd20Cycles) {
   stub(0x7E, 0x7E);
   registers(false, false, 1, 0x0400, 0x0500);
-  const GuestResult r = run({RamMvnStub, Ram_MvnTrampoline_Native, 3});
+  const GuestResult r = run(row_call(kRam_MvnTrampoline, 3));
   EXPECT_EQ(r.master, 148u);
   EXPECT_EQ(r.cycles, 20u);
   EXPECT_EQ(game_doubles::watchdog_calls, 1u);
@@ -117,8 +116,8 @@ TEST_F(RamStubTest, OtherBytesAtTheStubRunInTheInterpreter) {
   poke(RamMvnStub, {0xA9, 0x42, 0x6B, 0xEA});  // LDA #$42 : RTL : NOP
   registers(true, false, 0x1100, 0, 0);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(run({RamMvnStub, Ram_MvnTrampoline_Native, 3}).result, 0u);
-  EXPECT_EQ(run({RamMvnStub, Ram_MvnTrampoline_Native, 3}).result, 0u);
+  EXPECT_EQ(run(row_call(kRam_MvnTrampoline, 3)).result, 0u);
+  EXPECT_EQ(run(row_call(kRam_MvnTrampoline, 3)).result, 0u);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "HleRamBlockMove: $0199 holds A9 42 6B EA, not MVN/RTL\n");
   EXPECT_EQ(cpu().A, 0x1142);

@@ -43,11 +43,10 @@ TEST_F(RecordMathTest, Divide32By16) {
   };
   for (auto c : cases) {
     SCOPED_TRACE(testing::Message() << c.high << ":" << c.low << " / " << c.divisor);
-    for (auto [entry, fn, frame] :
-         {std::tuple{0x838D61u, &Math_Divide32By16_FastRom_Native, 2}, {0x038D5Du, &Math_Divide32By16Long_Native, 3}}) {
+    for (auto [entry, frame] : {std::pair{0x838D61u, 2}, {0x038D5Du, 3}}) {
       auto prepare = [&] { registers(c.divisor, c.low, c.high, 0x00); };
       prepare();
-      ASSERT_EQ(run({entry, fn, uint8_t(frame)}).result, 0u);
+      ASSERT_EQ(run(native_call(entry, uint8_t(frame))).result, 0u);
       EXPECT_EQ(cpu().A, c.quotient);
       EXPECT_EQ(wram16(0x0C), c.quotient);
       EXPECT_EQ(wram16(0x04), c.rem_low);
@@ -55,7 +54,7 @@ TEST_F(RecordMathTest, Divide32By16) {
       EXPECT_EQ(cpu().Y, 0);
       EXPECT_EQ(cpu().flag_n, c.quotient >> 15);
       EXPECT_EQ(cpu().flag_z, c.quotient == 0);
-      EXPECT_TRUE(differential({entry, fn, uint8_t(frame)}, prepare));
+      EXPECT_TRUE(differential(native_call(entry, uint8_t(frame)), prepare));
     }
   }
 }

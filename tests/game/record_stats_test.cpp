@@ -198,22 +198,18 @@ TEST_F(RecordStatsTest, ADeadlineAnywhereResumesToTheSameEnd) {
     wram(CurPlayer + 1) = 0;
     maxima(12, 900);
   };
-  struct Case {
-    uint32_t entry;
-    RecompFunc native;
-  };
-  for (Case c : {Case{0x8397BD, Records_CalcMaxima_FastRom_Native}, Case{0x838EFE, Records_CalcPlayerBars_Native}}) {
+  for (uint32_t entry : {0x8397BDu, 0x838EFEu}) {
     boot();
     stats();
     const uint64_t start = cpu().master_cycles;
-    ASSERT_EQ(run({c.entry, c.native, 3}).result, 0u);
+    ASSERT_EQ(run(native_call(entry, 3)).result, 0u);
     const GuestState whole = capture();
     const uint64_t length = cpu().master_cycles - start;
     int yields = 0;
     for (uint64_t offset = 1; offset < length; offset += length / 61 + 1) {
       boot();
       stats();
-      const GuestResult r = run({c.entry, c.native, 3, start + offset});
+      const GuestResult r = run(native_call(entry, 3, start + offset));
       if (!r.yielded) continue;
       yields++;
       ASSERT_FALSE(resume().yielded);

@@ -148,7 +148,7 @@ TEST_F(RegisterResetTest, EnteredByJumpItReturnsToTheJumpersCaller) {
 TEST_F(RegisterResetTest, TheScrollResetSetsTheMapsAndZeroesBothScrollsTwice) {
   for (uint32_t entry : {0x8389BAu, 0x0389BAu}) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
-    RecompFunc f = entry >> 16 == 0x83 ? Ppu_ResetBgScroll_FastRom_Native : Ppu_ResetBgScroll_Native;
+    const RecompFunc f = native_at(entry);
     boot();
     prepare(true, false, 0xC3);
     ASSERT_EQ(run({entry, f, 3}).result, 0u);

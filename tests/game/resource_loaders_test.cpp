@@ -47,7 +47,6 @@ TEST_F(LoaderTest, TheEdgeCasesOfEveryLoader) {
   struct Case {
     const char* what;
     uint32_t entry;
-    RecompFunc native;
     uint8_t number;
     uint16_t x, y;
     bool a16;
@@ -55,7 +54,7 @@ TEST_F(LoaderTest, TheEdgeCasesOfEveryLoader) {
     std::function<void(LoaderTest&)> check;
   };
   const Case cases[] = {
-      {"a raw VRAM resource of length 2 writes one word", 0x82B1D8, Res_LoadToVram_Native, kTwoBytes.number, 0x2000, 0,
+      {"a raw VRAM resource of length 2 writes one word", 0x82B1D8, kTwoBytes.number, 0x2000, 0,
        false, 0,
        [](LoaderTest& t) {
          EXPECT_EQ(t.vram(0x2000), word_of(kTwoBytes, 0));
@@ -66,7 +65,7 @@ TEST_F(LoaderTest, TheEdgeCasesOfEveryLoader) {
          EXPECT_EQ(t.cpu().Y, uint16_t(kTwoBytes.at + 2));
          EXPECT_EQ(t.wram(ResLoadBank), kTwoBytes.at >> 16);
        }},
-      {"CGRAM from X = $0110 starts at colour $10", 0x82B180, Res_LoadToCgram_Native, kPalette32.number, 0x0110, 0,
+      {"CGRAM from X = $0110 starts at colour $10", 0x82B180, kPalette32.number, 0x0110, 0,
        false, 0,
        [](LoaderTest& t) {
          EXPECT_EQ(t.written(0x2121), std::vector<uint8_t>{0x10});
@@ -74,26 +73,26 @@ TEST_F(LoaderTest, TheEdgeCasesOfEveryLoader) {
          EXPECT_EQ(t.cgram(0x20), 0);
          EXPECT_EQ(t.cpu().X, 0);
        }},
-      {"ResTileAttr $04 adds to every high byte", 0x82B1AB, Res_LoadToVramAddHigh_Native, kTileAttrBytes.number, 0x3000,
+      {"ResTileAttr $04 adds to every high byte", 0x82B1AB, kTileAttrBytes.number, 0x3000,
        0, false, 0x04,
        [](LoaderTest& t) {
          EXPECT_EQ(t.vram(0x3000), 0x3812);
          EXPECT_EQ(t.vram(0x3001), 0x7C56);
        }},
-      {"ResTileAttr $FF drops the carry", 0x82B1AB, Res_LoadToVramAddHigh_Native, kTileAttrBytes.number, 0x3000, 0,
+      {"ResTileAttr $FF drops the carry", 0x82B1AB, kTileAttrBytes.number, 0x3000, 0,
        false, 0xFF,
        [](LoaderTest& t) {
          EXPECT_EQ(t.vram(0x3000), 0x3312);
          EXPECT_EQ(t.vram(0x3001), 0x7756);
        }},
-      {"a raw resource across $1C:FFFF reads on at $1D:8000", 0x82B1D8, Res_LoadToVram_Native, kAcrossBank.number,
+      {"a raw resource across $1C:FFFF reads on at $1D:8000", 0x82B1D8, kAcrossBank.number,
        0x4000, 0, false, 0,
        [](LoaderTest& t) {
          EXPECT_EQ(t.vram(0x4000), word_of(kAcrossBank, 0));
          EXPECT_EQ(t.vram(0x4001), word_of(kAcrossBank, 1));
          EXPECT_EQ(t.cpu().Y, 0x8002);
        }},
-      {"a packed VRAM resource goes to the decompressor with its two words", 0x82B1D8, Res_LoadToVram_Native,
+      {"a packed VRAM resource goes to the decompressor with its two words", 0x82B1D8,
        kPacked.number, 0x5000, 0, false, 0,
        [](LoaderTest& t) {
          EXPECT_EQ(t.wram(kDecompCalls), 1);
@@ -103,7 +102,7 @@ TEST_F(LoaderTest, TheEdgeCasesOfEveryLoader) {
          EXPECT_EQ(t.written(0x2117), std::vector<uint8_t>{0x50});
          EXPECT_TRUE(t.written(0x2118).empty());
        }},
-      {"work RAM raw, X = 0, Y = $7F", 0x82B2DA, Res_LoadToWram_Native, kWramImage.number, 0x0000, 0x007F, false, 0,
+      {"work RAM raw, X = 0, Y = $7F", 0x82B2DA, kWramImage.number, 0x0000, 0x007F, false, 0,
        [](LoaderTest& t) {
          EXPECT_EQ(t.written(0x2181), std::vector<uint8_t>{0x00});
          EXPECT_EQ(t.written(0x2182), std::vector<uint8_t>{0x00});
@@ -111,7 +110,7 @@ TEST_F(LoaderTest, TheEdgeCasesOfEveryLoader) {
          for (uint32_t i = 0; i < kWramImage.length; i++) EXPECT_EQ(t.wram(0x10000 + i), resource_byte(kWramImage, i));
          EXPECT_EQ(t.cpu().X, 0);
        }},
-      {"work RAM packed, X = 0, Y = $7F", 0x82B2DA, Res_LoadToWram_Native, kPacked.number, 0x0000, 0x007F, false, 0,
+      {"work RAM packed, X = 0, Y = $7F", 0x82B2DA, kPacked.number, 0x0000, 0x007F, false, 0,
        [](LoaderTest& t) {
          EXPECT_EQ(t.wram(kDecompCalls), 2);
          EXPECT_EQ(t.wram16(kDecompWords), 0x007F);      // the destination bank word, pushed last
@@ -120,12 +119,12 @@ TEST_F(LoaderTest, TheEdgeCasesOfEveryLoader) {
          EXPECT_EQ(t.wram16(kDecompWords + 6), uint16_t(kPacked.at));
          EXPECT_TRUE(t.written(0x2181).empty());
        }},
-      {"VRAM entered with 16-bit A", 0x82B1D8, Res_LoadToVram_Native, kTwoBytes.number, 0x2100, 0, true, 0,
+      {"VRAM entered with 16-bit A", 0x82B1D8, kTwoBytes.number, 0x2100, 0, true, 0,
        [](LoaderTest& t) {
          EXPECT_EQ(t.vram(0x2100), word_of(kTwoBytes, 0));
          EXPECT_EQ(t.cpu().m, 0);
        }},
-      {"CGRAM entered with 16-bit A", 0x82B180, Res_LoadToCgram_Native, kPalette32.number, 0x0040, 0, true, 0,
+      {"CGRAM entered with 16-bit A", 0x82B180, kPalette32.number, 0x0040, 0, true, 0,
        [](LoaderTest& t) {
          EXPECT_EQ(t.cgram(0x40), word_of(kPalette32, 0));
          EXPECT_EQ(t.cpu().m, 0);
@@ -140,7 +139,7 @@ TEST_F(LoaderTest, TheEdgeCasesOfEveryLoader) {
     boot();
     prep();
     const uint8_t p = cpu().P;
-    ASSERT_EQ(run({c.entry, c.native, 3}).result, 0u);
+    ASSERT_EQ(run(native_call(c.entry, 3)).result, 0u);
     c.check(*this);
     EXPECT_EQ(cpu().DB, 0x00);
     EXPECT_EQ(cpu().S, 0x01FF);
@@ -153,27 +152,26 @@ TEST_F(LoaderTest, TheEdgeCasesOfEveryLoader) {
     } else {
       EXPECT_EQ(cpu().P & 0x34, p & 0x34) << "m, x and the interrupt flag as at entry";
     }
-    EXPECT_TRUE(differential({c.entry, c.native, 3}, prep));
+    EXPECT_TRUE(differential(native_call(c.entry, 3), prep));
   }
 }
 
 TEST_F(LoaderTest, ADeadlineInTheCopyLoopsResumesThroughTheBank02RowsAndEndsAlike) {
   struct Loop {
     uint32_t entry;
-    RecompFunc native;
     uint8_t number;
     uint16_t x;
   };
   const Loop loops[] = {
-      {0x82B1D8, Res_LoadToVram_Native, kMenuSpriteTiles.number, 0x7000},
-      {0x82B180, Res_LoadToCgram_Native, kSpritePalette1.number, 0x0000},
-      {0x82B1AB, Res_LoadToVramAddHigh_Native, kMenuSpriteTiles.number, 0x6000},
-      {0x82B2DA, Res_LoadToWram_Native, kWramImage.number, 0x1000},
+      {0x82B1D8, kMenuSpriteTiles.number, 0x7000},
+      {0x82B180, kSpritePalette1.number, 0x0000},
+      {0x82B1AB, kMenuSpriteTiles.number, 0x6000},
+      {0x82B2DA, kWramImage.number, 0x1000},
   };
-  for (auto [entry, native, number, x] : loops) {
+  for (auto [entry, number, x] : loops) {
     SCOPED_TRACE(testing::Message() << "entry $" << std::hex << entry);
     const auto at = yields_end_alike(
-        {entry, native, 3}, [&] { prepare(number, x, 0x007E); }, 40);
+        native_call(entry, 3), [&] { prepare(number, x, 0x007E); }, 40);
     EXPECT_GE(at.size(), 4u);
   }
 }

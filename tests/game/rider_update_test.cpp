@@ -233,7 +233,7 @@ TEST_F(RiderUpdateTest, EachRiderGetsBackExactlyItsInOutFields) {
       const std::vector<uint8_t> before(&wram(0), &wram(0) + 0x2000);
       reached.clear();
       tracing = !native;
-      ASSERT_EQ(run(Call{0x8289B5, native ? Race_UpdateCyksLong_Native : nullptr, 3}).result, 0u);
+      ASSERT_EQ(run(Call{0x8289B5, native ? native_at(0x8289B5) : nullptr, 3}).result, 0u);
       tracing = false;
       EXPECT_EQ(cpu().P & 0x30, 0) << "returns with A, X and Y 16 bits wide";
 
@@ -389,7 +389,7 @@ TEST_F(RiderOrderTest, EveryRowMatchesTheInterpreterAndYieldsAtEveryBlock) {
 TEST_F(RiderOrderTest, ADeadlineAtTheStubResumesAtTheStub) {
   boot();
   prepare(kOrderRows[7]);
-  const GuestResult g = run(Call{0x8289B5, Race_UpdateCyksLong_Native, 3, kStart});
+  const GuestResult g = run(row_call(kRace_UpdateCyksLong, 3, kStart));
   ASSERT_TRUE(g.yielded);
   EXPECT_EQ(g.resume_pc, 0x8289B5u);
   ASSERT_EQ(resume().result, 0u);

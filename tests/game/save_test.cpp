@@ -37,7 +37,7 @@ class SaveTest : public BootCartridgeTest {
   // A resume entry as the dispatch table enters it: no return kind, the
   // stack as given (top first) above a return address to nowhere. Outside a
   // run of the bridge the final return leaves S to it: tests do not check S.
-  RoutineResult enter(RecompFunc entry, std::initializer_list<uint8_t> stack_top_first) {
+  RoutineResult enter(uint32_t row, std::initializer_list<uint8_t> stack_top_first) {
     std::vector<uint8_t> bytes(stack_top_first);
     cpu().S = 0x01F0;
     wram(0x01F0) = 0xEE;  // below the stack: untouched
@@ -47,7 +47,7 @@ class SaveTest : public BootCartridgeTest {
     for (auto it = bytes.rbegin(); it != bytes.rend(); ++it) wram(s--) = *it;
     cpu().S = s;
     cpu().host_return_valid = 0;
-    const RoutineResult r = entry(&g_cpu);
+    const RoutineResult r = native_at(row)(&g_cpu);
     EXPECT_EQ(g_recomp_stack_top, 0);
     return r;
   }
@@ -159,7 +159,7 @@ TEST_F(SaveTest, TheRebuildsReturnPointsFinishIt) {
   widths(false, false);
   cpu().DB = 0x80;
   std::fill(g_sram, g_sram + g_sram_size, 0);
-  EXPECT_EQ(enter(Sram_ValidateOrInit_8C78_Native, {0x24}), 0u);
+  EXPECT_EQ(enter(0x008C78, {0x24}), 0u);
   std::vector<uint8_t> sorts(6, kMarkSortStandings);
   sorts.insert(sorts.begin(), kMarkSetTrack);
   EXPECT_EQ(markers(), sorts);
@@ -172,7 +172,7 @@ TEST_F(SaveTest, TheRebuildsReturnPointsFinishIt) {
   cpu().DB = 0x80;
   g_sram[0x074C] = 0xFF;
   g_sram[0x074D] = 0xFF;
-  EXPECT_EQ(enter(Sram_ValidateOrInit_8CAD_Native, {0x30}), 0u);
+  EXPECT_EQ(enter(0x008CAD, {0x30}), 0u);
   EXPECT_TRUE(markers().empty());
   EXPECT_EQ(cpu().P, 0x30);
   const std::vector<uint8_t> image = rebuilt_save_ram();
@@ -183,7 +183,7 @@ TEST_F(SaveTest, TheRebuildsReturnPointsFinishIt) {
   // After the checksums: only P back and the return.
   boot();
   widths(false, false);
-  EXPECT_EQ(enter(Sram_ValidateOrInit_8CC6_Native, {0x21}), 0u);
+  EXPECT_EQ(enter(0x008CC6, {0x21}), 0u);
   EXPECT_TRUE(markers().empty());
   EXPECT_EQ(cpu().P, 0x21);
 }

@@ -346,7 +346,7 @@ TEST_F(SoundLinkTest, TheSeekWalksTheChainIntoLaterBanksFromXsLowByteOnly) {
         g_memsel = entry >> 23;
       };
       ASSERT_TRUE(link_differential(
-          {entry, entry >> 16 == 0x82 ? Snd_SeekDataBlock_FastRom_Native : Snd_SeekDataBlock_Native}, prepare));
+          native_call(entry), prepare));
       EXPECT_EQ(wram(SndDataPtr) | wram(SndDataPtr + 1) << 8 | wram(SndDataPtr + 2) << 16, c.at);
       EXPECT_EQ(wram(SndDataPtr + 3), 0x9A);
       EXPECT_EQ(cpu().A, c.at & 0xFFFF);
@@ -407,14 +407,13 @@ TEST_F(SoundLinkTest, TheByteHandshakeWritesByteThenCounterAndWaitsForTheEcho) {
 }
 
 TEST_F(SoundLinkTest, TheStreamStopClearsItsFieldsAndLeavesDp69) {
-  for (auto [entry, native, frame] : {std::tuple{0x828298u, &Snd_StopStream_Native, uint8_t(2)},
-                                      std::tuple{0x828294u, &Snd_StopStreamLong_Native, uint8_t(3)}}) {
+  for (auto [entry, frame] : {std::pair{0x828298u, uint8_t(2)}, std::pair{0x828294u, uint8_t(3)}}) {
     auto prepare = [&] {
       apu.reset(State::kProgram);
       regs(false, false, 0xABCD, 0x1234, 0x5678, 0x83);
       poke(0x67, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88});
     };
-    ASSERT_TRUE(link_differential({entry, native, frame}, prepare));
+    ASSERT_TRUE(link_differential(native_call(entry, frame), prepare));
     EXPECT_EQ(wram(0x67), 0x11);
     EXPECT_EQ(wram(0x69), 0x33);
     EXPECT_EQ(wram(0x6E), 0x88);
@@ -556,7 +555,7 @@ TEST_F(UploadTest, ASilentOrWrongSoundProcessorStallsTheGuestAtItsWaitNeverTheHo
     boot();
     prepare(0);
     apu.answer = answer;
-    const GuestResult r = run({0x828082, Snd_UploadBlock_Native, 2, cpu().master_cycles + 200000});
+    const GuestResult r = run(row_call(kSnd_UploadBlock, 2, cpu().master_cycles + 200000));
     EXPECT_TRUE(r.yielded);
     EXPECT_TRUE(r.resume_pc == 0x828097 || r.resume_pc == 0x82809A) << std::hex << r.resume_pc;
     EXPECT_EQ(apu.writes().size(), 1u);  // the request alone
@@ -779,20 +778,19 @@ TEST_F(LinkResumeTest, PollingEntriesHandOverToTheInterpreterWhileThePollAnswers
   boot();
   struct Case {
     uint32_t entry;
-    RecompFunc native;
     std::function<void()> prepare;
   };
   const Case cases[] = {
-      {0x828082, Snd_UploadBlock_Native, [&] { apu.reset(State::kRunning); regs(false, false, 0, 0, 0); }},
-      {0x8282A9, Snd_UploadBlockList_Native, [&] { prepare(); }},
-      {0x828328, Snd_SendByteWait_FastRom_Native, [&] { apu.reset(State::kProgram); regs(true, false, 0x8112, 0, 0); }},
+      {0x828082, [&] { apu.reset(State::kRunning); regs(false, false, 0, 0, 0); }},
+      {0x8282A9, [&] { prepare(); }},
+      {0x828328, [&] { apu.reset(State::kProgram); regs(true, false, 0x8112, 0, 0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << "$" << c.entry);
     boot();
     c.prepare();
     g_bridge->native_handoff_enabled = 0;
-    const GuestResult r = run({c.entry, c.native, 2, cpu().master_cycles + 10000000});
+    const GuestResult r = run(native_call(c.entry, 2, cpu().master_cycles + 10000000));
     ASSERT_TRUE(r.yielded);
     EXPECT_EQ(r.resume_pc, c.entry);
     EXPECT_TRUE(apu.log.empty());

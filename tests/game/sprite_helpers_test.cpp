@@ -46,7 +46,7 @@ TEST_F(SpriteHelpersTest, EachSpriteNumberSetsOnlyItsOwnXBit) {
       {0x00FF, 0x0C3F, 0x40},
   };
   for (uint32_t entry : {0x83961Eu, 0x03961Eu}) {
-    RecompFunc f = entry >> 16 == 0x83 ? Oam_SetXHighBit_FastRom_Native : Oam_SetXHighBit_Native;
+    const RecompFunc f = native_at(entry);
     for (const Case& c : cases) {
       for (bool bit_already_set : {false, true}) {
         SCOPED_TRACE(testing::Message() << std::hex << entry << ", A $" << c.a << ", set " << bit_already_set);
@@ -78,15 +78,14 @@ TEST_F(SpriteHelpersTest, TheCursorRestsHiddenAndNAndZFollowX) {
   const uint8_t rest[16] = {0x00, 0xFD, 0x00, 0xFD, 0, 0, 0, 0, 0x00, 0x07, 0x00, 0x07, 0, 0, 0, 0};
   struct Case {
     uint32_t entry;
-    RecompFunc f;
     uint8_t frame;
     uint16_t x;
     uint8_t nz;  // N and Z after
   };
   const Case cases[] = {
-      {0x8399F6, Oam_InitCursorSpritesLong_Native, 3, 0x1234, 0x00},
-      {0x8399F6, Oam_InitCursorSpritesLong_Native, 3, 0x8000, 0x80},
-      {0x8399FA, Oam_InitCursorSprites_Native, 2, 0x0000, 0x02},
+      {0x8399F6, 3, 0x1234, 0x00},
+      {0x8399F6, 3, 0x8000, 0x80},
+      {0x8399FA, 2, 0x0000, 0x02},
   };
   for (const Case& c : cases) {
     for (uint8_t p_bits : {uint8_t(0x00), uint8_t(0xCF)}) {
@@ -97,7 +96,7 @@ TEST_F(SpriteHelpersTest, TheCursorRestsHiddenAndNAndZFollowX) {
       };
       boot();
       prep();
-      ASSERT_EQ(run({c.entry, c.f, c.frame}).result, 0u);
+      ASSERT_EQ(run(native_call(c.entry, c.frame)).result, 0u);
       for (int i = 0; i < 16; i++) EXPECT_EQ(wram(MenuCursor + i), rest[i]) << i;
       EXPECT_EQ(wram(MenuCursor - 1), 0x00) << "nothing before";
       EXPECT_EQ(wram(MenuCursor + 16), 0x00) << "nothing after";
@@ -105,7 +104,7 @@ TEST_F(SpriteHelpersTest, TheCursorRestsHiddenAndNAndZFollowX) {
       EXPECT_EQ(cpu().X, c.x);
       EXPECT_EQ(cpu().Y, 0x5678);
       EXPECT_EQ(cpu().P, uint8_t((p_bits & 0x4D) | c.nz | 0x20));
-      EXPECT_TRUE(differential({c.entry, c.f, c.frame}, prep));
+      EXPECT_TRUE(differential(native_call(c.entry, c.frame), prep));
     }
   }
 }

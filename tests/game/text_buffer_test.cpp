@@ -42,7 +42,7 @@ class TextBufferTest : public GameTest {
 
 TEST_F(TextBufferTest, ClearingFillsTheTilemapWith004CAndPointsItsUploadAt0200) {
   for (bool fast : {false, true}) {
-    ASSERT_TRUE(differential({fast ? 0x80D1E9u : 0x00D1E9u, fast ? Text_ClearBuffer_FastRom_Native : Text_ClearBuffer_Native},
+    ASSERT_TRUE(differential(native_call(fast ? 0x80D1E9u : 0x00D1E9u),
                              [&] {
                                widths(true, false);
                                set_p(uint8_t((cpu().P & 0x30) | 0xC1));
@@ -64,7 +64,7 @@ TEST_F(TextBufferTest, ConversionTakesLowerCaseUpAndDigitsToTheirGlyphsAndNothin
     SCOPED_TRACE(testing::Message() << "bytes $" << std::hex << first << "-$" << first + 31);
     for (bool fast : {false, true}) {
       ASSERT_TRUE(differential(
-          {fast ? 0x80F8A3u : 0x00F8A3u, fast ? Text_ConvertBufferCase_FastRom_Native : Text_ConvertBufferCase_Native},
+          native_call(fast ? 0x80F8A3u : 0x00F8A3u),
           [&] {
             widths(false, false);
             set_p(uint8_t((cpu().P & 0x30) | 0x03));

@@ -25,7 +25,7 @@ class TextCommandsTest : public TextTest {
                                   const std::function<void()>& more = [] {}) {
     rom().put(kString, std::span<const uint8_t>(string));
     boot();
-    return differential({0x00C3AB | uint32_t(bank) << 16, bank ? DrawText_FastRom_Native : DrawText_Native}, [&] {
+    return differential(native_call(0x00C3AB | uint32_t(bank) << 16), [&] {
       text_state(bank, kString);
       more();
     });

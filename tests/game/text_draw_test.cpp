@@ -23,7 +23,7 @@ constexpr uint16_t kString = 0xE000;
 constexpr uint64_t kFrameClocks = 1364 * 262;
 
 Call draw_call(uint8_t bank, uint64_t deadline = 0) {
-  return {0x00C3AB | uint32_t(bank) << 16, bank ? DrawText_FastRom_Native : DrawText_Native, 2, deadline};
+  return native_call(0x00C3AB | uint32_t(bank) << 16, 2, deadline);
 }
 
 class TextDrawTest : public TextTest {
@@ -179,28 +179,20 @@ TEST_F(TextEverythingTest, BothCopiesDrawTheSameTilemap) {
 TEST_F(TextEverythingTest, ADeadlineAtEveryBlockResumesToTheSameEnd) {
   for (uint8_t bank : {0x00, 0x80}) {
     SCOPED_TRACE(testing::Message() << "bank $" << std::hex << int(bank));
-    boot();
-    prepare(bank);
-    const uint64_t start = cpu().master_cycles;
-    run(draw_call(bank));
-    const GuestState whole = capture();
-    const uint64_t span = whole.master - start;
+    const auto prepared = [&] { prepare(bank); };
+    // Bank $00: a yield at every block. Bank $80 goes on in the interpreter
+    // after its first command, which stops at any instruction: a spread there.
     std::set<uint32_t> resumed_at;
-    int runs = 0;
-    for (uint64_t deadline = start + 1; deadline < start + span && runs < 2000; runs++) {
+    if (bank == 0) {
+      resumed_at = every_block_alike(draw_call(bank), prepared, {}, /*every_pass=*/true);
+    } else {
       boot();
-      prepare(bank);
-      const GuestResult first = run(draw_call(bank, deadline));
-      if (!first.yielded) break;
-      resumed_at.insert(first.resume_pc);
-      const GuestResult rest = resume();
-      EXPECT_FALSE(rest.yielded);
-      EXPECT_EQ(differs(capture(), whole, true), "") << "resumed at $" << std::hex << first.resume_pc;
-      // Bank $00: the next block. Bank $80 goes on in the interpreter after
-      // its first command, which stops at any instruction: a spread there.
-      deadline = bank ? deadline + span / 120 + 1 : start + first.master + 1;
+      prepared();
+      const uint64_t start = cpu().master_cycles;
+      run(draw_call(bank));
+      const uint64_t span = cpu().master_cycles - start;
+      resumed_at = deadlines_between(draw_call(bank), prepared, 1, span, span / 120 + 1);
     }
-    EXPECT_LT(runs, 2000);
     if (bank == 0) {
       for (uint32_t row : {0x00C3AB, 0x00C3AF, 0x00C3B1, 0x00C3B9, 0x00C3C8, 0x00C3ED, 0x00C3F7, 0x00C3F9, 0x00C3FB,
                            0x00C403, 0x00C406, 0x00C40A, 0x00C40D, 0x00C570, 0x00C575, 0x00C581, 0x00C5B2, 0x00C5B4,
@@ -311,10 +303,10 @@ class TextInnerRowsTest : public TextTest {
   // The row natively (a return the row cannot match goes back to the
   // scheduler's run, which goes on) and in the interpreter alone: the same
   // end.
-  ::testing::AssertionResult resumed_alike(uint32_t row, RecompFunc native, const std::function<void()>& prepare) {
+  ::testing::AssertionResult resumed_alike(uint32_t row, const std::function<void()>& prepare) {
     boot();
     prepare();
-    GuestResult r = run({row, native, 2, kNoDeadline, true});
+    GuestResult r = run(native_call(row, 2, kNoDeadline, true));
     for (int i = 0; r.yielded && i < 8; i++) r = resume(kNoDeadline);
     const GuestState ended = capture();
     boot();
@@ -344,7 +336,6 @@ TEST_F(TextInnerRowsTest, EachRowRunsTheLoopFromItsStep) {
   struct Case {
     const char* what;
     uint32_t row;
-    RecompFunc native;
     bool m8, pushed;
     uint16_t a, x, y;
     bool carry;
@@ -352,29 +343,29 @@ TEST_F(TextInnerRowsTest, EachRowRunsTheLoopFromItsStep) {
     uint16_t cursor_after;
   };
   const Case cases[] = {
-      {"the fetch", 0x00C3B1, Text_DrawLoop_C3B1_Native, true, false, 0, 0xFEFF, 0, false, {}, 0},
-      {"a skipped command", 0x00C3B9, Text_DrawLoop_C3B9_Native, true, false, kSkip, 0xFEFF, 0, false, {}, 0},
-      {"$60 at the character path", 0x00C3ED, Text_DrawLoop_C3ED_Native, true, false, 0x60, 0xFEFF, 0, false, {{0, 0x20FE}}, 1},
-      {"$60 at the range test", 0x00C3F7, Text_DrawLoop_C3F7_Native, true, false, 0x60, 0xFEFF, 0, false, {{0, 0x20FF}}, 1},
-      {"$60 at the class lookup", 0x00C3FB, Text_DrawLoop_C3FB_Native, true, false, 0x60, 0xFEFF, 0, false, {{0, 0x20FF}}, 1},
-      {"$8A at the class lookup", 0x00C3FB, Text_DrawLoop_C3FB_Native, true, false, 0x8A, 0xFEFF, 0, false, {{0, 0x2014}}, 2},
-      {"$90 at the class lookup", 0x00C3FB, Text_DrawLoop_C3FB_Native, true, false, 0x90, 0xFEFF, 0, false, {{0, 0x2020}}, 2},
-      {"the branch, carry set", 0x00C3F9, Text_DrawLoop_C3F9_Native, true, false, 0x41, 0xFEFF, 0, true, {{0, 0x20DE}}, 1},
-      {"the branch, carry clear", 0x00C3F9, Text_DrawLoop_C3F9_Native, true, false, 0x90, 0xFEFF, 0, false, {{0, 0x2020}}, 2},
-      {"the class read", 0x00C403, Text_DrawLoop_C403_Native, true, false, 0, 0xFEFF, 0x41, false, {{0, 0x20E0}}, 1},
-      {"narrow or wide", 0x00C406, Text_DrawLoop_C406_Native, true, false, 0x85, 0xFEFF, 0, false, {{0, 0x20A4}}, 1},
-      {"to the narrow path, bit 7 clear", 0x00C40A, Text_DrawLoop_C40A_Native, true, false, 0x05, 0xFEFF, 0, false, {{0, 0x20A4}, {32, 0x20E0}}, 1},
-      {"the wide path, a high byte", 0x00C40D, Text_DrawLoop_C40D_Native, true, false, 0x0110, 0xFEFF, 0, false, {{0, 0x2220}, {33, 0x2271}}, 2},
-      {"narrow, not $64", 0x00C570, Text_CmdSetPalette_C570_Native, false, true, 0x0065, 0x0200, 0xE5, true, {{0, 0x20DA}, {32, 0x20DA}}, 1},
-      {"narrow, neither $64 nor $65", 0x00C575, Text_CmdSetPalette_C575_Native, false, true, 0x0041, 0x0200, 0xC1, false, {{0, 0x20E0}, {32, 0x211C}}, 1},
-      {"narrow, the lower tile", 0x00C581, Text_CmdSetPalette_C581_Native, false, true, 0x2ABC, 0x0200, 0, true, {{0, 0}, {32, 0x2AF8}}, 1},
-      {"narrow, the cursor step", 0x00C5B2, Text_CmdSetPalette_C5B2_Native, false, true, 0, 0x0200, 0, false, {}, 1},
-      {"narrow, back to the loop", 0x00C5B4, Text_CmdSetPalette_C5B4_Native, false, true, 0, 0x0200, 0, false, {}, 0},
+      {"the fetch", 0x00C3B1, true, false, 0, 0xFEFF, 0, false, {}, 0},
+      {"a skipped command", 0x00C3B9, true, false, kSkip, 0xFEFF, 0, false, {}, 0},
+      {"$60 at the character path", 0x00C3ED, true, false, 0x60, 0xFEFF, 0, false, {{0, 0x20FE}}, 1},
+      {"$60 at the range test", 0x00C3F7, true, false, 0x60, 0xFEFF, 0, false, {{0, 0x20FF}}, 1},
+      {"$60 at the class lookup", 0x00C3FB, true, false, 0x60, 0xFEFF, 0, false, {{0, 0x20FF}}, 1},
+      {"$8A at the class lookup", 0x00C3FB, true, false, 0x8A, 0xFEFF, 0, false, {{0, 0x2014}}, 2},
+      {"$90 at the class lookup", 0x00C3FB, true, false, 0x90, 0xFEFF, 0, false, {{0, 0x2020}}, 2},
+      {"the branch, carry set", 0x00C3F9, true, false, 0x41, 0xFEFF, 0, true, {{0, 0x20DE}}, 1},
+      {"the branch, carry clear", 0x00C3F9, true, false, 0x90, 0xFEFF, 0, false, {{0, 0x2020}}, 2},
+      {"the class read", 0x00C403, true, false, 0, 0xFEFF, 0x41, false, {{0, 0x20E0}}, 1},
+      {"narrow or wide", 0x00C406, true, false, 0x85, 0xFEFF, 0, false, {{0, 0x20A4}}, 1},
+      {"to the narrow path, bit 7 clear", 0x00C40A, true, false, 0x05, 0xFEFF, 0, false, {{0, 0x20A4}, {32, 0x20E0}}, 1},
+      {"the wide path, a high byte", 0x00C40D, true, false, 0x0110, 0xFEFF, 0, false, {{0, 0x2220}, {33, 0x2271}}, 2},
+      {"narrow, not $64", 0x00C570, false, true, 0x0065, 0x0200, 0xE5, true, {{0, 0x20DA}, {32, 0x20DA}}, 1},
+      {"narrow, neither $64 nor $65", 0x00C575, false, true, 0x0041, 0x0200, 0xC1, false, {{0, 0x20E0}, {32, 0x211C}}, 1},
+      {"narrow, the lower tile", 0x00C581, false, true, 0x2ABC, 0x0200, 0, true, {{0, 0}, {32, 0x2AF8}}, 1},
+      {"narrow, the cursor step", 0x00C5B2, false, true, 0, 0x0200, 0, false, {}, 1},
+      {"narrow, back to the loop", 0x00C5B4, false, true, 0, 0x0200, 0, false, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     boot();
-    ASSERT_TRUE(resumed_alike(c.row, c.native, [&] {
+    ASSERT_TRUE(resumed_alike(c.row, [&] {
       text_state(0x00, c.x);
       widths(c.m8, false);
       cpu().A = c.a;
@@ -396,7 +387,7 @@ TEST_F(TextInnerRowsTest, TheHandlerJumpGoesWhereJumpVectorPoints) {
   for (uint16_t target : {uint16_t(0xC546), uint16_t(0xD000)}) {
     SCOPED_TRACE(testing::Message() << std::hex << "$" << target);
     boot();
-    ASSERT_TRUE(resumed_alike(0x00C3C8, Text_DrawLoop_C3C8_Native, [&] {
+    ASSERT_TRUE(resumed_alike(0x00C3C8, [&] {
       text_state(0x00, 0xE000);
       widths(false, false);
       cpu().A = target;

@@ -66,7 +66,7 @@ TEST_F(TextHelpersTest, TheCharacterClassIsTheTableByteWithZFromItsBit7) {
       SCOPED_TRACE(testing::Message() << std::hex << "code $" << c << ", DB $" << int(db));
       const uint8_t cls = uint8_t(c * 37 + 11);
       for (bool fast : {false, true}) {
-        ASSERT_TRUE(differential({fast ? 0x808C41u : 0x008C41u, fast ? Text_GetCharClass_FastRom_Native : Text_GetCharClass_Native},
+        ASSERT_TRUE(differential(native_call(fast ? 0x808C41u : 0x008C41u),
                                  [&] { regs(true, uint16_t(c), 0x8123, 0x4567, db, 0x41); }));
         EXPECT_EQ(cpu().A, cls);
         EXPECT_EQ(cpu().flag_z, cls & 0x80 ? 0 : 1);
@@ -99,9 +99,7 @@ TEST_F(TextHelpersTest, TheTextCopiesEndWhereTheySayAndKeepAAndP) {
     SCOPED_TRACE(c.what);
     for (bool fast : {false, true}) {
       const uint32_t entry = (c.strip ? 0x00935Eu : 0x00933Cu) | (fast ? 0x800000u : 0u);
-      const RecompFunc f = c.strip ? (fast ? Text_CopyStripUnderscores_FastRom_Native : Text_CopyStripUnderscores_Native)
-                                   : (fast ? Text_CopyWord_FastRom_Native : Text_CopyWord_Native);
-      ASSERT_TRUE(differential({entry, f}, [&] {
+      ASSERT_TRUE(differential(native_call(entry), [&] {
         text(c.source);
         regs(!c.strip, 0xA55A, kSource, kDest, 0x00, 0xC3);
       }));
@@ -119,30 +117,29 @@ TEST_F(TextHelpersTest, TheNameCopiesMoveTheirNameLeaveDb00AndAFFFF) {
   struct Case {
     const char* what;
     uint32_t entry;
-    RecompFunc native, fast_native;
     bool m8;
     uint16_t a;
     std::function<uint8_t(int)> byte;  // the i-th name byte
     int length;
   };
   const Case cases[] = {
-      {"profile 3, A = $0103", 0x009B2F, Sram_CopyPlayerName_Native, Sram_CopyPlayerName_FastRom_Native, false, 0x0103,
+      {"profile 3, A = $0103", 0x009B2F, false, 0x0103,
        [](int i) { return uint8_t((0x000C + 16 * 3 + i) * 7 + 3); }, 16},
-      {"profile 15, 8-bit A", 0x009B2F, Sram_CopyPlayerName_Native, Sram_CopyPlayerName_FastRom_Native, true, 0x770F,
+      {"profile 15, 8-bit A", 0x009B2F, true, 0x770F,
        [](int i) { return uint8_t((0x000C + 16 * 15 + i) * 7 + 3); }, 16},
-      {"track 49", 0x009B55, Text_CopyTrackName_Native, Text_CopyTrackName_FastRom_Native, true, 0x0031,
+      {"track 49", 0x009B55, true, 0x0031,
        [](int i) { return uint8_t(0x40 + 49 + i); }, 16},
-      {"track 0, 16-bit A", 0x009B55, Text_CopyTrackName_Native, Text_CopyTrackName_FastRom_Native, false, 0xFF00,
+      {"track 0, 16-bit A", 0x009B55, false, 0xFF00,
        [](int i) { return uint8_t(0x40 + i); }, 16},
-      {"league 5", 0x009B79, Sram_CopyLeagueName_Native, Sram_CopyLeagueName_FastRom_Native, false, 0x0005,
+      {"league 5", 0x009B79, false, 0x0005,
        [](int i) { return uint8_t((0x016E + 32 * 5 + i) * 7 + 3); }, 32},
-      {"tour 9", 0x009BA0, Text_CopyTourName_Native, Text_CopyTourName_FastRom_Native, true, 0x0009,
+      {"tour 9", 0x009BA0, true, 0x0009,
        [](int i) { return uint8_t(0x80 + 9 + i); }, 19},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (bool fast : {false, true}) {
-      ASSERT_TRUE(differential({c.entry | (fast ? 0x800000 : 0), fast ? c.fast_native : c.native}, [&] {
+      ASSERT_TRUE(differential(native_call(c.entry | (fast ? 0x800000 : 0)), [&] {
         save_ram();
         for (int i = 0; i < 0x30; i++) wram(0x00DC + i) = 0x99;
         regs(c.m8, c.a, 0x1357, 0x00DE, 0x80, 0x83);

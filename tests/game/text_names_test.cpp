@@ -50,7 +50,7 @@ class TextNamesTest : public TextTest {
     poke(kVariable, {uint8_t(variable), uint8_t(variable >> 8)});
   }
   static Call call(uint8_t bank, uint64_t deadline = 0) {
-    return {0x00C3AB | uint32_t(bank) << 16, bank ? DrawText_FastRom_Native : DrawText_Native, 2, deadline};
+    return native_call(0x00C3AB | uint32_t(bank) << 16, 2, deadline);
   }
 };
 
@@ -147,21 +147,9 @@ TEST_F(TextNamesTest, ADeadlineAnywhereResumesToTheSameEnd) {
       prepare(bank, 0);
       const uint64_t start = cpu().master_cycles;
       run(call(bank));
-      const GuestState whole = capture();
-      const uint64_t end = cpu().master_cycles;
-      std::set<uint32_t> resumed_at;
-      for (uint64_t deadline = start; deadline < end; deadline += (end - start) / 40 + 1) {
-        SCOPED_TRACE(testing::Message() << "deadline " << std::dec << deadline - start);
-        boot();
-        prepare(bank, 0);
-        cpu().master_cycles = start;
-        const GuestResult first = run(call(bank, deadline));
-        if (!first.yielded) continue;
-        resumed_at.insert(first.resume_pc);
-        const GuestResult rest = resume();
-        EXPECT_FALSE(rest.yielded);
-        EXPECT_EQ(differs(capture(), whole, true), "");
-      }
+      const uint64_t span = cpu().master_cycles - start;
+      const std::set<uint32_t> resumed_at =
+          deadlines_between(call(bank), [&] { prepare(bank, 0); }, 0, span, span / 40 + 1);
       // Yields in the name command's own blocks and in the loop.
       int own = 0, loop = 0;
       const uint32_t entry = text_cart::commands().at(m.byte);

@@ -161,15 +161,14 @@ TEST_F(Tier0CutsceneTest, ADeadlineAnywhereResumesAndEndsAlike) {
   // The handler in both banks, and the per-frame routine on a cue frame.
   struct Row {
     uint32_t entry;
-    RecompFunc wrapper;
     int tries;
   };
-  const Row kRows[] = {{0x03890F, Award_Tier0Cutscene_Native, 6},
-                       {0x83890F, Award_Tier0Cutscene_FastRom_Native, 6},
-                       {0x83B79C, Cutscene_DrawLoopFrameA_Native, 8}};
+  const Row kRows[] = {{0x03890F, 6},
+                       {0x83890F, 6},
+                       {0x83B79C, 8}};
   for (const Row& r : kRows) {
     SCOPED_TRACE(testing::Message() << "entry $" << std::hex << r.entry);
-    const auto row_at = yields_end_alike({r.entry, r.wrapper, 2},
+    const auto row_at = yields_end_alike(native_call(r.entry, 2),
                                          [&] {
                                            prep();
                                            g_memsel = r.entry >= 0x800000;

@@ -102,7 +102,7 @@ const BadgeCase kCases[] = {
 
 TEST_F(TierBadgeTest, TheBadgeOrBadgeNineLandsAtTheOffset) {
   for (uint32_t entry : {0x838D8Fu, 0x038D8Fu}) {
-    RecompFunc f = entry >> 16 == 0x83 ? Menu_DrawTierBadge_FastRom_Native : Menu_DrawTierBadge_Native;
+    const RecompFunc f = native_at(entry);
     for (const BadgeCase& c : kCases) {
       for (bool m8 : {true, false}) {
         SCOPED_TRACE(testing::Message() << std::hex << entry << ", " << c.name << ", m8 " << m8);

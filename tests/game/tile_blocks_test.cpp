@@ -22,15 +22,14 @@ uint8_t RomByte(uint32_t addr24) { return uint8_t((addr24 * 13) ^ (addr24 >> 7))
 struct Upload {
   const char* name;
   uint32_t entry;
-  RecompFunc native;
   RecompFunc dispatcher;
   uint32_t block;
 };
 const Upload kUploads[] = {
-    {"A, $83", 0x8394D0, Gfx_UploadTiles7A00A_FastRom_Native, Gfx_UploadTiles7A00A_FastRom, TileBlockA},
-    {"A, $03", 0x0394D0, Gfx_UploadTiles7A00A_Native, Gfx_UploadTiles7A00A, TileBlockA},
-    {"B, $83", 0x8394FF, Gfx_UploadTiles7A00B_FastRom_Native, Gfx_UploadTiles7A00B_FastRom, TileBlockB},
-    {"B, $03", 0x0394FF, Gfx_UploadTiles7A00B_Native, Gfx_UploadTiles7A00B, TileBlockB},
+    {"A, $83", 0x8394D0, Gfx_UploadTiles7A00A_FastRom, TileBlockA},
+    {"A, $03", 0x0394D0, Gfx_UploadTiles7A00A, TileBlockA},
+    {"B, $83", 0x8394FF, Gfx_UploadTiles7A00B_FastRom, TileBlockB},
+    {"B, $03", 0x0394FF, Gfx_UploadTiles7A00B, TileBlockB},
 };
 
 class TileBlocksTest : public ScreenHelperTest {
@@ -64,7 +63,7 @@ TEST_F(TileBlocksTest, EachBlockFillsTheTopOfVramInTheNextBlankOnly) {
     SCOPED_TRACE(u.name);
     boot();
     prepare(true, 0xC3);
-    ASSERT_EQ(run({u.entry, u.native, 3}).result, 0u);
+    ASSERT_EQ(run(native_call(u.entry, 3)).result, 0u);
     for (uint16_t w = 0; w < TileBlockBytes / 2; w++) {
       const uint32_t at = u.block + 2u * w;
       ASSERT_EQ(vram(uint16_t(TileBlockVram + w)), RomByte(at) | RomByte(at + 1) << 8) << "word " << w;
@@ -90,7 +89,7 @@ TEST_F(TileBlocksTest, EachBlockFillsTheTopOfVramInTheNextBlankOnly) {
     EXPECT_EQ(cpu().A & 0xFF, 0x80);
     EXPECT_EQ(cpu().S, 0x01FF);
     for (bool m8 : {true, false}) {  // m = 0: the interpreter, through the dispatcher
-      EXPECT_TRUE(differential({u.entry, m8 ? u.native : u.dispatcher, 3}, [&] { prepare(m8, 0x00); }));
+      EXPECT_TRUE(differential({u.entry, m8 ? native_at(u.entry) : u.dispatcher, 3}, [&] { prepare(m8, 0x00); }));
     }
     boot();
     prepare(false, 0x00);
@@ -103,7 +102,7 @@ TEST_F(TileBlocksTest, EachBlockFillsTheTopOfVramInTheNextBlankOnly) {
 TEST_F(TileBlocksTest, ADeadlineAnywhereResumesAndEndsAlike) {
   for (const Upload& u : kUploads) {
     SCOPED_TRACE(u.name);
-    const auto at = yields_end_alike({u.entry, u.native, 3}, [&] { prepare(true, 0x00); }, 16);
+    const auto at = yields_end_alike(native_call(u.entry, 3), [&] { prepare(true, 0x00); }, 16);
     EXPECT_TRUE(at.count(u.entry));
   }
 }
@@ -116,7 +115,7 @@ TEST_F(TileBlocksTest, AYieldRightAfterTheWaitResumesAtTheRowThere) {
     SCOPED_TRACE(u.name);
     boot();
     prepare(true, 0x00);
-    run({u.entry, u.native, 3});
+    run(native_call(u.entry, 3));
     const GuestState whole = capture();
     const uint64_t dma = writes_to(MDMAEN)[0].master;
     const uint32_t after_wait = u.entry + 7;
@@ -124,7 +123,7 @@ TEST_F(TileBlocksTest, AYieldRightAfterTheWaitResumesAtTheRowThere) {
     for (uint64_t back = 300; back < 900 && !hit; back += 4) {
       boot();
       prepare(true, 0x00);
-      const GuestResult first = run({u.entry, u.native, 3, dma - back});
+      const GuestResult first = run(native_call(u.entry, 3, dma - back));
       if (!first.yielded || first.resume_pc != after_wait) continue;
       hit = true;
       EXPECT_FALSE(resume().yielded);

@@ -546,14 +546,14 @@ TEST_F(TrackDataTest, EveryRowEnteredWithItsStateEndsAsTheInterpreterFromThere) 
   // then the row's own changes apply.
   struct Row {
     uint32_t at;
-    RecompFunc native, dispatcher;
+    RecompFunc dispatcher;
     const char* what;
     std::function<void()> change = {};
   };
   const auto flags = [this](uint8_t set, uint8_t clear) {
     return [=, this] { set_p(uint8_t((cpu().P | set) & ~clear)); };
   };
-#define ROW(a) 0x02##a, Race_LoadTrackData_##a##_Native, Race_LoadTrackData_##a
+#define ROW(a) 0x02##a, Race_LoadTrackData_##a
   const Row rows[] = {
       {ROW(E16D), "clearing: the store"},
       {ROW(E171), "clearing: the decrement"},
@@ -632,13 +632,13 @@ TEST_F(TrackDataTest, EveryRowEnteredWithItsStateEndsAsTheInterpreterFromThere) 
     const uint16_t x = cpu().X, y = cpu().Y, a = cpu().A, vram_at = wram16(TileDmaVram);
     const uint32_t source = wram(0x76) | wram(0x77) << 8 | wram(0x78) << 16;
     const uint8_t m = cpu().m;
-    ASSERT_EQ(run({r.at, r.native}).result, 0u);
+    ASSERT_EQ(run(native_call(r.at)).result, 0u);
     // A store past the end of bank $7E lands in bank $7F.
     if (r.at == 0x02E342 && x >= 0x6000) { EXPECT_EQ(wram16(0x10000 + x - 0x6000), a); }
     if (r.at == 0x02E376 && x >= 0x4000) { EXPECT_EQ(wram(0x10000 + x - 1 - 0x4000), rom_pattern(source + y - 1)); }
     // The VRAM limit: $6000 still copies the set's collision data, $6001 ends.
     if (r.at == 0x02E2FA) { EXPECT_EQ(wram16(TrackBlockAFill), vram_at == 0x6000 ? 0x1A0 : 0); }
-    EXPECT_TRUE(alike({r.at, r.native}, prep));
+    EXPECT_TRUE(alike(native_call(r.at), prep));
     // Another width runs the row in the interpreter (where the bytes set
     // their widths before they depend on them).
     if (!other_width.count(r.at)) continue;

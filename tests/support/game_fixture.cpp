@@ -314,6 +314,18 @@ uint32_t GameTest::line_of(uint64_t master) { return uint32_t(master % kSnesCloc
 
 // ---------------------------------------------------------------- [SECTION] calls
 
+RecompFunc native_at(uint32_t entry24) {
+  entry24 &= 0xFFFFFF;
+  for (uint32_t i = 0; i < g_program_module.dispatch_count; i++) {
+    const DispatchEntry& row = g_program_module.dispatch_table[i];
+    if (row.pc24 != entry24) continue;
+    for (RecompFunc f : row.variant)
+      if (f) return f;
+  }
+  ADD_FAILURE() << std::hex << "no native row at $" << entry24;
+  return nullptr;
+}
+
 namespace {
 void note_probe(CpuState* cpu, uint32_t pc24);
 }  // namespace
@@ -595,7 +607,7 @@ std::string GameTest::differs(const GuestState& a, const GuestState& b, bool ign
 std::set<uint32_t> GameTest::resumes_end_alike(
     const Call& call, const std::function<void()>& prepare,
     const std::function<std::vector<uint64_t>(uint64_t m0, uint64_t span)>& deadlines,
-    const std::function<void(const GuestResult&)>& at_yield) {
+    const std::function<void(const GuestResult&)>& at_yield, const std::function<void(const GuestResult&)>& resumed) {
   std::set<uint32_t> at;
   boot();
   prepare();
@@ -622,6 +634,7 @@ std::set<uint32_t> GameTest::resumes_end_alike(
     EXPECT_FALSE(rest.yielded);
     EXPECT_EQ(rest.result, 0u);
     EXPECT_EQ(differs(capture(), end), "") << "resumed at $" << std::hex << first.resume_pc;
+    if (resumed) resumed(first);
   }
   return at;
 }
@@ -639,17 +652,25 @@ std::set<uint32_t> GameTest::yields_end_alike(const Call& call, const std::funct
 }
 
 std::set<uint32_t> GameTest::yields_end_alike(const Call& call, const std::function<void()>& prepare,
-                                             const std::vector<uint64_t>& deadlines) {
-  return resumes_end_alike(call, prepare, [&](uint64_t, uint64_t) { return deadlines; });
+                                             const std::vector<uint64_t>& deadlines,
+                                             const std::function<void(const GuestResult&)>& at_yield,
+                                             const std::function<void(const GuestResult&)>& resumed) {
+  return resumes_end_alike(
+      call, prepare, [&](uint64_t, uint64_t) { return deadlines; }, at_yield, resumed);
 }
 
 std::set<uint32_t> GameTest::deadlines_between(const Call& call, const std::function<void()>& prepare,
-                                               uint64_t from, uint64_t to, uint64_t step) {
-  return resumes_end_alike(call, prepare, [=](uint64_t m0, uint64_t) {
-    std::vector<uint64_t> v;
-    for (uint64_t d = from; d < to; d += step) v.push_back(m0 + d);
-    return v;
-  });
+                                               uint64_t from, uint64_t to, uint64_t step,
+                                               const std::function<void(const GuestResult&)>& at_yield,
+                                               const std::function<void(const GuestResult&)>& resumed) {
+  return resumes_end_alike(
+      call, prepare,
+      [=](uint64_t m0, uint64_t) {
+        std::vector<uint64_t> v;
+        for (uint64_t d = from; d < to; d += step) v.push_back(m0 + d);
+        return v;
+      },
+      at_yield, resumed);
 }
 
 // ---------------------------------------------------------------- [SECTION] every row of a family

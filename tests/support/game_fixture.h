@@ -147,6 +147,16 @@ inline Call row_call(const RoutineVariants& row, uint8_t frame = 2, uint64_t dea
   return Call{row.addr24, native, frame, deadline, resume_point};
 }
 
+// The entry wrapper of the row at a 24-bit address, as the game's dispatch
+// table has it: for tables of cases that pick their row by address (both
+// banks' copies, resume points). Fails the test and returns null (the
+// interpreter) when no row is there.
+RecompFunc native_at(uint32_t entry24);
+// The call of the row at `entry24` (native_at).
+inline Call native_call(uint32_t entry24, uint8_t frame = 2, uint64_t deadline = 0, bool resume_point = false) {
+  return Call{entry24, native_at(entry24), frame, deadline, resume_point};
+}
+
 struct GuestResult {
   RoutineResult result = 0;
   bool yielded = false;
@@ -302,12 +312,17 @@ class GameTest : public ::testing::Test {
   std::set<uint32_t> yields_end_alike(const Call& call, const std::function<void()>& prepare, int tries,
                                       const std::function<void(const GuestResult&)>& at_yield = {});
   // The same with deadlines `step` master clocks apart over [from, to)
-  // after the call's start.
+  // after the call's start. `resumed`, when given, looks at each yielded run
+  // after its resume (with the yield it went on from).
   std::set<uint32_t> deadlines_between(const Call& call, const std::function<void()>& prepare, uint64_t from,
-                                       uint64_t to, uint64_t step);
+                                       uint64_t to, uint64_t step,
+                                       const std::function<void(const GuestResult&)>& at_yield = {},
+                                       const std::function<void(const GuestResult&)>& resumed = {});
   // The same with the deadlines given as master clocks from boot.
   std::set<uint32_t> yields_end_alike(const Call& call, const std::function<void()>& prepare,
-                                      const std::vector<uint64_t>& deadlines);
+                                      const std::vector<uint64_t>& deadlines,
+                                      const std::function<void(const GuestResult&)>& at_yield = {},
+                                      const std::function<void(const GuestResult&)>& resumed = {});
 
   // ---- every row of a family (family_rows.h)
   // One run of a row: the row and the m/x combination it runs in.
@@ -373,7 +388,8 @@ class GameTest : public ::testing::Test {
   std::set<uint32_t> resumes_end_alike(
       const Call& call, const std::function<void()>& prepare,
       const std::function<std::vector<uint64_t>(uint64_t m0, uint64_t span)>& deadlines,
-      const std::function<void(const GuestResult&)>& at_yield = {});
+      const std::function<void(const GuestResult&)>& at_yield = {},
+      const std::function<void(const GuestResult&)>& resumed = {});
   static uint8_t& sram_byte(uint32_t address);
   // A pass of the frame scheduler from pc24: an until-quiescent run of the
   // bridge, ending at the deadline (0: none), at the sentinel, or where the
