@@ -1193,8 +1193,7 @@ inline constexpr kit::Abs BandScrollH4 = kit::ab(0x0C8D);   // band 4's
 // The picker's latch of taken Up (bit 3) and Down (bit 2) presses is the
 // list menus' byte; the step of the preview figure's repeating cycle ($27
 // down to 0, two frames per table word).
-inline constexpr kit::Dp MenuHoldFlags = MenuMoveLatch;
-inline constexpr kit::Dp MenuPadLatch = MenuMoveLatch;
+inline constexpr kit::Dp MenuHoldFlags = MenuMoveLatch;  // MenuPadLatch above names it too
 inline constexpr kit::Abs PreviewLoopStep = kit::ab(0x0190);
 inline constexpr kit::Abs MenuPreviewStep = PreviewLoopStep;
 
