@@ -1162,3 +1162,6 @@ inline constexpr kit::Abs HintArrowShown = HintArrowDrawn;
 inline constexpr kit::Abs HudSplitShown = kit::ab(0x0D13);   // $0D13 rider 1, $0D15 rider 2
 inline constexpr kit::Abs SplitLineShown = HudSplitShown;
 inline constexpr kit::Abs HudScoreIdle = kit::ab(0x12D3);
+// ---------------------------------------------------------------- [SECTION] league editor and league mode
+inline constexpr kit::Dp PickedMembers = kit::dp(0xD2);  // $D2-$D3: the member grid's working set (bit 15 - n: profile n)
+inline constexpr kit::Dp LeagueErrorLatch = kit::dp(0x02);  // DpScratch byte: the league mode's error cue queued
