@@ -352,6 +352,19 @@ TEST_F(DefineLeagueTest, ThePadsOnTheConfirmationScreenDecide) {
   }
 }
 
+// No button, or only some of the combination's, keeps the screen waiting
+// frame after frame, and nothing is saved meanwhile.
+TEST_F(DefineLeagueTest, TheConfirmationWaitsWithoutEndForADecision) {
+  prepare(3);
+  editor_pads(kB, {{0, 0}, {kConfirm & ~kR, 0}, {kY | kUp, kLeft | kR}, {0, kUp}});
+  const std::vector<uint8_t> before = sram_but_sprite_step();
+  const GuestResult r = run(row_call(kDefineLeague_Main, 2, kActiveDisplay + 40 * kSnesClocksPerFrame));
+  EXPECT_TRUE(r.yielded);
+  EXPECT_GE(pad_latches() - latches_before_wait_, 25);
+  EXPECT_EQ(sram_but_sprite_step(), before);
+  EXPECT_EQ(wram16(kSortCalls), 0);
+}
+
 // The per-pad disable bits of SaveFlags (9: pad 1, 10: pad 2) do not apply
 // to the confirmation: it reads the raw pad words. Entered after the slide;
 // a confirmed edit is still in the grid at the deadline (its pads ignored).
