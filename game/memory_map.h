@@ -1217,3 +1217,6 @@ inline constexpr kit::Abs PointBarScale = kit::ab(0x0175);  // $0175-$017C
 inline constexpr kit::Dp TableLabelPtr = kit::dp(0x14);
 inline constexpr kit::Dp TableNextLabelPtr = kit::dp(0x16);
 inline constexpr kit::Dp TablePrevPoints = kit::dp(0x18);
+// ---------------------------------------------------------------- [SECTION] league editor and league mode
+inline constexpr kit::Dp PickedMembers = kit::dp(0xD2);  // $D2-$D3: the member grid's working set (bit 15 - n: profile n)
+inline constexpr kit::Dp LeagueErrorLatch = kit::dp(0x02);  // DpScratch byte: the league mode's error cue queued

@@ -611,3 +611,18 @@ inline constexpr uint32_t AwardSpriteTable = 0x00B06B;
 inline constexpr uint32_t LeagueTableHeaderText = 0x00A67E;
 inline constexpr uint32_t LeagueTableLabels = 0x00A6BD;
 inline constexpr uint32_t LeagueTableRowTemplate = 0x80A6E1;
+// ---------------------------------------------------------------- [SECTION] league editor and league mode
+// The league editor's texts (control-coded, read through DB): the
+// confirmation screen's first line (its second is EraseConfirmText), the
+// league-name screen's heading (drawn after KeyboardText), the member grid's
+// heading and its two refusals. The member mark record's eight bytes, the
+// six slot lines (a word each: the text's offset in DB) and the slot
+// cursor's column bytes (one per slot).
+inline constexpr uint32_t LeagueConfirmText = 0x009C4B;
+inline constexpr uint32_t LeagueNamePrompt = 0x009EBD;
+inline constexpr uint32_t MemberPickHeadingText = 0x009E29;
+inline constexpr uint32_t TooFewMembersText = 0x009E20;
+inline constexpr uint32_t TooManyMembersText = 0x009E17;
+inline constexpr uint32_t MemberMarkTemplate = 0x009E0F;
+inline constexpr uint32_t LeagueSlotList = 0x009F19;
+inline constexpr uint32_t LeagueSlotCursorTable = 0x009F65;
