@@ -1162,3 +1162,14 @@ inline constexpr kit::Abs HintArrowShown = HintArrowDrawn;
 inline constexpr kit::Abs HudSplitShown = kit::ab(0x0D13);   // $0D13 rider 1, $0D15 rider 2
 inline constexpr kit::Abs SplitLineShown = HudSplitShown;
 inline constexpr kit::Abs HudScoreIdle = kit::ab(0x12D3);
+
+// ---------------------------------------------------------------- [SECTION] league members
+// The league member lists' and the versus bookkeeping's names for cells
+// named above: the swap flag of the two-player race order (a byte set to 1,
+// cleared and tested as the word $77:10CF-$10D0), League_RemovePlayer's two
+// working words, and the standings sort's table of eight 4-byte entries (a
+// tag word, then a key word) that League_CopyMenuOrder reorders the list by.
+inline constexpr kit::Long SaveVsSwapFlag = SaveVsSwap;
+inline constexpr kit::Long SaveRemoveSlot = SaveRemoveWork;             // the roster slot the profile left
+inline constexpr kit::Long SaveRemoveCount = kit::lng(0x7710F7);        // the roster slots that moved down
+inline constexpr kit::Abs SortTable = SortParamA;                       // $0151-$0170
