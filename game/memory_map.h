@@ -1220,3 +1220,14 @@ inline constexpr kit::Dp TablePrevPoints = kit::dp(0x18);
 // ---------------------------------------------------------------- [SECTION] league editor and league mode
 inline constexpr kit::Dp PickedMembers = kit::dp(0xD2);  // $D2-$D3: the member grid's working set (bit 15 - n: profile n)
 inline constexpr kit::Dp LeagueErrorLatch = kit::dp(0x02);  // DpScratch byte: the league mode's error cue queued
+
+// ---------------------------------------------------------------- [SECTION] league members
+// The league member lists' and the versus bookkeeping's names for cells
+// named above: the swap flag of the two-player race order (a byte set to 1,
+// cleared and tested as the word $77:10CF-$10D0), League_RemovePlayer's two
+// working words, and the standings sort's table of eight 4-byte entries (a
+// tag word, then a key word) that League_CopyMenuOrder reorders the list by.
+inline constexpr kit::Long SaveVsSwapFlag = SaveVsSwap;
+inline constexpr kit::Long SaveRemoveSlot = SaveRemoveWork;             // the roster slot the profile left
+inline constexpr kit::Long SaveRemoveCount = kit::lng(0x7710F7);        // the roster slots that moved down
+inline constexpr kit::Abs SortTable = SortParamA;                       // $0151-$0170

@@ -5,7 +5,8 @@
 ; ROM mask OamXHighBitMasks[n AND 3] into high-table byte $0C00 + n / 4;
 ; sets, never clears. n is not checked: 128 and up reach past the table
 ; ($0C20 on), as the ROM does. X, Y, P kept; A returns $00 and the new
-; byte. Banks $03 and $83.
+; byte. Banks $03 and $83. Thirty bytes: the member-list routine
+; follows at $963C.
 ; - Oam_InitCursorSprites (JSR; its stub Oam_InitCursorSpritesLong, JSL):
 ; MenuCursor's shown and target positions to the hidden $FD00 (X) and
 ; $0700 (Y), the four motion words to 0. A, X, Y kept; N and Z follow the
@@ -30,15 +31,12 @@ Oam_SetXHighBit:
         lsr a
         lsr a
         tax                     ; its high-table byte
-        lda $01,s
+        pla                     ; n again, off the stack
         and #$03
         tay                     ; its place in the byte
         lda $0C00,x
         ora $FC42,y             ; the X bit 8 mask
         sta $0C00,x
-        tsx                     ; n dropped
-        inx
-        txs
         ply
         plx
         plp
