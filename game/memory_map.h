@@ -1230,4 +1230,3 @@ inline constexpr kit::Dp LeagueErrorLatch = kit::dp(0x02);  // DpScratch byte: t
 inline constexpr kit::Long SaveVsSwapFlag = SaveVsSwap;
 inline constexpr kit::Long SaveRemoveSlot = SaveRemoveWork;             // the roster slot the profile left
 inline constexpr kit::Long SaveRemoveCount = kit::lng(0x7710F7);        // the roster slots that moved down
-inline constexpr kit::Abs SortTable = SortParamA;                       // $0151-$0170
