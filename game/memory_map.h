@@ -1226,7 +1226,8 @@ inline constexpr kit::Dp LeagueErrorLatch = kit::dp(0x02);  // DpScratch byte: t
 // named above: the swap flag of the two-player race order (a byte set to 1,
 // cleared and tested as the word $77:10CF-$10D0), League_RemovePlayer's two
 // working words, and the standings sort's table of eight 4-byte entries (a
-// tag word, then a key word) that League_CopyMenuOrder reorders the list by.
+// tag word, then a key word) that League_CopyMenuOrder reorders the list by
+// (SortTable, in the standings' section).
 inline constexpr kit::Long SaveVsSwapFlag = SaveVsSwap;
 inline constexpr kit::Long SaveRemoveSlot = SaveRemoveWork;             // the roster slot the profile left
 inline constexpr kit::Long SaveRemoveCount = kit::lng(0x7710F7);        // the roster slots that moved down
