@@ -1162,3 +1162,13 @@ inline constexpr kit::Abs HintArrowShown = HintArrowDrawn;
 inline constexpr kit::Abs HudSplitShown = kit::ab(0x0D13);   // $0D13 rider 1, $0D15 rider 2
 inline constexpr kit::Abs SplitLineShown = HudSplitShown;
 inline constexpr kit::Abs HudScoreIdle = kit::ab(0x12D3);
+// ---------------------------------------------------------------- [SECTION] records menu
+// The sixteen-entry sort table under its other name; the high-scores
+// screen's eight records (value word, holder word at $16 + 4k); the eight
+// ranked point-bar bytes of the sorted league loading ($0175-$017C).
+inline constexpr kit::Abs SortTable16 = SortParamC;
+inline constexpr kit::Dp HighScoreCells = kit::dp(0x16);  // $16-$33
+inline constexpr kit::Dp HighScoreStats = HighScoreCells;
+inline constexpr kit::Abs PointBarScale = kit::ab(0x0175);
+inline constexpr kit::Dp MenuKeyLatch = MenuMoveLatch;
+inline constexpr kit::Dp MenuInputFlags = MenuMoveLatch;

@@ -516,3 +516,11 @@ inline constexpr uint32_t PostRaceOptionList = 0x00AE26;
 inline constexpr uint32_t PostRaceItemTable = 0x00AE72;
 inline constexpr uint32_t PostRaceActionTable = 0x00AE77;
 inline constexpr uint32_t TourMinTierTable = 0x00E82C;
+// ---------------------------------------------------------------- [SECTION] records menu
+// The records menu's screen table (four words: the screen item i opens, in
+// the menu's bank), its five item texts (a word each, read through DB) and
+// its item table (five bytes). The high-scores page text, read through DB.
+inline constexpr uint32_t RecordsScreenTable = 0x00D574;
+inline constexpr uint32_t RecordsMenuList = 0x00D57C;
+inline constexpr uint32_t RecordsMenuColumns = 0x00D5D4;
+inline constexpr uint32_t HighScoresText = 0x00D9CB;
