@@ -7,13 +7,20 @@
 // The sprite-row hiding: the 18 bytes it writes, everything else and the
 // registers kept, in both banks. The sorted league loading with stand-ins
 // for the member list, the roster order and the bars: ties, empty roster
-// slots, large scores, DB $00, both banks against the interpreter.
+// slots, large scores, DB $00, both banks against the interpreter. The
+// group tables' open mark cleared when save.srm is read at start-up.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "game/game_rtl.h"
 #include "game/memory_map.h"
 #include "game/menu/options_menu.h"
 #include "game/records/records_menu.h"
@@ -22,6 +29,7 @@
 #include "snes/snes.h"
 #include "game/util/table_sorts_listing.h"
 #include "tests/game/front_menu_cartridge.h"
+#include "runtime/save_ram.h"
 #include "tests/support/family_rows.h"
 
 namespace {
@@ -348,3 +356,44 @@ TEST_F(LoadSortedTest, BothCopiesMatchTheInterpreter) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the group tables' mark at start-up
+
+// A save.srm written while the group tables screen was open: read at
+// start-up, the screen's transient mark (SaveFlags bit 5) is gone, every
+// other byte as the file holds it; said once on standard error.
+TEST(SaveStartUp, TheGroupTablesMarkLeftInSaveRamIsClearedWhenTheFileIsRead) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("records_sram_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string bytes(8192, '\0');
+  for (size_t i = 0; i < bytes.size(); i++) bytes[i] = char(i * 13 + 5);
+  const uint32_t flags = SaveFlags.a & 0xFFFF;
+  bytes[flags] = char(0xA6);  // bit 5 and others
+  std::ofstream(dir / "save.srm", std::ios::binary) << bytes;
+  std::vector<uint8_t> sram(8192, 0);
+  uint8_t* const old_sram = g_sram;
+  const uint32_t old_size = g_sram_size;
+  g_sram = sram.data();
+  g_sram_size = uint32_t(sram.size());
+  ASSERT_TRUE(RtlSetSaveRoot(dir.c_str()));
+  RtlRegisterGame(&kGameInfo);
+  for (int read = 0; read < 2; read++) {
+    SCOPED_TRACE(read == 0 ? "first read" : "second read");
+    testing::internal::CaptureStderr();
+    RtlReadSram();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sram[flags], 0x86) << "bit 5 cleared, the other flags kept";
+    for (size_t i = 0; i < bytes.size(); i++)
+      if (i != flags) {
+        ASSERT_EQ(sram[i], uint8_t(bytes[i])) << "byte " << i;
+      }
+    EXPECT_EQ(said.find("group tables") != std::string::npos, read == 0) << said;
+  }
+  RtlRegisterGame(nullptr);
+  RtlSetSaveRoot(nullptr);
+  g_sram = old_sram;
+  g_sram_size = old_size;
+  fs::remove_all(dir);
+}
