@@ -27,6 +27,25 @@
 ; $00 after it; TableRowParam = its save offset), the tags 0-7 written over
 ; the first words, Util_SortTable8Descending, LeagueRoster reordered to the
 ; ranking (League_CopyMenuOrder) and the bars (League_CalcPointBars). P back.
+; Records_HighScores ($D7C0, m = 0, x = 0; DB $00 or $80): the eight
+; all-time records over the sixteen profiles of SavePlayerStats (r races,
+; w wins, s stunt points at +0, +2, +6), each pass p = 0..15 storing the
+; down-counter 15 - p as holder, turned back (15 - word) after the passes:
+; HighScoreCells $16 + 4k holders of most races (RecordMaxima $013F, the
+; highest profile among equals), most wins ($0141, the first profile), most
+; races not won (r - w = $0143, highest), best and worst win percentage
+; (DP $20/$24 from 0/7000 over profiles with races, Math_Percent; highest
+; and lowest), most stunt points ($0147 recomputed, highest), best and
+; worst average s / r (DP $2C/$30 over profiles with points,
+; Math_Div16Long; highest and lowest). No race anywhere (DP $24 still
+; 7000): $24 = $30 = 0 and every holder 16. Then the page (HighScoresText,
+; DrawText) with sprites 104-111 parked ($55), a frame, the sprite upload,
+; the back map, the cursor hidden, Slide_Forward, a frame; the holders'
+; palettes (resource holder + 6) into OBJ palettes 1, 2, 0 | 3, 4, 5 | 6, 7
+; over three frames; the row shown until a button (Input_WaitAnyButton),
+; hidden again (Oam_HideRowSprites, a frame, the upload); palettes 5-7
+; reloaded (Pal_LoadPlayerColorLong, resources $1C and $05) and
+; Slide_Back. Returns with m = 1, x = 0.
 ; name, address, body, m/x, copies, kind
 
 .family RecordsMenu "records menu"
@@ -124,6 +143,293 @@ Menu_Back:
         ldx $A8                 ; TilemapVramAddr = BgBackVramAddr
         stx $5A
         lda #$02                ; the options menu slides back
+        rts
+.end
+
+.org $00D7C0
+        .a16
+        .i16
+.routine Records_HighScores m0x0 fastrom call
+Records_HighScores:
+        sep #$20
+        lda #$04                ; TilemapBuffer blank
+        jsl $838B51             ; Vram_ClearRegions
+HS_Clear:
+        rep #$20
+        stz $16                 ; the holders and the extremes
+        stz $1A
+        stz $1E
+        stz $20
+        stz $22
+        stz $26
+        stz $2A
+        stz $2C
+        stz $2E
+        stz $32
+        lda #$1B58              ; the lowest percentage and average from 7000
+        sta $24
+        sta $30
+HS_Races:
+        ldx #$0000              ; 8 x p
+        ldy #$000F              ; 15 - p
+HS_RacesLoop:
+        lda $770230,x           ; r
+        cmp $013F               ; the most races
+        bne HS_NotWon
+HS_RacesHolder:
+        sty $16
+HS_NotWon:
+        lda $770230,x           ; r - w
+        sec
+        sbc $770232,x
+        cmp $0143               ; the most races not won
+        bne HS_RacesNext
+HS_NotWonHolder:
+        sty $1E
+HS_RacesNext:
+        txa
+        clc
+        adc #$0008
+        tax
+        dey
+        bpl HS_RacesLoop
+HS_Wins:
+        ldx #$0000
+        ldy #$000F
+HS_WinsLoop:
+        lda $770232,x           ; w
+        cmp $0141               ; the most wins: the first profile
+        bne HS_WinsNext
+HS_WinsHolder:
+        sty $1A
+        bra HS_Percent
+HS_WinsNext:
+        txa
+        clc
+        adc #$0008
+        tax
+        dey
+        bpl HS_WinsLoop
+HS_Percent:
+        ldx #$0000
+        ldy #$000F
+HS_PercentLoop:
+        lda $770232,x           ; SavePercentNum = w
+        sta $7710FB
+        lda $770230,x           ; no races: passed over
+        beq HS_PercentNext
+HS_PercentOf:
+        sta $7710F9             ; SavePercentDen = r
+        jsl $839D80             ; Math_Percent: 100 x w / r
+HS_PercentHigh:
+        cmp $20
+        bcc HS_PercentLow
+HS_PercentHighHolder:
+        sta $20
+        sty $22
+HS_PercentLow:
+        cmp $24
+        bcs HS_PercentNext
+HS_PercentLowHolder:
+        sta $24
+        sty $26
+HS_PercentNext:
+        txa
+        clc
+        adc #$0008
+        tax
+        dey
+        bpl HS_PercentLoop
+HS_Stunts:
+        stz $0147               ; the most stunt points, again
+        ldx #$0000
+        ldy #$000F
+HS_StuntsLoop:
+        lda $770236,x           ; s
+        cmp $0147
+        bcc HS_StuntsNext
+HS_StuntsHolder:
+        sta $0147
+        sty $2A
+HS_StuntsNext:
+        txa
+        clc
+        adc #$0008
+        tax
+        dey
+        bpl HS_StuntsLoop
+HS_Average:
+        ldx #$0000
+        ldy #$000F
+HS_AverageLoop:
+        lda $770236,x           ; s: none, passed over
+        sta $00
+        beq HS_AverageNext
+HS_AverageOf:
+        phy
+        phx
+        lda $770230,x           ; s / r
+        ldx $00
+        jsl $809719             ; Math_Div16Long
+HS_AverageBack:
+        plx
+        ply
+        cmp $2C
+        bcc HS_AverageLow
+HS_AverageHighHolder:
+        sta $2C
+        sty $2E
+HS_AverageLow:
+        cmp $30
+        bcs HS_AverageNext
+HS_AverageLowHolder:
+        sta $30
+        sty $32
+HS_AverageNext:
+        txa
+        clc
+        adc #$0008
+        tax
+        dey
+        bpl HS_AverageLoop
+HS_Turn:
+        ldx #$0000              ; each holder: 15 - word, the profile
+HS_TurnLoop:
+        lda #$000F
+        sec
+        sbc $16,x
+        sta $16,x
+        inx
+        inx
+        inx
+        inx
+        cpx #$0020
+        bne HS_TurnLoop
+HS_Nobody:
+        lda $24                 ; still 7000: nobody has raced
+        cmp #$1B58
+        bne HS_Page
+HS_NobodyHolders:
+        stz $24
+        stz $30
+        lda #$0010
+        ldx #$0000
+HS_NobodyLoop:
+        sta $16,x
+        inx
+        inx
+        inx
+        inx
+        cpx #$0020
+        bne HS_NobodyLoop
+HS_Page:
+        sep #$20
+        ldx #$D9CB              ; HighScoresText
+        jsr $C3AB               ; DrawText
+HS_Park:
+        lda #$55                ; sprites 104-111 off screen
+        sta $0C1A
+        sta $0C1B
+        jsr $FAC9               ; WaitVBlank
+HS_Upload:
+        jsr $9318               ; Oam_Upload
+HS_Map:
+        jsr $937B               ; Vram_UploadTilemapAtA8
+HS_Cursor:
+        jsr $98A4               ; Menu_HideCursor
+HS_SlideIn:
+        jsr $E21D               ; Slide_Forward
+HS_Wait1:
+        jsr $FAC9               ; WaitVBlank
+HS_Pal1:
+        rep #$20                ; most wins: OBJ palette 0
+        lda $1A
+        and #$00FF
+        clc
+        adc #$0006
+        ldx #$0080
+        jsl $82B180             ; Res_LoadToCgram
+HS_Pal2:
+        lda $1E                 ; most races not won: palette 1
+        and #$00FF
+        clc
+        adc #$0006
+        ldx #$0090
+        jsl $82B180
+HS_Pal3:
+        lda $16                 ; most races: palette 2
+        and #$00FF
+        clc
+        adc #$0006
+        ldx #$00A0
+        jsl $82B180
+HS_Wait2:
+        sep #$20
+        jsr $FAC9               ; WaitVBlank
+HS_Pal4:
+        rep #$20                ; best percentage: palette 3
+        lda $22
+        and #$00FF
+        clc
+        adc #$0006
+        ldx #$00B0
+        jsl $82B180
+HS_Pal5:
+        lda $26                 ; worst percentage: palette 4
+        and #$00FF
+        clc
+        adc #$0006
+        ldx #$00C0
+        jsl $82B180
+HS_Pal6:
+        lda $2A                 ; most stunt points: palette 5
+        and #$00FF
+        clc
+        adc #$0006
+        ldx #$00D0
+        jsl $82B180
+HS_Wait3:
+        sep #$20
+        jsr $FAC9               ; WaitVBlank
+HS_Pal7:
+        rep #$20                ; best average: palette 6
+        lda $2E
+        and #$00FF
+        clc
+        adc #$0006
+        ldx #$00E0
+        jsl $82B180
+HS_Pal8:
+        lda $32                 ; worst average: palette 7
+        and #$00FF
+        clc
+        adc #$0006
+        ldx #$00F0
+        jsl $82B180
+HS_Show:
+        sep #$20
+        stz $0C1A               ; sprites 104-111 on screen
+        stz $0C1B
+        jsr $C1F5               ; Input_WaitAnyButton
+HS_Hide:
+        jsr $D40F               ; Oam_HideRowSprites
+HS_HideWait:
+        jsr $FAC9               ; WaitVBlank
+HS_HideUpload:
+        jsr $9318               ; Oam_Upload
+HS_Restore:
+        jsl $8391F7             ; Pal_LoadPlayerColorLong: palette 7
+HS_Restore5:
+        ldx #$00D0              ; palettes 5 and 6
+        lda #$1C
+        jsl $82B180             ; Res_LoadToCgram
+HS_Restore6:
+        ldx #$00E0
+        lda #$05
+        jsl $82B180
+HS_SlideOut:
+        jsr $E268               ; Slide_Back
+HS_Done:
         rts
 .end
 
