@@ -524,3 +524,8 @@ inline constexpr uint32_t RecordsScreenTable = 0x00D574;
 inline constexpr uint32_t RecordsMenuList = 0x00D57C;
 inline constexpr uint32_t RecordsMenuColumns = 0x00D5D4;
 inline constexpr uint32_t HighScoresText = 0x00D9CB;
+// The player scores screen's page text and profile text (read through DB)
+// and the 20 bytes of its five marker sprites (sprites 4-8).
+inline constexpr uint32_t PlayerScoresText = 0x00DCDB;
+inline constexpr uint32_t PlayerScoresProfileText = 0x00DDA1;
+inline constexpr uint32_t PlayerScoresSprites = 0x00DDCE;

@@ -46,6 +46,25 @@
 ; hidden again (Oam_HideRowSprites, a frame, the upload); palettes 5-7
 ; reloaded (Pal_LoadPlayerColorLong, resources $1C and $05) and
 ; Slide_Back. Returns with m = 1, x = 0.
+;
+; Records_PlayerScores ($DAC2, m = 0, x = 0; DB $00 or $80): one profile's
+; statistics at a time (CurPlayer, kept after the screen). Set-up: resource
+; 5 at colour $E0, the screen's slide steps in the hooks ($DC5E, $DCA0),
+; sprites 4-8 (the five markers) from PlayerScoresSprites, the page text
+; into the blanked buffer and up to the back map, the cursor hidden,
+; Slide_Forward; BgBackVramAddr pushed and set to the front map (both name
+; the map on show); the window (WOBJSEL 3, WH0 $40, WH1 $BF, TMW $1F,
+; CGADSUB 0, SlideParam $40/$BF) and $0C1A = $54. Redraw: the bars
+; (Records_CalcPlayerBars, DP $0A-$0E) + $30 as the markers' targets at
+; $0151-$0155, HolderArg = races, TextArgs + 6 = stunt points, the profile
+; text, palette CurPlayer + 6 at $80, the page up, all buttons released.
+; Each frame every marker steps a pixel towards its target and, resting or
+; moving on a multiple of 8 between 56 and 168, draws its bar segment ($FE
+; column row, $7B $7C) in its row; then Up (next profile, 15 wraps to 0),
+; Down or Select (previous, 0 wraps to 15), any other button but Left
+; leaves: BgBackVramAddr pulled, a button wait, BG palettes, the sprite row
+; hidden, Slide_Back, the window off, the default slide hooks, CGADSUB $7F.
+; X is pushed around the frame's Menu_AnimateSprites. Returns with m = 1.
 ; name, address, body, m/x, copies, kind
 
 .family RecordsMenu "records menu"
@@ -430,6 +449,251 @@ HS_Restore6:
 HS_SlideOut:
         jsr $E268               ; Slide_Back
 HS_Done:
+        rts
+.end
+
+.org $00DAC2
+        .a16
+        .i16
+.routine Records_PlayerScores m0x0 fastrom call
+Records_PlayerScores:
+        sep #$20
+        jsr $FAC9               ; WaitVBlank
+PS_Palette5:
+        ldx #$00E0              ; resource 5 at colour $E0
+        lda #$05
+        jsl $82B180             ; Res_LoadToCgram
+PS_Hooks:
+        ldx #$DC5E              ; the screen's own slide steps
+        stx $56
+        ldx #$DCA0
+        stx $58
+        ldy #$0013              ; the five markers: sprites 4-8
+PS_SpriteLoop:
+        lda $DDCE,y             ; PlayerScoresSprites
+        sta $0A10,y
+        dey
+        bpl PS_SpriteLoop
+PS_Page:
+        lda #$04                ; TilemapBuffer blank
+        jsl $838B51             ; Vram_ClearRegions
+PS_PageText:
+        ldx #$DCDB              ; PlayerScoresText
+        jsr $C3AB               ; DrawText
+PS_PageMap:
+        ldx $A8                 ; TilemapVramAddr = BgBackVramAddr
+        stx $5A
+        jsr $FAC9               ; WaitVBlank
+PS_PageUpload:
+        jsr $93A5               ; Vram_UploadTilemap
+PS_Cursor:
+        jsr $98A4               ; Menu_HideCursor
+PS_SlideIn:
+        jsr $E21D               ; Slide_Forward
+PS_Front:
+        ldx $A8                 ; kept for the way out
+        phx
+        ldx $AA                 ; both maps the one on show
+        stx $A8
+        stx $5A
+        jsr $FAC9               ; WaitVBlank
+PS_FrontUpload:
+        jsr $93A5               ; Vram_UploadTilemap
+PS_Window:
+        stz $2131               ; CGADSUB
+        lda #$03                ; WOBJSEL: sprites in window 1, inverted
+        sta $2125
+        lda #$40                ; WH0
+        sta $2126
+        sta $7A                 ; SlideParam
+        lda #$BF                ; WH1
+        sta $2127
+        sta $7B
+        ldx #$0000              ; WBGLOG, WOBJLOG
+        stx $212A
+        lda #$1F                ; TMW
+        sta $212E
+        lda #$54                ; sprite 104 on, 105-107 parked
+        sta $0C1A
+        jsl $839A1E             ; Menu_AnimateSprites
+PS_SetupWait:
+        jsr $FAC9               ; WaitVBlank
+PS_SetupUpload:
+        jsr $9318               ; Oam_Upload
+PS_Redraw:
+        jsl $838EFE             ; Records_CalcPlayerBars: DP $0A-$0E
+PS_Targets:
+        ldx #$0004              ; the markers' targets: bar + $30
+PS_TargetLoop:
+        lda $0A,x
+        clc
+        adc #$30
+        sta $0151,x
+        dex
+        bpl PS_TargetLoop
+PS_Args:
+        rep #$20
+        lda $CA                 ; CurPlayer's record
+        asl a
+        asl a
+        asl a
+        tax
+        lda $770230,x           ; HolderArg: races
+        sta $B2
+        lda $770236,x           ; TextArgs + 6: stunt points
+        sta $BA
+        sep #$20
+        ldx #$DDA1              ; PlayerScoresProfileText
+        jsr $C3AB               ; DrawText
+PS_ProfileAnim:
+        jsl $839A1E             ; Menu_AnimateSprites
+PS_ProfileWait:
+        jsr $FAC9               ; WaitVBlank
+PS_ProfilePalette:
+        lda $CA                 ; the profile's colours at $80
+        clc
+        adc #$06
+        ldx #$0080
+        jsl $82B180             ; Res_LoadToCgram
+PS_ProfileUpload:
+        jsr $937B               ; Vram_UploadTilemapAtA8
+PS_Release:
+        jsr $C23B               ; Input_WaitAllReleased
+PS_Count:
+        ldx #$0004              ; TableRowParam: five markers
+        stx $78
+PS_Markers:
+        ldx #$0010              ; sprite 4
+        ldy #$0000              ; marker 0
+PS_Marker:
+        lda $0A00,x             ; towards the target a pixel a frame
+        cmp $0151,y
+        beq PS_Segment
+PS_Move:
+        bcs PS_Left
+PS_Right:
+        inc a
+        bra PS_Store
+PS_Left:
+        clc
+        adc #$FF
+PS_Store:
+        sta $0A00,x
+PS_Segment:
+        lda $0A00,x             ; on a multiple of 8 in columns 7-21
+        and #$07
+        bne PS_Next
+PS_Column:
+        lda $0A00,x
+        lsr a
+        lsr a
+        lsr a
+        cmp #$07
+        bcc PS_Next
+PS_ColumnHigh:
+        cmp #$16
+        bcs PS_Next
+PS_Draw:
+        inc a                   ; $FE column row, $7B $7C, $FF
+        sta $02
+        lda #$FE
+        sta $01
+        tya
+        asl a
+        clc
+        adc #$06
+        sta $03
+        lda #$7B
+        sta $04
+        lda #$7C
+        sta $05
+        lda #$FF
+        sta $06
+        phx
+        phy
+        ldx #$0001
+        jsr $C3AB               ; DrawText
+PS_Drawn:
+        ply
+        plx
+PS_Next:
+        inx
+        inx
+        inx
+        inx
+        iny
+        dec $78
+        bpl PS_Marker
+PS_Frame:
+        phx
+        jsl $839A1E             ; Menu_AnimateSprites
+PS_FrameAnimated:
+        plx
+        jsr $FAC9               ; WaitVBlank
+PS_FrameUpload:
+        jsr $937B               ; Vram_UploadTilemapAtA8
+PS_FramePads:
+        jsr $D1DB               ; Input_ReadPads
+PS_FrameCount:
+        ldx #$0004
+        stx $78
+        jsr $B75A               ; Input_IsUpHeld
+PS_UpTest:
+        beq PS_Down
+PS_Up:
+        jsr $B100               ; Snd_PlayToggle
+PS_UpStep:
+        inc $CA                 ; the next profile, 16 wraps to 0
+        lda $CA
+        cmp #$10
+        bcc PS_UpDone
+PS_UpWrap:
+        stz $CA
+PS_UpDone:
+        jmp PS_Redraw
+PS_Down:
+        jsr $B77F               ; Input_IsDownOrSelectHeld
+PS_DownTest:
+        beq PS_Other
+PS_DownSound:
+        jsr $B100               ; Snd_PlayToggle
+PS_DownStep:
+        dec $CA                 ; the previous profile, below 0 wraps to 15
+        bpl PS_DownDone
+PS_DownWrap:
+        lda #$0F
+        sta $CA
+PS_DownDone:
+        jmp PS_Redraw
+PS_Other:
+        jsr $B6E3               ; Input_IsNonUDLButtonHeld
+PS_OtherTest:
+        bne PS_Leave
+PS_Stay:
+        jmp PS_Markers
+PS_Leave:
+        plx                     ; BgBackVramAddr back
+        stx $A8
+        jsr $C1F5               ; Input_WaitAnyButton
+PS_LeaveWait:
+        jsr $FAC9               ; WaitVBlank
+PS_LeavePalettes:
+        jsr $A899               ; Pal_UploadBgPalettes
+PS_LeaveHide:
+        jsr $D40F               ; Oam_HideRowSprites
+PS_SlideOut:
+        jsr $E268               ; Slide_Back
+PS_Unwindow:
+        stz $2125               ; the window off
+        stz $7A
+        stz $7B
+        stz $2126
+        stz $2127
+        stz $212E
+        jsr $D4F6               ; Menu_ResetSlideHooks
+PS_Blend:
+        lda #$7F                ; CGADSUB
+        sta $2131
         rts
 .end
 

@@ -17,6 +17,7 @@
 #include "game/records/records_menu_listing.h"
 #include "game/rom_tables.h"
 #include "game/save/record_math_listing.h"
+#include "snes/joypad.h"
 #include "snes/snes.h"
 #include "tests/game/menu_cartridge.h"
 #include "tests/support/family_rows.h"
@@ -71,6 +72,7 @@ class HighScoresTest : public MenuTest {
  protected:
   void SetUp() override {
     rom().put16(HighScoresText, 0x0041).put16(HighScoresText + 2, 0x1234);
+    joypad_set_multitap(0, false);  // as a front-menu test run before may have left it
     MenuTest::SetUp();
     code(listing::records_records_menu::kListing);
     code(listing::save_record_math::kListing);
