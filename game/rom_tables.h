@@ -529,3 +529,11 @@ inline constexpr uint32_t HighScoresText = 0x00D9CB;
 inline constexpr uint32_t PlayerScoresText = 0x00DCDB;
 inline constexpr uint32_t PlayerScoresProfileText = 0x00DDA1;
 inline constexpr uint32_t PlayerScoresSprites = 0x00DDCE;
+// The group tables screen's eight marker sprites (32 bytes, sprites 4-11),
+// its page, league and heading texts and its 9-byte row template (copied
+// from the fast-ROM mirror).
+inline constexpr uint32_t GroupTablesSprites = 0x00E035;
+inline constexpr uint32_t GroupTablesText = 0x00E055;
+inline constexpr uint32_t GroupTablesLeagueText = 0x00E115;
+inline constexpr uint32_t GroupTablesHeading = 0x00E16E;
+inline constexpr uint32_t GroupTablesRowTemplate = 0x00E19B;

@@ -65,6 +65,24 @@
 ; leaves: BgBackVramAddr pulled, a button wait, BG palettes, the sprite row
 ; hidden, Slide_Back, the window off, the default slide hooks, CGADSUB $7F.
 ; X is pushed around the frame's Menu_AnimateSprites. Returns with m = 1.
+;
+; Records_GroupTables ($DDE6, m = 0, x = 0; DB $00 or $80): one league's
+; standings at a time (CurLeague, kept after the screen). Set-up: resource 5
+; at $E0, the screen's slide steps ($DFAC, $DFFA), MenuKeyLatch 0, sprites
+; 4-11 (the eight markers) from GroupTablesSprites, CGADSUB 0, the cursor
+; hidden, the page text into the blanked buffer. League draw:
+; Scores_LoadPlayerSorted, the heading with HolderArg = the leading score,
+; the row template copied to NumberTextBuf (DB $00 after it), the league
+; text, one template row per member (HolderArg = the profile, $0103 += 2;
+; empty ranks draw nothing), the page up; the first time in a visit
+; Slide_Forward, SaveFlags bit 5 set, the window (WH0 $68, WH1 $E7) and
+; BgBackVramAddr pushed and set to the front map; later draws skip this.
+; Each frame every marker steps a pixel towards PointBarScale + rank and,
+; off a multiple of 8 in columns 12-26, draws its segment in row 2 x rank +
+; 9; after every marker Up (next league, 6 wraps to 0) and Down or Select
+; (previous, below 0 wraps to 5) act once a press (MenuKeyLatch bits 3 and
+; 2), cancel or confirm leave: bit 5 cleared, BgBackVramAddr pulled,
+; Slide_Back, the default slide hooks, the window off, CGADSUB $7F.
 ; name, address, body, m/x, copies, kind
 
 .family RecordsMenu "records menu"
@@ -692,6 +710,272 @@ PS_Unwindow:
         stz $212E
         jsr $D4F6               ; Menu_ResetSlideHooks
 PS_Blend:
+        lda #$7F                ; CGADSUB
+        sta $2131
+        rts
+.end
+
+.org $00DDE6
+        .a16
+        .i16
+.routine Records_GroupTables m0x0 fastrom call
+Records_GroupTables:
+        sep #$20
+        jsr $FAC9               ; WaitVBlank
+GT_Palette5:
+        ldx #$00E0              ; resource 5 at colour $E0
+        lda #$05
+        jsl $82B180             ; Res_LoadToCgram
+GT_Hooks:
+        ldx #$DFAC              ; the screen's own slide steps
+        stx $56
+        ldx #$DFFA
+        stx $58
+        stz $8F                 ; MenuKeyLatch
+        ldx #$0000              ; the eight markers: sprites 4-11
+        ldy #$001F
+GT_SpriteLoop:
+        lda $E035,x             ; GroupTablesSprites
+        sta $0A10,x
+        inx
+        dey
+        bpl GT_SpriteLoop
+GT_Blend:
+        stz $2131               ; CGADSUB
+        jsr $98A4               ; Menu_HideCursor
+GT_Clear:
+        lda #$04                ; TilemapBuffer blank
+        jsl $838B51             ; Vram_ClearRegions
+GT_PageText:
+        ldx #$E055              ; GroupTablesText
+        jsr $C3AB               ; DrawText
+GT_League:
+        sep #$20
+        lda $CC                 ; CurLeague
+        jsr $EF73               ; Scores_LoadPlayerSorted
+GT_Heading:
+        ldx $0153               ; HolderArg: the leading score
+        stx $B2
+        ldx #$E16E              ; GroupTablesHeading
+        jsr $C3AB               ; DrawText
+GT_Template:
+        lda #$80                ; the row template from $80 to $00
+        sta $019B
+        stz $019A
+        rep #$20
+        lda #$0008              ; 9 bytes to NumberTextBuf
+        ldx #$E19B              ; GroupTablesRowTemplate
+        ldy #$00FF
+        jsl $000199             ; Ram_MvnTrampoline: DB $00 after it
+GT_LeagueText:
+        sep #$20
+        ldx #$0000              ; TransitionStep: the rank
+        stx $76
+        ldx #$E115              ; GroupTablesLeagueText
+        jsr $C3AB               ; DrawText
+GT_Rows:
+        ldy #$0007              ; eight ranks
+GT_Row:
+        phx
+        phy
+        ldx $76
+        inc $76
+        lda $D4,x               ; LeagueRoster: 16 and up, no member
+        cmp #$10
+        bcs GT_RowNext
+GT_RowDraw:
+        sta $B2                 ; HolderArg: the member's profile
+        stz $B3
+        ldx #$00FF              ; the template row
+        jsr $C3AB               ; DrawText
+GT_RowDrawn:
+        inc $0103               ; the next row two lines down
+        inc $0103
+GT_RowNext:
+        ply
+        plx
+        dey
+        bpl GT_Row
+GT_Upload:
+        sep #$20
+        jsr $FAC9               ; WaitVBlank
+GT_UploadMap:
+        jsr $937B               ; Vram_UploadTilemapAtA8
+GT_SlidTest:
+        lda $770742             ; SaveFlags bit 5: slid in already
+        and #$20
+        bne GT_Frame
+GT_SlideIn:
+        jsr $E21D               ; Slide_Forward
+GT_Open:
+        lda $770742             ; the page is in
+        ora #$20
+        sta $770742
+        stz $2131               ; CGADSUB
+        lda #$03                ; WOBJSEL: sprites in window 1, inverted
+        sta $2125
+        lda #$68                ; WH0
+        sta $2126
+        sta $7A                 ; SlideParam
+        lda #$E7                ; WH1
+        sta $2127
+        sta $7B
+        ldx #$0000              ; WBGLOG, WOBJLOG
+        stx $212A
+        lda #$1F                ; TMW
+        sta $212E
+        ldx $A8                 ; kept for the way out
+        phx
+        ldx $AA                 ; later uploads to the map on show
+        stx $A8
+GT_Frame:
+        jsr $FAC9               ; WaitVBlank
+GT_FramePads:
+        jsr $D1DB               ; Input_ReadPads
+GT_FrameMap:
+        jsr $937B               ; Vram_UploadTilemapAtA8
+GT_Markers:
+        ldx #$0007              ; TableRowParam: eight markers
+        stx $78
+        ldx #$0010              ; sprite 4
+        ldy #$0000              ; rank 0
+GT_Marker:
+        lda $0A00,x             ; towards the target a pixel a frame
+        cmp $0175,y             ; PointBarScale
+        beq GT_Segment
+GT_Move:
+        bcs GT_Left
+GT_Right:
+        inc a
+        bra GT_Store
+GT_Left:
+        clc
+        adc #$FF
+GT_Store:
+        sta $0A00,x
+GT_Segment:
+        lda $0A00,x             ; off a multiple of 8 in columns 12-26
+        and #$07
+        beq GT_Input
+GT_Column:
+        lda $0A00,x
+        lsr a
+        lsr a
+        lsr a
+        cmp #$0C
+        bcc GT_Input
+GT_ColumnHigh:
+        cmp #$1B
+        bcs GT_Input
+GT_Draw:
+        inc a                   ; $FE column row, $7B $7C, $FF
+        sta $02
+        lda #$FE
+        sta $01
+        tya
+        asl a
+        clc
+        adc #$09
+        sta $03
+        lda #$7B
+        sta $04
+        lda #$7C
+        sta $05
+        lda #$FF
+        sta $06
+        phx
+        phy
+        ldx #$0001
+        jsr $C3AB               ; DrawText
+GT_Drawn:
+        ply
+        plx
+GT_Input:
+        jsr $B75A               ; Input_IsUpHeld
+GT_UpTest:
+        bne GT_UpHeld
+GT_UpClear:
+        lda #$08                ; released: the latch's bit 3 off
+        trb $8F
+        bra GT_Down
+GT_UpHeld:
+        lda $8F                 ; held since it acted: nothing
+        and #$08
+        bne GT_Down
+GT_UpAct:
+        lda #$08
+        tsb $8F
+        jsr $B100               ; Snd_PlayToggle
+GT_UpStep:
+        lda $CC                 ; the next league, 6 wraps to 0
+        inc a
+        cmp #$06
+        bcc GT_UpStore
+GT_UpWrap:
+        lda #$00
+GT_UpStore:
+        sta $CC
+        jmp GT_League
+GT_Down:
+        jsr $B77F               ; Input_IsDownOrSelectHeld
+GT_DownTest:
+        bne GT_DownHeld
+GT_DownClear:
+        lda #$04                ; released: the latch's bit 2 off
+        trb $8F
+        bra GT_Cancel
+GT_DownHeld:
+        lda $8F                 ; held since it acted: nothing
+        and #$04
+        bne GT_Cancel
+GT_DownAct:
+        lda #$04
+        tsb $8F
+        jsr $B100               ; Snd_PlayToggle
+GT_DownStep:
+        dec $CC                 ; the previous league, below 0 wraps to 5
+        bpl GT_DownDone
+GT_DownWrap:
+        lda #$05
+        sta $CC
+GT_DownDone:
+        jmp GT_League
+GT_Cancel:
+        jsr $B735               ; Input_IsCancelHeld
+GT_CancelTest:
+        bne GT_Leave
+GT_Confirm:
+        jsr $B708               ; Input_IsConfirmHeld
+GT_ConfirmTest:
+        bne GT_Leave
+GT_Next:
+        inx
+        inx
+        inx
+        inx
+        iny
+        dec $78
+        bmi GT_NextFrame
+GT_NextMarker:
+        jmp GT_Marker
+GT_NextFrame:
+        jmp GT_Frame
+GT_Leave:
+        lda $770742             ; the page is going
+        and #$DF
+        sta $770742
+        plx                     ; BgBackVramAddr back
+        stx $A8
+        jsr $E268               ; Slide_Back
+GT_Reset:
+        jsr $D4F6               ; Menu_ResetSlideHooks
+GT_Off:
+        stz $2125               ; the window off
+        stz $7A
+        stz $7B
+        stz $2126
+        stz $2127
+        stz $212E
         lda #$7F                ; CGADSUB
         sta $2131
         rts
