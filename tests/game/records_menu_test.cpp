@@ -200,9 +200,19 @@ TEST_F(RecordsMenuTest, EveryEntryMatchesTheInterpreter) {
 // the main menu, whose return into the main loop a resumed chain takes
 // through the main loop's own row, which this cartridge has not).
 TEST_F(RecordsMenuTest, ADeadlineAtEveryBlockResumesToTheEndOfAnUnbrokenRun) {
+  // The menu's own labels only (the family's screens have many more than
+  // the interpreter holds hooks).
+  const KitListing& whole = listing::records_records_menu::kListing;
+  std::vector<KitListingLabel> labels;
+  for (uint32_t i = 0; i < whole.label_count; i++)
+    if (uint16_t(whole.labels[i].addr24) >= 0xD518 && uint16_t(whole.labels[i].addr24) < 0xD574)
+      labels.push_back(whole.labels[i]);
+  KitListing menu = whole;
+  menu.labels = labels.data();
+  menu.label_count = uint32_t(labels.size());
   std::set<uint16_t> yielded;
   for (uint16_t label : yield_at_every_block(
-           row_call(kRecords_Menu), listing::records_records_menu::kListing,
+           row_call(kRecords_Menu), menu,
            [&] {
              boot();
              prepare();
