@@ -169,8 +169,7 @@ Util_SortTable8Ascending:
         sty $08
 Sort8A_Pass:
         ldx #$0000
-        lda #$0000             ; the extreme so far
-        sta $00
+        stz $00                 ; the extreme so far: 0
         stz $04                 ; and its entry's offset
 Sort8A_Scan:
         lda $0153,x             ; the entry's key
