@@ -2,10 +2,12 @@
 #include "game/game_rtl.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <span>
 #include <vector>
 
 #include "game/families.h"
+#include "game/memory_map.h"
 #include "game/mends.h"
 #include "runtime/beam_frame_driver.h"
 #include "runtime/interp_bridge.h"
@@ -80,6 +82,21 @@ int GameLayInterpreterGuards() {
   return laid;
 }
 
+void GameAfterSramRead() {
+  // SaveFlags bit 5 marks the group tables screen as open while it runs. It
+  // lives in save RAM, so a program closed on that screen leaves it set in
+  // save.srm, and the screen's next visit would skip its slide-in and pull
+  // a word it never pushed. Nothing may find it set at start-up.
+  constexpr uint32_t kFlags = SaveFlags.a & 0xFFFF;
+  constexpr uint8_t kGroupTablesOpen = 0x20;
+  if (!g_sram || g_sram_size <= kFlags || !(g_sram[kFlags] & kGroupTablesOpen)) return;
+  g_sram[kFlags] = uint8_t(g_sram[kFlags] & ~kGroupTablesOpen);
+  static bool said = false;
+  if (!said)
+    std::fprintf(stderr, "[saves] the group tables screen was left open in the save RAM; its mark is cleared\n");
+  said = true;
+}
+
 void GameInitialize() {
   kit_native_handoff(true);
   GameLayInterpreterGuards();
@@ -108,4 +125,5 @@ const GameInfo kGameInfo = {
     .snapshot_identity = nullptr,
     .snapshot_validate = nullptr,
     .can_snapshot = nullptr,
+    .after_sram_read = GameAfterSramRead,
 };

@@ -23,6 +23,9 @@ void GameInitialize();    // lets the interpreter hand interpreted call chains t
 void GameRunOneFrame();   // one frame of the beam frame driver
 void GameDrawPpuFrame();  // the frame's picture
 void GameSessionReset();  // the next frame starts from the reset vector
+// After save.srm is read at start-up: SaveFlags bit 5 (the group tables
+// screen open, transient) cleared, said once on standard error.
+void GameAfterSramRead();
 
 // The interpreter's guards where the game's own bytes would do harm (the
 // mends of the listings, game/mends.h), laid by GameInitialize once the ROM

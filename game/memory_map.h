@@ -1231,3 +1231,13 @@ inline constexpr kit::Dp LeagueErrorLatch = kit::dp(0x02);  // DpScratch byte: t
 inline constexpr kit::Long SaveVsSwapFlag = SaveVsSwap;
 inline constexpr kit::Long SaveRemoveSlot = SaveRemoveWork;             // the roster slot the profile left
 inline constexpr kit::Long SaveRemoveCount = kit::lng(0x7710F7);        // the roster slots that moved down
+// ---------------------------------------------------------------- [SECTION] records menu
+// The sixteen-entry sort table under its other name; the high-scores
+// screen's eight records (value word, holder word at $16 + 4k); the eight
+// ranked point-bar bytes of the sorted league loading ($0175-$017C).
+inline constexpr kit::Abs SortTable16 = SortParamC;
+inline constexpr kit::Dp HighScoreCells = kit::dp(0x16);  // $16-$33
+inline constexpr kit::Dp HighScoreStats = HighScoreCells;
+inline constexpr kit::Abs PointBarScale = kit::ab(0x0175);
+inline constexpr kit::Dp MenuKeyLatch = MenuMoveLatch;
+inline constexpr kit::Dp MenuInputFlags = MenuMoveLatch;

@@ -626,3 +626,24 @@ inline constexpr uint32_t TooManyMembersText = 0x009E17;
 inline constexpr uint32_t MemberMarkTemplate = 0x009E0F;
 inline constexpr uint32_t LeagueSlotList = 0x009F19;
 inline constexpr uint32_t LeagueSlotCursorTable = 0x009F65;
+// ---------------------------------------------------------------- [SECTION] records menu
+// The records menu's screen table (four words: the screen item i opens, in
+// the menu's bank), its five item texts (a word each, read through DB) and
+// its item table (five bytes). The high-scores page text, read through DB.
+inline constexpr uint32_t RecordsScreenTable = 0x00D574;
+inline constexpr uint32_t RecordsMenuList = 0x00D57C;
+inline constexpr uint32_t RecordsMenuColumns = 0x00D5D4;
+inline constexpr uint32_t HighScoresText = 0x00D9CB;
+// The player scores screen's page text and profile text (read through DB)
+// and the 20 bytes of its five marker sprites (sprites 4-8).
+inline constexpr uint32_t PlayerScoresText = 0x00DCDB;
+inline constexpr uint32_t PlayerScoresProfileText = 0x00DDA1;
+inline constexpr uint32_t PlayerScoresSprites = 0x00DDCE;
+// The group tables screen's eight marker sprites (32 bytes, sprites 4-11),
+// its page, league and heading texts and its 9-byte row template (copied
+// from the fast-ROM mirror).
+inline constexpr uint32_t GroupTablesSprites = 0x00E035;
+inline constexpr uint32_t GroupTablesText = 0x00E055;
+inline constexpr uint32_t GroupTablesLeagueText = 0x00E115;
+inline constexpr uint32_t GroupTablesHeading = 0x00E16E;
+inline constexpr uint32_t GroupTablesRowTemplate = 0x00E19B;

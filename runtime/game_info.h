@@ -69,6 +69,10 @@ struct GameInfo {
   // False refuses saving or loading a snapshot at this moment; it is handed
   // the registered record.
   bool (*can_snapshot)(const GameInfo* info) = nullptr;
+  // Called by RtlReadSram after save.srm has been read into the save RAM
+  // (some bytes of it at least): the game may clear what must not outlive
+  // a run.
+  void (*after_sram_read)() = nullptr;
 };
 
 // The active game, or null before any registration.

@@ -210,6 +210,7 @@ void RtlReadSram() {
     std::fprintf(stderr, "Error reading %s\n", path);
   }
   std::fclose(f);
+  if (n > 0 && g_rtl_game_info && g_rtl_game_info->after_sram_read) g_rtl_game_info->after_sram_read();
 }
 
 bool RtlWriteSram() { return RtlWriteSramBytes(g_sram, g_sram_size); }

@@ -1,0 +1,83 @@
+// ns per call of each table sort, native and in the interpreter on the same
+// bytes: the eight-entry sorts and the sixteen-entry one over a table in
+// reverse order (the work is fixed: every pass scans and exchanges), the
+// table laid afresh before each call.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/game_bench_image.h"
+#include "game/util/table_sorts.h"
+#include "game/util/table_sorts_listing.h"
+#include "runtime/interp816.h"
+#include "runtime/recomp_hw.h"
+#include "runtime/recomp_kit.h"
+#include "tests/support/kit_doubles.h"
+
+namespace {
+
+std::vector<uint8_t> g_image(2 << 20);
+
+struct Sort {
+  uint32_t pc24;
+  uint16_t base;
+  int entries;
+  RecompFunc native;
+};
+const Sort kSorts[3] = {
+    {0x80EFBE, 0x0151, 8, Util_SortTable8Descending_FastRom_Native},
+    {0x80F015, 0x0C20, 16, Util_SortTable16Descending_FastRom_Native},
+    {0x80F06C, 0x0151, 8, Util_SortTable8Ascending_FastRom_Native},
+};
+
+void setup() {
+  game_bench::place(g_image, listing::util_table_sorts::kListing);
+  game_bench::start_machine(g_image);
+}
+
+// Keys rising with the index (largest last for the descending sorts, and
+// falling for the ascending one): every pass moves an entry.
+void fill(const Sort& s, bool ascending) {
+  for (int i = 0; i < s.entries; i++) {
+    game_bench::put16(s.base + 4u * i, uint16_t(i));
+    game_bench::put16(s.base + 4u * i + 2, uint16_t(ascending ? 1000 - 10 * i : 10 * i));
+  }
+}
+
+void check(benchmark::State& state, const Sort& s) {
+  const uint16_t first = uint16_t(g_ram[s.base] | g_ram[s.base + 1] << 8);
+  if (first != s.entries - 1) state.SkipWithError("the table was not sorted");
+}
+
+void BM_SortNative(benchmark::State& state) {
+  const Sort& s = kSorts[state.range(0)];
+  const bool ascending = state.range(0) == 2;
+  setup();
+  for (auto _ : state) {
+    fill(s, ascending);
+    game_bench::call_frame(0x80, 0x00);
+    g_cpu.DB = 0x80;
+    g_cpu.D = 0;
+    s.native(&g_cpu);
+  }
+  check(state, s);
+}
+BENCHMARK(BM_SortNative)->Arg(0)->Arg(1)->Arg(2);
+
+void BM_SortInterpreted(benchmark::State& state) {
+  const Sort& s = kSorts[state.range(0)];
+  const bool ascending = state.range(0) == 2;
+  setup();
+  Interp816State* st = interp816_init(&g_image, game_bench::interp_read, game_bench::interp_write);
+  for (auto _ : state) {
+    fill(s, ascending);
+    st->db = 0x80;
+    st->dp = 0;
+    game_bench::interpret_call(st, s.pc24, 0x00);
+  }
+  check(state, s);
+  interp816_free(st);
+}
+BENCHMARK(BM_SortInterpreted)->Arg(0)->Arg(1)->Arg(2);
+
+}  // namespace
