@@ -1238,6 +1238,5 @@ inline constexpr kit::Long SaveRemoveCount = kit::lng(0x7710F7);        // the r
 inline constexpr kit::Abs SortTable16 = SortParamC;
 inline constexpr kit::Dp HighScoreCells = kit::dp(0x16);  // $16-$33
 inline constexpr kit::Dp HighScoreStats = HighScoreCells;
-inline constexpr kit::Abs PointBarScale = kit::ab(0x0175);
-inline constexpr kit::Dp MenuKeyLatch = MenuMoveLatch;
-inline constexpr kit::Dp MenuInputFlags = MenuMoveLatch;
+// PointBarScale (league standings) and MenuKeyLatch (track records) name the
+// other two.
