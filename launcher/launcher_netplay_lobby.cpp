@@ -833,6 +833,7 @@ void draw_lobby(LauncherModel* m, const LauncherTheme& theme) {
   room_settings_modal(m, theme, cb, s.is_host);
   swap_prompt(theme, cb, s);
   game_prompt(m, theme, s);
+  draw_lobby_mods_modal(m, theme, cb, s.is_host);
   // The lobby mods modal takes the frame while it is open.
   if (m->lobby_mods_open) return;
   if (!s.needs_game) draw_lobby_mod_files_popup(m, theme, cb, s.is_host);

@@ -110,6 +110,11 @@ void lobby_endpoint_parts(const char* endpoint, char* address, size_t address_si
 void draw_lobby_mod_files_popup(LauncherModel* model, const LauncherTheme& theme,
                                 const RecompLauncherCNetplayCallbacks* cb, bool is_host);
 
+// The "Lobby Mods" modal, open while `lobby_mods_open` is set and a mod
+// provider exists: the host's feature picks, or the host's plan for a guest.
+void draw_lobby_mods_modal(LauncherModel* model, const LauncherTheme& theme, const RecompLauncherCNetplayCallbacks* cb,
+                           bool is_host);
+
 // The lobby room, view 7: seats, chat, room settings and the prompts.
 void draw_lobby(LauncherModel* model, const LauncherTheme& theme);
 

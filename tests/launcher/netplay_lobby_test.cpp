@@ -556,6 +556,27 @@ TEST_F(LobbyPage, RowsShowStatusAndLatency) {
   EXPECT_NE(UiHarness::Item("This build does not have lobby chat."), nullptr);
 }
 
+TEST_F(LobbyPage, GamePromptLaterHoldsUntilTheGameIsNeededAgain) {
+  fake_.seats = {Seat(0, "Ana", true, true, true), Seat(1, "Bea")};
+  auto page = [&] { Page(); };
+  auto prompt = [&] {
+    ui_.Frame(page);
+    ui_.Frame(page);
+    return UiHarness::Item("Later") != nullptr;
+  };
+  m_->rom_selected = 0;
+  ASSERT_TRUE(prompt());
+  EXPECT_NE(UiHarness::ItemStarting("Every player runs the match from their own copy of"), nullptr);
+  ASSERT_TRUE(ui_.Click("Later", page));
+  EXPECT_FALSE(prompt());
+  EXPECT_FALSE(prompt());
+
+  SelectVerifiedRom(m_.get());
+  EXPECT_FALSE(prompt());
+  m_->rom_selected = 0;
+  EXPECT_TRUE(prompt()) << "needed again: asks again";
+}
+
 TEST_F(LobbyPage, MatchSettingsReadGuestEveryFrameHostOnce) {
   auto settings = [&](bool host) { draw_lobby_match_settings(m_.get(), ui_.theme, &cb_, host); };
   auto reads = [&] {
@@ -645,6 +666,187 @@ TEST(LobbyHeader, ModsStatus) {
   mods.feature_count = nullptr;
   np_lobby_mods_status(m.get(), text, sizeof text);
   EXPECT_STREQ(text, "Mods: vanilla match");
+}
+
+}  // namespace
+
+namespace {
+
+// The guest's plan as the client reports it.
+struct PlanFake {
+  std::vector<RecompLauncherCNetplayModPlanEntry> plan;
+  std::vector<int> states;  // mod_plan_state per entry
+  int missing = 0, overall = -1, download_result = 0;
+  bool supported = true;
+  std::vector<std::string> calls;
+};
+PlanFake* PF(void* u) { return static_cast<PlanFake*>(u); }
+
+RecompLauncherCNetplayModPlanEntry Entry(const char* title, bool installed, const char* status = "") {
+  RecompLauncherCNetplayModPlanEntry e{};
+  std::snprintf(e.id, sizeof e.id, "pkg.%s", title);
+  std::snprintf(e.title, sizeof e.title, "%s", title);
+  std::snprintf(e.version, sizeof e.version, "1.0");
+  std::snprintf(e.status, sizeof e.status, "%s", status);
+  e.installed = installed;
+  return e;
+}
+
+class LobbyMods : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cb_.user = &fake_;
+    cb_.mod_plan_count = [](void* u) { return int32_t(PF(u)->plan.size()); };
+    cb_.mod_plan_get = [](void* u, int32_t i, RecompLauncherCNetplayModPlanEntry* out) -> RecompLauncherCBool {
+      if (i < 0 || i >= int32_t(PF(u)->plan.size())) return 0;
+      *out = PF(u)->plan[size_t(i)];
+      return 1;
+    };
+    cb_.mod_plan_state = [](void* u, int32_t i) {
+      return i < int32_t(PF(u)->states.size()) ? int32_t(PF(u)->states[size_t(i)]) : int32_t(-1);
+    };
+    cb_.mods_missing_count = [](void* u) { return int32_t(PF(u)->missing); };
+    cb_.mod_download_percent = [](void* u) { return int32_t(PF(u)->overall); };
+    cb_.mod_download_supported = [](void* u) -> RecompLauncherCBool { return PF(u)->supported; };
+    cb_.download_mod = [](void* u, int32_t i) {
+      PF(u)->calls.push_back("download_mod " + std::to_string(i));
+      return int32_t(PF(u)->download_result);
+    };
+    cb_.download_missing_mods = [](void* u) {
+      PF(u)->calls.push_back("download_missing_mods");
+      return int32_t(PF(u)->download_result);
+    };
+    cb_.mod_plan_changed = [](void* u) { PF(u)->calls.push_back("mod_plan_changed"); };
+    mods_ = ProviderTable(&prov_);
+    m_->mod_provider = &mods_;
+    m_->lobby_mods_open = 1;
+  }
+  void Modal(bool host) { draw_lobby_mods_modal(m_.get(), ui_.theme, &cb_, host); }
+  void Guest() {
+    ui_.Frame([&] { Modal(false); });
+    ui_.Frame([&] { Modal(false); });
+  }
+
+  UiHarness ui_;
+  PlanFake fake_;
+  Provider prov_;
+  RecompLauncherCModProvider mods_{};
+  RecompLauncherCNetplayCallbacks cb_{};
+  std::unique_ptr<LauncherModel> m_ = MakeModel();
+};
+
+TEST_F(LobbyMods, GuestPlanRowsAndBulkDownload) {
+  Guest();
+  EXPECT_NE(UiHarness::Item("The host has not enabled any mods \xE2\x80\x94 vanilla match."), nullptr);
+  EXPECT_EQ(UiHarness::ItemStarting("Download"), nullptr);
+
+  fake_.plan = {Entry("Turbo", true, "built for another image"), Entry("Night", false), Entry("Rain", false),
+                Entry("Fog", false)};
+  fake_.states = {100, 42, -2, -5};
+  fake_.missing = 1;
+  Guest();
+  EXPECT_NE(UiHarness::Item("Downloading\xE2\x80\xA6 42%"), nullptr) << "a bar for 0..99";
+  EXPECT_EQ(UiHarness::ItemStarting("Downloading\xE2\x80\xA6 100"), nullptr);
+  EXPECT_NE(UiHarness::Item("1.0  \xE2\x80\x94 download failed"), nullptr);
+  EXPECT_NE(UiHarness::Item("1.0  \xE2\x80\x94 not installed"), nullptr);
+  int gets = 0;
+  for (const LauncherLoggedItem& item : launcher_item_log_last_frame()) gets += item.label == "##get";
+  EXPECT_EQ(gets, 3) << "100, -2 and -5 show the button";
+  EXPECT_NE(UiHarness::Item("Download"), nullptr);
+  EXPECT_EQ(UiHarness::ItemStarting("One or more mods target a different dump"), nullptr)
+      << "an installed entry's status does not count";
+
+  fake_.missing = 2;
+  fake_.plan[3] = Entry("Fog", false, "needs the other image");
+  Guest();
+  EXPECT_NE(UiHarness::Item("Download All"), nullptr);
+  EXPECT_NE(UiHarness::ItemStarting("One or more mods target a different dump"), nullptr);
+
+  fake_.download_result = 1;
+  ASSERT_TRUE(ui_.Click("Download All", [&] { Modal(false); }));
+  EXPECT_EQ(fake_.calls.back(), "download_missing_mods");
+  EXPECT_STREQ(m_->mod_status,
+               "The download did not start. Leave and re-join to be offered these mods, or install them yourself.");
+
+  fake_.download_result = -2;
+  ASSERT_TRUE(ui_.Click(
+      "##get", [&] { Modal(false); }, 0));
+  EXPECT_EQ(fake_.calls.back(), "download_mod 0");
+  EXPECT_STREQ(m_->mod_status, "Already downloading \xE2\x80\x94 let it finish, then get Turbo.");
+  fake_.download_result = 0;
+  ASSERT_TRUE(ui_.Click(
+      "##get", [&] { Modal(false); }, 0));
+  EXPECT_STREQ(m_->mod_status, "");
+
+  fake_.supported = false;
+  Guest();
+  EXPECT_EQ(UiHarness::Item("##get"), nullptr);
+  EXPECT_NE(UiHarness::ItemStarting("This build cannot download mods from the host yet."), nullptr);
+
+  fake_.missing = 0;
+  Guest();
+  EXPECT_NE(UiHarness::Item("You have every mod this lobby needs."), nullptr);
+}
+
+TEST_F(LobbyMods, HostTogglePlanChangeAndRefusal) {
+  static std::vector<RecompLauncherCModFeature> features;
+  static int enable_result;
+  features.assign(1, RecompLauncherCModFeature{});
+  std::snprintf(features[0].id, sizeof features[0].id, "night");
+  std::snprintf(features[0].package_id, sizeof features[0].package_id, "pkg.night");
+  std::snprintf(features[0].name, sizeof features[0].name, "Night race");
+  mods_.feature_count = [](void*) { return int(features.size()); };
+  mods_.feature_get = [](void*, int i, RecompLauncherCModFeature* out) {
+    if (i < 0 || i >= int(features.size())) return 0;
+    *out = features[size_t(i)];
+    return 1;
+  };
+  mods_.feature_enable = [](void*, const char*, const char*, int on) {
+    if (enable_result) features[0].enabled = on;
+    return enable_result;
+  };
+  enable_result = 1;
+  auto host = [&] { Modal(true); };
+  ui_.Frame(host);
+  ui_.Frame(host);
+  ASSERT_TRUE(ui_.Click("##en", host));
+  EXPECT_EQ(fake_.calls, std::vector<std::string>{"mod_plan_changed"});
+  EXPECT_EQ(features[0].enabled, 1);
+
+  enable_result = 0;
+  prov_.error = "";
+  ASSERT_TRUE(ui_.Click("##en", host));
+  EXPECT_EQ(fake_.calls.size(), 1u);
+  EXPECT_STREQ(m_->mod_status, "The mod operation failed.");
+
+  features.clear();
+  ui_.Frame(host);
+  EXPECT_NE(UiHarness::Item("No mod features installed."), nullptr);
+}
+
+TEST_F(LobbyMods, FilesPromptOpensOnlyWhenTheListGrows) {
+  prov_.resources["pkg.a/f"] = {{"r1", "Disc A", true, false}, {"r2", "Disc B", true, false}};
+  fake_.plan = {Entry("A", true)};
+  std::snprintf(fake_.plan[0].id, sizeof fake_.plan[0].id, "pkg.a");
+  std::snprintf(fake_.plan[0].features, sizeof fake_.plan[0].features, "f");
+  auto draw = [&] { draw_lobby_mod_files_popup(m_.get(), ui_.theme, &cb_, false); };
+  auto shown = [&] {
+    ui_.Frame(draw);
+    ui_.Frame(draw);
+    return UiHarness::Item("Later") != nullptr;
+  };
+  EXPECT_TRUE(shown());
+  EXPECT_NE(UiHarness::Item("Disc B"), nullptr);
+  ASSERT_TRUE(ui_.Click("Later", draw));
+  EXPECT_FALSE(shown());
+
+  prov_.resources["pkg.a/f"][0].valid = true;  // one supplied: stays closed
+  EXPECT_FALSE(shown());
+  prov_.resources["pkg.a/f"].push_back({"r3", "Disc C", true, false});  // a new one: reopens
+  EXPECT_TRUE(shown());
+
+  prov_.resources["pkg.a/f"].clear();
+  EXPECT_FALSE(shown());
 }
 
 }  // namespace
