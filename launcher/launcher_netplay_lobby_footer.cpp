@@ -127,7 +127,9 @@ void np_try_launch(LauncherModel* m) {
     np_status(m, line);
     return;  // not acknowledged: tried again while the match stays ready
   }
+  // The settings block is what the launcher entry hands to the host.
   std::memcpy(&m->netplay_session.session, &session, sizeof session);
+  std::memcpy(&m->settings.netplay_session.session, &session, sizeof session);
   if (cb->ack_launch) cb->ack_launch(cb->user);
   m->close_request = kClosePlay;
 }

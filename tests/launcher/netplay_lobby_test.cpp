@@ -513,6 +513,10 @@ TEST_F(Lobby, LaunchStep) {
   EXPECT_EQ(m_->close_request, kClosePlay);
   EXPECT_EQ(m_->netplay_session.session.session_number, 77u);
   EXPECT_EQ(m_->netplay_session.session.reserved1[5], 0xA5) << "reserved bytes pass untouched";
+  LauncherSettings handed{};
+  launcher_model_commit(m_.get(), &handed);
+  EXPECT_EQ(handed.netplay_session.session.session_number, 77u) << "the entry hands the committed settings over";
+  EXPECT_EQ(handed.netplay_session.session.reserved1[5], 0xA5);
   EXPECT_EQ(prov.calls.back(), std::string("clear_for_match ") + launcher_model_rom_path(m_.get()));
 }
 
@@ -575,6 +579,37 @@ TEST_F(LobbyPage, GamePromptLaterHoldsUntilTheGameIsNeededAgain) {
   EXPECT_FALSE(prompt());
   m_->rom_selected = 0;
   EXPECT_TRUE(prompt()) << "needed again: asks again";
+}
+
+TEST_F(LobbyPage, KickAndLobbyChat) {
+  static std::vector<std::string> sent;
+  static int chat_result;
+  cb_.kick = [](void* u, int32_t seat) { Log(u, "kick " + std::to_string(seat)); };
+  cb_.lobby_chat_send = [](void*, const char* text) -> RecompLauncherCBool {
+    sent.push_back(text);
+    return chat_result;
+  };
+  cb_.lobby_chat_count = [](void*) { return int32_t(0); };
+  cb_.lobby_chat_get = [](void*, int32_t, RecompLauncherCNetplayChatMessage*) -> RecompLauncherCBool { return 0; };
+  fake_.seats = {Seat(0, "Ana", true, true, true), Seat(1, "Bea")};
+  auto page = [&] { Page(); };
+  ui_.Frame(page);
+  ui_.Frame(page);
+  EXPECT_NE(UiHarness::Item("Say hello \xE2\x80\x94 everyone in the room sees this."), nullptr);
+  ASSERT_TRUE(ui_.Click("##kick", page));
+  EXPECT_TRUE(Called("kick 1")) << "only the other player's row can be kicked";
+
+  chat_result = 1;
+  std::strcpy(m_->chat_input, "  gg  ");
+  ASSERT_TRUE(ui_.Click("Send", page));
+  EXPECT_EQ(sent, std::vector<std::string>{"gg"});
+  EXPECT_STREQ(m_->chat_input, "  gg") << "kept, its trailing spaces cut";
+  EXPECT_STREQ(m_->netplay_status, "Chat is not available in this room.");
+
+  // A guest gets no kick button.
+  fake_.host = false;
+  ui_.Frame(page);
+  EXPECT_EQ(UiHarness::Item("##kick"), nullptr);
 }
 
 TEST_F(LobbyPage, MatchSettingsReadGuestEveryFrameHostOnce) {
