@@ -84,6 +84,42 @@ void request_path(LauncherModel* m, const RecompLauncherCNetplayCallbacks* cb, c
 
 }  // namespace
 
+LobbyCardState np_lobby_card_state(const RecompLauncherCNetplaySeat& seat, bool is_host, bool guests_allowed) {
+  LobbyCardState st{};
+  st.guests_allowed = guests_allowed;
+  const bool brings = seat.memcard_capable && seat.has_memcard;
+  st.on = brings && seat.memcard_offered && guests_allowed;
+  if (seat.is_self) st.clickable = brings;
+  else st.clickable = is_host && (!guests_allowed || (brings && seat.memcard_offered));
+  if (st.on) {
+    std::snprintf(st.tooltip, sizeof st.tooltip,
+                  "P2's memory card is in: %s brings their slot-1 card and it becomes\nslot 2 for everyone this "
+                  "match. The host's slot-2 card is not used.%s",
+                  seat.name, st.clickable ? "\nClick to turn it off." : "");
+  } else if (seat.memcard_capable && !guests_allowed) {
+    std::snprintf(st.tooltip, sizeof st.tooltip,
+                  "Guest memory cards are turned off by the host \xE2\x80\x94 the match uses the\nhost's slot "
+                  "choices only.%s",
+                  is_host ? "\nClick to allow P2's card." : "");
+  } else if (!seat.memcard_capable) {
+    std::snprintf(st.tooltip, sizeof st.tooltip, "%s's launcher cannot bring a memory card (older build).", seat.name);
+  } else if (seat.has_memcard) {
+    if (seat.is_self)
+      std::snprintf(st.tooltip, sizeof st.tooltip,
+                    "Bring your memory card: your slot-1 card becomes slot 2 for\neveryone this match (needed for "
+                    "games like Yu-Gi-Oh! where each\nplayer duels from their own card). Click to turn it on.");
+    else
+      std::snprintf(st.tooltip, sizeof st.tooltip,
+                    "%s has a memory card but has not offered it. Only %s can turn\nthat on.", seat.name, seat.name);
+  } else if (seat.is_self) {
+    std::snprintf(st.tooltip, sizeof st.tooltip,
+                  "No memory card enabled in your slot 1. Enable one on the\ndashboard to bring it to the match.");
+  } else {
+    std::snprintf(st.tooltip, sizeof st.tooltip, "%s has no slot-1 memory card to bring.", seat.name);
+  }
+  return st;
+}
+
 void np_lobby_seat_drop(LauncherModel* m, const RecompLauncherCNetplayCallbacks* cb, const LobbySeatView* views,
                         int view_count, bool is_host, int d, int t) {
   if (!m || !cb || d == t) return;
@@ -195,6 +231,42 @@ void kick_cell(const RecompLauncherCNetplayCallbacks* cb, const LobbySeatView& v
   }
 }
 
+bool card_usable(const LauncherModel* m) {
+  return m->settings.memcard_inserted[0] &&
+         (!m->settings.memcard_paths[0][0] || !m->memcard_probed[0] || m->memcard_formatted[0]);
+}
+
+// The P2 memory-card icon beside the name: a card outline with its label
+// and contact strips; this player's own card offer, or the host's switch
+// for guest cards.
+void memcard_icon(LauncherModel* m, const LauncherTheme& theme, const RecompLauncherCNetplayCallbacks* cb,
+                  const RecompLauncherCNetplaySeat& seat, bool is_host) {
+  const LobbyCardState st = np_lobby_card_state(seat, is_host, !cb->memcard_sharing || cb->memcard_sharing(cb->user));
+  ImGui::SameLine(0.0f, 10.0f);
+  const float w = 26.0f, h = 18.0f;
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (ImGui::GetTextLineHeight() - h) / 2.0f);
+  const ImVec2 p = ImGui::GetCursorScreenPos();
+  const bool pressed = ImGui::InvisibleButton("##p2_memcard", ImVec2(w, h));
+  launcher_item_log_label(ImGui::GetItemID(), "##p2_memcard");
+  const bool hovered = ImGui::IsItemHovered();
+  if (hovered && st.clickable) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  const bool known = (seat.memcard_capable && seat.has_memcard) || (seat.memcard_capable && !st.guests_allowed);
+  const ImU32 col = st.on   ? color_u32(theme.accent)
+                    : known ? color_u32(hovered && st.clickable ? theme.text : theme.text_dim)
+                            : color_u32(theme.border);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const float r = 0.18f * h;
+  if (st.on) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + h), color_u32(theme.accent, hovered ? 0.55f : 0.35f), r);
+  dl->AddRect(p, ImVec2(p.x + w, p.y + h), col, r, 0, 1.5f);
+  dl->AddRectFilled(ImVec2(p.x + 0.16f * w, p.y + 0.24f * h), ImVec2(p.x + 0.84f * w, p.y + 0.50f * h), col, r / 2.0f);
+  dl->AddRectFilled(ImVec2(p.x + 0.16f * w, p.y + h - 0.22f * h), ImVec2(p.x + 0.58f * w, p.y + h - 1.5f), col);
+  if (pressed && st.clickable) {
+    if (seat.is_self) cb->offer_memcard(cb->user, card_usable(m) ? 1 : 0, seat.memcard_offered ? 0 : 1);
+    else if (cb->set_memcard_sharing) cb->set_memcard_sharing(cb->user, st.on ? 0 : 1);
+  }
+  if (hovered) ImGui::SetTooltip("%s", st.tooltip);
+}
+
 void draw_seat_row(LauncherModel* m, const LauncherTheme& theme, const RecompLauncherCNetplayCallbacks* cb,
                    const LobbySeatView& v, int row, const LobbySeatView* views, int view_count, bool is_host,
                    float line_h) {
@@ -251,6 +323,7 @@ void draw_seat_row(LauncherModel* m, const LauncherTheme& theme, const RecompLau
     }
     np_colored_text(theme.text, seat.name);
     if (!seat.is_self) np_player_menu(m, theme, seat.account_id, seat.name, nullptr);
+    if (!v.spectator && index == 1 && cb->offer_memcard && is_psx(m)) memcard_icon(m, theme, cb, seat, is_host);
   } else {
     np_colored_text(theme.text_dim, v.spectator ? "Open seat" : "Open slot");
   }

@@ -96,6 +96,17 @@ struct LobbySeatView {
 void np_lobby_seat_drop(LauncherModel* model, const RecompLauncherCNetplayCallbacks* cb, const LobbySeatView* views,
                         int view_count, bool is_host, int from, int to);
 
+// The P2 memory-card icon of a seat row: lit when the member brings an
+// offered card and guest cards are allowed; clickable on one's own row
+// with a card, or for the host to switch guest cards; its tooltip.
+struct LobbyCardState {
+  bool on;
+  bool clickable;
+  bool guests_allowed;
+  char tooltip[320];
+};
+LobbyCardState np_lobby_card_state(const RecompLauncherCNetplaySeat& seat, bool is_host, bool guests_allowed);
+
 // The match settings of the room settings: the host's are read from the
 // client once per opening and editable, a guest's every frame, read-only.
 void draw_lobby_match_settings(LauncherModel* model, const LauncherTheme& theme,

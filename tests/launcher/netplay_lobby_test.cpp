@@ -612,6 +612,27 @@ TEST_F(LobbyPage, KickAndLobbyChat) {
   EXPECT_EQ(UiHarness::Item("##kick"), nullptr);
 }
 
+TEST_F(LobbyPage, MemoryCardOfferOnPsx) {
+  m_ = MakeModel("psx");
+  m_->netplay_offered = 1;
+  m_->netplay = &cb_;
+  m_->settings.memcard_inserted[0] = 1;
+  g_lobby_rom_dismissed = true;  // a psx model without a disc: keep the game prompt away
+  cb_.offer_memcard = [](void* u, int32_t usable, int32_t offer) {
+    Log(u, "offer_memcard " + std::to_string(usable) + " " + std::to_string(offer));
+  };
+  RecompLauncherCNetplaySeat me = Seat(1, "Me", true, false, true);
+  me.memcard_capable = me.has_memcard = 1;
+  fake_.host = false;
+  fake_.seats = {Seat(0, "Ana", true, true), me};
+  auto page = [&] { Page(); };
+  ui_.Frame(page);
+  EXPECT_TRUE(Called("offer_memcard 1 -1")) << "each frame: the card's state, the offer unchanged";
+  ASSERT_TRUE(ui_.Click("##p2_memcard", page));
+  EXPECT_TRUE(Called("offer_memcard 1 1"));
+  g_lobby_rom_dismissed = false;
+}
+
 TEST_F(LobbyPage, MatchSettingsReadGuestEveryFrameHostOnce) {
   auto settings = [&](bool host) { draw_lobby_match_settings(m_.get(), ui_.theme, &cb_, host); };
   auto reads = [&] {
@@ -882,6 +903,42 @@ TEST_F(LobbyMods, FilesPromptOpensOnlyWhenTheListGrows) {
 
   prov_.resources["pkg.a/f"].clear();
   EXPECT_FALSE(shown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LobbyCard, IconStates) {
+  struct Case {
+    bool capable, has, offered, self, host, allowed;
+    bool on, clickable;
+    const char* tip_start;
+  } cases[] = {
+      {true, true, true, false, true, true, true, true, "P2's memory card is in: Bea brings"},
+      {true, true, true, false, false, true, true, false, "P2's memory card is in: Bea brings"},
+      {true, true, true, false, true, false, false, true, "Guest memory cards are turned off by the host"},
+      {true, true, false, false, true, true, false, false, "Bea has a memory card but has not offered it."},
+      {true, true, false, true, false, true, false, true, "Bring your memory card:"},
+      {false, true, true, false, true, true, false, false, "Bea's launcher cannot bring a memory card (older build)."},
+      {true, false, false, true, false, true, false, false, "No memory card enabled in your slot 1."},
+      {true, false, false, false, false, true, false, false, "Bea has no slot-1 memory card to bring."},
+  };
+  for (const Case& c : cases) {
+    RecompLauncherCNetplaySeat seat = Seat(1, "Bea", true, false, c.self);
+    seat.memcard_capable = c.capable;
+    seat.has_memcard = c.has;
+    seat.memcard_offered = c.offered;
+    const LobbyCardState st = np_lobby_card_state(seat, c.host, c.allowed);
+    EXPECT_EQ(st.on, c.on) << c.tip_start;
+    EXPECT_EQ(st.clickable, c.clickable) << c.tip_start;
+    EXPECT_EQ(std::string(st.tooltip).rfind(c.tip_start, 0), 0u) << st.tooltip;
+  }
+  RecompLauncherCNetplaySeat seat = Seat(1, "Bea");
+  seat.memcard_capable = seat.has_memcard = seat.memcard_offered = 1;
+  EXPECT_NE(std::strstr(np_lobby_card_state(seat, true, true).tooltip, "Click to turn it off."), nullptr);
+  EXPECT_EQ(std::strstr(np_lobby_card_state(seat, false, true).tooltip, "Click"), nullptr);
+  EXPECT_NE(std::strstr(np_lobby_card_state(seat, true, false).tooltip, "Click to allow P2's card."), nullptr);
 }
 
 }  // namespace
