@@ -493,6 +493,21 @@ void draw_lobby_match_settings(LauncherModel* m, const LauncherTheme& theme, con
   ImGui::EndDisabled();
   ImGui::EndDisabled();
   help_button("?##input_prediction_help", kPredictionHelp);
+
+  ImGui::Spacing();
+  if (launcher_model_multitap_analog_available(m)) {
+    bool analog = cb->multitap_analog ? cb->multitap_analog(cb->user) != 0 : m->settings.multitap_analog != 0;
+    if (ImGui::Checkbox("Multitap analog (hack)", &analog)) {
+      m->settings.multitap_analog = analog ? 1 : 0;
+      if (cb->set_multitap_analog) cb->set_multitap_analog(cb->user, analog ? 1 : 0);
+    }
+    if (ImGui::IsItemHovered())
+      ImGui::SetTooltip("%s",
+                        "Host-enforced DualShock sticks on multitap tap seats for this match "
+                        "(match_caps.multitap_analog). Off = faithful digital taps. Peers apply the host setting at "
+                        "launch.");
+    ImGui::Spacing();
+  }
   ImGui::EndDisabled();
 }
 

@@ -657,6 +657,23 @@ TEST_F(LobbyPage, MatchSettingsReadGuestEveryFrameHostOnce) {
   EXPECT_EQ(reads(), 1);
 }
 
+TEST_F(LobbyPage, MultitapAnalogOnlyWhereAvailable) {
+  auto settings = [&] { draw_lobby_match_settings(m_.get(), ui_.theme, &cb_, true); };
+  ui_.Frame(settings);
+  EXPECT_EQ(UiHarness::Item("Multitap analog (hack)"), nullptr) << "not a PlayStation room";
+
+  m_ = MakeModel("psx");
+  m_->player_count = 4;
+  cb_.set_multitap_analog = [](void* u, RecompLauncherCBool on) {
+    Log(u, "set_multitap_analog " + std::to_string(on));
+  };
+  ui_.Frame(settings);
+  ui_.Frame(settings);
+  ASSERT_TRUE(ui_.Click("Multitap analog (hack)", settings));
+  EXPECT_TRUE(Called("set_multitap_analog 1"));
+  EXPECT_EQ(m_->settings.multitap_analog, 1);
+}
+
 TEST_F(LobbyPage, GuestFooterAndSwapDecline) {
   fake_.host = false;
   m_->rom_selected = 0;
