@@ -674,6 +674,22 @@ TEST_F(LobbyPage, MultitapAnalogOnlyWhereAvailable) {
   EXPECT_EQ(m_->settings.multitap_analog, 1);
 }
 
+TEST_F(LobbyPage, BrowserAndRoomTakeOverASettledMatch) {
+  fake_.launch_ready = true;
+  fake_.session.active = 1;
+  fake_.session.session_number = 5;
+  m_->lobby_list_requested = 1;
+  ui_.Frame([&] { draw_netplay(m_.get(), ui_.theme); });
+  EXPECT_EQ(m_->close_request, kClosePlay) << "the browser";
+  EXPECT_TRUE(Called("ack_launch"));
+
+  m_->close_request = kCloseNone;
+  fake_.calls.clear();
+  ui_.Frame([&] { Page(); });
+  EXPECT_EQ(m_->close_request, kClosePlay) << "the room";
+  EXPECT_TRUE(Called("ack_launch"));
+}
+
 TEST_F(LobbyPage, GuestFooterAndSwapDecline) {
   fake_.host = false;
   m_->rom_selected = 0;
