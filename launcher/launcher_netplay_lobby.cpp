@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/launcher_emoji_text.h"
 #include "launcher/launcher_item_log.h"
 #include "launcher/launcher_mod_pages.h"
 #include "launcher/launcher_model.h"
@@ -208,7 +209,8 @@ void kick_cell(const RecompLauncherCNetplayCallbacks* cb, const LobbySeatView& v
   const ImVec2 cell = ImGui::GetCursorScreenPos();
   const float avail = ImGui::GetContentRegionAvail().x;
   const ImVec2 pos(cell.x + std::max(0.0f, (avail - 34.0f) / 2.0f), cell.y + 4.0f);
-  const char* boot = "\xF0\x9F\xA5\xBE";
+  char boot[16];
+  emoji_display("\xF0\x9F\xA5\xBE", boot, sizeof boot);  // the boot, as a sprite once the fonts are built
   const ImVec2 text = ImGui::CalcTextSize(boot);
   const ImVec2 at(pos.x + (34.0f - text.x) / 2.0f, pos.y + (34.0f - text.y) / 2.0f);
   ImGui::SetCursorScreenPos(pos);
