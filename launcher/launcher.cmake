@@ -123,6 +123,8 @@ if(TARGET cyc_launcher_widgets AND TARGET cyc_launcher_game AND TARGET cyc_launc
     SOURCES launcher_panels.cpp launcher_identity_panel.cpp launcher_dashboard.cpp launcher_pick.cpp
             launcher_netplay_settings.cpp launcher_netplay_ops.cpp launcher_netplay_errors.cpp launcher_netplay_pages.cpp
             launcher_netplay_host.cpp launcher_netplay_social.cpp launcher_netplay_chat.cpp
+            launcher_netplay_lobby.cpp launcher_netplay_lobby_state.cpp launcher_netplay_lobby_footer.cpp
+            launcher_netplay_lobby_mods.cpp
             launcher_netplay_dialogs.cpp launcher_netplay_ui.cpp
             launcher_builtin_picker.cpp launcher_player_cards.cpp launcher_save_rows.cpp
             launcher_settings_page.cpp launcher_settings_panels.cpp launcher_shader_presets.cpp

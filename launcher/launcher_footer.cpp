@@ -14,6 +14,7 @@
 #include "launcher/launcher_emoji_text.h"
 #include "launcher/launcher_item_log.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_netplay_lobby.h"
 #include "launcher/launcher_pages.h"
 #include "launcher/launcher_theme.h"
 #include "launcher/launcher_widgets.h"
@@ -232,9 +233,6 @@ void draw_netplay_bar(LauncherModel* m, const LauncherTheme& theme, float x, flo
   ImGui::EndChild();
   ImGui::EndPopup();
 }
-
-// The lobby footer comes with the lobby room; until then it draws nothing.
-void draw_lobby_footer(LauncherModel*, const LauncherTheme&, float, float, float) {}
 
 }  // namespace
 

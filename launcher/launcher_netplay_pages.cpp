@@ -13,6 +13,7 @@
 #include "launcher/launcher_emoji_text.h"
 #include "launcher/launcher_item_log.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_netplay_lobby.h"
 #include "launcher/launcher_netplay_ui.h"
 #include "launcher/launcher_pages.h"
 #include "launcher/launcher_theme.h"
@@ -377,8 +378,7 @@ void draw_netplay(LauncherModel* m, const LauncherTheme& theme) {
 
   if (cb->poll) cb->poll(cb->user);
   np_ingest_last_error(m, cb);
-  // The room's launch step comes with the lobby room; `launch_ready` is
-  // left to it.
+  if (cb->launch_ready && cb->launch_ready(cb->user)) np_try_launch(m);
 
   const bool connected = cb->is_connected && cb->is_connected(cb->user);
   if (connected) {

@@ -19,13 +19,13 @@
 #include "launcher/launcher_commit.h"
 #include "launcher/launcher_footer.h"
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_netplay_lobby.h"
+#include "launcher/launcher_netplay_ui.h"
 #include "launcher/launcher_pages.h"
 #include "launcher/launcher_panels.h"
 #include "launcher/launcher_theme.h"
 #include "launcher/launcher_widgets.h"
 #include "mods/recomp_launcher_mods.h"
-
-bool g_lobby_settings_synced = false;
 
 namespace {
 
@@ -66,11 +66,14 @@ void fitted_image(const LauncherTexture& tex, ImVec2 box, float top, float row_h
 //-----------------------------------------------------------------------------
 // [SECTION] Online-play hooks
 //-----------------------------------------------------------------------------
-// The lobby room and its header status come with the lobby room's pages;
-// until then they draw nothing.
-
-void draw_lobby(LauncherModel*, const LauncherTheme&) {}
-void draw_header_lobby_status(LauncherModel*, const LauncherTheme&, float /*right*/, float /*top*/) {}
+// The lobby room's header: no Back button, the lobby's mods on the right.
+void draw_header_lobby_status(LauncherModel* m, const LauncherTheme& theme, float right, float top) {
+  char text[192];
+  np_lobby_mods_status(m, text, sizeof text);
+  const ImVec2 size = ImGui::CalcTextSize(text);
+  ImGui::SetCursorScreenPos(ImVec2(right - size.x, top + (34.0f - size.y) / 2.0f));
+  np_colored_text(theme.accent_alt, text);
+}
 
 // In a lobby the lobby room is the only view; leaving it returns to the
 // browser.

@@ -15,6 +15,9 @@
 //   automatch=0|1, automatch_state=N, wait_seconds=N, waiting=N
 //   join_result=N, create_result=N, lobby_url=URL
 //   default_name=NAME        the client's default player name
+//   in_lobby=0|1, host=0|1   in a lobby at start (leave_lobby ends it)
+//   room=N                   room_player_limit (2 unless given)
+//   seat=INDEX|NAME|READY|HOST|SELF|LATENCY                 (repeatable)
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +49,9 @@ struct State {
   int join_result = 0, create_result = 0;
   std::string lobby_url = "wss://lobby.invalid";
   std::string default_name;
+  bool in_lobby = false, host = false;
+  int room = 2;
+  std::vector<RecompLauncherCNetplaySeat> seats;
 };
 
 inline State g;
@@ -98,6 +104,21 @@ inline bool ReadScenario(const std::string& path) {
       Put(l.country, Text(f, 6));
       l.latency_ms = f.size() > 7 ? Int(f, 7) : -1;
       g.lobbies.push_back(l);
+    } else if (key == "seat") {
+      RecompLauncherCNetplaySeat seat{};
+      seat.seat = Int(f, 0);
+      Put(seat.name, Text(f, 1));
+      seat.ready = Int(f, 2);
+      seat.is_host = Int(f, 3);
+      seat.is_self = Int(f, 4);
+      seat.latency_ms = f.size() > 5 ? Int(f, 5) : -1;
+      g.seats.push_back(seat);
+    } else if (key == "in_lobby") {
+      g.in_lobby = std::atoi(value.c_str()) != 0;
+    } else if (key == "host") {
+      g.host = std::atoi(value.c_str()) != 0;
+    } else if (key == "room") {
+      g.room = std::atoi(value.c_str());
     } else if (key == "player") {
       RecompLauncherCNetplayOnlinePlayer p{};
       Put(p.name, Text(f, 0));
@@ -190,11 +211,16 @@ inline RecompLauncherCNetplayCallbacks FullTable() {
     Log(std::string("join_lobby ") + id);
     return int32_t(g.join_result);
   };
-  cb.leave_lobby = [](void*) { Log("leave_lobby"); };
-  cb.in_lobby = [](void*) { return Log("in_lobby"), RecompLauncherCBool(0); };
-  cb.is_host = [](void*) { return Log("is_host"), RecompLauncherCBool(0); };
-  cb.seat_count = [](void*) { return Log("seat_count"), int32_t(0); };
-  cb.seat_get = [](void*, int32_t, RecompLauncherCNetplaySeat*) { return Log("seat_get"), RecompLauncherCBool(0); };
+  cb.leave_lobby = [](void*) { Log("leave_lobby"), g.in_lobby = false; };
+  cb.in_lobby = [](void*) { return Log("in_lobby"), RecompLauncherCBool(g.in_lobby); };
+  cb.is_host = [](void*) { return Log("is_host"), RecompLauncherCBool(g.host); };
+  cb.seat_count = [](void*) { return Log("seat_count"), int32_t(g.seats.size()); };
+  cb.seat_get = [](void*, int32_t i, RecompLauncherCNetplaySeat* out) {
+    Log("seat_get");
+    if (i < 0 || i >= int32_t(g.seats.size())) return RecompLauncherCBool(0);
+    *out = g.seats[size_t(i)];
+    return RecompLauncherCBool(1);
+  };
   cb.move_seat = [](void*, int32_t, int32_t, int32_t, int32_t) { return Log("move_seat"), int32_t(1); };
   cb.set_ready = [](void*, RecompLauncherCBool) { Log("set_ready"); };
   cb.start_match = [](void*, const RecompLauncherCNetplayGameIdentity*) { return Log("start_match"), int32_t(1); };
@@ -210,7 +236,7 @@ inline RecompLauncherCNetplayCallbacks FullTable() {
   cb.input_delay = [](void*) { return Log("input_delay"), int32_t(6); };
   cb.set_input_delay = [](void*, int32_t n) { Log("set_input_delay " + std::to_string(n)); };
   cb.match_flag_1 = [](void*) { return Log("match_flag_1"), RecompLauncherCBool(0); };
-  cb.room_player_limit = [](void*) { return Log("room_player_limit"), int32_t(2); };
+  cb.room_player_limit = [](void*) { return Log("room_player_limit"), int32_t(g.room); };
   cb.match_flag_2 = [](void*) { return Log("match_flag_2"), RecompLauncherCBool(0); };
   cb.rollback_enabled = [](void*) { return Log("rollback_enabled"), RecompLauncherCBool(1); };
   cb.set_rollback_enabled = [](void*, uint8_t on) { Log("set_rollback_enabled " + std::to_string(on)); };

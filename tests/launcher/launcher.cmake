@@ -95,5 +95,6 @@ if(TARGET cyc_launcher_panels)
             rom_patch_row_test.cpp netplay_settings_test.cpp netplay_ops_test.cpp netplay_errors_test.cpp
             netplay_mode_page_test.cpp netplay_browser_test.cpp netplay_player_name_test.cpp
             netplay_host_test.cpp netplay_social_test.cpp netplay_chat_test.cpp
+            netplay_lobby_test.cpp
             netplay_dialogs_test.cpp DEPS cyc_launcher_panels)
 endif()

@@ -153,3 +153,37 @@ TEST_F(LauncherDemo, OnlinePlayWithTheClient) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host already in a lobby: the room shows its seats and the header's mod
+// line, the footer offers PLAY, and Leave Lobby returns to the browser.
+TEST_F(LauncherDemo, LobbyRoomAndLeave) {
+  WriteFileText(dir_ + "/scenario.txt",
+                "default_name=Ana\n"
+                "connected=1\n"
+                "in_lobby=1\n"
+                "host=1\n"
+                "room=4\n"
+                "seat=0|Ana|1|1|1|-1\n"
+                "seat=1|Bea|0|0|0|64\n");
+  const std::string script = "wait:6;shot:lobby.png;press:Leave Lobby;wait:4;quit";
+  DemoRun run = RunDemo(dir_, {"LNG_SCRIPT=" + script, "LNG_ITEM_LOG=items.log"},
+                        {rom_, "1100x880", "--netplay=full", "--netplay-scenario=scenario.txt"});
+  ASSERT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err.find("[dbg] no item"), std::string::npos) << run.err;
+  const auto frames = ItemLogFrames(dir_ + "/items.log");
+  EXPECT_TRUE(Seen(frames, "PLAYERS"));
+  EXPECT_TRUE(Seen(frames, "  2 / 4 seated"));
+  EXPECT_TRUE(Seen(frames, "Bea"));
+  EXPECT_TRUE(Seen(frames, "64 ms"));
+  EXPECT_TRUE(Seen(frames, "Not ready"));
+  EXPECT_TRUE(Seen(frames, "Open slot"));
+  EXPECT_TRUE(Seen(frames, "PLAY"));
+  EXPECT_TRUE(Seen(frames, "LOBBIES")) << "back in the browser after leaving";
+  const std::vector<std::string> calls = Lines(ReadFileText(dir_ + "/netplay.calls"));
+  EXPECT_LT(IndexOf(calls, "leave_lobby"), calls.size());
+  ExpectPicture(dir_ + "/lobby.png");
+}
+
+}  // namespace
