@@ -1162,3 +1162,8 @@ inline constexpr kit::Abs HintArrowShown = HintArrowDrawn;
 inline constexpr kit::Abs HudSplitShown = kit::ab(0x0D13);   // $0D13 rider 1, $0D15 rider 2
 inline constexpr kit::Abs SplitLineShown = HudSplitShown;
 inline constexpr kit::Abs HudScoreIdle = kit::ab(0x12D3);
+
+// ---------------------------------------------------------------- [SECTION] two-player HUD redraw
+// The VRAM word addresses of the next stunt-score cells while the two-player
+// redraw draws a score (either view): $0527 the upper row, $0529 the lower.
+inline constexpr kit::Abs HudScoreCursors = kit::ab(0x0527);
