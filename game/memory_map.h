@@ -1240,3 +1240,8 @@ inline constexpr kit::Dp HighScoreCells = kit::dp(0x16);  // $16-$33
 inline constexpr kit::Dp HighScoreStats = HighScoreCells;
 // PointBarScale (league standings) and MenuKeyLatch (track records) name the
 // other two.
+
+// ---------------------------------------------------------------- [SECTION] two-player HUD redraw
+// The VRAM word addresses of the next stunt-score cells while the two-player
+// redraw draws a score (either view): $0527 the upper row, $0529 the lower.
+inline constexpr kit::Abs HudScoreCursors = kit::ab(0x0527);

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "game/interrupts/nmi.h"
 #include "game/interrupts/race_nmi.h"
 #include "game/memory_map.h"
 #include "game/race/event_queues_listing.h"
+#include "game/race/hud_full_screen_listing.h"
+#include "game/race/hud_split_screen_listing.h"
 #include "game/race/special_fx.h"
 #include "game/race/special_fx_listing.h"
 #include "game/rom_tables.h"
@@ -678,6 +681,106 @@ TEST_F(NmiTest, ThePodiumHandlerLeavesColourZeroAndW12selAsItsWordStoresMakeThem
   EXPECT_EQ(wram(RacePadBytes + 2), uint8_t(joy1 >> 8));
   EXPECT_EQ(wram(RacePadBytes + 1), uint8_t(joy2));
   EXPECT_EQ(wram(RacePadBytes + 3), uint8_t(joy2 >> 8));
+}
+
+// ---------------------------------------------------------------- the HUD redraws in the frame
+
+// The HUD redraws themselves in place of their stand-ins: a run of requests
+// set together before the first of some frames on each screen, one element
+// served per NMI, and the HUD tilemap after each frame as written out here.
+TEST_F(RaceNmiTest, TheHudRedrawsServeOneRequestPerFrameOnEachScreen) {
+  code(listing::race_hud_full_screen::kListing);
+  code(listing::race_hud_split_screen::kListing);
+  keep_native_row(0x81D86E);
+  keep_native_row(0x81E8D9);
+  constexpr uint16_t kMarker = 0x1234;
+  using Cells = std::map<uint16_t, uint16_t>;
+  auto cell = [](int row, int col) { return uint16_t(0x1800 + 32 * row + col); };
+  auto glyph = [&](Cells& c, int row, int col, uint8_t t) {
+    c[cell(row, col)] = uint16_t(0x3800 | t);
+    c[cell(row + 1, col)] = uint16_t(0x3810 + t);
+  };
+  auto w16 = [&](uint16_t a, uint16_t v) { poke(a, {uint8_t(v), uint8_t(v >> 8)}); };
+
+  for (bool split : {false, true}) {
+    SCOPED_TRACE(split ? "split screen" : "full screen");
+    boot();
+    snes_write(machine(), 0x002100, 0x80);
+    snes_write(machine(), 0x002115, 0x80);
+    snes_write(machine(), 0x002116, 0x00);
+    snes_write(machine(), 0x002117, 0x18);
+    for (int i = 0; i < 0x400; i++) {
+      snes_write(machine(), 0x002118, uint8_t(kMarker));
+      snes_write(machine(), 0x002119, uint8_t(kMarker >> 8));
+    }
+    // The clock, a stunt score and a stunt name of view 1, requested at once;
+    // on the split screen view 2's left arrow too (one segment), which the
+    // second frame on erases in full before drawing it again.
+    const uint16_t clock_at[4] = {0x0E25, 0x0E29, 0x0E2D, 0x0E31};
+    for (int i = 0; i < 4; i++) w16(clock_at[i], uint16_t(0x21 + i));
+    for (int i = 0; i < 3; i++) w16(uint16_t(StuntScoreDigits + 4 * i), uint16_t(0x71 + i));
+    for (int i = 0; i < 16; i++) wram(uint16_t(StuntNameText + i)) = uint8_t(0x90 + i);
+    for (uint16_t a : {uint16_t(LapDisplayRequest), uint16_t(HudRequestWords), uint16_t(HudRequestWords + 2u),
+                       uint16_t(HudRequestWords + 6u), uint16_t(StuntScoreDigits + 14u), uint16_t(StuntNameReady + 2u),
+                       uint16_t(StuntTotals), uint16_t(StuntTotals + 4u), uint16_t(RaceParity),
+                       uint16_t(HintArrowDrawn), uint16_t(HintArrowDrawn + 2u), uint16_t(RiderProgress),
+                       uint16_t(RiderProgress + 2u), uint16_t(RiderProgress + 4u), uint16_t(RiderProgress + 6u),
+                       uint16_t(HudFrameCount), uint16_t(HudArrowPhase)})
+      w16(a, 0);
+    w16(HintArrowState, 0xFFFF);
+    w16(HintArrowState + 2, split ? 1 : 0xFFFF);
+    w16(HudRequestWords + 4, 1);
+    w16(StuntScoreDigits + 12, 1);
+    w16(StuntNameReady, 1);
+
+    // View 1's cells: the clock in rows 1-2 (split) or 2-3 (full), the score
+    // packed from column 2 of rows 11-12 (split) or from column 23 of rows
+    // 24-25 (full), the name in rows 5-6 (split) or 10-11 (full).
+    Cells clock, score, name, arrow1, arrow;
+    const int cols[4] = {24, 26, 27, 29};
+    for (int i = 0; i < 4; i++) glyph(clock, split ? 1 : 2, cols[i], uint8_t(0x21 + i));
+    for (int i = 0; i < 3; i++) glyph(score, split ? 11 : 24, (split ? 2 : 23) + i, uint8_t(0x71 + i));
+    for (int i = 0; i < 16; i++) glyph(name, split ? 5 : 10, 8 + i, uint8_t(0x90 + i));
+    if (split) {
+      arrow1[cell(20, 5)] = 0x3846;
+      arrow1[cell(21, 5)] = 0x3856;
+      arrow = arrow1;
+      for (int row : {20, 21})
+        for (int col : {6, 7}) arrow[cell(row, col)] = 0x3859;
+    }
+    std::vector<Cells> frames(4);
+    frames[0] = clock;
+    frames[0].insert(arrow1.begin(), arrow1.end());
+    for (int f = 1; f < 4; f++) {
+      frames[size_t(f)] = frames[size_t(f - 1)];
+      for (const auto& [a, w] : arrow) frames[size_t(f)][a] = w;
+    }
+    frames[1].insert(score.begin(), score.end());
+    frames[2].insert(score.begin(), score.end());
+    frames[2].insert(name.begin(), name.end());
+    frames[3] = frames[2];
+    for (const auto& [a, w] : arrow) frames[3][a] = w;
+
+    for (size_t f = 0; f < frames.size(); f++) {
+      SCOPED_TRACE(testing::Message() << "frame " << f + 1);
+      RaceState r;
+      r.split = split;
+      race(r);
+      ASSERT_EQ(nmi_native(), 0u);
+      int wrong = 0;
+      for (uint16_t a = 0x1800; a < 0x1C00; a++) {
+        const auto it = frames[f].find(a);
+        const uint16_t want = it == frames[f].end() ? kMarker : it->second;
+        if (vram(a) != want && wrong++ < 8)
+          ADD_FAILURE() << "VRAM $" << std::hex << a << ": $" << vram(a) << ", expected $" << want;
+      }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(wram16(HudFrameCount), f + 1);
+    }
+    EXPECT_EQ(wram16(HudRequestWords + 4), 0u);
+    EXPECT_EQ(wram16(StuntScoreDigits + 12), 0u);
+    EXPECT_EQ(wram16(StuntNameReady), 0u);
+  }
 }
 
 // ---------------------------------------------------------------- against the interpreter
