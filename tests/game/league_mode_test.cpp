@@ -21,13 +21,15 @@
 #include "game/modes/league_mode.h"
 #include "game/modes/league_mode_listing.h"
 #include "runtime/cpu_state.h"
+#include "tests/game/mode_stand_ins.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
 
+using namespace mode_stand_ins;
+
 // The call log: a word count, then per call the callee's letter and the
 // ScreenResult it saw.
-constexpr uint16_t kLogCount = 0x1C00, kLog = 0x1C02;
 constexpr uint16_t kCursors = 0x1BE0;  // a byte per script
 constexpr uint16_t kCancelByte = 0x1BFA;  // the cancel test's answer (the word $1BFA: its high byte stays 0)
 constexpr uint16_t kZeroByte = 0x1BF8;    // the prompt's and the pairing's answers
@@ -85,19 +87,6 @@ const StandIn kStandIns[] = {
 
 bool is_screen(char c) { return c && std::strchr("LYTDPC", c); }
 
-// The logger (m = 0, x = 0, A = the letter), in bank $85.
-constexpr uint32_t kLogger = 0x858000;
-const char* const kLoggerText =
-    ".a16\n .i16\n phx\n pha\n lda $7E1C00\n cmp #$00FA\n bcs full\n asl a\n tax\n lda $01,s\n sep #$20\n .a8\n"
-    " sta $7E1C02,x\n lda $AC\n sta $7E1C03,x\n rep #$20\n .a16\n lda $7E1C00\n inc a\n sta $7E1C00\n full:\n"
-    " pla\n plx\n rtl\n";
-
-std::string recorder(char letter, const std::string& body, bool long_call) {
-  char head[160];
-  std::snprintf(head, sizeof head, "php\n rep #$30\n .a16\n .i16\n pha\n lda #$%04X\n jsl $%06X\n pla\n plp\n .a8\n",
-                unsigned(uint8_t(letter)), unsigned(kLogger));
-  return head + body + (long_call ? "rtl\n" : "rts\n");
-}
 
 // The scripts. Past its end a script answers so that the mode winds back
 // out: a held cancel button, a cancelled slot list, tour 0, stop at the
@@ -113,27 +102,14 @@ struct Script {
 Script s_script;
 
 uint8_t next(int which, const std::vector<uint8_t>& v, uint8_t past_end) {
-  uint8_t& i = g_ram[kCursors + which];
-  return i < v.size() ? v[i++] : past_end;
+  return script_next(uint16_t(kCursors + which), v, past_end);
 }
-uint16_t sram_word(uint32_t a) { return uint16_t(g_sram[a & 0x1FFF] | g_sram[(a + 1) & 0x1FFF] << 8); }
-void sram_word(uint32_t a, uint16_t v) {
-  g_sram[a & 0x1FFF] = uint8_t(v);
-  g_sram[(a + 1) & 0x1FFF] = uint8_t(v >> 8);
-}
-void note_byte(uint16_t list, uint8_t v) {
-  uint8_t& n = g_ram[list];
-  if (n < 60) g_ram[list + 1 + n++] = v;
-}
+void note_byte(uint16_t list, uint8_t v) { mode_stand_ins::note_byte(list, v, 60); }
 
 // What the callees do besides logging, at the logger's first instruction;
 // a call is answered once, by its place in the log.
-constexpr uint16_t kAnswered = 0x1BFE;
 void at_logger(CpuState* cpu, uint32_t) {
-  const uint16_t call = uint16_t((g_ram[kLogCount] | g_ram[kLogCount + 1] << 8) + 1);
-  if ((g_ram[kAnswered] | g_ram[kAnswered + 1] << 8) == call) return;
-  g_ram[kAnswered] = uint8_t(call);
-  g_ram[kAnswered + 1] = uint8_t(call >> 8);
+  if (!first_answer()) return;
   const uint32_t flags = 0x770742;
   switch (char(cpu->A & 0xFF)) {
     case 'L': {
