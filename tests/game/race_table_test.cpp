@@ -1,7 +1,7 @@
 // The time-race results table and the two-player champions screen on the
-// menu cartridge, with the game's own frame wait, cursor, index helpers and
-// percentage, stand-ins for the text engine, the palette loads, the two
-// sorts (written from their rules) and the league result store: the
+// menu cartridge, with the game's own frame wait, cursor, index helpers,
+// percentage and table sorts, stand-ins for the text engine, the palette
+// loads and the league result store: the
 // table's rows over its sort cases, the player and record rows on their
 // own, the champions' ranking, figures and frames; every row against the
 // interpreter in both banks and deadlines resumed through the return
@@ -20,117 +20,14 @@
 #include "game/rom_tables.h"
 #include "game/save/record_math_listing.h"
 #include "snes/snes.h"
+#include "game/util/table_sorts_listing.h"
 #include "tests/game/menu_cartridge.h"
 
 namespace {
 
 using namespace menu_cart;
 
-// Util_SortTable8Ascending: for n = 7 down to 0 the last entry of 0..n with
-// the largest key (a running best from 0, taken on greater or equal) is
-// exchanged with entry n. A, X, Y and P kept; DP $00, $04, $08 its work.
-const char* const kSort8Ascending = R"(
-        php
-        rep #$30
-        pha
-        phx
-        phy
-        lda #$0007
-        sta $08
-pass:   stz $00
-        stz $04
-        ldx #$0000
-        ldy $08
-scan:   lda $0153,x
-        cmp $00
-        bcc next
-        sta $00
-        stx $04
-next:   inx
-        inx
-        inx
-        inx
-        dey
-        bpl scan
-        lda $08
-        asl a
-        asl a
-        tay
-        ldx $04
-        lda $0151,x
-        pha
-        lda $0153,x
-        pha
-        lda $0151,y
-        sta $0151,x
-        lda $0153,y
-        sta $0153,x
-        pla
-        sta $0153,y
-        pla
-        sta $0151,y
-        dec $08
-        bpl pass
-        ply
-        plx
-        pla
-        plp
-        rts
-)";
 
-// Util_SortTable16Descending: for n = 15 down to 0 the last entry of 0..n
-// with a key at or below a running minimum from $7FFF (entry 0 when none)
-// is exchanged with entry n.
-const char* const kSort16Descending = R"(
-        php
-        rep #$30
-        pha
-        phx
-        phy
-        lda #$000F
-        sta $08
-pass:   lda #$7FFF
-        sta $00
-        stz $04
-        ldx #$0000
-        ldy $08
-scan:   lda $0C22,x
-        cmp $00
-        beq take
-        bcs next
-take:   sta $00
-        stx $04
-next:   inx
-        inx
-        inx
-        inx
-        dey
-        bpl scan
-        lda $08
-        asl a
-        asl a
-        tay
-        ldx $04
-        lda $0C20,x
-        pha
-        lda $0C22,x
-        pha
-        lda $0C20,y
-        sta $0C20,x
-        lda $0C22,y
-        sta $0C22,x
-        pla
-        sta $0C22,y
-        pla
-        sta $0C20,y
-        dec $08
-        bpl pass
-        ply
-        plx
-        pla
-        plp
-        rts
-)";
 
 // Scores_StoreResult: X and Y noted, the calls counted.
 constexpr uint16_t kStoreX = 0x1F10, kStoreY = 0x1F12, kStoreCalls = 0x1F14;
@@ -186,8 +83,7 @@ class RaceTableTest : public MenuTest {
     code(listing::save_record_math::kListing);
     code(listing::math_division::kListing);
     const Asm816Options x16{false, true, true};
-    code(0x00F06C, kSort8Ascending, x16);
-    code(0x00F015, kSort16Descending, x16);
+    code(listing::util_table_sorts::kListing);
     code(0x00F877, kStoreResult, x16);
     // Texts for the stand-in: a cell index and a tile word each.
     rom().put16(ResultsTableText, 0x0041).put16(ResultsTableText + 2, 0x1111);

@@ -1,7 +1,7 @@
 // The league standings on the menu cartridge, with the checksum routine,
 // the division, the current-track routine and the game's own frame wait,
-// pad latch, cursor and button wait; stand-ins for the league member lists
-// and the two table sorts (written from their rules), the text engine, the
+// pad latch, cursor, button wait and table sorts; stand-ins for the league
+// member lists (written from their rules), the text engine, the
 // colour loads, the uploads, the slides and the toggle sound. The standings
 // sort's ties and keys, the point awards and their two pictures, the point
 // bars' figures, the advance after a race through a leg and its end, the
@@ -24,6 +24,7 @@
 #include "game/save/checksums.h"
 #include "game/save/checksums_listing.h"
 #include "snes/snes.h"
+#include "game/util/table_sorts_listing.h"
 #include "tests/game/menu_cartridge.h"
 #include "tests/support/family_rows.h"
 
@@ -204,113 +205,7 @@ next:   inx
         rtl
 )";
 
-// Util_SortTable8Descending ($EFBE): for n = 7 down to 0 the last entry of
-// 0..n with a key at or below a running minimum from $7FFF (entry 0 when
-// none) is exchanged with entry n. A, X, Y and P kept.
-const char* const kSortDescending = R"(
-        php
-        rep #$30
-        .a16
-        pha
-        phx
-        phy
-        lda #$0007
-        sta $08
-pass:   lda #$7FFF
-        sta $00
-        stz $04
-        ldx #$0000
-        ldy $08
-scan:   lda $0153,x
-        cmp $00
-        beq take
-        bcs next
-take:   sta $00
-        stx $04
-next:   inx
-        inx
-        inx
-        inx
-        dey
-        bpl scan
-        lda $08
-        asl a
-        asl a
-        tay
-        ldx $04
-        lda $0151,x
-        pha
-        lda $0153,x
-        pha
-        lda $0151,y
-        sta $0151,x
-        lda $0153,y
-        sta $0153,x
-        pla
-        sta $0153,y
-        pla
-        sta $0151,y
-        dec $08
-        bpl pass
-        ply
-        plx
-        pla
-        plp
-        rts
-)";
 
-// Util_SortTable8Ascending ($F06C): for n = 7 down to 0 the last entry of
-// 0..n with the largest key (taken on greater or equal) is exchanged with
-// entry n.
-const char* const kSortAscending = R"(
-        php
-        rep #$30
-        .a16
-        pha
-        phx
-        phy
-        lda #$0007
-        sta $08
-pass:   stz $00
-        stz $04
-        ldx #$0000
-        ldy $08
-scan:   lda $0153,x
-        cmp $00
-        bcc next
-        sta $00
-        stx $04
-next:   inx
-        inx
-        inx
-        inx
-        dey
-        bpl scan
-        lda $08
-        asl a
-        asl a
-        tay
-        ldx $04
-        lda $0151,x
-        pha
-        lda $0153,x
-        pha
-        lda $0151,y
-        sta $0151,x
-        lda $0153,y
-        sta $0153,x
-        pla
-        sta $0153,y
-        pla
-        sta $0151,y
-        dec $08
-        bpl pass
-        ply
-        plx
-        pla
-        plp
-        rts
-)";
 
 // Snd_PlayToggle ($B100): counts its calls and notes how many frames the
 // menu sprites had animated by then and the award sprites' high-table word.
@@ -407,8 +302,7 @@ class StandingsTest : public MenuTest {
       code(0x830000 | l.body, l.text, x16);
       code(0x830000 | l.entry, "jmp $" + hex4(l.body) + "\n", x16);
     }
-    code(0x00EFBE, kSortDescending, x16);
-    code(0x00F06C, kSortAscending, x16);
+    code(listing::util_table_sorts::kListing);
     code(0x00B100, kToggle, x16);
     // Texts for the DrawText stand-in: a cell index and a tile word.
     const uint32_t texts[] = {AwardHeadingText,   AwardBestLineKind0,   AwardBestLineKind1,
