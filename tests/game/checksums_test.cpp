@@ -195,20 +195,11 @@ TEST_F(ChecksumsTest, ADeadlineAnywhereResumesToTheSameSums) {
   prepare(false, true);
   const uint64_t start = cpu().master_cycles;
   ASSERT_EQ(run(row_call(kSram_UpdateChecksumsLong_FastRom, 3)).result, 0u);
-  const GuestState whole = capture();
   const uint64_t length = cpu().master_cycles - start;
   int yields = 0;
-  std::set<uint32_t> at;
-  for (uint64_t offset = 1; offset < length; offset += length / 97 + 1) {
-    boot();
-    prepare(false, true);
-    const GuestResult r = run(row_call(kSram_UpdateChecksumsLong_FastRom, 3, start + offset));
-    if (!r.yielded) continue;
-    yields++;
-    at.insert(r.resume_pc);
-    ASSERT_FALSE(resume().yielded);
-    EXPECT_EQ(differs(whole, capture(), true), "") << "yield at $" << std::hex << r.resume_pc;
-  }
+  const std::set<uint32_t> at =
+      deadlines_between(row_call(kSram_UpdateChecksumsLong_FastRom, 3), [&] { prepare(false, true); }, 1, length,
+                        length / 97 + 1, [&](const GuestResult&) { yields++; });
   EXPECT_GE(yields, 90);
   for (uint32_t row : {0x839149u, 0x839177u, 0x8391A5u, 0x8391BCu}) EXPECT_EQ(at.count(row), 1u) << std::hex << row;
 }

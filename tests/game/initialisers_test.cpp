@@ -191,18 +191,10 @@ TEST_F(InitialisersTest, ADeadlineAnywhereResumesToTheSameEnd) {
     prepare(true);
     const uint64_t start = cpu().master_cycles;
     ASSERT_EQ(run(native_call(c.entry, 3)).result, 0u);
-    const GuestState whole = capture();
     const uint64_t length = cpu().master_cycles - start;
     int yields = 0;
-    for (uint64_t offset = 1; offset < length; offset += length / 23 + 1) {
-      boot();
-      prepare(true);
-      const GuestResult r = run(native_call(c.entry, 3, start + offset));
-      if (!r.yielded) continue;
-      yields++;
-      ASSERT_FALSE(resume().yielded);
-      EXPECT_EQ(differs(whole, capture(), true), "") << "yield at $" << std::hex << r.resume_pc;
-    }
+    deadlines_between(native_call(c.entry, 3), [&] { prepare(true); }, 1, length, length / 23 + 1,
+                      [&](const GuestResult&) { yields++; });
     EXPECT_GE(yields, 3);
   }
 }

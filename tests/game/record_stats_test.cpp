@@ -203,18 +203,10 @@ TEST_F(RecordStatsTest, ADeadlineAnywhereResumesToTheSameEnd) {
     stats();
     const uint64_t start = cpu().master_cycles;
     ASSERT_EQ(run(native_call(entry, 3)).result, 0u);
-    const GuestState whole = capture();
     const uint64_t length = cpu().master_cycles - start;
     int yields = 0;
-    for (uint64_t offset = 1; offset < length; offset += length / 61 + 1) {
-      boot();
-      stats();
-      const GuestResult r = run(native_call(entry, 3, start + offset));
-      if (!r.yielded) continue;
-      yields++;
-      ASSERT_FALSE(resume().yielded);
-      EXPECT_EQ(differs(whole, capture(), true), "") << "yield at $" << std::hex << r.resume_pc;
-    }
+    deadlines_between(native_call(entry, 3), [&] { stats(); }, 1, length, length / 61 + 1,
+                      [&](const GuestResult&) { yields++; });
     EXPECT_GE(yields, 30);
   }
 }
