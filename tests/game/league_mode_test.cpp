@@ -195,26 +195,8 @@ class LeagueModeTest : public GameTest {
     sram16(uint32_t(SaveGameMode), 0x5A5A);
   }
 
-  std::string log() {
-    std::string s;
-    const uint16_t n = wram16(kLogCount);
-    for (uint16_t i = 0; i < n; i++) {
-      const char c = char(wram(kLog + 2 * i));
-      if (!s.empty()) s += ' ';
-      s += c;
-      if (is_screen(c)) {
-        char sr[4];
-        std::snprintf(sr, sizeof sr, "%02X", wram(kLog + 2 * i + 1));
-        s += sr;
-      }
-    }
-    return s;
-  }
-  std::vector<uint8_t> noted(uint16_t list) {
-    std::vector<uint8_t> v;
-    for (int i = 0; i < wram(list); i++) v.push_back(wram(list + 1 + i));
-    return v;
-  }
+  std::string log() { return log_text(is_screen); }
+  std::vector<uint8_t> noted(uint16_t list) { return list_bytes(list); }
   static uint8_t sb(uint32_t a) { return g_sram[a & 0x1FFF]; }
 };
 

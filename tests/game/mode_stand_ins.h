@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,36 @@ inline bool first_answer() {
   g_ram[kAnswered] = uint8_t(call);
   g_ram[kAnswered + 1] = uint8_t(call >> 8);
   return true;
+}
+
+// The log as text: a letter a call; the calls `screen` picks carry the
+// ScreenResult they saw ("V02").
+inline std::string log_text(const std::function<bool(char)>& screen) {
+  std::string s;
+  const uint16_t n = uint16_t(g_ram[kLogCount] | g_ram[kLogCount + 1] << 8);
+  for (uint16_t i = 0; i < n; i++) {
+    const char c = char(g_ram[kLog + 2 * i]);
+    if (!s.empty()) s += ' ';
+    s += c;
+    if (screen(c)) {
+      char sr[4];
+      std::snprintf(sr, sizeof sr, "%02X", g_ram[kLog + 2 * i + 1]);
+      s += sr;
+    }
+  }
+  return s;
+}
+
+// What note_word and note_byte put in a list.
+inline std::vector<uint16_t> list_words(uint16_t list) {
+  std::vector<uint16_t> v;
+  for (int i = 0; i < g_ram[list]; i++) v.push_back(uint16_t(g_ram[list + 1 + 2 * i] | g_ram[list + 2 + 2 * i] << 8));
+  return v;
+}
+inline std::vector<uint8_t> list_bytes(uint16_t list) {
+  std::vector<uint8_t> v;
+  for (int i = 0; i < g_ram[list]; i++) v.push_back(g_ram[list + 1 + i]);
+  return v;
 }
 
 }  // namespace mode_stand_ins

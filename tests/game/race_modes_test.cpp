@@ -201,31 +201,9 @@ class RaceModesTest : public GameTest {
   }
 
   // The log as text: a letter a call, screens with the ScreenResult they saw.
-  std::string log() {
-    std::string s;
-    const uint16_t n = wram16(kLogCount);
-    for (uint16_t i = 0; i < n; i++) {
-      const char c = char(wram(kLog + 2 * i));
-      if (!s.empty()) s += ' ';
-      s += c;
-      if (is_screen(c)) {
-        char sr[4];
-        std::snprintf(sr, sizeof sr, "%02X", wram(kLog + 2 * i + 1));
-        s += sr;
-      }
-    }
-    return s;
-  }
-  std::vector<uint16_t> captions(uint16_t list = kCaptions) {
-    std::vector<uint16_t> v;
-    for (int i = 0; i < wram(list); i++) v.push_back(uint16_t(wram(list + 1 + 2 * i) | wram(list + 2 + 2 * i) << 8));
-    return v;
-  }
-  std::vector<uint8_t> flags_seen(uint16_t list = kFlagsSeen) {
-    std::vector<uint8_t> v;
-    for (int i = 0; i < wram(list); i++) v.push_back(wram(list + 1 + i));
-    return v;
-  }
+  std::string log() { return log_text(is_screen); }
+  std::vector<uint16_t> captions(uint16_t list = kCaptions) { return list_words(list); }
+  std::vector<uint8_t> flags_seen(uint16_t list = kFlagsSeen) { return list_bytes(list); }
   static uint8_t sb(uint32_t a) { return g_sram[a & 0x1FFF]; }
 };
 
