@@ -45,8 +45,7 @@ void answer(uint16_t callee) {
 
 void setup() {
   game_bench::place(g_image, listing::modes_challenge_mode::kListing);
-  for (uint32_t a : kShortCallees) g_image[lorom(a)] = 0x60;
-  for (uint32_t a : kLongCallees) g_image[lorom(a)] = 0x6B;
+  game_bench::stub_callees(g_image, kShortCallees, kLongCallees);
   game_bench::start_machine(g_image);
   kit_doubles::tier_handler = [](const kit_doubles::TierCall& c) -> RoutineResult {
     answer(uint16_t(c.target));

@@ -23,6 +23,13 @@ inline void place(std::vector<uint8_t>& image, const KitListing& l) {
     for (uint32_t b = 0; b < l.segments[i].size; b++) image[lorom(l.segments[i].origin + b)] = l.segments[i].bytes[b];
 }
 
+// Callees left out: an RTS at each JSR target, an RTL at each JSL target.
+template <size_t N, size_t M>
+inline void stub_callees(std::vector<uint8_t>& image, const uint32_t (&near)[N], const uint32_t (&far)[M]) {
+  for (uint32_t a : near) image[lorom(a)] = 0x60;
+  for (uint32_t a : far) image[lorom(a)] = 0x6B;
+}
+
 // The kit's doubles on the image, work RAM cleared, a fresh register record
 // in native mode.
 inline void start_machine(std::vector<uint8_t>& image) {

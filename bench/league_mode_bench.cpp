@@ -55,8 +55,7 @@ bool is_callee(uint8_t pb, uint16_t pc) {
 
 void setup() {
   game_bench::place(g_image, listing::modes_league_mode::kListing);
-  for (uint32_t a : kShortCallees) g_image[lorom(a)] = 0x60;
-  for (uint32_t a : kLongCallees) g_image[lorom(a)] = 0x6B;
+  game_bench::stub_callees(g_image, kShortCallees, kLongCallees);
   game_bench::start_machine(g_image);
   game_bench::connect_lorom_save();
   game_bench::save_ram[0x02B2 + 6] = 0x01;  // league 3's members

@@ -31,8 +31,7 @@ constexpr uint32_t kNearCallees[] = {0x83F940, 0x83F602, 0x83E238, 0x83E066, 0x8
 
 void setup() {
   game_bench::place(g_image, listing::race_race_driver::kListing);
-  for (uint32_t a : kLongCallees) g_image[lorom(a)] = 0x6B;  // RTL
-  for (uint32_t a : kNearCallees) g_image[lorom(a)] = 0x60;  // RTS
+  game_bench::stub_callees(g_image, kNearCallees, kLongCallees);
   game_bench::start_machine(g_image);
   // Every callee returns at once; the wait at the top of the next pass
   // ends the run.

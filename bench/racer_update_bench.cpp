@@ -46,8 +46,7 @@ void setup() {
   game_bench::place(g_image, listing::race_rider_update::kListing);
   game_bench::place(g_image, listing::race_rider_end_frame::kListing);
   game_bench::place(g_image, listing::race_look_frames::kListing);
-  for (uint32_t a : kSteps) g_image[lorom(a)] = 0x60;
-  for (uint32_t a : kLongSteps) g_image[lorom(a)] = 0x6B;
+  game_bench::stub_callees(g_image, kSteps, kLongSteps);
   for (unsigned k = 0; k < 8; k++) {
     rom16(LookAimSteps + 2 * k, 16);
     rom16(LookAimRates + 2 * k, uint16_t(k + 1));
