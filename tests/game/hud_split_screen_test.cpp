@@ -255,25 +255,12 @@ class HudSplitScreenTest : public HudTilemapTest {
     for (unsigned n = 0; n < 0x80; n++) rom().put8((HudGlyphTable + n) & 0x7FFFFF, tile(n));
     boot();
   }
-  void w16(uint16_t a, uint16_t v) {
-    wram(a) = uint8_t(v);
-    wram(a + 1u) = uint8_t(v >> 8);
-  }
 
   // The race NMI handler's state at the JSL: m = 1, x = 0, D = 0, DB $00;
   // the HUD holds markers, every request is idle, both views without an
   // arrow, view 1's pass off.
   void prepare(const Words& set) {
-    fill_hud_tilemap(kMarker);
-    snes_write(machine(), 0x002115, 0x00);
-    cpu().D = 0;
-    cpu().DB = 0x00;
-    cpu().S = kStack;
-    at_master(1000);
-    widths(true, false);
-    cpu().A = 0x5A5A;
-    cpu().X = 0x1234;
-    cpu().Y = 0x4321;
+    hud_redraw_entry(kMarker, kStack);
     for (int v = 1; v <= 2; v++) {
       const int k = v - 1;
       for (int i = 0; i < 4; i++) w16(kClockAt[k][i], uint16_t(0xEE00 | kClock[k][i]));

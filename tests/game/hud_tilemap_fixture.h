@@ -28,6 +28,28 @@ class HudTilemapTest : public GameTest {
     }
   }
 
+  // The race NMI handler's state at its JSL to a HUD redraw: the HUD filled
+  // with `marker`, VMAIN 0, m = 1, x = 0, D = 0, DB $00, S = `stack`, the
+  // clock at master 1000 and telltale A, X and Y.
+  void hud_redraw_entry(uint16_t marker, uint16_t stack) {
+    fill_hud_tilemap(marker);
+    snes_write(machine(), 0x002115, 0x00);
+    cpu().D = 0;
+    cpu().DB = 0x00;
+    cpu().S = stack;
+    at_master(1000);
+    widths(true, false);
+    cpu().A = 0x5A5A;
+    cpu().X = 0x1234;
+    cpu().Y = 0x4321;
+  }
+
+  // A word into work RAM, low byte first.
+  void w16(uint16_t a, uint16_t v) {
+    wram(a) = uint8_t(v);
+    wram(a + 1u) = uint8_t(v >> 8);
+  }
+
   // Every HUD tilemap word: the expected ones, `marker` elsewhere.
   void expect_hud_tilemap(const std::map<uint16_t, uint16_t>& want, uint16_t marker) {
     int wrong = 0;
