@@ -3,13 +3,18 @@
 // results against a model of the rules, the operand words of each path and
 // pass and the pair sums over tables of hand-worked cases (with a scripted
 // multiply stand-in), every block's charge, a deadline at every block in
-// each pass and half resumed to the unbroken end, and callees that unwind.
+// each pass and half resumed to the unbroken end, and callees that unwind;
+// the bank-$01 copies: the product stage's rows from their states, the
+// divided copies' head and entry block, the charges by bank, MEMSEL, D and
+// branch (walked one block at a time by deadlines), where a copy's run goes,
+// and a sweep of yields from every block start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -1487,6 +1492,208 @@ TEST_F(RotationTablesTest, BlockChargesByBankMemselDirectPageAndBranch) {
     if (taken) {
       EXPECT_EQ(stops.back().at, taken);
     }
+  }
+}
+
+// Where a product-stage copy's run goes: entered in pass 0 it makes the rest
+// of its step's calls and hands over at $9DB4 (to the $9DD2 copy, which
+// stores the entry and hands over to the $9E04 copy, which runs the next
+// step); entered in the last step of pass 2 (a
+// build that yielded there, taken up again) it runs to its own RTS and ends
+// through the stub's RTL row with the caller's result.
+TEST_F(RotationTablesTest, AProductStageCopyHandsOverInPassZeroAndReturnsFromTheLastStep) {
+  scripted_multiply();
+  const Sources src = edge_sources();
+  sources(src);
+  on_instruction(0x81B6C0, note_copy);
+  const struct {
+    const RoutineVariants& row;
+    bool m8;
+    size_t calls;  // the step's calls the copy still makes
+  } rows[] = {
+      {kRider_BuildRotationTables_9CCC, true, 6},  {kRider_BuildRotationTables_9CD1, true, 6},
+      {kRider_BuildRotationTables_9CE0, false, 5}, {kRider_BuildRotationTables_9CFC, false, 4},
+      {kRider_BuildRotationTables_9CFD, false, 4}, {kRider_BuildRotationTables_9D00, true, 4},
+      {kRider_BuildRotationTables_9D08, true, 4},  {kRider_BuildRotationTables_9D16, true, 4},
+      {kRider_BuildRotationTables_9D37, false, 3}, {kRider_BuildRotationTables_9D47, false, 2},
+      {kRider_BuildRotationTables_9D61, true, 2},  {kRider_BuildRotationTables_9D75, false, 1},
+  };
+  for (const auto& r : rows) {
+    const std::string own = [&] {
+      char b[48];
+      std::snprintf(b, sizeof b, "Rider_BuildRotationTables_%04X", unsigned(r.row.addr24 & 0xFFFF));
+      return std::string(b);
+    }();
+    SCOPED_TRACE(own);
+    boot();
+    race(1);
+    poke(RotationTableSel.o, {0, 0});
+    poke(RotEntryOffset.o, {0x10, 0});
+    cpu().Y = 0x0010;
+    widths(r.m8, r.m8);
+    g_names.clear();
+    g_depths.clear();
+    ASSERT_EQ(run(Call{r.row.addr24, row_call(r.row).native, 2, 0, true}).result, 0u);
+    ASSERT_GT(g_names.size(), r.calls);
+    for (size_t i = 0; i < r.calls; i++) EXPECT_EQ(g_names[i], own) << "call " << i;
+    EXPECT_EQ(g_names[r.calls], "Rider_BuildRotationTables_9E04") << "the next step";
+    EXPECT_EQ(*std::max_element(g_depths.begin(), g_depths.end()), 1);
+  }
+
+  // The last step of pass 2: a build stopped where it comes to $9D37 for the
+  // last time, taken up by the interpreter, which hands it to the $9D37 copy.
+  for (uint8_t bank : {0x81, 0x01}) {
+    SCOPED_TRACE(testing::Message() << std::hex << "PB $" << int(bank));
+    const Call call = bank == 0x81 ? long_call() : row_call(kRider_BuildRotationTablesLong, 3);
+    const std::vector<uint64_t> at = arrivals(call, [&] { race(1); }, uint32_t(bank) << 16 | 0x9D37);
+    ASSERT_EQ(at.size(), 189u);
+    boot();
+    race(1);
+    const uint16_t s0 = cpu().S;
+    Call stopped = call;
+    stopped.deadline = g_cpu.master_cycles + at.back();
+    GuestResult y = run(stopped);
+    ASSERT_TRUE(y.yielded);
+    EXPECT_EQ(y.resume_pc, uint32_t(bank) << 16 | 0x9D37);
+    g_names.clear();
+    fallbacks().clear();
+    y = resume();
+    ASSERT_FALSE(y.yielded);
+    EXPECT_EQ(y.result, 0u);
+    EXPECT_EQ(cpu().S, s0);
+    EXPECT_EQ(cpu().P & 0x30, 0) << "m = x = 0";
+    EXPECT_EQ(g_names, (std::vector<std::string>{"Rider_BuildRotationTables_9D37", "Rider_BuildRotationTables_9D37",
+                                                 "Rider_BuildRotationTables_9D37"}));
+    for (const auto& f : fallbacks()) EXPECT_NE(f.target & 0xFFFF, 0x99D9u) << f.tier << " at $99D9";
+    const std::vector<uint8_t> tables(g_ram + 0x056C, g_ram + 0x0B54);
+    boot();
+    race(1);
+    ASSERT_EQ(run(call).result, 0u);
+    EXPECT_EQ(tables, std::vector<uint8_t>(g_ram + 0x056C, g_ram + 0x0B54));
+  }
+}
+
+// The sweep: a build from $81:99D6 whose first yield falls in turn at every
+// block start of the FastROM copy (the first time the build comes there in
+// each pass and half), then every few thousand master clocks, each yield
+// taken up by the interpreter, which hands the build to the bank-$01 copy
+// at the address (PB $81). The first yield lands on a block start of the
+// FastROM copy, every later one on a resume point of the bank-$01 copies
+// that run (never at $9B85, which they take into $9B83's block, nor at a
+// divided entry, whose copy none of them is), or in the multiply; every run
+// ends as the unbroken build (tables, registers, S, both clocks). The rows
+// taken up first are every row at a block start but the two whose FastROM
+// twins have rows of their own.
+TEST_F(RotationTablesTest, ASweepOfYieldsFromEveryBlockStartEndsAsTheUnbrokenBuild) {
+  real_multiply();
+  sources(edge_sources());
+  std::set<uint16_t> starts;
+  for (uint32_t i = 0; i < L::kListing.label_count; i++) starts.insert(uint16_t(L::kListing.labels[i].addr24));
+  for (uint16_t a : starts) on_instruction(0x810000u | a, note_visit);
+  g_visits.clear();
+  g_noting = true;
+  boot();
+  race(1);
+  const uint64_t m0 = g_cpu.master_cycles;
+  Call interpreted = long_call();
+  interpreted.native = nullptr;
+  ASSERT_EQ(run(interpreted).result, 0u);
+  g_noting = false;
+  std::map<uint32_t, uint64_t> first;  // the first yield's clock, by the visit
+  for (const auto& [v, clock] : g_visits) first.emplace(uint32_t(first.size()), clock - m0);
+
+  boot();
+  race(1);
+  ASSERT_EQ(run(long_call()).result, 0u);
+  const GuestState whole = capture();
+
+  const std::set<uint16_t> divided = {0x9A6D, 0x9B46, 0x9B53, 0x9CBB, 0x9CD1, 0x9CFD,
+                                      0x9D00, 0x9D08, 0x9DA1, 0x9DA4, 0x9E08, 0x9E0F};
+  const std::set<uint32_t> rows = [] {
+    std::set<uint32_t> out;
+    for (const FamilyRow& r : FAMILY_ROWS(GAME_FAMILY_RaceRotationTables)) out.insert(r.addr24);
+    return out;
+  }();
+  auto in_multiply = [](uint32_t pc) { return pc >= 0x81B6C0 && pc < 0x81B800; };
+  constexpr uint64_t kEvery = 3000;
+  std::set<uint32_t> taken_up_first;
+  size_t later = 0;
+  for (const auto& [n, clock] : first) {
+    SCOPED_TRACE(testing::Message() << "the first yield at clock " << clock);
+    boot();
+    race(1);
+    Call call = long_call();
+    call.deadline = g_cpu.master_cycles + clock;
+    GuestResult r = run(call);
+    ASSERT_TRUE(r.yielded);
+    EXPECT_TRUE(starts.count(uint16_t(r.resume_pc)) && r.resume_pc >> 16 == 0x81) << std::hex << r.resume_pc;
+    if (!rows.count(r.resume_pc) && rows.count(r.resume_pc & 0x7FFFFF)) taken_up_first.insert(r.resume_pc & 0x7FFFFF);
+    while (r.yielded) {
+      r = resume(g_cpu.master_cycles + kEvery);
+      if (!r.yielded) break;
+      later++;
+      const uint32_t pc = r.resume_pc;
+      const bool block_start = pc >> 16 == 0x81 && starts.count(uint16_t(pc)) && uint16_t(pc) != 0x9B85;
+      EXPECT_TRUE(block_start || in_multiply(pc)) << std::hex << "a yield at $" << pc;
+      EXPECT_FALSE(divided.count(uint16_t(pc))) << std::hex << "a yield at $" << pc;
+    }
+    EXPECT_EQ(r.result, 0u);
+    EXPECT_EQ(differs(capture(), whole), "");
+  }
+  EXPECT_GT(later, 10 * first.size()) << "the later deadlines";
+  std::set<uint32_t> want;
+  for (uint32_t row : rows)
+    if (row >> 16 == 0x01 && !divided.count(uint16_t(row)) && row != 0x0199D6 && row != 0x019A5A) want.insert(row);
+  EXPECT_EQ(taken_up_first, want);
+
+  // The divided copies, taken up at $81:E in pass 2 (step 24, half A): the
+  // first yield at E where the loop comes round, then every few thousand
+  // master clocks. Taken up at E again, the copy is E's, so E stays a
+  // resume point; no other divided entry is one.
+  const struct {
+    uint16_t entry, head;
+    bool m8;
+  } copies[] = {{0x9A6D, 0x9A67, false}, {0x9B46, 0x9B45, false}, {0x9B53, 0x9B45, false}, {0x9CBB, 0x9CB2, true},
+                {0x9CD1, 0x9CCC, true},  {0x9CFD, 0x9CFC, false}, {0x9D00, 0x9CFC, true},  {0x9D08, 0x9CFC, true},
+                {0x9DA1, 0x9D9F, true},  {0x9DA4, 0x9D9F, true},  {0x9E08, 0x9E04, false}, {0x9E0F, 0x9E04, false}};
+  for (const auto& c : copies) {
+    SCOPED_TRACE(testing::Message() << std::hex << "the copy at $81:" << c.entry);
+    const Call call{0x810000u | c.entry, native_at(0x010000u | c.entry), 2, 0, true};
+    const auto prepare = [&] {
+      race(1);
+      poke(RotationTableSel.o, {2, 0});
+      poke(RotEntryOffset.o, {c.entry == 0x9E0F ? uint8_t(0x32) : uint8_t(0x30), 0});
+      cpu().A = 2;
+      cpu().X = 0x0030;
+      cpu().Y = c.entry == 0x9E08 ? 0x0031 : c.entry == 0x9E0F ? 0x0032 : 0x0030;
+      widths(c.m8, c.m8);
+      cpu().flag_n = c.entry == 0x9A6D || c.entry == 0x9E0F;
+      cpu().flag_z = 0;
+    };
+    boot();
+    prepare();
+    ASSERT_EQ(run(call).result, 0u);
+    const GuestState unbroken = capture();
+    const std::vector<uint64_t> at_head = arrivals(call, prepare, 0x810000u | c.head);
+    ASSERT_FALSE(at_head.empty());
+    boot();
+    prepare();
+    Call stopped = call;
+    stopped.deadline = g_cpu.master_cycles + at_head.front() + 1;
+    GuestResult r = run(stopped);
+    ASSERT_TRUE(r.yielded);
+    EXPECT_EQ(r.resume_pc, 0x810000u | c.entry);
+    while (r.yielded) {
+      r = resume(g_cpu.master_cycles + kEvery);
+      if (!r.yielded) break;
+      const uint32_t pc = r.resume_pc;
+      const bool block_start = pc >> 16 == 0x81 && (starts.count(uint16_t(pc)) || pc == (0x810000u | c.entry)) &&
+                               uint16_t(pc) != 0x9B85;
+      EXPECT_TRUE(block_start || in_multiply(pc)) << std::hex << "a yield at $" << pc;
+      EXPECT_FALSE(divided.count(uint16_t(pc)) && uint16_t(pc) != c.entry) << std::hex << "a yield at $" << pc;
+    }
+    EXPECT_EQ(r.result, 0u);
+    EXPECT_EQ(differs(capture(), unbroken), "");
   }
 }
 
