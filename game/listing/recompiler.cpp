@@ -41,6 +41,7 @@ struct Row {
   std::string mx, copies, kind;
   int line = 0;
   bool inside = false;         // enters inside a block (`inside`)
+  bool divides = false;        // ... and its copy divides that block wherever its flow comes there (`divides`)
   std::set<uint32_t> via;      // rows this row goes on through where its flow comes to them (`via Label`)
   std::set<uint32_t> over;     // rows this row hands over to inside the body (`over Label`)
   std::map<uint32_t, std::string> over_mx;  // ... only where the flow comes with these widths (`over Label m0x0`)
@@ -193,6 +194,7 @@ struct Reader {
         row.addr24 = a;
       }
       else if (t == "inside" && !hand) row.inside = true;
+      else if (t == "divides" && !hand) row.inside = row.divides = true;
       else if ((t == "via" || t == "join" || t == "over") && !hand) {
         if (i + 1 >= d.args.size()) return fail(d.line, t + " needs a label: " + t + " Label");
         const auto at = m.label_names.find(d.args[i + 1]);
@@ -665,12 +667,19 @@ struct Emitter {
     row_sets_.clear();
     row_set_decls_.clear();
     if (!live_layouts(b, mine, blocks)) return false;
+    if (!divided_blocks(b, inside_rows, blocks)) return false;
     for (uint32_t a : rows) out << "  KIT_RESUME(at, " << hex16(a) << ");\n";
     // A row inside a block: its first block runs from its address to the
-    // block's end, then the body goes on at its instruction.
+    // block's end, then the body goes on at its instruction. A row that
+    // divides its block charges that first block at its instruction.
     std::map<uint32_t, const Row*> enters;
     for (const Row* r : inside_rows) {
       enters[r->statement24] = r;
+      if (r->divides) {
+        out << "  if (at == " << hex16(r->statement24) << ") goto M_" << hex16(r->statement24) << ";  // " << r->name
+            << " enters inside a block, which its copy divides\n";
+        continue;
+      }
       out << "  if (at == " << hex16(r->statement24) << ") {  // " << r->name << " enters inside a block\n    KIT_BLOCK("
           << hex16(r->statement24) << ", " << hex(row_block_end(*r, at_addr.at(r->statement24), blocks), 5)
           << ");\n    goto M_" << hex16(r->statement24) << ";\n  }\n";
@@ -731,12 +740,14 @@ struct Emitter {
       } else if (block) {
         if (f.mends.count(i)) {
           if (!mended_block(b, i, blocks)) return false;
-        } else if (laid_out_block(i)) {
+        } else if (laid_out_block(i) || divided_block(i)) {
         } else if (!shaped_block(b, i, blocks, m.labels.at(st.addr24)))
           out << "  KIT_BLOCK(" << hex16(st.addr24) << ");  // " << m.labels.at(st.addr24) << "\n";
         live = true;
       } else if (enters.count(st.addr24)) {
-        out << "  M_" << hex16(st.addr24) << ":;  // " << enters.at(st.addr24)->name << " enters here\n";
+        const Row& r = *enters.at(st.addr24);
+        out << "  M_" << hex16(st.addr24) << ":;  // " << r.name << " enters here\n";
+        if (r.divides) entry_block(r, i, blocks);
         live = true;
       } else if (!live) {
         out << "  // " << guest(st.addr24) << " is not reached: " << source_text(st.line) << "\n";
@@ -949,6 +960,84 @@ struct Emitter {
     return true;
   }
 
+  // ---- blocks that a row's copy divides
+  //
+  // `divides` on an `inside` row: the row stands for a copy of the routine
+  // that begins at its instruction, so in that copy the block around the
+  // instruction is two blocks - a head, from the block's start up to the
+  // row's instruction, and the entry block from there to the block's end,
+  // each with its watchdog check, its deadline poll (a yield at the row's
+  // address) and its charge. The copy runs the entry block first; wherever
+  // its flow comes to the block's start again, the header charges the head
+  // alone and the row's instruction starts the entry block. The sums are
+  // the undivided block's; the running copy is `at` (a hand-over makes
+  // another row's copy the running one, and its layout applies).
+
+  std::map<size_t, std::vector<const Row*>> divided_;  // by the statement that starts the divided block
+
+  bool divided_blocks(const Body& b, const std::vector<const Row*>& inside_rows, const std::set<uint32_t>& blocks) {
+    divided_.clear();
+    for (const Row* r : inside_rows) {
+      if (!r->divides) continue;
+      // The block's start: the nearest block start before the row's
+      // instruction, in a straight run of bytes.
+      size_t first = at_addr.at(r->statement24);
+      while (first > 0 && !blocks.count(m.statements[first].addr24)) {
+        const ListingStatement& prev = m.statements[first - 1];
+        if (prev.opcode < 0 || prev.addr24 + prev.bytes.size() != m.statements[first].addr24) break;
+        first--;
+      }
+      const uint32_t start = m.statements[first].addr24;
+      auto refuse = [&](const std::string& why) {
+        return fail(r->line, "the row " + r->name + " divides the block at " + guest(start) + " (" + b.name + "): " +
+                                 why);
+      };
+      if (!blocks.count(start)) return refuse("no block start comes before the row in a straight run");
+      if (f.mends.count(first) || layout_starts_.count(first) || layout_joins_.count(start))
+        return refuse("the block is mended or laid out by the live flags");
+      for (const Row& o : b.rows)
+        if (row_block_shape(o, first, blocks) != 0 || o.joins.count(r->statement24))
+          return refuse("the row " + o.name + " shapes the block there (join)");
+      if (!reach_[r].count(first))
+        return refuse("the row's flow never comes to the block's start (say `inside` alone)");
+      divided_[first].push_back(r);
+    }
+    return true;
+  }
+
+  // The header of a block that some rows' copies divide: the head alone
+  // for those copies; false for any other block.
+  bool divided_block(size_t i) {
+    const auto it = divided_.find(i);
+    if (it == divided_.end()) return false;
+    const ListingStatement& st = m.statements[i];
+    const std::string addr = hex16(st.addr24);
+    auto figures = [&](const std::string& end) {
+      return "k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), " + addr + end +
+             ")>(" + addr + ")";
+    };
+    out << "  L_" << addr << ": __attribute__((unused));  // "
+        << (m.labels.count(st.addr24) ? m.labels.at(st.addr24) : std::string("a branch target"))
+        << ": its head alone in the copies that divide it\n"
+        << "  if (RoutineResult kit_r_ =";
+    for (const Row* r : it->second)
+      out << "\n          " << row_set(row_cond(*r), "the copy " + r->name + " divides the block at " + guest(st.addr24))
+          << " ? " << figures(", " + hex(r->statement24 & 0xFFFF, 5)) << " :";
+    out << "\n          " << figures(unlabelled_end(i)) << ")\n    return kit_r_;\n";
+    return true;
+  }
+
+  // The entry block of a row that divides its block: where the row's copy
+  // runs, its own watchdog check, poll and charge at the row's instruction.
+  void entry_block(const Row& r, size_t i, const std::set<uint32_t>& blocks) {
+    const std::string addr = hex16(r.statement24);
+    out << "  if (" << row_set(row_cond(r), "the copy " + r.name + " divides its block at " + guest(r.addr24))
+        << ") {  // its copy's entry block\n"
+        << "    if (RoutineResult kit_r_ = k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), "
+           "kit_overrides_.size(), "
+        << addr << ", " << hex(row_block_end(r, i, blocks), 5) << ")>(" << addr << "))\n      return kit_r_;\n  }\n";
+  }
+
   // ---- rows that shape the body their own way
   //
   // `via Label`: where the row's flow comes to Label (another row of the
@@ -1141,7 +1230,7 @@ struct Emitter {
         if (!blocks.count(j) || j == r.statement24)
           return fail(r.line, "the row " + r.name + " joins " + guest(j) + ", which is not another block start of " +
                                   b.name);
-      if (r.via.empty() && r.joins.empty() && r.over.empty()) continue;
+      if (r.via.empty() && r.joins.empty() && r.over.empty() && !r.divides) continue;
       // The row's reach: from its instruction, up to the rows it goes on through.
       std::set<uint32_t> came;  // via targets the flow comes to
       std::set<size_t> seen;

@@ -69,6 +69,16 @@
 //   inside                       the row enters a block in its middle: its
 //                                first block runs from its address to the
 //                                block's end, then the body goes on there
+//   divides                      `inside`, and the row's copy divides the
+//                                block it enters: wherever the row's flow
+//                                comes round to the block's start (while it
+//                                runs as that row), the head up to the row
+//                                is a block of its own and the row's
+//                                instruction starts the entry block, with its
+//                                own watchdog check, poll (a yield at the
+//                                row) and charge; other rows keep the block
+//                                whole. The flow must come round, and no
+//                                mend, layout or join may shape the block
 //   via Label                    where the row's flow comes to Label (another
 //                                row of the routine), the row goes on through
 //                                that row: a tail continuation, the other

@@ -35,8 +35,11 @@
 ; same bytes, and its 49 rows (the build's resume points) enter this body
 ; at its block starts and, inside blocks, at $9A6D, $9B46, $9B53, $9CBB,
 ; $9CD1, $9CFD, $9D00, $9D08, $9DA1, $9DA4, $9E08 and $9E0F (noted where
-; they fall). Here $9B83 (REP) and $9B85 (the store) are blocks of their
-; own; the bank-$01 copies take them as one (join).
+; they fall); those twelve copies divide their block (`divides`): when the
+; loop comes round, the part before the entry is a block of its own and the
+; entry starts another, with its own poll. Here $9B83 (REP) and $9B85 (the
+; store) are blocks of their own; the bank-$01 copies take them as one
+; (join).
 ;
 ; The bank-$01 copies are the ROM's entry copies: whole copies, which run
 ; the loop to the final return, and pieces, which run a stretch of the
@@ -76,7 +79,7 @@ Rider_BuildRotationTables:
 Rot_Step:
         ldy $02D4
         cpy #$0040
-.entry Rider_BuildRotationTables_9A6D m0x0 $019A6D inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9A6D m0x0 $019A6D divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         bpl Rot_HalfB           ; $9A6D: half B from offset $40
 Rot_ToHalfA:
         jmp Rot_HalfA
@@ -223,13 +226,13 @@ Rot_B_S:                        ; RotWordS = -RotWordT, byte by byte
 ; ---- half A (steps 0-31): row k
 Rot_HalfA:
         tyx                     ; $9B46: the load
-.entry Rider_BuildRotationTables_9B46 m0x0 $019B46 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9B46 m0x0 $019B46 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         lda $819A1A,x           ; RotSourceC
         xba
         sta $02C0               ; RotWordC
         lda $A3
         cmp #$0001
-.entry Rider_BuildRotationTables_9B53 m0x0 $019B53 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9B53 m0x0 $019B53 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         bmi Rot_A_CCopy         ; $9B53
 .entry Rider_BuildRotationTables_9B55 m0x0 $019B55 over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S
 Rot_A_CPass:
@@ -457,7 +460,7 @@ Rot_Sum0:
         txa
         clc
         adc $02D2
-.entry Rider_BuildRotationTables_9CBB m1x1 $019CBB inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9CBB m1x1 $019CBB divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         sta $0564               ; $9CBB
         bvc Rot_Whole0
 Rot_Over0:                      ; a signed overflow: fraction 0, whole + 1
@@ -471,7 +474,7 @@ Rot_Whole0:                     ; w1: C x TScaled
         xba
         clc
         adc $02D1
-.entry Rider_BuildRotationTables_9CD1 m1x1 $019CD1 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9CD1 m1x1 $019CD1 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         sta $0565               ; $9CD1
         rep #$30
         lda $02C0
@@ -495,15 +498,15 @@ Rot_Park1:                      ; w1: -S x CScaled
 .entry Rider_BuildRotationTables_9CFC m0x0 $019CFC over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Sum1:
         clv
-.entry Rider_BuildRotationTables_9CFD m0x0 $019CFD inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9CFD m0x0 $019CFD divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         xba                     ; $9CFD
         sep #$30
-.entry Rider_BuildRotationTables_9D00 m1x1 $019D00 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9D00 m1x1 $019D00 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         txa                     ; $9D00
         clc
         adc $02D2
         sta $0566
-.entry Rider_BuildRotationTables_9D08 m1x1 $019D08 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9D08 m1x1 $019D08 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         bvc Rot_Whole1          ; $9D08
 Rot_Over1:
         lda #$00
@@ -590,9 +593,9 @@ Rot_Over3:
 Rot_Whole3:
         xba
         clc
-.entry Rider_BuildRotationTables_9DA1 m1x1 $019DA1 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9DA1 m1x1 $019DA1 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         adc $02D1               ; $9DA1
-.entry Rider_BuildRotationTables_9DA4 m1x1 $019DA4 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9DA4 m1x1 $019DA4 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         sta $056B               ; $9DA4
 
 ; ---- the entry into the pass's table at 8k
@@ -644,11 +647,11 @@ Rot_Store1:
 Rot_Next:
         ldy $02D4
         iny
-.entry Rider_BuildRotationTables_9E08 m0x0 $019E08 inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9E08 m0x0 $019E08 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         iny                     ; $9E08
         sty $02D4
         cpy #$007E
-.entry Rider_BuildRotationTables_9E0F m0x0 $019E0F inside over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9E0F m0x0 $019E0F divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         bpl Rot_PassEnd         ; $9E0F
 .entry Rider_BuildRotationTables_9E11 m0x0 $019E11 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_NextStep:

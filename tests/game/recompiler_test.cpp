@@ -987,3 +987,83 @@ TEST_F(RecompilerTest, RefusesLiveWidthsAndLayoutsTheBytesCannotBear) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row whose copy divides the block it enters: the copy runs its entry
+// block first; where its flow comes round to the block's start, the head
+// up to the row is a block of its own and the row's instruction starts the
+// entry block (its own poll, a yield at the row). Other rows keep the block
+// whole.
+constexpr const char* kDivided = R"(.family Divided "divided blocks"
+.org $01C000
+        .i16
+.routine Divided_Main m1x0 one call
+Main:
+        ldx #$0003
+Loop:
+        dex
+.entry Divided_Mid divides
+        nop
+        bne Loop
+Done:
+        rts
+)";
+
+TEST_F(RecompilerTest, ARowWhoseCopyDividesItsBlock) {
+  const Generated g = generate(kDivided);
+  ASSERT_EQ(g.status, 0) << g.messages;
+  EXPECT_NE(g.header.find("ROW(Divided_Mid, 0x01C004, Divided_Main, kM1X0, ONE, CALL)"), std::string::npos)
+      << g.header;
+  const std::string block = "k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), ";
+  expect_in_order(g.source, {
+                                "const bool rows_1 = at == 0xC004;",
+                                "if (at == 0xC004) goto M_0xC004;",
+                                "KIT_BLOCK(0xC000);  // Main",
+                                "L_0xC003: __attribute__((unused));  // Loop: its head alone in the copies that divide it",
+                                ("rows_1 ? " + block + "0xC003, 0x0C004)>(0xC003) :").c_str(),
+                                (block + "0xC003)>(0xC003))").c_str(),
+                                "k.dex();",
+                                "M_0xC004:;  // Divided_Mid enters here",
+                                "if (rows_1) {  // its copy's entry block",
+                                ("if (RoutineResult kit_r_ = " + block + "0xC004, 0x0C007)>(0xC004))").c_str(),
+                                "// no operation",
+                                "KIT_BNE(0xC003);",
+                                "KIT_BLOCK(0xC007);  // Done",
+                            });
+  // `inside` alone: the first block from the row's address, the loop's block whole.
+  std::string inside = kDivided;
+  inside.replace(inside.find("divides"), 7, "inside");
+  const Generated i = generate(inside);
+  ASSERT_EQ(i.status, 0) << i.messages;
+  expect_in_order(i.source, {"if (at == 0xC004) {", "KIT_BLOCK(0xC004, 0x0C007);", "goto M_0xC004;",
+                             "KIT_BLOCK(0xC003);  // Loop", "M_0xC004:;"});
+  EXPECT_EQ(i.source.find("its copy's entry block"), std::string::npos) << i.source;
+}
+
+TEST_F(RecompilerTest, RefusesDividedBlocksTheCodeDoesNotBearOut) {
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a row at a block start", ".entry Divided_Mid divides\n        nop", "Mid:\n.entry Divided_Mid divides\n        nop",
+       "the row Divided_Mid at $01:C004 is a block start"},
+      {"a copy whose flow never comes round", "bne Loop", "bne Done",
+       "family.asm:9: the row Divided_Mid divides the block at $01:C003 (Divided_Main): the row's flow never comes to "
+       "the block's start"},
+      {"a block another row joins", "Done:\n", ".entry Divided_Done join Loop\nDone:\n",
+       "the row Divided_Mid divides the block at $01:C003 (Divided_Main): the row Divided_Done shapes the block there"},
+  };
+  for (const Case& c : cases) {
+    std::string listing = kDivided;
+    listing.replace(listing.find(c.from), std::strlen(c.from), c.to);
+    const Generated g = generate(listing);
+    EXPECT_NE(g.status, 0) << c.what;
+    EXPECT_NE(g.messages.find(c.message), std::string::npos) << c.what << ": " << g.messages;
+  }
+}
+
+}  // namespace

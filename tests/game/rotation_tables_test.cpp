@@ -3,13 +3,18 @@
 // results against a model of the rules, the operand words of each path and
 // pass and the pair sums over tables of hand-worked cases (with a scripted
 // multiply stand-in), every block's charge, a deadline at every block in
-// each pass and half resumed to the unbroken end, and callees that unwind.
+// each pass and half resumed to the unbroken end, and callees that unwind;
+// the bank-$01 copies: the product stage's rows from their states, the
+// divided copies' head and entry block, the charges by bank, MEMSEL, D and
+// branch (walked one block at a time by deadlines), where a copy's run goes,
+// and a sweep of yields from every block start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -252,6 +257,13 @@ constexpr const char* kScriptedMultiply = R"(
         rtl
 )";
 
+// Where a run stops: the resume address of its yield (0: it returned), and
+// the cycles and master clocks it took.
+struct Stop {
+  uint32_t at;
+  uint64_t cycles, master;
+};
+
 class RotationTablesTest : public GameTest {
  protected:
   void SetUp() override {
@@ -326,7 +338,55 @@ class RotationTablesTest : public GameTest {
       return;
     }
   }
+
+  // Boots, prepares and runs `call` natively with a deadline `after` master
+  // clocks from its start.
+  Stop stop_after(const Call& call, const std::function<void()>& prepare, uint64_t after) {
+    boot();
+    prepare();
+    Call c = call;
+    c.deadline = g_cpu.master_cycles + after;
+    const GuestResult r = run(c);
+    return {r.yielded ? r.resume_pc : 0u, r.cycles, r.master};
+  }
+  // The blocks a native run starts from `from` master clocks after its start
+  // on: the first stop at `from`, each next one clock after the stop before
+  // (one block further; a run that returned ends the walk).
+  std::vector<Stop> walk(const Call& call, const std::function<void()>& prepare, uint64_t from, size_t stops) {
+    std::vector<Stop> out{stop_after(call, prepare, from)};
+    while (out.size() < stops && out.back().at) out.push_back(stop_after(call, prepare, out.back().master + 1));
+    return out;
+  }
+  // The master clocks (from the start) at which the interpreter, running
+  // `call`'s entry from the prepared state, comes to `pc24`: every arrival.
+  std::vector<uint64_t> arrivals(const Call& call, const std::function<void()>& prepare, uint32_t pc24);
+  std::set<uint32_t> hooked_;
 };
+
+// The arrivals noted by the interpreter's hooks.
+std::vector<std::pair<uint32_t, uint64_t>> g_arrivals;
+bool g_noting_arrivals = false;
+void note_arrival(CpuState* cpu, uint32_t pc24) {
+  if (g_noting_arrivals) g_arrivals.emplace_back(pc24 & 0xFFFFFF, cpu->master_cycles);
+}
+
+std::vector<uint64_t> RotationTablesTest::arrivals(const Call& call, const std::function<void()>& prepare,
+                                                   uint32_t pc24) {
+  if (hooked_.insert(pc24).second) on_instruction(pc24, note_arrival);
+  boot();
+  prepare();
+  const uint64_t m0 = g_cpu.master_cycles;
+  Call interpreted = call;
+  interpreted.native = nullptr;
+  g_arrivals.clear();
+  g_noting_arrivals = true;
+  EXPECT_EQ(run(interpreted).result, 0u);
+  g_noting_arrivals = false;
+  std::vector<uint64_t> out;
+  for (const auto& [pc, clock] : g_arrivals)
+    if (pc == pc24) out.push_back(clock - m0);
+  return out;
+}
 
 // ---------------------------------------------------------------- [SECTION] the whole build
 
@@ -1086,6 +1146,554 @@ TEST_F(RotationTablesTest, AMultiplyThatReturnsPastItsFrameEndsTheBuild) {
     EXPECT_EQ(wram16(RotEntryOffset.o), 0u);
     EXPECT_EQ(wram16(RotationTableSel.o), 0u);
     EXPECT_EQ(cpu().S, s0);
+  }
+}
+
+
+// ---------------------------------------------------------------- [SECTION] the product stage's rows
+
+// The twelve rows of the product stage, entered with the state the build
+// has there (pass 2, step 58), at $01:E and through the mirror at $81:E
+// (MEMSEL set): each ends as the interpreter does from the same state, and
+// its first block charges its own figures - Slow at $01, Fast at $81, 8
+// master clocks a work-RAM byte, a taken branch 1 cycle and 6 more - then
+// stops at the next block (or, after a JSL, in the multiply, with the
+// running bank and the return address on the stack).
+TEST_F(RotationTablesTest, TheProductStageRowsFromTheirStatesInBothBanks) {
+  real_multiply();
+  sources(edge_sources());
+  struct Case {
+    const char* what;
+    const RoutineVariants& row;
+    bool m8;  // m = x = 1 (else m = x = 0)
+    std::function<void()> state;
+    uint32_t cycles, slow, fast, data;
+    uint16_t next;  // the next block; 0: the JSL at `site` into the multiply
+    bool taken;
+    uint16_t site;
+  };
+  auto bytes = [&](uint16_t a, std::initializer_list<uint8_t> b) { poke(a, b); };
+  const Case cases[] = {
+      {"$9CCC: word 0's whole part after a fix-up", kRider_BuildRotationTables_9CCC, true,
+       [&] {
+         cpu().A = 0x3311;
+         bytes(0x0564, {0x00});
+         bytes(RotPairFirst.o, {0x13, 0x60, 0x00});
+       },
+       34, 190, 150, 9, 0, false, 0x9CDC},
+      {"$9CD1: the whole part summed, not yet stored", kRider_BuildRotationTables_9CD1, true,
+       [&] { cpu().A = 0x1277; }, 25, 132, 102, 8, 0, false, 0x9CDC},
+      {"$9CE0: call 3's result", kRider_BuildRotationTables_9CE0, false,
+       [&] {
+         cpu().A = 0x0005;
+         cpu().X = 0x0034;
+       },
+       48, 278, 222, 11, 0, false, 0x9CF8},
+      {"$9CFC: call 4's result, the fractions overflow", kRider_BuildRotationTables_9CFC, false,
+       [&] {
+         cpu().A = 0x0002;
+         cpu().X = 0x0060;
+         bytes(RotPairFirst.o, {0x03, 0x60, 0x00});
+       },
+       22, 148, 120, 2, 0x9D0A, false, 0},
+      {"$9CFD: the CLV stepped (V = 0), no overflow", kRider_BuildRotationTables_9CFD, false,
+       [&] {
+         cpu().A = 0x0002;
+         cpu().X = 0x0010;
+         cpu().flag_v = 0;
+         bytes(RotPairFirst.o, {0x03, 0x10, 0x00});
+       },
+       20, 134, 108, 2, 0x9D16, true, 0},
+      {"$9D00: XBA and SEP stepped, the fractions overflow", kRider_BuildRotationTables_9D00, true,
+       [&] {
+         cpu().A = 0x0200;
+         cpu().X = 0x0070;
+         cpu().flag_v = 0;
+         bytes(RotPairFirst.o, {0x03, 0x20, 0x00});
+       },
+       14, 92, 72, 2, 0x9D0A, false, 0},
+      {"$9D08 with V set: on into the fix-up", kRider_BuildRotationTables_9D08, true,
+       [&] {
+         cpu().A = 0x0290;
+         cpu().flag_v = 1;
+       },
+       2, 16, 12, 0, 0x9D0A, false, 0},
+      {"$9D08 with V clear: the branch to $9D16", kRider_BuildRotationTables_9D08, true,
+       [&] {
+         cpu().A = 0x0230;
+         cpu().flag_v = 0;
+       },
+       2, 16, 12, 0, 0x9D16, true, 0},
+      {"$9D16: word 1's whole part", kRider_BuildRotationTables_9D16, true,
+       [&] {
+         cpu().A = 0x0480;
+         bytes(0x0566, {0x30});
+         bytes(RotPairFirst.o, {0x05});
+       },
+       56, 348, 282, 9, 0, false, 0x9D33},
+      {"$9D37: call 5's result", kRider_BuildRotationTables_9D37, false,
+       [&] {
+         cpu().A = 0x0007;
+         cpu().X = 0x0011;
+       },
+       28, 134, 102, 11, 0, false, 0x9D43},
+      {"$9D47: call 6's result, a carry without overflow", kRider_BuildRotationTables_9D47, false,
+       [&] {
+         cpu().A = 0x0001;
+         cpu().X = 0x00F0;
+         bytes(RotPairFirst.o, {0x02, 0x20, 0x00});
+       },
+       22, 148, 120, 2, 0x9D61, true, 0},
+      {"$9D61: word 2's whole part", kRider_BuildRotationTables_9D61, true,
+       [&] {
+         cpu().A = 0x0610;
+         bytes(0x0568, {0x10});
+         bytes(RotPairFirst.o, {0x02});
+       },
+       34, 190, 150, 9, 0, false, 0x9D71},
+      {"$9D75: call 7's result", kRider_BuildRotationTables_9D75, false,
+       [&] {
+         cpu().A = 0x0003;
+         cpu().X = 0x0044;
+       },
+       28, 134, 102, 11, 0, false, 0x9D81},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (uint8_t bank : {0x01, 0x81}) {
+      SCOPED_TRACE(testing::Message() << std::hex << "PB $" << int(bank));
+      const Call call{uint32_t(bank) << 16 | (c.row.addr24 & 0xFFFF), row_call(c.row).native, 2, 0, true};
+      const auto prepare = [&] {
+        at_row(c.row.addr24, 1);
+        widths(c.m8, c.m8);
+        c.state();
+      };
+      EXPECT_TRUE(alike(call, prepare));
+      const Stop first = stop_after(call, prepare, 1);
+      EXPECT_EQ(first.at, c.next ? uint32_t(bank) << 16 | c.next : 0x81B6C0u);
+      EXPECT_EQ(first.cycles, c.cycles + (c.taken ? 1 : 0));
+      EXPECT_EQ(first.master, (bank == 0x81 ? c.fast : c.slow) + 8 * c.data + (c.taken ? 6 : 0));
+      if (!c.next) {
+        // The JSL pushed the running bank, then its own address plus 3.
+        const uint16_t s = cpu().S;
+        EXPECT_EQ(wram(s + 3u), bank);
+        EXPECT_EQ(wram16(s + 1u), c.site + 3);
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- [SECTION] layouts and timing
+
+// A block a walk meets: where it starts, its cycles, its Slow and Fast
+// master clocks, its work-RAM bytes (8 master clocks each), its ROM-table
+// bytes (6 with MEMSEL set, 8 without) and its direct-page extra.
+struct Met {
+  uint16_t addr;
+  uint32_t cycles, slow, fast, wram, rom = 0;
+  bool dp_extra = false;
+};
+// The charges between the stops of a walk: block i from stop i to stop i+1,
+// in bank `bank` with `memsel`; the block that ends the walk goes on at
+// `next`, or at `taken` with the taken-branch extra (0: no branch).
+void expect_blocks(const std::vector<Stop>& stops, const std::vector<Met>& blocks, uint8_t bank,
+                   uint8_t memsel, uint32_t next24, uint32_t taken24 = 0) {
+  ASSERT_EQ(stops.size(), blocks.size() + 1);
+  for (size_t i = 0; i < blocks.size(); i++) {
+    const Met& b = blocks[i];
+    SCOPED_TRACE(testing::Message() << std::hex << "the block at $" << b.addr);
+    EXPECT_EQ(stops[i].at, uint32_t(bank) << 16 | b.addr);
+    const bool last = i + 1 == blocks.size();
+    const bool taken = last && taken24 && stops[i + 1].at == taken24;
+    const uint32_t extras = (taken ? 1 : 0) + (b.dp_extra ? 1 : 0);
+    const uint64_t master = (memsel && bank >= 0x80 ? b.fast : b.slow) + 8 * b.wram + (memsel ? 6 : 8) * b.rom;
+    EXPECT_EQ(stops[i + 1].cycles - stops[i].cycles, b.cycles + extras);
+    EXPECT_EQ(stops[i + 1].master - stops[i].master, master + 6 * extras);
+  }
+  if (!taken24 || stops.back().at != taken24) {
+    EXPECT_EQ(stops.back().at, next24) << std::hex << "went on at $" << stops.back().at;
+  }
+}
+
+// The copies that begin inside a block, each run through the next angle
+// step (pass 2, steps 24 and 25, both in half A, so no hand-over takes the
+// flow away): where the loop comes round, the copy meets the head of the
+// divided block alone, then its entry block at its own address, where it
+// can yield; the two charge what the undivided block does in the other
+// copies. In both banks: Slow at $01, Fast at $81 with MEMSEL set.
+TEST_F(RotationTablesTest, ADividedCopyMeetsHeadAndEntryBlockWhenTheLoopComesRound) {
+  real_multiply();
+  sources(edge_sources());
+  struct Case {
+    const RoutineVariants& row;
+    bool m8;  // m = x = 1
+    Met head, entry;
+    uint16_t next, taken;  // 0: the JSL into the multiply
+  };
+  const Case cases[] = {
+      {kRider_BuildRotationTables_9A6D, false, {0x9A67, 8, 48, 36, 2}, {0x9A6D, 2, 16, 12, 0}, 0x9A6F, 0x9A72},
+      {kRider_BuildRotationTables_9B46, false, {0x9B45, 2, 14, 12, 0}, {0x9B46, 23, 132, 102, 4, 2}, 0x9B55, 0x9BAD},
+      {kRider_BuildRotationTables_9B53, false, {0x9B45, 23, 130, 102, 4, 2}, {0x9B53, 2, 16, 12, 0}, 0x9B55, 0x9BAD},
+      {kRider_BuildRotationTables_9CBB, true, {0x9CB2, 16, 108, 90, 1}, {0x9CBB, 6, 40, 30, 1}, 0x9CC0, 0x9CCC},
+      {kRider_BuildRotationTables_9CD1, true, {0x9CCC, 9, 58, 48, 1}, {0x9CD1, 25, 132, 102, 8}, 0, 0},
+      {kRider_BuildRotationTables_9CFD, false, {0x9CFC, 2, 14, 12, 0}, {0x9CFD, 20, 134, 108, 2}, 0x9D0A, 0x9D16},
+      {kRider_BuildRotationTables_9D00, true, {0x9CFC, 8, 56, 48, 0}, {0x9D00, 14, 92, 72, 2}, 0x9D0A, 0x9D16},
+      {kRider_BuildRotationTables_9D08, true, {0x9CFC, 20, 132, 108, 2}, {0x9D08, 2, 16, 12, 0}, 0x9D0A, 0x9D16},
+      {kRider_BuildRotationTables_9DA1, true, {0x9D9F, 5, 34, 30, 0}, {0x9DA1, 31, 192, 150, 6}, 0x9DB6, 0x9DD2},
+      {kRider_BuildRotationTables_9DA4, true, {0x9D9F, 9, 58, 48, 1}, {0x9DA4, 27, 168, 132, 5}, 0x9DB6, 0x9DD2},
+      {kRider_BuildRotationTables_9E08, false, {0x9E04, 7, 38, 30, 2}, {0x9E08, 12, 78, 60, 2}, 0x9E11, 0x9E14},
+      {kRider_BuildRotationTables_9E0F, false, {0x9E04, 17, 100, 78, 4}, {0x9E0F, 2, 16, 12, 0}, 0x9E11, 0x9E14},
+  };
+  for (const Case& c : cases) {
+    const uint16_t entry = uint16_t(c.row.addr24);
+    SCOPED_TRACE(testing::Message() << std::hex << "the copy at $" << entry);
+    // Head and entry block together are the undivided block.
+    EXPECT_EQ(c.head.cycles + c.entry.cycles, (std::map<uint16_t, uint32_t>{{0x9A67, 10},
+                                                                           {0x9B45, 25},
+                                                                           {0x9CB2, 22},
+                                                                           {0x9CCC, 34},
+                                                                           {0x9CFC, 22},
+                                                                           {0x9D9F, 36},
+                                                                           {0x9E04, 19}}
+                                                   .at(c.head.addr)));
+    for (uint8_t bank : {0x01, 0x81}) {
+      SCOPED_TRACE(testing::Message() << std::hex << "PB $" << int(bank));
+      const Call call{uint32_t(bank) << 16 | entry, row_call(c.row).native, 2, 0, true};
+      const auto prepare = [&] {
+        race(1);
+        poke(RotationTableSel.o, {2, 0});
+        poke(RotEntryOffset.o, {entry == 0x9E0F ? uint8_t(0x32) : uint8_t(0x30), 0});
+        cpu().A = 2;
+        cpu().X = 0x0030;
+        cpu().Y = entry == 0x9E08 ? 0x0031 : entry == 0x9E0F ? 0x0032 : 0x0030;
+        widths(c.m8, c.m8);
+        cpu().flag_n = entry == 0x9A6D || entry == 0x9E0F;  // step 24 in half A; step 25 not the last
+        cpu().flag_z = 0;
+      };
+      const std::vector<uint64_t> at_head = arrivals(call, prepare, uint32_t(bank) << 16 | c.head.addr);
+      ASSERT_FALSE(at_head.empty()) << "the loop never came round";
+      const std::vector<Stop> stops = walk(call, prepare, at_head.front(), 3);
+      expect_blocks(stops, {c.head, c.entry}, bank, 1, c.next ? uint32_t(bank) << 16 | c.next : 0x81B6C0,
+                    c.taken ? uint32_t(bank) << 16 | c.taken : 0);
+      // The yield at the entry address, taken up by the interpreter, ends as
+      // the unbroken run.
+      const std::set<uint32_t> at = deadlines_between(call, prepare, stops[1].master, stops[1].master + 1, 1);
+      EXPECT_EQ(at, std::set<uint32_t>{uint32_t(bank) << 16 | entry});
+    }
+  }
+}
+
+// The other kinds of copy over the same places: the FastROM copy (the build
+// from $81:99D6) and a whole bank-$01 copy (the $9C96 row entered in pass 2,
+// and the bank-$01 build from $01:99D6) keep every divided block whole; at
+// $9B83 the FastROM copy has two blocks, $9B83 and $9B85, where the bank-$01
+// copies have one.
+TEST_F(RotationTablesTest, TheFastRomAndTheWholeCopiesKeepTheirBlocks) {
+  real_multiply();
+  sources(edge_sources());
+  const Call fastrom = long_call(), low_build = row_call(kRider_BuildRotationTablesLong, 3);
+  const Call low_copy{0x019C96, row_call(kRider_BuildRotationTables_9C96).native, 2, 0, true};
+  const auto build = [&] { race(1); };
+  const auto in_pass_2 = [&] {
+    race(1);
+    poke(RotationTableSel.o, {2, 0});
+    poke(RotEntryOffset.o, {0x30, 0});
+    cpu().A = 0x0005;
+    cpu().X = 0x0044;
+    widths(false, false);
+  };
+  struct Case {
+    const char* what;
+    const Call& call;
+    std::function<void()> prepare;
+    std::vector<Met> blocks;
+    uint16_t next, taken;  // 0: the multiply
+  };
+  const Case cases[] = {
+      {"FastROM: $9A67 whole", fastrom, build, {{0x9A67, 10, 64, 48, 2}}, 0x9A6F, 0x9A72},
+      {"FastROM: $9B45 whole", fastrom, build, {{0x9B45, 25, 146, 114, 4, 2}}, 0x9B55, 0x9BAD},
+      {"FastROM: $9CB2 whole", fastrom, build, {{0x9CB2, 22, 148, 120, 2}}, 0x9CC0, 0x9CCC},
+      {"FastROM: $9CCC whole", fastrom, build, {{0x9CCC, 34, 190, 150, 9}}, 0, 0},
+      {"FastROM: $9CFC whole", fastrom, build, {{0x9CFC, 22, 148, 120, 2}}, 0x9D0A, 0x9D16},
+      {"FastROM: $9D9F whole", fastrom, build, {{0x9D9F, 36, 226, 180, 6}}, 0x9DB6, 0x9DD2},
+      {"FastROM: $9E04 whole", fastrom, build, {{0x9E04, 19, 116, 90, 4}}, 0x9E11, 0x9E14},
+      {"FastROM: $9B83 and $9B85", fastrom, build, {{0x9B83, 3, 22, 18, 0}, {0x9B85, 8, 46, 36, 2}}, 0x9BB3, 0},
+      {"bank $01 build: $9B83 one block", low_build, build, {{0x9B83, 11, 68, 54, 2}}, 0x9BB3, 0},
+      {"bank $01 build: $9CFC whole", low_build, build, {{0x9CFC, 22, 148, 120, 2}}, 0x9D0A, 0x9D16},
+      {"the $9C96 copy: $9B83 one block", low_copy, in_pass_2, {{0x9B83, 11, 68, 54, 2}}, 0x9BB3, 0},
+      {"the $9C96 copy: $9A67 whole", low_copy, in_pass_2, {{0x9A67, 10, 64, 48, 2}}, 0x9A6F, 0x9A72},
+      {"the $9C96 copy: $9CCC whole", low_copy, in_pass_2, {{0x9CCC, 34, 190, 150, 9}}, 0, 0},
+      {"the $9C96 copy: $9E04 whole", low_copy, in_pass_2, {{0x9E04, 19, 116, 90, 4}}, 0x9E11, 0x9E14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint8_t bank = uint8_t(c.call.entry24 >> 16);
+    const std::vector<uint64_t> at =
+        arrivals(c.call, c.prepare, uint32_t(bank) << 16 | c.blocks.front().addr);
+    ASSERT_FALSE(at.empty());
+    expect_blocks(walk(c.call, c.prepare, at.front(), c.blocks.size() + 1), c.blocks, bank, 1,
+                  c.next ? uint32_t(bank) << 16 | c.next : 0x81B6C0, c.taken ? uint32_t(bank) << 16 | c.taken : 0);
+  }
+}
+
+// The timing cases: Slow or Fast by MEMSEL and the running bank, the
+// direct-page extra by D's low byte, a taken branch charged before the next
+// poll (which may yield with the charge kept), ROM-table bytes by MEMSEL
+// whatever the bank, and the stub's call and return blocks.
+TEST_F(RotationTablesTest, BlockChargesByBankMemselDirectPageAndBranch) {
+  real_multiply();
+  sources(edge_sources());
+  const Call fastrom = long_call(), low_build = row_call(kRider_BuildRotationTablesLong, 3);
+  const Call step_loop{0x019E11, row_call(kRider_BuildRotationTables_9E11).native, 2, 0, true};
+  struct Case {
+    const char* what;
+    const Call& call;
+    uint8_t memsel;
+    uint16_t d;
+    std::vector<Met> blocks;
+    uint16_t next, taken;  // next 0: the run returns; taken: the branch must be taken
+    uint16_t offset = 0;   // for the loop row: the step it comes round to, in pass 1
+  };
+  const Case cases[] = {
+      {"$9A67, MEMSEL 1, PB $01: Slow", low_build, 1, 0, {{0x9A67, 10, 64, 48, 2}}, 0x9A6F, 0},
+      {"$9A67, MEMSEL 1, PB $81: Fast", fastrom, 1, 0, {{0x9A67, 10, 64, 48, 2}}, 0x9A6F, 0},
+      {"$9A67, MEMSEL 0, PB $81: Slow", fastrom, 0, 0, {{0x9A67, 10, 64, 48, 2}}, 0x9A6F, 0},
+      {"$9A5A, D = $0100: no direct-page extra", low_build, 1, 0x0100, {{0x9A5A, 18, 110, 84, 4}}, 0x9A67, 0},
+      {"$9A5A, D = $0001: the extra", low_build, 1, 0x0001, {{0x9A5A, 18, 110, 84, 4, 0, true}}, 0x9A67, 0},
+      {"$9A67 with the BPL taken, charged before $9A72's poll", step_loop, 1, 0, {{0x9E11, 3, 24, 18, 0},
+                                                                                   {0x9A67, 10, 64, 48, 2}},
+       0, 0x9A72, 0x0040},
+      {"ROM bytes at MEMSEL 1, PB $01: 6 each", low_build, 1, 0, {{0x9B45, 25, 146, 114, 4, 2}}, 0, 0x9BAD},
+      {"ROM bytes at MEMSEL 0, PB $01: 8 each", low_build, 0, 0, {{0x9B45, 25, 146, 114, 4, 2}}, 0, 0x9BAD},
+      {"ROM bytes at MEMSEL 1, PB $81: 6 each", fastrom, 1, 0, {{0x9B45, 25, 146, 114, 4, 2}}, 0, 0x9BAD},
+      {"ROM bytes at MEMSEL 0, PB $81: 8 each", fastrom, 0, 0, {{0x9B45, 25, 146, 114, 4, 2}}, 0, 0x9BAD},
+      {"the stub's JSR, PB $81", fastrom, 1, 0, {{0x99D6, 6, 30, 24, 2}}, 0x9A5A, 0},
+      {"the stub's JSR, PB $01", low_build, 1, 0, {{0x99D6, 6, 30, 24, 2}}, 0x9A5A, 0},
+      {"the RTS and the stub's RTL, PB $81", fastrom, 1, 0, {{0x9E29, 6, 26, 24, 2}, {0x99D9, 6, 20, 18, 3}}, 0, 0},
+      {"the RTS and the stub's RTL, PB $01", low_build, 1, 0, {{0x9E29, 6, 26, 24, 2}, {0x99D9, 6, 20, 18, 3}}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint8_t bank = uint8_t(c.call.entry24 >> 16);
+    const auto prepare = [&] {
+      race(c.memsel);
+      cpu().D = c.d;
+      if (c.offset) {
+        poke(RotationTableSel.o, {1, 0});
+        poke(RotEntryOffset.o, {uint8_t(c.offset), 0});
+        widths(false, false);
+      }
+    };
+    const std::vector<uint64_t> at = arrivals(c.call, prepare, uint32_t(bank) << 16 | c.blocks.front().addr);
+    ASSERT_FALSE(at.empty());
+    const std::vector<Stop> stops = walk(c.call, prepare, at.front(), c.blocks.size() + 1);
+    const uint32_t taken = c.taken ? uint32_t(bank) << 16 | c.taken : 0;
+    expect_blocks(stops, c.blocks, bank, c.memsel, c.next ? uint32_t(bank) << 16 | c.next : 0, taken);
+    if (taken) {
+      EXPECT_EQ(stops.back().at, taken);
+    }
+  }
+}
+
+// Where a product-stage copy's run goes: entered in pass 0 it makes the rest
+// of its step's calls and hands over at $9DB4 (to the $9DD2 copy, which
+// stores the entry and hands over to the $9E04 copy, which runs the next
+// step); entered in the last step of pass 2 (a
+// build that yielded there, taken up again) it runs to its own RTS and ends
+// through the stub's RTL row with the caller's result.
+TEST_F(RotationTablesTest, AProductStageCopyHandsOverInPassZeroAndReturnsFromTheLastStep) {
+  scripted_multiply();
+  const Sources src = edge_sources();
+  sources(src);
+  on_instruction(0x81B6C0, note_copy);
+  const struct {
+    const RoutineVariants& row;
+    bool m8;
+    size_t calls;  // the step's calls the copy still makes
+  } rows[] = {
+      {kRider_BuildRotationTables_9CCC, true, 6},  {kRider_BuildRotationTables_9CD1, true, 6},
+      {kRider_BuildRotationTables_9CE0, false, 5}, {kRider_BuildRotationTables_9CFC, false, 4},
+      {kRider_BuildRotationTables_9CFD, false, 4}, {kRider_BuildRotationTables_9D00, true, 4},
+      {kRider_BuildRotationTables_9D08, true, 4},  {kRider_BuildRotationTables_9D16, true, 4},
+      {kRider_BuildRotationTables_9D37, false, 3}, {kRider_BuildRotationTables_9D47, false, 2},
+      {kRider_BuildRotationTables_9D61, true, 2},  {kRider_BuildRotationTables_9D75, false, 1},
+  };
+  for (const auto& r : rows) {
+    const std::string own = [&] {
+      char b[48];
+      std::snprintf(b, sizeof b, "Rider_BuildRotationTables_%04X", unsigned(r.row.addr24 & 0xFFFF));
+      return std::string(b);
+    }();
+    SCOPED_TRACE(own);
+    boot();
+    race(1);
+    poke(RotationTableSel.o, {0, 0});
+    poke(RotEntryOffset.o, {0x10, 0});
+    cpu().Y = 0x0010;
+    widths(r.m8, r.m8);
+    g_names.clear();
+    g_depths.clear();
+    ASSERT_EQ(run(Call{r.row.addr24, row_call(r.row).native, 2, 0, true}).result, 0u);
+    ASSERT_GT(g_names.size(), r.calls);
+    for (size_t i = 0; i < r.calls; i++) EXPECT_EQ(g_names[i], own) << "call " << i;
+    EXPECT_EQ(g_names[r.calls], "Rider_BuildRotationTables_9E04") << "the next step";
+    EXPECT_EQ(*std::max_element(g_depths.begin(), g_depths.end()), 1);
+  }
+
+  // The last step of pass 2: a build stopped where it comes to $9D37 for the
+  // last time, taken up by the interpreter, which hands it to the $9D37 copy.
+  for (uint8_t bank : {0x81, 0x01}) {
+    SCOPED_TRACE(testing::Message() << std::hex << "PB $" << int(bank));
+    const Call call = bank == 0x81 ? long_call() : row_call(kRider_BuildRotationTablesLong, 3);
+    const std::vector<uint64_t> at = arrivals(call, [&] { race(1); }, uint32_t(bank) << 16 | 0x9D37);
+    ASSERT_EQ(at.size(), 189u);
+    boot();
+    race(1);
+    const uint16_t s0 = cpu().S;
+    Call stopped = call;
+    stopped.deadline = g_cpu.master_cycles + at.back();
+    GuestResult y = run(stopped);
+    ASSERT_TRUE(y.yielded);
+    EXPECT_EQ(y.resume_pc, uint32_t(bank) << 16 | 0x9D37);
+    g_names.clear();
+    fallbacks().clear();
+    y = resume();
+    ASSERT_FALSE(y.yielded);
+    EXPECT_EQ(y.result, 0u);
+    EXPECT_EQ(cpu().S, s0);
+    EXPECT_EQ(cpu().P & 0x30, 0) << "m = x = 0";
+    EXPECT_EQ(g_names, (std::vector<std::string>{"Rider_BuildRotationTables_9D37", "Rider_BuildRotationTables_9D37",
+                                                 "Rider_BuildRotationTables_9D37"}));
+    for (const auto& f : fallbacks()) EXPECT_NE(f.target & 0xFFFF, 0x99D9u) << f.tier << " at $99D9";
+    const std::vector<uint8_t> tables(g_ram + 0x056C, g_ram + 0x0B54);
+    boot();
+    race(1);
+    ASSERT_EQ(run(call).result, 0u);
+    EXPECT_EQ(tables, std::vector<uint8_t>(g_ram + 0x056C, g_ram + 0x0B54));
+  }
+}
+
+// The sweep: a build from $81:99D6 whose first yield falls in turn at every
+// block start of the FastROM copy (the first time the build comes there in
+// each pass and half), then every few thousand master clocks, each yield
+// taken up by the interpreter, which hands the build to the bank-$01 copy
+// at the address (PB $81). The first yield lands on a block start of the
+// FastROM copy, every later one on a resume point of the bank-$01 copies
+// that run (never at $9B85, which they take into $9B83's block, nor at a
+// divided entry, whose copy none of them is), or in the multiply; every run
+// ends as the unbroken build (tables, registers, S, both clocks). The rows
+// taken up first are every row at a block start but the two whose FastROM
+// twins have rows of their own.
+TEST_F(RotationTablesTest, ASweepOfYieldsFromEveryBlockStartEndsAsTheUnbrokenBuild) {
+  real_multiply();
+  sources(edge_sources());
+  std::set<uint16_t> starts;
+  for (uint32_t i = 0; i < L::kListing.label_count; i++) starts.insert(uint16_t(L::kListing.labels[i].addr24));
+  for (uint16_t a : starts) on_instruction(0x810000u | a, note_visit);
+  g_visits.clear();
+  g_noting = true;
+  boot();
+  race(1);
+  const uint64_t m0 = g_cpu.master_cycles;
+  Call interpreted = long_call();
+  interpreted.native = nullptr;
+  ASSERT_EQ(run(interpreted).result, 0u);
+  g_noting = false;
+  std::map<uint32_t, uint64_t> first;  // the first yield's clock, by the visit
+  for (const auto& [v, clock] : g_visits) first.emplace(uint32_t(first.size()), clock - m0);
+
+  boot();
+  race(1);
+  ASSERT_EQ(run(long_call()).result, 0u);
+  const GuestState whole = capture();
+
+  const std::set<uint16_t> divided = {0x9A6D, 0x9B46, 0x9B53, 0x9CBB, 0x9CD1, 0x9CFD,
+                                      0x9D00, 0x9D08, 0x9DA1, 0x9DA4, 0x9E08, 0x9E0F};
+  const std::set<uint32_t> rows = [] {
+    std::set<uint32_t> out;
+    for (const FamilyRow& r : FAMILY_ROWS(GAME_FAMILY_RaceRotationTables)) out.insert(r.addr24);
+    return out;
+  }();
+  auto in_multiply = [](uint32_t pc) { return pc >= 0x81B6C0 && pc < 0x81B800; };
+  constexpr uint64_t kEvery = 3000;
+  std::set<uint32_t> taken_up_first;
+  size_t later = 0;
+  for (const auto& [n, clock] : first) {
+    SCOPED_TRACE(testing::Message() << "the first yield at clock " << clock);
+    boot();
+    race(1);
+    Call call = long_call();
+    call.deadline = g_cpu.master_cycles + clock;
+    GuestResult r = run(call);
+    ASSERT_TRUE(r.yielded);
+    EXPECT_TRUE(starts.count(uint16_t(r.resume_pc)) && r.resume_pc >> 16 == 0x81) << std::hex << r.resume_pc;
+    if (!rows.count(r.resume_pc) && rows.count(r.resume_pc & 0x7FFFFF)) taken_up_first.insert(r.resume_pc & 0x7FFFFF);
+    while (r.yielded) {
+      r = resume(g_cpu.master_cycles + kEvery);
+      if (!r.yielded) break;
+      later++;
+      const uint32_t pc = r.resume_pc;
+      const bool block_start = pc >> 16 == 0x81 && starts.count(uint16_t(pc)) && uint16_t(pc) != 0x9B85;
+      EXPECT_TRUE(block_start || in_multiply(pc)) << std::hex << "a yield at $" << pc;
+      EXPECT_FALSE(divided.count(uint16_t(pc))) << std::hex << "a yield at $" << pc;
+    }
+    EXPECT_EQ(r.result, 0u);
+    EXPECT_EQ(differs(capture(), whole), "");
+  }
+  EXPECT_GT(later, 10 * first.size()) << "the later deadlines";
+  std::set<uint32_t> want;
+  for (uint32_t row : rows)
+    if (row >> 16 == 0x01 && !divided.count(uint16_t(row)) && row != 0x0199D6 && row != 0x019A5A) want.insert(row);
+  EXPECT_EQ(taken_up_first, want);
+
+  // The divided copies, taken up at $81:E in pass 2 (step 24, half A): the
+  // first yield at E where the loop comes round, then every few thousand
+  // master clocks. Taken up at E again, the copy is E's, so E stays a
+  // resume point; no other divided entry is one.
+  const struct {
+    uint16_t entry, head;
+    bool m8;
+  } copies[] = {{0x9A6D, 0x9A67, false}, {0x9B46, 0x9B45, false}, {0x9B53, 0x9B45, false}, {0x9CBB, 0x9CB2, true},
+                {0x9CD1, 0x9CCC, true},  {0x9CFD, 0x9CFC, false}, {0x9D00, 0x9CFC, true},  {0x9D08, 0x9CFC, true},
+                {0x9DA1, 0x9D9F, true},  {0x9DA4, 0x9D9F, true},  {0x9E08, 0x9E04, false}, {0x9E0F, 0x9E04, false}};
+  for (const auto& c : copies) {
+    SCOPED_TRACE(testing::Message() << std::hex << "the copy at $81:" << c.entry);
+    const Call call{0x810000u | c.entry, native_at(0x010000u | c.entry), 2, 0, true};
+    const auto prepare = [&] {
+      race(1);
+      poke(RotationTableSel.o, {2, 0});
+      poke(RotEntryOffset.o, {c.entry == 0x9E0F ? uint8_t(0x32) : uint8_t(0x30), 0});
+      cpu().A = 2;
+      cpu().X = 0x0030;
+      cpu().Y = c.entry == 0x9E08 ? 0x0031 : c.entry == 0x9E0F ? 0x0032 : 0x0030;
+      widths(c.m8, c.m8);
+      cpu().flag_n = c.entry == 0x9A6D || c.entry == 0x9E0F;
+      cpu().flag_z = 0;
+    };
+    boot();
+    prepare();
+    ASSERT_EQ(run(call).result, 0u);
+    const GuestState unbroken = capture();
+    const std::vector<uint64_t> at_head = arrivals(call, prepare, 0x810000u | c.head);
+    ASSERT_FALSE(at_head.empty());
+    boot();
+    prepare();
+    Call stopped = call;
+    stopped.deadline = g_cpu.master_cycles + at_head.front() + 1;
+    GuestResult r = run(stopped);
+    ASSERT_TRUE(r.yielded);
+    EXPECT_EQ(r.resume_pc, 0x810000u | c.entry);
+    while (r.yielded) {
+      r = resume(g_cpu.master_cycles + kEvery);
+      if (!r.yielded) break;
+      const uint32_t pc = r.resume_pc;
+      const bool block_start = pc >> 16 == 0x81 && (starts.count(uint16_t(pc)) || pc == (0x810000u | c.entry)) &&
+                               uint16_t(pc) != 0x9B85;
+      EXPECT_TRUE(block_start || in_multiply(pc)) << std::hex << "a yield at $" << pc;
+      EXPECT_FALSE(divided.count(uint16_t(pc)) && uint16_t(pc) != c.entry) << std::hex << "a yield at $" << pc;
+    }
+    EXPECT_EQ(r.result, 0u);
+    EXPECT_EQ(differs(capture(), unbroken), "");
   }
 }
 
