@@ -40,6 +40,7 @@
 #include "runtime/routine_kit.h"
 #include "runtime/snes_setup.h"
 #include "tests/support/guest_machine.h"
+#include "snes/snes.h"
 #include "tests/support/rom_fixture.h"
 
 namespace game_bench {
@@ -68,8 +69,8 @@ inline Snes* machine;
 inline std::vector<DispatchEntry> native_rows;
 
 // A fresh machine around the image (a cartridge header with 8 KB of save
-// RAM laid over it), work RAM cleared, registers in native mode, the
-// placed listings' rows as the dispatch table. The watchdog never trips
+// RAM laid over it), work RAM cleared, registers in native mode, the guest
+// clock at 1, the placed listings' rows as the dispatch table. The watchdog never trips
 // (a benchmark runs for longer than a frame's five seconds).
 inline void start_machine(const std::vector<uint8_t>& image) {
   RomBuilder rom(RomBuilder::LoROM, image.size());
@@ -99,6 +100,12 @@ inline void start_machine(const std::vector<uint8_t>& image) {
     std::fprintf(stderr, "the bench cartridge was refused: %s\n", SnesInitRefusal());
     std::abort();
   }
+  // The refresh charge runs from the first clock on (not from the first
+  // charge, which native blocks and interpreted instructions reach at other
+  // moments).
+  snes_sync_master_clock(machine, 1);
+  g_cpu.master_cycles = 1;
+  snes_refresh_state_set(0, 1);
   watchdog_set_clock([] { return std::clock_t(0); });
   WatchdogFrameStart();
   native_rows = guest_machine::rows_within(placed);
