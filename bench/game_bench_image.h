@@ -128,12 +128,11 @@ struct Entry {
   bool resume_point = false;  // entered as the dispatch table enters a resume point
 };
 
-// One call of `e` from S = $01FF (the other registers as g_cpu holds them),
-// natively or as the ROM's bytes in the interpreter alone, until it
-// returns to its sentinel. Returns the native variant's result (0 for the
-// interpreter).
-inline RoutineResult call(const Entry& e, bool native) {
-  g_cpu.S = 0x01FF;
+// One call of `e` with its return address pushed at the S g_cpu holds
+// (the other registers as g_cpu holds them too), natively or as the ROM's
+// bytes in the interpreter alone, until it returns to its sentinel.
+// Returns the native variant's result (0 for the interpreter).
+inline RoutineResult call_at_s(const Entry& e, bool native) {
   g_cpu.P = e.p;
   cpu_p_to_mirrors(&g_cpu);
   if (g_cpu.x) {
@@ -148,6 +147,19 @@ inline RoutineResult call(const Entry& e, bool native) {
   const RoutineResult r = e.native(&g_cpu);
   if (r == 0) g_cpu.PB = uint8_t(sentinel >> 16);  // the caller's bank, as its call restores it
   return r;
+}
+// The same from S = $01FF.
+inline RoutineResult call(const Entry& e, bool native) {
+  g_cpu.S = 0x01FF;
+  return call_at_s(e, native);
+}
+
+// A run taken up at pc24 (a resume point), the call's return address
+// already on the stack, until the guest reaches stop24: the ROM's bytes in
+// the interpreter alone, or natively as the dispatch table enters a resume
+// point (an interpreter run that hands over to the row at once).
+inline void resume_at(uint32_t pc24, uint32_t stop24, bool native) {
+  guest_machine::interpret_to(&g_cpu, pc24, stop24, native);
 }
 
 // One iteration on each side from a fresh machine: empty when both end

@@ -95,10 +95,10 @@ uint32_t push_return(CpuState* cpu, uint32_t entry24, uint8_t frame, bool resume
   return sentinel24;
 }
 
-void interpret_to(CpuState* cpu, uint32_t entry24, uint32_t stop24) {
-  cpu_select_interpreted_program();
+void interpret_to(CpuState* cpu, uint32_t entry24, uint32_t stop24, bool handoff) {
+  if (!handoff) cpu_select_interpreted_program();
   interp_bridge_resume_task(cpu, entry24, cpu->S, &stop24, 1);
-  select_rows(s_rows);
+  if (!handoff) select_rows(s_rows);
 }
 
 GuestState capture(const CpuState& c) {

@@ -56,7 +56,9 @@ constexpr uint16_t kSentinel = 0xFF00;
 uint32_t push_return(CpuState* cpu, uint32_t entry24, uint8_t frame, bool resume_point);
 // The ROM's bytes from entry24 in the interpreter alone until the guest
 // reaches stop24; the selected dispatch table is selected again afterwards.
-void interpret_to(CpuState* cpu, uint32_t entry24, uint32_t stop24);
+// With `handoff` the selected table stays and the run hands over to native
+// code wherever it has an entry (a resume point is entered so).
+void interpret_to(CpuState* cpu, uint32_t entry24, uint32_t stop24, bool handoff = false);
 
 // Everything a routine can change.
 struct GuestState {
