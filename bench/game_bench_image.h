@@ -64,8 +64,10 @@ inline void stub_callees(std::vector<uint8_t>& image, const uint32_t (&near)[N],
   for (uint32_t a : far) image[lorom(a)] = 0x6B;
 }
 
-// The machine the benches run on, and the rows of the placed listings.
+// The machine the benches run on, its save RAM ($70-$7D:0000-$7FFF, 8 KB
+// mirrored), and the rows of the placed listings.
 inline Snes* machine;
+inline uint8_t* save_ram;
 inline std::vector<DispatchEntry> native_rows;
 
 // A fresh machine around the image (a cartridge header with 8 KB of save
@@ -75,8 +77,10 @@ inline std::vector<DispatchEntry> native_rows;
 inline void start_machine(const std::vector<uint8_t>& image) {
   RomBuilder rom(RomBuilder::LoROM, image.size());
   rom.title("CYCLOVANE BENCH").sram_kb(8);
-  for (size_t at = 0; at < image.size(); at += 0x8000)
-    rom.put(uint32_t(at >> 15) << 16 | 0x8000, std::span<const uint8_t>(image.data() + at, 0x8000));
+  for (size_t at = 0; at < image.size(); at += 0x8000) {
+    const size_t size = at == 0 ? 0x7FB0 : 0x8000;  // bank $00 keeps the header and vectors
+    rom.put(uint32_t(at >> 15) << 16 | 0x8000, std::span<const uint8_t>(image.data() + at, size));
+  }
   guest_machine::free_machine(machine);
   // The loader's line about the cartridge and the ROM guard's about the
   // listings not laid go nowhere.
@@ -108,6 +112,7 @@ inline void start_machine(const std::vector<uint8_t>& image) {
   snes_refresh_state_set(0, 1);
   watchdog_set_clock([] { return std::clock_t(0); });
   WatchdogFrameStart();
+  save_ram = g_sram;
   native_rows = guest_machine::rows_within(placed);
   guest_machine::select_rows(&native_rows);
 }
