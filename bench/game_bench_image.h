@@ -186,9 +186,10 @@ inline std::string sides_differ(const std::function<void()>& boot, const std::fu
 }
 
 // One side of the pair `pair`: the check of both sides (once per pair and
-// process), a fresh machine, then `body(native)` per iteration.
+// process), a fresh machine, then `body(native)` per iteration (after
+// `untimed`, when given, with the timing paused).
 inline void run_side(benchmark::State& state, const char* pair, bool native, const std::function<void()>& boot,
-                     const std::function<void(bool)>& body) {
+                     const std::function<void(bool)>& body, const std::function<void()>& untimed = {}) {
   struct Checked {
     std::string pair, why;
     uint64_t insns;
@@ -199,7 +200,13 @@ inline void run_side(benchmark::State& state, const char* pair, bool native, con
     if (k.pair == pair) c = &k;
   if (!c) {
     uint64_t insns = 0;
-    std::string why = sides_differ(boot, body, insns);
+    std::string why = sides_differ(
+        boot,
+        [&](bool n) {
+          if (untimed) untimed();
+          body(n);
+        },
+        insns);
     checked.push_back({pair, why, insns});
     c = &checked.back();
     if (!why.empty()) std::fprintf(stderr, "%s: the native and interpreted sides differ:\n%s", pair, why.c_str());
@@ -209,7 +216,14 @@ inline void run_side(benchmark::State& state, const char* pair, bool native, con
     return;
   }
   boot();
-  for (auto _ : state) body(native);
+  for (auto _ : state) {
+    if (untimed) {
+      state.PauseTiming();
+      untimed();
+      state.ResumeTiming();
+    }
+    body(native);
+  }
   state.counters["insns"] = double(c->insns);
   state.counters["time_per_insn"] =
       benchmark::Counter(double(c->insns), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
