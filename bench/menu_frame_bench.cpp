@@ -20,12 +20,6 @@
 #include "runtime/interp816.h"
 #include "runtime/recomp_kit.h"
 #include "bench/game_bench_image.h"
-#include "tests/support/kit_doubles.h"
-
-// The interrupt entries' family comes whole; its IRQ entry's hand-over to
-// the interpreter is the one fallback the kit's doubles leave out, and
-// nothing here reaches it.
-RoutineResult interp_tier_dispatch_interrupt(CpuState*, uint32_t) { return 0; }
 
 namespace {
 

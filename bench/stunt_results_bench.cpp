@@ -16,12 +16,6 @@
 #include "game/results/stunt_results_listing.h"
 #include "runtime/interp816.h"
 #include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
-
-// The interrupt entries come in with the game's code; their IRQ entry's
-// hand-over to the interpreter is the one fallback the kit's doubles leave
-// out, and nothing here reaches it.
-RoutineResult interp_tier_dispatch_interrupt(CpuState*, uint32_t) { return 0; }
 
 namespace {
 
