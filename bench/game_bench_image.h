@@ -130,7 +130,9 @@ struct Entry {
   RecompFunc native;
   uint8_t p;
   uint8_t frame = 2;
-  bool resume_point = false;  // entered as the dispatch table enters a resume point
+  // Entered as the dispatch table enters a resume point: natively through
+  // an interpreter run that hands over to the row at once (no return kind).
+  bool resume_point = false;
 };
 
 // One call of `e` with its return address pushed at the S g_cpu holds
@@ -145,8 +147,8 @@ inline RoutineResult call_at_s(const Entry& e, bool native) {
     g_cpu.Y &= 0xFF;
   }
   const uint32_t sentinel = guest_machine::push_return(&g_cpu, e.pc24, e.frame, e.resume_point);
-  if (!native) {
-    guest_machine::interpret_to(&g_cpu, e.pc24, sentinel);
+  if (!native || e.resume_point) {
+    guest_machine::interpret_to(&g_cpu, e.pc24, sentinel, native);
     return 0;
   }
   const RoutineResult r = e.native(&g_cpu);
