@@ -114,7 +114,6 @@ inline void start_machine(const std::vector<uint8_t>& image) {
   WatchdogFrameStart();
   save_ram = g_sram;
   native_rows = guest_machine::rows_within(placed);
-
   guest_machine::select_rows(&native_rows);
 }
 
