@@ -16,8 +16,6 @@
 #include "game/race/bg_streaming_listing.h"
 #include "game/race/cyk_screen_pos.h"
 #include "game/race/cyk_screen_pos_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
 
 namespace {
 

@@ -17,9 +17,6 @@
 #include "game/resources/decompress_vram.h"
 #include "game/resources/decompress_vram_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 #include "tests/support/packed_stream.h"
 
 namespace {

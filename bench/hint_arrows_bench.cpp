@@ -9,9 +9,6 @@
 #include "game/memory_map.h"
 #include "game/race/hint_arrows.h"
 #include "game/race/hint_arrows_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 

@@ -10,9 +10,6 @@
 #include "game/race/hud_setup.h"
 #include "game/race/hud_setup_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 

@@ -11,9 +11,6 @@
 #include "game/race/hud_split_screen.h"
 #include "game/race/hud_split_screen_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 

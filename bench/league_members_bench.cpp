@@ -16,10 +16,7 @@
 #include "game/league/members_listing.h"
 #include "game/memory_map.h"
 #include "game/save/checksums_listing.h"
-#include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 

@@ -10,9 +10,6 @@
 #include "game/league/podium.h"
 #include "game/league/podium_listing.h"
 #include "game/memory_map.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 

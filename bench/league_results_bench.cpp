@@ -1,8 +1,8 @@
 // ns per call of Scores_StoreResult, native and in the interpreter on the
 // same bytes, save RAM in bank $77 on both paths: league 2 at progress 4,
 // both results stored, the nine checksums re-sealed (the checksum pass
-// dominates both). League_Clear is left out: its standings sort is not
-// native and needs the game's dispatch table, which these doubles lack.
+// dominates both). League_Clear is left out: it spends its time in the
+// standings sort, another family's routine.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -12,10 +12,7 @@
 #include "game/race/league_results.h"
 #include "game/race/league_results_listing.h"
 #include "game/save/checksums_listing.h"
-#include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // One menu frame's fixed work, native and in the interpreter on the same
 // bytes: the menu NMI handler with a colour step (from its vector to the
 // return from interrupt), the cursor step of a gliding cursor and the pad
-// latch (its sprite upload answered by the kit's fallback double natively,
-// by an RTS in the interpreter).
+// latch (its sprite upload an RTS in the image, which the native side
+// reaches through the interpreter too).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -17,8 +17,6 @@
 #include "game/menu/menu_nmi_listing.h"
 #include "game/menu/pad_latch.h"
 #include "game/menu/pad_latch_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
 #include "bench/game_bench_image.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // interpreter on the same bytes: Scores_ResetPlayer clears league 5's
 // 32-byte results record in save RAM (bank $77 on both paths) and runs on
 // into Menu_ReturnContinue. The prompt and the profile options themselves
-// spend their time in frame waits and their callees, which need the game's
-// dispatch table; these doubles lack it.
+// spend their time in frame waits and their callees, other families'
+// routines.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,9 +13,7 @@
 #include "game/memory_map.h"
 #include "game/menu/profile_options.h"
 #include "game/menu/profile_options_listing.h"
-#include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/recomp_kit.h"
 
 namespace {
 

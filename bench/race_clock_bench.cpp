@@ -12,9 +12,6 @@
 #include "game/race/race_clock.h"
 #include "game/race/race_clock_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 

@@ -20,8 +20,6 @@
 #include "game/race/contact_pass.h"
 #include "game/race/contact_pass_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
 
 namespace {
 

@@ -14,8 +14,6 @@
 #include "game/memory_map.h"
 #include "game/race/race_driver.h"
 #include "game/race/race_driver_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
 
 namespace {
 

@@ -19,9 +19,6 @@
 #include "game/race/stunt_tracking_listing.h"
 #include "game/rom_tables.h"
 #include "game/sound/command_ring_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 

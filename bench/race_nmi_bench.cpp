@@ -17,7 +17,6 @@
 #include "game/video/tile_transfers_listing.h"
 #include "game/video/vram_slots.h"
 #include "game/video/vram_slots_listing.h"
-#include "runtime/interp816.h"
 
 namespace {
 

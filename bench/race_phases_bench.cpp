@@ -7,9 +7,8 @@
 //   check and the hold);
 // - one paused frame of Race_UpdatePauseMenu: eight sends, the forced
 //   blank, both menu rows and the cursor drawn word by word, Start not held.
-// The sound calls are seams of the family: natively they go through the
-// dispatch table, which the bench's doubles answer at once, so the
-// interpreted run finds an RTL at both sound entries.
+// The sound calls are seams of the family: an RTL at both sound entries,
+// which the native side reaches through the interpreter too.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -21,9 +20,6 @@
 #include "game/race/race_phases.h"
 #include "game/race/race_phases_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 

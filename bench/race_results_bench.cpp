@@ -2,8 +2,8 @@
 // on the same bytes, save RAM in bank $77 on both paths:
 // - the ranking step of a time race with equal times: Race_RecordP1Time and
 //   Race_RecordP2Time, both times ranked into places 1 and 2, the nine
-//   checksums re-sealed after each (the entry's jump through the recorder
-//   table needs the game's dispatch table, which these doubles lack);
+//   checksums re-sealed after each (entered at the two members, not through
+//   the recorder table's jump);
 // - Records_InsertTime alone, a time taking place 1 (the checksum routine
 //   included);
 // - the statistics counters of a won race: both races counters and player
@@ -18,9 +18,7 @@
 #include "game/race/race_results.h"
 #include "game/race/race_results_listing.h"
 #include "game/save/checksums_listing.h"
-#include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/recomp_kit.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // interpreter on the same bytes: player 1's row with a new best, player 2's
 // row and the three record rows, as the table's loop runs them, from the
 // first row on (EntryIndex 0, TableRowParam $0080). The palette load behind
-// Results_LoadRowPalette is a stub on both paths (an RTL in the image; the
-// native call reaches it through the dispatch table, which these doubles
-// answer with a plain return). Save RAM is bank $77 on both paths.
+// Results_LoadRowPalette is a stub on both paths (an RTL in the image, which
+// the native side reaches through the interpreter too). Save RAM is bank
+// $77 on both paths.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -14,10 +14,7 @@
 #include "game/memory_map.h"
 #include "game/results/race_table.h"
 #include "game/results/race_table_listing.h"
-#include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 

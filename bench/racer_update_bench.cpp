@@ -18,9 +18,6 @@
 #include "game/race/rider_update.h"
 #include "game/race/rider_update_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 

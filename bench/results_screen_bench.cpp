@@ -10,10 +10,7 @@
 #include "game/memory_map.h"
 #include "game/results/results_screen.h"
 #include "game/results/results_screen_listing.h"
-#include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 

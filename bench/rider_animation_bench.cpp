@@ -16,8 +16,6 @@
 #include "game/race/rider_animation.h"
 #include "game/race/rider_animation_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
 
 namespace {
 

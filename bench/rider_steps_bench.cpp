@@ -28,9 +28,6 @@
 #include "game/race/rider_turn_listing.h"
 #include "game/race/rider_motion.h"
 #include "game/race/rider_motion_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 

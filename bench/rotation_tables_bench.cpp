@@ -18,8 +18,6 @@
 #include "game/race/rotation_tables.h"
 #include "game/race/rotation_tables_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
 
 namespace {
 

@@ -13,8 +13,6 @@
 #include "game/screen/frame_decoder_listing.h"
 #include "game/screen/menu_sprite_anim.h"
 #include "game/screen/menu_sprite_anim_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
 
 namespace {
 

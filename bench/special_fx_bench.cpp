@@ -15,9 +15,6 @@
 #include "game/race/event_queues_listing.h"
 #include "game/race/special_fx.h"
 #include "game/race/special_fx_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // same bytes: eight entries of distinct points, seven of them scaled and
 // divided (Math_Div16, native on both sides of the comparison's native
 // run). The other routines of the family wait for frames and buttons or
-// call the league member lists and table sorts, which these doubles lack.
+// call the league member lists and table sorts, other families' routines.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -12,10 +12,7 @@
 #include "game/league/standings_listing.h"
 #include "game/math/division_listing.h"
 #include "game/memory_map.h"
-#include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 

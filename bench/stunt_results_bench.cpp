@@ -14,8 +14,6 @@
 #include "game/memory_map.h"
 #include "game/results/stunt_results.h"
 #include "game/results/stunt_results_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
 
 namespace {
 

@@ -9,10 +9,7 @@
 #include "bench/game_bench_image.h"
 #include "game/util/table_sorts.h"
 #include "game/util/table_sorts_listing.h"
-#include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 

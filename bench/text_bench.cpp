@@ -10,7 +10,6 @@
 #include "game/rom_tables.h"
 #include "game/text/draw_loop.h"
 #include "game/text/draw_loop_listing.h"
-#include "runtime/interp816.h"
 
 namespace {
 

@@ -18,9 +18,7 @@
 #include "game/race/tile_effects_listing.h"
 #include "game/rom_tables.h"
 #include "game/sound/command_ring_listing.h"
-#include "runtime/interp816.h"
 #include "runtime/program_module.h"
-#include "runtime/recomp_kit.h"
 
 namespace {
 

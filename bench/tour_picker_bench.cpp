@@ -13,9 +13,7 @@
 #include "game/menu/tour_picker.h"
 #include "game/menu/tour_picker_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/recomp_kit.h"
 
 namespace {
 

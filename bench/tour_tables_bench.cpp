@@ -2,8 +2,8 @@
 // the same bytes: Menu_DrawTourTrackTable's first page (five tours, 75
 // holder marks, each mark two text draws) from a save with every kind of
 // holder. The text engine and the badge drawer are stubs on both paths (an
-// RTS and an RTL in the image; the native calls reach them through the
-// dispatch table, which these doubles answer with a plain return); the
+// RTS and an RTL in the image, which the native side reaches through the
+// interpreter too); the
 // marker, the string copy, the track index and the tier reader run as the
 // game has them. Save RAM is bank $77 on both paths.
 #include <benchmark/benchmark.h>
@@ -16,10 +16,7 @@
 #include "game/records/tour_tables.h"
 #include "game/records/tour_tables_listing.h"
 #include "game/save/string_copy_listing.h"
-#include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 

@@ -13,9 +13,6 @@
 #include "game/memory_map.h"
 #include "game/race/track_contact.h"
 #include "game/race/track_contact_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 

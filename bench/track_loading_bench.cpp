@@ -14,7 +14,6 @@
 #include "game/resources/directory_listing.h"
 #include "game/resources/loaders_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
 
 namespace {
 
