@@ -16,14 +16,9 @@
 #include "game/race/bg_streaming_listing.h"
 #include "game/race/cyk_screen_pos.h"
 #include "game/race/cyk_screen_pos_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 
 std::vector<uint8_t> g_image(2 << 20);
 
@@ -69,66 +64,23 @@ void frame_state() {
   }
 }
 
-using NativeCall = RoutineResult (*)(CpuState*);
-
-void run_native(NativeCall f, uint8_t pb = 0x81) {
-  game_bench::call_frame(pb, 0x00, 2);
-  g_cpu.DB = 0x82;
-  g_cpu.D = 0;
-  f(&g_cpu);
-}
-void run_interpreted(Interp816State* st, uint32_t pc24) {
-  st->db = 0x82;
-  st->dp = 0;
-  st->a = st->x = st->y = 0;
-  game_bench::interpret_call(st, pc24, 0x00, 2);
-}
-
-// The native frame must leave work RAM as the interpreted one does.
-bool frames_alike() {
-  frame_state();
-  run_native(Bg_StreamTilemapEdges_Native);
-  run_native(Bg_QueueEdgeStripDma_Native);
-  run_native(Race_UpdateCykScreenPos_Native, 0x82);
-  const std::vector<uint8_t> native(g_ram, g_ram + 0x2000);
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  frame_state();
-  run_interpreted(st, 0x81A59E);
-  run_interpreted(st, 0x81AB88);
-  run_interpreted(st, 0x82ACA5);
-  interp816_free(st);
-  // The stack page holds return addresses of different frames.
-  return std::equal(native.begin() + 0x200, native.end(), g_ram + 0x200);
-}
-
-void BM_StreamingFrameNative(benchmark::State& state) {
-  setup();
-  if (!frames_alike()) {
-    state.SkipWithError("the native frame differs from the interpreted one");
-    return;
-  }
-  for (auto _ : state) {
+void streaming_frame(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "StreamingFrame", native, setup, [](bool n) {
     frame_state();
-    run_native(Bg_StreamTilemapEdges_Native);
-    run_native(Bg_QueueEdgeStripDma_Native);
-    run_native(Race_UpdateCykScreenPos_Native, 0x82);
-  }
+    for (const game_bench::Entry& e : {game_bench::Entry{0x81A59E, Bg_StreamTilemapEdges_Native, 0x00},
+                                       game_bench::Entry{0x81AB88, Bg_QueueEdgeStripDma_Native, 0x00},
+                                       game_bench::Entry{0x82ACA5, Race_UpdateCykScreenPos_Native, 0x00}}) {
+      g_cpu.DB = 0x82;
+      g_cpu.D = 0;
+      g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+      game_bench::call(e, n);
+    }
+  });
   benchmark::DoNotOptimize(g_ram[EdgeStripBuffer]);
 }
+void BM_StreamingFrameNative(benchmark::State& state) { streaming_frame(state, true); }
+void BM_StreamingFrameInterpreted(benchmark::State& state) { streaming_frame(state, false); }
 BENCHMARK(BM_StreamingFrameNative);
-
-void BM_StreamingFrameInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    frame_state();
-    run_interpreted(st, 0x81A59E);
-    run_interpreted(st, 0x81AB88);
-    run_interpreted(st, 0x82ACA5);
-  }
-  benchmark::DoNotOptimize(g_ram[EdgeStripBuffer]);
-  interp816_free(st);
-}
 BENCHMARK(BM_StreamingFrameInterpreted);
 
 }  // namespace

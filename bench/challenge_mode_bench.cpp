@@ -2,8 +2,8 @@
 // interpreter on the same bytes: seat 1 takes profile 3, seat 2 profile 5,
 // the series set-up, the tour picker left with a cancel, seat 1 backing
 // out. The callees do nothing but the picks' answers, given alike on both
-// sides when the call is made (natively through the kit's fallback double,
-// in the interpreter at the callee's address, which returns at once).
+// sides by an interpreter hook at the callee's return (the callees are not
+// native rows: the native side reaches them through the interpreter too).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -12,14 +12,10 @@
 #include "game/memory_map.h"
 #include "game/modes/challenge_mode.h"
 #include "game/modes/challenge_mode_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
+#include "runtime/interp_bridge.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
@@ -38,7 +34,8 @@ int s_opens;
 // The picks' answers: seat 1 takes profile 3, seat 2 profile 5, the next
 // pick backs out. The cancel test returns with Z as the mode left it,
 // clear after the tour picker: a cancel.
-void answer(uint16_t callee) {
+void answer(CpuState*, uint32_t pc24) {
+  const uint16_t callee = uint16_t(pc24);
   if (callee == kPickOpen) g_ram[MenuChoice] = s_opens++ ? 0x80 : 0x03;
   if (callee == kPickLoop) g_ram[MenuChoice] = 0x05;
 }
@@ -47,50 +44,23 @@ void setup() {
   game_bench::place(g_image, listing::modes_challenge_mode::kListing);
   game_bench::stub_callees(g_image, kShortCallees, kLongCallees);
   game_bench::start_machine(g_image);
-  kit_doubles::tier_handler = [](const kit_doubles::TierCall& c) -> RoutineResult {
-    answer(uint16_t(c.target));
-    g_cpu.S = uint16_t(g_cpu.S + c.hrv);
-    return 0;
-  };
+  // Both sides reach the callees' returns in the interpreter.
+  for (uint16_t c : {kPickOpen, kPickLoop}) interp_bridge_add_pre_opcode_hook(c, answer);
 }
 
-void BM_ChallengeModeNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void challenge_mode(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "ChallengeMode", native, setup, [](bool n) {
     s_opens = 0;
-    kit_doubles::tier_calls().clear();
-    game_bench::call_frame(0x00, 0x00);
     g_cpu.DB = 0x80;
     g_cpu.D = 0;
-    Mode_ChallengeRace_Native(&g_cpu);
-  }
+    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::call({0x00BF34, Mode_ChallengeRace_Native, 0x00}, n);
+  });
   benchmark::DoNotOptimize(g_ram[MenuSlidFlag]);
-  kit_doubles::tier_handler = nullptr;
 }
+void BM_ChallengeModeNative(benchmark::State& state) { challenge_mode(state, true); }
+void BM_ChallengeModeInterpreted(benchmark::State& state) { challenge_mode(state, false); }
 BENCHMARK(BM_ChallengeModeNative);
-
-void BM_ChallengeModeInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    s_opens = 0;
-    st->e = 0;
-    st->db = 0x80;
-    st->dp = 0;
-    st->a = st->x = st->y = 0;
-    st->sp = game_bench::push_return(2);
-    st->pb = 0x00;
-    st->pc = 0xBF34;
-    interp816_setFlags(st, 0x00);
-    while (st->sp != 0x01FF) {
-      answer(st->pc);
-      interp816_runOpcode(st);
-    }
-  }
-  benchmark::DoNotOptimize(g_ram[MenuSlidFlag]);
-  interp816_free(st);
-  kit_doubles::tier_handler = nullptr;
-}
 BENCHMARK(BM_ChallengeModeInterpreted);
 
 }  // namespace

@@ -3,8 +3,9 @@
 // 7 KB one (random streams of the test writer, tests/support/packed_stream.h).
 // And the work-RAM decompression taken up after a yield near its start (its
 // tables about to be built): the bank $01 resume row $B93D natively (PB $81,
-// as the mirror rule runs it) against the interpreter from $81:B93D. The
-// kit's doubles stand in for the rest of the runtime.
+// as the mirror rule runs it, entered from an interpreter run as the dispatch
+// table enters a resume point) against the interpreter from $81:B93D. Both
+// sides run on the same machine.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -16,15 +17,10 @@
 #include "game/resources/decompress_vram.h"
 #include "game/resources/decompress_vram_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 #include "tests/support/packed_stream.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
@@ -61,148 +57,93 @@ void setup(size_t size) {
   game_bench::start_machine(g_image);
 }
 
-// The caller's JSL: its argument words, then the return address to $00:FF00.
+// The caller's argument words on the stack (the call's return address goes
+// under them).
 constexpr uint16_t kArgsTop = 0x01FF;
-uint16_t push_call(const std::vector<uint16_t>& args) {
+void push_args(const std::vector<uint16_t>& args) {
   uint16_t s = kArgsTop;
   for (uint16_t w : args) {  // pushed first = highest
     g_ram[s--] = uint8_t(w >> 8);
     g_ram[s--] = uint8_t(w);
   }
-  const uint16_t after_args = s;
-  g_ram[s--] = 0x00;
-  g_ram[s--] = 0xFE;
-  g_ram[s--] = 0xFF;
   g_cpu.S = s;
-  return after_args;
 }
 std::vector<uint16_t> ram_args() { return {uint16_t(kSource), uint16_t(kSource >> 16), 0x0000, 0x007F}; }
 std::vector<uint16_t> vram_args() { return {uint16_t(kSource), uint16_t(kSource >> 16)}; }
 
-void call_native(RecompFunc f, const std::vector<uint16_t>& args) {
-  push_call(args);
-  g_cpu.PB = 0x81;
+// The call of a decompressor with its argument words under the return
+// address.
+void decompress(const game_bench::Entry& e, const std::vector<uint16_t>& args, bool native) {
+  push_args(args);
   g_cpu.DB = 0x00;
-  g_cpu.host_return_valid = 3;
-  g_cpu.P = 0x00;
-  cpu_p_to_mirrors(&g_cpu);
-  f(&g_cpu);
+  g_cpu.D = 0;
+  game_bench::call_at_s(e, native);
 }
 
-void call_interpreted(Interp816State* st, uint32_t pc24, const std::vector<uint16_t>& args) {
-  const uint16_t done = push_call(args);
-  st->e = 0;
-  st->sp = g_cpu.S;
-  st->pb = uint8_t(pc24 >> 16);
-  st->pc = uint16_t(pc24);
-  st->db = 0x00;
-  interp816_setFlags(st, 0x00);
-  while (st->sp != done) interp816_runOpcode(st);
-}
+const game_bench::Entry kToRam{0x81B8F1, Decomp_ToRam_Native, 0x00, 3};
+const game_bench::Entry kToVram{0x81BB89, Decomp_ToVram_Native, 0x00, 3};
 
-void BM_DecompToRamNative(benchmark::State& state) {
-  setup(16384);
-  call_native(Decomp_ToRam_Native, ram_args());
+void to_ram(benchmark::State& state, bool native) {
+  game_bench::run_side(
+      state, "DecompToRam", native, [] { setup(16384); }, [](bool n) { decompress(kToRam, ram_args(), n); });
   if (std::memcmp(g_ram + 0x10000, g_expected.data(), g_out) != 0) state.SkipWithError("wrong output");
-  for (auto _ : state) call_native(Decomp_ToRam_Native, ram_args());
   state.SetBytesProcessed(int64_t(state.iterations() * g_out));
 }
+void BM_DecompToRamNative(benchmark::State& state) { to_ram(state, true); }
+void BM_DecompToRamInterpreted(benchmark::State& state) { to_ram(state, false); }
 BENCHMARK(BM_DecompToRamNative);
-
-void BM_DecompToRamInterpreted(benchmark::State& state) {
-  setup(16384);
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  call_interpreted(st, 0x81B8F1, ram_args());
-  if (std::memcmp(g_ram + 0x10000, g_expected.data(), g_out) != 0) state.SkipWithError("wrong output");
-  for (auto _ : state) call_interpreted(st, 0x81B8F1, ram_args());
-  state.SetBytesProcessed(int64_t(state.iterations() * g_out));
-  interp816_free(st);
-}
 BENCHMARK(BM_DecompToRamInterpreted);
 
-void BM_DecompToVramNative(benchmark::State& state) {
-  setup(7168);
-  for (auto _ : state) {
-    call_native(Decomp_ToVram_Native, vram_args());
-    state.PauseTiming();
-    kit_doubles::reg_log().clear();  // the doubles record every register write
-    state.ResumeTiming();
-  }
+void to_vram(benchmark::State& state, bool native) {
+  game_bench::run_side(
+      state, "DecompToVram", native, [] { setup(7168); }, [](bool n) { decompress(kToVram, vram_args(), n); });
   state.SetBytesProcessed(int64_t(state.iterations() * g_out));
 }
+void BM_DecompToVramNative(benchmark::State& state) { to_vram(state, true); }
+void BM_DecompToVramInterpreted(benchmark::State& state) { to_vram(state, false); }
 BENCHMARK(BM_DecompToVramNative);
-
-void BM_DecompToVramInterpreted(benchmark::State& state) {
-  setup(7168);
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) call_interpreted(st, 0x81BB89, vram_args());
-  state.SetBytesProcessed(int64_t(state.iterations() * g_out));
-  interp816_free(st);
-}
 BENCHMARK(BM_DecompToVramInterpreted);
 
 // The state at $81:B93D of the 16 KB work-RAM call, as the interpreter
 // reaches it: work RAM and the registers.
 struct Resumed {
   std::vector<uint8_t> ram;
-  Interp816State regs;
-  uint16_t done;  // S after the RTL
+  CpuState regs;
 };
-Resumed take_up() {
+Resumed g_resumed;
+void take_up() {
   setup(16384);
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  Resumed r;
-  r.done = push_call(ram_args());
-  st->e = 0;
-  st->sp = g_cpu.S;
-  st->pb = 0x81;
-  st->pc = 0xB8F1;
-  st->db = 0x00;
-  interp816_setFlags(st, 0x00);
-  while (!(st->pb == 0x81 && st->pc == 0xB93D)) interp816_runOpcode(st);
-  r.regs = *st;
-  r.ram.assign(g_ram, g_ram + sizeof g_ram);
-  interp816_free(st);
-  return r;
+  push_args(ram_args());
+  g_cpu.DB = 0x00;
+  g_cpu.D = 0;
+  g_cpu.P = 0x00;
+  cpu_p_to_mirrors(&g_cpu);
+  guest_machine::push_return(&g_cpu, kToRam.pc24, 3, false);
+  guest_machine::interpret_to(&g_cpu, kToRam.pc24, 0x81B93D);
+  g_resumed.regs = g_cpu;
+  g_resumed.ram.assign(g_ram, g_ram + sizeof g_ram);
 }
 
-void BM_DecompResumedNative(benchmark::State& state) {
-  const Resumed r = take_up();
-  for (auto _ : state) {
-    std::memcpy(g_ram, r.ram.data(), r.ram.size());
-    g_cpu.A = r.regs.a;
-    g_cpu.X = r.regs.x;
-    g_cpu.Y = r.regs.y;
-    g_cpu.S = r.regs.sp;
-    g_cpu.D = r.regs.dp;
-    g_cpu.DB = r.regs.db;
-    g_cpu.PB = 0x81;
-    g_cpu.host_return_valid = 0;
-    g_cpu.P = interp816_getFlags(&r.regs);
+void resumed(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "DecompResumed", native, take_up, [](bool n) {
+    std::memcpy(g_ram, g_resumed.ram.data(), g_resumed.ram.size());
+    const CpuState& r = g_resumed.regs;
+    g_cpu.A = r.A;
+    g_cpu.X = r.X;
+    g_cpu.Y = r.Y;
+    g_cpu.S = r.S;
+    g_cpu.D = r.D;
+    g_cpu.DB = r.DB;
+    g_cpu.P = r.P;
     cpu_p_to_mirrors(&g_cpu);
-    Decomp_ToRam_B93D_Native(&g_cpu);
-  }
+    game_bench::resume_at(0x81B93D, 0x00FF00, n);
+  });
   if (std::memcmp(g_ram + 0x10000, g_expected.data(), g_out) != 0) state.SkipWithError("wrong output");
   state.SetBytesProcessed(int64_t(state.iterations() * g_out));
 }
+void BM_DecompResumedNative(benchmark::State& state) { resumed(state, true); }
+void BM_DecompResumedInterpreted(benchmark::State& state) { resumed(state, false); }
 BENCHMARK(BM_DecompResumedNative);
-
-void BM_DecompResumedInterpreted(benchmark::State& state) {
-  const Resumed r = take_up();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    std::memcpy(g_ram, r.ram.data(), r.ram.size());
-    Interp816State fresh = r.regs;
-    fresh.user = st->user;
-    fresh.read = st->read;
-    fresh.write = st->write;
-    *st = fresh;
-    while (st->sp != r.done) interp816_runOpcode(st);
-  }
-  if (std::memcmp(g_ram + 0x10000, g_expected.data(), g_out) != 0) state.SkipWithError("wrong output");
-  state.SetBytesProcessed(int64_t(state.iterations() * g_out));
-  interp816_free(st);
-}
 BENCHMARK(BM_DecompResumedInterpreted);
 
 }  // namespace

@@ -1,26 +1,60 @@
-// The synthetic cartridge of the game-routine benchmarks: a 2 MB LoROM
-// image, the listings laid into it, the interpreter's bus over the image
-// and work RAM (the interpreter's `user` pointer is the image), and a
-// routine's call set up alike for its native and its interpreted run.
+// The synthetic cartridge of the game-routine benchmarks and the one way
+// every pair of them runs: a 2 MB LoROM image with the listings laid into
+// it, in the real machine (guest_machine.h, as the game's tests run calls),
+// and each call run natively or as the ROM's bytes in the interpreter on the
+// same machine bus, with the same clocks.
+//
+// A bench fills the image, boots (`start_machine`), and gives `run_side` the
+// work of one iteration as a function of the side (`call` enters a routine
+// natively or interpreted; the rest of the iteration sets state both sides
+// share). Before timing, `run_side` runs the iteration once on each side
+// from a fresh machine and fails the benchmark loudly unless both end with
+// the same registers, cycles, master clock and memories; it counts the
+// guest instructions of that interpreted run. Native calls see the dispatch
+// rows of the listings laid with `place` (a routine of another family is
+// reached as the interpreter runs its bytes, as on the interpreted side).
+//
+//   void BM_Div16Native(benchmark::State& state) { div16(state, true); }
+//   ... game_bench::run_side(state, "Div16", native, setup, [&](bool n) {
+//         g_cpu.A = 7; g_cpu.X = 1000;
+//         game_bench::call({0x00971D, Math_Div16_Native, 0x00}, n);
+//       });
+//
+// Counters on both sides: `insns`, guest instructions per iteration, and
+// `time_per_insn`, the time per guest instruction (seconds; 12.3n = 12.3 ns).
 #pragma once
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "runtime/cpu_state.h"
 #include "runtime/interp816.h"
-#include "runtime/recomp_hw.h"
 #include "runtime/recomp_kit.h"
 #include "runtime/routine_kit.h"
-#include "tests/support/kit_doubles.h"
+#include "runtime/snes_setup.h"
+#include "tests/support/guest_machine.h"
+#include "snes/snes.h"
+#include "tests/support/rom_fixture.h"
 
 namespace game_bench {
 
 inline uint32_t lorom(uint32_t a) { return ((a >> 16) & 0x7F) << 15 | (a & 0x7FFF); }
 
+// The listings' segments laid so far: their routines run natively.
+inline std::vector<guest_machine::Range> placed;
+
 inline void place(std::vector<uint8_t>& image, const KitListing& l) {
-  for (uint32_t i = 0; i < l.segment_count; i++)
+  for (uint32_t i = 0; i < l.segment_count; i++) {
     for (uint32_t b = 0; b < l.segments[i].size; b++) image[lorom(l.segments[i].origin + b)] = l.segments[i].bytes[b];
+    placed.push_back({l.segments[i].origin, l.segments[i].size});
+  }
 }
 
 // Callees left out: an RTS at each JSR target, an RTL at each JSL target.
@@ -30,17 +64,57 @@ inline void stub_callees(std::vector<uint8_t>& image, const uint32_t (&near)[N],
   for (uint32_t a : far) image[lorom(a)] = 0x6B;
 }
 
-// The kit's doubles on the image, work RAM cleared, a fresh register record
-// in native mode.
-inline void start_machine(std::vector<uint8_t>& image) {
-  kit_doubles::reset();
-  kit_doubles::set_rom(image);
-  std::memset(g_ram, 0, sizeof g_ram);
-  cpu_state_init(&g_cpu, g_ram);
-  g_cpu.e = 0;
-  cpu_bus_connect(nullptr);
-  recomp_protocol_frame_start();
-  interp_bridge_sched_reset();
+// The machine the benches run on, its save RAM ($70-$7D:0000-$7FFF, 8 KB
+// mirrored), and the rows of the placed listings.
+inline Snes* machine;
+inline uint8_t* save_ram;
+inline std::vector<DispatchEntry> native_rows;
+
+// A fresh machine around the image (a cartridge header with 8 KB of save
+// RAM laid over it), work RAM cleared, registers in native mode, the guest
+// clock at 1, the placed listings' rows as the dispatch table. The watchdog never trips
+// (a benchmark runs for longer than a frame's five seconds).
+inline void start_machine(const std::vector<uint8_t>& image) {
+  RomBuilder rom(RomBuilder::LoROM, image.size());
+  rom.title("CYCLOVANE BENCH").sram_kb(8);
+  for (size_t at = 0; at < image.size(); at += 0x8000) {
+    const size_t size = at == 0 ? 0x7FB0 : 0x8000;  // bank $00 keeps the header and vectors
+    rom.put(uint32_t(at >> 15) << 16 | 0x8000, std::span<const uint8_t>(image.data() + at, size));
+  }
+  guest_machine::free_machine(machine);
+  // The loader's line about the cartridge and the ROM guard's about the
+  // listings not laid go nowhere.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int out = dup(STDOUT_FILENO), err = dup(STDERR_FILENO);
+  std::FILE* null = std::fopen("/dev/null", "w");
+  if (null) {
+    dup2(fileno(null), STDOUT_FILENO);
+    dup2(fileno(null), STDERR_FILENO);
+  }
+  machine = guest_machine::boot(rom.build());
+  std::fflush(stdout);
+  std::fflush(stderr);
+  dup2(out, STDOUT_FILENO);
+  dup2(err, STDERR_FILENO);
+  close(out);
+  close(err);
+  if (null) std::fclose(null);
+  if (!machine) {
+    std::fprintf(stderr, "the bench cartridge was refused: %s\n", SnesInitRefusal());
+    std::abort();
+  }
+  // The refresh charge runs from the first clock on (not from the first
+  // charge, which native blocks and interpreted instructions reach at other
+  // moments).
+  snes_sync_master_clock(machine, 1);
+  g_cpu.master_cycles = 1;
+  snes_refresh_state_set(0, 1);
+  watchdog_set_clock([] { return std::clock_t(0); });
+  WatchdogFrameStart();
+  save_ram = g_sram;
+  native_rows = guest_machine::rows_within(placed);
+  guest_machine::select_rows(&native_rows);
 }
 
 // A word into work RAM at offset a (low byte first), as the routines read it.
@@ -49,81 +123,112 @@ inline void put16(uint32_t a, uint16_t v) {
   g_ram[a + 1u] = uint8_t(v >> 8);
 }
 
-// The return address of a call from $FF00 on the stack, from $01FF down:
-// two bytes for a JSR (the caller's bank is the routine's), three for a JSL
-// from $00:FF00. Returns S below it.
-inline uint16_t push_return(uint8_t frame) {
-  if (frame == 3) {
-    g_ram[0x01FF] = 0x00;
-    g_ram[0x01FE] = 0xFF;
-    g_ram[0x01FD] = 0xFE;
-    return 0x01FC;
-  }
-  g_ram[0x01FF] = 0xFE;
-  g_ram[0x01FE] = 0xFF;
-  return 0x01FD;
-}
+// A routine's entry: its address, its native variant, the flags it is
+// entered with and the size of its return address (2: JSR, 3: JSL).
+struct Entry {
+  uint32_t pc24;
+  RecompFunc native;
+  uint8_t p;
+  uint8_t frame = 2;
+  // Entered as the dispatch table enters a resume point: natively through
+  // an interpreter run that hands over to the row at once (no return kind).
+  bool resume_point = false;
+};
 
-// A JSR (frame 2) or JSL (frame 3) from $xx:FF00 into bank pb for a native
-// variant: the return address on the stack, the routine's flags.
-inline void call_frame(uint8_t pb, uint8_t p, uint8_t frame = 2) {
-  g_cpu.S = push_return(frame);
-  g_cpu.PB = pb;
-  g_cpu.host_return_valid = frame;
-  g_cpu.P = p;
+// One call of `e` with its return address pushed at the S g_cpu holds
+// (the other registers as g_cpu holds them too), natively or as the ROM's
+// bytes in the interpreter alone, until it returns to its sentinel.
+// Returns the native variant's result (0 for the interpreter).
+inline RoutineResult call_at_s(const Entry& e, bool native) {
+  g_cpu.P = e.p;
   cpu_p_to_mirrors(&g_cpu);
+  if (g_cpu.x) {
+    g_cpu.X &= 0xFF;
+    g_cpu.Y &= 0xFF;
+  }
+  const uint32_t sentinel = guest_machine::push_return(&g_cpu, e.pc24, e.frame, e.resume_point);
+  if (!native || e.resume_point) {
+    guest_machine::interpret_to(&g_cpu, e.pc24, sentinel, native);
+    return 0;
+  }
+  const RoutineResult r = e.native(&g_cpu);
+  if (r == 0) g_cpu.PB = uint8_t(sentinel >> 16);  // the caller's bank, as its call restores it
+  return r;
+}
+// The same from S = $01FF.
+inline RoutineResult call(const Entry& e, bool native) {
+  g_cpu.S = 0x01FF;
+  return call_at_s(e, native);
 }
 
-// The same call of pc24 in the interpreter, run until the routine returns
-// (S back at $01FF); the other registers are as `st` holds them.
-inline void interpret_call(Interp816State* st, uint32_t pc24, uint8_t p, uint8_t frame = 2) {
-  st->e = 0;
-  st->sp = push_return(frame);
-  st->pb = uint8_t(pc24 >> 16);
-  st->pc = uint16_t(pc24);
-  interp816_setFlags(st, p);
-  while (st->sp != 0x01FF) interp816_runOpcode(st);
+// A run taken up at pc24 (a resume point), the call's return address
+// already on the stack, until the guest reaches stop24: the ROM's bytes in
+// the interpreter alone, or natively as the dispatch table enters a resume
+// point (an interpreter run that hands over to the row at once).
+inline void resume_at(uint32_t pc24, uint32_t stop24, bool native) {
+  guest_machine::interpret_to(&g_cpu, pc24, stop24, native);
 }
 
-// Work RAM (banks $7E-$7F and the low 8 KB of the system banks), else the
-// image; writes outside work RAM are dropped.
-inline uint8_t interp_read(void* user, uint32_t a) {
-  const auto& image = *static_cast<const std::vector<uint8_t>*>(user);
-  const uint8_t bank = uint8_t(a >> 16);
-  if ((bank & 0xFE) == 0x7E) return g_ram[a & 0x1FFFF];
-  if (!(bank & 0x40) && (a & 0xFFFF) < 0x2000) return g_ram[a & 0x1FFF];
-  return image[lorom(a) % image.size()];
-}
-inline void interp_write(void*, uint32_t a, uint8_t v) {
-  const uint8_t bank = uint8_t(a >> 16);
-  if ((bank & 0xFE) == 0x7E) g_ram[a & 0x1FFFF] = v;
-  else if (!(bank & 0x40) && (a & 0xFFFF) < 0x2000) g_ram[a & 0x1FFF] = v;
-}
-
-// Save RAM at $77:0000-$1FFF, for the routines that keep records there: the
-// interpreter's bus sees it in front of work RAM and the image, and the native
-// bus through a LoROM board.
-inline uint8_t save_ram[0x2000];
-
-inline uint8_t save_read(void* user, uint32_t a) {
-  if ((a >> 16) == 0x77 && (a & 0xFFFF) < 0x2000) return save_ram[a & 0x1FFF];
-  return interp_read(user, a);
-}
-inline void save_write(void* user, uint32_t a, uint8_t v) {
-  if ((a >> 16) == 0x77 && (a & 0xFFFF) < 0x2000) save_ram[a & 0x1FFF] = v;
-  else interp_write(user, a, v);
+// One iteration on each side from a fresh machine: empty when both end
+// alike (the refresh charge settled up to the end on both), else what
+// differs. `insns` gets the interpreted run's guest instructions.
+inline std::string sides_differ(const std::function<void()>& boot, const std::function<void(bool)>& body,
+                                uint64_t& insns) {
+  boot();
+  body(true);
+  snes_refresh_charge();
+  const guest_machine::GuestState native = guest_machine::capture(g_cpu);
+  boot();
+  const uint64_t before = interp816_insns_total();
+  body(false);
+  insns = interp816_insns_total() - before;
+  snes_refresh_charge();
+  const guest_machine::GuestState interpreted = guest_machine::capture(g_cpu);
+  return guest_machine::differs(native, interpreted);
 }
 
-// The native bus on a LoROM board with save_ram as its save RAM.
-inline void connect_lorom_save() {
-  static int board_state;
-  RecompBusBackend b{};
-  b.snes = &board_state;
-  b.cart = &board_state;
-  b.board = kBoardLoRom;
-  cpu_bus_connect(&b);
-  g_sram = save_ram;
-  g_sram_size = sizeof save_ram;
+// One side of the pair `pair`: the check of both sides (once per pair and
+// process), a fresh machine, then `body(native)` per iteration (after
+// `untimed`, when given, with the timing paused).
+inline void run_side(benchmark::State& state, const char* pair, bool native, const std::function<void()>& boot,
+                     const std::function<void(bool)>& body, const std::function<void()>& untimed = {}) {
+  struct Checked {
+    std::string pair, why;
+    uint64_t insns;
+  };
+  static std::vector<Checked> checked;
+  const Checked* c = nullptr;
+  for (const Checked& k : checked)
+    if (k.pair == pair) c = &k;
+  if (!c) {
+    uint64_t insns = 0;
+    std::string why = sides_differ(
+        boot,
+        [&](bool n) {
+          if (untimed) untimed();
+          body(n);
+        },
+        insns);
+    checked.push_back({pair, why, insns});
+    c = &checked.back();
+    if (!why.empty()) std::fprintf(stderr, "%s: the native and interpreted sides differ:\n%s", pair, why.c_str());
+  }
+  if (!c->why.empty()) {
+    state.SkipWithError("the native and interpreted sides end differently (see standard error)");
+    return;
+  }
+  boot();
+  for (auto _ : state) {
+    if (untimed) {
+      state.PauseTiming();
+      untimed();
+      state.ResumeTiming();
+    }
+    body(native);
+  }
+  state.counters["insns"] = double(c->insns);
+  state.counters["time_per_insn"] =
+      benchmark::Counter(double(c->insns), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace game_bench

@@ -9,22 +9,17 @@
 #include "game/memory_map.h"
 #include "game/race/hint_arrows.h"
 #include "game/race/hint_arrows_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
 
 void setup() {
   game_bench::place(g_image, listing::race_hint_arrows::kListing);
-  g_image[lorom(SaveRaceKind) % g_image.size()] = 1;  // both buses here find bank $77 in the image, wrapped
   game_bench::start_machine(g_image);
+  g_sram[uint32_t(SaveRaceKind) & 0x1FFF] = 1;
 }
 
 using game_bench::put16;
@@ -35,32 +30,19 @@ void pass_state() {
   put16(RiderGauge + 10, 30);
 }
 
-void BM_HintArrowsNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void hint_arrows(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "HintArrows", native, setup, [](bool n) {
     pass_state();
-    game_bench::call_frame(0x82, 0x00, 3);
     g_cpu.DB = 0;
     g_cpu.D = 0;
-    Race_UpdateHintArrowsLong_Native(&g_cpu);
-  }
+    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::call({0x82980D, Race_UpdateHintArrowsLong_Native, 0x00, 3}, n);
+  });
   benchmark::DoNotOptimize(g_ram[HintArrowState]);
 }
+void BM_HintArrowsNative(benchmark::State& state) { hint_arrows(state, true); }
+void BM_HintArrowsInterpreted(benchmark::State& state) { hint_arrows(state, false); }
 BENCHMARK(BM_HintArrowsNative);
-
-void BM_HintArrowsInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    pass_state();
-    st->db = 0;
-    st->dp = 0;
-    st->a = st->x = st->y = 0;
-    game_bench::interpret_call(st, 0x82980D, 0x00, 3);
-  }
-  benchmark::DoNotOptimize(g_ram[HintArrowState]);
-  interp816_free(st);
-}
 BENCHMARK(BM_HintArrowsInterpreted);
 
 }  // namespace

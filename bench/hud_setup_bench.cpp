@@ -10,27 +10,22 @@
 #include "game/race/hud_setup.h"
 #include "game/race/hud_setup_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
 
-// Where both buses here find a byte of bank $77: the image, wrapped.
-uint8_t& save_byte(uint32_t a) { return g_image[lorom(a) % g_image.size()]; }
+// A byte of save RAM at a bank $77 address.
+uint8_t& save_byte(uint32_t a) { return game_bench::save_ram[a & 0x1FFF]; }
 
-// The tiles, and the race settings in save RAM (the doubles read bank $77
-// from the image, as the interpreter's bus here does).
+// The tiles, and the race settings in save RAM.
 void setup() {
   game_bench::place(g_image, listing::race_hud_setup::kListing);
   for (uint32_t n = 0; n < 0x80; n++) g_image[lorom(HudCharTiles + n)] = uint8_t(0x40 + n);
   for (uint32_t n = 0; n < 29; n++) g_image[lorom(HudNameSymbolTiles + n)] = uint8_t(0xA0 + n);
+  game_bench::start_machine(g_image);
   save_byte(SaveRaceKind) = 1;
   save_byte(SaveRaceMode) = 0x08;
   save_byte(SaveP1Profile) = 2;
@@ -41,7 +36,6 @@ void setup() {
     save_byte(SaveNames + 16 * 2 + i) = name1[i];
     save_byte(SaveNames + 16 * 5 + i) = name2[i];
   }
-  game_bench::start_machine(g_image);
 }
 
 void race_state() {
@@ -49,32 +43,19 @@ void race_state() {
   g_ram[RaceStartDigits] = 1;
 }
 
-void BM_HudSetupNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void hud_setup(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "HudSetup", native, setup, [](bool n) {
     race_state();
-    game_bench::call_frame(0x81, 0x30, 3);
     g_cpu.DB = 0;
     g_cpu.D = 0;
-    Hud_InitRaceLong_FastRom_Native(&g_cpu);
-  }
+    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::call({0x81CCE6, Hud_InitRaceLong_FastRom_Native, 0x30, 3}, n);
+  });
   benchmark::DoNotOptimize(g_ram[LapDisplay]);
 }
+void BM_HudSetupNative(benchmark::State& state) { hud_setup(state, true); }
+void BM_HudSetupInterpreted(benchmark::State& state) { hud_setup(state, false); }
 BENCHMARK(BM_HudSetupNative);
-
-void BM_HudSetupInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    race_state();
-    st->db = 0;
-    st->dp = 0;
-    st->a = st->x = st->y = 0;
-    game_bench::interpret_call(st, 0x81CCE6, 0x30, 3);
-  }
-  benchmark::DoNotOptimize(g_ram[LapDisplay]);
-  interp816_free(st);
-}
 BENCHMARK(BM_HudSetupInterpreted);
 
 }  // namespace

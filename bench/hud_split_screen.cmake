@@ -1,7 +1,7 @@
 # The two-player HUD redraw's heaviest call (both views' arrows erased and
 # drawn at full length, then a stunt name), native against the interpreter
 # on the same bytes.
-if(TARGET cyc_kit_doubles)
+if(TARGET cyc_test_guest_machine)
   cyclovane_bench(hud_split_screen SOURCES hud_split_screen_bench.cpp
-    DEPS cyc_game_race cyc_game_core cyc_kit_doubles cyc_runtime_kit cyc_runtime_interp cyc_test_asm816)
+    DEPS cyc_test_guest_machine test_rom_fixture cyc_game_race cyc_game_core cyc_runtime_kit cyc_runtime_interp cyc_test_asm816)
 endif()

@@ -11,14 +11,9 @@
 #include "game/race/hud_split_screen.h"
 #include "game/race/hud_split_screen_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 using game_bench::lorom;
 using game_bench::put16;
 
@@ -46,32 +41,19 @@ void heavy_state() {
   for (int i = 0; i < 16; i++) g_ram[StuntNameText + i] = uint8_t(0x90 + i);
 }
 
-void BM_HudSplitScreenNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void split_screen(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "HudSplitScreen", native, setup, [](bool n) {
     heavy_state();
-    game_bench::call_frame(0x81, 0x20, 3);
     g_cpu.DB = 0;
     g_cpu.D = 0;
-    Hud_UpdateSplitScreenNmi_Native(&g_cpu);
-  }
+    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::call({0x81D86E, Hud_UpdateSplitScreenNmi_Native, 0x20, 3}, n);
+  });
   benchmark::DoNotOptimize(g_ram[StuntNameReady]);
 }
+void BM_HudSplitScreenNative(benchmark::State& state) { split_screen(state, true); }
+void BM_HudSplitScreenInterpreted(benchmark::State& state) { split_screen(state, false); }
 BENCHMARK(BM_HudSplitScreenNative);
-
-void BM_HudSplitScreenInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    heavy_state();
-    st->db = 0;
-    st->dp = 0;
-    st->a = st->x = st->y = 0;
-    game_bench::interpret_call(st, 0x81D86E, 0x20, 3);
-  }
-  benchmark::DoNotOptimize(g_ram[StuntNameReady]);
-  interp816_free(st);
-}
 BENCHMARK(BM_HudSplitScreenInterpreted);
 
 }  // namespace

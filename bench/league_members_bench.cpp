@@ -16,10 +16,7 @@
 #include "game/league/members_listing.h"
 #include "game/memory_map.h"
 #include "game/save/checksums_listing.h"
-#include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
@@ -35,14 +32,13 @@ void setup() {
   game_bench::place(g_image, listing::league_league_progress::kListing);
   game_bench::place(g_image, listing::save_checksums::kListing);
   game_bench::start_machine(g_image);
-  game_bench::connect_lorom_save();
 }
 
 // The save image each call starts from: league 0 holds profiles 1-8 (5 in
 // roster slot 0), league 3 holds 2, 5, 9 (5 in its last used slot), league
 // 1 five members; a time race with a tally in both records.
 void lay_save() {
-  for (uint32_t i = 0; i < sizeof game_bench::save_ram; i++) game_bench::save_ram[i] = uint8_t(i * 7 + 3);
+  for (uint32_t i = 0; i < 0x2000; i++) game_bench::save_ram[i] = uint8_t(i * 7 + 3);
   const uint8_t r0[8] = {5, 1, 2, 3, 4, 6, 7, 8}, r3[8] = {9, 2, 5, 16, 16, 16, 16, 16};
   for (int i = 0; i < 8; i++) {
     game_bench::save_ram[(SaveLeagueRosters.a & 0x1FFF) + i] = r0[i];
@@ -87,46 +83,30 @@ void check(benchmark::State& state, Routine r) {
     state.SkipWithError("profile 5 is still in league 0");
 }
 
-void BM_Native(benchmark::State& state, Routine r) {
-  setup();
+void run(benchmark::State& state, Routine r, bool native) {
   const Target t = target(r);
-  lay_save();
-  for (auto _ : state) {
-    if (r == Routine::kDelete) {  // each deletion starts from the whole image
-      state.PauseTiming();
-      lay_save();
-      state.ResumeTiming();
-    }
-    set_dp();
-    game_bench::call_frame(0x83, 0x20, 3);
-    g_cpu.A = 1;
-    g_cpu.DB = 0x80;
-    g_cpu.D = 0;
-    t.native(&g_cpu);
-  }
+  const char* pair = r == Routine::kMembers ? "member_list" : r == Routine::kBest ? "best_score" : "delete_profile";
+  auto boot = [] {
+    setup();
+    lay_save();
+  };
+  // Each deletion starts from the whole image.
+  std::function<void()> untimed;
+  if (r == Routine::kDelete) untimed = lay_save;
+  game_bench::run_side(
+      state, pair, native, boot,
+      [&](bool n) {
+        set_dp();
+        g_cpu.A = 1;
+        g_cpu.DB = 0x80;
+        g_cpu.D = 0;
+        game_bench::call({t.pc24, t.native, 0x20, 3}, n);
+      },
+      untimed);
   check(state, r);
 }
-
-void BM_Interpreted(benchmark::State& state, Routine r) {
-  setup();
-  const Target t = target(r);
-  Interp816State* st = interp816_init(&g_image, game_bench::save_read, game_bench::save_write);
-  lay_save();
-  for (auto _ : state) {
-    if (r == Routine::kDelete) {
-      state.PauseTiming();
-      lay_save();
-      state.ResumeTiming();
-    }
-    set_dp();
-    st->a = 1;
-    st->db = 0x80;
-    st->dp = 0;
-    game_bench::interpret_call(st, t.pc24, 0x20, 3);
-  }
-  check(state, r);
-  interp816_free(st);
-}
+void BM_Native(benchmark::State& state, Routine r) { run(state, r, true); }
+void BM_Interpreted(benchmark::State& state, Routine r) { run(state, r, false); }
 
 BENCHMARK_CAPTURE(BM_Native, member_list, Routine::kMembers);
 BENCHMARK_CAPTURE(BM_Interpreted, member_list, Routine::kMembers);

@@ -1,6 +1,6 @@
 # The podium riders' animation over a whole cycle (96 frames, 24 loans of
 # slot 2), native against the interpreter on the same bytes.
-if(TARGET cyc_kit_doubles)
+if(TARGET cyc_test_guest_machine)
   cyclovane_bench(league_podium SOURCES league_podium_bench.cpp
-    DEPS cyc_game_league cyc_game_core cyc_kit_doubles cyc_runtime_kit cyc_runtime_interp cyc_test_asm816)
+    DEPS cyc_test_guest_machine test_rom_fixture cyc_game_league cyc_game_core cyc_runtime_kit cyc_runtime_interp cyc_test_asm816)
 endif()

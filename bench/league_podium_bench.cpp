@@ -10,9 +10,6 @@
 #include "game/league/podium.h"
 #include "game/league/podium_listing.h"
 #include "game/memory_map.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
@@ -34,33 +31,19 @@ void check(benchmark::State& state) {
   if (g_ram[PodiumPhase.o] != 0 || g_ram[PodiumTileWord.o] != 0x55) state.SkipWithError("the cycle did not close");
 }
 
-void BM_PodiumCycleNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void podium_cycle(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "PodiumCycle", native, setup, [](bool n) {
     for (int i = 0; i < kCycle; i++) {
-      game_bench::call_frame(0x82, 0x10);
       g_cpu.DB = 0x82;
       g_cpu.D = 0;
-      League_AnimatePodium_Native(&g_cpu);
+      game_bench::call({listing::league_podium::kLeague_AnimatePodium, League_AnimatePodium_Native, 0x10}, n);
     }
-  }
+  });
   check(state);
 }
+void BM_PodiumCycleNative(benchmark::State& state) { podium_cycle(state, true); }
+void BM_PodiumCycleInterpreted(benchmark::State& state) { podium_cycle(state, false); }
 BENCHMARK(BM_PodiumCycleNative);
-
-void BM_PodiumCycleInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, game_bench::interp_read, game_bench::interp_write);
-  for (auto _ : state) {
-    for (int i = 0; i < kCycle; i++) {
-      st->db = 0x82;
-      st->dp = 0;
-      game_bench::interpret_call(st, listing::league_podium::kLeague_AnimatePodium, 0x10);
-    }
-  }
-  check(state);
-  interp816_free(st);
-}
 BENCHMARK(BM_PodiumCycleInterpreted);
 
 }  // namespace

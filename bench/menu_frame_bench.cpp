@@ -1,8 +1,8 @@
 // One menu frame's fixed work, native and in the interpreter on the same
 // bytes: the menu NMI handler with a colour step (from its vector to the
 // return from interrupt), the cursor step of a gliding cursor and the pad
-// latch (its sprite upload answered by the kit's fallback double natively,
-// by an RTS in the interpreter).
+// latch (its sprite upload an RTS in the image, which the native side
+// reaches through the interpreter too).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -17,20 +17,10 @@
 #include "game/menu/menu_nmi_listing.h"
 #include "game/menu/pad_latch.h"
 #include "game/menu/pad_latch_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
 #include "bench/game_bench_image.h"
-#include "tests/support/kit_doubles.h"
-
-// The interrupt entries' family comes whole; its IRQ entry's hand-over to
-// the interpreter is the one fallback the kit's doubles leave out, and
-// nothing here reaches it.
-RoutineResult interp_tier_dispatch_interrupt(CpuState*, uint32_t) { return 0; }
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 using game_bench::lorom;
 
 // A 2 MB LoROM image with the menu frame's routines.
@@ -66,55 +56,26 @@ void nmi_frame() {
   std::memcpy(&g_ram[kNmiS + 1], bytes, sizeof bytes);
 }
 
-// A JSR from $xx:FF00 with 8-bit A.
-void call_frame(uint8_t pb) { game_bench::call_frame(pb, 0x20); }
-
-void BM_MenuFrameNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void menu_frame(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "MenuFrame", native, setup, [](bool n) {
     frame_state();
     nmi_frame();
     g_cpu.S = kNmiS;
-    g_cpu.PB = 0x80;
     g_cpu.DB = 0x00;
     g_cpu.D = 0;
-    g_cpu.host_return_valid = 0;
     g_cpu.P = 0x24;
     cpu_p_to_mirrors(&g_cpu);
-    NmiHandler_Menu_FastRom_Native(&g_cpu);
+    // The handler as the interrupt entry reaches it, until its RTI.
+    game_bench::resume_at(0x80F60C, kInterruptedPc, n);
     g_cpu.DB = 0x80;
-    call_frame(0x80);
-    Menu_UpdateCursor_FastRom_Native(&g_cpu);
-    call_frame(0x80);
-    Input_ReadPads_FastRom_Native(&g_cpu);
-    kit_doubles::reg_log().clear();
-    kit_doubles::tier_calls().clear();
-  }
+    game_bench::call({0x80FADF, Menu_UpdateCursor_FastRom_Native, 0x20}, n);
+    game_bench::call({0x80D1DB, Input_ReadPads_FastRom_Native, 0x20}, n);
+  });
   benchmark::DoNotOptimize(g_cpu.X);
 }
+void BM_MenuFrameNative(benchmark::State& state) { menu_frame(state, true); }
+void BM_MenuFrameInterpreted(benchmark::State& state) { menu_frame(state, false); }
 BENCHMARK(BM_MenuFrameNative);
-
-
-void BM_MenuFrameInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    frame_state();
-    nmi_frame();
-    st->e = 0;
-    st->sp = kNmiS;
-    st->db = 0x00;
-    st->dp = 0;
-    st->pb = 0x80;
-    st->pc = 0xF60C;
-    interp816_setFlags(st, 0x24);
-    while (st->pc != kInterruptedPc) interp816_runOpcode(st);
-    st->db = 0x80;
-    for (uint32_t entry : {0x80FADFu, 0x80D1DBu}) game_bench::interpret_call(st, entry, 0x20);
-  }
-  benchmark::DoNotOptimize(st->x);
-  interp816_free(st);
-}
 BENCHMARK(BM_MenuFrameInterpreted);
 
 }  // namespace

@@ -1,10 +1,11 @@
 // ns per run of the vehicle picker's own work, native and in the
 // interpreter on the same bytes: PickCyk_Open from profile 5 (three frame
 // waits), then loop frames with Up, Down, Left and Right presses in turn,
-// Confirm from the 64th frame wait on. The callees do nothing but answer: the frame waits count frames,
-// the button tests give Z from the frame count, alike on both sides when
-// the call is made (natively through the kit's fallback double, in the
-// interpreter at the callee's address, which returns at once).
+// Confirm from the 64th frame wait on. The callees do nothing but answer:
+// the frame waits count frames, the button tests give Z from the frame
+// count, alike on both sides by an interpreter hook at the callee's return
+// (the callees are not native rows: the native side reaches them through
+// the interpreter too).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -13,14 +14,10 @@
 #include "game/memory_map.h"
 #include "game/menu/pick_cyk.h"
 #include "game/menu/pick_cyk_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
+#include "runtime/interp_bridge.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
@@ -47,22 +44,26 @@ int held(uint16_t callee) {
   }
 }
 
+// Before a callee's return: a frame counted at the frame wait, the button
+// tests' answers in the zero flag (set: not held).
+void answer(CpuState* cpu, uint32_t pc24) {
+  const uint16_t callee = uint16_t(pc24);
+  if (callee == 0xFAC9) s_frame++;
+  const int h = held(callee);
+  if (h >= 0) {
+    cpu->P = uint8_t((cpu->P & ~0x02) | (h ? 0 : 0x02));
+    cpu_p_to_mirrors(cpu);
+  }
+}
+
 void setup() {
   game_bench::place(g_image, listing::menu_pick_cyk::kListing);
   for (uint32_t a : kShortCallees) g_image[lorom(a)] = 0x60;
   g_image[lorom(kDecoder)] = 0x6B;
   game_bench::start_machine(g_image);
-  kit_doubles::tier_handler = [](const kit_doubles::TierCall& c) -> RoutineResult {
-    const uint16_t callee = uint16_t(c.target);
-    if (callee == 0xFAC9) s_frame++;
-    const int h = held(callee);
-    if (h >= 0) {
-      g_cpu.flag_z = uint8_t(!h);
-      g_cpu.P = uint8_t((g_cpu.P & ~0x02) | (h ? 0 : 0x02));
-    }
-    g_cpu.S = uint16_t(g_cpu.S + c.hrv);
-    return 0;
-  };
+  // Both sides reach the callees' returns in the interpreter.
+  for (uint32_t c : {0x00FAC9u, 0x00B7A4u, 0x00B7C9u, 0x00B7EEu, 0x00B81Bu, 0x00B708u, 0x00B735u})
+    interp_bridge_add_pre_opcode_hook(c, answer);
 }
 
 void screen_state() {
@@ -78,46 +79,20 @@ void check(benchmark::State& state) {
   if (g_ram[MenuChoice] >= 16) state.SkipWithError("no entry chosen");
 }
 
-void BM_PickerNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void picker(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "Picker", native, setup, [](bool n) {
     screen_state();
-    game_bench::call_frame(0x80, 0x20);
     g_cpu.DB = 0x80;
     g_cpu.D = 0;
+    g_cpu.A = g_cpu.Y = 0;
     g_cpu.X = 0xC1CD;
-    PickCyk_Open_FastRom_Native(&g_cpu);
-  }
+    game_bench::call({0x80CAF3, PickCyk_Open_FastRom_Native, 0x20}, n);
+  });
   check(state);
-  kit_doubles::tier_handler = nullptr;
 }
+void BM_PickerNative(benchmark::State& state) { picker(state, true); }
+void BM_PickerInterpreted(benchmark::State& state) { picker(state, false); }
 BENCHMARK(BM_PickerNative);
-
-void BM_PickerInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    screen_state();
-    st->e = 0;
-    st->db = 0x80;
-    st->dp = 0;
-    st->a = st->y = 0;
-    st->x = 0xC1CD;
-    st->sp = game_bench::push_return(2);
-    st->pb = 0x80;
-    st->pc = 0xCAF3;
-    interp816_setFlags(st, 0x20);
-    while (st->sp != 0x01FF) {
-      if (st->pc == 0xFAC9) s_frame++;
-      const int h = held(st->pc);
-      if (h >= 0) st->z = uint8_t(!h);
-      interp816_runOpcode(st);
-    }
-  }
-  check(state);
-  interp816_free(st);
-  kit_doubles::tier_handler = nullptr;
-}
 BENCHMARK(BM_PickerInterpreted);
 
 }  // namespace

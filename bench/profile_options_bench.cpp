@@ -2,8 +2,8 @@
 // interpreter on the same bytes: Scores_ResetPlayer clears league 5's
 // 32-byte results record in save RAM (bank $77 on both paths) and runs on
 // into Menu_ReturnContinue. The prompt and the profile options themselves
-// spend their time in frame waits and their callees, which need the game's
-// dispatch table; these doubles lack it.
+// spend their time in frame waits and their callees, other families'
+// routines.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,15 +13,7 @@
 #include "game/memory_map.h"
 #include "game/menu/profile_options.h"
 #include "game/menu/profile_options_listing.h"
-#include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
-
-// The game's code comes whole, the interrupt entries with it; their IRQ
-// entry's hand-over to the interpreter is the one fallback the kit's doubles
-// leave out, and nothing here reaches it.
-RoutineResult interp_tier_dispatch_interrupt(CpuState*, uint32_t) { return 0; }
 
 namespace {
 
@@ -30,7 +22,6 @@ std::vector<uint8_t> g_image(2 << 20);
 void setup() {
   game_bench::place(g_image, listing::menu_profile_options::kListing);
   game_bench::start_machine(g_image);
-  game_bench::connect_lorom_save();
 }
 
 void league_state() {
@@ -44,31 +35,18 @@ void check(benchmark::State& state) {
     if (game_bench::save_ram[0x0360 + i] != 0) return state.SkipWithError("league 5's record was not cleared");
 }
 
-void BM_ResetLeagueResultsNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void reset_results(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "ResetLeagueResults", native, setup, [](bool n) {
     league_state();
-    game_bench::call_frame(0x80, 0x00);
     g_cpu.DB = 0x80;
     g_cpu.D = 0;
-    Scores_ResetPlayer_FastRom_Native(&g_cpu);
-  }
+    game_bench::call({0x80FC1C, Scores_ResetPlayer_FastRom_Native, 0x00}, n);
+  });
   check(state);
 }
+void BM_ResetLeagueResultsNative(benchmark::State& state) { reset_results(state, true); }
+void BM_ResetLeagueResultsInterpreted(benchmark::State& state) { reset_results(state, false); }
 BENCHMARK(BM_ResetLeagueResultsNative);
-
-void BM_ResetLeagueResultsInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, game_bench::save_read, game_bench::save_write);
-  for (auto _ : state) {
-    league_state();
-    st->db = 0x80;
-    st->dp = 0;
-    game_bench::interpret_call(st, 0x80FC1C, 0x00);
-  }
-  check(state);
-  interp816_free(st);
-}
 BENCHMARK(BM_ResetLeagueResultsInterpreted);
 
 }  // namespace

@@ -12,14 +12,9 @@
 #include "game/race/race_clock.h"
 #include "game/race/race_clock_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
@@ -48,32 +43,19 @@ void race_pass_state() {
   for (int i = 0; i < 4; i++) g_ram[CheckpointTimes + 4u * f + unsigned(i)] = recorded[i];
 }
 
-void BM_ClockPassNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void clock_pass(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "ClockPass", native, setup, [](bool n) {
     race_pass_state();
-    game_bench::call_frame(0x81, 0x00, 3);
     g_cpu.DB = 0;
     g_cpu.D = 0;
-    Race_UpdateClockLong_Native(&g_cpu);
-  }
+    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::call({0x81C697, Race_UpdateClockLong_Native, 0x00, 3}, n);
+  });
   benchmark::DoNotOptimize(g_ram[RaceClockDigits]);
 }
+void BM_ClockPassNative(benchmark::State& state) { clock_pass(state, true); }
+void BM_ClockPassInterpreted(benchmark::State& state) { clock_pass(state, false); }
 BENCHMARK(BM_ClockPassNative);
-
-void BM_ClockPassInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    race_pass_state();
-    st->db = 0;
-    st->dp = 0;
-    st->a = st->x = st->y = 0;
-    game_bench::interpret_call(st, 0x81C697, 0x00, 3);
-  }
-  benchmark::DoNotOptimize(g_ram[RaceClockDigits]);
-  interp816_free(st);
-}
 BENCHMARK(BM_ClockPassInterpreted);
 
 }  // namespace

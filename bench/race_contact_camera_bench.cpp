@@ -20,14 +20,9 @@
 #include "game/race/contact_pass.h"
 #include "game/race/contact_pass_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
@@ -68,117 +63,56 @@ void frame_state() {
   put16(MapScrollLimit, 0x0FFF);
 }
 
-void BM_ContactPassNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void contact_pass(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "ContactPass", native, setup, [](bool n) {
     frame_state();
-    game_bench::call_frame(0x81, 0x00, 3);
     g_cpu.DB = 0x82;
     g_cpu.D = 0;
-    Cyk_UpdatePhysicsBothLong_Native(&g_cpu);
-  }
+    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::call({0x818D14, Cyk_UpdatePhysicsBothLong_Native, 0x00, 3}, n);
+  });
   benchmark::DoNotOptimize(g_ram[RiderPoseAnchor]);
 }
+void BM_ContactPassNative(benchmark::State& state) { contact_pass(state, true); }
+void BM_ContactPassInterpreted(benchmark::State& state) { contact_pass(state, false); }
 BENCHMARK(BM_ContactPassNative);
-
-void BM_ContactPassInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    frame_state();
-    st->db = 0x82;
-    st->dp = 0;
-    st->a = st->x = st->y = 0;
-    game_bench::interpret_call(st, 0x818D14, 0x00, 3);
-  }
-  benchmark::DoNotOptimize(g_ram[RiderPoseAnchor]);
-  interp816_free(st);
-}
 BENCHMARK(BM_ContactPassInterpreted);
 
-// The pass reaches the follow step through the dispatch table (a test
-// seam), which the benchmark's stand-in machine answers with a plain
-// return: the follow step runs first as its own native call.
-void camera_native() {
-  frame_state();
-  game_bench::call_frame(0x81, 0x00, 2);
-  g_cpu.DB = 0x82;
-  g_cpu.D = 0;
-  Cam_UpdateFollowSpeed_Native(&g_cpu);
-  game_bench::call_frame(0x81, 0x00, 3);
-  g_cpu.DB = 0x82;
-  g_cpu.D = 0;
-  Race_UpdateCameraLong_Native(&g_cpu);
-}
-
-void BM_CameraPassNative(benchmark::State& state) {
-  setup();
-  // The native pass must end as the interpreted one (the follow step
-  // reached, not passed over).
-  camera_native();
-  const std::vector<uint8_t> native(g_ram + 0x0400, g_ram + 0x0600);
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  frame_state();
-  st->db = 0x82;
-  st->dp = 0;
-  game_bench::interpret_call(st, 0x81A52B, 0x00, 3);
-  interp816_free(st);
-  if (native != std::vector<uint8_t>(g_ram + 0x0400, g_ram + 0x0600)) {
-    state.SkipWithError("the native camera pass differs from the interpreted one");
-    return;
-  }
-  for (auto _ : state) camera_native();
-  benchmark::DoNotOptimize(g_ram[CameraX]);
-}
-BENCHMARK(BM_CameraPassNative);
-
-void BM_CameraPassInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
+void camera_pass(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "CameraPass", native, setup, [](bool n) {
     frame_state();
-    st->db = 0x82;
-    st->dp = 0;
-    st->a = st->x = st->y = 0;
-    game_bench::interpret_call(st, 0x81A52B, 0x00, 3);
-  }
+    g_cpu.DB = 0x82;
+    g_cpu.D = 0;
+    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::call({0x81A52B, Race_UpdateCameraLong_Native, 0x00, 3}, n);
+  });
   benchmark::DoNotOptimize(g_ram[CameraX]);
-  interp816_free(st);
 }
+void BM_CameraPassNative(benchmark::State& state) { camera_pass(state, true); }
+void BM_CameraPassInterpreted(benchmark::State& state) { camera_pass(state, false); }
+BENCHMARK(BM_CameraPassNative);
 BENCHMARK(BM_CameraPassInterpreted);
 
-void BM_DistanceNative(benchmark::State& state) {
-  setup();
+void distance(benchmark::State& state, bool native) {
   uint16_t a = 0x0123;
-  for (auto _ : state) {
-    game_bench::call_frame(0x81, 0x00, 3);
+  auto boot = [&] {
+    setup();
+    a = 0x0123;
+  };
+  game_bench::run_side(state, "Distance", native, boot, [&](bool n) {
     g_cpu.DB = 0x17;
     g_cpu.D = 0;
     g_cpu.A = a;
     g_cpu.X = uint16_t(0xFF80 + a);
-    Math_DistanceLong_Native(&g_cpu);
+    g_cpu.Y = 0;
+    game_bench::call({0x81B773, Math_DistanceLong_Native, 0x00, 3}, n);
     a = uint16_t(a * 5 + 1);
-  }
+  });
   benchmark::DoNotOptimize(g_cpu.A);
 }
+void BM_DistanceNative(benchmark::State& state) { distance(state, true); }
+void BM_DistanceInterpreted(benchmark::State& state) { distance(state, false); }
 BENCHMARK(BM_DistanceNative);
-
-void BM_DistanceInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  uint16_t a = 0x0123;
-  for (auto _ : state) {
-    st->db = 0x17;
-    st->dp = 0;
-    st->a = a;
-    st->x = uint16_t(0xFF80 + a);
-    st->y = 0;
-    game_bench::interpret_call(st, 0x81B773, 0x00, 3);
-    a = uint16_t(a * 5 + 1);
-  }
-  benchmark::DoNotOptimize(st->a);
-  interp816_free(st);
-}
 BENCHMARK(BM_DistanceInterpreted);
 
 }  // namespace

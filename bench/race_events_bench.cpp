@@ -19,14 +19,9 @@
 #include "game/race/stunt_tracking_listing.h"
 #include "game/rom_tables.h"
 #include "game/sound/command_ring_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
@@ -84,37 +79,21 @@ void rider_work(uint16_t r) {
   put16(0x0F53, 0);
 }
 
-void BM_TrackStuntsBothRidersNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void track_stunts(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "TrackStuntsBothRiders", native, setup, [](bool n) {
     tracking_state();
     for (uint16_t r : {0, 2}) {
       rider_work(r);
-      game_bench::call_frame(0x82, 0x00);
       g_cpu.DB = 0;
       g_cpu.D = 0;
-      Cyk_TrackStunts_Native(&g_cpu);
+      game_bench::call({0x829A42, Cyk_TrackStunts_Native, 0x00}, n);
     }
-  }
+  });
   benchmark::DoNotOptimize(g_ram[EventQueue2]);
 }
+void BM_TrackStuntsBothRidersNative(benchmark::State& state) { track_stunts(state, true); }
+void BM_TrackStuntsBothRidersInterpreted(benchmark::State& state) { track_stunts(state, false); }
 BENCHMARK(BM_TrackStuntsBothRidersNative);
-
-void BM_TrackStuntsBothRidersInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    tracking_state();
-    for (uint16_t r : {0, 2}) {
-      rider_work(r);
-      st->db = 0;
-      st->dp = 0;
-      game_bench::interpret_call(st, 0x829A42, 0x00);
-    }
-  }
-  benchmark::DoNotOptimize(g_ram[EventQueue2]);
-  interp816_free(st);
-}
 BENCHMARK(BM_TrackStuntsBothRidersInterpreted);
 
 // Rider 1: code 5 waiting and its timer run out; rider 2: nothing waiting,
@@ -132,31 +111,18 @@ void names_state() {
   put16(SoundQueueHead & 0xFFFF, 0);
 }
 
-void BM_StuntNamesPassNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void stunt_names(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "StuntNamesPass", native, setup, [](bool n) {
     names_state();
-    game_bench::call_frame(0x81, 0x00, 3);
     g_cpu.DB = 0;
     g_cpu.D = 0;
-    Hud_UpdateStuntNamesLong_Native(&g_cpu);
-  }
+    game_bench::call({0x81BEB3, Hud_UpdateStuntNamesLong_Native, 0x00, 3}, n);
+  });
   benchmark::DoNotOptimize(g_ram[StuntNameText]);
 }
+void BM_StuntNamesPassNative(benchmark::State& state) { stunt_names(state, true); }
+void BM_StuntNamesPassInterpreted(benchmark::State& state) { stunt_names(state, false); }
 BENCHMARK(BM_StuntNamesPassNative);
-
-void BM_StuntNamesPassInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    names_state();
-    st->db = 0;
-    st->dp = 0;
-    game_bench::interpret_call(st, 0x81BEB3, 0x00, 3);
-  }
-  benchmark::DoNotOptimize(g_ram[StuntNameText]);
-  interp816_free(st);
-}
 BENCHMARK(BM_StuntNamesPassInterpreted);
 
 }  // namespace

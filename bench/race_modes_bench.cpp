@@ -2,9 +2,9 @@
 // the same bytes: a profile chosen (two players: both), the set-up (the
 // one-player mode clears the 50 tier results), the tour picker left with a
 // cancel, the vehicle choice cancelled. The callees do nothing but the
-// pickers' answers, given alike on both sides when the call is made
-// (natively through the kit's fallback double, in the interpreter at the
-// callee's address, which returns at once).
+// pickers' answers, given alike on both sides by an interpreter hook at the
+// callee's return (the callees are not native rows: the native side reaches
+// them through the interpreter too).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -13,14 +13,10 @@
 #include "game/memory_map.h"
 #include "game/modes/race_modes.h"
 #include "game/modes/race_modes_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
+#include "runtime/interp_bridge.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
@@ -36,7 +32,8 @@ int s_opens;
 
 // The pickers' answers: the first vehicle choice takes profile 3 (player 2:
 // 5), the next one is cancelled.
-void answer(uint16_t callee) {
+void answer(CpuState*, uint32_t pc24) {
+  const uint16_t callee = uint16_t(pc24);
   if (callee == kPickOpen) g_ram[MenuChoice] = s_opens++ ? 0x80 : 0x03;
   if (callee == kPickLoop) g_ram[MenuChoice] = 0x05;
 }
@@ -45,57 +42,30 @@ void setup() {
   game_bench::place(g_image, listing::modes_race_modes::kListing);
   game_bench::stub_callees(g_image, kShortCallees, kLongCallees);
   game_bench::start_machine(g_image);
-  kit_doubles::tier_handler = [](const kit_doubles::TierCall& c) -> RoutineResult {
-    answer(uint16_t(c.target));
-    g_cpu.S = uint16_t(g_cpu.S + c.hrv);
-    return 0;
-  };
+  // Both sides reach the callees' returns in the interpreter.
+  for (uint16_t c : {kPickOpen, kPickLoop}) interp_bridge_add_pre_opcode_hook(c, answer);
 }
 
-void native(benchmark::State& state, RecompFunc mode) {
-  setup();
-  for (auto _ : state) {
+void mode(benchmark::State& state, const char* pair, const game_bench::Entry& e, bool native) {
+  game_bench::run_side(state, pair, native, setup, [&](bool n) {
     s_opens = 0;
-    kit_doubles::tier_calls().clear();
-    game_bench::call_frame(0x00, 0x00);
     g_cpu.DB = 0x80;
     g_cpu.D = 0;
-    mode(&g_cpu);
-  }
+    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::call(e, n);
+  });
   benchmark::DoNotOptimize(g_ram[MenuSlidFlag]);
-  kit_doubles::tier_handler = nullptr;
 }
 
-void interpreted(benchmark::State& state, uint32_t mode24) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    s_opens = 0;
-    st->e = 0;
-    st->db = 0x80;
-    st->dp = 0;
-    st->a = st->x = st->y = 0;
-    st->sp = game_bench::push_return(2);
-    st->pb = uint8_t(mode24 >> 16);
-    st->pc = uint16_t(mode24);
-    interp816_setFlags(st, 0x00);
-    while (st->sp != 0x01FF) {
-      answer(st->pc);
-      interp816_runOpcode(st);
-    }
-  }
-  benchmark::DoNotOptimize(g_ram[MenuSlidFlag]);
-  interp816_free(st);
-  kit_doubles::tier_handler = nullptr;
-}
-
-void BM_OnePlayerModeNative(benchmark::State& state) { native(state, Mode_OnePlayerRace_Native); }
+const game_bench::Entry kOnePlayer{0x00BB87, Mode_OnePlayerRace_Native, 0x00};
+const game_bench::Entry kTwoPlayer{0x00BCAA, Mode_TwoPlayerRace_Native, 0x00};
+void BM_OnePlayerModeNative(benchmark::State& state) { mode(state, "OnePlayerMode", kOnePlayer, true); }
 BENCHMARK(BM_OnePlayerModeNative);
-void BM_OnePlayerModeInterpreted(benchmark::State& state) { interpreted(state, 0x00BB87); }
+void BM_OnePlayerModeInterpreted(benchmark::State& state) { mode(state, "OnePlayerMode", kOnePlayer, false); }
 BENCHMARK(BM_OnePlayerModeInterpreted);
-void BM_TwoPlayerModeNative(benchmark::State& state) { native(state, Mode_TwoPlayerRace_Native); }
+void BM_TwoPlayerModeNative(benchmark::State& state) { mode(state, "TwoPlayerMode", kTwoPlayer, true); }
 BENCHMARK(BM_TwoPlayerModeNative);
-void BM_TwoPlayerModeInterpreted(benchmark::State& state) { interpreted(state, 0x00BCAA); }
+void BM_TwoPlayerModeInterpreted(benchmark::State& state) { mode(state, "TwoPlayerMode", kTwoPlayer, false); }
 BENCHMARK(BM_TwoPlayerModeInterpreted);
 
 }  // namespace

@@ -17,12 +17,9 @@
 #include "game/video/tile_transfers_listing.h"
 #include "game/video/vram_slots.h"
 #include "game/video/vram_slots_listing.h"
-#include "runtime/interp816.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 
 std::vector<uint8_t> g_image(2 << 20);
 
@@ -58,37 +55,20 @@ const Step kSteps[] = {
     {0xB8AB, Nmi_FlushTileDmaList_Native},
 };
 
-void BM_RaceNmiTransfersNative(benchmark::State& state) {
-  setup();
-  g_cpu.DB = 0x00;
-  g_cpu.D = 0;
-  for (auto _ : state) {
+void transfers(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "RaceNmiTransfers", native, setup, [](bool n) {
     nmi_state();
     for (const Step& s : kSteps) {
-      game_bench::call_frame(0x82, 0x20);
-      s.native(&g_cpu);
+      g_cpu.DB = 0x00;
+      g_cpu.D = 0;
+      game_bench::call({0x820000u | s.entry, s.native, 0x20}, n);
     }
-    kit_doubles::reg_log().clear();
-    kit_doubles::tier_calls().clear();
-  }
+  });
   benchmark::DoNotOptimize(g_cpu.X);
 }
+void BM_RaceNmiTransfersNative(benchmark::State& state) { transfers(state, true); }
+void BM_RaceNmiTransfersInterpreted(benchmark::State& state) { transfers(state, false); }
 BENCHMARK(BM_RaceNmiTransfersNative);
-
-void BM_RaceNmiTransfersInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    nmi_state();
-    for (const Step& s : kSteps) {
-      st->db = 0x00;
-      st->dp = 0;
-      game_bench::interpret_call(st, 0x820000 | s.entry, 0x20);
-    }
-  }
-  benchmark::DoNotOptimize(st->x);
-  interp816_free(st);
-}
 BENCHMARK(BM_RaceNmiTransfersInterpreted);
 
 }  // namespace

@@ -7,9 +7,8 @@
 //   check and the hold);
 // - one paused frame of Race_UpdatePauseMenu: eight sends, the forced
 //   blank, both menu rows and the cursor drawn word by word, Start not held.
-// The sound calls are seams of the family: natively they go through the
-// dispatch table, which the bench's doubles answer at once, so the
-// interpreted run finds an RTL at both sound entries.
+// The sound calls are seams of the family: an RTL at both sound entries,
+// which the native side reaches through the interpreter too.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -21,14 +20,9 @@
 #include "game/race/race_phases.h"
 #include "game/race/race_phases_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
@@ -88,64 +82,34 @@ void pause_state() {
 
 constexpr uint32_t kRival = 0x83E066, kFinish = 0x83E7A5, kCountdown = 0x83E580, kPause = 0x83F602;
 
-void BM_PhasesPassNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void phases_pass(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "PhasesPass", native, setup, [](bool n) {
     pass_state();
     g_cpu.DB = 0;
     g_cpu.D = 0;
-    game_bench::call_frame(0x83, 0x30);
-    Race_UpdateCpuRival_FastRom_Native(&g_cpu);
-    game_bench::call_frame(0x83, 0x00);
-    Race_UpdateFinish_FastRom_Native(&g_cpu);
-    game_bench::call_frame(0x83, 0x00);
-    Race_UpdateCountdown_FastRom_Native(&g_cpu);
-  }
+    game_bench::call({kRival, Race_UpdateCpuRival_FastRom_Native, 0x30}, n);
+    game_bench::call({kFinish, Race_UpdateFinish_FastRom_Native, 0x00}, n);
+    game_bench::call({kCountdown, Race_UpdateCountdown_FastRom_Native, 0x00}, n);
+  });
   benchmark::DoNotOptimize(g_ram[0x11F3]);
 }
+void BM_PhasesPassNative(benchmark::State& state) { phases_pass(state, true); }
+void BM_PhasesPassInterpreted(benchmark::State& state) { phases_pass(state, false); }
 BENCHMARK(BM_PhasesPassNative);
-
-void BM_PhasesPassInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    pass_state();
-    st->db = 0;
-    st->dp = 0;
-    game_bench::interpret_call(st, kRival, 0x30);
-    game_bench::interpret_call(st, kFinish, 0x00);
-    game_bench::interpret_call(st, kCountdown, 0x00);
-  }
-  benchmark::DoNotOptimize(g_ram[0x11F3]);
-  interp816_free(st);
-}
 BENCHMARK(BM_PhasesPassInterpreted);
 
-void BM_PausedFrameNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void paused_frame(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "PausedFrame", native, setup, [](bool n) {
     pause_state();
     g_cpu.DB = 0;
     g_cpu.D = 0;
-    game_bench::call_frame(0x83, 0x30);
-    Race_UpdatePauseMenu_FastRom_Native(&g_cpu);
-  }
+    game_bench::call({kPause, Race_UpdatePauseMenu_FastRom_Native, 0x30}, n);
+  });
   benchmark::DoNotOptimize(g_ram[0x0EE9]);
 }
+void BM_PausedFrameNative(benchmark::State& state) { paused_frame(state, true); }
+void BM_PausedFrameInterpreted(benchmark::State& state) { paused_frame(state, false); }
 BENCHMARK(BM_PausedFrameNative);
-
-void BM_PausedFrameInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    pause_state();
-    st->db = 0;
-    st->dp = 0;
-    game_bench::interpret_call(st, kPause, 0x30);
-  }
-  benchmark::DoNotOptimize(g_ram[0x0EE9]);
-  interp816_free(st);
-}
 BENCHMARK(BM_PausedFrameInterpreted);
 
 }  // namespace

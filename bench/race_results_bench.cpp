@@ -2,8 +2,8 @@
 // on the same bytes, save RAM in bank $77 on both paths:
 // - the ranking step of a time race with equal times: Race_RecordP1Time and
 //   Race_RecordP2Time, both times ranked into places 1 and 2, the nine
-//   checksums re-sealed after each (the entry's jump through the recorder
-//   table needs the game's dispatch table, which these doubles lack);
+//   checksums re-sealed after each (entered at the two members, not through
+//   the recorder table's jump);
 // - Records_InsertTime alone, a time taking place 1 (the checksum routine
 //   included);
 // - the statistics counters of a won race: both races counters and player
@@ -18,10 +18,7 @@
 #include "game/race/race_results.h"
 #include "game/race/race_results_listing.h"
 #include "game/save/checksums_listing.h"
-#include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
@@ -35,7 +32,6 @@ void setup(bool stub_counters = true) {
     for (uint16_t a : {0xCA63, 0xCA72, 0xCA8A, 0xCA99, 0xCAB4, 0xCAD8, 0xC973, 0xC99A})
         g_image[game_bench::lorom(bank | a)] = 0x60;  // rts
   game_bench::start_machine(g_image);
-  game_bench::connect_lorom_save();
 }
 
 void put_save16(uint16_t a, uint16_t v) {
@@ -61,71 +57,40 @@ void check(benchmark::State& state) {
   if (first != 20000 || second != 20000) state.SkipWithError("the recording did not rank both times");
 }
 
-void BM_RankBothTimesNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void rank_both(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "RankBothTimes", native, [] { setup(); }, [](bool n) {
     race_state();
-    for (RecompFunc member : {Race_RecordP1Time_FastRom_Native, Race_RecordP2Time_FastRom_Native}) {
-      game_bench::call_frame(0x80, 0x00);
+    for (const game_bench::Entry& e : {game_bench::Entry{0x80C80B, Race_RecordP1Time_FastRom_Native, 0x00},
+                                       game_bench::Entry{0x80C83F, Race_RecordP2Time_FastRom_Native, 0x00}}) {
       g_cpu.DB = 0x80;
       g_cpu.D = 0;
-      member(&g_cpu);
+      game_bench::call(e, n);
     }
-  }
+  });
   check(state);
 }
+void BM_RankBothTimesNative(benchmark::State& state) { rank_both(state, true); }
+void BM_RankBothTimesInterpreted(benchmark::State& state) { rank_both(state, false); }
 BENCHMARK(BM_RankBothTimesNative);
-
-void BM_RankBothTimesInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, game_bench::save_read, game_bench::save_write);
-  for (auto _ : state) {
-    race_state();
-    st->db = 0x80;
-    st->dp = 0;
-    game_bench::interpret_call(st, 0x80C80B, 0x00);
-    game_bench::interpret_call(st, 0x80C83F, 0x00);
-  }
-  check(state);
-  interp816_free(st);
-}
 BENCHMARK(BM_RankBothTimesInterpreted);
 
-void BM_InsertTimeNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void insert_time(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "InsertTime", native, [] { setup(); }, [](bool n) {
     race_state();
     g_ram[RecordValueArg] = 0x10;
     g_ram[RecordValueArg + 1] = 0x27;  // 10000
     g_ram[HolderArg] = 4;
-    game_bench::call_frame(0x80, 0x00);
     g_cpu.DB = 0x80;
     g_cpu.D = 0;
-    Records_InsertTime_FastRom_Native(&g_cpu);
-  }
+    game_bench::call({0x80C9C6, Records_InsertTime_FastRom_Native, 0x00}, n);
+  });
   benchmark::DoNotOptimize(game_bench::save_ram[0x054E]);
 }
+void BM_InsertTimeNative(benchmark::State& state) { insert_time(state, true); }
+void BM_InsertTimeInterpreted(benchmark::State& state) { insert_time(state, false); }
 BENCHMARK(BM_InsertTimeNative);
-
-void BM_InsertTimeInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, game_bench::save_read, game_bench::save_write);
-  for (auto _ : state) {
-    race_state();
-    g_ram[RecordValueArg] = 0x10;
-    g_ram[RecordValueArg + 1] = 0x27;
-    g_ram[HolderArg] = 4;
-    st->db = 0x80;
-    st->dp = 0;
-    game_bench::interpret_call(st, 0x80C9C6, 0x00);
-  }
-  benchmark::DoNotOptimize(game_bench::save_ram[0x054E]);
-  interp816_free(st);
-}
 BENCHMARK(BM_InsertTimeInterpreted);
 
-
-// Three counters of a race player 2 won: 100 calls, the words wrap.
 void count_state() {
   game_bench::save_ram[0x0748] = 3;
   game_bench::save_ram[0x0749] = 5;
@@ -133,36 +98,25 @@ void count_state() {
   put_save16(0x0740, 40);
 }
 
-void BM_CountWinNative(benchmark::State& state) {
-  setup(false);
-  count_state();
-  for (auto _ : state) {
-    for (RecompFunc counter : {Stats_IncP1Races_FastRom_Native, Stats_IncP2Races_FastRom_Native,
-                               Stats_IncP2Wins_FastRom_Native}) {
-      game_bench::call_frame(0x80, 0x00);
+void count_win(benchmark::State& state, bool native) {
+  auto boot = [] {
+    setup(false);
+    count_state();
+  };
+  game_bench::run_side(state, "CountWin", native, boot, [](bool n) {
+    for (const game_bench::Entry& e : {game_bench::Entry{0x80CA63, Stats_IncP1Races_FastRom_Native, 0x00},
+                                       game_bench::Entry{0x80CA99, Stats_IncP2Races_FastRom_Native, 0x00},
+                                       game_bench::Entry{0x80CAB4, Stats_IncP2Wins_FastRom_Native, 0x00}}) {
       g_cpu.DB = 0x80;
       g_cpu.D = 0;
-      counter(&g_cpu);
+      game_bench::call(e, n);
     }
-  }
+  });
   benchmark::DoNotOptimize(game_bench::save_ram[0x0232 + 40]);
 }
+void BM_CountWinNative(benchmark::State& state) { count_win(state, true); }
+void BM_CountWinInterpreted(benchmark::State& state) { count_win(state, false); }
 BENCHMARK(BM_CountWinNative);
-
-void BM_CountWinInterpreted(benchmark::State& state) {
-  setup(false);
-  count_state();
-  Interp816State* st = interp816_init(&g_image, game_bench::save_read, game_bench::save_write);
-  for (auto _ : state) {
-    st->db = 0x80;
-    st->dp = 0;
-    game_bench::interpret_call(st, 0x80CA63, 0x00);
-    game_bench::interpret_call(st, 0x80CA99, 0x00);
-    game_bench::interpret_call(st, 0x80CAB4, 0x00);
-  }
-  benchmark::DoNotOptimize(game_bench::save_ram[0x0232 + 40]);
-  interp816_free(st);
-}
 BENCHMARK(BM_CountWinInterpreted);
 
 }  // namespace

@@ -2,9 +2,9 @@
 // interpreter on the same bytes: player 1's row with a new best, player 2's
 // row and the three record rows, as the table's loop runs them, from the
 // first row on (EntryIndex 0, TableRowParam $0080). The palette load behind
-// Results_LoadRowPalette is a stub on both paths (an RTL in the image; the
-// native call reaches it through the dispatch table, which these doubles
-// answer with a plain return). Save RAM is bank $77 on both paths.
+// Results_LoadRowPalette is a stub on both paths (an RTL in the image, which
+// the native side reaches through the interpreter too). Save RAM is bank
+// $77 on both paths.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -14,10 +14,7 @@
 #include "game/memory_map.h"
 #include "game/results/race_table.h"
 #include "game/results/race_table_listing.h"
-#include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
@@ -36,7 +33,6 @@ void setup() {
   game_bench::place(g_image, listing::league_league_progress::kListing);
   g_image[lorom(0x82B180)] = 0x6B;  // rtl: the palette load left out
   game_bench::start_machine(g_image);
-  game_bench::connect_lorom_save();
   put16(MenuP1Profile, 3);
   put16(MenuP2Profile, 5);
   put16(CurTrack, 7);
@@ -54,43 +50,36 @@ void table_state() {
   put16(EntryIndex, 0);
   put16(TableRowParam, 0x0080);
   put_save16(SavePlayerBests.a + 2 * (50 * 3 + 7), 59999);
-  kit_doubles::tier_calls().clear();
 }
 
 void check(benchmark::State& state) {
   if (g_ram[EntryIndex] != 20 || g_ram[TableRowParam] != 0xD0) state.SkipWithError("not five rows drawn");
 }
 
-void BM_FiveRowsNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+struct Row {
+  uint32_t pc24;
+  RecompFunc native;
+};
+const Row kRows[] = {{0x80CF90, Results_RowP1_FastRom_Native},
+                     {0x80CFF6, Results_RowP2_FastRom_Native},
+                     {0x80D061, Results_RowRecord1_FastRom_Native},
+                     {0x80D088, Results_RowRecord2_FastRom_Native},
+                     {0x80D0AF, Results_RowRecord3_FastRom_Native}};
+
+void five_rows(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "FiveRows", native, setup, [](bool n) {
     table_state();
-    for (RecompFunc row :
-         {Results_RowP1_FastRom_Native, Results_RowP2_FastRom_Native, Results_RowRecord1_FastRom_Native,
-          Results_RowRecord2_FastRom_Native, Results_RowRecord3_FastRom_Native}) {
-      game_bench::call_frame(0x80, 0x00);
+    for (const Row& row : kRows) {
       g_cpu.DB = 0x80;
       g_cpu.D = 0;
-      row(&g_cpu);
+      game_bench::call({row.pc24, row.native, 0x00}, n);
     }
-  }
+  });
   check(state);
 }
+void BM_FiveRowsNative(benchmark::State& state) { five_rows(state, true); }
+void BM_FiveRowsInterpreted(benchmark::State& state) { five_rows(state, false); }
 BENCHMARK(BM_FiveRowsNative);
-
-void BM_FiveRowsInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, game_bench::save_read, game_bench::save_write);
-  for (auto _ : state) {
-    table_state();
-    st->db = 0x80;
-    st->dp = 0;
-    for (uint32_t row : {0x80CF90u, 0x80CFF6u, 0x80D061u, 0x80D088u, 0x80D0AFu})
-      game_bench::interpret_call(st, row, 0x00);
-  }
-  check(state);
-  interp816_free(st);
-}
 BENCHMARK(BM_FiveRowsInterpreted);
 
 }  // namespace

@@ -18,14 +18,9 @@
 #include "game/race/rider_update.h"
 #include "game/race/rider_update_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
@@ -72,38 +67,21 @@ void frame_state() {
   put16(LookSeqPos, 0);
 }
 
-void BM_RaceFrameNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void race_frame(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "RaceFrame", native, setup, [](bool n) {
     frame_state();
     g_cpu.DB = 0;
     g_cpu.D = 0;
-    game_bench::call_frame(0x82, 0x20, 3);
-    Input_MapJoypadsLong_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x00, 3);
-    Race_UpdateCyksLong_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x10, 3);
-    Cyk_UpdateLookFramesLong_Native(&g_cpu);
-  }
+    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::call({0x82AA6A, Input_MapJoypadsLong_Native, 0x20, 3}, n);
+    game_bench::call({0x8289B5, Race_UpdateCyksLong_Native, 0x00, 3}, n);
+    game_bench::call({0x828337, Cyk_UpdateLookFramesLong_Native, 0x10, 3}, n);
+  });
   benchmark::DoNotOptimize(g_ram[LookFrameState]);
 }
+void BM_RaceFrameNative(benchmark::State& state) { race_frame(state, true); }
+void BM_RaceFrameInterpreted(benchmark::State& state) { race_frame(state, false); }
 BENCHMARK(BM_RaceFrameNative);
-
-void BM_RaceFrameInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    frame_state();
-    st->db = 0;
-    st->dp = 0;
-    st->a = st->x = st->y = 0;
-    game_bench::interpret_call(st, 0x82AA6A, 0x20, 3);
-    game_bench::interpret_call(st, 0x8289B5, 0x00, 3);
-    game_bench::interpret_call(st, 0x828337, 0x10, 3);
-  }
-  benchmark::DoNotOptimize(g_ram[LookFrameState]);
-  interp816_free(st);
-}
 BENCHMARK(BM_RaceFrameInterpreted);
 
 }  // namespace

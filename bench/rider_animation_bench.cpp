@@ -16,14 +16,9 @@
 #include "game/race/rider_animation.h"
 #include "game/race/rider_animation_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
@@ -86,45 +81,24 @@ void frame_state() {
   for (unsigned s = 0; s < 5; s++) put16(RiderCellHistory + 2 * s, 0);
 }
 
-void BM_RiderAnimationFrameNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void animation_frame(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "RiderAnimationFrame", native, setup, [](bool n) {
     frame_state();
+    g_cpu.DB = 0;
+    g_cpu.D = 0;
     for (unsigned r = 0; r < 2; r++) {
       rider_in(r);
-      game_bench::call_frame(0x83, 0x00, 3);
-      g_cpu.DB = 0;
-      g_cpu.D = 0;
-      Rider_UpdateAnimFrameL_Native(&g_cpu);
+      game_bench::call({0x83ED2F, Rider_UpdateAnimFrameL_Native, 0x00, 3}, n);
       rider_out(r);
     }
-    game_bench::call_frame(0x83, 0x30);
-    Race_UpdateRiderOverlayFrames_FastRom_Native(&g_cpu);
-    game_bench::call_frame(0x83, 0x00);
-    Gfx_QueueRiderTileDma_FastRom_Native(&g_cpu);
-  }
+    game_bench::call({0x83EC46, Race_UpdateRiderOverlayFrames_FastRom_Native, 0x30}, n);
+    game_bench::call({0x83F0BB, Gfx_QueueRiderTileDma_FastRom_Native, 0x00}, n);
+  });
   benchmark::DoNotOptimize(g_ram[TileDmaQueue]);
 }
+void BM_RiderAnimationFrameNative(benchmark::State& state) { animation_frame(state, true); }
+void BM_RiderAnimationFrameInterpreted(benchmark::State& state) { animation_frame(state, false); }
 BENCHMARK(BM_RiderAnimationFrameNative);
-
-void BM_RiderAnimationFrameInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    frame_state();
-    st->db = 0;
-    st->dp = 0;
-    for (unsigned r = 0; r < 2; r++) {
-      rider_in(r);
-      game_bench::interpret_call(st, 0x83ED2F, 0x00, 3);
-      rider_out(r);
-    }
-    game_bench::interpret_call(st, 0x83EC46, 0x30);
-    game_bench::interpret_call(st, 0x83F0BB, 0x00);
-  }
-  benchmark::DoNotOptimize(g_ram[TileDmaQueue]);
-  interp816_free(st);
-}
 BENCHMARK(BM_RiderAnimationFrameInterpreted);
 
 }  // namespace

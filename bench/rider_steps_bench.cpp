@@ -28,14 +28,9 @@
 #include "game/race/rider_turn_listing.h"
 #include "game/race/rider_motion.h"
 #include "game/race/rider_motion_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 
 std::vector<uint8_t> g_image(2 << 20);
 
@@ -96,111 +91,44 @@ void all_state() {
   put16(WorkFacing, 1);
 }
 
-void BM_RiderAllStepsNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
-    all_state();
+// The step set in the update's order.
+const game_bench::Entry kAllSteps[] = {
+    {0x82A354, Cyk_UpdateTurnAround_Native, 0x00},  {0x829385, Cyk_UpdateLoop_Native, 0x20},
+    {0x82A01B, Cyk_UpdateSkidTimer_Native, 0x00},   {0x82A05D, Cyk_SetPushDir_Native, 0x00},
+    {0x82A8C2, Cyk_HandleJump_Native, 0x10},        {0x82A5F3, Cyk_DecayVelocityX_Native, 0x10},
+    {0x82A22B, Cyk_UpdateTurnFlag_Native, 0x10},    {0x82A498, Cyk_HandleTwistInput_Native, 0x10},
+    {0x829704, Cyk_UpdateTrackProgress_Native, 0x00}, {0x82A27C, Cyk_UpdateFastFlag_Native, 0x00},
+    {0x8298BE, Cyk_UpdateDriveAndCharge_Native, 0x00}, {0x82A0AB, Cyk_UpdateGroundLean_Native, 0x00},
+    {0x82A968, Cyk_ApplyGravity_Native, 0x00},      {0x82A618, Cyk_ApplyVelocity_Native, 0x00},
+};
+// The common steps of a frame.
+const game_bench::Entry kSteps[] = {
+    {0x82A8C2, Cyk_HandleJump_Native, 0x10},          {0x82A5F3, Cyk_DecayVelocityX_Native, 0x10},
+    {0x8298BE, Cyk_UpdateDriveAndCharge_Native, 0x00}, {0x82A968, Cyk_ApplyGravity_Native, 0x00},
+    {0x82A618, Cyk_ApplyVelocity_Native, 0x00},
+};
+
+template <size_t N>
+void steps(benchmark::State& state, const char* pair, bool native, void (*lay)(), const game_bench::Entry (&set)[N]) {
+  game_bench::run_side(state, pair, native, setup, [&](bool n) {
+    lay();
     g_cpu.DB = 0;
     g_cpu.D = 0;
-    game_bench::call_frame(0x82, 0x00);
-    Cyk_UpdateTurnAround_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x20);
-    Cyk_UpdateLoop_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x00);
-    Cyk_UpdateSkidTimer_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x00);
-    Cyk_SetPushDir_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x10);
-    Cyk_HandleJump_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x10);
-    Cyk_DecayVelocityX_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x10);
-    Cyk_UpdateTurnFlag_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x10);
-    Cyk_HandleTwistInput_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x00);
-    Cyk_UpdateTrackProgress_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x00);
-    Cyk_UpdateFastFlag_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x00);
-    Cyk_UpdateDriveAndCharge_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x00);
-    Cyk_UpdateGroundLean_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x00);
-    Cyk_ApplyGravity_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x00);
-    Cyk_ApplyVelocity_Native(&g_cpu);
-  }
+    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    for (const game_bench::Entry& e : set) game_bench::call(e, n);
+  });
   benchmark::DoNotOptimize(g_ram[0xA5]);
+}
+void BM_RiderAllStepsNative(benchmark::State& state) { steps(state, "RiderAllSteps", true, all_state, kAllSteps); }
+void BM_RiderAllStepsInterpreted(benchmark::State& state) {
+  steps(state, "RiderAllSteps", false, all_state, kAllSteps);
 }
 BENCHMARK(BM_RiderAllStepsNative);
-
-void BM_RiderAllStepsInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    all_state();
-    st->db = 0;
-    st->dp = 0;
-    st->a = st->x = st->y = 0;
-    game_bench::interpret_call(st, 0x82A354, 0x00);
-    game_bench::interpret_call(st, 0x829385, 0x20);
-    game_bench::interpret_call(st, 0x82A01B, 0x00);
-    game_bench::interpret_call(st, 0x82A05D, 0x00);
-    game_bench::interpret_call(st, 0x82A8C2, 0x10);
-    game_bench::interpret_call(st, 0x82A5F3, 0x10);
-    game_bench::interpret_call(st, 0x82A22B, 0x10);
-    game_bench::interpret_call(st, 0x82A498, 0x10);
-    game_bench::interpret_call(st, 0x829704, 0x00);
-    game_bench::interpret_call(st, 0x82A27C, 0x00);
-    game_bench::interpret_call(st, 0x8298BE, 0x00);
-    game_bench::interpret_call(st, 0x82A0AB, 0x00);
-    game_bench::interpret_call(st, 0x82A968, 0x00);
-    game_bench::interpret_call(st, 0x82A618, 0x00);
-  }
-  benchmark::DoNotOptimize(g_ram[0xA5]);
-  interp816_free(st);
-}
 BENCHMARK(BM_RiderAllStepsInterpreted);
 
-void BM_RiderStepsNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
-    frame_state();
-    g_cpu.DB = 0;
-    g_cpu.D = 0;
-    game_bench::call_frame(0x82, 0x10);
-    Cyk_HandleJump_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x10);
-    Cyk_DecayVelocityX_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x00);
-    Cyk_UpdateDriveAndCharge_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x00);
-    Cyk_ApplyGravity_Native(&g_cpu);
-    game_bench::call_frame(0x82, 0x00);
-    Cyk_ApplyVelocity_Native(&g_cpu);
-  }
-  benchmark::DoNotOptimize(g_ram[0xA5]);
-}
+void BM_RiderStepsNative(benchmark::State& state) { steps(state, "RiderSteps", true, frame_state, kSteps); }
+void BM_RiderStepsInterpreted(benchmark::State& state) { steps(state, "RiderSteps", false, frame_state, kSteps); }
 BENCHMARK(BM_RiderStepsNative);
-
-void BM_RiderStepsInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    frame_state();
-    st->db = 0;
-    st->dp = 0;
-    st->a = st->x = st->y = 0;
-    game_bench::interpret_call(st, 0x82A8C2, 0x10);
-    game_bench::interpret_call(st, 0x82A5F3, 0x10);
-    game_bench::interpret_call(st, 0x8298BE, 0x00);
-    game_bench::interpret_call(st, 0x82A968, 0x00);
-    game_bench::interpret_call(st, 0x82A618, 0x00);
-  }
-  benchmark::DoNotOptimize(g_ram[0xA5]);
-  interp816_free(st);
-}
 BENCHMARK(BM_RiderStepsInterpreted);
 
 }  // namespace

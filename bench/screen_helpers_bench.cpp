@@ -13,8 +13,6 @@
 #include "game/screen/frame_decoder_listing.h"
 #include "game/screen/menu_sprite_anim.h"
 #include "game/screen/menu_sprite_anim_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
 
 namespace {
 
@@ -45,66 +43,43 @@ void setup() {
   g_ram[AnimBufferBase + 1] = uint8_t(AnimTileBuffer >> 8);
 }
 
-// A JSL from $00:FF00 into bank $83, m = 1, x = 0, DB = $80.
-void long_call_frame() {
-  game_bench::call_frame(0x83, 0x20, 3);
-  g_cpu.DB = 0x80;
-}
-
-void interpret(Interp816State* st, uint32_t pc24, uint16_t x) {
-  st->x = x;
-  st->db = 0x80;
-  game_bench::interpret_call(st, pc24, 0x20, 3);
-}
-
 // The dividers for the call: 0 runs the step, 1 or 2 does not.
 void dividers(bool steps) {
   g_ram[MenuIdleTimer] = steps ? 0 : 2;
   g_ram[MenuSpriteFastTimer] = steps ? 0 : 1;
 }
 
-void BM_AnimateSpritesNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
-    dividers(state.range(0));
-    long_call_frame();
-    Menu_AnimateSprites_FastRom_Native(&g_cpu);
-  }
-  benchmark::DoNotOptimize(g_ram[MenuOamBuffer + 0x1A2]);
+// A JSL from $00:FF00 into bank $83, m = 1, x = 0, DB = $80.
+void long_call(const char* pair, benchmark::State& state, bool native, uint32_t pc24, RecompFunc f,
+               const std::function<void()>& before) {
+  game_bench::run_side(state, pair, native, setup, [&](bool n) {
+    before();
+    g_cpu.X = 0;
+    g_cpu.DB = 0x80;
+    g_cpu.D = 0;
+    game_bench::call({pc24, f, 0x20, 3}, n);
+  });
 }
-BENCHMARK(BM_AnimateSpritesNative)->Arg(1)->Arg(0);
 
-void BM_AnimateSpritesInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, game_bench::interp_read, game_bench::interp_write);
-  for (auto _ : state) {
-    dividers(state.range(0));
-    interpret(st, 0x839A1E, 0);
-  }
+void animate_sprites(benchmark::State& state, bool native) {
+  const bool steps = state.range(0);
+  long_call(steps ? "AnimateSprites/1" : "AnimateSprites/0", state, native, 0x839A1E,
+            Menu_AnimateSprites_FastRom_Native, [&] { dividers(steps); });
   benchmark::DoNotOptimize(g_ram[MenuOamBuffer + 0x1A2]);
-  interp816_free(st);
 }
+void BM_AnimateSpritesNative(benchmark::State& state) { animate_sprites(state, true); }
+void BM_AnimateSpritesInterpreted(benchmark::State& state) { animate_sprites(state, false); }
+BENCHMARK(BM_AnimateSpritesNative)->Arg(1)->Arg(0);
 BENCHMARK(BM_AnimateSpritesInterpreted)->Arg(1)->Arg(0);
 
-void BM_DecodeFrameNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
-    long_call_frame();
-    g_cpu.X = 0;
-    Anim_DecodeFrame_FastRom_Native(&g_cpu);
-  }
+void decode_frame(benchmark::State& state, bool native) {
+  long_call("DecodeFrame", state, native, 0x838E3A, Anim_DecodeFrame_FastRom_Native, [] {});
   if (g_cpu.A != 0xFFFF || g_ram[AnimCellRow] != 5) state.SkipWithError("the decode did not run to its end");
   benchmark::DoNotOptimize(g_ram[AnimTileBuffer + 0x800]);
 }
+void BM_DecodeFrameNative(benchmark::State& state) { decode_frame(state, true); }
+void BM_DecodeFrameInterpreted(benchmark::State& state) { decode_frame(state, false); }
 BENCHMARK(BM_DecodeFrameNative);
-
-void BM_DecodeFrameInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, game_bench::interp_read, game_bench::interp_write);
-  for (auto _ : state) interpret(st, 0x838E3A, 0);
-  benchmark::DoNotOptimize(g_ram[AnimTileBuffer + 0x800]);
-  interp816_free(st);
-}
 BENCHMARK(BM_DecodeFrameInterpreted);
 
 }  // namespace

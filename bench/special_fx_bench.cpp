@@ -15,14 +15,9 @@
 #include "game/race/event_queues_listing.h"
 #include "game/race/special_fx.h"
 #include "game/race/special_fx_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 
 std::vector<uint8_t> g_image(2 << 20);
 
@@ -52,58 +47,32 @@ void hint_state() {
   put16(EventQueue2Tail, 1);
 }
 
-void BM_FlipFrameNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void flip_frame(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "FlipFrame", native, setup, [](bool n) {
     flip_state();
-    game_bench::call_frame(0x83, 0x20);
     g_cpu.DB = 0;
     g_cpu.D = 0;
-    Race_UpdateSpecialFx_FastRom_Native(&g_cpu);
-  }
+    game_bench::call({0x83CEAD, Race_UpdateSpecialFx_FastRom_Native, 0x20}, n);
+  });
   benchmark::DoNotOptimize(g_ram[0x2333]);
 }
+void BM_FlipFrameNative(benchmark::State& state) { flip_frame(state, true); }
+void BM_FlipFrameInterpreted(benchmark::State& state) { flip_frame(state, false); }
 BENCHMARK(BM_FlipFrameNative);
-
-void BM_FlipFrameInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    flip_state();
-    st->db = 0;
-    st->dp = 0;
-    game_bench::interpret_call(st, 0x83CEAD, 0x20);
-  }
-  benchmark::DoNotOptimize(g_ram[0x2333]);
-  interp816_free(st);
-}
 BENCHMARK(BM_FlipFrameInterpreted);
 
-void BM_ColorHintPassNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void color_hints(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "ColorHintPass", native, setup, [](bool n) {
     hint_state();
-    game_bench::call_frame(0x83, 0x20);
     g_cpu.DB = 0;
     g_cpu.D = 0;
-    Race_UpdateColorHints_FastRom_Native(&g_cpu);
-  }
+    game_bench::call({0x83CDA0, Race_UpdateColorHints_FastRom_Native, 0x20}, n);
+  });
   benchmark::DoNotOptimize(g_ram[EventQueue2]);
 }
+void BM_ColorHintPassNative(benchmark::State& state) { color_hints(state, true); }
+void BM_ColorHintPassInterpreted(benchmark::State& state) { color_hints(state, false); }
 BENCHMARK(BM_ColorHintPassNative);
-
-void BM_ColorHintPassInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    hint_state();
-    st->db = 0;
-    st->dp = 0;
-    game_bench::interpret_call(st, 0x83CDA0, 0x20);
-  }
-  benchmark::DoNotOptimize(g_ram[EventQueue2]);
-  interp816_free(st);
-}
 BENCHMARK(BM_ColorHintPassInterpreted);
 
 }  // namespace

@@ -2,7 +2,7 @@
 // same bytes: eight entries of distinct points, seven of them scaled and
 // divided (Math_Div16, native on both sides of the comparison's native
 // run). The other routines of the family wait for frames and buttons or
-// call the league member lists and table sorts, which these doubles lack.
+// call the league member lists and table sorts, other families' routines.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -12,10 +12,7 @@
 #include "game/league/standings_listing.h"
 #include "game/math/division_listing.h"
 #include "game/memory_map.h"
-#include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
@@ -38,29 +35,17 @@ void check(benchmark::State& state) {
     if (g_ram[PointBarScale + i] != kBars[i]) state.SkipWithError("the bars differ from their figures");
 }
 
-void BM_PointBarsNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
-    game_bench::call_frame(0x80, 0x00);
+void point_bars(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "PointBars", native, setup, [](bool n) {
     g_cpu.DB = 0x80;
     g_cpu.D = 0;
-    League_CalcPointBars_FastRom_Native(&g_cpu);
-  }
+    game_bench::call({0x809AB2, League_CalcPointBars_FastRom_Native, 0x00}, n);
+  });
   check(state);
 }
+void BM_PointBarsNative(benchmark::State& state) { point_bars(state, true); }
+void BM_PointBarsInterpreted(benchmark::State& state) { point_bars(state, false); }
 BENCHMARK(BM_PointBarsNative);
-
-void BM_PointBarsInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, game_bench::interp_read, game_bench::interp_write);
-  for (auto _ : state) {
-    st->db = 0x80;
-    st->dp = 0;
-    game_bench::interpret_call(st, 0x809AB2, 0x00);
-  }
-  check(state);
-  interp816_free(st);
-}
 BENCHMARK(BM_PointBarsInterpreted);
 
 }  // namespace

@@ -14,14 +14,6 @@
 #include "game/memory_map.h"
 #include "game/results/stunt_results.h"
 #include "game/results/stunt_results_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
-
-// The interrupt entries come in with the game's code; their IRQ entry's
-// hand-over to the interpreter is the one fallback the kit's doubles leave
-// out, and nothing here reaches it.
-RoutineResult interp_tier_dispatch_interrupt(CpuState*, uint32_t) { return 0; }
 
 namespace {
 
@@ -42,60 +34,33 @@ void check_wait(benchmark::State& state, uint16_t y) {
   if (y != 6) state.SkipWithError("the pause did not end before its first frame");
 }
 
-void BM_PauseEndedByAHeldButtonNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void pause_ended(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "PauseEndedByAHeldButton", native, setup, [](bool n) {
     held_state();
-    game_bench::call_frame(0x80, 0x00);
     g_cpu.DB = 0x80;
     g_cpu.D = 0;
     g_cpu.Y = 6;
-    Menu_WaitFramesOrButton_FastRom_Native(&g_cpu);
-  }
+    game_bench::call({0x80F7E5, Menu_WaitFramesOrButton_FastRom_Native, 0x00}, n);
+  });
   check_wait(state, g_cpu.Y);
 }
+void BM_PauseEndedByAHeldButtonNative(benchmark::State& state) { pause_ended(state, true); }
+void BM_PauseEndedByAHeldButtonInterpreted(benchmark::State& state) { pause_ended(state, false); }
 BENCHMARK(BM_PauseEndedByAHeldButtonNative);
-
-void BM_PauseEndedByAHeldButtonInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, game_bench::interp_read, game_bench::interp_write);
-  for (auto _ : state) {
-    held_state();
-    st->db = 0x80;
-    st->dp = 0;
-    st->y = 6;
-    game_bench::interpret_call(st, 0x80F7E5, 0x00);
-  }
-  check_wait(state, st->y);
-  interp816_free(st);
-}
 BENCHMARK(BM_PauseEndedByAHeldButtonInterpreted);
 
-void BM_NextTallyColumnNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void next_column(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "NextTallyColumn", native, setup, [](bool n) {
     game_bench::put16(TallyCursor, 0x0127);
-    game_bench::call_frame(0x80, 0x00);
     g_cpu.DB = 0x80;
     g_cpu.D = 0;
-    Results_NextTallyColumn_FastRom_Native(&g_cpu);
-  }
+    game_bench::call({0x80F7C6, Results_NextTallyColumn_FastRom_Native, 0x00}, n);
+  });
   if (g_cpu.A != 0x0167) state.SkipWithError("the cursor did not move two rows down");
 }
+void BM_NextTallyColumnNative(benchmark::State& state) { next_column(state, true); }
+void BM_NextTallyColumnInterpreted(benchmark::State& state) { next_column(state, false); }
 BENCHMARK(BM_NextTallyColumnNative);
-
-void BM_NextTallyColumnInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, game_bench::interp_read, game_bench::interp_write);
-  for (auto _ : state) {
-    game_bench::put16(TallyCursor, 0x0127);
-    st->db = 0x80;
-    st->dp = 0;
-    game_bench::interpret_call(st, 0x80F7C6, 0x00);
-  }
-  if (st->a != 0x0167) state.SkipWithError("the cursor did not move two rows down");
-  interp816_free(st);
-}
 BENCHMARK(BM_NextTallyColumnInterpreted);
 
 }  // namespace

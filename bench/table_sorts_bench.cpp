@@ -9,10 +9,7 @@
 #include "bench/game_bench_image.h"
 #include "game/util/table_sorts.h"
 #include "game/util/table_sorts_listing.h"
-#include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
@@ -49,35 +46,21 @@ void check(benchmark::State& state, const Sort& s) {
   if (first != s.entries - 1) state.SkipWithError("the table was not sorted");
 }
 
-void BM_SortNative(benchmark::State& state) {
+void sort(benchmark::State& state, bool native) {
   const Sort& s = kSorts[state.range(0)];
   const bool ascending = state.range(0) == 2;
-  setup();
-  for (auto _ : state) {
+  const char* pairs[3] = {"Sort/0", "Sort/1", "Sort/2"};
+  game_bench::run_side(state, pairs[state.range(0)], native, setup, [&](bool n) {
     fill(s, ascending);
-    game_bench::call_frame(0x80, 0x00);
     g_cpu.DB = 0x80;
     g_cpu.D = 0;
-    s.native(&g_cpu);
-  }
+    game_bench::call({s.pc24, s.native, 0x00}, n);
+  });
   check(state, s);
 }
+void BM_SortNative(benchmark::State& state) { sort(state, true); }
+void BM_SortInterpreted(benchmark::State& state) { sort(state, false); }
 BENCHMARK(BM_SortNative)->Arg(0)->Arg(1)->Arg(2);
-
-void BM_SortInterpreted(benchmark::State& state) {
-  const Sort& s = kSorts[state.range(0)];
-  const bool ascending = state.range(0) == 2;
-  setup();
-  Interp816State* st = interp816_init(&g_image, game_bench::interp_read, game_bench::interp_write);
-  for (auto _ : state) {
-    fill(s, ascending);
-    st->db = 0x80;
-    st->dp = 0;
-    game_bench::interpret_call(st, s.pc24, 0x00);
-  }
-  check(state, s);
-  interp816_free(st);
-}
 BENCHMARK(BM_SortInterpreted)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

@@ -1,8 +1,7 @@
 # The drawing loop, native against the interpreter on the same bytes: a
 # screen of text (512 glyph cells) through the bank $00 and bank $80 copies
-# of DrawText. The kit's doubles stand in for the rest of the runtime (they
-# come with the tests).
-if(TARGET cyc_kit_doubles)
+# of DrawText, both sides on the same machine.
+if(TARGET cyc_test_guest_machine)
   cyclovane_bench(text SOURCES text_bench.cpp
-    DEPS cyc_game_text cyc_game_core cyc_kit_doubles cyc_runtime_kit cyc_runtime_interp)
+    DEPS cyc_test_guest_machine test_rom_fixture cyc_game_text cyc_game_core cyc_runtime_kit cyc_runtime_interp)
 endif()

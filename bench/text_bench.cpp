@@ -10,7 +10,6 @@
 #include "game/rom_tables.h"
 #include "game/text/draw_loop.h"
 #include "game/text/draw_loop_listing.h"
-#include "runtime/interp816.h"
 
 namespace {
 
@@ -32,38 +31,23 @@ void setup() {
   game_bench::start_machine(g_image);
 }
 
-void draw_native(benchmark::State& state, uint8_t bank) {
-  setup();
-  const RecompFunc f = bank ? DrawText_FastRom_Native : DrawText_Native;
-  for (auto _ : state) {
-    game_bench::call_frame(bank, 0x20);
+void draw(benchmark::State& state, uint8_t bank, bool native) {
+  const game_bench::Entry e{uint32_t(bank) << 16 | 0xC3AB, bank ? DrawText_FastRom_Native : DrawText_Native, 0x20};
+  game_bench::run_side(state, bank ? "ScreenBank80" : "ScreenBank00", native, setup, [&](bool n) {
     g_cpu.X = kString;
     g_cpu.DB = bank;
+    g_cpu.D = 0;
     g_ram[TextCursor] = 0;
     g_ram[TextCursor + 1] = 0;
-    f(&g_cpu);
-  }
+    game_bench::call(e, n);
+  });
   state.counters["cells"] = g_ram[TextCursor] | g_ram[TextCursor + 1] << 8;
 }
 
-void draw_interpreted(benchmark::State& state, uint8_t bank) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, game_bench::interp_read, game_bench::interp_write);
-  for (auto _ : state) {
-    g_ram[TextCursor] = 0;
-    g_ram[TextCursor + 1] = 0;
-    st->x = kString;
-    st->db = bank;
-    game_bench::interpret_call(st, uint32_t(bank) << 16 | 0xC3AB, 0x20);
-  }
-  state.counters["cells"] = g_ram[TextCursor] | g_ram[TextCursor + 1] << 8;
-  interp816_free(st);
-}
-
-void BM_ScreenBank00Native(benchmark::State& state) { draw_native(state, 0x00); }
-void BM_ScreenBank00Interpreted(benchmark::State& state) { draw_interpreted(state, 0x00); }
-void BM_ScreenBank80Native(benchmark::State& state) { draw_native(state, 0x80); }
-void BM_ScreenBank80Interpreted(benchmark::State& state) { draw_interpreted(state, 0x80); }
+void BM_ScreenBank00Native(benchmark::State& state) { draw(state, 0x00, true); }
+void BM_ScreenBank00Interpreted(benchmark::State& state) { draw(state, 0x00, false); }
+void BM_ScreenBank80Native(benchmark::State& state) { draw(state, 0x80, true); }
+void BM_ScreenBank80Interpreted(benchmark::State& state) { draw(state, 0x80, false); }
 BENCHMARK(BM_ScreenBank00Native);
 BENCHMARK(BM_ScreenBank00Interpreted);
 BENCHMARK(BM_ScreenBank80Native);

@@ -18,23 +18,13 @@
 #include "game/race/tile_effects_listing.h"
 #include "game/rom_tables.h"
 #include "game/sound/command_ring_listing.h"
-#include "runtime/interp816.h"
 #include "runtime/program_module.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
-
-// The dispatch reaches its handler through the dispatch table: the two rows
-// the frame calls, as the program's table holds them.
-DispatchEntry row(const RoutineVariants& v) { return {v.addr24, {v.fn[0], v.fn[1], v.fn[2], v.fn[3]}, 0}; }
-const DispatchEntry g_table[] = {row(kCyk_CheckLapLine), row(kCyk_EmptyStub_87EB)};
 
 using game_bench::put16;
 void rom16(uint32_t a, uint16_t v) {
@@ -55,7 +45,6 @@ void setup() {
   }
   for (unsigned i = 0; i < 48; i++) g_image[lorom(PassageRiseSlow + i)] = uint8_t(i % 5);
   game_bench::start_machine(g_image);
-  cpu_select_program(g_table, 2, nullptr, 0);
   g_ram[0xC000 + 5] = 20;  // shape 5: the lap line
   g_ram[0xC000 + 6] = 10;  // shape 6: a one-way passage
 }
@@ -84,46 +73,23 @@ void rider(uint8_t r) {
   put16(WorkMapCell, r ? 0x400C : 0x000A);  // shape 6 for rider 2, shape 5 for rider 1
 }
 
-void BM_TileEffectsFrameNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void tile_effects_frame(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "TileEffectsFrame", native, setup, [](bool n) {
     frame_state();
     for (uint8_t r : {uint8_t(0), uint8_t(2)}) {
       rider(r);
-      game_bench::call_frame(0x81, 0x10, 3);
       g_cpu.DB = 0;
       g_cpu.D = 0;
+      g_cpu.A = g_cpu.X = 0;
       g_cpu.Y = r;
-      Cyk_ApplyTileEffectLong_Native(&g_cpu);
+      game_bench::call({0x8182E2, Cyk_ApplyTileEffectLong_Native, 0x10, 3}, n);
     }
-  }
-  if (g_ram[Work_0F9D] != 19 || g_ram[LapCount] != 1) {
-    std::fprintf(stderr, "the native frame did not run both handlers (%u %u, %zu fallbacks)\n", g_ram[Work_0F9D], g_ram[LapCount], kit_doubles::tier_calls().size());
-    std::abort();
-  }
+  });
+  if (g_ram[Work_0F9D] != 19 || g_ram[LapCount] != 1) state.SkipWithError("the frame did not run both handlers");
 }
+void BM_TileEffectsFrameNative(benchmark::State& state) { tile_effects_frame(state, true); }
+void BM_TileEffectsFrameInterpreted(benchmark::State& state) { tile_effects_frame(state, false); }
 BENCHMARK(BM_TileEffectsFrameNative);
-
-void BM_TileEffectsFrameInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    frame_state();
-    for (uint8_t r : {uint8_t(0), uint8_t(2)}) {
-      rider(r);
-      st->db = 0;
-      st->dp = 0;
-      st->a = st->x = 0;
-      st->y = r;
-      game_bench::interpret_call(st, 0x8182E2, 0x10, 3);
-    }
-  }
-  if (g_ram[Work_0F9D] != 19 || g_ram[LapCount] != 1) {
-    std::fprintf(stderr, "the interpreted frame did not run both handlers\n");
-    std::abort();
-  }
-  interp816_free(st);
-}
 BENCHMARK(BM_TileEffectsFrameInterpreted);
 
 }  // namespace

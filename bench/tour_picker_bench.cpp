@@ -13,10 +13,7 @@
 #include "game/menu/tour_picker.h"
 #include "game/menu/tour_picker_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
@@ -29,7 +26,6 @@ void setup() {
   for (int i = 0; i < 12; i++) g_image[game_bench::lorom(TourUnlockTierTable + i)] = kUnlock[i];
   for (int i = 0; i < 8; i++) g_image[game_bench::lorom(MenuCycleTileTable + i)] = uint8_t(0x60 + i);
   game_bench::start_machine(g_image);
-  game_bench::connect_lorom_save();
   game_bench::save_ram[0x10AD] = 1;      // SaveGameMode: one-player
   game_bench::save_ram[0x10D3 + 5] = 2;  // the profile's tier
   g_ram[CurPlayer] = 5;
@@ -43,45 +39,24 @@ void check(benchmark::State& state) {
   if (g_ram[MenuSpriteTile(8)] != 0x64) state.SkipWithError("the icons' tile was not written");
 }
 
-void BM_PickerFrameNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void picker_frame(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "PickerFrame", native, setup, [](bool n) {
     g_open = 0;
     for (uint16_t slot = 0; slot < 12; slot++) {
-      game_bench::call_frame(0x80, 0x20);
       g_cpu.DB = 0x80;
       g_cpu.D = 0;
       g_cpu.A = slot;
-      Menu_CheckTourUnlocked_FastRom_Native(&g_cpu);
+      game_bench::call({0x80E78B, Menu_CheckTourUnlocked_FastRom_Native, 0x20}, n);
       g_open += g_cpu.flag_z != 0;
     }
-    game_bench::call_frame(0x80, 0x20);
-    Menu_ApplyCycledSpriteColor_FastRom_Native(&g_cpu);
-    game_bench::call_frame(0x80, 0x20);
-    Oam_ClearCursorHFlip_FastRom_Native(&g_cpu);
-  }
+    game_bench::call({0x80E6C7, Menu_ApplyCycledSpriteColor_FastRom_Native, 0x20}, n);
+    game_bench::call({0x80C1DA, Oam_ClearCursorHFlip_FastRom_Native, 0x20}, n);
+  });
   check(state);
 }
+void BM_PickerFrameNative(benchmark::State& state) { picker_frame(state, true); }
+void BM_PickerFrameInterpreted(benchmark::State& state) { picker_frame(state, false); }
 BENCHMARK(BM_PickerFrameNative);
-
-void BM_PickerFrameInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, game_bench::save_read, game_bench::save_write);
-  for (auto _ : state) {
-    g_open = 0;
-    for (uint16_t slot = 0; slot < 12; slot++) {
-      st->db = 0x80;
-      st->dp = 0;
-      st->a = slot;
-      game_bench::interpret_call(st, 0x80E78B, 0x20);
-      g_open += (interp816_getFlags(st) & 0x02) != 0;
-    }
-    game_bench::interpret_call(st, 0x80E6C7, 0x20);
-    game_bench::interpret_call(st, 0x80C1DA, 0x20);
-  }
-  check(state);
-  interp816_free(st);
-}
 BENCHMARK(BM_PickerFrameInterpreted);
 
 }  // namespace

@@ -2,8 +2,8 @@
 // the same bytes: Menu_DrawTourTrackTable's first page (five tours, 75
 // holder marks, each mark two text draws) from a save with every kind of
 // holder. The text engine and the badge drawer are stubs on both paths (an
-// RTS and an RTL in the image; the native calls reach them through the
-// dispatch table, which these doubles answer with a plain return); the
+// RTS and an RTL in the image, which the native side reaches through the
+// interpreter too); the
 // marker, the string copy, the track index and the tier reader run as the
 // game has them. Save RAM is bank $77 on both paths.
 #include <benchmark/benchmark.h>
@@ -16,10 +16,7 @@
 #include "game/records/tour_tables.h"
 #include "game/records/tour_tables_listing.h"
 #include "game/save/string_copy_listing.h"
-#include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
@@ -40,7 +37,6 @@ void setup() {
   }
   for (uint32_t n = 0; n < 17; n++) g_image[lorom(0x00EF27 + n)] = uint8_t(n * 4);
   game_bench::start_machine(g_image);
-  game_bench::connect_lorom_save();
   for (int t = 0; t < 50; t++)
     for (int r = 0; r < 3; r++) game_bench::save_ram[0x0550 + 0x32 * r + t] = uint8_t((3 * t + 5 * r) % 19);
   put16(TextPalette, 0x2400);
@@ -56,31 +52,18 @@ void check(benchmark::State& state) {
   if (g_ram[CurTrack] != 25 || g_ram[TableRowParam] != 0x34) state.SkipWithError("not a whole first page drawn");
 }
 
-void BM_TourTablePageNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void page(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "TourTablePage", native, setup, [](bool n) {
     page_state();
-    game_bench::call_frame(0x80, 0x20);
     g_cpu.DB = 0x80;
     g_cpu.D = 0;
-    Menu_DrawTourTrackTable_FastRom_Native(&g_cpu);
-  }
+    game_bench::call({0x80ED07, Menu_DrawTourTrackTable_FastRom_Native, 0x20}, n);
+  });
   check(state);
 }
+void BM_TourTablePageNative(benchmark::State& state) { page(state, true); }
+void BM_TourTablePageInterpreted(benchmark::State& state) { page(state, false); }
 BENCHMARK(BM_TourTablePageNative);
-
-void BM_TourTablePageInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, game_bench::save_read, game_bench::save_write);
-  for (auto _ : state) {
-    page_state();
-    st->db = 0x80;
-    st->dp = 0;
-    game_bench::interpret_call(st, 0x80ED07, 0x20);
-  }
-  check(state);
-  interp816_free(st);
-}
 BENCHMARK(BM_TourTablePageInterpreted);
 
 }  // namespace

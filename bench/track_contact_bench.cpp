@@ -13,14 +13,9 @@
 #include "game/memory_map.h"
 #include "game/race/track_contact.h"
 #include "game/race/track_contact_listing.h"
-#include "runtime/interp816.h"
-#include "runtime/recomp_kit.h"
-#include "tests/support/kit_doubles.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
@@ -49,30 +44,18 @@ void setup() {
   }
 }
 
-void BM_ProbeNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
-    game_bench::call_frame(0x81, 0x20, 2);
+void probe(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "Probe", native, setup, [](bool n) {
     g_cpu.DB = 0;
     g_cpu.D = 0;
-    Cyk_ProbeCollision_Native(&g_cpu);
-  }
+    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::call({0x818B95, Cyk_ProbeCollision_Native, 0x20}, n);
+  });
   benchmark::DoNotOptimize(g_ram[ProbeContacts]);
 }
+void BM_ProbeNative(benchmark::State& state) { probe(state, true); }
+void BM_ProbeInterpreted(benchmark::State& state) { probe(state, false); }
 BENCHMARK(BM_ProbeNative);
-
-void BM_ProbeInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    st->db = 0;
-    st->dp = 0;
-    st->a = st->x = st->y = 0;
-    game_bench::interpret_call(st, 0x818B95, 0x20, 2);
-  }
-  benchmark::DoNotOptimize(g_ram[ProbeContacts]);
-  interp816_free(st);
-}
 BENCHMARK(BM_ProbeInterpreted);
 
 // The rider's words the resolution reads and moves, as before each pass.
@@ -85,35 +68,20 @@ void rider_words() {
   put16(WorkVelY, 0);
 }
 
-void BM_ProbeResolveNative(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void probe_resolve(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "ProbeResolve", native, setup, [](bool n) {
     rider_words();
-    game_bench::call_frame(0x81, 0x20, 2);
     g_cpu.DB = 0;
     g_cpu.D = 0;
-    Cyk_ProbeCollision_Native(&g_cpu);
-    game_bench::call_frame(0x81, 0x20, 2);
-    Cyk_ResolveTrackContact_Native(&g_cpu);
-  }
+    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::call({0x818B95, Cyk_ProbeCollision_Native, 0x20}, n);
+    game_bench::call({0x818FB8, Cyk_ResolveTrackContact_Native, 0x20}, n);
+  });
   benchmark::DoNotOptimize(g_ram[WorkVelY]);
 }
+void BM_ProbeResolveNative(benchmark::State& state) { probe_resolve(state, true); }
+void BM_ProbeResolveInterpreted(benchmark::State& state) { probe_resolve(state, false); }
 BENCHMARK(BM_ProbeResolveNative);
-
-void BM_ProbeResolveInterpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    rider_words();
-    st->db = 0;
-    st->dp = 0;
-    st->a = st->x = st->y = 0;
-    game_bench::interpret_call(st, 0x818B95, 0x20, 2);
-    game_bench::interpret_call(st, 0x818FB8, 0x20, 2);
-  }
-  benchmark::DoNotOptimize(g_ram[WorkVelY]);
-  interp816_free(st);
-}
 BENCHMARK(BM_ProbeResolveInterpreted);
 
 }  // namespace

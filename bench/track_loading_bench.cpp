@@ -1,8 +1,8 @@
 // Race_LoadTrackData for a track of 256 tiles, native and in the
 // interpreter on the same bytes: the work RAM clearing, two tile sets of 128
 // tiles (two DMA set-ups a tile) and their collision and property copies.
-// The map lies in bank $7F already (its loader and the set lookup answer
-// from the doubles on the native side; the interpreter runs their bytes).
+// The map lies in bank $7F already (its loader runs, the decompressor it
+// calls is a return); the set lookups are the game's own on both sides.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -14,12 +14,9 @@
 #include "game/resources/directory_listing.h"
 #include "game/resources/loaders_listing.h"
 #include "game/rom_tables.h"
-#include "runtime/interp816.h"
 
 namespace {
 
-using game_bench::interp_read;
-using game_bench::interp_write;
 using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
@@ -43,23 +40,11 @@ void setup() {
   }
   put(ResDirTable + ResDirEntrySize * (0xC2 + kTrack), {uint8_t(kMap >> 16), uint8_t(kMap), uint8_t(kMap >> 8), sizeof kMapBytes, 0});
   for (uint32_t i = 0; i < sizeof kMapBytes; i++) g_image[lorom(kMap + i)] = kMapBytes[i];
+  g_image[lorom(0x81B8F1)] = 0x6B;  // rtl: Decomp_ToRam left out (the map is in bank $7F already)
   game_bench::start_machine(g_image);
-  // The loaders' calls through the table: the map is already in bank $7F,
-  // a set's lookup answers from the directory.
-  kit_doubles::tier_handler = [](const kit_doubles::TierCall& c) -> RoutineResult {
-    if ((c.target & 0xFFFF) == 0xB2A9) {
-      const uint32_t e = lorom(TrackBlockDirectory + ResDirEntrySize * (g_cpu.A & 0xFF));
-      g_cpu.A = g_image[e] & 0x7F;
-      g_cpu.Y = uint16_t(g_image[e + 1] | g_image[e + 2] << 8);
-      g_ram[0x4B] = g_image[e + 3];
-      g_ram[0x4C] = g_image[e + 4];
-    }
-    g_cpu.S = uint16_t(g_cpu.S + c.hrv);
-    return 0;
-  };
+  game_bench::save_ram[0x074A] = kTrack;  // SaveTrackNumber
 }
 
-// The race set-up's state: the race directory, the track number, the map.
 void race_state() {
   g_ram[ResDirectory] = uint8_t(ResDirTable);
   g_ram[ResDirectory + 1] = uint8_t(ResDirTable >> 8);
@@ -67,35 +52,18 @@ void race_state() {
   for (uint32_t i = 0; i < sizeof kMapBytes; i++) g_ram[0x10000 + i] = kMapBytes[i];
 }
 
-void BM_LoadTrackData256Native(benchmark::State& state) {
-  setup();
-  for (auto _ : state) {
+void load(benchmark::State& state, bool native) {
+  game_bench::run_side(state, "LoadTrackData256", native, setup, [](bool n) {
     race_state();
     g_cpu.DB = 0x82;
     g_cpu.D = 0;
-    game_bench::call_frame(0x82, 0x20);
-    Race_LoadTrackData_FastRom_Native(&g_cpu);
-    kit_doubles::reg_log().clear();
-    kit_doubles::tier_calls().clear();
-  }
+    game_bench::call({0x82E165, Race_LoadTrackData_FastRom_Native, 0x20}, n);
+  });
   state.counters["tiles"] = g_ram[TrackBlockTotal] | g_ram[TrackBlockTotal + 1] << 8;
-  kit_doubles::tier_handler = nullptr;
 }
+void BM_LoadTrackData256Native(benchmark::State& state) { load(state, true); }
+void BM_LoadTrackData256Interpreted(benchmark::State& state) { load(state, false); }
 BENCHMARK(BM_LoadTrackData256Native)->Unit(benchmark::kMillisecond);
-
-void BM_LoadTrackData256Interpreted(benchmark::State& state) {
-  setup();
-  Interp816State* st = interp816_init(&g_image, interp_read, interp_write);
-  for (auto _ : state) {
-    race_state();
-    st->db = 0x82;
-    st->dp = 0;
-    game_bench::interpret_call(st, 0x82E165, 0x20);
-  }
-  state.counters["tiles"] = g_ram[TrackBlockTotal] | g_ram[TrackBlockTotal + 1] << 8;
-  interp816_free(st);
-  kit_doubles::tier_handler = nullptr;
-}
 BENCHMARK(BM_LoadTrackData256Interpreted)->Unit(benchmark::kMillisecond);
 
 }  // namespace

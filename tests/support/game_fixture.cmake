@@ -2,7 +2,7 @@
 # runtime (machine set-up, register layer, watchdog, the bridge's runs and
 # fallbacks, the frame drivers), calls, captures and differential checks.
 cyclovane_library(test_game_fixture SOURCES game_fixture.cpp game_fixture_log.cpp
-  PUBLIC_DEPS cyc_game_module cyc_runtime_run cyc_test_asm816 test_rom_fixture cyc_snes_core cyc_snes_ppu
+  PUBLIC_DEPS cyc_test_guest_machine cyc_game_module cyc_runtime_run cyc_test_asm816 test_rom_fixture cyc_snes_core cyc_snes_ppu
               cyc_snes_apu GTest::gtest)
 # What the fixture records it takes at the seams, through the linker: every
 # program that links the fixture wraps the register layer, the watchdog and

@@ -40,14 +40,7 @@ bool s_sentinel_reached;
 // those a test's stand-ins lie over (s_rows_hidden).
 std::vector<DispatchEntry> s_visible_rows;
 bool s_rows_hidden;
-void select_native_rows() {
-  if (s_rows_hidden) {
-    cpu_select_program(s_visible_rows.data(), uint32_t(s_visible_rows.size()), g_ram_routine_guards,
-                       g_ram_routine_guard_count);
-  } else {
-    snes_program_module_select(nullptr);
-  }
-}
+void select_native_rows() { guest_machine::select_rows(s_rows_hidden ? &s_visible_rows : nullptr); }
 void at_sentinel(CpuState*, uint32_t pc24) {
   if (!s_in_pass || g_bridge->interp_bridge_depth != 1) return;
   s_sentinel_reached = true;
@@ -164,16 +157,8 @@ void GameTest::code(const KitListing& listing) {
 
 void GameTest::free_machine() {
   if (!machine_) return;
-  cpu_bus_connect(nullptr);
-  snes_set_master_clock_charge_hook(nullptr);
-  if (g_snes == machine_) {
-    snes_free(machine_);
-    g_snes = nullptr;
-  }
+  guest_machine::free_machine(machine_);
   machine_ = nullptr;
-  g_ppu = nullptr;
-  g_sram = nullptr;
-  g_sram_size = 0;
 }
 
 void GameTest::hide_rows_under_stand_ins() {
@@ -201,27 +186,10 @@ void GameTest::hide_rows_under_stand_ins() {
 void GameTest::boot() {
   free_machine();
   if (image_.empty()) image_ = rom_.build();
-  std::memset(g_ram, 0, sizeof g_ram);
   testing::internal::CaptureStdout();  // the loader's line about the cartridge
-  machine_ = SnesInit(image_.data(), image_.size());
+  machine_ = guest_machine::boot(image_);
   const std::string loader_says = testing::internal::GetCapturedStdout();
   ASSERT_NE(machine_, nullptr) << loader_says;
-  // The beam follows the guest clock and runs HDMA itself: calls are not
-  // frames of the frame driver.
-  snes_set_raster_irq_beam_enabled(1);
-  snes_set_beam_clock_driven(1);
-  snes_beam_hold(0);
-  snes_set_hdma_beam_enabled(machine_, 1);
-
-  cpu_state_init(&g_cpu, g_ram);
-  g_cpu.e = 0;
-  g_memsel = 0;
-  snes_refresh_state_set(0, 0);
-  recomp_protocol_frame_start();
-  interp_bridge_sched_reset();
-  interp_bridge_set_pre_opcode_hook(0, nullptr);
-  interp_bridge_set_native_handoff(1);  // as the game's initialise hook leaves it
-  g_bridge->apu_pending_master = 0;
   game_log::reset();
   game_log::refresh_charge_on = false;
   resume_pc_ = 0;
@@ -331,19 +299,7 @@ void note_probe(CpuState* cpu, uint32_t pc24);
 }  // namespace
 
 void GameTest::begin_call(const Call& call) {
-  const uint8_t entry_bank = uint8_t(call.entry24 >> 16);
-  const uint16_t ret = uint16_t(kSentinel - 1);  // the return adds one
-  uint16_t& s = g_cpu.S;
-  if (call.frame == 3) {
-    sentinel24_ = kSentinel;  // a long call from bank $00
-    g_ram[s--] = 0x00;
-  } else {
-    sentinel24_ = uint32_t(entry_bank) << 16 | kSentinel;
-  }
-  g_ram[s--] = uint8_t(ret >> 8);
-  g_ram[s--] = uint8_t(ret);
-  g_cpu.PB = entry_bank;
-  g_cpu.host_return_valid = call.resume_point ? 0 : call.frame;
+  sentinel24_ = guest_machine::push_return(&g_cpu, call.entry24, call.frame, call.resume_point);
   interp_bridge_set_pre_opcode_hook(0, nullptr);
   interp_bridge_add_pre_opcode_hook(sentinel24_, at_sentinel);
   // The interpreter's hook table is small: a hook it cannot take would
@@ -439,8 +395,7 @@ GuestResult GameTest::run(const Call& call) {
   if (call.deadline) {
     out = run_pass(call.entry24, call.deadline, c0, m0);
   } else {
-    const uint32_t stop = sentinel24_;
-    interp_bridge_resume_task(&g_cpu, call.entry24, g_cpu.S, &stop, 1);
+    guest_machine::interpret_to(&g_cpu, call.entry24, sentinel24_);
     out = finish(0, false, 0, c0, m0);
   }
   select_native_rows();
@@ -466,88 +421,13 @@ uint32_t game_interp::run(CpuState* cpu, uint32_t pc24, const RunOptions& option
 // ---------------------------------------------------------------- [SECTION] comparisons
 
 GuestState GameTest::capture() const {
-  GuestState g;
-  const CpuState& c = g_cpu;
-  g.a = c.A;
-  g.x = c.X;
-  g.y = c.Y;
-  g.s = c.S;
-  g.d = c.D;
-  g.db = c.DB;
-  g.pb = c.PB;
-  g.p = c.P;
-  g.e = c.e;
-  g.flag_n = c.flag_n;
-  g.flag_v = c.flag_v;
-  g.flag_z = c.flag_z;
-  g.flag_c = c.flag_c;
-  g.flag_i = c.flag_i;
-  g.flag_d = c.flag_d;
-  g.m = c.m;
-  g.xf = c.x;
-  g.cycles = c.cycles;
-  g.master = c.master_cycles;
+  GuestState g = guest_machine::capture(g_cpu);
   g.refresh = game_log::refresh_clocks;
-  g.wram.assign(g_ram, g_ram + kWorkRamSize);
-  if (g_sram) g.sram.assign(g_sram, g_sram + g_sram_size);
-  if (g_ppu) {
-    g.vram.assign(g_ppu->vram, g_ppu->vram + 0x8000);
-    g.cgram.assign(g_ppu->cgram, g_ppu->cgram + 256);
-    g.oam.assign(g_ppu->oam, g_ppu->oam + 256);
-    g.oam_high.assign(g_ppu->oam_high, g_ppu->oam_high + 32);
-  }
   return g;
 }
 
-namespace {
-
-template <typename T>
-void compare_memory(std::ostringstream& out, const char* name, const std::vector<T>& a, const std::vector<T>& b) {
-  if (a.size() != b.size()) {
-    out << name << ": sizes " << a.size() << " and " << b.size() << "\n";
-    return;
-  }
-  int shown = 0;
-  for (size_t i = 0; i < a.size() && shown < 8; i++) {
-    if (a[i] == b[i]) continue;
-    out << name << "[$" << std::hex << i << "]: $" << uint32_t(a[i]) << " vs $" << uint32_t(b[i]) << std::dec << "\n";
-    shown++;
-  }
-}
-
-}  // namespace
-
 std::string GameTest::differs(const GuestState& a, const GuestState& b, bool ignore_master) {
-  std::ostringstream out;
-  auto field = [&](const char* name, uint64_t x, uint64_t y) {
-    if (x != y) out << name << ": $" << std::hex << x << " vs $" << y << std::dec << "\n";
-  };
-  field("A", a.a, b.a);
-  field("X", a.x, b.x);
-  field("Y", a.y, b.y);
-  field("S", a.s, b.s);
-  field("D", a.d, b.d);
-  field("DB", a.db, b.db);
-  field("PB", a.pb, b.pb);
-  field("P", a.p, b.p);
-  field("e", a.e, b.e);
-  field("N", a.flag_n, b.flag_n);
-  field("V", a.flag_v, b.flag_v);
-  field("Z", a.flag_z, b.flag_z);
-  field("C", a.flag_c, b.flag_c);
-  field("I", a.flag_i, b.flag_i);
-  field("D flag", a.flag_d, b.flag_d);
-  field("m", a.m, b.m);
-  field("x", a.xf, b.xf);
-  field("cycles", a.cycles, b.cycles);
-  if (!ignore_master) field("master clock", a.master, b.master);
-  compare_memory(out, "wram", a.wram, b.wram);
-  compare_memory(out, "sram", a.sram, b.sram);
-  compare_memory(out, "vram", a.vram, b.vram);
-  compare_memory(out, "cgram", a.cgram, b.cgram);
-  compare_memory(out, "oam", a.oam, b.oam);
-  compare_memory(out, "oam high", a.oam_high, b.oam_high);
-  return out.str();
+  return guest_machine::differs(a, b, ignore_master);
 }
 
 ::testing::AssertionResult GameTest::differential(const Call& call, const std::function<void()>& prepare,

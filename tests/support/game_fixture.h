@@ -60,6 +60,7 @@
 #include "runtime/routine_kit.h"
 #include "tests/support/asm816.h"
 #include "tests/support/family_rows.h"
+#include "tests/support/guest_machine.h"
 #include "tests/support/rom_fixture.h"
 
 // What the fixture records of the guest's calls.
@@ -165,17 +166,9 @@ struct GuestResult {
   uint64_t master = 0;
 };
 
-// Everything a routine can change.
-struct GuestState {
-  uint16_t a, x, y, s, d;
-  uint8_t db, pb, p, e;
-  uint8_t flag_n, flag_v, flag_z, flag_c, flag_i, flag_d, m, xf;
-  uint64_t cycles, master;
-  uint64_t refresh;  // of `master`, the refresh charge (game_log::refresh_clocks)
-  std::vector<uint8_t> wram, sram;
-  std::vector<uint16_t> vram, cgram, oam;
-  std::vector<uint8_t> oam_high;
-};
+// Everything a routine can change (`refresh`: the refresh charge of `master`,
+// game_log::refresh_clocks).
+using GuestState = guest_machine::GuestState;
 
 class GameTest : public ::testing::Test {
  protected:

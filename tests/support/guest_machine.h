@@ -1,0 +1,79 @@
+// A guest call on the real machine, natively or in the interpreter alone:
+// the part of the game-routine fixture (game_fixture.h) that the game
+// benchmarks share with it, without GoogleTest and without the fixture's
+// recorders.
+//
+// A machine is built around a cartridge image (`boot`); a call pushes a
+// return address that leads to a sentinel ($FF00 of the entry's bank for a
+// JSR frame, $00:FF00 for a JSL frame) and ends when the guest gets there.
+// Natively the entry's variant runs on the machine's bus; interpreted, the
+// ROM's bytes run in an interpreter run of the bridge on the same bus, with
+// the same clocks, with no native code anywhere (the dispatch table the
+// native calls see is selected again afterwards). `capture` takes the whole
+// guest state and `differs` compares two captures.
+//
+//   guest_machine::boot(image);
+//   const uint32_t stop = guest_machine::push_return(&g_cpu, 0x00971D, 2, false);
+//   guest_machine::interpret_to(&g_cpu, 0x00971D, stop);
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/cpu_state.h"
+#include "runtime/program_module.h"
+
+struct Snes;
+
+namespace guest_machine {
+
+// Builds a fresh machine around the cartridge image (a previous one is
+// freed first): work RAM cleared, registers at their native-mode defaults
+// (e = 0, S = $01FF, m = x = 1, DB = PB = D = 0), clocks at 0, the beam
+// following the guest clock, native hand-off on, the built-in dispatch
+// table selected. The loader's line about the cartridge goes to standard
+// output. Null when the loader refuses the image.
+Snes* boot(const std::vector<uint8_t>& image);
+// Frees the machine boot built (nothing when there is none).
+void free_machine(Snes* machine);
+
+// The dispatch table native calls see: `rows` (kept by the caller while
+// selected), or null for the built-in one.
+void select_rows(const std::vector<DispatchEntry>* rows);
+// The built-in table's rows whose entry lies in one of `ranges` (24-bit
+// start, size; compared with the FastROM mirror folded), for a table of a
+// few families.
+struct Range {
+  uint32_t start24;
+  uint32_t size;
+};
+std::vector<DispatchEntry> rows_within(const std::vector<Range>& ranges);
+
+// Pushes the return address of a call of entry24 (frame 2: JSR, 3: JSL)
+// at cpu->S, sets PB to the entry's bank and the call's return kind (none
+// for a resume point); returns the sentinel's 24-bit address.
+constexpr uint16_t kSentinel = 0xFF00;
+uint32_t push_return(CpuState* cpu, uint32_t entry24, uint8_t frame, bool resume_point);
+// The ROM's bytes from entry24 in the interpreter alone until the guest
+// reaches stop24; the selected dispatch table is selected again afterwards.
+// With `handoff` the selected table stays and the run hands over to native
+// code wherever it has an entry (a resume point is entered so).
+void interpret_to(CpuState* cpu, uint32_t entry24, uint32_t stop24, bool handoff = false);
+
+// Everything a routine can change.
+struct GuestState {
+  uint16_t a, x, y, s, d;
+  uint8_t db, pb, p, e;
+  uint8_t flag_n, flag_v, flag_z, flag_c, flag_i, flag_d, m, xf;
+  uint64_t cycles, master;
+  uint64_t refresh;  // of `master`, the refresh charge, where the caller counts it (else 0)
+  std::vector<uint8_t> wram, sram;
+  std::vector<uint16_t> vram, cgram, oam;
+  std::vector<uint8_t> oam_high;
+};
+GuestState capture(const CpuState& cpu);
+// Empty when equal; else one line per difference (the first few of each
+// memory). `ignore_master` leaves the master clock out.
+std::string differs(const GuestState& a, const GuestState& b, bool ignore_master = false);
+
+}  // namespace guest_machine
