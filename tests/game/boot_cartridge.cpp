@@ -12,64 +12,8 @@
 #include <sstream>
 
 #include "runtime/cpu_state.h"
-#include "game/boot/system_vars_listing.h"
-#include "game/boot/vram_clear_listing.h"
-#include "game/boot/logo_listing.h"
-#include "game/boot/legal_screen_listing.h"
-#include "game/save/checksums_listing.h"
-#include "game/save/initialisers_listing.h"
-#include "game/save/session_data_listing.h"
-#include "game/save/validation_listing.h"
-#include "game/save/wipe_screen_listing.h"
-#include "game/save/high_scores_listing.h"
-#include "game/interrupts/nmi_listing.h"
-#include "game/interrupts/race_nmi_listing.h"
-#include "game/boot/reset_listing.h"
-#include "game/screen/fades_listing.h"
-#include "game/input/sound_cues_listing.h"
-#include "game/sound/command_ring_listing.h"
-#include "game/screen/uploads_listing.h"
-#include "game/video/color_cycle_listing.h"
-#include "game/video/sprite_transfers_listing.h"
-#include "game/video/tile_transfers_listing.h"
-#include "game/video/vram_slots_listing.h"
 #include "tests/game/frame_wait_stand_in.h"
 
-namespace boot_cart {
-
-// ---------------------------------------------------------------- [SECTION] listings
-
-// The game's own listings (game/*/*.asm) the cartridge holds.
-const std::vector<const KitListing*>& family_listings() {
-  static const std::vector<const KitListing*> all = {
-      &listing::boot_reset::kListing,
-      &listing::interrupts_race_nmi::kListing,
-      &listing::interrupts_nmi::kListing,
-      &listing::save_high_scores::kListing,
-      &listing::save_wipe_screen::kListing,
-      &listing::save_validation::kListing,
-      &listing::save_initialisers::kListing,
-      &listing::save_checksums::kListing,
-      &listing::save_session_data::kListing,
-      &listing::boot_legal_screen::kListing,
-      &listing::boot_logo::kListing,
-      &listing::boot_vram_clear::kListing,
-      &listing::boot_system_vars::kListing,
-      &listing::screen_fades::kListing,
-      &listing::input_sound_cues::kListing,
-      &listing::sound_command_ring::kListing,
-      &listing::screen_uploads::kListing,  // the sprite-table upload the fades call
-      // The race and podium NMI handlers' transfers.
-      &listing::video_sprite_transfers::kListing,
-      &listing::video_vram_slots::kListing,
-      &listing::video_color_cycle::kListing,
-      &listing::video_tile_transfers::kListing,
-  };
-  return all;
-}
-
-
-}  // namespace boot_cart
 
 // ---------------------------------------------------------------- [SECTION] stand-ins
 
@@ -178,18 +122,19 @@ void BootCartridgeTest::SetUp() {
 }
 
 void BootCartridgeTest::lay_out() {
-  for (const KitListing* l : family_listings()) code(*l);
-  // Each stand-in's body lies in a free stretch of its bank, behind a jump
-  // at the routine's address (the game's routines lie closer together than
-  // the stand-ins are long).
-  uint16_t spare[4] = {0xE400, 0xC000, 0xE000, 0xC000};  // banks $00/$80, $81, $82, $83
+  code_every_listing();
+  // Each stand-in's body lies in a stretch of its bank that no listing holds,
+  // behind a jump at the routine's address (the game's routines lie closer
+  // together than the stand-ins are long).
   for (const StandIn& s : stand_ins()) {
     const uint8_t bank = uint8_t(s.addr >> 16);
-    uint16_t& at = spare[bank & 3];
-    const Asm816Program body = code(uint32_t(bank) << 16 | at, s.text, Asm816Options{false, true});
+    const Asm816Options options{false, true};
+    const size_t size = asm816_assemble(s.text, s.addr, options).bytes.size();
+    const uint16_t from[4] = {0xE400, 0xC000, 0xE000, 0xC000};  // past the tables the tests lay
+    const uint16_t at = uint16_t(spare_rom(bank, uint32_t(size), from[bank & 3]));
+    code(uint32_t(bank) << 16 | at, s.text, options);
     code(s.addr, "jmp $" + hex4(at));
     if (s.addr == 0x00FAC9) wait_body_ = at;
-    at = uint16_t(at + body.bytes.size());
   }
   keep_native_row(0x008584);  // I_IRQ hands the vector's code to the interpreter
   for (int i = 0; i < 6; i++) rom().put16(0x0088B2 + 2 * i, kModeTargets[i]);

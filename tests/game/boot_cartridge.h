@@ -107,8 +107,6 @@ const SumRange kSumRanges[9] = {
 };
 
 // The game's own listings (game/*/*.asm) the cartridge holds.
-const std::vector<const KitListing*>& family_listings();
-
 }  // namespace boot_cart
 
 // GameTest on the boot cartridge.

@@ -17,12 +17,9 @@
 #include <vector>
 
 #include "game/league/define_league.h"
-#include "game/league/define_league_listing.h"
 #include "game/memory_map.h"
-#include "game/race/league_results_listing.h"
 #include "game/rom_tables.h"
 #include "game/save/checksums.h"
-#include "game/save/checksums_listing.h"
 #include "runtime/cpu_state.h"
 #include "snes/snes.h"
 #include "tests/game/front_menu_cartridge.h"
@@ -125,9 +122,6 @@ class DefineLeagueTest : public FrontMenuTest {
       rom().put8(LeagueSlotCursorTable + i, uint8_t(4 + i));
     }
     FrontMenuTest::SetUp();
-    code(listing::league_define_league::kListing);
-    code(listing::race_league_results::kListing);
-    code(listing::save_checksums::kListing);
     Asm816Options a8i16{false, true, true};
     // The slides as the menu cartridge stands in for them: the maps
     // exchanged, 'F' or 'B' noted.

@@ -50,6 +50,8 @@ void FrontMenuTest::SetUp() {
   joypad_set_multitap(0, false);
   stand_in_slides_ = false;
   MenuTest::SetUp();
+  // Over the menu cartridge's stand-ins: the front menus run the game's own
+  // sound cues, command ring and pad code.
   for (const KitListing* l : {&listing::menu_list_menus::kListing, &listing::menu_main_menu_panel::kListing, &listing::menu_main_menu::kListing, &listing::menu_options_menu::kListing, &listing::menu_profile_grid::kListing, &listing::menu_tour_icons::kListing, &listing::input_pad_predicates::kListing,
                               &listing::input_sound_cues::kListing, &listing::sound_command_ring::kListing,
                               &listing::input_pad_switches::kListing})

@@ -16,9 +16,7 @@
 #include "game/game_rtl.h"
 #include "game/memory_map.h"
 #include "game/records/records_menu.h"
-#include "game/records/records_menu_listing.h"
 #include "game/rom_tables.h"
-#include "game/util/table_sorts_listing.h"
 #include "snes/snes.h"
 #include "tests/game/front_menu_cartridge.h"
 #include "tests/support/family_rows.h"
@@ -60,8 +58,6 @@ class GroupTablesTest : public FrontMenuTest {
       rom().put8(GroupTablesSprites + 4 * i + 3, 0x30);
     }
     FrontMenuTest::SetUp();
-    code(listing::records_records_menu::kListing);
-    code(listing::util_table_sorts::kListing);
     const Asm816Options a8i16{false, true, true};
     code(0x00DFAC, "jmp $E23B\n", a8i16);  // the screen's own slide steps: the default ones here
     code(0x00DFFA, "jmp $E286\n", a8i16);

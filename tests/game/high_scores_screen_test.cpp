@@ -11,12 +11,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/math/division_listing.h"
 #include "game/memory_map.h"
 #include "game/records/records_menu.h"
-#include "game/records/records_menu_listing.h"
 #include "game/rom_tables.h"
-#include "game/save/record_math_listing.h"
 #include "snes/joypad.h"
 #include "snes/snes.h"
 #include "tests/game/menu_cartridge.h"
@@ -74,9 +71,6 @@ class HighScoresTest : public MenuTest {
     rom().put16(HighScoresText, 0x0041).put16(HighScoresText + 2, 0x1234);
     joypad_set_multitap(0, false);  // as a front-menu test run before may have left it
     MenuTest::SetUp();
-    code(listing::records_records_menu::kListing);
-    code(listing::save_record_math::kListing);
-    code(listing::math_division::kListing);
     boot();
     bound_runs(uint64_t(kSnesClocksPerFrame) * 60);
   }

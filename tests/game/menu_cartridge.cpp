@@ -1,21 +1,6 @@
 // The menu cartridge (see menu_cartridge.h).
 #include "tests/game/menu_cartridge.h"
 
-#include "game/boot/system_vars_listing.h"
-#include "game/interrupts/nmi_listing.h"
-#include "game/menu/button_waits_listing.h"
-#include "game/menu/cursor_hide_listing.h"
-#include "game/menu/figure_upload_listing.h"
-#include "game/menu/gfx_reset_listing.h"
-#include "game/menu/open_wipe_listing.h"
-#include "game/menu/option_list_listing.h"
-#include "game/menu/slides_listing.h"
-#include "game/menu/sprite_cycle_listing.h"
-#include "game/menu/frame_wait_listing.h"
-#include "game/menu/menu_nmi_listing.h"
-#include "game/menu/menu_sprites_listing.h"
-#include "game/menu/pad_latch_listing.h"
-#include "game/menu/screen_setup_listing.h"
 #include "game/rom_tables.h"
 #include "snes/joypad.h"
 #include "snes/snes.h"
@@ -95,15 +80,7 @@ void MenuTest::SetUp() {
   s_pad1.clear();
   s_pad2.clear();
   s_pass = 0;
-  for (const KitListing* l :
-       {&listing::menu_frame_wait::kListing, &listing::menu_pad_latch::kListing, &listing::menu_menu_nmi::kListing,
-        &listing::menu_screen_setup::kListing, &listing::menu_menu_sprites::kListing,
-        &listing::menu_button_waits::kListing, &listing::menu_sprite_cycle::kListing,
-        &listing::menu_figure_upload::kListing, &listing::menu_gfx_reset::kListing, &listing::menu_option_list::kListing, &listing::menu_slides::kListing,
-        &listing::menu_open_wipe::kListing, &listing::menu_cursor_hide::kListing,
-        &listing::boot_system_vars::kListing,
-        &listing::interrupts_nmi::kListing})
-    code(*l);
+  code_every_listing();
   Asm816Options a8i16{false, true, true};
   for (const StandIn& s : kStandIns) {
     if (!stand_in_slides_ && (s.addr == 0x00E21D || s.addr == 0x00E268)) continue;

@@ -20,12 +20,13 @@ constexpr uint16_t kBlank = 0x004C;
 class MenuListTest : public MenuTest {
  protected:
   void SetUp() override {
+    MenuTest::SetUp();
+    // Over the listings (code this test does not run); each test boots.
     for (int i = 0; i < 6; i++) {
       rom().put16(kList + 2 * i, uint16_t(kTexts + 4 * i));
       rom().put16(kTexts + 4 * i, kCell[i]);
       rom().put16(kTexts + 4 * i + 2, uint16_t(0x2100 + i));
     }
-    MenuTest::SetUp();
   }
   void prepare(uint16_t count, uint8_t result) {
     menu_state();

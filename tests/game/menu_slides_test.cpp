@@ -32,9 +32,10 @@ class MenuSlidesTest : public MenuTest {
  protected:
   void SetUp() override {
     stand_in_slides_ = false;
+    MenuTest::SetUp();
     code(kOnceStep, "ldx #$E23B\n stx $56\n dec $76\n jmp $E228\n", Asm816Options{false, true});
     code(kOwnStep, "inc $1D00\n dec $76\n bmi done\n jmp $E273\n done: rts\n", Asm816Options{false, true});
-    MenuTest::SetUp();
+    boot();
   }
   void prepare(uint16_t scroll, uint64_t start = kActiveDisplay) {
     menu_state();

@@ -131,6 +131,7 @@ class NameEntryTest : public FrontMenuTest {
     rom().put8(KeyboardText + 1, 0xFF);
     for (size_t i = 0; i < sizeof kRejectText; i++) rom().put8(NameRejectedText + i, kRejectText[i]);
     FrontMenuTest::SetUp();
+    // Over the cartridge's stand-ins (the text log's DrawText among them).
     code(listing::text_name_entry::kListing);
     code(listing::text_draw_loop::kListing);
     code(listing::save_name_filter::kListing);

@@ -224,7 +224,6 @@ class PickCykTest : public FrontMenuTest {
     rom().put16(kTitle, 40);
     rom().put16(kTitle + 2, 0x2155);
     FrontMenuTest::SetUp();
-    code(listing::menu_pick_cyk::kListing);
     const Asm816Options a8i16{false, true, true};
     code(0x838E3A,
          "php\n rep #$30\n phx\n lda $7F0000\n tax\n lda $01,s\n sta $7F0002,x\n inx\n inx\n txa\n sta $7F0000\n"

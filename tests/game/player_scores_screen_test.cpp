@@ -12,14 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/math/division_listing.h"
 #include "game/memory_map.h"
-#include "game/records/records_menu.h"
-#include "game/records/records_menu_listing.h"
-#include "game/rom_tables.h"
-#include "game/save/record_math_listing.h"
-#include "game/save/record_stats_listing.h"
 #include "game/screen/uploads_listing.h"
+#include "game/records/records_menu.h"
+#include "game/rom_tables.h"
 #include "snes/snes.h"
 #include "tests/game/front_menu_cartridge.h"
 #include "tests/support/family_rows.h"
@@ -64,10 +60,7 @@ class PlayerScoresTest : public FrontMenuTest {
       rom().put8(PlayerScoresSprites + 4 * i + 3, 0x30);
     }
     FrontMenuTest::SetUp();
-    code(listing::records_records_menu::kListing);
-    code(listing::save_record_stats::kListing);
-    code(listing::save_record_math::kListing);
-    code(listing::math_division::kListing);
+    // The game's own sprite and tilemap uploads, not the menu cartridge's stand-ins.
     code(listing::screen_uploads::kListing);
     // The screen's own slide steps: the default ones here.
     const Asm816Options a8i16{false, true, true};

@@ -14,10 +14,8 @@
 
 #include "game/memory_map.h"
 #include "game/menu/profile_options.h"
-#include "game/menu/profile_options_listing.h"
 #include "game/rom_tables.h"
 #include "game/save/checksums.h"
-#include "game/save/checksums_listing.h"
 #include "snes/snes.h"
 #include "tests/game/front_menu_cartridge.h"
 
@@ -78,8 +76,6 @@ class ProfileOptionsTest : public FrontMenuTest {
       rom().put8(KeepResetItems + i, uint8_t(3 + i));
     }
     FrontMenuTest::SetUp();
-    code(listing::menu_profile_options::kListing);
-    code(listing::save_checksums::kListing);
     Asm816Options a8i16{false, true, true};
     // The slides as the menu cartridge stands in for them: the maps
     // exchanged, A's low byte 'F' ($46) or 'B'.

@@ -2,13 +2,8 @@
 #include "tests/game/race_cartridge.h"
 
 #include <cstdio>
-#include <map>
 #include <sstream>
 
-#include "game/race/anim_script_listing.h"
-#include "game/race/event_queues_listing.h"
-#include "game/race/race_driver_listing.h"
-#include "game/race/race_phases_listing.h"
 #include "game/rom_tables.h"
 #include "runtime/cpu_state.h"
 
@@ -155,25 +150,21 @@ void RaceCartridgeTest::answers(const std::vector<uint8_t>& script) {
 }
 
 void RaceCartridgeTest::lay_out() {
-  code(listing::race_race_driver::kListing);
-  // Each stand-in's body lies in a free stretch of its bank, behind a jump
-  // at the routine's address (the routines lie closer together than the
-  // stand-ins are long).
-  std::map<uint8_t, uint16_t> spare = {{0x81, 0xF400}, {0x82, 0xF400}, {0x83, 0xD000}};
-  if (!phase_stand_ins_) {
-    code(listing::race_race_phases::kListing);
-    code(listing::race_event_queues::kListing);
-    code(listing::race_anim_script::kListing);
-  }
+  code_every_listing();
+  // Each stand-in's body lies in a stretch of its bank that no listing holds,
+  // behind a jump at the routine's address (the routines lie closer together
+  // than the stand-ins are long). Without the phase stand-ins the game's own
+  // race phases, event queues and animation scripts run.
   for (const StandIn& s : stand_ins()) {
     const bool phase = s.addr == 0x83F602 || s.addr == 0x83E238 || s.addr == 0x83E066 || s.addr == 0x83E7A5 ||
                        s.addr == 0x83E580;
     if (phase && !phase_stand_ins_) continue;
     const uint8_t bank = uint8_t(s.addr >> 16);
-    uint16_t& at = spare.at(bank);
-    const Asm816Program body = code(uint32_t(bank) << 16 | at, s.text, Asm816Options{false, false, true});
+    const Asm816Options options{false, false, true};
+    const size_t size = asm816_assemble(s.text, s.addr, options).bytes.size();
+    const uint16_t at = uint16_t(spare_rom(bank, uint32_t(size), bank == 0x83 ? 0xD000 : 0xF400));
+    code(uint32_t(bank) << 16 | at, s.text, options);
     code(s.addr, "jmp $" + hex(at, 4));
-    at = uint16_t(at + body.bytes.size());
   }
   // The rival table: a distinct byte per track below 40 (it ends where the
   // driver begins).

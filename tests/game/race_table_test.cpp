@@ -12,15 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "game/league/league_progress_listing.h"
-#include "game/math/division_listing.h"
 #include "game/memory_map.h"
 #include "game/results/race_table.h"
-#include "game/results/race_table_listing.h"
 #include "game/rom_tables.h"
-#include "game/save/record_math_listing.h"
 #include "snes/snes.h"
-#include "game/util/table_sorts_listing.h"
 #include "tests/game/menu_cartridge.h"
 
 namespace {
@@ -78,12 +73,10 @@ constexpr uint8_t kP1 = 3, kP2 = 5;
 class RaceTableTest : public MenuTest {
  protected:
   void SetUp() override {
-    code(listing::results_race_table::kListing);
-    code(listing::league_league_progress::kListing);
-    code(listing::save_record_math::kListing);
-    code(listing::math_division::kListing);
+    on_instruction(0x00C3AB, note_text);
+    on_instruction(0x828035, note_parked);
+    MenuTest::SetUp();
     const Asm816Options x16{false, true, true};
-    code(listing::util_table_sorts::kListing);
     code(0x00F877, kStoreResult, x16);
     // Texts for the stand-in: a cell index and a tile word each.
     rom().put16(ResultsTableText, 0x0041).put16(ResultsTableText + 2, 0x1111);
@@ -91,9 +84,8 @@ class RaceTableTest : public MenuTest {
     rom().put16(ChampionTitleText, 0x0001).put16(ChampionTitleText + 2, 0x3333);
     for (int i = 0; i < 12; i++) rom().put8(ResultsTableSprites + i, table_sprite_byte(i));
     for (int i = 0; i < 26; i++) rom().put8(ChampionRowTemplate + i, template_byte(i));
-    on_instruction(0x00C3AB, note_text);
-    on_instruction(0x828035, note_parked);
-    MenuTest::SetUp();
+    boot();
+    menu_state();
     bound_runs(40ull * kSnesClocksPerFrame);
   }
   static uint8_t& sbyte(uint32_t a) { return g_sram[a & 0xFFFF]; }

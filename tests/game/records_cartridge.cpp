@@ -135,6 +135,8 @@ void RecordsTest::SetUp() {
 }
 
 void RecordsTest::lay(bool tour_tables_stand_in) {
+  // Over the menu cartridge's stand-ins: the records screens run the game's
+  // own uploads, palettes, wipes and text helpers, and their own families.
   for (const KitListing* l :
        {&listing::screen_uploads::kListing, &listing::screen_menu_palettes::kListing,
         &listing::screen_wipes::kListing, &listing::math_division::kListing, &listing::text_copy_helpers::kListing,

@@ -65,8 +65,6 @@ class RecordsMenuTest : public FrontMenuTest {
     }
     for (int i = 0; i < 4; i++) rom().put16(OptionsRoutines + 2 * i, i == 3 ? uint16_t(kRecords_Menu.addr24) : 0xE880);
     FrontMenuTest::SetUp();
-    code(listing::records_records_menu::kListing);
-    code(listing::util_table_sorts::kListing);
     const Asm816Options a16i16{true, true, true}, a8i16{false, true, true};
     // A screen: its number and the panel request logged, back with m = 1.
     for (int i = 0; i < 4; i++) {

@@ -15,16 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "game/league/league_progress_listing.h"
 #include "game/league/standings.h"
-#include "game/league/standings_listing.h"
-#include "game/math/division_listing.h"
 #include "game/memory_map.h"
 #include "game/rom_tables.h"
 #include "game/save/checksums.h"
-#include "game/save/checksums_listing.h"
 #include "snes/snes.h"
-#include "game/util/table_sorts_listing.h"
 #include "tests/game/menu_cartridge.h"
 #include "tests/support/family_rows.h"
 
@@ -284,10 +279,8 @@ uint32_t results(int league, int entry) { return SaveLeagueResults.a + 32 * leag
 class StandingsTest : public MenuTest {
  protected:
   void SetUp() override {
-    code(listing::league_standings::kListing);
-    code(listing::save_checksums::kListing);
-    code(listing::math_division::kListing);
-    code(listing::league_league_progress::kListing);
+    on_instruction(0x00C3AB, note_text);
+    MenuTest::SetUp();
     const Asm816Options x16{false, true, true};
     // The member-list routines lie close together: each entry jumps to its
     // body in free ROM.
@@ -302,7 +295,6 @@ class StandingsTest : public MenuTest {
       code(0x830000 | l.body, l.text, x16);
       code(0x830000 | l.entry, "jmp $" + hex4(l.body) + "\n", x16);
     }
-    code(listing::util_table_sorts::kListing);
     code(0x00B100, kToggle, x16);
     // Texts for the DrawText stand-in: a cell index and a tile word.
     const uint32_t texts[] = {AwardHeadingText,   AwardBestLineKind0,   AwardBestLineKind1,
@@ -317,14 +309,14 @@ class StandingsTest : public MenuTest {
     }
     for (int i = 0; i < 8; i++) rom().put8(AwardPointsTable + i, kAwardPoints[i]);
     for (int s = 0; s < 9; s++) rom().put16(AwardSpriteTable + 2 * s, sprite_word(s));
-    on_instruction(0x00C3AB, note_text);
-    MenuTest::SetUp();
     // The two tilemap uploads lie too close for the menu cartridge's upload
     // to the hidden map: both jump to bodies in free ROM.
     code(0x00937B, "jmp $E800\n", x16);
     code(0x00E800, kBackUpload, x16);
     code(0x0093A5, "jmp $E880\n", x16);
     code(0x00E880, kFrontUpload, x16);
+    boot();
+    menu_state();
     bound_runs(120ull * kSnesClocksPerFrame);
   }
   static uint8_t& sbyte(uint32_t a) { return g_sram[a & 0xFFFF]; }

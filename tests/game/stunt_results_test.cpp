@@ -96,9 +96,8 @@ class StuntResultsTest : public FrontMenuTest {
  protected:
   void SetUp() override {
     FrontMenuTest::SetUp();
-    code(listing::results_stunt_results::kListing);
+    // The game's own sprite and tilemap uploads, not the menu cartridge's stand-ins.
     code(listing::screen_uploads::kListing);
-    code(listing::league_league_progress::kListing);
     Asm816Options a8i16{false, true, true};
     // Oam_Upload stays the menu cartridge's stand-in: the pad script steps
     // there.

@@ -40,13 +40,15 @@ struct Profile {
 class TourIconsTest : public FrontMenuTest {
  protected:
   void SetUp() override {
+    FrontMenuTest::SetUp();
+    // Laid after the listings: the attribute table's upper entries lie over
+    // code this test does not run (the results chart's marker reset).
     for (int i = 0; i < 9; i++) {
       rom().put8(TourIconPlaces + 4 * i, place_x(i));
       rom().put8(TourIconPlaces + 4 * i + 1, place_y(i));
       rom().put16(TourIconPlaces + 4 * i + 2, 0xEEEE);
     }
     for (int v = 1; v < 256; v++) rom().put8(TourIconAttrs + v, attr_of(v));
-    FrontMenuTest::SetUp();
     Asm816Options a8i16{false, true, true};
     // Player_GetTier, one-player mode: SaveProfileTier of CurPlayer's low
     // four bits, A's high byte 0; X, Y and P kept.

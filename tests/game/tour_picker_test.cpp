@@ -9,14 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game/league/league_progress_listing.h"
-#include "game/math/division_listing.h"
 #include "game/memory_map.h"
 #include "game/menu/tour_picker.h"
-#include "game/menu/tour_picker_listing.h"
 #include "game/rom_tables.h"
-#include "game/screen/sprite_helpers_listing.h"
-#include "game/screen/tile_blocks_listing.h"
 #include "snes/snes.h"
 #include "tests/game/front_menu_cartridge.h"
 
@@ -62,10 +57,6 @@ class TourPickerTest : public FrontMenuTest {
  protected:
   void SetUp() override {
     FrontMenuTest::SetUp();
-    for (const KitListing* l : {&listing::menu_tour_picker::kListing, &listing::league_league_progress::kListing,
-                                &listing::math_division::kListing, &listing::screen_tile_blocks::kListing,
-                                &listing::screen_sprite_helpers::kListing})
-      code(*l);
     Asm816Options a8i16{false, true, true};
     // The slides: the maps exchanged, the direction noted.
     code(0x00E21D, "php\n rep #$30\n lda $A8\n ldx $AA\n stx $A8\n sta $AA\n sep #$20\n lda #$46\n sta $1DFD\n plp\n rts\n",

@@ -147,6 +147,28 @@ void GameTest::code_every_listing() {
   for (const KitListing* listing : kEveryListing) code(*listing);
 }
 
+uint32_t GameTest::spare_rom(uint8_t bank, uint32_t size, uint16_t from) const {
+  // The bank's bytes taken, bank $xx and $xx|$80 alike.
+  std::vector<bool> taken(0x8000, false);
+  const auto mark = [&](uint32_t addr24, uint32_t n) {
+    for (uint32_t k = 0; k < n; k++) {
+      const uint32_t a = (addr24 & 0xFF0000) | uint16_t(addr24 + k);
+      if ((a >> 16 & 0x7F) == (bank & 0x7F) && uint16_t(a) >= 0x8000) taken[uint16_t(a) - 0x8000] = true;
+    }
+  };
+  for (const KitListing* l : kEveryListing)
+    for (uint32_t i = 0; i < l->segment_count; i++) mark(l->segments[i].origin, l->segments[i].size);
+  for (const StandInBytes& b : stand_ins_) mark(b.addr24, b.size);
+  if ((bank & 0x7F) == 0) mark(0x00FFB0, 0x50);  // the header and the vectors
+  uint32_t run = 0;
+  for (uint32_t a = std::max<uint32_t>(from, 0x8000); a <= 0xFFFF; a++) {
+    run = taken[a - 0x8000] ? 0 : run + 1;
+    if (run == size) return uint32_t(bank) << 16 | (a + 1 - size);
+  }
+  ADD_FAILURE() << "no " << size << " spare bytes in bank $" << std::hex << int(bank);
+  return uint32_t(bank) << 16 | 0xFFF0;
+}
+
 void GameTest::code(const KitListing& listing) {
   for (uint32_t i = 0; i < listing.segment_count; i++) {
     const KitListingSegment& seg = listing.segments[i];

@@ -202,6 +202,12 @@ class GameTest : public ::testing::Test {
   // Lays every listing of the game (its bytes as the listings give them)
   // into the cartridge: a test then lays only its stand-ins over them.
   void code_every_listing();
+  // A stretch of `size` bytes in `bank` ($8000 up; a bank and its FastROM
+  // mirror are one) that no listing of the game and no stand-in laid so far
+  // occupies, at or after `from`: where a stand-in's body or a test's table
+  // goes when the game's code lies around it. Fails the test when the bank
+  // has none.
+  uint32_t spare_rom(uint8_t bank, uint32_t size, uint16_t from = 0x8000) const;
 
   // ---- the machine
   // Builds the cartridge image and a fresh machine around it: work RAM
