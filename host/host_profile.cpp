@@ -7,7 +7,7 @@
 
 #include "base/host_services.h"
 #include "host/host_clock.h"
-#include "host/host_main.h"
+#include "host/host_state.h"
 
 namespace {
 

@@ -32,9 +32,11 @@
 #pragma once
 #include <cstdint>
 
+#include "host/host_state.h"
+
 // At start, after config.ini was read.
-void HostSelfTestStart();
+void HostSelfTestStart(HostState& host);
 // Before each emulated frame with the loop's frame counter.
-void HostSelfTestFrame(uint32_t frame_counter);
+void HostSelfTestFrame(HostState& host, uint32_t frame_counter);
 // Every pass of an overlay loop, before its events are read.
 void HostSelfTestOverlayPump(bool rewind, uint32_t pump);

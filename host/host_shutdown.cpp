@@ -24,7 +24,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "host/host_main.h"
+#include "host/host_state.h"
 #include "host/host_paths.h"
 #include "host/host_report.h"
 #include "base/host_services.h"
@@ -131,7 +131,8 @@ void HostShowErrorBox(const char* message) {
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
   g_box_showing = 1;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, g_window_title[0] ? g_window_title : "Error", message, g_window);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, g_host->window_title[0] ? g_host->window_title : "Error", message,
+                           g_host->window);
   g_box_showing = 0;
 }
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/host_main.h"
+#include "host/game_descriptor.h"
 #include "host/host_present.h"
 #include "base/host_services.h"
 #include "host/state_dump.h"
@@ -422,7 +422,7 @@ void MoveOn() {
 }
 
 // Runs the instant entry at s_index; true when the script moved on.
-bool RunInstant(ScriptEntry& e) {
+bool RunInstant(HostState& host, ScriptEntry& e) {
   const uint32_t frame = snes_frame_counter;
   if (e.command & kCmdUntil) {
     uint32_t v = g_ram[e.address];
@@ -438,13 +438,14 @@ bool RunInstant(ScriptEntry& e) {
     fprintf(stderr, "script f=%u until %05X ok after %d frames\n", frame, e.address, e.elapsed);
   } else if (e.command & kCmdDump) {
     const char* dir = getenv("VELKOR_DUMP_DIR");
-    const bool wide = g_game && g_game->widescreen;
-    const int result = snes_state_dump(dir ? dir : "", e.name, g_my_pixels, wide ? 4 * g_snes_width : 1024,
-                                       g_ws_extra, g_snes_height, frame);
+    const bool wide = host.game && host.game->widescreen;
+    const HostFrame& hf = host.frame;
+    const int result = snes_state_dump(dir ? dir : "", e.name, hf.my_pixels, wide ? 4 * hf.snes_width : 1024,
+                                       hf.ws_extra, hf.snes_height, frame);
     fprintf(stderr, "script f=%u dump %s %s\n", frame, e.name, result == 0 ? "ok" : "partial");
   } else if (e.command & kCmdTurbo) {
-    g_turbo = e.command & 1;
-    fprintf(stderr, "script f=%u turbo %s\n", frame, g_turbo ? "on" : "off");
+    host.turbo = e.command & 1;
+    fprintf(stderr, "script f=%u turbo %s\n", frame, host.turbo ? "on" : "off");
   } else if (e.command & kCmdQuit) {
     fprintf(stderr, "script f=%u quit\n", frame);
     g_script_quit = 1;
@@ -455,7 +456,7 @@ bool RunInstant(ScriptEntry& e) {
 
 }  // namespace
 
-uint32_t TickScript() {
+uint32_t TickScript(HostState& host) {
   ScriptApplyForcedPokes();
   for (;;) {
     if (s_index >= s_count || g_script_quit) return 0;
@@ -469,7 +470,7 @@ uint32_t TickScript() {
       s_counter = e.repeat;
     }
     if (e.command & kInstantMask) {
-      if (!RunInstant(e)) return 0;
+      if (!RunInstant(host, e)) return 0;
       // The next entry starts its wait in this same frame.
       continue;
     }
@@ -480,11 +481,11 @@ uint32_t TickScript() {
     s_counter--;
     if (e.command & kCmdLoadstate) {
       RtlSaveLoad(2, int(e.command & 15));
-      HostRestoreEpilogue();
+      HostRestoreEpilogue(host);
     } else if (e.command & kCmdReset) {
       host_report_breadcrumb("console reset");
       RtlReset(1);
-      HostRestoreEpilogue();
+      HostRestoreEpilogue(host);
     } else if (e.command & kCmdPoke) {
       if (e.address + uint32_t(e.length) <= kRamSize) memcpy(g_ram + e.address, e.data, size_t(e.length));
     } else if (e.command & kCmdForcepoke) {
