@@ -286,12 +286,11 @@ int ResolveRom(HostState& host) {
     velkor_default_rom_path(host.game->default_rom_name, default_rom, sizeof(default_rom));
 
   const char* video = getenv("SDL_VIDEODRIVER");
-  const char* no_launcher = getenv("VELKOR_NO_LAUNCHER");
   bool resolved = false;
   char cached[1024] = "";
   if (host.startup.args.script_path || host.startup.args.framedump_dir || host.startup.args.paused || (video && !strcmp(video, "dummy"))) {
     // no launcher: scripted, dumped, paused or headless runs
-  } else if (host.startup.args.no_launcher || (no_launcher && *no_launcher)) {
+  } else if (host.startup.args.no_launcher || host.switches.no_launcher) {
     // no launcher: asked for
   } else if (cli_rom && !host.startup.args.launcher) {
     // a ROM on the command line goes straight to resolution
@@ -513,8 +512,8 @@ void StartSession(HostState& host) {
   host.loop.frame_counter = 0;
   snes_runahead_set_capture(RunaheadCapture, &host);
 
-  if (const char* n = HostGetenv("RUN_FRAMES")) host.loop.run_frames = uint32_t(strtoul(n, nullptr, 10));
-  if (const char* path = HostGetenv("STATE_TRACE")) {
+  host.loop.run_frames = host.switches.run_frames;
+  if (const char* path = host.switches.state_trace) {
     host.loop.state_trace = fopen(path, "w");
     if (!host.loop.state_trace) fprintf(stderr, "[host] cannot write the state trace %s\n", path);
   }
@@ -523,10 +522,9 @@ void StartSession(HostState& host) {
   host.loop.present_rate = PresentationRateFor(host, DisplayRefreshRate(host));
   snes_host_clock_reset(&host.loop.clock, host.loop.start, host.simulation_hz, host.loop.present_rate);
   snes_rewind_configure();
-  const char* fps = HostGetenv("OSD_FPS");
-  if ((fps && strtol(fps, nullptr, 10) != 0) || g_config.display_perf_in_title) snes_osd_set_fps_visible(1);
+  if (host.switches.osd_fps || g_config.display_perf_in_title) snes_osd_set_fps_visible(1);
   HostSelfTestStart(host);
-  HostProfileStart();
+  HostProfileStart(host.switches);
   host.loop.seen_generation = RtlStateGeneration();
   host.loop.end_reason = "loop ended";
   host.loop.last_paused = 1;
@@ -965,6 +963,7 @@ int velkor_desktop_main(const GameDescriptor* game, int argc, char** argv) {
   HostState& host = *g_host;
   ResetHostState(host);
   host.game = game;
+  HostSwitchesRead(&host.switches);
   if (game->window_title && *game->window_title) CopyCut(host.window_title, sizeof(host.window_title), game->window_title);
   else snprintf(host.window_title, sizeof(host.window_title), "%s (Recompiled)", game->display_name);
   if (game->launcher_title && *game->launcher_title)
@@ -1008,7 +1007,7 @@ int velkor_desktop_main(const GameDescriptor* game, int argc, char** argv) {
     fprintf(stderr, "mods: plan rejected: %s\n", snes_mod_runtime_last_error_c());
     return 1;
   }
-  if (const char* port = getenv("VELKOR_DEBUG_PORT"); port && *port && !ValidPort(port))
+  if (const char* port = host.switches.debug_port; port && !ValidPort(port))
     fprintf(stderr, "[main] Ignoring invalid VELKOR_DEBUG_PORT='%s'\n", port);
   HostInputResetSlots(host.input, false);
   host.frame.ws_extra = game->widescreen ? (host.frame.snes_width - 256) / 2 : 0;

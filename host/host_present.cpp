@@ -145,32 +145,21 @@ struct Captures {
 };
 Captures s_cap;
 
-uint32_t FrameSwitch(const char* name, uint32_t fallback, bool* disabled) {
-  const char* v = HostGetenv(name);
-  if (!v) return fallback;
-  long long n = strtoll(v, nullptr, 0);
-  if (n < 0) {
-    if (disabled) *disabled = true;
-    return fallback;
-  }
-  return uint32_t(n);
-}
-
-void ReadCaptureSwitches() {
+// The capture switches as start-up read them, taken at the first presentation.
+void TakeCaptureSwitches(const HostSwitches& sw) {
   s_cap = Captures{};
   s_cap.read = true;
-  s_cap.screenshot = HostGetenv("SCREENSHOT");
-  bool off = false;
-  s_cap.screenshot_frame = FrameSwitch("SCREENSHOT_FRAME", 1, &off);
-  if (off) s_cap.screenshot = nullptr;
-  s_cap.dir = HostGetenv("SCREENSHOT_DIR");
-  s_cap.log_path = HostGetenv("PRESENT_LOG");
-  s_cap.from = FrameSwitch("SCREENSHOT_FROM", 0, nullptr);
-  s_cap.to = FrameSwitch("SCREENSHOT_TO", 0xFFFFFFFFu, nullptr);
+  s_cap.screenshot = sw.screenshot;
+  s_cap.screenshot_frame = sw.screenshot_frame;
+  s_cap.dir = sw.screenshot_dir;
+  s_cap.log_path = sw.present_log;
+  s_cap.from = sw.screenshot_from;
+  s_cap.to = sw.screenshot_to;
 }
 
-void CapturePresentation(const HostFrame& hf, const uint32_t* pic, int pitch, int w, int h) {
-  if (!s_cap.read) ReadCaptureSwitches();
+void CapturePresentation(const HostState& host, const uint32_t* pic, int pitch, int w, int h) {
+  const HostFrame& hf = host.frame;
+  if (!s_cap.read) TakeCaptureSwitches(host.switches);
   const uint32_t frame = hf.present_frame;
   if (s_cap.screenshot && !s_cap.screenshot_done && frame >= s_cap.screenshot_frame) {
     s_cap.screenshot_done = true;
@@ -261,7 +250,7 @@ void ComposeFrame(HostState& host, uint32_t* dst, int dst_pitch, int w, int h) {
   const uint32_t frame = snes_frame_counter ? snes_frame_counter - 1 : 0;
   FrameDump_Present(frame, pic, pitch, w, h);
   FrameDump_Ppu(frame, g_ppu);
-  CapturePresentation(hf, pic, pitch, w, h);
+  CapturePresentation(host, pic, pitch, w, h);
   if (staging)
     for (int y = 0; y < h; y++)
       memcpy(reinterpret_cast<uint8_t*>(dst) + size_t(y) * dst_pitch, pic + size_t(y) * w, size_t(w) * 4);
@@ -293,9 +282,10 @@ namespace {
 
 // OVERLAY_DUMP (the browser) and REWIND_DUMP (the filmstrip): the first
 // composed overlay presentation of each, as a PPM.
-void DumpOverlayOnce(bool browser, const uint32_t* pixels, int pitch, int width, int height, uint32_t frame) {
+void DumpOverlayOnce(const HostSwitches& sw, bool browser, const uint32_t* pixels, int pitch, int width, int height,
+                     uint32_t frame) {
   static bool s_done[2];
-  const char* path = HostGetenv(browser ? "OVERLAY_DUMP" : "REWIND_DUMP");
+  const char* path = browser ? sw.overlay_dump : sw.rewind_dump;
   if (!path || s_done[browser]) return;
   s_done[browser] = true;
   if (WritePpm(path, pixels, pitch, width, height, frame, false))
@@ -335,7 +325,7 @@ void PresentFrozenWithOverlay(HostState& host) {
     snes_ovl_blit_panel_rect(dst, pitch, ow, oh, img, iw, ih, 0, oh - strip_h, ow, strip_h);
   }
   ComposeOsd(dst, pitch, ow, oh, divisor);
-  if (kind) DumpOverlayOnce(kind == 1, dst, pitch, ow, oh, hf.present_frame);
+  if (kind) DumpOverlayOnce(host.switches, kind == 1, dst, pitch, ow, oh, hf.present_frame);
   host.renderer_funcs.EndDraw();
 }
 

@@ -18,14 +18,6 @@ namespace {
 
 constexpr uint32_t kSelectR = 0x804, kPadX = 0x200, kPadA = 0x100;
 
-// A frame switch: -1 when unset or negative.
-long FrameSwitch(const char* name) {
-  const char* v = HostGetenv(name);
-  if (!v) return -1;
-  const long long n = strtoll(v, nullptr, 0);
-  return n < 0 ? -1 : long(n);
-}
-
 // ---- the virtual gamepad self-test
 constexpr int kPadButtons = 15;
 constexpr int kBack = 4, kRightStick = 8, kRightShoulder = 10, kSouth = 0, kDpadDown = 12, kDpadLeft = 13;
@@ -129,11 +121,11 @@ void BrowserSelfTest(HostState& host, long frame) {
   }
   for (int i = 0; i < 30; i++) PresentFrozenWithOverlay(host);
   uint64_t t = SDL_GetTicks();
-  if (HostGetenv("OVERLAY_SELFTEST_SAVEONLY")) {
+  if (host.switches.overlay_selftest_saveonly) {
     fprintf(stderr, "[overlay_selftest] pad X (save) only\n");
     snes_savestate_menu_poll_nav(kPadX, t++);
     snes_savestate_menu_poll_nav(0, t++);
-  } else if (HostGetenv("OVERLAY_SELFTEST_SAVELOAD")) {
+  } else if (host.switches.overlay_selftest_saveload) {
     fprintf(stderr, "[overlay_selftest] pad X (save)...\n");
     snes_savestate_menu_poll_nav(kPadX, t++);
     snes_savestate_menu_poll_nav(0, t++);
@@ -165,13 +157,14 @@ void BrowserLoad(HostState& host, long frame) {
 }  // namespace
 
 void HostSelfTestStart(HostState& host) {
-  s_test.volume_demo = FrameSwitch("VOLUME_DEMO");
-  s_test.selftest = FrameSwitch("OVERLAY_SELFTEST");
-  s_test.loadat = FrameSwitch("OVERLAY_SELFTEST_LOADAT");
-  s_test.launcher = host.game && host.game->ingame_launcher ? FrameSwitch("INGAME_LAUNCHER_SELFTEST") : -1;
-  if (HostGetenv("KEYMAP_DUMP")) KeymapDump();
+  const HostSwitches& sw = host.switches;
+  s_test.volume_demo = sw.volume_demo;
+  s_test.selftest = sw.overlay_selftest;
+  s_test.loadat = sw.overlay_selftest_loadat;
+  s_test.launcher = host.game && host.game->ingame_launcher ? sw.ingame_launcher_selftest : -1;
+  if (sw.keymap_dump) KeymapDump();
   s_test.pad = PadTest{};
-  s_test.pad.start = FrameSwitch("OVERLAY_SELFTEST_PAD");
+  s_test.pad.start = sw.overlay_selftest_pad;
   if (s_test.pad.start >= 0) PadAttach(host.input);
 }
 

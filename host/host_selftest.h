@@ -1,5 +1,6 @@
-// Diagnostic and self-test switches of the running host (read through
-// HostGetenv, so VELKOR_<name> or the game's own prefix):
+// Diagnostic and self-test switches of the running host (VELKOR_<name> or
+// the game's own prefix, read once at start-up into the host state's
+// `switches`, host/host_switches.h; the last one is the launcher bridge's):
 //
 //   KEYMAP_DUMP                 after config.ini: which probed key runs each
 //                               menu-side command ("[keymap] ...")

@@ -34,6 +34,7 @@
 
 #include "host/host_args.h"
 #include "host/host_clock.h"
+#include "host/host_switches.h"
 #include "host/launcher.h"
 #include "host/output.h"
 
@@ -158,6 +159,7 @@ struct HostState {
   uint32_t win_flags;  // SDL window flags the host manages
   uint8_t cursor = 1;  // cursor visible
 
+  HostSwitches switches;  // read once at start-up (host/host_switches.h)
   HostInput input;
   HostFrame frame;
   HostLoop loop;

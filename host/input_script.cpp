@@ -442,7 +442,7 @@ bool RunInstant(HostState& host, ScriptEntry& e) {
     }
     fprintf(stderr, "script f=%u until %05X ok after %d frames\n", frame, e.address, e.elapsed);
   } else if (e.command & kCmdDump) {
-    const char* dir = getenv("VELKOR_DUMP_DIR");
+    const char* dir = host.switches.dump_dir;
     const bool wide = host.game && host.game->widescreen;
     const HostFrame& hf = host.frame;
     const int result = snes_state_dump(dir ? dir : "", e.name, hf.my_pixels, wide ? 4 * hf.snes_width : 1024,

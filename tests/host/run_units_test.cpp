@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "host/host_audio.h"
 #include "host/host_clock.h"
@@ -14,6 +17,7 @@
 #include "host/host_input.h"
 #include "host/host_main.h"
 #include "host/host_present.h"
+#include "host/host_switches.h"
 #include "host/input_script.h"
 #include "host/snes_osd.h"
 #include "host/key_map.h"
@@ -602,6 +606,65 @@ TEST_F(AudioBlockTest, VolumeZeroIsSilence) {
   std::vector<uint8_t> out(2136, 0x55);
   HostAudioProduce(out.data(), int(out.size()));
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](uint8_t b) { return b == 0; }));
+}
+
+// ---------------------------------------------------------------- diagnostic switches
+
+// Read once into the record: the VELKOR_ name before the game's prefix, an
+// empty value as unset, frame numbers in any base with negatives off; the
+// three VELKOR_-only names ignore the prefix.
+TEST(HostSwitchesTest, ReadOnceWithBothPrefixesAndTheirNumberForms) {
+  GameDescriptor desc = rundouble::TestDescriptor();
+  desc.env_prefix = "SWTEST";
+  const GameDescriptor* before = g_host->game;
+  g_host->game = &desc;
+  hosttest::ScopedEnv run("VELKOR_RUN_FRAMES", "40");
+  hosttest::ScopedEnv run_prefixed("SWTEST_RUN_FRAMES", "7");
+  hosttest::ScopedEnv trace("VELKOR_STATE_TRACE", "");  // empty: the prefixed one counts
+  hosttest::ScopedEnv trace_prefixed("SWTEST_STATE_TRACE", "trace.csv");
+  hosttest::ScopedEnv shot("SWTEST_SCREENSHOT", "shot.ppm");
+  hosttest::ScopedEnv shot_frame("VELKOR_SCREENSHOT_FRAME", "-1");
+  hosttest::ScopedEnv to("VELKOR_SCREENSHOT_TO", "0x20");
+  hosttest::ScopedEnv demo("VELKOR_VOLUME_DEMO", "010");
+  hosttest::ScopedEnv pad("VELKOR_OVERLAY_SELFTEST_PAD", "-3");
+  hosttest::ScopedEnv fps("VELKOR_OSD_FPS", "0");
+  hosttest::ScopedEnv profile("SWTEST_HOST_PROFILE", "2");
+  hosttest::ScopedEnv start("VELKOR_HOST_PROFILE_START_FRAME", "-5");
+  hosttest::ScopedEnv no_launcher("SWTEST_NO_LAUNCHER", "1");
+  hosttest::ScopedEnv port("VELKOR_DEBUG_PORT", "");
+  HostSwitches sw;
+  HostSwitchesRead(&sw);
+  g_host->game = before;
+
+  EXPECT_EQ(sw.run_frames, 40u);
+  EXPECT_STREQ(sw.state_trace, "trace.csv");
+  EXPECT_EQ(sw.screenshot, nullptr) << "a negative SCREENSHOT_FRAME takes the screenshot away";
+  EXPECT_EQ(sw.screenshot_frame, 1u);
+  EXPECT_EQ(sw.screenshot_from, 0u);
+  EXPECT_EQ(sw.screenshot_to, 0x20u);
+  EXPECT_EQ(sw.volume_demo, 8) << "a leading 0 is octal";
+  EXPECT_EQ(sw.overlay_selftest_pad, -1);
+  EXPECT_EQ(sw.overlay_selftest, -1);
+  EXPECT_FALSE(sw.osd_fps);
+  EXPECT_TRUE(sw.host_profile);
+  EXPECT_EQ(sw.host_profile_start_frame, 0u);
+  EXPECT_FALSE(sw.no_launcher) << "only VELKOR_NO_LAUNCHER counts";
+  EXPECT_EQ(sw.debug_port, nullptr);
+}
+
+// The README's table of host switches names every switch the record reads.
+TEST(HostSwitchesTest, TheReadmeListsEverySwitch) {
+  std::ifstream in(std::string(CYCLOVANE_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(in) << "README.md";
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  const size_t section = readme.find("### Host switches");
+  ASSERT_NE(section, std::string::npos);
+  ASSERT_GT(kHostSwitchCount, 20);
+  for (int i = 0; i < kHostSwitchCount; i++)
+    EXPECT_NE(readme.find(std::string("`VELKOR_") + kHostSwitchList[i].name + "`", section), std::string::npos)
+        << kHostSwitchList[i].name;
 }
 
 }  // namespace
