@@ -21,13 +21,13 @@ GameDescriptor g_desc = rundouble::TestDescriptor();
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
   rundouble::Reset();
-  g_game = &g_desc;
+  g_host->game = &g_desc;
   LoadScriptText(reinterpret_cast<const char*>(data), size, "fuzz");
   for (int frame = 0; frame < 64 && !g_script_quit; frame++) {
-    TickScript();
+    TickScript(*g_host);
     snes_frame_counter++;
   }
   ScriptUnload();
-  g_game = nullptr;
+  g_host->game = nullptr;
   return 0;
 }

@@ -8,9 +8,14 @@
 namespace {
 
 constexpr unsigned kMaxNamed = 32;
-const char* s_optimizations[kMaxNamed];
-unsigned s_optimization_count;
-unsigned s_fallback_count;
+// The optimisations named and the fallbacks counted, in one record.
+struct ModeNotes {
+  const char* optimizations[kMaxNamed];
+  unsigned optimization_count;
+  unsigned fallback_count;
+};
+ModeNotes s_notes_state;
+constexpr ModeNotes* s_notes = &s_notes_state;
 
 bool ModeFromText(const char* text, int* mode) {
   static const struct {
@@ -58,10 +63,10 @@ int velkor_execution_mode(int build_default) {
   fprintf(stderr, "[execution_mode] policy=%s (default %s, from %s) \xE2\x80\x94 optimized=%s publishes=%s registered=%u\n",
           velkor_execution_mode_name(mode), velkor_execution_mode_name(build_default), source,
           mode == kExecOff ? "blocked" : "allowed", velkor_execution_publishes_floor(mode) ? "floor" : "optimized",
-          s_optimization_count);
-  if (s_optimization_count) {
-    for (unsigned i = 0; i < s_optimization_count && i < kMaxNamed; i++)
-      fprintf(stderr, "[execution_mode]   optimization[%u]=%s\n", i, s_optimizations[i]);
+          s_notes->optimization_count);
+  if (s_notes->optimization_count) {
+    for (unsigned i = 0; i < s_notes->optimization_count && i < kMaxNamed; i++)
+      fprintf(stderr, "[execution_mode]   optimization[%u]=%s\n", i, s_notes->optimizations[i]);
   } else {
     fprintf(stderr,
             "[execution_mode] no optimized replacements are registered in this build \xE2\x80\x94 every policy runs "
@@ -72,18 +77,18 @@ int velkor_execution_mode(int build_default) {
 
 void velkor_execution_register_optimization(const char* name) {
   if (!name || !*name) return;
-  if (s_optimization_count < kMaxNamed) s_optimizations[s_optimization_count] = name;
-  s_optimization_count++;
+  if (s_notes->optimization_count < kMaxNamed) s_notes->optimizations[s_notes->optimization_count] = name;
+  s_notes->optimization_count++;
   fprintf(stderr, "[execution_mode] registered optimization: %s\n", name);
 }
 
-unsigned velkor_execution_optimization_count() { return s_optimization_count; }
+unsigned velkor_execution_optimization_count() { return s_notes->optimization_count; }
 
 void velkor_execution_note_fallback(const char* name) {
-  s_fallback_count++;
-  if (s_fallback_count <= 8 || s_fallback_count % 256 == 0)
+  s_notes->fallback_count++;
+  if (s_notes->fallback_count <= 8 || s_notes->fallback_count % 256 == 0)
     fprintf(stderr, "[execution_mode] FALLBACK to floor: %s (total %u)\n", name ? name : "(unnamed)",
-            s_fallback_count);
+            s_notes->fallback_count);
 }
 
-unsigned velkor_execution_fallback_count() { return s_fallback_count; }
+unsigned velkor_execution_fallback_count() { return s_notes->fallback_count; }

@@ -20,13 +20,18 @@ namespace {
 constexpr size_t kDirMax = 511;
 constexpr int kMaxSide = 16384;
 
-char s_dir[kDirMax + 1];
-bool s_active;
-uint32_t s_first, s_last = 0xFFFFFFFFu;
-bool s_pixels;
-bool s_write_failed_said;
+// The frame dump's settings and progress, in one record.
+struct DumpState {
+  char dir[kDirMax + 1];
+  bool active;
+  uint32_t first, last = 0xFFFFFFFFu;
+  bool pixels;
+  bool write_failed_said;
+};
+DumpState s_dump_state;
+constexpr DumpState* s_dump = &s_dump_state;
 
-bool InRange(uint32_t frame) { return s_active && frame >= s_first && frame <= s_last; }
+bool InRange(uint32_t frame) { return s_dump->active && frame >= s_dump->first && frame <= s_dump->last; }
 
 uint32_t RangeSwitch(const char* name, uint32_t fallback) {
   const char* v = getenv(name);
@@ -36,10 +41,10 @@ uint32_t RangeSwitch(const char* name, uint32_t fallback) {
 // Opens a dump file; a failure is said once per run.
 FILE* Open(uint32_t frame, const char* suffix) {
   char path[768];
-  snprintf(path, sizeof path, "%s/frame_%06u%s", s_dir, frame, suffix);
+  snprintf(path, sizeof path, "%s/frame_%06u%s", s_dump->dir, frame, suffix);
   FILE* f = fopen(path, "wb");
-  if (!f && !s_write_failed_said) {
-    s_write_failed_said = true;
+  if (!f && !s_dump->write_failed_said) {
+    s_dump->write_failed_said = true;
     fprintf(stderr, "framedump: cannot write '%s' (%s); further failures are not reported\n", path, strerror(errno));
   }
   return f;
@@ -49,8 +54,8 @@ void Write(uint32_t frame, const char* suffix, const void* data, size_t size) {
   FILE* f = Open(frame, suffix);
   if (!f) return;
   const bool ok = fwrite(data, 1, size, f) == size;
-  if ((fclose(f) != 0 || !ok) && !s_write_failed_said) {
-    s_write_failed_said = true;
+  if ((fclose(f) != 0 || !ok) && !s_dump->write_failed_said) {
+    s_dump->write_failed_said = true;
     fprintf(stderr, "framedump: short write of frame %u%s; further failures are not reported\n", frame, suffix);
   }
 }
@@ -75,27 +80,27 @@ bool FrameDump_Init(const char* dir) {
     fprintf(stderr, "framedump: directory refused, longer than %zu characters: %s\n", kDirMax, dir);
     return false;
   }
-  snprintf(s_dir, sizeof s_dir, "%s", dir);
-  s_pixels = [] {
+  snprintf(s_dump->dir, sizeof s_dump->dir, "%s", dir);
+  s_dump->pixels = [] {
     const char* v = getenv("VELKOR_FRAMEDUMP_PIXELS");
     return v && !strcmp(v, "1");
   }();
-  s_first = RangeSwitch("VELKOR_FRAMEDUMP_START", 0);
-  s_last = RangeSwitch("VELKOR_FRAMEDUMP_END", 0xFFFFFFFFu);
+  s_dump->first = RangeSwitch("VELKOR_FRAMEDUMP_START", 0);
+  s_dump->last = RangeSwitch("VELKOR_FRAMEDUMP_END", 0xFFFFFFFFu);
   struct stat st{};
-  if (mkdir(s_dir, 0755) != 0 && !(errno == EEXIST && stat(s_dir, &st) == 0 && S_ISDIR(st.st_mode))) {
-    fprintf(stderr, "framedump: cannot make the directory '%s' (%s); nothing is written\n", s_dir, strerror(errno));
+  if (mkdir(s_dump->dir, 0755) != 0 && !(errno == EEXIST && stat(s_dump->dir, &st) == 0 && S_ISDIR(st.st_mode))) {
+    fprintf(stderr, "framedump: cannot make the directory '%s' (%s); nothing is written\n", s_dump->dir, strerror(errno));
     return false;
   }
-  s_active = true;
-  s_write_failed_said = false;
+  s_dump->active = true;
+  s_dump->write_failed_said = false;
   g_framedump_callback = framedump_callback;
-  fprintf(stderr, "framedump: writing to '%s' frames %u..%u\n", s_dir, s_first, s_last);
+  fprintf(stderr, "framedump: writing to '%s' frames %u..%u\n", s_dump->dir, s_dump->first, s_dump->last);
   return true;
 }
 
 void FrameDump_Present(uint32_t frame, const uint32_t* pixels, int pitch, int width, int height) {
-  if (!s_pixels || !pixels || width < 1 || width > kMaxSide || height < 1 || height > kMaxSide ||
+  if (!s_dump->pixels || !pixels || width < 1 || width > kMaxSide || height < 1 || height > kMaxSide ||
       (long long)pitch < 4LL * width || !InRange(frame))
     return;
   FILE* f = Open(frame, ".bmp");
@@ -108,14 +113,14 @@ void FrameDump_Present(uint32_t frame, const uint32_t* pixels, int pitch, int wi
     const auto* row = reinterpret_cast<const uint8_t*>(pixels) + size_t(y) * size_t(pitch);
     ok = fwrite(row, 4, size_t(width), f) == size_t(width);
   }
-  if ((fclose(f) != 0 || !ok) && !s_write_failed_said) {
-    s_write_failed_said = true;
+  if ((fclose(f) != 0 || !ok) && !s_dump->write_failed_said) {
+    s_dump->write_failed_said = true;
     fprintf(stderr, "framedump: short write of frame %u.bmp; further failures are not reported\n", frame);
   }
 }
 
 void FrameDump_Ppu(uint32_t frame, const Ppu* ppu) {
-  if (!s_pixels || !ppu || !InRange(frame)) return;
+  if (!s_dump->pixels || !ppu || !InRange(frame)) return;
   const char* video = getenv("VELKOR_FRAMEDUMP_VIDEO");
   if (!video || strcmp(video, "1") != 0) return;
   static uint8_t vram[sizeof ppu->vram];

@@ -21,21 +21,26 @@ namespace {
 constexpr uint32_t kPrimeFrames = 2136;
 constexpr uint32_t kUnprimeFrames = 3;
 
-SDL_AudioStream* g_stream;
-SDL_AudioDeviceID g_device;
-int g_output_rate;
+// The stream, its device and the block being drained, in one record.
+struct AudioState {
+  SDL_AudioStream* stream;
+  SDL_AudioDeviceID device;
+  int output_rate;
 
-int16_t* g_audiobuffer;
-int g_audiobuffer_bytes;
-int g_audiobuffer_cur;  // byte offsets into the block: unread part [cur, end)
-int g_audiobuffer_end;
-int g_frames_per_block;
-int g_audio_channels = 2;
-bool g_audio_primed;
+  int16_t* audiobuffer;
+  int audiobuffer_bytes;
+  int audiobuffer_cur;  // byte offsets into the block: unread part [cur, end)
+  int audiobuffer_end;
+  int frames_per_block;
+  int audio_channels = 2;
+  bool audio_primed;
 
-uint8_t* g_audio_stream_buffer;
-int g_audio_stream_buffer_size;
-std::atomic<int> g_first_callback{0};
+  uint8_t* audio_stream_buffer;
+  int audio_stream_buffer_size;
+  std::atomic<int> first_callback{0};
+};
+AudioState s_audio_state;
+constexpr AudioState* s_audio = &s_audio_state;
 
 }  // namespace
 
@@ -49,36 +54,36 @@ uint32_t HostAudioRingFrames() {
 }
 
 void HostAudioConfigureBlock(int rate) {
-  g_audio_channels = 2;
-  g_frames_per_block = HostAudioFramesPerBlock(rate);
-  free(g_audiobuffer);
-  g_audiobuffer_bytes = g_frames_per_block * g_audio_channels * 2;
-  g_audiobuffer = static_cast<int16_t*>(calloc(size_t(g_frames_per_block) * g_audio_channels, 2));
-  if (!g_audiobuffer) Die("out of memory for the audio block");
-  g_audiobuffer_cur = g_audiobuffer_end = 0;
-  g_audio_primed = false;
+  s_audio->audio_channels = 2;
+  s_audio->frames_per_block = HostAudioFramesPerBlock(rate);
+  free(s_audio->audiobuffer);
+  s_audio->audiobuffer_bytes = s_audio->frames_per_block * s_audio->audio_channels * 2;
+  s_audio->audiobuffer = static_cast<int16_t*>(calloc(size_t(s_audio->frames_per_block) * s_audio->audio_channels, 2));
+  if (!s_audio->audiobuffer) Die("out of memory for the audio block");
+  s_audio->audiobuffer_cur = s_audio->audiobuffer_end = 0;
+  s_audio->audio_primed = false;
 }
 
-bool HostAudioPrimed() { return g_audio_primed; }
+bool HostAudioPrimed() { return s_audio->audio_primed; }
 
 void HostAudioProduce(uint8_t* out, int n) {
   const int gain = g_sdl_audio_mixer_volume;
   while (n > 0) {
-    if (g_audiobuffer_cur == g_audiobuffer_end) {
+    if (s_audio->audiobuffer_cur == s_audio->audiobuffer_end) {
       const uint32_t available = HostAudioRingFrames();
-      if (!g_audio_primed && available < kPrimeFrames) {
-        memset(g_audiobuffer, 0, size_t(g_audiobuffer_bytes));
-        audio_trace_on_output_underflow(available, uint32_t(g_frames_per_block));
+      if (!s_audio->audio_primed && available < kPrimeFrames) {
+        memset(s_audio->audiobuffer, 0, size_t(s_audio->audiobuffer_bytes));
+        audio_trace_on_output_underflow(available, uint32_t(s_audio->frames_per_block));
       } else {
-        g_audio_primed = true;
-        RtlRenderAudio(g_audiobuffer, g_frames_per_block, g_audio_channels);
-        if (HostAudioRingFrames() <= kUnprimeFrames) g_audio_primed = false;
+        s_audio->audio_primed = true;
+        RtlRenderAudio(s_audio->audiobuffer, s_audio->frames_per_block, s_audio->audio_channels);
+        if (HostAudioRingFrames() <= kUnprimeFrames) s_audio->audio_primed = false;
       }
-      g_audiobuffer_cur = 0;
-      g_audiobuffer_end = g_audiobuffer_bytes;
+      s_audio->audiobuffer_cur = 0;
+      s_audio->audiobuffer_end = s_audio->audiobuffer_bytes;
     }
-    const int take = n < g_audiobuffer_end - g_audiobuffer_cur ? n : g_audiobuffer_end - g_audiobuffer_cur;
-    const uint8_t* src = reinterpret_cast<const uint8_t*>(g_audiobuffer) + g_audiobuffer_cur;
+    const int take = n < s_audio->audiobuffer_end - s_audio->audiobuffer_cur ? n : s_audio->audiobuffer_end - s_audio->audiobuffer_cur;
+    const uint8_t* src = reinterpret_cast<const uint8_t*>(s_audio->audiobuffer) + s_audio->audiobuffer_cur;
     if (gain == 128) {
       memcpy(out, src, size_t(take));
     } else {
@@ -87,26 +92,26 @@ void HostAudioProduce(uint8_t* out, int n) {
     }
     out += take;
     n -= take;
-    g_audiobuffer_cur += take;
+    s_audio->audiobuffer_cur += take;
   }
 }
 
 void AudioStreamCallback(void*, SDL_AudioStream* stream, int additional_amount, int) {
   const int n = additional_amount;
   if (n <= 0) return;
-  if (g_audio_stream_buffer_size < n) {
-    uint8_t* grown = static_cast<uint8_t*>(realloc(g_audio_stream_buffer, size_t(n)));
+  if (s_audio->audio_stream_buffer_size < n) {
+    uint8_t* grown = static_cast<uint8_t*>(realloc(s_audio->audio_stream_buffer, size_t(n)));
     if (!grown) return;
-    g_audio_stream_buffer = grown;
-    g_audio_stream_buffer_size = n;
+    s_audio->audio_stream_buffer = grown;
+    s_audio->audio_stream_buffer_size = n;
   }
   int expected = 0;
-  if (g_first_callback.compare_exchange_strong(expected, 1))
+  if (s_audio->first_callback.compare_exchange_strong(expected, 1))
     host_report_breadcrumb("first audio callback (len=%d)", n);
   audio_lock_callback_begin();
-  HostAudioProduce(g_audio_stream_buffer, n);
+  HostAudioProduce(s_audio->audio_stream_buffer, n);
   audio_lock_callback_end();
-  SDL_PutAudioStreamData(stream, g_audio_stream_buffer, n);
+  SDL_PutAudioStreamData(stream, s_audio->audio_stream_buffer, n);
 }
 
 bool HostAudioOpen(int freq, int samples_setting) {
@@ -123,59 +128,59 @@ bool HostAudioOpen(int freq, int samples_setting) {
   want.format = SDL_AUDIO_S16LE;
   want.channels = 2;
   want.freq = freq;
-  g_first_callback.store(0);
+  s_audio->first_callback.store(0);
   // The callback thread takes the audio lock from now on.
   audio_lock_set_shared(true);
-  g_stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &want, AudioStreamCallback, nullptr);
-  g_device = g_stream ? SDL_GetAudioStreamDevice(g_stream) : 0;
-  if (!g_device) {
-    if (g_stream) SDL_DestroyAudioStream(g_stream);
-    g_stream = nullptr;
+  s_audio->stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &want, AudioStreamCallback, nullptr);
+  s_audio->device = s_audio->stream ? SDL_GetAudioStreamDevice(s_audio->stream) : 0;
+  if (!s_audio->device) {
+    if (s_audio->stream) SDL_DestroyAudioStream(s_audio->stream);
+    s_audio->stream = nullptr;
     audio_lock_set_shared(false);
     return false;
   }
   SDL_AudioSpec have{};
-  if (!SDL_GetAudioStreamFormat(g_stream, &have, nullptr)) have = want;
-  g_output_rate = have.freq;
+  if (!SDL_GetAudioStreamFormat(s_audio->stream, &have, nullptr)) have = want;
+  s_audio->output_rate = have.freq;
   RtlSetAudioOutputRate(have.freq);
   HostAudioConfigureBlock(have.freq);
   host_report_breadcrumb("audio device opened: freq=%d (want %d) ch=%d samples=%d frames_per_block=%d", have.freq,
-                         freq, have.channels, samples_setting, g_frames_per_block);
+                         freq, have.channels, samples_setting, s_audio->frames_per_block);
   return true;
 }
 
-bool HostAudioIsOpen() { return g_stream != nullptr; }
-int HostAudioOutputRate() { return g_stream ? g_output_rate : 0; }
+bool HostAudioIsOpen() { return s_audio->stream != nullptr; }
+int HostAudioOutputRate() { return s_audio->stream ? s_audio->output_rate : 0; }
 
 void HostAudioPause(bool paused) {
-  if (!g_stream) return;
-  if (paused) SDL_PauseAudioStreamDevice(g_stream);
-  else SDL_ResumeAudioStreamDevice(g_stream);
+  if (!s_audio->stream) return;
+  if (paused) SDL_PauseAudioStreamDevice(s_audio->stream);
+  else SDL_ResumeAudioStreamDevice(s_audio->stream);
 }
 
-bool HostAudioPaused() { return g_stream && SDL_AudioStreamDevicePaused(g_stream); }
+bool HostAudioPaused() { return s_audio->stream && SDL_AudioStreamDevicePaused(s_audio->stream); }
 
 void HostAudioReset() {
   RtlApuLock();
-  g_audio_primed = false;
-  g_audiobuffer_cur = g_audiobuffer_end;
+  s_audio->audio_primed = false;
+  s_audio->audiobuffer_cur = s_audio->audiobuffer_end;
   RtlApuUnlock();
-  if (g_stream) SDL_ClearAudioStream(g_stream);
+  if (s_audio->stream) SDL_ClearAudioStream(s_audio->stream);
 }
 
 void HostAudioClose() {
-  if (g_stream) {
-    SDL_PauseAudioStreamDevice(g_stream);
-    SDL_DestroyAudioStream(g_stream);
+  if (s_audio->stream) {
+    SDL_PauseAudioStreamDevice(s_audio->stream);
+    SDL_DestroyAudioStream(s_audio->stream);
   }
-  g_stream = nullptr;
+  s_audio->stream = nullptr;
   audio_lock_set_shared(false);  // the callback thread is gone
-  g_device = 0;
-  g_output_rate = 0;
-  free(g_audiobuffer);
-  g_audiobuffer = nullptr;
-  g_audiobuffer_bytes = g_audiobuffer_cur = g_audiobuffer_end = 0;
-  free(g_audio_stream_buffer);
-  g_audio_stream_buffer = nullptr;
-  g_audio_stream_buffer_size = 0;
+  s_audio->device = 0;
+  s_audio->output_rate = 0;
+  free(s_audio->audiobuffer);
+  s_audio->audiobuffer = nullptr;
+  s_audio->audiobuffer_bytes = s_audio->audiobuffer_cur = s_audio->audiobuffer_end = 0;
+  free(s_audio->audio_stream_buffer);
+  s_audio->audio_stream_buffer = nullptr;
+  s_audio->audio_stream_buffer_size = 0;
 }

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "host/host_audio.h"
-#include "host/host_main.h"
+#include "host/game_descriptor.h"
 #include "host/host_present.h"
 #include "host/key_map.h"
 #include "host/opengl.h"
@@ -27,27 +27,27 @@
 
 const uint8_t kKbdRemap[12] = {4, 5, 6, 7, 2, 3, 8, 0, 9, 1, 10, 11};
 
-void HostStepVolume(int delta) {
+void HostStepVolume(HostState& host, int delta) {
   int volume = g_config.volume + delta;
   volume = volume < 0 ? 0 : volume > 100 ? 100 : volume;
   g_config.volume = volume;
-  g_volume_changed = 1;
+  host.volume_changed = 1;
   HostAudioSetVolume(volume);
   snes_osd_note_volume(volume);
 }
 
-void HostSetFullscreen(bool on) {
-  if (on) g_win_flags |= SDL_WINDOW_FULLSCREEN;
-  else g_win_flags &= ~uint32_t(SDL_WINDOW_FULLSCREEN);
-  if (g_window) SDL_SetWindowFullscreen(g_window, on);
-  g_cursor = on ? 0 : 1;
-  if (g_cursor) SDL_ShowCursor();
+void HostSetFullscreen(HostState& host, bool on) {
+  if (on) host.win_flags |= SDL_WINDOW_FULLSCREEN;
+  else host.win_flags &= ~uint32_t(SDL_WINDOW_FULLSCREEN);
+  if (host.window) SDL_SetWindowFullscreen(host.window, on);
+  host.cursor = on ? 0 : 1;
+  if (host.cursor) SDL_ShowCursor();
   else SDL_HideCursor();
 }
 
 // Slots are numbered for the player as the save-state browser shows them:
 // slot 0 (saves/save0.sav) is "Slot 1".
-bool HostLoadSlot(int slot) {
+bool HostLoadSlot(HostState& host, int slot) {
   const bool ok = RtlSaveLoad(2, slot);
   if (ok) {
     snes_osd_push_slot_loaded(slot + 1);
@@ -61,7 +61,7 @@ bool HostLoadSlot(int slot) {
       snes_osd_push(text, 4000);
     }
   }
-  HostRestoreEpilogue();
+  HostRestoreEpilogue(host);
   return ok;
 }
 
@@ -81,31 +81,31 @@ bool HostSaveSlot(int slot) {
 namespace {
 
 // The hotkey's change is not in config.ini yet: it is written on exit.
-void ToggleFullscreen() {
-  const bool on = !(g_win_flags & SDL_WINDOW_FULLSCREEN);
-  HostSetFullscreen(on);
-  g_fullscreen_changed = 1;
+void ToggleFullscreen(HostState& host) {
+  const bool on = !(host.win_flags & SDL_WINDOW_FULLSCREEN);
+  HostSetFullscreen(host, on);
+  host.fullscreen_changed = 1;
   g_config.fullscreen = on ? 1 : 0;
 }
 
 }  // namespace
 
-void HandleCommand(uint32_t command, bool pressed) {
+void HandleCommand(HostState& host, uint32_t command, bool pressed) {
   if (command == 0 || command >= uint32_t(kCmdCount)) return;
   if (command < uint32_t(kCmdLoadFirst)) {
     const bool p2 = command >= uint32_t(kCmdP2First);
     const uint32_t bit = 1u << (kKbdRemap[command - (p2 ? kCmdP2First : kCmdP1First)] + (p2 ? 12 : 0));
-    if (pressed) g_input_state |= bit;
-    else g_input_state &= ~bit;
+    if (pressed) host.input.input_state |= bit;
+    else host.input.input_state &= ~bit;
     return;
   }
   if (command == uint32_t(kCmdTurbo)) {
-    g_turbo = pressed ? 1 : 0;
+    host.turbo = pressed ? 1 : 0;
     return;
   }
   if (!pressed) return;
   if (command < uint32_t(kCmdSaveFirst)) {
-    HostLoadSlot(int(command - kCmdLoadFirst));
+    HostLoadSlot(host, int(command - kCmdLoadFirst));
     return;
   }
   if (command < uint32_t(kCmdFullscreen)) {
@@ -113,28 +113,28 @@ void HandleCommand(uint32_t command, bool pressed) {
     return;
   }
   switch (command) {
-    case kCmdFullscreen: ToggleFullscreen(); break;
+    case kCmdFullscreen: ToggleFullscreen(host); break;
     case kCmdReset:
       host_report_breadcrumb("console reset");
       RtlReset(1);
-      HostRestoreEpilogue();
+      HostRestoreEpilogue(host);
       break;
     case kCmdPause:
-    case kCmdPauseDimmed: g_paused = !g_paused; break;
-    case kCmdWindowBigger: ChangeWindowScale(1); break;
-    case kCmdWindowSmaller: ChangeWindowScale(-1); break;
+    case kCmdPauseDimmed: host.paused = !host.paused; break;
+    case kCmdWindowBigger: ChangeWindowScale(host, 1); break;
+    case kCmdWindowSmaller: ChangeWindowScale(host, -1); break;
     case kCmdDisplayPerf: snes_osd_toggle_fps(); break;
-    case kCmdToggleRenderer: HostToggleRenderer(); break;
+    case kCmdToggleRenderer: HostToggleRenderer(host); break;
     case kCmdToggleWidescreen:
       printf("Widescreen is a per-title presentation setting; see the launcher's Mods page.\n");
       break;
-    case kCmdVolumeUp: HostStepVolume(5); break;
-    case kCmdVolumeDown: HostStepVolume(-5); break;
-    case kCmdSaveStateMenu: g_savestate_menu_hotkey = 1; break;
-    case kCmdRewind: g_rewind_hotkey = 1; break;
+    case kCmdVolumeUp: HostStepVolume(host, 5); break;
+    case kCmdVolumeDown: HostStepVolume(host, -5); break;
+    case kCmdSaveStateMenu: host.savestate_menu_hotkey = 1; break;
+    case kCmdRewind: host.rewind_hotkey = 1; break;
     case kCmdScreenshot: ScreenshotCommand(); break;
     case kCmdOpenLauncher:
-      if (g_game && g_game->ingame_launcher) g_open_launcher_hotkey = 1;
+      if (host.game && host.game->ingame_launcher) host.open_launcher_hotkey = 1;
       break;
     default: break;
   }
@@ -154,9 +154,6 @@ int RewindKeyDown(uint32_t key) {
 // ===========================================================================
 // [SECTION] Pad gestures
 // ===========================================================================
-
-PadGesture g_rewind_gesture;
-PadGesture g_launcher_gesture;
 
 namespace {
 

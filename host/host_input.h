@@ -5,44 +5,39 @@
 // numbers. Devices are assigned at start-up and when plugged in (SDL's
 // player index first, else the first empty enabled slot) and leave their
 // slot when unplugged. Button edges go through the gamepad map
-// (host/key_map.h): SNES buttons land in `g_pad_buttons`, hotkeys go to
+// (host/key_map.h): SNES buttons land in `input.pad_buttons`, hotkeys go to
 // `HandleCommand` (not while an overlay is open). The left stick is an
 // eight-way pad (`stick_dirs`), the analog triggers are buttons 15 and 16.
 //
 // The main loop and the overlay loops offer every SDL event to
 // `HandleDeviceEvent` first.
+//
+// Input is the loop's first step: it calls the commands (host/host_commands.h)
+// and nothing after them. Every entry works on the host state it is given.
 #pragma once
 #include <cstdint>
 
+#include "host/host_state.h"
+
 union SDL_Event;
-struct SDL_Joystick;
 
-struct GamepadSlot {
-  uint32_t held;           // pad buttons held (0-14 SDL buttons, 15/16 triggers)
-  int32_t joystick_id;     // SDL instance id; -1 = empty
-  SDL_Joystick* joystick;  // raw joysticks only
-  uint8_t raw;
-  uint8_t player;          // 0 or 1
-  uint8_t stick_dirs;      // Up 0x10, Down 0x20, Left 0x40, Right 0x80
-  uint16_t button_cmd[17]; // command each button produced when pressed
-  int16_t stick_x, stick_y;
-};
-
-extern GamepadSlot g_gamepad[2];
-extern uint32_t g_pad_buttons;  // SNES buttons of both players, InputWord layout
-
-// Empties both slots (closing raw joysticks when `close` is set) and clears g_pad_buttons.
-void HostInputResetSlots(bool close);
+// Empties both slots (closing raw joysticks when `close` is set) and clears `pad_buttons`.
+void HostInputResetSlots(HostInput& input, bool close);
 // Only this joystick id is accepted while set (-1 = any): the self-test pad.
-void HostInputSetExclusiveDevice(int32_t joystick_id);
+void HostInputSetExclusiveDevice(HostInput& input, int32_t joystick_id);
 
-void OpenAllGamepads();
-void OpenOneGamepad(uint32_t joystick_id);
-void OpenOneJoystick(uint32_t joystick_id);
+void OpenAllGamepads(HostState& host);
+void OpenOneGamepad(HostState& host, uint32_t joystick_id);
+void OpenOneJoystick(HostState& host, uint32_t joystick_id);
 // True when the event was a device event (consumed).
-bool HandleDeviceEvent(const SDL_Event* event);
-void HandleGamepadInput(int slot, int button, bool pressed);
-void HandleGamepadAxisInput(int slot, int axis, int value);
+bool HandleDeviceEvent(HostState& host, const SDL_Event* event);
+void HandleGamepadInput(HostState& host, int slot, int button, bool pressed);
+void HandleGamepadAxisInput(HostState& host, int slot, int axis, int value);
+
+// The keyboard's part of the input word from SDL's keyboard state: each
+// player whose [Controller] Source is the keyboard (1) reads keybinds.ini's
+// keys; player 2 lands in bits 12-23.
+uint32_t HostKeyboardWord(const bool* keyboard_state);
 
 // The octant direction of a stick position (0 inside the dead zone).
 uint8_t StickDirections(int x, int y, int deadzone);

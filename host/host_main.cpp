@@ -1,6 +1,6 @@
 // The desktop program: start-up, the main loop, overlay loops and shutdown.
 //
-// [SECTION] Host state
+// [SECTION] Constants and the clock-reset entry
 // [SECTION] Small helpers
 // [SECTION] Start-up: descriptor, titles, configuration
 // [SECTION] Start-up: ROM resolution
@@ -67,96 +67,16 @@
 #include "snes/ppu.h"
 
 // ===========================================================================
-// [SECTION] Host state
+// [SECTION] Constants and the clock-reset entry
 // ===========================================================================
 
-const GameDescriptor* g_game;
-SDL_Window* g_window;
-RendererFuncs g_renderer_funcs;
-const char* g_program_path;
-const char* g_active_config_file;
-const char* g_rom_path;
-char g_window_title[128];
-char g_launcher_title[160];
-double g_simulation_hz = kHostDefaultSimulationHz;
-
-uint8_t g_paused;
-uint8_t g_turbo;
-uint8_t g_reset_clock;
-uint8_t g_savestate_menu_hotkey;
-uint8_t g_rewind_hotkey;
-uint8_t g_open_launcher_hotkey;
-uint8_t g_overlay_modal;
-uint8_t g_volume_changed;
-uint8_t g_fullscreen_changed;
-uint32_t g_input_state;
-uint32_t g_overlay_release_mask;
-uint32_t g_win_flags;
-uint8_t g_cursor = 1;
-LauncherHostFacts g_launcher_host_facts;
-
 namespace {
-
-HostArgs g_args;  // its buffers back g_active_config_file and the ROM path
-char rom_path_buf[1024];
-uint8_t g_rom_sha256[32];
-uint32_t g_rom_crc32;
-bool g_rom_identity_ok;
-bool g_mods_ready;
-char g_mod_state_path[1100];
-uint8_t* g_rom_data;  // owned for the whole run
-
-// The loop's state (locals of one run, kept here so the overlay loops and
-// run-ahead's capture callback can reach them).
-struct LoopState {
-  bool running;
-  const char* end_reason;
-  uint32_t frame_counter;
-  uint64_t presentations;
-  uint8_t last_paused;
-  double present_rate;
-  double next_poll;
-  uint64_t seen_generation;
-  uint32_t run_frames;
-  uint32_t filtered_frames;
-  double start;
-  HostClock clock;
-  FILE* state_trace;
-};
-LoopState s_loop;
 
 constexpr uint32_t kPadLeft = 0x40, kPadRight = 0x80, kPadA = 0x100, kPadB = 0x1;
 
 }  // namespace
 
-void HostRestoreEpilogue() {
-  if (g_game && g_game->on_state_restored) g_game->on_state_restored();
-  FrameBlendResetForRestore();
-  g_reset_clock = 1;
-}
-
-void velkor_desktop_request_clock_reset() { g_reset_clock = 1; }
-
-const char* HostGetenv(const char* name) {
-  char key[96];
-  snprintf(key, sizeof(key), "VELKOR_%s", name);
-  const char* v = getenv(key);
-  if (v && *v) return v;
-  if (g_game && g_game->env_prefix && *g_game->env_prefix) {
-    snprintf(key, sizeof(key), "%s_%s", g_game->env_prefix, name);
-    v = getenv(key);
-    if (v && *v) return v;
-  }
-  return nullptr;
-}
-
-uint32_t HostKeyboardWord(const bool* state) {
-  if (!state) return 0;
-  uint32_t word = 0;
-  if (g_config.source_p1 == 1) word |= keybinds_read_player_runner(state, 1) & 0xFFF;
-  if (g_config.source_p2 == 1) word |= (keybinds_read_player_runner(state, 2) & 0xFFF) << 12;
-  return word;
-}
+void velkor_desktop_request_clock_reset() { g_host->reset_clock = 1; }
 
 // ===========================================================================
 // [SECTION] Small helpers
@@ -175,19 +95,19 @@ bool FileReadable(const char* path) {
   return true;
 }
 
-double DisplayRefreshRate() {
-  if (!g_window) return 60.0;
-  const SDL_DisplayID display = SDL_GetDisplayForWindow(g_window);
+double DisplayRefreshRate(HostState& host) {
+  if (!host.window) return 60.0;
+  const SDL_DisplayID display = SDL_GetDisplayForWindow(host.window);
   const SDL_DisplayMode* mode = display ? SDL_GetCurrentDisplayMode(display) : nullptr;
   return mode && mode->refresh_rate > 0 ? double(mode->refresh_rate) : 60.0;
 }
 
-double PresentationRateFor(double display_hz) {
-  if (g_game->present_hz) {
-    const double r = g_game->present_hz(display_hz);
+double PresentationRateFor(HostState& host, double display_hz) {
+  if (host.game->present_hz) {
+    const double r = host.game->present_hz(display_hz);
     if (r > 0) return r;
   }
-  return g_simulation_hz;
+  return host.simulation_hz;
 }
 
 // A whole number 1..65535 (base prefixes accepted, nothing trailing).
@@ -200,31 +120,31 @@ bool ValidPort(const char* text) {
 
 // Back to the defaults of a fresh process (the program runs once; tests run
 // it several times in one process).
-void ResetHostState() {
-  g_window = nullptr;
-  g_renderer_funcs = RendererFuncs{};
-  g_paused = g_turbo = g_reset_clock = 0;
-  g_savestate_menu_hotkey = g_rewind_hotkey = g_open_launcher_hotkey = 0;
-  g_overlay_modal = g_volume_changed = g_fullscreen_changed = 0;
-  g_input_state = g_overlay_release_mask = 0;
-  g_win_flags = SDL_WINDOW_RESIZABLE;
-  g_cursor = 1;
+void ResetHostState(HostState& host) {
+  host.window = nullptr;
+  host.renderer_funcs = RendererFuncs{};
+  host.paused = host.turbo = host.reset_clock = 0;
+  host.savestate_menu_hotkey = host.rewind_hotkey = host.open_launcher_hotkey = 0;
+  host.overlay_modal = host.volume_changed = host.fullscreen_changed = 0;
+  host.input.input_state = host.input.overlay_release_mask = 0;
+  host.win_flags = SDL_WINDOW_RESIZABLE;
+  host.cursor = 1;
   g_relaunch = HostRelaunch{};
-  g_launcher_host_facts = LauncherHostFacts{};
-  g_mods_ready = false;
-  g_mod_state_path[0] = 0;
-  rom_path_buf[0] = 0;
-  g_rom_path = nullptr;
-  g_present_frame = 0;
-  g_present_alpha = 1.0;
-  g_rewind_gesture = PadGesture{};
-  g_launcher_gesture = PadGesture{};
-  HostInputResetSlots(false);
-  HostInputSetExclusiveDevice(-1);
+  host.launcher_facts = LauncherHostFacts{};
+  host.startup.mods_ready = false;
+  host.startup.mod_state_path[0] = 0;
+  host.startup.rom_path_buf[0] = 0;
+  host.rom_path = nullptr;
+  host.frame.present_frame = 0;
+  host.frame.present_alpha = 1.0;
+  host.input.rewind_gesture = PadGesture{};
+  host.input.launcher_gesture = PadGesture{};
+  HostInputResetSlots(host.input, false);
+  HostInputSetExclusiveDevice(host.input, -1);
   ScriptUnload();
-  free(g_rom_data);
-  g_rom_data = nullptr;
-  s_loop = LoopState{};
+  free(host.startup.rom_data);
+  host.startup.rom_data = nullptr;
+  host.loop = HostLoop{};
 }
 
 }  // namespace
@@ -235,15 +155,15 @@ void ResetHostState() {
 
 namespace {
 
-const char* DefaultConfigText() {
-  if (g_game->default_config_text) return g_game->default_config_text;
-  if (g_game->savestate_menu) return ConfigDefaultTextStateMenu();
+const char* DefaultConfigText(HostState& host) {
+  if (host.game->default_config_text) return host.game->default_config_text;
+  if (host.game->savestate_menu) return ConfigDefaultTextStateMenu();
   return kDefaultConfigIniContent;
 }
 
 // Without --config: the executable's directory, or a config.ini found in the
 // working directory or up to two parents, else a generated one.
-void AnchorConfigDirectory() {
+void AnchorConfigDirectory(HostState& host) {
   const bool anchored = velkor_anchor_to_exe_dir();
   char cwd[1024];
   const bool have_cwd = getcwd(cwd, sizeof(cwd)) && cwd[0];
@@ -268,11 +188,11 @@ void AnchorConfigDirectory() {
     }
   }
   if (!FileReadable("config.ini")) {
-    const char* text = DefaultConfigText();
+    const char* text = DefaultConfigText(host);
     if (WriteTextFile("config.ini", text)) {
       printf("[config.ini] Generated config.ini in the anchored directory\n");
     } else {
-      const char* argv0 = g_program_path ? g_program_path : "";
+      const char* argv0 = host.program_path ? host.program_path : "";
       const char* sep = strrchr(argv0, '/');
       const char* bsep = strrchr(argv0, '\\');
       if (bsep && (!sep || bsep > sep)) sep = bsep;
@@ -300,14 +220,14 @@ void AnchorConfigDirectory() {
                          anchored ? "ok" : "declined");
 }
 
-void ReadConfiguration() {
-  if (g_game->savestate_menu) ConfigUseStateMenuDefaults();
-  if (g_game->ingame_launcher) ConfigUseInGameLauncherDefaults();
-  ConfigSetDefaultText(DefaultConfigText());
-  ParseConfigFile(g_args.config_path);
-  g_active_config_file = g_args.config_path;
-  if (g_game->rewind_keys) ConfigEnableRewindKeys();
-  if (g_game->on_config_loaded) g_game->on_config_loaded();
+void ReadConfiguration(HostState& host) {
+  if (host.game->savestate_menu) ConfigUseStateMenuDefaults();
+  if (host.game->ingame_launcher) ConfigUseInGameLauncherDefaults();
+  ConfigSetDefaultText(DefaultConfigText(host));
+  ParseConfigFile(host.startup.args.config_path);
+  host.active_config_file = host.startup.args.config_path;
+  if (host.game->rewind_keys) ConfigEnableRewindKeys();
+  if (host.game->on_config_loaded) host.game->on_config_loaded();
 
   g_config.volume = g_config.volume < 0 ? 0 : g_config.volume > 100 ? 100 : g_config.volume;
   HostAudioSetVolume(g_config.volume);
@@ -315,37 +235,37 @@ void ReadConfiguration() {
   if (ConfigKeyMapMigrated()) {
     host_report_breadcrumb(
         "config: VolumeUp/VolumeDown moved from Shift+= / Shift+- to Keypad + / Keypad - (rewriting config.ini)");
-    WriteConfigFile(g_active_config_file);
+    WriteConfigFile(host.active_config_file);
   }
   if (ConfigDeadzoneMigrated()) {
     host_report_breadcrumb(
         "config: GamepadDeadzone moved from the former default 10000 (30%%) to %d (10%%) (rewriting config.ini)", 3277);
-    WriteConfigFile(g_active_config_file);
+    WriteConfigFile(host.active_config_file);
   }
   host_report_breadcrumb("config parsed: output=%d new_renderer=%d scale=%d fullscreen=%d audio=%d freq=%d samples=%d",
                          g_config.output_method, g_config.new_renderer, g_config.window_scale, g_config.fullscreen,
                          g_config.enable_audio, g_config.audio_freq, g_config.audio_samples);
 
-  PadGestureConfigure(&g_rewind_gesture, g_config.rewind_gesture, "Select+R3", "rewind", "RewindGesture");
-  if (g_game->ingame_launcher)
-    PadGestureConfigure(&g_launcher_gesture, g_config.launcher_gesture, "Select+L3", "launcher", "LauncherGesture");
-  tier2_capture_configure(g_args.expose_coverage_mod ? 1 : g_config.expose_coverage_mod, g_config.coverage_capture,
-                          g_args.coverage_capture);
+  PadGestureConfigure(&host.input.rewind_gesture, g_config.rewind_gesture, "Select+R3", "rewind", "RewindGesture");
+  if (host.game->ingame_launcher)
+    PadGestureConfigure(&host.input.launcher_gesture, g_config.launcher_gesture, "Select+L3", "launcher", "LauncherGesture");
+  tier2_capture_configure(host.startup.args.expose_coverage_mod ? 1 : g_config.expose_coverage_mod, g_config.coverage_capture,
+                          host.startup.args.coverage_capture);
 }
 
-void StartModRuntime() {
-  if (!g_game->slug || !*g_game->slug) return;
+void StartModRuntime(HostState& host) {
+  if (!host.game->slug || !*host.game->slug) return;
   char dir[1024];
-  if (g_args.config_path) CopyCut(dir, sizeof(dir), "mods/preloaded");
+  if (host.startup.args.config_path) CopyCut(dir, sizeof(dir), "mods/preloaded");
   else if (!velkor_exe_dir_path("mods/preloaded", dir, sizeof(dir))) return;
   // The build accepts the expected digest in either case; the mod runtime
   // takes it in lower case (empty: mods target the ROM that is loaded).
   char digest[72];
-  CopyCut(digest, sizeof(digest), g_game->rom_sha256_hex ? g_game->rom_sha256_hex : "");
+  CopyCut(digest, sizeof(digest), host.game->rom_sha256_hex ? host.game->rom_sha256_hex : "");
   for (char* c = digest; *c; c++) *c = char(tolower((unsigned char)*c));
-  if (snes_mod_runtime_initialize_c(dir, g_game->slug, digest)) {
-    snprintf(g_mod_state_path, sizeof(g_mod_state_path), "%s/state.toml", dir);
-    g_mods_ready = true;
+  if (snes_mod_runtime_initialize_c(dir, host.game->slug, digest)) {
+    snprintf(host.startup.mod_state_path, sizeof(host.startup.mod_state_path), "%s/state.toml", dir);
+    host.startup.mods_ready = true;
   } else {
     fprintf(stderr, "mods: unavailable: %s\n", snes_mod_runtime_last_error_c());
   }
@@ -355,84 +275,80 @@ void StartModRuntime() {
 // [SECTION] Start-up: ROM resolution
 // ===========================================================================
 
-// The resolved ROM path in rom_path_buf; -1 to go on, else the exit status.
-int ResolveRom() {
-  g_rom_identity_ok = velkor_rom_identity_parse(g_game->rom_sha256_hex, g_game->rom_crc32_hex, g_rom_sha256,
-                                                &g_rom_crc32);
-  g_launcher_host_facts = {g_rom_sha256, g_rom_crc32, g_rom_identity_ok, g_mods_ready, g_mod_state_path};
-  const char* cli_rom = g_args.rom_path && *g_args.rom_path ? g_args.rom_path : nullptr;
+// The resolved ROM path in host.startup.rom_path_buf; -1 to go on, else the exit status.
+int ResolveRom(HostState& host) {
+  host.startup.rom_identity_ok = velkor_rom_identity_parse(host.game->rom_sha256_hex, host.game->rom_crc32_hex, host.startup.rom_sha256,
+                                                &host.startup.rom_crc32);
+  host.launcher_facts = {host.startup.rom_sha256, host.startup.rom_crc32, host.startup.rom_identity_ok, host.startup.mods_ready, host.startup.mod_state_path};
+  const char* cli_rom = host.startup.args.rom_path && *host.startup.args.rom_path ? host.startup.args.rom_path : nullptr;
   char default_rom[1024] = "";
-  if (!cli_rom && g_game->default_rom_name && *g_game->default_rom_name)
-    velkor_default_rom_path(g_game->default_rom_name, default_rom, sizeof(default_rom));
+  if (!cli_rom && host.game->default_rom_name && *host.game->default_rom_name)
+    velkor_default_rom_path(host.game->default_rom_name, default_rom, sizeof(default_rom));
 
   const char* video = getenv("SDL_VIDEODRIVER");
-  const char* no_launcher = getenv("VELKOR_NO_LAUNCHER");
   bool resolved = false;
   char cached[1024] = "";
-  if (g_args.script_path || g_args.framedump_dir || g_args.paused || (video && !strcmp(video, "dummy"))) {
+  if (host.startup.args.script_path || host.startup.args.framedump_dir || host.startup.args.paused || (video && !strcmp(video, "dummy"))) {
     // no launcher: scripted, dumped, paused or headless runs
-  } else if (g_args.no_launcher || (no_launcher && *no_launcher)) {
+  } else if (host.startup.args.no_launcher || host.switches.no_launcher) {
     // no launcher: asked for
-  } else if (cli_rom && !g_args.launcher) {
+  } else if (cli_rom && !host.startup.args.launcher) {
     // a ROM on the command line goes straight to resolution
-  } else if (!g_args.launcher && g_config.skip_launcher && velkor_rom_cache_read(cached, sizeof(cached)) &&
+  } else if (!host.startup.args.launcher && g_config.skip_launcher && velkor_rom_cache_read(cached, sizeof(cached)) &&
              cached[0] && FileReadable(cached)) {
-    CopyCut(rom_path_buf, sizeof(rom_path_buf), cached);
+    CopyCut(host.startup.rom_path_buf, sizeof(host.startup.rom_path_buf), cached);
     resolved = true;
     host_report_breadcrumb("launcher skipped (SkipLauncher=1, cached rom)");
   } else {
     host_report_breadcrumb("launcher: opening GUI");
     const char* offered = cli_rom ? cli_rom : default_rom[0] ? default_rom : nullptr;
     if (!offered && velkor_rom_cache_read(cached, sizeof(cached)) && cached[0]) offered = cached;
-    const int action = g_game->launcher_run_startup
-                           ? g_game->launcher_run_startup(g_args.config_path, offered, rom_path_buf, sizeof(rom_path_buf))
+    const int action = host.game->launcher_run_startup
+                           ? host.game->launcher_run_startup(host.startup.args.config_path, offered, host.startup.rom_path_buf, sizeof(host.startup.rom_path_buf))
                            : kLauncherNoWindow;
-    host_report_breadcrumb("launcher: action=%d rom=%s", action, rom_path_buf[0] ? rom_path_buf : "(none)");
+    host_report_breadcrumb("launcher: action=%d rom=%s", action, host.startup.rom_path_buf[0] ? host.startup.rom_path_buf : "(none)");
     if (action == kLauncherQuit) {
       host_report_breadcrumb("exit: player quit from the launcher");
       return 0;
     }
-    if (action == kLauncherPlay && rom_path_buf[0]) {
-      velkor_rom_cache_write(rom_path_buf);
+    if (action == kLauncherPlay && host.startup.rom_path_buf[0]) {
+      velkor_rom_cache_write(host.startup.rom_path_buf);
       resolved = true;
     } else {
-      rom_path_buf[0] = 0;
+      host.startup.rom_path_buf[0] = 0;
     }
   }
   if (!resolved) {
-    char* list[2] = {const_cast<char*>(g_program_path ? g_program_path : "velkor"), nullptr};
+    char* list[2] = {const_cast<char*>(host.program_path ? host.program_path : "velkor"), nullptr};
     int count = 1;
     if (cli_rom) list[count++] = const_cast<char*>(cli_rom);
     else if (default_rom[0]) list[count++] = default_rom;
-    if (!velkor_launcher_resolve_rom_sha256(count, list, rom_path_buf, sizeof(rom_path_buf),
-                                            g_rom_identity_ok ? g_rom_sha256 : nullptr)) {
-      velkor_host_args_usage(g_program_path, nullptr);
-      fprintf(stderr, "\nYou must legally own a copy of %s.\n", g_game->display_name);
+    if (!velkor_launcher_resolve_rom_sha256(count, list, host.startup.rom_path_buf, sizeof(host.startup.rom_path_buf),
+                                            host.startup.rom_identity_ok ? host.startup.rom_sha256 : nullptr)) {
+      velkor_host_args_usage(host.program_path, nullptr);
+      fprintf(stderr, "\nYou must legally own a copy of %s.\n", host.game->display_name);
       return 1;
     }
   }
-  host_report_breadcrumb("rom resolved: %s", rom_path_buf);
-  g_rom_path = rom_path_buf;
+  host_report_breadcrumb("rom resolved: %s", host.startup.rom_path_buf);
+  host.rom_path = host.startup.rom_path_buf;
   return -1;
 }
 
-void ClampSettings() {
-  if (g_config.fullscreen == 1 || g_config.fullscreen == 2) g_win_flags |= SDL_WINDOW_FULLSCREEN;
+void ClampSettings(HostState& host) {
+  if (g_config.fullscreen == 1 || g_config.fullscreen == 2) host.win_flags |= SDL_WINDOW_FULLSCREEN;
   int scale = g_config.window_scale == 0 ? 2 : g_config.window_scale > 10 ? 10 : g_config.window_scale;
-  g_current_window_scale = scale;
+  host.frame.current_window_scale = scale;
   if (g_config.audio_freq < 11025 || g_config.audio_freq > 48000) g_config.audio_freq = 44100;
   if (g_config.audio_channels != 1 && g_config.audio_channels != 2) g_config.audio_channels = 2;
   const unsigned samples = g_config.audio_samples;
   if (samples == 0 || (samples & (samples - 1))) g_config.audio_samples = 2048;
-  g_ppu_render_flags = (g_config.new_renderer ? 1u : 0u) | (g_config.no_sprite_limits ? 8u : 0u);
+  host.frame.ppu_render_flags = (g_config.new_renderer ? 1u : 0u) | (g_config.no_sprite_limits ? 8u : 0u);
 }
 
 // ===========================================================================
 // [SECTION] Start-up: SDL, window, machine, audio
 // ===========================================================================
-
-// rom.cfg as it was before ROM resolution, put back when the ROM fails to load.
-std::optional<std::string> s_rom_cache_before;
 
 // Why ReadWholeFile could not read the ROM, in the reader's words.
 const char* RomReadFailure(const char* path, int err, char* out, size_t size) {
@@ -445,15 +361,15 @@ const char* RomReadFailure(const char* path, int err, char* out, size_t size) {
 
 // The ROM cannot be used: an ordinary start-up failure (status 1) that says
 // which file and why; the ROM it names is not remembered in rom.cfg.
-int RomLoadFailed(const char* why) {
-  velkor_rom_cache_put_back(s_rom_cache_before);
+int RomLoadFailed(HostState& host, const char* why) {
+  velkor_rom_cache_put_back(host.startup.rom_cache_before);
   char message[1300];
   snprintf(message, sizeof(message), "unable to load rom: %s", why);
   return HostStartFailed(message);
 }
 
 // -1 to go on, else the exit status.
-int StartSdlAndWindow() {
+int StartSdlAndWindow(HostState& host) {
   SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
   SDL_SetMainReady();
   if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMEPAD)) {
@@ -464,84 +380,84 @@ int StartSdlAndWindow() {
   const char* vd = SDL_GetCurrentVideoDriver();
   const char* ad = SDL_GetCurrentAudioDriver();
   host_report_breadcrumb("SDL init ok: video=%s audio=%s", vd ? vd : "(none)", ad ? ad : "(none)");
-  keybinds_init(g_program_path);
+  keybinds_init(host.program_path);
 
   int width, height;
   if (g_config.window_width > 0 && g_config.window_height > 0) {
     width = g_config.window_width;
     height = g_config.window_height;
   } else {
-    HostUnscaledWindowSize(&width, &height);
-    width *= g_current_window_scale;
-    height *= g_current_window_scale;
+    HostUnscaledWindowSize(host, &width, &height);
+    width *= host.frame.current_window_scale;
+    height *= host.frame.current_window_scale;
   }
 
   RendererApply(RendererChoice());
   if (g_config.output_method == 2) {
-    g_win_flags |= SDL_WINDOW_OPENGL;
+    host.win_flags |= SDL_WINDOW_OPENGL;
     velkor_opengl_set_vsync(OutputVsyncRequest());
-    OpenGLRenderer_Create(&g_renderer_funcs);
+    OpenGLRenderer_Create(&host.renderer_funcs);
   } else {
-    g_renderer_funcs = kSdlRendererFuncs;
+    host.renderer_funcs = kSdlRendererFuncs;
   }
 
   size_t size = 0;
   char why[1200];
-  if (g_rom_path && *g_rom_path) {
+  if (host.rom_path && *host.rom_path) {
     // A file larger than any cartridge image is refused before it is read.
-    if (!velkor_rom_size_ok(g_rom_path, why, sizeof(why))) {
+    if (!velkor_rom_size_ok(host.rom_path, why, sizeof(why))) {
       printf("Failed to load rom: %s\n", why);
-      return RomLoadFailed(why);
+      return RomLoadFailed(host, why);
     }
     errno = 0;
-    g_rom_data = ReadWholeFile(g_rom_path, &size);
-    if (!g_rom_data) return RomLoadFailed(RomReadFailure(g_rom_path, errno, why, sizeof(why)));
+    host.startup.rom_data = ReadWholeFile(host.rom_path, &size);
+    if (!host.startup.rom_data) return RomLoadFailed(host, RomReadFailure(host.rom_path, errno, why, sizeof(why)));
     // An empty file is a short ROM, not "no ROM".
     if (size == 0) {
       printf("Failed to load rom: rom to small (0 bytes)\n");
-      snprintf(why, sizeof(why), "cannot load ROM '%s': rom to small (0 bytes)", g_rom_path);
-      return RomLoadFailed(why);
+      snprintf(why, sizeof(why), "cannot load ROM '%s': rom to small (0 bytes)", host.rom_path);
+      return RomLoadFailed(host, why);
     }
   }
   host_report_breadcrumb("rom loaded: %u bytes", unsigned(size));
-  if (g_game->on_rom_loaded) g_game->on_rom_loaded(g_rom_data, size);
-  RtlRegisterGame(g_game->game_info);
-  msu1_set_rom_path(g_rom_path);
-  if (!SnesInit(g_rom_data, size)) {
+  if (host.game->on_rom_loaded) host.game->on_rom_loaded(host.startup.rom_data, size);
+  RtlRegisterGame(host.game->game_info);
+  msu1_set_rom_path(host.rom_path);
+  if (!SnesInit(host.startup.rom_data, size)) {
     host_report_breadcrumb("SnesInit: %s", "FAILED");
     const char* refusal = SnesInitRefusal();
-    snprintf(why, sizeof(why), "cannot load ROM '%s': %s", g_rom_path ? g_rom_path : "",
+    snprintf(why, sizeof(why), "cannot load ROM '%s': %s", host.rom_path ? host.rom_path : "",
              refusal && *refusal ? refusal : "the machine refused it");
-    return RomLoadFailed(why);
+    return RomLoadFailed(host, why);
   }
   host_report_breadcrumb("SnesInit: %s", "ok");
   // The ROM guard's findings (runtime/rom_guard.h) go into the run report.
   for (const std::string& line : snes_program_module_guard_lines()) host_report_breadcrumb("%s", line.c_str());
 
-  if (g_mods_ready) snes_mod_runtime_activate_plugins_c();
-  FrameBlendConfigure();
+  if (host.startup.mods_ready) snes_mod_runtime_activate_plugins_c();
+  FrameBlendConfigure(host.frame);
   snes_runahead_set_frames(g_config.run_ahead);
   snes_runahead_configure();
 
-  g_window = SDL_CreateWindow(g_window_title, width, height, g_win_flags);
-  if (!g_window) {
+  host.window = SDL_CreateWindow(host.window_title, width, height, host.win_flags);
+  if (!host.window) {
     host_report_breadcrumb("SDL_CreateWindow FAILED: %s", SDL_GetError());
     printf("Failed to create window: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_SetWindowHitTest(g_window, HitTestCallback, nullptr);
-  host_report_breadcrumb("window created: %dx%d flags=0x%x", width, height, unsigned(g_win_flags));
-  if (!g_renderer_funcs.Init || !g_renderer_funcs.Init(g_window)) {
+  SDL_SetWindowHitTest(host.window, HitTestCallback, nullptr);
+  host_report_breadcrumb("window created: %dx%d flags=0x%x", width, height, unsigned(host.win_flags));
+  if (!host.renderer_funcs.Init || !host.renderer_funcs.Init(host.window)) {
     host_report_breadcrumb("renderer init FAILED (output_method=%d)", g_config.output_method);
     return 1;
   }
   host_report_breadcrumb("renderer initialized: %s", g_config.output_method == 2   ? "opengl"
                                                      : g_config.output_method == 1 ? "sdl-software"
                                                                                    : "sdl");
-  s_loop.running = true;
+  host.loop.running = true;
 
-  if (g_game->spc_player_create) {
-    if (HostSpcPlayer* player = g_game->spc_player_create()) {
+  if (host.game->spc_player_create) {
+    if (HostSpcPlayer* player = host.game->spc_player_create()) {
       if (player->init) player->init(player);
       host_report_breadcrumb("SPC player initialized");
     }
@@ -553,7 +469,7 @@ int StartSdlAndWindow() {
       host_report_breadcrumb("audio device open FAILED: %s", err);
       printf("Failed to open audio device: %s\n", err);
       char config[1024];
-      const char* file = g_active_config_file ? g_active_config_file : "config.ini";
+      const char* file = host.active_config_file ? host.active_config_file : "config.ini";
       const char* named = velkor_abspath(file, config, sizeof(config)) ? config : file;
       if (velkor_file_can_be_written(named))
         printf("To play without sound, set EnableAudio = 0 in the [Sound] section of %s\n", named);
@@ -569,50 +485,49 @@ int StartSdlAndWindow() {
   return -1;
 }
 
-void StartSession() {
-  PreparePpuFrame();
+void StartSession(HostState& host) {
+  PreparePpuFrame(host);
   MkDir("saves");
   RtlReadSram();
   HostSetSramSession(true);
-  OpenAllGamepads();
+  OpenAllGamepads(host);
   if (g_config.autosave) {
     RtlSaveLoad(2, 0);
-    HostRestoreEpilogue();
+    HostRestoreEpilogue(host);
   }
-  if (const char* resume = g_args.resume_state_path) {
+  if (const char* resume = host.startup.args.resume_state_path) {
     if (RtlLoadSnapshot(resume)) {
-      HostRestoreEpilogue();
+      HostRestoreEpilogue(host);
       host_report_breadcrumb("resume state %s: %s", "loaded", resume);
       remove(resume);
     } else {
       host_report_breadcrumb("resume state %s: %s", "FAILED to load (kept)", resume);
     }
   }
-  if (g_args.script_path) LoadScript(g_args.script_path);
-  if (g_args.framedump_dir) FrameDump_Init(g_args.framedump_dir);
-  if (g_game->rewind_keys)
+  if (host.startup.args.script_path) LoadScript(host.startup.args.script_path);
+  if (host.startup.args.framedump_dir) FrameDump_Init(host.startup.args.framedump_dir);
+  if (host.game->rewind_keys)
     snes_rewind_set_defaults(g_config.rewind_enabled, g_config.rewind_depth, g_config.rewind_interval);
   RtlEnableExtendedFrameTiming();
-  s_loop.frame_counter = 0;
-  snes_runahead_set_capture(RunaheadCapture, &s_loop.frame_counter);
+  host.loop.frame_counter = 0;
+  snes_runahead_set_capture(RunaheadCapture, &host);
 
-  if (const char* n = HostGetenv("RUN_FRAMES")) s_loop.run_frames = uint32_t(strtoul(n, nullptr, 10));
-  if (const char* path = HostGetenv("STATE_TRACE")) {
-    s_loop.state_trace = fopen(path, "w");
-    if (!s_loop.state_trace) fprintf(stderr, "[host] cannot write the state trace %s\n", path);
+  host.loop.run_frames = host.switches.run_frames;
+  if (const char* path = host.switches.state_trace) {
+    host.loop.state_trace = fopen(path, "w");
+    if (!host.loop.state_trace) fprintf(stderr, "[host] cannot write the state trace %s\n", path);
   }
 
-  s_loop.start = snes_host_now();
-  s_loop.present_rate = PresentationRateFor(DisplayRefreshRate());
-  snes_host_clock_reset(&s_loop.clock, s_loop.start, g_simulation_hz, s_loop.present_rate);
+  host.loop.start = snes_host_now();
+  host.loop.present_rate = PresentationRateFor(host, DisplayRefreshRate(host));
+  snes_host_clock_reset(&host.loop.clock, host.loop.start, host.simulation_hz, host.loop.present_rate);
   snes_rewind_configure();
-  const char* fps = HostGetenv("OSD_FPS");
-  if ((fps && strtol(fps, nullptr, 10) != 0) || g_config.display_perf_in_title) snes_osd_set_fps_visible(1);
-  HostSelfTestStart();
-  HostProfileStart();
-  s_loop.seen_generation = RtlStateGeneration();
-  s_loop.end_reason = "loop ended";
-  s_loop.last_paused = 1;
+  if (host.switches.osd_fps || g_config.display_perf_in_title) snes_osd_set_fps_visible(1);
+  HostSelfTestStart(host);
+  HostProfileStart(host.switches);
+  host.loop.seen_generation = RtlStateGeneration();
+  host.loop.end_reason = "loop ended";
+  host.loop.last_paused = 1;
   // From here on save RAM also reaches its file during play.
   RtlSramKeeperStart();
   host_report_breadcrumb("entering main loop");
@@ -633,29 +548,29 @@ bool OverlayOpen(OverlayKind kind) {
   return kind == kOverlayRewind ? snes_rewind_is_open() != 0 : snes_savestate_menu_is_open() != 0;
 }
 
-void OverlayLoop(OverlayKind kind) {
+void OverlayLoop(HostState& host, OverlayKind kind) {
   const bool rewind = kind == kOverlayRewind;
   host_report_breadcrumb(rewind ? "rewind filmstrip OPEN - guest frozen until it closes (pad B, or Escape; "
                                   "Left/Right scrub, A or Enter commits)"
                                 : "save-state browser OPEN - guest frozen until it closes (pad B, or "
                                   "Escape/Backspace on the keyboard)");
-  g_overlay_modal = 1;
+  host.overlay_modal = 1;
   HostAudioPause(true);
   uint32_t pumps = 0;
   uint32_t prev_word = 0;
   int repeat_dir = 0;
   uint64_t held_since = 0, last_repeat = 0;
-  while (OverlayOpen(kind) && s_loop.running) {
+  while (OverlayOpen(kind) && host.loop.running) {
     HostSelfTestOverlayPump(rewind, pumps);
     if (!OverlayOpen(kind)) break;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
-      if (HandleDeviceEvent(&ev)) continue;
+      if (HandleDeviceEvent(host, &ev)) continue;
       if (ev.type == SDL_EVENT_KEY_UP) {
-        HandleCommand(uint32_t(FindCmdForSdlKey(ev.key.key, ev.key.mod)), false);
+        HandleCommand(host, uint32_t(FindCmdForSdlKey(ev.key.key, ev.key.mod)), false);
       } else if (ev.type == SDL_EVENT_QUIT) {
-        s_loop.running = false;
-        s_loop.end_reason = "SDL_QUIT event";
+        host.loop.running = false;
+        host.loop.end_reason = "SDL_QUIT event";
       } else if (ev.type == SDL_EVENT_KEY_DOWN) {
         if (rewind) {
           switch (RewindKeyDown(ev.key.key)) {
@@ -667,17 +582,17 @@ void OverlayLoop(OverlayKind kind) {
           }
         } else {
           const int cmd = FindCmdForSdlKey(ev.key.key, ev.key.mod);
-          if (cmd >= kCmdP1First && cmd < kCmdP2First) HandleCommand(uint32_t(cmd), true);
+          if (cmd >= kCmdP1First && cmd < kCmdP2First) HandleCommand(host, uint32_t(cmd), true);
           snes_savestate_menu_handle_key(int(ev.key.key), ev.key.repeat ? 1 : 0);
         }
       }
     }
-    if (!s_loop.running) {
+    if (!host.loop.running) {
       if (rewind) snes_rewind_close();
       else snes_savestate_menu_close();
       break;
     }
-    const uint32_t word = g_input_state | g_pad_buttons | g_gamepad[0].stick_dirs;
+    const uint32_t word = host.input.input_state | host.input.pad_buttons | host.input.gamepad[0].stick_dirs;
     const uint64_t now = SDL_GetTicks();
     if (rewind) {
       const uint32_t newly = word & ~prev_word;
@@ -703,19 +618,19 @@ void OverlayLoop(OverlayKind kind) {
       snes_savestate_menu_poll_nav(word, now);
     }
     if (!OverlayOpen(kind)) break;
-    PresentFrozenWithOverlay();
+    PresentFrozenWithOverlay(host);
     SDL_Delay(8);
     pumps++;
   }
-  g_overlay_modal = 0;
+  host.overlay_modal = 0;
   HostAudioReset();
-  if (!g_paused) HostAudioPause(false);
-  g_overlay_release_mask |= g_input_state | g_pad_buttons | g_gamepad[0].stick_dirs;
+  if (!host.paused) HostAudioPause(false);
+  host.input.overlay_release_mask |= host.input.input_state | host.input.pad_buttons | host.input.gamepad[0].stick_dirs;
   host_report_breadcrumb(rewind ? "rewind filmstrip CLOSED after %u pumps - guest resuming"
                                 : "save-state browser CLOSED after %u pumps - guest resuming",
                          pumps);
-  HostRestoreEpilogue();
-  if (rewind) s_loop.seen_generation = RtlStateGeneration();
+  HostRestoreEpilogue(host);
+  if (rewind) host.loop.seen_generation = RtlStateGeneration();
 }
 
 }  // namespace
@@ -726,94 +641,94 @@ void OverlayLoop(OverlayKind kind) {
 
 namespace {
 
-void PumpEvents() {
+void PumpEvents(HostState& host) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
-    if (HandleDeviceEvent(&ev)) continue;
+    if (HandleDeviceEvent(host, &ev)) continue;
     switch (ev.type) {
       case SDL_EVENT_KEY_DOWN: {
         const int cmd = FindCmdForSdlKey(ev.key.key, ev.key.mod);
         // A held hotkey acts once: its repeats are dropped (pad buttons may repeat harmlessly).
         if (ev.key.repeat && cmd >= kCmdLoadFirst) break;
-        HandleCommand(uint32_t(cmd), true);
+        HandleCommand(host, uint32_t(cmd), true);
         break;
       }
-      case SDL_EVENT_KEY_UP: HandleCommand(uint32_t(FindCmdForSdlKey(ev.key.key, ev.key.mod)), false); break;
+      case SDL_EVENT_KEY_UP: HandleCommand(host, uint32_t(FindCmdForSdlKey(ev.key.key, ev.key.mod)), false); break;
       case SDL_EVENT_MOUSE_BUTTON_DOWN:
         if (ev.button.button == 1 && ev.button.clicks == 2 && (SDL_GetModState() & SDL_KMOD_SHIFT) &&
-            !(g_win_flags & SDL_WINDOW_FULLSCREEN) && g_window) {
-          g_win_flags ^= SDL_WINDOW_BORDERLESS;
-          SDL_SetWindowBordered(g_window, !(g_win_flags & SDL_WINDOW_BORDERLESS));
+            !(host.win_flags & SDL_WINDOW_FULLSCREEN) && host.window) {
+          host.win_flags ^= SDL_WINDOW_BORDERLESS;
+          SDL_SetWindowBordered(host.window, !(host.win_flags & SDL_WINDOW_BORDERLESS));
         }
         break;
       case SDL_EVENT_MOUSE_WHEEL:
-        if (ev.wheel.y != 0 && (SDL_GetModState() & SDL_KMOD_CTRL)) ChangeWindowScale(ev.wheel.y > 0 ? 1 : -1);
+        if (ev.wheel.y != 0 && (SDL_GetModState() & SDL_KMOD_CTRL)) ChangeWindowScale(host, ev.wheel.y > 0 ? 1 : -1);
         break;
       case SDL_EVENT_QUIT:
-        s_loop.running = false;
-        s_loop.end_reason = "SDL_QUIT event";
+        host.loop.running = false;
+        host.loop.end_reason = "SDL_QUIT event";
         break;
       default: break;
     }
   }
 }
 
-void WriteStateTrace() {
-  if (!s_loop.state_trace) return;
+void WriteStateTrace(HostState& host) {
+  if (!host.loop.state_trace) return;
   const CpuState& c = g_cpu;
-  fprintf(s_loop.state_trace, "%u,%08x,%04x,%04x,%04x,%04x,%04x,%02x,%02x,%02x\n", s_loop.frame_counter,
+  fprintf(host.loop.state_trace, "%u,%08x,%04x,%04x,%04x,%04x,%04x,%02x,%02x,%02x\n", host.loop.frame_counter,
           crc32_compute(g_ram, kWorkRamSize), c.A, c.X, c.Y, c.S, c.D, c.DB, c.PB, c.P);
 }
 
 // One emulated frame with its notes and presentation.
-void RunOneFrame(uint32_t guest, bool pacing, bool decoupled) {
-  const uint32_t script_buttons = TickScript();
+void RunOneFrame(HostState& host, uint32_t guest, bool pacing, bool decoupled) {
+  const uint32_t script_buttons = TickScript(host);
   if (g_script_quit) {
-    s_loop.running = false;
-    s_loop.end_reason = g_script_failed ? "script until timed out" : "script quit";
+    host.loop.running = false;
+    host.loop.end_reason = g_script_failed ? "script until timed out" : "script quit";
     return;
   }
-  if (g_game->before_frame) g_game->before_frame();
+  if (host.game->before_frame) host.game->before_frame();
   const double frame_start = snes_host_now();
   audio_lock_set_producer(pacing && HostAudioIsOpen());
-  uint32_t word = guest | script_buttons | (uint32_t(g_gamepad[1].stick_dirs) << 12);
-  if (g_config.source_p1 == 1 || g_gamepad[0].joystick_id >= 0 || (g_script_controllers & 1)) word |= 1u << 30;
-  if (g_config.source_p2 == 1 || g_gamepad[1].joystick_id >= 0 || (g_script_controllers & 2)) word |= 1u << 31;
+  uint32_t word = guest | script_buttons | (uint32_t(host.input.gamepad[1].stick_dirs) << 12);
+  if (g_config.source_p1 == 1 || host.input.gamepad[0].joystick_id >= 0 || (g_script_controllers & 1)) word |= 1u << 30;
+  if (g_config.source_p2 == 1 || host.input.gamepad[1].joystick_id >= 0 || (g_script_controllers & 2)) word |= 1u << 31;
   bool captured = false;
   {
     HostStageTimer timer(kStageGuest);
-    if (g_game->input_filter) RtlRunFrame(g_game->input_filter(word, s_loop.filtered_frames++));
-    else if (g_turbo) RtlRunFrame(word);
+    if (host.game->input_filter) RtlRunFrame(host.game->input_filter(word, host.loop.filtered_frames++));
+    else if (host.turbo) RtlRunFrame(word);
     else if (snes_runahead_run_frame(word)) captured = true;
     else RtlRunFrame(word);
     ScriptApplyForcedPokes();
     snes_osd_note_frame();
   }
-  const uint32_t frame = ++s_loop.frame_counter;
-  g_present_frame = frame;
-  if (g_game->on_frame_timing) {
+  const uint32_t frame = ++host.loop.frame_counter;
+  host.frame.present_frame = frame;
+  if (host.game->on_frame_timing) {
     HostStageTimer timer(kStageHook);
-    g_game->on_frame_timing(frame, snes_host_now() - s_loop.start, snes_host_now() - frame_start,
+    host.game->on_frame_timing(frame, snes_host_now() - host.loop.start, snes_host_now() - frame_start,
                             HostAudioOutputRate());
   }
   if (frame == 1) host_report_breadcrumb("first frame simulated");
   if (frame % 3600 == 0) host_report_breadcrumb("heartbeat: frame=%u", frame);
 
-  const bool render_skip = g_turbo && frame % 16 != 0;
-  snes_osd_set_turbo(g_turbo);
-  const GameInfo* info = g_game->game_info;
+  const bool render_skip = host.turbo && frame % 16 != 0;
+  snes_osd_set_turbo(host.turbo);
+  const GameInfo* info = host.game->game_info;
   {
     HostStageTimer timer(kStageRaster);
     if (!captured) {
-      PreparePpuFrame();
-      if (g_game->after_frame) g_game->after_frame(frame);
+      PreparePpuFrame(host);
+      if (host.game->after_frame) host.game->after_frame(frame);
       if (info->draw_ppu_frame) info->draw_ppu_frame();
-      if (g_game->frame_pixels) g_game->frame_pixels(g_my_pixels, frame);
+      if (host.game->frame_pixels) host.game->frame_pixels(host.frame.my_pixels, frame);
     }
     if (g_ppu) {
-      const int width = g_game->widescreen ? g_snes_width : 256;
-      snes_savestate_menu_note_frame(g_my_pixels, width, g_snes_height);
-      snes_rewind_note_framebuffer(g_my_pixels, width, g_snes_height);
+      const int width = host.game->widescreen ? host.frame.snes_width : 256;
+      snes_savestate_menu_note_frame(host.frame.my_pixels, width, host.frame.snes_height);
+      snes_rewind_note_framebuffer(host.frame.my_pixels, width, host.frame.snes_height);
     }
   }
   snes_rewind_note_frame();
@@ -821,87 +736,87 @@ void RunOneFrame(uint32_t guest, bool pacing, bool decoupled) {
   RtlSramKeeperFrame();
   {
     HostStageTimer timer(kStageTrace);
-    WriteStateTrace();
+    WriteStateTrace(host);
   }
 
   const double after = snes_host_now();
   if (pacing) {
-    const bool keep_phase = g_game->keep_phase && g_game->keep_phase() != 0;
-    snes_host_clock_simulation_done(&s_loop.clock, keep_phase, after, RtlLastFramePeriods());
+    const bool keep_phase = host.game->keep_phase && host.game->keep_phase() != 0;
+    snes_host_clock_simulation_done(&host.loop.clock, keep_phase, after, RtlLastFramePeriods());
   } else {
-    snes_host_clock_reset(&s_loop.clock, after, g_simulation_hz, s_loop.present_rate);
+    snes_host_clock_reset(&host.loop.clock, after, host.simulation_hz, host.loop.present_rate);
   }
-  const bool last = s_loop.run_frames && frame >= s_loop.run_frames;
-  if (!render_skip && (!decoupled || snes_host_clock_presentation_due(&s_loop.clock, after) || last)) {
-    const double alpha = decoupled && s_loop.present_rate != g_simulation_hz ? snes_host_clock_alpha(&s_loop.clock, after)
+  const bool last = host.loop.run_frames && frame >= host.loop.run_frames;
+  if (!render_skip && (!decoupled || snes_host_clock_presentation_due(&host.loop.clock, after) || last)) {
+    const double alpha = decoupled && host.loop.present_rate != host.simulation_hz ? snes_host_clock_alpha(&host.loop.clock, after)
                                                                             : 1.0;
-    s_loop.presentations++;
-    g_present_alpha = alpha;
-    DrawPpuFrameWithPerf();
-    snes_host_clock_presentation_done(&s_loop.clock, after);
+    host.loop.presentations++;
+    host.frame.present_alpha = alpha;
+    DrawPpuFrameWithPerf(host);
+    snes_host_clock_presentation_done(&host.loop.clock, after);
   }
   if (last) {
-    s_loop.running = false;
-    s_loop.end_reason = "RUN_FRAMES reached";
+    host.loop.running = false;
+    host.loop.end_reason = "RUN_FRAMES reached";
   }
 }
 
-void MainLoop() {
-  while (s_loop.running) {
-    HostProfileIteration(s_loop.frame_counter + 1);
+void MainLoop(HostState& host) {
+  while (host.loop.running) {
+    HostProfileIteration(host.loop.frame_counter + 1);
     const uint64_t generation = RtlStateGeneration();
-    if (generation != s_loop.seen_generation) {
+    if (generation != host.loop.seen_generation) {
       HostAudioReset();
       snes_rewind_shutdown();
       snes_rewind_configure();
-      s_loop.seen_generation = generation;
+      host.loop.seen_generation = generation;
     }
     host_report_crash_test_tick();
     {
       HostStageTimer timer(kStageEvents);
-      PumpEvents();
+      PumpEvents(host);
     }
-    if (!s_loop.running) break;
+    if (!host.loop.running) break;
 
-    if (g_paused != s_loop.last_paused) {
-      HostAudioPause(g_paused != 0);
-      s_loop.last_paused = g_paused;
+    if (host.paused != host.loop.last_paused) {
+      HostAudioPause(host.paused != 0);
+      host.loop.last_paused = host.paused;
     }
-    snes_osd_set_paused(g_paused);
-    if (g_paused && !g_savestate_menu_hotkey && !g_rewind_hotkey && !g_open_launcher_hotkey) {
-      snes_host_clock_reset(&s_loop.clock, snes_host_now(), g_simulation_hz, s_loop.present_rate);
+    snes_osd_set_paused(host.paused);
+    if (host.paused && !host.savestate_menu_hotkey && !host.rewind_hotkey && !host.open_launcher_hotkey) {
+      snes_host_clock_reset(&host.loop.clock, snes_host_now(), host.simulation_hz, host.loop.present_rate);
       // The picture stands still under the PAUSED badge (black before the
       // first frame of a --paused start), with any message on top.
-      if (snes_osd_needs_present()) PresentFrozenWithOverlay();
+      if (snes_osd_needs_present()) PresentFrozenWithOverlay(host);
       SDL_Delay(16);
       continue;
     }
-    if (g_input_state & 0xF0) g_gamepad[0].stick_dirs = 0;
-    if (g_input_state & 0xF0000) g_gamepad[1].stick_dirs = 0;
+    if (host.input.input_state & 0xF0) host.input.gamepad[0].stick_dirs = 0;
+    if (host.input.input_state & 0xF0000) host.input.gamepad[1].stick_dirs = 0;
 
     const double t1 = snes_host_now();
     double now = snes_host_now();
-    if (now - t1 > 0.05) g_reset_clock = 1;
-    const bool pacing = !g_turbo && !g_config.disable_frame_delay;
-    const bool decoupled = pacing && g_game->present_hz && g_game->present_hz(0) > 0;
-    if (now >= s_loop.next_poll) {
-      s_loop.present_rate = PresentationRateFor(DisplayRefreshRate());
-      s_loop.next_poll = now + 0.25;
+    if (now - t1 > 0.05) host.reset_clock = 1;
+    const bool pacing = !host.turbo && !g_config.disable_frame_delay;
+    const bool decoupled = pacing && host.game->present_hz && host.game->present_hz(0) > 0;
+    if (now >= host.loop.next_poll) {
+      host.loop.present_rate = PresentationRateFor(host, DisplayRefreshRate(host));
+      host.loop.next_poll = now + 0.25;
     }
-    if (g_reset_clock) {
-      snes_host_clock_reset(&s_loop.clock, now, g_simulation_hz, s_loop.present_rate);
-      g_reset_clock = 0;
+    if (host.reset_clock) {
+      snes_host_clock_reset(&host.loop.clock, now, host.simulation_hz, host.loop.present_rate);
+      host.reset_clock = 0;
     }
-    if (pacing && !snes_host_clock_simulation_due(&s_loop.clock, now)) {
-      if (decoupled && snes_host_clock_presentation_due(&s_loop.clock, now)) {
+    if (pacing && !snes_host_clock_simulation_due(&host.loop.clock, now)) {
+      if (decoupled && snes_host_clock_presentation_due(&host.loop.clock, now)) {
         const double alpha =
-            s_loop.present_rate == g_simulation_hz ? 1.0 : snes_host_clock_alpha(&s_loop.clock, now);
-        s_loop.presentations++;
-        g_present_alpha = alpha;
-        DrawPpuFrameWithPerf();
-        snes_host_clock_presentation_done(&s_loop.clock, now);
+            host.loop.present_rate == host.simulation_hz ? 1.0 : snes_host_clock_alpha(&host.loop.clock, now);
+        host.loop.presentations++;
+        host.frame.present_alpha = alpha;
+        DrawPpuFrameWithPerf(host);
+        snes_host_clock_presentation_done(&host.loop.clock, now);
       }
-      const double deadline = decoupled ? snes_host_clock_next_deadline(&s_loop.clock) : s_loop.clock.next_simulation;
+      const double deadline = decoupled ? snes_host_clock_next_deadline(&host.loop.clock) : host.loop.clock.next_simulation;
       HostStageTimer timer(kStageWait);
       while (now < deadline) {
         const double remaining_ms = (deadline - now) * 1000.0;
@@ -911,48 +826,48 @@ void MainLoop() {
       continue;
     }
 
-    g_input_state = HostKeyboardWord(SDL_GetKeyboardState(nullptr));
-    const uint32_t held = g_input_state | g_pad_buttons | g_gamepad[0].stick_dirs;
+    host.input.input_state = HostKeyboardWord(SDL_GetKeyboardState(nullptr));
+    const uint32_t held = host.input.input_state | host.input.pad_buttons | host.input.gamepad[0].stick_dirs;
     const uint32_t filtered = snes_savestate_menu_filter_guest_input(held);
-    g_overlay_release_mask &= filtered;
-    const uint32_t guest = filtered & ~g_overlay_release_mask;
+    host.input.overlay_release_mask &= filtered;
+    const uint32_t guest = filtered & ~host.input.overlay_release_mask;
 
-    const bool rewind_gesture = PadGestureFired(&g_rewind_gesture, held, g_gamepad[0].held);
-    const bool launcher_gesture = PadGestureFired(&g_launcher_gesture, held, g_gamepad[0].held);
+    const bool rewind_gesture = PadGestureFired(&host.input.rewind_gesture, held, host.input.gamepad[0].held);
+    const bool launcher_gesture = PadGestureFired(&host.input.launcher_gesture, held, host.input.gamepad[0].held);
     const bool overlay_open = snes_rewind_is_open() || snes_savestate_menu_is_open();
-    if (g_game->ingame_launcher && g_game->ingame_launcher_run && (g_open_launcher_hotkey || launcher_gesture) &&
+    if (host.game->ingame_launcher && host.game->ingame_launcher_run && (host.open_launcher_hotkey || launcher_gesture) &&
         !overlay_open) {
-      g_open_launcher_hotkey = 0;
-      g_turbo = 0;
-      const int result = g_game->ingame_launcher_run();
+      host.open_launcher_hotkey = 0;
+      host.turbo = 0;
+      const int result = host.game->ingame_launcher_run();
       if (result == kInGameLauncherQuit) {
-        s_loop.running = false;
-        s_loop.end_reason = "player quit from the in-game launcher";
+        host.loop.running = false;
+        host.loop.end_reason = "player quit from the in-game launcher";
       } else if (result == kInGameLauncherRestart) {
-        s_loop.running = false;
-        s_loop.end_reason = "in-game launcher: restarting to apply a setting";
+        host.loop.running = false;
+        host.loop.end_reason = "in-game launcher: restarting to apply a setting";
       }
       continue;
     }
-    g_open_launcher_hotkey = 0;
-    if ((g_rewind_hotkey || rewind_gesture) && !overlay_open && snes_rewind_open()) {
-      g_rewind_hotkey = 0;
-      OverlayLoop(kOverlayRewind);
+    host.open_launcher_hotkey = 0;
+    if ((host.rewind_hotkey || rewind_gesture) && !overlay_open && snes_rewind_open()) {
+      host.rewind_hotkey = 0;
+      OverlayLoop(host, kOverlayRewind);
       continue;
     }
-    g_rewind_hotkey = 0;
+    host.rewind_hotkey = 0;
     snes_savestate_menu_poll_open(guest);
-    if (g_savestate_menu_hotkey) {
-      g_savestate_menu_hotkey = 0;
+    if (host.savestate_menu_hotkey) {
+      host.savestate_menu_hotkey = 0;
       if (!snes_savestate_menu_is_open()) snes_savestate_menu_poll_open(0x804);
     }
     if (snes_savestate_menu_is_open()) {
-      OverlayLoop(kOverlayBrowser);
+      OverlayLoop(host, kOverlayBrowser);
       continue;
     }
-    if (g_paused) continue;
-    HostSelfTestFrame(s_loop.frame_counter);
-    RunOneFrame(guest, pacing, decoupled);
+    if (host.paused) continue;
+    HostSelfTestFrame(host, host.loop.frame_counter);
+    RunOneFrame(host, guest, pacing, decoupled);
   }
 }
 
@@ -964,13 +879,13 @@ void MainLoop() {
 
 namespace {
 
-int Shutdown() {
+int Shutdown(HostState& host) {
   const double end = snes_host_now();
-  if (s_loop.state_trace) fclose(s_loop.state_trace);
-  s_loop.state_trace = nullptr;
-  host_report_breadcrumb("exit: %s after %u frames", s_loop.end_reason, s_loop.frame_counter);
-  host_report_breadcrumb("video totals: simulations=%u presentations=%llu seconds=%.3f", s_loop.frame_counter,
-                         static_cast<unsigned long long>(s_loop.presentations), end - s_loop.start);
+  if (host.loop.state_trace) fclose(host.loop.state_trace);
+  host.loop.state_trace = nullptr;
+  host_report_breadcrumb("exit: %s after %u frames", host.loop.end_reason, host.loop.frame_counter);
+  host_report_breadcrumb("video totals: simulations=%u presentations=%llu seconds=%.3f", host.loop.frame_counter,
+                         static_cast<unsigned long long>(host.loop.presentations), end - host.loop.start);
   // A save that fails here is lost progress: the run ends with status 1.
   // The keeper stops first; when its last write already holds the save RAM
   // as it is, the exit write is left out (it would only turn save.srm.bak
@@ -984,7 +899,7 @@ int Shutdown() {
     fprintf(stderr, "Error: the autosave could not be written to %s\n", path);
     saved = false;
   }
-  if (g_volume_changed || g_fullscreen_changed) WriteConfigFile(g_active_config_file);
+  if (host.volume_changed || host.fullscreen_changed) WriteConfigFile(host.active_config_file);
   if (sram_kept) {
     host_report_breadcrumb("exit: save RAM already written during play");
   } else if (!RtlWriteSram()) {
@@ -997,12 +912,12 @@ int Shutdown() {
   HostProfileFinish();
   snes_rewind_shutdown();
   snes_runahead_shutdown();
-  FrameBlendDestroy();
+  FrameBlendDestroy(host.frame);
   HostAudioClose();
   audio_lock_set_ring_probe(nullptr);
-  if (g_renderer_funcs.Destroy) g_renderer_funcs.Destroy();
-  if (g_window) SDL_DestroyWindow(g_window);
-  g_window = nullptr;
+  if (host.renderer_funcs.Destroy) host.renderer_funcs.Destroy();
+  if (host.window) SDL_DestroyWindow(host.window);
+  host.window = nullptr;
   SDL_Quit();
   HostPresentCapturesClose();
   HostSetSramSession(false);
@@ -1012,9 +927,9 @@ int Shutdown() {
     const char* args[8];
     int n = 0;
     args[n++] = "--no-launcher";
-    if (g_active_config_file) {
+    if (host.active_config_file) {
       args[n++] = "--config";
-      args[n++] = g_active_config_file;
+      args[n++] = host.active_config_file;
     }
     if (g_relaunch.has_snapshot) {
       args[n++] = "--resume-state";
@@ -1044,19 +959,22 @@ int velkor_desktop_main(const GameDescriptor* game, int argc, char** argv) {
     fprintf(stderr, "velkor_desktop_main: descriptor needs display_name and game_info\n");
     return 2;
   }
-  ResetHostState();
-  g_game = game;
-  if (game->window_title && *game->window_title) CopyCut(g_window_title, sizeof(g_window_title), game->window_title);
-  else snprintf(g_window_title, sizeof(g_window_title), "%s (Recompiled)", game->display_name);
+  // The one host state; from here on every step is handed it.
+  HostState& host = *g_host;
+  ResetHostState(host);
+  host.game = game;
+  HostSwitchesRead(&host.switches);
+  if (game->window_title && *game->window_title) CopyCut(host.window_title, sizeof(host.window_title), game->window_title);
+  else snprintf(host.window_title, sizeof(host.window_title), "%s (Recompiled)", game->display_name);
   if (game->launcher_title && *game->launcher_title)
-    CopyCut(g_launcher_title, sizeof(g_launcher_title), game->launcher_title);
-  else snprintf(g_launcher_title, sizeof(g_launcher_title), "%s \xE2\x80\x94 Launcher", game->display_name);
-  g_simulation_hz = game->simulation_hz > 0 ? game->simulation_hz : kHostDefaultSimulationHz;
-  g_snes_width = game->frame_width >= 1 ? game->frame_width : 256;
-  g_snes_height = game->frame_height >= 1 ? game->frame_height : 224;
-  g_output_host.frame_width = g_snes_width;
-  g_output_host.frame_height = g_snes_height;
-  g_output_host.simulation_hz = g_simulation_hz;
+    CopyCut(host.launcher_title, sizeof(host.launcher_title), game->launcher_title);
+  else snprintf(host.launcher_title, sizeof(host.launcher_title), "%s \xE2\x80\x94 Launcher", game->display_name);
+  host.simulation_hz = game->simulation_hz > 0 ? game->simulation_hz : kHostDefaultSimulationHz;
+  host.frame.snes_width = game->frame_width >= 1 ? game->frame_width : 256;
+  host.frame.snes_height = game->frame_height >= 1 ? game->frame_height : 224;
+  g_output_host.frame_width = host.frame.snes_width;
+  g_output_host.frame_height = host.frame.snes_height;
+  g_output_host.simulation_hz = host.simulation_hz;
   g_output_host.present_hz = game->present_hz;
   g_output_host.compute_viewport = game->compute_viewport;
   g_output_host.host_getenv = HostGetenv;
@@ -1072,35 +990,35 @@ int velkor_desktop_main(const GameDescriptor* game, int argc, char** argv) {
   }
   host_report_init(game->display_name, game->version ? game->version : "dev");
 
-  g_program_path = argc > 0 ? argv[0] : nullptr;
-  const int args_status = velkor_host_args_process(&argc, argv, &g_args, nullptr);
+  host.program_path = argc > 0 ? argv[0] : nullptr;
+  const int args_status = velkor_host_args_process(&argc, argv, &host.startup.args, nullptr);
   if (args_status >= 0) return args_status;
   // --paused starts the game paused (it also keeps the launcher closed).
-  g_paused = g_args.paused ? 1 : 0;
+  host.paused = host.startup.args.paused ? 1 : 0;
 
-  if (!g_args.config_path) AnchorConfigDirectory();
-  ReadConfiguration();
-  StartModRuntime();
+  if (!host.startup.args.config_path) AnchorConfigDirectory(host);
+  ReadConfiguration(host);
+  StartModRuntime(host);
 
-  s_rom_cache_before = velkor_rom_cache_snapshot();
-  int status = ResolveRom();
+  host.startup.rom_cache_before = velkor_rom_cache_snapshot();
+  int status = ResolveRom(host);
   if (status >= 0) return status;
-  if (g_mods_ready && !snes_mod_runtime_commit_c(g_rom_path)) {
+  if (host.startup.mods_ready && !snes_mod_runtime_commit_c(host.rom_path)) {
     fprintf(stderr, "mods: plan rejected: %s\n", snes_mod_runtime_last_error_c());
     return 1;
   }
-  if (const char* port = getenv("VELKOR_DEBUG_PORT"); port && *port && !ValidPort(port))
+  if (const char* port = host.switches.debug_port; port && !ValidPort(port))
     fprintf(stderr, "[main] Ignoring invalid VELKOR_DEBUG_PORT='%s'\n", port);
-  HostInputResetSlots(false);
-  g_ws_extra = game->widescreen ? (g_snes_width - 256) / 2 : 0;
-  if (g_ws_extra < 0) g_ws_extra = 0;
-  g_ws_active = g_ws_extra != 0;
-  ClampSettings();
+  HostInputResetSlots(host.input, false);
+  host.frame.ws_extra = game->widescreen ? (host.frame.snes_width - 256) / 2 : 0;
+  if (host.frame.ws_extra < 0) host.frame.ws_extra = 0;
+  host.frame.ws_active = host.frame.ws_extra != 0;
+  ClampSettings(host);
 
-  status = StartSdlAndWindow();
+  status = StartSdlAndWindow(host);
   if (status >= 0) return status;
   HostCrashReportPrepare();
-  StartSession();
-  MainLoop();
-  return Shutdown();
+  StartSession(host);
+  MainLoop(host);
+  return Shutdown(host);
 }

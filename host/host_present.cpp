@@ -1,10 +1,10 @@
 // Frame preparation, presentation and the window.
 //
-// [SECTION] State
+// [SECTION] Descriptor helpers
 // [SECTION] Frame preparation
 // [SECTION] Presentation captures
 // [SECTION] Presentation
-// [SECTION] Frame blending
+// [SECTION] Frame blending and the restore epilogue
 // [SECTION] Window
 // [SECTION] Exported frame functions
 #include "host/host_present.h"
@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "host/framedump.h"
-#include "host/host_main.h"
+#include "host/game_descriptor.h"
 #include "host/host_profile.h"
 #include "base/host_services.h"
 #include "host/recomp_frame_blend.h"
@@ -33,33 +33,16 @@
 #include "snes/ppu.h"
 
 // ===========================================================================
-// [SECTION] State
+// [SECTION] Descriptor helpers
 // ===========================================================================
-
-uint32_t g_my_pixels[kHostPixelBytes / 4];
-int g_snes_width = 256, g_snes_height = 224;
-int g_ws_extra;
-uint8_t g_ws_active;
-uint32_t g_ppu_render_flags;
-uint8_t g_new_ppu;
-int g_current_window_scale = 3;
-uint32_t g_present_frame;
-double g_present_alpha = 1.0;
 
 namespace {
 
-constexpr int kFrozenBytes = 983040;
-
-int g_last_drawable_width, g_last_drawable_height;
-uint32_t g_blend_stage[kHostPixelBytes / 4];
-RecompFrameBlend* g_blend;
-uint32_t g_blend_frame;
-uint32_t g_frozen_frame[kFrozenBytes / 4];
-int g_frozen_w, g_frozen_h;
-
-int DescriptorFrameWidth() { return g_game && g_game->frame_width >= 1 ? g_game->frame_width : 256; }
-int DescriptorFrameHeight() { return g_game && g_game->frame_height >= 1 ? g_game->frame_height : 224; }
-bool Widescreen() { return g_game && g_game->widescreen; }
+int DescriptorFrameWidth(const GameDescriptor* game) { return game && game->frame_width >= 1 ? game->frame_width : 256; }
+int DescriptorFrameHeight(const GameDescriptor* game) {
+  return game && game->frame_height >= 1 ? game->frame_height : 224;
+}
+bool Widescreen(const GameDescriptor* game) { return game && game->widescreen; }
 
 }  // namespace
 
@@ -67,47 +50,50 @@ bool Widescreen() { return g_game && g_game->widescreen; }
 // [SECTION] Frame preparation
 // ===========================================================================
 
-void PreparePpuFrame() {
+void PreparePpuFrame(HostState& host) {
+  HostFrame& hf = host.frame;
   int ow = 0, oh = 0;
-  if (g_renderer_funcs.GetOutputSize) g_renderer_funcs.GetOutputSize(&ow, &oh);
-  if ((ow <= 0 || oh <= 0) && g_window) SDL_GetWindowSizeInPixels(g_window, &ow, &oh);
+  if (host.renderer_funcs.GetOutputSize) host.renderer_funcs.GetOutputSize(&ow, &oh);
+  if ((ow <= 0 || oh <= 0) && host.window) SDL_GetWindowSizeInPixels(host.window, &ow, &oh);
   if (ow <= 0 || oh <= 0) {
-    ow = g_last_drawable_width;
-    oh = g_last_drawable_height;
+    ow = hf.last_drawable_width;
+    oh = hf.last_drawable_height;
   }
-  g_last_drawable_width = ow;
-  g_last_drawable_height = oh;
+  hf.last_drawable_width = ow;
+  hf.last_drawable_height = oh;
 
-  int w = DescriptorFrameWidth(), h = DescriptorFrameHeight();
-  if (g_game && g_game->output_size) g_game->output_size(ow, oh, &w, &h);
+  int w = DescriptorFrameWidth(host.game), h = DescriptorFrameHeight(host.game);
+  if (host.game && host.game->output_size) host.game->output_size(ow, oh, &w, &h);
   // Without widescreen columns the PPU renders 256 columns at a 1024-byte
   // pitch; a wider frame would be read past the rows it has.
-  const int max_width = Widescreen() ? 800 : 256;
+  const bool widescreen = Widescreen(host.game);
+  const int max_width = widescreen ? 800 : 256;
   if (w < 1 || w > max_width) w = 256;
   if (h < 1 || h > 240) h = 224;
-  const int extra = Widescreen() ? (w - 256) / 2 : 0;
-  const int pitch = Widescreen() ? w * 4 : 1024;
+  const int extra = widescreen ? (w - 256) / 2 : 0;
+  const int pitch = widescreen ? w * 4 : 1024;
 
-  g_ppu_render_flags = (g_ppu_render_flags & ~8u) | (g_config.no_sprite_limits ? 8u : 0u);
-  g_new_ppu = uint8_t(g_ppu_render_flags & 1);
-  const uint32_t flags = g_ppu_render_flags | (extra > 0 ? 1u : 0u);
-  g_snes_width = w;
-  g_snes_height = h;
-  g_ws_extra = extra > 0 ? extra : 0;
-  if (g_ppu) PpuBeginDrawing(g_ppu, g_my_pixels, uint32_t(pitch), flags);
+  hf.ppu_render_flags = (hf.ppu_render_flags & ~8u) | (g_config.no_sprite_limits ? 8u : 0u);
+  hf.new_ppu = uint8_t(hf.ppu_render_flags & 1);
+  const uint32_t flags = hf.ppu_render_flags | (extra > 0 ? 1u : 0u);
+  hf.snes_width = w;
+  hf.snes_height = h;
+  hf.ws_extra = extra > 0 ? extra : 0;
+  if (g_ppu) PpuBeginDrawing(g_ppu, hf.my_pixels, uint32_t(pitch), flags);
 }
 
-void RunaheadCapture(void* frame_counter, int phase) {
+void RunaheadCapture(void* context, int phase) {
+  HostState& host = *static_cast<HostState*>(context);
   const GameInfo* info = g_rtl_game_info;
   if (phase == 0) {
     if (info && info->draw_ppu_frame) info->draw_ppu_frame();
     return;
   }
-  const uint32_t frame = *static_cast<const uint32_t*>(frame_counter) + 1;
-  PreparePpuFrame();
-  if (g_game && g_game->after_frame) g_game->after_frame(frame);
+  const uint32_t frame = host.loop.frame_counter + 1;
+  PreparePpuFrame(host);
+  if (host.game && host.game->after_frame) host.game->after_frame(frame);
   if (info && info->draw_ppu_frame) info->draw_ppu_frame();
-  if (g_game && g_game->frame_pixels) g_game->frame_pixels(g_my_pixels, frame);
+  if (host.game && host.game->frame_pixels) host.game->frame_pixels(host.frame.my_pixels, frame);
 }
 
 bool WritePpm(const char* path, const uint32_t* pixels, int pitch, int width, int height, uint32_t frame,
@@ -159,33 +145,22 @@ struct Captures {
 };
 Captures s_cap;
 
-uint32_t FrameSwitch(const char* name, uint32_t fallback, bool* disabled) {
-  const char* v = HostGetenv(name);
-  if (!v) return fallback;
-  long long n = strtoll(v, nullptr, 0);
-  if (n < 0) {
-    if (disabled) *disabled = true;
-    return fallback;
-  }
-  return uint32_t(n);
-}
-
-void ReadCaptureSwitches() {
+// The capture switches as start-up read them, taken at the first presentation.
+void TakeCaptureSwitches(const HostSwitches& sw) {
   s_cap = Captures{};
   s_cap.read = true;
-  s_cap.screenshot = HostGetenv("SCREENSHOT");
-  bool off = false;
-  s_cap.screenshot_frame = FrameSwitch("SCREENSHOT_FRAME", 1, &off);
-  if (off) s_cap.screenshot = nullptr;
-  s_cap.dir = HostGetenv("SCREENSHOT_DIR");
-  s_cap.log_path = HostGetenv("PRESENT_LOG");
-  s_cap.from = FrameSwitch("SCREENSHOT_FROM", 0, nullptr);
-  s_cap.to = FrameSwitch("SCREENSHOT_TO", 0xFFFFFFFFu, nullptr);
+  s_cap.screenshot = sw.screenshot;
+  s_cap.screenshot_frame = sw.screenshot_frame;
+  s_cap.dir = sw.screenshot_dir;
+  s_cap.log_path = sw.present_log;
+  s_cap.from = sw.screenshot_from;
+  s_cap.to = sw.screenshot_to;
 }
 
-void CapturePresentation(const uint32_t* pic, int pitch, int w, int h) {
-  if (!s_cap.read) ReadCaptureSwitches();
-  const uint32_t frame = g_present_frame;
+void CapturePresentation(const HostState& host, const uint32_t* pic, int pitch, int w, int h) {
+  const HostFrame& hf = host.frame;
+  if (!s_cap.read) TakeCaptureSwitches(host.switches);
+  const uint32_t frame = hf.present_frame;
   if (s_cap.screenshot && !s_cap.screenshot_done && frame >= s_cap.screenshot_frame) {
     s_cap.screenshot_done = true;
     WritePpm(s_cap.screenshot, pic, pitch, w, h, frame, true);
@@ -209,7 +184,7 @@ void CapturePresentation(const uint32_t* pic, int pitch, int w, int h) {
   }
   const double luma = w > 0 && h > 0 ? double(sum) / 3.0 / (double(w) * h) : 0.0;
   if (s_cap.log) {
-    fprintf(s_cap.log, "%u,%u,%.4f,%08x,%.3f\n", s_cap.index, frame, g_present_alpha, crc ^ 0xFFFFFFFFu, luma);
+    fprintf(s_cap.log, "%u,%u,%.4f,%08x,%.3f\n", s_cap.index, frame, hf.present_alpha, crc ^ 0xFFFFFFFFu, luma);
     fflush(s_cap.log);
   }
   if (s_cap.dir) {
@@ -249,32 +224,33 @@ namespace {
 
 // The presented picture in the back end's surface: the frame, blending, the
 // frozen copy for overlays, the on-screen display, dumps and captures.
-void ComposeFrame(uint32_t* dst, int dst_pitch, int w, int h) {
-  const bool staging = g_config.frame_blend && g_blend && w * h <= 192000;
-  uint32_t* pic = staging ? g_blend_stage : dst;
+void ComposeFrame(HostState& host, uint32_t* dst, int dst_pitch, int w, int h) {
+  HostFrame& hf = host.frame;
+  const bool staging = g_config.frame_blend && hf.blend && w * h <= 192000;
+  uint32_t* pic = staging ? hf.blend_stage : dst;
   const int pitch = staging ? w * 4 : dst_pitch;
-  if (!(g_game && g_game->present && g_game->present(pic, pitch, g_my_pixels, w, h, g_present_alpha)))
-    RtlWidescreenPresent(pic, pitch, g_my_pixels, w, h);
+  if (!(host.game && host.game->present && host.game->present(pic, pitch, hf.my_pixels, w, h, hf.present_alpha)))
+    RtlWidescreenPresent(pic, pitch, hf.my_pixels, w, h);
 
-  if (g_config.frame_blend && g_blend) {
-    if (g_present_frame != g_blend_frame) {
-      recomp_frame_blend_apply(g_blend, pic, w, h, pitch);
-      g_blend_frame = g_present_frame;
+  if (g_config.frame_blend && hf.blend) {
+    if (hf.present_frame != hf.blend_frame) {
+      recomp_frame_blend_apply(hf.blend, pic, w, h, pitch);
+      hf.blend_frame = hf.present_frame;
     } else {
-      recomp_frame_blend_apply_holding(g_blend, pic, w, h, pitch);
+      recomp_frame_blend_apply_holding(hf.blend, pic, w, h, pitch);
     }
   }
-  if (w > 0 && h > 0 && h * w * 4 <= kFrozenBytes) {
+  if (w > 0 && h > 0 && h * w * 4 <= kHostFrozenBytes) {
     for (int y = 0; y < h; y++)
-      memcpy(g_frozen_frame + size_t(y) * w, reinterpret_cast<const uint8_t*>(pic) + size_t(y) * pitch, size_t(w) * 4);
-    g_frozen_w = w;
-    g_frozen_h = h;
+      memcpy(hf.frozen_frame + size_t(y) * w, reinterpret_cast<const uint8_t*>(pic) + size_t(y) * pitch, size_t(w) * 4);
+    hf.frozen_w = w;
+    hf.frozen_h = h;
   }
   ComposeOsd(pic, pitch, w, h, 2);
   const uint32_t frame = snes_frame_counter ? snes_frame_counter - 1 : 0;
   FrameDump_Present(frame, pic, pitch, w, h);
   FrameDump_Ppu(frame, g_ppu);
-  CapturePresentation(pic, pitch, w, h);
+  CapturePresentation(host, pic, pitch, w, h);
   if (staging)
     for (int y = 0; y < h; y++)
       memcpy(reinterpret_cast<uint8_t*>(dst) + size_t(y) * dst_pitch, pic + size_t(y) * w, size_t(w) * 4);
@@ -282,59 +258,62 @@ void ComposeFrame(uint32_t* dst, int dst_pitch, int w, int h) {
 
 }  // namespace
 
-void DrawPpuFrameWithPerf() {
+void DrawPpuFrameWithPerf(HostState& host) {
+  HostFrame& hf = host.frame;
   uint32_t* dst = nullptr;
   int dst_pitch = 0;
   {
     HostStageTimer timer(kStageAcquire);
-    PreparePpuFrame();
-    g_renderer_funcs.BeginDraw(g_snes_width, g_snes_height, &dst, &dst_pitch);
+    PreparePpuFrame(host);
+    host.renderer_funcs.BeginDraw(hf.snes_width, hf.snes_height, &dst, &dst_pitch);
   }
   if (dst) {
     HostStageTimer timer(kStageCompose);
-    ComposeFrame(dst, dst_pitch, g_snes_width, g_snes_height);
+    ComposeFrame(host, dst, dst_pitch, hf.snes_width, hf.snes_height);
   }
   {
     HostStageTimer timer(kStagePresent);
-    g_renderer_funcs.EndDraw();
+    host.renderer_funcs.EndDraw();
   }
-  if (dst) HostProfileRow(g_present_frame, RtlLastFramePeriods());
+  if (dst) HostProfileRow(hf.present_frame, RtlLastFramePeriods());
 }
 
 namespace {
 
 // OVERLAY_DUMP (the browser) and REWIND_DUMP (the filmstrip): the first
 // composed overlay presentation of each, as a PPM.
-void DumpOverlayOnce(bool browser, const uint32_t* pixels, int pitch, int width, int height) {
+void DumpOverlayOnce(const HostSwitches& sw, bool browser, const uint32_t* pixels, int pitch, int width, int height,
+                     uint32_t frame) {
   static bool s_done[2];
-  const char* path = HostGetenv(browser ? "OVERLAY_DUMP" : "REWIND_DUMP");
+  const char* path = browser ? sw.overlay_dump : sw.rewind_dump;
   if (!path || s_done[browser]) return;
   s_done[browser] = true;
-  if (WritePpm(path, pixels, pitch, width, height, g_present_frame, false))
+  if (WritePpm(path, pixels, pitch, width, height, frame, false))
     fprintf(stderr, "[overlay_dump] wrote %s (%dx%d, %s)\n", path, width, height,
             browser ? "save-state browser" : "rewind filmstrip");
 }
 
 }  // namespace
 
-void PresentFrozenWithOverlay() {
+void PresentFrozenWithOverlay(HostState& host) {
+  HostFrame& hf = host.frame;
   const uint32_t* img = nullptr;
   int iw = 0, ih = 0;
   int kind = 0;  // 1 browser, 2 filmstrip
   if (snes_savestate_menu_overlay_image(&img, &iw, &ih)) kind = 1;
   else if (snes_rewind_overlay_image(&img, &iw, &ih)) kind = 2;
-  const bool frozen = g_frozen_w > 0 && g_frozen_h > 0;
-  const int bw = frozen ? g_frozen_w : g_snes_width, bh = frozen ? g_frozen_h : g_snes_height;
+  const bool frozen = hf.frozen_w > 0 && hf.frozen_h > 0;
+  const int bw = frozen ? hf.frozen_w : hf.snes_width, bh = frozen ? hf.frozen_h : hf.snes_height;
   const int ow = 2 * bw, oh = 2 * bh;
   uint32_t* dst = nullptr;
   int pitch = 0;
-  g_renderer_funcs.BeginDraw(ow, oh, &dst, &pitch);
+  host.renderer_funcs.BeginDraw(ow, oh, &dst, &pitch);
   if (!dst) {
-    g_renderer_funcs.EndDraw();
+    host.renderer_funcs.EndDraw();
     return;
   }
   if (frozen) {
-    snes_ovl_upscale_frame(dst, pitch, ow, oh, g_frozen_frame, bw * 4, bw, bh);
+    snes_ovl_upscale_frame(dst, pitch, ow, oh, hf.frozen_frame, bw * 4, bw, bh);
   } else {
     for (int y = 0; y < oh; y++) memset(reinterpret_cast<uint8_t*>(dst) + size_t(y) * pitch, 0, size_t(ow) * 4);
   }
@@ -346,74 +325,80 @@ void PresentFrozenWithOverlay() {
     snes_ovl_blit_panel_rect(dst, pitch, ow, oh, img, iw, ih, 0, oh - strip_h, ow, strip_h);
   }
   ComposeOsd(dst, pitch, ow, oh, divisor);
-  if (kind) DumpOverlayOnce(kind == 1, dst, pitch, ow, oh);
-  g_renderer_funcs.EndDraw();
+  if (kind) DumpOverlayOnce(host.switches, kind == 1, dst, pitch, ow, oh, hf.present_frame);
+  host.renderer_funcs.EndDraw();
 }
 
 // ===========================================================================
-// [SECTION] Frame blending
+// [SECTION] Frame blending and the restore epilogue
 // ===========================================================================
 
-void FrameBlendConfigure() {
-  if (g_config.frame_blend && !g_blend) {
-    g_blend = recomp_frame_blend_create();
-    if (!g_blend) {
+void FrameBlendConfigure(HostFrame& hf) {
+  if (g_config.frame_blend && !hf.blend) {
+    hf.blend = recomp_frame_blend_create();
+    if (!hf.blend) {
       fprintf(stderr, "[video] frame blending unavailable (out of memory)\n");
       g_config.frame_blend = 0;
     }
   }
-  if (g_blend) recomp_frame_blend_reset(g_blend);
-  g_blend_frame = 0;
+  if (hf.blend) recomp_frame_blend_reset(hf.blend);
+  hf.blend_frame = 0;
   if (g_config.frame_blend) host_report_breadcrumb("frame blending on ([Graphics] FrameBlend)");
 }
 
-void FrameBlendResetForRestore() {
-  if (g_blend) recomp_frame_blend_reset(g_blend);
-  g_blend_frame = 0;
+void FrameBlendResetForRestore(HostFrame& hf) {
+  if (hf.blend) recomp_frame_blend_reset(hf.blend);
+  hf.blend_frame = 0;
 }
 
-void FrameBlendDestroy() {
-  if (g_blend) recomp_frame_blend_destroy(g_blend);
-  g_blend = nullptr;
-  g_frozen_w = g_frozen_h = 0;
+void HostRestoreEpilogue(HostState& host) {
+  if (host.game && host.game->on_state_restored) host.game->on_state_restored();
+  FrameBlendResetForRestore(host.frame);
+  host.reset_clock = 1;
+}
+
+void FrameBlendDestroy(HostFrame& hf) {
+  if (hf.blend) recomp_frame_blend_destroy(hf.blend);
+  hf.blend = nullptr;
+  hf.frozen_w = hf.frozen_h = 0;
 }
 
 // ===========================================================================
 // [SECTION] Window
 // ===========================================================================
 
-void HostUnscaledWindowSize(int* width, int* height) {
-  const int fw = DescriptorFrameWidth();
-  *width = g_game && g_game->window_width ? g_game->window_width(fw) : (fw * 5 + 2) / 4;
-  *height = g_game && g_game->window_height ? g_game->window_height(fw) : 240;
+void HostUnscaledWindowSize(const HostState& host, int* width, int* height) {
+  const int fw = DescriptorFrameWidth(host.game);
+  *width = host.game && host.game->window_width ? host.game->window_width(fw) : (fw * 5 + 2) / 4;
+  *height = host.game && host.game->window_height ? host.game->window_height(fw) : 240;
 }
 
-void ChangeWindowScale(int step) {
-  if (!g_window) return;
-  const SDL_WindowFlags flags = SDL_GetWindowFlags(g_window);
+void ChangeWindowScale(HostState& host, int step) {
+  if (!host.window) return;
+  const SDL_WindowFlags flags = SDL_GetWindowFlags(host.window);
   if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
   int W, H;
-  HostUnscaledWindowSize(&W, &H);
+  HostUnscaledWindowSize(host, &W, &H);
   if (W < 1 || H < 1) return;
   SDL_Rect bounds{};
-  const SDL_DisplayID display = SDL_GetDisplayForWindow(g_window);
+  const SDL_DisplayID display = SDL_GetDisplayForWindow(host.window);
   const bool have_bounds = display && SDL_GetDisplayUsableBounds(display, &bounds);
   int top = 31, left = 1, bottom = 1, right = 1;
   int max_scale = 10;
   if (have_bounds) {
-    if (!SDL_GetWindowBordersSize(g_window, &top, &left, &bottom, &right)) top = 31, left = bottom = right = 1;
+    if (!SDL_GetWindowBordersSize(host.window, &top, &left, &bottom, &right)) top = 31, left = bottom = right = 1;
     const int by_h = (bounds.h - top - bottom + H / 4) / H;
     const int by_w = (bounds.w - left - right + W / 4) / W;
     max_scale = by_h < by_w ? by_h : by_w;
   }
-  int scale = g_current_window_scale + step;
+  int scale = host.frame.current_window_scale + step;
   if (scale > max_scale) scale = max_scale;
   if (scale < 1) scale = 1;
-  g_current_window_scale = scale;
+  host.frame.current_window_scale = scale;
   const int w = scale * W, h = scale * H;
-  SDL_SetWindowSize(g_window, w, h);
+  SDL_SetWindowSize(host.window, w, h);
   if (!have_bounds) {
-    SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_SetWindowPosition(host.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     return;
   }
   float mx = 0, my = 0;
@@ -423,7 +408,7 @@ void ChangeWindowScale(int step) {
   if (y + h + bottom > bounds.y + bounds.h) y = bounds.y + bounds.h - bottom - h;
   if (x - left < bounds.x) x = bounds.x + left;
   if (y - top < bounds.y) y = bounds.y + top;
-  SDL_SetWindowPosition(g_window, x, y);
+  SDL_SetWindowPosition(host.window, x, y);
 }
 
 SDL_HitTestResult HitTestCallback(SDL_Window* window, const SDL_Point* point, void*) {
@@ -441,30 +426,35 @@ SDL_HitTestResult HitTestCallback(SDL_Window* window, const SDL_Point* point, vo
   return SDL_HITTEST_NORMAL;
 }
 
-void HostToggleRenderer() {
-  g_ppu_render_flags ^= 1;
-  const uint32_t bit = g_ppu_render_flags & 1;
+void HostToggleRenderer(HostState& host) {
+  HostFrame& hf = host.frame;
+  hf.ppu_render_flags ^= 1;
+  const uint32_t bit = hf.ppu_render_flags & 1;
   printf("New renderer = %x\n", bit);
   snes_osd_push(bit ? "Renderer: layered (new)" : "Renderer: per-pixel (old)", 2000);
-  g_new_ppu = g_ws_active ? g_ws_active : uint8_t(bit);
+  hf.new_ppu = hf.ws_active ? hf.ws_active : uint8_t(bit);
 }
 
 // ===========================================================================
 // [SECTION] Exported frame functions
 // ===========================================================================
 
-int velkor_desktop_frame_width() { return g_snes_width > 0 ? g_snes_width : 256; }
-int velkor_desktop_frame_height() { return g_snes_height > 0 ? g_snes_height : 224; }
+// Called by the game and the runtime from outside the loop: they reach the
+// host state through `g_host`.
+int velkor_desktop_frame_width() { return g_host->frame.snes_width > 0 ? g_host->frame.snes_width : 256; }
+int velkor_desktop_frame_height() { return g_host->frame.snes_height > 0 ? g_host->frame.snes_height : 224; }
 
 void velkor_desktop_set_widescreen(int on) {
   g_config.widescreen = on != 0;
-  WriteConfigFile(g_active_config_file);
+  WriteConfigFile(g_host->active_config_file);
 }
 
 void RtlDrawPpuFrame(void* destination, int pitch) {
+  const HostState& host = *g_host;
+  const HostFrame& hf = host.frame;
   if (!destination) return;
-  if (g_game && g_game->present &&
-      g_game->present(destination, pitch, g_my_pixels, g_snes_width, g_snes_height, g_present_alpha))
+  if (host.game && host.game->present &&
+      host.game->present(destination, pitch, hf.my_pixels, hf.snes_width, hf.snes_height, hf.present_alpha))
     return;
-  RtlWidescreenPresent(destination, pitch, g_my_pixels, g_snes_width, g_snes_height);
+  RtlWidescreenPresent(destination, pitch, hf.my_pixels, hf.snes_width, hf.snes_height);
 }

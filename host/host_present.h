@@ -1,6 +1,6 @@
 // From a rendered frame to the window.
 //
-// The PPU renders into one host pixel buffer, `g_my_pixels` (32-bit
+// The PPU renders into one host pixel buffer, `frame.my_pixels` (32-bit
 // 0x00RRGGBB, up to 800 x 240), bound by `PreparePpuFrame` before the game's
 // draw hook runs. `DrawPpuFrameWithPerf` then composes the presented picture
 // in the output back end's surface (host/output.h): the picture, frame
@@ -11,41 +11,44 @@
 //
 // The window part: scale steps (`ChangeWindowScale`) and the border hit
 // test (a 20-pixel resize band, Ctrl-drag moves).
+//
+// Presentation is the loop's last step: every entry works on the host state
+// (or its `frame` part) it is given and calls neither commands nor input.
+// Only the exported frame functions at the end, which the game and the
+// runtime call from outside the loop, reach the state through `g_host`.
+//
+// The restore epilogue runs after every snapshot load, reset and overlay
+// close: the descriptor's `on_state_restored` hook, a frame-blend reset and a
+// pacing-clock reset request, so the next frame is due at once and no
+// backlog is replayed.
 #pragma once
 #include <SDL3/SDL_video.h>
 
 #include <cstdint>
 
-constexpr int kHostPixelBytes = 768000;
-extern uint32_t g_my_pixels[kHostPixelBytes / 4];
-extern int g_snes_width, g_snes_height;
-extern int g_ws_extra;
-extern uint8_t g_ws_active;
-extern uint32_t g_ppu_render_flags;  // bit 0 new renderer, bit 3 no sprite limits
-extern uint8_t g_new_ppu;
-extern int g_current_window_scale;
-extern uint32_t g_present_frame;
-extern double g_present_alpha;
+#include "host/host_state.h"
 
-void PreparePpuFrame();
-void DrawPpuFrameWithPerf();
-void PresentFrozenWithOverlay();
+void PreparePpuFrame(HostState& host);
+void DrawPpuFrameWithPerf(HostState& host);
+void PresentFrozenWithOverlay(HostState& host);
 void ComposeOsd(uint32_t* dst, int pitch, int width, int height, int divisor);
-// Run-ahead's capture callback: context is the loop's frame counter.
-void RunaheadCapture(void* frame_counter, int phase);
+// Run-ahead's capture callback: context is the HostState.
+void RunaheadCapture(void* host, int phase);
+// The restore epilogue (after snapshot loads, resets and overlay closes).
+void HostRestoreEpilogue(HostState& host);
 // P6 picture of the pixels (0x00RRGGBB); announce leaves a breadcrumb.
 bool WritePpm(const char* path, const uint32_t* pixels, int pitch, int width, int height, uint32_t frame,
               bool announce);
-void FrameBlendConfigure();
-void FrameBlendDestroy();
+void FrameBlendConfigure(HostFrame& frame);
+void FrameBlendDestroy(HostFrame& frame);
 // The restore epilogue's part: the blender forgets the previous frame.
-void FrameBlendResetForRestore();
-void ChangeWindowScale(int step);
+void FrameBlendResetForRestore(HostFrame& frame);
+void ChangeWindowScale(HostState& host, int step);
 SDL_HitTestResult HitTestCallback(SDL_Window* window, const SDL_Point* point, void* data);
-// Flips bit 0 of g_ppu_render_flags (the ToggleRenderer command).
-void HostToggleRenderer();
+// Flips bit 0 of `frame.ppu_render_flags` (the ToggleRenderer command).
+void HostToggleRenderer(HostState& host);
 // Unscaled window size for the current frame width.
-void HostUnscaledWindowSize(int* width, int* height);
+void HostUnscaledWindowSize(const HostState& host, int* width, int* height);
 
 // Presentation captures (SCREENSHOT, SCREENSHOT_DIR, PRESENT_LOG): read at the
 // first presentation; closes the log at shutdown.

@@ -7,7 +7,7 @@
 
 #include "base/host_services.h"
 #include "host/host_clock.h"
-#include "host/host_main.h"
+#include "host/host_switches.h"
 
 namespace {
 
@@ -40,19 +40,16 @@ Profile g_timings;
 
 }  // namespace
 
-void HostProfileStart() {
+void HostProfileStart(const HostSwitches& switches) {
   g_timings = Profile{};
-  g_timings.timing_path = HostGetenv("FRAME_TIMING");
+  g_timings.timing_path = switches.frame_timing;
   if (g_timings.timing_path) {
     g_timings.enabled = true;
     g_timings.rows.reserve(kMaxRows);
-  } else if (const char* v = HostGetenv("HOST_PROFILE")) {
-    g_timings.enabled = strtol(v, nullptr, 10) != 0;
+  } else {
+    g_timings.enabled = switches.host_profile;
   }
-  if (const char* v = HostGetenv("HOST_PROFILE_START_FRAME")) {
-    const long n = strtol(v, nullptr, 10);
-    if (n > 0) g_timings.start_frame = uint32_t(n);
-  }
+  if (switches.host_profile_start_frame > 0) g_timings.start_frame = switches.host_profile_start_frame;
 }
 
 void HostProfileIteration(uint32_t profile_frame) {

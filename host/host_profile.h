@@ -23,8 +23,10 @@ enum HostStage {
   kStageCount
 };
 
-// At start: reads the switches.
-void HostProfileStart();
+struct HostSwitches;
+
+// At start, from the switches read at start-up (host/host_switches.h).
+void HostProfileStart(const HostSwitches& switches);
 // At the top of every loop iteration.
 void HostProfileIteration(uint32_t profile_frame);
 bool HostProfileActive();

@@ -35,18 +35,23 @@ struct Breadcrumb {
   char msg[192];
 };
 
-Breadcrumb g_bc_ring[kRingSize];
-uint32_t g_bc_write_idx;
-bool g_bc_time_base_set;
-timespec g_bc_time_base;
+// The breadcrumb ring, the run's names and the fatal message, in one record.
+struct ReportState {
+  Breadcrumb bc_ring[kRingSize];
+  uint32_t bc_write_idx;
+  bool bc_time_base_set;
+  timespec bc_time_base;
 
-char g_game_name[64] = "unknown";
-char g_build_version[64] = "dev";
-char g_fatal_msg[512];
-bool g_has_fatal;
-char g_output_directory[512] = ".";
+  char game_name[64] = "unknown";
+  char build_version[64] = "dev";
+  char fatal_msg[512];
+  bool has_fatal;
+  char output_directory[512] = ".";
 
-ReportLock g_hr_mutex;
+  ReportLock hr_mutex;
+};
+ReportState s_report_state;
+constexpr ReportState* s_report = &s_report_state;
 
 void CopyCut(char* out, size_t size, const char* text) {
   size_t n = strlen(text);
@@ -64,20 +69,20 @@ void CopyCut(char* out, size_t size, const char* text) {
 void host_report_store_breadcrumb(const char* line) {
   uint32_t t_ms;
   {
-    ReportLockGuard guard(g_hr_mutex);
+    ReportLockGuard guard(s_report->hr_mutex);
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    if (!g_bc_time_base_set) {
-      g_bc_time_base = now;
-      g_bc_time_base_set = true;
+    if (!s_report->bc_time_base_set) {
+      s_report->bc_time_base = now;
+      s_report->bc_time_base_set = true;
     }
-    int64_t ms = (int64_t(now.tv_sec) - g_bc_time_base.tv_sec) * 1000 +
-                 (int64_t(now.tv_nsec) - g_bc_time_base.tv_nsec) / 1000000;
+    int64_t ms = (int64_t(now.tv_sec) - s_report->bc_time_base.tv_sec) * 1000 +
+                 (int64_t(now.tv_nsec) - s_report->bc_time_base.tv_nsec) / 1000000;
     t_ms = uint32_t(ms < 0 ? 0 : ms);
-    Breadcrumb& b = g_bc_ring[g_bc_write_idx % kRingSize];
+    Breadcrumb& b = s_report->bc_ring[s_report->bc_write_idx % kRingSize];
     b.t_ms = t_ms;
     CopyCut(b.msg, sizeof(b.msg), line);
-    g_bc_write_idx++;
+    s_report->bc_write_idx++;
   }
   char msg[192];
   CopyCut(msg, sizeof(msg), line);
@@ -94,24 +99,24 @@ void host_report_install() {
 }
 
 void host_report_init(const char* game, const char* version) {
-  CopyCut(g_game_name, sizeof(g_game_name), game ? game : "unknown");
-  CopyCut(g_build_version, sizeof(g_build_version), version && *version ? version : "dev");
-  host_report_breadcrumb("host_report: %s %s", g_game_name, g_build_version);
+  CopyCut(s_report->game_name, sizeof(s_report->game_name), game ? game : "unknown");
+  CopyCut(s_report->build_version, sizeof(s_report->build_version), version && *version ? version : "dev");
+  host_report_breadcrumb("host_report: %s %s", s_report->game_name, s_report->build_version);
 }
 
 void host_report_fatal(const char* message) {
   {
-    ReportLockGuard guard(g_hr_mutex);
-    CopyCut(g_fatal_msg, sizeof(g_fatal_msg), message ? message : "(null)");
-    g_has_fatal = true;
+    ReportLockGuard guard(s_report->hr_mutex);
+    CopyCut(s_report->fatal_msg, sizeof(s_report->fatal_msg), message ? message : "(null)");
+    s_report->has_fatal = true;
   }
   host_report_breadcrumb("FATAL: %s", message ? message : "(null)");
 }
 
-bool host_report_has_fatal() { return g_has_fatal; }
+bool host_report_has_fatal() { return s_report->has_fatal; }
 
 void host_report_set_output_directory(const char* directory) {
-  if (directory && *directory) CopyCut(g_output_directory, sizeof(g_output_directory), directory);
+  if (directory && *directory) CopyCut(s_report->output_directory, sizeof(s_report->output_directory), directory);
 }
 
 int host_report_write_minidump(void*) { return 0; }
@@ -165,8 +170,8 @@ int WriteModule(dl_phdr_info* info, size_t, void* data) {
 
 void host_report_dump_json(FILE* f) {
   char a[128], b[128], c[128];
-  host_report_json_escape(g_game_name, a, sizeof(a));
-  host_report_json_escape(g_build_version, b, sizeof(b));
+  host_report_json_escape(s_report->game_name, a, sizeof(a));
+  host_report_json_escape(s_report->build_version, b, sizeof(b));
   fprintf(f, "  \"build\": {\"game\": \"%s\", \"version\": \"%s\", \"pe_timestamp\": %u},\n", a, b, 0u);
 
   utsname u;
@@ -198,19 +203,19 @@ void host_report_dump_json(FILE* f) {
   fprintf(f, "\n  ],\n");
 
   {
-    ReportLockGuard guard(g_hr_mutex, /*reentrant_ok=*/true);
-    fprintf(f, "  \"breadcrumbs\": {\"write_idx\": %u, \"events\": [", g_bc_write_idx);
-    uint32_t count = g_bc_write_idx < kRingSize ? g_bc_write_idx : kRingSize;
+    ReportLockGuard guard(s_report->hr_mutex, /*reentrant_ok=*/true);
+    fprintf(f, "  \"breadcrumbs\": {\"write_idx\": %u, \"events\": [", s_report->bc_write_idx);
+    uint32_t count = s_report->bc_write_idx < kRingSize ? s_report->bc_write_idx : kRingSize;
     char msg[384];
-    for (uint32_t k = g_bc_write_idx - count; k < g_bc_write_idx; k++) {
-      const Breadcrumb& e = g_bc_ring[k % kRingSize];
+    for (uint32_t k = s_report->bc_write_idx - count; k < s_report->bc_write_idx; k++) {
+      const Breadcrumb& e = s_report->bc_ring[k % kRingSize];
       host_report_json_escape(e.msg, msg, sizeof(msg));
-      fprintf(f, "%s\n    {\"t_ms\": %u, \"msg\": \"%s\"}", k == g_bc_write_idx - count ? "" : ",", e.t_ms, msg);
+      fprintf(f, "%s\n    {\"t_ms\": %u, \"msg\": \"%s\"}", k == s_report->bc_write_idx - count ? "" : ",", e.t_ms, msg);
     }
     fprintf(f, "\n  ]},\n");
-    if (g_has_fatal) {
+    if (s_report->has_fatal) {
       char fatal[1024];
-      host_report_json_escape(g_fatal_msg, fatal, sizeof(fatal));
+      host_report_json_escape(s_report->fatal_msg, fatal, sizeof(fatal));
       fprintf(f, "  \"fatal\": \"%s\",\n", fatal);
     }
   }
@@ -230,7 +235,7 @@ const char* host_report_preserve_crash_copy(const char* path) {
   snprintf(name, sizeof(name), "crash_report_%s.json", stamp);
   FILE* in = fopen(path, "rb");
   if (!in) return nullptr;
-  snprintf(copy_path, sizeof(copy_path), "%s/%s", g_output_directory, name);
+  snprintf(copy_path, sizeof(copy_path), "%s/%s", s_report->output_directory, name);
   FILE* out = fopen(copy_path, "wb");
   if (!out) {
     fclose(in);

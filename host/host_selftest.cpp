@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "host/host_commands.h"
-#include "host/host_main.h"
+#include "host/game_descriptor.h"
 #include "host/host_present.h"
 #include "host/key_map.h"
 #include "host/host_input.h"
@@ -17,16 +17,6 @@
 namespace {
 
 constexpr uint32_t kSelectR = 0x804, kPadX = 0x200, kPadA = 0x100;
-
-// A frame switch: -1 when unset or negative.
-long FrameSwitch(const char* name) {
-  const char* v = HostGetenv(name);
-  if (!v) return -1;
-  const long long n = strtoll(v, nullptr, 0);
-  return n < 0 ? -1 : long(n);
-}
-
-long s_volume_demo = -1, s_selftest = -1, s_loadat = -1, s_launcher = -1;
 
 // ---- the virtual gamepad self-test
 constexpr int kPadButtons = 15;
@@ -39,16 +29,22 @@ struct PadTest {
   bool failed;
   bool done;
 };
-PadTest s_pad;
+
+// The frames the switches name (-1: off) and the pad test, in one record.
+struct SelfTest {
+  long volume_demo = -1, selftest = -1, loadat = -1, launcher = -1;
+  PadTest pad;
+};
+SelfTest s_test;
 
 void PadButton(int button, bool down) {
-  if (s_pad.joystick) SDL_SetJoystickVirtualButton(s_pad.joystick, button, down);
+  if (s_test.pad.joystick) SDL_SetJoystickVirtualButton(s_test.pad.joystick, button, down);
 }
 void PadReleaseAll() {
   for (int b = 0; b < kPadButtons; b++) PadButton(b, false);
 }
 
-void PadAttach() {
+void PadAttach(HostInput& input) {
   SDL_VirtualJoystickDesc desc;
   SDL_INIT_INTERFACE(&desc);
   desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
@@ -56,34 +52,34 @@ void PadAttach() {
   desc.nbuttons = kPadButtons;
   desc.name = "velkor self-test pad";
   const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
-  s_pad.joystick = id ? SDL_OpenJoystick(id) : nullptr;
-  if (s_pad.joystick) HostInputSetExclusiveDevice(int32_t(id));
-  else s_pad.failed = true;
-  fprintf(stderr, "[overlay_selftest_pad] virtual gamepad %s\n", s_pad.joystick ? "attached" : "FAILED to attach");
+  s_test.pad.joystick = id ? SDL_OpenJoystick(id) : nullptr;
+  if (s_test.pad.joystick) HostInputSetExclusiveDevice(input, int32_t(id));
+  else s_test.pad.failed = true;
+  fprintf(stderr, "[overlay_selftest_pad] virtual gamepad %s\n", s_test.pad.joystick ? "attached" : "FAILED to attach");
 }
 
 void PadFrame(long frame) {
-  if (s_pad.start < 0 || s_pad.done) return;
-  const long p = s_pad.start;
+  if (s_test.pad.start < 0 || s_test.pad.done) return;
+  const long p = s_test.pad.start;
   if (frame == p) {
     fprintf(stderr, "[overlay_selftest_pad] frame %ld: holding Select+R on the pad\n", frame);
-    s_pad.phase = 1;
+    s_test.pad.phase = 1;
     PadButton(kBack, true);
     PadButton(kRightShoulder, true);
   } else if (frame == p + 60) {
     fprintf(stderr, "[overlay_selftest_pad] frame %ld: holding Select+R3 on the pad\n", frame);
-    s_pad.phase = 2;
+    s_test.pad.phase = 2;
     PadButton(kBack, true);
     PadButton(kRightStick, true);
   } else if (frame == p + 120) {
-    s_pad.done = true;
-    if (s_pad.opened[1] && s_pad.opened[2]) {
+    s_test.pad.done = true;
+    if (s_test.pad.opened[1] && s_test.pad.opened[2]) {
       fprintf(stderr, "[overlay_selftest_pad] %s\n",
-              s_pad.failed ? "FAIL" : "ok: browser and rewind both opened and closed from the pad");
+              s_test.pad.failed ? "FAIL" : "ok: browser and rewind both opened and closed from the pad");
     } else {
       fprintf(stderr, "[overlay_selftest_pad] FAIL: %s never opened from the pad gesture\n",
-              s_pad.opened[1] ? "rewind" : "the save-state browser");
-      s_pad.failed = true;
+              s_test.pad.opened[1] ? "rewind" : "the save-state browser");
+      s_test.pad.failed = true;
       fprintf(stderr, "[overlay_selftest_pad] FAIL\n");
     }
   } else {
@@ -116,24 +112,24 @@ void KeymapDump() {
   }
 }
 
-void BrowserSelfTest(long frame) {
+void BrowserSelfTest(HostState& host, long frame) {
   fprintf(stderr, "[overlay_selftest] opening save-state browser at frame %ld\n", frame);
   snes_savestate_menu_poll_open(kSelectR);
   if (!snes_savestate_menu_is_open()) {
     fprintf(stderr, "[overlay_selftest] FAILED: gesture did not open it\n");
     return;
   }
-  for (int i = 0; i < 30; i++) PresentFrozenWithOverlay();
+  for (int i = 0; i < 30; i++) PresentFrozenWithOverlay(host);
   uint64_t t = SDL_GetTicks();
-  if (HostGetenv("OVERLAY_SELFTEST_SAVEONLY")) {
+  if (host.switches.overlay_selftest_saveonly) {
     fprintf(stderr, "[overlay_selftest] pad X (save) only\n");
     snes_savestate_menu_poll_nav(kPadX, t++);
     snes_savestate_menu_poll_nav(0, t++);
-  } else if (HostGetenv("OVERLAY_SELFTEST_SAVELOAD")) {
+  } else if (host.switches.overlay_selftest_saveload) {
     fprintf(stderr, "[overlay_selftest] pad X (save)...\n");
     snes_savestate_menu_poll_nav(kPadX, t++);
     snes_savestate_menu_poll_nav(0, t++);
-    PresentFrozenWithOverlay();
+    PresentFrozenWithOverlay(host);
     fprintf(stderr, "[overlay_selftest] pad A (load)...\n");
     snes_savestate_menu_poll_nav(kPadA, t++);
     snes_savestate_menu_poll_nav(0, t++);
@@ -142,10 +138,10 @@ void BrowserSelfTest(long frame) {
   snes_savestate_menu_close();
   fprintf(stderr, "[overlay_selftest] pumped 30 present passes, closed: %s\n",
           snes_savestate_menu_is_open() ? "STILL OPEN" : "ok");
-  HostRestoreEpilogue();
+  HostRestoreEpilogue(host);
 }
 
-void BrowserLoad(long frame) {
+void BrowserLoad(HostState& host, long frame) {
   fprintf(stderr, "[overlay_selftest] loading the state saved earlier, at frame %ld\n", frame);
   snes_savestate_menu_poll_open(kSelectR);
   if (snes_savestate_menu_is_open()) {
@@ -154,35 +150,36 @@ void BrowserLoad(long frame) {
     snes_savestate_menu_poll_nav(0, t + 1);
     snes_savestate_menu_close();
   }
-  HostRestoreEpilogue();
+  HostRestoreEpilogue(host);
   fprintf(stderr, "[overlay_selftest] load issued\n");
 }
 
 }  // namespace
 
-void HostSelfTestStart() {
-  s_volume_demo = FrameSwitch("VOLUME_DEMO");
-  s_selftest = FrameSwitch("OVERLAY_SELFTEST");
-  s_loadat = FrameSwitch("OVERLAY_SELFTEST_LOADAT");
-  s_launcher = g_game && g_game->ingame_launcher ? FrameSwitch("INGAME_LAUNCHER_SELFTEST") : -1;
-  if (HostGetenv("KEYMAP_DUMP")) KeymapDump();
-  s_pad = PadTest{};
-  s_pad.start = FrameSwitch("OVERLAY_SELFTEST_PAD");
-  if (s_pad.start >= 0) PadAttach();
+void HostSelfTestStart(HostState& host) {
+  const HostSwitches& sw = host.switches;
+  s_test.volume_demo = sw.volume_demo;
+  s_test.selftest = sw.overlay_selftest;
+  s_test.loadat = sw.overlay_selftest_loadat;
+  s_test.launcher = host.game && host.game->ingame_launcher ? sw.ingame_launcher_selftest : -1;
+  if (sw.keymap_dump) KeymapDump();
+  s_test.pad = PadTest{};
+  s_test.pad.start = sw.overlay_selftest_pad;
+  if (s_test.pad.start >= 0) PadAttach(host.input);
 }
 
 void HostSelfTestOverlayPump(bool rewind, uint32_t pump) {
-  if (s_pad.start < 0 || s_pad.done || s_pad.phase == 0) return;
+  if (s_test.pad.start < 0 || s_test.pad.done || s_test.pad.phase == 0) return;
   switch (pump) {
-    case 0: s_pad.opened[s_pad.phase] = true; break;
+    case 0: s_test.pad.opened[s_test.pad.phase] = true; break;
     case 2: PadReleaseAll(); break;
-    case 6: PadButton(s_pad.phase == 1 ? kDpadDown : kDpadLeft, true); break;
-    case 9: PadButton(s_pad.phase == 1 ? kDpadDown : kDpadLeft, false); break;
+    case 6: PadButton(s_test.pad.phase == 1 ? kDpadDown : kDpadLeft, true); break;
+    case 9: PadButton(s_test.pad.phase == 1 ? kDpadDown : kDpadLeft, false); break;
     case 14: PadButton(kSouth, true); break;
     case 40:
       fprintf(stderr, "[overlay_selftest_pad] FAIL: %s did not close from the pad within 40 pumps\n",
               rewind ? "rewind" : "save-state browser");
-      s_pad.failed = true;
+      s_test.pad.failed = true;
       if (rewind) snes_rewind_close();
       else snes_savestate_menu_close();
       break;
@@ -190,24 +187,24 @@ void HostSelfTestOverlayPump(bool rewind, uint32_t pump) {
   }
 }
 
-void HostSelfTestFrame(uint32_t frame_counter) {
+void HostSelfTestFrame(HostState& host, uint32_t frame_counter) {
   const long frame = long(frame_counter);
-  if (frame == s_volume_demo) {
-    s_volume_demo = -1;
-    HostStepVolume(-5);
+  if (frame == s_test.volume_demo) {
+    s_test.volume_demo = -1;
+    HostStepVolume(host, -5);
   }
-  if (frame == s_selftest) {
-    s_selftest = -1;
-    BrowserSelfTest(frame);
+  if (frame == s_test.selftest) {
+    s_test.selftest = -1;
+    BrowserSelfTest(host, frame);
   }
-  if (frame == s_loadat) {
-    s_loadat = -1;
-    BrowserLoad(frame);
+  if (frame == s_test.loadat) {
+    s_test.loadat = -1;
+    BrowserLoad(host, frame);
   }
-  if (frame == s_launcher) {
-    s_launcher = -1;
+  if (frame == s_test.launcher) {
+    s_test.launcher = -1;
     fprintf(stderr, "[ingame_launcher_selftest] opening the launcher at frame %ld\n", frame);
-    g_open_launcher_hotkey = 1;  // as from its hotkey
+    host.open_launcher_hotkey = 1;  // as from its hotkey
   }
   PadFrame(frame);
 }

@@ -1,5 +1,6 @@
-// Diagnostic and self-test switches of the running host (read through
-// HostGetenv, so VELKOR_<name> or the game's own prefix):
+// Diagnostic and self-test switches of the running host (VELKOR_<name> or
+// the game's own prefix, read once at start-up into the host state's
+// `switches`, host/host_switches.h; the last one is the launcher bridge's):
 //
 //   KEYMAP_DUMP                 after config.ini: which probed key runs each
 //                               menu-side command ("[keymap] ...")
@@ -32,9 +33,11 @@
 #pragma once
 #include <cstdint>
 
+#include "host/host_state.h"
+
 // At start, after config.ini was read.
-void HostSelfTestStart();
+void HostSelfTestStart(HostState& host);
 // Before each emulated frame with the loop's frame counter.
-void HostSelfTestFrame(uint32_t frame_counter);
+void HostSelfTestFrame(HostState& host, uint32_t frame_counter);
 // Every pass of an overlay loop, before its events are read.
 void HostSelfTestOverlayPump(bool rewind, uint32_t pump);

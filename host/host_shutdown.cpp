@@ -24,7 +24,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "host/host_main.h"
+#include "host/host_state.h"
 #include "host/host_paths.h"
 #include "host/host_report.h"
 #include "base/host_services.h"
@@ -49,21 +49,25 @@ struct MirrorCrumb {
   uint32_t t_ms;
   char msg[192];
 };
-MirrorCrumb g_mirror[kMirrorSize];
-volatile uint32_t g_mirror_idx;
-std::mutex g_mirror_mutex;
-bool g_mirror_base_set;
-timespec g_mirror_base;
-
 constexpr size_t kHeadCap = 256 * 1024;
-char g_crash_head[kHeadCap];
-volatile size_t g_crash_head_len;
-
 constexpr size_t kReportCap = 512 * 1024;
-char g_crash_report[kReportCap];
 
-bool g_sram_session;
-bool g_installed;
+// The crash handler's mirror of the breadcrumbs, its prepared report and the
+// session flags, in one record (the signal handler reads it as it stands).
+struct CrashState {
+  MirrorCrumb mirror[kMirrorSize];
+  volatile uint32_t mirror_idx;
+  std::mutex mirror_mutex;
+  bool mirror_base_set;
+  timespec mirror_base;
+  char crash_head[kHeadCap];
+  volatile size_t crash_head_len;
+  char crash_report[kReportCap];
+  bool sram_session;
+  bool installed;
+};
+CrashState s_crash_state;
+constexpr CrashState* s_crash = &s_crash_state;
 
 }  // namespace
 
@@ -77,22 +81,22 @@ namespace {
 // without locks or stdio.
 void HostBreadcrumb(const char* line) {
   host_report_store_breadcrumb(line);
-  std::lock_guard<std::mutex> lock(g_mirror_mutex);
+  std::lock_guard<std::mutex> lock(s_crash->mirror_mutex);
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
-  if (!g_mirror_base_set) {
-    g_mirror_base = now;
-    g_mirror_base_set = true;
+  if (!s_crash->mirror_base_set) {
+    s_crash->mirror_base = now;
+    s_crash->mirror_base_set = true;
   }
-  const int64_t ms = (int64_t(now.tv_sec) - g_mirror_base.tv_sec) * 1000 + (now.tv_nsec - g_mirror_base.tv_nsec) / 1000000;
-  MirrorCrumb& c = g_mirror[g_mirror_idx % kMirrorSize];
+  const int64_t ms = (int64_t(now.tv_sec) - s_crash->mirror_base.tv_sec) * 1000 + (now.tv_nsec - s_crash->mirror_base.tv_nsec) / 1000000;
+  MirrorCrumb& c = s_crash->mirror[s_crash->mirror_idx % kMirrorSize];
   c.t_ms = uint32_t(ms < 0 ? 0 : ms);
   size_t n = strlen(line);
   if (n > sizeof(c.msg) - 1) n = sizeof(c.msg) - 1;
   memcpy(c.msg, line, n);
   c.msg[n] = 0;
   c.msg[sizeof(c.msg) - 1] = 0;
-  g_mirror_idx = g_mirror_idx + 1;
+  s_crash->mirror_idx = s_crash->mirror_idx + 1;
 }
 
 void HostFatal(const char* message) {
@@ -100,7 +104,7 @@ void HostFatal(const char* message) {
   if (in_fatal) return;  // a fatal error while handling one: just end
   in_fatal = true;
   host_report_fatal(message);
-  if (g_sram_session) {
+  if (s_crash->sram_session) {
     RtlSramKeeperStop();  // its writer could otherwise follow with older bytes
     if (RtlWriteSram()) host_report_breadcrumb("save RAM written before the fatal exit");
     else host_report_breadcrumb("save RAM could NOT be written before the fatal exit");
@@ -131,7 +135,8 @@ void HostShowErrorBox(const char* message) {
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
   g_box_showing = 1;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, g_window_title[0] ? g_window_title : "Error", message, g_window);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, g_host->window_title[0] ? g_host->window_title : "Error", message,
+                           g_host->window);
   g_box_showing = 0;
 }
 
@@ -143,7 +148,7 @@ int HostStartFailed(const char* message) {
   return 1;
 }
 
-void HostSetSramSession(bool loaded) { g_sram_session = loaded; }
+void HostSetSramSession(bool loaded) { s_crash->sram_session = loaded; }
 
 // ===========================================================================
 // [SECTION] Async-signal-safe text
@@ -258,10 +263,10 @@ void HostCrashReportPrepare() {
   const size_t n = cut ? size_t(cut - text) : 0;
   // The handler reads the head while it is not being rewritten: publish the
   // new length only after the bytes are in place.
-  g_crash_head_len = 0;
+  s_crash->crash_head_len = 0;
   if (n < kHeadCap) {
-    memcpy(g_crash_head, text, n);
-    g_crash_head_len = n;
+    memcpy(s_crash->crash_head, text, n);
+    s_crash->crash_head_len = n;
   }
   free(text);
 }
@@ -299,7 +304,7 @@ void crash_handler(int sig) {
     WriteAll(2, line, e.len);
   }
 
-  SafeText o{g_crash_report, sizeof(g_crash_report)};
+  SafeText o{s_crash->crash_report, sizeof(s_crash->crash_report)};
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   int year;
@@ -308,12 +313,12 @@ void crash_handler(int sig) {
   o.str("{\n  \"reason\": \"signal\",\n  \"timestamp\": \"");
   o.dec(uint64_t(year)), o.put('-'), o.pad2(month), o.put('-'), o.pad2(day), o.put('T');
   o.pad2(hour), o.put(':'), o.pad2(minute), o.put(':'), o.pad2(second), o.str("Z\",\n");
-  o.raw(g_crash_head, g_crash_head_len);
-  const uint32_t idx = g_mirror_idx;
+  o.raw(s_crash->crash_head, s_crash->crash_head_len);
+  const uint32_t idx = s_crash->mirror_idx;
   const uint32_t count = idx < kMirrorSize ? idx : kMirrorSize;
   o.str("  \"breadcrumbs\": {\"write_idx\": "), o.dec(idx), o.str(", \"events\": [");
   for (uint32_t k = idx - count; k != idx; k++) {
-    const MirrorCrumb& b = g_mirror[k % kMirrorSize];
+    const MirrorCrumb& b = s_crash->mirror[k % kMirrorSize];
     o.str(k == idx - count ? "\n" : ",\n");
     o.str("    {\"t_ms\": "), o.dec(b.t_ms), o.str(", \"msg\": \""), o.json(b.msg), o.str("\"}");
   }
@@ -348,7 +353,7 @@ void crash_handler(int sig) {
 
   int fd = open("last_run_report.json", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd >= 0) {
-    WriteAll(fd, g_crash_report, o.len);
+    WriteAll(fd, s_crash->crash_report, o.len);
     close(fd);
   }
   char copy[64];
@@ -358,7 +363,7 @@ void crash_handler(int sig) {
   name.buf[name.len] = 0;
   fd = open(copy, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd >= 0) {
-    WriteAll(fd, g_crash_report, o.len);
+    WriteAll(fd, s_crash->crash_report, o.len);
     close(fd);
     e.len = 0;
     e.str("[post_mortem] crash report preserved: ./"), e.str(copy), e.str("\n");
@@ -386,8 +391,8 @@ alignas(16) uint8_t g_alt_stack[64 * 1024];
 }  // namespace
 
 void HostInstallEndHandlers() {
-  if (!g_installed) {
-    g_installed = true;
+  if (!s_crash->installed) {
+    s_crash->installed = true;
     stack_t ss{};
     ss.ss_sp = g_alt_stack;
     ss.ss_size = sizeof(g_alt_stack);

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/host_main.h"
+#include "host/game_descriptor.h"
 #include "host/host_present.h"
 #include "base/host_services.h"
 #include "host/state_dump.h"
@@ -61,13 +61,18 @@ struct ForcedPoke {
   int32_t length;
 };
 
-ScriptEntry* s_entries;
-int s_count, s_capacity;
-int s_index;
-int s_phase;  // 1 waiting, 0 running
-int s_counter;
-ForcedPoke* s_pokes;
-int s_poke_count, s_poke_capacity;
+// The loaded script, where it stands and its forced pokes, in one record.
+struct ScriptState {
+  ScriptEntry* entries;
+  int count, capacity;
+  int index;
+  int phase;  // 1 waiting, 0 running
+  int counter;
+  ForcedPoke* pokes;
+  int poke_count, poke_capacity;
+};
+ScriptState s_script_state;
+constexpr ScriptState* s_script = &s_script_state;
 
 constexpr uint32_t kRamSize = 0x20000;
 
@@ -84,17 +89,17 @@ void Grow(T** items, int* capacity, int count, int initial) {
 }  // namespace
 
 void ScriptUnload() {
-  for (int i = 0; i < s_count; i++) {
-    free(s_entries[i].data);
-    free(s_entries[i].name);
+  for (int i = 0; i < s_script->count; i++) {
+    free(s_script->entries[i].data);
+    free(s_script->entries[i].name);
   }
-  free(s_entries);
-  free(s_pokes);
-  s_entries = nullptr;
-  s_pokes = nullptr;
-  s_count = s_capacity = s_index = s_counter = 0;
-  s_poke_count = s_poke_capacity = 0;
-  s_phase = 1;
+  free(s_script->entries);
+  free(s_script->pokes);
+  s_script->entries = nullptr;
+  s_script->pokes = nullptr;
+  s_script->count = s_script->capacity = s_script->index = s_script->counter = 0;
+  s_script->poke_count = s_script->poke_capacity = 0;
+  s_script->phase = 1;
   g_script_failed = g_script_quit = 0;
   g_script_controllers = 0;
 }
@@ -211,8 +216,8 @@ int AddWait(int total, int more) {
 }
 
 ScriptEntry* Append(int* pending_wait) {
-  Grow(&s_entries, &s_capacity, s_count, 64);
-  ScriptEntry* e = &s_entries[s_count++];
+  Grow(&s_script->entries, &s_script->capacity, s_script->count, 64);
+  ScriptEntry* e = &s_script->entries[s_script->count++];
   *e = ScriptEntry{};
   e->wait = *pending_wait;
   *pending_wait = 0;
@@ -369,11 +374,11 @@ void ReadText(const char* text, size_t size) {
 }
 
 void Start(const char* name) {
-  if (s_count > 0) {
-    s_index = 0;
-    s_phase = 1;
-    s_counter = s_entries[0].wait;
-    fprintf(stderr, "script: loaded %d entries from '%s'\n", s_count, name);
+  if (s_script->count > 0) {
+    s_script->index = 0;
+    s_script->phase = 1;
+    s_script->counter = s_script->entries[0].wait;
+    fprintf(stderr, "script: loaded %d entries from '%s'\n", s_script->count, name);
   }
 }
 
@@ -406,8 +411,8 @@ void LoadScriptText(const char* text, size_t size, const char* name) {
 // ===========================================================================
 
 void ScriptApplyForcedPokes() {
-  for (int i = 0; i < s_poke_count; i++) {
-    const ForcedPoke& p = s_pokes[i];
+  for (int i = 0; i < s_script->poke_count; i++) {
+    const ForcedPoke& p = s_script->pokes[i];
     if (p.data && p.length > 0 && p.address + uint32_t(p.length) <= kRamSize)
       memcpy(g_ram + p.address, p.data, size_t(p.length));
   }
@@ -416,13 +421,13 @@ void ScriptApplyForcedPokes() {
 namespace {
 
 void MoveOn() {
-  s_index++;
-  s_phase = 1;
-  if (s_index < s_count) s_counter = s_entries[s_index].wait;
+  s_script->index++;
+  s_script->phase = 1;
+  if (s_script->index < s_script->count) s_script->counter = s_script->entries[s_script->index].wait;
 }
 
-// Runs the instant entry at s_index; true when the script moved on.
-bool RunInstant(ScriptEntry& e) {
+// Runs the instant entry at s_script->index; true when the script moved on.
+bool RunInstant(HostState& host, ScriptEntry& e) {
   const uint32_t frame = snes_frame_counter;
   if (e.command & kCmdUntil) {
     uint32_t v = g_ram[e.address];
@@ -437,14 +442,15 @@ bool RunInstant(ScriptEntry& e) {
     }
     fprintf(stderr, "script f=%u until %05X ok after %d frames\n", frame, e.address, e.elapsed);
   } else if (e.command & kCmdDump) {
-    const char* dir = getenv("VELKOR_DUMP_DIR");
-    const bool wide = g_game && g_game->widescreen;
-    const int result = snes_state_dump(dir ? dir : "", e.name, g_my_pixels, wide ? 4 * g_snes_width : 1024,
-                                       g_ws_extra, g_snes_height, frame);
+    const char* dir = host.switches.dump_dir;
+    const bool wide = host.game && host.game->widescreen;
+    const HostFrame& hf = host.frame;
+    const int result = snes_state_dump(dir ? dir : "", e.name, hf.my_pixels, wide ? 4 * hf.snes_width : 1024,
+                                       hf.ws_extra, hf.snes_height, frame);
     fprintf(stderr, "script f=%u dump %s %s\n", frame, e.name, result == 0 ? "ok" : "partial");
   } else if (e.command & kCmdTurbo) {
-    g_turbo = e.command & 1;
-    fprintf(stderr, "script f=%u turbo %s\n", frame, g_turbo ? "on" : "off");
+    host.turbo = e.command & 1;
+    fprintf(stderr, "script f=%u turbo %s\n", frame, host.turbo ? "on" : "off");
   } else if (e.command & kCmdQuit) {
     fprintf(stderr, "script f=%u quit\n", frame);
     g_script_quit = 1;
@@ -455,41 +461,41 @@ bool RunInstant(ScriptEntry& e) {
 
 }  // namespace
 
-uint32_t TickScript() {
+uint32_t TickScript(HostState& host) {
   ScriptApplyForcedPokes();
   for (;;) {
-    if (s_index >= s_count || g_script_quit) return 0;
-    ScriptEntry& e = s_entries[s_index];
-    if (s_phase == 1) {
-      if (s_counter > 0) {
-        s_counter--;
+    if (s_script->index >= s_script->count || g_script_quit) return 0;
+    ScriptEntry& e = s_script->entries[s_script->index];
+    if (s_script->phase == 1) {
+      if (s_script->counter > 0) {
+        s_script->counter--;
         return 0;
       }
-      s_phase = 0;
-      s_counter = e.repeat;
+      s_script->phase = 0;
+      s_script->counter = e.repeat;
     }
     if (e.command & kInstantMask) {
-      if (!RunInstant(e)) return 0;
+      if (!RunInstant(host, e)) return 0;
       // The next entry starts its wait in this same frame.
       continue;
     }
-    if (s_counter < 1) {
+    if (s_script->counter < 1) {
       MoveOn();
       return 0;
     }
-    s_counter--;
+    s_script->counter--;
     if (e.command & kCmdLoadstate) {
       RtlSaveLoad(2, int(e.command & 15));
-      HostRestoreEpilogue();
+      HostRestoreEpilogue(host);
     } else if (e.command & kCmdReset) {
       host_report_breadcrumb("console reset");
       RtlReset(1);
-      HostRestoreEpilogue();
+      HostRestoreEpilogue(host);
     } else if (e.command & kCmdPoke) {
       if (e.address + uint32_t(e.length) <= kRamSize) memcpy(g_ram + e.address, e.data, size_t(e.length));
     } else if (e.command & kCmdForcepoke) {
-      Grow(&s_pokes, &s_poke_capacity, s_poke_count, 8);
-      s_pokes[s_poke_count++] = ForcedPoke{e.address, e.data, e.length};
+      Grow(&s_script->pokes, &s_script->poke_capacity, s_script->poke_count, 8);
+      s_script->pokes[s_script->poke_count++] = ForcedPoke{e.address, e.data, e.length};
     } else {
       return e.command & 0xFFFFFF;
     }

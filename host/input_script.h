@@ -27,6 +27,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct HostState;
+
 extern uint8_t g_script_failed;
 extern uint8_t g_script_quit;
 extern uint32_t g_script_controllers;  // bit 0 player 1 pressed somewhere, bit 1 player 2
@@ -38,8 +40,9 @@ void LoadScript(const char* path);
 void LoadScriptText(const char* text, size_t size, const char* name);
 // Frees the script and its forced pokes.
 void ScriptUnload();
-// The script's buttons for this frame (0 when none).
-uint32_t TickScript();
+// The script's buttons for this frame (0 when none); turbo lines, loads,
+// resets and dumps act on `host`.
+uint32_t TickScript(HostState& host);
 // Writes the forced pokes into work RAM (also done by TickScript).
 void ScriptApplyForcedPokes();
 

@@ -15,7 +15,6 @@
 #include <cstring>
 
 #include "base/host_services.h"
-#include "host/vyx_config.h"
 #include "base/util.h"
 
 // ===========================================================================
@@ -52,11 +51,42 @@ const uint8_t kDefaultGamepadCmds[12] = {11, 12, 13, 14, 4, 6, 1, 0, 3, 2, 9, 10
 
 namespace {
 
-bool s_state_menu_defaults;
-bool s_key_name_given[kKeyNameCount];
-bool s_pad_given[2];
+struct KeyMapEntry {
+  uint16_t code, command, next;  // next: 1-based entry number, 0 = end
+};
+constexpr int kKeyChains = 255;
+constexpr uint32_t kKeyGrowStep = 256;
+constexpr uint32_t kKeyLimit = 10000;
+
+struct JoyMapEntry {
+  uint32_t chord_mask;
+  uint16_t command, next;  // next: 1-based, 0 = end
+};
+constexpr uint32_t kJoyGrowStep = 64;
+constexpr uint32_t kJoyLimit = 1000;
+
+// The two tables and the parse flags, in one record.
+struct KeyMapState {
+  bool state_menu_defaults;
+  bool key_name_given[kKeyNameCount];
+  bool pad_given[2];
+  bool migrated;  // a binding was moved off its former default while parsing
+  // The key hash: chains of entries by key code.
+  uint16_t keymap_hash_first[kKeyChains];
+  KeyMapEntry* keymap_hash;
+  uint32_t keymap_hash_size, keymap_hash_capacity;
+  // The pad chains, one per button and player.
+  uint16_t joymap_first[kPadChainCount];
+  JoyMapEntry* joymap_ents;
+  uint32_t joymap_size, joymap_capacity;
+};
+KeyMapState s_maps_state;
+constexpr KeyMapState* s_maps = &s_maps_state;
 
 }  // namespace
+
+bool KeyMapMigrated() { return s_maps->migrated; }
+void KeyMapForgetMigration() { s_maps->migrated = false; }
 
 int KeyNameIndex(const char* name) {
   for (int i = 0; i < kKeyNameCount; i++)
@@ -65,7 +95,7 @@ int KeyNameIndex(const char* name) {
 }
 
 void ConfigUseStateMenuDefaults() {
-  s_state_menu_defaults = true;
+  s_maps->state_menu_defaults = true;
   kDefaultKbdControls[31] = 0x244;  // load slot 7: F11
   kDefaultKbdControls[32] = 0x245;  // load slot 8: F12
   kDefaultKbdControls[kCmdSaveStateMenu] = 0x240;  // F7
@@ -80,38 +110,26 @@ void ConfigUseInGameLauncherDefaults() { kDefaultKbdControls[kCmdOpenLauncher] =
 
 namespace {
 
-struct KeyMapEntry {
-  uint16_t code, command, next;  // next: 1-based entry number, 0 = end
-};
-
-constexpr int kKeyChains = 255;
-constexpr uint32_t kKeyGrowStep = 256;
-constexpr uint32_t kKeyLimit = 10000;
-
-uint16_t keymap_hash_first[kKeyChains];
-KeyMapEntry* keymap_hash;
-uint32_t keymap_hash_size, keymap_hash_capacity;
-
 bool IsSlotCommand(int c) { return c >= kCmdLoadFirst && c < kCmdFullscreen; }
 bool IsMenuCommand(int c) { return c == kCmdSaveStateMenu || c == kCmdRewind; }
 
 }  // namespace
 
 bool KeyMapHash_Add(uint16_t code, uint16_t command) {
-  if (keymap_hash_size == keymap_hash_capacity) {
-    if (keymap_hash_capacity >= kKeyLimit) Die("Too many keys");
-    void* grown = realloc(keymap_hash, (keymap_hash_capacity + kKeyGrowStep) * sizeof(KeyMapEntry));
+  if (s_maps->keymap_hash_size == s_maps->keymap_hash_capacity) {
+    if (s_maps->keymap_hash_capacity >= kKeyLimit) Die("Too many keys");
+    void* grown = realloc(s_maps->keymap_hash, (s_maps->keymap_hash_capacity + kKeyGrowStep) * sizeof(KeyMapEntry));
     if (!grown) Die("realloc failure");
-    keymap_hash = static_cast<KeyMapEntry*>(grown);
-    keymap_hash_capacity += kKeyGrowStep;
+    s_maps->keymap_hash = static_cast<KeyMapEntry*>(grown);
+    s_maps->keymap_hash_capacity += kKeyGrowStep;
   }
-  uint32_t index = keymap_hash_size++;
-  keymap_hash[index] = KeyMapEntry{code, command, 0};
-  uint16_t* link = &keymap_hash_first[code % kKeyChains];
+  uint32_t index = s_maps->keymap_hash_size++;
+  s_maps->keymap_hash[index] = KeyMapEntry{code, command, 0};
+  uint16_t* link = &s_maps->keymap_hash_first[code % kKeyChains];
   while (*link) {
-    KeyMapEntry& e = keymap_hash[*link - 1];
+    KeyMapEntry& e = s_maps->keymap_hash[*link - 1];
     if (e.code == code) {
-      keymap_hash_size--;  // the new entry is dropped again
+      s_maps->keymap_hash_size--;  // the new entry is dropped again
       if (IsSlotCommand(e.command) && IsMenuCommand(command)) {
         e.command = command;
         return true;
@@ -125,9 +143,9 @@ bool KeyMapHash_Add(uint16_t code, uint16_t command) {
 }
 
 void KeyMap_Clear() {
-  memset(keymap_hash_first, 0, sizeof(keymap_hash_first));
-  keymap_hash_size = 0;
-  memset(s_key_name_given, 0, sizeof(s_key_name_given));
+  memset(s_maps->keymap_hash_first, 0, sizeof(s_maps->keymap_hash_first));
+  s_maps->keymap_hash_size = 0;
+  memset(s_maps->key_name_given, 0, sizeof(s_maps->key_name_given));
 }
 
 int FindCmdForSdlKey(uint32_t keycode, uint16_t modifiers) {
@@ -140,8 +158,8 @@ int FindCmdForSdlKey(uint32_t keycode, uint16_t modifiers) {
   if ((modifiers & SDL_KMOD_SHIFT) && !is_shift) code |= kKeyShift;
   if ((modifiers & SDL_KMOD_CTRL) && !is_ctrl) code |= kKeyCtrl;
   if ((modifiers & SDL_KMOD_ALT) && !is_alt) code |= kKeyAlt;
-  for (uint16_t i = keymap_hash_first[code % kKeyChains]; i; i = keymap_hash[i - 1].next)
-    if (keymap_hash[i - 1].code == code) return keymap_hash[i - 1].command;
+  for (uint16_t i = s_maps->keymap_hash_first[code % kKeyChains]; i; i = s_maps->keymap_hash[i - 1].next)
+    if (s_maps->keymap_hash[i - 1].code == code) return s_maps->keymap_hash[i - 1].command;
   return 0;
 }
 
@@ -149,54 +167,38 @@ int FindCmdForSdlKey(uint32_t keycode, uint16_t modifiers) {
 // [SECTION] Gamepad map (chord chains)
 // ===========================================================================
 
-namespace {
-
-struct JoyMapEntry {
-  uint32_t chord_mask;
-  uint16_t command, next;  // next: 1-based, 0 = end
-};
-
-constexpr uint32_t kJoyGrowStep = 64;
-constexpr uint32_t kJoyLimit = 1000;
-
-uint16_t joymap_first[kPadChainCount];
-JoyMapEntry* joymap_ents;
-uint32_t joymap_size, joymap_capacity;
-
-}  // namespace
-
 void GamepadMap_Add(int chain, uint32_t mask, uint16_t command) {
   if (chain < 0 || chain >= kPadChainCount) return;
-  if (joymap_size == joymap_capacity) {
-    if (joymap_capacity >= kJoyLimit) Die("Too many joypad keys");
-    void* grown = realloc(joymap_ents, (joymap_capacity + kJoyGrowStep) * sizeof(JoyMapEntry));
+  if (s_maps->joymap_size == s_maps->joymap_capacity) {
+    if (s_maps->joymap_capacity >= kJoyLimit) Die("Too many joypad keys");
+    void* grown = realloc(s_maps->joymap_ents, (s_maps->joymap_capacity + kJoyGrowStep) * sizeof(JoyMapEntry));
     if (!grown) Die("realloc failure");
-    joymap_ents = static_cast<JoyMapEntry*>(grown);
-    joymap_capacity += kJoyGrowStep;
+    s_maps->joymap_ents = static_cast<JoyMapEntry*>(grown);
+    s_maps->joymap_capacity += kJoyGrowStep;
   }
-  uint32_t index = joymap_size++;
+  uint32_t index = s_maps->joymap_size++;
   int bits = __builtin_popcount(mask);
-  uint16_t* link = &joymap_first[chain];
+  uint16_t* link = &s_maps->joymap_first[chain];
   while (*link) {
-    const JoyMapEntry& e = joymap_ents[*link - 1];
+    const JoyMapEntry& e = s_maps->joymap_ents[*link - 1];
     if (e.chord_mask == 0 || __builtin_popcount(e.chord_mask) <= bits) break;
-    link = &joymap_ents[*link - 1].next;
+    link = &s_maps->joymap_ents[*link - 1].next;
   }
-  joymap_ents[index] = JoyMapEntry{mask, command, *link};
+  s_maps->joymap_ents[index] = JoyMapEntry{mask, command, *link};
   *link = uint16_t(index + 1);
 }
 
 int FindCmdForGamepadButton(int chain, uint32_t held) {
   if (chain < 0 || chain >= kPadChainCount) return 0;
-  for (uint16_t i = joymap_first[chain]; i; i = joymap_ents[i - 1].next)
-    if ((joymap_ents[i - 1].chord_mask & ~held) == 0) return joymap_ents[i - 1].command;
+  for (uint16_t i = s_maps->joymap_first[chain]; i; i = s_maps->joymap_ents[i - 1].next)
+    if ((s_maps->joymap_ents[i - 1].chord_mask & ~held) == 0) return s_maps->joymap_ents[i - 1].command;
   return 0;
 }
 
 void GamepadMap_Clear() {
-  memset(joymap_first, 0, sizeof(joymap_first));
-  joymap_size = 0;
-  s_pad_given[0] = s_pad_given[1] = false;
+  memset(s_maps->joymap_first, 0, sizeof(s_maps->joymap_first));
+  s_maps->joymap_size = 0;
+  s_maps->pad_given[0] = s_maps->pad_given[1] = false;
 }
 
 // ===========================================================================
@@ -231,9 +233,9 @@ void BindKeyItem(int command, char* item) {
   } else if (command == kCmdVolumeDown && mods == kKeyShift && key == SDLK_MINUS) {
     code = 0x256;  // Keypad -
     migrated = true;
-  } else if (s_state_menu_defaults && mods == 0 && command == 31 && key == SDLK_F7) {
+  } else if (s_maps->state_menu_defaults && mods == 0 && command == 31 && key == SDLK_F7) {
     code = 0x244;  // F11
-  } else if (s_state_menu_defaults && mods == 0 && command == 32 && key == SDLK_F8) {
+  } else if (s_maps->state_menu_defaults && mods == 0 && command == 32 && key == SDLK_F8) {
     code = 0x245;  // F12
   } else if (key == SDLK_UNKNOWN) {
     fprintf(stderr, "Unknown key: '%s'\n", item);
@@ -241,7 +243,7 @@ void BindKeyItem(int command, char* item) {
   } else {
     code = uint16_t(mods | ((key & SDLK_SCANCODE_MASK) ? kKeyScancodeBit : 0) | (key & 0x1FF));
   }
-  if (migrated) ConfigNoteKeyMapMigrated();
+  if (migrated) s_maps->migrated = true;
   if (code == 0 || !KeyMapHash_Add(code, uint16_t(command))) fprintf(stderr, "Duplicate key: '%s'\n", item);
 }
 
@@ -285,7 +287,7 @@ bool ParseChord(const char* item, uint32_t* mask, int* button) {
 }  // namespace
 
 void KeyMap_ParseValue(int name_index, char* value) {
-  s_key_name_given[name_index] = true;
+  s_maps->key_name_given[name_index] = true;
   char* cursor = value;
   for (int n = 0; cursor; n++) {
     char* item = NextDelim(&cursor, ',');
@@ -296,8 +298,8 @@ void KeyMap_ParseValue(int name_index, char* value) {
 }
 
 void GamepadMap_ParseValue(int name_index, char* value) {
-  if (name_index == 1) s_pad_given[0] = true;
-  if (name_index == 2) s_pad_given[1] = true;
+  if (name_index == 1) s_maps->pad_given[0] = true;
+  if (name_index == 2) s_maps->pad_given[1] = true;
   const KeyNameId& k = kKeyNameId[name_index];
   int player_offset = name_index == 2 ? kPadButtonCount : 0;
   char* cursor = value;
@@ -323,7 +325,7 @@ void GamepadMap_ParseValue(int name_index, char* value) {
 
 void KeyMap_InstallDefaults() {
   for (int i = 1; i < kKeyNameCount; i++) {
-    if (s_key_name_given[i]) continue;
+    if (s_maps->key_name_given[i]) continue;
     const KeyNameId& k = kKeyNameId[i];
     for (int c = k.first_command; c < k.first_command + k.count; c++)
       if (kDefaultKbdControls[c]) KeyMapHash_Add(kDefaultKbdControls[c], uint16_t(c));
@@ -332,13 +334,13 @@ void KeyMap_InstallDefaults() {
 
 void GamepadMap_InstallDefaults() {
   for (int i = 0; i < 12; i++) {
-    if (!s_pad_given[0]) GamepadMap_Add(kDefaultGamepadCmds[i], 0, uint16_t(kCmdP1First + i));
-    if (!s_pad_given[1])
+    if (!s_maps->pad_given[0]) GamepadMap_Add(kDefaultGamepadCmds[i], 0, uint16_t(kCmdP1First + i));
+    if (!s_maps->pad_given[1])
       GamepadMap_Add(kDefaultGamepadCmds[i] + kPadButtonCount, 0, uint16_t(kCmdP2First + i));
   }
 }
 
-void ReloadSection(const char* path, const char* header, int section, bool pad) {
+void ReloadSection(const char* path, const char* header, bool pad) {
   const char* files[2] = {path ? path : "config.ini", "config.local.ini"};
   for (const char* file : files) {
     char* text = reinterpret_cast<char*>(ReadWholeFile(file, nullptr));
@@ -357,7 +359,12 @@ void ReloadSection(const char* path, const char* header, int section, bool pad) 
       if (pad && (StringEqualsNoCase(line, "EnableGamepad1") || StringEqualsNoCase(line, "EnableGamepad2") ||
                   StringEqualsNoCase(line, "GamepadDeadzone")))
         continue;
-      HandleIniConfig(section, line, value);
+      // The section's other keys are settings of the configuration, not
+      // bindings: the gamepad's three are passed over above, [KeyMap] has none.
+      const int index = KeyNameIndex(line);
+      if (index < 0) continue;
+      if (pad) GamepadMap_ParseValue(index, value);
+      else KeyMap_ParseValue(index, value);
     }
     free(text);
   }
@@ -367,10 +374,10 @@ void ReloadSection(const char* path, const char* header, int section, bool pad) 
 
 void ConfigReloadKeyMap(const char* path) {
   KeyMap_Clear();
-  ReloadSection(path, "[KeyMap]", kSectionKeyMap, false);
+  ReloadSection(path, "[KeyMap]", false);
 }
 
 void ConfigReloadGamepadMap(const char* path) {
   GamepadMap_Clear();
-  ReloadSection(path, "[GamepadMap]", kSectionGamepadMap, true);
+  ReloadSection(path, "[GamepadMap]", true);
 }

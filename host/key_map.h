@@ -10,8 +10,10 @@
 // chain is ordered most-chord-buttons first, so the fullest held chord wins).
 //
 // Bindings come from the [KeyMap] and [GamepadMap] sections of config.ini
-// (parsed through HandleIniConfig, host/vyx_config.h); every command name the
-// configuration leaves out gets its built-in default keys.
+// (parsed through HandleIniConfig, host/vyx_config.h, which calls the value
+// grammar below); every command name the configuration leaves out gets its
+// built-in default keys. The configuration reader calls this file, never the
+// other way round: a reload of one section reads the files itself.
 #pragma once
 #include <cstdint>
 
@@ -92,4 +94,11 @@ void GamepadMap_InstallDefaults();
 // Rebuild one table from `path` (null = "config.ini") and config.local.ini.
 void ConfigReloadKeyMap(const char* path);
 void ConfigReloadGamepadMap(const char* path);
-void ReloadSection(const char* path, const char* header, int section, bool pad);
+void ReloadSection(const char* path, const char* header, bool pad);
+
+// True once a [KeyMap] value was moved off a former default while parsing
+// (VolumeUp/Down off Shift+= / Shift+-); the configuration reader forgets it
+// at the start of each parse (ParseConfigFile, host/vyx_config.h), reloads
+// keep it.
+bool KeyMapMigrated();
+void KeyMapForgetMigration();

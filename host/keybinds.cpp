@@ -20,8 +20,13 @@ const KeybindButton s_buttons[kKeybindButtons] = {
 
 enum { kA, kB, kX, kY, kL, kR, kStart, kSelect, kUp, kDown, kLeft, kRight };
 
-KeybindSet s_binds;
-char s_ini_path[512];
+// The loaded bindings and the file they came from, in one record.
+struct KeybindsState {
+  KeybindSet binds;
+  char ini_path[512];
+};
+KeybindsState s_keybinds_state;
+constexpr KeybindsState* s_keybinds = &s_keybinds_state;
 
 const char kHeader[] =
     "# SNES Controller Keybinds\n"
@@ -35,7 +40,7 @@ const char kHeader[] =
     "# put BOTH players on the keyboard -- rebind one if you do.\n"
     "\n";
 
-uint32_t* Player(int player) { return player == 2 ? s_binds.p2 : s_binds.p1; }
+uint32_t* Player(int player) { return player == 2 ? s_keybinds->binds.p2 : s_keybinds->binds.p1; }
 
 void SetDefaults(uint32_t* binds) {
   for (int i = 0; i < kKeybindButtons; i++) binds[i] = s_buttons[i].default_scancode;
@@ -68,7 +73,7 @@ namespace {
 // The whole file is built first and replaces the old one in one step: a
 // failed write keeps every binding the user had.
 bool WriteFile(const char* path) {
-  const std::string text = keybinds_file_text(kHeader, s_buttons, kKeybindButtons, s_binds.p1, s_binds.p2);
+  const std::string text = keybinds_file_text(kHeader, s_buttons, kKeybindButtons, s_keybinds->binds.p1, s_keybinds->binds.p2);
   return WriteFileAtomically(path, text.data(), text.size());
 }
 
@@ -141,20 +146,20 @@ bool keybinds_default_path(char* out, unsigned size) {
 }
 
 void keybinds_init(const char* /*program_path*/) {
-  if (!keybinds_default_path(s_ini_path, sizeof(s_ini_path))) strcpy(s_ini_path, "keybinds.ini");
-  SetDefaults(s_binds.p1);
-  SetDefaults(s_binds.p2);
+  if (!keybinds_default_path(s_keybinds->ini_path, sizeof(s_keybinds->ini_path))) strcpy(s_keybinds->ini_path, "keybinds.ini");
+  SetDefaults(s_keybinds->binds.p1);
+  SetDefaults(s_keybinds->binds.p2);
   // A read-only program folder may hold a keybinds.ini of its own: it is
   // read, and changes go to the working directory's copy.
   char beside[512];
-  const bool read = keybinds_read_file(s_ini_path, s_buttons, kKeybindButtons, s_binds.p1, s_binds.p2) ||
-                    (velkor_exe_dir_path("keybinds.ini", beside, sizeof(beside)) && strcmp(beside, s_ini_path) != 0 &&
-                     keybinds_read_file(beside, s_buttons, kKeybindButtons, s_binds.p1, s_binds.p2));
+  const bool read = keybinds_read_file(s_keybinds->ini_path, s_buttons, kKeybindButtons, s_keybinds->binds.p1, s_keybinds->binds.p2) ||
+                    (velkor_exe_dir_path("keybinds.ini", beside, sizeof(beside)) && strcmp(beside, s_keybinds->ini_path) != 0 &&
+                     keybinds_read_file(beside, s_buttons, kKeybindButtons, s_keybinds->binds.p1, s_keybinds->binds.p2));
   if (!read) {
-    if (WriteFile(s_ini_path)) printf("[Keybinds] Wrote %s\n", s_ini_path);
+    if (WriteFile(s_keybinds->ini_path)) printf("[Keybinds] Wrote %s\n", s_keybinds->ini_path);
     return;
   }
-  printf("[Keybinds] Loaded %s\n", s_ini_path);
+  printf("[Keybinds] Loaded %s\n", s_keybinds->ini_path);
 }
 
 uint32_t keybinds_read_player_runner(const bool* state, int player) {
@@ -178,7 +183,7 @@ uint32_t keybinds_read_player(const bool* state, int player) {
   return bits;
 }
 
-const KeybindSet* keybinds_get() { return &s_binds; }
+const KeybindSet* keybinds_get() { return &s_keybinds->binds; }
 int keybinds_button_count() { return kKeybindButtons; }
 const char* keybinds_button_name(int index) {
   return index >= 0 && index < kKeybindButtons ? s_buttons[index].name : "?";
@@ -190,10 +195,10 @@ void keybinds_set_button(int player, int index, uint32_t scancode) {
   if (index >= 0 && index < kKeybindButtons) Player(player)[index] = scancode;
 }
 void keybinds_reset_player(int player) { SetDefaults(Player(player)); }
-const char* keybinds_path() { return s_ini_path; }
+const char* keybinds_path() { return s_keybinds->ini_path; }
 
 bool keybinds_save() {
-  const char* path = s_ini_path[0] ? s_ini_path : "keybinds.ini";
+  const char* path = s_keybinds->ini_path[0] ? s_keybinds->ini_path : "keybinds.ini";
   if (!WriteFile(path)) return false;
   printf("[Keybinds] Wrote %s\n", path);
   return true;

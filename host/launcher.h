@@ -37,7 +37,8 @@ enum : int {
 int velkor_ingame_launcher_run();
 
 // What start-up learnt that the bridge hands on to the launcher, published by
-// the host before the launcher first opens (host/host_main.cpp).
+// the host before the launcher first opens (`launcher_facts` of the host
+// state, host/host_state.h).
 struct LauncherHostFacts {
   const uint8_t* rom_sha256 = nullptr;  // 32 bytes, valid with rom_identity_ok
   uint32_t rom_crc32 = 0;
@@ -45,4 +46,3 @@ struct LauncherHostFacts {
   bool mods_ready = false;             // the mod runtime started
   const char* mod_state_path = "";     // its state.toml; "" when unknown
 };
-extern LauncherHostFacts g_launcher_host_facts;

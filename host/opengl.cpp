@@ -31,28 +31,33 @@
 
 namespace {
 
-SDL_Window* g_window;
-SDL_GLContext g_context;
-bool g_fallback;  // the context could not be created: the SDL renderer stands in
+// The GL back end's context, buffers, programs and settings, in one record.
+struct GlState {
+  SDL_Window* window;
+  SDL_GLContext context;
+  bool fallback;  // the context could not be created: the SDL renderer stands in
 
-uint32_t* g_screen_buffer;
-size_t g_screen_buffer_size;  // pixels
-int g_draw_width, g_draw_height;
-GlslTexture g_texture;
+  uint32_t* screen_buffer;
+  size_t screen_buffer_size;  // pixels
+  int draw_width, draw_height;
+  GlslTexture texture;
 
-GLuint g_VAO, g_vbo;
-GLuint g_program, g_flash_program;
-GLint g_flash_color = -1;
+  GLuint VAO, vbo;
+  GLuint program, flash_program;
+  GLint flash_color = -1;
 
-bool g_vsync_set;
-int g_vsync_override;
+  bool vsync_set;
+  int vsync_override;
 
-char g_shader_path[1024];
-bool g_shader_resolved;
-GlslShader* g_glsl_shader;
+  char shader_path[1024];
+  bool shader_resolved;
+  GlslShader* glsl_shader;
 
-bool g_want_screenshot;
-double g_screenshot_flash_start_time = -1;
+  bool want_screenshot;
+  double screenshot_flash_start_time = -1;
+};
+GlState s_gl_state;
+constexpr GlState* s_gl = &s_gl_state;
 
 constexpr double kFlashSeconds = 0.15;
 
@@ -122,8 +127,8 @@ GLuint LinkBuiltIn(GLuint vs, GLuint fs) {
 }
 
 void ApplySwapInterval() {
-  if (g_vsync_set) {
-    if (!SDL_GL_SetSwapInterval(g_vsync_override) && g_vsync_override < 0) SDL_GL_SetSwapInterval(1);
+  if (s_gl->vsync_set) {
+    if (!SDL_GL_SetSwapInterval(s_gl->vsync_override) && s_gl->vsync_override < 0) SDL_GL_SetSwapInterval(1);
   } else {
     SDL_GL_SetSwapInterval(g_config.disable_frame_delay ? 0 : 1);
   }
@@ -132,8 +137,8 @@ void ApplySwapInterval() {
 bool FallBackToSdl(SDL_Window* window, const char* why) {
   fprintf(stderr, "[video] OpenGL could not start (%s); using the SDL renderer instead\n", why);
   host_report_breadcrumb("opengl context FAILED: %s; falling back to the SDL renderer", why);
-  g_fallback = true;
-  g_window = window;
+  s_gl->fallback = true;
+  s_gl->window = window;
   return SdlRenderer_Init(window);
 }
 
@@ -156,19 +161,19 @@ void OpenGLRenderer_Create(RendererFuncs* table) {
 }
 
 void velkor_opengl_set_vsync(int interval) {
-  g_vsync_set = true;
-  g_vsync_override = interval;
+  s_gl->vsync_set = true;
+  s_gl->vsync_override = interval;
 }
 
 void velkor_opengl_set_viewport(ComputeViewportFn hook) { g_output_host.compute_viewport = hook; }
 
-bool OpenGLRenderer_UsingFallback() { return g_fallback; }
+bool OpenGLRenderer_UsingFallback() { return s_gl->fallback; }
 
 bool OpenGLRenderer_Init(SDL_Window* window) {
-  g_window = window;
-  g_context = SDL_GL_CreateContext(window);
-  if (!g_context) return FallBackToSdl(window, SDL_GetError());
-  g_fallback = false;
+  s_gl->window = window;
+  s_gl->context = SDL_GL_CreateContext(window);
+  if (!s_gl->context) return FallBackToSdl(window, SDL_GetError());
+  s_gl->fallback = false;
   ApplySwapInterval();
   if (!GlLoaderLoad()) Die("You need OpenGL 3.3");
   GLint major = 0, minor = 0;
@@ -176,12 +181,12 @@ bool OpenGLRenderer_Init(SDL_Window* window) {
   gl.GetIntegerv(GL_MINOR_VERSION, &minor);
   if (major < 3 || (major == 3 && minor < 3)) Die("You need OpenGL 3.3");
 
-  g_texture = GlslTexture{};
-  gl.GenTextures(1, &g_texture.gl_texture);
-  gl.GenVertexArrays(1, &g_VAO);
-  gl.GenBuffers(1, &g_vbo);
-  gl.BindVertexArray(g_VAO);
-  gl.BindBuffer(GL_ARRAY_BUFFER, g_vbo);
+  s_gl->texture = GlslTexture{};
+  gl.GenTextures(1, &s_gl->texture.gl_texture);
+  gl.GenVertexArrays(1, &s_gl->VAO);
+  gl.GenBuffers(1, &s_gl->vbo);
+  gl.BindVertexArray(s_gl->VAO);
+  gl.BindBuffer(GL_ARRAY_BUFFER, s_gl->vbo);
   gl.BufferData(GL_ARRAY_BUFFER, sizeof(kVertices), kVertices, GL_STATIC_DRAW);
   gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
   gl.EnableVertexAttribArray(0);
@@ -193,12 +198,12 @@ bool OpenGLRenderer_Init(SDL_Window* window) {
   GLuint vs = CompileStage(GL_VERTEX_SHADER, kVertexShader);
   GLuint fs = CompileStage(GL_FRAGMENT_SHADER, kFragmentShader);
   GLuint flash_fs = CompileStage(GL_FRAGMENT_SHADER, kFlashFragmentShader);
-  g_program = LinkBuiltIn(vs, fs);
-  g_flash_program = LinkBuiltIn(vs, flash_fs);
+  s_gl->program = LinkBuiltIn(vs, fs);
+  s_gl->flash_program = LinkBuiltIn(vs, flash_fs);
   gl.DeleteShader(vs);
   gl.DeleteShader(fs);
   gl.DeleteShader(flash_fs);
-  g_flash_color = gl.GetUniformLocation(g_flash_program, "color");
+  s_gl->flash_color = gl.GetUniformLocation(s_gl->flash_program, "color");
 
   LoadShaderFromConfig();
   return true;
@@ -207,49 +212,49 @@ bool OpenGLRenderer_Init(SDL_Window* window) {
 // Releases everything Init made, so that a later Init on another window
 // starts clean.
 void OpenGLRenderer_Destroy() {
-  if (g_fallback) {
+  if (s_gl->fallback) {
     SdlRenderer_Destroy();
-    g_fallback = false;
-    g_window = nullptr;
+    s_gl->fallback = false;
+    s_gl->window = nullptr;
     return;
   }
-  if (!g_context) return;
-  SDL_GL_MakeCurrent(g_window, g_context);
-  GlslShader_Destroy(g_glsl_shader);
-  g_glsl_shader = nullptr;
-  g_shader_resolved = false;
-  g_shader_path[0] = 0;
-  gl.DeleteTextures(1, &g_texture.gl_texture);
-  g_texture = GlslTexture{};
-  gl.DeleteBuffers(1, &g_vbo);
-  gl.DeleteVertexArrays(1, &g_VAO);
-  gl.DeleteProgram(g_program);
-  gl.DeleteProgram(g_flash_program);
-  g_vbo = g_VAO = g_program = g_flash_program = 0;
-  SDL_GL_MakeCurrent(g_window, nullptr);
-  SDL_GL_DestroyContext(g_context);
-  g_context = nullptr;
-  g_window = nullptr;
-  free(g_screen_buffer);
-  g_screen_buffer = nullptr;
-  g_screen_buffer_size = 0;
-  g_draw_width = g_draw_height = 0;
-  g_want_screenshot = false;
-  g_screenshot_flash_start_time = -1;
+  if (!s_gl->context) return;
+  SDL_GL_MakeCurrent(s_gl->window, s_gl->context);
+  GlslShader_Destroy(s_gl->glsl_shader);
+  s_gl->glsl_shader = nullptr;
+  s_gl->shader_resolved = false;
+  s_gl->shader_path[0] = 0;
+  gl.DeleteTextures(1, &s_gl->texture.gl_texture);
+  s_gl->texture = GlslTexture{};
+  gl.DeleteBuffers(1, &s_gl->vbo);
+  gl.DeleteVertexArrays(1, &s_gl->VAO);
+  gl.DeleteProgram(s_gl->program);
+  gl.DeleteProgram(s_gl->flash_program);
+  s_gl->vbo = s_gl->VAO = s_gl->program = s_gl->flash_program = 0;
+  SDL_GL_MakeCurrent(s_gl->window, nullptr);
+  SDL_GL_DestroyContext(s_gl->context);
+  s_gl->context = nullptr;
+  s_gl->window = nullptr;
+  free(s_gl->screen_buffer);
+  s_gl->screen_buffer = nullptr;
+  s_gl->screen_buffer_size = 0;
+  s_gl->draw_width = s_gl->draw_height = 0;
+  s_gl->want_screenshot = false;
+  s_gl->screenshot_flash_start_time = -1;
 }
 
 void OpenGLRenderer_Reconfigure() {
-  if (g_fallback) return SdlRenderer_Reconfigure();
-  if (!g_context) return;
-  SDL_GL_MakeCurrent(g_window, g_context);
+  if (s_gl->fallback) return SdlRenderer_Reconfigure();
+  if (!s_gl->context) return;
+  SDL_GL_MakeCurrent(s_gl->window, s_gl->context);
   ApplySwapInterval();
   LoadShaderFromConfig();
 }
 
 void OpenGLRenderer_GetOutputSize(int* width, int* height) {
-  if (g_fallback) return SdlRenderer_GetOutputSize(width, height);
+  if (s_gl->fallback) return SdlRenderer_GetOutputSize(width, height);
   *width = *height = 0;
-  if (g_window) SDL_GetWindowSizeInPixels(g_window, width, height);
+  if (s_gl->window) SDL_GetWindowSizeInPixels(s_gl->window, width, height);
 }
 
 // ===========================================================================
@@ -257,46 +262,46 @@ void OpenGLRenderer_GetOutputSize(int* width, int* height) {
 // ===========================================================================
 
 void OpenGLRenderer_BeginDraw(int width, int height, uint32_t** pixels, int* pitch) {
-  if (g_fallback) return SdlRenderer_BeginDraw(width, height, pixels, pitch);
+  if (s_gl->fallback) return SdlRenderer_BeginDraw(width, height, pixels, pitch);
   size_t need = size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0);
-  if (g_screen_buffer_size < need) {
-    free(g_screen_buffer);
-    g_screen_buffer = static_cast<uint32_t*>(malloc(need * 4));
-    g_screen_buffer_size = g_screen_buffer ? need : 0;
+  if (s_gl->screen_buffer_size < need) {
+    free(s_gl->screen_buffer);
+    s_gl->screen_buffer = static_cast<uint32_t*>(malloc(need * 4));
+    s_gl->screen_buffer_size = s_gl->screen_buffer ? need : 0;
   }
-  if (!g_screen_buffer || need == 0) {
-    g_draw_width = g_draw_height = 0;
+  if (!s_gl->screen_buffer || need == 0) {
+    s_gl->draw_width = s_gl->draw_height = 0;
     *pixels = nullptr;
     *pitch = 0;
     return;
   }
-  g_draw_width = width;
-  g_draw_height = height;
-  *pixels = g_screen_buffer;
+  s_gl->draw_width = width;
+  s_gl->draw_height = height;
+  *pixels = s_gl->screen_buffer;
   *pitch = width * 4;
 }
 
 void OpenGLRenderer_EndDraw() {
-  if (g_fallback) return SdlRenderer_EndDraw();
-  if (!g_context) return;
+  if (s_gl->fallback) return SdlRenderer_EndDraw();
+  if (!s_gl->context) return;
   int ww = 0, wh = 0;
-  SDL_GetWindowSizeInPixels(g_window, &ww, &wh);
-  ViewportRect r = OutputDisplayRect(g_draw_width, g_draw_height, ww, wh);
-  if (g_output_host.compute_viewport) g_output_host.compute_viewport(g_draw_width, g_draw_height, ww, wh, &r);
+  SDL_GetWindowSizeInPixels(s_gl->window, &ww, &wh);
+  ViewportRect r = OutputDisplayRect(s_gl->draw_width, s_gl->draw_height, ww, wh);
+  if (g_output_host.compute_viewport) g_output_host.compute_viewport(s_gl->draw_width, s_gl->draw_height, ww, wh, &r);
   // The rectangle counts rows from the top; OpenGL from the bottom.
   int gl_y = wh - (r.y + r.height);
 
   gl.ActiveTexture(GL_TEXTURE0);
-  gl.BindTexture(GL_TEXTURE_2D, g_texture.gl_texture);
-  if (g_draw_width > 0 && g_draw_height > 0) {
-    if (g_texture.width == g_draw_width && g_texture.height == g_draw_height) {
-      gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, g_draw_width, g_draw_height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                       g_screen_buffer);
+  gl.BindTexture(GL_TEXTURE_2D, s_gl->texture.gl_texture);
+  if (s_gl->draw_width > 0 && s_gl->draw_height > 0) {
+    if (s_gl->texture.width == s_gl->draw_width && s_gl->texture.height == s_gl->draw_height) {
+      gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, s_gl->draw_width, s_gl->draw_height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                       s_gl->screen_buffer);
     } else {
-      g_texture.width = uint16_t(g_draw_width);
-      g_texture.height = uint16_t(g_draw_height);
-      gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, g_draw_width, g_draw_height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                    g_screen_buffer);
+      s_gl->texture.width = uint16_t(s_gl->draw_width);
+      s_gl->texture.height = uint16_t(s_gl->draw_height);
+      gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, s_gl->draw_width, s_gl->draw_height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    s_gl->screen_buffer);
     }
   }
 
@@ -304,41 +309,41 @@ void OpenGLRenderer_EndDraw() {
   gl.ClearColor(0, 0, 0, 1);
   gl.Clear(GL_COLOR_BUFFER_BIT);
 
-  if (!g_glsl_shader) {
+  if (!s_gl->glsl_shader) {
     gl.Viewport(r.x, gl_y, r.width, r.height);
-    gl.UseProgram(g_program);
+    gl.UseProgram(s_gl->program);
     GLint filter = g_config.linear_filtering ? GL_LINEAR : GL_NEAREST;
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    gl.BindVertexArray(g_VAO);
+    gl.BindVertexArray(s_gl->VAO);
     gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   } else {
-    GlslShader_Render(g_glsl_shader, &g_texture, r.x, gl_y, r.width, r.height);
+    GlslShader_Render(s_gl->glsl_shader, &s_gl->texture, r.x, gl_y, r.width, r.height);
   }
 
-  if (g_want_screenshot) {
-    g_want_screenshot = false;
+  if (s_gl->want_screenshot) {
+    s_gl->want_screenshot = false;
     SaveScreenshotBmp(ww, wh);
   }
 
-  if (g_screenshot_flash_start_time >= 0) {
-    double t = NowSeconds() - g_screenshot_flash_start_time;
+  if (s_gl->screenshot_flash_start_time >= 0) {
+    double t = NowSeconds() - s_gl->screenshot_flash_start_time;
     gl.Viewport(0, 0, ww, wh);
     if (t >= kFlashSeconds) {
-      g_screenshot_flash_start_time = -1;
+      s_gl->screenshot_flash_start_time = -1;
     } else {
       gl.Enable(GL_BLEND);
       gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      gl.UseProgram(g_flash_program);
-      gl.Uniform4f(g_flash_color, 1, 1, 1, float((1.0 - t / kFlashSeconds) * 0.5));
-      gl.BindVertexArray(g_VAO);
+      gl.UseProgram(s_gl->flash_program);
+      gl.Uniform4f(s_gl->flash_color, 1, 1, 1, float((1.0 - t / kFlashSeconds) * 0.5));
+      gl.BindVertexArray(s_gl->VAO);
       gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
       gl.Disable(GL_BLEND);
     }
   }
   gl.BindVertexArray(0);
   gl.UseProgram(0);
-  SDL_GL_SwapWindow(g_window);
+  SDL_GL_SwapWindow(s_gl->window);
 }
 
 // ===========================================================================
@@ -346,15 +351,15 @@ void OpenGLRenderer_EndDraw() {
 // ===========================================================================
 
 GlslShader* LoadShaderFromConfig() {
-  if (g_fallback || !g_context) return nullptr;
+  if (s_gl->fallback || !s_gl->context) return nullptr;
   const char* wanted = g_config.shader ? g_config.shader : "";
-  if (g_shader_resolved && strcmp(wanted, g_shader_path) == 0) return g_glsl_shader;
-  GlslShader_Destroy(g_glsl_shader);
-  g_glsl_shader = nullptr;
-  snprintf(g_shader_path, sizeof(g_shader_path), "%s", wanted);
-  g_shader_resolved = true;
-  if (g_shader_path[0]) g_glsl_shader = GlslShader_CreateFromFile(g_shader_path);
-  return g_glsl_shader;
+  if (s_gl->shader_resolved && strcmp(wanted, s_gl->shader_path) == 0) return s_gl->glsl_shader;
+  GlslShader_Destroy(s_gl->glsl_shader);
+  s_gl->glsl_shader = nullptr;
+  snprintf(s_gl->shader_path, sizeof(s_gl->shader_path), "%s", wanted);
+  s_gl->shader_resolved = true;
+  if (s_gl->shader_path[0]) s_gl->glsl_shader = GlslShader_CreateFromFile(s_gl->shader_path);
+  return s_gl->glsl_shader;
 }
 
 // ===========================================================================
@@ -362,12 +367,12 @@ GlslShader* LoadShaderFromConfig() {
 // ===========================================================================
 
 void OpenGLRenderer_RequestScreenshot() {
-  if (g_fallback) {
+  if (s_gl->fallback) {
     fprintf(stderr, "Screenshots need the OpenGL output, which could not start; none was taken.\n");
     snes_osd_push("No screenshot: the OpenGL output could not start", 4000);
     return;
   }
-  g_want_screenshot = true;
+  s_gl->want_screenshot = true;
 }
 
 void ScreenshotCommand() {
@@ -442,5 +447,5 @@ void SaveScreenshotBmp(int width, int height) {
   char shown[112];
   snprintf(shown, sizeof shown, "Saved %s", path);
   snes_osd_push(shown, 3000);
-  g_screenshot_flash_start_time = NowSeconds();
+  s_gl->screenshot_flash_start_time = NowSeconds();
 }

@@ -14,9 +14,16 @@ namespace {
 
 constexpr const char* kReportFile = "last_run_report.json";
 
-PostMortemMachine g_machine{};
-void (*g_game_section_fn)(FILE*);
-ReportLock g_dump_mutex;
+using GameSectionFn = void (*)(FILE*);
+
+// What the post-mortem report is written from, in one record.
+struct PostMortemState {
+  PostMortemMachine machine{};
+  GameSectionFn game_section_fn;
+  ReportLock dump_mutex;
+};
+PostMortemState s_pm_state;
+constexpr PostMortemState* s_pm = &s_pm_state;
 
 void WriteBytes(FILE* f, const char* name, const uint8_t* wram, uint32_t offset, int count, bool last) {
   fprintf(f, "    \"%s\": [", name);
@@ -26,12 +33,12 @@ void WriteBytes(FILE* f, const char* name, const uint8_t* wram, uint32_t offset,
 
 }  // namespace
 
-void recomp_post_mortem_set_machine(const PostMortemMachine& machine) { g_machine = machine; }
-void recomp_post_mortem_set_game_section(void (*writer)(FILE*)) { g_game_section_fn = writer; }
+void recomp_post_mortem_set_machine(const PostMortemMachine& machine) { s_pm->machine = machine; }
+void recomp_post_mortem_set_game_section(void (*writer)(FILE*)) { s_pm->game_section_fn = writer; }
 
 void recomp_post_mortem_dump(const char* reason, void* context) {
   bool crashed = reason && (!strcmp(reason, "seh") || !strcmp(reason, "signal"));
-  ReportLockGuard guard(g_dump_mutex, /*reentrant_ok=*/crashed);
+  ReportLockGuard guard(s_pm->dump_mutex, /*reentrant_ok=*/crashed);
   if (crashed) host_report_write_minidump(context);
   // Formatted in memory and put in place whole (WriteFileAtomically), so a
   // full disk never leaves an empty or cut report behind.
@@ -54,7 +61,7 @@ void recomp_post_mortem_dump(const char* reason, void* context) {
   host_report_dump_json(f);
   fprintf(f, "  \"seh\": null,\n");
 
-  const PostMortemMachine& m = g_machine;
+  const PostMortemMachine& m = s_pm->machine;
   fprintf(f, "  \"status\": {\n    \"frame\": %d,\n    \"main_cycles\": %llu,\n    \"trace_write_idx\": %llu,\n"
              "    \"dbpb_write_idx\": %llu\n  },\n",
           m.frame_counter ? int(*m.frame_counter) : 0,
@@ -89,7 +96,7 @@ void recomp_post_mortem_dump(const char* reason, void* context) {
   }
   fprintf(f, "]\n  },\n");
 
-  if (g_game_section_fn) g_game_section_fn(f);
+  if (s_pm->game_section_fn) s_pm->game_section_fn(f);
   RecompStackBalDumpJson(f);
   CpuUnresolvedAbandonDumpJson(f);
   CpuDispatchLogDumpJson(f);

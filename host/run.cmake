@@ -5,7 +5,7 @@
 # it calls (RtlRunFrame, SnesInit, ...) come from the program's libraries or,
 # in the host's tests, from doubles.
 cyclovane_library(host_run
-  SOURCES host_main.cpp host_commands.cpp host_clock.cpp host_audio.cpp host_input.cpp host_present.cpp
+  SOURCES host_main.cpp host_state.cpp host_switches.cpp host_commands.cpp host_clock.cpp host_audio.cpp host_input.cpp host_present.cpp
           host_shutdown.cpp input_script.cpp host_selftest.cpp host_profile.cpp
   PUBLIC_DEPS cyc_host_settings cyc_host_report cyc_host_output cyc_mods_runtime cyc_base SDL3::SDL3 Threads::Threads)
 

@@ -11,12 +11,17 @@
 
 namespace {
 
-SDL_Renderer* g_renderer;
-SDL_Texture* g_texture;
-int g_texture_w, g_texture_h;
-bool g_locked;
-SDL_Rect g_sdl_renderer_rect;  // source: (0, 0, frame width, frame height)
-SDL_Rect g_sdl_present_rect;   // display rectangle in output pixels
+// The SDL renderer back end's objects and rectangles, in one record.
+struct SdlOutputState {
+  SDL_Renderer* renderer;
+  SDL_Texture* texture;
+  int texture_w, texture_h;
+  bool locked;
+  SDL_Rect sdl_renderer_rect;  // source: (0, 0, frame width, frame height)
+  SDL_Rect sdl_present_rect;   // display rectangle in output pixels
+};
+SdlOutputState s_sdl_state;
+constexpr SdlOutputState* s_sdl = &s_sdl_state;
 
 SDL_ScaleMode ConfiguredScaleMode() {
   return g_config.linear_filtering ? SDL_SCALEMODE_LINEAR : SDL_SCALEMODE_NEAREST;
@@ -24,12 +29,12 @@ SDL_ScaleMode ConfiguredScaleMode() {
 
 void ApplyVsync() {
   int want = OutputVsyncRequest();
-  if (!SDL_SetRenderVSync(g_renderer, want) && want == -1) SDL_SetRenderVSync(g_renderer, 1);
+  if (!SDL_SetRenderVSync(s_sdl->renderer, want) && want == -1) SDL_SetRenderVSync(s_sdl->renderer, 1);
 }
 
 SDL_Texture* CreateFrameTexture(int w, int h) {
-  SDL_Texture* t = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-  if (t) g_texture_w = w, g_texture_h = h;
+  SDL_Texture* t = SDL_CreateTexture(s_sdl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (t) s_sdl->texture_w = w, s_sdl->texture_h = h;
   return t;
 }
 
@@ -49,7 +54,7 @@ bool SdlRenderer_Init(SDL_Window* window) {
     printf("Failed to create renderer: %s\n", SDL_GetError());
     return false;
   }
-  g_renderer = renderer;
+  s_sdl->renderer = renderer;
   if (!software) ApplyVsync();
   if (OutputHostSwitch("HOST_PROFILE") || OutputHostSwitch("FRAME_TIMING")) {
     const char* name = SDL_GetRendererName(renderer);
@@ -61,73 +66,73 @@ bool SdlRenderer_Init(SDL_Window* window) {
     printf("Renderer: %s (vsync=%d display_hz=%.3f simulation_hz=%.6f)\n", name ? name : "(unknown)", vsync,
            hz > 0 ? double(hz) : 60.0, g_output_host.simulation_hz);
   }
-  g_texture = CreateFrameTexture(g_output_host.frame_width, g_output_host.frame_height);
-  if (!g_texture) {
+  s_sdl->texture = CreateFrameTexture(g_output_host.frame_width, g_output_host.frame_height);
+  if (!s_sdl->texture) {
     printf("Failed to create texture: %s\n", SDL_GetError());
-    SDL_DestroyRenderer(g_renderer);
-    g_renderer = nullptr;
+    SDL_DestroyRenderer(s_sdl->renderer);
+    s_sdl->renderer = nullptr;
     return false;
   }
-  SDL_SetTextureBlendMode(g_texture, SDL_BLENDMODE_NONE);
-  SDL_SetTextureScaleMode(g_texture, ConfiguredScaleMode());
+  SDL_SetTextureBlendMode(s_sdl->texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(s_sdl->texture, ConfiguredScaleMode());
   return true;
 }
 
 void SdlRenderer_Destroy() {
-  if (g_texture) SDL_DestroyTexture(g_texture);
-  if (g_renderer) SDL_DestroyRenderer(g_renderer);
-  g_texture = nullptr;
-  g_renderer = nullptr;
-  g_locked = false;
+  if (s_sdl->texture) SDL_DestroyTexture(s_sdl->texture);
+  if (s_sdl->renderer) SDL_DestroyRenderer(s_sdl->renderer);
+  s_sdl->texture = nullptr;
+  s_sdl->renderer = nullptr;
+  s_sdl->locked = false;
 }
 
 void SdlRenderer_GetOutputSize(int* width, int* height) {
-  if (!g_renderer || !SDL_GetRenderOutputSize(g_renderer, width, height)) *width = *height = 0;
+  if (!s_sdl->renderer || !SDL_GetRenderOutputSize(s_sdl->renderer, width, height)) *width = *height = 0;
 }
 
 void SdlRenderer_BeginDraw(int width, int height, uint32_t** pixels, int* pitch) {
   *pixels = nullptr;
   *pitch = 0;
-  if (!g_renderer) return;
-  if (!g_texture || g_texture_w != width || g_texture_h != height) {
-    if (g_texture) SDL_DestroyTexture(g_texture);
-    g_texture = CreateFrameTexture(width, height);
-    if (!g_texture) Die("SDL texture allocation failed");
-    SDL_SetTextureScaleMode(g_texture, ConfiguredScaleMode());
+  if (!s_sdl->renderer) return;
+  if (!s_sdl->texture || s_sdl->texture_w != width || s_sdl->texture_h != height) {
+    if (s_sdl->texture) SDL_DestroyTexture(s_sdl->texture);
+    s_sdl->texture = CreateFrameTexture(width, height);
+    if (!s_sdl->texture) Die("SDL texture allocation failed");
+    SDL_SetTextureScaleMode(s_sdl->texture, ConfiguredScaleMode());
   }
-  SDL_SetTextureBlendMode(g_texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureBlendMode(s_sdl->texture, SDL_BLENDMODE_NONE);
   int ow = 0, oh = 0;
   SdlRenderer_GetOutputSize(&ow, &oh);
   ViewportRect r = OutputDisplayRect(width, height, ow, oh);
   if (g_output_host.compute_viewport) g_output_host.compute_viewport(width, height, ow, oh, &r);
-  g_sdl_renderer_rect = SDL_Rect{0, 0, width, height};
-  g_sdl_present_rect = SDL_Rect{r.x, r.y, r.width, r.height};
+  s_sdl->sdl_renderer_rect = SDL_Rect{0, 0, width, height};
+  s_sdl->sdl_present_rect = SDL_Rect{r.x, r.y, r.width, r.height};
   void* p = nullptr;
-  if (!SDL_LockTexture(g_texture, nullptr, &p, pitch)) {
+  if (!SDL_LockTexture(s_sdl->texture, nullptr, &p, pitch)) {
     printf("Failed to lock texture: %s\n", SDL_GetError());
     *pitch = 0;
     return;
   }
-  g_locked = true;
+  s_sdl->locked = true;
   *pixels = static_cast<uint32_t*>(p);
 }
 
 void SdlRenderer_EndDraw() {
-  if (!g_renderer) return;
-  if (g_locked) SDL_UnlockTexture(g_texture);
-  g_locked = false;
-  SDL_RenderClear(g_renderer);
+  if (!s_sdl->renderer) return;
+  if (s_sdl->locked) SDL_UnlockTexture(s_sdl->texture);
+  s_sdl->locked = false;
+  SDL_RenderClear(s_sdl->renderer);
   SDL_FRect src, dst;
-  SDL_RectToFRect(&g_sdl_renderer_rect, &src);
-  SDL_RectToFRect(&g_sdl_present_rect, &dst);
-  if (g_texture) SDL_RenderTexture(g_renderer, g_texture, &src, &dst);
-  SDL_RenderPresent(g_renderer);
+  SDL_RectToFRect(&s_sdl->sdl_renderer_rect, &src);
+  SDL_RectToFRect(&s_sdl->sdl_present_rect, &dst);
+  if (s_sdl->texture) SDL_RenderTexture(s_sdl->renderer, s_sdl->texture, &src, &dst);
+  SDL_RenderPresent(s_sdl->renderer);
 }
 
 void SdlRenderer_Reconfigure() {
-  if (!g_renderer) return;
+  if (!s_sdl->renderer) return;
   if (g_config.output_method != 1) ApplyVsync();
-  if (g_texture) SDL_SetTextureScaleMode(g_texture, ConfiguredScaleMode());
+  if (s_sdl->texture) SDL_SetTextureScaleMode(s_sdl->texture, ConfiguredScaleMode());
 }
 
-SDL_Renderer* SdlRenderer_Get() { return g_renderer; }
+SDL_Renderer* SdlRenderer_Get() { return s_sdl->renderer; }

@@ -29,8 +29,13 @@ const char* const kNames[4] = {"raw", "crt", "composite", "trinitron"};
 const char* const kDisplayNames[4] = {"Raw", "CRT", "Composite", "Trinitron"};
 
 constexpr int kEntries = 32768;
-uint32_t* g_lut;
-int g_active;
+// The colour table and whether it is in use, in one record.
+struct LutState {
+  uint32_t* lut;
+  int active;
+};
+LutState s_lut_state;
+constexpr LutState* s_lut = &s_lut_state;
 
 using Mat = double[3][3];
 
@@ -76,9 +81,9 @@ double EncodeSrgb(double v) {
 }
 
 bool Build(int kind) {
-  if (!g_lut) g_lut = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * kEntries));
-  if (!g_lut) {
-    g_active = 0;
+  if (!s_lut->lut) s_lut->lut = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * kEntries));
+  if (!s_lut->lut) {
+    s_lut->active = 0;
     return false;
   }
   const ScreenKind& k = kKinds[kind];
@@ -102,7 +107,7 @@ bool Build(int kind) {
       const uint32_t byte = uint32_t(std::floor(EncodeSrgb(v) * 255.0 + 0.5));
       entry |= byte << (16 - 8 * r);  // red 16-23, green 8-15, blue 0-7
     }
-    g_lut[i] = entry;
+    s_lut->lut[i] = entry;
   }
   return true;
 }
@@ -114,17 +119,17 @@ int snes_color_lut_setup() {
   if (!v || !*v) return 0;
   int kind = 0;
   if (!snes_color_lut_kind_from_name(v, &kind) || kind == 0) return 0;
-  g_active = 0;
+  s_lut->active = 0;
   if (!Build(kind)) return 0;
-  g_active = 1;
+  s_lut->active = 1;
   return 1;
 }
 
 int snes_color_lut_setup_kind(int kind) {
-  g_active = 0;
+  s_lut->active = 0;
   if (kind == 0) return 0;
   if (kind < 0 || kind > 3 || !Build(kind)) return -1;
-  g_active = 1;
+  s_lut->active = 1;
   return 1;
 }
 
@@ -140,15 +145,15 @@ int snes_color_lut_kind_from_name(const char* name, int* kind) {
 
 const char* snes_color_lut_kind_name(int kind) { return kind >= 0 && kind <= 3 ? kDisplayNames[kind] : "Raw"; }
 
-int snes_color_lut_active() { return g_active; }
+int snes_color_lut_active() { return s_lut->active; }
 
 uint32_t* snes_color_lut_map(const uint32_t* src, uint32_t* dst, int count) {
   if (!src || !dst || count <= 0) return dst;
-  if (g_active && g_lut) {
+  if (s_lut->active && s_lut->lut) {
     for (int i = 0; i < count; i++) {
       const uint32_t p = src[i];
       const uint32_t index = (p >> 19 & 31) | (p >> 11 & 31) << 5 | (p >> 3 & 31) << 10;
-      dst[i] = (p & 0xFF000000u) | g_lut[index];
+      dst[i] = (p & 0xFF000000u) | s_lut->lut[index];
     }
   } else if (src != dst) {
     memmove(dst, src, size_t(count) * sizeof(uint32_t));

@@ -27,64 +27,69 @@ constexpr int kImgMaxW = 1032, kImgMaxH = 42;
 constexpr int kVolW = 60, kVolH = 160;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-int s_fps_visible, s_turbo, s_paused;
-float s_fps_history[kFpsSlots];
-int s_fps_pos, s_fps_filled;
-float s_fps_average;
-uint64_t s_fps_last_tick;
-char s_status[kTextMax];
-int s_status_active;
-char s_msg[kTextMax];
-int s_msg_active;
-uint32_t s_expire_ms;
-int s_needs_clear;
-int s_img_dirty = 1;
-uint32_t s_img[kImgMaxW * kImgMaxH];
-int s_img_w, s_img_h;
-int s_vol_percent = -1;
-int s_vol_active, s_vol_dirty;
-uint32_t s_vol_expire_ms;
-uint32_t s_vol_img[kVolW * kVolH];
-SDL_Texture* s_tex;
-int s_tw, s_th;
-SDL_Renderer* s_ren;
+// Everything the display keeps between frames, in one record.
+struct OsdState {
+  int fps_visible, turbo, paused;
+  float fps_history[kFpsSlots];
+  int fps_pos, fps_filled;
+  float fps_average;
+  uint64_t fps_last_tick;
+  char status[kTextMax];
+  int status_active;
+  char msg[kTextMax];
+  int msg_active;
+  uint32_t expire_ms;
+  int needs_clear;
+  int img_dirty = 1;
+  uint32_t img[kImgMaxW * kImgMaxH];
+  int img_w, img_h;
+  int vol_percent = -1;
+  int vol_active, vol_dirty;
+  uint32_t vol_expire_ms;
+  uint32_t vol_img[kVolW * kVolH];
+  SDL_Texture* tex;
+  int tw, th;
+  SDL_Renderer* ren;
 
-SnesOsdClock s_clock{};
+  SnesOsdClock clock{};
+};
+OsdState s_osd_state;
+constexpr OsdState* s_osd = &s_osd_state;
 
-uint32_t NowMs() { return uint32_t(s_clock.ticks_ms ? s_clock.ticks_ms() : SDL_GetTicks()); }
-uint64_t Counter() { return s_clock.counter ? s_clock.counter() : SDL_GetPerformanceCounter(); }
-uint64_t Frequency() { return s_clock.frequency ? s_clock.frequency() : SDL_GetPerformanceFrequency(); }
+uint32_t NowMs() { return uint32_t(s_osd->clock.ticks_ms ? s_osd->clock.ticks_ms() : SDL_GetTicks()); }
+uint64_t Counter() { return s_osd->clock.counter ? s_osd->clock.counter() : SDL_GetPerformanceCounter(); }
+uint64_t Frequency() { return s_osd->clock.frequency ? s_osd->clock.frequency() : SDL_GetPerformanceFrequency(); }
 bool Passed(uint32_t t) { return int32_t(NowMs() - t) >= 0; }
 
 void ClearMeasurement() {
-  memset(s_fps_history, 0, sizeof s_fps_history);
-  s_fps_pos = s_fps_filled = 0;
-  s_fps_average = 0.0f;
-  s_fps_last_tick = 0;
+  memset(s_osd->fps_history, 0, sizeof s_osd->fps_history);
+  s_osd->fps_pos = s_osd->fps_filled = 0;
+  s_osd->fps_average = 0.0f;
+  s_osd->fps_last_tick = 0;
 }
 
 void CopyText(char* dst, const char* src) { snprintf(dst, kTextMax, "%s", src); }
 
 }  // namespace
 
-void snes_osd_set_clock(const SnesOsdClock* clock) { s_clock = clock ? *clock : SnesOsdClock{}; }
+void snes_osd_set_clock(const SnesOsdClock* clock) { s_osd->clock = clock ? *clock : SnesOsdClock{}; }
 
 void snes_osd_reset() {
-  s_fps_visible = s_turbo = s_paused = 0;
+  s_osd->fps_visible = s_osd->turbo = s_osd->paused = 0;
   ClearMeasurement();
-  s_status[0] = s_msg[0] = 0;
-  s_status_active = s_msg_active = 0;
-  s_expire_ms = 0;
-  s_needs_clear = 0;
-  s_img_dirty = 1;
-  s_img_w = s_img_h = 0;
-  s_vol_percent = -1;
-  s_vol_active = s_vol_dirty = 0;
-  s_vol_expire_ms = 0;
+  s_osd->status[0] = s_osd->msg[0] = 0;
+  s_osd->status_active = s_osd->msg_active = 0;
+  s_osd->expire_ms = 0;
+  s_osd->needs_clear = 0;
+  s_osd->img_dirty = 1;
+  s_osd->img_w = s_osd->img_h = 0;
+  s_osd->vol_percent = -1;
+  s_osd->vol_active = s_osd->vol_dirty = 0;
+  s_osd->vol_expire_ms = 0;
   // The texture belonged to a renderer that may be gone: forget it.
-  s_tex = nullptr;
-  s_ren = nullptr;
-  s_tw = s_th = 0;
+  s_osd->tex = nullptr;
+  s_osd->ren = nullptr;
+  s_osd->tw = s_osd->th = 0;
 }
 
 // ===========================================================================
@@ -96,71 +101,71 @@ namespace {
 void RefreshStatus() {
   char text[kTextMax];
   const int f = int(snes_osd_fps() + 0.5f);
-  if (s_fps_visible && s_turbo) snprintf(text, sizeof text, "%d FPS  TURBO", f);
-  else if (s_fps_visible) snprintf(text, sizeof text, "%d FPS", f);
-  else if (s_turbo) snprintf(text, sizeof text, "TURBO");
+  if (s_osd->fps_visible && s_osd->turbo) snprintf(text, sizeof text, "%d FPS  TURBO", f);
+  else if (s_osd->fps_visible) snprintf(text, sizeof text, "%d FPS", f);
+  else if (s_osd->turbo) snprintf(text, sizeof text, "TURBO");
   else text[0] = 0;
-  if (s_paused) {
+  if (s_osd->paused) {
     const size_t n = strlen(text);
     snprintf(text + n, sizeof text - n, "%sPAUSED", n ? "  " : "");
   }
-  if (!strcmp(text, s_status)) return;
-  CopyText(s_status, text);
-  const int active = s_status[0] != 0;
-  if (!active && s_status_active) s_needs_clear = 1;
-  s_status_active = active;
-  s_img_dirty = 1;
+  if (!strcmp(text, s_osd->status)) return;
+  CopyText(s_osd->status, text);
+  const int active = s_osd->status[0] != 0;
+  if (!active && s_osd->status_active) s_osd->needs_clear = 1;
+  s_osd->status_active = active;
+  s_osd->img_dirty = 1;
 }
 
 }  // namespace
 
 void snes_osd_set_fps_visible(int on) {
   on = on != 0;
-  if (on && !s_fps_visible) ClearMeasurement();
-  s_fps_visible = on;
+  if (on && !s_osd->fps_visible) ClearMeasurement();
+  s_osd->fps_visible = on;
   RefreshStatus();
 }
 
-void snes_osd_toggle_fps() { snes_osd_set_fps_visible(!s_fps_visible); }
+void snes_osd_toggle_fps() { snes_osd_set_fps_visible(!s_osd->fps_visible); }
 
-int snes_osd_fps_visible() { return s_fps_visible; }
+int snes_osd_fps_visible() { return s_osd->fps_visible; }
 
 void snes_osd_note_frame() {
   const uint64_t now = Counter(), freq = Frequency();
-  if (s_fps_last_tick && freq && now != s_fps_last_tick) {
-    const float rate = float(double(freq) / double(now - s_fps_last_tick));
-    s_fps_average += (rate - s_fps_history[s_fps_pos]) / kFpsSlots;
-    s_fps_history[s_fps_pos] = rate;
-    s_fps_pos = (s_fps_pos + 1) % kFpsSlots;
-    if (s_fps_pos == 0) s_fps_filled = 1;
-    if (s_fps_visible) RefreshStatus();
+  if (s_osd->fps_last_tick && freq && now != s_osd->fps_last_tick) {
+    const float rate = float(double(freq) / double(now - s_osd->fps_last_tick));
+    s_osd->fps_average += (rate - s_osd->fps_history[s_osd->fps_pos]) / kFpsSlots;
+    s_osd->fps_history[s_osd->fps_pos] = rate;
+    s_osd->fps_pos = (s_osd->fps_pos + 1) % kFpsSlots;
+    if (s_osd->fps_pos == 0) s_osd->fps_filled = 1;
+    if (s_osd->fps_visible) RefreshStatus();
   }
-  s_fps_last_tick = now;
+  s_osd->fps_last_tick = now;
 }
 
 float snes_osd_fps() {
-  if (s_fps_filled) return s_fps_average;
-  if (s_fps_pos > 0) return s_fps_average * kFpsSlots / float(s_fps_pos);
+  if (s_osd->fps_filled) return s_osd->fps_average;
+  if (s_osd->fps_pos > 0) return s_osd->fps_average * kFpsSlots / float(s_osd->fps_pos);
   return 0.0f;
 }
 
 void snes_osd_set_turbo(int on) {
   on = on != 0;
-  if (on == s_turbo) return;
-  s_turbo = on;
+  if (on == s_osd->turbo) return;
+  s_osd->turbo = on;
   RefreshStatus();
 }
 
-int snes_osd_turbo() { return s_turbo; }
+int snes_osd_turbo() { return s_osd->turbo; }
 
 void snes_osd_set_paused(int on) {
   on = on != 0;
-  if (on == s_paused) return;
-  s_paused = on;
+  if (on == s_osd->paused) return;
+  s_osd->paused = on;
   RefreshStatus();
 }
 
-int snes_osd_paused() { return s_paused; }
+int snes_osd_paused() { return s_osd->paused; }
 
 // ===========================================================================
 // [SECTION] Messages and volume
@@ -168,11 +173,11 @@ int snes_osd_paused() { return s_paused; }
 
 int snes_osd_push(const char* text, int duration_ms) {
   if (!text || !*text) return 0;
-  CopyText(s_msg, text);
-  s_needs_clear = 0;
-  s_img_dirty = 1;
-  s_expire_ms = NowMs() + uint32_t(duration_ms > 0 ? duration_ms : 2000);
-  s_msg_active = 1;
+  CopyText(s_osd->msg, text);
+  s_osd->needs_clear = 0;
+  s_osd->img_dirty = 1;
+  s_osd->expire_ms = NowMs() + uint32_t(duration_ms > 0 ? duration_ms : 2000);
+  s_osd->msg_active = 1;
   return 1;
 }
 
@@ -190,11 +195,11 @@ void snes_osd_push_slot_empty(int n) { PushSlot("Slot %d empty", n); }
 
 uint64_t snes_osd_note_volume(int percent) {
   percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
-  if (percent != s_vol_percent) s_vol_dirty = 1;
-  s_vol_percent = percent;
-  s_vol_active = 1;
-  s_vol_expire_ms = NowMs() + 1500u;
-  return s_vol_expire_ms;
+  if (percent != s_osd->vol_percent) s_osd->vol_dirty = 1;
+  s_osd->vol_percent = percent;
+  s_osd->vol_active = 1;
+  s_osd->vol_expire_ms = NowMs() + 1500u;
+  return s_osd->vol_expire_ms;
 }
 
 // ===========================================================================
@@ -216,48 +221,48 @@ void DrawTextInto(uint32_t* img, int w, int h, int a, int b, const char* text) {
 }
 
 void ExpireMessage() {
-  if (s_msg_active && Passed(s_expire_ms)) {
-    s_msg_active = 0;
-    s_needs_clear = 1;
-    s_img_dirty = 1;
+  if (s_osd->msg_active && Passed(s_osd->expire_ms)) {
+    s_osd->msg_active = 0;
+    s_osd->needs_clear = 1;
+    s_osd->img_dirty = 1;
   }
 }
 
 void RedrawImage() {
-  const int status_len = s_status_active ? int(strlen(s_status)) : 0;
-  const int msg_len = s_msg_active ? int(strlen(s_msg)) : 0;
+  const int status_len = s_osd->status_active ? int(strlen(s_osd->status)) : 0;
+  const int msg_len = s_osd->msg_active ? int(strlen(s_osd->msg)) : 0;
   const int n = status_len > msg_len ? status_len : msg_len;
-  const bool two = s_status_active && s_msg_active;
-  s_img_w = 16 * n + 8;
-  s_img_h = two ? 42 : 24;
-  for (int i = 0; i < s_img_w * s_img_h; i++) s_img[i] = 0xFF202020u;
-  if (s_status_active) DrawTextInto(s_img, s_img_w, s_img_h, 2, 2, s_status);
-  if (s_msg_active) DrawTextInto(s_img, s_img_w, s_img_h, 2, two ? 11 : 2, s_msg);
-  s_img_dirty = 0;
+  const bool two = s_osd->status_active && s_osd->msg_active;
+  s_osd->img_w = 16 * n + 8;
+  s_osd->img_h = two ? 42 : 24;
+  for (int i = 0; i < s_osd->img_w * s_osd->img_h; i++) s_osd->img[i] = 0xFF202020u;
+  if (s_osd->status_active) DrawTextInto(s_osd->img, s_osd->img_w, s_osd->img_h, 2, 2, s_osd->status);
+  if (s_osd->msg_active) DrawTextInto(s_osd->img, s_osd->img_w, s_osd->img_h, 2, two ? 11 : 2, s_osd->msg);
+  s_osd->img_dirty = 0;
 }
 
 // Brings the status/message image up to date; false when nothing shows.
 bool UpdateImage() {
   ExpireMessage();
-  if (!s_msg_active && !s_status_active) return false;
-  if (s_img_dirty) RedrawImage();
+  if (!s_osd->msg_active && !s_osd->status_active) return false;
+  if (s_osd->img_dirty) RedrawImage();
   return true;
 }
 
 void RedrawVolume() {
-  uint32_t* img = s_vol_img;
+  uint32_t* img = s_osd->vol_img;
   for (int i = 0; i < kVolW * kVolH; i++) img[i] = 0xC0202020u;
   snes_ovl_fill_rect(img, kVolW, kVolH, 22, 4, 16, 128, 0xFF505050u);
-  const int level = (s_vol_percent * 64 + 50) / 100;
+  const int level = (s_osd->vol_percent * 64 + 50) / 100;
   snes_ovl_fill_rect(img, kVolW, kVolH, 22, 132 - 2 * level, 16, 2 * level, kWhite);
   for (int row : {36, 68, 100}) {
     snes_ovl_fill_rect(img, kVolW, kVolH, 20, row, 2, 2, 0xFFC0C0C0u);
     snes_ovl_fill_rect(img, kVolW, kVolH, 38, row, 2, 2, 0xFFC0C0C0u);
   }
   char label[16];
-  const int n = snprintf(label, sizeof label, "%d%%", s_vol_percent);
+  const int n = snprintf(label, sizeof label, "%d%%", s_osd->vol_percent);
   DrawTextInto(img, kVolW, kVolH, (30 - 8 * n) >> 1, 69, label);
-  s_vol_dirty = 0;
+  s_osd->vol_dirty = 0;
 }
 
 int Hand(const uint32_t* img, int w, int h, const uint32_t** pixels, int* width, int* height) {
@@ -271,34 +276,34 @@ int Hand(const uint32_t* img, int w, int h, const uint32_t** pixels, int* width,
 
 int snes_osd_image(const uint32_t** pixels, int* width, int* height) {
   if (!UpdateImage()) return Hand(nullptr, 0, 0, pixels, width, height);
-  return Hand(s_img, s_img_w, s_img_h, pixels, width, height);
+  return Hand(s_osd->img, s_osd->img_w, s_osd->img_h, pixels, width, height);
 }
 
 int snes_osd_volume_image(const uint32_t** pixels, int* width, int* height) {
-  if (s_vol_active && !Passed(s_vol_expire_ms)) {
-    if (s_vol_dirty) RedrawVolume();
-    return Hand(s_vol_img, kVolW, kVolH, pixels, width, height);
+  if (s_osd->vol_active && !Passed(s_osd->vol_expire_ms)) {
+    if (s_osd->vol_dirty) RedrawVolume();
+    return Hand(s_osd->vol_img, kVolW, kVolH, pixels, width, height);
   }
-  if (s_vol_active) {
-    s_vol_active = 0;
-    s_needs_clear = 1;
+  if (s_osd->vol_active) {
+    s_osd->vol_active = 0;
+    s_osd->needs_clear = 1;
   }
   return Hand(nullptr, 0, 0, pixels, width, height);
 }
 
-void snes_osd_present_done() { s_needs_clear = 0; }
+void snes_osd_present_done() { s_osd->needs_clear = 0; }
 
 int snes_osd_needs_present() {
   ExpireMessage();
-  int shown = s_msg_active || s_status_active;
-  if (s_vol_active) {
-    if (Passed(s_vol_expire_ms)) {
-      s_vol_active = 0;
-      s_needs_clear = 1;
+  int shown = s_osd->msg_active || s_osd->status_active;
+  if (s_osd->vol_active) {
+    if (Passed(s_osd->vol_expire_ms)) {
+      s_osd->vol_active = 0;
+      s_osd->needs_clear = 1;
     }
     shown = 1;
   }
-  return shown ? 1 : s_needs_clear;
+  return shown ? 1 : s_osd->needs_clear;
 }
 
 // ===========================================================================
@@ -308,20 +313,20 @@ int snes_osd_needs_present() {
 void snes_osd_draw_sdl(SDL_Renderer* renderer) {
   if (!renderer) return;
   if (!UpdateImage()) {
-    s_needs_clear = 0;
+    s_osd->needs_clear = 0;
     return;
   }
-  if (!s_tex || s_ren != renderer || s_tw != s_img_w || s_th != s_img_h) {
-    if (s_tex) SDL_DestroyTexture(s_tex);
-    s_tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s_img_w, s_img_h);
-    s_ren = renderer;
-    s_tw = s_tex ? s_img_w : 0;
-    s_th = s_tex ? s_img_h : 0;
-    if (!s_tex) return;
-    SDL_SetTextureBlendMode(s_tex, SDL_BLENDMODE_BLEND);
+  if (!s_osd->tex || s_osd->ren != renderer || s_osd->tw != s_osd->img_w || s_osd->th != s_osd->img_h) {
+    if (s_osd->tex) SDL_DestroyTexture(s_osd->tex);
+    s_osd->tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s_osd->img_w, s_osd->img_h);
+    s_osd->ren = renderer;
+    s_osd->tw = s_osd->tex ? s_osd->img_w : 0;
+    s_osd->th = s_osd->tex ? s_osd->img_h : 0;
+    if (!s_osd->tex) return;
+    SDL_SetTextureBlendMode(s_osd->tex, SDL_BLENDMODE_BLEND);
   }
-  SDL_UpdateTexture(s_tex, nullptr, s_img, s_img_w * 4);
-  const SDL_FRect rect{8.0f, 8.0f, float(s_img_w), float(s_img_h)};
-  SDL_RenderTexture(renderer, s_tex, nullptr, &rect);
-  s_needs_clear = 0;
+  SDL_UpdateTexture(s_osd->tex, nullptr, s_osd->img, s_osd->img_w * 4);
+  const SDL_FRect rect{8.0f, 8.0f, float(s_osd->img_w), float(s_osd->img_h)};
+  SDL_RenderTexture(renderer, s_osd->tex, nullptr, &rect);
+  s_osd->needs_clear = 0;
 }

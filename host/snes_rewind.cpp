@@ -32,22 +32,27 @@ struct RewindSlot {
 constexpr int kStripW = 512, kStripH = 176;
 constexpr uint64_t kMeasureBytes = 2097152;
 
-int s_host_enabled = 1, s_host_depth, s_host_interval;
-int s_configured;
-int s_enabled = 1, s_depth = 60, s_interval = 6;
-RewindSlot* s_ring;
-int s_head, s_count, s_frame_tick;
-uint64_t s_blob_size;
-uint32_t s_live_thumb[kOvlThumbPixels];
-int s_have_live_thumb;
-int s_open, s_sel;
-uint32_t s_strip[kStripW * kStripH];
+// The rewind ring, its settings and the filmstrip, in one record.
+struct RewindState {
+  int host_enabled = 1, host_depth, host_interval;
+  int configured;
+  int enabled = 1, depth = 60, interval = 6;
+  RewindSlot* ring;
+  int head, count, frame_tick;
+  uint64_t blob_size;
+  uint32_t live_thumb[kOvlThumbPixels];
+  int have_live_thumb;
+  int open, sel;
+  uint32_t strip[kStripW * kStripH];
+};
+RewindState s_rw_state;
+constexpr RewindState* s_rw = &s_rw_state;
 
 // The slot holding the point of this age (0 = newest).
 RewindSlot& SlotOfAge(int age) {
-  int i = s_head - 1 - age;
-  while (i < 0) i += s_depth;
-  return s_ring[i];
+  int i = s_rw->head - 1 - age;
+  while (i < 0) i += s_rw->depth;
+  return s_rw->ring[i];
 }
 
 // A decimal switch: text that is no number reads as 0.
@@ -62,31 +67,31 @@ int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 // ===========================================================================
 
 void snes_rewind_set_defaults(int enabled, int depth, int interval) {
-  s_host_enabled = enabled != 0;
-  if (depth > 0) s_host_depth = depth;
-  if (interval > 0) s_host_interval = interval;
+  s_rw->host_enabled = enabled != 0;
+  if (depth > 0) s_rw->host_depth = depth;
+  if (interval > 0) s_rw->host_interval = interval;
 }
 
 void snes_rewind_configure() {
-  int depth = s_host_depth > 0 ? s_host_depth : 60;
-  int interval = s_host_interval > 0 ? s_host_interval : 6;
-  if (s_configured) return;
-  s_configured = 1;
+  int depth = s_rw->host_depth > 0 ? s_rw->host_depth : 60;
+  int interval = s_rw->host_interval > 0 ? s_rw->host_interval : 6;
+  if (s_rw->configured) return;
+  s_rw->configured = 1;
   const char* on = getenv("VELKOR_REWIND");
-  if (!s_host_enabled || (on && on[0] == '0')) {
-    s_enabled = 0;
+  if (!s_rw->host_enabled || (on && on[0] == '0')) {
+    s_rw->enabled = 0;
     return;
   }
   const char* d = getenv("VELKOR_REWIND_DEPTH");
   if (d && *d) depth = Clamp(EnvNumber(d), 4, 240);
   const char* iv = getenv("VELKOR_REWIND_INTERVAL");
   if (iv && *iv) interval = Clamp(EnvNumber(iv), 1, 60);
-  s_depth = depth;
-  s_interval = interval;
-  s_ring = static_cast<RewindSlot*>(calloc(size_t(s_depth), sizeof(RewindSlot)));
-  if (!s_ring) {
+  s_rw->depth = depth;
+  s_rw->interval = interval;
+  s_rw->ring = static_cast<RewindSlot*>(calloc(size_t(s_rw->depth), sizeof(RewindSlot)));
+  if (!s_rw->ring) {
     fprintf(stderr, "[snes_rewind] could not allocate %d slots; disabled\n", depth);
-    s_enabled = 0;
+    s_rw->enabled = 0;
     return;
   }
   fprintf(stderr, "[snes_rewind] %d snapshots every %d frames (%.1fs of history)\n", depth, interval,
@@ -94,31 +99,31 @@ void snes_rewind_configure() {
 }
 
 void snes_rewind_shutdown() {
-  if (s_ring) {
-    for (int i = 0; i < s_depth; i++) free(s_ring[i].buffer);
-    free(s_ring);
+  if (s_rw->ring) {
+    for (int i = 0; i < s_rw->depth; i++) free(s_rw->ring[i].buffer);
+    free(s_rw->ring);
   }
-  s_ring = nullptr;
-  s_configured = 0;
-  s_sel = s_head = s_count = s_frame_tick = 0;
-  s_blob_size = 0;
-  s_have_live_thumb = 0;
-  s_open = 0;
-  s_enabled = 1;
+  s_rw->ring = nullptr;
+  s_rw->configured = 0;
+  s_rw->sel = s_rw->head = s_rw->count = s_rw->frame_tick = 0;
+  s_rw->blob_size = 0;
+  s_rw->have_live_thumb = 0;
+  s_rw->open = 0;
+  s_rw->enabled = 1;
 }
 
-int snes_rewind_enabled() { return s_enabled && s_ring ? 1 : 0; }
+int snes_rewind_enabled() { return s_rw->enabled && s_rw->ring ? 1 : 0; }
 
 void snes_rewind_stats(SnesRewindStats* out) {
   if (!out) return;
-  out->enabled = s_enabled;
-  out->configured = s_configured;
-  out->depth = s_depth;
-  out->interval = s_interval;
-  out->count = s_count;
-  out->head = s_head;
-  out->selected = s_sel;
-  out->snapshot_bytes = s_blob_size;
+  out->enabled = s_rw->enabled;
+  out->configured = s_rw->configured;
+  out->depth = s_rw->depth;
+  out->interval = s_rw->interval;
+  out->count = s_rw->count;
+  out->head = s_rw->head;
+  out->selected = s_rw->sel;
+  out->snapshot_bytes = s_rw->blob_size;
 }
 
 // ===========================================================================
@@ -126,30 +131,30 @@ void snes_rewind_stats(SnesRewindStats* out) {
 // ===========================================================================
 
 void snes_rewind_note_framebuffer(const uint32_t* pixels, int width, int height) {
-  if (!s_enabled || !s_ring || s_open) return;
-  if (snes_ovl_sample_thumbnail(s_live_thumb, pixels, width, height)) s_have_live_thumb = 1;
+  if (!s_rw->enabled || !s_rw->ring || s_rw->open) return;
+  if (snes_ovl_sample_thumbnail(s_rw->live_thumb, pixels, width, height)) s_rw->have_live_thumb = 1;
 }
 
 void snes_rewind_note_frame() {
-  if (!s_enabled || !s_ring || s_open) return;
-  if (s_frame_tick + 1 < s_interval) {
-    s_frame_tick++;
+  if (!s_rw->enabled || !s_rw->ring || s_rw->open) return;
+  if (s_rw->frame_tick + 1 < s_rw->interval) {
+    s_rw->frame_tick++;
     return;
   }
-  s_frame_tick = 0;
-  if (s_blob_size == 0) {
+  s_rw->frame_tick = 0;
+  if (s_rw->blob_size == 0) {
     auto* scratch = static_cast<uint8_t*>(malloc(size_t(kMeasureBytes)));
     if (!scratch) return;
     const uint64_t size = RtlSaveSnapshotToMemory(scratch, kMeasureBytes);
     free(scratch);
     if (size == 0) return;
-    s_blob_size = size;
+    s_rw->blob_size = size;
     fprintf(stderr, "[snes_rewind] snapshot is %zu bytes; ring is %.1f MB\n", size_t(size),
-            double(s_depth) * double(size) / 1048576.0);
+            double(s_rw->depth) * double(size) / 1048576.0);
   }
-  RewindSlot& slot = s_ring[s_head];
+  RewindSlot& slot = s_rw->ring[s_rw->head];
   if (!slot.buffer) {
-    slot.capacity = s_blob_size + s_blob_size / 8 + 4096;
+    slot.capacity = s_rw->blob_size + s_rw->blob_size / 8 + 4096;
     slot.buffer = static_cast<uint8_t*>(malloc(size_t(slot.capacity)));
     if (!slot.buffer) {
       slot.capacity = 0;
@@ -162,11 +167,11 @@ void snes_rewind_note_frame() {
     return;
   }
   slot.used = written;
-  slot.has_thumb = s_have_live_thumb;
+  slot.has_thumb = s_rw->have_live_thumb;
   slot.valid = 1;
-  if (s_have_live_thumb) memcpy(slot.thumb, s_live_thumb, sizeof slot.thumb);
-  s_head = (s_head + 1) % s_depth;
-  if (s_count < s_depth) s_count++;
+  if (s_rw->have_live_thumb) memcpy(slot.thumb, s_rw->live_thumb, sizeof slot.thumb);
+  s_rw->head = (s_rw->head + 1) % s_rw->depth;
+  if (s_rw->count < s_rw->depth) s_rw->count++;
 }
 
 // ===========================================================================
@@ -174,44 +179,44 @@ void snes_rewind_note_frame() {
 // ===========================================================================
 
 int snes_rewind_open() {
-  if (!s_enabled || !s_ring || s_count < 2) return 0;
-  s_sel = 0;
-  s_open = 1;
+  if (!s_rw->enabled || !s_rw->ring || s_rw->count < 2) return 0;
+  s_rw->sel = 0;
+  s_rw->open = 1;
   return 1;
 }
 
-int snes_rewind_is_open() { return s_open; }
+int snes_rewind_is_open() { return s_rw->open; }
 
 void snes_rewind_step(int direction) {
-  if (!s_open) return;
-  s_sel = Clamp(direction >= 0 ? s_sel - 1 : s_sel + 1, 0, s_count > 0 ? s_count - 1 : 0);
+  if (!s_rw->open) return;
+  s_rw->sel = Clamp(direction >= 0 ? s_rw->sel - 1 : s_rw->sel + 1, 0, s_rw->count > 0 ? s_rw->count - 1 : 0);
 }
 
-float snes_rewind_selected_seconds() { return float(s_sel) * float(s_interval) / 60.0f; }
+float snes_rewind_selected_seconds() { return float(s_rw->sel) * float(s_rw->interval) / 60.0f; }
 
 void snes_rewind_commit() {
-  if (s_sel < 0 || s_sel >= s_count) {
-    s_open = 0;
+  if (s_rw->sel < 0 || s_rw->sel >= s_rw->count) {
+    s_rw->open = 0;
     return;
   }
-  if (!s_open) return;
-  s_open = 0;
-  RewindSlot& slot = SlotOfAge(s_sel);
+  if (!s_rw->open) return;
+  s_rw->open = 0;
+  RewindSlot& slot = SlotOfAge(s_rw->sel);
   if (!slot.valid) return;
   if (!RtlLoadSnapshotFromMemory(slot.buffer, slot.used)) {
-    fprintf(stderr, "[snes_rewind] snapshot %d refused; staying put\n", s_sel);
+    fprintf(stderr, "[snes_rewind] snapshot %d refused; staying put\n", s_rw->sel);
     return;
   }
-  s_count -= s_sel;
-  s_head -= s_sel;
-  while (s_head < 0) s_head += s_depth;
-  s_sel = 0;
-  s_frame_tick = 0;
+  s_rw->count -= s_rw->sel;
+  s_rw->head -= s_rw->sel;
+  while (s_rw->head < 0) s_rw->head += s_rw->depth;
+  s_rw->sel = 0;
+  s_rw->frame_tick = 0;
 }
 
 void snes_rewind_close() {
-  s_sel = 0;
-  s_open = 0;
+  s_rw->sel = 0;
+  s_rw->open = 0;
 }
 
 // ===========================================================================
@@ -220,20 +225,20 @@ void snes_rewind_close() {
 
 namespace {
 
-void Fill(int x, int y, int w, int h, uint32_t colour) { snes_ovl_fill_rect(s_strip, kStripW, kStripH, x, y, w, h, colour); }
+void Fill(int x, int y, int w, int h, uint32_t colour) { snes_ovl_fill_rect(s_rw->strip, kStripW, kStripH, x, y, w, h, colour); }
 
 void Text(int x, int y, const char* text, uint32_t colour, int scale) {
-  snes_ovl_draw_text(s_strip, kStripW, kStripH, x, y, text, colour, scale);
+  snes_ovl_draw_text(s_rw->strip, kStripW, kStripH, x, y, text, colour, scale);
 }
 
 void DrawCell(int c, int age) {
   const int x0 = 11 + 78 * c;
   const RewindSlot& slot = SlotOfAge(age);
   if (slot.has_thumb)
-    snes_ovl_draw_picture(s_strip, kStripW, kStripH, x0 + 1, 42, 72, 63, slot.thumb, kOvlThumbWidth, kOvlThumbHeight);
+    snes_ovl_draw_picture(s_rw->strip, kStripW, kStripH, x0 + 1, 42, 72, 63, slot.thumb, kOvlThumbWidth, kOvlThumbHeight);
   else
     Fill(x0 + 1, 42, 72, 63, 0xFF202028u);
-  const bool selected = age == s_sel;
+  const bool selected = age == s_rw->sel;
   const int t = selected ? 2 : 1;
   const uint32_t colour = selected ? 0xFFFFFFFFu : 0xFF404048u;
   Fill(x0, 41, 74, t, colour);
@@ -243,9 +248,9 @@ void DrawCell(int c, int age) {
 }
 
 void DrawStrip() {
-  for (uint32_t& p : s_strip) p = 0xE0101014u;
+  for (uint32_t& p : s_rw->strip) p = 0xE0101014u;
   Text(12, 10, "REWIND", 0xFFFFD24Du, 2);
-  const float t = float(s_sel) * float(s_interval) / 60.0f;
+  const float t = float(s_rw->sel) * float(s_rw->interval) / 60.0f;
   int whole = int(t);
   int tenth = int((t - float(whole)) * 10.0f + 0.5f);
   if (tenth >= 10) {
@@ -256,32 +261,32 @@ void DrawStrip() {
   const int n = snprintf(label, sizeof label, "-%d.%dS", whole, tenth);
   Text(500 - 16 * n, 10, label, 0xFFE2E5EBu, 2);
   Fill(12, 30, 488, 4, 0xFF303030u);
-  if (s_count >= 2) {
-    const int p = 488 - (s_sel * 488) / (s_count - 1);
+  if (s_rw->count >= 2) {
+    const int p = 488 - (s_rw->sel * 488) / (s_rw->count - 1);
     int e = (p > 2 ? p : 2) + 11;
     if (e > 511) e = 511;
     Fill(12, 30, e - 11, 4, 0xFFE0E0E0u);
   }
   Fill(0, 132, 512, 44, kOvlButtonInner);
-  snes_ovl_draw_button(s_strip, kStripW, kStripH, 12, 145, 'A', 0xFF6BE06Bu);
+  snes_ovl_draw_button(s_rw->strip, kStripW, kStripH, 12, 145, 'A', 0xFF6BE06Bu);
   Text(36, 150, "SELECT", 0xFFE2E5EBu, 1);
-  snes_ovl_draw_button(s_strip, kStripW, kStripH, 120, 145, 'B', 0xFFFF6B6Bu);
+  snes_ovl_draw_button(s_rw->strip, kStripW, kStripH, 120, 145, 'B', 0xFFFF6B6Bu);
   Text(144, 150, "BACK", 0xFFE2E5EBu, 1);
-  int first = s_sel - 3 > 0 ? s_sel - 3 : 0;
-  if (first + 6 > s_count) first = s_count - 6;
+  int first = s_rw->sel - 3 > 0 ? s_rw->sel - 3 : 0;
+  if (first + 6 > s_rw->count) first = s_rw->count - 6;
   if (first < 0) first = 0;
   for (int c = 0; c < 6; c++) {
     const int age = first + 5 - c;
-    if (age < s_count) DrawCell(c, age);
+    if (age < s_rw->count) DrawCell(c, age);
   }
 }
 
 }  // namespace
 
 int snes_rewind_overlay_image(const uint32_t** pixels, int* width, int* height) {
-  const bool open = s_open != 0;
+  const bool open = s_rw->open != 0;
   if (open) DrawStrip();
-  if (pixels) *pixels = open ? s_strip : nullptr;
+  if (pixels) *pixels = open ? s_rw->strip : nullptr;
   if (width) *width = open ? kStripW : 0;
   if (height) *height = open ? kStripH : 0;
   return open ? 1 : 0;

@@ -32,22 +32,27 @@ constexpr uint32_t kB = 1u << 0, kSelect = 1u << 2, kUp = 1u << 4, kDown = 1u <<
                    kR = 1u << 11;
 constexpr int kRepeatFirstMs = 350, kRepeatNextMs = 90;
 
-int s_open;
-int s_selected;
-char s_status[48];
-int s_dirty = 1;
-uint32_t s_prev_inputs;
-int s_repeat_dir;
-uint32_t s_repeat_next;
-uint32_t s_input_guard;
-uint32_t s_thumbs[kSlots][kOvlThumbPixels];
-int s_have_thumb[kSlots];
-int s_thumbs_scanned;
-uint32_t s_live_thumb[kOvlThumbPixels];
-int s_have_live_thumb;
-uint32_t s_panel[kPanelW * kPanelH];
+// The browser's state between frames, in one record.
+struct BrowserState {
+  int open;
+  int selected;
+  char status[48];
+  int dirty = 1;
+  uint32_t prev_inputs;
+  int repeat_dir;
+  uint32_t repeat_next;
+  uint32_t input_guard;
+  uint32_t thumbs[kSlots][kOvlThumbPixels];
+  int have_thumb[kSlots];
+  int thumbs_scanned;
+  uint32_t live_thumb[kOvlThumbPixels];
+  int have_live_thumb;
+  uint32_t panel[kPanelW * kPanelH];
+};
+BrowserState s_menu_state;
+constexpr BrowserState* s_menu = &s_menu_state;
 
-void SetStatus(const char* format, int slot) { snprintf(s_status, sizeof s_status, format, slot); }
+void SetStatus(const char* format, int slot) { snprintf(s_menu->status, sizeof s_menu->status, format, slot); }
 
 // The slot's snapshot path; false when it does not fit.
 bool SlotPath(int slot, char* buffer, size_t size) { return RtlSaveSlotPath(slot, buffer, size) > 0; }
@@ -97,9 +102,9 @@ bool ThumbPath(int slot, char* out, size_t size) {
 void ScanThumbs() {
   for (int i = 0; i < kSlots; i++) {
     char path[208];
-    s_have_thumb[i] = ThumbPath(i, path, sizeof path) && snes_slot_thumbnail_read(path, s_thumbs[i]);
+    s_menu->have_thumb[i] = ThumbPath(i, path, sizeof path) && snes_slot_thumbnail_read(path, s_menu->thumbs[i]);
   }
-  s_thumbs_scanned = 1;
+  s_menu->thumbs_scanned = 1;
 }
 
 }  // namespace
@@ -135,11 +140,11 @@ bool snes_slot_thumbnail_read(const char* path, uint32_t* pixels) {
 namespace {
 
 void Close(uint32_t guard) {
-  s_dirty = 1;
-  s_status[0] = 0;
-  s_open = 0;
-  s_repeat_dir = 0;
-  s_input_guard = guard;
+  s_menu->dirty = 1;
+  s_menu->status[0] = 0;
+  s_menu->open = 0;
+  s_menu->repeat_dir = 0;
+  s_menu->input_guard = guard;
 }
 
 bool BothHeld(uint32_t word) { return (word & (kSelect | kR)) == (kSelect | kR); }
@@ -147,37 +152,37 @@ bool BothHeld(uint32_t word) { return (word & (kSelect | kR)) == (kSelect | kR);
 }  // namespace
 
 int snes_savestate_menu_poll_open(uint32_t inputs) {
-  const uint32_t prev = s_prev_inputs;
-  s_prev_inputs = inputs;
-  if (s_open || !BothHeld(inputs) || BothHeld(prev)) return 0;
-  s_open = 1;
-  s_status[0] = 0;
-  s_dirty = 1;
-  s_thumbs_scanned = 0;
-  s_repeat_dir = 0;
+  const uint32_t prev = s_menu->prev_inputs;
+  s_menu->prev_inputs = inputs;
+  if (s_menu->open || !BothHeld(inputs) || BothHeld(prev)) return 0;
+  s_menu->open = 1;
+  s_menu->status[0] = 0;
+  s_menu->dirty = 1;
+  s_menu->thumbs_scanned = 0;
+  s_menu->repeat_dir = 0;
   return 1;
 }
 
-int snes_savestate_menu_is_open() { return s_open; }
+int snes_savestate_menu_is_open() { return s_menu->open; }
 
-void snes_savestate_menu_close() { Close(s_prev_inputs); }
+void snes_savestate_menu_close() { Close(s_menu->prev_inputs); }
 
 uint32_t snes_savestate_menu_filter_guest_input(uint32_t word) {
-  s_input_guard &= word;
-  return word & ~s_input_guard;
+  s_menu->input_guard &= word;
+  return word & ~s_menu->input_guard;
 }
 
 void snes_savestate_menu_note_frame(const uint32_t* pixels, int width, int height) {
-  if (s_open) return;
-  if (snes_ovl_sample_thumbnail(s_live_thumb, pixels, width, height)) s_have_live_thumb = 1;
+  if (s_menu->open) return;
+  if (snes_ovl_sample_thumbnail(s_menu->live_thumb, pixels, width, height)) s_menu->have_live_thumb = 1;
 }
 
 void snes_savestate_menu_stats(SnesSaveStateMenuStats* out) {
   if (!out) return;
-  out->open = s_open;
-  out->selected = s_selected;
-  snprintf(out->status, sizeof out->status, "%s", s_status);
-  out->input_guard = s_input_guard;
+  out->open = s_menu->open;
+  out->selected = s_menu->selected;
+  snprintf(out->status, sizeof out->status, "%s", s_menu->status);
+  out->input_guard = s_menu->input_guard;
 }
 
 // ===========================================================================
@@ -187,28 +192,28 @@ void snes_savestate_menu_stats(SnesSaveStateMenuStats* out) {
 namespace {
 
 void Select(int slot) {
-  s_selected = slot;
-  s_dirty = 1;
-  s_status[0] = 0;
+  s_menu->selected = slot;
+  s_menu->dirty = 1;
+  s_menu->status[0] = 0;
 }
 
 void MenuSubmit(bool save) {
-  const int slot = s_selected, shown = slot + 1;
+  const int slot = s_menu->selected, shown = slot + 1;
   RtlEnsureSaveDir();
   char path[256];
   if (!SlotPath(slot, path, sizeof path)) {
     SetStatus(save ? "SAVE FAILED: SLOT %02d" : "LOAD FAILED: SLOT %02d", shown);
-    s_dirty = 1;
+    s_menu->dirty = 1;
     return;
   }
-  s_dirty = 1;
+  s_menu->dirty = 1;
   if (!save) {
     if (!SlotFile(slot, nullptr)) {
       SetStatus("SLOT %02d IS EMPTY", shown);
       snes_osd_push_slot_empty(shown);
     } else if (RtlLoadSnapshot(path)) {
       snes_osd_push_slot_loaded(shown);
-      Close(s_prev_inputs);
+      Close(s_menu->prev_inputs);
     } else {
       SetStatus("LOAD FAILED: SLOT %02d", shown);
       const char* why = RtlSnapshotLoadError();
@@ -224,7 +229,7 @@ void MenuSubmit(bool save) {
   }
   RtlSramKeeperStateSaved();
   char thumb[208];
-  if (s_have_live_thumb && ThumbPath(slot, thumb, sizeof thumb)) snes_slot_thumbnail_write(thumb, s_live_thumb);
+  if (s_menu->have_live_thumb && ThumbPath(slot, thumb, sizeof thumb)) snes_slot_thumbnail_write(thumb, s_menu->live_thumb);
   ScanThumbs();
   SetStatus("SAVED SLOT %02d", shown);
   snes_osd_push_slot_saved(shown);
@@ -233,9 +238,9 @@ void MenuSubmit(bool save) {
 }  // namespace
 
 void snes_savestate_menu_poll_nav(uint32_t inputs, uint64_t now_ms) {
-  const uint32_t prev = s_prev_inputs;
-  s_prev_inputs = inputs;
-  if (!s_open) return;
+  const uint32_t prev = s_menu->prev_inputs;
+  s_menu->prev_inputs = inputs;
+  if (!s_menu->open) return;
   const uint32_t pressed = inputs & ~prev;
   if (((pressed & (kSelect | kR)) && BothHeld(inputs)) || (pressed & kB)) {
     Close(inputs);
@@ -251,22 +256,22 @@ void snes_savestate_menu_poll_nav(uint32_t inputs, uint64_t now_ms) {
   }
   const int dir = (inputs & kDown) ? 1 : (inputs & kUp) ? -1 : 0;
   if (dir == 0) {
-    s_repeat_dir = 0;
+    s_menu->repeat_dir = 0;
     return;
   }
   const uint32_t now = uint32_t(now_ms);
-  if (dir == s_repeat_dir) {
-    if (int32_t(now - s_repeat_next) < 0) return;
-    s_repeat_next = now + kRepeatNextMs;
+  if (dir == s_menu->repeat_dir) {
+    if (int32_t(now - s_menu->repeat_next) < 0) return;
+    s_menu->repeat_next = now + kRepeatNextMs;
   } else {
-    s_repeat_dir = dir;
-    s_repeat_next = now + kRepeatFirstMs;
+    s_menu->repeat_dir = dir;
+    s_menu->repeat_next = now + kRepeatFirstMs;
   }
-  Select(((s_selected + dir) % kSlots + kSlots) % kSlots);
+  Select(((s_menu->selected + dir) % kSlots + kSlots) % kSlots);
 }
 
 void snes_savestate_menu_handle_key(int key, int repeat) {
-  if (!s_open || repeat) return;
+  if (!s_menu->open || repeat) return;
   if (key == 27 || key == 8) {
     snes_savestate_menu_close();
     return;
@@ -283,17 +288,17 @@ void snes_savestate_menu_handle_key(int key, int repeat) {
 
 namespace {
 
-void Fill(int x, int y, int w, int h, uint32_t colour) { snes_ovl_fill_rect(s_panel, kPanelW, kPanelH, x, y, w, h, colour); }
+void Fill(int x, int y, int w, int h, uint32_t colour) { snes_ovl_fill_rect(s_menu->panel, kPanelW, kPanelH, x, y, w, h, colour); }
 void Stroke(int x, int y, int w, int h, uint32_t colour) {
-  snes_ovl_stroke_rect(s_panel, kPanelW, kPanelH, x, y, w, h, colour);
+  snes_ovl_stroke_rect(s_menu->panel, kPanelW, kPanelH, x, y, w, h, colour);
 }
 void Text(int x, int y, const char* text, uint32_t colour, int scale = 1) {
-  snes_ovl_draw_text(s_panel, kPanelW, kPanelH, x, y, text, colour, scale);
+  snes_ovl_draw_text(s_menu->panel, kPanelW, kPanelH, x, y, text, colour, scale);
 }
-void Button(int x, int y, char ch, uint32_t colour) { snes_ovl_draw_button(s_panel, kPanelW, kPanelH, x, y, ch, colour); }
+void Button(int x, int y, char ch, uint32_t colour) { snes_ovl_draw_button(s_menu->panel, kPanelW, kPanelH, x, y, ch, colour); }
 
 void DrawCard(int slot, int y) {
-  const bool selected = slot == s_selected;
+  const bool selected = slot == s_menu->selected;
   Fill(20, y - 3, 472, 106, selected ? 0xFF2B2830u : 0xFF191D27u);
   Stroke(20, y - 3, 472, 106, selected ? 0xFFFFD24Du : 0xFF303746u);
   char text[32];
@@ -323,8 +328,8 @@ void DrawCard(int slot, int y) {
     if (selected) Text(420, y + 81, "SELECT", 0xFFFFD24Du);
     return;
   }
-  if (s_have_thumb[slot]) {
-    snes_ovl_draw_picture(s_panel, kPanelW, kPanelH, 108, y, 116, 100, s_thumbs[slot], kOvlThumbWidth,
+  if (s_menu->have_thumb[slot]) {
+    snes_ovl_draw_picture(s_menu->panel, kPanelW, kPanelH, 108, y, 116, 100, s_menu->thumbs[slot], kOvlThumbWidth,
                           kOvlThumbHeight);
     Stroke(108, y, 116, 100, 0xFF3A4352u);
   } else {
@@ -343,12 +348,12 @@ void DrawCard(int slot, int y) {
 }
 
 void RasterizePanel() {
-  if (!s_thumbs_scanned) ScanThumbs();
-  for (uint32_t& p : s_panel) p = 0xFF0F1118u;
+  if (!s_menu->thumbs_scanned) ScanThumbs();
+  for (uint32_t& p : s_menu->panel) p = 0xFF0F1118u;
   Fill(0, 0, 512, 40, 0xFF171B25u);
   Text(20, 12, "SAVE STATES", 0xFFFFD24Du, 2);
   Text(384, 16, "SELECT+R MENU", 0xFFB8BDC8u);
-  int first = s_selected - 1;
+  int first = s_menu->selected - 1;
   first = first < 0 ? 0 : first > kSlots - 3 ? kSlots - 3 : first;
   char range[32];
   snprintf(range, sizeof range, "%02d-%02d / %02d", first + 1, first + 3, kSlots);
@@ -364,8 +369,8 @@ void RasterizePanel() {
   Text(236, 402, "BACK", 0xFFE2E5EBu);
   Text(316, 402, "UP DOWN SLOT", 0xFF7F8796u);
   Text(20, 422, "KEYS: ARROWS SLOT  X LOAD  S SAVE  ESC BACK  1-9 JUMP", 0xFFB8BDC8u);
-  if (s_status[0]) Text(20, 436, s_status, 0xFFFFD24Du);
-  s_dirty = 0;
+  if (s_menu->status[0]) Text(20, 436, s_menu->status, 0xFFFFD24Du);
+  s_menu->dirty = 0;
 }
 
 }  // namespace
@@ -384,9 +389,9 @@ int snes_savestate_menu_slot_state(int slot, char* why, size_t why_size) {
 }
 
 int snes_savestate_menu_overlay_image(const uint32_t** pixels, int* width, int* height) {
-  const bool open = s_open != 0;
-  if (open && s_dirty) RasterizePanel();
-  if (pixels) *pixels = open ? s_panel : nullptr;
+  const bool open = s_menu->open != 0;
+  if (open && s_menu->dirty) RasterizePanel();
+  if (pixels) *pixels = open ? s_menu->panel : nullptr;
   if (width) *width = open ? kPanelW : 0;
   if (height) *height = open ? kPanelH : 0;
   return open ? 1 : 0;

@@ -31,7 +31,6 @@ namespace {
 
 bool s_source_given[2];
 bool s_deadzone_migrated;
-bool s_keymap_migrated;
 
 // Texts of every configuration file read; text settings point into them, so
 // they live for the whole run.
@@ -86,9 +85,8 @@ bool ConfigHasPlayerSource(int player) {
   return player == 0 || player == 1 ? s_source_given[player] : false;
 }
 
-bool ConfigKeyMapMigrated() { return s_keymap_migrated; }
+bool ConfigKeyMapMigrated() { return KeyMapMigrated(); }
 bool ConfigDeadzoneMigrated() { return s_deadzone_migrated; }
-void ConfigNoteKeyMapMigrated() { s_keymap_migrated = true; }
 
 // ===========================================================================
 // [SECTION] Built-in default text
@@ -689,7 +687,8 @@ void ParseConfigFile(const char* path) {
   ConfigSetDefaults();
   LayDefaultText();
   s_source_given[0] = s_source_given[1] = false;
-  s_deadzone_migrated = s_keymap_migrated = false;
+  s_deadzone_migrated = false;
+  KeyMapForgetMigration();
   KeyMap_Clear();
   GamepadMap_Clear();
   const char* file = path ? path : "config.ini";

@@ -161,6 +161,3 @@ void WriteConfigFile(const char* path);
 bool ConfigKeyMapMigrated();    // VolumeUp/Down moved off Shift+= / Shift+-
 bool ConfigDeadzoneMigrated();  // GamepadDeadzone 10000 read as 3277
 void ConfigEnableRewindKeys();  // the [Rewind] rows are persisted too
-
-// Internal flags shared by the reader, the key map and the writer.
-void ConfigNoteKeyMapMigrated();

@@ -74,7 +74,7 @@ bool Copy(char* out, size_t size, const char* text) {
   return true;
 }
 
-bool RewindKeys() { return g_game && g_game->rewind_keys; }
+bool RewindKeys() { return g_host->game && g_host->game->rewind_keys; }
 
 // Launcher code 1 on, 2 off, 3 adaptive from [Graphics] VSync 1, 0, 2.
 int32_t VSyncCode(uint8_t vsync) { return vsync == 0 ? 2 : vsync == 2 ? 3 : 1; }
@@ -160,8 +160,8 @@ void LauncherSeed(LauncherSettings* settings, LauncherConfig* config, const char
   if (settings) SeedSettings(settings);
   if (!config) return;
   *config = LauncherConfig{};
-  const GameDescriptor* game = g_game;
-  const LauncherHostFacts& facts = g_launcher_host_facts;
+  const GameDescriptor* game = g_host->game;
+  const LauncherHostFacts& facts = g_host->launcher_facts;
   config->title = game ? game->display_name : nullptr;
   s_subtitle[0] = 0;
   if (game && game->region && *game->region) snprintf(s_subtitle, sizeof s_subtitle, "(%s)", game->region);
@@ -262,17 +262,17 @@ void ApplyLiveSettings(const Config* before) {
   if (!before) return;
   const Config& c = g_config;
   const Config& b = *before;
-  if (c.fullscreen != b.fullscreen) HostSetFullscreen(c.fullscreen != 0);
+  if (c.fullscreen != b.fullscreen) HostSetFullscreen(*g_host, c.fullscreen != 0);
   const bool fixed_size = c.window_width > 0 && c.window_height > 0;
   const bool geometry =
       c.window_scale != b.window_scale || c.display_aspect != b.display_aspect || c.fullscreen != b.fullscreen;
-  if (!fixed_size && !(g_win_flags & SDL_WINDOW_FULLSCREEN) && geometry && c.window_scale) {
-    g_current_window_scale = c.window_scale > 10 ? 10 : c.window_scale;
-    ChangeWindowScale(0);
+  if (!fixed_size && !(g_host->win_flags & SDL_WINDOW_FULLSCREEN) && geometry && c.window_scale) {
+    g_host->frame.current_window_scale = c.window_scale > 10 ? 10 : c.window_scale;
+    ChangeWindowScale(*g_host, 0);
   }
   velkor_opengl_set_vsync(OutputVsyncRequest());
-  if (g_renderer_funcs.Reconfigure) g_renderer_funcs.Reconfigure();
-  if (c.frame_blend != b.frame_blend) FrameBlendConfigure();
+  if (g_host->renderer_funcs.Reconfigure) g_host->renderer_funcs.Reconfigure();
+  if (c.frame_blend != b.frame_blend) FrameBlendConfigure(g_host->frame);
   if (c.run_ahead != b.run_ahead) snes_runahead_set_frames(c.run_ahead);
   if (RewindKeys() && (c.rewind_enabled != b.rewind_enabled || c.rewind_depth != b.rewind_depth ||
                        c.rewind_interval != b.rewind_interval)) {
@@ -280,11 +280,11 @@ void ApplyLiveSettings(const Config* before) {
     snes_rewind_shutdown();
     snes_rewind_configure();
   }
-  keybinds_init(g_program_path);
+  keybinds_init(g_host->program_path);
   if (c.source_p1 != b.source_p1 || c.source_p2 != b.source_p2 || c.enable_gamepad1 != b.enable_gamepad1 ||
       c.enable_gamepad2 != b.enable_gamepad2) {
-    HostInputResetSlots(true);
-    OpenAllGamepads();
+    HostInputResetSlots(g_host->input, true);
+    OpenAllGamepads(*g_host);
   }
 }
 
@@ -297,7 +297,7 @@ int velkor_launcher_run_startup(const char* config_path, const char* offered_rom
   auto settings = std::make_unique<LauncherSettings>();
   LauncherConfig config;
   LauncherSeed(settings.get(), &config, config_path, 0);
-  const int action = s_window(g_launcher_title, settings.get(), &config, ".", offered_rom, rom_out, size);
+  const int action = s_window(g_host->launcher_title, settings.get(), &config, ".", offered_rom, rom_out, size);
   if (action != kLauncherNoWindow) LauncherCommit(settings.get(), config_path);
   // The window hands back the path as it was offered, which can be relative
   // to the working directory (the default ROM file); the host remembers it
@@ -341,8 +341,8 @@ void RemoveSelfTestSwitches() {
     char key[160];
     snprintf(key, sizeof key, "VELKOR_%s", name);
     unsetenv(key);
-    if (g_game && g_game->env_prefix && *g_game->env_prefix) {
-      snprintf(key, sizeof key, "%s_%s", g_game->env_prefix, name);
+    if (g_host->game && g_host->game->env_prefix && *g_host->game->env_prefix) {
+      snprintf(key, sizeof key, "%s_%s", g_host->game->env_prefix, name);
       unsetenv(key);
     }
   }
@@ -351,9 +351,9 @@ void RemoveSelfTestSwitches() {
 // After play: true when a restart was requested; otherwise the settings
 // were applied live.
 bool DecideAfterPlay(const Config& before, const char* picked, const std::optional<std::string>& mods_before) {
-  const char* running = g_rom_path ? g_rom_path : "";
+  const char* running = g_host->rom_path ? g_host->rom_path : "";
   const bool other_rom = *picked && *running && strcmp(picked, running) != 0 && !SameRomFile(picked, running);
-  const char* mods_path = g_launcher_host_facts.mod_state_path;
+  const char* mods_path = g_host->launcher_facts.mod_state_path;
   const char* reason = nullptr;
   if (other_rom) reason = "a different ROM";
   else if (g_config.enable_audio != before.enable_audio) reason = "audio output";
@@ -409,42 +409,42 @@ bool DecideAfterPlay(const Config& before, const char* picked, const std::option
 int velkor_ingame_launcher_run() {
   host_report_breadcrumb("in-game launcher OPEN - guest frozen until RESUME (or closing the launcher window)");
   const Config before = g_config;
-  const char* mods_path = g_launcher_host_facts.mod_state_path;
+  const char* mods_path = g_host->launcher_facts.mod_state_path;
   const std::optional<std::string> mods_before =
       mods_path && *mods_path ? ReadFileBytes(mods_path) : std::optional<std::string>();
-  g_turbo = 0;
-  g_overlay_modal = 1;
+  g_host->turbo = 0;
+  g_host->overlay_modal = 1;
   HostAudioPause(true);
 
-  if (g_window) SDL_HideWindow(g_window);
+  if (g_host->window) SDL_HideWindow(g_host->window);
   recomp_launcher_set_preserve_sdl(1);
   auto settings = std::make_unique<LauncherSettings>();
   LauncherConfig config;
-  LauncherSeed(settings.get(), &config, g_active_config_file, 1);
+  LauncherSeed(settings.get(), &config, g_host->active_config_file, 1);
   char picked[1024] = "";
-  const char* running = g_rom_path && *g_rom_path ? g_rom_path : nullptr;
-  const int action = s_window(g_launcher_title, settings.get(), &config, ".", running, picked, sizeof picked);
+  const char* running = g_host->rom_path && *g_host->rom_path ? g_host->rom_path : nullptr;
+  const int action = s_window(g_host->launcher_title, settings.get(), &config, ".", running, picked, sizeof picked);
   recomp_launcher_set_preserve_sdl(0);
   host_report_breadcrumb("in-game launcher: action=%d rom=%s", action, picked[0] ? picked : "(unchanged)");
-  if (action != kLauncherNoWindow) LauncherCommit(settings.get(), g_active_config_file);
+  if (action != kLauncherNoWindow) LauncherCommit(settings.get(), g_host->active_config_file);
 
-  if (g_window) {
-    SDL_ShowWindow(g_window);
-    SDL_RaiseWindow(g_window);
+  if (g_host->window) {
+    SDL_ShowWindow(g_host->window);
+    SDL_RaiseWindow(g_host->window);
   }
   SDL_FlushEvent(SDL_EVENT_QUIT);
-  if (g_cursor) SDL_ShowCursor();
+  if (g_host->cursor) SDL_ShowCursor();
   else SDL_HideCursor();
-  if (g_renderer_funcs.Reconfigure) g_renderer_funcs.Reconfigure();
+  if (g_host->renderer_funcs.Reconfigure) g_host->renderer_funcs.Reconfigure();
 
   int result = kInGameLauncherResume;
   if (action == kLauncherQuit) result = kInGameLauncherQuit;
   else if (action == kLauncherPlay && DecideAfterPlay(before, picked, mods_before)) return kInGameLauncherRestart;
 
-  g_overlay_modal = 0;
+  g_host->overlay_modal = 0;
   HostAudioReset();
-  if (!g_paused) HostAudioPause(false);
+  if (!g_host->paused) HostAudioPause(false);
   velkor_desktop_request_clock_reset();
-  g_overlay_release_mask |= g_input_state | g_pad_buttons | g_gamepad[0].stick_dirs;
+  g_host->input.overlay_release_mask |= g_host->input.input_state | g_host->input.pad_buttons | g_host->input.gamepad[0].stick_dirs;
   return result;
 }

@@ -4,8 +4,8 @@
 // (`LauncherSettings`), which `LauncherSeed` fills from the host's `g_config`
 // and `LauncherCommit` takes back into `g_config` and config.ini, and the
 // launcher configuration (`LauncherConfig`), which `LauncherSeed` fills from
-// the game descriptor and what start-up learnt (host/launcher.h
-// `g_launcher_host_facts`). The host itself only calls the two entries of
+// the game descriptor and what start-up learnt (`g_host->launcher_facts`,
+// host/host_state.h). The host itself only calls the two entries of
 // host/launcher.h, which the program hands it in the game descriptor; this
 // library is their real form (launcher/launcher.cpp).
 //

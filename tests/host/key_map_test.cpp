@@ -66,6 +66,11 @@ TEST_F(KeyMapTest, VolumeKeysMoveOffShiftEqualsAndShiftMinus) {
   EXPECT_TRUE(ConfigKeyMapMigrated());
   EXPECT_EQ(Key(SDLK_KP_PLUS), kCmdVolumeUp);
   EXPECT_EQ(Key(SDLK_EQUALS, SDL_KMOD_LSHIFT), kCmdNone);
+  // A reload of the key table (the launcher's) keeps the note for the writer;
+  // only the next parse forgets it.
+  WriteFile("config.ini", "[KeyMap]\nVolumeUp = Shift+Up\n");
+  ConfigReloadKeyMap("config.ini");
+  EXPECT_TRUE(ConfigKeyMapMigrated());
 
   Parse("VolumeUp = Shift+Up\nVolumeDown = Ctrl+-\n");
   EXPECT_FALSE(ConfigKeyMapMigrated());

@@ -61,13 +61,13 @@ class BridgeTest : public hosttest::ScratchDirTest {
     exe_ = std::make_unique<ScopedEnv>("APPIMAGE", (dir_ / "host_test").string());
     desc_ = LauncherDescriptor();
     desc_.region = "USA";
-    g_game = &desc_;
-    g_launcher_host_facts = LauncherHostFacts{};
+    g_host->game = &desc_;
+    g_host->launcher_facts = LauncherHostFacts{};
     launcher_bridge_set_window(nullptr);
     settings_ = std::make_unique<LauncherSettings>();
   }
   void TearDown() override {
-    g_game = nullptr;
+    g_host->game = nullptr;
     ConfigForgetKeptTexts();
     exe_.reset();
     ScratchDirTest::TearDown();
@@ -248,7 +248,7 @@ TEST_F(BridgeTest, LauncherConfigFromTheDescriptorAndStartUp) {
   desc_.region = "";
   desc_.max_players = 0;
   desc_.sram_path = "saves/save.srm";
-  g_launcher_host_facts = {kSha, 0x12345678, true, false, ""};
+  g_host->launcher_facts = {kSha, 0x12345678, true, false, ""};
   Seed(0);
   EXPECT_EQ(config_.subtitle, nullptr);
   EXPECT_EQ(config_.player_count, 1);
@@ -268,7 +268,7 @@ TEST_F(BridgeTest, ModProviderOrder) {
   static RecompLauncherCModProvider own{};
   static bool own_offered;
   Load("");
-  g_launcher_host_facts.mods_ready = true;
+  g_host->launcher_facts.mods_ready = true;
   Seed();
   EXPECT_EQ(config_.mod_provider, snes_mod_runtime_launcher_provider_c()) << "the mod runtime's when it is ready";
   desc_.launcher_provider = []() -> const RecompLauncherCModProvider* { return own_offered ? &own : nullptr; };
@@ -279,7 +279,7 @@ TEST_F(BridgeTest, ModProviderOrder) {
   Seed();
   EXPECT_EQ(config_.mod_provider, &own) << "the descriptor's table first";
   desc_.launcher_provider = nullptr;
-  g_launcher_host_facts.mods_ready = false;
+  g_host->launcher_facts.mods_ready = false;
   Seed();
   EXPECT_EQ(config_.mod_provider, nullptr);
 }
@@ -316,8 +316,8 @@ int ScriptedLauncher(const char*, LauncherSettings* settings, const LauncherConf
   s_opens++;
   FILE* f = fopen("opened.txt", "a");
   fprintf(f, "frames=%zu modal=%d audio_paused=%d hidden=%d in_game=%d assets=%s rom=%s\n",
-          rundouble::g_record.inputs.size(), g_overlay_modal, HostAudioPaused() ? 1 : 0,
-          g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_HIDDEN) ? 1 : 0, config->in_game, assets,
+          rundouble::g_record.inputs.size(), g_host->overlay_modal, HostAudioPaused() ? 1 : 0,
+          g_host->window && (SDL_GetWindowFlags(g_host->window) & SDL_WINDOW_HIDDEN) ? 1 : 0, config->in_game, assets,
           rom ? rom : "(none)");
   fclose(f);
   if (s_script.edit) s_script.edit(settings);
@@ -330,7 +330,7 @@ int ScriptedLauncher(const char*, LauncherSettings* settings, const LauncherConf
 void WriteOutcome() {
   FILE* f = fopen("outcome.txt", "w");
   fprintf(f, "volume=%d scale=%d vsync=%d blend=%d runahead=%d freq=%d audio=%d\n", g_config.volume,
-          g_current_window_scale, g_config.vsync, g_config.frame_blend, snes_runahead_frames(), g_config.audio_freq,
+          g_host->frame.current_window_scale, g_config.vsync, g_config.frame_blend, snes_runahead_frames(), g_config.audio_freq,
           g_config.enable_audio);
   fclose(f);
 }
@@ -428,7 +428,7 @@ TEST_F(InGameLauncherTest, LiveSettingsApplyWithoutARestart) {
 TEST_F(InGameLauncherTest, GuestFrozenAudioPausedThenHeldButtonsWithheldAndNewKeysApply) {
   Script script;
   script.also = [] {
-    g_pad_buttons = 0x100;  // pad A held while the launcher closes
+    g_host->input.pad_buttons = 0x100;  // pad A held while the launcher closes
     // The player rebinds player 1's A to K in the launcher.
     keybinds_set_button(1, 0, SDL_SCANCODE_K);
     keybinds_save();
@@ -438,12 +438,12 @@ TEST_F(InGameLauncherTest, GuestFrozenAudioPausedThenHeldButtonsWithheldAndNewKe
     const size_t frame = rundouble::g_record.inputs.size();  // frames run so far
     if (frame == 7) {
       FILE* f = fopen("after.txt", "w");
-      fprintf(f, "modal=%d audio_paused=%d hidden=%d key=%u\n", g_overlay_modal, HostAudioPaused() ? 1 : 0,
-              g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_HIDDEN) ? 1 : 0, keybinds_get_button(1, 0));
+      fprintf(f, "modal=%d audio_paused=%d hidden=%d key=%u\n", g_host->overlay_modal, HostAudioPaused() ? 1 : 0,
+              g_host->window && (SDL_GetWindowFlags(g_host->window) & SDL_WINDOW_HIDDEN) ? 1 : 0, keybinds_get_button(1, 0));
       fclose(f);
     }
-    if (frame == 10) g_pad_buttons = 0;      // released
-    if (frame == 13) g_pad_buttons = 0x100;  // pressed again
+    if (frame == 10) g_host->input.pad_buttons = 0;      // released
+    if (frame == 13) g_host->input.pad_buttons = 0x100;  // pressed again
   };
   const ChildResult r = Run(script);
   ASSERT_EQ(r.exit_code, 0) << r.err;

@@ -459,7 +459,7 @@ void OverlayFrames() {
 }
 void CountRestore() { ++s_restored; }
 
-bool ModalOpen() { return __atomic_load_n(&g_overlay_modal, __ATOMIC_SEQ_CST) != 0; }
+bool ModalOpen() { return __atomic_load_n(&g_host->overlay_modal, __ATOMIC_SEQ_CST) != 0; }
 
 // Polls until `done` holds; false after a minute (the run is then ended).
 bool WaitUntil(const std::function<bool()>& done) {

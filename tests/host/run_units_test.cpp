@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "host/host_audio.h"
 #include "host/host_clock.h"
@@ -14,6 +17,7 @@
 #include "host/host_input.h"
 #include "host/host_main.h"
 #include "host/host_present.h"
+#include "host/host_switches.h"
 #include "host/input_script.h"
 #include "host/snes_osd.h"
 #include "host/key_map.h"
@@ -91,12 +95,12 @@ class ScriptTest : public ScratchDirTest {
   void SetUp() override {
     ScratchDirTest::SetUp();
     rundouble::Reset();
-    g_game = &desc_;
-    g_turbo = 0;
+    g_host->game = &desc_;
+    g_host->turbo = 0;
   }
   void TearDown() override {
     ScriptUnload();
-    g_game = nullptr;
+    g_host->game = nullptr;
     ScratchDirTest::TearDown();
   }
   void Load(const std::string& text) {
@@ -107,7 +111,7 @@ class ScriptTest : public ScratchDirTest {
   std::vector<uint32_t> Run(int frames) {
     std::vector<uint32_t> out;
     for (int i = 0; i < frames && !g_script_quit; i++) {
-      out.push_back(TickScript());
+      out.push_back(TickScript(*g_host));
       if (g_script_quit) break;
       snes_frame_counter++;
     }
@@ -167,7 +171,7 @@ TEST_F(ScriptTest, ForcePokeHoldsTheByte) {
     g_ram[0x10AD] = 0x77;  // the game writes something else
     ScriptApplyForcedPokes();
     EXPECT_EQ(g_ram[0x10AD], 3);
-    TickScript();
+    TickScript(*g_host);
     EXPECT_EQ(g_ram[0x10AD], 3);
   }
 }
@@ -256,7 +260,7 @@ TEST_F(ScriptTest, CountsBeyondTheIntRangeAreTheLargest) {
     std::vector<uint32_t> f;
     for (int i = 0; i < 5 && !g_script_quit; i++) {
       g_ram[0x200] = 0;
-      f.push_back(TickScript());
+      f.push_back(TickScript(*g_host));
       pokes += g_ram[0x200];
       snes_frame_counter++;
     }
@@ -319,7 +323,7 @@ TEST_F(ScriptTest, TurboLoadstateResetAndDump) {
   EXPECT_NE(err.find("turbo on"), std::string::npos);
   EXPECT_NE(err.find("dump here ok"), std::string::npos) << err;
   EXPECT_TRUE(hosttest::fs::exists("here.wram.bin"));
-  EXPECT_EQ(g_turbo, 0);
+  EXPECT_EQ(g_host->turbo, 0);
 }
 
 // ---------------------------------------------------------------- commands and gestures
@@ -330,63 +334,63 @@ class CommandTest : public ::testing::Test {
     rundouble::Reset();
     ConfigSetDefaults();
     desc_ = rundouble::TestDescriptor();
-    g_game = &desc_;
-    g_paused = g_turbo = g_volume_changed = g_open_launcher_hotkey = 0;
-    g_input_state = 0;
+    g_host->game = &desc_;
+    g_host->paused = g_host->turbo = g_host->volume_changed = g_host->open_launcher_hotkey = 0;
+    g_host->input.input_state = 0;
   }
-  void TearDown() override { g_game = nullptr; }
+  void TearDown() override { g_host->game = nullptr; }
   GameDescriptor desc_;
 };
 
 TEST_F(CommandTest, VolumeStepsClampAndSetTheGain) {
   g_config.volume = 98;
-  HandleCommand(kCmdVolumeUp, true);
+  HandleCommand(*g_host, kCmdVolumeUp, true);
   EXPECT_EQ(g_config.volume, 100);
   EXPECT_EQ(g_sdl_audio_mixer_volume, 128);
-  EXPECT_TRUE(g_volume_changed);
+  EXPECT_TRUE(g_host->volume_changed);
   g_config.volume = 3;
-  HandleCommand(kCmdVolumeDown, true);
+  HandleCommand(*g_host, kCmdVolumeDown, true);
   EXPECT_EQ(g_config.volume, 0);
   EXPECT_EQ(g_sdl_audio_mixer_volume, 0);
-  HandleCommand(kCmdVolumeUp, false);  // releases do nothing
+  HandleCommand(*g_host, kCmdVolumeUp, false);  // releases do nothing
   EXPECT_EQ(g_config.volume, 0);
   EXPECT_EQ(HostAudioGainForVolume(50), 64);
   EXPECT_EQ(HostAudioGainForVolume(1), 1);
 }
 
 TEST_F(CommandTest, PadButtonsSlotsPauseTurboAndLauncher) {
-  HandleCommand(kCmdP1First + 7, true);  // B
-  HandleCommand(kCmdP2First + 6, true);  // player 2 A
-  EXPECT_EQ(g_input_state, 0x1u | (0x100u << 12));
-  HandleCommand(kCmdP1First + 7, false);
-  EXPECT_EQ(g_input_state, 0x100u << 12);
+  HandleCommand(*g_host, kCmdP1First + 7, true);  // B
+  HandleCommand(*g_host, kCmdP2First + 6, true);  // player 2 A
+  EXPECT_EQ(g_host->input.input_state, 0x1u | (0x100u << 12));
+  HandleCommand(*g_host, kCmdP1First + 7, false);
+  EXPECT_EQ(g_host->input.input_state, 0x100u << 12);
 
   testing::internal::CaptureStdout();
-  HandleCommand(kCmdLoadFirst + 3, true);
-  HandleCommand(kCmdLoadFirst + 3, false);
-  HandleCommand(kCmdSaveFirst + 1, true);
+  HandleCommand(*g_host, kCmdLoadFirst + 3, true);
+  HandleCommand(*g_host, kCmdLoadFirst + 3, false);
+  HandleCommand(*g_host, kCmdSaveFirst + 1, true);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Loading slot 3"), std::string::npos);
   ASSERT_EQ(rundouble::g_record.slot_calls.size(), 2u);
   EXPECT_EQ(rundouble::g_record.slot_calls[1], "save 1");
 
-  HandleCommand(kCmdPause, true);
-  EXPECT_EQ(g_paused, 1);
-  HandleCommand(kCmdPauseDimmed, true);
-  EXPECT_EQ(g_paused, 0);
-  HandleCommand(kCmdTurbo, true);
-  EXPECT_EQ(g_turbo, 1);
-  HandleCommand(kCmdTurbo, false);
-  EXPECT_EQ(g_turbo, 0);
+  HandleCommand(*g_host, kCmdPause, true);
+  EXPECT_EQ(g_host->paused, 1);
+  HandleCommand(*g_host, kCmdPauseDimmed, true);
+  EXPECT_EQ(g_host->paused, 0);
+  HandleCommand(*g_host, kCmdTurbo, true);
+  EXPECT_EQ(g_host->turbo, 1);
+  HandleCommand(*g_host, kCmdTurbo, false);
+  EXPECT_EQ(g_host->turbo, 0);
 
-  HandleCommand(kCmdOpenLauncher, true);
-  EXPECT_EQ(g_open_launcher_hotkey, 1);
-  g_open_launcher_hotkey = 0;
+  HandleCommand(*g_host, kCmdOpenLauncher, true);
+  EXPECT_EQ(g_host->open_launcher_hotkey, 1);
+  g_host->open_launcher_hotkey = 0;
   desc_.ingame_launcher = 0;
-  HandleCommand(kCmdOpenLauncher, true);
-  EXPECT_EQ(g_open_launcher_hotkey, 0);
-  HandleCommand(kCmdReset, true);
+  HandleCommand(*g_host, kCmdOpenLauncher, true);
+  EXPECT_EQ(g_host->open_launcher_hotkey, 0);
+  HandleCommand(*g_host, kCmdReset, true);
   EXPECT_EQ(rundouble::g_record.resets, 1);
-  HandleCommand(999, true);  // ignored
+  HandleCommand(*g_host, 999, true);  // ignored
 }
 
 // What the player sees after a hotkey: the on-screen display says it, with
@@ -416,20 +420,20 @@ TEST_F(CommandTest, HotkeysSayWhatHappenedOnScreen) {
       {kCmdToggleRenderer, "", "Renderer: layered (new)"},
       {kCmdToggleRenderer, "", "Renderer: per-pixel (old)"},
   };
-  g_ppu_render_flags = 0;
+  g_host->frame.ppu_render_flags = 0;
   testing::internal::CaptureStdout();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     snes_osd_reset();
     rundouble::g_load_failure = c.failure;
-    HandleCommand(c.command, true);
+    HandleCommand(*g_host, c.command, true);
     EXPECT_FALSE(shown(c.text).empty()) << "the display does not show \"" << c.text << "\"";
   }
   // A screenshot on the SDL renderer says how to get one.
   testing::internal::CaptureStderr();
   g_config.output_method = 0;
   snes_osd_reset();
-  HandleCommand(kCmdScreenshot, true);
+  HandleCommand(*g_host, kCmdScreenshot, true);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Screenshots require OutputMethod = OpenGL"), std::string::npos);
   EXPECT_FALSE(shown("Screenshots need OutputMethod = OpenGL in config.ini").empty());
   testing::internal::GetCapturedStdout();
@@ -498,43 +502,43 @@ class GamepadTest : public ::testing::Test {
     ConfigSetDefaults();
     GamepadMap_Clear();
     GamepadMap_InstallDefaults();
-    HostInputResetSlots(false);
-    g_gamepad[0].joystick_id = 7;
-    g_overlay_modal = 0;
-    g_turbo = 0;
+    HostInputResetSlots(g_host->input, false);
+    g_host->input.gamepad[0].joystick_id = 7;
+    g_host->overlay_modal = 0;
+    g_host->turbo = 0;
   }
-  void TearDown() override { HostInputResetSlots(false); }
+  void TearDown() override { HostInputResetSlots(g_host->input, false); }
 };
 
 TEST_F(GamepadTest, ButtonsReachThePadWordOncePerEdge) {
-  HandleGamepadInput(0, SDL_GAMEPAD_BUTTON_SOUTH, true);
-  EXPECT_EQ(g_pad_buttons, 0x1u) << "south is SNES B";
-  HandleGamepadInput(0, SDL_GAMEPAD_BUTTON_SOUTH, true);  // a second press of a held button changes nothing
-  HandleGamepadInput(0, SDL_GAMEPAD_BUTTON_DPAD_UP, true);
-  EXPECT_EQ(g_pad_buttons, 0x11u);
-  HandleGamepadInput(0, SDL_GAMEPAD_BUTTON_SOUTH, false);
-  EXPECT_EQ(g_pad_buttons, 0x10u);
-  g_gamepad[1].joystick_id = 8;
-  g_gamepad[1].player = 1;
-  HandleGamepadInput(1, SDL_GAMEPAD_BUTTON_START, true);
-  EXPECT_EQ(g_pad_buttons, 0x10u | (0x8u << 12));
+  HandleGamepadInput(*g_host, 0, SDL_GAMEPAD_BUTTON_SOUTH, true);
+  EXPECT_EQ(g_host->input.pad_buttons, 0x1u) << "south is SNES B";
+  HandleGamepadInput(*g_host, 0, SDL_GAMEPAD_BUTTON_SOUTH, true);  // a second press of a held button changes nothing
+  HandleGamepadInput(*g_host, 0, SDL_GAMEPAD_BUTTON_DPAD_UP, true);
+  EXPECT_EQ(g_host->input.pad_buttons, 0x11u);
+  HandleGamepadInput(*g_host, 0, SDL_GAMEPAD_BUTTON_SOUTH, false);
+  EXPECT_EQ(g_host->input.pad_buttons, 0x10u);
+  g_host->input.gamepad[1].joystick_id = 8;
+  g_host->input.gamepad[1].player = 1;
+  HandleGamepadInput(*g_host, 1, SDL_GAMEPAD_BUTTON_START, true);
+  EXPECT_EQ(g_host->input.pad_buttons, 0x10u | (0x8u << 12));
 }
 
 TEST_F(GamepadTest, TriggersHaveHysteresis) {
   GamepadMap_Add(15, 0, kCmdTurbo);  // left trigger: turbo
-  HandleGamepadAxisInput(0, 4, 14000);
-  EXPECT_EQ(g_turbo, 0);
-  HandleGamepadAxisInput(0, 4, 16000);
-  EXPECT_EQ(g_turbo, 1);
-  HandleGamepadAxisInput(0, 4, 13000);
-  EXPECT_EQ(g_turbo, 1);
-  HandleGamepadAxisInput(0, 4, 11999);
-  EXPECT_EQ(g_turbo, 0);
+  HandleGamepadAxisInput(*g_host, 0, 4, 14000);
+  EXPECT_EQ(g_host->turbo, 0);
+  HandleGamepadAxisInput(*g_host, 0, 4, 16000);
+  EXPECT_EQ(g_host->turbo, 1);
+  HandleGamepadAxisInput(*g_host, 0, 4, 13000);
+  EXPECT_EQ(g_host->turbo, 1);
+  HandleGamepadAxisInput(*g_host, 0, 4, 11999);
+  EXPECT_EQ(g_host->turbo, 0);
   // Hotkeys from the pad are ignored while an overlay is open.
-  g_overlay_modal = 1;
-  HandleGamepadAxisInput(0, 4, 20000);
-  EXPECT_EQ(g_turbo, 0);
-  g_overlay_modal = 0;
+  g_host->overlay_modal = 1;
+  HandleGamepadAxisInput(*g_host, 0, 4, 20000);
+  EXPECT_EQ(g_host->turbo, 0);
+  g_host->overlay_modal = 0;
 }
 
 // ---------------------------------------------------------------- audio blocks
@@ -602,6 +606,65 @@ TEST_F(AudioBlockTest, VolumeZeroIsSilence) {
   std::vector<uint8_t> out(2136, 0x55);
   HostAudioProduce(out.data(), int(out.size()));
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](uint8_t b) { return b == 0; }));
+}
+
+// ---------------------------------------------------------------- diagnostic switches
+
+// Read once into the record: the VELKOR_ name before the game's prefix, an
+// empty value as unset, frame numbers in any base with negatives off; the
+// three VELKOR_-only names ignore the prefix.
+TEST(HostSwitchesTest, ReadOnceWithBothPrefixesAndTheirNumberForms) {
+  GameDescriptor desc = rundouble::TestDescriptor();
+  desc.env_prefix = "SWTEST";
+  const GameDescriptor* before = g_host->game;
+  g_host->game = &desc;
+  hosttest::ScopedEnv run("VELKOR_RUN_FRAMES", "40");
+  hosttest::ScopedEnv run_prefixed("SWTEST_RUN_FRAMES", "7");
+  hosttest::ScopedEnv trace("VELKOR_STATE_TRACE", "");  // empty: the prefixed one counts
+  hosttest::ScopedEnv trace_prefixed("SWTEST_STATE_TRACE", "trace.csv");
+  hosttest::ScopedEnv shot("SWTEST_SCREENSHOT", "shot.ppm");
+  hosttest::ScopedEnv shot_frame("VELKOR_SCREENSHOT_FRAME", "-1");
+  hosttest::ScopedEnv to("VELKOR_SCREENSHOT_TO", "0x20");
+  hosttest::ScopedEnv demo("VELKOR_VOLUME_DEMO", "010");
+  hosttest::ScopedEnv pad("VELKOR_OVERLAY_SELFTEST_PAD", "-3");
+  hosttest::ScopedEnv fps("VELKOR_OSD_FPS", "0");
+  hosttest::ScopedEnv profile("SWTEST_HOST_PROFILE", "2");
+  hosttest::ScopedEnv start("VELKOR_HOST_PROFILE_START_FRAME", "-5");
+  hosttest::ScopedEnv no_launcher("SWTEST_NO_LAUNCHER", "1");
+  hosttest::ScopedEnv port("VELKOR_DEBUG_PORT", "");
+  HostSwitches sw;
+  HostSwitchesRead(&sw);
+  g_host->game = before;
+
+  EXPECT_EQ(sw.run_frames, 40u);
+  EXPECT_STREQ(sw.state_trace, "trace.csv");
+  EXPECT_EQ(sw.screenshot, nullptr) << "a negative SCREENSHOT_FRAME takes the screenshot away";
+  EXPECT_EQ(sw.screenshot_frame, 1u);
+  EXPECT_EQ(sw.screenshot_from, 0u);
+  EXPECT_EQ(sw.screenshot_to, 0x20u);
+  EXPECT_EQ(sw.volume_demo, 8) << "a leading 0 is octal";
+  EXPECT_EQ(sw.overlay_selftest_pad, -1);
+  EXPECT_EQ(sw.overlay_selftest, -1);
+  EXPECT_FALSE(sw.osd_fps);
+  EXPECT_TRUE(sw.host_profile);
+  EXPECT_EQ(sw.host_profile_start_frame, 0u);
+  EXPECT_FALSE(sw.no_launcher) << "only VELKOR_NO_LAUNCHER counts";
+  EXPECT_EQ(sw.debug_port, nullptr);
+}
+
+// The README's table of host switches names every switch the record reads.
+TEST(HostSwitchesTest, TheReadmeListsEverySwitch) {
+  std::ifstream in(std::string(CYCLOVANE_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(in) << "README.md";
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  const size_t section = readme.find("### Host switches");
+  ASSERT_NE(section, std::string::npos);
+  ASSERT_GT(kHostSwitchCount, 20);
+  for (int i = 0; i < kHostSwitchCount; i++)
+    EXPECT_NE(readme.find(std::string("`VELKOR_") + kHostSwitchList[i].name + "`", section), std::string::npos)
+        << kHostSwitchList[i].name;
 }
 
 }  // namespace

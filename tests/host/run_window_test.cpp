@@ -32,7 +32,7 @@ namespace {
 void CloseAtFrame120(uint32_t frame, double, double, double) {
   if (frame != 120) return;
 #if CYCLOVANE_HAVE_X11
-  SDL_PropertiesID props = SDL_GetWindowProperties(g_window);
+  SDL_PropertiesID props = SDL_GetWindowProperties(g_host->window);
   const Window w = Window(SDL_GetNumberProperty(props, SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
   Display* d = XOpenDisplay(nullptr);
   if (!d || !w) return;
@@ -53,7 +53,7 @@ void CloseAtFrame120(uint32_t frame, double, double, double) {
 // Presses a key (with Shift when asked) on the program's window and lets it
 // go, as the X server would deliver it.
 void PressKey(KeySym key, bool shift) {
-  SDL_PropertiesID props = SDL_GetWindowProperties(g_window);
+  SDL_PropertiesID props = SDL_GetWindowProperties(g_host->window);
   const Window w = Window(SDL_GetNumberProperty(props, SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
   Display* d = XOpenDisplay(nullptr);
   if (!d || !w) return;
