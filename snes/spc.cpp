@@ -41,16 +41,20 @@ const uint8_t cyclesPerOpcode[256] = {
 // ---------------------------------------------------------------- [SECTION] Buses
 namespace {
 
+// The helpers of an instruction are always folded into it: the batch keeps
+// the registers in a local copy the compiler can hold in machine registers.
+#define SPC_INLINE [[gnu::always_inline]] inline
+
 // The APU's bus. Plain RAM is read and written here directly; the I/O page
 // and the boot ROM go through the APU's own functions.
 struct ApuBus {
   Apu* apu;
-  uint8_t read(uint16_t a) const {
-    if ((a & 0xFFF0) == 0x00F0 || a >= 0xFFC0) return apu_cpuRead(apu, a);
+  SPC_INLINE uint8_t read(uint16_t a) const {
+    if ((a & 0xFFF0) == 0x00F0 || a >= 0xFFC0) [[unlikely]] return apu_cpuRead(apu, a);
     return apu->ram[a];
   }
-  void write(uint16_t a, uint8_t v) const {
-    if ((a & 0xFFF0) == 0x00F0) apu_cpuWrite(apu, a, v);
+  SPC_INLINE void write(uint16_t a, uint8_t v) const {
+    if ((a & 0xFFF0) == 0x00F0) [[unlikely]] apu_cpuWrite(apu, a, v);
     else apu->ram[a] = v;
   }
 };
@@ -59,7 +63,7 @@ struct ApuBus {
 // the timer switches ($F1) for the batch to look at.
 struct BatchBus : ApuBus {
   mutable bool control_written = false;
-  void write(uint16_t a, uint8_t v) const {
+  SPC_INLINE void write(uint16_t a, uint8_t v) const {
     control_written |= a == 0x00F1;
     ApuBus::write(a, v);
   }
@@ -105,43 +109,43 @@ struct Core {
   Spc* s;
   Bus bus;
 
-  uint8_t rd(uint16_t a) { return bus.read(a); }
-  void wr(uint16_t a, uint8_t v) { bus.write(a, v); }
-  uint8_t fetch() { return rd(s->pc++); }
-  uint16_t fetch16() {
+  SPC_INLINE uint8_t rd(uint16_t a) { return bus.read(a); }
+  SPC_INLINE void wr(uint16_t a, uint8_t v) { bus.write(a, v); }
+  SPC_INLINE uint8_t fetch() { return rd(s->pc++); }
+  SPC_INLINE uint16_t fetch16() {
     uint16_t lo = fetch();
     return lo | uint16_t(fetch() << 8);
   }
 
   // Direct page: $00xx or $01xx by P; indexed forms wrap within the page.
-  uint16_t dp(uint8_t off) const { return uint16_t(s->p << 8 | off); }
-  uint16_t dp_next(uint16_t addr) const { return uint16_t((addr & 0xFF00) | ((addr + 1) & 0xFF)); }
-  uint16_t rd16_dp(uint16_t addr) {
+  SPC_INLINE uint16_t dp(uint8_t off) const { return uint16_t(s->p << 8 | off); }
+  SPC_INLINE uint16_t dp_next(uint16_t addr) const { return uint16_t((addr & 0xFF00) | ((addr + 1) & 0xFF)); }
+  SPC_INLINE uint16_t rd16_dp(uint16_t addr) {
     uint16_t lo = rd(addr);
     return lo | uint16_t(rd(dp_next(addr)) << 8);
   }
 
-  uint16_t a_dp() { return dp(fetch()); }
-  uint16_t a_dpx() { return dp(uint8_t(fetch() + s->x)); }
-  uint16_t a_dpy() { return dp(uint8_t(fetch() + s->y)); }
-  uint16_t a_abs() { return fetch16(); }
-  uint16_t a_absx() { return uint16_t(fetch16() + s->x); }
-  uint16_t a_absy() { return uint16_t(fetch16() + s->y); }
-  uint16_t a_ix() const { return dp(s->x); }
-  uint16_t a_iy() const { return dp(s->y); }
-  uint16_t a_idpx() { return rd16_dp(dp(uint8_t(fetch() + s->x))); }         // [dp+X]
-  uint16_t a_idpy() { return uint16_t(rd16_dp(dp(fetch())) + s->y); }        // [dp]+Y
+  SPC_INLINE uint16_t a_dp() { return dp(fetch()); }
+  SPC_INLINE uint16_t a_dpx() { return dp(uint8_t(fetch() + s->x)); }
+  SPC_INLINE uint16_t a_dpy() { return dp(uint8_t(fetch() + s->y)); }
+  SPC_INLINE uint16_t a_abs() { return fetch16(); }
+  SPC_INLINE uint16_t a_absx() { return uint16_t(fetch16() + s->x); }
+  SPC_INLINE uint16_t a_absy() { return uint16_t(fetch16() + s->y); }
+  SPC_INLINE uint16_t a_ix() const { return dp(s->x); }
+  SPC_INLINE uint16_t a_iy() const { return dp(s->y); }
+  SPC_INLINE uint16_t a_idpx() { return rd16_dp(dp(uint8_t(fetch() + s->x))); }         // [dp+X]
+  SPC_INLINE uint16_t a_idpy() { return uint16_t(rd16_dp(dp(fetch())) + s->y); }        // [dp]+Y
 
-  void nz(uint8_t v) {
+  SPC_INLINE void nz(uint8_t v) {
     s->n = v >> 7;
     s->z = v == 0;
   }
-  void nz16(uint16_t v) {
+  SPC_INLINE void nz16(uint16_t v) {
     s->n = v >> 15;
     s->z = v == 0;
   }
 
-  uint8_t adc(uint8_t a, uint8_t b) {
+  SPC_INLINE uint8_t adc(uint8_t a, uint8_t b) {
     unsigned r = unsigned(a) + b + s->c;
     s->h = ((a & 15) + (b & 15) + s->c) > 15;
     s->v = ((~(a ^ b) & (a ^ r)) >> 7) & 1;
@@ -149,13 +153,13 @@ struct Core {
     nz(uint8_t(r));
     return uint8_t(r);
   }
-  uint8_t sbc(uint8_t a, uint8_t b) { return adc(a, uint8_t(~b)); }
-  void cmp(uint8_t a, uint8_t b) {
+  SPC_INLINE uint8_t sbc(uint8_t a, uint8_t b) { return adc(a, uint8_t(~b)); }
+  SPC_INLINE void cmp(uint8_t a, uint8_t b) {
     s->c = a >= b;
     nz(uint8_t(a - b));
   }
   // Returns the value to store (CMP: the left operand unchanged).
-  uint8_t alu(AluOp op, uint8_t a, uint8_t b) {
+  SPC_INLINE uint8_t alu(AluOp op, uint8_t a, uint8_t b) {
     switch (op) {
       case kOr: a |= b; nz(a); return a;
       case kAnd: a &= b; nz(a); return a;
@@ -167,40 +171,40 @@ struct Core {
     return a;
   }
   // Memory-to-memory form: read `src`, then `dst`, write `dst` (not for CMP).
-  void alu_mem(AluOp op, uint16_t dst, uint8_t src_value) {
+  SPC_INLINE void alu_mem(AluOp op, uint16_t dst, uint8_t src_value) {
     uint8_t d = rd(dst);
     uint8_t r = alu(op, d, src_value);
     if (op != kCmp) wr(dst, r);
   }
 
-  uint8_t asl(uint8_t v) { s->c = v >> 7; v <<= 1; nz(v); return v; }
-  uint8_t rol(uint8_t v) { uint8_t c = s->c; s->c = v >> 7; v = uint8_t(v << 1 | c); nz(v); return v; }
-  uint8_t lsr(uint8_t v) { s->c = v & 1; v >>= 1; nz(v); return v; }
-  uint8_t ror(uint8_t v) { uint8_t c = s->c; s->c = v & 1; v = uint8_t(v >> 1 | c << 7); nz(v); return v; }
-  uint8_t inc(uint8_t v) { v++; nz(v); return v; }
-  uint8_t dec(uint8_t v) { v--; nz(v); return v; }
+  SPC_INLINE uint8_t asl(uint8_t v) { s->c = v >> 7; v <<= 1; nz(v); return v; }
+  SPC_INLINE uint8_t rol(uint8_t v) { uint8_t c = s->c; s->c = v >> 7; v = uint8_t(v << 1 | c); nz(v); return v; }
+  SPC_INLINE uint8_t lsr(uint8_t v) { s->c = v & 1; v >>= 1; nz(v); return v; }
+  SPC_INLINE uint8_t ror(uint8_t v) { uint8_t c = s->c; s->c = v & 1; v = uint8_t(v >> 1 | c << 7); nz(v); return v; }
+  SPC_INLINE uint8_t inc(uint8_t v) { v++; nz(v); return v; }
+  SPC_INLINE uint8_t dec(uint8_t v) { v--; nz(v); return v; }
 
   template <uint8_t (Core::*Op)(uint8_t)>
-  void rmw(uint16_t addr) {
+  SPC_INLINE void rmw(uint16_t addr) {
     wr(addr, (this->*Op)(rd(addr)));
   }
 
-  void push(uint8_t v) { wr(uint16_t(0x100 | s->sp--), v); }
-  uint8_t pop() { return rd(uint16_t(0x100 | ++s->sp)); }
-  void push_pc() {
+  SPC_INLINE void push(uint8_t v) { wr(uint16_t(0x100 | s->sp--), v); }
+  SPC_INLINE uint8_t pop() { return rd(uint16_t(0x100 | ++s->sp)); }
+  SPC_INLINE void push_pc() {
     push(s->pc >> 8);
     push(s->pc & 0xFF);
   }
-  void pop_pc() {
+  SPC_INLINE void pop_pc() {
     uint16_t lo = pop();
     s->pc = lo | uint16_t(pop() << 8);
   }
-  uint16_t rd16(uint16_t addr) {
+  SPC_INLINE uint16_t rd16(uint16_t addr) {
     uint16_t lo = rd(addr);
     return lo | uint16_t(rd(uint16_t(addr + 1)) << 8);
   }
 
-  void branch(bool taken) {
+  SPC_INLINE void branch(bool taken) {
     int8_t rel = int8_t(fetch());
     if (taken) {
       s->pc = uint16_t(s->pc + rel);
@@ -209,25 +213,25 @@ struct Core {
   }
 
   // mem.bit operand: 13-bit address, 3-bit bit number.
-  void membit(uint16_t& addr, uint8_t& bit) {
+  SPC_INLINE void membit(uint16_t& addr, uint8_t& bit) {
     uint16_t w = fetch16();
     addr = w & 0x1FFF;
     bit = w >> 13;
   }
 
-  uint8_t ya_lo() const { return s->a; }
-  uint16_t ya() const { return uint16_t(s->y << 8 | s->a); }
-  void set_ya(uint16_t v) {
+  SPC_INLINE uint8_t ya_lo() const { return s->a; }
+  SPC_INLINE uint16_t ya() const { return uint16_t(s->y << 8 | s->a); }
+  SPC_INLINE void set_ya(uint16_t v) {
     s->a = v & 0xFF;
     s->y = v >> 8;
   }
 
   // ---------------------------------------------------------------- [SECTION] Core: instructions
-  uint8_t step();
+  SPC_INLINE uint8_t step();
 };
 
 template <class Bus>
-uint8_t Core<Bus>::step() {
+SPC_INLINE uint8_t Core<Bus>::step() {
   Spc* const c = s;
   c->cycles = 0;
   if (c->stopped) return 1;
@@ -665,17 +669,23 @@ void spc_reset(Spc* spc) {
 uint8_t spc_runOpcode(Spc* spc) { return Core<ApuBus>{spc, ApuBus{spc->apu}}.step(); }
 
 uint32_t spc_runBatch(Spc* spc, uint32_t quiet, uint64_t limit, uint8_t timers_on, uint32_t* last_start) {
-  Core<BatchBus> core{spc, BatchBus{{spc->apu}}};
-  uint32_t at = 0;
+  // The registers live in a copy no one else can see while the batch runs
+  // (the bus's stores into audio RAM could otherwise alias them all).
+  Spc regs = *spc;
+  Core<BatchBus> core{&regs, BatchBus{{spc->apu}}};
+  uint32_t at = 0, start = 0;
   for (;;) {
-    *last_start = at;
+    start = at;
     at += core.step();
-    if (core.bus.control_written) {
+    if (core.bus.control_written) [[unlikely]] {
       core.bus.control_written = false;
-      if (apu_timers_on(spc->apu) & ~timers_on) return at;
+      if (apu_timers_on(spc->apu) & ~timers_on) break;
     }
-    if (at > quiet || at >= limit) return at;
+    if (at > quiet || at >= limit) break;
   }
+  *spc = regs;
+  *last_start = start;
+  return at;
 }
 
 uint8_t spc_runOpcodeFlat(Spc* spc, uint8_t* memory) { return Core<FlatBus>{spc, FlatBus{memory}}.step(); }
