@@ -242,67 +242,66 @@ SPC_INLINE uint8_t Core<Bus>::step() {
   }
   c->cycles = cyclesPerOpcode[op];
 
-  // The six ALU rows share their addressing columns 4-9 (x4-x9 on even rows,
-  // x4-x9 on odd rows); rows 0/1 OR, 2/3 AND, 4/5 EOR, 6/7 CMP, 8/9 ADC, A/B SBC.
-  const uint8_t lo = op & 0x0F;
-  if (op < 0xC0 && lo >= 4 && lo <= 9) {
-    const AluOp aop = AluOp(op >> 5);
-    const bool odd = (op >> 4) & 1;
-    if (!odd) {
-      switch (lo) {
-        case 4: c->a = alu(aop, c->a, rd(a_dp())); break;
-        case 5: c->a = alu(aop, c->a, rd(a_abs())); break;
-        case 6: c->a = alu(aop, c->a, rd(a_ix())); break;
-        case 7: c->a = alu(aop, c->a, rd(a_idpx())); break;
-        case 8: c->a = alu(aop, c->a, fetch()); break;
-        case 9: {  // dd, ds: source operand first
-          uint8_t src = rd(a_dp());
-          alu_mem(aop, a_dp(), src);
-          break;
-        }
-      }
-    } else {
-      switch (lo) {
-        case 4: c->a = alu(aop, c->a, rd(a_dpx())); break;
-        case 5: c->a = alu(aop, c->a, rd(a_absx())); break;
-        case 6: c->a = alu(aop, c->a, rd(a_absy())); break;
-        case 7: c->a = alu(aop, c->a, rd(a_idpy())); break;
-        case 8: {  // dp, #imm
-          uint8_t imm = fetch();
-          alu_mem(aop, a_dp(), imm);
-          break;
-        }
-        case 9: {  // (X), (Y)
-          uint8_t src = rd(a_iy());
-          alu_mem(aop, a_ix(), src);
-          break;
-        }
-      }
-    }
-    return c->cycles;
+  // One jump table for every opcode. The six ALU rows share their
+  // addressing columns 4-9 (rows 0/1 OR, 2/3 AND, 4/5 EOR, 6/7 CMP, 8/9 ADC,
+  // A/B SBC; the operation is the row over two); SET1/CLR1 (x2), BBS/BBC
+  // (x3) and TCALL (x1) take their bit or vector from the opcode.
+#define SPC_ALU_EVEN(row)                                                          \
+  case (row) << 4 | 4: c->a = alu(AluOp((row) >> 1), c->a, rd(a_dp())); break;    \
+  case (row) << 4 | 5: c->a = alu(AluOp((row) >> 1), c->a, rd(a_abs())); break;   \
+  case (row) << 4 | 6: c->a = alu(AluOp((row) >> 1), c->a, rd(a_ix())); break;    \
+  case (row) << 4 | 7: c->a = alu(AluOp((row) >> 1), c->a, rd(a_idpx())); break;  \
+  case (row) << 4 | 8: c->a = alu(AluOp((row) >> 1), c->a, fetch()); break;       \
+  case (row) << 4 | 9: { /* dd, ds: source operand first */                       \
+    const uint8_t src = rd(a_dp());                                                \
+    alu_mem(AluOp((row) >> 1), a_dp(), src);                                       \
+    break;                                                                         \
   }
-
-  // SET1 / CLR1 dp.bit (x2) and BBS / BBC dp.bit, rel (x3); TCALL (x1).
-  if (lo == 2) {
-    uint16_t addr = a_dp();
-    uint8_t bit = uint8_t(1 << (op >> 5));
-    uint8_t v = rd(addr);
-    wr(addr, (op & 0x10) ? uint8_t(v & ~bit) : uint8_t(v | bit));
-    return c->cycles;
+#define SPC_ALU_ODD(row)                                                           \
+  case (row) << 4 | 4: c->a = alu(AluOp((row) >> 1), c->a, rd(a_dpx())); break;   \
+  case (row) << 4 | 5: c->a = alu(AluOp((row) >> 1), c->a, rd(a_absx())); break;  \
+  case (row) << 4 | 6: c->a = alu(AluOp((row) >> 1), c->a, rd(a_absy())); break;  \
+  case (row) << 4 | 7: c->a = alu(AluOp((row) >> 1), c->a, rd(a_idpy())); break;  \
+  case (row) << 4 | 8: { /* dp, #imm */                                            \
+    const uint8_t imm = fetch();                                                   \
+    alu_mem(AluOp((row) >> 1), a_dp(), imm);                                       \
+    break;                                                                         \
+  }                                                                                \
+  case (row) << 4 | 9: { /* (X), (Y) */                                            \
+    const uint8_t src = rd(a_iy());                                                \
+    alu_mem(AluOp((row) >> 1), a_ix(), src);                                       \
+    break;                                                                         \
   }
-  if (lo == 3) {
-    uint8_t v = rd(a_dp());
-    bool set = (v >> (op >> 5)) & 1;
-    branch((op & 0x10) ? !set : set);
-    return c->cycles;
-  }
-  if (lo == 1) {
-    push_pc();
-    c->pc = rd16(uint16_t(0xFFDE - 2 * (op >> 4)));
-    return c->cycles;
+#define SPC_BIT_ROW(row)                                                           \
+  case (row) << 4 | 1: /* TCALL */                                                 \
+    push_pc();                                                                     \
+    c->pc = rd16(uint16_t(0xFFDE - 2 * (row)));                                    \
+    break;                                                                         \
+  case (row) << 4 | 2: { /* SET1 / CLR1 dp.bit */                                  \
+    const uint16_t addr = a_dp();                                                  \
+    const uint8_t bit = uint8_t(1 << ((row) >> 1));                                \
+    const uint8_t v = rd(addr);                                                    \
+    wr(addr, ((row) & 1) ? uint8_t(v & ~bit) : uint8_t(v | bit));                  \
+    break;                                                                         \
+  }                                                                                \
+  case (row) << 4 | 3: { /* BBS / BBC dp.bit, rel */                               \
+    const bool set = (rd(a_dp()) >> ((row) >> 1)) & 1;                             \
+    branch(((row) & 1) ? !set : set);                                              \
+    break;                                                                         \
   }
 
   switch (op) {
+    SPC_ALU_EVEN(0x0) SPC_ALU_ODD(0x1) SPC_ALU_EVEN(0x2) SPC_ALU_ODD(0x3)
+    SPC_ALU_EVEN(0x4) SPC_ALU_ODD(0x5) SPC_ALU_EVEN(0x6) SPC_ALU_ODD(0x7)
+    SPC_ALU_EVEN(0x8) SPC_ALU_ODD(0x9) SPC_ALU_EVEN(0xA) SPC_ALU_ODD(0xB)
+    SPC_BIT_ROW(0x0) SPC_BIT_ROW(0x1) SPC_BIT_ROW(0x2) SPC_BIT_ROW(0x3)
+    SPC_BIT_ROW(0x4) SPC_BIT_ROW(0x5) SPC_BIT_ROW(0x6) SPC_BIT_ROW(0x7)
+    SPC_BIT_ROW(0x8) SPC_BIT_ROW(0x9) SPC_BIT_ROW(0xA) SPC_BIT_ROW(0xB)
+    SPC_BIT_ROW(0xC) SPC_BIT_ROW(0xD) SPC_BIT_ROW(0xE) SPC_BIT_ROW(0xF)
+#undef SPC_ALU_EVEN
+#undef SPC_ALU_ODD
+#undef SPC_BIT_ROW
+
     // ---- row 0
     case 0x00: break;  // NOP
     case 0x0A: {       // OR1 C, mem.bit
