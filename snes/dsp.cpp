@@ -212,9 +212,12 @@ inline int brr_nibble(int nibble, int shift) {
 }
 
 // The block's 16 samples into out[0..15], the filter chosen once per block.
+// The address is a local: the sample stores could otherwise alias it and
+// every byte would wait for it to be stored and read back.
 template <int F>
-void brr_block(int16_t* out, const uint8_t* ram, uint16_t& addr, int shift, int& p1, int& p2) {
+void brr_block(int16_t* __restrict out, const uint8_t* ram, uint16_t& addr_io, int shift, int& p1, int& p2) {
   int a = p1, b = p2;
+  uint16_t addr = addr_io;
   for (int k = 0; k < 16; k += 2) {
     const uint8_t byte = ram[addr++];
     const int hi = brr_sample<F>(brr_nibble(byte >> 4, shift), a, b);
@@ -224,6 +227,7 @@ void brr_block(int16_t* out, const uint8_t* ram, uint16_t& addr, int shift, int&
     b = hi;
     a = lo;
   }
+  addr_io = addr;
   p1 = a;
   p2 = b;
 }
