@@ -45,12 +45,15 @@ namespace {
 // the registers in a local copy the compiler can hold in machine registers.
 #define SPC_INLINE [[gnu::always_inline]] inline
 
-// The APU's bus. Plain RAM is read and written here directly; the I/O page
-// and the boot ROM go through the APU's own functions.
+// The APU's bus. Plain RAM and the boot ROM are read and written here
+// directly; the I/O page goes through the APU's own functions.
 struct ApuBus {
   Apu* apu;
   SPC_INLINE uint8_t read(uint16_t a) const {
-    if ((a & 0xFFF0) == 0x00F0 || a >= 0xFFC0) [[unlikely]] return apu_cpuRead(apu, a);
+    if ((a & 0xFFF0) == 0x00F0) [[unlikely]] return apu_cpuRead(apu, a);
+    // The boot ROM in line: a unit waiting in the boot loader fetches
+    // every opcode from it.
+    if (a >= 0xFFC0 && apu->rom_readable) [[unlikely]] return bootRom[a - 0xFFC0];
     return apu->ram[a];
   }
   SPC_INLINE void write(uint16_t a, uint8_t v) const {
@@ -667,23 +670,32 @@ void spc_reset(Spc* spc) {
 
 uint8_t spc_runOpcode(Spc* spc) { return Core<ApuBus>{spc, ApuBus{spc->apu}}.step(); }
 
-uint32_t spc_runBatch(Spc* spc, uint32_t quiet, uint64_t limit, uint8_t timers_on, uint32_t* last_start) {
+uint32_t spc_runBatch(Spc* spc, SpcBatch* b) {
   // The registers live in a copy no one else can see while the batch runs
   // (the bus's stores into audio RAM could otherwise alias them all).
   Spc regs = *spc;
-  Core<BatchBus> core{&regs, BatchBus{{spc->apu}}};
-  uint32_t at = 0, start = 0;
+  Apu* const apu = spc->apu;
+  Core<BatchBus> core{&regs, BatchBus{{apu}}};
+  uint32_t at = 0, start = 0, quiet = b->quiet;
+  uint64_t limit = b->limit;
   for (;;) {
     start = at;
     at += core.step();
     if (core.bus.control_written) [[unlikely]] {
       core.bus.control_written = false;
-      if (apu_timers_on(spc->apu) & ~timers_on) break;
+      if (apu_timers_on(apu) & ~b->timers_on) break;
     }
-    if (at > quiet || at >= limit) break;
+    if (at >= limit) break;
+    if (at > quiet) {  // the stretch's steps, with the sample or count in them
+      quiet = apu_pay_stretch(apu, at);
+      limit -= at;
+      b->paid += at;
+      b->timers_on = apu_timers_on(apu);
+      at = start = 0;
+    }
   }
   *spc = regs;
-  *last_start = start;
+  b->last_start = start;
   return at;
 }
 
