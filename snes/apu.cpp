@@ -231,16 +231,20 @@ static inline uint32_t quiet_steps(const Apu* apu) {
 }
 
 // The instructions starting from now up to the first step at which anything
-// they can see changes (a sample, a running timer's count, a port write,
-// the run's end at `limit`), run back to back; returns the steps they take.
-// A timer they switch on at step s must not count in the steps before s:
-// those steps are paid at once with it still off, and the batch ends there.
+// they can see changes (a sample, a running timer's count), run back to
+// back; their steps are paid there (`apu_pay_stretch`) and the next stretch
+// runs on from it, up to a port write or the run's end at `limit`; returns
+// the steps of the last stretch, still unpaid, and takes the paid ones off
+// `n`. A timer they switch on at step s must not count in the steps before
+// s: those steps are paid at once with it still off, and the batch ends
+// there.
 static uint32_t run_batch(Apu* apu, uint64_t& n, uint64_t limit) {
-  const uint8_t on = apu_timers_on(apu);
-  uint32_t start;
-  const uint32_t at = spc_runBatch(apu->spc, quiet_steps(apu), limit, on, &start);
-  const uint8_t fresh = uint8_t(apu_timers_on(apu) & ~on);
+  SpcBatch b{quiet_steps(apu), limit, apu_timers_on(apu), 0, 0};
+  const uint32_t at = spc_runBatch(apu->spc, &b);
+  n -= b.paid;
+  const uint8_t fresh = uint8_t(apu_timers_on(apu) & ~b.timers_on);
   if (!fresh) return at;
+  const uint32_t start = b.last_start;
   for (int i = 0; i < 3; i++)
     if (fresh >> i & 1) apu->timers[i].enabled = 0;
   apu->spc_cycles_left = uint8_t(at);
@@ -249,6 +253,12 @@ static uint32_t run_batch(Apu* apu, uint64_t& n, uint64_t limit) {
     if (fresh >> i & 1) apu->timers[i].enabled = 1;
   n -= start;
   return at - start;
+}
+
+uint32_t apu_pay_stretch(Apu* apu, uint32_t steps) {
+  apu->spc_cycles_left = uint8_t(steps);
+  advance_quiet(apu, steps);
+  return quiet_steps(apu);
 }
 
 // An instruction runs whole at its first step; the steps it takes after that

@@ -96,6 +96,11 @@ uint64_t apu_cycle(Apu* apu);
 // timer count, no port write due) pass in one go.
 void apu_run_steps(Apu* apu, uint64_t n);
 
+// For the SPC700's batch (spc_runBatch): pays `steps` steps that end an
+// instruction's clocks (the samples and timer counts in them) and answers
+// the steps to the next sample or running timer's count.
+uint32_t apu_pay_stretch(Apu* apu, uint32_t steps);
+
 // ---------------------------------------------------------------- SPC700 bus
 uint8_t apu_cpuRead(Apu* apu, uint16_t addr);
 void apu_cpuWrite(Apu* apu, uint16_t addr, uint8_t value);

@@ -10,6 +10,7 @@
 // [SECTION] Snapshots
 #include "snes/dsp.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -61,7 +62,8 @@ const int16_t gaussValues[512] = {
 
 namespace {
 
-inline int clamp16(int v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); }
+// Branch-free: the mixes clamp several times a voice.
+inline int clamp16(int v) { return std::min(std::max(v, -32768), 32767); }
 
 // ---------------------------------------------------------------- [SECTION] Lifecycle and the ring probe
 // The audio lock holds the emulation thread back while the ring is well
@@ -210,9 +212,12 @@ inline int brr_nibble(int nibble, int shift) {
 }
 
 // The block's 16 samples into out[0..15], the filter chosen once per block.
+// The address is a local: the sample stores could otherwise alias it and
+// every byte would wait for it to be stored and read back.
 template <int F>
-void brr_block(int16_t* out, const uint8_t* ram, uint16_t& addr, int shift, int& p1, int& p2) {
+void brr_block(int16_t* __restrict out, const uint8_t* ram, uint16_t& addr_io, int shift, int& p1, int& p2) {
   int a = p1, b = p2;
+  uint16_t addr = addr_io;
   for (int k = 0; k < 16; k += 2) {
     const uint8_t byte = ram[addr++];
     const int hi = brr_sample<F>(brr_nibble(byte >> 4, shift), a, b);
@@ -222,11 +227,14 @@ void brr_block(int16_t* out, const uint8_t* ram, uint16_t& addr, int shift, int&
     b = hi;
     a = lo;
   }
+  addr_io = addr;
   p1 = a;
   p2 = b;
 }
 
-void decode_block(Dsp* dsp, int v) {
+// Out of line: a voice needs it once every 16 source samples, and the
+// sample loop keeps its state in registers around the call.
+__attribute__((noinline)) void decode_block(Dsp* dsp, int v) {
   DspVoice& vc = dsp->voices[v];
   const uint8_t* ram = dsp->aram;
   vc.decode_buf[0] = vc.decode_buf[16];
@@ -336,32 +344,43 @@ void envelope_step(DspVoice& vc) {
 
 // ---------------------------------------------------------------- [SECTION] One sample
 namespace {
-inline int source_sample(const Dsp* dsp, const DspVoice& vc) {
-  return vc.use_noise ? dsp->noise_sample
-                      : gauss(vc.decode_buf, vc.pitch_counter >> 12, (vc.pitch_counter >> 4) & 0xFF);
+inline int source_sample(int noise, const DspVoice& vc) {
+  return vc.use_noise ? noise : gauss(vc.decode_buf, vc.pitch_counter >> 12, (vc.pitch_counter >> 4) & 0xFF);
 }
 }  // namespace
 
+// The voices keep their state in the record, but what every voice reads of
+// the whole unit is taken into locals first, and the ENVX and OUTX bytes
+// are gathered and stored at the end: a byte store into the register file
+// could alias any field, and the loop would read them all again after it.
 void dsp_cycle(Dsp* dsp) {
   const uint8_t* ram = dsp->aram;
-  int sum_l = 0, sum_r = 0;
+  const bool even = dsp->even_cycle != 0;
+  const bool reset = dsp->reset != 0;
+  const bool echo_in = dsp->echo_writes != 0;
+  const int noise = dsp->noise_sample;
+  uint8_t envx[8], outx[8];
+  int sum_l = 0, sum_r = 0;  // dry mix
+  int il = 0, ir = 0;        // echo input
+  int prev_out = 0;          // the previous voice's output, for pitch modulation
   for (int v = 0; v < 8; v++) {
     DspVoice& vc = dsp->voices[v];
     // 1-2: pitch, with modulation from the previous voice's output.
     int step = vc.pitch;
     if (v >= 1 && vc.pitch_mod) {
-      step = (((dsp->voices[v - 1].sample_out >> 4) + 0x400) * vc.pitch) >> 10;
+      step = (((prev_out >> 4) + 0x400) * vc.pitch) >> 10;
       if (step > 0x3FFF) step = 0x3FFF;
     }
-    int t = vc.pitch_counter + step;
+    const int t = vc.pitch_counter + step;
     if (t > 0xFFFF) decode_block(dsp, v);
     vc.pitch_counter = uint16_t(t);
     // A released voice at gain 0 with no key-on to take stays silent this
-    // sample: its outputs are 0 and it adds nothing to the mix.
-    if (!vc.gain && vc.env_state == kEnvRelease && !(dsp->even_cycle && vc.key_on && !vc.key_off)) {
-      dsp->regs[v << 4 | 8] = 0;
-      dsp->regs[v << 4 | 9] = 0;
+    // sample: its outputs are 0 and it adds nothing to the mixes.
+    const bool keys = even && (vc.key_on | vc.key_off);
+    if (!vc.gain && vc.env_state == kEnvRelease && !(keys && vc.key_on && !vc.key_off)) {
+      envx[v] = outx[v] = 0;
       vc.sample_out = 0;
+      prev_out = 0;
       continue;
     }
     // 3: source sample, taken only where it is heard: by a voice with a
@@ -370,11 +389,11 @@ void dsp_cycle(Dsp* dsp) {
     int x = 0;
     bool have_x = false;
     // 4: keys, every second sample.
-    if (dsp->even_cycle) {
+    if (keys) {
       if (vc.key_off) {
         vc.env_state = kEnvRelease;
-      } else if (vc.key_on) {
-        x = source_sample(dsp, vc);
+      } else {
+        x = source_sample(noise, vc);
         have_x = true;
         vc.key_on = 0;
         vc.block_flags = 0;
@@ -385,7 +404,7 @@ void dsp_cycle(Dsp* dsp) {
       }
     }
     // 5: envelope (reset silences every voice).
-    if (dsp->reset) {
+    if (reset) {
       vc.env_state = kEnvRelease;
       vc.gain = 0;
     } else if (vc.env_state == kEnvRelease) {
@@ -393,16 +412,26 @@ void dsp_cycle(Dsp* dsp) {
     } else {
       envelope_step(vc);
     }
-    // 6-7: output and dry mix.
-    if (vc.gain && !have_x) x = source_sample(dsp, vc);
-    const int o = int16_t((x * vc.gain) >> 11);
-    dsp->regs[v << 4 | 8] = uint8_t(vc.gain >> 4);
-    dsp->regs[v << 4 | 9] = uint8_t(o >> 7);
+    // 6-7: output, dry mix and echo input.
+    const int gain = vc.gain;
+    if (gain && !have_x) x = source_sample(noise, vc);
+    const int o = int16_t((x * gain) >> 11);
+    envx[v] = uint8_t(gain >> 4);
+    outx[v] = uint8_t(o >> 7);
     vc.sample_out = int16_t(o);
+    prev_out = o;
     if (o) {  // a silent voice leaves the sums as they are (they never leave the 16-bit range)
       sum_l = clamp16(sum_l + ((vc.vol_l * o) >> 6));
       sum_r = clamp16(sum_r + ((vc.vol_r * o) >> 6));
+      if (echo_in && vc.echo_enable) {
+        il = clamp16(il + ((o * vc.vol_l) >> 6));
+        ir = clamp16(ir + ((o * vc.vol_r) >> 6));
+      }
     }
+  }
+  for (int v = 0; v < 8; v++) {
+    dsp->regs[v << 4 | 8] = envx[v];
+    dsp->regs[v << 4 | 9] = outx[v];
   }
 
   // 8: main volume (the shadow mixer may stand in for it).
@@ -435,13 +464,7 @@ void dsp_cycle(Dsp* dsp) {
   }
 
   // 11-12: echo input and write-back with feedback.
-  if (dsp->echo_writes) {
-    int il = 0, ir = 0;
-    for (const DspVoice& vc : dsp->voices) {
-      if (!vc.echo_enable) continue;
-      il = clamp16(il + ((vc.sample_out * vc.vol_l) >> 6));
-      ir = clamp16(ir + ((vc.sample_out * vc.vol_r) >> 6));
-    }
+  if (echo_in) {
     const int wl = clamp16(il + (((el & ~1) * dsp->echo_feedback) >> 7));
     const int wr = clamp16(ir + (((er & ~1) * dsp->echo_feedback) >> 7));
     uint8_t* wram = dsp->aram;

@@ -41,16 +41,23 @@ const uint8_t cyclesPerOpcode[256] = {
 // ---------------------------------------------------------------- [SECTION] Buses
 namespace {
 
-// The APU's bus. Plain RAM is read and written here directly; the I/O page
-// and the boot ROM go through the APU's own functions.
+// The helpers of an instruction are always folded into it: the batch keeps
+// the registers in a local copy the compiler can hold in machine registers.
+#define SPC_INLINE [[gnu::always_inline]] inline
+
+// The APU's bus. Plain RAM and the boot ROM are read and written here
+// directly; the I/O page goes through the APU's own functions.
 struct ApuBus {
   Apu* apu;
-  uint8_t read(uint16_t a) const {
-    if ((a & 0xFFF0) == 0x00F0 || a >= 0xFFC0) return apu_cpuRead(apu, a);
+  SPC_INLINE uint8_t read(uint16_t a) const {
+    if ((a & 0xFFF0) == 0x00F0) [[unlikely]] return apu_cpuRead(apu, a);
+    // The boot ROM in line: a unit waiting in the boot loader fetches
+    // every opcode from it.
+    if (a >= 0xFFC0 && apu->rom_readable) [[unlikely]] return bootRom[a - 0xFFC0];
     return apu->ram[a];
   }
-  void write(uint16_t a, uint8_t v) const {
-    if ((a & 0xFFF0) == 0x00F0) apu_cpuWrite(apu, a, v);
+  SPC_INLINE void write(uint16_t a, uint8_t v) const {
+    if ((a & 0xFFF0) == 0x00F0) [[unlikely]] apu_cpuWrite(apu, a, v);
     else apu->ram[a] = v;
   }
 };
@@ -59,7 +66,7 @@ struct ApuBus {
 // the timer switches ($F1) for the batch to look at.
 struct BatchBus : ApuBus {
   mutable bool control_written = false;
-  void write(uint16_t a, uint8_t v) const {
+  SPC_INLINE void write(uint16_t a, uint8_t v) const {
     control_written |= a == 0x00F1;
     ApuBus::write(a, v);
   }
@@ -105,43 +112,43 @@ struct Core {
   Spc* s;
   Bus bus;
 
-  uint8_t rd(uint16_t a) { return bus.read(a); }
-  void wr(uint16_t a, uint8_t v) { bus.write(a, v); }
-  uint8_t fetch() { return rd(s->pc++); }
-  uint16_t fetch16() {
+  SPC_INLINE uint8_t rd(uint16_t a) { return bus.read(a); }
+  SPC_INLINE void wr(uint16_t a, uint8_t v) { bus.write(a, v); }
+  SPC_INLINE uint8_t fetch() { return rd(s->pc++); }
+  SPC_INLINE uint16_t fetch16() {
     uint16_t lo = fetch();
     return lo | uint16_t(fetch() << 8);
   }
 
   // Direct page: $00xx or $01xx by P; indexed forms wrap within the page.
-  uint16_t dp(uint8_t off) const { return uint16_t(s->p << 8 | off); }
-  uint16_t dp_next(uint16_t addr) const { return uint16_t((addr & 0xFF00) | ((addr + 1) & 0xFF)); }
-  uint16_t rd16_dp(uint16_t addr) {
+  SPC_INLINE uint16_t dp(uint8_t off) const { return uint16_t(s->p << 8 | off); }
+  SPC_INLINE uint16_t dp_next(uint16_t addr) const { return uint16_t((addr & 0xFF00) | ((addr + 1) & 0xFF)); }
+  SPC_INLINE uint16_t rd16_dp(uint16_t addr) {
     uint16_t lo = rd(addr);
     return lo | uint16_t(rd(dp_next(addr)) << 8);
   }
 
-  uint16_t a_dp() { return dp(fetch()); }
-  uint16_t a_dpx() { return dp(uint8_t(fetch() + s->x)); }
-  uint16_t a_dpy() { return dp(uint8_t(fetch() + s->y)); }
-  uint16_t a_abs() { return fetch16(); }
-  uint16_t a_absx() { return uint16_t(fetch16() + s->x); }
-  uint16_t a_absy() { return uint16_t(fetch16() + s->y); }
-  uint16_t a_ix() const { return dp(s->x); }
-  uint16_t a_iy() const { return dp(s->y); }
-  uint16_t a_idpx() { return rd16_dp(dp(uint8_t(fetch() + s->x))); }         // [dp+X]
-  uint16_t a_idpy() { return uint16_t(rd16_dp(dp(fetch())) + s->y); }        // [dp]+Y
+  SPC_INLINE uint16_t a_dp() { return dp(fetch()); }
+  SPC_INLINE uint16_t a_dpx() { return dp(uint8_t(fetch() + s->x)); }
+  SPC_INLINE uint16_t a_dpy() { return dp(uint8_t(fetch() + s->y)); }
+  SPC_INLINE uint16_t a_abs() { return fetch16(); }
+  SPC_INLINE uint16_t a_absx() { return uint16_t(fetch16() + s->x); }
+  SPC_INLINE uint16_t a_absy() { return uint16_t(fetch16() + s->y); }
+  SPC_INLINE uint16_t a_ix() const { return dp(s->x); }
+  SPC_INLINE uint16_t a_iy() const { return dp(s->y); }
+  SPC_INLINE uint16_t a_idpx() { return rd16_dp(dp(uint8_t(fetch() + s->x))); }         // [dp+X]
+  SPC_INLINE uint16_t a_idpy() { return uint16_t(rd16_dp(dp(fetch())) + s->y); }        // [dp]+Y
 
-  void nz(uint8_t v) {
+  SPC_INLINE void nz(uint8_t v) {
     s->n = v >> 7;
     s->z = v == 0;
   }
-  void nz16(uint16_t v) {
+  SPC_INLINE void nz16(uint16_t v) {
     s->n = v >> 15;
     s->z = v == 0;
   }
 
-  uint8_t adc(uint8_t a, uint8_t b) {
+  SPC_INLINE uint8_t adc(uint8_t a, uint8_t b) {
     unsigned r = unsigned(a) + b + s->c;
     s->h = ((a & 15) + (b & 15) + s->c) > 15;
     s->v = ((~(a ^ b) & (a ^ r)) >> 7) & 1;
@@ -149,13 +156,13 @@ struct Core {
     nz(uint8_t(r));
     return uint8_t(r);
   }
-  uint8_t sbc(uint8_t a, uint8_t b) { return adc(a, uint8_t(~b)); }
-  void cmp(uint8_t a, uint8_t b) {
+  SPC_INLINE uint8_t sbc(uint8_t a, uint8_t b) { return adc(a, uint8_t(~b)); }
+  SPC_INLINE void cmp(uint8_t a, uint8_t b) {
     s->c = a >= b;
     nz(uint8_t(a - b));
   }
   // Returns the value to store (CMP: the left operand unchanged).
-  uint8_t alu(AluOp op, uint8_t a, uint8_t b) {
+  SPC_INLINE uint8_t alu(AluOp op, uint8_t a, uint8_t b) {
     switch (op) {
       case kOr: a |= b; nz(a); return a;
       case kAnd: a &= b; nz(a); return a;
@@ -167,40 +174,40 @@ struct Core {
     return a;
   }
   // Memory-to-memory form: read `src`, then `dst`, write `dst` (not for CMP).
-  void alu_mem(AluOp op, uint16_t dst, uint8_t src_value) {
+  SPC_INLINE void alu_mem(AluOp op, uint16_t dst, uint8_t src_value) {
     uint8_t d = rd(dst);
     uint8_t r = alu(op, d, src_value);
     if (op != kCmp) wr(dst, r);
   }
 
-  uint8_t asl(uint8_t v) { s->c = v >> 7; v <<= 1; nz(v); return v; }
-  uint8_t rol(uint8_t v) { uint8_t c = s->c; s->c = v >> 7; v = uint8_t(v << 1 | c); nz(v); return v; }
-  uint8_t lsr(uint8_t v) { s->c = v & 1; v >>= 1; nz(v); return v; }
-  uint8_t ror(uint8_t v) { uint8_t c = s->c; s->c = v & 1; v = uint8_t(v >> 1 | c << 7); nz(v); return v; }
-  uint8_t inc(uint8_t v) { v++; nz(v); return v; }
-  uint8_t dec(uint8_t v) { v--; nz(v); return v; }
+  SPC_INLINE uint8_t asl(uint8_t v) { s->c = v >> 7; v <<= 1; nz(v); return v; }
+  SPC_INLINE uint8_t rol(uint8_t v) { uint8_t c = s->c; s->c = v >> 7; v = uint8_t(v << 1 | c); nz(v); return v; }
+  SPC_INLINE uint8_t lsr(uint8_t v) { s->c = v & 1; v >>= 1; nz(v); return v; }
+  SPC_INLINE uint8_t ror(uint8_t v) { uint8_t c = s->c; s->c = v & 1; v = uint8_t(v >> 1 | c << 7); nz(v); return v; }
+  SPC_INLINE uint8_t inc(uint8_t v) { v++; nz(v); return v; }
+  SPC_INLINE uint8_t dec(uint8_t v) { v--; nz(v); return v; }
 
   template <uint8_t (Core::*Op)(uint8_t)>
-  void rmw(uint16_t addr) {
+  SPC_INLINE void rmw(uint16_t addr) {
     wr(addr, (this->*Op)(rd(addr)));
   }
 
-  void push(uint8_t v) { wr(uint16_t(0x100 | s->sp--), v); }
-  uint8_t pop() { return rd(uint16_t(0x100 | ++s->sp)); }
-  void push_pc() {
+  SPC_INLINE void push(uint8_t v) { wr(uint16_t(0x100 | s->sp--), v); }
+  SPC_INLINE uint8_t pop() { return rd(uint16_t(0x100 | ++s->sp)); }
+  SPC_INLINE void push_pc() {
     push(s->pc >> 8);
     push(s->pc & 0xFF);
   }
-  void pop_pc() {
+  SPC_INLINE void pop_pc() {
     uint16_t lo = pop();
     s->pc = lo | uint16_t(pop() << 8);
   }
-  uint16_t rd16(uint16_t addr) {
+  SPC_INLINE uint16_t rd16(uint16_t addr) {
     uint16_t lo = rd(addr);
     return lo | uint16_t(rd(uint16_t(addr + 1)) << 8);
   }
 
-  void branch(bool taken) {
+  SPC_INLINE void branch(bool taken) {
     int8_t rel = int8_t(fetch());
     if (taken) {
       s->pc = uint16_t(s->pc + rel);
@@ -209,25 +216,25 @@ struct Core {
   }
 
   // mem.bit operand: 13-bit address, 3-bit bit number.
-  void membit(uint16_t& addr, uint8_t& bit) {
+  SPC_INLINE void membit(uint16_t& addr, uint8_t& bit) {
     uint16_t w = fetch16();
     addr = w & 0x1FFF;
     bit = w >> 13;
   }
 
-  uint8_t ya_lo() const { return s->a; }
-  uint16_t ya() const { return uint16_t(s->y << 8 | s->a); }
-  void set_ya(uint16_t v) {
+  SPC_INLINE uint8_t ya_lo() const { return s->a; }
+  SPC_INLINE uint16_t ya() const { return uint16_t(s->y << 8 | s->a); }
+  SPC_INLINE void set_ya(uint16_t v) {
     s->a = v & 0xFF;
     s->y = v >> 8;
   }
 
   // ---------------------------------------------------------------- [SECTION] Core: instructions
-  uint8_t step();
+  SPC_INLINE uint8_t step();
 };
 
 template <class Bus>
-uint8_t Core<Bus>::step() {
+SPC_INLINE uint8_t Core<Bus>::step() {
   Spc* const c = s;
   c->cycles = 0;
   if (c->stopped) return 1;
@@ -238,67 +245,66 @@ uint8_t Core<Bus>::step() {
   }
   c->cycles = cyclesPerOpcode[op];
 
-  // The six ALU rows share their addressing columns 4-9 (x4-x9 on even rows,
-  // x4-x9 on odd rows); rows 0/1 OR, 2/3 AND, 4/5 EOR, 6/7 CMP, 8/9 ADC, A/B SBC.
-  const uint8_t lo = op & 0x0F;
-  if (op < 0xC0 && lo >= 4 && lo <= 9) {
-    const AluOp aop = AluOp(op >> 5);
-    const bool odd = (op >> 4) & 1;
-    if (!odd) {
-      switch (lo) {
-        case 4: c->a = alu(aop, c->a, rd(a_dp())); break;
-        case 5: c->a = alu(aop, c->a, rd(a_abs())); break;
-        case 6: c->a = alu(aop, c->a, rd(a_ix())); break;
-        case 7: c->a = alu(aop, c->a, rd(a_idpx())); break;
-        case 8: c->a = alu(aop, c->a, fetch()); break;
-        case 9: {  // dd, ds: source operand first
-          uint8_t src = rd(a_dp());
-          alu_mem(aop, a_dp(), src);
-          break;
-        }
-      }
-    } else {
-      switch (lo) {
-        case 4: c->a = alu(aop, c->a, rd(a_dpx())); break;
-        case 5: c->a = alu(aop, c->a, rd(a_absx())); break;
-        case 6: c->a = alu(aop, c->a, rd(a_absy())); break;
-        case 7: c->a = alu(aop, c->a, rd(a_idpy())); break;
-        case 8: {  // dp, #imm
-          uint8_t imm = fetch();
-          alu_mem(aop, a_dp(), imm);
-          break;
-        }
-        case 9: {  // (X), (Y)
-          uint8_t src = rd(a_iy());
-          alu_mem(aop, a_ix(), src);
-          break;
-        }
-      }
-    }
-    return c->cycles;
+  // One jump table for every opcode. The six ALU rows share their
+  // addressing columns 4-9 (rows 0/1 OR, 2/3 AND, 4/5 EOR, 6/7 CMP, 8/9 ADC,
+  // A/B SBC; the operation is the row over two); SET1/CLR1 (x2), BBS/BBC
+  // (x3) and TCALL (x1) take their bit or vector from the opcode.
+#define SPC_ALU_EVEN(row)                                                          \
+  case (row) << 4 | 4: c->a = alu(AluOp((row) >> 1), c->a, rd(a_dp())); break;    \
+  case (row) << 4 | 5: c->a = alu(AluOp((row) >> 1), c->a, rd(a_abs())); break;   \
+  case (row) << 4 | 6: c->a = alu(AluOp((row) >> 1), c->a, rd(a_ix())); break;    \
+  case (row) << 4 | 7: c->a = alu(AluOp((row) >> 1), c->a, rd(a_idpx())); break;  \
+  case (row) << 4 | 8: c->a = alu(AluOp((row) >> 1), c->a, fetch()); break;       \
+  case (row) << 4 | 9: { /* dd, ds: source operand first */                       \
+    const uint8_t src = rd(a_dp());                                                \
+    alu_mem(AluOp((row) >> 1), a_dp(), src);                                       \
+    break;                                                                         \
   }
-
-  // SET1 / CLR1 dp.bit (x2) and BBS / BBC dp.bit, rel (x3); TCALL (x1).
-  if (lo == 2) {
-    uint16_t addr = a_dp();
-    uint8_t bit = uint8_t(1 << (op >> 5));
-    uint8_t v = rd(addr);
-    wr(addr, (op & 0x10) ? uint8_t(v & ~bit) : uint8_t(v | bit));
-    return c->cycles;
+#define SPC_ALU_ODD(row)                                                           \
+  case (row) << 4 | 4: c->a = alu(AluOp((row) >> 1), c->a, rd(a_dpx())); break;   \
+  case (row) << 4 | 5: c->a = alu(AluOp((row) >> 1), c->a, rd(a_absx())); break;  \
+  case (row) << 4 | 6: c->a = alu(AluOp((row) >> 1), c->a, rd(a_absy())); break;  \
+  case (row) << 4 | 7: c->a = alu(AluOp((row) >> 1), c->a, rd(a_idpy())); break;  \
+  case (row) << 4 | 8: { /* dp, #imm */                                            \
+    const uint8_t imm = fetch();                                                   \
+    alu_mem(AluOp((row) >> 1), a_dp(), imm);                                       \
+    break;                                                                         \
+  }                                                                                \
+  case (row) << 4 | 9: { /* (X), (Y) */                                            \
+    const uint8_t src = rd(a_iy());                                                \
+    alu_mem(AluOp((row) >> 1), a_ix(), src);                                       \
+    break;                                                                         \
   }
-  if (lo == 3) {
-    uint8_t v = rd(a_dp());
-    bool set = (v >> (op >> 5)) & 1;
-    branch((op & 0x10) ? !set : set);
-    return c->cycles;
-  }
-  if (lo == 1) {
-    push_pc();
-    c->pc = rd16(uint16_t(0xFFDE - 2 * (op >> 4)));
-    return c->cycles;
+#define SPC_BIT_ROW(row)                                                           \
+  case (row) << 4 | 1: /* TCALL */                                                 \
+    push_pc();                                                                     \
+    c->pc = rd16(uint16_t(0xFFDE - 2 * (row)));                                    \
+    break;                                                                         \
+  case (row) << 4 | 2: { /* SET1 / CLR1 dp.bit */                                  \
+    const uint16_t addr = a_dp();                                                  \
+    const uint8_t bit = uint8_t(1 << ((row) >> 1));                                \
+    const uint8_t v = rd(addr);                                                    \
+    wr(addr, ((row) & 1) ? uint8_t(v & ~bit) : uint8_t(v | bit));                  \
+    break;                                                                         \
+  }                                                                                \
+  case (row) << 4 | 3: { /* BBS / BBC dp.bit, rel */                               \
+    const bool set = (rd(a_dp()) >> ((row) >> 1)) & 1;                             \
+    branch(((row) & 1) ? !set : set);                                              \
+    break;                                                                         \
   }
 
   switch (op) {
+    SPC_ALU_EVEN(0x0) SPC_ALU_ODD(0x1) SPC_ALU_EVEN(0x2) SPC_ALU_ODD(0x3)
+    SPC_ALU_EVEN(0x4) SPC_ALU_ODD(0x5) SPC_ALU_EVEN(0x6) SPC_ALU_ODD(0x7)
+    SPC_ALU_EVEN(0x8) SPC_ALU_ODD(0x9) SPC_ALU_EVEN(0xA) SPC_ALU_ODD(0xB)
+    SPC_BIT_ROW(0x0) SPC_BIT_ROW(0x1) SPC_BIT_ROW(0x2) SPC_BIT_ROW(0x3)
+    SPC_BIT_ROW(0x4) SPC_BIT_ROW(0x5) SPC_BIT_ROW(0x6) SPC_BIT_ROW(0x7)
+    SPC_BIT_ROW(0x8) SPC_BIT_ROW(0x9) SPC_BIT_ROW(0xA) SPC_BIT_ROW(0xB)
+    SPC_BIT_ROW(0xC) SPC_BIT_ROW(0xD) SPC_BIT_ROW(0xE) SPC_BIT_ROW(0xF)
+#undef SPC_ALU_EVEN
+#undef SPC_ALU_ODD
+#undef SPC_BIT_ROW
+
     // ---- row 0
     case 0x00: break;  // NOP
     case 0x0A: {       // OR1 C, mem.bit
@@ -664,18 +670,33 @@ void spc_reset(Spc* spc) {
 
 uint8_t spc_runOpcode(Spc* spc) { return Core<ApuBus>{spc, ApuBus{spc->apu}}.step(); }
 
-uint32_t spc_runBatch(Spc* spc, uint32_t quiet, uint64_t limit, uint8_t timers_on, uint32_t* last_start) {
-  Core<BatchBus> core{spc, BatchBus{{spc->apu}}};
-  uint32_t at = 0;
+uint32_t spc_runBatch(Spc* spc, SpcBatch* b) {
+  // The registers live in a copy no one else can see while the batch runs
+  // (the bus's stores into audio RAM could otherwise alias them all).
+  Spc regs = *spc;
+  Apu* const apu = spc->apu;
+  Core<BatchBus> core{&regs, BatchBus{{apu}}};
+  uint32_t at = 0, start = 0, quiet = b->quiet;
+  uint64_t limit = b->limit;
   for (;;) {
-    *last_start = at;
+    start = at;
     at += core.step();
-    if (core.bus.control_written) {
+    if (core.bus.control_written) [[unlikely]] {
       core.bus.control_written = false;
-      if (apu_timers_on(spc->apu) & ~timers_on) return at;
+      if (apu_timers_on(apu) & ~b->timers_on) break;
     }
-    if (at > quiet || at >= limit) return at;
+    if (at >= limit) break;
+    if (at > quiet) {  // the stretch's steps, with the sample or count in them
+      quiet = apu_pay_stretch(apu, at);
+      limit -= at;
+      b->paid += at;
+      b->timers_on = apu_timers_on(apu);
+      at = start = 0;
+    }
   }
+  *spc = regs;
+  b->last_start = start;
+  return at;
 }
 
 uint8_t spc_runOpcodeFlat(Spc* spc, uint8_t* memory) { return Core<FlatBus>{spc, FlatBus{memory}}.step(); }

@@ -42,13 +42,25 @@ void spc_free(Spc* spc);
 void spc_reset(Spc* spc);
 // Executes one instruction and returns its clocks (1 while stopped).
 uint8_t spc_runOpcode(Spc* spc);
+// A batch of instructions (spc_runBatch) and where it stands.
+struct SpcBatch {
+  uint32_t quiet;       // clocks from the stretch's start to its next event
+  uint64_t limit;       // clocks left before the batch must stop
+  uint8_t timers_on;    // the APU timers running at the stretch's start
+  uint32_t last_start;  // out: the clock at which the last instruction started
+  uint64_t paid;        // out: clocks paid to the APU inside the batch
+};
 // Instructions back to back, each starting when the one before has taken
-// its clocks: the first always runs, a later one only if it starts no later
-// than clock `quiet` and before clock `limit`; it stops early after one that
-// switches on an APU timer that is not in `timers_on` (the timers running
-// at the start). Returns the clocks they take; *last_start is the clock at
-// which the last of them started.
-uint32_t spc_runBatch(Spc* spc, uint32_t quiet, uint64_t limit, uint8_t timers_on, uint32_t* last_start);
+// its clocks, in stretches: the first instruction of a stretch always runs,
+// a later one only if it starts no later than clock `quiet` and before
+// clock `limit`. A stretch that ends past `quiet` but short of `limit` is
+// paid to the APU at once (`apu_pay_stretch`: its samples, timer counts and
+// clocks), and the next stretch starts there with the quiet point and the
+// running timers the APU answers. The batch stops at `limit`, or after an
+// instruction that switches on an APU timer not in `timers_on`. Returns the
+// clocks of the last stretch, unpaid (its clocks are all relative to the
+// last payment).
+uint32_t spc_runBatch(Spc* spc, SpcBatch* batch);
 // The same instruction set against a plain 64 KB memory: no I/O registers,
 // no boot ROM. For instruction-level conformance checks.
 uint8_t spc_runOpcodeFlat(Spc* spc, uint8_t* memory);

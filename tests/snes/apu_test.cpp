@@ -409,7 +409,9 @@ TEST_F(ApuTest, PortScheduleSaveAndRestore) {
 // and on again at every phase of their dividers (a timer switched on must
 // not count the steps before), reads the voice's envelope and output
 // through $F3, reads the echo buffer the S-DSP writes and rewrites the
-// sample the voice is playing.
+// sample the voice is playing; one counts down and sleeps; one folds the
+// voice's output and a timer into a byte every few steps, so an
+// instruction run on the wrong side of a sample shows.
 TEST(ApuRunSteps, MatchesSingleSteps) {
   static const uint8_t kPortsAndTimers[] = {
       0x8F, 0x10, 0xFA,  // 0200 MOV $FA,#$10
@@ -449,6 +451,31 @@ TEST(ApuRunSteps, MatchesSingleSteps) {
       0xC4, 0xF4,        // 0233 MOV $F4,A
       0x2F, 0xD2,        // 0235 BRA $0209
   };
+  // Counts down with the timers running, then sleeps: a stopped processor
+  // takes one step at a time and its stretches still meet every sample.
+  static const uint8_t kCountThenSleep[] = {
+      0x8F, 0x04, 0xFC,  // 0200 MOV $FC,#$04
+      0x8F, 0x04, 0xF1,  // 0203 MOV $F1,#$04   ; timer 2 on
+      0xCD, 0x40,        // 0206 MOV X,#$40
+      0xE4, 0xFF,        // 0208 MOV A,$FF
+      0xC4, 0xF4,        // 020A MOV $F4,A
+      0x1D,              // 020C DEC X
+      0xD0, 0xF9,        // 020D BNE $0208
+      0xEF,              // 020F SLEEP
+  };
+  // Folds the voice's output and timer 0 into a byte every 21 steps: a
+  // read on the wrong side of a sample or a count changes the sum.
+  static const uint8_t kFoldsOutput[] = {
+      0x8F, 0x01, 0xFA,  // 0200 MOV $FA,#$01
+      0x8F, 0x01, 0xF1,  // 0203 MOV $F1,#$01   ; timer 0 on
+      0x8F, 0x09, 0xF2,  // 0206 MOV $F2,#$09   ; OUTX(0)
+      0xE4, 0xF3,        // 0209 MOV A,$F3
+      0x84, 0x20,        // 020B ADC A,$20
+      0x84, 0xFD,        // 020D ADC A,$FD
+      0xC4, 0x20,        // 020F MOV $20,A
+      0xC4, 0xF5,        // 0211 MOV $F5,A
+      0x2F, 0xF4,        // 0213 BRA $0209
+  };
   // Voice 0 looping a two-block sample at $1000 with echo on $4000.
   auto voices = [](Apu* a) {
     Dsp* dsp = a->dsp;
@@ -470,7 +497,9 @@ TEST(ApuRunSteps, MatchesSingleSteps) {
     bool voices;
   };
   const Program programs[] = {{kPortsAndTimers, sizeof kPortsAndTimers, false},
-                              {kSwitchesAndVoices, sizeof kSwitchesAndVoices, true}};
+                              {kSwitchesAndVoices, sizeof kSwitchesAndVoices, true},
+                              {kCountThenSleep, sizeof kCountThenSleep, true},
+                              {kFoldsOutput, sizeof kFoldsOutput, true}};
   for (const Program& program : programs) {
     SCOPED_TRACE(testing::Message() << "program of " << program.size << " bytes");
     Apu* units[2];
@@ -511,7 +540,13 @@ TEST(ApuRunSteps, MatchesSingleSteps) {
         ASSERT_EQ(r0, r1);
       }
     }
-    EXPECT_NE(units[1]->timers[1].output | units[1]->out_ports[0], 0);  // the timers did count
+    if (program.code == kCountThenSleep) {
+      EXPECT_EQ(units[1]->spc->stopped, 1);  // it did reach its SLEEP
+    } else if (program.code == kFoldsOutput) {
+      EXPECT_NE(units[1]->out_ports[1], 0);  // the fold did take values
+    } else {
+      EXPECT_NE(units[1]->timers[1].output | units[1]->out_ports[0], 0);  // the timers did count
+    }
     if (program.voices) {
       EXPECT_NE(units[1]->dsp->voices[0].gain, 0);  // the voice sounds
     }
