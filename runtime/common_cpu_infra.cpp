@@ -12,6 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 
+// The refresh charge's state (the charge itself lives with the frame API).
+uint64_t g_refresh_charged_upto;
+uint64_t g_refresh_phase;
+
 namespace {
 const char* env_value(const char* name) {
   const char* v = std::getenv(name);

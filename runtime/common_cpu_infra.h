@@ -25,10 +25,36 @@
 
 // ---------------------------------------------------------------- [SECTION] provided elsewhere
 
-// Memory-refresh charge and the frame watchdog, called at the start of every
-// block (defined with the frame API, not in this library). May leave by a
-// non-local jump back into the frame driver.
+// Memory-refresh charge and the frame watchdog (defined with the frame API,
+// not in this library). May leave by a non-local jump back into the frame
+// driver.
 void WatchdogCheck();
+
+// The refresh charge's state (snes_setup.h, defined here so that block
+// headers can read it): the master clock up to which refresh is charged (0:
+// not started) and the clocks since the last line's charge.
+extern uint64_t g_refresh_charged_upto;
+extern uint64_t g_refresh_phase;
+inline constexpr uint64_t kRefreshLineClocks = 1364;
+
+// The watchdog and refresh step at a block's start. While refresh runs and
+// no line's charge falls due by now, the charge would only move its phase
+// on: that is done in line, leaving the charge's state as the call would;
+// every other case (a line to charge, refresh not started, the clock moved
+// back) calls WatchdogCheck, which also counts towards the watchdog's clock
+// reading.
+[[gnu::always_inline]] inline void kit_block_watch() {
+  const uint64_t now = g_cpu.master_cycles;
+  const uint64_t upto = g_refresh_charged_upto;
+  const uint64_t since = now - upto;
+  const uint64_t phase = g_refresh_phase;
+  if (__builtin_expect(upto != 0 && since < kRefreshLineClocks && phase < kRefreshLineClocks - since, 1)) {
+    g_refresh_phase = phase + since;
+    g_refresh_charged_upto = now;
+    return;
+  }
+  WatchdogCheck();
+}
 
 // Empty hook called at every routine entry with the routine's name.
 inline void cpu_dbg_funcname(const char* name, ...) {}

@@ -12,7 +12,9 @@
 //
 // Every data access goes through the paced bus, so its time is charged as it
 // happens; instruction fetches and internal cycles belong to the block
-// figures (recomp_kit.h). The semantics are the interpreter's: direct-page
+// figures (recomp_kit.h). Each operation takes the widths it runs at as
+// template arguments where the generator knows them (see "widths" below),
+// and reads the live m and x where it does not. The semantics are the interpreter's: direct-page
 // and stack addresses wrap at 16 bits in bank 0, every other 16-bit operand
 // carries into the next bank at $FFFF, emulation-mode pushes stay in page 1,
 // TXS/TCS copy all 16 bits.
@@ -73,6 +75,32 @@ struct Ea {
   bool in_bank;
 };
 
+// ---------------------------------------------------------------- [SECTION] widths
+
+// Every operation is forced in line: a body is a long run of them, and GCC
+// left most out of line on its own (a call per instruction).
+#define KIT_OP [[gnu::always_inline]] inline
+#define KIT_LAMBDA __attribute__((always_inline))
+
+// An operation's widths: 0 is the live width (the record's m or x, read when
+// the operation runs); 8 or 16 a width the generator knows from the listing
+// at that instruction, so the width tests fold away. The generated bodies
+// name both, accumulator first: k.lda<16, 8>(indy(0x9F)), k.iny<16, 8>().
+// A build with KIT_CHECK_WIDTHS defined checks every known width against
+// the live one and stops at the first that differs.
+[[noreturn]] void kit_width_mismatch(char which, int known, const CpuState* s);
+template <int W> KIT_OP bool kit_narrow([[maybe_unused]] char which, uint8_t live, [[maybe_unused]] const CpuState* s) {
+  static_assert(W == 0 || W == 8 || W == 16, "a width is 0 (live), 8 or 16");
+  if constexpr (W == 0) {
+    return live != 0;
+  } else {
+#ifdef KIT_CHECK_WIDTHS
+    if ((live != 0) != (W == 8)) kit_width_mismatch(which, W, s);
+#endif
+    return W == 8;
+  }
+}
+
 // ---------------------------------------------------------------- [SECTION] operations
 
 struct GuestOps {
@@ -80,38 +108,42 @@ struct GuestOps {
 
   explicit GuestOps(CpuState* state) : s(state) {}
 
+  // The accumulator (M) and index (X) widths of one operation: true for 8 bits.
+  template <int M> KIT_OP bool m8() const { return kit_narrow<M>('m', s->m, s); }
+  template <int X> KIT_OP bool x8() const { return kit_narrow<X>('x', s->x, s); }
+
   // -------- flags (both forms at once)
-  void set_nz8(uint8_t v) {
+  KIT_OP void set_nz8(uint8_t v) {
     s->flag_n = v >> 7;
     s->flag_z = v == 0;
     s->P = uint8_t((s->P & 0x7D) | (v == 0) << 1 | (v & 0x80));
   }
-  void set_nz16(uint16_t v) {
+  KIT_OP void set_nz16(uint16_t v) {
     s->flag_n = uint8_t(v >> 15);
     s->flag_z = v == 0;
     s->P = uint8_t((s->P & 0x7D) | (v == 0) << 1 | ((v >> 8) & 0x80));
   }
-  void set_nz_m(uint16_t v) { s->m ? set_nz8(uint8_t(v)) : set_nz16(v); }
-  void set_nz_x(uint16_t v) { s->x ? set_nz8(uint8_t(v)) : set_nz16(v); }
-  void set_c(bool c) {
+  template <int M = 0> KIT_OP void set_nz_m(uint16_t v) { m8<M>() ? set_nz8(uint8_t(v)) : set_nz16(v); }
+  template <int X = 0> KIT_OP void set_nz_x(uint16_t v) { x8<X>() ? set_nz8(uint8_t(v)) : set_nz16(v); }
+  KIT_OP void set_c(bool c) {
     s->flag_c = c;
     s->P = uint8_t((s->P & 0xFE) | c);
   }
-  void set_z(bool z) {
+  KIT_OP void set_z(bool z) {
     s->flag_z = z;
     s->P = uint8_t((s->P & 0xFD) | z << 1);
   }
-  void set_v(bool v) {
+  KIT_OP void set_v(bool v) {
     s->flag_v = v;
     s->P = uint8_t((s->P & 0xBF) | v << 6);
   }
-  void set_n(bool n) {
+  KIT_OP void set_n(bool n) {
     s->flag_n = n;
     s->P = uint8_t((s->P & 0x7F) | n << 7);
   }
   // A whole new P with the width rule: in emulation mode m and x stay set and
   // S stays in page 1; with x set the high bytes of X and Y are 0.
-  void set_p(uint8_t p) {
+  KIT_OP void set_p(uint8_t p) {
     if (s->e) p |= 0x30;
     s->P = p;
     cpu_p_to_mirrors(s);
@@ -123,28 +155,32 @@ struct GuestOps {
   }
 
   // -------- addresses
-  Ea ea(Dp o) const { return {uint16_t(s->D + o.o), true}; }
-  Ea ea(DpX o) const { return {uint16_t(s->D + o.o + s->X), true}; }
-  Ea ea(DpY o) const { return {uint16_t(s->D + o.o + s->Y), true}; }
-  Ea ea(Abs o) const { return {uint32_t(s->DB) << 16 | o.o, false}; }
-  Ea ea(AbsX o) const { return {((uint32_t(s->DB) << 16 | o.o) + s->X) & 0xFFFFFF, false}; }
-  Ea ea(AbsY o) const { return {((uint32_t(s->DB) << 16 | o.o) + s->Y) & 0xFFFFFF, false}; }
-  Ea ea(Long o) const { return {o.a & 0xFFFFFF, false}; }
-  Ea ea(LongX o) const { return {(o.a + s->X) & 0xFFFFFF, false}; }
-  Ea ea(DpInd o) { return {uint32_t(s->DB) << 16 | pointer16(uint16_t(s->D + o.o)), false}; }
-  Ea ea(DpIndX o) { return {uint32_t(s->DB) << 16 | pointer16(uint16_t(s->D + o.o + s->X)), false}; }
-  Ea ea(DpIndY o) { return {((uint32_t(s->DB) << 16 | pointer16(uint16_t(s->D + o.o))) + s->Y) & 0xFFFFFF, false}; }
-  Ea ea(DpIndLong o) { return {pointer24(uint16_t(s->D + o.o)), false}; }
-  Ea ea(DpIndLongY o) { return {(pointer24(uint16_t(s->D + o.o)) + s->Y) & 0xFFFFFF, false}; }
-  Ea ea(Sr o) const { return {uint16_t(s->S + o.o), true}; }
-  Ea ea(SrIndY o) { return {((uint32_t(s->DB) << 16 | pointer16(uint16_t(s->S + o.o))) + s->Y) & 0xFFFFFF, false}; }
-  uint16_t pointer16(uint16_t bank0_offset) { return rd16(Ea{bank0_offset, true}); }
+  KIT_OP Ea ea(Dp o) const { return {uint16_t(s->D + o.o), true}; }
+  KIT_OP Ea ea(DpX o) const { return {uint16_t(s->D + o.o + s->X), true}; }
+  KIT_OP Ea ea(DpY o) const { return {uint16_t(s->D + o.o + s->Y), true}; }
+  KIT_OP Ea ea(Abs o) const { return {uint32_t(s->DB) << 16 | o.o, false}; }
+  KIT_OP Ea ea(AbsX o) const { return {((uint32_t(s->DB) << 16 | o.o) + s->X) & 0xFFFFFF, false}; }
+  KIT_OP Ea ea(AbsY o) const { return {((uint32_t(s->DB) << 16 | o.o) + s->Y) & 0xFFFFFF, false}; }
+  KIT_OP Ea ea(Long o) const { return {o.a & 0xFFFFFF, false}; }
+  KIT_OP Ea ea(LongX o) const { return {(o.a + s->X) & 0xFFFFFF, false}; }
+  KIT_OP Ea ea(DpInd o) { return {uint32_t(s->DB) << 16 | pointer16(uint16_t(s->D + o.o)), false}; }
+  KIT_OP Ea ea(DpIndX o) { return {uint32_t(s->DB) << 16 | pointer16(uint16_t(s->D + o.o + s->X)), false}; }
+  KIT_OP Ea ea(DpIndY o) {
+    return {((uint32_t(s->DB) << 16 | pointer16(uint16_t(s->D + o.o))) + s->Y) & 0xFFFFFF, false};
+  }
+  KIT_OP Ea ea(DpIndLong o) { return {pointer24(uint16_t(s->D + o.o)), false}; }
+  KIT_OP Ea ea(DpIndLongY o) { return {(pointer24(uint16_t(s->D + o.o)) + s->Y) & 0xFFFFFF, false}; }
+  KIT_OP Ea ea(Sr o) const { return {uint16_t(s->S + o.o), true}; }
+  KIT_OP Ea ea(SrIndY o) {
+    return {((uint32_t(s->DB) << 16 | pointer16(uint16_t(s->S + o.o))) + s->Y) & 0xFFFFFF, false};
+  }
+  KIT_OP uint16_t pointer16(uint16_t bank0_offset) { return rd16(Ea{bank0_offset, true}); }
   // The pointer of JMP (abs,X) and JSR (abs,X): in the program bank, at
   // abs + X wrapping within it.
-  uint16_t program_pointer_x(uint16_t abs) {
+  KIT_OP uint16_t program_pointer_x(uint16_t abs) {
     return rd16(Ea{uint32_t(s->PB) << 16 | uint16_t(abs + s->X), true});
   }
-  uint32_t pointer24(uint16_t bank0_offset) {
+  KIT_OP uint32_t pointer24(uint16_t bank0_offset) {
     const uint32_t lo = cpu_read8_paced(s, 0, bank0_offset);
     const uint32_t hi = cpu_read8_paced(s, 0, uint16_t(bank0_offset + 1));
     const uint32_t bank = cpu_read8_paced(s, 0, uint16_t(bank0_offset + 2));
@@ -152,74 +188,82 @@ struct GuestOps {
   }
 
   // -------- paced data accesses
-  uint8_t rd8(Ea e) { return cpu_read8_paced(s, uint8_t(e.a >> 16), uint16_t(e.a)); }
-  void wr8(Ea e, uint8_t v) { cpu_write8_paced(s, uint8_t(e.a >> 16), uint16_t(e.a), v); }
+  KIT_OP uint8_t rd8(Ea e) { return cpu_read8_paced(s, uint8_t(e.a >> 16), uint16_t(e.a)); }
+  KIT_OP void wr8(Ea e, uint8_t v) { cpu_write8_paced(s, uint8_t(e.a >> 16), uint16_t(e.a), v); }
   // A word at $FFFF takes its second byte from $0000 of the same bank
   // (direct page, stack) or of the next bank (everything else).
-  uint16_t rd16(Ea e) {
+  KIT_OP uint16_t rd16(Ea e) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
     if (__builtin_expect(offset != 0xFFFF, 1)) return cpu_read16_paced(s, bank, offset);
-    const uint8_t lo = cpu_read8_paced(s, bank, 0xFFFF);
-    return uint16_t(lo | cpu_read8_paced(s, e.in_bank ? bank : uint8_t(bank + 1), 0) << 8);
+    return rd16_wrapped(e);
   }
-  void wr16(Ea e, uint16_t v) {
+  KIT_OP void wr16(Ea e, uint16_t v) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
     if (__builtin_expect(offset != 0xFFFF, 1)) return cpu_write16_paced(s, bank, offset, v);
+    wr16_wrapped(e, v);
+  }
+  [[gnu::noinline]] uint16_t rd16_wrapped(Ea e) {
+    const uint8_t bank = uint8_t(e.a >> 16);
+    const uint8_t lo = cpu_read8_paced(s, bank, 0xFFFF);
+    return uint16_t(lo | cpu_read8_paced(s, e.in_bank ? bank : uint8_t(bank + 1), 0) << 8);
+  }
+  [[gnu::noinline]] void wr16_wrapped(Ea e, uint16_t v) {
+    const uint8_t bank = uint8_t(e.a >> 16);
     cpu_write8_paced(s, bank, 0xFFFF, uint8_t(v));
     cpu_write8_paced(s, e.in_bank ? bank : uint8_t(bank + 1), 0, uint8_t(v >> 8));
   }
-  uint16_t rd_m(Ea e) { return s->m ? rd8(e) : rd16(e); }
-  uint16_t rd_x(Ea e) { return s->x ? rd8(e) : rd16(e); }
-  void wr_m(Ea e, uint16_t v) { s->m ? wr8(e, uint8_t(v)) : wr16(e, v); }
-  void wr_x(Ea e, uint16_t v) { s->x ? wr8(e, uint8_t(v)) : wr16(e, v); }
+  template <int M = 0> KIT_OP uint16_t rd_m(Ea e) { return m8<M>() ? rd8(e) : rd16(e); }
+  template <int X = 0> KIT_OP uint16_t rd_x(Ea e) { return x8<X>() ? rd8(e) : rd16(e); }
+  template <int M = 0> KIT_OP void wr_m(Ea e, uint16_t v) { m8<M>() ? wr8(e, uint8_t(v)) : wr16(e, v); }
+  template <int X = 0> KIT_OP void wr_x(Ea e, uint16_t v) { x8<X>() ? wr8(e, uint8_t(v)) : wr16(e, v); }
 
   // Operands of loads, compares, logic, ADC/SBC and BIT. An indexed load
   // whose 8-bit index carries the address into the next page takes one cycle
   // more, charged here as it happens; with 16-bit indexes the cycle is always
   // taken and the block figure holds it.
-  template <class O> Ea load_ea(O o) {
+  template <int X = 0, class O> KIT_OP Ea load_ea(O o) {
     const Ea e = ea(o);
     if constexpr (std::is_same_v<O, AbsX> || std::is_same_v<O, AbsY> || std::is_same_v<O, DpIndY>) {
       const uint16_t index = std::is_same_v<O, AbsX> ? s->X : s->Y;
-      if (s->x && uint8_t(e.a) < index) {
+      if (x8<X>() && uint8_t(e.a) < index) {
         s->cycles += 1;
         s->master_cycles += 6;
       }
     }
     return e;
   }
-  template <class O> uint16_t get_m(O o) {
-    if constexpr (std::is_same_v<O, Imm>) return s->m ? o.v & 0xFF : o.v;
-    else return rd_m(load_ea(o));
+  template <int M = 0, int X = 0, class O> KIT_OP uint16_t get_m(O o) {
+    if constexpr (std::is_same_v<O, Imm>) return m8<M>() ? o.v & 0xFF : o.v;
+    else return rd_m<M>(load_ea<X>(o));
   }
-  template <class O> uint16_t get_x(O o) {
-    if constexpr (std::is_same_v<O, Imm>) return s->x ? o.v & 0xFF : o.v;
-    else return rd_x(load_ea(o));
+  template <int X = 0, class O> KIT_OP uint16_t get_x(O o) {
+    if constexpr (std::is_same_v<O, Imm>) return x8<X>() ? o.v & 0xFF : o.v;
+    else return rd_x<X>(load_ea<X>(o));
   }
 
   // -------- stack (bank 0; page 1 in emulation mode)
-  void push8(uint8_t v) {
+  KIT_OP void push8(uint8_t v) {
     cpu_write8_paced(s, 0, s->S, v);
     s->S = s->e ? uint16_t(0x0100 | ((s->S - 1) & 0xFF)) : uint16_t(s->S - 1);
   }
-  uint8_t pull8() {
+  KIT_OP uint8_t pull8() {
     s->S = s->e ? uint16_t(0x0100 | ((s->S + 1) & 0xFF)) : uint16_t(s->S + 1);
     return cpu_read8_paced(s, 0, s->S);
   }
-  void push16(uint16_t v) {
+  KIT_OP void push16(uint16_t v) {
     push8(uint8_t(v >> 8));
     push8(uint8_t(v));
   }
-  uint16_t pull16() {
+  KIT_OP uint16_t pull16() {
     const uint8_t lo = pull8();
     return uint16_t(lo | pull8() << 8);
   }
 
   // -------- register results
-  void put_a(uint16_t v) {
-    if (s->m) {
+  template <int M = 0> KIT_OP void put_a(uint16_t v) {
+    if (m8<M>()) {
       s->A = uint16_t((s->A & 0xFF00) | (v & 0xFF));
       set_nz8(uint8_t(v));
     } else {
@@ -227,40 +271,55 @@ struct GuestOps {
       set_nz16(v);
     }
   }
-  void put_x(uint16_t& reg, uint16_t v) {
-    reg = s->x ? uint16_t(v & 0xFF) : v;
-    set_nz_x(reg);
+  template <int X = 0> KIT_OP void put_x(uint16_t& reg, uint16_t v) {
+    if (x8<X>()) {
+      reg = uint16_t(v & 0xFF);
+      set_nz8(uint8_t(v));
+    } else {
+      reg = v;
+      set_nz16(v);
+    }
   }
-  uint16_t a_m() const { return s->m ? uint16_t(s->A & 0xFF) : s->A; }
+  template <int M = 0> KIT_OP uint16_t a_m() const { return m8<M>() ? uint16_t(s->A & 0xFF) : s->A; }
 
   // -------- loads and stores
-  template <class O> void lda(O o) { put_a(get_m(o)); }
-  template <class O> void ldx(O o) { put_x(s->X, get_x(o)); }
-  template <class O> void ldy(O o) { put_x(s->Y, get_x(o)); }
-  template <class O> void sta(O o) { wr_m(ea(o), s->A); }
-  template <class O> void stx(O o) { wr_x(ea(o), s->X); }
-  template <class O> void sty(O o) { wr_x(ea(o), s->Y); }
-  template <class O> void stz(O o) { wr_m(ea(o), 0); }
+  template <int M = 0, int X = 0, class O> KIT_OP void lda(O o) { put_a<M>(get_m<M, X>(o)); }
+  template <int M = 0, int X = 0, class O> KIT_OP void ldx(O o) { put_x<X>(s->X, get_x<X>(o)); }
+  template <int M = 0, int X = 0, class O> KIT_OP void ldy(O o) { put_x<X>(s->Y, get_x<X>(o)); }
+  template <int M = 0, int X = 0, class O> KIT_OP void sta(O o) { wr_m<M>(ea(o), s->A); }
+  template <int M = 0, int X = 0, class O> KIT_OP void stx(O o) { wr_x<X>(ea(o), s->X); }
+  template <int M = 0, int X = 0, class O> KIT_OP void sty(O o) { wr_x<X>(ea(o), s->Y); }
+  template <int M = 0, int X = 0, class O> KIT_OP void stz(O o) { wr_m<M>(ea(o), 0); }
 
   // -------- arithmetic and logic
-  template <class O> void adc(O o) { adc_value(get_m(o)); }
-  template <class O> void sbc(O o) { sbc_value(get_m(o)); }
-  template <class O> void and_(O o) { put_a(uint16_t(s->A & get_m(o))); }
-  template <class O> void ora(O o) { put_a(uint16_t(a_m() | get_m(o))); }
-  template <class O> void eor(O o) { put_a(uint16_t(a_m() ^ get_m(o))); }
-  template <class O> void cmp(O o) { compare(a_m(), get_m(o), s->m); }
-  template <class O> void cpx(O o) { compare(s->X, get_x(o), s->x); }
-  template <class O> void cpy(O o) { compare(s->Y, get_x(o), s->x); }
-  template <class O> void bit(O o) {
-    const uint16_t v = get_m(o);
-    set_z((a_m() & v) == 0);
+  template <int M = 0, int X = 0, class O> KIT_OP void adc(O o) { adc_value<M>(get_m<M, X>(o)); }
+  template <int M = 0, int X = 0, class O> KIT_OP void sbc(O o) { sbc_value<M>(get_m<M, X>(o)); }
+  template <int M = 0, int X = 0, class O> KIT_OP void and_(O o) { put_a<M>(uint16_t(s->A & get_m<M, X>(o))); }
+  template <int M = 0, int X = 0, class O> KIT_OP void ora(O o) { put_a<M>(uint16_t(a_m<M>() | get_m<M, X>(o))); }
+  template <int M = 0, int X = 0, class O> KIT_OP void eor(O o) { put_a<M>(uint16_t(a_m<M>() ^ get_m<M, X>(o))); }
+  template <int M = 0, int X = 0, class O> KIT_OP void cmp(O o) {
+    const uint16_t v = get_m<M, X>(o);
+    compare(a_m<M>(), v, m8<M>());
+  }
+  template <int M = 0, int X = 0, class O> KIT_OP void cpx(O o) {
+    const uint16_t v = get_x<X>(o);
+    compare(s->X, v, x8<X>());
+  }
+  template <int M = 0, int X = 0, class O> KIT_OP void cpy(O o) {
+    const uint16_t v = get_x<X>(o);
+    compare(s->Y, v, x8<X>());
+  }
+  template <int M = 0, int X = 0, class O> KIT_OP void bit(O o) {
+    const uint16_t v = get_m<M, X>(o);
+    const bool eight = m8<M>();
+    set_z((a_m<M>() & v) == 0);
     if constexpr (!std::is_same_v<O, Imm>) {
-      set_n(s->m ? (v & 0x80) != 0 : (v & 0x8000) != 0);
-      set_v(s->m ? (v & 0x40) != 0 : (v & 0x4000) != 0);
+      set_n(eight ? (v & 0x80) != 0 : (v & 0x8000) != 0);
+      set_v(eight ? (v & 0x40) != 0 : (v & 0x4000) != 0);
     }
   }
 
-  void compare(uint16_t reg, uint16_t v, bool eight) {
+  KIT_OP void compare(uint16_t reg, uint16_t v, bool eight) {
     if (eight) {
       reg &= 0xFF;
       v &= 0xFF;
@@ -271,41 +330,70 @@ struct GuestOps {
     set_c(reg >= v);
   }
 
-  void adc_value(uint16_t value) {
+  // Decimal mode stays out of line: the game's code never runs it in a loop.
+  template <int M = 0> KIT_OP void adc_value(uint16_t value) {
+    if (__builtin_expect(s->flag_d, 0)) return adc_decimal(value, m8<M>());
     const int c = s->flag_c ? 1 : 0;
-    const bool d = s->flag_d;
-    if (s->m) {
+    if (m8<M>()) {
       const int a = s->A & 0xFF, v = value & 0xFF;
-      int r;
-      if (!d) {
-        r = a + v + c;
-      } else {
-        int lo = (a & 0x0F) + (v & 0x0F) + c;
-        if (lo > 9) lo = ((lo + 6) & 0x0F) + 0x10;
-        r = (a & 0xF0) + (v & 0xF0) + lo;
-      }
+      const int r = a + v + c;
+      set_v(!((a ^ v) & 0x80) && ((v ^ r) & 0x80));
+      set_c(r > 0xFF);
+      s->A = uint16_t((s->A & 0xFF00) | (r & 0xFF));
+      set_nz8(uint8_t(r));
+    } else {
+      const int a = s->A, v = value;
+      const int r = a + v + c;
+      set_v(!((a ^ v) & 0x8000) && ((v ^ r) & 0x8000));
+      set_c(r > 0xFFFF);
+      s->A = uint16_t(r);
+      set_nz16(uint16_t(r));
+    }
+  }
+  template <int M = 0> KIT_OP void sbc_value(uint16_t value) {
+    if (__builtin_expect(s->flag_d, 0)) return sbc_decimal(value, m8<M>());
+    const int c = s->flag_c ? 1 : 0;
+    if (m8<M>()) {
+      const int a = s->A & 0xFF, w = ~value & 0xFF;
+      const int r = a + w + c;
+      set_v(!((a ^ w) & 0x80) && ((w ^ r) & 0x80));
+      set_c(r > 0xFF);
+      s->A = uint16_t((s->A & 0xFF00) | (r & 0xFF));
+      set_nz8(uint8_t(r));
+    } else {
+      const int a = s->A, w = ~value & 0xFFFF;
+      const int r = a + w + c;
+      set_v(!((a ^ w) & 0x8000) && ((w ^ r) & 0x8000));
+      set_c(r > 0xFFFF);
+      s->A = uint16_t(r);
+      set_nz16(uint16_t(r));
+    }
+  }
+
+  [[gnu::noinline]] void adc_decimal(uint16_t value, bool eight) {
+    const int c = s->flag_c ? 1 : 0;
+    if (eight) {
+      const int a = s->A & 0xFF, v = value & 0xFF;
+      int lo = (a & 0x0F) + (v & 0x0F) + c;
+      if (lo > 9) lo = ((lo + 6) & 0x0F) + 0x10;
+      int r = (a & 0xF0) + (v & 0xF0) + lo;
       const bool overflow = !((a ^ v) & 0x80) && ((v ^ r) & 0x80);
-      if (d && r > 0x9F) r += 0x60;
+      if (r > 0x9F) r += 0x60;
       set_v(overflow);
       set_c(r > 0xFF);
       s->A = uint16_t((s->A & 0xFF00) | (r & 0xFF));
       set_nz8(uint8_t(r));
     } else {
       const int a = s->A, v = value;
-      int r;
-      if (!d) {
-        r = a + v + c;
-      } else {
-        int lo = (a & 0x0F) + (v & 0x0F) + c;
-        if (lo > 9) lo = ((lo + 6) & 0x0F) + 0x10;
-        int r1 = (a & 0xF0) + (v & 0xF0) + lo;
-        if (r1 >= 0xA0) r1 = ((r1 + 0x60) & 0xFF) + 0x100;
-        int r2 = (a & 0xF00) + (v & 0xF00) + r1;
-        if (r2 >= 0xA00) r2 = ((r2 + 0x600) & 0xFFF) + 0x1000;
-        r = (a & 0xF000) + (v & 0xF000) + r2;
-      }
+      int lo = (a & 0x0F) + (v & 0x0F) + c;
+      if (lo > 9) lo = ((lo + 6) & 0x0F) + 0x10;
+      int r1 = (a & 0xF0) + (v & 0xF0) + lo;
+      if (r1 >= 0xA0) r1 = ((r1 + 0x60) & 0xFF) + 0x100;
+      int r2 = (a & 0xF00) + (v & 0xF00) + r1;
+      if (r2 >= 0xA00) r2 = ((r2 + 0x600) & 0xFFF) + 0x1000;
+      int r = (a & 0xF000) + (v & 0xF000) + r2;
       const bool overflow = !((a ^ v) & 0x8000) && ((v ^ r) & 0x8000);
-      if (d && r > 0x9FFF) r += 0x6000;
+      if (r > 0x9FFF) r += 0x6000;
       set_v(overflow);
       set_c(r > 0xFFFF);
       s->A = uint16_t(r);
@@ -313,41 +401,30 @@ struct GuestOps {
     }
   }
 
-  void sbc_value(uint16_t value) {
+  [[gnu::noinline]] void sbc_decimal(uint16_t value, bool eight) {
     const int c = s->flag_c ? 1 : 0;
-    const bool d = s->flag_d;
-    if (s->m) {
+    if (eight) {
       const int a = s->A & 0xFF, w = ~value & 0xFF;
-      int r;
-      if (!d) {
-        r = a + w + c;
-      } else {
-        int lo = (a & 0x0F) + (w & 0x0F) + c;
-        if (lo < 0x10) lo = (lo - 6) & (lo < 6 ? 0x0F : 0x1F);
-        r = (a & 0xF0) + (w & 0xF0) + lo;
-      }
+      int lo = (a & 0x0F) + (w & 0x0F) + c;
+      if (lo < 0x10) lo = (lo - 6) & (lo < 6 ? 0x0F : 0x1F);
+      int r = (a & 0xF0) + (w & 0xF0) + lo;
       const bool overflow = !((a ^ w) & 0x80) && ((w ^ r) & 0x80);
-      if (d && r < 0x100) r -= 0x60;
+      if (r < 0x100) r -= 0x60;
       set_v(overflow);
       set_c(r > 0xFF);
       s->A = uint16_t((s->A & 0xFF00) | (r & 0xFF));
       set_nz8(uint8_t(r));
     } else {
       const int a = s->A, w = ~value & 0xFFFF;
-      int r;
-      if (!d) {
-        r = a + w + c;
-      } else {
-        int lo = (a & 0x0F) + (w & 0x0F) + c;
-        if (lo < 0x10) lo = (lo - 6) & (lo < 6 ? 0x0F : 0x1F);
-        int r1 = (a & 0xF0) + (w & 0xF0) + lo;
-        if (r1 < 0x100) r1 = (r1 - 0x60) & (r1 < 0x60 ? 0xFF : 0x1FF);
-        int r2 = (a & 0xF00) + (w & 0xF00) + r1;
-        if (r2 < 0x1000) r2 = (r2 - 0x600) & (r2 < 0x600 ? 0xFFF : 0x1FFF);
-        r = (a & 0xF000) + (w & 0xF000) + r2;
-      }
+      int lo = (a & 0x0F) + (w & 0x0F) + c;
+      if (lo < 0x10) lo = (lo - 6) & (lo < 6 ? 0x0F : 0x1F);
+      int r1 = (a & 0xF0) + (w & 0xF0) + lo;
+      if (r1 < 0x100) r1 = (r1 - 0x60) & (r1 < 0x60 ? 0xFF : 0x1FF);
+      int r2 = (a & 0xF00) + (w & 0xF00) + r1;
+      if (r2 < 0x1000) r2 = (r2 - 0x600) & (r2 < 0x600 ? 0xFFF : 0x1FFF);
+      int r = (a & 0xF000) + (w & 0xF000) + r2;
       const bool overflow = !((a ^ w) & 0x8000) && ((w ^ r) & 0x8000);
-      if (d && r < 0x10000) r -= 0x6000;
+      if (r < 0x10000) r -= 0x6000;
       set_v(overflow);
       set_c(r > 0xFFFF);
       s->A = uint16_t(r);
@@ -356,9 +433,9 @@ struct GuestOps {
   }
 
   // -------- read-modify-write (memory at the width of m)
-  template <class O, class F> void rmw(O o, F f) {
+  template <int M = 0, class O, class F> KIT_OP void rmw(O o, F f) {
     const Ea e = ea(o);
-    if (s->m) {
+    if (m8<M>()) {
       const uint8_t v = uint8_t(f(rd8(e), 0x80u));
       wr8(e, v);
     } else {
@@ -366,27 +443,27 @@ struct GuestOps {
       wr16(e, v);
     }
   }
-  uint16_t inc_value(uint16_t v, unsigned top) { return nz_width(uint16_t(v + 1), top); }
-  uint16_t dec_value(uint16_t v, unsigned top) { return nz_width(uint16_t(v - 1), top); }
-  uint16_t asl_value(uint16_t v, unsigned top) {
+  KIT_OP uint16_t inc_value(uint16_t v, unsigned top) { return nz_width(uint16_t(v + 1), top); }
+  KIT_OP uint16_t dec_value(uint16_t v, unsigned top) { return nz_width(uint16_t(v - 1), top); }
+  KIT_OP uint16_t asl_value(uint16_t v, unsigned top) {
     set_c(v & top);
     return nz_width(uint16_t(v << 1), top);
   }
-  uint16_t lsr_value(uint16_t v, unsigned top) {
+  KIT_OP uint16_t lsr_value(uint16_t v, unsigned top) {
     set_c(v & 1);
     return nz_width(uint16_t(v >> 1), top);
   }
-  uint16_t rol_value(uint16_t v, unsigned top) {
+  KIT_OP uint16_t rol_value(uint16_t v, unsigned top) {
     const bool c = s->flag_c;
     set_c(v & top);
     return nz_width(uint16_t(v << 1 | c), top);
   }
-  uint16_t ror_value(uint16_t v, unsigned top) {
+  KIT_OP uint16_t ror_value(uint16_t v, unsigned top) {
     const bool c = s->flag_c;
     set_c(v & 1);
     return nz_width(uint16_t(v >> 1 | (c ? top : 0)), top);
   }
-  uint16_t nz_width(uint16_t v, unsigned top) {
+  KIT_OP uint16_t nz_width(uint16_t v, unsigned top) {
     if (top == 0x80) {
       set_nz8(uint8_t(v));
       return v & 0xFF;
@@ -395,128 +472,141 @@ struct GuestOps {
     return v;
   }
 
-  template <class O> void inc(O o) {
-    rmw(o, [this](uint16_t v, unsigned t) { return inc_value(v, t); });
+  template <int M = 0, int X = 0, class O> KIT_OP void inc(O o) {
+    rmw<M>(o, [this](uint16_t v, unsigned t) KIT_LAMBDA { return inc_value(v, t); });
   }
-  template <class O> void dec(O o) {
-    rmw(o, [this](uint16_t v, unsigned t) { return dec_value(v, t); });
+  template <int M = 0, int X = 0, class O> KIT_OP void dec(O o) {
+    rmw<M>(o, [this](uint16_t v, unsigned t) KIT_LAMBDA { return dec_value(v, t); });
   }
-  template <class O> void asl(O o) {
-    rmw(o, [this](uint16_t v, unsigned t) { return asl_value(v, t); });
+  template <int M = 0, int X = 0, class O> KIT_OP void asl(O o) {
+    rmw<M>(o, [this](uint16_t v, unsigned t) KIT_LAMBDA { return asl_value(v, t); });
   }
-  template <class O> void lsr(O o) {
-    rmw(o, [this](uint16_t v, unsigned t) { return lsr_value(v, t); });
+  template <int M = 0, int X = 0, class O> KIT_OP void lsr(O o) {
+    rmw<M>(o, [this](uint16_t v, unsigned t) KIT_LAMBDA { return lsr_value(v, t); });
   }
-  template <class O> void rol(O o) {
-    rmw(o, [this](uint16_t v, unsigned t) { return rol_value(v, t); });
+  template <int M = 0, int X = 0, class O> KIT_OP void rol(O o) {
+    rmw<M>(o, [this](uint16_t v, unsigned t) KIT_LAMBDA { return rol_value(v, t); });
   }
-  template <class O> void ror(O o) {
-    rmw(o, [this](uint16_t v, unsigned t) { return ror_value(v, t); });
+  template <int M = 0, int X = 0, class O> KIT_OP void ror(O o) {
+    rmw<M>(o, [this](uint16_t v, unsigned t) KIT_LAMBDA { return ror_value(v, t); });
   }
-  template <class O> void tsb(O o) {
-    rmw(o, [this](uint16_t v, unsigned t) {
-      set_z((a_m() & v) == 0);
-      return uint16_t(v | a_m());
+  template <int M = 0, int X = 0, class O> KIT_OP void tsb(O o) {
+    rmw<M>(o, [this](uint16_t v, unsigned) KIT_LAMBDA {
+      set_z((a_m<M>() & v) == 0);
+      return uint16_t(v | a_m<M>());
     });
   }
-  template <class O> void trb(O o) {
-    rmw(o, [this](uint16_t v, unsigned t) {
-      set_z((a_m() & v) == 0);
-      return uint16_t(v & ~a_m());
+  template <int M = 0, int X = 0, class O> KIT_OP void trb(O o) {
+    rmw<M>(o, [this](uint16_t v, unsigned) KIT_LAMBDA {
+      set_z((a_m<M>() & v) == 0);
+      return uint16_t(v & ~a_m<M>());
     });
   }
 
-  void a_op(uint16_t (GuestOps::*f)(uint16_t, unsigned)) {
-    const unsigned top = s->m ? 0x80u : 0x8000u;
-    const uint16_t v = (this->*f)(a_m(), top);
-    s->A = s->m ? uint16_t((s->A & 0xFF00) | v) : v;
+  // The accumulator forms: f is one of the *_value members.
+  template <int M = 0, class F> KIT_OP void a_op(F f) {
+    const bool eight = m8<M>();
+    const uint16_t v = f(a_m<M>(), eight ? 0x80u : 0x8000u);
+    s->A = eight ? uint16_t((s->A & 0xFF00) | v) : v;
   }
-  void inc_a() { a_op(&GuestOps::inc_value); }
-  void dec_a() { a_op(&GuestOps::dec_value); }
-  void asl_a() { a_op(&GuestOps::asl_value); }
-  void lsr_a() { a_op(&GuestOps::lsr_value); }
-  void rol_a() { a_op(&GuestOps::rol_value); }
-  void ror_a() { a_op(&GuestOps::ror_value); }
-  void inx() { put_x(s->X, uint16_t(s->X + 1)); }
-  void iny() { put_x(s->Y, uint16_t(s->Y + 1)); }
-  void dex() { put_x(s->X, uint16_t(s->X - 1)); }
-  void dey() { put_x(s->Y, uint16_t(s->Y - 1)); }
+  template <int M = 0, int X = 0> KIT_OP void inc_a() {
+    a_op<M>([this](uint16_t v, unsigned t) KIT_LAMBDA { return inc_value(v, t); });
+  }
+  template <int M = 0, int X = 0> KIT_OP void dec_a() {
+    a_op<M>([this](uint16_t v, unsigned t) KIT_LAMBDA { return dec_value(v, t); });
+  }
+  template <int M = 0, int X = 0> KIT_OP void asl_a() {
+    a_op<M>([this](uint16_t v, unsigned t) KIT_LAMBDA { return asl_value(v, t); });
+  }
+  template <int M = 0, int X = 0> KIT_OP void lsr_a() {
+    a_op<M>([this](uint16_t v, unsigned t) KIT_LAMBDA { return lsr_value(v, t); });
+  }
+  template <int M = 0, int X = 0> KIT_OP void rol_a() {
+    a_op<M>([this](uint16_t v, unsigned t) KIT_LAMBDA { return rol_value(v, t); });
+  }
+  template <int M = 0, int X = 0> KIT_OP void ror_a() {
+    a_op<M>([this](uint16_t v, unsigned t) KIT_LAMBDA { return ror_value(v, t); });
+  }
+  template <int M = 0, int X = 0> KIT_OP void inx() { put_x<X>(s->X, uint16_t(s->X + 1)); }
+  template <int M = 0, int X = 0> KIT_OP void iny() { put_x<X>(s->Y, uint16_t(s->Y + 1)); }
+  template <int M = 0, int X = 0> KIT_OP void dex() { put_x<X>(s->X, uint16_t(s->X - 1)); }
+  template <int M = 0, int X = 0> KIT_OP void dey() { put_x<X>(s->Y, uint16_t(s->Y - 1)); }
 
   // -------- pushes and pulls
-  void pha() { s->m ? push8(uint8_t(s->A)) : push16(s->A); }
-  void phx() { s->x ? push8(uint8_t(s->X)) : push16(s->X); }
-  void phy() { s->x ? push8(uint8_t(s->Y)) : push16(s->Y); }
-  void php() { push8(s->P); }
-  void phb() { push8(s->DB); }
-  void phk() { push8(s->PB); }
-  void phd() { push16(s->D); }
-  void pea(uint16_t v) { push16(v); }
-  void pei(uint8_t o) { push16(pointer16(uint16_t(s->D + o))); }
-  void pla() { put_a(s->m ? pull8() : pull16()); }
-  void plx() { put_x(s->X, s->x ? pull8() : pull16()); }
-  void ply() { put_x(s->Y, s->x ? pull8() : pull16()); }
-  void plp() { set_p(pull8()); }
-  void plb() {
+  template <int M = 0, int X = 0> KIT_OP void pha() { m8<M>() ? push8(uint8_t(s->A)) : push16(s->A); }
+  template <int M = 0, int X = 0> KIT_OP void phx() { x8<X>() ? push8(uint8_t(s->X)) : push16(s->X); }
+  template <int M = 0, int X = 0> KIT_OP void phy() { x8<X>() ? push8(uint8_t(s->Y)) : push16(s->Y); }
+  KIT_OP void php() { push8(s->P); }
+  KIT_OP void phb() { push8(s->DB); }
+  KIT_OP void phk() { push8(s->PB); }
+  KIT_OP void phd() { push16(s->D); }
+  KIT_OP void pea(uint16_t v) { push16(v); }
+  KIT_OP void pei(uint8_t o) { push16(pointer16(uint16_t(s->D + o))); }
+  template <int M = 0, int X = 0> KIT_OP void pla() { put_a<M>(m8<M>() ? pull8() : pull16()); }
+  template <int M = 0, int X = 0> KIT_OP void plx() { put_x<X>(s->X, x8<X>() ? pull8() : pull16()); }
+  template <int M = 0, int X = 0> KIT_OP void ply() { put_x<X>(s->Y, x8<X>() ? pull8() : pull16()); }
+  KIT_OP void plp() { set_p(pull8()); }
+  KIT_OP void plb() {
     s->DB = pull8();
     set_nz8(s->DB);
   }
-  void pld() {
+  KIT_OP void pld() {
     s->D = pull16();
     set_nz16(s->D);
   }
 
   // -------- status
-  void rep(uint8_t mask) { set_p(uint8_t(s->P & ~mask)); }
-  void sep(uint8_t mask) { set_p(uint8_t(s->P | mask)); }
-  void xce() {
+  KIT_OP void rep(uint8_t mask) { set_p(uint8_t(s->P & ~mask)); }
+  KIT_OP void sep(uint8_t mask) { set_p(uint8_t(s->P | mask)); }
+  KIT_OP void xce() {
     const uint8_t c = s->flag_c;
     set_c(s->e);
     s->e = c;
     set_p(s->P);
   }
-  void clc() { set_c(false); }
-  void sec() { set_c(true); }
-  void clv() { set_v(false); }
-  void cli() {
+  KIT_OP void clc() { set_c(false); }
+  KIT_OP void sec() { set_c(true); }
+  KIT_OP void clv() { set_v(false); }
+  KIT_OP void cli() {
     s->flag_i = 0;
     s->P &= 0xFB;
   }
-  void sei() {
+  KIT_OP void sei() {
     s->flag_i = 1;
     s->P |= 0x04;
   }
-  void cld() {
+  KIT_OP void cld() {
     s->flag_d = 0;
     s->P &= 0xF7;
   }
-  void sed() {
+  KIT_OP void sed() {
     s->flag_d = 1;
     s->P |= 0x08;
   }
 
   // -------- transfers
-  void tax() { put_x(s->X, s->A); }
-  void tay() { put_x(s->Y, s->A); }
-  void tsx() { put_x(s->X, s->S); }
-  void txy() { put_x(s->Y, s->X); }
-  void tyx() { put_x(s->X, s->Y); }
-  void txa() { put_a(s->X); }
-  void tya() { put_a(s->Y); }
-  void txs() { s->S = s->X; }
-  void tcs() { s->S = s->A; }
-  void tcd() {
+  template <int M = 0, int X = 0> KIT_OP void tax() { put_x<X>(s->X, s->A); }
+  template <int M = 0, int X = 0> KIT_OP void tay() { put_x<X>(s->Y, s->A); }
+  template <int M = 0, int X = 0> KIT_OP void tsx() { put_x<X>(s->X, s->S); }
+  template <int M = 0, int X = 0> KIT_OP void txy() { put_x<X>(s->Y, s->X); }
+  template <int M = 0, int X = 0> KIT_OP void tyx() { put_x<X>(s->X, s->Y); }
+  template <int M = 0, int X = 0> KIT_OP void txa() { put_a<M>(s->X); }
+  template <int M = 0, int X = 0> KIT_OP void tya() { put_a<M>(s->Y); }
+  KIT_OP void txs() { s->S = s->X; }
+  KIT_OP void tcs() { s->S = s->A; }
+  KIT_OP void tcd() {
     s->D = s->A;
     set_nz16(s->D);
   }
-  void tdc() {
+  KIT_OP void tdc() {
     s->A = s->D;
     set_nz16(s->A);
   }
-  void tsc() {
+  KIT_OP void tsc() {
     s->A = s->S;
     set_nz16(s->A);
   }
-  void xba() {
+  KIT_OP void xba() {
     s->A = uint16_t(s->A << 8 | s->A >> 8);
     set_nz8(uint8_t(s->A));
   }

@@ -216,7 +216,7 @@ inline void cpu_write16(CpuState* s, uint8_t bank, uint16_t offset, uint16_t val
 }
 
 // Work RAM always takes 8 master clocks per byte.
-inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset) {
+[[gnu::always_inline]] inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset) {
   int32_t i = recomp_bus_detail::wram8(bank, offset);
   if (__builtin_expect(i < 0 || (g_bus_flags & kBusSlowRead), 0)) return cpu_read8_paced_full(s, bank, offset);
   s->master_cycles += 8;
@@ -224,7 +224,7 @@ inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset) {
   return s->open_bus = s->ram[i];
 }
 
-inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset) {
+[[gnu::always_inline]] inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset) {
   int32_t i = recomp_bus_detail::wram16(bank, offset);
   if (__builtin_expect(i < 0 || (g_bus_flags & kBusSlowRead), 0)) return cpu_read16_paced_full(s, bank, offset);
   s->master_cycles += 16;
@@ -234,7 +234,7 @@ inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset) {
   return uint16_t(s->ram[i] | hi << 8);
 }
 
-inline void cpu_write8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
+[[gnu::always_inline]] inline void cpu_write8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
   int32_t i = recomp_bus_detail::wram8(bank, offset);
   if (__builtin_expect(i < 0 || g_bus_flags, 0)) return cpu_write8_paced_full(s, bank, offset, value);
   s->master_cycles += 8;
@@ -245,7 +245,7 @@ inline void cpu_write8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t
   debug_on_wram_write_byte(uint32_t(i), old, value);
 }
 
-inline void cpu_write16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+[[gnu::always_inline]] inline void cpu_write16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
   int32_t i = recomp_bus_detail::wram16(bank, offset);
   if (__builtin_expect(i < 0 || g_bus_flags, 0)) return cpu_write16_paced_full(s, bank, offset, value);
   s->master_cycles += 16;

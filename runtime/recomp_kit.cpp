@@ -11,6 +11,17 @@
   std::abort();
 }
 
+// A known width that the live flags contradict (a build with
+// KIT_CHECK_WIDTHS): the generator priced and shaped the instruction at a
+// width it does not run at.
+[[noreturn]] void kit::kit_width_mismatch(char which, int known, const CpuState* s) {
+  std::fprintf(stderr, "[kit] %c is %d bits where the listing says %d: %s at PB $%02X (m %d x %d e %d)\n", which,
+               (which == 'm' ? s->m : s->x) ? 8 : 16, known, g_last_recomp_func ? g_last_recomp_func : "?", s->PB,
+               s->m, s->x, s->e);
+  std::fflush(stderr);
+  std::abort();
+}
+
 // A call (or tail jump) to target24 through the dispatch table: its entry
 // for the live m/x, else the interpreter there.
 RoutineResult kit_call_through_table(CpuState* s, uint32_t target24) {

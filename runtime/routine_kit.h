@@ -24,8 +24,9 @@
 //
 // What each element does:
 // - KIT_BLOCK(addr) / KIT_BLOCK(addr, end): a block header and the label
-//   branches jump to: watchdog, deadline poll (a yield resumes at this
-//   block), then the block's CPU cycles and master clocks - the bytes from
+//   branches jump to: the watchdog and refresh step (in line while no
+//   refresh line falls due, kit_block_watch), deadline poll (a yield resumes
+//   at this block), then the block's CPU cycles and master clocks - the bytes from
 //   addr to the listing's next label (or to `end`), SlowROM figures, or
 //   FastROM when MEMSEL is set and PB >= $80 - and the D-low-byte penalty per
 //   direct-page instruction when D's low byte is nonzero.
@@ -173,10 +174,12 @@ inline void kit_native_handoff(bool on) { interp_bridge_set_native_handoff(on ? 
 // The scheduler's deadline, as the bridge keeps it: true only while a
 // scheduler run owns the native chain and the master clock has reached the
 // deadline (the coming unwind is then marked as a deadline unwind).
-inline bool kit_deadline_reached(CpuState* s) {
+[[gnu::always_inline]] inline bool kit_deadline_reached(CpuState* s) {
   if (__builtin_expect(g_deadline_diag, 0)) return interp_bridge_deadline_reached_diag(s);
+  // The clock first: without a deadline due nothing else is read.
+  const uint64_t deadline = g_bridge->lle_master_deadline;
+  if (__builtin_expect(!deadline || s->master_cycles < deadline, 1)) return false;
   if (g_bridge->lle_sched_depth <= 0 || g_bridge->interp_bounce_owner_depth <= 0) return false;
-  if (!g_bridge->lle_master_deadline || s->master_cycles < g_bridge->lle_master_deadline) return false;
   g_bridge->lle_next_unwind_is_deadline = 1;
   return true;
 }
@@ -242,9 +245,10 @@ class Routine : public kit::GuestOps {
   // -------- blocks
   // Watchdog and deadline poll, then the block's charge. Nonzero: the
   // routine yields (its frame already popped); return the value.
-  RoutineResult block(uint16_t addr, uint32_t cycles, uint32_t slow, uint32_t fast, uint32_t dp_ops = 0) {
-    WatchdogCheck();
-    if (kit_deadline_reached(s)) return yield(addr);
+  [[gnu::always_inline]] RoutineResult block(uint16_t addr, uint32_t cycles, uint32_t slow, uint32_t fast,
+                                             uint32_t dp_ops = 0) {
+    kit_block_watch();
+    if (__builtin_expect(kit_deadline_reached(s), 0)) return yield(addr);
     s->block_start_master = s->master_cycles;
     s->cycles += cycles;
     s->master_cycles += g_memsel && s->PB >= 0x80 ? fast : slow;
@@ -254,13 +258,17 @@ class Routine : public kit::GuestOps {
     }
     return 0;
   }
-  template <KitFigures F> RoutineResult block(uint16_t addr) { return block(addr, F.cycles, F.slow, F.fast, F.dp_ops); }
+  template <KitFigures F> [[gnu::always_inline]] RoutineResult block(uint16_t addr) {
+    return block(addr, F.cycles, F.slow, F.fast, F.dp_ops);
+  }
   // A taken conditional branch.
-  void taken() {
+  [[gnu::always_inline]] void taken() {
     s->cycles += 1;
     s->master_cycles += 6;
   }
-  RoutineResult yield(uint16_t addr) { return kit_yield_at(s, uint32_t(s->PB) << 16 | addr); }
+  [[gnu::noinline, gnu::cold]] RoutineResult yield(uint16_t addr) {
+    return kit_yield_at(s, uint32_t(s->PB) << 16 | addr);
+  }
   // A hand-over inside the body: the guest goes on at PB:target as the
   // row entered there (another copy of the same code, which the body
   // holds). No native level and no frame are added: the top frame takes the

@@ -43,7 +43,6 @@
 
 Dma* g_dma;
 const GameInfo* g_rtl_game_info;
-uint64_t g_refresh_charged_upto;
 std::jmp_buf g_watchdog_jmp;
 int g_watchdog_armed;
 
@@ -66,17 +65,20 @@ void rtl_write_tier2_coverage_manifest() { Tier2CoverageWriteDefaultManifest(rtl
 
 namespace {
 constexpr uint64_t kRefreshClocksPerLine = 40;
-constexpr uint64_t kLineClocks = 1364;
+constexpr uint64_t kLineClocks = kRefreshLineClocks;
 // A gap longer than 4097 scanlines is a jump of the clock, not time that ran.
 constexpr uint64_t kRefreshPhaseMax = 4097 * kLineClocks - 1;  // 5588307
-uint64_t s_refresh_phase;
 }  // namespace
+
+// The phase (the clocks since the last line's charge) is g_refresh_phase
+// (common_cpu_infra.h): block headers move it on in line where no line falls
+// due (kit_block_watch).
 
 void snes_refresh_charge() {
   const uint64_t upto = g_refresh_charged_upto;
   uint64_t now = g_cpu.master_cycles;
   if (upto != 0 && upto <= now) {
-    uint64_t phase = s_refresh_phase + (now - upto);
+    uint64_t phase = g_refresh_phase + (now - upto);
     if (phase > kRefreshPhaseMax) {
       phase = 0;
     } else if (phase >= kLineClocks) {
@@ -84,25 +86,25 @@ void snes_refresh_charge() {
       g_cpu.master_cycles = now;
       phase %= kLineClocks;
     }
-    s_refresh_phase = phase;
+    g_refresh_phase = phase;
   }
   g_refresh_charged_upto = now;  // the charge itself is not charged again
 }
 
 uint64_t snes_refresh_next_charge(uint64_t now) {
   if (g_refresh_charged_upto == 0 || g_refresh_charged_upto != now) return 0;
-  return now + (kLineClocks - s_refresh_phase);
+  return now + (kLineClocks - g_refresh_phase);
 }
 
 void snes_refresh_exempt() { g_refresh_charged_upto = g_cpu.master_cycles; }
 
 void snes_refresh_state_get(uint64_t* out_phase, uint64_t* out_charged_upto) {
-  if (out_phase) *out_phase = s_refresh_phase;
+  if (out_phase) *out_phase = g_refresh_phase;
   if (out_charged_upto) *out_charged_upto = g_refresh_charged_upto;
 }
 
 void snes_refresh_state_set(uint64_t phase, uint64_t charged_upto) {
-  s_refresh_phase = phase;
+  g_refresh_phase = phase;
   g_refresh_charged_upto = charged_upto;
 }
 

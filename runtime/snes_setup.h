@@ -8,8 +8,9 @@
 // on the way.
 //
 // Two small mechanisms frame the run of guest code and share one entry
-// point, `WatchdogCheck`, which native code calls at every routine entry and
-// basic block:
+// point, `WatchdogCheck`, which native code calls at the block starts where
+// a refresh line falls due (between those the block header moves the refresh
+// phase on in line: kit_block_watch, common_cpu_infra.h):
 // - the refresh charge adds the 40 master clocks per scanline of 1364 that
 //   the real machine loses to memory refresh to the guest clock;
 // - the frame watchdog ends a frame that has run for more than five seconds

@@ -105,6 +105,7 @@ TEST_F(KitExample, BlockFiguresComeFromTheOpcodeTable) {
 }
 
 TEST_F(KitExample, RunsNativelyAndChargesEveryBlockAndAccess) {
+  kit_doubles::refresh_running = false;  // every block header calls the watchdog
   EXPECT_EQ(call(Demo_Sum_M0X0), 0u);
   EXPECT_EQ(s->A, 0x0111 + 0x0122 + 0x0133 + 0x0144);
   EXPECT_EQ(s->X, 8);
@@ -123,6 +124,7 @@ TEST_F(KitExample, RunsNativelyAndChargesEveryBlockAndAccess) {
 }
 
 TEST_F(KitExample, TheFastRomCopySharesTheBodyAndItsCallee) {
+  kit_doubles::refresh_running = false;  // every block header calls the watchdog
   g_memsel = 1;
   s->PB = 0x80;
   EXPECT_EQ(call(Demo_Sum_FastRom_M0X0), 0u);

@@ -398,6 +398,131 @@ TEST_F(OpsTest, Transfers) {
   expect_in_step();
 }
 
+// The forms the generated bodies use name the widths the listing gives
+// (k.lda<16, 8>(...)); where those are the live widths they must do what the
+// live forms do: the same registers, flags, memory, open bus and clocks, at
+// every width, with a page-crossing index, the direct page's end and
+// decimal arithmetic.
+template <int M, int X> void run_op(GuestOps& k, int op) {
+  switch (op) {
+    case 0: return k.lda<M, X>(dp(0x10));
+    case 1: return k.lda<M, X>(aby(0x20F0));
+    case 2: return k.ldx<M, X>(imm(0x1284));
+    case 3: return k.ldy<M, X>(indy(0x10));
+    case 4: return k.sta<M, X>(lngx(0x7E2000));
+    case 5: return k.stx<M, X>(dp(0xFF));
+    case 6: return k.sty<M, X>(ab(0x0300));
+    case 7: return k.stz<M, X>(dpx(0x40));
+    case 8: return k.adc<M, X>(indy(0x10));
+    case 9: return k.sbc<M, X>(imm(0x8001));
+    case 10: return k.and_<M, X>(indly(0x14));
+    case 11: return k.ora<M, X>(sr(0x03));
+    case 12: return k.eor<M, X>(abx(0x20F0));
+    case 13: return k.cmp<M, X>(dp(0x10));
+    case 14: return k.cpx<M, X>(ab(0x0010));
+    case 15: return k.cpy<M, X>(imm(0x00FF));
+    case 16: return k.bit<M, X>(dp(0x10));
+    case 17: return k.bit<M, X>(imm(0x4000));
+    case 18: return k.inc<M, X>(dp(0x10));
+    case 19: return k.dec<M, X>(ab(0x0012));
+    case 20: return k.asl<M, X>(dp(0x10));
+    case 21: return k.lsr<M, X>(abx(0x0010));
+    case 22: return k.rol<M, X>(dp(0x11));
+    case 23: return k.ror<M, X>(dp(0x10));
+    case 24: return k.tsb<M, X>(dp(0x10));
+    case 25: return k.trb<M, X>(ab(0x0011));
+    case 26: return k.inc_a<M, X>();
+    case 27: return k.dec_a<M, X>();
+    case 28: return k.asl_a<M, X>();
+    case 29: return k.lsr_a<M, X>();
+    case 30: return k.rol_a<M, X>();
+    case 31: return k.ror_a<M, X>();
+    case 32: return k.inx<M, X>();
+    case 33: return k.iny<M, X>();
+    case 34: return k.dex<M, X>();
+    case 35: return k.dey<M, X>();
+    case 36: return k.pha<M, X>();
+    case 37: return k.phx<M, X>();
+    case 38: return k.phy<M, X>();
+    case 39: return k.pla<M, X>();
+    case 40: return k.plx<M, X>();
+    case 41: return k.ply<M, X>();
+    case 42: return k.tax<M, X>();
+    case 43: return k.tay<M, X>();
+    case 44: return k.tsx<M, X>();
+    case 45: return k.txy<M, X>();
+    case 46: return k.tyx<M, X>();
+    case 47: return k.txa<M, X>();
+    case 48: return k.tya<M, X>();
+  }
+}
+constexpr int kOpCount = 49;
+
+TEST_F(OpsTest, KnownWidthFormsDoWhatTheLiveFormsDo) {
+  struct Run {
+    CpuState cpu;
+    std::vector<uint8_t> ram;
+  };
+  for (int op = 0; op < kOpCount; op++) {
+    for (int mx = 0; mx < 4; mx++) {
+      for (int variant = 0; variant < 3; variant++) {  // plain; carry and decimal; D at the page's end
+        Run runs[2];
+        for (int known = 0; known < 2; known++) {
+          reset_all();
+          s->e = 0;
+          widths(mx >> 1, mx & 1);
+          for (int i = 0; i < 0x400; i++) g_ram[i] = uint8_t(i * 37 + 11);
+          g_ram[0x10] = 0xF8;  // a pointer at $10 (to $00:xxF8) and a long one at $14
+          g_ram[0x11] = 0x01;
+          g_ram[0x14] = 0xF0;
+          g_ram[0x15] = 0x02;
+          g_ram[0x16] = 0x7E;
+          s->A = 0x8A41;
+          s->X = s->x ? 0x0023 : 0x0123;
+          s->Y = s->x ? 0x0031 : 0x0231;
+          s->S = 0x01F0;
+          s->DB = 0x00;
+          s->D = variant == 2 ? 0x00F8 : 0x0000;
+          if (variant == 1) {
+            k.sec();
+            k.sed();
+          }
+          s->master_cycles = 1000;
+          s->cycles = 100;
+          if (known) {
+            switch (mx) {
+              case 0: run_op<16, 16>(k, op); break;
+              case 1: run_op<16, 8>(k, op); break;
+              case 2: run_op<8, 16>(k, op); break;
+              default: run_op<8, 8>(k, op); break;
+            }
+          } else {
+            run_op<0, 0>(k, op);
+          }
+          runs[known] = {*s, std::vector<uint8_t>(g_ram, g_ram + 0x20000)};
+        }
+        const CpuState& a = runs[0].cpu;
+        const CpuState& b = runs[1].cpu;
+        const auto what = ::testing::Message() << "op " << op << " m" << (mx >> 1) << "x" << (mx & 1) << " variant "
+                                               << variant;
+        EXPECT_EQ(a.A, b.A) << what;
+        EXPECT_EQ(a.X, b.X) << what;
+        EXPECT_EQ(a.Y, b.Y) << what;
+        EXPECT_EQ(a.S, b.S) << what;
+        EXPECT_EQ(a.P, b.P) << what;
+        EXPECT_EQ(a.flag_n, b.flag_n) << what;
+        EXPECT_EQ(a.flag_v, b.flag_v) << what;
+        EXPECT_EQ(a.flag_z, b.flag_z) << what;
+        EXPECT_EQ(a.flag_c, b.flag_c) << what;
+        EXPECT_EQ(a.open_bus, b.open_bus) << what;
+        EXPECT_EQ(a.cycles, b.cycles) << what;
+        EXPECT_EQ(a.master_cycles, b.master_cycles) << what;
+        EXPECT_TRUE(runs[0].ram == runs[1].ram) << what;
+      }
+    }
+  }
+}
+
 TEST_F(OpsTest, BlockFiguresFromInstructionBytes) {
   struct Case {
     const char* what;

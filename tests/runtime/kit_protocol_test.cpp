@@ -656,6 +656,7 @@ TEST_F(ProtocolTest, ReturnLadderContinuesAtRewrittenEntries) {
 // ---------------------------------------------------------------- blocks, RTI, dispatchers
 
 TEST_F(ProtocolTest, BlockHeaderChargesByRomSpeedAndDirectPage) {
+  kit_doubles::refresh_running = false;  // every header calls the watchdog
   RecompStackPush("r");
   Routine k(s);
   struct Case {
@@ -683,6 +684,28 @@ TEST_F(ProtocolTest, BlockHeaderChargesByRomSpeedAndDirectPage) {
   }
   k.taken();
   EXPECT_EQ(s->cycles, 11u);
+}
+
+// While refresh runs, a header calls the watchdog (and the charge) only once
+// a line's worth of clocks has run since the charge last ran.
+TEST_F(ProtocolTest, BlockHeaderCallsTheWatchdogWhereARefreshLineFallsDue) {
+  RecompStackPush("r");
+  Routine k(s);
+  s->master_cycles = 5000;
+  EXPECT_EQ(k.block(0x1234, 2, 16, 12), 0u);  // not started: the charge starts
+  EXPECT_EQ(kit_doubles::watchdog_calls, 1u);
+  EXPECT_EQ(g_refresh_charged_upto, 5000u);
+  s->master_cycles = 5000 + kRefreshLineClocks - 1;
+  EXPECT_EQ(k.block(0x1236, 2, 16, 12), 0u);  // inside the line: in line
+  EXPECT_EQ(kit_doubles::watchdog_calls, 1u);
+  EXPECT_EQ(g_refresh_phase, kRefreshLineClocks - 1);
+  EXPECT_EQ(g_refresh_charged_upto, 5000u + kRefreshLineClocks - 1);
+  s->master_cycles += 1;
+  EXPECT_EQ(k.block(0x1238, 2, 16, 12), 0u);  // the line's end: the charge runs
+  EXPECT_EQ(kit_doubles::watchdog_calls, 2u);
+  s->master_cycles = 100;
+  EXPECT_EQ(k.block(0x123A, 2, 16, 12), 0u);  // the clock went back
+  EXPECT_EQ(kit_doubles::watchdog_calls, 3u);
 }
 
 TEST_F(ProtocolTest, RtiRestoresStatusAndSkipsTheReturnAddress) {

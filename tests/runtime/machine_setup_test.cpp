@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/common_cpu_infra.h"
 #include "runtime/program_module.h"
 #include "base/sha256.h"
 #include "snes/cart.h"
@@ -301,6 +302,43 @@ TEST_F(SetupTest, RefreshChargeCases) {
     EXPECT_EQ(g_cpu.master_cycles, c.want_master) << c.what;
     EXPECT_EQ(phase, c.want_phase) << c.what;
     EXPECT_EQ(upto, c.want_master) << c.what;  // the charge is not charged again
+  }
+}
+
+// A block header moves the refresh phase on in line and calls the charge
+// only where it has more to do; either way the clock and the charge's state
+// end as the charge leaves them.
+TEST_F(SetupTest, TheBlockStepLeavesTheRefreshAsTheChargeDoes) {
+  snes_frame_counter = 0;  // the watchdog half is idle
+  struct Case {
+    const char* what;
+    uint64_t upto, phase, master;
+  };
+  const Case cases[] = {
+      {"no time", 1000, 0, 1000},
+      {"inside a line", 1000, 100, 1500},
+      {"one clock short of the line", 1000, 363, 2000},
+      {"the line's end", 1000, 364, 2000},
+      {"two whole lines", 1000, 0, 1000 + 2728},
+      {"not started", 0, 500, 700},
+      {"the clock went back", 9000, 100, 5000},
+      {"a phase past the line (a restored state)", 1000, 5000, 1001},
+      {"a jump of 4097 lines", 1000, 0, 1000 + 5588308},
+  };
+  for (const Case& c : cases) {
+    uint64_t want[3], got[3];
+    for (int inline_step = 0; inline_step < 2; inline_step++) {
+      snes_refresh_state_set(c.phase, c.upto);
+      g_cpu.master_cycles = c.master;
+      if (inline_step) kit_block_watch();
+      else WatchdogCheck();
+      uint64_t* out = inline_step ? got : want;
+      out[0] = g_cpu.master_cycles;
+      snes_refresh_state_get(&out[1], &out[2]);
+    }
+    EXPECT_EQ(got[0], want[0]) << c.what;
+    EXPECT_EQ(got[1], want[1]) << c.what;
+    EXPECT_EQ(got[2], want[2]) << c.what;
   }
 }
 

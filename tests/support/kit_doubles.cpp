@@ -36,6 +36,7 @@ RoutineResult tier(Tier t, CpuState* cpu, uint32_t target, uint32_t site, uint16
 
 uint64_t watchdog_calls;
 std::function<void()> watchdog_hook;
+bool refresh_running = true;
 std::function<RoutineResult(const TierCall&)> tier_handler;
 int builtin_entry_calls;
 
@@ -52,6 +53,9 @@ void reset() {
   s_tier_calls.clear();
   watchdog_calls = 0;
   watchdog_hook = nullptr;
+  refresh_running = true;
+  g_refresh_charged_upto = 0;
+  g_refresh_phase = 0;
   tier_handler = nullptr;
   builtin_entry_calls = 0;
   snes_frame_counter = 0;
@@ -92,6 +96,8 @@ const uint8_t* RomPtr(uint32_t address24) {
 
 void WatchdogCheck() {
   watchdog_calls++;
+  g_refresh_charged_upto = refresh_running ? g_cpu.master_cycles : 0;
+  g_refresh_phase = 0;
   if (watchdog_hook) watchdog_hook();
 }
 

@@ -37,6 +37,12 @@ const std::vector<uint8_t>& rom();
 
 extern uint64_t watchdog_calls;
 extern std::function<void()> watchdog_hook;
+// Whether WatchdogCheck stands for a running refresh charge that finds no
+// line to charge: it notes the clock (phase 0), so block headers call it only
+// once a line's worth of clocks has run, as with the machine's charge. Off,
+// the charge has not started and every block header calls it. On after
+// reset().
+extern bool refresh_running;
 
 enum class Tier {
   Dispatch,
