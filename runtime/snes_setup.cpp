@@ -82,7 +82,9 @@ void snes_refresh_charge() {
     if (phase > kRefreshPhaseMax) {
       phase = 0;
     } else if (phase >= kLineClocks) {
-      now += phase / kLineClocks * kRefreshClocksPerLine;
+      const uint64_t pause = phase / kLineClocks * kRefreshClocksPerLine;
+      if (g_snes && g_snes->cart) cart_cpu_refresh(g_snes->cart, now, now + pause);
+      now += pause;
       g_cpu.master_cycles = now;
       phase %= kLineClocks;
     }

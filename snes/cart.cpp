@@ -362,6 +362,14 @@ void cart_note_cpu_bus(Cart* cart, uint8_t bank, uint16_t offset) {
   if (cart) cart->cpu_bus_addr = uint32_t(bank) << 16 | offset;
 }
 
+void cart_cpu_refresh(Cart* cart, uint64_t from, uint64_t to) {
+  if (!cart || !cart->sa1 || to <= from) return;
+  cart_sync_chips(cart, from);
+  sa1_set_cpu_refresh(cart->sa1, 1);
+  cart_sync_chips(cart, to);
+  sa1_set_cpu_refresh(cart->sa1, 0);
+}
+
 void cart_saveload(Cart* cart, StateStream* ss) {
   if (!cart || !ss) return;
   if (cart->sram_size) ss_bytes(ss, cart->sram, cart->sram_size);

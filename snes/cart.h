@@ -103,6 +103,10 @@ inline void cart_sync_coprocessors(Cart* cart, uint64_t master_clock) {
 }
 void cart_set_master_clock_source(Cart* cart, const uint64_t* clock);
 void cart_note_cpu_bus(Cart* cart, uint8_t bank, uint16_t offset);
+// The CPU's memory refresh pause from master clock `from` to `to`: the chips
+// are brought to `from`, then through the pause (an SA-1 has I-RAM to
+// itself there). Nothing on a board without an SA-1.
+void cart_cpu_refresh(Cart* cart, uint64_t from, uint64_t to);
 void cart_saveload(Cart* cart, StateStream* ss);
 
 // ---------------------------------------------------------------- coprocessors
@@ -156,6 +160,9 @@ Sa1* sa1_create(uint8_t* rom, uint32_t rom_size, uint8_t* bwram, uint32_t bwram_
 void sa1_destroy(Sa1* sa1);
 void sa1_reset(Sa1* sa1);
 void sa1_set_cpu_bus_address(Sa1* sa1, uint32_t address);
+// Nonzero while the CPU pauses for its memory refresh (its bus address
+// stays as it was, but it makes no access).
+void sa1_set_cpu_refresh(Sa1* sa1, int refreshing);
 void sa1_sync(Sa1* sa1, uint64_t target);
 // A byte the SA-1 clears whenever its clock or state is replaced (reset,
 // snapshot load), for a caller that skips syncs to the clock it last

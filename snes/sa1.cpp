@@ -432,13 +432,18 @@ inline bool iram_offset(uint16_t offset) { return offset < 0x0800 || (offset >= 
 // master clocks) leaves the SA-1 one cycle in three, so an SA-1 I-RAM
 // access while the CPU is on I-RAM waits two cycles; its BW-RAM cycle (8
 // master clocks) leaves the SA-1 half the time, so an SA-1 BW-RAM access
-// (already two cycles) waits two more.
+// (already two cycles) waits two more. ROM and BW-RAM follow the address
+// the CPU leaves on the cartridge's bus; I-RAM, inside the chip, follows
+// the CPU's own accesses, so it is the SA-1's alone while the CPU pauses for
+// its memory refresh (the board's "both on I-RAM" figure, 3.72 MHz, is a
+// third of the SA-1's speed with those pauses free).
 void work_out_waits(Sa1* s) {
   const uint8_t bank = uint8_t(s->cpu_bus_address >> 16);
   const uint16_t offset = uint16_t(s->cpu_bus_address);
+  const bool cpu_on_iram = !(bank & 0x40) && offset >= 0x3000 && offset < 0x3800 && !s->cpu_refresh;
   s->kind_wait[kSa1PageDecode] = 0;
   s->kind_wait[kSa1PageRom] = cpu_bus_in_rom(s) ? 1 : 0;
-  s->kind_wait[kSa1PageIram] = !(bank & 0x40) && offset >= 0x3000 && offset < 0x3800 ? 2 : 0;
+  s->kind_wait[kSa1PageIram] = cpu_on_iram ? 2 : 0;
   const bool cpu_on_bwram = (!(bank & 0x40) && offset >= 0x6000 && offset < 0x8000) || (bank >= 0x40 && bank < 0x50);
   s->kind_wait[kSa1PageBwram] = cpu_on_bwram ? 3 : 1;
 }
@@ -633,6 +638,12 @@ void sa1_set_cpu_bus_address(Sa1* sa1, uint32_t address) {
   work_out_waits(sa1);
 }
 
+void sa1_set_cpu_refresh(Sa1* sa1, int refreshing) {
+  if (!sa1 || sa1->cpu_refresh == (refreshing != 0)) return;
+  sa1->cpu_refresh = refreshing != 0;
+  work_out_waits(sa1);
+}
+
 //-----------------------------------------------------------------------------
 // [SECTION] Life cycle
 //-----------------------------------------------------------------------------
@@ -687,6 +698,7 @@ void sa1_reset(Sa1* sa1) {
   s->wait_cycles = 0;
   s->bus_latch = 0xFF;
   s->nmi_taken = 0;
+  s->cpu_refresh = 0;
   // The machine's clock runs on through a reset: the next sync anchors.
   s->anchored = 0;
   if (s->level_note) *s->level_note = 0;

@@ -120,6 +120,7 @@ struct Sa1 {
   uint32_t cpu_bus_address;
   uint8_t anchored;          // `clock` follows the machine's clock (not saved)
   uint8_t nmi_taken;         // the CPU took the NMI of the flag now set (not saved)
+  uint8_t cpu_refresh;       // the CPU is in its refresh pause (not saved: a sync's stretch)
   Sa1Observer observer;
   void* observer_user;
   uint32_t observer_pcs[4];

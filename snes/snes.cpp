@@ -45,6 +45,10 @@ uint32_t s_beam_hold = 0;
 void (*s_master_clock_charge_hook)(Snes*, uint64_t) = nullptr;
 void (*s_wram_write_log_hook)(uint32_t, uint8_t, const char*) = nullptr;
 uint32_t s_saveload_version = 10;
+// HDMA time the CPU has not yet paid: the CPU stands still while HDMA holds
+// the bus, so a sync that passes a line's HDMA point hands its clocks to the
+// owner of the CPU's clock (the charge hook) before it returns.
+uint64_t s_hdma_owed = 0;
 uint64_t s_catchup_calls = 0;
 uint64_t s_catchup_cycles_total = 0;
 const SnesApuPortLayer* s_apu_port_layer = nullptr;
@@ -84,6 +88,7 @@ Snes* snes_init(uint8_t* wram) {
 void snes_reset(Snes* snes, int clear_wram) {
   if (!snes) return;
   cart_reset(snes->cart);
+  s_hdma_owed = 0;
   cpu_reset(snes->cpu);
   apu_reset(snes->apu);
   dma_reset(snes->dma);
@@ -175,6 +180,17 @@ inline bool beam_quiet_step(Snes* snes, uint32_t clocks) {
 
 uint32_t beam_walk(Snes* snes, uint32_t clocks);
 
+// The master clocks a visible line's HDMA takes: the line's overhead and
+// each enabled channel's share; 0 without an enabled channel. The frame
+// drivers run the transfers themselves later (with the picture), but their
+// time falls here.
+uint32_t hdma_line_clocks(const Snes* snes) {
+  uint32_t sum = 0;
+  for (const DmaChannel& ch : snes->dma->channels)
+    if (ch.hdma_active) sum += dma_hdma_channel_clocks(ch);
+  return sum ? sum + kSnesHdmaLineOverhead : 0;
+}
+
 // A visible line's HDMA holds the cartridge's bus while it reads the A bus
 // (the picture may run the transfers themselves later; their time is here):
 // the line's overhead, then each enabled channel's share (8 clocks, 8 a
@@ -189,7 +205,7 @@ void hdma_takes_cart_bus(Snes* snes, uint64_t at) {
   for (int c = 0; c < 8; c++) active |= uint8_t(channels[c].hdma_active << c);
   if (!active) return;
   const uint32_t cpu_bus = cart->cpu_bus_addr;
-  at += 18;
+  at += kSnesHdmaLineOverhead;
   cart_sync_coprocessors(cart, at);
   for (int c = 0; c < 8; c++) {
     if (!(active >> c & 1)) continue;
@@ -258,7 +274,10 @@ __attribute__((noinline)) uint32_t beam_walk(Snes* snes, uint32_t clocks) {
         snes->v_pos = uint16_t(v);
         dma_doHdma(snes->dma);
       }
-      if (snes->cart && snes->cart->sa1) hdma_takes_cart_bus(snes, snes->master_clock + consumed);
+      if (const uint32_t hdma = hdma_line_clocks(snes)) {
+        if (snes_switches().hdma_cpu_charge) s_hdma_owed += hdma;
+        if (snes->cart && snes->cart->sa1) hdma_takes_cart_bus(snes, snes->master_clock + consumed);
+      }
     }
     if (h > kLastDot) {
       h = 0;
@@ -342,8 +361,25 @@ void nudge_beam(Snes* snes) {
 uint64_t snes_advance_master_cycles(Snes* snes, uint32_t clocks) {
   if (!snes) return 0;
   snes->master_clock += beam_step(snes, clocks);
+  s_hdma_owed = 0;  // the machine moves on its own: no CPU waits for it
   return snes->master_clock;
 }
+
+namespace {
+
+// The CPU pays the HDMA time the sync passed; its clock moves on by that
+// much, and the machine with it (which may pass another line's HDMA, paid
+// in turn). Without a charge hook no CPU keeps time and nothing is paid.
+void pay_hdma(Snes* snes) {
+  while (s_hdma_owed) {
+    const uint64_t owed = s_hdma_owed;
+    s_hdma_owed = 0;
+    if (!s_master_clock_charge_hook) return;
+    s_master_clock_charge_hook(snes, owed);
+  }
+}
+
+}  // namespace
 
 void snes_sync_master_clock(Snes* snes, uint64_t target) {
   if (!snes || s_beam_hold) return;
@@ -358,6 +394,7 @@ void snes_sync_master_clock(Snes* snes, uint64_t target) {
     return;
   }
   step_and_clock(snes, delta, true);
+  if (s_hdma_owed) pay_hdma(snes);
 }
 
 uint32_t snes_beam_quiet_clocks(const Snes* snes) {
@@ -752,9 +789,12 @@ void general_dma(Snes* snes, uint8_t mask) {
   }
   // The time passes channel by channel with the channel's A-bus address on
   // the cartridge's bus, so a coprocessor that shares the cartridge's
-  // memories (the SA-1) sees the transfer there while it catches up.
+  // memories (the SA-1) sees the transfer there while it catches up. The
+  // last channel's address stays on the bus until the CPU's next access:
+  // an SA-1 on ROM keeps waiting through the refresh that follows a DMA
+  // from ROM (on the board a CPU feeding DMAs from ROM back to back slows it
+  // as much as a CPU on ROM).
   Cart* cart = snes->cart;
-  const uint32_t cpu_bus = cart ? cart->cpu_bus_addr : 0;
   charge(snes, 12);
   for (int ch = 0; ch < 8; ch++) {
     if (!(run & (1 << ch))) continue;
@@ -766,7 +806,6 @@ void general_dma(Snes* snes, uint8_t mask) {
     charge(snes, 8 * (uint64_t(moved[ch]) + 1));
     if (cart) cart_sync_coprocessors(cart, snes->master_clock);
   }
-  if (cart) cart->cpu_bus_addr = cpu_bus;
   dma_startDma(snes->dma, run, 0);
   dma_run_general(snes->dma);
   for (int ch = 0; ch < 8; ch++) {

@@ -44,6 +44,7 @@ constexpr uint32_t kSnesLinesPerFrame = 262;
 constexpr uint32_t kSnesClocksPerFrame = kSnesClocksPerLine * kSnesLinesPerFrame;  // 357368
 constexpr uint32_t kSnesVblankLine = 225;
 constexpr uint32_t kSnesHdmaDot = 1024;  // H position at which a visible line's HDMA runs
+constexpr uint32_t kSnesHdmaLineOverhead = 18;  // master clocks of a line's HDMA before its channels
 constexpr uint32_t kSnesAutoJoyClocks = 4224;
 constexpr uint32_t kSnesWramSize = 0x20000;
 
@@ -126,8 +127,9 @@ void snes_set_beam_clock_driven(int flag);
 int snes_beam_clock_driven();
 void snes_beam_hold(int flag);
 
-// Charges the master clocks a general DMA takes; without one the machine
-// steps its own beam and clock.
+// Charges the CPU the master clocks a general DMA takes, and those the HDMA
+// of the lines a sync passes took from it; without one the machine steps its
+// own beam and clock for a DMA, and HDMA takes no one's time.
 void snes_set_master_clock_charge_hook(void (*fn)(Snes* snes, uint64_t clocks));
 // Told of every work-RAM write made through the machine (17-bit address,
 // byte, tag "snes_write", "snes_write_mirror" or "wmdata").

@@ -30,6 +30,10 @@ struct SnesSwitches {
   // Core and DMA.
   bool reg_trace = false;  // I/O register writes (VELKOR_REG_TRACE)
   bool dma_debug = false;  // DMA trace (VELKOR_DMA_DEBUG)
+  // A visible line's HDMA takes its time from the CPU (owed to the charge
+  // hook). Off only for comparisons of exact clocks between runs whose syncs
+  // fall at different places (a sync pays the HDMA it passed).
+  bool hdma_cpu_charge = true;
   // Picture.
   int layer_mask = -1;           // the PPU's debug layer mask; -1 leaves it (VELKOR_LAYER_MASK)
   bool ws_obj_edge_clip = true;  // widescreen sprite edge clip (VELKOR_WS_OBJ_EDGE_CLIP)

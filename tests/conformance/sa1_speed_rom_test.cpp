@@ -4,11 +4,10 @@
 //
 // The figures are read from the text layer's tile map at word $4000 (tile
 // numbers 0-9 are the digits, $24 the point; columns 23-30). The board's
-// figures are those of the photo of page 1 as quoted with the ROM. A row
-// within 3% must stay within 3%; a row we do not bring there is listed with
-// the figure we reach, and must stay within 0.5% of it, so that a change
-// either way shows. Rows without a quoted board figure are not compared.
-// Its 600 frames log no interpreter step cap.
+// figures are those of the photo of page 1, every row of it. A row within
+// 3% must stay within 3%; a row we do not bring there is listed with the
+// figure we reach, and must stay within 0.5% of it, so that a change either
+// way shows. Its 600 frames log no interpreter step cap.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,18 +35,21 @@ const Row kRows[] = {
     {4, "SA-1 on ROM, CPU on work RAM", 10.06, 0},
     {5, "both on ROM", 5.04, 0},
     {6, "SA-1 on I-RAM, CPU on work RAM", 10.74, 0},
+    {7, "SA-1 on I-RAM, CPU on ROM", 10.74, 0},
     {8, "SA-1 on BW-RAM, CPU on work RAM", 5.37, 0},
-    {10, "both on I-RAM", 3.72, 3.588},  // the CPU's I-RAM cycle as one SA-1 cycle in three
+    {9, "SA-1 on BW-RAM, CPU on ROM", 5.37, 0},
+    {10, "both on I-RAM", 3.72, 0},
     {11, "both on BW-RAM", 2.69, 0},
     {12, "SA-1 on ROM during HDMA from ROM", 8.55, 0},
     {13, "SA-1 on ROM during HDMA from work RAM", 10.05, 0},
-    {14, "SA-1 on ROM during DMA from ROM", 5.08, 5.341},
+    {14, "SA-1 on ROM during DMA from ROM", 5.08, 0},
+    {15, "SA-1 on I-RAM during DMA from ROM", 10.63, 0},
     {17, "CPU on ROM", 2.61, 0},
     {18, "CPU on work RAM", 2.61, 0},
     {19, "CPU on I-RAM", 3.47, 0},
-    {21, "CPU on ROM during HDMA", 1.81, 2.609},  // HDMA does not take time from the CPU
-    {22, "CPU on work RAM during HDMA", 1.81, 2.609},
-    {23, "CPU on I-RAM during HDMA", 2.43, 3.478},
+    {21, "CPU on ROM during HDMA", 1.81, 0},
+    {22, "CPU on work RAM during HDMA", 1.82, 0},
+    {23, "CPU on I-RAM during HDMA", 2.43, 0},
 };
 
 // The figure "dd.ddddd" of a map row; negative when the row holds none.

@@ -228,8 +228,8 @@ uint64_t Sa1InstructionsBesideHdma(uint8_t hdmaen, uint8_t table_bank, uint16_t 
 
 // HDMA reading the A bus holds the cartridge's bus for its share of every
 // visible line: an SA-1 on ROM waits there while the tables lie in ROM,
-// and runs as without HDMA while they lie in work RAM. (The CPU itself does
-// not lose the time.)
+// and runs as without HDMA while they lie in work RAM (the CPU, waiting in
+// work RAM, loses the time in both).
 TEST(CoprocessorBoardTiming, HdmaFromRomTakesTheBusFromTheSa1) {
   const uint64_t none = Sa1InstructionsBesideHdma(0x00, 0x7E, 0x2000);
   const uint64_t from_wram = Sa1InstructionsBesideHdma(0xFF, 0x7E, 0x2000);

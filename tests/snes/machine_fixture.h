@@ -7,6 +7,7 @@
 
 #include "snes/joypad.h"
 #include "snes/snes.h"
+#include "snes/snes_switches.h"
 #include "tests/snes/core_doubles.h"
 
 class MachineTest : public ::testing::Test {
@@ -20,6 +21,7 @@ class MachineTest : public ::testing::Test {
     snes_set_beam_clock_driven(0);
     snes_beam_hold(0);
     snes_set_master_clock_charge_hook(nullptr);
+    g_snes_switches.hdma_cpu_charge = true;
     snes_set_wram_write_log_hook(nullptr);
     snes_set_apu_port_layer(&g_recording_port_layer);
     snes_saveload_set_version(0);

@@ -2,9 +2,13 @@
 // registers.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "runtime/common_rtl.h"
+#include "snes/dma.h"
 #include "snes/joypad.h"
 #include "snes/snes.h"
+#include "snes/snes_switches.h"
 #include "tests/snes/machine_fixture.h"
 
 namespace {
@@ -321,6 +325,67 @@ TEST_F(Timing, GeneralDmaChargesItsTime) {
   snes_writeReg(snes_, 0x420B, 0x06);
   EXPECT_EQ(charged, 12u + 8 * (0x10 + 1) + 8 * (0x201 + 1));
   EXPECT_EQ(snes_->master_clock, clock);
+}
+
+// The CPU stands still while a visible line's HDMA holds the bus: a sync
+// past the line's HDMA point hands the line's HDMA time (18 clocks, then
+// each enabled channel's 8, 8 a byte of its unit and 16 for an indirect
+// data address) to the charge hook. Lines of the vertical blank, a line
+// without an enabled channel and a machine moving on its own charge
+// nothing; without a hook nothing is owed later; the switch turns it off.
+TEST_F(Timing, HdmaTakesItsLineShareFromTheCpu) {
+  static std::vector<uint64_t> charged;
+  charged.clear();
+  DmaChannel* channels = snes_->dma->channels;
+  channels[0].mode = 0;  // one byte, direct: 16
+  channels[3].mode = 4;  // four bytes, indirect: 56
+  channels[3].indirect = 1;
+  const uint64_t line_share = 18 + 16 + 56;
+  struct Case {
+    const char* what;
+    bool hook, ch0, ch3;
+    int line, dot;
+    uint32_t clocks;
+    std::vector<uint64_t> charges;
+  } cases[] = {
+      {"past the HDMA point", true, true, true, 10, 1000, 100, {line_share}},
+      {"one channel", true, true, false, 10, 1000, 100, {18 + 16}},
+      {"short of the HDMA point", true, true, true, 10, 900, 100, {}},
+      {"no channel", true, false, false, 10, 1000, 100, {}},
+      {"vertical blank", true, true, true, 230, 1000, 100, {}},
+      {"last visible line", true, true, true, 224, 1000, 100, {line_share}},
+      {"two lines", true, true, true, 10, 1000, 1364 + 100, {2 * line_share}},
+      {"no hook", false, true, true, 10, 1000, 100, {}},
+  };
+  for (const Case& c : cases) {
+    charged.clear();
+    channels[0].hdma_active = c.ch0;
+    channels[3].hdma_active = c.ch3;
+    snes_set_master_clock_charge_hook(c.hook ? +[](Snes*, uint64_t clocks) { charged.push_back(clocks); } : nullptr);
+    Place(c.line, c.dot);
+    const uint64_t target = snes_->master_clock + c.clocks;
+    snes_sync_master_clock(snes_, target);
+    EXPECT_EQ(snes_->master_clock, target) << c.what;
+    EXPECT_EQ(charged, c.charges) << c.what;
+  }
+  // What the machine passes on its own, and what was passed without a hook,
+  // is not owed to a later sync.
+  snes_set_master_clock_charge_hook(nullptr);
+  Place(20, 1000);
+  snes_sync_master_clock(snes_, snes_->master_clock + 100);
+  snes_set_master_clock_charge_hook([](Snes*, uint64_t clocks) { charged.push_back(clocks); });
+  charged.clear();
+  Place(30, 1000);
+  snes_advance_master_cycles(snes_, 100);
+  Place(40, 0);
+  snes_sync_master_clock(snes_, snes_->master_clock + 100);
+  EXPECT_TRUE(charged.empty());
+  // Switched off, HDMA takes no time from the CPU.
+  g_snes_switches.hdma_cpu_charge = false;
+  Place(50, 1000);
+  snes_sync_master_clock(snes_, snes_->master_clock + 100);
+  EXPECT_TRUE(charged.empty());
+  g_snes_switches.hdma_cpu_charge = true;
 }
 
 TEST_F(Timing, HdmaEnableIsRecordedEverywhere) {

@@ -154,8 +154,11 @@ TEST_F(Sa1Test, TwoMasterClocksPerCycleWithWaitsForRomAndBwram) {
 // its bus is on I-RAM ($3000-$37FF of a bank with bit 6 clear) an SA-1 I-RAM
 // access waits two cycles; while it is on BW-RAM (the $6000-$7FFF window or
 // banks $40-$4F) an SA-1 BW-RAM access waits two cycles more than its own
-// one. Each memory slows only accesses to itself. The program runs from ROM,
-// which the SNES CPU leaves alone here.
+// one. Each memory slows only accesses to itself. While the SNES CPU pauses
+// for its memory refresh, I-RAM (inside the chip, taken by the CPU's own
+// accesses) is the SA-1's alone; BW-RAM goes by the address the CPU leaves on
+// the cartridge's bus and still waits. The program runs from ROM, which the
+// SNES CPU leaves alone here.
 TEST_F(Sa1Test, IramAndBwramWaitWhileTheSnesCpuIsOnThem) {
   const Asm816Program p = asm816_assemble(R"(
     b0: lda $3100
@@ -174,6 +177,7 @@ TEST_F(Sa1Test, IramAndBwramWaitWhileTheSnesCpuIsOnThem) {
     const char *at, *next;
     uint32_t bus;  // the SNES CPU's latest address
     uint64_t cycles;
+    bool refresh = false;  // the SNES CPU in its refresh pause
   } cases[] = {
       {"b0", "b1", 0x7E0000, 4},      // I-RAM read, the SNES CPU in work RAM
       {"b0", "b1", 0x003100, 4 + 2},  // ... on I-RAM
@@ -186,15 +190,20 @@ TEST_F(Sa1Test, IramAndBwramWaitWhileTheSnesCpuIsOnThem) {
       {"b2", "b3", 0x003100, 4 + 1},  // I-RAM does not slow BW-RAM
       {"b3", "b4", 0x4F0000, 5 + 3},  // linear BW-RAM, the SNES CPU on bank $4F
       {"b3", "b4", 0x500000, 5 + 1},  // bank $50 is not BW-RAM for the SNES CPU
+      {"b0", "b1", 0x003100, 4, true},      // I-RAM, the SNES CPU refreshing
+      {"b1", "b2", 0x003000, 4, true},      // ... a write
+      {"b2", "b3", 0x007FFF, 4 + 3, true},  // BW-RAM waits through the refresh
   };
   for (const Case& c : cases) {
     ClockLog log;
     const uint32_t pcs[] = {p.label(c.at), p.label(c.next)};
     ASSERT_EQ(sa1_set_observer(sa1_, pcs, 2, ClockLog::note, &log), 1);
     cart_note_cpu_bus(cart_, uint8_t(c.bus >> 16), uint16_t(c.bus));
+    sa1_set_cpu_refresh(sa1_, c.refresh);
     Run(400);
-    EXPECT_EQ(log.between(pcs[0], pcs[1]), c.cycles * 2) << c.at << " bus " << std::hex << c.bus;
+    EXPECT_EQ(log.between(pcs[0], pcs[1]), c.cycles * 2) << c.at << " bus " << std::hex << c.bus << " refresh " << c.refresh;
   }
+  sa1_set_cpu_refresh(sa1_, 0);
   EXPECT_EQ(sa1_set_observer(sa1_, nullptr, 0, nullptr, nullptr), 1);
 }
 

@@ -24,6 +24,7 @@
 #include "snes/cart.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
+#include "snes/snes_switches.h"
 #include "tests/support/every_listing.h"
 
 // ---------------------------------------------------------------- [SECTION] set-up and the machine
@@ -214,6 +215,10 @@ void GameTest::boot() {
   ASSERT_NE(machine_, nullptr) << loader_says;
   game_log::reset();
   game_log::refresh_charge_on = false;
+  // As the refresh, HDMA's time is left out: native code pays it at its
+  // next register access, the interpreter at its next step, and the
+  // fixture compares the two runs' clocks exactly.
+  g_snes_switches.hdma_cpu_charge = false;
   resume_pc_ = 0;
   hide_rows_under_stand_ins();
 }
