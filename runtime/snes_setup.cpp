@@ -69,14 +69,31 @@ constexpr uint64_t kRefreshClocksPerLine = 40;
 constexpr uint64_t kLineClocks = 1364;
 // A gap longer than 4097 scanlines is a jump of the clock, not time that ran.
 constexpr uint64_t kRefreshPhaseMax = 4097 * kLineClocks - 1;  // 5588307
-uint64_t s_refresh_phase;
+constexpr uint32_t kWatchdogStride = 10000;  // checks per clock reading
+constexpr double kWatchdogSeconds = 5.0;
+
+struct Watchdog {
+  std::clock_t start;
+  bool enabled;
+  bool tripped;
+  uint32_t calls;
+};
+// The refresh charge's phase, the frame watchdog and its clock, and why the last start-up
+// refused the cartridge.
+struct SetupState {
+  uint64_t refresh_phase;
+  Watchdog watchdog;
+  std::clock_t (*clock)() = std::clock;
+  const char* init_refusal = "";
+};
+SetupState s_setup;
 }  // namespace
 
 void snes_refresh_charge() {
   const uint64_t upto = g_refresh_charged_upto;
   uint64_t now = g_cpu.master_cycles;
   if (upto != 0 && upto <= now) {
-    uint64_t phase = s_refresh_phase + (now - upto);
+    uint64_t phase = s_setup.refresh_phase + (now - upto);
     if (phase > kRefreshPhaseMax) {
       phase = 0;
     } else if (phase >= kLineClocks) {
@@ -84,25 +101,25 @@ void snes_refresh_charge() {
       g_cpu.master_cycles = now;
       phase %= kLineClocks;
     }
-    s_refresh_phase = phase;
+    s_setup.refresh_phase = phase;
   }
   g_refresh_charged_upto = now;  // the charge itself is not charged again
 }
 
 uint64_t snes_refresh_next_charge(uint64_t now) {
   if (g_refresh_charged_upto == 0 || g_refresh_charged_upto != now) return 0;
-  return now + (kLineClocks - s_refresh_phase);
+  return now + (kLineClocks - s_setup.refresh_phase);
 }
 
 void snes_refresh_exempt() { g_refresh_charged_upto = g_cpu.master_cycles; }
 
 void snes_refresh_state_get(uint64_t* out_phase, uint64_t* out_charged_upto) {
-  if (out_phase) *out_phase = s_refresh_phase;
+  if (out_phase) *out_phase = s_setup.refresh_phase;
   if (out_charged_upto) *out_charged_upto = g_refresh_charged_upto;
 }
 
 void snes_refresh_state_set(uint64_t phase, uint64_t charged_upto) {
-  s_refresh_phase = phase;
+  s_setup.refresh_phase = phase;
   g_refresh_charged_upto = charged_upto;
 }
 
@@ -115,23 +132,12 @@ void rtl_reset_host_pacing() {
 // ---------------------------------------------------------------- [SECTION] frame watchdog
 
 namespace {
-constexpr uint32_t kWatchdogStride = 10000;  // checks per clock reading
-constexpr double kWatchdogSeconds = 5.0;
-
-struct Watchdog {
-  std::clock_t start;
-  bool enabled;
-  bool tripped;
-  uint32_t calls;
-};
-Watchdog s_watchdog;
-std::clock_t (*s_clock)() = std::clock;
 
 __attribute__((noinline)) void watchdog_report(double elapsed) {
   std::fprintf(stderr,
                "\n=== WATCHDOG: Frame %d exceeded %.1fs ===\nGame mode: %d | WatchdogCheck calls: %d\n"
                "Call stack (most recent first):\n",
-               int(snes_frame_counter), elapsed, int(g_ram[0x100]), int(s_watchdog.calls));
+               int(snes_frame_counter), elapsed, int(g_ram[0x100]), int(s_setup.watchdog.calls));
   const int top = g_recomp_stack_top < kRecompStackMax ? g_recomp_stack_top : kRecompStackMax;
   for (int i = top - 1; i >= 0; i--) std::fprintf(stderr, "  [%d] %s\n", i, g_recomp_stack[i] ? g_recomp_stack[i] : "?");
   if (top <= 0)
@@ -142,12 +148,12 @@ __attribute__((noinline)) void watchdog_report(double elapsed) {
 }
 
 __attribute__((noinline)) void watchdog_poll() {
-  s_watchdog.calls = 0;
-  const double elapsed = double(s_clock() - s_watchdog.start) / CLOCKS_PER_SEC;
+  s_setup.watchdog.calls = 0;
+  const double elapsed = double(s_setup.clock() - s_setup.watchdog.start) / CLOCKS_PER_SEC;
   if (elapsed <= kWatchdogSeconds) return;
   watchdog_report(elapsed);
-  s_watchdog.enabled = false;
-  s_watchdog.tripped = true;
+  s_setup.watchdog.enabled = false;
+  s_setup.watchdog.tripped = true;
   if (!g_watchdog_armed) return;  // no frame to end: the guest carries on
   // The frame is abandoned wherever it stood: no bridge run, scheduler pass,
   // bounce owner, unwind or shadow frame of it survives into the next frame.
@@ -160,17 +166,17 @@ __attribute__((noinline)) void watchdog_poll() {
 
 void WatchdogCheck() {
   snes_refresh_charge();
-  if (snes_frame_counter == 0 || !s_watchdog.enabled) return;
-  if (++s_watchdog.calls < kWatchdogStride) return;
+  if (snes_frame_counter == 0 || !s_setup.watchdog.enabled) return;
+  if (++s_setup.watchdog.calls < kWatchdogStride) return;
   watchdog_poll();
 }
 
 void WatchdogFrameStart() {
-  s_watchdog.start = s_clock();
+  s_setup.watchdog.start = s_setup.clock();
   recomp_protocol_frame_start();
-  s_watchdog.enabled = true;
-  s_watchdog.tripped = false;
-  s_watchdog.calls = 0;
+  s_setup.watchdog.enabled = true;
+  s_setup.watchdog.tripped = false;
+  s_setup.watchdog.calls = 0;
 }
 
 int WatchdogRunFrame(void (*frame)()) {
@@ -185,9 +191,9 @@ int WatchdogRunFrame(void (*frame)()) {
   return 0;
 }
 
-bool WatchdogTripped() { return s_watchdog.tripped; }
+bool WatchdogTripped() { return s_setup.watchdog.tripped; }
 
-void watchdog_set_clock(std::clock_t (*clock_fn)()) { s_clock = clock_fn ? clock_fn : std::clock; }
+void watchdog_set_clock(std::clock_t (*clock_fn)()) { s_setup.clock = clock_fn ? clock_fn : std::clock; }
 
 // ---------------------------------------------------------------- [SECTION] machine set-up
 
@@ -331,18 +337,17 @@ void tell_coverage_identity(const Cart* cart) {
 }  // namespace
 
 namespace {
-const char* s_init_refusal = "";
 }  // namespace
 
-const char* SnesInitRefusal() { return s_init_refusal; }
+const char* SnesInitRefusal() { return s_setup.init_refusal; }
 
 Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
   release_machine();
-  s_init_refusal = "";
+  s_setup.init_refusal = "";
   snes_switches_take_environment();
   Snes* snes = snes_init(g_ram);
   if (!snes) {
-    s_init_refusal = "not enough memory for the machine";
+    s_setup.init_refusal = "not enough memory for the machine";
     return nullptr;
   }
   g_snes = snes;
@@ -371,7 +376,7 @@ Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
   }
 
   if (!snes_loadRom(snes, rom_data, rom_size)) {
-    s_init_refusal = snes_load_refusal();
+    s_setup.init_refusal = snes_load_refusal();
     return nullptr;
   }
   g_rom = cart->rom;
