@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/host_services.h"
 #include "host/vyx_config.h"
@@ -18,31 +18,15 @@ namespace {
 
 bool s_rewind_keys;
 
+// One row of the settings table (host/vyx_config.h) the writer keeps.
 struct ConfigRow {
-  const char* section;
-  const char* key;
+  const ConfigKey* key;
+  const char* section;  // its name ("Graphics")
   char value[600];
   bool written;
-  bool skip;    // not persisted this time: neither replaced nor added
-  int reader_section;  // `section` as the reader names it (ConfigSection)
+  bool skip;           // not persisted this time: neither replaced nor added
+  int reader_section;  // ConfigSection
 };
-
-constexpr int kRowCount = 26;
-
-// Formats a value into the row with that section and key; a missing row is a
-// programming error.
-__attribute__((format(printf, 5, 6))) void CfgSet(ConfigRow* rows, int count, const char* section,
-                                                  const char* key, const char* format, ...) {
-  for (int i = 0; i < count; i++) {
-    if (!StringEqualsNoCase(rows[i].section, section) || !StringEqualsNoCase(rows[i].key, key)) continue;
-    va_list ap;
-    va_start(ap, format);
-    vsnprintf(rows[i].value, sizeof(rows[i].value), format, ap);
-    va_end(ap);
-    return;
-  }
-  Die("WriteConfigFile: no kvs row for the requested key");
-}
 
 // True when the reader gives back exactly this value: no comment sign, no
 // line break, no blanks at either end, and not cut at the row's size.
@@ -54,57 +38,42 @@ bool ValueReadsBack(const char* value) {
 }
 
 void CfgBuf_EmitKV(std::string* out, const ConfigRow& row) {
-  *out += row.key;
+  *out += row.key->key;
   *out += " = ";
   *out += row.value;
   *out += '\n';
 }
 
-// A row's section as the reader names it.
-int RowSection(const char* name) {
-  char header[80];
-  snprintf(header, sizeof(header), "[%s]", name);
-  return ConfigSectionOfHeader(header);
+bool Persisted(ConfigWrite write) {
+  switch (write) {
+    case kWriteAlways: return true;
+    case kWriteWithRewindKeys: return s_rewind_keys;
+    case kWriteAfterKeyMapMigration: return ConfigKeyMapMigrated();
+    case kWriteNever: return false;
+  }
+  return false;
 }
 
-void FillRows(ConfigRow* rows) {
-  static const char* const kKeys[kRowCount][2] = {
-      {"Graphics", "WindowScale"},    {"Graphics", "Fullscreen"},     {"Graphics", "DisplayAspect"},
-      {"Graphics", "OutputMethod"},   {"Graphics", "LinearFiltering"}, {"Graphics", "Shader"},
-      {"Graphics", "Widescreen"},     {"Sound", "EnableAudio"},       {"Sound", "AudioFreq"},
-      {"GamepadMap", "EnableGamepad1"}, {"GamepadMap", "EnableGamepad2"}, {"General", "SkipLauncher"},
-      {"GamepadMap", "GamepadDeadzone"}, {"Netplay", "PlayerName"},   {"Graphics", "FrameBlend"},
-      {"Graphics", "VSync"},          {"Graphics", "Renderer"},       {"General", "RunAhead"},
-      {"Sound", "Volume"},            {"Controller", "SourceP1"},     {"Controller", "SourceP2"},
-      {"Rewind", "Enabled"},          {"Rewind", "Depth"},            {"Rewind", "Interval"},
-      {"KeyMap", "VolumeUp"},         {"KeyMap", "VolumeDown"},
-  };
-  for (int i = 0; i < kRowCount; i++)
-    rows[i] = ConfigRow{kKeys[i][0], kKeys[i][1], {}, false, false, RowSection(kKeys[i][0])};
-
-  // Each row as the reader's key table shows its value; then the rows
-  // this file writes its own way.
-  for (int i = 0; i < kRowCount; i++)
-    if (const ConfigKey* key = ConfigFindKey(rows[i].reader_section, rows[i].key))
-      ConfigShowKey(*key, rows[i].value, sizeof(rows[i].value));
-  const Config& c = g_config;
-  CfgSet(rows, kRowCount, "Graphics", "WindowScale", "%d", c.window_scale ? c.window_scale : 3);
-  CfgSet(rows, kRowCount, "GamepadMap", "EnableGamepad1", "%s", c.enable_gamepad1 ? "true" : "false");
-  CfgSet(rows, kRowCount, "GamepadMap", "EnableGamepad2", "%s", c.enable_gamepad2 ? "true" : "false");
-  CfgSet(rows, kRowCount, "Graphics", "Renderer", "%s", c.renderer[0] ? c.renderer : "auto");
-  CfgSet(rows, kRowCount, "KeyMap", "VolumeUp", "%s", "Keypad +");
-  CfgSet(rows, kRowCount, "KeyMap", "VolumeDown", "%s", "Keypad -");
-  for (int i = 21; i < 24; i++) rows[i].skip = !s_rewind_keys;
-  for (int i = 24; i < 26; i++) rows[i].skip = !ConfigKeyMapMigrated();
-  for (int i = 0; i < kRowCount; i++) {
-    if (rows[i].skip || ValueReadsBack(rows[i].value)) continue;
+// The table's written rows in its order, each value as the writer keeps it.
+std::vector<ConfigRow> FillRows() {
+  std::vector<ConfigRow> rows;
+  for (int i = 0; i < kConfigKeyCount; i++) {
+    const ConfigKey& key = kConfigKeys[i];
+    if (key.write == kWriteNever) continue;
+    ConfigRow row{&key, ConfigSectionName(key.section), {}, false, !Persisted(key.write), key.section};
+    ConfigWriteKey(key, row.value, sizeof(row.value));
+    rows.push_back(row);
+  }
+  for (ConfigRow& row : rows) {
+    if (row.skip || ValueReadsBack(row.value)) continue;
     // The reader cuts a value at "#" and trims its ends; such a value would
     // come back as something else, so the file keeps what it had.
     fprintf(stderr, "Warning: config.ini cannot hold %s = \"%s\" (a '#', a line break or blanks at its ends); "
-            "the file keeps its old value\n", rows[i].key, rows[i].value);
-    rows[i].skip = true;
+            "the file keeps its old value\n", row.key->key, row.value);
+    row.skip = true;
   }
-  for (int i = 0; i < kRowCount; i++) rows[i].written = rows[i].skip;
+  for (ConfigRow& row : rows) row.written = row.skip;
+  return rows;
 }
 
 // After blanks, an optional "#" and blanks: `key` (any case), blanks, "=".
@@ -119,24 +88,22 @@ bool LineSetsKey(const char* line, const char* key) {
   return *p == '=';
 }
 
-void FlushSection(std::string* out, ConfigRow* rows, int section) {
-  for (int i = 0; i < kRowCount; i++)
-    if (!rows[i].written && rows[i].reader_section == section) {
-      CfgBuf_EmitKV(out, rows[i]);
-      rows[i].written = true;
+void FlushSection(std::string* out, std::vector<ConfigRow>& rows, int section) {
+  for (ConfigRow& row : rows)
+    if (!row.written && row.reader_section == section) {
+      CfgBuf_EmitKV(out, row);
+      row.written = true;
     }
 }
 
-// Older files keep some rows in [Video] / [Emulation] under older names; the
-// reader still applies them there.
-struct LegacyName {
-  const char* row_key;
-  const char* key;
-};
-constexpr LegacyName kVideoNames[] = {
-    {"FrameBlend", "FrameBlend"}, {"VSync", "Vsync"}, {"Renderer", "Renderer"},
-    {"LinearFiltering", "LinearFilter"}, {"RunAhead", "RunAhead"},
-};
+// Older files keep some rows in [Video] / [Emulation] under older names (the
+// table's [Video] rows); the reader still applies them there. The older name
+// of `row` that `key` spells, or null.
+const char* OlderName(const ConfigRow& row, const char* key) {
+  const ConfigKey* older = ConfigFindKey(kSectionVideo, key);
+  if (!older || older->size == 0 || older->offset != row.key->offset || older->size != row.key->size) return nullptr;
+  return older->key;
+}
 
 // The key a live line sets, as the reader sees it ("" when none): the text
 // before "=" of the line cut at "#" and trimmed.
@@ -158,8 +125,7 @@ void ConfigEnableRewindKeys() { s_rewind_keys = true; }
 
 void WriteConfigFile(const char* path) {
   if (!path) path = "config.ini";
-  ConfigRow rows[kRowCount];
-  FillRows(rows);
+  std::vector<ConfigRow> rows = FillRows();
 
   std::string out;
   char* text = reinterpret_cast<char*>(ReadWholeFile(path, nullptr));
@@ -187,28 +153,30 @@ void WriteConfigFile(const char* path) {
       } else if (section >= 0) {
         // The first line of a row's section that sets its key, live or
         // commented out, takes the row.
-        for (int i = 0; i < kRowCount && !handled; i++) {
-          if (rows[i].written || rows[i].reader_section != section) continue;
-          if (!LineSetsKey(line, rows[i].key)) continue;
-          CfgBuf_EmitKV(&out, rows[i]);
-          rows[i].written = true;
+        for (ConfigRow& row : rows) {
+          if (row.written || row.reader_section != section) continue;
+          if (!LineSetsKey(line, row.key->key)) continue;
+          CfgBuf_EmitKV(&out, row);
+          row.written = true;
           handled = true;
+          break;
         }
         // Any later live line that the reader would apply to a row (a key
         // repeated, a section repeated, an older name in [Video]) would win
         // over the row on the next read: it gets the same value.
         const std::string key = handled ? std::string() : LiveKey(line);
-        for (int i = 0; i < kRowCount && !handled && !key.empty(); i++) {
-          if (rows[i].skip) continue;
+        for (const ConfigRow& row : rows) {
+          if (handled || key.empty()) break;
+          if (row.skip) continue;
           const char* spelled = nullptr;
-          if (rows[i].reader_section == section && StringEqualsNoCase(key.c_str(), rows[i].key)) spelled = rows[i].key;
-          if (section == kSectionVideo)
-            for (const LegacyName& n : kVideoNames)
-              if (StringEqualsNoCase(n.row_key, rows[i].key) && StringEqualsNoCase(key.c_str(), n.key)) spelled = n.key;
+          if (row.reader_section == section && StringEqualsNoCase(key.c_str(), row.key->key)) spelled = row.key->key;
+          if (section == kSectionVideo) {
+            if (const char* older = OlderName(row, key.c_str())) spelled = older;
+          }
           if (!spelled) continue;
           out += spelled;
           out += " = ";
-          out += rows[i].value;
+          out += row.value;
           out += '\n';
           handled = true;
         }
@@ -225,12 +193,12 @@ void WriteConfigFile(const char* path) {
     if (section != kSectionNone) FlushSection(&out, rows, section);
     free(text);
   }
-  for (int i = 0; i < kRowCount; i++) {
-    if (rows[i].written) continue;
+  for (ConfigRow& row : rows) {
+    if (row.written) continue;
     out += "\n[";
-    out += rows[i].section;
+    out += row.section;
     out += "]\n";
-    FlushSection(&out, rows, rows[i].reader_section);
+    FlushSection(&out, rows, row.reader_section);
   }
   if (!WriteFileAtomically(path, out.data(), out.size())) fprintf(stderr, "Warning: unable to write config file %s\n", path);
 }

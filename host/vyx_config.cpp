@@ -63,22 +63,8 @@ void ConfigSetDefaults() {
   char* kept = g_config.memory_buffer;
   memset(&g_config, 0, sizeof(g_config));
   g_config.memory_buffer = kept;
-  g_config.enable_audio = 1;
-  g_config.audio_freq = 32040;
-  g_config.audio_channels = 2;
-  g_config.audio_samples = 512;
-  g_config.coverage_capture = -1;
-  g_config.vsync = 1;
-  g_config.rewind_enabled = 1;
-  g_config.rewind_depth = 60;
-  g_config.rewind_interval = 6;
-  g_config.volume = 100;
-  g_config.enable_snes9x_oracle = 1;
-  g_config.enable_gamepad1 = 1;
-  g_config.enable_gamepad2 = 1;
-  g_config.source_p1 = 1;
-  g_config.source_p2 = 0;
-  g_config.gamepad_deadzone = 3277;
+  for (int i = 0; i < kConfigKeyCount; i++)
+    if (kConfigKeys[i].default_value) ConfigStoreInt(kConfigKeys[i], &g_config, kConfigKeys[i].default_value);
 }
 
 bool ConfigHasPlayerSource(int player) {
@@ -322,90 +308,131 @@ void ShowSourceP2(char* out, size_t size) { snprintf(out, size, "%u", unsigned(g
 void ShowCoverageCapture(char* out, size_t size) {
   snprintf(out, size, "%s", g_config.coverage_capture < 0 ? "" : g_config.coverage_capture ? "1" : "0");
 }
+void ShowKeypadPlus(char* out, size_t size) { snprintf(out, size, "%s", "Keypad +"); }
+void ShowKeypadMinus(char* out, size_t size) { snprintf(out, size, "%s", "Keypad -"); }
+
+// The writer's own forms: an automatic scale is kept as the fresh file's 3,
+// the gamepad switches as true/false, an empty renderer as "auto".
+void WriteWindowScale(char* out, size_t size) {
+  snprintf(out, size, "%d", g_config.window_scale ? g_config.window_scale : 3);
+}
+void WriteTrueFalse1(char* out, size_t size) { snprintf(out, size, "%s", g_config.enable_gamepad1 ? "true" : "false"); }
+void WriteTrueFalse2(char* out, size_t size) { snprintf(out, size, "%s", g_config.enable_gamepad2 ? "true" : "false"); }
+void WriteRenderer(char* out, size_t size) {
+  snprintf(out, size, "%s", g_config.renderer[0] ? g_config.renderer : "auto");
+}
 
 }  // namespace
 
 #define CFG_FIELD(field) uint16_t(offsetof(Config, field)), uint8_t(sizeof(Config::field))
 #define CFG_BOOL(section, key, field, values, meaning) \
-  {section, key, kConfigKeyBool, CFG_FIELD(field), nullptr, nullptr, values, meaning}
+  ConfigKey{section, key, kConfigKeyBool, CFG_FIELD(field), nullptr, nullptr, values, meaning}
 #define CFG_INT(section, key, field, values, meaning) \
-  {section, key, kConfigKeyInt, CFG_FIELD(field), nullptr, nullptr, values, meaning}
+  ConfigKey{section, key, kConfigKeyInt, CFG_FIELD(field), nullptr, nullptr, values, meaning}
 #define CFG_TEXT(section, key, field, values, meaning) \
-  {section, key, kConfigKeyText, CFG_FIELD(field), nullptr, nullptr, values, meaning}
-#define CFG_CUSTOM(section, key, parse, show, values, meaning) \
-  {section, key, kConfigKeyCustom, 0, 0, parse, show, values, meaning}
+  ConfigKey{section, key, kConfigKeyText, CFG_FIELD(field), nullptr, nullptr, values, meaning}
+#define CFG_CUSTOM(section, key, field, parse, show, values, meaning) \
+  ConfigKey{section, key, kConfigKeyCustom, CFG_FIELD(field), parse, show, values, meaning}
+// A row the key map reads ([KeyMap]); the table only writes it.
+#define CFG_KEYS(key, show) ConfigKey{kSectionKeyMap, key, kConfigKeyCustom, 0, 0, nullptr, show, "", nullptr}
 
 // A row without a meaning is an alias or a switch for developers: it is
-// read like the others and left out of README.md's table.
+// read like the others and left out of README.md's table. Rows are in the
+// order the writer appends them (see the header).
 const ConfigKey kConfigKeys[] = {
+    // [Graphics]
+    CFG_CUSTOM(kSectionGraphics, "WindowSize", window_width, SetWindowSize, ShowWindowSize, "Auto, WidthxHeight",
+               "the window's size"),
+    CFG_INT(kSectionGraphics, "WindowScale", window_scale, "1, 2, 3, ...", "the window's size as a multiple of the picture")
+        .Written(kWriteAlways, WriteWindowScale).Launcher("WindowScale", kLauncherWindowScale, 0, 255),
+    CFG_INT(kSectionGraphics, "Fullscreen", fullscreen, "0 windowed, 1 desktop, 2 mode change",
+            "full screen at start").Written().Launcher("Fullscreen", kLauncherIntOrZero, 0, 2),
+    CFG_BOOL(kSectionGraphics, "NewRenderer", new_renderer, "0, 1", "draw with the faster of the two picture renderers"),
+    CFG_BOOL(kSectionGraphics, "IgnoreAspectRatio", ignore_aspect_ratio, "0, 1", "stretch the picture to the window")
+        .Launcher("IgnoreAspectRatio", kLauncherFlag),
+    CFG_CUSTOM(kSectionGraphics, "DisplayAspect", display_aspect, SetDisplayAspect, ShowDisplayAspect, "4:3, 8:7, 1:1",
+               "the picture's shape").Written().Launcher("DisplayAspect", kLauncherAspect, 0, 2, kLauncherIfAspectOffered),
+    CFG_CUSTOM(kSectionGraphics, "OutputMethod", output_method, SetOutputMethod, ShowOutputMethod,
+               "SDL, SDL-Software, OpenGL", "how the picture reaches the screen when `Renderer` is `auto` or empty")
+        .Written().Restarts(kRestartRenderer).Launcher("OutputMethod", kLauncherIntOrZero, 0, 2),
+    CFG_BOOL(kSectionGraphics, "LinearFiltering", linear_filtering, "0, 1", "smooth the picture when it is scaled")
+        .Written().Launcher("LinearFiltering", kLauncherFlag),
+    CFG_BOOL(kSectionGraphics, "NoSpriteLimits", no_sprite_limits, "0, 1", "draw every sprite of a line"),
+    CFG_CUSTOM(kSectionGraphics, "Shader", shader, SetShader, ShowShader, "a shader preset file",
+               "a shader for the OpenGL output")
+        .Written().Launcher("Shader", kLauncherShaderPath, 0, 0, kLauncherIfShadersOffered),
+    CFG_BOOL(kSectionGraphics, "Widescreen", widescreen, "0, 1", "a wider picture (this game has none)").Written(),
+    CFG_BOOL(kSectionGraphics, "FrameBlend", frame_blend, "0, 1", "blend each frame with the one before")
+        .Written().Launcher("FrameBlend", kLauncherFlag),
+    CFG_CUSTOM(kSectionGraphics, "VSync", vsync, SetVsync, ShowVsync, "0, 1, adaptive", "wait for the display's refresh")
+        .Default(1).Written().Launcher("VSync", kLauncherVSyncCode),
+    CFG_TEXT(kSectionGraphics, "Renderer", renderer, "auto, opengl, software, an SDL render driver",
+             "the picture's renderer; `auto` leaves it to `OutputMethod`")
+        .Written(kWriteAlways, WriteRenderer).Restarts(kRestartRenderer).Launcher("Renderer", kLauncherRendererIndex),
+    // [Sound]
+    CFG_BOOL(kSectionSound, "EnableAudio", enable_audio, "0, 1", "play sound; 0 plays without a sound device")
+        .Default(1).Written().Restarts(kRestartAudioOutput).Launcher("EnableAudio", kLauncherFlag),
+    CFG_INT(kSectionSound, "AudioFreq", audio_freq, "Hz", "the sound device's rate")
+        .Default(32040).Written().Restarts(kRestartAudioRate).Launcher("AudioFreq", kLauncherIntOrKept, 0, 65535),
+    CFG_CUSTOM(kSectionSound, "Volume", volume, SetVolume, ShowVolume, "0 to 100", "the volume in percent")
+        .Default(100).Written().Launcher("Volume", kLauncherIntClamped, 0, 100),
+    CFG_INT(kSectionSound, "AudioChannels", audio_channels, "1, 2", "mono or stereo").Default(2),
+    CFG_INT(kSectionSound, "AudioSamples", audio_samples, "sample frames", "the sound device's buffer").Default(512),
+    // [GamepadMap] (its button rows are the key map's)
+    CFG_BOOL(kSectionGamepadMap, "EnableGamepad1", enable_gamepad1, "0, 1", "player 1 may use a gamepad")
+        .Default(1).Written(kWriteAlways, WriteTrueFalse1),
+    CFG_BOOL(kSectionGamepadMap, "EnableGamepad2", enable_gamepad2, "0, 1", "player 2 may use a gamepad")
+        .Default(1).Written(kWriteAlways, WriteTrueFalse2),
+    CFG_CUSTOM(kSectionGamepadMap, "GamepadDeadzone", gamepad_deadzone, SetDeadzone, ShowDeadzone, "0 to 32767",
+               "how far a stick moves before it counts")
+        .Default(3277).Written().Launcher("Deadzone", kLauncherPercentOfAxis, 0, 100),
     // [General]
-    CFG_CUSTOM(kSectionGeneral, "Autosave", SetAutosave, ShowAutosave, "0, 1",
+    CFG_CUSTOM(kSectionGeneral, "Autosave", autosave, SetAutosave, ShowAutosave, "0, 1",
                "save a state when the program closes and load it at the next start"),
     CFG_BOOL(kSectionGeneral, "DisableFrameDelay", disable_frame_delay, "0, 1",
              "skip the pause between frames (for a display at exactly 60 Hz)"),
     CFG_BOOL(kSectionGeneral, "DisplayPerfInTitle", display_perf_in_title, "0, 1",
              "show the frame rate in the window title"),
-    CFG_BOOL(kSectionGeneral, "EnableSnes9xOracle", enable_snes9x_oracle, "0, 1", nullptr),
+    CFG_BOOL(kSectionGeneral, "EnableSnes9xOracle", enable_snes9x_oracle, "0, 1", nullptr).Default(1),
     CFG_BOOL(kSectionGeneral, "SkipLauncher", skip_launcher, "0, 1",
-             "start the game without the launcher (a ROM on the command line does too)"),
+             "start the game without the launcher (a ROM on the command line does too)")
+        .Written().Launcher("SkipLauncher", kLauncherFlag),
     CFG_INT(kSectionGeneral, "RunAhead", run_ahead, "frames, 0 = off",
-            "run this many frames ahead and show the last, for less input lag"),
-    // [Graphics]
-    CFG_CUSTOM(kSectionGraphics, "WindowSize", SetWindowSize, ShowWindowSize, "Auto, WidthxHeight",
-               "the window's size"),
-    CFG_INT(kSectionGraphics, "Fullscreen", fullscreen, "0 windowed, 1 desktop, 2 mode change",
-            "full screen at start"),
-    CFG_INT(kSectionGraphics, "WindowScale", window_scale, "1, 2, 3, ...", "the window's size as a multiple of the picture"),
-    CFG_BOOL(kSectionGraphics, "NewRenderer", new_renderer, "0, 1", "draw with the faster of the two picture renderers"),
-    CFG_BOOL(kSectionGraphics, "IgnoreAspectRatio", ignore_aspect_ratio, "0, 1", "stretch the picture to the window"),
-    CFG_BOOL(kSectionGraphics, "LinearFiltering", linear_filtering, "0, 1", "smooth the picture when it is scaled"),
-    CFG_BOOL(kSectionGraphics, "NoSpriteLimits", no_sprite_limits, "0, 1", "draw every sprite of a line"),
-    CFG_BOOL(kSectionGraphics, "Widescreen", widescreen, "0, 1", "a wider picture (this game has none)"),
-    CFG_BOOL(kSectionGraphics, "FrameBlend", frame_blend, "0, 1", "blend each frame with the one before"),
-    CFG_CUSTOM(kSectionGraphics, "DisplayAspect", SetDisplayAspect, ShowDisplayAspect, "4:3, 8:7, 1:1",
-               "the picture's shape"),
-    CFG_CUSTOM(kSectionGraphics, "OutputMethod", SetOutputMethod, ShowOutputMethod, "SDL, SDL-Software, OpenGL",
-               "how the picture reaches the screen when `Renderer` is `auto` or empty"),
-    CFG_CUSTOM(kSectionGraphics, "Shader", SetShader, ShowShader, "a shader preset file",
-               "a shader for the OpenGL output"),
-    CFG_CUSTOM(kSectionGraphics, "VSync", SetVsync, ShowVsync, "0, 1, adaptive", "wait for the display's refresh"),
-    CFG_TEXT(kSectionGraphics, "Renderer", renderer, "auto, opengl, software, an SDL render driver",
-             "the picture's renderer; `auto` leaves it to `OutputMethod`"),
-    // [Video] and [Emulation]: older names of the same settings
-    CFG_BOOL(kSectionVideo, "FrameBlend", frame_blend, "0, 1", nullptr),
-    CFG_CUSTOM(kSectionVideo, "Vsync", SetVsync, ShowVsync, "0, 1, adaptive", nullptr),
-    CFG_TEXT(kSectionVideo, "Renderer", renderer, "", nullptr),
-    CFG_BOOL(kSectionVideo, "LinearFilter", linear_filtering, "0, 1", nullptr),
-    CFG_INT(kSectionVideo, "RunAhead", run_ahead, "frames", nullptr),
-    // [Sound]
-    CFG_BOOL(kSectionSound, "EnableAudio", enable_audio, "0, 1", "play sound; 0 plays without a sound device"),
-    CFG_CUSTOM(kSectionSound, "Volume", SetVolume, ShowVolume, "0 to 100", "the volume in percent"),
-    CFG_INT(kSectionSound, "AudioFreq", audio_freq, "Hz", "the sound device's rate"),
-    CFG_INT(kSectionSound, "AudioChannels", audio_channels, "1, 2", "mono or stereo"),
-    CFG_INT(kSectionSound, "AudioSamples", audio_samples, "sample frames", "the sound device's buffer"),
-    // [GamepadMap] (its button rows are the key map's)
-    CFG_BOOL(kSectionGamepadMap, "EnableGamepad1", enable_gamepad1, "0, 1", "player 1 may use a gamepad"),
-    CFG_BOOL(kSectionGamepadMap, "EnableGamepad2", enable_gamepad2, "0, 1", "player 2 may use a gamepad"),
-    CFG_CUSTOM(kSectionGamepadMap, "GamepadDeadzone", SetDeadzone, ShowDeadzone, "0 to 32767",
-               "how far a stick moves before it counts"),
+            "run this many frames ahead and show the last, for less input lag")
+        .Written().Launcher("RunAhead", kLauncherInt),
     // [Netplay]
-    CFG_TEXT(kSectionNetplay, "PlayerName", player_name, "a name", "your name in online play"),
+    CFG_TEXT(kSectionNetplay, "PlayerName", player_name, "a name", "your name in online play").Written(),
     // [Controller]
     CFG_TEXT(kSectionController, "RewindGesture", rewind_gesture, "buttons joined by +, empty = Select+R3",
              "the pad buttons that rewind"),
     CFG_TEXT(kSectionController, "LauncherGesture", launcher_gesture, "buttons joined by +, empty = Select+L3",
              "the pad buttons that open the launcher in game"),
-    CFG_CUSTOM(kSectionController, "SourceP1", SetSourceP1, ShowSourceP1, "0 none, 1 keyboard, 2 gamepad",
-               "player 1's input"),
-    CFG_CUSTOM(kSectionController, "SourceP2", SetSourceP2, ShowSourceP2, "0 none, 1 keyboard, 2 gamepad",
-               "player 2's input"),
+    CFG_CUSTOM(kSectionController, "SourceP1", source_p1, SetSourceP1, ShowSourceP1, "0 none, 1 keyboard, 2 gamepad",
+               "player 1's input").Default(1).Written().Launcher("SourceP1", kLauncherPlayerSource, 0, 2),
+    CFG_CUSTOM(kSectionController, "SourceP2", source_p2, SetSourceP2, ShowSourceP2, "0 none, 1 keyboard, 2 gamepad",
+               "player 2's input").Written().Launcher("SourceP2", kLauncherPlayerSource, 0, 2),
     // [Rewind]
-    CFG_BOOL(kSectionRewind, "Enabled", rewind_enabled, "0, 1", "keep snapshots to rewind through"),
-    CFG_INT(kSectionRewind, "Depth", rewind_depth, "snapshots", "how many snapshots are kept"),
-    CFG_INT(kSectionRewind, "Interval", rewind_interval, "frames", "frames between two snapshots"),
+    CFG_BOOL(kSectionRewind, "Enabled", rewind_enabled, "0, 1", "keep snapshots to rewind through")
+        .Default(1).Written(kWriteWithRewindKeys).Launcher("Enabled", kLauncherFlag, 0, 0, kLauncherWithRewindKeys),
+    CFG_INT(kSectionRewind, "Depth", rewind_depth, "snapshots", "how many snapshots are kept")
+        .Default(60).Written(kWriteWithRewindKeys)
+        .Launcher("Depth", kLauncherIntOrKept, 1, INT32_MAX, kLauncherWithRewindKeys),
+    CFG_INT(kSectionRewind, "Interval", rewind_interval, "frames", "frames between two snapshots")
+        .Default(6).Written(kWriteWithRewindKeys)
+        .Launcher("Interval", kLauncherIntOrKept, 1, INT32_MAX, kLauncherWithRewindKeys),
+    // [KeyMap]: the volume keys' new default, written once an older one was moved
+    CFG_KEYS("VolumeUp", ShowKeypadPlus).Written(kWriteAfterKeyMapMigration),
+    CFG_KEYS("VolumeDown", ShowKeypadMinus).Written(kWriteAfterKeyMapMigration),
+    // [Video] and [Emulation]: older names of the same settings
+    CFG_BOOL(kSectionVideo, "FrameBlend", frame_blend, "0, 1", nullptr),
+    CFG_CUSTOM(kSectionVideo, "Vsync", vsync, SetVsync, ShowVsync, "0, 1, adaptive", nullptr),
+    CFG_TEXT(kSectionVideo, "Renderer", renderer, "", nullptr),
+    CFG_BOOL(kSectionVideo, "LinearFilter", linear_filtering, "0, 1", nullptr),
+    CFG_INT(kSectionVideo, "RunAhead", run_ahead, "frames", nullptr),
     // [Diagnostics]
     CFG_BOOL(kSectionDiagnostics, "ExposeCoverageMod", expose_coverage_mod, "0, 1", nullptr),
-    CFG_CUSTOM(kSectionDiagnostics, "CoverageCapture", SetCoverageCapture, ShowCoverageCapture, "0, 1", nullptr),
+    CFG_CUSTOM(kSectionDiagnostics, "CoverageCapture", coverage_capture, SetCoverageCapture, ShowCoverageCapture,
+               "0, 1", nullptr).Default(-1),
 };
 const int kConfigKeyCount = int(sizeof(kConfigKeys) / sizeof(kConfigKeys[0]));
 
@@ -414,49 +441,69 @@ const int kConfigKeyCount = int(sizeof(kConfigKeys) / sizeof(kConfigKeys[0]));
 #undef CFG_INT
 #undef CFG_TEXT
 #undef CFG_CUSTOM
+#undef CFG_KEYS
 
 const ConfigKey* ConfigFindKey(int section, const char* key) {
   for (const ConfigKey& k : kConfigKeys)
-    if (k.section == section && StringEqualsNoCase(key, k.key)) return &k;
+    if (k.section == section && (k.kind != kConfigKeyCustom || k.parse) && StringEqualsNoCase(key, k.key)) return &k;
   return nullptr;
 }
 
 namespace {
 
-uint8_t* FieldOf(const ConfigKey& k) { return reinterpret_cast<uint8_t*>(&g_config) + k.offset; }
+uint8_t* FieldOf(const ConfigKey& k, Config* config = &g_config) { return reinterpret_cast<uint8_t*>(config) + k.offset; }
+const uint8_t* FieldOf(const ConfigKey& k, const Config& config) {
+  return reinterpret_cast<const uint8_t*>(&config) + k.offset;
+}
+
+}  // namespace
 
 // An integer stored in a field of 1, 2 or 4 bytes, cut to its width.
-void StoreInt(const ConfigKey& k, long v) {
+void ConfigStoreInt(const ConfigKey& k, Config* config, long v) {
   switch (k.size) {
-    case 1: *FieldOf(k) = uint8_t(v); break;
+    case 0: break;
+    case 1: *FieldOf(k, config) = uint8_t(v); break;
     case 2: {
       const uint16_t w = uint16_t(v);
-      memcpy(FieldOf(k), &w, 2);
+      memcpy(FieldOf(k, config), &w, 2);
       break;
     }
     default: {
       const uint32_t w = uint32_t(v);
-      memcpy(FieldOf(k), &w, 4);
+      memcpy(FieldOf(k, config), &w, 4);
       break;
     }
   }
 }
 
-long LoadInt(const ConfigKey& k) {
+long ConfigLoadInt(const ConfigKey& k, const Config& config) {
   switch (k.size) {
-    case 1: return *FieldOf(k);
+    case 0: return 0;
+    case 1: return *FieldOf(k, config);
     case 2: {
       uint16_t w;
-      memcpy(&w, FieldOf(k), 2);
+      memcpy(&w, FieldOf(k, config), 2);
       return w;
     }
     default: {
       int32_t w;
-      memcpy(&w, FieldOf(k), 4);
+      memcpy(&w, FieldOf(k, config), 4);
       return w;
     }
   }
 }
+
+bool ConfigSameValue(const ConfigKey& k, const Config& a, const Config& b) {
+  if (k.kind == kConfigKeyText)
+    return strncmp(reinterpret_cast<const char*>(FieldOf(k, a)), reinterpret_cast<const char*>(FieldOf(k, b)),
+                   k.size) == 0;
+  return memcmp(FieldOf(k, a), FieldOf(k, b), k.size) == 0;
+}
+
+namespace {
+
+void StoreInt(const ConfigKey& k, long v) { ConfigStoreInt(k, &g_config, v); }
+long LoadInt(const ConfigKey& k) { return ConfigLoadInt(k, g_config); }
 
 }  // namespace
 
@@ -489,6 +536,20 @@ void ConfigShowKey(const ConfigKey& k, char* out, size_t size) {
     case kConfigKeyInt: snprintf(out, size, "%ld", LoadInt(k)); return;
     case kConfigKeyText: snprintf(out, size, "%s", reinterpret_cast<const char*>(FieldOf(k))); return;
     case kConfigKeyCustom: k.show(out, size); return;
+  }
+}
+
+void ConfigWriteKey(const ConfigKey& k, char* out, size_t size) {
+  if (k.write_show && out && size) k.write_show(out, size);
+  else ConfigShowKey(k, out, size);
+}
+
+const char* ConfigRestartReason(ConfigRestart restart) {
+  switch (restart) {
+    case kRestartAudioOutput: return "audio output";
+    case kRestartRenderer: return "the renderer";
+    case kRestartAudioRate: return "the audio rate";
+    default: return nullptr;
   }
 }
 

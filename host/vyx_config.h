@@ -13,7 +13,7 @@
 // gives its section. Text settings that point into a file's text (Shader)
 // stay valid for the whole run: the texts of every file read are kept.
 //
-// `WriteConfigFile` writes the 26 rows the host persists back into the file
+// `WriteConfigFile` writes the rows the table marks as written back into the file
 // without touching the user's other lines, comments and blank lines. The file
 // is replaced through a temporary file and a rename, so a crash never leaves
 // it half written.
@@ -93,24 +93,118 @@ enum ConfigSection : int {
 int ConfigSectionOfHeader(const char* header);
 
 // ---------------------------------------------------------------- key table
-// Every setting the reader takes from a section, one row each: the field it
-// fills and how (a boolean, an integer cut to the field's width, a text cut
-// to the field's size, or a function of its own), what it takes and what it
-// does, for README.md's table. A row with a null `meaning` (an older alias, a
-// developer's switch) is read like the others and not documented. The key
-// and pad maps' rows ([KeyMap], the button rows of [GamepadMap]) are the key
-// map's (host/key_map.h).
+// The one table of settings: every setting config.ini holds, one row each.
+// The reader (`HandleIniConfig`), the record's defaults (`ConfigSetDefaults`),
+// the writer (`WriteConfigFile`), README.md's table, the launcher's seed and
+// commit and the in-game launcher's restart decision (launcher/launcher.cpp)
+// all go through these rows; a setting is added by adding its field to
+// `Config` and its row here.
+//
+// A row gives the field it fills and how (a boolean, an integer cut to the
+// field's width, a text cut to the field's size, or a function of its own),
+// the record's default, whether the writer keeps it in config.ini, whether a
+// change needs the game restarted, the launcher's name for it, and what it
+// takes and does for README.md's table. A row with a null `meaning` (an
+// older alias, a developer's switch) is read like the others and not
+// documented. The key and pad maps' rows ([KeyMap], the button rows of
+// [GamepadMap]) are the key map's (host/key_map.h); the two [KeyMap] rows
+// here are only written (a row without `parse` is not read through the
+// table).
+//
+// The written rows keep the table's order in a file the writer builds, so
+// the table is ordered as config.ini's sections are appended.
 enum ConfigKeyKind : uint8_t { kConfigKeyBool, kConfigKeyInt, kConfigKeyText, kConfigKeyCustom };
+
+// When the writer keeps a row in config.ini.
+enum ConfigWrite : uint8_t {
+  kWriteNever,
+  kWriteAlways,
+  kWriteWithRewindKeys,      // once ConfigEnableRewindKeys() was called
+  kWriteAfterKeyMapMigration,  // once ConfigKeyMapMigrated() is true
+};
+
+// What a change made in the in-game launcher needs: applied to the running
+// game, or a restart (the reasons in the order the decision names them).
+enum ConfigRestart : uint8_t {
+  kAppliedLive,
+  kRestartAudioOutput,  // "audio output"
+  kRestartRenderer,     // "the renderer"
+  kRestartAudioRate,    // "the audio rate"
+  kRestartReasonCount,
+};
+// The restart reason's text ("audio output"); null for kAppliedLive.
+const char* ConfigRestartReason(ConfigRestart restart);
+
+// How the launcher's settings block holds a row's value (launcher/launcher.cpp
+// seeds and commits by it).
+enum ConfigLauncherForm : uint8_t {
+  kLauncherNone,          // not offered to the launcher
+  kLauncherFlag,          // 0/1; any non-zero commits as 1
+  kLauncherInt,           // as is
+  kLauncherIntOrZero,     // committed when within lo..hi, else 0
+  kLauncherIntOrKept,     // committed when within lo..hi, else the value kept
+  kLauncherIntClamped,    // committed clamped to lo..hi
+  kLauncherWindowScale,   // 0 (automatic) shows as 2; committed within lo..hi, else 0
+  kLauncherAspect,        // shows 0 above hi; committed within lo..hi, else 0
+  kLauncherVSyncCode,     // 1 on, 2 off, 3 adaptive
+  kLauncherPercentOfAxis, // a percent of the full axis (both players' members)
+  kLauncherPlayerSource,  // 0..2; EnableGamepadN stands in until SourcePN is given
+  kLauncherRendererIndex, // the renderer list's index and id
+  kLauncherShaderPath,    // a path text
+};
+// When the launcher seeds and commits a row.
+enum ConfigLauncherGate : uint8_t {
+  kLauncherAlways,
+  kLauncherWithRewindKeys,  // the game descriptor has rewind keys
+  kLauncherIfAspectOffered, // committed only when the launcher offers the aspect choice
+  kLauncherIfShadersOffered,  // committed only when the launcher offers shaders
+};
+
 struct ConfigKey {
   int section;  // ConfigSection
   const char* key;
   ConfigKeyKind kind;
-  uint16_t offset;  // of the field in Config (not for kConfigKeyCustom)
+  uint16_t offset;  // of the field in Config
   uint8_t size;
   bool (*parse)(char* value);                // kConfigKeyCustom: sets the record; false = unusable
   void (*show)(char* out, size_t size);      // kConfigKeyCustom: the value as config.ini holds it
   const char* values;                        // what the key takes
   const char* meaning;                       // null: left out of README.md
+  int32_t default_value = 0;                 // the record's value before any text is read
+  ConfigWrite write = kWriteNever;
+  void (*write_show)(char* out, size_t size) = nullptr;  // the writer's own form (null: `show`)
+  ConfigRestart restart = kAppliedLive;
+  const char* launcher = nullptr;            // the launcher's key for it (its row in the launcher's table)
+  ConfigLauncherForm launcher_form = kLauncherNone;
+  ConfigLauncherGate launcher_gate = kLauncherAlways;
+  int32_t lo = 0, hi = 0;                    // the launcher's commit range
+
+  constexpr ConfigKey Default(int32_t value) const {
+    ConfigKey k = *this;
+    k.default_value = value;
+    return k;
+  }
+  constexpr ConfigKey Written(ConfigWrite when = kWriteAlways, void (*form)(char*, size_t) = nullptr) const {
+    ConfigKey k = *this;
+    k.write = when;
+    k.write_show = form;
+    return k;
+  }
+  constexpr ConfigKey Restarts(ConfigRestart why) const {
+    ConfigKey k = *this;
+    k.restart = why;
+    return k;
+  }
+  constexpr ConfigKey Launcher(const char* name, ConfigLauncherForm form, int32_t low = 0, int32_t high = 0,
+                               ConfigLauncherGate gate = kLauncherAlways) const {
+    ConfigKey k = *this;
+    k.launcher = name;
+    k.launcher_form = form;
+    k.lo = low;
+    k.hi = high;
+    k.launcher_gate = gate;
+    return k;
+  }
 };
 extern const ConfigKey kConfigKeys[];
 extern const int kConfigKeyCount;
@@ -121,6 +215,14 @@ const ConfigKey* ConfigFindKey(int section, const char* key);
 bool ConfigApplyKey(const ConfigKey& key, char* value);
 // The record's value of one row, as config.ini would hold it.
 void ConfigShowKey(const ConfigKey& key, char* out, size_t size);
+// The value of one row as the writer keeps it in config.ini.
+void ConfigWriteKey(const ConfigKey& key, char* out, size_t size);
+// A row's field in `config` (for comparing two records, and for the
+// launcher's integer forms): a whole number of the field's width, and
+// whether two records hold the same value there.
+long ConfigLoadInt(const ConfigKey& key, const Config& config);
+void ConfigStoreInt(const ConfigKey& key, Config* config, long value);
+bool ConfigSameValue(const ConfigKey& key, const Config& a, const Config& b);
 // A section's name without brackets ("Graphics"); "" for none.
 const char* ConfigSectionName(int section);
 

@@ -94,38 +94,83 @@ void launcher_bridge_set_window(LauncherWindowFn window) { s_window = window ? w
 
 namespace {
 
+// The launcher's member of a settings row: the launcher's own row of that
+// name (launcher/launcher_settings.h), `suffix` appended ("P2").
+const LauncherSettingRow* LauncherRowOf(const ConfigKey& k, const char* suffix = "") {
+  char name[64];
+  snprintf(name, sizeof name, "%s%s", k.launcher, suffix);
+  for (const LauncherSettingRow& row : kSettings)
+    if (StringEqualsNoCase(row.section, ConfigSectionName(k.section)) && StringEqualsNoCase(row.key, name)) return &row;
+  return nullptr;
+}
+
+int32_t* IntMember(LauncherSettings* s, const LauncherSettingRow& row) {
+  return reinterpret_cast<int32_t*>(reinterpret_cast<char*>(s) + row.offset);
+}
+const int32_t* IntMember(const LauncherSettings* s, const LauncherSettingRow& row) {
+  return reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(s) + row.offset);
+}
+char* TextMember(LauncherSettings* s, const LauncherSettingRow& row) { return reinterpret_cast<char*>(s) + row.offset; }
+const char* TextMember(const LauncherSettings* s, const LauncherSettingRow& row) {
+  return reinterpret_cast<const char*>(s) + row.offset;
+}
+
+// Player 0 or 1 of a [Controller] SourcePn row, and its [GamepadMap] switch.
+int PlayerOf(const ConfigKey& k) { return k.key[strlen(k.key) - 1] == '2' ? 1 : 0; }
+const ConfigKey* GamepadSwitchOf(int player) {
+  return ConfigFindKey(kSectionGamepadMap, player ? "EnableGamepad2" : "EnableGamepad1");
+}
+
+bool Seeded(const ConfigKey& k) {
+  return k.launcher_form != kLauncherNone && (k.launcher_gate != kLauncherWithRewindKeys || RewindKeys());
+}
+
 // The settings block as g_config says it (members outside the table zero).
 void SeedSettings(LauncherSettings* s) {
   memset(s, 0, sizeof *s);
   const Config& c = g_config;
-  s->OutputMethod = c.output_method;
-  s->WindowScale = c.window_scale ? c.window_scale : 2;
-  s->Fullscreen = c.fullscreen;
-  s->IgnoreAspectRatio = c.ignore_aspect_ratio;
-  s->LinearFiltering = c.linear_filtering;
-  s->DisplayAspect = c.display_aspect > 2 ? 0 : c.display_aspect;
-  snprintf(s->Shader, sizeof s->Shader, "%s", c.shader ? c.shader : "");
-  s->EnableAudio = c.enable_audio;
-  s->AudioFreq = c.audio_freq;
-  s->Volume = c.volume;
-  s->player_source[0] = ConfigHasPlayerSource(0) ? int32_t(c.source_p1) : c.enable_gamepad1 ? 2 : 1;
-  s->player_source[1] = ConfigHasPlayerSource(1) ? int32_t(c.source_p2) : c.enable_gamepad2 ? 2 : 0;
-  s->player_deadzone[0] = s->player_deadzone[1] = DeadzonePercent(c.gamepad_deadzone);
-  s->SkipLauncher = c.skip_launcher;
-  s->Msu1Enabled = 0;
-  s->FrameBlend = c.frame_blend;
-  s->RunAhead = c.run_ahead;
-  s->VSync = VSyncCode(c.vsync);
-  // The index and its id ("auto" and kin, as the renderer choice reads an
-  // empty [Graphics] Renderer).
-  s->renderer_index = RendererChoice();
-  if (c.renderer[0])
-    snprintf(s->Renderer, sizeof s->Renderer, "%.*s", int(strnlen(c.renderer, sizeof c.renderer)), c.renderer);
-  else snprintf(s->Renderer, sizeof s->Renderer, "%s", g_renderer_id[s->renderer_index]);
-  if (RewindKeys()) {
-    s->RewindEnabled = c.rewind_enabled;
-    s->RewindDepth = c.rewind_depth;
-    s->RewindInterval = c.rewind_interval;
+  for (int i = 0; i < kConfigKeyCount; i++) {
+    const ConfigKey& k = kConfigKeys[i];
+    if (!Seeded(k)) continue;
+    const LauncherSettingRow* row = LauncherRowOf(k);
+    if (!row) continue;
+    int32_t* member = IntMember(s, *row);
+    const int32_t v = int32_t(ConfigLoadInt(k, c));
+    switch (k.launcher_form) {
+      case kLauncherNone: break;
+      case kLauncherFlag:
+      case kLauncherInt:
+      case kLauncherIntOrZero:
+      case kLauncherIntOrKept:
+      case kLauncherIntClamped: *member = v; break;
+      case kLauncherWindowScale: *member = v ? v : 2; break;
+      case kLauncherAspect: *member = v > k.hi ? 0 : v; break;
+      case kLauncherVSyncCode: *member = VSyncCode(uint8_t(v)); break;
+      case kLauncherPercentOfAxis:
+        *member = DeadzonePercent(v);
+        if (const LauncherSettingRow* p2 = LauncherRowOf(k, "P2")) *IntMember(s, *p2) = *member;
+        break;
+      case kLauncherPlayerSource: {
+        // A source the file names; else the gamepad switch decides.
+        const int player = PlayerOf(k);
+        const ConfigKey* pad = GamepadSwitchOf(player);
+        *member = ConfigHasPlayerSource(player) ? v : pad && ConfigLoadInt(*pad, c) ? 2 : player == 0 ? 1 : 0;
+        break;
+      }
+      case kLauncherRendererIndex: {
+        // The index and its id ("auto" and kin, as the renderer choice
+        // reads an empty [Graphics] Renderer).
+        char* text = TextMember(s, *row);
+        s->renderer_index = RendererChoice();
+        if (c.renderer[0])
+          snprintf(text, size_t(row->capacity), "%.*s", int(strnlen(c.renderer, sizeof c.renderer)), c.renderer);
+        else snprintf(text, size_t(row->capacity), "%s", g_renderer_id[s->renderer_index]);
+        break;
+      }
+      case kLauncherShaderPath:
+        snprintf(TextMember(s, *row), size_t(row->capacity), "%s", c.shader ? c.shader : "");
+        break;
+    }
   }
 }
 
@@ -208,38 +253,47 @@ void LauncherCommit(const LauncherSettings* settings, const char* config_path) {
 
   Config& c = g_config;
   const LauncherSettings& s = *settings;
-  c.output_method = uint8_t(s.OutputMethod >= 0 && s.OutputMethod <= 2 ? s.OutputMethod : 0);
-  c.window_scale = uint8_t(s.WindowScale >= 0 && s.WindowScale <= 255 ? s.WindowScale : 0);
-  c.fullscreen = uint8_t(s.Fullscreen >= 0 && s.Fullscreen <= 2 ? s.Fullscreen : 0);
-  c.ignore_aspect_ratio = s.IgnoreAspectRatio ? 1 : 0;
-  c.linear_filtering = s.LinearFiltering ? 1 : 0;
-  if (OffersAspectChoice(gates))
-    c.display_aspect = uint8_t(s.DisplayAspect >= 0 && s.DisplayAspect <= 2 ? s.DisplayAspect : 0);
-  if (gates.offers_shaders) {
-    const size_t n = strnlen(s.Shader, sizeof s.Shader);
-    snprintf(s_shader, sizeof s_shader, "%.*s", int(n), s.Shader);
-    c.shader = s_shader[0] ? s_shader : nullptr;
+  int renderer = -1;
+  for (int i = 0; i < kConfigKeyCount; i++) {
+    const ConfigKey& k = kConfigKeys[i];
+    if (!Seeded(k)) continue;
+    if (k.launcher_gate == kLauncherIfAspectOffered && !OffersAspectChoice(gates)) continue;
+    if (k.launcher_gate == kLauncherIfShadersOffered && !gates.offers_shaders) continue;
+    const LauncherSettingRow* row = LauncherRowOf(k);
+    if (!row) continue;
+    const int32_t v = *IntMember(&s, *row);
+    const bool in_range = v >= k.lo && v <= k.hi;
+    switch (k.launcher_form) {
+      case kLauncherNone: break;
+      case kLauncherFlag: ConfigStoreInt(k, &c, v ? 1 : 0); break;
+      case kLauncherInt: ConfigStoreInt(k, &c, v); break;
+      case kLauncherIntOrZero:
+      case kLauncherWindowScale:
+      case kLauncherAspect: ConfigStoreInt(k, &c, in_range ? v : 0); break;
+      case kLauncherIntOrKept:
+        if (in_range) ConfigStoreInt(k, &c, v);
+        break;
+      case kLauncherIntClamped: ConfigStoreInt(k, &c, v < k.lo ? k.lo : v > k.hi ? k.hi : v); break;
+      case kLauncherVSyncCode: ConfigStoreInt(k, &c, VSyncSetting(v)); break;
+      case kLauncherPercentOfAxis: ConfigStoreInt(k, &c, DeadzoneAxis(v < k.lo ? k.lo : v > k.hi ? k.hi : v)); break;
+      case kLauncherPlayerSource: {
+        const int32_t source = in_range ? v : 0;
+        ConfigStoreInt(k, &c, source);
+        if (const ConfigKey* pad = GamepadSwitchOf(PlayerOf(k))) ConfigStoreInt(*pad, &c, source == 2);
+        break;
+      }
+      case kLauncherRendererIndex: renderer = s.renderer_index; break;
+      case kLauncherShaderPath: {
+        const char* text = TextMember(&s, *row);
+        const size_t n = strnlen(text, size_t(row->capacity));
+        snprintf(s_shader, sizeof s_shader, "%.*s", int(n), text);
+        c.shader = s_shader[0] ? s_shader : nullptr;
+        break;
+      }
+    }
   }
-  c.enable_audio = s.EnableAudio ? 1 : 0;
-  c.audio_freq = uint16_t(s.AudioFreq >= 0 && s.AudioFreq <= 65535 ? s.AudioFreq : c.audio_freq);
-  c.volume = s.Volume < 0 ? 0 : s.Volume > 100 ? 100 : s.Volume;
   HostAudioSetVolume(c.volume);
-  c.source_p1 = uint32_t(s.player_source[0] >= 0 && s.player_source[0] <= 2 ? s.player_source[0] : 0);
-  c.source_p2 = uint32_t(s.player_source[1] >= 0 && s.player_source[1] <= 2 ? s.player_source[1] : 0);
-  c.enable_gamepad1 = c.source_p1 == 2;
-  c.enable_gamepad2 = c.source_p2 == 2;
-  const int32_t percent = s.player_deadzone[0] < 0 ? 0 : s.player_deadzone[0] > 100 ? 100 : s.player_deadzone[0];
-  c.gamepad_deadzone = DeadzoneAxis(percent);
-  c.skip_launcher = s.SkipLauncher ? 1 : 0;
-  c.frame_blend = s.FrameBlend ? 1 : 0;
-  c.run_ahead = s.RunAhead;
-  c.vsync = VSyncSetting(s.VSync);
-  if (RewindKeys()) {
-    c.rewind_enabled = s.RewindEnabled ? 1 : 0;
-    if (s.RewindDepth > 0) c.rewind_depth = s.RewindDepth;
-    if (s.RewindInterval > 0) c.rewind_interval = s.RewindInterval;
-  }
-  RendererApply(s.renderer_index);
+  if (renderer >= 0) RendererApply(renderer);
 
   // config.ini: the rows whose value the commit changed, in one rewrite.
   auto after = std::make_unique<LauncherSettings>();
@@ -356,12 +410,12 @@ bool DecideAfterPlay(const Config& before, const char* picked, const std::option
   const char* mods_path = g_host->launcher_facts.mod_state_path;
   const char* reason = nullptr;
   if (other_rom) reason = "a different ROM";
-  else if (g_config.enable_audio != before.enable_audio) reason = "audio output";
-  else if (g_config.output_method != before.output_method ||
-           strncmp(g_config.renderer, before.renderer, sizeof before.renderer) != 0)
-    reason = "the renderer";
-  else if (g_config.audio_freq != before.audio_freq) reason = "the audio rate";
-  else if (mods_path && *mods_path && ReadFileBytes(mods_path) != mods_before) reason = "the mods";
+  // The settings a running game cannot take, in the order they are named.
+  for (int r = kRestartAudioOutput; r < kRestartReasonCount && !reason; r++)
+    for (int i = 0; i < kConfigKeyCount && !reason; i++)
+      if (kConfigKeys[i].restart == r && !ConfigSameValue(kConfigKeys[i], g_config, before))
+        reason = ConfigRestartReason(ConfigRestart(r));
+  if (!reason && mods_path && *mods_path && ReadFileBytes(mods_path) != mods_before) reason = "the mods";
 
   if (!reason && !HostGetenv("INGAME_LAUNCHER_SELFTEST_RESTART")) {
     ApplyLiveSettings(&before);

@@ -27,7 +27,8 @@ struct LauncherSettings;
 // `in_game` is 1 for the in-game launcher, 0 at start-up. Texts the record
 // points to stay valid until the next seed.
 void LauncherSeed(LauncherSettings* settings, LauncherConfig* config, const char* config_path, int in_game);
-// Takes the settings back into g_config (EnableAudio read back as 0 or 1),
+// Takes the settings back into g_config row by row through the settings
+// table (host/vyx_config.h; a flag reads back as 0 or 1),
 // applies the renderer choice, writes the config.ini rows that changed in
 // one atomic rewrite of `config_path` (null: "config.ini"), every other line
 // kept, and reads the key map and gamepad map again from the file.

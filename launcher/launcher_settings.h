@@ -6,7 +6,9 @@
 // the platform "SUPER NINTENDO"); their members carry the config.ini key
 // names, apart from the per-player arrays, which carry the names the pages
 // use. Everything else is launcher-only state or belongs to other consoles'
-// profiles.
+// profiles. The host's settings table (host/vyx_config.h) names a row here
+// as the launcher's member for its setting; the seed and commit go through
+// that table.
 #pragma once
 #include <cstddef>
 #include <cstdint>

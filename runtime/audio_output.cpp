@@ -23,14 +23,19 @@ constexpr double kOccupancySmoothing = 0.05;
 constexpr double kSpeedMin = 0.995;
 constexpr double kSpeedMax = 1.005;
 
-double s_render_output_rate = kAudioDspRate;
-uint8_t s_render_priming = 1;
-uint32_t s_render_starved;
-uint32_t s_render_fade_pos;
-uint32_t s_render_fade_out;
-int16_t s_render_hold_l, s_render_hold_r;
-double s_render_phase;
-double s_render_occ_ema = -1.0;
+// The output's resampler: rate, priming, starvation fade, held samples.
+struct RenderState {
+  double output_rate = kAudioDspRate;
+  uint8_t priming = 1;
+  uint32_t starved;
+  uint32_t fade_pos;
+  uint32_t fade_out;
+  int16_t hold_l;
+  int16_t hold_r;
+  double phase;
+  double occ_ema = -1.0;
+};
+RenderState s_render;
 
 Dsp* machine_dsp() { return g_snes && g_snes->apu ? g_snes->apu->dsp : nullptr; }
 
@@ -43,12 +48,12 @@ int16_t g_audio_recovery_anchor_l, g_audio_recovery_anchor_r;
 int16_t g_audio_last_output_l, g_audio_last_output_r;
 
 void rtl_audio_output_reprime(bool clear_recovery) {
-  s_render_priming = 1;
-  s_render_starved = 1;
-  s_render_fade_pos = 0;
-  s_render_fade_out = kAudioFadeFrames;
-  s_render_phase = 0;
-  s_render_occ_ema = -1.0;
+  s_render.priming = 1;
+  s_render.starved = 1;
+  s_render.fade_pos = 0;
+  s_render.fade_out = kAudioFadeFrames;
+  s_render.phase = 0;
+  s_render.occ_ema = -1.0;
   if (clear_recovery) {
     g_audio_fast_forward = 0;
     g_audio_recovery_frames = 0;
@@ -60,9 +65,9 @@ void rtl_audio_output_reprime(bool clear_recovery) {
 
 AudioRenderState rtl_audio_render_state() {
   ApuLockGuard lock;
-  return AudioRenderState{s_render_output_rate, s_render_priming, s_render_starved, s_render_fade_pos,
-                          s_render_fade_out,    s_render_hold_l,  s_render_hold_r,  s_render_phase,
-                          s_render_occ_ema};
+  return AudioRenderState{s_render.output_rate, s_render.priming, s_render.starved, s_render.fade_pos,
+                          s_render.fade_out,    s_render.hold_l,  s_render.hold_r,  s_render.phase,
+                          s_render.occ_ema};
 }
 
 // ---------------------------------------------------------------- [SECTION] Render
@@ -73,12 +78,12 @@ namespace {
 // the frames are silent and the hold frame is forgotten.
 void fill_fade_out(int16_t* out, int from, int frames) {
   for (int i = from; i < frames; i++) {
-    if (s_render_fade_out > 0) {
-      s_render_fade_out--;
-      const int32_t g = int32_t(s_render_fade_out);
-      out[2 * i] = int16_t(s_render_hold_l * g / int32_t(kAudioFadeFrames));
-      out[2 * i + 1] = int16_t(s_render_hold_r * g / int32_t(kAudioFadeFrames));
-      if (s_render_fade_out == 0) s_render_hold_l = s_render_hold_r = 0;
+    if (s_render.fade_out > 0) {
+      s_render.fade_out--;
+      const int32_t g = int32_t(s_render.fade_out);
+      out[2 * i] = int16_t(s_render.hold_l * g / int32_t(kAudioFadeFrames));
+      out[2 * i + 1] = int16_t(s_render.hold_r * g / int32_t(kAudioFadeFrames));
+      if (s_render.fade_out == 0) s_render.hold_l = s_render.hold_r = 0;
     } else {
       out[2 * i] = out[2 * i + 1] = 0;
     }
@@ -87,17 +92,17 @@ void fill_fade_out(int16_t* out, int from, int frames) {
 
 // After a gap: play again from priming, the next frames fading in.
 void restart_after_gap() {
-  s_render_priming = 1;
-  s_render_phase = 0;
-  s_render_starved = 1;
-  s_render_fade_pos = 0;
-  s_render_fade_out = kAudioFadeFrames;
+  s_render.priming = 1;
+  s_render.phase = 0;
+  s_render.starved = 1;
+  s_render.fade_pos = 0;
+  s_render.fade_out = kAudioFadeFrames;
 }
 
 // Resamples n frames from the ring at `step` source frames per output frame.
 void play_from_ring(Dsp* dsp, int16_t* out, int n, double step) {
   for (int i = 0; i < n; i++) {
-    const double position = s_render_phase + step * i;
+    const double position = s_render.phase + step * i;
     const uint32_t index = uint32_t(position);
     const double fraction = position - double(index);
     int16_t l0, r0, l1, r1;
@@ -105,23 +110,23 @@ void play_from_ring(Dsp* dsp, int16_t* out, int n, double step) {
     dsp_peek(dsp, index + 1, &l1, &r1);
     int32_t l = int32_t(l0 + fraction * (l1 - l0));
     int32_t r = int32_t(r0 + fraction * (r1 - r0));
-    if (s_render_starved) {
-      const int32_t g = int32_t(std::min(s_render_fade_pos, kAudioFadeFrames));
+    if (s_render.starved) {
+      const int32_t g = int32_t(std::min(s_render.fade_pos, kAudioFadeFrames));
       l = l * g / int32_t(kAudioFadeFrames);
       r = r * g / int32_t(kAudioFadeFrames);
-      if (++s_render_fade_pos >= kAudioFadeFrames) s_render_starved = 0;
+      if (++s_render.fade_pos >= kAudioFadeFrames) s_render.starved = 0;
     }
     out[2 * i] = int16_t(l);
     out[2 * i + 1] = int16_t(r);
   }
   if (n > 0) {
-    s_render_hold_l = out[2 * (n - 1)];
-    s_render_hold_r = out[2 * (n - 1) + 1];
+    s_render.hold_l = out[2 * (n - 1)];
+    s_render.hold_r = out[2 * (n - 1) + 1];
   }
-  const double end = s_render_phase + step * n;
+  const double end = s_render.phase + step * n;
   const uint32_t consumed = uint32_t(end);
   dsp_advance(dsp, consumed);
-  s_render_phase = end - double(consumed);
+  s_render.phase = end - double(consumed);
 }
 
 // Fills the request from the ring; answers nothing, every path fills all
@@ -130,29 +135,29 @@ void render_ring(int16_t* out, int frames) {
   Dsp* dsp = machine_dsp();
   const uint32_t avail = dsp ? dsp_available(dsp) : 0;
 
-  if (s_render_priming) {
-    if (avail < kAudioFillTarget || s_render_fade_out > 0) {
+  if (s_render.priming) {
+    if (avail < kAudioFillTarget || s_render.fade_out > 0) {
       fill_fade_out(out, 0, frames);
       audio_trace_on_output_priming(avail);
       return;
     }
-    s_render_priming = 0;
-    s_render_starved = 1;
-    s_render_fade_pos = 0;
-    s_render_occ_ema = avail;
-  } else if (s_render_occ_ema < 0) {
-    s_render_occ_ema = avail;
+    s_render.priming = 0;
+    s_render.starved = 1;
+    s_render.fade_pos = 0;
+    s_render.occ_ema = avail;
+  } else if (s_render.occ_ema < 0) {
+    s_render.occ_ema = avail;
   } else {
-    s_render_occ_ema += kOccupancySmoothing * (double(avail) - s_render_occ_ema);
+    s_render.occ_ema += kOccupancySmoothing * (double(avail) - s_render.occ_ema);
   }
 
   const double target = kAudioFillTarget;
   const double ratio =
-      std::clamp(1.0 + kOccupancySmoothing * (s_render_occ_ema - target) / target, kSpeedMin, kSpeedMax);
-  const double step = kAudioDspRate / s_render_output_rate * ratio;
+      std::clamp(1.0 + kOccupancySmoothing * (s_render.occ_ema - target) / target, kSpeedMin, kSpeedMax);
+  const double step = kAudioDspRate / s_render.output_rate * ratio;
 
   int n = frames;
-  const double last = s_render_phase + step * (frames - 1);
+  const double last = s_render.phase + step * (frames - 1);
   if (double(avail) < std::trunc(last) + 2) {
     if (avail < 2) {
       restart_after_gap();
@@ -160,7 +165,7 @@ void render_ring(int16_t* out, int frames) {
       fill_fade_out(out, 0, frames);
       return;
     }
-    const double room = double(avail) - 2 - s_render_phase;
+    const double room = double(avail) - 2 - s_render.phase;
     n = room <= 0 ? 0 : std::min(frames, int(std::trunc(room / step)) + 1);
   }
   play_from_ring(dsp, out, n, step);
@@ -177,8 +182,8 @@ void RtlRenderAudio(int16_t* out, int frames, int channels) {
   ApuLockGuard lock;
   if (frames > 0 && out) render_ring(out, frames);
   if (!out) return;
-  msu1_mix(out, frames, s_render_output_rate);
-  g_mod_hooks.audio_mix(out, frames, int(std::lround(s_render_output_rate)), channels);
+  msu1_mix(out, frames, s_render.output_rate);
+  g_mod_hooks.audio_mix(out, frames, int(std::lround(s_render.output_rate)), channels);
   if (frames <= 0) return;
 
   // Back from fast-forward: slide from the anchor to the live signal.
@@ -197,10 +202,10 @@ void RtlRenderAudio(int16_t* out, int frames, int channels) {
 void RtlSetAudioOutputRate(double rate) {
   if (!(rate >= 8000.0 && rate <= 192000.0)) return;
   ApuLockGuard lock;
-  s_render_output_rate = rate;
+  s_render.output_rate = rate;
 }
 
-double RtlAudioOutputRate() { return s_render_output_rate; }
+double RtlAudioOutputRate() { return s_render.output_rate; }
 
 uint32_t RtlAudioProducerCursor() {
   ApuLockGuard lock;

@@ -27,8 +27,12 @@
 
 namespace {
 
-uint32_t s_resume_pc;   // 0: the guest has not started since the last reset
-uint8_t s_wai_halted;   // 1 while a WAI halts the guest
+// Where the guest goes on, and whether a WAI halts it.
+struct BeamGuest {
+  uint32_t resume_pc;  // 0: the guest has not started since the last reset
+  uint8_t wai_halted;  // 1 while a WAI halts the guest
+};
+BeamGuest s_guest;
 
 constexpr int kMaxPasses = 1024;
 constexpr int kMaxCatchUpCalls = 1200;
@@ -48,12 +52,12 @@ inline void sync_machine(Snes* machine, uint64_t master) {
 }  // namespace
 
 void snes_beam_frame_driver_reset() {
-  s_resume_pc = 0;
-  s_wai_halted = 0;
+  s_guest.resume_pc = 0;
+  s_guest.wai_halted = 0;
 }
 
-uint32_t snes_beam_frame_driver_resume_pc() { return s_resume_pc; }
-bool snes_beam_frame_driver_wai_halted() { return s_wai_halted != 0; }
+uint32_t snes_beam_frame_driver_resume_pc() { return s_guest.resume_pc; }
+bool snes_beam_frame_driver_wai_halted() { return s_guest.wai_halted != 0; }
 
 // ---------------------------------------------------------------- [SECTION] interrupts
 
@@ -87,17 +91,17 @@ uint32_t snes_frame_driver_run_interrupt(uint16_t vector_address, uint32_t retur
 namespace {
 
 void run_interrupt(uint16_t vector_address, uint64_t deadline) {
-  if (uint32_t pc = snes_frame_driver_run_interrupt(vector_address, s_resume_pc, deadline)) s_resume_pc = pc;
+  if (uint32_t pc = snes_frame_driver_run_interrupt(vector_address, s_guest.resume_pc, deadline)) s_guest.resume_pc = pc;
 }
 
 // The guest from its resume address until the deadline, an IRQ, a WAI or
 // a spin.
 void run_guest(uint64_t deadline) {
   interp_bridge_set_master_deadline(deadline);
-  interp_bridge_run_until_quiescent(&g_cpu, s_resume_pc);
+  interp_bridge_run_until_quiescent(&g_cpu, s_guest.resume_pc);
   interp_bridge_set_master_deadline(0);
-  if (uint32_t pc = interp_bridge_lle_resume_pc()) s_resume_pc = pc;
-  if (interp_bridge_lle_took_wai()) s_wai_halted = 1;
+  if (uint32_t pc = interp_bridge_lle_resume_pc()) s_guest.resume_pc = pc;
+  if (interp_bridge_lle_took_wai()) s_guest.wai_halted = 1;
 }
 
 }  // namespace
@@ -132,9 +136,9 @@ void snes_beam_frame_driver_run_frame() {
 
   const uint32_t until_vblank = snes_master_clocks_until_line(machine, kSnesVblankLine);
   const uint64_t deadline = machine->master_clock + (until_vblank ? until_vblank : kSnesClocksPerFrame);
-  const bool first = s_resume_pc == 0;
+  const bool first = s_guest.resume_pc == 0;
   if (first) {
-    s_resume_pc = read_vector(machine, kResetVector);
+    s_guest.resume_pc = read_vector(machine, kResetVector);
   } else {
     ppu_checkOverscan(ppu);
     ppu_handleVblank(ppu);
@@ -146,7 +150,7 @@ void snes_beam_frame_driver_run_frame() {
 
   if (!first && machine->nmi_enabled) {
     machine->in_nmi = 1;
-    s_wai_halted = 0;
+    s_guest.wai_halted = 0;
     run_interrupt(kNmiVector, deadline);
     machine->in_nmi = 0;
   }
@@ -157,9 +161,9 @@ void snes_beam_frame_driver_run_frame() {
       bool run_irq = false;
       bool idle = false;
       // A halted guest waits for an IRQ.
-      if (s_wai_halted) {
+      if (s_guest.wai_halted) {
         if (interp_bridge_irq_pending(machine)) {
-          s_wai_halted = 0;
+          s_guest.wai_halted = 0;
         } else {
           if (!time_left()) break;
           idle = true;
@@ -184,7 +188,7 @@ void snes_beam_frame_driver_run_frame() {
       }
       // The IRQ handler.
       if (run_irq) {
-        s_wai_halted = 0;
+        s_guest.wai_halted = 0;
         run_interrupt(kIrqVector, deadline);
       }
       // The pass is over.
@@ -251,8 +255,8 @@ void snes_frame_drivers_saveload(StateStream* ss) {
   uint8_t magic[4];
   std::memcpy(magic, kBlockMagic, 4);
   uint32_t format = kBlockFormat;
-  uint32_t beam_resume = s_resume_pc;
-  uint8_t beam_halted = s_wai_halted;
+  uint32_t beam_resume = s_guest.resume_pc;
+  uint8_t beam_halted = s_guest.wai_halted;
   uint32_t generic_resume = snes_generic_frame_driver_resume_pc();
   ss_bytes(ss, magic, 4);
   ss_u32(ss, format);
@@ -265,8 +269,8 @@ void snes_frame_drivers_saveload(StateStream* ss) {
     RtlStateStreamFail(ss);
     return;
   }
-  s_resume_pc = beam_resume;
-  s_wai_halted = beam_halted;
+  s_guest.resume_pc = beam_resume;
+  s_guest.wai_halted = beam_halted;
   snes_generic_frame_driver_set_resume_pc(generic_resume);
 }
 

@@ -135,38 +135,55 @@ struct TrapAncestor {
   bool ranged;
   long lo, hi;
 };
-TrapAncestor s_trap;
+struct AbandonSite {
+  uint32_t site;
+  uint64_t hits;
+  int32_t first_frame;
+  int32_t last_frame;
+  uint8_t last_hrv;
+};
+constexpr int kAbandonSites = 256;
+// The trap's ancestor filter and the abandoned sites seen.
+struct CpuInfraState {
+  TrapAncestor trap;
+  AbandonSite abandon[kAbandonSites];
+  int32_t abandon_count;
+  uint64_t abandon_total;
+  uint64_t abandon_overflowed;
+  bool abandon_legacy_seen;
+};
+CpuInfraState s_infra;
 
 void trap_read() {
-  s_trap.read = true;
+  s_infra.trap.read = true;
   const char* list = env_value("VELKOR_TRAP_ANCESTOR");
   if (!list) return;
   const char* p = list;
-  while (*p && s_trap.count < 16) {
+  while (*p && s_infra.trap.count < 16) {
     const char* comma = std::strchr(p, ',');
     size_t n = comma ? size_t(comma - p) : std::strlen(p);
     if (n > 63) n = 63;
     if (n) {
-      std::memcpy(s_trap.parts[s_trap.count], p, n);
-      s_trap.parts[s_trap.count][n] = 0;
-      s_trap.count++;
+      std::memcpy(s_infra.trap.parts[s_infra.trap.count], p, n);
+      s_infra.trap.parts[s_infra.trap.count][n] = 0;
+      s_infra.trap.count++;
     }
     if (!comma) break;
     p = comma + 1;
   }
   if (const char* frames = env_value("VELKOR_TRAP_ANCESTOR_FRAMES"))
-    s_trap.ranged = std::sscanf(frames, "%ld-%ld", &s_trap.lo, &s_trap.hi) == 2;
+    s_infra.trap.ranged = std::sscanf(frames, "%ld-%ld", &s_infra.trap.lo, &s_infra.trap.hi) == 2;
 }
 
 void trap_check(uint16_t ret_s, int skip) {
-  if (!s_trap.read) trap_read();
-  if (!s_trap.count) return;
+  if (!s_infra.trap.read) trap_read();
+  if (!s_infra.trap.count) return;
   const long f = long(snes_frame_counter);
-  if (s_trap.ranged && (f < s_trap.lo || f > s_trap.hi)) return;
+  if (s_infra.trap.ranged && (f < s_infra.trap.lo || f > s_infra.trap.hi)) return;
   bool hit = false;
   for (int i = 0; i < g_recomp_stack_top && !hit; i++)
-    for (int k = 0; k < s_trap.count && !hit; k++)
-      hit = g_recomp_stack[i] && std::strstr(g_recomp_stack[i], s_trap.parts[k]);
+    for (int k = 0; k < s_infra.trap.count && !hit; k++)
+      hit = g_recomp_stack[i] && std::strstr(g_recomp_stack[i], s_infra.trap.parts[k]);
   if (!hit) return;
   std::fprintf(stderr, "[trap-anc] f%d ret_s=$%04X top=%d -> skip=%d\n", int(snes_frame_counter), ret_s,
                g_recomp_stack_top, skip);
@@ -194,7 +211,7 @@ int resolve(uint16_t s, bool add_frame_size) {
 
 int cpu_resolve_ancestor_skip(uint16_t ret_s) {
   const int skip = resolve(ret_s, false);
-  if (g_recomp_stack_top >= 2 && (s_trap.count || !s_trap.read)) trap_check(ret_s, skip);
+  if (g_recomp_stack_top >= 2 && (s_infra.trap.count || !s_infra.trap.read)) trap_check(ret_s, skip);
   return skip;
 }
 
@@ -203,26 +220,13 @@ int cpu_resolve_post_return_skip(uint16_t s_after) { return resolve(s_after, tru
 // ---------------------------------------------------------------- [SECTION] abandoned sites
 
 namespace {
-struct AbandonSite {
-  uint32_t site;
-  uint64_t hits;
-  int32_t first_frame;
-  int32_t last_frame;
-  uint8_t last_hrv;
-};
-constexpr int kAbandonSites = 256;
-AbandonSite s_abandon[kAbandonSites];
-int32_t s_abandon_count;
-uint64_t s_abandon_total;
-uint64_t s_abandon_overflowed;
-bool s_abandon_legacy_seen;
 }  // namespace
 
 RoutineResult cpu_unresolved_abandon_balanced(CpuState* state, uint32_t site, uint16_t entry_s, uint8_t hrv) {
   uint8_t frame_size = hrv;
   if (hrv == 1) {
-    if (!s_abandon_legacy_seen) {
-      s_abandon_legacy_seen = true;
+    if (!s_infra.abandon_legacy_seen) {
+      s_infra.abandon_legacy_seen = true;
       std::fprintf(stderr,
                    "[abandon_balanced] LEGACY hrv==1 seen at $%06X (S=$%04X entry_s=$%04X) — a host_return_valid "
                    "setter still writes boolean 1; frame size unknown, restoring entry baseline only\n",
@@ -230,17 +234,17 @@ RoutineResult cpu_unresolved_abandon_balanced(CpuState* state, uint32_t site, ui
     }
     frame_size = 0;
   }
-  s_abandon_total++;
+  s_infra.abandon_total++;
   AbandonSite* rec = nullptr;
-  for (int32_t i = 0; i < s_abandon_count; i++)
-    if (s_abandon[i].site == site) rec = &s_abandon[i];
+  for (int32_t i = 0; i < s_infra.abandon_count; i++)
+    if (s_infra.abandon[i].site == site) rec = &s_infra.abandon[i];
   if (!rec) {
-    if (s_abandon_count >= kAbandonSites) {
+    if (s_infra.abandon_count >= kAbandonSites) {
       state->S = uint16_t(entry_s + frame_size);
-      s_abandon_overflowed++;
+      s_infra.abandon_overflowed++;
       return 0;
     }
-    rec = &s_abandon[s_abandon_count++];
+    rec = &s_infra.abandon[s_infra.abandon_count++];
     *rec = AbandonSite{site, 0, int32_t(snes_frame_counter), 0, 0};
     std::fprintf(stderr,
                  "[unresolved-abandon] first hit site=$%06X frame=%d entry_s=$%04X hrv=%u (handler side effects "
@@ -255,19 +259,19 @@ RoutineResult cpu_unresolved_abandon_balanced(CpuState* state, uint32_t site, ui
 }
 
 CpuUnresolvedAbandonStats cpu_unresolved_abandon_stats() {
-  return CpuUnresolvedAbandonStats{s_abandon_total, s_abandon_count, s_abandon_overflowed};
+  return CpuUnresolvedAbandonStats{s_infra.abandon_total, s_infra.abandon_count, s_infra.abandon_overflowed};
 }
 
 uint64_t cpu_unresolved_abandon_hits(uint32_t site) {
-  for (int32_t i = 0; i < s_abandon_count; i++)
-    if (s_abandon[i].site == site) return s_abandon[i].hits;
+  for (int32_t i = 0; i < s_infra.abandon_count; i++)
+    if (s_infra.abandon[i].site == site) return s_infra.abandon[i].hits;
   return 0;
 }
 
 void cpu_unresolved_abandon_reset() {
-  s_abandon_count = 0;
-  s_abandon_total = 0;
-  s_abandon_overflowed = 0;
+  s_infra.abandon_count = 0;
+  s_infra.abandon_total = 0;
+  s_infra.abandon_overflowed = 0;
 }
 
 // ---------------------------------------------------------------- [SECTION] dumps
@@ -293,10 +297,10 @@ void CpuUnresolvedAbandonDumpJson(FILE* stream) {
   std::fprintf(stream,
                "  \"unresolved_abandons\": {\n    \"total_hits\": %llu,\n    \"distinct_sites\": %d,\n    "
                "\"overflowed_hits\": %llu,\n    \"sites\": [",
-               static_cast<unsigned long long>(s_abandon_total), s_abandon_count,
-               static_cast<unsigned long long>(s_abandon_overflowed));
-  for (int32_t i = 0; i < s_abandon_count; i++) {
-    const AbandonSite& a = s_abandon[i];
+               static_cast<unsigned long long>(s_infra.abandon_total), s_infra.abandon_count,
+               static_cast<unsigned long long>(s_infra.abandon_overflowed));
+  for (int32_t i = 0; i < s_infra.abandon_count; i++) {
+    const AbandonSite& a = s_infra.abandon[i];
     std::fprintf(stream,
                  "%s\n      {\"site\": \"0x%06X\", \"hits\": %llu, \"first_frame\": %d, \"last_frame\": %d, "
                  "\"last_hrv\": %u}",

@@ -29,8 +29,26 @@ constexpr uint64_t kApuFrame = kApuStepsPerFrame;      // 17088
 constexpr uint64_t kMasterFrame = kSnesClocksPerFrame;  // 357368
 constexpr uint64_t kSyncBudget = 1048576;
 
-uint64_t s_apu_boundary_ns;
-uint64_t s_apu_boundary_calls;
+// The APU's pacing: what the frame boundary cost, the estimate's state and
+// the port observers.
+struct ApuPacing {
+  uint64_t apu_boundary_ns;
+  uint64_t apu_boundary_calls;
+  // VELKOR_APU_TOUCH_CYCLES / 256: APU clocks owed per port access unit.
+  double touch_scale = -1.0;
+  // The wall-clock part: the S-DSP ring's read position as last seen, when
+  // it last changed, and when the catch-up last ran (milliseconds).
+  uint32_t seen_ring_read;
+  uint64_t ring_changed_ms;
+  bool ring_changed_known;
+  uint64_t prev_call_ms;
+  bool prev_call_known;
+  RtlApuPortObserver apu_port_observers[kRtlApuObserversMax];
+  int apu_port_observer_count;
+  RtlApuPortReadObserver apu_read_observers[kRtlApuObserversMax];
+  int apu_read_observer_count;
+};
+ApuPacing s_pacing;
 
 Apu* machine_apu() { return g_snes ? g_snes->apu : nullptr; }
 
@@ -105,8 +123,8 @@ bool rtl_apu_frame_boundary_sync() {
   RtlApuUnlock();
   if (timed) {
     const int64_t dt = velkor_host_now_ns() - t0;
-    s_apu_boundary_ns += uint64_t(dt > 0 ? dt : 0);
-    s_apu_boundary_calls++;
+    s_pacing.apu_boundary_ns += uint64_t(dt > 0 ? dt : 0);
+    s_pacing.apu_boundary_calls++;
   }
   return ok;
 }
@@ -133,33 +151,23 @@ void rtl_apu_restore_pacing(uint64_t start, uint8_t valid) {
 }
 
 void rtl_apu_perf_snapshot(uint64_t* ns_out, uint64_t* calls_out) {
-  if (ns_out) *ns_out = s_apu_boundary_ns;
-  if (calls_out) *calls_out = s_apu_boundary_calls;
+  if (ns_out) *ns_out = s_pacing.apu_boundary_ns;
+  if (calls_out) *calls_out = s_pacing.apu_boundary_calls;
 }
 
 // ---------------------------------------------------------------- [SECTION] Estimate-based pacing
 namespace {
 
-// VELKOR_APU_TOUCH_CYCLES / 256: APU clocks owed per port access unit.
-double s_touch_scale = -1.0;
-// The wall-clock part: the S-DSP ring's read position as last seen, when it
-// last changed, and when the catch-up last ran (milliseconds).
-uint32_t s_seen_ring_read;
-uint64_t s_ring_changed_ms;
-bool s_ring_changed_known;
-uint64_t s_prev_call_ms;
-bool s_prev_call_known;
-
 double touch_scale() {
-  if (s_touch_scale < 0) {
-    s_touch_scale = 1.0;
+  if (s_pacing.touch_scale < 0) {
+    s_pacing.touch_scale = 1.0;
     const char* v = std::getenv("VELKOR_APU_TOUCH_CYCLES");
     if (v && *v) {
       const double scale = std::strtod(v, nullptr) / 256.0;
-      if (scale > 0) s_touch_scale = scale;
+      if (scale > 0) s_pacing.touch_scale = scale;
     }
   }
-  return s_touch_scale;
+  return s_pacing.touch_scale;
 }
 
 void estimate_catchup() {
@@ -175,20 +183,20 @@ void estimate_catchup() {
   uint64_t added = 0;
   if (!snes_runahead_active()) {
     const uint32_t read = g_snes->apu ? g_snes->apu->dsp->ring_read : 0;
-    if (read != s_seen_ring_read) {
-      s_seen_ring_read = read;
-      s_ring_changed_ms = now;
-      s_ring_changed_known = true;
-    } else if (s_ring_changed_known && now - s_ring_changed_ms < 250) {
+    if (read != s_pacing.seen_ring_read) {
+      s_pacing.seen_ring_read = read;
+      s_pacing.ring_changed_ms = now;
+      s_pacing.ring_changed_known = true;
+    } else if (s_pacing.ring_changed_known && now - s_pacing.ring_changed_ms < 250) {
       // The audio device is draining: it paces the APU through the ring.
-    } else if (s_prev_call_known) {
-      added = std::min<uint64_t>(now - s_prev_call_ms, 32) * 1024;
+    } else if (s_pacing.prev_call_known) {
+      added = std::min<uint64_t>(now - s_pacing.prev_call_ms, 32) * 1024;
       g_snes->apu_owed += double(added);
       skipped = false;
     }
   }
-  s_prev_call_ms = now;
-  s_prev_call_known = true;
+  s_pacing.prev_call_ms = now;
+  s_pacing.prev_call_known = true;
   audio_trace_on_pace(skipped, added);
 }
 
@@ -257,10 +265,6 @@ void rtl_sync_apu_to_cpu_locked() {
 // ---------------------------------------------------------------- [SECTION] Port observers
 namespace {
 
-RtlApuPortObserver s_apu_port_observers[kRtlApuObserversMax];
-int s_apu_port_observer_count;
-RtlApuPortReadObserver s_apu_read_observers[kRtlApuObserversMax];
-int s_apu_read_observer_count;
 
 template <typename Fn>
 bool observer_add(Fn* list, int& count, Fn fn) {
@@ -284,27 +288,27 @@ bool observer_remove(Fn* list, int& count, Fn fn) {
 }  // namespace
 
 bool RtlAddApuPortObserver(RtlApuPortObserver fn) {
-  return observer_add(s_apu_port_observers, s_apu_port_observer_count, fn);
+  return observer_add(s_pacing.apu_port_observers, s_pacing.apu_port_observer_count, fn);
 }
 bool RtlRemoveApuPortObserver(RtlApuPortObserver fn) {
-  return observer_remove(s_apu_port_observers, s_apu_port_observer_count, fn);
+  return observer_remove(s_pacing.apu_port_observers, s_pacing.apu_port_observer_count, fn);
 }
 bool RtlAddApuPortReadObserver(RtlApuPortReadObserver fn) {
-  return observer_add(s_apu_read_observers, s_apu_read_observer_count, fn);
+  return observer_add(s_pacing.apu_read_observers, s_pacing.apu_read_observer_count, fn);
 }
 bool RtlRemoveApuPortReadObserver(RtlApuPortReadObserver fn) {
-  return observer_remove(s_apu_read_observers, s_apu_read_observer_count, fn);
+  return observer_remove(s_pacing.apu_read_observers, s_pacing.apu_read_observer_count, fn);
 }
 
 bool rtl_apu_port_observers_filter(uint16_t address, uint8_t value) {
   bool consumed = false;
-  for (int i = 0; i < s_apu_port_observer_count; i++) consumed |= s_apu_port_observers[i](address, value);
+  for (int i = 0; i < s_pacing.apu_port_observer_count; i++) consumed |= s_pacing.apu_port_observers[i](address, value);
   return consumed;
 }
 
 uint8_t rtl_apu_port_observers_read(uint16_t address, uint8_t value) {
-  for (int i = 0; i < s_apu_read_observer_count; i++)
-    if (s_apu_read_observers[i](address, &value)) break;
+  for (int i = 0; i < s_pacing.apu_read_observer_count; i++)
+    if (s_pacing.apu_read_observers[i](address, &value)) break;
   return value;
 }
 

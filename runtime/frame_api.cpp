@@ -137,10 +137,6 @@ struct ChangeTrace {
   }
 };
 
-ChangeTrace s_wram_trace("VELKOR_WRAM_TRACE_FILE");
-ChangeTrace s_aram_trace("VELKOR_APURAM_TRACE_FILE");
-ChangeTrace s_dspreg_trace("VELKOR_DSPREG_TRACE_FILE");
-
 // VELKOR_DSPOUT: the raw S-DSP output, every frame the ring gained since the
 // previous frame, as little-endian left/right samples.
 struct DspOutDump {
@@ -172,15 +168,23 @@ struct DspOutDump {
     cursor = write;
   }
 };
-DspOutDump s_dspout;
+
+// The frame-end dumps the environment asks for.
+struct FrameTraces {
+  ChangeTrace wram{"VELKOR_WRAM_TRACE_FILE"};
+  ChangeTrace aram{"VELKOR_APURAM_TRACE_FILE"};
+  ChangeTrace dspreg{"VELKOR_DSPREG_TRACE_FILE"};
+  DspOutDump dspout;
+};
+FrameTraces s_traces;
 
 void run_change_traces() {
   Apu* apu = g_snes ? g_snes->apu : nullptr;
   Dsp* dsp = apu ? apu->dsp : nullptr;
-  s_wram_trace.frame_end(g_ram, 0x2000);
-  s_aram_trace.frame_end(apu ? apu->ram : nullptr, sizeof apu->ram);
-  s_dspreg_trace.frame_end(dsp ? dsp->regs : nullptr, sizeof dsp->regs);
-  s_dspout.frame_end(dsp);
+  s_traces.wram.frame_end(g_ram, 0x2000);
+  s_traces.aram.frame_end(apu ? apu->ram : nullptr, sizeof apu->ram);
+  s_traces.dspreg.frame_end(dsp ? dsp->regs : nullptr, sizeof dsp->regs);
+  s_traces.dspout.frame_end(dsp);
 }
 
 // VELKOR_FPS (read once; present, even empty, means on).

@@ -16,8 +16,12 @@
 
 namespace {
 
-uint32_t s_resume_pc;  // 0: the guest has not started since the last reset
-SnesGenericBootPolicy s_policy;
+// Where the guest goes on, and the boot policy the game set.
+struct GenericGuest {
+  uint32_t resume_pc;  // 0: the guest has not started since the last reset
+  SnesGenericBootPolicy policy;
+};
+GenericGuest s_guest;
 
 constexpr int kMaxPasses = 64;
 constexpr uint16_t kResetVector = 0xFFFC;
@@ -29,38 +33,38 @@ uint16_t read_vector(Snes* machine, uint16_t address) {
 }
 
 void run_interrupt(uint16_t vector_address, uint64_t deadline) {
-  if (uint32_t pc = snes_frame_driver_run_interrupt(vector_address, s_resume_pc, deadline)) s_resume_pc = pc;
+  if (uint32_t pc = snes_frame_driver_run_interrupt(vector_address, s_guest.resume_pc, deadline)) s_guest.resume_pc = pc;
 }
 
 }  // namespace
 
-uint32_t snes_generic_frame_driver_resume_pc() { return s_resume_pc; }
-void snes_generic_frame_driver_set_resume_pc(uint32_t pc24) { s_resume_pc = pc24 & 0xFFFFFF; }
-void snes_generic_frame_driver_reset() { s_resume_pc = 0; }
+uint32_t snes_generic_frame_driver_resume_pc() { return s_guest.resume_pc; }
+void snes_generic_frame_driver_set_resume_pc(uint32_t pc24) { s_guest.resume_pc = pc24 & 0xFFFFFF; }
+void snes_generic_frame_driver_reset() { s_guest.resume_pc = 0; }
 
 void snes_generic_frame_driver_set_boot_policy(const SnesGenericBootPolicy* policy) {
   if (!policy) {
-    s_policy = SnesGenericBootPolicy{};
+    s_guest.policy = SnesGenericBootPolicy{};
     return;
   }
-  s_policy = *policy;
-  if (s_policy.poke_count > 8) s_policy.poke_count = 8;
+  s_guest.policy = *policy;
+  if (s_guest.policy.poke_count > 8) s_guest.policy.poke_count = 8;
 }
 
-const SnesGenericBootPolicy* snes_generic_frame_driver_boot_policy() { return &s_policy; }
+const SnesGenericBootPolicy* snes_generic_frame_driver_boot_policy() { return &s_guest.policy; }
 
 void snes_generic_frame_driver_run_frame() {
   Snes* machine = g_snes;
   if (!machine) return;
   CpuState* cpu = &g_cpu;
   const uint64_t deadline = cpu->master_cycles + kSnesClocksPerFrame;
-  if (s_resume_pc == 0) {
-    s_resume_pc = read_vector(machine, kResetVector);
-    for (uint32_t i = 0; i < s_policy.poke_count; i++)
-      snes_write(machine, s_policy.pokes[i].address & 0xFFFFFF, s_policy.pokes[i].value);
-    if (s_policy.entry) s_resume_pc = s_policy.entry & 0xFFFFFF;
-    if (s_policy.poke_count || s_policy.entry)
-      std::fprintf(stderr, "[frame-driver] boot policy: %u poke(s), entry $%06X\n", s_policy.poke_count, s_resume_pc);
+  if (s_guest.resume_pc == 0) {
+    s_guest.resume_pc = read_vector(machine, kResetVector);
+    for (uint32_t i = 0; i < s_guest.policy.poke_count; i++)
+      snes_write(machine, s_guest.policy.pokes[i].address & 0xFFFFFF, s_guest.policy.pokes[i].value);
+    if (s_guest.policy.entry) s_guest.resume_pc = s_guest.policy.entry & 0xFFFFFF;
+    if (s_guest.policy.poke_count || s_guest.policy.entry)
+      std::fprintf(stderr, "[frame-driver] boot policy: %u poke(s), entry $%06X\n", s_guest.policy.poke_count, s_guest.resume_pc);
   } else if (machine->nmi_enabled) {
     machine->in_nmi = 1;
     run_interrupt(kNmiVector, deadline);
@@ -68,9 +72,9 @@ void snes_generic_frame_driver_run_frame() {
   }
   for (int pass = 0; pass < kMaxPasses && cpu->master_cycles < deadline; pass++) {
     interp_bridge_set_master_deadline(deadline);
-    interp_bridge_run_until_quiescent(cpu, s_resume_pc);
+    interp_bridge_run_until_quiescent(cpu, s_guest.resume_pc);
     interp_bridge_set_master_deadline(0);
-    if (uint32_t pc = interp_bridge_lle_resume_pc()) s_resume_pc = pc;
+    if (uint32_t pc = interp_bridge_lle_resume_pc()) s_guest.resume_pc = pc;
     const bool wai = interp_bridge_lle_took_wai();
     if (snes_frame_driver_irq_due(machine, cpu)) {
       run_interrupt(kIrqVector, deadline);

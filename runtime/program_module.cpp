@@ -34,17 +34,45 @@ struct Selection {
   const RamRoutineGuard* guards;
   uint32_t guard_count;
 };
-Selection s_sel;
-uint64_t s_hits, s_misses;
+constexpr uint32_t kMapWords = (1u << 24) / 64;
+
+struct EntryMap {
+  uint64_t* bits;                // kMapWords words, zero pages until marked
+  std::vector<uint32_t> marked;  // words with a bit set, cleared on a rebuild
+};
+
+constexpr int kGuardTracked = 32;
+struct GuardRefusal {
+  uint32_t address;
+  uint64_t count;
+};
+
+// The program modules and what the lookups see: the selection, its hit counts, the entry map,
+// the refused RAM-routine guards, the registered modules and the ROM guard's rows (the active
+// table less the withdrawn entries) and lines.
+struct ModuleState {
+  Selection sel;
+  uint64_t hits;
+  uint64_t misses;
+  EntryMap map;
+  GuardRefusal refusals[kGuardTracked];
+  int refusal_count;
+  const ProgramModule* modules[kProgramModuleMax];
+  uint32_t module_count;
+  const ProgramModule* active_module;
+  std::vector<DispatchEntry> guarded_rows;
+  std::vector<std::string> guard_lines;
+};
+constinit ModuleState s_mod{};
 
 inline const DispatchEntry* active_table(uint32_t* count) {
-  *count = s_sel.table ? s_sel.count : 0;
-  return s_sel.table;
+  *count = s_mod.sel.table ? s_mod.sel.count : 0;
+  return s_mod.sel.table;
 }
 
 inline const RamRoutineGuard* active_guards(uint32_t* count) {
-  *count = s_sel.guards ? s_sel.guard_count : 0;
-  return s_sel.guards;
+  *count = s_mod.sel.guards ? s_mod.sel.guard_count : 0;
+  return s_mod.sel.guards;
 }
 
 // Binary search without data-dependent branches: the last row at or below
@@ -104,10 +132,10 @@ RecompFunc usable_entry(CpuState* s, uint32_t pc24) {
 // previous table and is dropped with it.
 void set_selection(const Selection& selection) {
   g_dispatch_entry_map = nullptr;
-  s_sel = selection;
+  s_mod.sel = selection;
   if (!selection.selected) {
     if (const ProgramModule* m = snes_program_module_find("main"))
-      s_sel = Selection{false, m->dispatch_table, m->dispatch_count, m->guards, m->guard_count};
+      s_mod.sel = Selection{false, m->dispatch_table, m->dispatch_count, m->guards, m->guard_count};
   }
 }
 
@@ -135,17 +163,10 @@ const DispatchEntry* cpu_dispatch_find_row(uint32_t pc24) { return find_row(pc24
 
 namespace {
 
-constexpr uint32_t kMapWords = (1u << 24) / 64;
-
-struct EntryMap {
-  uint64_t* bits;                // kMapWords words, zero pages until marked
-  std::vector<uint32_t> marked;  // words with a bit set, cleared on a rebuild
-};
-EntryMap s_map;
 
 void map_mark(uint32_t pc24) {
-  uint64_t& word = s_map.bits[pc24 >> 6];
-  if (!word) s_map.marked.push_back(pc24 >> 6);
+  uint64_t& word = s_mod.map.bits[pc24 >> 6];
+  if (!word) s_mod.map.marked.push_back(pc24 >> 6);
   word |= uint64_t(1) << (pc24 & 63);
 }
 
@@ -157,12 +178,12 @@ const uint64_t* g_dispatch_entry_map;
 const uint64_t* cpu_dispatch_entry_map_build() {
   uint32_t count;
   const DispatchEntry* table = active_table(&count);
-  if (!s_map.bits) {
-    s_map.bits = static_cast<uint64_t*>(std::calloc(kMapWords, sizeof(uint64_t)));
-    if (!s_map.bits) return nullptr;
+  if (!s_mod.map.bits) {
+    s_mod.map.bits = static_cast<uint64_t*>(std::calloc(kMapWords, sizeof(uint64_t)));
+    if (!s_mod.map.bits) return nullptr;
   }
-  for (uint32_t w : s_map.marked) s_map.bits[w] = 0;
-  s_map.marked.clear();
+  for (uint32_t w : s_mod.map.marked) s_mod.map.bits[w] = 0;
+  s_mod.map.marked.clear();
   for (uint32_t i = 0; i < count; i++) {
     const DispatchEntry& row = table[i];
     if (row.pc24 > 0xFFFFFF) continue;  // no lookup matches it
@@ -171,20 +192,13 @@ const uint64_t* cpu_dispatch_entry_map_build() {
     // The lookup's mirror rule, whatever the cartridge maps (it only narrows).
     if (!(row.pc24 & 0x400000) && uint16_t(row.pc24) >= 0x8000) map_mark(row.pc24 ^ 0x800000);
   }
-  return g_dispatch_entry_map = s_map.bits;
+  return g_dispatch_entry_map = s_mod.map.bits;
 }
 
 // ---------------------------------------------------------------- [SECTION] RAM-routine guards
 
 namespace {
 
-constexpr int kGuardTracked = 32;
-struct GuardRefusal {
-  uint32_t address;
-  uint64_t count;
-};
-GuardRefusal s_refusals[kGuardTracked];
-int s_refusal_count;
 
 const RamRoutineGuard* find_guard(uint32_t address) {
   uint32_t count;
@@ -200,13 +214,13 @@ const RamRoutineGuard* find_guard(uint32_t address) {
 
 // Refusal count of an address; past 32 addresses they share the first one's.
 uint64_t count_refusal(uint32_t address) {
-  for (int i = 0; i < s_refusal_count; i++)
-    if (s_refusals[i].address == address) return ++s_refusals[i].count;
-  if (s_refusal_count < kGuardTracked) {
-    s_refusals[s_refusal_count++] = GuardRefusal{address, 1};
+  for (int i = 0; i < s_mod.refusal_count; i++)
+    if (s_mod.refusals[i].address == address) return ++s_mod.refusals[i].count;
+  if (s_mod.refusal_count < kGuardTracked) {
+    s_mod.refusals[s_mod.refusal_count++] = GuardRefusal{address, 1};
     return 1;
   }
-  return ++s_refusals[0].count;
+  return ++s_mod.refusals[0].count;
 }
 
 inline bool power_of_two(uint64_t n) { return n && !(n & (n - 1)); }
@@ -260,7 +274,7 @@ RoutineResult cpu_dispatch_pc_from(CpuState* state, uint32_t pc24, uint16_t s_re
       if (const DispatchEntry* mrow = find_row(m)) {
         f = mrow->variant[variant_index(state)];
         if (!f) {
-          s_misses++;
+          s_mod.misses++;
           state->PB = bank;
           state->host_return_valid = 0;
           if (handoff_active_here()) {
@@ -276,10 +290,10 @@ RoutineResult cpu_dispatch_pc_from(CpuState* state, uint32_t pc24, uint16_t s_re
   if (f) {
     state->PB = bank;
     state->host_return_valid = 0;
-    s_hits++;
+    s_mod.hits++;
     return f(state);
   }
-  s_misses++;
+  s_mod.misses++;
   if (handoff_active_here()) {
     g_bridge->dispatch_handoff_missed = 1;
     g_bridge->dispatch_handoff_miss_pc24 = pc24;
@@ -307,10 +321,10 @@ RoutineResult cpu_dispatch_call_pc(CpuState* state, uint32_t pc24, uint32_t call
   state->S--;
   state->host_return_valid = 2;
   if (RecompFunc f = usable_entry(state, pc24 & 0xFFFFFF)) {
-    s_hits++;
+    s_mod.hits++;
     return f(state);
   }
-  s_misses++;
+  s_mod.misses++;
   return interp_tier_run_call(state, pc24 & 0xFFFFFF, call_site & 0xFFFFFF);
 }
 
@@ -318,20 +332,20 @@ RoutineResult cpu_dispatch_call_pc_pushed(CpuState* state, uint32_t pc24, uint32
                                           uint32_t* out) {
   state->host_return_valid = kind;
   if (RecompFunc f = usable_entry(state, pc24 & 0xFFFFFF)) {
-    s_hits++;
+    s_mod.hits++;
     return f(state);
   }
-  s_misses++;
+  s_mod.misses++;
   return interp_tier_run_call_frame(state, pc24 & 0xFFFFFF, call_site & 0xFFFFFF, kind, out);
 }
 
 RoutineResult cpu_dispatch_pc_paired(CpuState* state, uint32_t pc24, uint8_t kind) {
   RecompFunc f = usable_entry(state, pc24 & 0xFFFFFF);
   if (!f) {
-    s_misses++;
+    s_mod.misses++;
     return 0;
   }
-  s_hits++;
+  s_mod.hits++;
   state->host_return_valid = kind;
   return f(state);
 }
@@ -381,13 +395,13 @@ const char* cpu_dispatch_entry_reason(uint32_t pc24, int variant_index) {
 }
 
 void cpu_dispatch_found_totals(uint64_t* out_hits, uint64_t* out_misses) {
-  if (out_hits) *out_hits = s_hits;
-  if (out_misses) *out_misses = s_misses;
+  if (out_hits) *out_hits = s_mod.hits;
+  if (out_misses) *out_misses = s_mod.misses;
 }
 
 void cpu_dispatch_reset_stats() {
-  s_hits = s_misses = 0;
-  s_refusal_count = 0;
+  s_mod.hits = s_mod.misses = 0;
+  s_mod.refusal_count = 0;
 }
 
 int cpu_dispatch_log_count() { return 0; }
@@ -400,9 +414,6 @@ void CpuDispatchLogDumpJson(FILE* stream) {
 // ---------------------------------------------------------------- [SECTION] program modules
 
 namespace {
-const ProgramModule* s_modules[kProgramModuleMax];
-uint32_t s_module_count;
-const ProgramModule* s_active_module;
 }  // namespace
 
 int snes_program_module_register(const ProgramModule* module) {
@@ -417,26 +428,26 @@ int snes_program_module_register(const ProgramModule* module) {
                  module->id);
     return 0;
   }
-  if (s_module_count >= kProgramModuleMax) {
-    std::fprintf(stderr, "[program-module] registry full (%u); module '%s' dropped\n", s_module_count, module->id);
+  if (s_mod.module_count >= kProgramModuleMax) {
+    std::fprintf(stderr, "[program-module] registry full (%u); module '%s' dropped\n", s_mod.module_count, module->id);
     return 0;
   }
-  s_modules[s_module_count++] = module;
+  s_mod.modules[s_mod.module_count++] = module;
   // Without a selection the lookups follow "main": this may be it.
-  if (!s_sel.selected && std::strcmp(module->id, "main") == 0) set_selection(Selection{});
+  if (!s_mod.sel.selected && std::strcmp(module->id, "main") == 0) set_selection(Selection{});
   return 1;
 }
 
-uint32_t snes_program_module_count() { return s_module_count; }
+uint32_t snes_program_module_count() { return s_mod.module_count; }
 
 const ProgramModule* snes_program_module_at(uint32_t index) {
-  return index < s_module_count ? s_modules[index] : nullptr;
+  return index < s_mod.module_count ? s_mod.modules[index] : nullptr;
 }
 
 const ProgramModule* snes_program_module_find(const char* id) {
   if (!id) return nullptr;
-  for (uint32_t i = 0; i < s_module_count; i++)
-    if (std::strcmp(s_modules[i]->id, id) == 0) return s_modules[i];
+  for (uint32_t i = 0; i < s_mod.module_count; i++)
+    if (std::strcmp(s_mod.modules[i]->id, id) == 0) return s_mod.modules[i];
   return nullptr;
 }
 
@@ -449,7 +460,7 @@ int snes_program_module_rom_matches(const ProgramModule* module, const uint8_t* 
 }
 
 void snes_program_module_select(const ProgramModule* module) {
-  s_active_module = module;
+  s_mod.active_module = module;
   kit_set_withdrawn_rows({});
   // A module's table is selected even when it is empty: then everything runs
   // in the interpreter.
@@ -457,14 +468,12 @@ void snes_program_module_select(const ProgramModule* module) {
   else set_selection(Selection{});
 }
 
-const ProgramModule* snes_program_module_active() { return s_active_module; }
+const ProgramModule* snes_program_module_active() { return s_mod.active_module; }
 
 // ---------------------------------------------------------------- [SECTION] the ROM guard
 
 namespace {
 
-std::vector<DispatchEntry> s_guarded_rows;  // the active table less the withdrawn entries
-std::vector<std::string> s_guard_lines;
 
 const uint8_t* guard_rom_byte(void*, uint32_t addr24) {
   const RecompBusBackend& b = g_recomp_bus;
@@ -475,43 +484,43 @@ const uint8_t* guard_rom_byte(void*, uint32_t addr24) {
 
 uint32_t snes_program_module_guard_rom(const ProgramModule* module, bool every) {
   kit_set_withdrawn_rows({});
-  s_guard_lines.clear();
-  if (!module) module = s_active_module ? s_active_module : snes_program_module_find("main");
+  s_mod.guard_lines.clear();
+  if (!module) module = s_mod.active_module ? s_mod.active_module : snes_program_module_find("main");
   if (!module || !module->rom_guards || !g_recomp_bus.cart) return 0;
   const RomGuardReport report =
       rom_guard_check(module->rom_guards, module->rom_guard_count, guard_rom_byte, nullptr, every);
   std::vector<uint32_t> rows;
   for (const RomGuardWithdrawal& w : report.withdrawn) {
     rows.insert(rows.end(), w.rows.begin(), w.rows.end());
-    s_guard_lines.push_back(rom_guard_line(w));
+    s_mod.guard_lines.push_back(rom_guard_line(w));
   }
-  s_guard_lines.push_back(rom_guard_summary(report));
+  s_mod.guard_lines.push_back(rom_guard_summary(report));
   // Said on standard error: every copy's result with `every`, else the
   // withdrawals; then the summary, when anything was withdrawn or asked for.
   if (every)
     for (const std::string& line : report.details) std::fprintf(stderr, "%s\n", line.c_str());
   else
-    for (size_t i = 0; i + 1 < s_guard_lines.size(); i++) std::fprintf(stderr, "%s\n", s_guard_lines[i].c_str());
-  if (every || !rows.empty()) std::fprintf(stderr, "%s\n", s_guard_lines.back().c_str());
+    for (size_t i = 0; i + 1 < s_mod.guard_lines.size(); i++) std::fprintf(stderr, "%s\n", s_mod.guard_lines[i].c_str());
+  if (every || !rows.empty()) std::fprintf(stderr, "%s\n", s_mod.guard_lines.back().c_str());
   if (rows.empty()) return 0;
   kit_set_withdrawn_rows(rows);
   // The active table again, its withdrawn rows without entries.
   uint32_t count = 0;
   const DispatchEntry* table = active_table(&count);
-  s_guarded_rows.assign(table, table + (table ? count : 0));
-  for (DispatchEntry& row : s_guarded_rows)
+  s_mod.guarded_rows.assign(table, table + (table ? count : 0));
+  for (DispatchEntry& row : s_mod.guarded_rows)
     if (kit_row_withdrawn(row.pc24))
       for (RecompFunc& f : row.variant) f = nullptr;
   uint32_t guard_count = 0;
   const RamRoutineGuard* guards = active_guards(&guard_count);
-  set_selection(Selection{true, s_guarded_rows.data(), uint32_t(s_guarded_rows.size()), guards, guard_count});
+  set_selection(Selection{true, s_mod.guarded_rows.data(), uint32_t(s_mod.guarded_rows.size()), guards, guard_count});
   return uint32_t(report.withdrawn.size());
 }
 
-const std::vector<std::string>& snes_program_module_guard_lines() { return s_guard_lines; }
+const std::vector<std::string>& snes_program_module_guard_lines() { return s_mod.guard_lines; }
 
 void snes_program_module_reset_registry() {
-  s_module_count = 0;
-  s_active_module = nullptr;
+  s_mod.module_count = 0;
+  s_mod.active_module = nullptr;
   cpu_select_program(nullptr, 0, nullptr, 0);
 }

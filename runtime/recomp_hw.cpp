@@ -19,13 +19,41 @@
 // ---------------------------------------------------------------- [SECTION] seam and state
 
 namespace {
-uint32_t s_bus_addr_sink;  // where accesses are noted while no cartridge listens
+struct WriteLogScope {
+  FILE* file;
+  char prefix[80];
+  int max_calls;
+  int scopes_written;
+  bool open;
+  bool wrote;
+  uint16_t a, x, y;
+  uint8_t m, xf, db, pb;
+  char name[80];
+};
+struct AddrLog {
+  FILE* file;
+  uint16_t lo, hi;
+  bool state;
+  uint64_t cap, lines;
+  bool halt;
+  uint32_t halt_offset;
+  uint8_t halt_min;
+};
+
+// The bus side's own state: where accesses are noted while no cartridge
+// listens, and the write log's scope and its address filter.
+struct BusSide {
+  uint32_t addr_sink;
+  WriteLogScope wlog;
+  AddrLog wlog_addr;
+};
+BusSide s_bus;
 uint8_t null_cart_read(void*, uint8_t, uint16_t) { return 0; }
 void null_cart_write(void*, uint8_t, uint16_t, uint8_t) {}
 const uint8_t* null_cart_rom_ptr(void*, uint8_t, uint16_t) { return nullptr; }
 }  // namespace
 
-RecompBusBackend g_recomp_bus = {nullptr, nullptr, kBoardNone, &s_bus_addr_sink, null_cart_read,
+RecompBusBackend g_recomp_bus = {nullptr, nullptr, kBoardNone, &s_bus.addr_sink, null_cart_read,
                                  null_cart_write, null_cart_rom_ptr, nullptr, 0, nullptr, nullptr, nullptr};
 uint8_t g_bus_flags = kBusDiagUnread;
 StageWindowStoreHook g_stage_window_store_hook;
@@ -34,7 +62,7 @@ void cpu_bus_connect(const RecompBusBackend* backend) {
   RecompBusBackend b{};
   if (backend) b = *backend;
   if (!b.cart) b.board = kBoardNone;
-  if (!b.cpu_bus_addr) b.cpu_bus_addr = &s_bus_addr_sink;
+  if (!b.cpu_bus_addr) b.cpu_bus_addr = &s_bus.addr_sink;
   if (!b.cart_read) b.cart_read = null_cart_read;
   if (!b.cart_write) b.cart_write = null_cart_write;
   if (!b.cart_rom_ptr) b.cart_rom_ptr = null_cart_rom_ptr;
@@ -56,66 +84,44 @@ const char* env_value(const char* name) {
   return v && *v ? v : nullptr;
 }
 
-struct WriteLogScope {
-  FILE* file;
-  char prefix[80];
-  int max_calls;
-  int scopes_written;
-  bool open;
-  bool wrote;
-  uint16_t a, x, y;
-  uint8_t m, xf, db, pb;
-  char name[80];
-};
-WriteLogScope s_wlog;
 
-struct AddrLog {
-  FILE* file;
-  uint16_t lo, hi;
-  bool state;
-  uint64_t cap, lines;
-  bool halt;
-  uint32_t halt_offset;
-  uint8_t halt_min;
-};
-AddrLog s_wlog_addr;
 
 void diag_read() {
   g_bus_flags &= uint8_t(~(kBusDiagUnread | kBusPaceLog | kBusWlogAddr));
   if (env_value("VELKOR_PACELOG")) g_bus_flags |= kBusPaceLog;
 
-  if (const char* path = env_value("VELKOR_WLOG"); path && !s_wlog.file) {
-    s_wlog.file = std::fopen(path, "w");
-    if (!s_wlog.file) std::fprintf(stderr, "[wlog] cannot open %s\n", path);
+  if (const char* path = env_value("VELKOR_WLOG"); path && !s_bus.wlog.file) {
+    s_bus.wlog.file = std::fopen(path, "w");
+    if (!s_bus.wlog.file) std::fprintf(stderr, "[wlog] cannot open %s\n", path);
   }
   const char* prefix = env_value("VELKOR_WLOG_FUNC_PREFIX");
-  std::snprintf(s_wlog.prefix, sizeof s_wlog.prefix, "%s", prefix ? prefix : "vram_payload_handler_M");
+  std::snprintf(s_bus.wlog.prefix, sizeof s_bus.wlog.prefix, "%s", prefix ? prefix : "vram_payload_handler_M");
   const char* max_calls = env_value("VELKOR_WLOG_MAXCALLS");
-  s_wlog.max_calls = max_calls ? std::atoi(max_calls) : 3;
+  s_bus.wlog.max_calls = max_calls ? std::atoi(max_calls) : 3;
 
-  if (const char* setting = env_value("VELKOR_WLOG_ADDR"); setting && !s_wlog_addr.file) {
+  if (const char* setting = env_value("VELKOR_WLOG_ADDR"); setting && !s_bus.wlog_addr.file) {
     unsigned lo = 0, hi = 0;
     char path[512] = {};
     if (std::sscanf(setting, "%x:%x:%511[^\n]", &lo, &hi, path) == 3) {
-      s_wlog_addr.file = std::fopen(path, "w");
-      if (s_wlog_addr.file) std::setvbuf(s_wlog_addr.file, nullptr, _IONBF, 0);
+      s_bus.wlog_addr.file = std::fopen(path, "w");
+      if (s_bus.wlog_addr.file) std::setvbuf(s_bus.wlog_addr.file, nullptr, _IONBF, 0);
       else std::fprintf(stderr, "[wlog_addr] cannot open %s\n", path);
-      s_wlog_addr.lo = uint16_t(lo);
-      s_wlog_addr.hi = uint16_t(hi);
+      s_bus.wlog_addr.lo = uint16_t(lo);
+      s_bus.wlog_addr.hi = uint16_t(hi);
     } else {
       std::fprintf(stderr, "[wlog_addr] VELKOR_WLOG_ADDR wants lo:hi:path, got '%s'\n", setting);
     }
   }
-  if (s_wlog_addr.file) {
+  if (s_bus.wlog_addr.file) {
     g_bus_flags |= kBusWlogAddr;
-    s_wlog_addr.state = env_value("VELKOR_WLOG_STATE") != nullptr;
+    s_bus.wlog_addr.state = env_value("VELKOR_WLOG_STATE") != nullptr;
     const char* cap = env_value("VELKOR_WLOG_ADDR_CAP");
-    s_wlog_addr.cap = cap ? std::strtoull(cap, nullptr, 10) : 2000000;
+    s_bus.wlog_addr.cap = cap ? std::strtoull(cap, nullptr, 10) : 2000000;
     unsigned off = 0, min = 0;
     const char* halt = env_value("VELKOR_WLOG_ADDR_HALT");
-    s_wlog_addr.halt = halt && std::sscanf(halt, "%x:%x", &off, &min) == 2;
-    s_wlog_addr.halt_offset = off;
-    s_wlog_addr.halt_min = uint8_t(min);
+    s_bus.wlog_addr.halt = halt && std::sscanf(halt, "%x:%x", &off, &min) == 2;
+    s_bus.wlog_addr.halt_offset = off;
+    s_bus.wlog_addr.halt_min = uint8_t(min);
   }
 }
 
@@ -126,10 +132,10 @@ inline void diag_check() {
 }  // namespace
 
 void recomp_hw_reset_diagnostics() {
-  if (s_wlog.file) std::fclose(s_wlog.file);
-  if (s_wlog_addr.file) std::fclose(s_wlog_addr.file);
-  s_wlog = WriteLogScope{};
-  s_wlog_addr = AddrLog{};
+  if (s_bus.wlog.file) std::fclose(s_bus.wlog.file);
+  if (s_bus.wlog_addr.file) std::fclose(s_bus.wlog_addr.file);
+  s_bus.wlog = WriteLogScope{};
+  s_bus.wlog_addr = AddrLog{};
   g_bus_flags = uint8_t((g_bus_flags & kBusStageHook) | kBusDiagUnread);
   g_bridge->wlog_push_watch = 1;
   g_bridge->wlog_scope_depth = 0;
@@ -399,51 +405,51 @@ void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t
 
 bool wlog_scope_available() {
   diag_check();
-  return s_wlog.file && !s_wlog.open && s_wlog.scopes_written < s_wlog.max_calls;
+  return s_bus.wlog.file && !s_bus.wlog.open && s_bus.wlog.scopes_written < s_bus.wlog.max_calls;
 }
 
 bool recomp_wlog_name_matches(const char* name) {
-  return name && wlog_scope_available() && std::strncmp(name, s_wlog.prefix, std::strlen(s_wlog.prefix)) == 0;
+  return name && wlog_scope_available() && std::strncmp(name, s_bus.wlog.prefix, std::strlen(s_bus.wlog.prefix)) == 0;
 }
 
 void wlog_scope_enter(const char* name) {
   diag_check();
-  if (!s_wlog.file || s_wlog.open) return;
+  if (!s_bus.wlog.file || s_bus.wlog.open) return;
   const CpuState& c = g_cpu;
-  s_wlog.open = true;
-  s_wlog.wrote = false;
-  s_wlog.a = c.A;
-  s_wlog.x = c.X;
-  s_wlog.y = c.Y;
-  s_wlog.m = c.m;
-  s_wlog.xf = c.x;
-  s_wlog.db = c.DB;
-  s_wlog.pb = c.PB;
-  std::snprintf(s_wlog.name, sizeof s_wlog.name, "%s", name ? name : "?");
+  s_bus.wlog.open = true;
+  s_bus.wlog.wrote = false;
+  s_bus.wlog.a = c.A;
+  s_bus.wlog.x = c.X;
+  s_bus.wlog.y = c.Y;
+  s_bus.wlog.m = c.m;
+  s_bus.wlog.xf = c.x;
+  s_bus.wlog.db = c.DB;
+  s_bus.wlog.pb = c.PB;
+  std::snprintf(s_bus.wlog.name, sizeof s_bus.wlog.name, "%s", name ? name : "?");
   g_bus_flags |= kBusWlogScope;
 }
 
 void wlog_scope_exit() {
-  if (!s_wlog.open) return;
-  s_wlog.open = false;
+  if (!s_bus.wlog.open) return;
+  s_bus.wlog.open = false;
   g_bus_flags &= uint8_t(~kBusWlogScope);
-  if (!s_wlog.wrote) return;
+  if (!s_bus.wlog.wrote) return;
   const CpuState& c = g_cpu;
-  std::fprintf(s_wlog.file, "# EXIT %d A=%04X X=%04X Y=%04X M=%d Xf=%d DB=%02X\n", s_wlog.scopes_written, c.A, c.X,
+  std::fprintf(s_bus.wlog.file, "# EXIT %d A=%04X X=%04X Y=%04X M=%d Xf=%d DB=%02X\n", s_bus.wlog.scopes_written, c.A, c.X,
                c.Y, c.m, c.x, c.DB);
-  std::fflush(s_wlog.file);
-  s_wlog.scopes_written++;
+  std::fflush(s_bus.wlog.file);
+  s_bus.wlog.scopes_written++;
 }
 
 namespace {
 
 void addr_log_line(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value, int width, const char* via) {
-  if (s_wlog_addr.lines >= s_wlog_addr.cap) return;
-  s_wlog_addr.lines++;
-  FILE* f = s_wlog_addr.file;
+  if (s_bus.wlog_addr.lines >= s_bus.wlog_addr.cap) return;
+  s_bus.wlog_addr.lines++;
+  FILE* f = s_bus.wlog_addr.file;
   std::fprintf(f, "f%-6d %02X:%04X=%0*X w%d %s%s%s", int(snes_frame_counter), bank, offset, width * 2, value, width,
                g_last_recomp_func ? g_last_recomp_func : "?", via ? " via=" : "", via ? via : "");
-  if (s_wlog_addr.state) {
+  if (s_bus.wlog_addr.state) {
     const CpuState& c = *s;
     const uint8_t saved_open_bus = s->open_bus;  // the look does not disturb the guest
     std::fprintf(f,
@@ -460,16 +466,16 @@ void addr_log_line(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value, i
 }
 
 void addr_log_halt_check(uint32_t wram_offset, uint16_t value, int width) {
-  if (!s_wlog_addr.halt) return;
+  if (!s_bus.wlog_addr.halt) return;
   uint8_t hit_value;
-  if (wram_offset == s_wlog_addr.halt_offset) hit_value = uint8_t(value);
-  else if (width == 2 && wram_offset + 1 == s_wlog_addr.halt_offset) hit_value = uint8_t(value >> 8);
+  if (wram_offset == s_bus.wlog_addr.halt_offset) hit_value = uint8_t(value);
+  else if (width == 2 && wram_offset + 1 == s_bus.wlog_addr.halt_offset) hit_value = uint8_t(value >> 8);
   else return;
-  if (hit_value < s_wlog_addr.halt_min) return;
+  if (hit_value < s_bus.wlog_addr.halt_min) return;
   std::fprintf(
       stderr,
       "[wlog_addr] HALT: write of %02X to g_ram[%04lX] at frame=%d func=%s IPC=%06X -- exiting for post-mortem\n",
-      hit_value, static_cast<unsigned long>(s_wlog_addr.halt_offset), int(snes_frame_counter),
+      hit_value, static_cast<unsigned long>(s_bus.wlog_addr.halt_offset), int(snes_frame_counter),
       g_last_recomp_func ? g_last_recomp_func : "?", g_bridge->interp_wlog_pc24);
   if (g_bridge->interp_recent_dump_hook) g_bridge->interp_recent_dump_hook(512, stderr);
   std::fflush(nullptr);
@@ -477,15 +483,15 @@ void addr_log_halt_check(uint32_t wram_offset, uint16_t value, int width) {
 }
 
 void write_logs(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value, int width) {
-  if (s_wlog.open && s_wlog.file) {
-    if (!s_wlog.wrote) {
-      s_wlog.wrote = true;
-      std::fprintf(s_wlog.file, "# CALL %d %s A=%04X X=%04X Y=%04X M=%d Xf=%d DB=%02X PB=%02X\n", s_wlog.scopes_written,
-                   s_wlog.name, s_wlog.a, s_wlog.x, s_wlog.y, s_wlog.m, s_wlog.xf, s_wlog.db, s_wlog.pb);
+  if (s_bus.wlog.open && s_bus.wlog.file) {
+    if (!s_bus.wlog.wrote) {
+      s_bus.wlog.wrote = true;
+      std::fprintf(s_bus.wlog.file, "# CALL %d %s A=%04X X=%04X Y=%04X M=%d Xf=%d DB=%02X PB=%02X\n", s_bus.wlog.scopes_written,
+                   s_bus.wlog.name, s_bus.wlog.a, s_bus.wlog.x, s_bus.wlog.y, s_bus.wlog.m, s_bus.wlog.xf, s_bus.wlog.db, s_bus.wlog.pb);
     }
-    std::fprintf(s_wlog.file, "%02X:%04X=%0*X w%d\n", bank, offset, width * 2, value, width);
+    std::fprintf(s_bus.wlog.file, "%02X:%04X=%0*X w%d\n", bank, offset, width * 2, value, width);
   }
-  if (s_wlog_addr.file && offset >= s_wlog_addr.lo && offset <= s_wlog_addr.hi) {
+  if (s_bus.wlog_addr.file && offset >= s_bus.wlog_addr.lo && offset <= s_bus.wlog_addr.hi) {
     addr_log_line(s, bank, offset, value, width, nullptr);
     int32_t woff = -1;
     if ((bank & 0xFE) == 0x7E) woff = int32_t((bank & 1) << 16 | offset);
@@ -498,9 +504,9 @@ void write_logs(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value, int 
 
 void wlog_addr_note_direct(uint32_t wram_offset, uint8_t value, const char* via) {
   diag_check();
-  if (!s_wlog_addr.file) return;
+  if (!s_bus.wlog_addr.file) return;
   const uint16_t offset = uint16_t(wram_offset);
-  if (offset < s_wlog_addr.lo || offset > s_wlog_addr.hi) return;
+  if (offset < s_bus.wlog_addr.lo || offset > s_bus.wlog_addr.hi) return;
   addr_log_line(&g_cpu, uint8_t(0x7E + ((wram_offset >> 16) & 1)), offset, value, 1, via);
   addr_log_halt_check(wram_offset & 0x1FFFF, value, 1);
 }

@@ -27,15 +27,21 @@
 
 namespace {
 
-char s_save_root[kSaveRootMax + 1] = "saves";
+constexpr size_t kPathMax = 256;
+// Where saves go, the save.srm that could not be read at start-up (never replaced this run),
+// and the slot files that exist but did not load this run (the first save over one keeps the
+// old file as "<slot>.bak", so a file this build could not read is never lost to an autosave).
+struct SaveFiles {
+  char save_root[kSaveRootMax + 1] = "saves";
+  char unreadable_sram[kPathMax];
+  std::vector<std::string> unloaded_slots;
+};
+constinit SaveFiles s_files{};
 
 // errno of a failed open that means "there is no such file" (as opposed to
 // "there is one, but it cannot be read").
 bool is_absent(int error) { return error == ENOENT || error == ENOTDIR; }
-constexpr size_t kPathMax = 256;
 
-// The save.srm that could not be read at start-up: never replaced this run.
-char s_unreadable_sram[kPathMax];
 
 // snprintf that answers the length, or 0 and an empty buffer when the text
 // does not fit.
@@ -56,7 +62,7 @@ int format_path(char* buffer, size_t size, const char* format, Args... args) {
 
 bool RtlSetSaveRoot(const char* path) {
   if (!path || !*path) {
-    std::strcpy(s_save_root, "saves");
+    std::strcpy(s_files.save_root, "saves");
     return true;
   }
   size_t n = std::strlen(path);
@@ -65,25 +71,25 @@ bool RtlSetSaveRoot(const char* path) {
     std::fprintf(stderr, "[saves] save root refused: longer than %zu characters: %s\n", kSaveRootMax, path);
     return false;
   }
-  std::memcpy(s_save_root, path, n);
-  s_save_root[n] = 0;
+  std::memcpy(s_files.save_root, path, n);
+  s_files.save_root[n] = 0;
   return true;
 }
 
-const char* RtlSaveRoot() { return s_save_root; }
+const char* RtlSaveRoot() { return s_files.save_root; }
 
 int RtlEnsureSaveDir() {
-  if (std::strncmp(s_save_root, "saves/", 6) == 0) mkdir("saves", 0755);
-  return mkdir(s_save_root, 0755);
+  if (std::strncmp(s_files.save_root, "saves/", 6) == 0) mkdir("saves", 0755);
+  return mkdir(s_files.save_root, 0755);
 }
 
-int RtlSramFilePath(char* buffer, size_t size) { return format_path(buffer, size, "%s/save.srm", s_save_root); }
+int RtlSramFilePath(char* buffer, size_t size) { return format_path(buffer, size, "%s/save.srm", s_files.save_root); }
 
 int RtlSaveSlotPath(int slot, char* buffer, size_t size) {
   const GameInfo* info = g_rtl_game_info;
-  if (info && info->save_stem) return format_path(buffer, size, "%s/%s%d.sav", s_save_root, info->save_stem, slot);
-  if (info && info->id) return format_path(buffer, size, "%s/%s_save%d.sav", s_save_root, info->id, slot);
-  return format_path(buffer, size, "%s/save%d.sav", s_save_root, slot);
+  if (info && info->save_stem) return format_path(buffer, size, "%s/%s%d.sav", s_files.save_root, info->save_stem, slot);
+  if (info && info->id) return format_path(buffer, size, "%s/%s_save%d.sav", s_files.save_root, info->id, slot);
+  return format_path(buffer, size, "%s/save%d.sav", s_files.save_root, slot);
 }
 
 // ---------------------------------------------------------------- [SECTION] Durable file writes
@@ -125,13 +131,9 @@ bool save_slot(const char* path) { return RtlSaveSnapshot(path); }
 
 namespace {
 
-// Slot files that exist but did not load this run: the first save over one
-// keeps the old file as "<slot>.bak", so a file this build could not read
-// (damaged, or from another build) is never lost to an autosave.
-std::vector<std::string> s_unloaded_slots;
 
 bool slot_unloaded(const char* path) {
-  return std::find(s_unloaded_slots.begin(), s_unloaded_slots.end(), path) != s_unloaded_slots.end();
+  return std::find(s_files.unloaded_slots.begin(), s_files.unloaded_slots.end(), path) != s_files.unloaded_slots.end();
 }
 
 }  // namespace
@@ -160,10 +162,10 @@ bool RtlSaveLoad(int save, int slot) {
   if (!ok) std::fprintf(stderr, "*** %s slot %d failed: %s\n", saving ? "Saving" : "Loading", slot, path);
   if (saving && ok) {
     RtlSramKeeperStateSaved();
-    s_unloaded_slots.erase(std::remove(s_unloaded_slots.begin(), s_unloaded_slots.end(), path), s_unloaded_slots.end());
+    s_files.unloaded_slots.erase(std::remove(s_files.unloaded_slots.begin(), s_files.unloaded_slots.end(), path), s_files.unloaded_slots.end());
   } else if (!saving && !ok) {
     struct stat st {};
-    if (stat(path, &st) == 0 && S_ISREG(st.st_mode) && !slot_unloaded(path)) s_unloaded_slots.emplace_back(path);
+    if (stat(path, &st) == 0 && S_ISREG(st.st_mode) && !slot_unloaded(path)) s_files.unloaded_slots.emplace_back(path);
   }
   return ok;
 }
@@ -171,7 +173,7 @@ bool RtlSaveLoad(int save, int slot) {
 // ---------------------------------------------------------------- [SECTION] Save RAM
 
 void RtlMigrateLegacySram(const char* id) {
-  if (!id || !*id || std::strcmp(s_save_root, "saves") != 0) return;
+  if (!id || !*id || std::strcmp(s_files.save_root, "saves") != 0) return;
   const char* target = "saves/save.srm";
   // Only a save.srm that is really absent may be created; one that exists
   // but cannot be read (or is no regular file) is left alone. stat never
@@ -193,12 +195,12 @@ void RtlReadSram() {
   RtlMigrateLegacySram(g_rtl_game_info ? g_rtl_game_info->id : nullptr);
   char path[kPathMax];
   if (!RtlSramFilePath(path, sizeof(path))) return;
-  s_unreadable_sram[0] = 0;
+  s_files.unreadable_sram[0] = 0;
   errno = 0;
   FILE* f = OpenRegularFile(path);
   if (!f) {
     if (!is_absent(errno)) {
-      std::strcpy(s_unreadable_sram, path);
+      std::strcpy(s_files.unreadable_sram, path);
       std::fprintf(stderr, "Unable to read %s (%s): the game starts with empty save RAM and the file is kept\n",
                    path, std::strerror(errno));
     }
@@ -206,7 +208,7 @@ void RtlReadSram() {
   }
   const size_t n = std::fread(g_sram, 1, g_sram_size, f);
   if (n < g_sram_size) {
-    if (std::ferror(f)) std::strcpy(s_unreadable_sram, path);
+    if (std::ferror(f)) std::strcpy(s_files.unreadable_sram, path);
     std::fprintf(stderr, "Error reading %s\n", path);
   }
   std::fclose(f);
@@ -238,7 +240,7 @@ bool RtlWriteSramBytes(const uint8_t* bytes, size_t size) {
   struct stat st {};
   const bool regular = !exists || (fstat(fd, &st) == 0 && S_ISREG(st.st_mode));
   if (exists) close(fd);
-  if (std::strcmp(target, s_unreadable_sram) == 0 || !regular) {
+  if (std::strcmp(target, s_files.unreadable_sram) == 0 || !regular) {
     std::fprintf(stderr, "Not replacing %s: it could not be read\n", target);
     return false;
   }

@@ -180,18 +180,6 @@ bool residue_valid(const RollbackResidue& r) {
 // ---------------------------------------------------------------- [SECTION] Execution state
 namespace {
 
-RollbackResidue s_pending_residue;
-bool s_pending_residue_valid;
-RtlFrameDriverStateFn s_driver_state_hook;
-
-// The execution extension: "RXST", u32 format, the execution state, the
-// extended frame clock, the PPU's latches (u32 length, then the fields),
-// then the frame driver's block as a u32 length and its bytes. The clock and
-// the latches are what neither the machine stream nor the residue holds: a
-// game sets VMAIN once and relies on it from then on.
-constexpr uint8_t kExtMagic[4] = {'R', 'X', 'S', 'T'};
-constexpr uint32_t kExtFormat = 1;
-
 // The PPU's latches and status bits that neither the machine stream nor the
 // residue holds (the OAM address latches are in the residue).
 struct PpuLatches {
@@ -206,6 +194,53 @@ struct PpuLatches {
   uint16_t h_latch, v_latch;
   uint8_t h_latch_second, v_latch_second, counters_latched;
 };
+
+struct PendingExtension {
+  ApuFrameClock frame_clock;
+  PpuLatches ppu;
+  bool ppu_valid;
+  uint32_t driver_bytes;
+  uint8_t driver[kFrameDriverStateMax];
+};
+
+// A load reads straight into the machine, so one that fails part-way would
+// leave it half-loaded. The state before it is kept here (the buffer is
+// reused from load to load) and put back when the load fails.
+struct Undo {
+  uint8_t* image = nullptr;  // header, machine stream, the game's extension
+  uint64_t capacity = 0;
+  uint64_t size = 0;
+  RollbackResidue residue;
+  uint32_t stream_version = 0;
+  uint64_t generation = 0;
+  // The game's rollback bytes (rollback loads only).
+  uint8_t* rollback = nullptr;
+  uint64_t rollback_capacity = 0;
+  uint64_t rollback_size = 0;
+  bool has_rollback = false;
+};
+
+// The snapshot code's state: the residue and the execution extension a load
+// read and the frame driver takes next, the frame driver's state hook, the
+// state a failing load puts back, and why the last load of a file failed.
+struct SnapshotState {
+  RollbackResidue pending_residue;
+  bool pending_residue_valid;
+  RtlFrameDriverStateFn driver_state_hook;
+  PendingExtension pending_ext;
+  Undo undo;
+  char load_error[96];
+};
+SnapshotState s_snap;
+
+// The execution extension: "RXST", u32 format, the execution state, the
+// extended frame clock, the PPU's latches (u32 length, then the fields),
+// then the frame driver's block as a u32 length and its bytes. The clock and
+// the latches are what neither the machine stream nor the residue holds: a
+// game sets VMAIN once and relies on it from then on.
+constexpr uint8_t kExtMagic[4] = {'R', 'X', 'S', 'T'};
+constexpr uint32_t kExtFormat = 1;
+
 constexpr uint32_t kPpuLatchBytes = 34;  // as transferred
 
 void ppu_latches_transfer(StateStream* ss, PpuLatches& l) {
@@ -269,14 +304,6 @@ void ppu_latches_set(Ppu* p, const PpuLatches& l) {
   p->counters_latched = l.counters_latched & 1;
 }
 
-struct PendingExtension {
-  ApuFrameClock frame_clock;
-  PpuLatches ppu;
-  bool ppu_valid;
-  uint32_t driver_bytes;
-  uint8_t driver[kFrameDriverStateMax];
-};
-PendingExtension s_pending_ext;
 
 }  // namespace
 
@@ -293,24 +320,24 @@ bool RtlSaveExecutionState(StateStream* ss) {
 
 bool RtlLoadExecutionState(StateStream* ss) {
   if (!ss) return false;
-  s_pending_residue_valid = false;
+  s_snap.pending_residue_valid = false;
   uint32_t length = 0;
   ss_u32(ss, length);
   if (ss->error || length != kResidueBytes) return false;
-  ss_bytes(ss, &s_pending_residue, kResidueBytes);
+  ss_bytes(ss, &s_snap.pending_residue, kResidueBytes);
   cx4_saveload_clock(machine_cx4(), ss);
   if (ss->error) return false;
-  s_pending_residue_valid = residue_valid(s_pending_residue);
+  s_snap.pending_residue_valid = residue_valid(s_snap.pending_residue);
   return true;
 }
 
 void RtlApplyExecutionState() {
-  if (!s_pending_residue_valid) return;
-  s_pending_residue_valid = false;
-  rtl_rb_residue_apply(&s_pending_residue);
+  if (!s_snap.pending_residue_valid) return;
+  s_snap.pending_residue_valid = false;
+  rtl_rb_residue_apply(&s_snap.pending_residue);
 }
 
-void RtlSetFrameDriverStateHook(RtlFrameDriverStateFn fn) { s_driver_state_hook = fn; }
+void RtlSetFrameDriverStateHook(RtlFrameDriverStateFn fn) { s_snap.driver_state_hook = fn; }
 
 void RtlSaveExecutionExtension(StateStream* ss) {
   if (!ss || ss->error) return;
@@ -327,9 +354,9 @@ void RtlSaveExecutionExtension(StateStream* ss) {
   // The driver writes into a block of its own first, so its length can lead.
   static uint8_t s_block[kFrameDriverStateMax];
   uint32_t length = 0;
-  if (s_driver_state_hook) {
+  if (s_snap.driver_state_hook) {
     StateStream block = StateStreamMemory(s_block, sizeof s_block, true);
-    s_driver_state_hook(&block);
+    s_snap.driver_state_hook(&block);
     if (block.error) {
       RtlStateStreamFail(ss);
       return;
@@ -348,73 +375,56 @@ void RtlLoadExecutionExtension(StateStream* ss, uint32_t version) {
   ss_bytes(ss, magic, 4);
   ss_u32(ss, format);
   if (ss->error || std::memcmp(magic, kExtMagic, 4) != 0 || format != kExtFormat ||
-      !RtlLoadExecutionState(ss) || !s_pending_residue_valid) {
-    s_pending_residue_valid = false;
+      !RtlLoadExecutionState(ss) || !s_snap.pending_residue_valid) {
+    s_snap.pending_residue_valid = false;
     RtlStateStreamFail(ss);
     return;
   }
-  ss_value(ss, s_pending_ext.frame_clock);
+  ss_value(ss, s_snap.pending_ext.frame_clock);
   // A latch block of another length (another format) is skipped.
   uint32_t latch_bytes = 0;
   ss_u32(ss, latch_bytes);
-  s_pending_ext.ppu_valid = latch_bytes == kPpuLatchBytes;
-  if (s_pending_ext.ppu_valid) ppu_latches_transfer(ss, s_pending_ext.ppu);
+  s_snap.pending_ext.ppu_valid = latch_bytes == kPpuLatchBytes;
+  if (s_snap.pending_ext.ppu_valid) ppu_latches_transfer(ss, s_snap.pending_ext.ppu);
   else if (latch_bytes <= 4096) ss_pad(ss, latch_bytes);
   else RtlStateStreamFail(ss);
   if (ss->error) {
-    s_pending_residue_valid = false;
+    s_snap.pending_residue_valid = false;
     RtlStateStreamFail(ss);
     return;
   }
   uint32_t length = 0;
   ss_u32(ss, length);
   if (ss->error || length > kFrameDriverStateMax) {
-    s_pending_residue_valid = false;
+    s_snap.pending_residue_valid = false;
     RtlStateStreamFail(ss);
     return;
   }
-  ss_bytes(ss, s_pending_ext.driver, length);
-  s_pending_ext.driver_bytes = length;
+  ss_bytes(ss, s_snap.pending_ext.driver, length);
+  s_snap.pending_ext.driver_bytes = length;
   if (ss->error) {
-    s_pending_residue_valid = false;
+    s_snap.pending_residue_valid = false;
     return;
   }
   // Everything has been read: the driver first (it may still refuse its
   // block), then the runtime's state.
-  if (length && s_driver_state_hook) {
-    StateStream block = StateStreamMemory(s_pending_ext.driver, length, false);
-    s_driver_state_hook(&block);
+  if (length && s_snap.driver_state_hook) {
+    StateStream block = StateStreamMemory(s_snap.pending_ext.driver, length, false);
+    s_snap.driver_state_hook(&block);
     if (block.error || block.pos != length) {
-      s_pending_residue_valid = false;
+      s_snap.pending_residue_valid = false;
       RtlStateStreamFail(ss);
       return;
     }
   }
-  if (s_pending_ext.ppu_valid) ppu_latches_set(g_ppu, s_pending_ext.ppu);
+  if (s_snap.pending_ext.ppu_valid) ppu_latches_set(g_ppu, s_snap.pending_ext.ppu);
   RtlApplyExecutionState();
-  g_bridge->apu_frame_clock = s_pending_ext.frame_clock;
+  g_bridge->apu_frame_clock = s_snap.pending_ext.frame_clock;
 }
 
 // ---------------------------------------------------------------- [SECTION] Undo: the state before a load
 namespace {
 
-// A load reads straight into the machine, so one that fails part-way would
-// leave it half-loaded. The state before it is kept here (the buffer is
-// reused from load to load) and put back when the load fails.
-struct Undo {
-  uint8_t* image = nullptr;  // header, machine stream, the game's extension
-  uint64_t capacity = 0;
-  uint64_t size = 0;
-  RollbackResidue residue;
-  uint32_t stream_version = 0;
-  uint64_t generation = 0;
-  // The game's rollback bytes (rollback loads only).
-  uint8_t* rollback = nullptr;
-  uint64_t rollback_capacity = 0;
-  uint64_t rollback_size = 0;
-  bool has_rollback = false;
-};
-Undo s_undo;
 
 bool grow(uint8_t*& buffer, uint64_t& capacity, uint64_t need) {
   if (need <= capacity) return true;
@@ -457,7 +467,7 @@ bool read_machine(StateStream* ss, uint32_t version) {
 
 // Captures the state a load may change. The caller holds the audio lock.
 bool undo_capture(bool with_rollback_bytes) {
-  Undo& u = s_undo;
+  Undo& u = s_snap.undo;
   u.stream_version = snes_saveload_get_version();
   u.generation = RtlStateGeneration();
   for (int attempt = 0; attempt < 2; attempt++) {
@@ -500,7 +510,7 @@ bool undo_capture(bool with_rollback_bytes) {
 // Puts the captured state back after a failed load. The caller holds the
 // audio lock.
 void undo_restore() {
-  Undo& u = s_undo;
+  Undo& u = s_snap.undo;
   StateStream ss = StateStreamMemory(u.image, u.size, false);
   ss.pos = kSnapshotHeaderBytes;
   snes_saveload_set_version(kSnapshotVersion);
@@ -632,13 +642,12 @@ bool RtlLoadSnapshotFromMemory(const uint8_t* buffer, uint64_t size) { return lo
 // ---------------------------------------------------------------- [SECTION] Snapshot files: what is wrong with one
 namespace {
 
-char s_load_error[96];
 
 void set_load_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void set_load_error(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  std::vsnprintf(s_load_error, sizeof s_load_error, format, ap);
+  std::vsnprintf(s_snap.load_error, sizeof s_snap.load_error, format, ap);
   va_end(ap);
 }
 
@@ -705,7 +714,7 @@ void set_open_error(int err) {
 
 }  // namespace
 
-const char* RtlSnapshotLoadError() { return s_load_error; }
+const char* RtlSnapshotLoadError() { return s_snap.load_error; }
 
 bool RtlSnapshotFileCheck(const char* path, char* why, size_t why_size) {
   if (!why || why_size == 0) return false;
@@ -732,7 +741,7 @@ bool RtlSnapshotFileCheck(const char* path, char* why, size_t why_size) {
 }
 
 bool RtlLoadSnapshot(const char* path) {
-  s_load_error[0] = 0;
+  s_snap.load_error[0] = 0;
   if (!path) return false;
   if (!game_allows_snapshot()) {
     set_load_error("the game allows no save state now");
@@ -747,15 +756,15 @@ bool RtlLoadSnapshot(const char* path) {
   uint8_t header[kSnapshotHeaderBytes] = {};
   size_t got = 0;
   uint64_t file_size = 0;
-  if (!peek_file(f, header, &got, &file_size, s_load_error, sizeof s_load_error)) {
+  if (!peek_file(f, header, &got, &file_size, s_snap.load_error, sizeof s_snap.load_error)) {
     std::fclose(f);
     return false;
   }
   // A file that plainly is no loadable image is refused before anything
   // changes, in words that say what is wrong with it.
-  judge_file(header, got, file_size, s_load_error, sizeof s_load_error);
-  if (s_load_error[0]) {
-    std::printf("Save file %s: %s\n", path, s_load_error);
+  judge_file(header, got, file_size, s_snap.load_error, sizeof s_snap.load_error);
+  if (s_snap.load_error[0]) {
+    std::printf("Save file %s: %s\n", path, s_snap.load_error);
     std::fclose(f);
     return false;
   }
@@ -801,7 +810,7 @@ bool RtlLoadSnapshot(const char* path) {
   std::fclose(f);
   if (!ok) {
     set_load_error("damaged: its contents do not load");
-    std::printf("Save file %s: %s\n", path, s_load_error);
+    std::printf("Save file %s: %s\n", path, s_snap.load_error);
     return false;
   }
   after_load(version);

@@ -68,6 +68,23 @@ constexpr uint64_t kRefreshClocksPerLine = 40;
 constexpr uint64_t kLineClocks = kRefreshLineClocks;
 // A gap longer than 4097 scanlines is a jump of the clock, not time that ran.
 constexpr uint64_t kRefreshPhaseMax = 4097 * kLineClocks - 1;  // 5588307
+constexpr uint32_t kWatchdogStride = 10000;  // checks per clock reading
+constexpr double kWatchdogSeconds = 5.0;
+
+struct Watchdog {
+  std::clock_t start;
+  bool enabled;
+  bool tripped;
+  uint32_t calls;
+};
+// The frame watchdog and its clock, and why the last start-up
+// refused the cartridge.
+struct SetupState {
+  Watchdog watchdog;
+  std::clock_t (*clock)() = std::clock;
+  const char* init_refusal = "";
+};
+SetupState s_setup;
 }  // namespace
 
 // The phase (the clocks since the last line's charge) is g_refresh_phase
@@ -119,23 +136,12 @@ void rtl_reset_host_pacing() {
 // ---------------------------------------------------------------- [SECTION] frame watchdog
 
 namespace {
-constexpr uint32_t kWatchdogStride = 10000;  // checks per clock reading
-constexpr double kWatchdogSeconds = 5.0;
-
-struct Watchdog {
-  std::clock_t start;
-  bool enabled;
-  bool tripped;
-  uint32_t calls;
-};
-Watchdog s_watchdog;
-std::clock_t (*s_clock)() = std::clock;
 
 __attribute__((noinline)) void watchdog_report(double elapsed) {
   std::fprintf(stderr,
                "\n=== WATCHDOG: Frame %d exceeded %.1fs ===\nGame mode: %d | WatchdogCheck calls: %d\n"
                "Call stack (most recent first):\n",
-               int(snes_frame_counter), elapsed, int(g_ram[0x100]), int(s_watchdog.calls));
+               int(snes_frame_counter), elapsed, int(g_ram[0x100]), int(s_setup.watchdog.calls));
   const int top = g_recomp_stack_top < kRecompStackMax ? g_recomp_stack_top : kRecompStackMax;
   for (int i = top - 1; i >= 0; i--) std::fprintf(stderr, "  [%d] %s\n", i, g_recomp_stack[i] ? g_recomp_stack[i] : "?");
   if (top <= 0)
@@ -146,12 +152,12 @@ __attribute__((noinline)) void watchdog_report(double elapsed) {
 }
 
 __attribute__((noinline)) void watchdog_poll() {
-  s_watchdog.calls = 0;
-  const double elapsed = double(s_clock() - s_watchdog.start) / CLOCKS_PER_SEC;
+  s_setup.watchdog.calls = 0;
+  const double elapsed = double(s_setup.clock() - s_setup.watchdog.start) / CLOCKS_PER_SEC;
   if (elapsed <= kWatchdogSeconds) return;
   watchdog_report(elapsed);
-  s_watchdog.enabled = false;
-  s_watchdog.tripped = true;
+  s_setup.watchdog.enabled = false;
+  s_setup.watchdog.tripped = true;
   if (!g_watchdog_armed) return;  // no frame to end: the guest carries on
   // The frame is abandoned wherever it stood: no bridge run, scheduler pass,
   // bounce owner, unwind or shadow frame of it survives into the next frame.
@@ -164,17 +170,17 @@ __attribute__((noinline)) void watchdog_poll() {
 
 void WatchdogCheck() {
   snes_refresh_charge();
-  if (snes_frame_counter == 0 || !s_watchdog.enabled) return;
-  if (++s_watchdog.calls < kWatchdogStride) return;
+  if (snes_frame_counter == 0 || !s_setup.watchdog.enabled) return;
+  if (++s_setup.watchdog.calls < kWatchdogStride) return;
   watchdog_poll();
 }
 
 void WatchdogFrameStart() {
-  s_watchdog.start = s_clock();
+  s_setup.watchdog.start = s_setup.clock();
   recomp_protocol_frame_start();
-  s_watchdog.enabled = true;
-  s_watchdog.tripped = false;
-  s_watchdog.calls = 0;
+  s_setup.watchdog.enabled = true;
+  s_setup.watchdog.tripped = false;
+  s_setup.watchdog.calls = 0;
 }
 
 int WatchdogRunFrame(void (*frame)()) {
@@ -189,9 +195,9 @@ int WatchdogRunFrame(void (*frame)()) {
   return 0;
 }
 
-bool WatchdogTripped() { return s_watchdog.tripped; }
+bool WatchdogTripped() { return s_setup.watchdog.tripped; }
 
-void watchdog_set_clock(std::clock_t (*clock_fn)()) { s_clock = clock_fn ? clock_fn : std::clock; }
+void watchdog_set_clock(std::clock_t (*clock_fn)()) { s_setup.clock = clock_fn ? clock_fn : std::clock; }
 
 // ---------------------------------------------------------------- [SECTION] machine set-up
 
@@ -335,18 +341,17 @@ void tell_coverage_identity(const Cart* cart) {
 }  // namespace
 
 namespace {
-const char* s_init_refusal = "";
 }  // namespace
 
-const char* SnesInitRefusal() { return s_init_refusal; }
+const char* SnesInitRefusal() { return s_setup.init_refusal; }
 
 Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
   release_machine();
-  s_init_refusal = "";
+  s_setup.init_refusal = "";
   snes_switches_take_environment();
   Snes* snes = snes_init(g_ram);
   if (!snes) {
-    s_init_refusal = "not enough memory for the machine";
+    s_setup.init_refusal = "not enough memory for the machine";
     return nullptr;
   }
   g_snes = snes;
@@ -375,7 +380,7 @@ Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
   }
 
   if (!snes_loadRom(snes, rom_data, rom_size)) {
-    s_init_refusal = snes_load_refusal();
+    s_setup.init_refusal = snes_load_refusal();
     return nullptr;
   }
   g_rom = cart->rom;

@@ -31,21 +31,27 @@ namespace {
 constexpr uint32_t kLookupSlots = 131072;
 constexpr int kMaxRows = 65536;
 
-uint32_t* g_tier2_lookup;
-
 const char* UnknownTitle() { return "unknown"; }
-const char* (*s_title)() = UnknownTitle;
 time_t WallClock() { return std::time(nullptr); }
-time_t (*s_clock)() = WallClock;
 
 struct Tick {
   bool started = false;
   time_t checkpoint = 0;
   time_t flushed = 0;
-} s_tick;
+};
+
+// The rows' address lookup, the game's title and the clock the journal is
+// stamped with, and the journal's checkpoints.
+struct Tier2State {
+  uint32_t* lookup = nullptr;
+  const char* (*title)() = UnknownTitle;
+  time_t (*clock)() = WallClock;
+  Tick tick;
+};
+Tier2State s_tier2;
 
 const char* Title() {
-  const char* t = s_title ? s_title() : nullptr;
+  const char* t = s_tier2.title ? s_tier2.title() : nullptr;
   return t && t[0] ? t : "unknown";
 }
 
@@ -142,25 +148,25 @@ bool VerboseNotes() {
 
 int tier2_discover(uint32_t site, uint32_t target, int mode, int kind, int event) {
   if (!g_tier2_capture_active) return -1;
-  if (!g_tier2_lookup) {
-    g_tier2_lookup = static_cast<uint32_t*>(std::calloc(kLookupSlots, sizeof(uint32_t)));
-    if (!g_tier2_lookup) {
+  if (!s_tier2.lookup) {
+    s_tier2.lookup = static_cast<uint32_t*>(std::calloc(kLookupSlots, sizeof(uint32_t)));
+    if (!s_tier2.lookup) {
       g_tier2_cov_overflow++;
       return -1;
     }
   }
   uint32_t slot = Slot(site, target, mode, kind);
   int row = -1;
-  for (uint32_t probes = 0; g_tier2_lookup[slot] != 0 && probes < kLookupSlots; ++probes) {
-    const CoverageRow& r = g_tier2_cov[g_tier2_lookup[slot] - 1];
+  for (uint32_t probes = 0; s_tier2.lookup[slot] != 0 && probes < kLookupSlots; ++probes) {
+    const CoverageRow& r = g_tier2_cov[s_tier2.lookup[slot] - 1];
     if (r.site == site && r.target == target && r.mode == uint8_t(mode) && r.kind == uint8_t(kind)) {
-      row = int(g_tier2_lookup[slot] - 1);
+      row = int(s_tier2.lookup[slot] - 1);
       break;
     }
     slot = (slot + 1) % kLookupSlots;
   }
   if (row < 0) {
-    if (g_tier2_lookup[slot] != 0 || !Grow()) {
+    if (s_tier2.lookup[slot] != 0 || !Grow()) {
       g_tier2_cov_overflow++;
       return -1;
     }
@@ -173,7 +179,7 @@ int tier2_discover(uint32_t site, uint32_t target, int mode, int kind, int event
     r.kind = uint8_t(kind);
     std::snprintf(r.fallback_reason, sizeof r.fallback_reason, "%s", tier2_capture_entry_reason(target, mode));
     r.first_frame = r.last_frame = Frame();
-    g_tier2_lookup[slot] = uint32_t(row) + 1;
+    s_tier2.lookup[slot] = uint32_t(row) + 1;
   }
   if (event == -1) {
     CoverageRow& r = g_tier2_cov[row];
@@ -313,27 +319,27 @@ void Tier2CoverageWriteDefaultManifest(const char* title) {
 
 void Tier2CoverageTick() {
   if (!g_tier2_capture_active) return;
-  const time_t now = s_clock();
-  if (!s_tick.started) {
-    s_tick.started = true;
-    s_tick.checkpoint = now;
+  const time_t now = s_tier2.clock();
+  if (!s_tier2.tick.started) {
+    s_tier2.tick.started = true;
+    s_tier2.tick.checkpoint = now;
   }
-  if (now != s_tick.flushed) {
+  if (now != s_tier2.tick.flushed) {
     tier2_capture_flush();
-    s_tick.flushed = now;
+    s_tier2.tick.flushed = now;
   }
-  if (now - s_tick.checkpoint >= 5) {
+  if (now - s_tier2.tick.checkpoint >= 5) {
     Tier2CoverageWriteDefaultManifest(Title());
-    s_tick.checkpoint = now;
+    s_tier2.tick.checkpoint = now;
   }
 }
 
 void Tier2CoverageReset() {
   if (tier2_capture_has_identity()) Tier2CoverageWriteDefaultManifest(Title());
   std::free(g_tier2_cov);
-  std::free(g_tier2_lookup);
+  std::free(s_tier2.lookup);
   g_tier2_cov = nullptr;
-  g_tier2_lookup = nullptr;
+  s_tier2.lookup = nullptr;
   g_tier2_cov_count = g_tier2_cov_capacity = 0;
   g_tier2_cov_overflow = g_tier2_journal_failures = 0;
   g_ram_routine_count = 0;
@@ -368,8 +374,8 @@ void interp_tier2_stats(int* rows, uint64_t* completed, uint64_t* bailed) {
   if (bailed) *bailed = bail;
 }
 
-void tier2_rows_set_title_source(const char* (*title)()) { s_title = title ? title : UnknownTitle; }
+void tier2_rows_set_title_source(const char* (*title)()) { s_tier2.title = title ? title : UnknownTitle; }
 void tier2_rows_set_clock(time_t (*clock)()) {
-  s_clock = clock ? clock : WallClock;
-  s_tick = Tick();
+  s_tier2.clock = clock ? clock : WallClock;
+  s_tier2.tick = Tick();
 }

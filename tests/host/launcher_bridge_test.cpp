@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/util.h"
 #include "host/host_audio.h"
 #include "host/host_input.h"
 #include "host/host_main.h"
@@ -294,6 +295,39 @@ TEST_F(BridgeTest, RendererCommitsFromTheIndex) {
   EXPECT_STREQ(g_config.renderer, "opengl");
   EXPECT_EQ(g_config.output_method, 2);
   EXPECT_EQ(ReadFile("config.ini"), "[Graphics]\nOutputMethod = OpenGL\nRenderer = opengl\n");
+}
+
+// Every row the settings table offers the launcher has its member in the
+// launcher's table, and committing the block as it was seeded gives every
+// such row back as it was: a wrong form, range or gate turns a value into
+// another.
+TEST_F(BridgeTest, EveryOfferedRowComesBackFromAnUnchangedCommit) {
+  desc_.rewind_keys = 1;
+  desc_.launcher_configure = [](LauncherConfig* c) {
+    c->offers_shaders = 1;
+    c->offers_display_aspect = 1;
+  };
+  Load("[Graphics]\nWindowScale = 5\nFullscreen = 2\nIgnoreAspectRatio = 1\nDisplayAspect = 1:1\n"
+       "OutputMethod = OpenGL\nLinearFiltering = 1\nShader = s.glslp\nFrameBlend = 1\nVSync = adaptive\n"
+       "Renderer = opengl\n[Sound]\nEnableAudio = 0\nAudioFreq = 44100\nVolume = 35\n"
+       "[GamepadMap]\nGamepadDeadzone = 16384\n[General]\nSkipLauncher = 1\nRunAhead = 2\n"
+       "[Controller]\nSourceP1 = 2\nSourceP2 = 1\n[Rewind]\nEnabled = 0\nDepth = 90\nInterval = 3\n");
+  const Config before = g_config;
+  const std::string shader = before.shader ? before.shader : "";
+  Commit();
+  int offered = 0;
+  for (int i = 0; i < kConfigKeyCount; i++) {
+    const ConfigKey& k = kConfigKeys[i];
+    if (k.launcher_form == kLauncherNone) continue;
+    offered++;
+    int members = 0;
+    for (const LauncherSettingRow& row : kSettings)
+      members += StringEqualsNoCase(row.section, ConfigSectionName(k.section)) && StringEqualsNoCase(row.key, k.launcher);
+    EXPECT_EQ(members, 1) << "the launcher's row for [" << ConfigSectionName(k.section) << "] " << k.key;
+    if (k.launcher_form == kLauncherShaderPath) EXPECT_STREQ(g_config.shader, shader.c_str());
+    else EXPECT_TRUE(ConfigSameValue(k, g_config, before)) << k.key;
+  }
+  EXPECT_EQ(offered, 21);
 }
 
 // ===========================================================================
