@@ -978,6 +978,11 @@ uint64_t interp816_cycles_total() {
   for (const PageCount& page : s_interp_page) n += page.cycles;
   return n;
 }
+void interp816_count_page(uint32_t address24, uint64_t insns, uint64_t cycles) {
+  PageCount& page = s_interp_page[(address24 & 0xFFFFFF) >> 8];
+  page.insns += insns;
+  page.cycles += cycles;
+}
 uint64_t interp816_page_insns(uint32_t page) { return page < kPages ? s_interp_page[page].insns : 0; }
 uint64_t interp816_page_cycles(uint32_t page) { return page < kPages ? s_interp_page[page].cycles : 0; }
 uint32_t interp816_page_count() { return kPages; }

@@ -120,6 +120,9 @@ uint64_t interp816_insns_total();
 uint64_t interp816_cycles_total();
 // Per 256-byte guest page (24-bit address >> 8); 0 past the last page.
 uint64_t interp816_page_insns(uint32_t page);
+// Adds instructions and cycles to the counts of the page of `address24`
+// (steps the caller accounted for without running them one by one).
+void interp816_count_page(uint32_t address24, uint64_t insns, uint64_t cycles);
 uint64_t interp816_page_cycles(uint32_t page);
 uint32_t interp816_page_count();
 // Print the sampled PCs / the opcode timing to standard error and clear them.

@@ -537,6 +537,30 @@ constexpr int kInterpPollSlots = 4;
 constexpr int kInterpEntryPath = 8;
 constexpr int kInterpTraceRing = 256;
 
+// A polling loop inside a window: the pass from a backward branch's target
+// back to it, as it stood at the pass's start. When a pass ends where it
+// began with the same registers, having stored nothing and read only work
+// RAM, ROM and registers that answer the same a while longer, the passes
+// that would follow it alike are taken at once (`poll_loop_pass`,
+// interp_bridge_run.cpp): their time, steps and counts added, the window
+// and the reads' steadiness permitting.
+struct InterpPollLoop {
+  uint32_t head;  // 0xFFFFFFFF: no pass under way
+  // The pass is measured in full (the one before it at this head stored
+  // nothing, made no comparison and no progress, or the head is new); else
+  // only the head, the comparisons and the epochs are kept.
+  bool armed;
+  bool one_page;  // every step so far in the head's 256-byte page
+  // The least time a register read of the pass had before its answer could
+  // change (0: a read that may change or has effects).
+  uint64_t slack;
+  InterpStateWords regs;
+  int64_t step;
+  uint32_t compares;
+  uint64_t master, cycles, bridge_steps, write_epoch, read_epoch, volatile_epoch, progress_epoch, estimate,
+      apu_estimate;
+};
+
 // One run of the core: its parameters and its run-local state. It lives on
 // the run core's stack frame.
 struct InterpRun {
@@ -605,6 +629,10 @@ struct InterpRun {
   // The recent-step ring and the branch edges are kept for this run (a
   // run-core diagnostic, VELKOR_INTERP_RECENT or a write log is on).
   bool rings;
+  // Quiescence comparisons made so far (a polling loop's pass made none).
+  uint32_t compares;
+  InterpPollLoop loop;
+  int64_t cap;  // the step cap
 };
 
 // The run whose window is open, or null; the bus shuts it
@@ -612,9 +640,11 @@ struct InterpRun {
 // layer below the run core) before any access the short way does not cover.
 extern InterpRun* g_bridge_quick_run;
 extern void (*g_bridge_quick_close)(InterpRun& run);
-extern void (*g_bridge_quick_read_level)(InterpRun& run, bool apu_port);
+extern void (*g_bridge_quick_read_level)(InterpRun& run, bool apu_port, uint32_t address24, bool word);
 void interp_run_quick_close(InterpRun& run);
-void interp_run_quick_read_level(InterpRun& run, bool apu_port);
+// Polling loops' passes taken at once since interp_bridge_run_reset.
+uint64_t interp_bridge_poll_passes_taken();
+void interp_run_quick_read_level(InterpRun& run, bool apu_port, uint32_t address24, bool word);
 inline void bridge_quick_level() {
   if (__builtin_expect(g_bridge_quick_run != nullptr, 0)) g_bridge_quick_close(*g_bridge_quick_run);
 }
@@ -623,9 +653,12 @@ inline void bridge_quick_level() {
 // window stays open. A read moves none of the window's limits (the
 // deadline, the beam's stops, the refresh charge; no IRQ can be raised
 // before the beam's next stop); an APU port read pays the debt, so the
-// window's debt is owed first and its payment clock worked out again.
-inline void bridge_quick_level_for_read(bool apu_port) {
-  if (__builtin_expect(g_bridge_quick_run != nullptr, 0)) g_bridge_quick_read_level(*g_bridge_quick_run, apu_port);
+// window's debt is owed first and its payment clock worked out again. The
+// address (a byte, or a word from there) tells a polling loop whether the
+// read would answer the same a while longer.
+inline void bridge_quick_level_for_read(bool apu_port, uint32_t address24, bool word = false) {
+  if (__builtin_expect(g_bridge_quick_run != nullptr, 0))
+    g_bridge_quick_read_level(*g_bridge_quick_run, apu_port, address24, word);
 }
 
 // What a detector did with the step.

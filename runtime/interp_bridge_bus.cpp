@@ -29,7 +29,7 @@
 uint64_t s_interp_volatile_read_epoch;
 InterpRun* g_bridge_quick_run;
 void (*g_bridge_quick_close)(InterpRun& run);
-void (*g_bridge_quick_read_level)(InterpRun& run, bool apu_port);
+void (*g_bridge_quick_read_level)(InterpRun& run, bool apu_port, uint32_t address24, bool word);
 
 namespace {
 
@@ -479,7 +479,7 @@ uint8_t slow_read(CpuState* cpu, uint32_t address24) {
   charge(address24);
   if (system_bank(bank) && offset < 0x8000) {  // low RAM, registers, the $6000 window
     if (offset >= 0x2000) {
-      bridge_quick_level_for_read(apu_port(offset));
+      bridge_quick_level_for_read(apu_port(offset), address24);
       s_interp_volatile_read_epoch++;
     }
     if (tracked_address(bank, offset)) return tracked_read(cpu, address24, bank, offset);
@@ -497,7 +497,7 @@ uint8_t slow_read(CpuState* cpu, uint32_t address24) {
     recomp_bus_detail::note(bank, offset);
     return cpu->open_bus = *rom;
   }
-  bridge_quick_level_for_read(false);
+  bridge_quick_level_for_read(false, address24);
   if (sdd1_watch) return tracked_read(cpu, address24, bank, offset);
   return cpu_read8(cpu, bank, offset);
 }
@@ -668,7 +668,7 @@ bool bridge_bus_write_word(void* user, uint32_t address_lo, uint32_t address_hi,
 namespace {
 bool register_read_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi, uint16_t* out) {
   if (!word_handled(address_lo, address_hi)) return false;
-  bridge_quick_level_for_read(apu_port(uint16_t(address_lo)));
+  bridge_quick_level_for_read(apu_port(uint16_t(address_lo)), address_lo, true);
   const uint8_t bank = uint8_t(address_lo >> 16);
   const uint16_t offset = uint16_t(address_lo);
   charge(address_lo);

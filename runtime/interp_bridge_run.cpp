@@ -55,6 +55,8 @@ struct Reports {
   uint32_t captured;
 };
 Reports s_reports = {0, kNoAddress, 0, 0, 0, 0, 0};
+// Polling loops' passes taken at once (`poll_loop_take`).
+uint64_t s_poll_passes_taken;
 
 __attribute__((noinline)) void read_switches() {
   s_sw.read = true;
@@ -108,8 +110,11 @@ void interp_bridge_run_reset() {
   std::memset(s_interp_scope_names, 0, sizeof s_interp_scope_names);
   s_sw = RunSwitches{};
   s_reports = Reports{0, kNoAddress, 0, 0, 0, 0, 0};
+  s_poll_passes_taken = 0;
   interp_spin_reset();
 }
+
+uint64_t interp_bridge_poll_passes_taken() { return s_poll_passes_taken; }
 
 // ---------------------------------------------------------------- [SECTION] run ends
 
@@ -759,12 +764,149 @@ inline bool quick_site(const InterpRun& run, uint32_t pc) {
   return run.quick_nested_pc && (pc & 0x7FFFFF) == (g_bridge->sched_yield_pc & 0x7FFFFF);
 }
 
+// ---- polling loops
+
+// Instructions that may close a polling loop's pass: the branches, BRL and
+// JMP, which stay in their bank.
+struct LoopEnds {
+  bool op[256] = {};
+  constexpr LoopEnds() {
+    for (uint8_t o : {0x10, 0x30, 0x50, 0x70, 0x90, 0xB0, 0xD0, 0xF0, 0x80, 0x82, 0x4C}) op[o] = true;
+  }
+};
+constexpr LoopEnds kLoopEnds;
+
+// A pass starts at `head` with the run as it stands.
+void poll_loop_start(InterpRun& run, uint32_t head) {
+  InterpPollLoop& l = run.loop;
+  const CpuState* cpu = run.cpu;
+  l.head = head;
+  l.armed = true;
+  l.one_page = true;
+  l.slack = ~uint64_t(0);
+  l.regs = interp_spin_state_words(run.st, 0, 0);
+  l.step = run.step;
+  l.compares = run.compares;
+  l.master = cpu->master_cycles;
+  l.cycles = cpu->cycles;
+  l.bridge_steps = g_bridge->interp_bridge_steps;
+  l.write_epoch = g_bridge->interp_bridge_write_epoch;
+  l.read_epoch = g_bridge->interp_continuous_read_epoch;
+  l.volatile_epoch = s_interp_volatile_read_epoch;
+  l.progress_epoch = g_bridge->interp_dynamic_progress_epoch;
+  l.estimate = g_main_cpu_cycles_estimate;
+  l.apu_estimate = g_bridge->apu_pace_cycles_estimate;
+}
+
+// How many passes like the one just ended can be taken at once: each of
+// their register reads answers as in this pass, no step of theirs reaches
+// the window's end, the step cap stays ahead; 0 when the pass is not one to
+// repeat.
+uint64_t poll_loop_repeats(const InterpRun& run, uint32_t head, int64_t cap) {
+  const InterpPollLoop& l = run.loop;
+  const CpuState* cpu = run.cpu;
+  if (l.head != head || !l.armed || !l.one_page || l.slack == 0) return 0;
+  if (run.compares != l.compares || g_bridge->interp_bridge_write_epoch != l.write_epoch ||
+      g_bridge->interp_dynamic_progress_epoch != l.progress_epoch)
+    return 0;
+  uint32_t pending;
+  std::memcpy(&pending, &run.st.irqWanted, sizeof pending);
+  if (pending || run.dma_hold || run.irq_hold_one || run.rings || run.path_count < kInterpEntryPath) return 0;
+  const int64_t steps = run.step - l.step;
+  const uint64_t clocks = cpu->master_cycles - l.master;
+  if (steps <= 0 || steps > 32 || clocks == 0 || cpu->master_cycles >= run.quick_until) return 0;
+  if (!(interp_spin_state_words(run.st, 0, 0) == l.regs)) return 0;
+  if (run.quiescent_run) {
+    // The stretch under way began inside this pass: the next passes repeat
+    // it step for step.
+    const InterpQuiescenceRing& q = run.quiescence;
+    const uint64_t read_epoch = g_bridge->interp_continuous_read_epoch;
+    if (read_epoch == l.read_epoch || !q.open || q.epoch_a != l.write_epoch || q.epoch_b != read_epoch) return 0;
+    for (uint64_t m = q.held_mask; m; m &= m - 1)
+      if (run.step - q.held_step[__builtin_ctzll(m)] >= steps) return 0;
+  }
+  uint64_t n = (l.slack - 1) / clocks;
+  const uint64_t window = (run.quick_until - 1 - cpu->master_cycles) / clocks;
+  if (window < n) n = window;
+  const int64_t room = cap - 2 - run.step;
+  if (room <= 0) return 0;
+  if (uint64_t(room / steps) < n) n = uint64_t(room / steps);
+  return n;
+}
+
+// Takes `n` passes like the one just ended at once: what each would have
+// added to the clocks, the counts and the epochs, and the quiescence
+// stretch's held states moved on by as many steps.
+void poll_loop_take(InterpRun& run, uint64_t n) {
+  const InterpPollLoop& l = run.loop;
+  CpuState* cpu = run.cpu;
+  const int64_t steps = run.step - l.step;
+  const uint64_t clocks = cpu->master_cycles - l.master;
+  const uint64_t cycles = cpu->cycles - l.cycles;
+  cpu->master_cycles += n * clocks;
+  cpu->block_start_master += n * clocks;
+  cpu->cycles += n * cycles;
+  g_bridge->interp_bridge_steps += n * (g_bridge->interp_bridge_steps - l.bridge_steps);
+  g_bridge->interp_continuous_read_epoch += n * (g_bridge->interp_continuous_read_epoch - l.read_epoch);
+  s_interp_volatile_read_epoch += n * (s_interp_volatile_read_epoch - l.volatile_epoch);
+  g_main_cpu_cycles_estimate += n * (g_main_cpu_cycles_estimate - l.estimate);
+  g_bridge->apu_pace_cycles_estimate += n * (g_bridge->apu_pace_cycles_estimate - l.apu_estimate);
+  interp816_count_page(l.head, n * uint64_t(steps), n * cycles);
+  const int64_t moved = int64_t(n) * steps;
+  if (run.quiescent_run) {
+    InterpQuiescenceRing& q = run.quiescence;
+    q.epoch_b = g_bridge->interp_continuous_read_epoch;
+    uint64_t held[kInterpQuiescenceRing][3];
+    int64_t held_step[kInterpQuiescenceRing];
+    uint64_t mask = 0;
+    for (uint64_t m = q.held_mask; m; m &= m - 1) {
+      const int from = __builtin_ctzll(m);
+      const int64_t at = q.held_step[from] + moved;
+      const int to = int(uint64_t(at) % kInterpQuiescenceRing);
+      std::memcpy(held[to], q.held[from], sizeof held[to]);
+      held_step[to] = at;
+      mask |= uint64_t(1) << to;
+    }
+    for (uint64_t m = mask; m; m &= m - 1) {
+      const int slot = __builtin_ctzll(m);
+      std::memcpy(q.held[slot], held[slot], sizeof held[slot]);
+      q.held_step[slot] = held_step[slot];
+    }
+    q.held_mask = mask;
+  }
+  run.step += moved;
+  s_poll_passes_taken += n;
+}
+
+// After a taken branch or jump inside a window: a backward one ends a
+// polling loop's pass (the passes like it are taken at once) and starts
+// the next.
+// A loop whose passes store, compare or make progress only has its head and
+// those counts noted until a pass comes back clean.
+__attribute__((noinline)) void poll_loop_branch(InterpRun& run, uint32_t from, int64_t cap) {
+  const uint32_t head = pc_of(run.st);
+  if (head >= from || (head >> 16) != (from >> 16)) return;
+  InterpPollLoop& l = run.loop;
+  if (l.head == head && (run.compares != l.compares || g_bridge->interp_bridge_write_epoch != l.write_epoch ||
+                         g_bridge->interp_dynamic_progress_epoch != l.progress_epoch)) {
+    l.armed = false;
+    l.slack = 0;
+    l.compares = run.compares;
+    l.write_epoch = g_bridge->interp_bridge_write_epoch;
+    l.progress_epoch = g_bridge->interp_dynamic_progress_epoch;
+    return;
+  }
+  if (const uint64_t n = poll_loop_repeats(run, head, cap)) poll_loop_take(run, n);
+  poll_loop_start(run, head);
+}
+
 // One step the short way: the checks before the instruction that a window
 // leaves to do (the quiescence check of an until-quiescent run), then the
 // instruction.
 SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_t* result) {
-  if (run.quiescent_run) {
-    const SpinVerdict v = interp_spin_quiescence_step(run, pc, result);
+  if (run.quiescent_run && !interp_spin_hold(run, pc)) {
+    run.compares++;
+    const SpinVerdict v = interp_spin_compare(run, pc, result);
     if (v != SpinVerdict::kGoOn) return v;
   }
   const uint8_t op = bridge_bus_read(run.cpu, pc);
@@ -774,7 +916,10 @@ SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_
   run.prev_op = op;
   run.have_prev = true;
   if (whole_step(op)) bridge_quick_level();
-  return execute(run, pc, op, diag, result);
+  if ((pc ^ run.loop.head) >> 8) run.loop.one_page = false;
+  const SpinVerdict v = execute(run, pc, op, diag, result);
+  if (kLoopEnds.op[op] && v == SpinVerdict::kGoOn && run.quick_until) poll_loop_branch(run, pc, run.cap);
+  return v;
 }
 
 // A window's end: its limit, or the clock at which the debt (owed up to
@@ -991,6 +1136,8 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   run.quick_levelled = false;
   run.quick_nested_pc = false;
   run.quick_entries = nullptr;
+  run.compares = 0;
+  run.loop.head = kNoAddress;
   // The detectors' records are read only by the runs that use them.
   if (run.quiescent_run) {
     std::memset(run.quiescence.tag, 0, sizeof run.quiescence.tag);
@@ -1005,6 +1152,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   const RunDiag diag = run_diag(run, tsw);
   interp_edge_note(0, entry_pc24, kEdgeEntry, 0, cpu->S);
   const int64_t cap = interp_bridge_step_cap();
+  run.cap = cap;
   // Windows: not with diagnostics or the trace ring, stop addresses, or a
   // scheduler run (its detectors look at every step).
   run.quick_allowed = !diag.any && !run.trace && run.stop_count == 0 && !run.scheduler_run;
@@ -1034,6 +1182,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
 void interp_run_quick_close(InterpRun& run) {
   g_bridge_quick_run = nullptr;
   run.quick_until = 0;
+  run.loop.head = kNoAddress;
   CpuState* cpu = run.cpu;
   sync_interp_to_cpu(&run.st, cpu);
   snes_refresh_charge();
@@ -1048,11 +1197,27 @@ void interp_run_quick_close(InterpRun& run) {
 // comes to the same); the debt too, but for an APU port, which pays it:
 // then it is owed up to here and its payment clock is worked out again once
 // the instruction is done.
-void interp_run_quick_read_level(InterpRun& run, bool apu_port) {
+void interp_run_quick_read_level(InterpRun& run, bool apu_port, uint32_t address24, bool word) {
   CpuState* cpu = run.cpu;
   sync_interp_to_cpu(&run.st, cpu);
   cpu->block_start_master = cpu->master_cycles;
-  if (Snes* machine = g_snes) snes_sync_master_clock(machine, cpu->master_cycles);
+  Snes* machine = g_snes;
+  if (machine) snes_sync_master_clock(machine, cpu->master_cycles);
+  if (run.loop.slack) {
+    // How long this read would answer the same, for a polling loop.
+    const uint16_t offset = uint16_t(address24);
+    uint64_t steady = 0;
+    if (machine && !apu_port && !(address24 & 0x400000) && offset >= 0x2000 && offset < 0x8000 &&
+        machine->master_clock == cpu->master_cycles) {
+      steady = snes_read_steady_until(machine, offset);
+      if (word) {
+        const uint64_t high = snes_read_steady_until(machine, uint16_t(offset + 1));
+        if (high < steady) steady = high;
+      }
+    }
+    const uint64_t slack = steady > cpu->master_cycles ? steady - cpu->master_cycles : 0;
+    if (slack < run.loop.slack) run.loop.slack = slack;
+  }
   if (apu_port) {
     bridge_apu_debt_add(cpu, cpu->master_cycles - run.quick_base);
     run.quick_base = cpu->master_cycles;

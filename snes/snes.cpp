@@ -410,6 +410,20 @@ uint32_t snes_beam_quiet_clocks(const Snes* snes) {
   return stop - h;
 }
 
+uint64_t snes_read_steady_until(const Snes* snes, uint16_t address) {
+  if (!snes || s_beam_hold) return 0;
+  const uint64_t now = snes->master_clock;
+  const uint32_t h = snes->h_pos;
+  if (h >= kSnesClocksPerLine) return 0;
+  const uint64_t line_end = now + (kSnesClocksPerLine - h);
+  if (address >= 0x4218 && address <= 0x421F) return line_end;
+  if (address != 0x4212 || (!s_beam_clock_driven && !g_interp_apu_driving)) return 0;
+  uint64_t until = line_end;
+  if (h < kSnesHdmaDot) until = now + (kSnesHdmaDot - h);  // the horizontal-blank bit
+  if (snes->auto_joy_timer && now + snes->auto_joy_timer < until) until = now + snes->auto_joy_timer;
+  return until;
+}
+
 uint32_t snes_master_clocks_until_line(const Snes* snes, uint32_t line) {
   if (!snes || line >= kSnesLinesPerFrame) return 0;
   if (snes->v_pos == line && snes->h_pos == 0) return 0;

@@ -166,6 +166,13 @@ void snes_sync_master_clock(Snes* snes, uint64_t target);
 // such syncs equals one sync by their sum. 0 when the next sync may do more
 // (or the beam is held).
 uint32_t snes_beam_quiet_clocks(const Snes* snes);
+// The master clock before which a read of the register at `address` (a
+// system bank's $2000-$7FFF) answers what it answers now, the beam level
+// with the master clock, nothing written and nothing but the beam moving:
+// HVBJOY until its blank and automatic-read bits can change, the automatic
+// read's results until the line ends. 0 for a register whose read has
+// effects or follows anything else (or while the beam is held).
+uint64_t snes_read_steady_until(const Snes* snes, uint16_t address);
 uint32_t snes_master_clocks_until_line(const Snes* snes, uint32_t line);
 uint32_t snes_master_clocks_until_irq(const Snes* snes);
 bool snes_next_irq_master(const Snes* snes, uint64_t from, uint64_t* out);

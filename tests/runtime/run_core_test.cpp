@@ -504,6 +504,108 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
   }
 }
 
+// Polling loops inside windows: a pass that repeats (same registers, no
+// store, reads of work RAM, ROM and registers that answer the same a while
+// longer) is taken several at a time. Run whole (a pc observer keeps
+// windows shut) and the short way, against deadlines that end the run
+// inside a pass and frames later, each loop must leave the clocks, the
+// beam, the counts, the epochs the spin detectors read and the RAM alike:
+// HVBJOY's blank and automatic-read bits turning inside a window (the
+// automatic read is on), the automatic read's results, a watched low-RAM
+// flag, and a bank $7E flag the quiescence check ends.
+TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) {
+  struct Case {
+    const char* name;
+    const char* code;
+    bool taken;  // passes are taken at once
+  };
+  const Case cases[] = {
+      {"button wait", "loop: lda $4212\n bit #$01\n bne loop\n lda $4218\n bpl loop\n bra loop", true},
+      {"blank edges",
+       " ldx #$00\n"
+       "w1: lda $4212\n and #$40\n beq w1\n"
+       "w2: lda $4212\n and #$41\n bne w2\n"
+       " inx\n stx $0300\n lda $4219\n sta $0301\n bra w1",
+       true},
+      {"vertical blank", "loop: bit $4212\n bpl loop\n inc $0302\nw: bit $4212\n bmi w\n bra loop", true},
+      {"low-RAM flag", "loop: lda $0210\n beq loop\n bra loop", true},
+      {"bank $7E flag", "loop: lda $7E0210\n beq loop\n bra loop", false},
+  };
+  struct Result {
+    uint64_t master, cycles, beam_clock, debt, refresh_phase, refresh_upto, apu_clock;
+    uint64_t bridge_steps, insns, interp_cycles, write_epoch, read_epoch, volatile_epoch, progress_epoch, estimate;
+    uint16_t h, v, a, x, y, sp;
+    uint32_t resume;
+    std::vector<uint8_t> ram;
+    bool operator==(const Result&) const = default;
+  };
+  auto run = [&](const Case& c, bool whole, uint64_t deadline_after) {
+    boot_with({{0x008000, c.code}});
+    interp_bridge_set_native_handoff(0);
+    g_ram[0x0210] = 0;
+    s->flag_i = 1;
+    cpu_mirrors_to_p(s);
+    s->S = 0x1F00;
+    cpu_write8(s, 0, 0x4200, 0x01);  // the automatic read on, no NMI
+    g_bridge->apu_pending_master = 700;
+    snes_refresh_state_set(900, s->master_cycles);
+    const uint64_t insns = interp816_insns_total(), interp_cycles = interp816_cycles_total();
+    const uint64_t estimate = g_main_cpu_cycles_estimate;
+    const uint64_t taken = interp_bridge_poll_passes_taken();
+    g_bridge->interp_bridge_pc_hook = whole ? NoteEveryStep : nullptr;
+    interp_bridge_set_master_deadline(s->master_cycles + deadline_after);
+    EXPECT_EQ(interp_bridge_run_until_quiescent(s, 0x008000), 1u);
+    interp_bridge_set_master_deadline(0);
+    g_bridge->interp_bridge_pc_hook = nullptr;
+    Result o;
+    o.master = s->master_cycles;
+    o.cycles = s->cycles;
+    o.beam_clock = g_snes->master_clock;
+    o.debt = g_bridge->apu_pending_master;
+    snes_refresh_state_get(&o.refresh_phase, &o.refresh_upto);
+    o.apu_clock = g_snes->apu->apu_clock;
+    o.bridge_steps = g_bridge->interp_bridge_steps;
+    o.insns = interp816_insns_total() - insns;
+    o.interp_cycles = interp816_cycles_total() - interp_cycles;
+    o.write_epoch = g_bridge->interp_bridge_write_epoch;
+    o.read_epoch = g_bridge->interp_continuous_read_epoch;
+    o.volatile_epoch = s_interp_volatile_read_epoch;
+    o.progress_epoch = g_bridge->interp_dynamic_progress_epoch;
+    o.estimate = g_main_cpu_cycles_estimate - estimate;
+    o.h = g_snes->h_pos;
+    o.v = g_snes->v_pos;
+    o.a = s->A;
+    o.x = s->X;
+    o.y = s->Y;
+    o.sp = s->S;
+    o.resume = interp_bridge_lle_resume_pc();
+    o.ram.assign(g_ram, g_ram + 0x400);
+    if (whole || !c.taken) {
+      EXPECT_EQ(interp_bridge_poll_passes_taken(), taken);
+    } else if (deadline_after > 5000) {
+      EXPECT_GT(interp_bridge_poll_passes_taken(), taken);
+    }
+    return o;
+  };
+  for (const Case& c : cases) {
+    for (uint64_t deadline_after : {5000ull, 37000ull, 400000ull, 800000ull}) {
+      SCOPED_TRACE(deadline_after);
+      SCOPED_TRACE(c.name);
+      const Result whole = run(c, true, deadline_after);
+      const Result quick = run(c, false, deadline_after);
+      if (c.taken) {
+        EXPECT_GT(whole.bridge_steps, 100u);
+      }
+      EXPECT_EQ(whole.master, quick.master);
+      EXPECT_EQ(whole.bridge_steps, quick.bridge_steps);
+      EXPECT_EQ(whole.insns, quick.insns);
+      EXPECT_EQ(whole.read_epoch, quick.read_epoch);
+      EXPECT_EQ(whole.resume, quick.resume);
+      EXPECT_TRUE(whole == quick);
+    }
+  }
+}
+
 // The per-step rings (recent steps, branch edges) cost nothing unless asked
 // for: off, a run notes only its entry; VELKOR_INTERP_RECENT keeps them.
 TEST_F(RunCoreTest, PerStepRingsAreKeptOnlyWithTheirSwitch) {
