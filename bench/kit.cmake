@@ -2,6 +2,6 @@
 # call and return, dispatch lookups. The doubles library supplies what the kit
 # leaves to other libraries (it comes with the tests); a game listing gives
 # the game form its block figures.
-if(TARGET cyc_test_guest_machine)
-  cyclovane_bench(kit SOURCES kit_bench.cpp DEPS cyc_test_guest_machine test_rom_fixture cyc_runtime_kit cyc_game_screen)
+if(TARGET cyc_kit_doubles)
+  cyclovane_bench(kit SOURCES kit_bench.cpp DEPS cyc_kit_doubles cyc_runtime_kit cyc_game_screen)
 endif()
