@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -58,6 +59,24 @@ class RecompilerTest : public ::testing::Test {
     g.source = slurp(out / "family.cpp");
     g.messages = slurp(out / "messages.txt");
     return g;
+  }
+
+  // A listing edited in one place (`from` replaced by `to`) that the tool
+  // must refuse with `message`.
+  struct Refusal {
+    const char* what;
+    const char* from;
+    const char* to;
+    const char* message;
+  };
+  void expect_refused(const std::string& base, std::initializer_list<Refusal> cases) {
+    for (const Refusal& c : cases) {
+      std::string listing = base;
+      listing.replace(listing.find(c.from), std::strlen(c.from), c.to);
+      const Generated g = generate(listing);
+      EXPECT_NE(g.status, 0) << c.what;
+      EXPECT_NE(g.messages.find(c.message), std::string::npos) << c.what << ": " << g.messages;
+    }
   }
 
   fs::path dir_;
@@ -531,13 +550,7 @@ TEST_F(RecompilerTest, RowsInsideABlockAndRowsWithTheirOwnBlocks) {
 }
 
 TEST_F(RecompilerTest, RefusesRowWordsTheCodeDoesNotBearOut) {
-  struct Case {
-    const char* what;
-    const char* from;
-    const char* to;
-    const char* message;
-  };
-  const Case cases[] = {
+  expect_refused(kShapedRows, {
       {"a join at a branch target of the row's own code", ".entry Shaped_Test via Next", ".entry Shaped_Test join Next",
        "the row Shaped_Test joins $01:C005, but its own code branches there at $01:C009"},
       {"a via where no row stands", ".entry Shaped_Test via Next", ".entry Shaped_Test via Done",
@@ -546,14 +559,7 @@ TEST_F(RecompilerTest, RefusesRowWordsTheCodeDoesNotBearOut) {
        "the row Shaped_Next goes via $01:C000, but its code never comes there"},
       {"a join of no block start", ".entry Shaped_Next join Test", ".entry Shaped_Next join Nowhere",
        "no label Nowhere in the listing"},
-  };
-  for (const Case& c : cases) {
-    std::string listing = kShapedRows;
-    listing.replace(listing.find(c.from), std::strlen(c.from), c.to);
-    const Generated g = generate(listing);
-    EXPECT_NE(g.status, 0) << c.what;
-    EXPECT_NE(g.messages.find(c.message), std::string::npos) << c.what << ": " << g.messages;
-  }
+  });
 }
 
 }  // namespace
@@ -630,15 +636,9 @@ TEST_F(RecompilerTest, RowsThatHandOverInsideTheBody) {
 }
 
 TEST_F(RecompilerTest, RefusesHandOversTheCodeDoesNotBearOut) {
-  struct Case {
-    const char* what;
-    const char* from;
-    const char* to;
-    const char* message;
-  };
   const char* const kMain = ".entry Over_Main m1x0 $01C000 over Piece";
   const char* const kPiece = ".entry Over_Piece m1x0 $01C008 join Tail";
-  const Case cases[] = {
+  expect_refused(kHandOvers, {
       {"a hand-over where no row stands", kMain, ".entry Over_Main m1x0 $01C000 over Loop",
        "the row Over_Main hands over at $81:C003, where no other row of Over_Main_FastRom starts a block of its own"},
       {"a hand-over to a routine's start in two banks", kPiece, ".entry Over_Piece m1x0 $01C008 join Tail over Main",
@@ -647,14 +647,7 @@ TEST_F(RecompilerTest, RefusesHandOversTheCodeDoesNotBearOut) {
        "the row Over_Piece hands over at $81:C006, but its code never comes there"},
       {"a hand-over to no label", kMain, ".entry Over_Main m1x0 $01C000 over Nowhere",
        "no label Nowhere in the listing"},
-  };
-  for (const Case& c : cases) {
-    std::string listing = kHandOvers;
-    listing.replace(listing.find(c.from), std::strlen(c.from), c.to);
-    const Generated g = generate(listing);
-    EXPECT_NE(g.status, 0) << c.what;
-    EXPECT_NE(g.messages.find(c.message), std::string::npos) << c.what << ": " << g.messages;
-  }
+  });
 }
 
 }  // namespace
@@ -1042,13 +1035,7 @@ TEST_F(RecompilerTest, ARowWhoseCopyDividesItsBlock) {
 }
 
 TEST_F(RecompilerTest, RefusesDividedBlocksTheCodeDoesNotBearOut) {
-  struct Case {
-    const char* what;
-    const char* from;
-    const char* to;
-    const char* message;
-  };
-  const Case cases[] = {
+  expect_refused(kDivided, {
       {"a row at a block start", ".entry Divided_Mid divides\n        nop", "Mid:\n.entry Divided_Mid divides\n        nop",
        "the row Divided_Mid at $01:C004 is a block start"},
       {"a copy whose flow never comes round", "bne Loop", "bne Done",
@@ -1056,14 +1043,7 @@ TEST_F(RecompilerTest, RefusesDividedBlocksTheCodeDoesNotBearOut) {
        "the block's start"},
       {"a block another row joins", "Done:\n", ".entry Divided_Done join Loop\nDone:\n",
        "the row Divided_Mid divides the block at $01:C003 (Divided_Main): the row Divided_Done shapes the block there"},
-  };
-  for (const Case& c : cases) {
-    std::string listing = kDivided;
-    listing.replace(listing.find(c.from), std::strlen(c.from), c.to);
-    const Generated g = generate(listing);
-    EXPECT_NE(g.status, 0) << c.what;
-    EXPECT_NE(g.messages.find(c.message), std::string::npos) << c.what << ": " << g.messages;
-  }
+  });
 }
 
 }  // namespace

@@ -399,16 +399,49 @@ const DispatchEntry kHandOffTable[] = {
     {0x80801E, {nullptr, nullptr, nullptr, CountsNatively}, 0},
 };
 
-struct Outcome {
+// Where a run until quiescent left the machine: clocks, beam, APU debt,
+// refresh charge, registers and the resume point.
+struct MachineEnd {
   uint64_t master, cycles, beam_clock, debt, refresh_phase, refresh_upto, apu_clock;
   uint16_t h, v, a, x, y, sp;
-  uint32_t resume, steps;
+  uint32_t resume;
+  bool operator==(const MachineEnd&) const = default;
+};
+
+struct Outcome : MachineEnd {
+  uint32_t steps;
   std::vector<uint8_t> ram;
   std::vector<HandOff> handoffs;
   bool operator==(const Outcome&) const = default;
 };
 
 void NoteEveryStep(uint32_t, uint8_t, uint8_t) {}
+
+// Runs from $00:8000 until quiescent or `deadline_after` master clocks on,
+// every step taken the whole way (a pc observer keeps the short way shut)
+// or with the short way open; returns where the machine stands.
+MachineEnd run_until_quiescent(CpuState* s, bool whole, uint64_t deadline_after) {
+  g_bridge->interp_bridge_pc_hook = whole ? NoteEveryStep : nullptr;
+  interp_bridge_set_master_deadline(s->master_cycles + deadline_after);
+  EXPECT_EQ(interp_bridge_run_until_quiescent(s, 0x008000), 1u);
+  interp_bridge_set_master_deadline(0);
+  g_bridge->interp_bridge_pc_hook = nullptr;
+  MachineEnd e;
+  e.master = s->master_cycles;
+  e.cycles = s->cycles;
+  e.beam_clock = g_snes->master_clock;
+  e.debt = g_bridge->apu_pending_master;
+  snes_refresh_state_get(&e.refresh_phase, &e.refresh_upto);
+  e.apu_clock = g_snes->apu->apu_clock;
+  e.h = g_snes->h_pos;
+  e.v = g_snes->v_pos;
+  e.a = s->A;
+  e.x = s->X;
+  e.y = s->Y;
+  e.sp = s->S;
+  e.resume = interp_bridge_lle_resume_pc();
+  return e;
+}
 
 // A loop over ROM, work RAM and the beam's ports run until quiescent,
 // against deadlines that end it inside the loop and after it: every step
@@ -455,25 +488,8 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
     s->S = 0x1F00;
     g_bridge->apu_pending_master = 700;
     snes_refresh_state_set(900, s->master_cycles);
-    g_bridge->interp_bridge_pc_hook = whole ? NoteEveryStep : nullptr;
-    interp_bridge_set_master_deadline(s->master_cycles + deadline_after);
-    EXPECT_EQ(interp_bridge_run_until_quiescent(s, 0x008000), 1u);
-    interp_bridge_set_master_deadline(0);
-    g_bridge->interp_bridge_pc_hook = nullptr;
     Outcome o;
-    o.master = s->master_cycles;
-    o.cycles = s->cycles;
-    o.beam_clock = g_snes->master_clock;
-    o.debt = g_bridge->apu_pending_master;
-    snes_refresh_state_get(&o.refresh_phase, &o.refresh_upto);
-    o.apu_clock = g_snes->apu->apu_clock;
-    o.h = g_snes->h_pos;
-    o.v = g_snes->v_pos;
-    o.a = s->A;
-    o.x = s->X;
-    o.y = s->Y;
-    o.sp = s->S;
-    o.resume = interp_bridge_lle_resume_pc();
+    static_cast<MachineEnd&>(o) = run_until_quiescent(s, whole, deadline_after);
     o.steps = uint32_t(g_bridge->interp_bridge_steps);
     o.ram.assign(g_ram, g_ram + 0x600);
     o.ram.insert(o.ram.end(), g_ram + 0x13000, g_ram + 0x13100);
@@ -531,11 +547,8 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
       {"low-RAM flag", "loop: lda $0210\n beq loop\n bra loop", true},
       {"bank $7E flag", "loop: lda $7E0210\n beq loop\n bra loop", false},
   };
-  struct Result {
-    uint64_t master, cycles, beam_clock, debt, refresh_phase, refresh_upto, apu_clock;
+  struct Result : MachineEnd {
     uint64_t bridge_steps, insns, interp_cycles, write_epoch, read_epoch, volatile_epoch, progress_epoch, estimate;
-    uint16_t h, v, a, x, y, sp;
-    uint32_t resume;
     std::vector<uint8_t> ram;
     bool operator==(const Result&) const = default;
   };
@@ -552,18 +565,8 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
     const uint64_t insns = interp816_insns_total(), interp_cycles = interp816_cycles_total();
     const uint64_t estimate = g_main_cpu_cycles_estimate;
     const uint64_t taken = interp_bridge_poll_passes_taken();
-    g_bridge->interp_bridge_pc_hook = whole ? NoteEveryStep : nullptr;
-    interp_bridge_set_master_deadline(s->master_cycles + deadline_after);
-    EXPECT_EQ(interp_bridge_run_until_quiescent(s, 0x008000), 1u);
-    interp_bridge_set_master_deadline(0);
-    g_bridge->interp_bridge_pc_hook = nullptr;
     Result o;
-    o.master = s->master_cycles;
-    o.cycles = s->cycles;
-    o.beam_clock = g_snes->master_clock;
-    o.debt = g_bridge->apu_pending_master;
-    snes_refresh_state_get(&o.refresh_phase, &o.refresh_upto);
-    o.apu_clock = g_snes->apu->apu_clock;
+    static_cast<MachineEnd&>(o) = run_until_quiescent(s, whole, deadline_after);
     o.bridge_steps = g_bridge->interp_bridge_steps;
     o.insns = interp816_insns_total() - insns;
     o.interp_cycles = interp816_cycles_total() - interp_cycles;
@@ -572,13 +575,6 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
     o.volatile_epoch = s_interp_volatile_read_epoch;
     o.progress_epoch = g_bridge->interp_dynamic_progress_epoch;
     o.estimate = g_main_cpu_cycles_estimate - estimate;
-    o.h = g_snes->h_pos;
-    o.v = g_snes->v_pos;
-    o.a = s->A;
-    o.x = s->X;
-    o.y = s->Y;
-    o.sp = s->S;
-    o.resume = interp_bridge_lle_resume_pc();
     o.ram.assign(g_ram, g_ram + 0x400);
     if (whole || !c.taken) {
       EXPECT_EQ(interp_bridge_poll_passes_taken(), taken);
