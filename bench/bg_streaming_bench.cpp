@@ -70,9 +70,7 @@ void streaming_frame(benchmark::State& state, bool native) {
     for (const game_bench::Entry& e : {game_bench::Entry{0x81A59E, Bg_StreamTilemapEdges_Native, 0x00},
                                        game_bench::Entry{0x81AB88, Bg_QueueEdgeStripDma_Native, 0x00},
                                        game_bench::Entry{0x82ACA5, Race_UpdateCykScreenPos_Native, 0x00}}) {
-      g_cpu.DB = 0x82;
-      g_cpu.D = 0;
-      g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+      game_bench::clear_registers(0x82);
       game_bench::call(e, n);
     }
   });

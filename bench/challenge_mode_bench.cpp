@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "bench/game_bench_image.h"
+#include "bench/mode_bench.h"
 #include "game/memory_map.h"
 #include "game/modes/challenge_mode.h"
 #include "game/modes/challenge_mode_listing.h"
-#include "runtime/interp_bridge.h"
 
 namespace {
 
@@ -28,33 +28,16 @@ const uint32_t kShortCallees[] = {0x00F505, 0x00CAF3, 0x00CBB2, 0x00B115, 0x00B0
 const uint32_t kLongCallees[] = {0x839543, 0x83952E, 0x839558, 0x839983, 0x83958C, 0x8395CA,
                                  0x839972, 0x8399C2, 0x838B51, 0x839229};
 
-constexpr uint16_t kPickOpen = 0xCAF3, kPickLoop = 0xCBB2;
-int s_opens;
-
-// The picks' answers: seat 1 takes profile 3, seat 2 profile 5, the next
-// pick backs out. The cancel test returns with Z as the mode left it,
-// clear after the tour picker: a cancel.
-void answer(CpuState*, uint32_t pc24) {
-  const uint16_t callee = uint16_t(pc24);
-  if (callee == kPickOpen) g_ram[MenuChoice] = s_opens++ ? 0x80 : 0x03;
-  if (callee == kPickLoop) g_ram[MenuChoice] = 0x05;
-}
-
 void setup() {
   game_bench::place(g_image, listing::modes_challenge_mode::kListing);
   game_bench::stub_callees(g_image, kShortCallees, kLongCallees);
   game_bench::start_machine(g_image);
-  // Both sides reach the callees' returns in the interpreter.
-  for (uint16_t c : {kPickOpen, kPickLoop}) interp_bridge_add_pre_opcode_hook(c, answer);
+  mode_bench::answer_picks();
 }
 
 void challenge_mode(benchmark::State& state, bool native) {
   game_bench::run_side(state, "ChallengeMode", native, setup, [](bool n) {
-    s_opens = 0;
-    g_cpu.DB = 0x80;
-    g_cpu.D = 0;
-    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
-    game_bench::call({0x00BF34, Mode_ChallengeRace_Native, 0x00}, n);
+    mode_bench::call_mode({0x00BF34, Mode_ChallengeRace_Native, 0x00}, n);
   });
   benchmark::DoNotOptimize(g_ram[MenuSlidFlag]);
 }

@@ -155,6 +155,12 @@ inline RoutineResult call_at_s(const Entry& e, bool native) {
   if (r == 0) g_cpu.PB = uint8_t(sentinel >> 16);  // the caller's bank, as its call restores it
   return r;
 }
+// A call's registers: DB as given, D, A, X and Y 0.
+inline void clear_registers(uint8_t db) {
+  g_cpu.DB = db;
+  g_cpu.D = 0;
+  g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+}
 // The same from S = $01FF.
 inline RoutineResult call(const Entry& e, bool native) {
   g_cpu.S = 0x01FF;

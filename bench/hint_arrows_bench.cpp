@@ -33,9 +33,7 @@ void pass_state() {
 void hint_arrows(benchmark::State& state, bool native) {
   game_bench::run_side(state, "HintArrows", native, setup, [](bool n) {
     pass_state();
-    g_cpu.DB = 0;
-    g_cpu.D = 0;
-    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::clear_registers(0);
     game_bench::call({0x82980D, Race_UpdateHintArrowsLong_Native, 0x00, 3}, n);
   });
   benchmark::DoNotOptimize(g_ram[HintArrowState]);

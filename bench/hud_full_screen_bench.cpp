@@ -42,9 +42,7 @@ void heavy_state() {
 void full_screen(benchmark::State& state, bool native) {
   game_bench::run_side(state, "HudFullScreen", native, setup, [](bool n) {
     heavy_state();
-    g_cpu.DB = 0;
-    g_cpu.D = 0;
-    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::clear_registers(0);
     game_bench::call({0x81E8D9, Hud_UpdateFullScreenNmi_FastRom_Native, 0x20, 3}, n);
   });
   benchmark::DoNotOptimize(g_ram[HudScoreIdle]);

@@ -46,9 +46,7 @@ void race_state() {
 void hud_setup(benchmark::State& state, bool native) {
   game_bench::run_side(state, "HudSetup", native, setup, [](bool n) {
     race_state();
-    g_cpu.DB = 0;
-    g_cpu.D = 0;
-    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::clear_registers(0);
     game_bench::call({0x81CCE6, Hud_InitRaceLong_FastRom_Native, 0x30, 3}, n);
   });
   benchmark::DoNotOptimize(g_ram[LapDisplay]);

@@ -44,9 +44,7 @@ void heavy_state() {
 void split_screen(benchmark::State& state, bool native) {
   game_bench::run_side(state, "HudSplitScreen", native, setup, [](bool n) {
     heavy_state();
-    g_cpu.DB = 0;
-    g_cpu.D = 0;
-    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::clear_registers(0);
     game_bench::call({0x81D86E, Hud_UpdateSplitScreenNmi_Native, 0x20, 3}, n);
   });
   benchmark::DoNotOptimize(g_ram[StuntNameReady]);

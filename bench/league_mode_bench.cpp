@@ -57,9 +57,7 @@ void setup() {
 void league_mode(benchmark::State& state, bool native) {
   game_bench::run_side(state, "LeagueMode", native, setup, [](bool n) {
     s_cancels = 0;
-    g_cpu.DB = 0x80;
-    g_cpu.D = 0;
-    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::clear_registers(0x80);
     game_bench::call({0x00BDBF, Mode_League_Native, 0x00}, n);
   });
   benchmark::DoNotOptimize(g_ram[MenuSlidFlag]);

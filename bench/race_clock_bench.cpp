@@ -46,9 +46,7 @@ void race_pass_state() {
 void clock_pass(benchmark::State& state, bool native) {
   game_bench::run_side(state, "ClockPass", native, setup, [](bool n) {
     race_pass_state();
-    g_cpu.DB = 0;
-    g_cpu.D = 0;
-    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::clear_registers(0);
     game_bench::call({0x81C697, Race_UpdateClockLong_Native, 0x00, 3}, n);
   });
   benchmark::DoNotOptimize(g_ram[RaceClockDigits]);

@@ -66,9 +66,7 @@ void frame_state() {
 void contact_pass(benchmark::State& state, bool native) {
   game_bench::run_side(state, "ContactPass", native, setup, [](bool n) {
     frame_state();
-    g_cpu.DB = 0x82;
-    g_cpu.D = 0;
-    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::clear_registers(0x82);
     game_bench::call({0x818D14, Cyk_UpdatePhysicsBothLong_Native, 0x00, 3}, n);
   });
   benchmark::DoNotOptimize(g_ram[RiderPoseAnchor]);
@@ -81,9 +79,7 @@ BENCHMARK(BM_ContactPassInterpreted);
 void camera_pass(benchmark::State& state, bool native) {
   game_bench::run_side(state, "CameraPass", native, setup, [](bool n) {
     frame_state();
-    g_cpu.DB = 0x82;
-    g_cpu.D = 0;
-    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::clear_registers(0x82);
     game_bench::call({0x81A52B, Race_UpdateCameraLong_Native, 0x00, 3}, n);
   });
   benchmark::DoNotOptimize(g_ram[CameraX]);

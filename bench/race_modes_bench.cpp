@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "bench/game_bench_image.h"
+#include "bench/mode_bench.h"
 #include "game/memory_map.h"
 #include "game/modes/race_modes.h"
 #include "game/modes/race_modes_listing.h"
-#include "runtime/interp_bridge.h"
 
 namespace {
 
@@ -27,32 +27,16 @@ const uint32_t kShortCallees[] = {0x00F505, 0x00CAF3, 0x00B115, 0x0098A4, 0x00F4
                                   0x009805, 0x00F4A2, 0x00C775, 0x00C3AB, 0x00CBB2, 0x00ADD4};
 const uint32_t kLongCallees[] = {0x839543, 0x839EB4, 0x838957, 0x839972, 0x83879A, 0x839558, 0x83952E};
 
-constexpr uint16_t kPickOpen = 0xCAF3, kPickLoop = 0xCBB2;
-int s_opens;
-
-// The pickers' answers: the first vehicle choice takes profile 3 (player 2:
-// 5), the next one is cancelled.
-void answer(CpuState*, uint32_t pc24) {
-  const uint16_t callee = uint16_t(pc24);
-  if (callee == kPickOpen) g_ram[MenuChoice] = s_opens++ ? 0x80 : 0x03;
-  if (callee == kPickLoop) g_ram[MenuChoice] = 0x05;
-}
-
 void setup() {
   game_bench::place(g_image, listing::modes_race_modes::kListing);
   game_bench::stub_callees(g_image, kShortCallees, kLongCallees);
   game_bench::start_machine(g_image);
-  // Both sides reach the callees' returns in the interpreter.
-  for (uint16_t c : {kPickOpen, kPickLoop}) interp_bridge_add_pre_opcode_hook(c, answer);
+  mode_bench::answer_picks();
 }
 
 void mode(benchmark::State& state, const char* pair, const game_bench::Entry& e, bool native) {
   game_bench::run_side(state, pair, native, setup, [&](bool n) {
-    s_opens = 0;
-    g_cpu.DB = 0x80;
-    g_cpu.D = 0;
-    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
-    game_bench::call(e, n);
+    mode_bench::call_mode(e, n);
   });
   benchmark::DoNotOptimize(g_ram[MenuSlidFlag]);
 }

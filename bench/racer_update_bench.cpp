@@ -70,9 +70,7 @@ void frame_state() {
 void race_frame(benchmark::State& state, bool native) {
   game_bench::run_side(state, "RaceFrame", native, setup, [](bool n) {
     frame_state();
-    g_cpu.DB = 0;
-    g_cpu.D = 0;
-    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::clear_registers(0);
     game_bench::call({0x82AA6A, Input_MapJoypadsLong_Native, 0x20, 3}, n);
     game_bench::call({0x8289B5, Race_UpdateCyksLong_Native, 0x00, 3}, n);
     game_bench::call({0x828337, Cyk_UpdateLookFramesLong_Native, 0x10, 3}, n);

@@ -112,9 +112,7 @@ template <size_t N>
 void steps(benchmark::State& state, const char* pair, bool native, void (*lay)(), const game_bench::Entry (&set)[N]) {
   game_bench::run_side(state, pair, native, setup, [&](bool n) {
     lay();
-    g_cpu.DB = 0;
-    g_cpu.D = 0;
-    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::clear_registers(0);
     for (const game_bench::Entry& e : set) game_bench::call(e, n);
   });
   benchmark::DoNotOptimize(g_ram[0xA5]);

@@ -38,9 +38,7 @@ void setup() {
 
 void build(benchmark::State& state, bool native) {
   game_bench::run_side(state, "Build", native, setup, [](bool n) {
-    g_cpu.DB = 0;
-    g_cpu.D = 0;
-    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::clear_registers(0);
     game_bench::call({0x8199D6, Rider_BuildRotationTablesLong_FastRom_Native, 0x20, 3}, n);
   });
   benchmark::DoNotOptimize(g_ram[RotationTable2.o]);
@@ -58,9 +56,7 @@ void at_first_step() {
 void resumed(benchmark::State& state, bool native) {
   game_bench::run_side(state, "Resumed", native, setup, [](bool n) {
     at_first_step();
-    g_cpu.DB = 0;
-    g_cpu.D = 0;
-    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::clear_registers(0);
     game_bench::call({0x819C96, nullptr, 0x00, 2, true}, n);
   });
   benchmark::DoNotOptimize(g_ram[RotationTable2.o]);

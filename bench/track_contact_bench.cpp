@@ -46,9 +46,7 @@ void setup() {
 
 void probe(benchmark::State& state, bool native) {
   game_bench::run_side(state, "Probe", native, setup, [](bool n) {
-    g_cpu.DB = 0;
-    g_cpu.D = 0;
-    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::clear_registers(0);
     game_bench::call({0x818B95, Cyk_ProbeCollision_Native, 0x20}, n);
   });
   benchmark::DoNotOptimize(g_ram[ProbeContacts]);
@@ -71,9 +69,7 @@ void rider_words() {
 void probe_resolve(benchmark::State& state, bool native) {
   game_bench::run_side(state, "ProbeResolve", native, setup, [](bool n) {
     rider_words();
-    g_cpu.DB = 0;
-    g_cpu.D = 0;
-    g_cpu.A = g_cpu.X = g_cpu.Y = 0;
+    game_bench::clear_registers(0);
     game_bench::call({0x818B95, Cyk_ProbeCollision_Native, 0x20}, n);
     game_bench::call({0x818FB8, Cyk_ResolveTrackContact_Native, 0x20}, n);
   });
