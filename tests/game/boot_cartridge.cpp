@@ -29,12 +29,6 @@ std::string marker_only(uint8_t marker, bool long_return) {
   return s.str();
 }
 
-std::string hex4(uint16_t v) {
-  char b[8];
-  std::snprintf(b, sizeof b, "%04X", v);
-  return b;
-}
-
 struct StandIn {
   uint32_t addr;
   std::string text;
@@ -127,13 +121,8 @@ void BootCartridgeTest::lay_out() {
   // behind a jump at the routine's address (the game's routines lie closer
   // together than the stand-ins are long).
   for (const StandIn& s : stand_ins()) {
-    const uint8_t bank = uint8_t(s.addr >> 16);
-    const Asm816Options options{false, true};
-    const size_t size = asm816_assemble(s.text, s.addr, options).bytes.size();
     const uint16_t from[4] = {0xE400, 0xC000, 0xE000, 0xC000};  // past the tables the tests lay
-    const uint16_t at = uint16_t(spare_rom(bank, uint32_t(size), from[bank & 3]));
-    code(uint32_t(bank) << 16 | at, s.text, options);
-    code(s.addr, "jmp $" + hex4(at));
+    const uint16_t at = uint16_t(code_behind_jump(s.addr, s.text, Asm816Options{false, true}, from[s.addr >> 16 & 3]));
     if (s.addr == 0x00FAC9) wait_body_ = at;
   }
   keep_native_row(0x008584);  // I_IRQ hands the vector's code to the interpreter

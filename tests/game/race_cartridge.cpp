@@ -159,12 +159,7 @@ void RaceCartridgeTest::lay_out() {
     const bool phase = s.addr == 0x83F602 || s.addr == 0x83E238 || s.addr == 0x83E066 || s.addr == 0x83E7A5 ||
                        s.addr == 0x83E580;
     if (phase && !phase_stand_ins_) continue;
-    const uint8_t bank = uint8_t(s.addr >> 16);
-    const Asm816Options options{false, false, true};
-    const size_t size = asm816_assemble(s.text, s.addr, options).bytes.size();
-    const uint16_t at = uint16_t(spare_rom(bank, uint32_t(size), bank == 0x83 ? 0xD000 : 0xF400));
-    code(uint32_t(bank) << 16 | at, s.text, options);
-    code(s.addr, "jmp $" + hex(at, 4));
+    code_behind_jump(s.addr, s.text, Asm816Options{false, false, true}, (s.addr >> 16) == 0x83 ? 0xD000 : 0xF400);
   }
   // The rival table: a distinct byte per track below 40 (it ends where the
   // driver begins).

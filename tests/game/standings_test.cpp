@@ -268,12 +268,6 @@ uint8_t table_row_byte(int i) {
 }
 uint16_t sprite_word(int step) { return uint16_t(0x1111 * (step + 1) + 0x0F0F * step); }
 
-std::string hex4(uint16_t v) {
-  char b[5];
-  std::snprintf(b, sizeof b, "%04X", v);
-  return b;
-}
-
 uint32_t results(int league, int entry) { return SaveLeagueResults.a + 32 * league + 4 * entry; }
 
 class StandingsTest : public MenuTest {
@@ -283,18 +277,12 @@ class StandingsTest : public MenuTest {
     MenuTest::SetUp();
     const Asm816Options x16{false, true, true};
     // The member-list routines lie close together: each entry jumps to its
-    // body in free ROM.
+    // body in spare ROM.
     const struct {
-      uint16_t entry, body;
+      uint32_t entry;
       const char* text;
-    } lists[] = {{0x963C, 0xD000, kBuildMemberList},
-                 {0x96BE, 0xD100, kCopyMenuOrder},
-                 {0x967C, 0xD200, kLoadRoster},
-                 {0x9E7F, 0xD300, kIndexRankSlot}};
-    for (const auto& l : lists) {
-      code(0x830000 | l.body, l.text, x16);
-      code(0x830000 | l.entry, "jmp $" + hex4(l.body) + "\n", x16);
-    }
+    } lists[] = {{0x83963C, kBuildMemberList}, {0x8396BE, kCopyMenuOrder}, {0x83967C, kLoadRoster}, {0x839E7F, kIndexRankSlot}};
+    for (const auto& l : lists) code_behind_jump(l.entry, l.text, x16, 0xD000);
     code(0x00B100, kToggle, x16);
     // Texts for the DrawText stand-in: a cell index and a tile word.
     const uint32_t texts[] = {AwardHeadingText,   AwardBestLineKind0,   AwardBestLineKind1,
@@ -310,11 +298,9 @@ class StandingsTest : public MenuTest {
     for (int i = 0; i < 8; i++) rom().put8(AwardPointsTable + i, kAwardPoints[i]);
     for (int s = 0; s < 9; s++) rom().put16(AwardSpriteTable + 2 * s, sprite_word(s));
     // The two tilemap uploads lie too close for the menu cartridge's upload
-    // to the hidden map: both jump to bodies in free ROM.
-    code(0x00937B, "jmp $E800\n", x16);
-    code(0x00E800, kBackUpload, x16);
-    code(0x0093A5, "jmp $E880\n", x16);
-    code(0x00E880, kFrontUpload, x16);
+    // to the hidden map: both jump to bodies in spare ROM.
+    code_behind_jump(0x00937B, kBackUpload, x16, 0xE800);
+    code_behind_jump(0x0093A5, kFrontUpload, x16, 0xE800);
     boot();
     menu_state();
     bound_runs(120ull * kSnesClocksPerFrame);

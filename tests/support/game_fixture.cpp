@@ -8,6 +8,7 @@
 #include "tests/support/game_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -168,6 +169,17 @@ uint32_t GameTest::spare_rom(uint8_t bank, uint32_t size, uint16_t from) const {
   }
   ADD_FAILURE() << "no " << size << " spare bytes in bank $" << std::hex << int(bank);
   return uint32_t(bank) << 16 | 0xFFF0;
+}
+
+uint32_t GameTest::code_behind_jump(uint32_t addr24, std::string_view text, Asm816Options options, uint16_t from) {
+  const uint8_t bank = uint8_t(addr24 >> 16);
+  const size_t size = asm816_assemble(text, addr24, options).bytes.size();
+  const uint32_t body = spare_rom(bank, uint32_t(size), from);
+  code(body, text, options);
+  char jump[16];
+  std::snprintf(jump, sizeof jump, "jmp $%04X\n", unsigned(body & 0xFFFF));
+  code(addr24, jump);
+  return body;
 }
 
 void GameTest::code(const KitListing& listing) {

@@ -208,6 +208,11 @@ class GameTest : public ::testing::Test {
   // goes when the game's code lies around it. Fails the test when the bank
   // has none.
   uint32_t spare_rom(uint8_t bank, uint32_t size, uint16_t from = 0x8000) const;
+  // A stand-in whose body is longer than the room at its address: the body
+  // goes to spare ROM of the same bank (at or after `from`) and a JMP to it
+  // to addr24. Returns the body's address.
+  uint32_t code_behind_jump(uint32_t addr24, std::string_view text, Asm816Options options = {},
+                            uint16_t from = 0x8000);
 
   // ---- the machine
   // Builds the cartridge image and a fresh machine around it: work RAM
