@@ -195,17 +195,21 @@ static inline void put_tile(uint16_t* dst, int x, int n, uint64_t shown, uint16_
 }
 
 // kShadow: the layer takes its tiles beyond the view from the widescreen
-// shadow tilemap (never recorded).
-template <int Bpp, bool kRecord, bool kShadow>
+// shadow tilemap (never recorded). kBig: 16x16 tiles, walked as 8-pixel
+// halves (each half a character of its own: +1 to the right, +16 below,
+// both mirrored with the tile).
+template <int Bpp, bool kRecord, bool kShadow, bool kBig = false>
 static void draw_tiles(Ppu* ppu, uint16_t* dst, int line, int layer, uint16_t zh, uint16_t zl,
                        const WindowSpans& sp, const uint16_t* off, bool use_clip, LayerRecord* rec) {
   static_assert(!(kRecord && kShadow));
+  static_assert(!(kBig && kShadow), "the shadow tilemap holds 8x8 tiles");
+  constexpr int kShift = kBig ? 4 : 3;
   const uint16_t* vram = bg_vram(ppu);
   int hofs = ppu->bg_hofs[layer];
   int yy = line + ppu->bg_vofs[layer];
-  MapGeom g = map_geom(ppu, layer, false);
-  uint32_t row = g.base + ((yy >> 3) & 31) * 32;
-  if ((yy & 0x100) && g.tall) row += g.wide ? 0x800 : 0x400;
+  MapGeom g = map_geom(ppu, layer, kBig);
+  uint32_t row = g.base + ((yy >> kShift) & 31) * 32;
+  if ((yy & (0x20 << kShift)) && g.tall) row += g.wide ? 0x800 : 0x400;
   const uint32_t scr[2] = {row & 0x7FE0, (row + (g.wide ? 0x400 : 0)) & 0x7FE0};
   uint32_t chr = chr_base(ppu, layer);
   int fine_y = yy & 7;
@@ -222,10 +226,18 @@ static void draw_tiles(Ppu* ppu, uint16_t* dst, int line, int layer, uint16_t zh
     int X = x0 + hofs + d;
     // One tile: its pixels from column `fine` on, `n` of them.
     auto tile = [&](int fine, int n) {
-      uint32_t maddr = scr[(X >> 8) & 1] + ((X >> 3) & 31);
+      uint32_t maddr = scr[(X >> (kShift + 5)) & 1] + ((X >> kShift) & 31);
       uint16_t e = vram[maddr];
       if (kShadow) e = WsShadowTile(layer, x, yy, hofs, uint16_t(maddr), e);
-      uint32_t caddr = chr + (e & 0x3FF) * (Bpp * 4) + uint32_t((e & 0x8000) ? 7 - fine_y : fine_y);
+      uint32_t caddr;
+      if (kBig) {
+        int py = (e & 0x8000) ? 15 - (yy & 15) : (yy & 15);
+        uint32_t half = uint32_t((X >> 3) & 1) ^ uint32_t(e >> 14 & 1);
+        uint32_t t = ((e & 0x3FF) + half + uint32_t(py >> 3) * 16) & 0x3FF;
+        caddr = chr + t * (Bpp * 4) + uint32_t(py & 7);
+      } else {
+        caddr = chr + (e & 0x3FF) * (Bpp * 4) + uint32_t((e & 0x8000) ? 7 - fine_y : fine_y);
+      }
       bool flip = e & 0x4000;
       uint64_t pix = tile_row<Bpp>(vram, caddr, flip);
       // A tile cut by the fine scroll or a span edge keeps the pixels it
@@ -253,17 +265,18 @@ static void draw_tiles(Ppu* ppu, uint16_t* dst, int line, int layer, uint16_t zh
   if (kRecord) rec->count = recorded <= kRecordMax ? recorded : -1;
 }
 
-// Draws a 2bpp or 4bpp layer from its tiles, through the main screen's
-// record of the layer on the sub screen when the record matches.
-template <int Bpp>
+// Draws a layer from its tiles, through the main screen's record of the
+// layer on the sub screen when the record matches.
+template <int Bpp, bool kBig = false>
 static void draw_tiles_recorded(Ppu* ppu, uint16_t* dst, int line, int sub, int layer, uint16_t zh,
                                 uint16_t zl, const WindowSpans& sp, const uint16_t* off, bool use_shadow,
                                 bool use_clip) {
+  constexpr int kRecordBpp = kBig ? Bpp | 0x100 : Bpp;
   LayerRecord* rec = nullptr;
   if (t_record_pass) {
     LayerRecord& r = t_records[layer & 3];
     if (sub) {
-      if (r.pass == t_record_pass && r.count >= 0 && same_key(r, Bpp, zh, zl, sp, off)) {
+      if (r.pass == t_record_pass && r.count >= 0 && same_key(r, kRecordBpp, zh, zl, sp, off)) {
         for (int i = 0; i < r.count; i++) {
           const TileRecord& t = r.tiles[i];
           put_tile(dst, t.x, t.n, t.shown, t.z);
@@ -273,20 +286,20 @@ static void draw_tiles_recorded(Ppu* ppu, uint16_t* dst, int line, int sub, int 
     } else if (screen_enable(ppu, 1) >> layer & 1) {
       rec = &r;
       rec->pass = t_record_pass;
-      rec->bpp = Bpp;
+      rec->bpp = kRecordBpp;
       rec->zh = zh;
       rec->zl = zl;
       rec->sp = sp;
       memcpy(rec->off, off, sizeof(rec->off));
     }
   }
-  if (use_shadow && WsShadowLayerActive(layer)) {
+  if (!kBig && use_shadow && WsShadowLayerActive(layer)) {
     if (rec) rec->pass = 0;
-    draw_tiles<Bpp, false, true>(ppu, dst, line, layer, zh, zl, sp, off, use_clip, nullptr);
+    draw_tiles<Bpp, false, !kBig, kBig>(ppu, dst, line, layer, zh, zl, sp, off, use_clip, nullptr);
   } else if (!rec) {
-    draw_tiles<Bpp, false, false>(ppu, dst, line, layer, zh, zl, sp, off, use_clip, nullptr);
+    draw_tiles<Bpp, false, false, kBig>(ppu, dst, line, layer, zh, zl, sp, off, use_clip, nullptr);
   } else {
-    draw_tiles<Bpp, true, false>(ppu, dst, line, layer, zh, zl, sp, off, use_clip, rec);
+    draw_tiles<Bpp, true, false, kBig>(ppu, dst, line, layer, zh, zl, sp, off, use_clip, rec);
     if (rec->count < 0) rec->pass = 0;
   }
 }
@@ -395,10 +408,19 @@ void PpuDrawBackgroundBig(Ppu* ppu, uint16_t* dst, int line, int sub, int layer,
   WindowSpans sp;
   layer_spans(&sp, ppu, layer, line, sub);
   bool mos = mosaic && (ppu->mosaic >> 4);
+  bool shadow = WsShadowLayerActive(layer);
+  if (!mos && !shadow) {
+    // Whole tile rows at a time.
+    uint16_t off[8] = {};
+    if (bpp == 2)
+      draw_tiles_recorded<2, true>(ppu, dst, line, sub, layer, z_high, z_low, sp, off, false, false);
+    else
+      draw_tiles_recorded<4, true>(ppu, dst, line, sub, layer, z_high, z_low, sp, off, false, false);
+    return;
+  }
   int hofs = ppu->bg_hofs[layer];
   int yy = (mos ? ppu->mosaic_table[line & 255] : line) + ppu->bg_vofs[layer];
   BgFetch f(ppu, layer, bpp, true);
-  bool shadow = WsShadowLayerActive(layer);
 
   for (int s = 0; s < sp.count; s++) {
     if (sp.inside >> s & 1) continue;
@@ -428,24 +450,16 @@ void PpuDrawBackgroundBig(Ppu* ppu, uint16_t* dst, int line, int sub, int layer,
 // [SECTION] Mode 3 BG1 (8bpp)
 //-----------------------------------------------------------------------------
 
+// 256 colours a pixel, no palette number: the depth alone goes in the entry.
 void ppu_render::draw_mode3_bg1(Ppu* ppu, uint16_t* dst, int line, int sub) {
   if (!(screen_enable(ppu, sub) & 1)) return;
   WindowSpans sp;
   layer_spans(&sp, ppu, 0, line, sub);
-  BgFetch f(ppu, 0, 8, ppu->bgmode & 0x10);
-  int hofs = ppu->bg_hofs[0];
-  int yy = line + ppu->bg_vofs[0];
-  uint16_t* out = dst + kOrg;
-  for (int s = 0; s < sp.count; s++) {
-    if (sp.inside >> s & 1) continue;
-    for (int x = sp.edges[s]; x < sp.edges[s + 1]; x++) {
-      uint16_t e;
-      int c = f.fetch(x + hofs, yy, &e);
-      if (!c) continue;
-      uint16_t z = (e & 0x2000) ? kMode23Hi[0] : kMode23Lo[0];
-      if (out[x] < z) out[x] = uint16_t(z + c);
-    }
-  }
+  uint16_t off[8] = {};
+  if (ppu->bgmode & 0x10)
+    draw_tiles_recorded<8, true>(ppu, dst, line, sub, 0, kMode23Hi[0], kMode23Lo[0], sp, off, false, false);
+  else
+    draw_tiles_recorded<8>(ppu, dst, line, sub, 0, kMode23Hi[0], kMode23Lo[0], sp, off, false, false);
 }
 
 //-----------------------------------------------------------------------------
