@@ -278,8 +278,9 @@ void compose_span(const Compose& k, uint32_t* out, int i0, int i1, bool keep, bo
 }
 
 // Output pixels of the 256 CGRAM entries at the current brightness, kept
-// per thread and rebuilt only when CGRAM or the brightness changed since the
-// line before (a 512-byte comparison per line).
+// per thread and rebuilt only where CGRAM or the brightness changed since
+// the line before (a 512-byte comparison per line; a raster effect that
+// rewrites a few colours a line costs those colours' blocks of eight).
 struct PaletteCache {
   const Ppu* ppu = nullptr;
   int bright = -1;
@@ -288,18 +289,25 @@ struct PaletteCache {
 };
 thread_local PaletteCache t_palette;
 
+inline void palette_block(PaletteCache& pc, const uint16_t* cgram, const uint8_t* lt, int first) {
+  for (int i = first; i < first + 8; i++) {
+    uint16_t c = cgram[i];
+    pc.rgb[i] = uint32_t(lt[c & 31]) << 16 | uint32_t(lt[(c >> 5) & 31]) << 8 | lt[(c >> 10) & 31];
+  }
+  memcpy(pc.cgram + first, cgram + first, 16);
+}
+
 const uint32_t* palette_rgb(const Ppu* ppu) {
   PaletteCache& pc = t_palette;
   int bright = ppu->brightness_cached;
-  if (pc.ppu != ppu || pc.bright != bright || memcmp(pc.cgram, ppu->cgram, sizeof(pc.cgram)) != 0) {
-    const uint8_t* lt = ppu->level_table;
-    for (int i = 0; i < 256; i++) {
-      uint16_t c = ppu->cgram[i];
-      pc.rgb[i] = uint32_t(lt[c & 31]) << 16 | uint32_t(lt[(c >> 5) & 31]) << 8 | lt[(c >> 10) & 31];
-    }
-    memcpy(pc.cgram, ppu->cgram, sizeof(pc.cgram));
+  const uint8_t* lt = ppu->level_table;
+  if (pc.ppu != ppu || pc.bright != bright) {
+    for (int b = 0; b < 256; b += 8) palette_block(pc, ppu->cgram, lt, b);
     pc.ppu = ppu;
     pc.bright = bright;
+  } else if (memcmp(pc.cgram, ppu->cgram, sizeof(pc.cgram)) != 0) {
+    for (int b = 0; b < 256; b += 8)
+      if (memcmp(pc.cgram + b, ppu->cgram + b, 16) != 0) palette_block(pc, ppu->cgram, lt, b);
   }
   return pc.rgb;
 }

@@ -148,7 +148,8 @@ Scene BuildRandomScene(RenderScene& rs, uint32_t seed) {
 
 // Writes between two lines of a frame, as a game's raster code makes them:
 // tile rows and map entries through the VRAM ports, which layers show on
-// which screen, and a scroll.
+// which screen, a scroll, and a few colours or a run of them through the
+// CGRAM port.
 void WriteBetweenLines(RenderScene& rs, Rng& r) {
   if (r.chance(70)) {
     int n = 1 + int(r.u(r.chance(50) ? 8 : 96));
@@ -159,6 +160,15 @@ void WriteBetweenLines(RenderScene& rs, Rng& r) {
   }
   if (r.chance(25)) rs.reg(r.chance(50) ? 0x2C : 0x2D, r.byte());
   if (r.chance(25)) rs.reg16(uint8_t(0x0D + 2 * r.u(4)), uint16_t(r.u(1024)));
+  if (r.chance(40)) {
+    int n = 1 + int(r.u(r.chance(70) ? 3 : 40));
+    rs.reg(0x21, r.byte());
+    for (int i = 0; i < n; i++) {
+      uint16_t c = r.word();
+      rs.reg(0x22, uint8_t(c));
+      rs.reg(0x22, uint8_t(c >> 8));
+    }
+  }
 }
 
 void DrawScene(RenderScene& rs, const Scene& sc, bool layered) {
