@@ -138,13 +138,13 @@ void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
   const V8u16 half0 = splat8(k.opnd_table[0] != lt ? 0xFFFF : 0);
   const V8u16 half1 = splat8(k.opnd_table[1] != lt ? 0xFFFF : 0);
   const V8u16 fixed = splat8(k.fixed), from_sub = splat8(k.use_sub ? 0xFFFF : 0);
-  // The layer codes that take colour math; the rest of the six slots hold
-  // a value no code (0-15) equals.
+  // The layer codes that take colour math (at least one: math is on), in
+  // the first `nwant` slots; the lanes compare against those alone.
   V8u16 want[6];
   int nwant = 0;
   for (int q = 0; q < 6; q++)
     if (k.math_code[q]) want[nwant++] = splat8(uint16_t(q));
-  while (nwant < 6) want[nwant++] = splat8(0xFFFF);
+  if (!nwant) want[nwant++] = splat8(0xFFFF);
   int i = i0;
   for (; i + 8 <= i1; i += 8) {
     V8u16 c, o;
@@ -159,8 +159,9 @@ void compose_math(const Compose& k, uint32_t* out, int i0, int i1, bool keep) {
       o = fixed;
     }
     // Lanes whose layer code (0-5) wants colour math.
-    V8u16 codes = (load8(k.main + i) >> 8) & 15, m = V8u16{};
-    for (int q = 0; q < 6; q++) m |= (V8u16)(codes == want[q]);
+    V8u16 codes = (load8(k.main + i) >> 8) & 15;
+    V8u16 m = (V8u16)(codes == want[0]);
+    for (int q = 1; q < nwant; q++) m |= (V8u16)(codes == want[q]);
     // With the sub screen, a lane whose sub entry is not the backdrop takes
     // that colour and the second operand table; without it every lane's
     // operand is the fixed colour and the two tables agree (half0 == half1).

@@ -48,9 +48,30 @@ inline uint64_t tile_row(const uint16_t* vram, uint32_t addr, const uint64_t* t)
   }
   return v;
 }
+// The eight plane bytes of a row, byte k plane k, turned to eight pixel
+// bytes: bit j of byte k goes to bit k of byte j (an 8x8 bit transpose in
+// three swaps of ever larger blocks).
+inline uint64_t transpose_bits8(uint64_t x) {
+  uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+  x ^= t ^ (t << 7);
+  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+  x ^= t ^ (t << 14);
+  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+  x ^= t ^ (t << 28);
+  return x;
+}
 template <int Bpp>
 inline uint64_t tile_row(const uint16_t* vram, uint32_t addr, bool flip) {
-  return tile_row<Bpp>(vram, addr, flip ? kSpreadFlip.data() : kSpread.data());
+  if constexpr (Bpp == 8) {
+    // Eight planes: the transpose beats eight table lookups. Byte j of the
+    // transpose is the pixel drawn from bit j, i.e. pixel 7 - j unflipped.
+    uint64_t x = 0;
+    for (int p = 0; p < 4; p++) x |= uint64_t(vram[(addr + 8 * p) & 0x7FFF]) << (16 * p);
+    x = transpose_bits8(x);
+    return flip ? x : __builtin_bswap64(x);
+  } else {
+    return tile_row<Bpp>(vram, addr, flip ? kSpreadFlip.data() : kSpread.data());
+  }
 }
 inline int row_pixel(uint64_t row, int i) { return int(row >> (8 * i)) & 0xFF; }
 
