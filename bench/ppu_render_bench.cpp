@@ -1,5 +1,6 @@
 // Frames per second of the picture: a full 224-line frame through the
-// layered renderer and through the legacy per-pixel renderer; the widescreen
+// layered renderer and through the legacy per-pixel renderer (mode 1, mode 3
+// with 8x8 and 16x16 tiles, rotating mode 7); the widescreen
 // costs: a mode-1 frame at 0 and 272 extra columns with edge policies on,
 // the shadow tilemap's frame pass with 2 KiB of VRAM writes, and the HD
 // mode-7 surface at scales 2 and 4.
@@ -54,6 +55,34 @@ void BuildMode1(RenderScene& s) {
   s.reg(0x00, 0x0F);
 }
 
+// Mode 3: BG1 (8bpp, 8x8 or 16x16 tiles) and BG2 (4bpp) full of tiles,
+// scrolled off the tile grid, both on the main screen and BG1 on the sub
+// screen too, added at half onto BG2 and the backdrop; 32 sprites.
+void BuildMode3(RenderScene& s, bool big) {
+  std::mt19937 g(5);
+  Ppu* p = s.ppu;
+  for (int i = 0x1000; i < 0x8000; i++) p->vram[i] = uint16_t(g());
+  for (int i = 0x1000; i < 0x8000; i += 16)
+    if (g() % 4 == 0) for (int j = 0; j < 16; j++) p->vram[i + j] = 0;
+  for (int i = 0; i < 0x1000; i++) p->vram[i] = uint16_t(g() & 0xE3FF);
+  for (int i = 0; i < 256; i++) p->cgram[i] = uint16_t(g() & 0x7FFF);
+  for (int n = 0; n < 32; n++) s.sprite(n, int(g() % 256), int(g() % 224), int(g() & 0xFF), 0x30, false);
+  s.reg(0x01, 0x03);
+  s.reg(0x05, big ? 0x13 : 0x03);
+  s.reg(0x07, 0x00);  // BG1 map $0000
+  s.reg(0x08, 0x08);  // BG2 map $0800
+  s.reg(0x0B, 0x41);  // BG1 characters $1000, BG2 $4000
+  s.reg16(0x0D, 13);
+  s.reg16(0x0E, 5);
+  s.reg16(0x0F, 101);
+  s.reg16(0x10, 7);
+  s.reg(0x2C, 0x13);  // main: BG1, BG2, sprites
+  s.reg(0x2D, 0x01);  // sub: BG1
+  s.reg(0x30, 0x02);
+  s.reg(0x31, 0x62);  // half add onto BG2 and the backdrop
+  s.reg(0x00, 0x0F);
+}
+
 // Mode 7 plane with random tiles and a handful of sprites.
 void BuildMode7(RenderScene& s) {
   std::mt19937 g(9);
@@ -87,6 +116,20 @@ void BM_Mode1Frame(benchmark::State& state) {
   state.SetLabel(layered ? "layered" : "legacy");
 }
 BENCHMARK(BM_Mode1Frame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Arguments: layered (1) or legacy (0); 8x8 (0) or 16x16 (1) BG1 tiles.
+void BM_Mode3Frame(benchmark::State& state) {
+  RenderScene s;
+  BuildMode3(s, state.range(1));
+  bool layered = state.range(0);
+  for (auto _ : state) {
+    DrawFrame(s, layered);
+    benchmark::DoNotOptimize(s.pixels.data());
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.SetLabel(layered ? "layered" : "legacy");
+}
+BENCHMARK(BM_Mode3Frame)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})->Unit(benchmark::kMicrosecond);
 
 void BM_Mode7RotatingFrame(benchmark::State& state) {
   RenderScene s;
