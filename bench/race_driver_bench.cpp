@@ -34,8 +34,7 @@ void setup() {
   const uint8_t leave[] = {0xC2, 0x20, 0x68, 0xE2, 0x20, 0x68, 0x6B};
   for (uint32_t i = 0; i < sizeof leave; i++) g_image[lorom(0x82D4E5 + i)] = leave[i];
   game_bench::start_machine(g_image);
-  // FastROM on, as the race runs (the pass writes MEMSEL again; a change
-  // there would be charged at the native block's end, not after the store).
+  // FastROM on, as the race runs (the pass selects it again at its top).
   WriteReg(0x420D, 0x01);
 }
 

@@ -11,7 +11,8 @@
 //   k.lda(abx(0x0200));  k.sta(lng(0x7E2000)); k.lda(indly(0x82));
 //
 // Every data access goes through the paced bus, so its time is charged as it
-// happens; instruction fetches and internal cycles belong to the block
+// happens, and a read that meets open bus finds the instruction's last byte
+// there, as after the fetches an interpreted instruction makes; instruction fetches and internal cycles belong to the block
 // figures (recomp_kit.h). Each operation takes the widths it runs at as
 // template arguments where the generator knows them (see "widths" below),
 // and reads the live m and x where it does not. The semantics are the interpreter's: direct-page
@@ -69,10 +70,15 @@ constexpr Sr sr(uint8_t o) { return {o}; }
 constexpr SrIndY sry(uint8_t o) { return {o}; }
 
 // A resolved operand address. `in_bank` marks direct-page and stack
-// addresses, whose second byte wraps within bank 0.
+// addresses, whose second byte wraps within bank 0. `bus` is the byte the
+// data bus carried last before the access: the instruction's last operand
+// byte, or the last byte of the pointer an indirect operand read. Native
+// code fetches no instruction bytes, so a read that finds nothing driving
+// the bus (open bus) is given it here.
 struct Ea {
   uint32_t a;
   bool in_bank;
+  uint8_t bus;
 };
 
 // ---------------------------------------------------------------- [SECTION] widths
@@ -155,47 +161,69 @@ struct GuestOps {
   }
 
   // -------- addresses
-  KIT_OP Ea ea(Dp o) const { return {uint16_t(s->D + o.o), true}; }
-  KIT_OP Ea ea(DpX o) const { return {uint16_t(s->D + o.o + s->X), true}; }
-  KIT_OP Ea ea(DpY o) const { return {uint16_t(s->D + o.o + s->Y), true}; }
-  KIT_OP Ea ea(Abs o) const { return {uint32_t(s->DB) << 16 | o.o, false}; }
-  KIT_OP Ea ea(AbsX o) const { return {((uint32_t(s->DB) << 16 | o.o) + s->X) & 0xFFFFFF, false}; }
-  KIT_OP Ea ea(AbsY o) const { return {((uint32_t(s->DB) << 16 | o.o) + s->Y) & 0xFFFFFF, false}; }
-  KIT_OP Ea ea(Long o) const { return {o.a & 0xFFFFFF, false}; }
-  KIT_OP Ea ea(LongX o) const { return {(o.a + s->X) & 0xFFFFFF, false}; }
-  KIT_OP Ea ea(DpInd o) { return {uint32_t(s->DB) << 16 | pointer16(uint16_t(s->D + o.o)), false}; }
-  KIT_OP Ea ea(DpIndX o) { return {uint32_t(s->DB) << 16 | pointer16(uint16_t(s->D + o.o + s->X)), false}; }
+  KIT_OP Ea ea(Dp o) const { return {uint16_t(s->D + o.o), true, o.o}; }
+  KIT_OP Ea ea(DpX o) const { return {uint16_t(s->D + o.o + s->X), true, o.o}; }
+  KIT_OP Ea ea(DpY o) const { return {uint16_t(s->D + o.o + s->Y), true, o.o}; }
+  KIT_OP Ea ea(Abs o) const { return {uint32_t(s->DB) << 16 | o.o, false, uint8_t(o.o >> 8)}; }
+  KIT_OP Ea ea(AbsX o) const {
+    return {((uint32_t(s->DB) << 16 | o.o) + s->X) & 0xFFFFFF, false, uint8_t(o.o >> 8)};
+  }
+  KIT_OP Ea ea(AbsY o) const {
+    return {((uint32_t(s->DB) << 16 | o.o) + s->Y) & 0xFFFFFF, false, uint8_t(o.o >> 8)};
+  }
+  KIT_OP Ea ea(Long o) const { return {o.a & 0xFFFFFF, false, uint8_t(o.a >> 16)}; }
+  KIT_OP Ea ea(LongX o) const { return {(o.a + s->X) & 0xFFFFFF, false, uint8_t(o.a >> 16)}; }
+  KIT_OP Ea ea(DpInd o) {
+    const uint16_t p = pointer16(uint16_t(s->D + o.o), o.o);
+    return {uint32_t(s->DB) << 16 | p, false, uint8_t(p >> 8)};
+  }
+  KIT_OP Ea ea(DpIndX o) {
+    const uint16_t p = pointer16(uint16_t(s->D + o.o + s->X), o.o);
+    return {uint32_t(s->DB) << 16 | p, false, uint8_t(p >> 8)};
+  }
   KIT_OP Ea ea(DpIndY o) {
-    return {((uint32_t(s->DB) << 16 | pointer16(uint16_t(s->D + o.o))) + s->Y) & 0xFFFFFF, false};
+    const uint16_t p = pointer16(uint16_t(s->D + o.o), o.o);
+    return {((uint32_t(s->DB) << 16 | p) + s->Y) & 0xFFFFFF, false, uint8_t(p >> 8)};
   }
-  KIT_OP Ea ea(DpIndLong o) { return {pointer24(uint16_t(s->D + o.o)), false}; }
-  KIT_OP Ea ea(DpIndLongY o) { return {(pointer24(uint16_t(s->D + o.o)) + s->Y) & 0xFFFFFF, false}; }
-  KIT_OP Ea ea(Sr o) const { return {uint16_t(s->S + o.o), true}; }
+  KIT_OP Ea ea(DpIndLong o) {
+    const uint32_t p = pointer24(uint16_t(s->D + o.o), o.o);
+    return {p, false, uint8_t(p >> 16)};
+  }
+  KIT_OP Ea ea(DpIndLongY o) {
+    const uint32_t p = pointer24(uint16_t(s->D + o.o), o.o);
+    return {(p + s->Y) & 0xFFFFFF, false, uint8_t(p >> 16)};
+  }
+  KIT_OP Ea ea(Sr o) const { return {uint16_t(s->S + o.o), true, o.o}; }
   KIT_OP Ea ea(SrIndY o) {
-    return {((uint32_t(s->DB) << 16 | pointer16(uint16_t(s->S + o.o))) + s->Y) & 0xFFFFFF, false};
+    const uint16_t p = pointer16(uint16_t(s->S + o.o), o.o);
+    return {((uint32_t(s->DB) << 16 | p) + s->Y) & 0xFFFFFF, false, uint8_t(p >> 8)};
   }
-  KIT_OP uint16_t pointer16(uint16_t bank0_offset) { return rd16(Ea{bank0_offset, true}); }
+  // A bank-0 pointer; `bus` is the instruction's last byte. JMP (abs) reads
+  // its pointer at abs, whose high byte it fetched last.
+  KIT_OP uint16_t pointer16(uint16_t bank0_offset, uint8_t bus) { return rd16(Ea{bank0_offset, true, bus}); }
+  KIT_OP uint16_t pointer16(uint16_t abs) { return pointer16(abs, uint8_t(abs >> 8)); }
   // The pointer of JMP (abs,X) and JSR (abs,X): in the program bank, at
   // abs + X wrapping within it.
   KIT_OP uint16_t program_pointer_x(uint16_t abs) {
-    return rd16(Ea{uint32_t(s->PB) << 16 | uint16_t(abs + s->X), true});
+    return rd16(Ea{uint32_t(s->PB) << 16 | uint16_t(abs + s->X), true, uint8_t(abs >> 8)});
   }
-  KIT_OP uint32_t pointer24(uint16_t bank0_offset) {
-    const uint32_t lo = cpu_read8_paced(s, 0, bank0_offset);
+  KIT_OP uint32_t pointer24(uint16_t bank0_offset, uint8_t bus) {
+    const uint32_t lo = cpu_read8_paced(s, 0, bank0_offset, bus);
     const uint32_t hi = cpu_read8_paced(s, 0, uint16_t(bank0_offset + 1));
     const uint32_t bank = cpu_read8_paced(s, 0, uint16_t(bank0_offset + 2));
     return bank << 16 | hi << 8 | lo;
   }
+  KIT_OP uint32_t pointer24(uint16_t abs) { return pointer24(abs, uint8_t(abs >> 8)); }
 
   // -------- paced data accesses
-  KIT_OP uint8_t rd8(Ea e) { return cpu_read8_paced(s, uint8_t(e.a >> 16), uint16_t(e.a)); }
+  KIT_OP uint8_t rd8(Ea e) { return cpu_read8_paced(s, uint8_t(e.a >> 16), uint16_t(e.a), e.bus); }
   KIT_OP void wr8(Ea e, uint8_t v) { cpu_write8_paced(s, uint8_t(e.a >> 16), uint16_t(e.a), v); }
   // A word at $FFFF takes its second byte from $0000 of the same bank
   // (direct page, stack) or of the next bank (everything else).
   KIT_OP uint16_t rd16(Ea e) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
-    if (__builtin_expect(offset != 0xFFFF, 1)) return cpu_read16_paced(s, bank, offset);
+    if (__builtin_expect(offset != 0xFFFF, 1)) return cpu_read16_paced(s, bank, offset, e.bus);
     return rd16_wrapped(e);
   }
   KIT_OP void wr16(Ea e, uint16_t v) {
@@ -206,7 +234,7 @@ struct GuestOps {
   }
   [[gnu::noinline]] uint16_t rd16_wrapped(Ea e) {
     const uint8_t bank = uint8_t(e.a >> 16);
-    const uint8_t lo = cpu_read8_paced(s, bank, 0xFFFF);
+    const uint8_t lo = cpu_read8_paced(s, bank, 0xFFFF, e.bus);
     return uint16_t(lo | cpu_read8_paced(s, e.in_bank ? bank : uint8_t(bank + 1), 0) << 8);
   }
   [[gnu::noinline]] void wr16_wrapped(Ea e, uint16_t v) {
@@ -214,6 +242,16 @@ struct GuestOps {
     cpu_write8_paced(s, bank, 0xFFFF, uint8_t(v));
     cpu_write8_paced(s, e.in_bank ? bank : uint8_t(bank + 1), 0, uint8_t(v >> 8));
   }
+  // After a store that may have written MEMSEL: a block is charged when it
+  // starts, its fetches at the ROM speed in force then; the `bytes` code
+  // bytes after the store are fetched at the speed the store set (6 master
+  // clocks each in banks $80 and up with MEMSEL set, else 8).
+  KIT_OP void memsel_rest(uint8_t before, uint32_t bytes) {
+    if (__builtin_expect(g_memsel == before, 1) || s->PB < 0x80) return;
+    if (g_memsel) s->master_cycles -= 2 * bytes;
+    else s->master_cycles += 2 * bytes;
+  }
+
   template <int M = 0> KIT_OP uint16_t rd_m(Ea e) { return m8<M>() ? rd8(e) : rd16(e); }
   template <int X = 0> KIT_OP uint16_t rd_x(Ea e) { return x8<X>() ? rd8(e) : rd16(e); }
   template <int M = 0> KIT_OP void wr_m(Ea e, uint16_t v) { m8<M>() ? wr8(e, uint8_t(v)) : wr16(e, v); }
@@ -541,7 +579,7 @@ struct GuestOps {
   KIT_OP void phk() { push8(s->PB); }
   KIT_OP void phd() { push16(s->D); }
   KIT_OP void pea(uint16_t v) { push16(v); }
-  KIT_OP void pei(uint8_t o) { push16(pointer16(uint16_t(s->D + o))); }
+  KIT_OP void pei(uint8_t o) { push16(pointer16(uint16_t(s->D + o), o)); }
   template <int M = 0, int X = 0> KIT_OP void pla() { put_a<M>(m8<M>() ? pull8() : pull16()); }
   template <int M = 0, int X = 0> KIT_OP void plx() { put_x<X>(s->X, x8<X>() ? pull8() : pull16()); }
   template <int M = 0, int X = 0> KIT_OP void ply() { put_x<X>(s->Y, x8<X>() ? pull8() : pull16()); }

@@ -67,6 +67,8 @@ void cpu_bus_connect(const RecompBusBackend* backend) {
   if (!b.cart_write) b.cart_write = null_cart_write;
   if (!b.cart_rom_ptr) b.cart_rom_ptr = null_cart_rom_ptr;
   g_recomp_bus = b;
+  if (b.board == kBoardSa1) g_bus_flags |= kBusNoteAddr;
+  else g_bus_flags &= uint8_t(~kBusNoteAddr);
 }
 
 void cpu_set_stage_window_store_hook(StageWindowStoreHook fn) {
@@ -136,7 +138,7 @@ void recomp_hw_reset_diagnostics() {
   if (s_bus.wlog_addr.file) std::fclose(s_bus.wlog_addr.file);
   s_bus.wlog = WriteLogScope{};
   s_bus.wlog_addr = AddrLog{};
-  g_bus_flags = uint8_t((g_bus_flags & kBusStageHook) | kBusDiagUnread);
+  g_bus_flags = uint8_t((g_bus_flags & (kBusStageHook | kBusNoteAddr)) | kBusDiagUnread);
   g_bridge->wlog_push_watch = 1;
   g_bridge->wlog_scope_depth = 0;
 }

@@ -46,8 +46,10 @@ struct RecompBusBackend {
   void* snes;  // the machine
   void* cart;  // its cartridge; null when there is no machine or no cartridge
   uint8_t board;
-  // The cartridge's record of the CPU's current bus address: every access
-  // stores bank << 16 | offset there (what cart_note_cpu_bus does).
+  // The cartridge's record of the CPU's current bus address: an access
+  // stores bank << 16 | offset there (what cart_note_cpu_bus does); native
+  // code's work-RAM accesses only on the SA-1 board, whose coprocessor reads
+  // it.
   uint32_t* cpu_bus_addr;
   uint8_t (*cart_read)(void* cart, uint8_t bank, uint16_t offset);
   void (*cart_write)(void* cart, uint8_t bank, uint16_t offset, uint8_t value);
@@ -98,6 +100,11 @@ inline void cpu_write8(CpuState* state, uint8_t bank, uint16_t offset, uint8_t v
 inline void cpu_write16(CpuState* state, uint8_t bank, uint16_t offset, uint16_t value);
 inline uint8_t cpu_read8_paced(CpuState* state, uint8_t bank, uint16_t offset);
 inline uint16_t cpu_read16_paced(CpuState* state, uint8_t bank, uint16_t offset);
+// The same, the data bus carrying `bus` before the access (an instruction's
+// last fetched byte): what a read of open bus returns. Work RAM never reads
+// it, so only the other paths store it.
+inline uint8_t cpu_read8_paced(CpuState* state, uint8_t bank, uint16_t offset, uint8_t bus);
+inline uint16_t cpu_read16_paced(CpuState* state, uint8_t bank, uint16_t offset, uint8_t bus);
 inline void cpu_write8_paced(CpuState* state, uint8_t bank, uint16_t offset, uint8_t value);
 inline void cpu_write16_paced(CpuState* state, uint8_t bank, uint16_t offset, uint16_t value);
 
@@ -139,14 +146,19 @@ void recomp_hw_reset_diagnostics();
 // ---------------------------------------------------------------- [SECTION] inline fast paths
 
 // Set while any access must take the full path: diagnostics not yet looked
-// up, a write log, the pace log or the stage hook.
+// up, a write log, the pace log or the stage hook; and on a board whose
+// coprocessor watches the CPU's bus address (the SA-1, kBusNoteAddr), where
+// every access of native code notes it. On every other board nothing reads
+// the address, and the work-RAM paths below leave it alone.
 enum : uint8_t {
   kBusDiagUnread = 1,
   kBusPaceLog = 2,
   kBusWlogScope = 4,
   kBusWlogAddr = 8,
   kBusStageHook = 16,
+  kBusNoteAddr = 32,
   kBusSlowRead = kBusDiagUnread | kBusPaceLog,
+  kBusNativeSlowRead = kBusSlowRead | kBusNoteAddr,
   kBusSlowWrite = 0xFF,
 };
 extern uint8_t g_bus_flags;
@@ -215,20 +227,42 @@ inline void cpu_write16(CpuState* s, uint8_t bank, uint16_t offset, uint16_t val
   debug_on_wram_write_word(uint32_t(i), old, value);
 }
 
-// Work RAM always takes 8 master clocks per byte.
+// Work RAM always takes 8 master clocks per byte. The paced forms are
+// native code's: their work-RAM paths note the bus address only where
+// something reads it (kBusNoteAddr sends them the full way).
 [[gnu::always_inline]] inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset) {
   int32_t i = recomp_bus_detail::wram8(bank, offset);
-  if (__builtin_expect(i < 0 || (g_bus_flags & kBusSlowRead), 0)) return cpu_read8_paced_full(s, bank, offset);
+  if (__builtin_expect(i < 0 || (g_bus_flags & kBusNativeSlowRead), 0)) return cpu_read8_paced_full(s, bank, offset);
   s->master_cycles += 8;
-  recomp_bus_detail::note(bank, offset);
   return s->open_bus = s->ram[i];
 }
 
 [[gnu::always_inline]] inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset) {
   int32_t i = recomp_bus_detail::wram16(bank, offset);
-  if (__builtin_expect(i < 0 || (g_bus_flags & kBusSlowRead), 0)) return cpu_read16_paced_full(s, bank, offset);
+  if (__builtin_expect(i < 0 || (g_bus_flags & kBusNativeSlowRead), 0)) return cpu_read16_paced_full(s, bank, offset);
   s->master_cycles += 16;
-  recomp_bus_detail::note(bank, offset);
+  const uint8_t hi = s->ram[i + 1];
+  s->open_bus = hi;
+  return uint16_t(s->ram[i] | hi << 8);
+}
+
+[[gnu::always_inline]] inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus) {
+  int32_t i = recomp_bus_detail::wram8(bank, offset);
+  if (__builtin_expect(i < 0 || (g_bus_flags & kBusNativeSlowRead), 0)) {
+    s->open_bus = bus;
+    return cpu_read8_paced_full(s, bank, offset);
+  }
+  s->master_cycles += 8;
+  return s->open_bus = s->ram[i];
+}
+
+[[gnu::always_inline]] inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus) {
+  int32_t i = recomp_bus_detail::wram16(bank, offset);
+  if (__builtin_expect(i < 0 || (g_bus_flags & kBusNativeSlowRead), 0)) {
+    s->open_bus = bus;
+    return cpu_read16_paced_full(s, bank, offset);
+  }
+  s->master_cycles += 16;
   const uint8_t hi = s->ram[i + 1];
   s->open_bus = hi;
   return uint16_t(s->ram[i] | hi << 8);
@@ -238,7 +272,6 @@ inline void cpu_write16(CpuState* s, uint8_t bank, uint16_t offset, uint16_t val
   int32_t i = recomp_bus_detail::wram8(bank, offset);
   if (__builtin_expect(i < 0 || g_bus_flags, 0)) return cpu_write8_paced_full(s, bank, offset, value);
   s->master_cycles += 8;
-  recomp_bus_detail::note(bank, offset);
   s->open_bus = value;
   const uint8_t old = s->ram[i];
   s->ram[i] = value;
@@ -249,7 +282,6 @@ inline void cpu_write16(CpuState* s, uint8_t bank, uint16_t offset, uint16_t val
   int32_t i = recomp_bus_detail::wram16(bank, offset);
   if (__builtin_expect(i < 0 || g_bus_flags, 0)) return cpu_write16_paced_full(s, bank, offset, value);
   s->master_cycles += 16;
-  recomp_bus_detail::note(bank, offset);
   const uint16_t old = uint16_t(s->ram[i] | s->ram[i + 1] << 8);
   s->ram[i] = uint8_t(value);
   s->ram[i + 1] = uint8_t(value >> 8);

@@ -754,7 +754,13 @@ struct Emitter {
         continue;
       }
       if (const auto w = live_width.find(i); w != live_width.end()) width_correction(st, w->second.first, w->second.second);
+      const int64_t refetch = memsel_rest(b, i, blocks);
+      if (refetch == -2) return false;
+      if (refetch >= 0) out << "  {\n    const uint8_t kit_memsel_ = g_memsel;\n";
       if (!instruction(b, st, blocks, f.pushed_calls.count(i) != 0, live)) return false;
+      if (refetch >= 0)
+        out << "    k.memsel_rest(kit_memsel_, " << refetch << ");  // the block's last " << refetch
+            << " code bytes at the new ROM speed\n  }\n";
       last = &st;
     }
     if (live && last) fallthrough(b, *last, blocks);
@@ -1270,6 +1276,45 @@ struct Emitter {
           return fail(r.line, "the row " + r.name + " hands over at " + guest(v) + ", but its code never comes there");
     }
     return true;
+  }
+
+  // A store that may reach MEMSEL ($420D: abs or long at $420D, or a word
+  // at $420C): the block was charged at the ROM speed in force when it
+  // started, and its instructions after the store are fetched at the new
+  // one. The code bytes from the next instruction to the block's end, or -1
+  // for another instruction; -2 (failed) where a row or a layout joins the
+  // next block, whose bytes the block would then charge as well.
+  int64_t memsel_rest(const Body& b, size_t i, const std::set<uint32_t>& blocks) {
+    const ListingStatement& st = m.statements[i];
+    const Op65816Info& info = kOp65816Table[st.opcode];
+    const std::string mn = info.mnemonic, mode = info.mode;
+    static const std::set<std::string> kStores = {"STA", "STX", "STY", "STZ", "INC", "DEC",
+                                                  "ASL", "LSR", "ROL", "ROR", "TSB", "TRB"};
+    if (!kStores.count(mn) || (mode != "abs" && mode != "long")) return -1;
+    const bool word = (mn == "STX" || mn == "STY") ? st.x16 : st.m16;
+    const uint16_t target = uint16_t(operand_value(st));
+    if (target != 0x420D && !(word && target == 0x420C)) return -1;
+    int64_t bytes = 0;
+    uint32_t end = (st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size());
+    for (size_t j = i + 1; j < m.statements.size(); j++) {
+      const ListingStatement& n = m.statements[j];
+      if (n.addr24 != end || n.opcode < 0 || f.interpreted.count(j)) break;
+      if (m.labels.count(n.addr24) || blocks.count(n.addr24)) {
+        bool joined = false;
+        for (const Row& r : b.rows) joined = joined || r.joins.count(n.addr24);
+        for (const auto& [first, layout] : f.live_layouts)
+          for (uint32_t a : layout.joins) joined = joined || a == n.addr24;
+        if (joined) {
+          fail(st.line, "the MEMSEL store at " + guest(st.addr24) + " ends a block that " + guest(n.addr24) +
+                            " joins: put the store in a block of its own");
+          return -2;
+        }
+        break;
+      }
+      bytes += int64_t(n.bytes.size());
+      end = (n.addr24 & 0xFF0000) | uint16_t(n.addr24 + n.bytes.size());
+    }
+    return bytes;
   }
 
   // Where the block of an unlabelled branch target ends: the listing's next

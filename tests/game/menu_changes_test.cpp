@@ -75,10 +75,9 @@ TEST_F(MenuChangesTest, FourteenCallsMakeATurn) {
 }
 
 TEST_F(MenuChangesTest, TheTileCycleMatchesTheInterpreterOnEveryCounter) {
-  // A damaged counter reads past the table as the ROM does. ($8000 reads
-  // $81:6B4A, open bus, where a native read finds the last data byte and the
-  // interpreter the instruction's last operand byte: left out.)
-  for (uint16_t stored : {0x0000, 0x0001, 0x000D, 0x000F, 0x0010, 0x8001, 0xFFFF}) {
+  // A damaged counter reads past the table as the ROM does ($8000 reads
+  // $81:6B4A, open bus: the instruction's last operand byte).
+  for (uint16_t stored : {0x0000, 0x0001, 0x000D, 0x000F, 0x0010, 0x8000, 0x8001, 0xFFFF}) {
     for (bool fast : {false, true}) {
       SCOPED_TRACE(testing::Message() << std::hex << stored << (fast ? ", bank $80" : ""));
       EXPECT_TRUE(differential(

@@ -577,6 +577,27 @@ TEST_F(RaceFrameLoopTest, APassThatRanIntoTheBlankCostsFiveCyclesMore) {
   }
 }
 
+// Every pass selects FastROM in the middle of its first block: from slow
+// ROM the block's instructions after the store are fetched fast, natively
+// as in the interpreter, and so is every block after it.
+TEST_F(RaceFrameLoopTest, APassThatSelectsFastRomFetchesTheRestOfItsBlockFast) {
+  for (const uint8_t memsel : {0, 1}) {
+    for (const uint16_t passes : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << "MEMSEL " << int(memsel) << " before, " << passes << " passes");
+      const auto cost = [&](bool native) {
+        boot();
+        prepare(passes);
+        g_memsel = memsel;
+        const GuestResult r =
+            run(native ? row_call(kRace_Main_FastRom, 3) : Call{.entry24 = kRace_Main_FastRom.addr24, .frame = 3});
+        EXPECT_EQ(r.result, 0u);
+        return std::pair<uint64_t, uint64_t>{r.cycles, r.master};
+      };
+      EXPECT_EQ(cost(true), cost(false));
+    }
+  }
+}
+
 // A race whose wait never lets it end: native and interpreted, the run
 // stops at the machine-time bound with a failure that says where it was,
 // rather than running on.

@@ -211,6 +211,55 @@ Again:
   EXPECT_NE(g.source.find("return k.jump_table(0xA009, target);"), std::string::npos);
 }
 
+// A store that may write MEMSEL prices the rest of its block at the ROM
+// speed it sets: the code bytes after it up to the next label; a byte store
+// at $420C cannot reach $420D, a word store can.
+TEST_F(RecompilerTest, AStoreToMemselRepricesTheRestOfItsBlock) {
+  const Generated g = generate(R"(.family Speed "speed"
+.org $80A000
+        .a8
+        .i16
+.routine Speed_Select m1x0 one call
+Select:
+        lda #$01
+        sta $420D
+        sep #$20
+        lda $1281
+        stz $420C
+        sta $80420D
+Next:
+        rep #$20
+        .a16
+        sta $420C
+        stx $420C
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  const char* kInOrder[] = {
+      "k.sta(ab(0x420D));",
+      "k.memsel_rest(kit_memsel_, 12);",
+      "k.stz(ab(0x420C));",
+      "k.sta(lng(0x80420D));",
+      "k.memsel_rest(kit_memsel_, 0);",
+      "KIT_BLOCK(0xA011);",
+      "k.sta(ab(0x420C));",
+      "k.memsel_rest(kit_memsel_, 4);",
+      "k.stx(ab(0x420C));",
+      "k.memsel_rest(kit_memsel_, 1);",
+  };
+  size_t at = 0;
+  for (const char* line : kInOrder) {
+    const size_t found = g.source.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << g.source;
+    at = found;
+  }
+  // Four corrections in all: none after the byte store at $420C.
+  size_t n = 0;
+  for (size_t p = g.source.find("k.memsel_rest("); p != std::string::npos; p = g.source.find("k.memsel_rest(", p + 1))
+    n++;
+  EXPECT_EQ(n, 4u);
+}
+
 // A pushed call whose callee may back out to a label of the caller: the
 // caller's call notes its activation, the callee's jump there ends its own
 // activation where that caller waits (else it is a tail jump), the

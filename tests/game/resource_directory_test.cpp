@@ -185,6 +185,27 @@ TEST_F(ResourceDirectoryTest, TheReaderStepsIntoTheNextBankPastFFFF) {
   EXPECT_EQ(cpu().flag_c, 1);
 }
 
+// Bank $00 from $2000 up holds registers and gaps nothing answers in: a
+// read there finds the byte the bus carried last, the instruction's last
+// operand byte ($00 of `lda $0000,y`), natively as in the interpreter.
+TEST_F(ResourceDirectoryTest, TheReaderFindsTheOperandByteWhereNothingAnswers) {
+  for (const uint16_t y : {0x2000, 0x20FF, 0x2200, 0x3FFF, 0x4400, 0x5FFF, 0x6000, 0x7FFF}) {
+    for (const Call& call : {row_call(kRes_ReadByte), row_call(kRes_ReadByte_FastRom)}) {
+      SCOPED_TRACE(testing::Message() << std::hex << "$00:" << y << " from $" << call.entry24);
+      auto prepare = [&] {
+        widths(true, false);
+        cpu().DB = 0x00;
+        cpu().Y = y;
+        cpu().A = 0xBEB3;
+        cpu().open_bus = 0xB3;  // a stale byte on the bus
+      };
+      EXPECT_TRUE(differential(call, prepare));
+      EXPECT_EQ(cpu().A, 0xBE00);
+      EXPECT_EQ(cpu().flag_z, 1);
+    }
+  }
+}
+
 TEST_F(ResourceDirectoryTest, ALoaderStreamsAResourceAcrossABankEnd) {
   widths(true, false);
   g_memsel = 1;

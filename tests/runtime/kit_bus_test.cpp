@@ -206,6 +206,36 @@ TEST_F(BusTest, RegistersCountAndRouteWords) {
   EXPECT_EQ(g_main_cpu_cycles_estimate, 1024u);
 }
 
+// The SA-1 watches the CPU's bus address: on its board native code's
+// work-RAM accesses note it too, at the same price.
+TEST_F(BusTest, OnTheSa1BoardWorkRamAccessesNoteTheBusAddress) {
+  connect(kBoardSa1);
+  const uint64_t m0 = s->master_cycles;
+  cpu_write8_paced(s, 0x7F, 0x2000, 0x5A);
+  EXPECT_EQ(cart_.bus_addr, 0x7F2000u);
+  EXPECT_EQ(cpu_read8_paced(s, 0x80, 0x0100), 0x00);
+  EXPECT_EQ(cart_.bus_addr, 0x800100u);
+  EXPECT_EQ(cpu_read8_paced(s, 0x7F, 0x2000, 0x11), 0x5A);
+  EXPECT_EQ(cart_.bus_addr, 0x7F2000u);
+  EXPECT_EQ(s->open_bus, 0x5A);
+  EXPECT_EQ(s->master_cycles - m0, 24u);
+}
+
+// A native read that meets open bus finds the byte the bus carried before
+// it (the instruction's last byte); work RAM and ROM answer themselves.
+TEST_F(BusTest, APacedReadOfOpenBusFindsTheByteBeforeIt) {
+  connect(kBoardLoRom);
+  cart_.rom[0] = 0xA9;
+  kit_doubles::set_rom(cart_.rom);
+  g_ram[0x0100] = 0x77;
+  s->open_bus = 0x5D;
+  EXPECT_EQ(cpu_read8_paced(s, 0x00, 0x6000, 0x42), 0x42);
+  EXPECT_EQ(cpu_read16_paced(s, 0x00, 0x6000, 0x24), 0x2424);
+  EXPECT_EQ(cpu_read8_paced(s, 0x00, 0x0100, 0x42), 0x77);
+  EXPECT_EQ(cpu_read8_paced(s, 0x00, 0x8000, 0x42), 0xA9);
+  EXPECT_EQ(s->open_bus, 0xA9);
+}
+
 TEST_F(BusTest, LoRomOpenBusSaveRamAndRom) {
   connect(kBoardLoRom);
   give_sram(0x2000);
