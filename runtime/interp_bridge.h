@@ -606,16 +606,18 @@ struct InterpRun {
   // the instruction and charges its cycles, and nothing else: the CpuState
   // registers, the refresh charge, the beam and the APU debt are left
   // behind and brought level at once when the window shuts. It shuts at
-  // `quick_until` (the first of the deadline, the beam's next stop, the next
-  // refresh charge and the debt's payment), at any bus access outside work
+  // `quick_until` (the first of the deadline, the beam's next stop and the
+  // debt's payment; the refresh charge falling due inside it is charged at
+  // the step that reaches it, and the window goes on), at any bus access outside work
   // RAM and plain ROM, before an instruction that needs the whole step
   // (calls, returns, WAI, STP), at an address a detector watches or native
   // hand-off may take (`quick_entries`), and when the run ends.
   // `quick_allowed`: the run's kind, switches and board let windows open at
   // all.
   uint64_t quick_until;
-  uint64_t quick_limit;  // the first of the deadline, the beam's stop and the refresh charge
-  uint64_t quick_base;   // master clock up to which the window's debt is owed
+  uint64_t quick_limit;    // the first of the deadline and the beam's stop
+  uint64_t quick_refresh;  // the next refresh charge, paid inside the window
+  uint64_t quick_base;     // master clock up to which the window's debt is owed
   bool quick_allowed;
   // A read inside the window brought the machine level without shutting
   // it: after the instruction the payment clock is worked out again (an APU

@@ -560,6 +560,7 @@ void note_dma_hold(InterpRun& run, int dma, int cycles, bool i_before) {
 }
 
 void quick_extend(InterpRun& run);
+void quick_reached(InterpRun& run);
 
 // Instructions the step looks at once they ran: indirect jumps, calls and
 // returns.
@@ -618,7 +619,7 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
       if (g_bridge_quick_run != &run) run.quick_until = cpu->master_cycles;
       else quick_extend(run);
     }
-    if (cpu->master_cycles >= run.quick_until) interp_run_quick_close(run);
+    if (cpu->master_cycles >= run.quick_until) quick_reached(run);
   } else {
     snes_refresh_charge();
     cpu->block_start_master = cpu->master_cycles;
@@ -878,24 +879,12 @@ void poll_loop_take(InterpRun& run, uint64_t n) {
   s_poll_passes_taken += n;
 }
 
-// After a taken branch or jump inside a window: a backward one ends a
-// polling loop's pass (the passes like it are taken at once) and starts
-// the next.
-// A loop whose passes store, compare or make progress only has its head and
-// those counts noted until a pass comes back clean.
-__attribute__((noinline)) void poll_loop_branch(InterpRun& run, uint32_t from, int64_t cap) {
-  const uint32_t head = pc_of(run.st);
-  if (head >= from || (head >> 16) != (from >> 16)) return;
-  InterpPollLoop& l = run.loop;
-  if (l.head == head && (run.compares != l.compares || g_bridge->interp_bridge_write_epoch != l.write_epoch ||
-                         g_bridge->interp_dynamic_progress_epoch != l.progress_epoch)) {
-    l.armed = false;
-    l.slack = 0;
-    l.compares = run.compares;
-    l.write_epoch = g_bridge->interp_bridge_write_epoch;
-    l.progress_epoch = g_bridge->interp_dynamic_progress_epoch;
-    return;
-  }
+// After a branch or jump inside a window back to `head` in its bank: it
+// ends a polling loop's pass (the passes like it are taken at once) and
+// starts the next. A pass that stored, compared or made progress is not taken again; the
+// next pass is recorded afresh (a polling loop whose register changed its
+// answer goes on being taken once its next pass comes back clean).
+__attribute__((noinline)) void poll_loop_branch(InterpRun& run, uint32_t head, int64_t cap) {
   if (const uint64_t n = poll_loop_repeats(run, head, cap)) poll_loop_take(run, n);
   poll_loop_start(run, head);
 }
@@ -918,17 +907,50 @@ SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_
   if (whole_step(op)) bridge_quick_level();
   if ((pc ^ run.loop.head) >> 8) run.loop.one_page = false;
   const SpinVerdict v = execute(run, pc, op, diag, result);
-  if (kLoopEnds.op[op] && v == SpinVerdict::kGoOn && run.quick_until) poll_loop_branch(run, pc, run.cap);
+  if (kLoopEnds.op[op] && v == SpinVerdict::kGoOn && run.quick_until) {
+    const uint32_t head = pc_of(run.st);  // backward, in the bank: a pass ends
+    if (head < pc && (head >> 16) == (pc >> 16)) poll_loop_branch(run, head, run.cap);
+  }
   return v;
 }
 
-// A window's end: its limit, or the clock at which the debt (owed up to
-// `quick_base`) reaches the payment threshold.
-void quick_extend(InterpRun& run) {
+// The clock at which the debt (owed up to `quick_base`) reaches the
+// payment threshold.
+inline uint64_t quick_payment(const InterpRun& run) {
   const uint64_t threshold = bridge_apu_flush_threshold();
   const uint64_t owed = g_bridge->apu_pending_master;
-  const uint64_t payment = owed < threshold ? run.quick_base + (threshold - owed) : run.quick_base;
-  run.quick_until = payment < run.quick_limit ? payment : run.quick_limit;
+  return owed < threshold ? run.quick_base + (threshold - owed) : run.quick_base;
+}
+
+// The next clock a step must stop at: the window's limit, the payment
+// clock or the next refresh charge.
+void quick_extend(InterpRun& run) {
+  const uint64_t payment = quick_payment(run);
+  uint64_t until = payment < run.quick_limit ? payment : run.quick_limit;
+  if (run.quick_refresh < until) until = run.quick_refresh;
+  run.quick_until = until;
+}
+
+// A step reached `quick_until`. When only the refresh charge fell due, it is
+// charged here (the clock moves on by the pause, as after a whole step) and
+// the window goes on to the next one; otherwise the window shuts. A polling
+// loop's pass that held the pause is not one to repeat.
+void quick_reached(InterpRun& run) {
+  const uint64_t now = run.cpu->master_cycles;
+  if (now < run.quick_refresh || now >= run.quick_limit || now >= quick_payment(run)) {
+    interp_run_quick_close(run);
+    return;
+  }
+  snes_refresh_charge();
+  const uint64_t after = run.cpu->master_cycles;
+  const uint64_t next = snes_refresh_next_charge(after);
+  if (!next || after >= run.quick_limit || after >= quick_payment(run)) {
+    interp_run_quick_close(run);
+    return;
+  }
+  run.quick_refresh = next;
+  run.loop.armed = false;
+  quick_extend(run);
 }
 
 // Opens a window after a whole step when nothing stands in its way.
@@ -955,17 +977,23 @@ void quick_open(InterpRun& run) {
   if (interp_bridge_irq_pending(machine)) return;
   const uint64_t now = cpu->master_cycles;
   if (machine->master_clock != now) return;
-  const uint32_t quiet = snes_beam_quiet_clocks(machine);
+  // The beam's look ahead need not pass the deadline or the debt's payment.
+  const uint64_t threshold = bridge_apu_flush_threshold();
+  const uint64_t owed = g_bridge->apu_pending_master;
+  if (owed >= threshold) return;
+  uint64_t enough = threshold - owed;
+  const uint64_t deadline = g_bridge->lle_master_deadline;
+  if (deadline) {
+    if (deadline <= now) return;
+    if (deadline - now < enough) enough = deadline - now;
+  }
+  const uint32_t quiet =
+      snes_beam_quiet_clocks(machine, enough < kSnesClocksPerFrame ? uint32_t(enough) : kSnesClocksPerFrame);
   if (!quiet) return;
   uint64_t until = now + quiet;
-  if (const uint64_t deadline = g_bridge->lle_master_deadline) {
-    if (deadline <= now) return;
-    if (deadline < until) until = deadline;
-  }
+  if (deadline && deadline < until) until = deadline;
   const uint64_t refresh = snes_refresh_next_charge(now);
   if (!refresh) return;
-  if (refresh < until) until = refresh;
-  if (g_bridge->apu_pending_master >= bridge_apu_flush_threshold()) return;
   // Plain runs inside a scheduler pass: the nested hand-off address.
   run.quick_nested_pc = false;
   if (run.yield_mode == 0 && g_bridge->lle_sched_depth >= 1) {
@@ -976,6 +1004,7 @@ void quick_open(InterpRun& run) {
     run.quick_nested_pc = yield_pc_active && g_bridge->interp_bridge_depth > 1;
   }
   run.quick_limit = until;
+  run.quick_refresh = refresh;
   run.quick_base = now;
   quick_extend(run);
   run.quick_levelled = false;
@@ -1133,6 +1162,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   run.quick_until = 0;
   run.quick_base = 0;
   run.quick_limit = 0;
+  run.quick_refresh = 0;
   run.quick_levelled = false;
   run.quick_nested_pc = false;
   run.quick_entries = nullptr;

@@ -397,17 +397,43 @@ void snes_sync_master_clock(Snes* snes, uint64_t target) {
   if (s_hdma_owed) pay_hdma(snes);
 }
 
-uint32_t snes_beam_quiet_clocks(const Snes* snes) {
+namespace {
+// A timer IRQ may fire on line v.
+inline bool irq_line(const Snes* snes, uint32_t v) {
+  return !s_raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) &&
+         (!snes->v_irq_enabled || snes->v_timer == v);
+}
+}  // namespace
+
+uint32_t snes_beam_quiet_clocks(const Snes* snes, uint32_t enough) {
   if (!snes || s_beam_hold) return 0;
-  const uint32_t h = snes->h_pos, v = snes->v_pos;
-  const uint32_t stop = (v <= kLastVisibleLine && h < kSnesHdmaDot) ? kSnesHdmaDot : kSnesClocksPerLine;
+  uint32_t h = snes->h_pos, v = snes->v_pos;
   // The same conditions as a quiet step.
-  if (h >= stop) return 0;
+  if (h >= kSnesClocksPerLine) return 0;
   if (snes->auto_joy_enabled && v == kSnesVblankLine && h == 0) return 0;
-  if (!s_raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) &&
-      (!snes->v_irq_enabled || snes->v_timer == v))
-    return 0;
-  return stop - h;
+  if (irq_line(snes, v)) return 0;
+  // On from stop to stop while passing one does nothing: a visible line's
+  // HDMA point with no HDMA channel active, the end of a line that leads
+  // to neither the vertical blank nor the next frame nor a line where a
+  // timer IRQ may fire. Enabling HDMA or a timer IRQ is a register write.
+  bool hdma = false;
+  for (const DmaChannel& ch : snes->dma->channels) hdma |= ch.hdma_active != 0;
+  uint32_t total = 0;
+  for (;;) {
+    const bool at_hdma = v <= kLastVisibleLine && h < kSnesHdmaDot;
+    const uint32_t stop = at_hdma ? kSnesHdmaDot : kSnesClocksPerLine;
+    total += stop - h;
+    if (at_hdma) {
+      if (hdma) return total;
+      h = kSnesHdmaDot;
+      continue;
+    }
+    const uint32_t next = v + 1;
+    if (next == kSnesVblankLine || next > kLastLine || irq_line(snes, next) || total >= enough)
+      return total;
+    v = next;
+    h = 0;
+  }
 }
 
 uint64_t snes_read_steady_until(const Snes* snes, uint16_t address) {
@@ -416,7 +442,14 @@ uint64_t snes_read_steady_until(const Snes* snes, uint16_t address) {
   const uint32_t h = snes->h_pos;
   if (h >= kSnesClocksPerLine) return 0;
   const uint64_t line_end = now + (kSnesClocksPerLine - h);
-  if (address >= 0x4218 && address <= 0x421F) return line_end;
+  // The automatic read's results change only with the pads (between frames)
+  // and at the next automatic read, at the vertical blank's first line.
+  if (address >= 0x4218 && address <= 0x421F) {
+    const uint32_t v = snes->v_pos;
+    if (v == kSnesVblankLine && h == 0) return 0;
+    const uint32_t lines = v < kSnesVblankLine ? kSnesVblankLine - v : kSnesLinesPerFrame - v + kSnesVblankLine;
+    return now + uint64_t(lines) * kSnesClocksPerLine - h;
+  }
   if (address != 0x4212 || (!s_beam_clock_driven && !g_interp_apu_driving)) return 0;
   uint64_t until = line_end;
   if (h < kSnesHdmaDot) until = now + (kSnesHdmaDot - h);  // the horizontal-blank bit

@@ -161,16 +161,18 @@ uint64_t snes_advance_master_cycles(Snes* snes, uint32_t clocks);
 // clock back. Stops at a raised timer IRQ.
 void snes_sync_master_clock(Snes* snes, uint64_t target);
 // How far the beam can be brought without meeting anything: any sync by
-// fewer master clocks than this only moves the beam along its line (no HDMA
-// point, line end, automatic read or timer IRQ on the way), so a run of
-// such syncs equals one sync by their sum. 0 when the next sync may do more
-// (or the beam is held).
-uint32_t snes_beam_quiet_clocks(const Snes* snes);
+// fewer master clocks than this only moves the beam on (no active HDMA, no
+// vertical blank, frame end, automatic read or timer IRQ on the way; the
+// HDMA points and line ends passed do nothing), so a run of such syncs
+// equals one sync by their sum. 0 when the next sync may do more (or the
+// beam is held). The look ahead ends at the first line end at or past
+// `enough` clocks.
+uint32_t snes_beam_quiet_clocks(const Snes* snes, uint32_t enough);
 // The master clock before which a read of the register at `address` (a
 // system bank's $2000-$7FFF) answers what it answers now, the beam level
 // with the master clock, nothing written and nothing but the beam moving:
 // HVBJOY until its blank and automatic-read bits can change, the automatic
-// read's results until the line ends. 0 for a register whose read has
+// read's results until the next automatic read. 0 for a register whose read has
 // effects or follows anything else (or while the beam is held).
 uint64_t snes_read_steady_until(const Snes* snes, uint16_t address);
 uint32_t snes_master_clocks_until_line(const Snes* snes, uint32_t line);

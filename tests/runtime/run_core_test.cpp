@@ -6,6 +6,7 @@
 
 #include "runtime/recomp_kit.h"
 #include "snes/apu.h"
+#include "snes/dma.h"
 #include "tests/runtime/run_fixture.h"
 
 namespace {
@@ -528,12 +529,15 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
 // beam, the counts, the epochs the spin detectors read and the RAM alike:
 // HVBJOY's blank and automatic-read bits turning inside a window (the
 // automatic read is on), the automatic read's results, a watched low-RAM
-// flag, and a bank $7E flag the quiescence check ends.
+// flag, a bank $7E flag the quiescence check ends, and the button wait
+// with HDMA running on some lines (windows run on past the HDMA points and
+// line ends where nothing happens, and the refresh charges inside them).
 TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) {
   struct Case {
     const char* name;
     const char* code;
-    bool taken;  // passes are taken at once
+    bool taken;                    // passes are taken at once
+    const char* table = nullptr;   // at $00:A000
   };
   const Case cases[] = {
       {"button wait", "loop: lda $4212\n bit #$01\n bne loop\n lda $4218\n bpl loop\n bra loop", true},
@@ -546,6 +550,13 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
       {"vertical blank", "loop: bit $4212\n bpl loop\n inc $0302\nw: bit $4212\n bmi w\n bra loop", true},
       {"low-RAM flag", "loop: lda $0210\n beq loop\n bra loop", true},
       {"bank $7E flag", "loop: lda $7E0210\n beq loop\n bra loop", false},
+      // HDMA on channel 0 from the middle of a frame: its lines' HDMA points
+      // stop the windows, the lines before and after it do not.
+      {"button wait under HDMA",
+       " lda #$00\n sta $4300\n lda #$32\n sta $4301\n lda #$00\n sta $4302\n lda #$A0\n sta $4303\n"
+       " lda #$00\n sta $4304\n lda #$01\n sta $420C\n"
+       "loop: lda $4212\n bit #$01\n bne loop\n lda $4218\n bpl loop\n bra loop",
+       true, ".byte $10, $E0, $20, $E1, $7F, $E2, $00"},
   };
   struct Result : MachineEnd {
     uint64_t bridge_steps, insns, interp_cycles, write_epoch, read_epoch, volatile_epoch, progress_epoch, estimate;
@@ -553,7 +564,8 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
     bool operator==(const Result&) const = default;
   };
   auto run = [&](const Case& c, bool whole, uint64_t deadline_after) {
-    boot_with({{0x008000, c.code}});
+    if (c.table) boot_with({{0x008000, c.code}, {0x00A000, c.table}});
+    else boot_with({{0x008000, c.code}});
     interp_bridge_set_native_handoff(0);
     g_ram[0x0210] = 0;
     s->flag_i = 1;
@@ -576,6 +588,9 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
     o.progress_epoch = g_bridge->interp_dynamic_progress_epoch;
     o.estimate = g_main_cpu_cycles_estimate - estimate;
     o.ram.assign(g_ram, g_ram + 0x400);
+    if (c.table) {
+      EXPECT_NE(g_snes->dma->channels[0].hdma_active, 0);
+    }
     if (whole || !c.taken) {
       EXPECT_EQ(interp_bridge_poll_passes_taken(), taken);
     } else if (deadline_after > 5000) {
