@@ -15,6 +15,7 @@
 // The refresh charge's state (the charge itself lives with the frame API).
 uint64_t g_refresh_charged_upto;
 uint64_t g_refresh_phase;
+KitNextEvent g_kit_next_event;
 
 namespace {
 const char* env_value(const char* name) {

@@ -37,12 +37,42 @@ extern uint64_t g_refresh_charged_upto;
 extern uint64_t g_refresh_phase;
 inline constexpr uint64_t kRefreshLineClocks = 1364;
 
-// The watchdog and refresh step at a block's start. While refresh runs and
-// no line's charge falls due by now, the charge would only move its phase
-// on: that is done in line, leaving the charge's state as the call would;
-// every other case (a line to charge, refresh not started, the clock moved
-// back) calls WatchdogCheck, which also counts towards the watchdog's clock
-// reading.
+// The block headers' next event: the span of master clocks from `base` in
+// which a header has nothing to do but book its block (no refresh line falls
+// due, so neither the charge nor the watchdog has anything to do); a header
+// whose clock lies outside it (the span ran out, or the clock moved back
+// before `base`) takes the event step. span 0: every header takes it. The
+// refresh state is not moved on inside the span: whoever reads it brings it
+// up to the last header first (kit_refresh_sync), and whoever changes it
+// sets the span to 0 (kit_next_event_reset) so that the next header arms it
+// again.
+struct KitNextEvent {
+  uint64_t base;
+  uint64_t span;
+};
+extern KitNextEvent g_kit_next_event;
+
+inline void kit_next_event_reset() { g_kit_next_event.span = 0; }
+
+// The refresh state as block headers inside the span would have left it,
+// moved on to the last header's clock (block_start_master): the phase grows
+// by the clocks since, the charge reaches that clock.
+inline void kit_refresh_sync() {
+  const uint64_t upto = g_refresh_charged_upto;
+  const uint64_t ran = g_cpu.block_start_master - upto;
+  if (upto == 0 || upto != g_kit_next_event.base || ran == 0 || ran >= g_kit_next_event.span) return;
+  g_refresh_phase += ran;
+  g_refresh_charged_upto = upto + ran;
+  g_kit_next_event.base = upto + ran;
+  g_kit_next_event.span -= ran;
+}
+
+// The watchdog and refresh step of a block header's event step. While
+// refresh runs and no line's charge falls due by now, the charge would only
+// move its phase on: that is done in line, leaving the charge's state as the
+// call would; every other case (a line to charge, refresh not started, the
+// clock moved back) calls WatchdogCheck, which also counts towards the
+// watchdog's clock reading.
 [[gnu::always_inline]] inline void kit_block_watch() {
   const uint64_t now = g_cpu.master_cycles;
   const uint64_t upto = g_refresh_charged_upto;

@@ -130,7 +130,13 @@ RoutineResult interp_tier_run_call_frame(CpuState* cpu, uint32_t target24, uint3
   if (r >= 2) return r - 2;
   const uint16_t returned = uint16_t(s0 + frame_size);
   if (r == 1) return cpu->S == returned ? 0 : post_return_skip(cpu->S);
-  cpu->S = returned;  // abandoned: as if the callee had returned
+  // Abandoned at the step cap, where the guest goes on next. Inside a bounce
+  // the owning run goes on there, on the stack as the callee left it (its
+  // return address and what it pushed), as a run of the caller's own bytes
+  // would: the native callers unwind to it. Without an owner nothing goes on
+  // there: as if the callee had returned.
+  if (g_bridge->interp_bounce_owner_depth > 0) return interp_bridge_lle_yield_unwind(cpu, interp_bridge_lle_resume_pc());
+  cpu->S = returned;
   return 0;
 }
 

@@ -184,6 +184,23 @@ inline void kit_native_handoff(bool on) { interp_bridge_set_native_handoff(on ? 
   return true;
 }
 
+// The next event of the block headers (common_cpu_infra.h), armed from the
+// refresh state: the clocks until the next refresh line falls due; none
+// while refresh has not started or the deadline's diagnostics look at every
+// block.
+inline void kit_next_event_arm() {
+  const uint64_t upto = g_refresh_charged_upto;
+  const uint64_t phase = g_refresh_phase;
+  g_kit_next_event.base = upto;
+  g_kit_next_event.span = upto != 0 && phase < kRefreshLineClocks && !g_deadline_diag ? kRefreshLineClocks - phase : 0;
+}
+// Whether a block header takes the event step: its clock outside the next
+// event's span, or the scheduler's deadline (0: none) reached.
+[[gnu::always_inline]] inline bool kit_next_event_due(const CpuState* s) {
+  const uint64_t now = s->master_cycles;
+  return (now - g_kit_next_event.base >= g_kit_next_event.span) | (now - 1 >= g_bridge->lle_master_deadline - 1);
+}
+
 // A block's charge, as KIT_BLOCK books it.
 struct KitFigures {
   uint32_t cycles;
@@ -230,25 +247,39 @@ class Routine : public kit::GuestOps {
 
   // The body prologue: tail-call context, expected return address, the top
   // frame's entry S.
+  // The return address is taken from the stack's work-RAM slots as they
+  // stand (no bus access: the call's own pushes were the last to touch the
+  // bus); a stack outside low work RAM is read through the bus.
   explicit Routine(CpuState* state) : GuestOps(state), entry_s(state->S), kind(state->host_return_valid) {
-    if (cpu_take_tailcall_return_context(&entry_s, &kind)) state->host_return_valid = kind;
+    const bool tail_entered = cpu_take_tailcall_return_context(&entry_s, &kind);
+    if (tail_entered) state->host_return_valid = kind;
     expect = kNoReturnAddress;
     if (kind == 2 || kind == 3) {
-      const uint8_t lo = cpu_read8(state, 0, uint16_t(entry_s + 1));
-      const uint8_t hi = cpu_read8(state, 0, uint16_t(entry_s + 2));
-      const uint32_t bank = kind == 3 ? cpu_read8(state, 0, uint16_t(entry_s + 3)) : state->PB;
-      expect = bank << 16 | uint16_t((hi << 8 | lo) + 1);
+      if (__builtin_expect(uint16_t(entry_s + kind) < 0x2000 && entry_s + kind <= 0xFFFF, 1)) {
+        const uint8_t* slot = state->ram + entry_s;
+        const uint32_t bank = kind == 3 ? slot[3] : state->PB;
+        expect = bank << 16 | uint16_t((slot[2] << 8 | slot[1]) + 1);
+      } else {
+        const uint8_t lo = cpu_read8(state, 0, uint16_t(entry_s + 1));
+        const uint8_t hi = cpu_read8(state, 0, uint16_t(entry_s + 2));
+        const uint32_t bank = kind == 3 ? cpu_read8(state, 0, uint16_t(entry_s + 3)) : state->PB;
+        expect = bank << 16 | uint16_t((hi << 8 | lo) + 1);
+      }
     }
-    if (g_recomp_stack_top > 0 && !g_recomp_stack_overflow) g_cpu_entry_s[g_recomp_stack_top - 1] = entry_s;
+    // The shadow push recorded g_cpu's S; a tail entry inherits another.
+    if ((tail_entered || state != &g_cpu) && g_recomp_stack_top > 0 && !g_recomp_stack_overflow)
+      g_cpu_entry_s[g_recomp_stack_top - 1] = entry_s;
   }
 
   // -------- blocks
-  // Watchdog and deadline poll, then the block's charge. Nonzero: the
-  // routine yields (its frame already popped); return the value.
+  // One compare against the next event (kit_next_event_due): outside it the
+  // event step (refresh and watchdog, deadline poll); then the block's
+  // charge. Nonzero: the routine yields (its frame already popped); return
+  // the value.
   [[gnu::always_inline]] RoutineResult block(uint16_t addr, uint32_t cycles, uint32_t slow, uint32_t fast,
                                              uint32_t dp_ops = 0) {
-    kit_block_watch();
-    if (__builtin_expect(kit_deadline_reached(s), 0)) return yield(addr);
+    if (__builtin_expect(kit_next_event_due(s), 0))
+      if (RoutineResult r = block_event(addr)) return r;
     s->block_start_master = s->master_cycles;
     s->cycles += cycles;
     s->master_cycles += g_memsel && s->PB >= 0x80 ? fast : slow;
@@ -265,6 +296,14 @@ class Routine : public kit::GuestOps {
   [[gnu::always_inline]] void taken() {
     s->cycles += 1;
     s->master_cycles += 6;
+  }
+  // A header's event step: what every header did before the next event
+  // stood in front of it, then the next event armed again.
+  [[gnu::noinline]] RoutineResult block_event(uint16_t addr) {
+    kit_block_watch();
+    const bool deadline = kit_deadline_reached(s);
+    kit_next_event_arm();
+    return deadline ? yield(addr) : 0;
   }
   [[gnu::noinline, gnu::cold]] RoutineResult yield(uint16_t addr) {
     return kit_yield_at(s, uint32_t(s->PB) << 16 | addr);
@@ -286,9 +325,7 @@ class Routine : public kit::GuestOps {
   // -------- calls
   RoutineResult jsr(uint16_t site, const RoutineVariants& callee) { return jsr(site, uint16_t(callee.addr24), callee); }
   RoutineResult jsr(uint16_t site, uint16_t target, const RoutineVariants& callee) {
-    const uint16_t ret = uint16_t(site + 2);
-    push8(uint8_t(ret >> 8));
-    push8(uint8_t(ret));
+    push_return(uint16_t(site + 2), 2);
     s->host_return_valid = 2;
     if (RecompFunc f = callee.pick(s)) return f(s);
     const uint32_t bank = uint32_t(s->PB) << 16;
@@ -296,11 +333,8 @@ class Routine : public kit::GuestOps {
   }
   RoutineResult jsl(uint16_t site, const RoutineVariants& callee) { return jsl(site, callee.addr24, callee); }
   RoutineResult jsl(uint16_t site, uint32_t target24, const RoutineVariants& callee) {
-    const uint16_t ret = uint16_t(site + 3);
     const uint8_t pb = s->PB;
-    push8(pb);
-    push8(uint8_t(ret >> 8));
-    push8(uint8_t(ret));
+    push_return(uint32_t(pb) << 16 | uint16_t(site + 3), 3);
     s->host_return_valid = 3;
     s->PB = uint8_t(target24 >> 16);
     RoutineResult r;
@@ -393,6 +427,27 @@ class Routine : public kit::GuestOps {
   }
 
  private:
+  // A call's return address (n bytes, the highest first) pushed as the bus
+  // would: in one step while the slots are low work RAM in native mode and
+  // no bus diagnostics watch, else byte by byte through the bus.
+  [[gnu::always_inline]] void push_return(uint32_t v, int n) {
+    const uint16_t sp = s->S;
+    if (__builtin_expect(!s->e && sp >= n - 1 && sp < 0x2000 && !g_bus_flags, 1)) {
+      uint8_t* slot = s->ram + (sp - (n - 1));
+      if (n == 3) slot[2] = uint8_t(v >> 16);
+      slot[1] = uint8_t(v >> 8);
+      slot[0] = uint8_t(v);
+      s->master_cycles += 8 * uint32_t(n);
+      recomp_bus_detail::note(0, uint16_t(sp - (n - 1)));
+      s->open_bus = uint8_t(v);
+      s->S = uint16_t(sp - n);
+      return;
+    }
+    if (n == 3) push8(uint8_t(v >> 16));
+    push8(uint8_t(v >> 8));
+    push8(uint8_t(v));
+  }
+
   RoutineResult tail(uint32_t site24, uint32_t target24, const RoutineVariants& callee, bool long_jump) {
     s->host_return_valid = kind;
     if (long_jump) s->PB = uint8_t(target24 >> 16);
@@ -412,8 +467,23 @@ class Routine : public kit::GuestOps {
   // The return ladder of RTS (n = 2) and RTL (n = 3): the common case (this
   // routine's own frame, back to where it was called from) inline, the rest
   // out of line.
+  // The common case reads the slots directly while the stack is low work
+  // RAM in native mode and no bus diagnostics watch, booking the pulls as
+  // the bus would (clocks, bus address, open bus).
   RoutineResult ret(uint16_t site, int n) {
     const uint16_t f = s->S;
+    if (__builtin_expect(kind == n && f == entry_s && !s->e && f + n < 0x2000 && !(g_bus_flags & kBusSlowRead), 1)) {
+      const uint8_t* slot = s->ram + f;
+      const uint32_t bank = n == 3 ? slot[3] : s->PB;
+      if (__builtin_expect((bank << 16 | uint16_t((slot[2] << 8 | slot[1]) + 1)) == expect, 1)) {
+        s->S = uint16_t(f + n);
+        s->master_cycles += 8 * uint32_t(n);
+        recomp_bus_detail::note(0, uint16_t(f + n));
+        s->open_bus = slot[n];
+        RecompStackPop();
+        return 0;
+      }
+    }
     const uint8_t lo = pull8();
     const uint8_t hi = pull8();
     const uint32_t bank = n == 3 ? pull8() : s->PB;
@@ -518,8 +588,7 @@ inline RoutineResult Routine::ret_slow(uint16_t site, int n, uint16_t f, uint32_
 using RoutineBody = RoutineResult (*)(Routine& k, uint16_t at);
 
 inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, RoutineBody body, bool poll = false) {
-  g_last_recomp_func = name;
-  RecompStackPush(name);
+  RecompStackPush(name);  // names the last routine too
   cpu_dbg_funcname(name);
   if (kit_deadline_reached(s) || (poll && kit_poll_yields())) return kit_yield_at(s, uint32_t(s->PB) << 16 | entry);
   Routine k(s);

@@ -88,8 +88,10 @@ SetupState s_setup;
 }  // namespace
 
 // The phase (the clocks since the last line's charge) is g_refresh_phase
-// (common_cpu_infra.h): block headers move it on in line where no line falls
-// due (kit_block_watch).
+// (common_cpu_infra.h). Block headers leave it where it stood while no line
+// falls due (the next event, KitNextEvent): a reader first brings it up to
+// the last header (kit_refresh_sync), a writer sets the event to be armed
+// again. The charge itself needs no sync: the phase it reaches is the same.
 
 void snes_refresh_charge() {
   const uint64_t upto = g_refresh_charged_upto;
@@ -108,16 +110,23 @@ void snes_refresh_charge() {
     g_refresh_phase = phase;
   }
   g_refresh_charged_upto = now;  // the charge itself is not charged again
+  kit_next_event_reset();
 }
 
 uint64_t snes_refresh_next_charge(uint64_t now) {
+  kit_refresh_sync();
   if (g_refresh_charged_upto == 0 || g_refresh_charged_upto != now) return 0;
   return now + (kLineClocks - g_refresh_phase);
 }
 
-void snes_refresh_exempt() { g_refresh_charged_upto = g_cpu.master_cycles; }
+void snes_refresh_exempt() {
+  kit_refresh_sync();
+  g_refresh_charged_upto = g_cpu.master_cycles;
+  kit_next_event_reset();
+}
 
 void snes_refresh_state_get(uint64_t* out_phase, uint64_t* out_charged_upto) {
+  kit_refresh_sync();
   if (out_phase) *out_phase = g_refresh_phase;
   if (out_charged_upto) *out_charged_upto = g_refresh_charged_upto;
 }
@@ -125,6 +134,7 @@ void snes_refresh_state_get(uint64_t* out_phase, uint64_t* out_charged_upto) {
 void snes_refresh_state_set(uint64_t phase, uint64_t charged_upto) {
   g_refresh_phase = phase;
   g_refresh_charged_upto = charged_upto;
+  kit_next_event_reset();
 }
 
 void rtl_reset_host_pacing() {

@@ -5,6 +5,7 @@
 
 #include "runtime/common_cpu_infra.h"
 #include "runtime/program_module.h"
+#include "runtime/routine_kit.h"
 #include "base/sha256.h"
 #include "snes/cart.h"
 #include "snes/cpu.h"
@@ -340,6 +341,53 @@ TEST_F(SetupTest, TheBlockStepLeavesTheRefreshAsTheChargeDoes) {
     EXPECT_EQ(got[1], want[1]) << c.what;
     EXPECT_EQ(got[2], want[2]) << c.what;
   }
+}
+
+// Block headers leave the refresh state alone inside the next event's span;
+// the clock (with every refresh pause) and the state a reader sees after
+// each header are what the refresh step at every header leaves, across lines,
+// a jump of several lines and an exemption.
+TEST_F(SetupTest, BlockHeadersLeaveTheRefreshAsAStepAtEveryHeaderDoes) {
+  snes_frame_counter = 0;  // the watchdog half is idle
+  struct Seen {
+    uint64_t master, phase, upto;
+    bool operator==(const Seen&) const = default;
+  };
+  auto run = [](bool step_every_header) {
+    std::vector<Seen> seen;
+    snes_refresh_state_set(0, 1000);
+    g_cpu.master_cycles = 1000;
+    RecompStackPush("headers");
+    Routine k(&g_cpu);
+    for (uint32_t i = 0; i < 300; i++) {
+      const uint32_t clocks = 30 + i % 7 * 13;
+      if (step_every_header) {
+        kit_block_watch();
+        g_cpu.block_start_master = g_cpu.master_cycles;
+        g_cpu.master_cycles += clocks;
+      } else {
+        EXPECT_EQ(k.block(0x8000, 2, clocks, clocks), 0u);
+      }
+      if (i == 150) g_cpu.master_cycles += 3 * kRefreshLineClocks + 5;
+      if (i == 220) snes_refresh_exempt();
+      Seen s{g_cpu.master_cycles, 0, 0};
+      if (i % 37 == 0 || i == 299) snes_refresh_state_get(&s.phase, &s.upto);  // readers now and then
+      seen.push_back(s);
+    }
+    RecompStackPop();
+    return seen;
+  };
+  const std::vector<Seen> every = run(true);
+  const std::vector<Seen> headers = run(false);
+  ASSERT_EQ(headers.size(), every.size());
+  for (size_t i = 0; i < every.size(); i++) {
+    EXPECT_EQ(headers[i].master, every[i].master) << "header " << i;
+    EXPECT_EQ(headers[i].phase, every[i].phase) << "header " << i;
+    EXPECT_EQ(headers[i].upto, every[i].upto) << "header " << i;
+  }
+  uint64_t ran = 1000 + 3 * kRefreshLineClocks + 5;
+  for (uint32_t i = 0; i < 300; i++) ran += 30 + i % 7 * 13;
+  EXPECT_GE(every.back().master, ran + 10 * 40);  // lines were charged on the way
 }
 
 TEST_F(SetupTest, RefreshChargeRunsAtEveryWatchdogCheckAndExemptSkipsTime) {

@@ -311,6 +311,44 @@ TEST_F(RunCoreTest, ACallFrameRunForAJslLeavesTheFramePoppedEvenWhenAbandoned) {
   }
 }
 
+// Inside a bounce, a called routine that the step cap abandons hands the
+// guest back to the owning run where it stopped, on the stack it left: the
+// callee's return address and what it pushed stay, as when the caller's own
+// bytes run in the interpreter and the cap stops them there.
+TEST_F(RunCoreTest, ACallFrameAbandonedInsideABounceLeavesTheCalleesStackForTheOwner) {
+  boot_with({{0x008800, "jsr $8900 \n rts"}, {0x008900, "pha \n phx \n loop: bra loop"}});
+  setenv("VELKOR_INTERP_STEP_CAP", "1000", 1);
+  interp_bridge_run_reset();
+  // The caller's bytes, all interpreted.
+  s->S = 0x1F00;
+  push_return(0x00FF00, 2);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(interp_bridge_run(s, 0x008800), 0u);
+  testing::internal::GetCapturedStderr();
+  const uint16_t interpreted_s = s->S;
+  const uint32_t interpreted_resume = interp_bridge_lle_resume_pc();
+  EXPECT_EQ(interpreted_s, 0x1EFE - 2 - 2);
+  EXPECT_EQ(interpreted_resume, 0x008902u);
+
+  // The caller native: its JSR pushed the return address, the callee runs
+  // in a bounce's nested run.
+  interp_bridge_set_lle_resume_pc(0);
+  s->S = 0x1F00;
+  push_return(0x00FF00, 2);
+  push_return(0x008803, 2);
+  g_bridge->interp_bounce_owner_depth = 1;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(interp_tier_run_call_frame(s, 0x008900, 0x008800, 2, nullptr), kRecompYieldUnwind);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(s->S, interpreted_s);
+  EXPECT_EQ(g_ram[0x1EFE], 0x88);  // the return address is still there for the callee's RTS
+  EXPECT_EQ(g_ram[0x1EFD], 0x02);
+  EXPECT_EQ(g_bridge->lle_unwind_active, 1u);
+  EXPECT_EQ(g_bridge->lle_unwind_pc24, interpreted_resume);
+  g_bridge->interp_bounce_owner_depth = 0;
+  g_bridge->lle_unwind_active = 0;
+}
+
 TEST_F(RunCoreTest, APoppedReturnDuringAHandOffAtThisDepthRunsNothing) {
   boot_with({});
   g_bridge->interp_bridge_depth = 1;

@@ -56,6 +56,7 @@ void reset() {
   refresh_running = true;
   g_refresh_charged_upto = 0;
   g_refresh_phase = 0;
+  kit_next_event_reset();
   tier_handler = nullptr;
   builtin_entry_calls = 0;
   snes_frame_counter = 0;
@@ -98,6 +99,7 @@ void WatchdogCheck() {
   watchdog_calls++;
   g_refresh_charged_upto = refresh_running ? g_cpu.master_cycles : 0;
   g_refresh_phase = 0;
+  kit_next_event_reset();
   if (watchdog_hook) watchdog_hook();
 }
 
