@@ -121,6 +121,15 @@ endforeach()
 # name stays as a library for those who link one feature.
 cyclovane_library(game_code SOURCES ${_game_sources} PUBLIC_DEPS cyc_game_core)
 add_dependencies(cyc_game_code cyc_game_listings)
+# The checking build of the generated bodies: every width an operation takes
+# from the listing is compared with the live m and x as it runs, and the
+# first that differs stops the program with the routine's name (run the
+# game and runtime tests with it after changing the recompiler or a
+# listing's widths).
+option(CYCLOVANE_CHECK_WIDTHS "Check the listing's widths against the live ones in the game's routines" OFF)
+if(CYCLOVANE_CHECK_WIDTHS)
+  target_compile_definitions(cyc_game_code PRIVATE KIT_CHECK_WIDTHS)
+endif()
 foreach(_feature IN LISTS _game_features)
   add_library(cyc_game_${_feature} INTERFACE)
   target_link_libraries(cyc_game_${_feature} INTERFACE cyc_game_code)

@@ -107,6 +107,9 @@ template <int W> KIT_OP bool kit_narrow([[maybe_unused]] char which, uint8_t liv
   }
 }
 
+// Every flag an operation may compute (N, V, Z, C as P's bits).
+inline constexpr unsigned kFlagsAll = 0xC3;
+
 // ---------------------------------------------------------------- [SECTION] operations
 
 struct GuestOps {
@@ -119,33 +122,56 @@ struct GuestOps {
   template <int X> KIT_OP bool x8() const { return kit_narrow<X>('x', s->x, s); }
 
   // -------- flags (both forms at once)
-  KIT_OP void set_nz8(uint8_t v) {
-    s->flag_n = v >> 7;
-    s->flag_z = v == 0;
-    s->P = uint8_t((s->P & 0x7D) | (v == 0) << 1 | (v & 0x80));
+  //
+  // F names the flags an operation computes, as P's bits (N $80, V $40,
+  // Z $02, C $01): the generator leaves out those the next instructions of
+  // the block set again before anything reads them (k.lda<8, 16, 0x00>
+  // computes neither N nor Z). Left out, every flag the operation sets.
+  template <unsigned F = kFlagsAll> KIT_OP void set_nz8(uint8_t v) {
+    if constexpr ((F & 0x82) == 0x82) {
+      s->flag_n = v >> 7;
+      s->flag_z = v == 0;
+      s->P = uint8_t((s->P & 0x7D) | (v == 0) << 1 | (v & 0x80));
+    } else {
+      set_n<F>(v & 0x80);
+      set_z<F>(v == 0);
+    }
   }
-  KIT_OP void set_nz16(uint16_t v) {
-    s->flag_n = uint8_t(v >> 15);
-    s->flag_z = v == 0;
-    s->P = uint8_t((s->P & 0x7D) | (v == 0) << 1 | ((v >> 8) & 0x80));
+  template <unsigned F = kFlagsAll> KIT_OP void set_nz16(uint16_t v) {
+    if constexpr ((F & 0x82) == 0x82) {
+      s->flag_n = uint8_t(v >> 15);
+      s->flag_z = v == 0;
+      s->P = uint8_t((s->P & 0x7D) | (v == 0) << 1 | ((v >> 8) & 0x80));
+    } else {
+      set_n<F>(v & 0x8000);
+      set_z<F>(v == 0);
+    }
   }
   template <int M = 0> KIT_OP void set_nz_m(uint16_t v) { m8<M>() ? set_nz8(uint8_t(v)) : set_nz16(v); }
   template <int X = 0> KIT_OP void set_nz_x(uint16_t v) { x8<X>() ? set_nz8(uint8_t(v)) : set_nz16(v); }
-  KIT_OP void set_c(bool c) {
-    s->flag_c = c;
-    s->P = uint8_t((s->P & 0xFE) | c);
+  template <unsigned F = kFlagsAll> KIT_OP void set_c(bool c) {
+    if constexpr ((F & 0x01) != 0) {
+      s->flag_c = c;
+      s->P = uint8_t((s->P & 0xFE) | c);
+    }
   }
-  KIT_OP void set_z(bool z) {
-    s->flag_z = z;
-    s->P = uint8_t((s->P & 0xFD) | z << 1);
+  template <unsigned F = kFlagsAll> KIT_OP void set_z(bool z) {
+    if constexpr ((F & 0x02) != 0) {
+      s->flag_z = z;
+      s->P = uint8_t((s->P & 0xFD) | z << 1);
+    }
   }
-  KIT_OP void set_v(bool v) {
-    s->flag_v = v;
-    s->P = uint8_t((s->P & 0xBF) | v << 6);
+  template <unsigned F = kFlagsAll> KIT_OP void set_v(bool v) {
+    if constexpr ((F & 0x40) != 0) {
+      s->flag_v = v;
+      s->P = uint8_t((s->P & 0xBF) | v << 6);
+    }
   }
-  KIT_OP void set_n(bool n) {
-    s->flag_n = n;
-    s->P = uint8_t((s->P & 0x7F) | n << 7);
+  template <unsigned F = kFlagsAll> KIT_OP void set_n(bool n) {
+    if constexpr ((F & 0x80) != 0) {
+      s->flag_n = n;
+      s->P = uint8_t((s->P & 0x7F) | n << 7);
+    }
   }
   // A whole new P with the width rule: in emulation mode m and x stay set and
   // S stays in page 1; with x set the high bytes of X and Y are 0.
@@ -300,111 +326,125 @@ struct GuestOps {
   }
 
   // -------- register results
-  template <int M = 0> KIT_OP void put_a(uint16_t v) {
+  template <int M = 0, unsigned F = kFlagsAll> KIT_OP void put_a(uint16_t v) {
     if (m8<M>()) {
       s->A = uint16_t((s->A & 0xFF00) | (v & 0xFF));
-      set_nz8(uint8_t(v));
+      set_nz8<F>(uint8_t(v));
     } else {
       s->A = v;
-      set_nz16(v);
+      set_nz16<F>(v);
     }
   }
-  template <int X = 0> KIT_OP void put_x(uint16_t& reg, uint16_t v) {
+  template <int X = 0, unsigned F = kFlagsAll> KIT_OP void put_x(uint16_t& reg, uint16_t v) {
     if (x8<X>()) {
       reg = uint16_t(v & 0xFF);
-      set_nz8(uint8_t(v));
+      set_nz8<F>(uint8_t(v));
     } else {
       reg = v;
-      set_nz16(v);
+      set_nz16<F>(v);
     }
   }
   template <int M = 0> KIT_OP uint16_t a_m() const { return m8<M>() ? uint16_t(s->A & 0xFF) : s->A; }
 
   // -------- loads and stores
-  template <int M = 0, int X = 0, class O> KIT_OP void lda(O o) { put_a<M>(get_m<M, X>(o)); }
-  template <int M = 0, int X = 0, class O> KIT_OP void ldx(O o) { put_x<X>(s->X, get_x<X>(o)); }
-  template <int M = 0, int X = 0, class O> KIT_OP void ldy(O o) { put_x<X>(s->Y, get_x<X>(o)); }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void lda(O o) { put_a<M, F>(get_m<M, X>(o)); }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void ldx(O o) {
+    put_x<X, F>(s->X, get_x<X>(o));
+  }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void ldy(O o) {
+    put_x<X, F>(s->Y, get_x<X>(o));
+  }
   template <int M = 0, int X = 0, class O> KIT_OP void sta(O o) { wr_m<M>(ea(o), s->A); }
   template <int M = 0, int X = 0, class O> KIT_OP void stx(O o) { wr_x<X>(ea(o), s->X); }
   template <int M = 0, int X = 0, class O> KIT_OP void sty(O o) { wr_x<X>(ea(o), s->Y); }
   template <int M = 0, int X = 0, class O> KIT_OP void stz(O o) { wr_m<M>(ea(o), 0); }
 
   // -------- arithmetic and logic
-  template <int M = 0, int X = 0, class O> KIT_OP void adc(O o) { adc_value<M>(get_m<M, X>(o)); }
-  template <int M = 0, int X = 0, class O> KIT_OP void sbc(O o) { sbc_value<M>(get_m<M, X>(o)); }
-  template <int M = 0, int X = 0, class O> KIT_OP void and_(O o) { put_a<M>(uint16_t(s->A & get_m<M, X>(o))); }
-  template <int M = 0, int X = 0, class O> KIT_OP void ora(O o) { put_a<M>(uint16_t(a_m<M>() | get_m<M, X>(o))); }
-  template <int M = 0, int X = 0, class O> KIT_OP void eor(O o) { put_a<M>(uint16_t(a_m<M>() ^ get_m<M, X>(o))); }
-  template <int M = 0, int X = 0, class O> KIT_OP void cmp(O o) {
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void adc(O o) {
+    adc_value<M, F>(get_m<M, X>(o));
+  }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void sbc(O o) {
+    sbc_value<M, F>(get_m<M, X>(o));
+  }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void and_(O o) {
+    put_a<M, F>(uint16_t(s->A & get_m<M, X>(o)));
+  }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void ora(O o) {
+    put_a<M, F>(uint16_t(a_m<M>() | get_m<M, X>(o)));
+  }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void eor(O o) {
+    put_a<M, F>(uint16_t(a_m<M>() ^ get_m<M, X>(o)));
+  }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void cmp(O o) {
     const uint16_t v = get_m<M, X>(o);
-    compare(a_m<M>(), v, m8<M>());
+    compare<F>(a_m<M>(), v, m8<M>());
   }
-  template <int M = 0, int X = 0, class O> KIT_OP void cpx(O o) {
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void cpx(O o) {
     const uint16_t v = get_x<X>(o);
-    compare(s->X, v, x8<X>());
+    compare<F>(s->X, v, x8<X>());
   }
-  template <int M = 0, int X = 0, class O> KIT_OP void cpy(O o) {
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void cpy(O o) {
     const uint16_t v = get_x<X>(o);
-    compare(s->Y, v, x8<X>());
+    compare<F>(s->Y, v, x8<X>());
   }
-  template <int M = 0, int X = 0, class O> KIT_OP void bit(O o) {
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void bit(O o) {
     const uint16_t v = get_m<M, X>(o);
     const bool eight = m8<M>();
-    set_z((a_m<M>() & v) == 0);
+    set_z<F>((a_m<M>() & v) == 0);
     if constexpr (!std::is_same_v<O, Imm>) {
-      set_n(eight ? (v & 0x80) != 0 : (v & 0x8000) != 0);
-      set_v(eight ? (v & 0x40) != 0 : (v & 0x4000) != 0);
+      set_n<F>(eight ? (v & 0x80) != 0 : (v & 0x8000) != 0);
+      set_v<F>(eight ? (v & 0x40) != 0 : (v & 0x4000) != 0);
     }
   }
 
-  KIT_OP void compare(uint16_t reg, uint16_t v, bool eight) {
+  template <unsigned F = kFlagsAll> KIT_OP void compare(uint16_t reg, uint16_t v, bool eight) {
     if (eight) {
       reg &= 0xFF;
       v &= 0xFF;
-      set_nz8(uint8_t(reg - v));
+      set_nz8<F>(uint8_t(reg - v));
     } else {
-      set_nz16(uint16_t(reg - v));
+      set_nz16<F>(uint16_t(reg - v));
     }
-    set_c(reg >= v);
+    set_c<F>(reg >= v);
   }
 
   // Decimal mode stays out of line: the game's code never runs it in a loop.
-  template <int M = 0> KIT_OP void adc_value(uint16_t value) {
+  template <int M = 0, unsigned F = kFlagsAll> KIT_OP void adc_value(uint16_t value) {
     if (__builtin_expect(s->flag_d, 0)) return adc_decimal(value, m8<M>());
     const int c = s->flag_c ? 1 : 0;
     if (m8<M>()) {
       const int a = s->A & 0xFF, v = value & 0xFF;
       const int r = a + v + c;
-      set_v(!((a ^ v) & 0x80) && ((v ^ r) & 0x80));
-      set_c(r > 0xFF);
+      set_v<F>(!((a ^ v) & 0x80) && ((v ^ r) & 0x80));
+      set_c<F>(r > 0xFF);
       s->A = uint16_t((s->A & 0xFF00) | (r & 0xFF));
-      set_nz8(uint8_t(r));
+      set_nz8<F>(uint8_t(r));
     } else {
       const int a = s->A, v = value;
       const int r = a + v + c;
-      set_v(!((a ^ v) & 0x8000) && ((v ^ r) & 0x8000));
-      set_c(r > 0xFFFF);
+      set_v<F>(!((a ^ v) & 0x8000) && ((v ^ r) & 0x8000));
+      set_c<F>(r > 0xFFFF);
       s->A = uint16_t(r);
-      set_nz16(uint16_t(r));
+      set_nz16<F>(uint16_t(r));
     }
   }
-  template <int M = 0> KIT_OP void sbc_value(uint16_t value) {
+  template <int M = 0, unsigned F = kFlagsAll> KIT_OP void sbc_value(uint16_t value) {
     if (__builtin_expect(s->flag_d, 0)) return sbc_decimal(value, m8<M>());
     const int c = s->flag_c ? 1 : 0;
     if (m8<M>()) {
       const int a = s->A & 0xFF, w = ~value & 0xFF;
       const int r = a + w + c;
-      set_v(!((a ^ w) & 0x80) && ((w ^ r) & 0x80));
-      set_c(r > 0xFF);
+      set_v<F>(!((a ^ w) & 0x80) && ((w ^ r) & 0x80));
+      set_c<F>(r > 0xFF);
       s->A = uint16_t((s->A & 0xFF00) | (r & 0xFF));
-      set_nz8(uint8_t(r));
+      set_nz8<F>(uint8_t(r));
     } else {
       const int a = s->A, w = ~value & 0xFFFF;
       const int r = a + w + c;
-      set_v(!((a ^ w) & 0x8000) && ((w ^ r) & 0x8000));
-      set_c(r > 0xFFFF);
+      set_v<F>(!((a ^ w) & 0x8000) && ((w ^ r) & 0x8000));
+      set_c<F>(r > 0xFFFF);
       s->A = uint16_t(r);
-      set_nz16(uint16_t(r));
+      set_nz16<F>(uint16_t(r));
     }
   }
 
@@ -481,62 +521,66 @@ struct GuestOps {
       wr16(e, v);
     }
   }
-  KIT_OP uint16_t inc_value(uint16_t v, unsigned top) { return nz_width(uint16_t(v + 1), top); }
-  KIT_OP uint16_t dec_value(uint16_t v, unsigned top) { return nz_width(uint16_t(v - 1), top); }
-  KIT_OP uint16_t asl_value(uint16_t v, unsigned top) {
-    set_c(v & top);
-    return nz_width(uint16_t(v << 1), top);
+  template <unsigned F = kFlagsAll> KIT_OP uint16_t inc_value(uint16_t v, unsigned top) {
+    return nz_width<F>(uint16_t(v + 1), top);
   }
-  KIT_OP uint16_t lsr_value(uint16_t v, unsigned top) {
-    set_c(v & 1);
-    return nz_width(uint16_t(v >> 1), top);
+  template <unsigned F = kFlagsAll> KIT_OP uint16_t dec_value(uint16_t v, unsigned top) {
+    return nz_width<F>(uint16_t(v - 1), top);
   }
-  KIT_OP uint16_t rol_value(uint16_t v, unsigned top) {
+  template <unsigned F = kFlagsAll> KIT_OP uint16_t asl_value(uint16_t v, unsigned top) {
+    set_c<F>(v & top);
+    return nz_width<F>(uint16_t(v << 1), top);
+  }
+  template <unsigned F = kFlagsAll> KIT_OP uint16_t lsr_value(uint16_t v, unsigned top) {
+    set_c<F>(v & 1);
+    return nz_width<F>(uint16_t(v >> 1), top);
+  }
+  template <unsigned F = kFlagsAll> KIT_OP uint16_t rol_value(uint16_t v, unsigned top) {
     const bool c = s->flag_c;
-    set_c(v & top);
-    return nz_width(uint16_t(v << 1 | c), top);
+    set_c<F>(v & top);
+    return nz_width<F>(uint16_t(v << 1 | c), top);
   }
-  KIT_OP uint16_t ror_value(uint16_t v, unsigned top) {
+  template <unsigned F = kFlagsAll> KIT_OP uint16_t ror_value(uint16_t v, unsigned top) {
     const bool c = s->flag_c;
-    set_c(v & 1);
-    return nz_width(uint16_t(v >> 1 | (c ? top : 0)), top);
+    set_c<F>(v & 1);
+    return nz_width<F>(uint16_t(v >> 1 | (c ? top : 0)), top);
   }
-  KIT_OP uint16_t nz_width(uint16_t v, unsigned top) {
+  template <unsigned F = kFlagsAll> KIT_OP uint16_t nz_width(uint16_t v, unsigned top) {
     if (top == 0x80) {
-      set_nz8(uint8_t(v));
+      set_nz8<F>(uint8_t(v));
       return v & 0xFF;
     }
-    set_nz16(v);
+    set_nz16<F>(v);
     return v;
   }
 
-  template <int M = 0, int X = 0, class O> KIT_OP void inc(O o) {
-    rmw<M>(o, [this](uint16_t v, unsigned t) KIT_LAMBDA { return inc_value(v, t); });
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void inc(O o) {
+    rmw<M>(o, [this](uint16_t v, unsigned t) KIT_LAMBDA { return inc_value<F>(v, t); });
   }
-  template <int M = 0, int X = 0, class O> KIT_OP void dec(O o) {
-    rmw<M>(o, [this](uint16_t v, unsigned t) KIT_LAMBDA { return dec_value(v, t); });
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void dec(O o) {
+    rmw<M>(o, [this](uint16_t v, unsigned t) KIT_LAMBDA { return dec_value<F>(v, t); });
   }
-  template <int M = 0, int X = 0, class O> KIT_OP void asl(O o) {
-    rmw<M>(o, [this](uint16_t v, unsigned t) KIT_LAMBDA { return asl_value(v, t); });
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void asl(O o) {
+    rmw<M>(o, [this](uint16_t v, unsigned t) KIT_LAMBDA { return asl_value<F>(v, t); });
   }
-  template <int M = 0, int X = 0, class O> KIT_OP void lsr(O o) {
-    rmw<M>(o, [this](uint16_t v, unsigned t) KIT_LAMBDA { return lsr_value(v, t); });
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void lsr(O o) {
+    rmw<M>(o, [this](uint16_t v, unsigned t) KIT_LAMBDA { return lsr_value<F>(v, t); });
   }
-  template <int M = 0, int X = 0, class O> KIT_OP void rol(O o) {
-    rmw<M>(o, [this](uint16_t v, unsigned t) KIT_LAMBDA { return rol_value(v, t); });
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void rol(O o) {
+    rmw<M>(o, [this](uint16_t v, unsigned t) KIT_LAMBDA { return rol_value<F>(v, t); });
   }
-  template <int M = 0, int X = 0, class O> KIT_OP void ror(O o) {
-    rmw<M>(o, [this](uint16_t v, unsigned t) KIT_LAMBDA { return ror_value(v, t); });
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void ror(O o) {
+    rmw<M>(o, [this](uint16_t v, unsigned t) KIT_LAMBDA { return ror_value<F>(v, t); });
   }
-  template <int M = 0, int X = 0, class O> KIT_OP void tsb(O o) {
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void tsb(O o) {
     rmw<M>(o, [this](uint16_t v, unsigned) KIT_LAMBDA {
-      set_z((a_m<M>() & v) == 0);
+      set_z<F>((a_m<M>() & v) == 0);
       return uint16_t(v | a_m<M>());
     });
   }
-  template <int M = 0, int X = 0, class O> KIT_OP void trb(O o) {
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll, class O> KIT_OP void trb(O o) {
     rmw<M>(o, [this](uint16_t v, unsigned) KIT_LAMBDA {
-      set_z((a_m<M>() & v) == 0);
+      set_z<F>((a_m<M>() & v) == 0);
       return uint16_t(v & ~a_m<M>());
     });
   }
@@ -547,28 +591,28 @@ struct GuestOps {
     const uint16_t v = f(a_m<M>(), eight ? 0x80u : 0x8000u);
     s->A = eight ? uint16_t((s->A & 0xFF00) | v) : v;
   }
-  template <int M = 0, int X = 0> KIT_OP void inc_a() {
-    a_op<M>([this](uint16_t v, unsigned t) KIT_LAMBDA { return inc_value(v, t); });
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void inc_a() {
+    a_op<M>([this](uint16_t v, unsigned t) KIT_LAMBDA { return inc_value<F>(v, t); });
   }
-  template <int M = 0, int X = 0> KIT_OP void dec_a() {
-    a_op<M>([this](uint16_t v, unsigned t) KIT_LAMBDA { return dec_value(v, t); });
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void dec_a() {
+    a_op<M>([this](uint16_t v, unsigned t) KIT_LAMBDA { return dec_value<F>(v, t); });
   }
-  template <int M = 0, int X = 0> KIT_OP void asl_a() {
-    a_op<M>([this](uint16_t v, unsigned t) KIT_LAMBDA { return asl_value(v, t); });
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void asl_a() {
+    a_op<M>([this](uint16_t v, unsigned t) KIT_LAMBDA { return asl_value<F>(v, t); });
   }
-  template <int M = 0, int X = 0> KIT_OP void lsr_a() {
-    a_op<M>([this](uint16_t v, unsigned t) KIT_LAMBDA { return lsr_value(v, t); });
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void lsr_a() {
+    a_op<M>([this](uint16_t v, unsigned t) KIT_LAMBDA { return lsr_value<F>(v, t); });
   }
-  template <int M = 0, int X = 0> KIT_OP void rol_a() {
-    a_op<M>([this](uint16_t v, unsigned t) KIT_LAMBDA { return rol_value(v, t); });
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void rol_a() {
+    a_op<M>([this](uint16_t v, unsigned t) KIT_LAMBDA { return rol_value<F>(v, t); });
   }
-  template <int M = 0, int X = 0> KIT_OP void ror_a() {
-    a_op<M>([this](uint16_t v, unsigned t) KIT_LAMBDA { return ror_value(v, t); });
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void ror_a() {
+    a_op<M>([this](uint16_t v, unsigned t) KIT_LAMBDA { return ror_value<F>(v, t); });
   }
-  template <int M = 0, int X = 0> KIT_OP void inx() { put_x<X>(s->X, uint16_t(s->X + 1)); }
-  template <int M = 0, int X = 0> KIT_OP void iny() { put_x<X>(s->Y, uint16_t(s->Y + 1)); }
-  template <int M = 0, int X = 0> KIT_OP void dex() { put_x<X>(s->X, uint16_t(s->X - 1)); }
-  template <int M = 0, int X = 0> KIT_OP void dey() { put_x<X>(s->Y, uint16_t(s->Y - 1)); }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void inx() { put_x<X, F>(s->X, uint16_t(s->X + 1)); }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void iny() { put_x<X, F>(s->Y, uint16_t(s->Y + 1)); }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void dex() { put_x<X, F>(s->X, uint16_t(s->X - 1)); }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void dey() { put_x<X, F>(s->Y, uint16_t(s->Y - 1)); }
 
   // -------- pushes and pulls
   template <int M = 0, int X = 0> KIT_OP void pha() { m8<M>() ? push8(uint8_t(s->A)) : push16(s->A); }
@@ -580,9 +624,15 @@ struct GuestOps {
   KIT_OP void phd() { push16(s->D); }
   KIT_OP void pea(uint16_t v) { push16(v); }
   KIT_OP void pei(uint8_t o) { push16(pointer16(uint16_t(s->D + o), o)); }
-  template <int M = 0, int X = 0> KIT_OP void pla() { put_a<M>(m8<M>() ? pull8() : pull16()); }
-  template <int M = 0, int X = 0> KIT_OP void plx() { put_x<X>(s->X, x8<X>() ? pull8() : pull16()); }
-  template <int M = 0, int X = 0> KIT_OP void ply() { put_x<X>(s->Y, x8<X>() ? pull8() : pull16()); }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void pla() {
+    put_a<M, F>(m8<M>() ? pull8() : pull16());
+  }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void plx() {
+    put_x<X, F>(s->X, x8<X>() ? pull8() : pull16());
+  }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void ply() {
+    put_x<X, F>(s->Y, x8<X>() ? pull8() : pull16());
+  }
   KIT_OP void plp() { set_p(pull8()); }
   KIT_OP void plb() {
     s->DB = pull8();
@@ -623,13 +673,13 @@ struct GuestOps {
   }
 
   // -------- transfers
-  template <int M = 0, int X = 0> KIT_OP void tax() { put_x<X>(s->X, s->A); }
-  template <int M = 0, int X = 0> KIT_OP void tay() { put_x<X>(s->Y, s->A); }
-  template <int M = 0, int X = 0> KIT_OP void tsx() { put_x<X>(s->X, s->S); }
-  template <int M = 0, int X = 0> KIT_OP void txy() { put_x<X>(s->Y, s->X); }
-  template <int M = 0, int X = 0> KIT_OP void tyx() { put_x<X>(s->X, s->Y); }
-  template <int M = 0, int X = 0> KIT_OP void txa() { put_a<M>(s->X); }
-  template <int M = 0, int X = 0> KIT_OP void tya() { put_a<M>(s->Y); }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void tax() { put_x<X, F>(s->X, s->A); }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void tay() { put_x<X, F>(s->Y, s->A); }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void tsx() { put_x<X, F>(s->X, s->S); }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void txy() { put_x<X, F>(s->Y, s->X); }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void tyx() { put_x<X, F>(s->X, s->Y); }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void txa() { put_a<M, F>(s->X); }
+  template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void tya() { put_a<M, F>(s->Y); }
   KIT_OP void txs() { s->S = s->X; }
   KIT_OP void tcs() { s->S = s->A; }
   KIT_OP void tcd() {

@@ -398,6 +398,62 @@ std::string op_name(const std::string& mnemonic) {
   return s;
 }
 
+// The widths an operation runs at, as its template arguments
+// (`k.lda<16, 8>(...)`: accumulator, then index; 0 the live width), for the
+// operations whose work depends on a width; empty for the others.
+// The flags (as P's bits: N $80, V $40, Z $02, C $01) an operation of the
+// width forms sets, and those it reads. What the table leaves out (jumps,
+// calls, returns, PHP, BRK, WAI...) reads every flag, so each is live
+// before it.
+constexpr unsigned kFlagN = 0x80, kFlagV = 0x40, kFlagZ = 0x02, kFlagC = 0x01, kFlagsAll = 0xC3;
+struct FlagUse {
+  unsigned sets = 0, reads = kFlagsAll;
+};
+FlagUse flag_use(const std::string& mnemonic, const std::string& mode, uint32_t operand) {
+  static const std::set<std::string> kNZ = {"LDA", "LDX", "LDY", "AND", "ORA", "EOR", "TAX", "TAY", "TXA",
+                                            "TYA", "TSX", "TXY", "TYX", "INX", "INY", "DEX", "DEY", "INC",
+                                            "DEC", "PLA", "PLX", "PLY", "PLB", "PLD", "TCD", "TDC", "TSC", "XBA"};
+  static const std::set<std::string> kNone = {"STA", "STX", "STY", "STZ", "PHA", "PHX", "PHY", "PHB", "PHD", "PHK",
+                                              "PEA", "PEI", "PER", "TXS", "TCS", "NOP", "SEI", "CLI", "SED", "CLD"};
+  const std::string& mn = mnemonic;
+  if (kNZ.count(mn)) return {kFlagN | kFlagZ, 0};
+  if (kNone.count(mn)) return {0, 0};
+  if (mn == "ADC" || mn == "SBC") return {kFlagsAll, kFlagC};
+  if (mn == "CMP" || mn == "CPX" || mn == "CPY" || mn == "ASL" || mn == "LSR") return {kFlagN | kFlagZ | kFlagC, 0};
+  if (mn == "ROL" || mn == "ROR") return {kFlagN | kFlagZ | kFlagC, kFlagC};
+  if (mn == "BIT") return {mode == "immediate" ? kFlagZ : kFlagN | kFlagV | kFlagZ, 0};
+  if (mn == "TSB" || mn == "TRB") return {kFlagZ, 0};
+  if (mn == "CLC" || mn == "SEC") return {kFlagC, 0};
+  if (mn == "CLV") return {kFlagV, 0};
+  if (mn == "REP" || mn == "SEP") return {operand & kFlagsAll, 0};
+  if (mn == "PLP") return {kFlagsAll, 0};
+  if (mn == "XCE") return {kFlagC, kFlagC};
+  return {};
+}
+
+// The operations that take the flags to compute as a third template
+// argument (`k.lda<8, 16, 0x00>(...)`: none of N and Z; left out, all).
+bool has_flag_form(const std::string& mnemonic) {
+  static const std::set<std::string> kFlagOps = {
+      "LDA", "ADC", "SBC", "AND", "ORA", "EOR", "CMP", "BIT", "INC", "DEC", "ASL", "LSR", "ROL", "ROR", "TSB", "TRB",
+      "PLA", "TXA", "TYA", "LDX", "LDY", "CPX", "CPY", "INX", "INY", "DEX", "DEY", "PLX", "PLY", "TAX", "TAY", "TSX",
+      "TXY", "TYX"};
+  return kFlagOps.count(mnemonic) != 0;
+}
+
+// `flags`: those to compute (-1 every flag the operation sets).
+std::string width_args(const std::string& mnemonic, bool m16, bool x16, bool live_m, bool live_x, int flags) {
+  static const std::set<std::string> kWidthOps = {
+      "LDA", "STA", "STZ", "ADC", "SBC", "AND", "ORA", "EOR", "CMP", "BIT", "INC", "DEC", "ASL", "LSR", "ROL",
+      "ROR", "TSB", "TRB", "PHA", "PLA", "TXA", "TYA", "LDX", "LDY", "STX", "STY", "CPX", "CPY", "INX", "INY",
+      "DEX", "DEY", "PHX", "PHY", "PLX", "PLY", "TAX", "TAY", "TSX", "TXY", "TYX"};
+  if (!kWidthOps.count(mnemonic)) return "";
+  const std::string m = live_m ? "0" : m16 ? "16" : "8";
+  const std::string x = live_x ? "0" : x16 ? "16" : "8";
+  if (flags < 0 || !has_flag_form(mnemonic)) return "<" + m + ", " + x + ">";
+  return "<" + m + ", " + x + ", " + hex(uint32_t(flags), 2) + ">";
+}
+
 uint32_t operand_value(const ListingStatement& st) {
   uint32_t v = 0;
   for (size_t i = st.bytes.size(); i > 1; i--) v = v << 8 | st.bytes[i - 1];
@@ -659,6 +715,8 @@ struct Emitter {
       }
     }
 
+    width_flow(b, mine, live_width);
+
     out << "RoutineResult " << b.name << "(Routine& k, [[maybe_unused]] uint16_t at) {\n";
     // What follows is written apart: the flags some rows take (row_set) are
     // declared before it.
@@ -690,6 +748,7 @@ struct Emitter {
     for (size_t i = b.first; i < b.last; i++) order.push_back(i);
     for (size_t i : mine)
       if (i < b.first || i >= b.last) order.push_back(i);
+    dead_flags(order, blocks, enters);
     bool live = true;
     const ListingStatement* last = nullptr;
     for (size_t i : order) {
@@ -757,6 +816,7 @@ struct Emitter {
       const int64_t refetch = memsel_rest(b, i, blocks);
       if (refetch == -2) return false;
       if (refetch >= 0) out << "  {\n    const uint8_t kit_memsel_ = g_memsel;\n";
+      live_now_ = live_args_.count(i) ? live_args_.at(i) : std::pair<bool, bool>{false, false};
       if (!instruction(b, st, blocks, f.pushed_calls.count(i) != 0, live)) return false;
       if (refetch >= 0)
         out << "    k.memsel_rest(kit_memsel_, " << refetch << ");  // the block's last " << refetch
@@ -768,6 +828,153 @@ struct Emitter {
     std::swap(out, head);
     out << row_set_decls_ << head.str();
     return true;
+  }
+
+  // ---- the widths an operation names
+  //
+  // An operation names the listing's widths where the flow that reaches it
+  // comes with them; elsewhere it runs at the live width (0). A width is
+  // live from a row that enters with either width or with another than the
+  // listing's, a `.live_widths` block, a callee's back-out, after a call
+  // (the callee may come back with its own), PLP and XCE, and where the
+  // flow comes to an instruction the listing gives other widths than the
+  // instruction before it leaves; up to the REP/SEP that sets it or an
+  // immediate whose length holds it. The checking build (KIT_CHECK_WIDTHS)
+  // holds the rest to the live widths.
+  void width_flow(const Body& b, const std::set<size_t>& mine,
+                  const std::map<size_t, std::pair<bool, bool>>& charged_live) {
+    live_args_.clear();
+    std::map<size_t, std::pair<bool, bool>> in;
+    std::vector<size_t> work;
+    auto mark = [&](size_t i, bool lm, bool lx) {
+      if (!lm && !lx) return;
+      auto& w = in[i];
+      if ((!lm || w.first) && (!lx || w.second)) return;
+      w.first = w.first || lm;
+      w.second = w.second || lx;
+      work.push_back(i);
+    };
+    auto plain = [&](size_t i) {
+      return mine.count(i) && m.statements[i].opcode >= 0 && !f.interpreted.count(i);
+    };
+    for (const Row& r : b.rows) {
+      const auto it = at_addr.find(r.statement24);
+      if (it == at_addr.end() || !plain(it->second)) continue;
+      const ListingStatement& st = m.statements[it->second];
+      const bool any = r.mx == "any";
+      const bool m0 = any || r.mx.find("m0") != std::string::npos, m1 = any || r.mx.find("m1") != std::string::npos;
+      const bool x0 = any || r.mx.find("x0") != std::string::npos, x1 = any || r.mx.find("x1") != std::string::npos;
+      mark(it->second, (m0 && m1) || (m0 != st.m16), (x0 && x1) || (x0 != st.x16));
+    }
+    for (const auto& [i, w] : charged_live) mark(i, w.first, w.second);
+    for (const auto& [first, w] : f.live_widths)
+      if (mine.count(first)) mark(first, w.m, w.x);
+    // A callee's back-out comes to its label with the callee's widths.
+    for (const auto& [jmp, label] : f.back_points)
+      if (const auto it = at_addr.find(label); it != at_addr.end() && plain(it->second)) mark(it->second, true, true);
+    // The flow between the listing's instructions, and where the widths
+    // the listing gives an instruction differ from those its predecessor
+    // leaves.
+    for (size_t i : mine) {
+      if (!plain(i)) continue;
+      const ListingStatement& st = m.statements[i];
+      const std::string mn = kOp65816Table[st.opcode].mnemonic;
+      uint32_t target;
+      bool falls;
+      flow(st, f.pushed_calls.count(i) != 0, target, falls);
+      const bool call = mn == "JSR" || mn == "JSL" || f.pushed_calls.count(i);
+      if (mn == "PLP" || mn == "XCE" || call) {
+        if (falls) {
+          const auto next = at_addr.find((st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()));
+          if (next != at_addr.end() && plain(next->second)) mark(next->second, true, true);
+        }
+        continue;
+      }
+      bool m16 = st.m16, x16 = st.x16;
+      if (mn == "REP" || mn == "SEP") {
+        const uint32_t v = operand_value(st);
+        if (v & 0x20) m16 = mn == "REP";
+        if (v & 0x10) x16 = mn == "REP";
+      }
+      auto edge = [&](uint32_t addr) {
+        const auto it = at_addr.find(addr);
+        if (it == at_addr.end() || !plain(it->second)) return;
+        const ListingStatement& to = m.statements[it->second];
+        mark(it->second, to.m16 != m16, to.x16 != x16);
+      };
+      if (target != 0xFFFFFFFF) edge(target);
+      if (falls) edge((st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()));
+    }
+    // A live width goes on along the flow up to the REP/SEP that sets it.
+    while (!work.empty()) {
+      const size_t i = work.back();
+      work.pop_back();
+      const ListingStatement& st = m.statements[i];
+      const std::string mn = kOp65816Table[st.opcode].mnemonic;
+      bool lm = in[i].first, lx = in[i].second;
+      if (mn == "REP" || mn == "SEP") {
+        const uint32_t v = operand_value(st);
+        if (v & 0x20) lm = false;
+        if (v & 0x10) lx = false;
+      }
+      // An immediate as long as a width holds it: the same bytes at the
+      // other width would be another instruction stream.
+      const Op65816Info& info = kOp65816Table[st.opcode];
+      if (info.len_adjust == kLenM) lm = false;
+      if (info.len_adjust == kLenX) lx = false;
+      uint32_t target;
+      bool falls;
+      flow(st, f.pushed_calls.count(i) != 0, target, falls);
+      for (const uint32_t addr :
+           {target, falls ? (st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()) : 0xFFFFFFFFu}) {
+        if (addr == 0xFFFFFFFF) continue;
+        const auto it = at_addr.find(addr);
+        if (it != at_addr.end() && plain(it->second)) mark(it->second, lm, lx);
+      }
+    }
+    for (auto& [i, w] : in) {
+      const Op65816Info& info = kOp65816Table[m.statements[i].opcode];
+      if (info.len_adjust == kLenM) w.first = false;
+      if (info.len_adjust == kLenX) w.second = false;
+    }
+    live_args_ = std::move(in);
+  }
+
+  // ---- dead flags
+  //
+  // A flag an instruction sets is not computed where the next instructions
+  // of its block set it again before any reads it. Every flag is live at the
+  // block's end (the next block may yield to the interpreter at its start,
+  // whatever branch or jump leads there), where a row enters inside the
+  // block, and before a call, a jump or return, PHP, and whatever the flag
+  // table does not know (flag_use).
+  void dead_flags(const std::vector<size_t>& order, const std::set<uint32_t>& blocks,
+                  const std::map<uint32_t, const Row*>& enters) {
+    flags_to_compute_.clear();
+    auto plain = [&](size_t i) { return m.statements[i].opcode >= 0 && !f.interpreted.count(i); };
+    auto use = [&](size_t i) {
+      const Op65816Info& info = kOp65816Table[m.statements[i].opcode];
+      return flag_use(info.mnemonic, info.mode, operand_value(m.statements[i]));
+    };
+    unsigned live_after = kFlagsAll;  // after order[k]: what order[k + 1] and on read
+    for (size_t k = order.size(); k-- > 0;) {
+      const size_t i = order[k];
+      if (!plain(i)) {
+        live_after = kFlagsAll;
+        continue;
+      }
+      bool goes_on = k + 1 < order.size();
+      if (goes_on) {
+        const ListingStatement &st = m.statements[i], &next = m.statements[order[k + 1]];
+        goes_on = plain(order[k + 1]) && st.addr24 + st.bytes.size() == next.addr24 && !blocks.count(next.addr24) &&
+                  !enters.count(next.addr24);
+      }
+      if (!goes_on) live_after = kFlagsAll;
+      const FlagUse u = use(i);
+      const std::string mn = kOp65816Table[m.statements[i].opcode].mnemonic;
+      if ((u.sets & ~live_after) && has_flag_form(mn)) flags_to_compute_[i] = u.sets & live_after;
+      live_after = (live_after & ~u.sets) | u.reads;
+    }
   }
 
   // ---- mends
@@ -1053,6 +1260,9 @@ struct Emitter {
   // its instructions join the block before.
 
   std::set<size_t> live_widths_run_;   // .live_widths blocks some body runs
+  std::pair<bool, bool> live_now_;     // the instruction being written runs at the live m (first), x (second)
+  std::map<size_t, std::pair<bool, bool>> live_args_;  // instructions whose m (first), x (second) the listing cannot name
+  std::map<size_t, unsigned> flags_to_compute_;  // instructions some of whose flags are dead: those still read
   std::set<size_t> live_layouts_run_;  // .live_layout blocks some body runs
   std::map<const Row*, std::set<size_t>> reach_;  // a shaping row's instructions, up to the rows it goes on through
   std::map<std::string, std::string> row_sets_;     // a condition on `at` -> the body's flag for it
@@ -1520,24 +1730,27 @@ struct Emitter {
       emit("k.pea(" + hex16(st.addr24 + 3 + int16_t(v)) + ");");
       return true;
     }
+    const auto to_compute = flags_to_compute_.find(at_addr.at(st.addr24));
+    const std::string widths = width_args(mn, st.m16, st.x16, live_now_.first, live_now_.second,
+                                          to_compute == flags_to_compute_.end() ? -1 : int(to_compute->second));
     if (mode == "immediate") {
-      emit("k." + op_name(mn) + "(imm(" + hex(v, st.bytes.size() == 3 ? 4 : 2) + "));");
+      emit("k." + op_name(mn) + widths + "(imm(" + hex(v, st.bytes.size() == 3 ? 4 : 2) + "));");
       return true;
     }
     if (mode == "accumulator") {
-      emit("k." + op_name(mn) + "_a();");
+      emit("k." + op_name(mn) + "_a" + widths + "();");
       return true;
     }
     if (const char* form = operand_form(mode)) {
       const int digits = mode.rfind("long", 0) == 0 ? 6 : mode.rfind("abs", 0) == 0 ? 4 : 2;
-      emit("k." + op_name(mn) + "(" + form + "(" + hex(v, digits) + "));");
+      emit("k." + op_name(mn) + widths + "(" + form + "(" + hex(v, digits) + "));");
       return true;
     }
     if (mn == "WAI" || mn == "STP" || mn == "BRK" || mn == "COP" || mn == "WDM" || mn == "MVN" || mn == "MVP")
       return fail(st.line, mn + " has no native form: leave its bytes to the interpreter (.interpreter \"why\" before its "
                                 "label), end the routine before it (.end) or write the body by hand");
     if (mode == "implied" || mode == "stack") {
-      emit("k." + op_name(mn) + "();");
+      emit("k." + op_name(mn) + widths + "();");
       return true;
     }
     return fail(st.line, "no native form for " + mn + " " + mode);

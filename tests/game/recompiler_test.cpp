@@ -134,13 +134,15 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       "RoutineResult Demo_First(Routine& k, [[maybe_unused]] uint16_t at) {",
       "KIT_RESUME(at, 0x8006);",
       "KIT_BLOCK(0x8000);",
-      "k.ldy(imm(0x0003));",
+      "k.ldy<8, 16>(imm(0x0003));",
       "KIT_BLOCK(0x8003);",
       "KIT_JSR(0x8003, kThroughTable<0x009000>);",
       "KIT_BLOCK(0x8006);",
-      "k.lda(dpx(0x10));",
-      "k.sta(ab(0x2100));",
-      "k.dey();",
+      // After a call the widths are the live ones (the callee may come back
+      // with its own) up to a REP/SEP or an immediate whose length holds one.
+      "k.lda<0, 0, 0x00>(dpx(0x10));",  // N and Z set again by DEY
+      "k.sta<0, 0>(ab(0x2100));",
+      "k.dey<0, 0>();",
       "KIT_BPL(0x8003);",
       "KIT_BLOCK(0x800E);",
       // A branch out of the body: charged as taken, then a tail jump.
@@ -148,7 +150,7 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       "k.taken();",
       "return k.jump(0x800E, game_callee<0x008012>());",
       "KIT_BLOCK(0x8010);",
-      "k.lda(imm(0x01));",
+      "k.lda<8, 0>(imm(0x01));",
       // Falling through into the next routine: a tail jump from the last
       // instruction's address.
       "return k.jump(0x8010, game_callee<0x008012>());",
@@ -181,8 +183,8 @@ TEST_F(RecompilerTest, AChangedInstructionChangesTheBody) {
   const Generated a = generate(kTwoRoutines, kDemoSeams), b = generate(planted, kDemoSeams);
   ASSERT_EQ(a.status, 0);
   ASSERT_EQ(b.status, 0) << b.messages;
-  EXPECT_NE(b.source.find("k.iny();"), std::string::npos);
-  EXPECT_EQ(b.source.find("k.dey();"), std::string::npos);
+  EXPECT_NE(b.source.find("k.iny<0, 0>();"), std::string::npos);
+  EXPECT_EQ(b.source.find("k.dey<0, 0>();"), std::string::npos);
 }
 
 TEST_F(RecompilerTest, ComputedJumpsAndPushedCalls) {
@@ -491,7 +493,7 @@ Keep:
 )");
   ASSERT_EQ(g.status, 0) << g.messages;
   const std::string& s = g.source;
-  const size_t pha = s.find("k.pha();"), lda = s.find("k.lda(dp(0x10));"), pla = s.find("k.pla();");
+  const size_t pha = s.find("k.pha<0, 0>();"), lda = s.find("k.lda<8, 0, 0x00>(dp(0x10));"), pla = s.find("k.pla<0, 0>();");
   ASSERT_NE(pha, std::string::npos);
   EXPECT_NE(s.rfind("if (!k.s->m) k.s->cycles += 1;", pha), std::string::npos);
   // After SEP #$20 the width is known: no count; after PLP the entry width is back.
@@ -580,7 +582,7 @@ TEST_F(RecompilerTest, RowsInsideABlockAndRowsWithTheirOwnBlocks) {
       "k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xC005)>(0xC005))",
       "L_0xC007: __attribute__((unused));",
       "rows_1 ? RoutineResult(0) :",
-      "k.dex();",
+      "k.dex<8, 16>();",
       "M_0xC008:;",
       "// no operation",
       // The row at Test goes on through the row at Next where it branches back.
@@ -771,18 +773,18 @@ TEST_F(RecompilerTest, AMendBeforeABlockAndAStretchLeftToTheInterpreter) {
       "k.taken();",
       "return k.jump_interp(0x8002, uint32_t(k.s->PB) << 16 | 0x800E);",
       "KIT_BLOCK(0x8004);",
-      "k.tax();",
+      "k.tax<8, 8>();",
       // The mend: asked at the block's label (a branch or a fall-through
       // alike), before the block's charge and its deadline poll.
       "L_0x8005: __attribute__((unused));  // Store",
       "KIT_MEND(\"an index past the table is not written\");",
       "if (game_mend::Mended_Past(k.s)) KIT_JMP(0x8009);",
       "k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0x8005)>(0x8005))",
-      "k.sta(lngx(0x7E2000));",
+      "k.sta<8, 8>(lngx(0x7E2000));",
       "KIT_BLOCK(0x8009);  // Next",
       "KIT_BNE(0x8004);",
       "KIT_BLOCK(0x800D);  // Fall",
-      "k.inc_a();",
+      "k.inc_a<8, 8>();",
       // Falling into the stretch hands over from the last instruction.
       "return k.jump_interp(0x800D, uint32_t(k.s->PB) << 16 | 0x800E);",
       "// $00:800E-800F is left to the interpreter: the bytes after it are the interpreter's",
@@ -841,7 +843,8 @@ Near:
         rts
 )");
   ASSERT_EQ(g.status, 0) << g.messages;
-  for (const char* op : {"k.lda(imm(0x1234));", "k.ldy(imm(0x5678));", "k.lda(imm(0x12));", "k.ldx(imm(0x9ABC));"})
+  for (const char* op : {"k.lda<16, 16, 0x00>(imm(0x1234));", "k.ldy<16, 16>(imm(0x5678));", "k.lda<8, 16, 0x00>(imm(0x12));",
+                         "k.ldx<8, 16>(imm(0x9ABC));"})
     EXPECT_NE(g.source.find(op), std::string::npos) << op << "\n" << g.source;
 }
 
@@ -894,21 +897,21 @@ TEST_F(RecompilerTest, ABlockReachedWithEitherWidthIsChargedAtTheLiveOne) {
   expect_in_order(g.source, {
                                 "KIT_BLOCK(0xE003);  // AfterCall",
                                 "if (k.s->m) k.s->cycles -= 1;  // at the live width",
-                                "k.lda(dp(0x10));",
+                                "k.lda<0, 0, 0x00>(dp(0x10));",
                                 "if (k.s->x) k.s->cycles -= 1;  // at the live index width",
-                                "k.ldx(dp(0x12));",
+                                "k.ldx<0, 0, 0x00>(dp(0x12));",
                                 "if (k.s->m) k.s->cycles -= 1;",
                                 "if (k.s->x) {",
                                 "k.s->cycles -= 1;",
                                 "k.s->master_cycles -= 6;",
-                                "k.lda(aby(0x2000));",
+                                "k.lda<0, 0, 0x00>(aby(0x2000));",
                                 "k.sep(0x20);",
                                 // m is the listing's after SEP #$20; x is still live.
-                                "k.lda(dp(0x14));",
+                                "k.lda<8, 0, 0x00>(dp(0x14));",
                                 "k.rep(0x10);",
-                                "k.lda(aby(0x2000));",
+                                "k.lda<8, 16>(aby(0x2000));",
                                 "KIT_BLOCK(0xE015);  // Plain",
-                                "k.lda(dp(0x16));",
+                                "k.lda<8, 16>(dp(0x16));",
                             });
   const size_t sep = g.source.find("k.sep(0x20);"), rep = g.source.find("k.rep(0x10);");
   const std::string between = g.source.substr(sep, rep - sep), after = g.source.substr(rep);
@@ -960,7 +963,7 @@ TEST_F(RecompilerTest, ALayoutChosenByTheLiveFlagsAfterACall) {
                     "if (RoutineResult kit_r_ = lay_1 ? RoutineResult(0) : k.block<kit_listing_block(kit_listing_, "
                     "kit_overrides_.data(), kit_overrides_.size(), 0xE105)>(0xE105))",
                     "lay_1 = false;",
-                    "k.cmp(imm(0x00));",
+                    "k.cmp<8, 0>(imm(0x00));",
                     "KIT_BMI(0xE100);",
                     "KIT_BLOCK(0xE109);  // Zero",
                 });
@@ -1065,7 +1068,7 @@ TEST_F(RecompilerTest, ARowWhoseCopyDividesItsBlock) {
                                 "L_0xC003: __attribute__((unused));  // Loop: its head alone in the copies that divide it",
                                 ("rows_1 ? " + block + "0xC003, 0x0C004)>(0xC003) :").c_str(),
                                 (block + "0xC003)>(0xC003))").c_str(),
-                                "k.dex();",
+                                "k.dex<8, 16>();",
                                 "M_0xC004:;  // Divided_Mid enters here",
                                 "if (rows_1) {  // its copy's entry block",
                                 ("if (RoutineResult kit_r_ = " + block + "0xC004, 0x0C007)>(0xC004))").c_str(),
@@ -1081,6 +1084,62 @@ TEST_F(RecompilerTest, ARowWhoseCopyDividesItsBlock) {
   expect_in_order(i.source, {"if (at == 0xC004) {", "KIT_BLOCK(0xC004, 0x0C007);", "goto M_0xC004;",
                              "KIT_BLOCK(0xC003);  // Loop", "M_0xC004:;"});
   EXPECT_EQ(i.source.find("its copy's entry block"), std::string::npos) << i.source;
+}
+
+// Flags the next instructions of the block set again before anything reads
+// them are not computed: the third template argument names those still
+// read (P's bits: N $80, V $40, Z $02, C $01). A call, PHP, a row entering
+// inside the block and the block's end read every flag.
+constexpr const char* kDeadFlags = R"(.family Flags "dead flags"
+.org $00C800
+        .a8
+        .i8
+.routine Flags_Main m1x1 one call
+Main:
+        lda $10                 ; N Z set again by LDX
+        ldx $11                 ; N Z set again by CMP
+        cmp #$05                ; N Z set again by ADC; C read by ADC
+        adc $12                 ; N Z set again by ROR; V to the block's end; C read by ROR
+        sta $13
+        ror a                   ; read by the call
+        jsr $9000
+        inx                     ; N Z set again by BIT
+        bit $14                 ; the block's end
+Second:
+        lda $15                 ; read by PHP
+        php
+        ldy $16                 ; N Z set again by DEY, but a row enters there
+.entry Flags_Inside inside
+        dey
+        tya                     ; N Z set again by LDA
+        lda $17                 ; read by the branch
+        bne Second
+Done:
+        rts
+)";
+
+TEST_F(RecompilerTest, FlagsSetAgainBeforeAnyReadIsNotComputed) {
+  const Generated g = generate(kDeadFlags);
+  ASSERT_EQ(g.status, 0) << g.messages;
+  expect_in_order(g.source, {
+                                "k.lda<8, 8, 0x00>(dp(0x10));",
+                                "k.ldx<8, 8, 0x00>(dp(0x11));",
+                                "k.cmp<8, 8, 0x01>(imm(0x05));",
+                                "k.adc<8, 8, 0x41>(dp(0x12));",
+                                "k.sta<8, 8>(dp(0x13));",
+                                "k.ror_a<8, 8>();",
+                                "KIT_JSR(",
+                                "k.inx<0, 0, 0x00>();",  // the live widths after a call
+                                "k.bit<0, 0>(dp(0x14));",
+                                "KIT_BLOCK(0xC811);  // Second",
+                                "k.lda<0, 0>(dp(0x15));",
+                                "k.php();",
+                                "k.ldy<0, 0>(dp(0x16));",
+                                "k.dey<0, 0, 0x00>();",
+                                "k.tya<0, 0, 0x00>();",
+                                "k.lda<0, 0>(dp(0x17));",
+                                "KIT_BNE(0xC811);",
+                            });
 }
 
 TEST_F(RecompilerTest, RefusesDividedBlocksTheCodeDoesNotBearOut) {

@@ -1,6 +1,7 @@
 // Guest operations: widths, flags in both forms, decimal arithmetic,
 // addressing modes, the stack, status changes and transfers; and block
 // figures computed from instruction bytes.
+#include <iterator>
 #include <vector>
 
 #include "runtime/recomp_kit.h"
@@ -403,57 +404,57 @@ TEST_F(OpsTest, Transfers) {
 // live forms do: the same registers, flags, memory, open bus and clocks, at
 // every width, with a page-crossing index, the direct page's end and
 // decimal arithmetic.
-template <int M, int X> void run_op(GuestOps& k, int op) {
+template <int M, int X, unsigned F = kFlagsAll> void run_op(GuestOps& k, int op) {
   switch (op) {
-    case 0: return k.lda<M, X>(dp(0x10));
-    case 1: return k.lda<M, X>(aby(0x20F0));
-    case 2: return k.ldx<M, X>(imm(0x1284));
-    case 3: return k.ldy<M, X>(indy(0x10));
+    case 0: return k.lda<M, X, F>(dp(0x10));
+    case 1: return k.lda<M, X, F>(aby(0x20F0));
+    case 2: return k.ldx<M, X, F>(imm(0x1284));
+    case 3: return k.ldy<M, X, F>(indy(0x10));
     case 4: return k.sta<M, X>(lngx(0x7E2000));
     case 5: return k.stx<M, X>(dp(0xFF));
     case 6: return k.sty<M, X>(ab(0x0300));
     case 7: return k.stz<M, X>(dpx(0x40));
-    case 8: return k.adc<M, X>(indy(0x10));
-    case 9: return k.sbc<M, X>(imm(0x8001));
-    case 10: return k.and_<M, X>(indly(0x14));
-    case 11: return k.ora<M, X>(sr(0x03));
-    case 12: return k.eor<M, X>(abx(0x20F0));
-    case 13: return k.cmp<M, X>(dp(0x10));
-    case 14: return k.cpx<M, X>(ab(0x0010));
-    case 15: return k.cpy<M, X>(imm(0x00FF));
-    case 16: return k.bit<M, X>(dp(0x10));
-    case 17: return k.bit<M, X>(imm(0x4000));
-    case 18: return k.inc<M, X>(dp(0x10));
-    case 19: return k.dec<M, X>(ab(0x0012));
-    case 20: return k.asl<M, X>(dp(0x10));
-    case 21: return k.lsr<M, X>(abx(0x0010));
-    case 22: return k.rol<M, X>(dp(0x11));
-    case 23: return k.ror<M, X>(dp(0x10));
-    case 24: return k.tsb<M, X>(dp(0x10));
-    case 25: return k.trb<M, X>(ab(0x0011));
-    case 26: return k.inc_a<M, X>();
-    case 27: return k.dec_a<M, X>();
-    case 28: return k.asl_a<M, X>();
-    case 29: return k.lsr_a<M, X>();
-    case 30: return k.rol_a<M, X>();
-    case 31: return k.ror_a<M, X>();
-    case 32: return k.inx<M, X>();
-    case 33: return k.iny<M, X>();
-    case 34: return k.dex<M, X>();
-    case 35: return k.dey<M, X>();
+    case 8: return k.adc<M, X, F>(indy(0x10));
+    case 9: return k.sbc<M, X, F>(imm(0x8001));
+    case 10: return k.and_<M, X, F>(indly(0x14));
+    case 11: return k.ora<M, X, F>(sr(0x03));
+    case 12: return k.eor<M, X, F>(abx(0x20F0));
+    case 13: return k.cmp<M, X, F>(dp(0x10));
+    case 14: return k.cpx<M, X, F>(ab(0x0010));
+    case 15: return k.cpy<M, X, F>(imm(0x00FF));
+    case 16: return k.bit<M, X, F>(dp(0x10));
+    case 17: return k.bit<M, X, F>(imm(0x4000));
+    case 18: return k.inc<M, X, F>(dp(0x10));
+    case 19: return k.dec<M, X, F>(ab(0x0012));
+    case 20: return k.asl<M, X, F>(dp(0x10));
+    case 21: return k.lsr<M, X, F>(abx(0x0010));
+    case 22: return k.rol<M, X, F>(dp(0x11));
+    case 23: return k.ror<M, X, F>(dp(0x10));
+    case 24: return k.tsb<M, X, F>(dp(0x10));
+    case 25: return k.trb<M, X, F>(ab(0x0011));
+    case 26: return k.inc_a<M, X, F>();
+    case 27: return k.dec_a<M, X, F>();
+    case 28: return k.asl_a<M, X, F>();
+    case 29: return k.lsr_a<M, X, F>();
+    case 30: return k.rol_a<M, X, F>();
+    case 31: return k.ror_a<M, X, F>();
+    case 32: return k.inx<M, X, F>();
+    case 33: return k.iny<M, X, F>();
+    case 34: return k.dex<M, X, F>();
+    case 35: return k.dey<M, X, F>();
     case 36: return k.pha<M, X>();
     case 37: return k.phx<M, X>();
     case 38: return k.phy<M, X>();
-    case 39: return k.pla<M, X>();
-    case 40: return k.plx<M, X>();
-    case 41: return k.ply<M, X>();
-    case 42: return k.tax<M, X>();
-    case 43: return k.tay<M, X>();
-    case 44: return k.tsx<M, X>();
-    case 45: return k.txy<M, X>();
-    case 46: return k.tyx<M, X>();
-    case 47: return k.txa<M, X>();
-    case 48: return k.tya<M, X>();
+    case 39: return k.pla<M, X, F>();
+    case 40: return k.plx<M, X, F>();
+    case 41: return k.ply<M, X, F>();
+    case 42: return k.tax<M, X, F>();
+    case 43: return k.tay<M, X, F>();
+    case 44: return k.tsx<M, X, F>();
+    case 45: return k.txy<M, X, F>();
+    case 46: return k.tyx<M, X, F>();
+    case 47: return k.txa<M, X, F>();
+    case 48: return k.tya<M, X, F>();
   }
 }
 constexpr int kOpCount = 49;
@@ -518,6 +519,102 @@ TEST_F(OpsTest, KnownWidthFormsDoWhatTheLiveFormsDo) {
         EXPECT_EQ(a.cycles, b.cycles) << what;
         EXPECT_EQ(a.master_cycles, b.master_cycles) << what;
         EXPECT_TRUE(runs[0].ram == runs[1].ram) << what;
+      }
+    }
+  }
+}
+
+// The flag forms (k.lda<8, 16, 0x00>(...)) leave the flags they do not name
+// as they were, in both forms, and do everything else as the full form:
+// registers, the flags they name, memory, open bus and clocks. Decimal
+// arithmetic computes every flag.
+template <unsigned F> void run_flags(GuestOps& k, int mx, int op) {
+  switch (mx) {
+    case 0: return run_op<16, 16, F>(k, op);
+    case 1: return run_op<16, 8, F>(k, op);
+    case 2: return run_op<8, 16, F>(k, op);
+    default: return run_op<8, 8, F>(k, op);
+  }
+}
+
+TEST_F(OpsTest, FlagFormsComputeOnlyTheFlagsTheyName) {
+  constexpr unsigned kForms[] = {0x00, 0x80, 0x02, 0x01, 0x40, 0x41, 0x82};
+  struct Run {
+    CpuState cpu;
+    std::vector<uint8_t> ram;
+  };
+  for (int op = 0; op < kOpCount; op++) {
+    for (int mx = 0; mx < 4; mx++) {
+      for (int variant = 0; variant < 3; variant++) {  // plain; carry and decimal; D at the page's end
+        for (unsigned form = 0; form <= std::size(kForms); form++) {
+          const unsigned f = form < std::size(kForms) ? kForms[form] : kFlagsAll;
+          for (int flags_before = 0; flags_before < 2; flags_before++) {
+            Run runs[2];  // the full form, then the flag form
+            uint8_t p_before = 0;
+            for (int flag_form = 0; flag_form < 2; flag_form++) {
+              reset_all();
+              s->e = 0;
+              widths(mx >> 1, mx & 1);
+              for (int i = 0; i < 0x400; i++) g_ram[i] = uint8_t(i * 37 + 11);
+              g_ram[0x10] = 0xF8;
+              g_ram[0x11] = 0x01;
+              g_ram[0x14] = 0xF0;
+              g_ram[0x15] = 0x02;
+              g_ram[0x16] = 0x7E;
+              s->A = 0x8A41;
+              s->X = s->x ? 0x0023 : 0x0123;
+              s->Y = s->x ? 0x0031 : 0x0231;
+              s->S = 0x01F0;
+              s->DB = 0x00;
+              s->D = variant == 2 ? 0x00F8 : 0x0000;
+              // N, V, Z and C all clear or all set before the operation.
+              if (flags_before) k.set_p(uint8_t(s->P | 0xC3));
+              else k.set_p(uint8_t(s->P & ~0xC3));
+              if (variant == 1) {
+                k.sec();
+                k.sed();
+              }
+              p_before = s->P;
+              s->master_cycles = 1000;
+              s->cycles = 100;
+              if (!flag_form) run_flags<kFlagsAll>(k, mx, op);
+              else {
+                switch (form) {
+                  case 0: run_flags<kForms[0]>(k, mx, op); break;
+                  case 1: run_flags<kForms[1]>(k, mx, op); break;
+                  case 2: run_flags<kForms[2]>(k, mx, op); break;
+                  case 3: run_flags<kForms[3]>(k, mx, op); break;
+                  case 4: run_flags<kForms[4]>(k, mx, op); break;
+                  case 5: run_flags<kForms[5]>(k, mx, op); break;
+                  case 6: run_flags<kForms[6]>(k, mx, op); break;
+                  default: run_flags<kFlagsAll>(k, mx, op); break;
+                }
+              }
+              runs[flag_form] = {*s, std::vector<uint8_t>(g_ram, g_ram + 0x20000)};
+            }
+            const CpuState& full = runs[0].cpu;
+            const CpuState& b = runs[1].cpu;
+            const auto what = ::testing::Message() << "op " << op << " m" << (mx >> 1) << "x" << (mx & 1) << " variant "
+                                                   << variant << " flags " << f << " before " << flags_before;
+            EXPECT_EQ(full.A, b.A) << what;
+            EXPECT_EQ(full.X, b.X) << what;
+            EXPECT_EQ(full.Y, b.Y) << what;
+            EXPECT_EQ(full.S, b.S) << what;
+            EXPECT_EQ(full.open_bus, b.open_bus) << what;
+            EXPECT_EQ(full.cycles, b.cycles) << what;
+            EXPECT_EQ(full.master_cycles, b.master_cycles) << what;
+            EXPECT_TRUE(runs[0].ram == runs[1].ram) << what;
+            // The flags it names as the full form; P and its mirrors agree.
+            const bool decimal = variant == 1 && (op == 8 || op == 9);  // ADC, SBC
+            const unsigned named = decimal ? kFlagsAll : f;
+            EXPECT_EQ(full.P & named, b.P & named) << what;
+            EXPECT_EQ(b.P & ~named & 0xFF, p_before & ~named & 0xFF) << what;
+            EXPECT_EQ(b.flag_n, (b.P >> 7) & 1) << what;
+            EXPECT_EQ(b.flag_v, (b.P >> 6) & 1) << what;
+            EXPECT_EQ(b.flag_z, (b.P >> 1) & 1) << what;
+            EXPECT_EQ(b.flag_c, b.P & 1) << what;
+          }
+        }
       }
     }
   }
