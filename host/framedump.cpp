@@ -26,6 +26,7 @@ struct DumpState {
   bool active;
   uint32_t first, last = 0xFFFFFFFFu;
   bool pixels;
+  bool video;
   bool write_failed_said;
 };
 DumpState s_dump_state;
@@ -33,8 +34,7 @@ constexpr DumpState* s_dump = &s_dump_state;
 
 bool InRange(uint32_t frame) { return s_dump->active && frame >= s_dump->first && frame <= s_dump->last; }
 
-uint32_t RangeSwitch(const char* name, uint32_t fallback) {
-  const char* v = getenv(name);
+uint32_t RangeSwitch(const char* v, uint32_t fallback) {
   return v && *v ? uint32_t(strtoul(v, nullptr, 0)) : fallback;
 }
 
@@ -71,7 +71,7 @@ void framedump_callback(uint32_t frame, const uint8_t* wram) {
   Write(frame, "_wram.bin", wram, kWorkRamSize);
 }
 
-bool FrameDump_Init(const char* dir) {
+bool FrameDump_Init(const char* dir, const FrameDumpSwitches& switches) {
   if (!dir || !*dir) {
     fprintf(stderr, "framedump: no directory given; nothing is written\n");
     return false;
@@ -81,12 +81,10 @@ bool FrameDump_Init(const char* dir) {
     return false;
   }
   snprintf(s_dump->dir, sizeof s_dump->dir, "%s", dir);
-  s_dump->pixels = [] {
-    const char* v = getenv("VELKOR_FRAMEDUMP_PIXELS");
-    return v && !strcmp(v, "1");
-  }();
-  s_dump->first = RangeSwitch("VELKOR_FRAMEDUMP_START", 0);
-  s_dump->last = RangeSwitch("VELKOR_FRAMEDUMP_END", 0xFFFFFFFFu);
+  s_dump->pixels = switches.pixels && !strcmp(switches.pixels, "1");
+  s_dump->video = switches.video && !strcmp(switches.video, "1");
+  s_dump->first = RangeSwitch(switches.start, 0);
+  s_dump->last = RangeSwitch(switches.end, 0xFFFFFFFFu);
   struct stat st{};
   if (mkdir(s_dump->dir, 0755) != 0 && !(errno == EEXIST && stat(s_dump->dir, &st) == 0 && S_ISDIR(st.st_mode))) {
     fprintf(stderr, "framedump: cannot make the directory '%s' (%s); nothing is written\n", s_dump->dir, strerror(errno));
@@ -121,8 +119,7 @@ void FrameDump_Present(uint32_t frame, const uint32_t* pixels, int pitch, int wi
 
 void FrameDump_Ppu(uint32_t frame, const Ppu* ppu) {
   if (!s_dump->pixels || !ppu || !InRange(frame)) return;
-  const char* video = getenv("VELKOR_FRAMEDUMP_VIDEO");
-  if (!video || strcmp(video, "1") != 0) return;
+  if (!s_dump->video) return;
   static uint8_t vram[sizeof ppu->vram];
   for (size_t i = 0; i < 0x8000; i++) PutLe(vram + 2 * i, ppu->vram[i], 2);
   Write(frame, "_vram.bin", vram, sizeof vram);

@@ -16,8 +16,16 @@
 
 struct Ppu;
 
+// The switches' texts as the environment gave them (null: unset), read by
+// the host once at start-up.
+struct FrameDumpSwitches {
+  const char* start = nullptr;   // VELKOR_FRAMEDUMP_START: first frame (any base)
+  const char* end = nullptr;     // VELKOR_FRAMEDUMP_END: last frame
+  const char* pixels = nullptr;  // VELKOR_FRAMEDUMP_PIXELS: "1" writes the picture
+  const char* video = nullptr;   // VELKOR_FRAMEDUMP_VIDEO: "1" with the above writes the PPU's memories
+};
 // False (with a message) when the directory is refused.
-bool FrameDump_Init(const char* dir);
+bool FrameDump_Init(const char* dir, const FrameDumpSwitches& switches);
 void FrameDump_Present(uint32_t frame, const uint32_t* pixels, int pitch, int width, int height);
 void FrameDump_Ppu(uint32_t frame, const Ppu* ppu);
 // The runtime's per-frame callback FrameDump_Init installs.

@@ -505,7 +505,10 @@ void StartSession(HostState& host) {
     }
   }
   if (host.startup.args.script_path) LoadScript(host.startup.args.script_path);
-  if (host.startup.args.framedump_dir) FrameDump_Init(host.startup.args.framedump_dir);
+  if (host.startup.args.framedump_dir)
+    FrameDump_Init(host.startup.args.framedump_dir,
+                   {host.switches.framedump_start, host.switches.framedump_end, host.switches.framedump_pixels,
+                    host.switches.framedump_video});
   if (host.game->rewind_keys)
     snes_rewind_set_defaults(g_config.rewind_enabled, g_config.rewind_depth, g_config.rewind_interval);
   RtlEnableExtendedFrameTiming();
@@ -964,6 +967,8 @@ int velkor_desktop_main(const GameDescriptor* game, int argc, char** argv) {
   ResetHostState(host);
   host.game = game;
   HostSwitchesRead(&host.switches);
+  snes_rewind_set_switches({host.switches.rewind, host.switches.rewind_depth, host.switches.rewind_interval});
+  snes_runahead_set_switch(host.switches.runahead);
   if (game->window_title && *game->window_title) CopyCut(host.window_title, sizeof(host.window_title), game->window_title);
   else snprintf(host.window_title, sizeof(host.window_title), "%s (Recompiled)", game->display_name);
   if (game->launcher_title && *game->launcher_title)

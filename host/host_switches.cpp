@@ -67,6 +67,14 @@ const HostSwitchInfo kHostSwitchList[] = {
     {"OVERLAY_SELFTEST_PAD", "from this frame, drive both overlays from a virtual gamepad"},
     {"INGAME_LAUNCHER_SELFTEST", "at this frame, open the in-game launcher"},
     {"KEYMAP_DUMP", "print which key runs each command"},
+    {"REWIND", "a value starting with 0 turns rewind off (VELKOR_ name only)"},
+    {"REWIND_DEPTH", "snapshots rewind keeps, 4-240 (VELKOR_ name only)"},
+    {"REWIND_INTERVAL", "frames between rewind snapshots, 1-60 (VELKOR_ name only)"},
+    {"RUNAHEAD", "frames run ahead, 0-4, over the settings' count (VELKOR_ name only)"},
+    {"FRAMEDUMP_START", "first frame --framedump writes (VELKOR_ name only)"},
+    {"FRAMEDUMP_END", "last frame --framedump writes (VELKOR_ name only)"},
+    {"FRAMEDUMP_PIXELS", "1: --framedump also writes the presented picture (VELKOR_ name only)"},
+    {"FRAMEDUMP_VIDEO", "1, with FRAMEDUMP_PIXELS: also the PPU's memories and registers (VELKOR_ name only)"},
 };
 const int kHostSwitchCount = int(sizeof(kHostSwitchList) / sizeof(kHostSwitchList[0]));
 
@@ -105,5 +113,14 @@ void HostSwitchesRead(HostSwitches* out) {
   s.overlay_selftest_saveonly = HostGetenv("OVERLAY_SELFTEST_SAVEONLY") != nullptr;
   s.overlay_selftest_saveload = HostGetenv("OVERLAY_SELFTEST_SAVELOAD") != nullptr;
   s.keymap_dump = HostGetenv("KEYMAP_DUMP") != nullptr;
+
+  s.rewind = getenv("VELKOR_REWIND");
+  s.rewind_depth = getenv("VELKOR_REWIND_DEPTH");
+  s.rewind_interval = getenv("VELKOR_REWIND_INTERVAL");
+  s.runahead = getenv("VELKOR_RUNAHEAD");
+  s.framedump_start = getenv("VELKOR_FRAMEDUMP_START");
+  s.framedump_end = getenv("VELKOR_FRAMEDUMP_END");
+  s.framedump_pixels = getenv("VELKOR_FRAMEDUMP_PIXELS");
+  s.framedump_video = getenv("VELKOR_FRAMEDUMP_VIDEO");
   *out = s;
 }

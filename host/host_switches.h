@@ -45,6 +45,18 @@ struct HostSwitches {
   bool overlay_selftest_saveonly;      // OVERLAY_SELFTEST_SAVEONLY
   bool overlay_selftest_saveload;      // OVERLAY_SELFTEST_SAVELOAD
   bool keymap_dump;                    // KEYMAP_DUMP
+
+  // Rewind, run-ahead and frame dumps (VELKOR_ names only): the texts as
+  // given, null when unset; the host hands them to their parts, which parse
+  // them as before (host/snes_rewind.h, snes_runahead.h, framedump.h).
+  const char* rewind;            // REWIND: a value starting with 0 turns rewind off
+  const char* rewind_depth;      // REWIND_DEPTH: snapshots kept (4-240)
+  const char* rewind_interval;   // REWIND_INTERVAL: frames between snapshots (1-60)
+  const char* runahead;          // RUNAHEAD: frames run ahead (0-4), over the settings' count
+  const char* framedump_start;   // FRAMEDUMP_START / FRAMEDUMP_END: the frames --framedump writes
+  const char* framedump_end;
+  const char* framedump_pixels;  // FRAMEDUMP_PIXELS: 1 also writes the presented picture
+  const char* framedump_video;   // FRAMEDUMP_VIDEO: 1, with the above, also the PPU's memories
 };
 
 // Fills `out` from the environment (through HostGetenv, so the descriptor in

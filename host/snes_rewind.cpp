@@ -35,6 +35,7 @@ constexpr uint64_t kMeasureBytes = 2097152;
 // The rewind ring, its settings and the filmstrip, in one record.
 struct RewindState {
   int host_enabled = 1, host_depth, host_interval;
+  SnesRewindSwitches switches;
   int configured;
   int enabled = 1, depth = 60, interval = 6;
   RewindSlot* ring;
@@ -72,19 +73,21 @@ void snes_rewind_set_defaults(int enabled, int depth, int interval) {
   if (interval > 0) s_rw->host_interval = interval;
 }
 
+void snes_rewind_set_switches(const SnesRewindSwitches& switches) { s_rw->switches = switches; }
+
 void snes_rewind_configure() {
   int depth = s_rw->host_depth > 0 ? s_rw->host_depth : 60;
   int interval = s_rw->host_interval > 0 ? s_rw->host_interval : 6;
   if (s_rw->configured) return;
   s_rw->configured = 1;
-  const char* on = getenv("VELKOR_REWIND");
+  const char* on = s_rw->switches.rewind;
   if (!s_rw->host_enabled || (on && on[0] == '0')) {
     s_rw->enabled = 0;
     return;
   }
-  const char* d = getenv("VELKOR_REWIND_DEPTH");
+  const char* d = s_rw->switches.depth;
   if (d && *d) depth = Clamp(EnvNumber(d), 4, 240);
-  const char* iv = getenv("VELKOR_REWIND_INTERVAL");
+  const char* iv = s_rw->switches.interval;
   if (iv && *iv) interval = Clamp(EnvNumber(iv), 1, 60);
   s_rw->depth = depth;
   s_rw->interval = interval;

@@ -6,9 +6,10 @@
 // selection moves with Left/Right and a commit loads the chosen point.
 //
 // Built-in defaults: enabled, 60 snapshots, one every 6 frames. The host's
-// [Rewind] values (`snes_rewind_set_defaults`) and the environment switches
+// [Rewind] values (`snes_rewind_set_defaults`) and the switches
 // VELKOR_REWIND ("0..." disables), VELKOR_REWIND_DEPTH (4-240) and
-// VELKOR_REWIND_INTERVAL (1-60) change them at the next configure. Every
+// VELKOR_REWIND_INTERVAL (1-60), which the host reads once at start-up and
+// hands over (`snes_rewind_set_switches`), change them at the next configure. Every
 // slot's buffer is sized once (the measured snapshot plus 12.5 % and 4096
 // bytes), so steady capture allocates nothing.
 #pragma once
@@ -17,6 +18,13 @@
 // Host defaults ([Rewind] Enabled, Depth, Interval); a depth or interval of 0
 // or less keeps the previous one.
 void snes_rewind_set_defaults(int enabled, int depth, int interval);
+// The switches' texts as the environment gave them (null: unset).
+struct SnesRewindSwitches {
+  const char* rewind = nullptr;    // VELKOR_REWIND
+  const char* depth = nullptr;     // VELKOR_REWIND_DEPTH
+  const char* interval = nullptr;  // VELKOR_REWIND_INTERVAL
+};
+void snes_rewind_set_switches(const SnesRewindSwitches& switches);
 // Builds the ring (no-op when it exists).
 void snes_rewind_configure();
 // Frees the ring; the host defaults survive.

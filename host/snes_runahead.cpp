@@ -24,6 +24,7 @@ struct RunaheadState {
   uint64_t cap;
   int unrewindable;
   int warned;  // one of the two one-time messages was printed
+  const char* runahead_switch;  // VELKOR_RUNAHEAD, null when unset
 };
 RunaheadState s_ra_state;
 constexpr RunaheadState* s_ra = &s_ra_state;
@@ -43,8 +44,10 @@ void Capture(int phase) { s_ra->capture(s_ra->capture_context, phase); }
 
 void snes_runahead_set_frames(int n) { Store(n); }
 
+void snes_runahead_set_switch(const char* runahead) { s_ra->runahead_switch = runahead; }
+
 void snes_runahead_configure() {
-  const char* v = getenv("VELKOR_RUNAHEAD");
+  const char* v = s_ra->runahead_switch;
   if (v && *v) Store(int(strtol(v, nullptr, 10)));
 }
 

@@ -14,7 +14,10 @@
 
 // Clamped to 0..4.
 void snes_runahead_set_frames(int n);
-// VELKOR_RUNAHEAD may override the configured count.
+// VELKOR_RUNAHEAD's text as the environment gave it (null: unset), read by
+// the host once at start-up; the next configure lets it override the
+// configured count.
+void snes_runahead_set_switch(const char* runahead);
 void snes_runahead_configure();
 int snes_runahead_frames();
 void snes_runahead_set_capture(void (*callback)(void* context, int phase), void* context);

@@ -23,51 +23,33 @@ constexpr double kOccupancySmoothing = 0.05;
 constexpr double kSpeedMin = 0.995;
 constexpr double kSpeedMax = 1.005;
 
-// The output's resampler: rate, priming, starvation fade, held samples.
-struct RenderState {
-  double output_rate = kAudioDspRate;
-  uint8_t priming = 1;
-  uint32_t starved;
-  uint32_t fade_pos;
-  uint32_t fade_out;
-  int16_t hold_l;
-  int16_t hold_r;
-  double phase;
-  double occ_ema = -1.0;
-};
-RenderState s_render;
-
 Dsp* machine_dsp() { return g_snes && g_snes->apu ? g_snes->apu->dsp : nullptr; }
 
 }  // namespace
 
-uint8_t g_audio_fast_forward;
-uint32_t g_audio_recovery_frames;
-uint32_t g_audio_recovery_remaining;
-int16_t g_audio_recovery_anchor_l, g_audio_recovery_anchor_r;
-int16_t g_audio_last_output_l, g_audio_last_output_r;
+AudioOutputState g_audio_output_state;
 
 void rtl_audio_output_reprime(bool clear_recovery) {
-  s_render.priming = 1;
-  s_render.starved = 1;
-  s_render.fade_pos = 0;
-  s_render.fade_out = kAudioFadeFrames;
-  s_render.phase = 0;
-  s_render.occ_ema = -1.0;
+  g_audio_output->priming = 1;
+  g_audio_output->starved = 1;
+  g_audio_output->fade_pos = 0;
+  g_audio_output->fade_out = kAudioFadeFrames;
+  g_audio_output->phase = 0;
+  g_audio_output->occ_ema = -1.0;
   if (clear_recovery) {
-    g_audio_fast_forward = 0;
-    g_audio_recovery_frames = 0;
-    g_audio_recovery_remaining = 0;
-    g_audio_recovery_anchor_l = g_audio_recovery_anchor_r = 0;
-    g_audio_last_output_l = g_audio_last_output_r = 0;
+    g_audio_output->audio_fast_forward = 0;
+    g_audio_output->audio_recovery_frames = 0;
+    g_audio_output->audio_recovery_remaining = 0;
+    g_audio_output->audio_recovery_anchor_l = g_audio_output->audio_recovery_anchor_r = 0;
+    g_audio_output->audio_last_output_l = g_audio_output->audio_last_output_r = 0;
   }
 }
 
 AudioRenderState rtl_audio_render_state() {
   ApuLockGuard lock;
-  return AudioRenderState{s_render.output_rate, s_render.priming, s_render.starved, s_render.fade_pos,
-                          s_render.fade_out,    s_render.hold_l,  s_render.hold_r,  s_render.phase,
-                          s_render.occ_ema};
+  const AudioOutputState& a = *g_audio_output;
+  return AudioRenderState{a.output_rate, a.priming, a.starved, a.fade_pos, a.fade_out,
+                          a.hold_l,      a.hold_r,  a.phase,   a.occ_ema};
 }
 
 // ---------------------------------------------------------------- [SECTION] Render
@@ -78,12 +60,12 @@ namespace {
 // the frames are silent and the hold frame is forgotten.
 void fill_fade_out(int16_t* out, int from, int frames) {
   for (int i = from; i < frames; i++) {
-    if (s_render.fade_out > 0) {
-      s_render.fade_out--;
-      const int32_t g = int32_t(s_render.fade_out);
-      out[2 * i] = int16_t(s_render.hold_l * g / int32_t(kAudioFadeFrames));
-      out[2 * i + 1] = int16_t(s_render.hold_r * g / int32_t(kAudioFadeFrames));
-      if (s_render.fade_out == 0) s_render.hold_l = s_render.hold_r = 0;
+    if (g_audio_output->fade_out > 0) {
+      g_audio_output->fade_out--;
+      const int32_t g = int32_t(g_audio_output->fade_out);
+      out[2 * i] = int16_t(g_audio_output->hold_l * g / int32_t(kAudioFadeFrames));
+      out[2 * i + 1] = int16_t(g_audio_output->hold_r * g / int32_t(kAudioFadeFrames));
+      if (g_audio_output->fade_out == 0) g_audio_output->hold_l = g_audio_output->hold_r = 0;
     } else {
       out[2 * i] = out[2 * i + 1] = 0;
     }
@@ -92,17 +74,17 @@ void fill_fade_out(int16_t* out, int from, int frames) {
 
 // After a gap: play again from priming, the next frames fading in.
 void restart_after_gap() {
-  s_render.priming = 1;
-  s_render.phase = 0;
-  s_render.starved = 1;
-  s_render.fade_pos = 0;
-  s_render.fade_out = kAudioFadeFrames;
+  g_audio_output->priming = 1;
+  g_audio_output->phase = 0;
+  g_audio_output->starved = 1;
+  g_audio_output->fade_pos = 0;
+  g_audio_output->fade_out = kAudioFadeFrames;
 }
 
 // Resamples n frames from the ring at `step` source frames per output frame.
 void play_from_ring(Dsp* dsp, int16_t* out, int n, double step) {
   for (int i = 0; i < n; i++) {
-    const double position = s_render.phase + step * i;
+    const double position = g_audio_output->phase + step * i;
     const uint32_t index = uint32_t(position);
     const double fraction = position - double(index);
     int16_t l0, r0, l1, r1;
@@ -110,23 +92,23 @@ void play_from_ring(Dsp* dsp, int16_t* out, int n, double step) {
     dsp_peek(dsp, index + 1, &l1, &r1);
     int32_t l = int32_t(l0 + fraction * (l1 - l0));
     int32_t r = int32_t(r0 + fraction * (r1 - r0));
-    if (s_render.starved) {
-      const int32_t g = int32_t(std::min(s_render.fade_pos, kAudioFadeFrames));
+    if (g_audio_output->starved) {
+      const int32_t g = int32_t(std::min(g_audio_output->fade_pos, kAudioFadeFrames));
       l = l * g / int32_t(kAudioFadeFrames);
       r = r * g / int32_t(kAudioFadeFrames);
-      if (++s_render.fade_pos >= kAudioFadeFrames) s_render.starved = 0;
+      if (++g_audio_output->fade_pos >= kAudioFadeFrames) g_audio_output->starved = 0;
     }
     out[2 * i] = int16_t(l);
     out[2 * i + 1] = int16_t(r);
   }
   if (n > 0) {
-    s_render.hold_l = out[2 * (n - 1)];
-    s_render.hold_r = out[2 * (n - 1) + 1];
+    g_audio_output->hold_l = out[2 * (n - 1)];
+    g_audio_output->hold_r = out[2 * (n - 1) + 1];
   }
-  const double end = s_render.phase + step * n;
+  const double end = g_audio_output->phase + step * n;
   const uint32_t consumed = uint32_t(end);
   dsp_advance(dsp, consumed);
-  s_render.phase = end - double(consumed);
+  g_audio_output->phase = end - double(consumed);
 }
 
 // Fills the request from the ring; answers nothing, every path fills all
@@ -135,29 +117,29 @@ void render_ring(int16_t* out, int frames) {
   Dsp* dsp = machine_dsp();
   const uint32_t avail = dsp ? dsp_available(dsp) : 0;
 
-  if (s_render.priming) {
-    if (avail < kAudioFillTarget || s_render.fade_out > 0) {
+  if (g_audio_output->priming) {
+    if (avail < kAudioFillTarget || g_audio_output->fade_out > 0) {
       fill_fade_out(out, 0, frames);
       audio_trace_on_output_priming(avail);
       return;
     }
-    s_render.priming = 0;
-    s_render.starved = 1;
-    s_render.fade_pos = 0;
-    s_render.occ_ema = avail;
-  } else if (s_render.occ_ema < 0) {
-    s_render.occ_ema = avail;
+    g_audio_output->priming = 0;
+    g_audio_output->starved = 1;
+    g_audio_output->fade_pos = 0;
+    g_audio_output->occ_ema = avail;
+  } else if (g_audio_output->occ_ema < 0) {
+    g_audio_output->occ_ema = avail;
   } else {
-    s_render.occ_ema += kOccupancySmoothing * (double(avail) - s_render.occ_ema);
+    g_audio_output->occ_ema += kOccupancySmoothing * (double(avail) - g_audio_output->occ_ema);
   }
 
   const double target = kAudioFillTarget;
   const double ratio =
-      std::clamp(1.0 + kOccupancySmoothing * (s_render.occ_ema - target) / target, kSpeedMin, kSpeedMax);
-  const double step = kAudioDspRate / s_render.output_rate * ratio;
+      std::clamp(1.0 + kOccupancySmoothing * (g_audio_output->occ_ema - target) / target, kSpeedMin, kSpeedMax);
+  const double step = kAudioDspRate / g_audio_output->output_rate * ratio;
 
   int n = frames;
-  const double last = s_render.phase + step * (frames - 1);
+  const double last = g_audio_output->phase + step * (frames - 1);
   if (double(avail) < std::trunc(last) + 2) {
     if (avail < 2) {
       restart_after_gap();
@@ -165,7 +147,7 @@ void render_ring(int16_t* out, int frames) {
       fill_fade_out(out, 0, frames);
       return;
     }
-    const double room = double(avail) - 2 - s_render.phase;
+    const double room = double(avail) - 2 - g_audio_output->phase;
     n = room <= 0 ? 0 : std::min(frames, int(std::trunc(room / step)) + 1);
   }
   play_from_ring(dsp, out, n, step);
@@ -182,19 +164,21 @@ void RtlRenderAudio(int16_t* out, int frames, int channels) {
   ApuLockGuard lock;
   if (frames > 0 && out) render_ring(out, frames);
   if (!out) return;
-  msu1_mix(out, frames, s_render.output_rate);
-  g_mod_hooks.audio_mix(out, frames, int(std::lround(s_render.output_rate)), channels);
+  msu1_mix(out, frames, g_audio_output->output_rate);
+  g_mod_hooks.audio_mix(out, frames, int(std::lround(g_audio_output->output_rate)), channels);
   if (frames <= 0) return;
 
   // Back from fast-forward: slide from the anchor to the live signal.
-  for (int i = 0; i < frames && g_audio_recovery_remaining > 0; i++) {
-    const int32_t r = int32_t(g_audio_recovery_remaining--);
+  for (int i = 0; i < frames && g_audio_output->audio_recovery_remaining > 0; i++) {
+    const int32_t r = int32_t(g_audio_output->audio_recovery_remaining--);
     const int32_t blend = int32_t(kAudioRecoveryBlendFrames);
-    out[2 * i] = int16_t((g_audio_recovery_anchor_l * (r - 1) + out[2 * i] * (blend + 1 - r)) / blend);
-    out[2 * i + 1] = int16_t((g_audio_recovery_anchor_r * (r - 1) + out[2 * i + 1] * (blend + 1 - r)) / blend);
+    const int32_t anchor_l = g_audio_output->audio_recovery_anchor_l;
+    const int32_t anchor_r = g_audio_output->audio_recovery_anchor_r;
+    out[2 * i] = int16_t((anchor_l * (r - 1) + out[2 * i] * (blend + 1 - r)) / blend);
+    out[2 * i + 1] = int16_t((anchor_r * (r - 1) + out[2 * i + 1] * (blend + 1 - r)) / blend);
   }
-  g_audio_last_output_l = out[2 * (frames - 1)];
-  g_audio_last_output_r = out[2 * (frames - 1) + 1];
+  g_audio_output->audio_last_output_l = out[2 * (frames - 1)];
+  g_audio_output->audio_last_output_r = out[2 * (frames - 1) + 1];
 }
 
 // ---------------------------------------------------------------- [SECTION] Rate, producer cursor, fast-forward
@@ -202,10 +186,10 @@ void RtlRenderAudio(int16_t* out, int frames, int channels) {
 void RtlSetAudioOutputRate(double rate) {
   if (!(rate >= 8000.0 && rate <= 192000.0)) return;
   ApuLockGuard lock;
-  s_render.output_rate = rate;
+  g_audio_output->output_rate = rate;
 }
 
-double RtlAudioOutputRate() { return s_render.output_rate; }
+double RtlAudioOutputRate() { return g_audio_output->output_rate; }
 
 uint32_t RtlAudioProducerCursor() {
   ApuLockGuard lock;
@@ -219,23 +203,24 @@ void RtlAudioRewindProducer(uint32_t cursor) {
 }
 
 void RtlAudioSetFastForward(bool on) {
+  AudioOutputState& a = *g_audio_output;
   if (on) {
     ApuLockGuard lock;
-    if (!g_audio_fast_forward) g_audio_recovery_frames = g_audio_recovery_remaining = 0;
-    g_audio_fast_forward = 1;
+    if (!a.audio_fast_forward) a.audio_recovery_frames = a.audio_recovery_remaining = 0;
+    a.audio_fast_forward = 1;
     return;
   }
-  if (!g_audio_fast_forward && g_audio_recovery_frames == 0) return;
+  if (!a.audio_fast_forward && a.audio_recovery_frames == 0) return;
   ApuLockGuard lock;
-  const auto arm_recovery = [] {
-    g_audio_recovery_frames = 30;
-    g_audio_recovery_remaining = kAudioRecoveryBlendFrames;
-    g_audio_recovery_anchor_l = g_audio_last_output_l;
-    g_audio_recovery_anchor_r = g_audio_last_output_r;
+  const auto arm_recovery = [&a] {
+    a.audio_recovery_frames = 30;
+    a.audio_recovery_remaining = kAudioRecoveryBlendFrames;
+    a.audio_recovery_anchor_l = a.audio_last_output_l;
+    a.audio_recovery_anchor_r = a.audio_last_output_r;
   };
-  if (g_audio_fast_forward) {
+  if (a.audio_fast_forward) {
     arm_recovery();
-  } else if (g_audio_recovery_frames == 0) {
+  } else if (a.audio_recovery_frames == 0) {
     return;
   }
   if (Dsp* dsp = machine_dsp()) {
@@ -244,8 +229,8 @@ void RtlAudioSetFastForward(bool on) {
       audio_trace_on_fast_forward_discard(dropped, dsp_available(dsp));
       arm_recovery();
     } else {
-      g_audio_recovery_frames--;
+      a.audio_recovery_frames--;
     }
   }
-  g_audio_fast_forward = 0;
+  a.audio_fast_forward = 0;
 }

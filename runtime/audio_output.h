@@ -65,8 +65,23 @@ struct AudioRenderState {
 };
 AudioRenderState rtl_audio_render_state();
 
-extern uint8_t g_audio_fast_forward;
-extern uint32_t g_audio_recovery_frames;
-extern uint32_t g_audio_recovery_remaining;
-extern int16_t g_audio_recovery_anchor_l, g_audio_recovery_anchor_r;
-extern int16_t g_audio_last_output_l, g_audio_last_output_r;
+// Everything the output keeps between callbacks, in one record (written
+// under the audio lock): the resampler (rate, priming, starvation fade, held
+// samples, phase, occupancy average) and the fast-forward blend.
+struct AudioOutputState {
+  double output_rate = kAudioDspRate;
+  uint8_t priming = 1;
+  uint32_t starved = 0;
+  uint32_t fade_pos = 0;
+  uint32_t fade_out = 0;
+  int16_t hold_l = 0, hold_r = 0;
+  double phase = 0;
+  double occ_ema = -1.0;  // -1: unset
+  uint8_t audio_fast_forward = 0;
+  uint32_t audio_recovery_frames = 0;     // trims of the ring still owed after fast-forward
+  uint32_t audio_recovery_remaining = 0;  // output frames still blended from the anchor
+  int16_t audio_recovery_anchor_l = 0, audio_recovery_anchor_r = 0;
+  int16_t audio_last_output_l = 0, audio_last_output_r = 0;  // last frame played
+};
+extern AudioOutputState g_audio_output_state;
+inline constexpr AudioOutputState* g_audio_output = &g_audio_output_state;

@@ -33,15 +33,6 @@
 
 uint8_t g_rtl_speculative_frame;
 
-namespace {
-uint64_t s_state_generation;
-}  // namespace
-
-// Shared with the snapshot code (a load counts as a new state).
-void rtl_bump_state_generation() { s_state_generation++; }
-void rtl_set_state_generation(uint64_t value) { s_state_generation = value; }
-
-uint64_t RtlStateGeneration() { return s_state_generation; }
 void RtlSetSpeculativeFrame(int flag) { g_rtl_speculative_frame = flag ? 1 : 0; }
 int RtlSpeculativeFrame() { return g_rtl_speculative_frame; }
 
@@ -176,15 +167,21 @@ struct FrameTraces {
   ChangeTrace dspreg{"VELKOR_DSPREG_TRACE_FILE"};
   DspOutDump dspout;
 };
-FrameTraces s_traces;
+// What the frame API keeps between frames: the state generation (one more
+// for every frame run and every state loaded) and the frame-end dumps.
+struct FrameApiState {
+  uint64_t state_generation;
+  FrameTraces traces;
+};
+FrameApiState s_frame;
 
 void run_change_traces() {
   Apu* apu = g_snes ? g_snes->apu : nullptr;
   Dsp* dsp = apu ? apu->dsp : nullptr;
-  s_traces.wram.frame_end(g_ram, 0x2000);
-  s_traces.aram.frame_end(apu ? apu->ram : nullptr, sizeof apu->ram);
-  s_traces.dspreg.frame_end(dsp ? dsp->regs : nullptr, sizeof dsp->regs);
-  s_traces.dspout.frame_end(dsp);
+  s_frame.traces.wram.frame_end(g_ram, 0x2000);
+  s_frame.traces.aram.frame_end(apu ? apu->ram : nullptr, sizeof apu->ram);
+  s_frame.traces.dspreg.frame_end(dsp ? dsp->regs : nullptr, sizeof dsp->regs);
+  s_frame.traces.dspout.frame_end(dsp);
 }
 
 // VELKOR_FPS (read once; present, even empty, means on).
@@ -209,6 +206,11 @@ void fps_tick() {
 }
 
 }  // namespace
+
+// Shared with the snapshot code (a load counts as a new state).
+void rtl_bump_state_generation() { s_frame.state_generation++; }
+void rtl_set_state_generation(uint64_t value) { s_frame.state_generation = value; }
+uint64_t RtlStateGeneration() { return s_frame.state_generation; }
 
 // ---------------------------------------------------------------- [SECTION] Frame
 
@@ -240,7 +242,7 @@ int RtlRunFrame(uint32_t input) {
 
 void RtlReset(int keep_sram) {
   rtl_reset_host_pacing();  // pacing and frame clocks, mod audio, refresh charge
-  s_state_generation++;
+  s_frame.state_generation++;
 
   if (Snes* snes = g_snes) {
     {

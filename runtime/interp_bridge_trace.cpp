@@ -34,14 +34,32 @@ struct Exclusions {
   size_t file_count;
   bool file_loaded;
 };
-Exclusions s_excl;
+
+struct PreOpcodeHook {
+  uint32_t address;  // 23 bits
+  InterpPreOpcodeHook hook;
+};
+
+// Everything this file keeps between calls: the exclusion lists, the
+// pre-opcode hooks and the redirect one of them asked for, and the trace
+// switches once read.
+struct TraceState {
+  Exclusions excl;
+  PreOpcodeHook hooks[kPreOpcodeHookMax];
+  uint32_t redirect_pc24;
+  bool redirect_valid;
+  bool hooks_full_reported;
+  InterpTraceSwitches trace;
+  bool trace_read;
+};
+TraceState s_state;
 
 // VELKOR_LLE_INTERP_TARGET_FILE: one hexadecimal address per line; lines
 // without digits are skipped. Loaded once per process, even when it fails;
 // nothing is printed.
 void load_file_targets() {
-  if (s_excl.file_loaded) return;
-  s_excl.file_loaded = true;
+  if (s_state.excl.file_loaded) return;
+  s_state.excl.file_loaded = true;
   const char* path = std::getenv("VELKOR_LLE_INTERP_TARGET_FILE");
   if (!path || !*path) return;
   FILE* f = std::fopen(path, "r");
@@ -67,31 +85,32 @@ void load_file_targets() {
     return;
   }
   std::sort(targets, targets + count);
-  s_excl.file_targets = targets;
-  s_excl.file_count = count;
+  s_state.excl.file_targets = targets;
+  s_state.excl.file_count = count;
 }
 
 void read_exclusion_switches() {
-  s_excl.read = true;
+  s_state.excl.read = true;
   if (const char* v = std::getenv("VELKOR_LLE_INTERP_TARGET"); v && *v) {
-    s_excl.single_set = true;
-    s_excl.single = uint32_t(std::strtoul(v, nullptr, 16)) & 0xFFFFFF;
+    s_state.excl.single_set = true;
+    s_state.excl.single = uint32_t(std::strtoul(v, nullptr, 16)) & 0xFFFFFF;
   }
   load_file_targets();
 }
 
 bool in_file_list(uint32_t pc24) {
-  return s_excl.file_count && std::binary_search(s_excl.file_targets, s_excl.file_targets + s_excl.file_count, pc24);
+  const Exclusions& e = s_state.excl;
+  return e.file_count && std::binary_search(e.file_targets, e.file_targets + e.file_count, pc24);
 }
 
 }  // namespace
 
 bool lle_bounce_target_excluded(uint32_t pc24) {
-  if (__builtin_expect(!s_excl.read, 0)) read_exclusion_switches();
+  if (__builtin_expect(!s_state.excl.read, 0)) read_exclusion_switches();
   pc24 &= 0xFFFFFF;
-  if (s_excl.single_set && (s_excl.single & kLow23) == (pc24 & kLow23)) return true;
-  for (int i = 0; i < s_excl.list_count; i++)
-    if ((s_excl.list[i] & kLow23) == (pc24 & kLow23)) return true;
+  if (s_state.excl.single_set && (s_state.excl.single & kLow23) == (pc24 & kLow23)) return true;
+  for (int i = 0; i < s_state.excl.list_count; i++)
+    if ((s_state.excl.list[i] & kLow23) == (pc24 & kLow23)) return true;
   return in_file_list(pc24);
 }
 
@@ -102,37 +121,27 @@ bool rtl_aot_node_denied(uint32_t pc24) {
 
 void interp_bridge_set_lle_bounce_exclusions(const uint32_t* list, int count) {
   if (!list || count < 0) count = 0;
-  s_excl.list_count = std::min(count, kBounceExclusionMax);
-  for (int i = 0; i < s_excl.list_count; i++) s_excl.list[i] = list[i] & 0xFFFFFF;
+  s_state.excl.list_count = std::min(count, kBounceExclusionMax);
+  for (int i = 0; i < s_state.excl.list_count; i++) s_state.excl.list[i] = list[i] & 0xFFFFFF;
 }
 
 void interp_bridge_exclusions_reset() {
-  std::free(s_excl.file_targets);
-  s_excl = Exclusions{};
+  std::free(s_state.excl.file_targets);
+  s_state.excl = Exclusions{};
 }
 
 // ---------------------------------------------------------------- [SECTION] pre-opcode hooks
 
 int s_pre_opcode_hook_count;
 
-namespace {
-struct PreOpcodeHook {
-  uint32_t address;  // 23 bits
-  InterpPreOpcodeHook hook;
-};
-PreOpcodeHook s_pre_opcode_hooks[kPreOpcodeHookMax];
-uint32_t s_pre_opcode_redirect_pc24;
-bool s_pre_opcode_redirect_valid;
-bool s_pre_opcode_full_reported;
-}  // namespace
 
 bool interp_bridge_add_pre_opcode_hook(uint32_t pc, InterpPreOpcodeHook hook) {
   if (!hook) return false;
   pc &= kLow23;
   for (int i = 0; i < s_pre_opcode_hook_count; i++)
-    if (s_pre_opcode_hooks[i].address == pc && s_pre_opcode_hooks[i].hook == hook) return true;
+    if (s_state.hooks[i].address == pc && s_state.hooks[i].hook == hook) return true;
   if (s_pre_opcode_hook_count >= kPreOpcodeHookMax) return false;
-  s_pre_opcode_hooks[s_pre_opcode_hook_count++] = PreOpcodeHook{pc, hook};
+  s_state.hooks[s_pre_opcode_hook_count++] = PreOpcodeHook{pc, hook};
   return true;
 }
 
@@ -143,25 +152,25 @@ void interp_bridge_set_pre_opcode_hook(uint32_t pc, InterpPreOpcodeHook hook) {
   }
   pc &= kLow23;
   for (int i = 0; i < s_pre_opcode_hook_count; i++) {
-    if (s_pre_opcode_hooks[i].address == pc) {
-      s_pre_opcode_hooks[i].hook = hook;
+    if (s_state.hooks[i].address == pc) {
+      s_state.hooks[i].hook = hook;
       return;
     }
   }
   if (s_pre_opcode_hook_count >= kPreOpcodeHookMax) {
-    if (!s_pre_opcode_full_reported) {
-      s_pre_opcode_full_reported = true;
+    if (!s_state.hooks_full_reported) {
+      s_state.hooks_full_reported = true;
       std::fprintf(stderr, "[interp_bridge] pre-opcode hook table full (%d); pc=$%06X ignored\n",
                    s_pre_opcode_hook_count, pc);
     }
     return;
   }
-  s_pre_opcode_hooks[s_pre_opcode_hook_count++] = PreOpcodeHook{pc, hook};
+  s_state.hooks[s_pre_opcode_hook_count++] = PreOpcodeHook{pc, hook};
 }
 
 void interp_bridge_pre_opcode_redirect(uint32_t pc24) {
-  s_pre_opcode_redirect_pc24 = pc24 & 0xFFFFFF;
-  s_pre_opcode_redirect_valid = true;
+  s_state.redirect_pc24 = pc24 & 0xFFFFFF;
+  s_state.redirect_valid = true;
 }
 
 bool interp_bridge_run_pre_opcode_hooks(Interp816State* state, CpuState* cpu, uint32_t pc24,
@@ -169,14 +178,14 @@ bool interp_bridge_run_pre_opcode_hooks(Interp816State* state, CpuState* cpu, ui
   const uint32_t key = pc24 & kLow23;
   // The count is read each time round: a hook may change the table.
   for (int i = 0; i < s_pre_opcode_hook_count; i++) {
-    if (s_pre_opcode_hooks[i].address != key) continue;
+    if (s_state.hooks[i].address != key) continue;
     sync_interp_to_cpu(state, cpu);
-    s_pre_opcode_redirect_valid = false;
-    s_pre_opcode_hooks[i].hook(cpu, pc24);
+    s_state.redirect_valid = false;
+    s_state.hooks[i].hook(cpu, pc24);
     sync_cpu_to_interp(cpu, state);
-    if (s_pre_opcode_redirect_valid) {
-      s_pre_opcode_redirect_valid = false;
-      if (out_redirect) *out_redirect = s_pre_opcode_redirect_pc24;
+    if (s_state.redirect_valid) {
+      s_state.redirect_valid = false;
+      if (out_redirect) *out_redirect = s_state.redirect_pc24;
       return true;
     }
   }
@@ -321,9 +330,6 @@ struct ItraceInstallDumpHook {
 
 namespace {
 
-InterpTraceSwitches s_trace;
-bool s_trace_read;
-
 bool present(const char* name) { return std::getenv(name) != nullptr; }
 
 bool parse_range(const char* name, unsigned long* lo, unsigned long* hi) {
@@ -332,7 +338,7 @@ bool parse_range(const char* name, unsigned long* lo, unsigned long* hi) {
 }
 
 void read_trace_switches() {
-  s_trace_read = true;
+  s_state.trace_read = true;
   InterpTraceSwitches t{};
   t.trace = present("VELKOR_INTERP_TRACE");
   t.dtrace = present("VELKOR_INTERP_DTRACE");
@@ -351,14 +357,14 @@ void read_trace_switches() {
   t.trap_badpb = present("VELKOR_TRAP_BADPB");
   t.yield_diag = present("VELKOR_YIELD_DIAG");
   t.recent = present("VELKOR_INTERP_RECENT");
-  s_trace = t;
+  s_state.trace = t;
 }
 
 }  // namespace
 
 const InterpTraceSwitches& interp_trace_switches() {
-  if (__builtin_expect(!s_trace_read, 0)) read_trace_switches();
-  return s_trace;
+  if (__builtin_expect(!s_state.trace_read, 0)) read_trace_switches();
+  return s_state.trace;
 }
 
 bool interp_pctrace_due(long step) {
@@ -376,7 +382,7 @@ void interp_bridge_trace_reset() {
   std::memset(g_itrace_recent, 0, sizeof g_itrace_recent);
   g_itrace_recent_n = 0;
   s_pre_opcode_hook_count = 0;
-  s_pre_opcode_redirect_valid = false;
-  s_pre_opcode_full_reported = false;
-  s_trace_read = false;
+  s_state.redirect_valid = false;
+  s_state.hooks_full_reported = false;
+  s_state.trace_read = false;
 }

@@ -34,11 +34,15 @@ struct SpinSwitches {
   bool poll_gate; // VELKOR_NO_POLLGATE
   bool vff_log;   // VELKOR_VFF_LOG
 };
-SpinSwitches s_spin;
-
-// The byte check of the wait at $C0:84B2: 0 not made, 1 matches, 2 differs.
-uint8_t s_d9_code;
-int s_yield_diag_lines;
+// Everything the spin detectors keep: their switches once read, the byte
+// check of the wait at $C0:84B2 (0 not made, 1 matches, 2 differs) and the
+// yield lines printed so far.
+struct SpinState {
+  SpinSwitches sw;
+  uint8_t d9_code;
+  int yield_diag_lines;
+};
+SpinState s_state;
 
 // A "no" switch turns its path off when its value starts with anything but
 // "0"; a log switch is on under the same rule.
@@ -48,14 +52,14 @@ bool set_and_not_zero(const char* name) {
 }
 
 inline const SpinSwitches& spin_switches() {
-  if (__builtin_expect(!s_spin.read, 0)) {
-    s_spin.read = true;
-    s_spin.d9 = !set_and_not_zero("VELKOR_NO_D9FF");
-    s_spin.vblank_ff = !set_and_not_zero("VELKOR_NO_VBLANK_FF");
-    s_spin.poll_gate = !set_and_not_zero("VELKOR_NO_POLLGATE");
-    s_spin.vff_log = set_and_not_zero("VELKOR_VFF_LOG");
+  if (__builtin_expect(!s_state.sw.read, 0)) {
+    s_state.sw.read = true;
+    s_state.sw.d9 = !set_and_not_zero("VELKOR_NO_D9FF");
+    s_state.sw.vblank_ff = !set_and_not_zero("VELKOR_NO_VBLANK_FF");
+    s_state.sw.poll_gate = !set_and_not_zero("VELKOR_NO_POLLGATE");
+    s_state.sw.vff_log = set_and_not_zero("VELKOR_VFF_LOG");
   }
-  return s_spin;
+  return s_state.sw;
 }
 
 inline uint32_t pc_of(const Interp816State& st) { return uint32_t(st.pb) << 16 | st.pc; }
@@ -88,9 +92,7 @@ inline uint32_t key_pc(const InterpSpinKey& k) { return uint32_t(k.w[0]); }
 bool interp_spin_poll_gate_on() { return spin_switches().poll_gate; }
 
 void interp_spin_reset() {
-  s_spin = SpinSwitches{};
-  s_d9_code = 0;
-  s_yield_diag_lines = 0;
+  s_state = SpinState{};
 }
 
 // ---------------------------------------------------------------- [SECTION] the wait at $C0:84B2
@@ -101,12 +103,12 @@ constexpr uint32_t kD9Loop = 0xC084B2;  // LDA $D9 : BEQ $84B2
 constexpr uint8_t kD9Bytes[4] = {0xA5, 0xD9, 0xF0, 0xFC};
 
 bool d9_code_matches() {
-  if (!s_d9_code) {
+  if (!s_state.d9_code) {
     bool same = true;
     for (int i = 0; i < 4; i++) same = same && interp_peek_code(kD9Loop + i) == kD9Bytes[i];
-    s_d9_code = same ? 1 : 2;
+    s_state.d9_code = same ? 1 : 2;
   }
-  return s_d9_code == 1;
+  return s_state.d9_code == 1;
 }
 
 // A loop that waits for the V-IRQ handler to set $D9, run natively
@@ -463,8 +465,8 @@ SpinVerdict interp_spin_yield_flag(InterpRun& run, uint32_t pc24, uint32_t* resu
   st.db = st.pb;
   st.mf = 1;
   if (run.step > 16) {
-    if (interp_trace_switches().yield_diag && s_yield_diag_lines < 64) {
-      s_yield_diag_lines++;
+    if (interp_trace_switches().yield_diag && s_state.yield_diag_lines < 64) {
+      s_state.yield_diag_lines++;
       std::fprintf(stderr, "[yield_diag] pc=$%06X flag=$%02X want=$%02X m=%u x=%u db=$%02X sp=$%04X a=$%04X z=%u\n",
                    pc24, flag, run.yield_flag_value, st.mf, st.xf, st.db, st.sp, st.a, st.z);
     }

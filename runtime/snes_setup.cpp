@@ -43,8 +43,6 @@
 
 Dma* g_dma;
 const GameInfo* g_rtl_game_info;
-std::jmp_buf g_watchdog_jmp;
-int g_watchdog_armed;
 
 // ---------------------------------------------------------------- [SECTION] game registration
 
@@ -72,6 +70,8 @@ constexpr uint32_t kWatchdogStride = 10000;  // checks per clock reading
 constexpr double kWatchdogSeconds = 5.0;
 
 struct Watchdog {
+  std::jmp_buf jmp;  // the frame's return point
+  bool armed;        // while WatchdogRunFrame runs the frame
   std::clock_t start;
   bool enabled;
   bool tripped;
@@ -168,13 +168,13 @@ __attribute__((noinline)) void watchdog_poll() {
   watchdog_report(elapsed);
   s_setup.watchdog.enabled = false;
   s_setup.watchdog.tripped = true;
-  if (!g_watchdog_armed) return;  // no frame to end: the guest carries on
+  if (!s_setup.watchdog.armed) return;  // no frame to end: the guest carries on
   // The frame is abandoned wherever it stood: no bridge run, scheduler pass,
   // bounce owner, unwind or shadow frame of it survives into the next frame.
   interp_bridge_abandon_runs();
   recomp_protocol_frame_start();
-  g_watchdog_armed = 0;
-  std::longjmp(g_watchdog_jmp, 1);
+  s_setup.watchdog.armed = false;
+  std::longjmp(s_setup.watchdog.jmp, 1);
 }
 }  // namespace
 
@@ -195,17 +195,18 @@ void WatchdogFrameStart() {
 
 int WatchdogRunFrame(void (*frame)()) {
   WatchdogFrameStart();
-  if (setjmp(g_watchdog_jmp) == 0) {
-    g_watchdog_armed = 1;
+  if (setjmp(s_setup.watchdog.jmp) == 0) {
+    s_setup.watchdog.armed = true;
     if (frame) frame();
-    g_watchdog_armed = 0;
+    s_setup.watchdog.armed = false;
     return 1;
   }
-  g_watchdog_armed = 0;
+  s_setup.watchdog.armed = false;
   return 0;
 }
 
 bool WatchdogTripped() { return s_setup.watchdog.tripped; }
+bool WatchdogArmed() { return s_setup.watchdog.armed; }
 
 void watchdog_set_clock(std::clock_t (*clock_fn)()) { s_setup.clock = clock_fn ? clock_fn : std::clock; }
 

@@ -76,18 +76,16 @@ void rtl_reset_host_pacing();
 
 // ---------------------------------------------------------------- [SECTION] frame watchdog
 
-// The frame's return point. Whoever runs a frame arms it with setjmp and
-// sets g_watchdog_armed while the frame runs; WatchdogRunFrame does both.
-// A trip with no armed return point reports and disables the watchdog but
-// does not jump.
-extern std::jmp_buf g_watchdog_jmp;
-extern int g_watchdog_armed;
+// The frame's return point (`g_watchdog_jmp`) is armed by WatchdogRunFrame
+// while the frame runs. A trip with no armed return point reports and
+// disables the watchdog but does not jump.
+bool WatchdogArmed();
 
 // Starts the frame's five seconds: clock read, watchdog enabled and not
 // tripped, call counter 0; the shadow stack, tail-call and interrupt state
 // are emptied.
 void WatchdogFrameStart();
-// WatchdogFrameStart, a return point on g_watchdog_jmp, then frame(). 1 when
+// WatchdogFrameStart, an armed return point, then frame(). 1 when
 // the frame ran to its end, 0 when the watchdog cut it short.
 int WatchdogRunFrame(void (*frame)());
 // True once the current frame's watchdog has tripped.

@@ -17,41 +17,15 @@
 #include "runtime/recomp_hw.h"
 #include "snes/snes.h"
 
-CoverageRow* g_tier2_cov;
-int g_tier2_cov_count;
-int g_tier2_cov_capacity;
-uint64_t g_tier2_cov_overflow;
-uint64_t g_tier2_journal_failures;
-RamRoutineNote g_ram_routines[64];
-int g_ram_routine_count;
-uint64_t g_ram_routine_overflow;
+Tier2Rows g_tier2_rows_state;
 
 namespace {
 
 constexpr uint32_t kLookupSlots = 131072;
 constexpr int kMaxRows = 65536;
 
-const char* UnknownTitle() { return "unknown"; }
-time_t WallClock() { return std::time(nullptr); }
-
-struct Tick {
-  bool started = false;
-  time_t checkpoint = 0;
-  time_t flushed = 0;
-};
-
-// The rows' address lookup, the game's title and the clock the journal is
-// stamped with, and the journal's checkpoints.
-struct Tier2State {
-  uint32_t* lookup = nullptr;
-  const char* (*title)() = UnknownTitle;
-  time_t (*clock)() = WallClock;
-  Tick tick;
-};
-Tier2State s_tier2;
-
 const char* Title() {
-  const char* t = s_tier2.title ? s_tier2.title() : nullptr;
+  const char* t = g_tier2_rows->title ? g_tier2_rows->title() : nullptr;
   return t && t[0] ? t : "unknown";
 }
 
@@ -69,13 +43,13 @@ uint32_t Slot(uint32_t site, uint32_t target, int mode, int kind) {
 // Room for one more row; false when the table is at its limit or memory
 // cannot be had.
 bool Grow() {
-  if (g_tier2_cov_count < g_tier2_cov_capacity) return true;
-  if (g_tier2_cov_count > kMaxRows - 1) return false;
-  const int capacity = g_tier2_cov_capacity ? g_tier2_cov_capacity * 2 : 256;
-  void* grown = std::realloc(g_tier2_cov, size_t(capacity) * sizeof(CoverageRow));
+  if (g_tier2_rows->tier2_cov_count < g_tier2_rows->tier2_cov_capacity) return true;
+  if (g_tier2_rows->tier2_cov_count > kMaxRows - 1) return false;
+  const int capacity = g_tier2_rows->tier2_cov_capacity ? g_tier2_rows->tier2_cov_capacity * 2 : 256;
+  void* grown = std::realloc(g_tier2_rows->tier2_cov, size_t(capacity) * sizeof(CoverageRow));
   if (!grown) return false;
-  g_tier2_cov = static_cast<CoverageRow*>(grown);
-  g_tier2_cov_capacity = capacity;
+  g_tier2_rows->tier2_cov = static_cast<CoverageRow*>(grown);
+  g_tier2_rows->tier2_cov_capacity = capacity;
   return true;
 }
 
@@ -148,30 +122,30 @@ bool VerboseNotes() {
 
 int tier2_discover(uint32_t site, uint32_t target, int mode, int kind, int event) {
   if (!g_tier2_capture_active) return -1;
-  if (!s_tier2.lookup) {
-    s_tier2.lookup = static_cast<uint32_t*>(std::calloc(kLookupSlots, sizeof(uint32_t)));
-    if (!s_tier2.lookup) {
-      g_tier2_cov_overflow++;
+  if (!g_tier2_rows->lookup) {
+    g_tier2_rows->lookup = static_cast<uint32_t*>(std::calloc(kLookupSlots, sizeof(uint32_t)));
+    if (!g_tier2_rows->lookup) {
+      g_tier2_rows->tier2_cov_overflow++;
       return -1;
     }
   }
   uint32_t slot = Slot(site, target, mode, kind);
   int row = -1;
-  for (uint32_t probes = 0; s_tier2.lookup[slot] != 0 && probes < kLookupSlots; ++probes) {
-    const CoverageRow& r = g_tier2_cov[s_tier2.lookup[slot] - 1];
+  for (uint32_t probes = 0; g_tier2_rows->lookup[slot] != 0 && probes < kLookupSlots; ++probes) {
+    const CoverageRow& r = g_tier2_rows->tier2_cov[g_tier2_rows->lookup[slot] - 1];
     if (r.site == site && r.target == target && r.mode == uint8_t(mode) && r.kind == uint8_t(kind)) {
-      row = int(s_tier2.lookup[slot] - 1);
+      row = int(g_tier2_rows->lookup[slot] - 1);
       break;
     }
     slot = (slot + 1) % kLookupSlots;
   }
   if (row < 0) {
-    if (s_tier2.lookup[slot] != 0 || !Grow()) {
-      g_tier2_cov_overflow++;
+    if (g_tier2_rows->lookup[slot] != 0 || !Grow()) {
+      g_tier2_rows->tier2_cov_overflow++;
       return -1;
     }
-    row = g_tier2_cov_count++;
-    CoverageRow& r = g_tier2_cov[row];
+    row = g_tier2_rows->tier2_cov_count++;
+    CoverageRow& r = g_tier2_rows->tier2_cov[row];
     std::memset(&r, 0, sizeof r);
     r.site = site;
     r.target = target;
@@ -179,10 +153,10 @@ int tier2_discover(uint32_t site, uint32_t target, int mode, int kind, int event
     r.kind = uint8_t(kind);
     std::snprintf(r.fallback_reason, sizeof r.fallback_reason, "%s", tier2_capture_entry_reason(target, mode));
     r.first_frame = r.last_frame = Frame();
-    s_tier2.lookup[slot] = uint32_t(row) + 1;
+    g_tier2_rows->lookup[slot] = uint32_t(row) + 1;
   }
   if (event == -1) {
-    CoverageRow& r = g_tier2_cov[row];
+    CoverageRow& r = g_tier2_rows->tier2_cov[row];
     r.pending_hits++;
     r.sequence = tier2_capture_next_sequence();
     if (!(r.journalled & 1u)) {
@@ -196,7 +170,7 @@ int tier2_discover(uint32_t site, uint32_t target, int mode, int kind, int event
 void tier2_record(uint32_t site, uint32_t target, int mode, int kind, int outcome) {
   const int row = tier2_discover(site, target, mode, kind, outcome != 0 ? 1 : 0);
   if (row < 0) return;
-  CoverageRow& r = g_tier2_cov[row];
+  CoverageRow& r = g_tier2_rows->tier2_cov[row];
   if (outcome == 2) {
     r.observed_hits++;
   } else {
@@ -212,16 +186,16 @@ void tier2_record(uint32_t site, uint32_t target, int mode, int kind, int outcom
   r.last_frame = Frame();
   ram_routine_note(target, site, mode);
   const uint32_t bit = outcome >= 0 && outcome < 31 ? 1u << (outcome + 1) : 0;
-  if (bit && !(g_tier2_cov[row].journalled & bit)) {
-    g_tier2_cov[row].journalled |= bit;
+  if (bit && !(g_tier2_rows->tier2_cov[row].journalled & bit)) {
+    g_tier2_rows->tier2_cov[row].journalled |= bit;
     tier2_journal_row(row);
   }
 }
 
 void ram_routine_note(uint32_t target, uint32_t site, int mode) {
   if (((target >> 16) & 0xFE) != 0x7E) return;
-  for (int i = 0; i < g_ram_routine_count; ++i) {
-    RamRoutineNote& n = g_ram_routines[i];
+  for (int i = 0; i < g_tier2_rows->ram_routine_count; ++i) {
+    RamRoutineNote& n = g_tier2_rows->ram_routines[i];
     if (n.entry != target || n.mode != uint8_t(mode)) continue;
     if (!n.nondeterministic && (n.hits < 64 || n.hits % 256 == 0)) {
       uint8_t bytes[512];
@@ -230,11 +204,11 @@ void ram_routine_note(uint32_t target, uint32_t site, int mode) {
     n.hits++;
     return;
   }
-  if (g_ram_routine_count >= 64) {
-    g_ram_routine_overflow++;
+  if (g_tier2_rows->ram_routine_count >= 64) {
+    g_tier2_rows->ram_routine_overflow++;
     return;
   }
-  RamRoutineNote& n = g_ram_routines[g_ram_routine_count++];
+  RamRoutineNote& n = g_tier2_rows->ram_routines[g_tier2_rows->ram_routine_count++];
   std::memset(&n, 0, sizeof n);
   n.entry = target;
   n.first_caller = site;
@@ -245,18 +219,18 @@ void ram_routine_note(uint32_t target, uint32_t site, int mode) {
 }
 
 void tier2_journal_row(int row) {
-  if (row < 0 || row >= g_tier2_cov_count) return;
+  if (row < 0 || row >= g_tier2_rows->tier2_cov_count) return;
   const char* title = Title();
   FILE* journal = tier2_capture_journal(title);
   if (!journal) {
-    g_tier2_journal_failures++;
+    g_tier2_rows->tier2_journal_failures++;
     return;
   }
   tier2_capture_write_header(journal, title, true);
   std::fputs("\"row\":", journal);
-  WriteRow(journal, g_tier2_cov[row]);
+  WriteRow(journal, g_tier2_rows->tier2_cov[row]);
   std::fputs("}\n", journal);
-  if (std::ferror(journal)) g_tier2_journal_failures++;
+  if (std::ferror(journal)) g_tier2_rows->tier2_journal_failures++;
 }
 
 //-----------------------------------------------------------------------------
@@ -279,17 +253,18 @@ void Tier2CoverageWriteManifest(const char* path, const char* title) {
   std::fprintf(out,
                "\"total_tier_hits\":%ld,\"distinct_sites\":%d,\"overflowed_tuples\":%llu,"
                "\"journal_write_failures\":%llu,\"discoveries\":[",
-               interp_tier_hit_count(), g_tier2_cov_count, (unsigned long long)g_tier2_cov_overflow,
-               (unsigned long long)(g_tier2_journal_failures + uint64_t(tier2_capture_journal_failed())));
-  for (int i = 0; i < g_tier2_cov_count; ++i) {
+               interp_tier_hit_count(), g_tier2_rows->tier2_cov_count,
+               (unsigned long long)g_tier2_rows->tier2_cov_overflow,
+               (unsigned long long)(g_tier2_rows->tier2_journal_failures + uint64_t(tier2_capture_journal_failed())));
+  for (int i = 0; i < g_tier2_rows->tier2_cov_count; ++i) {
     std::fputs(i ? ",\n  " : "\n  ", out);
-    WriteRow(out, g_tier2_cov[i]);
+    WriteRow(out, g_tier2_rows->tier2_cov[i]);
   }
   std::fprintf(out, "],\"ram_routines_overflow\":%llu,\"ram_routines\":[",
-               (unsigned long long)g_ram_routine_overflow);
-  for (int i = 0; i < g_ram_routine_count; ++i) {
+               (unsigned long long)g_tier2_rows->ram_routine_overflow);
+  for (int i = 0; i < g_tier2_rows->ram_routine_count; ++i) {
     std::fputs(i ? ",\n  " : "\n  ", out);
-    WriteNote(out, g_ram_routines[i]);
+    WriteNote(out, g_tier2_rows->ram_routines[i]);
   }
   std::fputs("],", out);
   tier2_capture_write_costs(out);
@@ -319,31 +294,32 @@ void Tier2CoverageWriteDefaultManifest(const char* title) {
 
 void Tier2CoverageTick() {
   if (!g_tier2_capture_active) return;
-  const time_t now = s_tier2.clock();
-  if (!s_tier2.tick.started) {
-    s_tier2.tick.started = true;
-    s_tier2.tick.checkpoint = now;
+  Tier2Rows& t = *g_tier2_rows;
+  const time_t now = t.clock ? t.clock() : std::time(nullptr);
+  if (!t.tick_started) {
+    t.tick_started = true;
+    t.tick_checkpoint = now;
   }
-  if (now != s_tier2.tick.flushed) {
+  if (now != t.tick_flushed) {
     tier2_capture_flush();
-    s_tier2.tick.flushed = now;
+    t.tick_flushed = now;
   }
-  if (now - s_tier2.tick.checkpoint >= 5) {
+  if (now - t.tick_checkpoint >= 5) {
     Tier2CoverageWriteDefaultManifest(Title());
-    s_tier2.tick.checkpoint = now;
+    t.tick_checkpoint = now;
   }
 }
 
 void Tier2CoverageReset() {
   if (tier2_capture_has_identity()) Tier2CoverageWriteDefaultManifest(Title());
-  std::free(g_tier2_cov);
-  std::free(s_tier2.lookup);
-  g_tier2_cov = nullptr;
-  s_tier2.lookup = nullptr;
-  g_tier2_cov_count = g_tier2_cov_capacity = 0;
-  g_tier2_cov_overflow = g_tier2_journal_failures = 0;
-  g_ram_routine_count = 0;
-  g_ram_routine_overflow = 0;
+  std::free(g_tier2_rows->tier2_cov);
+  std::free(g_tier2_rows->lookup);
+  g_tier2_rows->tier2_cov = nullptr;
+  g_tier2_rows->lookup = nullptr;
+  g_tier2_rows->tier2_cov_count = g_tier2_rows->tier2_cov_capacity = 0;
+  g_tier2_rows->tier2_cov_overflow = g_tier2_rows->tier2_journal_failures = 0;
+  g_tier2_rows->ram_routine_count = 0;
+  g_tier2_rows->ram_routine_overflow = 0;
   g_bridge->tier_hits = 0;
 }
 
@@ -352,11 +328,12 @@ void Tier2CoverageDumpJson(FILE* file) {
   std::fprintf(file,
                "  \"tier2_coverage\": {\n    \"total_tier_hits\": %ld,\n    \"distinct_sites\": %d,\n"
                "    \"overflowed_tuples\": %llu,\n    \"journal_write_failures\": %llu,\n    \"discoveries\": [",
-               interp_tier_hit_count(), g_tier2_cov_count, (unsigned long long)g_tier2_cov_overflow,
-               (unsigned long long)g_tier2_journal_failures);
-  for (int i = 0; i < g_tier2_cov_count; ++i) {
+               interp_tier_hit_count(), g_tier2_rows->tier2_cov_count,
+               (unsigned long long)g_tier2_rows->tier2_cov_overflow,
+               (unsigned long long)g_tier2_rows->tier2_journal_failures);
+  for (int i = 0; i < g_tier2_rows->tier2_cov_count; ++i) {
     std::fputs(i ? ",\n      " : "\n      ", file);
-    WriteRow(file, g_tier2_cov[i]);
+    WriteRow(file, g_tier2_rows->tier2_cov[i]);
   }
   std::fputs("\n    ]\n  },\n", file);
 }
@@ -365,17 +342,19 @@ long interp_tier_hit_count() { return long(g_bridge->tier_hits); }
 
 void interp_tier2_stats(int* rows, uint64_t* completed, uint64_t* bailed) {
   uint64_t done = 0, bail = 0;
-  for (int i = 0; i < g_tier2_cov_count; ++i) {
-    done += g_tier2_cov[i].completed_hits;
-    bail += g_tier2_cov[i].bail_hits;
+  for (int i = 0; i < g_tier2_rows->tier2_cov_count; ++i) {
+    done += g_tier2_rows->tier2_cov[i].completed_hits;
+    bail += g_tier2_rows->tier2_cov[i].bail_hits;
   }
-  if (rows) *rows = g_tier2_cov_count;
+  if (rows) *rows = g_tier2_rows->tier2_cov_count;
   if (completed) *completed = done;
   if (bailed) *bailed = bail;
 }
 
-void tier2_rows_set_title_source(const char* (*title)()) { s_tier2.title = title ? title : UnknownTitle; }
+void tier2_rows_set_title_source(const char* (*title)()) { g_tier2_rows->title = title; }
 void tier2_rows_set_clock(time_t (*clock)()) {
-  s_tier2.clock = clock ? clock : WallClock;
-  s_tier2.tick = Tick();
+  Tier2Rows& t = *g_tier2_rows;
+  t.clock = clock;
+  t.tick_started = false;
+  t.tick_checkpoint = t.tick_flushed = 0;
 }

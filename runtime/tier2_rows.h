@@ -45,14 +45,27 @@ struct RamRoutineNote {
   uint8_t bytes[512];
 };
 
-extern CoverageRow* g_tier2_cov;
-extern int g_tier2_cov_count;
-extern int g_tier2_cov_capacity;
-extern uint64_t g_tier2_cov_overflow;
-extern uint64_t g_tier2_journal_failures;
-extern RamRoutineNote g_ram_routines[64];
-extern int g_ram_routine_count;
-extern uint64_t g_ram_routine_overflow;
+// Everything the rows keep between calls, in one record: the rows and their
+// address lookup, the work-RAM routine notes, the failure counts, the title
+// source and clock the journal and checkpoints follow, and the checkpoints.
+struct Tier2Rows {
+  CoverageRow* tier2_cov = nullptr;  // tier2_cov_count rows in room for tier2_cov_capacity
+  int tier2_cov_count = 0;
+  int tier2_cov_capacity = 0;
+  uint64_t tier2_cov_overflow = 0;      // rows refused: table full or no memory
+  uint64_t tier2_journal_failures = 0;  // journal lines that could not be written
+  RamRoutineNote ram_routines[64] = {};
+  int ram_routine_count = 0;
+  uint64_t ram_routine_overflow = 0;
+  uint32_t* lookup = nullptr;            // (site, target, mode, kind) -> row + 1
+  const char* (*title)() = nullptr;      // null: "unknown"
+  time_t (*clock)() = nullptr;           // null: the wall clock
+  bool tick_started = false;
+  time_t tick_checkpoint = 0;  // last five-second checkpoint
+  time_t tick_flushed = 0;     // last second the journal was flushed
+};
+extern Tier2Rows g_tier2_rows_state;
+inline constexpr Tier2Rows* g_tier2_rows = &g_tier2_rows_state;
 
 // Appends a row to the journal of the game title.
 void tier2_journal_row(int row);

@@ -45,9 +45,6 @@ class FrameDumps : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    for (const char* name : {"VELKOR_FRAMEDUMP_START", "VELKOR_FRAMEDUMP_END", "VELKOR_FRAMEDUMP_PIXELS",
-                             "VELKOR_FRAMEDUMP_VIDEO"})
-      unsetenv(name);
     dump_ = temp_path("dump");
   }
   void TearDown() override {
@@ -73,10 +70,11 @@ class FrameDumps : public FrameTest {
 };
 
 TEST_F(FrameDumps, RangeRecordsAndTheirChecksums) {
-  setenv("VELKOR_FRAMEDUMP_START", "0x10", 1);
-  setenv("VELKOR_FRAMEDUMP_END", "20", 1);
+  FrameDumpSwitches switches;
+  switches.start = "0x10";
+  switches.end = "20";
   testing::internal::CaptureStderr();
-  ASSERT_TRUE(FrameDump_Init(dump_.c_str()));
+  ASSERT_TRUE(FrameDump_Init(dump_.c_str(), switches));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "framedump: writing to '" + dump_ + "' frames 16..20\n");
   EXPECT_EQ(g_framedump_callback, framedump_callback);
   std::vector<uint8_t> zero(kWorkRamSize, 0);
@@ -99,10 +97,11 @@ TEST_F(FrameDumps, RangeRecordsAndTheirChecksums) {
 }
 
 TEST_F(FrameDumps, PicturesAndVideoMemory) {
-  setenv("VELKOR_FRAMEDUMP_PIXELS", "1", 1);
-  setenv("VELKOR_FRAMEDUMP_VIDEO", "yes", 1);
+  FrameDumpSwitches switches;
+  switches.pixels = "1";
+  switches.video = "yes";
   testing::internal::CaptureStderr();
-  ASSERT_TRUE(FrameDump_Init(dump_.c_str()));
+  ASSERT_TRUE(FrameDump_Init(dump_.c_str(), switches));
   testing::internal::GetCapturedStderr();
   std::vector<uint32_t> pic(300 * 224);
   for (size_t i = 0; i < pic.size(); i++) pic[i] = 0x80000000u | uint32_t(i);
@@ -125,7 +124,8 @@ TEST_F(FrameDumps, PicturesAndVideoMemory) {
   FrameDump_Present(6, nullptr, 1024, 256, 224);
   EXPECT_EQ(FramesWith(".bmp"), (std::vector<uint32_t>{3}));
 
-  setenv("VELKOR_FRAMEDUMP_VIDEO", "1", 1);
+  switches.video = "1";
+  ASSERT_TRUE(FrameDump_Init(dump_.c_str(), switches));
   g_ppu->vram[1] = 0xBEEF;
   g_ppu->cgram[255] = 0x7FFF;
   g_ppu->bgmode = 7;
@@ -150,7 +150,7 @@ TEST_F(FrameDumps, RunAheadLeavesNoFramesThatNeverRan) {
   handlers.runahead_active = snes_runahead_is_active;
   host_services_install(handlers);
   testing::internal::CaptureStderr();
-  ASSERT_TRUE(FrameDump_Init(dump_.c_str()));
+  ASSERT_TRUE(FrameDump_Init(dump_.c_str(), {}));
   snes_runahead_set_capture([](void*, int) {}, nullptr);
   snes_runahead_set_frames(2);
   for (int i = 0; i < 12; i++)
@@ -166,12 +166,12 @@ TEST_F(FrameDumps, RunAheadLeavesNoFramesThatNeverRan) {
 
 TEST_F(FrameDumps, RefusedDirectoriesAndUnwritableFilesAreReported) {
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(FrameDump_Init(std::string(512, 'd').c_str()));
+  EXPECT_FALSE(FrameDump_Init(std::string(512, 'd').c_str(), {}));
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("framedump: directory refused, longer than 511 characters"), std::string::npos) << err;
   std::ofstream(temp_path("plain")) << "x";
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(FrameDump_Init((temp_path("plain") + "/sub").c_str()));
+  EXPECT_FALSE(FrameDump_Init((temp_path("plain") + "/sub").c_str(), {}));
   err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("framedump: cannot make the directory"), std::string::npos) << err;
   EXPECT_EQ(err.find("writing to"), std::string::npos);
@@ -180,7 +180,7 @@ TEST_F(FrameDumps, RefusedDirectoriesAndUnwritableFilesAreReported) {
   fs::create_directories(File(1, ".json"));
   fs::create_directories(File(2, ".json"));
   testing::internal::CaptureStderr();
-  ASSERT_TRUE(FrameDump_Init(dump_.c_str()));
+  ASSERT_TRUE(FrameDump_Init(dump_.c_str(), {}));
   run_frames(4);
   err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("framedump: cannot write '" + File(1, ".json") + "'"), std::string::npos) << err;

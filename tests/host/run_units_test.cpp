@@ -612,7 +612,7 @@ TEST_F(AudioBlockTest, VolumeZeroIsSilence) {
 
 // Read once into the record: the VELKOR_ name before the game's prefix, an
 // empty value as unset, frame numbers in any base with negatives off; the
-// three VELKOR_-only names ignore the prefix.
+// VELKOR_-only names ignore the prefix.
 TEST(HostSwitchesTest, ReadOnceWithBothPrefixesAndTheirNumberForms) {
   GameDescriptor desc = rundouble::TestDescriptor();
   desc.env_prefix = "SWTEST";
@@ -632,6 +632,10 @@ TEST(HostSwitchesTest, ReadOnceWithBothPrefixesAndTheirNumberForms) {
   hosttest::ScopedEnv start("VELKOR_HOST_PROFILE_START_FRAME", "-5");
   hosttest::ScopedEnv no_launcher("SWTEST_NO_LAUNCHER", "1");
   hosttest::ScopedEnv port("VELKOR_DEBUG_PORT", "");
+  hosttest::ScopedEnv rewind_off("VELKOR_REWIND", "0");
+  hosttest::ScopedEnv depth_prefixed("SWTEST_REWIND_DEPTH", "9");
+  hosttest::ScopedEnv ahead("VELKOR_RUNAHEAD", "2");
+  hosttest::ScopedEnv dump_end("VELKOR_FRAMEDUMP_END", "");
   HostSwitches sw;
   HostSwitchesRead(&sw);
   g_host->game = before;
@@ -650,6 +654,13 @@ TEST(HostSwitchesTest, ReadOnceWithBothPrefixesAndTheirNumberForms) {
   EXPECT_EQ(sw.host_profile_start_frame, 0u);
   EXPECT_FALSE(sw.no_launcher) << "only VELKOR_NO_LAUNCHER counts";
   EXPECT_EQ(sw.debug_port, nullptr);
+  // Rewind, run-ahead and frame dumps: VELKOR_ names only, the text as given
+  // (an empty value too: their parts parse it as they always did).
+  EXPECT_STREQ(sw.rewind, "0");
+  EXPECT_EQ(sw.rewind_depth, nullptr) << "only VELKOR_REWIND_DEPTH counts";
+  EXPECT_STREQ(sw.runahead, "2");
+  EXPECT_STREQ(sw.framedump_end, "");
+  EXPECT_EQ(sw.framedump_start, nullptr);
 }
 
 // The README's table of host switches names every switch the record reads.

@@ -73,11 +73,7 @@ std::vector<uint32_t> Picture(uint32_t frame, int w = 256, int h = 224) {
 }
 uint32_t ThumbColour(uint32_t frame) { return Picture(frame, 1, 1)[0] | 0xFF000000u; }
 
-void ClearRewindSwitches() {
-  unsetenv("VELKOR_REWIND");
-  unsetenv("VELKOR_REWIND_DEPTH");
-  unsetenv("VELKOR_REWIND_INTERVAL");
-}
+void ClearRewindSwitches() { snes_rewind_set_switches({}); }
 
 class States : public FrameTest {
  protected:
@@ -145,7 +141,11 @@ TEST_F(States, RewindSwitchesAndHostDefaults) {
   for (const Case& c : cases) {
     snes_rewind_shutdown();
     ClearRewindSwitches();
-    setenv(c.name, c.value, 1);
+    SnesRewindSwitches switches;
+    const std::string name = c.name;
+    (name == "VELKOR_REWIND" ? switches.rewind : name == "VELKOR_REWIND_DEPTH" ? switches.depth : switches.interval) =
+        c.value;
+    snes_rewind_set_switches(switches);
     snes_rewind_configure();
     const SnesRewindStats st = Stats();
     EXPECT_EQ(st.enabled, c.enabled) << c.name << "=" << c.value;
@@ -358,7 +358,7 @@ class RunAhead : public FrameTest {
     HostServiceHandlers handlers{};
     handlers.runahead_active = snes_runahead_is_active;
     host_services_install(handlers);
-    unsetenv("VELKOR_RUNAHEAD");
+    snes_runahead_set_switch(nullptr);
     g_capture = CaptureLog{};
     snes_runahead_set_capture(TestCapture, &g_capture);
     Quiet([] { snes_runahead_set_frames(0); });
@@ -366,7 +366,7 @@ class RunAhead : public FrameTest {
   void TearDown() override {
     Quiet([] { snes_runahead_set_frames(0); });
     snes_runahead_shutdown();
-    unsetenv("VELKOR_RUNAHEAD");
+    snes_runahead_set_switch(nullptr);
     host_services_install(HostServiceHandlers{});
     FrameTest::TearDown();
   }
@@ -454,13 +454,13 @@ TEST_F(RunAhead, Messages) {
   EXPECT_FALSE(snes_runahead_is_active());
   // The environment wins over the file at start-up; a later live change wins.
   Quiet([] { snes_runahead_set_frames(1); });
-  setenv("VELKOR_RUNAHEAD", "2", 1);
+  snes_runahead_set_switch("2");
   EXPECT_EQ(Quiet([] { snes_runahead_configure(); }), "[runahead] 2 frame(s)\n");
   EXPECT_EQ(snes_runahead_frames(), 2);
   EXPECT_EQ(Quiet([] { snes_runahead_set_frames(3); }), "[runahead] 3 frame(s)\n");
-  setenv("VELKOR_RUNAHEAD", "lots", 1);
+  snes_runahead_set_switch("lots");
   EXPECT_EQ(Quiet([] { snes_runahead_configure(); }), "[runahead] 0 frame(s) (off)\n");
-  unsetenv("VELKOR_RUNAHEAD");
+  snes_runahead_set_switch(nullptr);
 
   // A game that cannot roll back: frames are shown normally; the 120th in a
   // row switches run-ahead off with one message.

@@ -203,14 +203,14 @@ TEST_F(AudioOutputTest, AnEmptyRingWhilePlayingIsAWholeRequestUnderflow) {
 TEST_F(AudioOutputTest, LeavingFastForwardTrimsTheRingAndBlendsBackFromTheLastFrame) {
   push_constant(kAudioFillTarget, 1000);
   render(256);
-  ASSERT_EQ(g_audio_last_output_l, 1000);
+  ASSERT_EQ(g_audio_output->audio_last_output_l, 1000);
 
   RtlAudioSetFastForward(true);
   push_constant(6000, 0);  // fast-forward ran far ahead
   RtlAudioSetFastForward(false);
   EXPECT_EQ(queued(), kAudioFillTarget);  // the oldest frames were dropped
-  EXPECT_EQ(g_audio_recovery_frames, 30u);
-  EXPECT_EQ(g_audio_recovery_remaining, kAudioRecoveryBlendFrames);
+  EXPECT_EQ(g_audio_output->audio_recovery_frames, 30u);
+  EXPECT_EQ(g_audio_output->audio_recovery_remaining, kAudioRecoveryBlendFrames);
 
   const auto out = render(200);
   for (int i = 0; i < 128; i++) {
@@ -222,8 +222,8 @@ TEST_F(AudioOutputTest, LeavingFastForwardTrimsTheRingAndBlendsBackFromTheLastFr
 
   // Nothing to trim the next time: one recovery frame is used up.
   RtlAudioSetFastForward(false);
-  EXPECT_EQ(g_audio_recovery_frames, 29u);
-  EXPECT_EQ(g_audio_recovery_remaining, 0u);
+  EXPECT_EQ(g_audio_output->audio_recovery_frames, 29u);
+  EXPECT_EQ(g_audio_output->audio_recovery_remaining, 0u);
 }
 
 TEST_F(AudioOutputTest, OutputRateOutsideTheDeviceRangeIsIgnored) {

@@ -564,7 +564,7 @@ TEST_F(WatchdogTest, TripWithoutAReturnPointReportsOnceAndCarriesOn) {
   g_frame_jump = 0;
   g_frame_checks = 1;
   EXPECT_EQ(WatchdogRunFrame(long_frame), 1);
-  EXPECT_EQ(g_watchdog_armed, 0);
+  EXPECT_FALSE(WatchdogArmed());
   g_fake_now += 60 * kSecond;
   ::testing::internal::CaptureStderr();
   for (int i = 0; i < 20000; i++) WatchdogCheck();

@@ -90,7 +90,7 @@ TEST_F(Tier2RowsTest, DiscoveriesAndOutcomesMakeOneRowAndOneJournalLineEach) {
   const int row = tier2_discover(0x808123, 0x80C000, 3, 3, -1);
   ASSERT_EQ(row, 0);
   EXPECT_EQ(tier2_discover(0x808123, 0x80C000, 3, 3, -1), 0);
-  EXPECT_EQ(g_tier2_cov[0].pending_hits, 2u);
+  EXPECT_EQ(g_tier2_rows->tier2_cov[0].pending_hits, 2u);
   EXPECT_EQ(Count(Journal(), "\n"), 1);
 
   // Another mode or kind is another row.
@@ -109,13 +109,13 @@ TEST_F(Tier2RowsTest, DiscoveriesAndOutcomesMakeOneRowAndOneJournalLineEach) {
   snes_frame_counter = 9;
   for (const Case& c : cases) {
     tier2_record(0x808123, 0x80C000, 3, 3, c.outcome);
-    EXPECT_EQ(g_tier2_cov[0].*c.counter, 1u) << c.outcome;
-    EXPECT_EQ(g_tier2_cov[0].pending_hits, c.pending_after) << c.outcome;
+    EXPECT_EQ(g_tier2_rows->tier2_cov[0].*c.counter, 1u) << c.outcome;
+    EXPECT_EQ(g_tier2_rows->tier2_cov[0].pending_hits, c.pending_after) << c.outcome;
   }
   tier2_record(0x808123, 0x80C000, 3, 3, 1);  // a second completed run: no new line
-  EXPECT_EQ(g_tier2_cov[0].completed_hits, 2u);
-  EXPECT_EQ(g_tier2_cov[0].first_frame, 7);
-  EXPECT_EQ(g_tier2_cov[0].last_frame, 9);
+  EXPECT_EQ(g_tier2_rows->tier2_cov[0].completed_hits, 2u);
+  EXPECT_EQ(g_tier2_rows->tier2_cov[0].first_frame, 7);
+  EXPECT_EQ(g_tier2_rows->tier2_cov[0].last_frame, 9);
   // Row 0: discovery + four outcome kinds; rows 1 and 2: a discovery each.
   const std::string journal = Journal();
   EXPECT_EQ(Count(journal, "\n"), 7);
@@ -132,32 +132,32 @@ TEST_F(Tier2RowsTest, NothingWhileCaptureIsOff) {
   Quiet([] { tier2_capture_configure(0, -1, 0); });
   EXPECT_EQ(tier2_discover(1, 2, 0, 0, -1), -1);
   tier2_record(1, 2, 0, 0, 1);
-  EXPECT_EQ(g_tier2_cov_count, 0);
+  EXPECT_EQ(g_tier2_rows->tier2_cov_count, 0);
 }
 
 TEST_F(Tier2RowsTest, WorkRamRoutinesAreNotedWithTheirBytes) {
   for (int i = 0; i < 512; ++i) g_ram[0x0199 + i] = uint8_t(i * 7);
   for (int call = 1; call <= 10; ++call) ram_routine_note(0x7E0199, 0x808000 + uint32_t(call), 3);
-  ASSERT_EQ(g_ram_routine_count, 1);
-  EXPECT_EQ(g_ram_routines[0].hits, 10u);
-  EXPECT_EQ(g_ram_routines[0].first_caller, 0x808001u);
-  EXPECT_FALSE(g_ram_routines[0].nondeterministic);
+  ASSERT_EQ(g_tier2_rows->ram_routine_count, 1);
+  EXPECT_EQ(g_tier2_rows->ram_routines[0].hits, 10u);
+  EXPECT_EQ(g_tier2_rows->ram_routines[0].first_caller, 0x808001u);
+  EXPECT_FALSE(g_tier2_rows->ram_routines[0].nondeterministic);
   g_ram[0x0199 + 100] ^= 0xFF;  // the routine is rewritten after its tenth call
   ram_routine_note(0x7E0199, 0x808000, 3);
-  EXPECT_TRUE(g_ram_routines[0].nondeterministic);
-  EXPECT_EQ(g_ram_routines[0].hits, 11u);
+  EXPECT_TRUE(g_tier2_rows->ram_routines[0].nondeterministic);
+  EXPECT_EQ(g_tier2_rows->ram_routines[0].hits, 11u);
 
   ram_routine_note(0x008000, 0x808000, 3);  // not work RAM: never noted
-  EXPECT_EQ(g_ram_routine_count, 1);
+  EXPECT_EQ(g_tier2_rows->ram_routine_count, 1);
   // The bytes wrap inside the bank.
   g_ram[0x1FFFF] = 0xAB;
   g_ram[0x10000] = 0xCD;
   ram_routine_note(0x7FFFFF, 0x808000, 0);
-  EXPECT_EQ(g_ram_routines[1].bytes[0], 0xAB);
-  EXPECT_EQ(g_ram_routines[1].bytes[1], 0xCD);
+  EXPECT_EQ(g_tier2_rows->ram_routines[1].bytes[0], 0xAB);
+  EXPECT_EQ(g_tier2_rows->ram_routines[1].bytes[1], 0xCD);
   for (uint32_t i = 0; i < 63; ++i) ram_routine_note(0x7E2000 + i, 0x808000, 0);
-  EXPECT_EQ(g_ram_routine_count, 64);
-  EXPECT_EQ(g_ram_routine_overflow, 1u);
+  EXPECT_EQ(g_tier2_rows->ram_routine_count, 64);
+  EXPECT_EQ(g_tier2_rows->ram_routine_overflow, 1u);
 }
 
 TEST_F(Tier2RowsTest, ManifestEveryFiveSecondsOnTheTestClock) {
@@ -232,8 +232,8 @@ TEST_F(Tier2RowsTest, ResetWritesThePreviousIdentityAndStartsOver) {
   g_bridge->tier_hits = 5;
   Quiet([] { Tier2CoverageReset(); });
   EXPECT_NE(Manifest().find("\"total_tier_hits\":5,\"distinct_sites\":1"), std::string::npos);
-  EXPECT_EQ(g_tier2_cov_count, 0);
-  EXPECT_EQ(g_ram_routine_count, 0);
+  EXPECT_EQ(g_tier2_rows->tier2_cov_count, 0);
+  EXPECT_EQ(g_tier2_rows->ram_routine_count, 0);
   EXPECT_EQ(interp_tier_hit_count(), 0);
   EXPECT_EQ(tier2_discover(0x808000, 0x80C000, 0, 3, -1), 0);
 
@@ -249,11 +249,11 @@ TEST_F(Tier2RowsTest, ResetWritesThePreviousIdentityAndStartsOver) {
 
 TEST_F(Tier2RowsTest, RowsGrowByDoublingUpToTheirLimit) {
   for (uint32_t i = 0; i < 300; ++i) ASSERT_EQ(tier2_discover(0x800000 + i, 0x80C000, 0, 0, 0), int(i));
-  EXPECT_EQ(g_tier2_cov_capacity, 512);
+  EXPECT_EQ(g_tier2_rows->tier2_cov_capacity, 512);
   for (uint32_t i = 300; i < 65536; ++i) tier2_discover(0x800000 + i, 0x80C000, 0, 0, 0);
-  EXPECT_EQ(g_tier2_cov_count, 65536);
+  EXPECT_EQ(g_tier2_rows->tier2_cov_count, 65536);
   EXPECT_EQ(tier2_discover(0x900000, 0x80C000, 0, 0, 0), -1);
-  EXPECT_EQ(g_tier2_cov_overflow, 1u);
+  EXPECT_EQ(g_tier2_rows->tier2_cov_overflow, 1u);
   // Every row is still found through the index.
   for (uint32_t i = 0; i < 65536; i += 4099) EXPECT_EQ(tier2_discover(0x800000 + i, 0x80C000, 0, 0, 0), int(i));
 }
