@@ -62,8 +62,6 @@ inline const SpinSwitches& spin_switches() {
   return s_state.sw;
 }
 
-inline uint32_t pc_of(const Interp816State& st) { return uint32_t(st.pb) << 16 | st.pc; }
-
 // The machine and the coprocessors follow the guest clock; the next block
 // starts here.
 inline void bring_machine_level(CpuState* cpu, Snes* machine) {

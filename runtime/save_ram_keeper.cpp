@@ -32,9 +32,21 @@ void SramWritePlan::taken(double now) {
   last_write_ = now;
 }
 
+void SramWritePlan::failed(double now) {
+  retry_pause_ = retry_pause_ == 0 ? kRetrySeconds : std::min(retry_pause_ * 2, kRetryMaxSeconds);
+  retry_at_ = now + retry_pause_;
+  if (!pending_) {
+    pending_ = true;
+    changed_at_ = now - kQuietSeconds;  // the bytes were already still
+  }
+}
+
+void SramWritePlan::succeeded() { retry_at_ = retry_pause_ = 0; }
+
 double SramWritePlan::due() const {
   const double still = urgent_ ? changed_at_ : changed_at_ + kQuietSeconds;
-  return wrote_ ? std::max(still, last_write_ + kSpacingSeconds) : still;
+  const double spaced = wrote_ ? std::max(still, last_write_ + kSpacingSeconds) : still;
+  return std::max(spaced, retry_at_);
 }
 
 // ---------------------------------------------------------------- the keeper
@@ -89,8 +101,11 @@ void WriterThread() {
     lock.lock();
     k.writes++;
     if (ok) {
+      k.plan.succeeded();
       k.written.swap(out);
       k.wrote = true;
+    } else {
+      k.plan.failed(Now());  // `waiting` still holds these bytes or newer ones
     }
   }
 }

@@ -19,6 +19,12 @@
 // time one synced write takes; while the game changes the save RAM on every
 // frame nothing is written until it stops (a copy taken in the middle of
 // the game's own update could fail its checksums).
+//
+// A write that fails (a full disk, a folder made read-only) keeps its bytes
+// waiting and is tried again `kRetrySeconds` later, the pause doubling with
+// each further failure up to `kRetryMaxSeconds`, so the change still
+// reaches the file once the fault clears, without a message every second
+// while it lasts. The first good write ends the pauses.
 #pragma once
 #include <cstdint>
 
@@ -28,6 +34,8 @@ class SramWritePlan {
  public:
   static constexpr double kQuietSeconds = 0.5;
   static constexpr double kSpacingSeconds = 1.0;
+  static constexpr double kRetrySeconds = 2.0;
+  static constexpr double kRetryMaxSeconds = 60.0;
 
   // The bytes changed at `now` (the newest copy waits).
   void changed(double now);
@@ -35,6 +43,12 @@ class SramWritePlan {
   void state_saved(double now);
   // The writer took the waiting copy at `now`.
   void taken(double now);
+  // The write of the copy taken last failed at `now`: those bytes wait
+  // again (unless newer ones already do) and nothing is written before the
+  // retry pause has passed.
+  void failed(double now);
+  // The write of the copy taken last succeeded.
+  void succeeded();
   bool pending() const { return pending_; }
   // When the waiting copy may be written (meaningless when none waits).
   double due() const;
@@ -45,6 +59,8 @@ class SramWritePlan {
   bool wrote_ = false;
   double changed_at_ = 0;
   double last_write_ = 0;
+  double retry_at_ = 0;  // no write before this (0: no failure pending)
+  double retry_pause_ = 0;
 };
 
 // Starts keeping the save RAM (`g_sram`) as it is now: these bytes are the

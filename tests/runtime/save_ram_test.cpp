@@ -399,7 +399,8 @@ TEST_F(SaveRamTest, ASlotThatDidNotLoadIsKeptBeforeItIsReplaced) {
 
 TEST(SramWritePlanTest, WritesWaitForStillnessAndComeAtMostOnceASecond) {
   // Steps: 'c' the bytes changed, 's' a state save, 't' the writer took
-  // the bytes; then when the waiting copy is due.
+  // the bytes, 'f' that write failed, 'k' it succeeded; then when the
+  // waiting copy is due.
   struct Case {
     const char* name;
     std::vector<std::pair<char, double>> steps;
@@ -414,6 +415,17 @@ TEST(SramWritePlanTest, WritesWaitForStillnessAndComeAtMostOnceASecond) {
       {"a state save soon after a write waits a second from it", {{'c', 0}, {'t', 0.5}, {'s', 0.7}}, 1.5},
       {"a state save long after a write goes at once", {{'c', 0}, {'t', 0.5}, {'s', 3}}, 3},
       {"a change after a state save goes with it", {{'s', 1}, {'c', 1.2}}, 1.2},
+      {"a failed write is tried again two seconds later", {{'c', 0}, {'t', 0.5}, {'f', 0.6}}, 2.6},
+      {"each further failure doubles the pause",
+       {{'c', 0}, {'t', 0.5}, {'f', 0.6}, {'t', 2.6}, {'f', 2.7}}, 6.7},
+      {"the pause stops growing at a minute",
+       {{'c', 0}, {'t', 1}, {'f', 1}, {'t', 3}, {'f', 3}, {'t', 7}, {'f', 7}, {'t', 15}, {'f', 15},
+        {'t', 31}, {'f', 31}, {'t', 63}, {'f', 63}},
+       123},
+      {"newer bytes than a failed write's wait for its pause", {{'c', 0}, {'t', 0.5}, {'c', 0.55}, {'f', 0.6}}, 2.6},
+      {"a state save waits for the pause too", {{'c', 0}, {'t', 0.5}, {'f', 0.6}, {'s', 1}}, 2.6},
+      {"a good write ends the pauses",
+       {{'c', 0}, {'t', 0.5}, {'f', 0.6}, {'t', 2.6}, {'k', 2.7}, {'c', 10}}, 10.5},
   };
   for (const Case& c : cases) {
     SramWritePlan plan;
@@ -421,6 +433,8 @@ TEST(SramWritePlanTest, WritesWaitForStillnessAndComeAtMostOnceASecond) {
     for (const auto& [what, at] : c.steps) {
       if (what == 'c') plan.changed(at);
       else if (what == 's') plan.state_saved(at);
+      else if (what == 'f') plan.failed(at);
+      else if (what == 'k') plan.succeeded();
       else plan.taken(at);
     }
     EXPECT_TRUE(plan.pending()) << c.name;
@@ -497,6 +511,26 @@ TEST_F(SaveRamTest, AFailedKeeperWriteLeavesTheExitWriteToDo) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write blocker/save.srm.tmp\n");
   ASSERT_TRUE(finished);
   EXPECT_EQ(read_file("saves/save.srm"), pattern(0x11));
+}
+
+// A write that failed is tried again without a further change: once the
+// fault clears, the bytes reach the file (a kill after that loses nothing).
+TEST_F(SaveRamTest, AFailedKeeperWriteIsTriedAgainOnceTheFaultClears) {
+  write_file("blocker", "a file where the root should be");
+  RtlSetSaveRoot("blocker");
+  RtlSramKeeperStart();
+  testing::internal::CaptureStderr();
+  fill(0x22);
+  RtlSramKeeperFrame();
+  const bool failed = WaitFor([] { return RtlSramKeeperWrites() == 1; });
+  fs::remove("blocker");  // the next try makes the folder
+  const bool retried = WaitFor([&] { return read_file("blocker/save.srm") == pattern(0x22); });
+  const bool kept = RtlSramKeeperStop();
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(failed);
+  EXPECT_TRUE(retried) << err;
+  EXPECT_TRUE(kept) << "the file holds the save RAM: no exit write needed";
+  EXPECT_EQ(RtlSramKeeperWrites(), 2u) << err;
 }
 
 }  // namespace
