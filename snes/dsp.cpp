@@ -14,6 +14,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/audio_lock.h"
 #include "base/audio_trace.h"
@@ -115,6 +118,7 @@ void dsp_reset(Dsp* dsp) {
   dsp->echo_index = 0;
   dsp->fir_index = 0;
   memset(dsp->fir_coeff, 0, sizeof(dsp->fir_coeff));
+  memset(dsp->fir_turned, 0, sizeof(dsp->fir_turned));
   memset(dsp->fir_hist_l, 0, sizeof(dsp->fir_hist_l));
   memset(dsp->fir_hist_r, 0, sizeof(dsp->fir_hist_r));
   memset(dsp->ring, 0, sizeof(dsp->ring));
@@ -122,6 +126,40 @@ void dsp_reset(Dsp* dsp) {
 }
 
 // ---------------------------------------------------------------- [SECTION] Registers
+namespace {
+
+// The voice's derived fields (DspVoice::env_direct onwards) from its
+// registers' fields: the envelope's, then the mix volumes.
+void refresh_envelope(DspVoice& vc) {
+  vc.env_direct = uint8_t(vc.use_gain && vc.direct_gain);
+  if (vc.use_gain) {
+    vc.env_period[0] = vc.env_period[1] = vc.env_period[2] = vc.gain_rate;
+  } else {
+    vc.env_period[kEnvAttack] = vc.attack_rate;
+    vc.env_period[kEnvDecay] = vc.decay_rate;
+    vc.env_period[kEnvSustain] = vc.sustain_rate;
+  }
+}
+
+void refresh_mix(DspVoice& vc) {
+  vc.mix_vol[0] = vc.vol_l;
+  vc.mix_vol[1] = vc.vol_r;
+  vc.mix_vol[2] = vc.echo_enable ? vc.vol_l : 0;
+  vc.mix_vol[3] = vc.echo_enable ? vc.vol_r : 0;
+}
+
+void refresh_fir(Dsp* dsp) {
+  for (int f = 0; f < 8; f++)
+    for (int k = 0; k < 8; k++) dsp->fir_turned[f][(f + 1 + k) & 7] = dsp->fir_coeff[k];
+}
+
+void refresh_voice(DspVoice& vc) {
+  refresh_envelope(vc);
+  refresh_mix(vc);
+}
+
+}  // namespace
+
 uint8_t dsp_read(Dsp* dsp, uint8_t addr) { return dsp->regs[addr & 0x7F]; }
 
 void dsp_write(Dsp* dsp, uint8_t addr, uint8_t value) {
@@ -182,6 +220,15 @@ void dsp_write(Dsp* dsp, uint8_t addr, uint8_t value) {
       }
       break;
     default: break;  // ENVX, OUTX and the unused slots are only stored
+  }
+  if ((addr & 0x0F) <= 0x1) {
+    refresh_mix(vc);
+  } else if ((addr & 0x0F) >= 0x5 && (addr & 0x0F) <= 0x7) {
+    refresh_envelope(vc);
+  } else if (addr == 0x4D) {
+    for (DspVoice& each : dsp->voices) refresh_mix(each);
+  } else if ((addr & 0x0F) == 0xF) {
+    refresh_fir(dsp);
   }
   dsp->regs[addr] = value;
 }
@@ -280,10 +327,24 @@ const GaussRows kGaussRows;
 
 inline int gauss(const int16_t* b, int pos, int i) {
   const int16_t* g = kGaussRows.w[i];
+#if defined(__SSE2__)
+  // The four products (sample * weight) >> 10 side by side.
+  const __m128i gv = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(g));
+  const __m128i bv = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + pos));
+  const __m128i p =
+      _mm_srai_epi32(_mm_unpacklo_epi16(_mm_mullo_epi16(gv, bv), _mm_mulhi_epi16(gv, bv)), 10);
+  // Lane 0: the first three wrapped at 16 bits, plus the fourth, clamped.
+  __m128i r = _mm_add_epi32(p, _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 2, 0, 1)));
+  r = _mm_add_epi32(r, _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 2, 1, 2)));
+  r = _mm_srai_epi32(_mm_slli_epi32(r, 16), 16);
+  r = _mm_add_epi32(r, _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 2, 1, 3)));
+  return int16_t(_mm_cvtsi128_si32(_mm_srai_epi16(_mm_packs_epi32(r, r), 1)));
+#else
   int r = ((g[0] * b[pos]) >> 10) + ((g[1] * b[pos + 1]) >> 10) + ((g[2] * b[pos + 2]) >> 10);
   r = int16_t(r);
   r += (g[3] * b[pos + 3]) >> 10;
   return clamp16(r) >> 1;
+#endif
 }
 
 }  // namespace
@@ -299,19 +360,9 @@ inline void release_step(DspVoice& vc) { vc.gain = vc.gain >= 8 ? uint16_t(vc.ga
 
 inline uint16_t exp_down(int gain) { return uint16_t(gain - 1 - ((gain - 1) >> 8)); }
 
-void envelope_step(DspVoice& vc) {
-  uint16_t period;
-  if (vc.use_gain) {
-    if (vc.direct_gain) {
-      vc.gain = vc.gain_value;
-      return;
-    }
-    period = vc.gain_rate;
-  } else {
-    period = vc.env_state == kEnvAttack ? vc.attack_rate : vc.env_state == kEnvDecay ? vc.decay_rate : vc.sustain_rate;
-  }
-  if (period == 0) return;
-  if (++vc.rate_counter < period) return;
+// The level's step when the rate counter has run out (attack, decay or
+// sustain; release goes by release_step).
+__attribute__((noinline)) void envelope_fire(DspVoice& vc) {
   vc.rate_counter = 0;
   int g = vc.gain;
   if (!vc.use_gain) {
@@ -340,10 +391,88 @@ void envelope_step(DspVoice& vc) {
   }
 }
 
+// One sample of a voice's envelope outside release: direct GAIN sets the
+// level, otherwise the rate counter of the state's period counts (a period
+// of 0 never steps).
+inline void envelope_step(DspVoice& vc) {
+  if (vc.env_direct) {
+    vc.gain = vc.gain_value;
+    return;
+  }
+  const uint16_t period = vc.env_period[vc.env_state];
+  if (period == 0) return;
+  if (++vc.rate_counter < period) return;
+  envelope_fire(vc);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- [SECTION] One sample
 namespace {
+
+// Four 16-bit sums side by side, each clamped after every term: a term is
+// (volume * sample) >> 6 with the volume a signed byte.
+#if defined(__SSE2__)
+struct Mix4 {
+  __m128i acc = _mm_setzero_si128();  // four 32-bit lanes
+  inline void add(const int16_t* vol, int o) {
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vol));
+    const __m128i s = _mm_set1_epi16(int16_t(o));
+    const __m128i lo = _mm_mullo_epi16(v, s), hi = _mm_mulhi_epi16(v, s);
+    acc = _mm_add_epi32(acc, _mm_srai_epi32(_mm_unpacklo_epi16(lo, hi), 6));
+    const __m128i sat = _mm_packs_epi32(acc, acc);  // the clamp to 16 bits
+    acc = _mm_srai_epi32(_mm_unpacklo_epi16(sat, sat), 16);
+  }
+  inline void get(int& a, int& b, int& c, int& d) const {
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+    a = lanes[0];
+    b = lanes[1];
+    c = lanes[2];
+    d = lanes[3];
+  }
+};
+#else
+struct Mix4 {
+  int acc[4] = {0, 0, 0, 0};
+  inline void add(const int16_t* vol, int o) {
+    for (int k = 0; k < 4; k++) acc[k] = clamp16(acc[k] + ((vol[k] * o) >> 6));
+  }
+  inline void get(int& a, int& b, int& c, int& d) const {
+    a = acc[0];
+    b = acc[1];
+    c = acc[2];
+    d = acc[3];
+  }
+};
+#endif
+// Sums over the eight history slots of (sample * coefficient) >> 6, left
+// and right.
+inline void fir_sums(const int16_t* hl, const int16_t* hr, const int16_t* c, int& sl, int& sr) {
+#if defined(__SSE2__)
+  const __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+  const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hl));
+  const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hr));
+  const __m128i llo = _mm_mullo_epi16(l, cv), lhi = _mm_mulhi_epi16(l, cv);
+  const __m128i rlo = _mm_mullo_epi16(r, cv), rhi = _mm_mulhi_epi16(r, cv);
+  const __m128i ls = _mm_add_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(llo, lhi), 6),
+                                   _mm_srai_epi32(_mm_unpackhi_epi16(llo, lhi), 6));
+  const __m128i rs = _mm_add_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(rlo, rhi), 6),
+                                   _mm_srai_epi32(_mm_unpackhi_epi16(rlo, rhi), 6));
+  // [l0 l1 r0 r1] + [l2 l3 r2 r3], then the neighbouring lanes.
+  __m128i t = _mm_add_epi32(_mm_unpacklo_epi64(ls, rs), _mm_unpackhi_epi64(ls, rs));
+  t = _mm_add_epi32(t, _mm_shuffle_epi32(t, _MM_SHUFFLE(2, 3, 0, 1)));
+  sl = _mm_cvtsi128_si32(t);
+  sr = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, _MM_SHUFFLE(2, 2, 2, 2)));
+#else
+  sl = sr = 0;
+  for (int k = 0; k < 8; k++) {
+    sl += (hl[k] * c[k]) >> 6;
+    sr += (hr[k] * c[k]) >> 6;
+  }
+#endif
+}
+
 inline int source_sample(int noise, const DspVoice& vc) {
   return vc.use_noise ? noise : gauss(vc.decode_buf, vc.pitch_counter >> 12, (vc.pitch_counter >> 4) & 0xFF);
 }
@@ -359,10 +488,14 @@ void dsp_cycle(Dsp* dsp) {
   const bool reset = dsp->reset != 0;
   const bool echo_in = dsp->echo_writes != 0;
   const int noise = dsp->noise_sample;
-  uint8_t envx[8], outx[8];
-  int sum_l = 0, sum_r = 0;  // dry mix
-  int il = 0, ir = 0;        // echo input
-  int prev_out = 0;          // the previous voice's output, for pitch modulation
+  // Key events are taken every second sample; without them and without the
+  // reset flag a voice takes the short way below.
+  bool events = reset;
+  if (even)
+    for (const DspVoice& vc : dsp->voices) events |= (vc.key_on | vc.key_off) != 0;
+  uint16_t envx_outx[8];  // ENVX in the low byte, OUTX in the high
+  Mix4 mix;  // dry mix left and right, echo input left and right
+  int prev_out = 0;  // the previous voice's output, for pitch modulation
   for (int v = 0; v < 8; v++) {
     DspVoice& vc = dsp->voices[v];
     // 1-2: pitch, with modulation from the previous voice's output.
@@ -374,11 +507,32 @@ void dsp_cycle(Dsp* dsp) {
     const int t = vc.pitch_counter + step;
     if (t > 0xFFFF) decode_block(dsp, v);
     vc.pitch_counter = uint16_t(t);
+    if (!events) {
+      // 5-7 with no key event or reset to take.
+      if (vc.env_state == kEnvRelease) {
+        if (!vc.gain) {  // silent: outputs 0, nothing added to the mixes
+          envx_outx[v] = 0;
+          vc.sample_out = 0;
+          prev_out = 0;
+          continue;
+        }
+        release_step(vc);
+      } else {
+        envelope_step(vc);
+      }
+      const int gain = vc.gain;
+      const int o = gain ? int16_t((source_sample(noise, vc) * gain) >> 11) : 0;
+      envx_outx[v] = uint16_t((gain >> 4) | (o >> 7 & 0xFF) << 8);
+      vc.sample_out = int16_t(o);
+      prev_out = o;
+      if (o) mix.add(vc.mix_vol, o);
+      continue;
+    }
     // A released voice at gain 0 with no key-on to take stays silent this
     // sample: its outputs are 0 and it adds nothing to the mixes.
     const bool keys = even && (vc.key_on | vc.key_off);
     if (!vc.gain && vc.env_state == kEnvRelease && !(keys && vc.key_on && !vc.key_off)) {
-      envx[v] = outx[v] = 0;
+      envx_outx[v] = 0;
       vc.sample_out = 0;
       prev_out = 0;
       continue;
@@ -416,22 +570,18 @@ void dsp_cycle(Dsp* dsp) {
     const int gain = vc.gain;
     if (gain && !have_x) x = source_sample(noise, vc);
     const int o = int16_t((x * gain) >> 11);
-    envx[v] = uint8_t(gain >> 4);
-    outx[v] = uint8_t(o >> 7);
+    envx_outx[v] = uint16_t((gain >> 4) | (o >> 7 & 0xFF) << 8);
     vc.sample_out = int16_t(o);
     prev_out = o;
-    if (o) {  // a silent voice leaves the sums as they are (they never leave the 16-bit range)
-      sum_l = clamp16(sum_l + ((vc.vol_l * o) >> 6));
-      sum_r = clamp16(sum_r + ((vc.vol_r * o) >> 6));
-      if (echo_in && vc.echo_enable) {
-        il = clamp16(il + ((o * vc.vol_l) >> 6));
-        ir = clamp16(ir + ((o * vc.vol_r) >> 6));
-      }
-    }
+    // A silent voice leaves the sums as they are (they never leave the
+    // 16-bit range); so does a voice's echo pair while its echo is off.
+    if (o) mix.add(vc.mix_vol, o);
   }
+  int sum_l, sum_r, il, ir;
+  mix.get(sum_l, sum_r, il, ir);
   for (int v = 0; v < 8; v++) {
-    dsp->regs[v << 4 | 8] = envx[v];
-    dsp->regs[v << 4 | 9] = outx[v];
+    dsp->regs[v << 4 | 8] = uint8_t(envx_outx[v]);
+    dsp->regs[v << 4 | 9] = uint8_t(envx_outx[v] >> 8);
   }
 
   // 8: main volume (the shadow mixer may stand in for it).
@@ -452,13 +602,12 @@ void dsp_cycle(Dsp* dsp) {
   // where neither takes it, it stays 0 (the history above is kept anyway).
   int el = 0, er = 0;
   if ((dsp->echo_writes && dsp->echo_feedback) || (!dsp->mute && (dsp->echo_vol_l || dsp->echo_vol_r))) {
-    for (int k = 0; k < 7; k++) {
-      const int slot = (fi + 1 + k) & 7;
-      el += (dsp->fir_hist_l[slot] * dsp->fir_coeff[k]) >> 6;
-      er += (dsp->fir_hist_r[slot] * dsp->fir_coeff[k]) >> 6;
-    }
-    el = int16_t(el) + ((dsp->fir_hist_l[fi] * dsp->fir_coeff[7]) >> 6);
-    er = int16_t(er) + ((dsp->fir_hist_r[fi] * dsp->fir_coeff[7]) >> 6);
+    // The seven older taps summed, wrapped at 16 bits, then the newest.
+    const int nl = (dsp->fir_hist_l[fi] * dsp->fir_coeff[7]) >> 6;
+    const int nr = (dsp->fir_hist_r[fi] * dsp->fir_coeff[7]) >> 6;
+    fir_sums(dsp->fir_hist_l, dsp->fir_hist_r, dsp->fir_turned[fi], el, er);
+    el = int16_t(el - nl) + nl;
+    er = int16_t(er - nr) + nr;
     el = clamp16(el);
     er = clamp16(er);
   }
@@ -624,6 +773,7 @@ void voice_saveload(DspVoice& vc, StateStream* ss) {
     vc.key_on &= 1;
     vc.key_off &= 1;
     vc.echo_enable &= 1;
+    refresh_voice(vc);
   }
 }
 
@@ -668,6 +818,7 @@ void dsp_saveload(Dsp* dsp, StateStream* ss) {
     if (dsp->echo_length == 0) dsp->echo_length = 1;
     if (dsp->echo_remain == 0) dsp->echo_remain = 1;
     dsp->fir_index &= 7;
+    refresh_fir(dsp);
     if (dsp->ring_write - dsp->ring_read > kDspRingFrames) dsp->ring_read = dsp->ring_write - kDspRingFrames;
   }
 }

@@ -49,6 +49,14 @@ struct DspVoice {
   int16_t sample_out;  // last output after the envelope
   int8_t vol_l, vol_r;
   uint8_t echo_enable;
+  // Worked out from the fields above whenever they change (register writes,
+  // snapshot loads), never saved: the envelope period of each of the states
+  // attack, decay and sustain, whether GAIN sets the level directly, and the
+  // voice's four mix volumes (left, right, echo left, echo right; the echo
+  // pair 0 while the voice's echo is off).
+  uint8_t env_direct;
+  uint16_t env_period[3];
+  int16_t mix_vol[4];
 };
 
 constexpr uint32_t kDspRingFrames = 8192;
@@ -81,6 +89,10 @@ struct Dsp {
   uint8_t fir_index;  // slot of the newest FIR sample, 0-7
   int8_t fir_coeff[8];
   int16_t fir_hist_l[8], fir_hist_r[8];
+  // The coefficients turned to the history's slots for each newest slot:
+  // fir_turned[f][slot] weighs fir_hist_*[slot] when slot f is the newest
+  // (worked out on the coefficients' writes and on loads, never saved).
+  int16_t fir_turned[8][8];
   DspFrame ring[kDspRingFrames];
   uint32_t ring_write;  // free-running
   uint32_t ring_read;   // free-running

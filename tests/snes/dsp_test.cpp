@@ -131,6 +131,73 @@ TEST_F(DspTest, GaussianInterpolation) {
 
 // ---------------------------------------------------------------- keys, loop and end
 
+// Every interpolation index at every block position, over samples that
+// reach both ends of the 16-bit range (a snapshot may hold any history),
+// against the sum written out term by term.
+TEST_F(DspTest, GaussianInterpolationMatchesTheTermByTermSum) {
+  DspVoice& vc = dsp->voices[0];
+  uint32_t seed = 99;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return int16_t(seed >> 8);
+  };
+  const int16_t edges[] = {32767, -32768, 16383, -16384, 1, -1, 0};
+  for (int round = 0; round < 24; round++) {
+    for (int k = 0; k < 19; k++)
+      vc.decode_buf[k] = round < 7 ? edges[(k + round) % 7] : round < 14 ? edges[round - 7] : next();
+    for (int pos = 0; pos < 16; pos++)
+      for (int i = 0; i < 256; i++) {
+        const int16_t* b = vc.decode_buf + pos;
+        int r = ((gaussValues[255 - i] * b[0]) >> 10) + ((gaussValues[511 - i] * b[1]) >> 10) +
+                ((gaussValues[256 + i] * b[2]) >> 10);
+        r = int16_t(r) + ((gaussValues[i] * b[3]) >> 10);
+        r = (r < -32768 ? -32768 : r > 32767 ? 32767 : r) >> 1;
+        ASSERT_EQ(dsp_getSample(dsp, 0, pos, i), r) << "round " << round << " pos " << pos << " index " << i;
+      }
+  }
+}
+
+// Three loud voices whose sums run past the 16-bit range part way: the dry
+// mix and the echo input clamp after every voice, each side on its own,
+// so the last voice pulls a clamped sum back (and a voice with its echo off
+// adds nothing to the echo input).
+TEST_F(DspTest, VoiceMixesClampAfterEveryVoice) {
+  const int8_t vol_l[3] = {127, 127, -128}, vol_r[3] = {-128, -100, 90};
+  for (int v = 0; v < 3; v++) {
+    DspVoice& vc = dsp->voices[v];
+    for (int16_t& b : vc.decode_buf) b = int16_t(16000 - v * 700);  // pitch 0: the block stays
+    const uint8_t base = uint8_t(v << 4);
+    w(base | 0x00, uint8_t(vol_l[v]));
+    w(base | 0x01, uint8_t(vol_r[v]));
+    w(base | 0x05, 0x00);
+    w(base | 0x07, 0x7F);  // direct gain
+  }
+  w(0x0C, 0x7F);
+  w(0x1C, 0x7F);
+  w(0x6D, 0x20);  // echo buffer at $2000, one sample long
+  w(0x7D, 0x00);
+  w(0x4D, 0x05);  // echo from voices 0 and 2
+  w(0x6C, 0x00);  // echo writes on
+  samples(1);
+  auto clamp = [](int x) { return x < -32768 ? -32768 : x > 32767 ? 32767 : x; };
+  int dry[2] = {0, 0}, echo[2] = {0, 0}, unclamped = 0;
+  for (int v = 0; v < 3; v++) {
+    const int o = dsp->voices[v].sample_out;
+    ASSERT_GT(o, 14000);
+    for (int side = 0; side < 2; side++) {
+      const int term = ((side ? vol_r[v] : vol_l[v]) * o) >> 6;
+      dry[side] = clamp(dry[side] + term);
+      if (v != 1) echo[side] = clamp(echo[side] + term);
+    }
+    unclamped += (vol_l[v] * o) >> 6;
+  }
+  ASSERT_NE(dry[0], unclamped);  // the clamp took part
+  EXPECT_EQ(last().left, clamp((127 * dry[0]) >> 7));
+  EXPECT_EQ(last().right, clamp((127 * dry[1]) >> 7));
+  EXPECT_EQ(int16_t(ram[0x2000] | ram[0x2001] << 8), echo[0] & ~1);
+  EXPECT_EQ(int16_t(ram[0x2002] | ram[0x2003] << 8), echo[1] & ~1);
+}
+
 TEST_F(DspTest, KeyOnPlaysFromTheDirectoryAfterTheCounterWraps) {
   directory(0, 0x0200, 0x0300);
   block(0x0200, 0xC0 | 1, {0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77});  // end, no loop
