@@ -238,15 +238,15 @@ Next:
 )");
   ASSERT_EQ(g.status, 0) << g.messages;
   const char* kInOrder[] = {
-      "k.sta(ab(0x420D));",
+      "k.sta<8, 16>(ab(0x420D));",
       "k.memsel_rest(kit_memsel_, 12);",
-      "k.stz(ab(0x420C));",
-      "k.sta(lng(0x80420D));",
+      "k.stz<8, 16>(ab(0x420C));",
+      "k.sta<8, 16>(lng(0x80420D));",
       "k.memsel_rest(kit_memsel_, 0);",
       "KIT_BLOCK(0xA011);",
-      "k.sta(ab(0x420C));",
+      "k.sta<16, 16>(ab(0x420C));",
       "k.memsel_rest(kit_memsel_, 4);",
-      "k.stx(ab(0x420C));",
+      "k.stx<16, 16>(ab(0x420C));",
       "k.memsel_rest(kit_memsel_, 1);",
   };
   size_t at = 0;
