@@ -21,6 +21,26 @@ class OpsTest : public KitTest {
     s->P = uint8_t((s->P & ~0x30) | m << 5 | x << 4);
     cpu_p_to_mirrors(s);
   }
+  // The machine both width-form tests start each case from: m and x from
+  // `mx`, memory filled with a pattern holding a short pointer at $10 (to
+  // $00:01F8) and a long one at $14, and D at the page's end in variant 2.
+  void start_case(int mx, int variant) {
+    reset_all();
+    s->e = 0;
+    widths(mx >> 1, mx & 1);
+    for (int i = 0; i < 0x400; i++) g_ram[i] = uint8_t(i * 37 + 11);
+    g_ram[0x10] = 0xF8;
+    g_ram[0x11] = 0x01;
+    g_ram[0x14] = 0xF0;
+    g_ram[0x15] = 0x02;
+    g_ram[0x16] = 0x7E;
+    s->A = 0x8A41;
+    s->X = s->x ? 0x0023 : 0x0123;
+    s->Y = s->x ? 0x0031 : 0x0231;
+    s->S = 0x01F0;
+    s->DB = 0x00;
+    s->D = variant == 2 ? 0x00F8 : 0x0000;
+  }
   // P and the flag bytes describe the same state.
   void expect_in_step() {
     CpuState copy = *s;
@@ -469,21 +489,7 @@ TEST_F(OpsTest, KnownWidthFormsDoWhatTheLiveFormsDo) {
       for (int variant = 0; variant < 3; variant++) {  // plain; carry and decimal; D at the page's end
         Run runs[2];
         for (int known = 0; known < 2; known++) {
-          reset_all();
-          s->e = 0;
-          widths(mx >> 1, mx & 1);
-          for (int i = 0; i < 0x400; i++) g_ram[i] = uint8_t(i * 37 + 11);
-          g_ram[0x10] = 0xF8;  // a pointer at $10 (to $00:xxF8) and a long one at $14
-          g_ram[0x11] = 0x01;
-          g_ram[0x14] = 0xF0;
-          g_ram[0x15] = 0x02;
-          g_ram[0x16] = 0x7E;
-          s->A = 0x8A41;
-          s->X = s->x ? 0x0023 : 0x0123;
-          s->Y = s->x ? 0x0031 : 0x0231;
-          s->S = 0x01F0;
-          s->DB = 0x00;
-          s->D = variant == 2 ? 0x00F8 : 0x0000;
+          start_case(mx, variant);
           if (variant == 1) {
             k.sec();
             k.sed();
@@ -552,21 +558,7 @@ TEST_F(OpsTest, FlagFormsComputeOnlyTheFlagsTheyName) {
             Run runs[2];  // the full form, then the flag form
             uint8_t p_before = 0;
             for (int flag_form = 0; flag_form < 2; flag_form++) {
-              reset_all();
-              s->e = 0;
-              widths(mx >> 1, mx & 1);
-              for (int i = 0; i < 0x400; i++) g_ram[i] = uint8_t(i * 37 + 11);
-              g_ram[0x10] = 0xF8;
-              g_ram[0x11] = 0x01;
-              g_ram[0x14] = 0xF0;
-              g_ram[0x15] = 0x02;
-              g_ram[0x16] = 0x7E;
-              s->A = 0x8A41;
-              s->X = s->x ? 0x0023 : 0x0123;
-              s->Y = s->x ? 0x0031 : 0x0231;
-              s->S = 0x01F0;
-              s->DB = 0x00;
-              s->D = variant == 2 ? 0x00F8 : 0x0000;
+              start_case(mx, variant);
               // N, V, Z and C all clear or all set before the operation.
               if (flags_before) k.set_p(uint8_t(s->P | 0xC3));
               else k.set_p(uint8_t(s->P & ~0xC3));
