@@ -8,6 +8,7 @@
 //   [SECTION] abandoned sites
 //   [SECTION] dumps
 #include "runtime/common_cpu_infra.h"
+#include "runtime/runtime_switches.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +19,8 @@ uint64_t g_refresh_phase;
 KitNextEvent g_kit_next_event;
 
 namespace {
-const char* env_value(const char* name) {
-  const char* v = std::getenv(name);
+const char* env_value(RuntimeSwitch which) {
+  const char* v = runtime_switch(which);
   return v && *v ? v : nullptr;
 }
 }  // namespace
@@ -29,7 +30,7 @@ const char* env_value(const char* name) {
 void recomp_stack_push_slow(const char* name, uint8_t entry_s_valid) {
   const int32_t top = g_recomp_stack_top;
   if (top >= kRecompStackMax) {
-    if (env_value("VELKOR_STACK_CAP_ABORT")) {
+    if (env_value(RuntimeSwitch::kStackCapAbort)) {
       std::fprintf(stderr, "\n[recomp-stack-cap] next=%s depth=%d\n", name ? name : "(null)", top);
       RecompStackDump();
       std::abort();
@@ -157,7 +158,7 @@ CpuInfraState s_infra;
 
 void trap_read() {
   s_infra.trap.read = true;
-  const char* list = env_value("VELKOR_TRAP_ANCESTOR");
+  const char* list = env_value(RuntimeSwitch::kTrapAncestor);
   if (!list) return;
   const char* p = list;
   while (*p && s_infra.trap.count < 16) {
@@ -172,7 +173,7 @@ void trap_read() {
     if (!comma) break;
     p = comma + 1;
   }
-  if (const char* frames = env_value("VELKOR_TRAP_ANCESTOR_FRAMES"))
+  if (const char* frames = env_value(RuntimeSwitch::kTrapAncestorFrames))
     s_infra.trap.ranged = std::sscanf(frames, "%ld-%ld", &s_infra.trap.lo, &s_infra.trap.hi) == 2;
 }
 

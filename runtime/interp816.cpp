@@ -20,6 +20,7 @@
 #include <ctime>
 
 #include "runtime/opcode_table.h"
+#include "runtime/runtime_switches.h"
 #include "base/state_stream.h"
 
 #define I816_INLINE inline __attribute__((always_inline))
@@ -76,10 +77,10 @@ struct InterpSwitches {
 };
 InterpSwitches s_sw;
 
-bool read_phase_switch() { return std::getenv("VELKOR_PHASE_MS") != nullptr; }
+bool read_phase_switch() { return runtime_switch(RuntimeSwitch::kPhaseMs) != nullptr; }
 
 bool read_hist_switch() {
-  const char* v = std::getenv("VELKOR_INTERP_OPCODE_HIST");
+  const char* v = runtime_switch(RuntimeSwitch::kInterpOpcodeHist);
   return v && v[0] && v[0] != '0';
 }
 

@@ -493,7 +493,7 @@ struct InterpTraceSwitches {
 const InterpTraceSwitches& interp_trace_switches();
 // Whether step `step` gets a VELKOR_INTERP_PCTRACE line.
 bool interp_pctrace_due(long step);
-// Looked up at every use.
+// Looked up in the runtime's switch record at every use.
 bool interp_yield_stack_diag();  // VELKOR_YIELD_STACK_DIAG
 bool interp_wlog_state();        // VELKOR_WLOG_STATE
 

@@ -20,6 +20,7 @@
 #include "runtime/interp816.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/recomp_hw.h"
+#include "runtime/runtime_switches.h"
 #include "snes/apu.h"
 #include "snes/cart.h"
 #include "snes/snes.h"
@@ -243,11 +244,11 @@ BusState s_bus;
 
 __attribute__((noinline)) void read_switches() {
   s_bus.sw.read = true;
-  s_bus.sw.noapu = std::getenv("VELKOR_INTERP_NOAPU") != nullptr;
-  s_bus.sw.regwrite_diag = std::getenv("VELKOR_REGWRITE_DIAG") != nullptr;
-  s_bus.sw.apu_port_diag = std::getenv("VELKOR_APU_PORT_DIAG") != nullptr;
+  s_bus.sw.noapu = runtime_switch(RuntimeSwitch::kInterpNoApu) != nullptr;
+  s_bus.sw.regwrite_diag = runtime_switch(RuntimeSwitch::kRegwriteDiag) != nullptr;
+  s_bus.sw.apu_port_diag = runtime_switch(RuntimeSwitch::kApuPortDiag) != nullptr;
   s_bus.sw.flush_threshold = kDefaultFlushThreshold;
-  if (const char* v = std::getenv("VELKOR_LLE_APU_FLUSH_THRESH"); v && *v) {
+  if (const char* v = runtime_switch(RuntimeSwitch::kLleApuFlushThresh); v && *v) {
     const long long n = std::strtoll(v, nullptr, 0);
     s_bus.sw.flush_threshold = n < 0 ? 0 : uint64_t(n);
   }
@@ -282,6 +283,7 @@ const uint8_t* bridge_rom_ptr(const Cart* cart, uint32_t address24) {
 }
 
 void interp_bridge_bus_reset_switches() {
+  runtime_switches_mark_unread();
   s_bus.sw = BusSwitches{};
   s_bus.port_diag = ApuPortDiag{};
 }

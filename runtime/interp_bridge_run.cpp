@@ -26,6 +26,7 @@
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
 #include "runtime/snes_setup.h"
+#include "runtime/runtime_switches.h"
 #include "snes/cart.h"
 #include "snes/snes.h"
 
@@ -66,11 +67,11 @@ RunState s_run;
 __attribute__((noinline)) void read_switches() {
   s_run.sw.read = true;
   s_run.sw.step_cap = kDefaultStepCap;
-  if (const char* v = std::getenv("VELKOR_INTERP_STEP_CAP"); v && *v) {
+  if (const char* v = runtime_switch(RuntimeSwitch::kInterpStepCap); v && *v) {
     const long long n = std::strtoll(v, nullptr, 10);
     s_run.sw.step_cap = n < kMinStepCap ? kMinStepCap : n;
   }
-  const char* bounce = std::getenv("VELKOR_LLE_BOUNCE");
+  const char* bounce = runtime_switch(RuntimeSwitch::kLleBounce);
   s_run.sw.bounce_env = !(bounce && bounce[0] == '0');
 }
 
@@ -114,6 +115,7 @@ const char* interp_bridge_scope_name(uint32_t pc24) {
 }
 
 void interp_bridge_run_reset() {
+  runtime_switches_mark_unread();
   std::memset(s_scopes.used, 0, sizeof s_scopes.used);
   std::memset(s_scopes.pc, 0, sizeof s_scopes.pc);
   std::memset(s_scopes.names, 0, sizeof s_scopes.names);

@@ -13,6 +13,7 @@
 
 #include "runtime/common_cpu_infra.h"
 #include "runtime/interp_bridge.h"
+#include "runtime/runtime_switches.h"
 
 // ---------------------------------------------------------------- [SECTION] resume ring
 
@@ -99,15 +100,15 @@ struct SchedDiag {
 };
 SchedDiag s_sched;
 
-const char* env_value(const char* name) {
-  const char* v = std::getenv(name);
+const char* env_value(RuntimeSwitch which) {
+  const char* v = runtime_switch(which);
   return v && *v ? v : nullptr;
 }
 }  // namespace
 
 bool interp_bridge_deadline_reached_diag(CpuState* cpu) {
   if (g_deadline_diag) {
-    s_sched.diag_on = env_value("VELKOR_DEADLINE_DIAG") != nullptr;
+    s_sched.diag_on = env_value(RuntimeSwitch::kDeadlineDiag) != nullptr;
     g_deadline_diag = s_sched.diag_on ? 1 : 0;
     if (!s_sched.diag_on) return interp_bridge_lle_master_deadline_reached(cpu);
   }
@@ -144,7 +145,7 @@ RoutineResult interp_bridge_lle_yield_unwind(CpuState* cpu, uint32_t resume24) {
   resume24 &= 0xFFFFFF;
   if (!s_sched.trap_yield.read) {
     s_sched.trap_yield.read = true;
-    if (const char* r = env_value("VELKOR_TRAP_YIELD"))
+    if (const char* r = env_value(RuntimeSwitch::kTrapYield))
       s_sched.trap_yield.on = std::sscanf(r, "%lx-%lx", &s_sched.trap_yield.lo, &s_sched.trap_yield.hi) == 2;
   }
   if (s_sched.trap_yield.on && resume24 >= s_sched.trap_yield.lo && resume24 <= s_sched.trap_yield.hi) {
@@ -273,6 +274,7 @@ void interp_bridge_clear_runs() {
 }
 
 void interp_bridge_sched_reset() {
+  runtime_switches_mark_unread();
   interp_bridge_clear_runs();
   g_bridge->native_handoff_enabled = 0;
   g_bridge->scheduler_aot_policy = -1;

@@ -16,6 +16,7 @@
 #include "runtime/interp816.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/opcode_table.h"
+#include "runtime/runtime_switches.h"
 
 // ---------------------------------------------------------------- [SECTION] exclusion lists
 
@@ -60,7 +61,7 @@ TraceState s_state;
 void load_file_targets() {
   if (s_state.excl.file_loaded) return;
   s_state.excl.file_loaded = true;
-  const char* path = std::getenv("VELKOR_LLE_INTERP_TARGET_FILE");
+  const char* path = runtime_switch(RuntimeSwitch::kLleInterpTargetFile);
   if (!path || !*path) return;
   FILE* f = std::fopen(path, "r");
   if (!f) return;
@@ -91,7 +92,7 @@ void load_file_targets() {
 
 void read_exclusion_switches() {
   s_state.excl.read = true;
-  if (const char* v = std::getenv("VELKOR_LLE_INTERP_TARGET"); v && *v) {
+  if (const char* v = runtime_switch(RuntimeSwitch::kLleInterpTarget); v && *v) {
     s_state.excl.single_set = true;
     s_state.excl.single = uint32_t(std::strtoul(v, nullptr, 16)) & 0xFFFFFF;
   }
@@ -126,6 +127,7 @@ void interp_bridge_set_lle_bounce_exclusions(const uint32_t* list, int count) {
 }
 
 void interp_bridge_exclusions_reset() {
+  runtime_switches_mark_unread();
   std::free(s_state.excl.file_targets);
   s_state.excl = Exclusions{};
 }
@@ -326,33 +328,33 @@ struct ItraceInstallDumpHook {
 
 namespace {
 
-bool present(const char* name) { return std::getenv(name) != nullptr; }
+bool present(RuntimeSwitch which) { return runtime_switch(which) != nullptr; }
 
-bool parse_range(const char* name, unsigned long* lo, unsigned long* hi) {
-  const char* v = std::getenv(name);
+bool parse_range(RuntimeSwitch which, unsigned long* lo, unsigned long* hi) {
+  const char* v = runtime_switch(which);
   return v && std::sscanf(v, "%lx-%lx", lo, hi) == 2;
 }
 
 void read_trace_switches() {
   s_state.trace_read = true;
   InterpTraceSwitches t{};
-  t.trace = present("VELKOR_INTERP_TRACE");
-  t.dtrace = present("VELKOR_INTERP_DTRACE");
+  t.trace = present(RuntimeSwitch::kInterpTrace);
+  t.dtrace = present(RuntimeSwitch::kInterpDtrace);
   t.pctrace = -1;
-  if (const char* v = std::getenv("VELKOR_INTERP_PCTRACE")) {
+  if (const char* v = runtime_switch(RuntimeSwitch::kInterpPctrace)) {
     const long n = std::strtol(v, nullptr, 10);
     if (n >= 0) t.pctrace = n;
   }
-  t.ibrwatch = parse_range("VELKOR_IBRWATCH", &t.ibrwatch_lo, &t.ibrwatch_hi);
+  t.ibrwatch = parse_range(RuntimeSwitch::kIbrwatch, &t.ibrwatch_lo, &t.ibrwatch_hi);
   t.ibrwatch_frame = -1;
-  if (const char* v = std::getenv("VELKOR_IBRWATCH_FRAME")) t.ibrwatch_frame = std::strtol(v, nullptr, 0);
-  t.handoff_diag = present("VELKOR_HANDOFF_DIAG");
-  t.xce_trace = present("VELKOR_XCE_TRACE");
-  t.c2watch = present("VELKOR_C2WATCH");
-  t.cyc_watch = parse_range("VELKOR_CYC_WATCH", &t.cyc_watch_lo, &t.cyc_watch_hi);
-  t.trap_badpb = present("VELKOR_TRAP_BADPB");
-  t.yield_diag = present("VELKOR_YIELD_DIAG");
-  t.recent = present("VELKOR_INTERP_RECENT");
+  if (const char* v = runtime_switch(RuntimeSwitch::kIbrwatchFrame)) t.ibrwatch_frame = std::strtol(v, nullptr, 0);
+  t.handoff_diag = present(RuntimeSwitch::kHandoffDiag);
+  t.xce_trace = present(RuntimeSwitch::kXceTrace);
+  t.c2watch = present(RuntimeSwitch::kC2watch);
+  t.cyc_watch = parse_range(RuntimeSwitch::kCycWatch, &t.cyc_watch_lo, &t.cyc_watch_hi);
+  t.trap_badpb = present(RuntimeSwitch::kTrapBadpb);
+  t.yield_diag = present(RuntimeSwitch::kYieldDiag);
+  t.recent = present(RuntimeSwitch::kInterpRecent);
   s_state.trace = t;
 }
 
@@ -369,8 +371,8 @@ bool interp_pctrace_due(long step) {
   return every == 0 ? step == 0 : step % every == 0;  // 0 has no other multiples
 }
 
-bool interp_yield_stack_diag() { return present("VELKOR_YIELD_STACK_DIAG"); }
-bool interp_wlog_state() { return present("VELKOR_WLOG_STATE"); }
+bool interp_yield_stack_diag() { return present(RuntimeSwitch::kYieldStackDiag); }
+bool interp_wlog_state() { return present(RuntimeSwitch::kWlogState); }
 
 void interp_bridge_trace_reset() {
   std::memset(g_interp_trace->interp_edges, 0, sizeof g_interp_trace->interp_edges);
@@ -381,4 +383,5 @@ void interp_bridge_trace_reset() {
   s_state.redirect_valid = false;
   s_state.hooks_full_reported = false;
   s_state.trace_read = false;
+  runtime_switches_mark_unread();
 }

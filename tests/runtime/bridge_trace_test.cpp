@@ -370,11 +370,15 @@ TEST_F(TraceTest, TraceSwitchesAreParsedOnce) {
   unsetenv("VELKOR_INTERP_PCTRACE");
   interp_bridge_trace_reset();
 
-  // Looked up at every use.
+  // Looked up in the switch record at every use; the record is taken again
+  // after a reset.
   EXPECT_FALSE(interp_yield_stack_diag());
   setenv("VELKOR_YIELD_STACK_DIAG", "", 1);
+  EXPECT_FALSE(interp_yield_stack_diag());
+  interp_bridge_trace_reset();
   EXPECT_TRUE(interp_yield_stack_diag());
   unsetenv("VELKOR_YIELD_STACK_DIAG");
+  interp_bridge_trace_reset();
   EXPECT_FALSE(interp_wlog_state());
 }
 
