@@ -8,10 +8,11 @@
 //   [SECTION] abandoned sites
 //   [SECTION] dumps
 #include "runtime/common_cpu_infra.h"
-#include "runtime/runtime_switches.h"
 
 #include <cstdlib>
 #include <cstring>
+
+#include "runtime/runtime_switches.h"
 
 // The refresh charge's state (the charge itself lives with the frame API).
 uint64_t g_refresh_charged_upto;

@@ -1045,8 +1045,8 @@ void interp816_opcode_hist_dump() {
     if (s_stats.oh_count[op] == 0) break;
     unsigned long long avg = s_stats.oh_tot[op] / s_stats.oh_count[op];
     double pct = total ? 100.0 * s_stats.oh_tot[op] / double(total) : 0.0;
-    std::fprintf(stderr, "  op=%02X cnt=%u tot_ns=%u avg=%llu (%.1f%%)\n", op, s_stats.oh_count[op], s_stats.oh_tot[op], avg,
-                 pct);
+    std::fprintf(stderr, "  op=%02X cnt=%u tot_ns=%u avg=%llu (%.1f%%)\n", op, s_stats.oh_count[op], s_stats.oh_tot[op],
+                 avg, pct);
   }
   for (int op = 0; op < 256; op++) s_stats.oh_tot[op] = s_stats.oh_count[op] = 0;
 }

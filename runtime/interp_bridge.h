@@ -242,14 +242,14 @@ struct InterpRun;
 struct BridgeBusShared {
   // Reads of addresses that are neither work RAM nor ROM (the other epochs
   // and the value cache are declared in cpu_state.h).
-  uint64_t interp_volatile_read_epoch;
+  uint64_t interp_volatile_read_epoch = 0;
   // The general DMA watch (`bridge_dma_watch_begin` below).
   int8_t bridge_dma_watch = -1;
   // The run whose window is open, or null, and the run core's entries the
   // bus calls for it (`bridge_quick_level` below).
-  InterpRun* bridge_quick_run;
-  void (*bridge_quick_close)(InterpRun& run);
-  void (*bridge_quick_read_level)(InterpRun& run, bool apu_port, uint32_t address24, bool word);
+  InterpRun* bridge_quick_run = nullptr;
+  void (*bridge_quick_close)(InterpRun& run) = nullptr;
+  void (*bridge_quick_read_level)(InterpRun& run, bool apu_port, uint32_t address24, bool word) = nullptr;
 };
 extern BridgeBusShared g_bridge_bus_state;
 inline constexpr BridgeBusShared* g_bridge_bus = &g_bridge_bus_state;
@@ -670,7 +670,8 @@ void interp_run_quick_close(InterpRun& run);
 uint64_t interp_bridge_poll_passes_taken();
 void interp_run_quick_read_level(InterpRun& run, bool apu_port, uint32_t address24, bool word);
 inline void bridge_quick_level() {
-  if (__builtin_expect(g_bridge_bus->bridge_quick_run != nullptr, 0)) g_bridge_bus->bridge_quick_close(*g_bridge_bus->bridge_quick_run);
+  if (__builtin_expect(g_bridge_bus->bridge_quick_run != nullptr, 0))
+    g_bridge_bus->bridge_quick_close(*g_bridge_bus->bridge_quick_run);
 }
 // Before a read outside work RAM and plain ROM: the beam is brought level
 // with the instruction's start as the window's end would bring it, and the

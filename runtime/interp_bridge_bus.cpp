@@ -27,7 +27,7 @@
 
 // ---------------------------------------------------------------- [SECTION] state and switches
 
-BridgeBusShared g_bridge_bus_state;
+constinit BridgeBusShared g_bridge_bus_state;
 
 namespace {
 
@@ -235,12 +235,12 @@ class BusPages {
 
 // The bus's switches, its port report and its page tables (zero at start).
 struct BusState {
-  BusSwitches sw;
-  ApuPortDiag port_diag;
+  BusSwitches sw = {};
+  ApuPortDiag port_diag = {};
   RomPages rom_pages;
   BusPages bus_pages;
 };
-BusState s_bus;
+constinit BusState s_bus;
 
 __attribute__((noinline)) void read_switches() {
   s_bus.sw.read = true;
@@ -676,7 +676,8 @@ bool register_read_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi,
   if (tracked) g_bridge->interp_continuous_read_epoch++;
   if (apu_port(offset)) settle_before_port(cpu);
   const uint16_t value = cpu_read16(cpu, bank, offset);
-  if (s_bus.sw.apu_port_diag && offset == 0x2140 && (!s_bus.port_diag.read_logged || value != s_bus.port_diag.last_read) &&
+  if (s_bus.sw.apu_port_diag && offset == 0x2140 &&
+      (!s_bus.port_diag.read_logged || value != s_bus.port_diag.last_read) &&
       s_bus.port_diag.read_changes < kApuPortDiagReads) {
     s_bus.port_diag.read_changes++;
     s_bus.port_diag.read_logged = true;

@@ -25,8 +25,8 @@
 #include "runtime/interp_spin.h"
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/snes_setup.h"
 #include "runtime/runtime_switches.h"
+#include "runtime/snes_setup.h"
 #include "snes/cart.h"
 #include "snes/snes.h"
 
@@ -57,12 +57,12 @@ struct Reports {
 
 // The run core's switches, reports and counts.
 struct RunState {
-  RunSwitches sw;
+  RunSwitches sw = {};
   Reports reports = {0, kNoAddress, 0, 0, 0, 0, 0};
   // Polling loops' passes taken at once (`poll_loop_take`).
-  uint64_t poll_passes_taken;
+  uint64_t poll_passes_taken = 0;
 };
-RunState s_run;
+constinit RunState s_run;
 
 __attribute__((noinline)) void read_switches() {
   s_run.sw.read = true;
@@ -972,7 +972,8 @@ void quick_open(InterpRun& run) {
   uint32_t pending;
   std::memcpy(&pending, &run.st.irqWanted, sizeof pending);
   if (pending) return;
-  if (g_bus_flags || g_interp_trace->pre_opcode_hook_count || g_bridge->interp_bridge_pc_hook || g_tier2_capture_active) return;
+  if (g_bus_flags || g_interp_trace->pre_opcode_hook_count || g_bridge->interp_bridge_pc_hook || g_tier2_capture_active)
+    return;
   // Native hand-off looks for an entry at every step: the window runs
   // through addresses where the dispatch has none. It hands nothing off
   // while a timer IRQ is enabled (changing that is a register write, which

@@ -134,8 +134,6 @@ void interp_bridge_exclusions_reset() {
 
 // ---------------------------------------------------------------- [SECTION] pre-opcode hooks
 
-
-
 bool interp_bridge_add_pre_opcode_hook(uint32_t pc, InterpPreOpcodeHook hook) {
   if (!hook) return false;
   pc &= kLow23;
@@ -226,7 +224,8 @@ uint64_t interp_bridge_edge_total() { return g_interp_trace->interp_edges_n; }
 uint32_t interp_bridge_edge_capacity() { return kInterpEdgeCapacity; }
 
 bool interp_bridge_edge_get(uint64_t index, InterpEdge* out) {
-  if (!out || index >= g_interp_trace->interp_edges_n || g_interp_trace->interp_edges_n - index > kInterpEdgeCapacity) return false;
+  if (!out || index >= g_interp_trace->interp_edges_n || g_interp_trace->interp_edges_n - index > kInterpEdgeCapacity)
+    return false;
   *out = g_interp_trace->interp_edges[index % kInterpEdgeCapacity];
   return true;
 }

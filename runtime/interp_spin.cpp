@@ -392,7 +392,8 @@ SpinVerdict interp_spin_poll_gate(InterpRun& run, uint32_t pc24, uint32_t* resul
   const Interp816State& st = run.st;
   // A stable poll: the previous instruction branched back to a loop head.
   if (run.have_prev && (run.prev_pc >> 16) == (pc24 >> 16) && run.prev_pc > pc24 && run.prev_pc - pc24 <= 64) {
-    const InterpSpinKey now = key_of(st, pc24, g_bridge->interp_bridge_write_epoch, g_bridge_bus->interp_volatile_read_epoch);
+    const InterpSpinKey now =
+        key_of(st, pc24, g_bridge->interp_bridge_write_epoch, g_bridge_bus->interp_volatile_read_epoch);
     int use = -1;
     for (int i = kInterpPollSlots - 1; i >= 0; i--) {
       if (run.poll[i].step != 0 && key_pc(run.poll[i].key) == pc24) {

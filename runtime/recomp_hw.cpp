@@ -11,11 +11,12 @@
 //   [SECTION] write logs
 //   [SECTION] machine helpers
 #include "runtime/recomp_hw.h"
-#include "runtime/runtime_switches.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "runtime/runtime_switches.h"
 
 // ---------------------------------------------------------------- [SECTION] seam and state
 

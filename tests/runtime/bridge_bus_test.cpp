@@ -20,8 +20,8 @@ using bridge_doubles::calls;
 struct Epochs {
   uint64_t write, continuous, volatile_, progress;
   static Epochs now() {
-    return {g_bridge->interp_bridge_write_epoch, g_bridge->interp_continuous_read_epoch, g_bridge_bus->interp_volatile_read_epoch,
-            g_bridge->interp_dynamic_progress_epoch};
+    return {g_bridge->interp_bridge_write_epoch, g_bridge->interp_continuous_read_epoch,
+            g_bridge_bus->interp_volatile_read_epoch, g_bridge->interp_dynamic_progress_epoch};
   }
   Epochs since(const Epochs& before) const {
     return {write - before.write, continuous - before.continuous, volatile_ - before.volatile_,
@@ -249,7 +249,8 @@ TEST_F(BridgeBusTest, RomReadsAgreeWithTheCartridgeOnEveryBoardAndReload) {
         const uint8_t* rom = cart_getRomPtr(g_snes->cart, uint8_t(bank), uint16_t(offset));
         const uint64_t volatile_before = g_bridge_bus->interp_volatile_read_epoch;
         const uint8_t got = read(a);
-        ASSERT_EQ(g_bridge_bus->interp_volatile_read_epoch - volatile_before, rom ? 0u : 1u) << what << std::hex << " $" << a;
+        ASSERT_EQ(g_bridge_bus->interp_volatile_read_epoch - volatile_before, rom ? 0u : 1u)
+            << what << std::hex << " $" << a;
         if (rom) {
           ASSERT_EQ(got, *rom) << what << std::hex << " $" << a;
           ASSERT_EQ(s->open_bus, *rom) << what << std::hex << " $" << a;

@@ -31,8 +31,11 @@ std::string read_file(const std::filesystem::path& path) {
 }
 
 TEST(RuntimeSwitchesTest, TheRecordHoldsTheTextsAsTakenUntilMarkedUnread) {
-  g_env = {{"VELKOR_PHASE_MS", ""}, {"VELKOR_INTERP_STEP_CAP", "5000"}, {"SNES_MULTITAP", "both"},
-           {"MULTITAP", "off"}, {"VELKOR_SNES_MULTITAP", "off"}};
+  g_env = {{"VELKOR_PHASE_MS", ""},
+           {"VELKOR_INTERP_STEP_CAP", "5000"},
+           {"SNES_MULTITAP", "both"},
+           {"MULTITAP", "off"},
+           {"VELKOR_SNES_MULTITAP", "off"}};
   runtime_switches_read(fake_lookup);
   // Set but empty stays distinguishable from unset; the value is the text.
   ASSERT_NE(runtime_switch(RuntimeSwitch::kPhaseMs), nullptr);
