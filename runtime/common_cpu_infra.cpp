@@ -12,14 +12,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/runtime_switches.h"
+
 // The refresh charge's state (the charge itself lives with the frame API).
 uint64_t g_refresh_charged_upto;
 uint64_t g_refresh_phase;
 KitNextEvent g_kit_next_event;
 
 namespace {
-const char* env_value(const char* name) {
-  const char* v = std::getenv(name);
+const char* env_value(RuntimeSwitch which) {
+  const char* v = runtime_switch(which);
   return v && *v ? v : nullptr;
 }
 }  // namespace
@@ -29,7 +31,7 @@ const char* env_value(const char* name) {
 void recomp_stack_push_slow(const char* name, uint8_t entry_s_valid) {
   const int32_t top = g_recomp_stack_top;
   if (top >= kRecompStackMax) {
-    if (env_value("VELKOR_STACK_CAP_ABORT")) {
+    if (env_value(RuntimeSwitch::kStackCapAbort)) {
       std::fprintf(stderr, "\n[recomp-stack-cap] next=%s depth=%d\n", name ? name : "(null)", top);
       RecompStackDump();
       std::abort();
@@ -157,7 +159,7 @@ CpuInfraState s_infra;
 
 void trap_read() {
   s_infra.trap.read = true;
-  const char* list = env_value("VELKOR_TRAP_ANCESTOR");
+  const char* list = env_value(RuntimeSwitch::kTrapAncestor);
   if (!list) return;
   const char* p = list;
   while (*p && s_infra.trap.count < 16) {
@@ -172,7 +174,7 @@ void trap_read() {
     if (!comma) break;
     p = comma + 1;
   }
-  if (const char* frames = env_value("VELKOR_TRAP_ANCESTOR_FRAMES"))
+  if (const char* frames = env_value(RuntimeSwitch::kTrapAncestorFrames))
     s_infra.trap.ranged = std::sscanf(frames, "%ld-%ld", &s_infra.trap.lo, &s_infra.trap.hi) == 2;
 }
 

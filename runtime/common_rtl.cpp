@@ -17,6 +17,7 @@
 #include "runtime/cpu_state.h"
 #include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
+#include "runtime/runtime_switches.h"
 #include "snes/apu.h"
 #include "snes/cart.h"
 #include "snes/dsp.h"
@@ -96,7 +97,7 @@ void rtl_apu_frame_timeline_begin() {
 }
 
 bool rtl_apu_frame_boundary_sync() {
-  const bool timed = std::getenv("VELKOR_PHASE_MS") != nullptr;
+  const bool timed = runtime_switch(RuntimeSwitch::kPhaseMs) != nullptr;
   const int64_t t0 = timed ? velkor_host_now_ns() : 0;
   bool ok = true;
   RtlApuLock();
@@ -161,7 +162,7 @@ namespace {
 double touch_scale() {
   if (s_pacing.touch_scale < 0) {
     s_pacing.touch_scale = 1.0;
-    const char* v = std::getenv("VELKOR_APU_TOUCH_CYCLES");
+    const char* v = runtime_switch(RuntimeSwitch::kApuTouchCycles);
     if (v && *v) {
       const double scale = std::strtod(v, nullptr) / 256.0;
       if (scale > 0) s_pacing.touch_scale = scale;

@@ -22,6 +22,7 @@
 #include "runtime/cpu_state.h"
 #include "runtime/game_info.h"
 #include "runtime/interp_bridge.h"
+#include "runtime/runtime_switches.h"
 #include "runtime/snes_setup.h"
 #include "snes/apu.h"
 #include "snes/dsp.h"
@@ -53,7 +54,7 @@ void apply_multitap_switch() {
   static bool s_done;
   if (s_done) return;
   s_done = true;
-  const char* v = std::getenv("SNES_MULTITAP");
+  const char* v = runtime_switch(RuntimeSwitch::kMultitap);
   if (!v || !*v) return;
   int p1, p2;
   auto is = [v](const char* a, const char* b) { return std::strcmp(v, a) == 0 || (b && std::strcmp(v, b) == 0); };
@@ -91,18 +92,18 @@ namespace {
 // Writes one JSON line per watched byte that changed since the last frame
 // (every byte on the first traced frame) to the file its variable names.
 struct ChangeTrace {
-  const char* variable;
+  RuntimeSwitch variable;
   bool resolved = false;
   FILE* file = nullptr;
   uint32_t frame = 0;
   std::vector<uint8_t> copy;
 
-  explicit ChangeTrace(const char* var) : variable(var) {}
+  explicit ChangeTrace(RuntimeSwitch var) : variable(var) {}
 
   bool on() {
     if (!resolved) {
       resolved = true;
-      const char* path = std::getenv(variable);
+      const char* path = runtime_switch(variable);
       if (path && *path) file = std::fopen(path, "a");  // cannot open: off for the run
     }
     return file != nullptr;
@@ -139,7 +140,7 @@ struct DspOutDump {
   void frame_end(Dsp* dsp) {
     if (!resolved) {
       resolved = true;
-      const char* path = std::getenv("VELKOR_DSPOUT");
+      const char* path = runtime_switch(RuntimeSwitch::kDspout);
       if (path && *path) file = std::fopen(path, "wb");
     }
     if (!file || !dsp) return;
@@ -162,9 +163,9 @@ struct DspOutDump {
 
 // The frame-end dumps the environment asks for.
 struct FrameTraces {
-  ChangeTrace wram{"VELKOR_WRAM_TRACE_FILE"};
-  ChangeTrace aram{"VELKOR_APURAM_TRACE_FILE"};
-  ChangeTrace dspreg{"VELKOR_DSPREG_TRACE_FILE"};
+  ChangeTrace wram{RuntimeSwitch::kWramTraceFile};
+  ChangeTrace aram{RuntimeSwitch::kApuramTraceFile};
+  ChangeTrace dspreg{RuntimeSwitch::kDspregTraceFile};
   DspOutDump dspout;
 };
 // What the frame API keeps between frames: the state generation (one more
@@ -190,7 +191,7 @@ void fps_tick() {
   static time_t s_second;
   static int s_frames;
   if (s_on < 0) {
-    s_on = std::getenv("VELKOR_FPS") != nullptr;
+    s_on = runtime_switch(RuntimeSwitch::kFps) != nullptr;
     if (!s_on) return;
     s_second = std::time(nullptr);
     return;

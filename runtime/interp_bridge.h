@@ -235,9 +235,24 @@ void interp_bridge_run_reset();
 
 // ---------------------------------------------------------------- [SECTION] the interpreter's bus
 
-// Reads of addresses that are neither work RAM nor ROM (the other epochs and
-// the value cache are declared in cpu_state.h).
-extern uint64_t s_interp_volatile_read_epoch;
+struct InterpRun;
+
+// What the interpreter's bus shares with the run core and the spin
+// detectors: one record (interp_bridge_bus.cpp) behind a constant pointer.
+struct BridgeBusShared {
+  // Reads of addresses that are neither work RAM nor ROM (the other epochs
+  // and the value cache are declared in cpu_state.h).
+  uint64_t interp_volatile_read_epoch = 0;
+  // The general DMA watch (`bridge_dma_watch_begin` below).
+  int8_t bridge_dma_watch = -1;
+  // The run whose window is open, or null, and the run core's entries the
+  // bus calls for it (`bridge_quick_level` below).
+  InterpRun* bridge_quick_run = nullptr;
+  void (*bridge_quick_close)(InterpRun& run) = nullptr;
+  void (*bridge_quick_read_level)(InterpRun& run, bool apu_port, uint32_t address24, bool word) = nullptr;
+};
+extern BridgeBusShared g_bridge_bus_state;
+inline constexpr BridgeBusShared* g_bridge_bus = &g_bridge_bus_state;
 
 // A run's interpreter record: user = cpu, the bridge's bus callbacks, the
 // registers and flags from CpuState (the flag bytes, never P), pc and pb
@@ -288,9 +303,8 @@ bool bridge_bus_fetch_word(void* cpu, uint32_t address_lo, uint32_t address_hi, 
 // (no nonzero MDMAEN write), 0 when its MDMAEN write was its last write, 1
 // when another write followed (the high byte of a 16-bit store). Inline:
 // both run around every interpreted instruction; the bus writes the state.
-extern int8_t g_bridge_dma_watch;
-inline void bridge_dma_watch_begin() { g_bridge_dma_watch = -1; }
-inline int bridge_dma_watch_end() { return g_bridge_dma_watch; }
+inline void bridge_dma_watch_begin() { g_bridge_bus->bridge_dma_watch = -1; }
+inline int bridge_dma_watch_end() { return g_bridge_bus->bridge_dma_watch; }
 
 // The APU debt (g_bridge->apu_pending_master, master clocks). Paying it brings the
 // APU up to CpuState's master clock under the audio lock; with
@@ -345,7 +359,7 @@ void interp_bridge_exclusions_reset();
 // address; may redirect the run with interp_bridge_pre_opcode_redirect.
 using InterpPreOpcodeHook = void (*)(CpuState* cpu, uint32_t pc24);
 constexpr int kPreOpcodeHookMax = 192;
-extern int s_pre_opcode_hook_count;
+// The table's length is `g_interp_trace->pre_opcode_hook_count` (below).
 
 // Adds (pc & $7FFFFF, hook): false for a null hook or a full table; true
 // when the pair is already there.
@@ -386,8 +400,6 @@ struct InterpEdge {
   uint8_t opcode;
 };
 constexpr uint32_t kInterpEdgeCapacity = 16384;
-extern InterpEdge g_interp_edges[kInterpEdgeCapacity];
-extern uint64_t g_interp_edges_n;
 
 // Notes a control transfer; a repeat of one of the newest 8 records (same
 // to, from and kind) only counts up.
@@ -415,12 +427,24 @@ struct InterpRecentStep {
   uint8_t zero;
 };
 constexpr uint32_t kInterpRecentCapacity = 8192;
-extern InterpRecentStep g_itrace_recent[kInterpRecentCapacity];
-extern uint64_t g_itrace_recent_n;
+
+// The edge ring, the recent steps and the pre-opcode hook count, which the
+// run core reads at every step: one record (interp_bridge_trace.cpp) behind
+// a constant pointer.
+struct InterpTraceRecord {
+  InterpEdge interp_edges[kInterpEdgeCapacity];
+  uint64_t interp_edges_n;
+  InterpRecentStep itrace_recent[kInterpRecentCapacity];
+  uint64_t itrace_recent_n;
+  int pre_opcode_hook_count;
+};
+extern InterpTraceRecord g_interp_trace_state;
+inline constexpr InterpTraceRecord* g_interp_trace = &g_interp_trace_state;
+
 inline void interp_itrace_note(uint32_t address24, uint8_t opcode, uint16_t s) {
-  g_itrace_recent[g_itrace_recent_n % kInterpRecentCapacity] =
+  g_interp_trace->itrace_recent[g_interp_trace->itrace_recent_n % kInterpRecentCapacity] =
       InterpRecentStep{address24, snes_frame_counter, s, opcode, 0};
-  g_itrace_recent_n++;
+  g_interp_trace->itrace_recent_n++;
 }
 
 // Empties the edge ring, the recent steps and the hook table, and reads the
@@ -469,7 +493,7 @@ struct InterpTraceSwitches {
 const InterpTraceSwitches& interp_trace_switches();
 // Whether step `step` gets a VELKOR_INTERP_PCTRACE line.
 bool interp_pctrace_due(long step);
-// Looked up at every use.
+// Looked up in the runtime's switch record at every use.
 bool interp_yield_stack_diag();  // VELKOR_YIELD_STACK_DIAG
 bool interp_wlog_state();        // VELKOR_WLOG_STATE
 
@@ -637,18 +661,17 @@ struct InterpRun {
   int64_t cap;  // the step cap
 };
 
-// The run whose window is open, or null; the bus shuts it
-// (`interp_run_quick_close`, through `g_bridge_quick_close`: the bus lies a
-// layer below the run core) before any access the short way does not cover.
-extern InterpRun* g_bridge_quick_run;
-extern void (*g_bridge_quick_close)(InterpRun& run);
-extern void (*g_bridge_quick_read_level)(InterpRun& run, bool apu_port, uint32_t address24, bool word);
+// The run whose window is open (`g_bridge_bus->bridge_quick_run`), or null;
+// the bus shuts it (`interp_run_quick_close`, through `bridge_quick_close`:
+// the bus lies a layer below the run core) before any access the short way
+// does not cover.
 void interp_run_quick_close(InterpRun& run);
 // Polling loops' passes taken at once since interp_bridge_run_reset.
 uint64_t interp_bridge_poll_passes_taken();
 void interp_run_quick_read_level(InterpRun& run, bool apu_port, uint32_t address24, bool word);
 inline void bridge_quick_level() {
-  if (__builtin_expect(g_bridge_quick_run != nullptr, 0)) g_bridge_quick_close(*g_bridge_quick_run);
+  if (__builtin_expect(g_bridge_bus->bridge_quick_run != nullptr, 0))
+    g_bridge_bus->bridge_quick_close(*g_bridge_bus->bridge_quick_run);
 }
 // Before a read outside work RAM and plain ROM: the beam is brought level
 // with the instruction's start as the window's end would bring it, and the
@@ -659,8 +682,8 @@ inline void bridge_quick_level() {
 // address (a byte, or a word from there) tells a polling loop whether the
 // read would answer the same a while longer.
 inline void bridge_quick_level_for_read(bool apu_port, uint32_t address24, bool word = false) {
-  if (__builtin_expect(g_bridge_quick_run != nullptr, 0))
-    g_bridge_quick_read_level(*g_bridge_quick_run, apu_port, address24, word);
+  if (__builtin_expect(g_bridge_bus->bridge_quick_run != nullptr, 0))
+    g_bridge_bus->bridge_quick_read_level(*g_bridge_bus->bridge_quick_run, apu_port, address24, word);
 }
 
 // What a detector did with the step.

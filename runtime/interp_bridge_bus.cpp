@@ -20,16 +20,14 @@
 #include "runtime/interp816.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/recomp_hw.h"
+#include "runtime/runtime_switches.h"
 #include "snes/apu.h"
 #include "snes/cart.h"
 #include "snes/snes.h"
 
 // ---------------------------------------------------------------- [SECTION] state and switches
 
-uint64_t s_interp_volatile_read_epoch;
-InterpRun* g_bridge_quick_run;
-void (*g_bridge_quick_close)(InterpRun& run);
-void (*g_bridge_quick_read_level)(InterpRun& run, bool apu_port, uint32_t address24, bool word);
+constinit BridgeBusShared g_bridge_bus_state;
 
 namespace {
 
@@ -50,7 +48,6 @@ struct BusSwitches {
   bool apu_port_diag;  // VELKOR_APU_PORT_DIAG
   uint64_t flush_threshold;
 };
-BusSwitches s_sw;
 
 struct ApuPortDiag {
   uint32_t writes;
@@ -58,24 +55,6 @@ struct ApuPortDiag {
   bool read_logged;
   uint16_t last_read;
 };
-ApuPortDiag s_port_diag;
-
-__attribute__((noinline)) void read_switches() {
-  s_sw.read = true;
-  s_sw.noapu = std::getenv("VELKOR_INTERP_NOAPU") != nullptr;
-  s_sw.regwrite_diag = std::getenv("VELKOR_REGWRITE_DIAG") != nullptr;
-  s_sw.apu_port_diag = std::getenv("VELKOR_APU_PORT_DIAG") != nullptr;
-  s_sw.flush_threshold = kDefaultFlushThreshold;
-  if (const char* v = std::getenv("VELKOR_LLE_APU_FLUSH_THRESH"); v && *v) {
-    const long long n = std::strtoll(v, nullptr, 0);
-    s_sw.flush_threshold = n < 0 ? 0 : uint64_t(n);
-  }
-}
-
-inline const BusSwitches& sw() {
-  if (__builtin_expect(!s_sw.read, 0)) read_switches();
-  return s_sw;
-}
 
 inline bool system_bank(uint8_t bank) { return !(bank & 0x40); }
 inline bool apu_port(uint16_t offset) { return offset >= 0x2140 && offset <= 0x217F; }
@@ -156,17 +135,6 @@ class RomPages {
   CartKey key_;
   uintptr_t page_[1u << (24 - kShift)] = {};
 };
-RomPages s_rom_pages;
-
-}  // namespace
-
-const uint8_t* bridge_rom_ptr(const Cart* cart, uint32_t address24) {
-  if (!cart) return nullptr;
-  if (cart->kind == kCartLoRom || cart->kind == kCartHiRom) return s_rom_pages.byte(cart, address24 & 0xFFFFFF);
-  return cart_getRomPtr(const_cast<Cart*>(cart), uint8_t(address24 >> 16), uint16_t(address24));
-}
-
-namespace {
 
 // Addresses whose values the spin detectors watch: the low-RAM mirror, the
 // PPU's read ports and the APU ports, the Super FX window, the joypad ports
@@ -264,7 +232,32 @@ class BusPages {
   const uint8_t* ram_ = nullptr;
   Page page_[1u << (24 - kShift)] = {};
 };
-BusPages s_bus_pages;
+
+// The bus's switches, its port report and its page tables (zero at start).
+struct BusState {
+  BusSwitches sw = {};
+  ApuPortDiag port_diag = {};
+  RomPages rom_pages;
+  BusPages bus_pages;
+};
+constinit BusState s_bus;
+
+__attribute__((noinline)) void read_switches() {
+  s_bus.sw.read = true;
+  s_bus.sw.noapu = runtime_switch(RuntimeSwitch::kInterpNoApu) != nullptr;
+  s_bus.sw.regwrite_diag = runtime_switch(RuntimeSwitch::kRegwriteDiag) != nullptr;
+  s_bus.sw.apu_port_diag = runtime_switch(RuntimeSwitch::kApuPortDiag) != nullptr;
+  s_bus.sw.flush_threshold = kDefaultFlushThreshold;
+  if (const char* v = runtime_switch(RuntimeSwitch::kLleApuFlushThresh); v && *v) {
+    const long long n = std::strtoll(v, nullptr, 0);
+    s_bus.sw.flush_threshold = n < 0 ? 0 : uint64_t(n);
+  }
+}
+
+inline const BusSwitches& sw() {
+  if (__builtin_expect(!s_bus.sw.read, 0)) read_switches();
+  return s_bus.sw;
+}
 
 // Bus time charged by page (the same figure as `charge`), for a byte and
 // for a word inside the page.
@@ -283,9 +276,16 @@ inline void charge_page_twice(const BusPages::Page& p) {
 
 }  // namespace
 
+const uint8_t* bridge_rom_ptr(const Cart* cart, uint32_t address24) {
+  if (!cart) return nullptr;
+  if (cart->kind == kCartLoRom || cart->kind == kCartHiRom) return s_bus.rom_pages.byte(cart, address24 & 0xFFFFFF);
+  return cart_getRomPtr(const_cast<Cart*>(cart), uint8_t(address24 >> 16), uint16_t(address24));
+}
+
 void interp_bridge_bus_reset_switches() {
-  s_sw = BusSwitches{};
-  s_port_diag = ApuPortDiag{};
+  runtime_switches_mark_unread();
+  s_bus.sw = BusSwitches{};
+  s_bus.port_diag = ApuPortDiag{};
 }
 
 // ---------------------------------------------------------------- [SECTION] register record sync
@@ -433,14 +433,14 @@ inline uint8_t paged_read(CpuState* cpu, const BusPages::Page& p, uint32_t addre
 inline void paged_write(CpuState* cpu, const BusPages::Page& p, uint32_t address24, uint8_t value) {
   charge_page(p);
   g_bridge->interp_bridge_write_epoch++;
-  if (g_bridge_dma_watch == 0) g_bridge_dma_watch = 1;
+  if (g_bridge_bus->bridge_dma_watch == 0) g_bridge_bus->bridge_dma_watch = 1;
   recomp_bus_detail::note(uint8_t(address24 >> 16), uint16_t(address24));
   cpu->open_bus = value;
   p.base[address24 & BusPages::kMask] = value;
 }
 
 // Stores take the page table only while no bus switch or diagnostic is on.
-inline bool plain_stores() { return g_bus_flags == 0 && s_sw.read && !s_sw.regwrite_diag; }
+inline bool plain_stores() { return g_bus_flags == 0 && s_bus.sw.read && !s_bus.sw.regwrite_diag; }
 
 }  // namespace
 
@@ -452,10 +452,10 @@ inline bool plain_stores() { return g_bus_flags == 0 && s_sw.read && !s_sw.regwr
 uint8_t bridge_bus_read(void* user, uint32_t address24) {
   CpuState* cpu = static_cast<CpuState*>(user);
   address24 &= 0xFFFFFF;
-  const BusPages::Page& p = s_bus_pages.held(address24);
-  if (__builtin_expect((p.flags & BusPages::kRead) && !(g_bus_flags & kBusSlowRead) && s_bus_pages.current(cpu), 1))
+  const BusPages::Page& p = s_bus.bus_pages.held(address24);
+  if (__builtin_expect((p.flags & BusPages::kRead) && !(g_bus_flags & kBusSlowRead) && s_bus.bus_pages.current(cpu), 1))
     return paged_read(cpu, p, address24);
-  if ((p.flags & (BusPages::kLearnt | BusPages::kRead)) == BusPages::kLearnt && s_bus_pages.current(cpu))
+  if ((p.flags & (BusPages::kLearnt | BusPages::kRead)) == BusPages::kLearnt && s_bus.bus_pages.current(cpu))
     return slow_read(cpu, address24);  // a page the table keeps off
   return read_missed(cpu, address24);
 }
@@ -465,7 +465,7 @@ namespace {
 // the page learnt, else the full path.
 uint8_t read_missed(CpuState* cpu, uint32_t address24) {
   if (!(g_bus_flags & kBusSlowRead)) {
-    const BusPages::Page& p = s_bus_pages.page(cpu, address24);
+    const BusPages::Page& p = s_bus.bus_pages.page(cpu, address24);
     if (p.flags & BusPages::kRead) return paged_read(cpu, p, address24);
   }
   return slow_read(cpu, address24);
@@ -480,7 +480,7 @@ uint8_t slow_read(CpuState* cpu, uint32_t address24) {
   if (system_bank(bank) && offset < 0x8000) {  // low RAM, registers, the $6000 window
     if (offset >= 0x2000) {
       bridge_quick_level_for_read(apu_port(offset), address24);
-      s_interp_volatile_read_epoch++;
+      g_bridge_bus->interp_volatile_read_epoch++;
     }
     if (tracked_address(bank, offset)) return tracked_read(cpu, address24, bank, offset);
     return cpu_read8(cpu, bank, offset);
@@ -492,7 +492,7 @@ uint8_t slow_read(CpuState* cpu, uint32_t address24) {
   // The S-DD1's banks $C0-$FF decompress on their way out: never plain ROM here.
   const uint8_t* rom = cart && cart->kind == kCartSdd1 && bank > 0xBF ? nullptr : bridge_rom_ptr(cart, address24);
   if (!rom) {
-    s_interp_volatile_read_epoch++;
+    g_bridge_bus->interp_volatile_read_epoch++;
   } else if (plain_rom && !(g_bus_flags & kBusSlowRead)) {
     recomp_bus_detail::note(bank, offset);
     return cpu->open_bus = *rom;
@@ -505,8 +505,6 @@ uint8_t slow_read(CpuState* cpu, uint32_t address24) {
 
 // ---------------------------------------------------------------- [SECTION] general DMA watch
 
-int8_t g_bridge_dma_watch = -1;
-
 namespace {
 // A nonzero MDMAEN write starts a general DMA.
 inline bool starts_dma(uint32_t address24, uint8_t value) {
@@ -516,18 +514,18 @@ inline bool starts_dma(uint32_t address24, uint8_t value) {
 // One byte written by the current instruction: a write after its MDMAEN
 // write marks that one as followed; a new MDMAEN write is the last so far.
 inline void watch_dma(uint32_t address24, uint8_t value) {
-  if (g_bridge_dma_watch == 0) g_bridge_dma_watch = 1;
-  if (starts_dma(address24, value)) g_bridge_dma_watch = 0;
+  if (g_bridge_bus->bridge_dma_watch == 0) g_bridge_bus->bridge_dma_watch = 1;
+  if (starts_dma(address24, value)) g_bridge_bus->bridge_dma_watch = 0;
 }
 }  // namespace
 
 void bridge_bus_write(void* user, uint32_t address24, uint8_t value) {
   CpuState* cpu = static_cast<CpuState*>(user);
   address24 &= 0xFFFFFF;
-  const BusPages::Page& p = s_bus_pages.held(address24);
-  if (__builtin_expect((p.flags & BusPages::kWrite) && plain_stores() && s_bus_pages.current(cpu), 1))
+  const BusPages::Page& p = s_bus.bus_pages.held(address24);
+  if (__builtin_expect((p.flags & BusPages::kWrite) && plain_stores() && s_bus.bus_pages.current(cpu), 1))
     return paged_write(cpu, p, address24, value);
-  if ((p.flags & (BusPages::kLearnt | BusPages::kWrite)) == BusPages::kLearnt && s_bus_pages.current(cpu))
+  if ((p.flags & (BusPages::kLearnt | BusPages::kWrite)) == BusPages::kLearnt && s_bus.bus_pages.current(cpu))
     return slow_write(cpu, address24, value);  // a page the table keeps off
   write_missed(cpu, address24, value);
 }
@@ -535,7 +533,7 @@ void bridge_bus_write(void* user, uint32_t address24, uint8_t value) {
 namespace {
 void write_missed(CpuState* cpu, uint32_t address24, uint8_t value) {
   if (plain_stores()) {
-    const BusPages::Page& p = s_bus_pages.page(cpu, address24);
+    const BusPages::Page& p = s_bus.bus_pages.page(cpu, address24);
     if (p.flags & BusPages::kWrite) return paged_write(cpu, p, address24, value);
   }
   slow_write(cpu, address24, value);
@@ -555,8 +553,8 @@ void slow_write(CpuState* cpu, uint32_t address24, uint8_t value) {
   if (!system_bank(bank) || !apu_port(offset)) {
     cpu_write8(cpu, bank, offset, value);
   } else {
-    if (s_sw.apu_port_diag && s_port_diag.writes < kApuPortDiagWrites) {
-      s_port_diag.writes++;
+    if (s_bus.sw.apu_port_diag && s_bus.port_diag.writes < kApuPortDiagWrites) {
+      s_bus.port_diag.writes++;
       std::fprintf(stderr, "[apu_port] write $%04X=%02X master=%llu\n", offset, value,
                    static_cast<unsigned long long>(cpu->master_cycles));
     }
@@ -584,14 +582,14 @@ inline bool same_page(uint32_t lo, uint32_t hi) { return hi == lo + 1 && (lo & B
 // The held page of a pair's bytes when the table answers its reads (stores).
 inline const BusPages::Page* read_page(const CpuState* cpu, uint32_t lo, uint32_t hi) {
   if (!same_page(lo, hi)) return nullptr;
-  const BusPages::Page& p = s_bus_pages.held(lo);
-  if ((p.flags & BusPages::kRead) && !(g_bus_flags & kBusSlowRead) && s_bus_pages.current(cpu)) return &p;
+  const BusPages::Page& p = s_bus.bus_pages.held(lo);
+  if ((p.flags & BusPages::kRead) && !(g_bus_flags & kBusSlowRead) && s_bus.bus_pages.current(cpu)) return &p;
   return nullptr;
 }
 inline const BusPages::Page* write_page(const CpuState* cpu, uint32_t lo, uint32_t hi) {
   if (!same_page(lo, hi)) return nullptr;
-  const BusPages::Page& p = s_bus_pages.held(lo);
-  if ((p.flags & BusPages::kWrite) && plain_stores() && s_bus_pages.current(cpu)) return &p;
+  const BusPages::Page& p = s_bus.bus_pages.held(lo);
+  if ((p.flags & BusPages::kWrite) && plain_stores() && s_bus.bus_pages.current(cpu)) return &p;
   return nullptr;
 }
 
@@ -620,7 +618,7 @@ inline void paged_write_word(CpuState* cpu, const BusPages::Page& p, uint32_t lo
   at[1] = uint8_t(value >> 8);
   charge_page_twice(p);
   g_bridge->interp_bridge_write_epoch += 2;
-  if (g_bridge_dma_watch == 0) g_bridge_dma_watch = 1;
+  if (g_bridge_bus->bridge_dma_watch == 0) g_bridge_bus->bridge_dma_watch = 1;
   const uint32_t last = read_modify_write ? lo : lo + 1;
   recomp_bus_detail::note(uint8_t(last >> 16), uint16_t(last));
   cpu->open_bus = read_modify_write ? uint8_t(value) : uint8_t(value >> 8);
@@ -673,16 +671,17 @@ bool register_read_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi,
   const uint16_t offset = uint16_t(address_lo);
   charge(address_lo);
   charge(address_hi);
-  s_interp_volatile_read_epoch++;
+  g_bridge_bus->interp_volatile_read_epoch++;
   const bool tracked = tracked_address(bank, offset) || tracked_address(bank, uint16_t(offset + 1));
   if (tracked) g_bridge->interp_continuous_read_epoch++;
   if (apu_port(offset)) settle_before_port(cpu);
   const uint16_t value = cpu_read16(cpu, bank, offset);
-  if (s_sw.apu_port_diag && offset == 0x2140 && (!s_port_diag.read_logged || value != s_port_diag.last_read) &&
-      s_port_diag.read_changes < kApuPortDiagReads) {
-    s_port_diag.read_changes++;
-    s_port_diag.read_logged = true;
-    s_port_diag.last_read = value;
+  if (s_bus.sw.apu_port_diag && offset == 0x2140 &&
+      (!s_bus.port_diag.read_logged || value != s_bus.port_diag.last_read) &&
+      s_bus.port_diag.read_changes < kApuPortDiagReads) {
+    s_bus.port_diag.read_changes++;
+    s_bus.port_diag.read_logged = true;
+    s_bus.port_diag.last_read = value;
     std::fprintf(stderr, "[apu_port] read $2140=%04X pc-master=%llu pending=%llu\n", value,
                  static_cast<unsigned long long>(cpu->master_cycles),
                  static_cast<unsigned long long>(g_bridge->apu_pending_master));
@@ -710,8 +709,8 @@ bool register_write_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi
     cpu_write16(cpu, bank, offset, value);
     return true;
   }
-  if (sw().apu_port_diag && s_port_diag.writes < kApuPortDiagWrites) {
-    s_port_diag.writes++;
+  if (sw().apu_port_diag && s_bus.port_diag.writes < kApuPortDiagWrites) {
+    s_bus.port_diag.writes++;
     std::fprintf(stderr, "[apu_port] writew $%04X=%04X master=%llu\n", offset, value,
                  static_cast<unsigned long long>(cpu->master_cycles));
   }
@@ -726,7 +725,7 @@ void interp_bridge_reset_dynamic_cache() {
   std::memset(g_bridge->bridge_dynamic_values, 0, sizeof g_bridge->bridge_dynamic_values);
   g_bridge->interp_bridge_write_epoch = 0;
   g_bridge->interp_continuous_read_epoch = 0;
-  s_interp_volatile_read_epoch = 0;
+  g_bridge_bus->interp_volatile_read_epoch = 0;
   g_bridge->interp_dynamic_progress_epoch = 0;
 }
 
@@ -751,7 +750,7 @@ uint32_t bridge_cooperative_yield(CpuState* cpu, Interp816State* st, uint32_t pc
 
 void interp_bridge_abandon_runs() {
   interp_bridge_clear_runs();
-  g_bridge_quick_run = nullptr;  // its run's frame is gone
+  g_bridge_bus->bridge_quick_run = nullptr;  // its run's frame is gone
   g_interp_apu_driving = 0;
   g_bridge->interp_wlog_pc24 = 0;
   g_bridge->interp_bus_timing_active = 0;

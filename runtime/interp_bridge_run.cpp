@@ -25,6 +25,7 @@
 #include "runtime/interp_spin.h"
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
+#include "runtime/runtime_switches.h"
 #include "runtime/snes_setup.h"
 #include "snes/cart.h"
 #include "snes/snes.h"
@@ -42,7 +43,6 @@ struct RunSwitches {
   int64_t step_cap;
   bool bounce_env;  // VELKOR_LLE_BOUNCE: false when its value starts with "0"
 };
-RunSwitches s_sw;
 
 struct Reports {
   int step_cap_lines;    // "[interp_cap]" blocks, first 32
@@ -54,24 +54,30 @@ struct Reports {
   // Interpreted instructions under coverage capture, for its periodic work.
   uint32_t captured;
 };
-Reports s_reports = {0, kNoAddress, 0, 0, 0, 0, 0};
-// Polling loops' passes taken at once (`poll_loop_take`).
-uint64_t s_poll_passes_taken;
+
+// The run core's switches, reports and counts.
+struct RunState {
+  RunSwitches sw = {};
+  Reports reports = {0, kNoAddress, 0, 0, 0, 0, 0};
+  // Polling loops' passes taken at once (`poll_loop_take`).
+  uint64_t poll_passes_taken = 0;
+};
+constinit RunState s_run;
 
 __attribute__((noinline)) void read_switches() {
-  s_sw.read = true;
-  s_sw.step_cap = kDefaultStepCap;
-  if (const char* v = std::getenv("VELKOR_INTERP_STEP_CAP"); v && *v) {
+  s_run.sw.read = true;
+  s_run.sw.step_cap = kDefaultStepCap;
+  if (const char* v = runtime_switch(RuntimeSwitch::kInterpStepCap); v && *v) {
     const long long n = std::strtoll(v, nullptr, 10);
-    s_sw.step_cap = n < kMinStepCap ? kMinStepCap : n;
+    s_run.sw.step_cap = n < kMinStepCap ? kMinStepCap : n;
   }
-  const char* bounce = std::getenv("VELKOR_LLE_BOUNCE");
-  s_sw.bounce_env = !(bounce && bounce[0] == '0');
+  const char* bounce = runtime_switch(RuntimeSwitch::kLleBounce);
+  s_run.sw.bounce_env = !(bounce && bounce[0] == '0');
 }
 
 inline const RunSwitches& sw() {
-  if (__builtin_expect(!s_sw.read, 0)) read_switches();
-  return s_sw;
+  if (__builtin_expect(!s_run.sw.read, 0)) read_switches();
+  return s_run.sw;
 }
 
 }  // namespace
@@ -83,9 +89,13 @@ int64_t interp_bridge_step_cap() { return sw().step_cap; }
 namespace {
 constexpr uint32_t kScopeSlots = 4096;
 constexpr size_t kScopeNameSize = 20;
-uint8_t s_interp_scope_used[kScopeSlots];
-uint32_t s_interp_scope_pc[kScopeSlots];
-char s_interp_scope_names[kScopeSlots][kScopeNameSize];
+// The names handed out for interpreted scopes, by PC (zero at start).
+struct ScopeNames {
+  uint8_t used[kScopeSlots];
+  uint32_t pc[kScopeSlots];
+  char names[kScopeSlots][kScopeNameSize];
+};
+ScopeNames s_scopes;
 }  // namespace
 
 const char* interp_bridge_scope_name(uint32_t pc24) {
@@ -93,28 +103,29 @@ const char* interp_bridge_scope_name(uint32_t pc24) {
   const uint32_t base = pc24 * 0x9E3779B1u;
   for (uint32_t k = 0; k < kScopeSlots; k++) {
     const uint32_t slot = (base + k) % kScopeSlots;
-    if (!s_interp_scope_used[slot]) {
-      s_interp_scope_used[slot] = 1;
-      s_interp_scope_pc[slot] = pc24;
-      std::snprintf(s_interp_scope_names[slot], kScopeNameSize, "interp@$%06X", pc24);
-      return s_interp_scope_names[slot];
+    if (!s_scopes.used[slot]) {
+      s_scopes.used[slot] = 1;
+      s_scopes.pc[slot] = pc24;
+      std::snprintf(s_scopes.names[slot], kScopeNameSize, "interp@$%06X", pc24);
+      return s_scopes.names[slot];
     }
-    if (s_interp_scope_pc[slot] == pc24) return s_interp_scope_names[slot];
+    if (s_scopes.pc[slot] == pc24) return s_scopes.names[slot];
   }
   return "interp@(table full)";
 }
 
 void interp_bridge_run_reset() {
-  std::memset(s_interp_scope_used, 0, sizeof s_interp_scope_used);
-  std::memset(s_interp_scope_pc, 0, sizeof s_interp_scope_pc);
-  std::memset(s_interp_scope_names, 0, sizeof s_interp_scope_names);
-  s_sw = RunSwitches{};
-  s_reports = Reports{0, kNoAddress, 0, 0, 0, 0, 0};
-  s_poll_passes_taken = 0;
+  runtime_switches_mark_unread();
+  std::memset(s_scopes.used, 0, sizeof s_scopes.used);
+  std::memset(s_scopes.pc, 0, sizeof s_scopes.pc);
+  std::memset(s_scopes.names, 0, sizeof s_scopes.names);
+  s_run.sw = RunSwitches{};
+  s_run.reports = Reports{0, kNoAddress, 0, 0, 0, 0, 0};
+  s_run.poll_passes_taken = 0;
   interp_spin_reset();
 }
 
-uint64_t interp_bridge_poll_passes_taken() { return s_poll_passes_taken; }
+uint64_t interp_bridge_poll_passes_taken() { return s_run.poll_passes_taken; }
 
 // ---------------------------------------------------------------- [SECTION] run ends
 
@@ -215,11 +226,11 @@ RunDiag run_diag(const InterpRun& run, const InterpTraceSwitches& t) {
 
 // " $%06X/%02X" for up to `count` interpreted steps before the newest one.
 void print_prior_steps(int count) {
-  const uint64_t total = g_itrace_recent_n;
+  const uint64_t total = g_interp_trace->itrace_recent_n;
   const uint64_t have = total > 0 ? total - 1 : 0;  // the newest is the current step
   const uint64_t shown = have < uint64_t(count) ? have : uint64_t(count);
   for (uint64_t i = total - 1 - shown; i < total - 1; i++) {
-    const InterpRecentStep& r = g_itrace_recent[i % kInterpRecentCapacity];
+    const InterpRecentStep& r = g_interp_trace->itrace_recent[i % kInterpRecentCapacity];
     std::fprintf(stderr, " $%06X/%02X", r.address, r.opcode);
   }
   std::fputc('\n', stderr);
@@ -248,14 +259,14 @@ __attribute__((noinline)) void diag_before(InterpRun& run, uint32_t pc, uint8_t 
     std::exit(43);
   }
   if (t.trace) {
-    if (run.have_prev && (run.prev_pc & 0x8000) && !(pc & 0x8000) && s_reports.low_exec_lines < 8) {
-      s_reports.low_exec_lines++;
+    if (run.have_prev && (run.prev_pc & 0x8000) && !(pc & 0x8000) && s_run.reports.low_exec_lines < 8) {
+      s_run.reports.low_exec_lines++;
       std::fprintf(stderr, "[interp_low_exec] from=$%06X/%02X to=$%06X m=%u x=%u db=$%02X sp=$%04X a=$%04X prior:",
                    run.prev_pc, run.prev_op, pc, st.mf, st.xf, st.db, st.sp, st.a);
       print_prior_steps(64);
     }
-    if (op == 0x02 && s_reports.cop_lines < 8) {
-      s_reports.cop_lines++;
+    if (op == 0x02 && s_run.reports.cop_lines < 8) {
+      s_run.reports.cop_lines++;
       std::fprintf(stderr, "[interp_cop] pc=$%06X m=%u x=%u db=$%02X sp=$%04X a=$%04X prior:", pc, st.mf, st.xf,
                    st.db, st.sp, st.a);
       print_prior_steps(16);
@@ -263,8 +274,8 @@ __attribute__((noinline)) void diag_before(InterpRun& run, uint32_t pc, uint8_t 
   }
   if (t.xce_trace && op == 0xFB)
     std::fprintf(stderr, "[xce] f=%d pc=$%06X e=%d->%d sp=$%04X\n", int(snes_frame_counter), pc, st.e, st.c, st.sp);
-  if (t.c2watch && pc >= 0xC2FC40 && pc <= 0xC2FF00 && s_reports.c2_lines < 3000) {
-    s_reports.c2_lines++;
+  if (t.c2watch && pc >= 0xC2FC40 && pc <= 0xC2FF00 && s_run.reports.c2_lines < 3000) {
+    s_run.reports.c2_lines++;
     uint8_t r[4] = {0xFF, 0xFF, 0xFF, 0xFF};
     Cart* cart = g_snes ? g_snes->cart : nullptr;
     if (cart && cart->kind == kCartSdd1)
@@ -303,8 +314,8 @@ __attribute__((noinline)) uint32_t end_step_cap(InterpRun& run) {
   const Interp816State& st = run.st;
   const uint32_t pc = pc_of(st);
   const uint8_t op = interp_peek_code(pc);
-  if (s_reports.step_cap_lines < 32) {
-    s_reports.step_cap_lines++;
+  if (s_run.reports.step_cap_lines < 32) {
+    s_run.reports.step_cap_lines++;
     const uint8_t flag = run.yield_mode != 0 ? interp_peek_code(run.yield_flag_addr) : 0;
     std::fprintf(stderr, "[interp_cap] entry=$%06X last=$%06X op=$%02X m=%u x=%u db=$%02X sp=$%04X a=$%04X flag=$%02X\n",
                  run.entry_pc24, pc, op, st.mf, st.xf, st.db, st.sp, st.a, flag);
@@ -312,10 +323,10 @@ __attribute__((noinline)) uint32_t end_step_cap(InterpRun& run) {
     for (int i = 0; i < run.path_count; i++) std::fprintf(stderr, " $%06X/%02X", run.path[i].address, run.path[i].opcode);
     std::fputc('\n', stderr);
     std::fprintf(stderr, "[interp_cap] edges:");
-    const uint64_t total = g_interp_edges_n;
+    const uint64_t total = g_interp_trace->interp_edges_n;
     const uint64_t shown = total < 8 ? total : 8;
     for (uint64_t i = total - shown; i < total; i++) {
-      const InterpEdge& e = g_interp_edges[i % kInterpEdgeCapacity];
+      const InterpEdge& e = g_interp_trace->interp_edges[i % kInterpEdgeCapacity];
       std::fprintf(stderr, " $%06X>$%06X(%s x%u)", e.from, e.to, interp_bridge_edge_kind_name(e.kind), e.count);
     }
     std::fputc('\n', stderr);
@@ -327,8 +338,8 @@ __attribute__((noinline)) uint32_t end_step_cap(InterpRun& run) {
   }
   sync_interp_to_cpu(&run.st, run.cpu);
   bridge_apu_flush(run.cpu);
-  if (pc != s_reports.last_diag_pc) {
-    s_reports.last_diag_pc = pc;
+  if (pc != s_run.reports.last_diag_pc) {
+    s_run.reports.last_diag_pc = pc;
     std::fprintf(stderr, "[diag] PC=$%06X op=$%02X m=%u x=%u db=$%02X a=$%04X x16=$%04X y16=$%04X sp=$%04X\n", pc, op,
                  st.mf, st.xf, st.db, st.a, st.x, st.y, st.sp);
     if (op == 0xCD) {
@@ -479,8 +490,8 @@ SpinVerdict bounce(InterpRun& run, uint32_t site, uint8_t op, uint32_t target, u
       *result = g_bridge->interp_bridge_depth <= 1 ? 1 : r + 2;
       return SpinVerdict::kEnded;
     }
-    if (s_reports.nlr_lines < 8) {
-      s_reports.nlr_lines++;
+    if (s_run.reports.nlr_lines < 8) {
+      s_run.reports.nlr_lines++;
       std::fprintf(stderr,
                    "[interp_bridge] yield-mode NLR exit (non-unwind) _air=%d target=$%06X frame=%d site=$%06X "
                    "sp_pre=$%04X sp=$%04X s_enter=$%04X - contained bail\n",
@@ -521,7 +532,7 @@ __attribute__((noinline)) void capture_instruction(uint32_t pc, const Interp816S
   tier2_capture_instruction(pc, st.mf << 1 | st.xf, st.e, cyc);
   // A long interpreted stretch keeps the journal flushed and the manifest
   // written as the frame loop's tick does.
-  if (++s_reports.captured % 16384 == 0) Tier2CoverageTick();
+  if (++s_run.reports.captured % 16384 == 0) Tier2CoverageTick();
 }
 
 // A jump or call target without native code, for coverage capture.
@@ -616,7 +627,7 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
       run.quick_levelled = false;
       // Whatever the read ran cannot have left the bus without this window
       // (no guest code runs inside a read); if it did, the window shuts here.
-      if (g_bridge_quick_run != &run) run.quick_until = cpu->master_cycles;
+      if (g_bridge_bus->bridge_quick_run != &run) run.quick_until = cpu->master_cycles;
       else quick_extend(run);
     }
     if (cpu->master_cycles >= run.quick_until) quick_reached(run);
@@ -793,7 +804,7 @@ void poll_loop_start(InterpRun& run, uint32_t head) {
   l.bridge_steps = g_bridge->interp_bridge_steps;
   l.write_epoch = g_bridge->interp_bridge_write_epoch;
   l.read_epoch = g_bridge->interp_continuous_read_epoch;
-  l.volatile_epoch = s_interp_volatile_read_epoch;
+  l.volatile_epoch = g_bridge_bus->interp_volatile_read_epoch;
   l.progress_epoch = g_bridge->interp_dynamic_progress_epoch;
   l.estimate = g_main_cpu_cycles_estimate;
   l.apu_estimate = g_bridge->apu_pace_cycles_estimate;
@@ -849,7 +860,7 @@ void poll_loop_take(InterpRun& run, uint64_t n) {
   cpu->cycles += n * cycles;
   g_bridge->interp_bridge_steps += n * (g_bridge->interp_bridge_steps - l.bridge_steps);
   g_bridge->interp_continuous_read_epoch += n * (g_bridge->interp_continuous_read_epoch - l.read_epoch);
-  s_interp_volatile_read_epoch += n * (s_interp_volatile_read_epoch - l.volatile_epoch);
+  g_bridge_bus->interp_volatile_read_epoch += n * (g_bridge_bus->interp_volatile_read_epoch - l.volatile_epoch);
   g_main_cpu_cycles_estimate += n * (g_main_cpu_cycles_estimate - l.estimate);
   g_bridge->apu_pace_cycles_estimate += n * (g_bridge->apu_pace_cycles_estimate - l.apu_estimate);
   interp816_count_page(l.head, n * uint64_t(steps), n * cycles);
@@ -876,7 +887,7 @@ void poll_loop_take(InterpRun& run, uint64_t n) {
     q.held_mask = mask;
   }
   run.step += moved;
-  s_poll_passes_taken += n;
+  s_run.poll_passes_taken += n;
 }
 
 // After a branch or jump inside a window back to `head` in its bank: it
@@ -961,7 +972,8 @@ void quick_open(InterpRun& run) {
   uint32_t pending;
   std::memcpy(&pending, &run.st.irqWanted, sizeof pending);
   if (pending) return;
-  if (g_bus_flags || s_pre_opcode_hook_count || g_bridge->interp_bridge_pc_hook || g_tier2_capture_active) return;
+  if (g_bus_flags || g_interp_trace->pre_opcode_hook_count || g_bridge->interp_bridge_pc_hook || g_tier2_capture_active)
+    return;
   // Native hand-off looks for an entry at every step: the window runs
   // through addresses where the dispatch has none. It hands nothing off
   // while a timer IRQ is enabled (changing that is a register write, which
@@ -1008,9 +1020,9 @@ void quick_open(InterpRun& run) {
   run.quick_base = now;
   quick_extend(run);
   run.quick_levelled = false;
-  g_bridge_quick_close = interp_run_quick_close;
-  g_bridge_quick_read_level = interp_run_quick_read_level;
-  g_bridge_quick_run = &run;
+  g_bridge_bus->bridge_quick_close = interp_run_quick_close;
+  g_bridge_bus->bridge_quick_read_level = interp_run_quick_read_level;
+  g_bridge_bus->bridge_quick_run = &run;
 }
 
 SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
@@ -1062,7 +1074,7 @@ SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
     if (v != SpinVerdict::kGoOn) return v;
   }
   // Pre-opcode hooks.
-  if (__builtin_expect(s_pre_opcode_hook_count != 0, 0)) {
+  if (__builtin_expect(g_interp_trace->pre_opcode_hook_count != 0, 0)) {
     uint32_t redirect;
     if (interp_bridge_run_pre_opcode_hooks(&st, cpu, pc, &redirect)) {
       jump_to(st, redirect);
@@ -1210,7 +1222,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
 // charge, the beam, and the APU debt of the window's instructions (paid
 // when due).
 void interp_run_quick_close(InterpRun& run) {
-  g_bridge_quick_run = nullptr;
+  g_bridge_bus->bridge_quick_run = nullptr;
   run.quick_until = 0;
   run.loop.head = kNoAddress;
   CpuState* cpu = run.cpu;

@@ -13,6 +13,7 @@
 
 #include "runtime/common_cpu_infra.h"
 #include "runtime/interp_bridge.h"
+#include "runtime/runtime_switches.h"
 
 // ---------------------------------------------------------------- [SECTION] resume ring
 
@@ -86,32 +87,36 @@ int interp_bridge_set_scheduler_aot_policy(int policy) {
 uint8_t g_deadline_diag = 1;  // unread
 
 namespace {
-bool s_diag_on;
-int s_diag_suppressed_lines, s_diag_fired_lines;
-
 struct TrapYield {
   bool read, on;
   unsigned long lo, hi;
 };
-TrapYield s_trap_yield;
 
-const char* env_value(const char* name) {
-  const char* v = std::getenv(name);
+// The deadline report's switch and line counts, and the yield trap.
+struct SchedDiag {
+  bool diag_on;
+  int diag_suppressed_lines, diag_fired_lines;
+  TrapYield trap_yield;
+};
+SchedDiag s_sched;
+
+const char* env_value(RuntimeSwitch which) {
+  const char* v = runtime_switch(which);
   return v && *v ? v : nullptr;
 }
 }  // namespace
 
 bool interp_bridge_deadline_reached_diag(CpuState* cpu) {
   if (g_deadline_diag) {
-    s_diag_on = env_value("VELKOR_DEADLINE_DIAG") != nullptr;
-    g_deadline_diag = s_diag_on ? 1 : 0;
-    if (!s_diag_on) return interp_bridge_lle_master_deadline_reached(cpu);
+    s_sched.diag_on = env_value(RuntimeSwitch::kDeadlineDiag) != nullptr;
+    g_deadline_diag = s_sched.diag_on ? 1 : 0;
+    if (!s_sched.diag_on) return interp_bridge_lle_master_deadline_reached(cpu);
   }
   if (!cpu) return false;
   const bool passed = g_bridge->lle_master_deadline && cpu->master_cycles >= g_bridge->lle_master_deadline;
   if (g_bridge->lle_sched_depth <= 0 || g_bridge->interp_bounce_owner_depth <= 0) {
-    if (passed && s_diag_suppressed_lines < 8) {
-      s_diag_suppressed_lines++;
+    if (passed && s_sched.diag_suppressed_lines < 8) {
+      s_sched.diag_suppressed_lines++;
       std::fprintf(stderr,
                    "[deadline_diag] past deadline but suppressed: sched_depth=%d bounce_owner_depth=%d master=%llu "
                    "deadline=%llu\n",
@@ -122,8 +127,8 @@ bool interp_bridge_deadline_reached_diag(CpuState* cpu) {
     return false;
   }
   if (!passed) return false;
-  if (s_diag_fired_lines < 4) {
-    s_diag_fired_lines++;
+  if (s_sched.diag_fired_lines < 4) {
+    s_sched.diag_fired_lines++;
     std::fprintf(stderr,
                  "[deadline_diag] FIRED master=%llu deadline=%llu sched=%d bounce=%d S=%04X X=%04X Y=%04X DB=%02X "
                  "D=%04X PB=%02X m=%u x=%u\n",
@@ -138,12 +143,12 @@ bool interp_bridge_deadline_reached_diag(CpuState* cpu) {
 
 RoutineResult interp_bridge_lle_yield_unwind(CpuState* cpu, uint32_t resume24) {
   resume24 &= 0xFFFFFF;
-  if (!s_trap_yield.read) {
-    s_trap_yield.read = true;
-    if (const char* r = env_value("VELKOR_TRAP_YIELD"))
-      s_trap_yield.on = std::sscanf(r, "%lx-%lx", &s_trap_yield.lo, &s_trap_yield.hi) == 2;
+  if (!s_sched.trap_yield.read) {
+    s_sched.trap_yield.read = true;
+    if (const char* r = env_value(RuntimeSwitch::kTrapYield))
+      s_sched.trap_yield.on = std::sscanf(r, "%lx-%lx", &s_sched.trap_yield.lo, &s_sched.trap_yield.hi) == 2;
   }
-  if (s_trap_yield.on && resume24 >= s_trap_yield.lo && resume24 <= s_trap_yield.hi) {
+  if (s_sched.trap_yield.on && resume24 >= s_sched.trap_yield.lo && resume24 <= s_sched.trap_yield.hi) {
     std::fprintf(stderr, "[trap-yield] f%d resume=$%06X S=$%04X func=%s deadline=%d depth=%d\n",
                  int(snes_frame_counter), resume24, cpu ? cpu->S : 0, g_last_recomp_func ? g_last_recomp_func : "?",
                  int(g_bridge->lle_next_unwind_is_deadline), g_bridge->interp_bounce_owner_depth);
@@ -269,6 +274,7 @@ void interp_bridge_clear_runs() {
 }
 
 void interp_bridge_sched_reset() {
+  runtime_switches_mark_unread();
   interp_bridge_clear_runs();
   g_bridge->native_handoff_enabled = 0;
   g_bridge->scheduler_aot_policy = -1;
@@ -277,6 +283,6 @@ void interp_bridge_sched_reset() {
   g_bridge->lle_quiescent_yield = 0;
   g_bridge->resume_ring_n = 0;
   g_deadline_diag = 1;
-  s_diag_suppressed_lines = s_diag_fired_lines = 0;
-  s_trap_yield = TrapYield{};
+  s_sched.diag_suppressed_lines = s_sched.diag_fired_lines = 0;
+  s_sched.trap_yield = TrapYield{};
 }

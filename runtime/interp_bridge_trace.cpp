@@ -16,6 +16,7 @@
 #include "runtime/interp816.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/opcode_table.h"
+#include "runtime/runtime_switches.h"
 
 // ---------------------------------------------------------------- [SECTION] exclusion lists
 
@@ -60,7 +61,7 @@ TraceState s_state;
 void load_file_targets() {
   if (s_state.excl.file_loaded) return;
   s_state.excl.file_loaded = true;
-  const char* path = std::getenv("VELKOR_LLE_INTERP_TARGET_FILE");
+  const char* path = runtime_switch(RuntimeSwitch::kLleInterpTargetFile);
   if (!path || !*path) return;
   FILE* f = std::fopen(path, "r");
   if (!f) return;
@@ -91,7 +92,7 @@ void load_file_targets() {
 
 void read_exclusion_switches() {
   s_state.excl.read = true;
-  if (const char* v = std::getenv("VELKOR_LLE_INTERP_TARGET"); v && *v) {
+  if (const char* v = runtime_switch(RuntimeSwitch::kLleInterpTarget); v && *v) {
     s_state.excl.single_set = true;
     s_state.excl.single = uint32_t(std::strtoul(v, nullptr, 16)) & 0xFFFFFF;
   }
@@ -126,46 +127,44 @@ void interp_bridge_set_lle_bounce_exclusions(const uint32_t* list, int count) {
 }
 
 void interp_bridge_exclusions_reset() {
+  runtime_switches_mark_unread();
   std::free(s_state.excl.file_targets);
   s_state.excl = Exclusions{};
 }
 
 // ---------------------------------------------------------------- [SECTION] pre-opcode hooks
 
-int s_pre_opcode_hook_count;
-
-
 bool interp_bridge_add_pre_opcode_hook(uint32_t pc, InterpPreOpcodeHook hook) {
   if (!hook) return false;
   pc &= kLow23;
-  for (int i = 0; i < s_pre_opcode_hook_count; i++)
+  for (int i = 0; i < g_interp_trace->pre_opcode_hook_count; i++)
     if (s_state.hooks[i].address == pc && s_state.hooks[i].hook == hook) return true;
-  if (s_pre_opcode_hook_count >= kPreOpcodeHookMax) return false;
-  s_state.hooks[s_pre_opcode_hook_count++] = PreOpcodeHook{pc, hook};
+  if (g_interp_trace->pre_opcode_hook_count >= kPreOpcodeHookMax) return false;
+  s_state.hooks[g_interp_trace->pre_opcode_hook_count++] = PreOpcodeHook{pc, hook};
   return true;
 }
 
 void interp_bridge_set_pre_opcode_hook(uint32_t pc, InterpPreOpcodeHook hook) {
   if (!hook) {
-    s_pre_opcode_hook_count = 0;
+    g_interp_trace->pre_opcode_hook_count = 0;
     return;
   }
   pc &= kLow23;
-  for (int i = 0; i < s_pre_opcode_hook_count; i++) {
+  for (int i = 0; i < g_interp_trace->pre_opcode_hook_count; i++) {
     if (s_state.hooks[i].address == pc) {
       s_state.hooks[i].hook = hook;
       return;
     }
   }
-  if (s_pre_opcode_hook_count >= kPreOpcodeHookMax) {
+  if (g_interp_trace->pre_opcode_hook_count >= kPreOpcodeHookMax) {
     if (!s_state.hooks_full_reported) {
       s_state.hooks_full_reported = true;
       std::fprintf(stderr, "[interp_bridge] pre-opcode hook table full (%d); pc=$%06X ignored\n",
-                   s_pre_opcode_hook_count, pc);
+                   g_interp_trace->pre_opcode_hook_count, pc);
     }
     return;
   }
-  s_state.hooks[s_pre_opcode_hook_count++] = PreOpcodeHook{pc, hook};
+  s_state.hooks[g_interp_trace->pre_opcode_hook_count++] = PreOpcodeHook{pc, hook};
 }
 
 void interp_bridge_pre_opcode_redirect(uint32_t pc24) {
@@ -177,7 +176,7 @@ bool interp_bridge_run_pre_opcode_hooks(Interp816State* state, CpuState* cpu, ui
                                         uint32_t* out_redirect) {
   const uint32_t key = pc24 & kLow23;
   // The count is read each time round: a hook may change the table.
-  for (int i = 0; i < s_pre_opcode_hook_count; i++) {
+  for (int i = 0; i < g_interp_trace->pre_opcode_hook_count; i++) {
     if (s_state.hooks[i].address != key) continue;
     sync_interp_to_cpu(state, cpu);
     s_state.redirect_valid = false;
@@ -196,10 +195,7 @@ int interp816_opcode_hook() { return 0; }
 
 // ---------------------------------------------------------------- [SECTION] edge ring and recent steps
 
-InterpEdge g_interp_edges[kInterpEdgeCapacity];
-uint64_t g_interp_edges_n;
-InterpRecentStep g_itrace_recent[kInterpRecentCapacity];
-uint64_t g_itrace_recent_n;
+InterpTraceRecord g_interp_trace_state;
 
 namespace {
 constexpr int kEdgeMergeWindow = 8;
@@ -209,27 +205,28 @@ const char* const kEdgeKindNames[9] = {"?",      "branch",   "jump",     "call",
 
 void interp_edge_note(uint32_t from, uint32_t to, uint8_t kind, uint8_t opcode, uint16_t s) {
   to &= 0xFFFFFF;
-  const uint64_t n = g_interp_edges_n;
+  const uint64_t n = g_interp_trace->interp_edges_n;
   const uint64_t window = n < kEdgeMergeWindow ? n : kEdgeMergeWindow;
   for (uint64_t k = 1; k <= window; k++) {
-    InterpEdge& e = g_interp_edges[(n - k) % kInterpEdgeCapacity];
+    InterpEdge& e = g_interp_trace->interp_edges[(n - k) % kInterpEdgeCapacity];
     if (e.to == to && e.from == from && e.kind == kind) {
       e.last_frame = snes_frame_counter;
       e.count++;
       return;
     }
   }
-  g_interp_edges[n % kInterpEdgeCapacity] =
+  g_interp_trace->interp_edges[n % kInterpEdgeCapacity] =
       InterpEdge{from, to, snes_frame_counter, snes_frame_counter, 1, s, kind, opcode};
-  g_interp_edges_n = n + 1;
+  g_interp_trace->interp_edges_n = n + 1;
 }
 
-uint64_t interp_bridge_edge_total() { return g_interp_edges_n; }
+uint64_t interp_bridge_edge_total() { return g_interp_trace->interp_edges_n; }
 uint32_t interp_bridge_edge_capacity() { return kInterpEdgeCapacity; }
 
 bool interp_bridge_edge_get(uint64_t index, InterpEdge* out) {
-  if (!out || index >= g_interp_edges_n || g_interp_edges_n - index > kInterpEdgeCapacity) return false;
-  *out = g_interp_edges[index % kInterpEdgeCapacity];
+  if (!out || index >= g_interp_trace->interp_edges_n || g_interp_trace->interp_edges_n - index > kInterpEdgeCapacity)
+    return false;
+  *out = g_interp_trace->interp_edges[index % kInterpEdgeCapacity];
   return true;
 }
 
@@ -261,24 +258,24 @@ uint64_t dump_count(uint64_t total, uint64_t capacity, int n) {
 
 void interp_bridge_dump_recent_steps(int n, FILE* stream) {
   if (!stream) stream = stderr;
-  const uint64_t total = g_itrace_recent_n;
+  const uint64_t total = g_interp_trace->itrace_recent_n;
   const uint64_t count = dump_count(total, kInterpRecentCapacity, n);
   std::fprintf(stream, "[interp_recent] last %d interp steps (of %llu total):\n", int(count),
                static_cast<unsigned long long>(total));
   for (uint64_t i = total - count; i < total; i++) {
-    const InterpRecentStep& r = g_itrace_recent[i % kInterpRecentCapacity];
+    const InterpRecentStep& r = g_interp_trace->itrace_recent[i % kInterpRecentCapacity];
     std::fprintf(stream, "  f%-6d $%06X op=%02X sp=%04X\n", int(r.frame), r.address, r.opcode, r.s);
   }
 }
 
 void interp_bridge_dump_recent_edges(int n, FILE* stream) {
   if (!stream) stream = stderr;
-  const uint64_t total = g_interp_edges_n;
+  const uint64_t total = g_interp_trace->interp_edges_n;
   const uint64_t count = dump_count(total, kInterpEdgeCapacity, n);
   std::fprintf(stream, "[interp_edges] last %d control transfers (of %llu recorded):\n", int(count),
                static_cast<unsigned long long>(total));
   for (uint64_t i = total - count; i < total; i++) {
-    const InterpEdge& e = g_interp_edges[i % kInterpEdgeCapacity];
+    const InterpEdge& e = g_interp_trace->interp_edges[i % kInterpEdgeCapacity];
     std::fprintf(stream, "  f%-6d..%-6d %-8s $%06X -> $%06X op=%02X sp=%04X x%u\n", int(e.first_frame),
                  int(e.last_frame), interp_bridge_edge_kind_name(e.kind), e.from, e.to, e.opcode, e.s, e.count);
   }
@@ -330,33 +327,33 @@ struct ItraceInstallDumpHook {
 
 namespace {
 
-bool present(const char* name) { return std::getenv(name) != nullptr; }
+bool present(RuntimeSwitch which) { return runtime_switch(which) != nullptr; }
 
-bool parse_range(const char* name, unsigned long* lo, unsigned long* hi) {
-  const char* v = std::getenv(name);
+bool parse_range(RuntimeSwitch which, unsigned long* lo, unsigned long* hi) {
+  const char* v = runtime_switch(which);
   return v && std::sscanf(v, "%lx-%lx", lo, hi) == 2;
 }
 
 void read_trace_switches() {
   s_state.trace_read = true;
   InterpTraceSwitches t{};
-  t.trace = present("VELKOR_INTERP_TRACE");
-  t.dtrace = present("VELKOR_INTERP_DTRACE");
+  t.trace = present(RuntimeSwitch::kInterpTrace);
+  t.dtrace = present(RuntimeSwitch::kInterpDtrace);
   t.pctrace = -1;
-  if (const char* v = std::getenv("VELKOR_INTERP_PCTRACE")) {
+  if (const char* v = runtime_switch(RuntimeSwitch::kInterpPctrace)) {
     const long n = std::strtol(v, nullptr, 10);
     if (n >= 0) t.pctrace = n;
   }
-  t.ibrwatch = parse_range("VELKOR_IBRWATCH", &t.ibrwatch_lo, &t.ibrwatch_hi);
+  t.ibrwatch = parse_range(RuntimeSwitch::kIbrwatch, &t.ibrwatch_lo, &t.ibrwatch_hi);
   t.ibrwatch_frame = -1;
-  if (const char* v = std::getenv("VELKOR_IBRWATCH_FRAME")) t.ibrwatch_frame = std::strtol(v, nullptr, 0);
-  t.handoff_diag = present("VELKOR_HANDOFF_DIAG");
-  t.xce_trace = present("VELKOR_XCE_TRACE");
-  t.c2watch = present("VELKOR_C2WATCH");
-  t.cyc_watch = parse_range("VELKOR_CYC_WATCH", &t.cyc_watch_lo, &t.cyc_watch_hi);
-  t.trap_badpb = present("VELKOR_TRAP_BADPB");
-  t.yield_diag = present("VELKOR_YIELD_DIAG");
-  t.recent = present("VELKOR_INTERP_RECENT");
+  if (const char* v = runtime_switch(RuntimeSwitch::kIbrwatchFrame)) t.ibrwatch_frame = std::strtol(v, nullptr, 0);
+  t.handoff_diag = present(RuntimeSwitch::kHandoffDiag);
+  t.xce_trace = present(RuntimeSwitch::kXceTrace);
+  t.c2watch = present(RuntimeSwitch::kC2watch);
+  t.cyc_watch = parse_range(RuntimeSwitch::kCycWatch, &t.cyc_watch_lo, &t.cyc_watch_hi);
+  t.trap_badpb = present(RuntimeSwitch::kTrapBadpb);
+  t.yield_diag = present(RuntimeSwitch::kYieldDiag);
+  t.recent = present(RuntimeSwitch::kInterpRecent);
   s_state.trace = t;
 }
 
@@ -373,16 +370,17 @@ bool interp_pctrace_due(long step) {
   return every == 0 ? step == 0 : step % every == 0;  // 0 has no other multiples
 }
 
-bool interp_yield_stack_diag() { return present("VELKOR_YIELD_STACK_DIAG"); }
-bool interp_wlog_state() { return present("VELKOR_WLOG_STATE"); }
+bool interp_yield_stack_diag() { return present(RuntimeSwitch::kYieldStackDiag); }
+bool interp_wlog_state() { return present(RuntimeSwitch::kWlogState); }
 
 void interp_bridge_trace_reset() {
-  std::memset(g_interp_edges, 0, sizeof g_interp_edges);
-  g_interp_edges_n = 0;
-  std::memset(g_itrace_recent, 0, sizeof g_itrace_recent);
-  g_itrace_recent_n = 0;
-  s_pre_opcode_hook_count = 0;
+  std::memset(g_interp_trace->interp_edges, 0, sizeof g_interp_trace->interp_edges);
+  g_interp_trace->interp_edges_n = 0;
+  std::memset(g_interp_trace->itrace_recent, 0, sizeof g_interp_trace->itrace_recent);
+  g_interp_trace->itrace_recent_n = 0;
+  g_interp_trace->pre_opcode_hook_count = 0;
   s_state.redirect_valid = false;
   s_state.hooks_full_reported = false;
   s_state.trace_read = false;
+  runtime_switches_mark_unread();
 }

@@ -15,6 +15,7 @@
 #include "runtime/interp_bridge.h"
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
+#include "runtime/runtime_switches.h"
 
 // ---------------------------------------------------------------- [SECTION] shared steps
 
@@ -61,7 +62,7 @@ uint32_t wlog_scope_target() {
   static uint32_t s_target = kDefaultWlogScopeTarget;
   if (!s_read) {
     s_read = true;
-    if (const char* v = std::getenv("VELKOR_WLOG_INTERP_TARGET"); v && *v)
+    if (const char* v = runtime_switch(RuntimeSwitch::kWlogInterpTarget); v && *v)
       s_target = uint32_t(std::strtoul(v, nullptr, 16)) & 0xFFFFFF;
   }
   return s_target;

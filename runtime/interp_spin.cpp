@@ -20,6 +20,7 @@
 #include "runtime/interp_bridge.h"
 #include "runtime/interp_spin.h"
 #include "runtime/recomp_hw.h"
+#include "runtime/runtime_switches.h"
 #include "snes/cart.h"
 #include "snes/snes.h"
 
@@ -46,18 +47,18 @@ SpinState s_state;
 
 // A "no" switch turns its path off when its value starts with anything but
 // "0"; a log switch is on under the same rule.
-bool set_and_not_zero(const char* name) {
-  const char* v = std::getenv(name);
+bool set_and_not_zero(RuntimeSwitch which) {
+  const char* v = runtime_switch(which);
   return v && v[0] && v[0] != '0';
 }
 
 inline const SpinSwitches& spin_switches() {
   if (__builtin_expect(!s_state.sw.read, 0)) {
     s_state.sw.read = true;
-    s_state.sw.d9 = !set_and_not_zero("VELKOR_NO_D9FF");
-    s_state.sw.vblank_ff = !set_and_not_zero("VELKOR_NO_VBLANK_FF");
-    s_state.sw.poll_gate = !set_and_not_zero("VELKOR_NO_POLLGATE");
-    s_state.sw.vff_log = set_and_not_zero("VELKOR_VFF_LOG");
+    s_state.sw.d9 = !set_and_not_zero(RuntimeSwitch::kNoD9ff);
+    s_state.sw.vblank_ff = !set_and_not_zero(RuntimeSwitch::kNoVblankFf);
+    s_state.sw.poll_gate = !set_and_not_zero(RuntimeSwitch::kNoPollgate);
+    s_state.sw.vff_log = set_and_not_zero(RuntimeSwitch::kVffLog);
   }
   return s_state.sw;
 }
@@ -391,7 +392,8 @@ SpinVerdict interp_spin_poll_gate(InterpRun& run, uint32_t pc24, uint32_t* resul
   const Interp816State& st = run.st;
   // A stable poll: the previous instruction branched back to a loop head.
   if (run.have_prev && (run.prev_pc >> 16) == (pc24 >> 16) && run.prev_pc > pc24 && run.prev_pc - pc24 <= 64) {
-    const InterpSpinKey now = key_of(st, pc24, g_bridge->interp_bridge_write_epoch, s_interp_volatile_read_epoch);
+    const InterpSpinKey now =
+        key_of(st, pc24, g_bridge->interp_bridge_write_epoch, g_bridge_bus->interp_volatile_read_epoch);
     int use = -1;
     for (int i = kInterpPollSlots - 1; i >= 0; i--) {
       if (run.poll[i].step != 0 && key_pc(run.poll[i].key) == pc24) {

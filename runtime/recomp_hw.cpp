@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/runtime_switches.h"
+
 // ---------------------------------------------------------------- [SECTION] seam and state
 
 namespace {
@@ -81,8 +83,8 @@ void cpu_set_stage_window_store_hook(StageWindowStoreHook fn) {
 
 namespace {
 
-const char* env_value(const char* name) {
-  const char* v = std::getenv(name);
+const char* env_value(RuntimeSwitch which) {
+  const char* v = runtime_switch(which);
   return v && *v ? v : nullptr;
 }
 
@@ -90,18 +92,18 @@ const char* env_value(const char* name) {
 
 void diag_read() {
   g_bus_flags &= uint8_t(~(kBusDiagUnread | kBusPaceLog | kBusWlogAddr));
-  if (env_value("VELKOR_PACELOG")) g_bus_flags |= kBusPaceLog;
+  if (env_value(RuntimeSwitch::kPacelog)) g_bus_flags |= kBusPaceLog;
 
-  if (const char* path = env_value("VELKOR_WLOG"); path && !s_bus.wlog.file) {
+  if (const char* path = env_value(RuntimeSwitch::kWlog); path && !s_bus.wlog.file) {
     s_bus.wlog.file = std::fopen(path, "w");
     if (!s_bus.wlog.file) std::fprintf(stderr, "[wlog] cannot open %s\n", path);
   }
-  const char* prefix = env_value("VELKOR_WLOG_FUNC_PREFIX");
+  const char* prefix = env_value(RuntimeSwitch::kWlogFuncPrefix);
   std::snprintf(s_bus.wlog.prefix, sizeof s_bus.wlog.prefix, "%s", prefix ? prefix : "vram_payload_handler_M");
-  const char* max_calls = env_value("VELKOR_WLOG_MAXCALLS");
+  const char* max_calls = env_value(RuntimeSwitch::kWlogMaxcalls);
   s_bus.wlog.max_calls = max_calls ? std::atoi(max_calls) : 3;
 
-  if (const char* setting = env_value("VELKOR_WLOG_ADDR"); setting && !s_bus.wlog_addr.file) {
+  if (const char* setting = env_value(RuntimeSwitch::kWlogAddr); setting && !s_bus.wlog_addr.file) {
     unsigned lo = 0, hi = 0;
     char path[512] = {};
     if (std::sscanf(setting, "%x:%x:%511[^\n]", &lo, &hi, path) == 3) {
@@ -116,11 +118,11 @@ void diag_read() {
   }
   if (s_bus.wlog_addr.file) {
     g_bus_flags |= kBusWlogAddr;
-    s_bus.wlog_addr.state = env_value("VELKOR_WLOG_STATE") != nullptr;
-    const char* cap = env_value("VELKOR_WLOG_ADDR_CAP");
+    s_bus.wlog_addr.state = env_value(RuntimeSwitch::kWlogState) != nullptr;
+    const char* cap = env_value(RuntimeSwitch::kWlogAddrCap);
     s_bus.wlog_addr.cap = cap ? std::strtoull(cap, nullptr, 10) : 2000000;
     unsigned off = 0, min = 0;
-    const char* halt = env_value("VELKOR_WLOG_ADDR_HALT");
+    const char* halt = env_value(RuntimeSwitch::kWlogAddrHalt);
     s_bus.wlog_addr.halt = halt && std::sscanf(halt, "%x:%x", &off, &min) == 2;
     s_bus.wlog_addr.halt_offset = off;
     s_bus.wlog_addr.halt_min = uint8_t(min);
@@ -134,6 +136,7 @@ inline void diag_check() {
 }  // namespace
 
 void recomp_hw_reset_diagnostics() {
+  runtime_switches_mark_unread();
   if (s_bus.wlog.file) std::fclose(s_bus.wlog.file);
   if (s_bus.wlog_addr.file) std::fclose(s_bus.wlog_addr.file);
   s_bus.wlog = WriteLogScope{};

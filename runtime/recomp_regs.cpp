@@ -16,6 +16,7 @@
 #include "base/audio_lock.h"
 #include "base/mod_hooks.h"
 #include "runtime/common_rtl.h"
+#include "runtime/runtime_switches.h"
 #include "snes/apu.h"
 #include "snes/cart.h"
 #include "snes/cx4.h"
@@ -181,7 +182,7 @@ namespace {
 inline const uint8_t* rom_start() { return g_rom ? g_rom : s_zero_bank; }
 
 bool offrails_stderr() {
-  const char* v = std::getenv("VELKOR_OFFRAILS_STDERR");
+  const char* v = runtime_switch(RuntimeSwitch::kOffrailsStderr);
   return v && v[0] && v[0] != '0';
 }
 

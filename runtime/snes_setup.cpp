@@ -28,6 +28,7 @@
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
 #include "runtime/recomp_regs.h"
+#include "runtime/runtime_switches.h"
 #include "runtime/snes_switches_env.h"
 #include "base/sha256.h"
 #include "snes/cart.h"
@@ -312,7 +313,7 @@ void choose_native_program(const Cart* cart, const uint8_t digest[32]) {
     snes_program_module_select(active);
     // Each native routine's own bytes against this ROM (VELKOR_GUARD_ALL
     // prints every routine's result).
-    snes_program_module_guard_rom(module, std::getenv("VELKOR_GUARD_ALL") != nullptr);
+    snes_program_module_guard_rom(module, runtime_switch(RuntimeSwitch::kGuardAll) != nullptr);
     return;
   }
   cpu_select_interpreted_program();
@@ -360,6 +361,7 @@ Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
   release_machine();
   s_setup.init_refusal = "";
   snes_switches_take_environment();
+  runtime_switches_mark_unread();
   Snes* snes = snes_init(g_ram);
   if (!snes) {
     s_setup.init_refusal = "not enough memory for the machine";

@@ -15,6 +15,7 @@
 #include "base/util.h"
 #include "runtime/cpu_state.h"
 #include "runtime/recomp_hw.h"
+#include "runtime/runtime_switches.h"
 #include "snes/snes.h"
 
 Tier2Rows g_tier2_rows_state;
@@ -112,7 +113,7 @@ uint32_t ReadCode(uint32_t entry, uint8_t* bytes) {
 bool VerboseNotes() {
   static int verbose = -1;
   if (verbose < 0) {
-    const char* v = std::getenv("VELKOR_TIER2_VERBOSE");
+    const char* v = runtime_switch(RuntimeSwitch::kTier2Verbose);
     verbose = v && v[0] && v[0] != '0' ? 1 : 0;
   }
   return verbose == 1;

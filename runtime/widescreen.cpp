@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runtime/cpu_state.h"
+#include "runtime/runtime_switches.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ struct BmpDumpConfig {
 };
 BmpDumpConfig s_bmp;
 
-int64_t env_number(const char* name, int64_t fallback) {
-  const char* v = std::getenv(name);
+int64_t env_number(RuntimeSwitch which, int64_t fallback) {
+  const char* v = runtime_switch(which);
   if (!v || !*v) return fallback;
   char* endp = nullptr;
   const long long n = std::strtoll(v, &endp, 10);
@@ -31,20 +32,20 @@ int64_t env_number(const char* name, int64_t fallback) {
 }
 
 // A copy of a switch's text, kept for the run ("" when unset).
-const char* env_text(const char* name) {
-  const char* v = std::getenv(name);
+const char* env_text(RuntimeSwitch which) {
+  const char* v = runtime_switch(which);
   char* copy = v && *v ? strdup(v) : nullptr;
   return copy ? copy : "";
 }
 
 void read_config() {
   s_bmp.read = true;
-  s_bmp.file = env_text("VELKOR_FRAME_BMP");
-  s_bmp.file_frame = env_number("VELKOR_FRAME_BMP_FRAME", -1);
-  s_bmp.dir = env_text("VELKOR_FRAME_BMP_DIR");
-  s_bmp.next = env_number("VELKOR_FRAME_BMP_START", 0);
-  s_bmp.end = env_number("VELKOR_FRAME_BMP_END", 2147483647);
-  s_bmp.step = env_number("VELKOR_FRAME_BMP_STEP", 60);
+  s_bmp.file = env_text(RuntimeSwitch::kFrameBmp);
+  s_bmp.file_frame = env_number(RuntimeSwitch::kFrameBmpFrame, -1);
+  s_bmp.dir = env_text(RuntimeSwitch::kFrameBmpDir);
+  s_bmp.next = env_number(RuntimeSwitch::kFrameBmpStart, 0);
+  s_bmp.end = env_number(RuntimeSwitch::kFrameBmpEnd, 2147483647);
+  s_bmp.step = env_number(RuntimeSwitch::kFrameBmpStep, 60);
   if (s_bmp.step < 1) s_bmp.step = 60;
 }
 

@@ -20,8 +20,8 @@ using bridge_doubles::calls;
 struct Epochs {
   uint64_t write, continuous, volatile_, progress;
   static Epochs now() {
-    return {g_bridge->interp_bridge_write_epoch, g_bridge->interp_continuous_read_epoch, s_interp_volatile_read_epoch,
-            g_bridge->interp_dynamic_progress_epoch};
+    return {g_bridge->interp_bridge_write_epoch, g_bridge->interp_continuous_read_epoch,
+            g_bridge_bus->interp_volatile_read_epoch, g_bridge->interp_dynamic_progress_epoch};
   }
   Epochs since(const Epochs& before) const {
     return {write - before.write, continuous - before.continuous, volatile_ - before.volatile_,
@@ -247,9 +247,10 @@ TEST_F(BridgeBusTest, RomReadsAgreeWithTheCartridgeOnEveryBoardAndReload) {
         const uint32_t a = bank << 16 | offset;
         if (!(bank & 0x40) && offset < 0x8000) continue;  // work RAM and registers
         const uint8_t* rom = cart_getRomPtr(g_snes->cart, uint8_t(bank), uint16_t(offset));
-        const uint64_t volatile_before = s_interp_volatile_read_epoch;
+        const uint64_t volatile_before = g_bridge_bus->interp_volatile_read_epoch;
         const uint8_t got = read(a);
-        ASSERT_EQ(s_interp_volatile_read_epoch - volatile_before, rom ? 0u : 1u) << what << std::hex << " $" << a;
+        ASSERT_EQ(g_bridge_bus->interp_volatile_read_epoch - volatile_before, rom ? 0u : 1u)
+            << what << std::hex << " $" << a;
         if (rom) {
           ASSERT_EQ(got, *rom) << what << std::hex << " $" << a;
           ASSERT_EQ(s->open_bus, *rom) << what << std::hex << " $" << a;
@@ -543,7 +544,7 @@ TEST_F(BridgeBusTest, WordsInsideAPageAreTheirTwoByteAccesses) {
   auto run = [&](const Case& c, bool as_word) {
     interp_bridge_reset_dynamic_cache();
     g_bridge->interp_bus_cycles = g_bridge->interp_bus_master = 0;
-    g_bridge_dma_watch = 0;  // a DMA started: later writes mark it followed
+    g_bridge_bus->bridge_dma_watch = 0;  // a DMA started: later writes mark it followed
     g_ram[c.lo & 0xFFFF] = 0x12;  // the low-RAM and bank $7E bytes
     g_ram[(c.lo & 0xFFFF) + 1] = 0x34;
     Seen seen{};
@@ -576,7 +577,7 @@ TEST_F(BridgeBusTest, WordsInsideAPageAreTheirTwoByteAccesses) {
     seen.bus_address = cart->cpu_bus_addr;
     seen.cycles = g_bridge->interp_bus_cycles;
     seen.master = g_bridge->interp_bus_master;
-    seen.dma_watch = g_bridge_dma_watch;
+    seen.dma_watch = g_bridge_bus->bridge_dma_watch;
     for (const BridgeDynamicValue& e : g_bridge->bridge_dynamic_values)
       seen.cache = seen.cache * 31 + (e.valid ? (uint64_t(e.address) << 8 | e.value) : 0);
     return seen;

@@ -126,9 +126,9 @@ TEST_F(TraceTest, HookTableAddsOncePerPairAndRefusesThe193rd) {
   EXPECT_FALSE(interp_bridge_add_pre_opcode_hook(0x8000, nullptr));
   EXPECT_TRUE(interp_bridge_add_pre_opcode_hook(0x808000, hook_a));
   EXPECT_TRUE(interp_bridge_add_pre_opcode_hook(0x008000, hook_a));  // the same 23-bit address
-  EXPECT_EQ(s_pre_opcode_hook_count, 1);
+  EXPECT_EQ(g_interp_trace->pre_opcode_hook_count, 1);
   for (uint32_t i = 1; i < kPreOpcodeHookMax; i++) ASSERT_TRUE(interp_bridge_add_pre_opcode_hook(0x9000 + i, hook_a));
-  EXPECT_EQ(s_pre_opcode_hook_count, 192);
+  EXPECT_EQ(g_interp_trace->pre_opcode_hook_count, 192);
   EXPECT_FALSE(interp_bridge_add_pre_opcode_hook(0xA000, hook_a));
   EXPECT_TRUE(interp_bridge_add_pre_opcode_hook(0x9001, hook_a));  // already there
 
@@ -140,7 +140,7 @@ TEST_F(TraceTest, HookTableAddsOncePerPairAndRefusesThe193rd) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "[interp_bridge] pre-opcode hook table full (192); pc=$00A000 ignored\n");
   interp_bridge_set_pre_opcode_hook(0, nullptr);
-  EXPECT_EQ(s_pre_opcode_hook_count, 0);
+  EXPECT_EQ(g_interp_trace->pre_opcode_hook_count, 0);
   EXPECT_EQ(interp816_opcode_hook(), 0);
 }
 
@@ -370,11 +370,15 @@ TEST_F(TraceTest, TraceSwitchesAreParsedOnce) {
   unsetenv("VELKOR_INTERP_PCTRACE");
   interp_bridge_trace_reset();
 
-  // Looked up at every use.
+  // Looked up in the switch record at every use; the record is taken again
+  // after a reset.
   EXPECT_FALSE(interp_yield_stack_diag());
   setenv("VELKOR_YIELD_STACK_DIAG", "", 1);
+  EXPECT_FALSE(interp_yield_stack_diag());
+  interp_bridge_trace_reset();
   EXPECT_TRUE(interp_yield_stack_diag());
   unsetenv("VELKOR_YIELD_STACK_DIAG");
+  interp_bridge_trace_reset();
   EXPECT_FALSE(interp_wlog_state());
 }
 

@@ -3,6 +3,7 @@
 // DMA; open bus; word accesses; ROM pointers and their off-rails answer.
 #include <string>
 
+#include "runtime/runtime_switches.h"
 #include "snes/apu.h"
 #include "snes/cart.h"
 #include "snes/dma.h"
@@ -307,6 +308,7 @@ TEST_F(RegsTest, OffRailsMessageSwitch) {
     g_fail = 0;
     if (c.value) setenv("VELKOR_OFFRAILS_STDERR", c.value, 1);
     else unsetenv("VELKOR_OFFRAILS_STDERR");
+    runtime_switches_mark_unread();  // the switches are taken at the next look
     ::testing::internal::CaptureStderr();
     RomPtr(0x7F0000);
     const std::string err = ::testing::internal::GetCapturedStderr();

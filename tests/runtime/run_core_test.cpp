@@ -622,7 +622,7 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
     o.interp_cycles = interp816_cycles_total() - interp_cycles;
     o.write_epoch = g_bridge->interp_bridge_write_epoch;
     o.read_epoch = g_bridge->interp_continuous_read_epoch;
-    o.volatile_epoch = s_interp_volatile_read_epoch;
+    o.volatile_epoch = g_bridge_bus->interp_volatile_read_epoch;
     o.progress_epoch = g_bridge->interp_dynamic_progress_epoch;
     o.estimate = g_main_cpu_cycles_estimate - estimate;
     o.ram.assign(g_ram, g_ram + 0x400);
@@ -668,7 +668,7 @@ TEST_F(RunCoreTest, PerStepRingsAreKeptOnlyWithTheirSwitch) {
     EXPECT_EQ(interp_bridge_run(s, 0x008000), 1u);
     unsetenv("VELKOR_INTERP_RECENT");
     EXPECT_EQ(g_bridge->interp_bridge_steps, 8u);
-    EXPECT_EQ(g_itrace_recent_n, on ? 8u : 0u);
+    EXPECT_EQ(g_interp_trace->itrace_recent_n, on ? 8u : 0u);
     uint32_t branches = 0;
     for (uint64_t i = 0; i < interp_bridge_edge_total(); i++) {
       InterpEdge e;
