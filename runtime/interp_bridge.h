@@ -541,24 +541,29 @@ constexpr int kInterpTraceRing = 256;
 // back to it, as it stood at the pass's start. When a pass ends where it
 // began with the same registers, having stored nothing and read only work
 // RAM, ROM and registers that answer the same a while longer, the passes
-// that would follow it alike are taken at once (`poll_loop_pass`,
+// that would follow it alike are taken at once (`poll_loop_take`,
 // interp_bridge_run.cpp): their time, steps and counts added, the window
 // and the reads' steadiness permitting.
 struct InterpPollLoop {
   uint32_t head;  // 0xFFFFFFFF: no pass under way
   // The pass is measured in full (the one before it at this head stored
-  // nothing, made no comparison and no progress, or the head is new); else
-  // only the head, the comparisons and the epochs are kept.
+  // nothing and made no comparison, or the head is new); else only the
+  // head, the comparisons and the epochs are kept.
   bool armed;
   bool one_page;  // every step so far in the head's 256-byte page
+  // A watched read of the pass put its address in the value cache in place
+  // of another's: the next pass may find the other's missing and count
+  // progress again, so it cannot be taken as this one.
+  bool evicted;
   // The least time a register read of the pass had before its answer could
   // change (0: a read that may change or has effects).
   uint64_t slack;
+  // The refresh pause charged inside the pass, and the bridge's step count
+  // at the step that charged it.
+  uint64_t pause, pause_steps;
   InterpStateWords regs;
-  int64_t step;
   uint32_t compares;
-  uint64_t master, cycles, bridge_steps, write_epoch, read_epoch, volatile_epoch, progress_epoch, estimate,
-      apu_estimate;
+  uint64_t master, cycles, bridge_steps, write_epoch, read_epoch, volatile_epoch, estimate, apu_estimate;
 };
 
 // One run of the core: its parameters and its run-local state. It lives on

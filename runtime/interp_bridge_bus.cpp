@@ -177,11 +177,18 @@ inline bool tracked_address(uint8_t bank, uint16_t offset) {
          offset == 0x4016 || offset == 0x4017 || offset == 0x4212;
 }
 
+// A polling loop's pass whose read pushes another address out of the value
+// cache may make progress again next time (`InterpPollLoop::evicted`).
+inline void note_eviction() {
+  if (InterpRun* run = g_bridge_quick_run) run->loop.evicted = true;
+}
+
 // The value cache: a read that differs from the last value seen at that
 // address is progress.
 inline void cache_note(uint32_t address24, uint8_t value) {
   BridgeDynamicValue& e = g_bridge->bridge_dynamic_values[(address24 ^ address24 >> 8 ^ address24 >> 16) & 63];
   if (e.valid && e.address == address24 && e.value == value) return;
+  if (e.valid && e.address != address24) note_eviction();
   e.address = address24;
   e.value = value;
   e.valid = 1;
