@@ -585,8 +585,19 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
        "w2: lda $4212\n and #$41\n bne w2\n"
        " inx\n stx $0300\n lda $4219\n sta $0301\n bra w1",
        true},
+      // The same waits keeping the beam's H position at every exit: a pass
+      // taken too many or too few moves one.
+      {"blank edges, H at each exit",
+       " ldx #$00\n"
+       "w1: lda $4212\n and #$40\n beq w1\n"
+       "w2: lda $4212\n and #$41\n bne w2\n"
+       " lda $2137\n lda $213C\n sta $0310,x\n inx\n bra w1",
+       true},
       {"vertical blank", "loop: bit $4212\n bpl loop\n inc $0302\nw: bit $4212\n bmi w\n bra loop", true},
       {"low-RAM flag", "loop: lda $0210\n beq loop\n bra loop", true},
+      // $0210 and $0250 share a slot of the value cache: every pass puts
+      // each in the other's place, so every pass makes progress.
+      {"low-RAM flags in one cache slot", "loop: lda $0210\n ora $0250\n beq loop\n bra loop", false},
       {"bank $7E flag", "loop: lda $7E0210\n beq loop\n bra loop", false},
       // HDMA on channel 0 from the middle of a frame: its lines' HDMA points
       // stop the windows, the lines before and after it do not.
@@ -601,7 +612,7 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
     std::vector<uint8_t> ram;
     bool operator==(const Result&) const = default;
   };
-  auto run = [&](const Case& c, bool whole, uint64_t deadline_after) {
+  auto run = [&](const Case& c, bool whole, uint64_t deadline_after, uint64_t refresh_phase) {
     if (c.table) boot_with({{0x008000, c.code}, {0x00A000, c.table}});
     else boot_with({{0x008000, c.code}});
     interp_bridge_set_native_handoff(0);
@@ -611,7 +622,7 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
     s->S = 0x1F00;
     cpu_write8(s, 0, 0x4200, 0x01);  // the automatic read on, no NMI
     g_bridge->apu_pending_master = 700;
-    snes_refresh_state_set(900, s->master_cycles);
+    snes_refresh_state_set(refresh_phase, s->master_cycles);
     const uint64_t insns = interp816_insns_total(), interp_cycles = interp816_cycles_total();
     const uint64_t estimate = g_main_cpu_cycles_estimate;
     const uint64_t taken = interp_bridge_poll_passes_taken();
@@ -636,21 +647,35 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
     }
     return o;
   };
+  auto compare = [&](const Case& c, uint64_t deadline_after, uint64_t refresh_phase) {
+    const Result whole = run(c, true, deadline_after, refresh_phase);
+    const Result quick = run(c, false, deadline_after, refresh_phase);
+    if (c.taken) {
+      EXPECT_GT(whole.bridge_steps, 100u);
+    }
+    EXPECT_EQ(whole.master, quick.master);
+    EXPECT_EQ(whole.bridge_steps, quick.bridge_steps);
+    EXPECT_EQ(whole.insns, quick.insns);
+    EXPECT_EQ(whole.read_epoch, quick.read_epoch);
+    EXPECT_EQ(whole.progress_epoch, quick.progress_epoch);
+    EXPECT_EQ(whole.resume, quick.resume);
+    EXPECT_TRUE(whole == quick);
+  };
   for (const Case& c : cases) {
     for (uint64_t deadline_after : {5000ull, 37000ull, 400000ull, 800000ull}) {
       SCOPED_TRACE(deadline_after);
       SCOPED_TRACE(c.name);
-      const Result whole = run(c, true, deadline_after);
-      const Result quick = run(c, false, deadline_after);
-      if (c.taken) {
-        EXPECT_GT(whole.bridge_steps, 100u);
-      }
-      EXPECT_EQ(whole.master, quick.master);
-      EXPECT_EQ(whole.bridge_steps, quick.bridge_steps);
-      EXPECT_EQ(whole.insns, quick.insns);
-      EXPECT_EQ(whole.read_epoch, quick.read_epoch);
-      EXPECT_EQ(whole.resume, quick.resume);
-      EXPECT_TRUE(whole == quick);
+      compare(c, deadline_after, 900);
+    }
+  }
+  // Passes are taken across the refresh charge, and a pass that held its
+  // pause is repeated without it: the charge falls at every point of the
+  // passes and of the blank edges' waits.
+  for (uint64_t refresh_phase = 0; refresh_phase < kRefreshLineClocks; refresh_phase += 97) {
+    SCOPED_TRACE(refresh_phase);
+    for (const Case& c : {cases[0], cases[2]}) {
+      SCOPED_TRACE(c.name);
+      compare(c, 120000, refresh_phase);
     }
   }
 }
