@@ -537,6 +537,16 @@ constexpr int kInterpPollSlots = 4;
 constexpr int kInterpEntryPath = 8;
 constexpr int kInterpTraceRing = 256;
 
+// A register read's answer inside a window and the clock until which the
+// register keeps it; `until` 0: an empty slot.
+struct InterpSteadyRead {
+  uint32_t address;
+  uint8_t bus;  // the open bus before the read (HVBJOY's unused bits show it)
+  uint8_t value;
+  uint64_t until;
+};
+constexpr int kInterpSteadyReads = 4;
+
 // A polling loop inside a window: the pass from a backward branch's target
 // back to it, as it stood at the pass's start. When a pass ends where it
 // began with the same registers, having stored nothing and read only work
@@ -640,6 +650,11 @@ struct InterpRun {
   uint32_t compares;
   InterpPollLoop loop;
   int64_t cap;  // the step cap
+  // Register reads of the open window whose answer stays the same until a
+  // clock (`snes_read_steady_until`), by address; emptied when a window
+  // opens. A read of the same address with the same open bus before then
+  // takes the answer from here and leaves the beam for the window's end.
+  InterpSteadyRead steady_reads[kInterpSteadyReads];
 };
 
 // The run whose window is open, or null; the bus shuts it
@@ -647,11 +662,20 @@ struct InterpRun {
 // layer below the run core) before any access the short way does not cover.
 extern InterpRun* g_bridge_quick_run;
 extern void (*g_bridge_quick_close)(InterpRun& run);
-extern void (*g_bridge_quick_read_level)(InterpRun& run, bool apu_port, uint32_t address24, bool word);
+extern uint64_t (*g_bridge_quick_read_level)(InterpRun& run, bool apu_port, uint32_t address24, bool word);
 void interp_run_quick_close(InterpRun& run);
 // Polling loops' passes taken at once since interp_bridge_run_reset.
 uint64_t interp_bridge_poll_passes_taken();
-void interp_run_quick_read_level(InterpRun& run, bool apu_port, uint32_t address24, bool word);
+// The read's level (below); returns the clock until which the register
+// answers the same (0: no such clock).
+uint64_t interp_run_quick_read_level(InterpRun& run, bool apu_port, uint32_t address24, bool word);
+// A read of the pass under way answers the same until `steady`: the least
+// time left before a read's answer can change, for a polling loop.
+inline void interp_run_quick_read_slack(InterpRun& run, uint64_t steady) {
+  const uint64_t now = run.cpu->master_cycles;
+  const uint64_t slack = steady > now ? steady - now : 0;
+  if (slack < run.loop.slack) run.loop.slack = slack;
+}
 inline void bridge_quick_level() {
   if (__builtin_expect(g_bridge_quick_run != nullptr, 0)) g_bridge_quick_close(*g_bridge_quick_run);
 }

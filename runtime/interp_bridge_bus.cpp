@@ -29,7 +29,7 @@
 uint64_t s_interp_volatile_read_epoch;
 InterpRun* g_bridge_quick_run;
 void (*g_bridge_quick_close)(InterpRun& run);
-void (*g_bridge_quick_read_level)(InterpRun& run, bool apu_port, uint32_t address24, bool word);
+uint64_t (*g_bridge_quick_read_level)(InterpRun& run, bool apu_port, uint32_t address24, bool word);
 
 namespace {
 
@@ -480,13 +480,47 @@ uint8_t read_missed(CpuState* cpu, uint32_t address24) {
 }  // namespace
 
 namespace {
+// A register read inside a window whose answer a read of the open window
+// before it gave and that stays the same until a clock still ahead: what
+// the read leaves (the slack it gives a polling loop, the epochs, the
+// register read's own notes, the open bus, the value cache) without the
+// beam, which the window's end brings level.
+inline InterpSteadyRead& steady_slot(InterpRun& run, uint16_t offset) {
+  return run.steady_reads[(offset >> 3) % kInterpSteadyReads];
+}
+
+uint8_t steady_read(CpuState* cpu, InterpRun& run, const InterpSteadyRead& r, uint8_t bank, uint16_t offset) {
+  interp_run_quick_read_slack(run, r.until);
+  s_interp_volatile_read_epoch++;
+  if (!tracked_address(bank, offset)) return cpu_read8_known_register(cpu, bank, offset, r.value);
+  g_bridge->interp_continuous_read_epoch++;
+  cpu_read8_known_register(cpu, bank, offset, r.value);
+  cache_note(r.address, r.value);
+  return r.value;
+}
+
+// A register read inside a window: from the window's steady reads when it
+// holds the address's answer, else read (and kept when it stays).
+uint8_t window_register_read(CpuState* cpu, InterpRun& run, uint32_t address24, uint8_t bank, uint16_t offset) {
+  InterpSteadyRead& r = steady_slot(run, offset);
+  const uint8_t bus = cpu->open_bus;
+  if (r.address == address24 && r.bus == bus && cpu->master_cycles < r.until)
+    return steady_read(cpu, run, r, bank, offset);
+  const uint64_t until = g_bridge_quick_read_level(run, apu_port(offset), address24, false);
+  s_interp_volatile_read_epoch++;
+  const uint8_t value =
+      tracked_address(bank, offset) ? tracked_read(cpu, address24, bank, offset) : cpu_read8(cpu, bank, offset);
+  if (until && offset < 0x6000 && g_bridge_quick_run == &run) r = InterpSteadyRead{address24, bus, value, until};
+  return value;
+}
+
 uint8_t slow_read(CpuState* cpu, uint32_t address24) {
   const uint8_t bank = uint8_t(address24 >> 16);
   const uint16_t offset = uint16_t(address24);
   charge(address24);
   if (system_bank(bank) && offset < 0x8000) {  // low RAM, registers, the $6000 window
     if (offset >= 0x2000) {
-      bridge_quick_level_for_read(apu_port(offset), address24);
+      if (InterpRun* run = g_bridge_quick_run) return window_register_read(cpu, *run, address24, bank, offset);
       s_interp_volatile_read_epoch++;
     }
     if (tracked_address(bank, offset)) return tracked_read(cpu, address24, bank, offset);

@@ -1071,6 +1071,7 @@ void quick_open(InterpRun& run) {
   run.quick_base = now;
   quick_extend(run);
   run.quick_levelled = false;
+  for (InterpSteadyRead& r : run.steady_reads) r.until = 0;
   g_bridge_quick_close = interp_run_quick_close;
   g_bridge_quick_read_level = interp_run_quick_read_level;
   g_bridge_quick_run = &run;
@@ -1290,33 +1291,33 @@ void interp_run_quick_close(InterpRun& run) {
 // comes to the same); the debt too, but for an APU port, which pays it:
 // then it is owed up to here and its payment clock is worked out again once
 // the instruction is done.
-void interp_run_quick_read_level(InterpRun& run, bool apu_port, uint32_t address24, bool word) {
+uint64_t interp_run_quick_read_level(InterpRun& run, bool apu_port, uint32_t address24, bool word) {
   CpuState* cpu = run.cpu;
   sync_interp_to_cpu(&run.st, cpu);
   cpu->block_start_master = cpu->master_cycles;
   Snes* machine = g_snes;
   if (machine) snes_sync_master_clock(machine, cpu->master_cycles);
-  if (run.loop.slack) {
-    // How long this read would answer the same, for a polling loop.
-    const uint16_t offset = uint16_t(address24);
-    uint64_t steady = 0;
-    if (machine && !apu_port && !(address24 & 0x400000) && offset >= 0x2000 && offset < 0x8000 &&
-        machine->master_clock == cpu->master_cycles) {
-      steady = snes_read_steady_until(machine, offset);
-      if (word) {
-        const uint64_t high = snes_read_steady_until(machine, uint16_t(offset + 1));
-        if (high < steady) steady = high;
-      }
+  // How long this read would answer the same, for a polling loop and the
+  // window's later reads.
+  const uint16_t offset = uint16_t(address24);
+  uint64_t steady = 0;
+  if (machine && !apu_port && !(address24 & 0x400000) && offset >= 0x2000 && offset < 0x8000 &&
+      machine->master_clock == cpu->master_cycles) {
+    steady = snes_read_steady_until(machine, offset);
+    if (word && steady) {
+      const uint64_t high = snes_read_steady_until(machine, uint16_t(offset + 1));
+      if (high < steady) steady = high;
     }
-    const uint64_t slack = steady > cpu->master_cycles ? steady - cpu->master_cycles : 0;
-    if (slack < run.loop.slack) run.loop.slack = slack;
   }
+  interp_run_quick_read_slack(run, steady);
   if (apu_port) {
     bridge_apu_debt_add(cpu, cpu->master_cycles - run.quick_base);
     run.quick_base = cpu->master_cycles;
   }
   run.quick_levelled = true;
+  return steady > cpu->master_cycles ? steady : 0;
 }
+
 
 // ---------------------------------------------------------------- [SECTION] entry points
 

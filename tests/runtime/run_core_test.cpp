@@ -495,7 +495,7 @@ MachineEnd run_until_quiescent(CpuState* s, bool whole, uint64_t deadline_after)
 // and clocks too, also when the loop switches the vertical timer IRQ on and
 // off (no hand-off while it is on; I is set, so it is never taken).
 TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
-  enum class Mode { kNoHandOff, kPortReads, kHandOff, kHandOffTimerIrq };
+  enum class Mode { kNoHandOff, kPortReads, kSteadyReads, kHandOff, kHandOffTimerIrq };
   auto program = [](Mode mode) {
     return std::string(
                " ldx #$00\n"
@@ -509,7 +509,11 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
            (mode == Mode::kHandOffTimerIrq ? " txa\n and #$20\n sta $4200\n"  // on while bit 5 of X is set
            : mode == Mode::kPortReads ? " lda $2140\n"  // an APU port: the debt is paid inside the instruction
                                         " lda $6000\n"   // the expansion window: no work RAM, no ROM
-                                      : " lda $4212\n sta $0500,x\n") +
+           // HVBJOY, the pads and HVBJOY again with another open bus (its
+           // unused bits show it; [$10] is $00:4212): the window keeps a
+           // read's answer for the same address and open bus only.
+           : mode == Mode::kSteadyReads ? " lda $4212\n sta $0500,x\n lda $4218\n sta $0580\n lda [$10]\n sta $0300,x\n"
+                                        : " lda $4212\n sta $0500,x\n") +
            " inx\n"  // $00:801E
            " cpx #$C0\n"
            " bne loop\n"
@@ -522,6 +526,9 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
     interp_bridge_set_native_handoff(handoff ? 1 : 0);
     if (handoff) cpu_select_program(kHandOffTable, sizeof kHandOffTable / sizeof kHandOffTable[0], nullptr, 0);
     g_handoffs.clear();
+    g_ram[0x10] = 0x12;
+    g_ram[0x11] = 0x42;
+    g_ram[0x12] = 0x00;
     s->flag_i = 1;
     cpu_mirrors_to_p(s);
     s->S = 0x1F00;
@@ -535,14 +542,14 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
     o.handoffs = g_handoffs;
     return o;
   };
-  for (Mode mode : {Mode::kNoHandOff, Mode::kPortReads, Mode::kHandOff, Mode::kHandOffTimerIrq}) {
+  for (Mode mode : {Mode::kNoHandOff, Mode::kPortReads, Mode::kSteadyReads, Mode::kHandOff, Mode::kHandOffTimerIrq}) {
     for (uint64_t deadline_after : {5000ull, 37000ull, 400000ull}) {
       SCOPED_TRACE(deadline_after);
       SCOPED_TRACE(int(mode));
       const Outcome whole = run(true, mode, deadline_after);
       const Outcome quick = run(false, mode, deadline_after);
       EXPECT_GT(whole.steps, 100u);
-      if (mode == Mode::kNoHandOff || mode == Mode::kPortReads) {
+      if (mode == Mode::kNoHandOff || mode == Mode::kPortReads || mode == Mode::kSteadyReads) {
         EXPECT_TRUE(whole.handoffs.empty());
       } else {
         EXPECT_GT(whole.handoffs.size(), 10u);
