@@ -812,8 +812,13 @@ inline uint64_t poll_loop_clocks(const InterpRun& run) {
 }
 
 // How many passes of `clocks` each fit before `room` clocks from now have
-// gone (their last step ends short of it).
-inline uint64_t passes_within(uint64_t room, uint64_t clocks) { return room ? (room - 1) / clocks : 0; }
+// gone (their last step ends short of it). One division, in 32 bits where
+// both fit.
+inline uint64_t passes_within(uint64_t room, uint64_t clocks) {
+  if (!room) return 0;
+  if ((room | clocks) >> 32 == 0) return uint32_t(room - 1) / uint32_t(clocks);
+  return (room - 1) / clocks;
+}
 
 uint64_t quick_payment(const InterpRun& run);
 void quick_extend(InterpRun& run);
@@ -855,26 +860,26 @@ uint64_t poll_loop_repeats(const InterpRun& run, uint32_t head, int64_t cap) {
   // A read of the k-th pass taken comes k passes' clocks after this pass's,
   // and later still by this pass's pause when the read came before it.
   const uint64_t slack = l.slack > l.pause ? l.slack - l.pause : 0;
-  uint64_t n = passes_within(slack, clocks);
   const uint64_t payment = quick_payment(run);
   const uint64_t end = payment < run.quick_limit ? payment : run.quick_limit;
   const uint64_t stop = end < run.quick_refresh ? end : run.quick_refresh;
-  const uint64_t before = passes_within(stop - now, clocks);  // none reaches the refresh charge
-  if (n > before && stop == run.quick_refresh && run.cpu == &g_cpu) {
+  // None reaches the refresh charge (the room is the least of the limits:
+  // the passes that fit in it are the least of those that fit in each).
+  uint64_t n = passes_within(slack < stop - now ? slack : stop - now, clocks);
+  if (slack > stop - now && stop == run.quick_refresh && run.cpu == &g_cpu) {
     // Past the refresh charge: the steps after it come a pause later, the
     // window's end still ahead, the charge after it not reached.
-    uint64_t across = passes_within(slack > kRefreshPauseClocks ? slack - kRefreshPauseClocks : 0, clocks);
+    uint64_t room = slack > kRefreshPauseClocks ? slack - kRefreshPauseClocks : 0;
     const uint64_t to_end = end > now + kRefreshPauseClocks ? end - kRefreshPauseClocks - now : 0;
-    if (passes_within(to_end, clocks) < across) across = passes_within(to_end, clocks);
     const uint64_t to_next = run.quick_refresh + kRefreshLineClocks - now;
-    if (passes_within(to_next, clocks) < across) across = passes_within(to_next, clocks);
-    n = across > before ? across : before;
-  } else if (before < n) {
-    n = before;
+    if (to_end < room) room = to_end;
+    if (to_next < room) room = to_next;
+    const uint64_t across = passes_within(room, clocks);
+    if (across > n) n = across;
   }
   const int64_t room = cap - 2 - run.step;
   if (room <= 0) return 0;
-  if (uint64_t(room / steps) < n) n = uint64_t(room / steps);
+  if (n * uint64_t(steps) > uint64_t(room)) n = uint64_t(room) / uint64_t(steps);
   return n;
 }
 
