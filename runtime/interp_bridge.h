@@ -537,6 +537,28 @@ constexpr int kInterpPollSlots = 4;
 constexpr int kInterpEntryPath = 8;
 constexpr int kInterpTraceRing = 256;
 
+// The bus's table of 8 KiB pages (interp_bridge_bus.cpp): each page's first
+// byte and what the page answers without the full path (learnt the first
+// time the page is touched: kBridgePageLearnt; reads, kBridgePageRead;
+// stores, kBridgePageWrite; low RAM, whose reads move the epochs and the
+// value cache, kBridgePageWatched; FastROM, 6 master clocks while MEMSEL
+// asks for it, kBridgePageFastRom; else 8).
+struct BridgeBusPage {
+  uint8_t* base;  // the page's first byte (ROM is only read through it)
+  uint8_t flags;
+};
+constexpr int kBridgePageShift = 13;
+enum : uint8_t {
+  kBridgePageLearnt = 1,
+  kBridgePageFastRom = 2,
+  kBridgePageWatched = 4,
+  kBridgePageRead = 8,
+  kBridgePageWrite = 16,
+};
+// The table while it belongs to this record's machine, cartridge mapping
+// and work RAM (it stays so while a window is open), else null.
+const BridgeBusPage* bridge_bus_pages(const CpuState* cpu);
+
 // A register read's answer inside a window and the clock until which the
 // register keeps it; `until` 0: an empty slot.
 struct InterpSteadyRead {
@@ -643,6 +665,9 @@ struct InterpRun {
   // (`cpu_dispatch_entry_map`); a marked address shuts the window. Null
   // when the run hands nothing off.
   const uint64_t* quick_entries;
+  // The bus's page table, current when the window opened (null: every
+  // opcode read takes the bus's callback).
+  const BridgeBusPage* quick_pages;
   // The recent-step ring and the branch edges are kept for this run (a
   // run-core diagnostic, VELKOR_INTERP_RECENT or a write log is on).
   bool rings;

@@ -206,14 +206,20 @@ inline void cache_note(uint32_t address24, uint8_t value) {
 // master clocks, 6 for FastROM pages while MEMSEL asks for it.
 class BusPages {
  public:
-  static constexpr int kShift = 13;
+  static constexpr int kShift = kBridgePageShift;
   static constexpr uint32_t kMask = (1u << kShift) - 1;
-  enum : uint8_t { kLearnt = 1, kFastRom = 2, kWatched = 4, kRead = 8, kWrite = 16 };
-
-  struct Page {
-    uint8_t* base;  // the page's first byte (ROM is only read through it)
-    uint8_t flags;
+  enum : uint8_t {
+    kLearnt = kBridgePageLearnt,
+    kFastRom = kBridgePageFastRom,
+    kWatched = kBridgePageWatched,
+    kRead = kBridgePageRead,
+    kWrite = kBridgePageWrite
   };
+  using Page = BridgeBusPage;
+
+  // The whole table, for a reader that checked `current` (the run core's
+  // opcode reads inside a window).
+  const Page* table() const { return page_; }
 
   // The page of a 24-bit address as the table holds it; to be used only
   // while `current` (a page not learnt yet has no kRead or kWrite).
@@ -289,6 +295,10 @@ inline void charge_page_twice(const BusPages::Page& p) {
 }
 
 }  // namespace
+
+const BridgeBusPage* bridge_bus_pages(const CpuState* cpu) {
+  return s_bus_pages.current(cpu) ? s_bus_pages.table() : nullptr;
+}
 
 void interp_bridge_bus_reset_switches() {
   s_sw = BusSwitches{};

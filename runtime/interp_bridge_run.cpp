@@ -572,8 +572,9 @@ struct AfterSteps {
 };
 constexpr AfterSteps kAfterSteps;
 
+// `fetch_speed`: the master clocks of the opcode's read.
 __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag,
-                                                         uint32_t* result) {
+                                                         uint32_t* result, uint32_t fetch_speed) {
   CpuState* cpu = run.cpu;
   Interp816State& st = run.st;
   Snes* machine = g_snes;
@@ -584,7 +585,7 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
   uint32_t pending;
   std::memcpy(&pending, &st.irqWanted, sizeof pending);
   g_bridge->interp_bus_cycles = pending ? 0 : 1;
-  g_bridge->interp_bus_master = pending ? 0 : cpu_region_speed(pc);
+  g_bridge->interp_bus_master = pending ? 0 : fetch_speed;
   g_bridge->interp_bus_timing_active = 1;
   g_bridge->interp_wlog_pc24 = pc;
   uint16_t d_before = 0, s_before = 0;
@@ -964,7 +965,22 @@ SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_
     const SpinVerdict v = interp_spin_compare(run, pc, result);
     if (v != SpinVerdict::kGoOn) return v;
   }
-  const uint8_t op = bridge_bus_read(run.cpu, pc);
+  // The opcode from the bus's page table where the page holds it and is no
+  // watched low RAM: what the bus's read leaves (the bus detail's address,
+  // the open bus; no time, which the step charges) in line.
+  uint8_t op;
+  uint32_t speed;
+  const BridgeBusPage* pages = run.quick_pages;
+  if (pages && (pages[pc >> kBridgePageShift].flags & (kBridgePageRead | kBridgePageWatched)) == kBridgePageRead) {
+    const BridgeBusPage& p = pages[pc >> kBridgePageShift];
+    op = p.base[pc & ((1u << kBridgePageShift) - 1)];
+    recomp_bus_detail::note(uint8_t(pc >> 16), uint16_t(pc));
+    run.cpu->open_bus = op;
+    speed = (p.flags & kBridgePageFastRom) && g_memsel ? 6 : 8;
+  } else {
+    op = bridge_bus_read(run.cpu, pc);
+    speed = cpu_region_speed(pc);
+  }
   if (run.path_count < kInterpEntryPath) run.path[run.path_count++] = InterpTracePair{pc, op};
   if (__builtin_expect(run.rings, 0)) note_rings(run, pc, op);
   run.prev_pc = pc;
@@ -972,7 +988,7 @@ SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_
   run.have_prev = true;
   if (whole_step(op)) bridge_quick_level();
   if ((pc ^ run.loop.head) >> 8) run.loop.one_page = false;
-  const SpinVerdict v = execute(run, pc, op, diag, result);
+  const SpinVerdict v = execute(run, pc, op, diag, result, speed);
   if (kLoopEnds.op[op] && v == SpinVerdict::kGoOn && run.quick_until) {
     const uint32_t head = pc_of(run.st);  // backward, in the bank: a pass ends
     if (head < pc && (head >> 16) == (pc >> 16)) poll_loop_branch(run, head, run.cap);
@@ -1076,6 +1092,7 @@ void quick_open(InterpRun& run) {
   run.quick_base = now;
   quick_extend(run);
   run.quick_levelled = false;
+  run.quick_pages = bridge_bus_pages(cpu);
   for (InterpSteadyRead& r : run.steady_reads) r.until = 0;
   g_bridge_quick_close = interp_run_quick_close;
   g_bridge_quick_read_level = interp_run_quick_read_level;
@@ -1190,7 +1207,7 @@ SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
   run.have_prev = true;
 
   // The instruction.
-  return execute(run, pc, op, diag, result);
+  return execute(run, pc, op, diag, result, cpu_region_speed(pc));
 }
 
 }  // namespace
@@ -1235,6 +1252,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   run.quick_levelled = false;
   run.quick_nested_pc = false;
   run.quick_entries = nullptr;
+  run.quick_pages = nullptr;
   run.compares = 0;
   run.loop.head = kNoAddress;
   // The detectors' records are read only by the runs that use them.
