@@ -586,6 +586,12 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
   };
   const Case cases[] = {
       {"button wait", "loop: lda $4212\n bit #$01\n bne loop\n lda $4218\n bpl loop\n bra loop", true},
+      // The same from the FastROM mirror with MEMSEL on: its code reads
+      // take 6 master clocks.
+      {"button wait in FastROM",
+       " lda #$01\n sta $420D\n jml $808009\n"
+       "loop: lda $4212\n bit #$01\n bne loop\n lda $4218\n bpl loop\n bra loop",
+       true},
       {"blank edges",
        " ldx #$00\n"
        "w1: lda $4212\n and #$40\n beq w1\n"
@@ -680,7 +686,7 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
   // passes and of the blank edges' waits.
   for (uint64_t refresh_phase = 0; refresh_phase < kRefreshLineClocks; refresh_phase += 97) {
     SCOPED_TRACE(refresh_phase);
-    for (const Case& c : {cases[0], cases[2]}) {
+    for (const Case& c : {cases[0], cases[3]}) {
       SCOPED_TRACE(c.name);
       compare(c, 120000, refresh_phase);
     }
