@@ -249,7 +249,7 @@ struct BridgeBusShared {
   // bus calls for it (`bridge_quick_level` below).
   InterpRun* bridge_quick_run = nullptr;
   void (*bridge_quick_close)(InterpRun& run) = nullptr;
-  void (*bridge_quick_read_level)(InterpRun& run, bool apu_port, uint32_t address24, bool word) = nullptr;
+  uint64_t (*bridge_quick_read_level)(InterpRun& run, bool apu_port, uint32_t address24, bool word) = nullptr;
 };
 extern BridgeBusShared g_bridge_bus_state;
 inline constexpr BridgeBusShared* g_bridge_bus = &g_bridge_bus_state;
@@ -561,28 +561,65 @@ constexpr int kInterpPollSlots = 4;
 constexpr int kInterpEntryPath = 8;
 constexpr int kInterpTraceRing = 256;
 
+// The bus's table of 8 KiB pages (interp_bridge_bus.cpp): each page's first
+// byte and what the page answers without the full path (learnt the first
+// time the page is touched: kBridgePageLearnt; reads, kBridgePageRead;
+// stores, kBridgePageWrite; low RAM, whose reads move the epochs and the
+// value cache, kBridgePageWatched; FastROM, 6 master clocks while MEMSEL
+// asks for it, kBridgePageFastRom; else 8).
+struct BridgeBusPage {
+  uint8_t* base;  // the page's first byte (ROM is only read through it)
+  uint8_t flags;
+};
+constexpr int kBridgePageShift = 13;
+enum : uint8_t {
+  kBridgePageLearnt = 1,
+  kBridgePageFastRom = 2,
+  kBridgePageWatched = 4,
+  kBridgePageRead = 8,
+  kBridgePageWrite = 16,
+};
+// The table while it belongs to this record's machine, cartridge mapping
+// and work RAM (it stays so while a window is open), else null.
+const BridgeBusPage* bridge_bus_pages(const CpuState* cpu);
+
+// A register read's answer inside a window and the clock until which the
+// register keeps it; `until` 0: an empty slot.
+struct InterpSteadyRead {
+  uint32_t address;
+  uint8_t bus;  // the open bus before the read (HVBJOY's unused bits show it)
+  uint8_t value;
+  uint64_t until;
+};
+constexpr int kInterpSteadyReads = 4;
+
 // A polling loop inside a window: the pass from a backward branch's target
 // back to it, as it stood at the pass's start. When a pass ends where it
 // began with the same registers, having stored nothing and read only work
 // RAM, ROM and registers that answer the same a while longer, the passes
-// that would follow it alike are taken at once (`poll_loop_pass`,
+// that would follow it alike are taken at once (`poll_loop_take`,
 // interp_bridge_run.cpp): their time, steps and counts added, the window
 // and the reads' steadiness permitting.
 struct InterpPollLoop {
   uint32_t head;  // 0xFFFFFFFF: no pass under way
   // The pass is measured in full (the one before it at this head stored
-  // nothing, made no comparison and no progress, or the head is new); else
-  // only the head, the comparisons and the epochs are kept.
+  // nothing and made no comparison, or the head is new); else only the
+  // head, the comparisons and the epochs are kept.
   bool armed;
   bool one_page;  // every step so far in the head's 256-byte page
+  // A watched read of the pass put its address in the value cache in place
+  // of another's: the next pass may find the other's missing and count
+  // progress again, so it cannot be taken as this one.
+  bool evicted;
   // The least time a register read of the pass had before its answer could
   // change (0: a read that may change or has effects).
   uint64_t slack;
+  // The refresh pause charged inside the pass, and the bridge's step count
+  // at the step that charged it.
+  uint64_t pause, pause_steps;
   InterpStateWords regs;
-  int64_t step;
   uint32_t compares;
-  uint64_t master, cycles, bridge_steps, write_epoch, read_epoch, volatile_epoch, progress_epoch, estimate,
-      apu_estimate;
+  uint64_t master, cycles, bridge_steps, write_epoch, read_epoch, volatile_epoch, estimate, apu_estimate;
 };
 
 // One run of the core: its parameters and its run-local state. It lives on
@@ -652,6 +689,9 @@ struct InterpRun {
   // (`cpu_dispatch_entry_map`); a marked address shuts the window. Null
   // when the run hands nothing off.
   const uint64_t* quick_entries;
+  // The bus's page table, current when the window opened (null: every
+  // opcode read takes the bus's callback).
+  const BridgeBusPage* quick_pages;
   // The recent-step ring and the branch edges are kept for this run (a
   // run-core diagnostic, VELKOR_INTERP_RECENT or a write log is on).
   bool rings;
@@ -659,6 +699,11 @@ struct InterpRun {
   uint32_t compares;
   InterpPollLoop loop;
   int64_t cap;  // the step cap
+  // Register reads of the open window whose answer stays the same until a
+  // clock (`snes_read_steady_until`), by address; emptied when a window
+  // opens. A read of the same address with the same open bus before then
+  // takes the answer from here and leaves the beam for the window's end.
+  InterpSteadyRead steady_reads[kInterpSteadyReads];
 };
 
 // The run whose window is open (`g_bridge_bus->bridge_quick_run`), or null;
@@ -668,7 +713,16 @@ struct InterpRun {
 void interp_run_quick_close(InterpRun& run);
 // Polling loops' passes taken at once since interp_bridge_run_reset.
 uint64_t interp_bridge_poll_passes_taken();
-void interp_run_quick_read_level(InterpRun& run, bool apu_port, uint32_t address24, bool word);
+// The read's level (below); returns the clock until which the register
+// answers the same (0: no such clock).
+uint64_t interp_run_quick_read_level(InterpRun& run, bool apu_port, uint32_t address24, bool word);
+// A read of the pass under way answers the same until `steady`: the least
+// time left before a read's answer can change, for a polling loop.
+inline void interp_run_quick_read_slack(InterpRun& run, uint64_t steady) {
+  const uint64_t now = run.cpu->master_cycles;
+  const uint64_t slack = steady > now ? steady - now : 0;
+  if (slack < run.loop.slack) run.loop.slack = slack;
+}
 inline void bridge_quick_level() {
   if (__builtin_expect(g_bridge_bus->bridge_quick_run != nullptr, 0))
     g_bridge_bus->bridge_quick_close(*g_bridge_bus->bridge_quick_run);

@@ -145,11 +145,18 @@ inline bool tracked_address(uint8_t bank, uint16_t offset) {
          offset == 0x4016 || offset == 0x4017 || offset == 0x4212;
 }
 
+// A polling loop's pass whose read pushes another address out of the value
+// cache may make progress again next time (`InterpPollLoop::evicted`).
+inline void note_eviction() {
+  if (InterpRun* run = g_bridge_bus->bridge_quick_run) run->loop.evicted = true;
+}
+
 // The value cache: a read that differs from the last value seen at that
 // address is progress.
 inline void cache_note(uint32_t address24, uint8_t value) {
   BridgeDynamicValue& e = g_bridge->bridge_dynamic_values[(address24 ^ address24 >> 8 ^ address24 >> 16) & 63];
   if (e.valid && e.address == address24 && e.value == value) return;
+  if (e.valid && e.address != address24) note_eviction();
   e.address = address24;
   e.value = value;
   e.valid = 1;
@@ -167,14 +174,20 @@ inline void cache_note(uint32_t address24, uint8_t value) {
 // master clocks, 6 for FastROM pages while MEMSEL asks for it.
 class BusPages {
  public:
-  static constexpr int kShift = 13;
+  static constexpr int kShift = kBridgePageShift;
   static constexpr uint32_t kMask = (1u << kShift) - 1;
-  enum : uint8_t { kLearnt = 1, kFastRom = 2, kWatched = 4, kRead = 8, kWrite = 16 };
-
-  struct Page {
-    uint8_t* base;  // the page's first byte (ROM is only read through it)
-    uint8_t flags;
+  enum : uint8_t {
+    kLearnt = kBridgePageLearnt,
+    kFastRom = kBridgePageFastRom,
+    kWatched = kBridgePageWatched,
+    kRead = kBridgePageRead,
+    kWrite = kBridgePageWrite
   };
+  using Page = BridgeBusPage;
+
+  // The whole table, for a reader that checked `current` (the run core's
+  // opcode reads inside a window).
+  const Page* table() const { return page_; }
 
   // The page of a 24-bit address as the table holds it; to be used only
   // while `current` (a page not learnt yet has no kRead or kWrite).
@@ -280,6 +293,10 @@ const uint8_t* bridge_rom_ptr(const Cart* cart, uint32_t address24) {
   if (!cart) return nullptr;
   if (cart->kind == kCartLoRom || cart->kind == kCartHiRom) return s_bus.rom_pages.byte(cart, address24 & 0xFFFFFF);
   return cart_getRomPtr(const_cast<Cart*>(cart), uint8_t(address24 >> 16), uint16_t(address24));
+}
+
+const BridgeBusPage* bridge_bus_pages(const CpuState* cpu) {
+  return s_bus.bus_pages.current(cpu) ? s_bus.bus_pages.table() : nullptr;
 }
 
 void interp_bridge_bus_reset_switches() {
@@ -473,13 +490,47 @@ uint8_t read_missed(CpuState* cpu, uint32_t address24) {
 }  // namespace
 
 namespace {
+// A register read inside a window whose answer a read of the open window
+// before it gave and that stays the same until a clock still ahead: what
+// the read leaves (the slack it gives a polling loop, the epochs, the
+// register read's own notes, the open bus, the value cache) without the
+// beam, which the window's end brings level.
+inline InterpSteadyRead& steady_slot(InterpRun& run, uint16_t offset) {
+  return run.steady_reads[(offset >> 3) % kInterpSteadyReads];
+}
+
+uint8_t steady_read(CpuState* cpu, InterpRun& run, const InterpSteadyRead& r, uint8_t bank, uint16_t offset) {
+  interp_run_quick_read_slack(run, r.until);
+  g_bridge_bus->interp_volatile_read_epoch++;
+  if (!tracked_address(bank, offset)) return cpu_read8_known_register(cpu, bank, offset, r.value);
+  g_bridge->interp_continuous_read_epoch++;
+  cpu_read8_known_register(cpu, bank, offset, r.value);
+  cache_note(r.address, r.value);
+  return r.value;
+}
+
+// A register read inside a window: from the window's steady reads when it
+// holds the address's answer, else read (and kept when it stays).
+uint8_t window_register_read(CpuState* cpu, InterpRun& run, uint32_t address24, uint8_t bank, uint16_t offset) {
+  InterpSteadyRead& r = steady_slot(run, offset);
+  const uint8_t bus = cpu->open_bus;
+  if (r.address == address24 && r.bus == bus && cpu->master_cycles < r.until)
+    return steady_read(cpu, run, r, bank, offset);
+  const uint64_t until = g_bridge_bus->bridge_quick_read_level(run, apu_port(offset), address24, false);
+  g_bridge_bus->interp_volatile_read_epoch++;
+  const uint8_t value =
+      tracked_address(bank, offset) ? tracked_read(cpu, address24, bank, offset) : cpu_read8(cpu, bank, offset);
+  if (until && offset < 0x6000 && g_bridge_bus->bridge_quick_run == &run) r = InterpSteadyRead{address24, bus, value, until};
+  return value;
+}
+
 uint8_t slow_read(CpuState* cpu, uint32_t address24) {
   const uint8_t bank = uint8_t(address24 >> 16);
   const uint16_t offset = uint16_t(address24);
   charge(address24);
   if (system_bank(bank) && offset < 0x8000) {  // low RAM, registers, the $6000 window
     if (offset >= 0x2000) {
-      bridge_quick_level_for_read(apu_port(offset), address24);
+      if (InterpRun* run = g_bridge_bus->bridge_quick_run) return window_register_read(cpu, *run, address24, bank, offset);
       g_bridge_bus->interp_volatile_read_epoch++;
     }
     if (tracked_address(bank, offset)) return tracked_read(cpu, address24, bank, offset);

@@ -583,8 +583,9 @@ struct AfterSteps {
 };
 constexpr AfterSteps kAfterSteps;
 
+// `fetch_speed`: the master clocks of the opcode's read.
 __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag,
-                                                         uint32_t* result) {
+                                                         uint32_t* result, uint32_t fetch_speed) {
   CpuState* cpu = run.cpu;
   Interp816State& st = run.st;
   Snes* machine = g_snes;
@@ -595,7 +596,7 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
   uint32_t pending;
   std::memcpy(&pending, &st.irqWanted, sizeof pending);
   g_bridge->interp_bus_cycles = pending ? 0 : 1;
-  g_bridge->interp_bus_master = pending ? 0 : cpu_region_speed(pc);
+  g_bridge->interp_bus_master = pending ? 0 : fetch_speed;
   g_bridge->interp_bus_timing_active = 1;
   g_bridge->interp_wlog_pc24 = pc;
   uint16_t d_before = 0, s_before = 0;
@@ -795,9 +796,10 @@ void poll_loop_start(InterpRun& run, uint32_t head) {
   l.head = head;
   l.armed = true;
   l.one_page = true;
+  l.evicted = false;
   l.slack = ~uint64_t(0);
+  l.pause = 0;
   l.regs = interp_spin_state_words(run.st, 0, 0);
-  l.step = run.step;
   l.compares = run.compares;
   l.master = cpu->master_cycles;
   l.cycles = cpu->cycles;
@@ -805,28 +807,56 @@ void poll_loop_start(InterpRun& run, uint32_t head) {
   l.write_epoch = g_bridge->interp_bridge_write_epoch;
   l.read_epoch = g_bridge->interp_continuous_read_epoch;
   l.volatile_epoch = g_bridge_bus->interp_volatile_read_epoch;
-  l.progress_epoch = g_bridge->interp_dynamic_progress_epoch;
   l.estimate = g_main_cpu_cycles_estimate;
   l.apu_estimate = g_bridge->apu_pace_cycles_estimate;
 }
 
+// The steps of the pass just ended. The run's own count may have started
+// over inside it (progress in an until-quiescent run); the bridge's does
+// not, and inside a window the two move together.
+inline int64_t poll_loop_steps(const InterpRun& run) {
+  return int64_t(g_bridge->interp_bridge_steps - run.loop.bridge_steps);
+}
+
+// The clocks of the pass just ended without the refresh pause it held.
+inline uint64_t poll_loop_clocks(const InterpRun& run) {
+  return run.cpu->master_cycles - run.loop.master - run.loop.pause;
+}
+
+// How many passes of `clocks` each fit before `room` clocks from now have
+// gone (their last step ends short of it). One division, in 32 bits where
+// both fit.
+inline uint64_t passes_within(uint64_t room, uint64_t clocks) {
+  if (!room) return 0;
+  if ((room | clocks) >> 32 == 0) return uint32_t(room - 1) / uint32_t(clocks);
+  return (room - 1) / clocks;
+}
+
+uint64_t quick_payment(const InterpRun& run);
+void quick_extend(InterpRun& run);
+
 // How many passes like the one just ended can be taken at once: each of
 // their register reads answers as in this pass, no step of theirs reaches
 // the window's end, the step cap stays ahead; 0 when the pass is not one to
-// repeat.
+// repeat. A pass whose watched reads found new values (progress) is one to
+// repeat when none of them pushed another address out of the value cache:
+// the passes after it find every value in the cache and make none, as the
+// repeated ones do.
 uint64_t poll_loop_repeats(const InterpRun& run, uint32_t head, int64_t cap) {
   const InterpPollLoop& l = run.loop;
   const CpuState* cpu = run.cpu;
-  if (l.head != head || !l.armed || !l.one_page || l.slack == 0) return 0;
-  if (run.compares != l.compares || g_bridge->interp_bridge_write_epoch != l.write_epoch ||
-      g_bridge->interp_dynamic_progress_epoch != l.progress_epoch)
-    return 0;
+  if (l.head != head || !l.armed || !l.one_page || l.evicted || l.slack == 0) return 0;
+  if (run.compares != l.compares || g_bridge->interp_bridge_write_epoch != l.write_epoch) return 0;
   uint32_t pending;
   std::memcpy(&pending, &run.st.irqWanted, sizeof pending);
   if (pending || run.dma_hold || run.irq_hold_one || run.rings || run.path_count < kInterpEntryPath) return 0;
-  const int64_t steps = run.step - l.step;
-  const uint64_t clocks = cpu->master_cycles - l.master;
-  if (steps <= 0 || steps > 32 || clocks == 0 || cpu->master_cycles >= run.quick_until) return 0;
+  const int64_t steps = poll_loop_steps(run);
+  const uint64_t now = cpu->master_cycles;
+  const uint64_t clocks = poll_loop_clocks(run);
+  if (steps <= 0 || steps > 32 || clocks == 0 || now >= run.quick_until) return 0;
+  // A pause charged at the pass's last step would move that step's start in
+  // the passes taken; such a pass is not one to repeat.
+  if (l.pause && l.pause_steps == g_bridge->interp_bridge_steps) return 0;
   if (!(interp_spin_state_words(run.st, 0, 0) == l.regs)) return 0;
   if (run.quiescent_run) {
     // The stretch under way began inside this pass: the next passes repeat
@@ -834,29 +864,66 @@ uint64_t poll_loop_repeats(const InterpRun& run, uint32_t head, int64_t cap) {
     const InterpQuiescenceRing& q = run.quiescence;
     const uint64_t read_epoch = g_bridge->interp_continuous_read_epoch;
     if (read_epoch == l.read_epoch || !q.open || q.epoch_a != l.write_epoch || q.epoch_b != read_epoch) return 0;
-    for (uint64_t m = q.held_mask; m; m &= m - 1)
-      if (run.step - q.held_step[__builtin_ctzll(m)] >= steps) return 0;
+    for (uint64_t m = q.held_mask; m; m &= m - 1) {
+      const int64_t ago = run.step - q.held_step[__builtin_ctzll(m)];
+      if (ago < 0 || ago >= steps) return 0;
+    }
   }
-  uint64_t n = (l.slack - 1) / clocks;
-  const uint64_t window = (run.quick_until - 1 - cpu->master_cycles) / clocks;
-  if (window < n) n = window;
+  // A read of the k-th pass taken comes k passes' clocks after this pass's,
+  // and later still by this pass's pause when the read came before it.
+  const uint64_t slack = l.slack > l.pause ? l.slack - l.pause : 0;
+  const uint64_t payment = quick_payment(run);
+  const uint64_t end = payment < run.quick_limit ? payment : run.quick_limit;
+  const uint64_t stop = end < run.quick_refresh ? end : run.quick_refresh;
+  // None reaches the refresh charge (the room is the least of the limits:
+  // the passes that fit in it are the least of those that fit in each).
+  uint64_t n = passes_within(slack < stop - now ? slack : stop - now, clocks);
+  if (slack > stop - now && stop == run.quick_refresh && run.cpu == &g_cpu) {
+    // Past the refresh charge: the steps after it come a pause later, the
+    // window's end still ahead, the charge after it not reached.
+    uint64_t room = slack > kRefreshPauseClocks ? slack - kRefreshPauseClocks : 0;
+    const uint64_t to_end = end > now + kRefreshPauseClocks ? end - kRefreshPauseClocks - now : 0;
+    const uint64_t to_next = run.quick_refresh + kRefreshLineClocks - now;
+    if (to_end < room) room = to_end;
+    if (to_next < room) room = to_next;
+    const uint64_t across = passes_within(room, clocks);
+    if (across > n) n = across;
+  }
   const int64_t room = cap - 2 - run.step;
   if (room <= 0) return 0;
-  if (uint64_t(room / steps) < n) n = uint64_t(room / steps);
+  if (n * uint64_t(steps) > uint64_t(room)) n = uint64_t(room) / uint64_t(steps);
   return n;
 }
 
 // Takes `n` passes like the one just ended at once: what each would have
-// added to the clocks, the counts and the epochs, and the quiescence
+// added to the clocks, the counts and the epochs, the refresh charge that
+// falls among them (`poll_loop_repeats` lets one), and the quiescence
 // stretch's held states moved on by as many steps.
 void poll_loop_take(InterpRun& run, uint64_t n) {
   const InterpPollLoop& l = run.loop;
   CpuState* cpu = run.cpu;
-  const int64_t steps = run.step - l.step;
-  const uint64_t clocks = cpu->master_cycles - l.master;
+  const int64_t steps = poll_loop_steps(run);
+  const uint64_t clocks = poll_loop_clocks(run);
   const uint64_t cycles = cpu->cycles - l.cycles;
-  cpu->master_cycles += n * clocks;
-  cpu->block_start_master += n * clocks;
+  const uint64_t end = cpu->master_cycles + n * clocks;
+  const uint64_t last_start = cpu->block_start_master + n * clocks;
+  if (end >= run.quick_refresh) {
+    // The first step to reach the charge pays the pause and the steps after
+    // it come that much later. The charge is made at its own clock: the
+    // phase it leaves has grown to the same by the next charge or the
+    // window's end as after the step that would have made it.
+    const uint64_t due = run.quick_refresh;
+    cpu->master_cycles = due;
+    snes_refresh_charge();
+    const uint64_t pause = cpu->master_cycles - due;
+    run.quick_refresh = snes_refresh_next_charge(cpu->master_cycles);
+    cpu->master_cycles = end + pause;
+    cpu->block_start_master = last_start + (due <= last_start ? pause : 0);
+    quick_extend(run);
+  } else {
+    cpu->master_cycles = end;
+    cpu->block_start_master = last_start;
+  }
   cpu->cycles += n * cycles;
   g_bridge->interp_bridge_steps += n * (g_bridge->interp_bridge_steps - l.bridge_steps);
   g_bridge->interp_continuous_read_epoch += n * (g_bridge->interp_continuous_read_epoch - l.read_epoch);
@@ -892,9 +959,9 @@ void poll_loop_take(InterpRun& run, uint64_t n) {
 
 // After a branch or jump inside a window back to `head` in its bank: it
 // ends a polling loop's pass (the passes like it are taken at once) and
-// starts the next. A pass that stored, compared or made progress is not taken again; the
+// starts the next. A pass that stored or compared is not taken again; the
 // next pass is recorded afresh (a polling loop whose register changed its
-// answer goes on being taken once its next pass comes back clean).
+// answer is taken from the pass that saw the change).
 __attribute__((noinline)) void poll_loop_branch(InterpRun& run, uint32_t head, int64_t cap) {
   if (const uint64_t n = poll_loop_repeats(run, head, cap)) poll_loop_take(run, n);
   poll_loop_start(run, head);
@@ -909,7 +976,22 @@ SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_
     const SpinVerdict v = interp_spin_compare(run, pc, result);
     if (v != SpinVerdict::kGoOn) return v;
   }
-  const uint8_t op = bridge_bus_read(run.cpu, pc);
+  // The opcode from the bus's page table where the page holds it and is no
+  // watched low RAM: what the bus's read leaves (the bus detail's address,
+  // the open bus; no time, which the step charges) in line.
+  uint8_t op;
+  uint32_t speed;
+  const BridgeBusPage* pages = run.quick_pages;
+  if (pages && (pages[pc >> kBridgePageShift].flags & (kBridgePageRead | kBridgePageWatched)) == kBridgePageRead) {
+    const BridgeBusPage& p = pages[pc >> kBridgePageShift];
+    op = p.base[pc & ((1u << kBridgePageShift) - 1)];
+    recomp_bus_detail::note(uint8_t(pc >> 16), uint16_t(pc));
+    run.cpu->open_bus = op;
+    speed = (p.flags & kBridgePageFastRom) && g_memsel ? 6 : 8;
+  } else {
+    op = bridge_bus_read(run.cpu, pc);
+    speed = cpu_region_speed(pc);
+  }
   if (run.path_count < kInterpEntryPath) run.path[run.path_count++] = InterpTracePair{pc, op};
   if (__builtin_expect(run.rings, 0)) note_rings(run, pc, op);
   run.prev_pc = pc;
@@ -917,7 +999,7 @@ SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_
   run.have_prev = true;
   if (whole_step(op)) bridge_quick_level();
   if ((pc ^ run.loop.head) >> 8) run.loop.one_page = false;
-  const SpinVerdict v = execute(run, pc, op, diag, result);
+  const SpinVerdict v = execute(run, pc, op, diag, result, speed);
   if (kLoopEnds.op[op] && v == SpinVerdict::kGoOn && run.quick_until) {
     const uint32_t head = pc_of(run.st);  // backward, in the bank: a pass ends
     if (head < pc && (head >> 16) == (pc >> 16)) poll_loop_branch(run, head, run.cap);
@@ -927,7 +1009,7 @@ SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_
 
 // The clock at which the debt (owed up to `quick_base`) reaches the
 // payment threshold.
-inline uint64_t quick_payment(const InterpRun& run) {
+uint64_t quick_payment(const InterpRun& run) {
   const uint64_t threshold = bridge_apu_flush_threshold();
   const uint64_t owed = g_bridge->apu_pending_master;
   return owed < threshold ? run.quick_base + (threshold - owed) : run.quick_base;
@@ -945,7 +1027,8 @@ void quick_extend(InterpRun& run) {
 // A step reached `quick_until`. When only the refresh charge fell due, it is
 // charged here (the clock moves on by the pause, as after a whole step) and
 // the window goes on to the next one; otherwise the window shuts. A polling
-// loop's pass that held the pause is not one to repeat.
+// loop's pass notes the pause it held (the passes taken after it hold none
+// of their own).
 void quick_reached(InterpRun& run) {
   const uint64_t now = run.cpu->master_cycles;
   if (now < run.quick_refresh || now >= run.quick_limit || now >= quick_payment(run)) {
@@ -960,7 +1043,8 @@ void quick_reached(InterpRun& run) {
     return;
   }
   run.quick_refresh = next;
-  run.loop.armed = false;
+  run.loop.pause += after - now;
+  run.loop.pause_steps = g_bridge->interp_bridge_steps;
   quick_extend(run);
 }
 
@@ -1020,6 +1104,8 @@ void quick_open(InterpRun& run) {
   run.quick_base = now;
   quick_extend(run);
   run.quick_levelled = false;
+  run.quick_pages = bridge_bus_pages(cpu);
+  for (InterpSteadyRead& r : run.steady_reads) r.until = 0;
   g_bridge_bus->bridge_quick_close = interp_run_quick_close;
   g_bridge_bus->bridge_quick_read_level = interp_run_quick_read_level;
   g_bridge_bus->bridge_quick_run = &run;
@@ -1133,7 +1219,7 @@ SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
   run.have_prev = true;
 
   // The instruction.
-  return execute(run, pc, op, diag, result);
+  return execute(run, pc, op, diag, result, cpu_region_speed(pc));
 }
 
 }  // namespace
@@ -1178,6 +1264,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   run.quick_levelled = false;
   run.quick_nested_pc = false;
   run.quick_entries = nullptr;
+  run.quick_pages = nullptr;
   run.compares = 0;
   run.loop.head = kNoAddress;
   // The detectors' records are read only by the runs that use them.
@@ -1239,33 +1326,33 @@ void interp_run_quick_close(InterpRun& run) {
 // comes to the same); the debt too, but for an APU port, which pays it:
 // then it is owed up to here and its payment clock is worked out again once
 // the instruction is done.
-void interp_run_quick_read_level(InterpRun& run, bool apu_port, uint32_t address24, bool word) {
+uint64_t interp_run_quick_read_level(InterpRun& run, bool apu_port, uint32_t address24, bool word) {
   CpuState* cpu = run.cpu;
   sync_interp_to_cpu(&run.st, cpu);
   cpu->block_start_master = cpu->master_cycles;
   Snes* machine = g_snes;
   if (machine) snes_sync_master_clock(machine, cpu->master_cycles);
-  if (run.loop.slack) {
-    // How long this read would answer the same, for a polling loop.
-    const uint16_t offset = uint16_t(address24);
-    uint64_t steady = 0;
-    if (machine && !apu_port && !(address24 & 0x400000) && offset >= 0x2000 && offset < 0x8000 &&
-        machine->master_clock == cpu->master_cycles) {
-      steady = snes_read_steady_until(machine, offset);
-      if (word) {
-        const uint64_t high = snes_read_steady_until(machine, uint16_t(offset + 1));
-        if (high < steady) steady = high;
-      }
+  // How long this read would answer the same, for a polling loop and the
+  // window's later reads.
+  const uint16_t offset = uint16_t(address24);
+  uint64_t steady = 0;
+  if (machine && !apu_port && !(address24 & 0x400000) && offset >= 0x2000 && offset < 0x8000 &&
+      machine->master_clock == cpu->master_cycles) {
+    steady = snes_read_steady_until(machine, offset);
+    if (word && steady) {
+      const uint64_t high = snes_read_steady_until(machine, uint16_t(offset + 1));
+      if (high < steady) steady = high;
     }
-    const uint64_t slack = steady > cpu->master_cycles ? steady - cpu->master_cycles : 0;
-    if (slack < run.loop.slack) run.loop.slack = slack;
   }
+  interp_run_quick_read_slack(run, steady);
   if (apu_port) {
     bridge_apu_debt_add(cpu, cpu->master_cycles - run.quick_base);
     run.quick_base = cpu->master_cycles;
   }
   run.quick_levelled = true;
+  return steady > cpu->master_cycles ? steady : 0;
 }
+
 
 // ---------------------------------------------------------------- [SECTION] entry points
 

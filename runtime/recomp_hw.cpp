@@ -235,6 +235,13 @@ uint8_t cpu_read8_full(CpuState* s, uint8_t bank, uint16_t offset) {
   return read_byte(s, bank, offset);
 }
 
+uint8_t cpu_read8_known_register(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
+  diag_check();
+  recomp_bus_detail::note(bank, offset);
+  count_register_access(offset);
+  return s->open_bus = value;
+}
+
 uint16_t cpu_read16_full(CpuState* s, uint8_t bank, uint16_t offset) {
   diag_check();
   recomp_bus_detail::note(bank, offset);

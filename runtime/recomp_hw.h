@@ -164,6 +164,10 @@ enum : uint8_t {
 extern uint8_t g_bus_flags;
 
 uint8_t cpu_read8_full(CpuState* state, uint8_t bank, uint16_t offset);
+// What cpu_read8 of a register of a system bank ($2000-$5FFF) leaves
+// besides its answer, for a read whose answer is known (`value`): the
+// register read's notes and the open bus. Returns `value`.
+uint8_t cpu_read8_known_register(CpuState* state, uint8_t bank, uint16_t offset, uint8_t value);
 uint16_t cpu_read16_full(CpuState* state, uint8_t bank, uint16_t offset);
 void cpu_write8_full(CpuState* state, uint8_t bank, uint16_t offset, uint8_t value);
 void cpu_write16_full(CpuState* state, uint8_t bank, uint16_t offset, uint16_t value);

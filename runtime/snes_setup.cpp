@@ -63,7 +63,6 @@ void rtl_write_tier2_coverage_manifest() { Tier2CoverageWriteDefaultManifest(rtl
 // ---------------------------------------------------------------- [SECTION] refresh charge
 
 namespace {
-constexpr uint64_t kRefreshClocksPerLine = 40;
 constexpr uint64_t kLineClocks = kRefreshLineClocks;
 // A gap longer than 4097 scanlines is a jump of the clock, not time that ran.
 constexpr uint64_t kRefreshPhaseMax = 4097 * kLineClocks - 1;  // 5588307
@@ -102,7 +101,7 @@ void snes_refresh_charge() {
     if (phase > kRefreshPhaseMax) {
       phase = 0;
     } else if (phase >= kLineClocks) {
-      const uint64_t pause = phase / kLineClocks * kRefreshClocksPerLine;
+      const uint64_t pause = phase / kLineClocks * kRefreshPauseClocks;
       if (g_snes && g_snes->cart) cart_cpu_refresh(g_snes->cart, now, now + pause);
       now += pause;
       g_cpu.master_cycles = now;

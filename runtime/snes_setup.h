@@ -58,6 +58,8 @@ void snes_beam_probe_for_audio_trace(int* out_line, int* out_hpos);
 
 // Master clock up to which refresh has been charged; 0 = not started.
 extern uint64_t g_refresh_charged_upto;
+// The CPU's pause for each line of refresh (every kRefreshLineClocks).
+inline constexpr uint64_t kRefreshPauseClocks = 40;
 // The refresh charge alone (the interpreter's run core calls it per step).
 void snes_refresh_charge();
 // Time up to now is not charged (after the clock jumps forward).

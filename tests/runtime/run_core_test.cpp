@@ -495,7 +495,7 @@ MachineEnd run_until_quiescent(CpuState* s, bool whole, uint64_t deadline_after)
 // and clocks too, also when the loop switches the vertical timer IRQ on and
 // off (no hand-off while it is on; I is set, so it is never taken).
 TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
-  enum class Mode { kNoHandOff, kPortReads, kHandOff, kHandOffTimerIrq };
+  enum class Mode { kNoHandOff, kPortReads, kSteadyReads, kHandOff, kHandOffTimerIrq };
   auto program = [](Mode mode) {
     return std::string(
                " ldx #$00\n"
@@ -509,7 +509,11 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
            (mode == Mode::kHandOffTimerIrq ? " txa\n and #$20\n sta $4200\n"  // on while bit 5 of X is set
            : mode == Mode::kPortReads ? " lda $2140\n"  // an APU port: the debt is paid inside the instruction
                                         " lda $6000\n"   // the expansion window: no work RAM, no ROM
-                                      : " lda $4212\n sta $0500,x\n") +
+           // HVBJOY, the pads and HVBJOY again with another open bus (its
+           // unused bits show it; [$10] is $00:4212): the window keeps a
+           // read's answer for the same address and open bus only.
+           : mode == Mode::kSteadyReads ? " lda $4212\n sta $0500,x\n lda $4218\n sta $0580\n lda [$10]\n sta $0300,x\n"
+                                        : " lda $4212\n sta $0500,x\n") +
            " inx\n"  // $00:801E
            " cpx #$C0\n"
            " bne loop\n"
@@ -522,6 +526,9 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
     interp_bridge_set_native_handoff(handoff ? 1 : 0);
     if (handoff) cpu_select_program(kHandOffTable, sizeof kHandOffTable / sizeof kHandOffTable[0], nullptr, 0);
     g_handoffs.clear();
+    g_ram[0x10] = 0x12;
+    g_ram[0x11] = 0x42;
+    g_ram[0x12] = 0x00;
     s->flag_i = 1;
     cpu_mirrors_to_p(s);
     s->S = 0x1F00;
@@ -535,14 +542,14 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
     o.handoffs = g_handoffs;
     return o;
   };
-  for (Mode mode : {Mode::kNoHandOff, Mode::kPortReads, Mode::kHandOff, Mode::kHandOffTimerIrq}) {
+  for (Mode mode : {Mode::kNoHandOff, Mode::kPortReads, Mode::kSteadyReads, Mode::kHandOff, Mode::kHandOffTimerIrq}) {
     for (uint64_t deadline_after : {5000ull, 37000ull, 400000ull}) {
       SCOPED_TRACE(deadline_after);
       SCOPED_TRACE(int(mode));
       const Outcome whole = run(true, mode, deadline_after);
       const Outcome quick = run(false, mode, deadline_after);
       EXPECT_GT(whole.steps, 100u);
-      if (mode == Mode::kNoHandOff || mode == Mode::kPortReads) {
+      if (mode == Mode::kNoHandOff || mode == Mode::kPortReads || mode == Mode::kSteadyReads) {
         EXPECT_TRUE(whole.handoffs.empty());
       } else {
         EXPECT_GT(whole.handoffs.size(), 10u);
@@ -579,14 +586,31 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
   };
   const Case cases[] = {
       {"button wait", "loop: lda $4212\n bit #$01\n bne loop\n lda $4218\n bpl loop\n bra loop", true},
+      // The same from the FastROM mirror with MEMSEL on: its code reads
+      // take 6 master clocks.
+      {"button wait in FastROM",
+       " lda #$01\n sta $420D\n jml $808009\n"
+       "loop: lda $4212\n bit #$01\n bne loop\n lda $4218\n bpl loop\n bra loop",
+       true},
       {"blank edges",
        " ldx #$00\n"
        "w1: lda $4212\n and #$40\n beq w1\n"
        "w2: lda $4212\n and #$41\n bne w2\n"
        " inx\n stx $0300\n lda $4219\n sta $0301\n bra w1",
        true},
+      // The same waits keeping the beam's H position at every exit: a pass
+      // taken too many or too few moves one.
+      {"blank edges, H at each exit",
+       " ldx #$00\n"
+       "w1: lda $4212\n and #$40\n beq w1\n"
+       "w2: lda $4212\n and #$41\n bne w2\n"
+       " lda $2137\n lda $213C\n sta $0310,x\n inx\n bra w1",
+       true},
       {"vertical blank", "loop: bit $4212\n bpl loop\n inc $0302\nw: bit $4212\n bmi w\n bra loop", true},
       {"low-RAM flag", "loop: lda $0210\n beq loop\n bra loop", true},
+      // $0210 and $0250 share a slot of the value cache: every pass puts
+      // each in the other's place, so every pass makes progress.
+      {"low-RAM flags in one cache slot", "loop: lda $0210\n ora $0250\n beq loop\n bra loop", false},
       {"bank $7E flag", "loop: lda $7E0210\n beq loop\n bra loop", false},
       // HDMA on channel 0 from the middle of a frame: its lines' HDMA points
       // stop the windows, the lines before and after it do not.
@@ -601,7 +625,7 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
     std::vector<uint8_t> ram;
     bool operator==(const Result&) const = default;
   };
-  auto run = [&](const Case& c, bool whole, uint64_t deadline_after) {
+  auto run = [&](const Case& c, bool whole, uint64_t deadline_after, uint64_t refresh_phase) {
     if (c.table) boot_with({{0x008000, c.code}, {0x00A000, c.table}});
     else boot_with({{0x008000, c.code}});
     interp_bridge_set_native_handoff(0);
@@ -611,7 +635,7 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
     s->S = 0x1F00;
     cpu_write8(s, 0, 0x4200, 0x01);  // the automatic read on, no NMI
     g_bridge->apu_pending_master = 700;
-    snes_refresh_state_set(900, s->master_cycles);
+    snes_refresh_state_set(refresh_phase, s->master_cycles);
     const uint64_t insns = interp816_insns_total(), interp_cycles = interp816_cycles_total();
     const uint64_t estimate = g_main_cpu_cycles_estimate;
     const uint64_t taken = interp_bridge_poll_passes_taken();
@@ -636,21 +660,35 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
     }
     return o;
   };
+  auto compare = [&](const Case& c, uint64_t deadline_after, uint64_t refresh_phase) {
+    const Result whole = run(c, true, deadline_after, refresh_phase);
+    const Result quick = run(c, false, deadline_after, refresh_phase);
+    if (c.taken) {
+      EXPECT_GT(whole.bridge_steps, 100u);
+    }
+    EXPECT_EQ(whole.master, quick.master);
+    EXPECT_EQ(whole.bridge_steps, quick.bridge_steps);
+    EXPECT_EQ(whole.insns, quick.insns);
+    EXPECT_EQ(whole.read_epoch, quick.read_epoch);
+    EXPECT_EQ(whole.progress_epoch, quick.progress_epoch);
+    EXPECT_EQ(whole.resume, quick.resume);
+    EXPECT_TRUE(whole == quick);
+  };
   for (const Case& c : cases) {
     for (uint64_t deadline_after : {5000ull, 37000ull, 400000ull, 800000ull}) {
       SCOPED_TRACE(deadline_after);
       SCOPED_TRACE(c.name);
-      const Result whole = run(c, true, deadline_after);
-      const Result quick = run(c, false, deadline_after);
-      if (c.taken) {
-        EXPECT_GT(whole.bridge_steps, 100u);
-      }
-      EXPECT_EQ(whole.master, quick.master);
-      EXPECT_EQ(whole.bridge_steps, quick.bridge_steps);
-      EXPECT_EQ(whole.insns, quick.insns);
-      EXPECT_EQ(whole.read_epoch, quick.read_epoch);
-      EXPECT_EQ(whole.resume, quick.resume);
-      EXPECT_TRUE(whole == quick);
+      compare(c, deadline_after, 900);
+    }
+  }
+  // Passes are taken across the refresh charge, and a pass that held its
+  // pause is repeated without it: the charge falls at every point of the
+  // passes and of the blank edges' waits.
+  for (uint64_t refresh_phase = 0; refresh_phase < kRefreshLineClocks; refresh_phase += 97) {
+    SCOPED_TRACE(refresh_phase);
+    for (const Case& c : {cases[0], cases[3]}) {
+      SCOPED_TRACE(c.name);
+      compare(c, 120000, refresh_phase);
     }
   }
 }
