@@ -67,6 +67,7 @@
 //   [SECTION] families
 //   [SECTION] macros
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -185,20 +186,24 @@ inline void kit_native_handoff(bool on) { interp_bridge_set_native_handoff(on ? 
 }
 
 // The next event of the block headers (common_cpu_infra.h), armed from the
-// refresh state: the clocks until the next refresh line falls due; none
-// while refresh has not started or the deadline's diagnostics look at every
-// block.
+// refresh state and the scheduler's deadline: the clocks until the next
+// refresh line falls due or the deadline (0: none) is reached, whichever
+// comes first; none while refresh has not started or the deadline's
+// diagnostics look at every block. Whoever sets the deadline sets the span
+// to 0 (interp_bridge_set_master_deadline), so that the next header arms
+// it again.
 inline void kit_next_event_arm() {
   const uint64_t upto = g_refresh_charged_upto;
   const uint64_t phase = g_refresh_phase;
+  uint64_t span = upto != 0 && phase < kRefreshLineClocks && !g_deadline_diag ? kRefreshLineClocks - phase : 0;
+  if (const uint64_t deadline = g_bridge->lle_master_deadline) span = deadline > upto ? std::min(span, deadline - upto) : 0;
   g_kit_next_event.base = upto;
-  g_kit_next_event.span = upto != 0 && phase < kRefreshLineClocks && !g_deadline_diag ? kRefreshLineClocks - phase : 0;
+  g_kit_next_event.span = span;
 }
 // Whether a block header takes the event step: its clock outside the next
-// event's span, or the scheduler's deadline (0: none) reached.
+// event's span (past it, or moved back before its start).
 [[gnu::always_inline]] inline bool kit_next_event_due(const CpuState* s) {
-  const uint64_t now = s->master_cycles;
-  return (now - g_kit_next_event.base >= g_kit_next_event.span) | (now - 1 >= g_bridge->lle_master_deadline - 1);
+  return s->master_cycles - g_kit_next_event.base >= g_kit_next_event.span;
 }
 
 // A block's charge, as KIT_BLOCK books it.
