@@ -8,6 +8,7 @@
 //   [SECTION] reads
 //   [SECTION] writes
 //   [SECTION] paced forms
+//   [SECTION] the checking build
 //   [SECTION] write logs
 //   [SECTION] machine helpers
 #include "runtime/recomp_hw.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 // ---------------------------------------------------------------- [SECTION] seam and state
 
@@ -402,6 +404,132 @@ void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t
   charge(s, "w16", bank, offset, word_speed(bank, offset));
   cpu_write16_full(s, bank, offset, value);
 }
+
+// ---------------------------------------------------------------- [SECTION] the checking build
+
+#ifdef KIT_CHECK_ACCESSES
+namespace kit_access_check {
+namespace {
+// The state an access may move, kept to be put back after the plain way.
+struct Kept {
+  uint64_t master;
+  uint8_t open_bus;
+  uint32_t bus_addr;
+  explicit Kept(const CpuState* s) : master(s->master_cycles), open_bus(s->open_bus), bus_addr(*g_recomp_bus.cpu_bus_addr) {}
+  Plain put_back(CpuState* s, uint32_t value) const {
+    const Plain p{value, s->master_cycles, s->open_bus};
+    s->master_cycles = master;
+    s->open_bus = open_bus;
+    *g_recomp_bus.cpu_bus_addr = bus_addr;
+    return p;
+  }
+};
+uint8_t& ram_at(CpuState* s, uint8_t bank, uint16_t offset) {
+  const int32_t i = recomp_bus_detail::wram8(bank, offset);
+  if (i < 0) {
+    std::fprintf(stderr, "[kit] a short way took $%02X:%04X for work RAM\n", bank, offset);
+    std::abort();
+  }
+  return s->ram[i];
+}
+}  // namespace
+
+uint32_t peek(const CpuState* s, uint8_t bank, uint16_t offset, int n) {
+  uint32_t v = 0;
+  for (int k = 0; k < n; k++) v |= uint32_t(ram_at(const_cast<CpuState*>(s), bank, uint16_t(offset + k))) << 8 * k;
+  return v;
+}
+
+Plain read8(CpuState* s, uint8_t bank, uint16_t offset, int bus) {
+  const Kept kept(s);
+  if (bus >= 0) s->open_bus = uint8_t(bus);
+  const uint8_t v = cpu_read8_paced_full(s, bank, offset);
+  return kept.put_back(s, v);
+}
+Plain read16(CpuState* s, uint8_t bank, uint16_t offset, int bus) {
+  const Kept kept(s);
+  if (bus >= 0) s->open_bus = uint8_t(bus);
+  const uint16_t v = cpu_read16_paced_full(s, bank, offset);
+  return kept.put_back(s, v);
+}
+Plain write8(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
+  const Kept kept(s);
+  uint8_t& slot = ram_at(s, bank, offset);
+  const uint8_t old = slot;
+  cpu_write8_paced_full(s, bank, offset, value);
+  const Plain p = kept.put_back(s, slot);
+  slot = old;
+  return p;
+}
+Plain write16(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  const Kept kept(s);
+  uint8_t& lo = ram_at(s, bank, offset);
+  uint8_t& hi = ram_at(s, bank, uint16_t(offset + 1));
+  const uint8_t old_lo = lo, old_hi = hi;
+  cpu_write16_paced_full(s, bank, offset, value);
+  const Plain p = kept.put_back(s, uint32_t(lo | hi << 8));
+  lo = old_lo;
+  hi = old_hi;
+  return p;
+}
+
+Plain rom_read(CpuState* s, uint8_t bank, uint16_t offset, int n) {
+  const Kept kept(s);
+  s->master_cycles += n == 1 ? region_speed(bank, offset) : word_speed(bank, offset);
+  const uint16_t v = n == 1 ? cpu_read8_full(s, bank, offset) : cpu_read16_full(s, bank, offset);
+  return kept.put_back(s, v);
+}
+
+Plain pushes(CpuState* s, uint16_t sp, uint32_t value, int n) {
+  const Kept kept(s);
+  const uint16_t low = uint16_t(sp - (n - 1));
+  const uint32_t old = peek(s, 0, low, n);
+  for (int k = n - 1; k >= 0; k--) cpu_write8_paced_full(s, 0, uint16_t(low + k), uint8_t(value >> 8 * k));
+  const Plain p = kept.put_back(s, peek(s, 0, low, n));
+  for (int k = 0; k < n; k++) ram_at(s, 0, uint16_t(low + k)) = uint8_t(old >> 8 * k);
+  return p;
+}
+Plain pulls(CpuState* s, uint16_t sp, int n) {
+  const Kept kept(s);
+  uint32_t v = 0;
+  for (int k = 0; k < n; k++) v |= uint32_t(cpu_read8_paced_full(s, 0, uint16_t(sp + 1 + k))) << 8 * k;
+  return kept.put_back(s, v);
+}
+
+uint32_t run_digest(const CpuState* s, uint8_t bank, uint16_t offset, uint32_t n, int step, uint16_t mask) {
+  uint32_t h = 2166136261u;
+  for (uint32_t k = 0; k < n; k++)
+    h = (h ^ ram_at(const_cast<CpuState*>(s), bank, uint16_t((offset + step * int(k)) & mask))) * 16777619u;
+  return h;
+}
+Plain move_run(CpuState* s, uint8_t dst, uint16_t y, uint8_t src, uint16_t x, uint32_t n, int step, uint16_t mask,
+               uint32_t fetch) {
+  const Kept kept(s);
+  std::vector<uint8_t> old(n);
+  for (uint32_t k = 0; k < n; k++) old[k] = ram_at(s, dst, uint16_t((y + step * int(k)) & mask));
+  for (uint32_t k = 0; k < n; k++) {
+    const uint8_t v = cpu_read8_paced_full(s, src, uint16_t((x + step * int(k)) & mask));
+    cpu_write8_paced_full(s, dst, uint16_t((y + step * int(k)) & mask), v);
+    s->master_cycles += fetch + 12;
+  }
+  const Plain p = kept.put_back(s, run_digest(s, dst, y, n, step, mask));
+  for (uint32_t k = 0; k < n; k++) ram_at(s, dst, uint16_t((y + step * int(k)) & mask)) = old[k];
+  return p;
+}
+
+void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, const Plain& plain, uint32_t value) {
+  if (plain.value == value && plain.master == s->master_cycles && plain.open_bus == s->open_bus) return;
+  std::fprintf(stderr,
+               "[kit] %s at $%02X:%04X: the short way left value $%X, master clock %llu, open bus $%02X; the plain "
+               "way $%X, %llu, $%02X: %s\n",
+               what, bank, offset, value, static_cast<unsigned long long>(s->master_cycles), s->open_bus, plain.value,
+               static_cast<unsigned long long>(plain.master), plain.open_bus,
+               g_last_recomp_func ? g_last_recomp_func : "?");
+  std::fflush(stderr);
+  std::abort();
+}
+}  // namespace kit_access_check
+#endif
 
 // ---------------------------------------------------------------- [SECTION] write logs
 

@@ -438,6 +438,7 @@ class Routine : public kit::GuestOps {
   [[gnu::always_inline]] void push_return(uint32_t v, int n) {
     const uint16_t sp = s->S;
     if (__builtin_expect(!s->e && sp >= n - 1 && sp < 0x2000 && !g_bus_flags, 1)) {
+      KIT_ACCESS_PLAIN(pushes(s, sp, v, n));
       uint8_t* slot = s->ram + (sp - (n - 1));
       if (n == 3) slot[2] = uint8_t(v >> 16);
       slot[1] = uint8_t(v >> 8);
@@ -445,6 +446,7 @@ class Routine : public kit::GuestOps {
       s->master_cycles += 8 * uint32_t(n);
       recomp_bus_detail::note(0, uint16_t(sp - (n - 1)));
       s->open_bus = uint8_t(v);
+      KIT_ACCESS_SAME("call push", 0, uint16_t(sp - (n - 1)), kit_access_check::peek(s, 0, uint16_t(sp - (n - 1)), n));
       s->S = uint16_t(sp - n);
       return;
     }
@@ -481,10 +483,12 @@ class Routine : public kit::GuestOps {
       const uint8_t* slot = s->ram + f;
       const uint32_t bank = n == 3 ? slot[3] : s->PB;
       if (__builtin_expect((bank << 16 | uint16_t((slot[2] << 8 | slot[1]) + 1)) == expect, 1)) {
+        KIT_ACCESS_PLAIN(pulls(s, f, n));
         s->S = uint16_t(f + n);
         s->master_cycles += 8 * uint32_t(n);
         recomp_bus_detail::note(0, uint16_t(f + n));
         s->open_bus = slot[n];
+        KIT_ACCESS_SAME("return pull", 0, uint16_t(f + 1), kit_access_check::peek(s, 0, uint16_t(f + 1), n));
         RecompStackPop();
         return 0;
       }
