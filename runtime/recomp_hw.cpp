@@ -13,6 +13,8 @@
 //   [SECTION] machine helpers
 #include "runtime/recomp_hw.h"
 
+#include "runtime/recomp_kit.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,10 +55,12 @@ BusSide s_bus;
 uint8_t null_cart_read(void*, uint8_t, uint16_t) { return 0; }
 void null_cart_write(void*, uint8_t, uint16_t, uint8_t) {}
 const uint8_t* null_cart_rom_ptr(void*, uint8_t, uint16_t) { return nullptr; }
+
+const uint32_t kNoMappingGeneration = 0;
 }  // namespace
 
-RecompBusBackend g_recomp_bus = {nullptr, nullptr, kBoardNone, &s_bus.addr_sink, null_cart_read,
-                                 null_cart_write, null_cart_rom_ptr, nullptr, 0, nullptr, nullptr, nullptr};
+RecompBusBackend g_recomp_bus = {nullptr, nullptr, kBoardNone, &s_bus.addr_sink, null_cart_read, null_cart_write,
+                                 null_cart_rom_ptr, nullptr, 0, nullptr, nullptr, nullptr, &kNoMappingGeneration};
 uint8_t g_bus_flags = kBusDiagUnread;
 StageWindowStoreHook g_stage_window_store_hook;
 
@@ -68,6 +72,7 @@ void cpu_bus_connect(const RecompBusBackend* backend) {
   if (!b.cart_read) b.cart_read = null_cart_read;
   if (!b.cart_write) b.cart_write = null_cart_write;
   if (!b.cart_rom_ptr) b.cart_rom_ptr = null_cart_rom_ptr;
+  if (!b.mapping_generation) b.mapping_generation = &kNoMappingGeneration;
   g_recomp_bus = b;
   if (b.board == kBoardSa1) g_bus_flags |= kBusNoteAddr;
   else g_bus_flags &= uint8_t(~kBusNoteAddr);
@@ -378,10 +383,82 @@ uint8_t read_hvbjoy_at_block_start(CpuState* s, uint8_t bank, uint16_t offset) {
   s->master_cycles = now;
   return value;
 }
+
+// Plain ROM by 4 KiB pages, for native code's reads on the LoROM and HiROM
+// boards: the host address of a page ($8000-$FFFF outside banks $7E/$7F)
+// that the cartridge maps to one run of ROM bytes, learnt on the first read
+// there; null while not learnt, and kept for one cartridge and mapping
+// generation (RecompBusBackend::mapping_generation). A read there is what the full
+// path makes of it - the region's time, the bus address, the open bus -
+// without asking the cartridge.
+class RomPages {
+ public:
+  const uint8_t* byte(uint8_t bank, uint16_t offset) {
+    if (__builtin_expect(g_recomp_bus.cart != cart_ || *g_recomp_bus.mapping_generation != generation_, 0)) start_over();
+    const uint32_t page = uint32_t(bank) << 4 | offset >> 12;
+    const uint8_t* p = page_[page];
+    if (__builtin_expect(!p, 0)) {
+      if (!plain_rom(bank, offset) || learnt_[page]) return nullptr;
+      learnt_[page] = true;
+      p = page_[page] = learn(bank, offset);
+      if (!p) return nullptr;
+    }
+    return p + (offset & 0xFFF);
+  }
+
+ private:
+  static bool plain_rom(uint8_t bank, uint16_t offset) {
+    const uint8_t board = g_recomp_bus.board;
+    return (board == kBoardLoRom || board == kBoardHiRom) && offset >= 0x8000 && (bank & 0xFE) != 0x7E;
+  }
+  // The page's bytes in a row as the cartridge maps them, where the bus
+  // reads the byte at hand (RomPtr) from the same place.
+  static const uint8_t* learn(uint8_t bank, uint16_t offset) {
+    const uint16_t first = uint16_t(offset & 0xF000);
+    const uint8_t* base = g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, bank, first);
+    if (!base || RomPtr(uint32_t(bank) << 16 | offset) != base + (offset - first)) return nullptr;
+    for (uint32_t i = 1; i < 0x1000; i++)
+      if (g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, bank, uint16_t(first + i)) != base + i) return nullptr;
+    return base;
+  }
+  void start_over() {
+    cart_ = g_recomp_bus.cart;
+    generation_ = *g_recomp_bus.mapping_generation;
+    std::memset(page_, 0, sizeof page_);
+    std::memset(learnt_, 0, sizeof learnt_);
+  }
+  const void* cart_ = nullptr;
+  uint32_t generation_ = 0;
+  const uint8_t* page_[1u << 12] = {};
+  bool learnt_[1u << 12] = {};
+};
+RomPages s_rom_pages;
 }  // namespace
+
+const uint8_t* cpu_rom_page_byte(uint8_t bank, uint16_t offset) { return s_rom_pages.byte(bank, offset); }
+
+namespace {
+}  // namespace
+
+#ifdef KIT_CHECK_ACCESSES
+namespace kit_access_check {
+// The cartridge's way of a ROM read that the page table answers.
+Plain rom_read(CpuState* s, uint8_t bank, uint16_t offset, int n);
+}  // namespace kit_access_check
+#endif
 
 uint8_t cpu_read8_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
   diag_check();
+  if (!(g_bus_flags & kBusNativeSlowRead)) {
+    if (const uint8_t* p = s_rom_pages.byte(bank, offset)) {
+      KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 1));
+      s->master_cycles += region_speed(bank, offset);
+      recomp_bus_detail::note(bank, offset);
+      s->open_bus = *p;
+      KIT_ACCESS_SAME("ROM read8", bank, offset, *p);
+      return *p;
+    }
+  }
   charge(s, "r8", bank, offset, region_speed(bank, offset));
   if (offset == 0x4212 && system_bank(bank)) return read_hvbjoy_at_block_start(s, bank, offset);
   return cpu_read8_full(s, bank, offset);
@@ -389,6 +466,16 @@ uint8_t cpu_read8_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
 
 uint16_t cpu_read16_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
   diag_check();
+  if (!(g_bus_flags & kBusNativeSlowRead) && (offset & 0xFFF) != 0xFFF) {
+    if (const uint8_t* p = s_rom_pages.byte(bank, offset)) {
+      KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 2));
+      s->master_cycles += 2 * region_speed(bank, offset);
+      recomp_bus_detail::note(bank, offset);
+      s->open_bus = p[1];
+      KIT_ACCESS_SAME("ROM read16", bank, offset, uint32_t(p[0] | p[1] << 8));
+      return uint16_t(p[0] | p[1] << 8);
+    }
+  }
   charge(s, "r16", bank, offset, word_speed(bank, offset));
   return cpu_read16_full(s, bank, offset);
 }
