@@ -206,6 +206,33 @@ inline void kit_next_event_arm() {
   return s->master_cycles - g_kit_next_event.base >= g_kit_next_event.span;
 }
 
+// The event step of a block header (and of a block move between two
+// bytes): the watchdog and refresh step, the deadline poll, the next event
+// armed again. True when the scheduler's deadline is reached (the coming
+// unwind marked as a deadline unwind): the caller yields there.
+inline bool kit_event_step(CpuState* s) {
+  kit_block_watch();
+  const bool deadline = kit_deadline_reached(s);
+  kit_next_event_arm();
+  return deadline;
+}
+
+// MVN (up: X and Y count up) or MVP (down) with the banks dst and src, at
+// PB:site, as the interpreter runs it: A + 1 bytes, each one step of its
+// own - the byte read from src:X and stored at dst:Y, the instruction's
+// three bytes fetched again and two internal cycles (7 cycles), X and Y
+// moved on (8-bit indexes wrap at $FF), A counted down; DB becomes dst.
+// Between two bytes the block header's event step runs where the next
+// event falls due; a deadline reached there stops the move with the
+// registers as the bytes moved so far leave them, PC on the instruction:
+// false, and the caller yields at PB:site (kit_yield_at), from where the
+// rest runs. Runs of bytes from work RAM or plain ROM into work RAM are
+// copied at once, their time added per byte as the bus would (the bus
+// address and open bus left as the last byte's accesses leave them); any
+// other byte, and every byte while a bus diagnostic watches, goes through
+// the paced bus. True after the last byte (A = $FFFF).
+bool kit_block_move(CpuState* s, uint8_t dst, uint8_t src, bool up, uint16_t site);
+
 // A block's charge, as KIT_BLOCK books it.
 struct KitFigures {
   uint32_t cycles;
@@ -304,12 +331,7 @@ class Routine : public kit::GuestOps {
   }
   // A header's event step: what every header did before the next event
   // stood in front of it, then the next event armed again.
-  [[gnu::noinline]] RoutineResult block_event(uint16_t addr) {
-    kit_block_watch();
-    const bool deadline = kit_deadline_reached(s);
-    kit_next_event_arm();
-    return deadline ? yield(addr) : 0;
-  }
+  [[gnu::noinline]] RoutineResult block_event(uint16_t addr) { return kit_event_step(s) ? yield(addr) : 0; }
   [[gnu::noinline, gnu::cold]] RoutineResult yield(uint16_t addr) {
     return kit_yield_at(s, uint32_t(s->PB) << 16 | addr);
   }
@@ -604,18 +626,19 @@ inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, Ro
   return body(k, entry);
 }
 
-// An entry whose whole routine is one native step (a work-RAM stub that
-// stands for one instruction): shadow frame, the tail-call context dropped
-// (the step inherits nothing), the watchdog, the step. No deadline poll.
-inline RoutineResult kit_enter_step(CpuState* s, const char* name, RecompFunc step) {
+// An entry whose routine is one native step and its return (a work-RAM
+// stub that stands for an instruction and an RTL): shadow frame, the
+// tail-call context dropped (the step inherits nothing), the watchdog, the
+// step on the routine's frame as the caller left it. No deadline poll. The
+// step leaves as a body does (k.rtl, k.leave).
+inline RoutineResult kit_enter_step(CpuState* s, const char* name, RoutineResult (*step)(Routine& k)) {
   g_last_recomp_func = name;
   RecompStackPush(name);
   cpu_dbg_funcname(name);
   cpu_take_tailcall_return_context(nullptr, nullptr);
   WatchdogCheck();
-  const RoutineResult r = step(s);
-  RecompStackPop();
-  return r;
+  Routine k(s);
+  return step(k);
 }
 
 // An interrupt entry: the body runs in interrupt context, with the
