@@ -178,7 +178,7 @@ void cpu_write16_paced_full(CpuState* state, uint8_t bank, uint16_t offset, uint
 
 namespace recomp_bus_detail {
 // Work-RAM index of a byte access, or -1 when the address is not work RAM.
-inline int32_t wram8(uint8_t bank, uint16_t offset) {
+[[gnu::always_inline]] inline int32_t wram8(uint8_t bank, uint16_t offset) {
   if ((bank & 0xFE) == 0x7E) return int32_t((bank & 1) << 16 | offset);
   if (!(bank & 0x40) && offset < 0x2000) return offset;
   return -1;
@@ -186,7 +186,7 @@ inline int32_t wram8(uint8_t bank, uint16_t offset) {
 // The same for a word whose two bytes both lie in the same 64 KB of work RAM
 // (not at $FFFF of banks $7E/$7F, where the word wraps, nor at $1FFF of the
 // low-RAM mirror, whose high byte is a register).
-inline int32_t wram16(uint8_t bank, uint16_t offset) {
+[[gnu::always_inline]] inline int32_t wram16(uint8_t bank, uint16_t offset) {
   if ((bank & 0xFE) == 0x7E && offset != 0xFFFF) return int32_t((bank & 1) << 16 | offset);
   if (!(bank & 0x40) && offset < 0x1FFF) return offset;
   return -1;

@@ -350,16 +350,22 @@ class Routine : public kit::GuestOps {
   }
 
   // -------- calls
-  RoutineResult jsr(uint16_t site, const RoutineVariants& callee) { return jsr(site, uint16_t(callee.addr24), callee); }
-  RoutineResult jsr(uint16_t site, uint16_t target, const RoutineVariants& callee) {
+  // In line at the call site (GCC left them out of line in the long
+  // bodies, a call per call); the interpreter's way stays out of line.
+  [[gnu::always_inline]] RoutineResult jsr(uint16_t site, const RoutineVariants& callee) {
+    return jsr(site, uint16_t(callee.addr24), callee);
+  }
+  [[gnu::always_inline]] RoutineResult jsr(uint16_t site, uint16_t target, const RoutineVariants& callee) {
     push_return(uint16_t(site + 2), 2);
     s->host_return_valid = 2;
     if (RecompFunc f = callee.pick(s)) return f(s);
     const uint32_t bank = uint32_t(s->PB) << 16;
     return kit_call_interp(s, bank | target, bank | site, 2);
   }
-  RoutineResult jsl(uint16_t site, const RoutineVariants& callee) { return jsl(site, callee.addr24, callee); }
-  RoutineResult jsl(uint16_t site, uint32_t target24, const RoutineVariants& callee) {
+  [[gnu::always_inline]] RoutineResult jsl(uint16_t site, const RoutineVariants& callee) {
+    return jsl(site, callee.addr24, callee);
+  }
+  [[gnu::always_inline]] RoutineResult jsl(uint16_t site, uint32_t target24, const RoutineVariants& callee) {
     const uint8_t pb = s->PB;
     push_return(uint32_t(pb) << 16 | uint16_t(site + 3), 3);
     s->host_return_valid = 3;
@@ -444,8 +450,8 @@ class Routine : public kit::GuestOps {
   RoutineResult interrupt_to_interpreter(uint32_t start24);
 
   // -------- returns
-  RoutineResult rts(uint16_t site) { return ret(site, 2); }
-  RoutineResult rtl(uint16_t site) { return ret(site, 3); }
+  [[gnu::always_inline]] RoutineResult rts(uint16_t site) { return ret(site, 2); }
+  [[gnu::always_inline]] RoutineResult rtl(uint16_t site) { return ret(site, 3); }
   RoutineResult rti() {
     set_p(pull8());
     s->S = s->e ? uint16_t(0x0100 | ((s->S + 2) & 0xFF)) : uint16_t(s->S + 3);
@@ -494,12 +500,12 @@ class Routine : public kit::GuestOps {
   }
 
   // The return ladder of RTS (n = 2) and RTL (n = 3): the common case (this
-  // routine's own frame, back to where it was called from) inline, the rest
-  // out of line.
+  // routine's own frame, back to where it was called from) in line at the
+  // return, the rest out of line.
   // The common case reads the slots directly while the stack is low work
   // RAM in native mode and no bus diagnostics watch, booking the pulls as
   // the bus would (clocks, bus address, open bus).
-  RoutineResult ret(uint16_t site, int n) {
+  [[gnu::always_inline]] RoutineResult ret(uint16_t site, int n) {
     const uint16_t f = s->S;
     if (__builtin_expect(kind == n && f == entry_s && !s->e && f + n < 0x2000 && !(g_bus_flags & kBusSlowRead), 1)) {
       const uint8_t* slot = s->ram + f;
@@ -515,6 +521,10 @@ class Routine : public kit::GuestOps {
         return 0;
       }
     }
+    return ret_pulled(site, n, f);
+  }
+  // The return address pulled through the bus.
+  [[gnu::noinline]] RoutineResult ret_pulled(uint16_t site, int n, uint16_t f) {
     const uint8_t lo = pull8();
     const uint8_t hi = pull8();
     const uint32_t bank = n == 3 ? pull8() : s->PB;
