@@ -1,6 +1,7 @@
 // Bytes per second of the two decompressors, native and in the interpreter
 // on the same bytes: Decomp_ToRam on a 16 KB resource, Decomp_ToVram on a
-// 7 KB one (random streams of the test writer, tests/support/packed_stream.h).
+// 7 KB one (random streams of the test writer, tests/support/packed_stream.h),
+// and the tests' plain C++ reader on the 16 KB one.
 // And the work-RAM decompression taken up after a yield near its start (its
 // tables about to be built): the bank $01 resume row $B93D natively (PB $81,
 // as the mirror rule runs it, entered from an interpreter run as the dispatch
@@ -93,6 +94,24 @@ void BM_DecompToRamNative(benchmark::State& state) { to_ram(state, true); }
 void BM_DecompToRamInterpreted(benchmark::State& state) { to_ram(state, false); }
 BENCHMARK(BM_DecompToRamNative);
 BENCHMARK(BM_DecompToRamInterpreted);
+
+// The tests' plain C++ reader (packed::unpack) of the same 16 KB stream,
+// reading the image's bytes: what the native decompressor is measured
+// against.
+void BM_DecompToRamPlainDecoder(benchmark::State& state) {
+  setup(16384);
+  const auto read = [](uint32_t a) { return g_image[lorom(a)]; };
+  if (packed::unpack(read, kSource, packed::kStandardBases).output != g_expected) {
+    state.SkipWithError("the plain reader unpacks something else");
+    return;
+  }
+  for (auto _ : state) {
+    packed::Unpacked u = packed::unpack(read, kSource, packed::kStandardBases);
+    benchmark::DoNotOptimize(u.output.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations() * g_out));
+}
+BENCHMARK(BM_DecompToRamPlainDecoder);
 
 void to_vram(benchmark::State& state, bool native) {
   game_bench::run_side(

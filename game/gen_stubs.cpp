@@ -29,36 +29,24 @@ RoutineResult run_foreign_stub(CpuState* s) {
   return kit_dispatch_interp(s, kStub24);
 }
 
-}  // namespace
-
-RoutineResult HleRamBlockMove(CpuState* s) {
+// The move, then the RTL: called natively by a JSL the frame is the caller's
+// and the return books its pulls; entered any other way (a hand-off at the
+// stub, where a yield inside the move goes on) the return ladder takes it.
+RoutineResult HleRamBlockMove(Routine& k) {
+  CpuState* s = k.s;
   const uint8_t* stub = s->ram + RamMvnStub;
-  if (stub[0] != kMvnOpcode || stub[3] != kRtlOpcode) return run_foreign_stub(s);
+  if (stub[0] != kMvnOpcode || stub[3] != kRtlOpcode) return k.leave(run_foreign_stub(s));
 
-  const uint8_t dst_bank = stub[1];
-  const uint8_t src_bank = stub[2];
-  const uint16_t mask = s->x ? 0x00FF : 0xFFFF;
-  const uint32_t fetch = cpu_region_speed(kStub24);  // the MVN's code fetches
-  uint16_t x = s->X, y = s->Y, a = s->A;
-  do {
-    const uint8_t v = cpu_read8(s, src_bank, x);
-    cpu_write8(s, dst_bank, y, v);
-    s->master_cycles += cpu_region_speed(uint32_t(src_bank) << 16 | x) +
-                        cpu_region_speed(uint32_t(dst_bank) << 16 | y) + 3 * fetch + 12;
-    s->cycles += 7;
-    x = uint16_t((x + 1) & mask);
-    y = uint16_t((y + 1) & mask);
-  } while (a-- != 0);
-  // The RTL: the return address is dropped, not read.
+  // A deadline between two bytes stops the move at the stub, as the
+  // interpreter stops there; the rest runs when the guest goes on.
+  if (!kit_block_move(s, stub[1], stub[2], true, uint16_t(kStub24))) return kit_yield_at(s, kStub24);
+  // The RTL's fetch and internal cycles; its pulls are the return's.
   s->cycles += 6;
-  s->master_cycles += 4 * fetch + 12;
-  s->A = 0xFFFF;
-  s->X = x;
-  s->Y = y;
-  s->DB = dst_bank;
-  s->S = uint16_t(s->S + 3);
-  return 0;
+  s->master_cycles += cpu_region_speed(kStub24 + 3) + 12;
+  return k.rtl(uint16_t(kStub24 + 3));
 }
+
+}  // namespace
 
 // The entry, for every m/x: no deadline poll, the move is one instruction.
 RoutineResult Ram_MvnTrampoline_Native(CpuState* s) { return kit_enter_step(s, "Ram_MvnTrampoline", HleRamBlockMove); }

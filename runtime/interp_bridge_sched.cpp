@@ -54,7 +54,12 @@ const char* interp_bridge_resume_kind_name(int kind) {
 
 // ---------------------------------------------------------------- [SECTION] frame-driver interface
 
-void interp_bridge_set_master_deadline(uint64_t deadline) { g_bridge->lle_master_deadline = deadline; }
+// The block headers' next event covers the deadline: armed again at the
+// next header.
+void interp_bridge_set_master_deadline(uint64_t deadline) {
+  g_bridge->lle_master_deadline = deadline;
+  kit_next_event_reset();
+}
 uint32_t interp_bridge_lle_resume_pc() { return g_bridge->lle_resume_pc24; }
 
 void interp_bridge_set_lle_resume_pc(uint32_t pc24) {
@@ -245,6 +250,7 @@ void interp_bridge_rb_state_load(const uint8_t* block) {
   g_bridge->lle_resume_pc24 = resume;
   g_bridge->lle_wai_yield = get<uint32_t>(block, 60);
   g_bridge->lle_master_deadline = get<uint64_t>(block, 64);
+  kit_next_event_reset();
   for (int i = 0; i < 64; i++) {
     g_bridge->bridge_dynamic_values[i] =
         BridgeDynamicValue{get<uint32_t>(block, 72 + 8 * i), block[72 + 8 * i + 4], block[72 + 8 * i + 5], {0, 0}};
@@ -253,6 +259,7 @@ void interp_bridge_rb_state_load(const uint8_t* block) {
 
 void interp_bridge_clear_runs() {
   g_bridge->lle_master_deadline = 0;
+  kit_next_event_reset();
   g_bridge->interp_bridge_depth = 0;
   g_bridge->lle_sched_depth = 0;
   g_bridge->interp_bounce_owner_depth = 0;

@@ -8,13 +8,17 @@
 //   [SECTION] reads
 //   [SECTION] writes
 //   [SECTION] paced forms
+//   [SECTION] the checking build
 //   [SECTION] write logs
 //   [SECTION] machine helpers
 #include "runtime/recomp_hw.h"
 
+#include "runtime/recomp_kit.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "runtime/runtime_switches.h"
 
@@ -53,10 +57,12 @@ BusSide s_bus;
 uint8_t null_cart_read(void*, uint8_t, uint16_t) { return 0; }
 void null_cart_write(void*, uint8_t, uint16_t, uint8_t) {}
 const uint8_t* null_cart_rom_ptr(void*, uint8_t, uint16_t) { return nullptr; }
+
+const uint32_t kNoMappingGeneration = 0;
 }  // namespace
 
-RecompBusBackend g_recomp_bus = {nullptr, nullptr, kBoardNone, &s_bus.addr_sink, null_cart_read,
-                                 null_cart_write, null_cart_rom_ptr, nullptr, 0, nullptr, nullptr, nullptr};
+RecompBusBackend g_recomp_bus = {nullptr, nullptr, kBoardNone, &s_bus.addr_sink, null_cart_read, null_cart_write,
+                                 null_cart_rom_ptr, nullptr, 0, nullptr, nullptr, nullptr, &kNoMappingGeneration};
 uint8_t g_bus_flags = kBusDiagUnread;
 StageWindowStoreHook g_stage_window_store_hook;
 
@@ -68,6 +74,7 @@ void cpu_bus_connect(const RecompBusBackend* backend) {
   if (!b.cart_read) b.cart_read = null_cart_read;
   if (!b.cart_write) b.cart_write = null_cart_write;
   if (!b.cart_rom_ptr) b.cart_rom_ptr = null_cart_rom_ptr;
+  if (!b.mapping_generation) b.mapping_generation = &kNoMappingGeneration;
   g_recomp_bus = b;
   if (b.board == kBoardSa1) g_bus_flags |= kBusNoteAddr;
   else g_bus_flags &= uint8_t(~kBusNoteAddr);
@@ -386,10 +393,82 @@ uint8_t read_hvbjoy_at_block_start(CpuState* s, uint8_t bank, uint16_t offset) {
   s->master_cycles = now;
   return value;
 }
+
+// Plain ROM by 4 KiB pages, for native code's reads on the LoROM and HiROM
+// boards: the host address of a page ($8000-$FFFF outside banks $7E/$7F)
+// that the cartridge maps to one run of ROM bytes, learnt on the first read
+// there; null while not learnt, and kept for one cartridge and mapping
+// generation (RecompBusBackend::mapping_generation). A read there is what the full
+// path makes of it - the region's time, the bus address, the open bus -
+// without asking the cartridge.
+class RomPages {
+ public:
+  const uint8_t* byte(uint8_t bank, uint16_t offset) {
+    if (__builtin_expect(g_recomp_bus.cart != cart_ || *g_recomp_bus.mapping_generation != generation_, 0)) start_over();
+    const uint32_t page = uint32_t(bank) << 4 | offset >> 12;
+    const uint8_t* p = page_[page];
+    if (__builtin_expect(!p, 0)) {
+      if (!plain_rom(bank, offset) || learnt_[page]) return nullptr;
+      learnt_[page] = true;
+      p = page_[page] = learn(bank, offset);
+      if (!p) return nullptr;
+    }
+    return p + (offset & 0xFFF);
+  }
+
+ private:
+  static bool plain_rom(uint8_t bank, uint16_t offset) {
+    const uint8_t board = g_recomp_bus.board;
+    return (board == kBoardLoRom || board == kBoardHiRom) && offset >= 0x8000 && (bank & 0xFE) != 0x7E;
+  }
+  // The page's bytes in a row as the cartridge maps them, where the bus
+  // reads the byte at hand (RomPtr) from the same place.
+  static const uint8_t* learn(uint8_t bank, uint16_t offset) {
+    const uint16_t first = uint16_t(offset & 0xF000);
+    const uint8_t* base = g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, bank, first);
+    if (!base || RomPtr(uint32_t(bank) << 16 | offset) != base + (offset - first)) return nullptr;
+    for (uint32_t i = 1; i < 0x1000; i++)
+      if (g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, bank, uint16_t(first + i)) != base + i) return nullptr;
+    return base;
+  }
+  void start_over() {
+    cart_ = g_recomp_bus.cart;
+    generation_ = *g_recomp_bus.mapping_generation;
+    std::memset(page_, 0, sizeof page_);
+    std::memset(learnt_, 0, sizeof learnt_);
+  }
+  const void* cart_ = nullptr;
+  uint32_t generation_ = 0;
+  const uint8_t* page_[1u << 12] = {};
+  bool learnt_[1u << 12] = {};
+};
+RomPages s_rom_pages;
 }  // namespace
+
+const uint8_t* cpu_rom_page_byte(uint8_t bank, uint16_t offset) { return s_rom_pages.byte(bank, offset); }
+
+namespace {
+}  // namespace
+
+#ifdef KIT_CHECK_ACCESSES
+namespace kit_access_check {
+// The cartridge's way of a ROM read that the page table answers.
+Plain rom_read(CpuState* s, uint8_t bank, uint16_t offset, int n);
+}  // namespace kit_access_check
+#endif
 
 uint8_t cpu_read8_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
   diag_check();
+  if (!(g_bus_flags & kBusNativeSlowRead)) {
+    if (const uint8_t* p = s_rom_pages.byte(bank, offset)) {
+      KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 1));
+      s->master_cycles += region_speed(bank, offset);
+      recomp_bus_detail::note(bank, offset);
+      s->open_bus = *p;
+      KIT_ACCESS_SAME("ROM read8", bank, offset, *p);
+      return *p;
+    }
+  }
   charge(s, "r8", bank, offset, region_speed(bank, offset));
   if (offset == 0x4212 && system_bank(bank)) return read_hvbjoy_at_block_start(s, bank, offset);
   return cpu_read8_full(s, bank, offset);
@@ -397,6 +476,16 @@ uint8_t cpu_read8_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
 
 uint16_t cpu_read16_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
   diag_check();
+  if (!(g_bus_flags & kBusNativeSlowRead) && (offset & 0xFFF) != 0xFFF) {
+    if (const uint8_t* p = s_rom_pages.byte(bank, offset)) {
+      KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 2));
+      s->master_cycles += 2 * region_speed(bank, offset);
+      recomp_bus_detail::note(bank, offset);
+      s->open_bus = p[1];
+      KIT_ACCESS_SAME("ROM read16", bank, offset, uint32_t(p[0] | p[1] << 8));
+      return uint16_t(p[0] | p[1] << 8);
+    }
+  }
   charge(s, "r16", bank, offset, word_speed(bank, offset));
   return cpu_read16_full(s, bank, offset);
 }
@@ -412,6 +501,132 @@ void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t
   charge(s, "w16", bank, offset, word_speed(bank, offset));
   cpu_write16_full(s, bank, offset, value);
 }
+
+// ---------------------------------------------------------------- [SECTION] the checking build
+
+#ifdef KIT_CHECK_ACCESSES
+namespace kit_access_check {
+namespace {
+// The state an access may move, kept to be put back after the plain way.
+struct Kept {
+  uint64_t master;
+  uint8_t open_bus;
+  uint32_t bus_addr;
+  explicit Kept(const CpuState* s) : master(s->master_cycles), open_bus(s->open_bus), bus_addr(*g_recomp_bus.cpu_bus_addr) {}
+  Plain put_back(CpuState* s, uint32_t value) const {
+    const Plain p{value, s->master_cycles, s->open_bus};
+    s->master_cycles = master;
+    s->open_bus = open_bus;
+    *g_recomp_bus.cpu_bus_addr = bus_addr;
+    return p;
+  }
+};
+uint8_t& ram_at(CpuState* s, uint8_t bank, uint16_t offset) {
+  const int32_t i = recomp_bus_detail::wram8(bank, offset);
+  if (i < 0) {
+    std::fprintf(stderr, "[kit] a short way took $%02X:%04X for work RAM\n", bank, offset);
+    std::abort();
+  }
+  return s->ram[i];
+}
+}  // namespace
+
+uint32_t peek(const CpuState* s, uint8_t bank, uint16_t offset, int n) {
+  uint32_t v = 0;
+  for (int k = 0; k < n; k++) v |= uint32_t(ram_at(const_cast<CpuState*>(s), bank, uint16_t(offset + k))) << 8 * k;
+  return v;
+}
+
+Plain read8(CpuState* s, uint8_t bank, uint16_t offset, int bus) {
+  const Kept kept(s);
+  if (bus >= 0) s->open_bus = uint8_t(bus);
+  const uint8_t v = cpu_read8_paced_full(s, bank, offset);
+  return kept.put_back(s, v);
+}
+Plain read16(CpuState* s, uint8_t bank, uint16_t offset, int bus) {
+  const Kept kept(s);
+  if (bus >= 0) s->open_bus = uint8_t(bus);
+  const uint16_t v = cpu_read16_paced_full(s, bank, offset);
+  return kept.put_back(s, v);
+}
+Plain write8(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
+  const Kept kept(s);
+  uint8_t& slot = ram_at(s, bank, offset);
+  const uint8_t old = slot;
+  cpu_write8_paced_full(s, bank, offset, value);
+  const Plain p = kept.put_back(s, slot);
+  slot = old;
+  return p;
+}
+Plain write16(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  const Kept kept(s);
+  uint8_t& lo = ram_at(s, bank, offset);
+  uint8_t& hi = ram_at(s, bank, uint16_t(offset + 1));
+  const uint8_t old_lo = lo, old_hi = hi;
+  cpu_write16_paced_full(s, bank, offset, value);
+  const Plain p = kept.put_back(s, uint32_t(lo | hi << 8));
+  lo = old_lo;
+  hi = old_hi;
+  return p;
+}
+
+Plain rom_read(CpuState* s, uint8_t bank, uint16_t offset, int n) {
+  const Kept kept(s);
+  s->master_cycles += n == 1 ? region_speed(bank, offset) : word_speed(bank, offset);
+  const uint16_t v = n == 1 ? cpu_read8_full(s, bank, offset) : cpu_read16_full(s, bank, offset);
+  return kept.put_back(s, v);
+}
+
+Plain pushes(CpuState* s, uint16_t sp, uint32_t value, int n) {
+  const Kept kept(s);
+  const uint16_t low = uint16_t(sp - (n - 1));
+  const uint32_t old = peek(s, 0, low, n);
+  for (int k = n - 1; k >= 0; k--) cpu_write8_paced_full(s, 0, uint16_t(low + k), uint8_t(value >> 8 * k));
+  const Plain p = kept.put_back(s, peek(s, 0, low, n));
+  for (int k = 0; k < n; k++) ram_at(s, 0, uint16_t(low + k)) = uint8_t(old >> 8 * k);
+  return p;
+}
+Plain pulls(CpuState* s, uint16_t sp, int n) {
+  const Kept kept(s);
+  uint32_t v = 0;
+  for (int k = 0; k < n; k++) v |= uint32_t(cpu_read8_paced_full(s, 0, uint16_t(sp + 1 + k))) << 8 * k;
+  return kept.put_back(s, v);
+}
+
+uint32_t run_digest(const CpuState* s, uint8_t bank, uint16_t offset, uint32_t n, int step, uint16_t mask) {
+  uint32_t h = 2166136261u;
+  for (uint32_t k = 0; k < n; k++)
+    h = (h ^ ram_at(const_cast<CpuState*>(s), bank, uint16_t((offset + step * int(k)) & mask))) * 16777619u;
+  return h;
+}
+Plain move_run(CpuState* s, uint8_t dst, uint16_t y, uint8_t src, uint16_t x, uint32_t n, int step, uint16_t mask,
+               uint32_t fetch) {
+  const Kept kept(s);
+  std::vector<uint8_t> old(n);
+  for (uint32_t k = 0; k < n; k++) old[k] = ram_at(s, dst, uint16_t((y + step * int(k)) & mask));
+  for (uint32_t k = 0; k < n; k++) {
+    const uint8_t v = cpu_read8_paced_full(s, src, uint16_t((x + step * int(k)) & mask));
+    cpu_write8_paced_full(s, dst, uint16_t((y + step * int(k)) & mask), v);
+    s->master_cycles += fetch + 12;
+  }
+  const Plain p = kept.put_back(s, run_digest(s, dst, y, n, step, mask));
+  for (uint32_t k = 0; k < n; k++) ram_at(s, dst, uint16_t((y + step * int(k)) & mask)) = old[k];
+  return p;
+}
+
+void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, const Plain& plain, uint32_t value) {
+  if (plain.value == value && plain.master == s->master_cycles && plain.open_bus == s->open_bus) return;
+  std::fprintf(stderr,
+               "[kit] %s at $%02X:%04X: the short way left value $%X, master clock %llu, open bus $%02X; the plain "
+               "way $%X, %llu, $%02X: %s\n",
+               what, bank, offset, value, static_cast<unsigned long long>(s->master_cycles), s->open_bus, plain.value,
+               static_cast<unsigned long long>(plain.master), plain.open_bus,
+               g_last_recomp_func ? g_last_recomp_func : "?");
+  std::fflush(stderr);
+  std::abort();
+}
+}  // namespace kit_access_check
+#endif
 
 // ---------------------------------------------------------------- [SECTION] write logs
 

@@ -62,6 +62,10 @@ struct RecompBusBackend {
   uint8_t (*read_internal_reg)(void* snes, uint16_t address);
   void (*write_internal_reg)(void* snes, uint16_t address, uint8_t value);
   const uint8_t* machine_cpu_db;  // DB of the machine's own CPU record
+  // The cartridge's mapping generation (g_cart_mapping_generation), bumped
+  // whenever its ROM, size, board or save RAM change: what the paced
+  // reads' ROM pages were learnt under.
+  const uint32_t* mapping_generation;
 };
 
 // Connects the bus to a machine (a copy is kept); null disconnects.
@@ -178,7 +182,7 @@ void cpu_write16_paced_full(CpuState* state, uint8_t bank, uint16_t offset, uint
 
 namespace recomp_bus_detail {
 // Work-RAM index of a byte access, or -1 when the address is not work RAM.
-inline int32_t wram8(uint8_t bank, uint16_t offset) {
+[[gnu::always_inline]] inline int32_t wram8(uint8_t bank, uint16_t offset) {
   if ((bank & 0xFE) == 0x7E) return int32_t((bank & 1) << 16 | offset);
   if (!(bank & 0x40) && offset < 0x2000) return offset;
   return -1;
@@ -186,7 +190,7 @@ inline int32_t wram8(uint8_t bank, uint16_t offset) {
 // The same for a word whose two bytes both lie in the same 64 KB of work RAM
 // (not at $FFFF of banks $7E/$7F, where the word wraps, nor at $1FFF of the
 // low-RAM mirror, whose high byte is a register).
-inline int32_t wram16(uint8_t bank, uint16_t offset) {
+[[gnu::always_inline]] inline int32_t wram16(uint8_t bank, uint16_t offset) {
   if ((bank & 0xFE) == 0x7E && offset != 0xFFFF) return int32_t((bank & 1) << 16 | offset);
   if (!(bank & 0x40) && offset < 0x1FFF) return offset;
   return -1;
@@ -231,23 +235,77 @@ inline void cpu_write16(CpuState* s, uint8_t bank, uint16_t offset, uint16_t val
   debug_on_wram_write_word(uint32_t(i), old, value);
 }
 
+// ---------------------------------------------------------------- [SECTION] the checking build
+
+// A build with KIT_CHECK_ACCESSES defined (CMake: CYCLOVANE_CHECK_ACCESSES)
+// makes every access that takes a short way - the work-RAM paths below, the
+// ROM pages of the full path, the kit's call and return slots, a block
+// move's runs - the plain paced way as
+// well, from the state as it stood, then puts the state back and takes the
+// short way: both must leave the same value, memory, master clock and open
+// bus, and the first that differs stops the program naming the access and
+// the routine. The bus address is not compared: the short ways leave it
+// alone where nothing reads it (see kBusNoteAddr).
+#ifdef KIT_CHECK_ACCESSES
+namespace kit_access_check {
+// What the plain way left: the value read (or the memory stored), the
+// master clock and the open bus.
+struct Plain {
+  uint32_t value;
+  uint64_t master;
+  uint8_t open_bus;
+};
+Plain read8(CpuState* s, uint8_t bank, uint16_t offset, int bus);  // bus -1: none given
+Plain read16(CpuState* s, uint8_t bank, uint16_t offset, int bus);
+Plain write8(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value);
+Plain write16(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value);
+// The value found after the short way: memory at bank:offset (n bytes,
+// little-endian), read without the bus.
+uint32_t peek(const CpuState* s, uint8_t bank, uint16_t offset, int n);
+// The plain ways of the kit's own short ways: a call's return address
+// pushed (n bytes of value, the highest first, from sp down), a return's
+// pulls (n bytes from sp + 1 up; the value little-endian), and a run of n
+// bytes of a block move (each read from src:x, stored at dst:y, indexes
+// stepping by step within mask, with fetch + 12 master clocks more; the
+// value a digest of the bytes stored, as run_digest gives it).
+Plain pushes(CpuState* s, uint16_t sp, uint32_t value, int n);
+Plain pulls(CpuState* s, uint16_t sp, int n);
+Plain move_run(CpuState* s, uint8_t dst, uint16_t y, uint8_t src, uint16_t x, uint32_t n, int step, uint16_t mask,
+               uint32_t fetch);
+uint32_t run_digest(const CpuState* s, uint8_t bank, uint16_t offset, uint32_t n, int step, uint16_t mask);
+// Stops the program unless the short way left what the plain way did.
+void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, const Plain& plain, uint32_t value);
+}  // namespace kit_access_check
+#define KIT_ACCESS_PLAIN(expr) const kit_access_check::Plain kit_plain_ = kit_access_check::expr
+#define KIT_ACCESS_SAME(what, bank, offset, value) kit_access_check::same(what, s, bank, offset, kit_plain_, value)
+#else
+#define KIT_ACCESS_PLAIN(expr) (void)0
+#define KIT_ACCESS_SAME(what, bank, offset, value) (void)0
+#endif
+
 // Work RAM always takes 8 master clocks per byte. The paced forms are
 // native code's: their work-RAM paths note the bus address only where
 // something reads it (kBusNoteAddr sends them the full way).
 [[gnu::always_inline]] inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset) {
   int32_t i = recomp_bus_detail::wram8(bank, offset);
   if (__builtin_expect(i < 0 || (g_bus_flags & kBusNativeSlowRead), 0)) return cpu_read8_paced_full(s, bank, offset);
+  KIT_ACCESS_PLAIN(read8(s, bank, offset, -1));
   s->master_cycles += 8;
-  return s->open_bus = s->ram[i];
+  const uint8_t v = s->open_bus = s->ram[i];
+  KIT_ACCESS_SAME("read8", bank, offset, v);
+  return v;
 }
 
 [[gnu::always_inline]] inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset) {
   int32_t i = recomp_bus_detail::wram16(bank, offset);
   if (__builtin_expect(i < 0 || (g_bus_flags & kBusNativeSlowRead), 0)) return cpu_read16_paced_full(s, bank, offset);
+  KIT_ACCESS_PLAIN(read16(s, bank, offset, -1));
   s->master_cycles += 16;
   const uint8_t hi = s->ram[i + 1];
   s->open_bus = hi;
-  return uint16_t(s->ram[i] | hi << 8);
+  const uint16_t v = uint16_t(s->ram[i] | hi << 8);
+  KIT_ACCESS_SAME("read16", bank, offset, v);
+  return v;
 }
 
 [[gnu::always_inline]] inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus) {
@@ -256,8 +314,11 @@ inline void cpu_write16(CpuState* s, uint8_t bank, uint16_t offset, uint16_t val
     s->open_bus = bus;
     return cpu_read8_paced_full(s, bank, offset);
   }
+  KIT_ACCESS_PLAIN(read8(s, bank, offset, bus));
   s->master_cycles += 8;
-  return s->open_bus = s->ram[i];
+  const uint8_t v = s->open_bus = s->ram[i];
+  KIT_ACCESS_SAME("read8", bank, offset, v);
+  return v;
 }
 
 [[gnu::always_inline]] inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus) {
@@ -266,29 +327,36 @@ inline void cpu_write16(CpuState* s, uint8_t bank, uint16_t offset, uint16_t val
     s->open_bus = bus;
     return cpu_read16_paced_full(s, bank, offset);
   }
+  KIT_ACCESS_PLAIN(read16(s, bank, offset, bus));
   s->master_cycles += 16;
   const uint8_t hi = s->ram[i + 1];
   s->open_bus = hi;
-  return uint16_t(s->ram[i] | hi << 8);
+  const uint16_t v = uint16_t(s->ram[i] | hi << 8);
+  KIT_ACCESS_SAME("read16", bank, offset, v);
+  return v;
 }
 
 [[gnu::always_inline]] inline void cpu_write8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
   int32_t i = recomp_bus_detail::wram8(bank, offset);
   if (__builtin_expect(i < 0 || g_bus_flags, 0)) return cpu_write8_paced_full(s, bank, offset, value);
+  KIT_ACCESS_PLAIN(write8(s, bank, offset, value));
   s->master_cycles += 8;
   s->open_bus = value;
   const uint8_t old = s->ram[i];
   s->ram[i] = value;
   debug_on_wram_write_byte(uint32_t(i), old, value);
+  KIT_ACCESS_SAME("write8", bank, offset, kit_access_check::peek(s, bank, offset, 1));
 }
 
 [[gnu::always_inline]] inline void cpu_write16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
   int32_t i = recomp_bus_detail::wram16(bank, offset);
   if (__builtin_expect(i < 0 || g_bus_flags, 0)) return cpu_write16_paced_full(s, bank, offset, value);
+  KIT_ACCESS_PLAIN(write16(s, bank, offset, value));
   s->master_cycles += 16;
   const uint16_t old = uint16_t(s->ram[i] | s->ram[i + 1] << 8);
   s->ram[i] = uint8_t(value);
   s->ram[i + 1] = uint8_t(value >> 8);
   s->open_bus = uint8_t(value >> 8);
   debug_on_wram_write_word(uint32_t(i), old, value);
+  KIT_ACCESS_SAME("write16", bank, offset, kit_access_check::peek(s, bank, offset, 2));
 }

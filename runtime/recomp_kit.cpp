@@ -2,8 +2,10 @@
 // figures from instruction bytes: kit_block_cost.cpp).
 #include "runtime/recomp_kit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 [[noreturn]] void kit_dispatch_leak(RoutineResult r, const char* name) {
   std::fprintf(stderr, "[recomp] non-local-return SKIP_%d leaked past void alias %s\n", int(r), name);
@@ -46,4 +48,119 @@ RoutineResult kit_call_through_table(CpuState* s, uint32_t target24) {
   const uint32_t site_bank = kind == 3 ? s->ram[(sp + 3) & 0x1FFF] : s->PB;
   const uint32_t site24 = site_bank << 16 | uint16_t(pushed - (kind == 3 ? 3 : 2));
   return kit_call_table(s, target24, site24, kind);
+}
+
+// ---------------------------------------------------------------- block moves
+
+namespace {
+
+// Bytes a block move may take at once from bank:offset on, going up or down
+// with the index mask: a run of host memory the bus answers without side
+// effects at one speed. `p` is the byte at offset; n is 0 where the byte
+// needs the bus.
+struct MoveRun {
+  uint8_t* p;
+  uint32_t n;
+  uint32_t clocks;  // master clocks of one byte's access
+  bool rom;
+};
+
+// Bytes from offset to the edge of [lo, hi) in the move's direction,
+// inside the index's wrap (8-bit indexes stay in $00-$FF).
+inline uint32_t room(uint16_t offset, bool up, uint32_t lo, uint32_t hi, uint16_t mask) {
+  if (hi > uint32_t(mask) + 1) hi = uint32_t(mask) + 1;
+  return up ? hi - offset : offset - lo + 1;
+}
+
+inline MoveRun work_ram_run(CpuState* s, uint8_t bank, uint16_t offset, bool up, uint16_t mask) {
+  if ((bank & 0xFE) == 0x7E) return {s->ram + (uint32_t(bank & 1) << 16 | offset), room(offset, up, 0, 0x10000, mask), 8, false};
+  if (!(bank & 0x40) && offset < 0x2000) return {s->ram + offset, room(offset, up, 0, 0x2000, mask), 8, false};
+  return {nullptr, 0, 0, false};
+}
+
+// Work RAM, or plain ROM by the 4 KiB pages the paced reads learn (a page
+// the cartridge maps in one piece).
+inline MoveRun read_run(CpuState* s, uint8_t bank, uint16_t offset, bool up, uint16_t mask) {
+  const MoveRun ram = work_ram_run(s, bank, offset, up, mask);
+  if (ram.n) return ram;
+  const uint8_t* p = cpu_rom_page_byte(bank, offset);
+  if (!p) return ram;
+  const uint32_t page = offset & 0xF000u;
+  return {const_cast<uint8_t*>(p), room(offset, up, page, page + 0x1000, mask), cpu_region_speed(bank, offset), true};
+}
+
+// How many bytes may move before a check between two of them (at
+// per_byte master clocks a byte) would find the next event due: at least
+// the one the move stands at.
+inline uint32_t event_room(const CpuState* s, uint32_t per_byte) {
+  if (kit_next_event_due(s)) return 1;
+  const uint64_t room = g_kit_next_event.base + g_kit_next_event.span - s->master_cycles;  // > 0
+  const uint64_t n = (room - 1) / per_byte + 1;
+  return n < 0x10000 ? uint32_t(n) : 0x10000;
+}
+
+// The master clocks of the instruction's three fetches at PB:site.
+inline uint32_t fetch_clocks(const CpuState* s, uint16_t site) {
+  return cpu_region_speed(s->PB, site) + cpu_region_speed(s->PB, uint16_t(site + 1)) +
+         cpu_region_speed(s->PB, uint16_t(site + 2));
+}
+
+}  // namespace
+
+bool kit_block_move(CpuState* s, uint8_t dst, uint8_t src, bool up, uint16_t site) {
+  s->DB = dst;
+  const uint16_t mask = s->x ? 0x00FF : 0xFFFF;
+  const int step = up ? 1 : -1;
+  uint32_t left = uint32_t(s->A) + 1;
+  uint16_t x = uint16_t(s->X & mask), y = uint16_t(s->Y & mask);
+  uint32_t fetch = fetch_clocks(s, site);
+  for (;;) {
+    uint32_t n = 0;
+    if (!g_bus_flags) {
+      const MoveRun from = read_run(s, src, x, up, mask);
+      const MoveRun to = work_ram_run(s, dst, y, up, mask);
+      if (from.n && to.n) {
+        const uint32_t per_byte = from.clocks + to.clocks + fetch + 12;
+        n = std::min({left, from.n, to.n, event_room(s, per_byte)});
+        KIT_ACCESS_PLAIN(move_run(s, dst, y, src, x, n, step, mask, fetch));
+        // Byte by byte where a store lands on a byte still to be read (a
+        // move up into the bytes after its source repeats them).
+        const uintptr_t from_at = reinterpret_cast<uintptr_t>(from.p), to_at = reinterpret_cast<uintptr_t>(to.p);
+        if (up && !(to_at > from_at && to_at < from_at + n)) {
+          std::memmove(to.p, from.p, n);
+        } else {
+          for (uint32_t i = 0; i < n; i++) to.p[step * int(i)] = from.p[step * int(i)];
+        }
+        s->master_cycles += uint64_t(per_byte) * n;
+        s->cycles += 7 * n;
+        s->open_bus = to.p[step * int(n - 1)];
+        if (from.rom) recomp_bus_detail::note(src, uint16_t(x + step * int(n - 1)));
+        KIT_ACCESS_SAME("block move", dst, y, kit_access_check::run_digest(s, dst, y, n, step, mask));
+        x = uint16_t((x + step * int(n)) & mask);
+        y = uint16_t((y + step * int(n)) & mask);
+        left -= n;
+      }
+    }
+    if (!n) {
+      const uint8_t v = cpu_read8_paced(s, src, x, src);  // the source bank was the last byte fetched
+      cpu_write8_paced(s, dst, y, v);
+      s->master_cycles += fetch + 12;
+      s->cycles += 7;
+      x = uint16_t((x + step) & mask);
+      y = uint16_t((y + step) & mask);
+      left--;
+      fetch = fetch_clocks(s, site);  // the store may have set another ROM speed
+    }
+    if (!left) break;
+    if (kit_next_event_due(s) && kit_event_step(s)) {
+      s->A = uint16_t(left - 1);
+      s->X = x;
+      s->Y = y;
+      return false;
+    }
+  }
+  s->A = 0xFFFF;
+  s->X = x;
+  s->Y = y;
+  return true;
 }

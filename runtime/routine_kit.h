@@ -67,6 +67,7 @@
 //   [SECTION] families
 //   [SECTION] macros
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -185,21 +186,52 @@ inline void kit_native_handoff(bool on) { interp_bridge_set_native_handoff(on ? 
 }
 
 // The next event of the block headers (common_cpu_infra.h), armed from the
-// refresh state: the clocks until the next refresh line falls due; none
-// while refresh has not started or the deadline's diagnostics look at every
-// block.
+// refresh state and the scheduler's deadline: the clocks until the next
+// refresh line falls due or the deadline (0: none) is reached, whichever
+// comes first; none while refresh has not started or the deadline's
+// diagnostics look at every block. Whoever sets the deadline sets the span
+// to 0 (interp_bridge_set_master_deadline), so that the next header arms
+// it again.
 inline void kit_next_event_arm() {
   const uint64_t upto = g_refresh_charged_upto;
   const uint64_t phase = g_refresh_phase;
+  uint64_t span = upto != 0 && phase < kRefreshLineClocks && !g_deadline_diag ? kRefreshLineClocks - phase : 0;
+  if (const uint64_t deadline = g_bridge->lle_master_deadline) span = deadline > upto ? std::min(span, deadline - upto) : 0;
   g_kit_next_event.base = upto;
-  g_kit_next_event.span = upto != 0 && phase < kRefreshLineClocks && !g_deadline_diag ? kRefreshLineClocks - phase : 0;
+  g_kit_next_event.span = span;
 }
 // Whether a block header takes the event step: its clock outside the next
-// event's span, or the scheduler's deadline (0: none) reached.
+// event's span (past it, or moved back before its start).
 [[gnu::always_inline]] inline bool kit_next_event_due(const CpuState* s) {
-  const uint64_t now = s->master_cycles;
-  return (now - g_kit_next_event.base >= g_kit_next_event.span) | (now - 1 >= g_bridge->lle_master_deadline - 1);
+  return s->master_cycles - g_kit_next_event.base >= g_kit_next_event.span;
 }
+
+// The event step of a block header (and of a block move between two
+// bytes): the watchdog and refresh step, the deadline poll, the next event
+// armed again. True when the scheduler's deadline is reached (the coming
+// unwind marked as a deadline unwind): the caller yields there.
+inline bool kit_event_step(CpuState* s) {
+  kit_block_watch();
+  const bool deadline = kit_deadline_reached(s);
+  kit_next_event_arm();
+  return deadline;
+}
+
+// MVN (up: X and Y count up) or MVP (down) with the banks dst and src, at
+// PB:site, as the interpreter runs it: A + 1 bytes, each one step of its
+// own - the byte read from src:X and stored at dst:Y, the instruction's
+// three bytes fetched again and two internal cycles (7 cycles), X and Y
+// moved on (8-bit indexes wrap at $FF), A counted down; DB becomes dst.
+// Between two bytes the block header's event step runs where the next
+// event falls due; a deadline reached there stops the move with the
+// registers as the bytes moved so far leave them, PC on the instruction:
+// false, and the caller yields at PB:site (kit_yield_at), from where the
+// rest runs. Runs of bytes from work RAM or plain ROM into work RAM are
+// copied at once, their time added per byte as the bus would (the bus
+// address and open bus left as the last byte's accesses leave them); any
+// other byte, and every byte while a bus diagnostic watches, goes through
+// the paced bus. True after the last byte (A = $FFFF).
+bool kit_block_move(CpuState* s, uint8_t dst, uint8_t src, bool up, uint16_t site);
 
 // A block's charge, as KIT_BLOCK books it.
 struct KitFigures {
@@ -299,12 +331,7 @@ class Routine : public kit::GuestOps {
   }
   // A header's event step: what every header did before the next event
   // stood in front of it, then the next event armed again.
-  [[gnu::noinline]] RoutineResult block_event(uint16_t addr) {
-    kit_block_watch();
-    const bool deadline = kit_deadline_reached(s);
-    kit_next_event_arm();
-    return deadline ? yield(addr) : 0;
-  }
+  [[gnu::noinline]] RoutineResult block_event(uint16_t addr) { return kit_event_step(s) ? yield(addr) : 0; }
   [[gnu::noinline, gnu::cold]] RoutineResult yield(uint16_t addr) {
     return kit_yield_at(s, uint32_t(s->PB) << 16 | addr);
   }
@@ -323,16 +350,22 @@ class Routine : public kit::GuestOps {
   }
 
   // -------- calls
-  RoutineResult jsr(uint16_t site, const RoutineVariants& callee) { return jsr(site, uint16_t(callee.addr24), callee); }
-  RoutineResult jsr(uint16_t site, uint16_t target, const RoutineVariants& callee) {
+  // In line at the call site (GCC left them out of line in the long
+  // bodies, a call per call); the interpreter's way stays out of line.
+  [[gnu::always_inline]] RoutineResult jsr(uint16_t site, const RoutineVariants& callee) {
+    return jsr(site, uint16_t(callee.addr24), callee);
+  }
+  [[gnu::always_inline]] RoutineResult jsr(uint16_t site, uint16_t target, const RoutineVariants& callee) {
     push_return(uint16_t(site + 2), 2);
     s->host_return_valid = 2;
     if (RecompFunc f = callee.pick(s)) return f(s);
     const uint32_t bank = uint32_t(s->PB) << 16;
     return kit_call_interp(s, bank | target, bank | site, 2);
   }
-  RoutineResult jsl(uint16_t site, const RoutineVariants& callee) { return jsl(site, callee.addr24, callee); }
-  RoutineResult jsl(uint16_t site, uint32_t target24, const RoutineVariants& callee) {
+  [[gnu::always_inline]] RoutineResult jsl(uint16_t site, const RoutineVariants& callee) {
+    return jsl(site, callee.addr24, callee);
+  }
+  [[gnu::always_inline]] RoutineResult jsl(uint16_t site, uint32_t target24, const RoutineVariants& callee) {
     const uint8_t pb = s->PB;
     push_return(uint32_t(pb) << 16 | uint16_t(site + 3), 3);
     s->host_return_valid = 3;
@@ -417,8 +450,8 @@ class Routine : public kit::GuestOps {
   RoutineResult interrupt_to_interpreter(uint32_t start24);
 
   // -------- returns
-  RoutineResult rts(uint16_t site) { return ret(site, 2); }
-  RoutineResult rtl(uint16_t site) { return ret(site, 3); }
+  [[gnu::always_inline]] RoutineResult rts(uint16_t site) { return ret(site, 2); }
+  [[gnu::always_inline]] RoutineResult rtl(uint16_t site) { return ret(site, 3); }
   RoutineResult rti() {
     set_p(pull8());
     s->S = s->e ? uint16_t(0x0100 | ((s->S + 2) & 0xFF)) : uint16_t(s->S + 3);
@@ -433,6 +466,7 @@ class Routine : public kit::GuestOps {
   [[gnu::always_inline]] void push_return(uint32_t v, int n) {
     const uint16_t sp = s->S;
     if (__builtin_expect(!s->e && sp >= n - 1 && sp < 0x2000 && !g_bus_flags, 1)) {
+      KIT_ACCESS_PLAIN(pushes(s, sp, v, n));
       uint8_t* slot = s->ram + (sp - (n - 1));
       if (n == 3) slot[2] = uint8_t(v >> 16);
       slot[1] = uint8_t(v >> 8);
@@ -440,6 +474,7 @@ class Routine : public kit::GuestOps {
       s->master_cycles += 8 * uint32_t(n);
       recomp_bus_detail::note(0, uint16_t(sp - (n - 1)));
       s->open_bus = uint8_t(v);
+      KIT_ACCESS_SAME("call push", 0, uint16_t(sp - (n - 1)), kit_access_check::peek(s, 0, uint16_t(sp - (n - 1)), n));
       s->S = uint16_t(sp - n);
       return;
     }
@@ -465,25 +500,31 @@ class Routine : public kit::GuestOps {
   }
 
   // The return ladder of RTS (n = 2) and RTL (n = 3): the common case (this
-  // routine's own frame, back to where it was called from) inline, the rest
-  // out of line.
+  // routine's own frame, back to where it was called from) in line at the
+  // return, the rest out of line.
   // The common case reads the slots directly while the stack is low work
   // RAM in native mode and no bus diagnostics watch, booking the pulls as
   // the bus would (clocks, bus address, open bus).
-  RoutineResult ret(uint16_t site, int n) {
+  [[gnu::always_inline]] RoutineResult ret(uint16_t site, int n) {
     const uint16_t f = s->S;
     if (__builtin_expect(kind == n && f == entry_s && !s->e && f + n < 0x2000 && !(g_bus_flags & kBusSlowRead), 1)) {
       const uint8_t* slot = s->ram + f;
       const uint32_t bank = n == 3 ? slot[3] : s->PB;
       if (__builtin_expect((bank << 16 | uint16_t((slot[2] << 8 | slot[1]) + 1)) == expect, 1)) {
+        KIT_ACCESS_PLAIN(pulls(s, f, n));
         s->S = uint16_t(f + n);
         s->master_cycles += 8 * uint32_t(n);
         recomp_bus_detail::note(0, uint16_t(f + n));
         s->open_bus = slot[n];
+        KIT_ACCESS_SAME("return pull", 0, uint16_t(f + 1), kit_access_check::peek(s, 0, uint16_t(f + 1), n));
         RecompStackPop();
         return 0;
       }
     }
+    return ret_pulled(site, n, f);
+  }
+  // The return address pulled through the bus.
+  [[gnu::noinline]] RoutineResult ret_pulled(uint16_t site, int n, uint16_t f) {
     const uint8_t lo = pull8();
     const uint8_t hi = pull8();
     const uint32_t bank = n == 3 ? pull8() : s->PB;
@@ -595,18 +636,19 @@ inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, Ro
   return body(k, entry);
 }
 
-// An entry whose whole routine is one native step (a work-RAM stub that
-// stands for one instruction): shadow frame, the tail-call context dropped
-// (the step inherits nothing), the watchdog, the step. No deadline poll.
-inline RoutineResult kit_enter_step(CpuState* s, const char* name, RecompFunc step) {
+// An entry whose routine is one native step and its return (a work-RAM
+// stub that stands for an instruction and an RTL): shadow frame, the
+// tail-call context dropped (the step inherits nothing), the watchdog, the
+// step on the routine's frame as the caller left it. No deadline poll. The
+// step leaves as a body does (k.rtl, k.leave).
+inline RoutineResult kit_enter_step(CpuState* s, const char* name, RoutineResult (*step)(Routine& k)) {
   g_last_recomp_func = name;
   RecompStackPush(name);
   cpu_dbg_funcname(name);
   cpu_take_tailcall_return_context(nullptr, nullptr);
   WatchdogCheck();
-  const RoutineResult r = step(s);
-  RecompStackPop();
-  return r;
+  Routine k(s);
+  return step(k);
 }
 
 // An interrupt entry: the body runs in interrupt context, with the

@@ -1,6 +1,9 @@
-// The work-RAM block-move stub run natively: moves, wraps, charges, the
-// entries' protocol, and other bytes at the stub run in the interpreter.
+// The work-RAM block-move stub run natively: moves, wraps, charges, moves
+// from the ROM and odd memory, deadlines between two bytes, the entries'
+// protocol, and other bytes at the stub run in the interpreter.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "game/gen_stubs.h"
 #include "game/memory_map.h"
@@ -73,7 +76,9 @@ TEST_F(RamStubTest, TwoBytesWithinBank7ETake148MasterClocksAnd20Cycles) {
   const GuestResult r = run(row_call(kRam_MvnTrampoline, 3));
   EXPECT_EQ(r.master, 148u);
   EXPECT_EQ(r.cycles, 20u);
-  EXPECT_EQ(game_doubles::watchdog_calls, 1u);
+  // The entry's, and the event step between the two bytes (a block
+  // header's, with the fixture's refresh charge off).
+  EXPECT_EQ(game_doubles::watchdog_calls, 2u);
 }
 
 TEST_F(RamStubTest, MatchesTheInterpreterRunningTheStubsBytes) {
@@ -96,6 +101,68 @@ TEST_F(RamStubTest, MatchesTheInterpreterRunningTheStubsBytes) {
       registers(c.m8, c.x8, c.a, c.x, c.y);
     }));
   }
+}
+
+// The moves the game makes (tiles from the ROM) and the odd ones: every byte
+// is the interpreter's MVN step, whatever memory it comes from.
+TEST_F(RamStubTest, MovesFromRomAndOtherMemoryAsTheInterpreterDoes) {
+  std::vector<uint8_t> tiles(0x2000);
+  for (size_t i = 0; i < tiles.size(); i++) tiles[i] = uint8_t(i * 7 + (i >> 8));
+  rom().put(0xA78000, tiles);  // bank $27 + $80: a FastROM bank
+  rom().put(0x278000, tiles);
+  struct Case {
+    const char* what;
+    bool x8;
+    uint16_t a, x, y;
+    uint8_t dst, src;
+    bool memsel;
+  };
+  const Case cases[] = {
+      {"a tile from SlowROM", false, 0x001F, 0x8020, 0x2000, 0x7F, 0x27, false},
+      {"a tile from FastROM", false, 0x001F, 0x8020, 0x2000, 0x7F, 0xA7, true},
+      {"FastROM bank without MEMSEL", false, 0x001F, 0x8020, 0x2000, 0x7F, 0xA7, false},
+      {"across a 4 KiB page of ROM", false, 0x0040, 0x8FE0, 0x0400, 0x7E, 0x27, false},
+      {"across the low-RAM mirror's end", false, 0x0020, 0x1FF0, 0x0300, 0x7E, 0x00, false},
+      {"into the byte after its source", false, 0x0010, 0x0300, 0x0301, 0x7E, 0x7E, false},
+      {"from open bus", false, 0x0007, 0x5000, 0x0600, 0x7E, 0x00, false},
+      {"8-bit indexes wrapping in bank $7F", true, 0x0010, 0x00F8, 0x0080, 0x7F, 0x7F, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(differential({RamMvnStub, kVariants[c.x8], 3}, [&] {
+      for (int i = 0; i < 0x2000; i++) wram(uint32_t(i)) = uint8_t(i ^ 0xA5);
+      for (int i = 0; i < 0x200; i++) wram(0x1FF00u + uint32_t(i)) = uint8_t(i * 3);
+      stub(c.dst, c.src);
+      registers(false, c.x8, c.a, c.x, c.y);
+      g_memsel = c.memsel;
+    }));
+  }
+}
+
+// A deadline between two bytes stops the move at the stub with the bytes
+// so far moved; going on from there ends as the move run whole.
+TEST_F(RamStubTest, ADeadlineBetweenTwoBytesStopsTheMoveAtTheStub) {
+  std::vector<uint8_t> tiles(0x100);
+  for (size_t i = 0; i < tiles.size(); i++) tiles[i] = uint8_t(0x40 + i);
+  rom().put(0x278000, tiles);
+  int inside = 0;
+  const auto at = yields_end_alike(
+      {RamMvnStub, kVariants[0], 3},
+      [&] {
+        stub(0x7E, 0x27);
+        registers(false, false, 0x003F, 0x8000, 0x0800);
+      },
+      24, [&](const GuestResult& y) {
+        if (y.resume_pc != RamMvnStub || cpu().A == 0x003F) return;
+        inside++;
+        const uint16_t moved = uint16_t(0x3F - cpu().A);
+        EXPECT_EQ(cpu().X, 0x8000 + moved);
+        EXPECT_EQ(cpu().Y, 0x0800 + moved);
+        EXPECT_EQ(wram(0x0800u + moved - 1), tiles[moved - 1]);
+        EXPECT_EQ(wram(0x0800u + moved), 0x00) << "a byte past the deadline";
+      });
+  EXPECT_TRUE(at.count(RamMvnStub));
+  EXPECT_GT(inside, 10);
 }
 
 TEST_F(RamStubTest, EachEntryKeepsTheShadowStackAndDropsAnArmedTailCallContext) {

@@ -212,9 +212,10 @@ TEST_F(BridgeBusTest, ReadsAdvanceTheEpochsByAddressClass) {
   }
 }
 
-// ROM on the plain boards comes from a page table the bridge learns; every
-// byte (ROM, its mirrors, save RAM and open bus in between) must read and
-// count as the cartridge itself answers, also after another cartridge of
+// ROM on the plain boards comes from page tables the bridge and native
+// code's paced bus learn; every byte (ROM, its mirrors, save RAM and open
+// bus in between) must read and count as the cartridge itself answers,
+// through either, also after another cartridge of
 // the other layout (and a size that mirrors) takes its place, and after a
 // load of the same size, where the allocator may hand the new machine,
 // cartridge and ROM the old ones' addresses.
@@ -254,6 +255,19 @@ TEST_F(BridgeBusTest, RomReadsAgreeWithTheCartridgeOnEveryBoardAndReload) {
         if (rom) {
           ASSERT_EQ(got, *rom) << what << std::hex << " $" << a;
           ASSERT_EQ(s->open_bus, *rom) << what << std::hex << " $" << a;
+          // Native code's paced reads, which learn the same pages for
+          // themselves: the byte, its time and the open bus; a word inside
+          // a page.
+          const uint64_t before = g_cpu.master_cycles;
+          ASSERT_EQ(cpu_read8_paced(&g_cpu, uint8_t(bank), uint16_t(offset), 0x00), *rom) << what << std::hex << " $" << a;
+          ASSERT_EQ(g_cpu.open_bus, *rom) << what << std::hex << " $" << a;
+          ASSERT_EQ(g_cpu.master_cycles - before, cpu_region_speed(a)) << what << std::hex << " $" << a;
+          if (const uint8_t* next = cart_getRomPtr(g_snes->cart, uint8_t(bank), uint16_t(offset + 1));
+              next && (offset & 0xFFF) != 0xFFF) {
+            ASSERT_EQ(cpu_read16_paced(&g_cpu, uint8_t(bank), uint16_t(offset), 0x00), *rom | *next << 8)
+                << what << std::hex << " $" << a;
+            ASSERT_EQ(g_cpu.open_bus, *next) << what << std::hex << " $" << a;
+          }
         }
       }
     }
