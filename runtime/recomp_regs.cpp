@@ -89,6 +89,23 @@ uint8_t ReadReg(uint16_t address) { return ReadRegOpenBus(address, g_cpu.open_bu
 
 void WriteReg(uint16_t address, uint8_t value) {
   Snes* snes = g_snes;
+  // The PPU's registers and the DMA channels' (most of what the game
+  // writes) straight to their unit: no coprocessor window, mod hook or APU
+  // port lies among them.
+  if (__builtin_expect(snes != nullptr, 1)) {
+    if ((address & 0xFFC0) == 0x2100) {
+      snes_sync_master_clock(snes, g_cpu.master_cycles);
+      snes_writeBBus(snes, uint8_t(address), value);
+      return;
+    }
+    if ((address & 0xFF80) == 0x4300) {
+      snes_sync_master_clock(snes, g_cpu.master_cycles);
+      dma_write(snes->dma, address, value);
+      // The S-DD1 watches the channel set-up.
+      if (snes->cart && snes->cart->kind == kCartSdd1) sdd1_dma_channel_write(snes->cart->sdd1, address, value);
+      return;
+    }
+  }
   Cart* cart = snes ? snes->cart : nullptr;
   if (snes) snes_sync_master_clock(snes, g_cpu.master_cycles);
   if (sa1_window(cart, address)) {
