@@ -209,6 +209,28 @@ static void oam_write(Ppu* ppu, uint8_t value) {
   ppu->oam_second = s ^ 1;
 }
 
+static inline void cgram_write(Ppu* ppu, uint8_t value) {
+  if (!ppu->cgram_second) {
+    ppu->cgram_low_latch = value;
+    ppu->cgram_second = 1;
+  } else {
+    ppu->cgram[ppu->cgram_addr] = uint16_t(ppu->cgram_low_latch | (value << 8));
+    ppu->cgram_addr++;
+    ppu->cgram_second = 0;
+  }
+}
+
+void ppu_port_write_block(Ppu* ppu, uint8_t reg, const uint8_t* values, uint32_t n) {
+  // Neither recorder keeps the two data ports (see ppu_write).
+  if (reg == 0x04) {
+    for (uint32_t i = 0; i < n; i++) oam_write(ppu, values[i]);
+  } else if (reg == 0x22) {
+    for (uint32_t i = 0; i < n; i++) cgram_write(ppu, values[i]);
+  } else {
+    for (uint32_t i = 0; i < n; i++) ppu_write(ppu, reg, values[i]);
+  }
+}
+
 static inline void write_hofs(Ppu* ppu, int n, uint8_t value) {
   ppu->bg_hofs[n] = uint16_t(((value & 3) << 8) | (ppu->scroll_latch & 0xF8) | (ppu->hscroll_latch & 7));
   ppu->scroll_latch = ppu->hscroll_latch = value;
@@ -298,16 +320,7 @@ void ppu_write(Ppu* ppu, uint8_t reg, uint8_t value) {
       ppu->cgram_addr = value;
       ppu->cgram_second = 0;
       break;
-    case 0x22:
-      if (!ppu->cgram_second) {
-        ppu->cgram_low_latch = value;
-        ppu->cgram_second = 1;
-      } else {
-        ppu->cgram[ppu->cgram_addr] = uint16_t(ppu->cgram_low_latch | (value << 8));
-        ppu->cgram_addr++;
-        ppu->cgram_second = 0;
-      }
-      break;
+    case 0x22: cgram_write(ppu, value); break;
     case 0x23: ppu->w12sel = value; break;
     case 0x24: ppu->w34sel = value; break;
     case 0x25: ppu->wobjsel = value; break;
