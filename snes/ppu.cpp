@@ -11,6 +11,7 @@
 
 #include "snes/ppu.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -155,6 +156,16 @@ void vram_store_plain(Ppu* ppu, const uint8_t* values, uint32_t n, uint8_t high_
     if (n && ((high_units >> (unit & 3)) & 1)) {
       one(true, values[0]);
       i = 1;
+    }
+    if constexpr (Remap == 0 && std::endian::native == std::endian::little) {
+      // Step 1 and no wrap of the word address on the way: the words lie in
+      // a row, low byte first, as VRAM keeps them.
+      const uint32_t words = (n - i) / 2;
+      if (inc == 1 && (addr & 0x7FFF) + words <= 0x8000) {
+        std::memcpy(&vram[addr & 0x7FFF], values + i, 2 * words);
+        addr = uint16_t(addr + words);
+        i += 2 * words;
+      }
     }
     for (; i + 1 < n; i += 2) {
       vram[vram_remap(addr, Remap)] = uint16_t(values[i] | values[i + 1] << 8);
