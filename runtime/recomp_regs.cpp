@@ -136,7 +136,9 @@ void WriteReg(uint16_t address, uint8_t value) {
     }
     if ((address & 0xFF80) == 0x4300) {
       snes_sync_master_clock(snes, g_cpu.master_cycles);
-      snes_writeIo(snes, address, value);
+      dma_write(snes->dma, address, value);
+      if (__builtin_expect(snes->cart && snes->cart->kind == kCartSdd1, 0))
+        sdd1_dma_channel_write(snes->cart->sdd1, address, value);  // the S-DD1 watches the channel set-up
       return;
     }
   }
