@@ -175,6 +175,12 @@ inline void resume_at(uint32_t pc24, uint32_t stop24, bool native) {
   guest_machine::interpret_to(&g_cpu, pc24, stop24, native);
 }
 
+// An interrupt handler entered at pc24 with its interrupt's frame already on
+// the stack, until its RTI, in an interrupt run of the bridge as the frame
+// driver runs one: natively the run hands over to the handler's row at
+// once, interpreted the ROM's bytes alone.
+inline void interrupt(uint32_t pc24, bool native) { guest_machine::interrupt_to(&g_cpu, pc24, native); }
+
 // One iteration on each side from a fresh machine: empty when both end
 // alike (the refresh charge settled up to the end on both), else what
 // differs. `insns` gets the interpreted run's guest instructions.

@@ -66,7 +66,7 @@ void menu_frame(benchmark::State& state, bool native) {
     g_cpu.P = 0x24;
     cpu_p_to_mirrors(&g_cpu);
     // The handler as the interrupt entry reaches it, until its RTI.
-    game_bench::resume_at(0x80F60C, kInterruptedPc, n);
+    game_bench::interrupt(0x80F60C, n);
     g_cpu.DB = 0x80;
     game_bench::call({0x80FADF, Menu_UpdateCursor_FastRom_Native, 0x20}, n);
     game_bench::call({0x80D1DB, Input_ReadPads_FastRom_Native, 0x20}, n);

@@ -92,19 +92,19 @@ const DispatchEntry* find_row(uint32_t pc24) {
 inline int variant_index(const CpuState* s) { return (s->m & 1) << 1 | (s->x & 1); }
 inline bool in_wram_banks(uint32_t pc24) { return (pc24 >> 16) == 0x7E || (pc24 >> 16) == 0x7F; }
 
-// The address of the FastROM mirror row that may serve pc24, or 0 when the
-// rule does not apply.
-uint32_t mirror_of(uint32_t pc24) {
+// The FastROM mirror's row that serves pc24 (the same ROM byte through the
+// other half of the banks), or null when there is none or the rule does
+// not apply. The table is asked first: most addresses have no row there,
+// and then the cartridge need not be.
+const DispatchEntry* mirror_row(uint32_t pc24) {
   const uint8_t bank = uint8_t(pc24 >> 16);
   const uint16_t offset = uint16_t(pc24);
-  if ((bank & 0x40) || offset < 0x8000) return 0;
-  const uint8_t other = bank ^ 0x80;
-  if (g_recomp_bus.cart) {
-    const uint8_t* a = g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, bank, offset);
-    const uint8_t* b = g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, other, offset);
-    if (!a || a != b) return 0;
-  }
-  return pc24 ^ 0x800000;
+  if ((bank & 0x40) || offset < 0x8000) return nullptr;
+  const DispatchEntry* row = find_row(pc24 ^ 0x800000);
+  if (!row || !g_recomp_bus.cart) return row;
+  const uint8_t* a = g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, bank, offset);
+  const uint8_t* b = g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, uint8_t(bank ^ 0x80), offset);
+  return a && a == b ? row : nullptr;
 }
 
 bool guard_allows(CpuState* s, uint32_t pc24);
@@ -122,9 +122,7 @@ RecompFunc usable_direct(CpuState* s, uint32_t pc24, const DispatchEntry** row_o
 // Direct, then through the mirror.
 RecompFunc usable_entry(CpuState* s, uint32_t pc24) {
   if (RecompFunc f = usable_direct(s, pc24, nullptr)) return f;
-  if (uint32_t m = mirror_of(pc24)) {
-    if (const DispatchEntry* row = find_row(m)) return row->variant[variant_index(s)];
-  }
+  if (const DispatchEntry* row = mirror_row(pc24)) return row->variant[variant_index(s)];
   return nullptr;
 }
 
@@ -270,20 +268,18 @@ RoutineResult cpu_dispatch_pc_from(CpuState* state, uint32_t pc24, uint16_t s_re
   const DispatchEntry* row = nullptr;
   RecompFunc f = usable_direct(state, pc24, &row);
   if (!f) {
-    if (uint32_t m = mirror_of(pc24)) {
-      if (const DispatchEntry* mrow = find_row(m)) {
-        f = mrow->variant[variant_index(state)];
-        if (!f) {
-          s_mod.misses++;
-          state->PB = bank;
-          state->host_return_valid = 0;
-          if (handoff_active_here()) {
-            g_bridge->dispatch_handoff_missed = 1;
-            g_bridge->dispatch_handoff_miss_pc24 = pc24;
-            return 0;
-          }
-          return interp_tier_dispatch_popped_return(state, pc24, site24, s_restore);
+    if (const DispatchEntry* mrow = mirror_row(pc24)) {
+      f = mrow->variant[variant_index(state)];
+      if (!f) {
+        s_mod.misses++;
+        state->PB = bank;
+        state->host_return_valid = 0;
+        if (handoff_active_here()) {
+          g_bridge->dispatch_handoff_missed = 1;
+          g_bridge->dispatch_handoff_miss_pc24 = pc24;
+          return 0;
         }
+        return interp_tier_dispatch_popped_return(state, pc24, site24, s_restore);
       }
     }
   }
@@ -353,8 +349,7 @@ RoutineResult cpu_dispatch_pc_paired(CpuState* state, uint32_t pc24, uint8_t kin
 uint8_t cpu_dispatch_inline_arg_bytes(uint32_t pc24) {
   pc24 &= 0xFFFFFF;
   if (const DispatchEntry* row = find_row(pc24)) return row->inline_arg_bytes;
-  if (uint32_t m = mirror_of(pc24))
-    if (const DispatchEntry* row = find_row(m)) return row->inline_arg_bytes;
+  if (const DispatchEntry* row = mirror_row(pc24)) return row->inline_arg_bytes;
   return 0;
 }
 
@@ -373,18 +368,7 @@ int cpu_aot_rom_mapping_matches(uint32_t pc24, uint32_t rom_offset, uint32_t n) 
 const char* cpu_dispatch_entry_reason(uint32_t pc24, int variant_index) {
   pc24 &= 0xFFFFFF;
   const DispatchEntry* row = find_row(pc24);
-  if (!row) {
-    const uint8_t bank = uint8_t(pc24 >> 16);
-    if (!(bank & 0x40) && (pc24 & 0xFFFF) >= 0x8000) {
-      bool same_rom = true;
-      if (g_recomp_bus.cart) {
-        const uint8_t* a = g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, bank, uint16_t(pc24));
-        const uint8_t* b = g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, bank ^ 0x80, uint16_t(pc24));
-        same_rom = a && a == b;
-      }
-      if (same_rom) row = find_row(pc24 ^ 0x800000);
-    }
-  }
+  if (!row) row = mirror_row(pc24);
   if (!row) return "missing_entry";
   if (variant_index < 0 || variant_index > 3 || !row->variant[variant_index]) return "missing_exact_variant";
   if (!in_wram_banks(pc24)) return "compiled_entry_available_check_policy";

@@ -490,16 +490,46 @@ uint16_t cpu_read16_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
   return cpu_read16_full(s, bank, offset);
 }
 
-void cpu_write8_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
+namespace {
+// A store to the registers of the system banks ($2000-$5FFF) with no log
+// or diagnostic to feed: what the full path does there, without its walk
+// through the other regions.
+inline bool plain_register_store(uint8_t bank, uint16_t offset) {
+  return !(g_bus_flags & (kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr)) && system_bank(bank) &&
+         uint16_t(offset - 0x2000) < 0x4000;
+}
+}  // namespace
+
+namespace {
+__attribute__((noinline)) void write8_paced_other(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
   diag_check();
   charge(s, "w8", bank, offset, region_speed(bank, offset));
   cpu_write8_full(s, bank, offset, value);
 }
-
-void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+__attribute__((noinline)) void write16_paced_other(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
   diag_check();
   charge(s, "w16", bank, offset, word_speed(bank, offset));
   cpu_write16_full(s, bank, offset, value);
+}
+}  // namespace
+
+void cpu_write8_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
+  if (__builtin_expect(!plain_register_store(bank, offset), 0)) return write8_paced_other(s, bank, offset, value);
+  s->master_cycles += region_speed(bank, offset);
+  recomp_bus_detail::note(bank, offset);
+  s->open_bus = value;
+  count_register_access(offset);
+  WriteReg(offset, value);
+}
+
+void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  if (__builtin_expect(!plain_register_store(bank, offset), 0)) return write16_paced_other(s, bank, offset, value);
+  s->master_cycles += word_speed(bank, offset);
+  recomp_bus_detail::note(bank, offset);
+  s->open_bus = uint8_t(value);
+  count_register_access(offset);
+  WriteRegWord(offset, value);
+  s->open_bus = uint8_t(value >> 8);
 }
 
 // ---------------------------------------------------------------- [SECTION] the checking build

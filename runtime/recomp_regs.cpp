@@ -88,8 +88,9 @@ uint8_t ReadReg(uint16_t address) { return ReadRegOpenBus(address, g_cpu.open_bu
 
 // ---------------------------------------------------------------- [SECTION] register writes
 
-void WriteReg(uint16_t address, uint8_t value) {
-  Snes* snes = g_snes;
+namespace {
+// Every register but the PPU's and the DMA channels'.
+__attribute__((noinline)) void write_other_reg(Snes* snes, uint16_t address, uint8_t value) {
   Cart* cart = snes ? snes->cart : nullptr;
   if (snes) snes_sync_master_clock(snes, g_cpu.master_cycles);
   if (sa1_window(cart, address)) {
@@ -120,6 +121,29 @@ void WriteReg(uint16_t address, uint8_t value) {
     cart_sync_coprocessors(cart, g_cpu.master_cycles);
     cart_write(cart, 0, address, value);
   }
+}
+}  // namespace
+
+void WriteReg(uint16_t address, uint8_t value) {
+  Snes* snes = g_snes;
+  // The PPU's registers and the DMA channels' (most of what the game
+  // writes) straight to their unit: no coprocessor window, mod hook or APU
+  // port lies among them.
+  if (__builtin_expect(snes != nullptr, 1)) {
+    if ((address & 0xFFC0) == 0x2100) {
+      snes_sync_master_clock(snes, g_cpu.master_cycles);
+      snes_writeBBus(snes, uint8_t(address), value);
+      return;
+    }
+    if ((address & 0xFF80) == 0x4300) {
+      snes_sync_master_clock(snes, g_cpu.master_cycles);
+      dma_write(snes->dma, address, value);
+      if (__builtin_expect(snes->cart && snes->cart->kind == kCartSdd1, 0))
+        sdd1_dma_channel_write(snes->cart->sdd1, address, value);  // the S-DD1 watches the channel set-up
+      return;
+    }
+  }
+  write_other_reg(snes, address, value);
 }
 
 // ---------------------------------------------------------------- [SECTION] 16-bit accesses

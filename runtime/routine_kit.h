@@ -452,9 +452,15 @@ class Routine : public kit::GuestOps {
   // -------- returns
   [[gnu::always_inline]] RoutineResult rts(uint16_t site) { return ret(site, 2); }
   [[gnu::always_inline]] RoutineResult rtl(uint16_t site) { return ret(site, 3); }
+  // The return from interrupt pulls P, PC and (in native mode) PB through
+  // the bus, as the interpreter does: their time, bus address and open bus.
+  // The frame driver resumes the interrupted guest at its own address, so
+  // the pulled PC goes nowhere; PB takes the pulled bank.
   RoutineResult rti() {
     set_p(pull8());
-    s->S = s->e ? uint16_t(0x0100 | ((s->S + 2) & 0xFF)) : uint16_t(s->S + 3);
+    pull8();
+    pull8();
+    if (!s->e) s->PB = pull8();
     RecompStackPop();
     return 0;
   }

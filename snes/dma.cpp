@@ -201,9 +201,10 @@ static void report_not_rom_source(Dma* dma, uint8_t value) {
   if (s_not_rom_reported || !dma->snes || !dma->snes->cart) return;
   uint8_t kind = dma->snes->cart->kind;
   if (kind != kCartLoRom && kind != kCartDsp1) return;
-  for (int c = 0; c < 8; c++) {
+  for (uint8_t rest = value; rest; rest &= uint8_t(rest - 1)) {
+    const int c = __builtin_ctz(rest);
     const DmaChannel& ch = dma->channels[c];
-    if (!(value & (1 << c)) || ch.from_b) continue;
+    if (ch.from_b) continue;
     if ((ch.a_bank & 0x80) && ch.a_addr < 0x8000) {
       s_not_rom_reported = true;
       fprintf(stderr, "[dma] channel %d armed from $%02X:%04X, which is not ROM on this cartridge (%u bytes to $21%02X)\n",
@@ -221,15 +222,16 @@ static void start_general(Dma* dma, uint8_t value) {
 
   Sdd1* sdd1 = dma_sdd1(dma);
   Ppu* ppu = dma_ppu(dma);
-  bool sdd1_arm_report = sdd1 && dma_debug() && s_dbg.sdd1_arm < 20;
-  for (int c = 0; c < 8; c++) {
-    if (!(value & (1 << c))) continue;
+  const bool debug = dma_debug();
+  bool sdd1_arm_report = sdd1 && debug && s_dbg.sdd1_arm < 20;
+  for (uint8_t rest = value; rest; rest &= uint8_t(rest - 1)) {
+    const int c = __builtin_ctz(rest);
     DmaChannel& ch = dma->channels[c];
     if (sdd1 && !ch.from_b && ch.a_bank >= 0xC0)
       sdd1_dma_init(sdd1, c, (uint32_t(ch.a_bank) << 16) | ch.a_addr, ch.size);
     if ((ch.b_addr == 0x18 || ch.b_addr == 0x19) && g_vram_notify_hook)
       g_vram_notify_hook(ch.a_bank, ch.a_addr, ppu ? ppu->vram_addr : 0, ch.size);
-    if (dma_debug()) {
+    if (debug) {
       bool watched = ch.b_addr == 0x18 || ch.b_addr == 0x19 || ch.b_addr == 0x21 || ch.b_addr == 0x22;
       if (watched && s_dbg.channel < 50) {
         s_dbg.channel++;
@@ -352,6 +354,8 @@ static void run_to_ppu(Dma* dma, int c, bool vram) {
   const uint8_t* offsets = bAdrOffsets[ch.mode & 7];
   uint8_t high_units = 0;
   for (int k = 0; k < 4; k++) high_units |= uint8_t(((ch.b_addr + offsets[k]) & 1) << k);
+  // Every byte of the unit to the same register (OAM or CGRAM data, mostly).
+  const bool one_port = (offsets[1] | offsets[2] | offsets[3]) == 0;
   uint8_t values[kBlock];
   g_ppu_wlog_src = kPpuWlogDma;
   while (ch.dma_active) {
@@ -380,6 +384,8 @@ static void run_to_ppu(Dma* dma, int c, bool vram) {
     ch.unit_index = ch.dma_active ? uint8_t((unit + n) & 3) : 0;
     if (vram) {
       snes_writeBBus_vram(snes, values, n, high_units, unit);
+    } else if (one_port) {
+      snes_writeBBus_block(snes, ch.b_addr, values, n);
     } else {
       for (uint32_t i = 0; i < n; i++) snes_writeBBus(snes, uint8_t(ch.b_addr + offsets[(unit + i) & 3]), values[i]);
     }

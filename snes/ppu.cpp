@@ -11,6 +11,7 @@
 
 #include "snes/ppu.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -156,6 +157,16 @@ void vram_store_plain(Ppu* ppu, const uint8_t* values, uint32_t n, uint8_t high_
       one(true, values[0]);
       i = 1;
     }
+    if constexpr (Remap == 0 && std::endian::native == std::endian::little) {
+      // Step 1 and no wrap of the word address on the way: the words lie in
+      // a row, low byte first, as VRAM keeps them.
+      const uint32_t words = (n - i) / 2;
+      if (inc == 1 && (addr & 0x7FFF) + words <= 0x8000) {
+        std::memcpy(&vram[addr & 0x7FFF], values + i, 2 * words);
+        addr = uint16_t(addr + words);
+        i += 2 * words;
+      }
+    }
     for (; i + 1 < n; i += 2) {
       vram[vram_remap(addr, Remap)] = uint16_t(values[i] | values[i + 1] << 8);
       addr = uint16_t(addr + inc);
@@ -207,6 +218,28 @@ static void oam_write(Ppu* ppu, uint8_t value) {
     if (ppu->oam_addr == 0) ppu->oam_in_high = 1;
   }
   ppu->oam_second = s ^ 1;
+}
+
+static inline void cgram_write(Ppu* ppu, uint8_t value) {
+  if (!ppu->cgram_second) {
+    ppu->cgram_low_latch = value;
+    ppu->cgram_second = 1;
+  } else {
+    ppu->cgram[ppu->cgram_addr] = uint16_t(ppu->cgram_low_latch | (value << 8));
+    ppu->cgram_addr++;
+    ppu->cgram_second = 0;
+  }
+}
+
+void ppu_port_write_block(Ppu* ppu, uint8_t reg, const uint8_t* values, uint32_t n) {
+  // Neither recorder keeps the two data ports (see ppu_write).
+  if (reg == 0x04) {
+    for (uint32_t i = 0; i < n; i++) oam_write(ppu, values[i]);
+  } else if (reg == 0x22) {
+    for (uint32_t i = 0; i < n; i++) cgram_write(ppu, values[i]);
+  } else {
+    for (uint32_t i = 0; i < n; i++) ppu_write(ppu, reg, values[i]);
+  }
 }
 
 static inline void write_hofs(Ppu* ppu, int n, uint8_t value) {
@@ -298,16 +331,7 @@ void ppu_write(Ppu* ppu, uint8_t reg, uint8_t value) {
       ppu->cgram_addr = value;
       ppu->cgram_second = 0;
       break;
-    case 0x22:
-      if (!ppu->cgram_second) {
-        ppu->cgram_low_latch = value;
-        ppu->cgram_second = 1;
-      } else {
-        ppu->cgram[ppu->cgram_addr] = uint16_t(ppu->cgram_low_latch | (value << 8));
-        ppu->cgram_addr++;
-        ppu->cgram_second = 0;
-      }
-      break;
+    case 0x22: cgram_write(ppu, value); break;
     case 0x23: ppu->w12sel = value; break;
     case 0x24: ppu->w34sel = value; break;
     case 0x25: ppu->wobjsel = value; break;

@@ -324,6 +324,10 @@ void ppu_vram_data_write(Ppu* ppu, bool high, uint8_t value);
 // ((unit + i) & 3) of high_units is set (a DMA channel's unit pattern and
 // its position in the unit).
 void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit);
+// n stores to one PPU register ($00-$3F) in a row, as n calls of
+// ppu_write: the OAM and CGRAM data ports ($04, $22) take them in a loop of
+// their own, any other register through ppu_write.
+void ppu_port_write_block(Ppu* ppu, uint8_t reg, const uint8_t* values, uint32_t n);
 uint8_t ppu_read(Ppu* ppu, uint8_t reg);
 
 // Effective VRAM word address of the current vram_addr (remapped, 15 bits).

@@ -657,6 +657,10 @@ void snes_writeBBus_vram(Snes* snes, const uint8_t* values, uint32_t n, uint8_t 
   ppu_vram_data_write_block(snes->ppu, values, n, high_units, unit);
 }
 
+void snes_writeBBus_block(Snes* snes, uint8_t reg, const uint8_t* values, uint32_t n) {
+  ppu_port_write_block(snes->ppu, reg, values, n);
+}
+
 namespace {
 
 // Which unit answers at an offset of the system banks.
@@ -807,10 +811,10 @@ void general_dma(Snes* snes, uint8_t mask) {
   if (trace) s_traced++;
   uint64_t cost = 12;
   uint8_t run = 0;
-  uint32_t counts[8] = {}, moved[8] = {};
-  for (int ch = 0; ch < 8; ch++) {
-    if (!(mask & (1 << ch))) continue;
-    uint16_t base = uint16_t(0x4300 | ch << 4);
+  uint32_t counts[8], moved[8];  // of the channels in mask
+  for (uint8_t rest = mask; rest; rest &= uint8_t(rest - 1)) {
+    const int ch = __builtin_ctz(rest);
+    const uint16_t base = uint16_t(0x4300 | ch << 4);
     uint8_t b_addr = dma_read(snes->dma, base | 1);
     uint16_t a_addr = uint16_t(dma_read(snes->dma, base | 2) | dma_read(snes->dma, base | 3) << 8);
     uint8_t a_bank = dma_read(snes->dma, base | 4);
@@ -843,8 +847,8 @@ void general_dma(Snes* snes, uint8_t mask) {
   // as much as a CPU on ROM).
   Cart* cart = snes->cart;
   charge(snes, 12);
-  for (int ch = 0; ch < 8; ch++) {
-    if (!(run & (1 << ch))) continue;
+  for (uint8_t rest = run; rest; rest &= uint8_t(rest - 1)) {
+    const int ch = __builtin_ctz(rest);
     const DmaChannel& channel = snes->dma->channels[ch];
     if (cart) {
       cart_sync_coprocessors(cart, snes->master_clock);
@@ -855,8 +859,9 @@ void general_dma(Snes* snes, uint8_t mask) {
   }
   dma_startDma(snes->dma, run, 0);
   dma_run_general(snes->dma);
-  for (int ch = 0; ch < 8; ch++) {
-    if (!(mask & (1 << ch)) || moved[ch] == counts[ch]) continue;
+  for (uint8_t rest = mask; rest; rest &= uint8_t(rest - 1)) {
+    const int ch = __builtin_ctz(rest);
+    if (moved[ch] == counts[ch]) continue;
     const uint32_t left = counts[ch] - moved[ch];  // below 65536
     const uint16_t base = uint16_t(0x4300 | ch << 4);
     dma_write(snes->dma, base | 5, uint8_t(left));

@@ -197,6 +197,9 @@ void snes_writeBBus(Snes* snes, uint8_t reg, uint8_t value);
 // ((unit + i) & 3) of high_units.
 uint32_t snes_read_run(Snes* snes, uint8_t bank, uint16_t address, uint32_t max, uint8_t* out);
 void snes_writeBBus_vram(Snes* snes, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit);
+// n stores to one PPU register below $40 other than the VRAM data ports, as
+// n calls of snes_writeBBus(reg, values[i]) (DMA into OAM or CGRAM data).
+void snes_writeBBus_block(Snes* snes, uint8_t reg, const uint8_t* values, uint32_t n);
 // The CPU registers $4016-$4017 and $4200-$421F. Bits that $4210, $4211 and
 // $4212 do not drive (6-4, 6-0 and 5-1) read as `open_bus`, the last byte on
 // the data bus.

@@ -50,29 +50,35 @@ constexpr KitFigures kPodiumLastDma = SLOT_FIGURES(kPodiumLast + kDma, 0xD192);
 
 // Slots 0-80 of one list, from the DAS0L write of slot 0 (its block began
 // before); 0 when the list has ended (at a marker or after slot 80), else
-// the yield's result.
+// the yield's result. The list runs with 16-bit A and 8-bit index
+// registers throughout; flags a later instruction of the same block sets
+// again before any reads them are not computed.
 template <bool kPodiumLayout> RoutineResult run_list(Routine& k) {
   constexpr uint16_t base = kPodiumLayout ? kPodiumSlots : kRaceSlots;
   for (int i = 0; i <= kLastSlot; i++) {
     const uint16_t slot = uint16_t(base + kSlotSize * i);
     const uint16_t word = uint16_t(2 * i);
-    k.sty(DAS0L);
-    k.ldx(ab(TileDmaQueue + word));
+    k.sty<16, 8>(DAS0L);
+    k.ldx<16, 8>(ab(TileDmaQueue + word));
     if (k.s->flag_n) {
       SLOT_BLOCK((kPodiumLayout ? kPodiumEnd : kRaceEnd), uint16_t(slot + kEnd));  // JMP to the end
       return 0;
     }
     k.taken();
     SLOT_BLOCK((kPodiumLayout ? kPodiumCopy : kRaceCopy), uint16_t(slot + kCopy));
-    k.stx(A1B0);
-    k.lda(ab(TileDmaSources + word));
-    k.sta(A1T0L);
-    k.lda(ab(TileDmaVram + word));
-    if (kPodiumLayout) k.ldx(RaceLoopState);
-    else k.bit(imm(kMoveBit));
+    k.stx<16, 8>(A1B0);
+    k.lda<16, 8, 0x00>(ab(TileDmaSources + word));
+    k.sta<16, 8>(A1T0L);
+    if (kPodiumLayout) {
+      k.lda<16, 8, 0x00>(ab(TileDmaVram + word));
+      k.ldx<16, 8>(RaceLoopState);
+    } else {
+      k.lda<16, 8>(ab(TileDmaVram + word));
+      k.bit<16, 8>(imm(kMoveBit));
+    }
     if (!k.s->flag_z) {
       SLOT_BLOCK((kPodiumLayout ? kPodiumMove : kRaceMove), uint16_t(slot + kMove));
-      k.adc(imm(kUpperTiles));
+      k.adc<16, 8>(imm(kUpperTiles));
     } else {
       k.taken();
     }
@@ -81,9 +87,10 @@ template <bool kPodiumLayout> RoutineResult run_list(Routine& k) {
     } else {
       SLOT_BLOCK((kPodiumLayout ? kPodiumLastDma : kRaceLastDma), uint16_t(slot + kDma));
     }
-    k.sta(VMADDL);
-    k.ldx(imm(0x01));
-    k.stx(MDMAEN);
+    k.sta<16, 8>(VMADDL);
+    if (i < kLastSlot) k.ldx<16, 8, 0x00>(imm(0x01));  // the next slot's LDX sets N and Z again
+    else k.ldx<16, 8>(imm(0x01));
+    k.stx<16, 8>(MDMAEN);
   }
   return 0;
 }

@@ -226,8 +226,8 @@ TEST_F(MenuNmiTest, TheRequestsChangeBit1OnlyAndKeepTheCallersRegisters) {
 }
 
 // Entry to exit natively and in the interpreter from the vector to the
-// return from interrupt: the same end, but for the three stack reads of PC
-// and PB that the native return from interrupt leaves to the frame driver.
+// return from interrupt: the same end, the return from interrupt's pulls
+// of PC and PB included (their clocks and the pulled PB).
 TEST_F(MenuNmiTest, TheHandlerMatchesTheInterpreterFromVectorToReturn) {
   struct Case {
     const char* what;
@@ -264,10 +264,8 @@ TEST_F(MenuNmiTest, TheHandlerMatchesTheInterpreterFromVectorToReturn) {
     o.handoff = false;
     game_interp::run(&g_cpu, 0x008588, o);
     const GuestState interp = capture();
-    EXPECT_EQ(int64_t((interp.master - interp.refresh) - (native.master - native.refresh)), 24);
-    EXPECT_EQ(native.pb, 0x80);
-    native.pb = interp.pb;
-    EXPECT_EQ(differs(native, interp, true), "");
+    EXPECT_EQ(native.pb, 0x00);
+    EXPECT_EQ(differs(native, interp), "");
   }
 }
 

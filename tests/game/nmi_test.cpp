@@ -786,9 +786,8 @@ TEST_F(RaceNmiTest, TheHudRedrawsServeOneRequestPerFrameOnEachScreen) {
 // ---------------------------------------------------------------- against the interpreter
 
 // Entry to exit natively, and in the interpreter from the vector to the
-// return from interrupt: everything agrees, except that the native return
-// from interrupt leaves PC and PB on the stack unread (the frame driver
-// resumes the guest): three stack reads fewer, and PB as the exit left it.
+// return from interrupt: everything agrees, the return from interrupt's
+// pulls of PC and PB included (their clocks and the pulled PB).
 TEST_F(RaceNmiTest, BothHandlersMatchTheInterpreterFromVectorToReturn) {
   struct Case {
     const char* what;
@@ -829,11 +828,8 @@ TEST_F(RaceNmiTest, BothHandlersMatchTheInterpreterFromVectorToReturn) {
       prepare();
       nmi_interpreted();
       const GuestState interp = capture();
-      // PC and PB: three reads of 8 clocks (the refresh charge left out).
-      EXPECT_EQ(int64_t((interp.master - interp.refresh) - (native.master - native.refresh)), 24);
-      EXPECT_EQ(native.pb, 0x80);
-      native.pb = interp.pb;
-      EXPECT_EQ(differs(native, interp, true), "");
+      EXPECT_EQ(native.pb, 0x00);
+      EXPECT_EQ(differs(native, interp), "");
     }
   }
 }

@@ -238,6 +238,9 @@ std::vector<uint8_t> build_rom(uint16_t buffer_words) {
 }
 
 // ---------------------------------------------------------------- [SECTION] native routines
+//
+// The frame's two loops (Update, Checksum) name their widths and the flags
+// they compute, as the recompiler's bodies do (entered only as M0X0).
 
 namespace {
 
@@ -288,19 +291,19 @@ RoutineResult Nmi(Routine& k, uint16_t at) {
 
 RoutineResult Update(Routine& k, uint16_t at) {
   KIT_BLOCK(0x8200, 3, 24, 18);  // LDX #0
-  k.ldx(imm(0));
+  k.ldx<16, 16>(imm(0));
   KIT_BLOCK(0x8203, 8, 46, 36);  // uloop: LDA $04 : LSR A : BCC nox
-  k.lda(dp(0x04));
-  k.lsr_a();
+  k.lda<16, 16, 0x00>(dp(0x04));
+  k.lsr_a<16, 16>();
   KIT_BCC(0x820B);
   KIT_BLOCK(0x8208, 3, 24, 18);  // EOR #$B400
-  k.eor(imm(0xB400));
+  k.eor<16, 16>(imm(0xB400));
   KIT_BLOCK(0x820B, 20, 108, 84);  // nox: STA $04 : STA $7E2000,X : INX : INX : CPX $08 : BNE uloop
-  k.sta(dp(0x04));
-  k.sta(lngx(0x7E2000));
-  k.inx();
-  k.inx();
-  k.cpx(dp(0x08));
+  k.sta<16, 16>(dp(0x04));
+  k.sta<16, 16>(lngx(0x7E2000));
+  k.inx<16, 16, 0x00>();
+  k.inx<16, 16, 0x00>();
+  k.cpx<16, 16>(dp(0x08));
   KIT_BNE(0x8203);
   KIT_BLOCK(0x8217, 6, 26, 24);  // RTS
   return k.rts(0x8217);
@@ -308,14 +311,14 @@ RoutineResult Update(Routine& k, uint16_t at) {
 
 RoutineResult Checksum(Routine& k, uint16_t at) {
   KIT_BLOCK(0x8280, 6, 48, 36);  // LDA #0 : LDX #0
-  k.lda(imm(0));
-  k.ldx(imm(0));
+  k.lda<16, 16, 0x00>(imm(0));
+  k.ldx<16, 16>(imm(0));
   KIT_BLOCK(0x8286, 18, 106, 84);  // cloop: CLC : ADC $7E2000,X : INX : INX : CPX $08 : BNE cloop
   k.clc();
-  k.adc(lngx(0x7E2000));
-  k.inx();
-  k.inx();
-  k.cpx(dp(0x08));
+  k.adc<16, 16, 0x40>(lngx(0x7E2000));  // V lives on past the block; INX and CPX set the rest
+  k.inx<16, 16, 0x00>();
+  k.inx<16, 16, 0x00>();
+  k.cpx<16, 16>(dp(0x08));
   KIT_BNE(0x8286);
   KIT_BLOCK(0x8291, 12, 54, 42);  // STA $10 : JSL Mix (interpreted)
   k.sta(dp(0x10));

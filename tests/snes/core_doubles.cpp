@@ -47,6 +47,9 @@ void ppu_vram_data_write(Ppu* ppu, bool high, uint8_t value) { ppu_write(ppu, hi
 void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit) {
   for (uint32_t i = 0; i < n; i++) ppu_vram_data_write(ppu, (high_units >> ((unit + i) & 3)) & 1, values[i]);
 }
+void ppu_port_write_block(Ppu* ppu, uint8_t reg, const uint8_t* values, uint32_t n) {
+  for (uint32_t i = 0; i < n; i++) ppu_write(ppu, reg, values[i]);
+}
 uint8_t ppu_read(Ppu*, uint8_t reg) {
   g_calls.ppu_reads.push_back(reg);
   return g_calls.ppu_read_value;

@@ -67,6 +67,10 @@ void snes_writeBBus_vram(Snes* snes, const uint8_t* values, uint32_t n, uint8_t 
   for (uint32_t i = 0; i < n; i++) snes_writeBBus(snes, uint8_t(0x18 | ((high_units >> ((unit + i) & 3)) & 1)), values[i]);
 }
 
+void snes_writeBBus_block(Snes* snes, uint8_t reg, const uint8_t* values, uint32_t n) {
+  for (uint32_t i = 0; i < n; i++) snes_writeBBus(snes, reg, values[i]);
+}
+
 // ---- fake S-DD1
 struct Sdd1 {};
 

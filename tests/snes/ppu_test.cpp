@@ -136,6 +136,49 @@ TEST_F(PpuTest, VramBlockStoresAsSingleWritesDo) {
   ppu_free(single);
 }
 
+// DMA's stores into one data port at a time: OAM from every start (low and
+// high table, either byte of a pair, across the end of the high table) and
+// CGRAM from either byte of a pair across its end, as byte stores one by one.
+TEST_F(PpuTest, PortBlockStoresAsSingleWritesDo) {
+  std::vector<uint8_t> values(600);
+  for (size_t i = 0; i < values.size(); i++) values[i] = uint8_t(i * 37 + 11);
+  Ppu* single = ppu_init();
+  ASSERT_NE(single, nullptr);
+  struct Start {
+    uint8_t reg, addr_reg, addr, high;  // the port, its address register and the address (OAM: and OAMADDH)
+    bool odd;                           // the first store is a pair's second byte
+  };
+  const Start starts[] = {{0x04, 0x02, 0x00, 0, false}, {0x04, 0x02, 0xFE, 0, true}, {0x04, 0x02, 0x0F, 1, false},
+                          {0x04, 0x02, 0x05, 1, true},  {0x22, 0x21, 0x00, 0, false}, {0x22, 0x21, 0xF9, 0, true}};
+  for (const Start& st : starts) {
+    for (uint32_t n : {0u, 1u, 7u, 544u, 600u}) {
+      SCOPED_TRACE(testing::Message() << "port " << int(st.reg) << " at " << int(st.addr) << " n " << n);
+      for (Ppu* p : {ppu, single}) {
+        for (int i = 0; i < 256; i++) p->oam[i] = p->cgram[i] = uint16_t(i * 0x0101);
+        std::memset(p->oam_high, 0x5A, sizeof p->oam_high);
+        if (st.reg == 0x04) ppu_write(p, 0x03, st.high);
+        ppu_write(p, st.addr_reg, st.addr);
+        if (st.odd) ppu_write(p, st.reg, 0xEE);
+        p->oam_generation = 7;
+      }
+      ppu_port_write_block(ppu, st.reg, values.data(), n);
+      for (uint32_t i = 0; i < n; i++) ppu_write(single, st.reg, values[i]);
+      EXPECT_EQ(memcmp(ppu->oam, single->oam, sizeof ppu->oam), 0);
+      EXPECT_EQ(memcmp(ppu->oam_high, single->oam_high, sizeof ppu->oam_high), 0);
+      EXPECT_EQ(memcmp(ppu->cgram, single->cgram, sizeof ppu->cgram), 0);
+      EXPECT_EQ(ppu->oam_addr, single->oam_addr);
+      EXPECT_EQ(ppu->oam_in_high, single->oam_in_high);
+      EXPECT_EQ(ppu->oam_second, single->oam_second);
+      EXPECT_EQ(ppu->oam_low_latch, single->oam_low_latch);
+      EXPECT_EQ(ppu->oam_generation, single->oam_generation);
+      EXPECT_EQ(ppu->cgram_addr, single->cgram_addr);
+      EXPECT_EQ(ppu->cgram_second, single->cgram_second);
+      EXPECT_EQ(ppu->cgram_low_latch, single->cgram_low_latch);
+    }
+  }
+  ppu_free(single);
+}
+
 TEST_F(PpuTest, VramReadReturnsPrefetchThenRefillsAndSteps) {
   ppu->vram[0x0100] = 0x1111;
   ppu->vram[0x0101] = 0x2222;

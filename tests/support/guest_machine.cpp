@@ -101,6 +101,12 @@ void interpret_to(CpuState* cpu, uint32_t entry24, uint32_t stop24, bool handoff
   if (!handoff) select_rows(s_rows);
 }
 
+void interrupt_to(CpuState* cpu, uint32_t entry24, bool handoff) {
+  if (!handoff) cpu_select_interpreted_program();
+  interp_bridge_run_interrupt(cpu, entry24);
+  if (!handoff) select_rows(s_rows);
+}
+
 GuestState capture(const CpuState& c) {
   GuestState g;
   g.a = c.A;

@@ -59,6 +59,12 @@ uint32_t push_return(CpuState* cpu, uint32_t entry24, uint8_t frame, bool resume
 // With `handoff` the selected table stays and the run hands over to native
 // code wherever it has an entry (a resume point is entered so).
 void interpret_to(CpuState* cpu, uint32_t entry24, uint32_t stop24, bool handoff = false);
+// An interrupt handler from entry24 until its RTI, its frame already on the
+// stack, in an interrupt run of the bridge as the frame driver runs one:
+// with `handoff` the run hands over to the handler's native row at once,
+// as the game's interrupts do; without, the ROM's bytes in the interpreter
+// alone (the selected dispatch table is selected again afterwards).
+void interrupt_to(CpuState* cpu, uint32_t entry24, bool handoff);
 
 // Everything a routine can change.
 struct GuestState {
