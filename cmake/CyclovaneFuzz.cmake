@@ -20,7 +20,11 @@ endif()
 if(CYCLOVANE_FUZZ)
   # Every library is built with the fuzzer's coverage counters and the
   # sanitizers, so the fuzzer sees the code under test, not just the harness.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Undefined behaviour ends the run like any other fault, so the fuzzer
+  # keeps the input that caused it (reported and carried on, it would only
+  # show in the log and never among the findings).
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -35,8 +35,10 @@
 
 namespace {
 
-const char* g_launcher_config_path = nullptr;
-const char* g_launcher_keybinds_path = nullptr;
+// The paths of the last load, copied: a caller may pass a temporary (empty:
+// none given).
+std::string g_launcher_config_path;
+std::string g_launcher_keybinds_path;
 
 constexpr int kSnesButtons = 12;
 constexpr int kGbaButtons = 10;
@@ -61,7 +63,7 @@ const char* const kHotkeyDef[18] = {"Alt+Return", "Ctrl+R", "Shift+P", "P", "Tab
 using PadOrder = std::string[kSnesButtons];
 
 const char* ConfigPath() {
-  return g_launcher_config_path && g_launcher_config_path[0] ? g_launcher_config_path : "config.ini";
+  return g_launcher_config_path.empty() ? "config.ini" : g_launcher_config_path.c_str();
 }
 
 const char* ProfileId(const LauncherModel* m) { return m->profile && m->profile->id ? m->profile->id : nullptr; }
@@ -277,7 +279,7 @@ void launcher_binds_key_label(char* label, uint32_t code) {
   snprintf(label, 32, "%s", text);
 }
 
-const char* launcher_binds_given_path(void) { return g_launcher_keybinds_path; }
+const char* launcher_binds_given_path(void) { return g_launcher_keybinds_path.c_str(); }
 
 //-----------------------------------------------------------------------------
 // [SECTION] Operations
@@ -285,8 +287,8 @@ const char* launcher_binds_given_path(void) { return g_launcher_keybinds_path; }
 
 void launcher_binds_load(LauncherModel* m, const char* config_path, const char* keybinds_path) {
   if (!m) return;
-  g_launcher_keybinds_path = keybinds_path;
-  g_launcher_config_path = config_path;
+  g_launcher_keybinds_path = keybinds_path ? keybinds_path : "";
+  g_launcher_config_path = config_path ? config_path : "";
   // The host's keybinds.ini: the configuration's file, else the one beside
   // the executable.
   if (HasOwnStore(m)) launcher_binds_console_load(m);

@@ -1,10 +1,11 @@
 // The binding dispatcher: the model's bindings through the store of the
 // running profile.
 //
-// `launcher_binds_load` remembers the configuration and key-bind paths and
-// loads the store of the model's profile; every other call writes one binding
-// (or profile) to that store and refreshes the model's label texts. Players
-// are numbered from 1 where stated.
+// `launcher_binds_load` remembers the configuration and key-bind paths (its
+// own copies: the caller's strings may go) and loads the store of the
+// model's profile; every other call writes one binding (or profile) to that
+// store and refreshes the model's label texts. Players are numbered from 1
+// where stated.
 #pragma once
 #include <cstdint>
 

@@ -13,7 +13,7 @@ bool launcher_binds_console_profile(const LauncherModel* m);
 // The key label of a stored key code: "(unbound)" for 0 or a code SDL has
 // no name for, "Mouse1".."Mouse5" for 513..517, else SDL's scancode name.
 void launcher_binds_key_label(char* label, uint32_t code);  // 32 bytes
-// The bind-file path `launcher_binds_load` was given (may be null).
+// The bind-file path `launcher_binds_load` was given (empty when none was).
 const char* launcher_binds_given_path(void);
 
 void launcher_binds_console_load(LauncherModel* m);

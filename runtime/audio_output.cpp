@@ -212,7 +212,7 @@ void RtlAudioSetFastForward(bool on) {
   }
   if (!a.audio_fast_forward && a.audio_recovery_frames == 0) return;
   ApuLockGuard lock;
-  const auto arm_recovery = [&a] {
+  const auto arm_recovery = [&] {
     a.audio_recovery_frames = 30;
     a.audio_recovery_remaining = kAudioRecoveryBlendFrames;
     a.audio_recovery_anchor_l = a.audio_last_output_l;

@@ -4,6 +4,7 @@
 // the model shows; the PlayStation controller hand-out of the front-end loop.
 #include <gtest/gtest.h>
 
+#include <SDL3/SDL_keycode.h>
 #include <SDL3/SDL_scancode.h>
 
 #include <cstring>
@@ -110,6 +111,23 @@ TEST_F(ConsoleBinds, PsxKeySlotsAndLabels) {
   EXPECT_STREQ(m->key_labels[1][4], "A");
   launcher_binds_save_psx_keyboard(m.get(), 1);
   EXPECT_NE(Read("keybinds.ini").find("\ncross     = X, Space\n"), std::string::npos);
+}
+
+// The load keeps its own copies of the paths: the caller's strings may go
+// or change afterwards (the launcher's tests pass temporaries), and the
+// later calls still reach the files named at the load.
+TEST_F(ConsoleBinds, PathsGivenAtTheLoadOutliveTheCallersStrings) {
+  std::filesystem::create_directories(dir_ / "a");
+  std::string config = dir_ / "a/config.ini", bind = dir_ / "a/keybinds.ini";
+  m = MakeModel("psx");
+  launcher_binds_load(m.get(), config.c_str(), bind.c_str());
+  hvk_psx_pad_binds_remember((dir_ / "a/input.ini").c_str(), kGuidA, "Pad", -1);
+  const size_t folder = dir_.path().size() + 1;
+  config[folder] = bind[folder] = 'b';  // now naming files in b/, which the load never saw
+  EXPECT_EQ(launcher_binds_psx_known_count(), 1) << "input.ini beside the bind file of the load";
+  launcher_binds_set_hotkey(m.get(), 0, SDLK_F2, 0);
+  EXPECT_NE(Read("a/config.ini").find("F2"), std::string::npos) << Read("a/config.ini");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "b"));
 }
 
 TEST_F(ConsoleBinds, PsxControllerProfiles) {
