@@ -567,21 +567,30 @@ constexpr int kInterpTraceRing = 256;
 // stores, kBridgePageWrite; low RAM, whose reads move the epochs and the
 // value cache, kBridgePageWatched; FastROM, 6 master clocks while MEMSEL
 // asks for it, kBridgePageFastRom; else 8).
-struct BridgeBusPage {
-  uint8_t* base;  // the page's first byte (ROM is only read through it)
-  uint8_t flags;
-};
-constexpr int kBridgePageShift = 13;
+// The interpreter takes the same table for its accesses in line
+// (`Interp816Direct`).
+using BridgeBusPage = Interp816Page;
+constexpr int kBridgePageShift = kInterp816PageShift;
 enum : uint8_t {
   kBridgePageLearnt = 1,
-  kBridgePageFastRom = 2,
+  kBridgePageFastRom = kInterp816PageFast,
   kBridgePageWatched = 4,
-  kBridgePageRead = 8,
-  kBridgePageWrite = 16,
+  kBridgePageRead = kInterp816PageRead,
+  kBridgePageWrite = kInterp816PageWrite,
 };
 // The table while it belongs to this record's machine, cartridge mapping
 // and work RAM (it stays so while a window is open), else null.
 const BridgeBusPage* bridge_bus_pages(const CpuState* cpu);
+// The interpreter's accesses in line for an open window: the table's work
+// RAM and plain ROM but watched low RAM, with the time, the bus detail's
+// address, the open bus and the write epoch as the bus's own page accesses
+// leave them; stores in line only while the bus would take them by page
+// (no bus switch, no register-write diagnostic). Pages null when the table
+// is not current or a bus switch is on. Whatever shuts the window takes the
+// pages back (`pages` null) before the bus's next access: an access after a
+// register store of the same instruction (a DMA start, which the DMA watch
+// sees) takes the callbacks.
+void bridge_bus_direct_open(CpuState* cpu, Interp816Direct* direct);
 
 // A register read's answer inside a window and the clock until which the
 // register keeps it; `until` 0: an empty slot.

@@ -1105,6 +1105,7 @@ void quick_open(InterpRun& run) {
   quick_extend(run);
   run.quick_levelled = false;
   run.quick_pages = bridge_bus_pages(cpu);
+  bridge_bus_direct_open(cpu, &run.st.direct);
   for (InterpSteadyRead& r : run.steady_reads) r.until = 0;
   g_bridge_bus->bridge_quick_close = interp_run_quick_close;
   g_bridge_bus->bridge_quick_read_level = interp_run_quick_read_level;
@@ -1311,6 +1312,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
 void interp_run_quick_close(InterpRun& run) {
   g_bridge_bus->bridge_quick_run = nullptr;
   run.quick_until = 0;
+  run.st.direct.pages = nullptr;
   run.loop.head = kNoAddress;
   CpuState* cpu = run.cpu;
   sync_interp_to_cpu(&run.st, cpu);
