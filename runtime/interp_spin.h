@@ -19,17 +19,17 @@
 
 #include "runtime/interp_bridge.h"
 
-// The registers and flags straight from the interpreter record: `a` to `e`
-// lie in 23 consecutive bytes.
-static_assert(offsetof(Interp816State, e) - offsetof(Interp816State, a) == 22, "register block moved");
-static_assert(std::endian::native == std::endian::little, "the state words assume a little-endian record");
+// The registers and flags of the interpreter record, `a` to `e`, as 23
+// bytes in the record's order (and a 0) in three words, put together field
+// by field: the instruction just stored the fields one by one, and a wider
+// load over those stores would wait for all of them to reach the cache.
 inline InterpStateWords interp_spin_state_words(const Interp816State& st, uint64_t epoch_a, uint64_t epoch_b) {
   InterpStateWords k;
-  const unsigned char* at = reinterpret_cast<const unsigned char*>(&st.a);
-  std::memcpy(&k.w[0], at, 8);
-  std::memcpy(&k.w[1], at + 8, 8);
-  std::memcpy(&k.w[2], at + 16, 8);
-  k.w[2] &= 0x00FFFFFFFFFFFFFFull;  // the byte after `e` is not part of the state
+  k.w[0] = uint64_t(st.a) | uint64_t(st.x) << 16 | uint64_t(st.y) << 32 | uint64_t(st.sp) << 48;
+  k.w[1] = uint64_t(st.pc) | uint64_t(st.dp) << 16 | uint64_t(st.pb) << 32 | uint64_t(st.db) << 40 |
+           uint64_t(st.c) << 48 | uint64_t(st.z) << 56;
+  k.w[2] = uint64_t(st.v) | uint64_t(st.n) << 8 | uint64_t(st.i) << 16 | uint64_t(st.d) << 24 |
+           uint64_t(st.xf) << 32 | uint64_t(st.mf) << 40 | uint64_t(st.e) << 48;
   k.w[3] = epoch_a;
   k.w[4] = epoch_b;
   return k;
