@@ -959,12 +959,29 @@ void poll_loop_take(InterpRun& run, uint64_t n) {
 
 // After a branch or jump inside a window back to `head` in its bank: it
 // ends a polling loop's pass (the passes like it are taken at once) and
-// starts the next. A pass that stored or compared is not taken again; the
-// next pass is recorded afresh (a polling loop whose register changed its
+// starts the next. A pass that stored nothing and made no comparison is
+// recorded in full for the next (a polling loop whose register changed its
 // answer is taken from the pass that saw the change).
 __attribute__((noinline)) void poll_loop_branch(InterpRun& run, uint32_t head, int64_t cap) {
   if (const uint64_t n = poll_loop_repeats(run, head, cap)) poll_loop_take(run, n);
   poll_loop_start(run, head);
+}
+
+// The same in line for a pass that stored or compared: such a pass is not
+// taken again, and nor is the pass after it, which is only watched for a
+// store or a comparison (its head, the write epoch and the comparisons):
+// the loop's first pass without either is recorded in full, and the one
+// after that may be taken. The loops that store every pass pay no call.
+inline void poll_loop_backward(InterpRun& run, uint32_t head) {
+  InterpPollLoop& l = run.loop;
+  const uint64_t write_epoch = g_bridge->interp_bridge_write_epoch;
+  if (l.head == head && (write_epoch != l.write_epoch || run.compares != l.compares)) {
+    l.armed = false;
+    l.write_epoch = write_epoch;
+    l.compares = run.compares;
+    return;
+  }
+  poll_loop_branch(run, head, run.cap);
 }
 
 // One step the short way: the checks before the instruction that a window
@@ -1002,7 +1019,7 @@ SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_
   const SpinVerdict v = execute(run, pc, op, diag, result, speed);
   if (kLoopEnds.op[op] && v == SpinVerdict::kGoOn && run.quick_until) {
     const uint32_t head = pc_of(run.st);  // backward, in the bank: a pass ends
-    if (head < pc && (head >> 16) == (pc >> 16)) poll_loop_branch(run, head, run.cap);
+    if (head < pc && (head >> 16) == (pc >> 16)) poll_loop_backward(run, head);
   }
   return v;
 }

@@ -649,6 +649,12 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
        " lda $2137\n lda $213C\n sta $0310,x\n inx\n bra w1",
        true},
       {"vertical blank", "loop: bit $4212\n bpl loop\n inc $0302\nw: bit $4212\n bmi w\n bra loop", true},
+      // Passes that count a flag down and leave the registers as they found
+      // them: neither they nor the pass after the last of them is taken.
+      {"button wait after a count's passes",
+       " lda #$02\n sta $0210\n"
+       "loop: lda $0210\n beq skip\n dec $0210\nskip: lda $4218\n bpl loop\n bra loop",
+       true},
       {"low-RAM flag", "loop: lda $0210\n beq loop\n bra loop", true},
       // $0210 and $0250 share a slot of the value cache: every pass puts
       // each in the other's place, so every pass makes progress.
