@@ -984,27 +984,49 @@ inline void poll_loop_backward(InterpRun& run, uint32_t head) {
   poll_loop_branch(run, head, run.cap);
 }
 
+// Instructions that store whatever their operands (stores, read-modify-
+// writes of memory, pushes): each moves the write epoch.
+struct AlwaysStores {
+  bool op[256] = {};
+  constexpr AlwaysStores() {
+    for (uint8_t o : {0x81, 0x83, 0x85, 0x87, 0x8D, 0x8F, 0x91, 0x92, 0x93, 0x95, 0x97, 0x99, 0x9D, 0x9F,  // STA
+                      0x86, 0x8E, 0x96, 0x84, 0x8C, 0x94, 0x64, 0x74, 0x9C, 0x9E,                    // STX STY STZ
+                      0x06, 0x0E, 0x16, 0x1E, 0x26, 0x2E, 0x36, 0x3E, 0x46, 0x4E, 0x56, 0x5E,        // ASL ROL LSR
+                      0x66, 0x6E, 0x76, 0x7E, 0xE6, 0xEE, 0xF6, 0xFE, 0xC6, 0xCE, 0xD6, 0xDE,        // ROR INC DEC
+                      0x04, 0x0C, 0x14, 0x1C,                                                        // TSB TRB
+                      0x48, 0x08, 0xDA, 0x5A, 0x8B, 0x0B, 0x4B, 0xF4, 0xD4, 0x62})                  // pushes
+      op[o] = true;
+  }
+};
+constexpr AlwaysStores kAlwaysStores;
+
 // One step the short way: the checks before the instruction that a window
 // leaves to do (the quiescence check of an until-quiescent run), then the
 // instruction.
 SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_t* result) {
-  if (run.quiescent_run && !interp_spin_hold(run, pc)) {
+  // The opcode from the bus's page table where the page holds it and is no
+  // watched low RAM: what the bus's read leaves (the bus detail's address,
+  // the open bus; no time, which the step charges) in line, once the
+  // quiescence check is done (it may end the run before the read).
+  const BridgeBusPage* pages = run.quick_pages;
+  const BridgeBusPage* page = pages && (pages[pc >> kBridgePageShift].flags & (kBridgePageRead | kBridgePageWatched)) ==
+                                           kBridgePageRead
+                                  ? &pages[pc >> kBridgePageShift]
+                                  : nullptr;
+  const uint8_t peeked = page ? page->base[pc & ((1u << kBridgePageShift) - 1)] : 0;
+  if (run.quiescent_run &&
+      !(page && kAlwaysStores.op[peeked] ? interp_spin_hold_before_store(run, pc) : interp_spin_hold(run, pc))) {
     run.compares++;
     const SpinVerdict v = interp_spin_compare(run, pc, result);
     if (v != SpinVerdict::kGoOn) return v;
   }
-  // The opcode from the bus's page table where the page holds it and is no
-  // watched low RAM: what the bus's read leaves (the bus detail's address,
-  // the open bus; no time, which the step charges) in line.
   uint8_t op;
   uint32_t speed;
-  const BridgeBusPage* pages = run.quick_pages;
-  if (pages && (pages[pc >> kBridgePageShift].flags & (kBridgePageRead | kBridgePageWatched)) == kBridgePageRead) {
-    const BridgeBusPage& p = pages[pc >> kBridgePageShift];
-    op = p.base[pc & ((1u << kBridgePageShift) - 1)];
+  if (page) {
+    op = peeked;
     recomp_bus_detail::note(uint8_t(pc >> 16), uint16_t(pc));
     run.cpu->open_bus = op;
-    speed = (p.flags & kBridgePageFastRom) && g_memsel ? 6 : 8;
+    speed = (page->flags & kBridgePageFastRom) && g_memsel ? 6 : 8;
   } else {
     op = bridge_bus_read(run.cpu, pc);
     speed = cpu_region_speed(pc);

@@ -38,10 +38,10 @@ inline InterpStateWords interp_spin_state_words(const Interp816State& st, uint64
 // The stretch's address filter: one bit per address hash.
 inline uint64_t interp_spin_pc_bit(uint32_t pc24) { return uint64_t(1) << (uint32_t(pc24 * 0x9E3779B1u) >> 26); }
 
-// Opens a new stretch when the epochs moved (or none is open), then holds
-// the step's state when its address has not come up in the stretch; false
-// when the state has to be compared.
-inline bool interp_spin_hold(InterpRun& run, uint32_t pc24) {
+// Opens a new stretch when the epochs moved (or none is open); the step's
+// address bit, or 0 when the address may have come up in the stretch (its
+// state has to be compared).
+inline uint64_t interp_spin_new_address(InterpRun& run, uint32_t pc24) {
   InterpQuiescenceRing& q = run.quiescence;
   const uint64_t epoch_a = g_bridge->interp_bridge_write_epoch, epoch_b = g_bridge->interp_continuous_read_epoch;
   if (__builtin_expect(((epoch_a ^ q.epoch_a) | (epoch_b ^ q.epoch_b) | !q.open) != 0, 0)) {
@@ -52,7 +52,16 @@ inline bool interp_spin_hold(InterpRun& run, uint32_t pc24) {
     q.seen_pcs = 0;
   }
   const uint64_t pc_bit = interp_spin_pc_bit(pc24);
-  if (q.seen_pcs & pc_bit) return false;
+  return q.seen_pcs & pc_bit ? 0 : pc_bit;
+}
+
+// Opens a new stretch when the epochs moved (or none is open), then holds
+// the step's state when its address has not come up in the stretch; false
+// when the state has to be compared.
+inline bool interp_spin_hold(InterpRun& run, uint32_t pc24) {
+  const uint64_t pc_bit = interp_spin_new_address(run, pc24);
+  if (!pc_bit) return false;
+  InterpQuiescenceRing& q = run.quiescence;
   q.seen_pcs |= pc_bit;
   const int64_t step = run.step;
   const int slot = int(uint64_t(step) % kInterpQuiescenceRing);
@@ -63,6 +72,15 @@ inline bool interp_spin_hold(InterpRun& run, uint32_t pc24) {
   q.held_step[slot] = step;
   q.held_mask |= uint64_t(1) << slot;
   return true;
+}
+
+// The same for an instruction that stores whatever it does (a store, a
+// read-modify-write of memory, a push): the store moves the write epoch and
+// ends the stretch, so its state would be held for nothing (no later step
+// of the stretch compares it, and a pass that stored is never taken); only
+// the stretch and the address filter are looked at.
+inline bool interp_spin_hold_before_store(InterpRun& run, uint32_t pc24) {
+  return interp_spin_new_address(run, pc24) != 0;
 }
 
 // The comparisons of a step whose state was not held (interp_spin.cpp);
