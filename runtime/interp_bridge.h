@@ -547,9 +547,11 @@ struct InterpQuiescenceRing {
   int64_t held_step[64];
   uint64_t held_mask;         // slots with a held state
   uint64_t seen_pcs;          // addresses of the stretch's states, hashed
-  uint64_t epoch_a, epoch_b;  // the stretch's epochs
-  bool open;                  // a stretch has begun
+  uint64_t epoch_a, epoch_b;  // the stretch's epochs; epoch_a kInterpNoStretch: none begun
 };
+
+// No stretch has begun: no write epoch comes this far.
+constexpr uint64_t kInterpNoStretch = ~uint64_t(0);
 
 struct InterpPollSlot {
   InterpSpinKey key;

@@ -863,7 +863,7 @@ uint64_t poll_loop_repeats(const InterpRun& run, uint32_t head, int64_t cap) {
     // it step for step.
     const InterpQuiescenceRing& q = run.quiescence;
     const uint64_t read_epoch = g_bridge->interp_continuous_read_epoch;
-    if (read_epoch == l.read_epoch || !q.open || q.epoch_a != l.write_epoch || q.epoch_b != read_epoch) return 0;
+    if (read_epoch == l.read_epoch || q.epoch_a != l.write_epoch || q.epoch_b != read_epoch) return 0;
     for (uint64_t m = q.held_mask; m; m &= m - 1) {
       const int64_t ago = run.step - q.held_step[__builtin_ctzll(m)];
       if (ago < 0 || ago >= steps) return 0;
@@ -1311,7 +1311,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   if (run.quiescent_run) {
     std::memset(run.quiescence.tag, 0, sizeof run.quiescence.tag);
     run.quiescence.held_mask = 0;
-    run.quiescence.open = false;
+    run.quiescence.epoch_a = kInterpNoStretch;
   }
   std::memset(run.poll, 0, sizeof run.poll);
 

@@ -44,8 +44,7 @@ inline uint64_t interp_spin_pc_bit(uint32_t pc24) { return uint64_t(1) << (uint3
 inline uint64_t interp_spin_new_address(InterpRun& run, uint32_t pc24) {
   InterpQuiescenceRing& q = run.quiescence;
   const uint64_t epoch_a = g_bridge->interp_bridge_write_epoch, epoch_b = g_bridge->interp_continuous_read_epoch;
-  if (__builtin_expect(((epoch_a ^ q.epoch_a) | (epoch_b ^ q.epoch_b) | !q.open) != 0, 0)) {
-    q.open = true;
+  if (__builtin_expect(((epoch_a ^ q.epoch_a) | (epoch_b ^ q.epoch_b)) != 0, 0)) {
     q.epoch_a = epoch_a;
     q.epoch_b = epoch_b;
     q.held_mask = 0;
