@@ -147,10 +147,30 @@ I816_INLINE void direct_note(S* s, const Interp816Page* p, int count, uint32_t a
   *s->direct.bus = v;
 }
 
+// A watched byte read in line: the value cache's note (the epoch is the
+// caller's).
+I816_INLINE void direct_watch_note(S* s, uint32_t addr, uint8_t v) {
+  const Interp816Watch& w = s->direct.watch;
+  uint8_t* slot = w.slots + ((addr ^ addr >> 8 ^ addr >> 16) & (kInterp816WatchSlots - 1)) * kInterp816WatchSlotBytes;
+  uint32_t held;
+  std::memcpy(&held, slot, sizeof held);
+  const bool valid = slot[5] != 0;
+  if (valid && held == addr && slot[4] == v) return;
+  if (valid && held != addr) *w.evicted = true;
+  std::memcpy(slot, &addr, sizeof addr);
+  slot[4] = v;
+  slot[5] = 1;
+  *w.progress += 1;
+}
+
 I816_INLINE uint8_t rd(S* s, uint32_t addr) {
   if (const Interp816Page* p = direct_read_page(s, addr)) {
     const uint8_t v = p->base[addr & kPageMask];
     direct_note(s, p, 1, addr, v);
+    if (p->flags & kInterp816PageWatched) {
+      *s->direct.watch.read_epoch += 1;
+      direct_watch_note(s, addr & 0xFFFFFF, v);
+    }
     return v;
   }
   return s->read(s->user, addr);
@@ -173,6 +193,11 @@ I816_INLINE bool direct_rd16(S* s, uint32_t lo, uint32_t hi, uint16_t* out) {
   const uint8_t* at = p->base + (lo & kPageMask);
   const uint8_t low = at[0], high = at[1];
   direct_note(s, p, 2, hi, high);
+  if (I816_UNLIKELY(p->flags & kInterp816PageWatched)) {
+    *s->direct.watch.read_epoch += 2;
+    direct_watch_note(s, lo & 0xFFFFFF, low);
+    direct_watch_note(s, (lo & 0xFFFFFF) + 1, high);
+  }
   *out = uint16_t(low | high << 8);
   return true;
 }

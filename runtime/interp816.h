@@ -71,6 +71,7 @@ struct Interp816Page {
 constexpr int kInterp816PageShift = 13;  // 8 KiB pages over the 24-bit space
 enum : uint8_t {
   kInterp816PageFast = 2,    // an access takes `fast_clocks`, else 8
+  kInterp816PageWatched = 4, // reads go through the value cache (`Interp816Watch`)
   kInterp816PageRead = 8,    // reads in line (unless a flag of `read_skip` is set too)
   kInterp816PageWrite = 16,  // stores in line, while `stores` is set
 };
@@ -80,6 +81,21 @@ enum : uint8_t {
 // `*stores`. A word inside one page is its two bytes, low byte first (a
 // read-modify-write store high byte first). `pages` null: every access
 // through the callbacks.
+// Reads of kInterp816PageWatched pages in line: each byte adds 1 to
+// `*read_epoch` and goes through the owner's value cache, 64 slots of 8
+// bytes picked by (address ^ address >> 8 ^ address >> 16) & 63, each the
+// address (32 bits, this machine's order) at 0, the value at 4 and 1 at 5
+// once used. A byte other than the one its slot holds for its address
+// adds 1 to `*progress` and takes the slot; taking it from another address
+// sets `*evicted`.
+constexpr int kInterp816WatchSlots = 64;
+constexpr int kInterp816WatchSlotBytes = 8;
+struct Interp816Watch {
+  uint64_t* read_epoch;
+  uint8_t* slots;
+  uint64_t* progress;
+  bool* evicted;
+};
 struct Interp816Direct {
   const Interp816Page* pages;
   uint8_t read_skip;    // page flags that send a read to the callbacks
@@ -88,7 +104,8 @@ struct Interp816Direct {
   uint64_t* clocks;
   uint32_t* address;
   uint8_t* bus;
-  uint64_t* stores;  // null: every store through the callbacks
+  uint64_t* stores;     // null: every store through the callbacks
+  Interp816Watch watch; // while kInterp816PageWatched is not in `read_skip`
 };
 
 struct Interp816State {

@@ -576,7 +576,7 @@ constexpr int kBridgePageShift = kInterp816PageShift;
 enum : uint8_t {
   kBridgePageLearnt = 1,
   kBridgePageFastRom = kInterp816PageFast,
-  kBridgePageWatched = 4,
+  kBridgePageWatched = kInterp816PageWatched,
   kBridgePageRead = kInterp816PageRead,
   kBridgePageWrite = kInterp816PageWrite,
 };
@@ -584,15 +584,17 @@ enum : uint8_t {
 // and work RAM (it stays so while a window is open), else null.
 const BridgeBusPage* bridge_bus_pages(const CpuState* cpu);
 // The interpreter's accesses in line for an open window: the table's work
-// RAM and plain ROM but watched low RAM, with the time, the bus detail's
-// address, the open bus and the write epoch as the bus's own page accesses
-// leave them; stores in line only while the bus would take them by page
+// RAM and plain ROM, with the time, the bus detail's address, the open bus,
+// the write epoch and for watched low RAM the continuous read epoch and the
+// value cache (a slot taken from another address sets `*evicted`, the
+// window's polling-loop note) as the bus's own page accesses leave them;
+// stores in line only while the bus would take them by page
 // (no bus switch, no register-write diagnostic). Pages null when the table
 // is not current or a bus switch is on. Whatever shuts the window takes the
 // pages back (`pages` null) before the bus's next access: an access after a
 // register store of the same instruction (a DMA start, which the DMA watch
 // sees) takes the callbacks.
-void bridge_bus_direct_open(CpuState* cpu, Interp816Direct* direct);
+void bridge_bus_direct_open(CpuState* cpu, Interp816Direct* direct, bool* evicted);
 
 // A register read's answer inside a window and the clock until which the
 // register keeps it; `until` 0: an empty slot.

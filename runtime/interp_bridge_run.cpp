@@ -1144,7 +1144,7 @@ void quick_open(InterpRun& run) {
   quick_extend(run);
   run.quick_levelled = false;
   run.quick_pages = bridge_bus_pages(cpu);
-  bridge_bus_direct_open(cpu, &run.st.direct);
+  bridge_bus_direct_open(cpu, &run.st.direct, &run.loop.evicted);
   for (InterpSteadyRead& r : run.steady_reads) r.until = 0;
   g_bridge_bus->bridge_quick_close = interp_run_quick_close;
   g_bridge_bus->bridge_quick_read_level = interp_run_quick_read_level;

@@ -1,6 +1,7 @@
 // The run core and its entry points on the real machine: native hand-off,
 // bounces and their results, returns past the exit S, WAI, RTI, the step
 // cap; and the interpreter fallbacks native code calls.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -440,12 +441,15 @@ const DispatchEntry kHandOffTable[] = {
 };
 
 // Where a run until quiescent left the machine: clocks, beam, APU debt,
-// refresh charge, registers and the resume point.
+// refresh charge, registers, the resume point, the epochs and the value
+// cache of watched reads.
 struct MachineEnd {
   uint64_t master, cycles, beam_clock, debt, refresh_phase, refresh_upto, apu_clock, write_epoch;
+  uint64_t read_epoch, progress_epoch;
   uint16_t h, v, a, x, y, sp;
   uint32_t resume, bus_address;
   uint8_t open_bus;
+  std::array<uint64_t, kBridgeDynamicValues> value_cache;
   bool operator==(const MachineEnd&) const = default;
 };
 
@@ -482,6 +486,12 @@ MachineEnd run_until_quiescent(CpuState* s, bool whole, uint64_t deadline_after)
   e.sp = s->S;
   e.resume = interp_bridge_lle_resume_pc();
   e.write_epoch = g_bridge->interp_bridge_write_epoch;
+  e.read_epoch = g_bridge->interp_continuous_read_epoch;
+  e.progress_epoch = g_bridge->interp_dynamic_progress_epoch;
+  for (int i = 0; i < kBridgeDynamicValues; i++) {
+    const BridgeDynamicValue& v = g_bridge->bridge_dynamic_values[i];
+    e.value_cache[i] = v.valid ? uint64_t(v.address) << 8 | v.value : ~uint64_t(0);
+  }
   e.bus_address = g_snes->cart->cpu_bus_addr;
   e.open_bus = s->open_bus;
   return e;
@@ -518,9 +528,10 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
            // unused bits show it; [$10] is $00:4212): the window keeps a
            // read's answer for the same address and open bus only.
            : mode == Mode::kSteadyReads ? " lda $4212\n sta $0500,x\n lda $4218\n sta $0580\n lda [$10]\n sta $0300,x\n"
-           // Words: ROM and work RAM inside a page, a read-modify-write
-           // store, a ROM word across a page's end, the open bus after them.
-           : mode == Mode::kWords ? " rep #$20\n lda $8400,x\n sta $0200,x\n adc $7E3001,x\n sta $7E3040,x\n"
+           // Words: ROM and work RAM inside a page, watched low RAM, a
+           // read-modify-write store, a ROM word across a page's end, the
+           // open bus after them.
+           : mode == Mode::kWords ? " rep #$20\n lda $8400,x\n sta $0200,x\n adc $7E3001,x\n sta $7E3040,x\n adc $0210,x\n"
                                     " phb\n pea $7E7E\n plb\n plb\n inc $3080,x\n plb\n lda $9FFF\n sta $0580\n lda $6000\n sta $0590\n sep #$20\n"
                                     " lda $4212\n sta $0500,x\n"
                                   : " lda $4212\n sta $0500,x\n") +
