@@ -117,21 +117,120 @@ I816_INLINE int cycle_variant(const S* s) { return (s->mf << 2) | (s->xf << 1) |
 // [SECTION] Bus, fetch and stack helpers
 //-----------------------------------------------------------------------------
 
-I816_INLINE uint8_t rd(S* s, uint32_t addr) { return s->read(s->user, addr); }
-I816_INLINE void wr(S* s, uint32_t addr, uint8_t v) { s->write(s->user, addr, v); }
+// ---- accesses in line (`Interp816State::direct`)
 
-// A 16-bit data, pointer or vector read: the hook first, then two bytes.
+constexpr uint32_t kPageMask = (1u << kInterp816PageShift) - 1;
+
+// The page that takes a read of addr in line, or null.
+I816_INLINE const Interp816Page* direct_read_page(const S* s, uint32_t addr) {
+  const Interp816Page* pages = s->direct.pages;
+  if (!pages) return nullptr;
+  const Interp816Page* p = &pages[(addr & 0xFFFFFF) >> kInterp816PageShift];
+  return (p->flags & (kInterp816PageRead | s->direct.read_skip)) == kInterp816PageRead ? p : nullptr;
+}
+// The page that takes a store to addr in line, or null.
+I816_INLINE const Interp816Page* direct_write_page(const S* s, uint32_t addr) {
+  const Interp816Page* pages = s->direct.pages;
+  if (!pages || !s->direct.stores) return nullptr;
+  const Interp816Page* p = &pages[(addr & 0xFFFFFF) >> kInterp816PageShift];
+  return (p->flags & kInterp816PageWrite) ? p : nullptr;
+}
+// A word from lo whose high byte is the next in the same page.
+I816_INLINE bool direct_pair(uint32_t lo, uint32_t hi) { return hi == lo + 1 && (lo & kPageMask) != kPageMask; }
+
+// What `count` byte accesses of page p leave, the last at addr with byte v.
+I816_INLINE void direct_note(S* s, const Interp816Page* p, int count, uint32_t addr, uint8_t v) {
+  const uint32_t clocks = (p->flags & kInterp816PageFast) ? s->direct.fast_clocks : 8;
+  *s->direct.accesses += uint32_t(count);
+  *s->direct.clocks += uint64_t(count) * clocks;
+  *s->direct.address = addr & 0xFFFFFF;
+  *s->direct.bus = v;
+}
+
+// A watched byte read in line: the value cache's note (the epoch is the
+// caller's).
+I816_INLINE void direct_watch_note(S* s, uint32_t addr, uint8_t v) {
+  const Interp816Watch& w = s->direct.watch;
+  uint8_t* slot = w.slots + ((addr ^ addr >> 8 ^ addr >> 16) & (kInterp816WatchSlots - 1)) * kInterp816WatchSlotBytes;
+  uint32_t held;
+  std::memcpy(&held, slot, sizeof held);
+  const bool valid = slot[5] != 0;
+  if (valid && held == addr && slot[4] == v) return;
+  if (valid && held != addr) *w.evicted = true;
+  std::memcpy(slot, &addr, sizeof addr);
+  slot[4] = v;
+  slot[5] = 1;
+  *w.progress += 1;
+}
+
+I816_INLINE uint8_t rd(S* s, uint32_t addr) {
+  if (const Interp816Page* p = direct_read_page(s, addr)) {
+    const uint8_t v = p->base[addr & kPageMask];
+    direct_note(s, p, 1, addr, v);
+    if (p->flags & kInterp816PageWatched) {
+      *s->direct.watch.read_epoch += 1;
+      direct_watch_note(s, addr & 0xFFFFFF, v);
+    }
+    return v;
+  }
+  return s->read(s->user, addr);
+}
+I816_INLINE void wr(S* s, uint32_t addr, uint8_t v) {
+  if (const Interp816Page* p = direct_write_page(s, addr)) {
+    direct_note(s, p, 1, addr, v);
+    *s->direct.stores += 1;
+    p->base[addr & kPageMask] = v;
+    return;
+  }
+  s->write(s->user, addr, v);
+}
+
+// A word of one page read in line into *out.
+I816_INLINE bool direct_rd16(S* s, uint32_t lo, uint32_t hi, uint16_t* out) {
+  if (!direct_pair(lo, hi)) return false;
+  const Interp816Page* p = direct_read_page(s, lo);
+  if (!p) return false;
+  const uint8_t* at = p->base + (lo & kPageMask);
+  const uint8_t low = at[0], high = at[1];
+  direct_note(s, p, 2, hi, high);
+  if (I816_UNLIKELY(p->flags & kInterp816PageWatched)) {
+    *s->direct.watch.read_epoch += 2;
+    direct_watch_note(s, lo & 0xFFFFFF, low);
+    direct_watch_note(s, (lo & 0xFFFFFF) + 1, high);
+  }
+  *out = uint16_t(low | high << 8);
+  return true;
+}
+
+// A 16-bit data, pointer or vector read: in line, the hook, then two bytes.
 I816_INLINE uint16_t rd16(S* s, uint32_t lo, uint32_t hi) {
+  uint16_t v;
+  if (direct_rd16(s, lo, hi, &v)) return v;
   if (s->read16) {
-    uint16_t v;
     if (s->read16(s->user, lo, hi, &v)) return v;
   }
   uint16_t l = rd(s, lo);
   return uint16_t(l | (rd(s, hi) << 8));
 }
 
+// A word of one page stored in line: the bus is left with the last byte
+// stored (the high byte, or the low one of a read-modify-write store).
+I816_INLINE bool direct_wr16(S* s, uint32_t lo, uint32_t hi, uint16_t v, bool read_modify_write) {
+  if (!direct_pair(lo, hi)) return false;
+  const Interp816Page* p = direct_write_page(s, lo);
+  if (!p) return false;
+  uint8_t* at = p->base + (lo & kPageMask);
+  at[0] = uint8_t(v);
+  at[1] = uint8_t(v >> 8);
+  if (read_modify_write) direct_note(s, p, 2, lo, uint8_t(v));
+  else direct_note(s, p, 2, hi, uint8_t(v >> 8));
+  *s->direct.stores += 2;
+  return true;
+}
+
 // A 16-bit plain store: low byte first.
 I816_INLINE void wr16(S* s, uint32_t lo, uint32_t hi, uint16_t v) {
+  if (direct_wr16(s, lo, hi, v, false)) return;
   if (s->write16 && s->write16(s->user, lo, hi, v, false)) return;
   wr(s, lo, uint8_t(v));
   wr(s, hi, uint8_t(v >> 8));
@@ -139,6 +238,7 @@ I816_INLINE void wr16(S* s, uint32_t lo, uint32_t hi, uint16_t v) {
 
 // A 16-bit read-modify-write store: high byte first.
 I816_INLINE void wr16_rmw(S* s, uint32_t lo, uint32_t hi, uint16_t v) {
+  if (direct_wr16(s, lo, hi, v, true)) return;
   if (s->write16 && s->write16(s->user, lo, hi, v, true)) return;
   wr(s, hi, uint8_t(v >> 8));
   wr(s, lo, uint8_t(v));
@@ -153,9 +253,14 @@ I816_INLINE uint8_t fetch(S* s) {
   return v;
 }
 I816_INLINE uint16_t fetch_w(S* s) {
+  uint16_t v;
+  const uint32_t lo = pc_addr(s), hi = (uint32_t(s->pb) << 16) | uint16_t(s->pc + 1);
+  if (direct_rd16(s, lo, hi, &v)) {
+    s->pc = uint16_t(s->pc + 2);
+    return v;
+  }
   if (s->fetch16) {
-    uint16_t v;
-    if (s->fetch16(s->user, pc_addr(s), (uint32_t(s->pb) << 16) | uint16_t(s->pc + 1), &v)) {
+    if (s->fetch16(s->user, lo, hi, &v)) {
       s->pc = uint16_t(s->pc + 2);
       return v;
     }

@@ -4,7 +4,8 @@
 // lines its owner raises and the WAI/STP states. The interpreter knows
 // nothing of the machine around it. Every bus access is a call of the
 // record's `read` and `write` callbacks (with optional 16-bit hooks in front
-// of them), and the owner drives it one step at a time:
+// of them), but for the pages the owner hands it for a while as plain memory
+// (`direct`), and the owner drives it one step at a time:
 //
 //   Interp816State* cpu = interp816_init(bus, bus_read, bus_write);
 //   interp816_reset(cpu);                    // pc from $00:FFFC
@@ -60,6 +61,53 @@ typedef bool (*Interp816Write16Fn)(void* user, uint32_t addr_lo, uint32_t addr_h
 // asked before the two byte reads; false falls back to them.
 typedef bool (*Interp816Fetch16Fn)(void* user, uint32_t addr_lo, uint32_t addr_hi, uint16_t* out);
 
+// A page of the owner's memory that the record reads or stores without a
+// callback (`Interp816State::direct`): its first byte and what the record
+// may do there.
+struct Interp816Page {
+  uint8_t* base;  // the page's first byte (a read-only page is only read)
+  uint8_t flags;
+};
+constexpr int kInterp816PageShift = 13;  // 8 KiB pages over the 24-bit space
+enum : uint8_t {
+  kInterp816PageFast = 2,    // an access takes `fast_clocks`, else 8
+  kInterp816PageWatched = 4, // reads go through the value cache (`Interp816Watch`)
+  kInterp816PageRead = 8,    // reads in line (unless a flag of `read_skip` is set too)
+  kInterp816PageWrite = 16,  // stores in line, while `stores` is set
+};
+// Accesses in line: where the owner keeps what each leaves behind. A byte
+// read or store adds 1 to `*accesses` and its clocks to `*clocks`, leaves
+// its address in `*address` and its byte in `*bus`; a store adds 1 to
+// `*stores`. A word inside one page is its two bytes, low byte first (a
+// read-modify-write store high byte first). `pages` null: every access
+// through the callbacks.
+// Reads of kInterp816PageWatched pages in line: each byte adds 1 to
+// `*read_epoch` and goes through the owner's value cache, 64 slots of 8
+// bytes picked by (address ^ address >> 8 ^ address >> 16) & 63, each the
+// address (32 bits, this machine's order) at 0, the value at 4 and 1 at 5
+// once used. A byte other than the one its slot holds for its address
+// adds 1 to `*progress` and takes the slot; taking it from another address
+// sets `*evicted`.
+constexpr int kInterp816WatchSlots = 64;
+constexpr int kInterp816WatchSlotBytes = 8;
+struct Interp816Watch {
+  uint64_t* read_epoch;
+  uint8_t* slots;
+  uint64_t* progress;
+  bool* evicted;
+};
+struct Interp816Direct {
+  const Interp816Page* pages;
+  uint8_t read_skip;    // page flags that send a read to the callbacks
+  uint8_t fast_clocks;  // master clocks of an access to a kInterp816PageFast page
+  uint32_t* accesses;
+  uint64_t* clocks;
+  uint32_t* address;
+  uint8_t* bus;
+  uint64_t* stores;     // null: every store through the callbacks
+  Interp816Watch watch; // while kInterp816PageWatched is not in `read_skip`
+};
+
 struct Interp816State {
   void* user;                  // first argument of every callback
   Interp816ReadFn read;        // required
@@ -79,6 +127,7 @@ struct Interp816State {
   uint8_t stopped;    // STP
   uint8_t brkReport;  // print the BRK report line
   uint8_t cyclesUsed; // CPU cycles of the current or last step
+  Interp816Direct direct;  // all zero: every access through the callbacks
 };
 
 // A record with the callbacks set, everything else 0 and `brkReport` 1; null

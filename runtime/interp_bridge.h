@@ -547,9 +547,11 @@ struct InterpQuiescenceRing {
   int64_t held_step[64];
   uint64_t held_mask;         // slots with a held state
   uint64_t seen_pcs;          // addresses of the stretch's states, hashed
-  uint64_t epoch_a, epoch_b;  // the stretch's epochs
-  bool open;                  // a stretch has begun
+  uint64_t epoch_a, epoch_b;  // the stretch's epochs; epoch_a kInterpNoStretch: none begun
 };
+
+// No stretch has begun: no write epoch comes this far.
+constexpr uint64_t kInterpNoStretch = ~uint64_t(0);
 
 struct InterpPollSlot {
   InterpSpinKey key;
@@ -567,21 +569,32 @@ constexpr int kInterpTraceRing = 256;
 // stores, kBridgePageWrite; low RAM, whose reads move the epochs and the
 // value cache, kBridgePageWatched; FastROM, 6 master clocks while MEMSEL
 // asks for it, kBridgePageFastRom; else 8).
-struct BridgeBusPage {
-  uint8_t* base;  // the page's first byte (ROM is only read through it)
-  uint8_t flags;
-};
-constexpr int kBridgePageShift = 13;
+// The interpreter takes the same table for its accesses in line
+// (`Interp816Direct`).
+using BridgeBusPage = Interp816Page;
+constexpr int kBridgePageShift = kInterp816PageShift;
 enum : uint8_t {
   kBridgePageLearnt = 1,
-  kBridgePageFastRom = 2,
-  kBridgePageWatched = 4,
-  kBridgePageRead = 8,
-  kBridgePageWrite = 16,
+  kBridgePageFastRom = kInterp816PageFast,
+  kBridgePageWatched = kInterp816PageWatched,
+  kBridgePageRead = kInterp816PageRead,
+  kBridgePageWrite = kInterp816PageWrite,
 };
 // The table while it belongs to this record's machine, cartridge mapping
 // and work RAM (it stays so while a window is open), else null.
 const BridgeBusPage* bridge_bus_pages(const CpuState* cpu);
+// The interpreter's accesses in line for an open window: the table's work
+// RAM and plain ROM, with the time, the bus detail's address, the open bus,
+// the write epoch and for watched low RAM the continuous read epoch and the
+// value cache (a slot taken from another address sets `*evicted`, the
+// window's polling-loop note) as the bus's own page accesses leave them;
+// stores in line only while the bus would take them by page
+// (no bus switch, no register-write diagnostic). Pages null when the table
+// is not current or a bus switch is on. Whatever shuts the window takes the
+// pages back (`pages` null) before the bus's next access: an access after a
+// register store of the same instruction (a DMA start, which the DMA watch
+// sees) takes the callbacks.
+void bridge_bus_direct_open(CpuState* cpu, Interp816Direct* direct, bool* evicted);
 
 // A register read's answer inside a window and the clock until which the
 // register keeps it; `until` 0: an empty slot.

@@ -461,6 +461,31 @@ inline bool plain_stores() { return g_bus_flags == 0 && s_bus.sw.read && !s_bus.
 
 }  // namespace
 
+// The value cache's slots as the interpreter reads them in line.
+static_assert(sizeof(BridgeDynamicValue) == kInterp816WatchSlotBytes && offsetof(BridgeDynamicValue, address) == 0 &&
+              offsetof(BridgeDynamicValue, value) == 4 && offsetof(BridgeDynamicValue, valid) == 5 &&
+              kBridgeDynamicValues == kInterp816WatchSlots);
+
+void bridge_bus_direct_open(CpuState* cpu, Interp816Direct* direct, bool* evicted) {
+  const BridgeBusPage* pages = bridge_bus_pages(cpu);
+  if (!pages || (g_bus_flags & kBusSlowRead)) {
+    direct->pages = nullptr;
+    return;
+  }
+  direct->pages = pages;
+  direct->read_skip = 0;
+  direct->watch.read_epoch = &g_bridge->interp_continuous_read_epoch;
+  direct->watch.slots = reinterpret_cast<uint8_t*>(g_bridge->bridge_dynamic_values);
+  direct->watch.progress = &g_bridge->interp_dynamic_progress_epoch;
+  direct->watch.evicted = evicted;
+  direct->fast_clocks = g_memsel ? 6 : 8;
+  direct->accesses = &g_bridge->interp_bus_cycles;
+  direct->clocks = &g_bridge->interp_bus_master;
+  direct->address = g_recomp_bus.cpu_bus_addr;
+  direct->bus = &cpu->open_bus;
+  direct->stores = plain_stores() ? &g_bridge->interp_bridge_write_epoch : nullptr;
+}
+
 // Reads that are neither work RAM nor ROM count as volatile; reads of the
 // watched addresses go through the value cache. Work RAM and plain ROM come
 // from the page table while no bus switch is on; ROM the table does not

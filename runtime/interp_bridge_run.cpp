@@ -863,7 +863,7 @@ uint64_t poll_loop_repeats(const InterpRun& run, uint32_t head, int64_t cap) {
     // it step for step.
     const InterpQuiescenceRing& q = run.quiescence;
     const uint64_t read_epoch = g_bridge->interp_continuous_read_epoch;
-    if (read_epoch == l.read_epoch || !q.open || q.epoch_a != l.write_epoch || q.epoch_b != read_epoch) return 0;
+    if (read_epoch == l.read_epoch || q.epoch_a != l.write_epoch || q.epoch_b != read_epoch) return 0;
     for (uint64_t m = q.held_mask; m; m &= m - 1) {
       const int64_t ago = run.step - q.held_step[__builtin_ctzll(m)];
       if (ago < 0 || ago >= steps) return 0;
@@ -959,35 +959,74 @@ void poll_loop_take(InterpRun& run, uint64_t n) {
 
 // After a branch or jump inside a window back to `head` in its bank: it
 // ends a polling loop's pass (the passes like it are taken at once) and
-// starts the next. A pass that stored or compared is not taken again; the
-// next pass is recorded afresh (a polling loop whose register changed its
+// starts the next. A pass that stored nothing and made no comparison is
+// recorded in full for the next (a polling loop whose register changed its
 // answer is taken from the pass that saw the change).
 __attribute__((noinline)) void poll_loop_branch(InterpRun& run, uint32_t head, int64_t cap) {
   if (const uint64_t n = poll_loop_repeats(run, head, cap)) poll_loop_take(run, n);
   poll_loop_start(run, head);
 }
 
+// The same in line for a pass that stored or compared: such a pass is not
+// taken again, and nor is the pass after it, which is only watched for a
+// store or a comparison (its head, the write epoch and the comparisons):
+// the loop's first pass without either is recorded in full, and the one
+// after that may be taken. The loops that store every pass pay no call.
+inline void poll_loop_backward(InterpRun& run, uint32_t head) {
+  InterpPollLoop& l = run.loop;
+  const uint64_t write_epoch = g_bridge->interp_bridge_write_epoch;
+  if (l.head == head && (write_epoch != l.write_epoch || run.compares != l.compares)) {
+    l.armed = false;
+    l.write_epoch = write_epoch;
+    l.compares = run.compares;
+    return;
+  }
+  poll_loop_branch(run, head, run.cap);
+}
+
+// Instructions that store whatever their operands (stores, read-modify-
+// writes of memory, pushes): each moves the write epoch.
+struct AlwaysStores {
+  bool op[256] = {};
+  constexpr AlwaysStores() {
+    for (uint8_t o : {0x81, 0x83, 0x85, 0x87, 0x8D, 0x8F, 0x91, 0x92, 0x93, 0x95, 0x97, 0x99, 0x9D, 0x9F,  // STA
+                      0x86, 0x8E, 0x96, 0x84, 0x8C, 0x94, 0x64, 0x74, 0x9C, 0x9E,                    // STX STY STZ
+                      0x06, 0x0E, 0x16, 0x1E, 0x26, 0x2E, 0x36, 0x3E, 0x46, 0x4E, 0x56, 0x5E,        // ASL ROL LSR
+                      0x66, 0x6E, 0x76, 0x7E, 0xE6, 0xEE, 0xF6, 0xFE, 0xC6, 0xCE, 0xD6, 0xDE,        // ROR INC DEC
+                      0x04, 0x0C, 0x14, 0x1C,                                                        // TSB TRB
+                      0x48, 0x08, 0xDA, 0x5A, 0x8B, 0x0B, 0x4B, 0xF4, 0xD4, 0x62})                  // pushes
+      op[o] = true;
+  }
+};
+constexpr AlwaysStores kAlwaysStores;
+
 // One step the short way: the checks before the instruction that a window
 // leaves to do (the quiescence check of an until-quiescent run), then the
 // instruction.
 SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_t* result) {
-  if (run.quiescent_run && !interp_spin_hold(run, pc)) {
+  // The opcode from the bus's page table where the page holds it and is no
+  // watched low RAM: what the bus's read leaves (the bus detail's address,
+  // the open bus; no time, which the step charges) in line, once the
+  // quiescence check is done (it may end the run before the read).
+  const BridgeBusPage* pages = run.quick_pages;
+  const BridgeBusPage* page = pages && (pages[pc >> kBridgePageShift].flags & (kBridgePageRead | kBridgePageWatched)) ==
+                                           kBridgePageRead
+                                  ? &pages[pc >> kBridgePageShift]
+                                  : nullptr;
+  const uint8_t peeked = page ? page->base[pc & ((1u << kBridgePageShift) - 1)] : 0;
+  if (run.quiescent_run &&
+      !(page && kAlwaysStores.op[peeked] ? interp_spin_hold_before_store(run, pc) : interp_spin_hold(run, pc))) {
     run.compares++;
     const SpinVerdict v = interp_spin_compare(run, pc, result);
     if (v != SpinVerdict::kGoOn) return v;
   }
-  // The opcode from the bus's page table where the page holds it and is no
-  // watched low RAM: what the bus's read leaves (the bus detail's address,
-  // the open bus; no time, which the step charges) in line.
   uint8_t op;
   uint32_t speed;
-  const BridgeBusPage* pages = run.quick_pages;
-  if (pages && (pages[pc >> kBridgePageShift].flags & (kBridgePageRead | kBridgePageWatched)) == kBridgePageRead) {
-    const BridgeBusPage& p = pages[pc >> kBridgePageShift];
-    op = p.base[pc & ((1u << kBridgePageShift) - 1)];
+  if (page) {
+    op = peeked;
     recomp_bus_detail::note(uint8_t(pc >> 16), uint16_t(pc));
     run.cpu->open_bus = op;
-    speed = (p.flags & kBridgePageFastRom) && g_memsel ? 6 : 8;
+    speed = (page->flags & kBridgePageFastRom) && g_memsel ? 6 : 8;
   } else {
     op = bridge_bus_read(run.cpu, pc);
     speed = cpu_region_speed(pc);
@@ -1002,7 +1041,7 @@ SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_
   const SpinVerdict v = execute(run, pc, op, diag, result, speed);
   if (kLoopEnds.op[op] && v == SpinVerdict::kGoOn && run.quick_until) {
     const uint32_t head = pc_of(run.st);  // backward, in the bank: a pass ends
-    if (head < pc && (head >> 16) == (pc >> 16)) poll_loop_branch(run, head, run.cap);
+    if (head < pc && (head >> 16) == (pc >> 16)) poll_loop_backward(run, head);
   }
   return v;
 }
@@ -1105,6 +1144,7 @@ void quick_open(InterpRun& run) {
   quick_extend(run);
   run.quick_levelled = false;
   run.quick_pages = bridge_bus_pages(cpu);
+  bridge_bus_direct_open(cpu, &run.st.direct, &run.loop.evicted);
   for (InterpSteadyRead& r : run.steady_reads) r.until = 0;
   g_bridge_bus->bridge_quick_close = interp_run_quick_close;
   g_bridge_bus->bridge_quick_read_level = interp_run_quick_read_level;
@@ -1271,7 +1311,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   if (run.quiescent_run) {
     std::memset(run.quiescence.tag, 0, sizeof run.quiescence.tag);
     run.quiescence.held_mask = 0;
-    run.quiescence.open = false;
+    run.quiescence.epoch_a = kInterpNoStretch;
   }
   std::memset(run.poll, 0, sizeof run.poll);
 
@@ -1311,6 +1351,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
 void interp_run_quick_close(InterpRun& run) {
   g_bridge_bus->bridge_quick_run = nullptr;
   run.quick_until = 0;
+  run.st.direct.pages = nullptr;
   run.loop.head = kNoAddress;
   CpuState* cpu = run.cpu;
   sync_interp_to_cpu(&run.st, cpu);

@@ -19,17 +19,17 @@
 
 #include "runtime/interp_bridge.h"
 
-// The registers and flags straight from the interpreter record: `a` to `e`
-// lie in 23 consecutive bytes.
-static_assert(offsetof(Interp816State, e) - offsetof(Interp816State, a) == 22, "register block moved");
-static_assert(std::endian::native == std::endian::little, "the state words assume a little-endian record");
+// The registers and flags of the interpreter record, `a` to `e`, as 23
+// bytes in the record's order (and a 0) in three words, put together field
+// by field: the instruction just stored the fields one by one, and a wider
+// load over those stores would wait for all of them to reach the cache.
 inline InterpStateWords interp_spin_state_words(const Interp816State& st, uint64_t epoch_a, uint64_t epoch_b) {
   InterpStateWords k;
-  const unsigned char* at = reinterpret_cast<const unsigned char*>(&st.a);
-  std::memcpy(&k.w[0], at, 8);
-  std::memcpy(&k.w[1], at + 8, 8);
-  std::memcpy(&k.w[2], at + 16, 8);
-  k.w[2] &= 0x00FFFFFFFFFFFFFFull;  // the byte after `e` is not part of the state
+  k.w[0] = uint64_t(st.a) | uint64_t(st.x) << 16 | uint64_t(st.y) << 32 | uint64_t(st.sp) << 48;
+  k.w[1] = uint64_t(st.pc) | uint64_t(st.dp) << 16 | uint64_t(st.pb) << 32 | uint64_t(st.db) << 40 |
+           uint64_t(st.c) << 48 | uint64_t(st.z) << 56;
+  k.w[2] = uint64_t(st.v) | uint64_t(st.n) << 8 | uint64_t(st.i) << 16 | uint64_t(st.d) << 24 |
+           uint64_t(st.xf) << 32 | uint64_t(st.mf) << 40 | uint64_t(st.e) << 48;
   k.w[3] = epoch_a;
   k.w[4] = epoch_b;
   return k;
@@ -38,21 +38,29 @@ inline InterpStateWords interp_spin_state_words(const Interp816State& st, uint64
 // The stretch's address filter: one bit per address hash.
 inline uint64_t interp_spin_pc_bit(uint32_t pc24) { return uint64_t(1) << (uint32_t(pc24 * 0x9E3779B1u) >> 26); }
 
-// Opens a new stretch when the epochs moved (or none is open), then holds
-// the step's state when its address has not come up in the stretch; false
-// when the state has to be compared.
-inline bool interp_spin_hold(InterpRun& run, uint32_t pc24) {
+// Opens a new stretch when the epochs moved (or none is open); the step's
+// address bit, or 0 when the address may have come up in the stretch (its
+// state has to be compared).
+inline uint64_t interp_spin_new_address(InterpRun& run, uint32_t pc24) {
   InterpQuiescenceRing& q = run.quiescence;
   const uint64_t epoch_a = g_bridge->interp_bridge_write_epoch, epoch_b = g_bridge->interp_continuous_read_epoch;
-  if (__builtin_expect(!q.open || epoch_a != q.epoch_a || epoch_b != q.epoch_b, 0)) {
-    q.open = true;
+  if (__builtin_expect(((epoch_a ^ q.epoch_a) | (epoch_b ^ q.epoch_b)) != 0, 0)) {
     q.epoch_a = epoch_a;
     q.epoch_b = epoch_b;
     q.held_mask = 0;
     q.seen_pcs = 0;
   }
   const uint64_t pc_bit = interp_spin_pc_bit(pc24);
-  if (q.seen_pcs & pc_bit) return false;
+  return q.seen_pcs & pc_bit ? 0 : pc_bit;
+}
+
+// Opens a new stretch when the epochs moved (or none is open), then holds
+// the step's state when its address has not come up in the stretch; false
+// when the state has to be compared.
+inline bool interp_spin_hold(InterpRun& run, uint32_t pc24) {
+  const uint64_t pc_bit = interp_spin_new_address(run, pc24);
+  if (!pc_bit) return false;
+  InterpQuiescenceRing& q = run.quiescence;
   q.seen_pcs |= pc_bit;
   const int64_t step = run.step;
   const int slot = int(uint64_t(step) % kInterpQuiescenceRing);
@@ -63,6 +71,15 @@ inline bool interp_spin_hold(InterpRun& run, uint32_t pc24) {
   q.held_step[slot] = step;
   q.held_mask |= uint64_t(1) << slot;
   return true;
+}
+
+// The same for an instruction that stores whatever it does (a store, a
+// read-modify-write of memory, a push): the store moves the write epoch and
+// ends the stretch, so its state would be held for nothing (no later step
+// of the stretch compares it, and a pass that stored is never taken); only
+// the stretch and the address filter are looked at.
+inline bool interp_spin_hold_before_store(InterpRun& run, uint32_t pc24) {
+  return interp_spin_new_address(run, pc24) != 0;
 }
 
 // The comparisons of a step whose state was not held (interp_spin.cpp);

@@ -1,11 +1,13 @@
 // The run core and its entry points on the real machine: native hand-off,
 // bounces and their results, returns past the exit S, WAI, RTI, the step
 // cap; and the interpreter fallbacks native code calls.
+#include <array>
 #include <string>
 #include <vector>
 
 #include "runtime/recomp_kit.h"
 #include "snes/apu.h"
+#include "snes/cart.h"
 #include "snes/dma.h"
 #include "tests/runtime/run_fixture.h"
 
@@ -439,11 +441,15 @@ const DispatchEntry kHandOffTable[] = {
 };
 
 // Where a run until quiescent left the machine: clocks, beam, APU debt,
-// refresh charge, registers and the resume point.
+// refresh charge, registers, the resume point, the epochs and the value
+// cache of watched reads.
 struct MachineEnd {
-  uint64_t master, cycles, beam_clock, debt, refresh_phase, refresh_upto, apu_clock;
+  uint64_t master, cycles, beam_clock, debt, refresh_phase, refresh_upto, apu_clock, write_epoch;
+  uint64_t read_epoch, progress_epoch;
   uint16_t h, v, a, x, y, sp;
-  uint32_t resume;
+  uint32_t resume, bus_address;
+  uint8_t open_bus;
+  std::array<uint64_t, kBridgeDynamicValues> value_cache;
   bool operator==(const MachineEnd&) const = default;
 };
 
@@ -479,6 +485,15 @@ MachineEnd run_until_quiescent(CpuState* s, bool whole, uint64_t deadline_after)
   e.y = s->Y;
   e.sp = s->S;
   e.resume = interp_bridge_lle_resume_pc();
+  e.write_epoch = g_bridge->interp_bridge_write_epoch;
+  e.read_epoch = g_bridge->interp_continuous_read_epoch;
+  e.progress_epoch = g_bridge->interp_dynamic_progress_epoch;
+  for (int i = 0; i < kBridgeDynamicValues; i++) {
+    const BridgeDynamicValue& v = g_bridge->bridge_dynamic_values[i];
+    e.value_cache[i] = v.valid ? uint64_t(v.address) << 8 | v.value : ~uint64_t(0);
+  }
+  e.bus_address = g_snes->cart->cpu_bus_addr;
+  e.open_bus = s->open_bus;
   return e;
 }
 
@@ -495,7 +510,7 @@ MachineEnd run_until_quiescent(CpuState* s, bool whole, uint64_t deadline_after)
 // and clocks too, also when the loop switches the vertical timer IRQ on and
 // off (no hand-off while it is on; I is set, so it is never taken).
 TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
-  enum class Mode { kNoHandOff, kPortReads, kSteadyReads, kHandOff, kHandOffTimerIrq };
+  enum class Mode { kNoHandOff, kPortReads, kSteadyReads, kWords, kHandOff, kHandOffTimerIrq };
   auto program = [](Mode mode) {
     return std::string(
                " ldx #$00\n"
@@ -513,7 +528,13 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
            // unused bits show it; [$10] is $00:4212): the window keeps a
            // read's answer for the same address and open bus only.
            : mode == Mode::kSteadyReads ? " lda $4212\n sta $0500,x\n lda $4218\n sta $0580\n lda [$10]\n sta $0300,x\n"
-                                        : " lda $4212\n sta $0500,x\n") +
+           // Words: ROM and work RAM inside a page, watched low RAM, a
+           // read-modify-write store, a ROM word across a page's end, the
+           // open bus after them.
+           : mode == Mode::kWords ? " rep #$20\n lda $8400,x\n sta $0200,x\n adc $7E3001,x\n sta $7E3040,x\n adc $0210,x\n"
+                                    " phb\n pea $7E7E\n plb\n plb\n inc $3080,x\n plb\n lda $9FFF\n sta $0580\n lda $6000\n sta $0590\n sep #$20\n"
+                                    " lda $4212\n sta $0500,x\n"
+                                  : " lda $4212\n sta $0500,x\n") +
            " inx\n"  // $00:801E
            " cpx #$C0\n"
            " bne loop\n"
@@ -538,18 +559,20 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
     static_cast<MachineEnd&>(o) = run_until_quiescent(s, whole, deadline_after);
     o.steps = uint32_t(g_bridge->interp_bridge_steps);
     o.ram.assign(g_ram, g_ram + 0x600);
+    o.ram.insert(o.ram.end(), g_ram + 0x3000, g_ram + 0x3200);
     o.ram.insert(o.ram.end(), g_ram + 0x13000, g_ram + 0x13100);
     o.handoffs = g_handoffs;
     return o;
   };
-  for (Mode mode : {Mode::kNoHandOff, Mode::kPortReads, Mode::kSteadyReads, Mode::kHandOff, Mode::kHandOffTimerIrq}) {
+  for (Mode mode :
+       {Mode::kNoHandOff, Mode::kPortReads, Mode::kSteadyReads, Mode::kWords, Mode::kHandOff, Mode::kHandOffTimerIrq}) {
     for (uint64_t deadline_after : {5000ull, 37000ull, 400000ull}) {
       SCOPED_TRACE(deadline_after);
       SCOPED_TRACE(int(mode));
       const Outcome whole = run(true, mode, deadline_after);
       const Outcome quick = run(false, mode, deadline_after);
       EXPECT_GT(whole.steps, 100u);
-      if (mode == Mode::kNoHandOff || mode == Mode::kPortReads || mode == Mode::kSteadyReads) {
+      if (mode != Mode::kHandOff && mode != Mode::kHandOffTimerIrq) {
         EXPECT_TRUE(whole.handoffs.empty());
       } else {
         EXPECT_GT(whole.handoffs.size(), 10u);
@@ -563,6 +586,36 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
       EXPECT_EQ(whole.resume, quick.resume);
       EXPECT_TRUE(whole == quick);
     }
+  }
+}
+
+// Inside a window the interpreter reads and stores work RAM and ROM in
+// line. A run ends at the deadline after whichever access came last: ended
+// after every instruction of a loop of byte and word accesses in turn (a
+// read-modify-write word leaves its low byte on the bus, a plain word store
+// its high byte), the bus's last address and byte, the clocks and the RAM
+// must be those of whole steps.
+TEST_F(RunCoreTest, TheShortWayLeavesTheBusAsTheLastAccessDid) {
+  const char* text =
+      " rep #$20\n pea $7E7E\n plb\n plb\n ldx #$00\n"
+      "loop: inc $3080\n lda $8401,x\n sta $3100,x\n dec $3082,x\n sep #$20\n lda $8403\n"
+      " sta $3104\n inc $3106\n rep #$20\n inx\n bra loop";
+  for (uint64_t deadline_after = 900; deadline_after < 1100; deadline_after += 2) {
+    SCOPED_TRACE(deadline_after);
+    std::vector<uint8_t> ram[2];
+    MachineEnd end[2];
+    for (const bool whole : {true, false}) {
+      boot_with({{0x008000, text}});
+      s->flag_i = 1;
+      cpu_mirrors_to_p(s);
+      s->S = 0x1F00;
+      end[whole] = run_until_quiescent(s, whole, deadline_after);
+      ram[whole].assign(g_ram + 0x3080, g_ram + 0x3200);
+    }
+    EXPECT_EQ(end[0].bus_address, end[1].bus_address);
+    EXPECT_EQ(end[0].open_bus, end[1].open_bus);
+    EXPECT_TRUE(end[0] == end[1]);
+    EXPECT_EQ(ram[0], ram[1]);
   }
 }
 
@@ -607,6 +660,12 @@ TEST_F(RunCoreTest, PollingLoopsTakenPassesAtOnceLeaveTheMachineAsWholeStepsDo) 
        " lda $2137\n lda $213C\n sta $0310,x\n inx\n bra w1",
        true},
       {"vertical blank", "loop: bit $4212\n bpl loop\n inc $0302\nw: bit $4212\n bmi w\n bra loop", true},
+      // Passes that count a flag down and leave the registers as they found
+      // them: neither they nor the pass after the last of them is taken.
+      {"button wait after a count's passes",
+       " lda #$02\n sta $0210\n"
+       "loop: lda $0210\n beq skip\n dec $0210\nskip: lda $4218\n bpl loop\n bra loop",
+       true},
       {"low-RAM flag", "loop: lda $0210\n beq loop\n bra loop", true},
       // $0210 and $0250 share a slot of the value cache: every pass puts
       // each in the other's place, so every pass makes progress.

@@ -53,6 +53,9 @@ TEST_F(SpinTest, LoopsWithoutProgressAreQuiescentOnceTheirStateRepeatsAThirdTime
       // The accumulator settles after the first pass: the first repeat is
       // in the middle of the loop, not at its head.
       {"a state that settles inside the loop", "lda #$05 \n loop: and #$00 \n nop \n bra loop", 67, 0x008002},
+      // The state first repeats at a load, which moves no epoch: it is held
+      // and compared like any other instruction's.
+      {"a repeat at a load", "loop: nop \n lda $7E0210 \n bra loop", 67, 0x008001},
   };
   for (bool whole : {true, false}) {
     for (const Case& c : cases) {
