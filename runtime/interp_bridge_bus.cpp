@@ -457,7 +457,7 @@ inline void paged_write(CpuState* cpu, const BusPages::Page& p, uint32_t address
 }
 
 // Stores take the page table only while no bus switch or diagnostic is on.
-inline bool plain_stores() { return g_bus_flags == 0 && s_bus.sw.read && !s_bus.sw.regwrite_diag; }
+inline bool plain_stores() { return g_hot_path.bus_flags == 0 && s_bus.sw.read && !s_bus.sw.regwrite_diag; }
 
 }  // namespace
 
@@ -470,7 +470,8 @@ uint8_t bridge_bus_read(void* user, uint32_t address24) {
   CpuState* cpu = static_cast<CpuState*>(user);
   address24 &= 0xFFFFFF;
   const BusPages::Page& p = s_bus.bus_pages.held(address24);
-  if (__builtin_expect((p.flags & BusPages::kRead) && !(g_bus_flags & kBusSlowRead) && s_bus.bus_pages.current(cpu), 1))
+  if (__builtin_expect(
+          (p.flags & BusPages::kRead) && !(g_hot_path.bus_flags & kBusSlowRead) && s_bus.bus_pages.current(cpu), 1))
     return paged_read(cpu, p, address24);
   if ((p.flags & (BusPages::kLearnt | BusPages::kRead)) == BusPages::kLearnt && s_bus.bus_pages.current(cpu))
     return slow_read(cpu, address24);  // a page the table keeps off
@@ -481,7 +482,7 @@ namespace {
 // A read the held table could not answer: the table brought up to date and
 // the page learnt, else the full path.
 uint8_t read_missed(CpuState* cpu, uint32_t address24) {
-  if (!(g_bus_flags & kBusSlowRead)) {
+  if (!(g_hot_path.bus_flags & kBusSlowRead)) {
     const BusPages::Page& p = s_bus.bus_pages.page(cpu, address24);
     if (p.flags & BusPages::kRead) return paged_read(cpu, p, address24);
   }
@@ -544,7 +545,7 @@ uint8_t slow_read(CpuState* cpu, uint32_t address24) {
   const uint8_t* rom = cart && cart->kind == kCartSdd1 && bank > 0xBF ? nullptr : bridge_rom_ptr(cart, address24);
   if (!rom) {
     g_bridge_bus->interp_volatile_read_epoch++;
-  } else if (plain_rom && !(g_bus_flags & kBusSlowRead)) {
+  } else if (plain_rom && !(g_hot_path.bus_flags & kBusSlowRead)) {
     recomp_bus_detail::note(bank, offset);
     return cpu->open_bus = *rom;
   }
@@ -634,7 +635,7 @@ inline bool same_page(uint32_t lo, uint32_t hi) { return hi == lo + 1 && (lo & B
 inline const BusPages::Page* read_page(const CpuState* cpu, uint32_t lo, uint32_t hi) {
   if (!same_page(lo, hi)) return nullptr;
   const BusPages::Page& p = s_bus.bus_pages.held(lo);
-  if ((p.flags & BusPages::kRead) && !(g_bus_flags & kBusSlowRead) && s_bus.bus_pages.current(cpu)) return &p;
+  if ((p.flags & BusPages::kRead) && !(g_hot_path.bus_flags & kBusSlowRead) && s_bus.bus_pages.current(cpu)) return &p;
   return nullptr;
 }
 inline const BusPages::Page* write_page(const CpuState* cpu, uint32_t lo, uint32_t hi) {
