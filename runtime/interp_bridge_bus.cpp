@@ -80,10 +80,10 @@ struct CartKey {
   const Cart* cart = nullptr;
   uint32_t generation = 0;
 
-  bool matches(const Cart* c) const { return c == cart && generation == g_cart_mapping_generation; }
+  bool matches(const Cart* c) const { return c == cart && generation == g_carts.mapping_generation; }
   void take(const Cart* c) {
     cart = c;
-    generation = g_cart_mapping_generation;
+    generation = g_carts.mapping_generation;
   }
 };
 
@@ -195,7 +195,7 @@ class BusPages {
   // The table was learnt for this machine, cartridge mapping and work RAM:
   // three compares, no walk through the machine to its cartridge.
   bool current(const CpuState* cpu) const {
-    return generation_ == g_cart_mapping_generation && snes_ == g_snes && ram_ == cpu->ram;
+    return generation_ == g_carts.mapping_generation && snes_ == g_snes && ram_ == cpu->ram;
   }
 
   // The page of a 24-bit address, the table brought up to date and the page
@@ -214,7 +214,7 @@ class BusPages {
   __attribute__((noinline, cold)) void start_over(const CpuState* cpu) {
     ram_ = cpu->ram;
     snes_ = g_snes;
-    generation_ = g_cart_mapping_generation;
+    generation_ = g_carts.mapping_generation;
     std::memset(page_, 0, sizeof page_);
   }
   __attribute__((noinline, cold)) static void learn(Page& p, const CpuState* cpu, const Cart* cart,

@@ -62,7 +62,7 @@ struct RecompBusBackend {
   uint8_t (*read_internal_reg)(void* snes, uint16_t address);
   void (*write_internal_reg)(void* snes, uint16_t address, uint8_t value);
   const uint8_t* machine_cpu_db;  // DB of the machine's own CPU record
-  // The cartridge's mapping generation (g_cart_mapping_generation), bumped
+  // The cartridge's mapping generation (g_carts.mapping_generation), bumped
   // whenever its ROM, size, board or save RAM change: what the paced
   // reads' ROM pages were learnt under.
   const uint32_t* mapping_generation;

@@ -268,7 +268,7 @@ void connect_bus(Snes* snes) {
   b.read_internal_reg = bus_read_internal_reg;
   b.write_internal_reg = bus_write_internal_reg;
   b.machine_cpu_db = &snes->cpu->db;
-  b.mapping_generation = &g_cart_mapping_generation;
+  b.mapping_generation = &g_carts.mapping_generation;
   cpu_bus_connect(&b);
 }
 
