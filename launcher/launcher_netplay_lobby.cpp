@@ -32,6 +32,8 @@
 namespace {
 
 double s_swap_decline_until = 0.0;
+// The game prompt was put off with "Later".
+bool s_lobby_rom_dismissed = false;
 std::string s_lobby_files_seen;
 bool s_lobby_files_open = false;
 
@@ -84,6 +86,8 @@ void request_path(LauncherModel* m, const RecompLauncherCNetplayCallbacks* cb, c
 }
 
 }  // namespace
+
+void lobby_set_rom_prompt_dismissed(bool dismissed) { s_lobby_rom_dismissed = dismissed; }
 
 LobbyCardState np_lobby_card_state(const RecompLauncherCNetplaySeat& seat, bool is_host, bool guests_allowed) {
   LobbyCardState st{};
@@ -641,8 +645,8 @@ void swap_prompt(const LauncherTheme& theme, const RecompLauncherCNetplayCallbac
 
 void game_prompt(LauncherModel* m, const LauncherTheme& theme, const LobbySnapshot& s) {
   const char* id = "Game ROM needed";
-  if (!s.needs_game) g_lobby_rom_dismissed = false;
-  else if (!g_lobby_rom_dismissed && !g_picker.open && !ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
+  if (!s.needs_game) s_lobby_rom_dismissed = false;
+  else if (!s_lobby_rom_dismissed && !g_picker.open && !ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
   if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
   if (!s.needs_game) {
     ImGui::CloseCurrentPopup();
@@ -666,7 +670,7 @@ void game_prompt(LauncherModel* m, const LauncherTheme& theme, const LobbySnapsh
   if (ImGui::Button(line, ImVec2(180.0f, 0.0f))) lobby_pick_game_rom(m);
   ImGui::SameLine();
   if (ImGui::Button("Later", ImVec2(120.0f, 0.0f))) {
-    g_lobby_rom_dismissed = true;
+    s_lobby_rom_dismissed = true;
     ImGui::CloseCurrentPopup();
   }
   ImGui::EndPopup();

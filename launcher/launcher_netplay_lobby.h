@@ -134,6 +134,7 @@ void draw_lobby(LauncherModel* model, const LauncherTheme& theme);
 // "Mods: vanilla match").
 void np_lobby_mods_status(const LauncherModel* model, char* out, size_t size);
 
-// File-local flags of the lobby room the footer shares: the game prompt
-// was put off with "Later".
-extern bool g_lobby_rom_dismissed;
+// Puts the "Game ROM needed" prompt off (as "Later" does) or lets it open
+// again: it stays away until the game is no longer needed or the player
+// leaves (the footer's Leave Lobby clears it).
+void lobby_set_rom_prompt_dismissed(bool dismissed);

@@ -20,7 +20,6 @@
 #include "launcher/launcher_theme.h"
 #include "launcher/launcher_widgets.h"
 
-bool g_lobby_rom_dismissed = false;
 bool g_lobby_settings_synced = false;
 
 namespace {
@@ -153,7 +152,7 @@ void draw_lobby_footer(LauncherModel* m, const LauncherTheme& theme, float x, fl
   const bool leave = ImGui::Button(T("Leave Lobby"), ImVec2(150.0f, 46.0f));
   ImGui::PopStyleColor(4);
   if (leave) {
-    g_lobby_rom_dismissed = false;
+    lobby_set_rom_prompt_dismissed(false);
     m->host_on_lan = 0;
     m->lobby_settings_open = 0;
     m->lobby_mods_open = 0;

@@ -16,7 +16,6 @@
 
 // The refresh charge's state (the charge itself lives with the frame API).
 uint64_t g_refresh_charged_upto;
-uint64_t g_refresh_phase;
 KitNextEvent g_kit_next_event;
 
 namespace {
@@ -36,7 +35,7 @@ void recomp_stack_push_slow(const char* name, uint8_t entry_s_valid) {
       RecompStackDump();
       std::abort();
     }
-    g_recomp_stack_overflow++;  // counted so that its pop does not take a recorded frame
+    g_hot_path.recomp_stack_overflow++;  // counted so that its pop does not take a recorded frame
     g_last_recomp_func = name;
     return;
   }
@@ -58,8 +57,8 @@ void recomp_stack_push_slow(const char* name, uint8_t entry_s_valid) {
 }
 
 void recomp_stack_pop_slow() {
-  if (g_recomp_stack_overflow) {  // an unrecorded frame returns
-    g_recomp_stack_overflow--;
+  if (g_hot_path.recomp_stack_overflow) {  // an unrecorded frame returns
+    g_hot_path.recomp_stack_overflow--;
     g_last_recomp_func = g_recomp_stack[g_recomp_stack_top - 1];
     return;
   }
@@ -79,7 +78,7 @@ void recomp_stack_pop_slow() {
 
 void recomp_protocol_frame_start() {
   g_recomp_stack_top = 0;
-  g_recomp_stack_overflow = 0;
+  g_hot_path.recomp_stack_overflow = 0;
   g_bridge->tailcall_context_valid = 0;
   g_bridge->interrupt_context_depth = 0;
   if (g_bridge->wlog_scope_depth) {
@@ -93,7 +92,7 @@ void recomp_protocol_frame_start() {
 bool recomp_take_tailcall_slow(uint16_t* out_s, uint8_t* out_kind) {
   // While unrecorded frames are on top, the recorded top frame belongs to an
   // older routine and is left alone.
-  const int32_t top = g_recomp_stack_overflow ? 0 : g_recomp_stack_top;
+  const int32_t top = g_hot_path.recomp_stack_overflow ? 0 : g_recomp_stack_top;
   if (out_s) {
     if (!g_bridge->tailcall_context_valid) return false;
     *out_s = g_bridge->tailcall_entry_s;
@@ -203,7 +202,7 @@ int resolve(uint16_t s, bool add_frame_size) {
     if (!g_cpu_entry_s_valid[i]) continue;
     const uint16_t key = add_frame_size ? uint16_t(g_cpu_entry_s[i] + g_cpu_entry_return_frame[i]) : g_cpu_entry_s[i];
     if (key != s) continue;
-    int skip = 1 + int(g_recomp_stack_overflow);  // unrecorded frames count as called
+    int skip = 1 + int(g_hot_path.recomp_stack_overflow);  // unrecorded frames count as called
     for (int32_t j = i + 2; j < top; j++) skip += g_cpu_entry_tailcall[j] ? 0 : 1;
     return skip;
   }

@@ -32,9 +32,9 @@ void WatchdogCheck();
 
 // The refresh charge's state (snes_setup.h, defined here so that block
 // headers can read it): the master clock up to which refresh is charged (0:
-// not started) and the clocks since the last line's charge.
+// not started); the clocks since the last line's charge are
+// g_hot_path.refresh_phase (hot_path.h).
 extern uint64_t g_refresh_charged_upto;
-extern uint64_t g_refresh_phase;
 inline constexpr uint64_t kRefreshLineClocks = 1364;
 
 // The block headers' next event: the span of master clocks from `base` in
@@ -61,7 +61,7 @@ inline void kit_refresh_sync() {
   const uint64_t upto = g_refresh_charged_upto;
   const uint64_t ran = g_cpu.block_start_master - upto;
   if (upto == 0 || upto != g_kit_next_event.base || ran == 0 || ran >= g_kit_next_event.span) return;
-  g_refresh_phase += ran;
+  g_hot_path.refresh_phase += ran;
   g_refresh_charged_upto = upto + ran;
   g_kit_next_event.base = upto + ran;
   g_kit_next_event.span -= ran;
@@ -77,9 +77,9 @@ inline void kit_refresh_sync() {
   const uint64_t now = g_cpu.master_cycles;
   const uint64_t upto = g_refresh_charged_upto;
   const uint64_t since = now - upto;
-  const uint64_t phase = g_refresh_phase;
+  const uint64_t phase = g_hot_path.refresh_phase;
   if (__builtin_expect(upto != 0 && since < kRefreshLineClocks && phase < kRefreshLineClocks - since, 1)) {
-    g_refresh_phase = phase + since;
+    g_hot_path.refresh_phase = phase + since;
     g_refresh_charged_upto = now;
     return;
   }
@@ -110,7 +110,7 @@ inline void push(const char* name, uint8_t entry_s_valid) {
 }
 inline const char* pop() {
   const int32_t top = g_recomp_stack_top;
-  if (__builtin_expect(g_recomp_stack_overflow != 0 || top <= 0 || g_bridge->wlog_scope_depth == top, 0)) {
+  if (__builtin_expect(g_hot_path.recomp_stack_overflow != 0 || top <= 0 || g_bridge->wlog_scope_depth == top, 0)) {
     recomp_stack_pop_slow();
     return g_last_recomp_func;
   }

@@ -26,8 +26,10 @@ uint16_t g_cpu_entry_s[kRecompStackMax];
 uint8_t g_cpu_entry_s_valid[kRecompStackMax];
 uint8_t g_cpu_entry_tailcall[kRecompStackMax];
 uint8_t g_cpu_entry_return_frame[kRecompStackMax];
-uint32_t g_recomp_stack_overflow;
 const char* g_last_recomp_func = "(none)";
+
+// The hot path's switches, counts and pointers.
+constinit HotPath g_hot_path;
 
 // Everything else the bridge and the scheduler keep.
 alignas(64) BridgeState g_bridge_state;

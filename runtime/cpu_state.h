@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "runtime/hot_path.h"
+
 // ---------------------------------------------------------------- [SECTION] register record
 
 struct CpuState {
@@ -119,9 +121,8 @@ extern uint16_t g_cpu_entry_s[kRecompStackMax];       // guest S at the routine'
 extern uint8_t g_cpu_entry_s_valid[kRecompStackMax];  // entry S may be matched by the skip resolvers
 extern uint8_t g_cpu_entry_tailcall[kRecompStackMax]; // entered by a tail jump
 extern uint8_t g_cpu_entry_return_frame[kRecompStackMax];  // 2 (JSR), 3 (JSL) or 0
-// Native frames entered while all 64 slots were taken: they are counted, not
-// recorded, and their pops consume the count instead of a recorded frame.
-extern uint32_t g_recomp_stack_overflow;
+// Native frames entered while all 64 slots were taken are counted in
+// g_hot_path.recomp_stack_overflow (hot_path.h).
 extern const char* g_last_recomp_func;  // routine most recently entered or returned to
 
 // ---------------------------------------------------------------- [SECTION] records kept in the bridge state

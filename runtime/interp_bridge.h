@@ -110,16 +110,15 @@ int interp_bridge_set_scheduler_aot_policy(int policy);
 
 // ---------------------------------------------------------------- [SECTION] for native code
 
-// Set while VELKOR_DEADLINE_DIAG is unread or on: the deadline test then
-// takes its reporting path.
-extern uint8_t g_deadline_diag;
+// g_hot_path.deadline_diag (hot_path.h) is set while VELKOR_DEADLINE_DIAG
+// is unread or on: the deadline test then takes its reporting path.
 bool interp_bridge_deadline_reached_diag(CpuState* cpu);
 
 // True only while a scheduler run is in progress, a bridge run owns the
 // current native chain, a deadline is set and the master clock has reached
 // it; then the coming unwind is marked as a deadline unwind.
 inline bool interp_bridge_lle_master_deadline_reached(CpuState* cpu) {
-  if (__builtin_expect(g_deadline_diag, 0)) return interp_bridge_deadline_reached_diag(cpu);
+  if (__builtin_expect(g_hot_path.deadline_diag, 0)) return interp_bridge_deadline_reached_diag(cpu);
   if (g_bridge->lle_sched_depth <= 0 || g_bridge->interp_bounce_owner_depth <= 0) return false;
   if (!cpu || !g_bridge->lle_master_deadline || cpu->master_cycles < g_bridge->lle_master_deadline) return false;
   g_bridge->lle_next_unwind_is_deadline = 1;

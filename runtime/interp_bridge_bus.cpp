@@ -80,10 +80,10 @@ struct CartKey {
   const Cart* cart = nullptr;
   uint32_t generation = 0;
 
-  bool matches(const Cart* c) const { return c == cart && generation == g_cart_mapping_generation; }
+  bool matches(const Cart* c) const { return c == cart && generation == g_carts.mapping_generation; }
   void take(const Cart* c) {
     cart = c;
-    generation = g_cart_mapping_generation;
+    generation = g_carts.mapping_generation;
   }
 };
 
@@ -195,7 +195,7 @@ class BusPages {
   // The table was learnt for this machine, cartridge mapping and work RAM:
   // three compares, no walk through the machine to its cartridge.
   bool current(const CpuState* cpu) const {
-    return generation_ == g_cart_mapping_generation && snes_ == g_snes && ram_ == cpu->ram;
+    return generation_ == g_carts.mapping_generation && snes_ == g_snes && ram_ == cpu->ram;
   }
 
   // The page of a 24-bit address, the table brought up to date and the page
@@ -214,7 +214,7 @@ class BusPages {
   __attribute__((noinline, cold)) void start_over(const CpuState* cpu) {
     ram_ = cpu->ram;
     snes_ = g_snes;
-    generation_ = g_cart_mapping_generation;
+    generation_ = g_carts.mapping_generation;
     std::memset(page_, 0, sizeof page_);
   }
   __attribute__((noinline, cold)) static void learn(Page& p, const CpuState* cpu, const Cart* cart,
@@ -457,7 +457,7 @@ inline void paged_write(CpuState* cpu, const BusPages::Page& p, uint32_t address
 }
 
 // Stores take the page table only while no bus switch or diagnostic is on.
-inline bool plain_stores() { return g_bus_flags == 0 && s_bus.sw.read && !s_bus.sw.regwrite_diag; }
+inline bool plain_stores() { return g_hot_path.bus_flags == 0 && s_bus.sw.read && !s_bus.sw.regwrite_diag; }
 
 }  // namespace
 
@@ -468,7 +468,7 @@ static_assert(sizeof(BridgeDynamicValue) == kInterp816WatchSlotBytes && offsetof
 
 void bridge_bus_direct_open(CpuState* cpu, Interp816Direct* direct, bool* evicted) {
   const BridgeBusPage* pages = bridge_bus_pages(cpu);
-  if (!pages || (g_bus_flags & kBusSlowRead)) {
+  if (!pages || (g_hot_path.bus_flags & kBusSlowRead)) {
     direct->pages = nullptr;
     return;
   }
@@ -495,7 +495,8 @@ uint8_t bridge_bus_read(void* user, uint32_t address24) {
   CpuState* cpu = static_cast<CpuState*>(user);
   address24 &= 0xFFFFFF;
   const BusPages::Page& p = s_bus.bus_pages.held(address24);
-  if (__builtin_expect((p.flags & BusPages::kRead) && !(g_bus_flags & kBusSlowRead) && s_bus.bus_pages.current(cpu), 1))
+  if (__builtin_expect(
+          (p.flags & BusPages::kRead) && !(g_hot_path.bus_flags & kBusSlowRead) && s_bus.bus_pages.current(cpu), 1))
     return paged_read(cpu, p, address24);
   if ((p.flags & (BusPages::kLearnt | BusPages::kRead)) == BusPages::kLearnt && s_bus.bus_pages.current(cpu))
     return slow_read(cpu, address24);  // a page the table keeps off
@@ -506,7 +507,7 @@ namespace {
 // A read the held table could not answer: the table brought up to date and
 // the page learnt, else the full path.
 uint8_t read_missed(CpuState* cpu, uint32_t address24) {
-  if (!(g_bus_flags & kBusSlowRead)) {
+  if (!(g_hot_path.bus_flags & kBusSlowRead)) {
     const BusPages::Page& p = s_bus.bus_pages.page(cpu, address24);
     if (p.flags & BusPages::kRead) return paged_read(cpu, p, address24);
   }
@@ -569,7 +570,7 @@ uint8_t slow_read(CpuState* cpu, uint32_t address24) {
   const uint8_t* rom = cart && cart->kind == kCartSdd1 && bank > 0xBF ? nullptr : bridge_rom_ptr(cart, address24);
   if (!rom) {
     g_bridge_bus->interp_volatile_read_epoch++;
-  } else if (plain_rom && !(g_bus_flags & kBusSlowRead)) {
+  } else if (plain_rom && !(g_hot_path.bus_flags & kBusSlowRead)) {
     recomp_bus_detail::note(bank, offset);
     return cpu->open_bus = *rom;
   }
@@ -659,7 +660,7 @@ inline bool same_page(uint32_t lo, uint32_t hi) { return hi == lo + 1 && (lo & B
 inline const BusPages::Page* read_page(const CpuState* cpu, uint32_t lo, uint32_t hi) {
   if (!same_page(lo, hi)) return nullptr;
   const BusPages::Page& p = s_bus.bus_pages.held(lo);
-  if ((p.flags & BusPages::kRead) && !(g_bus_flags & kBusSlowRead) && s_bus.bus_pages.current(cpu)) return &p;
+  if ((p.flags & BusPages::kRead) && !(g_hot_path.bus_flags & kBusSlowRead) && s_bus.bus_pages.current(cpu)) return &p;
   return nullptr;
 }
 inline const BusPages::Page* write_page(const CpuState* cpu, uint32_t lo, uint32_t hi) {

@@ -1095,7 +1095,8 @@ void quick_open(InterpRun& run) {
   uint32_t pending;
   std::memcpy(&pending, &run.st.irqWanted, sizeof pending);
   if (pending) return;
-  if (g_bus_flags || g_interp_trace->pre_opcode_hook_count || g_bridge->interp_bridge_pc_hook || g_tier2_capture_active)
+  if (g_hot_path.bus_flags || g_interp_trace->pre_opcode_hook_count || g_bridge->interp_bridge_pc_hook ||
+      g_tier2_capture_active)
     return;
   // Native hand-off looks for an entry at every step: the window runs
   // through addresses where the dispatch has none. It hands nothing off
@@ -1132,7 +1133,7 @@ void quick_open(InterpRun& run) {
   // Plain runs inside a scheduler pass: the nested hand-off address.
   run.quick_nested_pc = false;
   if (run.yield_mode == 0 && g_bridge->lle_sched_depth >= 1) {
-    if (g_deadline_diag) return;  // its report looks at every step
+    if (g_hot_path.deadline_diag) return;  // its report looks at every step
     const int32_t active = int32_t(g_bridge->sched_yield_pc);
     const bool yield_pc_active = active != 0 && active != kInterpYieldQuiescent;
     if (yield_pc_active && g_bridge->interp_bridge_depth >= 2 && interp_spin_poll_gate_on()) return;
@@ -1327,7 +1328,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   run.quick_allowed = !diag.any && !run.trace && run.stop_count == 0 && !run.scheduler_run;
   // The per-step rings: with a diagnostic, their own switch, or a write log
   // whose report prints them.
-  run.rings = diag.any || tsw.recent || (g_bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0;
+  run.rings = diag.any || tsw.recent || (g_hot_path.bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0;
 
   for (;;) {
     uint32_t result = 1;

@@ -89,8 +89,6 @@ int interp_bridge_set_scheduler_aot_policy(int policy) {
 
 // ---------------------------------------------------------------- [SECTION] deadline and yield unwind
 
-uint8_t g_deadline_diag = 1;  // unread
-
 namespace {
 struct TrapYield {
   bool read, on;
@@ -112,9 +110,9 @@ const char* env_value(RuntimeSwitch which) {
 }  // namespace
 
 bool interp_bridge_deadline_reached_diag(CpuState* cpu) {
-  if (g_deadline_diag) {
+  if (g_hot_path.deadline_diag) {
     s_sched.diag_on = env_value(RuntimeSwitch::kDeadlineDiag) != nullptr;
-    g_deadline_diag = s_sched.diag_on ? 1 : 0;
+    g_hot_path.deadline_diag = s_sched.diag_on ? 1 : 0;
     if (!s_sched.diag_on) return interp_bridge_lle_master_deadline_reached(cpu);
   }
   if (!cpu) return false;
@@ -289,7 +287,7 @@ void interp_bridge_sched_reset() {
   g_bridge->lle_wai_yield = 0;
   g_bridge->lle_quiescent_yield = 0;
   g_bridge->resume_ring_n = 0;
-  g_deadline_diag = 1;
+  g_hot_path.deadline_diag = 1;
   s_sched.diag_suppressed_lines = s_sched.diag_fired_lines = 0;
   s_sched.trap_yield = TrapYield{};
 }

@@ -129,7 +129,7 @@ RecompFunc usable_entry(CpuState* s, uint32_t pc24) {
 // Every selection goes through here: the entry map was built for the
 // previous table and is dropped with it.
 void set_selection(const Selection& selection) {
-  g_dispatch_entry_map = nullptr;
+  g_hot_path.dispatch_entry_map = nullptr;
   s_mod.sel = selection;
   if (!selection.selected) {
     if (const ProgramModule* m = snes_program_module_find("main"))
@@ -170,8 +170,6 @@ void map_mark(uint32_t pc24) {
 
 }  // namespace
 
-const uint64_t* g_dispatch_entry_map;
-
 // Tables are constant: only a selection makes the map stale.
 const uint64_t* cpu_dispatch_entry_map_build() {
   uint32_t count;
@@ -190,7 +188,7 @@ const uint64_t* cpu_dispatch_entry_map_build() {
     // The lookup's mirror rule, whatever the cartridge maps (it only narrows).
     if (!(row.pc24 & 0x400000) && uint16_t(row.pc24) >= 0x8000) map_mark(row.pc24 ^ 0x800000);
   }
-  return g_dispatch_entry_map = s_mod.map.bits;
+  return g_hot_path.dispatch_entry_map = s_mod.map.bits;
 }
 
 // ---------------------------------------------------------------- [SECTION] RAM-routine guards

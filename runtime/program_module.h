@@ -128,11 +128,11 @@ const DispatchEntry* cpu_dispatch_find_row(uint32_t pc24);
 // (for any flags, guard or cartridge mapping) has its bit set, so a clear
 // bit means no entry there; a set bit only means the full lookup must
 // answer. The map follows the selection (rebuilt on the first call after a
-// table is selected); null when its 2 MiB cannot be had.
-extern const uint64_t* g_dispatch_entry_map;  // built for the active table, or null
+// table is selected; g_hot_path.dispatch_entry_map, null until then);
+// null when its 2 MiB cannot be had.
 const uint64_t* cpu_dispatch_entry_map_build();
 inline const uint64_t* cpu_dispatch_entry_map() {
-  return g_dispatch_entry_map ? g_dispatch_entry_map : cpu_dispatch_entry_map_build();
+  return g_hot_path.dispatch_entry_map ? g_hot_path.dispatch_entry_map : cpu_dispatch_entry_map_build();
 }
 inline bool cpu_dispatch_map_marks(const uint64_t* map, uint32_t pc24) {
   pc24 &= 0xFFFFFF;

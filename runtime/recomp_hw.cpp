@@ -63,7 +63,6 @@ const uint32_t kNoMappingGeneration = 0;
 
 RecompBusBackend g_recomp_bus = {nullptr, nullptr, kBoardNone, &s_bus.addr_sink, null_cart_read, null_cart_write,
                                  null_cart_rom_ptr, nullptr, 0, nullptr, nullptr, nullptr, &kNoMappingGeneration};
-uint8_t g_bus_flags = kBusDiagUnread;
 StageWindowStoreHook g_stage_window_store_hook;
 
 void cpu_bus_connect(const RecompBusBackend* backend) {
@@ -76,14 +75,14 @@ void cpu_bus_connect(const RecompBusBackend* backend) {
   if (!b.cart_rom_ptr) b.cart_rom_ptr = null_cart_rom_ptr;
   if (!b.mapping_generation) b.mapping_generation = &kNoMappingGeneration;
   g_recomp_bus = b;
-  if (b.board == kBoardSa1) g_bus_flags |= kBusNoteAddr;
-  else g_bus_flags &= uint8_t(~kBusNoteAddr);
+  if (b.board == kBoardSa1) g_hot_path.bus_flags |= kBusNoteAddr;
+  else g_hot_path.bus_flags &= uint8_t(~kBusNoteAddr);
 }
 
 void cpu_set_stage_window_store_hook(StageWindowStoreHook fn) {
   g_stage_window_store_hook = fn;
-  if (fn) g_bus_flags |= kBusStageHook;
-  else g_bus_flags &= uint8_t(~kBusStageHook);
+  if (fn) g_hot_path.bus_flags |= kBusStageHook;
+  else g_hot_path.bus_flags &= uint8_t(~kBusStageHook);
 }
 
 // ---------------------------------------------------------------- [SECTION] diagnostic switches
@@ -98,8 +97,8 @@ const char* env_value(RuntimeSwitch which) {
 
 
 void diag_read() {
-  g_bus_flags &= uint8_t(~(kBusDiagUnread | kBusPaceLog | kBusWlogAddr));
-  if (env_value(RuntimeSwitch::kPacelog)) g_bus_flags |= kBusPaceLog;
+  g_hot_path.bus_flags &= uint8_t(~(kBusDiagUnread | kBusPaceLog | kBusWlogAddr));
+  if (env_value(RuntimeSwitch::kPacelog)) g_hot_path.bus_flags |= kBusPaceLog;
 
   if (const char* path = env_value(RuntimeSwitch::kWlog); path && !s_bus.wlog.file) {
     s_bus.wlog.file = std::fopen(path, "w");
@@ -124,7 +123,7 @@ void diag_read() {
     }
   }
   if (s_bus.wlog_addr.file) {
-    g_bus_flags |= kBusWlogAddr;
+    g_hot_path.bus_flags |= kBusWlogAddr;
     s_bus.wlog_addr.state = env_value(RuntimeSwitch::kWlogState) != nullptr;
     const char* cap = env_value(RuntimeSwitch::kWlogAddrCap);
     s_bus.wlog_addr.cap = cap ? std::strtoull(cap, nullptr, 10) : 2000000;
@@ -137,7 +136,7 @@ void diag_read() {
 }
 
 inline void diag_check() {
-  if (__builtin_expect(g_bus_flags & kBusDiagUnread, 0)) diag_read();
+  if (__builtin_expect(g_hot_path.bus_flags & kBusDiagUnread, 0)) diag_read();
 }
 
 }  // namespace
@@ -148,7 +147,7 @@ void recomp_hw_reset_diagnostics() {
   if (s_bus.wlog_addr.file) std::fclose(s_bus.wlog_addr.file);
   s_bus.wlog = WriteLogScope{};
   s_bus.wlog_addr = AddrLog{};
-  g_bus_flags = uint8_t((g_bus_flags & (kBusStageHook | kBusNoteAddr)) | kBusDiagUnread);
+  g_hot_path.bus_flags = uint8_t((g_hot_path.bus_flags & (kBusStageHook | kBusNoteAddr)) | kBusDiagUnread);
   g_bridge->wlog_push_watch = 1;
   g_bridge->wlog_scope_depth = 0;
 }
@@ -309,7 +308,7 @@ void cpu_write8_full(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) 
   diag_check();
   recomp_bus_detail::note(bank, offset);
   s->open_bus = value;
-  if (g_bus_flags & (kBusWlogScope | kBusWlogAddr)) write_logs(s, bank, offset, value, 1);
+  if (g_hot_path.bus_flags & (kBusWlogScope | kBusWlogAddr)) write_logs(s, bank, offset, value, 1);
   if (bank == 0x7F) {
     const uint32_t i = 0x10000u | offset;
     const uint8_t old = s->ram[i];
@@ -336,7 +335,7 @@ void cpu_write16_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value
   const uint8_t lo = uint8_t(value), hi = uint8_t(value >> 8);
   const uint16_t next = uint16_t(offset + 1);
   s->open_bus = lo;
-  if (g_bus_flags & (kBusWlogScope | kBusWlogAddr)) write_logs(s, bank, offset, value, 2);
+  if (g_hot_path.bus_flags & (kBusWlogScope | kBusWlogAddr)) write_logs(s, bank, offset, value, 2);
   const bool low_ram = system_bank(bank) && offset < 0x2000;
   if ((bank & 0xFE) == 0x7E || low_ram) {
     if (offset == 0xFFFF) {  // banks $7E/$7F: the word wraps within the bank
@@ -373,7 +372,7 @@ void cpu_write16_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value
 namespace {
 uint32_t charge(CpuState* s, const char* what, uint8_t bank, uint16_t offset, uint32_t clocks) {
   s->master_cycles += clocks;
-  if (g_bus_flags & kBusPaceLog)
+  if (g_hot_path.bus_flags & kBusPaceLog)
     std::fprintf(stderr, "[pace] f=%d %s b=$%02X a=$%04X sp=%u\n", int(snes_frame_counter), what, bank, offset,
                  clocks);
   return clocks;
@@ -459,7 +458,7 @@ Plain rom_read(CpuState* s, uint8_t bank, uint16_t offset, int n);
 
 uint8_t cpu_read8_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
   diag_check();
-  if (!(g_bus_flags & kBusNativeSlowRead)) {
+  if (!(g_hot_path.bus_flags & kBusNativeSlowRead)) {
     if (const uint8_t* p = s_rom_pages.byte(bank, offset)) {
       KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 1));
       s->master_cycles += region_speed(bank, offset);
@@ -476,7 +475,7 @@ uint8_t cpu_read8_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
 
 uint16_t cpu_read16_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
   diag_check();
-  if (!(g_bus_flags & kBusNativeSlowRead) && (offset & 0xFFF) != 0xFFF) {
+  if (!(g_hot_path.bus_flags & kBusNativeSlowRead) && (offset & 0xFFF) != 0xFFF) {
     if (const uint8_t* p = s_rom_pages.byte(bank, offset)) {
       KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 2));
       s->master_cycles += 2 * region_speed(bank, offset);
@@ -495,7 +494,7 @@ namespace {
 // or diagnostic to feed: what the full path does there, without its walk
 // through the other regions.
 inline bool plain_register_store(uint8_t bank, uint16_t offset) {
-  return !(g_bus_flags & (kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr)) && system_bank(bank) &&
+  return !(g_hot_path.bus_flags & (kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr)) && system_bank(bank) &&
          uint16_t(offset - 0x2000) < 0x4000;
 }
 }  // namespace
@@ -683,13 +682,13 @@ void wlog_scope_enter(const char* name) {
   s_bus.wlog.db = c.DB;
   s_bus.wlog.pb = c.PB;
   std::snprintf(s_bus.wlog.name, sizeof s_bus.wlog.name, "%s", name ? name : "?");
-  g_bus_flags |= kBusWlogScope;
+  g_hot_path.bus_flags |= kBusWlogScope;
 }
 
 void wlog_scope_exit() {
   if (!s_bus.wlog.open) return;
   s_bus.wlog.open = false;
-  g_bus_flags &= uint8_t(~kBusWlogScope);
+  g_hot_path.bus_flags &= uint8_t(~kBusWlogScope);
   if (!s_bus.wlog.wrote) return;
   const CpuState& c = g_cpu;
   std::fprintf(s_bus.wlog.file, "# EXIT %d A=%04X X=%04X Y=%04X M=%d Xf=%d DB=%02X\n", s_bus.wlog.scopes_written, c.A, c.X,

@@ -62,7 +62,7 @@ struct RecompBusBackend {
   uint8_t (*read_internal_reg)(void* snes, uint16_t address);
   void (*write_internal_reg)(void* snes, uint16_t address, uint8_t value);
   const uint8_t* machine_cpu_db;  // DB of the machine's own CPU record
-  // The cartridge's mapping generation (g_cart_mapping_generation), bumped
+  // The cartridge's mapping generation (g_carts.mapping_generation), bumped
   // whenever its ROM, size, board or save RAM change: what the paced
   // reads' ROM pages were learnt under.
   const uint32_t* mapping_generation;
@@ -165,7 +165,7 @@ enum : uint8_t {
   kBusNativeSlowRead = kBusSlowRead | kBusNoteAddr,
   kBusSlowWrite = 0xFF,
 };
-extern uint8_t g_bus_flags;
+static_assert(HotPath{}.bus_flags == kBusDiagUnread, "the bus starts with its diagnostics unread");
 
 uint8_t cpu_read8_full(CpuState* state, uint8_t bank, uint16_t offset);
 // What cpu_read8 of a register of a system bank ($2000-$5FFF) leaves
@@ -200,14 +200,14 @@ inline void note(uint8_t bank, uint16_t offset) { *g_recomp_bus.cpu_bus_addr = u
 
 inline uint8_t cpu_read8(CpuState* s, uint8_t bank, uint16_t offset) {
   int32_t i = recomp_bus_detail::wram8(bank, offset);
-  if (__builtin_expect(i < 0 || (g_bus_flags & kBusSlowRead), 0)) return cpu_read8_full(s, bank, offset);
+  if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusSlowRead), 0)) return cpu_read8_full(s, bank, offset);
   recomp_bus_detail::note(bank, offset);
   return s->open_bus = s->ram[i];
 }
 
 inline uint16_t cpu_read16(CpuState* s, uint8_t bank, uint16_t offset) {
   int32_t i = recomp_bus_detail::wram16(bank, offset);
-  if (__builtin_expect(i < 0 || (g_bus_flags & kBusSlowRead), 0)) return cpu_read16_full(s, bank, offset);
+  if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusSlowRead), 0)) return cpu_read16_full(s, bank, offset);
   recomp_bus_detail::note(bank, offset);
   const uint8_t hi = s->ram[i + 1];
   s->open_bus = hi;
@@ -216,7 +216,7 @@ inline uint16_t cpu_read16(CpuState* s, uint8_t bank, uint16_t offset) {
 
 inline void cpu_write8(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
   int32_t i = recomp_bus_detail::wram8(bank, offset);
-  if (__builtin_expect(i < 0 || g_bus_flags, 0)) return cpu_write8_full(s, bank, offset, value);
+  if (__builtin_expect(i < 0 || g_hot_path.bus_flags, 0)) return cpu_write8_full(s, bank, offset, value);
   recomp_bus_detail::note(bank, offset);
   s->open_bus = value;
   const uint8_t old = s->ram[i];
@@ -226,7 +226,7 @@ inline void cpu_write8(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value
 
 inline void cpu_write16(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
   int32_t i = recomp_bus_detail::wram16(bank, offset);
-  if (__builtin_expect(i < 0 || g_bus_flags, 0)) return cpu_write16_full(s, bank, offset, value);
+  if (__builtin_expect(i < 0 || g_hot_path.bus_flags, 0)) return cpu_write16_full(s, bank, offset, value);
   recomp_bus_detail::note(bank, offset);
   const uint16_t old = uint16_t(s->ram[i] | s->ram[i + 1] << 8);
   s->ram[i] = uint8_t(value);
@@ -288,7 +288,8 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 // something reads it (kBusNoteAddr sends them the full way).
 [[gnu::always_inline]] inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset) {
   int32_t i = recomp_bus_detail::wram8(bank, offset);
-  if (__builtin_expect(i < 0 || (g_bus_flags & kBusNativeSlowRead), 0)) return cpu_read8_paced_full(s, bank, offset);
+  if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusNativeSlowRead), 0))
+    return cpu_read8_paced_full(s, bank, offset);
   KIT_ACCESS_PLAIN(read8(s, bank, offset, -1));
   s->master_cycles += 8;
   const uint8_t v = s->open_bus = s->ram[i];
@@ -298,7 +299,8 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 
 [[gnu::always_inline]] inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset) {
   int32_t i = recomp_bus_detail::wram16(bank, offset);
-  if (__builtin_expect(i < 0 || (g_bus_flags & kBusNativeSlowRead), 0)) return cpu_read16_paced_full(s, bank, offset);
+  if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusNativeSlowRead), 0))
+    return cpu_read16_paced_full(s, bank, offset);
   KIT_ACCESS_PLAIN(read16(s, bank, offset, -1));
   s->master_cycles += 16;
   const uint8_t hi = s->ram[i + 1];
@@ -310,7 +312,7 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 
 [[gnu::always_inline]] inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus) {
   int32_t i = recomp_bus_detail::wram8(bank, offset);
-  if (__builtin_expect(i < 0 || (g_bus_flags & kBusNativeSlowRead), 0)) {
+  if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusNativeSlowRead), 0)) {
     s->open_bus = bus;
     return cpu_read8_paced_full(s, bank, offset);
   }
@@ -323,7 +325,7 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 
 [[gnu::always_inline]] inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus) {
   int32_t i = recomp_bus_detail::wram16(bank, offset);
-  if (__builtin_expect(i < 0 || (g_bus_flags & kBusNativeSlowRead), 0)) {
+  if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusNativeSlowRead), 0)) {
     s->open_bus = bus;
     return cpu_read16_paced_full(s, bank, offset);
   }
@@ -338,7 +340,7 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 
 [[gnu::always_inline]] inline void cpu_write8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
   int32_t i = recomp_bus_detail::wram8(bank, offset);
-  if (__builtin_expect(i < 0 || g_bus_flags, 0)) return cpu_write8_paced_full(s, bank, offset, value);
+  if (__builtin_expect(i < 0 || g_hot_path.bus_flags, 0)) return cpu_write8_paced_full(s, bank, offset, value);
   KIT_ACCESS_PLAIN(write8(s, bank, offset, value));
   s->master_cycles += 8;
   s->open_bus = value;
@@ -350,7 +352,7 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 
 [[gnu::always_inline]] inline void cpu_write16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
   int32_t i = recomp_bus_detail::wram16(bank, offset);
-  if (__builtin_expect(i < 0 || g_bus_flags, 0)) return cpu_write16_paced_full(s, bank, offset, value);
+  if (__builtin_expect(i < 0 || g_hot_path.bus_flags, 0)) return cpu_write16_paced_full(s, bank, offset, value);
   KIT_ACCESS_PLAIN(write16(s, bank, offset, value));
   s->master_cycles += 16;
   const uint16_t old = uint16_t(s->ram[i] | s->ram[i + 1] << 8);

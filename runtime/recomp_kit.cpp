@@ -116,7 +116,7 @@ bool kit_block_move(CpuState* s, uint8_t dst, uint8_t src, bool up, uint16_t sit
   uint32_t fetch = fetch_clocks(s, site);
   for (;;) {
     uint32_t n = 0;
-    if (!g_bus_flags) {
+    if (!g_hot_path.bus_flags) {
       const MoveRun from = read_run(s, src, x, up, mask);
       const MoveRun to = work_ram_run(s, dst, y, up, mask);
       if (from.n && to.n) {

@@ -101,8 +101,6 @@ std::string rom_guard_summary(const RomGuardReport& report) {
 
 // ---------------------------------------------------------------- rows withdrawn
 
-uint32_t g_kit_withdrawn_count;
-
 bool kit_row_withdrawn(uint32_t addr24) {
   return std::binary_search(s_withdrawn.begin(), s_withdrawn.end(), addr24 & 0xFFFFFF);
 }
@@ -112,7 +110,7 @@ void kit_set_withdrawn_rows(std::vector<uint32_t> rows) {
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   s_withdrawn = std::move(rows);
-  g_kit_withdrawn_count = uint32_t(s_withdrawn.size());
+  g_hot_path.kit_withdrawn_count = uint32_t(s_withdrawn.size());
 }
 
 const std::vector<uint32_t>& kit_withdrawn_rows() { return s_withdrawn; }

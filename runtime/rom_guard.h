@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/hot_path.h"
+
 struct KitListing;
 
 // A stretch of a listing's bytes that a routine's body executes.
@@ -92,8 +94,8 @@ std::string rom_guard_summary(const RomGuardReport& report);
 // ---- rows withdrawn from the running program
 
 // Sorted 24-bit addresses of the rows withdrawn from the active program
-// (empty when none): the rows' native entries consult it.
-extern uint32_t g_kit_withdrawn_count;
+// (empty when none): the rows' native entries consult it while
+// g_hot_path.kit_withdrawn_count, their number, is not 0.
 bool kit_row_withdrawn(uint32_t addr24);
 // Replaces the withdrawn set (sorted and de-duplicated here); an empty one
 // clears it.

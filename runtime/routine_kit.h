@@ -136,7 +136,6 @@ RoutineResult interp_tier_dispatch_balanced(CpuState* cpu, uint32_t start24, uin
 RoutineResult interp_tier_dispatch_rewritten_return(CpuState* cpu, uint32_t target24, uint32_t site24);
 RoutineResult interp_tier_dispatch_popped_return(CpuState* cpu, uint32_t target24, uint32_t site24, uint16_t s_after);
 int interp_bridge_set_native_handoff(int enabled);
-extern uint8_t g_deadline_diag;
 
 inline RoutineResult kit_yield_at(CpuState* s, uint32_t resume24) {  // pops the frame, arms the yield
   RecompStackPopYield();
@@ -176,7 +175,7 @@ inline void kit_native_handoff(bool on) { interp_bridge_set_native_handoff(on ? 
 // scheduler run owns the native chain and the master clock has reached the
 // deadline (the coming unwind is then marked as a deadline unwind).
 [[gnu::always_inline]] inline bool kit_deadline_reached(CpuState* s) {
-  if (__builtin_expect(g_deadline_diag, 0)) return interp_bridge_deadline_reached_diag(s);
+  if (__builtin_expect(g_hot_path.deadline_diag, 0)) return interp_bridge_deadline_reached_diag(s);
   // The clock first: without a deadline due nothing else is read.
   const uint64_t deadline = g_bridge->lle_master_deadline;
   if (__builtin_expect(!deadline || s->master_cycles < deadline, 1)) return false;
@@ -194,8 +193,8 @@ inline void kit_native_handoff(bool on) { interp_bridge_set_native_handoff(on ? 
 // it again.
 inline void kit_next_event_arm() {
   const uint64_t upto = g_refresh_charged_upto;
-  const uint64_t phase = g_refresh_phase;
-  uint64_t span = upto != 0 && phase < kRefreshLineClocks && !g_deadline_diag ? kRefreshLineClocks - phase : 0;
+  const uint64_t phase = g_hot_path.refresh_phase;
+  uint64_t span = upto != 0 && phase < kRefreshLineClocks && !g_hot_path.deadline_diag ? kRefreshLineClocks - phase : 0;
   if (const uint64_t deadline = g_bridge->lle_master_deadline) span = deadline > upto ? std::min(span, deadline - upto) : 0;
   g_kit_next_event.base = upto;
   g_kit_next_event.span = span;
@@ -299,7 +298,7 @@ class Routine : public kit::GuestOps {
       }
     }
     // The shadow push recorded g_cpu's S; a tail entry inherits another.
-    if ((tail_entered || state != &g_cpu) && g_recomp_stack_top > 0 && !g_recomp_stack_overflow)
+    if ((tail_entered || state != &g_cpu) && g_recomp_stack_top > 0 && !g_hot_path.recomp_stack_overflow)
       g_cpu_entry_s[g_recomp_stack_top - 1] = entry_s;
   }
 
@@ -343,7 +342,7 @@ class Routine : public kit::GuestOps {
   // Nonzero: the routine yields (its frame already popped).
   RoutineResult hand_over(uint16_t target, const char* name) {
     g_last_recomp_func = name;
-    if (g_recomp_stack_top > 0 && !g_recomp_stack_overflow) g_recomp_stack[g_recomp_stack_top - 1] = name;
+    if (g_recomp_stack_top > 0 && !g_hot_path.recomp_stack_overflow) g_recomp_stack[g_recomp_stack_top - 1] = name;
     cpu_dbg_funcname(name);
     if (kit_deadline_reached(s)) return yield(target);
     return 0;
@@ -391,8 +390,8 @@ class Routine : public kit::GuestOps {
   // -------- back-outs (KitBackOut)
   // Whether this activation is the callee a caller waits for at `point`.
   bool backs_into(const KitBackOut& point) const {
-    return point.depth >= 0 && !g_recomp_stack_overflow && g_recomp_stack_top == point.depth + 1 && kind == 2 &&
-           entry_s == point.s && s->PB == point.pb;
+    return point.depth >= 0 && !g_hot_path.recomp_stack_overflow && g_recomp_stack_top == point.depth + 1 &&
+           kind == 2 && entry_s == point.s && s->PB == point.pb;
   }
   // Ends this activation for the caller to go on at the back-out label.
   RoutineResult back_out(KitBackOut& point) {
@@ -471,7 +470,7 @@ class Routine : public kit::GuestOps {
   // no bus diagnostics watch, else byte by byte through the bus.
   [[gnu::always_inline]] void push_return(uint32_t v, int n) {
     const uint16_t sp = s->S;
-    if (__builtin_expect(!s->e && sp >= n - 1 && sp < 0x2000 && !g_bus_flags, 1)) {
+    if (__builtin_expect(!s->e && sp >= n - 1 && sp < 0x2000 && !g_hot_path.bus_flags, 1)) {
       KIT_ACCESS_PLAIN(pushes(s, sp, v, n));
       uint8_t* slot = s->ram + (sp - (n - 1));
       if (n == 3) slot[2] = uint8_t(v >> 16);
@@ -513,7 +512,8 @@ class Routine : public kit::GuestOps {
   // the bus would (clocks, bus address, open bus).
   [[gnu::always_inline]] RoutineResult ret(uint16_t site, int n) {
     const uint16_t f = s->S;
-    if (__builtin_expect(kind == n && f == entry_s && !s->e && f + n < 0x2000 && !(g_bus_flags & kBusSlowRead), 1)) {
+    if (__builtin_expect(kind == n && f == entry_s && !s->e && f + n < 0x2000 && !(g_hot_path.bus_flags & kBusSlowRead),
+                         1)) {
       const uint8_t* slot = s->ram + f;
       const uint32_t bank = n == 3 ? slot[3] : s->PB;
       if (__builtin_expect((bank << 16 | uint16_t((slot[2] << 8 | slot[1]) + 1)) == expect, 1)) {
@@ -915,7 +915,7 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 // A row the ROM guard withdrew goes to the interpreter at its address.
 #define KIT_DEF_ONE_(name, addr, body, kind)                                                            \
   RoutineResult name##_Native(CpuState* s) {                                                            \
-    if (__builtin_expect(g_kit_withdrawn_count != 0, 0) && kit_row_withdrawn(addr))                    \
+    if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0, 0) && kit_row_withdrawn(addr))            \
       return kit_call_through_table(s, addr);                                                           \
     return KIT_ENTER_##kind(s, #name, uint16_t(addr), body);                                            \
   }                                                                                                     \

@@ -87,7 +87,7 @@ struct SetupState {
 SetupState s_setup;
 }  // namespace
 
-// The phase (the clocks since the last line's charge) is g_refresh_phase
+// The phase (the clocks since the last line's charge) is g_hot_path.refresh_phase
 // (common_cpu_infra.h). Block headers leave it where it stood while no line
 // falls due (the next event, KitNextEvent): a reader first brings it up to
 // the last header (kit_refresh_sync), a writer sets the event to be armed
@@ -97,7 +97,7 @@ void snes_refresh_charge() {
   const uint64_t upto = g_refresh_charged_upto;
   uint64_t now = g_cpu.master_cycles;
   if (upto != 0 && upto <= now) {
-    uint64_t phase = g_refresh_phase + (now - upto);
+    uint64_t phase = g_hot_path.refresh_phase + (now - upto);
     if (phase > kRefreshPhaseMax) {
       phase = 0;
     } else if (phase >= kLineClocks) {
@@ -107,7 +107,7 @@ void snes_refresh_charge() {
       g_cpu.master_cycles = now;
       phase %= kLineClocks;
     }
-    g_refresh_phase = phase;
+    g_hot_path.refresh_phase = phase;
   }
   g_refresh_charged_upto = now;  // the charge itself is not charged again
   kit_next_event_reset();
@@ -116,7 +116,7 @@ void snes_refresh_charge() {
 uint64_t snes_refresh_next_charge(uint64_t now) {
   kit_refresh_sync();
   if (g_refresh_charged_upto == 0 || g_refresh_charged_upto != now) return 0;
-  return now + (kLineClocks - g_refresh_phase);
+  return now + (kLineClocks - g_hot_path.refresh_phase);
 }
 
 void snes_refresh_exempt() {
@@ -127,12 +127,12 @@ void snes_refresh_exempt() {
 
 void snes_refresh_state_get(uint64_t* out_phase, uint64_t* out_charged_upto) {
   kit_refresh_sync();
-  if (out_phase) *out_phase = g_refresh_phase;
+  if (out_phase) *out_phase = g_hot_path.refresh_phase;
   if (out_charged_upto) *out_charged_upto = g_refresh_charged_upto;
 }
 
 void snes_refresh_state_set(uint64_t phase, uint64_t charged_upto) {
-  g_refresh_phase = phase;
+  g_hot_path.refresh_phase = phase;
   g_refresh_charged_upto = charged_upto;
   kit_next_event_reset();
 }
@@ -268,7 +268,7 @@ void connect_bus(Snes* snes) {
   b.read_internal_reg = bus_read_internal_reg;
   b.write_internal_reg = bus_write_internal_reg;
   b.machine_cpu_db = &snes->cpu->db;
-  b.mapping_generation = &g_cart_mapping_generation;
+  b.mapping_generation = &g_carts.mapping_generation;
   cpu_bus_connect(&b);
 }
 

@@ -84,7 +84,7 @@ inline void sync_if_coprocessor(Cart* cart) {
 // [SECTION] Life cycle
 //-----------------------------------------------------------------------------
 
-uint32_t g_cart_mapping_generation = 0;
+constinit CartsShared g_carts;
 
 const char* cart_kind_name(int kind) {
   static const char* const kNames[] = {"unknown", "lorom", "hirom", "superfx", "cx4",

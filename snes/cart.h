@@ -76,8 +76,13 @@ const char* cart_kind_name(int kind);
 // board or save RAM by hand (cart_mapping_changed). Tables learnt from a
 // mapping (the bridge's bus pages) compare it once per access instead of
 // the fields themselves.
-extern uint32_t g_cart_mapping_generation;
-inline void cart_mapping_changed() { g_cart_mapping_generation++; }
+struct CartsShared {
+  uint32_t mapping_generation = 0;
+};
+// What every cartridge of the process shares (one record; defined in
+// cart.cpp).
+extern CartsShared g_carts;
+inline void cart_mapping_changed() { g_carts.mapping_generation++; }
 
 // An empty cartridge (kind 0) following the machine's master clock; null
 // when it cannot be allocated.

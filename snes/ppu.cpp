@@ -121,10 +121,10 @@ static inline void vram_store(Ppu* ppu, bool high, uint8_t value, void (*mods)(u
   w = high ? uint16_t((w & 0x00FF) | (value << 8)) : uint16_t((w & 0xFF00) | value);
   ppu->vram[a] = w;
   ppu->vram_generation++;
-  if (g_ppu_vram_write_log_hook) g_ppu_vram_write_log_hook(uint32_t(a) * 2 + (high ? 1 : 0), value);
+  if (g_ppu_taps.vram_write_log_hook) g_ppu_taps.vram_write_log_hook(uint32_t(a) * 2 + (high ? 1 : 0), value);
   if (mods) mods(a);
   // The widescreen shadow listens only while a layer captures.
-  if (g_ws_shadow_feed) WsShadowOnVramWrite(a, w);
+  if (g_ppu_taps.ws_shadow_feed) WsShadowOnVramWrite(a, w);
   if (uint8_t(high) == ppu->vram_inc_on_high) ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
 }
 
@@ -182,7 +182,7 @@ void vram_store_plain(Ppu* ppu, const uint8_t* values, uint32_t n, uint8_t high_
 void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit) {
   // The mod hook is asked once, and skipped when no mod watches VRAM.
   void (*const mods)(uint16_t) = mod_hooks_watch_vram() ? g_mod_hooks.on_vram_write : nullptr;
-  if (mods || g_ppu_vram_write_log_hook || g_ws_shadow_feed) {
+  if (mods || g_ppu_taps.vram_write_log_hook || g_ppu_taps.ws_shadow_feed) {
     for (uint32_t i = 0; i < n; i++) vram_store(ppu, (high_units >> ((unit + i) & 3)) & 1, values[i], mods);
     return;
   }
@@ -257,7 +257,7 @@ void ppu_write(Ppu* ppu, uint8_t reg, uint8_t value) {
   // data ports ($2104, $2118, $2119, $2122) nor anything past $2133, and the
   // raster recorder also skips the CGRAM address, so those skip the calls.
   if (reg <= 0x33 && reg != 0x04 && reg != 0x18 && reg != 0x19 && reg != 0x22) {
-    if (g_ppu_wlog_kept) ppu_wlog_append(uint16_t(0x2100 | reg), value);
+    if (g_ppu_taps.wlog_kept) ppu_wlog_append(uint16_t(0x2100 | reg), value);
     if (reg != 0x21 && is_machine_ppu(ppu)) ppu_rasterRecord(uint16_t(0x2100 | reg), ppu_machine()->v_pos, value);
   }
 

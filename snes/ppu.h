@@ -29,6 +29,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "snes/ppu_taps.h"
+
 struct StateStream;
 struct Ppu;
 struct Snes;
@@ -396,9 +398,9 @@ struct RegisterWriteLogEntry {
 static_assert(sizeof(RegisterWriteLogEntry) == 12);
 constexpr uint32_t kPpuWlogEntries = 131072;
 
-// Whether the log is kept (it is unless switched off): a session in which
-// nothing reads it switches it off, and the appends below then note nothing.
-extern bool g_ppu_wlog_kept;
+// Whether the log is kept (g_ppu_taps.wlog_kept, ppu_taps.h): it is unless
+// switched off; a session in which nothing reads it switches it off, and the
+// appends below then note nothing.
 void ppu_wlog_set_kept(bool kept);
 // "cpu", "dma", "hdma", "replay" ("?" otherwise).
 const char* ppu_wlog_source_name(uint8_t source);
@@ -413,10 +415,9 @@ void ppu_wlog_position(uint32_t* frame, int* line);
 // tells whether the ring already overwrote part of it.
 size_t ppu_wlog_collect(uint32_t frame, RegisterWriteLogEntry* items, size_t max, bool* evicted);
 
-// Told (VRAM byte address, value) of every VRAM data write; null = none.
-using PpuVramWriteLogHook = void (*)(uint32_t byte_address, uint8_t value);
+// Installs the hook told of every VRAM data write (PpuVramWriteLogHook,
+// ppu_taps.h); null = none.
 void ppu_set_vram_write_log_hook(PpuVramWriteLogHook hook);
-extern PpuVramWriteLogHook g_ppu_vram_write_log_hook;
 
 // ================================================================ extra objects
 void PpuSetExtraObjects(Ppu* ppu, const ExtraObject* list, uint32_t count);

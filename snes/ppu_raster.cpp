@@ -18,7 +18,7 @@
 uint32_t snes_frame_counter = 0;
 uint8_t g_velkor_last_hdmaen = 0;
 uint8_t g_ppu_wlog_src = kPpuWlogCpu;
-PpuVramWriteLogHook g_ppu_vram_write_log_hook = nullptr;
+constinit PpuWriteTaps g_ppu_taps;
 
 //-----------------------------------------------------------------------------
 // [SECTION] Raster fields
@@ -291,12 +291,10 @@ const char* ppu_wlog_source_name(uint8_t source) {
   return source < 4 ? kNames[source] : "?";
 }
 
-bool g_ppu_wlog_kept = true;
-
-void ppu_wlog_set_kept(bool kept) { g_ppu_wlog_kept = kept; }
+void ppu_wlog_set_kept(bool kept) { g_ppu_taps.wlog_kept = kept; }
 
 void ppu_wlog_append(uint16_t address, uint8_t value) {
-  if (!g_ppu_wlog_kept) return;
+  if (!g_ppu_taps.wlog_kept) return;
   uint32_t frame = snes_frame_counter;
   RegisterWriteLogEntry& e = s_wlog[s_wlog_head++ & (kPpuWlogEntries - 1)];
   e.frame = frame;
@@ -349,7 +347,7 @@ size_t ppu_wlog_collect(uint32_t frame, RegisterWriteLogEntry* items, size_t max
   return n;
 }
 
-void ppu_set_vram_write_log_hook(PpuVramWriteLogHook hook) { g_ppu_vram_write_log_hook = hook; }
+void ppu_set_vram_write_log_hook(PpuVramWriteLogHook hook) { g_ppu_taps.vram_write_log_hook = hook; }
 
 //-----------------------------------------------------------------------------
 // [SECTION] Extra objects

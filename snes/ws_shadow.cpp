@@ -20,8 +20,6 @@
 #include "snes/snes.h"
 #include "snes/snes_switches.h"
 
-uint8_t g_ws_shadow_feed = 0;
-
 //-----------------------------------------------------------------------------
 // [SECTION] Layer records
 //-----------------------------------------------------------------------------
@@ -96,9 +94,9 @@ inline void set_bit(uint8_t* bits, size_t i, bool on) {
 inline bool is_empty(uint16_t e) { return e == 0x0DAE || (e & 0xFDFF) == 0; }
 
 void update_feed() {
-  g_ws_shadow_feed = 0;
+  g_ppu_taps.ws_shadow_feed = 0;
   for (const Layer& L : s_layers)
-    if (L.capturing && has_world(L)) g_ws_shadow_feed = 1;
+    if (L.capturing && has_world(L)) g_ppu_taps.ws_shadow_feed = 1;
 }
 
 void free_world(Layer& L) {
@@ -373,7 +371,7 @@ uint16_t WsShadowTile(int layer, int x, int y, int hscroll, uint16_t map_address
 //-----------------------------------------------------------------------------
 
 void WsShadowOnVramWrite(uint16_t word_address, uint16_t value) {
-  if (!g_ws_shadow_feed) return;
+  if (!g_ppu_taps.ws_shadow_feed) return;
   for (Layer& L : s_layers) {
     if (!L.capturing || !has_world(L)) continue;
     const int s = shift_of(L);

@@ -27,14 +27,16 @@
 #pragma once
 #include <cstdint>
 
+#include "snes/ppu_taps.h"
+
 struct Ppu;
 
 constexpr uint32_t kWsWorldCols = 4096;
 constexpr uint32_t kWsWorldRows = 512;
 
-// Nonzero while some layer captures into a world this frame: the PPU's
-// VRAM stores call WsShadowOnVramWrite only then.
-extern uint8_t g_ws_shadow_feed;
+// g_ppu_taps.ws_shadow_feed (ppu_taps.h) is nonzero while some layer
+// captures into a world this frame: the PPU's VRAM stores call
+// WsShadowOnVramWrite only then.
 
 // ---------------------------------------------------------------- setters
 void WsShadowSetWorld(int layer, uint32_t world_x, uint32_t world_y);

@@ -111,7 +111,8 @@ RecompFunc handler_at(const CpuState* s, uint16_t target) {
 // context. `again` when it ended by jumping back into this loop.
 RoutineResult enter_handler(Routine& k, RecompFunc handler, bool& again) {
   const LoopWait outer = s_wait;
-  s_wait = LoopWait{g_recomp_stack_overflow == 0 && k.s->PB < 0x80, false, k.entry_s, k.kind, g_recomp_stack_top};
+  s_wait =
+      LoopWait{g_hot_path.recomp_stack_overflow == 0 && k.s->PB < 0x80, false, k.entry_s, k.kind, g_recomp_stack_top};
   k.s->host_return_valid = k.kind;
   cpu_tailcall_inherit_return_context(k.entry_s, k.kind);
   const RoutineResult r = handler(k.s);
@@ -307,7 +308,7 @@ RoutineResult Text_CmdCallString(Routine& k, uint16_t at) {
 }  // namespace game_hand
 
 RoutineResult text_loop_again(Routine& k, uint16_t site) {
-  if (s_wait.active && !s_wait.again && k.s->PB < 0x80 && g_recomp_stack_overflow == 0 &&
+  if (s_wait.active && !s_wait.again && k.s->PB < 0x80 && g_hot_path.recomp_stack_overflow == 0 &&
       g_recomp_stack_top == s_wait.depth + 1 && k.entry_s == s_wait.entry_s && k.kind == s_wait.kind) {
     s_wait.again = true;
     return k.leave(0);

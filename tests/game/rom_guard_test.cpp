@@ -58,7 +58,7 @@ TEST_F(RomGuardTest, ACartridgeLaidFromTheListingsKeepsEveryRoutineNative) {
   std::string said;
   EXPECT_EQ(guard(&said), std::set<std::string>{});
   EXPECT_EQ(said, "") << "nothing withdrawn, nothing said";
-  EXPECT_EQ(g_kit_withdrawn_count, 0u);
+  EXPECT_EQ(g_hot_path.kit_withdrawn_count, 0u);
   ASSERT_EQ(snes_program_module_guard_lines().size(), 1u);
   const std::string& summary = snes_program_module_guard_lines()[0];
   EXPECT_NE(summary.find(" routines checked, 0 withdrawn, "), std::string::npos) << summary;

@@ -209,7 +209,9 @@ TEST_F(TextEverythingTest, ADeadlineAtEveryBlockResumesToTheSameEnd) {
 // The shadow stack's depth wherever a number is formatted (the stand-in
 // formatter runs in the interpreter).
 std::vector<int> g_depths;
-void note_depth(CpuState*, uint32_t) { g_depths.push_back(g_recomp_stack_overflow ? 999 : g_recomp_stack_top); }
+void note_depth(CpuState*, uint32_t) {
+  g_depths.push_back(g_hot_path.recomp_stack_overflow ? 999 : g_recomp_stack_top);
+}
 
 TEST_F(TextDrawTest, LongStringsKeepTheNativeDepth) {
   on_instruction(0x838BE7, note_depth);

@@ -714,7 +714,7 @@ TEST_F(TrackDataTest, TheShadowDepthAtEachLookupStaysTheSameWhateverTheTileCount
   EXPECT_EQ(depths[0], depths[2]);
   EXPECT_GE(depths[0], 1);  // the loader's own frame
   EXPECT_LE(depths[0], 3);
-  EXPECT_EQ(g_recomp_stack_overflow, 0u);
+  EXPECT_EQ(g_hot_path.recomp_stack_overflow, 0u);
 }
 
 }  // namespace

@@ -617,7 +617,7 @@ TEST_F(LobbyPage, MemoryCardOfferOnPsx) {
   m_->netplay_offered = 1;
   m_->netplay = &cb_;
   m_->settings.memcard_inserted[0] = 1;
-  g_lobby_rom_dismissed = true;  // a psx model without a disc: keep the game prompt away
+  lobby_set_rom_prompt_dismissed(true);  // a psx model without a disc: keep the game prompt away
   cb_.offer_memcard = [](void* u, int32_t usable, int32_t offer) {
     Log(u, "offer_memcard " + std::to_string(usable) + " " + std::to_string(offer));
   };
@@ -630,7 +630,7 @@ TEST_F(LobbyPage, MemoryCardOfferOnPsx) {
   EXPECT_TRUE(Called("offer_memcard 1 -1")) << "each frame: the card's state, the offer unchanged";
   ASSERT_TRUE(ui_.Click("##p2_memcard", page));
   EXPECT_TRUE(Called("offer_memcard 1 1"));
-  g_lobby_rom_dismissed = false;
+  lobby_set_rom_prompt_dismissed(false);
 }
 
 TEST_F(LobbyPage, MatchSettingsReadGuestEveryFrameHostOnce) {

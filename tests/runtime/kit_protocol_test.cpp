@@ -699,7 +699,7 @@ TEST_F(ProtocolTest, BlockHeaderCallsTheWatchdogWhereARefreshLineFallsDue) {
   EXPECT_EQ(k.block(0x1236, 2, 16, 12), 0u);  // inside the line: in line
   EXPECT_EQ(kit_doubles::watchdog_calls, 1u);
   kit_refresh_sync();  // the state as its readers see it
-  EXPECT_EQ(g_refresh_phase, kRefreshLineClocks - 1);
+  EXPECT_EQ(g_hot_path.refresh_phase, kRefreshLineClocks - 1);
   EXPECT_EQ(g_refresh_charged_upto, 5000u + kRefreshLineClocks - 1);
   s->master_cycles += 1;
   EXPECT_EQ(k.block(0x1238, 2, 16, 12), 0u);  // the line's end: the charge runs

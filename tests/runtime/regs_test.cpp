@@ -251,7 +251,7 @@ TEST_F(RegsTest, VramWordWritesFeedTheWidescreenShadow) {
   EXPECT_EQ(entry, 0x0CAB);
   WsShadowReset();
   WsShadowFrame(g_ppu);
-  EXPECT_EQ(g_ws_shadow_feed, 0);
+  EXPECT_EQ(g_ppu_taps.ws_shadow_feed, 0);
 }
 
 TEST_F(RegsTest, WithoutAMachineRegistersAreOpenBusAndRomIsZeros) {

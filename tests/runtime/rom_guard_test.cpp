@@ -88,12 +88,12 @@ TEST(RomGuard, AWithdrawnCopyTakesEveryRowOfThatCopy) {
   EXPECT_EQ(summary.substr(summary.size() - 3), " ms") << summary;
 
   kit_set_withdrawn_rows({0x828000, 0x028002, 0x028002});
-  EXPECT_EQ(g_kit_withdrawn_count, 2u);
+  EXPECT_EQ(g_hot_path.kit_withdrawn_count, 2u);
   EXPECT_TRUE(kit_row_withdrawn(0x828000));
   EXPECT_TRUE(kit_row_withdrawn(0x028002));
   EXPECT_FALSE(kit_row_withdrawn(0x028000));
   kit_set_withdrawn_rows({});
-  EXPECT_EQ(g_kit_withdrawn_count, 0u);
+  EXPECT_EQ(g_hot_path.kit_withdrawn_count, 0u);
   EXPECT_FALSE(kit_row_withdrawn(0x828000));
 }
 

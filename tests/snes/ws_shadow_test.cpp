@@ -62,7 +62,7 @@ class WsShadowTest : public ::testing::Test {
 };
 
 TEST_F(WsShadowTest, UnarmedLayersAreNeutral) {
-  EXPECT_EQ(g_ws_shadow_feed, 0);
+  EXPECT_EQ(g_ppu_taps.ws_shadow_feed, 0);
   for (int layer = -1; layer < 3; layer++) {
     EXPECT_EQ(WsShadowLayerActive(layer), 0);
     EXPECT_EQ(WsShadowWorldX(layer), 0u);
@@ -186,7 +186,7 @@ TEST_F(WsShadowTest, VramWritesLandInTheWorldCells) {
   reg(0x07, 0x10);  // BG1 map at $1000, one screen
   WsShadowSetWorld(0, 80, 16);  // view tile (10, 2)
   WsShadowFrame(ppu);
-  ASSERT_EQ(g_ws_shadow_feed, 1);
+  ASSERT_EQ(g_ppu_taps.ws_shadow_feed, 1);
   port_word(0x1000 + 5 * 32 + 7, 0x0A01);
   EXPECT_EQ(cell(0, 7, 5), 0x0A01);
   port_word(0x1000 + 1 * 32 + 7, 0x0A02);  // map row 1 lies below the view: row 33

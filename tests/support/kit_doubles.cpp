@@ -55,7 +55,7 @@ void reset() {
   watchdog_hook = nullptr;
   refresh_running = true;
   g_refresh_charged_upto = 0;
-  g_refresh_phase = 0;
+  g_hot_path.refresh_phase = 0;
   kit_next_event_reset();
   tier_handler = nullptr;
   builtin_entry_calls = 0;
@@ -98,7 +98,7 @@ const uint8_t* RomPtr(uint32_t address24) {
 void WatchdogCheck() {
   watchdog_calls++;
   g_refresh_charged_upto = refresh_running ? g_cpu.master_cycles : 0;
-  g_refresh_phase = 0;
+  g_hot_path.refresh_phase = 0;
   kit_next_event_reset();
   if (watchdog_hook) watchdog_hook();
 }

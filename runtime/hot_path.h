@@ -1,0 +1,37 @@
+// The runtime's hot-path state: the few switches, counts and pointers that
+// the bus's inline paths, the routine kit, the generated bodies and the run
+// core test in line on every access, call or block.
+//
+// One plain record, so a field is reached as a loose variable was (the
+// symbol's address plus an offset, no pointer to load). Each field belongs
+// to one part of the runtime, which alone sets it; the others only read it.
+// Defined in cpu_state.cpp, constinit: the starting values below are in
+// place before any code runs.
+#pragma once
+
+#include <cstdint>
+
+struct HotPath {
+  // The refresh charge's phase: master clocks since the last whole line was
+  // charged (snes_setup.cpp; the charge itself is g_refresh_charged_upto).
+  uint64_t refresh_phase = 0;
+  // The dispatch's entry map for the active table, or null until built
+  // (program_module.h).
+  const uint64_t* dispatch_entry_map = nullptr;
+  // Native frames entered while all of the shadow stack's slots were taken:
+  // they are counted, not recorded, and their pops consume the count instead
+  // of a recorded frame (common_cpu_infra.cpp).
+  uint32_t recomp_stack_overflow = 0;
+  // The number of rows withdrawn from the running program; their native
+  // entries consult the set while it is not 0 (rom_guard.h).
+  uint32_t kit_withdrawn_count = 0;
+  // Set while any bus access must take the full path: kBus* flags
+  // (recomp_hw.h), starting at kBusDiagUnread (the diagnostics not yet
+  // looked up).
+  uint8_t bus_flags = 1;
+  // Set while VELKOR_DEADLINE_DIAG is unread or on: the deadline test then
+  // takes its reporting path (interp_bridge.h). Starts unread.
+  uint8_t deadline_diag = 1;
+};
+
+extern HotPath g_hot_path;
