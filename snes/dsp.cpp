@@ -119,6 +119,8 @@ void dsp_reset(Dsp* dsp) {
   dsp->fir_index = 0;
   memset(dsp->fir_coeff, 0, sizeof(dsp->fir_coeff));
   memset(dsp->fir_turned, 0, sizeof(dsp->fir_turned));
+  memset(dsp->mix_vol, 0, sizeof(dsp->mix_vol));
+  dsp->keys_waiting = 0;
   memset(dsp->fir_hist_l, 0, sizeof(dsp->fir_hist_l));
   memset(dsp->fir_hist_r, 0, sizeof(dsp->fir_hist_r));
   memset(dsp->ring, 0, sizeof(dsp->ring));
@@ -128,8 +130,9 @@ void dsp_reset(Dsp* dsp) {
 // ---------------------------------------------------------------- [SECTION] Registers
 namespace {
 
-// The voice's derived fields (DspVoice::env_direct onwards) from its
-// registers' fields: the envelope's, then the mix volumes.
+// The derived fields (DspVoice::env_direct onwards, Dsp::fir_turned
+// onwards) from the registers' fields: a voice's envelope and mix volumes,
+// the turned coefficients, the waiting keys.
 void refresh_envelope(DspVoice& vc) {
   vc.env_direct = uint8_t(vc.use_gain && vc.direct_gain);
   if (vc.use_gain) {
@@ -141,11 +144,19 @@ void refresh_envelope(DspVoice& vc) {
   }
 }
 
-void refresh_mix(DspVoice& vc) {
-  vc.mix_vol[0] = vc.vol_l;
-  vc.mix_vol[1] = vc.vol_r;
-  vc.mix_vol[2] = vc.echo_enable ? vc.vol_l : 0;
-  vc.mix_vol[3] = vc.echo_enable ? vc.vol_r : 0;
+void refresh_mix(Dsp* dsp, int v) {
+  const DspVoice& vc = dsp->voices[v];
+  int16_t* mix = dsp->mix_vol[v];
+  mix[0] = vc.vol_l;
+  mix[1] = vc.vol_r;
+  mix[2] = vc.echo_enable ? vc.vol_l : 0;
+  mix[3] = vc.echo_enable ? vc.vol_r : 0;
+}
+
+void refresh_keys(Dsp* dsp) {
+  uint8_t any = 0;
+  for (const DspVoice& vc : dsp->voices) any |= vc.key_on | vc.key_off;
+  dsp->keys_waiting = any;
 }
 
 void refresh_fir(Dsp* dsp) {
@@ -153,10 +164,6 @@ void refresh_fir(Dsp* dsp) {
     for (int k = 0; k < 8; k++) dsp->fir_turned[f][(f + 1 + k) & 7] = dsp->fir_coeff[k];
 }
 
-void refresh_voice(DspVoice& vc) {
-  refresh_envelope(vc);
-  refresh_mix(vc);
-}
 
 }  // namespace
 
@@ -222,11 +229,13 @@ void dsp_write(Dsp* dsp, uint8_t addr, uint8_t value) {
     default: break;  // ENVX, OUTX and the unused slots are only stored
   }
   if ((addr & 0x0F) <= 0x1) {
-    refresh_mix(vc);
+    refresh_mix(dsp, addr >> 4);
   } else if ((addr & 0x0F) >= 0x5 && (addr & 0x0F) <= 0x7) {
     refresh_envelope(vc);
   } else if (addr == 0x4D) {
-    for (DspVoice& each : dsp->voices) refresh_mix(each);
+    for (int v = 0; v < 8; v++) refresh_mix(dsp, v);
+  } else if (addr == 0x4C || addr == 0x5C) {
+    refresh_keys(dsp);
   } else if ((addr & 0x0F) == 0xF) {
     refresh_fir(dsp);
   }
@@ -258,23 +267,51 @@ inline int brr_nibble(int nibble, int shift) {
   return shift <= 12 ? (s << shift) >> 1 : (s < 0 ? -2048 : 0);
 }
 
-// The block's 16 samples into out[0..15], the filter chosen once per block.
-// The address is a local: the sample stores could otherwise alias it and
-// every byte would wait for it to be stored and read back.
-template <int F>
-void brr_block(int16_t* __restrict out, const uint8_t* ram, uint16_t& addr_io, int shift, int& p1, int& p2) {
-  int a = p1, b = p2;
-  uint16_t addr = addr_io;
-  for (int k = 0; k < 16; k += 2) {
-    const uint8_t byte = ram[addr++];
-    const int hi = brr_sample<F>(brr_nibble(byte >> 4, shift), a, b);
-    const int lo = brr_sample<F>(brr_nibble(byte & 15, shift), hi, a);
-    out[k] = int16_t(hi);
-    out[k + 1] = int16_t(lo);
-    b = hi;
-    a = lo;
+// The block's 16 nibbles from its 8 data bytes (high nibble first), each
+// shifted by the range as brr_nibble does.
+inline void brr_nibbles(int16_t* out, const uint8_t* bytes, int shift) {
+#if defined(__SSE2__)
+  const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i w = _mm_unpacklo_epi8(raw, raw);  // each byte in both halves of a lane
+  const __m128i hi = _mm_srai_epi16(w, 12), lo = _mm_srai_epi16(_mm_slli_epi16(w, 12), 12);
+  __m128i first = _mm_unpacklo_epi16(hi, lo), second = _mm_unpackhi_epi16(hi, lo);
+  if (shift <= 12) {
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    first = _mm_srai_epi16(_mm_sll_epi16(first, count), 1);
+    second = _mm_srai_epi16(_mm_sll_epi16(second, count), 1);
+  } else {  // the sign alone: -2048 or 0
+    const __m128i mask = _mm_set1_epi16(-2048);
+    first = _mm_and_si128(_mm_srai_epi16(first, 3), mask);
+    second = _mm_and_si128(_mm_srai_epi16(second, 3), mask);
   }
-  addr_io = addr;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), second);
+#else
+  for (int k = 0; k < 8; k++) {
+    out[2 * k] = int16_t(brr_nibble(bytes[k] >> 4, shift));
+    out[2 * k + 1] = int16_t(brr_nibble(bytes[k] & 15, shift));
+  }
+#endif
+}
+
+// The block's 16 samples into out[0..15] from its shifted nibbles, the
+// filter chosen once per block. Filter 0 takes the nibbles as they are
+// (15 bits already; the clamp and the wrap change nothing).
+template <int F>
+void brr_block(int16_t* __restrict out, const int16_t* __restrict nib, int& p1, int& p2) {
+  if constexpr (F == 0) {
+    memcpy(out, nib, 16 * sizeof(int16_t));
+    p1 = nib[15];
+    p2 = nib[14];
+    return;
+  }
+  int a = p1, b = p2;
+  for (int k = 0; k < 16; k++) {
+    const int s = brr_sample<F>(nib[k], a, b);
+    out[k] = int16_t(s);
+    b = a;
+    a = s;
+  }
   p1 = a;
   p2 = b;
 }
@@ -297,14 +334,23 @@ __attribute__((noinline)) void decode_block(Dsp* dsp, int v) {
   }
   const uint8_t header = ram[vc.brr_addr++];
   vc.block_flags = header & 3;
-  const int shift = header >> 4;
+  // The data bytes, wrapping at the end of audio RAM.
+  uint8_t bytes[8];
+  if (vc.brr_addr <= 0x10000 - 8) {
+    memcpy(bytes, ram + vc.brr_addr, 8);
+  } else {
+    for (int k = 0; k < 8; k++) bytes[k] = ram[uint16_t(vc.brr_addr + k)];
+  }
+  vc.brr_addr = uint16_t(vc.brr_addr + 8);
+  int16_t nib[16];
+  brr_nibbles(nib, bytes, header >> 4);
   int p1 = vc.prev1, p2 = vc.prev2;
   int16_t* out = vc.decode_buf + 3;
   switch ((header >> 2) & 3) {
-    case 0: brr_block<0>(out, ram, vc.brr_addr, shift, p1, p2); break;
-    case 1: brr_block<1>(out, ram, vc.brr_addr, shift, p1, p2); break;
-    case 2: brr_block<2>(out, ram, vc.brr_addr, shift, p1, p2); break;
-    default: brr_block<3>(out, ram, vc.brr_addr, shift, p1, p2); break;
+    case 0: brr_block<0>(out, nib, p1, p2); break;
+    case 1: brr_block<1>(out, nib, p1, p2); break;
+    case 2: brr_block<2>(out, nib, p1, p2); break;
+    default: brr_block<3>(out, nib, p1, p2); break;
   }
   vc.prev1 = int16_t(p1);
   vc.prev2 = int16_t(p2);
@@ -410,42 +456,44 @@ inline void envelope_step(DspVoice& vc) {
 // ---------------------------------------------------------------- [SECTION] One sample
 namespace {
 
-// Four 16-bit sums side by side, each clamped after every term: a term is
-// (volume * sample) >> 6 with the volume a signed byte.
+// The dry mix (left, right) and the echo input (left, right) of the eight
+// voices' outputs: each sum clamped to 16 bits after every voice's term
+// (volume * output) >> 6, in voice order. An output keeps 15 bits (its
+// source sample does, and the envelope only scales it down), so a term
+// always fits in 16 bits and a saturating 16-bit add is that clamp.
+inline void mix_voices(const int16_t* outs, const int16_t (*vol)[4], int& l, int& r, int& el, int& er) {
 #if defined(__SSE2__)
-struct Mix4 {
-  __m128i acc = _mm_setzero_si128();  // four 32-bit lanes
-  inline void add(const int16_t* vol, int o) {
-    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vol));
-    const __m128i s = _mm_set1_epi16(int16_t(o));
-    const __m128i lo = _mm_mullo_epi16(v, s), hi = _mm_mulhi_epi16(v, s);
-    acc = _mm_add_epi32(acc, _mm_srai_epi32(_mm_unpacklo_epi16(lo, hi), 6));
-    const __m128i sat = _mm_packs_epi32(acc, acc);  // the clamp to 16 bits
-    acc = _mm_srai_epi32(_mm_unpacklo_epi16(sat, sat), 16);
+  const __m128i o = _mm_load_si128(reinterpret_cast<const __m128i*>(outs));
+  const __m128i lo = _mm_unpacklo_epi16(o, o), hi = _mm_unpackhi_epi16(o, o);
+  // Each output four times over, two voices a vector, against their volumes.
+  const __m128i pairs[4] = {_mm_unpacklo_epi32(lo, lo), _mm_unpackhi_epi32(lo, lo), _mm_unpacklo_epi32(hi, hi),
+                            _mm_unpackhi_epi32(hi, hi)};
+  __m128i acc = _mm_setzero_si128();
+  for (int p = 0; p < 4; p++) {
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(vol[2 * p]));
+    const __m128i plo = _mm_mullo_epi16(v, pairs[p]), phi = _mm_mulhi_epi16(v, pairs[p]);
+    const __m128i terms = _mm_packs_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(plo, phi), 6),
+                                          _mm_srai_epi32(_mm_unpackhi_epi16(plo, phi), 6));
+    acc = _mm_adds_epi16(acc, terms);
+    acc = _mm_adds_epi16(acc, _mm_srli_si128(terms, 8));
   }
-  inline void get(int& a, int& b, int& c, int& d) const {
-    alignas(16) int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
-    a = lanes[0];
-    b = lanes[1];
-    c = lanes[2];
-    d = lanes[3];
-  }
-};
+  acc = _mm_srai_epi32(_mm_unpacklo_epi16(acc, acc), 16);
+  alignas(16) int32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+  l = lanes[0];
+  r = lanes[1];
+  el = lanes[2];
+  er = lanes[3];
 #else
-struct Mix4 {
   int acc[4] = {0, 0, 0, 0};
-  inline void add(const int16_t* vol, int o) {
-    for (int k = 0; k < 4; k++) acc[k] = clamp16(acc[k] + ((vol[k] * o) >> 6));
-  }
-  inline void get(int& a, int& b, int& c, int& d) const {
-    a = acc[0];
-    b = acc[1];
-    c = acc[2];
-    d = acc[3];
-  }
-};
+  for (int v = 0; v < 8; v++)
+    for (int k = 0; k < 4; k++) acc[k] = clamp16(acc[k] + ((vol[v][k] * outs[v]) >> 6));
+  l = acc[0];
+  r = acc[1];
+  el = acc[2];
+  er = acc[3];
 #endif
+}
 // Sums over the eight history slots of (sample * coefficient) >> 6, left
 // and right.
 inline void fir_sums(const int16_t* hl, const int16_t* hr, const int16_t* c, int& sl, int& sr) {
@@ -478,10 +526,44 @@ inline int source_sample(int noise, const DspVoice& vc) {
 }
 }  // namespace
 
+namespace {
+
+// 4-5 on a sample with a key event or the reset flag to take: the keys
+// (every second sample), then the envelope (reset silences every voice). A
+// key-on takes the source sample before clearing the history it comes
+// from; `x` and `have_x` hand it on.
+void voice_events(Dsp* dsp, DspVoice& vc, bool even, bool reset, int noise, int& x, bool& have_x) {
+  if (even && (vc.key_on | vc.key_off)) {
+    if (vc.key_off) {
+      vc.env_state = kEnvRelease;
+    } else {
+      x = source_sample(noise, vc);
+      have_x = true;
+      vc.key_on = 0;
+      vc.block_flags = 0;
+      vc.brr_addr = read16(dsp->aram, uint16_t(dsp->dir_page + vc.srcn * 4));
+      memset(vc.decode_buf, 0, sizeof(vc.decode_buf));
+      vc.env_state = kEnvAttack;
+      vc.gain = 0;
+    }
+  }
+  if (reset) {
+    vc.env_state = kEnvRelease;
+    vc.gain = 0;
+  } else if (vc.env_state == kEnvRelease) {
+    release_step(vc);
+  } else {
+    envelope_step(vc);
+  }
+}
+
+}  // namespace
+
 // The voices keep their state in the record, but what every voice reads of
-// the whole unit is taken into locals first, and the ENVX and OUTX bytes
-// are gathered and stored at the end: a byte store into the register file
-// could alias any field, and the loop would read them all again after it.
+// the whole unit is taken into locals first, and the voices' outputs and
+// levels are gathered for the mix and for the ENVX and OUTX bytes at the
+// end: a byte store into the register file could alias any field, and the
+// loop would read them all again after it.
 void dsp_cycle(Dsp* dsp) {
   const uint8_t* ram = dsp->aram;
   const bool even = dsp->even_cycle != 0;
@@ -490,11 +572,9 @@ void dsp_cycle(Dsp* dsp) {
   const int noise = dsp->noise_sample;
   // Key events are taken every second sample; without them and without the
   // reset flag a voice takes the short way below.
-  bool events = reset;
-  if (even)
-    for (const DspVoice& vc : dsp->voices) events |= (vc.key_on | vc.key_off) != 0;
-  uint16_t envx_outx[8];  // ENVX in the low byte, OUTX in the high
-  Mix4 mix;  // dry mix left and right, echo input left and right
+  const bool events = reset || (even && dsp->keys_waiting);
+  alignas(16) int16_t outs[8];
+  uint16_t gains[8];
   int prev_out = 0;  // the previous voice's output, for pitch modulation
   for (int v = 0; v < 8; v++) {
     DspVoice& vc = dsp->voices[v];
@@ -507,81 +587,32 @@ void dsp_cycle(Dsp* dsp) {
     const int t = vc.pitch_counter + step;
     if (t > 0xFFFF) decode_block(dsp, v);
     vc.pitch_counter = uint16_t(t);
-    if (!events) {
-      // 5-7 with no key event or reset to take.
-      if (vc.env_state == kEnvRelease) {
-        if (!vc.gain) {  // silent: outputs 0, nothing added to the mixes
-          envx_outx[v] = 0;
-          vc.sample_out = 0;
-          prev_out = 0;
-          continue;
-        }
-        release_step(vc);
-      } else {
-        envelope_step(vc);
-      }
-      const int gain = vc.gain;
-      const int o = gain ? int16_t((source_sample(noise, vc) * gain) >> 11) : 0;
-      envx_outx[v] = uint16_t((gain >> 4) | (o >> 7 & 0xFF) << 8);
-      vc.sample_out = int16_t(o);
-      prev_out = o;
-      if (o) mix.add(vc.mix_vol, o);
-      continue;
-    }
-    // A released voice at gain 0 with no key-on to take stays silent this
-    // sample: its outputs are 0 and it adds nothing to the mixes.
-    const bool keys = even && (vc.key_on | vc.key_off);
-    if (!vc.gain && vc.env_state == kEnvRelease && !(keys && vc.key_on && !vc.key_off)) {
-      envx_outx[v] = 0;
-      vc.sample_out = 0;
-      prev_out = 0;
-      continue;
-    }
-    // 3: source sample, taken only where it is heard: by a voice with a
-    // gain after its envelope step (a key-on takes it before clearing the
-    // history it comes from).
+    // 3-5: keys and envelope; the source sample is taken only where it is
+    // heard, by a voice with a level after its envelope step.
     int x = 0;
     bool have_x = false;
-    // 4: keys, every second sample.
-    if (keys) {
-      if (vc.key_off) {
-        vc.env_state = kEnvRelease;
-      } else {
-        x = source_sample(noise, vc);
-        have_x = true;
-        vc.key_on = 0;
-        vc.block_flags = 0;
-        vc.brr_addr = read16(ram, uint16_t(dsp->dir_page + vc.srcn * 4));
-        memset(vc.decode_buf, 0, sizeof(vc.decode_buf));
-        vc.env_state = kEnvAttack;
-        vc.gain = 0;
-      }
-    }
-    // 5: envelope (reset silences every voice).
-    if (reset) {
-      vc.env_state = kEnvRelease;
-      vc.gain = 0;
-    } else if (vc.env_state == kEnvRelease) {
+    if (events) [[unlikely]]
+      voice_events(dsp, vc, even, reset, noise, x, have_x);
+    else if (vc.env_state == kEnvRelease)
       release_step(vc);
-    } else {
+    else
       envelope_step(vc);
-    }
-    // 6-7: output, dry mix and echo input.
+    // 6: output.
     const int gain = vc.gain;
     if (gain && !have_x) x = source_sample(noise, vc);
     const int o = int16_t((x * gain) >> 11);
-    envx_outx[v] = uint16_t((gain >> 4) | (o >> 7 & 0xFF) << 8);
+    gains[v] = uint16_t(gain);
+    outs[v] = int16_t(o);
     vc.sample_out = int16_t(o);
     prev_out = o;
-    // A silent voice leaves the sums as they are (they never leave the
-    // 16-bit range); so does a voice's echo pair while its echo is off.
-    if (o) mix.add(vc.mix_vol, o);
   }
+  if (events) refresh_keys(dsp);
+  // 7: dry mix and echo input.
   int sum_l, sum_r, il, ir;
-  mix.get(sum_l, sum_r, il, ir);
+  mix_voices(outs, dsp->mix_vol, sum_l, sum_r, il, ir);
   for (int v = 0; v < 8; v++) {
-    dsp->regs[v << 4 | 8] = uint8_t(envx_outx[v]);
-    dsp->regs[v << 4 | 9] = uint8_t(envx_outx[v] >> 8);
+    dsp->regs[v << 4 | 8] = uint8_t(gains[v] >> 4);
+    dsp->regs[v << 4 | 9] = uint8_t(outs[v] >> 7);
   }
 
   // 8: main volume (the shadow mixer may stand in for it).
@@ -773,7 +804,7 @@ void voice_saveload(DspVoice& vc, StateStream* ss) {
     vc.key_on &= 1;
     vc.key_off &= 1;
     vc.echo_enable &= 1;
-    refresh_voice(vc);
+    refresh_envelope(vc);
   }
 }
 
@@ -819,6 +850,8 @@ void dsp_saveload(Dsp* dsp, StateStream* ss) {
     if (dsp->echo_remain == 0) dsp->echo_remain = 1;
     dsp->fir_index &= 7;
     refresh_fir(dsp);
+    for (int v = 0; v < 8; v++) refresh_mix(dsp, v);
+    refresh_keys(dsp);
     if (dsp->ring_write - dsp->ring_read > kDspRingFrames) dsp->ring_read = dsp->ring_write - kDspRingFrames;
   }
 }
