@@ -156,18 +156,15 @@ static inline void apply_due_writes(Apu* apu) {
   }
 }
 
+static inline void count_timer(ApuTimer& t, bool count_total);
+
 static inline void tick_timer(ApuTimer& t, uint8_t reload, bool count_total) {
   if (t.divider) {
     t.divider--;
     return;
   }
   t.divider = reload;
-  if (!t.enabled) return;
-  if (++t.counter == t.target) {  // a target of 0 is met after 256 counts
-    t.counter = 0;
-    t.output = (t.output + 1) & 15;
-    if (count_total) g_apu_timer0_total_ticks++;
-  }
+  if (t.enabled) count_timer(t, count_total);
 }
 
 uint64_t apu_cycle(Apu* apu) {
@@ -189,21 +186,27 @@ uint64_t apu_cycle(Apu* apu) {
   return ++apu->apu_clock;
 }
 
-// k steps of one timer at once, as k calls of tick_timer leave it.
-static inline void advance_timer(ApuTimer& t, uint8_t reload, bool count_total, uint32_t k) {
+// A running timer's count at the end of its divider's period.
+static inline void count_timer(ApuTimer& t, bool count_total) {
+  if (++t.counter == t.target) {  // a target of 0 is met after 256 counts
+    t.counter = 0;
+    t.output = (t.output + 1) & 15;
+    if (count_total) g_apu_timer0_total_ticks++;
+  }
+}
+
+// k steps of one timer at once, as k calls of tick_timer leave it: the
+// divider wraps every `kPeriod` steps, and only a running timer counts.
+template <uint32_t kPeriod>
+static inline void advance_timer(ApuTimer& t, bool count_total, uint32_t k) {
   if (k <= t.divider) {
     t.divider = uint8_t(t.divider - k);
     return;
   }
   k -= uint32_t(t.divider) + 1;  // the steps after the first count
-  t.divider = 0;
-  tick_timer(t, reload, count_total);
-  const uint32_t period = uint32_t(reload) + 1;
-  for (uint32_t counts = k / period; counts; counts--) {
-    t.divider = 0;
-    tick_timer(t, reload, count_total);
-  }
-  t.divider = uint8_t(reload - k % period);
+  t.divider = uint8_t(kPeriod - 1 - k % kPeriod);
+  if (!t.enabled) return;
+  for (uint32_t counts = k / kPeriod + 1; counts; counts--) count_timer(t, count_total);
 }
 
 // k steps in which the SPC700 starts no instruction: the samples that fall
@@ -212,9 +215,9 @@ static inline void advance_quiet(Apu* apu, uint32_t k) {
   for (uint32_t at = (0u - apu->step_count) & (kApuStepsPerSample - 1); at < k; at += kApuStepsPerSample)
     dsp_cycle(apu->dsp);
   ApuTimer* t = apu->timers;
-  advance_timer(t[0], 127, true, k);
-  advance_timer(t[1], 127, false, k);
-  advance_timer(t[2], 15, false, k);
+  advance_timer<128>(t[0], true, k);
+  advance_timer<128>(t[1], false, k);
+  advance_timer<16>(t[2], false, k);
   apu->spc_cycles_left = uint8_t(apu->spc_cycles_left - k);
   apu->step_count += k;
   apu->apu_clock += k;
@@ -225,8 +228,7 @@ static inline void advance_quiet(Apu* apu, uint32_t k) {
 // running timer. An instruction starting at that step still runs before it.
 static inline uint32_t quiet_steps(const Apu* apu) {
   uint32_t quiet = (0u - apu->step_count) & (kApuStepsPerSample - 1);
-  for (const ApuTimer& t : apu->timers)
-    if (t.enabled) quiet = std::min<uint32_t>(quiet, t.divider);
+  for (const ApuTimer& t : apu->timers) quiet = std::min<uint32_t>(quiet, t.enabled ? t.divider : 255u);
   return quiet;
 }
 

@@ -75,13 +75,17 @@ struct ApuBus {
 };
 
 // The APU's bus for a batch of instructions: the same, and a write to the
-// timer switches ($F1) or a halt ends the batch's run of instructions at
-// once (`stop` 0) for the batch to look at.
+// timer switches ($F1, noted in `control`) or a halt ends the batch's run of
+// instructions at once (`stop` 0) for the batch to look at.
 struct BatchBus : ApuBus {
   uint32_t* stop;
+  bool* control;
   SPC_INLINE void write_io(uint16_t a, uint8_t v) const {
     apu_cpuWrite(apu, a, v);
-    if (a == 0x00F1) *stop = 0;
+    if (a == 0x00F1) {
+      *control = true;
+      *stop = 0;
+    }
   }
   SPC_INLINE void halted() const { *stop = 0; }
 };
@@ -753,7 +757,8 @@ uint32_t run_batch(Spc* spc, SpcBatch* b) {
   uint32_t at = 0, start = 0, quiet = b->quiet;
   uint64_t limit = b->limit;
   uint32_t stop = stop_point(limit, quiet);
-  const BatchBus bus{{apu}, &stop};
+  bool control = false;
+  const BatchBus bus{{apu}, &stop, &control};
   Core<BatchBus, false, Trace> checked{&regs, bus};
   Core<BatchBus, true> direct{&regs, bus};
   for (;;) {
@@ -773,9 +778,10 @@ uint32_t run_batch(Spc* spc, SpcBatch* b) {
       at += 1;
       if (at < stop) continue;
     }
-    // Only a write to the timer switches can start a timer the stretch
-    // did not count on, and each such write is looked at here.
-    if (apu_timers_on(apu) & ~b->timers_on) break;
+    if (control) [[unlikely]] {  // the timer switches written
+      control = false;
+      if (apu_timers_on(apu) & ~b->timers_on) break;
+    }
     if (at >= limit) break;
     if (at > quiet) {  // the stretch's steps, with the sample or count in them
       quiet = apu_pay_stretch(apu, at);
