@@ -528,6 +528,30 @@ inline int source_sample(int noise, const DspVoice& vc) {
 
 namespace {
 
+// Each voice's ENVX (its level's top seven bits) and OUTX (its output's
+// top byte) into the register file.
+inline void store_envx_outx(uint8_t* regs, const uint16_t* gains, const int16_t* outs) {
+#if defined(__SSE2__)
+  const __m128i env = _mm_srli_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(gains)), 4);
+  const __m128i out = _mm_srai_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(outs)), 7);
+  // The level is at most $7FF and the output keeps 15 bits: both fit a
+  // byte, so the packs change nothing.
+  const __m128i both = _mm_unpacklo_epi8(_mm_packs_epi16(env, env), _mm_packs_epi16(out, out));
+  uint16_t pair;
+#define DSP_ENVX_OUTX(v)                              \
+  pair = uint16_t(_mm_extract_epi16(both, v));            \
+  memcpy(regs + ((v) << 4 | 8), &pair, sizeof(pair));
+  DSP_ENVX_OUTX(0) DSP_ENVX_OUTX(1) DSP_ENVX_OUTX(2) DSP_ENVX_OUTX(3)
+  DSP_ENVX_OUTX(4) DSP_ENVX_OUTX(5) DSP_ENVX_OUTX(6) DSP_ENVX_OUTX(7)
+#undef DSP_ENVX_OUTX
+#else
+  for (int v = 0; v < 8; v++) {
+    regs[v << 4 | 8] = uint8_t(gains[v] >> 4);
+    regs[v << 4 | 9] = uint8_t(outs[v] >> 7);
+  }
+#endif
+}
+
 // 4-5 on a sample with a key event or the reset flag to take: the keys
 // (every second sample), then the envelope (reset silences every voice). A
 // key-on takes the source sample before clearing the history it comes
@@ -557,6 +581,92 @@ void voice_events(Dsp* dsp, DspVoice& vc, bool even, bool reset, int noise, int&
   }
 }
 
+// 1-2: the voice's pitch counter steps, with modulation from the previous
+// voice's output; a counter that passes into the next block decodes it.
+inline void pitch_step(Dsp* dsp, DspVoice& vc, int v, int prev_out) {
+  int step = vc.pitch;
+  if (v >= 1 && vc.pitch_mod) {
+    step = (((prev_out >> 4) + 0x400) * vc.pitch) >> 10;
+    if (step > 0x3FFF) step = 0x3FFF;
+  }
+  const int t = vc.pitch_counter + step;
+  if (t > 0xFFFF) decode_block(dsp, v);
+  vc.pitch_counter = uint16_t(t);
+}
+
+// 5 with no key event or reset to take.
+inline void envelope_quiet(DspVoice& vc) {
+  if (vc.env_state == kEnvRelease)
+    release_step(vc);
+  else
+    envelope_step(vc);
+}
+
+#if defined(__SSE2__)
+// The voices of a sample without key events or reset, in two passes: each
+// voice's pitch and envelope, then the eight source samples side by side
+// (the Gaussian sums lane by lane, as gauss makes them one at a time) and
+// the outputs. A voice whose successor takes pitch modulation from it makes
+// its output at once in the first pass too, the same way one voice at a
+// time does.
+void voices_quiet(Dsp* dsp, int noise, uint16_t* gains, int16_t* outs) {
+  alignas(16) int16_t noise_lanes[8];
+  int prev_out = 0;
+  for (int v = 0; v < 8; v++) {
+    DspVoice& vc = dsp->voices[v];
+    pitch_step(dsp, vc, v, prev_out);
+    envelope_quiet(vc);
+    gains[v] = vc.gain;
+    noise_lanes[v] = int16_t(-int(vc.use_noise));
+    if (v < 7 && dsp->voices[v + 1].pitch_mod)
+      prev_out = vc.gain ? int16_t((source_sample(noise, vc) * vc.gain) >> 11) : 0;
+  }
+  // Each voice's four samples and four weights, turned into one vector a tap.
+  __m128i b[8], g[8];
+  for (int v = 0; v < 8; v++) {
+    const DspVoice& vc = dsp->voices[v];
+    b[v] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vc.decode_buf + (vc.pitch_counter >> 12)));
+    g[v] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kGaussRows.w[(vc.pitch_counter >> 4) & 0xFF]));
+  }
+  auto turn = [](const __m128i* r, __m128i* tap) {
+    const __m128i t0 = _mm_unpacklo_epi16(r[0], r[1]), t1 = _mm_unpacklo_epi16(r[2], r[3]);
+    const __m128i t2 = _mm_unpacklo_epi16(r[4], r[5]), t3 = _mm_unpacklo_epi16(r[6], r[7]);
+    const __m128i u0 = _mm_unpacklo_epi32(t0, t1), u1 = _mm_unpackhi_epi32(t0, t1);
+    const __m128i u2 = _mm_unpacklo_epi32(t2, t3), u3 = _mm_unpackhi_epi32(t2, t3);
+    tap[0] = _mm_unpacklo_epi64(u0, u2);
+    tap[1] = _mm_unpackhi_epi64(u0, u2);
+    tap[2] = _mm_unpacklo_epi64(u1, u3);
+    tap[3] = _mm_unpackhi_epi64(u1, u3);
+  };
+  __m128i bt[4], gt[4];
+  turn(b, bt);
+  turn(g, gt);
+  // (sample * weight) >> 10 a tap, voices 0-3 and 4-7 in 32-bit lanes.
+  __m128i lo[4], hi[4];
+  for (int k = 0; k < 4; k++) {
+    const __m128i pl = _mm_mullo_epi16(gt[k], bt[k]), ph = _mm_mulhi_epi16(gt[k], bt[k]);
+    lo[k] = _mm_srai_epi32(_mm_unpacklo_epi16(pl, ph), 10);
+    hi[k] = _mm_srai_epi32(_mm_unpackhi_epi16(pl, ph), 10);
+  }
+  // The first three wrapped at 16 bits, plus the fourth, clamped, halved.
+  __m128i sl = _mm_add_epi32(_mm_add_epi32(lo[0], lo[1]), lo[2]);
+  __m128i sh = _mm_add_epi32(_mm_add_epi32(hi[0], hi[1]), hi[2]);
+  sl = _mm_add_epi32(_mm_srai_epi32(_mm_slli_epi32(sl, 16), 16), lo[3]);
+  sh = _mm_add_epi32(_mm_srai_epi32(_mm_slli_epi32(sh, 16), 16), hi[3]);
+  __m128i x = _mm_srai_epi16(_mm_packs_epi32(sl, sh), 1);
+  // Noise voices take the noise sample instead.
+  const __m128i nm = _mm_load_si128(reinterpret_cast<const __m128i*>(noise_lanes));
+  x = _mm_or_si128(_mm_and_si128(nm, _mm_set1_epi16(int16_t(noise))), _mm_andnot_si128(nm, x));
+  // 6: (sample * level) >> 11; a level of 0 gives 0.
+  const __m128i gv = _mm_load_si128(reinterpret_cast<const __m128i*>(gains));
+  const __m128i ol = _mm_mullo_epi16(x, gv), oh = _mm_mulhi_epi16(x, gv);
+  const __m128i o = _mm_packs_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(ol, oh), 11),
+                                    _mm_srai_epi32(_mm_unpackhi_epi16(ol, oh), 11));
+  _mm_store_si128(reinterpret_cast<__m128i*>(outs), o);
+  for (int v = 0; v < 8; v++) dsp->voices[v].sample_out = outs[v];
+}
+#endif
+
 }  // namespace
 
 // The voices keep their state in the record, but what every voice reads of
@@ -574,46 +684,40 @@ void dsp_cycle(Dsp* dsp) {
   // reset flag a voice takes the short way below.
   const bool events = reset || (even && dsp->keys_waiting);
   alignas(16) int16_t outs[8];
-  uint16_t gains[8];
-  int prev_out = 0;  // the previous voice's output, for pitch modulation
-  for (int v = 0; v < 8; v++) {
-    DspVoice& vc = dsp->voices[v];
-    // 1-2: pitch, with modulation from the previous voice's output.
-    int step = vc.pitch;
-    if (v >= 1 && vc.pitch_mod) {
-      step = (((prev_out >> 4) + 0x400) * vc.pitch) >> 10;
-      if (step > 0x3FFF) step = 0x3FFF;
+  alignas(16) uint16_t gains[8];
+#if defined(__SSE2__)
+  if (!events) [[likely]] {
+    voices_quiet(dsp, noise, gains, outs);
+  } else
+#endif
+  {
+    int prev_out = 0;  // the previous voice's output, for pitch modulation
+    for (int v = 0; v < 8; v++) {
+      DspVoice& vc = dsp->voices[v];
+      pitch_step(dsp, vc, v, prev_out);
+      // 3-5: keys and envelope; the source sample is taken only where it
+      // is heard, by a voice with a level after its envelope step.
+      int x = 0;
+      bool have_x = false;
+      if (events)
+        voice_events(dsp, vc, even, reset, noise, x, have_x);
+      else
+        envelope_quiet(vc);
+      // 6: output.
+      const int gain = vc.gain;
+      if (gain && !have_x) x = source_sample(noise, vc);
+      const int o = int16_t((x * gain) >> 11);
+      gains[v] = uint16_t(gain);
+      outs[v] = int16_t(o);
+      vc.sample_out = int16_t(o);
+      prev_out = o;
     }
-    const int t = vc.pitch_counter + step;
-    if (t > 0xFFFF) decode_block(dsp, v);
-    vc.pitch_counter = uint16_t(t);
-    // 3-5: keys and envelope; the source sample is taken only where it is
-    // heard, by a voice with a level after its envelope step.
-    int x = 0;
-    bool have_x = false;
-    if (events) [[unlikely]]
-      voice_events(dsp, vc, even, reset, noise, x, have_x);
-    else if (vc.env_state == kEnvRelease)
-      release_step(vc);
-    else
-      envelope_step(vc);
-    // 6: output.
-    const int gain = vc.gain;
-    if (gain && !have_x) x = source_sample(noise, vc);
-    const int o = int16_t((x * gain) >> 11);
-    gains[v] = uint16_t(gain);
-    outs[v] = int16_t(o);
-    vc.sample_out = int16_t(o);
-    prev_out = o;
   }
   if (events) refresh_keys(dsp);
   // 7: dry mix and echo input.
   int sum_l, sum_r, il, ir;
   mix_voices(outs, dsp->mix_vol, sum_l, sum_r, il, ir);
-  for (int v = 0; v < 8; v++) {
-    dsp->regs[v << 4 | 8] = uint8_t(gains[v] >> 4);
-    dsp->regs[v << 4 | 9] = uint8_t(outs[v] >> 7);
-  }
+  store_envx_outx(dsp->regs, gains, outs);
 
   // 8: main volume (the shadow mixer may stand in for it).
   int ml = (dsp->master_vol_l * sum_l) >> 7;
