@@ -120,6 +120,8 @@ void dsp_reset(Dsp* dsp) {
   memset(dsp->fir_coeff, 0, sizeof(dsp->fir_coeff));
   memset(dsp->fir_turned, 0, sizeof(dsp->fir_turned));
   memset(dsp->mix_vol, 0, sizeof(dsp->mix_vol));
+  memset(dsp->noise_lanes, 0, sizeof(dsp->noise_lanes));
+  dsp->pmod_voices = 0;
   dsp->keys_waiting = 0;
   memset(dsp->fir_hist_l, 0, sizeof(dsp->fir_hist_l));
   memset(dsp->fir_hist_r, 0, sizeof(dsp->fir_hist_r));
@@ -151,6 +153,15 @@ void refresh_mix(Dsp* dsp, int v) {
   mix[1] = vc.vol_r;
   mix[2] = vc.echo_enable ? vc.vol_l : 0;
   mix[3] = vc.echo_enable ? vc.vol_r : 0;
+}
+
+void refresh_voice_bits(Dsp* dsp) {
+  uint8_t pmod = 0;
+  for (int v = 0; v < 8; v++) {
+    pmod = uint8_t(pmod | dsp->voices[v].pitch_mod << v);
+    dsp->noise_lanes[v] = int16_t(-int(dsp->voices[v].use_noise));
+  }
+  dsp->pmod_voices = uint8_t(pmod & 0xFE);
 }
 
 void refresh_keys(Dsp* dsp) {
@@ -236,6 +247,8 @@ void dsp_write(Dsp* dsp, uint8_t addr, uint8_t value) {
     for (int v = 0; v < 8; v++) refresh_mix(dsp, v);
   } else if (addr == 0x4C || addr == 0x5C) {
     refresh_keys(dsp);
+  } else if (addr == 0x2D || addr == 0x3D) {
+    refresh_voice_bits(dsp);
   } else if ((addr & 0x0F) == 0xF) {
     refresh_fir(dsp);
   }
@@ -445,7 +458,11 @@ inline void envelope_step(DspVoice& vc) {
     vc.gain = vc.gain_value;
     return;
   }
-  const uint16_t period = vc.env_period[vc.env_state];
+  // Through the voice's own address: left to itself the compiler works the
+  // period's address out again from the voice's number, a multiply a voice.
+  const uint16_t* periods = vc.env_period;
+  asm("" : "+r"(periods));
+  const uint16_t period = periods[vc.env_state];
   if (period == 0) return;
   if (++vc.rate_counter < period) return;
   envelope_fire(vc);
@@ -583,9 +600,9 @@ void voice_events(Dsp* dsp, DspVoice& vc, bool even, bool reset, int noise, int&
 
 // 1-2: the voice's pitch counter steps, with modulation from the previous
 // voice's output; a counter that passes into the next block decodes it.
-inline void pitch_step(Dsp* dsp, DspVoice& vc, int v, int prev_out) {
+inline void pitch_step(Dsp* dsp, DspVoice& vc, int v, bool modulated, int prev_out) {
   int step = vc.pitch;
-  if (v >= 1 && vc.pitch_mod) {
+  if (modulated) {
     step = (((prev_out >> 4) + 0x400) * vc.pitch) >> 10;
     if (step > 0x3FFF) step = 0x3FFF;
   }
@@ -610,16 +627,14 @@ inline void envelope_quiet(DspVoice& vc) {
 // its output at once in the first pass too, the same way one voice at a
 // time does.
 void voices_quiet(Dsp* dsp, int noise, uint16_t* gains, int16_t* outs) {
-  alignas(16) int16_t noise_lanes[8];
+  const uint32_t pmod = dsp->pmod_voices;
   int prev_out = 0;
   for (int v = 0; v < 8; v++) {
     DspVoice& vc = dsp->voices[v];
-    pitch_step(dsp, vc, v, prev_out);
+    pitch_step(dsp, vc, v, pmod >> v & 1, prev_out);
     envelope_quiet(vc);
     gains[v] = vc.gain;
-    noise_lanes[v] = int16_t(-int(vc.use_noise));
-    if (v < 7 && dsp->voices[v + 1].pitch_mod)
-      prev_out = vc.gain ? int16_t((source_sample(noise, vc) * vc.gain) >> 11) : 0;
+    if (pmod >> (v + 1) & 1) prev_out = vc.gain ? int16_t((source_sample(noise, vc) * vc.gain) >> 11) : 0;
   }
   // Each voice's four samples and four weights, turned into one vector a tap.
   __m128i b[8], g[8];
@@ -655,7 +670,7 @@ void voices_quiet(Dsp* dsp, int noise, uint16_t* gains, int16_t* outs) {
   sh = _mm_add_epi32(_mm_srai_epi32(_mm_slli_epi32(sh, 16), 16), hi[3]);
   __m128i x = _mm_srai_epi16(_mm_packs_epi32(sl, sh), 1);
   // Noise voices take the noise sample instead.
-  const __m128i nm = _mm_load_si128(reinterpret_cast<const __m128i*>(noise_lanes));
+  const __m128i nm = _mm_load_si128(reinterpret_cast<const __m128i*>(dsp->noise_lanes));
   x = _mm_or_si128(_mm_and_si128(nm, _mm_set1_epi16(int16_t(noise))), _mm_andnot_si128(nm, x));
   // 6: (sample * level) >> 11; a level of 0 gives 0.
   const __m128i gv = _mm_load_si128(reinterpret_cast<const __m128i*>(gains));
@@ -694,7 +709,7 @@ void dsp_cycle(Dsp* dsp) {
     int prev_out = 0;  // the previous voice's output, for pitch modulation
     for (int v = 0; v < 8; v++) {
       DspVoice& vc = dsp->voices[v];
-      pitch_step(dsp, vc, v, prev_out);
+      pitch_step(dsp, vc, v, dsp->pmod_voices >> v & 1, prev_out);
       // 3-5: keys and envelope; the source sample is taken only where it
       // is heard, by a voice with a level after its envelope step.
       int x = 0;
@@ -955,6 +970,7 @@ void dsp_saveload(Dsp* dsp, StateStream* ss) {
     dsp->fir_index &= 7;
     refresh_fir(dsp);
     for (int v = 0; v < 8; v++) refresh_mix(dsp, v);
+    refresh_voice_bits(dsp);
     refresh_keys(dsp);
     if (dsp->ring_write - dsp->ring_read > kDspRingFrames) dsp->ring_read = dsp->ring_write - kDspRingFrames;
   }
