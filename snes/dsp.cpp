@@ -682,6 +682,40 @@ void voices_quiet(Dsp* dsp, int noise, uint16_t* gains, int16_t* outs) {
 }
 #endif
 
+// 1-6 for every voice: their outputs and levels. Without a key event to
+// take and without the reset flag the voices take the short way
+// (voices_quiet); otherwise one voice at a time.
+void voice_pass(Dsp* dsp, bool even, bool reset, bool keys, int noise, uint16_t* gains, int16_t* outs) {
+#if defined(__SSE2__)
+  if (!reset && !keys) [[likely]] {
+    voices_quiet(dsp, noise, gains, outs);
+    return;
+  }
+#endif
+  int prev_out = 0;  // the previous voice's output, for pitch modulation
+  for (int v = 0; v < 8; v++) {
+    DspVoice& vc = dsp->voices[v];
+    pitch_step(dsp, vc, v, dsp->pmod_voices >> v & 1, prev_out);
+    // 3-5: keys and envelope; the source sample is taken only where it is
+    // heard, by a voice with a level after its envelope step.
+    int x = 0;
+    bool have_x = false;
+    if (reset || keys)
+      voice_events(dsp, vc, even, reset, noise, x, have_x);
+    else
+      envelope_quiet(vc);
+    // 6: output.
+    const int gain = vc.gain;
+    if (gain && !have_x) x = source_sample(noise, vc);
+    const int o = int16_t((x * gain) >> 11);
+    gains[v] = uint16_t(gain);
+    outs[v] = int16_t(o);
+    vc.sample_out = int16_t(o);
+    prev_out = o;
+  }
+  if (keys) refresh_keys(dsp);
+}
+
 }  // namespace
 
 // The voices keep their state in the record, but what every voice reads of
@@ -695,44 +729,30 @@ void dsp_cycle(Dsp* dsp) {
   const bool reset = dsp->reset != 0;
   const bool echo_in = dsp->echo_writes != 0;
   const int noise = dsp->noise_sample;
-  // Key events are taken every second sample; without them and without the
-  // reset flag a voice takes the short way below.
-  const bool events = reset || (even && dsp->keys_waiting);
+  // Key events are taken every second sample.
+  const bool keys = even && dsp->keys_waiting;
   alignas(16) int16_t outs[8];
   alignas(16) uint16_t gains[8];
-#if defined(__SSE2__)
-  if (!events) [[likely]] {
-    voices_quiet(dsp, noise, gains, outs);
-  } else
-#endif
-  {
-    int prev_out = 0;  // the previous voice's output, for pitch modulation
+  int sum_l = 0, sum_r = 0, il = 0, ir = 0;
+  if (reset && !keys) {
+    // The reset flag silences every voice and no key is taken: the pitch
+    // counters still step, every output is 0 and the sums stay 0.
     for (int v = 0; v < 8; v++) {
       DspVoice& vc = dsp->voices[v];
-      pitch_step(dsp, vc, v, dsp->pmod_voices >> v & 1, prev_out);
-      // 3-5: keys and envelope; the source sample is taken only where it
-      // is heard, by a voice with a level after its envelope step.
-      int x = 0;
-      bool have_x = false;
-      if (events)
-        voice_events(dsp, vc, even, reset, noise, x, have_x);
-      else
-        envelope_quiet(vc);
-      // 6: output.
-      const int gain = vc.gain;
-      if (gain && !have_x) x = source_sample(noise, vc);
-      const int o = int16_t((x * gain) >> 11);
-      gains[v] = uint16_t(gain);
-      outs[v] = int16_t(o);
-      vc.sample_out = int16_t(o);
-      prev_out = o;
+      pitch_step(dsp, vc, v, dsp->pmod_voices >> v & 1, 0);
+      vc.env_state = kEnvRelease;
+      vc.gain = 0;
+      vc.sample_out = 0;
     }
+    memset(gains, 0, sizeof(gains));
+    memset(outs, 0, sizeof(outs));
+    store_envx_outx(dsp->regs, gains, outs);
+  } else {
+    voice_pass(dsp, even, reset, keys, noise, gains, outs);
+    // 7: dry mix and echo input.
+    mix_voices(outs, dsp->mix_vol, sum_l, sum_r, il, ir);
+    store_envx_outx(dsp->regs, gains, outs);
   }
-  if (events) refresh_keys(dsp);
-  // 7: dry mix and echo input.
-  int sum_l, sum_r, il, ir;
-  mix_voices(outs, dsp->mix_vol, sum_l, sum_r, il, ir);
-  store_envx_outx(dsp->regs, gains, outs);
 
   // 8: main volume (the shadow mixer may stand in for it).
   int ml = (dsp->master_vol_l * sum_l) >> 7;
