@@ -414,6 +414,15 @@ TEST_F(ApuTest, PortScheduleSaveAndRestore) {
 // sample the voice is playing; one counts down and sleeps; one folds the
 // voice's output and a timer into a byte every few steps, so an
 // instruction run on the wrong side of a sample shows.
+// A unit after reset with its boot ROM switched off (null if none could be made).
+Apu* fresh_unit() {
+  Apu* a = apu_init();
+  if (!a) return nullptr;
+  apu_reset(a);
+  a->rom_readable = 0;
+  return a;
+}
+
 TEST(ApuRunSteps, MatchesSingleSteps) {
   static const uint8_t kPortsAndTimers[] = {
       0x8F, 0x10, 0xFA,  // 0200 MOV $FA,#$10
@@ -535,10 +544,7 @@ TEST(ApuRunSteps, MatchesSingleSteps) {
     SCOPED_TRACE(testing::Message() << "program of " << program.size << " bytes");
     Apu* units[2];
     for (Apu*& a : units) {
-      a = apu_init();
-      ASSERT_NE(a, nullptr);
-      apu_reset(a);
-      a->rom_readable = 0;
+      ASSERT_NE(a = fresh_unit(), nullptr);
       memcpy(&a->ram[0x0200], program.code, program.size);
       a->spc->pc = 0x0200;
       a->spc->sp = 0xEF;
@@ -606,10 +612,7 @@ TEST(ApuBus, StoresToTheRegistersActAsAReadThenAWrite) {
       SCOPED_TRACE(testing::Message() << std::hex << "register $" << reg << " store $" << int(form[0]));
       Apu* units[2];
       for (Apu*& a : units) {
-        a = apu_init();
-        ASSERT_NE(a, nullptr);
-        apu_reset(a);
-        a->rom_readable = 0;
+        ASSERT_NE(a = fresh_unit(), nullptr);
         for (int i = 0; i < 3; i++) a->timers[i].output = uint8_t(5 + i);
         for (int i = 0; i < 4; i++) a->in_ports[i] = uint8_t(0x40 + i);
         a->dsp_addr = 0x0C;
