@@ -120,7 +120,6 @@ void dsp_reset(Dsp* dsp) {
   memset(dsp->fir_coeff, 0, sizeof(dsp->fir_coeff));
   memset(dsp->fir_turned, 0, sizeof(dsp->fir_turned));
   memset(dsp->mix_vol, 0, sizeof(dsp->mix_vol));
-  memset(dsp->noise_lanes, 0, sizeof(dsp->noise_lanes));
   dsp->pmod_voices = 0;
   dsp->keys_waiting = 0;
   memset(dsp->fir_hist_l, 0, sizeof(dsp->fir_hist_l));
@@ -157,10 +156,7 @@ void refresh_mix(Dsp* dsp, int v) {
 
 void refresh_voice_bits(Dsp* dsp) {
   uint8_t pmod = 0;
-  for (int v = 0; v < 8; v++) {
-    pmod = uint8_t(pmod | dsp->voices[v].pitch_mod << v);
-    dsp->noise_lanes[v] = int16_t(-int(dsp->voices[v].use_noise));
-  }
+  for (int v = 0; v < 8; v++) pmod = uint8_t(pmod | dsp->voices[v].pitch_mod << v);
   dsp->pmod_voices = uint8_t(pmod & 0xFE);
 }
 
@@ -247,7 +243,7 @@ void dsp_write(Dsp* dsp, uint8_t addr, uint8_t value) {
     for (int v = 0; v < 8; v++) refresh_mix(dsp, v);
   } else if (addr == 0x4C || addr == 0x5C) {
     refresh_keys(dsp);
-  } else if (addr == 0x2D || addr == 0x3D) {
+  } else if (addr == 0x2D) {
     refresh_voice_bits(dsp);
   } else if ((addr & 0x0F) == 0xF) {
     refresh_fir(dsp);
@@ -619,79 +615,9 @@ inline void envelope_quiet(DspVoice& vc) {
     envelope_step(vc);
 }
 
-#if defined(__SSE2__)
-// The voices of a sample without key events or reset, in two passes: each
-// voice's pitch and envelope, then the eight source samples side by side
-// (the Gaussian sums lane by lane, as gauss makes them one at a time) and
-// the outputs. A voice whose successor takes pitch modulation from it makes
-// its output at once in the first pass too, the same way one voice at a
-// time does.
-void voices_quiet(Dsp* dsp, int noise, uint16_t* gains, int16_t* outs) {
-  const uint32_t pmod = dsp->pmod_voices;
-  int prev_out = 0;
-  for (int v = 0; v < 8; v++) {
-    DspVoice& vc = dsp->voices[v];
-    pitch_step(dsp, vc, v, pmod >> v & 1, prev_out);
-    envelope_quiet(vc);
-    gains[v] = vc.gain;
-    if (pmod >> (v + 1) & 1) prev_out = vc.gain ? int16_t((source_sample(noise, vc) * vc.gain) >> 11) : 0;
-  }
-  // Each voice's four samples and four weights, turned into one vector a tap.
-  __m128i b[8], g[8];
-  for (int v = 0; v < 8; v++) {
-    const DspVoice& vc = dsp->voices[v];
-    b[v] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vc.decode_buf + (vc.pitch_counter >> 12)));
-    g[v] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kGaussRows.w[(vc.pitch_counter >> 4) & 0xFF]));
-  }
-  auto turn = [](const __m128i* r, __m128i* tap) {
-    const __m128i t0 = _mm_unpacklo_epi16(r[0], r[1]), t1 = _mm_unpacklo_epi16(r[2], r[3]);
-    const __m128i t2 = _mm_unpacklo_epi16(r[4], r[5]), t3 = _mm_unpacklo_epi16(r[6], r[7]);
-    const __m128i u0 = _mm_unpacklo_epi32(t0, t1), u1 = _mm_unpackhi_epi32(t0, t1);
-    const __m128i u2 = _mm_unpacklo_epi32(t2, t3), u3 = _mm_unpackhi_epi32(t2, t3);
-    tap[0] = _mm_unpacklo_epi64(u0, u2);
-    tap[1] = _mm_unpackhi_epi64(u0, u2);
-    tap[2] = _mm_unpacklo_epi64(u1, u3);
-    tap[3] = _mm_unpackhi_epi64(u1, u3);
-  };
-  __m128i bt[4], gt[4];
-  turn(b, bt);
-  turn(g, gt);
-  // (sample * weight) >> 10 a tap, voices 0-3 and 4-7 in 32-bit lanes.
-  __m128i lo[4], hi[4];
-  for (int k = 0; k < 4; k++) {
-    const __m128i pl = _mm_mullo_epi16(gt[k], bt[k]), ph = _mm_mulhi_epi16(gt[k], bt[k]);
-    lo[k] = _mm_srai_epi32(_mm_unpacklo_epi16(pl, ph), 10);
-    hi[k] = _mm_srai_epi32(_mm_unpackhi_epi16(pl, ph), 10);
-  }
-  // The first three wrapped at 16 bits, plus the fourth, clamped, halved.
-  __m128i sl = _mm_add_epi32(_mm_add_epi32(lo[0], lo[1]), lo[2]);
-  __m128i sh = _mm_add_epi32(_mm_add_epi32(hi[0], hi[1]), hi[2]);
-  sl = _mm_add_epi32(_mm_srai_epi32(_mm_slli_epi32(sl, 16), 16), lo[3]);
-  sh = _mm_add_epi32(_mm_srai_epi32(_mm_slli_epi32(sh, 16), 16), hi[3]);
-  __m128i x = _mm_srai_epi16(_mm_packs_epi32(sl, sh), 1);
-  // Noise voices take the noise sample instead.
-  const __m128i nm = _mm_load_si128(reinterpret_cast<const __m128i*>(dsp->noise_lanes));
-  x = _mm_or_si128(_mm_and_si128(nm, _mm_set1_epi16(int16_t(noise))), _mm_andnot_si128(nm, x));
-  // 6: (sample * level) >> 11; a level of 0 gives 0.
-  const __m128i gv = _mm_load_si128(reinterpret_cast<const __m128i*>(gains));
-  const __m128i ol = _mm_mullo_epi16(x, gv), oh = _mm_mulhi_epi16(x, gv);
-  const __m128i o = _mm_packs_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(ol, oh), 11),
-                                    _mm_srai_epi32(_mm_unpackhi_epi16(ol, oh), 11));
-  _mm_store_si128(reinterpret_cast<__m128i*>(outs), o);
-  for (int v = 0; v < 8; v++) dsp->voices[v].sample_out = outs[v];
-}
-#endif
 
-// 1-6 for every voice: their outputs and levels. Without a key event to
-// take and without the reset flag the voices take the short way
-// (voices_quiet); otherwise one voice at a time.
+// 1-6 for every voice, one voice at a time: their outputs and levels.
 void voice_pass(Dsp* dsp, bool even, bool reset, bool keys, int noise, uint16_t* gains, int16_t* outs) {
-#if defined(__SSE2__)
-  if (!reset && !keys) [[likely]] {
-    voices_quiet(dsp, noise, gains, outs);
-    return;
-  }
-#endif
   int prev_out = 0;  // the previous voice's output, for pitch modulation
   for (int v = 0; v < 8; v++) {
     DspVoice& vc = dsp->voices[v];

@@ -92,11 +92,10 @@ struct Dsp {
   int16_t fir_turned[8][8];
   // Also worked out, never saved: each voice's four mix volumes (left,
   // right, echo left, echo right; the echo pair 0 while the voice's echo is
-  // off), side by side for the mix of all eight; the noise voices (-1 in
-  // their lane); the voices that take pitch modulation (bit v, never voice
-  // 0); and whether any voice has a key-on or key-off waiting.
+  // off), side by side for the mix of all eight; the voices that take pitch
+  // modulation (bit v, never voice 0); and whether any voice has a key-on or
+  // key-off waiting.
   alignas(16) int16_t mix_vol[8][4];
-  alignas(16) int16_t noise_lanes[8];
   uint8_t pmod_voices;
   uint8_t keys_waiting;
   DspFrame ring[kDspRingFrames];
