@@ -104,11 +104,6 @@ uint32_t apu_pay_stretch(Apu* apu, uint32_t steps);
 // ---------------------------------------------------------------- SPC700 bus
 uint8_t apu_cpuRead(Apu* apu, uint16_t addr);
 void apu_cpuWrite(Apu* apu, uint16_t addr, uint8_t value);
-// Whether reading the I/O register at `addr` ($F0-$FF) does more than
-// answer: the port reads ($F4-$F7) go into the audio trace, a timer
-// output's read ($FD-$FF) clears it. A read whose value nobody takes (a
-// store's first read) may be left out where this is false.
-inline bool apu_io_read_acts(uint16_t addr) { return (addr >= 0xF4 && addr <= 0xF7) || addr >= 0xFD; }
 
 // ---------------------------------------------------------------- CPU ports
 // Pairs the APU's clock as it stands with `guest_clock` (guest APU clocks):

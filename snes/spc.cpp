@@ -164,11 +164,10 @@ struct Core {
     if (io_page(a)) [[unlikely]] bus.write_io(a, v);
     else bus.write_ram(a, v);
   }
-  // A store reads its destination first; only a register sees the read,
-  // and only some of them act on it.
+  // A store reads its destination first; only a register sees the read.
   SPC_INLINE void store(uint16_t a, uint8_t v) {
     if (io_page(a)) [[unlikely]] {
-      if (apu_io_read_acts(a)) bus.read_low(a);
+      bus.read_low(a);
       bus.write_io(a, v);
     } else {
       bus.write_ram(a, v);
