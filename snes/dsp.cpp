@@ -119,9 +119,6 @@ void dsp_reset(Dsp* dsp) {
   dsp->fir_index = 0;
   memset(dsp->fir_coeff, 0, sizeof(dsp->fir_coeff));
   memset(dsp->fir_turned, 0, sizeof(dsp->fir_turned));
-  memset(dsp->mix_vol, 0, sizeof(dsp->mix_vol));
-  dsp->pmod_voices = 0;
-  dsp->keys_waiting = 0;
   memset(dsp->fir_hist_l, 0, sizeof(dsp->fir_hist_l));
   memset(dsp->fir_hist_r, 0, sizeof(dsp->fir_hist_r));
   memset(dsp->ring, 0, sizeof(dsp->ring));
@@ -131,9 +128,8 @@ void dsp_reset(Dsp* dsp) {
 // ---------------------------------------------------------------- [SECTION] Registers
 namespace {
 
-// The derived fields (DspVoice::env_direct onwards, Dsp::fir_turned
-// onwards) from the registers' fields: a voice's envelope and mix volumes,
-// the turned coefficients, the waiting keys.
+// The voice's derived fields (DspVoice::env_direct onwards) from its
+// registers' fields: the envelope's, then the mix volumes.
 void refresh_envelope(DspVoice& vc) {
   vc.env_direct = uint8_t(vc.use_gain && vc.direct_gain);
   if (vc.use_gain) {
@@ -145,25 +141,11 @@ void refresh_envelope(DspVoice& vc) {
   }
 }
 
-void refresh_mix(Dsp* dsp, int v) {
-  const DspVoice& vc = dsp->voices[v];
-  int16_t* mix = dsp->mix_vol[v];
-  mix[0] = vc.vol_l;
-  mix[1] = vc.vol_r;
-  mix[2] = vc.echo_enable ? vc.vol_l : 0;
-  mix[3] = vc.echo_enable ? vc.vol_r : 0;
-}
-
-void refresh_voice_bits(Dsp* dsp) {
-  uint8_t pmod = 0;
-  for (int v = 0; v < 8; v++) pmod = uint8_t(pmod | dsp->voices[v].pitch_mod << v);
-  dsp->pmod_voices = uint8_t(pmod & 0xFE);
-}
-
-void refresh_keys(Dsp* dsp) {
-  uint8_t any = 0;
-  for (const DspVoice& vc : dsp->voices) any |= vc.key_on | vc.key_off;
-  dsp->keys_waiting = any;
+void refresh_mix(DspVoice& vc) {
+  vc.mix_vol[0] = vc.vol_l;
+  vc.mix_vol[1] = vc.vol_r;
+  vc.mix_vol[2] = vc.echo_enable ? vc.vol_l : 0;
+  vc.mix_vol[3] = vc.echo_enable ? vc.vol_r : 0;
 }
 
 void refresh_fir(Dsp* dsp) {
@@ -171,6 +153,10 @@ void refresh_fir(Dsp* dsp) {
     for (int k = 0; k < 8; k++) dsp->fir_turned[f][(f + 1 + k) & 7] = dsp->fir_coeff[k];
 }
 
+void refresh_voice(DspVoice& vc) {
+  refresh_envelope(vc);
+  refresh_mix(vc);
+}
 
 }  // namespace
 
@@ -236,15 +222,11 @@ void dsp_write(Dsp* dsp, uint8_t addr, uint8_t value) {
     default: break;  // ENVX, OUTX and the unused slots are only stored
   }
   if ((addr & 0x0F) <= 0x1) {
-    refresh_mix(dsp, addr >> 4);
+    refresh_mix(vc);
   } else if ((addr & 0x0F) >= 0x5 && (addr & 0x0F) <= 0x7) {
     refresh_envelope(vc);
   } else if (addr == 0x4D) {
-    for (int v = 0; v < 8; v++) refresh_mix(dsp, v);
-  } else if (addr == 0x4C || addr == 0x5C) {
-    refresh_keys(dsp);
-  } else if (addr == 0x2D) {
-    refresh_voice_bits(dsp);
+    for (DspVoice& each : dsp->voices) refresh_mix(each);
   } else if ((addr & 0x0F) == 0xF) {
     refresh_fir(dsp);
   }
@@ -454,11 +436,7 @@ inline void envelope_step(DspVoice& vc) {
     vc.gain = vc.gain_value;
     return;
   }
-  // Through the voice's own address: left to itself the compiler works the
-  // period's address out again from the voice's number, a multiply a voice.
-  const uint16_t* periods = vc.env_period;
-  asm("" : "+r"(periods));
-  const uint16_t period = periods[vc.env_state];
+  const uint16_t period = vc.env_period[vc.env_state];
   if (period == 0) return;
   if (++vc.rate_counter < period) return;
   envelope_fire(vc);
@@ -469,44 +447,42 @@ inline void envelope_step(DspVoice& vc) {
 // ---------------------------------------------------------------- [SECTION] One sample
 namespace {
 
-// The dry mix (left, right) and the echo input (left, right) of the eight
-// voices' outputs: each sum clamped to 16 bits after every voice's term
-// (volume * output) >> 6, in voice order. An output keeps 15 bits (its
-// source sample does, and the envelope only scales it down), so a term
-// always fits in 16 bits and a saturating 16-bit add is that clamp.
-inline void mix_voices(const int16_t* outs, const int16_t (*vol)[4], int& l, int& r, int& el, int& er) {
+// Four 16-bit sums side by side, each clamped after every term: a term is
+// (volume * sample) >> 6 with the volume a signed byte.
 #if defined(__SSE2__)
-  const __m128i o = _mm_load_si128(reinterpret_cast<const __m128i*>(outs));
-  const __m128i lo = _mm_unpacklo_epi16(o, o), hi = _mm_unpackhi_epi16(o, o);
-  // Each output four times over, two voices a vector, against their volumes.
-  const __m128i pairs[4] = {_mm_unpacklo_epi32(lo, lo), _mm_unpackhi_epi32(lo, lo), _mm_unpacklo_epi32(hi, hi),
-                            _mm_unpackhi_epi32(hi, hi)};
-  __m128i acc = _mm_setzero_si128();
-  for (int p = 0; p < 4; p++) {
-    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(vol[2 * p]));
-    const __m128i plo = _mm_mullo_epi16(v, pairs[p]), phi = _mm_mulhi_epi16(v, pairs[p]);
-    const __m128i terms = _mm_packs_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(plo, phi), 6),
-                                          _mm_srai_epi32(_mm_unpackhi_epi16(plo, phi), 6));
-    acc = _mm_adds_epi16(acc, terms);
-    acc = _mm_adds_epi16(acc, _mm_srli_si128(terms, 8));
+struct Mix4 {
+  __m128i acc = _mm_setzero_si128();  // four 32-bit lanes
+  inline void add(const int16_t* vol, int o) {
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vol));
+    const __m128i s = _mm_set1_epi16(int16_t(o));
+    const __m128i lo = _mm_mullo_epi16(v, s), hi = _mm_mulhi_epi16(v, s);
+    acc = _mm_add_epi32(acc, _mm_srai_epi32(_mm_unpacklo_epi16(lo, hi), 6));
+    const __m128i sat = _mm_packs_epi32(acc, acc);  // the clamp to 16 bits
+    acc = _mm_srai_epi32(_mm_unpacklo_epi16(sat, sat), 16);
   }
-  acc = _mm_srai_epi32(_mm_unpacklo_epi16(acc, acc), 16);
-  alignas(16) int32_t lanes[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
-  l = lanes[0];
-  r = lanes[1];
-  el = lanes[2];
-  er = lanes[3];
+  inline void get(int& a, int& b, int& c, int& d) const {
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+    a = lanes[0];
+    b = lanes[1];
+    c = lanes[2];
+    d = lanes[3];
+  }
+};
 #else
+struct Mix4 {
   int acc[4] = {0, 0, 0, 0};
-  for (int v = 0; v < 8; v++)
-    for (int k = 0; k < 4; k++) acc[k] = clamp16(acc[k] + ((vol[v][k] * outs[v]) >> 6));
-  l = acc[0];
-  r = acc[1];
-  el = acc[2];
-  er = acc[3];
+  inline void add(const int16_t* vol, int o) {
+    for (int k = 0; k < 4; k++) acc[k] = clamp16(acc[k] + ((vol[k] * o) >> 6));
+  }
+  inline void get(int& a, int& b, int& c, int& d) const {
+    a = acc[0];
+    b = acc[1];
+    c = acc[2];
+    d = acc[3];
+  }
+};
 #endif
-}
 // Sums over the eight history slots of (sample * coefficient) >> 6, left
 // and right.
 inline void fir_sums(const int16_t* hl, const int16_t* hr, const int16_t* c, int& sl, int& sr) {
@@ -539,145 +515,110 @@ inline int source_sample(int noise, const DspVoice& vc) {
 }
 }  // namespace
 
-namespace {
-
-// Each voice's ENVX (its level's top seven bits) and OUTX (its output's
-// top byte) into the register file.
-inline void store_envx_outx(uint8_t* regs, const uint16_t* gains, const int16_t* outs) {
-#if defined(__SSE2__)
-  const __m128i env = _mm_srli_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(gains)), 4);
-  const __m128i out = _mm_srai_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(outs)), 7);
-  // The level is at most $7FF and the output keeps 15 bits: both fit a
-  // byte, so the packs change nothing.
-  const __m128i both = _mm_unpacklo_epi8(_mm_packs_epi16(env, env), _mm_packs_epi16(out, out));
-  uint16_t pair;
-#define DSP_ENVX_OUTX(v)                              \
-  pair = uint16_t(_mm_extract_epi16(both, v));            \
-  memcpy(regs + ((v) << 4 | 8), &pair, sizeof(pair));
-  DSP_ENVX_OUTX(0) DSP_ENVX_OUTX(1) DSP_ENVX_OUTX(2) DSP_ENVX_OUTX(3)
-  DSP_ENVX_OUTX(4) DSP_ENVX_OUTX(5) DSP_ENVX_OUTX(6) DSP_ENVX_OUTX(7)
-#undef DSP_ENVX_OUTX
-#else
-  for (int v = 0; v < 8; v++) {
-    regs[v << 4 | 8] = uint8_t(gains[v] >> 4);
-    regs[v << 4 | 9] = uint8_t(outs[v] >> 7);
-  }
-#endif
-}
-
-// 4-5 on a sample with a key event or the reset flag to take: the keys
-// (every second sample), then the envelope (reset silences every voice). A
-// key-on takes the source sample before clearing the history it comes
-// from; `x` and `have_x` hand it on.
-void voice_events(Dsp* dsp, DspVoice& vc, bool even, bool reset, int noise, int& x, bool& have_x) {
-  if (even && (vc.key_on | vc.key_off)) {
-    if (vc.key_off) {
-      vc.env_state = kEnvRelease;
-    } else {
-      x = source_sample(noise, vc);
-      have_x = true;
-      vc.key_on = 0;
-      vc.block_flags = 0;
-      vc.brr_addr = read16(dsp->aram, uint16_t(dsp->dir_page + vc.srcn * 4));
-      memset(vc.decode_buf, 0, sizeof(vc.decode_buf));
-      vc.env_state = kEnvAttack;
-      vc.gain = 0;
-    }
-  }
-  if (reset) {
-    vc.env_state = kEnvRelease;
-    vc.gain = 0;
-  } else if (vc.env_state == kEnvRelease) {
-    release_step(vc);
-  } else {
-    envelope_step(vc);
-  }
-}
-
-// 1-2: the voice's pitch counter steps, with modulation from the previous
-// voice's output; a counter that passes into the next block decodes it.
-inline void pitch_step(Dsp* dsp, DspVoice& vc, int v, bool modulated, int prev_out) {
-  int step = vc.pitch;
-  if (modulated) {
-    step = (((prev_out >> 4) + 0x400) * vc.pitch) >> 10;
-    if (step > 0x3FFF) step = 0x3FFF;
-  }
-  const int t = vc.pitch_counter + step;
-  if (t > 0xFFFF) decode_block(dsp, v);
-  vc.pitch_counter = uint16_t(t);
-}
-
-// 5 with no key event or reset to take.
-inline void envelope_quiet(DspVoice& vc) {
-  if (vc.env_state == kEnvRelease)
-    release_step(vc);
-  else
-    envelope_step(vc);
-}
-
-
-// 1-6 for every voice, one voice at a time: their outputs and levels.
-void voice_pass(Dsp* dsp, bool even, bool reset, bool keys, int noise, uint16_t* gains, int16_t* outs) {
-  int prev_out = 0;  // the previous voice's output, for pitch modulation
-  for (int v = 0; v < 8; v++) {
-    DspVoice& vc = dsp->voices[v];
-    pitch_step(dsp, vc, v, dsp->pmod_voices >> v & 1, prev_out);
-    // 3-5: keys and envelope; the source sample is taken only where it is
-    // heard, by a voice with a level after its envelope step.
-    int x = 0;
-    bool have_x = false;
-    if (reset || keys)
-      voice_events(dsp, vc, even, reset, noise, x, have_x);
-    else
-      envelope_quiet(vc);
-    // 6: output.
-    const int gain = vc.gain;
-    if (gain && !have_x) x = source_sample(noise, vc);
-    const int o = int16_t((x * gain) >> 11);
-    gains[v] = uint16_t(gain);
-    outs[v] = int16_t(o);
-    vc.sample_out = int16_t(o);
-    prev_out = o;
-  }
-  if (keys) refresh_keys(dsp);
-}
-
-}  // namespace
-
 // The voices keep their state in the record, but what every voice reads of
-// the whole unit is taken into locals first, and the voices' outputs and
-// levels are gathered for the mix and for the ENVX and OUTX bytes at the
-// end: a byte store into the register file could alias any field, and the
-// loop would read them all again after it.
+// the whole unit is taken into locals first, and the ENVX and OUTX bytes
+// are gathered and stored at the end: a byte store into the register file
+// could alias any field, and the loop would read them all again after it.
 void dsp_cycle(Dsp* dsp) {
   const uint8_t* ram = dsp->aram;
   const bool even = dsp->even_cycle != 0;
   const bool reset = dsp->reset != 0;
   const bool echo_in = dsp->echo_writes != 0;
   const int noise = dsp->noise_sample;
-  // Key events are taken every second sample.
-  const bool keys = even && dsp->keys_waiting;
-  alignas(16) int16_t outs[8];
-  alignas(16) uint16_t gains[8];
-  int sum_l = 0, sum_r = 0, il = 0, ir = 0;
-  if (reset && !keys) {
-    // The reset flag silences every voice and no key is taken: the pitch
-    // counters still step, every output is 0 and the sums stay 0.
-    for (int v = 0; v < 8; v++) {
-      DspVoice& vc = dsp->voices[v];
-      pitch_step(dsp, vc, v, dsp->pmod_voices >> v & 1, 0);
+  // Key events are taken every second sample; without them and without the
+  // reset flag a voice takes the short way below.
+  bool events = reset;
+  if (even)
+    for (const DspVoice& vc : dsp->voices) events |= (vc.key_on | vc.key_off) != 0;
+  uint16_t envx_outx[8];  // ENVX in the low byte, OUTX in the high
+  Mix4 mix;  // dry mix left and right, echo input left and right
+  int prev_out = 0;  // the previous voice's output, for pitch modulation
+  for (int v = 0; v < 8; v++) {
+    DspVoice& vc = dsp->voices[v];
+    // 1-2: pitch, with modulation from the previous voice's output.
+    int step = vc.pitch;
+    if (v >= 1 && vc.pitch_mod) {
+      step = (((prev_out >> 4) + 0x400) * vc.pitch) >> 10;
+      if (step > 0x3FFF) step = 0x3FFF;
+    }
+    const int t = vc.pitch_counter + step;
+    if (t > 0xFFFF) decode_block(dsp, v);
+    vc.pitch_counter = uint16_t(t);
+    if (!events) {
+      // 5-7 with no key event or reset to take.
+      if (vc.env_state == kEnvRelease) {
+        if (!vc.gain) {  // silent: outputs 0, nothing added to the mixes
+          envx_outx[v] = 0;
+          vc.sample_out = 0;
+          prev_out = 0;
+          continue;
+        }
+        release_step(vc);
+      } else {
+        envelope_step(vc);
+      }
+      const int gain = vc.gain;
+      const int o = gain ? int16_t((source_sample(noise, vc) * gain) >> 11) : 0;
+      envx_outx[v] = uint16_t((gain >> 4) | (o >> 7 & 0xFF) << 8);
+      vc.sample_out = int16_t(o);
+      prev_out = o;
+      if (o) mix.add(vc.mix_vol, o);
+      continue;
+    }
+    // A released voice at gain 0 with no key-on to take stays silent this
+    // sample: its outputs are 0 and it adds nothing to the mixes.
+    const bool keys = even && (vc.key_on | vc.key_off);
+    if (!vc.gain && vc.env_state == kEnvRelease && !(keys && vc.key_on && !vc.key_off)) {
+      envx_outx[v] = 0;
+      vc.sample_out = 0;
+      prev_out = 0;
+      continue;
+    }
+    // 3: source sample, taken only where it is heard: by a voice with a
+    // gain after its envelope step (a key-on takes it before clearing the
+    // history it comes from).
+    int x = 0;
+    bool have_x = false;
+    // 4: keys, every second sample.
+    if (keys) {
+      if (vc.key_off) {
+        vc.env_state = kEnvRelease;
+      } else {
+        x = source_sample(noise, vc);
+        have_x = true;
+        vc.key_on = 0;
+        vc.block_flags = 0;
+        vc.brr_addr = read16(ram, uint16_t(dsp->dir_page + vc.srcn * 4));
+        memset(vc.decode_buf, 0, sizeof(vc.decode_buf));
+        vc.env_state = kEnvAttack;
+        vc.gain = 0;
+      }
+    }
+    // 5: envelope (reset silences every voice).
+    if (reset) {
       vc.env_state = kEnvRelease;
       vc.gain = 0;
-      vc.sample_out = 0;
+    } else if (vc.env_state == kEnvRelease) {
+      release_step(vc);
+    } else {
+      envelope_step(vc);
     }
-    memset(gains, 0, sizeof(gains));
-    memset(outs, 0, sizeof(outs));
-    store_envx_outx(dsp->regs, gains, outs);
-  } else {
-    voice_pass(dsp, even, reset, keys, noise, gains, outs);
-    // 7: dry mix and echo input.
-    mix_voices(outs, dsp->mix_vol, sum_l, sum_r, il, ir);
-    store_envx_outx(dsp->regs, gains, outs);
+    // 6-7: output, dry mix and echo input.
+    const int gain = vc.gain;
+    if (gain && !have_x) x = source_sample(noise, vc);
+    const int o = int16_t((x * gain) >> 11);
+    envx_outx[v] = uint16_t((gain >> 4) | (o >> 7 & 0xFF) << 8);
+    vc.sample_out = int16_t(o);
+    prev_out = o;
+    // A silent voice leaves the sums as they are (they never leave the
+    // 16-bit range); so does a voice's echo pair while its echo is off.
+    if (o) mix.add(vc.mix_vol, o);
+  }
+  int sum_l, sum_r, il, ir;
+  mix.get(sum_l, sum_r, il, ir);
+  for (int v = 0; v < 8; v++) {
+    dsp->regs[v << 4 | 8] = uint8_t(envx_outx[v]);
+    dsp->regs[v << 4 | 9] = uint8_t(envx_outx[v] >> 8);
   }
 
   // 8: main volume (the shadow mixer may stand in for it).
@@ -869,7 +810,7 @@ void voice_saveload(DspVoice& vc, StateStream* ss) {
     vc.key_on &= 1;
     vc.key_off &= 1;
     vc.echo_enable &= 1;
-    refresh_envelope(vc);
+    refresh_voice(vc);
   }
 }
 
@@ -915,9 +856,6 @@ void dsp_saveload(Dsp* dsp, StateStream* ss) {
     if (dsp->echo_remain == 0) dsp->echo_remain = 1;
     dsp->fir_index &= 7;
     refresh_fir(dsp);
-    for (int v = 0; v < 8; v++) refresh_mix(dsp, v);
-    refresh_voice_bits(dsp);
-    refresh_keys(dsp);
     if (dsp->ring_write - dsp->ring_read > kDspRingFrames) dsp->ring_read = dsp->ring_write - kDspRingFrames;
   }
 }

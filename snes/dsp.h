@@ -51,9 +51,12 @@ struct DspVoice {
   uint8_t echo_enable;
   // Worked out from the fields above whenever they change (register writes,
   // snapshot loads), never saved: the envelope period of each of the states
-  // attack, decay and sustain, and whether GAIN sets the level directly.
+  // attack, decay and sustain, whether GAIN sets the level directly, and the
+  // voice's four mix volumes (left, right, echo left, echo right; the echo
+  // pair 0 while the voice's echo is off).
   uint8_t env_direct;
   uint16_t env_period[3];
+  int16_t mix_vol[4];
 };
 
 constexpr uint32_t kDspRingFrames = 8192;
@@ -90,14 +93,6 @@ struct Dsp {
   // fir_turned[f][slot] weighs fir_hist_*[slot] when slot f is the newest
   // (worked out on the coefficients' writes and on loads, never saved).
   int16_t fir_turned[8][8];
-  // Also worked out, never saved: each voice's four mix volumes (left,
-  // right, echo left, echo right; the echo pair 0 while the voice's echo is
-  // off), side by side for the mix of all eight; the voices that take pitch
-  // modulation (bit v, never voice 0); and whether any voice has a key-on or
-  // key-off waiting.
-  alignas(16) int16_t mix_vol[8][4];
-  uint8_t pmod_voices;
-  uint8_t keys_waiting;
   DspFrame ring[kDspRingFrames];
   uint32_t ring_write;  // free-running
   uint32_t ring_read;   // free-running
