@@ -156,7 +156,14 @@ static inline void apply_due_writes(Apu* apu) {
   }
 }
 
-static inline void count_timer(ApuTimer& t, bool count_total);
+// A running timer's count at the end of its divider's period.
+static inline void count_timer(ApuTimer& t, bool count_total) {
+  if (++t.counter == t.target) {  // a target of 0 is met after 256 counts
+    t.counter = 0;
+    t.output = (t.output + 1) & 15;
+    if (count_total) g_apu_timer0_total_ticks++;
+  }
+}
 
 static inline void tick_timer(ApuTimer& t, uint8_t reload, bool count_total) {
   if (t.divider) {
@@ -184,15 +191,6 @@ uint64_t apu_cycle(Apu* apu) {
   }
   apu->step_count++;
   return ++apu->apu_clock;
-}
-
-// A running timer's count at the end of its divider's period.
-static inline void count_timer(ApuTimer& t, bool count_total) {
-  if (++t.counter == t.target) {  // a target of 0 is met after 256 counts
-    t.counter = 0;
-    t.output = (t.output + 1) & 15;
-    if (count_total) g_apu_timer0_total_ticks++;
-  }
 }
 
 // k steps of one timer at once, as k calls of tick_timer leave it: the
