@@ -247,6 +247,10 @@ inline int brr_sample(int s, int p1, int p2) {
   if constexpr (F == 1) s += p1 + ((-p1) >> 4);
   if constexpr (F == 2) s += 2 * p1 + ((-3 * p1) >> 5) - p2 + (p2 >> 4);
   if constexpr (F == 3) s += 2 * p1 + ((-13 * p1) >> 6) - p2 + ((3 * p2) >> 4);
+  // Within 15 bits neither the clamp nor the wrap changes the sum. Tested
+  // apart: the sample after it waits on this one, and the clamp's selects
+  // would lie on that chain.
+  if (uint32_t(s + 16384) < 32768u) [[likely]] return s;
   s = clamp16(s);
   return int16_t(uint16_t(s << 1)) >> 1;
 }
@@ -448,21 +452,23 @@ inline void envelope_step(DspVoice& vc) {
 namespace {
 
 // Four 16-bit sums side by side, each clamped after every term: a term is
-// (volume * sample) >> 6 with the volume a signed byte.
+// (volume * sample) >> 6 with the volume a signed byte. A voice's output
+// keeps 15 bits (at most 16376 either way), so a term never leaves 16 bits
+// and the clamp is a saturating add.
 #if defined(__SSE2__)
 struct Mix4 {
-  __m128i acc = _mm_setzero_si128();  // four 32-bit lanes
+  __m128i acc = _mm_setzero_si128();  // four 16-bit lanes
   inline void add(const int16_t* vol, int o) {
     const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vol));
     const __m128i s = _mm_set1_epi16(int16_t(o));
     const __m128i lo = _mm_mullo_epi16(v, s), hi = _mm_mulhi_epi16(v, s);
-    acc = _mm_add_epi32(acc, _mm_srai_epi32(_mm_unpacklo_epi16(lo, hi), 6));
-    const __m128i sat = _mm_packs_epi32(acc, acc);  // the clamp to 16 bits
-    acc = _mm_srai_epi32(_mm_unpacklo_epi16(sat, sat), 16);
+    const __m128i term = _mm_or_si128(_mm_srli_epi16(lo, 6), _mm_slli_epi16(hi, 10));
+    acc = _mm_adds_epi16(acc, term);
   }
   inline void get(int& a, int& b, int& c, int& d) const {
+    const __m128i w = _mm_srai_epi32(_mm_unpacklo_epi16(acc, acc), 16);
     alignas(16) int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), w);
     a = lanes[0];
     b = lanes[1];
     c = lanes[2];
