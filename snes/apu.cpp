@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "base/audio_trace.h"
+#include "snes/apu_io.h"
 #include "snes/dsp.h"
 #include "snes/spc.h"
 
@@ -68,79 +69,29 @@ void apu_reset(Apu* apu) {
 
 // ---------------------------------------------------------------- [SECTION] SPC700 bus
 uint8_t apu_cpuRead(Apu* apu, uint16_t addr) {
-  if ((addr & 0xFFF0) == 0x00F0) {
-    switch (addr) {
-      case 0xF2:
-        return apu->dsp_addr;
-      case 0xF3:
-        return dsp_read(apu->dsp, apu->dsp_addr & 0x7F);
-      case 0xF4:
-      case 0xF5:
-      case 0xF6:
-      case 0xF7: {
-        uint8_t v = apu->in_ports[addr - 0xF4];
-        audio_trace_on_spc_port_read(addr - 0xF4, v);
-        return v;
-      }
-      case 0xF8:
-      case 0xF9:
-        return apu->in_ports[addr - 0xF4];
-      case 0xFD:
-      case 0xFE:
-      case 0xFF: {
-        ApuTimer& t = apu->timers[addr - 0xFD];
-        uint8_t v = t.output;
-        t.output = 0;
-        return v;
-      }
-      default:  // $F0, $F1, $FA-$FC read 0
-        return 0;
-    }
-  }
+  if ((addr & 0xFFF0) == 0x00F0) return apu_io_read(apu, addr);
   if (addr >= 0xFFC0 && apu->rom_readable) return bootRom[addr - 0xFFC0];
   return apu->ram[addr];
 }
 
-void apu_cpuWrite(Apu* apu, uint16_t addr, uint8_t value) {
-  apu->ram[addr] = value;
-  if ((addr & 0xFFF0) != 0x00F0) return;
-  switch (addr) {
-    case 0xF1:
-      for (int i = 0; i < 3; i++) {
-        uint8_t on = (value >> i) & 1;
-        ApuTimer& t = apu->timers[i];
-        if (on && !t.enabled) t.counter = t.output = 0;
-        t.enabled = on;
-      }
-      if (value & 0x10) apu->in_ports[0] = apu->in_ports[1] = 0;
-      if (value & 0x20) apu->in_ports[2] = apu->in_ports[3] = 0;
-      apu->rom_readable = value >> 7;
-      break;
-    case 0xF2:
-      apu->dsp_addr = value;
-      break;
-    case 0xF3:
-      if (apu->dsp_addr < 0x80) dsp_write(apu->dsp, apu->dsp_addr, value);
-      break;
-    case 0xF4:
-    case 0xF5:
-    case 0xF6:
-    case 0xF7:
-      audio_trace_on_spc_port_write(addr - 0xF4, value);
-      apu->out_ports[addr - 0xF4] = value;
-      break;
-    case 0xF8:
-    case 0xF9:
-      apu->in_ports[addr - 0xF4] = value;
-      break;
-    case 0xFA:
-    case 0xFB:
-    case 0xFC:
-      apu->timers[addr - 0xFA].target = value;
-      break;
-    default:  // $F0, $FD-$FF: RAM only
-      break;
+void apu_io_write_control(Apu* apu, uint8_t value) {
+  for (int i = 0; i < 3; i++) {
+    uint8_t on = (value >> i) & 1;
+    ApuTimer& t = apu->timers[i];
+    if (on && !t.enabled) t.counter = t.output = 0;
+    t.enabled = on;
   }
+  if (value & 0x10) apu->in_ports[0] = apu->in_ports[1] = 0;
+  if (value & 0x20) apu->in_ports[2] = apu->in_ports[3] = 0;
+  apu->rom_readable = value >> 7;
+}
+
+void apu_cpuWrite(Apu* apu, uint16_t addr, uint8_t value) {
+  if ((addr & 0xFFF0) == 0x00F0) {
+    apu_io_write(apu, addr, value);
+    return;
+  }
+  apu->ram[addr] = value;
 }
 
 // ---------------------------------------------------------------- [SECTION] Step

@@ -160,8 +160,6 @@ void refresh_voice(DspVoice& vc) {
 
 }  // namespace
 
-uint8_t dsp_read(Dsp* dsp, uint8_t addr) { return dsp->regs[addr & 0x7F]; }
-
 void dsp_write(Dsp* dsp, uint8_t addr, uint8_t value) {
   addr &= 0x7F;
   audio_trace_on_reg_write(addr, value);

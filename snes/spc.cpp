@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "snes/apu.h"
+#include "snes/apu_io.h"
 #include "snes/snes_switches.h"
 
 // ---------------------------------------------------------------- [SECTION] Cycle table
@@ -48,7 +49,9 @@ namespace {
 inline bool io_page(uint16_t a) { return (a & 0xFFF0) == 0x00F0; }
 
 // The APU's bus. Plain RAM and the boot ROM are read and written here
-// directly; the I/O page goes through the APU's own functions. Besides the
+// directly; the I/O page goes through the APU's in-line I/O functions
+// (snes/apu_io.h), which call out only for S-DSP register writes, traced
+// port accesses and the timer switches. Besides the
 // full read there are the narrower ones an instruction knows it may use:
 // `read_low` for an address below the boot ROM (the direct page, the
 // mem.bit range), `read_ram`/`write_ram` for plain RAM (the stack page,
@@ -58,19 +61,19 @@ inline bool io_page(uint16_t a) { return (a & 0xFFF0) == 0x00F0; }
 struct ApuBus {
   Apu* apu;
   SPC_INLINE uint8_t read(uint16_t a) const {
-    if (io_page(a)) [[unlikely]] return apu_cpuRead(apu, a);
+    if (io_page(a)) [[unlikely]] return apu_io_read(apu, a);
     // The boot ROM in line: a unit waiting in the boot loader fetches
     // every opcode from it.
     if (a >= 0xFFC0 && apu->rom_readable) [[unlikely]] return bootRom[a - 0xFFC0];
     return apu->ram[a];
   }
   SPC_INLINE uint8_t read_low(uint16_t a) const {
-    if (io_page(a)) [[unlikely]] return apu_cpuRead(apu, a);
+    if (io_page(a)) [[unlikely]] return apu_io_read(apu, a);
     return apu->ram[a];
   }
   SPC_INLINE uint8_t read_ram(uint16_t a) const { return apu->ram[a]; }
   SPC_INLINE void write_ram(uint16_t a, uint8_t v) const { apu->ram[a] = v; }
-  SPC_INLINE void write_io(uint16_t a, uint8_t v) const { apu_cpuWrite(apu, a, v); }
+  SPC_INLINE void write_io(uint16_t a, uint8_t v) const { apu_io_write(apu, a, v); }
   SPC_INLINE void halted() const {}
 };
 
@@ -81,7 +84,7 @@ struct BatchBus : ApuBus {
   uint32_t* stop;
   bool* control;
   SPC_INLINE void write_io(uint16_t a, uint8_t v) const {
-    apu_cpuWrite(apu, a, v);
+    apu_io_write(apu, a, v);
     if (a == 0x00F1) {
       *control = true;
       *stop = 0;
