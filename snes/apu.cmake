@@ -4,3 +4,13 @@
 cyclovane_library(snes_apu
   SOURCES apu.cpp spc.cpp dsp.cpp dsp_shadow.cpp msu1.cpp
   PUBLIC_DEPS cyc_base)
+# The SPC700's dispatch and the S-DSP's voice loop are jump-dense: on the
+# Intel cores whose microcode leaves a jump out of the decoded-instruction
+# cache when it crosses or ends at a 32-byte boundary, where the compiler
+# happened to put them moved a frame's time by about 4%. The assembler keeps
+# every jump inside its 32-byte block.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag("-Wa,-mbranches-within-32B-boundaries" CYCLOVANE_BRANCHES_WITHIN_32B)
+if(CYCLOVANE_BRANCHES_WITHIN_32B)
+  target_compile_options(cyc_snes_apu PRIVATE -Wa,-mbranches-within-32B-boundaries)
+endif()

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "base/audio_trace.h"
+#include "snes/apu_io.h"
 #include "snes/dsp.h"
 #include "snes/spc.h"
 
@@ -68,79 +69,29 @@ void apu_reset(Apu* apu) {
 
 // ---------------------------------------------------------------- [SECTION] SPC700 bus
 uint8_t apu_cpuRead(Apu* apu, uint16_t addr) {
-  if ((addr & 0xFFF0) == 0x00F0) {
-    switch (addr) {
-      case 0xF2:
-        return apu->dsp_addr;
-      case 0xF3:
-        return dsp_read(apu->dsp, apu->dsp_addr & 0x7F);
-      case 0xF4:
-      case 0xF5:
-      case 0xF6:
-      case 0xF7: {
-        uint8_t v = apu->in_ports[addr - 0xF4];
-        audio_trace_on_spc_port_read(addr - 0xF4, v);
-        return v;
-      }
-      case 0xF8:
-      case 0xF9:
-        return apu->in_ports[addr - 0xF4];
-      case 0xFD:
-      case 0xFE:
-      case 0xFF: {
-        ApuTimer& t = apu->timers[addr - 0xFD];
-        uint8_t v = t.output;
-        t.output = 0;
-        return v;
-      }
-      default:  // $F0, $F1, $FA-$FC read 0
-        return 0;
-    }
-  }
+  if ((addr & 0xFFF0) == 0x00F0) return apu_io_read(apu, addr);
   if (addr >= 0xFFC0 && apu->rom_readable) return bootRom[addr - 0xFFC0];
   return apu->ram[addr];
 }
 
-void apu_cpuWrite(Apu* apu, uint16_t addr, uint8_t value) {
-  apu->ram[addr] = value;
-  if ((addr & 0xFFF0) != 0x00F0) return;
-  switch (addr) {
-    case 0xF1:
-      for (int i = 0; i < 3; i++) {
-        uint8_t on = (value >> i) & 1;
-        ApuTimer& t = apu->timers[i];
-        if (on && !t.enabled) t.counter = t.output = 0;
-        t.enabled = on;
-      }
-      if (value & 0x10) apu->in_ports[0] = apu->in_ports[1] = 0;
-      if (value & 0x20) apu->in_ports[2] = apu->in_ports[3] = 0;
-      apu->rom_readable = value >> 7;
-      break;
-    case 0xF2:
-      apu->dsp_addr = value;
-      break;
-    case 0xF3:
-      if (apu->dsp_addr < 0x80) dsp_write(apu->dsp, apu->dsp_addr, value);
-      break;
-    case 0xF4:
-    case 0xF5:
-    case 0xF6:
-    case 0xF7:
-      audio_trace_on_spc_port_write(addr - 0xF4, value);
-      apu->out_ports[addr - 0xF4] = value;
-      break;
-    case 0xF8:
-    case 0xF9:
-      apu->in_ports[addr - 0xF4] = value;
-      break;
-    case 0xFA:
-    case 0xFB:
-    case 0xFC:
-      apu->timers[addr - 0xFA].target = value;
-      break;
-    default:  // $F0, $FD-$FF: RAM only
-      break;
+void apu_io_write_control(Apu* apu, uint8_t value) {
+  for (int i = 0; i < 3; i++) {
+    uint8_t on = (value >> i) & 1;
+    ApuTimer& t = apu->timers[i];
+    if (on && !t.enabled) t.counter = t.output = 0;
+    t.enabled = on;
   }
+  if (value & 0x10) apu->in_ports[0] = apu->in_ports[1] = 0;
+  if (value & 0x20) apu->in_ports[2] = apu->in_ports[3] = 0;
+  apu->rom_readable = value >> 7;
+}
+
+void apu_cpuWrite(Apu* apu, uint16_t addr, uint8_t value) {
+  if ((addr & 0xFFF0) == 0x00F0) {
+    apu_io_write(apu, addr, value);
+    return;
+  }
+  apu->ram[addr] = value;
 }
 
 // ---------------------------------------------------------------- [SECTION] Step
@@ -156,18 +107,22 @@ static inline void apply_due_writes(Apu* apu) {
   }
 }
 
+// A running timer's count at the end of its divider's period.
+static inline void count_timer(ApuTimer& t, bool count_total) {
+  if (++t.counter == t.target) {  // a target of 0 is met after 256 counts
+    t.counter = 0;
+    t.output = (t.output + 1) & 15;
+    if (count_total) g_apu_timer0_total_ticks++;
+  }
+}
+
 static inline void tick_timer(ApuTimer& t, uint8_t reload, bool count_total) {
   if (t.divider) {
     t.divider--;
     return;
   }
   t.divider = reload;
-  if (!t.enabled) return;
-  if (++t.counter == t.target) {  // a target of 0 is met after 256 counts
-    t.counter = 0;
-    t.output = (t.output + 1) & 15;
-    if (count_total) g_apu_timer0_total_ticks++;
-  }
+  if (t.enabled) count_timer(t, count_total);
 }
 
 uint64_t apu_cycle(Apu* apu) {
@@ -189,21 +144,18 @@ uint64_t apu_cycle(Apu* apu) {
   return ++apu->apu_clock;
 }
 
-// k steps of one timer at once, as k calls of tick_timer leave it.
-static inline void advance_timer(ApuTimer& t, uint8_t reload, bool count_total, uint32_t k) {
+// k steps of one timer at once, as k calls of tick_timer leave it: the
+// divider wraps every `kPeriod` steps, and only a running timer counts.
+template <uint32_t kPeriod>
+static inline void advance_timer(ApuTimer& t, bool count_total, uint32_t k) {
   if (k <= t.divider) {
     t.divider = uint8_t(t.divider - k);
     return;
   }
   k -= uint32_t(t.divider) + 1;  // the steps after the first count
-  t.divider = 0;
-  tick_timer(t, reload, count_total);
-  const uint32_t period = uint32_t(reload) + 1;
-  for (uint32_t counts = k / period; counts; counts--) {
-    t.divider = 0;
-    tick_timer(t, reload, count_total);
-  }
-  t.divider = uint8_t(reload - k % period);
+  t.divider = uint8_t(kPeriod - 1 - k % kPeriod);
+  if (!t.enabled) return;
+  for (uint32_t counts = k / kPeriod + 1; counts; counts--) count_timer(t, count_total);
 }
 
 // k steps in which the SPC700 starts no instruction: the samples that fall
@@ -212,9 +164,9 @@ static inline void advance_quiet(Apu* apu, uint32_t k) {
   for (uint32_t at = (0u - apu->step_count) & (kApuStepsPerSample - 1); at < k; at += kApuStepsPerSample)
     dsp_cycle(apu->dsp);
   ApuTimer* t = apu->timers;
-  advance_timer(t[0], 127, true, k);
-  advance_timer(t[1], 127, false, k);
-  advance_timer(t[2], 15, false, k);
+  advance_timer<128>(t[0], true, k);
+  advance_timer<128>(t[1], false, k);
+  advance_timer<16>(t[2], false, k);
   apu->spc_cycles_left = uint8_t(apu->spc_cycles_left - k);
   apu->step_count += k;
   apu->apu_clock += k;
@@ -225,8 +177,7 @@ static inline void advance_quiet(Apu* apu, uint32_t k) {
 // running timer. An instruction starting at that step still runs before it.
 static inline uint32_t quiet_steps(const Apu* apu) {
   uint32_t quiet = (0u - apu->step_count) & (kApuStepsPerSample - 1);
-  for (const ApuTimer& t : apu->timers)
-    if (t.enabled) quiet = std::min<uint32_t>(quiet, t.divider);
+  for (const ApuTimer& t : apu->timers) quiet = std::min<uint32_t>(quiet, t.enabled ? t.divider : 255u);
   return quiet;
 }
 

@@ -160,8 +160,6 @@ void refresh_voice(DspVoice& vc) {
 
 }  // namespace
 
-uint8_t dsp_read(Dsp* dsp, uint8_t addr) { return dsp->regs[addr & 0x7F]; }
-
 void dsp_write(Dsp* dsp, uint8_t addr, uint8_t value) {
   addr &= 0x7F;
   audio_trace_on_reg_write(addr, value);
@@ -247,6 +245,10 @@ inline int brr_sample(int s, int p1, int p2) {
   if constexpr (F == 1) s += p1 + ((-p1) >> 4);
   if constexpr (F == 2) s += 2 * p1 + ((-3 * p1) >> 5) - p2 + (p2 >> 4);
   if constexpr (F == 3) s += 2 * p1 + ((-13 * p1) >> 6) - p2 + ((3 * p2) >> 4);
+  // Within 15 bits neither the clamp nor the wrap changes the sum. Tested
+  // apart: the sample after it waits on this one, and the clamp's selects
+  // would lie on that chain.
+  if (uint32_t(s + 16384) < 32768u) [[likely]] return s;
   s = clamp16(s);
   return int16_t(uint16_t(s << 1)) >> 1;
 }
@@ -258,23 +260,51 @@ inline int brr_nibble(int nibble, int shift) {
   return shift <= 12 ? (s << shift) >> 1 : (s < 0 ? -2048 : 0);
 }
 
-// The block's 16 samples into out[0..15], the filter chosen once per block.
-// The address is a local: the sample stores could otherwise alias it and
-// every byte would wait for it to be stored and read back.
-template <int F>
-void brr_block(int16_t* __restrict out, const uint8_t* ram, uint16_t& addr_io, int shift, int& p1, int& p2) {
-  int a = p1, b = p2;
-  uint16_t addr = addr_io;
-  for (int k = 0; k < 16; k += 2) {
-    const uint8_t byte = ram[addr++];
-    const int hi = brr_sample<F>(brr_nibble(byte >> 4, shift), a, b);
-    const int lo = brr_sample<F>(brr_nibble(byte & 15, shift), hi, a);
-    out[k] = int16_t(hi);
-    out[k + 1] = int16_t(lo);
-    b = hi;
-    a = lo;
+// The block's 16 nibbles from its 8 data bytes (high nibble first), each
+// shifted by the range as brr_nibble does.
+inline void brr_nibbles(int16_t* out, const uint8_t* bytes, int shift) {
+#if defined(__SSE2__)
+  const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i w = _mm_unpacklo_epi8(raw, raw);  // each byte in both halves of a lane
+  const __m128i hi = _mm_srai_epi16(w, 12), lo = _mm_srai_epi16(_mm_slli_epi16(w, 12), 12);
+  __m128i first = _mm_unpacklo_epi16(hi, lo), second = _mm_unpackhi_epi16(hi, lo);
+  if (shift <= 12) {
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    first = _mm_srai_epi16(_mm_sll_epi16(first, count), 1);
+    second = _mm_srai_epi16(_mm_sll_epi16(second, count), 1);
+  } else {  // the sign alone: -2048 or 0
+    const __m128i mask = _mm_set1_epi16(-2048);
+    first = _mm_and_si128(_mm_srai_epi16(first, 3), mask);
+    second = _mm_and_si128(_mm_srai_epi16(second, 3), mask);
   }
-  addr_io = addr;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), second);
+#else
+  for (int k = 0; k < 8; k++) {
+    out[2 * k] = int16_t(brr_nibble(bytes[k] >> 4, shift));
+    out[2 * k + 1] = int16_t(brr_nibble(bytes[k] & 15, shift));
+  }
+#endif
+}
+
+// The block's 16 samples into out[0..15] from its shifted nibbles, the
+// filter chosen once per block. Filter 0 takes the nibbles as they are
+// (15 bits already; the clamp and the wrap change nothing).
+template <int F>
+void brr_block(int16_t* __restrict out, const int16_t* __restrict nib, int& p1, int& p2) {
+  if constexpr (F == 0) {
+    memcpy(out, nib, 16 * sizeof(int16_t));
+    p1 = nib[15];
+    p2 = nib[14];
+    return;
+  }
+  int a = p1, b = p2;
+  for (int k = 0; k < 16; k++) {
+    const int s = brr_sample<F>(nib[k], a, b);
+    out[k] = int16_t(s);
+    b = a;
+    a = s;
+  }
   p1 = a;
   p2 = b;
 }
@@ -297,14 +327,23 @@ __attribute__((noinline)) void decode_block(Dsp* dsp, int v) {
   }
   const uint8_t header = ram[vc.brr_addr++];
   vc.block_flags = header & 3;
-  const int shift = header >> 4;
+  // The data bytes, wrapping at the end of audio RAM.
+  uint8_t bytes[8];
+  if (vc.brr_addr <= 0x10000 - 8) {
+    memcpy(bytes, ram + vc.brr_addr, 8);
+  } else {
+    for (int k = 0; k < 8; k++) bytes[k] = ram[uint16_t(vc.brr_addr + k)];
+  }
+  vc.brr_addr = uint16_t(vc.brr_addr + 8);
+  int16_t nib[16];
+  brr_nibbles(nib, bytes, header >> 4);
   int p1 = vc.prev1, p2 = vc.prev2;
   int16_t* out = vc.decode_buf + 3;
   switch ((header >> 2) & 3) {
-    case 0: brr_block<0>(out, ram, vc.brr_addr, shift, p1, p2); break;
-    case 1: brr_block<1>(out, ram, vc.brr_addr, shift, p1, p2); break;
-    case 2: brr_block<2>(out, ram, vc.brr_addr, shift, p1, p2); break;
-    default: brr_block<3>(out, ram, vc.brr_addr, shift, p1, p2); break;
+    case 0: brr_block<0>(out, nib, p1, p2); break;
+    case 1: brr_block<1>(out, nib, p1, p2); break;
+    case 2: brr_block<2>(out, nib, p1, p2); break;
+    default: brr_block<3>(out, nib, p1, p2); break;
   }
   vc.prev1 = int16_t(p1);
   vc.prev2 = int16_t(p2);
@@ -411,21 +450,23 @@ inline void envelope_step(DspVoice& vc) {
 namespace {
 
 // Four 16-bit sums side by side, each clamped after every term: a term is
-// (volume * sample) >> 6 with the volume a signed byte.
+// (volume * sample) >> 6 with the volume a signed byte. A voice's output
+// keeps 15 bits (at most 16376 either way), so a term never leaves 16 bits
+// and the clamp is a saturating add.
 #if defined(__SSE2__)
 struct Mix4 {
-  __m128i acc = _mm_setzero_si128();  // four 32-bit lanes
+  __m128i acc = _mm_setzero_si128();  // four 16-bit lanes
   inline void add(const int16_t* vol, int o) {
     const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vol));
     const __m128i s = _mm_set1_epi16(int16_t(o));
     const __m128i lo = _mm_mullo_epi16(v, s), hi = _mm_mulhi_epi16(v, s);
-    acc = _mm_add_epi32(acc, _mm_srai_epi32(_mm_unpacklo_epi16(lo, hi), 6));
-    const __m128i sat = _mm_packs_epi32(acc, acc);  // the clamp to 16 bits
-    acc = _mm_srai_epi32(_mm_unpacklo_epi16(sat, sat), 16);
+    const __m128i term = _mm_or_si128(_mm_srli_epi16(lo, 6), _mm_slli_epi16(hi, 10));
+    acc = _mm_adds_epi16(acc, term);
   }
   inline void get(int& a, int& b, int& c, int& d) const {
+    const __m128i w = _mm_srai_epi32(_mm_unpacklo_epi16(acc, acc), 16);
     alignas(16) int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), w);
     a = lanes[0];
     b = lanes[1];
     c = lanes[2];

@@ -106,7 +106,7 @@ extern const int16_t gaussValues[512];
 Dsp* dsp_init(uint8_t* aram);
 void dsp_free(Dsp* dsp);
 void dsp_reset(Dsp* dsp);
-uint8_t dsp_read(Dsp* dsp, uint8_t addr);
+inline uint8_t dsp_read(const Dsp* dsp, uint8_t addr) { return dsp->regs[addr & 0x7F]; }
 void dsp_write(Dsp* dsp, uint8_t addr, uint8_t value);
 // One stereo sample into the ring.
 void dsp_cycle(Dsp* dsp);

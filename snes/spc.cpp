@@ -9,11 +9,12 @@
 // [SECTION] Snapshots
 #include "snes/spc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <type_traits>
 
 #include "snes/apu.h"
+#include "snes/apu_io.h"
 #include "snes/snes_switches.h"
 
 // ---------------------------------------------------------------- [SECTION] Cycle table
@@ -45,38 +46,62 @@ namespace {
 // the registers in a local copy the compiler can hold in machine registers.
 #define SPC_INLINE [[gnu::always_inline]] inline
 
+inline bool io_page(uint16_t a) { return (a & 0xFFF0) == 0x00F0; }
+
 // The APU's bus. Plain RAM and the boot ROM are read and written here
-// directly; the I/O page goes through the APU's own functions.
+// directly; the I/O page goes through the APU's in-line I/O functions
+// (snes/apu_io.h), which call out only for S-DSP register writes, traced
+// port accesses and the timer switches. Besides the
+// full read there are the narrower ones an instruction knows it may use:
+// `read_low` for an address below the boot ROM (the direct page, the
+// mem.bit range), `read_ram`/`write_ram` for plain RAM (the stack page,
+// code the batch fetches from a range it checked). `store` is a write that
+// reads its destination first, as the stores do; only a register sees that
+// read.
 struct ApuBus {
   Apu* apu;
   SPC_INLINE uint8_t read(uint16_t a) const {
-    if ((a & 0xFFF0) == 0x00F0) [[unlikely]] return apu_cpuRead(apu, a);
+    if (io_page(a)) [[unlikely]] return apu_io_read(apu, a);
     // The boot ROM in line: a unit waiting in the boot loader fetches
     // every opcode from it.
     if (a >= 0xFFC0 && apu->rom_readable) [[unlikely]] return bootRom[a - 0xFFC0];
     return apu->ram[a];
   }
-  SPC_INLINE void write(uint16_t a, uint8_t v) const {
-    if ((a & 0xFFF0) == 0x00F0) [[unlikely]] apu_cpuWrite(apu, a, v);
-    else apu->ram[a] = v;
+  SPC_INLINE uint8_t read_low(uint16_t a) const {
+    if (io_page(a)) [[unlikely]] return apu_io_read(apu, a);
+    return apu->ram[a];
   }
+  SPC_INLINE uint8_t read_ram(uint16_t a) const { return apu->ram[a]; }
+  SPC_INLINE void write_ram(uint16_t a, uint8_t v) const { apu->ram[a] = v; }
+  SPC_INLINE void write_io(uint16_t a, uint8_t v) const { apu_io_write(apu, a, v); }
+  SPC_INLINE void halted() const {}
 };
 
-// The APU's bus for a batch of instructions: the same, noting a write to
-// the timer switches ($F1) for the batch to look at.
+// The APU's bus for a batch of instructions: the same, and a write to the
+// timer switches ($F1, noted in `control`) or a halt ends the batch's run of
+// instructions at once (`stop` 0) for the batch to look at.
 struct BatchBus : ApuBus {
-  mutable bool control_written = false;
-  SPC_INLINE void write(uint16_t a, uint8_t v) const {
-    control_written |= a == 0x00F1;
-    ApuBus::write(a, v);
+  uint32_t* stop;
+  bool* control;
+  SPC_INLINE void write_io(uint16_t a, uint8_t v) const {
+    apu_io_write(apu, a, v);
+    if (a == 0x00F1) {
+      *control = true;
+      *stop = 0;
+    }
   }
+  SPC_INLINE void halted() const { *stop = 0; }
 };
 
 // 64 KB of plain memory.
 struct FlatBus {
   uint8_t* mem;
   uint8_t read(uint16_t a) const { return mem[a]; }
-  void write(uint16_t a, uint8_t v) const { mem[a] = v; }
+  uint8_t read_low(uint16_t a) const { return mem[a]; }
+  uint8_t read_ram(uint16_t a) const { return mem[a]; }
+  void write_ram(uint16_t a, uint8_t v) const { mem[a] = v; }
+  void write_io(uint16_t a, uint8_t v) const { mem[a] = v; }
+  void halted() const {}
 };
 
 // ---------------------------------------------------------------- [SECTION] Instruction trace
@@ -107,35 +132,75 @@ void trace_halt_report(uint16_t pc, uint8_t op) {
 // ---------------------------------------------------------------- [SECTION] Core: addressing and ALU
 enum AluOp { kOr, kAnd, kEor, kCmp, kAdc, kSbc };
 
-template <class Bus>
+// PSW as pushed (spc_get_psw, spc_set_psw).
+SPC_INLINE uint8_t spc_psw_of(const Spc* s) {
+  return uint8_t(s->c | s->z << 1 | s->i << 2 | s->h << 3 | s->b << 4 | s->p << 5 | s->v << 6 | s->n << 7);
+}
+SPC_INLINE void spc_psw_into(Spc* s, uint8_t psw) {
+  s->c = psw & 1;
+  s->z = (psw >> 1) & 1;
+  s->i = (psw >> 2) & 1;
+  s->h = (psw >> 3) & 1;
+  s->b = (psw >> 4) & 1;
+  s->p = (psw >> 5) & 1;
+  s->v = (psw >> 6) & 1;
+  s->n = psw >> 7;
+}
+
+// An address below the boot ROM: the direct page, the mem.bit range.
+struct Low {
+  uint16_t a;
+  SPC_INLINE operator uint16_t() const { return a; }
+};
+
+// `Direct`: the instruction's bytes lie in plain RAM (the batch checked its
+// address), fetched without the bus's checks. `Trace`: each opcode goes into
+// the instruction trace.
+template <class Bus, bool Direct = false, bool Trace = false>
 struct Core {
   Spc* s;
   Bus bus;
 
   SPC_INLINE uint8_t rd(uint16_t a) { return bus.read(a); }
-  SPC_INLINE void wr(uint16_t a, uint8_t v) { bus.write(a, v); }
-  SPC_INLINE uint8_t fetch() { return rd(s->pc++); }
+  SPC_INLINE uint8_t rd(Low a) { return bus.read_low(a.a); }
+  SPC_INLINE void wr(uint16_t a, uint8_t v) {
+    if (io_page(a)) [[unlikely]] bus.write_io(a, v);
+    else bus.write_ram(a, v);
+  }
+  // A store reads its destination first; only a register sees the read.
+  SPC_INLINE void store(uint16_t a, uint8_t v) {
+    if (io_page(a)) [[unlikely]] {
+      bus.read_low(a);
+      bus.write_io(a, v);
+    } else {
+      bus.write_ram(a, v);
+    }
+  }
+  SPC_INLINE uint8_t fetch() {
+    if constexpr (Direct) return bus.read_ram(s->pc++);
+    else return rd(s->pc++);
+  }
   SPC_INLINE uint16_t fetch16() {
     uint16_t lo = fetch();
     return lo | uint16_t(fetch() << 8);
   }
 
   // Direct page: $00xx or $01xx by P; indexed forms wrap within the page.
-  SPC_INLINE uint16_t dp(uint8_t off) const { return uint16_t(s->p << 8 | off); }
-  SPC_INLINE uint16_t dp_next(uint16_t addr) const { return uint16_t((addr & 0xFF00) | ((addr + 1) & 0xFF)); }
-  SPC_INLINE uint16_t rd16_dp(uint16_t addr) {
+  SPC_INLINE Low dp(uint8_t off) const { return Low{uint16_t(s->p << 8 | off)}; }
+  SPC_INLINE Low dp_next(Low addr) const { return Low{uint16_t((addr.a & 0xFF00) | ((addr.a + 1) & 0xFF))}; }
+  SPC_INLINE uint16_t rd16_dp(Low addr) {
     uint16_t lo = rd(addr);
     return lo | uint16_t(rd(dp_next(addr)) << 8);
   }
 
-  SPC_INLINE uint16_t a_dp() { return dp(fetch()); }
-  SPC_INLINE uint16_t a_dpx() { return dp(uint8_t(fetch() + s->x)); }
-  SPC_INLINE uint16_t a_dpy() { return dp(uint8_t(fetch() + s->y)); }
+  SPC_INLINE Low a_dp() { return dp(fetch()); }
+  SPC_INLINE Low a_dpx() { return dp(uint8_t(fetch() + s->x)); }
+  SPC_INLINE Low a_dpy() { return dp(uint8_t(fetch() + s->y)); }
   SPC_INLINE uint16_t a_abs() { return fetch16(); }
   SPC_INLINE uint16_t a_absx() { return uint16_t(fetch16() + s->x); }
   SPC_INLINE uint16_t a_absy() { return uint16_t(fetch16() + s->y); }
-  SPC_INLINE uint16_t a_ix() const { return dp(s->x); }
-  SPC_INLINE uint16_t a_iy() const { return dp(s->y); }
+  SPC_INLINE Low a_ix() const { return dp(s->x); }
+  SPC_INLINE Low a_iy() const { return dp(s->y); }
   SPC_INLINE uint16_t a_idpx() { return rd16_dp(dp(uint8_t(fetch() + s->x))); }         // [dp+X]
   SPC_INLINE uint16_t a_idpy() { return uint16_t(rd16_dp(dp(fetch())) + s->y); }        // [dp]+Y
 
@@ -174,7 +239,8 @@ struct Core {
     return a;
   }
   // Memory-to-memory form: read `src`, then `dst`, write `dst` (not for CMP).
-  SPC_INLINE void alu_mem(AluOp op, uint16_t dst, uint8_t src_value) {
+  template <class Addr>
+  SPC_INLINE void alu_mem(AluOp op, Addr dst, uint8_t src_value) {
     uint8_t d = rd(dst);
     uint8_t r = alu(op, d, src_value);
     if (op != kCmp) wr(dst, r);
@@ -187,13 +253,14 @@ struct Core {
   SPC_INLINE uint8_t inc(uint8_t v) { v++; nz(v); return v; }
   SPC_INLINE uint8_t dec(uint8_t v) { v--; nz(v); return v; }
 
-  template <uint8_t (Core::*Op)(uint8_t)>
-  SPC_INLINE void rmw(uint16_t addr) {
+  template <uint8_t (Core::*Op)(uint8_t), class Addr>
+  SPC_INLINE void rmw(Addr addr) {
     wr(addr, (this->*Op)(rd(addr)));
   }
 
-  SPC_INLINE void push(uint8_t v) { wr(uint16_t(0x100 | s->sp--), v); }
-  SPC_INLINE uint8_t pop() { return rd(uint16_t(0x100 | ++s->sp)); }
+  // The stack page is plain RAM.
+  SPC_INLINE void push(uint8_t v) { bus.write_ram(uint16_t(0x100 | s->sp--), v); }
+  SPC_INLINE uint8_t pop() { return bus.read_ram(uint16_t(0x100 | ++s->sp)); }
   SPC_INLINE void push_pc() {
     push(s->pc >> 8);
     push(s->pc & 0xFF);
@@ -216,11 +283,14 @@ struct Core {
   }
 
   // mem.bit operand: 13-bit address, 3-bit bit number.
-  SPC_INLINE void membit(uint16_t& addr, uint8_t& bit) {
+  SPC_INLINE void membit(Low& addr, uint8_t& bit) {
     uint16_t w = fetch16();
-    addr = w & 0x1FFF;
+    addr = Low{uint16_t(w & 0x1FFF)};
     bit = w >> 13;
   }
+
+  SPC_INLINE uint8_t psw() const { return spc_psw_of(s); }
+  SPC_INLINE void set_psw(uint8_t psw) { spc_psw_into(s, psw); }
 
   SPC_INLINE uint8_t ya_lo() const { return s->a; }
   SPC_INLINE uint16_t ya() const { return uint16_t(s->y << 8 | s->a); }
@@ -230,19 +300,15 @@ struct Core {
   }
 
   // ---------------------------------------------------------------- [SECTION] Core: instructions
-  SPC_INLINE uint8_t step();
+  SPC_INLINE uint8_t step();  // one instruction, the processor running
 };
 
-template <class Bus>
-SPC_INLINE uint8_t Core<Bus>::step() {
+template <class Bus, bool Direct, bool Trace>
+SPC_INLINE uint8_t Core<Bus, Direct, Trace>::step() {
   Spc* const c = s;
-  c->cycles = 0;
-  if (c->stopped) return 1;
-  const uint16_t op_pc = c->pc;
+  [[maybe_unused]] const uint16_t op_pc = c->pc;
   const uint8_t op = fetch();
-  if constexpr (!std::is_same_v<Bus, FlatBus>) {
-    if (g_snes_switches.spc_trace) trace_record(op_pc, op);
-  }
+  if constexpr (Trace) trace_record(op_pc, op);
   c->cycles = cyclesPerOpcode[op];
 
   // One jump table for every opcode. The six ALU rows share their
@@ -308,13 +374,13 @@ SPC_INLINE uint8_t Core<Bus>::step() {
     // ---- row 0
     case 0x00: break;  // NOP
     case 0x0A: {       // OR1 C, mem.bit
-      uint16_t a; uint8_t b; membit(a, b);
+      Low a; uint8_t b; membit(a, b);
       c->c |= (rd(a) >> b) & 1;
       break;
     }
     case 0x0B: rmw<&Core::asl>(a_dp()); break;
     case 0x0C: rmw<&Core::asl>(a_abs()); break;
-    case 0x0D: push(spc_get_psw(c)); break;
+    case 0x0D: push(psw()); break;
     case 0x0E: case 0x4E: {  // TSET1 / TCLR1 !abs
       uint16_t a = a_abs();
       uint8_t v = rd(a);
@@ -324,7 +390,7 @@ SPC_INLINE uint8_t Core<Bus>::step() {
     }
     case 0x0F:  // BRK
       push_pc();
-      push(spc_get_psw(c));
+      push(psw());
       c->b = 1;
       c->i = 0;
       c->pc = rd16(0xFFDE);
@@ -333,12 +399,12 @@ SPC_INLINE uint8_t Core<Bus>::step() {
     // ---- row 1
     case 0x10: branch(!c->n); break;  // BPL
     case 0x1A: case 0x3A: {  // DECW / INCW dp
-      uint16_t a = a_dp();
+      const Low a = a_dp();
       uint16_t lo8 = rd(a);
       uint16_t d = op == 0x3A ? 1 : 0xFFFF;
       uint16_t lo_new = uint16_t(lo8 + d);
       wr(a, uint8_t(lo_new));
-      uint16_t a2 = dp_next(a);
+      const Low a2 = dp_next(a);
       uint16_t v = uint16_t(((rd(a2) << 8) | lo8) + d);
       wr(a2, uint8_t(v >> 8));
       nz16(v);
@@ -353,7 +419,7 @@ SPC_INLINE uint8_t Core<Bus>::step() {
     // ---- row 2
     case 0x20: c->p = 0; break;  // CLRP
     case 0x2A: {                  // OR1 C, /mem.bit
-      uint16_t a; uint8_t b; membit(a, b);
+      Low a; uint8_t b; membit(a, b);
       c->c |= ((rd(a) >> b) & 1) ^ 1;
       break;
     }
@@ -387,7 +453,7 @@ SPC_INLINE uint8_t Core<Bus>::step() {
     // ---- row 4
     case 0x40: c->p = 1; break;  // SETP
     case 0x4A: {                  // AND1 C, mem.bit
-      uint16_t a; uint8_t b; membit(a, b);
+      Low a; uint8_t b; membit(a, b);
       c->c &= (rd(a) >> b) & 1;
       break;
     }
@@ -419,7 +485,7 @@ SPC_INLINE uint8_t Core<Bus>::step() {
     // ---- row 6
     case 0x60: c->c = 0; break;  // CLRC
     case 0x6A: {                  // AND1 C, /mem.bit
-      uint16_t a; uint8_t b; membit(a, b);
+      Low a; uint8_t b; membit(a, b);
       c->c &= ((rd(a) >> b) & 1) ^ 1;
       break;
     }
@@ -427,7 +493,7 @@ SPC_INLINE uint8_t Core<Bus>::step() {
     case 0x6C: rmw<&Core::ror>(a_abs()); break;
     case 0x6D: push(c->y); break;
     case 0x6E: {  // DBNZ dp, rel
-      uint16_t a = a_dp();
+      const Low a = a_dp();
       uint8_t v = uint8_t(rd(a) - 1);
       wr(a, v);
       branch(v != 0);
@@ -461,26 +527,24 @@ SPC_INLINE uint8_t Core<Bus>::step() {
     case 0x7D: c->a = c->x; nz(c->a); break;
     case 0x7E: cmp(c->y, rd(a_dp())); break;
     case 0x7F:  // RETI
-      spc_set_psw(c, pop());
+      set_psw(pop());
       pop_pc();
       break;
 
     // ---- row 8
     case 0x80: c->c = 1; break;  // SETC
     case 0x8A: {                  // EOR1 C, mem.bit
-      uint16_t a; uint8_t b; membit(a, b);
+      Low a; uint8_t b; membit(a, b);
       c->c ^= (rd(a) >> b) & 1;
       break;
     }
     case 0x8B: rmw<&Core::dec>(a_dp()); break;
     case 0x8C: rmw<&Core::dec>(a_abs()); break;
     case 0x8D: c->y = fetch(); nz(c->y); break;
-    case 0x8E: spc_set_psw(c, pop()); break;
+    case 0x8E: set_psw(pop()); break;
     case 0x8F: {  // MOV dp, #imm
-      uint8_t imm = fetch();
-      uint16_t a = a_dp();
-      rd(a);
-      wr(a, imm);
+      const uint8_t imm = fetch();
+      store(a_dp(), imm);
       break;
     }
 
@@ -512,7 +576,7 @@ SPC_INLINE uint8_t Core<Bus>::step() {
     // ---- row A
     case 0xA0: c->i = 1; break;  // EI
     case 0xAA: {                  // MOV1 C, mem.bit
-      uint16_t a; uint8_t b; membit(a, b);
+      Low a; uint8_t b; membit(a, b);
       c->c = (rd(a) >> b) & 1;
       break;
     }
@@ -545,21 +609,21 @@ SPC_INLINE uint8_t Core<Bus>::step() {
 
     // ---- row C: stores read their destination once first
     case 0xC0: c->i = 0; break;  // DI
-    case 0xC4: { uint16_t a = a_dp(); rd(a); wr(a, c->a); break; }
-    case 0xC5: { uint16_t a = a_abs(); rd(a); wr(a, c->a); break; }
-    case 0xC6: { uint16_t a = a_ix(); rd(a); wr(a, c->a); break; }
-    case 0xC7: { uint16_t a = a_idpx(); rd(a); wr(a, c->a); break; }
+    case 0xC4: { const auto a = a_dp(); store(a, c->a); break; }
+    case 0xC5: { const auto a = a_abs(); store(a, c->a); break; }
+    case 0xC6: { const auto a = a_ix(); store(a, c->a); break; }
+    case 0xC7: { const auto a = a_idpx(); store(a, c->a); break; }
     case 0xC8: cmp(c->x, fetch()); break;
-    case 0xC9: { uint16_t a = a_abs(); rd(a); wr(a, c->x); break; }
+    case 0xC9: { const auto a = a_abs(); store(a, c->x); break; }
     case 0xCA: {  // MOV1 mem.bit, C
-      uint16_t a; uint8_t b; membit(a, b);
+      Low a; uint8_t b; membit(a, b);
       uint8_t v = rd(a);
       v = uint8_t((v & ~(1 << b)) | (c->c << b));
       wr(a, v);
       break;
     }
-    case 0xCB: { uint16_t a = a_dp(); rd(a); wr(a, c->y); break; }
-    case 0xCC: { uint16_t a = a_abs(); rd(a); wr(a, c->y); break; }
+    case 0xCB: { const auto a = a_dp(); store(a, c->y); break; }
+    case 0xCC: { const auto a = a_abs(); store(a, c->y); break; }
     case 0xCD: c->x = fetch(); nz(c->x); break;
     case 0xCE: c->x = pop(); break;
     case 0xCF: {  // MUL YA
@@ -571,20 +635,19 @@ SPC_INLINE uint8_t Core<Bus>::step() {
 
     // ---- row D
     case 0xD0: branch(!c->z); break;  // BNE
-    case 0xD4: { uint16_t a = a_dpx(); rd(a); wr(a, c->a); break; }
-    case 0xD5: { uint16_t a = a_absx(); rd(a); wr(a, c->a); break; }
-    case 0xD6: { uint16_t a = a_absy(); rd(a); wr(a, c->a); break; }
-    case 0xD7: { uint16_t a = a_idpy(); rd(a); wr(a, c->a); break; }
-    case 0xD8: { uint16_t a = a_dp(); rd(a); wr(a, c->x); break; }
-    case 0xD9: { uint16_t a = a_dpy(); rd(a); wr(a, c->x); break; }
+    case 0xD4: { const auto a = a_dpx(); store(a, c->a); break; }
+    case 0xD5: { const auto a = a_absx(); store(a, c->a); break; }
+    case 0xD6: { const auto a = a_absy(); store(a, c->a); break; }
+    case 0xD7: { const auto a = a_idpy(); store(a, c->a); break; }
+    case 0xD8: { const auto a = a_dp(); store(a, c->x); break; }
+    case 0xD9: { const auto a = a_dpy(); store(a, c->x); break; }
     case 0xDA: {  // MOVW dp, YA: reads the low byte only
-      uint16_t a = a_dp();
-      rd(a);
-      wr(a, c->a);
+      const Low a = a_dp();
+      store(a, c->a);
       wr(dp_next(a), c->y);
       break;
     }
-    case 0xDB: { uint16_t a = a_dpx(); rd(a); wr(a, c->y); break; }
+    case 0xDB: { const auto a = a_dpx(); store(a, c->y); break; }
     case 0xDC: c->y = dec(c->y); break;
     case 0xDD: c->a = c->y; nz(c->a); break;
     case 0xDE: {  // CBNE dp+X, rel
@@ -610,7 +673,7 @@ SPC_INLINE uint8_t Core<Bus>::step() {
     case 0xE8: c->a = fetch(); nz(c->a); break;
     case 0xE9: c->x = rd(a_abs()); nz(c->x); break;
     case 0xEA: {  // NOT1 mem.bit
-      uint16_t a; uint8_t b; membit(a, b);
+      Low a; uint8_t b; membit(a, b);
       wr(a, uint8_t(rd(a) ^ (1 << b)));
       break;
     }
@@ -620,9 +683,8 @@ SPC_INLINE uint8_t Core<Bus>::step() {
     case 0xEE: c->y = pop(); break;
     case 0xEF: case 0xFF:  // SLEEP, STOP
       c->stopped = 1;
-      if constexpr (!std::is_same_v<Bus, FlatBus>) {
-        if (g_snes_switches.spc_trace) trace_halt_report(op_pc, op);
-      }
+      bus.halted();
+      if constexpr (Trace) trace_halt_report(op_pc, op);
       break;
 
     // ---- row F
@@ -668,21 +730,59 @@ void spc_reset(Spc* spc) {
   spc->pc = uint16_t(lo | apu_cpuRead(spc->apu, 0xFFFF) << 8);
 }
 
-uint8_t spc_runOpcode(Spc* spc) { return Core<ApuBus>{spc, ApuBus{spc->apu}}.step(); }
+uint8_t spc_runOpcode(Spc* spc) {
+  if (spc->stopped) {
+    spc->cycles = 0;
+    return 1;
+  }
+  if (g_snes_switches.spc_trace) return Core<ApuBus, false, true>{spc, ApuBus{spc->apu}}.step();
+  return Core<ApuBus>{spc, ApuBus{spc->apu}}.step();
+}
 
-uint32_t spc_runBatch(Spc* spc, SpcBatch* b) {
+namespace {
+
+// The clock from which the batch must look again: the end of the run, or
+// the first clock past the stretch's quiet point.
+inline uint32_t stop_point(uint64_t limit, uint32_t quiet) {
+  return uint32_t(std::min<uint64_t>(limit, uint64_t(quiet) + 1));
+}
+
+// Code at `pc` lies in plain RAM, whatever instruction it holds (three bytes
+// at most): not in the I/O page, not under the boot ROM.
+inline bool plain_code(uint16_t pc) { return uint16_t(pc - 0x0100) <= 0xFFBD - 0x0100; }
+
+template <bool Trace>
+uint32_t run_batch(Spc* spc, SpcBatch* b) {
   // The registers live in a copy no one else can see while the batch runs
   // (the bus's stores into audio RAM could otherwise alias them all).
   Spc regs = *spc;
   Apu* const apu = spc->apu;
-  Core<BatchBus> core{&regs, BatchBus{{apu}}};
   uint32_t at = 0, start = 0, quiet = b->quiet;
   uint64_t limit = b->limit;
+  uint32_t stop = stop_point(limit, quiet);
+  bool control = false;
+  const BatchBus bus{{apu}, &stop, &control};
+  Core<BatchBus, false, Trace> checked{&regs, bus};
+  Core<BatchBus, true> direct{&regs, bus};
   for (;;) {
-    start = at;
-    at += core.step();
-    if (core.bus.control_written) [[unlikely]] {
-      core.bus.control_written = false;
+    // The common case: instructions back to back until a clock at which
+    // something must be looked at (`stop`; a timer switch or a halt sets
+    // it to 0).
+    if (!regs.stopped) [[likely]] {
+      do {
+        start = at;
+        if (!Trace && plain_code(regs.pc)) [[likely]]
+          at += direct.step();
+        else
+          at += checked.step();
+      } while (at < stop);
+    } else {
+      start = at;  // a stopped processor takes a clock a step
+      at += 1;
+      if (at < stop) continue;
+    }
+    if (control) [[unlikely]] {  // the timer switches written
+      control = false;
       if (apu_timers_on(apu) & ~b->timers_on) break;
     }
     if (at >= limit) break;
@@ -693,13 +793,26 @@ uint32_t spc_runBatch(Spc* spc, SpcBatch* b) {
       b->timers_on = apu_timers_on(apu);
       at = start = 0;
     }
+    stop = stop_point(limit, quiet);
   }
   *spc = regs;
   b->last_start = start;
   return at;
 }
 
-uint8_t spc_runOpcodeFlat(Spc* spc, uint8_t* memory) { return Core<FlatBus>{spc, FlatBus{memory}}.step(); }
+}  // namespace
+
+uint32_t spc_runBatch(Spc* spc, SpcBatch* b) {
+  return g_snes_switches.spc_trace ? run_batch<true>(spc, b) : run_batch<false>(spc, b);
+}
+
+uint8_t spc_runOpcodeFlat(Spc* spc, uint8_t* memory) {
+  if (spc->stopped) {
+    spc->cycles = 0;
+    return 1;
+  }
+  return Core<FlatBus>{spc, FlatBus{memory}}.step();
+}
 
 void spc_adcm(Spc* spc, uint16_t dst, uint16_t src) {
   Core<ApuBus> core{spc, ApuBus{spc->apu}};
@@ -711,20 +824,9 @@ void spc_sbcm(Spc* spc, uint16_t dst, uint16_t src) {
   core.alu_mem(kSbc, dst, core.rd(src));
 }
 
-uint8_t spc_get_psw(const Spc* s) {
-  return uint8_t(s->c | s->z << 1 | s->i << 2 | s->h << 3 | s->b << 4 | s->p << 5 | s->v << 6 | s->n << 7);
-}
+uint8_t spc_get_psw(const Spc* s) { return spc_psw_of(s); }
 
-void spc_set_psw(Spc* s, uint8_t psw) {
-  s->c = psw & 1;
-  s->z = (psw >> 1) & 1;
-  s->i = (psw >> 2) & 1;
-  s->h = (psw >> 3) & 1;
-  s->b = (psw >> 4) & 1;
-  s->p = (psw >> 5) & 1;
-  s->v = (psw >> 6) & 1;
-  s->n = psw >> 7;
-}
+void spc_set_psw(Spc* s, uint8_t psw) { spc_psw_into(s, psw); }
 
 // ---------------------------------------------------------------- [SECTION] Snapshots
 void spc_saveload(Spc* spc, StateStream* ss) {

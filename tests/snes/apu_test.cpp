@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <vector>
 
+#include "base/audio_trace.h"
 #include "snes/apu.h"
 #include "snes/dsp.h"
 #include "snes/spc.h"
@@ -412,6 +414,15 @@ TEST_F(ApuTest, PortScheduleSaveAndRestore) {
 // sample the voice is playing; one counts down and sleeps; one folds the
 // voice's output and a timer into a byte every few steps, so an
 // instruction run on the wrong side of a sample shows.
+// A unit after reset with its boot ROM switched off (null if none could be made).
+Apu* fresh_unit() {
+  Apu* a = apu_init();
+  if (!a) return nullptr;
+  apu_reset(a);
+  a->rom_readable = 0;
+  return a;
+}
+
 TEST(ApuRunSteps, MatchesSingleSteps) {
   static const uint8_t kPortsAndTimers[] = {
       0x8F, 0x10, 0xFA,  // 0200 MOV $FA,#$10
@@ -476,6 +487,34 @@ TEST(ApuRunSteps, MatchesSingleSteps) {
       0xC4, 0xF5,        // 0211 MOV $F5,A
       0x2F, 0xF4,        // 0213 BRA $0209
   };
+  // Code whose last operand byte lies in the I/O page or under the boot
+  // ROM: the jumps' targets come from what the bus answers there ($F0
+  // reads 0, $FFC0 the ROM's $CD), not from the RAM below.
+  static const uint8_t kCodeAtTheEdges[] = {
+      0x5F, 0xEE, 0x00,  // 0200 JMP $00EE
+  };
+  auto edges = [](Apu* a) {
+    const uint8_t near_io[] = {0x5F, 0x10};  // 00EE JMP $0010 ($F0 holds the high byte)
+    memcpy(&a->ram[0x00EE], near_io, sizeof near_io);
+    a->ram[0x00F0] = 0x03;  // what a fetch of RAM would take: JMP $0310
+    const uint8_t low[] = {0x5F, 0xBE, 0xFF};  // 0010 JMP $FFBE
+    memcpy(&a->ram[0x0010], low, sizeof low);
+    const uint8_t high[] = {0x5F, 0x40};  // FFBE JMP $CD40 ($FFC0 from the boot ROM)
+    memcpy(&a->ram[0xFFBE], high, sizeof high);
+    a->ram[0xFFC0] = 0x02;  // what a fetch of RAM would take: JMP $0240
+    const uint8_t body[] = {
+        0xAB, 0x30,        // CD40 INC $30
+        0xE4, 0x30,        // CD42 MOV A,$30
+        0xC4, 0xF5,        // CD44 MOV $F5,A
+        0x5F, 0x00, 0x02,  // CD46 JMP $0200
+    };
+    memcpy(&a->ram[0xCD40], body, sizeof body);
+    for (uint16_t wrong : {0x0310, 0x0240}) {
+      const uint8_t mark[] = {0x8F, uint8_t(wrong >> 4), 0xF6, 0x5F, 0x00, 0x02};  // MOV $F6,#..; JMP $0200
+      memcpy(&a->ram[wrong], mark, sizeof mark);
+    }
+    a->rom_readable = 1;
+  };
   // Voice 0 looping a two-block sample at $1000 with echo on $4000.
   auto voices = [](Apu* a) {
     Dsp* dsp = a->dsp;
@@ -499,19 +538,18 @@ TEST(ApuRunSteps, MatchesSingleSteps) {
   const Program programs[] = {{kPortsAndTimers, sizeof kPortsAndTimers, false},
                               {kSwitchesAndVoices, sizeof kSwitchesAndVoices, true},
                               {kCountThenSleep, sizeof kCountThenSleep, true},
-                              {kFoldsOutput, sizeof kFoldsOutput, true}};
+                              {kFoldsOutput, sizeof kFoldsOutput, true},
+                              {kCodeAtTheEdges, sizeof kCodeAtTheEdges, false}};
   for (const Program& program : programs) {
     SCOPED_TRACE(testing::Message() << "program of " << program.size << " bytes");
     Apu* units[2];
     for (Apu*& a : units) {
-      a = apu_init();
-      ASSERT_NE(a, nullptr);
-      apu_reset(a);
-      a->rom_readable = 0;
+      ASSERT_NE(a = fresh_unit(), nullptr);
       memcpy(&a->ram[0x0200], program.code, program.size);
       a->spc->pc = 0x0200;
       a->spc->sp = 0xEF;
       if (program.voices) voices(a);
+      if (program.code == kCodeAtTheEdges) edges(a);
     }
     const uint32_t batches[] = {1, 7, 33, 2, 100, 31, 1000, 5000, 3, 17088, 64, 129};
     uint8_t value = 1;
@@ -544,6 +582,9 @@ TEST(ApuRunSteps, MatchesSingleSteps) {
       EXPECT_EQ(units[1]->spc->stopped, 1);  // it did reach its SLEEP
     } else if (program.code == kFoldsOutput) {
       EXPECT_NE(units[1]->out_ports[1], 0);  // the fold did take values
+    } else if (program.code == kCodeAtTheEdges) {
+      EXPECT_NE(units[1]->out_ports[1], 0);  // the loop went round
+      EXPECT_EQ(units[1]->out_ports[2], 0);  // and never through RAM's bytes
     } else {
       EXPECT_NE(units[1]->timers[1].output | units[1]->out_ports[0], 0);  // the timers did count
     }
@@ -552,6 +593,246 @@ TEST(ApuRunSteps, MatchesSingleSteps) {
     }
     for (Apu* a : units) apu_free(a);
   }
+}
+
+
+// Every register the SPC700 stores to, by each kind of store: the unit ends
+// as after the register's read and then its write (a store reads its
+// destination first), the timer outputs and the audio trace's port reads
+// included.
+TEST(ApuBus, StoresToTheRegistersActAsAReadThenAWrite) {
+  const uint8_t stores[][3] = {
+      {0xC4, 0x00, 0x00},  // MOV dp,A      (dp, then 0)
+      {0xC5, 0x00, 0x00},  // MOV !abs,A    (abs low, high 0)
+      {0x8F, 0x5A, 0x00},  // MOV dp,#$5A
+      {0xCB, 0x00, 0x00},  // MOV dp,Y
+  };
+  for (int reg = 0xF0; reg <= 0xFF; reg++) {
+    for (const auto& form : stores) {
+      SCOPED_TRACE(testing::Message() << std::hex << "register $" << reg << " store $" << int(form[0]));
+      Apu* units[2];
+      for (Apu*& a : units) {
+        ASSERT_NE(a = fresh_unit(), nullptr);
+        for (int i = 0; i < 3; i++) a->timers[i].output = uint8_t(5 + i);
+        for (int i = 0; i < 4; i++) a->in_ports[i] = uint8_t(0x40 + i);
+        a->dsp_addr = 0x0C;
+        a->spc->a = 0x5A;
+        a->spc->y = 0x5A;
+        a->spc->pc = 0x0200;
+      }
+      uint8_t code[3] = {form[0], form[1], form[2]};
+      if (form[0] == 0x8F) code[2] = uint8_t(reg);  // MOV dp,#imm: the immediate, then dp
+      else code[1] = uint8_t(reg);
+      memcpy(&units[0]->ram[0x0200], code, sizeof code);
+      AudioTraceStats before, after;
+      audio_trace_get_stats(&before);
+      spc_runOpcode(units[0]->spc);
+      audio_trace_get_stats(&after);
+      const uint64_t store_reads = after.spc_port_reads - before.spc_port_reads;
+      audio_trace_get_stats(&before);
+      apu_cpuRead(units[1], uint16_t(reg));
+      apu_cpuWrite(units[1], uint16_t(reg), 0x5A);
+      audio_trace_get_stats(&after);
+      EXPECT_EQ(store_reads, after.spc_port_reads - before.spc_port_reads);
+      memcpy(&units[1]->ram[0x0200], code, sizeof code);  // the program bytes aside
+      units[1]->spc->pc = units[0]->spc->pc;
+      units[1]->spc->n = units[0]->spc->n;
+      units[1]->spc->z = units[0]->spc->z;
+      EXPECT_EQ(save(units[0]), save(units[1]));
+      for (Apu* a : units) apu_free(a);
+    }
+  }
+}
+
+
+// ---------------------------------------------------------------- random scenes
+// A random sound program and voice set, run for a dozen frames with port
+// writes through each; every output frame, the audio RAM, the registers
+// and the voices' state folded into one value.
+struct SceneRandom {
+  uint64_t state;
+  uint32_t next() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return uint32_t(state);
+  }
+};
+
+struct SceneFold {
+  uint64_t value = 1469598103934665603ull;
+  void add(const void* p, size_t n) {
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    for (size_t i = 0; i < n; i++) value = (value ^ b[i]) * 1099511628211ull;
+  }
+};
+
+// A driver loop: writes an S-DSP register from a table, folds timer 0 and a
+// port into an out port, reads ENVX and ENDX out to the ports, waits.
+const uint8_t kSceneDriver[] = {
+    0xCD, 0x00,        // 0200 MOV X,#0
+    0xF5, 0x00, 0x30,  // 0202 MOV A,$3000+X     ; register number
+    0xC4, 0xF2,        // 0205 MOV $F2,A
+    0xF5, 0x00, 0x31,  // 0207 MOV A,$3100+X     ; value
+    0xC4, 0xF3,        // 020A MOV $F3,A
+    0xE4, 0xFD,        // 020C MOV A,$FD
+    0x84, 0xF4,        // 020E ADC A,$F4
+    0xC4, 0xF5,        // 0210 MOV $F5,A
+    0x8F, 0x08, 0xF2,  // 0212 MOV $F2,#$08
+    0xE4, 0xF3,        // 0215 MOV A,$F3
+    0xC4, 0xF6,        // 0217 MOV $F6,A
+    0x8F, 0x7C, 0xF2,  // 0219 MOV $F2,#$7C
+    0xE4, 0xF3,        // 021C MOV A,$F3
+    0xC4, 0xF7,        // 021E MOV $F7,A
+    0xF5, 0x00, 0x32,  // 0220 MOV A,$3200+X     ; delay
+    0xFD,              // 0223 MOV Y,A
+    0xFE, 0xFE,        // 0224 DBNZ Y,$0224
+    0xAB, 0x40,        // 0226 INC $40
+    0x3D,              // 0228 INC X
+    0x2F, 0xD7,        // 0229 BRA $0202
+};
+
+// Scene kinds by `scenario % 3`: the driver, random code at $0200, the
+// driver started from the boot ROM's address with the ROM readable.
+void scene_setup(Apu* apu, SceneRandom& rnd, int kind) {
+  apu_reset(apu);
+  uint8_t* ram = apu->ram;
+  for (int i = 0x400; i < 0x10000; i++) ram[i] = uint8_t(rnd.next());
+  for (int a = 0x1000; a < 0x3000; a += 9) {  // BRR blocks, a few ending, some of range 13
+    uint8_t header = uint8_t(rnd.next());
+    if (rnd.next() % 4) header &= 0xFC;
+    if (rnd.next() % 8 == 0) header = uint8_t((header & 0x0F) | 0xD0);
+    ram[a] = header;
+  }
+  for (int v = 0; v < 64; v++) {  // the directory at $0800
+    const uint16_t start = uint16_t(0x1000 + (rnd.next() % 900) * 9), loop = uint16_t(0x1000 + (rnd.next() % 900) * 9);
+    ram[0x800 + v * 4] = uint8_t(start);
+    ram[0x801 + v * 4] = uint8_t(start >> 8);
+    ram[0x802 + v * 4] = uint8_t(loop);
+    ram[0x803 + v * 4] = uint8_t(loop >> 8);
+  }
+  Dsp* dsp = apu->dsp;
+  for (int v = 0; v < 8; v++) {
+    for (int r = 0; r < 8; r++) dsp_write(dsp, uint8_t(v << 4 | r), uint8_t(rnd.next()));
+    dsp_write(dsp, uint8_t(v << 4 | 4), uint8_t(rnd.next() % 64));
+    dsp_write(dsp, uint8_t(v << 4 | 0xF), uint8_t(rnd.next()));
+  }
+  const uint8_t globals[][2] = {{0x5D, 0x08},
+                                {0x6D, uint8_t(0x80 + rnd.next() % 0x40)},
+                                {0x7D, uint8_t(rnd.next() % 16)},
+                                {0x0D, uint8_t(rnd.next())},
+                                {0x2C, uint8_t(rnd.next())},
+                                {0x3C, uint8_t(rnd.next())},
+                                {0x0C, uint8_t(rnd.next())},
+                                {0x1C, uint8_t(rnd.next())},
+                                {0x2D, uint8_t(rnd.next())},
+                                {0x3D, uint8_t(rnd.next() & rnd.next())},
+                                {0x4D, uint8_t(rnd.next())},
+                                {0x6C, uint8_t(rnd.next() & 0x3F)},
+                                {0x4C, uint8_t(rnd.next())}};
+  for (const auto& g : globals) dsp_write(dsp, g[0], g[1]);
+  // The driver's table: mostly voice registers, a third the unit's own.
+  static const uint8_t kShared[] = {0x4C, 0x5C, 0x2D, 0x3D, 0x4D, 0x6C, 0x0D, 0x7D, 0x6D, 0x5D, 0x0C, 0x2C, 0x7C};
+  for (int i = 0; i < 256; i++) {
+    uint8_t reg = uint8_t(rnd.next() & 0x7F);
+    if (rnd.next() % 3 == 0) reg = kShared[rnd.next() % sizeof kShared];
+    uint8_t value = uint8_t(rnd.next());
+    if (reg == 0x6C && rnd.next() % 4) value &= 0x7F;  // now and then the reset flag
+    if (reg == 0x5D) value = 0x08;
+    if (reg == 0x6D) value = uint8_t(0x80 + value % 0x40);
+    if (reg == 0x5C) value &= uint8_t(rnd.next());
+    ram[0x3000 + i] = reg;
+    ram[0x3100 + i] = value;
+    ram[0x3200 + i] = uint8_t(1 + rnd.next() % 40);
+  }
+  if (kind == 1) {
+    for (int i = 0; i < 0x200; i++) ram[0x200 + i] = uint8_t(rnd.next());
+  } else {
+    memcpy(&ram[0x0200], kSceneDriver, sizeof kSceneDriver);
+  }
+  apu->rom_readable = kind == 2;
+  apu->spc->pc = kind == 2 ? 0xFFC0 : 0x0200;
+  apu->spc->sp = 0xEF;
+  apu_cpuWrite(apu, 0xFA, uint8_t(rnd.next()));
+  apu_cpuWrite(apu, 0xFB, uint8_t(rnd.next()));
+  apu_cpuWrite(apu, 0xFC, uint8_t(rnd.next()));
+  apu_cpuWrite(apu, 0xF1, uint8_t(rnd.next() & 7));
+}
+
+void scene_fold(Apu* apu, SceneFold& fold) {
+  fold.add(apu->ram, sizeof apu->ram);
+  fold.add(apu->dsp->regs, sizeof apu->dsp->regs);
+  const Spc* s = apu->spc;
+  const uint8_t cpu[] = {s->a, s->x, s->y, s->sp, uint8_t(s->pc), uint8_t(s->pc >> 8), s->c, s->z, s->v, s->n, s->h, s->p, s->stopped};
+  fold.add(cpu, sizeof cpu);
+  fold.add(apu->out_ports, 4);
+  fold.add(&apu->apu_clock, 8);
+  for (const ApuTimer& t : apu->timers) {
+    const uint8_t timer[] = {t.divider, t.counter, t.target, t.output, t.enabled};
+    fold.add(timer, sizeof timer);
+  }
+  while (dsp_available(apu->dsp)) {
+    int16_t frame[2];
+    dsp_peek(apu->dsp, 0, &frame[0], &frame[1]);
+    fold.add(frame, sizeof frame);
+    dsp_advance(apu->dsp, 1);
+  }
+  for (const DspVoice& v : apu->dsp->voices) {
+    fold.add(&v.gain, 2);
+    fold.add(&v.env_state, 1);
+    fold.add(&v.pitch_counter, 2);
+    fold.add(&v.rate_counter, 2);
+    fold.add(v.decode_buf, sizeof v.decode_buf);
+  }
+}
+
+uint64_t scene_value(Apu* apu, int scenario) {
+  SceneRandom rnd{0x9E3779B97F4A7C15ull * uint64_t(scenario + 1)};
+  SceneFold fold;
+  scene_setup(apu, rnd, scenario % 3);
+  uint64_t guest = 1000;
+  apu_pair_with_guest(apu, guest);
+  for (int frame = 0; frame < 12; frame++) {
+    const int writes = int(rnd.next() % 20);
+    uint64_t at = guest;
+    for (int w = 0; w < writes; w++) {
+      at += rnd.next() % 2000;
+      apu_schedulePortWrite(apu, uint8_t(rnd.next() & 3), uint8_t(rnd.next()), at);
+    }
+    guest += kApuStepsPerFrame;
+    if (frame % 4 == 3) {  // a stretch of single steps
+      for (int k = 0; k < 200; k++) apu_cycle(apu);
+      guest += 200;
+    }
+    apu_runToGuestCycle(apu, guest, 1u << 30);
+    apu_run_steps(apu, rnd.next() % 3000);
+    guest = apu->apu_clock - apu->anchor_apu + apu->anchor_guest;
+    scene_fold(apu, fold);
+  }
+  return fold.value;
+}
+
+// Random sound programs (a driver writing random S-DSP registers, reset
+// and keys among them, random code, code from the boot ROM's address) with
+// random voices, echo and port traffic, stepped one at a time and in
+// batches: each scene folded into one value, pinned when the unit made
+// every sample one voice at a time and fetched every byte through the bus.
+TEST(ApuRunSteps, RandomScenesSoundAsTheyAlwaysHave) {
+  const uint64_t expected[] = {
+      0x1522c188b0308bb1ull, 0xb0414fdeb7b2710eull, 0x5b3ec1da2a2acffeull,
+      0x6e26c2cbd3161aafull, 0x3eafff9ab4072f0aull, 0x40330433fdf4522dull,
+      0x5b57eb8f988d5c1eull, 0xf8572d25ad296758ull, 0x31f39d7d68973620ull,
+      0xea4dd12aaeb8cb30ull, 0x1f21ab97893eeabeull, 0x92a01af95af158ffull,
+      0x08e8a5ddd480edd4ull, 0x2d33a87a8de39f5eull, 0xdf605f3649897501ull,
+      0x2c920f7f8679382bull, 0x40d536b92be9150dull, 0xe0aca6bba35da6d1ull,
+      0xb4339184a9749bf8ull, 0xabf15d08ae8ab6c1ull, 0xd8b9eadb80ec9ac5ull,
+      0x670b7e5766e5c7baull, 0x0d8dc9dde2e51707ull, 0x1d4502aacf1f0c46ull,
+  };
+  Apu* apu = apu_init();
+  ASSERT_NE(apu, nullptr);
+  for (int scenario = 0; scenario < int(std::size(expected)); scenario++)
+    EXPECT_EQ(scene_value(apu, scenario), expected[scenario]) << "scene " << scenario;
+  apu_free(apu);
 }
 
 }  // namespace

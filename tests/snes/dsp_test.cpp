@@ -164,8 +164,6 @@ TEST_F(DspTest, GaussianInterpolationMatchesTheTermByTermSum) {
 TEST_F(DspTest, VoiceMixesClampAfterEveryVoice) {
   const int8_t vol_l[3] = {127, 127, -128}, vol_r[3] = {-128, -100, 90};
   for (int v = 0; v < 3; v++) {
-    DspVoice& vc = dsp->voices[v];
-    for (int16_t& b : vc.decode_buf) b = int16_t(16000 - v * 700);  // pitch 0: the block stays
     const uint8_t base = uint8_t(v << 4);
     w(base | 0x00, uint8_t(vol_l[v]));
     w(base | 0x01, uint8_t(vol_r[v]));
@@ -178,24 +176,32 @@ TEST_F(DspTest, VoiceMixesClampAfterEveryVoice) {
   w(0x7D, 0x00);
   w(0x4D, 0x05);  // echo from voices 0 and 2
   w(0x6C, 0x00);  // echo writes on
-  samples(1);
   auto clamp = [](int x) { return x < -32768 ? -32768 : x > 32767 ? 32767 : x; };
-  int dry[2] = {0, 0}, echo[2] = {0, 0}, unclamped = 0;
-  for (int v = 0; v < 3; v++) {
-    const int o = dsp->voices[v].sample_out;
-    ASSERT_GT(o, 14000);
-    for (int side = 0; side < 2; side++) {
-      const int term = ((side ? vol_r[v] : vol_l[v]) * o) >> 6;
-      dry[side] = clamp(dry[side] + term);
-      if (v != 1) echo[side] = clamp(echo[side] + term);
+  // Outputs near the top and near the bottom of their 15 bits (as far as
+  // the interpolation's 16-bit wrap lets a block go): with the volume -128
+  // the negative ones make about the largest term there is.
+  for (const int sign : {1, -1}) {
+    SCOPED_TRACE(sign);
+    for (int v = 0; v < 3; v++)  // pitch 0: the block stays
+      for (int16_t& b : dsp->voices[v].decode_buf) b = int16_t(sign > 0 ? 16000 - v * 700 : -16368 + v * 700);
+    samples(1);
+    int dry[2] = {0, 0}, echo[2] = {0, 0}, unclamped = 0;
+    for (int v = 0; v < 3; v++) {
+      const int o = dsp->voices[v].sample_out;
+      ASSERT_GT(sign * o, 14000);
+      for (int side = 0; side < 2; side++) {
+        const int term = ((side ? vol_r[v] : vol_l[v]) * o) >> 6;
+        dry[side] = clamp(dry[side] + term);
+        if (v != 1) echo[side] = clamp(echo[side] + term);
+      }
+      unclamped += (vol_l[v] * o) >> 6;
     }
-    unclamped += (vol_l[v] * o) >> 6;
+    ASSERT_NE(dry[0], unclamped);  // the clamp took part
+    EXPECT_EQ(last().left, clamp((127 * dry[0]) >> 7));
+    EXPECT_EQ(last().right, clamp((127 * dry[1]) >> 7));
+    EXPECT_EQ(int16_t(ram[0x2000] | ram[0x2001] << 8), echo[0] & ~1);
+    EXPECT_EQ(int16_t(ram[0x2002] | ram[0x2003] << 8), echo[1] & ~1);
   }
-  ASSERT_NE(dry[0], unclamped);  // the clamp took part
-  EXPECT_EQ(last().left, clamp((127 * dry[0]) >> 7));
-  EXPECT_EQ(last().right, clamp((127 * dry[1]) >> 7));
-  EXPECT_EQ(int16_t(ram[0x2000] | ram[0x2001] << 8), echo[0] & ~1);
-  EXPECT_EQ(int16_t(ram[0x2002] | ram[0x2003] << 8), echo[1] & ~1);
 }
 
 TEST_F(DspTest, KeyOnPlaysFromTheDirectoryAfterTheCounterWraps) {
