@@ -233,7 +233,19 @@ struct GuestOps {
   KIT_OP uint16_t program_pointer_x(uint16_t abs) {
     return rd16(Ea{uint32_t(s->PB) << 16 | uint16_t(abs + s->X), true, uint8_t(abs >> 8)});
   }
+  // A long pointer in low work RAM (where the direct page normally lies)
+  // is read in one step: its three bytes' time, the open bus the bank byte,
+  // as three reads there leave them.
   KIT_OP uint32_t pointer24(uint16_t bank0_offset, uint8_t bus) {
+    if (__builtin_expect(bank0_offset < 0x1FFE && !(g_bus_flags & kBusNativeSlowRead), 1)) {
+      KIT_ACCESS_PLAIN(pulls(s, uint16_t(bank0_offset - 1), 3));
+      const uint8_t* p = s->ram + bank0_offset;
+      const uint32_t v = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+      s->master_cycles += 24;
+      s->open_bus = p[2];
+      KIT_ACCESS_SAME("pointer read", 0, bank0_offset, v);
+      return v;
+    }
     const uint32_t lo = cpu_read8_paced(s, 0, bank0_offset, bus);
     const uint32_t hi = cpu_read8_paced(s, 0, uint16_t(bank0_offset + 1));
     const uint32_t bank = cpu_read8_paced(s, 0, uint16_t(bank0_offset + 2));
