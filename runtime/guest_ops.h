@@ -233,7 +233,19 @@ struct GuestOps {
   KIT_OP uint16_t program_pointer_x(uint16_t abs) {
     return rd16(Ea{uint32_t(s->PB) << 16 | uint16_t(abs + s->X), true, uint8_t(abs >> 8)});
   }
+  // A long pointer in low work RAM (where the direct page normally lies)
+  // is read in one step: its three bytes' time, the open bus the bank byte,
+  // as three reads there leave them.
   KIT_OP uint32_t pointer24(uint16_t bank0_offset, uint8_t bus) {
+    if (__builtin_expect(bank0_offset < 0x1FFE && !(g_hot_path.bus_flags & kBusNativeSlowRead), 1)) {
+      KIT_ACCESS_PLAIN(pulls(s, uint16_t(bank0_offset - 1), 3));
+      const uint8_t* p = s->ram + bank0_offset;
+      const uint32_t v = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+      s->master_cycles += 24;
+      s->open_bus = p[2];
+      KIT_ACCESS_SAME("pointer read", 0, bank0_offset, v);
+      return v;
+    }
     const uint32_t lo = cpu_read8_paced(s, 0, bank0_offset, bus);
     const uint32_t hi = cpu_read8_paced(s, 0, uint16_t(bank0_offset + 1));
     const uint32_t bank = cpu_read8_paced(s, 0, uint16_t(bank0_offset + 2));
@@ -246,17 +258,20 @@ struct GuestOps {
   KIT_OP void wr8(Ea e, uint8_t v) { cpu_write8_paced(s, uint8_t(e.a >> 16), uint16_t(e.a), v); }
   // A word at $FFFF takes its second byte from $0000 of the same bank
   // (direct page, stack) or of the next bank (everything else).
+  // What stays out of line here runs on a copy of the operations, so the
+  // routine's own object never has its address taken (routine_kit.h,
+  // Routine::copy).
   KIT_OP uint16_t rd16(Ea e) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
     if (__builtin_expect(offset != 0xFFFF, 1)) return cpu_read16_paced(s, bank, offset, e.bus);
-    return rd16_wrapped(e);
+    return GuestOps(s).rd16_wrapped(e);
   }
   KIT_OP void wr16(Ea e, uint16_t v) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
     if (__builtin_expect(offset != 0xFFFF, 1)) return cpu_write16_paced(s, bank, offset, v);
-    wr16_wrapped(e, v);
+    GuestOps(s).wr16_wrapped(e, v);
   }
   [[gnu::noinline]] uint16_t rd16_wrapped(Ea e) {
     const uint8_t bank = uint8_t(e.a >> 16);
@@ -410,7 +425,7 @@ struct GuestOps {
 
   // Decimal mode stays out of line: the game's code never runs it in a loop.
   template <int M = 0, unsigned F = kFlagsAll> KIT_OP void adc_value(uint16_t value) {
-    if (__builtin_expect(s->flag_d, 0)) return adc_decimal(value, m8<M>());
+    if (__builtin_expect(s->flag_d, 0)) return GuestOps(s).adc_decimal(value, m8<M>());
     const int c = s->flag_c ? 1 : 0;
     if (m8<M>()) {
       const int a = s->A & 0xFF, v = value & 0xFF;
@@ -429,7 +444,7 @@ struct GuestOps {
     }
   }
   template <int M = 0, unsigned F = kFlagsAll> KIT_OP void sbc_value(uint16_t value) {
-    if (__builtin_expect(s->flag_d, 0)) return sbc_decimal(value, m8<M>());
+    if (__builtin_expect(s->flag_d, 0)) return GuestOps(s).sbc_decimal(value, m8<M>());
     const int c = s->flag_c ? 1 : 0;
     if (m8<M>()) {
       const int a = s->A & 0xFF, w = ~value & 0xFF;

@@ -403,13 +403,15 @@ uint8_t read_hvbjoy_at_block_start(CpuState* s, uint8_t bank, uint16_t offset) {
 class RomPages {
  public:
   const uint8_t* byte(uint8_t bank, uint16_t offset) {
-    if (__builtin_expect(g_recomp_bus.cart != cart_ || *g_recomp_bus.mapping_generation != generation_, 0)) start_over();
+    RecompRomPages& r = g_recomp_rom_pages;
+    if (__builtin_expect(g_recomp_bus.cart != r.cart || *g_recomp_bus.mapping_generation != r.generation, 0))
+      start_over();
     const uint32_t page = uint32_t(bank) << 4 | offset >> 12;
-    const uint8_t* p = page_[page];
+    const uint8_t* p = r.page[page];
     if (__builtin_expect(!p, 0)) {
       if (!plain_rom(bank, offset) || learnt_[page]) return nullptr;
       learnt_[page] = true;
-      p = page_[page] = learn(bank, offset);
+      p = r.page[page] = learn(bank, offset);
       if (!p) return nullptr;
     }
     return p + (offset & 0xFFF);
@@ -431,30 +433,26 @@ class RomPages {
     return base;
   }
   void start_over() {
-    cart_ = g_recomp_bus.cart;
-    generation_ = *g_recomp_bus.mapping_generation;
-    std::memset(page_, 0, sizeof page_);
+    RecompRomPages& r = g_recomp_rom_pages;
+    r.cart = g_recomp_bus.cart;
+    r.generation = *g_recomp_bus.mapping_generation;
+    std::memset(r.page, 0, sizeof r.page);
     std::memset(learnt_, 0, sizeof learnt_);
   }
-  const void* cart_ = nullptr;
-  uint32_t generation_ = 0;
-  const uint8_t* page_[1u << 12] = {};
   bool learnt_[1u << 12] = {};
 };
 RomPages s_rom_pages;
+}  // namespace
+
+RecompRomPages g_recomp_rom_pages;
+
+namespace {
 }  // namespace
 
 const uint8_t* cpu_rom_page_byte(uint8_t bank, uint16_t offset) { return s_rom_pages.byte(bank, offset); }
 
 namespace {
 }  // namespace
-
-#ifdef KIT_CHECK_ACCESSES
-namespace kit_access_check {
-// The cartridge's way of a ROM read that the page table answers.
-Plain rom_read(CpuState* s, uint8_t bank, uint16_t offset, int n);
-}  // namespace kit_access_check
-#endif
 
 uint8_t cpu_read8_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
   diag_check();

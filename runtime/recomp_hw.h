@@ -10,8 +10,10 @@
 // an interpreted instruction would read it.
 //
 // Work-RAM accesses are the hottest path of the whole program: they are
-// inline here and take two comparisons and one flag test. Everything else
-// (registers, cartridge, save RAM, ROM, the write logs) is out of line.
+// inline here and take two comparisons and one flag test. ROM reads from a
+// page learnt already are inline too; everything else (registers,
+// cartridge, save RAM, the write logs, learning the ROM pages) is out of
+// line.
 //
 // The bus reaches the machine through a narrow seam: the register layer's
 // functions declared below (ReadRegOpenBus, WriteReg, ReadRegWord,
@@ -180,7 +182,26 @@ uint16_t cpu_read16_paced_full(CpuState* state, uint8_t bank, uint16_t offset);
 void cpu_write8_paced_full(CpuState* state, uint8_t bank, uint16_t offset, uint8_t value);
 void cpu_write16_paced_full(CpuState* state, uint8_t bank, uint16_t offset, uint16_t value);
 
+// The paced reads' ROM pages (LoROM and HiROM boards, $8000-$FFFF outside
+// banks $7E/$7F): the host address of each 4 KiB page the cartridge maps
+// to one run of ROM bytes, null while not learnt (or not such a page), for
+// the cartridge and mapping generation named here. The full path learns
+// them; the in-line reads below only look them up.
+struct RecompRomPages {
+  const void* cart;
+  uint32_t generation;
+  const uint8_t* page[1u << 12];
+};
+extern RecompRomPages g_recomp_rom_pages;
+
 namespace recomp_bus_detail {
+// The ROM byte of a page learnt for the cartridge as it stands, or null.
+[[gnu::always_inline]] inline const uint8_t* rom_page(uint8_t bank, uint16_t offset) {
+  const RecompRomPages& r = g_recomp_rom_pages;
+  const uint8_t* p = r.page[uint32_t(bank) << 4 | offset >> 12];
+  if (!p || r.cart != g_recomp_bus.cart || r.generation != *g_recomp_bus.mapping_generation) return nullptr;
+  return p + (offset & 0xFFF);
+}
 // Work-RAM index of a byte access, or -1 when the address is not work RAM.
 [[gnu::always_inline]] inline int32_t wram8(uint8_t bank, uint16_t offset) {
   if ((bank & 0xFE) == 0x7E) return int32_t((bank & 1) << 16 | offset);
@@ -239,10 +260,9 @@ inline void cpu_write16(CpuState* s, uint8_t bank, uint16_t offset, uint16_t val
 
 // A build with KIT_CHECK_ACCESSES defined (CMake: CYCLOVANE_CHECK_ACCESSES)
 // makes every access that takes a short way - the work-RAM paths below, the
-// ROM pages of the full path, the kit's call and return slots, a block
-// move's runs - the plain paced way as
-// well, from the state as it stood, then puts the state back and takes the
-// short way: both must leave the same value, memory, master clock and open
+// ROM pages, long pointers read in one step, the kit's call and return
+// slots, a block move's runs - the plain paced way as well, from the state
+// as it stood, then puts the state back and takes the short way: both must leave the same value, memory, master clock and open
 // bus, and the first that differs stops the program naming the access and
 // the routine. The bus address is not compared: the short ways leave it
 // alone where nothing reads it (see kBusNoteAddr).
@@ -259,6 +279,8 @@ Plain read8(CpuState* s, uint8_t bank, uint16_t offset, int bus);  // bus -1: no
 Plain read16(CpuState* s, uint8_t bank, uint16_t offset, int bus);
 Plain write8(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value);
 Plain write16(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value);
+// A read that a ROM page answers, the cartridge's way (n bytes).
+Plain rom_read(CpuState* s, uint8_t bank, uint16_t offset, int n);
 // The value found after the short way: memory at bank:offset (n bytes,
 // little-endian), read without the bus.
 uint32_t peek(const CpuState* s, uint8_t bank, uint16_t offset, int n);
@@ -283,13 +305,42 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 #define KIT_ACCESS_SAME(what, bank, offset, value) (void)0
 #endif
 
+// A read outside work RAM: a ROM page learnt for the cartridge as it
+// stands answers it in line (the region's time, the bus address noted, the
+// open bus the last byte), as the full path would; everything else takes
+// the full path.
+[[gnu::always_inline]] inline uint8_t cpu_read8_paced_other(CpuState* s, uint8_t bank, uint16_t offset) {
+  if (!(g_hot_path.bus_flags & kBusNativeSlowRead))
+    if (const uint8_t* p = recomp_bus_detail::rom_page(bank, offset)) {
+      KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 1));
+      s->master_cycles += (bank & 0x80) && g_memsel ? 6 : 8;  // ROM: $8000-$FFFF
+      recomp_bus_detail::note(bank, offset);
+      const uint8_t v = s->open_bus = *p;
+      KIT_ACCESS_SAME("ROM read8", bank, offset, v);
+      return v;
+    }
+  return cpu_read8_paced_full(s, bank, offset);
+}
+[[gnu::always_inline]] inline uint16_t cpu_read16_paced_other(CpuState* s, uint8_t bank, uint16_t offset) {
+  if (!(g_hot_path.bus_flags & kBusNativeSlowRead) && (offset & 0xFFF) != 0xFFF)
+    if (const uint8_t* p = recomp_bus_detail::rom_page(bank, offset)) {
+      KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 2));
+      s->master_cycles += (bank & 0x80) && g_memsel ? 12 : 16;
+      recomp_bus_detail::note(bank, offset);
+      const uint8_t hi = s->open_bus = p[1];
+      const uint16_t v = uint16_t(p[0] | hi << 8);
+      KIT_ACCESS_SAME("ROM read16", bank, offset, v);
+      return v;
+    }
+  return cpu_read16_paced_full(s, bank, offset);
+}
+
 // Work RAM always takes 8 master clocks per byte. The paced forms are
 // native code's: their work-RAM paths note the bus address only where
 // something reads it (kBusNoteAddr sends them the full way).
 [[gnu::always_inline]] inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset) {
   int32_t i = recomp_bus_detail::wram8(bank, offset);
-  if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusNativeSlowRead), 0))
-    return cpu_read8_paced_full(s, bank, offset);
+  if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusNativeSlowRead), 0)) return cpu_read8_paced_other(s, bank, offset);
   KIT_ACCESS_PLAIN(read8(s, bank, offset, -1));
   s->master_cycles += 8;
   const uint8_t v = s->open_bus = s->ram[i];
@@ -299,8 +350,7 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 
 [[gnu::always_inline]] inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset) {
   int32_t i = recomp_bus_detail::wram16(bank, offset);
-  if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusNativeSlowRead), 0))
-    return cpu_read16_paced_full(s, bank, offset);
+  if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusNativeSlowRead), 0)) return cpu_read16_paced_other(s, bank, offset);
   KIT_ACCESS_PLAIN(read16(s, bank, offset, -1));
   s->master_cycles += 16;
   const uint8_t hi = s->ram[i + 1];
@@ -314,7 +364,7 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
   int32_t i = recomp_bus_detail::wram8(bank, offset);
   if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusNativeSlowRead), 0)) {
     s->open_bus = bus;
-    return cpu_read8_paced_full(s, bank, offset);
+    return cpu_read8_paced_other(s, bank, offset);
   }
   KIT_ACCESS_PLAIN(read8(s, bank, offset, bus));
   s->master_cycles += 8;
@@ -327,7 +377,7 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
   int32_t i = recomp_bus_detail::wram16(bank, offset);
   if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusNativeSlowRead), 0)) {
     s->open_bus = bus;
-    return cpu_read16_paced_full(s, bank, offset);
+    return cpu_read16_paced_other(s, bank, offset);
   }
   KIT_ACCESS_PLAIN(read16(s, bank, offset, bus));
   s->master_cycles += 16;

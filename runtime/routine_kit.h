@@ -302,6 +302,13 @@ class Routine : public kit::GuestOps {
       g_cpu_entry_s[g_recomp_stack_top - 1] = entry_s;
   }
 
+  // The routine's own object never has its address taken: what runs out of
+  // line runs on a copy (copy().ret_pulled(...)), and everything a body
+  // calls on k is in line. So the compiler keeps k's fields and the record's
+  // pointer in registers instead of loading them again after every store of
+  // a byte (which may alias any object whose address got out).
+  [[gnu::always_inline]] Routine copy() const { return *this; }
+
   // -------- blocks
   // One compare against the next event (kit_next_event_due): outside it the
   // event step (refresh and watchdog, deadline poll); then the block's
@@ -310,7 +317,7 @@ class Routine : public kit::GuestOps {
   [[gnu::always_inline]] RoutineResult block(uint16_t addr, uint32_t cycles, uint32_t slow, uint32_t fast,
                                              uint32_t dp_ops = 0) {
     if (__builtin_expect(kit_next_event_due(s), 0))
-      if (RoutineResult r = block_event(addr)) return r;
+      if (RoutineResult r = copy().block_event(addr)) return r;
     s->block_start_master = s->master_cycles;
     s->cycles += cycles;
     s->master_cycles += g_memsel && s->PB >= 0x80 ? fast : slow;
@@ -340,11 +347,11 @@ class Routine : public kit::GuestOps {
   // row's name, and the deadline is polled at the target (a yield resumes
   // there). Entry S, return kind and expected return stay the body's.
   // Nonzero: the routine yields (its frame already popped).
-  RoutineResult hand_over(uint16_t target, const char* name) {
+  [[gnu::always_inline]] RoutineResult hand_over(uint16_t target, const char* name) {
     g_last_recomp_func = name;
     if (g_recomp_stack_top > 0 && !g_hot_path.recomp_stack_overflow) g_recomp_stack[g_recomp_stack_top - 1] = name;
     cpu_dbg_funcname(name);
-    if (kit_deadline_reached(s)) return yield(target);
+    if (kit_deadline_reached(s)) return copy().yield(target);
     return 0;
   }
 
@@ -380,21 +387,25 @@ class Routine : public kit::GuestOps {
   // `known` with that address natively, else through the dispatch table
   // (natively where it has an entry, else the interpreter). `site` is the
   // address of the call's last instruction, for the runtime's records.
-  RoutineResult call_pushed(uint16_t site, uint16_t target, std::initializer_list<const RoutineVariants*> known = {});
+  [[gnu::always_inline]] RoutineResult call_pushed(uint16_t site, uint16_t target,
+                                                   std::initializer_list<const RoutineVariants*> known = {}) {
+    return copy().call_pushed_here(site, target, known);
+  }
+  RoutineResult call_pushed_here(uint16_t site, uint16_t target, std::initializer_list<const RoutineVariants*> known);
   // Leaves the routine with a result: pops its frame.
-  RoutineResult leave(RoutineResult r) {
+  [[gnu::always_inline]] RoutineResult leave(RoutineResult r) {
     RecompStackPop();
     return r;
   }
 
   // -------- back-outs (KitBackOut)
   // Whether this activation is the callee a caller waits for at `point`.
-  bool backs_into(const KitBackOut& point) const {
-    return point.depth >= 0 && !g_hot_path.recomp_stack_overflow && g_recomp_stack_top == point.depth + 1 &&
-           kind == 2 && entry_s == point.s && s->PB == point.pb;
+  [[gnu::always_inline]] bool backs_into(const KitBackOut& point) const {
+    return point.depth >= 0 && !g_hot_path.recomp_stack_overflow && g_recomp_stack_top == point.depth + 1 && kind == 2 &&
+           entry_s == point.s && s->PB == point.pb;
   }
   // Ends this activation for the caller to go on at the back-out label.
-  RoutineResult back_out(KitBackOut& point) {
+  [[gnu::always_inline]] RoutineResult back_out(KitBackOut& point) {
     point.taken = true;
     RecompStackPop();
     return 0;
@@ -402,7 +413,8 @@ class Routine : public kit::GuestOps {
   // An RTS that takes a return address pushed inside this activation (S
   // below its entry S) leading to PB:target: pops it, true; the body goes
   // on at target. Else nothing is taken and the return ladder runs.
-  bool return_inside(uint16_t target) {
+  [[gnu::always_inline]] bool return_inside(uint16_t target) { return copy().return_inside_here(target); }
+  bool return_inside_here(uint16_t target) {
     if (int16_t(uint16_t(s->S - entry_s)) >= 0) return false;
     const uint8_t lo = cpu_read8(s, 0, uint16_t(s->S + 1));
     const uint8_t hi = cpu_read8(s, 0, uint16_t(s->S + 2));
@@ -415,38 +427,43 @@ class Routine : public kit::GuestOps {
   // -------- tail jumps
   // A jump (JMP, BRA, a branch or falling through) into another routine's
   // code in the same bank.
-  RoutineResult jump(uint16_t site, const RoutineVariants& callee) {
+  [[gnu::always_inline]] RoutineResult jump(uint16_t site, const RoutineVariants& callee) {
     return jump(site, uint16_t(callee.addr24), callee);
   }
-  RoutineResult jump(uint16_t site, uint16_t target, const RoutineVariants& callee) {
-    return tail(uint32_t(s->PB) << 16 | site, uint32_t(s->PB) << 16 | target, callee, false);
+  [[gnu::always_inline]] RoutineResult jump(uint16_t site, uint16_t target, const RoutineVariants& callee) {
+    return copy().tail(uint32_t(s->PB) << 16 | site, uint32_t(s->PB) << 16 | target, callee, false);
   }
   // JML into another bank.
-  RoutineResult jml(uint16_t site, const RoutineVariants& callee) { return jml(site, callee.addr24, callee); }
-  RoutineResult jml(uint16_t site, uint32_t target24, const RoutineVariants& callee) {
-    return tail(uint32_t(s->PB) << 16 | site, target24 & 0xFFFFFF, callee, true);
+  [[gnu::always_inline]] RoutineResult jml(uint16_t site, const RoutineVariants& callee) {
+    return jml(site, callee.addr24, callee);
+  }
+  [[gnu::always_inline]] RoutineResult jml(uint16_t site, uint32_t target24, const RoutineVariants& callee) {
+    return copy().tail(uint32_t(s->PB) << 16 | site, target24 & 0xFFFFFF, callee, true);
   }
   // A jump to an address the guest computed (JMP (abs,X), JML [dp], an
   // address pushed and then RTS/RTL): the dispatch table's variant there for
   // the live m/x, else the interpreter continues there.
-  RoutineResult jump_table(uint16_t site, uint32_t target24);
+  [[gnu::always_inline]] RoutineResult jump_table(uint16_t site, uint32_t target24) {
+    return copy().jump_table_here(site, target24);
+  }
+  RoutineResult jump_table_here(uint16_t site, uint32_t target24);
   // An indirect jump whose target matches none of its known targets.
-  RoutineResult jump_interp(uint16_t site, uint32_t target24) {
+  [[gnu::always_inline]] RoutineResult jump_interp(uint16_t site, uint32_t target24) {
     RecompStackPop();
     return kit_tail_interp(s, target24 & 0xFFFFFF, uint32_t(s->PB) << 16 | site, entry_s, kind);
   }
   // A stretch of code left to the interpreter, entered at start24.
-  RoutineResult balanced(uint16_t site, uint32_t start24) {
+  [[gnu::always_inline]] RoutineResult balanced(uint16_t site, uint32_t start24) {
     RecompStackPop();
     return kit_balanced_interp(s, start24 & 0xFFFFFF, uint32_t(s->PB) << 16 | site, entry_s, kind);
   }
   // Bytes of this routine that the interpreter runs in place, from PB:start
   // until it reaches PB:stop (they charge their own time); the body goes on
   // at stop.
-  void interpret_until(uint16_t start, uint16_t stop);
+  [[gnu::always_inline]] void interpret_until(uint16_t start, uint16_t stop);
   // An interrupt handler left to the interpreter from PB:start until its
   // return from interrupt (the entry's frame is dropped).
-  RoutineResult interrupt_to_interpreter(uint32_t start24);
+  [[gnu::always_inline]] RoutineResult interrupt_to_interpreter(uint32_t start24);
 
   // -------- returns
   [[gnu::always_inline]] RoutineResult rts(uint16_t site) { return ret(site, 2); }
@@ -455,7 +472,8 @@ class Routine : public kit::GuestOps {
   // the bus, as the interpreter does: their time, bus address and open bus.
   // The frame driver resumes the interrupted guest at its own address, so
   // the pulled PC goes nowhere; PB takes the pulled bank.
-  RoutineResult rti() {
+  [[gnu::always_inline]] RoutineResult rti() { return copy().rti_here(); }
+  RoutineResult rti_here() {
     set_p(pull8());
     pull8();
     pull8();
@@ -512,8 +530,7 @@ class Routine : public kit::GuestOps {
   // the bus would (clocks, bus address, open bus).
   [[gnu::always_inline]] RoutineResult ret(uint16_t site, int n) {
     const uint16_t f = s->S;
-    if (__builtin_expect(kind == n && f == entry_s && !s->e && f + n < 0x2000 && !(g_hot_path.bus_flags & kBusSlowRead),
-                         1)) {
+    if (__builtin_expect(kind == n && f == entry_s && !s->e && f + n < 0x2000 && !(g_hot_path.bus_flags & kBusSlowRead), 1)) {
       const uint8_t* slot = s->ram + f;
       const uint32_t bank = n == 3 ? slot[3] : s->PB;
       if (__builtin_expect((bank << 16 | uint16_t((slot[2] << 8 | slot[1]) + 1)) == expect, 1)) {
@@ -527,7 +544,7 @@ class Routine : public kit::GuestOps {
         return 0;
       }
     }
-    return ret_pulled(site, n, f);
+    return copy().ret_pulled(site, n, f);
   }
   // The return address pulled through the bus.
   [[gnu::noinline]] RoutineResult ret_pulled(uint16_t site, int n, uint16_t f) {
@@ -548,7 +565,7 @@ class Routine : public kit::GuestOps {
 // computed addresses, stretches left to the interpreter, and the return
 // ladder's other cases (a rewritten return address, a return that pops
 // another frame, a return into the run that owns the native chain).
-inline RoutineResult Routine::call_pushed(uint16_t site, uint16_t target,
+inline RoutineResult Routine::call_pushed_here(uint16_t site, uint16_t target,
                                           std::initializer_list<const RoutineVariants*> known) {
   s->host_return_valid = 2;
   const uint32_t bank = uint32_t(s->PB) << 16;
@@ -560,20 +577,20 @@ inline RoutineResult Routine::call_pushed(uint16_t site, uint16_t target,
   return kit_call_table(s, bank | target, bank | site, 2);
 }
 
-inline RoutineResult Routine::jump_table(uint16_t site, uint32_t target24) {
+inline RoutineResult Routine::jump_table_here(uint16_t site, uint32_t target24) {
   const RecompFunc f = kit_table_variant(s, target24);
   if (!f) return jump_interp(site, target24);
   const RoutineVariants only{{f, f, f, f}};
   return jml(site, target24, only);
 }
 
-inline void Routine::interpret_until(uint16_t start, uint16_t stop) {
+[[gnu::always_inline]] inline void Routine::interpret_until(uint16_t start, uint16_t stop) {
   const uint32_t bank = uint32_t(s->PB) << 16;
   const uint32_t stop24 = bank | stop;
   interp_bridge_resume_task(s, bank | start, s->S, &stop24, 1);
 }
 
-inline RoutineResult Routine::interrupt_to_interpreter(uint32_t start24) {
+[[gnu::always_inline]] inline RoutineResult Routine::interrupt_to_interpreter(uint32_t start24) {
   RecompStackPop();
   return interp_tier_dispatch_interrupt(s, start24 & 0xFFFFFF);
 }
@@ -915,7 +932,7 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 // A row the ROM guard withdrew goes to the interpreter at its address.
 #define KIT_DEF_ONE_(name, addr, body, kind)                                                            \
   RoutineResult name##_Native(CpuState* s) {                                                            \
-    if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0, 0) && kit_row_withdrawn(addr))            \
+    if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0, 0) && kit_row_withdrawn(addr))                    \
       return kit_call_through_table(s, addr);                                                           \
     return KIT_ENTER_##kind(s, #name, uint16_t(addr), body);                                            \
   }                                                                                                     \

@@ -717,7 +717,11 @@ struct Emitter {
 
     width_flow(b, mine, live_width);
 
-    out << "RoutineResult " << b.name << "(Routine& k, [[maybe_unused]] uint16_t at) {\n";
+    // The body works on its own copy of the routine, whose address never
+    // gets out (routine_kit.h, Routine::copy): its fields and the record's
+    // pointer stay in registers however many bytes the body stores.
+    out << "RoutineResult " << b.name << "(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
+        << "  Routine k = kit_entry_;\n";
     // What follows is written apart: the flags some rows take (row_set) are
     // declared before it.
     std::ostringstream head;

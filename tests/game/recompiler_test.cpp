@@ -131,7 +131,9 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
 
   // The bodies, in the order the listing gives them.
   const char* const kInOrder[] = {
-      "RoutineResult Demo_First(Routine& k, [[maybe_unused]] uint16_t at) {",
+      // The body works on its own copy of the routine object.
+      "RoutineResult Demo_First(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
+      "Routine k = kit_entry_;",
       "KIT_RESUME(at, 0x8006);",
       "KIT_BLOCK(0x8000);",
       "k.ldy<8, 16>(imm(0x0003));",
@@ -154,7 +156,8 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       // Falling through into the next routine: a tail jump from the last
       // instruction's address.
       "return k.jump(0x8010, game_callee<0x008012>());",
-      "RoutineResult Demo_Second(Routine& k, [[maybe_unused]] uint16_t at) {",
+      "RoutineResult Demo_Second(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
+      "Routine k = kit_entry_;",
       "k.rep(0x20);",
       "KIT_JSL(0x8014, game_callee<0x81C000>());",
       "KIT_BLOCK(0x8018);",

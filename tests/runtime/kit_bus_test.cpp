@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/guest_ops.h"
 #include "tests/runtime/kit_fixture.h"
 
 namespace {
@@ -234,6 +235,45 @@ TEST_F(BusTest, APacedReadOfOpenBusFindsTheByteBeforeIt) {
   EXPECT_EQ(cpu_read8_paced(s, 0x00, 0x0100, 0x42), 0x77);
   EXPECT_EQ(cpu_read8_paced(s, 0x00, 0x8000, 0x42), 0xA9);
   EXPECT_EQ(s->open_bus, 0xA9);
+}
+
+// A long pointer ([dp], [dp],Y) is read in one step while its three bytes
+// lie in low work RAM: value, time, open bus and the bus address as three
+// paced reads leave them, at the end of low RAM, across into the registers,
+// wrapping in bank 0 and on the SA-1 board, whose coprocessor reads the bus
+// address every access notes.
+TEST_F(BusTest, LongPointersReadAsThreePacedBytes) {
+  for (const RecompBoard board : {kBoardLoRom, kBoardSa1}) {
+    connect(board);
+    cart_.rom[0x7FFE] = 0x31;  // $00:FFFE-$FFFF
+    cart_.rom[0x7FFF] = 0x32;
+    kit_doubles::set_rom(cart_.rom);
+    cpu_read8_paced(s, 0, 0);  // the bus's diagnostic switches looked up
+    for (const uint16_t at : {0x0080, 0x1FFD, 0x1FFE, 0x1FFF, 0xFFFE, 0xFFFF}) {
+      SCOPED_TRACE(testing::Message() << "board " << int(board) << ", pointer at $" << std::hex << at);
+      for (int i = 0; i < 3; i++) g_ram[uint16_t(at + i) & 0x1FFF] = uint8_t(0x41 + i);
+      g_ram[0] = 0x51;
+      s->master_cycles = 100;
+      s->open_bus = 0;
+      cart_.bus_addr = 0;
+      uint32_t expect = cpu_read8_paced(s, 0, at, 0x5E);
+      expect |= uint32_t(cpu_read8_paced(s, 0, uint16_t(at + 1))) << 8;
+      expect |= uint32_t(cpu_read8_paced(s, 0, uint16_t(at + 2))) << 16;
+      const uint64_t master = s->master_cycles;
+      const uint8_t open_bus = s->open_bus;
+      const uint32_t bus_addr = cart_.bus_addr;
+      s->master_cycles = 100;
+      s->open_bus = 0;
+      cart_.bus_addr = 0;
+      kit::GuestOps ops(s);
+      EXPECT_EQ(ops.pointer24(at, 0x5E), expect);
+      EXPECT_EQ(s->master_cycles, master);
+      EXPECT_EQ(s->open_bus, open_bus);
+      if (board == kBoardSa1) {  // elsewhere nothing reads it
+        EXPECT_EQ(cart_.bus_addr, bus_addr);
+      }
+    }
+  }
 }
 
 TEST_F(BusTest, LoRomOpenBusSaveRamAndRom) {
