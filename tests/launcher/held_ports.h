@@ -2,12 +2,42 @@
 // the holder. No datagram is ever sent.
 #pragma once
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
+
+// The ports from 7777 up, where the launcher hosts and joins from, are one
+// range for every test process on the machine (CTest runs them side by
+// side): a test that holds some of them to see the launcher find none free
+// takes this lock alone, and a test that needs one of them free shares it.
+// One lock a process: a shared one must be let go before the sole one.
+class GamePortsLock {
+ public:
+  enum Mode { kShared, kSole };
+  explicit GamePortsLock(Mode mode) {
+    const std::string path = (std::filesystem::temp_directory_path() / "cyclovane-test-ports-7777.lock").string();
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) return;  // no lock to be had: run unguarded, as before
+    while (flock(fd_, mode == kSole ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
+    }
+  }
+  ~GamePortsLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  GamePortsLock(const GamePortsLock&) = delete;
+  GamePortsLock& operator=(const GamePortsLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 // UDP sockets bound on 0.0.0.0, closed with the holder.
 class HeldPorts {

@@ -16,6 +16,7 @@
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_pages.h"
 #include "launcher/recomp_launcher_netplay.h"
+#include "tests/launcher/held_ports.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"
 #include "tests/launcher/ui_harness.h"
@@ -121,6 +122,8 @@ class NetplayBrowser : public ::testing::Test {
   BrowserFake fake_;
   RecompLauncherCNetplayCallbacks table_{};
   std::unique_ptr<LauncherModel> m_ = MakeModel();
+  // Joining binds a free port from 7778 up.
+  GamePortsLock ports_{GamePortsLock::kShared};
 };
 
 // Without the offer nothing is drawn or called; a table of `user` alone

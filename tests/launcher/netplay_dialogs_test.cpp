@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,8 @@ class NetplayDialogs : public ::testing::Test {
   DialogFake fake_;
   RecompLauncherCNetplayCallbacks table_{};
   std::unique_ptr<LauncherModel> m_ = MakeModel();
+  // Joining binds a free port from 7778 up.
+  std::optional<GamePortsLock> ports_{std::in_place, GamePortsLock::kShared};
 };
 
 TEST_F(NetplayDialogs, NetworkSettings) {
@@ -180,6 +183,8 @@ TEST_F(NetplayDialogs, JoinDirect) {
 
 // With every port from 7778 on held, nobody can join from here.
 TEST_F(NetplayDialogs, NoFreePortToJoinFrom) {
+  ports_.reset();
+  GamePortsLock sole(GamePortsLock::kSole);
   HeldPorts held;
   for (int port = 7778; port < 7810; ++port) held.Hold(port);  // held here or elsewhere: taken either way
   m_->join_direct_open = 1;

@@ -14,6 +14,7 @@
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_pages.h"
 #include "launcher/recomp_launcher_netplay.h"
+#include "tests/launcher/held_ports.h"
 #include "tests/launcher/model_fixture.h"
 
 namespace {
@@ -100,6 +101,8 @@ class NetplayOps : public ::testing::Test {
   Fake fake_;
   RecompLauncherCNetplayCallbacks table_{};
   std::unique_ptr<LauncherModel> m_ = MakeModel();
+  // Joining binds a free port from 7778 up.
+  GamePortsLock ports_{GamePortsLock::kShared};
 };
 
 // Without the offer or the table nothing is called; a table of `user` alone

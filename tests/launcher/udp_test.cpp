@@ -37,9 +37,9 @@ TEST(UdpProbe, FindFreePortStaysInRange) {
   }
 }
 
-// One test holds the ports around 7777, so that no other test process
-// probes them meanwhile.
+// Holds the ports around 7777, alone among the tests that probe them.
 TEST(UdpProbe, DefaultStartAndGuestBindAddress) {
+  GamePortsLock sole(GamePortsLock::kSole);
   HeldPorts held;
   held.Hold(7777);
   EXPECT_EQ(launcher_udp_find_free_port(0, 1), -1);
