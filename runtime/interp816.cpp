@@ -23,7 +23,14 @@
 #include "runtime/runtime_switches.h"
 #include "base/state_stream.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer the compiler is left to choose: forcing every
+// helper into the one dispatch switch makes an instrumented build of this
+// file take over half an hour instead of seconds.
+#define I816_INLINE inline
+#else
 #define I816_INLINE inline __attribute__((always_inline))
+#endif
 #define I816_UNLIKELY(x) __builtin_expect(!!(x), 0)
 
 using S = Interp816State;
