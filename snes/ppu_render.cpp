@@ -431,6 +431,12 @@ static inline void fill_line(uint16_t* buf, int M, uint16_t value) {
   std::fill(buf + i, buf + i1, value);
 }
 
+static inline bool any_overlay(const Ppu* ppu) {
+  for (const uint32_t* surface : ppu->overlay_surface)
+    if (surface) return true;
+  return false;
+}
+
 void ppu_runLine(Ppu* ppu, int line) {
   if (!ppu || line < 0 || line > 239) return;
   ppu_wlog_set_position(snes_frame_counter, line + 1);
@@ -446,16 +452,26 @@ void ppu_runLine(Ppu* ppu, int line) {
   if ((ppu->inidisp & 15) != ppu->brightness_cached) rebuild_level_tables(ppu, ppu->inidisp & 15);
 
   int M = std::min<int>(ppu->extra_max, kPpuMaxExtra);
-  fill_line(ppu->obj_line, M, kPpuBackdropEntry);
-  if (ppu->overlay_surface[4]) memset(ppu->obj_scratch, 0, sizeof(ppu->obj_scratch));
-
   bool blank = ppu->inidisp & 0x80;
-  ppu->line_has_obj = blank ? 0 : uint8_t(evaluate_sprites(ppu, line));
 
   // Output row line - 1, when a buffer wide enough for the line is bound.
   uint32_t* row = nullptr;
   if (ppu->pixels && ppu->pitch >= uint32_t(256 + 2 * M) * 4)
     row = ppu->pixels + size_t(line - 1) * (ppu->pitch / 4);
+
+  // A line with nowhere to go (no row, overlay surface, HD mode-7 surface,
+  // line enhancer or extra objects) is not drawn: its sprites are only
+  // counted, which sets the range and time flags as drawing the line would
+  // (obj_line and the screen lines, which only drawing reads, are left as
+  // they were).
+  if (!row && !ppu->m7hd_surface && !ppu->line_enhancer && !ppu->extra_objects && !any_overlay(ppu)) {
+    ppu->line_has_obj = blank ? 0 : uint8_t(evaluate_sprites(ppu, line, false));
+    return;
+  }
+
+  fill_line(ppu->obj_line, M, kPpuBackdropEntry);
+  if (ppu->overlay_surface[4]) memset(ppu->obj_scratch, 0, sizeof(ppu->obj_scratch));
+  ppu->line_has_obj = blank ? 0 : uint8_t(evaluate_sprites(ppu, line));
 
   if (!(ppu->render_flags & kPpuRenderLayered) || !PpuLayeredCanDrawLine(ppu)) {
     ppu_draw_whole_line_legacy(ppu, line);

@@ -118,7 +118,7 @@ static void near_rows(const uint16_t* oam, uint8_t y, int tallest, uint64_t near
 
 static inline bool in_range(int n, uint8_t first, uint8_t count) { return count && n >= first && n < first + count; }
 
-int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
+int ppu_render::evaluate_sprites(Ppu* ppu, int line, bool fetch) {
   uint8_t y = uint8_t(line - 1);
   bool no_limits = ppu->render_flags & kPpuRenderNoSpriteLimits;
   const int tile_limit = no_limits ? 0x7FFFFFFF : 34;  // sprite tiles a line fetches
@@ -250,6 +250,7 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line) {
           return false;
         }
         fetched = true;
+        if (!fetch) continue;
         int k = c ^ cflip;
         uint32_t addr = (row_addr + uint32_t((tile + (k >> 3)) & 0xF) * 16) & 0x7FFF;
         uint64_t pix = tile_row<4>(vram, addr, spread);

@@ -222,12 +222,15 @@ bool RomSession::load_image(const std::vector<uint8_t>& image, std::string* erro
   return true;
 }
 
-void RomSession::run_frame(uint32_t input) {
+void RomSession::run_frame(uint32_t input, bool picture) {
   if (!g_snes) return;  // no machine: nothing loaded, or the last load failed
   RtlRunFrame(input);
   frames_++;
   // A 256-column picture at a 1024-byte pitch; rows 0-223 from lines 1-224.
-  PpuBeginDrawing(g_ppu, pixels_.data(), uint32_t(kWidth * sizeof(uint32_t)), kPpuRenderLayered);
+  // Without a picture the frame's draw still runs (its HDMA, sprite flags
+  // and registers), its lines only drawn nowhere.
+  if (picture) PpuBeginDrawing(g_ppu, pixels_.data(), uint32_t(kWidth * sizeof(uint32_t)), kPpuRenderLayered);
+  else PpuBeginDrawing(g_ppu, nullptr, 0, kPpuRenderLayered);
   if (g_rtl_game_info && g_rtl_game_info->draw_ppu_frame) g_rtl_game_info->draw_ppu_frame();
 }
 

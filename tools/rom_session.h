@@ -87,12 +87,13 @@ class RomSession {
   bool load_image(const std::vector<uint8_t>& image, std::string* error);
 
   // Runs one frame with the given input word and draws its picture
-  // (nothing without a loaded machine).
-  void run_frame(uint32_t input);
+  // (nothing without a loaded machine). With `picture` false the machine
+  // runs the same and pixels() keeps the last picture drawn.
+  void run_frame(uint32_t input, bool picture = true);
   // Frames run since the load.
   uint32_t frames_run() const { return frames_; }
 
-  // The last picture: kWidth x kHeight packed 0x00RRGGBB pixels, row by row.
+  // The last picture drawn: kWidth x kHeight packed 0x00RRGGBB pixels, row by row.
   const uint32_t* pixels() const { return pixels_.data(); }
   // One frame of sound (kAudioFramesPerFrame stereo frames at kAudioRate)
   // appended to `out` as interleaved left/right samples. It comes through

@@ -195,9 +195,11 @@ int main(int argc, char** argv) {
   if (!o.wav.empty()) audio.reserve(size_t(o.frames) * 2 * RomSession::kAudioFramesPerFrame);
   const auto start = std::chrono::steady_clock::now();
   for (uint32_t frame = 1; frame <= o.frames; frame++) {
-    session.run_frame(script.buttons_at(frame));
+    // Only the pictures written are drawn.
+    const bool saved = o.every ? frame % o.every == 0 || frame == o.frames : !o.png.empty() && frame == o.frames;
+    session.run_frame(script.buttons_at(frame), saved);
     if (!o.wav.empty()) session.take_audio(audio);
-    if (o.every && (frame % o.every == 0 || frame == o.frames)) {
+    if (o.every && saved) {
       const std::string path = numbered(o.png, frame);
       if (int status = refuse_input_as_output(o, path); status >= 0) return status;
       if (!save_picture(session, path)) return 1;

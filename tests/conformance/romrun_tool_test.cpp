@@ -1,8 +1,9 @@
-// The ROM runner itself: its pad input script, and the romrun program run on
-// a small synthetic cartridge (picture, sound, every-Nth pictures, input)
-// and on files it must refuse.
+// The ROM runner itself: its pad input script, frames run without their
+// picture, and the romrun program run on a small synthetic cartridge
+// (picture, sound, every-Nth pictures, input) and on files it must refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "tests/support/asm816.h"
+#include "snes/ppu.h"
+#include "snes/snes.h"
 #include "tests/support/rom_fixture.h"
 #include "tools/media_files.h"
 #include "tools/rom_session.h"
@@ -115,6 +118,173 @@ std::vector<uint8_t> backdrop_rom() {
   const Asm816Program nmi = asm816_assemble("rti", 0x008100);
   nmi.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
   return rom.build();
+}
+
+// ---------------------------------------------------------------- frames drawn nowhere
+
+// A cartridge whose 128 sprites share the rows below line $30 and whose NMI
+// handler logs STAT77 at $7E:2000 on, then sets the next frame up by a
+// three-frame cycle: 16x16 sprites (range and time over), 8x8 sprites (range
+// over only), forced blank (neither). The flags come from the frames'
+// drawing, so the log shows whether a frame's sprites were counted.
+std::vector<uint8_t> sprite_flags_rom() {
+  RomBuilder rom(RomBuilder::LoROM, 256 * 1024);
+  rom.vector_reset(0x8000);
+  rom.vector_nmi(0x8100);
+  const Asm816Program code = asm816_assemble(R"(
+          sei
+          clc
+          xce
+          rep #$10
+          sep #$20
+          .i16
+          lda #$8F
+          sta $2100
+          lda #$01
+          sta $2105
+          lda #$11
+          sta $212C
+          stz $2102
+          stz $2103
+          stz $4300
+          lda #$04
+          sta $4301
+          ldx #$9000
+          stx $4302
+          stz $4304
+          ldx #$0220
+          stx $4305
+          lda #$01
+          sta $420B
+          lda #$80
+          sta $2115
+          stz $2116
+          stz $2117
+          lda #$09
+          sta $4300
+          lda #$18
+          sta $4301
+          ldx #$9300
+          stx $4302
+          ldx #$2000
+          stx $4305
+          lda #$01
+          sta $420B
+          stz $2121
+          lda #$02
+          sta $4300
+          lda #$22
+          sta $4301
+          ldx #$9400
+          stx $4302
+          ldx #$0200
+          stx $4305
+          lda #$01
+          sta $420B
+          ldx #$0000
+          stx $10
+          stz $12
+          lda #$60
+          sta $2101
+          lda #$0F
+          sta $2100
+          lda #$80
+          sta $4200
+  idle:   bra idle
+)",
+                                             0x008000);
+  EXPECT_TRUE(code.ok()) << code.error;
+  code.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
+  const Asm816Program nmi = asm816_assemble(R"(
+          .i16
+          lda $213E
+          ldx $10
+          sta $7E2000,x
+          inx
+          stx $10
+          lda $12
+          clc
+          adc #$01
+          cmp #$03
+          bne keep
+          lda #$00
+  keep:   sta $12
+          cmp #$00
+          beq big
+          cmp #$01
+          beq small
+          lda #$8F
+          sta $2100
+          rti
+  big:    lda #$60
+          sta $2101
+          lda #$0F
+          sta $2100
+          rti
+  small:  stz $2101
+          lda #$0F
+          sta $2100
+          rti
+)",
+                                            0x008100);
+  EXPECT_TRUE(nmi.ok()) << nmi.error;
+  nmi.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
+  for (int n = 0; n < 128; n++)  // X, Y, tile, attributes; the high table all 0
+    rom.put(0x009000 + uint32_t(n) * 4, {uint8_t(n * 2), 0x30, uint8_t(n), 0x30});
+  rom.put8(0x009300, 0xFF);  // every sprite pixel opaque
+  for (int i = 0; i < 512; i++) rom.put8(0x009400 + uint32_t(i), uint8_t(i * 7 + 3));
+  return rom.build();
+}
+
+// What a frame leaves: the STAT77 log, the PPU's memories, flags and clock.
+struct DrawnState {
+  std::vector<uint8_t> log;
+  std::vector<uint16_t> vram, cgram, oam;
+  int time_over, range_over, frame_odd;
+  uint64_t master_clock;
+  std::vector<uint32_t> pixels;
+};
+
+DrawnState run_sprite_flags(int frames, int picture_every) {
+  RomSession session;
+  std::string error;
+  EXPECT_TRUE(session.load_image(sprite_flags_rom(), &error)) << error;
+  for (int f = 1; f <= frames; f++) session.run_frame(0, f % picture_every == 0 || f == frames);
+  const Ppu* ppu = session.machine()->ppu;
+  DrawnState s;
+  for (int i = 0; i < frames; i++) s.log.push_back(session.peek(0x7E2000 + uint32_t(i)));
+  s.vram.assign(ppu->vram, ppu->vram + 0x8000);
+  s.cgram.assign(ppu->cgram, ppu->cgram + 256);
+  s.oam.assign(ppu->oam, ppu->oam + 256);
+  s.time_over = ppu->time_over;
+  s.range_over = ppu->range_over;
+  s.frame_odd = ppu->frame_odd;
+  s.master_clock = session.machine()->master_clock;
+  s.pixels.assign(session.pixels(), session.pixels() + RomSession::kWidth * RomSession::kHeight);
+  return s;
+}
+
+// romrun draws only the pictures it writes; a frame drawn nowhere must
+// leave the machine as a drawn one, the sprite flags the guest reads above
+// all.
+TEST(RomSessionPictures, FramesDrawnNowhereLeaveTheMachineAsDrawnFrames) {
+  constexpr int kFrames = 24;
+  const DrawnState drawn = run_sprite_flags(kFrames, 1);
+  // The log holds all three cycles' flags (bit 0 is the PPU's version).
+  for (uint8_t want : {uint8_t(0xC1), uint8_t(0x41), uint8_t(0x01)})
+    EXPECT_NE(std::find(drawn.log.begin() + 2, drawn.log.end(), want), drawn.log.end()) << std::hex << int(want);
+  for (int every : {2, 5, kFrames}) {
+    const DrawnState s = run_sprite_flags(kFrames, every);
+    EXPECT_EQ(s.log, drawn.log) << "a picture every " << every << " frames";
+    EXPECT_EQ(s.vram, drawn.vram) << every;
+    EXPECT_EQ(s.cgram, drawn.cgram) << every;
+    EXPECT_EQ(s.oam, drawn.oam) << every;
+    EXPECT_EQ(s.time_over, drawn.time_over) << every;
+    EXPECT_EQ(s.range_over, drawn.range_over) << every;
+    EXPECT_EQ(s.frame_odd, drawn.frame_odd) << every;
+    EXPECT_EQ(s.master_clock, drawn.master_clock) << every;
+    EXPECT_TRUE(s.pixels == drawn.pixels) << "the last picture, drawing every " << every << " frames";
+  }
 }
 
 class RomrunProgram : public ::testing::Test {
