@@ -136,23 +136,18 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line, bool fetch) {
   // Candidates in list order: the sprites whose rows could reach this line
   // at the larger size. A branch-free pass over OAM sets one bit per sprite
   // (no carried count, so the halves run as wide as the compiler can make
-  // them); the mask turned by `first` then lists them from the first sprite.
+  // them); the mask turned by `first` then lists them from the first sprite,
+  // a bit at a time until the list is full.
   uint64_t near_half[2];
   near_rows(ppu->oam, y, tallest, near_half);
   unsigned __int128 near = (unsigned __int128)near_half[1] << 64 | near_half[0];
   if (first) near = near >> first | near << (128 - first);
-  uint8_t cand[128];
-  int ncand = 0;
-  for (; near; near &= near - 1) {
-    uint64_t low = uint64_t(near);
-    int bit = low ? std::countr_zero(low) : 64 + std::countr_zero(uint64_t(near >> 64));
-    cand[ncand++] = uint8_t((first + bit) & 127);
-  }
 
   ListedSprite list[128];
   int count = 0;
-  for (int ci = 0; ci < ncand; ci++) {
-    int n = cand[ci];
+  for (; near; near &= near - 1) {
+    uint64_t low = uint64_t(near);
+    int n = ((low ? std::countr_zero(low) : 64 + std::countr_zero(uint64_t(near >> 64))) + first) & 127;
     uint16_t w0 = ppu->oam[n * 2];
     int sy = w0 >> 8;
     int s = sizes[sprite_size_bit(ppu, n)];
@@ -181,15 +176,38 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line, bool fetch) {
   }
 
   bool keys = ppu->extra_objects && ppu->extra_object_count;
-  if (keys) {
-    memset(ppu->extra_obj_color_line, 0, sizeof(ppu->extra_obj_color_line));
-    memset(ppu->extra_obj_key_line, 0xFF, sizeof(ppu->extra_obj_key_line));
-  }
   // Sprite overlay capture.
   const PpuOverlayRect& orc = ppu->overlay_rect[4];
   bool capture = ppu->overlay_surface[4] && ppu->overlay_pitch[4] && orc.x0 < orc.x1 && orc.y0 < orc.y1 &&
                  y >= orc.y0 && y < orc.y1;
 
+  if (!fetch && !keys && !capture) {
+    // Only counted: the tile columns the fetch below would visit (those that
+    // reach the drawn range), in any order, since nothing is drawn; past the
+    // line's limit the fetch stops at its first column over, which sets the
+    // time flag, and a line with a column fetched answers 1.
+    int columns = 0;
+    for (int li = 0; li < count; li++) {
+      const ListedSprite& ls = list[li];
+      int left_extra = ls.hud ? M : el, right_extra = ls.hud ? M : er;
+      if (!left_hints) {
+        int c0 = std::max(0, (-left_extra - ls.x) & ~7), c_end = std::min<int>(ls.s, 256 + right_extra - ls.x);
+        if (c_end > c0) columns += (c_end - c0 + 7) >> 3;
+      } else {
+        for (int c = 0; c < ls.s; c += 8) {
+          int xs = ls.x + c;
+          columns += !(xs <= -left_extra - 8 || xs > 255 + right_extra);
+        }
+      }
+    }
+    if (columns > tile_limit) ppu->time_over = 1;
+    return columns ? 1 : 0;
+  }
+
+  if (keys) {
+    memset(ppu->extra_obj_color_line, 0, sizeof(ppu->extra_obj_color_line));
+    memset(ppu->extra_obj_key_line, 0xFF, sizeof(ppu->extra_obj_key_line));
+  }
   int tiles = 0;
   bool fetched = false;
   uint16_t* obj = ppu->obj_line;

@@ -239,7 +239,9 @@ int CompareRandomScenes(int extra, uint32_t first_seed, uint32_t count, bool wri
 // through the per-column way with the same meaning. Both renderers read the
 // one sprite line the fetch leaves, so the scenes above cannot tell a fetch
 // fault; this compares the sprite line, the range and time flags and the
-// line's sprite answer directly. Flips, both sizes and every size pair,
+// line's sprite answer directly. Each way is also only counted, on a copy
+// with no picture bound (a line drawn nowhere), and must set the same
+// flags and give the same answer. Flips, both sizes and every size pair,
 // extra columns up to the widest, HUD ranges, priority rotation, sprite
 // interlace, with and without the line limits.
 TEST(SpriteFetch, PlainSpritesFetchAsThePerColumnWayDoes) {
@@ -247,8 +249,21 @@ TEST(SpriteFetch, PlainSpritesFetchAsThePerColumnWayDoes) {
     void operator()(Ppu* p) const { free(p); }
   };
   std::unique_ptr<Ppu, Free> plain(static_cast<Ppu*>(malloc(sizeof(Ppu))));
-  ASSERT_TRUE(plain);
+  std::unique_ptr<Ppu, Free> counted(static_cast<Ppu*>(malloc(sizeof(Ppu))));
+  std::unique_ptr<Ppu, Free> before(static_cast<Ppu*>(malloc(sizeof(Ppu))));
+  ASSERT_TRUE(plain && counted && before);
+  // The same flags and answer from a copy of `before` that draws nowhere.
+  auto counts_alike = [&](const Ppu* start, const Ppu* drawn, int line) {
+    memcpy(counted.get(), start, sizeof(Ppu));
+    counted->pixels = nullptr;
+    ppu_runLine(counted.get(), line);
+    return counted->time_over == drawn->time_over && counted->range_over == drawn->range_over &&
+           counted->line_has_obj == drawn->line_has_obj;
+  };
+  int miscounted = 0;
   RenderScene rs(0);
+  // A picture as wide as the widest line, so the fetches draw.
+  std::vector<uint32_t> picture(size_t(240) * (256 + 2 * kPpuMaxExtra));
   int mismatches = 0, lines_with_sprites = 0;
   for (uint32_t seed = 1; seed <= 600 && mismatches < 10; seed++) {
     Rng r(seed * 7919u);
@@ -285,17 +300,28 @@ TEST(SpriteFetch, PlainSpritesFetchAsThePerColumnWayDoes) {
       p->hud_oam_count2 = uint8_t(r.u(32));
       p->hud_obj_lines = uint8_t(r.u(120));
     }
-    p->render_flags = r.chance(30) ? kPpuRenderNoSpriteLimits : 0;
+    PpuBeginDrawing(p, picture.data(), uint32_t(256 + 2 * kPpuMaxExtra) * 4,
+                    r.chance(30) ? kPpuRenderNoSpriteLimits : 0);
     p->ws_left_hints.on = 0;
     ppu_runLine(p, 0);
     for (int k = 0; k < 6 && mismatches < 10; k++) {
       int line = 1 + int(r.u(130));
+      p->time_over = p->range_over = 0;  // each line's own flags
       memcpy(plain.get(), p, sizeof(Ppu));
       ppu_runLine(plain.get(), line);
+      if (!counts_alike(p, plain.get(), line) && miscounted++ < 10)
+        ADD_FAILURE() << "seed " << seed << " line " << line << ": counted without hints, time "
+                      << int(counted->time_over) << " range " << int(counted->range_over) << " drawn "
+                      << int(counted->line_has_obj);
       Ppu* hinted = p;
       hinted->ws_left_hints.on = 1;
       memset(hinted->ws_left_hints.mask, 0xFF, sizeof(hinted->ws_left_hints.mask));
+      memcpy(before.get(), hinted, sizeof(Ppu));
       ppu_runLine(hinted, line);
+      if (!counts_alike(before.get(), hinted, line) && miscounted++ < 10)
+        ADD_FAILURE() << "seed " << seed << " line " << line << ": counted with hints, time "
+                      << int(counted->time_over) << " range " << int(counted->range_over) << " drawn "
+                      << int(counted->line_has_obj);
       hinted->ws_left_hints.on = 0;
       lines_with_sprites += plain->line_has_obj;
       bool same = memcmp(plain->obj_line, hinted->obj_line, sizeof(plain->obj_line)) == 0 &&
@@ -313,6 +339,7 @@ TEST(SpriteFetch, PlainSpritesFetchAsThePerColumnWayDoes) {
     }
   }
   EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(miscounted, 0);
   EXPECT_GT(lines_with_sprites, 1000);  // the scenes do draw sprites
 }
 
