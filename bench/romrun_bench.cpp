@@ -1,6 +1,8 @@
 // romrun's speed: frames per second of a ROM with no native code (every
-// instruction interpreted), each frame drawn and its sound rendered, the way
-// the tool runs it. This is the speed of the emulation core alone. The ROMs
+// instruction interpreted), each frame drawn and its sound rendered (romrun
+// itself draws only the pictures it writes; the draw of a frame without a
+// picture runs too, drawing nowhere). This is the speed of the emulation
+// core alone. The ROMs
 // come from the shared test data: the heaviest of the sample ROMs (the
 // SPC700 sample: the S-CPU polls the APU ports while the SPC700 works
 // through its tests, which keeps both processors busy), and gilyon's
