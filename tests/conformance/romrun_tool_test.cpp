@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -81,14 +82,25 @@ TEST(PadScript, BadLinesAreRefusedWithTheirLineNumber) {
 
 // ---------------------------------------------------------------- the program
 
+// A 256 KiB LoROM cartridge: `main` from the reset vector at $8000, `nmi`
+// at $8100 as the NMI handler.
+RomBuilder program_rom(const char* main, const char* nmi) {
+  RomBuilder rom(RomBuilder::LoROM, 256 * 1024);
+  rom.vector_reset(0x8000);
+  rom.vector_nmi(0x8100);
+  for (const auto& [text, at] : {std::pair{main, 0x008000u}, std::pair{nmi, 0x008100u}}) {
+    const Asm816Program code = asm816_assemble(text, at);
+    EXPECT_TRUE(code.ok()) << code.error;
+    code.write([&](uint32_t address, uint8_t v) { rom.put8(address, v); });
+  }
+  return rom;
+}
+
 // A cartridge that shows one backdrop colour: red, or green while player
 // 1's A button is down (read from the auto-read joypad register), and
 // keeps NMI on so frames pass as in a game.
 std::vector<uint8_t> backdrop_rom() {
-  RomBuilder rom(RomBuilder::LoROM, 256 * 1024);
-  rom.vector_reset(0x8000);
-  rom.vector_nmi(0x8100);
-  const Asm816Program code = asm816_assemble(R"(
+  return program_rom(R"(
           sei
           clc
           xce
@@ -112,12 +124,8 @@ std::vector<uint8_t> backdrop_rom() {
           sta $2122
           bra loop
 )",
-                                             0x008000);
-  EXPECT_TRUE(code.ok()) << code.error;
-  code.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
-  const Asm816Program nmi = asm816_assemble("rti", 0x008100);
-  nmi.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
-  return rom.build();
+                     "rti")
+      .build();
 }
 
 // ---------------------------------------------------------------- frames drawn nowhere
@@ -128,10 +136,7 @@ std::vector<uint8_t> backdrop_rom() {
 // over only), forced blank (neither). The flags come from the frames'
 // drawing, so the log shows whether a frame's sprites were counted.
 std::vector<uint8_t> sprite_flags_rom() {
-  RomBuilder rom(RomBuilder::LoROM, 256 * 1024);
-  rom.vector_reset(0x8000);
-  rom.vector_nmi(0x8100);
-  const Asm816Program code = asm816_assemble(R"(
+  RomBuilder rom = program_rom(R"(
           sei
           clc
           xce
@@ -192,10 +197,7 @@ std::vector<uint8_t> sprite_flags_rom() {
           sta $4200
   idle:   bra idle
 )",
-                                             0x008000);
-  EXPECT_TRUE(code.ok()) << code.error;
-  code.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
-  const Asm816Program nmi = asm816_assemble(R"(
+                               R"(
           .i16
           lda $213E
           ldx $10
@@ -225,10 +227,7 @@ std::vector<uint8_t> sprite_flags_rom() {
           lda #$0F
           sta $2100
           rti
-)",
-                                            0x008100);
-  EXPECT_TRUE(nmi.ok()) << nmi.error;
-  nmi.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
+)");
   for (int n = 0; n < 128; n++)  // X, Y, tile, attributes; the high table all 0
     rom.put(0x009000 + uint32_t(n) * 4, {uint8_t(n * 2), 0x30, uint8_t(n), 0x30});
   rom.put8(0x009300, 0xFF);  // every sprite pixel opaque
