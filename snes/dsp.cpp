@@ -102,6 +102,7 @@ void dsp_reset(Dsp* dsp) {
   memset(dsp->regs, 0, sizeof(dsp->regs));
   dsp->regs[0x7C] = 0xFF;
   memset(dsp->voices, 0, sizeof(dsp->voices));
+  dsp->keys_waiting = 0;
   dsp->dir_page = 0;
   dsp->even_cycle = 0;
   dsp->mute = 1;
@@ -153,6 +154,12 @@ void refresh_fir(Dsp* dsp) {
     for (int k = 0; k < 8; k++) dsp->fir_turned[f][(f + 1 + k) & 7] = dsp->fir_coeff[k];
 }
 
+void refresh_keys(Dsp* dsp) {
+  uint8_t waiting = 0;
+  for (const DspVoice& vc : dsp->voices) waiting |= vc.key_on | vc.key_off;
+  dsp->keys_waiting = waiting;
+}
+
 void refresh_voice(DspVoice& vc) {
   refresh_envelope(vc);
   refresh_mix(vc);
@@ -195,8 +202,14 @@ void dsp_write(Dsp* dsp, uint8_t addr, uint8_t value) {
         case 0x1C: dsp->master_vol_r = int8_t(value); break;
         case 0x2C: dsp->echo_vol_l = int8_t(value); break;
         case 0x3C: dsp->echo_vol_r = int8_t(value); break;
-        case 0x4C: for (int v = 0; v < 8; v++) dsp->voices[v].key_on = (value >> v) & 1; break;
-        case 0x5C: for (int v = 0; v < 8; v++) dsp->voices[v].key_off = (value >> v) & 1; break;
+        case 0x4C:
+          for (int v = 0; v < 8; v++) dsp->voices[v].key_on = (value >> v) & 1;
+          refresh_keys(dsp);
+          break;
+        case 0x5C:
+          for (int v = 0; v < 8; v++) dsp->voices[v].key_off = (value >> v) & 1;
+          refresh_keys(dsp);
+          break;
         case 0x6C:
           dsp->mute = (value >> 6) & 1;
           dsp->reset = value >> 7;
@@ -517,6 +530,21 @@ inline void fir_sums(const int16_t* hl, const int16_t* hr, const int16_t* c, int
 inline int source_sample(int noise, const DspVoice& vc) {
   return vc.use_noise ? noise : gauss(vc.decode_buf, vc.pitch_counter >> 12, (vc.pitch_counter >> 4) & 0xFF);
 }
+
+
+// Steps a voice's pitch counter by its pitch (modulated by the previous
+// voice's output where PMON says so, never for voice 0) and decodes the next
+// BRR block when the counter passes into it.
+inline void pitch_step(Dsp* dsp, DspVoice& vc, int v, int prev_out) {
+  int step = vc.pitch;
+  if (v >= 1 && vc.pitch_mod) {
+    step = (((prev_out >> 4) + 0x400) * vc.pitch) >> 10;
+    if (step > 0x3FFF) step = 0x3FFF;
+  }
+  const int t = vc.pitch_counter + step;
+  if (t > 0xFFFF) decode_block(dsp, v);
+  vc.pitch_counter = uint16_t(t);
+}
 }  // namespace
 
 // The voices keep their state in the record, but what every voice reads of
@@ -529,27 +557,15 @@ void dsp_cycle(Dsp* dsp) {
   const bool reset = dsp->reset != 0;
   const bool echo_in = dsp->echo_writes != 0;
   const int noise = dsp->noise_sample;
-  // Key events are taken every second sample; without them and without the
-  // reset flag a voice takes the short way below.
-  bool events = reset;
-  if (even)
-    for (const DspVoice& vc : dsp->voices) events |= (vc.key_on | vc.key_off) != 0;
   uint16_t envx_outx[8];  // ENVX in the low byte, OUTX in the high
   Mix4 mix;  // dry mix left and right, echo input left and right
   int prev_out = 0;  // the previous voice's output, for pitch modulation
-  for (int v = 0; v < 8; v++) {
-    DspVoice& vc = dsp->voices[v];
-    // 1-2: pitch, with modulation from the previous voice's output.
-    int step = vc.pitch;
-    if (v >= 1 && vc.pitch_mod) {
-      step = (((prev_out >> 4) + 0x400) * vc.pitch) >> 10;
-      if (step > 0x3FFF) step = 0x3FFF;
-    }
-    const int t = vc.pitch_counter + step;
-    if (t > 0xFFFF) decode_block(dsp, v);
-    vc.pitch_counter = uint16_t(t);
-    if (!events) {
-      // 5-7 with no key event or reset to take.
+  // Key events are taken every second sample; without them and without the
+  // reset flag every voice takes the short way.
+  if (!reset && !(even && dsp->keys_waiting)) {
+    for (int v = 0; v < 8; v++) {
+      DspVoice& vc = dsp->voices[v];
+      pitch_step(dsp, vc, v, prev_out);
       if (vc.env_state == kEnvRelease) {
         if (!vc.gain) {  // silent: outputs 0, nothing added to the mixes
           envx_outx[v] = 0;
@@ -567,56 +583,61 @@ void dsp_cycle(Dsp* dsp) {
       vc.sample_out = int16_t(o);
       prev_out = o;
       if (o) mix.add(vc.mix_vol, o);
-      continue;
     }
-    // A released voice at gain 0 with no key-on to take stays silent this
-    // sample: its outputs are 0 and it adds nothing to the mixes.
-    const bool keys = even && (vc.key_on | vc.key_off);
-    if (!vc.gain && vc.env_state == kEnvRelease && !(keys && vc.key_on && !vc.key_off)) {
-      envx_outx[v] = 0;
-      vc.sample_out = 0;
-      prev_out = 0;
-      continue;
-    }
-    // 3: source sample, taken only where it is heard: by a voice with a
-    // gain after its envelope step (a key-on takes it before clearing the
-    // history it comes from).
-    int x = 0;
-    bool have_x = false;
-    // 4: keys, every second sample.
-    if (keys) {
-      if (vc.key_off) {
-        vc.env_state = kEnvRelease;
-      } else {
-        x = source_sample(noise, vc);
-        have_x = true;
-        vc.key_on = 0;
-        vc.block_flags = 0;
-        vc.brr_addr = read16(ram, uint16_t(dsp->dir_page + vc.srcn * 4));
-        memset(vc.decode_buf, 0, sizeof(vc.decode_buf));
-        vc.env_state = kEnvAttack;
-        vc.gain = 0;
+  } else {
+    for (int v = 0; v < 8; v++) {
+      DspVoice& vc = dsp->voices[v];
+      pitch_step(dsp, vc, v, prev_out);
+      // A released voice at gain 0 with no key-on to take stays silent this
+      // sample: its outputs are 0 and it adds nothing to the mixes.
+      const bool keys = even && (vc.key_on | vc.key_off);
+      if (!vc.gain && vc.env_state == kEnvRelease && !(keys && vc.key_on && !vc.key_off)) {
+        envx_outx[v] = 0;
+        vc.sample_out = 0;
+        prev_out = 0;
+        continue;
       }
+      // 3: source sample, taken only where it is heard: by a voice with a
+      // gain after its envelope step (a key-on takes it before clearing the
+      // history it comes from).
+      int x = 0;
+      bool have_x = false;
+      // 4: keys, every second sample.
+      if (keys) {
+        if (vc.key_off) {
+          vc.env_state = kEnvRelease;
+        } else {
+          x = source_sample(noise, vc);
+          have_x = true;
+          vc.key_on = 0;
+          vc.block_flags = 0;
+          vc.brr_addr = read16(ram, uint16_t(dsp->dir_page + vc.srcn * 4));
+          memset(vc.decode_buf, 0, sizeof(vc.decode_buf));
+          vc.env_state = kEnvAttack;
+          vc.gain = 0;
+        }
+      }
+      // 5: envelope (reset silences every voice).
+      if (reset) {
+        vc.env_state = kEnvRelease;
+        vc.gain = 0;
+      } else if (vc.env_state == kEnvRelease) {
+        release_step(vc);
+      } else {
+        envelope_step(vc);
+      }
+      // 6-7: output, dry mix and echo input.
+      const int gain = vc.gain;
+      if (gain && !have_x) x = source_sample(noise, vc);
+      const int o = int16_t((x * gain) >> 11);
+      envx_outx[v] = uint16_t((gain >> 4) | (o >> 7 & 0xFF) << 8);
+      vc.sample_out = int16_t(o);
+      prev_out = o;
+      // A silent voice leaves the sums as they are (they never leave the
+      // 16-bit range); so does a voice's echo pair while its echo is off.
+      if (o) mix.add(vc.mix_vol, o);
     }
-    // 5: envelope (reset silences every voice).
-    if (reset) {
-      vc.env_state = kEnvRelease;
-      vc.gain = 0;
-    } else if (vc.env_state == kEnvRelease) {
-      release_step(vc);
-    } else {
-      envelope_step(vc);
-    }
-    // 6-7: output, dry mix and echo input.
-    const int gain = vc.gain;
-    if (gain && !have_x) x = source_sample(noise, vc);
-    const int o = int16_t((x * gain) >> 11);
-    envx_outx[v] = uint16_t((gain >> 4) | (o >> 7 & 0xFF) << 8);
-    vc.sample_out = int16_t(o);
-    prev_out = o;
-    // A silent voice leaves the sums as they are (they never leave the
-    // 16-bit range); so does a voice's echo pair while its echo is off.
-    if (o) mix.add(vc.mix_vol, o);
+    if (even && dsp->keys_waiting) refresh_keys(dsp);
   }
   int sum_l, sum_r, il, ir;
   mix.get(sum_l, sum_r, il, ir);
@@ -860,6 +881,7 @@ void dsp_saveload(Dsp* dsp, StateStream* ss) {
     if (dsp->echo_remain == 0) dsp->echo_remain = 1;
     dsp->fir_index &= 7;
     refresh_fir(dsp);
+    refresh_keys(dsp);
     if (dsp->ring_write - dsp->ring_read > kDspRingFrames) dsp->ring_read = dsp->ring_write - kDspRingFrames;
   }
 }
