@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #if defined(__SSE2__)
@@ -451,7 +452,7 @@ inline void envelope_step(DspVoice& vc) {
     vc.gain = vc.gain_value;
     return;
   }
-  const uint16_t period = vc.env_period[vc.env_state];
+  const uint16_t period = *(vc.env_period + vc.env_state);
   if (period == 0) return;
   if (++vc.rate_counter < period) return;
   envelope_fire(vc);
@@ -545,6 +546,172 @@ inline void pitch_step(Dsp* dsp, DspVoice& vc, int v, int prev_out) {
   if (t > 0xFFFF) decode_block(dsp, v);
   vc.pitch_counter = uint16_t(t);
 }
+// Steps 8 to 14 of a sample from its voice mixes: the main volume, the
+// echo read into the FIR history, the FIR, the echo write-back and the final
+// pair (out_l, out_r). The echo slot's four bytes lie side by side (its
+// address is a multiple of 4). Left and right go side by side as the two
+// low lanes, each clamp a pack.
+#if defined(__SSE2__)
+// (a * b) >> kShift of the four low 16-bit lanes, as 32-bit lanes.
+template <int kShift>
+inline __m128i mul_shift(__m128i a, __m128i b) {
+  return _mm_srai_epi32(_mm_unpacklo_epi16(_mm_mullo_epi16(a, b), _mm_mulhi_epi16(a, b)), kShift);
+}
+
+// A volume pair (left, then right: two signed bytes side by side in the
+// record) as the two low 16-bit lanes.
+inline __m128i volume_pair(const int8_t* left) {
+  uint16_t both;
+  memcpy(&both, left, 2);
+  const __m128i b = _mm_cvtsi32_si128(both);
+  return _mm_srai_epi16(_mm_unpacklo_epi8(b, b), 8);
+}
+static_assert(offsetof(Dsp, master_vol_r) == offsetof(Dsp, master_vol_l) + 1);
+static_assert(offsetof(Dsp, echo_vol_r) == offsetof(Dsp, echo_vol_l) + 1);
+
+// The 16-bit lanes' pairs sign-extended to 32-bit lanes.
+inline __m128i widen(__m128i v) { return _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16); }
+
+// The FIR's two sums (left, right) as the two low 32-bit lanes.
+inline __m128i fir_pair(const int16_t* hl, const int16_t* hr, const int16_t* c) {
+  const __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+  const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hl));
+  const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hr));
+  const __m128i llo = _mm_mullo_epi16(l, cv), lhi = _mm_mulhi_epi16(l, cv);
+  const __m128i rlo = _mm_mullo_epi16(r, cv), rhi = _mm_mulhi_epi16(r, cv);
+  const __m128i ls = _mm_add_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(llo, lhi), 6),
+                                   _mm_srai_epi32(_mm_unpackhi_epi16(llo, lhi), 6));
+  const __m128i rs = _mm_add_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(rlo, rhi), 6),
+                                   _mm_srai_epi32(_mm_unpackhi_epi16(rlo, rhi), 6));
+  // [l0 l1 r0 r1] + [l2 l3 r2 r3], then the neighbouring lanes: [L L R R].
+  __m128i t = _mm_add_epi32(_mm_unpacklo_epi64(ls, rs), _mm_unpackhi_epi64(ls, rs));
+  t = _mm_add_epi32(t, _mm_shuffle_epi32(t, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_shuffle_epi32(t, _MM_SHUFFLE(3, 2, 2, 0));
+}
+
+void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
+  uint8_t* const ram = dsp->aram;
+  // 8: main volume (the shadow mixer may stand in for it). The product
+  // never falls below -32768, so the clamp is the pack's.
+  const __m128i sums = widen(mix.acc);  // dry left, dry right, echo in left, right
+  __m128i m = widen(_mm_packs_epi32(mul_shift<7>(mix.acc, volume_pair(&dsp->master_vol_l)), sums));
+  if (dsp->shadow) [[unlikely]] {
+    int ml = _mm_cvtsi128_si32(m), mr = _mm_cvtsi128_si32(_mm_shuffle_epi32(m, _MM_SHUFFLE(1, 1, 1, 1)));
+    dsp_shadow_process(dsp->shadow, dsp, ml, mr, &ml, &mr);
+    m = _mm_unpacklo_epi32(_mm_cvtsi32_si128(ml), _mm_cvtsi32_si128(mr));
+  }
+
+  // 9: echo read into the FIR history.
+  const uint16_t ea = uint16_t(dsp->echo_base + dsp->echo_index * 4);
+  const uint8_t fi = dsp->fir_index & 7;
+  uint32_t slot;
+  memcpy(&slot, ram + ea, 4);
+  const int hl = int16_t(slot) >> 1, hr = int16_t(slot >> 16) >> 1;
+  dsp->fir_hist_l[fi] = int16_t(hl);
+  dsp->fir_hist_r[fi] = int16_t(hr);
+
+  // 10: FIR, oldest sample with C0. Its output is heard only through the
+  // feedback of the echo writes or the echo volume of an unmuted output;
+  // where neither takes it, it stays 0 (the history above is kept anyway).
+  // e: the FIR's pair clamped, bit 0 cleared, as 16-bit lanes.
+  __m128i e = _mm_setzero_si128();
+  if ((dsp->echo_writes && dsp->echo_feedback) || (!dsp->mute && (dsp->echo_vol_l || dsp->echo_vol_r))) {
+    // The seven older taps summed, wrapped at 16 bits, then the newest.
+    const __m128i n = _mm_unpacklo_epi32(_mm_cvtsi32_si128((hl * dsp->fir_coeff[7]) >> 6),
+                                         _mm_cvtsi32_si128((hr * dsp->fir_coeff[7]) >> 6));
+    __m128i f = _mm_sub_epi32(fir_pair(dsp->fir_hist_l, dsp->fir_hist_r, dsp->fir_turned[fi]), n);
+    f = _mm_add_epi32(_mm_srai_epi32(_mm_slli_epi32(f, 16), 16), n);
+    e = _mm_and_si128(_mm_packs_epi32(f, f), _mm_set1_epi16(~1));
+  }
+
+  // 11-12: echo input and write-back with feedback.
+  if (dsp->echo_writes) {
+    const __m128i in = _mm_shuffle_epi32(sums, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m128i w = _mm_add_epi32(in, mul_shift<7>(e, _mm_set1_epi16(dsp->echo_feedback)));
+    const uint32_t both = uint32_t(_mm_cvtsi128_si32(_mm_packs_epi32(w, w))) & 0xFFFEFFFEu;
+    memcpy(ram + ea, &both, 4);
+  }
+
+  // 13: advance the echo position.
+  dsp->echo_index++;
+  dsp->fir_index = (fi + 1) & 7;
+  if (--dsp->echo_remain == 0) {
+    dsp->echo_remain = dsp->echo_length;
+    dsp->echo_index = 0;
+  }
+
+  // 14: final mix.
+  uint32_t pair = 0;
+  if (!dsp->mute) {
+    const __m128i o = _mm_add_epi32(m, mul_shift<7>(e, volume_pair(&dsp->echo_vol_l)));
+    pair = uint32_t(_mm_cvtsi128_si32(_mm_packs_epi32(o, o)));
+  }
+  out_l = int16_t(pair);
+  out_r = int16_t(pair >> 16);
+}
+#else
+void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
+  int sum_l, sum_r, il, ir;
+  mix.get(sum_l, sum_r, il, ir);
+
+  // 8: main volume (the shadow mixer may stand in for it).
+  int ml = (dsp->master_vol_l * sum_l) >> 7;
+  int mr = (dsp->master_vol_r * sum_r) >> 7;
+  if (ml > 32767) ml = 32767;
+  if (mr > 32767) mr = 32767;
+  if (dsp->shadow) dsp_shadow_process(dsp->shadow, dsp, ml, mr, &ml, &mr);
+
+  // 9: echo read into the FIR history.
+  const uint8_t* ram = dsp->aram;
+  const uint16_t ea = uint16_t(dsp->echo_base + dsp->echo_index * 4);
+  const uint8_t fi = dsp->fir_index & 7;
+  dsp->fir_hist_l[fi] = int16_t(int16_t(read16(ram, ea)) >> 1);
+  dsp->fir_hist_r[fi] = int16_t(int16_t(read16(ram, uint16_t(ea + 2))) >> 1);
+
+  // 10: FIR, oldest sample with C0. Its output is heard only through the
+  // feedback of the echo writes or the echo volume of an unmuted output;
+  // where neither takes it, it stays 0 (the history above is kept anyway).
+  int el = 0, er = 0;
+  if ((dsp->echo_writes && dsp->echo_feedback) || (!dsp->mute && (dsp->echo_vol_l || dsp->echo_vol_r))) {
+    // The seven older taps summed, wrapped at 16 bits, then the newest.
+    const int nl = (dsp->fir_hist_l[fi] * dsp->fir_coeff[7]) >> 6;
+    const int nr = (dsp->fir_hist_r[fi] * dsp->fir_coeff[7]) >> 6;
+    fir_sums(dsp->fir_hist_l, dsp->fir_hist_r, dsp->fir_turned[fi], el, er);
+    el = int16_t(el - nl) + nl;
+    er = int16_t(er - nr) + nr;
+    el = clamp16(el);
+    er = clamp16(er);
+  }
+
+  // 11-12: echo input and write-back with feedback.
+  if (dsp->echo_writes) {
+    const int wl = clamp16(il + (((el & ~1) * dsp->echo_feedback) >> 7));
+    const int wr = clamp16(ir + (((er & ~1) * dsp->echo_feedback) >> 7));
+    uint8_t* wram = dsp->aram;
+    wram[ea] = uint8_t(wl & 0xFE);
+    wram[uint16_t(ea + 1)] = uint8_t(wl >> 8);
+    wram[uint16_t(ea + 2)] = uint8_t(wr & 0xFE);
+    wram[uint16_t(ea + 3)] = uint8_t(wr >> 8);
+  }
+
+  // 13: advance the echo position.
+  dsp->echo_index++;
+  dsp->fir_index = (fi + 1) & 7;
+  if (--dsp->echo_remain == 0) {
+    dsp->echo_remain = dsp->echo_length;
+    dsp->echo_index = 0;
+  }
+
+  // 14: final mix.
+  out_l = out_r = 0;
+  if (!dsp->mute) {
+    out_l = clamp16(ml + ((dsp->echo_vol_l * (el & ~1)) >> 7));
+    out_r = clamp16(mr + ((dsp->echo_vol_r * (er & ~1)) >> 7));
+  }
+
+}
+#endif
+
 }  // namespace
 
 // The voices keep their state in the record, but what every voice reads of
@@ -555,7 +722,6 @@ void dsp_cycle(Dsp* dsp) {
   const uint8_t* ram = dsp->aram;
   const bool even = dsp->even_cycle != 0;
   const bool reset = dsp->reset != 0;
-  const bool echo_in = dsp->echo_writes != 0;
   const int noise = dsp->noise_sample;
   uint16_t envx_outx[8];  // ENVX in the low byte, OUTX in the high
   Mix4 mix;  // dry mix left and right, echo input left and right
@@ -639,66 +805,12 @@ void dsp_cycle(Dsp* dsp) {
     }
     if (even && dsp->keys_waiting) refresh_keys(dsp);
   }
-  int sum_l, sum_r, il, ir;
-  mix.get(sum_l, sum_r, il, ir);
   for (int v = 0; v < 8; v++) {
     dsp->regs[v << 4 | 8] = uint8_t(envx_outx[v]);
     dsp->regs[v << 4 | 9] = uint8_t(envx_outx[v] >> 8);
   }
-
-  // 8: main volume (the shadow mixer may stand in for it).
-  int ml = (dsp->master_vol_l * sum_l) >> 7;
-  int mr = (dsp->master_vol_r * sum_r) >> 7;
-  if (ml > 32767) ml = 32767;
-  if (mr > 32767) mr = 32767;
-  if (dsp->shadow) dsp_shadow_process(dsp->shadow, dsp, ml, mr, &ml, &mr);
-
-  // 9: echo read into the FIR history.
-  const uint16_t ea = uint16_t(dsp->echo_base + dsp->echo_index * 4);
-  const uint8_t fi = dsp->fir_index & 7;
-  dsp->fir_hist_l[fi] = int16_t(int16_t(read16(ram, ea)) >> 1);
-  dsp->fir_hist_r[fi] = int16_t(int16_t(read16(ram, uint16_t(ea + 2))) >> 1);
-
-  // 10: FIR, oldest sample with C0. Its output is heard only through the
-  // feedback of the echo writes or the echo volume of an unmuted output;
-  // where neither takes it, it stays 0 (the history above is kept anyway).
-  int el = 0, er = 0;
-  if ((dsp->echo_writes && dsp->echo_feedback) || (!dsp->mute && (dsp->echo_vol_l || dsp->echo_vol_r))) {
-    // The seven older taps summed, wrapped at 16 bits, then the newest.
-    const int nl = (dsp->fir_hist_l[fi] * dsp->fir_coeff[7]) >> 6;
-    const int nr = (dsp->fir_hist_r[fi] * dsp->fir_coeff[7]) >> 6;
-    fir_sums(dsp->fir_hist_l, dsp->fir_hist_r, dsp->fir_turned[fi], el, er);
-    el = int16_t(el - nl) + nl;
-    er = int16_t(er - nr) + nr;
-    el = clamp16(el);
-    er = clamp16(er);
-  }
-
-  // 11-12: echo input and write-back with feedback.
-  if (echo_in) {
-    const int wl = clamp16(il + (((el & ~1) * dsp->echo_feedback) >> 7));
-    const int wr = clamp16(ir + (((er & ~1) * dsp->echo_feedback) >> 7));
-    uint8_t* wram = dsp->aram;
-    wram[ea] = uint8_t(wl & 0xFE);
-    wram[uint16_t(ea + 1)] = uint8_t(wl >> 8);
-    wram[uint16_t(ea + 2)] = uint8_t(wr & 0xFE);
-    wram[uint16_t(ea + 3)] = uint8_t(wr >> 8);
-  }
-
-  // 13: advance the echo position.
-  dsp->echo_index++;
-  dsp->fir_index = (fi + 1) & 7;
-  if (--dsp->echo_remain == 0) {
-    dsp->echo_remain = dsp->echo_length;
-    dsp->echo_index = 0;
-  }
-
-  // 14: final mix.
-  int out_l = 0, out_r = 0;
-  if (!dsp->mute) {
-    out_l = clamp16(ml + ((dsp->echo_vol_l * (el & ~1)) >> 7));
-    out_r = clamp16(mr + ((dsp->echo_vol_r * (er & ~1)) >> 7));
-  }
+  int out_l, out_r;
+  finish_sample(dsp, mix, out_l, out_r);
 
   // 15: noise generator.
   if (dsp->noise_rate && ++dsp->noise_counter >= dsp->noise_rate) {
