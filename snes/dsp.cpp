@@ -477,15 +477,6 @@ struct Mix4 {
     const __m128i term = _mm_or_si128(_mm_srli_epi16(lo, 6), _mm_slli_epi16(hi, 10));
     acc = _mm_adds_epi16(acc, term);
   }
-  inline void get(int& a, int& b, int& c, int& d) const {
-    const __m128i w = _mm_srai_epi32(_mm_unpacklo_epi16(acc, acc), 16);
-    alignas(16) int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), w);
-    a = lanes[0];
-    b = lanes[1];
-    c = lanes[2];
-    d = lanes[3];
-  }
 };
 #else
 struct Mix4 {
@@ -502,30 +493,13 @@ struct Mix4 {
 };
 #endif
 // Sums over the eight history slots of (sample * coefficient) >> 6, left
-// and right.
+// and right (the SSE2 build takes them side by side: fir_pair).
 inline void fir_sums(const int16_t* hl, const int16_t* hr, const int16_t* c, int& sl, int& sr) {
-#if defined(__SSE2__)
-  const __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-  const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hl));
-  const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hr));
-  const __m128i llo = _mm_mullo_epi16(l, cv), lhi = _mm_mulhi_epi16(l, cv);
-  const __m128i rlo = _mm_mullo_epi16(r, cv), rhi = _mm_mulhi_epi16(r, cv);
-  const __m128i ls = _mm_add_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(llo, lhi), 6),
-                                   _mm_srai_epi32(_mm_unpackhi_epi16(llo, lhi), 6));
-  const __m128i rs = _mm_add_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(rlo, rhi), 6),
-                                   _mm_srai_epi32(_mm_unpackhi_epi16(rlo, rhi), 6));
-  // [l0 l1 r0 r1] + [l2 l3 r2 r3], then the neighbouring lanes.
-  __m128i t = _mm_add_epi32(_mm_unpacklo_epi64(ls, rs), _mm_unpackhi_epi64(ls, rs));
-  t = _mm_add_epi32(t, _mm_shuffle_epi32(t, _MM_SHUFFLE(2, 3, 0, 1)));
-  sl = _mm_cvtsi128_si32(t);
-  sr = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, _MM_SHUFFLE(2, 2, 2, 2)));
-#else
   sl = sr = 0;
   for (int k = 0; k < 8; k++) {
     sl += (hl[k] * c[k]) >> 6;
     sr += (hr[k] * c[k]) >> 6;
   }
-#endif
 }
 
 inline int source_sample(int noise, const DspVoice& vc) {
