@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #if defined(__SSE2__)
@@ -102,6 +103,7 @@ void dsp_reset(Dsp* dsp) {
   memset(dsp->regs, 0, sizeof(dsp->regs));
   dsp->regs[0x7C] = 0xFF;
   memset(dsp->voices, 0, sizeof(dsp->voices));
+  dsp->keys_waiting = 0;
   dsp->dir_page = 0;
   dsp->even_cycle = 0;
   dsp->mute = 1;
@@ -153,6 +155,12 @@ void refresh_fir(Dsp* dsp) {
     for (int k = 0; k < 8; k++) dsp->fir_turned[f][(f + 1 + k) & 7] = dsp->fir_coeff[k];
 }
 
+void refresh_keys(Dsp* dsp) {
+  uint8_t waiting = 0;
+  for (const DspVoice& vc : dsp->voices) waiting |= vc.key_on | vc.key_off;
+  dsp->keys_waiting = waiting;
+}
+
 void refresh_voice(DspVoice& vc) {
   refresh_envelope(vc);
   refresh_mix(vc);
@@ -195,8 +203,14 @@ void dsp_write(Dsp* dsp, uint8_t addr, uint8_t value) {
         case 0x1C: dsp->master_vol_r = int8_t(value); break;
         case 0x2C: dsp->echo_vol_l = int8_t(value); break;
         case 0x3C: dsp->echo_vol_r = int8_t(value); break;
-        case 0x4C: for (int v = 0; v < 8; v++) dsp->voices[v].key_on = (value >> v) & 1; break;
-        case 0x5C: for (int v = 0; v < 8; v++) dsp->voices[v].key_off = (value >> v) & 1; break;
+        case 0x4C:
+          for (int v = 0; v < 8; v++) dsp->voices[v].key_on = (value >> v) & 1;
+          refresh_keys(dsp);
+          break;
+        case 0x5C:
+          for (int v = 0; v < 8; v++) dsp->voices[v].key_off = (value >> v) & 1;
+          refresh_keys(dsp);
+          break;
         case 0x6C:
           dsp->mute = (value >> 6) & 1;
           dsp->reset = value >> 7;
@@ -438,7 +452,7 @@ inline void envelope_step(DspVoice& vc) {
     vc.gain = vc.gain_value;
     return;
   }
-  const uint16_t period = vc.env_period[vc.env_state];
+  const uint16_t period = *(vc.env_period + vc.env_state);
   if (period == 0) return;
   if (++vc.rate_counter < period) return;
   envelope_fire(vc);
@@ -463,15 +477,6 @@ struct Mix4 {
     const __m128i term = _mm_or_si128(_mm_srli_epi16(lo, 6), _mm_slli_epi16(hi, 10));
     acc = _mm_adds_epi16(acc, term);
   }
-  inline void get(int& a, int& b, int& c, int& d) const {
-    const __m128i w = _mm_srai_epi32(_mm_unpacklo_epi16(acc, acc), 16);
-    alignas(16) int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), w);
-    a = lanes[0];
-    b = lanes[1];
-    c = lanes[2];
-    d = lanes[3];
-  }
 };
 #else
 struct Mix4 {
@@ -488,9 +493,61 @@ struct Mix4 {
 };
 #endif
 // Sums over the eight history slots of (sample * coefficient) >> 6, left
-// and right.
+// and right (the SSE2 build takes them side by side: fir_pair).
 inline void fir_sums(const int16_t* hl, const int16_t* hr, const int16_t* c, int& sl, int& sr) {
+  sl = sr = 0;
+  for (int k = 0; k < 8; k++) {
+    sl += (hl[k] * c[k]) >> 6;
+    sr += (hr[k] * c[k]) >> 6;
+  }
+}
+
+inline int source_sample(int noise, const DspVoice& vc) {
+  return vc.use_noise ? noise : gauss(vc.decode_buf, vc.pitch_counter >> 12, (vc.pitch_counter >> 4) & 0xFF);
+}
+
+
+// Steps a voice's pitch counter by its pitch (modulated by the previous
+// voice's output where PMON says so, never for voice 0) and decodes the next
+// BRR block when the counter passes into it.
+inline void pitch_step(Dsp* dsp, DspVoice& vc, int v, int prev_out) {
+  int step = vc.pitch;
+  if (v >= 1 && vc.pitch_mod) {
+    step = (((prev_out >> 4) + 0x400) * vc.pitch) >> 10;
+    if (step > 0x3FFF) step = 0x3FFF;
+  }
+  const int t = vc.pitch_counter + step;
+  if (t > 0xFFFF) decode_block(dsp, v);
+  vc.pitch_counter = uint16_t(t);
+}
+// Steps 8 to 14 of a sample from its voice mixes: the main volume, the
+// echo read into the FIR history, the FIR, the echo write-back and the final
+// pair (out_l, out_r). The echo slot's four bytes lie side by side (its
+// address is a multiple of 4). Left and right go side by side as the two
+// low lanes, each clamp a pack.
 #if defined(__SSE2__)
+// (a * b) >> kShift of the four low 16-bit lanes, as 32-bit lanes.
+template <int kShift>
+inline __m128i mul_shift(__m128i a, __m128i b) {
+  return _mm_srai_epi32(_mm_unpacklo_epi16(_mm_mullo_epi16(a, b), _mm_mulhi_epi16(a, b)), kShift);
+}
+
+// A volume pair (left, then right: two signed bytes side by side in the
+// record) as the two low 16-bit lanes.
+inline __m128i volume_pair(const int8_t* left) {
+  uint16_t both;
+  memcpy(&both, left, 2);
+  const __m128i b = _mm_cvtsi32_si128(both);
+  return _mm_srai_epi16(_mm_unpacklo_epi8(b, b), 8);
+}
+static_assert(offsetof(Dsp, master_vol_r) == offsetof(Dsp, master_vol_l) + 1);
+static_assert(offsetof(Dsp, echo_vol_r) == offsetof(Dsp, echo_vol_l) + 1);
+
+// The 16-bit lanes' pairs sign-extended to 32-bit lanes.
+inline __m128i widen(__m128i v) { return _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16); }
+
+// The FIR's two sums (left, right) as the two low 32-bit lanes.
+inline __m128i fir_pair(const int16_t* hl, const int16_t* hr, const int16_t* c) {
   const __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
   const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hl));
   const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hr));
@@ -500,130 +557,76 @@ inline void fir_sums(const int16_t* hl, const int16_t* hr, const int16_t* c, int
                                    _mm_srai_epi32(_mm_unpackhi_epi16(llo, lhi), 6));
   const __m128i rs = _mm_add_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(rlo, rhi), 6),
                                    _mm_srai_epi32(_mm_unpackhi_epi16(rlo, rhi), 6));
-  // [l0 l1 r0 r1] + [l2 l3 r2 r3], then the neighbouring lanes.
+  // [l0 l1 r0 r1] + [l2 l3 r2 r3], then the neighbouring lanes: [L L R R].
   __m128i t = _mm_add_epi32(_mm_unpacklo_epi64(ls, rs), _mm_unpackhi_epi64(ls, rs));
   t = _mm_add_epi32(t, _mm_shuffle_epi32(t, _MM_SHUFFLE(2, 3, 0, 1)));
-  sl = _mm_cvtsi128_si32(t);
-  sr = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, _MM_SHUFFLE(2, 2, 2, 2)));
+  return _mm_shuffle_epi32(t, _MM_SHUFFLE(3, 2, 2, 0));
+}
+
+void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
+  uint8_t* const ram = dsp->aram;
+  // 8: main volume (the shadow mixer may stand in for it). The product
+  // never falls below -32768, so the clamp is the pack's.
+  const __m128i sums = widen(mix.acc);  // dry left, dry right, echo in left, right
+  __m128i m = widen(_mm_packs_epi32(mul_shift<7>(mix.acc, volume_pair(&dsp->master_vol_l)), sums));
+  if (dsp->shadow) [[unlikely]] {
+    int ml = _mm_cvtsi128_si32(m), mr = _mm_cvtsi128_si32(_mm_shuffle_epi32(m, _MM_SHUFFLE(1, 1, 1, 1)));
+    dsp_shadow_process(dsp->shadow, dsp, ml, mr, &ml, &mr);
+    m = _mm_unpacklo_epi32(_mm_cvtsi32_si128(ml), _mm_cvtsi32_si128(mr));
+  }
+
+  // 9: echo read into the FIR history.
+  const uint16_t ea = uint16_t(dsp->echo_base + dsp->echo_index * 4);
+  const uint8_t fi = dsp->fir_index & 7;
+  uint32_t slot;
+  memcpy(&slot, ram + ea, 4);
+  const int hl = int16_t(slot) >> 1, hr = int16_t(slot >> 16) >> 1;
+  dsp->fir_hist_l[fi] = int16_t(hl);
+  dsp->fir_hist_r[fi] = int16_t(hr);
+
+  // 10: FIR, oldest sample with C0. Its output is heard only through the
+  // feedback of the echo writes or the echo volume of an unmuted output;
+  // where neither takes it, it stays 0 (the history above is kept anyway).
+  // e: the FIR's pair clamped, bit 0 cleared, as 16-bit lanes.
+  __m128i e = _mm_setzero_si128();
+  if ((dsp->echo_writes && dsp->echo_feedback) || (!dsp->mute && (dsp->echo_vol_l || dsp->echo_vol_r))) {
+    // The seven older taps summed, wrapped at 16 bits, then the newest.
+    const __m128i n = _mm_unpacklo_epi32(_mm_cvtsi32_si128((hl * dsp->fir_coeff[7]) >> 6),
+                                         _mm_cvtsi32_si128((hr * dsp->fir_coeff[7]) >> 6));
+    __m128i f = _mm_sub_epi32(fir_pair(dsp->fir_hist_l, dsp->fir_hist_r, dsp->fir_turned[fi]), n);
+    f = _mm_add_epi32(_mm_srai_epi32(_mm_slli_epi32(f, 16), 16), n);
+    e = _mm_and_si128(_mm_packs_epi32(f, f), _mm_set1_epi16(~1));
+  }
+
+  // 11-12: echo input and write-back with feedback.
+  if (dsp->echo_writes) {
+    const __m128i in = _mm_shuffle_epi32(sums, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m128i w = _mm_add_epi32(in, mul_shift<7>(e, _mm_set1_epi16(dsp->echo_feedback)));
+    const uint32_t both = uint32_t(_mm_cvtsi128_si32(_mm_packs_epi32(w, w))) & 0xFFFEFFFEu;
+    memcpy(ram + ea, &both, 4);
+  }
+
+  // 13: advance the echo position.
+  dsp->echo_index++;
+  dsp->fir_index = (fi + 1) & 7;
+  if (--dsp->echo_remain == 0) {
+    dsp->echo_remain = dsp->echo_length;
+    dsp->echo_index = 0;
+  }
+
+  // 14: final mix.
+  uint32_t pair = 0;
+  if (!dsp->mute) {
+    const __m128i o = _mm_add_epi32(m, mul_shift<7>(e, volume_pair(&dsp->echo_vol_l)));
+    pair = uint32_t(_mm_cvtsi128_si32(_mm_packs_epi32(o, o)));
+  }
+  out_l = int16_t(pair);
+  out_r = int16_t(pair >> 16);
+}
 #else
-  sl = sr = 0;
-  for (int k = 0; k < 8; k++) {
-    sl += (hl[k] * c[k]) >> 6;
-    sr += (hr[k] * c[k]) >> 6;
-  }
-#endif
-}
-
-inline int source_sample(int noise, const DspVoice& vc) {
-  return vc.use_noise ? noise : gauss(vc.decode_buf, vc.pitch_counter >> 12, (vc.pitch_counter >> 4) & 0xFF);
-}
-}  // namespace
-
-// The voices keep their state in the record, but what every voice reads of
-// the whole unit is taken into locals first, and the ENVX and OUTX bytes
-// are gathered and stored at the end: a byte store into the register file
-// could alias any field, and the loop would read them all again after it.
-void dsp_cycle(Dsp* dsp) {
-  const uint8_t* ram = dsp->aram;
-  const bool even = dsp->even_cycle != 0;
-  const bool reset = dsp->reset != 0;
-  const bool echo_in = dsp->echo_writes != 0;
-  const int noise = dsp->noise_sample;
-  // Key events are taken every second sample; without them and without the
-  // reset flag a voice takes the short way below.
-  bool events = reset;
-  if (even)
-    for (const DspVoice& vc : dsp->voices) events |= (vc.key_on | vc.key_off) != 0;
-  uint16_t envx_outx[8];  // ENVX in the low byte, OUTX in the high
-  Mix4 mix;  // dry mix left and right, echo input left and right
-  int prev_out = 0;  // the previous voice's output, for pitch modulation
-  for (int v = 0; v < 8; v++) {
-    DspVoice& vc = dsp->voices[v];
-    // 1-2: pitch, with modulation from the previous voice's output.
-    int step = vc.pitch;
-    if (v >= 1 && vc.pitch_mod) {
-      step = (((prev_out >> 4) + 0x400) * vc.pitch) >> 10;
-      if (step > 0x3FFF) step = 0x3FFF;
-    }
-    const int t = vc.pitch_counter + step;
-    if (t > 0xFFFF) decode_block(dsp, v);
-    vc.pitch_counter = uint16_t(t);
-    if (!events) {
-      // 5-7 with no key event or reset to take.
-      if (vc.env_state == kEnvRelease) {
-        if (!vc.gain) {  // silent: outputs 0, nothing added to the mixes
-          envx_outx[v] = 0;
-          vc.sample_out = 0;
-          prev_out = 0;
-          continue;
-        }
-        release_step(vc);
-      } else {
-        envelope_step(vc);
-      }
-      const int gain = vc.gain;
-      const int o = gain ? int16_t((source_sample(noise, vc) * gain) >> 11) : 0;
-      envx_outx[v] = uint16_t((gain >> 4) | (o >> 7 & 0xFF) << 8);
-      vc.sample_out = int16_t(o);
-      prev_out = o;
-      if (o) mix.add(vc.mix_vol, o);
-      continue;
-    }
-    // A released voice at gain 0 with no key-on to take stays silent this
-    // sample: its outputs are 0 and it adds nothing to the mixes.
-    const bool keys = even && (vc.key_on | vc.key_off);
-    if (!vc.gain && vc.env_state == kEnvRelease && !(keys && vc.key_on && !vc.key_off)) {
-      envx_outx[v] = 0;
-      vc.sample_out = 0;
-      prev_out = 0;
-      continue;
-    }
-    // 3: source sample, taken only where it is heard: by a voice with a
-    // gain after its envelope step (a key-on takes it before clearing the
-    // history it comes from).
-    int x = 0;
-    bool have_x = false;
-    // 4: keys, every second sample.
-    if (keys) {
-      if (vc.key_off) {
-        vc.env_state = kEnvRelease;
-      } else {
-        x = source_sample(noise, vc);
-        have_x = true;
-        vc.key_on = 0;
-        vc.block_flags = 0;
-        vc.brr_addr = read16(ram, uint16_t(dsp->dir_page + vc.srcn * 4));
-        memset(vc.decode_buf, 0, sizeof(vc.decode_buf));
-        vc.env_state = kEnvAttack;
-        vc.gain = 0;
-      }
-    }
-    // 5: envelope (reset silences every voice).
-    if (reset) {
-      vc.env_state = kEnvRelease;
-      vc.gain = 0;
-    } else if (vc.env_state == kEnvRelease) {
-      release_step(vc);
-    } else {
-      envelope_step(vc);
-    }
-    // 6-7: output, dry mix and echo input.
-    const int gain = vc.gain;
-    if (gain && !have_x) x = source_sample(noise, vc);
-    const int o = int16_t((x * gain) >> 11);
-    envx_outx[v] = uint16_t((gain >> 4) | (o >> 7 & 0xFF) << 8);
-    vc.sample_out = int16_t(o);
-    prev_out = o;
-    // A silent voice leaves the sums as they are (they never leave the
-    // 16-bit range); so does a voice's echo pair while its echo is off.
-    if (o) mix.add(vc.mix_vol, o);
-  }
+void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
   int sum_l, sum_r, il, ir;
   mix.get(sum_l, sum_r, il, ir);
-  for (int v = 0; v < 8; v++) {
-    dsp->regs[v << 4 | 8] = uint8_t(envx_outx[v]);
-    dsp->regs[v << 4 | 9] = uint8_t(envx_outx[v] >> 8);
-  }
 
   // 8: main volume (the shadow mixer may stand in for it).
   int ml = (dsp->master_vol_l * sum_l) >> 7;
@@ -633,6 +636,7 @@ void dsp_cycle(Dsp* dsp) {
   if (dsp->shadow) dsp_shadow_process(dsp->shadow, dsp, ml, mr, &ml, &mr);
 
   // 9: echo read into the FIR history.
+  const uint8_t* ram = dsp->aram;
   const uint16_t ea = uint16_t(dsp->echo_base + dsp->echo_index * 4);
   const uint8_t fi = dsp->fir_index & 7;
   dsp->fir_hist_l[fi] = int16_t(int16_t(read16(ram, ea)) >> 1);
@@ -654,7 +658,7 @@ void dsp_cycle(Dsp* dsp) {
   }
 
   // 11-12: echo input and write-back with feedback.
-  if (echo_in) {
+  if (dsp->echo_writes) {
     const int wl = clamp16(il + (((el & ~1) * dsp->echo_feedback) >> 7));
     const int wr = clamp16(ir + (((er & ~1) * dsp->echo_feedback) >> 7));
     uint8_t* wram = dsp->aram;
@@ -673,11 +677,114 @@ void dsp_cycle(Dsp* dsp) {
   }
 
   // 14: final mix.
-  int out_l = 0, out_r = 0;
+  out_l = out_r = 0;
   if (!dsp->mute) {
     out_l = clamp16(ml + ((dsp->echo_vol_l * (el & ~1)) >> 7));
     out_r = clamp16(mr + ((dsp->echo_vol_r * (er & ~1)) >> 7));
   }
+
+}
+#endif
+
+}  // namespace
+
+// The voices keep their state in the record, but what every voice reads of
+// the whole unit is taken into locals first, and the ENVX and OUTX bytes
+// are gathered and stored at the end: a byte store into the register file
+// could alias any field, and the loop would read them all again after it.
+void dsp_cycle(Dsp* dsp) {
+  const uint8_t* ram = dsp->aram;
+  const bool even = dsp->even_cycle != 0;
+  const bool reset = dsp->reset != 0;
+  const int noise = dsp->noise_sample;
+  uint16_t envx_outx[8];  // ENVX in the low byte, OUTX in the high
+  Mix4 mix;  // dry mix left and right, echo input left and right
+  int prev_out = 0;  // the previous voice's output, for pitch modulation
+  // Key events are taken every second sample; without them and without the
+  // reset flag every voice takes the short way.
+  if (!reset && !(even && dsp->keys_waiting)) {
+    for (int v = 0; v < 8; v++) {
+      DspVoice& vc = dsp->voices[v];
+      pitch_step(dsp, vc, v, prev_out);
+      if (vc.env_state == kEnvRelease) {
+        if (!vc.gain) {  // silent: outputs 0, nothing added to the mixes
+          envx_outx[v] = 0;
+          vc.sample_out = 0;
+          prev_out = 0;
+          continue;
+        }
+        release_step(vc);
+      } else {
+        envelope_step(vc);
+      }
+      const int gain = vc.gain;
+      const int o = gain ? int16_t((source_sample(noise, vc) * gain) >> 11) : 0;
+      envx_outx[v] = uint16_t((gain >> 4) | (o >> 7 & 0xFF) << 8);
+      vc.sample_out = int16_t(o);
+      prev_out = o;
+      if (o) mix.add(vc.mix_vol, o);
+    }
+  } else {
+    for (int v = 0; v < 8; v++) {
+      DspVoice& vc = dsp->voices[v];
+      pitch_step(dsp, vc, v, prev_out);
+      // A released voice at gain 0 with no key-on to take stays silent this
+      // sample: its outputs are 0 and it adds nothing to the mixes.
+      const bool keys = even && (vc.key_on | vc.key_off);
+      if (!vc.gain && vc.env_state == kEnvRelease && !(keys && vc.key_on && !vc.key_off)) {
+        envx_outx[v] = 0;
+        vc.sample_out = 0;
+        prev_out = 0;
+        continue;
+      }
+      // 3: source sample, taken only where it is heard: by a voice with a
+      // gain after its envelope step (a key-on takes it before clearing the
+      // history it comes from).
+      int x = 0;
+      bool have_x = false;
+      // 4: keys, every second sample.
+      if (keys) {
+        if (vc.key_off) {
+          vc.env_state = kEnvRelease;
+        } else {
+          x = source_sample(noise, vc);
+          have_x = true;
+          vc.key_on = 0;
+          vc.block_flags = 0;
+          vc.brr_addr = read16(ram, uint16_t(dsp->dir_page + vc.srcn * 4));
+          memset(vc.decode_buf, 0, sizeof(vc.decode_buf));
+          vc.env_state = kEnvAttack;
+          vc.gain = 0;
+        }
+      }
+      // 5: envelope (reset silences every voice).
+      if (reset) {
+        vc.env_state = kEnvRelease;
+        vc.gain = 0;
+      } else if (vc.env_state == kEnvRelease) {
+        release_step(vc);
+      } else {
+        envelope_step(vc);
+      }
+      // 6-7: output, dry mix and echo input.
+      const int gain = vc.gain;
+      if (gain && !have_x) x = source_sample(noise, vc);
+      const int o = int16_t((x * gain) >> 11);
+      envx_outx[v] = uint16_t((gain >> 4) | (o >> 7 & 0xFF) << 8);
+      vc.sample_out = int16_t(o);
+      prev_out = o;
+      // A silent voice leaves the sums as they are (they never leave the
+      // 16-bit range); so does a voice's echo pair while its echo is off.
+      if (o) mix.add(vc.mix_vol, o);
+    }
+    if (even && dsp->keys_waiting) refresh_keys(dsp);
+  }
+  for (int v = 0; v < 8; v++) {
+    dsp->regs[v << 4 | 8] = uint8_t(envx_outx[v]);
+    dsp->regs[v << 4 | 9] = uint8_t(envx_outx[v] >> 8);
+  }
+  int out_l, out_r;
+  finish_sample(dsp, mix, out_l, out_r);
 
   // 15: noise generator.
   if (dsp->noise_rate && ++dsp->noise_counter >= dsp->noise_rate) {
@@ -860,6 +967,7 @@ void dsp_saveload(Dsp* dsp, StateStream* ss) {
     if (dsp->echo_remain == 0) dsp->echo_remain = 1;
     dsp->fir_index &= 7;
     refresh_fir(dsp);
+    refresh_keys(dsp);
     if (dsp->ring_write - dsp->ring_read > kDspRingFrames) dsp->ring_read = dsp->ring_write - kDspRingFrames;
   }
 }

@@ -93,6 +93,10 @@ struct Dsp {
   // fir_turned[f][slot] weighs fir_hist_*[slot] when slot f is the newest
   // (worked out on the coefficients' writes and on loads, never saved).
   int16_t fir_turned[8][8];
+  // 1 while any voice's KON or KOFF bit is set (worked out on their writes,
+  // when keys are taken and on loads, never saved): samples without it take
+  // every voice the short way.
+  uint8_t keys_waiting;
   DspFrame ring[kDspRingFrames];
   uint32_t ring_write;  // free-running
   uint32_t ring_read;   // free-running

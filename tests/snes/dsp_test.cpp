@@ -583,6 +583,48 @@ TEST_F(DspTest, SnapshotLayout) {
   dsp_free(other);
 }
 
+// A key-on or key-off written just before the snapshot is still waiting in
+// it: the loaded unit takes it at the same sample as the one it came from.
+TEST_F(DspTest, KeysWaitingInASnapshotAreTakenAfterTheLoad) {
+  directory(0, 0x0400, 0x0400);
+  block(0x0400, 0xB3, {0x17, 0x7F, 0x30, 0xC1, 0x52, 0xE4, 0x08, 0x99});
+  w(0x00, 0x7F);
+  w(0x01, 0x7F);
+  w(0x02, 0x00);
+  w(0x03, 0x10);
+  w(0x05, 0xFF);  // ADSR, the fastest attack
+  w(0x06, 0xE0);
+  w(0x0C, 0x7F);
+  w(0x1C, 0x7F);
+  struct Case {
+    const char* what;
+    uint8_t reg, value;
+  };
+  for (const Case& c : {Case{"key-on", 0x4C, 0x01}, Case{"key-off", 0x5C, 0x01}}) {
+    SCOPED_TRACE(c.what);
+    w(0x5C, 0x00);
+    w(0x4C, 0x01);
+    samples(40);  // playing
+    w(c.reg, c.value);
+    std::vector<uint8_t> buf(kDspSaveBytes);
+    StateStream ss = StateStreamMemory(buf.data(), buf.size(), true);
+    dsp_saveload(dsp, &ss);
+    std::vector<uint8_t> ram2 = ram;
+    Dsp* other = dsp_init(ram2.data());
+    StateStream rs = StateStreamMemory(buf.data(), buf.size(), false);
+    dsp_saveload(other, &rs);
+    ASSERT_FALSE(rs.error);
+    for (int i = 0; i < 60; i++) {
+      dsp_cycle(dsp);
+      dsp_cycle(other);
+      ASSERT_EQ(other->voices[0].env_state, dsp->voices[0].env_state) << "sample " << i;
+      ASSERT_EQ(other->voices[0].gain, dsp->voices[0].gain) << "sample " << i;
+      ASSERT_EQ(memcmp(other->regs, dsp->regs, 128), 0) << "sample " << i;
+    }
+    dsp_free(other);
+  }
+}
+
 // ---------------------------------------------------------------- a whole scene
 
 // Eight voices keyed on and off at odd moments (direct gain, ADSR, gain
