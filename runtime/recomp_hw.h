@@ -217,15 +217,6 @@ namespace recomp_bus_detail {
   return -1;
 }
 inline void note(uint8_t bank, uint16_t offset) { *g_recomp_bus.cpu_bus_addr = uint32_t(bank) << 16 | offset; }
-// Native code's stores into work RAM go through a byte type of their own:
-// a store of a plain byte may alias any object, so after each one the
-// compiler would load the register record's words, the clocks and the
-// record's pointers again. Every read of work RAM is of plain bytes, which
-// alias these stores as any byte does.
-enum class WramByte : uint8_t {};
-[[gnu::always_inline]] inline void wram_store(uint8_t* ram, uint32_t i, uint8_t value) {
-  reinterpret_cast<WramByte*>(ram)[i] = WramByte(value);
-}
 }  // namespace recomp_bus_detail
 
 inline uint8_t cpu_read8(CpuState* s, uint8_t bank, uint16_t offset) {
@@ -404,7 +395,7 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
   s->master_cycles += 8;
   s->open_bus = value;
   const uint8_t old = s->ram[i];
-  recomp_bus_detail::wram_store(s->ram, uint32_t(i), value);
+  s->ram[i] = value;
   debug_on_wram_write_byte(uint32_t(i), old, value);
   KIT_ACCESS_SAME("write8", bank, offset, kit_access_check::peek(s, bank, offset, 1));
 }
@@ -415,8 +406,8 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
   KIT_ACCESS_PLAIN(write16(s, bank, offset, value));
   s->master_cycles += 16;
   const uint16_t old = uint16_t(s->ram[i] | s->ram[i + 1] << 8);
-  recomp_bus_detail::wram_store(s->ram, uint32_t(i), uint8_t(value));
-  recomp_bus_detail::wram_store(s->ram, uint32_t(i + 1), uint8_t(value >> 8));
+  s->ram[i] = uint8_t(value);
+  s->ram[i + 1] = uint8_t(value >> 8);
   s->open_bus = uint8_t(value >> 8);
   debug_on_wram_write_word(uint32_t(i), old, value);
   KIT_ACCESS_SAME("write16", bank, offset, kit_access_check::peek(s, bank, offset, 2));

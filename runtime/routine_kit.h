@@ -491,10 +491,10 @@ class Routine : public kit::GuestOps {
     const uint16_t sp = s->S;
     if (__builtin_expect(!s->e && sp >= n - 1 && sp < 0x2000 && !g_hot_path.bus_flags, 1)) {
       KIT_ACCESS_PLAIN(pushes(s, sp, v, n));
-      const uint32_t slot = uint32_t(sp - (n - 1));
-      if (n == 3) recomp_bus_detail::wram_store(s->ram, slot + 2, uint8_t(v >> 16));
-      recomp_bus_detail::wram_store(s->ram, slot + 1, uint8_t(v >> 8));
-      recomp_bus_detail::wram_store(s->ram, slot, uint8_t(v));
+      uint8_t* slot = s->ram + (sp - (n - 1));
+      if (n == 3) slot[2] = uint8_t(v >> 16);
+      slot[1] = uint8_t(v >> 8);
+      slot[0] = uint8_t(v);
       s->master_cycles += 8 * uint32_t(n);
       recomp_bus_detail::note(0, uint16_t(sp - (n - 1)));
       s->open_bus = uint8_t(v);
