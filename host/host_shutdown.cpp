@@ -293,7 +293,7 @@ void crash_handler(int sig) {
   const CpuState& c = g_cpu;
   e.str("  CpuState: A="), e.hex(c.A, 4), e.str(" X="), e.hex(c.X, 4), e.str(" Y="), e.hex(c.Y, 4);
   e.str(" S="), e.hex(c.S, 4), e.str(" D="), e.hex(c.D, 4), e.str(" DB="), e.hex(c.DB, 2);
-  e.str(" PB="), e.hex(c.PB, 2), e.str(" P="), e.hex(c.P, 2), e.str(" m="), e.dec(c.m), e.str(" x="), e.dec(c.x);
+  e.str(" PB="), e.hex(c.PB, 2), e.str(" P="), e.hex(cpu_p(&c), 2), e.str(" m="), e.dec(c.m), e.str(" x="), e.dec(c.x);
   e.str(" e="), e.dec(c.e), e.str("\n");
   WriteAll(2, line, e.len);
   int top = g_recomp_stack_top;
@@ -328,7 +328,7 @@ void crash_handler(int sig) {
   o.str(",\n    \"trace_write_idx\": 0,\n    \"dbpb_write_idx\": 0\n  },\n");
   o.str("  \"cpu\": {\n    \"A\": "), o.dec(c.A), o.str(", \"X\": "), o.dec(c.X), o.str(", \"Y\": "), o.dec(c.Y);
   o.str(", \"S\": "), o.dec(c.S), o.str(", \"D\": "), o.dec(c.D), o.str(",\n    \"DB\": "), o.dec(c.DB);
-  o.str(", \"PB\": "), o.dec(c.PB), o.str(", \"P\": "), o.dec(c.P), o.str(",\n    \"m_flag\": "), o.dec(c.m);
+  o.str(", \"PB\": "), o.dec(c.PB), o.str(", \"P\": "), o.dec(cpu_p(&c)), o.str(",\n    \"m_flag\": "), o.dec(c.m);
   o.str(", \"x_flag\": "), o.dec(c.x), o.str(", \"emulation\": "), o.dec(c.e), o.str("\n  },\n");
   o.str("  \"wram\": {\n");
   WramBytes(o, "GameMode_0100", 0x0100, 16, false);
@@ -381,9 +381,10 @@ void post_mortem_atexit() { recomp_post_mortem_dump("atexit", nullptr); }
 
 namespace {
 
+// P packed from the flag bytes: inside a native routine only they are current.
 void ReadCpu(PostMortemCpu* out) {
   const CpuState& c = g_cpu;
-  *out = PostMortemCpu{c.A, c.X, c.Y, c.S, c.D, c.DB, c.PB, c.P, c.m, c.x, c.e};
+  *out = PostMortemCpu{c.A, c.X, c.Y, c.S, c.D, c.DB, c.PB, cpu_p(&c), c.m, c.x, c.e};
 }
 
 alignas(16) uint8_t g_alt_stack[64 * 1024];

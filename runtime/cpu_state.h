@@ -8,11 +8,16 @@
 // the guest time: the bus charges every data access to it, every basic block
 // its instruction fetches and internal cycles.
 //
-// Whoever changes a flag updates both forms; the three flag helpers below
-// convert between them when a whole status byte changes at once (a pulled P,
-// REP/SEP applied as a mask) and store an accumulator result at the live
-// width. There is no accessor layer: frame drivers, snapshots and crash
-// reports read the record directly.
+// The flag bytes (with m, x) are the status: the interpreter's bridge takes
+// them, and P is their packed form. Outside native code both forms are in
+// step. A native routine's guest operations write only the flag bytes; P is
+// built from them where it is read (PHP, REP/SEP, XCE: cpu_p) and brought in
+// step when the routine leaves (its entry's return, a yield, a call into the
+// interpreter, the block headers' event step). The flag helpers below
+// convert between the forms when a whole status byte changes at once (a
+// pulled P) and store an accumulator result at the live width. There is no
+// accessor layer: frame drivers, snapshots and crash reports read the record
+// directly, outside native code.
 //
 // This header also declares, in one place, the process-wide state that the
 // bus, the call protocol, the dispatch table and the deadline scheduler
@@ -45,7 +50,7 @@ struct CpuState {
   uint8_t m;  // 1 = 8-bit accumulator
   uint8_t x;  // 1 = 8-bit index registers
   uint8_t e;  // emulation mode
-  uint8_t flag_n, flag_v, flag_z, flag_c, flag_i, flag_d;  // 0 or 1, in step with P
+  uint8_t flag_n, flag_v, flag_z, flag_c, flag_i, flag_d;  // 0 or 1; P packs them (see above)
   uint8_t open_bus;  // last byte that crossed the data bus
   uint8_t* ram;      // the 128 KB work RAM
   uint64_t cycles;              // CPU cycles executed
@@ -85,12 +90,14 @@ inline void cpu_p_to_mirrors(CpuState* s) {
   s->flag_n = p >> 7;
 }
 
-// Packs the flag bytes and m, x into P; any nonzero byte counts as set.
-inline void cpu_mirrors_to_p(CpuState* s) {
-  s->P = uint8_t((s->flag_c != 0) | (s->flag_z != 0) << 1 | (s->flag_i != 0) << 2 |
-                 (s->flag_d != 0) << 3 | (s->x != 0) << 4 | (s->m != 0) << 5 |
-                 (s->flag_v != 0) << 6 | (s->flag_n != 0) << 7);
+// P packed from the flag bytes and m, x; any nonzero byte counts as set.
+inline uint8_t cpu_p(const CpuState* s) {
+  return uint8_t((s->flag_c != 0) | (s->flag_z != 0) << 1 | (s->flag_i != 0) << 2 | (s->flag_d != 0) << 3 |
+                 (s->x != 0) << 4 | (s->m != 0) << 5 | (s->flag_v != 0) << 6 | (s->flag_n != 0) << 7);
 }
+
+// Packs the flag bytes and m, x into P.
+inline void cpu_mirrors_to_p(CpuState* s) { s->P = cpu_p(s); }
 
 // Stores an accumulator result at the live width: with m = 1 the low byte
 // only (B stays), with m = 0 all 16 bits.

@@ -5,7 +5,9 @@
 // stores, ADC/SBC (binary and decimal), logic, compares, INC/DEC, shifts and
 // rotates, BIT, TSB/TRB, pushes and pulls, REP/SEP/XCE, flag changes and
 // transfers. Each honours the live m and x widths and updates the flag bytes
-// and P together. Memory operands are written as addressing modes:
+// only: P is packed from them where an operation reads it (PHP, REP, SEP,
+// XCE) and when the routine leaves (cpu_state.h). Memory operands are
+// written as addressing modes:
 //
 //   k.lda(imm(0x10));    k.lda(dp(0x08));     k.sta(ab(0x4206));
 //   k.lda(abx(0x0200));  k.sta(lng(0x7E2000)); k.lda(indly(0x82));
@@ -121,7 +123,7 @@ struct GuestOps {
   template <int M> KIT_OP bool m8() const { return kit_narrow<M>('m', s->m, s); }
   template <int X> KIT_OP bool x8() const { return kit_narrow<X>('x', s->x, s); }
 
-  // -------- flags (both forms at once)
+  // -------- flags (the flag bytes; P is packed from them where it is read)
   //
   // F names the flags an operation computes, as P's bits (N $80, V $40,
   // Z $02, C $01): the generator leaves out those the next instructions of
@@ -131,7 +133,6 @@ struct GuestOps {
     if constexpr ((F & 0x82) == 0x82) {
       s->flag_n = v >> 7;
       s->flag_z = v == 0;
-      s->P = uint8_t((s->P & 0x7D) | (v == 0) << 1 | (v & 0x80));
     } else {
       set_n<F>(v & 0x80);
       set_z<F>(v == 0);
@@ -141,7 +142,6 @@ struct GuestOps {
     if constexpr ((F & 0x82) == 0x82) {
       s->flag_n = uint8_t(v >> 15);
       s->flag_z = v == 0;
-      s->P = uint8_t((s->P & 0x7D) | (v == 0) << 1 | ((v >> 8) & 0x80));
     } else {
       set_n<F>(v & 0x8000);
       set_z<F>(v == 0);
@@ -152,25 +152,21 @@ struct GuestOps {
   template <unsigned F = kFlagsAll> KIT_OP void set_c(bool c) {
     if constexpr ((F & 0x01) != 0) {
       s->flag_c = c;
-      s->P = uint8_t((s->P & 0xFE) | c);
     }
   }
   template <unsigned F = kFlagsAll> KIT_OP void set_z(bool z) {
     if constexpr ((F & 0x02) != 0) {
       s->flag_z = z;
-      s->P = uint8_t((s->P & 0xFD) | z << 1);
     }
   }
   template <unsigned F = kFlagsAll> KIT_OP void set_v(bool v) {
     if constexpr ((F & 0x40) != 0) {
       s->flag_v = v;
-      s->P = uint8_t((s->P & 0xBF) | v << 6);
     }
   }
   template <unsigned F = kFlagsAll> KIT_OP void set_n(bool n) {
     if constexpr ((F & 0x80) != 0) {
       s->flag_n = n;
-      s->P = uint8_t((s->P & 0x7F) | n << 7);
     }
   }
   // A whole new P with the width rule: in emulation mode m and x stay set and
@@ -179,11 +175,30 @@ struct GuestOps {
     if (s->e) p |= 0x30;
     s->P = p;
     cpu_p_to_mirrors(s);
+    width_rule();
+  }
+  KIT_OP void width_rule() {
     if (s->e) s->S = uint16_t(0x0100 | (s->S & 0xFF));
     if (s->x) {
       s->X &= 0xFF;
       s->Y &= 0xFF;
     }
+  }
+  // REP and SEP: the flags of the mask cleared (set), the others as they
+  // stand, then the width rule, as set_p(P & ~mask) (set_p(P | mask)) leaves
+  // them; the mask is the instruction's operand, so the tests fold away.
+  template <bool Set> KIT_OP void change_p(uint8_t mask) {
+    const uint8_t v = Set;
+    if (mask & 0x01) s->flag_c = v;
+    if (mask & 0x02) s->flag_z = v;
+    if (mask & 0x04) s->flag_i = v;
+    if (mask & 0x08) s->flag_d = v;
+    if (mask & 0x40) s->flag_v = v;
+    if (mask & 0x80) s->flag_n = v;
+    if (mask & 0x20) s->m = v;
+    if (mask & 0x10) s->x = v;
+    if (s->e) s->m = s->x = 1;
+    width_rule();
   }
 
   // -------- addresses
@@ -633,7 +648,7 @@ struct GuestOps {
   template <int M = 0, int X = 0> KIT_OP void pha() { m8<M>() ? push8(uint8_t(s->A)) : push16(s->A); }
   template <int M = 0, int X = 0> KIT_OP void phx() { x8<X>() ? push8(uint8_t(s->X)) : push16(s->X); }
   template <int M = 0, int X = 0> KIT_OP void phy() { x8<X>() ? push8(uint8_t(s->Y)) : push16(s->Y); }
-  KIT_OP void php() { push8(s->P); }
+  KIT_OP void php() { push8(cpu_p(s)); }
   KIT_OP void phb() { push8(s->DB); }
   KIT_OP void phk() { push8(s->PB); }
   KIT_OP void phd() { push16(s->D); }
@@ -659,33 +674,21 @@ struct GuestOps {
   }
 
   // -------- status
-  KIT_OP void rep(uint8_t mask) { set_p(uint8_t(s->P & ~mask)); }
-  KIT_OP void sep(uint8_t mask) { set_p(uint8_t(s->P | mask)); }
+  KIT_OP void rep(uint8_t mask) { change_p<false>(mask); }
+  KIT_OP void sep(uint8_t mask) { change_p<true>(mask); }
   KIT_OP void xce() {
     const uint8_t c = s->flag_c;
     set_c(s->e);
     s->e = c;
-    set_p(s->P);
+    set_p(cpu_p(s));
   }
   KIT_OP void clc() { set_c(false); }
   KIT_OP void sec() { set_c(true); }
   KIT_OP void clv() { set_v(false); }
-  KIT_OP void cli() {
-    s->flag_i = 0;
-    s->P &= 0xFB;
-  }
-  KIT_OP void sei() {
-    s->flag_i = 1;
-    s->P |= 0x04;
-  }
-  KIT_OP void cld() {
-    s->flag_d = 0;
-    s->P &= 0xF7;
-  }
-  KIT_OP void sed() {
-    s->flag_d = 1;
-    s->P |= 0x08;
-  }
+  KIT_OP void cli() { s->flag_i = 0; }
+  KIT_OP void sei() { s->flag_i = 1; }
+  KIT_OP void cld() { s->flag_d = 0; }
+  KIT_OP void sed() { s->flag_d = 1; }
 
   // -------- transfers
   template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void tax() { put_x<X, F>(s->X, s->A); }

@@ -138,6 +138,7 @@ RoutineResult interp_tier_dispatch_popped_return(CpuState* cpu, uint32_t target2
 int interp_bridge_set_native_handoff(int enabled);
 
 inline RoutineResult kit_yield_at(CpuState* s, uint32_t resume24) {  // pops the frame, arms the yield
+  cpu_mirrors_to_p(s);
   RecompStackPopYield();
   return interp_bridge_lle_yield_unwind(s, resume24);
 }
@@ -656,7 +657,9 @@ inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, Ro
   cpu_dbg_funcname(name);
   if (kit_deadline_reached(s) || (poll && kit_poll_yields())) return kit_yield_at(s, uint32_t(s->PB) << 16 | entry);
   Routine k(s);
-  return body(k, entry);
+  const RoutineResult r = body(k, entry);
+  cpu_mirrors_to_p(s);  // the body kept the flag bytes alone
+  return r;
 }
 
 // An entry whose routine is one native step and its return (a work-RAM
@@ -671,7 +674,9 @@ inline RoutineResult kit_enter_step(CpuState* s, const char* name, RoutineResult
   cpu_take_tailcall_return_context(nullptr, nullptr);
   WatchdogCheck();
   Routine k(s);
-  return step(k);
+  const RoutineResult r = step(k);
+  cpu_mirrors_to_p(s);
+  return r;
 }
 
 // An interrupt entry: the body runs in interrupt context, with the

@@ -230,8 +230,8 @@ TEST_F(RaceOrderTest, EveryKindAndOutcomeCallsItsRoutinesInOrderAndReturnsAsEnte
       r.s1 = c.s1;
       r.s2 = c.s2;
       prepare(r);
-      cpu().P |= 0x01;  // carry set at entry: back as it was
-      cpu().P |= 0x40;
+      cpu().P |= 0x41;  // carry and V set at entry: back as they were
+      cpu_p_to_mirrors(&cpu());
       const uint8_t p0 = cpu().P;
       const uint16_t s0 = cpu().S;
       g_memsel = row == &kRace_RecordResults_FastRom;

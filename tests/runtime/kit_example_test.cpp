@@ -109,6 +109,8 @@ TEST_F(KitExample, RunsNativelyAndChargesEveryBlockAndAccess) {
   EXPECT_EQ(call(Demo_Sum_M0X0), 0u);
   EXPECT_EQ(s->A, 0x0111 + 0x0122 + 0x0133 + 0x0144);
   EXPECT_EQ(s->X, 8);
+  EXPECT_EQ(s->flag_z, 1);          // the loop's last compare
+  EXPECT_EQ(s->P, cpu_p(s));        // packed from the flag bytes as the routine leaves
   EXPECT_EQ(s->S, 0x01FF);  // its own return address pulled
   EXPECT_EQ(g_recomp_stack_top, 0);
   EXPECT_STREQ(g_last_recomp_func, "(none)");

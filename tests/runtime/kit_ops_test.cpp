@@ -1,6 +1,7 @@
 // Guest operations: widths, flags in both forms, decimal arithmetic,
 // addressing modes, the stack, status changes and transfers; and block
 // figures computed from instruction bytes.
+#include <array>
 #include <iterator>
 #include <vector>
 
@@ -41,11 +42,15 @@ class OpsTest : public KitTest {
     s->DB = 0x00;
     s->D = variant == 2 ? 0x00F8 : 0x0000;
   }
-  // P and the flag bytes describe the same state.
+  // The flag bytes are plain 0 or 1, as P packs them when the routine
+  // leaves and unpacks them again.
   void expect_in_step() {
     CpuState copy = *s;
     cpu_mirrors_to_p(&copy);
-    EXPECT_EQ(copy.P, s->P);
+    cpu_p_to_mirrors(&copy);
+    EXPECT_EQ(cpu_p(&copy), cpu_p(s));
+    EXPECT_EQ((std::array{copy.flag_n, copy.flag_v, copy.flag_z, copy.flag_c, copy.flag_i, copy.flag_d, copy.m, copy.x}),
+              (std::array{s->flag_n, s->flag_v, s->flag_z, s->flag_c, s->flag_i, s->flag_d, s->m, s->x}));
   }
   GuestOps k{&g_cpu};
 };
@@ -347,6 +352,46 @@ TEST_F(OpsTest, StackPushesAndPulls) {
   expect_in_step();
 }
 
+// The operations keep the flag bytes alone; PHP, REP, SEP and XCE read P
+// packed from them, as the flags stand at that instruction.
+TEST_F(OpsTest, TheStatusIsPackedFromTheFlagBytesWhereItIsRead) {
+  struct Case {
+    const char* what;
+    void (*ops)(GuestOps& k);
+    uint8_t pushed;  // PHP's byte after the ops, from P = $30 (8-bit A and index)
+  };
+  const Case cases[] = {
+      {"a zero load", [](GuestOps& k) { k.lda<8, 8>(imm(0x00)); }, 0x32},
+      {"a negative load", [](GuestOps& k) { k.lda<8, 8>(imm(0x80)); }, 0xB0},
+      {"a compare that borrows", [](GuestOps& k) { k.cmp<8, 8>(imm(0x02)); }, 0xB0},
+      {"an overflowing add", [](GuestOps& k) { k.adc<8, 8>(imm(0x7F)); }, 0xF0},
+      {"SEC, SEI, SED", [](GuestOps& k) { k.sec(); k.sei(); k.sed(); }, 0x3D},
+      {"REP #$20 after a zero load", [](GuestOps& k) { k.lda<8, 8>(imm(0x00)); k.rep(0x20); }, 0x12},
+      {"SEP #$C3 then CLV", [](GuestOps& k) { k.sep(0xC3); k.clv(); }, 0xB3},
+      {"REP #$01 after SEC keeps N", [](GuestOps& k) { k.lda<8, 8>(imm(0xFF)); k.sec(); k.rep(0x01); }, 0xB0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    widths(1, 1);
+    k.set_p(0x30);
+    s->A = 0x0001;
+    s->S = 0x01FF;
+    c.ops(k);
+    k.php();
+    EXPECT_EQ(g_ram[0x01FF], c.pushed);
+    EXPECT_EQ(cpu_p(s), c.pushed);
+    expect_in_step();
+  }
+  // XCE takes the carry into e and the packed status back: m and x set.
+  widths(0, 0);
+  k.lda<16, 16>(imm(0x8000));
+  k.sec();
+  k.xce();
+  EXPECT_EQ(s->e, 1);
+  EXPECT_EQ(cpu_p(s), 0xB0);
+  EXPECT_EQ(s->P, 0xB0);
+}
+
 TEST_F(OpsTest, StatusChangesKeepTheWidthRule) {
   widths(1, 1);
   k.rep(0x30);
@@ -366,7 +411,7 @@ TEST_F(OpsTest, StatusChangesKeepTheWidthRule) {
   EXPECT_EQ(s->S, 0x01F0);
   k.rep(0x30);  // cannot clear m or x in emulation mode
   EXPECT_EQ(s->m, 1);
-  EXPECT_EQ(s->P & 0x30, 0x30);
+  EXPECT_EQ(cpu_p(s) & 0x30, 0x30);
   k.clc();
   k.xce();
   EXPECT_EQ(s->e, 0);
@@ -374,10 +419,10 @@ TEST_F(OpsTest, StatusChangesKeepTheWidthRule) {
   k.sed();
   k.sei();
   k.clv();
-  EXPECT_EQ(s->P & 0x4C, 0x0C);
+  EXPECT_EQ(cpu_p(s) & 0x4C, 0x0C);
   k.cld();
   k.cli();
-  EXPECT_EQ(s->P & 0x0C, 0x00);
+  EXPECT_EQ(cpu_p(s) & 0x0C, 0x00);
   expect_in_step();
 }
 
@@ -516,7 +561,7 @@ TEST_F(OpsTest, KnownWidthFormsDoWhatTheLiveFormsDo) {
         EXPECT_EQ(a.X, b.X) << what;
         EXPECT_EQ(a.Y, b.Y) << what;
         EXPECT_EQ(a.S, b.S) << what;
-        EXPECT_EQ(a.P, b.P) << what;
+        EXPECT_EQ(cpu_p(&a), cpu_p(&b)) << what;
         EXPECT_EQ(a.flag_n, b.flag_n) << what;
         EXPECT_EQ(a.flag_v, b.flag_v) << what;
         EXPECT_EQ(a.flag_z, b.flag_z) << what;
@@ -560,13 +605,13 @@ TEST_F(OpsTest, FlagFormsComputeOnlyTheFlagsTheyName) {
             for (int flag_form = 0; flag_form < 2; flag_form++) {
               start_case(mx, variant);
               // N, V, Z and C all clear or all set before the operation.
-              if (flags_before) k.set_p(uint8_t(s->P | 0xC3));
-              else k.set_p(uint8_t(s->P & ~0xC3));
+              if (flags_before) k.set_p(uint8_t(cpu_p(s) | 0xC3));
+              else k.set_p(uint8_t(cpu_p(s) & ~0xC3));
               if (variant == 1) {
                 k.sec();
                 k.sed();
               }
-              p_before = s->P;
+              p_before = cpu_p(s);
               s->master_cycles = 1000;
               s->cycles = 100;
               if (!flag_form) run_flags<kFlagsAll>(k, mx, op);
@@ -596,15 +641,12 @@ TEST_F(OpsTest, FlagFormsComputeOnlyTheFlagsTheyName) {
             EXPECT_EQ(full.cycles, b.cycles) << what;
             EXPECT_EQ(full.master_cycles, b.master_cycles) << what;
             EXPECT_TRUE(runs[0].ram == runs[1].ram) << what;
-            // The flags it names as the full form; P and its mirrors agree.
+            // The flags it names as the full form, the others as before.
             const bool decimal = variant == 1 && (op == 8 || op == 9);  // ADC, SBC
             const unsigned named = decimal ? kFlagsAll : f;
-            EXPECT_EQ(full.P & named, b.P & named) << what;
-            EXPECT_EQ(b.P & ~named & 0xFF, p_before & ~named & 0xFF) << what;
-            EXPECT_EQ(b.flag_n, (b.P >> 7) & 1) << what;
-            EXPECT_EQ(b.flag_v, (b.P >> 6) & 1) << what;
-            EXPECT_EQ(b.flag_z, (b.P >> 1) & 1) << what;
-            EXPECT_EQ(b.flag_c, b.P & 1) << what;
+            EXPECT_EQ(cpu_p(&full) & named, cpu_p(&b) & named) << what;
+            EXPECT_EQ(cpu_p(&b) & ~named & 0xFF, p_before & ~named & 0xFF) << what;
+            EXPECT_LE((b.flag_n | b.flag_v | b.flag_z | b.flag_c), 1) << what;
           }
         }
       }
