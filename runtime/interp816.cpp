@@ -133,7 +133,7 @@ I816_INLINE const Interp816Page* direct_read_page(const S* s, uint32_t addr) {
   const Interp816Page* pages = s->direct.pages;
   if (!pages) return nullptr;
   const Interp816Page* p = &pages[(addr & 0xFFFFFF) >> kInterp816PageShift];
-  return (p->flags & (kInterp816PageRead | s->direct.read_skip)) == kInterp816PageRead ? p : nullptr;
+  return (p->flags & kInterp816PageRead) ? p : nullptr;
 }
 // The page that takes a store to addr in line, or null.
 I816_INLINE const Interp816Page* direct_write_page(const S* s, uint32_t addr) {
