@@ -936,20 +936,20 @@ void poll_loop_take(InterpRun& run, uint64_t n) {
   if (run.quiescent_run) {
     InterpQuiescenceRing& q = run.quiescence;
     q.epoch_b = g_bridge->interp_continuous_read_epoch;
-    uint64_t held[kInterpQuiescenceRing][3];
+    uint64_t held[kInterpQuiescenceRing][4];
     int64_t held_step[kInterpQuiescenceRing];
     uint64_t mask = 0;
     for (uint64_t m = q.held_mask; m; m &= m - 1) {
       const int from = __builtin_ctzll(m);
       const int64_t at = q.held_step[from] + moved;
       const int to = int(uint64_t(at) % kInterpQuiescenceRing);
-      std::memcpy(held[to], q.held[from], sizeof held[to]);
+      std::memcpy(held[to], q.held[from], kInterpHeldBytes);
       held_step[to] = at;
       mask |= uint64_t(1) << to;
     }
     for (uint64_t m = mask; m; m &= m - 1) {
       const int slot = __builtin_ctzll(m);
-      std::memcpy(q.held[slot], held[slot], sizeof held[slot]);
+      std::memcpy(q.held[slot], held[slot], kInterpHeldBytes);
       q.held_step[slot] = held_step[slot];
     }
     q.held_mask = mask;

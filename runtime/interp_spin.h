@@ -68,11 +68,11 @@ inline bool interp_spin_hold(InterpRun& run, uint32_t pc24) {
   InterpQuiescenceRing& q = run.quiescence;
   q.seen_pcs |= pc_bit;
   const int64_t step = run.step;
-  const int slot = int(uint64_t(step) % kInterpQuiescenceRing);
-  const InterpStateWords now = interp_spin_state_words(run.st, 0, 0);
-  q.held[slot][0] = now.w[0];
-  q.held[slot][1] = now.w[1];
-  q.held[slot][2] = now.w[2];
+  const uint64_t slot = uint64_t(step) % kInterpQuiescenceRing;
+  // The record's bytes from `a` as they stand, the byte after `e` too (it is
+  // masked off when the state is entered).
+  std::memcpy(q.held[slot], reinterpret_cast<const unsigned char*>(&run.st) + offsetof(Interp816State, a),
+              kInterpHeldBytes);
   q.held_step[slot] = step;
   q.held_mask |= uint64_t(1) << slot;
   return true;
