@@ -133,7 +133,7 @@ I816_INLINE const Interp816Page* direct_read_page(const S* s, uint32_t addr) {
   const Interp816Page* pages = s->direct.pages;
   if (!pages) return nullptr;
   const Interp816Page* p = &pages[(addr & 0xFFFFFF) >> kInterp816PageShift];
-  return (p->flags & (kInterp816PageRead | s->direct.read_skip)) == kInterp816PageRead ? p : nullptr;
+  return (p->flags & kInterp816PageRead) ? p : nullptr;
 }
 // The page that takes a store to addr in line, or null.
 I816_INLINE const Interp816Page* direct_write_page(const S* s, uint32_t addr) {
@@ -192,9 +192,9 @@ I816_INLINE void wr(S* s, uint32_t addr, uint8_t v) {
   s->write(s->user, addr, v);
 }
 
-// A word of one page read in line into *out.
-I816_INLINE bool direct_rd16(S* s, uint32_t lo, uint32_t hi, uint16_t* out) {
-  if (!direct_pair(lo, hi)) return false;
+// The word at lo and lo + 1, both in lo's page, read in line into *out.
+I816_INLINE bool direct_rd16_in_page(S* s, uint32_t lo, uint16_t* out) {
+  const uint32_t hi = lo + 1;
   const Interp816Page* p = direct_read_page(s, lo);
   if (!p) return false;
   const uint8_t* at = p->base + (lo & kPageMask);
@@ -207,6 +207,10 @@ I816_INLINE bool direct_rd16(S* s, uint32_t lo, uint32_t hi, uint16_t* out) {
   }
   *out = uint16_t(low | high << 8);
   return true;
+}
+// A word of one page read in line into *out.
+I816_INLINE bool direct_rd16(S* s, uint32_t lo, uint32_t hi, uint16_t* out) {
+  return direct_pair(lo, hi) && direct_rd16_in_page(s, lo, out);
 }
 
 // A 16-bit data, pointer or vector read: in line, the hook, then two bytes.
@@ -261,11 +265,14 @@ I816_INLINE uint8_t fetch(S* s) {
 }
 I816_INLINE uint16_t fetch_w(S* s) {
   uint16_t v;
-  const uint32_t lo = pc_addr(s), hi = (uint32_t(s->pb) << 16) | uint16_t(s->pc + 1);
-  if (direct_rd16(s, lo, hi, &v)) {
+  const uint32_t lo = pc_addr(s);
+  // Short of a page's last byte the next byte is lo + 1 in the same page (a
+  // bank's last byte is a page's last byte too).
+  if ((s->pc & kPageMask) != kPageMask && direct_rd16_in_page(s, lo, &v)) {
     s->pc = uint16_t(s->pc + 2);
     return v;
   }
+  const uint32_t hi = (uint32_t(s->pb) << 16) | uint16_t(s->pc + 1);
   if (s->fetch16) {
     if (s->fetch16(s->user, lo, hi, &v)) {
       s->pc = uint16_t(s->pc + 2);

@@ -72,7 +72,7 @@ constexpr int kInterp816PageShift = 13;  // 8 KiB pages over the 24-bit space
 enum : uint8_t {
   kInterp816PageFast = 2,    // an access takes `fast_clocks`, else 8
   kInterp816PageWatched = 4, // reads go through the value cache (`Interp816Watch`)
-  kInterp816PageRead = 8,    // reads in line (unless a flag of `read_skip` is set too)
+  kInterp816PageRead = 8,    // reads in line
   kInterp816PageWrite = 16,  // stores in line, while `stores` is set
 };
 // Accesses in line: where the owner keeps what each leaves behind. A byte
@@ -98,14 +98,13 @@ struct Interp816Watch {
 };
 struct Interp816Direct {
   const Interp816Page* pages;
-  uint8_t read_skip;    // page flags that send a read to the callbacks
   uint8_t fast_clocks;  // master clocks of an access to a kInterp816PageFast page
   uint32_t* accesses;
   uint64_t* clocks;
   uint32_t* address;
   uint8_t* bus;
   uint64_t* stores;     // null: every store through the callbacks
-  Interp816Watch watch; // while kInterp816PageWatched is not in `read_skip`
+  Interp816Watch watch; // for kInterp816PageWatched pages
 };
 
 struct Interp816State {

@@ -542,12 +542,16 @@ struct InterpQuiescenceRing {
   InterpStateWords key[64];
   int64_t step[64];
   uint32_t repeat[64];
-  uint64_t held[64][3];
+  uint64_t held[64][4];        // the first kInterpHeldBytes of each as `interp_spin_hold` copied them
   int64_t held_step[64];
   uint64_t held_mask;         // slots with a held state
   uint64_t seen_pcs;          // addresses of the stretch's states, hashed
   uint64_t epoch_a, epoch_b;  // the stretch's epochs; epoch_a kInterpNoStretch: none begun
 };
+
+// A held state: the interpreter record's 24 bytes from `a` (the three state
+// words, the byte after `e` not masked off yet).
+constexpr size_t kInterpHeldBytes = 24;
 
 // No stretch has begun: no write epoch comes this far.
 constexpr uint64_t kInterpNoStretch = ~uint64_t(0);

@@ -473,7 +473,6 @@ void bridge_bus_direct_open(CpuState* cpu, Interp816Direct* direct, bool* evicte
     return;
   }
   direct->pages = pages;
-  direct->read_skip = 0;
   direct->watch.read_epoch = &g_bridge->interp_continuous_read_epoch;
   direct->watch.slots = reinterpret_cast<uint8_t*>(g_bridge->bridge_dynamic_values);
   direct->watch.progress = &g_bridge->interp_dynamic_progress_epoch;

@@ -661,12 +661,14 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
       }
     }
   } else {
-    if (g_bridge->interp_bridge_write_epoch != run.seen_write_epoch ||
-        g_bridge->interp_dynamic_progress_epoch != run.seen_progress_epoch) {
+    if (__builtin_expect(g_bridge->interp_bridge_write_epoch != run.seen_write_epoch ||
+                             g_bridge->interp_dynamic_progress_epoch != run.seen_progress_epoch,
+                         0)) {
       // No payment here: a whole step's debt was paid when due as the
       // instruction's time was added, and a window ends no later than the
       // clock at which its debt falls due (`quick_extend`).
       run.seen_write_epoch = g_bridge->interp_bridge_write_epoch;
+      run.seen_progress_epoch = g_bridge->interp_dynamic_progress_epoch;
       run.step = 0;
     }
     if (st.waiting) {
@@ -674,7 +676,6 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
       *result = end_wai(run);
       return SpinVerdict::kEnded;
     }
-    run.seen_progress_epoch = g_bridge->interp_dynamic_progress_epoch;
   }
 
   // The interrupt handler returned.
@@ -935,20 +936,20 @@ void poll_loop_take(InterpRun& run, uint64_t n) {
   if (run.quiescent_run) {
     InterpQuiescenceRing& q = run.quiescence;
     q.epoch_b = g_bridge->interp_continuous_read_epoch;
-    uint64_t held[kInterpQuiescenceRing][3];
+    uint64_t held[kInterpQuiescenceRing][4];
     int64_t held_step[kInterpQuiescenceRing];
     uint64_t mask = 0;
     for (uint64_t m = q.held_mask; m; m &= m - 1) {
       const int from = __builtin_ctzll(m);
       const int64_t at = q.held_step[from] + moved;
       const int to = int(uint64_t(at) % kInterpQuiescenceRing);
-      std::memcpy(held[to], q.held[from], sizeof held[to]);
+      std::memcpy(held[to], q.held[from], kInterpHeldBytes);
       held_step[to] = at;
       mask |= uint64_t(1) << to;
     }
     for (uint64_t m = mask; m; m &= m - 1) {
       const int slot = __builtin_ctzll(m);
-      std::memcpy(q.held[slot], held[slot], sizeof held[slot]);
+      std::memcpy(q.held[slot], held[slot], kInterpHeldBytes);
       q.held_step[slot] = held_step[slot];
     }
     q.held_mask = mask;
@@ -985,7 +986,15 @@ inline void poll_loop_backward(InterpRun& run, uint32_t head) {
 }
 
 // Instructions that store whatever their operands (stores, read-modify-
-// writes of memory, pushes): each moves the write epoch.
+// writes of memory, pushes): each moves the write epoch (every store of the
+// bus and of the accesses in line does), so each ends its stretch of the
+// quiescence check. Such a step needs no check at all: its state would be
+// held for nothing (no later step of the stretch compares it, and a pass
+// that stored is never taken), and its address cannot have come up in its
+// stretch, since the same instruction there would have ended it; a
+// comparison there could only be the filter's false alarm and find nothing
+// (the held states it would enter carry epochs no later state has). The
+// next step opens the new stretch.
 struct AlwaysStores {
   bool op[256] = {};
   constexpr AlwaysStores() {
@@ -1014,8 +1023,7 @@ SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_
                                   ? &pages[pc >> kBridgePageShift]
                                   : nullptr;
   const uint8_t peeked = page ? page->base[pc & ((1u << kBridgePageShift) - 1)] : 0;
-  if (run.quiescent_run &&
-      !(page && kAlwaysStores.op[peeked] ? interp_spin_hold_before_store(run, pc) : interp_spin_hold(run, pc))) {
+  if (run.quiescent_run && !(page && kAlwaysStores.op[peeked]) && !interp_spin_hold(run, pc)) {
     run.compares++;
     const SpinVerdict v = interp_spin_compare(run, pc, result);
     if (v != SpinVerdict::kGoOn) return v;

@@ -313,7 +313,7 @@ __attribute__((noinline)) void enter_held(InterpQuiescenceRing& q) {
     InterpStateWords k;
     k.w[0] = q.held[slot][0];
     k.w[1] = q.held[slot][1];
-    k.w[2] = q.held[slot][2];
+    k.w[2] = q.held[slot][2] & 0x00FFFFFFFFFFFFFFull;  // the byte after `e` is no part of the state
     k.w[3] = q.epoch_a;
     k.w[4] = q.epoch_b;
     q.tag[slot] = state_hash(k);

@@ -20,16 +20,21 @@
 #include "runtime/interp_bridge.h"
 
 // The registers and flags of the interpreter record, `a` to `e`, as 23
-// bytes in the record's order (and a 0) in three words, put together field
-// by field: the instruction just stored the fields one by one, and a wider
-// load over those stores would wait for all of them to reach the cache.
+// bytes in the record's order (and a 0) in three words: the record's own
+// bytes, read a word at a time (the byte after `e` masked off).
 inline InterpStateWords interp_spin_state_words(const Interp816State& st, uint64_t epoch_a, uint64_t epoch_b) {
+  static_assert(offsetof(Interp816State, x) == offsetof(Interp816State, a) + 2 &&
+                    offsetof(Interp816State, pc) == offsetof(Interp816State, a) + 8 &&
+                    offsetof(Interp816State, c) == offsetof(Interp816State, a) + 14 &&
+                    offsetof(Interp816State, v) == offsetof(Interp816State, a) + 16 &&
+                    offsetof(Interp816State, e) == offsetof(Interp816State, a) + 22,
+                "the registers and flags from `a` to `e` lie in a row");
+  const unsigned char* at = reinterpret_cast<const unsigned char*>(&st) + offsetof(Interp816State, a);
   InterpStateWords k;
-  k.w[0] = uint64_t(st.a) | uint64_t(st.x) << 16 | uint64_t(st.y) << 32 | uint64_t(st.sp) << 48;
-  k.w[1] = uint64_t(st.pc) | uint64_t(st.dp) << 16 | uint64_t(st.pb) << 32 | uint64_t(st.db) << 40 |
-           uint64_t(st.c) << 48 | uint64_t(st.z) << 56;
-  k.w[2] = uint64_t(st.v) | uint64_t(st.n) << 8 | uint64_t(st.i) << 16 | uint64_t(st.d) << 24 |
-           uint64_t(st.xf) << 32 | uint64_t(st.mf) << 40 | uint64_t(st.e) << 48;
+  std::memcpy(&k.w[0], at, 8);
+  std::memcpy(&k.w[1], at + 8, 8);
+  std::memcpy(&k.w[2], at + 16, 8);
+  k.w[2] &= 0x00FFFFFFFFFFFFFFull;
   k.w[3] = epoch_a;
   k.w[4] = epoch_b;
   return k;
@@ -63,23 +68,14 @@ inline bool interp_spin_hold(InterpRun& run, uint32_t pc24) {
   InterpQuiescenceRing& q = run.quiescence;
   q.seen_pcs |= pc_bit;
   const int64_t step = run.step;
-  const int slot = int(uint64_t(step) % kInterpQuiescenceRing);
-  const InterpStateWords now = interp_spin_state_words(run.st, 0, 0);
-  q.held[slot][0] = now.w[0];
-  q.held[slot][1] = now.w[1];
-  q.held[slot][2] = now.w[2];
+  const uint64_t slot = uint64_t(step) % kInterpQuiescenceRing;
+  // The record's bytes from `a` as they stand, the byte after `e` too (it is
+  // masked off when the state is entered).
+  std::memcpy(q.held[slot], reinterpret_cast<const unsigned char*>(&run.st) + offsetof(Interp816State, a),
+              kInterpHeldBytes);
   q.held_step[slot] = step;
   q.held_mask |= uint64_t(1) << slot;
   return true;
-}
-
-// The same for an instruction that stores whatever it does (a store, a
-// read-modify-write of memory, a push): the store moves the write epoch and
-// ends the stretch, so its state would be held for nothing (no later step
-// of the stretch compares it, and a pass that stored is never taken); only
-// the stretch and the address filter are looked at.
-inline bool interp_spin_hold_before_store(InterpRun& run, uint32_t pc24) {
-  return interp_spin_new_address(run, pc24) != 0;
 }
 
 // The comparisons of a step whose state was not held (interp_spin.cpp);

@@ -530,10 +530,11 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
            : mode == Mode::kSteadyReads ? " lda $4212\n sta $0500,x\n lda $4218\n sta $0580\n lda [$10]\n sta $0300,x\n"
            // Words: ROM and work RAM inside a page, watched low RAM, a
            // read-modify-write store, a ROM word across a page's end, the
-           // open bus after them.
+           // open bus after them; an operand word at the end of bank $7E,
+           // its high byte at $7E:0000 (the code there, below).
            : mode == Mode::kWords ? " rep #$20\n lda $8400,x\n sta $0200,x\n adc $7E3001,x\n sta $7E3040,x\n adc $0210,x\n"
                                     " phb\n pea $7E7E\n plb\n plb\n inc $3080,x\n plb\n lda $9FFF\n sta $0580\n lda $6000\n sta $0590\n sep #$20\n"
-                                    " lda $4212\n sta $0500,x\n"
+                                    " lda $4212\n sta $0500,x\n jsl $7EFFFE\n sta $0598\n"
                                   : " lda $4212\n sta $0500,x\n") +
            " inx\n"  // $00:801E
            " cpx #$C0\n"
@@ -550,6 +551,14 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
     g_ram[0x10] = 0x12;
     g_ram[0x11] = 0x42;
     g_ram[0x12] = 0x00;
+    // $7E:FFFE: LDA $0210, the operand's high byte at $7E:0000 (pc wraps in
+    // its bank), then RTL; $7F:0000, where a read past the bank would land,
+    // holds another byte.
+    g_ram[0xFFFE] = 0xAD;
+    g_ram[0xFFFF] = 0x10;
+    g_ram[0x0000] = 0x02;
+    g_ram[0x0001] = 0x6B;
+    g_ram[0x10000] = 0x05;
     s->flag_i = 1;
     cpu_mirrors_to_p(s);
     s->S = 0x1F00;
