@@ -692,6 +692,18 @@ void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
 // the whole unit is taken into locals first, and the ENVX and OUTX bytes
 // are gathered and stored at the end: a byte store into the register file
 // could alias any field, and the loop would read them all again after it.
+// 6-7 of one voice: ENVX and OUTX from its gain and output o, the output
+// kept for the next voice's pitch modulation, and the dry mix and echo
+// input (a silent voice leaves the sums as they are: they never leave the
+// 16-bit range; so does a voice's echo pair while its echo is off).
+[[gnu::always_inline]] static inline void voice_out(DspVoice& vc, int gain, int o, uint16_t& envx_outx, int& prev_out,
+                                                    Mix4& mix) {
+  envx_outx = uint16_t((gain >> 4) | (o >> 7 & 0xFF) << 8);
+  vc.sample_out = int16_t(o);
+  prev_out = o;
+  if (o) mix.add(vc.mix_vol, o);
+}
+
 void dsp_cycle(Dsp* dsp) {
   const uint8_t* ram = dsp->aram;
   const bool even = dsp->even_cycle != 0;
@@ -708,9 +720,7 @@ void dsp_cycle(Dsp* dsp) {
       pitch_step(dsp, vc, v, prev_out);
       if (vc.env_state == kEnvRelease) {
         if (!vc.gain) {  // silent: outputs 0, nothing added to the mixes
-          envx_outx[v] = 0;
-          vc.sample_out = 0;
-          prev_out = 0;
+          voice_out(vc, 0, 0, envx_outx[v], prev_out, mix);
           continue;
         }
         release_step(vc);
@@ -718,11 +728,7 @@ void dsp_cycle(Dsp* dsp) {
         envelope_step(vc);
       }
       const int gain = vc.gain;
-      const int o = gain ? int16_t((source_sample(noise, vc) * gain) >> 11) : 0;
-      envx_outx[v] = uint16_t((gain >> 4) | (o >> 7 & 0xFF) << 8);
-      vc.sample_out = int16_t(o);
-      prev_out = o;
-      if (o) mix.add(vc.mix_vol, o);
+      voice_out(vc, gain, gain ? int16_t((source_sample(noise, vc) * gain) >> 11) : 0, envx_outx[v], prev_out, mix);
     }
   } else {
     for (int v = 0; v < 8; v++) {
@@ -732,9 +738,7 @@ void dsp_cycle(Dsp* dsp) {
       // sample: its outputs are 0 and it adds nothing to the mixes.
       const bool keys = even && (vc.key_on | vc.key_off);
       if (!vc.gain && vc.env_state == kEnvRelease && !(keys && vc.key_on && !vc.key_off)) {
-        envx_outx[v] = 0;
-        vc.sample_out = 0;
-        prev_out = 0;
+        voice_out(vc, 0, 0, envx_outx[v], prev_out, mix);
         continue;
       }
       // 3: source sample, taken only where it is heard: by a voice with a
@@ -769,13 +773,7 @@ void dsp_cycle(Dsp* dsp) {
       // 6-7: output, dry mix and echo input.
       const int gain = vc.gain;
       if (gain && !have_x) x = source_sample(noise, vc);
-      const int o = int16_t((x * gain) >> 11);
-      envx_outx[v] = uint16_t((gain >> 4) | (o >> 7 & 0xFF) << 8);
-      vc.sample_out = int16_t(o);
-      prev_out = o;
-      // A silent voice leaves the sums as they are (they never leave the
-      // 16-bit range); so does a voice's echo pair while its echo is off.
-      if (o) mix.add(vc.mix_vol, o);
+      voice_out(vc, gain, int16_t((x * gain) >> 11), envx_outx[v], prev_out, mix);
     }
     if (even && dsp->keys_waiting) refresh_keys(dsp);
   }
