@@ -418,7 +418,7 @@ bool RtlUploadSpcImageFromDpInternal(CpuState* cpu, int handle, int live) {
     cpu->X = cpu->Y = 0;
     cpu->flag_n = 0;
     cpu->flag_z = 1;
-    cpu->P = uint8_t((cpu->P & ~0x80) | 0x02);
+    cpu_mirrors_to_p(cpu);
   }
   return true;
 }
