@@ -130,7 +130,8 @@ void start_step_loop() {
   cpu_mirrors_to_p(&g_cpu);
 }
 
-// Nanoseconds and interpreted instructions per benchmark iteration.
+// The counters since `steps0`: nanoseconds per interpreted instruction and
+// instructions per run; the items are the instructions.
 void count_steps(benchmark::State& state, uint64_t steps0, std::chrono::steady_clock::time_point started) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const double steps = double(g_bridge->interp_bridge_steps - steps0);
