@@ -97,11 +97,71 @@ void BM_InterpretedStep(benchmark::State& state) {
 }
 BENCHMARK(BM_InterpretedStep);
 
+// The loop the step benchmarks in the machine run, at $7E:3000: ROM and
+// work-RAM loads, stores, arithmetic and a backward branch, 256 passes with
+// X counting up from 0, then `tail` ("bra $3000" starts over, "rts" leaves
+// a plain run). Written into work RAM; false (the benchmark skipped) when it
+// does not assemble.
+bool write_step_loop(benchmark::State& state, const char* tail) {
+  const Asm816Program p = asm816_assemble(std::string(" ldx #$00\n"
+                                                      "loop: lda $00C000,x\n"
+                                                      " sta $0200,x\n"
+                                                      " clc\n"
+                                                      " adc $0300,x\n"
+                                                      " sta $0300,x\n"
+                                                      " inx\n"
+                                                      " bne loop\n ") +
+                                              tail,
+                                          0x7E3000);
+  if (!p.ok()) {
+    state.SkipWithError(p.error.c_str());
+    return false;
+  }
+  p.write([](uint32_t addr, uint8_t v) { g_ram[addr - 0x7E0000] = v; });
+  return true;
+}
+
+// The registers every run of the loop starts with: native mode, 8-bit A and
+// index registers.
+void start_step_loop() {
+  g_cpu.S = 0x1F00;
+  g_cpu.e = 0;
+  g_cpu.m = g_cpu.x = 1;
+  cpu_mirrors_to_p(&g_cpu);
+}
+
+// The counters since `steps0`: nanoseconds per interpreted instruction and
+// instructions per run; the items are the instructions.
+void count_steps(benchmark::State& state, uint64_t steps0, std::chrono::steady_clock::time_point started) {
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double steps = double(g_bridge->interp_bridge_steps - steps0);
+  state.counters["ns_per_step"] = steps > 0 ? seconds * 1e9 / steps : 0;
+  state.counters["steps_per_run"] = steps / double(state.iterations());
+  state.SetItemsProcessed(int64_t(steps));
+}
+
+// The same loop's bytes in a plain run (ending in RTS, so interp_bridge_run
+// returns after one round of 256 passes, 1794 instructions): the bare
+// interpreter doing the work the machine's benchmark below does, so the two
+// differ only in what the machine adds to a step (timing, sync, the beam,
+// the APU, the quiescence check).
+void BM_InterpretedStepLoop(benchmark::State& state) {
+  boot(false);
+  if (!write_step_loop(state, "rts")) return;
+  const uint64_t steps0 = g_bridge->interp_bridge_steps;
+  const auto started = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    start_step_loop();
+    interp_bridge_run(&g_cpu, 0x7E3000);
+  }
+  count_steps(state, steps0, started);
+}
+BENCHMARK(BM_InterpretedStepLoop);
+
 // One interpreted instruction inside the machine, the way the frame drivers
 // run the guest: an until-quiescent run against a deadline a quarter of a
 // frame ahead, the beam, the refresh charge and the APU following the
-// guest clock. The loop at $7E:3000 mixes ROM and work-RAM loads, stores,
-// arithmetic and a backward branch per iteration and never goes quiet.
+// guest clock. The loop above, starting over at its end, never goes quiet.
 // Counter: nanoseconds per interpreted instruction. With `handoff` the
 // run hands off to native code where it can, with a table of entries the
 // loop never reaches.
@@ -117,38 +177,16 @@ void interpreted_steps_in_machine(benchmark::State& state, bool handoff) {
   boot(false);
   interp_bridge_set_native_handoff(handoff ? 1 : 0);
   if (handoff) cpu_select_program(kUnreachedEntries, 4, nullptr, 0);
-  const Asm816Program p = asm816_assemble(
-      " ldx #$00\n"
-      "loop: lda $00C000,x\n"
-      " sta $0200,x\n"
-      " clc\n"
-      " adc $0300,x\n"
-      " sta $0300,x\n"
-      " inx\n"
-      " bne loop\n"
-      " bra $3000",
-      0x7E3000);
-  if (!p.ok()) {
-    state.SkipWithError(p.error.c_str());
-    return;
-  }
-  p.write([](uint32_t addr, uint8_t v) { g_ram[addr - 0x7E0000] = v; });
+  if (!write_step_loop(state, "bra $3000")) return;
   const uint64_t steps0 = g_bridge->interp_bridge_steps;
   const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    g_cpu.S = 0x1F00;
-    g_cpu.e = 0;
-    g_cpu.m = g_cpu.x = 1;
-    cpu_mirrors_to_p(&g_cpu);
+    start_step_loop();
     interp_bridge_set_master_deadline(g_cpu.master_cycles + kSnesClocksPerFrame / 4);
     interp_bridge_run_until_quiescent(&g_cpu, 0x7E3000);
     interp_bridge_set_master_deadline(0);
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  const double steps = double(g_bridge->interp_bridge_steps - steps0);
-  state.counters["ns_per_step"] = steps > 0 ? seconds * 1e9 / steps : 0;
-  state.counters["steps_per_run"] = steps / double(state.iterations());
-  state.SetItemsProcessed(int64_t(steps));
+  count_steps(state, steps0, started);
 }
 void BM_InterpretedStepInMachine(benchmark::State& state) { interpreted_steps_in_machine(state, false); }
 BENCHMARK(BM_InterpretedStepInMachine)->Unit(benchmark::kMicrosecond);

@@ -781,7 +781,7 @@ bool interp_spin_poll_gate_on();
 // of them lie in banks $C0-$CC; the test of the bank stays in line.
 bool interp_spin_site_in_banks(uint32_t pc24);
 inline bool interp_spin_site(uint32_t pc24) {
-  return uint32_t((pc24 >> 16) - 0xC0) <= 0x0C && interp_spin_site_in_banks(pc24);
+  return pc24 - 0xC00000u < 0x0D0000u && interp_spin_site_in_banks(pc24);
 }
 // The quiescence check alone, for a step at no such address; kEnded when
 // the run became quiescent.

@@ -212,12 +212,18 @@ def main():
             shutil.rmtree(tmp, ignore_errors=True)
 
     # The interpreted step in the machine against the bare step, per side.
+    # Against NOPs (BM_InterpretedStep) and against the machine's own loop
+    # run bare (BM_InterpretedStepLoop, the same instructions).
     step_ratio = {}
+    loop_ratio = {}
     for side in ('old', 'new'):
         bare = items[side].get('BM_InterpretedStep')
+        loop = items[side].get('BM_InterpretedStepLoop')
         machine = items[side].get('BM_InterpretedStepInMachine')
         if bare and machine:
             step_ratio[side] = statistics.median(machine) / statistics.median(bare)
+        if loop and machine:
+            loop_ratio[side] = statistics.median(machine) / statistics.median(loop)
 
     def us(v):
         return f'{v / 1e3:.2f}' if v else '-'
@@ -236,6 +242,9 @@ def main():
     if step_ratio:
         shown = ', '.join(f'{side} {r:.2f}' for side, r in step_ratio.items())
         print(f'\nInterpreted step in the machine / bare step (items per second, medians): {shown}')
+    if loop_ratio:
+        shown = ', '.join(f'{side} {r:.2f}' for side, r in loop_ratio.items())
+        print(f'Interpreted step in the machine / the same loop bare (items per second, medians): {shown}')
 
 
 if __name__ == '__main__':
