@@ -310,12 +310,8 @@ inline uint64_t tag_matches(const uint16_t* tags, uint16_t t) {
 __attribute__((noinline)) void enter_held(InterpQuiescenceRing& q) {
   for (uint64_t m = q.held_mask; m; m &= m - 1) {
     const int slot = __builtin_ctzll(m);
-    InterpStateWords k;
-    k.w[0] = q.held[slot][0];
-    k.w[1] = q.held[slot][1];
-    k.w[2] = q.held[slot][2] & 0x00FFFFFFFFFFFFFFull;  // the byte after `e` is no part of the state
-    k.w[3] = q.epoch_a;
-    k.w[4] = q.epoch_b;
+    const InterpStateWords k =
+        interp_spin_words(reinterpret_cast<const unsigned char*>(q.held[slot]), q.epoch_a, q.epoch_b);
     q.tag[slot] = state_hash(k);
     q.key[slot] = k;
     q.step[slot] = q.held_step[slot];

@@ -19,25 +19,34 @@
 
 #include "runtime/interp_bridge.h"
 
-// The registers and flags of the interpreter record, `a` to `e`, as 23
-// bytes in the record's order (and a 0) in three words: the record's own
-// bytes, read a word at a time (the byte after `e` masked off).
-inline InterpStateWords interp_spin_state_words(const Interp816State& st, uint64_t epoch_a, uint64_t epoch_b) {
+// The registers and flags of the interpreter record, `a` to `e`: 23 bytes in
+// a row, and the byte after `e` (kInterpHeldBytes in all).
+inline const unsigned char* interp_spin_state_bytes(const Interp816State& st) {
   static_assert(offsetof(Interp816State, x) == offsetof(Interp816State, a) + 2 &&
                     offsetof(Interp816State, pc) == offsetof(Interp816State, a) + 8 &&
                     offsetof(Interp816State, c) == offsetof(Interp816State, a) + 14 &&
                     offsetof(Interp816State, v) == offsetof(Interp816State, a) + 16 &&
                     offsetof(Interp816State, e) == offsetof(Interp816State, a) + 22,
                 "the registers and flags from `a` to `e` lie in a row");
-  const unsigned char* at = reinterpret_cast<const unsigned char*>(&st) + offsetof(Interp816State, a);
+  return reinterpret_cast<const unsigned char*>(&st) + offsetof(Interp816State, a);
+}
+
+// Those bytes (as the record holds them, or as `interp_spin_hold` copied
+// them) in three words, the byte after `e` masked off, and the epochs.
+inline InterpStateWords interp_spin_words(const unsigned char* bytes, uint64_t epoch_a, uint64_t epoch_b) {
   InterpStateWords k;
-  std::memcpy(&k.w[0], at, 8);
-  std::memcpy(&k.w[1], at + 8, 8);
-  std::memcpy(&k.w[2], at + 16, 8);
+  std::memcpy(&k.w[0], bytes, 8);
+  std::memcpy(&k.w[1], bytes + 8, 8);
+  std::memcpy(&k.w[2], bytes + 16, 8);
   k.w[2] &= 0x00FFFFFFFFFFFFFFull;
   k.w[3] = epoch_a;
   k.w[4] = epoch_b;
   return k;
+}
+
+// The record's registers and flags as state words.
+inline InterpStateWords interp_spin_state_words(const Interp816State& st, uint64_t epoch_a, uint64_t epoch_b) {
+  return interp_spin_words(interp_spin_state_bytes(st), epoch_a, epoch_b);
 }
 
 // The stretch's address filter: one bit per address hash.
@@ -71,8 +80,7 @@ inline bool interp_spin_hold(InterpRun& run, uint32_t pc24) {
   const uint64_t slot = uint64_t(step) % kInterpQuiescenceRing;
   // The record's bytes from `a` as they stand, the byte after `e` too (it is
   // masked off when the state is entered).
-  std::memcpy(q.held[slot], reinterpret_cast<const unsigned char*>(&run.st) + offsetof(Interp816State, a),
-              kInterpHeldBytes);
+  std::memcpy(q.held[slot], interp_spin_state_bytes(run.st), kInterpHeldBytes);
   q.held_step[slot] = step;
   q.held_mask |= uint64_t(1) << slot;
   return true;

@@ -492,20 +492,10 @@ struct Mix4 {
   }
 };
 #endif
-// Sums over the eight history slots of (sample * coefficient) >> 6, left
-// and right (the SSE2 build takes them side by side: fir_pair).
-inline void fir_sums(const int16_t* hl, const int16_t* hr, const int16_t* c, int& sl, int& sr) {
-  sl = sr = 0;
-  for (int k = 0; k < 8; k++) {
-    sl += (hl[k] * c[k]) >> 6;
-    sr += (hr[k] * c[k]) >> 6;
-  }
-}
 
 inline int source_sample(int noise, const DspVoice& vc) {
   return vc.use_noise ? noise : gauss(vc.decode_buf, vc.pitch_counter >> 12, (vc.pitch_counter >> 4) & 0xFF);
 }
-
 
 // Steps a voice's pitch counter by its pitch (modulated by the previous
 // voice's output where PMON says so, never for voice 0) and decodes the next
@@ -624,6 +614,16 @@ void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
   out_r = int16_t(pair >> 16);
 }
 #else
+// Sums over the eight history slots of (sample * coefficient) >> 6, left
+// and right.
+inline void fir_sums(const int16_t* hl, const int16_t* hr, const int16_t* c, int& sl, int& sr) {
+  sl = sr = 0;
+  for (int k = 0; k < 8; k++) {
+    sl += (hl[k] * c[k]) >> 6;
+    sr += (hr[k] * c[k]) >> 6;
+  }
+}
+
 void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
   int sum_l, sum_r, il, ir;
   mix.get(sum_l, sum_r, il, ir);
@@ -688,10 +688,6 @@ void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
 
 }  // namespace
 
-// The voices keep their state in the record, but what every voice reads of
-// the whole unit is taken into locals first, and the ENVX and OUTX bytes
-// are gathered and stored at the end: a byte store into the register file
-// could alias any field, and the loop would read them all again after it.
 // 6-7 of one voice: ENVX and OUTX from its gain and output o, the output
 // kept for the next voice's pitch modulation, and the dry mix and echo
 // input (a silent voice leaves the sums as they are: they never leave the
@@ -704,6 +700,10 @@ void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
   if (o) mix.add(vc.mix_vol, o);
 }
 
+// The voices keep their state in the record, but what every voice reads of
+// the whole unit is taken into locals first, and the ENVX and OUTX bytes
+// are gathered and stored at the end: a byte store into the register file
+// could alias any field, and the loop would read them all again after it.
 void dsp_cycle(Dsp* dsp) {
   const uint8_t* ram = dsp->aram;
   const bool even = dsp->even_cycle != 0;

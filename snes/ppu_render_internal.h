@@ -183,7 +183,8 @@ void draw_mode3_bg1(Ppu* ppu, uint16_t* dst, int line, int sub);
 // Evaluates and fetches the sprites of `line` into obj_line; 1 when at least
 // one sprite tile was fetched. With `fetch` false the line is only counted:
 // the range and time flags and the answer come out as a fetch leaves them,
-// obj_line is left alone (a line nothing will draw; no extra objects).
+// obj_line is left alone (a line nothing will draw: no extra objects, no
+// overlay capture).
 int evaluate_sprites(Ppu* ppu, int line, bool fetch = true);
 // Between these two calls (one drawn line, no outside code running) the
 // background drawers may hand the main screen's tiles of a layer to the sub

@@ -175,14 +175,9 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line, bool fetch) {
     list[count++] = ListedSprite{uint8_t(n), uint8_t(hud), uint8_t(s), int16_t(x)};
   }
 
-  bool keys = ppu->extra_objects && ppu->extra_object_count;
-  // Sprite overlay capture.
-  const PpuOverlayRect& orc = ppu->overlay_rect[4];
-  bool capture = ppu->overlay_surface[4] && ppu->overlay_pitch[4] && orc.x0 < orc.x1 && orc.y0 < orc.y1 &&
-                 y >= orc.y0 && y < orc.y1;
-
-  if (!fetch && !keys && !capture) {
-    // Only counted: the tile columns the fetch below would visit (those that
+  if (!fetch) {
+    // Only counted (a line nothing draws: no extra objects, no overlay
+    // capture): the tile columns the fetch below would visit (those that
     // reach the drawn range), in any order, since nothing is drawn; past the
     // line's limit the fetch stops at its first column over, which sets the
     // time flag, and a line with a column fetched answers 1.
@@ -203,6 +198,12 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line, bool fetch) {
     if (columns > tile_limit) ppu->time_over = 1;
     return columns ? 1 : 0;
   }
+
+  bool keys = ppu->extra_objects && ppu->extra_object_count;
+  // Sprite overlay capture.
+  const PpuOverlayRect& orc = ppu->overlay_rect[4];
+  bool capture = ppu->overlay_surface[4] && ppu->overlay_pitch[4] && orc.x0 < orc.x1 && orc.y0 < orc.y1 &&
+                 y >= orc.y0 && y < orc.y1;
 
   if (keys) {
     memset(ppu->extra_obj_color_line, 0, sizeof(ppu->extra_obj_color_line));
@@ -268,7 +269,6 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line, bool fetch) {
           return false;
         }
         fetched = true;
-        if (!fetch) continue;
         int k = c ^ cflip;
         uint32_t addr = (row_addr + uint32_t((tile + (k >> 3)) & 0xF) * 16) & 0x7FFF;
         uint64_t pix = tile_row<4>(vram, addr, spread);
