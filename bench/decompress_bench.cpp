@@ -4,9 +4,8 @@
 // and the tests' plain C++ reader on the 16 KB one.
 // And the work-RAM decompression taken up after a yield near its start (its
 // tables about to be built): the bank $01 resume row $B93D natively (PB $81,
-// as the mirror rule runs it, entered from an interpreter run as the dispatch
-// table enters a resume point) against the interpreter from $81:B93D. Both
-// sides run on the same machine.
+// as the mirror rule runs it, entered as the game's resume enters the row)
+// against the interpreter from $81:B93D. Both sides run on the same machine.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -130,10 +130,28 @@ struct Entry {
   RecompFunc native;
   uint8_t p;
   uint8_t frame = 2;
-  // Entered as the dispatch table enters a resume point: natively through
-  // an interpreter run that hands over to the row at once (no return kind).
+  // A resume point: natively its dispatch row at pc24 (`native` unused),
+  // entered as the game's resume enters one (`resume_natively`).
   bool resume_point = false;
 };
+
+// The guest taken up at pc24 natively as the game takes up a resume
+// address (`guest_machine::resume_to`: the hand-off enters the dispatch row
+// at pc24 at once, for the m/x g_cpu holds, through the FastROM mirror
+// too), until it reaches stop24. A row the table lacks, or a run that ends
+// short of stop24, ends the benchmark: its native side would measure
+// something else.
+inline void resume_natively(uint32_t pc24, uint32_t stop24) {
+  if (!cpu_dispatch_has_entry(&g_cpu, pc24)) {
+    std::fprintf(stderr, "no native row at $%06X (m %d x %d) in the bench's dispatch table\n", unsigned(pc24),
+                 int(g_cpu.m), int(g_cpu.x));
+    std::abort();
+  }
+  if (!guest_machine::resume_to(&g_cpu, pc24, stop24)) {
+    std::fprintf(stderr, "the run resumed at $%06X stopped short of $%06X\n", unsigned(pc24), unsigned(stop24));
+    std::abort();
+  }
+}
 
 // One call of `e` with its return address pushed at the S g_cpu holds
 // (the other registers as g_cpu holds them too), natively or as the ROM's
@@ -147,8 +165,12 @@ inline RoutineResult call_at_s(const Entry& e, bool native) {
     g_cpu.Y &= 0xFF;
   }
   const uint32_t sentinel = guest_machine::push_return(&g_cpu, e.pc24, e.frame, e.resume_point);
-  if (!native || e.resume_point) {
-    guest_machine::interpret_to(&g_cpu, e.pc24, sentinel, native);
+  if (!native) {
+    guest_machine::interpret_to(&g_cpu, e.pc24, sentinel);
+    return 0;
+  }
+  if (e.resume_point) {
+    resume_natively(e.pc24, sentinel);
     return 0;
   }
   const RoutineResult r = e.native(&g_cpu);
@@ -168,11 +190,11 @@ inline RoutineResult call(const Entry& e, bool native) {
 }
 
 // A run taken up at pc24 (a resume point), the call's return address
-// already on the stack, until the guest reaches stop24: the ROM's bytes in
-// the interpreter alone, or natively as the dispatch table enters a resume
-// point (an interpreter run that hands over to the row at once).
+// already on the stack, until the guest returns to stop24: the ROM's bytes
+// in the interpreter alone, or natively the row at pc24 (`resume_natively`).
 inline void resume_at(uint32_t pc24, uint32_t stop24, bool native) {
-  guest_machine::interpret_to(&g_cpu, pc24, stop24, native);
+  if (native) resume_natively(pc24, stop24);
+  else guest_machine::interpret_to(&g_cpu, pc24, stop24);
 }
 
 // An interrupt handler entered at pc24 with its interrupt's frame already on

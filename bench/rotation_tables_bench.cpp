@@ -4,7 +4,7 @@
 // fixed-point multiply; and a build taken up after a yield in its first
 // step (at $81:9C96, after the step's first product: the bank-$01 copy
 // through the mirror, which hands over inside its body, entered as the
-// dispatch table enters a resume point), 1511 calls. The native build calls
+// game's resume enters the row), 1511 calls. The native build calls
 // the native multiply through the dispatch table; the interpreted build
 // interprets both.
 #include <benchmark/benchmark.h>

@@ -17,6 +17,7 @@
 #include "game/resources/decompress_vram.h"
 #include "game/resources/decompress_vram_listing.h"
 #include "game/rom_tables.h"
+#include "runtime/interp816.h"
 #include "runtime/program_module.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/packed_stream.h"
@@ -638,12 +639,30 @@ TEST_F(DecompressTest, ADeadlineAtEveryBlockResumesToTheSameEnd) {
 
 // ---------------------------------------------------------------- resume rows
 
+// The call taken up at pc24 until it returns to its caller's return point
+// $00:FEFD: the ROM's bytes in the interpreter alone, or natively as the
+// frame driver takes up a resume address. Natively the interpreter runs
+// nothing but the few instructions a subroutine's row may return to in its
+// caller ahead of the caller's next row, where the run hands over again.
+namespace {
+void finish_from(uint32_t pc24, bool native) {
+  if (!native) {
+    EXPECT_EQ(game_interp::run(&g_cpu, pc24, {0x00FEFD, false, false}), 1u);
+    return;
+  }
+  const uint64_t before = interp816_insns_total();
+  EXPECT_TRUE(guest_machine::resume_to(&g_cpu, pc24, 0x00FEFD)) << "the run reaches the caller's return point";
+  EXPECT_LE(interp816_insns_total() - before, 4u) << "the row runs natively";
+}
+}  // namespace
+
 // Each of the decompressor's 56 resume rows and the subroutines' 26 rows
 // inside them, from the state a straight run has there (the first time it
 // gets there): the interpreter runs the call up to the row's bank $81 address;
-// from there the interpreter alone and the interpreter with native hand-off
-// (the row through the mirror rule, PB $81, no return frame) finish the
-// call alike.
+// from there the interpreter alone and the row natively, entered as the frame
+// driver takes up a resume address (the hand-off through the mirror rule, PB
+// $81, no return frame; not one instruction interpreted), finish the call
+// alike.
 TEST_F(DecompressTest, EveryResumeRowFinishesTheCallAsTheInterpreterDoes) {
   const uint32_t rows[] = {
       0xB93D, 0xB943, 0xB949, 0xB94F, 0xB95A, 0xB960, 0xB962, 0xB965, 0xB96F, 0xB970, 0xB973, 0xB976, 0xB978, 0xB983,
@@ -662,7 +681,7 @@ TEST_F(DecompressTest, EveryResumeRowFinishesTheCallAsTheInterpreterDoes) {
   rom().put8(0x00FEFD, 0xDB);  // the caller's return point: STP, never run
   for (uint32_t row : rows) {
     SCOPED_TRACE(testing::Message() << "row $" << std::hex << row);
-    auto finish = [&](bool handoff) {
+    auto finish = [&](bool native) {
       boot();
       prepare_ram(0x10FFE0, 0x7E2000);
       wram(0x01F7) = 0x00;  // JSL from $00:FEFD
@@ -674,13 +693,7 @@ TEST_F(DecompressTest, EveryResumeRowFinishesTheCallAsTheInterpreterDoes) {
       const uint8_t wide = cpu().m;
       EXPECT_EQ(wide, row == 0xB99D || row == 0xB9D5);
       EXPECT_TRUE(cpu_dispatch_has_entry(&cpu(), 0x810000 | row)) << "the mirror rule finds the row";
-      cpu_dispatch_reset_stats();
-      EXPECT_EQ(game_interp::run(&cpu(), 0x810000 | row, {0x00FEFD, false, handoff}), 1u);
-      uint64_t native_entries = 0;
-      cpu_dispatch_found_totals(&native_entries, nullptr);
-      if (handoff) {
-        EXPECT_GE(native_entries, 1u) << "the row runs natively";
-      }
+      finish_from(0x810000 | row, native);
       return capture();
     };
     const GuestState interpreted = finish(false);
@@ -707,7 +720,7 @@ TEST_F(DecompressTest, ResumeRowsTakeTheFlagsTheyFind) {
   } odd[] = {{0xB965, true}, {0xB978, false}, {0xB9A0, true}, {0xB9E5, true}, {0xB9F3, false}};
   for (const Odd& o : odd) {
     SCOPED_TRACE(testing::Message() << "row $" << std::hex << o.row);
-    auto finish = [&](bool handoff) {
+    auto finish = [&](bool native) {
       boot();
       prepare_ram(0x10FFE0, 0x7E2000);
       wram(0x01F7) = 0x00;
@@ -717,13 +730,7 @@ TEST_F(DecompressTest, ResumeRowsTakeTheFlagsTheyFind) {
       game_interp::run(&cpu(), 0x81B8F1, {0x810000 | o.row, false, false});
       if (o.carry) set_p(uint8_t(cpu().P ^ 0x01));
       else set_p(uint8_t(cpu().P ^ 0x02));
-      cpu_dispatch_reset_stats();
-      EXPECT_EQ(game_interp::run(&cpu(), 0x810000 | o.row, {0x00FEFD, false, handoff}), 1u);
-      uint64_t native_entries = 0;
-      cpu_dispatch_found_totals(&native_entries, nullptr);
-      if (handoff) {
-        EXPECT_GE(native_entries, 1u) << "the row runs natively";
-      }
+      finish_from(0x810000 | o.row, native);
       return capture();
     };
     const GuestState interpreted = finish(false);

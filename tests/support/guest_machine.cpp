@@ -95,10 +95,40 @@ uint32_t push_return(CpuState* cpu, uint32_t entry24, uint8_t frame, bool resume
   return sentinel24;
 }
 
-void interpret_to(CpuState* cpu, uint32_t entry24, uint32_t stop24, bool handoff) {
-  if (!handoff) cpu_select_interpreted_program();
+void interpret_to(CpuState* cpu, uint32_t entry24, uint32_t stop24) {
+  cpu_select_interpreted_program();
   interp_bridge_resume_task(cpu, entry24, cpu->S, &stop24, 1);
-  if (!handoff) select_rows(s_rows);
+  select_rows(s_rows);
+}
+
+namespace {
+// The stop of the resume run under way (none outside it): reached at the
+// outermost run, it ends the run as a deadline does.
+uint32_t s_resume_stop = 0xFFFFFFFF;
+bool s_resume_stopped = false;
+void at_resume_stop(CpuState*, uint32_t pc24) {
+  if (s_resume_stop == 0xFFFFFFFF || !same_byte(pc24, s_resume_stop) || interp_bridge_depth() != 1) return;
+  s_resume_stopped = true;
+  interp_bridge_set_master_deadline(1);
+  interp_bridge_pre_opcode_redirect(pc24);
+}
+}  // namespace
+
+bool resume_to(CpuState* cpu, uint32_t entry24, uint32_t stop24) {
+  // The hook table is emptied again when the stop's hook was its only one
+  // (a hook in the table turns the interpreter's quick window off).
+  const bool alone = g_interp_trace->pre_opcode_hook_count == 0;
+  interp_bridge_add_pre_opcode_hook(stop24, at_resume_stop);
+  s_resume_stop = stop24;
+  s_resume_stopped = false;
+  interp_bridge_set_master_deadline(0);
+  interp_bridge_run_until_quiescent(cpu, entry24);
+  interp_bridge_set_master_deadline(0);
+  interp_bridge_lle_took_wai();
+  interp_bridge_lle_took_quiescent();
+  s_resume_stop = 0xFFFFFFFF;
+  if (alone) interp_bridge_set_pre_opcode_hook(0, nullptr);
+  return s_resume_stopped;
 }
 
 void interrupt_to(CpuState* cpu, uint32_t entry24, bool handoff) {

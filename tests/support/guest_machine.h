@@ -56,9 +56,15 @@ constexpr uint16_t kSentinel = 0xFF00;
 uint32_t push_return(CpuState* cpu, uint32_t entry24, uint8_t frame, bool resume_point);
 // The ROM's bytes from entry24 in the interpreter alone until the guest
 // reaches stop24; the selected dispatch table is selected again afterwards.
-// With `handoff` the selected table stays and the run hands over to native
-// code wherever it has an entry (a resume point is entered so).
-void interpret_to(CpuState* cpu, uint32_t entry24, uint32_t stop24, bool handoff = false);
+void interpret_to(CpuState* cpu, uint32_t entry24, uint32_t stop24);
+// The guest taken up at entry24 as the frame driver takes up a resume
+// address: an until-quiescent run of the bridge with native hand-off, which
+// gives the guest to the selected table's row at entry24 at once (PB its
+// bank, no return kind), until the guest reaches stop24 (the run is ended
+// there before the instruction, as a deadline ends it). No deadline: the
+// native code never yields. False when the run ended elsewhere (a wait, a
+// spin, an IRQ).
+bool resume_to(CpuState* cpu, uint32_t entry24, uint32_t stop24);
 // An interrupt handler from entry24 until its RTI, its frame already on the
 // stack, in an interrupt run of the bridge as the frame driver runs one:
 // with `handoff` the run hands over to the handler's native row at once,
