@@ -179,14 +179,16 @@ __attribute__((noinline)) void watchdog_poll() {
 }
 
 // Block headers charge single refresh lines on their own while the line
-// credit lasts (kit_block_watch); a cartridge whose coprocessor runs through
-// the pause (cart_cpu_refresh) gives none, so that every line reaches the
-// charge.
+// credit lasts (kit_block_watch). A check that finds the charge not started
+// gives none (the next line comes back here), and nor does a cartridge
+// whose coprocessor runs through the pause (cart_cpu_refresh), so that every
+// line there reaches the charge.
 void refresh_line_credit_clear() { g_refresh_line_credit = s_setup.watchdog.credit_given = 0; }
 bool cart_follows_refresh() { return g_snes && g_snes->cart && g_snes->cart->sa1; }
 }  // namespace
 
 void WatchdogCheck() {
+  const bool running = g_refresh_charged_upto != 0;  // a charge that only starts gives no credit
   snes_refresh_charge();
   Watchdog& w = s_setup.watchdog;
   const uint32_t lines = w.credit_given - g_refresh_line_credit;  // charged in line since the last check
@@ -196,7 +198,7 @@ void WatchdogCheck() {
     w.calls += lines + 1;
     if (w.calls >= kWatchdogStride) watchdog_poll();
   }
-  if (cart_follows_refresh()) return;
+  if (!running || cart_follows_refresh()) return;
   // The line that reaches the stride comes back here for the clock reading.
   w.credit_given = g_refresh_line_credit = counting ? kWatchdogStride - 1 - w.calls : kWatchdogStride;
 }

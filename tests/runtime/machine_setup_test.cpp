@@ -346,7 +346,9 @@ TEST_F(SetupTest, TheBlockStepLeavesTheRefreshAsTheChargeDoes) {
     EXPECT_EQ(got[0], want[0]) << c.what;
     EXPECT_EQ(got[1], want[1]) << c.what;
     EXPECT_EQ(got[2], want[2]) << c.what;
-    ASSERT_NE(credit, 0u);
+    if (c.upto != 0) {
+      ASSERT_NE(credit, 0u) << c.what;  // a charge not started gives none
+    }
     // The call sets the credit again; a line in line takes one of it.
     EXPECT_EQ(g_refresh_line_credit, c.line_in_line ? credit - 1 : credit) << c.what;
   }
@@ -422,6 +424,7 @@ TEST_F(SetupTest, AnSa1CartridgeGivesNoLineCredit) {
   // Back on a plain cartridge the lines are charged in line again.
   ASSERT_NE(SnesInit(image_.data(), image_.size()), nullptr);
   EXPECT_EQ(g_refresh_line_credit, 0u);
+  snes_refresh_state_set(0, 1000);
   WatchdogCheck();
   EXPECT_NE(g_refresh_line_credit, 0u);
 }
