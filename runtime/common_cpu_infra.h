@@ -33,9 +33,19 @@ void WatchdogCheck();
 // The refresh charge's state (snes_setup.h, defined here so that block
 // headers can read it): the master clock up to which refresh is charged (0:
 // not started); the clocks since the last line's charge are
-// g_hot_path.refresh_phase (hot_path.h).
+// g_hot_path.refresh_phase (hot_path.h). Every kRefreshLineClocks the CPU
+// pauses kRefreshPauseClocks for the line's refresh.
 extern uint64_t g_refresh_charged_upto;
 inline constexpr uint64_t kRefreshLineClocks = 1364;
+inline constexpr uint64_t kRefreshPauseClocks = 40;
+
+// Refresh lines the block headers may charge on their own, without
+// WatchdogCheck: each one counts down, and at 0 the next line goes through
+// WatchdogCheck, which counts the lines charged meanwhile towards the
+// watchdog's clock reading and sets the count again. 0 while the cartridge
+// has a refresh hook (a coprocessor that runs through the pause), so that
+// every line reaches the charge.
+extern uint32_t g_refresh_line_credit;
 
 // The block headers' next event: the span of master clocks from `base` in
 // which a header has nothing to do but book its block (no refresh line falls
@@ -68,22 +78,35 @@ inline void kit_refresh_sync() {
 }
 
 // The watchdog and refresh step of a block header's event step. While
-// refresh runs and no line's charge falls due by now, the charge would only
-// move its phase on: that is done in line, leaving the charge's state as the
-// call would; every other case (a line to charge, refresh not started, the
-// clock moved back) calls WatchdogCheck, which also counts towards the
-// watchdog's clock reading.
-[[gnu::always_inline]] inline void kit_block_watch() {
+// refresh runs the charge would, at exactly one line due, pause the CPU for
+// the line and carry the phase over, and with no line due only move its
+// phase on: both are done in line (a line only while the line credit
+// lasts), leaving the clock and the charge's state as the call would; every
+// other case (several lines due, refresh not started, the clock moved back,
+// the credit used up) calls WatchdogCheck, which also counts towards the
+// watchdog's clock reading. True when it charged a line in line.
+[[gnu::always_inline]] inline bool kit_block_watch() {
   const uint64_t now = g_cpu.master_cycles;
   const uint64_t upto = g_refresh_charged_upto;
   const uint64_t since = now - upto;
   const uint64_t phase = g_hot_path.refresh_phase;
-  if (__builtin_expect(upto != 0 && since < kRefreshLineClocks && phase < kRefreshLineClocks - since, 1)) {
-    g_hot_path.refresh_phase = phase + since;
-    g_refresh_charged_upto = now;
-    return;
+  if (__builtin_expect(upto != 0 && since < 2 * kRefreshLineClocks && phase < kRefreshLineClocks, 1)) {
+    const uint64_t reached = phase + since;
+    if (reached < kRefreshLineClocks) {
+      g_hot_path.refresh_phase = reached;
+      g_refresh_charged_upto = now;
+      return false;
+    }
+    if (__builtin_expect(reached < 2 * kRefreshLineClocks && g_refresh_line_credit != 0, 1)) {
+      g_refresh_line_credit--;
+      g_cpu.master_cycles = now + kRefreshPauseClocks;
+      g_hot_path.refresh_phase = reached - kRefreshLineClocks;
+      g_refresh_charged_upto = now + kRefreshPauseClocks;  // the pause itself is not charged again
+      return true;
+    }
   }
   WatchdogCheck();
+  return false;
 }
 
 // Empty hook called at every routine entry with the routine's name.

@@ -209,9 +209,22 @@ inline void kit_next_event_arm() {
 // The event step of a block header (and of a block move between two
 // bytes): the watchdog and refresh step, the deadline poll, the next event
 // armed again. True when the scheduler's deadline is reached (the coming
-// unwind marked as a deadline unwind): the caller yields there.
-inline bool kit_event_step(CpuState* s) {
-  kit_block_watch();
+// unwind marked as a deadline unwind): the caller yields there. Out of line,
+// one copy for every header: a header calls it once a refresh line.
+[[gnu::noinline]] inline bool kit_event_step(CpuState* s) {
+  if (__builtin_expect(kit_block_watch() && !g_hot_path.deadline_diag, 1)) {
+    // A line charged in line (the case at nearly every step): the charge's
+    // state is at hand, and with the deadline not reached the next event is
+    // armed from it - the next line, or the deadline before it.
+    const uint64_t deadline = g_bridge->lle_master_deadline;
+    const uint64_t upto = g_refresh_charged_upto;
+    if (__builtin_expect(!deadline || (s->master_cycles < deadline && deadline > upto), 1)) {
+      const uint64_t line = kRefreshLineClocks - g_hot_path.refresh_phase;
+      g_kit_next_event.base = upto;
+      g_kit_next_event.span = deadline ? std::min(line, deadline - upto) : line;
+      return false;
+    }
+  }
   const bool deadline = kit_deadline_reached(s);
   kit_next_event_arm();
   return deadline;
@@ -337,8 +350,12 @@ class Routine : public kit::GuestOps {
     s->master_cycles += 6;
   }
   // A header's event step: what every header did before the next event
-  // stood in front of it, then the next event armed again.
-  [[gnu::noinline]] RoutineResult block_event(uint16_t addr) { return kit_event_step(s) ? yield(addr) : 0; }
+  // stood in front of it, then the next event armed again. In line, so that
+  // the header's copy of the routine is only made where it yields.
+  [[gnu::always_inline]] RoutineResult block_event(uint16_t addr) {
+    if (__builtin_expect(!kit_event_step(s), 1)) return 0;
+    return yield(addr);
+  }
   [[gnu::noinline, gnu::cold]] RoutineResult yield(uint16_t addr) {
     return kit_yield_at(s, uint32_t(s->PB) << 16 | addr);
   }

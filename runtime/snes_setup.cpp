@@ -75,7 +75,8 @@ struct Watchdog {
   std::clock_t start;
   bool enabled;
   bool tripped;
-  uint32_t calls;
+  uint32_t calls;         // checks and refresh lines since the last clock reading
+  uint32_t credit_given;  // g_refresh_line_credit as the last check set it
 };
 // The frame watchdog and its clock, and why the last start-up
 // refused the cartridge.
@@ -176,13 +177,30 @@ __attribute__((noinline)) void watchdog_poll() {
   s_setup.watchdog.armed = false;
   std::longjmp(s_setup.watchdog.jmp, 1);
 }
+
+// Block headers charge single refresh lines on their own while the line
+// credit lasts (kit_block_watch). A check that finds the charge not started
+// gives none (the next line comes back here), and nor does a cartridge
+// whose coprocessor runs through the pause (cart_cpu_refresh), so that every
+// line there reaches the charge.
+void refresh_line_credit_clear() { g_refresh_line_credit = s_setup.watchdog.credit_given = 0; }
+bool cart_follows_refresh() { return g_snes && g_snes->cart && g_snes->cart->sa1; }
 }  // namespace
 
 void WatchdogCheck() {
+  const bool running = g_refresh_charged_upto != 0;  // a charge that only starts gives no credit
   snes_refresh_charge();
-  if (snes_frame_counter == 0 || !s_setup.watchdog.enabled) return;
-  if (++s_setup.watchdog.calls < kWatchdogStride) return;
-  watchdog_poll();
+  Watchdog& w = s_setup.watchdog;
+  const uint32_t lines = w.credit_given - g_refresh_line_credit;  // charged in line since the last check
+  refresh_line_credit_clear();  // a poll that ends the frame leaves none
+  const bool counting = snes_frame_counter != 0 && w.enabled;
+  if (counting) {
+    w.calls += lines + 1;
+    if (w.calls >= kWatchdogStride) watchdog_poll();
+  }
+  if (!running || cart_follows_refresh()) return;
+  // The line that reaches the stride comes back here for the clock reading.
+  w.credit_given = g_refresh_line_credit = counting ? kWatchdogStride - 1 - w.calls : kWatchdogStride;
 }
 
 void WatchdogFrameStart() {
@@ -191,6 +209,7 @@ void WatchdogFrameStart() {
   s_setup.watchdog.enabled = true;
   s_setup.watchdog.tripped = false;
   s_setup.watchdog.calls = 0;
+  refresh_line_credit_clear();
 }
 
 int WatchdogRunFrame(void (*frame)()) {
@@ -359,6 +378,7 @@ const char* SnesInitRefusal() { return s_setup.init_refusal; }
 
 Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
   release_machine();
+  refresh_line_credit_clear();  // the new cartridge decides at the next check
   s_setup.init_refusal = "";
   snes_switches_take_environment();
   runtime_switches_mark_unread();

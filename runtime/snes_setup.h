@@ -9,15 +9,18 @@
 //
 // Two small mechanisms frame the run of guest code and share one entry
 // point, `WatchdogCheck`, which native code calls at the block starts where
-// a refresh line falls due (between those the block header moves the refresh
-// phase on in line: kit_block_watch, common_cpu_infra.h):
+// the refresh has more to do than one line's pause (the block header moves
+// the refresh phase on and charges a single line in line: kit_block_watch,
+// common_cpu_infra.h):
 // - the refresh charge adds the 40 master clocks per scanline of 1364 that
 //   the real machine loses to memory refresh to the guest clock;
 // - the frame watchdog ends a frame that has run for more than five seconds
 //   of processor time, with a report, by a jump back to the frame's start
-//   (`g_watchdog_jmp`); the guest state is what the frame left, and the
-//   bridge, scheduler and call-protocol state are reset before the jump so
-//   the next frame starts clean.
+//   (`g_watchdog_jmp`); it reads the clock once every 10,000 checks and
+//   refresh lines the block headers charged in line together. The guest
+//   state is what the frame left, and the bridge, scheduler and
+//   call-protocol state are reset before the jump so the next frame starts
+//   clean.
 //
 //   if (!SnesInit(rom, size)) return fail();
 //   ...
@@ -58,8 +61,9 @@ void snes_beam_probe_for_audio_trace(int* out_line, int* out_hpos);
 
 // Master clock up to which refresh has been charged; 0 = not started.
 extern uint64_t g_refresh_charged_upto;
-// The CPU's pause for each line of refresh (every kRefreshLineClocks).
-inline constexpr uint64_t kRefreshPauseClocks = 40;
+// The CPU's pause for each line of refresh, kRefreshPauseClocks every
+// kRefreshLineClocks, is given with the block headers' view of the charge
+// (common_cpu_infra.h).
 // The refresh charge alone (the interpreter's run core calls it per step).
 void snes_refresh_charge();
 // Time up to now is not charged (after the clock jumps forward).

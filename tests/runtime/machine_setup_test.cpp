@@ -306,31 +306,37 @@ TEST_F(SetupTest, RefreshChargeCases) {
   }
 }
 
-// A block header moves the refresh phase on in line and calls the charge
-// only where it has more to do; either way the clock and the charge's state
-// end as the charge leaves them.
+// A block header moves the refresh phase on in line, charges a single line
+// in line and calls the charge only where it has more to do; either way the
+// clock and the charge's state end as the charge leaves them.
 TEST_F(SetupTest, TheBlockStepLeavesTheRefreshAsTheChargeDoes) {
   snes_frame_counter = 0;  // the watchdog half is idle
   struct Case {
     const char* what;
     uint64_t upto, phase, master;
+    bool line_in_line;  // a single line, charged without the call
   };
   const Case cases[] = {
-      {"no time", 1000, 0, 1000},
-      {"inside a line", 1000, 100, 1500},
-      {"one clock short of the line", 1000, 363, 2000},
-      {"the line's end", 1000, 364, 2000},
-      {"two whole lines", 1000, 0, 1000 + 2728},
-      {"not started", 0, 500, 700},
-      {"the clock went back", 9000, 100, 5000},
-      {"a phase past the line (a restored state)", 1000, 5000, 1001},
-      {"a jump of 4097 lines", 1000, 0, 1000 + 5588308},
+      {"no time", 1000, 0, 1000, false},
+      {"inside a line", 1000, 100, 1500, false},
+      {"one clock short of the line", 1000, 363, 2000, false},
+      {"the line's end", 1000, 364, 2000, true},
+      {"a line and a bit", 1000, 364, 2100, true},
+      {"one clock short of two lines", 1000, 1, 1000 + 2726, true},
+      {"two whole lines", 1000, 0, 1000 + 2728, false},
+      {"a line from a phase at its end", 1000, 1363, 1001, true},
+      {"not started", 0, 500, 700, false},
+      {"the clock went back", 9000, 100, 5000, false},
+      {"a phase past the line (a restored state)", 1000, 5000, 1001, false},
+      {"a jump of 4097 lines", 1000, 0, 1000 + 5588308, false},
   };
   for (const Case& c : cases) {
     uint64_t want[3], got[3];
+    uint32_t credit = 0;
     for (int inline_step = 0; inline_step < 2; inline_step++) {
       snes_refresh_state_set(c.phase, c.upto);
       g_cpu.master_cycles = c.master;
+      credit = g_refresh_line_credit;  // set by the charge's last call
       if (inline_step) kit_block_watch();
       else WatchdogCheck();
       uint64_t* out = inline_step ? got : want;
@@ -340,7 +346,87 @@ TEST_F(SetupTest, TheBlockStepLeavesTheRefreshAsTheChargeDoes) {
     EXPECT_EQ(got[0], want[0]) << c.what;
     EXPECT_EQ(got[1], want[1]) << c.what;
     EXPECT_EQ(got[2], want[2]) << c.what;
+    if (c.upto != 0) {
+      ASSERT_NE(credit, 0u) << c.what;  // a charge not started gives none
+    }
+    // The call sets the credit again; a line in line takes one of it.
+    EXPECT_EQ(g_refresh_line_credit, c.line_in_line ? credit - 1 : credit) << c.what;
   }
+  // With the credit used up the line goes through the charge, to the same end.
+  snes_refresh_state_set(364, 1000);
+  g_cpu.master_cycles = 2000;
+  g_refresh_line_credit = 0;
+  kit_block_watch();
+  EXPECT_EQ(g_cpu.master_cycles, 2040u);
+  EXPECT_NE(g_refresh_line_credit, 0u);  // the call ran and gave new credit
+}
+
+// The event step at a header: the line's pause, then the deadline poll on
+// the clock after it, then the next event armed to the next line or the
+// deadline, whichever comes first.
+TEST_F(SetupTest, TheEventStepPollsTheDeadlineAfterTheLineAndArmsTheNextEvent) {
+  snes_frame_counter = 0;
+  struct Case {
+    const char* what;
+    uint64_t phase, master, deadline;
+    bool reached;
+    uint64_t want_master, want_span;
+  };
+  // Charged up to 1000 throughout; the scheduler owns the chain.
+  const Case cases[] = {
+      {"a line, no deadline", 364, 2000, 0, false, 2040, 1364},
+      {"a line and a bit, no deadline", 364, 2100, 0, false, 2140, 1264},
+      {"a deadline inside the span", 0, 1500, 1800, false, 1500, 300},
+      {"the deadline reached before the line", 0, 1900, 1800, true, 1900, 0},
+      {"the deadline inside the pause", 364, 2000, 2020, true, 2040, 0},
+      {"the deadline after the line's pause", 364, 2000, 2100, false, 2040, 60},
+      {"the deadline past the next line", 364, 2000, 9000, false, 2040, 1364},
+  };
+  for (const Case& c : cases) {
+    snes_refresh_state_set(c.phase, 1000);
+    WatchdogCheck();  // gives the line credit; charges nothing (upto is now)
+    snes_refresh_state_set(c.phase, 1000);
+    g_cpu.master_cycles = c.master;
+    g_bridge->lle_master_deadline = c.deadline;
+    g_bridge->lle_sched_depth = 1;
+    g_bridge->interp_bounce_owner_depth = 1;
+    g_bridge->lle_next_unwind_is_deadline = 0;
+    EXPECT_EQ(kit_event_step(&g_cpu), c.reached) << c.what;
+    EXPECT_EQ(g_bridge->lle_next_unwind_is_deadline, c.reached ? 1 : 0) << c.what;
+    EXPECT_EQ(g_cpu.master_cycles, c.want_master) << c.what;
+    EXPECT_EQ(g_kit_next_event.base, c.want_master) << c.what;
+    EXPECT_EQ(g_kit_next_event.span, c.want_span) << c.what;
+  }
+  g_bridge->lle_master_deadline = 0;
+  g_bridge->lle_sched_depth = 0;
+  g_bridge->interp_bounce_owner_depth = 0;
+  g_bridge->lle_next_unwind_is_deadline = 0;
+}
+
+// A cartridge whose coprocessor runs through the refresh pause gets every
+// line through the charge.
+TEST_F(SetupTest, AnSa1CartridgeGivesNoLineCredit) {
+  RomBuilder rom(RomBuilder::LoROM, 512 * 1024);
+  rom.map_mode(0x23).chipset(0x35).vector_reset(0x8000);
+  const std::vector<uint8_t> image = rom.build();
+  ASSERT_NE(SnesInit(image.data(), image.size()), nullptr);
+  ASSERT_EQ(g_snes->cart->kind, kCartSa1);
+  snes_frame_counter = 0;
+  snes_refresh_state_set(364, 1000);
+  g_cpu.master_cycles = 2000;
+  WatchdogCheck();
+  EXPECT_EQ(g_cpu.master_cycles, 2040u);
+  EXPECT_EQ(g_refresh_line_credit, 0u);
+  g_cpu.master_cycles += kRefreshLineClocks;
+  kit_block_watch();  // through the charge again
+  EXPECT_EQ(g_cpu.master_cycles, 2040u + kRefreshLineClocks + 40);
+  EXPECT_EQ(g_refresh_line_credit, 0u);
+  // Back on a plain cartridge the lines are charged in line again.
+  ASSERT_NE(SnesInit(image_.data(), image_.size()), nullptr);
+  EXPECT_EQ(g_refresh_line_credit, 0u);
+  snes_refresh_state_set(0, 1000);
+  WatchdogCheck();
+  EXPECT_NE(g_refresh_line_credit, 0u);
 }
 
 // Block headers leave the refresh state alone inside the next event's span;
@@ -545,6 +631,32 @@ TEST_F(WatchdogTest, TripLeavesNoBridgeRunBehind) {
   g_bridge->lle_master_deadline = 100;
   g_cpu.master_cycles = 1000;
   EXPECT_FALSE(interp_bridge_lle_master_deadline_reached(&g_cpu));
+}
+
+// Refresh lines the block headers charge in line count towards the clock
+// reading as the checks they stand for: with one line due at every header,
+// the clock is read at the 10,000th line, as with a check at every line.
+TEST_F(WatchdogTest, HeaderLinesCountTowardsTheClockReading) {
+  WatchdogFrameStart();  // no return point armed: a trip carries on
+  g_fake_now += 6 * kSecond;
+  snes_refresh_state_set(0, 1000);
+  g_cpu.master_cycles = 1000 + kRefreshLineClocks;
+  RecompStackPush("lines");
+  Routine k(&g_cpu);
+  ::testing::internal::CaptureStderr();
+  for (int line = 1; line < 10000; line++) {
+    EXPECT_EQ(k.block(0x8000, 2, kRefreshLineClocks, kRefreshLineClocks), 0u);
+    if (WatchdogTripped()) {
+      ADD_FAILURE() << "read at line " << line;
+      break;
+    }
+  }
+  EXPECT_EQ(k.block(0x8000, 2, kRefreshLineClocks, kRefreshLineClocks), 0u);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(WatchdogTripped());
+  RecompStackPop();
+  // Every line paused the CPU.
+  EXPECT_EQ(g_cpu.master_cycles, 1000 + 10001 * kRefreshLineClocks + 10000 * kRefreshPauseClocks);
 }
 
 TEST_F(WatchdogTest, TripWithoutAReturnPointReportsOnceAndCarriesOn) {
