@@ -84,8 +84,8 @@ inline void kit_refresh_sync() {
 // lasts), leaving the clock and the charge's state as the call would; every
 // other case (several lines due, refresh not started, the clock moved back,
 // the credit used up) calls WatchdogCheck, which also counts towards the
-// watchdog's clock reading. True when it charged a line in line.
-[[gnu::always_inline]] inline bool kit_block_watch() {
+// watchdog's clock reading.
+[[gnu::always_inline]] inline void kit_block_watch() {
   const uint64_t now = g_cpu.master_cycles;
   const uint64_t upto = g_refresh_charged_upto;
   const uint64_t since = now - upto;
@@ -95,18 +95,17 @@ inline void kit_refresh_sync() {
     if (reached < kRefreshLineClocks) {
       g_hot_path.refresh_phase = reached;
       g_refresh_charged_upto = now;
-      return false;
+      return;
     }
     if (__builtin_expect(reached < 2 * kRefreshLineClocks && g_refresh_line_credit != 0, 1)) {
       g_refresh_line_credit--;
       g_cpu.master_cycles = now + kRefreshPauseClocks;
       g_hot_path.refresh_phase = reached - kRefreshLineClocks;
       g_refresh_charged_upto = now + kRefreshPauseClocks;  // the pause itself is not charged again
-      return true;
+      return;
     }
   }
   WatchdogCheck();
-  return false;
 }
 
 // Empty hook called at every routine entry with the routine's name.

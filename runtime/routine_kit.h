@@ -212,19 +212,7 @@ inline void kit_next_event_arm() {
 // unwind marked as a deadline unwind): the caller yields there. Out of line,
 // one copy for every header: a header calls it once a refresh line.
 [[gnu::noinline]] inline bool kit_event_step(CpuState* s) {
-  if (__builtin_expect(kit_block_watch() && !g_hot_path.deadline_diag, 1)) {
-    // A line charged in line (the case at nearly every step): the charge's
-    // state is at hand, and with the deadline not reached the next event is
-    // armed from it - the next line, or the deadline before it.
-    const uint64_t deadline = g_bridge->lle_master_deadline;
-    const uint64_t upto = g_refresh_charged_upto;
-    if (__builtin_expect(!deadline || (s->master_cycles < deadline && deadline > upto), 1)) {
-      const uint64_t line = kRefreshLineClocks - g_hot_path.refresh_phase;
-      g_kit_next_event.base = upto;
-      g_kit_next_event.span = deadline ? std::min(line, deadline - upto) : line;
-      return false;
-    }
-  }
+  kit_block_watch();
   const bool deadline = kit_deadline_reached(s);
   kit_next_event_arm();
   return deadline;

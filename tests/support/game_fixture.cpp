@@ -32,23 +32,11 @@
 
 namespace {
 
-// The sentinel ends a pass of the fixture's own: at the outermost run of
-// the pass the hook makes the deadline due and stays where it is, so the run
-// ends there before the sentinel's byte executes.
-bool s_in_pass;
-bool s_sentinel_reached;
-
 // The dispatch table the calls see: the built-in one, or its rows less
 // those a test's stand-ins lie over (s_rows_hidden).
 std::vector<DispatchEntry> s_visible_rows;
 bool s_rows_hidden;
 void select_native_rows() { guest_machine::select_rows(s_rows_hidden ? &s_visible_rows : nullptr); }
-void at_sentinel(CpuState*, uint32_t pc24) {
-  if (!s_in_pass || g_bridge->interp_bridge_depth != 1) return;
-  s_sentinel_reached = true;
-  interp_bridge_set_master_deadline(1);
-  interp_bridge_pre_opcode_redirect(pc24);
-}
 
 // While a native call runs under a deadline, the bridge is as a frame pass
 // leaves it around the routine it entered: a scheduler run at depth 1 owns
@@ -340,7 +328,8 @@ void note_probe(CpuState* cpu, uint32_t pc24);
 void GameTest::begin_call(const Call& call) {
   sentinel24_ = guest_machine::push_return(&g_cpu, call.entry24, call.frame, call.resume_point);
   interp_bridge_set_pre_opcode_hook(0, nullptr);
-  interp_bridge_add_pre_opcode_hook(sentinel24_, at_sentinel);
+  // The sentinel ends a pass (guest_machine::pass_to) before its byte runs.
+  interp_bridge_add_pre_opcode_hook(sentinel24_, guest_machine::stop_hook);
   // The interpreter's hook table is small: a hook it cannot take would
   // never run, and a check that counts on it would pass unseen.
   bool full = false;
@@ -373,15 +362,7 @@ void GameTest::check_clean_protocol(const char* where) {
 }
 
 GuestResult GameTest::run_pass(uint32_t pc24, uint64_t deadline, uint64_t cycles0, uint64_t master0) {
-  s_in_pass = true;
-  s_sentinel_reached = false;
-  interp_bridge_set_master_deadline(deadline);
-  interp_bridge_run_until_quiescent(&g_cpu, pc24);
-  interp_bridge_set_master_deadline(0);
-  s_in_pass = false;
-  interp_bridge_lle_took_wai();
-  interp_bridge_lle_took_quiescent();
-  const bool yielded = !s_sentinel_reached;
+  const bool yielded = !guest_machine::pass_to(&g_cpu, pc24, sentinel24_, deadline);
   return finish(yielded ? kRecompYieldUnwind : 0, yielded, interp_bridge_lle_resume_pc(), cycles0, master0);
 }
 

@@ -102,33 +102,39 @@ void interpret_to(CpuState* cpu, uint32_t entry24, uint32_t stop24) {
 }
 
 namespace {
-// The stop of the resume run under way (none outside it): reached at the
+// The stop of the pass under way (none outside one): reached at the
 // outermost run, it ends the run as a deadline does.
-uint32_t s_resume_stop = 0xFFFFFFFF;
-bool s_resume_stopped = false;
-void at_resume_stop(CpuState*, uint32_t pc24) {
-  if (s_resume_stop == 0xFFFFFFFF || !same_byte(pc24, s_resume_stop) || interp_bridge_depth() != 1) return;
-  s_resume_stopped = true;
+uint32_t s_pass_stop = 0xFFFFFFFF;
+bool s_pass_stopped = false;
+}  // namespace
+
+void stop_hook(CpuState*, uint32_t pc24) {
+  if (s_pass_stop == 0xFFFFFFFF || !same_byte(pc24, s_pass_stop) || interp_bridge_depth() != 1) return;
+  s_pass_stopped = true;
   interp_bridge_set_master_deadline(1);
   interp_bridge_pre_opcode_redirect(pc24);
 }
-}  // namespace
+
+bool pass_to(CpuState* cpu, uint32_t entry24, uint32_t stop24, uint64_t deadline) {
+  s_pass_stop = stop24;
+  s_pass_stopped = false;
+  interp_bridge_set_master_deadline(deadline);
+  interp_bridge_run_until_quiescent(cpu, entry24);
+  interp_bridge_set_master_deadline(0);
+  interp_bridge_lle_took_wai();
+  interp_bridge_lle_took_quiescent();
+  s_pass_stop = 0xFFFFFFFF;
+  return s_pass_stopped;
+}
 
 bool resume_to(CpuState* cpu, uint32_t entry24, uint32_t stop24) {
   // The hook table is emptied again when the stop's hook was its only one
   // (a hook in the table turns the interpreter's quick window off).
   const bool alone = g_interp_trace->pre_opcode_hook_count == 0;
-  interp_bridge_add_pre_opcode_hook(stop24, at_resume_stop);
-  s_resume_stop = stop24;
-  s_resume_stopped = false;
-  interp_bridge_set_master_deadline(0);
-  interp_bridge_run_until_quiescent(cpu, entry24);
-  interp_bridge_set_master_deadline(0);
-  interp_bridge_lle_took_wai();
-  interp_bridge_lle_took_quiescent();
-  s_resume_stop = 0xFFFFFFFF;
+  interp_bridge_add_pre_opcode_hook(stop24, stop_hook);
+  const bool stopped = pass_to(cpu, entry24, stop24, 0);
   if (alone) interp_bridge_set_pre_opcode_hook(0, nullptr);
-  return s_resume_stopped;
+  return stopped;
 }
 
 void interrupt_to(CpuState* cpu, uint32_t entry24, bool handoff) {

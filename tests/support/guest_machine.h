@@ -57,13 +57,19 @@ uint32_t push_return(CpuState* cpu, uint32_t entry24, uint8_t frame, bool resume
 // The ROM's bytes from entry24 in the interpreter alone until the guest
 // reaches stop24; the selected dispatch table is selected again afterwards.
 void interpret_to(CpuState* cpu, uint32_t entry24, uint32_t stop24);
-// The guest taken up at entry24 as the frame driver takes up a resume
-// address: an until-quiescent run of the bridge with native hand-off, which
-// gives the guest to the selected table's row at entry24 at once (PB its
-// bank, no return kind), until the guest reaches stop24 (the run is ended
-// there before the instruction, as a deadline ends it). No deadline: the
-// native code never yields. False when the run ended elsewhere (a wait, a
-// spin, an IRQ).
+// A pass as the frame driver runs one: an until-quiescent run of the bridge
+// from entry24 with native hand-off, which gives the guest to the selected
+// table's row at entry24 at once (PB its bank, no return kind), under the
+// master-clock deadline (0: none, the native code never yields), until the
+// guest reaches stop24: there `stop_hook`, which the caller has put in the
+// instruction hooks at stop24, ends the run before the instruction, as a
+// deadline ends it. True when it ended so; false when it ended elsewhere (a
+// deadline, a wait, a spin, an IRQ).
+bool pass_to(CpuState* cpu, uint32_t entry24, uint32_t stop24, uint64_t deadline);
+void stop_hook(CpuState* cpu, uint32_t pc24);
+// pass_to without a deadline, the stop's hook put in and taken out again
+// around it: the guest taken up at entry24 as the frame driver takes up a
+// resume address.
 bool resume_to(CpuState* cpu, uint32_t entry24, uint32_t stop24);
 // An interrupt handler from entry24 until its RTI, its frame already on the
 // stack, in an interrupt run of the bridge as the frame driver runs one:
