@@ -255,9 +255,10 @@ struct GuestOps {
     if (__builtin_expect(bank0_offset < 0x1FFE && !(g_hot_path.bus_flags & kBusNativeSlowRead), 1)) {
       KIT_ACCESS_PLAIN(pulls(s, uint16_t(bank0_offset - 1), 3));
       const uint8_t* p = s->ram + bank0_offset;
-      const uint32_t v = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+      const uint8_t bank = p[2];
+      const uint32_t v = uint32_t(bank) << 16 | recomp_bus_detail::le16(p);
       s->master_cycles += 24;
-      s->open_bus = p[2];
+      s->open_bus = bank;
       KIT_ACCESS_SAME("pointer read", 0, bank0_offset, v);
       return v;
     }
@@ -346,11 +347,38 @@ struct GuestOps {
     s->S = s->e ? uint16_t(0x0100 | ((s->S + 1) & 0xFF)) : uint16_t(s->S + 1);
     return cpu_read8_paced(s, 0, s->S);
   }
+  // A word pushed (its high byte at S, the low at S - 1) or pulled (the
+  // low byte from S + 1, the high from S + 2) in one step while both slots
+  // are low work RAM in native mode and no bus diagnostics watch: the two
+  // bytes' time and the open bus the second byte, as two byte accesses
+  // leave them.
   KIT_OP void push16(uint16_t v) {
+    const uint16_t sp = s->S;
+    if (__builtin_expect(!s->e && sp >= 1 && sp < 0x2000 && !g_hot_path.bus_flags, 1)) {
+      KIT_ACCESS_PLAIN(pushes(s, sp, v, 2));
+      uint8_t* slot = s->ram + (sp - 1);
+      slot[1] = uint8_t(v >> 8);
+      slot[0] = uint8_t(v);
+      s->master_cycles += 16;
+      s->open_bus = uint8_t(v);
+      KIT_ACCESS_SAME("push16", 0, uint16_t(sp - 1), kit_access_check::peek(s, 0, uint16_t(sp - 1), 2));
+      s->S = uint16_t(sp - 2);
+      return;
+    }
     push8(uint8_t(v >> 8));
     push8(uint8_t(v));
   }
   KIT_OP uint16_t pull16() {
+    const uint16_t sp = s->S;
+    if (__builtin_expect(!s->e && sp < 0x1FFE && !(g_hot_path.bus_flags & kBusNativeSlowRead), 1)) {
+      KIT_ACCESS_PLAIN(pulls(s, sp, 2));
+      const uint16_t v = recomp_bus_detail::le16(s->ram + sp + 1);
+      s->master_cycles += 16;
+      s->open_bus = uint8_t(v >> 8);
+      KIT_ACCESS_SAME("pull16", 0, uint16_t(sp + 1), v);
+      s->S = uint16_t(sp + 2);
+      return v;
+    }
     const uint8_t lo = pull8();
     return uint16_t(lo | pull8() << 8);
   }
@@ -541,14 +569,66 @@ struct GuestOps {
   }
 
   // -------- read-modify-write (memory at the width of m)
+  // Work RAM is changed in one step while no bus diagnostics watch: one
+  // look at the address for its read and its write, which leave the time
+  // and open bus the two accesses would.
   template <int M = 0, class O, class F> KIT_OP void rmw(O o, F f) {
     const Ea e = ea(o);
+    const uint8_t bank = uint8_t(e.a >> 16);
+    const uint16_t offset = uint16_t(e.a);
     if (m8<M>()) {
-      const uint8_t v = uint8_t(f(rd8(e), 0x80u));
-      wr8(e, v);
-    } else {
+      const int32_t i = recomp_bus_detail::wram8(bank, offset);
+      if (__builtin_expect(i < 0 || g_hot_path.bus_flags, 0)) {
+        const uint8_t v = uint8_t(f(rd8(e), 0x80u));
+        wr8(e, v);
+        return;
+      }
+      uint8_t* const p = s->ram + i;
+      uint8_t v;
+      {
+        KIT_ACCESS_PLAIN(read8(s, bank, offset, e.bus));
+        v = *p;
+        s->master_cycles += 8;
+        s->open_bus = v;
+        KIT_ACCESS_SAME("rmw read8", bank, offset, v);
+      }
+      const uint8_t old = v;
+      v = uint8_t(f(v, 0x80u));
+      {
+        KIT_ACCESS_PLAIN(write8(s, bank, offset, v));
+        s->master_cycles += 8;
+        s->open_bus = v;
+        *p = v;
+        debug_on_wram_write_byte(uint32_t(i), old, v);
+        KIT_ACCESS_SAME("rmw write8", bank, offset, kit_access_check::peek(s, bank, offset, 1));
+      }
+      return;
+    }
+    const int32_t i = recomp_bus_detail::wram16(bank, offset);
+    if (__builtin_expect(i < 0 || g_hot_path.bus_flags, 0)) {
       const uint16_t v = uint16_t(f(rd16(e), 0x8000u));
       wr16(e, v);
+      return;
+    }
+    uint8_t* const p = s->ram + i;
+    uint16_t v;
+    {
+      KIT_ACCESS_PLAIN(read16(s, bank, offset, e.bus));
+      v = recomp_bus_detail::le16(p);
+      s->master_cycles += 16;
+      s->open_bus = uint8_t(v >> 8);
+      KIT_ACCESS_SAME("rmw read16", bank, offset, v);
+    }
+    const uint16_t old = v;
+    v = uint16_t(f(v, 0x8000u));
+    {
+      KIT_ACCESS_PLAIN(write16(s, bank, offset, v));
+      s->master_cycles += 16;
+      p[0] = uint8_t(v);
+      p[1] = uint8_t(v >> 8);
+      s->open_bus = uint8_t(v >> 8);
+      debug_on_wram_write_word(uint32_t(i), old, v);
+      KIT_ACCESS_SAME("rmw write16", bank, offset, kit_access_check::peek(s, bank, offset, 2));
     }
   }
   template <unsigned F = kFlagsAll> KIT_OP uint16_t inc_value(uint16_t v, unsigned top) {

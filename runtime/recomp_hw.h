@@ -216,6 +216,10 @@ namespace recomp_bus_detail {
   if (!(bank & 0x40) && offset < 0x1FFF) return offset;
   return -1;
 }
+// A little-endian word of memory, both bytes read before anything is
+// stored (a byte store between them could alias either, which keeps the
+// compiler from reading the word in one load).
+[[gnu::always_inline]] inline uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 inline void note(uint8_t bank, uint16_t offset) { *g_recomp_bus.cpu_bus_addr = uint32_t(bank) << 16 | offset; }
 }  // namespace recomp_bus_detail
 
@@ -230,9 +234,9 @@ inline uint16_t cpu_read16(CpuState* s, uint8_t bank, uint16_t offset) {
   int32_t i = recomp_bus_detail::wram16(bank, offset);
   if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusSlowRead), 0)) return cpu_read16_full(s, bank, offset);
   recomp_bus_detail::note(bank, offset);
-  const uint8_t hi = s->ram[i + 1];
-  s->open_bus = hi;
-  return uint16_t(s->ram[i] | hi << 8);
+  const uint16_t v = recomp_bus_detail::le16(s->ram + i);
+  s->open_bus = uint8_t(v >> 8);
+  return v;
 }
 
 inline void cpu_write8(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
@@ -327,8 +331,8 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
       KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 2));
       s->master_cycles += (bank & 0x80) && g_memsel ? 12 : 16;
       recomp_bus_detail::note(bank, offset);
-      const uint8_t hi = s->open_bus = p[1];
-      const uint16_t v = uint16_t(p[0] | hi << 8);
+      const uint16_t v = recomp_bus_detail::le16(p);
+      s->open_bus = uint8_t(v >> 8);
       KIT_ACCESS_SAME("ROM read16", bank, offset, v);
       return v;
     }
@@ -353,9 +357,8 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
   if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusNativeSlowRead), 0)) return cpu_read16_paced_other(s, bank, offset);
   KIT_ACCESS_PLAIN(read16(s, bank, offset, -1));
   s->master_cycles += 16;
-  const uint8_t hi = s->ram[i + 1];
-  s->open_bus = hi;
-  const uint16_t v = uint16_t(s->ram[i] | hi << 8);
+  const uint16_t v = recomp_bus_detail::le16(s->ram + i);
+  s->open_bus = uint8_t(v >> 8);
   KIT_ACCESS_SAME("read16", bank, offset, v);
   return v;
 }
@@ -381,9 +384,8 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
   }
   KIT_ACCESS_PLAIN(read16(s, bank, offset, bus));
   s->master_cycles += 16;
-  const uint8_t hi = s->ram[i + 1];
-  s->open_bus = hi;
-  const uint16_t v = uint16_t(s->ram[i] | hi << 8);
+  const uint16_t v = recomp_bus_detail::le16(s->ram + i);
+  s->open_bus = uint8_t(v >> 8);
   KIT_ACCESS_SAME("read16", bank, offset, v);
   return v;
 }
