@@ -276,6 +276,109 @@ TEST_F(BusTest, LongPointersReadAsThreePacedBytes) {
   }
 }
 
+// Word pushes and pulls, and read-modify-write of memory, take a short way
+// on low work RAM (and work RAM for read-modify-write) where nothing
+// watches the bus: they leave memory, S, the clock, the open bus and the
+// bus address as their byte accesses through the bus do - at both ends of
+// low RAM, across into the registers, in emulation mode's page 1, at the
+// wrap of bank $7E, in ROM, and on the SA-1 board, whose coprocessor reads
+// the bus address every access notes.
+TEST_F(BusTest, WordStackAccessesAndReadModifyWriteAsTheirBytes) {
+  struct Seen {
+    std::vector<uint8_t> ram;
+    uint16_t s, value;
+    uint64_t master;
+    uint8_t open_bus;
+    uint32_t bus_addr;
+    bool operator==(const Seen&) const = default;
+  };
+  const auto fill = [] {
+    for (uint32_t i = 0; i < kWorkRamSize; i++) g_ram[i] = uint8_t(i * 29 + 7);
+  };
+  const auto seen = [&](uint16_t value) {
+    return Seen{std::vector<uint8_t>(g_ram, g_ram + kWorkRamSize), s->S, value, s->master_cycles, s->open_bus,
+                cart_.bus_addr};
+  };
+  const auto start = [&](uint16_t sp, uint8_t e) {
+    fill();
+    s->S = sp;
+    s->e = e;
+    s->master_cycles = 100;
+    s->open_bus = 0;
+    cart_.bus_addr = 0;
+  };
+  for (const RecompBoard board : {kBoardLoRom, kBoardSa1}) {
+    connect(board);
+    kit_doubles::set_rom(cart_.rom);
+    cpu_read8_paced(s, 0, 0);  // the bus's diagnostic switches looked up
+    for (const uint8_t e : {0, 1}) {
+      for (const uint16_t sp : {0x0000, 0x0001, 0x0100, 0x01FF, 0x1FFD, 0x1FFE, 0x1FFF, 0x2000}) {
+        SCOPED_TRACE(testing::Message() << "board " << int(board) << ", e " << int(e) << ", S $" << std::hex << sp);
+        kit::GuestOps ops(s);
+        start(sp, e);
+        ops.push8(0xAB);
+        ops.push8(0xCD);
+        const Seen pushed = seen(0);
+        start(sp, e);
+        ops.push16(0xABCD);
+        EXPECT_EQ(seen(0), pushed);
+
+        start(sp, e);
+        const uint8_t lo = ops.pull8();
+        const Seen pulled = seen(uint16_t(lo | ops.pull8() << 8));
+        start(sp, e);
+        const uint16_t v = ops.pull16();
+        EXPECT_EQ(seen(v), pulled);
+      }
+    }
+    s->e = 0;
+    s->DB = 0;
+    s->flag_c = 1;
+    for (const uint32_t at : {0x000080u, 0x001FFEu, 0x001FFFu, 0x7E1234u, 0x7EFFFFu, 0x7FFFFFu, 0x008000u}) {
+      for (const int m : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "board " << int(board) << ", m " << m << ", at $" << std::hex << at);
+        const uint8_t bank = uint8_t(at >> 16);
+        const uint16_t offset = uint16_t(at);
+        s->m = uint8_t(m);
+        // INC, then ROR (carry in), as their reads and writes; the bus
+        // carries the address's bank byte, the instruction's last.
+        start(0x01FF, 0);
+        for (int op = 0; op < 2; op++) {
+          const bool c = s->flag_c;
+          if (m) {
+            const uint8_t b = cpu_read8_paced(s, bank, offset, bank);
+            cpu_write8_paced(s, bank, offset, uint8_t(op == 0 ? b + 1 : (b >> 1 | (c ? 0x80 : 0))));
+            if (op == 1) s->flag_c = b & 1;
+          } else {
+            uint16_t w;
+            if (offset == 0xFFFF) {  // the word's high byte in the next bank
+              w = uint16_t(cpu_read8_paced(s, bank, offset, bank) | cpu_read8_paced(s, uint8_t(bank + 1), 0) << 8);
+            } else {
+              w = cpu_read16_paced(s, bank, offset, bank);
+            }
+            const uint16_t out = uint16_t(op == 0 ? w + 1 : (w >> 1 | (c ? 0x8000 : 0)));
+            if (offset == 0xFFFF) {
+              cpu_write8_paced(s, bank, offset, uint8_t(out));
+              cpu_write8_paced(s, uint8_t(bank + 1), 0, uint8_t(out >> 8));
+            } else {
+              cpu_write16_paced(s, bank, offset, out);
+            }
+            if (op == 1) s->flag_c = w & 1;
+          }
+        }
+        const Seen bytes = seen(s->flag_c);
+        start(0x01FF, 0);
+        s->flag_c = 1;
+        kit::GuestOps ops(s);
+        ops.inc(kit::lng(at));
+        ops.ror(kit::lng(at));
+        EXPECT_EQ(seen(s->flag_c), bytes);
+        s->flag_c = 1;
+      }
+    }
+  }
+}
+
 TEST_F(BusTest, LoRomOpenBusSaveRamAndRom) {
   connect(kBoardLoRom);
   give_sram(0x2000);
