@@ -573,62 +573,48 @@ struct GuestOps {
   // look at the address for its read and its write, which leave the time
   // and open bus the two accesses would.
   template <int M = 0, class O, class F> KIT_OP void rmw(O o, F f) {
-    const Ea e = ea(o);
+    if (m8<M>()) {
+      rmw_bytes<1>(ea(o), f);
+    } else {
+      rmw_bytes<2>(ea(o), f);
+    }
+  }
+  template <int N, class F> KIT_OP void rmw_bytes(Ea e, F f) {
+    constexpr unsigned top = N == 1 ? 0x80u : 0x8000u;
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
-    if (m8<M>()) {
-      const int32_t i = recomp_bus_detail::wram8(bank, offset);
-      if (__builtin_expect(i < 0 || g_hot_path.bus_flags, 0)) {
-        const uint8_t v = uint8_t(f(rd8(e), 0x80u));
-        wr8(e, v);
-        return;
-      }
-      uint8_t* const p = s->ram + i;
-      uint8_t v;
-      {
-        KIT_ACCESS_PLAIN(read8(s, bank, offset, e.bus));
-        v = *p;
-        s->master_cycles += 8;
-        s->open_bus = v;
-        KIT_ACCESS_SAME("rmw read8", bank, offset, v);
-      }
-      const uint8_t old = v;
-      v = uint8_t(f(v, 0x80u));
-      {
-        KIT_ACCESS_PLAIN(write8(s, bank, offset, v));
-        s->master_cycles += 8;
-        s->open_bus = v;
-        *p = v;
-        debug_on_wram_write_byte(uint32_t(i), old, v);
-        KIT_ACCESS_SAME("rmw write8", bank, offset, kit_access_check::peek(s, bank, offset, 1));
-      }
-      return;
-    }
-    const int32_t i = recomp_bus_detail::wram16(bank, offset);
+    const int32_t i = N == 1 ? recomp_bus_detail::wram8(bank, offset) : recomp_bus_detail::wram16(bank, offset);
     if (__builtin_expect(i < 0 || g_hot_path.bus_flags, 0)) {
-      const uint16_t v = uint16_t(f(rd16(e), 0x8000u));
-      wr16(e, v);
+      if constexpr (N == 1) {
+        wr8(e, uint8_t(f(rd8(e), top)));
+      } else {
+        wr16(e, uint16_t(f(rd16(e), top)));
+      }
       return;
     }
     uint8_t* const p = s->ram + i;
     uint16_t v;
     {
-      KIT_ACCESS_PLAIN(read16(s, bank, offset, e.bus));
-      v = recomp_bus_detail::le16(p);
-      s->master_cycles += 16;
-      s->open_bus = uint8_t(v >> 8);
-      KIT_ACCESS_SAME("rmw read16", bank, offset, v);
+      KIT_ACCESS_PLAIN(read_n(N, s, bank, offset, e.bus));
+      v = N == 1 ? *p : recomp_bus_detail::le16(p);
+      s->master_cycles += 8 * N;
+      s->open_bus = uint8_t(v >> 8 * (N - 1));
+      KIT_ACCESS_SAME("rmw read", bank, offset, v);
     }
     const uint16_t old = v;
-    v = uint16_t(f(v, 0x8000u));
+    v = uint16_t(f(v, top));
     {
-      KIT_ACCESS_PLAIN(write16(s, bank, offset, v));
-      s->master_cycles += 16;
+      KIT_ACCESS_PLAIN(write_n(N, s, bank, offset, v));
+      s->master_cycles += 8 * N;
       p[0] = uint8_t(v);
-      p[1] = uint8_t(v >> 8);
-      s->open_bus = uint8_t(v >> 8);
-      debug_on_wram_write_word(uint32_t(i), old, v);
-      KIT_ACCESS_SAME("rmw write16", bank, offset, kit_access_check::peek(s, bank, offset, 2));
+      if constexpr (N == 2) p[1] = uint8_t(v >> 8);
+      s->open_bus = uint8_t(v >> 8 * (N - 1));
+      if constexpr (N == 1) {
+        debug_on_wram_write_byte(uint32_t(i), uint8_t(old), uint8_t(v));
+      } else {
+        debug_on_wram_write_word(uint32_t(i), old, v);
+      }
+      KIT_ACCESS_SAME("rmw write", bank, offset, kit_access_check::peek(s, bank, offset, N));
     }
   }
   template <unsigned F = kFlagsAll> KIT_OP uint16_t inc_value(uint16_t v, unsigned top) {

@@ -283,6 +283,13 @@ Plain read8(CpuState* s, uint8_t bank, uint16_t offset, int bus);  // bus -1: no
 Plain read16(CpuState* s, uint8_t bank, uint16_t offset, int bus);
 Plain write8(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value);
 Plain write16(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value);
+// The same for n (1 or 2) bytes.
+inline Plain read_n(int n, CpuState* s, uint8_t bank, uint16_t offset, int bus) {
+  return n == 1 ? read8(s, bank, offset, bus) : read16(s, bank, offset, bus);
+}
+inline Plain write_n(int n, CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  return n == 1 ? write8(s, bank, offset, uint8_t(value)) : write16(s, bank, offset, value);
+}
 // A read that a ROM page answers, the cartridge's way (n bytes).
 Plain rom_read(CpuState* s, uint8_t bank, uint16_t offset, int n);
 // The value found after the short way: memory at bank:offset (n bytes,
