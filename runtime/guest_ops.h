@@ -347,24 +347,29 @@ struct GuestOps {
     s->S = s->e ? uint16_t(0x0100 | ((s->S + 1) & 0xFF)) : uint16_t(s->S + 1);
     return cpu_read8_paced(s, 0, s->S);
   }
-  // A word pushed (its high byte at S, the low at S - 1) or pulled (the
-  // low byte from S + 1, the high from S + 2) in one step while both slots
-  // are low work RAM in native mode and no bus diagnostics watch: the two
-  // bytes' time and the open bus the second byte, as two byte accesses
-  // leave them.
-  KIT_OP void push16(uint16_t v) {
+  // n bytes of v (2 or 3, the highest first, from S down) pushed in one
+  // step while their slots are low work RAM in native mode and no bus
+  // diagnostics watch: their time, the open bus the last byte and S, as n
+  // byte pushes leave them. False: nothing done, the bytes go one by one.
+  KIT_OP bool push_in_line(uint32_t v, int n) {
     const uint16_t sp = s->S;
-    if (__builtin_expect(!s->e && sp >= 1 && sp < 0x2000 && !g_hot_path.bus_flags, 1)) {
-      KIT_ACCESS_PLAIN(pushes(s, sp, v, 2));
-      uint8_t* slot = s->ram + (sp - 1);
-      slot[1] = uint8_t(v >> 8);
-      slot[0] = uint8_t(v);
-      s->master_cycles += 16;
-      s->open_bus = uint8_t(v);
-      KIT_ACCESS_SAME("push16", 0, uint16_t(sp - 1), kit_access_check::peek(s, 0, uint16_t(sp - 1), 2));
-      s->S = uint16_t(sp - 2);
-      return;
-    }
+    if (!(!s->e && sp >= n - 1 && sp < 0x2000 && !g_hot_path.bus_flags)) return false;
+    KIT_ACCESS_PLAIN(pushes(s, sp, v, n));
+    uint8_t* slot = s->ram + (sp - (n - 1));
+    if (n == 3) slot[2] = uint8_t(v >> 16);
+    slot[1] = uint8_t(v >> 8);
+    slot[0] = uint8_t(v);
+    s->master_cycles += 8 * uint32_t(n);
+    s->open_bus = uint8_t(v);
+    KIT_ACCESS_SAME("push", 0, uint16_t(sp - (n - 1)), kit_access_check::peek(s, 0, uint16_t(sp - (n - 1)), n));
+    s->S = uint16_t(sp - n);
+    return true;
+  }
+  // A word pushed (its high byte at S, the low at S - 1) or pulled (the
+  // low byte from S + 1, the high from S + 2) in one step where the slots
+  // allow (push_in_line), as two byte accesses leave it.
+  KIT_OP void push16(uint16_t v) {
+    if (__builtin_expect(push_in_line(v, 2), 1)) return;
     push8(uint8_t(v >> 8));
     push8(uint8_t(v));
   }

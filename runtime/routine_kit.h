@@ -291,7 +291,7 @@ class Routine : public kit::GuestOps {
       if (__builtin_expect(uint16_t(entry_s + kind) < 0x2000 && entry_s + kind <= 0xFFFF, 1)) {
         const uint8_t* slot = state->ram + entry_s;
         const uint32_t bank = kind == 3 ? slot[3] : state->PB;
-        expect = bank << 16 | uint16_t((slot[2] << 8 | slot[1]) + 1);
+        expect = bank << 16 | uint16_t(recomp_bus_detail::le16(slot + 1) + 1);
       } else {
         const uint8_t lo = cpu_read8(state, 0, uint16_t(entry_s + 1));
         const uint8_t hi = cpu_read8(state, 0, uint16_t(entry_s + 2));
@@ -490,21 +490,11 @@ class Routine : public kit::GuestOps {
 
  private:
   // A call's return address (n bytes, the highest first) pushed as the bus
-  // would: in one step while the slots are low work RAM in native mode and
-  // no bus diagnostics watch, else byte by byte through the bus.
+  // would: in one step where the slots allow (push_in_line; the bus address
+  // noted at the last slot), else byte by byte through the bus.
   [[gnu::always_inline]] void push_return(uint32_t v, int n) {
-    const uint16_t sp = s->S;
-    if (__builtin_expect(!s->e && sp >= n - 1 && sp < 0x2000 && !g_hot_path.bus_flags, 1)) {
-      KIT_ACCESS_PLAIN(pushes(s, sp, v, n));
-      uint8_t* slot = s->ram + (sp - (n - 1));
-      if (n == 3) slot[2] = uint8_t(v >> 16);
-      slot[1] = uint8_t(v >> 8);
-      slot[0] = uint8_t(v);
-      s->master_cycles += 8 * uint32_t(n);
-      recomp_bus_detail::note(0, uint16_t(sp - (n - 1)));
-      s->open_bus = uint8_t(v);
-      KIT_ACCESS_SAME("call push", 0, uint16_t(sp - (n - 1)), kit_access_check::peek(s, 0, uint16_t(sp - (n - 1)), n));
-      s->S = uint16_t(sp - n);
+    if (__builtin_expect(push_in_line(v, n), 1)) {
+      recomp_bus_detail::note(0, uint16_t(s->S + 1));
       return;
     }
     if (n == 3) push8(uint8_t(v >> 16));
@@ -539,7 +529,7 @@ class Routine : public kit::GuestOps {
     if (__builtin_expect(kind == n && f == entry_s && !s->e && f + n < 0x2000 && !(g_hot_path.bus_flags & kBusSlowRead), 1)) {
       const uint8_t* slot = s->ram + f;
       const uint32_t bank = n == 3 ? slot[3] : s->PB;
-      if (__builtin_expect((bank << 16 | uint16_t((slot[2] << 8 | slot[1]) + 1)) == expect, 1)) {
+      if (__builtin_expect((bank << 16 | uint16_t(recomp_bus_detail::le16(slot + 1) + 1)) == expect, 1)) {
         KIT_ACCESS_PLAIN(pulls(s, f, n));
         s->S = uint16_t(f + n);
         s->master_cycles += 8 * uint32_t(n);
