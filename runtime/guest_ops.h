@@ -277,16 +277,26 @@ struct GuestOps {
   // What stays out of line here runs on a copy of the operations, so the
   // routine's own object never has its address taken (routine_kit.h,
   // Routine::copy).
+  // Work RAM's test comes first: it leaves a word at $FFFF out, so only the
+  // slower ways look for one.
   KIT_OP uint16_t rd16(Ea e) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
-    if (__builtin_expect(offset != 0xFFFF, 1)) return cpu_read16_paced(s, bank, offset, e.bus);
+    const int32_t i = recomp_bus_detail::wram16(bank, offset);
+    if (__builtin_expect(i >= 0 && !(g_hot_path.bus_flags & kBusNativeSlowRead), 1))
+      return cpu_read16_paced_wram(s, i, bank, offset, e.bus);
+    if (__builtin_expect(offset != 0xFFFF, 1)) {
+      s->open_bus = e.bus;
+      return cpu_read16_paced_other(s, bank, offset);
+    }
     return GuestOps(s).rd16_wrapped(e);
   }
   KIT_OP void wr16(Ea e, uint16_t v) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
-    if (__builtin_expect(offset != 0xFFFF, 1)) return cpu_write16_paced(s, bank, offset, v);
+    const int32_t i = recomp_bus_detail::wram16(bank, offset);
+    if (__builtin_expect(i >= 0 && !g_hot_path.bus_flags, 1)) return cpu_write16_paced_wram(s, i, bank, offset, v);
+    if (__builtin_expect(offset != 0xFFFF, 1)) return cpu_write16_paced_full(s, bank, offset, v);
     GuestOps(s).wr16_wrapped(e, v);
   }
   [[gnu::noinline]] uint16_t rd16_wrapped(Ea e) {
@@ -611,8 +621,8 @@ struct GuestOps {
     {
       KIT_ACCESS_PLAIN(write_n(N, s, bank, offset, v));
       s->master_cycles += 8 * N;
-      p[0] = uint8_t(v);
-      if constexpr (N == 2) p[1] = uint8_t(v >> 8);
+      if constexpr (N == 2) recomp_bus_detail::put16(p, v);
+      else p[0] = uint8_t(v);
       s->open_bus = uint8_t(v >> 8 * (N - 1));
       if constexpr (N == 1) {
         debug_on_wram_write_byte(uint32_t(i), uint8_t(old), uint8_t(v));

@@ -203,8 +203,11 @@ namespace recomp_bus_detail {
   return p + (offset & 0xFFF);
 }
 // Work-RAM index of a byte access, or -1 when the address is not work RAM.
+// Banks $7E-$7F are tested as one range of the 24-bit address (a subtraction
+// and a compare, whose difference is the index).
 [[gnu::always_inline]] inline int32_t wram8(uint8_t bank, uint16_t offset) {
-  if ((bank & 0xFE) == 0x7E) return int32_t((bank & 1) << 16 | offset);
+  const uint32_t i = (uint32_t(bank) << 16 | offset) - 0x7E0000u;
+  if (i < 0x20000u) return int32_t(i);
   if (!(bank & 0x40) && offset < 0x2000) return offset;
   return -1;
 }
@@ -212,7 +215,8 @@ namespace recomp_bus_detail {
 // (not at $FFFF of banks $7E/$7F, where the word wraps, nor at $1FFF of the
 // low-RAM mirror, whose high byte is a register).
 [[gnu::always_inline]] inline int32_t wram16(uint8_t bank, uint16_t offset) {
-  if ((bank & 0xFE) == 0x7E && offset != 0xFFFF) return int32_t((bank & 1) << 16 | offset);
+  const uint32_t i = (uint32_t(bank) << 16 | offset) - 0x7E0000u;
+  if (i < 0x20000u) return offset != 0xFFFF ? int32_t(i) : -1;
   if (!(bank & 0x40) && offset < 0x1FFF) return offset;
   return -1;
 }
@@ -220,6 +224,13 @@ namespace recomp_bus_detail {
 // stored (a byte store between them could alias either, which keeps the
 // compiler from reading the word in one load).
 [[gnu::always_inline]] inline uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+// A word stored little-endian through one pointer: the compiler makes it one
+// store (through s->ram, the first byte's store might have moved the
+// pointer itself, and the second would load it again).
+[[gnu::always_inline]] inline void put16(uint8_t* p, uint16_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
 inline void note(uint8_t bank, uint16_t offset) { *g_recomp_bus.cpu_bus_addr = uint32_t(bank) << 16 | offset; }
 }  // namespace recomp_bus_detail
 
@@ -253,9 +264,9 @@ inline void cpu_write16(CpuState* s, uint8_t bank, uint16_t offset, uint16_t val
   int32_t i = recomp_bus_detail::wram16(bank, offset);
   if (__builtin_expect(i < 0 || g_hot_path.bus_flags, 0)) return cpu_write16_full(s, bank, offset, value);
   recomp_bus_detail::note(bank, offset);
-  const uint16_t old = uint16_t(s->ram[i] | s->ram[i + 1] << 8);
-  s->ram[i] = uint8_t(value);
-  s->ram[i + 1] = uint8_t(value >> 8);
+  uint8_t* const p = s->ram + i;
+  const uint16_t old = recomp_bus_detail::le16(p);
+  recomp_bus_detail::put16(p, value);
   s->open_bus = uint8_t(value >> 8);
   debug_on_wram_write_word(uint32_t(i), old, value);
 }
@@ -359,15 +370,33 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
   return v;
 }
 
-[[gnu::always_inline]] inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset) {
-  int32_t i = recomp_bus_detail::wram16(bank, offset);
-  if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusNativeSlowRead), 0)) return cpu_read16_paced_other(s, bank, offset);
-  KIT_ACCESS_PLAIN(read16(s, bank, offset, -1));
+// The work-RAM parts of the paced word accesses, at i = wram16(bank,
+// offset); `bus` (-1: none) only for the checking build.
+[[gnu::always_inline]] inline uint16_t cpu_read16_paced_wram(CpuState* s, int32_t i, [[maybe_unused]] uint8_t bank,
+                                                              [[maybe_unused]] uint16_t offset, [[maybe_unused]] int bus) {
+  KIT_ACCESS_PLAIN(read16(s, bank, offset, bus));
   s->master_cycles += 16;
   const uint16_t v = recomp_bus_detail::le16(s->ram + i);
   s->open_bus = uint8_t(v >> 8);
   KIT_ACCESS_SAME("read16", bank, offset, v);
   return v;
+}
+[[gnu::always_inline]] inline void cpu_write16_paced_wram(CpuState* s, int32_t i, [[maybe_unused]] uint8_t bank,
+                                                           [[maybe_unused]] uint16_t offset, uint16_t value) {
+  KIT_ACCESS_PLAIN(write16(s, bank, offset, value));
+  s->master_cycles += 16;
+  uint8_t* const p = s->ram + i;
+  const uint16_t old = recomp_bus_detail::le16(p);
+  recomp_bus_detail::put16(p, value);
+  s->open_bus = uint8_t(value >> 8);
+  debug_on_wram_write_word(uint32_t(i), old, value);
+  KIT_ACCESS_SAME("write16", bank, offset, kit_access_check::peek(s, bank, offset, 2));
+}
+
+[[gnu::always_inline]] inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset) {
+  int32_t i = recomp_bus_detail::wram16(bank, offset);
+  if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusNativeSlowRead), 0)) return cpu_read16_paced_other(s, bank, offset);
+  return cpu_read16_paced_wram(s, i, bank, offset, -1);
 }
 
 [[gnu::always_inline]] inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus) {
@@ -389,12 +418,7 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
     s->open_bus = bus;
     return cpu_read16_paced_other(s, bank, offset);
   }
-  KIT_ACCESS_PLAIN(read16(s, bank, offset, bus));
-  s->master_cycles += 16;
-  const uint16_t v = recomp_bus_detail::le16(s->ram + i);
-  s->open_bus = uint8_t(v >> 8);
-  KIT_ACCESS_SAME("read16", bank, offset, v);
-  return v;
+  return cpu_read16_paced_wram(s, i, bank, offset, bus);
 }
 
 [[gnu::always_inline]] inline void cpu_write8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
@@ -412,12 +436,5 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 [[gnu::always_inline]] inline void cpu_write16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
   int32_t i = recomp_bus_detail::wram16(bank, offset);
   if (__builtin_expect(i < 0 || g_hot_path.bus_flags, 0)) return cpu_write16_paced_full(s, bank, offset, value);
-  KIT_ACCESS_PLAIN(write16(s, bank, offset, value));
-  s->master_cycles += 16;
-  const uint16_t old = uint16_t(s->ram[i] | s->ram[i + 1] << 8);
-  s->ram[i] = uint8_t(value);
-  s->ram[i + 1] = uint8_t(value >> 8);
-  s->open_bus = uint8_t(value >> 8);
-  debug_on_wram_write_word(uint32_t(i), old, value);
-  KIT_ACCESS_SAME("write16", bank, offset, kit_access_check::peek(s, bank, offset, 2));
+  cpu_write16_paced_wram(s, i, bank, offset, value);
 }
