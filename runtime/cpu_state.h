@@ -27,8 +27,11 @@
 // shadow stack), program_module.h (dispatch) and interp_bridge.h
 // (scheduler); recomp_kit.h builds the routine-writing kit on top of them.
 #pragma once
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "runtime/hot_path.h"
 
@@ -91,9 +94,41 @@ inline void cpu_p_to_mirrors(CpuState* s) {
 }
 
 // P packed from the flag bytes and m, x; any nonzero byte counts as set.
+// Every routine's exit packs it, so it is done without a test per flag:
+// m, x, e, n, v, z, c and i lie in eight bytes in a row (one load); each
+// byte becomes its high bit (set when the byte is nonzero), one multiply
+// gathers the eight into a byte in record order, and a table puts that in
+// P's order without e. D's flag is the ninth byte.
+namespace cpu_p_detail {
+constexpr uint8_t kRecordOrderToP[8] = {0x20, 0x10, 0x00, 0x80, 0x40, 0x02, 0x01, 0x04};  // m x e n v z c i
+struct Table {
+  uint8_t p[256];
+  constexpr Table() : p() {
+    for (int g = 0; g < 256; g++) {
+      uint8_t v = 0;
+      for (int k = 0; k < 8; k++)
+        if (g >> k & 1) v = uint8_t(v | kRecordOrderToP[k]);
+      p[g] = v;
+    }
+  }
+};
+inline constexpr Table kTable{};
+}  // namespace cpu_p_detail
+static_assert(offsetof(CpuState, x) == offsetof(CpuState, m) + 1 && offsetof(CpuState, e) == offsetof(CpuState, m) + 2 &&
+                  offsetof(CpuState, flag_n) == offsetof(CpuState, m) + 3 &&
+                  offsetof(CpuState, flag_v) == offsetof(CpuState, m) + 4 &&
+                  offsetof(CpuState, flag_z) == offsetof(CpuState, m) + 5 &&
+                  offsetof(CpuState, flag_c) == offsetof(CpuState, m) + 6 &&
+                  offsetof(CpuState, flag_i) == offsetof(CpuState, m) + 7,
+              "cpu_p reads m, x, e, n, v, z, c, i as eight bytes in a row");
 inline uint8_t cpu_p(const CpuState* s) {
-  return uint8_t((s->flag_c != 0) | (s->flag_z != 0) << 1 | (s->flag_i != 0) << 2 | (s->flag_d != 0) << 3 |
-                 (s->x != 0) << 4 | (s->m != 0) << 5 | (s->flag_v != 0) << 6 | (s->flag_n != 0) << 7);
+  uint64_t w;
+  std::memcpy(&w, &s->m, 8);
+  if constexpr (std::endian::native != std::endian::little) w = __builtin_bswap64(w);
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t set = (((w & kLow7) + kLow7) | w) >> 7 & 0x0101010101010101ull;  // 1 in each nonzero byte
+  const uint8_t gathered = uint8_t(set * 0x0102040810204080ull >> 56);               // bit k: byte k
+  return uint8_t(cpu_p_detail::kTable.p[gathered] | (s->flag_d != 0) << 3);
 }
 
 // Packs the flag bytes and m, x into P.

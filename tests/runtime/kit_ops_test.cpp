@@ -392,6 +392,33 @@ TEST_F(OpsTest, TheStatusIsPackedFromTheFlagBytesWhereItIsRead) {
   EXPECT_EQ(s->P, 0xB0);
 }
 
+// P packs the nine bytes by their bits, not by a test of each: every set of
+// them, each set byte 1 or another nonzero value, gives its bits and nothing
+// of e.
+TEST(PackedStatus, EachFlagByteGivesItsBitWhateverItsNonzeroValue) {
+  struct Flag {
+    uint8_t CpuState::*byte;
+    uint8_t bit;
+  };
+  const Flag flags[] = {{&CpuState::flag_c, 0x01}, {&CpuState::flag_z, 0x02}, {&CpuState::flag_i, 0x04},
+                        {&CpuState::flag_d, 0x08}, {&CpuState::x, 0x10},      {&CpuState::m, 0x20},
+                        {&CpuState::flag_v, 0x40}, {&CpuState::flag_n, 0x80}, {&CpuState::e, 0x00}};
+  const uint8_t set_values[] = {0x01, 0x80, 0xFF, 0x7F};
+  for (int set = 0; set < 512; set++) {
+    for (uint8_t value : set_values) {
+      CpuState s{};
+      uint8_t expected = 0;
+      for (int k = 0; k < 9; k++)
+        if (set >> k & 1) {
+          s.*flags[k].byte = uint8_t(value + k);  // a different nonzero value in each byte
+          if (s.*flags[k].byte == 0) s.*flags[k].byte = 1;
+          expected = uint8_t(expected | flags[k].bit);
+        }
+      ASSERT_EQ(cpu_p(&s), expected) << "flags " << set << ", value " << int(value);
+    }
+  }
+}
+
 TEST_F(OpsTest, StatusChangesKeepTheWidthRule) {
   widths(1, 1);
   k.rep(0x30);
