@@ -720,13 +720,13 @@ struct Emitter {
     // The body works on its own copy of the routine, whose address never
     // gets out (routine_kit.h, Routine::copy): its fields and the record's
     // pointer stay in registers however many bytes the body stores.
-    out << "RoutineResult " << b.name << "(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
-        << "  Routine k = kit_entry_;\n";
     // What follows is written apart: the flags some rows take (row_set) are
-    // declared before it.
+    // declared before it, and where there are any the body is written twice
+    // (see the end).
     std::ostringstream head;
     std::swap(out, head);
     row_sets_.clear();
+    row_set_conds_.clear();
     row_set_decls_.clear();
     if (!live_layouts(b, mine, blocks)) return false;
     if (!divided_blocks(b, inside_rows, blocks)) return false;
@@ -830,7 +830,24 @@ struct Emitter {
     if (live && last) fallthrough(b, *last, blocks);
     out << "}\n\n";
     std::swap(out, head);
-    out << row_set_decls_ << head.str();
+    if (row_set_conds_.empty()) {
+      out << "RoutineResult " << b.name << "(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
+          << "  Routine k = kit_entry_;\n"
+          << row_set_decls_ << head.str();
+      return true;
+    }
+    // Flags that rows take: the body is written once for the entries that
+    // set none of them (the routine's own start, where they fold away and
+    // their tests leave the loops) and once for the rows.
+    out << "template <bool kit_rows_>\nRoutineResult " << b.name
+        << "_as(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
+        << "  Routine k = kit_entry_;\n"
+        << row_set_decls_ << head.str();
+    out << "RoutineResult " << b.name << "(Routine& kit_entry_, uint16_t at) {\n"
+        << "  [[maybe_unused]] const Routine& k = kit_entry_;\n  if (";
+    for (size_t n = 0; n < row_set_conds_.size(); n++) out << (n ? " || " : "") << row_set_conds_[n];
+    out << ") return " << b.name << "_as<true>(kit_entry_, at);\n"
+        << "  return " << b.name << "_as<false>(kit_entry_, at);\n}\n\n";
     return true;
   }
 
@@ -1281,11 +1298,13 @@ struct Emitter {
     auto [it, added] = row_sets_.emplace(cond, "");
     if (added) {
       it->second = "rows_" + std::to_string(row_sets_.size());
-      row_set_decls_ += "  const bool " + it->second + " = " + cond + ";  // " + what + "\n";
+      row_set_decls_ += "  const bool " + it->second + " = kit_rows_ && (" + cond + ");  // " + what + "\n";
+      row_set_conds_.push_back("(" + cond + ")");
     }
     return it->second;
   }
   std::string row_set_decls_;
+  std::vector<std::string> row_set_conds_;  // the conditions of row_sets_, in their order
   const Body* body_ = nullptr;
   bool dynamic_ = false;  // the body's rows hand over inside it (`over`)
 

@@ -568,8 +568,8 @@ TEST_F(RecompilerTest, RowsInsideABlockAndRowsWithTheirOwnBlocks) {
   EXPECT_NE(g.header.find("ROW(Shaped_Mid, 0x01C008, Shaped_Main, kM1X0, ONE, CALL)"), std::string::npos) << g.header;
   const char* const kInOrder[] = {
       // Flags of the rows that shape the body, taken once.
-      "const bool rows_1 = at == 0xC005;",
-      "const bool rows_2 = at == 0xC007;",
+      "const bool rows_1 = kit_rows_ && (at == 0xC005);",
+      "const bool rows_2 = kit_rows_ && (at == 0xC007);",
       "KIT_RESUME(at, 0xC005);",
       "KIT_RESUME(at, 0xC007);",
       // The row inside a block: its first block from its address to the block's end.
@@ -1065,7 +1065,7 @@ TEST_F(RecompilerTest, ARowWhoseCopyDividesItsBlock) {
       << g.header;
   const std::string block = "k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), ";
   expect_in_order(g.source, {
-                                "const bool rows_1 = at == 0xC004;",
+                                "const bool rows_1 = kit_rows_ && (at == 0xC004);",
                                 "if (at == 0xC004) goto M_0xC004;",
                                 "KIT_BLOCK(0xC000);  // Main",
                                 "L_0xC003: __attribute__((unused));  // Loop: its head alone in the copies that divide it",
