@@ -159,7 +159,7 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       "RoutineResult Demo_Second(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
       "Routine k = kit_entry_;",
       "k.rep(0x20);",
-      "KIT_JSL(0x8014, game_callee<0x81C000>());",
+      "KIT_JSL_MX(0x8014, game_callee<0x81C000>(), 16, 16);",
       "KIT_BLOCK(0x8018);",
       "return k.rts(0x8018);",
       "KIT_FAMILY_DEFINE(GAME_FAMILY_DemoFamily)",
@@ -672,7 +672,7 @@ TEST_F(RecompilerTest, RowsThatHandOverInsideTheBody) {
       "0x0C00B)>(0xC008) :",
       "(at == 0xC008) ? RoutineResult(0) :",
       "return k.rts(0xC00A);",
-      "KIT_JSR(0xC00B, kBanked_81C000);",
+      "KIT_JSR_MX(0xC00B, kBanked_81C000, 8, 16);",
   };
   size_t at = 0;
   for (const char* line : kInOrder) {
@@ -955,7 +955,7 @@ TEST_F(RecompilerTest, ALayoutChosenByTheLiveFlagsAfterACall) {
   expect_in_order(
       g.source, {
                     "bool lay_1 = false;",
-                    "KIT_JSR(0xE100, game_callee<0x009000>());",
+                    "KIT_JSR_MX(0xE100, game_callee<0x009000>(), 8, 0);",
                     "L_0xE103: __attribute__((unused));  // Answer: its layout by the live flags",
                     "lay_1 = (!k.s->m && k.s->x) || (!k.s->m && !k.s->x);",
                     "if (RoutineResult kit_r_ = lay_1 ? k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), "
@@ -1131,7 +1131,7 @@ TEST_F(RecompilerTest, FlagsSetAgainBeforeAnyReadIsNotComputed) {
                                 "k.adc<8, 8, 0x41>(dp(0x12));",
                                 "k.sta<8, 8>(dp(0x13));",
                                 "k.ror_a<8, 8>();",
-                                "KIT_JSR(",
+                                "KIT_JSR_MX(0xC80B, game_callee<0x009000>(), 8, 8);",  // the widths the listing gives
                                 "k.inx<0, 0, 0x00>();",  // the live widths after a call
                                 "k.bit<0, 0>(dp(0x14));",
                                 "KIT_BLOCK(0xC811);  // Second",
