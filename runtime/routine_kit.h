@@ -92,13 +92,11 @@ struct RoutineVariants {
   const RoutineVariants* high = nullptr;
   uint32_t addr24 = 0;
   // M, X: the widths the call site runs at where it knows them (8 or 16),
-  // else 0 (the live ones). With both known the variant is a constant of
-  // the call site, and the call a direct one.
+  // else 0 (the live ones). With both known, both copies' variants are
+  // constants of the call site: nothing is read but PB.
   template <int M = 0, int X = 0> RecompFunc pick(const CpuState* s) const {
     const unsigned m = M ? unsigned(M == 8) : s->m & 1u;
     const unsigned x = X ? unsigned(X == 8) : s->x & 1u;
-    // Each copy's pointer read apart, then one chosen: with the widths
-    // known, both are constants.
     const RecompFunc low = fn[m << 1 | x];
     if (!high) return low;
     const RecompFunc in_high = high->fn[m << 1 | x];
@@ -1036,23 +1034,20 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 #define KIT_SELECT1_(a, b, c, NAME, ...) NAME
 #define KIT_JSR(...) KIT_SELECT1_(__VA_ARGS__, KIT_JSR_AT_, KIT_JSR_, unused)(__VA_ARGS__)
 #define KIT_JSL(...) KIT_SELECT1_(__VA_ARGS__, KIT_JSL_AT_, KIT_JSL_, unused)(__VA_ARGS__)
-#define KIT_JSR_(site, callee)                                                            \
-  static_assert((callee).addr24 != 0, "KIT_JSR: the callee's variants carry no address"); \
-  if (RoutineResult kit_r_ = k.jsr(site, callee)) return k.leave(kit_r_ - 1)
+#define KIT_JSR_(site, callee) KIT_JSR_MX(site, callee, 0, 0)
 #define KIT_JSR_AT_(site, target, callee) \
   if (RoutineResult kit_r_ = k.jsr(site, target, callee)) return k.leave(kit_r_ - 1)
-#define KIT_JSL_(site, callee)                                                            \
-  static_assert((callee).addr24 != 0, "KIT_JSL: the callee's variants carry no address"); \
-  if (RoutineResult kit_r_ = k.jsl(site, callee)) return k.leave(kit_r_ - 1)
+#define KIT_JSL_(site, callee) KIT_JSL_MX(site, callee, 0, 0)
 #define KIT_JSL_AT_(site, target24, callee) \
   if (RoutineResult kit_r_ = k.jsl(site, target24, callee)) return k.leave(kit_r_ - 1)
-// The same where the listing gives the widths at the call (M, X: 8 or 16,
-// 0 for a live one): the callee's variant is picked at compile time.
-#define KIT_JSR_MX(site, callee, M, X)                                                        \
-  static_assert((callee).addr24 != 0, "KIT_JSR_MX: the callee's variants carry no address"); \
+// KIT_JSR(site, callee) with the widths the listing gives at the call
+// (M, X: 8 or 16, 0 for a live one): the callee's variant is picked when
+// the body is compiled.
+#define KIT_JSR_MX(site, callee, M, X)                                                     \
+  static_assert((callee).addr24 != 0, "KIT_JSR: the callee's variants carry no address"); \
   if (RoutineResult kit_r_ = k.jsr<M, X>(site, callee)) return k.leave(kit_r_ - 1)
-#define KIT_JSL_MX(site, callee, M, X)                                                        \
-  static_assert((callee).addr24 != 0, "KIT_JSL_MX: the callee's variants carry no address"); \
+#define KIT_JSL_MX(site, callee, M, X)                                                     \
+  static_assert((callee).addr24 != 0, "KIT_JSL: the callee's variants carry no address"); \
   if (RoutineResult kit_r_ = k.jsl<M, X>(site, callee)) return k.leave(kit_r_ - 1)
 // A call whose return address the guest pushed itself (k.call_pushed).
 #define KIT_CALL_PUSHED(site, target, ...) \
