@@ -93,10 +93,11 @@ struct RoutineVariants {
   uint32_t addr24 = 0;
   // M, X: the widths the call site runs at where it knows them (8 or 16),
   // else 0 (the live ones). With both known, both copies' variants are
-  // constants of the call site: nothing is read but PB.
+  // constants of the call site: nothing is read but PB. A known width is
+  // one the checking build compares with the live one (kit_narrow).
   template <int M = 0, int X = 0> RecompFunc pick(const CpuState* s) const {
-    const unsigned m = M ? unsigned(M == 8) : s->m & 1u;
-    const unsigned x = X ? unsigned(X == 8) : s->x & 1u;
+    const unsigned m = M ? unsigned(kit::kit_narrow<M>('m', s->m, s)) : s->m & 1u;
+    const unsigned x = X ? unsigned(kit::kit_narrow<X>('x', s->x, s)) : s->x & 1u;
     const RecompFunc low = fn[m << 1 | x];
     if (!high) return low;
     const RecompFunc in_high = high->fn[m << 1 | x];
