@@ -91,17 +91,9 @@ struct RoutineVariants {
   RecompFunc fn[4];
   const RoutineVariants* high = nullptr;
   uint32_t addr24 = 0;
-  // M, X: the widths the call site runs at where it knows them (8 or 16),
-  // else 0 (the live ones). With both known, both copies' variants are
-  // constants of the call site: nothing is read but PB. A known width is
-  // one the checking build compares with the live one (kit_narrow).
-  template <int M = 0, int X = 0> RecompFunc pick(const CpuState* s) const {
-    const unsigned m = M ? unsigned(kit::kit_narrow<M>('m', s->m, s)) : s->m & 1u;
-    const unsigned x = X ? unsigned(kit::kit_narrow<X>('x', s->x, s)) : s->x & 1u;
-    const RecompFunc low = fn[m << 1 | x];
-    if (!high) return low;
-    const RecompFunc in_high = high->fn[m << 1 | x];
-    return s->PB & 0x80 ? in_high : low;
+  RecompFunc pick(const CpuState* s) const {
+    const RoutineVariants& v = high && (s->PB & 0x80) ? *high : *this;
+    return v.fn[(s->m & 1) << 1 | (s->x & 1)];
   }
 };
 // For a call target that only the interpreter runs.
@@ -372,31 +364,26 @@ class Routine : public kit::GuestOps {
   // -------- calls
   // In line at the call site (GCC left them out of line in the long
   // bodies, a call per call); the interpreter's way stays out of line.
-  // M, X: the widths at the call where the listing gives them (pick).
-  template <int M = 0, int X = 0>
   [[gnu::always_inline]] RoutineResult jsr(uint16_t site, const RoutineVariants& callee) {
-    return jsr<M, X>(site, uint16_t(callee.addr24), callee);
+    return jsr(site, uint16_t(callee.addr24), callee);
   }
-  template <int M = 0, int X = 0>
   [[gnu::always_inline]] RoutineResult jsr(uint16_t site, uint16_t target, const RoutineVariants& callee) {
     push_return(uint16_t(site + 2), 2);
     s->host_return_valid = 2;
-    if (RecompFunc f = callee.pick<M, X>(s)) return f(s);
+    if (RecompFunc f = callee.pick(s)) return f(s);
     const uint32_t bank = uint32_t(s->PB) << 16;
     return kit_call_interp(s, bank | target, bank | site, 2);
   }
-  template <int M = 0, int X = 0>
   [[gnu::always_inline]] RoutineResult jsl(uint16_t site, const RoutineVariants& callee) {
-    return jsl<M, X>(site, callee.addr24, callee);
+    return jsl(site, callee.addr24, callee);
   }
-  template <int M = 0, int X = 0>
   [[gnu::always_inline]] RoutineResult jsl(uint16_t site, uint32_t target24, const RoutineVariants& callee) {
     const uint8_t pb = s->PB;
     push_return(uint32_t(pb) << 16 | uint16_t(site + 3), 3);
     s->host_return_valid = 3;
     s->PB = uint8_t(target24 >> 16);
     RoutineResult r;
-    if (RecompFunc f = callee.pick<M, X>(s)) r = f(s);
+    if (RecompFunc f = callee.pick(s)) r = f(s);
     else r = kit_call_interp(s, target24 & 0xFFFFFF, uint32_t(pb) << 16 | site, 3);
     s->PB = pb;
     return r;
@@ -1035,21 +1022,16 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 #define KIT_SELECT1_(a, b, c, NAME, ...) NAME
 #define KIT_JSR(...) KIT_SELECT1_(__VA_ARGS__, KIT_JSR_AT_, KIT_JSR_, unused)(__VA_ARGS__)
 #define KIT_JSL(...) KIT_SELECT1_(__VA_ARGS__, KIT_JSL_AT_, KIT_JSL_, unused)(__VA_ARGS__)
-#define KIT_JSR_(site, callee) KIT_JSR_MX(site, callee, 0, 0)
+#define KIT_JSR_(site, callee)                                                            \
+  static_assert((callee).addr24 != 0, "KIT_JSR: the callee's variants carry no address"); \
+  if (RoutineResult kit_r_ = k.jsr(site, callee)) return k.leave(kit_r_ - 1)
 #define KIT_JSR_AT_(site, target, callee) \
   if (RoutineResult kit_r_ = k.jsr(site, target, callee)) return k.leave(kit_r_ - 1)
-#define KIT_JSL_(site, callee) KIT_JSL_MX(site, callee, 0, 0)
+#define KIT_JSL_(site, callee)                                                            \
+  static_assert((callee).addr24 != 0, "KIT_JSL: the callee's variants carry no address"); \
+  if (RoutineResult kit_r_ = k.jsl(site, callee)) return k.leave(kit_r_ - 1)
 #define KIT_JSL_AT_(site, target24, callee) \
   if (RoutineResult kit_r_ = k.jsl(site, target24, callee)) return k.leave(kit_r_ - 1)
-// KIT_JSR(site, callee) with the widths the listing gives at the call
-// (M, X: 8 or 16, 0 for a live one): the callee's variant is picked when
-// the body is compiled.
-#define KIT_JSR_MX(site, callee, M, X)                                                     \
-  static_assert((callee).addr24 != 0, "KIT_JSR: the callee's variants carry no address"); \
-  if (RoutineResult kit_r_ = k.jsr<M, X>(site, callee)) return k.leave(kit_r_ - 1)
-#define KIT_JSL_MX(site, callee, M, X)                                                     \
-  static_assert((callee).addr24 != 0, "KIT_JSL: the callee's variants carry no address"); \
-  if (RoutineResult kit_r_ = k.jsl<M, X>(site, callee)) return k.leave(kit_r_ - 1)
 // A call whose return address the guest pushed itself (k.call_pushed).
 #define KIT_CALL_PUSHED(site, target, ...) \
   if (RoutineResult kit_r_ = k.call_pushed(site, target, {__VA_ARGS__})) return k.leave(kit_r_ - 1)

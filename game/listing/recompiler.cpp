@@ -1700,15 +1700,12 @@ struct Emitter {
           << (is_long ? std::string("target") : "uint32_t(k.s->PB) << 16 | target") << ");\n  }\n";
       return true;
     }
-    if ((mn == "JSR" && mode == "abs") || mn == "JSL") {
-      // Where the listing gives the widths at the call, the callee's
-      // variant is chosen when the body is compiled.
-      const std::string mw = live_now_.first ? "0" : st.m16 ? "16" : "8";
-      const std::string xw = live_now_.second ? "0" : st.x16 ? "16" : "8";
-      const std::string call = mn == "JSR" ? "KIT_JSR" : "KIT_JSL";
-      const std::string target = callee(mn == "JSR" ? bank | v : v);
-      if (mw == "0" && xw == "0") emit(call + "(" + site + ", " + target + ");");
-      else emit(call + "_MX(" + site + ", " + target + ", " + mw + ", " + xw + ");");
+    if (mn == "JSR" && mode == "abs") {
+      emit("KIT_JSR(" + site + ", " + callee(bank | v) + ");");
+      return true;
+    }
+    if (mn == "JSL") {
+      emit("KIT_JSL(" + site + ", " + callee(v) + ");");
       return true;
     }
     if (mn == "JSR" && mode == "(abs,X)") {

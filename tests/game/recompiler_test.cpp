@@ -159,7 +159,7 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       "RoutineResult Demo_Second(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
       "Routine k = kit_entry_;",
       "k.rep(0x20);",
-      "KIT_JSL_MX(0x8014, game_callee<0x81C000>(), 16, 16);",
+      "KIT_JSL(0x8014, game_callee<0x81C000>());",
       "KIT_BLOCK(0x8018);",
       "return k.rts(0x8018);",
       "KIT_FAMILY_DEFINE(GAME_FAMILY_DemoFamily)",
@@ -567,6 +567,9 @@ TEST_F(RecompilerTest, RowsInsideABlockAndRowsWithTheirOwnBlocks) {
   ASSERT_EQ(g.status, 0) << g.messages;
   EXPECT_NE(g.header.find("ROW(Shaped_Mid, 0x01C008, Shaped_Main, kM1X0, ONE, CALL)"), std::string::npos) << g.header;
   const char* const kInOrder[] = {
+      // The body for the routine's own start (the flags false) and for the rows.
+      "template <bool kit_rows_>",
+      "RoutineResult Shaped_Main_as(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
       // Flags of the rows that shape the body, taken once.
       "const bool rows_1 = kit_rows_ && (at == 0xC005);",
       "const bool rows_2 = kit_rows_ && (at == 0xC007);",
@@ -594,6 +597,9 @@ TEST_F(RecompilerTest, RowsInsideABlockAndRowsWithTheirOwnBlocks) {
       "return k.jump(0xC009, game_callee<0x01C005>());",
       "KIT_BNE(0xC005);",
       "return k.rts(0xC00B);",
+      "RoutineResult Shaped_Main(Routine& kit_entry_, uint16_t at) {",
+      "if ((at == 0xC005) || (at == 0xC007)) return Shaped_Main_as<true>(kit_entry_, at);",
+      "return Shaped_Main_as<false>(kit_entry_, at);",
   };
   size_t at = 0;
   for (const char* line : kInOrder) {
@@ -672,7 +678,7 @@ TEST_F(RecompilerTest, RowsThatHandOverInsideTheBody) {
       "0x0C00B)>(0xC008) :",
       "(at == 0xC008) ? RoutineResult(0) :",
       "return k.rts(0xC00A);",
-      "KIT_JSR_MX(0xC00B, kBanked_81C000, 8, 16);",
+      "KIT_JSR(0xC00B, kBanked_81C000);",
   };
   size_t at = 0;
   for (const char* line : kInOrder) {
@@ -955,7 +961,7 @@ TEST_F(RecompilerTest, ALayoutChosenByTheLiveFlagsAfterACall) {
   expect_in_order(
       g.source, {
                     "bool lay_1 = false;",
-                    "KIT_JSR_MX(0xE100, game_callee<0x009000>(), 8, 0);",
+                    "KIT_JSR(0xE100, game_callee<0x009000>());",
                     "L_0xE103: __attribute__((unused));  // Answer: its layout by the live flags",
                     "lay_1 = (!k.s->m && k.s->x) || (!k.s->m && !k.s->x);",
                     "if (RoutineResult kit_r_ = lay_1 ? k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), "
@@ -1131,7 +1137,7 @@ TEST_F(RecompilerTest, FlagsSetAgainBeforeAnyReadIsNotComputed) {
                                 "k.adc<8, 8, 0x41>(dp(0x12));",
                                 "k.sta<8, 8>(dp(0x13));",
                                 "k.ror_a<8, 8>();",
-                                "KIT_JSR_MX(0xC80B, game_callee<0x009000>(), 8, 8);",  // the widths the listing gives
+                                "KIT_JSR(",
                                 "k.inx<0, 0, 0x00>();",  // the live widths after a call
                                 "k.bit<0, 0>(dp(0x14));",
                                 "KIT_BLOCK(0xC811);  // Second",

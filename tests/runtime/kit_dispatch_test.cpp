@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/sha256.h"
-#include "runtime/routine_kit.h"
 #include "tests/runtime/kit_fixture.h"
 
 namespace {
@@ -72,32 +71,6 @@ class DispatchTest : public KitTest {
   }
   RamRoutineGuard guards_[1];
 };
-
-// A call site that names its widths picks what the live widths pick, in
-// both banks' copies; a width it leaves live (0) is read from the record.
-TEST(RoutineVariantsPick, NamedWidthsPickWhatTheLiveWidthsPick) {
-  static constexpr RoutineVariants kHigh{{entry<15>, entry<16>, entry<17>, entry<18>}, nullptr, 0x818000};
-  static constexpr RoutineVariants kLow{{entry<11>, entry<12>, entry<13>, entry<14>}, &kHigh, 0x018000};
-  CpuState s{};
-  for (uint8_t pb : {uint8_t(0x01), uint8_t(0x81)})
-    for (uint8_t m : {0, 1})
-      for (uint8_t x : {0, 1}) {
-        s.PB = pb;
-        s.m = m;
-        s.x = x;
-        const RecompFunc live = kLow.pick(&s);
-        ASSERT_NE(live, nullptr);
-        RecompFunc named = nullptr;
-        if (m && x) named = kLow.pick<8, 8>(&s);
-        if (m && !x) named = kLow.pick<8, 16>(&s);
-        if (!m && x) named = kLow.pick<16, 8>(&s);
-        if (!m && !x) named = kLow.pick<16, 16>(&s);
-        EXPECT_EQ(named, live) << "PB " << int(pb) << " m " << int(m) << " x " << int(x);
-        EXPECT_EQ((m ? kLow.pick<8, 0>(&s) : kLow.pick<16, 0>(&s)), live);
-        EXPECT_EQ((x ? kLow.pick<0, 8>(&s) : kLow.pick<0, 16>(&s)), live);
-        EXPECT_EQ(live, (pb & 0x80 ? kHigh : kLow).fn[m << 1 | x]);
-      }
-}
 
 TEST_F(DispatchTest, LookupsByFlagsAndMirror) {
   struct Case {
