@@ -726,7 +726,6 @@ struct Emitter {
     std::ostringstream head;
     std::swap(out, head);
     row_sets_.clear();
-    row_set_conds_.clear();
     row_set_decls_.clear();
     if (!live_layouts(b, mine, blocks)) return false;
     if (!divided_blocks(b, inside_rows, blocks)) return false;
@@ -830,7 +829,7 @@ struct Emitter {
     if (live && last) fallthrough(b, *last, blocks);
     out << "}\n\n";
     std::swap(out, head);
-    if (row_set_conds_.empty()) {
+    if (row_sets_.empty()) {
       out << "RoutineResult " << b.name << "(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
           << "  Routine k = kit_entry_;\n"
           << row_set_decls_ << head.str();
@@ -845,7 +844,11 @@ struct Emitter {
         << row_set_decls_ << head.str();
     out << "RoutineResult " << b.name << "(Routine& kit_entry_, uint16_t at) {\n"
         << "  [[maybe_unused]] const Routine& k = kit_entry_;\n  if (";
-    for (size_t n = 0; n < row_set_conds_.size(); n++) out << (n ? " || " : "") << row_set_conds_[n];
+    const char* sep = "";
+    for (const auto& [cond, name] : row_sets_) {
+      out << sep << "(" << cond << ")";
+      sep = " || ";
+    }
     out << ") return " << b.name << "_as<true>(kit_entry_, at);\n"
         << "  return " << b.name << "_as<false>(kit_entry_, at);\n}\n\n";
     return true;
@@ -1299,12 +1302,10 @@ struct Emitter {
     if (added) {
       it->second = "rows_" + std::to_string(row_sets_.size());
       row_set_decls_ += "  const bool " + it->second + " = kit_rows_ && (" + cond + ");  // " + what + "\n";
-      row_set_conds_.push_back("(" + cond + ")");
     }
     return it->second;
   }
   std::string row_set_decls_;
-  std::vector<std::string> row_set_conds_;  // the conditions of row_sets_, in their order
   const Body* body_ = nullptr;
   bool dynamic_ = false;  // the body's rows hand over inside it (`over`)
 
