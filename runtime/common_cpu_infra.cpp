@@ -17,7 +17,6 @@
 // The refresh charge's state (the charge itself lives with the frame API).
 uint64_t g_refresh_charged_upto;
 uint32_t g_refresh_line_credit;
-KitNextEvent g_kit_next_event;
 
 namespace {
 const char* env_value(RuntimeSwitch which) {

@@ -47,22 +47,25 @@ inline constexpr uint64_t kRefreshPauseClocks = 40;
 // every line reaches the charge.
 extern uint32_t g_refresh_line_credit;
 
-// The block headers' next event: the span of master clocks from `base` in
-// which a header has nothing to do but book its block (no refresh line falls
-// due, so neither the charge nor the watchdog has anything to do); a header
-// whose clock lies outside it (the span ran out, or the clock moved back
-// before `base`) takes the event step. span 0: every header takes it. The
-// refresh state is not moved on inside the span: whoever reads it brings it
-// up to the last header first (kit_refresh_sync), and whoever changes it
-// sets the span to 0 (kit_next_event_reset) so that the next header arms it
-// again.
+// The block headers' next event: the span of master clocks from `base` up
+// to `end` in which a header has nothing to do but book its block (no
+// refresh line falls due, so neither the charge nor the watchdog has
+// anything to do); a header whose clock has reached `end` takes the event
+// step, and end 0 has every header take it. A header compares its clock
+// with `end` alone: whoever moves the clock back (a state loaded, the
+// machine reset) or changes the refresh state sets end to 0
+// (kit_next_event_reset) so that the next header arms it again. The refresh
+// state is not moved on inside the span: whoever reads it brings it up to
+// the last header first (kit_refresh_sync).
 struct KitNextEvent {
   uint64_t base;
-  uint64_t span;
+  uint64_t end;
 };
 extern KitNextEvent g_kit_next_event;
 
-inline void kit_next_event_reset() { g_kit_next_event.span = 0; }
+inline void kit_next_event_reset() { g_kit_next_event.end = 0; }
+// The clocks from base to end (0: none).
+inline uint64_t kit_next_event_span() { return g_kit_next_event.end ? g_kit_next_event.end - g_kit_next_event.base : 0; }
 
 // The refresh state as block headers inside the span would have left it,
 // moved on to the last header's clock (block_start_master): the phase grows
@@ -70,11 +73,10 @@ inline void kit_next_event_reset() { g_kit_next_event.span = 0; }
 inline void kit_refresh_sync() {
   const uint64_t upto = g_refresh_charged_upto;
   const uint64_t ran = g_cpu.block_start_master - upto;
-  if (upto == 0 || upto != g_kit_next_event.base || ran == 0 || ran >= g_kit_next_event.span) return;
+  if (upto == 0 || upto != g_kit_next_event.base || ran == 0 || ran >= kit_next_event_span()) return;
   g_hot_path.refresh_phase += ran;
   g_refresh_charged_upto = upto + ran;
   g_kit_next_event.base = upto + ran;
-  g_kit_next_event.span -= ran;
 }
 
 // The watchdog and refresh step of a block header's event step. While

@@ -2,6 +2,8 @@
 // process-wide state (declared and described in cpu_state.h).
 #include "runtime/cpu_state.h"
 
+#include "runtime/common_cpu_infra.h"
+
 void cpu_state_init(CpuState* state, uint8_t* ram) {
   *state = CpuState{};
   state->ram = ram;
@@ -9,6 +11,7 @@ void cpu_state_init(CpuState* state, uint8_t* ram) {
   state->P = 0x34;
   cpu_p_to_mirrors(state);
   state->e = 1;
+  kit_next_event_reset();  // the clock went back to 0
 }
 
 // Machine and bus.
@@ -18,6 +21,9 @@ uint8_t* g_sram;
 uint32_t g_sram_size;
 uint8_t g_memsel;
 uint64_t g_main_cpu_cycles_estimate;
+
+// The block headers' next event (common_cpu_infra.h).
+KitNextEvent g_kit_next_event;
 
 // Shadow call stack.
 const char* g_recomp_stack[kRecompStackMax];

@@ -62,7 +62,8 @@ struct CpuState {
 };
 
 // Reset values: A = X = Y = D = 0, S = $01FF, DB = PB = 0, P = $34 (m, x,
-// I set; e set), clocks 0, `ram` = the given buffer.
+// I set; e set), clocks 0, `ram` = the given buffer. The block headers'
+// next event is armed again (common_cpu_infra.h).
 void cpu_state_init(CpuState* state, uint8_t* ram);
 
 // ---------------------------------------------------------------- [SECTION] results of routines

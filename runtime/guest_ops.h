@@ -366,9 +366,8 @@ struct GuestOps {
     if (!(!s->e && sp >= n - 1 && sp < 0x2000 && !g_hot_path.bus_flags)) return false;
     KIT_ACCESS_PLAIN(pushes(s, sp, v, n));
     uint8_t* slot = s->ram + (sp - (n - 1));
-    if (n == 3) slot[2] = uint8_t(v >> 16);
-    slot[1] = uint8_t(v >> 8);
-    slot[0] = uint8_t(v);
+    if (n == 3) recomp_bus_detail::put8(slot + 2, uint8_t(v >> 16));
+    recomp_bus_detail::put16(slot, uint16_t(v));
     s->master_cycles += 8 * uint32_t(n);
     s->open_bus = uint8_t(v);
     KIT_ACCESS_SAME("push", 0, uint16_t(sp - (n - 1)), kit_access_check::peek(s, 0, uint16_t(sp - (n - 1)), n));
@@ -622,7 +621,7 @@ struct GuestOps {
       KIT_ACCESS_PLAIN(write_n(N, s, bank, offset, v));
       s->master_cycles += 8 * N;
       if constexpr (N == 2) recomp_bus_detail::put16(p, v);
-      else p[0] = uint8_t(v);
+      else recomp_bus_detail::put8(p, uint8_t(v));
       s->open_bus = uint8_t(v >> 8 * (N - 1));
       if constexpr (N == 1) {
         debug_on_wram_write_byte(uint32_t(i), uint8_t(old), uint8_t(v));

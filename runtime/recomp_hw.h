@@ -224,12 +224,21 @@ namespace recomp_bus_detail {
 // stored (a byte store between them could alias either, which keeps the
 // compiler from reading the word in one load).
 [[gnu::always_inline]] inline uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-// A word stored little-endian through one pointer: the compiler makes it one
-// store (through s->ram, the first byte's store might have moved the
-// pointer itself, and the second would load it again).
+// Work RAM as the short ways store to it: through types of its own, which
+// the compiler knows to be no field of the register record, no global and
+// no pointer. A store through uint8_t might be any of them, so every field
+// and global read after it was loaded again from memory (A, X, the clock,
+// the next event, s->ram itself). Every other access to work RAM is a plain
+// byte's or memcpy's, which may alias anything, so the order of accesses
+// holds; nothing reads work RAM through another wider type.
+enum class WramByte : uint8_t {};
+enum class WramWord : uint16_t {};
+using WramWordAt [[gnu::aligned(1)]] = WramWord;  // at any address
+[[gnu::always_inline]] inline void put8(uint8_t* p, uint8_t v) { *reinterpret_cast<WramByte*>(p) = WramByte(v); }
+// A word stored little-endian in one store.
 [[gnu::always_inline]] inline void put16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap16(v);
+  *reinterpret_cast<WramWordAt*>(p) = WramWord(v);
 }
 inline void note(uint8_t bank, uint16_t offset) { *g_recomp_bus.cpu_bus_addr = uint32_t(bank) << 16 | offset; }
 }  // namespace recomp_bus_detail
@@ -256,7 +265,7 @@ inline void cpu_write8(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value
   recomp_bus_detail::note(bank, offset);
   s->open_bus = value;
   const uint8_t old = s->ram[i];
-  s->ram[i] = value;
+  recomp_bus_detail::put8(s->ram + i, value);
   debug_on_wram_write_byte(uint32_t(i), old, value);
 }
 
@@ -428,7 +437,7 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
   s->master_cycles += 8;
   s->open_bus = value;
   const uint8_t old = s->ram[i];
-  s->ram[i] = value;
+  recomp_bus_detail::put8(s->ram + i, value);
   debug_on_wram_write_byte(uint32_t(i), old, value);
   KIT_ACCESS_SAME("write8", bank, offset, kit_access_check::peek(s, bank, offset, 1));
 }

@@ -94,7 +94,7 @@ inline MoveRun read_run(CpuState* s, uint8_t bank, uint16_t offset, bool up, uin
 // the one the move stands at.
 inline uint32_t event_room(const CpuState* s, uint32_t per_byte) {
   if (kit_next_event_due(s)) return 1;
-  const uint64_t room = g_kit_next_event.base + g_kit_next_event.span - s->master_cycles;  // > 0
+  const uint64_t room = g_kit_next_event.end - s->master_cycles;  // > 0
   const uint64_t n = (room - 1) / per_byte + 1;
   return n < 0x10000 ? uint32_t(n) : 0x10000;
 }

@@ -189,21 +189,21 @@ inline void kit_native_handoff(bool on) { interp_bridge_set_native_handoff(on ? 
 // refresh state and the scheduler's deadline: the clocks until the next
 // refresh line falls due or the deadline (0: none) is reached, whichever
 // comes first; none while refresh has not started or the deadline's
-// diagnostics look at every block. Whoever sets the deadline sets the span
-// to 0 (interp_bridge_set_master_deadline), so that the next header arms
-// it again.
+// diagnostics look at every block. Whoever sets the deadline arms it again
+// at the next header (kit_next_event_reset in
+// interp_bridge_set_master_deadline).
 inline void kit_next_event_arm() {
   const uint64_t upto = g_refresh_charged_upto;
   const uint64_t phase = g_hot_path.refresh_phase;
   uint64_t span = upto != 0 && phase < kRefreshLineClocks && !g_hot_path.deadline_diag ? kRefreshLineClocks - phase : 0;
   if (const uint64_t deadline = g_bridge->lle_master_deadline) span = deadline > upto ? std::min(span, deadline - upto) : 0;
   g_kit_next_event.base = upto;
-  g_kit_next_event.span = span;
+  g_kit_next_event.end = span ? upto + span : 0;
 }
-// Whether a block header takes the event step: its clock outside the next
-// event's span (past it, or moved back before its start).
+// Whether a block header takes the event step: its clock has reached the
+// next event's end.
 [[gnu::always_inline]] inline bool kit_next_event_due(const CpuState* s) {
-  return s->master_cycles - g_kit_next_event.base >= g_kit_next_event.span;
+  return s->master_cycles >= g_kit_next_event.end;
 }
 
 // The event step of a block header (and of a block move between two

@@ -704,8 +704,9 @@ TEST_F(ProtocolTest, BlockHeaderCallsTheWatchdogWhereARefreshLineFallsDue) {
   s->master_cycles += 1;
   EXPECT_EQ(k.block(0x1238, 2, 16, 12), 0u);  // the line's end: the charge runs
   EXPECT_EQ(kit_doubles::watchdog_calls, 2u);
-  s->master_cycles = 100;
-  EXPECT_EQ(k.block(0x123A, 2, 16, 12), 0u);  // the clock went back
+  s->master_cycles = 100;  // the clock went back, as a state load sets it
+  kit_next_event_reset();   // ... which arms the next event again
+  EXPECT_EQ(k.block(0x123A, 2, 16, 12), 0u);
   EXPECT_EQ(kit_doubles::watchdog_calls, 3u);
 }
 

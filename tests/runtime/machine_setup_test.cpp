@@ -395,7 +395,7 @@ TEST_F(SetupTest, TheEventStepPollsTheDeadlineAfterTheLineAndArmsTheNextEvent) {
     EXPECT_EQ(g_bridge->lle_next_unwind_is_deadline, c.reached ? 1 : 0) << c.what;
     EXPECT_EQ(g_cpu.master_cycles, c.want_master) << c.what;
     EXPECT_EQ(g_kit_next_event.base, c.want_master) << c.what;
-    EXPECT_EQ(g_kit_next_event.span, c.want_span) << c.what;
+    EXPECT_EQ(kit_next_event_span(), c.want_span) << c.what;
   }
   g_bridge->lle_master_deadline = 0;
   g_bridge->lle_sched_depth = 0;
