@@ -337,6 +337,28 @@ class Routine : public kit::GuestOps {
     s->cycles += 1;
     s->master_cycles += 6;
   }
+  // The header of a block that a taken conditional branch of the body comes
+  // to (KIT_BRANCH): the branch's cycle booked with the block's charge, as
+  // taken() and then block() leave it, in one store of each clock.
+  [[gnu::always_inline]] RoutineResult block_taken(uint16_t addr, uint32_t cycles, uint32_t slow, uint32_t fast,
+                                                   uint32_t dp_ops = 0) {
+    if (__builtin_expect(s->master_cycles + 6 >= g_kit_next_event.end, 0)) {
+      taken();
+      return block(addr, cycles, slow, fast, dp_ops);
+    }
+    const uint64_t start = s->master_cycles + 6;
+    s->block_start_master = start;
+    s->cycles += cycles + 1;
+    s->master_cycles = start + (g_memsel && s->PB >= 0x80 ? fast : slow);
+    if (dp_ops && (s->D & 0xFF)) {
+      s->cycles += dp_ops;
+      s->master_cycles += 6 * dp_ops;
+    }
+    return 0;
+  }
+  template <KitFigures F> [[gnu::always_inline]] RoutineResult block_taken(uint16_t addr) {
+    return block_taken(addr, F.cycles, F.slow, F.fast, F.dp_ops);
+  }
   // A header's event step: what every header did before the next event
   // stood in front of it, then the next event armed again. In line, so that
   // the header's copy of the routine is only made where it yields.
@@ -979,32 +1001,48 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 #define KIT_SELECT2_(a, b, c, d, e, NAME, ...) NAME
 #define KIT_BLOCK(...) \
   KIT_SELECT2_(__VA_ARGS__, KIT_BLOCK_DP, KIT_BLOCK_FIGURES_, KIT_BLOCK_BAD_, KIT_BLOCK_TO_, KIT_BLOCK_AT_)(__VA_ARGS__)
+// Every block has two headers: L_addr, where the flow comes on or jumps,
+// and L_T_addr, where a taken conditional branch of the body comes
+// (k.block_taken); both go on at L_B_addr.
+#define KIT_BLOCK_HEADERS_(addr, plain, taken)     \
+  if (false) {                                     \
+    L_T_##addr : __attribute__((unused));          \
+    if (RoutineResult kit_r_ = k.taken) return kit_r_; \
+    goto L_B_##addr;                               \
+  }                                                \
+  L_##addr : __attribute__((unused));              \
+  if (RoutineResult kit_r_ = k.plain) return kit_r_; \
+  L_B_##addr : __attribute__((unused))
 // KIT_BLOCK(addr): the block from addr to the listing's next label.
-#define KIT_BLOCK_AT_(addr)                                                                                   \
-  L_##addr : __attribute__((unused));                                                                         \
-  if (RoutineResult kit_r_ =                                                                                  \
-          k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), addr)>(addr)) \
-  return kit_r_
+#define KIT_BLOCK_AT_(addr)                                                                                 \
+  KIT_BLOCK_HEADERS_(                                                                                       \
+      addr, block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), addr)>(addr), \
+      block_taken<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), addr)>(addr))
 // KIT_BLOCK(addr, end): the block from addr up to end.
-#define KIT_BLOCK_TO_(addr, end)                                                                                   \
-  L_##addr : __attribute__((unused));                                                                              \
-  if (RoutineResult kit_r_ =                                                                                       \
-          k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), addr, end)>(addr)) \
-  return kit_r_
+#define KIT_BLOCK_TO_(addr, end)                                                                                    \
+  KIT_BLOCK_HEADERS_(                                                                                               \
+      addr, block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), addr, end)>(addr), \
+      block_taken<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), addr, end)>(addr))
 // With figures written out (code outside the game, whose bytes have no listing).
 #define KIT_BLOCK_FIGURES_(addr, cycles, slow, fast) \
-  L_##addr : __attribute__((unused));                \
-  if (RoutineResult kit_r_ = k.block(addr, cycles, slow, fast)) return kit_r_
+  KIT_BLOCK_HEADERS_(addr, block(addr, cycles, slow, fast), block_taken(addr, cycles, slow, fast))
 #define KIT_BLOCK_DP(addr, cycles, slow, fast, dp_ops) \
-  L_##addr : __attribute__((unused));                  \
-  if (RoutineResult kit_r_ = k.block(addr, cycles, slow, fast, dp_ops)) return kit_r_
+  KIT_BLOCK_HEADERS_(addr, block(addr, cycles, slow, fast, dp_ops), block_taken(addr, cycles, slow, fast, dp_ops))
+
+// The taken-branch header of a block whose header is written apart (the
+// recompiler's divided, laid-out and mended blocks): the branch's cycle,
+// then the block's own header.
+#define KIT_TAKEN_TO(addr)                   \
+  if (false) {                               \
+    L_T_##addr : __attribute__((unused));    \
+    k.taken();                               \
+    goto L_##addr;                           \
+  }                                          \
+  static_assert(true)
 
 #define KIT_BRANCH(cond, addr) \
   do {                         \
-    if (cond) {                \
-      k.taken();               \
-      goto L_##addr;           \
-    }                          \
+    if (cond) goto L_T_##addr; \
   } while (0)
 #define KIT_BEQ(addr) KIT_BRANCH(k.s->flag_z, addr)
 #define KIT_BNE(addr) KIT_BRANCH(!k.s->flag_z, addr)

@@ -1047,6 +1047,7 @@ struct Emitter {
                                    "another time than the interpreter");
     }
     mend_sites.push_back(site);
+    out << "  KIT_TAKEN_TO(" << addr << ");\n";
     out << "  L_" << addr << ": __attribute__((unused));  // " << m.labels.at(st.addr24) << "\n"
         << "  KIT_MEND(" << mend.why << ");\n"
         << "  if (game_mend::" << mend.predicate << "(k.s)) KIT_JMP(" << hex16(site.skip24)
@@ -1179,6 +1180,7 @@ struct Emitter {
     };
     if (const auto it = layout_starts_.find(i); it != layout_starts_.end()) {
       const Layout& lay = it->second;
+      out << "  KIT_TAKEN_TO(" << addr << ");\n";
       out << "  L_" << addr << ": __attribute__((unused));  // " << m.labels.at(st.addr24)
           << ": its layout by the live flags\n"
           << "  " << lay.flag << " = " << live_flags(lay.layout->mx) << ";  // " << lay.layout->why << "\n"
@@ -1189,6 +1191,7 @@ struct Emitter {
     const auto it = layout_joins_.find(st.addr24);
     if (it == layout_joins_.end()) return false;
     const Layout& lay = *it->second.first;
+    out << "  KIT_TAKEN_TO(" << addr << ");\n";
     out << "  L_" << addr << ": __attribute__((unused));  // " << m.labels.at(st.addr24) << ": no block where "
         << lay.flag << " holds\n"
         << "  if (RoutineResult kit_r_ = " << lay.flag << " ? RoutineResult(0) : " << figures("") << ")\n"
@@ -1253,6 +1256,7 @@ struct Emitter {
       return "k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), " + addr + end +
              ")>(" + addr + ")";
     };
+    out << "  KIT_TAKEN_TO(" << addr << ");\n";
     out << "  L_" << addr << ": __attribute__((unused));  // "
         << (m.labels.count(st.addr24) ? m.labels.at(st.addr24) : std::string("a branch target"))
         << ": its head alone in the copies that divide it\n"
@@ -1431,6 +1435,7 @@ struct Emitter {
       return "k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), " + addr + end +
              ")>(" + addr + ")";
     };
+    out << "  KIT_TAKEN_TO(" << addr << ");\n";
     out << "  L_" << addr << ": __attribute__((unused));  // " << comment << ": its charge by the row entered\n";
     out << "  if (RoutineResult kit_r_ =";
     for (const auto& [shape, cond] : shapes)
