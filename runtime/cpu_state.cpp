@@ -36,6 +36,7 @@ const char* g_last_recomp_func = "(none)";
 
 // The hot path's switches, counts and pointers.
 constinit HotPath g_hot_path;
+constinit BusBounds g_bus_bounds;
 
 // Everything else the bridge and the scheduler keep.
 alignas(64) BridgeState g_bridge_state;

@@ -61,6 +61,13 @@ struct CpuState {
   uint64_t block_start_master;  // master_cycles when the current block began
 };
 
+// The compiler tells a store into the record from the hot path's globals by
+// their sizes (a record cannot lie inside a smaller object): were either as
+// large, every byte stored into the record would have the fast paths load
+// the globals' fields again.
+static_assert(sizeof(HotPath) < sizeof(CpuState) && sizeof(BusBounds) < sizeof(CpuState),
+              "the hot path's globals stay smaller than the register record");
+
 // Reset values: A = X = Y = D = 0, S = $01FF, DB = PB = 0, P = $34 (m, x,
 // I set; e set), clocks 0, `ram` = the given buffer. The block headers'
 // next event is armed again (common_cpu_infra.h).

@@ -252,7 +252,7 @@ struct GuestOps {
   // is read in one step: its three bytes' time, the open bus the bank byte,
   // as three reads there leave them.
   KIT_OP uint32_t pointer24(uint16_t bank0_offset, uint8_t bus) {
-    if (__builtin_expect(bank0_offset < 0x1FFE && !(g_hot_path.bus_flags & kBusNativeSlowRead), 1)) {
+    if (__builtin_expect(uint32_t(bank0_offset) + 1 < g_bus_bounds.read_low16, 1)) {
       KIT_ACCESS_PLAIN(pulls(s, uint16_t(bank0_offset - 1), 3));
       const uint8_t* p = s->ram + bank0_offset;
       const uint8_t bank = p[2];
@@ -282,9 +282,8 @@ struct GuestOps {
   KIT_OP uint16_t rd16(Ea e) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
-    const int32_t i = recomp_bus_detail::wram16(bank, offset);
-    if (__builtin_expect(i >= 0 && !(g_hot_path.bus_flags & kBusNativeSlowRead), 1))
-      return cpu_read16_paced_wram(s, i, bank, offset, e.bus);
+    const int32_t i = recomp_bus_detail::wram16_read(bank, offset);
+    if (__builtin_expect(i >= 0, 1)) return cpu_read16_paced_wram(s, i, bank, offset, e.bus);
     if (__builtin_expect(offset != 0xFFFF, 1)) {
       s->open_bus = e.bus;
       return cpu_read16_paced_other(s, bank, offset);
@@ -294,8 +293,8 @@ struct GuestOps {
   KIT_OP void wr16(Ea e, uint16_t v) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
-    const int32_t i = recomp_bus_detail::wram16(bank, offset);
-    if (__builtin_expect(i >= 0 && !g_hot_path.bus_flags, 1)) return cpu_write16_paced_wram(s, i, bank, offset, v);
+    const int32_t i = recomp_bus_detail::wram16_write(bank, offset);
+    if (__builtin_expect(i >= 0, 1)) return cpu_write16_paced_wram(s, i, bank, offset, v);
     if (__builtin_expect(offset != 0xFFFF, 1)) return cpu_write16_paced_full(s, bank, offset, v);
     GuestOps(s).wr16_wrapped(e, v);
   }
@@ -363,7 +362,7 @@ struct GuestOps {
   // byte pushes leave them. False: nothing done, the bytes go one by one.
   KIT_OP bool push_in_line(uint32_t v, int n) {
     const uint16_t sp = s->S;
-    if (!(!s->e && sp >= n - 1 && sp < 0x2000 && !g_hot_path.bus_flags)) return false;
+    if (!(!s->e && sp >= n - 1 && sp < g_bus_bounds.write_low8)) return false;
     KIT_ACCESS_PLAIN(pushes(s, sp, v, n));
     uint8_t* slot = s->ram + (sp - (n - 1));
     if (n == 3) recomp_bus_detail::put8(slot + 2, uint8_t(v >> 16));
@@ -384,7 +383,7 @@ struct GuestOps {
   }
   KIT_OP uint16_t pull16() {
     const uint16_t sp = s->S;
-    if (__builtin_expect(!s->e && sp < 0x1FFE && !(g_hot_path.bus_flags & kBusNativeSlowRead), 1)) {
+    if (__builtin_expect(!s->e && uint32_t(sp) + 1 < g_bus_bounds.read_low16, 1)) {
       KIT_ACCESS_PLAIN(pulls(s, sp, 2));
       const uint16_t v = recomp_bus_detail::le16(s->ram + sp + 1);
       s->master_cycles += 16;
@@ -597,8 +596,9 @@ struct GuestOps {
     constexpr unsigned top = N == 1 ? 0x80u : 0x8000u;
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
-    const int32_t i = N == 1 ? recomp_bus_detail::wram8(bank, offset) : recomp_bus_detail::wram16(bank, offset);
-    if (__builtin_expect(i < 0 || g_hot_path.bus_flags, 0)) {
+    const int32_t i =
+        N == 1 ? recomp_bus_detail::wram8_write(bank, offset) : recomp_bus_detail::wram16_write(bank, offset);
+    if (__builtin_expect(i < 0, 0)) {
       if constexpr (N == 1) {
         wr8(e, uint8_t(f(rd8(e), top)));
       } else {

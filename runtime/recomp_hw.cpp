@@ -25,6 +25,18 @@
 // ---------------------------------------------------------------- [SECTION] seam and state
 
 namespace {
+// The bus flags and, with them, the bounds of native code's short ways into
+// low work RAM (hot_path.h): 0 where the flags send the access the full way.
+void set_bus_flags(unsigned flags) {
+  g_hot_path.bus_flags = uint8_t(flags);
+  BusBounds& h = g_bus_bounds;
+  const bool reads = !(flags & kBusNativeSlowRead), writes = (flags & kBusSlowWrite) == 0;
+  h.read_low8 = reads ? 0x2000 : 0;
+  h.read_low16 = reads ? 0x1FFF : 0;
+  h.write_low8 = writes ? 0x2000 : 0;
+  h.write_low16 = writes ? 0x1FFF : 0;
+}
+
 struct WriteLogScope {
   FILE* file;
   char prefix[80];
@@ -75,14 +87,12 @@ void cpu_bus_connect(const RecompBusBackend* backend) {
   if (!b.cart_rom_ptr) b.cart_rom_ptr = null_cart_rom_ptr;
   if (!b.mapping_generation) b.mapping_generation = &kNoMappingGeneration;
   g_recomp_bus = b;
-  if (b.board == kBoardSa1) g_hot_path.bus_flags |= kBusNoteAddr;
-  else g_hot_path.bus_flags &= uint8_t(~kBusNoteAddr);
+  set_bus_flags(b.board == kBoardSa1 ? g_hot_path.bus_flags | kBusNoteAddr : g_hot_path.bus_flags & ~kBusNoteAddr);
 }
 
 void cpu_set_stage_window_store_hook(StageWindowStoreHook fn) {
   g_stage_window_store_hook = fn;
-  if (fn) g_hot_path.bus_flags |= kBusStageHook;
-  else g_hot_path.bus_flags &= uint8_t(~kBusStageHook);
+  set_bus_flags(fn ? g_hot_path.bus_flags | kBusStageHook : g_hot_path.bus_flags & ~kBusStageHook);
 }
 
 // ---------------------------------------------------------------- [SECTION] diagnostic switches
@@ -97,8 +107,8 @@ const char* env_value(RuntimeSwitch which) {
 
 
 void diag_read() {
-  g_hot_path.bus_flags &= uint8_t(~(kBusDiagUnread | kBusPaceLog | kBusWlogAddr));
-  if (env_value(RuntimeSwitch::kPacelog)) g_hot_path.bus_flags |= kBusPaceLog;
+  uint8_t flags = uint8_t(g_hot_path.bus_flags & ~(kBusDiagUnread | kBusPaceLog | kBusWlogAddr));
+  if (env_value(RuntimeSwitch::kPacelog)) flags |= kBusPaceLog;
 
   if (const char* path = env_value(RuntimeSwitch::kWlog); path && !s_bus.wlog.file) {
     s_bus.wlog.file = std::fopen(path, "w");
@@ -123,7 +133,7 @@ void diag_read() {
     }
   }
   if (s_bus.wlog_addr.file) {
-    g_hot_path.bus_flags |= kBusWlogAddr;
+    flags |= kBusWlogAddr;
     s_bus.wlog_addr.state = env_value(RuntimeSwitch::kWlogState) != nullptr;
     const char* cap = env_value(RuntimeSwitch::kWlogAddrCap);
     s_bus.wlog_addr.cap = cap ? std::strtoull(cap, nullptr, 10) : 2000000;
@@ -133,6 +143,7 @@ void diag_read() {
     s_bus.wlog_addr.halt_offset = off;
     s_bus.wlog_addr.halt_min = uint8_t(min);
   }
+  set_bus_flags(flags);
 }
 
 inline void diag_check() {
@@ -147,7 +158,7 @@ void recomp_hw_reset_diagnostics() {
   if (s_bus.wlog_addr.file) std::fclose(s_bus.wlog_addr.file);
   s_bus.wlog = WriteLogScope{};
   s_bus.wlog_addr = AddrLog{};
-  g_hot_path.bus_flags = uint8_t((g_hot_path.bus_flags & (kBusStageHook | kBusNoteAddr)) | kBusDiagUnread);
+  set_bus_flags((g_hot_path.bus_flags & (kBusStageHook | kBusNoteAddr)) | kBusDiagUnread);
   g_bridge->wlog_push_watch = 1;
   g_bridge->wlog_scope_depth = 0;
 }
@@ -680,13 +691,13 @@ void wlog_scope_enter(const char* name) {
   s_bus.wlog.db = c.DB;
   s_bus.wlog.pb = c.PB;
   std::snprintf(s_bus.wlog.name, sizeof s_bus.wlog.name, "%s", name ? name : "?");
-  g_hot_path.bus_flags |= kBusWlogScope;
+  set_bus_flags(g_hot_path.bus_flags | kBusWlogScope);
 }
 
 void wlog_scope_exit() {
   if (!s_bus.wlog.open) return;
   s_bus.wlog.open = false;
-  g_hot_path.bus_flags &= uint8_t(~kBusWlogScope);
+  set_bus_flags(g_hot_path.bus_flags & ~kBusWlogScope);
   if (!s_bus.wlog.wrote) return;
   const CpuState& c = g_cpu;
   std::fprintf(s_bus.wlog.file, "# EXIT %d A=%04X X=%04X Y=%04X M=%d Xf=%d DB=%02X\n", s_bus.wlog.scopes_written, c.A, c.X,

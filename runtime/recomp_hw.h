@@ -220,6 +220,29 @@ namespace recomp_bus_detail {
   if (!(bank & 0x40) && offset < 0x1FFF) return offset;
   return -1;
 }
+// The same for native code's paced accesses (n bytes, 1 or 2): -1 also
+// where the bus flags in `slow` send the access the full way. An access of
+// a known bank of low work RAM's mirror (the direct page, the stack) tests
+// its offset against a bound that is 0 while they do (`low_end`,
+// g_bus_bounds): one compare for both.
+template <int N>
+[[gnu::always_inline]] inline int32_t wram_native(uint8_t bank, uint16_t offset, uint8_t slow, uint32_t low_end) {
+  if (__builtin_constant_p(bank) && !(bank & 0x40)) return offset < low_end ? int32_t(offset) : -1;
+  const int32_t i = N == 1 ? wram8(bank, offset) : wram16(bank, offset);
+  return i < 0 || (g_hot_path.bus_flags & slow) ? -1 : i;
+}
+[[gnu::always_inline]] inline int32_t wram8_read(uint8_t bank, uint16_t offset) {
+  return wram_native<1>(bank, offset, kBusNativeSlowRead, g_bus_bounds.read_low8);
+}
+[[gnu::always_inline]] inline int32_t wram16_read(uint8_t bank, uint16_t offset) {
+  return wram_native<2>(bank, offset, kBusNativeSlowRead, g_bus_bounds.read_low16);
+}
+[[gnu::always_inline]] inline int32_t wram8_write(uint8_t bank, uint16_t offset) {
+  return wram_native<1>(bank, offset, kBusSlowWrite, g_bus_bounds.write_low8);
+}
+[[gnu::always_inline]] inline int32_t wram16_write(uint8_t bank, uint16_t offset) {
+  return wram_native<2>(bank, offset, kBusSlowWrite, g_bus_bounds.write_low16);
+}
 // A little-endian word of memory, both bytes read before anything is
 // stored (a byte store between them could alias either, which keeps the
 // compiler from reading the word in one load).
@@ -370,8 +393,8 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 // native code's: their work-RAM paths note the bus address only where
 // something reads it (kBusNoteAddr sends them the full way).
 [[gnu::always_inline]] inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset) {
-  int32_t i = recomp_bus_detail::wram8(bank, offset);
-  if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusNativeSlowRead), 0)) return cpu_read8_paced_other(s, bank, offset);
+  int32_t i = recomp_bus_detail::wram8_read(bank, offset);
+  if (__builtin_expect(i < 0, 0)) return cpu_read8_paced_other(s, bank, offset);
   KIT_ACCESS_PLAIN(read8(s, bank, offset, -1));
   s->master_cycles += 8;
   const uint8_t v = s->open_bus = s->ram[i];
@@ -403,14 +426,14 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 }
 
 [[gnu::always_inline]] inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset) {
-  int32_t i = recomp_bus_detail::wram16(bank, offset);
-  if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusNativeSlowRead), 0)) return cpu_read16_paced_other(s, bank, offset);
+  int32_t i = recomp_bus_detail::wram16_read(bank, offset);
+  if (__builtin_expect(i < 0, 0)) return cpu_read16_paced_other(s, bank, offset);
   return cpu_read16_paced_wram(s, i, bank, offset, -1);
 }
 
 [[gnu::always_inline]] inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus) {
-  int32_t i = recomp_bus_detail::wram8(bank, offset);
-  if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusNativeSlowRead), 0)) {
+  int32_t i = recomp_bus_detail::wram8_read(bank, offset);
+  if (__builtin_expect(i < 0, 0)) {
     s->open_bus = bus;
     return cpu_read8_paced_other(s, bank, offset);
   }
@@ -422,8 +445,8 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 }
 
 [[gnu::always_inline]] inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus) {
-  int32_t i = recomp_bus_detail::wram16(bank, offset);
-  if (__builtin_expect(i < 0 || (g_hot_path.bus_flags & kBusNativeSlowRead), 0)) {
+  int32_t i = recomp_bus_detail::wram16_read(bank, offset);
+  if (__builtin_expect(i < 0, 0)) {
     s->open_bus = bus;
     return cpu_read16_paced_other(s, bank, offset);
   }
@@ -431,8 +454,8 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 }
 
 [[gnu::always_inline]] inline void cpu_write8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
-  int32_t i = recomp_bus_detail::wram8(bank, offset);
-  if (__builtin_expect(i < 0 || g_hot_path.bus_flags, 0)) return cpu_write8_paced_full(s, bank, offset, value);
+  int32_t i = recomp_bus_detail::wram8_write(bank, offset);
+  if (__builtin_expect(i < 0, 0)) return cpu_write8_paced_full(s, bank, offset, value);
   KIT_ACCESS_PLAIN(write8(s, bank, offset, value));
   s->master_cycles += 8;
   s->open_bus = value;
@@ -443,7 +466,7 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 }
 
 [[gnu::always_inline]] inline void cpu_write16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
-  int32_t i = recomp_bus_detail::wram16(bank, offset);
-  if (__builtin_expect(i < 0 || g_hot_path.bus_flags, 0)) return cpu_write16_paced_full(s, bank, offset, value);
+  int32_t i = recomp_bus_detail::wram16_write(bank, offset);
+  if (__builtin_expect(i < 0, 0)) return cpu_write16_paced_full(s, bank, offset, value);
   cpu_write16_paced_wram(s, i, bank, offset, value);
 }
