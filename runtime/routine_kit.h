@@ -320,14 +320,18 @@ class Routine : public kit::GuestOps {
                                              uint32_t dp_ops = 0) {
     if (__builtin_expect(kit_next_event_due(s), 0))
       if (RoutineResult r = copy().block_event(addr)) return r;
-    s->block_start_master = s->master_cycles;
+    charge(s->master_cycles, cycles, slow, fast, dp_ops);
+    return 0;
+  }
+  // A block's charge from the clock it starts at.
+  [[gnu::always_inline]] void charge(uint64_t start, uint32_t cycles, uint32_t slow, uint32_t fast, uint32_t dp_ops) {
+    s->block_start_master = start;
     s->cycles += cycles;
-    s->master_cycles += g_memsel && s->PB >= 0x80 ? fast : slow;
+    s->master_cycles = start + (g_memsel && s->PB >= 0x80 ? fast : slow);
     if (dp_ops && (s->D & 0xFF)) {
       s->cycles += dp_ops;
       s->master_cycles += 6 * dp_ops;
     }
-    return 0;
   }
   template <KitFigures F> [[gnu::always_inline]] RoutineResult block(uint16_t addr) {
     return block(addr, F.cycles, F.slow, F.fast, F.dp_ops);
@@ -346,14 +350,7 @@ class Routine : public kit::GuestOps {
       taken();
       return block(addr, cycles, slow, fast, dp_ops);
     }
-    const uint64_t start = s->master_cycles + 6;
-    s->block_start_master = start;
-    s->cycles += cycles + 1;
-    s->master_cycles = start + (g_memsel && s->PB >= 0x80 ? fast : slow);
-    if (dp_ops && (s->D & 0xFF)) {
-      s->cycles += dp_ops;
-      s->master_cycles += 6 * dp_ops;
-    }
+    charge(s->master_cycles + 6, cycles + 1, slow, fast, dp_ops);
     return 0;
   }
   template <KitFigures F> [[gnu::always_inline]] RoutineResult block_taken(uint16_t addr) {
