@@ -1001,14 +1001,14 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 // Every block has two headers: L_addr, where the flow comes on or jumps,
 // and L_T_addr, where a taken conditional branch of the body comes
 // (k.block_taken); both go on at L_B_addr.
-#define KIT_BLOCK_HEADERS_(addr, plain, taken)     \
-  if (false) {                                     \
-    L_T_##addr : __attribute__((unused));          \
+#define KIT_BLOCK_HEADERS_(addr, plain, taken)         \
+  if (false) {                                         \
+    L_T_##addr : __attribute__((unused));              \
     if (RoutineResult kit_r_ = k.taken) return kit_r_; \
-    goto L_B_##addr;                               \
-  }                                                \
-  L_##addr : __attribute__((unused));              \
-  if (RoutineResult kit_r_ = k.plain) return kit_r_; \
+    goto L_B_##addr;                                   \
+  }                                                    \
+  L_##addr : __attribute__((unused));                  \
+  if (RoutineResult kit_r_ = k.plain) return kit_r_;   \
   L_B_##addr : __attribute__((unused))
 // KIT_BLOCK(addr): the block from addr to the listing's next label.
 #define KIT_BLOCK_AT_(addr)                                                                                 \
