@@ -200,10 +200,11 @@ inline void kit_next_event_arm() {
   g_kit_next_event.base = upto;
   g_kit_next_event.end = span ? upto + span : 0;
 }
-// Whether a block header takes the event step: its clock has reached the
-// next event's end.
+// Whether a block header at `clock` takes the event step: the clock has
+// reached the next event's end.
+[[gnu::always_inline]] inline bool kit_next_event_due_at(uint64_t clock) { return clock >= g_kit_next_event.end; }
 [[gnu::always_inline]] inline bool kit_next_event_due(const CpuState* s) {
-  return s->master_cycles >= g_kit_next_event.end;
+  return kit_next_event_due_at(s->master_cycles);
 }
 
 // The event step of a block header (and of a block move between two
@@ -346,7 +347,7 @@ class Routine : public kit::GuestOps {
   // taken() and then block() leave it, in one store of each clock.
   [[gnu::always_inline]] RoutineResult block_taken(uint16_t addr, uint32_t cycles, uint32_t slow, uint32_t fast,
                                                    uint32_t dp_ops = 0) {
-    if (__builtin_expect(s->master_cycles + 6 >= g_kit_next_event.end, 0)) {
+    if (__builtin_expect(kit_next_event_due_at(s->master_cycles + 6), 0)) {
       taken();
       return block(addr, cycles, slow, fast, dp_ops);
     }
