@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -751,7 +752,8 @@ struct Emitter {
     for (size_t i = b.first; i < b.last; i++) order.push_back(i);
     for (size_t i : mine)
       if (i < b.first || i >= b.last) order.push_back(i);
-    dead_flags(order, blocks, enters);
+    dead_flags(b, mine, order, blocks, enters, false, flags_to_compute_);
+    dead_flags(b, mine, order, blocks, enters, true, flags_plain_copy_);
     bool live = true;
     const ListingStatement* last = nullptr;
     for (size_t i : order) {
@@ -830,9 +832,11 @@ struct Emitter {
     out << "}\n\n";
     std::swap(out, head);
     if (row_sets_.empty()) {
+      // Written once: every row takes the flags the rows' copy computes.
+      static const std::regex kEither(", kit_rows_ \\? (0x[0-9A-F]+) : 0x[0-9A-F]+>");
       out << "RoutineResult " << b.name << "(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
           << "  Routine k = kit_entry_;\n"
-          << row_set_decls_ << head.str();
+          << row_set_decls_ << std::regex_replace(head.str(), kEither, ", $1>");
       return true;
     }
     // Flags that rows take: the body is written once for the entries that
@@ -966,38 +970,87 @@ struct Emitter {
 
   // ---- dead flags
   //
-  // A flag an instruction sets is not computed where the next instructions
-  // of its block set it again before any reads it. Every flag is live at the
-  // block's end (the next block may yield to the interpreter at its start,
-  // whatever branch or jump leads there), where a row enters inside the
-  // block, and before a call, a jump or return, PHP, and whatever the flag
-  // table does not know (flag_use).
-  void dead_flags(const std::vector<size_t>& order, const std::set<uint32_t>& blocks,
-                  const std::map<uint32_t, const Row*>& enters) {
+  // A flag an instruction sets is not computed where no instruction reads
+  // it before one sets it again: along the block, and on into the blocks
+  // the flow goes to - the next block, a branch's target, a jump's in the
+  // body - while those lie in this body's plain code. Every flag is live
+  // where the flow leaves what the body can see: before a call, a jump or
+  // return out of it, PHP, code left to the interpreter, an instruction
+  // the flag table does not know (flag_use), where a row enters inside a
+  // block, and at every block of a body whose rows go on through other rows
+  // or hand over (their jumps leave from inside blocks), or that a mend or
+  // a layout joins. A flag left uncomputed at a block's start is one the
+  // block sets before it reads it: a yield there hands the interpreter a
+  // stale value that nothing reads.
+  void dead_flags(const Body& b, const std::set<size_t>& mine, const std::vector<size_t>& order,
+                  const std::set<uint32_t>& blocks, const std::map<uint32_t, const Row*>& enters, bool plain_copy,
+                  std::map<size_t, unsigned>& flags_to_compute_) {
     flags_to_compute_.clear();
     auto plain = [&](size_t i) { return m.statements[i].opcode >= 0 && !f.interpreted.count(i); };
     auto use = [&](size_t i) {
       const Op65816Info& info = kOp65816Table[m.statements[i].opcode];
       return flag_use(info.mnemonic, info.mode, operand_value(m.statements[i]));
     };
-    unsigned live_after = kFlagsAll;  // after order[k]: what order[k + 1] and on read
-    for (size_t k = order.size(); k-- > 0;) {
-      const size_t i = order[k];
-      if (!plain(i)) {
-        live_after = kFlagsAll;
-        continue;
+    // The flow may go on across blocks only where nothing but the listing's
+    // own branches, jumps and fall-throughs comes between them.
+    bool across = !dynamic_;
+    for (const Row& r : b.rows)
+      across = across && r.over.empty() && (plain_copy || (r.via.empty() && r.joins.empty()));
+    for (size_t i : mine) across = across && !f.mends.count(i) && !f.live_layouts.count(i) &&
+                                   !f.back_label(m.statements[i].addr24);
+    std::map<uint32_t, unsigned> live_in;  // by block start: the flags read there before they are set
+    auto block_live = [&](uint32_t addr) -> unsigned {
+      if (!across || !blocks.count(addr) || enters.count(addr)) return kFlagsAll;
+      const auto it = at_addr.find(addr);
+      if (it == at_addr.end() || !mine.count(it->second) || !plain(it->second)) return kFlagsAll;
+      const auto l = live_in.find(addr);
+      return l == live_in.end() ? 0 : l->second;  // not yet seen: none, until the passes agree
+    };
+    for (bool changed = true; changed;) {
+      changed = false;
+      unsigned live_after = kFlagsAll;  // after order[k]: what order[k + 1] and on read
+      for (size_t k = order.size(); k-- > 0;) {
+        const size_t i = order[k];
+        if (!plain(i)) {
+          live_after = kFlagsAll;
+          continue;
+        }
+        const ListingStatement& st = m.statements[i];
+        bool goes_on = k + 1 < order.size();
+        if (goes_on) {
+          const ListingStatement& next = m.statements[order[k + 1]];
+          goes_on = plain(order[k + 1]) && st.addr24 + st.bytes.size() == next.addr24 &&
+                    !blocks.count(next.addr24) && !enters.count(next.addr24);
+        }
+        const std::string mn = kOp65816Table[st.opcode].mnemonic;
+        uint32_t target;
+        bool falls;
+        flow(st, f.pushed_calls.count(i) != 0, target, falls);
+        if (!goes_on) {
+          const uint32_t next24 = (st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size());
+          live_after = falls ? block_live(next24) : 0;
+        }
+        FlagUse u = use(i);
+        const bool jump = mn == "BRA" || mn == "BRL" || (mn == "JMP" && target != 0xFFFFFFFF);
+        if (branch_flag(mn) || jump) {
+          // A branch reads its own flag; where it goes, what is read there.
+          static const std::map<std::string, unsigned> kTested = {
+              {"BPL", kFlagN}, {"BMI", kFlagN}, {"BVC", kFlagV}, {"BVS", kFlagV},
+              {"BCC", kFlagC}, {"BCS", kFlagC}, {"BNE", kFlagZ}, {"BEQ", kFlagZ}};
+          const auto tested = kTested.find(mn);
+          u.reads = (tested == kTested.end() ? 0 : tested->second) | block_live(target);
+        }
+        if ((u.sets & ~live_after) && has_flag_form(mn)) flags_to_compute_[i] = u.sets & live_after;
+        else flags_to_compute_.erase(i);
+        live_after = (live_after & ~u.sets) | u.reads;
+        if (across && blocks.count(st.addr24)) {
+          auto [it, fresh] = live_in.emplace(st.addr24, live_after);
+          if (fresh || it->second != live_after) {
+            changed = changed || !fresh || live_after != 0;
+            it->second = live_after;
+          }
+        }
       }
-      bool goes_on = k + 1 < order.size();
-      if (goes_on) {
-        const ListingStatement &st = m.statements[i], &next = m.statements[order[k + 1]];
-        goes_on = plain(order[k + 1]) && st.addr24 + st.bytes.size() == next.addr24 && !blocks.count(next.addr24) &&
-                  !enters.count(next.addr24);
-      }
-      if (!goes_on) live_after = kFlagsAll;
-      const FlagUse u = use(i);
-      const std::string mn = kOp65816Table[m.statements[i].opcode].mnemonic;
-      if ((u.sets & ~live_after) && has_flag_form(mn)) flags_to_compute_[i] = u.sets & live_after;
-      live_after = (live_after & ~u.sets) | u.reads;
     }
   }
 
@@ -1291,6 +1344,9 @@ struct Emitter {
   std::pair<bool, bool> live_now_;     // the instruction being written runs at the live m (first), x (second)
   std::map<size_t, std::pair<bool, bool>> live_args_;  // instructions whose m (first), x (second) the listing cannot name
   std::map<size_t, unsigned> flags_to_compute_;  // instructions some of whose flags are dead: those still read
+  // The same in the copy of a body written twice (see body) that the rows
+  // which go on through others never enter: its flow is the listing's own.
+  std::map<size_t, unsigned> flags_plain_copy_;
   std::set<size_t> live_layouts_run_;  // .live_layout blocks some body runs
   std::map<const Row*, std::set<size_t>> reach_;  // a shaping row's instructions, up to the rows it goes on through
   std::map<std::string, std::string> row_sets_;     // a condition on `at` -> the body's flag for it
@@ -1759,9 +1815,17 @@ struct Emitter {
       emit("k.pea(" + hex16(st.addr24 + 3 + int16_t(v)) + ");");
       return true;
     }
-    const auto to_compute = flags_to_compute_.find(at_addr.at(st.addr24));
-    const std::string widths = width_args(mn, st.m16, st.x16, live_now_.first, live_now_.second,
-                                          to_compute == flags_to_compute_.end() ? -1 : int(to_compute->second));
+    auto flags_of = [&](const std::map<size_t, unsigned>& to_compute) {
+      const auto it = to_compute.find(at_addr.at(st.addr24));
+      return it == to_compute.end() ? -1 : int(it->second);
+    };
+    std::string widths = width_args(mn, st.m16, st.x16, live_now_.first, live_now_.second, flags_of(flags_to_compute_));
+    if (const int plain = flags_of(flags_plain_copy_); plain != flags_of(flags_to_compute_) && has_flag_form(mn)) {
+      // kit_rows_ ? the flags the rows' copy computes : the plain copy's
+      const int rows = flags_of(flags_to_compute_);
+      widths = widths.substr(0, widths.rfind(rows < 0 ? '>' : ',')) + ", kit_rows_ ? " +
+               hex(uint32_t(rows < 0 ? kFlagsAll : rows), 2) + " : " + hex(uint32_t(plain), 2) + ">";
+    }
     if (mode == "immediate") {
       emit("k." + op_name(mn) + widths + "(imm(" + hex(v, st.bytes.size() == 3 ? 4 : 2) + "));");
       return true;

@@ -586,6 +586,9 @@ TEST_F(RecompilerTest, RowsInsideABlockAndRowsWithTheirOwnBlocks) {
       "rows_1 ? k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xC005, "
       "0x0C00B)>(0xC005) :",
       "k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xC005)>(0xC005))",
+      // N and Z of the second INY: DEX sets them again, but the rows' copy
+      // may go on through another row from there (every flag).
+      "k.iny<8, 16, kit_rows_ ? 0xC3 : 0x00>();",
       "L_0xC007: __attribute__((unused));",
       "rows_1 ? RoutineResult(0) :",
       "k.dex<8, 16>();",
@@ -852,7 +855,7 @@ Near:
         rts
 )");
   ASSERT_EQ(g.status, 0) << g.messages;
-  for (const char* op : {"k.lda<16, 16, 0x00>(imm(0x1234));", "k.ldy<16, 16>(imm(0x5678));", "k.lda<8, 16, 0x00>(imm(0x12));",
+  for (const char* op : {"k.lda<16, 16, 0x00>(imm(0x1234));", "k.ldy<16, 16, 0x00>(imm(0x5678));", "k.lda<8, 16, 0x00>(imm(0x12));",
                          "k.ldx<8, 16>(imm(0x9ABC));"})
     EXPECT_NE(g.source.find(op), std::string::npos) << op << "\n" << g.source;
 }
@@ -1113,7 +1116,7 @@ Main:
         ror a                   ; read by the call
         jsr $9000
         inx                     ; N Z set again by BIT
-        bit $14                 ; the block's end
+        bit $14                 ; V to the block's end and on to PHP; N Z set again by LDA
 Second:
         lda $15                 ; read by PHP
         php
@@ -1139,7 +1142,7 @@ TEST_F(RecompilerTest, FlagsSetAgainBeforeAnyReadIsNotComputed) {
                                 "k.ror_a<8, 8>();",
                                 "KIT_JSR(",
                                 "k.inx<0, 0, 0x00>();",  // the live widths after a call
-                                "k.bit<0, 0>(dp(0x14));",
+                                "k.bit<0, 0, 0x40>(dp(0x14));",
                                 "KIT_BLOCK(0xC811);  // Second",
                                 "k.lda<0, 0>(dp(0x15));",
                                 "k.php();",
@@ -1148,6 +1151,43 @@ TEST_F(RecompilerTest, FlagsSetAgainBeforeAnyReadIsNotComputed) {
                                 "k.tya<0, 0, 0x00>();",
                                 "k.lda<0, 0>(dp(0x17));",
                                 "KIT_BNE(0xC811);",
+                            });
+}
+
+// Across blocks: a flag is computed where a block the flow goes on to, by
+// falling through, a branch or a jump in the body, may read it before it
+// sets it; where the flow leaves the body, every flag is.
+constexpr const char* kDeadAcross = R"(.family Across "dead flags across blocks"
+.org $00C900
+        .a8
+        .i8
+.routine Across_Main m1x1 one call
+Main:
+        ldx $10                 ; N Z set again by DEX
+Loop:
+        dex                     ; Z read by the branch; N set again on both ways
+        bne Loop
+Next:
+        cmp #$05                ; C read by the branch and by ADC; N Z set again on both ways
+        bcc Tail
+Out:
+        lda $11                 ; every flag: the routine returns
+        rts
+Tail:
+        adc #$01                ; every flag: the jump leaves the body
+        jmp $9000
+)";
+
+TEST_F(RecompilerTest, FlagsTheNextBlocksSetAgainBeforeAnyReadIsNotComputed) {
+  const Generated g = generate(kDeadAcross);
+  ASSERT_EQ(g.status, 0) << g.messages;
+  expect_in_order(g.source, {
+                                "k.ldx<8, 8, 0x00>(dp(0x10));",
+                                "k.dex<8, 8, 0x02>();",
+                                "KIT_BNE(0xC902);",
+                                "k.cmp<8, 8, 0x01>(imm(0x05));",
+                                "k.lda<8, 8>(dp(0x11));",
+                                "k.adc<8, 8>(imm(0x01));",
                             });
 }
 
