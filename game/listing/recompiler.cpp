@@ -643,34 +643,12 @@ struct Emitter {
     return g.str();
   }
 
-  bool body(const Body& b) {
-    std::set<uint32_t> unlabelled;  // branch targets without a label
-    const std::set<size_t> mine = reach(b, unlabelled);
-    std::set<uint32_t> blocks;  // this body's block starts
-    for (size_t i : mine)
-      if (m.labels.count(m.statements[i].addr24) || unlabelled.count(m.statements[i].addr24))
-        blocks.insert(m.statements[i].addr24);
-    std::vector<uint32_t> rows;            // entries at other block starts
-    std::vector<const Row*> inside_rows;   // entries inside a block
-    for (const Row& r : b.rows) {
-      if (r.inside && !blocks.count(r.statement24)) {
-        const auto it = at_addr.find(r.statement24);
-        if (it == at_addr.end() || !mine.count(it->second))
-          return fail(r.line, "the row " + r.name + " at " + guest(r.addr24) + " is not an instruction of its routine");
-        inside_rows.push_back(&r);
-        continue;
-      }
-      if (!blocks.count(r.statement24))
-        return fail(r.line, "the row " + r.name + " at " + guest(r.addr24) + " lies outside its routine's blocks");
-      if (r.statement24 != m.statements[b.first].addr24) rows.push_back(r.statement24);
-    }
-    body_ = &b;
-    dynamic_ = false;
-    for (const Row& r : b.rows) dynamic_ = dynamic_ || !r.over.empty();
-    if (!rows_words(b, mine, blocks)) return false;
-    if (!m.labels.count(m.statements[b.first].addr24))
-      return fail(b.line, "the routine " + b.name + " does not start at a label");
-
+  // The instructions that run at the live widths while the listing prices
+  // them at its own (their charge corrects it): before the first REP/SEP of
+  // m in a routine entered with either accumulator width, and in a
+  // `.live_widths` block up to the REP/SEP that sets the width.
+  bool charged_live(const Body& b, const std::set<size_t>& mine, const std::set<uint32_t>& blocks,
+                    std::map<size_t, std::pair<bool, bool>>& live_width) {
     // A routine entered with either accumulator width runs the instructions
     // before its first REP/SEP of m (and after a PLP) at the width it was
     // entered with, while the listing prices them at the width it gives:
@@ -678,7 +656,6 @@ struct Emitter {
     // charges, and the cycle it takes is counted here.
     const bool either_m = (b.rows[0].mx == "any") || (b.rows[0].mx.find("m0") != std::string::npos &&
                                                       b.rows[0].mx.find("m1") != std::string::npos);
-    std::map<size_t, std::pair<bool, bool>> live_width;  // instructions run at the live m (first) and x (second)
     if (either_m) {
       bool entry = true;
       for (size_t i = b.first; i < b.last; i++) {
@@ -715,7 +692,39 @@ struct Emitter {
         addr = (st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size());
       }
     }
+    return true;
+  }
 
+  bool body(const Body& b) {
+    std::set<uint32_t> unlabelled;  // branch targets without a label
+    const std::set<size_t> mine = reach(b, unlabelled);
+    std::set<uint32_t> blocks;  // this body's block starts
+    for (size_t i : mine)
+      if (m.labels.count(m.statements[i].addr24) || unlabelled.count(m.statements[i].addr24))
+        blocks.insert(m.statements[i].addr24);
+    std::vector<uint32_t> rows;            // entries at other block starts
+    std::vector<const Row*> inside_rows;   // entries inside a block
+    for (const Row& r : b.rows) {
+      if (r.inside && !blocks.count(r.statement24)) {
+        const auto it = at_addr.find(r.statement24);
+        if (it == at_addr.end() || !mine.count(it->second))
+          return fail(r.line, "the row " + r.name + " at " + guest(r.addr24) + " is not an instruction of its routine");
+        inside_rows.push_back(&r);
+        continue;
+      }
+      if (!blocks.count(r.statement24))
+        return fail(r.line, "the row " + r.name + " at " + guest(r.addr24) + " lies outside its routine's blocks");
+      if (r.statement24 != m.statements[b.first].addr24) rows.push_back(r.statement24);
+    }
+    body_ = &b;
+    dynamic_ = false;
+    for (const Row& r : b.rows) dynamic_ = dynamic_ || !r.over.empty();
+    if (!rows_words(b, mine, blocks)) return false;
+    if (!m.labels.count(m.statements[b.first].addr24))
+      return fail(b.line, "the routine " + b.name + " does not start at a label");
+
+    std::map<size_t, std::pair<bool, bool>> live_width;  // instructions run at the live m (first) and x (second)
+    if (!charged_live(b, mine, blocks, live_width)) return false;
     width_flow(b, mine, live_width);
 
     // The body works on its own copy of the routine, whose address never
@@ -872,6 +881,7 @@ struct Emitter {
   void width_flow(const Body& b, const std::set<size_t>& mine,
                   const std::map<size_t, std::pair<bool, bool>>& charged_live) {
     live_args_.clear();
+    calls_back_.clear();
     std::map<size_t, std::pair<bool, bool>> in;
     std::vector<size_t> work;
     auto mark = [&](size_t i, bool lm, bool lx) {
@@ -914,7 +924,25 @@ struct Emitter {
       if (mn == "PLP" || mn == "XCE" || call) {
         if (falls) {
           const auto next = at_addr.find((st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()));
-          if (next != at_addr.end() && plain(next->second)) mark(next->second, true, true);
+          if (next != at_addr.end() && plain(next->second)) {
+            // A callee that comes back with the widths the listing gives
+            // after the call: those (checked at the return, see calls_back_).
+            // Not where the routine returns next or takes its widths from
+            // elsewhere: nothing there runs at the callee's, and a callee
+            // that came back past this frame is left to the return ladder
+            // as before.
+            const ListingStatement& to = m.statements[next->second];
+            static const std::set<std::string> kNoWidths = {"RTS", "RTL", "RTI", "PLP", "XCE"};
+            const bool takes = call && !kNoWidths.count(kOp65816Table[to.opcode].mnemonic);
+            const ExitWidths* w = takes ? callee_exits(st, i) : nullptr;
+            const bool lm = !w || w->m16 != to.m16, lx = !w || w->x16 != to.x16;
+            if (!lm || !lx) {
+              ExitWidths& back = calls_back_[i] = *w;
+              back.takes_m = !lm;
+              back.takes_x = !lx;
+            }
+            mark(next->second, lm, lx);
+          }
         }
         continue;
       }
@@ -950,6 +978,12 @@ struct Emitter {
       const Op65816Info& info = kOp65816Table[st.opcode];
       if (info.len_adjust == kLenM) lm = false;
       if (info.len_adjust == kLenX) lx = false;
+      // A call made at a live width may enter its callee with other widths
+      // than its row's, and the callee then comes back with its own.
+      if (calls_back_.count(i) && (lm || lx)) {
+        calls_back_.erase(i);
+        lm = lx = true;
+      }
       uint32_t target;
       bool falls;
       flow(st, f.pushed_calls.count(i) != 0, target, falls);
@@ -966,6 +1000,94 @@ struct Emitter {
       if (info.len_adjust == kLenX) w.second = false;
     }
     live_args_ = std::move(in);
+  }
+
+  // ---- the widths a callee comes back with
+  //
+  // A routine of this family entered at its row's one m/x comes back with
+  // widths the listing knows where every return (RTS, RTL) of its body
+  // comes at the same known widths and nothing else leaves the body (no
+  // tail jump, no code left to the interpreter, no computed jump). After a
+  // call to it, the caller's code runs at those widths where its listing
+  // gives them too; the call checks the live widths on its return and
+  // hands the rest of the routine to the interpreter where they differ (a
+  // row withdrawn from the program, a callee another way runs). The
+  // summaries feed each other (a callee's own calls), so they are taken
+  // again until none is added.
+  struct ExitWidths {
+    bool entry_m16, entry_x16;  // the row's
+    bool m16, x16;              // at every return
+    bool takes_m = true, takes_x = true;  // at a call: the widths the code after it takes from these
+  };
+  std::map<uint32_t, ExitWidths> exit_widths_;  // by the routine's first instruction (bank bit 7 clear)
+  std::map<size_t, ExitWidths> calls_back_;      // calls whose next instruction takes a width from the callee's
+
+  static uint32_t code_key(uint32_t addr24) { return addr24 & 0x7FFFFF; }
+  const ExitWidths* callee_exits(const ListingStatement& st, size_t i) const {
+    const Op65816Info& info = kOp65816Table[st.opcode];
+    const std::string mn = info.mnemonic, mode = info.mode;
+    if (f.pushed_calls.count(i) || !((mn == "JSR" && mode == "abs") || mn == "JSL")) return nullptr;
+    const uint32_t target = mn == "JSL" ? operand_value(st) : (st.addr24 & 0xFF0000) | operand_value(st);
+    if (f.seams.count(target)) return nullptr;
+    const auto it = exit_widths_.find(code_key(target));
+    if (it == exit_widths_.end() || it->second.entry_m16 != st.m16 || it->second.entry_x16 != st.x16) return nullptr;
+    return &it->second;
+  }
+  bool exits_of(const Body& b, ExitWidths& out) {
+    const std::string& mx = b.rows[0].mx;
+    const bool m0 = mx.find("m0") != std::string::npos, m1 = mx.find("m1") != std::string::npos;
+    const bool x0 = mx.find("x0") != std::string::npos, x1 = mx.find("x1") != std::string::npos;
+    if (b.hand || mx == "any" || m0 == m1 || x0 == x1) return false;
+    std::set<uint32_t> unlabelled;
+    const std::set<size_t> mine = reach(b, unlabelled);
+    std::set<uint32_t> blocks;
+    for (size_t i : mine)
+      if (m.labels.count(m.statements[i].addr24) || unlabelled.count(m.statements[i].addr24))
+        blocks.insert(m.statements[i].addr24);
+    std::map<size_t, std::pair<bool, bool>> live_width;
+    if (!charged_live(b, mine, blocks, live_width)) return false;
+    width_flow(b, mine, live_width);
+    bool any = false;
+    for (size_t i : mine) {
+      const ListingStatement& st = m.statements[i];
+      if (st.opcode < 0) continue;
+      if (f.interpreted.count(i) || f.pushed_calls.count(i)) return false;
+      const std::string mn = kOp65816Table[st.opcode].mnemonic;
+      if (mn == "RTS" || mn == "RTL") {
+        const auto live = live_args_.find(i);
+        if (live != live_args_.end() && (live->second.first || live->second.second)) return false;
+        if (any && (out.m16 != st.m16 || out.x16 != st.x16)) return false;
+        out = ExitWidths{m0, x0, st.m16, st.x16};
+        any = true;
+        continue;
+      }
+      if (mn == "RTI" || mn == "BRK" || mn == "COP" || mn == "STP" || mn == "WAI" || mn == "WDM") return false;
+      uint32_t target;
+      bool falls;
+      flow(st, false, target, falls);
+      auto in_body = [&](uint32_t addr) {
+        const auto it = at_addr.find(addr);
+        return it != at_addr.end() && mine.count(it->second);
+      };
+      if (target != 0xFFFFFFFF && !in_body(target)) return false;  // a tail jump
+      if (target == 0xFFFFFFFF && !falls) return false;             // a computed jump
+      if (falls && !in_body((st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()))) return false;
+    }
+    return any;
+  }
+  // Before any body is written: the family's summaries.
+  void summarise() {
+    const std::string kept = error;  // the bodies report their own faults when they are written
+    for (bool added = true; added;) {
+      added = false;
+      for (const Body& b : f.bodies) {
+        const uint32_t key = code_key(m.statements[b.first].addr24);
+        ExitWidths w{};
+        if (!exit_widths_.count(key) && exits_of(b, w)) added = exit_widths_.emplace(key, w).second || added;
+      }
+    }
+    error = kept;
+    live_widths_run_.clear();
   }
 
   // ---- dead flags
@@ -1674,6 +1796,19 @@ struct Emitter {
     return "k.jump_interp(" + site + ", uint32_t(k.s->PB) << 16 | " + hex16(target24) + ")";
   }
 
+  // After a call whose next instruction takes its widths from the callee's
+  // summary: the live widths checked, the rest of the routine handed to the
+  // interpreter where the callee came back with others.
+  void back_widths(const ListingStatement& st, const std::string& site) {
+    const auto it = calls_back_.find(at_addr.at(st.addr24));
+    if (it == calls_back_.end()) return;
+    const ExitWidths& w = it->second;
+    const std::string m = "k.s->m != " + std::to_string(w.m16 ? 0 : 1), x = "k.s->x != " + std::to_string(w.x16 ? 0 : 1);
+    out << "  if (" << (w.takes_m && w.takes_x ? m + " || " + x : w.takes_m ? m : x)
+        << ") return k.jump_interp(" << site << ", uint32_t(k.s->PB) << 16 | "
+        << hex16(st.addr24 + st.bytes.size()) << ");  // the callee came back with other widths\n";
+  }
+
   bool instruction(const Body& b, const ListingStatement& st, const std::set<uint32_t>& blocks, bool pushed,
                    bool& live) {
     const Op65816Info& info = kOp65816Table[st.opcode];
@@ -1764,10 +1899,12 @@ struct Emitter {
     }
     if (mn == "JSR" && mode == "abs") {
       emit("KIT_JSR(" + site + ", " + callee(bank | v) + ");");
+      back_widths(st, site);
       return true;
     }
     if (mn == "JSL") {
       emit("KIT_JSL(" + site + ", " + callee(v) + ");");
+      back_widths(st, site);
       return true;
     }
     if (mn == "JSR" && mode == "(abs,X)") {
@@ -1912,6 +2049,7 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
       "// Generated by the recompiler from " + model.path + ": edit the listing, not this file.\n";
 
   Emitter e(model, f);
+  e.summarise();
   for (const Body& b : f.bodies) {
     if (b.hand) continue;
     if (!e.body(b)) {

@@ -397,6 +397,39 @@ TEST_F(DecompressTest, ReadBitsKeepsItsContract) {
   }
 }
 
+// The code search's second call to the bit reader expects it back with the
+// widths its listing leaves (16-bit A and index) and goes on at them; a bit
+// reader that comes back with an 8-bit A (here a stand-in at its address,
+// whose row the ROM guard withdrew, as for a ROM whose bytes differ there)
+// leaves the rest of the search to the interpreter, which ends it as the
+// interpreter alone does: the value base ORed in at 8 bits.
+TEST_F(DecompressTest, ABitReaderThatComesBackNarrowLeavesTheSearchToTheInterpreter) {
+  code(0x81BD9F,
+       ".a16\n .i16\n inc $F0\n lda $F0\n cmp #$0002\n bne first\n lda #$0004\n sep #$20\n rts\n"
+       "first: lda #$0003\n rts\n");
+  rom().put16(0x81BD87, 0x2010);  // the value base of symbol 5
+  auto prepare = [&] {
+    widths(false, false);
+    cpu().DB = 0;
+    cpu().Y = 0x0200;
+    poke(0x8C, {0x55, 0xAA});
+    poke(0xF0, {0x00, 0x00});  // the stand-in's calls
+    poke(0x0200, {0x00, 0x00, 0x00, 0x00});  // mask 0, code 0: the first entry matches
+    poke(0x0240, {0x05, 0x01});              // symbol 5, code length 1
+    g_memsel = 1;
+    kit_set_withdrawn_rows({0x81BD9F});
+  };
+  const Call call = row_call(kDecomp_DecodeSymbolVram);
+  boot();
+  prepare();
+  ASSERT_EQ(run(call).result, 0u);
+  EXPECT_EQ(wram16(0xF0), 2u) << "both calls reach the stand-in";
+  EXPECT_EQ(cpu().A, 0x0014) << "4 | $10, at 8 bits";
+  EXPECT_EQ(cpu().m, 1);
+  EXPECT_TRUE(same_run(call, prepare));
+  kit_set_withdrawn_rows({});
+}
+
 TEST_F(DecompressTest, FetchWordReadsAcrossTheBankEndAndRestoresTheAddress) {
   rom().put(0x10FFFE, {0x34, 0x56});
   rom().put(0x118000, {0x78});

@@ -1191,6 +1191,65 @@ TEST_F(RecompilerTest, FlagsTheNextBlocksSetAgainBeforeAnyReadIsNotComputed) {
                             });
 }
 
+// After a call to a routine of the family whose every return comes at
+// widths the listing knows, the caller's code runs at those widths (the
+// live ones checked at the return); after any other call at the live ones.
+constexpr const char* kCallsBack = R"(.family Back "widths after calls"
+.org $00CA00
+        .a16
+        .i16
+.routine Back_Main m0x0 one call
+Main:
+        jsr Same                ; comes back m0x0
+        lda $10
+        jsr Narrow              ; comes back with an 8-bit A the listing does not give here
+        lda $12
+        jsr Away                ; leaves through a tail jump: not known
+        lda $14
+        jsr Same                ; the routine returns next
+        rts
+.routine Back_Same m0x0 one call
+Same:
+        sep #$20
+        .a8
+        lda #$01
+        rep #$20
+        .a16
+        rts
+.routine Back_Narrow m0x0 one call
+Narrow:
+        sep #$20
+        .a8
+        rts
+        .a16
+.routine Back_Away m0x0 one call
+Away:
+        jmp $9000
+)";
+
+TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) {
+  const Generated g = generate(kCallsBack);
+  ASSERT_EQ(g.status, 0) << g.messages;
+  expect_in_order(g.source, {
+                                "KIT_JSR(0xCA00, game_callee<0x00CA13>());",
+                                "if (k.s->m != 0 || k.s->x != 0) return k.jump_interp(0xCA00, uint32_t(k.s->PB) << 16 | "
+                                "0xCA03);  // the callee came back with other widths",
+                                "k.lda<16, 16>(dp(0x10));",
+                                "KIT_JSR(0xCA05, game_callee<0x00CA1A>());",
+                                // Only the index width is the listing's as well: the check asks that one.
+                                "if (k.s->x != 0) return k.jump_interp(0xCA05, uint32_t(k.s->PB) << 16 | 0xCA08);",
+                                "k.lda<0, 16>(dp(0x12));",
+                                "KIT_JSR(0xCA0A, game_callee<0x00CA1D>());",
+                                "k.lda<0, 0>(dp(0x14));",
+                                "KIT_JSR(0xCA0F, game_callee<0x00CA13>());",
+                                "return k.rts(0xCA12);",
+                            });
+  const size_t away = g.source.find("KIT_JSR(0xCA0A"), end = g.source.find("return k.rts(0xCA12)");
+  EXPECT_EQ(g.source.substr(away, end - away).find("came back with other widths"), std::string::npos)
+      << "no check after a call that leaves nothing known, nor before a return\n"
+      << g.source;
+}
+
 TEST_F(RecompilerTest, RefusesDividedBlocksTheCodeDoesNotBearOut) {
   expect_refused(kDivided, {
       {"a row at a block start", ".entry Divided_Mid divides\n        nop", "Mid:\n.entry Divided_Mid divides\n        nop",
