@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -841,11 +840,9 @@ struct Emitter {
     out << "}\n\n";
     std::swap(out, head);
     if (row_sets_.empty()) {
-      // Written once: every row takes the flags the rows' copy computes.
-      static const std::regex kEither(", kit_rows_ \\? (0x[0-9A-F]+) : 0x[0-9A-F]+>");
       out << "RoutineResult " << b.name << "(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
           << "  Routine k = kit_entry_;\n"
-          << row_set_decls_ << std::regex_replace(head.str(), kEither, ", $1>");
+          << row_set_decls_ << rows_copy_flags(head.str());
       return true;
     }
     // Flags that rows take: the body is written once for the entries that
@@ -1794,6 +1791,18 @@ struct Emitter {
   // running bank; its bytes charge their own time there.
   static std::string hand_over(const std::string& site, uint32_t target24) {
     return "k.jump_interp(" + site + ", uint32_t(k.s->PB) << 16 | " + hex16(target24) + ")";
+  }
+
+  // A body written once: every row takes the flags the rows' copy computes,
+  // `k.dey<0, 16, kit_rows_ ? 0xC3 : 0x02>()` becoming `k.dey<0, 16, 0xC3>()`.
+  static std::string rows_copy_flags(std::string text) {
+    static const std::string kEither = "kit_rows_ ? ";
+    for (size_t at = text.find(kEither); at != std::string::npos; at = text.find(kEither, at)) {
+      const size_t rows = at + kEither.size(), plain = text.find(" : ", rows), end = text.find('>', rows);
+      text.replace(plain, end - plain, "");
+      text.erase(at, kEither.size());
+    }
+    return text;
   }
 
   // After a call whose next instruction takes its widths from the callee's
