@@ -1103,8 +1103,8 @@ struct Emitter {
   // stale value that nothing reads.
   void dead_flags(const Body& b, const std::set<size_t>& mine, const std::vector<size_t>& order,
                   const std::set<uint32_t>& blocks, const std::map<uint32_t, const Row*>& enters, bool plain_copy,
-                  std::map<size_t, unsigned>& flags_to_compute_) {
-    flags_to_compute_.clear();
+                  std::map<size_t, unsigned>& to_compute) {
+    to_compute.clear();
     auto plain = [&](size_t i) { return m.statements[i].opcode >= 0 && !f.interpreted.count(i); };
     auto use = [&](size_t i) {
       const Op65816Info& info = kOp65816Table[m.statements[i].opcode];
@@ -1159,8 +1159,8 @@ struct Emitter {
           const auto tested = kTested.find(mn);
           u.reads = (tested == kTested.end() ? 0 : tested->second) | block_live(target);
         }
-        if ((u.sets & ~live_after) && has_flag_form(mn)) flags_to_compute_[i] = u.sets & live_after;
-        else flags_to_compute_.erase(i);
+        if ((u.sets & ~live_after) && has_flag_form(mn)) to_compute[i] = u.sets & live_after;
+        else to_compute.erase(i);
         live_after = (live_after & ~u.sets) | u.reads;
         if (across && blocks.count(st.addr24)) {
           auto [it, fresh] = live_in.emplace(st.addr24, live_after);
