@@ -31,10 +31,11 @@ void set_bus_flags(unsigned flags) {
   g_hot_path.bus_flags = uint8_t(flags);
   BusBounds& h = g_bus_bounds;
   const bool reads = !(flags & kBusNativeSlowRead), writes = (flags & kBusSlowWrite) == 0;
-  h.read_low8 = reads ? 0x2000 : 0;
-  h.read_low16 = reads ? 0x1FFF : 0;
-  h.write_low8 = writes ? 0x2000 : 0;
-  h.write_low16 = writes ? 0x1FFF : 0;
+  using recomp_bus_detail::kLowRamByteEnd, recomp_bus_detail::kLowRamWordEnd;
+  h.read_low8 = reads ? kLowRamByteEnd : 0;
+  h.read_low16 = reads ? kLowRamWordEnd : 0;
+  h.write_low8 = writes ? kLowRamByteEnd : 0;
+  h.write_low16 = writes ? kLowRamWordEnd : 0;
 }
 
 struct WriteLogScope {

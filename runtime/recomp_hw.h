@@ -202,46 +202,37 @@ namespace recomp_bus_detail {
   if (!p || r.cart != g_recomp_bus.cart || r.generation != *g_recomp_bus.mapping_generation) return nullptr;
   return p + (offset & 0xFFF);
 }
-// Work-RAM index of a byte access, or -1 when the address is not work RAM.
-// Banks $7E-$7F are tested as one range of the 24-bit address (a subtraction
-// and a compare, whose difference is the index).
-[[gnu::always_inline]] inline int32_t wram8(uint8_t bank, uint16_t offset) {
-  const uint32_t i = (uint32_t(bank) << 16 | offset) - 0x7E0000u;
-  if (i < 0x20000u) return int32_t(i);
-  if (!(bank & 0x40) && offset < 0x2000) return offset;
-  return -1;
-}
-// The same for a word whose two bytes both lie in the same 64 KB of work RAM
-// (not at $FFFF of banks $7E/$7F, where the word wraps, nor at $1FFF of the
-// low-RAM mirror, whose high byte is a register).
-[[gnu::always_inline]] inline int32_t wram16(uint8_t bank, uint16_t offset) {
-  const uint32_t i = (uint32_t(bank) << 16 | offset) - 0x7E0000u;
-  if (i < 0x20000u) return offset != 0xFFFF ? int32_t(i) : -1;
-  if (!(bank & 0x40) && offset < 0x1FFF) return offset;
-  return -1;
-}
-// The same for native code's paced accesses (n bytes, 1 or 2): -1 also
-// where the bus flags in `slow` send the access the full way. An access of
-// a known bank of low work RAM's mirror (the direct page, the stack) tests
-// its offset against a bound that is 0 while they do (`low_end`,
-// g_bus_bounds): one compare for both.
+// Work-RAM index of an access of N bytes (1 or 2), or -1 where the address
+// is not work RAM or the bus flags in `slow` send it the full way: banks
+// $7E-$7F as one range of the 24-bit address (a subtraction and a compare,
+// whose difference is the index; a word not at $FFFF, where it wraps), the
+// low-RAM mirror in banks $00-$3F and $80-$BF below `low_end` ($2000 for a
+// byte, $1FFF for a word, whose high byte at $2000 is a register). Native
+// code's paced accesses give the bound kept with the bus flags
+// (g_bus_bounds: 0 while the flags send them the full way), so that one
+// compare tests both; for a known bank of the mirror (the direct page, the
+// stack) that compare is all that is left.
+inline constexpr uint32_t kLowRamByteEnd = 0x2000, kLowRamWordEnd = 0x1FFF;
 template <int N>
-[[gnu::always_inline]] inline int32_t wram_native(uint8_t bank, uint16_t offset, uint8_t slow, uint32_t low_end) {
-  if (__builtin_constant_p(bank) && !(bank & 0x40)) return offset < low_end ? int32_t(offset) : -1;
-  const int32_t i = N == 1 ? wram8(bank, offset) : wram16(bank, offset);
-  return i < 0 || (g_hot_path.bus_flags & slow) ? -1 : i;
+[[gnu::always_inline]] inline int32_t wram_index(uint8_t bank, uint16_t offset, uint8_t slow, uint32_t low_end) {
+  const uint32_t i = (uint32_t(bank) << 16 | offset) - 0x7E0000u;
+  if (i < 0x20000u) return (N == 2 && offset == 0xFFFF) || (g_hot_path.bus_flags & slow) ? -1 : int32_t(i);
+  if (!(bank & 0x40) && offset < low_end) return offset;
+  return -1;
 }
+[[gnu::always_inline]] inline int32_t wram8(uint8_t bank, uint16_t offset) { return wram_index<1>(bank, offset, 0, kLowRamByteEnd); }
+[[gnu::always_inline]] inline int32_t wram16(uint8_t bank, uint16_t offset) { return wram_index<2>(bank, offset, 0, kLowRamWordEnd); }
 [[gnu::always_inline]] inline int32_t wram8_read(uint8_t bank, uint16_t offset) {
-  return wram_native<1>(bank, offset, kBusNativeSlowRead, g_bus_bounds.read_low8);
+  return wram_index<1>(bank, offset, kBusNativeSlowRead, g_bus_bounds.read_low8);
 }
 [[gnu::always_inline]] inline int32_t wram16_read(uint8_t bank, uint16_t offset) {
-  return wram_native<2>(bank, offset, kBusNativeSlowRead, g_bus_bounds.read_low16);
+  return wram_index<2>(bank, offset, kBusNativeSlowRead, g_bus_bounds.read_low16);
 }
 [[gnu::always_inline]] inline int32_t wram8_write(uint8_t bank, uint16_t offset) {
-  return wram_native<1>(bank, offset, kBusSlowWrite, g_bus_bounds.write_low8);
+  return wram_index<1>(bank, offset, kBusSlowWrite, g_bus_bounds.write_low8);
 }
 [[gnu::always_inline]] inline int32_t wram16_write(uint8_t bank, uint16_t offset) {
-  return wram_native<2>(bank, offset, kBusSlowWrite, g_bus_bounds.write_low16);
+  return wram_index<2>(bank, offset, kBusSlowWrite, g_bus_bounds.write_low16);
 }
 // A little-endian word of memory, both bytes read before anything is
 // stored (a byte store between them could alias either, which keeps the

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "runtime/opcode_table.h"
 
@@ -469,15 +470,23 @@ uint32_t direct_target(const ListingStatement& st) {
   return bank | uint16_t(st.addr24 + 2 + int8_t(v));
 }
 
-const char* branch_flag(const std::string& mnemonic) {
-  static const std::pair<const char*, const char*> kFlags[] = {
-      {"BPL", "!k.s->flag_n"}, {"BMI", "k.s->flag_n"}, {"BVC", "!k.s->flag_v"}, {"BVS", "k.s->flag_v"},
-      {"BCC", "!k.s->flag_c"}, {"BCS", "k.s->flag_c"}, {"BNE", "!k.s->flag_z"}, {"BEQ", "k.s->flag_z"},
+// A conditional branch: the condition it takes, as the body tests it, and
+// the flag it reads (P's bit); null and 0 for any other instruction.
+struct BranchTest {
+  const char* taken;
+  unsigned reads;
+};
+BranchTest branch_test(const std::string& mnemonic) {
+  static const std::tuple<const char*, const char*, unsigned> kBranches[] = {
+      {"BPL", "!k.s->flag_n", kFlagN}, {"BMI", "k.s->flag_n", kFlagN}, {"BVC", "!k.s->flag_v", kFlagV},
+      {"BVS", "k.s->flag_v", kFlagV},  {"BCC", "!k.s->flag_c", kFlagC}, {"BCS", "k.s->flag_c", kFlagC},
+      {"BNE", "!k.s->flag_z", kFlagZ}, {"BEQ", "k.s->flag_z", kFlagZ},
   };
-  for (const auto& [m, f] : kFlags)
-    if (mnemonic == m) return f;
-  return nullptr;
+  for (const auto& [m, taken, reads] : kBranches)
+    if (mnemonic == m) return {taken, reads};
+  return {nullptr, 0};
 }
+const char* branch_flag(const std::string& mnemonic) { return branch_test(mnemonic).taken; }
 
 // ---------------------------------------------------------------- [SECTION] bodies
 
@@ -694,13 +703,19 @@ struct Emitter {
     return true;
   }
 
-  bool body(const Body& b) {
-    std::set<uint32_t> unlabelled;  // branch targets without a label
-    const std::set<size_t> mine = reach(b, unlabelled);
-    std::set<uint32_t> blocks;  // this body's block starts
+  // A body's block starts: its labels and the branch targets without one.
+  std::set<uint32_t> block_starts(const std::set<size_t>& mine, const std::set<uint32_t>& unlabelled) const {
+    std::set<uint32_t> blocks;
     for (size_t i : mine)
       if (m.labels.count(m.statements[i].addr24) || unlabelled.count(m.statements[i].addr24))
         blocks.insert(m.statements[i].addr24);
+    return blocks;
+  }
+
+  bool body(const Body& b) {
+    std::set<uint32_t> unlabelled;  // branch targets without a label
+    const std::set<size_t> mine = reach(b, unlabelled);
+    const std::set<uint32_t> blocks = block_starts(mine, unlabelled);
     std::vector<uint32_t> rows;            // entries at other block starts
     std::vector<const Row*> inside_rows;   // entries inside a block
     for (const Row& r : b.rows) {
@@ -842,7 +857,7 @@ struct Emitter {
     if (row_sets_.empty()) {
       out << "RoutineResult " << b.name << "(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
           << "  Routine k = kit_entry_;\n"
-          << row_set_decls_ << rows_copy_flags(head.str());
+          << row_set_decls_ << head.str();
       return true;
     }
     // Flags that rows take: the body is written once for the entries that
@@ -933,11 +948,7 @@ struct Emitter {
             const bool takes = call && !kNoWidths.count(kOp65816Table[to.opcode].mnemonic);
             const ExitWidths* w = takes ? callee_exits(st, i) : nullptr;
             const bool lm = !w || w->m16 != to.m16, lx = !w || w->x16 != to.x16;
-            if (!lm || !lx) {
-              ExitWidths& back = calls_back_[i] = *w;
-              back.takes_m = !lm;
-              back.takes_x = !lx;
-            }
+            if (!lm || !lx) calls_back_[i] = CallBack{w->m16, w->x16, !lm, !lx};
             mark(next->second, lm, lx);
           }
         }
@@ -1014,10 +1025,15 @@ struct Emitter {
   struct ExitWidths {
     bool entry_m16, entry_x16;  // the row's
     bool m16, x16;              // at every return
-    bool takes_m = true, takes_x = true;  // at a call: the widths the code after it takes from these
   };
   std::map<uint32_t, ExitWidths> exit_widths_;  // by the routine's first instruction (bank bit 7 clear)
-  std::map<size_t, ExitWidths> calls_back_;      // calls whose next instruction takes a width from the callee's
+  // A call whose next instruction takes a width from the callee's summary:
+  // the widths it comes back with, and which of them the code takes.
+  struct CallBack {
+    bool m16, x16;
+    bool takes_m, takes_x;
+  };
+  std::map<size_t, CallBack> calls_back_;
 
   static uint32_t code_key(uint32_t addr24) { return addr24 & 0x7FFFFF; }
   const ExitWidths* callee_exits(const ListingStatement& st, size_t i) const {
@@ -1037,13 +1053,13 @@ struct Emitter {
     if (b.hand || mx == "any" || m0 == m1 || x0 == x1) return false;
     std::set<uint32_t> unlabelled;
     const std::set<size_t> mine = reach(b, unlabelled);
-    std::set<uint32_t> blocks;
-    for (size_t i : mine)
-      if (m.labels.count(m.statements[i].addr24) || unlabelled.count(m.statements[i].addr24))
-        blocks.insert(m.statements[i].addr24);
     std::map<size_t, std::pair<bool, bool>> live_width;
-    if (!charged_live(b, mine, blocks, live_width)) return false;
+    if (!charged_live(b, mine, block_starts(mine, unlabelled), live_width)) return false;
     width_flow(b, mine, live_width);
+    auto in_body = [&](uint32_t addr) {
+      const auto it = at_addr.find(addr);
+      return it != at_addr.end() && mine.count(it->second);
+    };
     bool any = false;
     for (size_t i : mine) {
       const ListingStatement& st = m.statements[i];
@@ -1062,10 +1078,6 @@ struct Emitter {
       uint32_t target;
       bool falls;
       flow(st, false, target, falls);
-      auto in_body = [&](uint32_t addr) {
-        const auto it = at_addr.find(addr);
-        return it != at_addr.end() && mine.count(it->second);
-      };
       if (target != 0xFFFFFFFF && !in_body(target)) return false;  // a tail jump
       if (target == 0xFFFFFFFF && !falls) return false;             // a computed jump
       if (falls && !in_body((st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()))) return false;
@@ -1150,15 +1162,9 @@ struct Emitter {
           live_after = falls ? block_live(next24) : 0;
         }
         FlagUse u = use(i);
-        const bool jump = mn == "BRA" || mn == "BRL" || (mn == "JMP" && target != 0xFFFFFFFF);
-        if (branch_flag(mn) || jump) {
-          // A branch reads its own flag; where it goes, what is read there.
-          static const std::map<std::string, unsigned> kTested = {
-              {"BPL", kFlagN}, {"BMI", kFlagN}, {"BVC", kFlagV}, {"BVS", kFlagV},
-              {"BCC", kFlagC}, {"BCS", kFlagC}, {"BNE", kFlagZ}, {"BEQ", kFlagZ}};
-          const auto tested = kTested.find(mn);
-          u.reads = (tested == kTested.end() ? 0 : tested->second) | block_live(target);
-        }
+        const BranchTest branch = branch_test(mn);
+        if (branch.taken || mn == "BRA" || mn == "BRL" || (mn == "JMP" && target != 0xFFFFFFFF))
+          u.reads = branch.reads | block_live(target);  // its own flag, and what is read where it goes
         if ((u.sets & ~live_after) && has_flag_form(mn)) to_compute[i] = u.sets & live_after;
         else to_compute.erase(i);
         live_after = (live_after & ~u.sets) | u.reads;
@@ -1465,6 +1471,9 @@ struct Emitter {
   std::map<size_t, unsigned> flags_to_compute_;  // instructions some of whose flags are dead: those still read
   // The same in the copy of a body written twice (see body) that the rows
   // which go on through others never enter: its flow is the listing's own.
+  // Only such rows make the two differ, and a body with them is always
+  // written twice (their flags, row_set), so a body written once names no
+  // `kit_rows_`.
   std::map<size_t, unsigned> flags_plain_copy_;
   std::set<size_t> live_layouts_run_;  // .live_layout blocks some body runs
   std::map<const Row*, std::set<size_t>> reach_;  // a shaping row's instructions, up to the rows it goes on through
@@ -1793,25 +1802,13 @@ struct Emitter {
     return "k.jump_interp(" + site + ", uint32_t(k.s->PB) << 16 | " + hex16(target24) + ")";
   }
 
-  // A body written once: every row takes the flags the rows' copy computes,
-  // `k.dey<0, 16, kit_rows_ ? 0xC3 : 0x02>()` becoming `k.dey<0, 16, 0xC3>()`.
-  static std::string rows_copy_flags(std::string text) {
-    static const std::string kEither = "kit_rows_ ? ";
-    for (size_t at = text.find(kEither); at != std::string::npos; at = text.find(kEither, at)) {
-      const size_t rows = at + kEither.size(), plain = text.find(" : ", rows), end = text.find('>', rows);
-      text.replace(plain, end - plain, "");
-      text.erase(at, kEither.size());
-    }
-    return text;
-  }
-
   // After a call whose next instruction takes its widths from the callee's
   // summary: the live widths checked, the rest of the routine handed to the
   // interpreter where the callee came back with others.
   void back_widths(const ListingStatement& st, const std::string& site) {
     const auto it = calls_back_.find(at_addr.at(st.addr24));
     if (it == calls_back_.end()) return;
-    const ExitWidths& w = it->second;
+    const CallBack& w = it->second;
     const std::string m = "k.s->m != " + std::to_string(w.m16 ? 0 : 1), x = "k.s->x != " + std::to_string(w.x16 ? 0 : 1);
     out << "  if (" << (w.takes_m && w.takes_x ? m + " || " + x : w.takes_m ? m : x)
         << ") return k.jump_interp(" << site << ", uint32_t(k.s->PB) << 16 | "

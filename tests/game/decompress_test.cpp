@@ -419,6 +419,9 @@ TEST_F(DecompressTest, ABitReaderThatComesBackNarrowLeavesTheSearchToTheInterpre
     g_memsel = 1;
     kit_set_withdrawn_rows({0x81BD9F});
   };
+  struct Restore {  // the withdrawn set back to none, however the test ends
+    ~Restore() { kit_set_withdrawn_rows({}); }
+  } restore;
   const Call call = row_call(kDecomp_DecodeSymbolVram);
   boot();
   prepare();
@@ -427,7 +430,6 @@ TEST_F(DecompressTest, ABitReaderThatComesBackNarrowLeavesTheSearchToTheInterpre
   EXPECT_EQ(cpu().A, 0x0014) << "4 | $10, at 8 bits";
   EXPECT_EQ(cpu().m, 1);
   EXPECT_TRUE(same_run(call, prepare));
-  kit_set_withdrawn_rows({});
 }
 
 TEST_F(DecompressTest, FetchWordReadsAcrossTheBankEndAndRestoresTheAddress) {
