@@ -121,6 +121,12 @@ endforeach()
 # name stays as a library for those who link one feature.
 cyclovane_library(game_code SOURCES ${_game_sources} PUBLIC_DEPS cyc_game_core)
 add_dependencies(cyc_game_code cyc_game_listings)
+# A generated body keeps the register fields it changes in a record of its
+# own (runtime/guest_ops.h), copied field by field to the caller's record
+# and back around what runs out of line. GCC's straight-line vectoriser packs
+# those copies into vector registers and then keeps the registers there for
+# the whole body (a third slower in the benchmarks): it stays off here.
+target_compile_options(cyc_game_code PRIVATE -fno-tree-slp-vectorize)
 # The checking build of the generated bodies: every width an operation takes
 # from the listing is compared with the live m and x as it runs, and the
 # first that differs stops the program with the routine's name (run the

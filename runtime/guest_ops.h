@@ -114,14 +114,69 @@ inline constexpr unsigned kFlagsAll = 0xC3;
 
 // ---------------------------------------------------------------- [SECTION] operations
 
-struct GuestOps {
-  CpuState* s;
+// The record a body runs on. A generated body keeps the fields that its
+// operations change all the time - A, X, Y, S, the N V Z C flags, the open
+// bus and the clocks - in a copy of its own (`s`, KIT_OWN_RECORD in
+// routine_kit.h) whose address never leaves the body: the compiler keeps
+// them in host registers, across stores to work RAM and calls out of line
+// alike, and leaves out stores that nothing reads (the open bus of one
+// access that the next replaces). Every other field (D, DB, PB, P, m, x, e,
+// I, D's flag, the return kind) the operations read and write on the
+// caller's record (`rec`), where they rarely change. Whatever runs out of
+// line - an access the full way, the event step, a call, a return, the
+// interpreter - runs on the record: the copy's fields are published to it
+// first and taken back after (`outside`); every way out of the body
+// publishes them. Code written by hand runs on the record itself
+// (s == rec), where both steps are nothing.
+[[gnu::always_inline]] inline void kit_hot_copy(CpuState* to, const CpuState* from) {
+  to->A = from->A;
+  to->X = from->X;
+  to->Y = from->Y;
+  to->S = from->S;
+  to->flag_n = from->flag_n;
+  to->flag_v = from->flag_v;
+  to->flag_z = from->flag_z;
+  to->flag_c = from->flag_c;
+  to->open_bus = from->open_bus;
+  to->cycles = from->cycles;
+  to->master_cycles = from->master_cycles;
+  to->block_start_master = from->block_start_master;
+}
+struct KitOutside {
+  CpuState* rec;
+  template <class F> [[gnu::always_inline]] auto operator()(CpuState* s, F f) const {
+    if (s != rec) kit_hot_copy(rec, s);
+    if constexpr (std::is_void_v<decltype(f(rec))>) {
+      f(rec);
+      if (s != rec) kit_hot_copy(s, rec);
+    } else {
+      const auto v = f(rec);
+      if (s != rec) kit_hot_copy(s, rec);
+      return v;
+    }
+  }
+};
 
-  explicit GuestOps(CpuState* state) : s(state) {}
+struct GuestOps {
+  CpuState* s;    // the fields the operations change all the time (see above)
+  CpuState* rec;  // the record: every other field, and what code out of line sees
+
+  explicit GuestOps(CpuState* state) : s(state), rec(state) {}
+
+  // The body's copy to the record, and back.
+  KIT_OP void publish() const {
+    if (s != rec) kit_hot_copy(rec, s);
+  }
+  KIT_OP void refresh() const {
+    if (s != rec) kit_hot_copy(s, rec);
+  }
+  // f(rec) with the copy published before and taken back after.
+  template <class F> KIT_OP auto outside(F f) const { return KitOutside{rec}(s, f); }
+  KIT_OP KitOutside out() const { return KitOutside{rec}; }
 
   // The accumulator (M) and index (X) widths of one operation: true for 8 bits.
-  template <int M> KIT_OP bool m8() const { return kit_narrow<M>('m', s->m, s); }
-  template <int X> KIT_OP bool x8() const { return kit_narrow<X>('x', s->x, s); }
+  template <int M> KIT_OP bool m8() const { return kit_narrow<M>('m', rec->m, rec); }
+  template <int X> KIT_OP bool x8() const { return kit_narrow<X>('x', rec->x, rec); }
 
   // -------- flags (the flag bytes; P is packed from them where it is read)
   //
@@ -172,14 +227,30 @@ struct GuestOps {
   // A whole new P with the width rule: in emulation mode m and x stay set and
   // S stays in page 1; with x set the high bytes of X and Y are 0.
   KIT_OP void set_p(uint8_t p) {
-    if (s->e) p |= 0x30;
-    s->P = p;
-    cpu_p_to_mirrors(s);
+    if (rec->e) p |= 0x30;
+    rec->P = p;
+    cpu_p_to_mirrors(rec);
+    if (s != rec) {
+      s->flag_n = rec->flag_n;
+      s->flag_v = rec->flag_v;
+      s->flag_z = rec->flag_z;
+      s->flag_c = rec->flag_c;
+    }
     width_rule();
   }
+  // P packed from the flags as they stand.
+  KIT_OP uint8_t packed_p() const {
+    if (s != rec) {
+      rec->flag_n = s->flag_n;
+      rec->flag_v = s->flag_v;
+      rec->flag_z = s->flag_z;
+      rec->flag_c = s->flag_c;
+    }
+    return cpu_p(rec);
+  }
   KIT_OP void width_rule() {
-    if (s->e) s->S = uint16_t(0x0100 | (s->S & 0xFF));
-    if (s->x) {
+    if (rec->e) s->S = uint16_t(0x0100 | (s->S & 0xFF));
+    if (rec->x) {
       s->X &= 0xFF;
       s->Y &= 0xFF;
     }
@@ -191,53 +262,53 @@ struct GuestOps {
     const uint8_t v = Set;
     if (mask & 0x01) s->flag_c = v;
     if (mask & 0x02) s->flag_z = v;
-    if (mask & 0x04) s->flag_i = v;
-    if (mask & 0x08) s->flag_d = v;
+    if (mask & 0x04) rec->flag_i = v;
+    if (mask & 0x08) rec->flag_d = v;
     if (mask & 0x40) s->flag_v = v;
     if (mask & 0x80) s->flag_n = v;
-    if (mask & 0x20) s->m = v;
-    if (mask & 0x10) s->x = v;
-    if (s->e) s->m = s->x = 1;
+    if (mask & 0x20) rec->m = v;
+    if (mask & 0x10) rec->x = v;
+    if (rec->e) rec->m = rec->x = 1;
     width_rule();
   }
 
   // -------- addresses
-  KIT_OP Ea ea(Dp o) const { return {uint16_t(s->D + o.o), true, o.o}; }
-  KIT_OP Ea ea(DpX o) const { return {uint16_t(s->D + o.o + s->X), true, o.o}; }
-  KIT_OP Ea ea(DpY o) const { return {uint16_t(s->D + o.o + s->Y), true, o.o}; }
-  KIT_OP Ea ea(Abs o) const { return {uint32_t(s->DB) << 16 | o.o, false, uint8_t(o.o >> 8)}; }
+  KIT_OP Ea ea(Dp o) const { return {uint16_t(rec->D + o.o), true, o.o}; }
+  KIT_OP Ea ea(DpX o) const { return {uint16_t(rec->D + o.o + s->X), true, o.o}; }
+  KIT_OP Ea ea(DpY o) const { return {uint16_t(rec->D + o.o + s->Y), true, o.o}; }
+  KIT_OP Ea ea(Abs o) const { return {uint32_t(rec->DB) << 16 | o.o, false, uint8_t(o.o >> 8)}; }
   KIT_OP Ea ea(AbsX o) const {
-    return {((uint32_t(s->DB) << 16 | o.o) + s->X) & 0xFFFFFF, false, uint8_t(o.o >> 8)};
+    return {((uint32_t(rec->DB) << 16 | o.o) + s->X) & 0xFFFFFF, false, uint8_t(o.o >> 8)};
   }
   KIT_OP Ea ea(AbsY o) const {
-    return {((uint32_t(s->DB) << 16 | o.o) + s->Y) & 0xFFFFFF, false, uint8_t(o.o >> 8)};
+    return {((uint32_t(rec->DB) << 16 | o.o) + s->Y) & 0xFFFFFF, false, uint8_t(o.o >> 8)};
   }
   KIT_OP Ea ea(Long o) const { return {o.a & 0xFFFFFF, false, uint8_t(o.a >> 16)}; }
   KIT_OP Ea ea(LongX o) const { return {(o.a + s->X) & 0xFFFFFF, false, uint8_t(o.a >> 16)}; }
   KIT_OP Ea ea(DpInd o) {
-    const uint16_t p = pointer16(uint16_t(s->D + o.o), o.o);
-    return {uint32_t(s->DB) << 16 | p, false, uint8_t(p >> 8)};
+    const uint16_t p = pointer16(uint16_t(rec->D + o.o), o.o);
+    return {uint32_t(rec->DB) << 16 | p, false, uint8_t(p >> 8)};
   }
   KIT_OP Ea ea(DpIndX o) {
-    const uint16_t p = pointer16(uint16_t(s->D + o.o + s->X), o.o);
-    return {uint32_t(s->DB) << 16 | p, false, uint8_t(p >> 8)};
+    const uint16_t p = pointer16(uint16_t(rec->D + o.o + s->X), o.o);
+    return {uint32_t(rec->DB) << 16 | p, false, uint8_t(p >> 8)};
   }
   KIT_OP Ea ea(DpIndY o) {
-    const uint16_t p = pointer16(uint16_t(s->D + o.o), o.o);
-    return {((uint32_t(s->DB) << 16 | p) + s->Y) & 0xFFFFFF, false, uint8_t(p >> 8)};
+    const uint16_t p = pointer16(uint16_t(rec->D + o.o), o.o);
+    return {((uint32_t(rec->DB) << 16 | p) + s->Y) & 0xFFFFFF, false, uint8_t(p >> 8)};
   }
   KIT_OP Ea ea(DpIndLong o) {
-    const uint32_t p = pointer24(uint16_t(s->D + o.o), o.o);
+    const uint32_t p = pointer24(uint16_t(rec->D + o.o), o.o);
     return {p, false, uint8_t(p >> 16)};
   }
   KIT_OP Ea ea(DpIndLongY o) {
-    const uint32_t p = pointer24(uint16_t(s->D + o.o), o.o);
+    const uint32_t p = pointer24(uint16_t(rec->D + o.o), o.o);
     return {(p + s->Y) & 0xFFFFFF, false, uint8_t(p >> 16)};
   }
   KIT_OP Ea ea(Sr o) const { return {uint16_t(s->S + o.o), true, o.o}; }
   KIT_OP Ea ea(SrIndY o) {
     const uint16_t p = pointer16(uint16_t(s->S + o.o), o.o);
-    return {((uint32_t(s->DB) << 16 | p) + s->Y) & 0xFFFFFF, false, uint8_t(p >> 8)};
+    return {((uint32_t(rec->DB) << 16 | p) + s->Y) & 0xFFFFFF, false, uint8_t(p >> 8)};
   }
   // A bank-0 pointer; `bus` is the instruction's last byte. JMP (abs) reads
   // its pointer at abs, whose high byte it fetched last.
@@ -246,7 +317,7 @@ struct GuestOps {
   // The pointer of JMP (abs,X) and JSR (abs,X): in the program bank, at
   // abs + X wrapping within it.
   KIT_OP uint16_t program_pointer_x(uint16_t abs) {
-    return rd16(Ea{uint32_t(s->PB) << 16 | uint16_t(abs + s->X), true, uint8_t(abs >> 8)});
+    return rd16(Ea{uint32_t(rec->PB) << 16 | uint16_t(abs + s->X), true, uint8_t(abs >> 8)});
   }
   // A long pointer in low work RAM (where the direct page normally lies)
   // is read in one step: its three bytes' time, the open bus the bank byte,
@@ -262,16 +333,16 @@ struct GuestOps {
       KIT_ACCESS_SAME("pointer read", 0, bank0_offset, v);
       return v;
     }
-    const uint32_t lo = cpu_read8_paced(s, 0, bank0_offset, bus);
-    const uint32_t hi = cpu_read8_paced(s, 0, uint16_t(bank0_offset + 1));
-    const uint32_t bank = cpu_read8_paced(s, 0, uint16_t(bank0_offset + 2));
+    const uint32_t lo = cpu_read8_paced_bus_via(s, 0, bank0_offset, bus, out());
+    const uint32_t hi = cpu_read8_paced_via(s, 0, uint16_t(bank0_offset + 1), out());
+    const uint32_t bank = cpu_read8_paced_via(s, 0, uint16_t(bank0_offset + 2), out());
     return bank << 16 | hi << 8 | lo;
   }
   KIT_OP uint32_t pointer24(uint16_t abs) { return pointer24(abs, uint8_t(abs >> 8)); }
 
   // -------- paced data accesses
-  KIT_OP uint8_t rd8(Ea e) { return cpu_read8_paced(s, uint8_t(e.a >> 16), uint16_t(e.a), e.bus); }
-  KIT_OP void wr8(Ea e, uint8_t v) { cpu_write8_paced(s, uint8_t(e.a >> 16), uint16_t(e.a), v); }
+  KIT_OP uint8_t rd8(Ea e) { return cpu_read8_paced_bus_via(s, uint8_t(e.a >> 16), uint16_t(e.a), e.bus, out()); }
+  KIT_OP void wr8(Ea e, uint8_t v) { cpu_write8_paced_via(s, uint8_t(e.a >> 16), uint16_t(e.a), v, out()); }
   // A word at $FFFF takes its second byte from $0000 of the same bank
   // (direct page, stack) or of the next bank (everything else).
   // What stays out of line here runs on a copy of the operations, so the
@@ -286,17 +357,19 @@ struct GuestOps {
     if (__builtin_expect(i >= 0, 1)) return cpu_read16_paced_wram(s, i, bank, offset, e.bus);
     if (__builtin_expect(offset != 0xFFFF, 1)) {
       s->open_bus = e.bus;
-      return cpu_read16_paced_other(s, bank, offset);
+      return cpu_read16_paced_other(s, bank, offset, out());
     }
-    return GuestOps(s).rd16_wrapped(e);
+    return outside([&](CpuState* r) KIT_LAMBDA { return GuestOps(r).rd16_wrapped(e); });
   }
   KIT_OP void wr16(Ea e, uint16_t v) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
     const int32_t i = recomp_bus_detail::wram16_write(bank, offset);
     if (__builtin_expect(i >= 0, 1)) return cpu_write16_paced_wram(s, i, bank, offset, v);
-    if (__builtin_expect(offset != 0xFFFF, 1)) return cpu_write16_paced_full(s, bank, offset, v);
-    GuestOps(s).wr16_wrapped(e, v);
+    outside([&](CpuState* r) KIT_LAMBDA {
+      if (__builtin_expect(offset != 0xFFFF, 1)) return cpu_write16_paced_full(r, bank, offset, v);
+      GuestOps(r).wr16_wrapped(e, v);
+    });
   }
   [[gnu::noinline]] uint16_t rd16_wrapped(Ea e) {
     const uint8_t bank = uint8_t(e.a >> 16);
@@ -313,7 +386,7 @@ struct GuestOps {
   // bytes after the store are fetched at the speed the store set (6 master
   // clocks each in banks $80 and up with MEMSEL set, else 8).
   KIT_OP void memsel_rest(uint8_t before, uint32_t bytes) {
-    if (__builtin_expect(g_memsel == before, 1) || s->PB < 0x80) return;
+    if (__builtin_expect(g_memsel == before, 1) || rec->PB < 0x80) return;
     if (g_memsel) s->master_cycles -= 2 * bytes;
     else s->master_cycles += 2 * bytes;
   }
@@ -349,12 +422,12 @@ struct GuestOps {
 
   // -------- stack (bank 0; page 1 in emulation mode)
   KIT_OP void push8(uint8_t v) {
-    cpu_write8_paced(s, 0, s->S, v);
-    s->S = s->e ? uint16_t(0x0100 | ((s->S - 1) & 0xFF)) : uint16_t(s->S - 1);
+    cpu_write8_paced_via(s, 0, s->S, v, out());
+    s->S = rec->e ? uint16_t(0x0100 | ((s->S - 1) & 0xFF)) : uint16_t(s->S - 1);
   }
   KIT_OP uint8_t pull8() {
-    s->S = s->e ? uint16_t(0x0100 | ((s->S + 1) & 0xFF)) : uint16_t(s->S + 1);
-    return cpu_read8_paced(s, 0, s->S);
+    s->S = rec->e ? uint16_t(0x0100 | ((s->S + 1) & 0xFF)) : uint16_t(s->S + 1);
+    return cpu_read8_paced_via(s, 0, s->S, out());
   }
   // n bytes of v (2 or 3, the highest first, from S down) pushed in one
   // step while their slots are low work RAM in native mode and no bus
@@ -362,7 +435,7 @@ struct GuestOps {
   // byte pushes leave them. False: nothing done, the bytes go one by one.
   KIT_OP bool push_in_line(uint32_t v, int n) {
     const uint16_t sp = s->S;
-    if (!(!s->e && sp >= n - 1 && sp < g_bus_bounds.write_low8)) return false;
+    if (!(!rec->e && sp >= n - 1 && sp < g_bus_bounds.write_low8)) return false;
     KIT_ACCESS_PLAIN(pushes(s, sp, v, n));
     uint8_t* slot = s->ram + (sp - (n - 1));
     if (n == 3) recomp_bus_detail::put8(slot + 2, uint8_t(v >> 16));
@@ -383,7 +456,7 @@ struct GuestOps {
   }
   KIT_OP uint16_t pull16() {
     const uint16_t sp = s->S;
-    if (__builtin_expect(!s->e && uint32_t(sp) + 1 < g_bus_bounds.read_low16, 1)) {
+    if (__builtin_expect(!rec->e && uint32_t(sp) + 1 < g_bus_bounds.read_low16, 1)) {
       KIT_ACCESS_PLAIN(pulls(s, sp, 2));
       const uint16_t v = recomp_bus_detail::le16(s->ram + sp + 1);
       s->master_cycles += 16;
@@ -481,7 +554,7 @@ struct GuestOps {
 
   // Decimal mode stays out of line: the game's code never runs it in a loop.
   template <int M = 0, unsigned F = kFlagsAll> KIT_OP void adc_value(uint16_t value) {
-    if (__builtin_expect(s->flag_d, 0)) return GuestOps(s).adc_decimal(value, m8<M>());
+    if (__builtin_expect(rec->flag_d, 0)) return outside([&](CpuState* r) KIT_LAMBDA { GuestOps(r).adc_decimal(value, m8<M>()); });
     const int c = s->flag_c ? 1 : 0;
     if (m8<M>()) {
       const int a = s->A & 0xFF, v = value & 0xFF;
@@ -500,7 +573,7 @@ struct GuestOps {
     }
   }
   template <int M = 0, unsigned F = kFlagsAll> KIT_OP void sbc_value(uint16_t value) {
-    if (__builtin_expect(s->flag_d, 0)) return GuestOps(s).sbc_decimal(value, m8<M>());
+    if (__builtin_expect(rec->flag_d, 0)) return outside([&](CpuState* r) KIT_LAMBDA { GuestOps(r).sbc_decimal(value, m8<M>()); });
     const int c = s->flag_c ? 1 : 0;
     if (m8<M>()) {
       const int a = s->A & 0xFF, w = ~value & 0xFF;
@@ -728,12 +801,12 @@ struct GuestOps {
   template <int M = 0, int X = 0> KIT_OP void pha() { m8<M>() ? push8(uint8_t(s->A)) : push16(s->A); }
   template <int M = 0, int X = 0> KIT_OP void phx() { x8<X>() ? push8(uint8_t(s->X)) : push16(s->X); }
   template <int M = 0, int X = 0> KIT_OP void phy() { x8<X>() ? push8(uint8_t(s->Y)) : push16(s->Y); }
-  KIT_OP void php() { push8(cpu_p(s)); }
-  KIT_OP void phb() { push8(s->DB); }
-  KIT_OP void phk() { push8(s->PB); }
-  KIT_OP void phd() { push16(s->D); }
+  KIT_OP void php() { push8(packed_p()); }
+  KIT_OP void phb() { push8(rec->DB); }
+  KIT_OP void phk() { push8(rec->PB); }
+  KIT_OP void phd() { push16(rec->D); }
   KIT_OP void pea(uint16_t v) { push16(v); }
-  KIT_OP void pei(uint8_t o) { push16(pointer16(uint16_t(s->D + o), o)); }
+  KIT_OP void pei(uint8_t o) { push16(pointer16(uint16_t(rec->D + o), o)); }
   template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void pla() {
     put_a<M, F>(m8<M>() ? pull8() : pull16());
   }
@@ -745,12 +818,12 @@ struct GuestOps {
   }
   KIT_OP void plp() { set_p(pull8()); }
   KIT_OP void plb() {
-    s->DB = pull8();
-    set_nz8(s->DB);
+    rec->DB = pull8();
+    set_nz8(rec->DB);
   }
   KIT_OP void pld() {
-    s->D = pull16();
-    set_nz16(s->D);
+    rec->D = pull16();
+    set_nz16(rec->D);
   }
 
   // -------- status
@@ -758,17 +831,17 @@ struct GuestOps {
   KIT_OP void sep(uint8_t mask) { change_p<true>(mask); }
   KIT_OP void xce() {
     const uint8_t c = s->flag_c;
-    set_c(s->e);
-    s->e = c;
-    set_p(cpu_p(s));
+    set_c(rec->e);
+    rec->e = c;
+    set_p(packed_p());
   }
   KIT_OP void clc() { set_c(false); }
   KIT_OP void sec() { set_c(true); }
   KIT_OP void clv() { set_v(false); }
-  KIT_OP void cli() { s->flag_i = 0; }
-  KIT_OP void sei() { s->flag_i = 1; }
-  KIT_OP void cld() { s->flag_d = 0; }
-  KIT_OP void sed() { s->flag_d = 1; }
+  KIT_OP void cli() { rec->flag_i = 0; }
+  KIT_OP void sei() { rec->flag_i = 1; }
+  KIT_OP void cld() { rec->flag_d = 0; }
+  KIT_OP void sed() { rec->flag_d = 1; }
 
   // -------- transfers
   template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void tax() { put_x<X, F>(s->X, s->A); }
@@ -781,11 +854,11 @@ struct GuestOps {
   KIT_OP void txs() { s->S = s->X; }
   KIT_OP void tcs() { s->S = s->A; }
   KIT_OP void tcd() {
-    s->D = s->A;
-    set_nz16(s->D);
+    rec->D = s->A;
+    set_nz16(rec->D);
   }
   KIT_OP void tdc() {
-    s->A = s->D;
+    s->A = rec->D;
     set_nz16(s->A);
   }
   KIT_OP void tsc() {

@@ -354,7 +354,18 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 // stands answers it in line (the region's time, the bus address noted, the
 // open bus the last byte), as the full path would; everything else takes
 // the full path.
-[[gnu::always_inline]] inline uint8_t cpu_read8_paced_other(CpuState* s, uint8_t bank, uint16_t offset) {
+// How the paced accesses below call their full way out of line: on the
+// record they were given (`Direct`), or through a policy of the caller's
+// (a routine body that runs on a copy of the record publishes its copy
+// first, guest_ops.h): out(s, f) runs f on the record the full way needs.
+namespace recomp_bus_detail {
+struct Direct {
+  template <class F> [[gnu::always_inline]] auto operator()(CpuState* s, F f) const { return f(s); }
+};
+}  // namespace recomp_bus_detail
+
+template <class Out = recomp_bus_detail::Direct>
+[[gnu::always_inline]] inline uint8_t cpu_read8_paced_other(CpuState* s, uint8_t bank, uint16_t offset, Out out = {}) {
   if (!(g_hot_path.bus_flags & kBusNativeSlowRead))
     if (const uint8_t* p = recomp_bus_detail::rom_page(bank, offset)) {
       KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 1));
@@ -364,9 +375,10 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
       KIT_ACCESS_SAME("ROM read8", bank, offset, v);
       return v;
     }
-  return cpu_read8_paced_full(s, bank, offset);
+  return out(s, [&](CpuState* r) __attribute__((always_inline)) { return cpu_read8_paced_full(r, bank, offset); });
 }
-[[gnu::always_inline]] inline uint16_t cpu_read16_paced_other(CpuState* s, uint8_t bank, uint16_t offset) {
+template <class Out = recomp_bus_detail::Direct>
+[[gnu::always_inline]] inline uint16_t cpu_read16_paced_other(CpuState* s, uint8_t bank, uint16_t offset, Out out = {}) {
   if (!(g_hot_path.bus_flags & kBusNativeSlowRead) && (offset & 0xFFF) != 0xFFF)
     if (const uint8_t* p = recomp_bus_detail::rom_page(bank, offset)) {
       KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 2));
@@ -377,15 +389,16 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
       KIT_ACCESS_SAME("ROM read16", bank, offset, v);
       return v;
     }
-  return cpu_read16_paced_full(s, bank, offset);
+  return out(s, [&](CpuState* r) __attribute__((always_inline)) { return cpu_read16_paced_full(r, bank, offset); });
 }
 
 // Work RAM always takes 8 master clocks per byte. The paced forms are
 // native code's: their work-RAM paths note the bus address only where
 // something reads it (kBusNoteAddr sends them the full way).
-[[gnu::always_inline]] inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset) {
+template <class Out = recomp_bus_detail::Direct>
+[[gnu::always_inline]] inline uint8_t cpu_read8_paced_via(CpuState* s, uint8_t bank, uint16_t offset, Out out = {}) {
   int32_t i = recomp_bus_detail::wram8_read(bank, offset);
-  if (__builtin_expect(i < 0, 0)) return cpu_read8_paced_other(s, bank, offset);
+  if (__builtin_expect(i < 0, 0)) return cpu_read8_paced_other(s, bank, offset, out);
   KIT_ACCESS_PLAIN(read8(s, bank, offset, -1));
   s->master_cycles += 8;
   const uint8_t v = s->open_bus = s->ram[i];
@@ -422,11 +435,15 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
   return cpu_read16_paced_wram(s, i, bank, offset, -1);
 }
 
-[[gnu::always_inline]] inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus) {
+// The same with the byte the data bus carried last (open bus where nothing
+// answers).
+template <class Out = recomp_bus_detail::Direct>
+[[gnu::always_inline]] inline uint8_t cpu_read8_paced_bus_via(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus,
+                                                              Out out = {}) {
   int32_t i = recomp_bus_detail::wram8_read(bank, offset);
   if (__builtin_expect(i < 0, 0)) {
     s->open_bus = bus;
-    return cpu_read8_paced_other(s, bank, offset);
+    return cpu_read8_paced_other(s, bank, offset, out);
   }
   KIT_ACCESS_PLAIN(read8(s, bank, offset, bus));
   s->master_cycles += 8;
@@ -444,9 +461,11 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
   return cpu_read16_paced_wram(s, i, bank, offset, bus);
 }
 
-[[gnu::always_inline]] inline void cpu_write8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
+template <class Out = recomp_bus_detail::Direct>
+[[gnu::always_inline]] inline void cpu_write8_paced_via(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value,
+                                                        Out out = {}) {
   int32_t i = recomp_bus_detail::wram8_write(bank, offset);
-  if (__builtin_expect(i < 0, 0)) return cpu_write8_paced_full(s, bank, offset, value);
+  if (__builtin_expect(i < 0, 0)) return out(s, [&](CpuState* r) __attribute__((always_inline)) { cpu_write8_paced_full(r, bank, offset, value); });
   KIT_ACCESS_PLAIN(write8(s, bank, offset, value));
   s->master_cycles += 8;
   s->open_bus = value;
@@ -454,6 +473,16 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
   recomp_bus_detail::put8(s->ram + i, value);
   debug_on_wram_write_byte(uint32_t(i), old, value);
   KIT_ACCESS_SAME("write8", bank, offset, kit_access_check::peek(s, bank, offset, 1));
+}
+
+[[gnu::always_inline]] inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset) {
+  return cpu_read8_paced_via(s, bank, offset);
+}
+[[gnu::always_inline]] inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus) {
+  return cpu_read8_paced_bus_via(s, bank, offset, bus);
+}
+[[gnu::always_inline]] inline void cpu_write8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
+  cpu_write8_paced_via(s, bank, offset, value);
 }
 
 [[gnu::always_inline]] inline void cpu_write16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {

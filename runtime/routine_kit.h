@@ -305,12 +305,31 @@ class Routine : public kit::GuestOps {
       g_cpu_entry_s[g_recomp_stack_top - 1] = entry_s;
   }
 
-  // The routine's own object never has its address taken: what runs out of
-  // line runs on a copy (copy().ret_pulled(...)), and everything a body
-  // calls on k is in line. So the compiler keeps k's fields and the record's
-  // pointer in registers instead of loading them again after every store of
-  // a byte (which may alias any object whose address got out).
-  [[gnu::always_inline]] Routine copy() const { return *this; }
+  // The routine's own object never has its address taken, nor has its copy
+  // of the record (guest_ops.h): what runs out of line runs on a copy of the
+  // routine that works on the record (copy().ret_pulled(...)), with the body's
+  // copy published first, and everything a body calls on k is in line. So
+  // the compiler keeps k's fields and the body's registers in host registers
+  // instead of loading them again after every store of a byte (which may
+  // alias any object whose address got out).
+  [[gnu::always_inline]] Routine copy() const {
+    Routine r = *this;
+    r.s = rec;
+    return r;
+  }
+  // The routine working on `own`, a copy of the record the body keeps
+  // (KIT_OWN_RECORD).
+  [[gnu::always_inline]] Routine runs_on(CpuState* own) const {
+    Routine r = *this;
+    r.s = own;
+    return r;
+  }
+  // The record as the body leaves it, for code out of line that only reads
+  // it (a mend's test).
+  [[gnu::always_inline]] const CpuState* record() const {
+    publish();
+    return rec;
+  }
 
   // -------- blocks
   // One compare against the next event (kit_next_event_due): outside it the
@@ -320,7 +339,7 @@ class Routine : public kit::GuestOps {
   [[gnu::always_inline]] RoutineResult block(uint16_t addr, uint32_t cycles, uint32_t slow, uint32_t fast,
                                              uint32_t dp_ops = 0) {
     if (__builtin_expect(kit_next_event_due(s), 0))
-      if (RoutineResult r = copy().block_event(addr)) return r;
+      if (RoutineResult r = outside([&](CpuState*) KIT_LAMBDA { return copy().block_event(addr); })) return r;
     charge(s->master_cycles, cycles, slow, fast, dp_ops);
     return 0;
   }
@@ -328,8 +347,8 @@ class Routine : public kit::GuestOps {
   [[gnu::always_inline]] void charge(uint64_t start, uint32_t cycles, uint32_t slow, uint32_t fast, uint32_t dp_ops) {
     s->block_start_master = start;
     s->cycles += cycles;
-    s->master_cycles = start + (g_memsel && s->PB >= 0x80 ? fast : slow);
-    if (dp_ops && (s->D & 0xFF)) {
+    s->master_cycles = start + (g_memsel && rec->PB >= 0x80 ? fast : slow);
+    if (dp_ops && (rec->D & 0xFF)) {
       s->cycles += dp_ops;
       s->master_cycles += 6 * dp_ops;
     }
@@ -365,7 +384,7 @@ class Routine : public kit::GuestOps {
     return yield(addr);
   }
   [[gnu::noinline, gnu::cold]] RoutineResult yield(uint16_t addr) {
-    return kit_yield_at(s, uint32_t(s->PB) << 16 | addr);
+    return kit_yield_at(s, uint32_t(rec->PB) << 16 | addr);
   }
   // A hand-over inside the body: the guest goes on at PB:target as the
   // row entered there (another copy of the same code, which the body
@@ -377,7 +396,7 @@ class Routine : public kit::GuestOps {
     g_last_recomp_func = name;
     if (g_recomp_stack_top > 0 && !g_hot_path.recomp_stack_overflow) g_recomp_stack[g_recomp_stack_top - 1] = name;
     cpu_dbg_funcname(name);
-    if (kit_deadline_reached(s)) return copy().yield(target);
+    if (outside([](CpuState* r) KIT_LAMBDA { return kit_deadline_reached(r); })) return copy().yield(target);
     return 0;
   }
 
@@ -389,23 +408,23 @@ class Routine : public kit::GuestOps {
   }
   [[gnu::always_inline]] RoutineResult jsr(uint16_t site, uint16_t target, const RoutineVariants& callee) {
     push_return(uint16_t(site + 2), 2);
-    s->host_return_valid = 2;
-    if (RecompFunc f = callee.pick(s)) return f(s);
-    const uint32_t bank = uint32_t(s->PB) << 16;
-    return kit_call_interp(s, bank | target, bank | site, 2);
+    rec->host_return_valid = 2;
+    if (RecompFunc f = callee.pick(rec)) return outside(f);
+    const uint32_t bank = uint32_t(rec->PB) << 16;
+    return outside([&](CpuState* r) KIT_LAMBDA { return kit_call_interp(r, bank | target, bank | site, 2); });
   }
   [[gnu::always_inline]] RoutineResult jsl(uint16_t site, const RoutineVariants& callee) {
     return jsl(site, callee.addr24, callee);
   }
   [[gnu::always_inline]] RoutineResult jsl(uint16_t site, uint32_t target24, const RoutineVariants& callee) {
-    const uint8_t pb = s->PB;
+    const uint8_t pb = rec->PB;
     push_return(uint32_t(pb) << 16 | uint16_t(site + 3), 3);
-    s->host_return_valid = 3;
-    s->PB = uint8_t(target24 >> 16);
+    rec->host_return_valid = 3;
+    rec->PB = uint8_t(target24 >> 16);
     RoutineResult r;
-    if (RecompFunc f = callee.pick(s)) r = f(s);
-    else r = kit_call_interp(s, target24 & 0xFFFFFF, uint32_t(pb) << 16 | site, 3);
-    s->PB = pb;
+    if (RecompFunc f = callee.pick(rec)) r = outside(f);
+    else r = outside([&](CpuState* c) KIT_LAMBDA { return kit_call_interp(c, target24 & 0xFFFFFF, uint32_t(pb) << 16 | site, 3); });
+    rec->PB = pb;
     return r;
   }
   // A call whose return address the guest has already pushed (PEA, or a
@@ -415,11 +434,12 @@ class Routine : public kit::GuestOps {
   // address of the call's last instruction, for the runtime's records.
   [[gnu::always_inline]] RoutineResult call_pushed(uint16_t site, uint16_t target,
                                                    std::initializer_list<const RoutineVariants*> known = {}) {
-    return copy().call_pushed_here(site, target, known);
+    return outside([&](CpuState*) KIT_LAMBDA { return copy().call_pushed_here(site, target, known); });
   }
   RoutineResult call_pushed_here(uint16_t site, uint16_t target, std::initializer_list<const RoutineVariants*> known);
   // Leaves the routine with a result: pops its frame.
   [[gnu::always_inline]] RoutineResult leave(RoutineResult r) {
+    publish();
     RecompStackPop();
     return r;
   }
@@ -428,18 +448,21 @@ class Routine : public kit::GuestOps {
   // Whether this activation is the callee a caller waits for at `point`.
   [[gnu::always_inline]] bool backs_into(const KitBackOut& point) const {
     return point.depth >= 0 && !g_hot_path.recomp_stack_overflow && g_recomp_stack_top == point.depth + 1 && kind == 2 &&
-           entry_s == point.s && s->PB == point.pb;
+           entry_s == point.s && rec->PB == point.pb;
   }
   // Ends this activation for the caller to go on at the back-out label.
   [[gnu::always_inline]] RoutineResult back_out(KitBackOut& point) {
     point.taken = true;
+    publish();
     RecompStackPop();
     return 0;
   }
   // An RTS that takes a return address pushed inside this activation (S
   // below its entry S) leading to PB:target: pops it, true; the body goes
   // on at target. Else nothing is taken and the return ladder runs.
-  [[gnu::always_inline]] bool return_inside(uint16_t target) { return copy().return_inside_here(target); }
+  [[gnu::always_inline]] bool return_inside(uint16_t target) {
+    return outside([&](CpuState*) KIT_LAMBDA { return copy().return_inside_here(target); });
+  }
   bool return_inside_here(uint16_t target) {
     if (int16_t(uint16_t(s->S - entry_s)) >= 0) return false;
     const uint8_t lo = cpu_read8(s, 0, uint16_t(s->S + 1));
@@ -457,31 +480,35 @@ class Routine : public kit::GuestOps {
     return jump(site, uint16_t(callee.addr24), callee);
   }
   [[gnu::always_inline]] RoutineResult jump(uint16_t site, uint16_t target, const RoutineVariants& callee) {
-    return copy().tail(uint32_t(s->PB) << 16 | site, uint32_t(s->PB) << 16 | target, callee, false);
+    return outside([&](CpuState*) KIT_LAMBDA {
+      return copy().tail(uint32_t(rec->PB) << 16 | site, uint32_t(rec->PB) << 16 | target, callee, false);
+    });
   }
   // JML into another bank.
   [[gnu::always_inline]] RoutineResult jml(uint16_t site, const RoutineVariants& callee) {
     return jml(site, callee.addr24, callee);
   }
   [[gnu::always_inline]] RoutineResult jml(uint16_t site, uint32_t target24, const RoutineVariants& callee) {
-    return copy().tail(uint32_t(s->PB) << 16 | site, target24 & 0xFFFFFF, callee, true);
+    return outside([&](CpuState*) KIT_LAMBDA { return copy().tail(uint32_t(rec->PB) << 16 | site, target24 & 0xFFFFFF, callee, true); });
   }
   // A jump to an address the guest computed (JMP (abs,X), JML [dp], an
   // address pushed and then RTS/RTL): the dispatch table's variant there for
   // the live m/x, else the interpreter continues there.
   [[gnu::always_inline]] RoutineResult jump_table(uint16_t site, uint32_t target24) {
-    return copy().jump_table_here(site, target24);
+    return outside([&](CpuState*) KIT_LAMBDA { return copy().jump_table_here(site, target24); });
   }
   RoutineResult jump_table_here(uint16_t site, uint32_t target24);
   // An indirect jump whose target matches none of its known targets.
   [[gnu::always_inline]] RoutineResult jump_interp(uint16_t site, uint32_t target24) {
+    publish();
     RecompStackPop();
-    return kit_tail_interp(s, target24 & 0xFFFFFF, uint32_t(s->PB) << 16 | site, entry_s, kind);
+    return kit_tail_interp(rec, target24 & 0xFFFFFF, uint32_t(rec->PB) << 16 | site, entry_s, kind);
   }
   // A stretch of code left to the interpreter, entered at start24.
   [[gnu::always_inline]] RoutineResult balanced(uint16_t site, uint32_t start24) {
+    publish();
     RecompStackPop();
-    return kit_balanced_interp(s, start24 & 0xFFFFFF, uint32_t(s->PB) << 16 | site, entry_s, kind);
+    return kit_balanced_interp(rec, start24 & 0xFFFFFF, uint32_t(rec->PB) << 16 | site, entry_s, kind);
   }
   // Bytes of this routine that the interpreter runs in place, from PB:start
   // until it reaches PB:stop (they charge their own time); the body goes on
@@ -498,12 +525,14 @@ class Routine : public kit::GuestOps {
   // the bus, as the interpreter does: their time, bus address and open bus.
   // The frame driver resumes the interrupted guest at its own address, so
   // the pulled PC goes nowhere; PB takes the pulled bank.
-  [[gnu::always_inline]] RoutineResult rti() { return copy().rti_here(); }
+  [[gnu::always_inline]] RoutineResult rti() {
+    return outside([&](CpuState*) KIT_LAMBDA { return copy().rti_here(); });
+  }
   RoutineResult rti_here() {
     set_p(pull8());
     pull8();
     pull8();
-    if (!s->e) s->PB = pull8();
+    if (!rec->e) rec->PB = pull8();
     RecompStackPop();
     return 0;
   }
@@ -523,10 +552,10 @@ class Routine : public kit::GuestOps {
   }
 
   RoutineResult tail(uint32_t site24, uint32_t target24, const RoutineVariants& callee, bool long_jump) {
-    s->host_return_valid = kind;
-    if (long_jump) s->PB = uint8_t(target24 >> 16);
+    rec->host_return_valid = kind;
+    if (long_jump) rec->PB = uint8_t(target24 >> 16);
     RoutineResult r;
-    if (RecompFunc f = callee.pick(s)) {
+    if (RecompFunc f = callee.pick(rec)) {
       cpu_tailcall_inherit_return_context(entry_s, kind);
       r = f(s);
     } else {
@@ -546,9 +575,9 @@ class Routine : public kit::GuestOps {
   // the bus would (clocks, bus address, open bus).
   [[gnu::always_inline]] RoutineResult ret(uint16_t site, int n) {
     const uint16_t f = s->S;
-    if (__builtin_expect(kind == n && f == entry_s && !s->e && f + n < 0x2000 && !(g_hot_path.bus_flags & kBusSlowRead), 1)) {
+    if (__builtin_expect(kind == n && f == entry_s && !rec->e && f + n < 0x2000 && !(g_hot_path.bus_flags & kBusSlowRead), 1)) {
       const uint8_t* slot = s->ram + f;
-      const uint32_t bank = n == 3 ? slot[3] : s->PB;
+      const uint32_t bank = n == 3 ? slot[3] : rec->PB;
       if (__builtin_expect((bank << 16 | uint16_t(recomp_bus_detail::le16(slot + 1) + 1)) == expect, 1)) {
         KIT_ACCESS_PLAIN(pulls(s, f, n));
         s->S = uint16_t(f + n);
@@ -556,17 +585,18 @@ class Routine : public kit::GuestOps {
         recomp_bus_detail::note(0, uint16_t(f + n));
         s->open_bus = slot[n];
         KIT_ACCESS_SAME("return pull", 0, uint16_t(f + 1), kit_access_check::peek(s, 0, uint16_t(f + 1), n));
+        publish();
         RecompStackPop();
         return 0;
       }
     }
-    return copy().ret_pulled(site, n, f);
+    return outside([&](CpuState*) KIT_LAMBDA { return copy().ret_pulled(site, n, f); });
   }
   // The return address pulled through the bus.
   [[gnu::noinline]] RoutineResult ret_pulled(uint16_t site, int n, uint16_t f) {
     const uint8_t lo = pull8();
     const uint8_t hi = pull8();
-    const uint32_t bank = n == 3 ? pull8() : s->PB;
+    const uint32_t bank = n == 3 ? pull8() : rec->PB;
     const uint32_t r = bank << 16 | uint16_t((hi << 8 | lo) + 1);
     if (__builtin_expect(kind == n && f == entry_s && r == expect, 1)) {
       RecompStackPop();
@@ -583,39 +613,40 @@ class Routine : public kit::GuestOps {
 // another frame, a return into the run that owns the native chain).
 inline RoutineResult Routine::call_pushed_here(uint16_t site, uint16_t target,
                                           std::initializer_list<const RoutineVariants*> known) {
-  s->host_return_valid = 2;
-  const uint32_t bank = uint32_t(s->PB) << 16;
+  rec->host_return_valid = 2;
+  const uint32_t bank = uint32_t(rec->PB) << 16;
   for (const RoutineVariants* v : known) {
     if (uint16_t(v->addr24) != target) continue;
-    if (RecompFunc f = v->pick(s)) return f(s);
+    if (RecompFunc f = v->pick(rec)) return f(s);
     return kit_call_interp(s, bank | target, bank | site, 2);
   }
   return kit_call_table(s, bank | target, bank | site, 2);
 }
 
 inline RoutineResult Routine::jump_table_here(uint16_t site, uint32_t target24) {
-  const RecompFunc f = kit_table_variant(s, target24);
+  const RecompFunc f = kit_table_variant(rec, target24);
   if (!f) return jump_interp(site, target24);
   const RoutineVariants only{{f, f, f, f}};
   return jml(site, target24, only);
 }
 
 [[gnu::always_inline]] inline void Routine::interpret_until(uint16_t start, uint16_t stop) {
-  const uint32_t bank = uint32_t(s->PB) << 16;
+  const uint32_t bank = uint32_t(rec->PB) << 16;
   const uint32_t stop24 = bank | stop;
-  interp_bridge_resume_task(s, bank | start, s->S, &stop24, 1);
+  outside([&](CpuState* r) KIT_LAMBDA { interp_bridge_resume_task(r, bank | start, r->S, &stop24, 1); });
 }
 
 [[gnu::always_inline]] inline RoutineResult Routine::interrupt_to_interpreter(uint32_t start24) {
+  publish();
   RecompStackPop();
-  return interp_tier_dispatch_interrupt(s, start24 & 0xFFFFFF);
+  return interp_tier_dispatch_interrupt(rec, start24 & 0xFFFFFF);
 }
 
 // Every return but the common one (this routine's own frame, back to where
 // it was called from): a rewritten return address, a return that pops
 // another frame, a return into the run that owns the native chain.
 inline RoutineResult Routine::ret_slow(uint16_t site, int n, uint16_t f, uint32_t r) {
-  const uint32_t site24 = uint32_t(s->PB) << 16 | site;
+  const uint32_t site24 = uint32_t(rec->PB) << 16 | site;
   const uint16_t s_after = s->S;
   const uint16_t restore = uint16_t(entry_s + n);
 
@@ -992,6 +1023,21 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
   RoutineResult name(CpuState* kit_state) { return kit_dispatch(kit_state, #name, entry24, variants, true); }
 
 // ---- bodies
+
+// A generated body's prologue: the routine `k` keeping the fields its
+// operations change all the time in a copy of the body's own (guest_ops.h),
+// which every way out publishes. The checking build runs the body on the
+// record itself, where its comparisons of each short way with the plain
+// paced way see the whole record.
+#ifdef KIT_CHECK_ACCESSES
+#define KIT_OWN_RECORD(entry) Routine k = (entry)
+#else
+#define KIT_OWN_RECORD(entry)          \
+  CpuState kit_own_;                   \
+  kit_own_.ram = (entry).s->ram;       \
+  kit_hot_copy(&kit_own_, (entry).s);  \
+  Routine k = (entry).runs_on(&kit_own_)
+#endif
 
 #define KIT_RESUME(at, addr) \
   if ((at) == (addr)) goto L_##addr

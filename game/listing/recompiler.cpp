@@ -856,7 +856,7 @@ struct Emitter {
     std::swap(out, head);
     if (row_sets_.empty()) {
       out << "RoutineResult " << b.name << "(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
-          << "  Routine k = kit_entry_;\n"
+          << "  KIT_OWN_RECORD(kit_entry_);\n"
           << row_set_decls_ << head.str();
       return true;
     }
@@ -865,7 +865,7 @@ struct Emitter {
     // their tests leave the loops) and once for the rows.
     out << "template <bool kit_rows_>\nRoutineResult " << b.name
         << "_as(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
-        << "  Routine k = kit_entry_;\n"
+        << "  KIT_OWN_RECORD(kit_entry_);\n"
         << row_set_decls_ << head.str();
     out << "RoutineResult " << b.name << "(Routine& kit_entry_, uint16_t at) {\n"
         << "  [[maybe_unused]] const Routine& k = kit_entry_;\n  if (";
@@ -1228,7 +1228,7 @@ struct Emitter {
     out << "  KIT_TAKEN_TO(" << addr << ");\n";
     out << "  L_" << addr << ": __attribute__((unused));  // " << m.labels.at(st.addr24) << "\n"
         << "  KIT_MEND(" << mend.why << ");\n"
-        << "  if (game_mend::" << mend.predicate << "(k.s)) KIT_JMP(" << hex16(site.skip24)
+        << "  if (game_mend::" << mend.predicate << "(k.record())) KIT_JMP(" << hex16(site.skip24)
         << ");  // the block left out: on at " << guest(site.skip24) << "\n"
         << "  if (RoutineResult kit_r_ = k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), "
            "kit_overrides_.size(), "
@@ -1341,8 +1341,8 @@ struct Emitter {
     std::string cond, rest = mx;
     while (!rest.empty()) {
       const std::string one = rest.substr(0, 4);
-      cond += std::string(cond.empty() ? "" : " || ") + "(" + (one[1] == '1' ? "" : "!") + "k.s->m && " +
-              (one[3] == '1' ? "" : "!") + "k.s->x)";
+      cond += std::string(cond.empty() ? "" : " || ") + "(" + (one[1] == '1' ? "" : "!") + "k.rec->m && " +
+              (one[3] == '1' ? "" : "!") + "k.rec->x)";
       rest = rest.size() > 4 ? rest.substr(5) : "";
     }
     return cond;
@@ -1504,7 +1504,7 @@ struct Emitter {
     std::string cond = "at == " + hex16(r.statement24);
     for (const Row& o : body_->rows)
       if (&o != &r && o.statement24 == r.statement24) {
-        cond = "(" + cond + " && (k.s->PB & 0x80) == " + hex(r.addr24 >> 16 & 0x80, 2) + ")";
+        cond = "(" + cond + " && (k.rec->PB & 0x80) == " + hex(r.addr24 >> 16 & 0x80, 2) + ")";
         break;
       }
     return cond;
@@ -1765,19 +1765,19 @@ struct Emitter {
     if (mode == "immediate" || mode == "accumulator") return;
     const int n = op65816_has(info.adjust, kAdjM2) ? 2 : op65816_has(info.adjust, kAdjM) ? 1 : 0;
     if (live_m && n) {
-      if (st.m16) out << "  if (k.s->m) k.s->cycles -= " << n << ";  // at the live width\n";
-      else out << "  if (!k.s->m) k.s->cycles += " << n << ";  // at the live width\n";
+      if (st.m16) out << "  if (k.rec->m) k.s->cycles -= " << n << ";  // at the live width\n";
+      else out << "  if (!k.rec->m) k.s->cycles += " << n << ";  // at the live width\n";
     }
     if (live_x && op65816_has(info.adjust, kAdjX)) {
-      if (st.x16) out << "  if (k.s->x) k.s->cycles -= 1;  // at the live index width\n";
-      else out << "  if (!k.s->x) k.s->cycles += 1;  // at the live index width\n";
+      if (st.x16) out << "  if (k.rec->x) k.s->cycles -= 1;  // at the live index width\n";
+      else out << "  if (!k.rec->x) k.s->cycles += 1;  // at the live index width\n";
     }
     if (live_x && op65816_has(info.adjust, kAdjPX)) {
       if (st.x16)
-        out << "  if (k.s->x) {  // an 8-bit index: the indexing cycle only where it crosses a page\n"
+        out << "  if (k.rec->x) {  // an 8-bit index: the indexing cycle only where it crosses a page\n"
                "    k.s->cycles -= 1;\n    k.s->master_cycles -= 6;\n  }\n";
       else
-        out << "  if (!k.s->x) {  // a 16-bit index: the indexing cycle always\n"
+        out << "  if (!k.rec->x) {  // a 16-bit index: the indexing cycle always\n"
                "    k.s->cycles += 1;\n    k.s->master_cycles += 6;\n  }\n";
     }
   }
@@ -1799,7 +1799,7 @@ struct Emitter {
   // The hand-over to a stretch the interpreter runs, at its address in the
   // running bank; its bytes charge their own time there.
   static std::string hand_over(const std::string& site, uint32_t target24) {
-    return "k.jump_interp(" + site + ", uint32_t(k.s->PB) << 16 | " + hex16(target24) + ")";
+    return "k.jump_interp(" + site + ", uint32_t(k.rec->PB) << 16 | " + hex16(target24) + ")";
   }
 
   // After a call whose next instruction takes its widths from the callee's
@@ -1809,9 +1809,9 @@ struct Emitter {
     const auto it = calls_back_.find(at_addr.at(st.addr24));
     if (it == calls_back_.end()) return;
     const CallBack& w = it->second;
-    const std::string m = "k.s->m != " + std::to_string(w.m16 ? 0 : 1), x = "k.s->x != " + std::to_string(w.x16 ? 0 : 1);
+    const std::string m = "k.rec->m != " + std::to_string(w.m16 ? 0 : 1), x = "k.rec->x != " + std::to_string(w.x16 ? 0 : 1);
     out << "  if (" << (w.takes_m && w.takes_x ? m + " || " + x : w.takes_m ? m : x)
-        << ") return k.jump_interp(" << site << ", uint32_t(k.s->PB) << 16 | "
+        << ") return k.jump_interp(" << site << ", uint32_t(k.rec->PB) << 16 | "
         << hex16(st.addr24 + st.bytes.size()) << ");  // the callee came back with other widths\n";
   }
 
@@ -1891,7 +1891,7 @@ struct Emitter {
         if (!inside(back->second))
           return fail(st.line, "the back-out label at " + guest(back->second) + " is not in this routine's body");
         // While the callee runs, this activation is where its back-out goes on.
-        out << "    KitBackOutScope kit_back_scope_{" << back_point(back->second) << ", k.s};\n"
+        out << "    KitBackOutScope kit_back_scope_{" << back_point(back->second) << ", k.record()};\n"
             << "    KIT_CALL_PUSHED(" << site << ", target);\n"
             << "    if (kit_back_scope_.taken()) KIT_JMP(" << hex16(back->second) << ");  // the callee backed out to "
             << m.labels.at(back->second) << "\n  }\n";
@@ -1900,7 +1900,7 @@ struct Emitter {
       live = false;
       if (!is_long) internal_targets("target");
       out << "    return k.jump_table(" << site << ", "
-          << (is_long ? std::string("target") : "uint32_t(k.s->PB) << 16 | target") << ");\n  }\n";
+          << (is_long ? std::string("target") : "uint32_t(k.rec->PB) << 16 | target") << ");\n  }\n";
       return true;
     }
     if (mn == "JSR" && mode == "abs") {

@@ -133,7 +133,7 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
   const char* const kInOrder[] = {
       // The body works on its own copy of the routine object.
       "RoutineResult Demo_First(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
-      "Routine k = kit_entry_;",
+      "KIT_OWN_RECORD(kit_entry_);",
       "KIT_RESUME(at, 0x8006);",
       "KIT_BLOCK(0x8000);",
       "k.ldy<8, 16>(imm(0x0003));",
@@ -157,7 +157,7 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       // instruction's address.
       "return k.jump(0x8010, game_callee<0x008012>());",
       "RoutineResult Demo_Second(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
-      "Routine k = kit_entry_;",
+      "KIT_OWN_RECORD(kit_entry_);",
       "k.rep(0x20);",
       "KIT_JSL(0x8014, game_callee<0x81C000>());",
       "KIT_BLOCK(0x8018);",
@@ -211,7 +211,7 @@ Again:
   EXPECT_NE(g.source.find("const uint16_t target = k.program_pointer_x(0xA100);"), std::string::npos);
   // A computed target that is a row of this body is reached by goto.
   EXPECT_NE(g.source.find("if (target == 0xA009) KIT_JMP(0xA009);"), std::string::npos);
-  EXPECT_NE(g.source.find("return k.jump_table(0xA006, uint32_t(k.s->PB) << 16 | target);"), std::string::npos);
+  EXPECT_NE(g.source.find("return k.jump_table(0xA006, uint32_t(k.rec->PB) << 16 | target);"), std::string::npos);
   EXPECT_NE(g.source.find("const uint32_t target = k.pointer24(0x0060);"), std::string::npos);
   EXPECT_NE(g.source.find("return k.jump_table(0xA009, target);"), std::string::npos);
 }
@@ -290,7 +290,7 @@ Action:
 )");
   ASSERT_EQ(g.status, 0) << g.messages;
   EXPECT_NE(g.source.find("KitBackOut kit_back_A002;"), std::string::npos) << g.source;
-  EXPECT_NE(g.source.find("KitBackOutScope kit_back_scope_{kit_back_A002, k.s};"), std::string::npos);
+  EXPECT_NE(g.source.find("KitBackOutScope kit_back_scope_{kit_back_A002, k.record()};"), std::string::npos);
   EXPECT_NE(g.source.find("if (kit_back_scope_.taken()) KIT_JMP(0xA002);"), std::string::npos);
   EXPECT_NE(g.source.find("if (k.return_inside(0xA00A)) KIT_JMP(0xA00A);"), std::string::npos);
   EXPECT_NE(g.source.find("if (k.backs_into(kit_back_A002)) return k.back_out(kit_back_A002);"), std::string::npos);
@@ -498,10 +498,10 @@ Keep:
   const std::string& s = g.source;
   const size_t pha = s.find("k.pha<0, 0>();"), lda = s.find("k.lda<8, 0, 0x00>(dp(0x10));"), pla = s.find("k.pla<0, 0>();");
   ASSERT_NE(pha, std::string::npos);
-  EXPECT_NE(s.rfind("if (!k.s->m) k.s->cycles += 1;", pha), std::string::npos);
+  EXPECT_NE(s.rfind("if (!k.rec->m) k.s->cycles += 1;", pha), std::string::npos);
   // After SEP #$20 the width is known: no count; after PLP the entry width is back.
   EXPECT_EQ(s.substr(pha, lda - pha).find("cycles +="), std::string::npos) << s;
-  EXPECT_NE(s.substr(lda, pla - lda).find("if (!k.s->m) k.s->cycles += 1;"), std::string::npos) << s;
+  EXPECT_NE(s.substr(lda, pla - lda).find("if (!k.rec->m) k.s->cycles += 1;"), std::string::npos) << s;
 }
 
 }  // namespace
@@ -669,7 +669,7 @@ TEST_F(RecompilerTest, RowsThatHandOverInsideTheBody) {
       "&kOver_Main_FastRom);",
       "KIT_RESUME(at, 0xC008);",
       // The bank-$01 row hands its taken branch over: the same body goes on as the row at Piece.
-      "if (((at == 0xC000 && (k.s->PB & 0x80) == 0x00)) && k.s->flag_z) {  // on as Over_Piece, inside the body",
+      "if (((at == 0xC000 && (k.rec->PB & 0x80) == 0x00)) && k.s->flag_z) {  // on as Over_Piece, inside the body",
       "k.taken();",
       "if (RoutineResult kit_r_ = k.hand_over(0xC008, \"Over_Piece\"))",
       "return kit_r_;",
@@ -783,14 +783,14 @@ TEST_F(RecompilerTest, AMendBeforeABlockAndAStretchLeftToTheInterpreter) {
       // its address in the running bank, uncharged.
       "if (k.s->flag_z) {",
       "k.taken();",
-      "return k.jump_interp(0x8002, uint32_t(k.s->PB) << 16 | 0x800E);",
+      "return k.jump_interp(0x8002, uint32_t(k.rec->PB) << 16 | 0x800E);",
       "KIT_BLOCK(0x8004);",
       "k.tax<8, 8>();",
       // The mend: asked at the block's label (a branch or a fall-through
       // alike), before the block's charge and its deadline poll.
       "L_0x8005: __attribute__((unused));  // Store",
       "KIT_MEND(\"an index past the table is not written\");",
-      "if (game_mend::Mended_Past(k.s)) KIT_JMP(0x8009);",
+      "if (game_mend::Mended_Past(k.record())) KIT_JMP(0x8009);",
       "k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0x8005)>(0x8005))",
       "k.sta<8, 8>(lngx(0x7E2000));",
       "KIT_BLOCK(0x8009);  // Next",
@@ -798,7 +798,7 @@ TEST_F(RecompilerTest, AMendBeforeABlockAndAStretchLeftToTheInterpreter) {
       "KIT_BLOCK(0x800D);  // Fall",
       "k.inc_a<8, 8>();",
       // Falling into the stretch hands over from the last instruction.
-      "return k.jump_interp(0x800D, uint32_t(k.s->PB) << 16 | 0x800E);",
+      "return k.jump_interp(0x800D, uint32_t(k.rec->PB) << 16 | 0x800E);",
       "// $00:800E-800F is left to the interpreter: the bytes after it are the interpreter's",
       "KIT_BLOCK(0x8010);  // After",
       // Its bytes are no part of the routine: not compiled, not guarded.
@@ -908,12 +908,12 @@ TEST_F(RecompilerTest, ABlockReachedWithEitherWidthIsChargedAtTheLiveOne) {
   ASSERT_EQ(g.status, 0) << g.messages;
   expect_in_order(g.source, {
                                 "KIT_BLOCK(0xE003);  // AfterCall",
-                                "if (k.s->m) k.s->cycles -= 1;  // at the live width",
+                                "if (k.rec->m) k.s->cycles -= 1;  // at the live width",
                                 "k.lda<0, 0, 0x00>(dp(0x10));",
-                                "if (k.s->x) k.s->cycles -= 1;  // at the live index width",
+                                "if (k.rec->x) k.s->cycles -= 1;  // at the live index width",
                                 "k.ldx<0, 0, 0x00>(dp(0x12));",
-                                "if (k.s->m) k.s->cycles -= 1;",
-                                "if (k.s->x) {",
+                                "if (k.rec->m) k.s->cycles -= 1;",
+                                "if (k.rec->x) {",
                                 "k.s->cycles -= 1;",
                                 "k.s->master_cycles -= 6;",
                                 "k.lda<0, 0, 0x00>(aby(0x2000));",
@@ -927,7 +927,7 @@ TEST_F(RecompilerTest, ABlockReachedWithEitherWidthIsChargedAtTheLiveOne) {
                             });
   const size_t sep = g.source.find("k.sep(0x20);"), rep = g.source.find("k.rep(0x10);");
   const std::string between = g.source.substr(sep, rep - sep), after = g.source.substr(rep);
-  EXPECT_EQ(between.find("k.s->m)"), std::string::npos) << "no width correction for m after SEP #$20\n" << between;
+  EXPECT_EQ(between.find("k.rec->m)"), std::string::npos) << "no width correction for m after SEP #$20\n" << between;
   EXPECT_EQ(after.find("k.s->cycles"), std::string::npos) << "nothing live after REP #$10 and past the block\n"
                                                           << after;
   // Without the directive the block is the listing's.
@@ -966,7 +966,7 @@ TEST_F(RecompilerTest, ALayoutChosenByTheLiveFlagsAfterACall) {
                     "bool lay_1 = false;",
                     "KIT_JSR(0xE100, game_callee<0x009000>());",
                     "L_0xE103: __attribute__((unused));  // Answer: its layout by the live flags",
-                    "lay_1 = (!k.s->m && k.s->x) || (!k.s->m && !k.s->x);",
+                    "lay_1 = (!k.rec->m && k.rec->x) || (!k.rec->m && !k.rec->x);",
                     "if (RoutineResult kit_r_ = lay_1 ? k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), "
                     "kit_overrides_.size(), 0xE103, 0x0E109)>(0xE103) : k.block<kit_listing_block(kit_listing_, "
                     "kit_overrides_.data(), kit_overrides_.size(), 0xE103)>(0xE103))",
@@ -1232,12 +1232,12 @@ TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) 
   ASSERT_EQ(g.status, 0) << g.messages;
   expect_in_order(g.source, {
                                 "KIT_JSR(0xCA00, game_callee<0x00CA13>());",
-                                "if (k.s->m != 0 || k.s->x != 0) return k.jump_interp(0xCA00, uint32_t(k.s->PB) << 16 | "
+                                "if (k.rec->m != 0 || k.rec->x != 0) return k.jump_interp(0xCA00, uint32_t(k.rec->PB) << 16 | "
                                 "0xCA03);  // the callee came back with other widths",
                                 "k.lda<16, 16>(dp(0x10));",
                                 "KIT_JSR(0xCA05, game_callee<0x00CA1A>());",
                                 // Only the index width is the listing's as well: the check asks that one.
-                                "if (k.s->x != 0) return k.jump_interp(0xCA05, uint32_t(k.s->PB) << 16 | 0xCA08);",
+                                "if (k.rec->x != 0) return k.jump_interp(0xCA05, uint32_t(k.rec->PB) << 16 | 0xCA08);",
                                 "k.lda<0, 16>(dp(0x12));",
                                 "KIT_JSR(0xCA0A, game_callee<0x00CA1D>());",
                                 "k.lda<0, 0>(dp(0x14));",
