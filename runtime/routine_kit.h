@@ -1032,12 +1032,23 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 #ifdef KIT_CHECK_ACCESSES
 #define KIT_OWN_RECORD(entry) Routine k = (entry)
 #else
-#define KIT_OWN_RECORD(entry)          \
-  CpuState kit_own_;                   \
-  kit_own_.ram = (entry).s->ram;       \
-  kit_hot_copy(&kit_own_, (entry).s);  \
+#define KIT_OWN_RECORD(entry)                  \
+  CpuState kit_own_ = kit_own_record((entry).s); \
   Routine k = (entry).runs_on(&kit_own_)
 #endif
+// The body's own record: the fields it keeps from `from`, the others filled
+// with a pattern that no read of them would take for a value of the record
+// (they live on the record; the compiler drops the stores when nothing reads
+// them, as nothing should).
+[[gnu::always_inline]] inline CpuState kit_own_record(const CpuState* from) {
+  CpuState own;
+  own.ram = from->ram;
+  kit::kit_hot_copy(&own, from);
+  own.D = 0x5A5A;
+  own.DB = own.PB = own.host_return_valid = own.P = 0x5A;
+  own.m = own.x = own.e = own.flag_i = own.flag_d = 0x5A;
+  return own;
+}
 
 #define KIT_RESUME(at, addr) \
   if ((at) == (addr)) goto L_##addr
