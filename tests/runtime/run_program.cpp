@@ -254,7 +254,7 @@ inline constexpr RoutineVariants kUploadV{{Upload_M0X0, nullptr, nullptr, nullpt
 // $00:8032: the main loop's pass after its WAI; the loop's WAI itself stays
 // with the interpreter, which the routine hands the guest back to.
 RoutineResult MainLoop(Routine& kit_entry_, uint16_t at) {
-  Routine k = kit_entry_;
+  KIT_OWN_RECORD(kit_entry_);
   KIT_BLOCK(0x8032, 9, 52, 42);  // REP #$30 : JSR Update
   k.rep(0x30);
   KIT_JSR(0x8034, 0x8200, kUpdateV);
@@ -269,7 +269,7 @@ RoutineResult MainLoop(Routine& kit_entry_, uint16_t at) {
 }
 
 RoutineResult Nmi(Routine& kit_entry_, uint16_t at) {
-  Routine k = kit_entry_;
+  KIT_OWN_RECORD(kit_entry_);
   KIT_BLOCK(0x8100, 45, 212, 174);  // REP/PHA/PHX/PHY/PHB/PHD/SEP/LDA $4210/REP/INC $00/JSR Upload
   k.rep(0x30);
   k.pha();
@@ -293,7 +293,7 @@ RoutineResult Nmi(Routine& kit_entry_, uint16_t at) {
 }
 
 RoutineResult Update(Routine& kit_entry_, uint16_t at) {
-  Routine k = kit_entry_;
+  KIT_OWN_RECORD(kit_entry_);
   KIT_BLOCK(0x8200, 3, 24, 18);  // LDX #0
   k.ldx<16, 16>(imm(0));
   KIT_BLOCK(0x8203, 8, 46, 36);  // uloop: LDA $04 : LSR A : BCC nox
@@ -314,7 +314,7 @@ RoutineResult Update(Routine& kit_entry_, uint16_t at) {
 }
 
 RoutineResult Checksum(Routine& kit_entry_, uint16_t at) {
-  Routine k = kit_entry_;
+  KIT_OWN_RECORD(kit_entry_);
   KIT_BLOCK(0x8280, 6, 48, 36);  // LDA #0 : LDX #0
   k.lda<16, 16, 0x00>(imm(0));
   k.ldx<16, 16>(imm(0));
@@ -333,7 +333,7 @@ RoutineResult Checksum(Routine& kit_entry_, uint16_t at) {
 }
 
 RoutineResult Upload(Routine& kit_entry_, uint16_t at) {
-  Routine k = kit_entry_;
+  KIT_OWN_RECORD(kit_entry_);
   KIT_BLOCK(0x8300, 40, 266, 210);  // VMAIN, VMADD from the frame counter, LDX #0
   k.sep(0x20);
   k.lda(imm(0x80));
@@ -361,7 +361,7 @@ RoutineResult Upload(Routine& kit_entry_, uint16_t at) {
 }
 
 RoutineResult LongWork(Routine& kit_entry_, uint16_t at) {
-  Routine k = kit_entry_;
+  KIT_OWN_RECORD(kit_entry_);
   KIT_RESUME(at, 0x8403);
   KIT_BLOCK(0x8400, 3, 24, 18);  // LDX #0
   k.ldx(imm(0));
