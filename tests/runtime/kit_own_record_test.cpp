@@ -1,0 +1,180 @@
+// A body that keeps its registers in a record of its own (KIT_OWN_RECORD)
+// against the same body on the record itself: whatever runs out of line -
+// register accesses the full way, the block headers' event step, a native
+// callee, the interpreter, decimal arithmetic - sees the record as the body
+// left it, and the body goes on with what they left.
+#include <cstdint>
+#include <vector>
+
+#include "runtime/recomp_kit.h"
+#include "tests/runtime/kit_fixture.h"
+
+using namespace kit;
+
+namespace {
+
+// What code out of line saw of g_cpu.
+struct Seen {
+  uint16_t a, x, y, s;
+  uint64_t master;
+  bool operator==(const Seen&) const = default;
+};
+std::vector<Seen> g_callee_seen, g_interp_seen, g_watchdog_seen;
+
+Seen seen_now() { return {g_cpu.A, g_cpu.X, g_cpu.Y, g_cpu.S, g_cpu.master_cycles}; }
+
+}  // namespace
+
+// A native callee working on the record: notes what it finds, leaves Y and
+// A changed.
+RoutineResult OwnCallee(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x8100, 6, 30, 24);
+  g_callee_seen.push_back(seen_now());
+  k.ldy<16, 16>(imm(0x7777));
+  k.inc_a<16, 16>();
+  return k.rts(0x8104);
+}
+RoutineResult OwnCallee_M0X0(CpuState*);
+KIT_ENTRY(OwnCallee_M0X0, 0x8100, OwnCallee)
+inline constexpr RoutineVariants kOwnCallee{{OwnCallee_M0X0, nullptr, nullptr, nullptr}, nullptr, 0x008100};
+
+namespace {
+
+// Every way out of a body, in one routine.
+template <class K> [[gnu::always_inline]] inline RoutineResult every_way_out(K& k) {
+  KIT_BLOCK(0x8000, 12, 60, 48);
+  k.template lda<16, 16>(imm(0x0001));
+  k.template ldx<16, 16>(imm(0x0042));
+  k.template sta<16, 16>(ab(0x2118));  // a register, the full way
+  k.template lda<16, 16>(ab(0x4214));  // read the full way: $1234
+  k.template pha<16, 16>();
+  KIT_JSR(0x8010, kOwnCallee);  // sees A = $1234, X = $42; leaves Y, A + 1
+  KIT_BLOCK(0x8013, 8, 40, 32);
+  k.template sty<16, 16>(ab(0x2116));  // the callee's Y
+  k.sed();
+  k.template adc<16, 16>(imm(0x0009));  // decimal, out of line: $1235 + 9 = $1244
+  k.cld();
+  k.template sta<16, 16>(ab(0x2116));
+  KIT_JSR(0x8020, 0x8200, kInterpreterOnly);  // the interpreter leaves Y = $5555
+  KIT_BLOCK(0x8023, 8, 40, 32);
+  k.template sty<16, 16>(ab(0x2117));
+  k.template pla<16, 16>();
+  return k.rts(0x8030);
+}
+
+RoutineResult OnRecord(Routine& kit_entry_, uint16_t) {
+  Routine k = kit_entry_.copy();
+  return every_way_out(k);
+}
+RoutineResult OwnRecord(Routine& kit_entry_, uint16_t) {
+  KIT_OWN_RECORD(kit_entry_);
+  return every_way_out(k);
+}
+
+}  // namespace
+
+RoutineResult OnRecord_M0X0(CpuState*);
+RoutineResult OwnRecord_M0X0(CpuState*);
+KIT_ENTRY(OnRecord_M0X0, 0x8000, OnRecord)
+KIT_ENTRY(OwnRecord_M0X0, 0x8000, OwnRecord)
+
+namespace {
+
+class OwnRecordTest : public KitTest {
+ protected:
+  // Everything a run leaves and everything code out of line saw.
+  struct Run {
+    RoutineResult result;
+    std::vector<kit_doubles::RegAccess> regs;
+    std::vector<Seen> callee, interp, watchdog;
+    Seen end;
+    uint8_t flags[4];  // N V Z C
+    uint64_t cycles;
+    uint8_t open_bus;
+  };
+
+  Run run(RecompFunc f) {
+    reset_all();
+    g_callee_seen.clear();
+    g_interp_seen.clear();
+    g_watchdog_seen.clear();
+    s->e = 0;
+    s->P = 0x00;  // 16-bit A and index
+    cpu_p_to_mirrors(s);
+    s->D = 0;
+    s->DB = 0;
+    kit_doubles::reg_values()[0x4214] = 0x34;
+    kit_doubles::reg_values()[0x4215] = 0x12;
+    // Refresh not running: every block header takes the event step.
+    kit_doubles::refresh_running = false;
+    kit_doubles::watchdog_hook = [] { g_watchdog_seen.push_back(seen_now()); };
+    kit_doubles::tier_handler = [](const kit_doubles::TierCall&) -> RoutineResult {
+      g_interp_seen.push_back(seen_now());
+      g_cpu.Y = 0x5555;
+      g_cpu.master_cycles += 100;
+      g_cpu.S = uint16_t(g_cpu.S + 2);  // the interpreted RTS
+      return 0;
+    };
+    // The caller's JSR at $00:F000.
+    g_ram[0x01FF] = 0xF0;
+    g_ram[0x01FE] = 0x02;
+    s->S = 0x01FD;
+    s->host_return_valid = 2;
+    Run r{};
+    r.result = f(s);
+    r.regs = kit_doubles::reg_log();
+    r.callee = g_callee_seen;
+    r.interp = g_interp_seen;
+    r.watchdog = g_watchdog_seen;
+    r.end = seen_now();
+    r.flags[0] = s->flag_n;
+    r.flags[1] = s->flag_v;
+    r.flags[2] = s->flag_z;
+    r.flags[3] = s->flag_c;
+    r.cycles = s->cycles;
+    r.open_bus = s->open_bus;
+    return r;
+  }
+};
+
+TEST_F(OwnRecordTest, CodeOutOfLineSeesTheBodysRegistersAndTheBodyWhatItLeft) {
+  const Run plain = run(OnRecord_M0X0);
+  const Run own = run(OwnRecord_M0X0);
+
+  // The body on the record does what its steps say.
+  EXPECT_EQ(plain.result, 0u);
+  ASSERT_EQ(plain.callee.size(), 1u);
+  EXPECT_EQ(plain.callee[0].a, 0x1234);
+  EXPECT_EQ(plain.callee[0].x, 0x0042);
+  ASSERT_EQ(plain.interp.size(), 1u);
+  EXPECT_EQ(plain.interp[0].a, 0x1244);
+  EXPECT_EQ(plain.interp[0].y, 0x7777);
+  EXPECT_EQ(plain.end.a, 0x1234);  // pulled back
+  EXPECT_EQ(plain.end.y, 0x5555);
+  EXPECT_EQ(plain.end.s, 0x01FF);
+  EXPECT_GE(plain.watchdog.size(), 3u);
+  std::vector<uint16_t> written;
+  for (const auto& a : plain.regs)
+    if (a.kind == 'W') written.push_back(a.value);
+  EXPECT_EQ(written, (std::vector<uint16_t>{0x0001, 0x7777, 0x1244, 0x5555}));
+
+  // The body with a record of its own leaves and shows the same, clock for
+  // clock.
+  EXPECT_EQ(own.result, plain.result);
+  ASSERT_EQ(own.regs.size(), plain.regs.size());
+  for (size_t i = 0; i < plain.regs.size(); i++) {
+    EXPECT_EQ(own.regs[i].kind, plain.regs[i].kind) << i;
+    EXPECT_EQ(own.regs[i].address, plain.regs[i].address) << i;
+    EXPECT_EQ(own.regs[i].value, plain.regs[i].value) << i;
+    EXPECT_EQ(own.regs[i].master, plain.regs[i].master) << i;
+  }
+  EXPECT_EQ(own.callee, plain.callee);
+  EXPECT_EQ(own.interp, plain.interp);
+  EXPECT_EQ(own.watchdog, plain.watchdog);
+  EXPECT_EQ(own.end, plain.end);
+  EXPECT_EQ(std::vector<uint8_t>(own.flags, own.flags + 4), std::vector<uint8_t>(plain.flags, plain.flags + 4));
+  EXPECT_EQ(own.cycles, plain.cycles);
+  EXPECT_EQ(own.open_bus, plain.open_bus);
+}
+
+}  // namespace
