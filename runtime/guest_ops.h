@@ -554,7 +554,8 @@ struct GuestOps {
 
   // Decimal mode stays out of line: the game's code never runs it in a loop.
   template <int M = 0, unsigned F = kFlagsAll> KIT_OP void adc_value(uint16_t value) {
-    if (__builtin_expect(rec->flag_d, 0)) return outside([&](CpuState* r) KIT_LAMBDA { GuestOps(r).adc_decimal(value, m8<M>()); });
+    if (__builtin_expect(rec->flag_d, 0))
+      return outside([&](CpuState* r) KIT_LAMBDA { GuestOps(r).adc_decimal(value, m8<M>()); });
     const int c = s->flag_c ? 1 : 0;
     if (m8<M>()) {
       const int a = s->A & 0xFF, v = value & 0xFF;
@@ -573,7 +574,8 @@ struct GuestOps {
     }
   }
   template <int M = 0, unsigned F = kFlagsAll> KIT_OP void sbc_value(uint16_t value) {
-    if (__builtin_expect(rec->flag_d, 0)) return outside([&](CpuState* r) KIT_LAMBDA { GuestOps(r).sbc_decimal(value, m8<M>()); });
+    if (__builtin_expect(rec->flag_d, 0))
+      return outside([&](CpuState* r) KIT_LAMBDA { GuestOps(r).sbc_decimal(value, m8<M>()); });
     const int c = s->flag_c ? 1 : 0;
     if (m8<M>()) {
       const int a = s->A & 0xFF, w = ~value & 0xFF;

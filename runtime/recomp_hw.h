@@ -358,6 +358,7 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 // record they were given (`Direct`), or through a policy of the caller's
 // (a routine body that runs on a copy of the record publishes its copy
 // first, guest_ops.h): out(s, f) runs f on the record the full way needs.
+#define RECOMP_INLINE_LAMBDA __attribute__((always_inline))
 namespace recomp_bus_detail {
 struct Direct {
   template <class F> [[gnu::always_inline]] auto operator()(CpuState* s, F f) const { return f(s); }
@@ -375,10 +376,11 @@ template <class Out = recomp_bus_detail::Direct>
       KIT_ACCESS_SAME("ROM read8", bank, offset, v);
       return v;
     }
-  return out(s, [&](CpuState* r) __attribute__((always_inline)) { return cpu_read8_paced_full(r, bank, offset); });
+  return out(s, [&](CpuState* r) RECOMP_INLINE_LAMBDA { return cpu_read8_paced_full(r, bank, offset); });
 }
 template <class Out = recomp_bus_detail::Direct>
-[[gnu::always_inline]] inline uint16_t cpu_read16_paced_other(CpuState* s, uint8_t bank, uint16_t offset, Out out = {}) {
+[[gnu::always_inline]] inline uint16_t cpu_read16_paced_other(CpuState* s, uint8_t bank, uint16_t offset,
+                                                              Out out = {}) {
   if (!(g_hot_path.bus_flags & kBusNativeSlowRead) && (offset & 0xFFF) != 0xFFF)
     if (const uint8_t* p = recomp_bus_detail::rom_page(bank, offset)) {
       KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 2));
@@ -389,7 +391,7 @@ template <class Out = recomp_bus_detail::Direct>
       KIT_ACCESS_SAME("ROM read16", bank, offset, v);
       return v;
     }
-  return out(s, [&](CpuState* r) __attribute__((always_inline)) { return cpu_read16_paced_full(r, bank, offset); });
+  return out(s, [&](CpuState* r) RECOMP_INLINE_LAMBDA { return cpu_read16_paced_full(r, bank, offset); });
 }
 
 // Work RAM always takes 8 master clocks per byte. The paced forms are
@@ -465,7 +467,8 @@ template <class Out = recomp_bus_detail::Direct>
 [[gnu::always_inline]] inline void cpu_write8_paced_via(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value,
                                                         Out out = {}) {
   int32_t i = recomp_bus_detail::wram8_write(bank, offset);
-  if (__builtin_expect(i < 0, 0)) return out(s, [&](CpuState* r) __attribute__((always_inline)) { cpu_write8_paced_full(r, bank, offset, value); });
+  if (__builtin_expect(i < 0, 0))
+    return out(s, [&](CpuState* r) RECOMP_INLINE_LAMBDA { cpu_write8_paced_full(r, bank, offset, value); });
   KIT_ACCESS_PLAIN(write8(s, bank, offset, value));
   s->master_cycles += 8;
   s->open_bus = value;

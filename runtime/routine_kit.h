@@ -23,6 +23,10 @@
 //                                     KIT_JSR(0x986E, kWaitVBlank);
 //
 // What each element does:
+// - KIT_OWN_RECORD(kit_entry_): a generated body's prologue; its `k` keeps
+//   the registers it changes all the time in a record of its own
+//   (guest_ops.h), published to the register record around everything out of
+//   line.
 // - KIT_BLOCK(addr) / KIT_BLOCK(addr, end): a block header and the label
 //   branches jump to: the watchdog and refresh step (in line while no
 //   refresh line falls due, kit_block_watch), deadline poll (a yield resumes
@@ -49,7 +53,7 @@
 // Guest operations (guest_ops.h) take addressing modes or the memory map's
 // typed names: k.lda(dp(0x08)), k.sta(INIDISP), k.inc(kLevel).
 //
-// Rules of the form: the body names its Routine parameter `k`; block
+// Rules of the form: the body names its Routine `k`; block
 // addresses are literals (they become labels L_0x8100) and labels of the
 // family's listing; locals are declared before the first
 // KIT_RESUME/KIT_BLOCK (a goto may not skip their initialisation).
@@ -423,7 +427,10 @@ class Routine : public kit::GuestOps {
     rec->PB = uint8_t(target24 >> 16);
     RoutineResult r;
     if (RecompFunc f = callee.pick(rec)) r = outside(f);
-    else r = outside([&](CpuState* c) KIT_LAMBDA { return kit_call_interp(c, target24 & 0xFFFFFF, uint32_t(pb) << 16 | site, 3); });
+    else
+      r = outside([&](CpuState* c) KIT_LAMBDA {
+        return kit_call_interp(c, target24 & 0xFFFFFF, uint32_t(pb) << 16 | site, 3);
+      });
     rec->PB = pb;
     return r;
   }
@@ -447,8 +454,8 @@ class Routine : public kit::GuestOps {
   // -------- back-outs (KitBackOut)
   // Whether this activation is the callee a caller waits for at `point`.
   [[gnu::always_inline]] bool backs_into(const KitBackOut& point) const {
-    return point.depth >= 0 && !g_hot_path.recomp_stack_overflow && g_recomp_stack_top == point.depth + 1 && kind == 2 &&
-           entry_s == point.s && rec->PB == point.pb;
+    return point.depth >= 0 && !g_hot_path.recomp_stack_overflow && g_recomp_stack_top == point.depth + 1 &&
+           kind == 2 && entry_s == point.s && rec->PB == point.pb;
   }
   // Ends this activation for the caller to go on at the back-out label.
   [[gnu::always_inline]] RoutineResult back_out(KitBackOut& point) {
@@ -489,7 +496,9 @@ class Routine : public kit::GuestOps {
     return jml(site, callee.addr24, callee);
   }
   [[gnu::always_inline]] RoutineResult jml(uint16_t site, uint32_t target24, const RoutineVariants& callee) {
-    return outside([&](CpuState*) KIT_LAMBDA { return copy().tail(uint32_t(rec->PB) << 16 | site, target24 & 0xFFFFFF, callee, true); });
+    return outside([&](CpuState*) KIT_LAMBDA {
+      return copy().tail(uint32_t(rec->PB) << 16 | site, target24 & 0xFFFFFF, callee, true);
+    });
   }
   // A jump to an address the guest computed (JMP (abs,X), JML [dp], an
   // address pushed and then RTS/RTL): the dispatch table's variant there for
@@ -575,7 +584,8 @@ class Routine : public kit::GuestOps {
   // the bus would (clocks, bus address, open bus).
   [[gnu::always_inline]] RoutineResult ret(uint16_t site, int n) {
     const uint16_t f = s->S;
-    if (__builtin_expect(kind == n && f == entry_s && !rec->e && f + n < 0x2000 && !(g_hot_path.bus_flags & kBusSlowRead), 1)) {
+    if (__builtin_expect(
+            kind == n && f == entry_s && !rec->e && f + n < 0x2000 && !(g_hot_path.bus_flags & kBusSlowRead), 1)) {
       const uint8_t* slot = s->ram + f;
       const uint32_t bank = n == 3 ? slot[3] : rec->PB;
       if (__builtin_expect((bank << 16 | uint16_t(recomp_bus_detail::le16(slot + 1) + 1)) == expect, 1)) {
