@@ -345,9 +345,9 @@ struct GuestOps {
   KIT_OP void wr8(Ea e, uint8_t v) { cpu_write8_paced_via(s, uint8_t(e.a >> 16), uint16_t(e.a), v, out()); }
   // A word at $FFFF takes its second byte from $0000 of the same bank
   // (direct page, stack) or of the next bank (everything else).
-  // What stays out of line here runs on a copy of the operations, so the
-  // routine's own object never has its address taken (routine_kit.h,
-  // Routine::copy).
+  // What stays out of line here runs on operations over the record
+  // (`outside`), so neither the routine's own object nor the body's record
+  // ever has its address taken (routine_kit.h, Routine::copy).
   // Work RAM's test comes first: it leaves a word at $FFFF out, so only the
   // slower ways look for one.
   KIT_OP uint16_t rd16(Ea e) {
