@@ -712,9 +712,25 @@ struct Emitter {
     return blocks;
   }
 
+  // Whether the flow of a body comes back to where it has been: a branch or
+  // jump inside the body to an instruction at or before its own.
+  bool loops(const std::set<size_t>& mine) const {
+    for (size_t i : mine) {
+      const ListingStatement& st = m.statements[i];
+      if (st.opcode < 0) continue;
+      uint32_t target;
+      bool falls;
+      flow(st, f.pushed_calls.count(i) != 0, target, falls);
+      if (target == 0xFFFFFFFF || target > st.addr24) continue;
+      if (const auto it = at_addr.find(target); it != at_addr.end() && mine.count(it->second)) return true;
+    }
+    return false;
+  }
+
   bool body(const Body& b) {
     std::set<uint32_t> unlabelled;  // branch targets without a label
     const std::set<size_t> mine = reach(b, unlabelled);
+    const char* const prologue = loops(mine) ? "  KIT_OWN_RECORD(kit_entry_);\n" : "  Routine k = kit_entry_.copy();\n";
     const std::set<uint32_t> blocks = block_starts(mine, unlabelled);
     std::vector<uint32_t> rows;            // entries at other block starts
     std::vector<const Row*> inside_rows;   // entries inside a block
@@ -856,7 +872,7 @@ struct Emitter {
     std::swap(out, head);
     if (row_sets_.empty()) {
       out << "RoutineResult " << b.name << "(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
-          << "  KIT_OWN_RECORD(kit_entry_);\n"
+          << prologue
           << row_set_decls_ << head.str();
       return true;
     }
@@ -865,7 +881,7 @@ struct Emitter {
     // their tests leave the loops) and once for the rows.
     out << "template <bool kit_rows_>\nRoutineResult " << b.name
         << "_as(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
-        << "  KIT_OWN_RECORD(kit_entry_);\n"
+        << prologue
         << row_set_decls_ << head.str();
     out << "RoutineResult " << b.name << "(Routine& kit_entry_, uint16_t at) {\n"
         << "  [[maybe_unused]] const Routine& k = kit_entry_;\n  if (";

@@ -131,7 +131,8 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
 
   // The bodies, in the order the listing gives them.
   const char* const kInOrder[] = {
-      // The body works on its own copy of the routine object.
+      // The body works on its own copy of the routine object, and one whose
+      // flow comes back (a loop) keeps its registers in a record of its own.
       "RoutineResult Demo_First(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
       "KIT_OWN_RECORD(kit_entry_);",
       "KIT_RESUME(at, 0x8006);",
@@ -156,8 +157,9 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       // Falling through into the next routine: a tail jump from the last
       // instruction's address.
       "return k.jump(0x8010, game_callee<0x008012>());",
+      // One whose flow never comes back runs on the record itself.
       "RoutineResult Demo_Second(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
-      "KIT_OWN_RECORD(kit_entry_);",
+      "Routine k = kit_entry_.copy();",
       "k.rep(0x20);",
       "KIT_JSL(0x8014, game_callee<0x81C000>());",
       "KIT_BLOCK(0x8018);",
