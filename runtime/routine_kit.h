@@ -1036,10 +1036,13 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 
 // A generated body's prologue: the routine `k` keeping the fields its
 // operations change all the time in a copy of the body's own (guest_ops.h),
-// which every way out publishes. The checking build runs the body on the
-// record itself, where its comparisons of each short way with the plain
-// paced way see the whole record.
-#ifdef KIT_CHECK_ACCESSES
+// which every way out publishes. The checking build and the sanitizer build
+// run the body on the record itself: the checking build's comparisons of
+// each short way with the plain paced way see the whole record there, and
+// under the sanitizers' checks the copies' field moves made the game's code
+// five times as long to build (the operations are the same code either way;
+// the optimised build's tests run the bodies on their own records).
+#if defined(KIT_CHECK_ACCESSES) || defined(__SANITIZE_ADDRESS__)
 #define KIT_OWN_RECORD(entry) Routine k = (entry)
 #else
 #define KIT_OWN_RECORD(entry)                  \
