@@ -241,7 +241,8 @@ std::vector<uint8_t> build_rom(uint16_t buffer_words) {
 //
 // The frame's two loops (Update, Checksum) name their widths and the flags
 // they compute, and every body works on its own copy of the routine object,
-// as the recompiler's bodies do (entered only as M0X0).
+// as the recompiler's bodies do (entered only as M0X0); those with a loop
+// keep their registers in a record of their own.
 
 namespace {
 
@@ -254,7 +255,7 @@ inline constexpr RoutineVariants kUploadV{{Upload_M0X0, nullptr, nullptr, nullpt
 // $00:8032: the main loop's pass after its WAI; the loop's WAI itself stays
 // with the interpreter, which the routine hands the guest back to.
 RoutineResult MainLoop(Routine& kit_entry_, uint16_t at) {
-  KIT_OWN_RECORD(kit_entry_);
+  Routine k = kit_entry_.copy();
   KIT_BLOCK(0x8032, 9, 52, 42);  // REP #$30 : JSR Update
   k.rep(0x30);
   KIT_JSR(0x8034, 0x8200, kUpdateV);
@@ -269,7 +270,7 @@ RoutineResult MainLoop(Routine& kit_entry_, uint16_t at) {
 }
 
 RoutineResult Nmi(Routine& kit_entry_, uint16_t at) {
-  KIT_OWN_RECORD(kit_entry_);
+  Routine k = kit_entry_.copy();
   KIT_BLOCK(0x8100, 45, 212, 174);  // REP/PHA/PHX/PHY/PHB/PHD/SEP/LDA $4210/REP/INC $00/JSR Upload
   k.rep(0x30);
   k.pha();
