@@ -23,10 +23,11 @@
 //                                     KIT_JSR(0x986E, kWaitVBlank);
 //
 // What each element does:
-// - KIT_OWN_RECORD(kit_entry_): a generated body's prologue; its `k` keeps
-//   the registers it changes all the time in a record of its own
-//   (guest_ops.h), published to the register record around everything out of
-//   line.
+// - KIT_OWN_RECORD(kit_entry_): the prologue of a generated body with a
+//   loop; its `k` keeps the registers it changes all the time in a record of
+//   its own (guest_ops.h), published to the register record around
+//   everything out of line. Other bodies take `Routine k = kit_entry_.copy();`
+//   and run on the record.
 // - KIT_BLOCK(addr) / KIT_BLOCK(addr, end): a block header and the label
 //   branches jump to: the watchdog and refresh step (in line while no
 //   refresh line falls due, kit_block_watch), deadline poll (a yield resumes
@@ -1034,8 +1035,8 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 
 // ---- bodies
 
-// A generated body's prologue: the routine `k` keeping the fields its
-// operations change all the time in a copy of the body's own (guest_ops.h),
+// The prologue of a generated body with a loop: the routine `k` keeping the
+// fields its operations change all the time in a copy of the body's own (guest_ops.h),
 // which every way out publishes. The checking build and the sanitizer build
 // run the body on the record itself: the checking build's comparisons of
 // each short way with the plain paced way see the whole record there, and
