@@ -142,14 +142,25 @@ inline constexpr unsigned kFlagsAll = 0xC3;
   to->master_cycles = from->master_cycles;
   to->block_start_master = from->block_start_master;
 }
+// Whether bodies may keep a record of their own: not in the checking build
+// and the sanitizer build, which run every body on the record
+// (KIT_OWN_RECORD in routine_kit.h), so that nothing of the copies is built.
+#if defined(KIT_CHECK_ACCESSES) || defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kKitOwnRecords = false;
+#else
+inline constexpr bool kKitOwnRecords = true;
+#endif
 struct KitOutside {
   CpuState* rec;
   template <class F> [[gnu::always_inline]] auto operator()(CpuState* s, F f) const {
-    if (s != rec) kit_hot_copy(rec, s);
-    if constexpr (std::is_void_v<decltype(f(rec))>) {
+    if constexpr (!kKitOwnRecords) {
+      return f(rec);
+    } else if constexpr (std::is_void_v<decltype(f(rec))>) {
+      if (s != rec) kit_hot_copy(rec, s);
       f(rec);
       if (s != rec) kit_hot_copy(s, rec);
     } else {
+      if (s != rec) kit_hot_copy(rec, s);
       const auto v = f(rec);
       if (s != rec) kit_hot_copy(s, rec);
       return v;
@@ -165,10 +176,10 @@ struct GuestOps {
 
   // The body's copy to the record, and back.
   KIT_OP void publish() const {
-    if (s != rec) kit_hot_copy(rec, s);
+    if (kKitOwnRecords && s != rec) kit_hot_copy(rec, s);
   }
   KIT_OP void refresh() const {
-    if (s != rec) kit_hot_copy(s, rec);
+    if (kKitOwnRecords && s != rec) kit_hot_copy(s, rec);
   }
   // f(rec) with the copy published before and taken back after.
   template <class F> KIT_OP auto outside(F f) const { return KitOutside{rec}(s, f); }
@@ -230,7 +241,7 @@ struct GuestOps {
     if (rec->e) p |= 0x30;
     rec->P = p;
     cpu_p_to_mirrors(rec);
-    if (s != rec) {
+    if (kKitOwnRecords && s != rec) {
       s->flag_n = rec->flag_n;
       s->flag_v = rec->flag_v;
       s->flag_z = rec->flag_z;
@@ -240,7 +251,7 @@ struct GuestOps {
   }
   // P packed from the flags as they stand.
   KIT_OP uint8_t packed_p() const {
-    if (s != rec) {
+    if (kKitOwnRecords && s != rec) {
       rec->flag_n = s->flag_n;
       rec->flag_v = s->flag_v;
       rec->flag_z = s->flag_z;

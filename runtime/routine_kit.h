@@ -1042,7 +1042,8 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 // each short way with the plain paced way see the whole record there, and
 // under the sanitizers' checks the copies' field moves made the game's code
 // five times as long to build (the operations are the same code either way;
-// the optimised build's tests run the bodies on their own records).
+// the optimised build's tests run the bodies on their own records). There
+// nothing of the copies is built (kKitOwnRecords, guest_ops.h).
 #if defined(KIT_CHECK_ACCESSES) || defined(__SANITIZE_ADDRESS__)
 #define KIT_OWN_RECORD(entry) Routine k = (entry)
 #else
