@@ -88,7 +88,6 @@ struct Ea {
 // Every operation is forced in line: a body is a long run of them, and GCC
 // left most out of line on its own (a call per instruction).
 #define KIT_OP [[gnu::always_inline]] inline
-#define KIT_LAMBDA __attribute__((always_inline))
 
 // An operation's widths: 0 is the live width (the record's m or x, read when
 // the operation runs); 8 or 16 a width the generator knows from the listing
@@ -128,41 +127,57 @@ inline constexpr unsigned kFlagsAll = 0xC3;
 // first and taken back after (`outside`); every way out of the body
 // publishes them. Code written by hand runs on the record itself
 // (s == rec), where both steps are nothing.
+// Whether bodies may keep a record of their own: not in the checking build
+// and the sanitizer build, which run every body on the record
+// (KIT_OWN_RECORD in routine_kit.h), so that nothing of the copies is built.
+#if defined(KIT_CHECK_ACCESSES) || defined(__SANITIZE_ADDRESS__)
+#define KIT_OWN_RECORDS 0
+#else
+#define KIT_OWN_RECORDS 1
+#endif
+inline constexpr bool kKitOwnRecords = KIT_OWN_RECORDS;
+
+// The N V Z C flag bytes of one record into another.
+[[gnu::always_inline]] inline void kit_flags_copy(CpuState* to, const CpuState* from) {
+  to->flag_n = from->flag_n;
+  to->flag_v = from->flag_v;
+  to->flag_z = from->flag_z;
+  to->flag_c = from->flag_c;
+}
+// Every field a body keeps in its own record.
 [[gnu::always_inline]] inline void kit_hot_copy(CpuState* to, const CpuState* from) {
   to->A = from->A;
   to->X = from->X;
   to->Y = from->Y;
   to->S = from->S;
-  to->flag_n = from->flag_n;
-  to->flag_v = from->flag_v;
-  to->flag_z = from->flag_z;
-  to->flag_c = from->flag_c;
+  kit_flags_copy(to, from);
   to->open_bus = from->open_bus;
   to->cycles = from->cycles;
   to->master_cycles = from->master_cycles;
   to->block_start_master = from->block_start_master;
 }
-// Whether bodies may keep a record of their own: not in the checking build
-// and the sanitizer build, which run every body on the record
-// (KIT_OWN_RECORD in routine_kit.h), so that nothing of the copies is built.
-#if defined(KIT_CHECK_ACCESSES) || defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kKitOwnRecords = false;
-#else
-inline constexpr bool kKitOwnRecords = true;
-#endif
+// The body's fields (in `s`) to the record, and back; nothing where the
+// body runs on the record itself.
+[[gnu::always_inline]] inline void kit_publish(const CpuState* s, CpuState* rec) {
+  if constexpr (kKitOwnRecords)
+    if (s != rec) kit_hot_copy(rec, s);
+}
+[[gnu::always_inline]] inline void kit_take_back(CpuState* s, const CpuState* rec) {
+  if constexpr (kKitOwnRecords)
+    if (s != rec) kit_hot_copy(s, rec);
+}
+// f(rec) with the body's fields published before and taken back after: the
+// way out of line of a body's accesses (recomp_hw.h) and operations.
 struct KitOutside {
   CpuState* rec;
   template <class F> [[gnu::always_inline]] auto operator()(CpuState* s, F f) const {
-    if constexpr (!kKitOwnRecords) {
-      return f(rec);
-    } else if constexpr (std::is_void_v<decltype(f(rec))>) {
-      if (s != rec) kit_hot_copy(rec, s);
+    kit_publish(s, rec);
+    if constexpr (std::is_void_v<decltype(f(rec))>) {
       f(rec);
-      if (s != rec) kit_hot_copy(s, rec);
+      kit_take_back(s, rec);
     } else {
-      if (s != rec) kit_hot_copy(rec, s);
       const auto v = f(rec);
-      if (s != rec) kit_hot_copy(s, rec);
+      kit_take_back(s, rec);
       return v;
     }
   }
@@ -174,13 +189,8 @@ struct GuestOps {
 
   explicit GuestOps(CpuState* state) : s(state), rec(state) {}
 
-  // The body's copy to the record, and back.
-  KIT_OP void publish() const {
-    if (kKitOwnRecords && s != rec) kit_hot_copy(rec, s);
-  }
-  KIT_OP void refresh() const {
-    if (kKitOwnRecords && s != rec) kit_hot_copy(s, rec);
-  }
+  // The body's fields to the record (every way out of the body).
+  KIT_OP void publish() const { kit_publish(s, rec); }
   // f(rec) with the copy published before and taken back after.
   template <class F> KIT_OP auto outside(F f) const { return KitOutside{rec}(s, f); }
   KIT_OP KitOutside out() const { return KitOutside{rec}; }
@@ -241,22 +251,14 @@ struct GuestOps {
     if (rec->e) p |= 0x30;
     rec->P = p;
     cpu_p_to_mirrors(rec);
-    if (kKitOwnRecords && s != rec) {
-      s->flag_n = rec->flag_n;
-      s->flag_v = rec->flag_v;
-      s->flag_z = rec->flag_z;
-      s->flag_c = rec->flag_c;
-    }
+    if constexpr (kKitOwnRecords)
+      if (s != rec) kit_flags_copy(s, rec);
     width_rule();
   }
   // P packed from the flags as they stand.
   KIT_OP uint8_t packed_p() const {
-    if (kKitOwnRecords && s != rec) {
-      rec->flag_n = s->flag_n;
-      rec->flag_v = s->flag_v;
-      rec->flag_z = s->flag_z;
-      rec->flag_c = s->flag_c;
-    }
+    if constexpr (kKitOwnRecords)
+      if (s != rec) kit_flags_copy(rec, s);
     return cpu_p(rec);
   }
   KIT_OP void width_rule() {

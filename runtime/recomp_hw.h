@@ -358,7 +358,8 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 // record they were given (`Direct`), or through a policy of the caller's
 // (a routine body that runs on a copy of the record publishes its copy
 // first, guest_ops.h): out(s, f) runs f on the record the full way needs.
-#define RECOMP_INLINE_LAMBDA __attribute__((always_inline))
+// A lambda of the in-line paths, forced in line with them.
+#define KIT_LAMBDA __attribute__((always_inline))
 namespace recomp_bus_detail {
 struct Direct {
   template <class F> [[gnu::always_inline]] auto operator()(CpuState* s, F f) const { return f(s); }
@@ -376,7 +377,7 @@ template <class Out = recomp_bus_detail::Direct>
       KIT_ACCESS_SAME("ROM read8", bank, offset, v);
       return v;
     }
-  return out(s, [&](CpuState* r) RECOMP_INLINE_LAMBDA { return cpu_read8_paced_full(r, bank, offset); });
+  return out(s, [&](CpuState* r) KIT_LAMBDA { return cpu_read8_paced_full(r, bank, offset); });
 }
 template <class Out = recomp_bus_detail::Direct>
 [[gnu::always_inline]] inline uint16_t cpu_read16_paced_other(CpuState* s, uint8_t bank, uint16_t offset,
@@ -391,7 +392,7 @@ template <class Out = recomp_bus_detail::Direct>
       KIT_ACCESS_SAME("ROM read16", bank, offset, v);
       return v;
     }
-  return out(s, [&](CpuState* r) RECOMP_INLINE_LAMBDA { return cpu_read16_paced_full(r, bank, offset); });
+  return out(s, [&](CpuState* r) KIT_LAMBDA { return cpu_read16_paced_full(r, bank, offset); });
 }
 
 // Work RAM always takes 8 master clocks per byte. The paced forms are
@@ -468,7 +469,7 @@ template <class Out = recomp_bus_detail::Direct>
                                                         Out out = {}) {
   int32_t i = recomp_bus_detail::wram8_write(bank, offset);
   if (__builtin_expect(i < 0, 0))
-    return out(s, [&](CpuState* r) RECOMP_INLINE_LAMBDA { cpu_write8_paced_full(r, bank, offset, value); });
+    return out(s, [&](CpuState* r) KIT_LAMBDA { cpu_write8_paced_full(r, bank, offset, value); });
   KIT_ACCESS_PLAIN(write8(s, bank, offset, value));
   s->master_cycles += 8;
   s->open_bus = value;

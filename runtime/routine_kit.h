@@ -180,8 +180,11 @@ inline void kit_native_handoff(bool on) { interp_bridge_set_native_handoff(on ? 
 // The scheduler's deadline, as the bridge keeps it: true only while a
 // scheduler run owns the native chain and the master clock has reached the
 // deadline (the coming unwind is then marked as a deadline unwind).
-[[gnu::always_inline]] inline bool kit_deadline_reached(CpuState* s) {
-  if (__builtin_expect(g_hot_path.deadline_diag, 0)) return interp_bridge_deadline_reached_diag(s);
+// Its diagnostics run out of line, through `out` (recomp_hw.h).
+template <class Out = recomp_bus_detail::Direct>
+[[gnu::always_inline]] inline bool kit_deadline_reached(CpuState* s, Out out = {}) {
+  if (__builtin_expect(g_hot_path.deadline_diag, 0))
+    return out(s, [](CpuState* r) KIT_LAMBDA { return interp_bridge_deadline_reached_diag(r); });
   // The clock first: without a deadline due nothing else is read.
   const uint64_t deadline = g_bridge->lle_master_deadline;
   if (__builtin_expect(!deadline || s->master_cycles < deadline, 1)) return false;
@@ -401,7 +404,10 @@ class Routine : public kit::GuestOps {
     g_last_recomp_func = name;
     if (g_recomp_stack_top > 0 && !g_hot_path.recomp_stack_overflow) g_recomp_stack[g_recomp_stack_top - 1] = name;
     cpu_dbg_funcname(name);
-    if (outside([](CpuState* r) KIT_LAMBDA { return kit_deadline_reached(r); })) return copy().yield(target);
+    if (kit_deadline_reached(s, out())) {
+      publish();
+      return copy().yield(target);
+    }
     return 0;
   }
 
@@ -1043,8 +1049,8 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 // under the sanitizers' checks the copies' field moves made the game's code
 // five times as long to build (the operations are the same code either way;
 // the optimised build's tests run the bodies on their own records). There
-// nothing of the copies is built (kKitOwnRecords, guest_ops.h).
-#if defined(KIT_CHECK_ACCESSES) || defined(__SANITIZE_ADDRESS__)
+// nothing of the copies is built (KIT_OWN_RECORDS, guest_ops.h).
+#if !KIT_OWN_RECORDS
 #define KIT_OWN_RECORD(entry) Routine k = (entry)
 #else
 #define KIT_OWN_RECORD(entry)                  \
