@@ -187,7 +187,21 @@ struct GuestOps {
   CpuState* s;    // the fields the operations change all the time (see above)
   CpuState* rec;  // the record: every other field, and what code out of line sees
 
+  // Whether the body runs in the game's usual modes - D = 0, decimal mode
+  // off, native mode - where its direct page addresses, binary arithmetic
+  // and native stack are known as the operations are compiled. A generated
+  // body sets it where it has found them so (KIT_USUAL_MODES, routine_kit.h)
+  // and leaves the rest to the interpreter wherever guest code may have
+  // changed them and they are not (KIT_USUAL_MODES_AFTER). Code out of line
+  // and code written by hand read the record.
+  bool usual_modes = false;
+
   explicit GuestOps(CpuState* state) : s(state), rec(state) {}
+
+  KIT_OP uint16_t direct_page() const { return usual_modes ? 0 : rec->D; }
+  KIT_OP bool decimal_mode() const { return !usual_modes && rec->flag_d; }
+  KIT_OP bool emulation_mode() const { return !usual_modes && rec->e; }
+  KIT_OP bool left_usual_modes() const { return rec->D != 0 || rec->flag_d || rec->e; }
 
   // The body's fields to the record (every way out of the body).
   KIT_OP void publish() const { kit_publish(s, rec); }
@@ -248,7 +262,7 @@ struct GuestOps {
   // A whole new P with the width rule: in emulation mode m and x stay set and
   // S stays in page 1; with x set the high bytes of X and Y are 0.
   KIT_OP void set_p(uint8_t p) {
-    if (rec->e) p |= 0x30;
+    if (emulation_mode()) p |= 0x30;
     rec->P = p;
     cpu_p_to_mirrors(rec);
     if constexpr (kKitOwnRecords)
@@ -262,7 +276,7 @@ struct GuestOps {
     return cpu_p(rec);
   }
   KIT_OP void width_rule() {
-    if (rec->e) s->S = uint16_t(0x0100 | (s->S & 0xFF));
+    if (emulation_mode()) s->S = uint16_t(0x0100 | (s->S & 0xFF));
     if (rec->x) {
       s->X &= 0xFF;
       s->Y &= 0xFF;
@@ -281,14 +295,14 @@ struct GuestOps {
     if (mask & 0x80) s->flag_n = v;
     if (mask & 0x20) rec->m = v;
     if (mask & 0x10) rec->x = v;
-    if (rec->e) rec->m = rec->x = 1;
+    if (emulation_mode()) rec->m = rec->x = 1;
     width_rule();
   }
 
   // -------- addresses
-  KIT_OP Ea ea(Dp o) const { return {uint16_t(rec->D + o.o), true, o.o}; }
-  KIT_OP Ea ea(DpX o) const { return {uint16_t(rec->D + o.o + s->X), true, o.o}; }
-  KIT_OP Ea ea(DpY o) const { return {uint16_t(rec->D + o.o + s->Y), true, o.o}; }
+  KIT_OP Ea ea(Dp o) const { return {uint16_t(direct_page() + o.o), true, o.o}; }
+  KIT_OP Ea ea(DpX o) const { return {uint16_t(direct_page() + o.o + s->X), true, o.o}; }
+  KIT_OP Ea ea(DpY o) const { return {uint16_t(direct_page() + o.o + s->Y), true, o.o}; }
   KIT_OP Ea ea(Abs o) const { return {uint32_t(rec->DB) << 16 | o.o, false, uint8_t(o.o >> 8)}; }
   KIT_OP Ea ea(AbsX o) const {
     return {((uint32_t(rec->DB) << 16 | o.o) + s->X) & 0xFFFFFF, false, uint8_t(o.o >> 8)};
@@ -299,23 +313,23 @@ struct GuestOps {
   KIT_OP Ea ea(Long o) const { return {o.a & 0xFFFFFF, false, uint8_t(o.a >> 16)}; }
   KIT_OP Ea ea(LongX o) const { return {(o.a + s->X) & 0xFFFFFF, false, uint8_t(o.a >> 16)}; }
   KIT_OP Ea ea(DpInd o) {
-    const uint16_t p = pointer16(uint16_t(rec->D + o.o), o.o);
+    const uint16_t p = pointer16(uint16_t(direct_page() + o.o), o.o);
     return {uint32_t(rec->DB) << 16 | p, false, uint8_t(p >> 8)};
   }
   KIT_OP Ea ea(DpIndX o) {
-    const uint16_t p = pointer16(uint16_t(rec->D + o.o + s->X), o.o);
+    const uint16_t p = pointer16(uint16_t(direct_page() + o.o + s->X), o.o);
     return {uint32_t(rec->DB) << 16 | p, false, uint8_t(p >> 8)};
   }
   KIT_OP Ea ea(DpIndY o) {
-    const uint16_t p = pointer16(uint16_t(rec->D + o.o), o.o);
+    const uint16_t p = pointer16(uint16_t(direct_page() + o.o), o.o);
     return {((uint32_t(rec->DB) << 16 | p) + s->Y) & 0xFFFFFF, false, uint8_t(p >> 8)};
   }
   KIT_OP Ea ea(DpIndLong o) {
-    const uint32_t p = pointer24(uint16_t(rec->D + o.o), o.o);
+    const uint32_t p = pointer24(uint16_t(direct_page() + o.o), o.o);
     return {p, false, uint8_t(p >> 16)};
   }
   KIT_OP Ea ea(DpIndLongY o) {
-    const uint32_t p = pointer24(uint16_t(rec->D + o.o), o.o);
+    const uint32_t p = pointer24(uint16_t(direct_page() + o.o), o.o);
     return {(p + s->Y) & 0xFFFFFF, false, uint8_t(p >> 16)};
   }
   KIT_OP Ea ea(Sr o) const { return {uint16_t(s->S + o.o), true, o.o}; }
@@ -436,10 +450,10 @@ struct GuestOps {
   // -------- stack (bank 0; page 1 in emulation mode)
   KIT_OP void push8(uint8_t v) {
     cpu_write8_paced_via(s, 0, s->S, v, out());
-    s->S = rec->e ? uint16_t(0x0100 | ((s->S - 1) & 0xFF)) : uint16_t(s->S - 1);
+    s->S = emulation_mode() ? uint16_t(0x0100 | ((s->S - 1) & 0xFF)) : uint16_t(s->S - 1);
   }
   KIT_OP uint8_t pull8() {
-    s->S = rec->e ? uint16_t(0x0100 | ((s->S + 1) & 0xFF)) : uint16_t(s->S + 1);
+    s->S = emulation_mode() ? uint16_t(0x0100 | ((s->S + 1) & 0xFF)) : uint16_t(s->S + 1);
     return cpu_read8_paced_via(s, 0, s->S, out());
   }
   // n bytes of v (2 or 3, the highest first, from S down) pushed in one
@@ -448,7 +462,7 @@ struct GuestOps {
   // byte pushes leave them. False: nothing done, the bytes go one by one.
   KIT_OP bool push_in_line(uint32_t v, int n) {
     const uint16_t sp = s->S;
-    if (!(!rec->e && sp >= n - 1 && sp < g_bus_bounds.write_low8)) return false;
+    if (!(!emulation_mode() && sp >= n - 1 && sp < g_bus_bounds.write_low8)) return false;
     KIT_ACCESS_PLAIN(pushes(s, sp, v, n));
     uint8_t* slot = s->ram + (sp - (n - 1));
     if (n == 3) recomp_bus_detail::put8(slot + 2, uint8_t(v >> 16));
@@ -469,7 +483,7 @@ struct GuestOps {
   }
   KIT_OP uint16_t pull16() {
     const uint16_t sp = s->S;
-    if (__builtin_expect(!rec->e && uint32_t(sp) + 1 < g_bus_bounds.read_low16, 1)) {
+    if (__builtin_expect(!emulation_mode() && uint32_t(sp) + 1 < g_bus_bounds.read_low16, 1)) {
       KIT_ACCESS_PLAIN(pulls(s, sp, 2));
       const uint16_t v = recomp_bus_detail::le16(s->ram + sp + 1);
       s->master_cycles += 16;
@@ -567,7 +581,7 @@ struct GuestOps {
 
   // Decimal mode stays out of line: the game's code never runs it in a loop.
   template <int M = 0, unsigned F = kFlagsAll> KIT_OP void adc_value(uint16_t value) {
-    if (__builtin_expect(rec->flag_d, 0))
+    if (__builtin_expect(decimal_mode(), 0))
       return outside([&](CpuState* r) KIT_LAMBDA { GuestOps(r).adc_decimal(value, m8<M>()); });
     const int c = s->flag_c ? 1 : 0;
     if (m8<M>()) {
@@ -587,7 +601,7 @@ struct GuestOps {
     }
   }
   template <int M = 0, unsigned F = kFlagsAll> KIT_OP void sbc_value(uint16_t value) {
-    if (__builtin_expect(rec->flag_d, 0))
+    if (__builtin_expect(decimal_mode(), 0))
       return outside([&](CpuState* r) KIT_LAMBDA { GuestOps(r).sbc_decimal(value, m8<M>()); });
     const int c = s->flag_c ? 1 : 0;
     if (m8<M>()) {
@@ -821,7 +835,7 @@ struct GuestOps {
   KIT_OP void phk() { push8(rec->PB); }
   KIT_OP void phd() { push16(rec->D); }
   KIT_OP void pea(uint16_t v) { push16(v); }
-  KIT_OP void pei(uint8_t o) { push16(pointer16(uint16_t(rec->D + o), o)); }
+  KIT_OP void pei(uint8_t o) { push16(pointer16(uint16_t(direct_page() + o), o)); }
   template <int M = 0, int X = 0, unsigned F = kFlagsAll> KIT_OP void pla() {
     put_a<M, F>(m8<M>() ? pull8() : pull16());
   }
@@ -848,6 +862,7 @@ struct GuestOps {
     const uint8_t c = s->flag_c;
     set_c(rec->e);
     rec->e = c;
+    usual_modes = false;  // until KIT_USUAL_MODES_AFTER finds them again
     set_p(packed_p());
   }
   KIT_OP void clc() { set_c(false); }

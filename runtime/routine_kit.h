@@ -323,6 +323,7 @@ class Routine : public kit::GuestOps {
   [[gnu::always_inline]] Routine copy() const {
     Routine r = *this;
     r.s = rec;
+    r.usual_modes = false;  // code out of line reads the modes from the record
     return r;
   }
   // The routine working on `own`, a copy of the record the body keeps
@@ -330,6 +331,7 @@ class Routine : public kit::GuestOps {
   [[gnu::always_inline]] Routine runs_on(CpuState* own) const {
     Routine r = *this;
     r.s = own;
+    r.usual_modes = false;  // until the body finds them (KIT_USUAL_MODES)
     return r;
   }
   // The record as the body leaves it, for code out of line that only reads
@@ -356,7 +358,7 @@ class Routine : public kit::GuestOps {
     s->block_start_master = start;
     s->cycles += cycles;
     s->master_cycles = start + (g_memsel && rec->PB >= 0x80 ? fast : slow);
-    if (dp_ops && (rec->D & 0xFF)) {
+    if (dp_ops && (direct_page() & 0xFF)) {
       s->cycles += dp_ops;
       s->master_cycles += 6 * dp_ops;
     }
@@ -520,6 +522,15 @@ class Routine : public kit::GuestOps {
     RecompStackPop();
     return kit_tail_interp(rec, target24 & 0xFFFFFF, uint32_t(rec->PB) << 16 | site, entry_s, kind);
   }
+  // The same from inside a block whose charge the body paid at its start:
+  // the figures of the block's rest (F), which the interpreter charges again
+  // as it runs those instructions, given back first. The block started in
+  // the usual modes, so no direct-page extra was charged for them.
+  template <KitFigures F> [[gnu::always_inline]] RoutineResult jump_interp_inside(uint16_t site, uint16_t next) {
+    s->cycles -= F.cycles;
+    s->master_cycles -= g_memsel && rec->PB >= 0x80 ? F.fast : F.slow;
+    return jump_interp(site, uint32_t(rec->PB) << 16 | next);
+  }
   // A stretch of code left to the interpreter, entered at start24.
   [[gnu::always_inline]] RoutineResult balanced(uint16_t site, uint32_t start24) {
     publish();
@@ -592,7 +603,7 @@ class Routine : public kit::GuestOps {
   [[gnu::always_inline]] RoutineResult ret(uint16_t site, int n) {
     const uint16_t f = s->S;
     if (__builtin_expect(
-            kind == n && f == entry_s && !rec->e && f + n < 0x2000 && !(g_hot_path.bus_flags & kBusSlowRead), 1)) {
+            kind == n && f == entry_s && !emulation_mode() && f + n < 0x2000 && !(g_hot_path.bus_flags & kBusSlowRead), 1)) {
       const uint8_t* slot = s->ram + f;
       const uint32_t bank = n == 3 ? slot[3] : rec->PB;
       if (__builtin_expect((bank << 16 | uint16_t(recomp_bus_detail::le16(slot + 1) + 1)) == expect, 1)) {
@@ -1070,6 +1081,28 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
   own.m = own.x = own.e = own.flag_i = own.flag_d = 0x5A;
   return own;
 }
+
+// A generated body's second step (after KIT_OWN_RECORD or the copy): the
+// body runs in the usual modes (GuestOps::usual_modes) from here, or the
+// interpreter runs the routine from `at` where the guest entered it in
+// others.
+#define KIT_USUAL_MODES(at)                                                                                 \
+  if (__builtin_expect(k.left_usual_modes(), 0)) return k.jump_interp(at, uint32_t(k.rec->PB) << 16 | (at)); \
+  k.usual_modes = true
+// After an instruction at `site` that may have changed the modes (a call,
+// PLD, TCD, PLP, XCE, SEP #$08, SED): the body runs in the usual modes from
+// here, or where they are not the usual ones any more the interpreter goes
+// on at `next`. _INSIDE where `next` lies inside a block: the figures of the
+// block's rest, from `next` to `end`, given back first (the interpreter
+// charges those instructions as it runs them).
+#define KIT_USUAL_MODES_AFTER(site, next)                                                                         \
+  if (__builtin_expect(k.left_usual_modes(), 0)) return k.jump_interp(site, uint32_t(k.rec->PB) << 16 | (next)); \
+  k.usual_modes = true
+#define KIT_USUAL_MODES_AFTER_INSIDE(site, next, end)                                                               \
+  if (__builtin_expect(k.left_usual_modes(), 0))                                                                   \
+    return k.jump_interp_inside<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), next, \
+                                                  end)>(site, next);                                                \
+  k.usual_modes = true
 
 #define KIT_RESUME(at, addr) \
   if ((at) == (addr)) goto L_##addr

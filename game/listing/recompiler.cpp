@@ -730,7 +730,7 @@ struct Emitter {
   bool body(const Body& b) {
     std::set<uint32_t> unlabelled;  // branch targets without a label
     const std::set<size_t> mine = reach(b, unlabelled);
-    const char* const prologue = loops(mine) ? "  KIT_OWN_RECORD(kit_entry_);\n" : "  Routine k = kit_entry_.copy();\n";
+    std::string prologue = loops(mine) ? "  KIT_OWN_RECORD(kit_entry_);\n" : "  Routine k = kit_entry_.copy();\n";
     const std::set<uint32_t> blocks = block_starts(mine, unlabelled);
     std::vector<uint32_t> rows;            // entries at other block starts
     std::vector<const Row*> inside_rows;   // entries inside a block
@@ -791,6 +791,8 @@ struct Emitter {
     for (size_t i = b.first; i < b.last; i++) order.push_back(i);
     for (size_t i : mine)
       if (i < b.first || i >= b.last) order.push_back(i);
+    if (!plan_modes(b, mine, order, blocks)) return false;
+    if (usual_modes_) prologue += "  KIT_USUAL_MODES(at);\n";
     dead_flags(b, mine, order, blocks, enters, false, flags_to_compute_);
     dead_flags(b, mine, order, blocks, enters, true, flags_plain_copy_);
     bool live = true;
@@ -862,6 +864,9 @@ struct Emitter {
       if (refetch >= 0) out << "  {\n    const uint8_t kit_memsel_ = g_memsel;\n";
       live_now_ = live_args_.count(i) ? live_args_.at(i) : std::pair<bool, bool>{false, false};
       if (!instruction(b, st, blocks, f.pushed_calls.count(i) != 0, live)) return false;
+      if (static const std::set<std::string> kModes = {"PLD", "TCD", "PLP", "XCE", "SED"};
+          kModes.count(kOp65816Table[st.opcode].mnemonic))
+        back_modes(st, hex16(st.addr24));
       if (refetch >= 0)
         out << "    k.memsel_rest(kit_memsel_, " << refetch << ");  // the block's last " << refetch
             << " code bytes at the new ROM speed\n  }\n";
@@ -1831,6 +1836,74 @@ struct Emitter {
         << hex16(st.addr24 + st.bytes.size()) << ");  // the callee came back with other widths\n";
   }
 
+  // ---- the usual modes
+  //
+  // A body runs in the usual modes - D = 0, decimal mode off, native mode
+  // (GuestOps::usual_modes) - from its entry's check (KIT_USUAL_MODES), and
+  // after each instruction that may change them (a call, PLD, TCD, PLP, XCE,
+  // SEP #$08, SED) checks them again; where they are not the usual ones the
+  // interpreter goes on at the next instruction (KIT_USUAL_MODES_AFTER).
+  // Inside a block, whose charge the body paid at its start, the figures of
+  // the block's rest are given back first (KIT_USUAL_MODES_AFTER_INSIDE):
+  // from the listing, where the block is the listing's own, from a label to
+  // the next (no row, layout, division or mend shapes it). A body with such a
+  // check in a block of another shape, and an interrupt entry's body (which
+  // comes in the interrupted code's modes), read the modes from the record.
+  static bool changes_modes(const ListingStatement& st, bool pushed) {
+    const std::string mn = kOp65816Table[st.opcode].mnemonic;
+    if (mn == "SEP") return (operand_value(st) & 0x08) != 0;
+    return mn == "JSR" || mn == "JSL" || (pushed && mn == "JMP") || mn == "PLD" || mn == "TCD" || mn == "PLP" ||
+           mn == "XCE" || mn == "SED";
+  }
+  bool plan_modes(const Body& b, const std::set<size_t>& mine, const std::vector<size_t>& order,
+                  const std::set<uint32_t>& blocks) {
+    modes_rest_end_.clear();
+    usual_modes_ = b.rows[0].kind != "interrupt";
+    bool shaped = !layout_starts_.empty() || !divided_.empty();
+    for (const Row& r : b.rows) shaped = shaped || r.inside || !r.joins.empty();
+    for (size_t i : order) {
+      const ListingStatement& st = m.statements[i];
+      const bool pushed = f.pushed_calls.count(i) != 0;
+      if (!usual_modes_) break;
+      if (f.interpreted.count(i) || st.opcode < 0 || !changes_modes(st, pushed)) continue;
+      const uint32_t next = (st.addr24 & 0xFF0000) | ((st.addr24 + st.bytes.size()) & 0xFFFF);
+      const auto after = at_addr.find(next);
+      if (blocks.count(next) || after == at_addr.end() || !mine.count(after->second) ||
+          f.interpreted.count(after->second))
+        continue;  // at a block's start, or the flow leaves the block there
+      size_t j = i;  // the block's first instruction
+      while (!blocks.count(m.statements[j].addr24) && j > 0 && mine.count(j - 1) &&
+             m.statements[j - 1].addr24 + m.statements[j - 1].bytes.size() == m.statements[j].addr24)
+        j--;
+      const uint32_t start = m.statements[j].addr24;
+      uint32_t end = block_end(j);
+      if (m.labels.count(start)) {
+        end = 0x10000;
+        for (const auto& [a, name] : m.labels)
+          if (a >> 16 == start >> 16 && (a & 0xFFFF) > (start & 0xFFFF)) end = std::min(end, a & 0xFFFF);
+      }
+      if (!blocks.count(start) || shaped || f.mends.count(j) || end == 0x10000 || (pushed && f.back_points.count(st.addr24)))
+        usual_modes_ = false;
+      else modes_rest_end_[i] = end;
+    }
+    if (!usual_modes_) modes_rest_end_.clear();
+    return true;
+  }
+  bool usual_modes_ = false;
+  std::map<size_t, uint32_t> modes_rest_end_;  // by the check's instruction: the end of its block's rest
+
+  // After an instruction that may have changed the modes: checked, with
+  // the interpreter going on at `next` (the next instruction) where they are
+  // not the usual ones.
+  void back_modes(const ListingStatement& st, const std::string& site, const std::string& next = "") {
+    if (!usual_modes_) return;
+    const std::string at = next.empty() ? hex16(st.addr24 + st.bytes.size()) : next;
+    if (const auto it = modes_rest_end_.find(at_addr.at(st.addr24)); it != modes_rest_end_.end())
+      out << "  KIT_USUAL_MODES_AFTER_INSIDE(" << site << ", " << at << ", " << hex(it->second, 5)
+          << ");  // the block's rest given back there\n";
+    else out << "  KIT_USUAL_MODES_AFTER(" << site << ", " << at << ");\n";
+  }
+
   bool instruction(const Body& b, const ListingStatement& st, const std::set<uint32_t>& blocks, bool pushed,
                    bool& live) {
     const Op65816Info& info = kOp65816Table[st.opcode];
@@ -1868,6 +1941,7 @@ struct Emitter {
       const uint32_t target = direct_target(st);
       if (pushed) {
         emit("KIT_CALL_PUSHED(" + site + ", " + hex16(target) + ", &" + callee(target) + ");");
+        back_modes(st, site);
         return true;
       }
       live = false;
@@ -1902,14 +1976,17 @@ struct Emitter {
         const auto back = f.back_points.find(st.addr24);
         if (back == f.back_points.end()) {
           out << "    KIT_CALL_PUSHED(" << site << ", target);\n  }\n";
+          back_modes(st, site);
           return true;
         }
         if (!inside(back->second))
           return fail(st.line, "the back-out label at " + guest(back->second) + " is not in this routine's body");
         // While the callee runs, this activation is where its back-out goes on.
-        out << "    KitBackOutScope kit_back_scope_{" << back_point(back->second) << ", k.record()};\n"
-            << "    KIT_CALL_PUSHED(" << site << ", target);\n"
-            << "    if (kit_back_scope_.taken()) KIT_JMP(" << hex16(back->second) << ");  // the callee backed out to "
+        out << "    bool kit_backed_;\n    {\n      KitBackOutScope kit_back_scope_{" << back_point(back->second)
+            << ", k.record()};\n"
+            << "      KIT_CALL_PUSHED(" << site << ", target);\n      kit_backed_ = kit_back_scope_.taken();\n    }\n  ";
+        back_modes(st, site, "(kit_backed_ ? " + hex16(back->second) + " : " + hex16(st.addr24 + st.bytes.size()) + ")");
+        out << "    if (kit_backed_) KIT_JMP(" << hex16(back->second) << ");  // the callee backed out to "
             << m.labels.at(back->second) << "\n  }\n";
         return true;
       }
@@ -1922,17 +1999,20 @@ struct Emitter {
     if (mn == "JSR" && mode == "abs") {
       emit("KIT_JSR(" + site + ", " + callee(bank | v) + ");");
       back_widths(st, site);
+      back_modes(st, site);
       return true;
     }
     if (mn == "JSL") {
       emit("KIT_JSL(" + site + ", " + callee(v) + ");");
       back_widths(st, site);
+      back_modes(st, site);
       return true;
     }
     if (mn == "JSR" && mode == "(abs,X)") {
       out << "  {" << text << "\n    k.push16(" << hex16(st.addr24 + 2) << ");\n"
           << "    const uint16_t target = k.program_pointer_x(" << hex16(v) << ");\n"
           << "    KIT_CALL_PUSHED(" << site << ", target);\n  }\n";
+      back_modes(st, site);
       return true;
     }
     if (mn == "RTS" || mn == "RTL") {
@@ -1960,6 +2040,7 @@ struct Emitter {
     }
     if (mn == "REP" || mn == "SEP") {
       emit("k." + op_name(mn) + "(" + hex(v, 2) + ");");
+      if (mn == "SEP" && (v & 0x08)) back_modes(st, site);  // decimal mode on
       return true;
     }
     if (mn == "PEA") {

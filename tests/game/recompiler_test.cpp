@@ -135,11 +135,16 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       // flow comes back (a loop) keeps its registers in a record of its own.
       "RoutineResult Demo_First(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
       "KIT_OWN_RECORD(kit_entry_);",
+      // It runs in the usual modes (D = 0, binary, native), else the
+      // interpreter runs the routine from its entry.
+      "KIT_USUAL_MODES(at);",
       "KIT_RESUME(at, 0x8006);",
       "KIT_BLOCK(0x8000);",
       "k.ldy<8, 16>(imm(0x0003));",
       "KIT_BLOCK(0x8003);",
       "KIT_JSR(0x8003, kThroughTable<0x009000>);",
+      // ... and so after each call, else the interpreter goes on after it.
+      "KIT_USUAL_MODES_AFTER(0x8003, 0x8006);",
       "KIT_BLOCK(0x8006);",
       // After a call the widths are the live ones (the callee may come back
       // with its own) up to a REP/SEP or an immediate whose length holds one.
@@ -162,6 +167,7 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       "Routine k = kit_entry_.copy();",
       "k.rep(0x20);",
       "KIT_JSL(0x8014, game_callee<0x81C000>());",
+      "KIT_USUAL_MODES_AFTER(0x8014, 0x8018);",
       "KIT_BLOCK(0x8018);",
       "return k.rts(0x8018);",
       "KIT_FAMILY_DEFINE(GAME_FAMILY_DemoFamily)",
@@ -180,6 +186,77 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << g.source;
     at = found;
   }
+}
+
+// The bodies run in the usual modes (D = 0, binary, native): checked at the
+// entry and after every instruction that may change them, where the
+// interpreter goes on where they are not the usual ones (from inside a block,
+// the block's rest given back first). An interrupt entry's body (it comes in
+// the interrupted code's modes) and a body with such a check inside a block
+// that its rows shape read the modes from the record.
+TEST_F(RecompilerTest, TheUsualModesAreCheckedWhereTheGuestMayChangeThem) {
+  const Generated g = generate(R"(.family Modes "modes"
+.org $00B000
+        .a8
+        .i8
+.routine Modes_Interrupt any one interrupt
+Interrupt:
+        phd
+        pea $0000
+        pld
+        rti
+.routine Modes_Call m1x1 one call
+Call:
+        jsr $B100
+After:
+        pld
+        sep #$08
+        rep #$08
+        plp
+        tcd
+        xce
+        sed
+        jsl $01B200
+        rts
+Done:
+        rts
+.routine Modes_Joined m1x1 one call
+Joined:
+        jsr $B100
+.entry Modes_Joined_B01B join Joined_Rest
+Joined_Call:
+        plp
+Joined_Rest:
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  auto body = [&](const char* name) {
+    const size_t from = g.source.find(std::string("RoutineResult ") + name + "(");
+    return from == std::string::npos ? std::string() : g.source.substr(from, g.source.find("\n}\n", from) - from);
+  };
+  const std::string interrupt = body("Modes_Interrupt"), call = body("Modes_Call");
+  ASSERT_FALSE(interrupt.empty()) << g.source;
+  EXPECT_EQ(interrupt.find("KIT_USUAL_MODES"), std::string::npos) << interrupt;
+  size_t at = 0;
+  for (const char* line : {"KIT_USUAL_MODES(at);", "KIT_JSR(0xB006, game_callee<0x00B100>());",
+                           "KIT_USUAL_MODES_AFTER(0xB006, 0xB009);",  // a block starts there
+                           "k.pld();", "KIT_USUAL_MODES_AFTER_INSIDE(0xB009, 0xB00A, 0x0B017);",
+                           "k.sep(0x08);", "KIT_USUAL_MODES_AFTER_INSIDE(0xB00A, 0xB00C, 0x0B017);",
+                           "k.rep(0x08);", "k.plp();", "KIT_USUAL_MODES_AFTER_INSIDE(0xB00E, 0xB00F, 0x0B017);",
+                           "k.tcd();", "KIT_USUAL_MODES_AFTER_INSIDE(0xB00F, 0xB010, 0x0B017);", "k.xce();",
+                           "KIT_USUAL_MODES_AFTER_INSIDE(0xB010, 0xB011, 0x0B017);", "k.sed();",
+                           "KIT_USUAL_MODES_AFTER_INSIDE(0xB011, 0xB012, 0x0B017);", "KIT_JSL(0xB012,",
+                           "KIT_USUAL_MODES_AFTER_INSIDE(0xB012, 0xB016, 0x0B017);", "return k.rts(0xB016);"}) {
+    const size_t found = call.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << call;
+    at = found;
+  }
+  // REP only clears flags: nothing to check after it.
+  EXPECT_GT(call.find("KIT_USUAL_MODES", call.find("k.rep(0x08);")), call.find("k.plp();"));
+  // The row that joins the block after the PLP gives its block another end.
+  const std::string joined = body("Modes_Joined");
+  ASSERT_FALSE(joined.empty()) << g.source;
+  EXPECT_EQ(joined.find("KIT_USUAL_MODES"), std::string::npos) << joined;
 }
 
 TEST_F(RecompilerTest, AChangedInstructionChangesTheBody) {
@@ -293,7 +370,10 @@ Action:
   ASSERT_EQ(g.status, 0) << g.messages;
   EXPECT_NE(g.source.find("KitBackOut kit_back_A002;"), std::string::npos) << g.source;
   EXPECT_NE(g.source.find("KitBackOutScope kit_back_scope_{kit_back_A002, k.record()};"), std::string::npos);
-  EXPECT_NE(g.source.find("if (kit_back_scope_.taken()) KIT_JMP(0xA002);"), std::string::npos);
+  EXPECT_NE(g.source.find("kit_backed_ = kit_back_scope_.taken();"), std::string::npos) << g.source;
+  // Where the callee or its back-out left other modes, the interpreter goes on where the flow does.
+  EXPECT_NE(g.source.find("KIT_USUAL_MODES_AFTER(0xA007, (kit_backed_ ? 0xA002 : 0xA00A));"), std::string::npos);
+  EXPECT_NE(g.source.find("if (kit_backed_) KIT_JMP(0xA002);"), std::string::npos);
   EXPECT_NE(g.source.find("if (k.return_inside(0xA00A)) KIT_JMP(0xA00A);"), std::string::npos);
   EXPECT_NE(g.source.find("if (k.backs_into(kit_back_A002)) return k.back_out(kit_back_A002);"), std::string::npos);
   EXPECT_NE(g.source.find("return k.jump(0xA00C, game_callee<0x00A002>());"), std::string::npos);

@@ -1286,12 +1286,11 @@ TEST_F(RotationTablesTest, TheProductStageRowsFromTheirStatesInBothBanks) {
 // ---------------------------------------------------------------- [SECTION] layouts and timing
 
 // A block a walk meets: where it starts, its cycles, its Slow and Fast
-// master clocks, its work-RAM bytes (8 master clocks each), its ROM-table
-// bytes (6 with MEMSEL set, 8 without) and its direct-page extra.
+// master clocks, its work-RAM bytes (8 master clocks each) and its ROM-table
+// bytes (6 with MEMSEL set, 8 without).
 struct Met {
   uint16_t addr;
   uint32_t cycles, slow, fast, wram, rom = 0;
-  bool dp_extra = false;
 };
 // The charges between the stops of a walk: block i from stop i to stop i+1,
 // in bank `bank` with `memsel`; the block that ends the walk goes on at
@@ -1305,7 +1304,7 @@ void expect_blocks(const std::vector<Stop>& stops, const std::vector<Met>& block
     EXPECT_EQ(stops[i].at, uint32_t(bank) << 16 | b.addr);
     const bool last = i + 1 == blocks.size();
     const bool taken = last && taken24 && stops[i + 1].at == taken24;
-    const uint32_t extras = (taken ? 1 : 0) + (b.dp_extra ? 1 : 0);
+    const uint32_t extras = taken ? 1 : 0;
     const uint64_t master = (memsel && bank >= 0x80 ? b.fast : b.slow) + 8 * b.wram + (memsel ? 6 : 8) * b.rom;
     EXPECT_EQ(stops[i + 1].cycles - stops[i].cycles, b.cycles + extras);
     EXPECT_EQ(stops[i + 1].master - stops[i].master, master + 6 * extras);
@@ -1440,7 +1439,7 @@ TEST_F(RotationTablesTest, TheFastRomAndTheWholeCopiesKeepTheirBlocks) {
 // direct-page extra by D's low byte, a taken branch charged before the next
 // poll (which may yield with the charge kept), ROM-table bytes by MEMSEL
 // whatever the bank, and the stub's call and return blocks.
-TEST_F(RotationTablesTest, BlockChargesByBankMemselDirectPageAndBranch) {
+TEST_F(RotationTablesTest, BlockChargesByBankMemselAndBranch) {
   real_multiply();
   sources(edge_sources());
   const Call fastrom = long_call(), low_build = row_call(kRider_BuildRotationTablesLong, 3);
@@ -1449,35 +1448,31 @@ TEST_F(RotationTablesTest, BlockChargesByBankMemselDirectPageAndBranch) {
     const char* what;
     const Call& call;
     uint8_t memsel;
-    uint16_t d;
     std::vector<Met> blocks;
     uint16_t next, taken;  // next 0: the run returns; taken: the branch must be taken
     uint16_t offset = 0;   // for the loop row: the step it comes round to, in pass 1
   };
   const Case cases[] = {
-      {"$9A67, MEMSEL 1, PB $01: Slow", low_build, 1, 0, {{0x9A67, 10, 64, 48, 2}}, 0x9A6F, 0},
-      {"$9A67, MEMSEL 1, PB $81: Fast", fastrom, 1, 0, {{0x9A67, 10, 64, 48, 2}}, 0x9A6F, 0},
-      {"$9A67, MEMSEL 0, PB $81: Slow", fastrom, 0, 0, {{0x9A67, 10, 64, 48, 2}}, 0x9A6F, 0},
-      {"$9A5A, D = $0100: no direct-page extra", low_build, 1, 0x0100, {{0x9A5A, 18, 110, 84, 4}}, 0x9A67, 0},
-      {"$9A5A, D = $0001: the extra", low_build, 1, 0x0001, {{0x9A5A, 18, 110, 84, 4, 0, true}}, 0x9A67, 0},
-      {"$9A67 with the BPL taken, charged before $9A72's poll", step_loop, 1, 0, {{0x9E11, 3, 24, 18, 0},
+      {"$9A67, MEMSEL 1, PB $01: Slow", low_build, 1, {{0x9A67, 10, 64, 48, 2}}, 0x9A6F, 0},
+      {"$9A67, MEMSEL 1, PB $81: Fast", fastrom, 1, {{0x9A67, 10, 64, 48, 2}}, 0x9A6F, 0},
+      {"$9A67, MEMSEL 0, PB $81: Slow", fastrom, 0, {{0x9A67, 10, 64, 48, 2}}, 0x9A6F, 0},
+      {"$9A67 with the BPL taken, charged before $9A72's poll", step_loop, 1, {{0x9E11, 3, 24, 18, 0},
                                                                                    {0x9A67, 10, 64, 48, 2}},
        0, 0x9A72, 0x0040},
-      {"ROM bytes at MEMSEL 1, PB $01: 6 each", low_build, 1, 0, {{0x9B45, 25, 146, 114, 4, 2}}, 0, 0x9BAD},
-      {"ROM bytes at MEMSEL 0, PB $01: 8 each", low_build, 0, 0, {{0x9B45, 25, 146, 114, 4, 2}}, 0, 0x9BAD},
-      {"ROM bytes at MEMSEL 1, PB $81: 6 each", fastrom, 1, 0, {{0x9B45, 25, 146, 114, 4, 2}}, 0, 0x9BAD},
-      {"ROM bytes at MEMSEL 0, PB $81: 8 each", fastrom, 0, 0, {{0x9B45, 25, 146, 114, 4, 2}}, 0, 0x9BAD},
-      {"the stub's JSR, PB $81", fastrom, 1, 0, {{0x99D6, 6, 30, 24, 2}}, 0x9A5A, 0},
-      {"the stub's JSR, PB $01", low_build, 1, 0, {{0x99D6, 6, 30, 24, 2}}, 0x9A5A, 0},
-      {"the RTS and the stub's RTL, PB $81", fastrom, 1, 0, {{0x9E29, 6, 26, 24, 2}, {0x99D9, 6, 20, 18, 3}}, 0, 0},
-      {"the RTS and the stub's RTL, PB $01", low_build, 1, 0, {{0x9E29, 6, 26, 24, 2}, {0x99D9, 6, 20, 18, 3}}, 0, 0},
+      {"ROM bytes at MEMSEL 1, PB $01: 6 each", low_build, 1, {{0x9B45, 25, 146, 114, 4, 2}}, 0, 0x9BAD},
+      {"ROM bytes at MEMSEL 0, PB $01: 8 each", low_build, 0, {{0x9B45, 25, 146, 114, 4, 2}}, 0, 0x9BAD},
+      {"ROM bytes at MEMSEL 1, PB $81: 6 each", fastrom, 1, {{0x9B45, 25, 146, 114, 4, 2}}, 0, 0x9BAD},
+      {"ROM bytes at MEMSEL 0, PB $81: 8 each", fastrom, 0, {{0x9B45, 25, 146, 114, 4, 2}}, 0, 0x9BAD},
+      {"the stub's JSR, PB $81", fastrom, 1, {{0x99D6, 6, 30, 24, 2}}, 0x9A5A, 0},
+      {"the stub's JSR, PB $01", low_build, 1, {{0x99D6, 6, 30, 24, 2}}, 0x9A5A, 0},
+      {"the RTS and the stub's RTL, PB $81", fastrom, 1, {{0x9E29, 6, 26, 24, 2}, {0x99D9, 6, 20, 18, 3}}, 0, 0},
+      {"the RTS and the stub's RTL, PB $01", low_build, 1, {{0x9E29, 6, 26, 24, 2}, {0x99D9, 6, 20, 18, 3}}, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const uint8_t bank = uint8_t(c.call.entry24 >> 16);
     const auto prepare = [&] {
       race(c.memsel);
-      cpu().D = c.d;
       if (c.offset) {
         poke(RotationTableSel.o, {1, 0});
         poke(RotEntryOffset.o, {uint8_t(c.offset), 0});
@@ -1492,6 +1487,16 @@ TEST_F(RotationTablesTest, BlockChargesByBankMemselDirectPageAndBranch) {
     if (taken) {
       EXPECT_EQ(stops.back().at, taken);
     }
+  }
+  // With the direct page off $0000 the build runs in the interpreter from
+  // its entry (its compiled operations take D = 0), which charges the
+  // direct-page extra itself: the run ends as the interpreter's.
+  for (const uint16_t d : {uint16_t(0x0100), uint16_t(0x0001)}) {
+    SCOPED_TRACE(testing::Message() << "D = $" << std::hex << d);
+    EXPECT_TRUE(alike(low_build, [&] {
+      race(1);
+      cpu().D = d;
+    }));
   }
 }
 

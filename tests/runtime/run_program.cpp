@@ -242,7 +242,9 @@ std::vector<uint8_t> build_rom(uint16_t buffer_words) {
 // The frame's two loops (Update, Checksum) name their widths and the flags
 // they compute, and every body works on its own copy of the routine object,
 // as the recompiler's bodies do (entered only as M0X0); those with a loop
-// keep their registers in a record of their own.
+// keep their registers in a record of their own. All but the NMI's run in
+// the usual modes (D = 0, binary, native), checked where they enter and after
+// each call; the NMI's, which pulls D, reads them from the record.
 
 namespace {
 
@@ -256,13 +258,17 @@ inline constexpr RoutineVariants kUploadV{{Upload_M0X0, nullptr, nullptr, nullpt
 // with the interpreter, which the routine hands the guest back to.
 RoutineResult MainLoop(Routine& kit_entry_, uint16_t at) {
   Routine k = kit_entry_.copy();
+  KIT_USUAL_MODES(at);
   KIT_BLOCK(0x8032, 9, 52, 42);  // REP #$30 : JSR Update
   k.rep(0x30);
   KIT_JSR(0x8034, 0x8200, kUpdateV);
+  KIT_USUAL_MODES_AFTER(0x8034, 0x8037);
   KIT_BLOCK(0x8037, 6, 30, 24);  // JSR Checksum
   KIT_JSR(0x8037, 0x8280, kChecksumV);
+  KIT_USUAL_MODES_AFTER(0x8037, 0x803A);
   KIT_BLOCK(0x803A, 6, 30, 24);  // JSR IrqControl (interpreted)
   KIT_JSR(0x803A, 0x8380, kInterpreterOnly);
+  KIT_USUAL_MODES_AFTER(0x803A, 0x803D);
   KIT_BLOCK(0x803D, 13, 66, 54);  // INC $06 : SEP #$20 : BRA main
   k.inc(dp(0x06));
   k.sep(0x20);
@@ -295,6 +301,7 @@ RoutineResult Nmi(Routine& kit_entry_, uint16_t at) {
 
 RoutineResult Update(Routine& kit_entry_, uint16_t at) {
   KIT_OWN_RECORD(kit_entry_);
+  KIT_USUAL_MODES(at);
   KIT_BLOCK(0x8200, 3, 24, 18);  // LDX #0
   k.ldx<16, 16>(imm(0));
   KIT_BLOCK(0x8203, 8, 46, 36);  // uloop: LDA $04 : LSR A : BCC nox
@@ -316,6 +323,7 @@ RoutineResult Update(Routine& kit_entry_, uint16_t at) {
 
 RoutineResult Checksum(Routine& kit_entry_, uint16_t at) {
   KIT_OWN_RECORD(kit_entry_);
+  KIT_USUAL_MODES(at);
   KIT_BLOCK(0x8280, 6, 48, 36);  // LDA #0 : LDX #0
   k.lda<16, 16, 0x00>(imm(0));
   k.ldx<16, 16>(imm(0));
@@ -329,12 +337,14 @@ RoutineResult Checksum(Routine& kit_entry_, uint16_t at) {
   KIT_BLOCK(0x8291, 12, 54, 42);  // STA $10 : JSL Mix (interpreted)
   k.sta(dp(0x10));
   KIT_JSL(0x8293, kMix, kInterpreterOnly);
+  KIT_USUAL_MODES_AFTER(0x8293, 0x8297);
   KIT_BLOCK(0x8297, 6, 26, 24);  // RTS
   return k.rts(0x8297);
 }
 
 RoutineResult Upload(Routine& kit_entry_, uint16_t at) {
   KIT_OWN_RECORD(kit_entry_);
+  KIT_USUAL_MODES(at);
   KIT_BLOCK(0x8300, 40, 266, 210);  // VMAIN, VMADD from the frame counter, LDX #0
   k.sep(0x20);
   k.lda(imm(0x80));
@@ -363,6 +373,7 @@ RoutineResult Upload(Routine& kit_entry_, uint16_t at) {
 
 RoutineResult LongWork(Routine& kit_entry_, uint16_t at) {
   KIT_OWN_RECORD(kit_entry_);
+  KIT_USUAL_MODES(at);
   KIT_RESUME(at, 0x8403);
   KIT_BLOCK(0x8400, 3, 24, 18);  // LDX #0
   k.ldx(imm(0));
