@@ -51,7 +51,8 @@ namespace game_hand {
 
 // ---------------------------------------------------------------- [SECTION] Text_CmdCenterLine
 
-RoutineResult Text_CmdCenterLine(Routine& k, uint16_t at) {
+RoutineResult Text_CmdCenterLine(Routine& kit_entry_, uint16_t at) {
+  Routine k = kit_entry_.copy();  // a local the compiler keeps in registers
   KIT_RESUME(at, 0xC4C4);
   KIT_RESUME(at, 0xC4CB);
   KIT_RESUME(at, 0xC4CE);
@@ -88,7 +89,8 @@ RoutineResult Text_CmdCenterLine(Routine& k, uint16_t at) {
 
 // ---------------------------------------------------------------- [SECTION] Text_CmdCenterWord
 
-RoutineResult Text_CmdCenterWord(Routine& k, uint16_t at) {
+RoutineResult Text_CmdCenterWord(Routine& kit_entry_, uint16_t at) {
+  Routine k = kit_entry_.copy();  // a local the compiler keeps in registers
   KIT_BLOCK(0xC4EF);  // the row and the counter
   centre_start(k);
   KIT_BLOCK(0xC500);  // the next byte

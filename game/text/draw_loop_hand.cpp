@@ -109,20 +109,21 @@ RecompFunc handler_at(const CpuState* s, uint16_t target) {
 
 // The handler entered as the loop's jump enters it: with the loop's return
 // context. `again` when it ended by jumping back into this loop.
-RoutineResult enter_handler(Routine& k, RecompFunc handler, bool& again) {
+// The loop's fields come by value: its routine object never has its address
+// taken, so the compiler keeps it in registers.
+RoutineResult enter_handler(CpuState* s, uint16_t entry_s, uint8_t kind, RecompFunc handler, bool& again) {
   const LoopWait outer = s_wait;
-  s_wait =
-      LoopWait{g_hot_path.recomp_stack_overflow == 0 && k.s->PB < 0x80, false, k.entry_s, k.kind, g_recomp_stack_top};
-  k.s->host_return_valid = k.kind;
-  cpu_tailcall_inherit_return_context(k.entry_s, k.kind);
-  const RoutineResult r = handler(k.s);
+  s_wait = LoopWait{g_hot_path.recomp_stack_overflow == 0 && s->PB < 0x80, false, entry_s, kind, g_recomp_stack_top};
+  s->host_return_valid = kind;
+  cpu_tailcall_inherit_return_context(entry_s, kind);
+  const RoutineResult r = handler(s);
   again = s_wait.again;
   s_wait = outer;
   return r;
 }
 
 // Both glyph paths: X = the word of the cell at TextCursor in TilemapBuffer.
-void cell_address(Routine& k) {
+[[gnu::always_inline]] inline void cell_address(Routine& k) {
   k.lda(TextCursor);
   k.asl_a();
   k.clc();
@@ -136,7 +137,8 @@ namespace game_hand {
 
 // ---------------------------------------------------------------- [SECTION] DrawText and the loop
 
-RoutineResult DrawText(Routine& k, uint16_t at) {
+RoutineResult DrawText(Routine& kit_entry_, uint16_t at) {
+  Routine k = kit_entry_.copy();  // a local the compiler keeps in registers
   uint16_t target = 0;
   RecompFunc handler = nullptr;
   RoutineResult r = 0;
@@ -187,7 +189,7 @@ RoutineResult DrawText(Routine& k, uint16_t at) {
   if (target == kLoopHead) KIT_JMP(0xC3AF);  // the byte is skipped
   handler = handler_at(k.s, target);
   if (!handler) return k.jump_interp(0xC3C8, uint32_t(k.s->PB) << 16 | target);
-  r = enter_handler(k, handler, again);
+  r = enter_handler(k.s, k.entry_s, k.kind, handler, again);
   if (r == 0 && again) KIT_JMP(0xC3AF);
   return k.leave(r);
 
@@ -290,7 +292,8 @@ RoutineResult DrawText(Routine& k, uint16_t at) {
 
 // ---------------------------------------------------------------- [SECTION] Text_CmdCallString
 
-RoutineResult Text_CmdCallString(Routine& k, uint16_t at) {
+RoutineResult Text_CmdCallString(Routine& kit_entry_, uint16_t at) {
+  Routine k = kit_entry_.copy();  // a local the compiler keeps in registers
   KIT_BLOCK(0xC534);  // the sub-string
   k.rep(0x20);
   k.lda(abx(0x0000));

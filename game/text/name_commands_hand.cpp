@@ -21,7 +21,8 @@ constexpr uint16_t kHeadPalette = 0xF2, kHeadPlace = 0xFC, kNoHead = 0xFB, kCase
 // One pair, its immediate entry at E: the copy routine Copy, and the case
 // flag tested behind the head (player and track) or not (league).
 template <uint16_t E, const RoutineVariants& Copy, bool CaseFlag>
-RoutineResult Text_CmdName(Routine& k, uint16_t at) {
+RoutineResult Text_CmdName(Routine& kit_entry_, uint16_t at) {
+  Routine k = kit_entry_.copy();  // a local the compiler keeps in registers
   constexpr uint16_t Var = E + 8, Operand = E + 19, NotF2 = E + 29, Head = E + 33, NoHead = E + 44,
                      CopyCall = E + 50, Copied = E + 59, Flag = E + 70, Draw = CaseFlag ? E + 74 : E + 59,
                      Drawn = Draw + 7;

@@ -18,7 +18,8 @@ constexpr const RoutineVariants& kText_FormatDecimal5 = kThroughTable<0x838BE7>;
 constexpr const RoutineVariants& kText_FormatRaceTimeLong = kThroughTable<0x838C7B>;
 
 // Both number commands: entry E, the first character drawn at DP `First`.
-template <uint16_t E, uint16_t First> RoutineResult Text_CmdPrintNum(Routine& k, uint16_t at) {
+template <uint16_t E, uint16_t First> RoutineResult Text_CmdPrintNum(Routine& kit_entry_, uint16_t at) {
+  Routine k = kit_entry_.copy();  // a local the compiler keeps in registers
   constexpr uint16_t Formatted = E + 17, Drawn = E + 26;
   KIT_BLOCK(E);  // the variable's value; X past the operand
   k.rep(0x20);
@@ -50,7 +51,8 @@ RoutineResult Text_CmdPrintNum2(Routine& k, uint16_t at) { return Text_CmdPrintN
 
 // ---------------------------------------------------------------- [SECTION] Text_CmdPrintTime
 
-RoutineResult Text_CmdPrintTime(Routine& k, uint16_t at) {
+RoutineResult Text_CmdPrintTime(Routine& kit_entry_, uint16_t at) {
+  Routine k = kit_entry_.copy();  // a local the compiler keeps in registers
   KIT_BLOCK(0xC6AA);  // the time, through bank $00
   k.rep(0x20);
   k.lda(dpx(0x00));

@@ -20,7 +20,8 @@ namespace game_hand {
 
 // ---------------------------------------------------------------- [SECTION] Text_CmdSetPos
 
-RoutineResult Text_CmdSetPos(Routine& k, uint16_t at) {
+RoutineResult Text_CmdSetPos(Routine& kit_entry_, uint16_t at) {
+  Routine k = kit_entry_.copy();  // a local the compiler keeps in registers
   KIT_BLOCK(0xC481);
   k.sep(0x20);
   k.lda(imm(0x00));
@@ -45,7 +46,8 @@ RoutineResult Text_CmdSetPos(Routine& k, uint16_t at) {
 
 // ---------------------------------------------------------------- [SECTION] Text_CmdSetPalette
 
-RoutineResult Text_CmdSetPalette(Routine& k, uint16_t at) {
+RoutineResult Text_CmdSetPalette(Routine& kit_entry_, uint16_t at) {
+  Routine k = kit_entry_.copy();  // a local the compiler keeps in registers
   KIT_BLOCK(0xC546);
   k.sep(0x20);
   k.lda(abx(0x0000));
@@ -62,7 +64,8 @@ RoutineResult Text_CmdSetPalette(Routine& k, uint16_t at) {
 
 // ---------------------------------------------------------------- [SECTION] Text_CmdPlaceSprite
 
-RoutineResult Text_CmdPlaceSprite(Routine& k, uint16_t at) {
+RoutineResult Text_CmdPlaceSprite(Routine& kit_entry_, uint16_t at) {
+  Routine k = kit_entry_.copy();  // a local the compiler keeps in registers
   KIT_BLOCK(0xC6C4);
   k.sep(0x20);
   k.lda(abx(0x0000));

@@ -99,7 +99,8 @@ template <bool kPodiumLayout> RoutineResult run_list(Routine& k) {
 
 namespace game_hand {
 
-RoutineResult Nmi_FlushTileDmaList(Routine& k, uint16_t) {
+RoutineResult Nmi_FlushTileDmaList(Routine& kit_entry_, uint16_t) {
+  Routine k = kit_entry_.copy();  // a local the compiler keeps in registers
   KIT_BLOCK(0xB8AB);
   k.sep(0x20);
   k.rep(0x10);

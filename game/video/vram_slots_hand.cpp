@@ -64,7 +64,8 @@ RoutineResult run_slots(Routine& k, uint8_t top) {
 
 namespace game_hand {
 
-RoutineResult Nmi_FlushVramDmaSlots(Routine& k, uint16_t) {
+RoutineResult Nmi_FlushVramDmaSlots(Routine& kit_entry_, uint16_t) {
+  Routine k = kit_entry_.copy();  // a local the compiler keeps in registers
   uint8_t top = kTopSlot;
   KIT_BLOCK(0xD19B);
   k.sep(0x10);
