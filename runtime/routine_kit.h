@@ -899,6 +899,15 @@ consteval KitFigures kit_listing_block(const KitListing& l, const KitBlockOverri
   return f;
 }
 
+// The rest from `next` of the block at `start` (up to the next label, or up
+// to `end`): the block's charge less that of its instructions before `next`.
+consteval KitFigures kit_listing_rest(const KitListing& l, const KitBlockOverride* overrides, size_t override_count,
+                                      uint16_t next, uint16_t start, uint32_t end = 0x10000) {
+  const KitFigures whole = kit_listing_block(l, overrides, override_count, start, end);
+  const KitFigures head = kit_listing_block(l, overrides, override_count, start, next);
+  return {whole.cycles - head.cycles, whole.slow - head.slow, whole.fast - head.fast, whole.dp_ops - head.dp_ops};
+}
+
 // ---------------------------------------------------------------- [SECTION] families
 
 // One guest address at which native code is entered, with its variants by
@@ -1092,16 +1101,17 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 // After an instruction at `site` that may have changed the modes (a call,
 // PLD, TCD, PLP, XCE, SEP #$08, SED): the body runs in the usual modes from
 // here, or where they are not the usual ones any more the interpreter goes
-// on at `next`. _INSIDE where `next` lies inside a block: the figures of the
-// block's rest, from `next` to `end`, given back first (the interpreter
-// charges those instructions as it runs them).
+// on at `next`. _INSIDE where `next` lies inside the block that starts at
+// `start` (KIT_BLOCK(start) or KIT_BLOCK(start, end)): the figures of the
+// block's rest from `next` given back first (the interpreter charges those
+// instructions as it runs them).
 #define KIT_USUAL_MODES_AFTER(site, next)                                                                         \
   if (__builtin_expect(k.left_usual_modes(), 0)) return k.jump_interp(site, uint32_t(k.rec->PB) << 16 | (next)); \
   k.usual_modes = true
-#define KIT_USUAL_MODES_AFTER_INSIDE(site, next, end)                                                               \
-  if (__builtin_expect(k.left_usual_modes(), 0))                                                                   \
-    return k.jump_interp_inside<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), next, \
-                                                  end)>(site, next);                                                \
+#define KIT_USUAL_MODES_AFTER_INSIDE(site, next, ...)                                                         \
+  if (__builtin_expect(k.left_usual_modes(), 0))                                                             \
+    return k.jump_interp_inside<kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), \
+                                                 next, __VA_ARGS__)>(site, next);                             \
   k.usual_modes = true
 
 #define KIT_RESUME(at, addr) \

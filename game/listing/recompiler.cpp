@@ -1846,9 +1846,10 @@ struct Emitter {
   // Inside a block, whose charge the body paid at its start, the figures of
   // the block's rest are given back first (KIT_USUAL_MODES_AFTER_INSIDE):
   // from the listing, where the block is the listing's own, from a label to
-  // the next (no row, layout, division or mend shapes it). A body with such a
-  // check in a block of another shape, and an interrupt entry's body (which
-  // comes in the interrupted code's modes), read the modes from the record.
+  // the next (no row, layout, division or mend shapes it, and no row enters
+  // it before the check). A body with such a check in a block of another
+  // shape, and an interrupt entry's body (which comes in the interrupted
+  // code's modes), read the modes from the record.
   static bool changes_modes(const ListingStatement& st, bool pushed) {
     const std::string mn = kOp65816Table[st.opcode].mnemonic;
     if (mn == "SEP") return (operand_value(st) & 0x08) != 0;
@@ -1857,10 +1858,21 @@ struct Emitter {
   }
   bool plan_modes(const Body& b, const std::set<size_t>& mine, const std::vector<size_t>& order,
                   const std::set<uint32_t>& blocks) {
-    modes_rest_end_.clear();
+    modes_rest_.clear();
     usual_modes_ = b.rows[0].kind != "interrupt";
-    bool shaped = !layout_starts_.empty() || !divided_.empty();
-    for (const Row& r : b.rows) shaped = shaped || r.inside || !r.joins.empty();
+    // Whether a row, a layout, a division or a mend gives the block from
+    // statement j another shape than the listing's, up to the check at i.
+    auto shaped = [&](size_t j, size_t i) {
+      const uint32_t start = m.statements[j].addr24;
+      bool s = f.mends.count(j) || layout_starts_.count(j) || layout_joins_.count(start) || divided_.count(j);
+      for (const Row& r : b.rows) {
+        s = s || row_block_shape(r, j, blocks) != 0;
+        if (r.inside)
+          if (const auto it = at_addr.find(r.statement24); it != at_addr.end() && it->second > j && it->second <= i)
+            s = true;
+      }
+      return s;
+    };
     for (size_t i : order) {
       const ListingStatement& st = m.statements[i];
       const bool pushed = f.pushed_calls.count(i) != 0;
@@ -1876,21 +1888,17 @@ struct Emitter {
              m.statements[j - 1].addr24 + m.statements[j - 1].bytes.size() == m.statements[j].addr24)
         j--;
       const uint32_t start = m.statements[j].addr24;
-      uint32_t end = block_end(j);
-      if (m.labels.count(start)) {
-        end = 0x10000;
-        for (const auto& [a, name] : m.labels)
-          if (a >> 16 == start >> 16 && (a & 0xFFFF) > (start & 0xFFFF)) end = std::min(end, a & 0xFFFF);
-      }
-      if (!blocks.count(start) || shaped || f.mends.count(j) || end == 0x10000 || (pushed && f.back_points.count(st.addr24)))
+      if (!blocks.count(start) || shaped(j, i) || (pushed && f.back_points.count(st.addr24)))
         usual_modes_ = false;
-      else modes_rest_end_[i] = end;
+      else modes_rest_[i] = {start, m.labels.count(start) ? 0x10000 : block_end(j)};
     }
-    if (!usual_modes_) modes_rest_end_.clear();
+    if (!usual_modes_) modes_rest_.clear();
     return true;
   }
   bool usual_modes_ = false;
-  std::map<size_t, uint32_t> modes_rest_end_;  // by the check's instruction: the end of its block's rest
+  // By the check's instruction inside a block: the block's start and its
+  // end where no label gives it (else 0x10000).
+  std::map<size_t, std::pair<uint32_t, uint32_t>> modes_rest_;
 
   // After an instruction that may have changed the modes: checked, with
   // the interpreter going on at `next` (the next instruction) where they are
@@ -1898,8 +1906,9 @@ struct Emitter {
   void back_modes(const ListingStatement& st, const std::string& site, const std::string& next = "") {
     if (!usual_modes_) return;
     const std::string at = next.empty() ? hex16(st.addr24 + st.bytes.size()) : next;
-    if (const auto it = modes_rest_end_.find(at_addr.at(st.addr24)); it != modes_rest_end_.end())
-      out << "  KIT_USUAL_MODES_AFTER_INSIDE(" << site << ", " << at << ", " << hex(it->second, 5)
+    if (const auto it = modes_rest_.find(at_addr.at(st.addr24)); it != modes_rest_.end())
+      out << "  KIT_USUAL_MODES_AFTER_INSIDE(" << site << ", " << at << ", " << hex16(it->second.first)
+          << (it->second.second == 0x10000 ? std::string() : ", " + hex(it->second.second, 5))
           << ");  // the block's rest given back there\n";
     else out << "  KIT_USUAL_MODES_AFTER(" << site << ", " << at << ");\n";
   }

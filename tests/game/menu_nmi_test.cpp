@@ -62,7 +62,10 @@ class MenuNmiTest : public MenuTest {
     interrupt();
     ASSERT_EQ(row_call(kI_NMI).native(&g_cpu), 0u);
     EXPECT_EQ(g_recomp_stack_top, 0);
-    EXPECT_TRUE(fallbacks().empty()) << "the handler and its colour step run natively";
+    // The handler and its colour step run natively; the exit's PLD brings
+    // back the interrupted D ($0100), so its PLB and RTI run in the
+    // interpreter.
+    for (const auto& f : fallbacks()) EXPECT_EQ(f.target, 0x80B0E7u) << std::hex << f.target;
     EXPECT_EQ(cpu().A, 0x1357);
     EXPECT_EQ(cpu().X, 0x2468);
     EXPECT_EQ(cpu().Y, 0x9ABC);

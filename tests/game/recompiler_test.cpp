@@ -240,13 +240,13 @@ Joined_Rest:
   size_t at = 0;
   for (const char* line : {"KIT_USUAL_MODES(at);", "KIT_JSR(0xB006, game_callee<0x00B100>());",
                            "KIT_USUAL_MODES_AFTER(0xB006, 0xB009);",  // a block starts there
-                           "k.pld();", "KIT_USUAL_MODES_AFTER_INSIDE(0xB009, 0xB00A, 0x0B017);",
-                           "k.sep(0x08);", "KIT_USUAL_MODES_AFTER_INSIDE(0xB00A, 0xB00C, 0x0B017);",
-                           "k.rep(0x08);", "k.plp();", "KIT_USUAL_MODES_AFTER_INSIDE(0xB00E, 0xB00F, 0x0B017);",
-                           "k.tcd();", "KIT_USUAL_MODES_AFTER_INSIDE(0xB00F, 0xB010, 0x0B017);", "k.xce();",
-                           "KIT_USUAL_MODES_AFTER_INSIDE(0xB010, 0xB011, 0x0B017);", "k.sed();",
-                           "KIT_USUAL_MODES_AFTER_INSIDE(0xB011, 0xB012, 0x0B017);", "KIT_JSL(0xB012,",
-                           "KIT_USUAL_MODES_AFTER_INSIDE(0xB012, 0xB016, 0x0B017);", "return k.rts(0xB016);"}) {
+                           "k.pld();", "KIT_USUAL_MODES_AFTER_INSIDE(0xB009, 0xB00A, 0xB009);",
+                           "k.sep(0x08);", "KIT_USUAL_MODES_AFTER_INSIDE(0xB00A, 0xB00C, 0xB009);",
+                           "k.rep(0x08);", "k.plp();", "KIT_USUAL_MODES_AFTER_INSIDE(0xB00E, 0xB00F, 0xB009);",
+                           "k.tcd();", "KIT_USUAL_MODES_AFTER_INSIDE(0xB00F, 0xB010, 0xB009);", "k.xce();",
+                           "KIT_USUAL_MODES_AFTER_INSIDE(0xB010, 0xB011, 0xB009);", "k.sed();",
+                           "KIT_USUAL_MODES_AFTER_INSIDE(0xB011, 0xB012, 0xB009);", "KIT_JSL(0xB012,",
+                           "KIT_USUAL_MODES_AFTER_INSIDE(0xB012, 0xB016, 0xB009);", "return k.rts(0xB016);"}) {
     const size_t found = call.find(line, at);
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << call;
     at = found;
