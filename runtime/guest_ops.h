@@ -487,7 +487,7 @@ struct GuestOps {
       KIT_ACCESS_PLAIN(pulls(s, sp, 2));
       const uint16_t v = recomp_bus_detail::le16(s->ram + sp + 1);
       s->master_cycles += 16;
-      s->open_bus = uint8_t(v >> 8);
+      s->open_bus = s->ram[sp + 2];
       KIT_ACCESS_SAME("pull16", 0, uint16_t(sp + 1), v);
       s->S = uint16_t(sp + 2);
       return v;

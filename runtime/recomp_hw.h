@@ -388,7 +388,7 @@ template <class Out = recomp_bus_detail::Direct>
       s->master_cycles += (bank & 0x80) && g_memsel ? 12 : 16;
       recomp_bus_detail::note(bank, offset);
       const uint16_t v = recomp_bus_detail::le16(p);
-      s->open_bus = uint8_t(v >> 8);
+      s->open_bus = p[1];
       KIT_ACCESS_SAME("ROM read16", bank, offset, v);
       return v;
     }
@@ -416,7 +416,10 @@ template <class Out = recomp_bus_detail::Direct>
   KIT_ACCESS_PLAIN(read16(s, bank, offset, bus));
   s->master_cycles += 16;
   const uint16_t v = recomp_bus_detail::le16(s->ram + i);
-  s->open_bus = uint8_t(v >> 8);
+  // The open bus is the high byte, loaded from where it lies: taken from the
+  // word in a register it costs GCC three instructions (a move through a
+  // register that has a high byte).
+  s->open_bus = s->ram[i + 1];
   KIT_ACCESS_SAME("read16", bank, offset, v);
   return v;
 }
