@@ -354,10 +354,12 @@ class Routine : public kit::GuestOps {
     return 0;
   }
   // A block's charge from the clock it starts at.
+  // Whether code is fetched at the FastROM speed: MEMSEL set and PB >= $80.
+  [[gnu::always_inline]] bool fast_fetch() const { return g_memsel && rec->PB >= 0x80; }
   [[gnu::always_inline]] void charge(uint64_t start, uint32_t cycles, uint32_t slow, uint32_t fast, uint32_t dp_ops) {
     s->block_start_master = start;
     s->cycles += cycles;
-    s->master_cycles = start + (g_memsel && rec->PB >= 0x80 ? fast : slow);
+    s->master_cycles = start + (fast_fetch() ? fast : slow);
     if (dp_ops && (direct_page() & 0xFF)) {
       s->cycles += dp_ops;
       s->master_cycles += 6 * dp_ops;
@@ -528,7 +530,7 @@ class Routine : public kit::GuestOps {
   // the usual modes, so no direct-page extra was charged for them.
   template <KitFigures F> [[gnu::always_inline]] RoutineResult jump_interp_inside(uint16_t site, uint16_t next) {
     s->cycles -= F.cycles;
-    s->master_cycles -= g_memsel && rec->PB >= 0x80 ? F.fast : F.slow;
+    s->master_cycles -= fast_fetch() ? F.fast : F.slow;
     return jump_interp(site, uint32_t(rec->PB) << 16 | next);
   }
   // A stretch of code left to the interpreter, entered at start24.
@@ -1095,9 +1097,7 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 // body runs in the usual modes (GuestOps::usual_modes) from here, or the
 // interpreter runs the routine from `at` where the guest entered it in
 // others.
-#define KIT_USUAL_MODES(at)                                                                                 \
-  if (__builtin_expect(k.left_usual_modes(), 0)) return k.jump_interp(at, uint32_t(k.rec->PB) << 16 | (at)); \
-  k.usual_modes = true
+#define KIT_USUAL_MODES(at) KIT_USUAL_MODES_AFTER(at, at)
 // After an instruction at `site` that may have changed the modes (a call,
 // PLD, TCD, PLP, XCE, SEP #$08, SED): the body runs in the usual modes from
 // here, or where they are not the usual ones any more the interpreter goes

@@ -791,7 +791,7 @@ struct Emitter {
     for (size_t i = b.first; i < b.last; i++) order.push_back(i);
     for (size_t i : mine)
       if (i < b.first || i >= b.last) order.push_back(i);
-    if (!plan_modes(b, mine, order, blocks)) return false;
+    plan_modes(b, mine, order, blocks);
     if (usual_modes_) prologue += "  KIT_USUAL_MODES(at);\n";
     dead_flags(b, mine, order, blocks, enters, false, flags_to_compute_);
     dead_flags(b, mine, order, blocks, enters, true, flags_plain_copy_);
@@ -864,8 +864,9 @@ struct Emitter {
       if (refetch >= 0) out << "  {\n    const uint8_t kit_memsel_ = g_memsel;\n";
       live_now_ = live_args_.count(i) ? live_args_.at(i) : std::pair<bool, bool>{false, false};
       if (!instruction(b, st, blocks, f.pushed_calls.count(i) != 0, live)) return false;
-      if (static const std::set<std::string> kModes = {"PLD", "TCD", "PLP", "XCE", "SED"};
-          kModes.count(kOp65816Table[st.opcode].mnemonic))
+      // The back-out's pushed call checks the modes itself (the flow goes
+      // on at the label or the next instruction).
+      if (changes_modes(st, f.pushed_calls.count(i) != 0) && !f.back_points.count(st.addr24))
         back_modes(st, hex16(st.addr24));
       if (refetch >= 0)
         out << "    k.memsel_rest(kit_memsel_, " << refetch << ");  // the block's last " << refetch
@@ -1414,18 +1415,23 @@ struct Emitter {
 
   std::map<size_t, std::vector<const Row*>> divided_;  // by the statement that starts the divided block
 
+  // The first instruction of the block statement i lies in: the nearest
+  // block start at or before it in a straight run of bytes (where the run
+  // breaks first, that instruction, which then starts no block).
+  size_t block_first(size_t i, const std::set<uint32_t>& blocks) const {
+    while (i > 0 && !blocks.count(m.statements[i].addr24)) {
+      const ListingStatement& prev = m.statements[i - 1];
+      if (prev.opcode < 0 || prev.addr24 + prev.bytes.size() != m.statements[i].addr24) break;
+      i--;
+    }
+    return i;
+  }
+
   bool divided_blocks(const Body& b, const std::vector<const Row*>& inside_rows, const std::set<uint32_t>& blocks) {
     divided_.clear();
     for (const Row* r : inside_rows) {
       if (!r->divides) continue;
-      // The block's start: the nearest block start before the row's
-      // instruction, in a straight run of bytes.
-      size_t first = at_addr.at(r->statement24);
-      while (first > 0 && !blocks.count(m.statements[first].addr24)) {
-        const ListingStatement& prev = m.statements[first - 1];
-        if (prev.opcode < 0 || prev.addr24 + prev.bytes.size() != m.statements[first].addr24) break;
-        first--;
-      }
+      const size_t first = block_first(at_addr.at(r->statement24), blocks);
       const uint32_t start = m.statements[first].addr24;
       auto refuse = [&](const std::string& why) {
         return fail(r->line, "the row " + r->name + " divides the block at " + guest(start) + " (" + b.name + "): " +
@@ -1856,7 +1862,7 @@ struct Emitter {
     return mn == "JSR" || mn == "JSL" || (pushed && mn == "JMP") || mn == "PLD" || mn == "TCD" || mn == "PLP" ||
            mn == "XCE" || mn == "SED";
   }
-  bool plan_modes(const Body& b, const std::set<size_t>& mine, const std::vector<size_t>& order,
+  void plan_modes(const Body& b, const std::set<size_t>& mine, const std::vector<size_t>& order,
                   const std::set<uint32_t>& blocks) {
     modes_rest_.clear();
     usual_modes_ = b.rows[0].kind != "interrupt";
@@ -1883,17 +1889,13 @@ struct Emitter {
       if (blocks.count(next) || after == at_addr.end() || !mine.count(after->second) ||
           f.interpreted.count(after->second))
         continue;  // at a block's start, or the flow leaves the block there
-      size_t j = i;  // the block's first instruction
-      while (!blocks.count(m.statements[j].addr24) && j > 0 && mine.count(j - 1) &&
-             m.statements[j - 1].addr24 + m.statements[j - 1].bytes.size() == m.statements[j].addr24)
-        j--;
+      const size_t j = block_first(i, blocks);
       const uint32_t start = m.statements[j].addr24;
       if (!blocks.count(start) || shaped(j, i) || (pushed && f.back_points.count(st.addr24)))
         usual_modes_ = false;
       else modes_rest_[i] = {start, m.labels.count(start) ? 0x10000 : block_end(j)};
     }
     if (!usual_modes_) modes_rest_.clear();
-    return true;
   }
   bool usual_modes_ = false;
   // By the check's instruction inside a block: the block's start and its
@@ -1950,7 +1952,6 @@ struct Emitter {
       const uint32_t target = direct_target(st);
       if (pushed) {
         emit("KIT_CALL_PUSHED(" + site + ", " + hex16(target) + ", &" + callee(target) + ");");
-        back_modes(st, site);
         return true;
       }
       live = false;
@@ -1985,7 +1986,6 @@ struct Emitter {
         const auto back = f.back_points.find(st.addr24);
         if (back == f.back_points.end()) {
           out << "    KIT_CALL_PUSHED(" << site << ", target);\n  }\n";
-          back_modes(st, site);
           return true;
         }
         if (!inside(back->second))
@@ -2008,20 +2008,17 @@ struct Emitter {
     if (mn == "JSR" && mode == "abs") {
       emit("KIT_JSR(" + site + ", " + callee(bank | v) + ");");
       back_widths(st, site);
-      back_modes(st, site);
       return true;
     }
     if (mn == "JSL") {
       emit("KIT_JSL(" + site + ", " + callee(v) + ");");
       back_widths(st, site);
-      back_modes(st, site);
       return true;
     }
     if (mn == "JSR" && mode == "(abs,X)") {
       out << "  {" << text << "\n    k.push16(" << hex16(st.addr24 + 2) << ");\n"
           << "    const uint16_t target = k.program_pointer_x(" << hex16(v) << ");\n"
           << "    KIT_CALL_PUSHED(" << site << ", target);\n  }\n";
-      back_modes(st, site);
       return true;
     }
     if (mn == "RTS" || mn == "RTL") {
@@ -2049,7 +2046,6 @@ struct Emitter {
     }
     if (mn == "REP" || mn == "SEP") {
       emit("k." + op_name(mn) + "(" + hex(v, 2) + ");");
-      if (mn == "SEP" && (v & 0x08)) back_modes(st, site);  // decimal mode on
       return true;
     }
     if (mn == "PEA") {
