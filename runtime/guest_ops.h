@@ -170,6 +170,9 @@ inline constexpr bool kKitOwnRecords = KIT_OWN_RECORDS;
 // way out of line of a body's accesses (recomp_hw.h) and operations.
 struct KitOutside {
   CpuState* rec;
+  // The body runs on a plain bus (GuestOps::usual_modes): its short ways
+  // skip the bus flags and their bounds (recomp_hw.h).
+  bool plain = false;
   template <class F> [[gnu::always_inline]] auto operator()(CpuState* s, F f) const {
     kit_publish(s, rec);
     if constexpr (std::is_void_v<decltype(f(rec))>) {
@@ -188,12 +191,14 @@ struct GuestOps {
   CpuState* rec;  // the record: every other field, and what code out of line sees
 
   // Whether the body runs in the game's usual modes - D = 0, decimal mode
-  // off, native mode - where its direct page addresses, binary arithmetic
-  // and native stack are known as the operations are compiled. A generated
-  // body sets it where it has found them so (KIT_USUAL_MODES, routine_kit.h)
-  // and leaves the rest to the interpreter wherever guest code may have
-  // changed them and they are not (KIT_USUAL_MODES_AFTER). Code out of line
-  // and code written by hand read the record.
+  // off, native mode - on a plain bus (no bus flag set: cpu_bus_plain),
+  // where its direct page addresses, binary arithmetic, native stack and
+  // the short ways into work RAM and ROM are known as the operations are
+  // compiled. A generated body sets it where it has found them so
+  // (KIT_USUAL_MODES, routine_kit.h) and leaves the rest to the interpreter
+  // wherever guest code may have changed them and they are not
+  // (KIT_USUAL_MODES_AFTER). Code out of line and code written by hand read
+  // the record and the flags.
   bool usual_modes = false;
 
   explicit GuestOps(CpuState* state) : s(state), rec(state) {}
@@ -201,13 +206,17 @@ struct GuestOps {
   KIT_OP uint16_t direct_page() const { return usual_modes ? 0 : rec->D; }
   KIT_OP bool decimal_mode() const { return !usual_modes && rec->flag_d; }
   KIT_OP bool emulation_mode() const { return !usual_modes && rec->e; }
-  KIT_OP bool left_usual_modes() const { return rec->D != 0 || rec->flag_d || rec->e; }
+  KIT_OP bool left_usual_modes() const { return rec->D != 0 || rec->flag_d || rec->e || !cpu_bus_plain(); }
+  // The bounds of the short ways into low work RAM (g_bus_bounds), known on
+  // a plain bus.
+  KIT_OP uint32_t read_low16() const { return usual_modes ? recomp_bus_detail::kLowRamWordEnd : g_bus_bounds.read_low16; }
+  KIT_OP uint32_t write_low8() const { return usual_modes ? recomp_bus_detail::kLowRamByteEnd : g_bus_bounds.write_low8; }
 
   // The body's fields to the record (every way out of the body).
   KIT_OP void publish() const { kit_publish(s, rec); }
   // f(rec) with the copy published before and taken back after.
   template <class F> KIT_OP auto outside(F f) const { return KitOutside{rec}(s, f); }
-  KIT_OP KitOutside out() const { return KitOutside{rec}; }
+  KIT_OP KitOutside out() const { return KitOutside{rec, usual_modes}; }
 
   // The accumulator (M) and index (X) widths of one operation: true for 8 bits.
   template <int M> KIT_OP bool m8() const { return kit_narrow<M>('m', rec->m, rec); }
@@ -350,7 +359,7 @@ struct GuestOps {
   // is read in one step: its three bytes' time, the open bus the bank byte,
   // as three reads there leave them.
   KIT_OP uint32_t pointer24(uint16_t bank0_offset, uint8_t bus) {
-    if (__builtin_expect(uint32_t(bank0_offset) + 1 < g_bus_bounds.read_low16, 1)) {
+    if (__builtin_expect(uint32_t(bank0_offset) + 1 < read_low16(), 1)) {
       KIT_ACCESS_PLAIN(pulls(s, uint16_t(bank0_offset - 1), 3));
       const uint8_t* p = s->ram + bank0_offset;
       const uint8_t bank = p[2];
@@ -380,7 +389,7 @@ struct GuestOps {
   KIT_OP uint16_t rd16(Ea e) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
-    const int32_t i = recomp_bus_detail::wram16_read(bank, offset);
+    const int32_t i = recomp_bus_detail::wram16_read(bank, offset, usual_modes);
     if (__builtin_expect(i >= 0, 1)) return cpu_read16_paced_wram(s, i, bank, offset, e.bus);
     if (__builtin_expect(offset != 0xFFFF, 1)) {
       s->open_bus = e.bus;
@@ -391,7 +400,7 @@ struct GuestOps {
   KIT_OP void wr16(Ea e, uint16_t v) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
-    const int32_t i = recomp_bus_detail::wram16_write(bank, offset);
+    const int32_t i = recomp_bus_detail::wram16_write(bank, offset, usual_modes);
     if (__builtin_expect(i >= 0, 1)) return cpu_write16_paced_wram(s, i, bank, offset, v);
     outside([&](CpuState* r) KIT_LAMBDA {
       if (__builtin_expect(offset != 0xFFFF, 1)) return cpu_write16_paced_full(r, bank, offset, v);
@@ -462,7 +471,7 @@ struct GuestOps {
   // byte pushes leave them. False: nothing done, the bytes go one by one.
   KIT_OP bool push_in_line(uint32_t v, int n) {
     const uint16_t sp = s->S;
-    if (!(!emulation_mode() && sp >= n - 1 && sp < g_bus_bounds.write_low8)) return false;
+    if (!(!emulation_mode() && sp >= n - 1 && sp < write_low8())) return false;
     KIT_ACCESS_PLAIN(pushes(s, sp, v, n));
     uint8_t* slot = s->ram + (sp - (n - 1));
     if (n == 3) recomp_bus_detail::put8(slot + 2, uint8_t(v >> 16));
@@ -483,7 +492,7 @@ struct GuestOps {
   }
   KIT_OP uint16_t pull16() {
     const uint16_t sp = s->S;
-    if (__builtin_expect(!emulation_mode() && uint32_t(sp) + 1 < g_bus_bounds.read_low16, 1)) {
+    if (__builtin_expect(!emulation_mode() && uint32_t(sp) + 1 < read_low16(), 1)) {
       KIT_ACCESS_PLAIN(pulls(s, sp, 2));
       const uint16_t v = recomp_bus_detail::le16(s->ram + sp + 1);
       s->master_cycles += 16;
@@ -699,7 +708,8 @@ struct GuestOps {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
     const int32_t i =
-        N == 1 ? recomp_bus_detail::wram8_write(bank, offset) : recomp_bus_detail::wram16_write(bank, offset);
+        N == 1 ? recomp_bus_detail::wram8_write(bank, offset, usual_modes)
+               : recomp_bus_detail::wram16_write(bank, offset, usual_modes);
     if (__builtin_expect(i < 0, 0)) {
       if constexpr (N == 1) {
         wr8(e, uint8_t(f(rd8(e), top)));

@@ -153,6 +153,11 @@ inline void diag_check() {
 
 }  // namespace
 
+bool cpu_bus_settle() {
+  diag_check();
+  return g_hot_path.bus_flags == 0;
+}
+
 void recomp_hw_reset_diagnostics() {
   runtime_switches_mark_unread();
   if (s_bus.wlog.file) std::fclose(s_bus.wlog.file);

@@ -168,6 +168,14 @@ enum : uint8_t {
   kBusSlowWrite = 0xFF,
 };
 static_assert(HotPath{}.bus_flags == kBusDiagUnread, "the bus starts with its diagnostics unread");
+// Whether the bus flags are clear, so that native code's short ways need not
+// test them (the diagnostics read first where they are still unread): as
+// the game runs, with no diagnostic on and no board that watches the bus
+// address. Generated bodies run only on such a bus (GuestOps::usual_modes).
+bool cpu_bus_settle();  // out of line: reads the diagnostics if unread; true when the flags are clear
+[[gnu::always_inline]] inline bool cpu_bus_plain() {
+  return __builtin_expect(g_hot_path.bus_flags == 0, 1) || cpu_bus_settle();
+}
 
 uint8_t cpu_read8_full(CpuState* state, uint8_t bank, uint16_t offset);
 // What cpu_read8 of a register of a system bank ($2000-$5FFF) leaves
@@ -222,17 +230,19 @@ template <int N>
 }
 [[gnu::always_inline]] inline int32_t wram8(uint8_t bank, uint16_t offset) { return wram_index<1>(bank, offset, 0, kLowRamByteEnd); }
 [[gnu::always_inline]] inline int32_t wram16(uint8_t bank, uint16_t offset) { return wram_index<2>(bank, offset, 0, kLowRamWordEnd); }
-[[gnu::always_inline]] inline int32_t wram8_read(uint8_t bank, uint16_t offset) {
-  return wram_index<1>(bank, offset, kBusNativeSlowRead, g_bus_bounds.read_low8);
+// `plain`: the caller knows the bus flags clear (cpu_bus_plain), so neither
+// they nor the bounds kept with them are read.
+[[gnu::always_inline]] inline int32_t wram8_read(uint8_t bank, uint16_t offset, bool plain = false) {
+  return plain ? wram8(bank, offset) : wram_index<1>(bank, offset, kBusNativeSlowRead, g_bus_bounds.read_low8);
 }
-[[gnu::always_inline]] inline int32_t wram16_read(uint8_t bank, uint16_t offset) {
-  return wram_index<2>(bank, offset, kBusNativeSlowRead, g_bus_bounds.read_low16);
+[[gnu::always_inline]] inline int32_t wram16_read(uint8_t bank, uint16_t offset, bool plain = false) {
+  return plain ? wram16(bank, offset) : wram_index<2>(bank, offset, kBusNativeSlowRead, g_bus_bounds.read_low16);
 }
-[[gnu::always_inline]] inline int32_t wram8_write(uint8_t bank, uint16_t offset) {
-  return wram_index<1>(bank, offset, kBusSlowWrite, g_bus_bounds.write_low8);
+[[gnu::always_inline]] inline int32_t wram8_write(uint8_t bank, uint16_t offset, bool plain = false) {
+  return plain ? wram8(bank, offset) : wram_index<1>(bank, offset, kBusSlowWrite, g_bus_bounds.write_low8);
 }
-[[gnu::always_inline]] inline int32_t wram16_write(uint8_t bank, uint16_t offset) {
-  return wram_index<2>(bank, offset, kBusSlowWrite, g_bus_bounds.write_low16);
+[[gnu::always_inline]] inline int32_t wram16_write(uint8_t bank, uint16_t offset, bool plain = false) {
+  return plain ? wram16(bank, offset) : wram_index<2>(bank, offset, kBusSlowWrite, g_bus_bounds.write_low16);
 }
 // A little-endian word of memory, both bytes read before anything is
 // stored (a byte store between them could alias either, which keeps the
@@ -362,13 +372,14 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 #define KIT_LAMBDA __attribute__((always_inline))
 namespace recomp_bus_detail {
 struct Direct {
+  static constexpr bool plain = false;  // the bus flags are read (see KitOutside)
   template <class F> [[gnu::always_inline]] auto operator()(CpuState* s, F f) const { return f(s); }
 };
 }  // namespace recomp_bus_detail
 
 template <class Out = recomp_bus_detail::Direct>
 [[gnu::always_inline]] inline uint8_t cpu_read8_paced_other(CpuState* s, uint8_t bank, uint16_t offset, Out out = {}) {
-  if (!(g_hot_path.bus_flags & kBusNativeSlowRead))
+  if (out.plain || !(g_hot_path.bus_flags & kBusNativeSlowRead))
     if (const uint8_t* p = recomp_bus_detail::rom_page(bank, offset)) {
       KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 1));
       s->master_cycles += (bank & 0x80) && g_memsel ? 6 : 8;  // ROM: $8000-$FFFF
@@ -382,7 +393,7 @@ template <class Out = recomp_bus_detail::Direct>
 template <class Out = recomp_bus_detail::Direct>
 [[gnu::always_inline]] inline uint16_t cpu_read16_paced_other(CpuState* s, uint8_t bank, uint16_t offset,
                                                               Out out = {}) {
-  if (!(g_hot_path.bus_flags & kBusNativeSlowRead) && (offset & 0xFFF) != 0xFFF)
+  if ((out.plain || !(g_hot_path.bus_flags & kBusNativeSlowRead)) && (offset & 0xFFF) != 0xFFF)
     if (const uint8_t* p = recomp_bus_detail::rom_page(bank, offset)) {
       KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 2));
       s->master_cycles += (bank & 0x80) && g_memsel ? 12 : 16;
@@ -400,7 +411,7 @@ template <class Out = recomp_bus_detail::Direct>
 // something reads it (kBusNoteAddr sends them the full way).
 template <class Out = recomp_bus_detail::Direct>
 [[gnu::always_inline]] inline uint8_t cpu_read8_paced_via(CpuState* s, uint8_t bank, uint16_t offset, Out out = {}) {
-  int32_t i = recomp_bus_detail::wram8_read(bank, offset);
+  int32_t i = recomp_bus_detail::wram8_read(bank, offset, out.plain);
   if (__builtin_expect(i < 0, 0)) return cpu_read8_paced_other(s, bank, offset, out);
   KIT_ACCESS_PLAIN(read8(s, bank, offset, -1));
   s->master_cycles += 8;
@@ -446,7 +457,7 @@ template <class Out = recomp_bus_detail::Direct>
 template <class Out = recomp_bus_detail::Direct>
 [[gnu::always_inline]] inline uint8_t cpu_read8_paced_bus_via(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus,
                                                               Out out = {}) {
-  int32_t i = recomp_bus_detail::wram8_read(bank, offset);
+  int32_t i = recomp_bus_detail::wram8_read(bank, offset, out.plain);
   if (__builtin_expect(i < 0, 0)) {
     s->open_bus = bus;
     return cpu_read8_paced_other(s, bank, offset, out);
@@ -470,7 +481,7 @@ template <class Out = recomp_bus_detail::Direct>
 template <class Out = recomp_bus_detail::Direct>
 [[gnu::always_inline]] inline void cpu_write8_paced_via(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value,
                                                         Out out = {}) {
-  int32_t i = recomp_bus_detail::wram8_write(bank, offset);
+  int32_t i = recomp_bus_detail::wram8_write(bank, offset, out.plain);
   if (__builtin_expect(i < 0, 0))
     return out(s, [&](CpuState* r) KIT_LAMBDA { cpu_write8_paced_full(r, bank, offset, value); });
   KIT_ACCESS_PLAIN(write8(s, bank, offset, value));

@@ -605,7 +605,9 @@ class Routine : public kit::GuestOps {
   [[gnu::always_inline]] RoutineResult ret(uint16_t site, int n) {
     const uint16_t f = s->S;
     if (__builtin_expect(
-            kind == n && f == entry_s && !emulation_mode() && f + n < 0x2000 && !(g_hot_path.bus_flags & kBusSlowRead), 1)) {
+            kind == n && f == entry_s && !emulation_mode() && f + n < 0x2000 &&
+                (usual_modes || !(g_hot_path.bus_flags & kBusSlowRead)),
+            1)) {
       const uint8_t* slot = s->ram + f;
       const uint32_t bank = n == 3 ? slot[3] : rec->PB;
       if (__builtin_expect((bank << 16 | uint16_t(recomp_bus_detail::le16(slot + 1) + 1)) == expect, 1)) {
@@ -1094,14 +1096,15 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 }
 
 // A generated body's second step (after KIT_OWN_RECORD or the copy): the
-// body runs in the usual modes (GuestOps::usual_modes) from here, or the
-// interpreter runs the routine from `at` where the guest entered it in
-// others.
+// body runs in the usual modes on a plain bus (GuestOps::usual_modes) from
+// here, or the interpreter runs the routine from `at` where the guest
+// entered it in others or a diagnostic or the board watches the bus.
 #define KIT_USUAL_MODES(at) KIT_USUAL_MODES_AFTER(at, at)
 // After an instruction at `site` that may have changed the modes (a call,
 // PLD, TCD, PLP, XCE, SEP #$08, SED): the body runs in the usual modes from
 // here, or where they are not the usual ones any more the interpreter goes
-// on at `next`. _INSIDE where `next` lies inside the block that starts at
+// on at `next` (as it does where the bus is no longer plain; nothing the
+// body does itself changes that). _INSIDE where `next` lies inside the block that starts at
 // `start` (KIT_BLOCK(start) or KIT_BLOCK(start, end)): the figures of the
 // block's rest from `next` given back first (the interpreter charges those
 // instructions as it runs them).

@@ -1844,8 +1844,8 @@ struct Emitter {
 
   // ---- the usual modes
   //
-  // A body runs in the usual modes - D = 0, decimal mode off, native mode
-  // (GuestOps::usual_modes) - from its entry's check (KIT_USUAL_MODES), and
+  // A body runs in the usual modes - D = 0, decimal mode off, native mode,
+  // on a plain bus (GuestOps::usual_modes) - from its entry's check (KIT_USUAL_MODES), and
   // after each instruction that may change them (a call, PLD, TCD, PLP, XCE,
   // SEP #$08, SED) checks them again; where they are not the usual ones the
   // interpreter goes on at the next instruction (KIT_USUAL_MODES_AFTER).

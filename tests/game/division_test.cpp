@@ -95,6 +95,35 @@ TEST_F(DivisionTest, ADirectPageOffThePageBoundaryCostsACycleAnInstruction) {
   }
 }
 
+// On a bus that something watches (here a window-store hook; a write log
+// or the pace log likewise) a generated routine leaves itself to the
+// interpreter from its entry, with the same results. Diagnostics not read
+// yet are read at the entry, and on a plain bus the routine runs natively.
+TEST_F(DivisionTest, AWatchedBusLeavesTheRoutineToTheInterpreter) {
+  const Call c = row_call(kMath_Div16);
+  EXPECT_TRUE(differential(c, [&] {
+    prepare(false, 7, 1000);
+    cpu_set_stage_window_store_hook([](uint32_t, uint32_t) {});
+  }));
+  EXPECT_EQ(cpu().A, 142);
+  for (const bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "diagnostics unread");
+    boot();
+    prepare(false, 7, 1000);
+    if (watched) cpu_set_stage_window_store_hook([](uint32_t, uint32_t) {});
+    else recomp_hw_reset_diagnostics();
+    fallbacks().clear();
+    ASSERT_EQ(run(c).result, 0u);
+    EXPECT_EQ(cpu().A, 142);
+    EXPECT_EQ(wram16(DpScratch), 1000 % 7);
+    ASSERT_EQ(fallbacks().size(), watched ? 1u : 0u);
+    if (watched) {
+      EXPECT_EQ(fallbacks().front().target, c.entry24);
+    }
+    cpu_set_stage_window_store_hook(nullptr);
+  }
+}
+
 TEST_F(DivisionTest, ScalingMatchesTheInterpreterAndClamps) {
   const std::pair<int, int> cases[] = {
       {100, 12},  {7, 0},     {8, 1},     {319, 39},   {320, 40},   {1000, 40},   {32767, 40},  {0, 0},

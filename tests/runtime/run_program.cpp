@@ -243,8 +243,9 @@ std::vector<uint8_t> build_rom(uint16_t buffer_words) {
 // they compute, and every body works on its own copy of the routine object,
 // as the recompiler's bodies do (entered only as M0X0); those with a loop
 // keep their registers in a record of their own. All but the NMI's run in
-// the usual modes (D = 0, binary, native), checked where they enter and after
-// each call; the NMI's, which pulls D, reads them from the record.
+// the usual modes (D = 0, binary, native, a plain bus), checked where they
+// enter and after each call; the NMI's, which pulls D, reads them from the
+// record.
 
 namespace {
 
