@@ -87,25 +87,42 @@ inline void kit_refresh_sync() {
 // other case (several lines due, refresh not started, the clock moved back,
 // the credit used up) calls WatchdogCheck, which also counts towards the
 // watchdog's clock reading.
-[[gnu::always_inline]] inline void kit_block_watch() {
-  const uint64_t now = g_cpu.master_cycles;
+// The in-line cases of that step at `now`, computed without changing
+// anything: the clock after it and the phase and charge it leaves (`line`:
+// a line's pause taken from the credit). False where WatchdogCheck must run.
+struct KitRefreshStep {
+  uint64_t clock, phase, upto;
+  bool line;
+};
+[[gnu::always_inline]] inline bool kit_refresh_in_line(uint64_t now, KitRefreshStep* step) {
   const uint64_t upto = g_refresh_charged_upto;
   const uint64_t since = now - upto;
   const uint64_t phase = g_hot_path.refresh_phase;
   if (__builtin_expect(upto != 0 && since < 2 * kRefreshLineClocks && phase < kRefreshLineClocks, 1)) {
     const uint64_t reached = phase + since;
     if (reached < kRefreshLineClocks) {
-      g_hot_path.refresh_phase = reached;
-      g_refresh_charged_upto = now;
-      return;
+      *step = {now, reached, now, false};
+      return true;
     }
     if (__builtin_expect(reached < 2 * kRefreshLineClocks && g_refresh_line_credit != 0, 1)) {
-      g_refresh_line_credit--;
-      g_cpu.master_cycles = now + kRefreshPauseClocks;
-      g_hot_path.refresh_phase = reached - kRefreshLineClocks;
-      g_refresh_charged_upto = now + kRefreshPauseClocks;  // the pause itself is not charged again
-      return;
+      // the pause itself is not charged again
+      *step = {now + kRefreshPauseClocks, reached - kRefreshLineClocks, now + kRefreshPauseClocks, true};
+      return true;
     }
+  }
+  return false;
+}
+[[gnu::always_inline]] inline void kit_refresh_commit(const KitRefreshStep& step) {
+  if (step.line) g_refresh_line_credit--;
+  g_hot_path.refresh_phase = step.phase;
+  g_refresh_charged_upto = step.upto;
+}
+[[gnu::always_inline]] inline void kit_block_watch() {
+  KitRefreshStep step;
+  if (__builtin_expect(kit_refresh_in_line(g_cpu.master_cycles, &step), 1)) {
+    g_cpu.master_cycles = step.clock;
+    kit_refresh_commit(step);
+    return;
   }
   WatchdogCheck();
 }

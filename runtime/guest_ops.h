@@ -209,8 +209,12 @@ struct GuestOps {
   KIT_OP bool left_usual_modes() const { return rec->D != 0 || rec->flag_d || rec->e || !cpu_bus_plain(); }
   // The bounds of the short ways into low work RAM (g_bus_bounds), known on
   // a plain bus.
-  KIT_OP uint32_t read_low16() const { return usual_modes ? recomp_bus_detail::kLowRamWordEnd : g_bus_bounds.read_low16; }
-  KIT_OP uint32_t write_low8() const { return usual_modes ? recomp_bus_detail::kLowRamByteEnd : g_bus_bounds.write_low8; }
+  KIT_OP uint32_t read_low16() const {
+    return usual_modes ? recomp_bus_detail::kLowRamWordEnd : g_bus_bounds.read_low16;
+  }
+  KIT_OP uint32_t write_low8() const {
+    return usual_modes ? recomp_bus_detail::kLowRamByteEnd : g_bus_bounds.write_low8;
+  }
 
   // The body's fields to the record (every way out of the body).
   KIT_OP void publish() const { kit_publish(s, rec); }

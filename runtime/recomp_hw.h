@@ -228,8 +228,12 @@ template <int N>
   if (!(bank & 0x40) && offset < low_end) return offset;
   return -1;
 }
-[[gnu::always_inline]] inline int32_t wram8(uint8_t bank, uint16_t offset) { return wram_index<1>(bank, offset, 0, kLowRamByteEnd); }
-[[gnu::always_inline]] inline int32_t wram16(uint8_t bank, uint16_t offset) { return wram_index<2>(bank, offset, 0, kLowRamWordEnd); }
+[[gnu::always_inline]] inline int32_t wram8(uint8_t bank, uint16_t offset) {
+  return wram_index<1>(bank, offset, 0, kLowRamByteEnd);
+}
+[[gnu::always_inline]] inline int32_t wram16(uint8_t bank, uint16_t offset) {
+  return wram_index<2>(bank, offset, 0, kLowRamWordEnd);
+}
 // `plain`: the caller knows the bus flags clear (cpu_bus_plain), so neither
 // they nor the bounds kept with them are read.
 [[gnu::always_inline]] inline int32_t wram8_read(uint8_t bank, uint16_t offset, bool plain = false) {

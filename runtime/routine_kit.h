@@ -30,7 +30,8 @@
 //   and run on the record.
 // - KIT_BLOCK(addr) / KIT_BLOCK(addr, end): a block header and the label
 //   branches jump to: the watchdog and refresh step (in line while no
-//   refresh line falls due, kit_block_watch), deadline poll (a yield resumes
+//   refresh line falls due, kit_block_watch; on the body's own clock where
+//   nothing else is due, kit_event_quick), deadline poll (a yield resumes
 //   at this block), then the block's CPU cycles and master clocks - the bytes from
 //   addr to the listing's next label (or to `end`), SlowROM figures, or
 //   FastROM when MEMSEL is set and PB >= $80 - and the D-low-byte penalty per
@@ -226,6 +227,21 @@ inline void kit_next_event_arm() {
   kit_next_event_arm();
   return deadline;
 }
+// The same on a body's clock alone, where it needs nothing else of the
+// record: the refresh step in line (kit_refresh_in_line), no deadline
+// reached and no deadline diagnostics, the next event armed again. The
+// clock after it, or 0 with nothing changed where the full step must run
+// (kit_event_step, on the record with the body's fields published). Taking
+// and giving the clock by value, it leaves the body's registers where they
+// are.
+[[gnu::noinline]] inline uint64_t kit_event_quick(uint64_t now) {
+  KitRefreshStep step;
+  if (!kit_refresh_in_line(now, &step) || g_hot_path.deadline_diag) return 0;
+  if (const uint64_t deadline = g_bridge->lle_master_deadline; deadline && step.clock >= deadline) return 0;
+  kit_refresh_commit(step);
+  kit_next_event_arm();
+  return step.clock;
+}
 
 // MVN (up: X and Y count up) or MVP (down) with the banks dst and src, at
 // PB:site, as the interpreter runs it: A + 1 bytes, each one step of its
@@ -292,7 +308,8 @@ class Routine : public kit::GuestOps {
   // The return address is taken from the stack's work-RAM slots as they
   // stand (no bus access: the call's own pushes were the last to touch the
   // bus); a stack outside low work RAM is read through the bus.
-  explicit Routine(CpuState* state) : GuestOps(state), entry_s(state->S), kind(state->host_return_valid) {
+  [[gnu::always_inline]] explicit Routine(CpuState* state)
+      : GuestOps(state), entry_s(state->S), kind(state->host_return_valid) {
     const bool tail_entered = cpu_take_tailcall_return_context(&entry_s, &kind);
     if (tail_entered) state->host_return_valid = kind;
     expect = kNoReturnAddress;
@@ -348,8 +365,13 @@ class Routine : public kit::GuestOps {
   // the value.
   [[gnu::always_inline]] RoutineResult block(uint16_t addr, uint32_t cycles, uint32_t slow, uint32_t fast,
                                              uint32_t dp_ops = 0) {
-    if (__builtin_expect(kit_next_event_due(s), 0))
-      if (RoutineResult r = outside([&](CpuState*) KIT_LAMBDA { return copy().block_event(addr); })) return r;
+    if (__builtin_expect(kit_next_event_due(s), 0)) {
+      // The refresh line of the record's clock: the body's own clock is it.
+      const uint64_t after = rec == &g_cpu ? kit_event_quick(s->master_cycles) : 0;
+      if (after) s->master_cycles = after;
+      else if (RoutineResult r = outside([&](CpuState*) KIT_LAMBDA { return copy().block_event(addr); }))
+        return r;
+    }
     charge(s->master_cycles, cycles, slow, fast, dp_ops);
     return 0;
   }

@@ -382,21 +382,41 @@ TEST_F(SetupTest, TheEventStepPollsTheDeadlineAfterTheLineAndArmsTheNextEvent) {
       {"the deadline after the line's pause", 364, 2000, 2100, false, 2040, 60},
       {"the deadline past the next line", 364, 2000, 9000, false, 2040, 1364},
   };
-  for (const Case& c : cases) {
-    snes_refresh_state_set(c.phase, 1000);
-    WatchdogCheck();  // gives the line credit; charges nothing (upto is now)
-    snes_refresh_state_set(c.phase, 1000);
-    g_cpu.master_cycles = c.master;
-    g_bridge->lle_master_deadline = c.deadline;
-    g_bridge->lle_sched_depth = 1;
-    g_bridge->interp_bounce_owner_depth = 1;
-    g_bridge->lle_next_unwind_is_deadline = 0;
-    EXPECT_EQ(kit_event_step(&g_cpu), c.reached) << c.what;
-    EXPECT_EQ(g_bridge->lle_next_unwind_is_deadline, c.reached ? 1 : 0) << c.what;
-    EXPECT_EQ(g_cpu.master_cycles, c.want_master) << c.what;
-    EXPECT_EQ(g_kit_next_event.base, c.want_master) << c.what;
-    EXPECT_EQ(kit_next_event_span(), c.want_span) << c.what;
-  }
+  // The step on a body's own clock (kit_event_quick) leaves the same, or
+  // where the deadline is reached gives 0 and leaves everything for the
+  // full step.
+  for (const bool quick : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(quick ? "on the body's clock" : "on the record");
+      snes_refresh_state_set(c.phase, 1000);
+      WatchdogCheck();  // gives the line credit; charges nothing (upto is now)
+      snes_refresh_state_set(c.phase, 1000);
+      g_cpu.master_cycles = c.master;
+      g_bridge->lle_master_deadline = c.deadline;
+      g_bridge->lle_sched_depth = 1;
+      g_bridge->interp_bounce_owner_depth = 1;
+      g_bridge->lle_next_unwind_is_deadline = 0;
+      if (quick) {
+        const uint64_t next_end = g_kit_next_event.end, credit = g_refresh_line_credit;
+        const uint64_t after = kit_event_quick(c.master);
+        if (c.reached) {
+          EXPECT_EQ(after, 0u) << c.what;
+          EXPECT_EQ(g_hot_path.refresh_phase, c.phase) << c.what;
+          EXPECT_EQ(g_refresh_charged_upto, 1000u) << c.what;
+          EXPECT_EQ(g_refresh_line_credit, credit) << c.what;
+          EXPECT_EQ(g_kit_next_event.end, next_end) << c.what;
+          continue;
+        }
+        EXPECT_EQ(after, c.want_master) << c.what;
+        g_cpu.master_cycles = after;
+      } else {
+        EXPECT_EQ(kit_event_step(&g_cpu), c.reached) << c.what;
+      }
+      EXPECT_EQ(g_bridge->lle_next_unwind_is_deadline, c.reached ? 1 : 0) << c.what;
+      EXPECT_EQ(g_cpu.master_cycles, c.want_master) << c.what;
+      EXPECT_EQ(g_kit_next_event.base, c.want_master) << c.what;
+      EXPECT_EQ(kit_next_event_span(), c.want_span) << c.what;
+    }
   g_bridge->lle_master_deadline = 0;
   g_bridge->lle_sched_depth = 0;
   g_bridge->interp_bounce_owner_depth = 0;
