@@ -680,7 +680,7 @@ void WriteStateTrace(HostState& host) {
   if (!host.loop.state_trace) return;
   const CpuState& c = g_cpu;
   fprintf(host.loop.state_trace, "%u,%08x,%04x,%04x,%04x,%04x,%04x,%02x,%02x,%02x\n", host.loop.frame_counter,
-          crc32_compute(g_ram, kWorkRamSize), c.A, c.X, c.Y, c.S, c.D, c.DB, c.PB, c.P);
+          crc32_compute(g_ram, kWorkRamSize), c.A, c.X, c.Y, c.S, c.D, c.DB, c.PB, cpu_p(&c));
 }
 
 // One emulated frame with its notes and presentation.

@@ -752,13 +752,22 @@ inline RoutineResult Routine::ret_slow(uint16_t site, int n, uint16_t f, uint32_
 
 using RoutineBody = RoutineResult (*)(Routine& k, uint16_t at);
 
+// A body keeps the flag bytes alone; P is packed from them where it is
+// read. Every reader of CpuState::P (a snapshot, the interrupt push, the
+// diagnostics, the tests) reads it once the outermost native routine has
+// returned or the chain has yielded (kit_yield_at packs), and the
+// interpreter and native callers read the flag bytes: so a routine packs P
+// as it leaves only where no native frame lies below its own.
+[[gnu::always_inline]] inline void kit_pack_p_outermost(CpuState* s) {
+  if (__builtin_expect(g_recomp_stack_top == 0, 0)) cpu_mirrors_to_p(s);
+}
 inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, RoutineBody body, bool poll = false) {
   RecompStackPush(name);  // names the last routine too
   cpu_dbg_funcname(name);
   if (kit_deadline_reached(s) || (poll && kit_poll_yields())) return kit_yield_at(s, uint32_t(s->PB) << 16 | entry);
   Routine k(s);
   const RoutineResult r = body(k, entry);
-  cpu_mirrors_to_p(s);  // the body kept the flag bytes alone
+  kit_pack_p_outermost(s);
   return r;
 }
 
@@ -775,7 +784,7 @@ inline RoutineResult kit_enter_step(CpuState* s, const char* name, RoutineResult
   WatchdogCheck();
   Routine k(s);
   const RoutineResult r = step(k);
-  cpu_mirrors_to_p(s);
+  kit_pack_p_outermost(s);
   return r;
 }
 

@@ -106,7 +106,7 @@ void rtl_rb_residue_capture(RollbackResidue* r) {
   r->a = c.A, r->x = c.X, r->y = c.Y, r->s = c.S, r->d = c.D;
   r->db = c.DB, r->pb = c.PB;
   r->return_frame = c.host_return_valid;
-  r->p = c.P;
+  r->p = cpu_p(&c);  // packed from the flag bytes, which hold the status
   r->m = c.m, r->xf = c.x, r->e = c.e;
   r->flag_n = c.flag_n, r->flag_v = c.flag_v, r->flag_z = c.flag_z;
   r->flag_c = c.flag_c, r->flag_i = c.flag_i, r->flag_d = c.flag_d;

@@ -73,6 +73,7 @@ std::vector<Field> residue_fields() {
       {RESIDUE(db), Kind::kValue, true, [] { cpu().DB = 0x7F; }},
       {RESIDUE(pb), Kind::kValue, true, [] { cpu().PB = 0x83; }},
       {RESIDUE(return_frame), Kind::kValue, true, [] { cpu().host_return_valid = 1; }},
+      // P as the flag bytes below pack it (a stale CpuState::P is not saved).
       {RESIDUE(p), Kind::kValue, true, [] { cpu().P = 0x5A; }},
       {RESIDUE(m), Kind::kValue, true, [] { cpu().m = 0; }},
       {RESIDUE(xf), Kind::kValue, true, [] { cpu().x = 0; }},
@@ -411,6 +412,17 @@ TEST_F(SnapshotFields, EveryFieldComesBackFromASlotAndARollback) {
           << f.name << ": " << hex(loaded, at, f.size) << " after the load, " << hex(want, at, f.size) << " wanted";
     }
   }
+}
+
+// The status lives in the flag bytes: native code packs P only where its
+// outermost routine returns, so the residue packs it from them.
+TEST_F(SnapshotFields, TheResiduePacksPFromTheFlagBytes) {
+  cpu().m = 0, cpu().x = 1, cpu().e = 0;
+  cpu().flag_n = 1, cpu().flag_v = 0, cpu().flag_z = 1, cpu().flag_c = 0, cpu().flag_i = 1, cpu().flag_d = 0;
+  cpu().P = 0x00;
+  RollbackResidue r;
+  rtl_rb_residue_capture(&r);
+  EXPECT_EQ(r.p, 0x96);  // N, x, I, Z
 }
 
 // MEMSEL's effect after a load: a ROM read in bank $80 takes 6 master clocks
