@@ -366,7 +366,8 @@ class Routine : public kit::GuestOps {
   [[gnu::always_inline]] RoutineResult block(uint16_t addr, uint32_t cycles, uint32_t slow, uint32_t fast,
                                              uint32_t dp_ops = 0) {
     if (__builtin_expect(kit_next_event_due(s), 0)) {
-      // The refresh line of the record's clock: the body's own clock is it.
+      // The refresh charge keeps the machine's record's clock (g_cpu); where
+      // the body's record is that one, the body's own clock stands for it.
       const uint64_t after = rec == &g_cpu ? kit_event_quick(s->master_cycles) : 0;
       if (after) s->master_cycles = after;
       else if (RoutineResult r = outside([&](CpuState*) KIT_LAMBDA { return copy().block_event(addr); }))
