@@ -237,9 +237,13 @@ inline void kit_next_event_arm() {
 [[gnu::noinline]] inline uint64_t kit_event_quick(uint64_t now) {
   KitRefreshStep step;
   if (!kit_refresh_in_line(now, &step) || g_hot_path.deadline_diag) return 0;
-  if (const uint64_t deadline = g_bridge->lle_master_deadline; deadline && step.clock >= deadline) return 0;
+  const uint64_t deadline = g_bridge->lle_master_deadline;
+  if (deadline && step.clock >= deadline) return 0;
   kit_refresh_commit(step);
-  kit_next_event_arm();
+  // The next event as kit_next_event_arm arms it here: the charge started,
+  // the phase inside a line, no deadline diagnostics, any deadline ahead.
+  const uint64_t end = step.upto + (kRefreshLineClocks - step.phase);
+  g_kit_next_event = {step.upto, deadline ? std::min(end, deadline) : end};
   return step.clock;
 }
 
