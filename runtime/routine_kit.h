@@ -201,13 +201,19 @@ template <class Out = recomp_bus_detail::Direct>
 // diagnostics look at every block. Whoever sets the deadline arms it again
 // at the next header (kit_next_event_reset in
 // interp_bridge_set_master_deadline).
-inline void kit_next_event_arm() {
-  const uint64_t upto = g_refresh_charged_upto;
-  const uint64_t phase = g_hot_path.refresh_phase;
-  uint64_t span = upto != 0 && phase < kRefreshLineClocks && !g_hot_path.deadline_diag ? kRefreshLineClocks - phase : 0;
-  if (const uint64_t deadline = g_bridge->lle_master_deadline) span = deadline > upto ? std::min(span, deadline - upto) : 0;
+// It is armed from a refresh state charged up to `upto` at `phase`, the
+// deadline diagnostics' switch and the deadline: kit_next_event_arm from
+// the live ones, the quick step below from the state it leaves.
+[[gnu::always_inline]] inline void kit_next_event_arm_from(uint64_t upto, uint64_t phase, bool deadline_diag,
+                                                           uint64_t deadline) {
+  uint64_t span = upto != 0 && phase < kRefreshLineClocks && !deadline_diag ? kRefreshLineClocks - phase : 0;
+  if (deadline) span = deadline > upto ? std::min(span, deadline - upto) : 0;
   g_kit_next_event.base = upto;
   g_kit_next_event.end = span ? upto + span : 0;
+}
+inline void kit_next_event_arm() {
+  kit_next_event_arm_from(g_refresh_charged_upto, g_hot_path.refresh_phase, g_hot_path.deadline_diag,
+                          g_bridge->lle_master_deadline);
 }
 // Whether a block header at `clock` takes the event step: the clock has
 // reached the next event's end.
@@ -240,10 +246,7 @@ inline void kit_next_event_arm() {
   const uint64_t deadline = g_bridge->lle_master_deadline;
   if (deadline && step.clock >= deadline) return 0;
   kit_refresh_commit(step);
-  // The next event as kit_next_event_arm arms it here: the charge started,
-  // the phase inside a line, no deadline diagnostics, any deadline ahead.
-  const uint64_t end = step.upto + (kRefreshLineClocks - step.phase);
-  g_kit_next_event = {step.upto, deadline ? std::min(end, deadline) : end};
+  kit_next_event_arm_from(step.upto, step.phase, false, deadline);
   return step.clock;
 }
 
@@ -1140,10 +1143,10 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 // PLD, TCD, PLP, XCE, SEP #$08, SED): the body runs in the usual modes from
 // here, or where they are not the usual ones any more the interpreter goes
 // on at `next` (as it does where the bus is no longer plain; nothing the
-// body does itself changes that). _INSIDE where `next` lies inside the block that starts at
-// `start` (KIT_BLOCK(start) or KIT_BLOCK(start, end)): the figures of the
-// block's rest from `next` given back first (the interpreter charges those
-// instructions as it runs them).
+// body does itself changes that). _INSIDE where `next` lies inside the
+// block that starts at `start` (KIT_BLOCK(start) or KIT_BLOCK(start, end)):
+// the figures of the block's rest from `next` given back first (the
+// interpreter charges those instructions as it runs them).
 #define KIT_USUAL_MODES_AFTER(site, next)                                                                         \
   if (__builtin_expect(k.left_usual_modes(), 0)) return k.jump_interp(site, uint32_t(k.rec->PB) << 16 | (next)); \
   k.usual_modes = true
