@@ -121,6 +121,11 @@ uint8_t dma_read(Dma* dma, uint16_t address) {
   }
 }
 
+DmaTransferSetup dma_transfer_setup(const Dma* dma, int channel) {
+  const DmaChannel& ch = dma->channels[channel & 7];
+  return {ch.b_addr, ch.a_bank, ch.a_addr, ch.size};
+}
+
 void dma_write(Dma* dma, uint16_t address, uint8_t value) {
   int c = (address >> 4) & 7;
   int r = address & 0x0F;

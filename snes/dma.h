@@ -88,6 +88,16 @@ void dma_reset(Dma* dma);
 // address $4300-$437F: channel = bits 4-6, register = bits 0-3.
 uint8_t dma_read(Dma* dma, uint16_t address);
 void dma_write(Dma* dma, uint16_t address, uint8_t value);
+// A general transfer's set-up of `channel` (0-7) as its registers read:
+// B-bus address ($43x1), A-bus address and bank ($43x2-$43x4) and byte
+// count ($43x5/6, 0 = 65536), in one call.
+struct DmaTransferSetup {
+  uint8_t b_addr;
+  uint8_t a_bank;
+  uint16_t a_addr;
+  uint16_t size;
+};
+DmaTransferSetup dma_transfer_setup(const Dma* dma, int channel);
 
 // ---------------------------------------------------------------- transfers
 // MDMAEN (is_hdma false) or HDMAEN (is_hdma true) written with `value`.

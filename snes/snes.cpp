@@ -161,13 +161,25 @@ inline void start_vblank(Snes* snes) {
   ppu_rasterFieldBoundary();
 }
 
+// No channel runs HDMA: a visible line's HDMA point then does nothing (no
+// transfer, no time taken), as snes_beam_quiet_clocks plans it.
+__attribute__((noinline)) bool hdma_point_idle(const Snes* snes) {
+  if (!snes->dma) return false;
+  uint8_t any = 0;
+  for (const DmaChannel& ch : snes->dma->channels) any |= ch.hdma_active;
+  return !any;
+}
+
 // The common case of a short step: it ends before the beam's next stop (the
-// HDMA point or the line end), starts no automatic read and no timer IRQ can
-// fall on this line. Answers false, changing nothing, otherwise.
+// HDMA point while a channel runs HDMA, or the line end), starts no
+// automatic read and no timer IRQ can fall on this line. Answers false,
+// changing nothing, otherwise.
 inline bool beam_quiet_step(Snes* snes, uint32_t clocks) {
   uint32_t h = snes->h_pos, v = snes->v_pos;
   uint32_t stop = (v <= kLastVisibleLine && h < kSnesHdmaDot) ? kSnesHdmaDot : kSnesClocksPerLine;
-  if (clocks >= stop - h) return false;
+  if (clocks >= stop - h &&
+      (stop == kSnesClocksPerLine || clocks >= kSnesClocksPerLine - h || !hdma_point_idle(snes)))
+    return false;
   if (snes->auto_joy_enabled && v == kSnesVblankLine && h == 0) return false;
   if (!s_raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) &&
       (!snes->v_irq_enabled || snes->v_timer == v))
@@ -379,9 +391,16 @@ void pay_hdma(Snes* snes) {
   }
 }
 
+// A sync that passes one of the beam's stops; out of line, so that the quiet
+// steps save no registers.
+__attribute__((noinline)) void sync_walk_far(Snes* snes, uint64_t delta) {
+  step_and_clock(snes, delta, true);
+  if (s_hdma_owed) pay_hdma(snes);
+}
+
 }  // namespace
 
-void snes_sync_master_clock(Snes* snes, uint64_t target) {
+void snes_sync_master_clock_walk(Snes* snes, uint64_t target) {
   if (!snes || s_beam_hold) return;
   uint64_t now = snes->master_clock;
   if (target <= now) {
@@ -393,8 +412,7 @@ void snes_sync_master_clock(Snes* snes, uint64_t target) {
     snes->master_clock = target;
     return;
   }
-  step_and_clock(snes, delta, true);
-  if (s_hdma_owed) pay_hdma(snes);
+  sync_walk_far(snes, delta);
 }
 
 namespace {
@@ -815,10 +833,9 @@ void general_dma(Snes* snes, uint8_t mask) {
   for (uint8_t rest = mask; rest; rest &= uint8_t(rest - 1)) {
     const int ch = __builtin_ctz(rest);
     const uint16_t base = uint16_t(0x4300 | ch << 4);
-    uint8_t b_addr = dma_read(snes->dma, base | 1);
-    uint16_t a_addr = uint16_t(dma_read(snes->dma, base | 2) | dma_read(snes->dma, base | 3) << 8);
-    uint8_t a_bank = dma_read(snes->dma, base | 4);
-    uint16_t size = uint16_t(dma_read(snes->dma, base | 5) | dma_read(snes->dma, base | 6) << 8);
+    const DmaTransferSetup setup = dma_transfer_setup(snes->dma, ch);
+    const uint8_t b_addr = setup.b_addr, a_bank = setup.a_bank;
+    const uint16_t a_addr = setup.a_addr, size = setup.size;
     uint32_t count = size ? size : 0x10000;
     counts[ch] = count;
     const uint64_t first = cost + 8;  // the channel's own overhead comes first

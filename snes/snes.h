@@ -158,8 +158,14 @@ uint32_t snes_saveload_get_version();
 // adds what was consumed to the master clock; returns the new clock.
 uint64_t snes_advance_master_cycles(Snes* snes, uint32_t clocks);
 // Brings the beam up to `target`; a target behind the clock only moves the
-// clock back. Stops at a raised timer IRQ.
-void snes_sync_master_clock(Snes* snes, uint64_t target);
+// clock back. Stops at a raised timer IRQ. A clock already at the target
+// (the second byte of a word store, a register store right after another)
+// is answered in line.
+void snes_sync_master_clock_walk(Snes* snes, uint64_t target);
+inline void snes_sync_master_clock(Snes* snes, uint64_t target) {
+  if (snes && snes->master_clock == target) return;
+  snes_sync_master_clock_walk(snes, target);
+}
 // How far the beam can be brought without meeting anything: any sync by
 // fewer master clocks than this only moves the beam on (no active HDMA, no
 // vertical blank, frame end, automatic read or timer IRQ on the way; the

@@ -91,6 +91,10 @@ void dma_reset(Dma*) {
 }
 uint8_t dma_read(Dma*, uint16_t address) { return s_dma_regs[address & 0x7F]; }
 void dma_write(Dma*, uint16_t address, uint8_t value) { s_dma_regs[address & 0x7F] = value; }
+DmaTransferSetup dma_transfer_setup(const Dma*, int channel) {
+  const uint8_t* r = s_dma_regs + (channel & 7) * 16;
+  return {r[1], r[4], uint16_t(r[2] | r[3] << 8), uint16_t(r[5] | r[6] << 8)};
+}
 void dma_startDma(Dma* dma, uint8_t value, bool is_hdma) {
   if (is_hdma) {
     g_calls.hdma_starts.push_back(value);

@@ -388,6 +388,42 @@ TEST_F(Timing, HdmaTakesItsLineShareFromTheCpu) {
   g_snes_switches.hdma_cpu_charge = true;
 }
 
+// A short sync across a visible line's HDMA point: with no channel running
+// HDMA the point does nothing, and the beam passes it in one quiet step (no
+// line run); with a channel on the line runs there, at H = 1024.
+TEST_F(Timing, AShortSyncPassesAnIdleHdmaPoint) {
+  DmaChannel* channels = snes_->dma->channels;
+  struct Case {
+    const char* what;
+    bool channel;
+    int line, dot;
+    uint32_t clocks;
+    int end_line, end_dot;
+    std::vector<int> hdma_lines;
+  } cases[] = {
+      {"idle point", false, 10, 1000, 100, 10, 1100, {}},
+      {"a channel on", true, 10, 1000, 100, 10, 1100, {10}},
+      {"vertical blank", true, 230, 1000, 100, 230, 1100, {}},
+  };
+  for (const Case& c : cases) {
+    ResetCoreCalls();
+    channels[2].hdma_active = c.channel;
+    Place(c.line, c.dot);
+    const uint64_t target = snes_->master_clock + c.clocks;
+    snes_sync_master_clock(snes_, target);
+    EXPECT_EQ(snes_->master_clock, target) << c.what;
+    EXPECT_EQ(snes_->v_pos, c.end_line) << c.what;
+    EXPECT_EQ(snes_->h_pos, c.end_dot) << c.what;
+    std::vector<int> lines;
+    for (const CoreCalls::Line& l : g_calls.hdma_lines) {
+      EXPECT_EQ(l.h, 1024) << c.what;
+      lines.push_back(l.v);
+    }
+    EXPECT_EQ(lines, c.hdma_lines) << c.what;
+  }
+  channels[2].hdma_active = 0;
+}
+
 TEST_F(Timing, HdmaEnableIsRecordedEverywhere) {
   Place(40, 0);
   snes_write(snes_, 0x00420C, 0x05);
