@@ -11,6 +11,7 @@
 
 #include "snes/ppu.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -234,7 +235,23 @@ static inline void cgram_write(Ppu* ppu, uint8_t value) {
 void ppu_port_write_block(Ppu* ppu, uint8_t reg, const uint8_t* values, uint32_t n) {
   // Neither recorder keeps the two data ports (see ppu_write).
   if (reg == 0x04) {
-    for (uint32_t i = 0; i < n; i++) oam_write(ppu, values[i]);
+    uint32_t i = 0;
+    while (i < n) {
+      // Whole words into the low table, up to its end, as oam_write's pairs
+      // leave it: each word stored with its generation, the latch the last
+      // low byte, the address on (into the high table where it wraps).
+      if (!ppu->oam_in_high && !ppu->oam_second && n - i >= 2) {
+        const uint32_t a = ppu->oam_addr, words = std::min<uint32_t>((n - i) / 2, 256 - a);
+        for (uint32_t k = 0; k < words; k++) ppu->oam[a + k] = uint16_t(values[i + 2 * k] | values[i + 2 * k + 1] << 8);
+        ppu->oam_low_latch = values[i + 2 * words - 2];
+        ppu->oam_generation += words;
+        ppu->oam_addr = uint8_t(a + words);
+        if (ppu->oam_addr == 0) ppu->oam_in_high = 1;
+        i += 2 * words;
+        continue;
+      }
+      oam_write(ppu, values[i++]);
+    }
   } else if (reg == 0x22) {
     for (uint32_t i = 0; i < n; i++) cgram_write(ppu, values[i]);
   } else {
