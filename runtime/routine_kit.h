@@ -304,10 +304,15 @@ class KitBackOutScope {
   KitBackOut outer_;
 };
 
+// The ROM speed a body's blocks are charged at: read at every block, or
+// known for the whole body (its copies for either speed, KIT_FETCH_SPEED).
+inline constexpr uint8_t kKitFetchAsRead = 0, kKitFetchSlow = 1, kKitFetchFast = 2;
+
 class Routine : public kit::GuestOps {
  public:
   uint16_t entry_s;  // guest S at entry (inherited over a tail jump)
   uint8_t kind;      // return-frame kind: 2 JSR, 3 JSL, else none
+  uint8_t fetch_speed = kKitFetchAsRead;
   uint32_t expect;   // expected return address (24-bit) or kNoReturnAddress
 
   // The body prologue: tail-call context, expected return address, the top
@@ -348,6 +353,7 @@ class Routine : public kit::GuestOps {
     Routine r = *this;
     r.s = rec;
     r.usual_modes = false;  // code out of line reads the modes from the record
+    r.fetch_speed = kKitFetchAsRead;  // and the ROM speed
     return r;
   }
   // The routine working on `own`, a copy of the record the body keeps
@@ -356,6 +362,7 @@ class Routine : public kit::GuestOps {
     Routine r = *this;
     r.s = own;
     r.usual_modes = false;  // until the body finds them (KIT_USUAL_MODES)
+    r.fetch_speed = kKitFetchAsRead;  // until KIT_FETCH_SPEED
     return r;
   }
   // The record as the body leaves it, for code out of line that only reads
@@ -384,8 +391,19 @@ class Routine : public kit::GuestOps {
     return 0;
   }
   // A block's charge from the clock it starts at.
-  // Whether code is fetched at the FastROM speed: MEMSEL set and PB >= $80.
-  [[gnu::always_inline]] bool fast_fetch() const { return g_memsel && rec->PB >= 0x80; }
+  // Whether code is fetched at the FastROM speed: MEMSEL set and PB >= $80,
+  // as they stand (kKitFetchAsRead) or as the body found them at its entry
+  // (KIT_FETCH_SPEED: a body written for either speed, checked again where
+  // they may have changed, KIT_USUAL_MODES_AFTER).
+  [[gnu::always_inline]] static bool fast_fetch_now(const CpuState* r) { return g_memsel && r->PB >= 0x80; }
+  [[gnu::always_inline]] bool fast_fetch() const {
+    return fetch_speed != kKitFetchAsRead ? fetch_speed == kKitFetchFast : fast_fetch_now(rec);
+  }
+  // The usual modes left (GuestOps::left_usual_modes), or the ROM speed no
+  // longer the one the body was written for.
+  [[gnu::always_inline]] bool left_usual_state() const {
+    return left_usual_modes() || (fetch_speed != kKitFetchAsRead && fast_fetch_now(rec) != (fetch_speed == kKitFetchFast));
+  }
   [[gnu::always_inline]] void charge(uint64_t start, uint32_t cycles, uint32_t slow, uint32_t fast, uint32_t dp_ops) {
     s->block_start_master = start;
     s->cycles += cycles;
@@ -1148,13 +1166,21 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 // the figures of the block's rest from `next` given back first (the
 // interpreter charges those instructions as it runs them).
 #define KIT_USUAL_MODES_AFTER(site, next)                                                                         \
-  if (__builtin_expect(k.left_usual_modes(), 0)) return k.jump_interp(site, uint32_t(k.rec->PB) << 16 | (next)); \
+  if (__builtin_expect(k.left_usual_state(), 0)) return k.jump_interp(site, uint32_t(k.rec->PB) << 16 | (next)); \
   k.usual_modes = true
 #define KIT_USUAL_MODES_AFTER_INSIDE(site, next, ...)                                                         \
-  if (__builtin_expect(k.left_usual_modes(), 0))                                                             \
+  if (__builtin_expect(k.left_usual_state(), 0))                                                             \
     return k.jump_interp_inside<kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), \
                                                  next, __VA_ARGS__)>(site, next);                             \
   k.usual_modes = true
+
+// A body written for one ROM speed (kKitFetchSlow or kKitFetchFast, the
+// one its entry found: MEMSEL and PB >= $80, as Routine::fast_fetch): its
+// blocks are charged at that speed with no test, and where the speed may
+// have changed (after a call, where the modes are checked again) the
+// interpreter goes on if it did. Written only for bodies that store to no
+// MEMSEL themselves; kKitFetchAsRead reads the speed at every block.
+#define KIT_FETCH_SPEED(speed) k.fetch_speed = (speed)
 
 #define KIT_RESUME(at, addr) \
   if ((at) == (addr)) goto L_##addr

@@ -793,6 +793,7 @@ struct Emitter {
       if (i < b.first || i >= b.last) order.push_back(i);
     plan_modes(b, mine, order, blocks);
     if (usual_modes_) prologue += "  KIT_USUAL_MODES(at);\n";
+    memsel_store_ = false;
     dead_flags(b, mine, order, blocks, enters, false, flags_to_compute_);
     dead_flags(b, mine, order, blocks, enters, true, flags_plain_copy_);
     bool live = true;
@@ -861,6 +862,7 @@ struct Emitter {
       if (const auto w = live_width.find(i); w != live_width.end()) width_correction(st, w->second.first, w->second.second);
       const int64_t refetch = memsel_rest(b, i, blocks);
       if (refetch == -2) return false;
+      if (refetch >= 0) memsel_store_ = true;
       if (refetch >= 0) out << "  {\n    const uint8_t kit_memsel_ = g_memsel;\n";
       live_now_ = live_args_.count(i) ? live_args_.at(i) : std::pair<bool, bool>{false, false};
       if (!instruction(b, st, blocks, f.pushed_calls.count(i) != 0, live)) return false;
@@ -876,7 +878,11 @@ struct Emitter {
     if (live && last) fallthrough(b, *last, blocks);
     out << "}\n\n";
     std::swap(out, head);
-    if (row_sets_.empty()) {
+    // A body in the usual modes that stores to no MEMSEL itself is written
+    // for either ROM speed, the one its entry finds (KIT_FETCH_SPEED): its
+    // blocks are charged with no test of the speed.
+    const bool speeds = usual_modes_ && !memsel_store_;
+    if (row_sets_.empty() && !speeds) {
       out << "RoutineResult " << b.name << "(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
           << prologue
           << row_set_decls_ << head.str();
@@ -884,22 +890,34 @@ struct Emitter {
     }
     // Flags that rows take: the body is written once for the entries that
     // set none of them (the routine's own start, where they fold away and
-    // their tests leave the loops) and once for the rows.
-    out << "template <bool kit_rows_>\nRoutineResult " << b.name
+    // their tests leave the loops) and once for the rows, which read the
+    // speed at every block.
+    const bool with_rows = !row_sets_.empty();
+    out << "template <" << (with_rows ? "bool kit_rows_" : "") << (with_rows && speeds ? ", " : "")
+        << (speeds ? "uint8_t kit_fetch_" : "") << ">\nRoutineResult " << b.name
         << "_as(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
-        << prologue
+        << prologue << (speeds ? "  KIT_FETCH_SPEED(kit_fetch_);\n" : "")
         << row_set_decls_ << head.str();
     out << "RoutineResult " << b.name << "(Routine& kit_entry_, uint16_t at) {\n"
-        << "  [[maybe_unused]] const Routine& k = kit_entry_;\n  if (";
-    const char* sep = "";
-    for (const auto& [cond, name] : row_sets_) {
-      out << sep << "(" << cond << ")";
-      sep = " || ";
+        << "  [[maybe_unused]] const Routine& k = kit_entry_;\n";
+    const std::string plain = with_rows ? "false" + std::string(speeds ? ", " : "") : "";
+    if (with_rows) {
+      out << "  if (";
+      const char* sep = "";
+      for (const auto& [cond, name] : row_sets_) {
+        out << sep << "(" << cond << ")";
+        sep = " || ";
+      }
+      out << ") return " << b.name << "_as<true" << (speeds ? ", kKitFetchAsRead" : "") << ">(kit_entry_, at);\n";
     }
-    out << ") return " << b.name << "_as<true>(kit_entry_, at);\n"
-        << "  return " << b.name << "_as<false>(kit_entry_, at);\n}\n\n";
+    if (speeds)
+      out << "  return k.fast_fetch() ? " << b.name << "_as<" << plain << "kKitFetchFast>(kit_entry_, at) : " << b.name
+          << "_as<" << plain << "kKitFetchSlow>(kit_entry_, at);\n}\n\n";
+    else
+      out << "  return " << b.name << "_as<false>(kit_entry_, at);\n}\n\n";
     return true;
   }
+  bool memsel_store_ = false;  // the body has a MEMSEL store (memsel_rest)
 
   // ---- the widths an operation names
   //
@@ -1886,6 +1904,15 @@ struct Emitter {
       if (f.interpreted.count(i) || st.opcode < 0 || !changes_modes(st, pushed)) continue;
       const uint32_t next = (st.addr24 & 0xFF0000) | ((st.addr24 + st.bytes.size()) & 0xFFFF);
       const auto after = at_addr.find(next);
+      // A block start that a row or a layout joins to the block before is
+      // inside that block in the row's copy: the check there would be one
+      // inside a block of another shape.
+      bool joined = layout_joins_.count(next) != 0;
+      for (const Row& r : b.rows) joined = joined || r.joins.count(next);
+      if (blocks.count(next) && joined) {
+        usual_modes_ = false;
+        break;
+      }
       if (blocks.count(next) || after == at_addr.end() || !mine.count(after->second) ||
           f.interpreted.count(after->second))
         continue;  // at a block's start, or the flow leaves the block there

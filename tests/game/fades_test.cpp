@@ -137,6 +137,30 @@ TEST_F(FadeTest, ASecondFadeInStartsFromTheBottomAgain) {
   EXPECT_EQ(written(INIDISP), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
 }
 
+// A callee that selects SlowROM: the FastROM copy, written for the speed it
+// was entered at, goes on in the interpreter after the call (its blocks
+// would be charged at the old speed), and the fade ends as the
+// interpreter's.
+TEST_F(FadeTest, ACalleeThatChangesTheRomSpeedHandsTheRestToTheInterpreter) {
+  code(0x00FAC9, "php\n sep #$20\n stz $420D\n plp\n rts\n", {false, true});
+  const Call call = row_call(kVideo_FadeIn_FastRom);
+  const auto prep = [&] {
+    prepare();
+    g_memsel = 1;
+  };
+  EXPECT_TRUE(alike(call, prep));
+  boot();
+  prep();
+  EXPECT_EQ(run(call).result, 0u);
+  EXPECT_EQ(g_memsel, 0);
+  EXPECT_EQ(written(INIDISP), (std::vector<uint8_t>{0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E}));
+  // The stand-in in the interpreter, then the hand-over after its call.
+  ASSERT_EQ(fallbacks().size(), 2u);
+  EXPECT_EQ(fallbacks()[0].target, 0x80FAC9u);
+  EXPECT_EQ(fallbacks()[1].target, 0x809871u);
+  EXPECT_EQ(fallbacks()[1].site, 0x80986Eu);
+}
+
 TEST_F(FadeTest, TheFastRomCopiesCallTheBank80CopiesAtFastRomSpeed) {
   const GuestResult slow = run(row_call(kVideo_FadeIn));
   boot();

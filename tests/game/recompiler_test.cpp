@@ -133,11 +133,15 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
   const char* const kInOrder[] = {
       // The body works on its own copy of the routine object, and one whose
       // flow comes back (a loop) keeps its registers in a record of its own.
-      "RoutineResult Demo_First(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
+      // It is written for either ROM speed (its entry picks one below).
+      "template <uint8_t kit_fetch_>",
+      "RoutineResult Demo_First_as(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
       "KIT_OWN_RECORD(kit_entry_);",
       // It runs in the usual modes (D = 0, binary, native), else the
-      // interpreter runs the routine from its entry.
+      // interpreter runs the routine from its entry; its blocks are charged
+      // at the speed it was written for.
       "KIT_USUAL_MODES(at);",
+      "KIT_FETCH_SPEED(kit_fetch_);",
       "KIT_RESUME(at, 0x8006);",
       "KIT_BLOCK(0x8000);",
       "k.ldy<8, 16>(imm(0x0003));",
@@ -162,8 +166,12 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       // Falling through into the next routine: a tail jump from the last
       // instruction's address.
       "return k.jump(0x8010, game_callee<0x008012>());",
+      // The entry: the copy for the ROM speed in force.
+      "RoutineResult Demo_First(Routine& kit_entry_, uint16_t at) {",
+      "return k.fast_fetch() ? Demo_First_as<kKitFetchFast>(kit_entry_, at) : Demo_First_as<kKitFetchSlow>(kit_entry_, "
+      "at);",
       // One whose flow never comes back runs on the record itself.
-      "RoutineResult Demo_Second(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
+      "RoutineResult Demo_Second_as(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
       "Routine k = kit_entry_.copy();",
       "k.rep(0x20);",
       "KIT_JSL(0x8014, game_callee<0x81C000>());",
@@ -230,13 +238,19 @@ Joined_Rest:
         rts
 )");
   ASSERT_EQ(g.status, 0) << g.messages;
+  // A body written for either ROM speed is Name_as; one written once, Name.
   auto body = [&](const char* name) {
-    const size_t from = g.source.find(std::string("RoutineResult ") + name + "(");
+    size_t from = g.source.find(std::string("RoutineResult ") + name + "_as(");
+    if (from == std::string::npos) from = g.source.find(std::string("RoutineResult ") + name + "(");
     return from == std::string::npos ? std::string() : g.source.substr(from, g.source.find("\n}\n", from) - from);
   };
   const std::string interrupt = body("Modes_Interrupt"), call = body("Modes_Call");
   ASSERT_FALSE(interrupt.empty()) << g.source;
   EXPECT_EQ(interrupt.find("KIT_USUAL_MODES"), std::string::npos) << interrupt;
+  // Only a body in the usual modes is written for either ROM speed (the
+  // modes' checks see to the speed too).
+  EXPECT_EQ(interrupt.find("KIT_FETCH_SPEED"), std::string::npos) << interrupt;
+  EXPECT_NE(call.find("KIT_FETCH_SPEED(kit_fetch_);"), std::string::npos) << call;
   size_t at = 0;
   for (const char* line : {"KIT_USUAL_MODES(at);", "KIT_JSR(0xB006, game_callee<0x00B100>());",
                            "KIT_USUAL_MODES_AFTER(0xB006, 0xB009);",  // a block starts there
@@ -257,6 +271,7 @@ Joined_Rest:
   const std::string joined = body("Modes_Joined");
   ASSERT_FALSE(joined.empty()) << g.source;
   EXPECT_EQ(joined.find("KIT_USUAL_MODES"), std::string::npos) << joined;
+  EXPECT_EQ(joined.find("KIT_FETCH_SPEED"), std::string::npos) << joined;
 }
 
 TEST_F(RecompilerTest, AChangedInstructionChangesTheBody) {
@@ -342,6 +357,11 @@ Next:
   for (size_t p = g.source.find("k.memsel_rest("); p != std::string::npos; p = g.source.find("k.memsel_rest(", p + 1))
     n++;
   EXPECT_EQ(n, 4u);
+  // The body that sets the speed is written once, reading it at every block.
+  EXPECT_NE(g.source.find("RoutineResult Speed_Select(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {"),
+            std::string::npos)
+      << g.source;
+  EXPECT_EQ(g.source.find("KIT_FETCH_SPEED"), std::string::npos) << g.source;
 }
 
 // A pushed call whose callee may back out to a label of the caller: the
@@ -543,7 +563,7 @@ Out:
         rts
 )");
   ASSERT_EQ(g.status, 0) << g.messages;
-  const size_t a = g.source.find("RoutineResult Shared_A("), b = g.source.find("RoutineResult Shared_B(");
+  const size_t a = g.source.find("RoutineResult Shared_A_as("), b = g.source.find("RoutineResult Shared_B_as(");
   ASSERT_NE(a, std::string::npos);
   ASSERT_NE(b, std::string::npos);
   const std::string body_a = g.source.substr(a, b - a), body_b = g.source.substr(b);
@@ -608,12 +628,12 @@ B_Next:
         rts
 )");
   ASSERT_EQ(g.status, 0) << g.messages;
-  const std::string body_b = g.source.substr(g.source.find("RoutineResult Unl_B("));
+  const std::string body_b = g.source.substr(g.source.find("RoutineResult Unl_B_as("));
   EXPECT_NE(body_b.find("KIT_BEQ(0xE002);"), std::string::npos) << body_b;
   EXPECT_NE(body_b.find("KIT_BLOCK(0xE002, 0x0E004);  // a branch target"), std::string::npos) << body_b;
   EXPECT_NE(body_b.find("return k.rts(0xE003);"), std::string::npos) << body_b;
   // Within the routine that falls into it, the bytes stay in their block.
-  const std::string body_a = g.source.substr(0, g.source.find("RoutineResult Unl_B("));
+  const std::string body_a = g.source.substr(0, g.source.find("RoutineResult Unl_B_as("));
   EXPECT_EQ(body_a.find("KIT_BLOCK(0xE002"), std::string::npos) << body_a;
 }
 
@@ -649,8 +669,9 @@ TEST_F(RecompilerTest, RowsInsideABlockAndRowsWithTheirOwnBlocks) {
   ASSERT_EQ(g.status, 0) << g.messages;
   EXPECT_NE(g.header.find("ROW(Shaped_Mid, 0x01C008, Shaped_Main, kM1X0, ONE, CALL)"), std::string::npos) << g.header;
   const char* const kInOrder[] = {
-      // The body for the routine's own start (the flags false) and for the rows.
-      "template <bool kit_rows_>",
+      // The body for the routine's own start (the flags false, at either
+      // ROM speed) and for the rows (the speed read at every block).
+      "template <bool kit_rows_, uint8_t kit_fetch_>",
       "RoutineResult Shaped_Main_as(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
       // Flags of the rows that shape the body, taken once.
       "const bool rows_1 = kit_rows_ && (at == 0xC005);",
@@ -683,8 +704,9 @@ TEST_F(RecompilerTest, RowsInsideABlockAndRowsWithTheirOwnBlocks) {
       "KIT_BNE(0xC005);",
       "return k.rts(0xC00B);",
       "RoutineResult Shaped_Main(Routine& kit_entry_, uint16_t at) {",
-      "if ((at == 0xC005) || (at == 0xC007)) return Shaped_Main_as<true>(kit_entry_, at);",
-      "return Shaped_Main_as<false>(kit_entry_, at);",
+      "if ((at == 0xC005) || (at == 0xC007)) return Shaped_Main_as<true, kKitFetchAsRead>(kit_entry_, at);",
+      "return k.fast_fetch() ? Shaped_Main_as<false, kKitFetchFast>(kit_entry_, at) : Shaped_Main_as<false, "
+      "kKitFetchSlow>(kit_entry_, at);",
   };
   size_t at = 0;
   for (const char* line : kInOrder) {
