@@ -244,8 +244,8 @@ std::vector<uint8_t> build_rom(uint16_t buffer_words) {
 // as the recompiler's bodies do (entered only as M0X0); those with a loop
 // keep their registers in a record of their own. All but the NMI's run in
 // the usual modes (D = 0, binary, native, a plain bus), checked where they
-// enter and after each call; the NMI's, which pulls D, reads them from the
-// record.
+// enter and after each call, and are written for either ROM speed, the one
+// their entry finds; the NMI's, which pulls D, reads them from the record.
 
 namespace {
 
@@ -257,9 +257,11 @@ inline constexpr RoutineVariants kUploadV{{Upload_M0X0, nullptr, nullptr, nullpt
 
 // $00:8032: the main loop's pass after its WAI; the loop's WAI itself stays
 // with the interpreter, which the routine hands the guest back to.
-RoutineResult MainLoop(Routine& kit_entry_, uint16_t at) {
+template <uint8_t kit_fetch_>
+RoutineResult MainLoop_as(Routine& kit_entry_, uint16_t at) {
   Routine k = kit_entry_.copy();
   KIT_USUAL_MODES(at);
+  KIT_FETCH_SPEED(kit_fetch_);
   KIT_BLOCK(0x8032, 9, 52, 42);  // REP #$30 : JSR Update
   k.rep(0x30);
   KIT_JSR(0x8034, 0x8200, kUpdateV);
@@ -274,6 +276,10 @@ RoutineResult MainLoop(Routine& kit_entry_, uint16_t at) {
   k.inc(dp(0x06));
   k.sep(0x20);
   return k.jump_interp(0x8041, kMainWai);
+}
+
+RoutineResult MainLoop(Routine& kit_entry_, uint16_t at) {
+  return kit_entry_.fast_fetch() ? MainLoop_as<kKitFetchFast>(kit_entry_, at) : MainLoop_as<kKitFetchSlow>(kit_entry_, at);
 }
 
 RoutineResult Nmi(Routine& kit_entry_, uint16_t at) {
@@ -300,9 +306,11 @@ RoutineResult Nmi(Routine& kit_entry_, uint16_t at) {
   return k.rti();
 }
 
-RoutineResult Update(Routine& kit_entry_, uint16_t at) {
+template <uint8_t kit_fetch_>
+RoutineResult Update_as(Routine& kit_entry_, uint16_t at) {
   KIT_OWN_RECORD(kit_entry_);
   KIT_USUAL_MODES(at);
+  KIT_FETCH_SPEED(kit_fetch_);
   KIT_BLOCK(0x8200, 3, 24, 18);  // LDX #0
   k.ldx<16, 16>(imm(0));
   KIT_BLOCK(0x8203, 8, 46, 36);  // uloop: LDA $04 : LSR A : BCC nox
@@ -322,9 +330,15 @@ RoutineResult Update(Routine& kit_entry_, uint16_t at) {
   return k.rts(0x8217);
 }
 
-RoutineResult Checksum(Routine& kit_entry_, uint16_t at) {
+RoutineResult Update(Routine& kit_entry_, uint16_t at) {
+  return kit_entry_.fast_fetch() ? Update_as<kKitFetchFast>(kit_entry_, at) : Update_as<kKitFetchSlow>(kit_entry_, at);
+}
+
+template <uint8_t kit_fetch_>
+RoutineResult Checksum_as(Routine& kit_entry_, uint16_t at) {
   KIT_OWN_RECORD(kit_entry_);
   KIT_USUAL_MODES(at);
+  KIT_FETCH_SPEED(kit_fetch_);
   KIT_BLOCK(0x8280, 6, 48, 36);  // LDA #0 : LDX #0
   k.lda<16, 16, 0x00>(imm(0));
   k.ldx<16, 16>(imm(0));
@@ -343,9 +357,15 @@ RoutineResult Checksum(Routine& kit_entry_, uint16_t at) {
   return k.rts(0x8297);
 }
 
-RoutineResult Upload(Routine& kit_entry_, uint16_t at) {
+RoutineResult Checksum(Routine& kit_entry_, uint16_t at) {
+  return kit_entry_.fast_fetch() ? Checksum_as<kKitFetchFast>(kit_entry_, at) : Checksum_as<kKitFetchSlow>(kit_entry_, at);
+}
+
+template <uint8_t kit_fetch_>
+RoutineResult Upload_as(Routine& kit_entry_, uint16_t at) {
   KIT_OWN_RECORD(kit_entry_);
   KIT_USUAL_MODES(at);
+  KIT_FETCH_SPEED(kit_fetch_);
   KIT_BLOCK(0x8300, 40, 266, 210);  // VMAIN, VMADD from the frame counter, LDX #0
   k.sep(0x20);
   k.lda(imm(0x80));
@@ -372,9 +392,15 @@ RoutineResult Upload(Routine& kit_entry_, uint16_t at) {
   return k.rts(0x832A);
 }
 
-RoutineResult LongWork(Routine& kit_entry_, uint16_t at) {
+RoutineResult Upload(Routine& kit_entry_, uint16_t at) {
+  return kit_entry_.fast_fetch() ? Upload_as<kKitFetchFast>(kit_entry_, at) : Upload_as<kKitFetchSlow>(kit_entry_, at);
+}
+
+template <uint8_t kit_fetch_>
+RoutineResult LongWork_as(Routine& kit_entry_, uint16_t at) {
   KIT_OWN_RECORD(kit_entry_);
   KIT_USUAL_MODES(at);
+  KIT_FETCH_SPEED(kit_fetch_);
   KIT_RESUME(at, 0x8403);
   KIT_BLOCK(0x8400, 3, 24, 18);  // LDX #0
   k.ldx(imm(0));
@@ -388,6 +414,10 @@ RoutineResult LongWork(Routine& kit_entry_, uint16_t at) {
   KIT_BNE(0x8403);
   KIT_BLOCK(0x8411, 6, 26, 24);  // RTS
   return k.rts(0x8411);
+}
+
+RoutineResult LongWork(Routine& kit_entry_, uint16_t at) {
+  return kit_entry_.fast_fetch() ? LongWork_as<kKitFetchFast>(kit_entry_, at) : LongWork_as<kKitFetchSlow>(kit_entry_, at);
 }
 
 }  // namespace
