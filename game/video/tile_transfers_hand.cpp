@@ -53,7 +53,7 @@ constexpr KitFigures kPodiumLastDma = SLOT_FIGURES(kPodiumLast + kDma, 0xD192);
 // the yield's result. The list runs with 16-bit A and 8-bit index
 // registers throughout; flags a later instruction of the same block sets
 // again before any reads them are not computed.
-template <bool kPodiumLayout> RoutineResult run_list(Routine& k) {
+template <bool kPodiumLayout> [[gnu::always_inline]] inline RoutineResult run_list(Routine& k) {
   constexpr uint16_t base = kPodiumLayout ? kPodiumSlots : kRaceSlots;
   for (int i = 0; i <= kLastSlot; i++) {
     const uint16_t slot = uint16_t(base + kSlotSize * i);
