@@ -312,7 +312,7 @@ class Routine : public kit::GuestOps {
  public:
   uint16_t entry_s;  // guest S at entry (inherited over a tail jump)
   uint8_t kind;      // return-frame kind: 2 JSR, 3 JSL, else none
-  uint8_t fetch_speed = kKitFetchAsRead;
+  uint8_t fetch_speed = kKitFetchAsRead;  // the ROM speed its blocks are charged at (kKitFetch*)
   uint32_t expect;   // expected return address (24-bit) or kNoReturnAddress
 
   // The body prologue: tail-call context, expected return address, the top

@@ -159,8 +159,7 @@ uint32_t snes_saveload_get_version();
 uint64_t snes_advance_master_cycles(Snes* snes, uint32_t clocks);
 // Brings the beam up to `target`; a target behind the clock only moves the
 // clock back. Stops at a raised timer IRQ. A clock already at the target
-// (the second byte of a word store, a register store right after another)
-// is answered in line.
+// (the second byte of a word store) is answered in line.
 void snes_sync_master_clock_walk(Snes* snes, uint64_t target);
 inline void snes_sync_master_clock(Snes* snes, uint64_t target) {
   if (snes && snes->master_clock == target) return;
