@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,10 +14,16 @@
 
 class TempDir {
  public:
+  // Without a folder of its own (a full disk) the test cannot go on: it
+  // stops with the reason rather than work in, and then remove, a folder
+  // that is not its own.
   TempDir() {
     char pattern[] = "/tmp/launcher_test_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    path_ = made ? made : "/tmp";
+    if (!mkdtemp(pattern)) {
+      std::perror("launcher tests: no scratch folder under /tmp");
+      std::abort();
+    }
+    path_ = pattern;
   }
   ~TempDir() {
     std::error_code ec;

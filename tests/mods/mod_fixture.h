@@ -1,6 +1,7 @@
 // Shared pieces of the mod runtime tests: a private temporary folder, small
 // file helpers and a minimal valid manifest to build cases on.
 #pragma once
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,10 +20,15 @@ inline constexpr const char* kGame = "cyclovane";
 // A folder of its own under the system's temporary folder, removed at the end.
 class TempDir {
  public:
+  // Without a folder of its own (a full disk) the test stops with the
+  // reason rather than write relative to the working folder.
   TempDir() {
     std::string pattern = (fs::temp_directory_path() / "cyc-mods-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    if (made) path_ = made;
+    if (!mkdtemp(pattern.data())) {
+      std::perror("mods tests: no scratch folder");
+      std::abort();
+    }
+    path_ = pattern;
   }
   ~TempDir() {
     std::error_code ec;
