@@ -434,8 +434,7 @@ uint32_t snes_beam_quiet_clocks(const Snes* snes, uint32_t enough) {
   // HDMA point with no HDMA channel active, the end of a line that leads
   // to neither the vertical blank nor the next frame nor a line where a
   // timer IRQ may fire. Enabling HDMA or a timer IRQ is a register write.
-  bool hdma = false;
-  for (const DmaChannel& ch : snes->dma->channels) hdma |= ch.hdma_active != 0;
+  const bool hdma = !hdma_point_idle(snes);
   uint32_t total = 0;
   for (;;) {
     const bool at_hdma = v <= kLastVisibleLine && h < kSnesHdmaDot;

@@ -862,8 +862,10 @@ struct Emitter {
       if (const auto w = live_width.find(i); w != live_width.end()) width_correction(st, w->second.first, w->second.second);
       const int64_t refetch = memsel_rest(b, i, blocks);
       if (refetch == -2) return false;
-      if (refetch >= 0) memsel_store_ = true;
-      if (refetch >= 0) out << "  {\n    const uint8_t kit_memsel_ = g_memsel;\n";
+      if (refetch >= 0) {
+        memsel_store_ = true;
+        out << "  {\n    const uint8_t kit_memsel_ = g_memsel;\n";
+      }
       live_now_ = live_args_.count(i) ? live_args_.at(i) : std::pair<bool, bool>{false, false};
       if (!instruction(b, st, blocks, f.pushed_calls.count(i) != 0, live)) return false;
       // The back-out's pushed call checks the modes itself (the flow goes
@@ -1752,6 +1754,16 @@ struct Emitter {
   // one. The code bytes from the next instruction to the block's end, or -1
   // for another instruction; -2 (failed) where a row or a layout joins the
   // next block, whose bytes the block would then charge as well.
+  // Whether a row of the body or a layout joins the block start at addr24
+  // to the block before (in that copy it starts no block).
+  bool joined_to_block_before(const Body& b, uint32_t addr24) const {
+    for (const Row& r : b.rows)
+      if (r.joins.count(addr24)) return true;
+    for (const auto& [first, layout] : f.live_layouts)
+      for (uint32_t a : layout.joins)
+        if (a == addr24) return true;
+    return false;
+  }
   int64_t memsel_rest(const Body& b, size_t i, const std::set<uint32_t>& blocks) {
     const ListingStatement& st = m.statements[i];
     const Op65816Info& info = kOp65816Table[st.opcode];
@@ -1768,11 +1780,7 @@ struct Emitter {
       const ListingStatement& n = m.statements[j];
       if (n.addr24 != end || n.opcode < 0 || f.interpreted.count(j)) break;
       if (m.labels.count(n.addr24) || blocks.count(n.addr24)) {
-        bool joined = false;
-        for (const Row& r : b.rows) joined = joined || r.joins.count(n.addr24);
-        for (const auto& [first, layout] : f.live_layouts)
-          for (uint32_t a : layout.joins) joined = joined || a == n.addr24;
-        if (joined) {
+        if (joined_to_block_before(b, n.addr24)) {
           fail(st.line, "the MEMSEL store at " + guest(st.addr24) + " ends a block that " + guest(n.addr24) +
                             " joins: put the store in a block of its own");
           return -2;
@@ -1907,9 +1915,7 @@ struct Emitter {
       // A block start that a row or a layout joins to the block before is
       // inside that block in the row's copy: the check there would be one
       // inside a block of another shape.
-      bool joined = layout_joins_.count(next) != 0;
-      for (const Row& r : b.rows) joined = joined || r.joins.count(next);
-      if (blocks.count(next) && joined) {
+      if (blocks.count(next) && joined_to_block_before(b, next)) {
         usual_modes_ = false;
         break;
       }

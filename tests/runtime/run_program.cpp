@@ -255,6 +255,12 @@ inline constexpr RoutineVariants kUpdateV{{Update_M0X0, nullptr, nullptr, nullpt
 inline constexpr RoutineVariants kChecksumV{{Checksum_M0X0, nullptr, nullptr, nullptr}};
 inline constexpr RoutineVariants kUploadV{{Upload_M0X0, nullptr, nullptr, nullptr}};
 
+// The entry of a body written for either ROM speed: the copy for the speed
+// it finds, as the recompiler writes it.
+template <RoutineBody Slow, RoutineBody Fast> RoutineResult by_speed(Routine& k, uint16_t at) {
+  return k.fast_fetch() ? Fast(k, at) : Slow(k, at);
+}
+
 // $00:8032: the main loop's pass after its WAI; the loop's WAI itself stays
 // with the interpreter, which the routine hands the guest back to.
 template <uint8_t kit_fetch_>
@@ -278,9 +284,7 @@ RoutineResult MainLoop_as(Routine& kit_entry_, uint16_t at) {
   return k.jump_interp(0x8041, kMainWai);
 }
 
-RoutineResult MainLoop(Routine& kit_entry_, uint16_t at) {
-  return kit_entry_.fast_fetch() ? MainLoop_as<kKitFetchFast>(kit_entry_, at) : MainLoop_as<kKitFetchSlow>(kit_entry_, at);
-}
+constexpr RoutineBody MainLoop = by_speed<MainLoop_as<kKitFetchSlow>, MainLoop_as<kKitFetchFast>>;
 
 RoutineResult Nmi(Routine& kit_entry_, uint16_t at) {
   Routine k = kit_entry_.copy();
@@ -330,9 +334,7 @@ RoutineResult Update_as(Routine& kit_entry_, uint16_t at) {
   return k.rts(0x8217);
 }
 
-RoutineResult Update(Routine& kit_entry_, uint16_t at) {
-  return kit_entry_.fast_fetch() ? Update_as<kKitFetchFast>(kit_entry_, at) : Update_as<kKitFetchSlow>(kit_entry_, at);
-}
+constexpr RoutineBody Update = by_speed<Update_as<kKitFetchSlow>, Update_as<kKitFetchFast>>;
 
 template <uint8_t kit_fetch_>
 RoutineResult Checksum_as(Routine& kit_entry_, uint16_t at) {
@@ -357,9 +359,7 @@ RoutineResult Checksum_as(Routine& kit_entry_, uint16_t at) {
   return k.rts(0x8297);
 }
 
-RoutineResult Checksum(Routine& kit_entry_, uint16_t at) {
-  return kit_entry_.fast_fetch() ? Checksum_as<kKitFetchFast>(kit_entry_, at) : Checksum_as<kKitFetchSlow>(kit_entry_, at);
-}
+constexpr RoutineBody Checksum = by_speed<Checksum_as<kKitFetchSlow>, Checksum_as<kKitFetchFast>>;
 
 template <uint8_t kit_fetch_>
 RoutineResult Upload_as(Routine& kit_entry_, uint16_t at) {
@@ -392,9 +392,7 @@ RoutineResult Upload_as(Routine& kit_entry_, uint16_t at) {
   return k.rts(0x832A);
 }
 
-RoutineResult Upload(Routine& kit_entry_, uint16_t at) {
-  return kit_entry_.fast_fetch() ? Upload_as<kKitFetchFast>(kit_entry_, at) : Upload_as<kKitFetchSlow>(kit_entry_, at);
-}
+constexpr RoutineBody Upload = by_speed<Upload_as<kKitFetchSlow>, Upload_as<kKitFetchFast>>;
 
 template <uint8_t kit_fetch_>
 RoutineResult LongWork_as(Routine& kit_entry_, uint16_t at) {
@@ -416,9 +414,7 @@ RoutineResult LongWork_as(Routine& kit_entry_, uint16_t at) {
   return k.rts(0x8411);
 }
 
-RoutineResult LongWork(Routine& kit_entry_, uint16_t at) {
-  return kit_entry_.fast_fetch() ? LongWork_as<kKitFetchFast>(kit_entry_, at) : LongWork_as<kKitFetchSlow>(kit_entry_, at);
-}
+constexpr RoutineBody LongWork = by_speed<LongWork_as<kKitFetchSlow>, LongWork_as<kKitFetchFast>>;
 
 }  // namespace
 
