@@ -44,7 +44,8 @@
 //   variant for the live m/x, or the interpreter at the callee's own
 //   address; a nonzero result pops this frame and returns one less. A callee
 //   that is not native yet is named the same way (kThroughTable,
-//   game/entries.h).
+//   game/entries.h). KIT_JSR_NATIVE(site, callee, Body): the same JSR to a
+//   row of the body's own family, which enters the row's body directly.
 // - return k.jump(site, callee) / k.jml(site, callee): a tail jump; the
 //   target inherits this routine's return context.
 // - k.call_pushed / k.jump_table / k.interpret_until / k.interrupt_to_interpreter:
@@ -92,11 +93,13 @@
 // `high` names the same entry's copy in banks $80-$FF (the FastROM copy):
 // a body shared by both copies calls the copy of the bank it runs in.
 // `addr24` is the entry's own address: calls name the callee, never its
-// address a second time.
+// address a second time. `name` is the entry's, for the shadow frame of a
+// call that enters the body itself (Routine::jsr_native).
 struct RoutineVariants {
   RecompFunc fn[4];
   const RoutineVariants* high = nullptr;
   uint32_t addr24 = 0;
+  const char* name = nullptr;
   RecompFunc pick(const CpuState* s) const {
     const RoutineVariants& v = high && (s->PB & 0x80) ? *high : *this;
     return v.fn[(s->m & 1) << 1 | (s->x & 1)];
@@ -109,11 +112,12 @@ inline constexpr RoutineVariants kInterpreterOnly{};
 inline constexpr uint8_t kM0X0 = 1 << 0, kM0X1 = 1 << 1, kM1X0 = 1 << 2, kM1X1 = 1 << 3, kAnyMX = 0xF;
 
 constexpr RoutineVariants kit_variants(uint32_t addr24, uint8_t mx, RecompFunc fn,
-                                       const RoutineVariants* high = nullptr) {
+                                       const RoutineVariants* high = nullptr, const char* name = nullptr) {
   RoutineVariants v{};
   for (int i = 0; i < 4; i++) v.fn[i] = mx >> i & 1 ? fn : nullptr;
   v.high = high;
   v.addr24 = addr24;
+  v.name = name;
   return v;
 }
 
@@ -341,6 +345,17 @@ class Routine : public kit::GuestOps {
     if ((tail_entered || state != &g_cpu) && g_recomp_stack_top > 0 && !g_hot_path.recomp_stack_overflow)
       g_cpu_entry_s[g_recomp_stack_top - 1] = entry_s;
   }
+  // The prologue of a body that a native JSR enters itself
+  // (Routine::jsr_native): no tail-call context armed, the return address
+  // `expect` as the call pushed it in line (so the stack's slots hold it).
+  struct Called {
+    uint32_t expect;
+  };
+  [[gnu::always_inline]] Routine(CpuState* state, Called called)
+      : GuestOps(state), entry_s(state->S), kind(2), expect(called.expect) {
+    if (state != &g_cpu && g_recomp_stack_top > 0 && !g_hot_path.recomp_stack_overflow)
+      g_cpu_entry_s[g_recomp_stack_top - 1] = entry_s;
+  }
 
   // The routine's own object never has its address taken, nor has its copy
   // of the record (guest_ops.h): what runs out of line runs on a copy of the
@@ -471,11 +486,27 @@ class Routine : public kit::GuestOps {
   }
   [[gnu::always_inline]] RoutineResult jsr(uint16_t site, uint16_t target, const RoutineVariants& callee) {
     push_return(uint16_t(site + 2), 2);
+    return jsr_pushed(site, target, callee);
+  }
+  // The rest of a JSR once its return address is pushed.
+  [[gnu::always_inline]] RoutineResult jsr_pushed(uint16_t site, uint16_t target, const RoutineVariants& callee) {
     rec->host_return_valid = 2;
     if (RecompFunc f = callee.pick(rec)) return outside(f);
     const uint32_t bank = uint32_t(rec->PB) << 16;
     return outside([&](CpuState* r) KIT_LAMBDA { return kit_call_interp(r, bank | target, bank | site, 2); });
   }
+  // The same call to an entry of a call row whose body this source holds,
+  // at widths the row has: the body entered as the row's entry wrapper
+  // enters it (kit_enter_called: shadow frame, deadline poll, prologue),
+  // with no variant to pick, no wrapper to pass through and the return
+  // address known. Where the ROM guard has withdrawn a row, a tail-call
+  // context is armed or the return address goes through the bus, the call
+  // takes the usual way.
+  // With `live`, the call is made at widths the caller does not know: the
+  // row must have them, else the call takes the usual way too.
+  template <class Body>
+  [[gnu::always_inline]] RoutineResult jsr_native(uint16_t site, const RoutineVariants& callee, Body body,
+                                                  bool live = false);
   [[gnu::always_inline]] RoutineResult jsl(uint16_t site, const RoutineVariants& callee) {
     return jsl(site, callee.addr24, callee);
   }
@@ -797,6 +828,43 @@ inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, Ro
   return r;
 }
 
+// The entry of a body that a native JSR enters itself (Routine::jsr_native),
+// as kit_enter enters it for a call row.
+template <class Body>
+[[gnu::always_inline]] inline RoutineResult kit_enter_called(CpuState* s, const char* name, uint16_t entry,
+                                                            uint32_t expect, Body body) {
+  RecompStackPush(name);
+  cpu_dbg_funcname(name);
+  if (kit_deadline_reached(s)) return kit_yield_at(s, uint32_t(s->PB) << 16 | entry);
+  Routine k(s, Routine::Called{expect});
+  const RoutineResult r = body(k, entry);
+  kit_pack_p_outermost(s);
+  return r;
+}
+
+template <class Body>
+[[gnu::always_inline]] inline RoutineResult Routine::jsr_native(uint16_t site, const RoutineVariants& callee,
+                                                               Body body, bool live) {
+  if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0 || g_bridge->tailcall_context_valid, 0) ||
+      (live && !callee.pick(rec)))
+    return jsr(site, callee);
+#ifdef KIT_CHECK_WIDTHS
+  if (!callee.pick(rec)) kit_width_mismatch('m', 0, rec);  // the generator knew the widths wrong
+#endif
+  const uint16_t ret = uint16_t(site + 2);
+  if (__builtin_expect(!push_in_line(ret, 2), 0)) {
+    push8(uint8_t(ret >> 8));
+    push8(uint8_t(ret));
+    return jsr_pushed(site, uint16_t(callee.addr24), callee);
+  }
+  recomp_bus_detail::note(0, uint16_t(s->S + 1));
+  rec->host_return_valid = 2;
+  const char* name = callee.high && (rec->PB & 0x80) ? callee.high->name : callee.name;
+  const uint32_t expect = uint32_t(rec->PB) << 16 | uint16_t(ret + 1);
+  return outside(
+      [&](CpuState* r) KIT_LAMBDA { return kit_enter_called(r, name, uint16_t(callee.addr24), expect, body); });
+}
+
 // An entry whose routine is one native step and its return (a work-RAM
 // stub that stands for an instruction and an RTL): shadow frame, the
 // tail-call context dropped (the step inherits nothing), the watchdog, the
@@ -1035,11 +1103,11 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 // One entry wrapper serves every m/x combination of its row (the body reads
 // the live widths); the combinations the row lacks stay null.
 #define KIT_DECL_ENTRY_(name) RoutineResult name##_Native(CpuState* state);
-#define KIT_DECL_ONE_(name, addr, mx)                                                \
-  RoutineResult name(CpuState* state);                                               \
-  KIT_DECL_ENTRY_(name)                                                              \
-  inline constexpr RoutineVariants k##name = kit_variants(addr, mx, name##_Native);  \
-  template <> inline constexpr const RoutineVariants* kit_row_at<(addr)> = &k##name; \
+#define KIT_DECL_ONE_(name, addr, mx)                                                                   \
+  RoutineResult name(CpuState* state);                                                                  \
+  KIT_DECL_ENTRY_(name)                                                                                 \
+  inline constexpr RoutineVariants k##name = kit_variants(addr, mx, name##_Native, nullptr, #name);     \
+  template <> inline constexpr const RoutineVariants* kit_row_at<(addr)> = &k##name;                    \
   template <> inline constexpr bool kit_has_row<(addr)> = true;
 #define KIT_DECL_COPIES_ONE(name, addr, mx) KIT_DECL_ONE_(name, addr, mx)
 #define KIT_DECL_COPIES_FASTROM(name, addr, mx)                                                                    \
@@ -1047,8 +1115,9 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
   RoutineResult name##_FastRom(CpuState* state);                                                                   \
   KIT_DECL_ENTRY_(name)                                                                                            \
   KIT_DECL_ENTRY_(name##_FastRom)                                                                                  \
-  inline constexpr RoutineVariants k##name##_FastRom = kit_variants((addr) | 0x800000, mx, name##_FastRom_Native); \
-  inline constexpr RoutineVariants k##name = kit_variants(addr, mx, name##_Native, &k##name##_FastRom);            \
+  inline constexpr RoutineVariants k##name##_FastRom =                                                              \
+      kit_variants((addr) | 0x800000, mx, name##_FastRom_Native, nullptr, #name "_FastRom");                       \
+  inline constexpr RoutineVariants k##name = kit_variants(addr, mx, name##_Native, &k##name##_FastRom, #name);     \
   template <> inline constexpr const RoutineVariants* kit_row_at<(addr)> = &k##name;                               \
   template <> inline constexpr const RoutineVariants* kit_row_at<((addr) | 0x800000)> = &k##name##_FastRom;        \
   template <> inline constexpr bool kit_has_row<(addr)> = true;                                                    \
@@ -1247,6 +1316,16 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 #define KIT_SELECT1_(a, b, c, NAME, ...) NAME
 #define KIT_JSR(...) KIT_SELECT1_(__VA_ARGS__, KIT_JSR_AT_, KIT_JSR_, unused)(__VA_ARGS__)
 #define KIT_JSL(...) KIT_SELECT1_(__VA_ARGS__, KIT_JSL_AT_, KIT_JSL_, unused)(__VA_ARGS__)
+// A JSR to a call row of this source whose body is `body` (k.jsr_native),
+// made at widths the row has, or (_LIVE) at the live widths.
+#define KIT_JSR_NATIVE(site, callee, body) KIT_JSR_NATIVE_(site, callee, body, false)
+#define KIT_JSR_NATIVE_LIVE(site, callee, body) KIT_JSR_NATIVE_(site, callee, body, true)
+#define KIT_JSR_NATIVE_(site, callee, body, live)                                                            \
+  static_assert((callee).addr24 != 0 && (callee).name, "KIT_JSR_NATIVE: the callee is a row of a family"); \
+  if (RoutineResult kit_r_ = k.jsr_native(                                                                   \
+          site, callee, [](Routine& kit_c_, uint16_t kit_at_) KIT_LAMBDA { return body(kit_c_, kit_at_); }, \
+          live))                                                                                             \
+  return k.leave(kit_r_ - 1)
 #define KIT_JSR_(site, callee)                                                            \
   static_assert((callee).addr24 != 0, "KIT_JSR: the callee's variants carry no address"); \
   if (RoutineResult kit_r_ = k.jsr(site, callee)) return k.leave(kit_r_ - 1)

@@ -545,6 +545,31 @@ struct Emitter {
     return "game_callee<" + hex24(addr24) + ">()";
   }
   std::set<std::string> banked_;
+  // ---- calls that enter the callee's body
+  //
+  // A JSR to a call row of this family (no seam, no row in the mirror bank
+  // beside it) enters the row's body itself (KIT_JSR_NATIVE) where the row
+  // has the widths the listing knows at the call, and where the call runs
+  // at the live widths (KIT_JSR_NATIVE_LIVE), if the row has them.
+  struct NativeCallee {
+    const Body* body = nullptr;
+    bool live = false;  // the widths are checked when the call is made
+  };
+  NativeCallee native_callee(uint32_t addr24, const ListingStatement& st) const {
+    if (f.seams.count(addr24)) return {};
+    const bool live = live_now_.first || live_now_.second;
+    const std::string mx = std::string("m") + (st.m16 ? "0" : "1") + "x" + (st.x16 ? "0" : "1");
+    const Body* found = nullptr;
+    for (const Body& b : f.bodies)
+      for (const Row& r : b.rows) {
+        if (r.statement24 != addr24 && r.addr24 != (addr24 ^ 0x800000)) continue;
+        if (r.addr24 != addr24 || r.kind != "call" || found) return {};
+        if (!live && r.mx != "any" && r.mx.find(mx) == std::string::npos) return {};
+        found = &b;
+      }
+    return {found, live};
+  }
+  std::set<const Body*> direct_bodies_;  // bodies a JSR enters itself (declared first)
   std::string banked_defs_;
   // The family's back-out point at a label.
   static std::string back_point(uint32_t label24) { return "kit_back_" + hex16(label24).substr(2); }
@@ -2039,7 +2064,13 @@ struct Emitter {
       return true;
     }
     if (mn == "JSR" && mode == "abs") {
-      emit("KIT_JSR(" + site + ", " + callee(bank | v) + ");");
+      if (const NativeCallee to = native_callee(bank | v, st); to.body) {
+        direct_bodies_.insert(to.body);
+        emit(std::string(to.live ? "KIT_JSR_NATIVE_LIVE(" : "KIT_JSR_NATIVE(") + site + ", " + callee(bank | v) + ", " +
+             (to.body->hand ? "game_hand::" : "") + to.body->name + ");");
+      } else {
+        emit("KIT_JSR(" + site + ", " + callee(bank | v) + ");");
+      }
       back_widths(st, site);
       return true;
     }
@@ -2269,6 +2300,14 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
       if (labels.insert(label).second) s << "KitBackOut " << Emitter::back_point(label) << ";\n";
     s << "\n";
   }
+  bool any_direct = false;
+  for (const Body& b : f.bodies)
+    if (!b.hand && e.direct_bodies_.count(&b)) {
+      if (!any_direct) s << "// Bodies that calls of this source enter themselves.\n";
+      any_direct = true;
+      s << "RoutineResult " << b.name << "(Routine& kit_entry_, uint16_t at);\n";
+    }
+  if (any_direct) s << "\n";
   s << (e.banked_defs_.empty() ? "" : "// Calls of a routine listed in bank $80+ with a low-bank row of its own.\n" +
                                           e.banked_defs_ + "\n")
     << e.out.str() << "}  // namespace\n\nKIT_FAMILY_DEFINE(" << table << ")\n";

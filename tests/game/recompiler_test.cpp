@@ -1311,6 +1311,8 @@ Main:
         jsr Away                ; leaves through a tail jump: not known
         lda $14
         jsr Same                ; the routine returns next
+        rep #$30
+        jsr Poll                ; a routine that waits on hardware: through its entry
         rts
 .routine Back_Same m0x0 one call
 Same:
@@ -1329,26 +1331,38 @@ Narrow:
 .routine Back_Away m0x0 one call
 Away:
         jmp $9000
+.routine Back_Poll m0x0 one poll
+Poll:
+        rts
 )";
 
 TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) {
   const Generated g = generate(kCallsBack);
   ASSERT_EQ(g.status, 0) << g.messages;
   expect_in_order(g.source, {
-                                "KIT_JSR(0xCA00, game_callee<0x00CA13>());",
+                                // A call at the widths a row of the family has enters its body.
+                                "KIT_JSR_NATIVE(0xCA00, game_callee<0x00CA18>(), Back_Same);",
                                 "if (k.rec->m != 0 || k.rec->x != 0) return k.jump_interp(0xCA00, uint32_t(k.rec->PB) << 16 | "
                                 "0xCA03);  // the callee came back with other widths",
                                 "k.lda<16, 16>(dp(0x10));",
-                                "KIT_JSR(0xCA05, game_callee<0x00CA1A>());",
+                                "KIT_JSR_NATIVE(0xCA05, game_callee<0x00CA1F>(), Back_Narrow);",
                                 // Only the index width is the listing's as well: the check asks that one.
                                 "if (k.rec->x != 0) return k.jump_interp(0xCA05, uint32_t(k.rec->PB) << 16 | 0xCA08);",
                                 "k.lda<0, 16>(dp(0x12));",
-                                "KIT_JSR(0xCA0A, game_callee<0x00CA1D>());",
+                                // At the live widths the call asks whether the row has them.
+                                "KIT_JSR_NATIVE_LIVE(0xCA0A, game_callee<0x00CA22>(), Back_Away);",
                                 "k.lda<0, 0>(dp(0x14));",
-                                "KIT_JSR(0xCA0F, game_callee<0x00CA13>());",
-                                "return k.rts(0xCA12);",
+                                "KIT_JSR_NATIVE_LIVE(0xCA0F, game_callee<0x00CA18>(), Back_Same);",
+                                "KIT_JSR(0xCA14, game_callee<0x00CA25>());",
+                                "return k.rts(0xCA17);",
                             });
-  const size_t away = g.source.find("KIT_JSR(0xCA0A"), end = g.source.find("return k.rts(0xCA12)");
+  // The bodies entered are declared before the first body that enters one.
+  EXPECT_LT(g.source.find("RoutineResult Back_Same(Routine& kit_entry_, uint16_t at);\n"
+                          "RoutineResult Back_Narrow(Routine& kit_entry_, uint16_t at);\n"
+                          "RoutineResult Back_Away(Routine& kit_entry_, uint16_t at);\n"),
+            g.source.find("RoutineResult Back_Main_as("))
+      << g.source;
+  const size_t away = g.source.find("(0xCA0A"), end = g.source.find("KIT_JSR(0xCA14");
   EXPECT_EQ(g.source.substr(away, end - away).find("came back with other widths"), std::string::npos)
       << "no check after a call that leaves nothing known, nor before a return\n"
       << g.source;
