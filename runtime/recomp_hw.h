@@ -223,9 +223,11 @@ namespace recomp_bus_detail {
 inline constexpr uint32_t kLowRamByteEnd = 0x2000, kLowRamWordEnd = 0x1FFF;
 template <int N>
 [[gnu::always_inline]] inline int32_t wram_index(uint8_t bank, uint16_t offset, uint8_t slow, uint32_t low_end) {
-  const uint32_t i = (uint32_t(bank) << 16 | offset) - 0x7E0000u;
+  const uint32_t a = uint32_t(bank) << 16 | offset;
+  const uint32_t i = a - 0x7E0000u;
   if (i < 0x20000u) return (N == 2 && offset == 0xFFFF) || (g_hot_path.bus_flags & slow) ? -1 : int32_t(i);
-  if (!(bank & 0x40) && offset < low_end) return offset;
+  // bank bit 6 clear and the offset below low_end (at most $2000), in one compare
+  if ((a & 0x40FFFFu) < low_end) return offset;
   return -1;
 }
 [[gnu::always_inline]] inline int32_t wram8(uint8_t bank, uint16_t offset) {

@@ -647,13 +647,11 @@ class Routine : public kit::GuestOps {
 
  private:
   // A call's return address (n bytes, the highest first) pushed as the bus
-  // would: in one step where the slots allow (push_in_line; the bus address
-  // noted at the last slot), else byte by byte through the bus.
+  // would: in one step where the slots allow (push_in_line, only while no
+  // bus flag is set: then nothing reads the bus address, which work RAM's
+  // short ways leave alone), else byte by byte through the bus.
   [[gnu::always_inline]] void push_return(uint32_t v, int n) {
-    if (__builtin_expect(push_in_line(v, n), 1)) {
-      recomp_bus_detail::note(0, uint16_t(s->S + 1));
-      return;
-    }
+    if (__builtin_expect(push_in_line(v, n), 1)) return;
     if (n == 3) push8(uint8_t(v >> 16));
     push8(uint8_t(v >> 8));
     push8(uint8_t(v));
@@ -693,7 +691,7 @@ class Routine : public kit::GuestOps {
         KIT_ACCESS_PLAIN(pulls(s, f, n));
         s->S = uint16_t(f + n);
         s->master_cycles += 8 * uint32_t(n);
-        recomp_bus_detail::note(0, uint16_t(f + n));
+        if (!usual_modes) recomp_bus_detail::note(0, uint16_t(f + n));  // on a plain bus nothing reads it
         s->open_bus = slot[n];
         KIT_ACCESS_SAME("return pull", 0, uint16_t(f + 1), kit_access_check::peek(s, 0, uint16_t(f + 1), n));
         publish();
@@ -857,7 +855,6 @@ template <class Body>
     push8(uint8_t(ret));
     return jsr_pushed(site, uint16_t(callee.addr24), callee);
   }
-  recomp_bus_detail::note(0, uint16_t(s->S + 1));
   rec->host_return_valid = 2;
   const char* name = callee.high && (rec->PB & 0x80) ? callee.high->name : callee.name;
   const uint32_t expect = uint32_t(rec->PB) << 16 | uint16_t(ret + 1);
