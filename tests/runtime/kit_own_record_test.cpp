@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/recomp_kit.h"
+#include "runtime/rom_guard.h"
 #include "tests/runtime/kit_fixture.h"
 
 using namespace kit;
@@ -95,6 +96,7 @@ class OwnRecordTest : public KitTest {
 
   Run run(RecompFunc f) {
     reset_all();
+    kit_set_withdrawn_rows(withdrawn_);
     g_callee_seen.clear();
     g_interp_seen.clear();
     g_watchdog_seen.clear();
@@ -133,8 +135,10 @@ class OwnRecordTest : public KitTest {
     r.flags[3] = s->flag_c;
     r.cycles = s->cycles;
     r.open_bus = s->open_bus;
+    kit_set_withdrawn_rows({});
     return r;
   }
+  std::vector<uint32_t> withdrawn_;  // the rows the ROM guard withdrew for the run
 };
 
 TEST_F(OwnRecordTest, CodeOutOfLineSeesTheBodysRegistersAndTheBodyWhatItLeft) {
@@ -175,6 +179,119 @@ TEST_F(OwnRecordTest, CodeOutOfLineSeesTheBodysRegistersAndTheBodyWhatItLeft) {
   EXPECT_EQ(std::vector<uint8_t>(own.flags, own.flags + 4), std::vector<uint8_t>(plain.flags, plain.flags + 4));
   EXPECT_EQ(own.cycles, plain.cycles);
   EXPECT_EQ(own.open_bus, plain.open_bus);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- calls that enter the callee's body
+
+// A callee with a row's name: notes what it finds and the shadow frame it
+// runs in.
+namespace {
+struct CalleeSeen {
+  Seen at_entry;
+  const char* frame;
+  int depth;
+  uint16_t return_slot;
+  bool operator==(const CalleeSeen&) const = default;
+};
+std::vector<CalleeSeen> g_named_seen;
+}  // namespace
+
+RoutineResult NamedCallee(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x8100, 6, 30, 24);
+  g_named_seen.push_back({seen_now(), g_recomp_stack[g_recomp_stack_top - 1], g_recomp_stack_top,
+                          uint16_t(g_ram[g_cpu.S + 1] | g_ram[g_cpu.S + 2] << 8)});
+  k.ldy<16, 16>(imm(0x7777));
+  k.inc_a<16, 16>();
+  return k.rts(0x8104);
+}
+RoutineResult NamedCallee_M0X0(CpuState*);
+KIT_ENTRY(NamedCallee_M0X0, 0x8100, NamedCallee)
+inline constexpr RoutineVariants kNamedCallee = kit_variants(0x008100, kM0X0, NamedCallee_M0X0, nullptr, "NamedCallee_M0X0");
+
+namespace {
+
+// The same two calls through the entry and into the body, once at widths
+// the caller knows and once at the live ones (8-bit A: the row lacks them).
+template <bool Direct> RoutineResult two_calls(Routine& kit_entry_, uint16_t) {
+  KIT_OWN_RECORD(kit_entry_);
+  KIT_BLOCK(0x8000, 12, 60, 48);
+  k.lda<16, 16>(imm(0x1233));
+  if constexpr (Direct) {
+    KIT_JSR_NATIVE(0x8003, kNamedCallee, NamedCallee);
+  } else {
+    KIT_JSR(0x8003, kNamedCallee);
+  }
+  KIT_BLOCK(0x8006, 8, 40, 32);
+  k.sty<16, 16>(ab(0x2116));
+  k.sep(0x20);
+  if constexpr (Direct) {
+    KIT_JSR_NATIVE_LIVE(0x800B, kNamedCallee, NamedCallee);
+  } else {
+    KIT_JSR(0x800B, kNamedCallee);
+  }
+  KIT_BLOCK(0x800E, 8, 40, 32);
+  k.rep(0x20);
+  k.sty<16, 16>(ab(0x2117));
+  return k.rts(0x8012);
+}
+
+}  // namespace
+
+RoutineResult ThroughEntry_M0X0(CpuState*);
+RoutineResult IntoBody_M0X0(CpuState*);
+KIT_ENTRY(ThroughEntry_M0X0, 0x8000, two_calls<false>)
+KIT_ENTRY(IntoBody_M0X0, 0x8000, two_calls<true>)
+
+namespace {
+
+TEST_F(OwnRecordTest, ACallIntoTheCalleesBodyDoesWhatTheCallThroughItsEntryDoes) {
+  struct Result {
+    Run run;
+    std::vector<CalleeSeen> callee;
+  };
+  const auto go = [&](RecompFunc f, bool withdrawn) {
+    g_named_seen.clear();
+    // A row withdrawn anywhere sends the call the usual way.
+    withdrawn_ = withdrawn ? std::vector<uint32_t>{0x00C000} : std::vector<uint32_t>{};
+    return Result{run(f), g_named_seen};
+  };
+  for (bool withdrawn : {false, true}) {
+    SCOPED_TRACE(withdrawn ? "a row withdrawn" : "no row withdrawn");
+    const Result entry = go(ThroughEntry_M0X0, withdrawn);
+    const Result body = go(IntoBody_M0X0, withdrawn);
+
+    // Through the entry: the native callee once, with its frame named, the
+    // return address $8005 on the stack; at the 8-bit A the row lacks, the
+    // interpreter.
+    EXPECT_EQ(entry.run.result, 0u);
+    ASSERT_EQ(entry.callee.size(), 1u);
+    EXPECT_EQ(entry.callee[0].at_entry.a, 0x1233);
+    EXPECT_STREQ(entry.callee[0].frame, "NamedCallee_M0X0");
+    EXPECT_EQ(entry.callee[0].depth, 2);
+    EXPECT_EQ(entry.callee[0].return_slot, 0x8005);
+    EXPECT_EQ(entry.run.interp.size(), 1u);
+    EXPECT_EQ(entry.run.end.y, 0x5555);
+    EXPECT_EQ(entry.run.end.s, 0x01FF);
+
+    // Into the body: the same, clock for clock.
+    EXPECT_EQ(body.run.result, entry.run.result);
+    ASSERT_EQ(body.callee.size(), entry.callee.size());
+    EXPECT_EQ(body.callee[0].at_entry, entry.callee[0].at_entry);
+    EXPECT_STREQ(body.callee[0].frame, entry.callee[0].frame);
+    EXPECT_EQ(body.callee[0].depth, entry.callee[0].depth);
+    EXPECT_EQ(body.callee[0].return_slot, entry.callee[0].return_slot);
+    EXPECT_EQ(body.run.interp, entry.run.interp);
+    ASSERT_EQ(body.run.regs.size(), entry.run.regs.size());
+    for (size_t i = 0; i < entry.run.regs.size(); i++) {
+      EXPECT_EQ(body.run.regs[i].value, entry.run.regs[i].value) << i;
+      EXPECT_EQ(body.run.regs[i].master, entry.run.regs[i].master) << i;
+    }
+    EXPECT_EQ(body.run.end, entry.run.end);
+    EXPECT_EQ(body.run.cycles, entry.run.cycles);
+    EXPECT_EQ(g_recomp_stack_top, 0);
+  }
 }
 
 }  // namespace
