@@ -24,6 +24,13 @@
   std::abort();
 }
 
+[[noreturn]] void kit_native_call_mismatch(const CpuState* s, uint32_t callee24) {
+  std::fprintf(stderr, "[kit] %s calls $%06X at m %d x %d, which its row lacks: the live widths are not the listing's\n",
+               g_last_recomp_func ? g_last_recomp_func : "?", unsigned(callee24 & 0xFFFFFF), s->m, s->x);
+  std::fflush(stderr);
+  std::abort();
+}
+
 // A call (or tail jump) to target24 through the dispatch table: its entry
 // for the live m/x, else the interpreter there.
 RoutineResult kit_call_through_table(CpuState* s, uint32_t target24) {

@@ -826,6 +826,10 @@ inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, Ro
   return r;
 }
 
+// The checking build (KIT_CHECK_WIDTHS): a call into a row's body made at
+// widths the row lacks, where the listing said it has them: message and abort.
+[[noreturn]] void kit_native_call_mismatch(const CpuState* s, uint32_t callee24);
+
 // The entry of a body that a native JSR enters itself (Routine::jsr_native),
 // as kit_enter enters it for a call row.
 template <class Body>
@@ -847,7 +851,7 @@ template <class Body>
       (live && !callee.pick(rec)))
     return jsr(site, callee);
 #ifdef KIT_CHECK_WIDTHS
-  if (!callee.pick(rec)) kit_width_mismatch('m', 0, rec);  // the generator knew the widths wrong
+  if (!callee.pick(rec)) kit_native_call_mismatch(rec, callee.addr24);  // the generator knew the widths wrong
 #endif
   const uint16_t ret = uint16_t(site + 2);
   if (__builtin_expect(!push_in_line(ret, 2), 0)) {
