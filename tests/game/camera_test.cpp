@@ -310,6 +310,7 @@ TEST_F(CameraTest, ARiderIsFollowedAcrossTheWrapSeamAndAboveTheTop) {
     w16(RiderPosY, y);
     w16(RiderVelX, uint16_t(vx * 8));
     const uint16_t cam_x = word(CameraX), cam_y = word(CameraY);
+    widths(false, false);  // the row's widths, which the last pass left 8-bit
     ASSERT_EQ(run(row_call(kRace_UpdateCameraLong, 3)).result, 0u) << frame;
     const int16_t vel_x = int16_t(word(CameraVelX)), vel_y = int16_t(word(CameraVelY));
     ASSERT_LE(std::abs(vel_x), 16) << frame;
