@@ -100,10 +100,9 @@ struct RoutineVariants {
   const RoutineVariants* high = nullptr;
   uint32_t addr24 = 0;
   const char* name = nullptr;
-  RecompFunc pick(const CpuState* s) const {
-    const RoutineVariants& v = high && (s->PB & 0x80) ? *high : *this;
-    return v.fn[(s->m & 1) << 1 | (s->x & 1)];
-  }
+  // The copy of the bank the guest runs in, and its variant for the live m/x.
+  const RoutineVariants& copy_for(const CpuState* s) const { return high && (s->PB & 0x80) ? *high : *this; }
+  RecompFunc pick(const CpuState* s) const { return copy_for(s).fn[(s->m & 1) << 1 | (s->x & 1)]; }
 };
 // For a call target that only the interpreter runs.
 inline constexpr RoutineVariants kInterpreterOnly{};
@@ -342,8 +341,7 @@ class Routine : public kit::GuestOps {
       }
     }
     // The shadow push recorded g_cpu's S; a tail entry inherits another.
-    if ((tail_entered || state != &g_cpu) && g_recomp_stack_top > 0 && !g_hot_path.recomp_stack_overflow)
-      g_cpu_entry_s[g_recomp_stack_top - 1] = entry_s;
+    if (tail_entered || state != &g_cpu) note_entry_s();
   }
   // The prologue of a body that a native JSR enters itself
   // (Routine::jsr_native): no tail-call context armed, the return address
@@ -353,8 +351,11 @@ class Routine : public kit::GuestOps {
   };
   [[gnu::always_inline]] Routine(CpuState* state, Called called)
       : GuestOps(state), entry_s(state->S), kind(2), expect(called.expect) {
-    if (state != &g_cpu && g_recomp_stack_top > 0 && !g_hot_path.recomp_stack_overflow)
-      g_cpu_entry_s[g_recomp_stack_top - 1] = entry_s;
+    if (state != &g_cpu) note_entry_s();
+  }
+  // The top shadow frame's entry S, where it is not g_cpu's S at the push.
+  [[gnu::always_inline]] void note_entry_s() const {
+    if (g_recomp_stack_top > 0 && !g_hot_path.recomp_stack_overflow) g_cpu_entry_s[g_recomp_stack_top - 1] = entry_s;
   }
 
   // The routine's own object never has its address taken, nor has its copy
@@ -497,7 +498,7 @@ class Routine : public kit::GuestOps {
   }
   // The same call to an entry of a call row whose body this source holds,
   // at widths the row has: the body entered as the row's entry wrapper
-  // enters it (kit_enter_called: shadow frame, deadline poll, prologue),
+  // enters it (kit_enter_body: shadow frame, deadline poll, prologue),
   // with no variant to pick, no wrapper to pass through and the return
   // address known. Where the ROM guard has withdrawn a row, a tail-call
   // context is armed or the return address goes through the bus, the call
@@ -649,12 +650,14 @@ class Routine : public kit::GuestOps {
   // A call's return address (n bytes, the highest first) pushed as the bus
   // would: in one step where the slots allow (push_in_line, only while no
   // bus flag is set: then nothing reads the bus address, which work RAM's
-  // short ways leave alone), else byte by byte through the bus.
-  [[gnu::always_inline]] void push_return(uint32_t v, int n) {
-    if (__builtin_expect(push_in_line(v, n), 1)) return;
+  // short ways leave alone), else byte by byte through the bus. True where
+  // it went in line (the stack's work-RAM slots hold it).
+  [[gnu::always_inline]] bool push_return(uint32_t v, int n) {
+    if (__builtin_expect(push_in_line(v, n), 1)) return true;
     if (n == 3) push8(uint8_t(v >> 16));
     push8(uint8_t(v >> 8));
     push8(uint8_t(v));
+    return false;
   }
 
   RoutineResult tail(uint32_t site24, uint32_t target24, const RoutineVariants& callee, bool long_jump) {
@@ -816,33 +819,27 @@ using RoutineBody = RoutineResult (*)(Routine& k, uint16_t at);
 [[gnu::always_inline]] inline void kit_pack_p_outermost(CpuState* s) {
   if (__builtin_expect(g_recomp_stack_top == 0, 0)) cpu_mirrors_to_p(s);
 }
-inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, RoutineBody body, bool poll = false) {
+// The entry of a row's body: shadow frame, deadline poll (and the polling
+// scheduler's, for a POLL row), the prologue (`how`: none, or
+// Routine::Called for a native JSR that enters the body itself), the body.
+template <class Body, class... How>
+[[gnu::always_inline]] inline RoutineResult kit_enter_body(CpuState* s, const char* name, uint16_t entry, Body body,
+                                                          bool poll, How... how) {
   RecompStackPush(name);  // names the last routine too
   cpu_dbg_funcname(name);
   if (kit_deadline_reached(s) || (poll && kit_poll_yields())) return kit_yield_at(s, uint32_t(s->PB) << 16 | entry);
-  Routine k(s);
+  Routine k(s, how...);
   const RoutineResult r = body(k, entry);
   kit_pack_p_outermost(s);
   return r;
+}
+inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, RoutineBody body, bool poll = false) {
+  return kit_enter_body(s, name, entry, body, poll);
 }
 
 // The checking build (KIT_CHECK_WIDTHS): a call into a row's body made at
 // widths the row lacks, where the listing said it has them: message and abort.
 [[noreturn]] void kit_native_call_mismatch(const CpuState* s, uint32_t callee24);
-
-// The entry of a body that a native JSR enters itself (Routine::jsr_native),
-// as kit_enter enters it for a call row.
-template <class Body>
-[[gnu::always_inline]] inline RoutineResult kit_enter_called(CpuState* s, const char* name, uint16_t entry,
-                                                            uint32_t expect, Body body) {
-  RecompStackPush(name);
-  cpu_dbg_funcname(name);
-  if (kit_deadline_reached(s)) return kit_yield_at(s, uint32_t(s->PB) << 16 | entry);
-  Routine k(s, Routine::Called{expect});
-  const RoutineResult r = body(k, entry);
-  kit_pack_p_outermost(s);
-  return r;
-}
 
 template <class Body>
 [[gnu::always_inline]] inline RoutineResult Routine::jsr_native(uint16_t site, const RoutineVariants& callee,
@@ -854,16 +851,13 @@ template <class Body>
   if (!callee.pick(rec)) kit_native_call_mismatch(rec, callee.addr24);  // the generator knew the widths wrong
 #endif
   const uint16_t ret = uint16_t(site + 2);
-  if (__builtin_expect(!push_in_line(ret, 2), 0)) {
-    push8(uint8_t(ret >> 8));
-    push8(uint8_t(ret));
-    return jsr_pushed(site, uint16_t(callee.addr24), callee);
-  }
+  if (__builtin_expect(!push_return(ret, 2), 0)) return jsr_pushed(site, uint16_t(callee.addr24), callee);
   rec->host_return_valid = 2;
-  const char* name = callee.high && (rec->PB & 0x80) ? callee.high->name : callee.name;
-  const uint32_t expect = uint32_t(rec->PB) << 16 | uint16_t(ret + 1);
-  return outside(
-      [&](CpuState* r) KIT_LAMBDA { return kit_enter_called(r, name, uint16_t(callee.addr24), expect, body); });
+  const char* name = callee.copy_for(rec).name;
+  const Called called{uint32_t(rec->PB) << 16 | uint16_t(ret + 1)};
+  return outside([&](CpuState* r) KIT_LAMBDA {
+    return kit_enter_body(r, name, uint16_t(callee.addr24), body, false, called);
+  });
 }
 
 // An entry whose routine is one native step and its return (a work-RAM

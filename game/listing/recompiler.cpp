@@ -526,13 +526,8 @@ struct Emitter {
     }
     // A routine's start listed in one bank with a row of its own in the
     // mirror bank beside it: the call takes the row of the bank it runs in.
-    const Row *listed = nullptr, *mirror = nullptr;
-    for (const Body& b : f.bodies)
-      for (const Row& r : b.rows) {
-        if (r.statement24 != addr24) continue;
-        if (r.addr24 == addr24) listed = &r;
-        if (r.addr24 == (addr24 ^ 0x800000)) mirror = &r;
-      }
+    const RowsAt at = rows_at(addr24);
+    const Row *listed = at.listed, *mirror = at.mirror;
     if (listed && mirror && !(addr24 & 0x800000)) listed = nullptr;  // the mirror row must be the low bank's
     if (listed && mirror) {
       const std::string name = "kBanked_" + hex24(addr24).substr(2);
@@ -545,6 +540,23 @@ struct Emitter {
     return "game_callee<" + hex24(addr24) + ">()";
   }
   std::set<std::string> banked_;
+  // The rows at the statement at addr24: the one with that address, and
+  // the one with the same offset in the mirror bank; the body of the first.
+  struct RowsAt {
+    const Row* listed = nullptr;
+    const Row* mirror = nullptr;
+    const Body* body = nullptr;
+  };
+  RowsAt rows_at(uint32_t addr24) const {
+    RowsAt at;
+    for (const Body& b : f.bodies)
+      for (const Row& r : b.rows) {
+        if (r.statement24 != addr24) continue;
+        if (r.addr24 == addr24) at.listed = &r, at.body = &b;
+        if (r.addr24 == (addr24 ^ 0x800000)) at.mirror = &r;
+      }
+    return at;
+  }
   // ---- calls that enter the callee's body
   //
   // A JSR to a call row of this family (no seam, no row in the mirror bank
@@ -557,17 +569,12 @@ struct Emitter {
   };
   NativeCallee native_callee(uint32_t addr24, const ListingStatement& st) const {
     if (f.seams.count(addr24)) return {};
+    const RowsAt at = rows_at(addr24);
+    if (!at.listed || at.mirror || at.listed->kind != "call") return {};
     const bool live = live_now_.first || live_now_.second;
     const std::string mx = std::string("m") + (st.m16 ? "0" : "1") + "x" + (st.x16 ? "0" : "1");
-    const Body* found = nullptr;
-    for (const Body& b : f.bodies)
-      for (const Row& r : b.rows) {
-        if (r.statement24 != addr24 && r.addr24 != (addr24 ^ 0x800000)) continue;
-        if (r.addr24 != addr24 || r.kind != "call" || found) return {};
-        if (!live && r.mx != "any" && r.mx.find(mx) == std::string::npos) return {};
-        found = &b;
-      }
-    return {found, live};
+    if (!live && at.listed->mx != "any" && at.listed->mx.find(mx) == std::string::npos) return {};
+    return {at.body, live};
   }
   std::set<const Body*> direct_bodies_;  // bodies a JSR enters itself (declared first)
   std::string banked_defs_;
