@@ -826,8 +826,8 @@ struct Emitter {
     plan_modes(b, mine, order, blocks);
     if (usual_modes_) prologue += "  KIT_USUAL_MODES(at);\n";
     memsel_store_ = false;
-    dead_flags(b, mine, order, blocks, enters, false, flags_to_compute_);
-    dead_flags(b, mine, order, blocks, enters, true, flags_plain_copy_);
+    dead_flags(b, mine, order, blocks, false, flags_to_compute_);
+    dead_flags(b, mine, order, blocks, true, flags_plain_copy_);
     bool live = true;
     const ListingStatement* last = nullptr;
     for (size_t i : order) {
@@ -1181,14 +1181,17 @@ struct Emitter {
   // body - while those lie in this body's plain code. Every flag is live
   // where the flow leaves what the body can see: before a call, a jump or
   // return out of it, PHP, code left to the interpreter, an instruction
-  // the flag table does not know (flag_use), where a row enters inside a
-  // block, and at every block of a body whose rows go on through other rows
-  // or hand over (their jumps leave from inside blocks), or that a mend or
-  // a layout joins. A flag left uncomputed at a block's start is one the
-  // block sets before it reads it: a yield there hands the interpreter a
-  // stale value that nothing reads.
+  // the flag table does not know (flag_use), and at every block of a body
+  // whose rows go on through other rows or hand over (their jumps leave
+  // from inside blocks), or that a mend or a layout joins. A flag left
+  // uncomputed at a block's start is one the block sets before it reads it:
+  // a yield there hands the interpreter a stale value that nothing reads.
+  // A row that enters inside a block or at its start changes nothing of
+  // that: it comes with the flags as the record holds them, and what the
+  // code from there reads is live for the flow that reaches it from before
+  // as well.
   void dead_flags(const Body& b, const std::set<size_t>& mine, const std::vector<size_t>& order,
-                  const std::set<uint32_t>& blocks, const std::map<uint32_t, const Row*>& enters, bool plain_copy,
+                  const std::set<uint32_t>& blocks, bool plain_copy,
                   std::map<size_t, unsigned>& to_compute) {
     to_compute.clear();
     auto plain = [&](size_t i) { return m.statements[i].opcode >= 0 && !f.interpreted.count(i); };
@@ -1205,7 +1208,7 @@ struct Emitter {
                                    !f.back_label(m.statements[i].addr24);
     std::map<uint32_t, unsigned> live_in;  // by block start: the flags read there before they are set
     auto block_live = [&](uint32_t addr) -> unsigned {
-      if (!across || !blocks.count(addr) || enters.count(addr)) return kFlagsAll;
+      if (!across || !blocks.count(addr)) return kFlagsAll;
       const auto it = at_addr.find(addr);
       if (it == at_addr.end() || !mine.count(it->second) || !plain(it->second)) return kFlagsAll;
       const auto l = live_in.find(addr);
@@ -1225,7 +1228,7 @@ struct Emitter {
         if (goes_on) {
           const ListingStatement& next = m.statements[order[k + 1]];
           goes_on = plain(order[k + 1]) && st.addr24 + st.bytes.size() == next.addr24 &&
-                    !blocks.count(next.addr24) && !enters.count(next.addr24);
+                    !blocks.count(next.addr24);
         }
         const std::string mn = kOp65816Table[st.opcode].mnemonic;
         uint32_t target;

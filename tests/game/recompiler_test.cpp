@@ -1224,9 +1224,11 @@ Main:
 Second:
         lda $15                 ; read by PHP
         php
-        ldy $16                 ; N Z set again by DEY, but a row enters there
+        ldy $16                 ; N Z set again by CPY
+        cpy $18                 ; C read by ROL past a row's entry; N Z set again by DEY
 .entry Flags_Inside inside
-        dey
+        dey                     ; the row comes with the record's flags: it makes none live before it
+        rol a                   ; C on to the block's end; N Z set again by TYA
         tya                     ; N Z set again by LDA
         lda $17                 ; read by the branch
         bne Second
@@ -1250,8 +1252,11 @@ TEST_F(RecompilerTest, FlagsSetAgainBeforeAnyReadIsNotComputed) {
                                 "KIT_BLOCK(0xC811);  // Second",
                                 "k.lda<0, 0>(dp(0x15));",
                                 "k.php();",
-                                "k.ldy<0, 0>(dp(0x16));",
+                                "k.ldy<0, 0, 0x00>(dp(0x16));",
+                                "k.cpy<0, 0, 0x01>(dp(0x18));",
+                                "M_0xC818:;",
                                 "k.dey<0, 0, 0x00>();",
+                                "k.rol_a<0, 0, 0x01>();",
                                 "k.tya<0, 0, 0x00>();",
                                 "k.lda<0, 0>(dp(0x17));",
                                 "KIT_BNE(0xC811);",
