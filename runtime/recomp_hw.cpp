@@ -415,8 +415,9 @@ uint8_t read_hvbjoy_at_block_start(CpuState* s, uint8_t bank, uint16_t offset) {
 // that the cartridge maps to one run of ROM bytes, learnt on the first read
 // there; null while not learnt, and kept for one cartridge and mapping
 // generation (RecompBusBackend::mapping_generation). A read there is what the full
-// path makes of it - the region's time, the bus address, the open bus -
-// without asking the cartridge.
+// path makes of it - the region's time, the open bus - without asking the
+// cartridge (the bus address as work RAM's short ways leave it, see
+// kBusNoteAddr).
 class RomPages {
  public:
   const uint8_t* byte(uint8_t bank, uint16_t offset) {

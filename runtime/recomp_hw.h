@@ -367,9 +367,10 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 #endif
 
 // A read outside work RAM: a ROM page learnt for the cartridge as it
-// stands answers it in line (the region's time, the bus address noted, the
-// open bus the last byte), as the full path would; everything else takes
-// the full path.
+// stands answers it in line (the region's time, the open bus the last
+// byte), as the full path would; everything else takes the full path. The
+// bus address is left alone, as work RAM's short ways leave it: the in-line
+// way is taken only while no board watches it (kBusNoteAddr).
 // How the paced accesses below call their full way out of line: on the
 // record they were given (`Direct`), or through a policy of the caller's
 // (a routine body that runs on a copy of the record publishes its copy
@@ -389,7 +390,6 @@ template <class Out = recomp_bus_detail::Direct>
     if (const uint8_t* p = recomp_bus_detail::rom_page(bank, offset)) {
       KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 1));
       s->master_cycles += (bank & 0x80) && g_memsel ? 6 : 8;  // ROM: $8000-$FFFF
-      recomp_bus_detail::note(bank, offset);
       const uint8_t v = s->open_bus = *p;
       KIT_ACCESS_SAME("ROM read8", bank, offset, v);
       return v;
@@ -403,7 +403,6 @@ template <class Out = recomp_bus_detail::Direct>
     if (const uint8_t* p = recomp_bus_detail::rom_page(bank, offset)) {
       KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 2));
       s->master_cycles += (bank & 0x80) && g_memsel ? 12 : 16;
-      recomp_bus_detail::note(bank, offset);
       const uint16_t v = recomp_bus_detail::le16(p);
       s->open_bus = p[1];
       KIT_ACCESS_SAME("ROM read16", bank, offset, v);
