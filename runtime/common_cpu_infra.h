@@ -57,13 +57,20 @@ extern uint32_t g_refresh_line_credit;
 // (kit_next_event_reset) so that the next header arms it again. The refresh
 // state is not moved on inside the span: whoever reads it brings it up to
 // the last header first (kit_refresh_sync).
+// Where `end` is the line's own clock, a header that reaches it before
+// `line_end` takes the line's pause without looking at anything else (the
+// quick step, routine_kit.h): one line due, the watchdog's line credit
+// left and no deadline reached by the clock after the pause, all as they
+// stood when the event was armed; 0 where the header must look (the full
+// step).
 struct KitNextEvent {
   uint64_t base;
   uint64_t end;
+  uint64_t line_end;
 };
 extern KitNextEvent g_kit_next_event;
 
-inline void kit_next_event_reset() { g_kit_next_event.end = 0; }
+inline void kit_next_event_reset() { g_kit_next_event.end = g_kit_next_event.line_end = 0; }
 // The clocks from base to end (0: none).
 inline uint64_t kit_next_event_span() { return g_kit_next_event.end ? g_kit_next_event.end - g_kit_next_event.base : 0; }
 

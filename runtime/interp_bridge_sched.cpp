@@ -288,6 +288,7 @@ void interp_bridge_sched_reset() {
   g_bridge->lle_quiescent_yield = 0;
   g_bridge->resume_ring_n = 0;
   g_hot_path.deadline_diag = 1;
+  kit_next_event_reset();  // the event was armed without the diagnostics
   s_sched.diag_suppressed_lines = s_sched.diag_fired_lines = 0;
   s_sched.trap_yield = TrapYield{};
 }

@@ -207,12 +207,21 @@ template <class Out = recomp_bus_detail::Direct>
 // It is armed from a refresh state charged up to `upto` at `phase`, the
 // deadline diagnostics' switch and the deadline: kit_next_event_arm from
 // the live ones, the quick step below from the state it leaves.
+// The quick step's end comes from the same state and the line credit: a
+// header past the line's clock and before the next line's (two lines due
+// go through the charge), while the credit lasts and the clock after the
+// pause stays short of the deadline.
 [[gnu::always_inline]] inline void kit_next_event_arm_from(uint64_t upto, uint64_t phase, bool deadline_diag,
                                                            uint64_t deadline) {
   uint64_t span = upto != 0 && phase < kRefreshLineClocks && !deadline_diag ? kRefreshLineClocks - phase : 0;
+  const uint64_t line = span ? upto + span : 0;
   if (deadline) span = deadline > upto ? std::min(span, deadline - upto) : 0;
+  const uint64_t end = span ? upto + span : 0;
+  uint64_t line_end = line && end == line && g_refresh_line_credit != 0 ? line + kRefreshLineClocks : 0;
+  if (deadline) line_end = std::min(line_end, deadline > kRefreshPauseClocks ? deadline - kRefreshPauseClocks : 0);
   g_kit_next_event.base = upto;
-  g_kit_next_event.end = span ? upto + span : 0;
+  g_kit_next_event.end = end;
+  g_kit_next_event.line_end = line_end;
 }
 inline void kit_next_event_arm() {
   kit_next_event_arm_from(g_refresh_charged_upto, g_hot_path.refresh_phase, g_hot_path.deadline_diag,
@@ -236,21 +245,23 @@ inline void kit_next_event_arm() {
   kit_next_event_arm();
   return deadline;
 }
-// The same on a body's clock alone, where it needs nothing else of the
-// record: the refresh step in line (kit_refresh_in_line), no deadline
-// reached and no deadline diagnostics, the next event armed again. The
-// clock after it, or 0 with nothing changed where the full step must run
-// (kit_event_step, on the record with the body's fields published). Taking
-// and giving the clock by value, it leaves the body's registers where they
-// are.
+// The same on a body's clock alone, at a header that has reached the next
+// event (`now` >= its end), where the event was armed for the quick step
+// (KitNextEvent::line_end): the line's pause, the phase carried over, a
+// line of the credit taken and the next event armed again, as the full
+// step leaves them. The clock after it, or 0 with nothing changed where
+// the full step must run (kit_event_step, on the record with the body's
+// fields published). Taking and giving the clock by value, it leaves the
+// body's registers where they are.
 [[gnu::noinline]] inline uint64_t kit_event_quick(uint64_t now) {
-  KitRefreshStep step;
-  if (!kit_refresh_in_line(now, &step) || g_hot_path.deadline_diag) return 0;
-  const uint64_t deadline = g_bridge->lle_master_deadline;
-  if (deadline && step.clock >= deadline) return 0;
-  kit_refresh_commit(step);
-  kit_next_event_arm_from(step.upto, step.phase, false, deadline);
-  return step.clock;
+  if (now >= g_kit_next_event.line_end) return 0;
+  const uint64_t phase = now - g_kit_next_event.end;  // past the line's clock
+  const uint64_t after = now + kRefreshPauseClocks;   // the pause itself is not charged again
+  g_refresh_line_credit--;
+  g_hot_path.refresh_phase = phase;
+  g_refresh_charged_upto = after;
+  kit_next_event_arm_from(after, phase, false, g_bridge->lle_master_deadline);
+  return after;
 }
 
 // MVN (up: X and Y count up) or MVP (down) with the banks dst and src, at

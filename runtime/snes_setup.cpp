@@ -182,8 +182,12 @@ __attribute__((noinline)) void watchdog_poll() {
 // credit lasts (kit_block_watch). A check that finds the charge not started
 // gives none (the next line comes back here), and nor does a cartridge
 // whose coprocessor runs through the pause (cart_cpu_refresh), so that every
-// line there reaches the charge.
-void refresh_line_credit_clear() { g_refresh_line_credit = s_setup.watchdog.credit_given = 0; }
+// line there reaches the charge. The next event was armed with the credit
+// (its quick step): it is armed again.
+void refresh_line_credit_clear() {
+  g_refresh_line_credit = s_setup.watchdog.credit_given = 0;
+  kit_next_event_reset();
+}
 bool cart_follows_refresh() { return g_snes && g_snes->cart && g_snes->cart->sa1; }
 }  // namespace
 

@@ -382,7 +382,8 @@ TEST_F(SetupTest, TheEventStepPollsTheDeadlineAfterTheLineAndArmsTheNextEvent) {
       {"the deadline after the line's pause", 364, 2000, 2100, false, 2040, 60},
       {"the deadline past the next line", 364, 2000, 9000, false, 2040, 1364},
   };
-  // The step on a body's own clock (kit_event_quick) leaves the same, or
+  // The step on a body's own clock (kit_event_quick), at a header that has
+  // reached the event as the header before armed it, leaves the same, or
   // where the deadline is reached gives 0 and leaves everything for the
   // full step.
   for (const bool quick : {false, true})
@@ -397,6 +398,12 @@ TEST_F(SetupTest, TheEventStepPollsTheDeadlineAfterTheLineAndArmsTheNextEvent) {
       g_bridge->interp_bounce_owner_depth = 1;
       g_bridge->lle_next_unwind_is_deadline = 0;
       if (quick) {
+        kit_next_event_arm();
+        if (!kit_next_event_due_at(c.master)) {  // a header there only books its block
+          EXPECT_FALSE(c.reached) << c.what;
+          EXPECT_EQ(c.want_master, c.master) << c.what;
+          continue;
+        }
         const uint64_t next_end = g_kit_next_event.end, credit = g_refresh_line_credit;
         const uint64_t after = kit_event_quick(c.master);
         if (c.reached) {
@@ -421,6 +428,32 @@ TEST_F(SetupTest, TheEventStepPollsTheDeadlineAfterTheLineAndArmsTheNextEvent) {
   g_bridge->lle_sched_depth = 0;
   g_bridge->interp_bounce_owner_depth = 0;
   g_bridge->lle_next_unwind_is_deadline = 0;
+
+  // The quick step takes one line while the credit lasts, as the event was
+  // armed: two lines due, the credit used up, and the credit cleared after
+  // the event was armed (a new frame or cartridge) leave it to the full
+  // step, whose line goes through the charge.
+  struct Refused {
+    const char* what;
+    uint64_t master;
+    bool spend, clear;
+  };
+  const Refused refused[] = {
+      {"two lines due", 2000 + kRefreshLineClocks, false, false},
+      {"the credit used up", 2000, true, false},
+      {"the credit cleared after the event was armed", 2000, false, true},
+  };
+  for (const Refused& r : refused) {
+    snes_refresh_state_set(364, 1000);
+    WatchdogCheck();
+    snes_refresh_state_set(364, 1000);
+    if (r.spend) g_refresh_line_credit = 0;
+    kit_next_event_arm();
+    if (r.clear) WatchdogFrameStart();
+    EXPECT_EQ(kit_event_quick(r.master), 0u) << r.what;
+    EXPECT_EQ(g_hot_path.refresh_phase, 364u) << r.what;
+    EXPECT_EQ(g_refresh_charged_upto, 1000u) << r.what;
+  }
 }
 
 // A cartridge whose coprocessor runs through the refresh pause gets every
