@@ -87,6 +87,10 @@ void cpu_bus_connect(const RecompBusBackend* backend) {
   if (!b.cart_write) b.cart_write = null_cart_write;
   if (!b.cart_rom_ptr) b.cart_rom_ptr = null_cart_rom_ptr;
   if (!b.mapping_generation) b.mapping_generation = &kNoMappingGeneration;
+  // The ROM pages' in-line lookups test the mapping generation alone: pages
+  // learnt from another cartridge are dropped here (the next read learns
+  // the table again for this one).
+  if (b.cart != g_recomp_bus.cart) std::memset(g_recomp_rom_pages.page, 0, sizeof g_recomp_rom_pages.page);
   g_recomp_bus = b;
   set_bus_flags(b.board == kBoardSa1 ? g_hot_path.bus_flags | kBusNoteAddr : g_hot_path.bus_flags & ~kBusNoteAddr);
 }

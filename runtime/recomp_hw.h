@@ -194,7 +194,8 @@ void cpu_write16_paced_full(CpuState* state, uint8_t bank, uint16_t offset, uint
 // banks $7E/$7F): the host address of each 4 KiB page the cartridge maps
 // to one run of ROM bytes, null while not learnt (or not such a page), for
 // the cartridge and mapping generation named here. The full path learns
-// them; the in-line reads below only look them up.
+// them; the in-line reads below only look them up, testing the generation
+// (connecting the bus to another cartridge empties the table).
 struct RecompRomPages {
   const void* cart;
   uint32_t generation;
@@ -207,7 +208,7 @@ namespace recomp_bus_detail {
 [[gnu::always_inline]] inline const uint8_t* rom_page(uint8_t bank, uint16_t offset) {
   const RecompRomPages& r = g_recomp_rom_pages;
   const uint8_t* p = r.page[uint32_t(bank) << 4 | offset >> 12];
-  if (!p || r.cart != g_recomp_bus.cart || r.generation != *g_recomp_bus.mapping_generation) return nullptr;
+  if (!p || r.generation != *g_recomp_bus.mapping_generation) return nullptr;
   return p + (offset & 0xFFF);
 }
 // Work-RAM index of an access of N bytes (1 or 2), or -1 where the address
