@@ -72,6 +72,10 @@ void null_cart_write(void*, uint8_t, uint16_t, uint8_t) {}
 const uint8_t* null_cart_rom_ptr(void*, uint8_t, uint16_t) { return nullptr; }
 
 const uint32_t kNoMappingGeneration = 0;
+
+// Native code's ROM pages learnt again from nothing, for the bus as it
+// stands (RomPages, below).
+void rom_pages_start_over();
 }  // namespace
 
 RecompBusBackend g_recomp_bus = {nullptr, nullptr, kBoardNone, &s_bus.addr_sink, null_cart_read, null_cart_write,
@@ -87,11 +91,11 @@ void cpu_bus_connect(const RecompBusBackend* backend) {
   if (!b.cart_write) b.cart_write = null_cart_write;
   if (!b.cart_rom_ptr) b.cart_rom_ptr = null_cart_rom_ptr;
   if (!b.mapping_generation) b.mapping_generation = &kNoMappingGeneration;
-  // The ROM pages' in-line lookups test the mapping generation alone: pages
-  // learnt from another cartridge are dropped here (the next read learns
-  // the table again for this one).
-  if (b.cart != g_recomp_bus.cart) std::memset(g_recomp_rom_pages.page, 0, sizeof g_recomp_rom_pages.page);
+  const bool other_cart = b.cart != g_recomp_bus.cart;
   g_recomp_bus = b;
+  // The ROM pages are kept for one cartridge: their lookups test the
+  // mapping generation alone.
+  if (other_cart) rom_pages_start_over();
   set_bus_flags(b.board == kBoardSa1 ? g_hot_path.bus_flags | kBusNoteAddr : g_hot_path.bus_flags & ~kBusNoteAddr);
 }
 
@@ -417,17 +421,23 @@ uint8_t read_hvbjoy_at_block_start(CpuState* s, uint8_t bank, uint16_t offset) {
 // Plain ROM by 4 KiB pages, for native code's reads on the LoROM and HiROM
 // boards: the host address of a page ($8000-$FFFF outside banks $7E/$7F)
 // that the cartridge maps to one run of ROM bytes, learnt on the first read
-// there; null while not learnt, and kept for one cartridge and mapping
-// generation (RecompBusBackend::mapping_generation). A read there is what the full
+// there; null while not learnt, and kept for one cartridge (the bus's
+// connection to another starts the table over) and mapping generation
+// (RecompBusBackend::mapping_generation). A read there is what the full
 // path makes of it - the region's time, the open bus - without asking the
 // cartridge (the bus address as work RAM's short ways leave it, see
 // kBusNoteAddr).
 class RomPages {
  public:
+  void start_over() {
+    RecompRomPages& r = g_recomp_rom_pages;
+    r.generation = *g_recomp_bus.mapping_generation;
+    std::memset(r.page, 0, sizeof r.page);
+    std::memset(learnt_, 0, sizeof learnt_);
+  }
   const uint8_t* byte(uint8_t bank, uint16_t offset) {
     RecompRomPages& r = g_recomp_rom_pages;
-    if (__builtin_expect(g_recomp_bus.cart != r.cart || *g_recomp_bus.mapping_generation != r.generation, 0))
-      start_over();
+    if (__builtin_expect(*g_recomp_bus.mapping_generation != r.generation, 0)) start_over();
     const uint32_t page = uint32_t(bank) << 4 | offset >> 12;
     const uint8_t* p = r.page[page];
     if (__builtin_expect(!p, 0)) {
@@ -454,22 +464,13 @@ class RomPages {
       if (g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, bank, uint16_t(first + i)) != base + i) return nullptr;
     return base;
   }
-  void start_over() {
-    RecompRomPages& r = g_recomp_rom_pages;
-    r.cart = g_recomp_bus.cart;
-    r.generation = *g_recomp_bus.mapping_generation;
-    std::memset(r.page, 0, sizeof r.page);
-    std::memset(learnt_, 0, sizeof learnt_);
-  }
   bool learnt_[1u << 12] = {};
 };
 RomPages s_rom_pages;
+void rom_pages_start_over() { s_rom_pages.start_over(); }
 }  // namespace
 
 RecompRomPages g_recomp_rom_pages;
-
-namespace {
-}  // namespace
 
 const uint8_t* cpu_rom_page_byte(uint8_t bank, uint16_t offset) { return s_rom_pages.byte(bank, offset); }
 

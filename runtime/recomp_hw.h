@@ -193,11 +193,10 @@ void cpu_write16_paced_full(CpuState* state, uint8_t bank, uint16_t offset, uint
 // The paced reads' ROM pages (LoROM and HiROM boards, $8000-$FFFF outside
 // banks $7E/$7F): the host address of each 4 KiB page the cartridge maps
 // to one run of ROM bytes, null while not learnt (or not such a page), for
-// the cartridge and mapping generation named here. The full path learns
-// them; the in-line reads below only look them up, testing the generation
-// (connecting the bus to another cartridge empties the table).
+// the mapping generation named here and the cartridge the bus is connected
+// to (connecting it to another starts the table over). The full path
+// learns them; the in-line reads below only look them up.
 struct RecompRomPages {
-  const void* cart;
   uint32_t generation;
   const uint8_t* page[1u << 12];
 };

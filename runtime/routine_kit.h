@@ -257,9 +257,7 @@ inline void kit_next_event_arm() {
   if (now >= g_kit_next_event.line_end) return 0;
   const uint64_t phase = now - g_kit_next_event.end;  // past the line's clock
   const uint64_t after = now + kRefreshPauseClocks;   // the pause itself is not charged again
-  g_refresh_line_credit--;
-  g_hot_path.refresh_phase = phase;
-  g_refresh_charged_upto = after;
+  kit_refresh_commit({after, phase, after, true});
   kit_next_event_arm_from(after, phase, false, g_bridge->lle_master_deadline);
   return after;
 }
