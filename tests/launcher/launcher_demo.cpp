@@ -49,6 +49,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -169,9 +170,13 @@ int FakeIdentify(const char* path, LauncherDiscIdentity* out) {
 const LauncherDiscEntry kSagaDiscs[3] = {
     {0, nullptr, "Saga (Disc 1).cue"}, {0, nullptr, "Saga (Disc 2).cue"}, {0, nullptr, "Saga (Disc 3).cue"}};
 
+// Removes the scratch folder made in main. Not through a shell: the tests run
+// the demo with a PATH that holds only their fake dialogs.
 void RemoveTree(const std::string& dir) {
-  const std::string cmd = "rm -rf '" + dir + "'";
-  if (dir.rfind("/tmp/launcher_demo.", 0) == 0 && system(cmd.c_str()) != 0) perror("launcher_demo: rm");
+  if (dir.rfind("/tmp/launcher_demo.", 0) != 0) return;
+  std::error_code error;
+  std::filesystem::remove_all(dir, error);
+  if (error) fprintf(stderr, "launcher_demo: cannot remove %s: %s\n", dir.c_str(), error.message().c_str());
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ class TraceTest : public MachineTest {
   }
   // A target file with the given text, named in the environment.
   void target_file(const std::string& text) {
+    if (!path_.empty()) std::remove(path_.c_str());  // a test may write a second list
     char name[] = "/tmp/bridge_targets_XXXXXX";
     const int fd = mkstemp(name);
     ASSERT_GE(fd, 0);
