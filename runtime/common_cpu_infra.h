@@ -143,18 +143,23 @@ void recomp_stack_push_slow(const char* name, uint8_t entry_s_valid);
 void recomp_stack_pop_slow();
 
 namespace recomp_stack_detail {
-inline void push(const char* name, uint8_t entry_s_valid) {
+// Whether a push goes in line: room on the stack and no write log watching.
+inline bool push_in_line_allowed() { return g_recomp_stack_top < kRecompStackMax && !g_bridge->wlog_push_watch; }
+// A frame where push_in_line_allowed: its entry S (`entry_s_valid`: a
+// native routine's) and return-frame size (2 or 3, else 0).
+inline void push_frame(const char* name, uint8_t entry_s_valid, uint16_t entry_s, uint8_t hrv) {
   const int32_t top = g_recomp_stack_top;
-  if (__builtin_expect(top >= kRecompStackMax || g_bridge->wlog_push_watch, 0))
-    return recomp_stack_push_slow(name, entry_s_valid);
-  const uint8_t hrv = g_cpu.host_return_valid;
   g_recomp_stack[top] = name;
-  g_cpu_entry_s[top] = g_cpu.S;
+  g_cpu_entry_s[top] = entry_s;
   g_cpu_entry_s_valid[top] = entry_s_valid;
   g_cpu_entry_tailcall[top] = 0;
   g_cpu_entry_return_frame[top] = hrv == 2 || hrv == 3 ? hrv : 0;
   g_recomp_stack_top = top + 1;
   g_last_recomp_func = name;
+}
+inline void push(const char* name, uint8_t entry_s_valid) {
+  if (__builtin_expect(!push_in_line_allowed(), 0)) return recomp_stack_push_slow(name, entry_s_valid);
+  push_frame(name, entry_s_valid, g_cpu.S, g_cpu.host_return_valid);
 }
 inline const char* pop() {
   const int32_t top = g_recomp_stack_top;

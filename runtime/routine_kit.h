@@ -320,12 +320,23 @@ class KitBackOutScope {
 // known for the whole body (its copies for either speed, KIT_FETCH_SPEED).
 inline constexpr uint8_t kKitFetchAsRead = 0, kKitFetchSlow = 1, kKitFetchFast = 2;
 
+// A callee taken into its caller's body (Routine::jsr_fused): whether it
+// came back by the common return, with its fields where the caller keeps
+// them.
+struct KitFusedReturn {
+  bool in_line = false;
+};
+
 class Routine : public kit::GuestOps {
  public:
   uint16_t entry_s;  // guest S at entry (inherited over a tail jump)
   uint8_t kind;      // return-frame kind: 2 JSR, 3 JSL, else none
   uint8_t fetch_speed = kKitFetchAsRead;  // the ROM speed its blocks are charged at (kKitFetch*)
   uint32_t expect;   // expected return address (24-bit) or kNoReturnAddress
+  // Set in a callee taken into its caller's body (jsr_fused): it works on
+  // the caller's fields and leaves them there when it returns the common
+  // way. Null everywhere else (copy(), runs_on()).
+  KitFusedReturn* fused = nullptr;
 
   // The body prologue: tail-call context, expected return address, the top
   // frame's entry S.
@@ -379,6 +390,7 @@ class Routine : public kit::GuestOps {
     r.s = rec;
     r.usual_modes = false;  // code out of line reads the modes from the record
     r.fetch_speed = kKitFetchAsRead;  // and the ROM speed
+    r.fused = nullptr;  // and publishes as it returns
     return r;
   }
   // The routine working on `own`, a copy of the record the body keeps
@@ -388,6 +400,7 @@ class Routine : public kit::GuestOps {
     r.s = own;
     r.usual_modes = false;  // until the body finds them (KIT_USUAL_MODES)
     r.fetch_speed = kKitFetchAsRead;  // until KIT_FETCH_SPEED
+    r.fused = nullptr;
     return r;
   }
   // The record as the body leaves it, for code out of line that only reads
@@ -517,6 +530,15 @@ class Routine : public kit::GuestOps {
   template <class Body>
   [[gnu::always_inline]] RoutineResult jsr_native(uint16_t site, const RoutineVariants& callee, Body body,
                                                   bool live = false);
+  // The same call with the callee's body taken into this one (the body's
+  // copy for this body's ROM speed, written to share its caller's fields):
+  // the return address pushed and the shadow frame named as jsr_native
+  // does, then the callee runs on this body's fields, with nothing
+  // published before it nor taken back after it where it returns the
+  // common way. Every other way out of it publishes as a body does, and
+  // the fields are taken back then.
+  template <class Body>
+  [[gnu::always_inline]] RoutineResult jsr_fused(uint16_t site, const RoutineVariants& callee, Body body);
   [[gnu::always_inline]] RoutineResult jsl(uint16_t site, const RoutineVariants& callee) {
     return jsl(site, callee.addr24, callee);
   }
@@ -706,7 +728,8 @@ class Routine : public kit::GuestOps {
         if (!usual_modes) recomp_bus_detail::note(0, uint16_t(f + n));  // on a plain bus nothing reads it
         s->open_bus = slot[n];
         KIT_ACCESS_SAME("return pull", 0, uint16_t(f + 1), kit_access_check::peek(s, 0, uint16_t(f + 1), n));
-        publish();
+        if (fused) fused->in_line = true;  // the caller goes on with these fields
+        else publish();
         RecompStackPop();
         return 0;
       }
@@ -867,6 +890,38 @@ template <class Body>
   return outside([&](CpuState* r) KIT_LAMBDA {
     return kit_enter_body(r, name, uint16_t(callee.addr24), body, false, called);
   });
+}
+
+template <class Body>
+[[gnu::always_inline]] inline RoutineResult Routine::jsr_fused(uint16_t site, const RoutineVariants& callee,
+                                                              Body body) {
+  if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0 || g_bridge->tailcall_context_valid ||
+                           !recomp_stack_detail::push_in_line_allowed(),
+                       0))
+    return jsr(site, callee);
+#ifdef KIT_CHECK_WIDTHS
+  if (!callee.pick(rec)) kit_native_call_mismatch(rec, callee.addr24);
+#endif
+  const uint16_t ret = uint16_t(site + 2);
+  if (__builtin_expect(!push_return(ret, 2), 0)) return jsr_pushed(site, uint16_t(callee.addr24), callee);
+  rec->host_return_valid = 2;
+  // The frame as RecompStackPush leaves it, from this body's S (the record's
+  // is not published).
+  recomp_stack_detail::push_frame(callee.copy_for(rec).name, 1, s->S, 2);
+  const uint16_t entry = uint16_t(callee.addr24);
+  if (kit_deadline_reached(s, out())) {
+    publish();
+    return copy().yield(entry);
+  }
+  KitFusedReturn done;
+  Routine c = *this;
+  c.entry_s = s->S;
+  c.kind = 2;
+  c.expect = uint32_t(rec->PB) << 16 | uint16_t(ret + 1);
+  c.fused = &done;
+  const RoutineResult r = body(c, entry);
+  if (!done.in_line) kit::kit_take_back(s, rec);
+  return r;
 }
 
 // An entry whose routine is one native step and its return (a work-RAM
@@ -1211,6 +1266,20 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
   CpuState kit_own_ = kit_own_record((entry).s); \
   Routine k = (entry).runs_on(&kit_own_)
 #endif
+// The same in a body written to be taken into its caller too (`fused`, a
+// constant of its copy): there it works on the caller's fields.
+#if !KIT_OWN_RECORDS
+#define KIT_OWN_RECORD_OR_FUSED(entry, fused) Routine k = (entry)
+#else
+#define KIT_OWN_RECORD_OR_FUSED(entry, fused)                  \
+  CpuState kit_own_;                                           \
+  if constexpr (!(fused)) kit_own_ = kit_own_record((entry).s); \
+  Routine k = (fused) ? Routine(entry) : (entry).runs_on(&kit_own_)
+#endif
+// A body without a loop works on the record (Routine::copy), or on its
+// caller's fields where it is taken into its caller.
+#define KIT_RECORD_OR_FUSED(entry, fused) Routine k = (fused) ? Routine(entry) : (entry).copy()
+
 // The body's own record: the fields it keeps from `from`, the others filled
 // with a pattern that no read of them would take for a value of the record
 // (they live on the record; the compiler drops the stores when nothing reads
@@ -1329,6 +1398,15 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
   if (RoutineResult kit_r_ = k.jsr_native(                                                                   \
           site, callee, [](Routine& kit_c_, uint16_t kit_at_) KIT_LAMBDA { return body(kit_c_, kit_at_); }, \
           live))                                                                                             \
+  return k.leave(kit_r_ - 1)
+// The same call, with the callee's body taken into this one where this body
+// is written for one ROM speed (Name_fused, which the generator writes for
+// each body that calls of the source enter: k.jsr_fused where the body is
+// small enough to be taken in, else k.jsr_native).
+#define KIT_JSR_FUSED(site, name, callee24)                                     \
+  if (RoutineResult kit_r_ = k.fetch_speed == kKitFetchFast   ? name##_fused<kKitFetchFast, callee24>(k, site) \
+                             : k.fetch_speed == kKitFetchSlow ? name##_fused<kKitFetchSlow, callee24>(k, site) \
+                                                              : name##_fused<kKitFetchAsRead, callee24>(k, site)) \
   return k.leave(kit_r_ - 1)
 #define KIT_JSR_(site, callee)                                                            \
   static_assert((callee).addr24 != 0, "KIT_JSR: the callee's variants carry no address"); \

@@ -577,6 +577,51 @@ struct Emitter {
     return {at.body, live};
   }
   std::set<const Body*> direct_bodies_;  // bodies a JSR enters itself (declared first)
+  // What the calls that enter a body need to know of it to take it into
+  // their own (Name_fused, written after every body).
+  struct Shape {
+    bool speeds = false;     // written for either ROM speed (Name_body<[rows,] speed, fused>)
+    bool with_rows = false;  // with a copy for its rows
+    size_t size = 0;         // its instructions
+    std::vector<const Body*> calls;  // the bodies its KIT_JSR_FUSED calls enter
+  };
+  std::map<const Body*, Shape> shapes_;
+  // Whether calls that enter `b` at its first instruction take it into the
+  // caller's body: written for either ROM speed, and with what it takes
+  // in itself small enough (kFusedMost instructions), so that a body takes
+  // in a few small routines and not a call tree.
+  static constexpr size_t kFusedMost = 64;
+  size_t fused_size(const Body* b, std::set<const Body*>& seen) const {
+    const auto it = shapes_.find(b);
+    if (it == shapes_.end() || !it->second.speeds || !seen.insert(b).second) return kFusedMost + 1;
+    size_t n = it->second.size;
+    for (const Body* c : it->second.calls) {
+      std::set<const Body*> inner = seen;
+      if (const size_t m = fused_size(c, inner); m <= kFusedMost) n += m;
+    }
+    return n;
+  }
+  bool fuses(const Body* b) const {
+    std::set<const Body*> seen;
+    return fused_size(b, seen) <= kFusedMost;
+  }
+  // The call of a body that calls of this source enter: taken in where it
+  // fuses (at its first instruction, from a body written for one speed),
+  // else entered (k.jsr_native).
+  std::string fused_call(const Body& b) const {
+    const Shape& sh = shapes_.at(&b);
+    const std::string native = "k.jsr_native(site, game_callee<kit_callee_>(), [](Routine& kit_c_, uint16_t kit_at_) "
+                               "KIT_LAMBDA { return " + b.name + "(kit_c_, kit_at_); })";
+    std::string text = "template <uint8_t kit_fetch_, uint32_t kit_callee_>\n[[gnu::always_inline]] inline "
+                       "RoutineResult " + b.name + "_fused(Routine& k, uint16_t site) {\n";
+    if (!fuses(&b)) return text + "  return " + native + ";\n}\n\n";
+    return text + "  if constexpr (kit_fetch_ != kKitFetchAsRead && uint16_t(kit_callee_) == " +
+           hex16(m.statements[b.first].addr24) + ")\n    return k.jsr_fused(site, game_callee<kit_callee_>(), "
+           "[](Routine& kit_c_, uint16_t kit_at_) KIT_LAMBDA {\n      return " + b.name + "_body<" +
+           (sh.with_rows ? "false, " : "") + "kit_fetch_, true>(kit_c_, kit_at_);\n    });\n  else\n    return " +
+           native + ";\n}\n\n";
+  }
+
   std::string banked_defs_;
   // The family's back-out point at a label.
   static std::string back_point(uint32_t label24) { return "kit_back_" + hex16(label24).substr(2); }
@@ -916,6 +961,10 @@ struct Emitter {
     // for either ROM speed, the one its entry finds (KIT_FETCH_SPEED): its
     // blocks are charged with no test of the speed.
     const bool speeds = usual_modes_ && !memsel_store_;
+    Shape& shape = shapes_[&b];
+    shape.speeds = speeds;
+    shape.with_rows = !row_sets_.empty();
+    shape.size = mine.size();
     if (row_sets_.empty() && !speeds) {
       out << "RoutineResult " << b.name << "(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
           << prologue
@@ -927,11 +976,26 @@ struct Emitter {
     // their tests leave the loops) and once for the rows, which read the
     // speed at every block.
     const bool with_rows = !row_sets_.empty();
-    out << "template <" << (with_rows ? "bool kit_rows_" : "") << (with_rows && speeds ? ", " : "")
-        << (speeds ? "uint8_t kit_fetch_" : "") << ">\nRoutineResult " << b.name
-        << "_as(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
-        << prologue << (speeds ? "  KIT_FETCH_SPEED(kit_fetch_);\n" : "")
-        << row_set_decls_ << head.str();
+    const std::string params = std::string(with_rows ? "bool kit_rows_" : "") + (with_rows && speeds ? ", " : "") +
+                               (speeds ? "uint8_t kit_fetch_" : "");
+    if (speeds) {
+      // Written to be taken into a caller too (kit_fused_: Routine::jsr_fused);
+      // its copies of its own are Name_as.
+      const bool own = prologue.rfind("  KIT_OWN_RECORD(", 0) == 0;
+      prologue.replace(0, prologue.find('\n') + 1,
+                       own ? "  KIT_OWN_RECORD_OR_FUSED(kit_entry_, kit_fused_);\n"
+                           : "  KIT_RECORD_OR_FUSED(kit_entry_, kit_fused_);\n");
+      const std::string args = std::string(with_rows ? "kit_rows_, " : "") + "kit_fetch_";
+      out << "template <" << params << ", bool kit_fused_>\n[[gnu::always_inline]] inline RoutineResult " << b.name
+          << "_body(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
+          << prologue << "  KIT_FETCH_SPEED(kit_fetch_);\n" << row_set_decls_ << head.str();
+      out << "template <" << params << ">\nRoutineResult " << b.name << "_as(Routine& kit_entry_, uint16_t at) {\n"
+          << "  return " << b.name << "_body<" << args << ", false>(kit_entry_, at);\n}\n\n";
+    } else {
+      out << "template <" << params << ">\nRoutineResult " << b.name
+          << "_as(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
+          << prologue << row_set_decls_ << head.str();
+    }
     out << "RoutineResult " << b.name << "(Routine& kit_entry_, uint16_t at) {\n"
         << "  [[maybe_unused]] const Routine& k = kit_entry_;\n";
     const std::string plain = with_rows ? "false" + std::string(speeds ? ", " : "") : "";
@@ -2076,8 +2140,13 @@ struct Emitter {
     if (mn == "JSR" && mode == "abs") {
       if (const NativeCallee to = native_callee(bank | v, st); to.body) {
         direct_bodies_.insert(to.body);
-        emit(std::string(to.live ? "KIT_JSR_NATIVE_LIVE(" : "KIT_JSR_NATIVE(") + site + ", " + callee(bank | v) + ", " +
-             (to.body->hand ? "game_hand::" : "") + to.body->name + ");");
+        if (!to.live && !to.body->hand) {
+          shapes_[&b].calls.push_back(to.body);
+          emit("KIT_JSR_FUSED(" + site + ", " + to.body->name + ", " + hex24(bank | v) + ");");
+        } else {
+          emit(std::string(to.live ? "KIT_JSR_NATIVE_LIVE(" : "KIT_JSR_NATIVE(") + site + ", " + callee(bank | v) +
+               ", " + (to.body->hand ? "game_hand::" : "") + to.body->name + ");");
+        }
       } else {
         emit("KIT_JSR(" + site + ", " + callee(bank | v) + ");");
       }
@@ -2316,11 +2385,24 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
       if (!any_direct) s << "// Bodies that calls of this source enter themselves.\n";
       any_direct = true;
       s << "RoutineResult " << b.name << "(Routine& kit_entry_, uint16_t at);\n";
+      if (e.shapes_.count(&b) && e.fuses(&b)) {
+        const Emitter::Shape& sh = e.shapes_.at(&b);
+        s << "template <" << (sh.with_rows ? "bool kit_rows_, " : "") << "uint8_t kit_fetch_, bool kit_fused_>\n"
+          << "[[gnu::always_inline]] inline RoutineResult " << b.name << "_body(Routine& kit_entry_, uint16_t at);\n";
+      }
+      s << "template <uint8_t kit_fetch_, uint32_t kit_callee_>\n[[gnu::always_inline]] inline RoutineResult "
+        << b.name << "_fused(Routine& k, uint16_t site);\n";
     }
   if (any_direct) s << "\n";
   s << (e.banked_defs_.empty() ? "" : "// Calls of a routine listed in bank $80+ with a low-bank row of its own.\n" +
                                           e.banked_defs_ + "\n")
-    << e.out.str() << "}  // namespace\n\nKIT_FAMILY_DEFINE(" << table << ")\n";
+    << e.out.str();
+  if (any_direct) {
+    s << "// The calls of bodies that calls of this source enter (KIT_JSR_FUSED).\n";
+    for (const Body& b : f.bodies)
+      if (!b.hand && e.direct_bodies_.count(&b) && e.shapes_.count(&b)) s << e.fused_call(b);
+  }
+  s << "}  // namespace\n\nKIT_FAMILY_DEFINE(" << table << ")\n";
   s << e.guard(f.id, f.title);
   source = s.str();
   return true;

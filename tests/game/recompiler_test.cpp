@@ -133,10 +133,11 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
   const char* const kInOrder[] = {
       // The body works on its own copy of the routine object, and one whose
       // flow comes back (a loop) keeps its registers in a record of its own.
-      // It is written for either ROM speed (its entry picks one below).
-      "template <uint8_t kit_fetch_>",
-      "RoutineResult Demo_First_as(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
-      "KIT_OWN_RECORD(kit_entry_);",
+      // It is written for either ROM speed (its entry picks one below), and
+      // to be taken into a caller's body too (kit_fused_).
+      "template <uint8_t kit_fetch_, bool kit_fused_>",
+      "[[gnu::always_inline]] inline RoutineResult Demo_First_body(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
+      "KIT_OWN_RECORD_OR_FUSED(kit_entry_, kit_fused_);",
       // It runs in the usual modes (D = 0, binary, native), else the
       // interpreter runs the routine from its entry; its blocks are charged
       // at the speed it was written for.
@@ -166,13 +167,17 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       // Falling through into the next routine: a tail jump from the last
       // instruction's address.
       "return k.jump(0x8010, game_callee<0x008012>());",
-      // The entry: the copy for the ROM speed in force.
+      // Its copies of its own, and the entry: the copy for the ROM speed in
+      // force.
+      "template <uint8_t kit_fetch_>",
+      "RoutineResult Demo_First_as(Routine& kit_entry_, uint16_t at) {",
+      "return Demo_First_body<kit_fetch_, false>(kit_entry_, at);",
       "RoutineResult Demo_First(Routine& kit_entry_, uint16_t at) {",
       "return k.fast_fetch() ? Demo_First_as<kKitFetchFast>(kit_entry_, at) : Demo_First_as<kKitFetchSlow>(kit_entry_, "
       "at);",
       // One whose flow never comes back runs on the record itself.
-      "RoutineResult Demo_Second_as(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
-      "Routine k = kit_entry_.copy();",
+      "[[gnu::always_inline]] inline RoutineResult Demo_Second_body(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
+      "KIT_RECORD_OR_FUSED(kit_entry_, kit_fused_);",
       "k.rep(0x20);",
       "KIT_JSL(0x8014, game_callee<0x81C000>());",
       "KIT_USUAL_MODES_AFTER(0x8014, 0x8018);",
@@ -238,9 +243,9 @@ Joined_Rest:
         rts
 )");
   ASSERT_EQ(g.status, 0) << g.messages;
-  // A body written for either ROM speed is Name_as; one written once, Name.
+  // A body written for either ROM speed is Name_body; one written once, Name.
   auto body = [&](const char* name) {
-    size_t from = g.source.find(std::string("RoutineResult ") + name + "_as(");
+    size_t from = g.source.find(std::string("RoutineResult ") + name + "_body(");
     if (from == std::string::npos) from = g.source.find(std::string("RoutineResult ") + name + "(");
     return from == std::string::npos ? std::string() : g.source.substr(from, g.source.find("\n}\n", from) - from);
   };
@@ -563,7 +568,7 @@ Out:
         rts
 )");
   ASSERT_EQ(g.status, 0) << g.messages;
-  const size_t a = g.source.find("RoutineResult Shared_A_as("), b = g.source.find("RoutineResult Shared_B_as(");
+  const size_t a = g.source.find("RoutineResult Shared_A_body("), b = g.source.find("RoutineResult Shared_B_body(");
   ASSERT_NE(a, std::string::npos);
   ASSERT_NE(b, std::string::npos);
   const std::string body_a = g.source.substr(a, b - a), body_b = g.source.substr(b);
@@ -628,12 +633,12 @@ B_Next:
         rts
 )");
   ASSERT_EQ(g.status, 0) << g.messages;
-  const std::string body_b = g.source.substr(g.source.find("RoutineResult Unl_B_as("));
+  const std::string body_b = g.source.substr(g.source.find("RoutineResult Unl_B_body("));
   EXPECT_NE(body_b.find("KIT_BEQ(0xE002);"), std::string::npos) << body_b;
   EXPECT_NE(body_b.find("KIT_BLOCK(0xE002, 0x0E004);  // a branch target"), std::string::npos) << body_b;
   EXPECT_NE(body_b.find("return k.rts(0xE003);"), std::string::npos) << body_b;
   // Within the routine that falls into it, the bytes stay in their block.
-  const std::string body_a = g.source.substr(0, g.source.find("RoutineResult Unl_B_as("));
+  const std::string body_a = g.source.substr(0, g.source.find("RoutineResult Unl_B_body("));
   EXPECT_EQ(body_a.find("KIT_BLOCK(0xE002"), std::string::npos) << body_a;
 }
 
@@ -671,8 +676,8 @@ TEST_F(RecompilerTest, RowsInsideABlockAndRowsWithTheirOwnBlocks) {
   const char* const kInOrder[] = {
       // The body for the routine's own start (the flags false, at either
       // ROM speed) and for the rows (the speed read at every block).
-      "template <bool kit_rows_, uint8_t kit_fetch_>",
-      "RoutineResult Shaped_Main_as(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
+      "template <bool kit_rows_, uint8_t kit_fetch_, bool kit_fused_>",
+      "RoutineResult Shaped_Main_body(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
       // Flags of the rows that shape the body, taken once.
       "const bool rows_1 = kit_rows_ && (at == 0xC005);",
       "const bool rows_2 = kit_rows_ && (at == 0xC007);",
@@ -1341,16 +1346,60 @@ Poll:
         rts
 )";
 
+// A callee is taken into its caller's body while what it takes in itself
+// stays small: here Leaf is taken into Mid, and Mid (with its Leaf) into
+// Top; Big, longer than that, is entered.
+TEST_F(RecompilerTest, SmallCalleesAreTakenIntoTheirCallersBodies) {
+  std::string text = R"(.family Fuse "taken in"
+.org $00D000
+        .a16
+        .i16
+.routine Fuse_Top m0x0 one call
+Top:
+        jsr Mid
+        rep #$30
+        jsr Big
+        rts
+.routine Fuse_Mid m0x0 one call
+Mid:
+        jsr Leaf
+        jsr Leaf
+        rts
+.routine Fuse_Leaf m0x0 one call
+Leaf:
+        inc a
+        rts
+.routine Fuse_Big m0x0 one call
+Big:
+)";
+  for (int i = 0; i < 70; i++) text += "        inx\n";
+  text += "        rts\n";
+  const Generated g = generate(text);
+  ASSERT_EQ(g.status, 0) << g.messages;
+  auto fused = [&](const char* name) {
+    const size_t at = g.source.find(std::string("RoutineResult ") + name + "_fused(Routine& k, uint16_t site) {");
+    if (at == std::string::npos) return std::string();
+    return g.source.substr(at, g.source.find("\n}\n", at) - at);
+  };
+  for (const char* name : {"Fuse_Mid", "Fuse_Leaf", "Fuse_Big"}) ASSERT_FALSE(fused(name).empty()) << name << g.source;
+  EXPECT_NE(fused("Fuse_Leaf").find("k.jsr_fused("), std::string::npos) << fused("Fuse_Leaf");
+  EXPECT_NE(fused("Fuse_Mid").find("k.jsr_fused("), std::string::npos) << fused("Fuse_Mid");
+  EXPECT_EQ(fused("Fuse_Big").find("k.jsr_fused("), std::string::npos) << fused("Fuse_Big");
+  EXPECT_NE(fused("Fuse_Big").find("k.jsr_native("), std::string::npos) << fused("Fuse_Big");
+  expect_in_order(g.source, {"KIT_JSR_FUSED(0xD000, Fuse_Mid, 0x00D009);", "KIT_JSR_FUSED(0xD005, Fuse_Big, 0x00D012);",
+                             "KIT_JSR_FUSED(0xD009, Fuse_Leaf, 0x00D010);"});
+}
+
 TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) {
   const Generated g = generate(kCallsBack);
   ASSERT_EQ(g.status, 0) << g.messages;
   expect_in_order(g.source, {
                                 // A call at the widths a row of the family has enters its body.
-                                "KIT_JSR_NATIVE(0xCA00, game_callee<0x00CA18>(), Back_Same);",
+                                "KIT_JSR_FUSED(0xCA00, Back_Same, 0x00CA18);",
                                 "if (k.rec->m != 0 || k.rec->x != 0) return k.jump_interp(0xCA00, uint32_t(k.rec->PB) << 16 | "
                                 "0xCA03);  // the callee came back with other widths",
                                 "k.lda<16, 16>(dp(0x10));",
-                                "KIT_JSR_NATIVE(0xCA05, game_callee<0x00CA1F>(), Back_Narrow);",
+                                "KIT_JSR_FUSED(0xCA05, Back_Narrow, 0x00CA1F);",
                                 // Only the index width is the listing's as well: the check asks that one.
                                 "if (k.rec->x != 0) return k.jump_interp(0xCA05, uint32_t(k.rec->PB) << 16 | 0xCA08);",
                                 "k.lda<0, 16>(dp(0x12));",
@@ -1362,11 +1411,19 @@ TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) 
                                 "return k.rts(0xCA17);",
                             });
   // The bodies entered are declared before the first body that enters one.
-  EXPECT_LT(g.source.find("RoutineResult Back_Same(Routine& kit_entry_, uint16_t at);\n"
-                          "RoutineResult Back_Narrow(Routine& kit_entry_, uint16_t at);\n"
-                          "RoutineResult Back_Away(Routine& kit_entry_, uint16_t at);\n"),
-            g.source.find("RoutineResult Back_Main_as("))
-      << g.source;
+  for (const char* name : {"Back_Same", "Back_Narrow", "Back_Away"})
+    EXPECT_LT(g.source.find(std::string("RoutineResult ") + name + "(Routine& kit_entry_, uint16_t at);\n"),
+              g.source.find("RoutineResult Back_Main_body("))
+        << g.source;
+  // A small body is taken into its callers' bodies where they are written
+  // for one ROM speed; a row whose widths are not known is entered.
+  expect_in_order(g.source, {
+                                "RoutineResult Back_Same_fused(Routine& k, uint16_t site) {",
+                                "if constexpr (kit_fetch_ != kKitFetchAsRead && uint16_t(kit_callee_) == 0xCA18)",
+                                "return k.jsr_fused(site, game_callee<kit_callee_>(), ",
+                                "return Back_Same_body<kit_fetch_, true>(kit_c_, kit_at_);",
+                                "return k.jsr_native(site, game_callee<kit_callee_>(), ",
+                            });
   const size_t away = g.source.find("(0xCA0A"), end = g.source.find("KIT_JSR(0xCA14");
   EXPECT_EQ(g.source.substr(away, end - away).find("came back with other widths"), std::string::npos)
       << "no check after a call that leaves nothing known, nor before a return\n"
