@@ -26,12 +26,8 @@ uint64_t g_main_cpu_cycles_estimate;
 KitNextEvent g_kit_next_event;
 
 // Shadow call stack.
-const char* g_recomp_stack[kRecompStackMax];
+RecompShadowStack g_recomp_shadow;
 int32_t g_recomp_stack_top;
-uint16_t g_cpu_entry_s[kRecompStackMax];
-uint8_t g_cpu_entry_s_valid[kRecompStackMax];
-uint8_t g_cpu_entry_tailcall[kRecompStackMax];
-uint8_t g_cpu_entry_return_frame[kRecompStackMax];
 const char* g_last_recomp_func = "(none)";
 
 // The hot path's switches, counts and pointers.

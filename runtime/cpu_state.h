@@ -165,12 +165,22 @@ extern uint64_t g_main_cpu_cycles_estimate;
 
 constexpr int kRecompStackMax = 64;
 
-extern const char* g_recomp_stack[kRecompStackMax];  // routine name of each frame
-extern int32_t g_recomp_stack_top;                    // frames recorded (0..64)
-extern uint16_t g_cpu_entry_s[kRecompStackMax];       // guest S at the routine's entry
-extern uint8_t g_cpu_entry_s_valid[kRecompStackMax];  // entry S may be matched by the skip resolvers
-extern uint8_t g_cpu_entry_tailcall[kRecompStackMax]; // entered by a tail jump
-extern uint8_t g_cpu_entry_return_frame[kRecompStackMax];  // 2 (JSR), 3 (JSL) or 0
+// The frames' columns lie in one object, so that a push or a pop finds them
+// all from one address; each goes by its own name.
+struct RecompShadowStack {
+  const char* names[kRecompStackMax];      // routine name of each frame
+  uint16_t entry_s[kRecompStackMax];       // guest S at the routine's entry
+  uint8_t entry_s_valid[kRecompStackMax];  // entry S may be matched by the skip resolvers
+  uint8_t tailcall[kRecompStackMax];       // entered by a tail jump
+  uint8_t return_frame[kRecompStackMax];   // 2 (JSR), 3 (JSL) or 0
+};
+extern RecompShadowStack g_recomp_shadow;
+inline constexpr auto& g_recomp_stack = g_recomp_shadow.names;
+inline constexpr auto& g_cpu_entry_s = g_recomp_shadow.entry_s;
+inline constexpr auto& g_cpu_entry_s_valid = g_recomp_shadow.entry_s_valid;
+inline constexpr auto& g_cpu_entry_tailcall = g_recomp_shadow.tailcall;
+inline constexpr auto& g_cpu_entry_return_frame = g_recomp_shadow.return_frame;
+extern int32_t g_recomp_stack_top;  // frames recorded (0..64)
 // Native frames entered while all 64 slots were taken are counted in
 // g_hot_path.recomp_stack_overflow (hot_path.h).
 extern const char* g_last_recomp_func;  // routine most recently entered or returned to

@@ -337,6 +337,10 @@ class Routine : public kit::GuestOps {
   // the caller's fields and leaves them there when it returns the common
   // way. Null everywhere else (copy(), runs_on()).
   KitFusedReturn* fused = nullptr;
+  // Set by a call whose callee was taken in and came back the common way:
+  // the modes are the ones the body found (the callee checked them after
+  // whatever could change them), so the check after the call is not made.
+  bool modes_held = false;
 
   // The body prologue: tail-call context, expected return address, the top
   // frame's entry S.
@@ -896,7 +900,7 @@ template <class Body>
 [[gnu::always_inline]] inline RoutineResult Routine::jsr_fused(uint16_t site, const RoutineVariants& callee,
                                                               Body body) {
   if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0 || g_bridge->tailcall_context_valid ||
-                           !recomp_stack_detail::push_in_line_allowed(),
+                           !recomp_stack_detail::push_in_line_allowed() || !usual_modes,
                        0))
     return jsr(site, callee);
 #ifdef KIT_CHECK_WIDTHS
@@ -915,12 +919,14 @@ template <class Body>
   }
   KitFusedReturn done;
   Routine c = *this;
+  c.modes_held = false;
   c.entry_s = s->S;
   c.kind = 2;
   c.expect = uint32_t(rec->PB) << 16 | uint16_t(ret + 1);
   c.fused = &done;
   const RoutineResult r = body(c, entry);
   if (!done.in_line) kit::kit_take_back(s, rec);
+  modes_held = done.in_line;
   return r;
 }
 
@@ -1298,7 +1304,11 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 // body runs in the usual modes on a plain bus (GuestOps::usual_modes) from
 // here, or the interpreter runs the routine from `at` where the guest
 // entered it in others or a diagnostic or the board watches the bus.
-#define KIT_USUAL_MODES(at) KIT_USUAL_MODES_AFTER(at, at)
+// A body taken into its caller (Routine::fused) goes on in the caller's
+// modes, which the caller has checked.
+#define KIT_USUAL_MODES(at)                                                                                 \
+  if (__builtin_expect(!k.fused && k.left_usual_state(), 0)) return k.jump_interp(at, uint32_t(k.rec->PB) << 16 | (at)); \
+  k.usual_modes = true
 // After an instruction at `site` that may have changed the modes (a call,
 // PLD, TCD, PLP, XCE, SEP #$08, SED): the body runs in the usual modes from
 // here, or where they are not the usual ones any more the interpreter goes
@@ -1307,13 +1317,18 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 // block that starts at `start` (KIT_BLOCK(start) or KIT_BLOCK(start, end)):
 // the figures of the block's rest from `next` given back first (the
 // interpreter charges those instructions as it runs them).
-#define KIT_USUAL_MODES_AFTER(site, next)                                                                         \
-  if (__builtin_expect(k.left_usual_state(), 0)) return k.jump_interp(site, uint32_t(k.rec->PB) << 16 | (next)); \
+// Not where the call before took its callee in and it came back the common
+// way (Routine::modes_held).
+#define KIT_USUAL_MODES_AFTER(site, next)                                                     \
+  if (__builtin_expect(!k.modes_held && k.left_usual_state(), 0))                             \
+    return k.jump_interp(site, uint32_t(k.rec->PB) << 16 | (next));                          \
+  k.modes_held = false;                                                                       \
   k.usual_modes = true
 #define KIT_USUAL_MODES_AFTER_INSIDE(site, next, ...)                                                         \
-  if (__builtin_expect(k.left_usual_state(), 0))                                                             \
+  if (__builtin_expect(!k.modes_held && k.left_usual_state(), 0))                                            \
     return k.jump_interp_inside<kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), \
                                                  next, __VA_ARGS__)>(site, next);                             \
+  k.modes_held = false;                                                                                       \
   k.usual_modes = true
 
 // A body written for one ROM speed (kKitFetchSlow or kKitFetchFast, the
