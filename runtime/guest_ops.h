@@ -173,6 +173,9 @@ struct KitOutside {
   // The body runs on a plain bus (GuestOps::usual_modes): its short ways
   // skip the bus flags and their bounds (recomp_hw.h).
   bool plain = false;
+  // MEMSEL is known set (GuestOps::memsel_set): ROM reads are timed
+  // without reading it.
+  bool memsel = false;
   template <class F> [[gnu::always_inline]] auto operator()(CpuState* s, F f) const {
     kit_publish(s, rec);
     if constexpr (std::is_void_v<decltype(f(rec))>) {
@@ -200,6 +203,10 @@ struct GuestOps {
   // (KIT_USUAL_MODES_AFTER). Code out of line and code written by hand read
   // the record and the flags.
   bool usual_modes = false;
+  // Whether MEMSEL is known set: in a body written for FastROM
+  // (KIT_FETCH_SPEED), which stores to no MEMSEL itself and checks the
+  // speed again after every call.
+  bool memsel_set = false;
 
   explicit GuestOps(CpuState* state) : s(state), rec(state) {}
 
@@ -220,7 +227,7 @@ struct GuestOps {
   KIT_OP void publish() const { kit_publish(s, rec); }
   // f(rec) with the copy published before and taken back after.
   template <class F> KIT_OP auto outside(F f) const { return KitOutside{rec}(s, f); }
-  KIT_OP KitOutside out() const { return KitOutside{rec, usual_modes}; }
+  KIT_OP KitOutside out() const { return KitOutside{rec, usual_modes, memsel_set}; }
 
   // The accumulator (M) and index (X) widths of one operation: true for 8 bits.
   template <int M> KIT_OP bool m8() const { return kit_narrow<M>('m', rec->m, rec); }

@@ -380,6 +380,7 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 namespace recomp_bus_detail {
 struct Direct {
   static constexpr bool plain = false;  // the bus flags are read (see KitOutside)
+  static constexpr bool memsel = false;  // MEMSEL is read (see KitOutside)
   template <class F> [[gnu::always_inline]] auto operator()(CpuState* s, F f) const { return f(s); }
 };
 }  // namespace recomp_bus_detail
@@ -389,7 +390,7 @@ template <class Out = recomp_bus_detail::Direct>
   if (out.plain || !(g_hot_path.bus_flags & kBusNativeSlowRead))
     if (const uint8_t* p = recomp_bus_detail::rom_page(bank, offset)) {
       KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 1));
-      s->master_cycles += (bank & 0x80) && g_memsel ? 6 : 8;  // ROM: $8000-$FFFF
+      s->master_cycles += (bank & 0x80) && (out.memsel || g_memsel) ? 6 : 8;  // ROM: $8000-$FFFF
       const uint8_t v = s->open_bus = *p;
       KIT_ACCESS_SAME("ROM read8", bank, offset, v);
       return v;
@@ -402,7 +403,7 @@ template <class Out = recomp_bus_detail::Direct>
   if ((out.plain || !(g_hot_path.bus_flags & kBusNativeSlowRead)) && (offset & 0xFFF) != 0xFFF)
     if (const uint8_t* p = recomp_bus_detail::rom_page(bank, offset)) {
       KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 2));
-      s->master_cycles += (bank & 0x80) && g_memsel ? 12 : 16;
+      s->master_cycles += (bank & 0x80) && (out.memsel || g_memsel) ? 12 : 16;
       const uint16_t v = recomp_bus_detail::le16(p);
       s->open_bus = p[1];
       KIT_ACCESS_SAME("ROM read16", bank, offset, v);

@@ -394,6 +394,7 @@ class Routine : public kit::GuestOps {
     r.s = rec;
     r.usual_modes = false;  // code out of line reads the modes from the record
     r.fetch_speed = kKitFetchAsRead;  // and the ROM speed
+    r.memsel_set = false;
     r.fused = nullptr;  // and publishes as it returns
     return r;
   }
@@ -404,6 +405,7 @@ class Routine : public kit::GuestOps {
     r.s = own;
     r.usual_modes = false;  // until the body finds them (KIT_USUAL_MODES)
     r.fetch_speed = kKitFetchAsRead;  // until KIT_FETCH_SPEED
+    r.memsel_set = false;
     r.fused = nullptr;
     return r;
   }
@@ -443,6 +445,12 @@ class Routine : public kit::GuestOps {
   }
   // The usual modes left (GuestOps::left_usual_modes), or the ROM speed no
   // longer the one the body was written for.
+  // The copy of a routine for the bank this body runs in (RoutineVariants::
+  // copy_for): known where the body was written for FastROM (PB >= $80).
+  [[gnu::always_inline]] const RoutineVariants& copy_of(const RoutineVariants& v) const {
+    if (fetch_speed == kKitFetchFast) return v.high ? *v.high : v;
+    return v.copy_for(rec);
+  }
   [[gnu::always_inline]] bool left_usual_state() const {
     return left_usual_modes() || (fetch_speed != kKitFetchAsRead && fast_fetch_now(rec) != (fetch_speed == kKitFetchFast));
   }
@@ -889,7 +897,7 @@ template <class Body>
   const uint16_t ret = uint16_t(site + 2);
   if (__builtin_expect(!push_return(ret, 2), 0)) return jsr_pushed(site, uint16_t(callee.addr24), callee);
   rec->host_return_valid = 2;
-  const char* name = callee.copy_for(rec).name;
+  const char* name = copy_of(callee).name;
   const Called called{uint32_t(rec->PB) << 16 | uint16_t(ret + 1)};
   return outside([&](CpuState* r) KIT_LAMBDA {
     return kit_enter_body(r, name, uint16_t(callee.addr24), body, false, called);
@@ -911,11 +919,13 @@ template <class Body>
   rec->host_return_valid = 2;
   // The frame as RecompStackPush leaves it, from this body's S (the record's
   // is not published).
-  recomp_stack_detail::push_frame(callee.copy_for(rec).name, 1, s->S, 2);
+  recomp_stack_detail::push_frame(copy_of(callee).name, 1, s->S, 2);
   const uint16_t entry = uint16_t(callee.addr24);
-  if (kit_deadline_reached(s, out())) {
+  if (kit_deadline_reached(s, out())) {  // as jsr_native's entry yields, its fields taken back after
     publish();
-    return copy().yield(entry);
+    const RoutineResult r = copy().yield(entry);
+    kit::kit_take_back(s, rec);
+    return r;
   }
   KitFusedReturn done;
   Routine c = *this;
@@ -1337,7 +1347,9 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 // have changed (after a call, where the modes are checked again) the
 // interpreter goes on if it did. Written only for bodies that store to no
 // MEMSEL themselves; kKitFetchAsRead reads the speed at every block.
-#define KIT_FETCH_SPEED(speed) k.fetch_speed = (speed)
+#define KIT_FETCH_SPEED(speed) \
+  k.fetch_speed = (speed);       \
+  k.memsel_set = k.fetch_speed == kKitFetchFast
 
 #define KIT_RESUME(at, addr) \
   if ((at) == (addr)) goto L_##addr

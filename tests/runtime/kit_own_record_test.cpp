@@ -295,3 +295,134 @@ TEST_F(OwnRecordTest, ACallIntoTheCalleesBodyDoesWhatTheCallThroughItsEntryDoes)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- calls that take the callee into the caller
+
+// A callee written to be taken into its caller too (kit_fused_): notes what
+// the record shows (published) and the frame it runs in. It comes back the
+// common way, or not: it changes its own return address (the return goes
+// to the interpreter, kit_doubles' tier handler), or it leaves its rest to
+// the interpreter (which returns for it).
+namespace {
+enum class FusedWay { kCommon, kRewritten, kToInterpreter };
+FusedWay g_fused_way = FusedWay::kCommon;
+std::vector<bool> g_fused_taken_in;  // whether the callee ran taken in (Routine::fused)
+template <bool kit_fused_>
+[[gnu::always_inline]] inline RoutineResult FusedCallee_body(Routine& kit_entry_, uint16_t at) {
+  KIT_OWN_RECORD_OR_FUSED(kit_entry_, kit_fused_);
+  KIT_USUAL_MODES(at);
+  KIT_BLOCK(0x8100, 6, 30, 24);
+  k.record();
+  g_fused_taken_in.push_back(k.fused != nullptr);
+  g_named_seen.push_back({seen_now(), g_recomp_stack[g_recomp_stack_top - 1], g_recomp_stack_top,
+                          uint16_t(g_ram[g_cpu.S + 1] | g_ram[g_cpu.S + 2] << 8)});
+  k.ldy<16, 16>(imm(0x7777));
+  k.inc_a<16, 16>();
+  if (g_fused_way == FusedWay::kToInterpreter) return k.jump_interp(0x8103, 0x8103);
+  if (g_fused_way == FusedWay::kRewritten) g_ram[k.s->S + 1] = 0x40;
+  return k.rts(0x8104);
+}
+}  // namespace
+RoutineResult FusedCallee(Routine& k, uint16_t at) { return FusedCallee_body<false>(k, at); }
+RoutineResult FusedCallee_M0X0(CpuState*);
+KIT_ENTRY(FusedCallee_M0X0, 0x8100, FusedCallee)
+inline constexpr RoutineVariants kFusedCallee = kit_variants(0x008100, kM0X0, FusedCallee_M0X0, nullptr, "FusedCallee_M0X0");
+
+namespace {
+// The same call through the entry and taken in, in a body written for one
+// ROM speed.
+template <bool Fused> RoutineResult fused_call(Routine& kit_entry_, uint16_t at) {
+  KIT_OWN_RECORD(kit_entry_);
+  KIT_USUAL_MODES(at);
+  KIT_FETCH_SPEED(kKitFetchSlow);
+  KIT_BLOCK(0x8000, 12, 60, 48);
+  k.lda<16, 16>(imm(0x1233));
+  k.ldx<16, 16>(imm(0x0042));
+  if constexpr (Fused) {
+    if (RoutineResult r = k.jsr_fused(0x8003, kFusedCallee, [](Routine& c, uint16_t a) KIT_LAMBDA {
+          return FusedCallee_body<true>(c, a);
+        }))
+      return k.leave(r - 1);
+  } else {
+    KIT_JSR(0x8003, kFusedCallee);
+  }
+  KIT_USUAL_MODES_AFTER(0x8003, 0x8006);
+  KIT_BLOCK(0x8006, 8, 40, 32);
+  k.sty<16, 16>(ab(0x2116));
+  k.sta<16, 16>(ab(0x2117));
+  k.stx<16, 16>(ab(0x2118));
+  return k.rts(0x800F);
+}
+}  // namespace
+
+RoutineResult FusedThroughEntry_M0X0(CpuState*);
+RoutineResult FusedTakenIn_M0X0(CpuState*);
+KIT_ENTRY(FusedThroughEntry_M0X0, 0x8000, fused_call<false>)
+KIT_ENTRY(FusedTakenIn_M0X0, 0x8000, fused_call<true>)
+
+namespace {
+
+TEST_F(OwnRecordTest, ACalleeTakenIntoItsCallerDoesWhatTheCallThroughItsEntryDoes) {
+  struct Result {
+    Run run;
+    std::vector<CalleeSeen> callee;
+  };
+  const auto go = [&](RecompFunc f, bool withdrawn, FusedWay way) {
+    g_named_seen.clear();
+    g_fused_taken_in.clear();
+    g_fused_way = way;
+    withdrawn_ = withdrawn ? std::vector<uint32_t>{0x00C000} : std::vector<uint32_t>{};
+    Result r{run(f), g_named_seen};
+    g_fused_way = FusedWay::kCommon;
+    return r;
+  };
+  for (FusedWay way : {FusedWay::kCommon, FusedWay::kRewritten, FusedWay::kToInterpreter})
+    for (bool withdrawn : {false, true}) {
+      const bool interpreted = way != FusedWay::kCommon;
+      SCOPED_TRACE(std::string(withdrawn ? "a row withdrawn" : "no row withdrawn") +
+                   (way == FusedWay::kRewritten       ? ", the return address rewritten"
+                    : way == FusedWay::kToInterpreter ? ", its rest left to the interpreter"
+                                                      : ""));
+      const Result entry = go(FusedThroughEntry_M0X0, withdrawn, way);
+      EXPECT_EQ(g_fused_taken_in, std::vector<bool>{false});
+      const Result fused = go(FusedTakenIn_M0X0, withdrawn, way);
+      // Taken in unless a row is withdrawn (then the call takes the usual way).
+      EXPECT_EQ(g_fused_taken_in, std::vector<bool>{!withdrawn});
+
+      // Through the entry: the callee once, in its named frame above the
+      // caller's, with the return address $8005; where it does not come back
+      // the common way, the interpreter returns (Y = $5555 after it).
+      EXPECT_EQ(entry.run.result, 0u);
+      ASSERT_EQ(entry.callee.size(), 1u);
+      EXPECT_EQ(entry.callee[0].at_entry.a, 0x1233);
+      EXPECT_EQ(entry.callee[0].at_entry.x, 0x0042);
+      EXPECT_STREQ(entry.callee[0].frame, "FusedCallee_M0X0");
+      EXPECT_EQ(entry.callee[0].depth, 2);
+      EXPECT_EQ(entry.callee[0].return_slot, 0x8005);
+      EXPECT_EQ(entry.run.interp.size(), interpreted ? 1u : 0u);
+      EXPECT_EQ(entry.run.end.y, interpreted ? 0x5555 : 0x7777);
+
+      // Taken in: the same, clock for clock.
+      EXPECT_EQ(fused.run.result, entry.run.result);
+      ASSERT_EQ(fused.callee.size(), entry.callee.size());
+      EXPECT_EQ(fused.callee[0].at_entry, entry.callee[0].at_entry);
+      EXPECT_STREQ(fused.callee[0].frame, entry.callee[0].frame);
+      EXPECT_EQ(fused.callee[0].depth, entry.callee[0].depth);
+      EXPECT_EQ(fused.callee[0].return_slot, entry.callee[0].return_slot);
+      EXPECT_EQ(fused.run.interp, entry.run.interp);
+      ASSERT_EQ(fused.run.regs.size(), entry.run.regs.size());
+      for (size_t i = 0; i < entry.run.regs.size(); i++) {
+        EXPECT_EQ(fused.run.regs[i].address, entry.run.regs[i].address) << i;
+        EXPECT_EQ(fused.run.regs[i].value, entry.run.regs[i].value) << i;
+        EXPECT_EQ(fused.run.regs[i].master, entry.run.regs[i].master) << i;
+      }
+      EXPECT_EQ(fused.run.end, entry.run.end);
+      EXPECT_EQ(fused.run.cycles, entry.run.cycles);
+      EXPECT_EQ(std::vector<uint8_t>(fused.run.flags, fused.run.flags + 4),
+                std::vector<uint8_t>(entry.run.flags, entry.run.flags + 4));
+      EXPECT_EQ(fused.run.open_bus, entry.run.open_bus);
+      EXPECT_EQ(g_recomp_stack_top, 0);
+    }
+}
+
+}  // namespace
