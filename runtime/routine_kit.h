@@ -443,14 +443,14 @@ class Routine : public kit::GuestOps {
   [[gnu::always_inline]] bool fast_fetch() const {
     return fetch_speed != kKitFetchAsRead ? fetch_speed == kKitFetchFast : fast_fetch_now(rec);
   }
-  // The usual modes left (GuestOps::left_usual_modes), or the ROM speed no
-  // longer the one the body was written for.
   // The copy of a routine for the bank this body runs in (RoutineVariants::
   // copy_for): known where the body was written for FastROM (PB >= $80).
   [[gnu::always_inline]] const RoutineVariants& copy_of(const RoutineVariants& v) const {
     if (fetch_speed == kKitFetchFast) return v.high ? *v.high : v;
     return v.copy_for(rec);
   }
+  // The usual modes left (GuestOps::left_usual_modes), or the ROM speed no
+  // longer the one the body was written for.
   [[gnu::always_inline]] bool left_usual_state() const {
     return left_usual_modes() || (fetch_speed != kKitFetchAsRead && fast_fetch_now(rec) != (fetch_speed == kKitFetchFast));
   }
@@ -548,7 +548,9 @@ class Routine : public kit::GuestOps {
   // does, then the callee runs on this body's fields, with nothing
   // published before it nor taken back after it where it returns the
   // common way. Every other way out of it publishes as a body does, and
-  // the fields are taken back then.
+  // the fields are taken back then. Its first steps are jsr_native's,
+  // written again: the two in one routine with a step passed in cost the
+  // decompressor half a per cent to one per cent more instructions.
   template <class Body>
   [[gnu::always_inline]] RoutineResult jsr_fused(uint16_t site, const RoutineVariants& callee, Body body);
   [[gnu::always_inline]] RoutineResult jsl(uint16_t site, const RoutineVariants& callee) {
