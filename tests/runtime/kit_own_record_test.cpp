@@ -82,7 +82,7 @@ KIT_ENTRY(OwnRecord_M0X0, 0x8000, OwnRecord)
 namespace {
 
 class OwnRecordTest : public KitTest {
- protected:
+ public:
   // Everything a run leaves and everything code out of line saw.
   struct Run {
     RoutineResult result;
@@ -245,12 +245,40 @@ KIT_ENTRY(ThroughEntry_M0X0, 0x8000, two_calls<false>)
 KIT_ENTRY(IntoBody_M0X0, 0x8000, two_calls<true>)
 
 namespace {
+// A run and what its callee saw.
+struct CallRun {
+  OwnRecordTest::Run run;
+  std::vector<CalleeSeen> callee;
+};
+// The same run, clock for clock: result, what the callee and the
+// interpreter saw, the register accesses, the registers, flags and clocks
+// left, an empty shadow stack.
+void expect_same_call(const CallRun& got, const CallRun& want) {
+  EXPECT_EQ(got.run.result, want.run.result);
+  ASSERT_EQ(got.callee.size(), want.callee.size());
+  for (size_t i = 0; i < want.callee.size(); i++) {
+    EXPECT_EQ(got.callee[i].at_entry, want.callee[i].at_entry) << i;
+    EXPECT_STREQ(got.callee[i].frame, want.callee[i].frame) << i;
+    EXPECT_EQ(got.callee[i].depth, want.callee[i].depth) << i;
+    EXPECT_EQ(got.callee[i].return_slot, want.callee[i].return_slot) << i;
+  }
+  EXPECT_EQ(got.run.interp, want.run.interp);
+  ASSERT_EQ(got.run.regs.size(), want.run.regs.size());
+  for (size_t i = 0; i < want.run.regs.size(); i++) {
+    EXPECT_EQ(got.run.regs[i].address, want.run.regs[i].address) << i;
+    EXPECT_EQ(got.run.regs[i].value, want.run.regs[i].value) << i;
+    EXPECT_EQ(got.run.regs[i].master, want.run.regs[i].master) << i;
+  }
+  EXPECT_EQ(got.run.end, want.run.end);
+  EXPECT_EQ(got.run.cycles, want.run.cycles);
+  EXPECT_EQ(std::vector<uint8_t>(got.run.flags, got.run.flags + 4),
+            std::vector<uint8_t>(want.run.flags, want.run.flags + 4));
+  EXPECT_EQ(got.run.open_bus, want.run.open_bus);
+  EXPECT_EQ(g_recomp_stack_top, 0);
+}
 
 TEST_F(OwnRecordTest, ACallIntoTheCalleesBodyDoesWhatTheCallThroughItsEntryDoes) {
-  struct Result {
-    Run run;
-    std::vector<CalleeSeen> callee;
-  };
+  using Result = CallRun;
   const auto go = [&](RecompFunc f, bool withdrawn) {
     g_named_seen.clear();
     // A row withdrawn anywhere sends the call the usual way.
@@ -276,21 +304,7 @@ TEST_F(OwnRecordTest, ACallIntoTheCalleesBodyDoesWhatTheCallThroughItsEntryDoes)
     EXPECT_EQ(entry.run.end.s, 0x01FF);
 
     // Into the body: the same, clock for clock.
-    EXPECT_EQ(body.run.result, entry.run.result);
-    ASSERT_EQ(body.callee.size(), entry.callee.size());
-    EXPECT_EQ(body.callee[0].at_entry, entry.callee[0].at_entry);
-    EXPECT_STREQ(body.callee[0].frame, entry.callee[0].frame);
-    EXPECT_EQ(body.callee[0].depth, entry.callee[0].depth);
-    EXPECT_EQ(body.callee[0].return_slot, entry.callee[0].return_slot);
-    EXPECT_EQ(body.run.interp, entry.run.interp);
-    ASSERT_EQ(body.run.regs.size(), entry.run.regs.size());
-    for (size_t i = 0; i < entry.run.regs.size(); i++) {
-      EXPECT_EQ(body.run.regs[i].value, entry.run.regs[i].value) << i;
-      EXPECT_EQ(body.run.regs[i].master, entry.run.regs[i].master) << i;
-    }
-    EXPECT_EQ(body.run.end, entry.run.end);
-    EXPECT_EQ(body.run.cycles, entry.run.cycles);
-    EXPECT_EQ(g_recomp_stack_top, 0);
+    expect_same_call(body, entry);
   }
 }
 
@@ -363,10 +377,7 @@ KIT_ENTRY(FusedTakenIn_M0X0, 0x8000, fused_call<true>)
 namespace {
 
 TEST_F(OwnRecordTest, ACalleeTakenIntoItsCallerDoesWhatTheCallThroughItsEntryDoes) {
-  struct Result {
-    Run run;
-    std::vector<CalleeSeen> callee;
-  };
+  using Result = CallRun;
   const auto go = [&](RecompFunc f, bool withdrawn, FusedWay way) {
     g_named_seen.clear();
     g_fused_taken_in.clear();
@@ -403,25 +414,7 @@ TEST_F(OwnRecordTest, ACalleeTakenIntoItsCallerDoesWhatTheCallThroughItsEntryDoe
       EXPECT_EQ(entry.run.end.y, interpreted ? 0x5555 : 0x7777);
 
       // Taken in: the same, clock for clock.
-      EXPECT_EQ(fused.run.result, entry.run.result);
-      ASSERT_EQ(fused.callee.size(), entry.callee.size());
-      EXPECT_EQ(fused.callee[0].at_entry, entry.callee[0].at_entry);
-      EXPECT_STREQ(fused.callee[0].frame, entry.callee[0].frame);
-      EXPECT_EQ(fused.callee[0].depth, entry.callee[0].depth);
-      EXPECT_EQ(fused.callee[0].return_slot, entry.callee[0].return_slot);
-      EXPECT_EQ(fused.run.interp, entry.run.interp);
-      ASSERT_EQ(fused.run.regs.size(), entry.run.regs.size());
-      for (size_t i = 0; i < entry.run.regs.size(); i++) {
-        EXPECT_EQ(fused.run.regs[i].address, entry.run.regs[i].address) << i;
-        EXPECT_EQ(fused.run.regs[i].value, entry.run.regs[i].value) << i;
-        EXPECT_EQ(fused.run.regs[i].master, entry.run.regs[i].master) << i;
-      }
-      EXPECT_EQ(fused.run.end, entry.run.end);
-      EXPECT_EQ(fused.run.cycles, entry.run.cycles);
-      EXPECT_EQ(std::vector<uint8_t>(fused.run.flags, fused.run.flags + 4),
-                std::vector<uint8_t>(entry.run.flags, entry.run.flags + 4));
-      EXPECT_EQ(fused.run.open_bus, entry.run.open_bus);
-      EXPECT_EQ(g_recomp_stack_top, 0);
+      expect_same_call(fused, entry);
     }
 }
 
