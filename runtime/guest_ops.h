@@ -28,6 +28,10 @@
 #include "runtime/cpu_state.h"
 #include "runtime/recomp_hw.h"
 
+// The ROM speed a body's blocks are charged at: read at every block, or
+// known for the whole body (its copies for either speed, KIT_FETCH_SPEED).
+inline constexpr uint8_t kKitFetchAsRead = 0, kKitFetchSlow = 1, kKitFetchFast = 2;
+
 namespace kit {
 
 // ---------------------------------------------------------------- [SECTION] operands
@@ -173,8 +177,8 @@ struct KitOutside {
   // The body runs on a plain bus (GuestOps::usual_modes): its short ways
   // skip the bus flags and their bounds (recomp_hw.h).
   bool plain = false;
-  // MEMSEL is known set (GuestOps::memsel_set): ROM reads are timed
-  // without reading it.
+  // MEMSEL is known set (a body written for FastROM, GuestOps::fetch_speed):
+  // ROM reads are timed without reading it.
   bool memsel = false;
   template <class F> [[gnu::always_inline]] auto operator()(CpuState* s, F f) const {
     kit_publish(s, rec);
@@ -203,10 +207,11 @@ struct GuestOps {
   // (KIT_USUAL_MODES_AFTER). Code out of line and code written by hand read
   // the record and the flags.
   bool usual_modes = false;
-  // Whether MEMSEL is known set: in a body written for FastROM
-  // (KIT_FETCH_SPEED), which stores to no MEMSEL itself and checks the
-  // speed again after every call.
-  bool memsel_set = false;
+  // The ROM speed its blocks are charged at (kKitFetch*): known in a body
+  // written for one speed (KIT_FETCH_SPEED), which stores to no MEMSEL
+  // itself and checks the speed again after every call; there MEMSEL is
+  // known set for FastROM.
+  uint8_t fetch_speed = kKitFetchAsRead;
 
   explicit GuestOps(CpuState* state) : s(state), rec(state) {}
 
@@ -227,7 +232,7 @@ struct GuestOps {
   KIT_OP void publish() const { kit_publish(s, rec); }
   // f(rec) with the copy published before and taken back after.
   template <class F> KIT_OP auto outside(F f) const { return KitOutside{rec}(s, f); }
-  KIT_OP KitOutside out() const { return KitOutside{rec, usual_modes, memsel_set}; }
+  KIT_OP KitOutside out() const { return KitOutside{rec, usual_modes, fetch_speed == kKitFetchFast}; }
 
   // The accumulator (M) and index (X) widths of one operation: true for 8 bits.
   template <int M> KIT_OP bool m8() const { return kit_narrow<M>('m', rec->m, rec); }

@@ -316,10 +316,6 @@ class KitBackOutScope {
   KitBackOut outer_;
 };
 
-// The ROM speed a body's blocks are charged at: read at every block, or
-// known for the whole body (its copies for either speed, KIT_FETCH_SPEED).
-inline constexpr uint8_t kKitFetchAsRead = 0, kKitFetchSlow = 1, kKitFetchFast = 2;
-
 // A callee taken into its caller's body (Routine::jsr_fused): whether it
 // came back by the common return, with its fields where the caller keeps
 // them.
@@ -331,7 +327,6 @@ class Routine : public kit::GuestOps {
  public:
   uint16_t entry_s;  // guest S at entry (inherited over a tail jump)
   uint8_t kind;      // return-frame kind: 2 JSR, 3 JSL, else none
-  uint8_t fetch_speed = kKitFetchAsRead;  // the ROM speed its blocks are charged at (kKitFetch*)
   uint32_t expect;   // expected return address (24-bit) or kNoReturnAddress
   // Set in a callee taken into its caller's body (jsr_fused): it works on
   // the caller's fields and leaves them there when it returns the common
@@ -394,7 +389,6 @@ class Routine : public kit::GuestOps {
     r.s = rec;
     r.usual_modes = false;  // code out of line reads the modes from the record
     r.fetch_speed = kKitFetchAsRead;  // and the ROM speed
-    r.memsel_set = false;
     r.fused = nullptr;  // and publishes as it returns
     return r;
   }
@@ -405,7 +399,6 @@ class Routine : public kit::GuestOps {
     r.s = own;
     r.usual_modes = false;  // until the body finds them (KIT_USUAL_MODES)
     r.fetch_speed = kKitFetchAsRead;  // until KIT_FETCH_SPEED
-    r.memsel_set = false;
     r.fused = nullptr;
     return r;
   }
@@ -1349,9 +1342,7 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 // have changed (after a call, where the modes are checked again) the
 // interpreter goes on if it did. Written only for bodies that store to no
 // MEMSEL themselves; kKitFetchAsRead reads the speed at every block.
-#define KIT_FETCH_SPEED(speed) \
-  k.fetch_speed = (speed);       \
-  k.memsel_set = k.fetch_speed == kKitFetchFast
+#define KIT_FETCH_SPEED(speed) k.fetch_speed = (speed)
 
 #define KIT_RESUME(at, addr) \
   if ((at) == (addr)) goto L_##addr

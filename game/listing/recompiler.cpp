@@ -591,19 +591,20 @@ struct Emitter {
   // in itself small enough (kFusedMost instructions), so that a body takes
   // in a few small routines and not a call tree.
   static constexpr size_t kFusedMost = 64;
-  size_t fused_size(const Body* b, std::set<const Body*>& seen) const {
+  // `path`: the bodies whose copies hold this one (a call back into one of
+  // them is not taken in).
+  size_t fused_size(const Body* b, std::set<const Body*>& path) const {
     const auto it = shapes_.find(b);
-    if (it == shapes_.end() || !it->second.speeds || !seen.insert(b).second) return kFusedMost + 1;
+    if (it == shapes_.end() || !it->second.speeds || !path.insert(b).second) return kFusedMost + 1;
     size_t n = it->second.size;
-    for (const Body* c : it->second.calls) {
-      std::set<const Body*> inner = seen;
-      if (const size_t m = fused_size(c, inner); m <= kFusedMost) n += m;
-    }
+    for (const Body* c : it->second.calls)
+      if (const size_t m = fused_size(c, path); m <= kFusedMost) n += m;
+    path.erase(b);
     return n;
   }
   bool fuses(const Body* b) const {
-    std::set<const Body*> seen;
-    return fused_size(b, seen) <= kFusedMost;
+    std::set<const Body*> path;
+    return fused_size(b, path) <= kFusedMost;
   }
   // The call of a body that calls of this source enter: taken in where it
   // fuses (at its first instruction, from a body written for one speed),
@@ -975,7 +976,7 @@ struct Emitter {
     // set none of them (the routine's own start, where they fold away and
     // their tests leave the loops) and once for the rows, which read the
     // speed at every block.
-    const bool with_rows = !row_sets_.empty();
+    const bool with_rows = shape.with_rows;
     const std::string params = std::string(with_rows ? "bool kit_rows_" : "") + (with_rows && speeds ? ", " : "") +
                                (speeds ? "uint8_t kit_fetch_" : "");
     if (speeds) {
