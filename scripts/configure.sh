@@ -12,7 +12,17 @@ args=(-G Ninja -DCMAKE_BUILD_TYPE=Release
   -DCYCLOVANE_SDL3_PREFIX="$CYCLOVANE_SDL3_PREFIX" -DCYCLOVANE_IMGUI_DIR="$CYCLOVANE_IMGUI_DIR")
 command -v ccache >/dev/null && args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 [ "$mode" = sanitize ] && args+=(-DCYCLOVANE_SANITIZE=ON -DCYCLOVANE_BENCH=OFF)
-if [ ! -f "$dir/build.ninja" ] || [ "$root/CMakeLists.txt" -nt "$dir/build.ninja" ]; then
+# Configure anew when the tree is new, the top CMakeLists.txt changed, or the
+# dependency cache now holds another SDL3 or Dear ImGui than the tree was set up with.
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$dir/CMakeCache.txt" 2>/dev/null; }
+if [ ! -f "$dir/build.ninja" ] || [ "$root/CMakeLists.txt" -nt "$dir/build.ninja" ] ||
+   [ "$(cached CYCLOVANE_SDL3_PREFIX)" != "$CYCLOVANE_SDL3_PREFIX" ] ||
+   [ "$(cached CYCLOVANE_IMGUI_DIR)" != "$CYCLOVANE_IMGUI_DIR" ]; then
+  # Another dependency prefix: start the cache over, so no path found under the old one stays.
+  if [ -f "$dir/CMakeCache.txt" ] && [ "$(cached CYCLOVANE_SDL3_PREFIX)$(cached CYCLOVANE_IMGUI_DIR)" != \
+       "$CYCLOVANE_SDL3_PREFIX$CYCLOVANE_IMGUI_DIR" ]; then
+    rm -f "$dir/CMakeCache.txt"
+  fi
   cmake -S "$root" -B "$dir" "${args[@]}" >&2
 fi
 echo "$dir"

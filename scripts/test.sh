@@ -6,7 +6,12 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 mode=release
 if [ "${1:-}" = --sanitize ]; then mode=sanitize; shift; fi
+start=$SECONDS
 dir=$("$root/scripts/configure.sh" "$mode")
 cmake --build "$dir"
+built=$SECONDS
 cd "$dir"
-ctest -j"$(nproc)" --output-on-failure --timeout 600 "$@"
+status=0
+ctest -j"$(nproc)" --output-on-failure --timeout 600 "$@" || status=$?
+echo "wall time: set-up and build $((built - start)) s, tests $((SECONDS - built)) s"
+exit "$status"
