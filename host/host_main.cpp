@@ -467,16 +467,26 @@ int StartSdlAndWindow(HostState& host) {
     if (!HostAudioOpen(g_config.audio_freq, g_config.audio_samples)) {
       const char* err = SDL_GetError();
       host_report_breadcrumb("audio device open FAILED: %s", err);
-      printf("Failed to open audio device: %s\n", err);
+      char failed[512], hint[1536];
+      snprintf(failed, sizeof failed, "Failed to open audio device: %s\n", err);
       char config[1024];
       const char* file = host.active_config_file ? host.active_config_file : "config.ini";
       const char* named = velkor_abspath(file, config, sizeof(config)) ? config : file;
       if (velkor_file_can_be_written(named))
-        printf("To play without sound, set EnableAudio = 0 in the [Sound] section of %s\n", named);
+        snprintf(hint, sizeof hint, "To play without sound, set EnableAudio = 0 in the [Sound] section of %s\n", named);
       else  // neither there nor creatable: the player writes one where they can
-        printf("To play without sound, write a config.ini whose [Sound] section holds EnableAudio = 0 in a folder "
-               "you can write to, and start with --config <that file> (%s cannot be written)\n",
-               named);
+        snprintf(hint, sizeof hint,
+                 "To play without sound, write a config.ini whose [Sound] section holds EnableAudio = 0 in a folder "
+                 "you can write to, and start with --config <that file> (%s cannot be written)\n",
+                 named);
+      fputs(failed, stdout);
+      fputs(hint, stdout);
+      fflush(stdout);
+      // A player started from a desktop icon sees no terminal: the same
+      // words in the box ROM errors get, with the launcher's way out.
+      char box[2200];
+      snprintf(box, sizeof box, "%s\n%s\nOr open the launcher's Settings page and switch Sound off.", failed, hint);
+      HostShowErrorBox(box);
       return 1;
     }
   } else {

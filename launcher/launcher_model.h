@@ -471,6 +471,8 @@ void launcher_model_toggle_geometry_correction(LauncherModel* m);
 void launcher_model_toggle_perspective_texturing(LauncherModel* m);
 void launcher_model_toggle_scanlines(LauncherModel* m);
 void launcher_model_toggle_frame_interp(LauncherModel* m);
+// [Sound] EnableAudio: off plays without a sound device.
+void launcher_model_toggle_audio(LauncherModel* m);
 void launcher_model_toggle_spu_hq(LauncherModel* m);
 void launcher_model_toggle_rewind_enabled(LauncherModel* m);
 void launcher_model_toggle_vsync(LauncherModel* m);

@@ -129,6 +129,9 @@ void panel_audio_draw(LauncherModel* m, const LauncherTheme& theme) {
 void draw_audio_controls(LauncherModel* m, const LauncherTheme& theme) {
   if (!m) return;
   eyebrow_tracked(T("AUDIO"));
+  // Off plays without a sound device: the way back in for a player whose
+  // start ended at "Failed to open audio device".
+  if (settings_check_row(theme, "Sound", "##sound", m->settings.EnableAudio != 0)) launcher_model_toggle_audio(m);
   if (!(m->profile && m->profile->fixed_audio_rate) &&
       settings_cycle_row(theme, "Sample rate", launcher_model_freq_label(m), 150.0f))
     launcher_model_cycle_freq(m);

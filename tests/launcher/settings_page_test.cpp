@@ -133,7 +133,7 @@ TEST_F(SettingsPage, HostConfiguration) {
   Page();
   EXPECT_TRUE(TextsInOrder({"Changes are saved when you press Play or close the launcher.", "DISPLAY", "Window scale",
                             "Renderer", "Fullscreen", "Linear filtering", "Frame blending", "VSync", "Run-ahead",
-                            "AUDIO", "Sample rate", "Volume", "HOTKEYS"}))
+                            "AUDIO", "Sound", "Sample rate", "Volume", "HOTKEYS"}))
       << text_;
   for (const char* absent : {"Shader", "Output device", "LOCALIZATION", "Window size", "Rewind buffer"})
     EXPECT_EQ(text_.find(absent), std::string::npos) << absent;
@@ -559,6 +559,18 @@ TEST_F(SettingsPage, LongOutputDeviceName) {
   ASSERT_TRUE(Click("##audiodev", audio));
   ASSERT_TRUE(Click("(system default)", audio));
   EXPECT_STREQ(m_->settings.audio_device, "");
+}
+
+// The sound row switches [Sound] EnableAudio: the way to play on a machine
+// whose sound device cannot open.
+TEST_F(SettingsPage, SoundRowSwitchesEnableAudio) {
+  m_->settings.EnableAudio = 1;
+  auto audio = [&] { draw_audio_controls(m_.get(), ui_.theme); };
+  Settle(audio);
+  ASSERT_TRUE(Click("##sound", audio));
+  EXPECT_EQ(m_->settings.EnableAudio, 0);
+  ASSERT_TRUE(Click("##sound", audio));
+  EXPECT_EQ(m_->settings.EnableAudio, 1);
 }
 
 // Binding codes rendered with SDL's own button and axis names.
