@@ -701,6 +701,12 @@ void generic_table(LauncherModel* m, const LauncherTheme& theme, int p) {
       launcher_item_log_text(status);
     }
   }
+  if (m->bind_warning[0]) {
+    ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.warn));
+    ImGui::TextWrapped("%s", m->bind_warning);
+    ImGui::PopStyleColor();
+    launcher_item_log_text(m->bind_warning);
+  }
 }
 
 }  // namespace

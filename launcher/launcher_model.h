@@ -352,6 +352,7 @@ struct LauncherModel {
   char pad_labels[8][24][32];
   char camera_labels[12][32];
   char hotkey_labels[18][32];
+  char bind_warning[256];  // a key just bound that another binding also uses, and what it does in play
 
   // Setup jobs (owned by the setup-job operations; progress comes in under
   // the job lock).

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "launcher/launcher_item_log.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_panels.h"
 #include "launcher/launcher_pick.h"
@@ -433,6 +434,12 @@ void panel_hotkeys_draw(LauncherModel* m, const LauncherTheme& theme) {
       ImGui::PopID();
     }
     ImGui::EndTable();
+    if (m->bind_warning[0]) {
+      ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.warn));
+      ImGui::TextWrapped("%s", m->bind_warning);
+      ImGui::PopStyleColor();
+      launcher_item_log_text(m->bind_warning);
+    }
   });
 }
 

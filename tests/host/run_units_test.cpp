@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/host_audio.h"
 #include "host/host_clock.h"
@@ -21,6 +22,7 @@
 #include "host/input_script.h"
 #include "host/snes_osd.h"
 #include "host/key_map.h"
+#include "host/keybinds.h"
 #include "host/vyx_config.h"
 #include "runtime/cpu_state.h"
 #include "snes/snes.h"
@@ -448,6 +450,39 @@ TEST_F(CommandTest, HotkeysSayWhatHappenedOnScreen) {
   snes_osd_image(&px, &w, &h);
   EXPECT_EQ(w, 16 * 13 + 8) << "TURBO  PAUSED";
   snes_osd_reset();
+}
+
+// A key of a player's keybinds.ini that is also a hotkey's key (with the
+// modifiers held) reaches only the hotkey: the pad word leaves it out.
+TEST_F(CommandTest, KeysOfHotkeysStayOutOfThePadWord) {
+  g_config.source_p1 = 1;
+  for (int i = 0; i < keybinds_button_count(); i++) keybinds_set_button(1, i, 0);
+  keybinds_set_button(1, 0, SDL_SCANCODE_X);  // a
+  keybinds_set_button(1, 1, SDL_SCANCODE_Z);  // b
+  keybinds_set_button(1, 7, SDL_SCANCODE_RSHIFT);  // select
+  auto word = [](std::initializer_list<SDL_Scancode> held) {
+    std::vector<uint8_t> keys(SDL_SCANCODE_COUNT, 0);
+    for (SDL_Scancode k : held) keys[k] = 1;
+    return HostKeyboardWord(reinterpret_cast<const bool*>(keys.data()));
+  };
+  constexpr uint32_t kA = 1u << 8, kB = 1u << 0, kSelect = 1u << 2;
+  KeyMap_Clear();
+  KeyMap_InstallDefaults();
+  EXPECT_EQ(word({SDL_SCANCODE_X, SDL_SCANCODE_Z}), kA | kB) << "the default hotkeys leave the pad keys alone";
+
+  char spec[] = "x";
+  KeyMap_Clear();
+  KeyMap_ParseValue(KeyNameIndex("Turbo"), spec);
+  EXPECT_EQ(word({SDL_SCANCODE_X, SDL_SCANCODE_Z}), kB);
+
+  char shifted[] = "Shift+x";
+  KeyMap_Clear();
+  KeyMap_ParseValue(KeyNameIndex("Screenshot"), shifted);
+  EXPECT_EQ(word({SDL_SCANCODE_X}), kA);
+  EXPECT_EQ(word({SDL_SCANCODE_X, SDL_SCANCODE_RSHIFT}), kSelect) << "Shift+X is the screenshot's";
+  KeyMap_Clear();
+  KeyMap_InstallDefaults();
+  keybinds_reset_player(1);
 }
 
 TEST(PadGesture, ParseAndConfigure) {
