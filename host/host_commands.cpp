@@ -58,7 +58,7 @@ bool HostLoadSlot(HostState& host, int slot) {
     } else {
       char text[128];
       snprintf(text, sizeof text, "Slot %d did not load: %s", slot + 1, *why ? why : "see the terminal");
-      snes_osd_push(text, 4000);
+      snes_osd_say(text, 4000);
     }
   }
   HostRestoreEpilogue(host);
@@ -73,7 +73,7 @@ bool HostSaveSlot(int slot) {
     char path[256], text[320];
     if (RtlSaveSlotPath(slot, path, sizeof path)) snprintf(text, sizeof text, "Slot %d not saved: cannot write %s", slot + 1, path);
     else snprintf(text, sizeof text, "Slot %d not saved", slot + 1);
-    snes_osd_push(text, 4000);
+    snes_osd_say(text, 4000);
   }
   return ok;
 }

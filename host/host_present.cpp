@@ -206,11 +206,13 @@ void HostPresentCapturesClose() {
 // [SECTION] Presentation
 // ===========================================================================
 
-void ComposeOsd(uint32_t* dst, int pitch, int width, int height, int divisor) {
+void ComposeOsd(uint32_t* dst, int pitch, int width, int height, int divisor, int top) {
   const uint32_t* img;
   int iw, ih;
+  const int margin = 4 / divisor;
+  snes_osd_fit_width((width - 2 * margin) * divisor);  // messages wrap inside the picture
   if (snes_osd_image(&img, &iw, &ih) && iw > 0 && ih > 0)
-    snes_ovl_blit_panel_rect(dst, pitch, width, height, img, iw, ih, 4 / divisor, 4 / divisor, iw / divisor,
+    snes_ovl_blit_panel_rect(dst, pitch, width, height, img, iw, ih, margin, top < 0 ? margin : top, iw / divisor,
                              ih / divisor);
   if (snes_osd_volume_image(&img, &iw, &ih) && iw > 0 && ih > 0) {
     const int sw = iw / divisor, sh = ih / divisor;
@@ -324,7 +326,8 @@ void PresentFrozenWithOverlay(HostState& host) {
     const int strip_h = ih < 1 || ih > bh ? oh / 3 : ih;
     snes_ovl_blit_panel_rect(dst, pitch, ow, oh, img, iw, ih, 0, oh - strip_h, ow, strip_h);
   }
-  ComposeOsd(dst, pitch, ow, oh, divisor);
+  // Over the save-state browser the messages stand under its title bar.
+  ComposeOsd(dst, pitch, ow, oh, divisor, kind == 1 ? snes_savestate_menu_title_height(oh) + 4 / divisor : -1);
   if (kind) DumpOverlayOnce(host.switches, kind == 1, dst, pitch, ow, oh, hf.present_frame);
   host.renderer_funcs.EndDraw();
 }

@@ -30,6 +30,8 @@ uint32_t snes_savestate_menu_filter_guest_input(uint32_t word);
 // The frame just drawn, while closed (live thumbnail).
 void snes_savestate_menu_note_frame(const uint32_t* pixels, int width, int height);
 // The panel while open (512 x 448); 0 when closed.
+// The height of the browser's title bar in a picture `height` pixels high.
+int snes_savestate_menu_title_height(int height);
 int snes_savestate_menu_overlay_image(const uint32_t** pixels, int* width, int* height);
 
 // What a slot (0-11) holds, as its card shows it: a new slot (no file), a

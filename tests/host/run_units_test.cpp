@@ -19,8 +19,10 @@
 #include "host/host_main.h"
 #include "host/host_present.h"
 #include "host/host_switches.h"
+#include "host/output.h"
 #include "host/input_script.h"
 #include "host/snes_osd.h"
+#include "host/snes_savestate_menu.h"
 #include "host/key_map.h"
 #include "host/keybinds.h"
 #include "host/vyx_config.h"
@@ -438,7 +440,11 @@ TEST_F(CommandTest, HotkeysSayWhatHappenedOnScreen) {
   HandleCommand(*g_host, kCmdScreenshot, true);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Screenshots require OutputMethod = OpenGL"), std::string::npos);
   EXPECT_FALSE(shown("Screenshots need OutputMethod = OpenGL in config.ini").empty());
-  testing::internal::GetCapturedStdout();
+  // The terminal numbers the slots as the screen does.
+  const std::string out = testing::internal::GetCapturedStdout();
+  for (const char* line : {"[osd] Slot 1 saved\n", "[osd] Slot 3 did not load: cut short at byte 812\n",
+                           "[osd] Slot 5 empty\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
   // Pausing shows the PAUSED badge in the status line.
   snes_osd_reset();
   snes_osd_set_paused(1);
@@ -483,6 +489,49 @@ TEST_F(CommandTest, KeysOfHotkeysStayOutOfThePadWord) {
   KeyMap_Clear();
   KeyMap_InstallDefaults();
   keybinds_reset_player(1);
+}
+
+// Over the save-state browser a message stands under its title bar, and
+// wraps inside the picture.
+namespace browser_picture {
+std::vector<uint32_t> s_pixels;
+void Begin(int w, int h, uint32_t** pixels, int* pitch) {
+  s_pixels.assign(size_t(w) * h, 0);
+  *pixels = s_pixels.data();
+  *pitch = w * 4;
+}
+void End() {}
+}  // namespace browser_picture
+
+TEST_F(CommandTest, MessagesOverTheBrowserLeaveItsTitleBar) {
+  HostFrame& hf = g_host->frame;
+  hf.frozen_w = 256;
+  hf.frozen_h = 224;
+  std::fill(hf.frozen_frame, hf.frozen_frame + 256 * 224, 0xFF000000u);
+  const RendererFuncs saved = g_host->renderer_funcs;
+  g_host->renderer_funcs.BeginDraw = browser_picture::Begin;
+  g_host->renderer_funcs.EndDraw = browser_picture::End;
+  snes_osd_reset();
+  snes_osd_push("Slot 3 did not load: cut short at byte 812", 4000);
+  snes_savestate_menu_poll_open(0x804);
+  ASSERT_TRUE(snes_savestate_menu_is_open());
+  PresentFrozenWithOverlay(*g_host);
+  snes_savestate_menu_close();
+  snes_osd_reset();
+  g_host->renderer_funcs = saved;
+  const std::vector<uint32_t>& px = browser_picture::s_pixels;
+  ASSERT_EQ(px.size(), size_t(512) * 448);
+  const int bar = snes_savestate_menu_title_height(448);
+  int above = 0, below = 0, right = 0;
+  for (int y = 0; y < 448; y++)
+    for (int x = 0; x < 512; x++)
+      if (px[size_t(y) * 512 + x] == 0xFF202020u) {  // the message panel's ground
+        (y < bar ? above : below)++;
+        right = std::max(right, x);
+      }
+  EXPECT_EQ(above, 0) << "the message covers the browser's title";
+  EXPECT_GT(below, 0) << "the message is not shown";
+  EXPECT_LT(right, 512 - 2) << "the message runs off the picture";
 }
 
 TEST(PadGesture, ParseAndConfigure) {
