@@ -15,6 +15,7 @@
 #include "host/key_map.h"
 #include "host/opengl.h"
 #include "host/snes_osd.h"
+#include "host/snes_savestate_menu.h"
 #include "host/vyx_config.h"
 #include "runtime/common_rtl.h"
 #include "runtime/save_ram.h"
@@ -68,6 +69,7 @@ bool HostLoadSlot(HostState& host, int slot) {
 bool HostSaveSlot(int slot) {
   const bool ok = RtlSaveLoad(1, slot);
   if (ok) {
+    snes_savestate_menu_slot_saved(slot);
     snes_osd_push_slot_saved(slot + 1);
   } else {
     char path[256], text[320];

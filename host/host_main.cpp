@@ -905,7 +905,9 @@ int Shutdown(HostState& host) {
   // into a second copy of save.srm).
   const bool sram_kept = RtlSramKeeperStop();
   bool saved = true;
-  if (g_config.autosave && !RtlSaveLoad(1, 0)) {
+  if (g_config.autosave && RtlSaveLoad(1, 0)) {
+    snes_savestate_menu_slot_saved(0);
+  } else if (g_config.autosave) {
     char slot[1024];
     const char* path = RtlSaveSlotPath(0, slot, sizeof(slot)) ? slot : "slot 0";
     host_report_breadcrumb("exit: the autosave could NOT be written to %s", path);

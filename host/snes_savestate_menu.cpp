@@ -178,6 +178,13 @@ void snes_savestate_menu_note_frame(const uint32_t* pixels, int width, int heigh
   if (snes_ovl_sample_thumbnail(s_menu->live_thumb, pixels, width, height)) s_menu->have_live_thumb = 1;
 }
 
+bool snes_savestate_menu_slot_saved(int slot) {
+  s_menu->thumbs_scanned = 0;  // the browser reads them afresh
+  char thumb[208];
+  if (slot < 0 || slot >= kSlots || !s_menu->have_live_thumb || !ThumbPath(slot, thumb, sizeof thumb)) return false;
+  return snes_slot_thumbnail_write(thumb, s_menu->live_thumb);
+}
+
 void snes_savestate_menu_stats(SnesSaveStateMenuStats* out) {
   if (!out) return;
   out->open = s_menu->open;
@@ -229,8 +236,7 @@ void MenuSubmit(bool save) {
     return;
   }
   RtlSramKeeperStateSaved();
-  char thumb[208];
-  if (s_menu->have_live_thumb && ThumbPath(slot, thumb, sizeof thumb)) snes_slot_thumbnail_write(thumb, s_menu->live_thumb);
+  snes_savestate_menu_slot_saved(slot);
   ScanThumbs();
   SetStatus("SAVED SLOT %02d", shown);
   snes_osd_push_slot_saved(shown);

@@ -331,6 +331,25 @@ TEST_F(ProgramTest, HeldHotkeysActOncePerPress) {
       << "one step of 5, and the changed volume is written back at exit";
 }
 
+void SaveSlotThreeAtFrameFive() {
+  if (++s_frame == 5) Tap(SDLK_F3, SDL_KMOD_LSHIFT, 0);
+}
+
+// Every save state gets its thumbnail, whichever way it was saved: the
+// hotkey (slot 3 here) and the autosave at exit (slot 1); the browser's own
+// saves are the browser self-test's.
+TEST_F(ProgramTest, StatesSavedByHotkeyAndAutosaveGetTheirThumbnails) {
+  config_ += "[General]\nAutosave = 1\n[KeyMap]\nSave = Shift+F1,Shift+F2,Shift+F3\n";
+  WriteFile("s.txt", "wait 10\nquit\n");
+  desc_.before_frame = SaveSlotThreeAtFrameFive;
+  RunResult r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+  EXPECT_EQ(CountOf(r.record, "slot=save 2"), 1) << r.record;
+  EXPECT_EQ(ReadFile("saves/save2.sav.thumb").size(), 57356u) << "the hotkey's state";
+  EXPECT_EQ(ReadFile("saves/save0.sav.thumb").size(), 57356u) << "the autosave";
+  EXPECT_EQ(ReadFile("saves/save2.sav.thumb").rfind("STHB", 0), 0u);
+}
+
 TEST_F(ProgramTest, PausedStartRunsNothingUntilQuit) {
   RunResult r = Run(desc_, {"--no-launcher", "--paused", "game.sfc"}, [] {
     s_pushed = true;
