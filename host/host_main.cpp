@@ -343,6 +343,7 @@ void ClampSettings(HostState& host) {
   if (g_config.audio_channels != 1 && g_config.audio_channels != 2) g_config.audio_channels = 2;
   const unsigned samples = g_config.audio_samples;
   if (samples == 0 || (samples & (samples - 1))) g_config.audio_samples = 2048;
+  g_config.turbo_speed = g_config.turbo_speed < 0 ? 0 : g_config.turbo_speed > 16 ? 16 : g_config.turbo_speed;
   host.frame.ppu_render_flags = (g_config.new_renderer ? 1u : 0u) | (g_config.no_sprite_limits ? 8u : 0u);
 }
 
@@ -637,7 +638,7 @@ void OverlayLoop(HostState& host, OverlayKind kind) {
   }
   host.overlay_modal = 0;
   HostAudioReset();
-  if (!host.paused) HostAudioPause(false);
+  if (!host.paused && !host.turbo) HostAudioPause(false);
   host.input.overlay_release_mask |= host.input.input_state | host.input.pad_buttons | host.input.gamepad[0].stick_dirs;
   host_report_breadcrumb(rewind ? "rewind filmstrip CLOSED after %u pumps - guest resuming"
                                 : "save-state browser CLOSED after %u pumps - guest resuming",
@@ -727,7 +728,11 @@ void RunOneFrame(HostState& host, uint32_t guest, bool pacing, bool decoupled) {
   if (frame == 1) host_report_breadcrumb("first frame simulated");
   if (frame % 3600 == 0) host_report_breadcrumb("heartbeat: frame=%u", frame);
 
-  const bool render_skip = host.turbo && frame % 16 != 0;
+  // Fast-forward shows one frame in 16, or with a cap one in TurboSpeed (the
+  // display's pace at that speed).
+  const uint32_t shown_every =
+      g_config.turbo_speed > 0 && !host.startup.args.script_path ? uint32_t(g_config.turbo_speed) : 16u;
+  const bool render_skip = host.turbo && frame % shown_every != 0;
   snes_osd_set_turbo(host.turbo);
   const GameInfo* info = host.game->game_info;
   {
@@ -791,9 +796,17 @@ void MainLoop(HostState& host) {
     }
     if (!host.loop.running) break;
 
-    if (host.paused != host.loop.last_paused) {
-      HostAudioPause(host.paused != 0);
-      host.loop.last_paused = host.paused;
+    // Fast-forward plays no sound (it would come too fast to follow); what it
+    // left in the stream is dropped before the sound comes back.
+    if (host.turbo != host.loop.last_turbo) {
+      if (!host.turbo) HostAudioReset();
+      host.loop.last_turbo = host.turbo;
+      host.loop.turbo_due = 0;
+    }
+    const uint8_t muted = host.paused || host.turbo;
+    if (muted != host.loop.last_paused) {
+      HostAudioPause(muted != 0);
+      host.loop.last_paused = muted;
     }
     snes_osd_set_paused(host.paused);
     if (host.paused && !host.savestate_menu_hotkey && !host.rewind_hotkey && !host.open_launcher_hotkey) {
@@ -836,6 +849,17 @@ void MainLoop(HostState& host) {
         SDL_Delay(remaining_ms > 1.5 ? uint32_t(remaining_ms - 0.5) : 0);
         now = snes_host_now();
       }
+      continue;
+    }
+    // The player's fast-forward runs at most [General] TurboSpeed times real
+    // time; an input script's runs as fast as it can.
+    const double turbo_period = host.turbo && !host.startup.args.script_path
+                                    ? snes_host_turbo_period(host.simulation_hz, g_config.turbo_speed)
+                                    : 0;
+    if (!snes_host_turbo_due(&host.loop.turbo_due, now, turbo_period)) {
+      HostStageTimer timer(kStageWait);
+      const double remaining_ms = (host.loop.turbo_due - now) * 1000.0;
+      SDL_Delay(remaining_ms > 1.5 ? uint32_t(remaining_ms - 0.5) : 0);
       continue;
     }
 

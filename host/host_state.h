@@ -106,7 +106,9 @@ struct HostLoop {
   const char* end_reason;
   uint32_t frame_counter;
   uint64_t presentations;
-  uint8_t last_paused;
+  uint8_t last_paused;  // the sound's pause as last set: paused or fast-forwarding
+  uint8_t last_turbo;
+  double turbo_due;     // when the next capped fast-forward frame runs
   double present_rate;
   double next_poll;
   uint64_t seen_generation;

@@ -82,6 +82,34 @@ TEST(HostClock, PresentationMissesAndAlpha) {
   EXPECT_DOUBLE_EQ(snes_host_clock_next_deadline(&c), 0.0);
 }
 
+// The fast-forward's cap: one frame a period of 1 / (rate x speed); late
+// frames run at once without a backlog; no cap for a speed of 0.
+TEST(HostClock, FastForwardCap) {
+  EXPECT_DOUBLE_EQ(snes_host_turbo_period(60.0, 4), 1.0 / 240.0);
+  EXPECT_EQ(snes_host_turbo_period(60.0, 0), 0.0);
+  EXPECT_EQ(snes_host_turbo_period(0.0, 4), 0.0);
+  const double p = 0.25;
+  double due = 0;
+  struct Step {
+    double now;
+    bool runs;
+    double due_after;
+  } steps[] = {
+      {10.0, true, 10.25},   // the first frame at once (behind from 0: one period after now)
+      {10.1, false, 10.25},  // early: waits
+      {10.25, true, 10.5},   // on time: one period on
+      {10.6, true, 10.75},   // a little late: the phase kept
+      {12.0, true, 12.25},   // far behind: no backlog
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(snes_host_turbo_due(&due, s.now, p), s.runs) << s.now;
+    EXPECT_DOUBLE_EQ(due, s.due_after) << s.now;
+  }
+  double unused = 5;
+  EXPECT_TRUE(snes_host_turbo_due(&unused, 1.0, 0));  // no cap
+  EXPECT_EQ(unused, 5);
+}
+
 TEST(HostClock, FrameRateSettings) {
   EXPECT_TRUE(snes_host_valid_fps(144));
   EXPECT_TRUE(snes_host_valid_fps(0));
