@@ -307,6 +307,7 @@ struct LauncherModel {
   uint8_t saves_on_close;  // set for "SUPER NINTENDO"
   char relaunch_exe[512];
   char mod_status[256];
+  char mod_status_success[256];  // mod_status while it is a success, not a warning
   char mod_search[96];
   int32_t mod_selected_package;
   int32_t mod_selected_feature;
