@@ -120,15 +120,22 @@ void HandleCommand(HostState& host, uint32_t command, bool pressed) {
       host_report_breadcrumb("console reset");
       RtlReset(1);
       HostRestoreEpilogue(host);
+      snes_osd_push("Console reset", 2000);
       break;
     case kCmdPause:
-    case kCmdPauseDimmed: host.paused = !host.paused; break;
+    case kCmdPauseDimmed:
+      host.paused = !host.paused;
+      host.pause_dimmed = host.paused && command == uint32_t(kCmdPauseDimmed);
+      break;
     case kCmdWindowBigger: ChangeWindowScale(host, 1); break;
     case kCmdWindowSmaller: ChangeWindowScale(host, -1); break;
     case kCmdDisplayPerf: snes_osd_toggle_fps(); break;
     case kCmdToggleRenderer: HostToggleRenderer(host); break;
     case kCmdToggleWidescreen:
       printf("Widescreen is a per-title presentation setting; see the launcher's Mods page.\n");
+      snes_osd_push(host.game && host.game->widescreen ? "Widescreen: see the launcher's Mods page"
+                                                       : "No widescreen picture for this game",
+                    3000);
       break;
     case kCmdVolumeUp: HostStepVolume(host, 5); break;
     case kCmdVolumeDown: HostStepVolume(host, -5); break;

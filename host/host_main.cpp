@@ -123,7 +123,7 @@ bool ValidPort(const char* text) {
 void ResetHostState(HostState& host) {
   host.window = nullptr;
   host.renderer_funcs = RendererFuncs{};
-  host.paused = host.turbo = host.reset_clock = 0;
+  host.paused = host.pause_dimmed = host.turbo = host.reset_clock = 0;
   host.savestate_menu_hotkey = host.rewind_hotkey = host.open_launcher_hotkey = 0;
   host.overlay_modal = host.volume_changed = host.fullscreen_changed = 0;
   host.input.input_state = host.input.overlay_release_mask = 0;

@@ -316,6 +316,12 @@ void PresentFrozenWithOverlay(HostState& host) {
   }
   if (frozen) {
     snes_ovl_upscale_frame(dst, pitch, ow, oh, hf.frozen_frame, bw * 4, bw, bh);
+    if (!kind && host.paused && host.pause_dimmed) {  // PauseDimmed: the picture at half brightness
+      for (int y = 0; y < oh; y++) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + size_t(y) * pitch);
+        for (int x = 0; x < ow; x++) row[x] = 0xFF000000u | ((row[x] >> 1) & 0x7F7F7Fu);
+      }
+    }
   } else {
     for (int y = 0; y < oh; y++) memset(reinterpret_cast<uint8_t*>(dst) + size_t(y) * pitch, 0, size_t(ow) * 4);
   }

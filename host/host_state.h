@@ -150,6 +150,7 @@ struct HostState {
 
   // Flags the commands set and the loop reads.
   uint8_t paused;
+  uint8_t pause_dimmed;  // paused by PauseDimmed: the standing picture is dimmed
   uint8_t turbo;
   uint8_t reset_clock;  // pacing reset requested
   uint8_t savestate_menu_hotkey;

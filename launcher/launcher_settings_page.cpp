@@ -105,7 +105,12 @@ bool settings_cycle_row(const LauncherTheme& theme, const char* label, const cha
 bool settings_begin_combo(const char* id, const char* preview, float width) {
   ImGui::SetNextItemWidth(width);
   const ImGuiID combo = ImGui::GetID(id);
+  // The list starts at its first choice: the launcher's wide window padding
+  // would stand above it like an empty row.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(ImGui::GetStyle().WindowPadding.x,
+                                                          ImGui::GetStyle().FramePadding.y));
   const bool open = ImGui::BeginCombo(id, preview);
+  ImGui::PopStyleVar();
   launcher_item_log_label(combo, id);
   return open;
 }

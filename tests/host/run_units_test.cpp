@@ -451,6 +451,8 @@ TEST_F(CommandTest, HotkeysSayWhatHappenedOnScreen) {
       {kCmdLoadFirst + 4, "nothing saved there", "Slot 5 empty"},
       {kCmdToggleRenderer, "", "Renderer: layered (new)"},
       {kCmdToggleRenderer, "", "Renderer: per-pixel (old)"},
+      {kCmdReset, "", "Console reset"},
+      {kCmdToggleWidescreen, "", "No widescreen picture for this game"},
   };
   g_host->frame.ppu_render_flags = 0;
   testing::internal::CaptureStdout();
@@ -560,6 +562,36 @@ TEST_F(CommandTest, MessagesOverTheBrowserLeaveItsTitleBar) {
   EXPECT_EQ(above, 0) << "the message covers the browser's title";
   EXPECT_GT(below, 0) << "the message is not shown";
   EXPECT_LT(right, 512 - 2) << "the message runs off the picture";
+}
+
+// Pause (dimmed) pauses as Pause does, and the standing picture is dimmed;
+// Pause leaves it as it was.
+TEST_F(CommandTest, PauseDimmedDimsTheStandingPicture) {
+  HostFrame& hf = g_host->frame;
+  hf.frozen_w = 256;
+  hf.frozen_h = 224;
+  std::fill(hf.frozen_frame, hf.frozen_frame + 256 * 224, 0xFFF0E0C0u);
+  const RendererFuncs saved = g_host->renderer_funcs;
+  g_host->renderer_funcs.BeginDraw = browser_picture::Begin;
+  g_host->renderer_funcs.EndDraw = browser_picture::End;
+  snes_osd_reset();
+  const struct {
+    uint32_t command;
+    uint32_t pixel;  // far from the PAUSED badge
+  } cases[] = {{kCmdPauseDimmed, 0xFF787060u}, {kCmdPauseDimmed, 0}, {kCmdPause, 0xFFF0E0C0u}};
+  for (const auto& c : cases) {
+    HandleCommand(*g_host, c.command, true);
+    if (!c.pixel) {
+      EXPECT_EQ(g_host->paused, 0) << "pressed again: running";
+      continue;
+    }
+    EXPECT_EQ(g_host->paused, 1);
+    PresentFrozenWithOverlay(*g_host);
+    ASSERT_EQ(browser_picture::s_pixels.size(), size_t(512) * 448);
+    EXPECT_EQ(browser_picture::s_pixels[size_t(300) * 512 + 300], c.pixel) << c.command;
+  }
+  g_host->paused = g_host->pause_dimmed = 0;
+  g_host->renderer_funcs = saved;
 }
 
 TEST(PadGesture, ParseAndConfigure) {

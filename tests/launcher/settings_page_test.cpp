@@ -253,9 +253,16 @@ TEST_F(SettingsPage, WriteBackClamps) {
     EXPECT_EQ(s.RunAhead, c.run_ahead_after) << c.run_ahead;
   }
 
-  // A choice in the combo goes through the model.
+  // A choice in the combo goes through the model. The list starts at its
+  // first choice: no band of the launcher's wide window padding above it.
   m_->settings.WindowScale = 2;
+  ImGui::GetStyle().WindowPadding = ImVec2(ui_.theme.space_l, ui_.theme.space_l);
+  Video();
   ASSERT_TRUE(ClickVideo("##window_scale"));
+  const LauncherLoggedItem* combo = UiHarness::Item("##window_scale");
+  const LauncherLoggedItem* first = UiHarness::Item("1x");
+  ASSERT_TRUE(combo && first);
+  EXPECT_LT(first->y - (combo->y + combo->h), ui_.theme.space_l / 2) << "an empty row above the first choice";
   ASSERT_TRUE(ClickVideo("5x"));
   EXPECT_EQ(m_->settings.WindowScale, 5);
 }
