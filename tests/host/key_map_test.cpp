@@ -261,8 +261,8 @@ std::map<std::string, std::string> DefaultKeyTexts() {
   return keys;
 }
 
-// README's tables of default keys say what the tables above hold: each row
-// "| `<pad button>` | <keys> |" or "| <what> | `<[KeyMap] name>` | <keys> |".
+// README's tables of default keys say what the tables above hold: rows of
+// "| `<pad button>` | <keys> |" pairs or "| <what> | `<[KeyMap] name>` | <keys> |".
 TEST_F(KeyMapTest, ReadmeKeyTablesMatchTheDefaults) {
   const std::map<std::string, std::string> expected = DefaultKeyTexts();
   std::map<std::string, std::string> documented;
@@ -276,11 +276,11 @@ TEST_F(KeyMapTest, ReadmeKeyTablesMatchTheDefaults) {
     }
     if (line.empty() || line[0] != '|' || cells.size() < 3) continue;
     if (line.rfind("| `[", 0) == 0) continue;  // the settings table's rows
-    for (size_t i = 1; i + 1 < cells.size(); i++) {
+    for (size_t i = 1; i + 1 < cells.size(); i++) {  // a row may hold several name-keys pairs
       const std::string& c = cells[i];
       if (c.size() > 2 && c.front() == '`' && c.back() == '`' && expected.count(c.substr(1, c.size() - 2))) {
         documented[c.substr(1, c.size() - 2)] = cells[i + 1];
-        break;
+        i++;
       }
     }
   }

@@ -807,14 +807,15 @@ TEST(HostSwitchesTest, ReadOnceWithBothPrefixesAndTheirNumberForms) {
   EXPECT_EQ(sw.framedump_start, nullptr);
 }
 
-// The README's table of host switches names every switch the record reads.
-TEST(HostSwitchesTest, TheReadmeListsEverySwitch) {
-  std::ifstream in(std::string(CYCLOVANE_SOURCE_DIR) + "/README.md");
-  ASSERT_TRUE(in) << "README.md";
+// The table of host switches in docs/SWITCHES.md names every switch the
+// record reads.
+TEST(HostSwitchesTest, TheSwitchesDocumentListsEverySwitch) {
+  std::ifstream in(std::string(CYCLOVANE_SOURCE_DIR) + "/docs/SWITCHES.md");
+  ASSERT_TRUE(in) << "docs/SWITCHES.md";
   std::stringstream text;
   text << in.rdbuf();
   const std::string readme = text.str();
-  const size_t section = readme.find("### Host switches");
+  const size_t section = readme.find("## Host switches");
   ASSERT_NE(section, std::string::npos);
   ASSERT_GT(kHostSwitchCount, 20);
   for (int i = 0; i < kHostSwitchCount; i++)
