@@ -6,6 +6,7 @@
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_scancode.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -706,6 +707,11 @@ void generic_table(LauncherModel* m, const LauncherTheme& theme, int p) {
     ImGui::TextWrapped("%s", m->bind_warning);
     ImGui::PopStyleColor();
     launcher_item_log_text(m->bind_warning);
+    static std::string s_shown;  // a new warning is scrolled into view
+    if (s_shown != m->bind_warning) {
+      s_shown = m->bind_warning;
+      ImGui::ScrollToItem(ImGuiScrollFlags_KeepVisibleEdgeY);  // the card or page that scrolls
+    }
   }
 }
 

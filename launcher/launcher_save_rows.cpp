@@ -3,6 +3,7 @@
 #include "launcher/launcher_save_rows.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -197,6 +198,12 @@ void save_line(LauncherModel* m, const LauncherTheme& theme) {
     ImGui::TextWrapped("%s", m->sram_status);
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
+    // A new word under the row is scrolled into view on a card that scrolls.
+    static std::string s_shown;
+    if (s_shown != m->sram_status) {
+      s_shown = m->sram_status;
+      ImGui::ScrollToItem(ImGuiScrollFlags_KeepVisibleEdgeY);  // the card or page that scrolls
+    }
   }
   sram_confirmations(m, theme);
 }

@@ -3,6 +3,7 @@
 // (launcher_settings_page.h).
 #include <SDL3/SDL_gamepad.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -439,6 +440,11 @@ void panel_hotkeys_draw(LauncherModel* m, const LauncherTheme& theme) {
       ImGui::TextWrapped("%s", m->bind_warning);
       ImGui::PopStyleColor();
       launcher_item_log_text(m->bind_warning);
+      static std::string s_shown;  // a new warning is scrolled into view
+      if (s_shown != m->bind_warning) {
+        s_shown = m->bind_warning;
+        ImGui::ScrollToItem(ImGuiScrollFlags_KeepVisibleEdgeY);  // the card or page that scrolls
+      }
     }
   });
 }
