@@ -6,7 +6,6 @@
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_scancode.h>
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -702,17 +701,8 @@ void generic_table(LauncherModel* m, const LauncherTheme& theme, int p) {
       launcher_item_log_text(status);
     }
   }
-  if (m->bind_warning[0]) {
-    ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.warn));
-    ImGui::TextWrapped("%s", m->bind_warning);
-    ImGui::PopStyleColor();
-    launcher_item_log_text(m->bind_warning);
-    static std::string s_shown;  // a new warning is scrolled into view
-    if (s_shown != m->bind_warning) {
-      s_shown = m->bind_warning;
-      ImGui::ScrollToItem(ImGuiScrollFlags_KeepVisibleEdgeY);  // the card or page that scrolls
-    }
-  }
+  static std::string s_warned;
+  if (m->bind_warning[0]) settings_notice(theme.warn, m->bind_warning, s_warned);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "launcher/launcher_save_rows.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -18,6 +17,7 @@
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_panels.h"
 #include "launcher/launcher_pick.h"
+#include "launcher/launcher_settings_widgets.h"
 #include "launcher/launcher_widgets.h"
 
 LauncherTexture g_memcard;
@@ -192,19 +192,8 @@ void save_line(LauncherModel* m, const LauncherTheme& theme) {
   ImGui::BeginDisabled(!exists);
   if (ImGui::Button(T("Clear"), ImVec2(84.0f, 30.0f))) s_sram_ask = SramAsk::Clear;
   ImGui::EndDisabled();
-  if (m->sram_status[0]) {
-    ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(m->sram_status_refused ? theme.warn : theme.text_dim));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + avail);
-    ImGui::TextWrapped("%s", m->sram_status);
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-    // A new word under the row is scrolled into view on a card that scrolls.
-    static std::string s_shown;
-    if (s_shown != m->sram_status) {
-      s_shown = m->sram_status;
-      ImGui::ScrollToItem(ImGuiScrollFlags_KeepVisibleEdgeY);  // the card or page that scrolls
-    }
-  }
+  static std::string s_said;
+  if (m->sram_status[0]) settings_notice(m->sram_status_refused ? theme.warn : theme.text_dim, m->sram_status, s_said);
   sram_confirmations(m, theme);
 }
 

@@ -3,7 +3,6 @@
 // (launcher_settings_page.h).
 #include <SDL3/SDL_gamepad.h>
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -435,17 +434,8 @@ void panel_hotkeys_draw(LauncherModel* m, const LauncherTheme& theme) {
       ImGui::PopID();
     }
     ImGui::EndTable();
-    if (m->bind_warning[0]) {
-      ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.warn));
-      ImGui::TextWrapped("%s", m->bind_warning);
-      ImGui::PopStyleColor();
-      launcher_item_log_text(m->bind_warning);
-      static std::string s_shown;  // a new warning is scrolled into view
-      if (s_shown != m->bind_warning) {
-        s_shown = m->bind_warning;
-        ImGui::ScrollToItem(ImGuiScrollFlags_KeepVisibleEdgeY);  // the card or page that scrolls
-      }
-    }
+    static std::string s_warned;
+    if (m->bind_warning[0]) settings_notice(theme.warn, m->bind_warning, s_warned);
   });
 }
 

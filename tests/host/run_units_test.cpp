@@ -523,33 +523,43 @@ TEST_F(CommandTest, KeysOfHotkeysStayOutOfThePadWord) {
 
 // Over the save-state browser a message stands under its title bar, and
 // wraps inside the picture.
-namespace browser_picture {
-std::vector<uint32_t> s_pixels;
-void Begin(int w, int h, uint32_t** pixels, int* pitch) {
-  s_pixels.assign(size_t(w) * h, 0);
-  *pixels = s_pixels.data();
-  *pitch = w * 4;
-}
-void End() {}
-}  // namespace browser_picture
+// A standing 256 x 224 picture of one colour, presented into `pixels`
+// through a stand-in renderer while it lives.
+class StandingPicture {
+ public:
+  explicit StandingPicture(uint32_t colour) : saved_(g_host->renderer_funcs) {
+    HostFrame& hf = g_host->frame;
+    hf.frozen_w = 256;
+    hf.frozen_h = 224;
+    std::fill(hf.frozen_frame, hf.frozen_frame + 256 * 224, colour);
+    g_host->renderer_funcs.BeginDraw = Begin;
+    g_host->renderer_funcs.EndDraw = [] {};
+    snes_osd_reset();
+  }
+  ~StandingPicture() {
+    snes_osd_reset();
+    g_host->renderer_funcs = saved_;
+  }
+  static std::vector<uint32_t> pixels;
+
+ private:
+  static void Begin(int w, int h, uint32_t** out, int* pitch) {
+    pixels.assign(size_t(w) * h, 0);
+    *out = pixels.data();
+    *pitch = w * 4;
+  }
+  RendererFuncs saved_;
+};
+std::vector<uint32_t> StandingPicture::pixels;
 
 TEST_F(CommandTest, MessagesOverTheBrowserLeaveItsTitleBar) {
-  HostFrame& hf = g_host->frame;
-  hf.frozen_w = 256;
-  hf.frozen_h = 224;
-  std::fill(hf.frozen_frame, hf.frozen_frame + 256 * 224, 0xFF000000u);
-  const RendererFuncs saved = g_host->renderer_funcs;
-  g_host->renderer_funcs.BeginDraw = browser_picture::Begin;
-  g_host->renderer_funcs.EndDraw = browser_picture::End;
-  snes_osd_reset();
+  const StandingPicture picture(0xFF000000u);
   snes_osd_push("Slot 3 did not load: cut short at byte 812", 4000);
   snes_savestate_menu_poll_open(0x804);
   ASSERT_TRUE(snes_savestate_menu_is_open());
   PresentFrozenWithOverlay(*g_host);
   snes_savestate_menu_close();
-  snes_osd_reset();
-  g_host->renderer_funcs = saved;
-  const std::vector<uint32_t>& px = browser_picture::s_pixels;
+  const std::vector<uint32_t>& px = StandingPicture::pixels;
   ASSERT_EQ(px.size(), size_t(512) * 448);
   const int bar = snes_savestate_menu_title_height(448);
   int above = 0, below = 0, right = 0;
@@ -567,14 +577,7 @@ TEST_F(CommandTest, MessagesOverTheBrowserLeaveItsTitleBar) {
 // Pause (dimmed) pauses as Pause does, and the standing picture is dimmed;
 // Pause leaves it as it was.
 TEST_F(CommandTest, PauseDimmedDimsTheStandingPicture) {
-  HostFrame& hf = g_host->frame;
-  hf.frozen_w = 256;
-  hf.frozen_h = 224;
-  std::fill(hf.frozen_frame, hf.frozen_frame + 256 * 224, 0xFFF0E0C0u);
-  const RendererFuncs saved = g_host->renderer_funcs;
-  g_host->renderer_funcs.BeginDraw = browser_picture::Begin;
-  g_host->renderer_funcs.EndDraw = browser_picture::End;
-  snes_osd_reset();
+  const StandingPicture picture(0xFFF0E0C0u);
   const struct {
     uint32_t command;
     uint32_t pixel;  // far from the PAUSED badge
@@ -587,11 +590,10 @@ TEST_F(CommandTest, PauseDimmedDimsTheStandingPicture) {
     }
     EXPECT_EQ(g_host->paused, 1);
     PresentFrozenWithOverlay(*g_host);
-    ASSERT_EQ(browser_picture::s_pixels.size(), size_t(512) * 448);
-    EXPECT_EQ(browser_picture::s_pixels[size_t(300) * 512 + 300], c.pixel) << c.command;
+    ASSERT_EQ(StandingPicture::pixels.size(), size_t(512) * 448);
+    EXPECT_EQ(StandingPicture::pixels[size_t(300) * 512 + 300], c.pixel) << c.command;
   }
   g_host->paused = g_host->pause_dimmed = 0;
-  g_host->renderer_funcs = saved;
 }
 
 TEST(PadGesture, ParseAndConfigure) {
