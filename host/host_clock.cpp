@@ -48,6 +48,19 @@ double snes_host_clock_next_deadline(const HostClock* clock) {
   return clock->next_simulation < clock->next_presentation ? clock->next_simulation : clock->next_presentation;
 }
 
+double snes_host_turbo_period(double simulation_hz, int speed) {
+  if (speed <= 0 || !(simulation_hz > 0)) return 0.0;
+  return 1.0 / (simulation_hz * speed);
+}
+
+bool snes_host_turbo_due(double* due, double now, double period) {
+  if (period <= 0) return true;
+  if (now < *due) return false;
+  const double next = *due + period;
+  *due = next < now ? now + period : next;  // late: no backlog is run
+  return true;
+}
+
 namespace {
 constexpr int kDisplayRates[] = {60, 90, 120, 144, 165, 240, 360};
 bool IsDisplayRate(int fps) {

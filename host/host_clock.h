@@ -41,6 +41,14 @@ double snes_host_clock_alpha(const HostClock* clock, double now);
 // The earlier of the two due times.
 double snes_host_clock_next_deadline(const HostClock* clock);
 
+// The fast-forward's cap: one frame every 1 / (simulation_hz x speed)
+// seconds; 0 (no cap) for a speed of 0 or less.
+double snes_host_turbo_period(double simulation_hz, int speed);
+// Whether the next fast-forward frame is due at `now` (always without a
+// cap); when it is, `due` moves one period on, or to one period after now
+// when the frames fell behind.
+bool snes_host_turbo_due(double* due, double now, double period);
+
 // Frame-rate settings: 0 (follow the display) and the common display rates.
 bool snes_host_valid_fps(int fps);
 // The presentation rate for a frame-rate setting and a display rate.

@@ -15,6 +15,7 @@
 #include "host/key_map.h"
 #include "host/opengl.h"
 #include "host/snes_osd.h"
+#include "host/snes_savestate_menu.h"
 #include "host/vyx_config.h"
 #include "runtime/common_rtl.h"
 #include "runtime/save_ram.h"
@@ -58,7 +59,7 @@ bool HostLoadSlot(HostState& host, int slot) {
     } else {
       char text[128];
       snprintf(text, sizeof text, "Slot %d did not load: %s", slot + 1, *why ? why : "see the terminal");
-      snes_osd_push(text, 4000);
+      snes_osd_say(text, 4000);
     }
   }
   HostRestoreEpilogue(host);
@@ -68,12 +69,13 @@ bool HostLoadSlot(HostState& host, int slot) {
 bool HostSaveSlot(int slot) {
   const bool ok = RtlSaveLoad(1, slot);
   if (ok) {
+    snes_savestate_menu_slot_saved(slot);
     snes_osd_push_slot_saved(slot + 1);
   } else {
     char path[256], text[320];
     if (RtlSaveSlotPath(slot, path, sizeof path)) snprintf(text, sizeof text, "Slot %d not saved: cannot write %s", slot + 1, path);
     else snprintf(text, sizeof text, "Slot %d not saved", slot + 1);
-    snes_osd_push(text, 4000);
+    snes_osd_say(text, 4000);
   }
   return ok;
 }
@@ -118,15 +120,22 @@ void HandleCommand(HostState& host, uint32_t command, bool pressed) {
       host_report_breadcrumb("console reset");
       RtlReset(1);
       HostRestoreEpilogue(host);
+      snes_osd_push("Console reset", 2000);
       break;
     case kCmdPause:
-    case kCmdPauseDimmed: host.paused = !host.paused; break;
+    case kCmdPauseDimmed:
+      host.paused = !host.paused;
+      host.pause_dimmed = host.paused && command == uint32_t(kCmdPauseDimmed);
+      break;
     case kCmdWindowBigger: ChangeWindowScale(host, 1); break;
     case kCmdWindowSmaller: ChangeWindowScale(host, -1); break;
     case kCmdDisplayPerf: snes_osd_toggle_fps(); break;
     case kCmdToggleRenderer: HostToggleRenderer(host); break;
     case kCmdToggleWidescreen:
       printf("Widescreen is a per-title presentation setting; see the launcher's Mods page.\n");
+      snes_osd_push(host.game && host.game->widescreen ? "Widescreen: see the launcher's Mods page"
+                                                       : "No widescreen picture for this game",
+                    3000);
       break;
     case kCmdVolumeUp: HostStepVolume(host, 5); break;
     case kCmdVolumeDown: HostStepVolume(host, -5); break;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/host_commands.h"
 #include "host/keybinds.h"
@@ -48,9 +49,22 @@ void HostInputSetExclusiveDevice(HostInput& input, int32_t joystick_id) { input.
 
 uint32_t HostKeyboardWord(const bool* state) {
   if (!state) return 0;
+  // A key that is also a hotkey's (with the modifiers held now) does the
+  // hotkey only: the pads do not see it.
+  bool pads[SDL_SCANCODE_COUNT];
+  memcpy(pads, state, sizeof pads);
+  uint16_t mods = SDL_KMOD_NONE;
+  if (state[SDL_SCANCODE_LSHIFT] || state[SDL_SCANCODE_RSHIFT]) mods |= SDL_KMOD_SHIFT;
+  if (state[SDL_SCANCODE_LCTRL] || state[SDL_SCANCODE_RCTRL]) mods |= SDL_KMOD_CTRL;
+  if (state[SDL_SCANCODE_LALT] || state[SDL_SCANCODE_RALT]) mods |= SDL_KMOD_ALT;
+  for (int player = 1; player <= 2; player++)
+    for (int i = 0; i < kKeybindButtons; i++) {
+      const uint32_t sc = keybinds_get_button(player, i);
+      if (sc && sc < SDL_SCANCODE_COUNT && pads[sc] && KeyMapHotkeyOfScancode(sc, mods)) pads[sc] = false;
+    }
   uint32_t word = 0;
-  if (g_config.source_p1 == 1) word |= keybinds_read_player_runner(state, 1) & 0xFFF;
-  if (g_config.source_p2 == 1) word |= (keybinds_read_player_runner(state, 2) & 0xFFF) << 12;
+  if (g_config.source_p1 == 1) word |= keybinds_read_player_runner(pads, 1) & 0xFFF;
+  if (g_config.source_p2 == 1) word |= (keybinds_read_player_runner(pads, 2) & 0xFFF) << 12;
   return word;
 }
 

@@ -123,7 +123,7 @@ bool ValidPort(const char* text) {
 void ResetHostState(HostState& host) {
   host.window = nullptr;
   host.renderer_funcs = RendererFuncs{};
-  host.paused = host.turbo = host.reset_clock = 0;
+  host.paused = host.pause_dimmed = host.turbo = host.reset_clock = 0;
   host.savestate_menu_hotkey = host.rewind_hotkey = host.open_launcher_hotkey = 0;
   host.overlay_modal = host.volume_changed = host.fullscreen_changed = 0;
   host.input.input_state = host.input.overlay_release_mask = 0;
@@ -343,6 +343,7 @@ void ClampSettings(HostState& host) {
   if (g_config.audio_channels != 1 && g_config.audio_channels != 2) g_config.audio_channels = 2;
   const unsigned samples = g_config.audio_samples;
   if (samples == 0 || (samples & (samples - 1))) g_config.audio_samples = 2048;
+  g_config.turbo_speed = g_config.turbo_speed < 0 ? 0 : g_config.turbo_speed > 16 ? 16 : g_config.turbo_speed;
   host.frame.ppu_render_flags = (g_config.new_renderer ? 1u : 0u) | (g_config.no_sprite_limits ? 8u : 0u);
 }
 
@@ -467,16 +468,26 @@ int StartSdlAndWindow(HostState& host) {
     if (!HostAudioOpen(g_config.audio_freq, g_config.audio_samples)) {
       const char* err = SDL_GetError();
       host_report_breadcrumb("audio device open FAILED: %s", err);
-      printf("Failed to open audio device: %s\n", err);
+      char failed[512], hint[1536];
+      snprintf(failed, sizeof failed, "Failed to open audio device: %s\n", err);
       char config[1024];
       const char* file = host.active_config_file ? host.active_config_file : "config.ini";
       const char* named = velkor_abspath(file, config, sizeof(config)) ? config : file;
       if (velkor_file_can_be_written(named))
-        printf("To play without sound, set EnableAudio = 0 in the [Sound] section of %s\n", named);
+        snprintf(hint, sizeof hint, "To play without sound, set EnableAudio = 0 in the [Sound] section of %s\n", named);
       else  // neither there nor creatable: the player writes one where they can
-        printf("To play without sound, write a config.ini whose [Sound] section holds EnableAudio = 0 in a folder "
-               "you can write to, and start with --config <that file> (%s cannot be written)\n",
-               named);
+        snprintf(hint, sizeof hint,
+                 "To play without sound, write a config.ini whose [Sound] section holds EnableAudio = 0 in a folder "
+                 "you can write to, and start with --config <that file> (%s cannot be written)\n",
+                 named);
+      fputs(failed, stdout);
+      fputs(hint, stdout);
+      fflush(stdout);
+      // A player started from a desktop icon sees no terminal: the same
+      // words in the box ROM errors get, with the launcher's way out.
+      char box[2200];
+      snprintf(box, sizeof box, "%s\n%s\nOr open the launcher's Settings page and switch Sound off.", failed, hint);
+      HostShowErrorBox(box);
       return 1;
     }
   } else {
@@ -627,7 +638,7 @@ void OverlayLoop(HostState& host, OverlayKind kind) {
   }
   host.overlay_modal = 0;
   HostAudioReset();
-  if (!host.paused) HostAudioPause(false);
+  if (!host.paused && !host.turbo) HostAudioPause(false);
   host.input.overlay_release_mask |= host.input.input_state | host.input.pad_buttons | host.input.gamepad[0].stick_dirs;
   host_report_breadcrumb(rewind ? "rewind filmstrip CLOSED after %u pumps - guest resuming"
                                 : "save-state browser CLOSED after %u pumps - guest resuming",
@@ -717,7 +728,11 @@ void RunOneFrame(HostState& host, uint32_t guest, bool pacing, bool decoupled) {
   if (frame == 1) host_report_breadcrumb("first frame simulated");
   if (frame % 3600 == 0) host_report_breadcrumb("heartbeat: frame=%u", frame);
 
-  const bool render_skip = host.turbo && frame % 16 != 0;
+  // Fast-forward shows one frame in 16, or with a cap one in TurboSpeed (the
+  // display's pace at that speed).
+  const uint32_t shown_every =
+      g_config.turbo_speed > 0 && !host.startup.args.script_path ? uint32_t(g_config.turbo_speed) : 16u;
+  const bool render_skip = host.turbo && frame % shown_every != 0;
   snes_osd_set_turbo(host.turbo);
   const GameInfo* info = host.game->game_info;
   {
@@ -781,9 +796,17 @@ void MainLoop(HostState& host) {
     }
     if (!host.loop.running) break;
 
-    if (host.paused != host.loop.last_paused) {
-      HostAudioPause(host.paused != 0);
-      host.loop.last_paused = host.paused;
+    // Fast-forward plays no sound (it would come too fast to follow); what it
+    // left in the stream is dropped before the sound comes back.
+    if (host.turbo != host.loop.last_turbo) {
+      if (!host.turbo) HostAudioReset();
+      host.loop.last_turbo = host.turbo;
+      host.loop.turbo_due = 0;
+    }
+    const uint8_t muted = host.paused || host.turbo;
+    if (muted != host.loop.last_paused) {
+      HostAudioPause(muted != 0);
+      host.loop.last_paused = muted;
     }
     snes_osd_set_paused(host.paused);
     if (host.paused && !host.savestate_menu_hotkey && !host.rewind_hotkey && !host.open_launcher_hotkey) {
@@ -826,6 +849,17 @@ void MainLoop(HostState& host) {
         SDL_Delay(remaining_ms > 1.5 ? uint32_t(remaining_ms - 0.5) : 0);
         now = snes_host_now();
       }
+      continue;
+    }
+    // The player's fast-forward runs at most [General] TurboSpeed times real
+    // time; an input script's runs as fast as it can.
+    const double turbo_period = host.turbo && !host.startup.args.script_path
+                                    ? snes_host_turbo_period(host.simulation_hz, g_config.turbo_speed)
+                                    : 0;
+    if (!snes_host_turbo_due(&host.loop.turbo_due, now, turbo_period)) {
+      HostStageTimer timer(kStageWait);
+      const double remaining_ms = (host.loop.turbo_due - now) * 1000.0;
+      SDL_Delay(remaining_ms > 1.5 ? uint32_t(remaining_ms - 0.5) : 0);
       continue;
     }
 
@@ -895,7 +929,9 @@ int Shutdown(HostState& host) {
   // into a second copy of save.srm).
   const bool sram_kept = RtlSramKeeperStop();
   bool saved = true;
-  if (g_config.autosave && !RtlSaveLoad(1, 0)) {
+  if (g_config.autosave && RtlSaveLoad(1, 0)) {
+    snes_savestate_menu_slot_saved(0);
+  } else if (g_config.autosave) {
     char slot[1024];
     const char* path = RtlSaveSlotPath(0, slot, sizeof(slot)) ? slot : "slot 0";
     host_report_breadcrumb("exit: the autosave could NOT be written to %s", path);

@@ -206,11 +206,13 @@ void HostPresentCapturesClose() {
 // [SECTION] Presentation
 // ===========================================================================
 
-void ComposeOsd(uint32_t* dst, int pitch, int width, int height, int divisor) {
+void ComposeOsd(uint32_t* dst, int pitch, int width, int height, int divisor, int top) {
   const uint32_t* img;
   int iw, ih;
+  const int margin = 4 / divisor;
+  snes_osd_fit_width((width - 2 * margin) * divisor);  // messages wrap inside the picture
   if (snes_osd_image(&img, &iw, &ih) && iw > 0 && ih > 0)
-    snes_ovl_blit_panel_rect(dst, pitch, width, height, img, iw, ih, 4 / divisor, 4 / divisor, iw / divisor,
+    snes_ovl_blit_panel_rect(dst, pitch, width, height, img, iw, ih, margin, top < 0 ? margin : top, iw / divisor,
                              ih / divisor);
   if (snes_osd_volume_image(&img, &iw, &ih) && iw > 0 && ih > 0) {
     const int sw = iw / divisor, sh = ih / divisor;
@@ -314,6 +316,12 @@ void PresentFrozenWithOverlay(HostState& host) {
   }
   if (frozen) {
     snes_ovl_upscale_frame(dst, pitch, ow, oh, hf.frozen_frame, bw * 4, bw, bh);
+    if (!kind && host.paused && host.pause_dimmed) {  // PauseDimmed: the picture at half brightness
+      for (int y = 0; y < oh; y++) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + size_t(y) * pitch);
+        for (int x = 0; x < ow; x++) row[x] = 0xFF000000u | ((row[x] >> 1) & 0x7F7F7Fu);
+      }
+    }
   } else {
     for (int y = 0; y < oh; y++) memset(reinterpret_cast<uint8_t*>(dst) + size_t(y) * pitch, 0, size_t(ow) * 4);
   }
@@ -324,7 +332,8 @@ void PresentFrozenWithOverlay(HostState& host) {
     const int strip_h = ih < 1 || ih > bh ? oh / 3 : ih;
     snes_ovl_blit_panel_rect(dst, pitch, ow, oh, img, iw, ih, 0, oh - strip_h, ow, strip_h);
   }
-  ComposeOsd(dst, pitch, ow, oh, divisor);
+  // Over the save-state browser the messages stand under its title bar.
+  ComposeOsd(dst, pitch, ow, oh, divisor, kind == 1 ? snes_savestate_menu_title_height(oh) + 4 / divisor : -1);
   if (kind) DumpOverlayOnce(host.switches, kind == 1, dst, pitch, ow, oh, hf.present_frame);
   host.renderer_funcs.EndDraw();
 }

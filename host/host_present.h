@@ -31,7 +31,10 @@
 void PreparePpuFrame(HostState& host);
 void DrawPpuFrameWithPerf(HostState& host);
 void PresentFrozenWithOverlay(HostState& host);
-void ComposeOsd(uint32_t* dst, int pitch, int width, int height, int divisor);
+// The on-screen display over a picture of width x height whose pixels are
+// 1/divisor of the display's image pixels: its messages wrap to the picture's
+// width; its top edge at `top` (negative: the margin).
+void ComposeOsd(uint32_t* dst, int pitch, int width, int height, int divisor, int top = -1);
 // Run-ahead's capture callback: context is the HostState.
 void RunaheadCapture(void* host, int phase);
 // The restore epilogue (after snapshot loads, resets and overlay closes).

@@ -106,7 +106,9 @@ struct HostLoop {
   const char* end_reason;
   uint32_t frame_counter;
   uint64_t presentations;
-  uint8_t last_paused;
+  uint8_t last_paused;  // the sound's pause as last set: paused or fast-forwarding
+  uint8_t last_turbo;
+  double turbo_due;     // when the next capped fast-forward frame runs
   double present_rate;
   double next_poll;
   uint64_t seen_generation;
@@ -148,6 +150,7 @@ struct HostState {
 
   // Flags the commands set and the loop reads.
   uint8_t paused;
+  uint8_t pause_dimmed;  // paused by PauseDimmed: the standing picture is dimmed
   uint8_t turbo;
   uint8_t reset_clock;  // pacing reset requested
   uint8_t savestate_menu_hotkey;

@@ -5,8 +5,8 @@
 // an empty value counts as unset. `velkor_desktop_main` reads them all into
 // the host state's `switches` as soon as it knows the descriptor; the steps
 // of the loop read the record, never the environment. `kHostSwitchList`
-// names every one with its effect (the README's "Host switches" table lists
-// the same). Frame numbers are the loop's frame counter before the frame
+// names every one with its effect (the "Host switches" table of
+// docs/SWITCHES.md lists the same). Frame numbers are the loop's frame counter before the frame
 // runs, in any base (0x..., 0...); a negative value switches a frame switch
 // off.
 #pragma once

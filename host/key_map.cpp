@@ -113,8 +113,13 @@ namespace {
 bool IsSlotCommand(int c) { return c >= kCmdLoadFirst && c < kCmdFullscreen; }
 bool IsMenuCommand(int c) { return c == kCmdSaveStateMenu || c == kCmdRewind; }
 
+bool IsPadCommand(int c) { return c >= kCmdP1First && c < kCmdLoadFirst; }
+
 }  // namespace
 
+// A key code bound twice keeps one command: a save-state menu key wins over
+// a slot key, and a hotkey over a pad button (in play a key does the hotkey
+// only, whichever line named it first); any other second binding is dropped.
 bool KeyMapHash_Add(uint16_t code, uint16_t command) {
   if (s_maps->keymap_hash_size == s_maps->keymap_hash_capacity) {
     if (s_maps->keymap_hash_capacity >= kKeyLimit) Die("Too many keys");
@@ -133,6 +138,10 @@ bool KeyMapHash_Add(uint16_t code, uint16_t command) {
       if (IsSlotCommand(e.command) && IsMenuCommand(command)) {
         e.command = command;
         return true;
+      }
+      if (IsPadCommand(e.command) && !IsPadCommand(command)) {
+        e.command = command;
+        return false;  // still reported: the pad button lost its key
       }
       return IsMenuCommand(e.command) && IsSlotCommand(command);
     }
@@ -161,6 +170,31 @@ int FindCmdForSdlKey(uint32_t keycode, uint16_t modifiers) {
   for (uint16_t i = s_maps->keymap_hash_first[code % kKeyChains]; i; i = s_maps->keymap_hash[i - 1].next)
     if (s_maps->keymap_hash[i - 1].code == code) return s_maps->keymap_hash[i - 1].command;
   return 0;
+}
+
+int KeyMapHotkeyOfScancode(uint32_t scancode, uint16_t modifiers) {
+  if (scancode == 0 || scancode >= SDL_SCANCODE_COUNT) return 0;
+  const SDL_Keycode key = SDL_GetKeyFromScancode(SDL_Scancode(scancode), SDL_Keymod(modifiers), true);
+  const int command = FindCmdForSdlKey(key, modifiers);
+  return command >= kCmdLoadFirst ? command : 0;
+}
+
+void KeyMapCommandName(int command, char* out, unsigned size) {
+  if (!out || size == 0) return;
+  static const char* const kPadButtons[12] = {"Up", "Down", "Left", "Right", "Select", "Start",
+                                              "A",  "B",    "X",    "Y",     "L",      "R"};
+  if (IsPadCommand(command)) {
+    const bool p2 = command >= kCmdP2First;
+    snprintf(out, size, "player %d's %s", p2 ? 2 : 1, kPadButtons[command - (p2 ? kCmdP2First : kCmdP1First)]);
+  } else if (IsSlotCommand(command)) {
+    const bool save = command >= kCmdSaveFirst;
+    snprintf(out, size, "%s slot %d", save ? "Save" : "Load", command - (save ? kCmdSaveFirst : kCmdLoadFirst) + 1);
+  } else {
+    const char* name = "?";
+    for (const KeyNameId& k : kKeyNameId)
+      if (k.count == 1 && k.first_command == command) name = k.name;
+    snprintf(out, size, "%s", name);
+  }
 }
 
 // ===========================================================================

@@ -77,6 +77,13 @@ bool KeyMapHash_Add(uint16_t code, uint16_t command);
 void GamepadMap_Add(int chain, uint32_t chord_mask, uint16_t command);
 // The command of an SDL key event (SDL keycode and SDL modifier state), 0 when none.
 int FindCmdForSdlKey(uint32_t keycode, uint16_t modifiers);
+// The hotkey (a command from kCmdLoadFirst up) that the key at `scancode`
+// runs with `modifiers` (SDL_Keymod) held, as a key event of it would find
+// it; 0 when it runs none.
+int KeyMapHotkeyOfScancode(uint32_t scancode, uint16_t modifiers);
+// The name a player knows a command by ("Turbo", "Load slot 3", "Save slot
+// 3", "player 1's A").
+void KeyMapCommandName(int command, char* out, unsigned size);
 // The command of a pad button press given every button of that pad now held.
 int FindCmdForGamepadButton(int chain, uint32_t held_mask);
 

@@ -22,8 +22,12 @@
 namespace {
 
 constexpr int kFpsSlots = 64;
-constexpr int kTextMax = 64;  // 63 characters and the terminator
-constexpr int kImgMaxW = 1032, kImgMaxH = 42;
+constexpr int kTextMax = 64;     // 63 characters and the terminator
+constexpr int kMessageMax = 256;  // a message may wrap onto several lines
+constexpr int kLineMax = 64;      // characters a line at most
+constexpr int kMessageLines = 4;  // lines of one message at most
+constexpr int kLinePitch = 18;
+constexpr int kImgMaxW = 16 * kLineMax + 8, kImgMaxH = 6 + kLinePitch * (1 + kMessageLines);
 constexpr int kVolW = 60, kVolH = 160;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
@@ -36,8 +40,9 @@ struct OsdState {
   uint64_t fps_last_tick;
   char status[kTextMax];
   int status_active;
-  char msg[kTextMax];
+  char msg[kMessageMax];
   int msg_active;
+  int fit_width;  // the widest image the frame has room for; 0: no limit
   uint32_t expire_ms;
   int needs_clear;
   int img_dirty = 1;
@@ -86,6 +91,7 @@ void snes_osd_reset() {
   s_osd->vol_percent = -1;
   s_osd->vol_active = s_osd->vol_dirty = 0;
   s_osd->vol_expire_ms = 0;
+  s_osd->fit_width = 0;
   // The texture belonged to a renderer that may be gone: forget it.
   s_osd->tex = nullptr;
   s_osd->ren = nullptr;
@@ -173,7 +179,7 @@ int snes_osd_paused() { return s_osd->paused; }
 
 int snes_osd_push(const char* text, int duration_ms) {
   if (!text || !*text) return 0;
-  CopyText(s_osd->msg, text);
+  snprintf(s_osd->msg, sizeof s_osd->msg, "%s", text);
   s_osd->needs_clear = 0;
   s_osd->img_dirty = 1;
   s_osd->expire_ms = NowMs() + uint32_t(duration_ms > 0 ? duration_ms : 2000);
@@ -181,11 +187,17 @@ int snes_osd_push(const char* text, int duration_ms) {
   return 1;
 }
 
+int snes_osd_say(const char* text, int duration_ms) {
+  if (!snes_osd_push(text, duration_ms)) return 0;
+  printf("[osd] %s\n", s_osd->msg);
+  return 1;
+}
+
 namespace {
 void PushSlot(const char* format, int n) {
   char text[kTextMax];
   snprintf(text, sizeof text, format, n);
-  snes_osd_push(text, 2000);
+  snes_osd_say(text, 2000);
 }
 }  // namespace
 
@@ -228,16 +240,49 @@ void ExpireMessage() {
   }
 }
 
+// The characters a line has room for: the frame's width, at most kLineMax.
+int LineRoom() {
+  const int room = s_osd->fit_width > 0 ? (s_osd->fit_width - 8) / 16 : kLineMax;
+  return room < 1 ? 1 : room > kLineMax ? kLineMax : room;
+}
+
+// `text` broken into lines of at most `room` characters, at a blank where
+// there is one; a text that still does not fit ends its last line in "...".
+int WrapLines(const char* text, int room, char lines[][kLineMax + 1], int max_lines) {
+  int count = 0;
+  const char* p = text;
+  while (*p && count < max_lines) {
+    int n = int(strlen(p));
+    if (n > room) {
+      n = room;
+      int cut = n;
+      while (cut > 0 && p[cut] != ' ') cut--;
+      if (cut > 0) n = cut;
+    }
+    snprintf(lines[count++], kLineMax + 1, "%.*s", n, p);
+    p += n;
+    while (*p == ' ') p++;
+  }
+  if (*p && count > 0) {  // more than fits: the last line says so
+    char* last = lines[count - 1];
+    int n = int(strlen(last));
+    if (n > room - 3) n = room - 3 > 0 ? room - 3 : 0;
+    snprintf(last + n, size_t(kLineMax + 1 - n), "%.*s", room < 3 ? room : 3, "...");
+  }
+  return count;
+}
+
 void RedrawImage() {
-  const int status_len = s_osd->status_active ? int(strlen(s_osd->status)) : 0;
-  const int msg_len = s_osd->msg_active ? int(strlen(s_osd->msg)) : 0;
-  const int n = status_len > msg_len ? status_len : msg_len;
-  const bool two = s_osd->status_active && s_osd->msg_active;
+  char lines[1 + kMessageLines][kLineMax + 1];
+  int count = 0;
+  if (s_osd->status_active) snprintf(lines[count++], kLineMax + 1, "%s", s_osd->status);
+  if (s_osd->msg_active) count += WrapLines(s_osd->msg, LineRoom(), lines + count, kMessageLines);
+  int n = 0;
+  for (int i = 0; i < count; i++) n = int(strlen(lines[i])) > n ? int(strlen(lines[i])) : n;
   s_osd->img_w = 16 * n + 8;
-  s_osd->img_h = two ? 42 : 24;
+  s_osd->img_h = 6 + kLinePitch * count;
   for (int i = 0; i < s_osd->img_w * s_osd->img_h; i++) s_osd->img[i] = 0xFF202020u;
-  if (s_osd->status_active) DrawTextInto(s_osd->img, s_osd->img_w, s_osd->img_h, 2, 2, s_osd->status);
-  if (s_osd->msg_active) DrawTextInto(s_osd->img, s_osd->img_w, s_osd->img_h, 2, two ? 11 : 2, s_osd->msg);
+  for (int i = 0; i < count; i++) DrawTextInto(s_osd->img, s_osd->img_w, s_osd->img_h, 2, 2 + 9 * i, lines[i]);
   s_osd->img_dirty = 0;
 }
 
@@ -273,6 +318,13 @@ int Hand(const uint32_t* img, int w, int h, const uint32_t** pixels, int* width,
 }
 
 }  // namespace
+
+void snes_osd_fit_width(int pixels) {
+  pixels = pixels > 0 ? pixels : 0;
+  if (pixels == s_osd->fit_width) return;
+  s_osd->fit_width = pixels;
+  s_osd->img_dirty = 1;
+}
 
 int snes_osd_image(const uint32_t** pixels, int* width, int* height) {
   if (!UpdateImage()) return Hand(nullptr, 0, 0, pixels, width, height);

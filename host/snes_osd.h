@@ -39,11 +39,20 @@ void snes_osd_set_paused(int on);
 int snes_osd_paused();
 // A message for duration_ms; 0 for a null or empty text.
 int snes_osd_push(const char* text, int duration_ms);
+// The same, and the same words on standard output ("[osd] ..."): the
+// terminal numbers the slots as the screen does. The slot messages below
+// are said this way.
+int snes_osd_say(const char* text, int duration_ms);
 void snes_osd_push_slot_saved(int n);
 void snes_osd_push_slot_loaded(int n);
 void snes_osd_push_slot_empty(int n);
 // Shows the volume badge; returns its expiry tick.
 uint64_t snes_osd_note_volume(int percent);
+// The widest status/message image the frame has room for, in the image's own
+// pixels (0: no limit but 64 characters a line). A message longer than a
+// line wraps at blanks onto at most four lines; what still does not fit
+// ends in "...".
+void snes_osd_fit_width(int pixels);
 // The status/message image; 0 with null and zero sizes when nothing shows.
 int snes_osd_image(const uint32_t** pixels, int* width, int* height);
 int snes_osd_volume_image(const uint32_t** pixels, int* width, int* height);

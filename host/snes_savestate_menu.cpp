@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kSlots = 12;
 constexpr int kPanelW = 512, kPanelH = 448;
+constexpr int kTitleBarH = 40;
 constexpr uint32_t kB = 1u << 0, kSelect = 1u << 2, kUp = 1u << 4, kDown = 1u << 5, kA = 1u << 8, kX = 1u << 9,
                    kR = 1u << 11;
 constexpr int kRepeatFirstMs = 350, kRepeatNextMs = 90;
@@ -177,6 +178,13 @@ void snes_savestate_menu_note_frame(const uint32_t* pixels, int width, int heigh
   if (snes_ovl_sample_thumbnail(s_menu->live_thumb, pixels, width, height)) s_menu->have_live_thumb = 1;
 }
 
+bool snes_savestate_menu_slot_saved(int slot) {
+  s_menu->thumbs_scanned = 0;  // the browser reads them afresh
+  char thumb[208];
+  if (slot < 0 || slot >= kSlots || !s_menu->have_live_thumb || !ThumbPath(slot, thumb, sizeof thumb)) return false;
+  return snes_slot_thumbnail_write(thumb, s_menu->live_thumb);
+}
+
 void snes_savestate_menu_stats(SnesSaveStateMenuStats* out) {
   if (!out) return;
   out->open = s_menu->open;
@@ -219,7 +227,7 @@ void MenuSubmit(bool save) {
       const char* why = RtlSnapshotLoadError();
       char text[128];
       snprintf(text, sizeof text, "Slot %d did not load: %s", shown, *why ? why : "see the terminal");
-      snes_osd_push(text, 4000);
+      snes_osd_say(text, 4000);
     }
     return;
   }
@@ -228,8 +236,7 @@ void MenuSubmit(bool save) {
     return;
   }
   RtlSramKeeperStateSaved();
-  char thumb[208];
-  if (s_menu->have_live_thumb && ThumbPath(slot, thumb, sizeof thumb)) snes_slot_thumbnail_write(thumb, s_menu->live_thumb);
+  snes_savestate_menu_slot_saved(slot);
   ScanThumbs();
   SetStatus("SAVED SLOT %02d", shown);
   snes_osd_push_slot_saved(shown);
@@ -350,7 +357,7 @@ void DrawCard(int slot, int y) {
 void RasterizePanel() {
   if (!s_menu->thumbs_scanned) ScanThumbs();
   for (uint32_t& p : s_menu->panel) p = 0xFF0F1118u;
-  Fill(0, 0, 512, 40, 0xFF171B25u);
+  Fill(0, 0, 512, kTitleBarH, 0xFF171B25u);
   Text(20, 12, "SAVE STATES", 0xFFFFD24Du, 2);
   Text(384, 16, "SELECT+R MENU", 0xFFB8BDC8u);
   int first = s_menu->selected - 1;
@@ -387,6 +394,8 @@ int snes_savestate_menu_slot_state(int slot, char* why, size_t why_size) {
   }
   return SlotState(slot, nullptr, why, why_size);
 }
+
+int snes_savestate_menu_title_height(int height) { return (kTitleBarH * height + kPanelH - 1) / kPanelH; }
 
 int snes_savestate_menu_overlay_image(const uint32_t** pixels, int* width, int* height) {
   const bool open = s_menu->open != 0;

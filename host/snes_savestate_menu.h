@@ -28,8 +28,14 @@ void snes_savestate_menu_handle_key(int key, int repeat);
 void snes_savestate_menu_close();
 uint32_t snes_savestate_menu_filter_guest_input(uint32_t word);
 // The frame just drawn, while closed (live thumbnail).
+// After slot `slot` was saved, whichever way (hotkey, autosave, browser):
+// its thumbnail, the last frame noted, goes beside it; false when there is
+// no frame yet or the file cannot be written.
+bool snes_savestate_menu_slot_saved(int slot);
 void snes_savestate_menu_note_frame(const uint32_t* pixels, int width, int height);
 // The panel while open (512 x 448); 0 when closed.
+// The height of the browser's title bar in a picture `height` pixels high.
+int snes_savestate_menu_title_height(int height);
 int snes_savestate_menu_overlay_image(const uint32_t** pixels, int* width, int* height);
 
 // What a slot (0-11) holds, as its card shows it: a new slot (no file), a

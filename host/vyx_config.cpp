@@ -400,6 +400,9 @@ const ConfigKey kConfigKeys[] = {
     CFG_INT(kSectionGeneral, "RunAhead", run_ahead, "frames, 0 = off",
             "run this many frames ahead and show the last, for less input lag")
         .Written().Launcher("RunAhead", kLauncherInt),
+    CFG_INT(kSectionGeneral, "TurboSpeed", turbo_speed, "times real time, 0 = as fast as it runs",
+            "how fast the Turbo key runs the game (sound is muted meanwhile)")
+        .Default(4),
     // [Netplay]
     CFG_TEXT(kSectionNetplay, "PlayerName", player_name, "a name", "your name in online play").Written(),
     // [Controller]

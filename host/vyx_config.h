@@ -56,6 +56,7 @@ struct Config {
   int32_t rewind_depth;            // [Rewind] Depth
   int32_t rewind_interval;         // [Rewind] Interval, frames between snapshots
   int32_t run_ahead;               // [General] RunAhead, frames
+  int32_t turbo_speed;             // [General] TurboSpeed, times real time (0: unlimited)
   char renderer[32];               // [Graphics] Renderer
   int32_t volume;                  // [Sound] Volume, 0..100
   uint8_t enable_snes9x_oracle;    // [General] EnableSnes9xOracle (accepted, unused)

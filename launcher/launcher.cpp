@@ -43,6 +43,7 @@
 #include "launcher/launcher_settings.h"
 #include "mods/mod_runtime.h"
 #include "runtime/save_ram.h"
+#include "snes/snes_other.h"
 
 //-----------------------------------------------------------------------------
 // [SECTION] State and small helpers
@@ -185,6 +186,16 @@ void SetOffers(LauncherConfig* config) {
   config->offers_msu1 = 0;
 }
 
+// The battery save RAM of the ROM at `path`, as the machine would give it.
+int64_t RomSaveRamSize(const char* path) {
+  size_t size = 0;
+  uint8_t* image = path && path[0] ? ReadWholeFile(path, &size) : nullptr;
+  if (!image) return -1;
+  const int64_t bytes = snes_rom_save_ram_size(image, size);
+  free(image);
+  return bytes;
+}
+
 // The gates of the config.ini rows as the last seed offered them.
 LauncherConfig GateConfig() {
   LauncherConfig config{};
@@ -222,6 +233,7 @@ void LauncherSeed(LauncherSettings* settings, LauncherConfig* config, const char
   config->platform_id = "snes";
   config->media_noun = "ROM";
   config->save_ram_path = !in_game && game ? game->sram_path : nullptr;
+  config->save_ram_size = RomSaveRamSize;
   config->config_path = PathOrDefault(config_path);
   SetOffers(config);
   RendererEnumerate();

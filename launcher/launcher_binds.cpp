@@ -25,6 +25,7 @@
 #include <strings.h>
 
 #include "base/util.h"
+#include "host/key_map.h"
 #include "launcher/bind_stores.h"
 #include "launcher/launcher_binds_consoles.h"
 #include "launcher/launcher_model.h"
@@ -49,6 +50,8 @@ const int kGbaKbIndex[kGbaButtons] = {8, 9, 10, 11, 0, 1, 4, 5, 6, 7};
 const int kSnesUiToGamepadConfig[kSnesButtons] = {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 5, 4};
 const char* const kSnesGamepadDefaultControls[kSnesButtons] = {
     "DpadUp", "DpadDown", "DpadLeft", "DpadRight", "Back", "Start", "B", "A", "Y", "X", "Lb", "Rb"};
+const char* const kSnesUiNames[kSnesButtons] = {"Up", "Down", "Left", "Right", "A",     "B",
+                                                "X",  "Y",    "L",    "R",     "Start", "Select"};
 const char* const kMouseNames[5] = {"Mouse1", "Mouse2", "Mouse3", "Mouse4", "Mouse5"};
 const char* const kPadButtonNames[15] = {"A",  "B",  "X",  "Y",      "Back",     "Guide",    "Start",    "L3",
                                          "R3", "Lb", "Rb", "DpadUp", "DpadDown", "DpadLeft", "DpadRight"};
@@ -324,6 +327,18 @@ void launcher_binds_set_button(LauncherModel* m, int player, int button, int key
   holvek_keybinds_set_button(player, gba ? kGbaKbIndex[button] : kKbIndexSnes[button], uint32_t(key_code));
   holvek_keybinds_save();
   KeyLabel(m->key_labels[player - 1][button], uint32_t(key_code));
+  // A key a hotkey already has: in play it does the hotkey, not the button.
+  m->bind_warning[0] = 0;
+  if (const int hotkey = key_code > 0 ? KeyMapHotkeyOfScancode(uint32_t(key_code), 0) : 0) {
+    char name[48];
+    KeyMapCommandName(hotkey, name, sizeof name);
+    for (int i = 0; i < 18; ++i)  // the name the hotkey list shows
+      if (std::strcmp(name, kHotkeyKey[i]) == 0) std::snprintf(name, sizeof name, "%s", launcher_hotkey_name(i));
+    const char* key = SDL_GetScancodeName(SDL_Scancode(key_code));
+    snprintf(m->bind_warning, sizeof m->bind_warning,
+             "%s is also the key of the %s hotkey: in play %s does %s, not player %d's %s.", key, name, key, name,
+             player, gba ? "button" : kSnesUiNames[button]);
+  }
 }
 
 void launcher_binds_set_pad_button(LauncherModel* m, int player, int button, int kind, int number, int direction) {
@@ -373,6 +388,20 @@ void launcher_binds_set_hotkey(LauncherModel* m, int hotkey, int key_code, int m
   }
   launcher_ini_kv_write(ConfigPath(), "KeyMap", kHotkeyKey[hotkey], text.c_str());
   SetLabel(m->hotkey_labels[hotkey], text == "None" ? "(unbound)" : text.c_str());
+  ConfigReloadKeyMap(ConfigPath());  // the pad keys' check below and the game see the new key
+  // A key a pad uses: in play it does the hotkey, not the button.
+  m->bind_warning[0] = 0;
+  const SDL_Scancode sc = key_code ? SDL_GetScancodeFromKey(SDL_Keycode(key_code), nullptr) : SDL_SCANCODE_UNKNOWN;
+  if (sc == SDL_SCANCODE_UNKNOWN || HasOwnStore(m) || !IsSnes(m)) return;
+  for (int player = 1; player <= 2; ++player)
+    for (int j = 0; j < kSnesButtons; ++j) {
+      if (holvek_keybinds_get_button(player, kKbIndexSnes[j]) != uint32_t(sc)) continue;
+      const char* key = SDL_GetScancodeName(sc);
+      snprintf(m->bind_warning, sizeof m->bind_warning,
+               "%s is also player %d's %s button: in play %s does %s only.", key, player, kSnesUiNames[j],
+               text.c_str(), launcher_hotkey_name(hotkey));
+      return;
+    }
 }
 
 void launcher_binds_save_snes_gamepad(LauncherModel* m, int player) {

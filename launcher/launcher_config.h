@@ -102,6 +102,9 @@ struct LauncherConfig {
   const char* msu1_note;
   const char* msu1_ips_patch;
   const char* save_ram_path;  // none when opened in-game
+  // Bytes of battery save RAM the cartridge of the ROM at the path has (0:
+  // none), or -1 when the file cannot tell; none: not known.
+  int64_t (*save_ram_size)(const char* rom_path);
   const char* platform_name;  // "SUPER NINTENDO"
   const char* config_path;    // empty: "config.ini"
 

@@ -701,6 +701,8 @@ void generic_table(LauncherModel* m, const LauncherTheme& theme, int p) {
       launcher_item_log_text(status);
     }
   }
+  static std::string s_warned;
+  if (m->bind_warning[0]) settings_notice(theme.warn, m->bind_warning, s_warned);
 }
 
 }  // namespace

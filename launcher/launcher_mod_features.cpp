@@ -83,14 +83,14 @@ void disable_all(LauncherModel* m, const RecompLauncherCModProvider* p) {
       launcher_mod_report_failure(m);
     return;
   }
-  set_status(m, T("All mod features disabled. Changes apply on PLAY."));
+  launcher_mod_report_success(m, T("All mod features disabled. Changes apply on PLAY."));
 }
 
 void open_folder(LauncherModel* m, const RecompLauncherCModResource& r) {
   std::string url, error;
   if (launcher_directory_url(r.path, url, error)) {
     if (SDL_OpenURL(url.c_str())) {
-      set_status(m, formatted("%s opened.", r.label));
+      launcher_mod_report_success(m, formatted("%s opened.", r.label).c_str());
       return;
     }
     error = SDL_GetError();
@@ -137,7 +137,7 @@ void draw_resources(LauncherModel* m, const RecompLauncherCModProvider* p, const
       ImGui::SameLine();
       if (ImGui::Button(T("Clear selection"))) {
         if (p->feature_resource_set_path(p->user, f.package_id, f.id, r.id, ""))
-          set_status(m, formatted("%s selection cleared. Changes apply on PLAY.", r.label));
+          launcher_mod_report_success(m, formatted("%s selection cleared. Changes apply on PLAY.", r.label).c_str());
         else
           launcher_mod_report_failure(m);
       }
@@ -165,7 +165,13 @@ void draw_diagnostics(const RecompLauncherCModProvider* p, const RecompLauncherC
     if (!p->diagnostic_get(p->user, f.package_id, f.id, i, &d)) continue;
     ImGui::PushID(i);
     mod_colored(d.severity == 2 ? theme.warn : theme.text_dim, d.message);
-    if (d.subject[0]) mod_colored(theme.text_dim, formatted("Resource: %s", d.subject).c_str());
+    launcher_item_log_text(d.message);
+    // A target finding names the game id, which is no resource of the package.
+    if (d.subject[0] && std::strncmp(d.subject, "target:", 7) != 0) {
+      const std::string subject = formatted("Resource: %s", d.subject);
+      mod_colored(theme.text_dim, subject.c_str());
+      launcher_item_log_text(subject.c_str());
+    }
     if (d.related_feature[0]) {
       char line[512];
       std::snprintf(line, sizeof line, T("Also involved: %s%s%s"), d.related_package,
@@ -321,7 +327,8 @@ void draw_mod_features(LauncherModel* m, const LauncherTheme& theme) {
   ImGui::InputTextWithHint("##mod_search", T("Search features, groups, packages..."), m->mod_search,
                            sizeof m->mod_search);
   if (m->mod_status[0]) {
-    ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.warn));
+    ImGui::PushStyleColor(ImGuiCol_Text,
+                          color_vec4(launcher_mod_status_is_success(m) ? theme.accent_alt : theme.warn));
     ImGui::TextWrapped("%s", m->mod_status);
     ImGui::PopStyleColor();
     launcher_item_log_text(m->mod_status);

@@ -61,6 +61,16 @@ void launcher_mod_report_failure(LauncherModel* model) {
                   launcher_i18n_text("The mod operation failed."));
 }
 
+void launcher_mod_report_success(LauncherModel* model, const char* text) {
+  if (!model) return;
+  std::snprintf(model->mod_status, sizeof model->mod_status, "%s", text ? text : "");
+  std::snprintf(model->mod_status_success, sizeof model->mod_status_success, "%s", model->mod_status);
+}
+
+bool launcher_mod_status_is_success(const LauncherModel* model) {
+  return model && model->mod_status[0] && std::strcmp(model->mod_status, model->mod_status_success) == 0;
+}
+
 int64_t mod_integer_value(const RecompLauncherCModOption& option) {
   char* end = nullptr;
   errno = 0;

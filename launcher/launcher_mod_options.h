@@ -14,6 +14,10 @@ struct LauncherModel;
 // A mod operation failed (or is missing): mod_status becomes the provider's
 // error text when it has a non-empty one, else "The mod operation failed.".
 void launcher_mod_report_failure(LauncherModel* model);
+// mod_status for an action that succeeded: the pages draw it as news, not
+// as a warning (until another text replaces it).
+void launcher_mod_report_success(LauncherModel* model, const char* text);
+bool launcher_mod_status_is_success(const LauncherModel* model);
 
 // The number an integer option's stored text stands for: the decimal value
 // clamped to [min, max] (min wins when the bounds cross); min when the text

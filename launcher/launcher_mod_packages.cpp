@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "launcher/launcher_i18n.h"
 #include "launcher/launcher_item_log.h"
@@ -100,20 +101,60 @@ void draw_version_combo(LauncherModel* m, const RecompLauncherCModProvider* p, c
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", T("Select an installed version (rollback)"));
 }
 
+// The features of this version of the package that are on (the runtime
+// keeps a package whose features are on).
+std::vector<RecompLauncherCModFeature> features_on(const RecompLauncherCModProvider* p,
+                                                   const RecompLauncherCModPackage& pkg) {
+  std::vector<RecompLauncherCModFeature> on;
+  if (!p->feature_count || !p->feature_get) return on;
+  for (int i = 0, n = p->feature_count(p->user); i < n; ++i) {
+    RecompLauncherCModFeature f;
+    std::memset(&f, 0, sizeof f);
+    if (!p->feature_get(p->user, i, &f) || !f.enabled) continue;
+    f.package_id[sizeof f.package_id - 1] = f.package_version[sizeof f.package_version - 1] = '\0';
+    if (std::strcmp(f.package_id, pkg.id) == 0 && std::strcmp(f.package_version, pkg.version) == 0) on.push_back(f);
+  }
+  return on;
+}
+
+// Removal after the question; features still on are switched off first and
+// switched back on when the removal fails.
+void remove_package(LauncherModel* m, const RecompLauncherCModProvider* p, const RecompLauncherCModPackage& pkg) {
+  std::vector<const RecompLauncherCModFeature*> off;
+  const std::vector<RecompLauncherCModFeature> on = features_on(p, pkg);
+  bool ok = p->remove != nullptr;
+  for (const RecompLauncherCModFeature& f : on) {
+    if (!ok) break;
+    ok = p->feature_enable && p->feature_enable(p->user, f.package_id, f.id, 0);
+    if (ok) off.push_back(&f);
+  }
+  if (ok && p->remove(p->user, pkg.id, pkg.version)) {
+    if (m->mod_selected_package > 0) m->mod_selected_package--;
+    return;
+  }
+  launcher_mod_report_failure(m);
+  for (auto it = off.rbegin(); it != off.rend(); ++it) p->feature_enable(p->user, (*it)->package_id, (*it)->id, 1);
+}
+
 void draw_remove(LauncherModel* m, const RecompLauncherCModProvider* p, const RecompLauncherCModPackage& pkg) {
   if (!pkg.removable) return;
   ImGui::SameLine();
   if (ImGui::Button(T("Remove"))) ImGui::OpenPopup("Remove mod package?");
   if (!ImGui::BeginPopupModal("Remove mod package?", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
   ImGui::TextWrapped(T("Remove %s %s from this installation?"), pkg.name, pkg.version);
+  const std::vector<RecompLauncherCModFeature> on = features_on(p, pkg);
+  if (!on.empty()) {
+    std::string names;
+    for (const RecompLauncherCModFeature& f : on) names += (names.empty() ? "" : ", ") + std::string(f.name[0] ? f.name : f.id);
+    char text[512];
+    std::snprintf(text, sizeof text, T("Its features that are on (%s) are switched off first."), names.c_str());
+    ImGui::TextWrapped("%s", text);
+    launcher_item_log_text(text);
+  }
   if (ImGui::Button(T("Cancel"), ImVec2(110.0f, 0.0f))) ImGui::CloseCurrentPopup();
   ImGui::SameLine();
   if (ImGui::Button(T("Remove"), ImVec2(110.0f, 0.0f))) {
-    if (p->remove && p->remove(p->user, pkg.id, pkg.version)) {
-      if (m->mod_selected_package > 0) m->mod_selected_package--;
-    } else {
-      launcher_mod_report_failure(m);
-    }
+    remove_package(m, p, pkg);
     ImGui::CloseCurrentPopup();
   }
   ImGui::EndPopup();
@@ -266,10 +307,17 @@ void draw_mod_install_button(LauncherModel* m) {
     ui_pick_file(m, T("Install Mod Package"), {pattern}, description, [m](const char* path) {
       if (!path) return;
       const RecompLauncherCModProvider* provider = m->mod_provider;
-      if (provider && provider->install && provider->install(provider->user, path))
-        set_status(m, T("Package installed. Changes apply when you press PLAY."));
-      else
+      if (provider && provider->install && provider->install(provider->user, path)) {
+        launcher_mod_report_success(m, T("Package installed. Changes apply when you press PLAY."));
+      } else {
+        // The file and the words "install failed" before the reason.
         launcher_mod_report_failure(m);
+        const char* slash = std::strrchr(path, '/');
+        const std::string why = m->mod_status;
+        char text[sizeof m->mod_status];
+        std::snprintf(text, sizeof text, T("%s: install failed: %s"), slash ? slash + 1 : path, why.c_str());
+        set_status(m, text);
+      }
     });
   }
 }
@@ -285,7 +333,8 @@ void draw_mod_packages(LauncherModel* m, const LauncherTheme& theme) {
   ImGui::InputTextWithHint("##mod_search", T("Search mods and options..."), m->mod_search, sizeof m->mod_search);
   if (m->mod_status[0]) {
     // On a line of its own: a refusal names a package and why.
-    ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(theme.warn));
+    ImGui::PushStyleColor(ImGuiCol_Text,
+                          color_vec4(launcher_mod_status_is_success(m) ? theme.accent_alt : theme.warn));
     ImGui::TextWrapped("%s", m->mod_status);
     ImGui::PopStyleColor();
     launcher_item_log_text(m->mod_status);

@@ -68,8 +68,9 @@ void pick_mod_feature_resource(LauncherModel* model, const char* package_id, con
           const std::string status = label + ": " + now.message;
           std::snprintf(model->mod_status, sizeof model->mod_status, "%s", status.c_str());
         } else {
-          std::snprintf(model->mod_status, sizeof model->mod_status, T("%s verified. Changes apply on PLAY."),
-                        label.c_str());
+          char verified[sizeof model->mod_status];
+          std::snprintf(verified, sizeof verified, T("%s verified. Changes apply on PLAY."), label.c_str());
+          launcher_mod_report_success(model, verified);
           ok = true;
         }
       } else {

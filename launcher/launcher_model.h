@@ -94,6 +94,9 @@ struct LauncherModel {
   uint8_t msu1_patch_handled;  // applied or refused in this run
   uint8_t sram_present;
   const char* sram_path;  // none when opened in-game
+  int64_t (*sram_size_of)(const char* rom_path);  // the configuration's save_ram_size
+  char sram_status[320];  // what the last import or clear did, or why it did not
+  uint8_t sram_status_refused;
   uint8_t solar_offered;
   uint8_t in_game;
   uint8_t in_game_launcher_offered;
@@ -304,6 +307,7 @@ struct LauncherModel {
   uint8_t saves_on_close;  // set for "SUPER NINTENDO"
   char relaunch_exe[512];
   char mod_status[256];
+  char mod_status_success[256];  // mod_status while it is a success, not a warning
   char mod_search[96];
   int32_t mod_selected_package;
   int32_t mod_selected_feature;
@@ -349,6 +353,7 @@ struct LauncherModel {
   char pad_labels[8][24][32];
   char camera_labels[12][32];
   char hotkey_labels[18][32];
+  char bind_warning[256];  // a key just bound that another binding also uses, and what it does in play
 
   // Setup jobs (owned by the setup-job operations; progress comes in under
   // the job lock).
@@ -471,6 +476,8 @@ void launcher_model_toggle_geometry_correction(LauncherModel* m);
 void launcher_model_toggle_perspective_texturing(LauncherModel* m);
 void launcher_model_toggle_scanlines(LauncherModel* m);
 void launcher_model_toggle_frame_interp(LauncherModel* m);
+// [Sound] EnableAudio: off plays without a sound device.
+void launcher_model_toggle_audio(LauncherModel* m);
 void launcher_model_toggle_spu_hq(LauncherModel* m);
 void launcher_model_toggle_rewind_enabled(LauncherModel* m);
 void launcher_model_toggle_vsync(LauncherModel* m);
@@ -569,8 +576,13 @@ uint16_t launcher_model_memcard_blocks_used(const LauncherModel* m, int slot);
 void launcher_model_clear_sram(LauncherModel* m);
 // Save RAM: the old save is kept as "<save>.bak" and every file is put in
 // place whole through the file writer; a failure leaves the save as it was
-// and prints one "[launcher] " line.
+// and prints one "[launcher] " line. A file that cannot be this cartridge's
+// save RAM (a save state, a size other than the chosen ROM's save RAM, an
+// empty file) is refused. Either way `sram_status` says what happened.
 void launcher_model_import_sram(LauncherModel* m, const char* path);
+// Why the file at `path` cannot be imported as this cartridge's save RAM
+// (false, the reason in `why`), or true when it can.
+bool launcher_model_sram_import_check(const LauncherModel* m, const char* path, char* why, size_t size);
 // The writer of whole files (WriteFileAtomically; tests swap it to force a
 // failure). Null restores the default; returns the previous writer.
 typedef bool (*LauncherFileWriter)(const char* path, const void* data, size_t size);

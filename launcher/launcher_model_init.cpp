@@ -32,6 +32,7 @@ void CopyConfig(LauncherModel* m, const LauncherConfig& c) {
   m->msu1_help = c.msu1_note;
   m->msu1_ips_patch = c.msu1_ips_patch;
   m->sram_path = c.save_ram_path;
+  m->sram_size_of = c.save_ram_size;
   if (c.save_ram_path && c.save_ram_path[0]) m->sram_present = lm_file_opens(c.save_ram_path);
   m->solar_offered = c.offers_solar != 0;
   m->in_game = c.in_game != 0;

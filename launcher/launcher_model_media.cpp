@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -312,6 +313,76 @@ LauncherFileWriter launcher_model_set_file_writer(LauncherFileWriter writer) {
   return previous;
 }
 
+namespace {
+
+const char* FilePart(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p; ++p)
+    if (*p == '/' || *p == '\\') name = p + 1;
+  return name;
+}
+
+__attribute__((format(printf, 3, 4))) void SramStatus(LauncherModel* m, bool refused, const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(m->sram_status, sizeof m->sram_status, format, ap);
+  va_end(ap);
+  m->sram_status_refused = refused ? 1 : 0;
+}
+
+// Why `data` cannot be this cartridge's save RAM, or null when it can; the
+// reason is written into `why`.
+const char* ImportRefusal(const LauncherModel* m, const char* source, const uint8_t* data, size_t size, char* why,
+                          size_t why_size) {
+  const char* name = FilePart(source);
+  // A save state, bare or in its guard envelope, is no battery save.
+  const bool state = (size >= 4 && memcmp(data, "SLTR", 4) == 0) ||
+                     (size >= 8 && memcmp(data, "RSGUARD", 7) == 0 && data[7] == 0x01);
+  if (state) {
+    snprintf(why, why_size, "%s is a save state, not a battery save", name);
+    return why;
+  }
+  if (size == 0) {
+    snprintf(why, why_size, "%s is empty", name);
+    return why;
+  }
+  if (!m->rom_selected || !m->rom_path[0] || !m->sram_size_of) return nullptr;  // no cartridge to measure by
+  const int64_t expected = m->sram_size_of(m->rom_path);
+  if (expected < 0) return nullptr;
+  if (expected == 0) {
+    snprintf(why, why_size, "the chosen ROM's cartridge has no battery save");
+    return why;
+  }
+  if (uint64_t(expected) != size) {
+    snprintf(why, why_size, "%s is %zu bytes, and the chosen ROM's battery save is %lld bytes", name, size,
+             static_cast<long long>(expected));
+    return why;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool launcher_model_sram_import_check(const LauncherModel* m, const char* path, char* why, size_t size) {
+  char scratch[256];
+  if (!why || size == 0) {
+    why = scratch;
+    size = sizeof scratch;
+  }
+  why[0] = 0;
+  if (!m || !path || !path[0]) return false;
+  size_t n = 0;
+  bool exists = false;
+  uint8_t* data = ReadFile(path, &n, &exists);
+  if (!data) {
+    snprintf(why, size, "%s cannot be read", FilePart(path));
+    return false;
+  }
+  const bool ok = ImportRefusal(m, path, data, n, why, size) == nullptr;
+  free(data);
+  return ok;
+}
+
 void launcher_model_import_sram(LauncherModel* m, const char* source) {
   if (!SramReachable(m) || !source || !source[0]) return;
   const char* save = m->sram_path;
@@ -320,6 +391,14 @@ void launcher_model_import_sram(LauncherModel* m, const char* source) {
   uint8_t* data = ReadFile(source, &source_size, &source_exists);
   if (!data) {
     fprintf(stderr, "[launcher] could not read %s; the save is left as it was\n", source);
+    SramStatus(m, true, "Not imported: %s cannot be read. The save is left as it was.", FilePart(source));
+    return;
+  }
+  char why[256];
+  if (ImportRefusal(m, source, data, source_size, why, sizeof why)) {
+    fprintf(stderr, "[launcher] %s; the save is left as it was\n", why);
+    SramStatus(m, true, "Not imported: %s. The save is left as it was.", why);
+    free(data);
     return;
   }
   size_t old_size = 0;
@@ -327,13 +406,23 @@ void launcher_model_import_sram(LauncherModel* m, const char* source) {
   uint8_t* old = ReadFile(save, &old_size, &old_exists);
   if (old_exists && !old) {
     fprintf(stderr, "[launcher] could not read %s to back it up; the save is left as it was\n", save);
+    SramStatus(m, true, "Not imported: %s cannot be read to keep a copy. The save is left as it was.",
+               FilePart(save));
     free(data);
     return;
   }
   const bool backed_up = !old || Backup(save, old, old_size);
   free(old);
-  if (backed_up && !g_writer(save, data, source_size)) {
+  if (!backed_up) {
+    SramStatus(m, true, "Not imported: the copy %s.bak could not be written. The save is left as it was.",
+               FilePart(save));
+  } else if (!g_writer(save, data, source_size)) {
     fprintf(stderr, "[launcher] could not write %s (%s); the save is left as it was\n", save, strerror(errno));
+    SramStatus(m, true, "Not imported: %s could not be written. The save is left as it was.", FilePart(save));
+  } else if (old) {
+    SramStatus(m, false, "Imported %s; the save before is kept as %s.bak.", FilePart(source), FilePart(save));
+  } else {
+    SramStatus(m, false, "Imported %s.", FilePart(source));
   }
   free(data);
 }
@@ -347,12 +436,20 @@ void launcher_model_clear_sram(LauncherModel* m) {
   if (!exists) return;
   if (!old) {
     fprintf(stderr, "[launcher] could not read %s to back it up; the save is left as it was\n", save);
+    SramStatus(m, true, "Not cleared: %s cannot be read to keep a copy.", FilePart(save));
     return;
   }
   const bool backed_up = Backup(save, old, size);
   free(old);
-  if (backed_up && unlink(save) != 0)
+  if (!backed_up) {
+    SramStatus(m, true, "Not cleared: the copy %s.bak could not be written.", FilePart(save));
+  } else if (unlink(save) != 0) {
     fprintf(stderr, "[launcher] could not delete %s (%s)\n", save, strerror(errno));
+    SramStatus(m, true, "Not cleared: %s could not be deleted; a copy is in %s.bak.", FilePart(save),
+               FilePart(save));
+  } else {
+    SramStatus(m, false, "Cleared %s; the save is kept as %s.bak.", FilePart(save), FilePart(save));
+  }
 }
 
 //-----------------------------------------------------------------------------

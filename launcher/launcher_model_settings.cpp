@@ -146,6 +146,9 @@ void launcher_model_toggle_scanlines(LauncherModel* m) {
 void launcher_model_toggle_frame_interp(LauncherModel* m) {
   if (m) Flip(m->settings.frame_interp);
 }
+void launcher_model_toggle_audio(LauncherModel* m) {
+  if (m) Flip(m->settings.EnableAudio);
+}
 void launcher_model_toggle_spu_hq(LauncherModel* m) {
   if (m) Flip(m->settings.spu_hq);
 }

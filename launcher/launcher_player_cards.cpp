@@ -87,8 +87,9 @@ void mode_buttons(LauncherModel* m, const LauncherTheme& theme, int p, float wid
 }
 
 void indicator(const LauncherModel* m, const LauncherTheme& theme, int p, float half) {
-  const bool assigned = source_of(m, p) != 0;
-  const char* text = T(assigned ? "connected" : "not assigned");
+  const char* status = player_card_status(m, p);
+  const bool assigned = std::strcmp(status, "connected") == 0;
+  const char* text = T(status);
   const LauncherColor& c = assigned ? theme.ok : theme.text_dim;
   const float line = ImGui::GetTextLineHeight();
   const float group = ImGui::CalcTextSize(text).x + 18.0f;
@@ -105,6 +106,7 @@ void indicator(const LauncherModel* m, const LauncherTheme& theme, int p, float 
   ImGui::SameLine(0.0f, 8.0f);
   ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(c));
   ImGui::TextUnformatted(text);
+  launcher_item_log_text(status);
   ImGui::PopStyleColor();
 }
 
@@ -169,6 +171,42 @@ bool used_by_other(const LauncherModel* m, int p, const std::string& key) {
 }
 
 }  // namespace
+
+bool player_pad_present(const LauncherModel* m, int p) {
+  if (!m || p < 0 || p > 7 || source_of(m, p) != 2) return false;
+  const int n = std::min(g_pad_count, 8);
+  auto is_players = [m](const LauncherGamepadInfo& pad, int q) {
+    if (m->pad_instance[q] != 0 && uint32_t(m->pad_instance[q]) == pad.instance_id) return true;
+    return m->settings.pad_guid[q][0] && pad.guid[0] && std::strcmp(pad.guid, m->settings.pad_guid[q]) == 0;
+  };
+  const bool chosen = m->pad_instance[p] != 0 || m->settings.pad_guid[p][0];
+  if (chosen) {
+    for (int i = 0; i < n; ++i)
+      if (is_players(g_pads[i], p)) return true;
+    return false;
+  }
+  // No pad chosen: the host hands the pads that are not another player's
+  // own to the players on gamepads in their order.
+  const int players = std::clamp(launcher_model_visible_player_count(m), 1, 8);
+  int free_pads = 0;
+  for (int i = 0; i < n; ++i) {
+    bool claimed = false;
+    for (int q = 0; q < players && !claimed; ++q) claimed = q != p && source_of(m, q) == 2 && is_players(g_pads[i], q);
+    if (!claimed) free_pads++;
+  }
+  int rank = 0;
+  for (int q = 0; q < p; ++q)
+    if (source_of(m, q) == 2 && !m->pad_instance[q] && !m->settings.pad_guid[q][0]) rank++;
+  return rank < free_pads;
+}
+
+const char* player_card_status(const LauncherModel* m, int p) {
+  switch (m ? source_of(m, p) : 0) {
+    case 0: return "not assigned";
+    case 2: return player_pad_present(m, p) ? "connected" : "no gamepad";
+    default: return "connected";  // the keyboard is always there
+  }
+}
 
 PlayerCardGrid player_card_grid(float avail, int players, float gap) {
   const int n = std::clamp(players, 1, 8);

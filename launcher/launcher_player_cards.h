@@ -19,6 +19,14 @@ struct PadPictureSize {
 };
 // A pad picture scaled to fit 120 x 78.
 PadPictureSize player_pad_picture_size(int tex_w, int tex_h);
+// Whether a gamepad of player p is plugged in: the pad chosen for the player
+// (by instance or GUID), or with none chosen one of the pads no other player
+// has chosen, handed out in player order as the host does.
+bool player_pad_present(const LauncherModel* model, int player);
+// The card's indicator: "connected" for the keyboard and for a gamepad
+// source whose pad is present, "no gamepad" for one whose pad is not,
+// "not assigned" without a source.
+const char* player_card_status(const LauncherModel* model, int player);
 // Player 1's online seat number for the card title (1 when unknown).
 int player_card_seat(const LauncherModel* model);
 

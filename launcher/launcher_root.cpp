@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "launcher/launcher_backend.h"
 #include "launcher/launcher_emoji_text.h"
@@ -324,7 +325,10 @@ bool begin_flag_modal(const char* title, bool flag, float width = 0.0f, bool pin
   const ImGuiCond when = pinned ? ImGuiCond_Always : ImGuiCond_Appearing;
   ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), when, ImVec2(0.5f, 0.5f));
   if (width > 0.0f) ImGui::SetNextWindowSize(ImVec2(width, 0.0f), when);
-  const ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | (pinned ? ImGuiWindowFlags_NoMove : 0);
+  ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | (pinned ? ImGuiWindowFlags_NoMove : 0);
+  // A dialog whose title is hidden ("##...") says what it is itself: no
+  // empty title bar over it.
+  if (std::strncmp(title, "##", 2) == 0) flags |= ImGuiWindowFlags_NoTitleBar;
   if (!ImGui::BeginPopupModal(title, nullptr, flags)) return false;
   if (!flag) {
     ImGui::CloseCurrentPopup();

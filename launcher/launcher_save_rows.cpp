@@ -17,6 +17,7 @@
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_panels.h"
 #include "launcher/launcher_pick.h"
+#include "launcher/launcher_settings_widgets.h"
 #include "launcher/launcher_widgets.h"
 
 LauncherTexture g_memcard;
@@ -89,30 +90,111 @@ bool save_exists(const char* path) {
   return true;
 }
 
+// The battery save is replaced or deleted only after the player has seen
+// which file goes and where its copy is kept: Clear and a picked Import
+// each open a confirmation first.
+enum class SramAsk { None, Clear, Import };
+SramAsk s_sram_ask = SramAsk::None;
+std::string s_import_path;
+
+constexpr const char* kClearTitle = "Clear battery save?";
+constexpr const char* kImportTitle = "Import battery save?";
+
+void sram_confirmations(LauncherModel* m, const LauncherTheme& theme) {
+  if (s_sram_ask == SramAsk::Clear) ImGui::OpenPopup(T(kClearTitle));
+  if (s_sram_ask == SramAsk::Import) ImGui::OpenPopup(T(kImportTitle));
+  s_sram_ask = SramAsk::None;
+  const std::string save = m->sram_path ? m->sram_path : "";
+  const std::string bak = save + ".bak";
+  auto body = [&](const std::string& text) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 460.0f);
+    ImGui::TextWrapped("%s", text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0.0f, theme.space_s));
+  };
+  if (ImGui::BeginPopupModal(T(kClearTitle), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    char text[1400];
+    std::snprintf(text, sizeof text, T("This deletes the battery save %s. Its bytes are kept as %s (which replaces any "
+                                       "older copy there)."),
+                  save.c_str(), bak.c_str());
+    body(text);
+    if (ImGui::Button(T("Cancel"), ImVec2(110.0f, 0.0f))) ImGui::CloseCurrentPopup();
+    ImGui::SameLine();
+    if (ImGui::Button(T("Clear save"), ImVec2(110.0f, 0.0f))) {
+      launcher_model_clear_sram(m);
+      ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+  }
+  if (ImGui::BeginPopupModal(T(kImportTitle), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    char text[2000];
+    if (save_exists(m->sram_path))
+      std::snprintf(text, sizeof text, T("This replaces the battery save %s with %s. The save there now is kept as %s "
+                                         "(which replaces any older copy there)."),
+                    save.c_str(), s_import_path.c_str(), bak.c_str());
+    else
+      std::snprintf(text, sizeof text, T("This copies %s to the battery save %s."), s_import_path.c_str(),
+                    save.c_str());
+    body(text);
+    if (ImGui::Button(T("Cancel"), ImVec2(110.0f, 0.0f))) ImGui::CloseCurrentPopup();
+    ImGui::SameLine();
+    if (ImGui::Button(T("Import save"), ImVec2(110.0f, 0.0f))) {
+      launcher_model_import_sram(m, s_import_path.c_str());
+      ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+  }
+}
+
+// A picked file: refused at once with its reason, else confirmed first.
+void import_picked(LauncherModel* m, const char* path) {
+  if (!path) return;
+  char why[256];
+  if (!launcher_model_sram_import_check(m, path, why, sizeof why)) {
+    std::snprintf(m->sram_status, sizeof m->sram_status, T("Not imported: %s. The save is left as it was."), why);
+    m->sram_status_refused = 1;
+    return;
+  }
+  s_import_path = path;
+  s_sram_ask = SramAsk::Import;
+}
+
 void save_line(LauncherModel* m, const LauncherTheme& theme) {
   const bool exists = save_exists(m->sram_path);
   const float origin = ImGui::GetCursorPosX();
   const float avail = ImGui::GetContentRegionAvail().x;
+  const float buttons = 168.0f + theme.space_s;
   ImGui::AlignTextToFramePadding();
   dim(theme, T("Save"));
   ImGui::SameLine(origin + 76.0f);
+  // The name, or "no save yet", whole: the buttons move to their own line
+  // when the two do not fit side by side.
+  const float room = avail - 76.0f - buttons - theme.space_m;
+  bool own_line;
   if (!exists) {
+    own_line = ImGui::CalcTextSize(T("no save yet")).x > room;
     dim(theme, T("no save yet"));
+    launcher_item_log_text("no save yet");
   } else {
     char shown[512];
-    save_name_fit(file_part(m->sram_path), avail - (theme.space_s + 168.0f) - theme.space_m, shown, sizeof shown);
+    const float min_room = ImGui::CalcTextSize("save.srm").x;
+    own_line = room < min_room;
+    save_name_fit(file_part(m->sram_path), own_line ? avail - 76.0f : room, shown, sizeof shown);
     ImGui::TextUnformatted(shown);
   }
-  ImGui::SameLine(origin + avail - 168.0f - theme.space_s);
+  if (!own_line) ImGui::SameLine(origin + avail - buttons);
+  else ImGui::SetCursorPosX(origin + std::max(0.0f, avail - buttons));
   if (ImGui::Button(T("Import"), ImVec2(84.0f, 30.0f))) {
-    ui_pick_file(m, "Import SRAM save", {"*.srm", "*.sav"}, "Battery save (.srm .sav)", [m](const char* path) {
-      if (path) launcher_model_import_sram(m, path);
-    });
+    ui_pick_file(m, "Import SRAM save", {"*.srm", "*.sav"}, "Battery save (.srm .sav)",
+                 [m](const char* path) { import_picked(m, path); });
   }
   ImGui::SameLine(0.0f, theme.space_s);
   ImGui::BeginDisabled(!exists);
-  if (ImGui::Button(T("Clear"), ImVec2(84.0f, 30.0f))) launcher_model_clear_sram(m);
+  if (ImGui::Button(T("Clear"), ImVec2(84.0f, 30.0f))) s_sram_ask = SramAsk::Clear;
   ImGui::EndDisabled();
+  static std::string s_said;
+  if (m->sram_status[0]) settings_notice(m->sram_status_refused ? theme.warn : theme.text_dim, m->sram_status, s_said);
+  sram_confirmations(m, theme);
 }
 
 void card_pick(LauncherModel* m, int slot, PickKind kind) {

@@ -2,6 +2,7 @@
 #include "launcher/launcher_settings_page.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -105,9 +106,25 @@ bool settings_cycle_row(const LauncherTheme& theme, const char* label, const cha
 bool settings_begin_combo(const char* id, const char* preview, float width) {
   ImGui::SetNextItemWidth(width);
   const ImGuiID combo = ImGui::GetID(id);
+  // The list starts at its first choice: the launcher's wide window padding
+  // would stand above it like an empty row.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(ImGui::GetStyle().WindowPadding.x,
+                                                          ImGui::GetStyle().FramePadding.y));
   const bool open = ImGui::BeginCombo(id, preview);
+  ImGui::PopStyleVar();
   launcher_item_log_label(combo, id);
   return open;
+}
+
+void settings_notice(const LauncherColor& colour, const char* text, std::string& last) {
+  ImGui::PushStyleColor(ImGuiCol_Text, color_vec4(colour));
+  ImGui::TextWrapped("%s", text);
+  ImGui::PopStyleColor();
+  launcher_item_log_text(text);
+  if (last != text) {
+    last = text;
+    ImGui::ScrollToItem(ImGuiScrollFlags_KeepVisibleEdgeY);
+  }
 }
 
 void settings_tooltip(const char* text, bool at_once, bool when_disabled) {

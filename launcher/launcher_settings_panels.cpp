@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "launcher/launcher_item_log.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_panels.h"
 #include "launcher/launcher_pick.h"
@@ -129,6 +130,9 @@ void panel_audio_draw(LauncherModel* m, const LauncherTheme& theme) {
 void draw_audio_controls(LauncherModel* m, const LauncherTheme& theme) {
   if (!m) return;
   eyebrow_tracked(T("AUDIO"));
+  // Off plays without a sound device: the way back in for a player whose
+  // start ended at "Failed to open audio device".
+  if (settings_check_row(theme, "Sound", "##sound", m->settings.EnableAudio != 0)) launcher_model_toggle_audio(m);
   if (!(m->profile && m->profile->fixed_audio_rate) &&
       settings_cycle_row(theme, "Sample rate", launcher_model_freq_label(m), 150.0f))
     launcher_model_cycle_freq(m);
@@ -430,6 +434,8 @@ void panel_hotkeys_draw(LauncherModel* m, const LauncherTheme& theme) {
       ImGui::PopID();
     }
     ImGui::EndTable();
+    static std::string s_warned;
+    if (m->bind_warning[0]) settings_notice(theme.warn, m->bind_warning, s_warned);
   });
 }
 

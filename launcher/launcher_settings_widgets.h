@@ -4,7 +4,9 @@
 // left less the control's width and the theme's `space_m`). Texts pass
 // through `launcher_i18n_text`. Call inside an ImGui frame.
 #pragma once
+#include <string>
 
+struct LauncherColor;
 struct LauncherTheme;
 
 // The label, translated and dim; the cursor stays on its line.
@@ -21,3 +23,7 @@ bool settings_begin_combo(const char* id, const char* preview, float width);
 // The last item's tooltip (translated): after Dear ImGui's hover delay, or
 // at once; optionally also while the item is disabled.
 void settings_tooltip(const char* text, bool at_once, bool when_disabled);
+// `text` wrapped in `colour` and named in the item log; when it differs from
+// the text `last` holds (which it then holds), the card or page that scrolls
+// brings it into view.
+void settings_notice(const LauncherColor& colour, const char* text, std::string& last);

@@ -163,7 +163,13 @@ bool mod_runtime_commit(const std::string& rom_path, std::string* error) {
   if (!rt.initialized) return true;
   if (!check_rom(rt, rom_path, error)) return false;
   rt.validation = validate(rt);
-  if (!rt.validation.ok) return fail_with(rt, error, "Resolve the highlighted mod conflicts before Play.");
+  if (!rt.validation.ok) {
+    bool elsewhere = true;  // every finding is a package made for another game or ROM
+    for (const Diagnostic& d : rt.validation.diagnostics) elsewhere = elsewhere && d.subject.rfind("target:", 0) == 0;
+    return fail_with(rt, error,
+                     elsewhere ? "Switch off the features made for another game or ROM before Play."
+                               : "Resolve the highlighted mod conflicts before Play.");
+  }
   std::string why;
   if (!save_state(rt, &why)) return fail_with(rt, error, why);
   rt.committed = rt.validation;

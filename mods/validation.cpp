@@ -49,7 +49,12 @@ Validation validate(Runtime& rt) {
     for (const Feature& f : p->features) {
       if (!feature_enabled(rt, *p, f)) continue;
       if (!targets_running_game(rt, *p)) {
-        add(v, *p, f, "target:" + rt.game_id, "This feature does not support the selected stock ROM.");
+        // Not a conflict: the package is made for something else.
+        bool our_game = false;
+        for (const Target& t : p->targets) our_game = our_game || t.game_id == rt.game_id;
+        add(v, *p, f, "target:" + rt.game_id,
+            std::string("This feature does not support the selected stock ROM. ") +
+                (our_game ? "It is made for another ROM." : "It is made for another game."));
         continue;
       }
       for (const Resource& r : p->resources) {

@@ -3,8 +3,8 @@
 //
 // Every VELKOR_* variable (and SNES_MULTITAP) that a trace, report, limit or
 // dump of the runtime looks at is one row of RUNTIME_SWITCHES below: its
-// name without VELKOR_, and its effect (the README's "Runtime switches"
-// table lists the same). The record takes them all at the first look after
+// name without VELKOR_, and its effect (the "Runtime switches" table of
+// docs/SWITCHES.md lists the same). The record takes them all at the first look after
 // start-up, and again at the first look after a machine set-up or after a
 // part is reset for a test (`runtime_switches_mark_unread`); in between,
 // the parts read the record, never the environment. A value is the text as

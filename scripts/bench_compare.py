@@ -12,12 +12,12 @@ minute, so only the ratio of alternated runs means anything.
   scripts/bench_compare.py OLD_COMMIT [--rounds N] [--jobs N] [--keep]
       [--bench PROGRAM:FILTER]... [--romrun ROM:FRAMES]... [--markdown]
 
-Without --bench/--romrun it measures the table in README's Benchmarks
-section: romrun on gilyon's cputest and the SPC700 sample, the interpreted
-step in the machine and bare, the sound unit's busy and idle frames and
-the busy game frame. The test ROMs are read from ../shared/testdata/roms
-(a missing ROM is left out with a note). Benchmarks that the older commit
-does not have are left out of its side and shown as "-".
+Without --bench/--romrun it measures the default table of
+docs/BENCHMARKS.md (the lines between its bench-compare-default markers:
+PROGRAM:FILTER for a benchmark program, "romrun ROM:FRAMES" for the
+headless runner). The test ROMs are read from ../shared/testdata/roms (a
+missing ROM is left out with a note). Benchmarks that the older commit does
+not have are left out of its side and shown as "-".
 """
 import argparse
 import json
@@ -32,16 +32,31 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ROMS = os.path.join(os.path.dirname(ROOT), 'shared', 'testdata', 'roms')
 
-DEFAULT_BENCH = [
-    'bench_romrun:BM_RomrunFrames/GilyonCpuTest',
-    'bench_romrun:BM_RomrunFrames/Spc700AdcSample',
-    'bench_run:BM_InterpretedStep',
-    'bench_apu:BM_ApuFrame',
-    'bench_run:BM_BusyFrame',
-]
-DEFAULT_ROMRUN = [
-    'gilyon/cputest.sfc:1200',
-]
+BENCHMARKS_DOC = os.path.join(ROOT, 'docs', 'BENCHMARKS.md')
+
+
+def default_table(path=BENCHMARKS_DOC):
+    """The default measurements: (benches, romruns) from the lines between
+    <!-- bench-compare-default --> and <!-- /bench-compare-default -->."""
+    try:
+        text = open(path, encoding='utf-8').read()
+    except OSError as e:
+        sys.exit(f'bench_compare: cannot read the default table in {path}: {e.strerror}')
+    start, end = text.find('<!-- bench-compare-default -->'), text.find('<!-- /bench-compare-default -->')
+    if start < 0 or end < start:
+        sys.exit(f'bench_compare: {path} has no bench-compare-default block')
+    benches, romruns = [], []
+    for line in text[start:end].splitlines()[1:]:
+        line = line.strip()
+        if not line or line.startswith('```'):
+            continue
+        if line.startswith('romrun '):
+            romruns.append(line[len('romrun '):].strip())
+        else:
+            benches.append(line)
+    if not benches and not romruns:
+        sys.exit(f'bench_compare: the default table in {path} is empty')
+    return benches, romruns
 
 
 def log(*args):
@@ -137,12 +152,13 @@ def main():
     if a.rounds < 1:
         ap.error('--rounds must be at least 1')
 
-    benches = [b.split(':', 1) for b in (a.bench or DEFAULT_BENCH)]
+    default_bench, default_romrun = default_table()
+    benches = [b.split(':', 1) for b in (a.bench or default_bench)]
     for b in benches:
         if len(b) != 2 or not b[0].startswith('bench_'):
             ap.error(f'--bench wants PROGRAM:FILTER with a bench_ program, not {":".join(b)!r}')
     romruns = []
-    for r in (a.romrun or DEFAULT_ROMRUN):
+    for r in (a.romrun or default_romrun):
         rom, _, frames = r.rpartition(':')
         if not rom or not frames.isdigit():
             ap.error(f'--romrun wants ROM:FRAMES, not {r!r}')

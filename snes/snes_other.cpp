@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/mod_hooks.h"
 #include "snes/cart.h"
@@ -119,32 +120,48 @@ void readHeader(const uint8_t* image, size_t size, uint32_t place, CartHeader* h
   h->score = int16_t(score);
 }
 
-bool snes_loadRom(Snes* snes, const uint8_t* image, size_t size) {
-  s_refusal[0] = 0;
-  if (!snes || !snes->cart) return false;
-  if (size < kMinImage || !image) {
-    refuse("rom to small (%d bytes)", int(image ? size : 0));
+namespace {
+
+// What the loader makes of an image: its header, the bytes after any copier
+// header, the board kind and the save RAM it gets.
+struct RomPlan {
+  CartHeader h;
+  const uint8_t* image;
+  size_t size;
+  int kind;
+  uint32_t sram;
+  bool unmodelled_subtype;  // a custom coprocessor whose registers stay unbacked
+};
+
+// Plans the load of `image`; false (the reason kept, and printed when
+// `loud`) when it would be refused.
+bool plan_rom(const uint8_t* image, size_t size, bool loud, RomPlan* plan) {
+  auto refused = [loud](const char* format, auto... args) {
+    if (loud) {
+      refuse(format, args...);
+    } else {
+      snprintf(s_refusal, sizeof s_refusal, format, args...);
+    }
     return false;
-  }
+  };
+  if (size < kMinImage || !image) return refused("rom to small (%d bytes)", int(image ? size : 0));
   CartHeader headers[4];
   int16_t scores[4];
   for (int i = 0; i < 4; i++) {
     readHeader(image, size, kHeaderPlaces[i], &headers[i]);
     scores[i] = headers[i].score;
   }
-  int chosen = pick_place(scores);
+  const int chosen = pick_place(scores);
   const CartHeader& h = headers[chosen];
   if (chosen == 1 || chosen == 3) {
     image += 512;
     size -= 512;
   }
-  if (size > kMaxImage) {
-    refuse("rom too large (%zu bytes)", size);
-    return false;
-  }
+  if (size > kMaxImage) return refused("rom too large (%zu bytes)", size);
 
   int hi = h.coprocessor, lo = h.chips, mh = h.map_hi, ml = h.map_lo;
   int kind;
+  bool unmodelled = false;
   if (hi == 1) {
     kind = kCartSuperFx;
   } else if (hi == 3) {
@@ -154,9 +171,7 @@ bool snes_loadRom(Snes* snes, const uint8_t* image, size_t size) {
       kind = kCartCx4;
     } else {
       kind = h.mapping;
-      printf("Warning! Unmodelled custom coprocessor ($FFBF sub-type %02x) — its register window is unbacked; "
-             "expect off-rails reads.\n",
-             h.chipset_subtype);
+      unmodelled = true;
     }
   } else if (hi == 0 && (lo == 3 || lo == 5)) {
     if (mh == 2 && ml == 0 && lo == 3) {
@@ -164,31 +179,17 @@ bool snes_loadRom(Snes* snes, const uint8_t* image, size_t size) {
     } else if (strcmp(h.title, "SUPER MARIO KART     ") == 0 && mh == 3 && ml == 1 && lo == 5) {
       kind = kCartDsp1HiRom;
     } else {
-      refuse("unsupported NEC DSP board (map=%x, cartridge type=%02x)", mh << 4 | ml, lo);
-      return false;
+      return refused("unsupported NEC DSP board (map=%x, cartridge type=%02x)", mh << 4 | ml, lo);
     }
   } else {
     kind = h.mapping;
   }
-  if (kind > kCartSa1) {
-    refuse("unsupported type (%d)", kind);
-    return false;
-  }
+  if (kind > kCartSa1) return refused("unsupported type (%d)", kind);
   bool cx4_board = hi == 15 && h.chipset_subtype == 0x10;
   if (strncmp(h.title, "STAR OCEAN", 10) == 0 || strncmp(h.title, "STREET FIGHTER ALPHA2", 21) == 0 ||
       strncmp(h.title, "STREET FIGHTER ZERO2", 20) == 0 ||
       (!cx4_board && hi == 4 && (lo == 3 || lo == 5) && h.maker == 0x33))
     kind = kCartSdd1;
-  printf("[snes_load] name=%s coproc=%d chips=%d maker=%02x -> cartType=%d\n", h.title, hi, lo, h.maker, kind);
-
-  size_t padded = padded_size(size);
-  uint8_t* buffer = static_cast<uint8_t*>(malloc(padded));
-  if (!buffer) {
-    refuse("cannot allocate %zu bytes", padded);
-    return false;
-  }
-  memcpy(buffer, image, size);
-  mirror_fill(buffer, size, padded);
 
   uint32_t synthetic = g_mod_hooks.synthetic_sram_size();
   uint32_t sram;
@@ -205,15 +206,50 @@ bool snes_loadRom(Snes* snes, const uint8_t* image, size_t size) {
     case kCartCx4: sram = synthetic; break;
     default: sram = lo != 0 ? header_sram(h.sram_size) : synthetic; break;
   }
+  *plan = RomPlan{h, image, size, kind, sram, unmodelled};
+  return true;
+}
 
-  bool loaded = cart_load(snes->cart, kind, buffer, uint32_t(padded), sram);
-  free(buffer);
-  if (!loaded) {
-    refuse("cannot allocate %zu bytes of ROM and %u bytes of save RAM", padded, sram);
+}  // namespace
+
+bool snes_loadRom(Snes* snes, const uint8_t* image, size_t size) {
+  s_refusal[0] = 0;
+  if (!snes || !snes->cart) return false;
+  RomPlan plan;
+  if (!plan_rom(image, size, true, &plan)) return false;
+  const CartHeader& h = plan.h;
+  if (plan.unmodelled_subtype)
+    printf("Warning! Unmodelled custom coprocessor ($FFBF sub-type %02x) — its register window is unbacked; "
+           "expect off-rails reads.\n",
+           h.chipset_subtype);
+  printf("[snes_load] name=%s coproc=%d chips=%d maker=%02x -> cartType=%d\n", h.title, h.coprocessor, h.chips,
+         h.maker, plan.kind);
+
+  size_t padded = padded_size(plan.size);
+  uint8_t* buffer = static_cast<uint8_t*>(malloc(padded));
+  if (!buffer) {
+    refuse("cannot allocate %zu bytes", padded);
     return false;
   }
-  snes->cart->rom_image_size = uint32_t(size);
+  memcpy(buffer, plan.image, plan.size);
+  mirror_fill(buffer, plan.size, padded);
+
+  bool loaded = cart_load(snes->cart, plan.kind, buffer, uint32_t(padded), plan.sram);
+  free(buffer);
+  if (!loaded) {
+    refuse("cannot allocate %zu bytes of ROM and %u bytes of save RAM", padded, plan.sram);
+    return false;
+  }
+  snes->cart->rom_image_size = uint32_t(plan.size);
   return true;
+}
+
+int64_t snes_rom_save_ram_size(const uint8_t* image, size_t size) {
+  RomPlan plan;
+  const std::string kept = s_refusal;  // a refusal here is no load's
+  const bool ok = plan_rom(image, size, false, &plan);
+  snprintf(s_refusal, sizeof s_refusal, "%s", kept.c_str());
+  return ok ? int64_t(plan.sram) : -1;
 }
 
 const char* snes_load_refusal() { return s_refusal; }

@@ -46,6 +46,9 @@ void readHeader(const uint8_t* image, size_t size, uint32_t place, CartHeader* h
 // Loads the image into the machine's cartridge; false (with a message on
 // standard output) when it is refused.
 bool snes_loadRom(Snes* snes, const uint8_t* image, size_t size);
+// The bytes of save RAM the cartridge of `image` gets when it loads (0 for
+// none), or -1 when the image would be refused; loads nothing.
+int64_t snes_rom_save_ram_size(const uint8_t* image, size_t size);
 // Why the last snes_loadRom refused its image, in the words of its message
 // ("rom to small (100 bytes)"); empty after a load that succeeded.
 const char* snes_load_refusal();

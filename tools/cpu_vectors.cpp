@@ -257,7 +257,9 @@ int main(int argc, char** argv) {
     std::sort(files.begin() + long(before), files.end());
   }
   if (files.empty()) {
-    std::printf("cpu_vectors: no .json.gz vector files under the given paths; skipped\n");
+    std::printf("cpu_vectors: no .json.gz vector files under the given paths; skipped (looked in");
+    for (int i = 1; i < argc; i++) std::printf(" %s", argv[i]);
+    std::printf(")\n");
     return 77;
   }
 

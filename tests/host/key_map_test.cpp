@@ -90,6 +90,43 @@ TEST_F(KeyMapTest, SlotKeysGiveWayToTheMenuKeysAndOtherDuplicatesAreReported) {
   EXPECT_EQ(Key(SDLK_F2), kCmdPause);
 }
 
+// A key bound to a pad button and to a hotkey does the hotkey only,
+// whichever line named it first; the pad button's loss is reported.
+TEST_F(KeyMapTest, AKeyOfAPadButtonAndAHotkeyDoesTheHotkey) {
+  const std::string pad_keys = "Controls = Up, Down, Left, Right, Right Shift, Return, x, z, s, a, c, v\n";
+  struct Case {
+    const char* what;
+    std::string keymap, report;
+  } cases[] = {
+      {"the hotkey alone: the default pad key gives way", "Turbo = x\n", ""},
+      {"the pad keys first", pad_keys + "Turbo = x\n", "Duplicate key: 'x'\n"},
+      {"the hotkey first", "Turbo = x\n" + pad_keys, "Duplicate key: 'x'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Parse(c.keymap), c.report);
+    EXPECT_EQ(Key(SDLK_X), kCmdTurbo);
+    EXPECT_EQ(Key(SDLK_Z), kCmdP1First + 7);  // B keeps its key
+    EXPECT_EQ(KeyMapHotkeyOfScancode(SDL_SCANCODE_X, SDL_KMOD_NONE), kCmdTurbo);
+    EXPECT_EQ(KeyMapHotkeyOfScancode(SDL_SCANCODE_Z, SDL_KMOD_NONE), kCmdNone) << "a pad key is no hotkey";
+  }
+  Parse("Screenshot = Shift+x\n");
+  EXPECT_EQ(KeyMapHotkeyOfScancode(SDL_SCANCODE_X, SDL_KMOD_NONE), kCmdNone);
+  EXPECT_EQ(KeyMapHotkeyOfScancode(SDL_SCANCODE_X, SDL_KMOD_LSHIFT), kCmdScreenshot);
+  EXPECT_EQ(KeyMapHotkeyOfScancode(SDL_SCANCODE_F3, SDL_KMOD_NONE), kCmdLoadFirst + 2);
+
+  const struct {
+    int command;
+    const char* name;
+  } names[] = {{kCmdTurbo, "Turbo"},         {kCmdLoadFirst + 2, "Load slot 3"}, {kCmdSaveFirst, "Save slot 1"},
+               {kCmdP1First + 6, "player 1's A"}, {kCmdP2First + 4, "player 2's Select"}, {kCmdOpenLauncher, "OpenLauncher"}};
+  for (const auto& n : names) {
+    char out[48];
+    KeyMapCommandName(n.command, out, sizeof out);
+    EXPECT_STREQ(out, n.name);
+  }
+}
+
 TEST_F(KeyMapTest, ModifiersFoldIntoTheCodeExceptForTheModifierKeyItself) {
   EXPECT_EQ(Parse("Pause = Left Shift\nReset = shift+ctrl+X\nTurbo = alt+Alt+Tab\nScreenshot = Blorp\n"),
             "Unknown key: 'Blorp'\n");
@@ -224,8 +261,8 @@ std::map<std::string, std::string> DefaultKeyTexts() {
   return keys;
 }
 
-// README's tables of default keys say what the tables above hold: each row
-// "| `<pad button>` | <keys> |" or "| <what> | `<[KeyMap] name>` | <keys> |".
+// README's tables of default keys say what the tables above hold: rows of
+// "| `<pad button>` | <keys> |" pairs or "| <what> | `<[KeyMap] name>` | <keys> |".
 TEST_F(KeyMapTest, ReadmeKeyTablesMatchTheDefaults) {
   const std::map<std::string, std::string> expected = DefaultKeyTexts();
   std::map<std::string, std::string> documented;
@@ -239,11 +276,11 @@ TEST_F(KeyMapTest, ReadmeKeyTablesMatchTheDefaults) {
     }
     if (line.empty() || line[0] != '|' || cells.size() < 3) continue;
     if (line.rfind("| `[", 0) == 0) continue;  // the settings table's rows
-    for (size_t i = 1; i + 1 < cells.size(); i++) {
+    for (size_t i = 1; i + 1 < cells.size(); i++) {  // a row may hold several name-keys pairs
       const std::string& c = cells[i];
       if (c.size() > 2 && c.front() == '`' && c.back() == '`' && expected.count(c.substr(1, c.size() - 2))) {
         documented[c.substr(1, c.size() - 2)] = cells[i + 1];
-        break;
+        i++;
       }
     }
   }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "host/recomp_flash_guard.h"
@@ -508,6 +509,62 @@ TEST_F(Osd, MessagesUnderTheStatusLineAndTheirExpiry) {
   EXPECT_EQ(w, 0);
   snes_osd_present_done();
   EXPECT_EQ(snes_osd_needs_present(), 0);
+}
+
+// A message longer than the picture is wide wraps at blanks (at most four
+// lines, the rest cut with "..."), and each line is drawn as it would be
+// alone.
+TEST_F(Osd, LongMessagesWrapToTheRoomGiven) {
+  auto image = [](const char* text, int fit) {
+    snes_osd_reset();
+    snes_osd_fit_width(fit);
+    snes_osd_push(text, 2000);
+    const uint32_t* px;
+    int w, h;
+    snes_osd_image(&px, &w, &h);
+    return std::make_tuple(std::vector<uint32_t>(px, px + size_t(w) * h), w, h);
+  };
+  // Line `line` of `wrapped` (w wide) holds what `alone` shows on its first
+  // line: the text rows 4 to 19, one line every 18 rows.
+  auto line_is = [](const std::vector<uint32_t>& wrapped, int w, int line, const std::vector<uint32_t>& alone,
+                    int aw) {
+    for (int y = 4; y < 20; y++)
+      for (int x = 0; x < aw; x++)
+        if (wrapped[size_t(18 * line + y) * w + x] != alone[size_t(y) * aw + x]) return false;
+    for (int y = 4; y < 20; y++)  // and nothing after it
+      for (int x = aw; x < w; x++)
+        if (wrapped[size_t(18 * line + y) * w + x] != 0xFF202020u) return false;
+    return true;
+  };
+  const int frame = (256 - 2 * 2) * 2;  // a 256-pixel picture, image pixels at half size
+  struct Case {
+    const char* text;
+    std::vector<const char*> lines;
+  } cases[] = {
+      {"Slot 3 did not load: cut short at byte 812", {"Slot 3 did not load: cut short", "at byte 812"}},
+      {"Slot 1 saved", {"Slot 1 saved"}},
+      {"Slot 12 not saved: cannot write /home/player/games/cyclovane/saves/save11.sav",
+       {"Slot 12 not saved: cannot write", "/home/player/games/cyclovane/sa", "ves/save11.sav"}},
+      {"a b c d e f g h i j k l m n o p q r s t u v w x y z 0 1 2 3 4 5 6 7 8 9 a b c d e f g h i j k l m n o p q r "
+       "s t u v w x y z 0 1 2 3 4 5 6 7 8 9 a b c d e f g h i j k l m n o p q r s t u v w x y z",
+       {"a b c d e f g h i j k l m n o p", "q r s t u v w x y z 0 1 2 3 4 5", "6 7 8 9 a b c d e f g h i j k l",
+        "m n o p q r s t u v w x y z ..."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto [wrapped, w, h] = image(c.text, frame);
+    EXPECT_LE(w, frame);
+    EXPECT_EQ(h, 6 + 18 * int(c.lines.size()));
+    for (size_t i = 0; i < c.lines.size(); i++) {
+      const auto [alone, aw, ah] = image(c.lines[i], 0);
+      EXPECT_TRUE(line_is(wrapped, w, int(i), alone, aw)) << "line " << i << ": " << c.lines[i];
+    }
+  }
+  // With no limit a line takes 64 characters.
+  const std::string wide(70, 'w');
+  const auto [pixels, w, h] = image(wide.c_str(), 0);
+  EXPECT_EQ(w, 16 * 64 + 8);
+  EXPECT_EQ(h, 6 + 18 * 2);
 }
 
 TEST_F(Osd, VolumeBadge) {

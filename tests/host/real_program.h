@@ -179,20 +179,22 @@ void CopyProgramFolder(const fs::path& to) {
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 // The window titled `title` (WM_NAME in any encoding: SDL's message box
-// stores it as UTF-8), or 0.
-Window FindWindow(Display* d, Window w, const char* title) {
+// stores it as UTF-8), or 0; with `dialog`, only a window that stands over
+// another (WM_TRANSIENT_FOR: a message box over the game's window).
+Window FindWindow(Display* d, Window w, const char* title, bool dialog = false) {
   XTextProperty name{};
   if (XGetWMName(d, w, &name) && name.value) {
-    const bool match = name.format == 8 && name.nitems == strlen(title) &&
-                       !memcmp(name.value, title, name.nitems);
+    bool match = name.format == 8 && name.nitems == strlen(title) && !memcmp(name.value, title, name.nitems);
     XFree(name.value);
+    Window over = 0;
+    if (match && dialog) match = XGetTransientForHint(d, w, &over) && over;
     if (match) return w;
   }
   Window root, parent, *children = nullptr;
   unsigned n = 0;
   Window found = 0;
   if (XQueryTree(d, w, &root, &parent, &children, &n)) {
-    for (unsigned i = 0; i < n && !found; i++) found = FindWindow(d, children[i], title);
+    for (unsigned i = 0; i < n && !found; i++) found = FindWindow(d, children[i], title, dialog);
     if (children) XFree(children);
   }
   return found;
@@ -211,10 +213,12 @@ class XConnection {
     if (display_) XCloseDisplay(display_);
   }
   Display* get() const { return display_; }
-  Window Find(const char* title) const { return FindWindow(display_, DefaultRootWindow(display_), title); }
+  Window Find(const char* title, bool dialog = false) const {
+    return FindWindow(display_, DefaultRootWindow(display_), title, dialog);
+  }
   // Asks the window titled `title` (found afresh) to close, as a window manager would.
-  void Close(const char* title) const {
-    const Window w = Find(title);
+  void Close(const char* title, bool dialog = false) const {
+    const Window w = Find(title, dialog);
     if (!w) return;
     XEvent e{};
     e.xclient.type = ClientMessage;

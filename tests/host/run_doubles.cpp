@@ -16,6 +16,7 @@
 #include "snes/apu.h"
 #include "snes/dsp.h"
 #include "snes/msu1.h"
+#include "snes/snes_other.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
 #include "snes/superfx.h"
@@ -156,6 +157,12 @@ void PpuBeginDrawing(Ppu*, void* pixels, uint32_t pitch, uint32_t) {
   g_record.bound_pitch = pitch;
 }
 uint32_t dsp_available(const Dsp*) { return g_record.ring_frames; }
+// The LoROM header's save RAM size alone (the machine's own rule is the
+// snes tests' matter).
+int64_t snes_rom_save_ram_size(const uint8_t* image, size_t size) {
+  if (!image || size < 0x8000) return -1;
+  return image[0x7FD8] ? int64_t(1024) << (image[0x7FD8] & 0x1F) : 0;
+}
 namespace rundouble {
 Snes* FakeMachine() {
   s_fake_apu.dsp = reinterpret_cast<Dsp*>(s_fake_dsp);

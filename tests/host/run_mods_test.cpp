@@ -155,10 +155,13 @@ TEST_F(ProgramModsTest, AHandMadePackageThatCannotRunKeepsTheGameFromStarting) {
     std::string digest;  // the package's target
     const char* extra;   // after its feature
     const char* why;
+    const char* refusal;
   } cases[] = {
-      {"made for another ROM", std::string(64, 'b'), "", "This feature does not support the selected stock ROM."},
+      {"made for another ROM", std::string(64, 'b'), "",
+       "This feature does not support the selected stock ROM. It is made for another ROM.",
+       "Switch off the features made for another game or ROM before Play."},
       {"needing a plugin the program lacks", "", "[[plugin]]\nfeature = \"one\"\nid = \"road.shaders\"\n",
-       "The executable does not provide this trusted plugin."},
+       "The executable does not provide this trusted plugin.", kConflicts},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,7 +172,7 @@ TEST_F(ProgramModsTest, AHandMadePackageThatCannotRunKeepsTheGameFromStarting) {
       ScopedEnv script("LNG_SCRIPT", "wait:3;press:##play;wait:10");
       const Outcome o = Run({"--launcher", "counter.sfc"});
       EXPECT_EQ(o.exit_code, 0) << o.err;
-      EXPECT_TRUE(Has(o.err, std::string("[launcher] mods: ") + kConflicts + " hand.made 1.0.0 / One: " + c.why + "\n"))
+      EXPECT_TRUE(Has(o.err, std::string("[launcher] mods: ") + c.refusal + " hand.made 1.0.0 / One: " + c.why + "\n"))
           << o.err;
       EXPECT_TRUE(Has(o.err, "launcher: action=1")) << "the script ran out in the launcher\n" << o.err;
       EXPECT_FALSE(Has(o.err, "rom resolved:")) << o.err;
@@ -177,7 +180,7 @@ TEST_F(ProgramModsTest, AHandMadePackageThatCannotRunKeepsTheGameFromStarting) {
     }
     const Outcome o = Run({"--no-launcher", "counter.sfc"});
     EXPECT_EQ(o.exit_code, 1) << o.err;
-    EXPECT_TRUE(Has(o.err, std::string("mods: plan rejected: ") + kConflicts + "\n")) << o.err;
+    EXPECT_TRUE(Has(o.err, std::string("mods: plan rejected: ") + c.refusal + "\n")) << o.err;
     EXPECT_FALSE(Has(o.err, "SnesInit")) << o.err;
   }
 }

@@ -15,6 +15,7 @@
 
 #include "base/crc32.h"
 #include "base/sha256.h"
+#include "host/host_audio.h"
 #include "host/host_main.h"
 #include "host/keybinds.h"
 #include "host/vyx_config.h"
@@ -329,6 +330,59 @@ TEST_F(ProgramTest, HeldHotkeysActOncePerPress) {
   EXPECT_EQ(CountOf(r.record, "slot=load 2"), 1) << r.record;
   EXPECT_NE(ReadFile("config.ini").find("Volume = 55"), std::string::npos)
       << "one step of 5, and the changed volume is written back at exit";
+}
+
+void SaveSlotThreeAtFrameFive() {
+  if (++s_frame == 5) Tap(SDLK_F3, SDL_KMOD_LSHIFT, 0);
+}
+
+// Every save state gets its thumbnail, whichever way it was saved: the
+// hotkey (slot 3 here) and the autosave at exit (slot 1); the browser's own
+// saves are the browser self-test's.
+TEST_F(ProgramTest, StatesSavedByHotkeyAndAutosaveGetTheirThumbnails) {
+  config_ += "[General]\nAutosave = 1\n[KeyMap]\nSave = Shift+F1,Shift+F2,Shift+F3\n";
+  WriteFile("s.txt", "wait 10\nquit\n");
+  desc_.before_frame = SaveSlotThreeAtFrameFive;
+  RunResult r = Run(desc_, {"--no-launcher", "--script", "s.txt", "game.sfc"});
+  ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+  EXPECT_EQ(CountOf(r.record, "slot=save 2"), 1) << r.record;
+  EXPECT_EQ(ReadFile("saves/save2.sav.thumb").size(), 57356u) << "the hotkey's state";
+  EXPECT_EQ(ReadFile("saves/save0.sav.thumb").size(), 57356u) << "the autosave";
+  EXPECT_EQ(ReadFile("saves/save2.sav.thumb").rfind("STHB", 0), 0u);
+}
+
+void TurboFromFrameOne() {
+  ++s_frame;
+  if (s_frame == 1) PushKey(SDLK_TAB, SDL_KMOD_NONE, true, false);  // held to the end
+  if (s_frame == 20) fprintf(stderr, "sound paused at frame 20: %d\n", HostAudioPaused() ? 1 : 0);
+}
+
+// The player's fast-forward: capped at [General] TurboSpeed times real time
+// (the cap's pace is the clock's tests'), showing one frame in TurboSpeed so
+// the picture keeps the display's pace, with the sound paused while it runs;
+// without a cap one frame in 16 shows, as before.
+TEST_F(ProgramTest, FastForwardIsCappedAndSilent) {
+  struct Case {
+    const char* speed;
+    unsigned lo, hi;  // presentations of 41 frames, fast-forwarding from frame 2
+  } cases[] = {{"4", 10, 12}, {"0", 2, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    config_ = "[General]\nTurboSpeed = " + std::string(c.speed) + "\n[Sound]\nEnableAudio = 1\n";
+    ScopedEnv frames("VELKOR_RUN_FRAMES", "41");
+    desc_.before_frame = TurboFromFrameOne;
+    RunResult r = Run(desc_, {"--no-launcher", "game.sfc"});
+    ASSERT_EQ(r.child.exit_code, 0) << r.child.err;
+    EXPECT_NE(r.child.err.find("sound paused at frame 20: 1"), std::string::npos) << r.child.err;
+    unsigned sims = 0;
+    unsigned long long presents = 0;
+    const size_t at = r.child.err.find("video totals: simulations=");
+    ASSERT_NE(at, std::string::npos) << r.child.err;
+    sscanf(r.child.err.c_str() + at, "video totals: simulations=%u presentations=%llu", &sims, &presents);
+    EXPECT_EQ(sims, 41u);
+    EXPECT_GE(presents, c.lo);
+    EXPECT_LE(presents, c.hi);
+  }
 }
 
 TEST_F(ProgramTest, PausedStartRunsNothingUntilQuit) {

@@ -346,6 +346,32 @@ TEST_F(WindowedProgramTest, WindowCloseEndsTheRunWithSaveRam) {
   EXPECT_TRUE(fs::exists("saves/save.srm"));
 }
 
+// A player started from a desktop icon has no terminal: the sound device's
+// failure also shows in the error box (the status 1 after it is the
+// terminal test's above).
+TEST_F(WindowedProgramTest, NoSoundDeviceShowsTheErrorBox) {
+  fs::create_directory("no_device");
+  ScopedEnv driver("SDL_AUDIO_DRIVER", "disk");
+  ScopedEnv file("SDL_AUDIO_DISK_OUTPUT_FILE", (dir_ / "no_device").string());
+  WriteFile("config.ini", "[Sound]\nEnableAudio = 1\n");
+  const Outcome o = RunProgram(
+      {program_.string(), "--config", "config.ini", "--no-launcher", "counter.sfc"}, [](Child& child) {
+        XConnection x;
+        ASSERT_NE(x.get(), nullptr);
+        // The box stands over the game's window once the failure is printed.
+        ASSERT_TRUE(WaitFor([&] {
+          return !child.running() ||
+                 (Has(ReadFile("out.txt"), "Failed to open audio device: ") && x.Find("Cyclovane", true));
+        }));
+        ASSERT_TRUE(child.running()) << "the program ended without a box\n" << ReadFile("out.txt");
+        kill(child.pid(), SIGTERM);
+        EXPECT_TRUE(WaitFor([&] { return !child.running(); }));
+      });
+  if (Has(o.out, "Failed to init SDL")) GTEST_SKIP() << "SDL has no disk audio driver: " << o.out;
+  EXPECT_EQ(o.signal, SIGTERM) << o.out << o.err;
+  EXPECT_TRUE(Has(o.out, "To play without sound, set EnableAudio = 0 in the [Sound] section of ")) << o.out;
+}
+
 TEST_F(WindowedProgramTest, SignalsEndTheProgramWhileTheErrorBoxIsUp) {
   XConnection x;
   ASSERT_NE(x.get(), nullptr);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/host_audio.h"
 #include "host/host_clock.h"
@@ -18,9 +19,12 @@
 #include "host/host_main.h"
 #include "host/host_present.h"
 #include "host/host_switches.h"
+#include "host/output.h"
 #include "host/input_script.h"
 #include "host/snes_osd.h"
+#include "host/snes_savestate_menu.h"
 #include "host/key_map.h"
+#include "host/keybinds.h"
 #include "host/vyx_config.h"
 #include "runtime/cpu_state.h"
 #include "snes/snes.h"
@@ -76,6 +80,34 @@ TEST(HostClock, PresentationMissesAndAlpha) {
   EXPECT_DOUBLE_EQ(snes_host_clock_alpha(&c, 1.0 / kHz), 1.0);
   EXPECT_DOUBLE_EQ(snes_host_clock_alpha(&c, 1.0), 1.0);
   EXPECT_DOUBLE_EQ(snes_host_clock_next_deadline(&c), 0.0);
+}
+
+// The fast-forward's cap: one frame a period of 1 / (rate x speed); late
+// frames run at once without a backlog; no cap for a speed of 0.
+TEST(HostClock, FastForwardCap) {
+  EXPECT_DOUBLE_EQ(snes_host_turbo_period(60.0, 4), 1.0 / 240.0);
+  EXPECT_EQ(snes_host_turbo_period(60.0, 0), 0.0);
+  EXPECT_EQ(snes_host_turbo_period(0.0, 4), 0.0);
+  const double p = 0.25;
+  double due = 0;
+  struct Step {
+    double now;
+    bool runs;
+    double due_after;
+  } steps[] = {
+      {10.0, true, 10.25},   // the first frame at once (behind from 0: one period after now)
+      {10.1, false, 10.25},  // early: waits
+      {10.25, true, 10.5},   // on time: one period on
+      {10.6, true, 10.75},   // a little late: the phase kept
+      {12.0, true, 12.25},   // far behind: no backlog
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(snes_host_turbo_due(&due, s.now, p), s.runs) << s.now;
+    EXPECT_DOUBLE_EQ(due, s.due_after) << s.now;
+  }
+  double unused = 5;
+  EXPECT_TRUE(snes_host_turbo_due(&unused, 1.0, 0));  // no cap
+  EXPECT_EQ(unused, 5);
 }
 
 TEST(HostClock, FrameRateSettings) {
@@ -419,6 +451,8 @@ TEST_F(CommandTest, HotkeysSayWhatHappenedOnScreen) {
       {kCmdLoadFirst + 4, "nothing saved there", "Slot 5 empty"},
       {kCmdToggleRenderer, "", "Renderer: layered (new)"},
       {kCmdToggleRenderer, "", "Renderer: per-pixel (old)"},
+      {kCmdReset, "", "Console reset"},
+      {kCmdToggleWidescreen, "", "No widescreen picture for this game"},
   };
   g_host->frame.ppu_render_flags = 0;
   testing::internal::CaptureStdout();
@@ -436,7 +470,11 @@ TEST_F(CommandTest, HotkeysSayWhatHappenedOnScreen) {
   HandleCommand(*g_host, kCmdScreenshot, true);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Screenshots require OutputMethod = OpenGL"), std::string::npos);
   EXPECT_FALSE(shown("Screenshots need OutputMethod = OpenGL in config.ini").empty());
-  testing::internal::GetCapturedStdout();
+  // The terminal numbers the slots as the screen does.
+  const std::string out = testing::internal::GetCapturedStdout();
+  for (const char* line : {"[osd] Slot 1 saved\n", "[osd] Slot 3 did not load: cut short at byte 812\n",
+                           "[osd] Slot 5 empty\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
   // Pausing shows the PAUSED badge in the status line.
   snes_osd_reset();
   snes_osd_set_paused(1);
@@ -448,6 +486,114 @@ TEST_F(CommandTest, HotkeysSayWhatHappenedOnScreen) {
   snes_osd_image(&px, &w, &h);
   EXPECT_EQ(w, 16 * 13 + 8) << "TURBO  PAUSED";
   snes_osd_reset();
+}
+
+// A key of a player's keybinds.ini that is also a hotkey's key (with the
+// modifiers held) reaches only the hotkey: the pad word leaves it out.
+TEST_F(CommandTest, KeysOfHotkeysStayOutOfThePadWord) {
+  g_config.source_p1 = 1;
+  for (int i = 0; i < keybinds_button_count(); i++) keybinds_set_button(1, i, 0);
+  keybinds_set_button(1, 0, SDL_SCANCODE_X);  // a
+  keybinds_set_button(1, 1, SDL_SCANCODE_Z);  // b
+  keybinds_set_button(1, 7, SDL_SCANCODE_RSHIFT);  // select
+  auto word = [](std::initializer_list<SDL_Scancode> held) {
+    std::vector<uint8_t> keys(SDL_SCANCODE_COUNT, 0);
+    for (SDL_Scancode k : held) keys[k] = 1;
+    return HostKeyboardWord(reinterpret_cast<const bool*>(keys.data()));
+  };
+  constexpr uint32_t kA = 1u << 8, kB = 1u << 0, kSelect = 1u << 2;
+  KeyMap_Clear();
+  KeyMap_InstallDefaults();
+  EXPECT_EQ(word({SDL_SCANCODE_X, SDL_SCANCODE_Z}), kA | kB) << "the default hotkeys leave the pad keys alone";
+
+  char spec[] = "x";
+  KeyMap_Clear();
+  KeyMap_ParseValue(KeyNameIndex("Turbo"), spec);
+  EXPECT_EQ(word({SDL_SCANCODE_X, SDL_SCANCODE_Z}), kB);
+
+  char shifted[] = "Shift+x";
+  KeyMap_Clear();
+  KeyMap_ParseValue(KeyNameIndex("Screenshot"), shifted);
+  EXPECT_EQ(word({SDL_SCANCODE_X}), kA);
+  EXPECT_EQ(word({SDL_SCANCODE_X, SDL_SCANCODE_RSHIFT}), kSelect) << "Shift+X is the screenshot's";
+  KeyMap_Clear();
+  KeyMap_InstallDefaults();
+  keybinds_reset_player(1);
+}
+
+// Over the save-state browser a message stands under its title bar, and
+// wraps inside the picture.
+// A standing 256 x 224 picture of one colour, presented into `pixels`
+// through a stand-in renderer while it lives.
+class StandingPicture {
+ public:
+  explicit StandingPicture(uint32_t colour) : saved_(g_host->renderer_funcs) {
+    HostFrame& hf = g_host->frame;
+    hf.frozen_w = 256;
+    hf.frozen_h = 224;
+    std::fill(hf.frozen_frame, hf.frozen_frame + 256 * 224, colour);
+    g_host->renderer_funcs.BeginDraw = Begin;
+    g_host->renderer_funcs.EndDraw = [] {};
+    snes_osd_reset();
+  }
+  ~StandingPicture() {
+    snes_osd_reset();
+    g_host->renderer_funcs = saved_;
+  }
+  static std::vector<uint32_t> pixels;
+
+ private:
+  static void Begin(int w, int h, uint32_t** out, int* pitch) {
+    pixels.assign(size_t(w) * h, 0);
+    *out = pixels.data();
+    *pitch = w * 4;
+  }
+  RendererFuncs saved_;
+};
+std::vector<uint32_t> StandingPicture::pixels;
+
+TEST_F(CommandTest, MessagesOverTheBrowserLeaveItsTitleBar) {
+  const StandingPicture picture(0xFF000000u);
+  snes_osd_push("Slot 3 did not load: cut short at byte 812", 4000);
+  snes_savestate_menu_poll_open(0x804);
+  ASSERT_TRUE(snes_savestate_menu_is_open());
+  PresentFrozenWithOverlay(*g_host);
+  snes_savestate_menu_close();
+  const std::vector<uint32_t>& px = StandingPicture::pixels;
+  ASSERT_EQ(px.size(), size_t(512) * 448);
+  const int bar = snes_savestate_menu_title_height(448);
+  int above = 0, below = 0, right = 0;
+  for (int y = 0; y < 448; y++)
+    for (int x = 0; x < 512; x++)
+      if (px[size_t(y) * 512 + x] == 0xFF202020u) {  // the message panel's ground
+        (y < bar ? above : below)++;
+        right = std::max(right, x);
+      }
+  EXPECT_EQ(above, 0) << "the message covers the browser's title";
+  EXPECT_GT(below, 0) << "the message is not shown";
+  EXPECT_LT(right, 512 - 2) << "the message runs off the picture";
+}
+
+// Pause (dimmed) pauses as Pause does, and the standing picture is dimmed;
+// Pause leaves it as it was.
+TEST_F(CommandTest, PauseDimmedDimsTheStandingPicture) {
+  const StandingPicture picture(0xFFF0E0C0u);
+  const struct {
+    uint32_t command;
+    uint32_t pixel;  // far from the PAUSED badge
+  } cases[] = {{kCmdPauseDimmed, 0xFF787060u}, {kCmdPauseDimmed, 0}, {kCmdPause, 0xFFF0E0C0u}};
+  for (const auto& c : cases) {
+    HandleCommand(*g_host, c.command, true);
+    if (!c.pixel) {
+      EXPECT_EQ(g_host->paused, 0) << "pressed again: running";
+      continue;
+    }
+    EXPECT_EQ(g_host->paused, 1);
+    PresentFrozenWithOverlay(*g_host);
+    ASSERT_EQ(StandingPicture::pixels.size(), size_t(512) * 448);
+    EXPECT_EQ(StandingPicture::pixels[size_t(300) * 512 + 300], c.pixel) << c.command;
+  }
+  g_host->paused = g_host->pause_dimmed = 0;
 }
 
 TEST(PadGesture, ParseAndConfigure) {
@@ -663,14 +809,15 @@ TEST(HostSwitchesTest, ReadOnceWithBothPrefixesAndTheirNumberForms) {
   EXPECT_EQ(sw.framedump_start, nullptr);
 }
 
-// The README's table of host switches names every switch the record reads.
-TEST(HostSwitchesTest, TheReadmeListsEverySwitch) {
-  std::ifstream in(std::string(CYCLOVANE_SOURCE_DIR) + "/README.md");
-  ASSERT_TRUE(in) << "README.md";
+// The table of host switches in docs/SWITCHES.md names every switch the
+// record reads.
+TEST(HostSwitchesTest, TheSwitchesDocumentListsEverySwitch) {
+  std::ifstream in(std::string(CYCLOVANE_SOURCE_DIR) + "/docs/SWITCHES.md");
+  ASSERT_TRUE(in) << "docs/SWITCHES.md";
   std::stringstream text;
   text << in.rdbuf();
   const std::string readme = text.str();
-  const size_t section = readme.find("### Host switches");
+  const size_t section = readme.find("## Host switches");
   ASSERT_NE(section, std::string::npos);
   ASSERT_GT(kHostSwitchCount, 20);
   for (int i = 0; i < kHostSwitchCount; i++)

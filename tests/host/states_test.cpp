@@ -754,7 +754,8 @@ TEST_F(Browser, DamagedSlotsShowAsDamagedAndAreLeftAlone) {
   testing::internal::CaptureStderr();
   Press(kPadA);
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Save file saves/save0.sav: not a save state\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Save file saves/save0.sav: not a save state\n[osd] Slot 1 did not load: not a save state\n");
   EXPECT_STREQ(Stats().status, "LOAD FAILED: SLOT 01");
   EXPECT_EQ(OsdImage(), OsdImageOf("Slot 1 did not load: not a save state"));
   snes_savestate_menu_close();

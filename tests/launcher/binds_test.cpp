@@ -128,6 +128,30 @@ TEST_F(SnesBinds, Hotkeys) {
   launcher_binds_set_hotkey(m.get(), 18, SDLK_F, 0);
 }
 
+// Binding a hotkey to a key a pad uses, or a pad button to a hotkey's key,
+// is kept, with a warning that names the other use and what wins in play.
+TEST_F(SnesBinds, KeysOfBothAHotkeyAndAPadButtonAreNamed) {
+  Load("[KeyMap]\n");
+  launcher_binds_set_hotkey(m.get(), 4, SDLK_X, 0);  // Fast-forward on player 1's A
+  EXPECT_STREQ(m->hotkey_labels[4], "X");
+  EXPECT_STREQ(m->bind_warning, "X is also player 1's A button: in play X does Fast-forward only.");
+  launcher_binds_set_hotkey(m.get(), 9, SDLK_X, SDL_KMOD_LSHIFT);
+  EXPECT_STREQ(m->bind_warning, "X is also player 1's A button: in play Shift+X does FPS readout only.");
+  launcher_binds_set_hotkey(m.get(), 4, SDLK_F9, 0);
+  EXPECT_STREQ(m->bind_warning, "") << "a key no pad uses";
+
+  testing::internal::CaptureStdout();
+  launcher_binds_set_button(m.get(), 1, 5, SDL_SCANCODE_F9);  // B on the new fast-forward key
+  EXPECT_STREQ(m->bind_warning, "F9 is also the key of the Fast-forward hotkey: in play F9 does Fast-forward, not player 1's B.");
+  launcher_binds_set_button(m.get(), 2, 5, SDL_SCANCODE_F3);  // a load slot's default key
+  EXPECT_STREQ(m->bind_warning, "F3 is also the key of the Load slot 3 hotkey: in play F3 does Load slot 3, not "
+                                "player 2's B.");
+  launcher_binds_set_button(m.get(), 1, 5, SDL_SCANCODE_K);
+  testing::internal::GetCapturedStdout();
+  EXPECT_STREQ(m->bind_warning, "");
+  EXPECT_STREQ(m->key_labels[0][5], "K");
+}
+
 TEST_F(SnesBinds, ControllerProfiles) {
   Load("[GamepadMap]\nControls = A, B\n");
   strcpy(m->settings.pad_guid[0], "0300abcd");

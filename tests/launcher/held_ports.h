@@ -19,12 +19,16 @@
 // side): a test that holds some of them to see the launcher find none free
 // takes this lock alone, and a test that needs one of them free shares it.
 // One lock a process: a shared one must be let go before the sole one.
+// The lock is taken on the temporary folder itself, which every process
+// finds and nobody removes, so no lock file is left behind (a lock file
+// removed after use would let the next process lock a new file while an
+// older one still held the removed one).
 class GamePortsLock {
  public:
   enum Mode { kShared, kSole };
   explicit GamePortsLock(Mode mode) {
-    const std::string path = (std::filesystem::temp_directory_path() / "cyclovane-test-ports-7777.lock").string();
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const std::string path = std::filesystem::temp_directory_path().string();
+    fd_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) return;  // no lock to be had: run unguarded, as before
     while (flock(fd_, mode == kSole ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
     }

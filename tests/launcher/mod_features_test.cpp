@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "launcher/launcher_mod_options.h"
 #include "launcher/launcher_mod_pages.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_pages.h"
@@ -70,6 +71,22 @@ int enable(void* u, const char* pkg, const char* id, int on) {
   return 1;
 }
 const char* error(void* u) { return F(u)->error.c_str(); }
+// Findings: zeta.pack's boost is made for another ROM, alpha.pack's hud
+// lacks a file.
+int diagnostic_count(void*, const char* pkg, const char* id) {
+  return (std::strcmp(pkg, "zeta.pack") == 0 && std::strcmp(id, "boost") == 0) ||
+                 (std::strcmp(pkg, "alpha.pack") == 0 && std::strcmp(id, "hud") == 0)
+             ? 1
+             : 0;
+}
+int diagnostic_get(void*, const char* pkg, const char*, int, RecompLauncherCModDiagnostic* out) {
+  out->severity = 2;
+  const bool target = std::strcmp(pkg, "zeta.pack") == 0;
+  put(out->subject, target ? "target:cyclovane-usa" : "resource:track");
+  put(out->message, target ? "This feature does not support the selected stock ROM. It is made for another ROM."
+                           : "Required: select a file");
+  return 1;
+}
 int resource_count(void* u, const char* pkg, const char* id) {
   Feature* f = find(u, pkg, id);
   return f ? static_cast<int>(f->resources.size()) : 0;
@@ -219,6 +236,7 @@ TEST_F(ModFeatures, DisableAllSparesConcealedFeaturesAndUndoesAFailure) {
   EXPECT_EQ(fake_.calls, (std::vector<std::string>{"off boost", "off hud"}));
   EXPECT_EQ(fake_.features[3].enabled, 1);
   EXPECT_STREQ(m_->mod_status, "All mod features disabled. Changes apply on PLAY.");
+  EXPECT_TRUE(launcher_mod_status_is_success(m_.get())) << "news, not a warning";
 
   // boost and hud on again; the third enabled one (beta's boost) fails: the
   // two switched off come back on, last first.
@@ -232,8 +250,33 @@ TEST_F(ModFeatures, DisableAllSparesConcealedFeaturesAndUndoesAFailure) {
     EXPECT_EQ(fake_.calls,
               (std::vector<std::string>{"off boost", "off hud", "off boost2", "on hud", "on boost"}));
     EXPECT_STREQ(m_->mod_status, err[0] ? err : "The mod operation failed.");
+    EXPECT_FALSE(launcher_mod_status_is_success(m_.get()));
     EXPECT_EQ(fake_.features[0].enabled, 1);
     EXPECT_EQ(fake_.features[1].enabled, 1);
+  }
+}
+
+// A package made for another ROM is no conflict: its finding reads so, with
+// no resource line naming the game id; a resource's finding keeps its line.
+TEST_F(ModFeatures, FindingsOfAnotherRomNameNoResource) {
+  provider_.diagnostic_count = diagnostic_count;
+  provider_.diagnostic_get = diagnostic_get;
+  const struct {
+    int feature;
+    const char* message;
+    const char* subject;  // null: none shown
+  } cases[] = {
+      {0, "This feature does not support the selected stock ROM. It is made for another ROM.", nullptr},
+      {1, "Required: select a file", "Resource: resource:track"},
+  };
+  for (const auto& c : cases) {
+    m_->mod_selected_feature = c.feature;
+    Draw();
+    EXPECT_NE(UiHarness::Item(c.message), nullptr) << c.message;
+    if (c.subject) {
+      EXPECT_NE(UiHarness::Item(c.subject), nullptr) << c.subject;
+    }
+    EXPECT_EQ(UiHarness::ItemStarting("Resource: target:"), nullptr);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/launcher_mod_options.h"
 #include "launcher/launcher_mod_pages.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_pages.h"
@@ -32,6 +33,7 @@ struct FakePackage {
   bool enabled = false;
   bool hidden_only = false;  // its one feature is hidden
   std::vector<RecompLauncherCModOption> options;
+  bool feature_on = false;  // its one feature is switched on
 };
 
 struct FakeMods {
@@ -95,13 +97,19 @@ const char* error(void* u) { return F(u)->error.c_str(); }
 int feature_count(void* u) { return package_count(u); }
 int feature_get(void* u, int i, RecompLauncherCModFeature* out) {
   if (i < 0 || i >= package_count(u)) return 0;
-  put(out->package_id, F(u)->packages[static_cast<size_t>(i)].id);
-  out->hidden = F(u)->packages[static_cast<size_t>(i)].hidden_only;
-  out->enabled = 1;
+  const FakePackage& p = F(u)->packages[static_cast<size_t>(i)];
+  put(out->package_id, p.id);
+  put(out->package_version, p.versions.empty() ? "" : p.versions[0]);
+  put(out->id, "main");
+  put(out->name, p.name + " Boost");
+  out->hidden = p.hidden_only;
+  out->enabled = p.feature_on ? 1 : 0;
   return 1;
 }
 int feature_option_get(void*, const char*, const char*, int, RecompLauncherCModOption*) { return 0; }
-int feature_enable(void*, const char*, const char*, int) { return 1; }
+int feature_enable(void* u, const char* id, const char* feature, int on) {
+  return logged(u, std::string("feature ") + id + "/" + feature + " " + std::to_string(on));
+}
 int feature_set_option(void*, const char*, const char*, const char*, const char*) { return 1; }
 
 RecompLauncherCModOption bool_option(const char* id, const char* label, const char* group, const char* value) {
@@ -250,6 +258,21 @@ TEST_F(ModPackages, VersionRollbackAndRemoval) {
   EXPECT_NE(std::find(mods_.calls.begin(), mods_.calls.end(), "remove delta.pack 3.0.0"), mods_.calls.end());
   EXPECT_EQ(m_->mod_selected_package, 2);
 
+  // A package whose feature is on: the question says so, and the feature is
+  // switched off before the removal.
+  mods_.packages[2].feature_on = true;
+  ASSERT_TRUE(Click("Gamma\n0.1.0"));
+  ASSERT_TRUE(Click("Remove"));
+  EXPECT_NE(UiHarness::Item("Its features that are on (Gamma Boost) are switched off first."), nullptr);
+  mods_.calls.clear();
+  ASSERT_TRUE(Click("Remove", 1));
+  const auto off = std::find(mods_.calls.begin(), mods_.calls.end(), "feature gamma.pack/main 0");
+  const auto removed = std::find(mods_.calls.begin(), mods_.calls.end(), "remove gamma.pack 0.1.0");
+  EXPECT_TRUE(off != mods_.calls.end() && removed != mods_.calls.end() && off < removed);
+  EXPECT_EQ(m_->mod_selected_package, 1);
+  mods_.packages[2].feature_on = false;
+  ASSERT_TRUE(Click("Gamma\n0.1.0"));
+
   // A refused removal shows the provider's text, or the fallback.
   mods_.refuse = true;
   for (const char* err : {"Package in use", ""}) {
@@ -277,7 +300,22 @@ TEST_F(ModPackages, InstallThroughTheBuiltInBrowser) {
   Draw();
   ASSERT_EQ(mods_.calls.empty() ? "" : mods_.calls[0], "install " + archive);
   EXPECT_STREQ(m_->mod_status, "Package installed. Changes apply when you press PLAY.");
+  EXPECT_TRUE(launcher_mod_status_is_success(m_.get())) << "news, not a warning";
   EXPECT_EQ(m_->mod_selected_package, 0) << "a new package is not selected by itself";
+
+  // A failed install names the file and says so, as a warning.
+  mods_.refuse = true;
+  mods_.error = "archive has no root manifest.toml";
+  ASSERT_TRUE(Click("Install .snesmod"));
+  Draw();
+  UiHarness::Unfocus();
+  Draw();
+  put(g_picker.selection, archive);
+  Draw();
+  ASSERT_TRUE(Click("Use selected file"));
+  Draw();
+  EXPECT_STREQ(m_->mod_status, "new.snesmod: install failed: archive has no root manifest.toml");
+  EXPECT_FALSE(launcher_mod_status_is_success(m_.get()));
 }
 
 TEST_F(ModPackages, PackageModeSwitchesAndConfiguresPackages) {

@@ -124,6 +124,44 @@ TEST_F(PlayerCards, PadModesAndIndicator) {
   EXPECT_EQ(Child("pc0"), nullptr);
 }
 
+// The indicator tells what is true: a gamepad source is "connected" only
+// with a pad of that player plugged in.
+TEST_F(PlayerCards, IndicatorIsConnectedOnlyWithThePlayersPad) {
+  struct Case {
+    const char* what;
+    int source[2];
+    const char* guid[2];
+    int pads;  // plugged in: "03000000aaaa", then "03000000bbbb"
+    const char* status[2];
+  } cases[] = {
+      {"no source, keyboard", {0, 1}, {"", ""}, 0, {"not assigned", "connected"}},
+      {"gamepads, none plugged in (the first start)", {2, 2}, {"", ""}, 0, {"no gamepad", "no gamepad"}},
+      {"gamepads, one plugged in: the first player's", {2, 2}, {"", ""}, 1, {"connected", "no gamepad"}},
+      {"keyboard and gamepad, one plugged in", {1, 2}, {"", ""}, 1, {"connected", "connected"}},
+      {"gamepads, two plugged in", {2, 2}, {"", ""}, 2, {"connected", "connected"}},
+      {"a chosen pad that is not there", {2, 0}, {"03000000cccc", ""}, 2, {"no gamepad", "not assigned"}},
+      {"a chosen pad that is there", {2, 0}, {"03000000bbbb", ""}, 2, {"connected", "not assigned"}},
+      {"the only pad is the other player's choice", {2, 2}, {"", "03000000aaaa"}, 1, {"no gamepad", "connected"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_pad_count = 0;
+    if (c.pads > 0) Connect(0, 7, "Pad A", "03000000aaaa");
+    if (c.pads > 1) Connect(1, 8, "Pad B", "03000000bbbb");
+    for (int p = 0; p < 2; ++p) {
+      m_->settings.player_source[p] = c.source[p];
+      std::snprintf(m_->settings.pad_guid[p], sizeof m_->settings.pad_guid[p], "%s", c.guid[p]);
+      m_->pad_instance[p] = 0;
+    }
+    Settle();
+    for (int p = 0; p < 2; ++p) EXPECT_STREQ(player_card_status(m_.get(), p), c.status[p]) << "player " << p + 1;
+    // The card shows it: the first card's text, then the second's.
+    const bool same = std::strcmp(c.status[0], c.status[1]) == 0;
+    EXPECT_NE(launcher_item_log_find_nth(c.status[1], same ? 1 : 0), nullptr);
+    EXPECT_NE(launcher_item_log_find_nth(c.status[0], 0), nullptr);
+  }
+}
+
 // A connected pad chosen for player 1 is listed but disabled for player 2; a
 // remembered pad that is unplugged reads "(disconnected)".
 TEST_F(PlayerCards, SourcesOfferEachPadOnce) {

@@ -18,6 +18,7 @@
 #include "launcher/launcher_backend.h"
 #include "launcher/launcher_commit.h"
 #include "launcher/launcher_footer.h"
+#include "launcher/launcher_pick.h"
 #include "tests/launcher/test_files.h"
 
 // The front-end loop's images; none are loaded here.
@@ -346,6 +347,25 @@ TEST(Root, RestoreDefaultsDialog) {
   EXPECT_FALSE(ui.m->restore_confirm_open);
   ui.Frame();
   EXPECT_FALSE(HeadlessLauncher::DialogOpen(kRestoreDialog));
+}
+
+// The built-in file browser says what it is in its first line: no empty
+// title bar above it.
+TEST(Root, TheBuiltInBrowserHasNoEmptyTitleBar) {
+  HeadlessLauncher ui;
+  ui.Frame();
+  PickRequest r;
+  r.title = "Select ROM";
+  r.on_done = [](const char*) {};
+  open_builtin_picker(ui.m.get(), std::move(r));
+  ui.Frame();
+  ui.Frame();
+  ImGuiWindow* browser = HeadlessLauncher::Window("##builtin_picker_modal");
+  ASSERT_NE(browser, nullptr);
+  EXPECT_TRUE(browser->Active);
+  EXPECT_TRUE(browser->Flags & ImGuiWindowFlags_NoTitleBar);
+  builtin_picker_finish(nullptr);
+  ui.Frame();
 }
 
 TEST(Root, DialogsWaitWhileACommitJobRunsAndCloseWithTheirFlag) {

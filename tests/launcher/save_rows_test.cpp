@@ -3,6 +3,7 @@
 // (columns, names, blocks, New and a card switched off).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -44,11 +45,19 @@ class Saves : public ::testing::Test {
     else
       panel_save_draw(m_.get(), ui_.theme);
   }
+  // Pages with Dear ImGui's text capture on: `text_` holds the last frame's
+  // texts, popups included.
+  void Logged() {
+    ImGui::LogToBuffer();
+    Page();
+    text_ = GImGui->LogBuffer.c_str();
+    ImGui::LogFinish();
+  }
   void Draw(float width = 700.0f) {
     ui_.size.x = width;
-    for (int i = 0; i < 4; ++i) ui_.Frame([&] { Page(); });
+    for (int i = 0; i < 4; ++i) ui_.Frame([&] { Logged(); });
   }
-  bool Click(const char* label) { return ui_.Click(label, [&] { Page(); }); }
+  bool Click(const char* label) { return ui_.Click(label, [&] { Logged(); }); }
   // Finishes the open browser with `path` typed into its name field.
   void Choose(const std::string& path, const char* button) {
     ASSERT_TRUE(g_picker.open);
@@ -65,9 +74,10 @@ class Saves : public ::testing::Test {
   UiHarness ui_;
   std::unique_ptr<LauncherModel> m_ = MakeModel();
   std::string save_;
+  std::string text_;
 };
 
-TEST_F(Saves, ImportAndClearKeepTheOldSave) {
+TEST_F(Saves, ImportAndClearAskFirstAndKeepTheOldSave) {
   Draw();
   const LauncherLoggedItem* clear = ui_.Item("Clear");
   ASSERT_NE(clear, nullptr);
@@ -82,13 +92,104 @@ TEST_F(Saves, ImportAndClearKeepTheOldSave) {
   EXPECT_STREQ(g_picker.title, "Import SRAM save");
   EXPECT_EQ(g_picker.filter_label, "Battery save (.srm .sav)");
   Choose(import, "Use selected file");
+  // The pick only asks: the question names the save, the file and the copy.
+  Draw();
+  EXPECT_EQ(ReadFileText(save_), "old save");
+  EXPECT_NE(text_.find("This replaces the battery save " + save_ + " with " + import + ". The save there now is "
+                       "kept as " + save_ + ".bak"),
+            std::string::npos)
+      << text_;
+  ASSERT_TRUE(Click("Cancel"));
+  EXPECT_EQ(ReadFileText(save_), "old save");
+  EXPECT_FALSE(std::filesystem::exists(save_ + ".bak"));
+
+  ASSERT_TRUE(Click("Import"));
+  Choose(import, "Use selected file");
+  Draw();
+  ASSERT_TRUE(Click("Import save"));
   EXPECT_EQ(ReadFileText(save_), "new save");
   EXPECT_EQ(ReadFileText(save_ + ".bak"), "old save");
+  EXPECT_NE(text_.find("Imported other.srm; the save before is kept as save.srm.bak."), std::string::npos) << text_;
 
   Draw();
   ASSERT_TRUE(Click("Clear"));
-  EXPECT_NE(ReadFileText(save_), "new save");
+  EXPECT_EQ(ReadFileText(save_), "new save");  // asked, not done
+  EXPECT_NE(text_.find("This deletes the battery save " + save_ + ". Its bytes are kept as " + save_ + ".bak"),
+            std::string::npos)
+      << text_;
+  ASSERT_TRUE(Click("Clear save"));
+  EXPECT_FALSE(std::filesystem::exists(save_));
   EXPECT_EQ(ReadFileText(save_ + ".bak"), "new save");
+  EXPECT_NE(text_.find("Cleared save.srm; the save is kept as save.srm.bak."), std::string::npos) << text_;
+}
+
+// A file that cannot be this cartridge's save RAM is refused with its
+// reason as soon as it is picked; the save and its copy stay as they were.
+TEST_F(Saves, ImportRefusesWhatCannotBeThisCartridgesSave) {
+  m_->rom_selected = 1;
+  std::snprintf(m_->rom_path, sizeof m_->rom_path, "%s", (dir_ / "game.sfc").c_str());
+  static int64_t s_cart_bytes;
+  m_->sram_size_of = [](const char*) { return s_cart_bytes; };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int64_t cart;
+    const char* reason;  // empty: accepted
+  } cases[] = {
+      {"a save state", std::string("SLTR\x0a\0\0\0", 8) + std::string(8184, 'x'), 8192,
+       "pick.srm is a save state, not a battery save"},
+      {"a guarded save state", std::string("RSGUARD\x01", 8) + std::string(8184, 'x'), 8192,
+       "pick.srm is a save state, not a battery save"},
+      {"the wrong size", std::string(4096, 'x'), 8192,
+       "pick.srm is 4096 bytes, and the chosen ROM's battery save is 8192 bytes"},
+      {"empty", "", 8192, "pick.srm is empty"},
+      {"a cartridge without a save", std::string(8192, 'x'), 0, "the chosen ROM's cartridge has no battery save"},
+      {"a ROM that cannot tell", std::string(100, 'x'), -1, ""},
+      {"the cartridge's size", std::string(8192, 'y'), 8192, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s_cart_bytes = c.cart;
+    WriteFileText(save_, "old save");
+    std::filesystem::remove(save_ + ".bak");
+    m_->sram_status[0] = 0;
+    const std::string pick = dir_ / "pick.srm";
+    WriteFileText(pick, c.bytes);
+    Draw();
+    ASSERT_TRUE(Click("Import"));
+    Choose(pick, "Use selected file");
+    Draw();
+    if (c.reason[0]) {
+      EXPECT_EQ(std::string(m_->sram_status), std::string("Not imported: ") + c.reason + ". The save is left as it was.");
+      EXPECT_NE(text_.find(m_->sram_status), std::string::npos) << text_;
+      EXPECT_EQ(ui_.Item("Import save"), nullptr) << "no question for a refused file";
+      EXPECT_EQ(ReadFileText(save_), "old save");
+      EXPECT_FALSE(std::filesystem::exists(save_ + ".bak"));
+      // Refused at the model too, however it is called.
+      launcher_model_import_sram(m_.get(), pick.c_str());
+      EXPECT_EQ(ReadFileText(save_), "old save");
+    } else {
+      ASSERT_TRUE(Click("Import save"));
+      EXPECT_EQ(ReadFileText(save_), c.bytes);
+      EXPECT_EQ(ReadFileText(save_ + ".bak"), "old save");
+    }
+  }
+}
+
+// On a narrow card "no save yet" stays whole: the buttons go under it
+// rather than over its end.
+TEST_F(Saves, NoSaveYetIsNeverCoveredByTheButtons) {
+  for (const float width : {700.0f, 360.0f, 300.0f}) {
+    Draw(width);
+    const LauncherLoggedItem* text = ui_.Item("no save yet");
+    const LauncherLoggedItem* import = ui_.Item("Import");
+    ASSERT_TRUE(text && import) << width;
+    const bool beside = import->y < text->y + text->h;
+    if (beside) {
+      EXPECT_GE(import->x, text->x + text->w) << width;
+    }
+    EXPECT_LE(import->x + 2 * import->w, width) << width;
+  }
 }
 
 TEST_F(Saves, NameFitAndCardNames) {

@@ -16,6 +16,7 @@
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_platform.h"
 #include "tests/launcher/launcher_doubles.h"
+#include "tests/launcher/test_files.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ class ScriptDriver : public ::testing::Test {
 };
 
 TEST_F(ScriptDriver, FourCommandScriptRunsFrameByFrame) {
-  const std::string shot = testing::TempDir() + "script_a.png";
-  remove(shot.c_str());
+  const TempDir dir;  // the shot goes with it
+  const std::string shot = dir / "script_a.png";
   EXPECT_EQ(Init(" view:settings; ;wait:2;shot:" + shot + ";quit"), "[dbg] script: 4 commands\n");
   EXPECT_TRUE(launcher_debug_active());
 

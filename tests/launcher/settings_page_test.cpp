@@ -133,7 +133,7 @@ TEST_F(SettingsPage, HostConfiguration) {
   Page();
   EXPECT_TRUE(TextsInOrder({"Changes are saved when you press Play or close the launcher.", "DISPLAY", "Window scale",
                             "Renderer", "Fullscreen", "Linear filtering", "Frame blending", "VSync", "Run-ahead",
-                            "AUDIO", "Sample rate", "Volume", "HOTKEYS"}))
+                            "AUDIO", "Sound", "Sample rate", "Volume", "HOTKEYS"}))
       << text_;
   for (const char* absent : {"Shader", "Output device", "LOCALIZATION", "Window size", "Rewind buffer"})
     EXPECT_EQ(text_.find(absent), std::string::npos) << absent;
@@ -253,9 +253,16 @@ TEST_F(SettingsPage, WriteBackClamps) {
     EXPECT_EQ(s.RunAhead, c.run_ahead_after) << c.run_ahead;
   }
 
-  // A choice in the combo goes through the model.
+  // A choice in the combo goes through the model. The list starts at its
+  // first choice: no band of the launcher's wide window padding above it.
   m_->settings.WindowScale = 2;
+  ImGui::GetStyle().WindowPadding = ImVec2(ui_.theme.space_l, ui_.theme.space_l);
+  Video();
   ASSERT_TRUE(ClickVideo("##window_scale"));
+  const LauncherLoggedItem* combo = UiHarness::Item("##window_scale");
+  const LauncherLoggedItem* first = UiHarness::Item("1x");
+  ASSERT_TRUE(combo && first);
+  EXPECT_LT(first->y - (combo->y + combo->h), ui_.theme.space_l / 2) << "an empty row above the first choice";
   ASSERT_TRUE(ClickVideo("5x"));
   EXPECT_EQ(m_->settings.WindowScale, 5);
 }
@@ -559,6 +566,18 @@ TEST_F(SettingsPage, LongOutputDeviceName) {
   ASSERT_TRUE(Click("##audiodev", audio));
   ASSERT_TRUE(Click("(system default)", audio));
   EXPECT_STREQ(m_->settings.audio_device, "");
+}
+
+// The sound row switches [Sound] EnableAudio: the way to play on a machine
+// whose sound device cannot open.
+TEST_F(SettingsPage, SoundRowSwitchesEnableAudio) {
+  m_->settings.EnableAudio = 1;
+  auto audio = [&] { draw_audio_controls(m_.get(), ui_.theme); };
+  Settle(audio);
+  ASSERT_TRUE(Click("##sound", audio));
+  EXPECT_EQ(m_->settings.EnableAudio, 0);
+  ASSERT_TRUE(Click("##sound", audio));
+  EXPECT_EQ(m_->settings.EnableAudio, 1);
 }
 
 // Binding codes rendered with SDL's own button and axis names.

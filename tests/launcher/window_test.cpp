@@ -12,6 +12,7 @@
 
 #include "host/gl_loader.h"
 #include "launcher/launcher_platform.h"
+#include "tests/launcher/test_files.h"
 
 namespace {
 
@@ -111,7 +112,8 @@ TEST_F(LauncherWindow, ColourKeyWithToleranceZeroClearsExactlyTheTopLeftColour) 
   // Row 0: key, key, key+1 in red, other; row 1: other, key, key+1 in blue, key-1 in green.
   const uint8_t rgb[2][4][3] = {{{10, 20, 30}, {10, 20, 30}, {11, 20, 30}, {200, 100, 50}},
                                 {{0, 0, 0}, {10, 20, 30}, {10, 20, 31}, {10, 19, 30}}};
-  const std::string path = testing::TempDir() + "colorkey.png";
+  const TempDir dir;  // the picture goes with it
+  const std::string path = dir / "colorkey.png";
   ASSERT_TRUE(stbi_write_png(path.c_str(), 4, 2, 3, rgb, 12));
 
   LauncherTexture t = launcher_texture_load_colorkey(path.c_str(), 0);

@@ -202,9 +202,10 @@ TEST_F(Commit, OpenIdentityTargetsTheRomOfEachCommit) {
   // Another ROM: the package no longer targets it.
   EXPECT_EQ(snes_mod_runtime_commit_c(rom_b.c_str()), 0);
   EXPECT_EQ(state().rom_sha256, sha256_hex(image_b));
-  EXPECT_EQ(error(), "Resolve the highlighted mod conflicts before Play.");
+  EXPECT_EQ(error(), "Switch off the features made for another game or ROM before Play.") << "no conflict";
   ASSERT_FALSE(state().validation.diagnostics.empty());
-  EXPECT_EQ(state().validation.diagnostics[0].message, "This feature does not support the selected stock ROM.");
+  EXPECT_EQ(state().validation.diagnostics[0].message,
+            "This feature does not support the selected stock ROM. It is made for another ROM.");
 }
 
 TEST_F(Commit, FailedRomTestChangesNothing) {

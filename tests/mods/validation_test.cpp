@@ -64,13 +64,28 @@ TEST_F(Validate, NothingInstalledIsOk) {
   EXPECT_TRUE(v.diagnostics.empty() && v.plugins.empty());
 }
 
+// A package made for something else is no conflict: its one finding says
+// whether it is made for another game or for another ROM of this game.
 TEST_F(Validate, PackageWithoutAMatchingTargetGetsOnlyTheTargetFinding) {
   std::string text = manifest() + kOn + "[[plugin]]\nfeature = \"main\"\nid = \"missing\"\n" + resource("r");
-  for (bool no_targets : {true, false}) {
+  struct Case {
+    const char* what;
+    bool targets;
+    const char* game_id;  // of the target, which names another ROM
+    const char* made_for;
+  } cases[] = {{"no targets", false, "", "another game"},
+               {"another ROM of the same game", true, "cyclovane", "another ROM"},
+               {"another game", true, "other-game", "another game"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Runtime rt = modtest::runtime();
     Package p = package("demo", text);
-    if (no_targets) p.targets.clear();
-    else p.targets[0].rom_sha256 = std::string(64, 'c');  // another ROM of the same game
+    if (!c.targets) {
+      p.targets.clear();
+    } else {
+      p.targets[0].rom_sha256 = std::string(64, 'c');
+      p.targets[0].game_id = c.game_id;
+    }
     add(rt, p);
     Validation v = validate(rt);
     EXPECT_FALSE(v.ok);
@@ -79,7 +94,8 @@ TEST_F(Validate, PackageWithoutAMatchingTargetGetsOnlyTheTargetFinding) {
     EXPECT_EQ(d.package_id, "demo");
     EXPECT_EQ(d.feature_id, "main");
     EXPECT_EQ(d.subject, "target:cyclovane");
-    EXPECT_EQ(d.message, "This feature does not support the selected stock ROM.");
+    EXPECT_EQ(d.message, std::string("This feature does not support the selected stock ROM. It is made for ") +
+                             c.made_for + ".");
     EXPECT_TRUE(d.related_package_id.empty() && d.related_feature_id.empty());
     // A disabled feature is not examined at all.
     rt.selections["demo"].features["main"] = FeatureSelection{false, true, {}, {}};

@@ -1,5 +1,5 @@
 // The runtime's diagnostic switches: one record taken from the environment
-// at the first look and again after it is marked unread; the README lists
+// at the first look and again after it is marked unread; docs/SWITCHES.md lists
 // every switch, and no runtime file but the two readers asks the
 // environment itself.
 #include <gtest/gtest.h>
@@ -67,13 +67,14 @@ TEST(RuntimeSwitchesTest, EveryNameIsOneVariable) {
   EXPECT_STREQ(runtime_switch_variable(RuntimeSwitch::kLleInterpTargetFile), "VELKOR_LLE_INTERP_TARGET_FILE");
 }
 
-// The README's table of runtime switches names every switch of the record.
-TEST(RuntimeSwitchesTest, TheReadmeListsEverySwitch) {
-  const std::string readme = read_file(std::string(CYCLOVANE_SOURCE_DIR) + "/README.md");
-  ASSERT_FALSE(readme.empty()) << "README.md";
-  const size_t section = readme.find("### Runtime switches");
+// The table of runtime switches in docs/SWITCHES.md names every switch of
+// the record.
+TEST(RuntimeSwitchesTest, TheSwitchesDocumentListsEverySwitch) {
+  const std::string readme = read_file(std::string(CYCLOVANE_SOURCE_DIR) + "/docs/SWITCHES.md");
+  ASSERT_FALSE(readme.empty()) << "docs/SWITCHES.md";
+  const size_t section = readme.find("## Runtime switches");
   ASSERT_NE(section, std::string::npos);
-  const size_t end = readme.find("\n### ", section + 1);
+  const size_t end = readme.find("\n## ", section + 1);
   const std::string table = readme.substr(section, end == std::string::npos ? std::string::npos : end - section);
   for (int i = 0; i < kRuntimeSwitchCount; i++) {
     const std::string variable = runtime_switch_variable(RuntimeSwitch(i));
