@@ -50,6 +50,7 @@ enum class RecompShape : uint8_t {
   kCallNone,     // a call of bytes no routine holds (the interpreter)
   kCallPointer,  // a call through a pointer the state lays
   kReturn,       // a return to the sentinel
+  kSequence,     // instructions whose flags a later one reads (or sets again): the flags the body computes
 };
 
 // A stop at the sentinel: $FF00 of the bank a return goes back to.

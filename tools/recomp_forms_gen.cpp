@@ -184,6 +184,7 @@ const char* shape_name(RecompShape s) {
     case RecompShape::kCallNone: return "_none";
     case RecompShape::kCallPointer: return "_ptr";
     case RecompShape::kReturn: return "";
+    case RecompShape::kSequence: return "";
   }
   return "";
 }
@@ -191,9 +192,13 @@ const char* shape_name(RecompShape s) {
 std::string form_name(const FormSpec& f) {
   const Op65816Info& i = kOp65816Table[f.op];
   std::string n = std::string(i.mnemonic) + "_" + mode_of(f.op)->name;
-  if (f.imm >= 0) n += "_" + hex(uint32_t(f.imm), op65816_length(f.op, !f.m16, !f.x16) == 3 ? 4 : 2);
+  if (f.imm >= 0) {
+    n += '_';
+    n += hex(uint32_t(f.imm), op65816_length(f.op, !f.m16, !f.x16) == 3 ? 4 : 2);
+  }
   n += shape_name(f.shape);
-  n += "_" + width_name(f.m16, f.x16);
+  n += '_';
+  n += width_name(f.m16, f.x16);
   n += f.interrupt ? "_irq" : f.own ? "_loop" : "_call";
   if (f.live) n += "_live";
   return n;
@@ -359,6 +364,8 @@ bool lay_form(Part& p, const FormSpec& f, std::vector<RecordedForm>& out) {
   uint32_t target = 0;
   using S = RecompShape;
   switch (f.shape) {
+    case S::kSequence:  // laid by lay_sequence
+      return false;
     case S::kPlain:
     case S::kReturn:
       label("");
@@ -517,6 +524,99 @@ bool lay_form(Part& p, const FormSpec& f, std::vector<RecordedForm>& out) {
   r.bytes = instruction_bytes(f, at, target);
   L.cursor = end;
   // Keep the cursor where the rows placed right after the form end too.
+  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
+  out.push_back(r);
+  return true;
+}
+
+// ---------------------------------------------------------------- flag sequences
+
+// Instructions whose flags a later instruction reads across others that set
+// other flags (a branch, ADC, ROR, PHP at the end), or sets again: the body
+// computes only the flags a later instruction reads (the recompiler's dead
+// flags), and a flag it wrongly leaves out shows in the branch taken or the
+// value. `across` puts a jump and a block start after that step.
+struct Step {
+  uint8_t op;
+  int imm = -1;
+};
+struct Sequence {
+  const char* name;
+  std::vector<Step> steps;
+  int across = -1;
+};
+const Sequence kSequences[] = {
+    {"CarryPastLda", {{0x69, 0x80}, {0xA5}, {0xB0}}},         // adc #; lda dp; bcs
+    {"CarryPastLdx", {{0xC5}, {0xA6}, {0x90}}},               // cmp dp; ldx dp; bcc
+    {"CarryPastInx", {{0x0A}, {0xE8}, {0xB0}}},               // asl a; inx; bcs
+    {"CarryPastTax", {{0x46}, {0xAA}, {0xB0}}},               // lsr dp; tax; bcs
+    {"CarryPastBit", {{0xC9, 0x40}, {0x24}, {0x90}}},         // cmp #; bit dp; bcc
+    {"CarryIntoRor", {{0x26}, {0x6A}, {0xB0}}},               // rol dp; ror a; bcs
+    {"CarryAcrossAJump", {{0x65}, {0xA5}, {0xB0}}, 0},        // adc dp; bra; lda dp; bcs
+    {"ZeroPastClc", {{0xA5}, {0x18}, {0xD0}}},                // lda dp; clc; bne
+    {"ZeroPastSec", {{0x29, 0x0F}, {0x38}, {0xF0}}},          // and #; sec; beq
+    {"ZeroPastClv", {{0xCA}, {0xB8}, {0xD0}}},                // dex; clv; bne
+    {"ZeroPastSta", {{0xC5}, {0x85}, {0xF0}}},                // cmp dp; sta dp; beq
+    {"ZeroOfTrb", {{0x14}, {0x18}, {0xF0}}},                  // trb dp; clc; beq
+    {"NegativePastSta", {{0xA5}, {0x85}, {0x30}}},            // lda dp; sta dp; bmi
+    {"NegativeOfBit", {{0x24}, {0x18}, {0x10}}},              // bit dp; clc; bpl
+    {"NegativePastSec", {{0x88}, {0x38}, {0x30}}},            // dey; sec; bmi
+    {"NegativeAcrossAJump", {{0x05}, {0x18}, {0x30}}, 1},     // ora dp; clc; bra; bmi
+    {"OverflowPastLda", {{0x65}, {0xA5}, {0x70}}},            // adc dp; lda dp; bvs
+    {"OverflowOfBitPastLdx", {{0x24}, {0xA6}, {0x50}}},       // bit dp; ldx dp; bvc
+    {"OverflowPastAnd", {{0xE9, 0x40}, {0x25}, {0x70}}},      // sbc #; and dp; bvs
+    {"OverflowPastCmp", {{0x65}, {0xC5}, {0x70}}},            // adc dp; cmp dp; bvs
+    {"EveryFlagIntoPhp", {{0x65}, {0xA5}, {0x08}}},           // adc dp; lda dp; php
+    {"FlagsSetAgain", {{0x65}, {0xA5}, {0xA6}, {0xC9, 0x20}}},  // adc; lda; ldx; cmp #
+};
+
+bool lay_sequence(Part& p, const Sequence& q, bool m16, bool x16, std::vector<RecordedForm>& out) {
+  Listing& L = p.forms;
+  const std::string name = std::string("Seq_") + q.name + "_" + width_name(m16, x16) + "_call";
+  const uint32_t at = L.cursor;
+  L.org(at, m16, x16);
+  L.line(".routine " + name + " " + width_name(m16, x16) + " fastrom call");
+  L.line(name + ":");
+  RecordedForm r{name, FormSpec{q.steps.front().op, m16, x16, false, false, RecompShape::kSequence}, at, {}, {}, {},
+                 p.index};
+  uint32_t pc = at;
+  for (size_t k = 0; k < q.steps.size(); k++) {
+    FormSpec f{q.steps[k].op, m16, x16, false, false, RecompShape::kPlain, q.steps[k].imm};
+    const int size = op65816_length(f.op, !m16, !x16);
+    const bool last = k + 1 == q.steps.size();
+    const bool branch = std::string(kOp65816Table[f.op].mode) == "relative";
+    if (branch) {
+      // not taken: a stretch; taken: the next
+      L.op(instruction(f, pc, pc + uint32_t(size) + 1).text);
+      pc += uint32_t(size);
+      L.line(".interpreter \"the form ends here\"");
+      L.line(name + "_N:");
+      L.op("stp");
+      L.line(".interpreter \"the form ends here\"");
+      L.line(name + "_T:");
+      L.op("stp");
+      r.stops = {pc, pc + 1};
+      pc += 2;
+      break;
+    }
+    L.op(instruction(f, pc, 0).text);
+    pc += uint32_t(size);
+    if (int(k) == q.across) {
+      L.op("bra " + name + "_B");
+      pc += 2;
+      L.line(name + "_B:");
+    }
+    if (last) {
+      L.line(".interpreter \"the form ends here\"");
+      L.line(name + "_E:");
+      L.op("stp");
+      r.stops = {pc};
+      pc += 1;
+    }
+  }
+  r.bytes = {q.steps.front().op};
+  L.cursor = pc;
+  L.ends_at(pc);
   if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
   out.push_back(r);
   return true;
@@ -712,6 +812,16 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The flag sequences, at 8 and 16 bits, spread over the parts.
+  for (size_t n = 0; n < sizeof kSequences / sizeof kSequences[0]; n++)
+    for (const bool wide : {false, true}) {
+      Part& p = ps[(n * 2 + wide) % size_t(parts)];
+      if (!lay_sequence(p, kSequences[n], wide, wide, forms)) {
+        std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", p.bank);
+        return 1;
+      }
+    }
+
   // The listings.
   bool ok = true;
   for (Part& p : ps) {
@@ -777,6 +887,7 @@ int main(int argc, char** argv) {
              case RecompShape::kCallNone: return "kCallNone";
              case RecompShape::kCallPointer: return "kCallPointer";
              case RecompShape::kReturn: return "kReturn";
+             case RecompShape::kSequence: return "kSequence";
            }
            return "kPlain";
          }()
