@@ -167,4 +167,50 @@ std::string coverage_line(const std::vector<fs::path>& files) {
   return head + (none.empty() ? std::string("-") : none);
 }
 
+int run_vector_files(const char* tool, int argc, char** argv, const std::function<void()>& start,
+                     const std::function<std::string(const Case&, bool& left_out)>& run,
+                     const std::function<void()>& summary) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <folder or file.json.gz>...\n", tool);
+    return 2;
+  }
+  std::vector<fs::path> files;
+  for (int i = 1; i < argc; i++) collect(argv[i], files);
+  if (files.empty()) {
+    std::printf("%s: no .json.gz vector files under", tool);
+    for (int i = 1; i < argc; i++) std::printf(" %s", argv[i]);
+    std::printf("; skipped\n");
+    return 77;
+  }
+  std::printf("%s\n", coverage_line(files).c_str());
+  if (start) start();
+  long passed = 0, failed = 0;
+  for (const fs::path& file : files) {
+    std::vector<Case> cases;
+    std::string error;
+    if (!read_cases(file, cases, error, &failed)) {
+      std::printf("%s: %s\n", file.c_str(), error.c_str());
+      failed++;
+      continue;
+    }
+    for (Case& c : cases) {
+      apply_departures(c);
+      bool left_out = false;
+      const std::string diff = run(c, left_out);
+      if (left_out) continue;
+      if (diff.empty()) {
+        passed++;
+      } else {
+        std::printf("%s: %s\n", c.name.c_str(), diff.c_str());
+        failed++;
+      }
+    }
+  }
+  for (const Departure& d : departures())
+    if (d.matched) std::printf("departure: %s (%d cases)\n", d.what, d.matched);
+  if (summary) summary();
+  std::printf("%ld passed, %ld failed\n", passed, failed);
+  return failed == 0 && passed > 0 ? 0 : 1;
+}
+
 }  // namespace cpu_vector_cases

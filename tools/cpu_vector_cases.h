@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,5 +56,18 @@ bool read_cases(const std::filesystem::path& file, std::vector<Case>& cases, std
 std::string coverage_line(const std::vector<std::filesystem::path>& files);
 // Whether a file is the opcode's and the mode's (e: emulation, n: native).
 bool file_of(const std::filesystem::path& file, unsigned* opcode, char* mode);
+
+// A vector tool's whole run over its arguments (folders or files): the
+// files found (none: "<tool>: no .json.gz vector files under ...; skipped"
+// and 77), the coverage line, every case with the departures applied to it
+// through `run` (which returns "" when it passed, else the first field that
+// differs, printed after the case's name; or sets `left_out` for a case it
+// cannot run), the departures that matched, `summary` (more lines, may be
+// empty) and "N passed, M failed". Returns the exit status: 0 when every
+// case run passed and one did, 1 when any failed or a file could not be
+// read, 2 on bad usage.
+int run_vector_files(const char* tool, int argc, char** argv, const std::function<void()>& start,
+                     const std::function<std::string(const Case&, bool& left_out)>& run,
+                     const std::function<void()>& summary);
 
 }  // namespace cpu_vector_cases

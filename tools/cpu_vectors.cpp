@@ -18,14 +18,12 @@
 // not be read, 2 on bad usage, 77 when no vector file was found (the test
 // data is not installed).
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "runtime/interp816.h"
 #include "tools/cpu_vector_cases.h"
 
-namespace fs = std::filesystem;
 using cpu_vector_cases::Case;
 using cpu_vector_cases::Regs;
 
@@ -104,43 +102,7 @@ std::string run_case(const Case& c, FlatBus& bus) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: cpu_vectors <folder or file.json.gz>...\n");
-    return 2;
-  }
-  std::vector<fs::path> files;
-  for (int i = 1; i < argc; i++) cpu_vector_cases::collect(argv[i], files);
-  if (files.empty()) {
-    std::printf("cpu_vectors: no .json.gz vector files under");
-    for (int i = 1; i < argc; i++) std::printf(" %s", argv[i]);
-    std::printf("; skipped\n");
-    return 77;
-  }
-
-  std::printf("%s\n", cpu_vector_cases::coverage_line(files).c_str());
   FlatBus bus;
-  long passed = 0, failed = 0;
-  for (const fs::path& file : files) {
-    std::vector<Case> cases;
-    std::string error;
-    if (!cpu_vector_cases::read_cases(file, cases, error, &failed)) {
-      std::printf("%s: %s\n", file.c_str(), error.c_str());
-      failed++;
-      continue;
-    }
-    for (Case& c : cases) {
-      cpu_vector_cases::apply_departures(c);
-      std::string diff = run_case(c, bus);
-      if (diff.empty()) {
-        passed++;
-      } else {
-        std::printf("%s: %s\n", c.name.c_str(), diff.c_str());
-        failed++;
-      }
-    }
-  }
-  for (const cpu_vector_cases::Departure& d : cpu_vector_cases::departures())
-    if (d.matched) std::printf("departure: %s (%d cases)\n", d.what, d.matched);
-  std::printf("%ld passed, %ld failed\n", passed, failed);
-  return failed == 0 && passed > 0 ? 0 : 1;
+  return cpu_vector_cases::run_vector_files(
+      "cpu_vectors", argc, argv, {}, [&](const Case& c, bool&) { return run_case(c, bus); }, {});
 }

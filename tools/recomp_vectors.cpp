@@ -29,7 +29,6 @@
 // any failed or a file could not be read, 2 on bad usage, 77 when no vector
 // file was found.
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,7 +37,6 @@
 #include "tools/cpu_vector_cases.h"
 #include "tools/recomp_forms.h"
 
-namespace fs = std::filesystem;
 using cpu_vector_cases::Case;
 
 namespace {
@@ -107,60 +105,30 @@ std::string run_case(const RecompForm& form, const Case& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: recomp_vectors <folder or file.json.gz>...\n");
-    return 2;
-  }
-  std::vector<fs::path> files;
-  for (int i = 1; i < argc; i++) cpu_vector_cases::collect(argv[i], files);
-  if (files.empty()) {
-    std::printf("recomp_vectors: no .json.gz vector files under");
-    for (int i = 1; i < argc; i++) std::printf(" %s", argv[i]);
-    std::printf("; skipped\n");
-    return 77;
-  }
-
-  std::printf("%s\n", cpu_vector_cases::coverage_line(files).c_str());
-  recomp_bench::start();
-  long passed = 0, failed = 0;
   std::map<Left, long> left;
-  for (const fs::path& file : files) {
-    std::vector<Case> cases;
-    std::string error;
-    if (!cpu_vector_cases::read_cases(file, cases, error, &failed)) {
-      std::printf("%s: %s\n", file.c_str(), error.c_str());
-      failed++;
-      continue;
-    }
-    for (Case& c : cases) {
-      const RecompForm* form = recomp_bench::form_of_case(c);
-      const std::string mode = kOp65816Table[c.opcode].mode;
-      const std::string mn = kOp65816Table[c.opcode].mnemonic;
-      if (!form) {
-        const bool flow = mode == "relative" || mode == "relative long" || mn == "JMP" || mn == "JML" ||
-                          mn == "JSR" || mn == "JSL" || mn == "RTS" || mn == "RTL" || mn == "RTI";
-        left[flow ? Left::kFlow : Left::kNoForm]++;
-        continue;
-      }
-      if (!memory_apart(*form, c)) {
-        left[Left::kShared]++;
-        continue;
-      }
-      cpu_vector_cases::apply_departures(c);
-      const std::string diff = run_case(*form, c);
-      if (diff.empty()) {
-        passed++;
-      } else {
-        std::printf("%s: %s\n", c.name.c_str(), diff.c_str());
-        failed++;
-      }
-    }
-  }
-  for (const cpu_vector_cases::Departure& d : cpu_vector_cases::departures())
-    if (d.matched) std::printf("departure: %s (%d cases)\n", d.what, d.matched);
-  std::printf("cases through the recompiled forms: %ld; left out: %ld without a form of their bytes, %ld of control "
-              "flow, %ld whose memory the bus holds as one byte\n",
-              passed + failed, left[Left::kNoForm], left[Left::kFlow], left[Left::kShared]);
-  std::printf("%ld passed, %ld failed\n", passed, failed);
-  return failed == 0 && passed > 0 ? 0 : 1;
+  return cpu_vector_cases::run_vector_files(
+      "recomp_vectors", argc, argv, recomp_bench::start,
+      [&](const Case& c, bool& left_out) -> std::string {
+        const RecompForm* form = recomp_bench::form_of_case(c);
+        const std::string mode = kOp65816Table[c.opcode].mode;
+        const std::string mn = kOp65816Table[c.opcode].mnemonic;
+        if (!form) {
+          const bool flow = mode == "relative" || mode == "relative long" || mn == "JMP" || mn == "JML" ||
+                            mn == "JSR" || mn == "JSL" || mn == "RTS" || mn == "RTL" || mn == "RTI";
+          left[flow ? Left::kFlow : Left::kNoForm]++;
+          left_out = true;
+          return {};
+        }
+        if (!memory_apart(*form, c)) {
+          left[Left::kShared]++;
+          left_out = true;
+          return {};
+        }
+        return run_case(*form, c);
+      },
+      [&] {
+        std::printf("left out: %ld cases without a form of their bytes, %ld of control flow, %ld whose memory the "
+                    "bus holds as one byte\n",
+                    left[Left::kNoForm], left[Left::kFlow], left[Left::kShared]);
+      });
 }
