@@ -169,7 +169,7 @@ bool call_shape(const RecompForm& f) {
 // The form's states: its mode's edges (every index of the table with every
 // data pointer and, in an interrupt routine, every direct page, in
 // emulation mode too), then `random` states, then the vector files' starts.
-std::vector<State> states_of(const RecompForm& f, int random) {
+std::vector<State> states_of(const RecompForm& f, int random, bool vectors = true) {
   Rng rng(f.name);
   std::vector<State> out;
   const bool either8 = f.m8 && f.x8;
@@ -240,7 +240,7 @@ std::vector<State> states_of(const RecompForm& f, int random) {
   // The vector files' starts at the form's widths.
   const std::vector<cpu_vector_cases::Case>& emulation = vector_cases(f.opcode, 'e');
   const std::vector<cpu_vector_cases::Case>& native = vector_cases(f.opcode, 'n');
-  int taken = 0;
+  int taken = vectors ? 0 : 8;
   for (const auto* cases : {&native, &emulation}) {
     for (const cpu_vector_cases::Case& c : *cases) {
       if (taken >= 8 || f.shape == RecompShape::kReturn) break;
@@ -387,6 +387,13 @@ TEST(RecompFormsCoverage, EveryOpcodeHasFormsOrARefusal) {
   }
   int opcodes = 0;
   for (bool c : covered) opcodes += c;
+  // The states every form runs from, and how many the vector files gave.
+  size_t states = 0, from_vectors = 0;
+  for (size_t n = 0; n < kRecompFormCount; n++) {
+    const size_t all = states_of(kRecompForms[n], kRandomStates).size();
+    states += all;
+    from_vectors += all - states_of(kRecompForms[n], kRandomStates, false).size();
+  }
   std::printf("recompiler forms: %zu generated for %d opcodes (opcode x width x mode: %d call routines in native "
               "mode at both ROM speeds, %d bodies with a loop, %d interrupt routines in native mode, %d of them in "
               "emulation mode too); %zu opcodes refused:\n",
@@ -398,6 +405,8 @@ TEST(RecompFormsCoverage, EveryOpcodeHasFormsOrARefusal) {
     covered[kRecompRefusals[r].opcode] = true;
   }
   for (int op = 0; op < 256; op++) EXPECT_TRUE(covered[op]) << "opcode $" << std::hex << op;
+  std::printf("states: %zu, %zu of them the starts of the vector files in %s%s\n", states, from_vectors,
+              kVectors.c_str(), from_vectors ? "" : " (none found there: the tables and the random states alone)");
 }
 
 }  // namespace
