@@ -378,11 +378,15 @@ TEST(RecompFormsBoundary, AnIndexReachingTheNextPageTakesTheCycleAndOneEndingThe
 // each way: opcode x width x mode.
 TEST(RecompFormsCoverage, EveryOpcodeHasFormsOrARefusal) {
   bool covered[256] = {};
-  int call = 0, loop = 0, interrupt = 0, emulation = 0;
+  int call = 0, loop = 0, interrupt = 0, emulation = 0, live = 0, sequences = 0;
   for (size_t n = 0; n < kRecompFormCount; n++) {
     const RecompForm& f = kRecompForms[n];
+    if (f.shape == RecompShape::kSequence) {
+      sequences++;
+      continue;
+    }
     covered[f.opcode] = true;
-    (f.interrupt ? interrupt : f.own ? loop : call)++;
+    (f.interrupt ? interrupt : f.own ? loop : f.live ? live : call)++;
     emulation += f.interrupt && f.m8 && f.x8;
   }
   int opcodes = 0;
@@ -394,10 +398,12 @@ TEST(RecompFormsCoverage, EveryOpcodeHasFormsOrARefusal) {
     states += all;
     from_vectors += all - states_of(kRecompForms[n], kRandomStates, false).size();
   }
-  std::printf("recompiler forms: %zu generated for %d opcodes (opcode x width x mode: %d call routines in native "
-              "mode at both ROM speeds, %d bodies with a loop, %d interrupt routines in native mode, %d of them in "
-              "emulation mode too); %zu opcodes refused:\n",
-              kRecompFormCount, opcodes, call, loop, interrupt, emulation, kRecompRefusalCount);
+  std::printf("recompiler forms: %zu generated for %d opcodes, opcode x width x mode x flow: %d call routines "
+              "(native mode, both ROM speeds), %d bodies with a loop, %d entered at every width, %d interrupt routines "
+              "(native mode, %d in emulation mode too), %d flag sequences; a call routine runs the usual modes only "
+              "and hands a state with D off zero, decimal mode or emulation mode to the interpreter at its entry; "
+              "%zu opcodes refused:\n",
+              kRecompFormCount, opcodes, call, loop, live, interrupt, emulation, sequences, kRecompRefusalCount);
   for (size_t r = 0; r < kRecompRefusalCount; r++) {
     std::printf("  $%02X %s: %s\n", kRecompRefusals[r].opcode, kOp65816Table[kRecompRefusals[r].opcode].mnemonic,
                 kRecompRefusals[r].why);
