@@ -423,6 +423,15 @@ struct GuestOps {
       GuestOps(r).wr16_wrapped(e, v);
     });
   }
+  // A read-modify-write stores its word high byte first, the low byte
+  // last (what the bus carries after it).
+  KIT_OP void wr16_high_first(Ea e, uint16_t v) {
+    const uint8_t bank = uint8_t(e.a >> 16);
+    const uint16_t offset = uint16_t(e.a);
+    const uint8_t high_bank = offset == 0xFFFF && !e.in_bank ? uint8_t(bank + 1) : bank;
+    cpu_write8_paced_via(s, high_bank, uint16_t(offset + 1), uint8_t(v >> 8), out());
+    cpu_write8_paced_via(s, bank, offset, uint8_t(v), out());
+  }
   [[gnu::noinline]] uint16_t rd16_wrapped(Ea e) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint8_t lo = cpu_read8_paced(s, bank, 0xFFFF, e.bus);
@@ -711,7 +720,8 @@ struct GuestOps {
   // -------- read-modify-write (memory at the width of m)
   // Work RAM is changed in one step while no bus diagnostics watch: one
   // look at the address for its read and its write, which leave the time
-  // and open bus the two accesses would.
+  // and open bus the two accesses would. A word is stored high byte first,
+  // as the processor does (the order a register sees).
   template <int M = 0, class O, class F> KIT_OP void rmw(O o, F f) {
     if (m8<M>()) {
       rmw_bytes<1>(ea(o), f);
@@ -730,7 +740,7 @@ struct GuestOps {
       if constexpr (N == 1) {
         wr8(e, uint8_t(f(rd8(e), top)));
       } else {
-        wr16(e, uint16_t(f(rd16(e), top)));
+        wr16_high_first(e, uint16_t(f(rd16(e), top)));
       }
       return;
     }
@@ -746,11 +756,11 @@ struct GuestOps {
     const uint16_t old = v;
     v = uint16_t(f(v, top));
     {
-      KIT_ACCESS_PLAIN(write_n(N, s, bank, offset, v));
+      KIT_ACCESS_PLAIN(write_rmw(N, s, bank, offset, v));
       s->master_cycles += 8 * N;
       if constexpr (N == 2) recomp_bus_detail::put16(p, v);
       else recomp_bus_detail::put8(p, uint8_t(v));
-      s->open_bus = uint8_t(v >> 8 * (N - 1));
+      s->open_bus = uint8_t(v);  // a word's low byte is stored last
       if constexpr (N == 1) {
         debug_on_wram_write_byte(uint32_t(i), uint8_t(old), uint8_t(v));
       } else {

@@ -283,7 +283,8 @@ uint16_t cpu_read16_full(CpuState* s, uint8_t bank, uint16_t offset) {
     lo = s->ram[base | offset];
     hi = s->ram[base | next];
   } else if (system_bank(bank) && offset < 0x2000) {
-    lo = s->ram[offset];
+    // A high byte read elsewhere finds the low byte on the bus (open bus).
+    lo = s->open_bus = s->ram[offset];
     hi = offset == 0x1FFF ? cpu_read8(s, bank, 0x2000) : s->ram[next];
   } else if (system_bank(bank) && offset < 0x6000) {
     count_register_access(offset);
@@ -295,11 +296,11 @@ uint16_t cpu_read16_full(CpuState* s, uint8_t bank, uint16_t offset) {
     lo = s->open_bus = ReadRegOpenBus(offset, s->open_bus);
     hi = ReadRegOpenBus(next, lo);
   } else if (cart_owns(bank, offset)) {
-    lo = g_recomp_bus.cart_read(g_recomp_bus.cart, bank, offset);
+    lo = s->open_bus = g_recomp_bus.cart_read(g_recomp_bus.cart, bank, offset);
     hi = cart_window() && offset == 0x7FFF ? cpu_read8(s, bank, 0x8000)
                                            : g_recomp_bus.cart_read(g_recomp_bus.cart, bank, next);
   } else if (int32_t so = cpu_sram_offset(bank, offset); so >= 0) {
-    lo = g_sram[so];
+    lo = s->open_bus = g_sram[so];
     const int32_t so2 = cpu_sram_offset(bank, next);
     hi = so2 >= 0 ? g_sram[so2] : cpu_read8(s, bank, next);
   } else if (lorom_open_bus(bank, offset)) {
@@ -614,6 +615,20 @@ Plain write16(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
   uint8_t& hi = ram_at(s, bank, uint16_t(offset + 1));
   const uint8_t old_lo = lo, old_hi = hi;
   cpu_write16_paced_full(s, bank, offset, value);
+  const Plain p = kept.put_back(s, uint32_t(lo | hi << 8));
+  lo = old_lo;
+  hi = old_hi;
+  return p;
+}
+
+Plain write_rmw(int n, CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  if (n == 1) return write8(s, bank, offset, uint8_t(value));
+  const Kept kept(s);
+  uint8_t& lo = ram_at(s, bank, offset);
+  uint8_t& hi = ram_at(s, bank, uint16_t(offset + 1));
+  const uint8_t old_lo = lo, old_hi = hi;
+  cpu_write8_paced_full(s, bank, uint16_t(offset + 1), uint8_t(value >> 8));
+  cpu_write8_paced_full(s, bank, offset, uint8_t(value));
   const Plain p = kept.put_back(s, uint32_t(lo | hi << 8));
   lo = old_lo;
   hi = old_hi;

@@ -340,6 +340,8 @@ inline Plain read_n(int n, CpuState* s, uint8_t bank, uint16_t offset, int bus) 
 inline Plain write_n(int n, CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
   return n == 1 ? write8(s, bank, offset, uint8_t(value)) : write16(s, bank, offset, value);
 }
+// A read-modify-write's store of n bytes: a word high byte first.
+Plain write_rmw(int n, CpuState* s, uint8_t bank, uint16_t offset, uint16_t value);
 // A read that a ROM page answers, the cartridge's way (n bytes).
 Plain rom_read(CpuState* s, uint8_t bank, uint16_t offset, int n);
 // The value found after the short way: memory at bank:offset (n bytes,

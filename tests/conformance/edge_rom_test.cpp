@@ -57,7 +57,7 @@ constexpr uint32_t expand(int level) { return uint32_t((level << 3) | (level >> 
 
 TEST(EdgeRoms, ColorHalveHalvesTheSum) {
   RomSession session;
-  if (!load(session, "ppu-edge/color_halve.smc")) GTEST_SKIP() << "ROM not found under " << kRoms;
+  if (!load(session, "ppu-edge/color_halve.smc")) GTEST_SKIP() << "ROM not found: " << kRoms + "ppu-edge/color_halve.smc";
   for (int i = 0; i < 30; i++) session.run_frame(0);
   int wrong = 0;
   for (int row = 0; row < RomSession::kHeight; row++) {
@@ -72,7 +72,7 @@ TEST(EdgeRoms, ColorHalveHalvesTheSum) {
 
 TEST(EdgeRoms, HdmaEnabledMidFrameShowsItsGradient) {
   RomSession session;
-  if (!load(session, "ppu-edge/hdma_midframe.sfc")) GTEST_SKIP() << "ROM not found under " << kRoms;
+  if (!load(session, "ppu-edge/hdma_midframe.sfc")) GTEST_SKIP() << "ROM not found: " << kRoms + "ppu-edge/hdma_midframe.sfc";
   for (int i = 0; i < 30; i++) session.run_frame(0);
   // White down to the IRQ's line; the gradient from the first red row on.
   int first_red = -1;
@@ -90,7 +90,7 @@ TEST(EdgeRoms, HdmaEnabledMidFrameShowsItsGradient) {
 
 TEST(EdgeRoms, RangeAndTimeOverMatchTheReference) {
   RomSession session;
-  if (!load(session, "ppu-edge/rto.smc")) GTEST_SKIP() << "ROM not found under " << kRoms;
+  if (!load(session, "ppu-edge/rto.smc")) GTEST_SKIP() << "ROM not found: " << kRoms + "ppu-edge/rto.smc";
   std::vector<uint32_t> want;
   int width = 0, height = 0;
   std::string error;
@@ -114,7 +114,7 @@ TEST(EdgeRoms, RangeAndTimeOverMatchTheReference) {
 // our picture is checked to be built of whole tiles.
 TEST(EdgeRoms, HdmaVramBurstsShowTwoTilePatternsSteadily) {
   RomSession session;
-  if (!load(session, "ppu-edge/hvdma.sfc")) GTEST_SKIP() << "ROM not found under " << kRoms;
+  if (!load(session, "ppu-edge/hvdma.sfc")) GTEST_SKIP() << "ROM not found: " << kRoms + "ppu-edge/hvdma.sfc";
   std::vector<uint32_t> photo;
   int pw = 0, ph = 0;
   std::string error;
@@ -217,7 +217,7 @@ constexpr DmaIrqRow kDmaIrqRows[] = {
 
 TEST(EdgeRoms, DmaIrqTestShowsTheConsolesTable) {
   RomSession session;
-  if (!load(session, "timing/dma_irq_test.sfc")) GTEST_SKIP() << "ROM not found under " << kRoms;
+  if (!load(session, "timing/dma_irq_test.sfc")) GTEST_SKIP() << "ROM not found: " << kRoms + "timing/dma_irq_test.sfc";
   for (int i = 0; i < 120; i++) session.run_frame(0);
   for (size_t row = 0; row < std::size(kDmaIrqRows); row++) {
     const uint16_t got = uint16_t(g_ram[0x13 + 2 * row] | g_ram[0x14 + 2 * row] << 8);
@@ -280,7 +280,7 @@ class BlarggSpc : public ::testing::TestWithParam<BlarggRom> {};
 TEST_P(BlarggSpc, ShowsItsVerdict) {
   const BlarggRom& b = GetParam();
   RomSession session;
-  if (!load(session, std::string("blargg-spc/") + b.file)) GTEST_SKIP() << "ROM not found under " << kRoms;
+  if (!load(session, std::string("blargg-spc/") + b.file)) GTEST_SKIP() << "ROM not found: " << kRoms + std::string("blargg-spc/") + b.file;
   std::string shown;
   for (int frame = 1; frame <= 3000 && shown.empty(); frame++) {
     session.run_frame(0);

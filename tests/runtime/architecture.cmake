@@ -50,3 +50,17 @@ add_custom_target(report_mutable_globals
 add_test(NAME architecture.link_map_planted
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/link_map_planted.py ${PROJECT_SOURCE_DIR})
 set_tests_properties(architecture.link_map_planted PROPERTIES LABELS runtime)
+
+# Test bodies and expectations that check nothing (scripts/list_unchecked_tests.py):
+# none in the tree, and every planted kind named in a scratch tree.
+add_test(NAME architecture.unchecked_tests
+         COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/list_unchecked_tests.py ${PROJECT_SOURCE_DIR})
+add_test(NAME architecture.unchecked_tests_planted
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/unchecked_tests_planted.py ${PROJECT_SOURCE_DIR})
+set_tests_properties(architecture.unchecked_tests architecture.unchecked_tests_planted PROPERTIES LABELS runtime)
+
+# CI (.ci/run) stops when the shared test data the conformance tests read is
+# missing, instead of letting them skip.
+add_test(NAME architecture.ci_shared_data
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/ci_shared_data.py ${PROJECT_SOURCE_DIR})
+set_tests_properties(architecture.ci_shared_data PROPERTIES LABELS runtime)

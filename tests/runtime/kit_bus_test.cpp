@@ -340,8 +340,9 @@ TEST_F(BusTest, WordStackAccessesAndReadModifyWriteAsTheirBytes) {
         const uint8_t bank = uint8_t(at >> 16);
         const uint16_t offset = uint16_t(at);
         s->m = uint8_t(m);
-        // INC, then ROR (carry in), as their reads and writes; the bus
-        // carries the address's bank byte, the instruction's last.
+        // INC, then ROR (carry in), as their reads and writes (a word
+        // stored high byte first); the bus carries the address's bank byte,
+        // the instruction's last.
         start(0x01FF, 0);
         for (int op = 0; op < 2; op++) {
           const bool c = s->flag_c;
@@ -357,12 +358,9 @@ TEST_F(BusTest, WordStackAccessesAndReadModifyWriteAsTheirBytes) {
               w = cpu_read16_paced(s, bank, offset, bank);
             }
             const uint16_t out = uint16_t(op == 0 ? w + 1 : (w >> 1 | (c ? 0x8000 : 0)));
-            if (offset == 0xFFFF) {
-              cpu_write8_paced(s, bank, offset, uint8_t(out));
-              cpu_write8_paced(s, uint8_t(bank + 1), 0, uint8_t(out >> 8));
-            } else {
-              cpu_write16_paced(s, bank, offset, out);
-            }
+            const uint8_t high_bank = offset == 0xFFFF ? uint8_t(bank + 1) : bank;
+            cpu_write8_paced(s, high_bank, uint16_t(offset + 1), uint8_t(out >> 8));
+            cpu_write8_paced(s, bank, offset, uint8_t(out));
             if (op == 1) s->flag_c = w & 1;
           }
         }

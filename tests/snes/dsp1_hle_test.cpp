@@ -272,6 +272,26 @@ TEST(Dsp1HleMaths, SineAndCosineStayWithinTheInterpolationBound) {
   EXPECT_GE(worst_sin, 1) << "not an exact sine: the table steps show";
 }
 
+// Rotation ($0C) turns (x, y) by the angle: x' = x cos + y sin,
+// y' = y cos - x sin, at an angle in each quadrant and on the axes, within
+// the sine table's interpolation error (a sign or a term swapped is off by
+// thousands).
+TEST(Dsp1HleMaths, RotationTurnsThePointInEveryQuadrant) {
+  const int16_t kAngles[] = {0x1555, 0x2000, 0x4000, 0x6000, 0x7AAA, -0x8000, -0x6000, -0x4000, -0x2000, -0x0AAA};
+  const int16_t kPoints[][2] = {{0x4000, 0x2000}, {-0x3000, 0x1800}, {0x0100, -0x7000}};
+  for (const int16_t angle : kAngles) {
+    const double t = angle * M_PI / 32768.0;
+    for (const auto& p : kPoints) {
+      const std::vector<int16_t> got = run(0x0C, {angle, p[0], p[1]});
+      ASSERT_EQ(got.size(), 2u);
+      EXPECT_NEAR(got[0], p[0] * std::cos(t) + p[1] * std::sin(t), 16)
+          << "angle " << angle << " point (" << p[0] << ", " << p[1] << ")";
+      EXPECT_NEAR(got[1], p[1] * std::cos(t) - p[0] * std::sin(t), 16)
+          << "angle " << angle << " point (" << p[0] << ", " << p[1] << ")";
+    }
+  }
+}
+
 TEST(Dsp1HleMaths, ValueTimesReciprocalIsOne) {
   std::mt19937 rng(7);
   for (int i = 0; i < 20000; i++) {

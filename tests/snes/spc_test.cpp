@@ -144,6 +144,48 @@ TEST_F(SpcTest, DivideIncludingOverflow) {
   }
 }
 
+// DAA and DAS put A back into two BCD digits after an addition or a
+// subtraction: DAA adds $60 when C is set or A is above $99 (and sets C),
+// then 6 when H is set or the low digit is above 9; DAS subtracts $60 when
+// C is clear or A is above $99 (and clears C), then 6 when H is clear or
+// the low digit is above 9. N and Z follow A; H, V and the rest stay. The
+// edges: A = $99 and a low digit of 9 take nothing, $9A and $0A take the
+// step.
+TEST_F(SpcTest, DecimalAdjustAfterAdditionAndSubtraction) {
+  enum : uint8_t { kDaa = 0xDF, kDas = 0xBE, kN = 0x80, kV = 0x40, kH = 0x08, kZ = 0x02, kC = 0x01 };
+  struct Case {
+    uint8_t op, a, psw;  // in
+    uint8_t qa, qpsw;    // out
+  } cases[] = {
+      {kDaa, 0x00, 0x00, 0x00, kZ},
+      {kDaa, 0x09, 0x00, 0x09, 0x00},          // the low digit at 9: nothing
+      {kDaa, 0x0A, 0x00, 0x10, 0x00},          // above 9: + 6
+      {kDaa, 0x45, kH, 0x4B, kH},              // a half carry: + 6, H stays
+      {kDaa, 0x99, 0x00, 0x99, kN},            // $99: nothing
+      {kDaa, 0x9A, 0x00, 0x00, kZ | kC},       // above $99: + $60 and + 6, carry out
+      {kDaa, 0xA0, kV, 0x00, kV | kZ | kC},    // + $60; V stays
+      {kDaa, 0x12, kC, 0x72, kC},              // a carry in: + $60, C stays set
+      {kDaa, 0x9F, 0x00, 0x05, kC},
+      {kDas, 0x00, kH | kC, 0x00, kH | kZ | kC},
+      {kDas, 0x19, kH | kC, 0x19, kH | kC},    // the low digit at 9: nothing
+      {kDas, 0x1A, kH | kC, 0x14, kH | kC},    // above 9: - 6
+      {kDas, 0x45, kC, 0x3F, kC},              // a half borrow (H clear): - 6
+      {kDas, 0x99, kH | kC, 0x99, kN | kH | kC},  // $99: nothing
+      {kDas, 0x9A, kH | kC, 0x34, kH},         // above $99: - $60, C cleared, then - 6
+      {kDas, 0x12, kH, 0xB2, kN | kH},         // a borrow (C clear): - $60, C stays clear
+      {kDas, 0xFA, 0x00, 0x94, kN},
+  };
+  for (const Case& c : cases) {
+    load({c.op});
+    spc->a = c.a;
+    spc_set_psw(spc, c.psw);
+    EXPECT_EQ(spc_runOpcode(spc), 3);
+    EXPECT_EQ(spc->a, c.qa) << (c.op == kDaa ? "DAA" : "DAS") << " of $" << std::hex << int(c.a) << " psw $" << int(c.psw);
+    EXPECT_EQ(spc_get_psw(spc), c.qpsw) << (c.op == kDaa ? "DAA" : "DAS") << " of $" << std::hex << int(c.a) << " psw $"
+                                        << int(c.psw);
+  }
+}
+
 // The 16-bit word operations with their flag edges, from the data sheet:
 // ADDW and SUBW ignore the carry they find, set C from bit 15, H from bit 11
 // (SUBW: no borrow out of the low twelve bits, so equal low twelve bits set

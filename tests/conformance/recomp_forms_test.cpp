@@ -1,0 +1,418 @@
+// The recompiler on every instruction form: each form the build generates
+// (tools/recomp_forms.h: every opcode it takes, at every width its work
+// depends on, as a call routine in both ROM speeds, a body with a loop and
+// an interrupt routine, and every way a branch, jump, call or return can
+// go) runs natively and in the interpreter from the same states, and
+// registers, flags, work RAM, every access outside work RAM in order, the
+// cycles and the master clocks must agree.
+//
+// The states of a form come from a table of its addressing mode's edges
+// (an index that ends a page or crosses it, crosses the bank, wraps at 8
+// and 16 bits; a direct page whose low byte is 0 and not; pointers that
+// cross pages and banks), from random states of a fixed seed, and from the
+// public vector files' starts where the opcode has one. A call routine runs
+// in the usual modes (D = 0, binary, native mode) and must hand a state
+// outside them to the interpreter at its entry; an interrupt routine runs
+// in every mode, emulation mode too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/interp816.h"
+#include "runtime/opcode_table.h"
+#include "tools/cpu_vector_cases.h"
+#include "tools/recomp_forms.h"
+
+namespace {
+
+using recomp_bench::Outcome;
+using recomp_bench::State;
+
+// ---------------------------------------------------------------- states
+
+struct Rng {
+  uint64_t s;
+  explicit Rng(const char* seed) : s(0x9E3779B97F4A7C15ull) {
+    for (const char* c = seed; *c; c++) s = (s ^ uint8_t(*c)) * 0x100000001B3ull;
+  }
+  uint32_t next() {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return uint32_t(s >> 16);
+  }
+  uint16_t u16() { return uint16_t(next()); }
+  uint8_t u8() { return uint8_t(next()); }
+};
+
+const std::string kVectors = CYCLOVANE_SHARED_DIR "/testdata/cpu65816/v1";
+
+// The vector cases of an opcode in a mode ('e', 'n'), read once.
+const std::vector<cpu_vector_cases::Case>& vector_cases(uint8_t op, char mode) {
+  static std::map<int, std::vector<cpu_vector_cases::Case>> read;
+  const int key = op << 8 | mode;
+  auto it = read.find(key);
+  if (it != read.end()) return it->second;
+  std::vector<cpu_vector_cases::Case>& cases = read[key];
+  char name[32];
+  std::snprintf(name, sizeof name, "/%02x.%c.json.gz", op, mode);
+  std::string error;
+  if (std::FILE* f = std::fopen((kVectors + name).c_str(), "rb")) {
+    std::fclose(f);
+    cpu_vector_cases::read_cases(kVectors + name, cases, error, nullptr);
+  }
+  return cases;
+}
+
+bool indexed_by(const RecompForm& f, char reg) {
+  const std::string mode = kOp65816Table[f.opcode].mode;
+  return mode.find(std::string(",") + reg) != std::string::npos;
+}
+
+// Edges an index meets with the forms' operands ($F8, $1FF8, $7EFFF8): the
+// page's last byte and the next page, the end of low work RAM ($1FFF and
+// the register at $2000), the bank's end, the 16-bit wrap.
+constexpr uint16_t kIndex8[] = {0x00, 0x07, 0x08, 0xFF};
+constexpr uint16_t kIndex16[] = {0x0007, 0x0008, 0x00FF, 0x0100, 0x8000, 0xE007, 0xE008, 0xFFFF};
+// Direct pages: low byte 0 and not, the page whose $F8 lies at $1FF8 (a
+// word into the registers), the bank's last page (an index wraps to $0000).
+constexpr uint16_t kDirectPages[] = {0x0000, 0x0001, 0x00FF, 0x0100, 0x1F00, 0xFF00, 0xFFFF};
+// Pointers: within a page and at its end, across the bank, in the last
+// bank (a 24-bit address wraps to bank 0), at a page's start.
+constexpr uint32_t kPointers[] = {0x7E12F0, 0x7E12F8, 0x7EFFF8, 0x7FFFF8, 0x3FFFF8, 0xFFFFF8, 0x001FF8, 0x80FFFF,
+                                  0x7E1200};
+constexpr uint8_t kBanks[] = {0x7E, 0x7F, 0x00, 0x80, 0xC0, 0x3F, 0x7D};
+// Stacks: the top of page 1, its foot, the top of low work RAM, the foot of
+// bank 0 (a push wraps to $FFFF). A pull's first byte stays in work RAM:
+// native pulls carry no operand, and a pull from open bus (the registers at
+// $2000) finds there the byte of the last access, where the interpreter's
+// finds its opcode.
+constexpr uint16_t kStacks[] = {0x01FF, 0x0100, 0x1FF0, 0x0001, 0x0000, 0x1F80};
+
+void lay(State& s, uint32_t addr24, uint8_t v) { s.bytes.push_back(State::Byte{addr24 & 0xFFFFFF, v}); }
+
+// Whether a state runs the form with 8-bit indexes.
+bool index8(const RecompForm& f, const State& s) { return s.e || (f.live ? (s.p & 0x10) != 0 : f.x8); }
+
+// The address of the direct-page byte at offset `o` (+ k): D + o + k in
+// bank 0 (emulation mode too: this system's processor keeps no page wrap
+// there).
+uint32_t direct(const State& s, uint32_t o, uint32_t k) { return uint16_t(s.d + o + k); }
+uint32_t stack_at(const State& s, uint32_t k) { return s.e ? 0x0100 | ((s.s + k) & 0xFF) : uint16_t(s.s + k); }
+
+// The return a return form takes: to the sentinel.
+void lay_frame(const RecompForm& f, State& s) {
+  const std::string mn = kOp65816Table[f.opcode].mnemonic;
+  const uint32_t sentinel = recomp_bench::sentinel24(f, s);
+  std::vector<uint8_t> frame;
+  if (mn == "RTS") frame = {uint8_t(sentinel - 1), uint8_t((sentinel - 1) >> 8)};
+  if (mn == "RTL") frame = {uint8_t(sentinel - 1), uint8_t((sentinel - 1) >> 8), uint8_t(sentinel >> 16)};
+  if (mn == "RTI") {
+    frame = {uint8_t(s.a >> 8), uint8_t(sentinel), uint8_t(sentinel >> 8)};
+    if (!s.e) frame.push_back(uint8_t(sentinel >> 16));
+  }
+  for (size_t k = 0; k < frame.size(); k++) {
+    lay(s, stack_at(s, uint32_t(k + 1)), frame[k]);
+    // RTL runs off page 1 in emulation mode: the frame lies at both.
+    if (s.e) lay(s, uint16_t(s.s + k + 1), frame[k]);
+  }
+}
+
+// The pointer a jump or call through memory reads, leading to `target`.
+void lay_pointer(const RecompForm& f, State& s, uint32_t target) {
+  const std::string mode = kOp65816Table[f.opcode].mode;
+  const uint32_t pb = recomp_bench::entry24(f, s) & 0xFF0000;
+  uint32_t at = 0x001FF8;
+  if (mode == "(abs,X)") at = pb | uint16_t(0x1FF8 + (index8(f, s) ? uint8_t(s.x) : s.x));
+  lay(s, at, uint8_t(target));
+  lay(s, (at & 0xFF0000) | uint16_t(at + 1), uint8_t(target >> 8));
+  if (mode == "[abs]") lay(s, uint16_t(at + 2), uint8_t(target >> 16));
+}
+
+// A data pointer of the form's addressing mode set to one of the table's.
+void lay_data_pointer(const RecompForm& f, State& s, uint32_t pointer) {
+  const std::string mode = kOp65816Table[f.opcode].mode;
+  const uint16_t x = index8(f, s) ? uint8_t(s.x) : s.x;
+  uint32_t at[3];
+  int n = 2;
+  if (mode == "(dp)" || mode == "(dp),Y" || mode == "stack ((dp))") {
+    for (int k = 0; k < 3; k++) at[k] = direct(s, 0xF8, k);
+  } else if (mode == "[dp]" || mode == "[dp],Y") {
+    for (int k = 0; k < 3; k++) at[k] = direct(s, 0xF8, k);
+    n = 3;
+  } else if (mode == "(dp,X)") {
+    for (int k = 0; k < 3; k++) at[k] = direct(s, 0xF8 + x, k);
+  } else if (mode == "(sr,S),Y") {
+    for (int k = 0; k < 3; k++) at[k] = uint16_t(s.s + 3 + k);
+  } else {
+    return;
+  }
+  for (int k = 0; k < n; k++) lay(s, at[k], uint8_t(pointer >> (8 * k)));
+}
+
+bool pointer_mode(const RecompForm& f) {
+  const std::string mode = kOp65816Table[f.opcode].mode;
+  return mode == "(dp)" || mode == "(dp),Y" || mode == "[dp]" || mode == "[dp],Y" || mode == "(dp,X)" ||
+         mode == "(sr,S),Y" || mode == "stack ((dp))";
+}
+bool call_shape(const RecompForm& f) {
+  return f.shape == RecompShape::kCallOwn || f.shape == RecompShape::kCallRow || f.shape == RecompShape::kCallNone ||
+         f.shape == RecompShape::kCallPointer;
+}
+
+// The form's states: its mode's edges (every index of the table with every
+// data pointer and, in an interrupt routine, every direct page, in
+// emulation mode too), then `random` states, then the vector files' starts.
+std::vector<State> states_of(const RecompForm& f, int random, bool vectors = true) {
+  Rng rng(f.name);
+  std::vector<State> out;
+  const bool either8 = f.m8 && f.x8;
+  const bool by_x = indexed_by(f, 'X'), by_y = indexed_by(f, 'Y'), pointer = pointer_mode(f);
+  // The table's combinations: index x pointer x direct page x mode.
+  const int indexes = by_x || by_y ? 8 : 1;
+  const int pointers = pointer ? int(sizeof kPointers / 4) : 1;
+  const int pages = f.interrupt ? int(sizeof kDirectPages / 2) : 1;
+  const int modes = f.interrupt && (either8 || f.live) ? 2 : 1;
+  const int edges = std::min(indexes * pointers * pages * modes, 96);
+  for (int i = 0; i < edges + random; i++) {
+    const bool edge = i < edges;
+    State s;
+    s.a = rng.u16();
+    s.x = rng.u16();
+    s.y = rng.u16();
+    s.p = rng.u8();
+    s.master = rng.next() % 1000000;
+    s.db = i % 3 ? kBanks[i % (sizeof kBanks)] : rng.u8();
+    s.s = i % 4 ? kStacks[i % (sizeof kStacks / 2)] : uint16_t(0x0100 + rng.next() % 0x1E00);
+    if (f.interrupt) {
+      // Every mode: direct pages off zero, decimal mode, emulation mode
+      // (with 8-bit widths).
+      s.d = edge ? kDirectPages[(i / (indexes * pointers)) % pages] : rng.u16();
+      s.e = (either8 || f.live) && (edge ? (i / (indexes * pointers * pages)) % 2 : i % 3 == 2);
+      // RTI in emulation mode: the interpreter takes every interrupt with
+      // the native-mode frame and so pulls the bank too, native code pulls
+      // the three bytes of the emulation-mode frame; each as its own rules
+      // say, and no game code returns from an interrupt in emulation mode.
+      if (f.opcode == 0x40) s.e = false;
+    } else {
+      // The usual modes, but for the states the body must hand to the
+      // interpreter at its entry.
+      s.d = !edge && i % 16 == 15 ? uint16_t(rng.u16() | 1) : 0;
+      if (edge || i % 16 != 14) s.p &= ~0x08;
+      s.fast = i & 1;
+      s.memsel = (i >> 1) & 1;
+    }
+    // A return's frame lies in low work RAM, which the body's prologue
+    // reads without the bus (a stack outside it is read through the bus).
+    if (f.shape == RecompShape::kReturn && s.s > 0x1FFB) s.s = 0x1FFB;
+    // A call's frame too: its callee's prologue reads it.
+    if (call_shape(f) && s.s < 4) s.s = uint16_t(4 + s.s);
+    // In emulation mode a frame that wraps in page 1 leaves S below the S
+    // of the call: an interpreted callee's return is not seen as the end of
+    // its call (the call-frame fallback's run ends where S rises above it).
+    if (call_shape(f) && s.e && (s.s & 0xFF) < 3) s.s = uint16_t(s.s + 3);
+    const bool x8 = index8(f, s);
+    if (edge) {
+      const uint16_t index = x8 ? kIndex8[i % 4] : kIndex16[i % 8];
+      if (by_x) s.x = index;
+      if (by_y) s.y = index;
+      if (pointer) lay_data_pointer(f, s, kPointers[(i / indexes) % pointers]);
+    }
+    if (f.shape == RecompShape::kPointer || f.shape == RecompShape::kCallPointer) {
+      // A pointer through the program bank at $1FF8 + X: in low work RAM,
+      // past the registers (the bank's $6000 on) or wrapped to $0000;
+      // never across $2000, whose bytes answer open bus.
+      constexpr uint16_t kPointerIndex[] = {0x0000, 0x0002, 0x0006, 0x6000, 0xE008, 0xE100};
+      s.x = kPointerIndex[i % (x8 ? 3 : 6)];
+      // Nor where a call's pushes would write over it.
+      if (s.s >= 0x1FE0 && s.s < 0x2008) s.s = 0x1F80;
+      lay_pointer(f, s, f.targets[i % f.target_count]);
+    }
+    if (f.shape == RecompShape::kReturn) lay_frame(f, s);
+    out.push_back(s);
+  }
+  // The vector files' starts at the form's widths.
+  const std::vector<cpu_vector_cases::Case>& emulation = vector_cases(f.opcode, 'e');
+  const std::vector<cpu_vector_cases::Case>& native = vector_cases(f.opcode, 'n');
+  int taken = vectors ? 0 : 8;
+  for (const auto* cases : {&native, &emulation}) {
+    for (const cpu_vector_cases::Case& c : *cases) {
+      if (taken >= 8 || f.shape == RecompShape::kReturn) break;
+      const bool e = c.initial.e != 0;
+      if (e && !(f.interrupt && either8)) continue;
+      if (!e && !f.live && (bool(c.initial.p & 0x20) != f.m8 || bool(c.initial.p & 0x10) != f.x8)) continue;
+      State s = recomp_bench::state_of_case(f, c);
+      if (!f.interrupt) {
+        s.d = 0;
+        s.p &= ~0x08;
+      }
+      out.push_back(s);
+      taken++;
+    }
+  }
+  return out;
+}
+
+std::string describe(const State& s) {
+  char b[160];
+  std::snprintf(b, sizeof b, "A=$%04X X=$%04X Y=$%04X S=$%04X D=$%04X DB=$%02X P=$%02X e=%d %s MEMSEL=%d", s.a, s.x,
+                s.y, s.s, s.d, s.db, s.p, s.e, s.fast ? "FastROM copy" : "slow copy", s.memsel);
+  return b;
+}
+
+bool usual(const RecompForm& f, const State& s) { return !s.e && s.d == 0 && !(s.p & 0x08); }
+
+// ---------------------------------------------------------------- the suite
+
+constexpr int kRandomStates = 24;
+
+class RecompFormsTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { recomp_bench::start(); }
+};
+
+TEST_P(RecompFormsTest, RunNativelyAsInTheInterpreter) {
+  const uint8_t op = uint8_t(GetParam());
+  int forms = 0, failures = 0;
+  for (size_t n = 0; n < kRecompFormCount && failures < 4; n++) {
+    const RecompForm& f = kRecompForms[n];
+    if (f.opcode != op) continue;
+    forms++;
+    for (const State& s : states_of(f, kRandomStates)) {
+      const Outcome native = recomp_bench::run(f, s, true);
+      const Outcome interpreted = recomp_bench::run(f, s, false);
+      std::string why = recomp_bench::differs(native, interpreted);
+      if (interpreted.end24 == recomp_bench::kNoEnd) why += "the interpreter reached none of the form's stops\n";
+      // A call routine runs its body in the usual modes and hands the rest
+      // to the interpreter at its entry; an interrupt routine runs all.
+      const bool refuse = !f.interrupt && !usual(f, s);
+      if (native.refused_at_entry != refuse)
+        why += std::string("the body ") + (refuse ? "ran" : "handed its entry to the interpreter") + "\n";
+      if (why.empty()) continue;
+      ADD_FAILURE() << f.name << " from " << describe(s) << ":\n" << why;
+      if (++failures >= 4) break;
+    }
+  }
+  const bool refused = [&] {
+    for (size_t r = 0; r < kRecompRefusalCount; r++)
+      if (kRecompRefusals[r].opcode == op) return true;
+    return false;
+  }();
+  EXPECT_TRUE(forms > 0 || refused) << "no form and no refusal for opcode $" << std::hex << int(op);
+}
+
+std::string opcode_name(const ::testing::TestParamInfo<int>& info) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%02X_%s", info.param, kOp65816Table[info.param].mnemonic);
+  return b;
+}
+INSTANTIATE_TEST_SUITE_P(EveryOpcode, RecompFormsTest, ::testing::Range(0, 256), opcode_name);
+
+const RecompForm& form_named(const char* name) {
+  for (size_t n = 0; n < kRecompFormCount; n++)
+    if (std::strcmp(kRecompForms[n].name, name) == 0) return kRecompForms[n];
+  ADD_FAILURE() << "no form " << name;
+  return kRecompForms[0];
+}
+
+// The page-crossing cycle at the $FF boundary: an 8-bit index whose sum
+// with the base's low byte is $FF stays in the page, $100 crosses it and
+// takes a cycle more; a 16-bit index always takes it, and so does a store.
+// The interpreter counts the data sheet's cycles, and the native run the
+// same.
+TEST(RecompFormsBoundary, AnIndexReachingTheNextPageTakesTheCycleAndOneEndingThePageDoesNot) {
+  recomp_bench::start();
+  struct Row {
+    const char* form;
+    uint16_t index;
+    uint16_t pointer;  // (dp),Y: the pointer at $F8 (bank $7E); else 0
+    int cycles;
+  };
+  const Row kRows[] = {
+      {"LDA_indY_m1x1_call", 0x07, 0x12F8, 5},    // $F8 + $07 = $FF: the page's last byte
+      {"LDA_indY_m1x1_call", 0x08, 0x12F8, 6},    // $F8 + $08 = $100: the next page
+      {"LDA_indY_m1x1_call", 0x00, 0x12FF, 5},    // $FF + $00
+      {"LDA_indY_m1x1_call", 0x01, 0x12FF, 6},    // $FF + $01
+      {"LDA_indY_m1x1_call", 0x05, 0x1200, 5},    // $00 + $05: the low byte ends at the index, no carry
+      {"LDA_indY_m0x1_call", 0x07, 0x12F8, 6},    // a word read: one cycle more either way
+      {"LDA_indY_m0x1_call", 0x08, 0x12F8, 7},
+      {"LDA_indY_m1x0_call", 0x0007, 0x12F8, 6},  // 16-bit Y: always
+      {"STA_indY_m1x1_call", 0x07, 0x12F8, 6},    // a store: always
+      {"LDA_absX_m1x1_call", 0x07, 0, 4},         // $1FF8 + $07 = $1FFF
+      {"LDA_absX_m1x1_call", 0x08, 0, 5},         // $2000
+      {"LDA_absX_m1x0_call", 0x0007, 0, 5},
+      {"STA_absX_m1x1_call", 0x07, 0, 5},
+      {"LDA_absY_m1x1_call", 0x07, 0, 4},
+      {"LDA_absY_m1x1_call", 0x08, 0, 5},
+      {"LDA_absY_m1x0_call", 0x0007, 0, 5},
+      {"LDX_absY_m1x1_call", 0x07, 0, 4},
+      {"LDX_absY_m1x1_call", 0x08, 0, 5},
+      {"LDY_absX_m1x1_call", 0x07, 0, 4},
+      {"LDY_absX_m1x1_call", 0x08, 0, 5},
+  };
+  for (const Row& r : kRows) {
+    const RecompForm& f = form_named(r.form);
+    SCOPED_TRACE(testing::Message() << r.form << " index $" << std::hex << r.index << " pointer $" << r.pointer);
+    State s;
+    s.db = 0x7E;
+    s.x = s.y = r.index;
+    if (r.pointer) {
+      lay(s, 0x0000F8, uint8_t(r.pointer));
+      lay(s, 0x0000F9, uint8_t(r.pointer >> 8));
+    }
+    const Outcome interpreted = recomp_bench::run(f, s, false);
+    const Outcome native = recomp_bench::run(f, s, true);
+    EXPECT_EQ(interpreted.cycles, uint64_t(r.cycles)) << "interpreted";
+    EXPECT_EQ(native.cycles, uint64_t(r.cycles)) << "native";
+    EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
+  }
+}
+
+// The forms the build generated and what the recompiler refuses, one line
+// each way: opcode x width x mode.
+TEST(RecompFormsCoverage, EveryOpcodeHasFormsOrARefusal) {
+  bool covered[256] = {};
+  int call = 0, loop = 0, interrupt = 0, emulation = 0, live = 0, sequences = 0;
+  for (size_t n = 0; n < kRecompFormCount; n++) {
+    const RecompForm& f = kRecompForms[n];
+    if (f.shape == RecompShape::kSequence) {
+      sequences++;
+      continue;
+    }
+    covered[f.opcode] = true;
+    (f.interrupt ? interrupt : f.own ? loop : f.live ? live : call)++;
+    emulation += f.interrupt && f.m8 && f.x8;
+  }
+  int opcodes = 0;
+  for (bool c : covered) opcodes += c;
+  // The states every form runs from, and how many the vector files gave.
+  size_t states = 0, from_vectors = 0;
+  for (size_t n = 0; n < kRecompFormCount; n++) {
+    const size_t all = states_of(kRecompForms[n], kRandomStates).size();
+    states += all;
+    from_vectors += all - states_of(kRecompForms[n], kRandomStates, false).size();
+  }
+  std::printf("recompiler forms: %zu generated for %d opcodes, opcode x width x mode x flow: %d call routines "
+              "(native mode, both ROM speeds), %d bodies with a loop, %d entered at every width, %d interrupt routines "
+              "(native mode, %d in emulation mode too), %d flag sequences; a call routine runs the usual modes only "
+              "and hands a state with D off zero, decimal mode or emulation mode to the interpreter at its entry; "
+              "%zu opcodes refused:\n",
+              kRecompFormCount, opcodes, call, loop, live, interrupt, emulation, sequences, kRecompRefusalCount);
+  for (size_t r = 0; r < kRecompRefusalCount; r++) {
+    std::printf("  $%02X %s: %s\n", kRecompRefusals[r].opcode, kOp65816Table[kRecompRefusals[r].opcode].mnemonic,
+                kRecompRefusals[r].why);
+    EXPECT_FALSE(covered[kRecompRefusals[r].opcode]);
+    covered[kRecompRefusals[r].opcode] = true;
+  }
+  for (int op = 0; op < 256; op++) EXPECT_TRUE(covered[op]) << "opcode $" << std::hex << op;
+  std::printf("states: %zu, %zu of them the starts of the vector files in %s%s\n", states, from_vectors,
+              kVectors.c_str(), from_vectors ? "" : " (none found there: the tables and the random states alone)");
+}
+
+}  // namespace
