@@ -19,9 +19,11 @@
 #   cyc_game_rtl        kGameInfo and its hooks, in front of the runtime's
 #                       frame driver
 cyclovane_library(game_asm816 SOURCES listing/asm816.cpp PUBLIC_DEPS cyc_runtime_base)
-add_executable(cyc_listing_gen listing/listing_gen.cpp listing/recompiler.cpp)
+add_executable(cyc_listing_gen listing/listing_gen.cpp listing/recompiler.cpp listing/rom_layout.cpp)
 cyclovane_apply_common(cyc_listing_gen)
 target_link_libraries(cyc_listing_gen PRIVATE cyc_game_asm816 cyc_runtime_kit)
+add_executable(cyc_rom_layout_check listing/rom_layout_check.cpp listing/rom_layout.cpp)
+cyclovane_apply_common(cyc_rom_layout_check)
 
 set(_game_gen ${CMAKE_CURRENT_BINARY_DIR}/gen)
 cyclovane_library(game_core SOURCES entries.cpp gen_stubs.cpp PUBLIC_DEPS cyc_runtime_kit)
@@ -40,6 +42,7 @@ file(GLOB _game_entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_
 set(_game_features "")
 set(_game_sources "")
 set(_game_generated "")
+set(_game_layouts "")
 set(_game_family_includes "")
 set(_game_family_ids "")
 set(_game_mend_ids "")
@@ -57,6 +60,8 @@ foreach(_dir IN LISTS _game_entries)
     foreach(_asm IN LISTS _listings)
       get_filename_component(_stem ${_asm} NAME_WE)
       set(_out ${_game_gen}/game/${_feature}/${_stem}_listing.h)
+      set(_layout ${_game_gen}/game/${_feature}/${_stem}_layout.tsv)
+      list(APPEND _game_layouts ${_layout})
       # A listing that gains or loses its .family line reconfigures.
       set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_asm})
       file(STRINGS ${_asm} _family REGEX "^[ \t]*\\.family[ \t]")
@@ -77,9 +82,9 @@ foreach(_dir IN LISTS _game_entries)
       if(_family)
         set(_seam_args ${_game_seams})
       endif()
-      add_custom_command(OUTPUT ${_out} ${_family_outputs}
+      add_custom_command(OUTPUT ${_out} ${_family_outputs} ${_layout}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${_game_gen}/game/${_feature}
-        COMMAND cyc_listing_gen ${_asm} listing::${_feature}_${_stem} ${_out} ${_family_outputs} ${_seam_args}
+        COMMAND cyc_listing_gen --layout ${_layout} ${_asm} listing::${_feature}_${_stem} ${_out} ${_family_outputs} ${_seam_args}
         DEPENDS cyc_listing_gen ${_asm} ${_game_includes} ${_seam_args}
         COMMENT "Listing game/${_feature}/${_stem}.asm")
       list(APPEND _game_generated ${_out} ${_family_outputs})
@@ -97,7 +102,24 @@ foreach(_dir IN LISTS _game_entries)
     endforeach()
   endif()
 endforeach()
-add_custom_target(cyc_game_listings DEPENDS ${_game_generated})
+# The ROM layout check: every address the game's documentation gives for a
+# routine's code or data (game/rom_layout.tsv) against where the listings lay
+# their bytes (game/listing/rom_layout.h). A disagreement fails the build,
+# except in a listing named in CYCLOVANE_ROM_LAYOUT_REPORT ("game/x/y.asm",
+# or "all"), whose disagreements are printed and counted while it is laid
+# anew.
+set(CYCLOVANE_ROM_LAYOUT_REPORT "all" CACHE STRING
+    "Listings whose disagreements with game/rom_layout.tsv are reported without failing the build")
+set(_game_layout_table ${CMAKE_CURRENT_SOURCE_DIR}/rom_layout.tsv)
+set(_game_layout_args "")
+foreach(_listing IN LISTS CYCLOVANE_ROM_LAYOUT_REPORT)
+  list(APPEND _game_layout_args --report ${_listing})
+endforeach()
+add_custom_command(OUTPUT ${_game_gen}/rom_layout.checked
+  COMMAND cyc_rom_layout_check ${_game_layout_table} ${_game_gen}/rom_layout.checked ${_game_layout_args} ${_game_layouts}
+  DEPENDS cyc_rom_layout_check ${_game_layout_table} ${_game_layouts}
+  COMMENT "Checking the listings against game/rom_layout.tsv")
+add_custom_target(cyc_game_listings DEPENDS ${_game_generated} ${_game_gen}/rom_layout.checked)
 
 # A family the seam table names must have a listing (the recompiler checks
 # the rest: each named family's calls, each row).

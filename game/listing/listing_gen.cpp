@@ -3,8 +3,8 @@
 // the benchmarks include, and - for a listing with directives - to the
 // family's table and native bodies (game/listing/recompiler.h).
 //
-//   cyc_listing_gen <listing.asm> <namespace> <out_listing.h>
-//                   [<out_family.h> <out_family.cpp> [<seams.txt>]]
+//   cyc_listing_gen [--layout <out_layout.tsv>] <listing.asm> <namespace>
+//                   <out_listing.h> [<out_family.h> <out_family.cpp> [<seams.txt>]]
 //
 // The listing is assembler text (game/listing/asm816.h) in segments, each
 // opened by `.org $bbhhll` (which keeps the widths the segment before it
@@ -17,6 +17,8 @@
 //              (kit_op_cost at the widths in force), the labels, the text;
 //   k<Label>   the 24-bit address of every label.
 // KIT_BLOCK(addr) sums the shares at compile time (runtime/routine_kit.h).
+// With --layout it also writes where the listing lays each statement, for
+// the build's check of the ROM layout (game/listing/rom_layout.h).
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -27,6 +29,8 @@
 
 #include "game/listing/asm816.h"
 #include "game/listing/recompiler.h"
+#include "game/listing/rom_layout.h"
+#include "runtime/opcode_table.h"
 #include "runtime/routine_kit.h"
 
 namespace {
@@ -83,11 +87,12 @@ bool write_if_changed(const std::string& path, const std::string& text) {
 }
 
 // A directive line (.family, .routine, .entry, .call_pushed, .mend,
-// .interpreter, .live_widths, .live_layout, .end; .seam, which is refused: seams stand in the seam table): its
+// .interpreter, .live_widths, .live_layout, .end, .filler; .seam, which is refused: seams stand in the seam table): its
 // words, quoted text kept whole. False for any other line.
 bool parse_directive(const std::string& line, ListingDirective& d) {
   static const char* const kNames[] = {"family",      "routine",     "entry",       "call_pushed", "mend",
-                                       "interpreter", "live_widths", "live_layout", "end",         "seam"};
+                                       "interpreter", "live_widths", "live_layout", "end",         "seam",
+                                       "filler"};
   const std::string code = line.substr(0, line.find(';'));
   std::istringstream words(code);
   std::string first;
@@ -117,12 +122,56 @@ bool parse_directive(const std::string& line, ListingDirective& d) {
   return true;
 }
 
+// Where the listing lays each statement, for the ROM layout check; a
+// `.filler "why"` marks the statement on the line right after it.
+bool layout_of(const ListingModel& model, const std::vector<std::string>& origin, ListingLayout& layout,
+               std::string& error) {
+  auto where = [&](int line) { return line >= 1 && size_t(line) <= origin.size() ? origin[line - 1] : model.path; };
+  layout.listing = model.path;
+  std::map<int, const ListingStatement*> by_line;
+  for (const ListingStatement& st : model.statements) {
+    LayoutStatement s;
+    s.addr24 = st.addr24;
+    s.size = int(st.bytes.size());
+    if (st.opcode >= 0) s.mnemonic = kOp65816Table[st.opcode].mnemonic;
+    s.where = where(st.line);
+    std::string text = model.lines[st.line - 1];
+    text = text.substr(0, text.find(';'));
+    if (size_t colon = text.find(':'); colon != std::string::npos && text.find_first_of(" \t") > colon)
+      text = text.substr(colon + 1);  // a label before the statement
+    const size_t a = text.find_first_not_of(" \t"), b = text.find_last_not_of(" \t\r");
+    s.text = a == std::string::npos ? "" : text.substr(a, b - a + 1);
+    layout.statements.push_back(s);
+    by_line.emplace(st.line, &st);
+  }
+  for (const ListingDirective& d : model.directives) {
+    if (d.name != "filler") continue;
+    if (d.args.size() != 1 || d.args[0].size() < 3 || d.args[0][0] != '"') {
+      error = where(d.line) + ": .filler needs its reason: .filler \"why\"";
+      return false;
+    }
+    const auto next = by_line.find(d.line + 1);
+    if (next == by_line.end()) {
+      error = where(d.line) + ": .filler stands on the line right before the instruction or data it marks";
+      return false;
+    }
+    layout.fillers.push_back(LayoutFiller{next->second->addr24, where(d.line), d.args[0]});
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string layout_path;
+  if (argc >= 3 && std::string(argv[1]) == "--layout") {
+    layout_path = argv[2];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 4 && argc != 6 && argc != 7)
     return fail("cyc_listing_gen",
-                "usage: cyc_listing_gen <listing.asm> <namespace> <out_listing.h> "
+                "usage: cyc_listing_gen [--layout <out_layout.tsv>] <listing.asm> <namespace> <out_listing.h> "
                 "[<out_family.h> <out_family.cpp> [<seams.txt>]]");
   const std::string path = argv[1], ns = argv[2], out_path = argv[3];
   std::ifstream in(path);
@@ -133,28 +182,38 @@ int main(int argc, char** argv) {
   // `.include "file"` splices a file from the listing's folder in (bytes two
   // routines carry alike, written once).
   std::string text;
+  const std::string shown = path.substr(path.rfind("/game/") == std::string::npos ? 0 : path.rfind("/game/") + 1);
+  std::vector<std::string> origin;  // "file:line" of every line of the spliced text
   {
     std::istringstream raw(whole.str());
     std::string l;
+    int file_line = 0;
     while (std::getline(raw, l)) {
+      file_line++;
       const size_t i = l.find_first_not_of(" \t");
       if (i != std::string::npos && l.compare(i, 8, ".include") == 0) {
         const size_t a = l.find('"'), b = l.rfind('"');
-        std::ifstream inc(dir + l.substr(a + 1, b - a - 1));
+        const std::string name = l.substr(a + 1, b - a - 1);
+        std::ifstream inc(dir + name);
         if (a == b || !inc) return fail(path, "cannot include " + l.substr(i));
         std::stringstream incs;
         incs << inc.rdbuf();
         text += incs.str();
+        const std::string inc_shown = shown.substr(0, shown.find_last_of('/') + 1) + name;
+        int inc_line = 0;
+        for (char c : incs.str())
+          if (c == '\n') origin.push_back(inc_shown + ":" + std::to_string(++inc_line));
         continue;
       }
       text += l + "\n";
+      origin.push_back(shown + ":" + std::to_string(file_line));
     }
   }
 
   // Segments: the lines after each .org (before the first one only comments).
   std::vector<Segment> segs;
   ListingModel model;
-  model.path = path.substr(path.rfind("/game/") == std::string::npos ? 0 : path.rfind("/game/") + 1);
+  model.path = shown;
   std::istringstream lines(text);
   std::string line;
   int n = 0;
@@ -303,6 +362,14 @@ int main(int argc, char** argv) {
       << segs.size() << ", kOps, " << op_count << ", kLabels, " << label_count << ", kText};\n\n}  // namespace " << ns
       << "\n";
   if (!write_if_changed(out_path, out.str())) return fail(out_path, "cannot be written");
+  ListingLayout layout;
+  if (!layout_path.empty()) {
+    std::string error;
+    if (!layout_of(model, origin, layout, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+  }
   if (argc >= 6) {
     model.ns = ns;
     if (argc == 7) {
@@ -324,5 +391,7 @@ int main(int argc, char** argv) {
     if (!write_if_changed(argv[4], header)) return fail(argv[4], "cannot be written");
     if (!write_if_changed(argv[5], source)) return fail(argv[5], "cannot be written");
   }
+  if (!layout_path.empty() && !write_if_changed(layout_path, rom_layout_write(layout)))
+    return fail(layout_path, "cannot be written");
   return 0;
 }

@@ -232,6 +232,7 @@ struct Reader {
         open = nullptr;
         return true;
       }
+      if (d.name == "filler") return true;  // the layout's mark (cyc_listing_gen checks where it stands)
       if (d.name == "seam")
         return fail(d.line, "a seam is declared once, in the seam table (game/seams.txt), with the families "
                             "whose calls go through the dispatch table");

@@ -65,6 +65,11 @@
 //   .end                         the current body ends here (what follows
 //                                until the next .routine is left to the
 //                                interpreter, or is data)
+//   .filler "why"                the instruction or data on the next line is
+//                                kept only to reach the address the next
+//                                code lies at (the ROM layout check counts
+//                                them, game/listing/rom_layout.h); nothing
+//                                for the recompiler
 // A row's further words on .entry:
 //   inside                       the row enters a block in its middle: its
 //                                first block runs from its address to the
