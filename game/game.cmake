@@ -107,13 +107,20 @@ endforeach()
 # their bytes (game/listing/rom_layout.h). A disagreement fails the build,
 # except in a listing named in CYCLOVANE_ROM_LAYOUT_REPORT ("game/x/y.asm",
 # or "all"), whose disagreements are printed and counted while it is laid
-# anew.
+# anew. A listing in _game_layout_strict is laid where the table has it: its
+# disagreements fail the build whatever the reporting mode, so it cannot
+# drift back.
 set(CYCLOVANE_ROM_LAYOUT_REPORT "all" CACHE STRING
     "Listings whose disagreements with game/rom_layout.tsv are reported without failing the build")
+set(_game_layout_strict
+)
 set(_game_layout_table ${CMAKE_CURRENT_SOURCE_DIR}/rom_layout.tsv)
 set(_game_layout_args "")
 foreach(_listing IN LISTS CYCLOVANE_ROM_LAYOUT_REPORT)
   list(APPEND _game_layout_args --report ${_listing})
+endforeach()
+foreach(_listing IN LISTS _game_layout_strict)
+  list(APPEND _game_layout_args --strict ${_listing})
 endforeach()
 add_custom_command(OUTPUT ${_game_gen}/rom_layout.checked
   COMMAND cyc_rom_layout_check ${_game_layout_table} ${_game_gen}/rom_layout.checked ${_game_layout_args} ${_game_layouts}
