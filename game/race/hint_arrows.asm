@@ -70,9 +70,9 @@ Hint_Rider2Store:
         sta $0FCD               ; HintArrowState, player 2
         lda #$FFFF
         sta $0FCB
-        bra Hint_Finished
-.filler "three bytes the flow never reaches lie between the two arrow paths"
-        .byte $00,$00,$00
+        jmp Hint_Finished
+.filler "two bytes the flow never reaches lie between the two arrow paths"
+        .byte $00,$00
 Hint_Rider1Behind:
         lda $0FBB               ; rider 1's map-cell word: bit 15 first
         bmi Hint_Rider1Vertical
@@ -97,8 +97,7 @@ Hint_Rider1Store:
         sta $0FCB               ; HintArrowState, player 1
         lda #$FFFF
         sta $0FCD
-.filler "a jump to the next instruction: three bytes before the race-over tests"
-        jmp Hint_Finished
+        jmp Hint_Finished       ; each arrow path ends by the jump to the tests
 Hint_Finished:
         lda $0EF5               ; RiderRaceOver: rider 1
         beq Hint_Timer2
