@@ -114,6 +114,7 @@ set(CYCLOVANE_ROM_LAYOUT_REPORT "all" CACHE STRING
     "Listings whose disagreements with game/rom_layout.tsv are reported without failing the build")
 set(_game_layout_strict
   game/race/hint_arrows.asm
+  game/race/race_clock.asm
   game/race/stunt_names.asm
   game/race/stunt_tracking.asm
 )
