@@ -116,6 +116,7 @@ set(_game_layout_strict
   game/race/hint_arrows.asm
   game/race/race_clock.asm
   game/race/stunt_names.asm
+  game/race/stunt_scoring.asm
   game/race/stunt_tracking.asm
 )
 set(_game_layout_table ${CMAKE_CURRENT_SOURCE_DIR}/rom_layout.tsv)
