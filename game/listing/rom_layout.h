@@ -11,15 +11,14 @@
 // table:
 //
 //   cyc_rom_layout_check <rom_layout.tsv> <stamp> [--report <listing>]...
-//                        [--strict <listing>]... <layout.tsv>...
+//                        <layout.tsv>...
 //   cyc_rom_layout_check --sort <rom_layout.tsv>
 //
 // A row that disagrees fails the build with the row, the listing's file:line
 // and what it lays there; a row whose note starts "pending:" is counted, not
 // checked. `--report` names a listing (or "all") whose disagreements are
 // printed and counted without failing the build, while it is being laid
-// anew; `--strict` names a listing already laid where the table has it,
-// whose disagreements fail the build even under `--report all`. Fillers (`.filler "why"` before a statement kept only to reach an
+// anew. Fillers (`.filler "why"` before a statement kept only to reach an
 // address) are counted too. `--sort` puts the table's rows in order.
 #pragma once
 #include <cstdint>

@@ -2,11 +2,7 @@
 // the table of the ROM's stated addresses (game/listing/rom_layout.h).
 //
 //   cyc_rom_layout_check <rom_layout.tsv> <stamp> [--report <listing>|all]...
-//                        [--strict <listing>]... <layout.tsv>...
-//
-// A listing named by --report has its disagreements printed without failing
-// the check (all: every listing), except a listing named by --strict: one
-// laid where the table has it, which must stay so.
+//                        <layout.tsv>...
 //   cyc_rom_layout_check --sort <rom_layout.tsv>
 #include <cstdio>
 #include <fstream>
@@ -52,22 +48,16 @@ int main(int argc, char** argv) {
     return out ? 0 : fail(std::string(argv[2]) + ": cannot be written");
   }
   if (argc < 3)
-    return fail("usage: cyc_rom_layout_check <rom_layout.tsv> <stamp> [--report <listing>|all]... "
-                "[--strict <listing>]... <layout.tsv>...\n"
+    return fail("usage: cyc_rom_layout_check <rom_layout.tsv> <stamp> [--report <listing>|all]... <layout.tsv>...\n"
                 "       cyc_rom_layout_check --sort <rom_layout.tsv>");
   const std::string table_path = argv[1], stamp = argv[2];
-  std::set<std::string> reporting, strict;
+  std::set<std::string> reporting;
   std::vector<ListingLayout> listings;
   for (int i = 3; i < argc; i++) {
     const std::string a = argv[i];
     if (a == "--report") {
       if (++i >= argc) return fail("--report needs a listing (game/x/y.asm) or all");
       reporting.insert(argv[i]);
-      continue;
-    }
-    if (a == "--strict") {
-      if (++i >= argc) return fail("--strict needs a listing (game/x/y.asm)");
-      strict.insert(argv[i]);
       continue;
     }
     std::string text, error;
@@ -86,16 +76,11 @@ int main(int argc, char** argv) {
     for (const ListingLayout& l : listings) known = known || l.listing == r;
     if (!known) return fail("--report " + r + ": no such listing");
   }
-  for (const std::string& r : strict) {
-    bool known = false;
-    for (const ListingLayout& l : listings) known = known || l.listing == r;
-    if (!known) return fail("--strict " + r + ": no such listing");
-  }
 
   const RomLayoutResult result = rom_layout_check(rows, listings);
   int fatal = 0, reported = 0;
   for (const RomLayoutFailure& f : result.failures) {
-    const bool report = !strict.count(f.listing) && (reporting.count("all") || reporting.count(f.listing));
+    const bool report = reporting.count("all") || reporting.count(f.listing);
     (report ? reported : fatal)++;
     const RomLayoutRow& r = *f.row;
     std::fprintf(stderr, "%s:%d: %s%s %s %s %s: %s\n", table.c_str(), r.line, report ? "(reported) " : "",

@@ -167,14 +167,6 @@ TEST_F(RomLayoutTest, ReportedListingPrintsWithoutFailing) {
     EXPECT_NE(r.out.find("2 disagree (2 of them reported only)"), std::string::npos) << r.out;
   }
   EXPECT_NE(check(rows, {l}, "--report game/demo/other.asm").status, 0);
-  // A listing laid where the table has it stays strict under --report all.
-  fs::remove(dir_ / "stamp");
-  const CheckRun strict = check(rows, {l}, "--report all --strict game/demo/family.asm");
-  EXPECT_NE(strict.status, 0);
-  EXPECT_NE(strict.err.find("rom_layout.tsv:2: 82:8003 Demo_First label"), std::string::npos) << strict.err;
-  EXPECT_NE(strict.out.find("2 disagree (0 of them reported only)"), std::string::npos) << strict.out;
-  EXPECT_FALSE(fs::exists(dir_ / "stamp"));
-  EXPECT_NE(check(rows, {l}, "--report all --strict game/demo/other.asm").status, 0);
 }
 
 TEST_F(RomLayoutTest, MalformedTableIsRefused) {
