@@ -108,9 +108,11 @@ endforeach()
 # except in a listing named in CYCLOVANE_ROM_LAYOUT_REPORT ("game/x/y.asm",
 # or "all"), whose disagreements are printed and counted while it is laid
 # anew.
-# The listings below are still being laid anew (the race rules, HUD, results,
-# league, records and picker routines).
+# The listings below are still being laid anew (the race NMI handler, whose
+# HUD calls the HUD's documentation puts at $80:8808 and $80:880E, the race
+# phases and results, HUD, league, records and picker routines).
 set(_game_layout_reporting
+    game/interrupts/race_nmi.asm
     game/league/members.asm
     game/league/podium.asm
     game/league/standings.asm
@@ -123,15 +125,11 @@ set(_game_layout_reporting
     game/race/hud_setup.asm
     game/race/hud_split_screen.asm
     game/race/league_results.asm
-    game/race/race_clock.asm
     game/race/race_phases.asm
     game/race/race_results.asm
     game/race/rider_animation.asm
     game/race/rider_progress.asm
     game/race/rotation_tables.asm
-    game/race/stunt_names.asm
-    game/race/stunt_scoring.asm
-    game/race/stunt_tracking.asm
     game/records/records_menu.asm
     game/records/tour_tables.asm
     game/records/track_records.asm
