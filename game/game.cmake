@@ -137,11 +137,13 @@ set(_game_layout_reporting
     game/results/results_screen.asm
     game/results/stunt_results.asm
     game/util/table_sorts.asm)
-set(CYCLOVANE_ROM_LAYOUT_REPORT "${_game_layout_reporting}" CACHE STRING
-    "Listings whose disagreements with game/rom_layout.tsv are reported without failing the build")
+# The list above lives here, not in the cache, so that a tree configured
+# before a listing left it follows; the cache variable only adds to it.
+set(CYCLOVANE_ROM_LAYOUT_REPORT "" CACHE STRING
+    "More listings (or all) whose disagreements with game/rom_layout.tsv are reported without failing the build")
 set(_game_layout_table ${CMAKE_CURRENT_SOURCE_DIR}/rom_layout.tsv)
 set(_game_layout_args "")
-foreach(_listing IN LISTS CYCLOVANE_ROM_LAYOUT_REPORT)
+foreach(_listing IN LISTS _game_layout_reporting CYCLOVANE_ROM_LAYOUT_REPORT)
   list(APPEND _game_layout_args --report ${_listing})
 endforeach()
 add_custom_command(OUTPUT ${_game_gen}/rom_layout.checked
