@@ -256,23 +256,25 @@ const char* const kWholeInstructionBus =
     "the SPC700 core makes all bus accesses of an instruction at once and the timers and the S-DSP step only "
     "after it; the test reads the timers to find the clock of each access within an instruction";
 const char* const kTimerReadWrite =
-    "timer output reads and control writes happen at the instruction's start, not at their own clock, and the "
-    "timers step only between instructions, so a read that meets a tick in the same clock comes out on the "
-    "other side of it";
+    "an instruction's reads and writes all happen at its first clock and the timers step only between "
+    "instructions: the test's MOV $FA,#2 sets the target four clocks early and its MOV A,$FD reads the output "
+    "two clocks early, so its row of ten reads comes out 1111111222 where the console's is 1111122222";
 const char* const kDspSampleAtOnce =
-    "the S-DSP does a whole sample's echo read and write at one moment every 32 clocks instead of spreading "
-    "them over the sample period, so the echo buffer seen from the SPC700 in the middle of a sample differs";
+    "the S-DSP does a whole sample's work at one moment every 32 clocks instead of spreading it over the sample "
+    "period: its echo tests pass, and the first to fail (Envelope/attack->decay during gain) switches a voice "
+    "from GAIN to ADSR at chosen clocks inside a sample and reads ENVX back";
 
 struct BlarggRom {
   const char* file;
   const char* known_failure;  // the verdict it shows today; null = must pass
   const char* why;
+  const char* shown = nullptr;  // with a known failure: text on the screen beside it
 };
 const BlarggRom kBlargg[] = {
     {"spc_smp.sfc", "Failed 02", kWholeInstructionBus},
-    {"spc_timer.sfc", "Failed 02", kTimerReadWrite},
+    {"spc_timer.sfc", "Failed 02", kTimerReadWrite, "1111111222"},
     {"spc_mem_access_times.sfc", "Failed 02", kWholeInstructionBus},
-    {"spc_dsp6.sfc", "Failed 02", kDspSampleAtOnce},
+    {"spc_dsp6.sfc", "Failed 02", kDspSampleAtOnce, "Envelope/attack->decay during ga"},
 };
 
 class BlarggSpc : public ::testing::TestWithParam<BlarggRom> {};
@@ -293,6 +295,11 @@ TEST_P(BlarggSpc, ShowsItsVerdict) {
     EXPECT_EQ(shown, b.known_failure) << "known gap (" << b.why << ") no longer shows as noted; if it passes now, "
                                       << "take it off the list\n"
                                       << bg1_text(session.machine()->ppu);
+    if (b.shown) {
+      EXPECT_NE(bg1_text(session.machine()->ppu).find(b.shown), std::string::npos)
+          << "known gap (" << b.why << "): \"" << b.shown << "\" no longer on the screen\n"
+          << bg1_text(session.machine()->ppu);
+    }
   }
 }
 
