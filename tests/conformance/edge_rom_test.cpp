@@ -7,7 +7,9 @@
 //     written in each horizontal blank: level 7 above, 8 below;
 //   - ppu-edge/hdma_midframe: an HDMA channel enabled by a V-IRQ at line
 //     160 with no channel enabled at the frame's start: white above, then
-//     the red gradient of its table, 8 lines per level;
+//     the red gradient of its table, 8 lines per level; with a window
+//     channel enabled at the frame's start (B toggles it), the channel sends
+//     its table's first bytes at once and the rest of the screen is green;
 //   - ppu-edge/rto: sprite range and time over, against the author's
 //     reference picture (223 lines);
 //   - ppu-edge/hvdma: HDMA bursts to VRAM inside the horizontal blank,
@@ -86,6 +88,28 @@ TEST(EdgeRoms, HdmaEnabledMidFrameShowsItsGradient) {
     const uint32_t want = expand(31 - 4 * band) << 16;
     for (int x : {0, 128, 255}) EXPECT_EQ(pixel(session, x, row), want) << "row " << row << " x " << x;
   }
+
+  // B turns channel 7 (a window, black inside) on at the frame's start; its
+  // HDMA start makes every channel ready to transfer, so channel 0, enabled
+  // by the IRQ without a table load, sends its first four table bytes at
+  // once: $08, $00 to CGADD, $00, $1F to CGDATA, colour 0 = $1F00 (green
+  // 24, blue 7), and ends on the next entry's zero. The new channel's table,
+  // not a red gradient, for the rest of the screen.
+  for (int i = 0; i < 2; i++) session.run_frame(pad_button_bit("b"));
+  for (int i = 0; i < 30; i++) session.run_frame(0);
+  int first_green = -1;
+  const uint32_t green = expand(24) << 8 | expand(7);
+  for (int row = 0; row < RomSession::kHeight && first_green < 0; row++)
+    if (pixel(session, 0, row) == green) first_green = row;
+  ASSERT_GE(first_green, 155) << "colour 0 changes above the line its channel is enabled on";
+  ASSERT_LE(first_green, 170);
+  for (int row = 0; row < 155; row++) {
+    const bool box = row >= 48 && row < 128;
+    EXPECT_EQ(pixel(session, 0, row), 0xFFFFFFu) << "row " << row;
+    EXPECT_EQ(pixel(session, 128, row), box ? 0u : 0xFFFFFFu) << "row " << row;
+  }
+  for (int row = first_green; row < RomSession::kHeight; row++)
+    for (int x : {0, 128, 255}) EXPECT_EQ(pixel(session, x, row), green) << "row " << row << " x " << x;
 }
 
 TEST(EdgeRoms, RangeAndTimeOverMatchTheReference) {

@@ -298,16 +298,33 @@ TEST_P(HdmaBrightnessGradient, ColourAndBrightnessOfALineShowTogether) {
 }
 
 // A channel enabled by a V-IRQ handler at line 100 (the NMI handler disables
-// it again and sets CGRAM 0 to green) starts at its line: the picture is
-// green down to line 101, then the channel loads its table on the next line
-// and its red entry shows from the line after that. It must not run from
-// the top of the picture because it is enabled when the frame ends.
-TEST(HdmaEnabledMidFrame, StartsAtItsLineNotAtTheTop) {
+// it again and sets CGRAM 0 to green); the handler points the channel at its
+// table and sets its line counter to 1 first, as a program does that enables
+// a channel part-way through a frame, which loads no table. The picture is
+// green down to line 101; what follows depends on the frame's start. With no
+// channel enabled there, the channel's transfer flag stays as the last frame
+// left it, clear: the counter runs out on its first line, its red entry loads
+// and shows from the line after. With another channel enabled at the frame's
+// start (channel 1, which the IRQ handler's write turns off), every channel
+// was made ready to transfer: the first line sends the table's first four
+// bytes at once ($7F, $00 to CGADD, $00, $1F to CGDATA), CGRAM 0 becomes
+// $1F00 and the channel ends on the zero that follows. Either way it must not
+// run from the top of the picture because it is enabled when the frame ends.
+class HdmaEnabledMidFrame : public ::testing::TestWithParam<bool> {};
+
+TEST_P(HdmaEnabledMidFrame, GoesOnFromItsOwnPointerAtItsLine) {
+  const bool other_at_start = GetParam();
   RomBuilder rom(RomBuilder::LoROM, 256 * 1024);
   rom.vector_reset(0x8000);
   rom.vector_nmi(0x8100);
   rom.vector_irq(0x8200);
   const Asm816Program code = asm816_assemble(kHdmaChannel0ToCgram + R"(
+          stz $4310       ; channel 1: WH0 from a table at $9100
+          lda #$26
+          sta $4311
+          ldx #$9100
+          stx $4312
+          stz $4314
           ldx #100
           stx $4209
           lda #$A0
@@ -320,21 +337,25 @@ TEST(HdmaEnabledMidFrame, StartsAtItsLineNotAtTheTop) {
                                              0x008000);
   ASSERT_TRUE(code.ok()) << code.error;
   code.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
-  const Asm816Program nmi = asm816_assemble(R"(
+  const Asm816Program nmi = asm816_assemble(std::string(R"(
           stz $420C
           stz $2121
           lda #$E0
           sta $2122
           lda #$03
           sta $2122
-          rti
-)",
+)") + (other_at_start ? "          lda #$02\n          sta $420C\n" : "") +
+                                                "          rti\n",
                                             0x008100);
   ASSERT_TRUE(nmi.ok()) << nmi.error;
   nmi.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
   const Asm816Program irq = asm816_assemble(R"(
+          .i16
           lda $4211
+          ldx #$9000
+          stx $4308
           lda #$01
+          sta $430A
           sta $420C
           rti
 )",
@@ -343,17 +364,23 @@ TEST(HdmaEnabledMidFrame, StartsAtItsLineNotAtTheTop) {
   irq.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
   rom.put(0x009000, {0x7F, 0x00, 0x00, 0x1F, 0x00,  // 127 lines: CGRAM 0 = red
                      0x00});
+  rom.put(0x009100, {0x7F, 0x10, 0x7F, 0x10, 0x00});  // WH0 = $10, no window in use
 
   RomSession session;
   std::string error;
   ASSERT_TRUE(session.load_image(rom.build(), &error)) << error;
   for (int i = 0; i < 4; i++) session.run_frame(0);
+  const uint32_t below = other_at_start ? 0x00C639 : 0xFF0000;  // $1F00: green 24, blue 7
   for (int row = 0; row < RomSession::kHeight; row++) {
     if (row >= 100 && row <= 102) continue;  // the lines around the enable
-    const uint32_t want = row < 100 ? 0x00FF00 : 0xFF0000;
+    const uint32_t want = row < 100 ? 0x00FF00 : below;
     EXPECT_EQ(session.pixels()[size_t(row) * RomSession::kWidth], want) << "row " << row;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameStart, HdmaEnabledMidFrame, ::testing::Bool(), [](const auto& info) {
+  return info.param ? std::string("AnotherChannelAtTheFrameStart") : std::string("NoChannelAtTheFrameStart");
+});
 
 // HDMA bursts to VRAM in the horizontal blank (as ppu-edge/hvdma does): the
 // NMI handler forces blank and clears tile 0's first row; at the frame's
