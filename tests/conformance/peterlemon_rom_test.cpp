@@ -45,6 +45,9 @@ struct Sample {
   const char* reference;  // the author's screenshot, under kDir
   int needs_board;        // the coprocessor board the sample needs (kCartNone: none)
   bool beam_only = false;  // the generic driver cannot draw it (see the sample's row)
+  // A known gap: the screenshot's rows [gap_first, gap_last] differ from
+  // ours in every pixel and all others match (why: the sample's row).
+  int gap_first = -1, gap_last = -1;
 };
 
 const Sample kSamples[] = {
@@ -69,6 +72,19 @@ const Sample kSamples[] = {
      "CHIP/GSU/2BPP/PlotPixel/256x160/GSU2BPP256x160PlotPixel.png", kCartSuperFx, true},
     {"GsuFillPoly8Bpp192", "CHIP/GSU/8BPP/FillPoly/256x192/GSU8BPP256x192FillPoly.sfc",
      "CHIP/GSU/8BPP/FillPoly/256x192/GSU8BPP256x192FillPoly.png", kCartSuperFx, true},
+    // The same copy loop as FillPoly's (12 KiB from line 205 into the next
+    // frame, MDMAEN naming the HDMA channel 1 as well), whose screenshot
+    // shows the blue field from row 19 as ours does; this one's shows it
+    // from row 17 and ends it where ours does. Nothing writes INIDISP but
+    // the HDMA table (blank for 19 lines, then on) and channel 1's own
+    // general DMA. The table's first entry shortened would move its end as
+    // well; a bright byte from channel 1 on line 17 would move its table
+    // start ($4312) by what it moved, and the next frame's HDMA start loads
+    // the table from there, so the picture could not stay as the screenshot
+    // shows it. Channel 1's HDMA start, which the copy runs through, stops
+    // its general DMA before its turn (no byte moved, the table kept).
+    {"GsuPlotPixel4Bpp192", "CHIP/GSU/4BPP/PlotPixel/256x192/GSU4BPP256x192PlotPixel.sfc",
+     "CHIP/GSU/4BPP/PlotPixel/256x192/GSU4BPP256x192PlotPixel.png", kCartSuperFx, true, 17, 18},
 };
 
 // The ROMs do not say how many frames they need, and one of them (the
@@ -152,12 +168,21 @@ TEST_P(PeterLemonSample, SettledFrameMatchesTheReference) {
   }
   const uint32_t frames = session.frames_run();
 
-  size_t differing = 0;
-  for (size_t i = 0; i < got.size(); i++) differing += ours_5bit(got[i]) != reference_5bit(want[i]);
+  size_t differing = 0, in_gap = 0;
+  for (size_t i = 0; i < got.size(); i++) {
+    const int row = int(i / RomSession::kWidth);
+    const bool differs = ours_5bit(got[i]) != reference_5bit(want[i]);
+    if (row >= s.gap_first && row <= s.gap_last) in_gap += differs;
+    else differing += differs;
+  }
   EXPECT_EQ(quiet, kQuietFrames) << "the picture was still changing after " << frames << " frames";
   if (differing)
     ADD_FAILURE() << differing << " of " << got.size() << " pixels differ from " << reference << " after " << frames
                   << " frames; diff picture: " << write_diff(s, driver == Driver::Beam, got, want);
+  if (s.gap_first >= 0) {
+    EXPECT_EQ(in_gap, size_t(s.gap_last - s.gap_first + 1) * RomSession::kWidth)
+        << "the known gap in rows " << s.gap_first << "-" << s.gap_last << " no longer shows as noted";
+  }
 }
 
 // The Super FX sample run by the romrun program, as acceptance runs it:
