@@ -47,6 +47,8 @@ bool PpuLayeredCanDrawLine(const Ppu* ppu) {
   int mode = ppu->bgmode & 7;
   // Modes 4-6 (8bpp and 2bpp layers, hires, offset-per-tile variants).
   if (mode >= 4 && mode <= 6) return false;
+  // Pseudo-hires for the hi-res output's half-pixels.
+  if ((ppu->setini & 8) && ppu->hires_pixels) return false;
   // Mode 7 with the extended background (BG2).
   if (mode == 7 && (ppu->setini & 0x40)) return false;
   // Direct colour of the 8bpp layers.
