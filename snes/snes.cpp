@@ -911,9 +911,13 @@ void general_dma(Snes* snes, uint8_t mask) {
     if (cart) {
       cart_sync_coprocessors(cart, snes->master_clock);
       cart_note_cpu_bus(cart, channel.a_bank, channel.a_addr);
+      cart_cpu_dma(cart, 1);
     }
     charge(snes, 8 * (uint64_t(done) + 1));
-    if (cart) cart_sync_coprocessors(cart, snes->master_clock);
+    if (cart) {
+      cart_sync_coprocessors(cart, snes->master_clock);
+      cart_cpu_dma(cart, 0);
+    }
     if (done < count) {
       dma_write(snes->dma, base | 5, uint8_t(done));
       dma_write(snes->dma, base | 6, uint8_t(done >> 8));
