@@ -264,14 +264,15 @@ TEST_F(Sa1Test, JumpsIntoRomCostACycleMore) {
       {"c2", "c3", 0x7E0000, 3 + 1},          // JMP into ROM
       {"c2", "c3", 0x00FFFF, 3 + 3 + 2},      // ... three ROM bytes and the jump, the CPU on ROM
   };
-  for (const Case& c : cases) {
+  auto measure = [&](const Asm816Program& prog, const Case& c) {
     ClockLog log;
-    const uint32_t pcs[] = {p.label(c.at), p.label(c.next)};
+    const uint32_t pcs[] = {prog.label(c.at), prog.label(c.next)};
     ASSERT_EQ(sa1_set_observer(sa1_, pcs, 2, ClockLog::note, &log), 1);
     cart_note_cpu_bus(cart_, uint8_t(c.bus >> 16), uint16_t(c.bus));
     Run(400);
     EXPECT_EQ(log.between(pcs[0], pcs[1]), c.cycles * 2) << c.at << " bus " << std::hex << c.bus;
-  }
+  };
+  for (const Case& c : cases) measure(p, c);
   W16(0x002203, 0x9000);
   W(0x002200, 0x20);
   W(0x002200, 0x00);  // the SA-1 starts again at $9000
@@ -287,14 +288,7 @@ TEST_F(Sa1Test, JumpsIntoRomCostACycleMore) {
       {"t4", "t0", 0x7E0000, 3 + 0},   // BRA to $9008, even
       {"t1", "t2", 0x008000, 3 + 3 + 3},  // JMP to odd with the CPU on ROM
   };
-  for (const Case& c : aligned) {
-    ClockLog log;
-    const uint32_t pcs[] = {q.label(c.at), q.label(c.next)};
-    ASSERT_EQ(sa1_set_observer(sa1_, pcs, 2, ClockLog::note, &log), 1);
-    cart_note_cpu_bus(cart_, uint8_t(c.bus >> 16), uint16_t(c.bus));
-    Run(400);
-    EXPECT_EQ(log.between(pcs[0], pcs[1]), c.cycles * 2) << c.at << " bus " << std::hex << c.bus;
-  }
+  for (const Case& c : aligned) measure(q, c);
   W16(0x002203, 0x8000);
   W(0x002200, 0x20);
   W(0x002200, 0x00);  // back to the first program
