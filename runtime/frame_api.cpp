@@ -251,6 +251,7 @@ void RtlReset(int keep_sram) {
       snes_reset(snes, 1);
     }
     snes->master_clock = g_cpu.master_cycles;
+    snes_refresh_align();  // the beam at the start of line 0
     SnesEnterNativeMode();
     ppu_reset(g_ppu);
   } else {

@@ -884,7 +884,7 @@ uint64_t poll_loop_repeats(const InterpRun& run, uint32_t head, int64_t cap) {
     // window's end still ahead, the charge after it not reached.
     uint64_t room = slack > kRefreshPauseClocks ? slack - kRefreshPauseClocks : 0;
     const uint64_t to_end = end > now + kRefreshPauseClocks ? end - kRefreshPauseClocks - now : 0;
-    const uint64_t to_next = run.quick_refresh + kRefreshLineClocks - now;
+    const uint64_t to_next = run.quick_refresh + kRefreshLineClocks - kRefreshPauseClocks - now;  // the pause is the line's
     if (to_end < room) room = to_end;
     if (to_next < room) room = to_next;
     const uint64_t across = passes_within(room, clocks);

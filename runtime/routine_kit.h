@@ -208,16 +208,17 @@ template <class Out = recomp_bus_detail::Direct>
 // deadline diagnostics' switch and the deadline: kit_next_event_arm from
 // the live ones, the quick step below from the state it leaves.
 // The quick step's end comes from the same state and the line credit: a
-// header past the line's clock and before the next line's (two lines due
-// go through the charge), while the credit lasts and the clock after the
-// pause stays short of the deadline.
+// header past the line's clock whose clock after the pause stays short of
+// the next line's (two lines due go through the charge), while the credit
+// lasts and the clock after the pause stays short of the deadline.
 [[gnu::always_inline]] inline void kit_next_event_arm_from(uint64_t upto, uint64_t phase, bool deadline_diag,
                                                            uint64_t deadline) {
   uint64_t span = upto != 0 && phase < kRefreshLineClocks && !deadline_diag ? kRefreshLineClocks - phase : 0;
   const uint64_t line = span ? upto + span : 0;
   if (deadline) span = deadline > upto ? std::min(span, deadline - upto) : 0;
   const uint64_t end = span ? upto + span : 0;
-  uint64_t line_end = line && end == line && g_refresh_line_credit != 0 ? line + kRefreshLineClocks : 0;
+  uint64_t line_end =
+      line && end == line && g_refresh_line_credit != 0 ? line + kRefreshLineClocks - kRefreshPauseClocks : 0;
   if (deadline) line_end = std::min(line_end, deadline > kRefreshPauseClocks ? deadline - kRefreshPauseClocks : 0);
   g_kit_next_event.base = upto;
   g_kit_next_event.end = end;
@@ -255,8 +256,8 @@ inline void kit_next_event_arm() {
 // body's registers where they are.
 [[gnu::noinline]] inline uint64_t kit_event_quick(uint64_t now) {
   if (now >= g_kit_next_event.line_end) return 0;
-  const uint64_t phase = now - g_kit_next_event.end;  // past the line's clock
-  const uint64_t after = now + kRefreshPauseClocks;   // the pause itself is not charged again
+  const uint64_t after = now + kRefreshPauseClocks;
+  const uint64_t phase = after - g_kit_next_event.end;  // past the line's clock, the pause in it
   kit_refresh_commit({after, phase, after, true});
   kit_next_event_arm_from(after, phase, false, g_bridge->lle_master_deadline);
   return after;

@@ -565,7 +565,10 @@ void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
     m = _mm_unpacklo_epi32(_mm_cvtsi32_si128(ml), _mm_cvtsi32_si128(mr));
   }
 
-  // 9: echo read into the FIR history.
+  // 9: echo read into the FIR history. The buffer's length is taken from
+  // EDL as its first sample comes round, so a new length counts from there
+  // (EDL 0 to 1: the sample at ESA, then the next four bytes on).
+  if (dsp->echo_index == 0) dsp->echo_remain = dsp->echo_length;
   const uint16_t ea = uint16_t(dsp->echo_base + dsp->echo_index * 4);
   const uint8_t fi = dsp->fir_index & 7;
   uint32_t slot;
@@ -599,10 +602,7 @@ void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
   // 13: advance the echo position.
   dsp->echo_index++;
   dsp->fir_index = (fi + 1) & 7;
-  if (--dsp->echo_remain == 0) {
-    dsp->echo_remain = dsp->echo_length;
-    dsp->echo_index = 0;
-  }
+  if (--dsp->echo_remain == 0) dsp->echo_index = 0;
 
   // 14: final mix.
   uint32_t pair = 0;
@@ -635,7 +635,9 @@ void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
   if (mr > 32767) mr = 32767;
   if (dsp->shadow) dsp_shadow_process(dsp->shadow, dsp, ml, mr, &ml, &mr);
 
-  // 9: echo read into the FIR history.
+  // 9: echo read into the FIR history (the length taken at the buffer's
+  // first sample, as above).
+  if (dsp->echo_index == 0) dsp->echo_remain = dsp->echo_length;
   const uint8_t* ram = dsp->aram;
   const uint16_t ea = uint16_t(dsp->echo_base + dsp->echo_index * 4);
   const uint8_t fi = dsp->fir_index & 7;
@@ -671,10 +673,7 @@ void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
   // 13: advance the echo position.
   dsp->echo_index++;
   dsp->fir_index = (fi + 1) & 7;
-  if (--dsp->echo_remain == 0) {
-    dsp->echo_remain = dsp->echo_length;
-    dsp->echo_index = 0;
-  }
+  if (--dsp->echo_remain == 0) dsp->echo_index = 0;
 
   // 14: final mix.
   out_l = out_r = 0;
@@ -962,7 +961,7 @@ void dsp_saveload(Dsp* dsp, StateStream* ss) {
     dsp->noise_sample = int16_t(uint16_t(dsp->noise_sample << 1)) >> 1;
     dsp->echo_writes &= 1;
     if (dsp->echo_length == 0) dsp->echo_length = 1;
-    if (dsp->echo_remain == 0) dsp->echo_remain = 1;
+    if (dsp->echo_remain == 0) dsp->echo_index = 0;  // out of samples: the buffer starts over
     dsp->fir_index &= 7;
     refresh_fir(dsp);
     refresh_keys(dsp);

@@ -307,11 +307,17 @@ void snes_register_write(Sa1* s, uint16_t address, uint8_t v) {
     case 0x2206: set_high(r.sa1_nmi_vec, v); break;
     case 0x2207: set_low(r.sa1_irq_vec, v); break;
     case 0x2208: set_high(r.sa1_irq_vec, v); break;
-    case 0x2220: case 0x2221: case 0x2222: case 0x2223:
-      r.area_enable[address - 0x2220] = v >> 7;
-      r.area_block[address - 0x2220] = v & 7;
+    case 0x2220: case 0x2221: case 0x2222: case 0x2223: {
+      // The page table changes only with the mapping (a program that
+      // writes the same block over and over, as a DMA to the register
+      // does, leaves it).
+      const int area = address - 0x2220;
+      if (r.area_enable[area] == v >> 7 && r.area_block[area] == (v & 7)) break;
+      r.area_enable[area] = v >> 7;
+      r.area_block[area] = v & 7;
       sa1_rebuild_pages(s);
       break;
+    }
     case 0x2224: r.snes_bw_block = v & 0x1F; break;
     case 0x2226: r.snes_bw_we = v >> 7; break;
     case 0x2228: r.bw_protect_code = v & 0x0F; break;
@@ -436,14 +442,16 @@ inline bool iram_offset(uint16_t offset) { return offset < 0x0800 || (offset >= 
 // the CPU leaves on the cartridge's bus; I-RAM, inside the chip, follows
 // the CPU's own accesses, so it is the SA-1's alone while the CPU pauses for
 // its memory refresh (the board's "both on I-RAM" figure, 3.72 MHz, is a
-// third of the SA-1's speed with those pauses free).
+// third of the SA-1's speed with those pauses free). A general DMA to or
+// from I-RAM takes it one byte in 8 master clocks: the SA-1 gets every
+// other cycle (the board's 5.51 MHz for an SA-1 on I-RAM then).
 void work_out_waits(Sa1* s) {
   const uint8_t bank = uint8_t(s->cpu_bus_address >> 16);
   const uint16_t offset = uint16_t(s->cpu_bus_address);
   const bool cpu_on_iram = !(bank & 0x40) && offset >= 0x3000 && offset < 0x3800 && !s->cpu_refresh;
   s->kind_wait[kSa1PageDecode] = 0;
   s->kind_wait[kSa1PageRom] = cpu_bus_in_rom(s) ? 1 : 0;
-  s->kind_wait[kSa1PageIram] = cpu_on_iram ? 2 : 0;
+  s->kind_wait[kSa1PageIram] = cpu_on_iram ? (s->cpu_dma ? 1 : 2) : 0;
   const bool cpu_on_bwram = (!(bank & 0x40) && offset >= 0x6000 && offset < 0x8000) || (bank >= 0x40 && bank < 0x50);
   s->kind_wait[kSa1PageBwram] = cpu_on_bwram ? 3 : 1;
 }
@@ -644,6 +652,12 @@ void sa1_set_cpu_refresh(Sa1* sa1, int refreshing) {
   work_out_waits(sa1);
 }
 
+void sa1_set_cpu_dma(Sa1* sa1, int dma) {
+  if (!sa1 || sa1->cpu_dma == (dma != 0)) return;
+  sa1->cpu_dma = dma != 0;
+  work_out_waits(sa1);
+}
+
 //-----------------------------------------------------------------------------
 // [SECTION] Life cycle
 //-----------------------------------------------------------------------------
@@ -699,6 +713,7 @@ void sa1_reset(Sa1* sa1) {
   s->bus_latch = 0xFF;
   s->nmi_taken = 0;
   s->cpu_refresh = 0;
+  s->cpu_dma = 0;
   // The machine's clock runs on through a reset: the next sync anchors.
   s->anchored = 0;
   if (s->level_note) *s->level_note = 0;
@@ -839,16 +854,24 @@ void run_pass(Sa1* s) {
   int t = s->core->step(s->cpu);
   if (t < 1) t = 1;
   if (op && changes_flow(op)) {
-    // A jump into ROM restarts the SA-1's ROM fetch: one cycle more (two
-    // while the CPU is on ROM too).
+    // A jump into ROM restarts the SA-1's ROM fetch, which reads ROM a word
+    // at a time: one cycle more to an even address, two to an odd one (the
+    // word, then its second byte). A branch's own cycle after its operand
+    // (BRA, BRL, a branch taken) covers one of them. While the CPU is on ROM
+    // too, one more.
     const uint32_t to = uint32_t(*f.pb) << 16 | *f.pc;
     const bool taken = (op & 0x1F) == 0x10 ? to != ((pc24 & 0xFF0000) | uint16_t(pc24 + 2)) : true;
-    if (taken && rom_address(to)) s->wait_cycles += cpu_bus_in_rom(s) ? 2 : 1;
+    if (taken && rom_address(to)) {
+      const bool branch = (op & 0x1F) == 0x10 || op == 0x80 || op == 0x82;
+      const uint32_t restart = (to & 1 ? 2 : 1) - (branch ? 1 : 0);
+      s->wait_cycles += restart + (cpu_bus_in_rom(s) ? 1 : 0);
+    }
   }
   if (g_tier2_capture_active) tier2_capture_cpu_instruction(1, pc24, before.mf * 2 + before.xf, before.e, t);
   const uint64_t n = (uint64_t(t) + s->wait_cycles) * 2;
   s->clock += n;
   timer_advance(s, n);
+  sa1_dma_advance(s, n / 2);
   s->vector_kind = 0;
   s->instructions++;
 }
@@ -870,6 +893,7 @@ void sa1_sync(Sa1* sa1, uint64_t target) {
       const uint64_t n = ((target - s->clock) + 1) & ~uint64_t(1);
       s->clock += n;
       timer_advance(s, n);
+      sa1_dma_advance(s, n / 2);
       break;
     }
     if (++passes > kMaxPassesPerSync) {
@@ -945,6 +969,7 @@ void clamp_loaded(Sa1* s) {
   r.reserved7 = r.reserved29 = r.reserved59 = r.reserved89 = 0;
   r.reserved94 = 0;
   memset(r.reserved122, 0, sizeof r.reserved122);
+  if (r.dma_cycles_left > kSa1DmaMaxCycles) r.dma_cycles_left = kSa1DmaMaxCycles;
   s->conv_line &= 15;
   s->conv1_active = s->conv1_active != 0;
   if (s->vector_kind > 2) s->vector_kind = 0;

@@ -816,17 +816,18 @@ uint64_t scene_value(Apu* apu, int scenario) {
 // and keys among them, random code, code from the boot ROM's address) with
 // random voices, echo and port traffic, stepped one at a time and in
 // batches: each scene folded into one value, pinned when the unit made
-// every sample one voice at a time and fetched every byte through the bus.
+// every sample one voice at a time and fetched every byte through the bus
+// (pinned again when the echo buffer came to take EDL as it starts over).
 TEST(ApuRunSteps, RandomScenesSoundAsTheyAlwaysHave) {
   const uint64_t expected[] = {
-      0x1522c188b0308bb1ull, 0xb0414fdeb7b2710eull, 0x5b3ec1da2a2acffeull,
-      0x6e26c2cbd3161aafull, 0x3eafff9ab4072f0aull, 0x40330433fdf4522dull,
-      0x5b57eb8f988d5c1eull, 0xf8572d25ad296758ull, 0x31f39d7d68973620ull,
-      0xea4dd12aaeb8cb30ull, 0x1f21ab97893eeabeull, 0x92a01af95af158ffull,
-      0x08e8a5ddd480edd4ull, 0x2d33a87a8de39f5eull, 0xdf605f3649897501ull,
-      0x2c920f7f8679382bull, 0x40d536b92be9150dull, 0xe0aca6bba35da6d1ull,
-      0xb4339184a9749bf8ull, 0xabf15d08ae8ab6c1ull, 0xd8b9eadb80ec9ac5ull,
-      0x670b7e5766e5c7baull, 0x0d8dc9dde2e51707ull, 0x1d4502aacf1f0c46ull,
+      0xc40e33136e5cdbf9ull, 0xa1722a4a901495d7ull, 0xc9052d574713c08bull,
+      0x9bbc79eb559c6421ull, 0x22dcfa005fb06472ull, 0xa0de8f5a10c90b51ull,
+      0x6887a6498523e653ull, 0xc5ec724fccf0cdf9ull, 0x69069a9c01a941d2ull,
+      0x2327ad36eb43483cull, 0x0673c77df092630eull, 0xf3d9b41368e9e9c0ull,
+      0x1ab1b533cc0ff9c0ull, 0x627b46aafa79c3f1ull, 0x247b3a85ea9e32cbull,
+      0x2332d7264ad01ecdull, 0xfdf201c367e88e4eull, 0x7e3f1c7798a3f303ull,
+      0x2e0e49454e12a0e2ull, 0xe4129bf31f790a51ull, 0x7babff8c18d2afb2ull,
+      0xdeeb2495c8fbddcfull, 0xe9faa3e39c949108ull, 0x282557c0d920ac31ull,
   };
   Apu* apu = apu_init();
   ASSERT_NE(apu, nullptr);

@@ -178,6 +178,7 @@ TEST_F(Sa1Test, IramAndBwramWaitWhileTheSnesCpuIsOnThem) {
     uint32_t bus;  // the SNES CPU's latest address
     uint64_t cycles;
     bool refresh = false;  // the SNES CPU in its refresh pause
+    bool dma = false;      // the SNES CPU's general DMA holding the bus
   } cases[] = {
       {"b0", "b1", 0x7E0000, 4},      // I-RAM read, the SNES CPU in work RAM
       {"b0", "b1", 0x003100, 4 + 2},  // ... on I-RAM
@@ -193,6 +194,9 @@ TEST_F(Sa1Test, IramAndBwramWaitWhileTheSnesCpuIsOnThem) {
       {"b0", "b1", 0x003100, 4, true},      // I-RAM, the SNES CPU refreshing
       {"b1", "b2", 0x003000, 4, true},      // ... a write
       {"b2", "b3", 0x007FFF, 4 + 3, true},  // BW-RAM waits through the refresh
+      {"b0", "b1", 0x003100, 4 + 1, false, true},  // I-RAM, the SNES CPU's DMA on it: every other cycle
+      {"b1", "b2", 0x003000, 4 + 1, false, true},  // ... a write
+      {"b0", "b1", 0x7E0000, 4, false, true},      // the DMA elsewhere
   };
   for (const Case& c : cases) {
     ClockLog log;
@@ -200,16 +204,21 @@ TEST_F(Sa1Test, IramAndBwramWaitWhileTheSnesCpuIsOnThem) {
     ASSERT_EQ(sa1_set_observer(sa1_, pcs, 2, ClockLog::note, &log), 1);
     cart_note_cpu_bus(cart_, uint8_t(c.bus >> 16), uint16_t(c.bus));
     sa1_set_cpu_refresh(sa1_, c.refresh);
+    sa1_set_cpu_dma(sa1_, c.dma);
     Run(400);
-    EXPECT_EQ(log.between(pcs[0], pcs[1]), c.cycles * 2) << c.at << " bus " << std::hex << c.bus << " refresh " << c.refresh;
+    EXPECT_EQ(log.between(pcs[0], pcs[1]), c.cycles * 2)
+        << c.at << " bus " << std::hex << c.bus << " refresh " << c.refresh << " dma " << c.dma;
   }
   sa1_set_cpu_refresh(sa1_, 0);
+  sa1_set_cpu_dma(sa1_, 0);
   EXPECT_EQ(sa1_set_observer(sa1_, nullptr, 0, nullptr, nullptr), 1);
 }
 
-// A jump or taken branch into ROM restarts the SA-1's ROM fetch: one cycle
-// more, two while the SNES CPU is on ROM as well (where each ROM byte
-// fetched also waits one). Into I-RAM, or not taken, it costs nothing more.
+// A jump or taken branch into ROM restarts the SA-1's ROM fetch, a word at a
+// time: one cycle more to an even address, two to an odd one, a branch's
+// own cycle after its operand covering one; one more while the SNES CPU is
+// on ROM as well (where each ROM byte fetched also waits one). Into I-RAM,
+// or not taken, it costs nothing more.
 TEST_F(Sa1Test, JumpsIntoRomCostACycleMore) {
   const Asm816Program p = asm816_assemble(R"(
           clc
@@ -222,6 +231,22 @@ TEST_F(Sa1Test, JumpsIntoRomCostACycleMore) {
   )", 0x008000);
   ASSERT_TRUE(p.ok()) << p.error;
   p.write([&](uint32_t at, uint8_t v) { rom_[at & 0x7FFF] = v; });
+  // The targets' alignment, from a loop of its own in ROM (run after the first).
+  const Asm816Program q = asm816_assemble(R"(
+          clc
+          xce
+          lda #$FF
+          sta $222A       ; I-RAM writes: the stack
+          nop
+    t0:   bra t1          ; $9008 -> $900A, even: the branch's cycle covers it
+    t1:   jmp t2          ; -> $900D, odd: two
+    t2:   brl t3          ; -> $9010, even: none
+    t3:   jsr t5          ; -> $9015, odd: two
+    t4:   bra t0          ; -> $9008
+    t5:   rts             ; -> $9013, odd: two
+  )", 0x009000);
+  ASSERT_TRUE(q.ok()) << q.error;
+  q.write([&](uint32_t at, uint8_t v) { rom_[at & 0x7FFF] = v; });
   Load();
   W(0x002229, 0xFF);
   W(0x003000, 0x4C);  // $3000: jmp c0
@@ -239,14 +264,34 @@ TEST_F(Sa1Test, JumpsIntoRomCostACycleMore) {
       {"c2", "c3", 0x7E0000, 3 + 1},          // JMP into ROM
       {"c2", "c3", 0x00FFFF, 3 + 3 + 2},      // ... three ROM bytes and the jump, the CPU on ROM
   };
-  for (const Case& c : cases) {
+  auto measure = [&](const Asm816Program& prog, const Case& c) {
     ClockLog log;
-    const uint32_t pcs[] = {p.label(c.at), p.label(c.next)};
+    const uint32_t pcs[] = {prog.label(c.at), prog.label(c.next)};
     ASSERT_EQ(sa1_set_observer(sa1_, pcs, 2, ClockLog::note, &log), 1);
     cart_note_cpu_bus(cart_, uint8_t(c.bus >> 16), uint16_t(c.bus));
     Run(400);
     EXPECT_EQ(log.between(pcs[0], pcs[1]), c.cycles * 2) << c.at << " bus " << std::hex << c.bus;
-  }
+  };
+  for (const Case& c : cases) measure(p, c);
+  W16(0x002203, 0x9000);
+  W(0x002200, 0x20);
+  W(0x002200, 0x00);  // the SA-1 starts again at $9000
+  ASSERT_EQ(q.label("t1"), 0x00900Au);
+  ASSERT_EQ(q.label("t2"), 0x00900Du);
+  ASSERT_EQ(q.label("t5"), 0x009015u);
+  const Case aligned[] = {
+      {"t0", "t1", 0x7E0000, 3},
+      {"t1", "t2", 0x7E0000, 3 + 2},
+      {"t2", "t3", 0x7E0000, 4},
+      {"t3", "t5", 0x7E0000, 6 + 2},   // JSR: three fetches, a cycle, two pushes (I-RAM stack)
+      {"t5", "t4", 0x7E0000, 6 + 2},   // RTS back to $9013
+      {"t4", "t0", 0x7E0000, 3 + 0},   // BRA to $9008, even
+      {"t1", "t2", 0x008000, 3 + 3 + 3},  // JMP to odd with the CPU on ROM
+  };
+  for (const Case& c : aligned) measure(q, c);
+  W16(0x002203, 0x8000);
+  W(0x002200, 0x20);
+  W(0x002200, 0x00);  // back to the first program
   // JMP into I-RAM: no more than its three ROM bytes.
   ClockLog log;
   const uint32_t pcs[] = {p.label("c3"), 0x003000};
@@ -320,6 +365,66 @@ TEST_F(Sa1Test, DmaChargesOneWaitPerByteFromRomAndTwoOtherwise) {
   EXPECT_EQ(regs().dma_count, 0);
   EXPECT_EQ(regs().dma_flag, 1);
   EXPECT_EQ(regs().dma_src, 0x408020u);  // addresses stay advanced
+}
+
+// A DMA that does not touch the memory the SA-1 runs from goes on beside
+// it: from ROM code a DMA between I-RAM and BW-RAM costs the CPU nothing
+// (it counts on while the DMA runs), and the end flag comes when the DMA's
+// two cycles a byte have passed; one from ROM makes the CPU wait it out.
+TEST_F(Sa1Test, DmaBetweenRamsRunsBesideACpuOnRom) {
+  for (const bool from_rom : {false, true}) {
+    SCOPED_TRACE(from_rom ? "ROM to BW-RAM" : "I-RAM to BW-RAM");
+    const Asm816Program p = asm816_assemble(std::string(R"(
+          clc
+          xce
+          sep #$30
+          lda #$FF
+          sta $222A       ; I-RAM writes
+          lda #$80
+          sta $2227       ; BW-RAM writes
+          lda #16
+          sta $2238
+          stz $2239
+          stz $2232       ; source: I-RAM $000, or ROM $00:8000
+          lda #)") + (from_rom ? "$80" : "$30") + R"(
+          sta $2233
+          stz $2234
+          lda #)" + (from_rom ? "$84" : "$86") + R"(
+          sta $2230       ; DMA on, to BW-RAM
+          stz $2235
+          stz $2236
+      d1: stz $2237       ; starts it
+      d2: lda $2301
+          sta $3200       ; the end flag just after the start
+          ldx #0
+      w:  inx             ; counting while it runs
+          lda $2301
+          and #$20
+          beq w
+          stx $3201
+      l:  bra l
+    )", 0x008000);
+    ASSERT_TRUE(p.ok()) << p.error;
+    p.write([&](uint32_t at, uint8_t v) { rom_[at & 0x7FFF] = v; });
+    Load();
+    for (uint32_t i = 0; i < 16; i++) sa1_->iram[i] = uint8_t(0xA0 + i);
+    ClockLog log;
+    const uint32_t pcs[] = {p.label("d1"), p.label("d2")};
+    ASSERT_EQ(sa1_set_observer(sa1_, pcs, 2, ClockLog::note, &log), 1);
+    cart_note_cpu_bus(cart_, 0x7E, 0);
+    W16(0x002203, 0x8000);
+    W(0x002200, 0x00);
+    Run(4000);
+    EXPECT_EQ(log.between(pcs[0], pcs[1]), (4u + (from_rom ? 2 * 16 : 0)) * 2) << "STZ abs, and the DMA's time";
+    EXPECT_EQ(sa1_->iram[0x200] & 0x20, from_rom ? 0x20 : 0) << "the end flag just after the start";
+    if (from_rom) EXPECT_EQ(sa1_->iram[0x201], 1) << "the DMA was over when the count began";
+    else EXPECT_GE(sa1_->iram[0x201], 2) << "the CPU counted while the DMA ran";
+    for (uint32_t i = 0; i < 16; i++)
+      EXPECT_EQ(cart_->sram[i], from_rom ? rom_[i] : uint8_t(0xA0 + i)) << i;
+    EXPECT_EQ(regs().dma_flag, 1);
+    EXPECT_EQ(regs().dma_cycles_left, 0u);
+    EXPECT_EQ(sa1_set_observer(sa1_, nullptr, 0, nullptr, nullptr), 1);
+  }
 }
 
 // ---------------------------------------------------------------- messages and interrupts
@@ -407,6 +512,11 @@ TEST_F(Sa1Test, RegisterReads) {
   EXPECT_EQ(SR(0x002300), 0xFF);  // not an SA-1 register
   EXPECT_EQ(SR(0x0023FF), 0xFF);
   EXPECT_EQ(R(0x002250), 0xFF);
+  // No version code answers at $230E: the SA-1 reads it as it reads $230F,
+  // the SNES side sees open bus (what the speed test's "SA-1 VER: ----h"
+  // shows on a real board).
+  EXPECT_EQ(SR(0x00230E), SR(0x00230F));
+  EXPECT_EQ(sa1_cpu_read(sa1_, 0x00, 0x230E, 0x42), 0x42);
 }
 
 // ---------------------------------------------------------------- timer
