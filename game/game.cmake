@@ -112,7 +112,6 @@ endforeach()
 # HUD calls the HUD's documentation puts at $80:8808 and $80:880E, the race
 # phases and results, HUD, league, records and picker routines).
 set(_game_layout_reporting
-    game/interrupts/race_nmi.asm
     game/league/members.asm
     game/league/podium.asm
     game/league/standings.asm
