@@ -116,7 +116,6 @@ set(_game_layout_reporting
     game/league/podium.asm
     game/league/standings.asm
     game/menu/pick_cyk.asm
-    game/menu/profile_options.asm
     game/menu/tour_picker.asm
     game/race/event_queues.asm
     game/race/hud_full_screen.asm
