@@ -122,7 +122,6 @@ set(_game_layout_reporting
     game/race/hud_setup.asm
     game/race/hud_split_screen.asm
     game/race/league_results.asm
-    game/race/race_phases.asm
     game/race/rider_animation.asm
     game/race/rider_progress.asm
     game/race/rotation_tables.asm
