@@ -125,7 +125,6 @@ set(_game_layout_reporting
     game/race/rider_animation.asm
     game/race/rider_progress.asm
     game/race/rotation_tables.asm
-    game/records/records_menu.asm
     game/records/tour_tables.asm
     game/records/track_records.asm
     game/results/race_table.asm
