@@ -108,35 +108,16 @@ endforeach()
 # except in a listing named in CYCLOVANE_ROM_LAYOUT_REPORT ("game/x/y.asm",
 # or "all"), whose disagreements are printed and counted while it is laid
 # anew.
-# The listings below are still being laid anew (the race NMI handler, whose
-# HUD calls the HUD's documentation puts at $80:8808 and $80:880E, the race
-# phases and results, HUD, league, records and picker routines).
+# The listings below are still being laid anew (the HUD redraws and set-up,
+# the league members and standings, the race table and the rider animation).
 set(_game_layout_reporting
-    game/interrupts/race_nmi.asm
     game/league/members.asm
-    game/league/podium.asm
     game/league/standings.asm
-    game/menu/pick_cyk.asm
-    game/menu/post_race_menu.asm
-    game/menu/profile_options.asm
-    game/menu/tour_picker.asm
-    game/race/event_queues.asm
     game/race/hud_full_screen.asm
     game/race/hud_setup.asm
     game/race/hud_split_screen.asm
-    game/race/league_results.asm
-    game/race/race_phases.asm
-    game/race/race_results.asm
     game/race/rider_animation.asm
-    game/race/rider_progress.asm
-    game/race/rotation_tables.asm
-    game/records/records_menu.asm
-    game/records/tour_tables.asm
-    game/records/track_records.asm
-    game/results/race_table.asm
-    game/results/results_screen.asm
-    game/results/stunt_results.asm
-    game/util/table_sorts.asm)
+    game/results/race_table.asm)
 # The list above lives here, not in the cache, so that a tree configured
 # before a listing left it follows; the cache variable only adds to it.
 set(CYCLOVANE_ROM_LAYOUT_REPORT "" CACHE STRING
