@@ -108,7 +108,38 @@ endforeach()
 # except in a listing named in CYCLOVANE_ROM_LAYOUT_REPORT ("game/x/y.asm",
 # or "all"), whose disagreements are printed and counted while it is laid
 # anew.
-set(CYCLOVANE_ROM_LAYOUT_REPORT "all" CACHE STRING
+# The listings below are still being laid anew (the race rules, HUD, results,
+# league, records and picker routines).
+set(_game_layout_reporting
+    game/league/members.asm
+    game/league/podium.asm
+    game/league/standings.asm
+    game/menu/pick_cyk.asm
+    game/menu/post_race_menu.asm
+    game/menu/profile_options.asm
+    game/menu/tour_picker.asm
+    game/race/event_queues.asm
+    game/race/hud_full_screen.asm
+    game/race/hud_setup.asm
+    game/race/hud_split_screen.asm
+    game/race/league_results.asm
+    game/race/race_clock.asm
+    game/race/race_phases.asm
+    game/race/race_results.asm
+    game/race/rider_animation.asm
+    game/race/rider_progress.asm
+    game/race/rotation_tables.asm
+    game/race/stunt_names.asm
+    game/race/stunt_scoring.asm
+    game/race/stunt_tracking.asm
+    game/records/records_menu.asm
+    game/records/tour_tables.asm
+    game/records/track_records.asm
+    game/results/race_table.asm
+    game/results/results_screen.asm
+    game/results/stunt_results.asm
+    game/util/table_sorts.asm)
+set(CYCLOVANE_ROM_LAYOUT_REPORT "${_game_layout_reporting}" CACHE STRING
     "Listings whose disagreements with game/rom_layout.tsv are reported without failing the build")
 set(_game_layout_table ${CMAKE_CURRENT_SOURCE_DIR}/rom_layout.tsv)
 set(_game_layout_args "")

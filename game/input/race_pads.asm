@@ -167,6 +167,19 @@ Pad1_HorzSecondHeld:
         stx $0315
         sty $00
         bra Pad1_HorzDone
+Pad1_HorzGap:
+.filler "the bytes up to pad 1 neither way are not described"
+        nop
+.filler "the bytes up to pad 1 neither way are not described"
+        nop
+.filler "the bytes up to pad 1 neither way are not described"
+        nop
+.filler "the bytes up to pad 1 neither way are not described"
+        nop
+.filler "the bytes up to pad 1 neither way are not described"
+        nop
+.filler "the bytes up to pad 1 neither way are not described"
+        nop
 Pad1_HorzNone:
         sty $0315
 Pad1_HorzDone:
@@ -313,6 +326,27 @@ Pad2_HorzSecondHeld:
         stx $0317
         sty $00
         bra Pad2_HorzDone
+Pad2_HorzGap:
+.filler "the bytes up to pad 2 neither way are not described"
+        nop
+.filler "the bytes up to pad 2 neither way are not described"
+        nop
+.filler "the bytes up to pad 2 neither way are not described"
+        nop
+.filler "the bytes up to pad 2 neither way are not described"
+        nop
+.filler "the bytes up to pad 2 neither way are not described"
+        nop
+.filler "the bytes up to pad 2 neither way are not described"
+        nop
+.filler "the bytes up to pad 2 neither way are not described"
+        nop
+.filler "the bytes up to pad 2 neither way are not described"
+        nop
+.filler "the bytes up to pad 2 neither way are not described"
+        nop
+.filler "the bytes up to pad 2 neither way are not described"
+        nop
 Pad2_HorzNone:
         sty $0317
 Pad2_HorzDone:
@@ -353,6 +387,14 @@ Pads_Mirror:
         ldx $0323
         sta $0323
         stx $031B
+.filler "the bytes up to the return are not described"
+        nop
+.filler "the bytes up to the return are not described"
+        nop
+.filler "the bytes up to the return are not described"
+        nop
+.filler "the bytes up to the return are not described"
+        nop
 Pads_Return:
         rts
 .end

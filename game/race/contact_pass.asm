@@ -488,43 +488,54 @@ Motion_None:
         lda #$FFFF
         sta $A3
 Motion_Final:
-        lda $0254
-        bpl Motion_Class
-Motion_ClassBack:
-        eor #$FFFF
-        inc a
-        sta $0254
-Motion_Class:
-        sec
+        sec                     ; T: the slope class, negated for a negative dy
         lda $A7
         sbc $0EE5
         bpl Motion_DyPlus
 Motion_DyMinus:
-        lda $0254
+        sec
+        lda $A5
+        sbc $0EE3
+        bpl Motion_DxPlusDyMinus
+Motion_BothMinus:
+        bra Motion_SmallerAsIs  ; $0254 holds -class already
+Motion_DyPlus:
+        sec
+        lda $A5
+        sbc $0EE3
+        bpl Motion_BothPlus
+Motion_DxMinusDyPlus:
+        lda $0254               ; -class to class
         eor #$FFFF
         inc a
         sta $0254
-        bra Motion_Smaller
-Motion_DyPlus:
-        lda $A5
-        cmp $0EE3
-        bmi Motion_Smaller
-Motion_Larger:
+        lda $2A                 ; ContactAngle: the smaller one
+        cmp $0254
+        bpl Motion_Return
+Motion_DxMinusReplace:
+        bra Motion_Replace
+Motion_DxPlusDyMinus:
+        lda $0254               ; class to -class
+        eor #$FFFF
+        inc a
+        sta $0254
         lda $2A
+        cmp $0254
+        bpl Motion_Return
+Motion_DyMinusReplace:
+        bra Motion_Replace
+Motion_BothPlus:
+        lda $2A                 ; the larger one
         cmp $0254
         bmi Motion_Return
 Motion_LargerReplace:
         bra Motion_Replace
-Motion_Smaller:
+Motion_SmallerAsIs:
         lda $2A
         cmp $0254
         bpl Motion_Return
 Motion_SmallerReplace:
         bra Motion_Replace
-
-.org $8199D0
-        .a16
-        .i16
 Motion_Replace:
         lda $2A
         sta $0254               ; MotionAngle = ContactAngle

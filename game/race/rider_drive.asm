@@ -15,7 +15,10 @@
 ; bonus to $0100. Cues go to Snd_QueueCommand in pairs: $0B15 + r, $020D
 ; to start and $0615 + r, $020D to stop the rev sound (r = CurRider / 2).
 ; It returns with A 16 bits wide, X and Y 16 bits wide after an
-; acceleration call and 8 bits wide otherwise.
+; acceleration call and 8 bits wide otherwise. Its exits all go through the
+; RTS at $9A41 and the far targets (the no-direction drop, step 10) through
+; JMP; X holds CurRider from the entry on, and an acceleration step leaves
+; it so (its own index), which the drive counter goes on with.
 ;
 ; Cyk_AccelerateRight / Cyk_AccelerateLeft ($82:A9AC / $82:AA09, m = 0,
 ; x = 1): one velocity step (WorkVelX +/- the step, $0018 unless Work_0F31
@@ -24,7 +27,8 @@
 ; ($0427 + CurRider) is set, then one charge step of +/-$10 under the cap
 ; $11C7 + $11E7 + $11CD (a negative $11CD counts as 0): right stores only
 ; while the new charge is below the cap, left while it is at least -cap.
-; Both return with A, X and Y 16 bits wide.
+; Both return with A, X and Y 16 bits wide; the new velocity is kept in Y
+; until the loop-launch test, X holds CurRider afterwards.
 
 .family RaceRiderDrive "drive, charge and acceleration"
 
@@ -36,18 +40,16 @@ Cyk_UpdateDriveAndCharge:
         rep #$20
         sep #$10
         .i8
-        ldx $0FEF               ; CurRider
+        ldx $0FEF               ; CurRider (X now holds it for the whole step)
         lda $0541,x             ; the rider's countdown
         beq Drive_Lean
 Drive_Held:
-        rts
+        jmp Drive_Return
 Drive_Lean:
         lda #$0001
         sta $0E71               ; ChargeLean
-Drive_Contact:
         lda $0F29               ; RiderContactState: 2 or more is off the ground
-        sec
-        sbc #$0002
+        cmp #$0002
         bpl Drive_Blocked
 Drive_Slope:
         lda $0F0D
@@ -61,17 +63,15 @@ Drive_Flag:
         beq Drive_YTest
 Drive_Blocked:
         stz $0F55               ; the charge
-        jmp Drive_RevStop
+        jmp Drive_RevStopShared
 Drive_YTest:
         lda $0F0F               ; Y held: brake at speed
         beq Drive_Dir
 Drive_Speed:
         lda $0F9F
-        bmi Drive_BrakeNeg
-Drive_BrakeFast:
         sec
         sbc #$0010
-        bmi Drive_Dir
+        bmi Drive_NotFast
 Drive_BrakeLeft:
         jsr $AA09               ; Cyk_AccelerateLeft
         .i16
@@ -82,9 +82,12 @@ Drive_BrakeLeftDone:
 Drive_BrakeLeftStop:
         stz $0F9F
 Drive_BrakeLeftEnd:
-        rts
-Drive_BrakeNeg:
+        jmp Drive_Return
+Drive_NotFast:
         .i8
+        lda $0F9F               ; 0 to +15 drives; -17 and below brakes
+        bpl Drive_Dir
+Drive_Negative:
         sec
         sbc #$FFF0
         bpl Drive_Dir
@@ -98,7 +101,7 @@ Drive_BrakeRightDone:
 Drive_BrakeRightStop:
         stz $0F9F
 Drive_BrakeRightEnd:
-        rts
+        jmp Drive_Return
 Drive_Dir:
         .i8
         sep #$20
@@ -106,11 +109,10 @@ Drive_Dir:
         lda $0F17               ; 0 left, 1 none, 2 right
         cmp #$01
         bne Drive_Which
-Drive_NoDir:
+Drive_NoDirWide:
         rep #$20
         .a16
-        stz $0F55
-        jmp Drive_RevStop
+        jmp Drive_NoDir
 Drive_Which:
         .a8
         cmp #$02                ; 2-$81 right, 0 and $82-$FF left
@@ -121,25 +123,22 @@ Drive_Left:
         jsr $AA09               ; Cyk_AccelerateLeft
         .i16
 Drive_LeftDone:
-        bra Drive_Counter
+        jmp Drive_Counter
 Drive_Right:
         .i8
         jsr $A9AC               ; Cyk_AccelerateRight
         .i16
 Drive_Counter:
         lda $0F69               ; WorkTravel below 4: count a drive step
-        sec
-        sbc #$0004
+        cmp #$0004
         bpl Drive_YHeld
 Drive_Count:
-        lda $0FEF
-        and #$00FF
-        tax
-        lda $0C71,x             ; the drive counter stops at exactly 4
-        cmp #$0004
+        lda $0C71,x             ; X: CurRider, as the acceleration step leaves it
+        cmp #$0004              ; the drive counter stops at exactly 4
         beq Drive_Push
 Drive_CountUp:
-        inc a
+        clc
+        adc #$0001
         sta $0C71,x
 Drive_Push:
         sta $0F33
@@ -157,48 +156,24 @@ Drive_RevSurface:
 Drive_RevTurn:
         lda $0F57               ; a turn-around stops the sound, keeps the charge
         bne Drive_RevStop
-Drive_RevCharge:
-        lda $0F55
-        beq Drive_RememberY
-Drive_RevFlag:
-        lda $0F59
-        bne Drive_RememberY
-Drive_RevStart:
-        lda $0FEF
-        and #$00FF
-        lsr a
-        clc
-        adc #$0B15
-        jsl $828000             ; Snd_QueueCommand
-Drive_RevStart2:
-        lda #$020D
-        jsl $828000
-Drive_RevStarted:
-        lda #$0001
-        sta $0F59
-        bra Drive_RememberY
+Drive_RevStartTest:
+        jmp Drive_RevCharge
+Drive_CancelGap:
+.filler "the bytes up to the charge cancel are not described"
+        nop
+.filler "the bytes up to the charge cancel are not described"
+        nop
+.filler "the bytes up to the charge cancel are not described"
+        nop
+.filler "the bytes up to the charge cancel are not described"
+        nop
 Drive_Cancel:
-        stz $0F55
-        bra Drive_RevStop
-Drive_Release:
-        lda $0F5B               ; Y was held: let the charge go
-        beq Drive_RememberY
-Drive_Charged:
-        lda $0F55
-        beq Drive_NoCharge
-Drive_Launch:
-        clc
-        adc $0F9F
-        sta $0F9F
-        stz $0F55
-        lda #$0100
-        sta $11E7
-        bra Drive_RevStop
-Drive_NoCharge:
         stz $0F55
 Drive_RevStop:
         lda $0F59
-        beq Drive_RememberY
+        bne Drive_RevStopCue
+Drive_RevStopNone:
+        jmp Drive_RememberY
 Drive_RevStopCue:
         lda $0FEF
         and #$00FF
@@ -210,6 +185,92 @@ Drive_RevStopCue2:
         lda #$020D
         jsl $828000
 Drive_RevStopped:
+        stz $0F59
+        jmp Drive_RememberY
+Drive_RevCharge:
+        lda $0F55               ; a charge and no sound yet: the rev start
+        bne Drive_RevFlag
+Drive_RevNoCharge:
+        jmp Drive_RememberY
+Drive_RevFlag:
+        lda $0F59
+        beq Drive_RevStart
+Drive_RevSounding:
+        jmp Drive_RememberY
+Drive_RevStartGap:
+.filler "the bytes up to the rev start are not described"
+        nop
+.filler "the bytes up to the rev start are not described"
+        nop
+.filler "the bytes up to the rev start are not described"
+        nop
+.filler "the bytes up to the rev start are not described"
+        nop
+.filler "the bytes up to the rev start are not described"
+        nop
+.filler "the bytes up to the rev start are not described"
+        nop
+.filler "the bytes up to the rev start are not described"
+        nop
+.filler "the bytes up to the rev start are not described"
+        nop
+Drive_RevStart:
+        lda $0FEF
+        and #$00FF
+        lsr a
+        clc
+        adc #$0B15
+        jsl $828000             ; Snd_QueueCommand
+Drive_RevStart2:
+        lda #$020D
+        jsl $828000
+Drive_RevStarted:
+        inc $0F59               ; 0 before: the sound is on
+        bra Drive_RememberY
+Drive_Release:
+        lda $0F5B               ; Y was held: let the charge go
+        beq Drive_RememberY
+Drive_Charged:
+        lda $0F55
+        beq Drive_NoDir
+Drive_Launch:
+        clc
+        adc $0F9F
+        sta $0F9F
+        stz $0F55
+        lda #$0100
+        sta $11E7
+        lda $0F59
+        beq Drive_RememberY
+Drive_LaunchStopCue:
+        lda $0FEF
+        and #$00FF
+        lsr a
+        clc
+        adc #$0615
+        jsl $828000
+Drive_LaunchStopCue2:
+        lda #$020D
+        jsl $828000
+Drive_LaunchStopped:
+        stz $0F59
+        bra Drive_RememberY
+Drive_NoDir:
+        stz $0F55
+Drive_RevStopShared:
+        lda $0F59
+        beq Drive_RememberY
+Drive_NoDirStopCue:
+        lda $0FEF
+        and #$00FF
+        lsr a
+        clc
+        adc #$0615
+        jsl $828000
+Drive_NoDirStopCue2:
+        lda #$020D
+        jsl $828000
+Drive_NoDirStopped:
         stz $0F59
 Drive_RememberY:
         lda $0F0F
@@ -224,10 +285,10 @@ Drive_Return:
 Cyk_AccelerateRight:
         rep #$30
         .i16
-        lda $0F31               ; the step: Work_0F31, else $0018
-        bne AccR_Step
-AccR_Default:
-        lda #$0018
+        lda #$0018              ; the step: Work_0F31, else $0018
+        sta $00
+        lda $0F31
+        beq AccR_Surface
 AccR_Step:
         sta $00
 AccR_Surface:
@@ -241,17 +302,18 @@ AccR_Forward:
 AccR_Ahead:
         clc
         adc $00
-        bra AccR_New
+        tay
+        bra AccR_Store
 AccR_Back:
         sec
         sbc $00
-        bra AccR_New
+        tay
+        bra AccR_Store
 AccR_Plain:
         lda $00
         clc
         adc $0F9F
-AccR_New:
-        sta $00
+        tay
 AccR_Store:
         lda $0FEF
         and #$00FF
@@ -259,8 +321,7 @@ AccR_Store:
         lda $0427,x             ; the loop launch keeps the velocity
         bne AccR_Cap
 AccR_Velocity:
-        lda $00
-        sta $0F9F
+        sty $0F9F
 AccR_Cap:
         lda $11CD
         bpl AccR_Bonus
@@ -289,10 +350,10 @@ AccR_Return:
 Cyk_AccelerateLeft:
         rep #$30
         .i16
-        lda $0F31
-        bne AccL_Step
-AccL_Default:
         lda #$0018
+        sta $00
+        lda $0F31
+        beq AccL_Surface
 AccL_Step:
         sta $00
 AccL_Surface:
@@ -306,17 +367,18 @@ AccL_Forward:
 AccL_Ahead:
         clc
         adc $00
-        bra AccL_New
+        tay
+        bra AccL_Store
 AccL_Back:
         sec
         sbc $00
-        bra AccL_New
+        tay
+        bra AccL_Store
 AccL_Plain:
         lda $0F9F
         sec
         sbc $00
-AccL_New:
-        sta $00
+        tay
 AccL_Store:
         lda $0FEF
         and #$00FF
@@ -324,8 +386,7 @@ AccL_Store:
         lda $0427,x
         bne AccL_Cap
 AccL_Velocity:
-        lda $00
-        sta $0F9F
+        sty $0F9F
 AccL_Cap:
         lda $11CD
         bpl AccL_Bonus

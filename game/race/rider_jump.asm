@@ -26,22 +26,28 @@ Cyk_HandleJump:
         ldy $0FEF               ; CurRider
         lda $0355,y             ; the carry-back grace timer
         beq Jump_Carry
-Jump_Gated:
+Jump_Grace:
         rts
 Jump_Carry:
         lda $0F37
-        bne Jump_Gated
+        beq Jump_Pair
+Jump_Carried:
+        rts
 Jump_Pair:
         lda $0F53
-        bne Jump_Gated
+        beq Jump_Flip
+Jump_Paired:
+        rts
 Jump_Flip:
         lda $0F27
         and #$0080
-        bne Jump_Gated
-Jump_State:
+        beq Jump_Hold
+Jump_Flipped:
+        rts
+Jump_Hold:
         lda $0F89               ; an impulse runs
         bne Jump_Impulse
-Jump_Pending:
+Jump_State:
         lda $0F87
         beq Jump_Idle
 Jump_Airborne:
@@ -58,19 +64,38 @@ Jump_Press:
         beq Jump_Copy
 Jump_Ground:
         lda $0F29
-        sec
-        sbc #$0002
+        cmp #$0002
         bpl Jump_Copy
 Jump_Arm:
         lda #$0001
         sta $0F87
         bra Jump_Copy
+Jump_ArmGap:
+.filler "the bytes up to the impulse are not described"
+        nop
+.filler "the bytes up to the impulse are not described"
+        nop
+.filler "the bytes up to the impulse are not described"
+        nop
+.filler "the bytes up to the impulse are not described"
+        nop
+.filler "the bytes up to the impulse are not described"
+        nop
+.filler "the bytes up to the impulse are not described"
+        nop
+.filler "the bytes up to the impulse are not described"
+        nop
+.filler "the bytes up to the impulse are not described"
+        nop
+.filler "the bytes up to the impulse are not described"
+        nop
+.filler "the bytes up to the impulse are not described"
+        nop
+.filler "the bytes up to the impulse are not described"
+        nop
 Jump_Impulse:
-        lda $0F15
-        bne Jump_Count
-Jump_Released:
-        stz $0F89
-        bra Jump_Copy
+        lda $0F15               ; B let go: the impulse ends
+        beq Jump_End
 Jump_Count:
         lda $0F89
         inc a
@@ -99,6 +124,32 @@ Jump_Base:
 Jump_Set:
         lda $00
         sta $0FA1
+        bra Jump_Copy
+Jump_TargetGap:
+.filler "the bytes up to the button copy are not described"
+        nop
+.filler "the bytes up to the button copy are not described"
+        nop
+.filler "the bytes up to the button copy are not described"
+        nop
+.filler "the bytes up to the button copy are not described"
+        nop
+.filler "the bytes up to the button copy are not described"
+        nop
+.filler "the bytes up to the button copy are not described"
+        nop
+.filler "the bytes up to the button copy are not described"
+        nop
+.filler "the bytes up to the button copy are not described"
+        nop
+.filler "the bytes up to the button copy are not described"
+        nop
+.filler "the bytes up to the button copy are not described"
+        nop
+.filler "the bytes up to the button copy are not described"
+        nop
+.filler "the bytes up to the button copy are not described"
+        nop
 Jump_Copy:
         lda $0F15
         sta $0F9B
@@ -110,14 +161,11 @@ Jump_Return:
         .i16
 .routine Cyk_ApplyGravity m0x0 one call
 Cyk_ApplyGravity:
-        rep #$30
-        lda $0F41               ; carried: no gravity
-        bne Grav_Return
-Grav_Hold:
-        lda $0FEF
+        lda $0FEF               ; a tile hold or a carry: no gravity
         and #$00FF
         tay
         lda $0541,y
+        ora $0F41
         bne Grav_Return
 Grav_Limit:
         lda $0FA1
@@ -127,7 +175,7 @@ Grav_Pull:
         ldx #$0030
         stx $00
         ldx #$0010
-        tay
+        lda $0FA1
         bmi Grav_Add
 Grav_Falling:
         lsr a
@@ -147,6 +195,8 @@ Grav_Add:
         clc
         adc $0FA1
         sta $0FA1
-        inc $A7                 ; RiderWorkY
+        lda $A7                 ; RiderWorkY
+        inc a
+        sta $A7
 Grav_Return:
         rts

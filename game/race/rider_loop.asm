@@ -217,6 +217,12 @@ Loop_Resume1:
         cmp #$0C
         bmi Loop_Resume1Store
 Loop_Resume1Cap:
+.filler "the bytes up to rider 1's cap are not described"
+        nop
+.filler "the bytes up to rider 1's cap are not described"
+        nop
+.filler "the bytes up to rider 1's cap are not described"
+        nop
         lda #$0C
 Loop_Resume1Store:
         sta $7E20F8
@@ -233,13 +239,27 @@ Loop_Resume2:
         cmp #$0C
         bmi Loop_Resume2Store
 Loop_Resume2Cap:
+.filler "the bytes up to rider 2's cap are not described"
+        nop
+.filler "the bytes up to rider 2's cap are not described"
+        nop
+.filler "the bytes up to rider 2's cap are not described"
+        nop
+.filler "the bytes up to rider 2's cap are not described"
+        nop
+.filler "the bytes up to rider 2's cap are not described"
+        nop
+.filler "the bytes up to rider 2's cap are not described"
+        nop
+.filler "the bytes up to rider 2's cap are not described"
+        nop
+.filler "the bytes up to rider 2's cap are not described"
+        nop
         lda #$0C
 Loop_Resume2Store:
         sta $7E2112
         rep #$20
         .a16
-        bra Loop_RunBack
-.org $829519
 Loop_RunBack:
         lda $123F
         bmi Loop_BackNeg
@@ -415,10 +435,31 @@ Loop_HeldButton:
         beq Loop_Release
 Loop_Held:
         stz $1209
+.filler "the bytes up to the contact-flag test are not described"
+        nop
+.filler "the bytes up to the contact-flag test are not described"
+        nop
+.filler "the bytes up to the contact-flag test are not described"
+        nop
+.filler "the bytes up to the contact-flag test are not described"
+        nop
+.filler "the bytes up to the contact-flag test are not described"
+        nop
+.filler "the bytes up to the contact-flag test are not described"
+        nop
+.filler "the bytes up to the contact-flag test are not described"
+        nop
+.filler "the bytes up to the contact-flag test are not described"
+        nop
+.filler "the bytes up to the contact-flag test are not described"
+        nop
+.filler "the bytes up to the contact-flag test are not described"
+        nop
+.filler "the bytes up to the contact-flag test are not described"
+        nop
+Loop_HeldContact:
         lda $0F53               ; the contact flag relaunches
-        bne Loop_HeldVelocity
-Loop_HeldKept:
-        jmp Loop_Return
+        beq Loop_HeldReturn
 Loop_HeldVelocity:
         lda $0FFD               ; at most $0100
         cmp #$0100
@@ -431,7 +472,8 @@ Loop_HeldStore:
         ldx $0FEF
         lda #$0001
         sta $0427,x             ; LoopState: the launch flag
-        jmp Loop_Return
+Loop_HeldReturn:
+        bra Loop_Return
 Loop_Release:
         lda $0F29               ; on the ground: one more launch
         cmp #$0002
@@ -442,6 +484,10 @@ Loop_ReleaseVelocity:
         bmi Loop_ReleaseStore
 Loop_ReleaseCap:
         lda #$0100
+.filler "the bytes up to the release store are not described"
+        nop
+.filler "the bytes up to the release store are not described"
+        nop
 Loop_ReleaseStore:
         eor #$FFFF
         sta $0FA1
@@ -452,6 +498,17 @@ Loop_End:
         ldx $0FEF               ; a loop counts without launch or landing
         lda $0427,x
         bne Loop_EndClear
+Loop_EndLaunch:
+.filler "the bytes up to the contact test are not described"
+        nop
+.filler "the bytes up to the contact test are not described"
+        nop
+.filler "the bytes up to the contact test are not described"
+        nop
+.filler "the bytes up to the contact test are not described"
+        nop
+.filler "the bytes up to the contact test are not described"
+        nop
 Loop_EndContact:
         lda $0BA5,x
         bne Loop_EndClear
@@ -475,6 +532,22 @@ Loop_EndFlip:
         sec
         sbc $0F47
         sta $0F47
+.filler "the bytes up to the half turn are not described"
+        nop
+.filler "the bytes up to the half turn are not described"
+        nop
+.filler "the bytes up to the half turn are not described"
+        nop
+.filler "the bytes up to the half turn are not described"
+        nop
+.filler "the bytes up to the half turn are not described"
+        nop
+.filler "the bytes up to the half turn are not described"
+        nop
+.filler "the bytes up to the half turn are not described"
+        nop
+.filler "the bytes up to the half turn are not described"
+        nop
 Loop_EndTurn:
         lda $0F49               ; half a turn
         sec

@@ -35,8 +35,10 @@
 .routine Cyk_DecayVelocityX m0x1 one call
 Cyk_DecayVelocityX:
         rep #$20
-        lda $0F31               ; a push or brake cell, or a slope: no decay
-        ora $0F0D
+        lda $0F31               ; a push or brake cell: no decay
+        bne Decay_Return
+Decay_Slope:
+        lda $0F0D               ; nor on a slope
         bne Decay_Return
 Decay_Velocity:
         lda $0F9F
@@ -85,12 +87,21 @@ Apply_XAhead:
         lsr a
         lsr a
         sta $00
-        lda $A5                 ; RiderWorkX
+        lda $A5               ; RiderWorkX, through DB
         clc
         adc $00
         and $0D49               ; MapScrollLimit
         sta $A5
         bra Apply_Vertical
+Apply_XGap:
+.filler "the bytes up to the leftward case are not described"
+        nop
+.filler "the bytes up to the leftward case are not described"
+        nop
+.filler "the bytes up to the leftward case are not described"
+        nop
+.filler "the bytes up to the leftward case are not described"
+        nop
 Apply_XBack:
         eor #$FFFF
         inc a
@@ -127,11 +138,28 @@ Apply_YAhead:
         lsr a
         lsr a
         sta $00
-        lda $A7                 ; RiderWorkY: no wrap but the word's
+        lda $A7               ; RiderWorkY: no wrap but the word's
         clc
         adc $00
         sta $A7
         bra Apply_Slope
+Apply_YGap:
+.filler "the bytes up to the upward case are not described"
+        nop
+.filler "the bytes up to the upward case are not described"
+        nop
+.filler "the bytes up to the upward case are not described"
+        nop
+.filler "the bytes up to the upward case are not described"
+        nop
+.filler "the bytes up to the upward case are not described"
+        nop
+.filler "the bytes up to the upward case are not described"
+        nop
+.filler "the bytes up to the upward case are not described"
+        nop
+.filler "the bytes up to the upward case are not described"
+        nop
 Apply_YBack:
         eor #$FFFF
         inc a
@@ -171,13 +199,28 @@ Apply_Follow:
         bpl Apply_Down
 Apply_Up:
         dec $A7
-        rts
+        bra Apply_Return
 Apply_Down:
         lda $0F19
         beq Apply_Four
 Apply_One:
         inc $A7
-        rts
+        bra Apply_Return
+Apply_FourGap:
+.filler "the bytes up to the four-line follow are not described"
+        nop
+.filler "the bytes up to the four-line follow are not described"
+        nop
+.filler "the bytes up to the four-line follow are not described"
+        nop
+.filler "the bytes up to the four-line follow are not described"
+        nop
+.filler "the bytes up to the four-line follow are not described"
+        nop
+.filler "the bytes up to the four-line follow are not described"
+        nop
+.filler "the bytes up to the four-line follow are not described"
+        nop
 Apply_Four:
         lda $A7
         clc
@@ -231,6 +274,29 @@ Clamp_RightX:
         bmi Clamp_Bonus
 Clamp_RightOut:
         bra Clamp_EdgeWear
+Clamp_EdgeGap:
+.filler "the bytes up to the left edge are not described"
+        nop
+.filler "the bytes up to the left edge are not described"
+        nop
+.filler "the bytes up to the left edge are not described"
+        nop
+.filler "the bytes up to the left edge are not described"
+        nop
+.filler "the bytes up to the left edge are not described"
+        nop
+.filler "the bytes up to the left edge are not described"
+        nop
+.filler "the bytes up to the left edge are not described"
+        nop
+.filler "the bytes up to the left edge are not described"
+        nop
+.filler "the bytes up to the left edge are not described"
+        nop
+.filler "the bytes up to the left edge are not described"
+        nop
+.filler "the bytes up to the left edge are not described"
+        nop
 Clamp_LeftEdge:
         cpy #$0000
         bne Clamp_LeftX2
@@ -278,6 +344,47 @@ Clamp_RivalAdd:
         asl a
         sta $00
         bra Clamp_Limit
+Clamp_RivalGap:
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
+.filler "the bytes up to the catch-up bonus are not described"
+        nop
 Clamp_CatchUp:
         tya                     ; the other rider's progress less this one's
         eor #$0002
@@ -285,7 +392,7 @@ Clamp_CatchUp:
         lda $0FC3,x
         sec
         sbc $0FC3,y
-        beq Clamp_Level
+        beq Clamp_Kept
 Clamp_Which:
         bmi Clamp_Ahead
 Clamp_Behind:
@@ -299,19 +406,22 @@ Clamp_Grow:
         txa
         sta $033F,y
 Clamp_Kept:
-        lda $033F,y
+        lda $033F,y             ; level: the bonus as it is
         sta $00
         bra Clamp_Limit
+Clamp_AheadGap:
+.filler "the bytes up to the falling bonus are not described"
+        nop
+.filler "the bytes up to the falling bonus are not described"
+        nop
+.filler "the bytes up to the falling bonus are not described"
+        nop
 Clamp_Ahead:
         lda $033F,y             ; down, not below 0
         dec a
         bmi Clamp_Limit
 Clamp_Shrink:
         sta $033F,y
-        sta $00
-        bra Clamp_Limit
-Clamp_Level:
-        lda $033F,y
         sta $00
 Clamp_Limit:
         lda $11CD               ; L within 0 and $0180
@@ -330,28 +440,22 @@ Clamp_Horizontal:
         sta $00
         lsr a
         clc
-        adc $11C9               ; the base speed
-        tax
-        lda $0F9F
+        adc $11C9               ; m: the base speed and L/2
+        ldx $0F9F
         bmi Clamp_HLeft
 Clamp_HRight:
-        txa
-        sec
-        sbc $0F9F
+        cmp $0F9F
         bpl Clamp_Vertical
 Clamp_HRightCut:
-        stx $0F9F
+        sta $0F9F
         bra Clamp_Vertical
 Clamp_HLeft:
-        txa
-        eor #$FFFF
+        eor #$FFFF              ; -m
         inc a
-        tax
-        sec
-        sbc $0F9F
+        cmp $0F9F
         bmi Clamp_Vertical
 Clamp_HLeftCut:
-        stx $0F9F
+        sta $0F9F
 Clamp_Vertical:
         lda $77074A             ; SaveTrackNumber: tracks 2 and 42
         and #$00FF
@@ -387,6 +491,13 @@ Clamp_VUp:
 Clamp_VUpCut:
         stx $0FA1
         bra Clamp_Second
+Clamp_VTrackGap:
+.filler "the bytes up to the track-2 limit are not described"
+        nop
+.filler "the bytes up to the track-2 limit are not described"
+        nop
+.filler "the bytes up to the track-2 limit are not described"
+        nop
 Clamp_VTrack:
         lda $0FA1               ; downwards only, to $0300
         bmi Clamp_Second
@@ -441,13 +552,15 @@ Clamp_Friction:
         lda $0F9F
         bmi Clamp_FrictionLeft
 Clamp_FrictionRight:
-        dec a
+        sec
+        sbc #$0001
         bmi Clamp_Return
 Clamp_FrictionStore:
         sta $0F9F
-        rts
+        bra Clamp_Return
 Clamp_FrictionLeft:
-        inc a
+        clc
+        adc #$0001
         bpl Clamp_Return
 Clamp_FrictionLeftStore:
         sta $0F9F

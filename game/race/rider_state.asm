@@ -331,11 +331,14 @@ Lean_Rate:
         sta $0F2D
         bra Lean_Return
 Lean_Table:
-        ldx $0F79               ; the signed torque at the faced angle
+        lda $0F79               ; the signed torque at the faced angle
+        tax
         lda $81B4,x
         and #$00FF
         bit #$0080
-        beq Lean_TableAdd
+        bne Lean_TableNeg
+Lean_TablePos:
+        bra Lean_TableAdd
 Lean_TableNeg:
         ora #$FF00
 Lean_TableAdd:

@@ -1405,6 +1405,13 @@ Land_Velocity:
         stz $0F29
         stz $0FB5
         jmp Resolve_PushOut
+Land_EndGap:
+.filler "the landing response runs to $9629; these bytes are not described"
+        nop
+.filler "the landing response runs to $9629; these bytes are not described"
+        nop
+.filler "the landing response runs to $9629; these bytes are not described"
+        nop
 
 ; ---- the ground response
 .org $81962A
@@ -1641,6 +1648,19 @@ Ground_SteepTrimPlus:
 Ground_SteepTrimSmall:
         txa
         bra Ground_SteepTrimmed
+Ground_SteepTrimGap:
+.filler "the bytes up to the negative trim are not described"
+        nop
+.filler "the bytes up to the negative trim are not described"
+        nop
+.filler "the bytes up to the negative trim are not described"
+        nop
+.filler "the bytes up to the negative trim are not described"
+        nop
+.filler "the bytes up to the negative trim are not described"
+        nop
+.filler "the bytes up to the negative trim are not described"
+        nop
 Ground_SteepTrimMinus:
         clc
         adc #$000A
@@ -1702,6 +1722,13 @@ Ground_DownhillPush:
         sta $0F9F
 Ground_DownhillDone:
         bra Resolve_PushOut
+Ground_EndGap:
+.filler "the ground response runs to $97FD; these bytes are not described"
+        nop
+.filler "the ground response runs to $97FD; these bytes are not described"
+        nop
+.filler "the ground response runs to $97FD; these bytes are not described"
+        nop
 
 ; ---- the push-out along the deeper axis
 .org $8197FE

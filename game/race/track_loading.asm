@@ -636,4 +636,10 @@ Data_End:
 ; $E1D7-$E1D8: the bytes a zero header word runs, in the interpreter (here
 ; a return: nothing is loaded).
 .org $02E1D7
-        .byte $60, $EA
+        .a16
+        .i16
+.interpreter "a zero header word: what the two bytes do is not described, so the ROM's own run there"
+Data_ZeroHeader:
+        rts
+.filler "the second byte before the list loop is not described"
+        nop

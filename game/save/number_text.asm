@@ -115,6 +115,27 @@ Dec_Pad:
           sta $0000,x
           inx
           bra Dec_Blank
+Dec_PadGap:
+.filler "the bytes up to the pull are not described"
+          nop
+.filler "the bytes up to the pull are not described"
+          nop
+.filler "the bytes up to the pull are not described"
+          nop
+.filler "the bytes up to the pull are not described"
+          nop
+.filler "the bytes up to the pull are not described"
+          nop
+.filler "the bytes up to the pull are not described"
+          nop
+.filler "the bytes up to the pull are not described"
+          nop
+.filler "the bytes up to the pull are not described"
+          nop
+.filler "the bytes up to the pull are not described"
+          nop
+.filler "the bytes up to the pull are not described"
+          nop
 Dec_Done:
           plx
           plp

@@ -71,8 +71,10 @@ CutA_Send4:
 CutA_Send5:
         jsl $828035
 CutA_Flags:
-        lda $770742             ; SaveFlags: bit 7 off, bit 8 on
+        lda $770742             ; SaveFlags: bit 7 off, then bit 8 on
         and #$FF7F
+        sta $770742
+        lda $770742
         ora #$0100
         sta $770742
         sep #$20
@@ -194,8 +196,10 @@ CutB_Send4:
 CutB_Send5:
         jsl $828035
 CutB_Flags:
-        lda $770742             ; SaveFlags: bit 7 off, bit 8 on
+        lda $770742             ; SaveFlags: bit 7 off, then bit 8 on
         and #$FF7F
+        sta $770742
+        lda $770742
         ora #$0100
         sta $770742
         sep #$20
@@ -485,4 +489,40 @@ Full_PanelOpen:
 Full_Enable:
         lda #$81
         sta $4200               ; NMITIMEN: NMI and the pads' auto-read on
+.filler "the bytes before the return are not described"
+        nop
+.filler "the bytes before the return are not described"
+        nop
+.filler "the bytes before the return are not described"
+        nop
+.filler "the bytes before the return are not described"
+        nop
+.filler "the bytes before the return are not described"
+        nop
+.filler "the bytes before the return are not described"
+        nop
+.filler "the bytes before the return are not described"
+        nop
+.filler "the bytes before the return are not described"
+        nop
+.filler "the bytes before the return are not described"
+        nop
+.filler "the bytes before the return are not described"
+        nop
+.filler "the bytes before the return are not described"
+        nop
+.filler "the bytes before the return are not described"
+        nop
+.filler "the bytes before the return are not described"
+        nop
+.filler "the bytes before the return are not described"
+        nop
+.filler "the bytes before the return are not described"
+        nop
+.filler "the bytes before the return are not described"
+        nop
+.filler "the bytes before the return are not described"
+        nop
+.filler "the bytes before the return are not described"
+        nop
         rts

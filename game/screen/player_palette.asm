@@ -34,6 +34,12 @@ Pal_LoadPlayerColor:
 Pal_Default:
         ldx #$00F0
         lda #$0002              ; the fixed palette
+.filler "the bytes before the load are not described"
+        nop
+.filler "the bytes before the load are not described"
+        nop
+.filler "the bytes before the load are not described"
+        nop
         jsl $82B180             ; Res_LoadToCgram
 Pal_DefaultDone:
         plp
@@ -43,6 +49,12 @@ Pal_OnePlayer:
         clc
         adc #$0006              ; its palette
         ldx #$00F0
+.filler "the bytes before the load are not described"
+        nop
+.filler "the bytes before the load are not described"
+        nop
+.filler "the bytes before the load are not described"
+        nop
         jsl $82B180             ; Res_LoadToCgram
 Pal_OnePlayerDone:
         plp
