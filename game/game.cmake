@@ -119,7 +119,6 @@ set(_game_layout_reporting
     game/menu/profile_options.asm
     game/menu/tour_picker.asm
     game/race/event_queues.asm
-    game/race/hud_full_screen.asm
     game/race/hud_setup.asm
     game/race/hud_split_screen.asm
     game/race/league_results.asm
