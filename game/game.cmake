@@ -120,7 +120,6 @@ set(_game_layout_reporting
     game/menu/tour_picker.asm
     game/race/event_queues.asm
     game/race/hud_setup.asm
-    game/race/hud_split_screen.asm
     game/race/league_results.asm
     game/race/race_clock.asm
     game/race/race_phases.asm
