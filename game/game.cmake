@@ -124,7 +124,6 @@ set(_game_layout_reporting
     game/race/race_clock.asm
     game/race/race_phases.asm
     game/race/race_results.asm
-    game/race/rider_animation.asm
     game/race/rider_progress.asm
     game/race/rotation_tables.asm
     game/race/stunt_names.asm
@@ -133,7 +132,6 @@ set(_game_layout_reporting
     game/records/records_menu.asm
     game/records/tour_tables.asm
     game/records/track_records.asm
-    game/results/race_table.asm
     game/results/results_screen.asm
     game/results/stunt_results.asm
     game/util/table_sorts.asm)

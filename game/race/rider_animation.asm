@@ -1440,4 +1440,7 @@ Hdr_O2Row4:
         stx $12
 
         rts
+Hdr_Tail:
+.filler "the routine occupies one byte past its return, which is not described"
+        nop
 .end
