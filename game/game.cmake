@@ -111,7 +111,6 @@ endforeach()
 # The listings below are still being laid anew (the race rules, HUD, results,
 # league, records and picker routines).
 set(_game_layout_reporting
-    game/league/members.asm
     game/league/podium.asm
     game/league/standings.asm
     game/menu/pick_cyk.asm
