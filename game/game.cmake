@@ -112,7 +112,6 @@ endforeach()
 # league, records and picker routines).
 set(_game_layout_reporting
     game/league/podium.asm
-    game/league/standings.asm
     game/menu/pick_cyk.asm
     game/menu/post_race_menu.asm
     game/menu/profile_options.asm
