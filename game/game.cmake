@@ -117,7 +117,6 @@ set(_game_layout_reporting
     game/menu/profile_options.asm
     game/menu/tour_picker.asm
     game/race/event_queues.asm
-    game/race/hud_setup.asm
     game/race/league_results.asm
     game/race/race_clock.asm
     game/race/race_phases.asm
