@@ -109,14 +109,17 @@ endforeach()
 # or "all"), whose disagreements are printed and counted while it is laid
 # anew.
 # The listings below are still being laid anew (the race rules, HUD, results,
-# league, records and picker routines).
+# league, records and picker routines; the race NMI handler, whose HUD calls
+# the HUD's documentation puts at $80:8808 and $80:880E).
 set(_game_layout_reporting
+    game/interrupts/race_nmi.asm
     game/league/podium.asm
     game/menu/pick_cyk.asm
     game/menu/post_race_menu.asm
     game/menu/profile_options.asm
     game/menu/tour_picker.asm
     game/race/event_queues.asm
+    game/race/hint_arrows.asm
     game/race/league_results.asm
     game/race/race_clock.asm
     game/race/race_phases.asm
