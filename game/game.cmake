@@ -108,16 +108,8 @@ endforeach()
 # except in a listing named in CYCLOVANE_ROM_LAYOUT_REPORT ("game/x/y.asm",
 # or "all"), whose disagreements are printed and counted while it is laid
 # anew.
-# The listings below are still being laid anew (the HUD redraws and set-up,
-# the league members and standings, the race table and the rider animation).
-set(_game_layout_reporting
-    game/league/members.asm
-    game/league/standings.asm
-    game/race/hud_full_screen.asm
-    game/race/hud_setup.asm
-    game/race/hud_split_screen.asm
-    game/race/rider_animation.asm
-    game/results/race_table.asm)
+# Listings still being laid anew would be named below (none are now).
+set(_game_layout_reporting)
 # The list above lives here, not in the cache, so that a tree configured
 # before a listing left it follows; the cache variable only adds to it.
 set(CYCLOVANE_ROM_LAYOUT_REPORT "" CACHE STRING
