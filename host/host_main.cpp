@@ -517,7 +517,7 @@ void StartSession(HostState& host) {
 
   host.loop.run_frames = host.switches.run_frames;
   if (const char* path = host.switches.state_trace) {
-    host.loop.state_trace = fopen(path, "w");
+    host.loop.state_trace = OpenFileForWriting(path, "w");
     if (!host.loop.state_trace) fprintf(stderr, "[host] cannot write the state trace %s\n", path);
   }
 
