@@ -374,6 +374,21 @@ void HostUnscaledWindowSize(const HostState& host, int* width, int* height) {
   *height = host.game && host.game->window_height ? host.game->window_height(fw) : 240;
 }
 
+bool HostFitWindowToDisplay(int* width, int* height) {
+  SDL_Rect bounds{0, 0, kWindowSideMax, kWindowSideMax};
+  const SDL_DisplayID display = SDL_GetPrimaryDisplay();
+  const bool known = display && SDL_GetDisplayBounds(display, &bounds) && bounds.w > 0 && bounds.h > 0;
+  if (!known) bounds.w = bounds.h = kWindowSideMax;
+  if (*width <= bounds.w && *height <= bounds.h) return false;
+  const int w = *width < bounds.w ? *width : bounds.w, h = *height < bounds.h ? *height : bounds.h;
+  fprintf(stderr, "Window %dx%d is larger than %s (%dx%d); it opens at %dx%d\n", *width, *height,
+          known ? "the display" : "a window can be", bounds.w, bounds.h, w, h);
+  host_report_breadcrumb("window %dx%d fitted to %dx%d", *width, *height, w, h);
+  *width = w;
+  *height = h;
+  return true;
+}
+
 void ChangeWindowScale(HostState& host, int step) {
   if (!host.window) return;
   const SDL_WindowFlags flags = SDL_GetWindowFlags(host.window);

@@ -127,6 +127,9 @@ void BoxChildDiesWithParent() {
 
 void HostShowErrorBox(const char* message) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  // A scripted run has nobody to close a box: its errors go to stderr only,
+  // and the run ends with its status at once.
+  if (g_host->startup.args.script_path) return;
   // SDL turns SIGINT and SIGTERM into quit events, which nobody reads while
   // the box waits: give them back their default action, so a user at the
   // terminal can still end the program (and with it the box).
