@@ -184,9 +184,10 @@ int RefuseToWrite(const char* path, const struct stat& st) {
     fprintf(stderr, "[file] %s is a symbolic link: not written through\n", path);
     return ELOOP;
   }
+  if (S_ISDIR(st.st_mode)) return EISDIR;  // says enough in the caller's words
   if (!S_ISREG(st.st_mode)) {
     fprintf(stderr, "[file] %s is not a regular file\n", path);
-    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return EINVAL;
   }
   fprintf(stderr, "[file] %s has other names: not written through\n", path);
   return EMLINK;

@@ -39,10 +39,10 @@ FILE* OpenRegularFile(const char* path);
 // that exists. Refused, with the file left as it is and a message on stderr:
 // a symbolic link at the name ("<path> is a symbolic link: not written
 // through", errno ELOOP), a name with other hard links ("<path> has other
-// names: not written through", errno EMLINK), and anything but a regular
-// file, such as a FIFO, a device or a folder ("<path> is not a regular
-// file", errno EISDIR for a folder, else EINVAL). Whole files that are made
-// in memory go through WriteFileAtomically instead.
+// names: not written through", errno EMLINK), a folder (errno EISDIR, no
+// message of its own), and anything else but a regular file, such as a FIFO
+// or a device ("<path> is not a regular file", errno EINVAL). Whole files
+// that are made in memory go through WriteFileAtomically instead.
 FILE* OpenFileForWriting(const char* path, const char* mode);
 // Whole file plus one zero byte; null (with a message on stderr) when the file
 // cannot be opened, is not a regular file (a folder, a FIFO, a device),

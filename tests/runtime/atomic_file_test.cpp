@@ -129,7 +129,7 @@ TEST_F(AtomicFile, StreamsAreOpenedWithoutFollowingOrWaiting) {
        " has other names: not written through\n"},
       {"FIFO", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }, EINVAL,
        " is not a regular file\n"},
-      {"folder", [](const std::string& at) { fs::create_directory(at); }, EISDIR, " is not a regular file\n"},
+      {"folder", [](const std::string& at) { fs::create_directory(at); }, EISDIR, nullptr},
   };
   for (const Case& c : cases) {
     for (const char* mode : {"w", "a", "r+b", "w+b"}) {
@@ -144,7 +144,7 @@ TEST_F(AtomicFile, StreamsAreOpenedWithoutFollowingOrWaiting) {
         f = OpenFileForWriting(at.c_str(), mode);
         error = errno;
       }));
-      EXPECT_EQ(testing::internal::GetCapturedStderr(), "[file] " + at + c.message);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message ? "[file] " + at + c.message : "");
       EXPECT_EQ(f, nullptr);
       if (f) fclose(f);
       EXPECT_EQ(error, c.error);

@@ -3,7 +3,11 @@
 #include "base/audio_trace.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -206,18 +210,43 @@ TEST_F(AudioTraceTest, WavDumpFailuresLeaveNoFile) {
   EXPECT_EQ(audio_trace_dump_wav("/nonexistent-dir/x.wav", -1, 0, &first, &written), -1);
   EXPECT_EQ(written, 0u);
   EXPECT_EQ(first, 0u);
-#ifdef __linux__
-  // A full device: the short write removes what was written.
-  if (std::filesystem::exists("/dev/full")) {
-    const auto link = TempPath("full.wav");
-    std::filesystem::remove(link);
-    std::filesystem::create_symlink("/dev/full", link);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(audio_trace_dump_wav(link.string().c_str(), -1, 0, &first, &written), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("write failed for"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::is_symlink(link));
+  // A full disk (a file-size limit in a child stands in for it): the short
+  // write removes what was written.
+  const auto full = TempPath("full.wav");
+  std::filesystem::remove(full);
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    dup2(err[1], 2);
+    _exit(audio_trace_dump_wav(full.string().c_str(), -1, 0, &first, &written) == -1 ? 0 : 1);
   }
-#endif
+  close(err[1]);
+  std::string said;
+  char buf[256];
+  for (ssize_t n; (n = read(err[0], buf, sizeof(buf))) > 0;) said.append(buf, size_t(n));
+  close(err[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the dump fails";
+  EXPECT_NE(said.find("write failed for"), std::string::npos) << said;
+  EXPECT_FALSE(std::filesystem::exists(full));
+
+  // A link at the name is not written through: the device it leads to is
+  // never opened.
+  const auto link = TempPath("link.wav");
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink("/dev/full", link);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(audio_trace_dump_wav(link.string().c_str(), -1, 0, &first, &written), -1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(link.string() + " is a symbolic link: not written through"),
+            std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  std::filesystem::remove(link);
 }
 
 TEST_F(AudioTraceTest, StatisticsLineOncePerSecondToAFile) {
