@@ -20,6 +20,7 @@
 
 #include "base/util.h"
 #include "tests/support/fifo_guard.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 
@@ -53,21 +54,16 @@ class AtomicFile : public ::testing::Test {
 TEST_F(AtomicFile, AFullDiskLeavesTheOldFileAndNoPart) {
   const std::string path = Write("keep.txt", "old contents\n");
   const std::string big(64 * 1024, 'x');
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    const bool wrote = WriteFileAtomically(path.c_str(), big.data(), big.size());
-    const int err = errno;
-    const bool fresh = WriteFileAtomically((dir_ / "fresh.txt").c_str(), big.data(), big.size());
-    _exit(wrote || fresh ? 1 : err == EFBIG ? 0 : 2);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "both writes fail with EFBIG";
+  EXPECT_EQ(RunOnAFullDisk(4096,
+                           [&] {
+                             const bool wrote = WriteFileAtomically(path.c_str(), big.data(), big.size());
+                             const int err = errno;
+                             const bool fresh =
+                                 WriteFileAtomically((dir_ / "fresh.txt").c_str(), big.data(), big.size());
+                             return wrote || fresh ? 1 : err == EFBIG ? 0 : 2;
+                           }),
+            0)
+      << "both writes fail with EFBIG";
   EXPECT_EQ(Read(path), "old contents\n");
   EXPECT_FALSE(fs::exists(dir_ / "fresh.txt")) << "no empty file where there was none";
   EXPECT_FALSE(fs::exists(path + ".tmp"));

@@ -3,11 +3,7 @@
 #include "base/audio_trace.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/full_disk.h"
 
 namespace {
 
@@ -214,25 +212,9 @@ TEST_F(AudioTraceTest, WavDumpFailuresLeaveNoFile) {
   // write removes what was written.
   const auto full = TempPath("full.wav");
   std::filesystem::remove(full);
-  int err[2];
-  ASSERT_EQ(pipe(err), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{16, 16};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    dup2(err[1], 2);
-    _exit(audio_trace_dump_wav(full.string().c_str(), -1, 0, &first, &written) == -1 ? 0 : 1);
-  }
-  close(err[1]);
   std::string said;
-  char buf[256];
-  for (ssize_t n; (n = read(err[0], buf, sizeof(buf))) > 0;) said.append(buf, size_t(n));
-  close(err[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the dump fails";
+  const auto dump = [&] { return audio_trace_dump_wav(full.string().c_str(), -1, 0, &first, &written) == -1 ? 0 : 1; };
+  EXPECT_EQ(RunOnAFullDisk(16, dump, &said), 0) << "the dump fails";
   EXPECT_NE(said.find("write failed for"), std::string::npos) << said;
   EXPECT_FALSE(std::filesystem::exists(full));
 

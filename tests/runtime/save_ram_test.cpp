@@ -27,6 +27,7 @@
 #include "runtime/save_ram.h"
 #include "runtime/save_ram_keeper.h"
 #include "tests/runtime/rtl_fixture.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/kill_drill.h"
 
 namespace fs = std::filesystem;
@@ -183,21 +184,9 @@ TEST_F(SaveRamTest, AFailedWriteIsReportedAndLeavesTheSaveAlone) {
   // The disk fills up under the temporary file (a file-size limit in a
   // child stands in for a full disk).
   fill(0x22);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(err, 2);
-    _exit(RtlWriteSram() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write fails";
-  EXPECT_EQ(read_file("err.txt"), "Unable to write saves/save.srm.tmp: File too large\n") << "with the system's reason";
+  std::string err;
+  EXPECT_EQ(RunOnAFullDisk(4096, [] { return RtlWriteSram() ? 1 : 0; }, &err), 0) << "the write fails";
+  EXPECT_EQ(err, "Unable to write saves/save.srm.tmp: File too large\n") << "with the system's reason";
   EXPECT_EQ(read_file("saves/save.srm"), pattern(0x11));
   EXPECT_FALSE(fs::exists(fs::symlink_status("saves/save.srm.tmp")));
 
