@@ -19,22 +19,13 @@
 #include <cstring>
 #include <ctime>
 
+#include "runtime/forced_inline.h"
 #include "runtime/opcode_table.h"
 #include "runtime/runtime_switches.h"
 #include "base/state_stream.h"
 
-// Under a sanitizer the compiler is left to choose: forcing every helper
-// into the one dispatch switch makes an instrumented build of this file take
-// over half an hour instead of seconds (GCC names AddressSanitizer with a
-// macro; clang answers __has_feature for it and for UBSan alike).
-#if defined(__SANITIZE_ADDRESS__)
-#define I816_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-#define I816_SANITIZED 1
-#endif
-#endif
-#if defined(I816_SANITIZED)
+// Forced into the dispatch switch, except under a sanitizer (forced_inline.h).
+#if RT_SANITIZED_BUILD
 #define I816_INLINE inline
 #else
 #define I816_INLINE inline __attribute__((always_inline))
