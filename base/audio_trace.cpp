@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/audio_lock.h"
+#include "base/util.h"
 
 // ---------------------------------------------------------------- [SECTION] state
 
@@ -270,7 +271,7 @@ void DecideStatsOutput() {
   if (strcmp(v, "1") == 0) {
     t.stats_out = stderr;
   } else {
-    t.stats_out = fopen(v, "a");  // off for the run when it cannot be opened
+    t.stats_out = OpenFileForWriting(v, "a");  // off for the run when it cannot be opened
   }
   if (t.stats_out) {
     fputs("# ms produced consumed dropped dropped_audible drop_runs underflows consume_calls occupancy hiwater "
@@ -397,7 +398,7 @@ int audio_trace_dump_wav(const char* path, int64_t from, uint32_t count, uint64_
   Put16(h + 34, 16);
   memcpy(h + 36, "data", 4);
   Put32(h + 40, 4 * n);
-  FILE* f = fopen(path, "wb");
+  FILE* f = OpenFileForWriting(path, "wb");
   if (!f) {
     fprintf(stderr, "audio_trace_dump_wav: cannot open %s\n", path);
     return -1;

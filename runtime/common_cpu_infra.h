@@ -21,6 +21,7 @@
 #include <cstdio>
 
 #include "runtime/cpu_state.h"
+#include "runtime/forced_inline.h"
 #include "runtime/recomp_hw.h"
 
 // ---------------------------------------------------------------- [SECTION] provided elsewhere
@@ -104,7 +105,7 @@ struct KitRefreshStep {
   uint64_t clock, phase, upto;
   bool line;
 };
-[[gnu::always_inline]] inline bool kit_refresh_in_line(uint64_t now, KitRefreshStep* step) {
+RT_ALWAYS_INLINE inline bool kit_refresh_in_line(uint64_t now, KitRefreshStep* step) {
   const uint64_t upto = g_refresh_charged_upto;
   const uint64_t since = now - upto;
   const uint64_t phase = g_hot_path.refresh_phase;
@@ -123,12 +124,12 @@ struct KitRefreshStep {
   }
   return false;
 }
-[[gnu::always_inline]] inline void kit_refresh_commit(const KitRefreshStep& step) {
+RT_ALWAYS_INLINE inline void kit_refresh_commit(const KitRefreshStep& step) {
   if (step.line) g_refresh_line_credit--;
   g_hot_path.refresh_phase = step.phase;
   g_refresh_charged_upto = step.upto;
 }
-[[gnu::always_inline]] inline void kit_block_watch() {
+RT_ALWAYS_INLINE inline void kit_block_watch() {
   KitRefreshStep step;
   if (__builtin_expect(kit_refresh_in_line(g_cpu.master_cycles, &step), 1)) {
     g_cpu.master_cycles = step.clock;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "runtime/runtime_switches.h"
+#include "base/util.h"
 
 // ---------------------------------------------------------------- [SECTION] seam and state
 
@@ -120,7 +121,7 @@ void diag_read() {
   if (env_value(RuntimeSwitch::kPacelog)) flags |= kBusPaceLog;
 
   if (const char* path = env_value(RuntimeSwitch::kWlog); path && !s_bus.wlog.file) {
-    s_bus.wlog.file = std::fopen(path, "w");
+    s_bus.wlog.file = OpenFileForWriting(path, "w");
     if (!s_bus.wlog.file) std::fprintf(stderr, "[wlog] cannot open %s\n", path);
   }
   const char* prefix = env_value(RuntimeSwitch::kWlogFuncPrefix);
@@ -132,7 +133,7 @@ void diag_read() {
     unsigned lo = 0, hi = 0;
     char path[512] = {};
     if (std::sscanf(setting, "%x:%x:%511[^\n]", &lo, &hi, path) == 3) {
-      s_bus.wlog_addr.file = std::fopen(path, "w");
+      s_bus.wlog_addr.file = OpenFileForWriting(path, "w");
       if (s_bus.wlog_addr.file) std::setvbuf(s_bus.wlog_addr.file, nullptr, _IONBF, 0);
       else std::fprintf(stderr, "[wlog_addr] cannot open %s\n", path);
       s_bus.wlog_addr.lo = uint16_t(lo);
