@@ -161,8 +161,8 @@ static inline void advance_timer(ApuTimer& t, bool count_total, uint32_t k) {
 // k steps in which the SPC700 starts no instruction: the samples that fall
 // due, the timers and the clocks. No port write falls due inside them.
 static inline void advance_quiet(Apu* apu, uint32_t k) {
-  for (uint32_t at = (0u - apu->step_count) & (kApuStepsPerSample - 1); at < k; at += kApuStepsPerSample)
-    dsp_cycle(apu->dsp);
+  const uint32_t first = (0u - apu->step_count) & (kApuStepsPerSample - 1);
+  if (first < k) dsp_run(apu->dsp, (k - first - 1) / kApuStepsPerSample + 1);
   ApuTimer* t = apu->timers;
   advance_timer<128>(t[0], true, k);
   advance_timer<128>(t[1], false, k);

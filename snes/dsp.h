@@ -114,6 +114,10 @@ inline uint8_t dsp_read(const Dsp* dsp, uint8_t addr) { return dsp->regs[addr & 
 void dsp_write(Dsp* dsp, uint8_t addr, uint8_t value);
 // One stereo sample into the ring.
 void dsp_cycle(Dsp* dsp);
+// n samples, as n calls of dsp_cycle leave the unit; while every voice is
+// silent (released at gain 0, no key-on to take) the voices' mixing is left
+// out and only their pitch counters move.
+void dsp_run(Dsp* dsp, uint32_t n);
 // Gaussian interpolation of voice `voice` at block position `pos` (0-15)
 // and interpolation index `idx` (0-255).
 int16_t dsp_getSample(Dsp* dsp, int voice, int pos, int idx);
