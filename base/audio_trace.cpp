@@ -221,6 +221,11 @@ void audio_trace_on_spc_port_write(uint32_t port, uint8_t value) {
   }
 }
 
+void audio_trace_on_spc_port_repeats(uint64_t reads, uint64_t writes) {
+  g_trace.stats.spc_port_reads += reads;
+  g_trace.stats.spc_port_writes += writes;
+}
+
 void audio_trace_on_cpu_port_read(uint32_t port, uint8_t value) {
   PortState& p = g_trace.port;
   port &= 3;

@@ -28,6 +28,9 @@ void audio_trace_on_cpu_port_write(uint32_t port, uint8_t value);
 void audio_trace_on_cpu_port_apply(uint32_t port, uint8_t value);
 void audio_trace_on_spc_port_read(uint32_t port, uint8_t value);
 void audio_trace_on_spc_port_write(uint32_t port, uint8_t value);
+// Port reads and writes of the SPC700 repeated with the values the last ones
+// had (a spinning loop's passes taken at once): they only add to the counts.
+void audio_trace_on_spc_port_repeats(uint64_t reads, uint64_t writes);
 void audio_trace_on_reg_write(uint32_t address, uint8_t value);
 void audio_trace_on_sample(int16_t left, int16_t right, bool dropped, uint32_t occupancy);
 void audio_trace_on_consume(uint32_t old_read, uint32_t count, uint32_t remaining);

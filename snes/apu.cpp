@@ -235,6 +235,32 @@ void apu_run_steps(Apu* apu, uint64_t n) {
   }
 }
 
+// A timer output read as 0 keeps reading 0 until the count that meets the
+// target (`counts` counts from now, the first when the divider is down to
+// 0); an instruction at that step still reads before the count. A sample
+// changes ENVX, OUTX and ENDX, and writes the echo slot at the echo
+// position, which lies inside the buffer from ESA: over the echo length, or
+// as far as the position runs before it starts over, whichever is longer.
+uint64_t apu_spin_steady_steps(const Apu* apu, uint8_t timers_read, bool voice_regs, const uint64_t pages[4]) {
+  uint64_t steady = ~0ull;
+  const Dsp* dsp = apu->dsp;
+  bool sample = voice_regs;
+  if (dsp->echo_writes && !sample) {
+    const uint32_t slots = std::max<uint32_t>(dsp->echo_length, uint32_t(dsp->echo_index) + dsp->echo_remain);
+    const uint32_t first = dsp->echo_base >> 8, last = (dsp->echo_base + slots * 4u - 1) >> 8;
+    for (uint32_t p = first; p <= last && !sample; p++) sample = pages[(p >> 6) & 3] >> (p & 63) & 1;
+  }
+  if (sample) steady = ((0u - apu->step_count) & (kApuStepsPerSample - 1)) + 1;
+  for (int i = 0; i < 3; i++) {
+    const ApuTimer& t = apu->timers[i];
+    if (!(timers_read >> i & 1) || !t.enabled) continue;
+    const uint64_t period = i < 2 ? 128 : 16;
+    const uint64_t counts = uint8_t(t.target - t.counter - 1) + 1u;
+    steady = std::min(steady, t.divider + (counts - 1) * period + 1);
+  }
+  return steady;
+}
+
 // ---------------------------------------------------------------- [SECTION] CPU ports and guest-time scheduling
 static void report_port(uint8_t port, uint8_t value) { audio_trace_on_cpu_port_apply(port, value); }
 
