@@ -16,6 +16,7 @@
 #include "base/audio_trace.h"
 #include "snes/apu_io.h"
 #include "snes/dsp.h"
+#include "snes/snes_switches.h"
 #include "snes/spc.h"
 
 // ---------------------------------------------------------------- [SECTION] Boot ROM
@@ -219,6 +220,10 @@ uint32_t apu_pay_stretch(Apu* apu, uint32_t steps) {
 // when it would step by step.
 void apu_run_steps(Apu* apu, uint64_t n) {
   static_assert((kApuStepsPerSample & (kApuStepsPerSample - 1)) == 0, "the sample pace is a power of two");
+  if (g_snes_switches.apu_step_by_step) [[unlikely]] {
+    for (; n; n--) apu_cycle(apu);
+    return;
+  }
   while (n) {
     apply_due_writes(apu);
     if (apu->spc_cycles_left == 0) {

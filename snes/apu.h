@@ -104,7 +104,8 @@ uint64_t apu_cycle(Apu* apu);
 // n steps, as n calls of apu_cycle leave the unit; the stretches in which
 // nothing happens but counting down (no instruction starts, no sample, no
 // timer count, no port write due) pass in one go, and so do the passes of a
-// loop that spins (snes/spc_core.h).
+// loop that spins (snes/spc_core.h). With the machine's switch
+// `apu_step_by_step` on: n calls of apu_cycle.
 void apu_run_steps(Apu* apu, uint64_t n);
 
 // For the SPC700's batch (spc_runBatch): pays `steps` steps that end an
