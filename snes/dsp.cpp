@@ -1008,9 +1008,11 @@ void dsp_saveload(Dsp* dsp, StateStream* ss) {
   ss_pad(ss, 1);
   ss_bytes(ss, dsp->fir_hist_l, sizeof(dsp->fir_hist_l));
   ss_bytes(ss, dsp->fir_hist_r, sizeof(dsp->fir_hist_r));
-  ss_bytes(ss, dsp->ring, sizeof(dsp->ring));
-  ss_u32(ss, dsp->ring_write);
-  ss_u32(ss, dsp->ring_read);
+  if (!ss->rollback) {  // a rollback keeps the ring as it stands
+    ss_bytes(ss, dsp->ring, sizeof(dsp->ring));
+    ss_u32(ss, dsp->ring_write);
+    ss_u32(ss, dsp->ring_read);
+  }
   ss_pad(ss, 4);
   if (ss_loading(ss)) {
     dsp->even_cycle &= 1;

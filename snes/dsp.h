@@ -141,6 +141,7 @@ constexpr uint32_t kDspRingSaveBytes = 32776;
 void dsp_output_ring_save(const Dsp* dsp, uint8_t* buffer);
 void dsp_output_ring_restore(Dsp* dsp, const uint8_t* buffer);
 
-// 33664 bytes: the record after its two pointers.
+// 33664 bytes: the record after its two pointers (a rollback stream leaves
+// out the output ring and its two counters, 32776 of them).
 constexpr uint32_t kDspSaveBytes = 33664;
 void dsp_saveload(Dsp* dsp, StateStream* stream);
