@@ -692,9 +692,8 @@ void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
 
 }  // namespace
 
-// Steps 15 to 17 of a sample: the noise, the ring, the turn of the even flag.
-static inline void end_sample(Dsp* dsp, int out_l, int out_r) {
-  // 15: noise generator.
+// 15: the noise generator.
+static inline void noise_step(Dsp* dsp) {
   if (dsp->noise_rate && ++dsp->noise_counter >= dsp->noise_rate) {
     dsp->noise_counter = 0;
     const int n = dsp->noise_sample;
@@ -702,6 +701,20 @@ static inline void end_sample(Dsp* dsp, int out_l, int out_r) {
     const int fresh = (((n ^ t) & 1) << 14) | (t & 0x3FFF);
     dsp->noise_sample = int16_t(uint16_t(fresh << 1)) >> 1;
   }
+}
+
+// Steps 15 to 17 of a sample with a place in the ring, its audio trace
+// left to the caller.
+static inline void end_sample_untraced(Dsp* dsp, int out_l, int out_r) {
+  noise_step(dsp);
+  dsp->ring[dsp->ring_write & kDspRingMask] = DspFrame{int16_t(out_l), int16_t(out_r)};
+  dsp->ring_write++;
+  dsp->even_cycle ^= 1;
+}
+
+// Steps 15 to 17 of a sample: the noise, the ring, the turn of the even flag.
+static inline void end_sample(Dsp* dsp, int out_l, int out_r) {
+  noise_step(dsp);
 
   // 16: the ring (a full ring drops the newest frame).
   const uint32_t queued = dsp->ring_write - dsp->ring_read;
@@ -830,6 +843,10 @@ void dsp_cycle(Dsp* dsp) {
     if (vc.pitch) moving |= uint8_t(1 << v);
   }
   const Mix4 silence;
+  // Where the ring has room for them all, the frames go to the audio trace
+  // together, in the runs the ring holds side by side.
+  const bool room = n <= kDspRingFrames - (dsp->ring_write - dsp->ring_read);
+  uint32_t traced = dsp->ring_write;
   for (; n; n--) {
     for (uint8_t m = moving; m; m &= uint8_t(m - 1)) {
       const int v = __builtin_ctz(m);
@@ -840,7 +857,17 @@ void dsp_cycle(Dsp* dsp) {
     }
     int out_l, out_r;
     finish_sample(dsp, silence, out_l, out_r);
-    end_sample(dsp, out_l, out_r);
+    if (!room) {
+      end_sample(dsp, out_l, out_r);
+      continue;
+    }
+    end_sample_untraced(dsp, out_l, out_r);
+    if ((dsp->ring_write & kDspRingMask) == 0 || n == 1) {
+      const uint32_t run = dsp->ring_write - traced;
+      audio_trace_on_samples(reinterpret_cast<const int16_t*>(&dsp->ring[traced & kDspRingMask]), run,
+                             dsp->ring_write - dsp->ring_read);
+      traced = dsp->ring_write;
+    }
   }
 }
 

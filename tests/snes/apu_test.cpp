@@ -689,6 +689,8 @@ TEST(ApuRunSteps, MatchesSingleSteps) {
       EXPECT_EQ(t1.spc_port_reads - t0.spc_port_reads, t2.spc_port_reads - t1.spc_port_reads) << "batch of " << n;
       EXPECT_EQ(t1.spc_port_writes - t0.spc_port_writes, t2.spc_port_writes - t1.spc_port_writes) << "batch of " << n;
       EXPECT_EQ(t1.produced - t0.produced, t2.produced - t1.produced) << "batch of " << n;
+      EXPECT_EQ(t1.dropped - t0.dropped, t2.dropped - t1.dropped) << "batch of " << n;
+      EXPECT_EQ(t1.occupancy, t2.occupancy) << "batch of " << n;
       ASSERT_EQ(units[0]->apu_clock, units[1]->apu_clock) << "batch of " << n;
       EXPECT_EQ(units[0]->step_count, units[1]->step_count) << "batch of " << n;
       EXPECT_EQ(units[0]->spc_cycles_left, units[1]->spc_cycles_left) << "batch of " << n;
