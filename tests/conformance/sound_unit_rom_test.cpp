@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "base/state_stream.h"
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
 #include "snes/apu.h"
@@ -20,6 +19,7 @@
 #include "snes/snes.h"
 #include "snes/snes_switches.h"
 #include "snes/spc.h"
+#include "tests/support/sound_unit_state.h"
 #include "tools/rom_session.h"
 
 namespace {
@@ -57,16 +57,6 @@ void take_sound(Apu* apu, std::vector<DspFrame>& out) {
   }
 }
 
-std::vector<uint8_t> unit_state(Apu* apu) {
-  StateStream measure = StateStreamMemory(nullptr, 0, true);
-  apu_saveload(apu, &measure);
-  std::vector<uint8_t> bytes(measure.pos + kApuPortSchedBytes);
-  StateStream ss = StateStreamMemory(bytes.data(), measure.pos, true);
-  apu_saveload(apu, &ss);
-  apu_port_sched_save(apu, bytes.data() + measure.pos);
-  return bytes;
-}
-
 SoundRun run_rom(const std::string& path, int frames, bool stepped) {
   SoundRun run;
   RomSession session;
@@ -83,7 +73,7 @@ SoundRun run_rom(const std::string& path, int frames, bool stepped) {
   RtlRemoveApuPortReadObserver(note_read);
   s_reads = nullptr;
   g_snes_switches.apu_step_by_step = false;
-  run.unit = unit_state(apu);
+  run.unit = sound_unit_state(apu);
   return run;
 }
 

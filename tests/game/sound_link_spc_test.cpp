@@ -21,6 +21,7 @@
 #include "snes/spc.h"
 #include "tests/game/apu_responder.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/sound_unit_state.h"
 
 namespace {
 
@@ -92,17 +93,6 @@ class SoundLinkSpcTest : public GameTest {
     if (s_reads) s_reads->push_back({address, *value, g_cpu.master_cycles});
     return false;
   }
-  // The sound unit's snapshot block, its clock and its port queue.
-  std::vector<uint8_t> unit_state() {
-    Apu* apu = machine()->apu;
-    StateStream measure = StateStreamMemory(nullptr, 0, true);
-    apu_saveload(apu, &measure);
-    std::vector<uint8_t> bytes(measure.pos + kApuPortSchedBytes);
-    StateStream ss = StateStreamMemory(bytes.data(), measure.pos, true);
-    apu_saveload(apu, &ss);
-    apu_port_sched_save(apu, bytes.data() + measure.pos);
-    return bytes;
-  }
 };
 
 TEST_F(SoundLinkSpcTest, AnUploadedProgramStartsTakesABlockListAndAcknowledgesTwoCommands) { link(); }
@@ -136,7 +126,7 @@ TEST_F(SoundLinkSpcTest, TheLinkSeesTheSoundUnitAsItsPlainStepsLeaveIt) {
       dsp_peek(dsp, i, &f.left, &f.right);
       runs[stepped].sound.push_back(f);
     }
-    runs[stepped].unit = unit_state();
+    runs[stepped].unit = sound_unit_state(machine()->apu);
   }
   audio_trace_set_clock_for_test(nullptr);
   EXPECT_GT(g_spc_spin_passes, spins_before);  // the waits were taken at once
