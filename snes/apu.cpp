@@ -162,8 +162,12 @@ static inline void advance_timer(ApuTimer& t, bool count_total, uint32_t k) {
 // k steps in which the SPC700 starts no instruction: the samples that fall
 // due, the timers and the clocks. No port write falls due inside them.
 static inline void advance_quiet(Apu* apu, uint32_t k) {
+  // A stretch of a busy program holds a sample or none; longer ones (the
+  // passes of a spinning loop) go through dsp_run, which makes silent
+  // samples without their voices.
   const uint32_t first = (0u - apu->step_count) & (kApuStepsPerSample - 1);
-  if (first < k) dsp_run(apu->dsp, (k - first - 1) / kApuStepsPerSample + 1);
+  if (first + kApuStepsPerSample < k) dsp_run(apu->dsp, (k - first - 1) / kApuStepsPerSample + 1);
+  else if (first < k) dsp_cycle(apu->dsp);
   ApuTimer* t = apu->timers;
   advance_timer<128>(t[0], true, k);
   advance_timer<128>(t[1], false, k);

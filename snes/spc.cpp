@@ -137,17 +137,14 @@ uint32_t run_batch(Spc* spc, SpcBatch* b) {
     }
     if (at >= limit) break;
     if (at > quiet) {  // the stretch's steps, with the sample or count in them
-      quiet = apu_pay_stretch(apu, at);
+      quiet = Trace ? apu_pay_stretch(apu, at) : spin_pay(apu, at, regs.pc, regs.stopped);
       limit -= at;
       b->paid += at;
       b->timers_on = apu_timers_on(apu);
       at = start = 0;
       // A loop may be spinning: the next batch looks (the stretch is paid,
       // so this one ends here).
-      if (!Trace && spin_seen(apu->spin.seen, regs.pc) && spin_due(apu->spin, regs)) [[unlikely]] {
-        apu->spin.probe = 1;
-        break;
-      }
+      if (!Trace && apu->spin.probe) [[unlikely]] break;
     }
     stop = stop_point(limit, quiet);
   }

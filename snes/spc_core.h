@@ -28,6 +28,13 @@ void trace_halt_report(uint16_t pc, uint8_t op);
 // (snes/spc_spin.cpp).
 uint32_t spin_batch(Spc* spc, SpcBatch* b);
 
+// A batch's payment (apu_pay_stretch), and the SPC700's address as it
+// stands against those at the last two payments: a match (past the wait the
+// last failed probes left, or a stopped processor's) makes the next batch a
+// probe (ApuSpinWatch::probe). In the payment's own call, so the batch's
+// loop keeps its registers as before.
+uint32_t spin_pay(Apu* apu, uint32_t steps, uint16_t pc, uint8_t stopped);
+
 // The rest is each unit's own: the instruction set is folded into the loops
 // of the unit that runs it.
 namespace {
@@ -711,20 +718,6 @@ inline uint32_t stop_point(uint64_t limit, uint32_t quiet) {
 // at most): not in the I/O page, not under the boot ROM.
 inline bool plain_code(uint16_t pc) { return uint16_t(pc - 0x0100) <= 0xFFBD - 0x0100; }
 
-// At a payment: the address as it stands against those at the last two
-// payments. A few instructions; the rest only at a match.
-SPC_INLINE bool spin_seen(uint32_t& seen, uint16_t pc) {
-  const bool hit = pc == uint16_t(seen) || pc == seen >> 16;
-  seen = seen << 16 | pc;
-  return hit;
-}
-
-// After a match: whether a probe is due (always for a stopped processor).
-SPC_INLINE bool spin_due(ApuSpinWatch& watch, const Spc& regs) {
-  if (regs.stopped || !watch.wait) return true;
-  watch.wait--;
-  return false;
-}
 
 }  // namespace
 }  // namespace spc_core

@@ -146,6 +146,18 @@ void take_passes(Apu* apu, SpcBatch* b, BatchRun& r, const SpcSpin& spin) {
 
 }  // namespace
 
+uint32_t spin_pay(Apu* apu, uint32_t steps, uint16_t pc, uint8_t stopped) {
+  const uint32_t quiet = apu_pay_stretch(apu, steps);
+  ApuSpinWatch& watch = apu->spin;
+  const bool hit = pc == uint16_t(watch.seen) || pc == watch.seen >> 16;
+  watch.seen = watch.seen << 16 | pc;
+  if (hit) {
+    if (stopped || !watch.wait) watch.probe = 1;
+    else watch.wait--;
+  }
+  return quiet;
+}
+
 // The probe runs on the record's registers, stretch by stretch as the batch
 // does; once its pass is over (or a stopped processor's steps are paid) the
 // batch stands where the plain one would after that instruction, and looks
