@@ -132,6 +132,17 @@ struct Sa1 {
   Sa1CpuFields fields;       // the CPU record's fields, read in place
   uint8_t* level_note;       // cleared when the clock is replaced
   uint8_t kind_wait[4];      // wait cycles of an access by page kind, for cpu_bus_address
+  // A pass that leaves the SA-1 as it found it (sa1_sync): its master
+  // clocks under each of the last two sets of waits (0: none known), what
+  // its step adds to the core's statistics, and where it runs.
+  struct Repeat {
+    uint32_t waits;          // kind_wait as one word
+    uint32_t clocks;
+    uint32_t wait_cycles;
+  } repeat[2];
+  uint32_t repeat_pc24;
+  uint8_t repeat_instruction;  // an instruction step (else an idle one: WAI, STP)
+  uint8_t repeat_latch;      // the bus latch an instruction step leaves
   uint8_t page_kind[kSa1Pages];
   const uint8_t* page_base[kSa1Pages];  // the page's first byte
 };

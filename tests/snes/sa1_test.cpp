@@ -620,6 +620,230 @@ TEST_F(Sa1Test, TimerIrqReachesTheSa1Cpu) {
   EXPECT_LE(R(0x003300), 6);
 }
 
+// ---------------------------------------------------------------- the shortcuts against stepping
+
+// What one run leaves, step by step or the short way: after every action of
+// the CPU's script the SA-1's clock, instruction count, bus latch and last
+// waits, and what the CPU then reads (I-RAM the SA-1 counts in, its status,
+// its IRQ line), then the SA-1's snapshot and BW-RAM.
+struct RunTrace {
+  std::vector<uint64_t> after_each;
+  std::vector<uint8_t> end_state;
+  bool operator==(const RunTrace&) const = default;
+};
+
+// Programs that idle where a pass repeats itself (a branch, BRL, JMP or JML
+// to itself, WAI, STP) and are woken by every interrupt source: the CPU's
+// IRQ and NMI, the timer in both modes and the end of a DMA running beside
+// the core.
+struct IdleProgram {
+  const char* name;
+  uint32_t origin;  // I-RAM $3000 or ROM $00:8000
+  const char* source;
+};
+
+const IdleProgram kIdlePrograms[] = {
+    {"BRA to itself, the CPU's IRQ", 0x003000, R"(
+        lda #$FF
+        sta $222A
+        lda #$80
+        sta $220A
+        cli
+    l:  bra l
+    irq: inc $3300
+        lda #$80
+        sta $220B
+        lda #$80
+        sta $2209       ; an IRQ back to the CPU
+        rti
+    nmi: rti
+  )"},
+    {"WAI, the timer at a line and dot, and the CPU's NMI", 0x003000, R"(
+        lda #$FF
+        sta $222A
+        lda #$D0        ; the CPU's IRQ, the timer, the CPU's NMI
+        sta $220A
+        lda #$40
+        sta $2212
+        stz $2213
+        lda #$05
+        sta $2214
+        stz $2215
+        lda #$03        ; H and V
+        sta $2210
+        cli
+    l:  wai
+        bra l
+    irq: inc $3301
+        lda #$C0
+        sta $220B
+        rti
+    nmi: inc $3302
+        lda #$10
+        sta $220B
+        rti
+  )"},
+    {"JMP to itself in ROM, a DMA beside it ending in an IRQ", 0x008000, R"(
+        lda #$FF
+        sta $222A
+        lda #$80
+        sta $2227
+        lda #$A0        ; the CPU's IRQ, the DMA's end
+        sta $220A
+        lda #$40
+        sta $2238
+        stz $2239
+        stz $2232
+        lda #$31
+        sta $2233
+        stz $2234
+        lda #$86        ; I-RAM to BW-RAM
+        sta $2230
+        stz $2235
+        stz $2236
+        stz $2237
+        cli
+    l:  jmp l
+    irq: inc $3303
+        lda #$A0
+        sta $220B
+        stz $2237       ; the DMA again
+        rti
+    nmi: rti
+  )"},
+    {"a branch taken to itself, the timer linear and by lines, then STP", 0x008000, R"(
+        lda #$FF
+        sta $222A
+        lda #$40
+        sta $220A
+        lda #$3F
+        sta $2212
+        stz $2213
+        lda #$82        ; linear, V only
+        sta $2210
+        lda #$02
+        sta $2214
+        stz $2215
+        cli
+        lda #0
+    l:  beq l
+    irq: inc $3304
+        lda #$40
+        sta $220B
+        lda $3304
+        cmp #5
+        bne back
+        stz $220A       ; no more interrupts
+        stp
+    back: lda #0
+        rti
+    nmi: rti
+  )"},
+    {"BRL and JML to themselves, the timer by dots", 0x008000, R"(
+        lda #$FF
+        sta $222A
+        lda #$C0
+        sta $220A
+        lda #$01        ; H only
+        sta $2210
+        lda #$10
+        sta $2212
+        stz $2213
+        cli
+    l:  brl l
+    irq: lda $2301
+        sta $220B
+        inc $3305
+        lda $3305
+        and #1
+        beq back
+        pla
+        pla
+        pla
+        cli
+        jml far
+    back: rti
+    far: jml far
+    nmi: rti
+  )"},
+};
+
+TEST_F(Sa1Test, PassesThatRepeatRunAtOnceAsSteppingThemDoes) {
+  auto run = [&](const IdleProgram& prog, bool stepwise, uint32_t seed) {
+    sa1_set_stepwise(stepwise);
+    RunTrace trace;
+    clock_ = 0;
+    cart_note_cpu_bus(cart_, 0x7E, 0);
+    if (prog.origin == 0x003000) {
+      Load();
+      const Asm816Program p = StartInIram(prog.source);
+      W16(0x002207, uint16_t(p.label("irq")));
+      W16(0x002205, uint16_t(p.label("nmi")));
+    } else {
+      PutRom(prog.origin, prog.source);
+      const Asm816Program p = asm816_assemble(prog.source, prog.origin);
+      Load();
+      W(0x002229, 0xFF);
+      W16(0x002207, uint16_t(p.label("irq")));
+      W16(0x002205, uint16_t(p.label("nmi")));
+      W16(0x002203, uint16_t(prog.origin));
+      W(0x002200, 0x00);
+    }
+    W(0x002201, 0x80);
+    std::mt19937 rng(seed);
+    const uint32_t buses[] = {0x7E1000, 0x008123, 0x003010, 0x006000, 0x400010, 0x018000};
+    for (int action = 0; action < 600; action++) {
+      switch (rng() % 12) {
+        case 0: W(0x002200, uint8_t(0x80 | (rng() & 15))); break;  // an IRQ
+        case 1: W(0x002200, 0x10); break;                           // an NMI
+        case 2: W(0x002202, 0x80); break;                           // the SA-1's IRQ taken
+        case 3: {
+          const uint32_t bus = buses[rng() % std::size(buses)];
+          cart_note_cpu_bus(cart_, uint8_t(bus >> 16), uint16_t(bus));
+          break;
+        }
+        case 4:
+          cart_cpu_refresh(cart_, clock_, clock_ + 40);
+          clock_ += 40;
+          break;
+        case 5:
+          cart_cpu_dma(cart_, 1);
+          Run(8 + rng() % 2000);
+          cart_cpu_dma(cart_, 0);
+          break;
+        case 6: W(0x003380, uint8_t(rng())); break;
+        default: Run(1 + (rng() % 8 == 0 ? rng() % 60000 : rng() % 3000)); break;
+      }
+      trace.after_each.push_back(sa1_master_clock(sa1_));
+      trace.after_each.push_back(sa1_instructions_executed(sa1_));
+      trace.after_each.push_back(uint64_t(sa1_->bus_latch) << 32 | sa1_->wait_cycles);  // before the CPU's reads
+      trace.after_each.push_back(uint64_t(R(0x002300)) << 8 | uint64_t(sa1_cpu_irq_pending(sa1_)));
+      for (uint32_t a = 0x3300; a <= 0x3305; a++) trace.after_each.push_back(R(a));
+    }
+    trace.end_state.resize(kSa1SnapshotBytes);
+    StateStream out = StateStreamMemory(trace.end_state.data(), trace.end_state.size(), true);
+    sa1_saveload(sa1_, &out);
+    trace.end_state.insert(trace.end_state.end(), cart_->sram, cart_->sram + 0x2000);
+    sa1_set_stepwise(false);
+    return trace;
+  };
+  for (const IdleProgram& prog : kIdlePrograms) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(std::string(prog.name) + ", script " + std::to_string(seed));
+      const RunTrace stepped = run(prog, true, seed);
+      const RunTrace fast = run(prog, false, seed);
+      ASSERT_EQ(stepped.after_each.size(), fast.after_each.size());
+      for (size_t i = 0; i < stepped.after_each.size(); i++)
+        ASSERT_EQ(stepped.after_each[i], fast.after_each[i]) << "action " << i / 10 << ", value " << i % 10;
+      EXPECT_TRUE(stepped.end_state == fast.end_state);
+      // The program was woken: its handler counted.
+      uint32_t woken = 0;
+      for (uint32_t a = 0x300; a <= 0x305; a++) woken += sa1_->iram[a];
+      EXPECT_GT(woken, 0u);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- protection and mapping
 
 TEST_F(Sa1Test, BwramWriteProtection) {
