@@ -18,9 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/runtime_switches.h"
+#include "snes/snes.h"
 
 // ---------------------------------------------------------------- [SECTION] seam and state
 
@@ -405,17 +407,37 @@ uint32_t charge(CpuState* s, const char* what, uint8_t bank, uint16_t offset, ui
 inline uint32_t word_speed(uint8_t bank, uint16_t offset) {
   return region_speed(bank, offset) + region_speed(bank, uint16_t(offset + 1));
 }
-// HVBJOY answers a native read with the beam at the start of the reading
-// block: an interpreted instruction reads the beam at its own start (its
-// time is charged after its accesses), a native block charges its fetches
-// before them, and the game's native polls read HVBJOY first in their
-// blocks. So both runs see a blank's edge at the same poll.
-uint8_t read_hvbjoy_at_block_start(CpuState* s, uint8_t bank, uint16_t offset) {
+// A hardware register that native code reaches is reached at the start of
+// the instruction that reaches it: the block-start clock, which the block's
+// header sets and KIT_AT_INSTRUCTION moves to an instruction inside the
+// block. An interpreted instruction's accesses all see the clock at its own
+// start (its time is charged after them), a native block charges its
+// fetches before its accesses: so both runs see the beam, the APU's ports,
+// the PPU's raster record, DMA and the multiplier at the same clock (a
+// blank's edge at the same poll). What the access itself adds to the clock
+// (a DMA's time) is kept.
+bool timed_register(uint8_t bank, uint16_t offset) {
+  return system_bank(bank) && ((offset >= 0x2100 && offset < 0x2200) || offset == 0x4016 || offset == 0x4017 ||
+                               (offset >= 0x4200 && offset < 0x4400));
+}
+// Never before the machine's own clock, though: a hand-written body's
+// block whose accesses all stand at its start must not take the machine
+// back (its beam would stay where it was).
+template <typename Access>
+auto at_instruction_start(CpuState* s, Access&& access) {
   const uint64_t now = s->master_cycles;
-  if (s->block_start_master < now) s->master_cycles = s->block_start_master;
-  const uint8_t value = cpu_read8_full(s, bank, offset);
-  s->master_cycles = now;
-  return value;
+  uint64_t start = s->block_start_master < now ? s->block_start_master : now;
+  if (const Snes* machine = static_cast<const Snes*>(g_recomp_bus.snes); machine && start < machine->master_clock)
+    start = machine->master_clock < now ? machine->master_clock : now;
+  s->master_cycles = start;
+  if constexpr (std::is_void_v<decltype(access())>) {
+    access();
+    s->master_cycles = now + (s->master_cycles - start);
+  } else {
+    const auto value = access();
+    s->master_cycles = now + (s->master_cycles - start);
+    return value;
+  }
 }
 
 // Plain ROM by 4 KiB pages, for native code's reads on the LoROM and HiROM
@@ -490,7 +512,7 @@ uint8_t cpu_read8_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
     }
   }
   charge(s, "r8", bank, offset, region_speed(bank, offset));
-  if (offset == 0x4212 && system_bank(bank)) return read_hvbjoy_at_block_start(s, bank, offset);
+  if (timed_register(bank, offset)) return at_instruction_start(s, [&] { return cpu_read8_full(s, bank, offset); });
   return cpu_read8_full(s, bank, offset);
 }
 
@@ -507,6 +529,7 @@ uint16_t cpu_read16_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
     }
   }
   charge(s, "r16", bank, offset, word_speed(bank, offset));
+  if (timed_register(bank, offset)) return at_instruction_start(s, [&] { return cpu_read16_full(s, bank, offset); });
   return cpu_read16_full(s, bank, offset);
 }
 
@@ -524,11 +547,13 @@ namespace {
 __attribute__((noinline)) void write8_paced_other(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
   diag_check();
   charge(s, "w8", bank, offset, region_speed(bank, offset));
+  if (timed_register(bank, offset)) return at_instruction_start(s, [&] { cpu_write8_full(s, bank, offset, value); });
   cpu_write8_full(s, bank, offset, value);
 }
 __attribute__((noinline)) void write16_paced_other(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
   diag_check();
   charge(s, "w16", bank, offset, word_speed(bank, offset));
+  if (timed_register(bank, offset)) return at_instruction_start(s, [&] { cpu_write16_full(s, bank, offset, value); });
   cpu_write16_full(s, bank, offset, value);
 }
 }  // namespace
@@ -539,6 +564,7 @@ void cpu_write8_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint8_t v
   recomp_bus_detail::note(bank, offset);
   s->open_bus = value;
   count_register_access(offset);
+  if (timed_register(bank, offset)) return at_instruction_start(s, [&] { WriteReg(offset, value); });
   WriteReg(offset, value);
 }
 
@@ -548,7 +574,8 @@ void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t
   recomp_bus_detail::note(bank, offset);
   s->open_bus = uint8_t(value);
   count_register_access(offset);
-  WriteRegWord(offset, value);
+  if (timed_register(bank, offset)) at_instruction_start(s, [&] { WriteRegWord(offset, value); });
+  else WriteRegWord(offset, value);
   s->open_bus = uint8_t(value >> 8);
 }
 

@@ -1336,6 +1336,21 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
   k.modes_held = false;                                                                                       \
   k.usual_modes = true
 
+// An instruction inside the block at `start` (up to the next label, or up
+// to `end`) that reaches a hardware register. The block's charge was paid
+// at its start, so the machine would see the access later than the
+// interpreter, whose accesses all see the clock at their instruction's
+// start: the block-start clock is moved to this instruction's start (the
+// clock less the rest of the block's charge from `next` on), and the paced
+// bus makes register accesses at it (runtime/recomp_hw.h).
+#define KIT_AT_INSTRUCTION(next, stmt, ...)                                                              \
+  do {                                                                                                   \
+    constexpr KitFigures kit_rest_ =                                                                     \
+        kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), next, __VA_ARGS__); \
+    k.s->block_start_master = k.s->master_cycles - (k.fast_fetch() ? kit_rest_.fast : kit_rest_.slow);   \
+    stmt;                                                                                                \
+  } while (0)
+
 // A body written for one ROM speed (kKitFetchSlow or kKitFetchFast, the
 // one its entry found: MEMSEL and PB >= $80, as Routine::fast_fetch): its
 // blocks are charged at that speed with no test, and where the speed may

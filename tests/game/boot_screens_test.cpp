@@ -96,6 +96,26 @@ TEST_F(ScreensTest, TheVramClearZeroesAllOfVramAndKeepsPAAndY) {
   EXPECT_TRUE(differential(row_call(kVram_ClearAll), [&] { menu_state(); }));
 }
 
+// The address store stands inside the clear's first block, whose charge
+// the native body pays at its start: the machine still sees it at the
+// instruction's own start, where the interpreter makes it.
+TEST_F(ScreensTest, TheVramClearsAddressStoreReachesTheRegisterWhenTheInterpretersDoes) {
+  auto store_clocks = [&](bool native) {
+    boot();
+    menu_state();
+    Call call = row_call(kVram_ClearAll);
+    if (!native) call.native = nullptr;
+    EXPECT_EQ(run(call).result, 0u);
+    std::vector<uint64_t> clocks;
+    for (uint16_t reg : {VMADDL, VMADDH})
+      for (const auto& w : writes_to(reg)) clocks.push_back(w.master);
+    return clocks;
+  };
+  const std::vector<uint64_t> native = store_clocks(true);
+  ASSERT_EQ(native.size(), 2u);
+  EXPECT_EQ(native, store_clocks(false));
+}
+
 TEST_F(ScreensTest, TheVramClearsLoopEntriesGoOnFromTheirInstruction) {
   struct Case {
     const char* what;
