@@ -81,7 +81,7 @@ void rom_pages_start_over();
 }  // namespace
 
 RecompBusBackend g_recomp_bus = {nullptr, nullptr, kBoardNone, &s_bus.addr_sink, null_cart_read, null_cart_write,
-                                 null_cart_rom_ptr, nullptr, 0, nullptr, nullptr, nullptr, &kNoMappingGeneration};
+                                 null_cart_rom_ptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, &kNoMappingGeneration};
 StageWindowStoreHook g_stage_window_store_hook;
 
 void cpu_bus_connect(const RecompBusBackend* backend) {
@@ -420,16 +420,32 @@ bool timed_register(uint8_t bank, uint16_t offset) {
   return system_bank(bank) && ((offset >= 0x2100 && offset < 0x2200) || offset == 0x4016 || offset == 0x4017 ||
                                (offset >= 0x4200 && offset < 0x4400));
 }
-// Never before the machine's own clock, though: a hand-written body's
-// block whose accesses all stand at its start must not take the machine
-// back (its beam would stay where it was).
+// The interpreter pays the CPU's pauses after the instruction in which
+// they fall due - a line's refresh, then the HDMA the machine runs as it
+// follows the guest - and a native block at its next header or register
+// access: what fell due between the block's header and this instruction
+// has paused an interpreted run before the instruction, so it is paid here
+// first, at the instruction's start (each pause may bring the next one
+// due), and the access comes after it. Never before the machine's own
+// clock, though: a hand-written body's block whose accesses all stand at
+// its start must not take the machine back (its beam would stay where it
+// was).
 template <typename Access>
 auto at_instruction_start(CpuState* s, Access&& access) {
   const uint64_t now = s->master_cycles;
   uint64_t start = s->block_start_master < now ? s->block_start_master : now;
-  if (const Snes* machine = static_cast<const Snes*>(g_recomp_bus.snes); machine && start < machine->master_clock)
-    start = machine->master_clock < now ? machine->master_clock : now;
+  const Snes* machine = static_cast<const Snes*>(g_recomp_bus.snes);
+  if (machine && start < machine->master_clock) start = machine->master_clock < now ? machine->master_clock : now;
   s->master_cycles = start;
+  // The refresh line a block header armed as its next event, fallen due by
+  // this instruction's start; the machine's HDMA while it runs.
+  if (s == &g_cpu)
+    for (int i = 0; i < 4; i++) {
+      const uint64_t before = s->master_cycles;
+      if (g_kit_next_event.end && s->master_cycles >= g_kit_next_event.end) WatchdogCheck();  // the refresh charge
+      if (kit_hdma_on()) kit_catch_up_machine(s);
+      if (s->master_cycles == before) break;
+    }
   if constexpr (std::is_void_v<decltype(access())>) {
     access();
     s->master_cycles = now + (s->master_cycles - start);
@@ -439,6 +455,18 @@ auto at_instruction_start(CpuState* s, Access&& access) {
     return value;
   }
 }
+
+}  // namespace
+
+bool kit_hdma_on() { return g_velkor_last_hdmaen != 0; }
+
+void kit_catch_up_machine(CpuState* s) {
+  const Snes* machine = static_cast<const Snes*>(g_recomp_bus.snes);
+  if (machine && g_recomp_bus.sync_machine && s->master_cycles > machine->master_clock)
+    g_recomp_bus.sync_machine(g_recomp_bus.snes, s->master_cycles);
+}
+
+namespace {
 
 // Plain ROM by 4 KiB pages, for native code's reads on the LoROM and HiROM
 // boards: the host address of a page ($8000-$FFFF outside banks $7E/$7F)

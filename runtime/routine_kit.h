@@ -146,7 +146,17 @@ RoutineResult interp_tier_dispatch_rewritten_return(CpuState* cpu, uint32_t targ
 RoutineResult interp_tier_dispatch_popped_return(CpuState* cpu, uint32_t target24, uint32_t site24, uint16_t s_after);
 int interp_bridge_set_native_handoff(int enabled);
 
-inline RoutineResult kit_yield_at(CpuState* s, uint32_t resume24) {  // pops the frame, arms the yield
+// Brings the machine to the guest's clock (its HDMA charged to the clock on
+// the way): recomp_hw.cpp.
+void kit_catch_up_machine(CpuState* s);
+
+// Pops the frame and arms the yield. A refresh line that fell due since the
+// last header (a routine's entry polls the deadline before any header of its
+// own) is charged first: the interpreter charged it after the instruction it
+// fell due in, before it stopped at the deadline, so a frame ends at the
+// same clock either way.
+inline RoutineResult kit_yield_at(CpuState* s, uint32_t resume24) {
+  if (s == &g_cpu) kit_block_watch();
   cpu_mirrors_to_p(s);
   RecompStackPopYield();
   return interp_bridge_lle_yield_unwind(s, resume24);
@@ -211,14 +221,28 @@ template <class Out = recomp_bus_detail::Direct>
 // header past the line's clock and before the next line's (two lines due
 // go through the charge), while the credit lasts and the clock after the
 // pause stays short of the deadline.
+// The machine's HDMA takes the CPU's time, which an interpreted run pays
+// after the instruction it falls due in (the machine follows it after every
+// instruction). A native body pays it where the machine is brought to its
+// clock: at its register accesses, and, while HDMA runs (kit_hdma_on), at
+// the event step (kit_event_step) - every refresh line then takes the full
+// step, not the quick one - and within kKitDeadlineMargin of the deadline,
+// where every header takes the step, so that a frame ends at the clock it
+// ends at in the interpreter.
+inline constexpr uint64_t kKitDeadlineMargin = 512;
+bool kit_hdma_on();  // the game last wrote a nonzero HDMAEN (recomp_hw.cpp)
 [[gnu::always_inline]] inline void kit_next_event_arm_from(uint64_t upto, uint64_t phase, bool deadline_diag,
                                                            uint64_t deadline) {
   uint64_t span = upto != 0 && phase < kRefreshLineClocks && !deadline_diag ? kRefreshLineClocks - phase : 0;
   const uint64_t line = span ? upto + span : 0;
-  if (deadline) span = deadline > upto ? std::min(span, deadline - upto) : 0;
+  const bool hdma = kit_hdma_on();
+  const uint64_t margin = hdma ? kKitDeadlineMargin : 0;
+  if (deadline) span = deadline > upto + margin ? std::min(span, deadline - margin - upto) : 0;
   const uint64_t end = span ? upto + span : 0;
-  uint64_t line_end = line && end == line && g_refresh_line_credit != 0 ? line + kRefreshLineClocks : 0;
-  if (deadline) line_end = std::min(line_end, deadline > kRefreshPauseClocks ? deadline - kRefreshPauseClocks : 0);
+  uint64_t line_end = line && end == line && g_refresh_line_credit != 0 && !hdma ? line + kRefreshLineClocks : 0;
+  if (deadline)
+    line_end =
+        std::min(line_end, deadline > margin + kRefreshPauseClocks ? deadline - margin - kRefreshPauseClocks : 0);
   g_kit_next_event.base = upto;
   g_kit_next_event.end = end;
   g_kit_next_event.line_end = line_end;
@@ -241,6 +265,7 @@ inline void kit_next_event_arm() {
 // one copy for every header: a header calls it once a refresh line.
 [[gnu::noinline]] inline bool kit_event_step(CpuState* s) {
   kit_block_watch();
+  if (s == &g_cpu && kit_hdma_on()) kit_catch_up_machine(s);
   const bool deadline = kit_deadline_reached(s);
   kit_next_event_arm();
   return deadline;

@@ -690,21 +690,19 @@ struct Emitter {
 
   // The instructions inside the bodies' blocks: native code never polls the
   // deadline there (every block header polls it), so neither may the
-  // interpreter on the same bytes (game_rtl.cpp hands the test in). A row
-  // that enters inside a block is such a place too, unless its copy divides
-  // the block (its instruction then starts a block of its own).
+  // interpreter on the same bytes (game_rtl.cpp hands the test in). The
+  // blocks are those of the routine's own flow: a row that enters inside a
+  // block is such a place too, even where its copy divides the block (the
+  // main flow never polls there, so no run stops there to resume the row).
   std::string inner_sites(const std::string& id) const {
     std::set<uint32_t> inner;
     for (const Body& b : f.bodies) {
       std::set<uint32_t> unlabelled;
       const std::set<size_t> mine = reach(b, unlabelled);
       const std::set<uint32_t> blocks = block_starts(mine, unlabelled);
-      std::set<uint32_t> divided;
-      for (const Row& r : b.rows)
-        if (r.divides) divided.insert(r.statement24);
       for (size_t i : mine) {
         const ListingStatement& st = m.statements[i];
-        if (st.opcode < 0 || f.interpreted.count(i) || blocks.count(st.addr24) || divided.count(st.addr24)) continue;
+        if (st.opcode < 0 || f.interpreted.count(i) || blocks.count(st.addr24)) continue;
         inner.insert(st.addr24);
       }
     }
