@@ -159,12 +159,13 @@ std::vector<Sequence> parse(std::span<const uint8_t> data, const PackOptions& o)
           best_dist = dist;
         }
       }
-      // A run of one byte repeated: distance 1 (the match may overlap).
-      if (i > 0 && best_len < 3) {
+      // A run of one byte repeated: distance 1 (the match may overlap),
+      // taken over another match no longer than it.
+      if (i > 0) {
         uint32_t len = 0;
         const uint32_t most = std::min<uint32_t>(n - i, kMaxValue + 2);
         while (len < most && data[i + len] == data[i - 1]) len++;
-        if (len > best_len) {
+        if (len >= best_len && len >= 3) {
           best_len = len;
           best_dist = 1;
         }
