@@ -46,6 +46,7 @@ set(_game_layouts "")
 set(_game_family_includes "")
 set(_game_family_ids "")
 set(_game_mend_ids "")
+set(_game_listing_ids "")
 # Bytes or equates a listing splices in with .include (from its own folder or
 # a neighbouring one): a change rebuilds every listing.
 file(GLOB _game_includes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/*.inc)
@@ -71,6 +72,7 @@ foreach(_dir IN LISTS _game_entries)
         set(_family_outputs ${_game_gen}/game/${_feature}/${_stem}.h ${_game_gen}/game/${_feature}/${_stem}.cpp)
         string(APPEND _game_family_includes "#include \"game/${_feature}/${_stem}.h\"\n")
         string(APPEND _game_family_ids "  X(${_id}) \\\n")
+        string(APPEND _game_listing_ids "  X(${_id}) \\\n")
         list(APPEND _game_sources ${_game_gen}/game/${_feature}/${_stem}.cpp)
         # A family with .mend lines lists its mended blocks (k<Id>MendSites).
         file(STRINGS ${_asm} _mends REGEX "^[ \t]*\\.mend[ \t]")
@@ -185,6 +187,10 @@ inline constexpr GameFamily kGameFamilies[] = {GAME_FAMILIES(GAME_FAMILY_ROW)};
 // The families whose listings mend blocks (k<Id>MendSites, game/mends.h).
 #define GAME_MEND_FAMILIES(X) \\
 ${_game_mend_ids}
+
+// The families written from listings (each lists k<Id>InnerSites).
+#define GAME_LISTING_FAMILIES(X) \\
+${_game_listing_ids}
 ")
 
 # Native routines call the interpreter fallbacks and the GameInfo hooks call

@@ -65,6 +65,9 @@ struct RecompBusBackend {
   uint8_t (*read_internal_reg)(void* snes, uint16_t address);
   void (*write_internal_reg)(void* snes, uint16_t address, uint8_t value);
   const uint8_t* machine_cpu_db;  // DB of the machine's own CPU record
+  // Brings the machine to a guest clock (snes_sync_master_clock): what its
+  // HDMA takes of the CPU on the way is charged to the guest clock.
+  void (*sync_machine)(void* snes, uint64_t master);
   // The cartridge's mapping generation (g_carts.mapping_generation), bumped
   // whenever its ROM, size, board or save RAM change: what the paced
   // reads' ROM pages were learnt under.

@@ -147,7 +147,17 @@ RoutineResult interp_tier_dispatch_rewritten_return(CpuState* cpu, uint32_t targ
 RoutineResult interp_tier_dispatch_popped_return(CpuState* cpu, uint32_t target24, uint32_t site24, uint16_t s_after);
 int interp_bridge_set_native_handoff(int enabled);
 
-inline RoutineResult kit_yield_at(CpuState* s, uint32_t resume24) {  // pops the frame, arms the yield
+// Brings the machine to the guest's clock (its HDMA charged to the clock on
+// the way): recomp_hw.cpp.
+void kit_catch_up_machine(CpuState* s);
+
+// Pops the frame and arms the yield. A refresh line that fell due since the
+// last header (a routine's entry polls the deadline before any header of its
+// own) is charged first: the interpreter charged it after the instruction it
+// fell due in, before it stopped at the deadline, so a frame ends at the
+// same clock either way.
+inline RoutineResult kit_yield_at(CpuState* s, uint32_t resume24) {
+  if (s == &g_cpu) kit_block_watch();
   cpu_mirrors_to_p(s);
   RecompStackPopYield();
   return interp_bridge_lle_yield_unwind(s, resume24);
@@ -212,15 +222,30 @@ RT_ALWAYS_INLINE inline bool kit_deadline_reached(CpuState* s, Out out = {}) {
 // header past the line's clock whose clock after the pause stays short of
 // the next line's (two lines due go through the charge), while the credit
 // lasts and the clock after the pause stays short of the deadline.
+// The machine's HDMA takes the CPU's time, which an interpreted run pays
+// after the instruction it falls due in (the machine follows it after every
+// instruction). A native body pays it where the machine is brought to its
+// clock: at its register accesses, and, while HDMA runs (kit_hdma_on), at
+// the event step (kit_event_step) - every refresh line then takes the full
+// step, not the quick one - and within kKitDeadlineMargin of the deadline,
+// where every header takes the step, so that a frame ends at the clock it
+// ends at in the interpreter.
+inline constexpr uint64_t kKitDeadlineMargin = 512;
+bool kit_hdma_on();  // the game last wrote a nonzero HDMAEN (recomp_hw.cpp)
 RT_ALWAYS_INLINE inline void kit_next_event_arm_from(uint64_t upto, uint64_t phase, bool deadline_diag,
                                                            uint64_t deadline) {
   uint64_t span = upto != 0 && phase < kRefreshLineClocks && !deadline_diag ? kRefreshLineClocks - phase : 0;
   const uint64_t line = span ? upto + span : 0;
-  if (deadline) span = deadline > upto ? std::min(span, deadline - upto) : 0;
+  const bool hdma = kit_hdma_on();
+  const uint64_t margin = hdma ? kKitDeadlineMargin : 0;
+  if (deadline) span = deadline > upto + margin ? std::min(span, deadline - margin - upto) : 0;
   const uint64_t end = span ? upto + span : 0;
-  uint64_t line_end =
-      line && end == line && g_refresh_line_credit != 0 ? line + kRefreshLineClocks - kRefreshPauseClocks : 0;
-  if (deadline) line_end = std::min(line_end, deadline > kRefreshPauseClocks ? deadline - kRefreshPauseClocks : 0);
+  uint64_t line_end = line && end == line && g_refresh_line_credit != 0 && !hdma
+                          ? line + kRefreshLineClocks - kRefreshPauseClocks
+                          : 0;
+  if (deadline)
+    line_end =
+        std::min(line_end, deadline > margin + kRefreshPauseClocks ? deadline - margin - kRefreshPauseClocks : 0);
   g_kit_next_event.base = upto;
   g_kit_next_event.end = end;
   g_kit_next_event.line_end = line_end;
@@ -243,6 +268,7 @@ RT_ALWAYS_INLINE inline bool kit_next_event_due(const CpuState* s) {
 // one copy for every header: a header calls it once a refresh line.
 [[gnu::noinline]] inline bool kit_event_step(CpuState* s) {
   kit_block_watch();
+  if (s == &g_cpu && kit_hdma_on()) kit_catch_up_machine(s);
   const bool deadline = kit_deadline_reached(s);
   kit_next_event_arm();
   return deadline;
@@ -1337,6 +1363,21 @@ RT_ALWAYS_INLINE inline CpuState kit_own_record(const CpuState* from) {
                                                  next, __VA_ARGS__)>(site, next);                             \
   k.modes_held = false;                                                                                       \
   k.usual_modes = true
+
+// An instruction inside the block at `start` (up to the next label, or up
+// to `end`) that reaches a hardware register. The block's charge was paid
+// at its start, so the machine would see the access later than the
+// interpreter, whose accesses all see the clock at their instruction's
+// start: the block-start clock is moved to this instruction's start (the
+// clock less the rest of the block's charge from `next` on), and the paced
+// bus makes register accesses at it (runtime/recomp_hw.h).
+#define KIT_AT_INSTRUCTION(next, stmt, ...)                                                              \
+  do {                                                                                                   \
+    constexpr KitFigures kit_rest_ =                                                                     \
+        kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), next, __VA_ARGS__); \
+    k.s->block_start_master = k.s->master_cycles - (k.fast_fetch() ? kit_rest_.fast : kit_rest_.slow);   \
+    stmt;                                                                                                \
+  } while (0)
 
 // A body written for one ROM speed (kKitFetchSlow or kKitFetchFast, the
 // one its entry found: MEMSEL and PB >= $80, as Routine::fast_fetch): its

@@ -313,6 +313,7 @@ void connect_bus(Snes* snes) {
   b.read_internal_reg = bus_read_internal_reg;
   b.write_internal_reg = bus_write_internal_reg;
   b.machine_cpu_db = &snes->cpu->db;
+  b.sync_machine = [](void* machine, uint64_t master) { snes_sync_master_clock(static_cast<Snes*>(machine), master); };
   b.mapping_generation = &g_carts.mapping_generation;
   cpu_bus_connect(&b);
 }
@@ -419,6 +420,11 @@ Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
   snes_set_apu_port_layer(&g_rtl_apu_port_layer);
   sa1_set_cpu_core(interp816_sa1_cpu_core());  // before the cartridge creates its chip
   cpu_state_init(&g_cpu, g_ram);
+  // The register layer's copies of MEMSEL and HDMAEN belong to the machine
+  // that wrote them: a fresh machine starts with both registers clear, and
+  // the ROM speed of native blocks follows MEMSEL.
+  g_memsel = 0;
+  g_velkor_last_hdmaen = 0;
   Cart* cart = snes->cart;
   cart_set_master_clock_source(cart, &g_cpu.block_start_master);
   g_snes_cpu = snes->cpu;

@@ -48,6 +48,8 @@ TEST_F(SetupTest, LoromCartridgeIsPublishedAndWiredToTheBus) {
   g_cpu.master_cycles = 12345;
   snes_frame_counter = 5;
   snes_refresh_state_set(700, 9000);
+  g_memsel = 1;  // what an earlier machine's game left in its registers
+  g_velkor_last_hdmaen = 0x40;
   Snes* snes = SnesInit(image_.data(), image_.size());
   ASSERT_NE(snes, nullptr);
 
@@ -83,6 +85,10 @@ TEST_F(SetupTest, LoromCartridgeIsPublishedAndWiredToTheBus) {
   EXPECT_EQ(g_snes_cpu->xf, 0);
   EXPECT_EQ(g_snes_cpu->e, 0);
   EXPECT_EQ(snes->cart->master_clock_source, &g_cpu.block_start_master);
+  // The register layer's copies of MEMSEL and HDMAEN start clear with the
+  // machine's registers: native blocks are charged at SlowROM speed.
+  EXPECT_EQ(g_memsel, 0);
+  EXPECT_EQ(g_velkor_last_hdmaen, 0);
 
   // The native-code bus reaches ROM, save RAM (8 KB repeated) and the cartridge.
   EXPECT_EQ(g_recomp_bus.snes, snes);
