@@ -64,3 +64,13 @@ set_tests_properties(architecture.unchecked_tests architecture.unchecked_tests_p
 add_test(NAME architecture.ci_shared_data
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/ci_shared_data.py ${PROJECT_SOURCE_DIR})
 set_tests_properties(architecture.ci_shared_data PROPERTIES LABELS runtime)
+
+# The documentation pages (scripts/check_doc_links.py): every link between
+# them resolves, every section a page or a source comment names beside a
+# page is a heading of it, and the first page links every page of docs/;
+# and every kind of fault named on a scratch tree.
+add_test(NAME architecture.doc_links
+         COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/check_doc_links.py ${PROJECT_SOURCE_DIR})
+add_test(NAME architecture.doc_links_planted
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/doc_links_planted.py ${PROJECT_SOURCE_DIR})
+set_tests_properties(architecture.doc_links architecture.doc_links_planted PROPERTIES LABELS runtime)

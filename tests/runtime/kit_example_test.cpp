@@ -1,6 +1,7 @@
 // The worked example of the routine kit (docs/ARCHITECTURE.md, "The routine
-// kit"): a small loop with a call and a return, in bank $00 and as its
-// FastROM copy in bank $80, sharing one body each.
+// form"): a small loop with a call and a return, in bank $00 and as its
+// FastROM copy in bank $80, sharing one body each. The page shows the
+// routines below as they stand here (the last test holds it to that).
 //
 //   $00:8100  LDA #$0000     ; Demo_Sum: A = sum of the words at $10-$17
 //   $00:8103  LDX #$0000
@@ -14,6 +15,9 @@
 //   $00:8200  CLC            ; Demo_Add: A += word at $10,X
 //   $00:8201  ADC $10,X
 //   $00:8203  RTS
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "runtime/recomp_kit.h"
@@ -161,6 +165,41 @@ TEST_F(KitExample, AnotherWidthGoesToTheInterpreter) {
   ASSERT_EQ(kit_doubles::tier_calls().size(), 1u);
   EXPECT_EQ(kit_doubles::tier_calls()[0].tier, kit_doubles::Tier::Dispatch);
   EXPECT_EQ(kit_doubles::tier_calls()[0].target, 0x008100u);
+}
+
+// The first page shows the routines above, line by line: every line it
+// shows stands in this file, in the same order, so the page and the example
+// cannot drift apart.
+TEST(KitExamplePage, ShowsTheRoutinesAsThisFileHasThem) {
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const std::string root = CYCLOVANE_SOURCE_DIR;
+  const std::string page = read(root + "/docs/ARCHITECTURE.md");
+  const std::string source = read(root + "/tests/runtime/kit_example_test.cpp");
+  ASSERT_FALSE(page.empty()) << root << "/docs/ARCHITECTURE.md";
+  ASSERT_FALSE(source.empty()) << root << "/tests/runtime/kit_example_test.cpp";
+  const size_t from = page.find("<!-- kit-example -->");
+  const size_t to = page.find("<!-- /kit-example -->");
+  ASSERT_NE(from, std::string::npos) << "the page marks the example's code";
+  ASSERT_LT(from, to);
+
+  size_t at = source.find("// ---------------------------------------------------------------- the routines");
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream shown(page.substr(from, to - from));
+  int lines = 0;
+  for (std::string line; std::getline(shown, line);) {
+    if (line.empty() || line.starts_with("<!--") || line.starts_with("```")) continue;
+    const size_t found = source.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "the page shows a line the example does not hold here, in this order:\n"
+                                        << line;
+    at = found + line.size();
+    lines++;
+  }
+  EXPECT_GE(lines, 20) << "the page shows the whole example";
 }
 
 }  // namespace
