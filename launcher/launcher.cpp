@@ -1,4 +1,4 @@
-// The launcher bridge (launcher/launcher_bridge.h) and the host's two
+// The launcher bridge (launcher/bridge.h) and the host's two
 // launcher entries (host/launcher.h).
 //
 // Index:
@@ -8,7 +8,7 @@
 // [SECTION] Live settings
 // [SECTION] Start-up launcher
 // [SECTION] In-game launcher and the restart decision
-#include "launcher/launcher_bridge.h"
+#include "launcher/bridge.h"
 
 #include <SDL3/SDL.h>
 
@@ -37,10 +37,10 @@
 #include "host/snes_rewind.h"
 #include "host/snes_runahead.h"
 #include "host/vyx_config.h"
-#include "launcher/launcher_config.h"
-#include "launcher/launcher_ini.h"
-#include "launcher/launcher_ng_capi.h"
-#include "launcher/launcher_settings.h"
+#include "launcher/config/config.h"
+#include "launcher/config/ini.h"
+#include "launcher/shell/entry.h"
+#include "launcher/config/settings.h"
 #include "mods/mod_runtime.h"
 #include "runtime/save_ram.h"
 #include "snes/snes_other.h"
@@ -96,7 +96,7 @@ void launcher_bridge_set_window(LauncherWindowFn window) { s_window = window ? w
 namespace {
 
 // The launcher's member of a settings row: the launcher's own row of that
-// name (launcher/launcher_settings.h), `suffix` appended ("P2").
+// name (launcher/config/settings.h), `suffix` appended ("P2").
 const LauncherSettingRow* LauncherRowOf(const ConfigKey& k, const char* suffix = "") {
   char name[64];
   snprintf(name, sizeof name, "%s%s", k.launcher, suffix);

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "launcher/launcher_backend.h"
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_pages.h"
-#include "launcher/launcher_panels.h"
-#include "launcher/launcher_player_cards.h"
+#include "launcher/shell/loop.h"
+#include "launcher/model/model.h"
+#include "launcher/pages/pages.h"
+#include "launcher/panels/panels.h"
+#include "launcher/panels/player_cards.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/ui_harness.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "launcher/bind_stores.h"
-#include "launcher/launcher_binds.h"
-#include "launcher/launcher_input.h"
+#include "launcher/binds/stores.h"
+#include "launcher/binds/binds.h"
+#include "launcher/platform/input.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"
 

@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "launcher/bind_stores.h"
-#include "launcher/launcher_binds.h"
-#include "launcher/launcher_capture.h"
+#include "launcher/binds/stores.h"
+#include "launcher/binds/binds.h"
+#include "launcher/binds/capture.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "launcher/launcher_commit.h"
+#include "launcher/shell/commit.h"
 #include "tests/launcher/model_fixture.h"
 
 namespace {

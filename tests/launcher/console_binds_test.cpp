@@ -14,10 +14,10 @@
 #include <tuple>
 #include <vector>
 
-#include "launcher/bind_stores.h"
-#include "launcher/launcher_binds.h"
-#include "launcher/launcher_input.h"
-#include "launcher/pad_binds.h"
+#include "launcher/binds/stores.h"
+#include "launcher/binds/binds.h"
+#include "launcher/platform/input.h"
+#include "launcher/binds/pads.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"
 

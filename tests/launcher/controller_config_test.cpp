@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_backend.h"
-#include "launcher/launcher_binds.h"
-#include "launcher/launcher_controller_config.h"
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_settings_page.h"
-#include "launcher/pad_binds.h"
+#include "launcher/shell/loop.h"
+#include "launcher/binds/binds.h"
+#include "launcher/pages/settings/controller_config.h"
+#include "launcher/model/model.h"
+#include "launcher/pages/settings/page.h"
+#include "launcher/binds/pads.h"
 #include "mods/recomp_launcher_mods.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "launcher/launcher_backend.h"
-#include "launcher/launcher_dashboard.h"
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_pages.h"
-#include "launcher/launcher_panels.h"
-#include "launcher/launcher_pick.h"
+#include "launcher/shell/loop.h"
+#include "launcher/pages/dashboard.h"
+#include "launcher/model/model.h"
+#include "launcher/pages/pages.h"
+#include "launcher/panels/panels.h"
+#include "launcher/panels/pick.h"
 #include "tests/launcher/fake_pickers.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_digest.h"
+#include "launcher/formats/digest.h"
 #include "tests/launcher/test_files.h"
 
 namespace {

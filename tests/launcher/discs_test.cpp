@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_model_files.h"
+#include "launcher/model/files.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"
 

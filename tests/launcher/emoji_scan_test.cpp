@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "launcher/recomp_emoji.h"
+#include "launcher/text/emoji.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "launcher/launcher_emoji_text.h"
-#include "launcher/recomp_emoji.h"
+#include "launcher/text/emoji_text.h"
+#include "launcher/text/emoji.h"
 #include "tests/launcher/emoji_sheet.h"
 
 namespace {

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_boot_timing.h"
-#include "launcher/launcher_config.h"
-#include "launcher/launcher_debug.h"
-#include "launcher/launcher_i18n.h"
-#include "launcher/launcher_ng_capi.h"
-#include "launcher/launcher_settings.h"
-#include "launcher/recomp_launcher_netplay.h"
+#include "launcher/platform/boot_timing.h"
+#include "launcher/config/config.h"
+#include "launcher/platform/debug.h"
+#include "launcher/text/i18n.h"
+#include "launcher/shell/entry.h"
+#include "launcher/config/settings.h"
+#include "launcher/config/netplay_table.h"
 #include "mods/recomp_launcher_mods.h"
 #include "tests/launcher/fake_pickers.h"
 

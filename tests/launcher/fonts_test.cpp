@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "launcher/launcher_emoji_text.h"
-#include "launcher/launcher_fonts.h"
-#include "launcher/launcher_theme.h"
+#include "launcher/text/emoji_text.h"
+#include "launcher/gui/fonts.h"
+#include "launcher/gui/theme.h"
 
 namespace fs = std::filesystem;
 

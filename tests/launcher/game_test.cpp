@@ -10,8 +10,8 @@
 #include <string>
 
 #include "host/rom_image_verify.h"
-#include "launcher/launcher_digest.h"
-#include "launcher/launcher_model_files.h"
+#include "launcher/formats/digest.h"
+#include "launcher/model/files.h"
 #include "mods/mod_runtime_model.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/mods/mod_fixture.h"

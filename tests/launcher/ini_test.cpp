@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "launcher/bind_stores.h"
-#include "launcher/launcher_ini.h"
+#include "launcher/binds/stores.h"
+#include "launcher/config/ini.h"
 #include "tests/launcher/test_files.h"
 #include "tests/support/kill_drill.h"
 

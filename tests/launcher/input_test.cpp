@@ -8,7 +8,7 @@
 #include <vector>
 #include <string>
 
-#include "launcher/launcher_input.h"
+#include "launcher/platform/input.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "base/util.h"
-#include "launcher/bind_files.h"
-#include "launcher/bind_stores.h"
+#include "launcher/binds/files.h"
+#include "launcher/binds/stores.h"
 #include "tests/launcher/golden_text.h"
 #include "tests/launcher/test_files.h"
 

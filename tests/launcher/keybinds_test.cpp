@@ -11,7 +11,7 @@
 #include <string>
 
 #include "host/keybinds.h"
-#include "launcher/bind_stores.h"
+#include "launcher/binds/stores.h"
 #include "tests/launcher/test_files.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "base/sha256.h"
-#include "launcher/launcher_boot_timing.h"
-#include "launcher/launcher_config.h"
-#include "launcher/launcher_debug.h"
-#include "launcher/launcher_ng_capi.h"
-#include "launcher/launcher_settings.h"
+#include "launcher/platform/boot_timing.h"
+#include "launcher/config/config.h"
+#include "launcher/platform/debug.h"
+#include "launcher/shell/entry.h"
+#include "launcher/config/settings.h"
 #include "mods/recomp_launcher_mods.h"
 #include "tests/launcher/fake_pickers.h"
 #include "tests/launcher/screenshot.h"

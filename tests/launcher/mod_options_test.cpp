@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_mod_options.h"
-#include "launcher/launcher_model.h"
+#include "launcher/pages/mod_options.h"
+#include "launcher/model/model.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/ui_harness.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_mod_pages.h"
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_pick.h"
+#include "launcher/pages/mod_pages.h"
+#include "launcher/model/model.h"
+#include "launcher/panels/pick.h"
 #include "tests/launcher/fake_pickers.h"
 #include "tests/launcher/model_fixture.h"
 

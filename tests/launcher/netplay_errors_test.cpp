@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_pages.h"
-#include "launcher/recomp_launcher_netplay.h"
+#include "launcher/model/model.h"
+#include "launcher/pages/pages.h"
+#include "launcher/config/netplay_table.h"
 #include "tests/launcher/model_fixture.h"
 
 namespace {

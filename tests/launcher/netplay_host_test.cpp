@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_files.h"
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_pages.h"
-#include "launcher/recomp_launcher_netplay.h"
+#include "launcher/platform/files.h"
+#include "launcher/model/model.h"
+#include "launcher/pages/pages.h"
+#include "launcher/config/netplay_table.h"
 #include "tests/launcher/held_ports.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"

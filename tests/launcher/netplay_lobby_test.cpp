@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_netplay_lobby.h"
-#include "launcher/launcher_pages.h"
-#include "launcher/launcher_root.h"
-#include "launcher/recomp_launcher_netplay.h"
+#include "launcher/model/model.h"
+#include "launcher/netplay/lobby.h"
+#include "launcher/pages/pages.h"
+#include "launcher/shell/root.h"
+#include "launcher/config/netplay_table.h"
 #include "mods/recomp_launcher_mods.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/ui_harness.h"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_pages.h"
+#include "launcher/model/model.h"
+#include "launcher/pages/pages.h"
 #include "tests/launcher/golden_text.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/util.h"
-#include "launcher/bind_files.h"
-#include "launcher/pad_binds.h"
+#include "launcher/binds/files.h"
+#include "launcher/binds/pads.h"
 #include "tests/launcher/golden_text.h"
 #include "tests/launcher/test_files.h"
 #include "tests/support/kill_drill.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "launcher/launcher_panels.h"
+#include "launcher/panels/panels.h"
 #include "tests/launcher/model_fixture.h"
 
 namespace {

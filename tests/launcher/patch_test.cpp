@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_digest.h"
+#include "launcher/formats/digest.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_pick.h"
+#include "launcher/model/model.h"
+#include "launcher/panels/pick.h"
 #include "tests/launcher/fake_pickers.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_files.h"
-#include "launcher/launcher_message_box.h"
+#include "launcher/platform/files.h"
+#include "launcher/platform/message_box.h"
 #include "tests/launcher/fake_pickers.h"
 
 namespace {

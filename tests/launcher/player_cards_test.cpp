@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_backend.h"
-#include "launcher/launcher_binds.h"
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_panels.h"
-#include "launcher/launcher_player_cards.h"
-#include "launcher/pad_binds.h"
+#include "launcher/shell/loop.h"
+#include "launcher/binds/binds.h"
+#include "launcher/model/model.h"
+#include "launcher/panels/panels.h"
+#include "launcher/panels/player_cards.h"
+#include "launcher/binds/pads.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"
 #include "tests/launcher/ui_harness.h"

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_pages.h"
-#include "launcher/launcher_pick.h"
+#include "launcher/model/model.h"
+#include "launcher/pages/pages.h"
+#include "launcher/panels/pick.h"
 #include "tests/launcher/fake_pickers.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/ui_harness.h"

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "launcher/launcher_backend.h"
-#include "launcher/launcher_commit.h"
-#include "launcher/launcher_footer.h"
-#include "launcher/launcher_pick.h"
+#include "launcher/shell/loop.h"
+#include "launcher/shell/commit.h"
+#include "launcher/shell/footer.h"
+#include "launcher/panels/pick.h"
 #include "tests/launcher/test_files.h"
 
 // The front-end loop's images; none are loaded here.

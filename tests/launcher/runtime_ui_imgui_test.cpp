@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "launcher/recomp_runtime_ui_imgui.h"
+#include "launcher/runtime_ui/imgui_view.h"
 #include "tests/launcher/runtime_ui_menu.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "launcher/launcher_debug.h"
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_platform.h"
+#include "launcher/platform/debug.h"
+#include "launcher/model/model.h"
+#include "launcher/platform/platform.h"
 #include "tests/launcher/launcher_doubles.h"
 #include "tests/launcher/test_files.h"
 

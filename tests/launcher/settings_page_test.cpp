@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_pages.h"
-#include "launcher/launcher_panels.h"
-#include "launcher/launcher_pick.h"
-#include "launcher/launcher_settings_page.h"
+#include "launcher/model/model.h"
+#include "launcher/pages/pages.h"
+#include "launcher/panels/panels.h"
+#include "launcher/panels/pick.h"
+#include "launcher/pages/settings/page.h"
 #include "tests/launcher/fake_pickers.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/ui_harness.h"

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "launcher/launcher_config.h"
-#include "launcher/launcher_settings.h"
+#include "launcher/config/config.h"
+#include "launcher/config/settings.h"
 #include "tests/launcher/test_files.h"
 
 namespace {

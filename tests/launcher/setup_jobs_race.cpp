@@ -1,5 +1,5 @@
 // The setup jobs' worker reporting progress while the main thread polls,
-// built with ThreadSanitizer around launcher_model_setup.cpp alone. A data
+// built with ThreadSanitizer around model/setup.cpp alone. A data
 // race makes ThreadSanitizer fail the run; the program also checks that every
 // job's result arrives once, whole.
 //
@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "launcher/launcher_model.h"
+#include "launcher/model/model.h"
 
 void launcher_model_set_rom(LauncherModel* m, const char* path) {
   snprintf(m->rom_path, sizeof m->rom_path, "%s", path ? path : "");

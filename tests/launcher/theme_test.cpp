@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "launcher/launcher_theme.h"
+#include "launcher/gui/theme.h"
 
 namespace {
 

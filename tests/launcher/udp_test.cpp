@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_files.h"
+#include "launcher/platform/files.h"
 #include "tests/launcher/held_ports.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "launcher/launcher_theme.h"
-#include "launcher/launcher_widgets.h"
+#include "launcher/gui/theme.h"
+#include "launcher/gui/widgets.h"
 
 namespace {
 

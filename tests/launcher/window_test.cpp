@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/gl_loader.h"
-#include "launcher/launcher_platform.h"
+#include "launcher/platform/platform.h"
 #include "tests/launcher/test_files.h"
 
 namespace {
