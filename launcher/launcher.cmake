@@ -58,7 +58,7 @@ if(TARGET cyc_launcher_platform AND TARGET cyc_imgui)
   # The script driver finds click targets in the item log (item hooks built
   # into cyc_imgui).
   cyclovane_library(launcher_debug
-    SOURCES platform/debug.cpp
+    SOURCES shell/debug.cpp
     PUBLIC_DEPS cyc_launcher_platform cyc_imgui
     DEPS stb)
 endif()
@@ -126,11 +126,11 @@ if(TARGET cyc_launcher_widgets AND TARGET cyc_launcher_game AND TARGET cyc_launc
             netplay/lobby.cpp netplay/lobby_state.cpp netplay/lobby_footer.cpp
             netplay/lobby_mods.cpp
             netplay/dialogs.cpp netplay/ui.cpp
-            panels/builtin_picker.cpp panels/player_cards.cpp panels/save_rows.cpp
+            pages/builtin_picker.cpp panels/player_cards.cpp pages/save_rows.cpp
             pages/settings/page.cpp pages/settings/panels.cpp pages/settings/shader_presets.cpp
             pages/setup_wizard.cpp pages/settings/controller_config.cpp pages/settings/accessories.cpp
             pages/mods/options.cpp pages/mods/packages.cpp pages/mods/resources.cpp pages/mods/features.cpp
-            panels/rom_patch_row.cpp
+            pages/mods/rom_patch_row.cpp
     PUBLIC_DEPS cyc_launcher_model cyc_launcher_game cyc_launcher_pickers cyc_launcher_binds cyc_launcher_widgets
                 cyc_launcher_i18n cyc_launcher_fonts cyc_launcher_input cyc_launcher_mod_visibility cyc_launcher_udp
                 cyc_launcher_moderation cyc_launcher_emoji_text)

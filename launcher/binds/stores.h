@@ -11,9 +11,8 @@
 #include <cstdint>
 #include <string>
 
-// Rewrites one "key = value" line of an INI file in place (the launcher's only
-// way of changing a key of a shared file).
-void launcher_ini_kv_write(const char* path, const char* section, const char* key, const char* value);
+#include "launcher/config/ini.h"
+
 
 // keybinds.ini of the two SNES pads; buttons a, b, x, y, l, r, start, select,
 // up, down, left, right, l2, r2, l3, r3.

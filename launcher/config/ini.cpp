@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "base/util.h"
-#include "launcher/binds/stores.h"
 
 namespace {
 

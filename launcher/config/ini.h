@@ -30,3 +30,7 @@ struct LauncherIniEdit {
 // edit holds a line break or an existing file cannot be read. True when the
 // file holds the edits afterwards.
 bool launcher_ini_kv_write_all(const char* path, const LauncherIniEdit* edits, size_t count);
+
+// Rewrites one "key = value" line of an INI file in place (the launcher's only
+// way of changing a key of a shared file).
+void launcher_ini_kv_write(const char* path, const char* section, const char* key, const char* value);

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "base/util.h"
-#include "launcher/binds/stores.h"
 #include "launcher/config/config.h"
 #include "launcher/config/ini.h"
 

@@ -25,7 +25,6 @@
 #include "launcher/netplay/ui.h"
 #include "launcher/pages/pages.h"
 #include "launcher/panels/pick.h"
-#include "launcher/shell/root.h"
 #include "launcher/gui/theme.h"
 #include "launcher/gui/widgets.h"
 

@@ -13,6 +13,11 @@
 struct LauncherModel;
 struct LauncherTheme;
 
+// Whether the host's settings went to the lobby since the lobby view was
+// entered: cleared whenever the root frame enters or leaves the lobby view;
+// the lobby pages set it.
+extern bool g_lobby_settings_synced;
+
 // The room as the client reports it this frame; built fresh each time.
 struct LobbySnapshot {
   RecompLauncherCNetplaySeat seats[8];

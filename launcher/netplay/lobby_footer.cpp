@@ -16,7 +16,6 @@
 #include "launcher/netplay/lobby.h"
 #include "launcher/netplay/ui.h"
 #include "launcher/panels/pick.h"
-#include "launcher/shell/root.h"
 #include "launcher/gui/theme.h"
 #include "launcher/gui/widgets.h"
 

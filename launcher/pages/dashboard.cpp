@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "launcher/shell/loop.h"
+#include "launcher/gui/images.h"
 #include "launcher/platform/files.h"
 #include "launcher/gui/item_log.h"
 #include "launcher/model/model.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/shell/loop.h"
+#include "launcher/gui/images.h"
 #include "launcher/binds/binds.h"
 #include "launcher/gui/item_log.h"
 #include "launcher/model/model.h"

@@ -22,7 +22,7 @@
 #include "launcher/platform/boot_timing.h"
 #include "launcher/binds/capture.h"
 #include "launcher/shell/commit.h"
-#include "launcher/platform/debug.h"
+#include "launcher/shell/debug.h"
 #include "launcher/text/emoji_text.h"
 #include "launcher/gui/fonts.h"
 #include "launcher/text/i18n.h"
@@ -39,7 +39,7 @@
 // g_boxart and the verdict icons belong to the dashboard
 // (pages/dashboard.cpp), the pad pictures and g_pads to the player cards
 // (panels/player_cards.cpp), g_memcard to the save panel
-// (panels/save_rows.cpp).
+// (pages/save_rows.cpp).
 LauncherTexture g_brand, g_wordmark;  // g_tpak and g_cart belong to the accessory widgets
 
 //-----------------------------------------------------------------------------

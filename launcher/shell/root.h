@@ -19,6 +19,3 @@ struct LauncherTheme;
 
 // `width` is the logical window width (handed to the dashboard).
 void draw_ui(LauncherModel* model, const LauncherTheme& theme, float width);
-
-// Cleared whenever the lobby view is entered or left; the lobby pages set it.
-extern bool g_lobby_settings_synced;

@@ -14,7 +14,7 @@
 
 #include "launcher/platform/boot_timing.h"
 #include "launcher/config/config.h"
-#include "launcher/platform/debug.h"
+#include "launcher/shell/debug.h"
 #include "launcher/text/i18n.h"
 #include "launcher/shell/entry.h"
 #include "launcher/config/settings.h"

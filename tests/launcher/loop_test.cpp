@@ -18,7 +18,7 @@
 #include "base/sha256.h"
 #include "launcher/platform/boot_timing.h"
 #include "launcher/config/config.h"
-#include "launcher/platform/debug.h"
+#include "launcher/shell/debug.h"
 #include "launcher/shell/entry.h"
 #include "launcher/config/settings.h"
 #include "mods/recomp_launcher_mods.h"

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "launcher/netplay/lobby.h"
 #include "launcher/shell/loop.h"
 #include "launcher/shell/commit.h"
 #include "launcher/shell/footer.h"

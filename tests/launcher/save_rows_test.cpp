@@ -14,7 +14,7 @@
 #include "launcher/pages/pages.h"
 #include "launcher/panels/panels.h"
 #include "launcher/panels/pick.h"
-#include "launcher/panels/save_rows.h"
+#include "launcher/pages/save_rows.h"
 #include "tests/launcher/fake_pickers.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "launcher/platform/debug.h"
+#include "launcher/shell/debug.h"
 #include "launcher/model/model.h"
 #include "launcher/platform/platform.h"
 #include "tests/launcher/launcher_doubles.h"

@@ -11,14 +11,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/shell/loop.h"
+#include "launcher/gui/images.h"
 #include "launcher/pages/settings/controller_config.h"
 #include "launcher/model/model.h"
 #include "launcher/pages/pages.h"
 #include "launcher/panels/panels.h"
 #include "launcher/panels/pick.h"
 #include "launcher/panels/player_cards.h"
-#include "launcher/pages/settings/widgets.h"
+#include "launcher/panels/rows.h"
 #include "launcher/gui/widgets.h"
 
 LauncherTexture g_tpak;

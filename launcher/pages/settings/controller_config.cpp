@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "launcher/shell/loop.h"
+#include "launcher/gui/images.h"
 #include "launcher/binds/binds.h"
 #include "launcher/platform/input.h"
 #include "launcher/gui/item_log.h"
@@ -20,7 +20,7 @@
 #include "launcher/panels/panels.h"
 #include "launcher/panels/player_cards.h"
 #include "launcher/pages/settings/page.h"
-#include "launcher/pages/settings/widgets.h"
+#include "launcher/panels/rows.h"
 #include "launcher/gui/widgets.h"
 #include "launcher/model/system_profile.h"
 #include "mods/recomp_launcher_mods.h"

@@ -13,7 +13,7 @@
 #include "launcher/pages/pages.h"
 #include "launcher/panels/panels.h"
 #include "launcher/panels/pick.h"
-#include "launcher/pages/settings/widgets.h"
+#include "launcher/panels/rows.h"
 #include "launcher/gui/widgets.h"
 
 bool g_settings_two_col = true;

@@ -15,7 +15,7 @@
 #include "launcher/panels/panels.h"
 #include "launcher/panels/pick.h"
 #include "launcher/pages/settings/page.h"
-#include "launcher/pages/settings/widgets.h"
+#include "launcher/panels/rows.h"
 #include "launcher/gui/widgets.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "launcher/model/model.h"
 #include "launcher/panels/pick.h"
 #include "launcher/pages/settings/page.h"
-#include "launcher/pages/settings/widgets.h"
+#include "launcher/panels/rows.h"
 #include "launcher/gui/widgets.h"
 
 namespace fs = std::filesystem;

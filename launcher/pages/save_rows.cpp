@@ -1,6 +1,6 @@
 // The save panel, the battery-save and password rows and the memory-card
-// slots (panels/save_rows.h).
-#include "launcher/panels/save_rows.h"
+// slots (pages/save_rows.h).
+#include "launcher/pages/save_rows.h"
 
 #include <imgui.h>
 
@@ -11,13 +11,13 @@
 #include <cstring>
 #include <string>
 
-#include "launcher/shell/loop.h"
+#include "launcher/gui/images.h"
 #include "launcher/pages/dashboard.h"
 #include "launcher/gui/item_log.h"
 #include "launcher/model/model.h"
 #include "launcher/panels/panels.h"
 #include "launcher/panels/pick.h"
-#include "launcher/pages/settings/widgets.h"
+#include "launcher/panels/rows.h"
 #include "launcher/gui/widgets.h"
 
 LauncherTexture g_memcard;
