@@ -40,7 +40,7 @@ endif()
 cyclovane_library(launcher_digest SOURCES formats/digest.cpp formats/memcard_format.cpp PUBLIC_DEPS cyc_base)
 if(TARGET SDL3::SDL3)
   # IPS and IPS32 here, BPS through the host's patcher.
-  cyclovane_library(launcher_patch SOURCES formats/rom_patch.cpp PUBLIC_DEPS cyc_host_settings cyc_base)
+  cyclovane_library(launcher_patch SOURCES formats/ips_patch.cpp PUBLIC_DEPS cyc_host_settings cyc_base)
 endif()
 # The launcher model: the record the pages read and its flat operations, the
 # console profiles. Files are put in place through base's atomic writer.

@@ -167,7 +167,7 @@ std::string JoinOrder(const PadOrder& names) {
   return text;
 }
 
-void ReadConfigOrder(int player_index, PadOrder& names) {
+void snes_gamepad_read_config_order(int player_index, PadOrder& names) {
   for (int i = 0; i < kSnesButtons; ++i) names[i] = kSnesGamepadDefaultControls[i];
   bool ok = false;
   const std::string text = ReadConfig(&ok);
@@ -190,13 +190,13 @@ void ReadConfigOrder(int player_index, PadOrder& names) {
   });
 }
 
-void WriteConfigOrder(int player_index, const PadOrder& names) {
+void snes_gamepad_write_config_order(int player_index, const PadOrder& names) {
   launcher_ini_kv_write(ConfigPath(), "GamepadMap", player_index == 0 ? "Controls" : "ControlsP2",
                         JoinOrder(names).c_str());
 }
 
 // One key of a controller profile; true when its value is non-empty.
-bool ProfileGet(const char* guid, const char* key, std::string* value, size_t capacity) {
+bool snes_profile_get(const char* guid, const char* key, std::string* value, size_t capacity) {
   value->clear();
   if (!guid || !guid[0]) return false;
   bool ok = false;
@@ -220,7 +220,7 @@ bool ProfileGet(const char* guid, const char* key, std::string* value, size_t ca
 
 void KeyLabel(char (&label)[32], uint32_t code) { launcher_binds_key_label(label, code); }
 
-std::string PadLabel(const std::string& name) {
+std::string snes_gamepad_label(const std::string& name) {
   static const struct {
     const char* name;
     const char* label;
@@ -234,7 +234,7 @@ std::string PadLabel(const std::string& name) {
   return name.substr(0, 31);
 }
 
-void ReloadPlayer(LauncherModel* m, int player) {
+void reload_player_display(LauncherModel* m, int player) {
   if (HasOwnStore(m)) return launcher_binds_console_reload_player(m, player);
   if (player < 1 || player > 2) return;
   const int p = player - 1;
@@ -245,24 +245,25 @@ void ReloadPlayer(LauncherModel* m, int player) {
   for (int j = 0; j < kSnesButtons; ++j) KeyLabel(m->key_labels[p][j], holvek_keybinds_get_button(player, kKbIndexSnes[j]));
   if (!IsSnes(m)) return;
   PadOrder names;
-  ReadConfigOrder(p, names);
-  for (int j = 0; j < kSnesButtons; ++j) SetLabel(m->pad_labels[p][j], PadLabel(names[kSnesUiToGamepadConfig[j]]).c_str());
+  snes_gamepad_read_config_order(p, names);
+  for (int j = 0; j < kSnesButtons; ++j)
+    SetLabel(m->pad_labels[p][j], snes_gamepad_label(names[kSnesUiToGamepadConfig[j]]).c_str());
 }
 
 // The player's controller profile into [GamepadMap] and the model.
 void ApplyProfile(LauncherModel* m, int p) {
   const char* guid = m->settings.pad_guid[p];
   std::string value;
-  if (ProfileGet(guid, "Controls", &value, 768))
+  if (snes_profile_get(guid, "Controls", &value, 768))
     launcher_ini_kv_write(ConfigPath(), "GamepadMap", p == 0 ? "Controls" : "ControlsP2", value.c_str());
   int deadzone = 10;
-  if (ProfileGet(guid, "Deadzone", &value, 64)) {
+  if (snes_profile_get(guid, "Deadzone", &value, 64)) {
     const long v = strtol(value.c_str(), nullptr, 10);
     deadzone = v < 0 ? 0 : v > 100 ? 100 : int(v);
   }
   m->settings.player_deadzone[p] = deadzone;
-  if (ProfileGet(guid, "Name", &value, 64)) snprintf(m->pad_name[p], sizeof m->pad_name[p], "%s", value.c_str());
-  ReloadPlayer(m, p + 1);
+  if (snes_profile_get(guid, "Name", &value, 64)) snprintf(m->pad_name[p], sizeof m->pad_name[p], "%s", value.c_str());
+  reload_player_display(m, p + 1);
 }
 
 bool SnesPlayerWithGuid(const LauncherModel* m, int player) {
@@ -296,7 +297,7 @@ void launcher_binds_load(LauncherModel* m, const char* config_path, const char* 
   // the executable.
   if (HasOwnStore(m)) launcher_binds_console_load(m);
   else holvek_keybinds_init(keybinds_path && keybinds_path[0] ? keybinds_path : nullptr);
-  for (int player = 1; player <= 8; ++player) ReloadPlayer(m, player);
+  for (int player = 1; player <= 8; ++player) reload_player_display(m, player);
   launcher_binds_refresh_camera(m);
   for (int i = 0; i < 18; ++i) SetLabel(m->hotkey_labels[i], kHotkeyDef[i]);
   bool ok = false;
@@ -316,7 +317,7 @@ void launcher_binds_load(LauncherModel* m, const char* config_path, const char* 
 
 void launcher_binds_refresh(LauncherModel* m) {
   if (!m) return;
-  for (int player = 1; player <= 8; ++player) ReloadPlayer(m, player);
+  for (int player = 1; player <= 8; ++player) reload_player_display(m, player);
 }
 
 void launcher_binds_set_button(LauncherModel* m, int player, int button, int key_code) {
@@ -355,10 +356,10 @@ void launcher_binds_set_pad_button(LauncherModel* m, int player, int button, int
   }
   if (!name) return;
   PadOrder names;
-  ReadConfigOrder(p, names);
+  snes_gamepad_read_config_order(p, names);
   names[kSnesUiToGamepadConfig[button]].assign(name);
-  WriteConfigOrder(p, names);
-  SetLabel(m->pad_labels[p][button], PadLabel(name).c_str());
+  snes_gamepad_write_config_order(p, names);
+  SetLabel(m->pad_labels[p][button], snes_gamepad_label(name).c_str());
 }
 
 void launcher_binds_reset_player(LauncherModel* m, int player) {
@@ -369,9 +370,9 @@ void launcher_binds_reset_player(LauncherModel* m, int player) {
   if (IsSnes(m)) {
     PadOrder names;
     for (int i = 0; i < kSnesButtons; ++i) names[i] = kSnesGamepadDefaultControls[i];
-    WriteConfigOrder(player - 1, names);
+    snes_gamepad_write_config_order(player - 1, names);
   }
-  ReloadPlayer(m, player);
+  reload_player_display(m, player);
 }
 
 void launcher_binds_set_hotkey(LauncherModel* m, int hotkey, int key_code, int modifiers) {
@@ -409,7 +410,7 @@ void launcher_binds_save_snes_gamepad(LauncherModel* m, int player) {
   const int p = player - 1;
   const std::string section = SectionOfProfile(m->settings.pad_guid[p]);
   PadOrder names;
-  ReadConfigOrder(p, names);
+  snes_gamepad_read_config_order(p, names);
   launcher_ini_kv_write(ConfigPath(), section.c_str(), "Controls", JoinOrder(names).c_str());
   const int32_t dz = m->settings.player_deadzone[p];
   launcher_ini_kv_write(ConfigPath(), section.c_str(), "Deadzone",
@@ -439,7 +440,7 @@ int launcher_binds_snes_profile_exists(const LauncherModel* m, int player) {
   if (!SnesPlayerWithGuid(m, player)) return 0;
   const char* guid = m->settings.pad_guid[player - 1];
   std::string value;
-  return ProfileGet(guid, "Controls", &value, 768) || ProfileGet(guid, "Name", &value, 64) ? 1 : 0;
+  return snes_profile_get(guid, "Controls", &value, 768) || snes_profile_get(guid, "Name", &value, 64) ? 1 : 0;
 }
 
 void launcher_binds_apply_snes_pad_profile(LauncherModel* m, int player) {
@@ -465,7 +466,7 @@ void launcher_binds_hydrate_snes_pad_names(LauncherModel* m, const LauncherGamep
   for (int p = 0; p < 2; ++p) {
     if (m->settings.player_source[p] != 2 || !m->settings.pad_guid[p][0]) continue;
     std::string name;
-    if (ProfileGet(m->settings.pad_guid[p], "Name", &name, 64)) {
+    if (snes_profile_get(m->settings.pad_guid[p], "Name", &name, 64)) {
       snprintf(m->pad_name[p], sizeof m->pad_name[p], "%s", name.c_str());
       continue;
     }

@@ -92,7 +92,7 @@ void CopyName(char (&out)[64], const char* name) { snprintf(out, sizeof out, "%s
 
 // "Controller", "Controller <guid>" for a GUID shorter than 8 characters,
 // else "Controller …" and its last 8 characters.
-void FallbackPadLabel(const char* guid, char (&out)[64]) {
+void psx_fallback_pad_label(const char* guid, char (&out)[64]) {
   const size_t n = guid ? strlen(guid) : 0;
   if (n == 0) snprintf(out, sizeof out, "Controller");
   else if (n < 8) snprintf(out, sizeof out, "Controller %s", guid);
@@ -112,7 +112,7 @@ bool HeldByOther(const LauncherModel* m, int p, const char* guid, int players) {
 // [SECTION] Labels
 //-----------------------------------------------------------------------------
 
-void GenesisPadLabel(int kind, int code, int direction, char (&out)[32]) {
+void genesis_pad_label(int kind, int code, int direction, char (&out)[32]) {
   if (kind == 1) {
     const char* name = SDL_GetGamepadStringForButton(SDL_GamepadButton(code));
     snprintf(out, sizeof out, "%s", name ? name : "(unbound)");
@@ -184,7 +184,7 @@ void launcher_binds_console_reload_player(LauncherModel* m, int player) {
         launcher_binds_key_label(m->key_labels[p][b], hvk_genesis_binds_get_key(bind, p, b));
         int kind = 0, code = 0, direction = 0;
         hvk_genesis_binds_get_pad(bind, p, b, &kind, &code, &direction);
-        GenesisPadLabel(kind, code, direction, m->pad_labels[p][b]);
+        genesis_pad_label(kind, code, direction, m->pad_labels[p][b]);
       }
       break;
     case Console::kGb:
@@ -299,7 +299,7 @@ void launcher_binds_console_set_pad_button(LauncherModel* m, int player, int but
     hvk_genesis_binds_set_pad(bind, p, button, kind, number, direction);
     int stored_kind = 0, code = 0, stored_direction = 0;
     hvk_genesis_binds_get_pad(bind, p, button, &stored_kind, &code, &stored_direction);
-    GenesisPadLabel(stored_kind, code, stored_direction, m->pad_labels[p][button]);
+    genesis_pad_label(stored_kind, code, stored_direction, m->pad_labels[p][button]);
   }
 }
 
@@ -452,7 +452,7 @@ void launcher_binds_hydrate_psx_pad_names(LauncherModel* m) {
     if (!OnGamepad(m, p) || !Guid(m, p)[0] || UsableName(m->pad_name[p])) continue;
     char name[64];
     if (StoreName(Console::kPsx, Guid(m, p), name)) CopyName(m->pad_name[p], name);
-    else FallbackPadLabel(Guid(m, p), m->pad_name[p]);
+    else psx_fallback_pad_label(Guid(m, p), m->pad_name[p]);
   }
 }
 
@@ -476,7 +476,7 @@ void launcher_binds_sync_psx_pad_sources(LauncherModel* m, const LauncherGamepad
         char guid[40], name[64];
         if (!hvk_psx_pad_binds_known_at(profile, i, guid, sizeof guid, name, sizeof name)) continue;
         if (!guid[0] || HeldByOther(m, j, guid, kPlayers)) continue;
-        if (!UsableName(name)) FallbackPadLabel(guid, name);
+        if (!UsableName(name)) psx_fallback_pad_label(guid, name);
         launcher_model_set_source(m, j, 2, 0, name, guid);
         break;
       }
@@ -486,7 +486,7 @@ void launcher_binds_sync_psx_pad_sources(LauncherModel* m, const LauncherGamepad
     char name[64];
     if (!pad) {
       if (StoreName(Console::kPsx, Guid(m, j), name)) CopyName(m->pad_name[j], name);
-      else if (!UsableName(m->pad_name[j])) FallbackPadLabel(Guid(m, j), m->pad_name[j]);
+      else if (!UsableName(m->pad_name[j])) psx_fallback_pad_label(Guid(m, j), m->pad_name[j]);
       m->pad_instance[j] = 0;
       continue;
     }
@@ -519,7 +519,7 @@ void SavePad(LauncherModel* m, Console console, int p) {
   const char* guid = Guid(m, p);
   char name[64];
   if (UsableName(m->pad_name[p])) CopyName(name, m->pad_name[p]);
-  else FallbackPadLabel(guid, name);
+  else psx_fallback_pad_label(guid, name);
   const int deadzone = ClampDeadzone(m->settings.player_deadzone[p]);
   if (console == Console::kN64)
     hvk_n64_pad_binds_save_profile(profile, guid, name, hvk_n64_pad_binds_name_is_custom(profile, guid), deadzone);
@@ -591,10 +591,10 @@ void launcher_binds_prepare_psx_launch(LauncherModel* m, const LauncherGamepadIn
     char name[64];
     if (custom) {
       hvk_psx_pad_binds_name(profile, Guid(m, i), name, sizeof name);
-      if (!name[0]) FallbackPadLabel(Guid(m, i), name);
+      if (!name[0]) psx_fallback_pad_label(Guid(m, i), name);
     } else {
       if (UsableName(m->pad_name[i])) CopyName(name, m->pad_name[i]);
-      else FallbackPadLabel(Guid(m, i), name);
+      else psx_fallback_pad_label(Guid(m, i), name);
       for (int k = 0; pads && k < count; ++k) {
         if (strcmp(pads[k].guid, Guid(m, i)) != 0 || !pads[k].name[0]) continue;
         CopyName(name, pads[k].name);

@@ -105,7 +105,7 @@ struct LauncherSettings {
   char Renderer[64];
   int32_t gamepad_slot[8];  // device index + 1, 0 none
   int32_t scanlines;
-  int32_t scanline_strength;  // percent
+  int32_t scanline_strength_pct;  // percent
   int32_t display_size;  // index into the online-play list
   int32_t internal_resolution;
   int32_t zapper_mouse;      // 1 on, -1 off

@@ -10,7 +10,7 @@ namespace {
 
 uint32_t Rotl(uint32_t v, int n) { return (v << n) | (v >> (32 - n)); }
 
-void Sha1Block(uint32_t h[5], const uint8_t* block) {
+void sha1_block(uint32_t h[5], const uint8_t* block) {
   uint32_t w[80];
   for (int i = 0; i < 16; ++i)
     w[i] = uint32_t(block[4 * i]) << 24 | uint32_t(block[4 * i + 1]) << 16 | uint32_t(block[4 * i + 2]) << 8 |
@@ -56,7 +56,7 @@ void holvek_sha1_compute(const void* data, size_t size, uint8_t digest[20]) {
   uint32_t h[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
   const uint8_t* p = static_cast<const uint8_t*>(data);
   const size_t whole = size / 64 * 64;
-  for (size_t i = 0; i < whole; i += 64) Sha1Block(h, p + i);
+  for (size_t i = 0; i < whole; i += 64) sha1_block(h, p + i);
   // The tail, a 0x80 byte, zeros and the bit length: one or two blocks.
   uint8_t tail[128] = {};
   const size_t rest = size - whole;
@@ -65,7 +65,7 @@ void holvek_sha1_compute(const void* data, size_t size, uint8_t digest[20]) {
   const size_t blocks = rest < 56 ? 1 : 2;
   const uint64_t bits = uint64_t(size) * 8;
   for (int i = 0; i < 8; ++i) tail[blocks * 64 - 1 - i] = uint8_t(bits >> (8 * i));
-  for (size_t b = 0; b < blocks; ++b) Sha1Block(h, tail + 64 * b);
+  for (size_t b = 0; b < blocks; ++b) sha1_block(h, tail + 64 * b);
   for (int i = 0; i < 5; ++i) {
     digest[4 * i] = uint8_t(h[i] >> 24);
     digest[4 * i + 1] = uint8_t(h[i] >> 16);

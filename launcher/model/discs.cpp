@@ -368,7 +368,7 @@ void launcher_model_request_bios_path(LauncherModel* m, const char* path) {
                                    "add it (or Use OpenBIOS).");
   CopyText(m->bios_candidate_path, candidate);
   CopyText(m->bios_status_text, status);
-  if (!m->setup_open) {
+  if (!m->setup_wizard_open) {
     m->bios_confirm_open = 1;
     return;
   }
@@ -384,7 +384,7 @@ void launcher_model_bios_confirm_cancel(LauncherModel* m) {
   m->bios_confirm_open = 0;
   m->bios_candidate_path[0] = '\0';
   if (m->bios_wizard_interrupted) {
-    m->setup_open = 1;
+    m->setup_wizard_open = 1;
     m->bios_wizard_interrupted = 0;
   }
   launcher_model_refresh_bios_status(m);

@@ -357,7 +357,7 @@ struct LauncherModel {
 
   // Setup jobs (owned by the setup-job operations; progress comes in under
   // the job lock).
-  uint8_t setup_open;
+  uint8_t setup_wizard_open;
   int32_t setup_step;  // 0 toolchain, 1 disc and BIOS
   uint8_t setup_auto_finish;
   uint8_t setup_complete;

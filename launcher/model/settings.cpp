@@ -140,7 +140,7 @@ void launcher_model_toggle_perspective_texturing(LauncherModel* m) {
 void launcher_model_toggle_scanlines(LauncherModel* m) {
   if (!m || !m->scanlines_offered) return;
   Flip(m->settings.scanlines);
-  if (m->settings.scanlines && m->settings.scanline_strength == 0) m->settings.scanline_strength = 50;
+  if (m->settings.scanlines && m->settings.scanline_strength_pct == 0) m->settings.scanline_strength_pct = 50;
 }
 
 void launcher_model_toggle_frame_interp(LauncherModel* m) {
@@ -358,7 +358,7 @@ void launcher_model_set_fullscreen(LauncherModel* m, int mode) {
   if (m) m->settings.Fullscreen = Clamp(mode, 0, 2);
 }
 void launcher_model_set_scanline_strength_pct(LauncherModel* m, int pct) {
-  if (m && m->scanlines_offered) m->settings.scanline_strength = Clamp(pct, 1, 100);
+  if (m && m->scanlines_offered) m->settings.scanline_strength_pct = Clamp(pct, 1, 100);
 }
 
 void launcher_model_set_internal_resolution(LauncherModel* m, int index) {
@@ -620,7 +620,7 @@ const char* launcher_model_screen_kind_label(const LauncherModel* m) {
 
 int launcher_model_scanline_strength_pct(const LauncherModel* m) {
   if (!m) return 50;
-  const int v = m->settings.scanline_strength;
+  const int v = m->settings.scanline_strength_pct;
   return v >= 1 && v <= 100 ? v : 50;
 }
 

@@ -90,7 +90,7 @@ void SetWizardStep(LauncherModel* m, int step) {
 }
 
 void OpenWizard(LauncherModel* m, int step) {
-  m->setup_open = 1;
+  m->setup_wizard_open = 1;
   SetWizardStep(m, step);
 }
 
@@ -203,7 +203,7 @@ void ContinueAfterBiosDecision(LauncherModel* m) {
     m->bios_wizard_interrupted = 0;
     return;
   }
-  m->setup_open = 0;
+  m->setup_wizard_open = 0;
   m->bios_confirm_open = 0;
   m->bios_play_prompt_open = 0;
   if (m->bios_prepare_fn && m->settings.bios_path[0]) {
@@ -467,7 +467,7 @@ bool launcher_model_can_start_bios_regen(const LauncherModel* m) {
 
 void launcher_model_setup_start_bios_regen(LauncherModel* m) {
   if (!launcher_model_can_start_bios_regen(m)) return;
-  if (m->setup_open) m->bios_wizard_interrupted = 1;
+  if (m->setup_wizard_open) m->bios_wizard_interrupted = 1;
   ContinueAfterBiosDecision(m);
 }
 
@@ -500,7 +500,7 @@ bool launcher_model_can_finish_setup(const LauncherModel* m) {
 bool launcher_model_finish_setup(LauncherModel* m) {
   if (!launcher_model_can_finish_setup(m)) return false;
   lm_persist_setup_sidecars(m);
-  m->setup_open = 0;
+  m->setup_wizard_open = 0;
   m->setup_info_text[0] = '\0';
   m->setup_error_text[0] = '\0';
   return true;
@@ -513,7 +513,7 @@ void launcher_model_prepare_setup_states(LauncherModel* m) {
   m->toolchain_auto_download = true;
   if (m->toolchain_needed && m->toolchain_probe_fn && m->toolchain_probe_fn()) m->toolchain_installed = 1;
   SetWizardStep(m, m->toolchain_needed ? 0 : 1);
-  m->setup_open = !m->rom_selected || strcmp(m->rom_size_text, "--") == 0;
+  m->setup_wizard_open = !m->rom_selected || strcmp(m->rom_size_text, "--") == 0;
 }
 
 //-----------------------------------------------------------------------------

@@ -29,7 +29,7 @@ namespace {
 //-----------------------------------------------------------------------------
 
 // Why the last Create Lobby failed; cleared whenever the dialog is closed.
-char g_create_status[160];
+char host_create_status[160];
 
 void dim(const LauncherTheme& theme, const char* text) { np_colored_text(theme.text_dim, text); }
 
@@ -48,7 +48,7 @@ bool address_usable(const char* address) {
 }
 
 void create_status(const char* format, const char* port) {
-  std::snprintf(g_create_status, sizeof g_create_status, T(format), port);
+  std::snprintf(host_create_status, sizeof host_create_status, T(format), port);
 }
 
 //-----------------------------------------------------------------------------
@@ -203,7 +203,7 @@ bool create_lobby(LauncherModel* m) {
     return false;
   }
   if (!launcher_model_netplay_disc_ok(m)) {
-    std::snprintf(g_create_status, sizeof g_create_status, "%s",
+    std::snprintf(host_create_status, sizeof host_create_status, "%s",
                   m->netplay_disc_message[0] ? m->netplay_disc_message : T("Disc TOC not valid for netplay."));
     return false;
   }
@@ -242,7 +242,7 @@ bool create_lobby(LauncherModel* m) {
     return false;
   }
   if (result != 0) {
-    std::snprintf(g_create_status, sizeof g_create_status, "%s", T("Could not create lobby."));
+    std::snprintf(host_create_status, sizeof host_create_status, "%s", T("Could not create lobby."));
     return false;
   }
   const char* colon = std::strrchr(endpoint, ':');
@@ -251,7 +251,7 @@ bool create_lobby(LauncherModel* m) {
   std::snprintf(m->preferred_address, sizeof m->preferred_address, "%s", m->host_address);
   np_save_network_settings(m);
   m->room_max_players = m->host_max_players;
-  g_create_status[0] = '\0';
+  host_create_status[0] = '\0';
   if (lan || !(cb->is_connected && cb->is_connected(cb->user))) m->host_on_lan = 1;
   m->host_dialog_open = 0;
   return true;
@@ -268,7 +268,7 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme& theme) {
   const char* const title = "Host Lobby";
   const bool open = ImGui::IsPopupOpen(title);
   if (!open && !m->host_dialog_open) {
-    g_create_status[0] = '\0';
+    host_create_status[0] = '\0';
     return;
   }
   if (!open) {
@@ -278,11 +278,11 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme& theme) {
   ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowSize(ImVec2(520.0f, 0.0f), ImGuiCond_Appearing);
   if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-    g_create_status[0] = '\0';
+    host_create_status[0] = '\0';
     return;
   }
   if (!m->host_dialog_open) {
-    g_create_status[0] = '\0';
+    host_create_status[0] = '\0';
     ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
     return;
@@ -309,7 +309,7 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme& theme) {
 
   if (ImGui::Button(T("Cancel"), ImVec2(120.0f, 0.0f))) {
     m->host_dialog_open = 0;
-    g_create_status[0] = '\0';
+    host_create_status[0] = '\0';
   }
   ImGui::SameLine();
   const bool disc_ok = launcher_model_netplay_disc_ok(m);
@@ -321,9 +321,9 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme& theme) {
     ImGui::SetTooltip(
         "%s", m->netplay_disc_message[0] ? m->netplay_disc_message : T("Mount the supported .cue dump for netplay."));
   if (create && ready) create_lobby(m);
-  if (g_create_status[0]) np_colored_wrapped_at(theme.warn, 430.0f, g_create_status);
+  if (host_create_status[0]) np_colored_wrapped_at(theme.warn, 430.0f, host_create_status);
   if (!m->host_dialog_open) {
-    g_create_status[0] = '\0';
+    host_create_status[0] = '\0';
     ImGui::CloseCurrentPopup();
   }
   ImGui::EndPopup();

@@ -272,7 +272,7 @@ void memcard_icon(LauncherModel* m, const LauncherTheme& theme, const RecompLaun
   if (hovered) ImGui::SetTooltip("%s", st.tooltip);
 }
 
-void draw_seat_row(LauncherModel* m, const LauncherTheme& theme, const RecompLauncherCNetplayCallbacks* cb,
+void draw_lobby_seat_row(LauncherModel* m, const LauncherTheme& theme, const RecompLauncherCNetplayCallbacks* cb,
                    const LobbySeatView& v, int row, const LobbySeatView* views, int view_count, bool is_host,
                    float line_h) {
   const RecompLauncherCNetplaySeat& seat = v.seats[row];
@@ -370,7 +370,7 @@ void seat_table(LauncherModel* m, const LauncherTheme& theme, const RecompLaunch
                 const LobbySeatView& v, int first, int end, const LobbySeatView* views, int view_count, bool is_host) {
   if (!begin_seat_table(id, v.spectator)) return;
   const float line_h = ImGui::GetTextLineHeight();
-  for (int row = first; row < end; ++row) draw_seat_row(m, theme, cb, v, row, views, view_count, is_host, line_h);
+  for (int row = first; row < end; ++row) draw_lobby_seat_row(m, theme, cb, v, row, views, view_count, is_host, line_h);
   ImGui::EndTable();
 }
 

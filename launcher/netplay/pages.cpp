@@ -563,7 +563,7 @@ void draw_netplay_player_modal(LauncherModel* m, const LauncherTheme& theme) {
 namespace {
 // When the current wait for a sign-in in the browser began; negative when
 // no wait runs.
-double g_sign_in_wait_began = -1.0;
+double s_signin_waiting_since = -1.0;
 constexpr double kSignInWaitPatience = 10.0;
 }  // namespace
 
@@ -572,7 +572,7 @@ void draw_signin_page(LauncherModel* m, const LauncherTheme& theme) {
   if (cb && cb->poll) cb->poll(cb->user);
   const int state = cb && cb->sign_in_state ? cb->sign_in_state(cb->user) : 0;
   if (state == 2) {
-    g_sign_in_wait_began = -1.0;
+    s_signin_waiting_since = -1.0;
     start_online(m);
     return;
   }
@@ -586,21 +586,21 @@ void draw_signin_page(LauncherModel* m, const LauncherTheme& theme) {
   ImGui::Dummy(ImVec2(0.0f, 16.0f));
   const double now = ImGui::GetTime();
   if (state == 1) {
-    if (g_sign_in_wait_began < 0.0) g_sign_in_wait_began = now;
+    if (s_signin_waiting_since < 0.0) s_signin_waiting_since = now;
     np_colored_text(theme.accent_alt, T("Waiting for Discord\xE2\x80\xA6"));
     np_colored_text(
         theme.text_dim,
         T("Finish signing in on the page that opened in your browser. This screen will move on by itself."));
-    if (now - g_sign_in_wait_began > kSignInWaitPatience) {
+    if (now - s_signin_waiting_since > kSignInWaitPatience) {
       np_colored_text(theme.text_dim,
                       T("Still waiting. If the browser never opened, or you closed the page, start again:"));
       if (ImGui::Button(T("Retry Discord Sign In"), ImVec2(240.0f, 36.0f))) {
         if (cb && cb->begin_sign_in) cb->begin_sign_in(cb->user);
-        g_sign_in_wait_began = now;
+        s_signin_waiting_since = now;
       }
     }
   } else {
-    g_sign_in_wait_began = -1.0;
+    s_signin_waiting_since = -1.0;
     if (ImGui::Button(T("Sign in with Discord"), ImVec2(240.0f, 40.0f)) && cb && cb->begin_sign_in)
       cb->begin_sign_in(cb->user);
     if (state == 3) {

@@ -713,7 +713,7 @@ void draw_setup_progress_modal(LauncherModel* m, const LauncherTheme& theme) {
 void draw_setup_wizard_modal(LauncherModel* m, const LauncherTheme& theme) {
   if (!m || !m->setup_wizard_offered) return;
   const char* title = "First-run setup";
-  if (!m->setup_open && !m->setup_job_running) {
+  if (!m->setup_wizard_open && !m->setup_job_running) {
     // Closed by the model: a popup still up from the last frame goes now.
     if (ImGui::IsPopupOpen("Setup progress")) draw_setup_progress_modal(m, theme);
     if (ImGui::IsPopupOpen(title) && ImGui::BeginPopupModal(title)) {
@@ -727,7 +727,7 @@ void draw_setup_wizard_modal(LauncherModel* m, const LauncherTheme& theme) {
     draw_setup_progress_modal(m, theme);
     return;
   }
-  if (m->setup_open && !ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
+  if (m->setup_wizard_open && !ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
   const bool browser = g_picker.open && g_picker.embedded;
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(vp->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
@@ -742,7 +742,7 @@ void draw_setup_wizard_modal(LauncherModel* m, const LauncherTheme& theme) {
     started = draw_toolchain_page(m, theme);
   else
     started = draw_media_page(m, theme);
-  if (!m->setup_open || started) ImGui::CloseCurrentPopup();
+  if (!m->setup_wizard_open || started) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
   if (started) draw_setup_progress_modal(m, theme);
 }

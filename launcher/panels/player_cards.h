@@ -36,4 +36,4 @@ void draw_source_selectables(LauncherModel* model, int player);
 // "Transfer Pak"), and the transfer-pak body of one port: pictures,
 // cartridge and battery-save picks (pages/settings/accessories.cpp).
 void pak_kind_picker(LauncherModel* model, const LauncherTheme& theme, int player, float width);
-void draw_tpak_body(LauncherModel* model, const LauncherTheme& theme, int port);
+void pak_body_transfer(LauncherModel* model, const LauncherTheme& theme, int port);

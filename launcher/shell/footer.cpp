@@ -45,7 +45,7 @@ void draw_play(LauncherModel* m, float x, float y) {
   if (neon_cta("##play", T(m->in_game ? "RESUME" : "PLAY"), ImVec2(210.0f, 46.0f), enabled, true)) play_pressed(m);
   if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
     ImGui::SetTooltip("%s", launcher_footer_play_blocked_reason(m));
-    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && m->setup_wizard_offered) m->setup_open = 1;
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && m->setup_wizard_offered) m->setup_wizard_open = 1;
   }
   ImGui::SetItemDefaultFocus();
 }

@@ -118,7 +118,7 @@ class TransferPak : public Accessories {
     m_->player_count = 4;
   }
   void Body(int port = 0) {
-    Settle([&] { draw_tpak_body(m_.get(), ui_.theme, port); });
+    Settle([&] { pak_body_transfer(m_.get(), ui_.theme, port); });
   }
   void Picker() {
     Settle([&] { pak_kind_picker(m_.get(), ui_.theme, 0, 200.0f); });
@@ -161,7 +161,7 @@ TEST_F(TransferPak, BodyTextsAndRemoveKeepsThePak) {
   Body();
   EXPECT_TRUE(Has("POCKET") && Has("32 KiB save  \xC2\xB7  ID PKT")) << text_;
 
-  ASSERT_TRUE(ui_.Click("Remove", [&] { draw_tpak_body(m_.get(), ui_.theme, 0); }));
+  ASSERT_TRUE(ui_.Click("Remove", [&] { pak_body_transfer(m_.get(), ui_.theme, 0); }));
   EXPECT_EQ(launcher_model_tpak_enabled(m_.get(), 0), 1);
   EXPECT_STREQ(m_->settings.tpak_rom_path[0], "");
   Body();

@@ -426,7 +426,7 @@ TEST_F(Bios, Requests) {
   for (const Case& c : cases) {
     auto m = BiosModel(1);
     strcpy(m->settings.bios_path, current.c_str());
-    m->setup_open = c.wizard_open;
+    m->setup_wizard_open = c.wizard_open;
     g_probe.answer = c.answer;
     g_probe.probe = c.probe;
     launcher_model_request_bios_path(m.get(), c.request);
@@ -470,19 +470,19 @@ TEST_F(Bios, CancelReopensAnInterruptedWizard) {
   launcher_model_bios_confirm_cancel(m.get());
   EXPECT_FALSE(m->bios_confirm_open);
   EXPECT_STREQ(m->bios_candidate_path, "");
-  EXPECT_TRUE(m->setup_open);
+  EXPECT_TRUE(m->setup_wizard_open);
   EXPECT_FALSE(m->bios_wizard_interrupted);
   EXPECT_STREQ(m->settings.bios_path, "");
   EXPECT_STREQ(m->bios_status_text, "Using OpenBIOS.");
   EXPECT_FALSE(fs::exists("bios.cfg"));  // cancelling writes nothing
 
   // Without an interruption the wizard stays closed.
-  m->setup_open = 0;
+  m->setup_wizard_open = 0;
   g_probe.probe = Probe(1, "", 1);
   launcher_model_request_bios_path(m.get(), retail.c_str());
   ASSERT_TRUE(m->bios_confirm_open);
   launcher_model_bios_confirm_cancel(m.get());
-  EXPECT_FALSE(m->setup_open);
+  EXPECT_FALSE(m->setup_wizard_open);
 }
 
 TEST(BiosTexts, PrepareTextsFromTheConfiguration) {

@@ -168,7 +168,7 @@ void CheckRanges(const LauncherModel& m) {
   RANGE(s.VSync, 1, 3);
   RANGE(s.RunAhead, 0, 4);
   RANGE(s.widescreen_cells, 0, 16);
-  RANGE(s.scanline_strength, 1, 100);
+  RANGE(s.scanline_strength_pct, 1, 100);
   RANGE(s.DisplayAspect, 0, m.aspect_choice_count > 0 ? m.aspect_choice_count - 1 : 2);
   RANGE(s.display_layout, 0, m.layout_count > 0 ? m.layout_count - 1 : 0);
   RANGE(s.language, 0, m.language_count > 0 ? m.language_count - 1 : 0);
@@ -277,7 +277,7 @@ std::unique_ptr<LauncherModel> RandomModel(const SystemProfile* profile, Rng& r)
   s.RewindDepth = 50;
   s.RewindInterval = 15;
   s.VSync = 1;
-  s.scanline_strength = 50;
+  s.scanline_strength_pct = 50;
   s.solar_full_sun = 600;
   s.mouse_sensitivity = 0.1f;
   s.gyro_sensitivity = 1.0f;

@@ -109,9 +109,9 @@ const std::vector<Step>& Steps() {
       {"set vsync 3", OP(launcher_model_set_vsync(m, 3)), &LauncherSettings::VSync, &LauncherModel::vsync_offered, 1,
        3},
       {"set fullscreen 7", OP(launcher_model_set_fullscreen(m, 7)), &LauncherSettings::Fullscreen, nullptr, 0, 2},
-      {"scanline 0", OP(launcher_model_set_scanline_strength_pct(m, 0)), &LauncherSettings::scanline_strength,
+      {"scanline 0", OP(launcher_model_set_scanline_strength_pct(m, 0)), &LauncherSettings::scanline_strength_pct,
        &LauncherModel::scanlines_offered, 40, 1},
-      {"scanline 130", OP(launcher_model_set_scanline_strength_pct(m, 130)), &LauncherSettings::scanline_strength,
+      {"scanline 130", OP(launcher_model_set_scanline_strength_pct(m, 130)), &LauncherSettings::scanline_strength_pct,
        &LauncherModel::scanlines_offered, 40, 100},
   };
   return steps;
@@ -177,11 +177,11 @@ TEST(LauncherModelSettings, SideEffectsOfToggles) {
 
   m->scanlines_offered = 1;
   launcher_model_toggle_scanlines(m.get());
-  EXPECT_EQ(m->settings.scanline_strength, 50);
+  EXPECT_EQ(m->settings.scanline_strength_pct, 50);
   m->settings.scanlines = 0;
-  m->settings.scanline_strength = 20;
+  m->settings.scanline_strength_pct = 20;
   launcher_model_toggle_scanlines(m.get());
-  EXPECT_EQ(m->settings.scanline_strength, 20);
+  EXPECT_EQ(m->settings.scanline_strength_pct, 20);
 }
 
 TEST(LauncherModelSettings, ScalingFilterCyclesThroughThreeStates) {
@@ -318,9 +318,9 @@ TEST(LauncherModelSettings, Labels) {
     c.setup(m.get());
     EXPECT_STREQ(c.label(m.get()), c.expected) << c.name;
   }
-  m->settings.scanline_strength = 0;
+  m->settings.scanline_strength_pct = 0;
   EXPECT_EQ(launcher_model_scanline_strength_pct(m.get()), 50);
-  m->settings.scanline_strength = 70;
+  m->settings.scanline_strength_pct = 70;
   EXPECT_EQ(launcher_model_scanline_strength_pct(m.get()), 70);
 }
 

@@ -141,7 +141,7 @@ TEST(Root, PlayWithoutAVerifiedRomIsDisabledAndExplains) {
   ASSERT_TRUE(ui.Click(kRoot, "##play"));
   ui.Press(ImGuiKey_Enter);
   EXPECT_EQ(ui.m->close_request, kCloseNone);
-  EXPECT_TRUE(ui.m->setup_open);
+  EXPECT_TRUE(ui.m->setup_wizard_open);
 
   // With the game file verified the tooltip is gone.
   ui.VerifiedRom();

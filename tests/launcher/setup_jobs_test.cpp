@@ -340,7 +340,7 @@ TEST_F(SetupJobs, RebuildResultsAreAppliedOnce) {
     EXPECT_STREQ(x->setup_info_text, "");
     EXPECT_FALSE(x->setup_complete);
     EXPECT_EQ(x->close_request, kCloseNone);
-    EXPECT_TRUE(x->setup_open);  // a build step reopens the wizard
+    EXPECT_TRUE(x->setup_wizard_open);  // a build step reopens the wizard
     EXPECT_EQ(x->setup_step, 1);
   }
 }
@@ -498,12 +498,12 @@ TEST_F(SetupJobs, FinishNeedsEveryDisc) {
       {0, nullptr, one.c_str()}, {0, nullptr, two.c_str()}, {0, nullptr, "/nowhere/three.cue"}};
   m->discs = table;
   m->disc_count = 3;
-  m->setup_open = 1;
+  m->setup_wizard_open = 1;
   launcher_model_set_rom(m.get(), one.c_str());
   ASSERT_EQ(launcher_model_discs_ready_count(m.get()), 2);
   EXPECT_FALSE(launcher_model_can_finish_setup(m.get()));
   EXPECT_FALSE(launcher_model_finish_setup(m.get()));
-  EXPECT_TRUE(m->setup_open);
+  EXPECT_TRUE(m->setup_wizard_open);
   EXPECT_FALSE(fs::exists("rom.cfg"));
 
   const std::string three = temp_ / "three.cue";
@@ -511,7 +511,7 @@ TEST_F(SetupJobs, FinishNeedsEveryDisc) {
   launcher_model_set_disc_path(m.get(), 2, three.c_str());
   strcpy(m->setup_info_text, "Located 1 more disc image(s).");
   EXPECT_TRUE(launcher_model_finish_setup(m.get()));
-  EXPECT_FALSE(m->setup_open);
+  EXPECT_FALSE(m->setup_wizard_open);
   EXPECT_STREQ(m->setup_info_text, "");
   EXPECT_EQ(ReadFileText("rom.cfg"), one + "\n");
   EXPECT_EQ(ReadFileText("disc.cfg"), one + "\n" + two + "\n" + three + "\n");
@@ -566,7 +566,7 @@ TEST_F(BiosSwitch, AcceptedWithoutAJobRollsBackAndReopensTheWizard) {
   EXPECT_FALSE(m->bios_previous_kept);
   EXPECT_STREQ(m->bios_candidate_path, "");
   EXPECT_FALSE(m->bios_needs_rebuild);
-  EXPECT_TRUE(m->setup_open);
+  EXPECT_TRUE(m->setup_wizard_open);
   EXPECT_EQ(m->setup_step, 1);
 
   // Without a wizard it only rolls back.
@@ -575,7 +575,7 @@ TEST_F(BiosSwitch, AcceptedWithoutAJobRollsBackAndReopensTheWizard) {
   Arrange(x.get());
   launcher_model_bios_confirm_accept(x.get());
   EXPECT_STREQ(x->settings.bios_path, old_bios_.c_str());
-  EXPECT_FALSE(x->setup_open);
+  EXPECT_FALSE(x->setup_wizard_open);
 
   // "Generate" of the play prompt follows the same path.
   auto p = Model();
@@ -584,7 +584,7 @@ TEST_F(BiosSwitch, AcceptedWithoutAJobRollsBackAndReopensTheWizard) {
   launcher_model_bios_play_prompt(p.get());
   launcher_model_bios_play_generate(p.get());
   EXPECT_FALSE(p->bios_play_prompt_open);
-  EXPECT_TRUE(p->setup_open);
+  EXPECT_TRUE(p->setup_wizard_open);
 }
 
 TEST_F(BiosSwitch, ASwitchWaitsForItsJob) {
@@ -604,14 +604,14 @@ TEST_F(BiosSwitch, ASwitchWaitsForItsJob) {
     g_fakes.result = game_;
     launcher_model_bios_confirm_accept(x.get());
     ASSERT_TRUE(x->setup_job_running);
-    EXPECT_FALSE(x->setup_open);
+    EXPECT_FALSE(x->setup_wizard_open);
     EXPECT_STREQ(x->settings.bios_path, retail_.c_str());  // tentative
     EXPECT_TRUE(x->bios_previous_kept);
     ASSERT_TRUE(Finish(x.get()));
     const std::string& expected = std::string(c.bios_after) == "retail" ? retail_ : old_bios_;
     EXPECT_STREQ(x->settings.bios_path, expected.c_str()) << c.answer;
     EXPECT_FALSE(x->bios_previous_kept) << c.answer;
-    EXPECT_EQ(bool(x->setup_open), c.wizard_after) << c.answer;
+    EXPECT_EQ(bool(x->setup_wizard_open), c.wizard_after) << c.answer;
     EXPECT_EQ(ReadFileText("bios.cfg"), expected + "\n") << c.answer;
   }
 }
@@ -685,7 +685,7 @@ TEST_F(SetupJobs, InitPreparesTheWizard) {
   c.rebuild = FakeRebuild;
   auto x = std::make_unique<LauncherModel>();
   launcher_model_init(x.get(), nullptr, &c, nullptr);
-  EXPECT_TRUE(x->setup_open);
+  EXPECT_TRUE(x->setup_wizard_open);
   EXPECT_EQ(x->setup_step, 0);
   EXPECT_FALSE(x->toolchain_step_done);
   EXPECT_FALSE(x->toolchain_installed);
@@ -698,13 +698,13 @@ TEST_F(SetupJobs, InitPreparesTheWizard) {
   // A readable game file and a toolchain already there.
   g_probe_answer = 1;
   launcher_model_init(x.get(), nullptr, &c, game_.c_str());
-  EXPECT_FALSE(x->setup_open);
+  EXPECT_FALSE(x->setup_wizard_open);
   EXPECT_TRUE(x->toolchain_installed);
 
   // Without the wizard its flags and jobs are not taken.
   c.setup_wizard = 0;
   launcher_model_init(x.get(), nullptr, &c, nullptr);
-  EXPECT_FALSE(x->setup_open);
+  EXPECT_FALSE(x->setup_wizard_open);
   EXPECT_FALSE(x->toolchain_needed);
   EXPECT_FALSE(x->build_step_required);
   EXPECT_EQ(x->rebuild_fn, nullptr);

@@ -45,7 +45,7 @@ class SetupWizard : public testing::Test {
     x->platform_name = platform;
     x->media_noun = "ROM";
     x->setup_wizard_offered = 1;
-    x->setup_open = 1;
+    x->setup_wizard_open = 1;
     x->setup_step = 1;
     x->toolchain_step_done = 1;
     x->job_fraction = -1.0f;
@@ -146,13 +146,13 @@ TEST_F(SetupWizard, SnesGameFilePickedInTheEmbeddedBrowser) {
   EXPECT_FALSE(Disabled("Continue to launcher"));
 
   ASSERT_TRUE(Click("Continue to launcher"));
-  EXPECT_FALSE(m->setup_open);
+  EXPECT_FALSE(m->setup_wizard_open);
   EXPECT_EQ(ReadFileText("rom.cfg"), rom + "\n");
   Frames();
   EXPECT_FALSE(Shown("Quit"));
 
   // An unreadable game file keeps the mark "Needed".
-  m->setup_open = 1;
+  m->setup_wizard_open = 1;
   launcher_model_set_rom(m.get(), "/nowhere/game.sfc");
   Frames();
   EXPECT_TRUE(Shown("Needed"));
@@ -164,14 +164,14 @@ TEST_F(SetupWizard, AutoFinishUnlessRestarting) {
   m->setup_auto_finish = 1;
   Frames();
   EXPECT_FALSE(Shown("Continue to launcher"));
-  EXPECT_TRUE(m->setup_open);
+  EXPECT_TRUE(m->setup_wizard_open);
   launcher_model_set_rom(m.get(), File("game.sfc").c_str());
   m->close_request = kClosePlayOther;
   Frames();
-  EXPECT_TRUE(m->setup_open);
+  EXPECT_TRUE(m->setup_wizard_open);
   m->close_request = kCloseNone;
   Draw();
-  EXPECT_FALSE(m->setup_open);
+  EXPECT_FALSE(m->setup_wizard_open);
 }
 
 TEST_F(SetupWizard, PlayStationStepsDiscSetAndPreparation) {
@@ -382,7 +382,7 @@ TEST_F(SetupWizard, ProgressModal) {
 
   // The job's end closes it.
   m->setup_job_running = 0;
-  m->setup_open = 0;
+  m->setup_wizard_open = 0;
   Frames();
   EXPECT_FALSE(Shown("Working\xE2\x80\xA6"));
   EXPECT_TRUE(GImGui->OpenPopupStack.empty());

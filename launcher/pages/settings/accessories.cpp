@@ -33,7 +33,7 @@ struct PakKind {
   const char* label;
   PakBody body;
 };
-const PakKind kPakKinds[] = {{0, "None", nullptr}, {1, "Transfer Pak", draw_tpak_body}};
+const PakKind kPakKinds[] = {{0, "None", nullptr}, {1, "Transfer Pak", pak_body_transfer}};
 
 const PakKind& kind_of(const LauncherModel* m, int port) {
   return kPakKinds[launcher_model_tpak_enabled(m, port) == 1 ? 1 : 0];
@@ -216,7 +216,7 @@ void panel_tpak_draw(LauncherModel* m, const LauncherTheme& theme) {
   }
 }
 
-void draw_tpak_body(LauncherModel* m, const LauncherTheme& theme, int port) {
+void pak_body_transfer(LauncherModel* m, const LauncherTheme& theme, int port) {
   if (!m || port < 0 || port > 3) return;
   const ImVec2 origin = ImGui::GetCursorPos();
   const float x0 = origin.x, y0 = origin.y, W = ImGui::GetContentRegionAvail().x;

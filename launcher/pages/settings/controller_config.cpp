@@ -780,7 +780,7 @@ void draw_controller_config_view(LauncherModel* m, const LauncherTheme& theme) {
       ImGui::PopID();
       if (launcher_model_tpak_enabled(m, p) == 1) {
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
-        draw_tpak_body(m, theme, p);
+        pak_body_transfer(m, theme, p);
       }
     });
   if (m->mouse_offered && m->settings.player_source[p] == 1) section("cfg_mouse", [&] { mouse_section(m, theme); });

@@ -24,7 +24,7 @@ bool s_zip_editing = false;
 bool s_cc_editing = false;
 char s_zip_buf[16];
 char s_cc_buf[8];
-char s_bios_title[160];
+char named_bios_picker_title[160];
 
 bool profile_is(const LauncherModel* m, const char* id) {
   return m->profile && m->profile->id && std::strcmp(m->profile->id, id) == 0;
@@ -186,8 +186,8 @@ void named_bios_rows(LauncherModel* m, const LauncherTheme& theme) {
   else elided(theme.text_dim, m->bios_ok ? T("Found automatically") : T("Not selected"), width);
   ImGui::SameLine(right_edge_x(120.0f));
   if (ImGui::Button(T("Select BIOS..."), ImVec2(120.0f, 34.0f))) {
-    std::snprintf(s_bios_title, sizeof s_bios_title, "Select %s", m->bios_name);
-    request_bios_picker(m, s_bios_title, false);
+    std::snprintf(named_bios_picker_title, sizeof named_bios_picker_title, "Select %s", m->bios_name);
+    request_bios_picker(m, named_bios_picker_title, false);
   }
   char status[320];
   if (m->bios_status_text[0]) std::snprintf(status, sizeof status, "%s", m->bios_status_text);
