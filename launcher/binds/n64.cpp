@@ -51,8 +51,11 @@ const char kN64Header[] =
     "#   dev:   kb (keyboard) | pad (controller, shared by all gamepads)\n"
     "#   field: key:<scancode> | button:<n> | axis+:<n> | axis-:<n> | none\n";
 
-N64BindTable s_table;
-bool s_loaded = false;
+// The bindings of the file last loaded, once it has been.
+struct N64Store {
+  N64BindTable table;
+  bool loaded = false;
+} s_store;
 
 const char* PathOr(const char* path) { return path && path[0] ? path : "input.cfg"; }
 
@@ -92,10 +95,10 @@ bool ParseField(const std::string& field, N64Binding* out) {
   return false;
 }
 
-void WriteFile(const char* path) { bind_file_replace(PathOr(path), hvk_n64_binds_file_text(&s_table)); }
+void WriteFile(const char* path) { bind_file_replace(PathOr(path), hvk_n64_binds_file_text(&s_store.table)); }
 
 void EnsureLoaded(const char* path) {
-  if (!s_loaded) hvk_n64_binds_init(path);
+  if (!s_store.loaded) hvk_n64_binds_init(path);
 }
 
 bool InRange(int device, int input, int slot) {
@@ -161,15 +164,15 @@ std::string hvk_n64_binds_file_text(const N64BindTable* table) {
 void hvk_n64_binds_init(const char* path) {
   std::string text;
   bind_file_read(PathOr(path), &text);
-  hvk_n64_binds_read_text(text.data(), text.size(), &s_table);
-  s_loaded = true;
+  hvk_n64_binds_read_text(text.data(), text.size(), &s_store.table);
+  s_store.loaded = true;
 }
 
 void hvk_n64_binds_get(const char* path, int device, int input, int slot, int* kind, int* value) {
   N64Binding b = kNone;
   if (InRange(device, input, slot)) {
     EnsureLoaded(path);
-    b = s_table.slot[device][input][slot];
+    b = s_store.table.slot[device][input][slot];
   }
   if (kind) *kind = b.kind;
   if (value) *value = b.value;
@@ -178,14 +181,14 @@ void hvk_n64_binds_get(const char* path, int device, int input, int slot, int* k
 void hvk_n64_binds_set(const char* path, int device, int input, int slot, int kind, int value) {
   if (!InRange(device, input, slot)) return;
   EnsureLoaded(path);
-  s_table.slot[device][input][slot] = {kind, value};
+  s_store.table.slot[device][input][slot] = {kind, value};
   WriteFile(path);
 }
 
 void hvk_n64_binds_reset_device(const char* path, int device) {
   if (device < 0 || device >= kDevices) return;
   EnsureLoaded(path);
-  SetDefaults(&s_table, device);
+  SetDefaults(&s_store.table, device);
   WriteFile(path);
 }
 

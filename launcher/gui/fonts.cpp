@@ -29,9 +29,14 @@ const ImWchar kSymbolRanges[] = {0x2000, 0x206F, 0x2190, 0x21FF, 0x2300, 0x23FF,
                                  0x2600, 0x26FF, 0x2700, 0x27BF, 0x2B00, 0x2BFF, 0};
 const ImWchar kEmojiRanges[] = {0x1F300, 0x1F5FF, 0x1F600, 0x1F64F, 0x1F680, 0x1F6FF, 0x1F900, 0x1F9FF, 0};
 
-float g_density = 1.0f;
-float g_font_size = 18.0f;
-bool g_backend_logged = false;
+// What the font atlas was last built for: the display's density, the theme's
+// text size (the emoji glyphs are sized against it), and whether the emoji
+// back end has been named in the log yet.
+struct FontState {
+  float density = 1.0f;
+  float font_size = 18.0f;
+  bool backend_logged = false;
+} g_fonts;
 
 ImVec4 col(const LauncherColor& c) { return ImVec4(c.r, c.g, c.b, c.a); }
 
@@ -101,7 +106,7 @@ bool sprite_load_glyph(ImFontAtlas* atlas, ImFontConfig* src, ImFontBaked* baked
                        ImFontGlyph* out_glyph, float* out_advance_x) {
   const EmojiSprite* s = sprite_of(cp);
   if (!s) return false;
-  const float k = g_font_size > 0 ? baked->Size / g_font_size : 1.0f;
+  const float k = g_fonts.font_size > 0 ? baked->Size / g_fonts.font_size : 1.0f;
   const float advance = float(s->width + 1) * k;
   if (out_advance_x) {
     *out_advance_x = advance;
@@ -124,7 +129,7 @@ bool sprite_load_glyph(ImFontAtlas* atlas, ImFontConfig* src, ImFontBaked* baked
   out_glyph->Codepoint = cp;
   out_glyph->AdvanceX = advance;
   out_glyph->X0 = 0;
-  out_glyph->Y0 = (g_font_size - float(s->height)) / 2.0f * k;
+  out_glyph->Y0 = (g_fonts.font_size - float(s->height)) / 2.0f * k;
   out_glyph->X1 = float(s->width) * k;
   out_glyph->Y1 = out_glyph->Y0 + float(s->height) * k;
   out_glyph->Visible = true;
@@ -166,11 +171,11 @@ void apply_scale(const LauncherTheme& theme, float scale, const char* base_font,
   ImGuiIO& io = ImGui::GetIO();
   ImFontAtlas* atlas = io.Fonts;
   atlas->Clear();
-  g_density = scale > 0.0f ? scale : 1.0f;
+  g_fonts.density = scale > 0.0f ? scale : 1.0f;
 
   ImFontConfig cfg;
   cfg.SizePixels = theme.font_size;
-  cfg.RasterizerDensity = g_density;
+  cfg.RasterizerDensity = g_fonts.density;
   cfg.OversampleH = cfg.OversampleV = 2;
 
   ImFontConfig base = cfg;
@@ -195,7 +200,7 @@ void apply_scale(const LauncherTheme& theme, float scale, const char* base_font,
     mc.GlyphRanges = m.ranges;
     atlas->AddFontFromFileTTF(m.path, theme.font_size, &mc);
   }
-  g_font_size = theme.font_size;
+  g_fonts.font_size = theme.font_size;
   const int px = int(theme.font_size + 0.5f);
   if (px != g_emoji_px) render_sprites(px);
   ImFontConfig sprites = cfg;
@@ -206,8 +211,8 @@ void apply_scale(const LauncherTheme& theme, float scale, const char* base_font,
   for (EmojiSprite& s : g_emoji_sprites) s.glyph_id = s.rendered ? int(s.codepoint) : -1;
 
   g_emoji_atlas_dirty = false;
-  if (!g_backend_logged) {
-    g_backend_logged = true;
+  if (!g_fonts.backend_logged) {
+    g_fonts.backend_logged = true;
     std::fprintf(stderr, "[hvk] color emoji backend: %s; flags: %s\n", recomp_emoji_backend_name(),
                  recomp_emoji_flags_available() ? "bundled sheet" : "provider");
   }
@@ -215,7 +220,7 @@ void apply_scale(const LauncherTheme& theme, float scale, const char* base_font,
   launcher_apply_style(theme);
 }
 
-float launcher_font_density() { return g_density; }
+float launcher_font_density() { return g_fonts.density; }
 
 //-----------------------------------------------------------------------------
 // [SECTION] Asset paths and folder URLs

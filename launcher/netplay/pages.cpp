@@ -25,8 +25,13 @@ namespace {
 
 ImU32 col(const LauncherColor& c) { return ImGui::ColorConvertFloat4ToU32(color_vec4(c)); }
 
-// When a quiet check of a saved sign-in began; negative while none runs.
-double g_sign_in_check_began = -1.0;
+// What the browser keeps across frames: when a quiet check of a saved
+// sign-in began (negative while none runs) and whether the network settings
+// file was read, which happens on the browser's first frame of the run.
+struct BrowserState {
+  double sign_in_check_began = -1.0;
+  bool network_settings_read = false;
+} g_browser;
 constexpr double kSignInCheckQuiet = 5.0;
 
 const char* const kDiscordDescription =
@@ -58,9 +63,6 @@ void start_online(LauncherModel* m) {
   np_status(m, T("Connecting to lobby server\xE2\x80\xA6"));
   launcher_model_set_view(m, kViewNetplay);
 }
-
-// The network settings file is read on the browser's first frame of the run.
-bool g_network_settings_read = false;
 
 bool starts_with(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
@@ -299,13 +301,13 @@ void draw_netplay_mode_page(LauncherModel* m, const LauncherTheme& theme) {
   bool enabled = true;
   if (sign_in_offered) {
     if (state == 1) {
-      if (g_sign_in_check_began < 0.0) g_sign_in_check_began = now;
+      if (g_browser.sign_in_check_began < 0.0) g_browser.sign_in_check_began = now;
       checking = true;
-      check_quiet_over = now - g_sign_in_check_began >= kSignInCheckQuiet;
+      check_quiet_over = now - g_browser.sign_in_check_began >= kSignInCheckQuiet;
       enabled = check_quiet_over;
       description = check_quiet_over ? T(kDiscordDescription) : T(kCheckingSignIn);
     } else {
-      g_sign_in_check_began = -1.0;
+      g_browser.sign_in_check_began = -1.0;
       description = T(kDiscordDescription);
     }
   }
@@ -349,8 +351,8 @@ void draw_netplay(LauncherModel* m, const LauncherTheme& theme) {
   if (!cb) return;
   display_combo(m);
 
-  if (!g_network_settings_read) {
-    g_network_settings_read = true;
+  if (!g_browser.network_settings_read) {
+    g_browser.network_settings_read = true;
     if (np_read_network_settings(m) && cb->set_lobby_url && m->lobby_address[0])
       cb->set_lobby_url(cb->user, m->lobby_address);
     np_refresh_host_ip(m);
@@ -426,7 +428,7 @@ void draw_netplay(LauncherModel* m, const LauncherTheme& theme) {
   }
 }
 
-void np_network_settings_read_again() { g_network_settings_read = false; }
+void np_network_settings_read_again() { g_browser.network_settings_read = false; }
 
 namespace {
 

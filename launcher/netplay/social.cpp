@@ -339,29 +339,31 @@ void draw_moderation_modal(LauncherModel* m, const LauncherTheme& theme) {
 
 namespace {
 // What the client was last sent, and whether it was connected then.
-bool g_blocks_sent_connected = false;
-char g_blocks_sent[10496];
+struct BlocksSent {
+  char text[10496];
+  bool connected = false;
+} g_blocks_sent;
 }  // namespace
 
 void np_push_blocks(LauncherModel* m) {
   const RecompLauncherCNetplayCallbacks* cb = np_table(m);
   if (!cb || !cb->set_blocked_accounts) return;
-  char list[sizeof g_blocks_sent];
+  char list[sizeof g_blocks_sent.text];
   list[0] = '\0';
   recomp_moderation_blocked_list(list, int(sizeof list));
   if (cb->is_connected && cb->is_connected(cb->user)) {
-    if (g_blocks_sent_connected && std::strcmp(list, g_blocks_sent) == 0) return;
-    g_blocks_sent_connected = true;
-    std::memcpy(g_blocks_sent, list, sizeof list);
-    cb->set_blocked_accounts(cb->user, g_blocks_sent);
+    if (g_blocks_sent.connected && std::strcmp(list, g_blocks_sent.text) == 0) return;
+    g_blocks_sent.connected = true;
+    std::memcpy(g_blocks_sent.text, list, sizeof list);
+    cb->set_blocked_accounts(cb->user, g_blocks_sent.text);
   } else {
-    g_blocks_sent_connected = false;
+    g_blocks_sent.connected = false;
   }
 }
 
 void np_push_blocks_forget() {
-  g_blocks_sent_connected = false;
-  g_blocks_sent[0] = '\0';
+  g_blocks_sent.connected = false;
+  g_blocks_sent.text[0] = '\0';
 }
 
 //-----------------------------------------------------------------------------

@@ -94,16 +94,18 @@ bool save_exists(const char* path) {
 // which file goes and where its copy is kept: Clear and a picked Import
 // each open a confirmation first.
 enum class SramAsk { None, Clear, Import };
-SramAsk s_sram_ask = SramAsk::None;
-std::string s_import_path;
+struct SramConfirm {
+  SramAsk ask = SramAsk::None;
+  std::string import_path;
+} s_sram;
 
 constexpr const char* kClearTitle = "Clear battery save?";
 constexpr const char* kImportTitle = "Import battery save?";
 
 void sram_confirmations(LauncherModel* m, const LauncherTheme& theme) {
-  if (s_sram_ask == SramAsk::Clear) ImGui::OpenPopup(T(kClearTitle));
-  if (s_sram_ask == SramAsk::Import) ImGui::OpenPopup(T(kImportTitle));
-  s_sram_ask = SramAsk::None;
+  if (s_sram.ask == SramAsk::Clear) ImGui::OpenPopup(T(kClearTitle));
+  if (s_sram.ask == SramAsk::Import) ImGui::OpenPopup(T(kImportTitle));
+  s_sram.ask = SramAsk::None;
   const std::string save = m->sram_path ? m->sram_path : "";
   const std::string bak = save + ".bak";
   auto body = [&](const std::string& text) {
@@ -131,15 +133,15 @@ void sram_confirmations(LauncherModel* m, const LauncherTheme& theme) {
     if (save_exists(m->sram_path))
       std::snprintf(text, sizeof text, T("This replaces the battery save %s with %s. The save there now is kept as %s "
                                          "(which replaces any older copy there)."),
-                    save.c_str(), s_import_path.c_str(), bak.c_str());
+                    save.c_str(), s_sram.import_path.c_str(), bak.c_str());
     else
-      std::snprintf(text, sizeof text, T("This copies %s to the battery save %s."), s_import_path.c_str(),
+      std::snprintf(text, sizeof text, T("This copies %s to the battery save %s."), s_sram.import_path.c_str(),
                     save.c_str());
     body(text);
     if (ImGui::Button(T("Cancel"), ImVec2(110.0f, 0.0f))) ImGui::CloseCurrentPopup();
     ImGui::SameLine();
     if (ImGui::Button(T("Import save"), ImVec2(110.0f, 0.0f))) {
-      launcher_model_import_sram(m, s_import_path.c_str());
+      launcher_model_import_sram(m, s_sram.import_path.c_str());
       ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();
@@ -155,8 +157,8 @@ void import_picked(LauncherModel* m, const char* path) {
     m->sram_status_refused = 1;
     return;
   }
-  s_import_path = path;
-  s_sram_ask = SramAsk::Import;
+  s_sram.import_path = path;
+  s_sram.ask = SramAsk::Import;
 }
 
 void save_line(LauncherModel* m, const LauncherTheme& theme) {
@@ -190,7 +192,7 @@ void save_line(LauncherModel* m, const LauncherTheme& theme) {
   }
   ImGui::SameLine(0.0f, theme.space_s);
   ImGui::BeginDisabled(!exists);
-  if (ImGui::Button(T("Clear"), ImVec2(84.0f, 30.0f))) s_sram_ask = SramAsk::Clear;
+  if (ImGui::Button(T("Clear"), ImVec2(84.0f, 30.0f))) s_sram.ask = SramAsk::Clear;
   ImGui::EndDisabled();
   static std::string s_said;
   if (m->sram_status[0]) settings_notice(m->sram_status_refused ? theme.warn : theme.text_dim, m->sram_status, s_said);

@@ -63,10 +63,10 @@ LauncherTexture load_pad(const std::string& relative) {
   return depth32 ? launcher_texture_load(path.c_str()) : launcher_texture_load_colorkey(path.c_str(), 24);
 }
 
-LauncherTexture* all_textures[] = {&g_boxart,      &g_pad,        &g_pad_analog,   &g_pad_digital, &g_brand,
-                                   &g_wordmark,    &g_verdict_ok, &g_verdict_warn, &g_verdict_bad, &g_verdict_none,
-                                   &g_memcard,     &g_tpak,       &g_cart[0],      &g_cart[1],     &g_cart[2],
-                                   &g_cart[3],     &g_cart[4]};
+LauncherTexture* const all_textures[] = {&g_boxart,   &g_pad,        &g_pad_analog,   &g_pad_digital, &g_brand,
+                                         &g_wordmark, &g_verdict_ok, &g_verdict_warn, &g_verdict_bad, &g_verdict_none,
+                                         &g_memcard,  &g_tpak,       &g_cart[0],      &g_cart[1],     &g_cart[2],
+                                         &g_cart[3],  &g_cart[4]};
 
 void load_textures(const LauncherModel* m) {
   const SystemProfile* prof = m->profile;

@@ -42,7 +42,22 @@ struct FreeTypeState {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   int strike = 0;
-} g_ft;
+};
+
+struct FlagSheet {
+  std::vector<unsigned char> rgba;
+  int width = 0, cell_w = 0, cell_h = 0;
+  bool has[26][26] = {};
+};
+
+// What the renderer keeps for the process: the FreeType library and the
+// colour-emoji face, the decoded flag sheet, and the back end the first
+// probe found.
+struct EmojiRenderer {
+  FreeTypeState ft;
+  FlagSheet flags;
+  int backend = -1;  // -1 not probed, 0 none, 2 FreeType
+} g_emoji;
 
 const char* const kFontPaths[] = {
     "/usr/share/fonts/noto/NotoColorEmoji.ttf",
@@ -55,15 +70,15 @@ const char* const kFontPaths[] = {
 };
 
 bool freetype_ready() {
-  if (g_ft.tried) return g_ft.face != nullptr;
-  g_ft.tried = true;
-  if (FT_Init_FreeType(&g_ft.library) != 0) return false;
+  if (g_emoji.ft.tried) return g_emoji.ft.face != nullptr;
+  g_emoji.ft.tried = true;
+  if (FT_Init_FreeType(&g_emoji.ft.library) != 0) return false;
   FT_Face face = nullptr;
   const char* env = std::getenv("HOLVEK_EMOJI_FONT");
-  if (!(env && env[0] && FT_New_Face(g_ft.library, env, 0, &face) == 0)) {
+  if (!(env && env[0] && FT_New_Face(g_emoji.ft.library, env, 0, &face) == 0)) {
     face = nullptr;
     for (const char* path : kFontPaths)
-      if (FT_New_Face(g_ft.library, path, 0, &face) == 0) break;
+      if (FT_New_Face(g_emoji.ft.library, path, 0, &face) == 0) break;
       else face = nullptr;
   }
   if (!face) return false;
@@ -81,8 +96,8 @@ bool freetype_ready() {
   int strike = face->available_sizes[best].height;
   if (strike < 1) strike = int((face->available_sizes[best].y_ppem + 32) >> 6);
   if (strike < 1) strike = 109;
-  g_ft.face = face;
-  g_ft.strike = strike;
+  g_emoji.ft.face = face;
+  g_emoji.ft.strike = strike;
   return true;
 }
 
@@ -92,7 +107,7 @@ int recomp_emoji_render_freetype(const char* seq, size_t length, int pixel_heigh
   if (!bitmap) return 0;
   *bitmap = {};
   if (!seq || length == 0 || pixel_height <= 0 || !freetype_ready()) return 0;
-  FT_Face face = g_ft.face;
+  FT_Face face = g_emoji.ft.face;
 
   // Glyph run: joiners, selectors, keycap marks, skin tones and tags dropped.
   std::vector<FT_UInt> glyphs;
@@ -117,7 +132,7 @@ int recomp_emoji_render_freetype(const char* seq, size_t length, int pixel_heigh
     advances.push_back(adv);
     canvas_w += adv;
   }
-  const int canvas_h = g_ft.strike;
+  const int canvas_h = g_emoji.ft.strike;
   if (canvas_w <= 0 || canvas_h <= 0) return 0;
   std::vector<unsigned char> canvas(size_t(canvas_w) * canvas_h * 4, 0);  // premultiplied RGBA
   const int ascender = int(face->size->metrics.ascender >> 6);
@@ -189,12 +204,6 @@ void recomp_emoji_free(RecompEmojiBitmap* bitmap) {
 // ---------------------------------------------------------------- [SECTION] Flag sheet
 namespace {
 
-struct FlagSheet {
-  std::vector<unsigned char> rgba;
-  int width = 0, cell_w = 0, cell_h = 0;
-  bool has[26][26] = {};
-} g_flags;
-
 int letter(char c) {
   if (c >= 'a' && c <= 'z') return c - 'a';
   if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -226,15 +235,15 @@ int recomp_emoji_flags_load(const char* path) {
             sheet.has[r][c] = true;
             break;
           }
-  g_flags = std::move(sheet);
+  g_emoji.flags = std::move(sheet);
   return 1;
 }
 
-int recomp_emoji_flags_available() { return g_flags.width > 0; }
+int recomp_emoji_flags_available() { return g_emoji.flags.width > 0; }
 
 int recomp_emoji_flags_has(char first, char second) {
   const int r = letter(first), c = letter(second);
-  return recomp_emoji_flags_available() && r >= 0 && c >= 0 && g_flags.has[r][c];
+  return recomp_emoji_flags_available() && r >= 0 && c >= 0 && g_emoji.flags.has[r][c];
 }
 
 int recomp_emoji_flags_render(char first, char second, int pixel_height, RecompEmojiBitmap* bitmap) {
@@ -242,7 +251,7 @@ int recomp_emoji_flags_render(char first, char second, int pixel_height, RecompE
   *bitmap = {};
   if (pixel_height <= 0 || !recomp_emoji_flags_has(first, second)) return 0;
   const int r = letter(first), c = letter(second);
-  const int cw = g_flags.cell_w, ch = g_flags.cell_h;
+  const int cw = g_emoji.flags.cell_w, ch = g_emoji.flags.cell_h;
   const int out_w = int(std::lround(double(cw) * pixel_height / ch));
   if (out_w <= 0 || !bitmap_alloc(bitmap, out_w, pixel_height)) return 0;
   const double fx = double(out_w) / cw, fy = double(pixel_height) / ch;
@@ -256,7 +265,7 @@ int recomp_emoji_flags_render(char first, char second, int pixel_height, RecompE
       for (int yy = r0; yy < r1; ++yy)
         for (int xx = c0; xx < c1; ++xx, ++n) {
           const unsigned char* p =
-              &g_flags.rgba[((size_t(r) * ch + yy) * g_flags.width + size_t(c) * cw + xx) * 4];
+              &g_emoji.flags.rgba[((size_t(r) * ch + yy) * g_emoji.flags.width + size_t(c) * cw + xx) * 4];
           for (int k = 0; k < 3; ++k) weighted[k] += uint64_t(p[k]) * p[3];
           alpha += p[3];
         }
@@ -272,15 +281,13 @@ int recomp_emoji_flags_render(char first, char second, int pixel_height, RecompE
 // ---------------------------------------------------------------- [SECTION] Rendering and backend
 namespace {
 
-int g_backend = -1;  // -1 not probed, 0 none, 2 FreeType
-
 int backend() {
-  if (g_backend < 0) {
+  if (g_emoji.backend < 0) {
     RecompEmojiBitmap probe{};
-    g_backend = recomp_emoji_render_freetype("\xF0\x9F\x98\x80", 4, 16, &probe) ? 2 : 0;
+    g_emoji.backend = recomp_emoji_render_freetype("\xF0\x9F\x98\x80", 4, 16, &probe) ? 2 : 0;
     recomp_emoji_free(&probe);
   }
-  return g_backend;
+  return g_emoji.backend;
 }
 
 }  // namespace

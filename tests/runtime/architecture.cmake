@@ -40,7 +40,12 @@ set_tests_properties(architecture.symbol_map architecture.symbol_map_planted PRO
 add_test(NAME architecture.mutable_globals_counted
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/mutable_globals_counted.py
                  ${PROJECT_SOURCE_DIR} ${CMAKE_CXX_COMPILER} ${CMAKE_AR})
-set_tests_properties(architecture.mutable_globals_counted PROPERTIES LABELS runtime)
+# No folder holds more of them than its ceiling (mutable_globals_ceilings.tsv).
+add_test(NAME architecture.mutable_globals_ceilings
+         COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/count_mutable_globals.py ${_arch_manifest}
+                 --ceilings ${CMAKE_CURRENT_SOURCE_DIR}/mutable_globals_ceilings.tsv)
+set_tests_properties(architecture.mutable_globals_counted architecture.mutable_globals_ceilings
+                     PROPERTIES LABELS runtime)
 add_custom_target(report_mutable_globals
                   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/count_mutable_globals.py ${_arch_manifest}
                   DEPENDS ${_arch_libs}

@@ -31,8 +31,10 @@ std::unordered_map<ImGuiID, IntegerEdit>& integer_edits() {
 }
 
 // One text buffer for all text options, owned by the field being edited.
-char g_text_edit[128];
-ImGuiID g_text_owner = 0;
+struct TextEdit {
+  char text[128];
+  ImGuiID owner = 0;
+} g_text_edit;
 
 int64_t clamp_to(const RecompLauncherCModOption& option, int64_t v) {
   if (v > option.max) v = option.max;
@@ -158,12 +160,12 @@ bool draw_mod_integer_option(const RecompLauncherCModOption& option, char value[
 bool draw_mod_text_option(const RecompLauncherCModOption& option, char value[128]) {
   label_then_field(option);
   const ImGuiID id = ImGui::GetID("##text");
-  if (id != g_text_owner) copy_value(g_text_edit, option.value);
-  ImGui::InputText("##text", g_text_edit, sizeof g_text_edit);
-  if (ImGui::IsItemActivated()) g_text_owner = id;
+  if (id != g_text_edit.owner) copy_value(g_text_edit.text, option.value);
+  ImGui::InputText("##text", g_text_edit.text, sizeof g_text_edit.text);
+  if (ImGui::IsItemActivated()) g_text_edit.owner = id;
   const bool committed = ImGui::IsItemDeactivatedAfterEdit();
-  if (committed) copy_value(value, g_text_edit);
-  if (ImGui::IsItemDeactivated() && g_text_owner == id) g_text_owner = 0;
+  if (committed) copy_value(value, g_text_edit.text);
+  if (ImGui::IsItemDeactivated() && g_text_edit.owner == id) g_text_edit.owner = 0;
   return committed;
 }
 
