@@ -53,12 +53,15 @@ cyclovane_test(launcher_model LABEL launcher
 
 # Every public header of the launcher compiles on its own: one translation
 # unit per header, built into the header test.
-file(GLOB _launcher_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/launcher/*.h)
+file(GLOB_RECURSE _launcher_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/launcher/*.h)
 set(_header_units "")
 foreach(h IN LISTS _launcher_headers)
-  get_filename_component(stem ${h} NAME_WE)
-  set(unit ${CMAKE_CURRENT_BINARY_DIR}/header_units/${stem}.cpp)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${h})
+  # One unit per header, named for its path (model/files.h and
+  # platform/files.h are two units).
+  string(REGEX REPLACE "\\.h$" "" stem "${rel}")
+  string(REPLACE "/" "_" stem "${stem}")
+  set(unit ${CMAKE_CURRENT_BINARY_DIR}/header_units/${stem}.cpp)
   file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${rel}\"\n#include \"${rel}\"\n")
   list(APPEND _header_units ${unit})
 endforeach()
