@@ -342,10 +342,12 @@ void launcher_binds_set_button(LauncherModel* m, int player, int button, int key
   }
 }
 
-void launcher_binds_set_pad_button(LauncherModel* m, int player, int button, int kind, int number, int direction) {
-  if (HasOwnStore(m)) return launcher_binds_console_set_pad_button(m, player, button, kind, number, direction);
-  if (!m || !IsSnes(m) || player < 1 || player > 2 || button < 0 || button >= kSnesButtons) return;
-  const int p = player - 1;
+namespace {
+
+// The SNES profile's branch of launcher_binds_set_pad_button, for player
+// index p (0 or 1) and launcher button index `button`.
+void snes_gamepad_set_button(LauncherModel* m, int p, int button, int kind, int number, int direction) {
+  if (p < 0 || p > 1 || button < 0 || button >= kSnesButtons) return;
   const char* name = nullptr;  // the captured input's name; "" clears
   if (kind == 0) {
     name = "";
@@ -360,6 +362,14 @@ void launcher_binds_set_pad_button(LauncherModel* m, int player, int button, int
   names[kSnesUiToGamepadConfig[button]].assign(name);
   snes_gamepad_write_config_order(p, names);
   SetLabel(m->pad_labels[p][button], snes_gamepad_label(name).c_str());
+}
+
+}  // namespace
+
+void launcher_binds_set_pad_button(LauncherModel* m, int player, int button, int kind, int number, int direction) {
+  if (HasOwnStore(m)) return launcher_binds_console_set_pad_button(m, player, button, kind, number, direction);
+  if (!m || !IsSnes(m) || player < 1 || player > 2) return;
+  snes_gamepad_set_button(m, player - 1, button, kind, number, direction);
 }
 
 void launcher_binds_reset_player(LauncherModel* m, int player) {

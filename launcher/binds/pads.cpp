@@ -203,14 +203,21 @@ void write_ini(PadBindsStore* store) {
   bind_file_replace(store->path, text);
 }
 
+// Reads the store's file into its table (the defaults where the file says
+// nothing); `text` keeps what was read. False when the file could not be read.
+bool load_ini(PadBindsStore* store, std::string* text) {
+  const bool exists = bind_file_read(store->path, text);
+  pad_binds_read_text(store->spec, text->data(), text->size(), &store->table);
+  return exists;
+}
+
 PadBindsStore* ensure_init(const PadBindsSpec* spec, const char* path) {
   PadBindsStore* store = FindStore(spec);
   if (!store) return nullptr;
   if (store->loaded && path && store->path[0] && strcmp(store->path, path) == 0) return store;
   snprintf(store->path, sizeof store->path, "%s", path ? path : "input.ini");
   std::string text;
-  const bool exists = bind_file_read(store->path, &text);
-  pad_binds_read_text(spec, text.data(), text.size(), &store->table);
+  const bool exists = load_ini(store, &text);
   const bool healed = pad_binds_heal(spec, &store->table);
   if (!exists || healed || !pad_binds_text_current(spec, text.data(), text.size())) write_ini(store);
   store->loaded = 1;
