@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_model.h"
+#include "launcher/model/model.h"
 
 namespace {
 

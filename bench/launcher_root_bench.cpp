@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "launcher/launcher_backend.h"
+#include "launcher/shell/loop.h"
 #include "mods/recomp_launcher_mods.h"
 #include "tests/launcher/root_test.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/recomp_emoji.h"
-#include "launcher/recomp_runtime_ui.h"
+#include "launcher/text/emoji.h"
+#include "launcher/runtime_ui/menu.h"
 
 namespace {
 

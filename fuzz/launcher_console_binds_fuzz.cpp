@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_scratch.h"
-#include "launcher/bind_stores.h"
+#include "launcher/binds/stores.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_ini.h"
+#include "launcher/config/ini.h"
 
 namespace {
 

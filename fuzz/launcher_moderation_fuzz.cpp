@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "fuzz/fuzz_scratch.h"
-#include "launcher/recomp_moderation.h"
+#include "launcher/config/moderation.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "launcher/bind_stores.h"
+#include "launcher/binds/stores.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 16384) return 0;

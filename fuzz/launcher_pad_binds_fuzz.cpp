@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "launcher/pad_binds.h"
+#include "launcher/binds/pads.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "launcher/launcher_digest.h"
+#include "launcher/formats/digest.h"
 
 constexpr size_t kFuzzLimit = size_t(1) << 20;
 

@@ -2,13 +2,13 @@
 # with its OpenGL context, images and textures, and the script driver with
 # screen capture. OpenGL calls go through the host output's loader
 # (host/gl_loader.h); images are decoded and PNG captures encoded with stb.
-cyclovane_library(launcher_theme SOURCES launcher_theme.cpp)
+cyclovane_library(launcher_theme SOURCES gui/theme.cpp)
 # The config.ini rows the launcher keeps and its one-key INI writer.
-cyclovane_library(launcher_settings SOURCES launcher_settings.cpp launcher_ini.cpp PUBLIC_DEPS cyc_base)
+cyclovane_library(launcher_settings SOURCES config/settings.cpp config/ini.cpp PUBLIC_DEPS cyc_base)
 # keybinds.ini of the two SNES pads, the host's file read with the host's key
 # names.
 if(TARGET SDL3::SDL3)
-  cyclovane_library(launcher_keybinds SOURCES launcher_keybinds.cpp PUBLIC_DEPS cyc_host_settings SDL3::SDL3)
+  cyclovane_library(launcher_keybinds SOURCES binds/keybinds.cpp PUBLIC_DEPS cyc_host_settings SDL3::SDL3)
   # The stores of the other consoles' bindings: the per-controller pad
   # profiles (input.ini) with the PlayStation, N64 and SNES descriptions, the
   # PlayStation key file, the N64 input.cfg, the NES keybinds.ini, the Genesis
@@ -16,41 +16,41 @@ if(TARGET SDL3::SDL3)
   # through the atomic writer (the NES file's single keys through the one-key
   # INI writer, key names read with the host's keybinds rule).
   cyclovane_library(launcher_bind_stores
-    SOURCES bind_files.cpp pad_binds.cpp pad_specs.cpp psx_binds.cpp n64_binds.cpp nes_binds.cpp gb_binds.cpp
-            genesis_binds.cpp
+    SOURCES binds/files.cpp binds/pads.cpp binds/pad_specs.cpp binds/psx.cpp binds/n64.cpp binds/nes.cpp binds/gb.cpp
+            binds/genesis.cpp
     PUBLIC_DEPS cyc_base cyc_launcher_settings cyc_host_settings SDL3::SDL3)
   # The binding back end: the SNES profile (and gba and profiles without a
   # store of their own), and the branches of the console profiles with
   # stores of their own.
-  cyclovane_library(launcher_binds SOURCES launcher_binds.cpp launcher_binds_consoles.cpp
+  cyclovane_library(launcher_binds SOURCES binds/binds.cpp binds/consoles.cpp
     PUBLIC_DEPS cyc_launcher_keybinds cyc_launcher_bind_stores cyc_launcher_settings cyc_launcher_model SDL3::SDL3)
   # The game file: selection, identity, PLAY gate, commit, the remembered
   # setup files (rom.cfg, disc.cfg, bios.cfg) and the model's file utilities;
   # disc slots, disc identity and the BIOS; the setup jobs on their detached
   # workers and the setup wizard's flow.
   cyclovane_library(launcher_game
-    SOURCES launcher_model_game.cpp launcher_model_init.cpp launcher_model_patch.cpp launcher_model_files.cpp
-            launcher_model_discs.cpp launcher_model_setup.cpp
+    SOURCES model/game.cpp model/init.cpp model/patch.cpp model/files.cpp
+            model/discs.cpp model/setup.cpp
     PUBLIC_DEPS cyc_launcher_model cyc_launcher_patch cyc_launcher_digest cyc_host_settings Threads::Threads)
   # The launcher's own opened gamepads.
-  cyclovane_library(launcher_input SOURCES launcher_input.cpp PUBLIC_DEPS SDL3::SDL3)
+  cyclovane_library(launcher_input SOURCES platform/input.cpp PUBLIC_DEPS SDL3::SDL3)
 endif()
 # The launcher's digests (SHA-1 here, CRC-32 and SHA-256 from base), ROM
 # patches and memory-card images.
-cyclovane_library(launcher_digest SOURCES launcher_digest.cpp memcard_format.cpp PUBLIC_DEPS cyc_base)
+cyclovane_library(launcher_digest SOURCES formats/digest.cpp formats/memcard_format.cpp PUBLIC_DEPS cyc_base)
 if(TARGET SDL3::SDL3)
   # IPS and IPS32 here, BPS through the host's patcher.
-  cyclovane_library(launcher_patch SOURCES rom_patch.cpp PUBLIC_DEPS cyc_host_settings cyc_base)
+  cyclovane_library(launcher_patch SOURCES formats/ips_patch.cpp PUBLIC_DEPS cyc_host_settings cyc_base)
 endif()
 # The launcher model: the record the pages read and its flat operations, the
 # console profiles. Files are put in place through base's atomic writer.
 cyclovane_library(launcher_model
-  SOURCES launcher_model.cpp launcher_model_settings.cpp launcher_model_media.cpp launcher_model_input.cpp
-          system_profile.cpp
+  SOURCES model/model.cpp model/settings.cpp model/media.cpp model/input.cpp
+          model/system_profile.cpp
   PUBLIC_DEPS cyc_launcher_digest cyc_base)
 if(TARGET SDL3::SDL3 AND TARGET OpenGL::GL)
   cyclovane_library(launcher_platform
-    SOURCES launcher_platform_sdl3.cpp launcher_gl.cpp
+    SOURCES platform/sdl3.cpp platform/gl.cpp
     PUBLIC_DEPS SDL3::SDL3 cyc_host_output
     DEPS stb)
 endif()
@@ -58,57 +58,57 @@ if(TARGET cyc_launcher_platform AND TARGET cyc_imgui)
   # The script driver finds click targets in the item log (item hooks built
   # into cyc_imgui).
   cyclovane_library(launcher_debug
-    SOURCES launcher_debug.cpp
+    SOURCES shell/debug.cpp
     PUBLIC_DEPS cyc_launcher_platform cyc_imgui
     DEPS stb)
 endif()
 # Start-up timing marks and the text lookup every page passes its strings
 # through.
-cyclovane_library(launcher_boot_timing SOURCES launcher_boot_timing.cpp)
-cyclovane_library(launcher_i18n SOURCES launcher_i18n.cpp)
+cyclovane_library(launcher_boot_timing SOURCES platform/boot_timing.cpp)
+cyclovane_library(launcher_i18n SOURCES text/i18n.cpp)
 # Which mod features and packages the mods pages list (reads the provider
 # table only).
-cyclovane_library(launcher_mod_visibility SOURCES launcher_mod_visibility.cpp)
+cyclovane_library(launcher_mod_visibility SOURCES model/mod_visibility.cpp)
 # The moderation list, moderation.ini put in place through the atomic writer.
-cyclovane_library(launcher_moderation SOURCES recomp_moderation.cpp PUBLIC_DEPS cyc_base)
+cyclovane_library(launcher_moderation SOURCES config/moderation.cpp PUBLIC_DEPS cyc_base)
 # UDP port probes and endpoint texts.
-cyclovane_library(launcher_udp SOURCES launcher_udp.cpp)
+cyclovane_library(launcher_udp SOURCES platform/udp.cpp)
 if(TARGET SDL3::SDL3)
   # Message boxes through SDL, and the desktop file pickers (zenity, kdialog)
   # whose refusals show one.
-  cyclovane_library(launcher_message_box SOURCES launcher_message_box.cpp PUBLIC_DEPS SDL3::SDL3)
-  cyclovane_library(launcher_pickers SOURCES launcher_file_picker.cpp PUBLIC_DEPS cyc_launcher_message_box)
+  cyclovane_library(launcher_message_box SOURCES platform/message_box.cpp PUBLIC_DEPS SDL3::SDL3)
+  cyclovane_library(launcher_pickers SOURCES platform/file_picker.cpp PUBLIC_DEPS cyc_launcher_message_box)
 endif()
 
 # The in-game runtime menu: the model and its software renderer into a
 # 32-bit pixel buffer (no dependencies).
-cyclovane_library(launcher_runtime_ui SOURCES recomp_runtime_ui.cpp recomp_runtime_ui_render.cpp recomp_runtime_ui_standard.cpp)
+cyclovane_library(launcher_runtime_ui SOURCES runtime_ui/menu.cpp runtime_ui/render.cpp runtime_ui/standard.cpp)
 # Emoji in launcher text: sequence scanning (no dependencies).
-cyclovane_library(launcher_emoji SOURCES recomp_emoji_scan.cpp)
+cyclovane_library(launcher_emoji SOURCES text/emoji_scan.cpp)
 if(TARGET Freetype::Freetype)
   # Emoji rendering: the colour-emoji font through FreeType and the flag
   # sheet decoded with stb_image.
-  cyclovane_library(launcher_emoji_render SOURCES recomp_emoji.cpp
+  cyclovane_library(launcher_emoji_render SOURCES text/emoji.cpp
     PUBLIC_DEPS cyc_launcher_emoji DEPS Freetype::Freetype stb)
 endif()
 if(TARGET cyc_launcher_emoji_render AND TARGET cyc_imgui)
   # Emoji sprites in launcher text and the text field callback.
-  cyclovane_library(launcher_emoji_text SOURCES launcher_emoji_text.cpp
+  cyclovane_library(launcher_emoji_text SOURCES text/emoji_text.cpp
     PUBLIC_DEPS cyc_launcher_emoji_render cyc_imgui)
 endif()
 if(TARGET cyc_imgui)
   # The runtime menu's ImGui view in the launcher's theme.
-  cyclovane_library(launcher_runtime_ui_imgui SOURCES recomp_runtime_ui_imgui.cpp
+  cyclovane_library(launcher_runtime_ui_imgui SOURCES runtime_ui/imgui_view.cpp
     PUBLIC_DEPS cyc_launcher_runtime_ui cyc_launcher_theme cyc_imgui)
 endif()
 if(TARGET cyc_imgui)
   # The launcher's themed widgets: background, call to action, status mark,
   # eyebrow heading, left elision.
-  cyclovane_library(launcher_widgets SOURCES launcher_widgets.cpp PUBLIC_DEPS cyc_launcher_theme cyc_launcher_i18n cyc_imgui)
+  cyclovane_library(launcher_widgets SOURCES gui/widgets.cpp PUBLIC_DEPS cyc_launcher_theme cyc_launcher_i18n cyc_imgui)
 endif()
 if(TARGET cyc_launcher_emoji_text)
   # Font atlas and style for a display scale, asset paths, folder URLs.
-  cyclovane_library(launcher_fonts SOURCES launcher_fonts.cpp
+  cyclovane_library(launcher_fonts SOURCES gui/fonts.cpp
     PUBLIC_DEPS cyc_launcher_theme cyc_imgui SDL3::SDL3 DEPS cyc_launcher_emoji_text)
 endif()
 if(TARGET cyc_launcher_widgets AND TARGET cyc_launcher_game AND TARGET cyc_launcher_pickers AND TARGET cyc_launcher_binds
@@ -120,17 +120,17 @@ if(TARGET cyc_launcher_widgets AND TARGET cyc_launcher_game AND TARGET cyc_launc
   # editors, the mod packages and features pages, the mod resource
   # prompts and the ROM patch row.
   cyclovane_library(launcher_panels
-    SOURCES launcher_panels.cpp launcher_identity_panel.cpp launcher_dashboard.cpp launcher_pick.cpp
-            launcher_netplay_settings.cpp launcher_netplay_ops.cpp launcher_netplay_errors.cpp launcher_netplay_pages.cpp
-            launcher_netplay_host.cpp launcher_netplay_social.cpp launcher_netplay_chat.cpp
-            launcher_netplay_lobby.cpp launcher_netplay_lobby_state.cpp launcher_netplay_lobby_footer.cpp
-            launcher_netplay_lobby_mods.cpp
-            launcher_netplay_dialogs.cpp launcher_netplay_ui.cpp
-            launcher_builtin_picker.cpp launcher_player_cards.cpp launcher_save_rows.cpp
-            launcher_settings_page.cpp launcher_settings_panels.cpp launcher_shader_presets.cpp
-            launcher_setup_wizard.cpp launcher_controller_config.cpp launcher_accessories.cpp
-            launcher_mod_options.cpp launcher_mod_packages.cpp launcher_mod_resources.cpp launcher_mod_features.cpp
-            launcher_rom_patch_row.cpp
+    SOURCES panels/panels.cpp panels/identity.cpp pages/dashboard.cpp panels/pick.cpp
+            netplay/settings.cpp netplay/ops.cpp netplay/errors.cpp netplay/pages.cpp
+            netplay/host.cpp netplay/social.cpp netplay/chat.cpp
+            netplay/lobby.cpp netplay/lobby_state.cpp netplay/lobby_footer.cpp
+            netplay/lobby_mods.cpp
+            netplay/dialogs.cpp netplay/ui.cpp
+            pages/builtin_picker.cpp panels/player_cards.cpp pages/save_rows.cpp
+            pages/settings/page.cpp pages/settings/panels.cpp pages/settings/shader_presets.cpp
+            pages/setup_wizard.cpp pages/settings/controller_config.cpp pages/settings/accessories.cpp
+            pages/mods/options.cpp pages/mods/packages.cpp pages/mods/resources.cpp pages/mods/features.cpp
+            pages/mods/rom_patch_row.cpp
     PUBLIC_DEPS cyc_launcher_model cyc_launcher_game cyc_launcher_pickers cyc_launcher_binds cyc_launcher_widgets
                 cyc_launcher_i18n cyc_launcher_fonts cyc_launcher_input cyc_launcher_mod_visibility cyc_launcher_udp
                 cyc_launcher_moderation cyc_launcher_emoji_text)
@@ -196,13 +196,13 @@ if(TARGET cyclovane)
 endif()
 if(TARGET cyc_launcher_binds AND TARGET cyc_launcher_input)
   # Binding capture: the events an armed capture takes instead of Dear ImGui.
-  cyclovane_library(launcher_capture SOURCES launcher_capture.cpp
+  cyclovane_library(launcher_capture SOURCES binds/capture.cpp
     PUBLIC_DEPS cyc_launcher_binds cyc_launcher_input cyc_launcher_model SDL3::SDL3)
 endif()
 if(TARGET cyc_launcher_debug AND TARGET cyc_launcher_binds AND TARGET cyc_launcher_fonts)
   # The entry from the host: launch-record hand-off, launcher-window.ini and
   # one launcher run around the front-end loop (Dear ImGui on the window).
-  cyclovane_library(launcher_entry SOURCES launcher_ng_capi.cpp launcher_backend.cpp
+  cyclovane_library(launcher_entry SOURCES shell/entry.cpp shell/loop.cpp
     PUBLIC_DEPS cyc_launcher_debug cyc_launcher_platform cyc_launcher_game cyc_launcher_binds cyc_launcher_settings
                 cyc_launcher_theme cyc_launcher_pickers cyc_launcher_moderation cyc_launcher_boot_timing cyc_base
                 cyc_launcher_fonts cyc_launcher_widgets cyc_launcher_input cyc_launcher_emoji_text cyc_imgui)
@@ -210,13 +210,13 @@ endif()
 if(TARGET cyc_launcher_game)
   # The launch-commit record: mod preparation in the background and the
   # commit before launch on a worker thread.
-  cyclovane_library(launcher_commit SOURCES launcher_commit.cpp
+  cyclovane_library(launcher_commit SOURCES shell/commit.cpp
     PUBLIC_DEPS cyc_launcher_game cyc_launcher_mod_visibility Threads::Threads)
 endif()
 if(TARGET cyc_launcher_commit AND TARGET cyc_launcher_panels)
   # The root frame (header, view bodies, dialogs) and the action bar. The
   # header's brand images (g_brand, g_wordmark) are the front-end loop's.
-  cyclovane_library(launcher_root SOURCES launcher_root.cpp launcher_footer.cpp
+  cyclovane_library(launcher_root SOURCES shell/root.cpp shell/footer.cpp
     PUBLIC_DEPS cyc_launcher_commit cyc_launcher_panels cyc_launcher_widgets cyc_launcher_i18n cyc_imgui)
 endif()
 if(TARGET cyc_launcher_entry AND TARGET cyc_launcher_capture AND TARGET cyc_launcher_root)

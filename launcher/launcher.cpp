@@ -1,4 +1,4 @@
-// The launcher bridge (launcher/launcher_bridge.h) and the host's two
+// The launcher bridge (launcher/bridge.h) and the host's two
 // launcher entries (host/launcher.h).
 //
 // Index:
@@ -8,7 +8,7 @@
 // [SECTION] Live settings
 // [SECTION] Start-up launcher
 // [SECTION] In-game launcher and the restart decision
-#include "launcher/launcher_bridge.h"
+#include "launcher/bridge.h"
 
 #include <SDL3/SDL.h>
 
@@ -37,10 +37,10 @@
 #include "host/snes_rewind.h"
 #include "host/snes_runahead.h"
 #include "host/vyx_config.h"
-#include "launcher/launcher_config.h"
-#include "launcher/launcher_ini.h"
-#include "launcher/launcher_ng_capi.h"
-#include "launcher/launcher_settings.h"
+#include "launcher/config/config.h"
+#include "launcher/config/ini.h"
+#include "launcher/shell/entry.h"
+#include "launcher/config/settings.h"
 #include "mods/mod_runtime.h"
 #include "runtime/save_ram.h"
 #include "snes/snes_other.h"
@@ -51,19 +51,20 @@
 
 namespace {
 
-LauncherWindowFn s_window = recomp_launcher_run_window;
-
-// Texts and lists the seeded configuration points to.
-char s_subtitle[64];
-char s_keybinds_path[512];
-const char* s_renderer_ids[kRendererListMax];
-// The shader path g_config.shader points to after a commit.
-char s_shader[512];
-
-// The configuration the last seed handed the window: its offers_* rows gate
-// what a commit writes.
-LauncherConfig s_seeded;
-bool s_has_seed = false;
+// What the bridge keeps between a seed and the commit after it.
+struct BridgeState {
+  LauncherWindowFn window = recomp_launcher_run_window;
+  // Texts and lists the seeded configuration points to.
+  char subtitle[64];
+  char keybinds_path[512];
+  const char* renderer_ids[kRendererListMax];
+  // The shader path g_config.shader points to after a commit.
+  char shader[512];
+  // The configuration the last seed handed the window: its offers_* rows
+  // gate what a commit writes.
+  LauncherConfig seeded;
+  bool has_seed = false;
+} s_bridge;
 
 const char* PathOrDefault(const char* config_path) { return config_path && *config_path ? config_path : "config.ini"; }
 
@@ -87,7 +88,9 @@ int32_t DeadzoneAxis(int32_t percent) { return int32_t((int64_t(percent) * 32767
 
 }  // namespace
 
-void launcher_bridge_set_window(LauncherWindowFn window) { s_window = window ? window : recomp_launcher_run_window; }
+void launcher_bridge_set_window(LauncherWindowFn window) {
+  s_bridge.window = window ? window : recomp_launcher_run_window;
+}
 
 //-----------------------------------------------------------------------------
 // [SECTION] Seed
@@ -96,7 +99,7 @@ void launcher_bridge_set_window(LauncherWindowFn window) { s_window = window ? w
 namespace {
 
 // The launcher's member of a settings row: the launcher's own row of that
-// name (launcher/launcher_settings.h), `suffix` appended ("P2").
+// name (launcher/config/settings.h), `suffix` appended ("P2").
 const LauncherSettingRow* LauncherRowOf(const ConfigKey& k, const char* suffix = "") {
   char name[64];
   snprintf(name, sizeof name, "%s%s", k.launcher, suffix);
@@ -199,7 +202,7 @@ int64_t RomSaveRamSize(const char* path) {
 // The gates of the config.ini rows as the last seed offered them.
 LauncherConfig GateConfig() {
   LauncherConfig config{};
-  if (s_has_seed) config = s_seeded;
+  if (s_bridge.has_seed) config = s_bridge.seeded;
   else SetOffers(&config);
   config.platform_name = "SUPER NINTENDO";
   return config;
@@ -219,9 +222,10 @@ void LauncherSeed(LauncherSettings* settings, LauncherConfig* config, const char
   const GameDescriptor* game = g_host->game;
   const LauncherHostFacts& facts = g_host->launcher_facts;
   config->title = game ? game->display_name : nullptr;
-  s_subtitle[0] = 0;
-  if (game && game->region && *game->region) snprintf(s_subtitle, sizeof s_subtitle, "(%s)", game->region);
-  config->subtitle = s_subtitle[0] ? s_subtitle : nullptr;
+  s_bridge.subtitle[0] = 0;
+  if (game && game->region && *game->region)
+    snprintf(s_bridge.subtitle, sizeof s_bridge.subtitle, "(%s)", game->region);
+  config->subtitle = s_bridge.subtitle[0] ? s_bridge.subtitle : nullptr;
   config->expected_crc32 = facts.rom_crc32;
   config->check_crc32 = facts.rom_identity_ok ? 1 : 0;
   if (facts.rom_identity_ok && facts.rom_sha256) {
@@ -237,20 +241,20 @@ void LauncherSeed(LauncherSettings* settings, LauncherConfig* config, const char
   config->config_path = PathOrDefault(config_path);
   SetOffers(config);
   RendererEnumerate();
-  for (int i = 0; i < g_renderer_count; i++) s_renderer_ids[i] = g_renderer_id[i];
+  for (int i = 0; i < g_renderer_count; i++) s_bridge.renderer_ids[i] = g_renderer_id[i];
   config->renderer_labels = g_renderer_label_ptr;
-  config->renderer_ids = s_renderer_ids;
+  config->renderer_ids = s_bridge.renderer_ids;
   config->renderer_count = g_renderer_count;
   const RecompLauncherCModProvider* provider = game && game->launcher_provider ? game->launcher_provider() : nullptr;
   if (!provider && facts.mods_ready) provider = snes_mod_runtime_launcher_provider_c();
   config->mod_provider = provider;
   config->in_game = in_game ? 1 : 0;
   config->in_game_launcher_available = game && game->ingame_launcher ? 1 : 0;
-  if (!keybinds_default_path(s_keybinds_path, sizeof s_keybinds_path)) s_keybinds_path[0] = 0;
-  config->keybinds_path = s_keybinds_path[0] ? s_keybinds_path : nullptr;
+  if (!keybinds_default_path(s_bridge.keybinds_path, sizeof s_bridge.keybinds_path)) s_bridge.keybinds_path[0] = 0;
+  config->keybinds_path = s_bridge.keybinds_path[0] ? s_bridge.keybinds_path : nullptr;
   if (game && game->launcher_configure) game->launcher_configure(config);
-  s_seeded = *config;
-  s_has_seed = true;
+  s_bridge.seeded = *config;
+  s_bridge.has_seed = true;
 }
 
 //-----------------------------------------------------------------------------
@@ -298,8 +302,8 @@ void LauncherCommit(const LauncherSettings* settings, const char* config_path) {
       case kLauncherShaderPath: {
         const char* text = TextMember(&s, *row);
         const size_t n = strnlen(text, size_t(row->capacity));
-        snprintf(s_shader, sizeof s_shader, "%.*s", int(n), text);
-        c.shader = s_shader[0] ? s_shader : nullptr;
+        snprintf(s_bridge.shader, sizeof s_bridge.shader, "%.*s", int(n), text);
+        c.shader = s_bridge.shader[0] ? s_bridge.shader : nullptr;
         break;
       }
     }
@@ -363,7 +367,7 @@ int velkor_launcher_run_startup(const char* config_path, const char* offered_rom
   auto settings = std::make_unique<LauncherSettings>();
   LauncherConfig config;
   LauncherSeed(settings.get(), &config, config_path, 0);
-  const int action = s_window(g_host->launcher_title, settings.get(), &config, ".", offered_rom, rom_out, size);
+  const int action = s_bridge.window(g_host->launcher_title, settings.get(), &config, ".", offered_rom, rom_out, size);
   if (action != kLauncherNoWindow) LauncherCommit(settings.get(), config_path);
   // The window hands back the path as it was offered, which can be relative
   // to the working directory (the default ROM file); the host remembers it
@@ -489,7 +493,8 @@ int velkor_ingame_launcher_run() {
   LauncherSeed(settings.get(), &config, g_host->active_config_file, 1);
   char picked[1024] = "";
   const char* running = g_host->rom_path && *g_host->rom_path ? g_host->rom_path : nullptr;
-  const int action = s_window(g_host->launcher_title, settings.get(), &config, ".", running, picked, sizeof picked);
+  const int action =
+      s_bridge.window(g_host->launcher_title, settings.get(), &config, ".", running, picked, sizeof picked);
   recomp_launcher_set_preserve_sdl(0);
   host_report_breadcrumb("in-game launcher: action=%d rom=%s", action, picked[0] ? picked : "(unchanged)");
   if (action != kLauncherNoWindow) LauncherCommit(settings.get(), g_host->active_config_file);

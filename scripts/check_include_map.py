@@ -8,6 +8,13 @@ checked when its path starts with a folder of the map ("snes/ppu.h"); other
 includes (system and third-party headers) are left alone, and a quoted
 include that climbs out of its folder ("../x.h") is always an error.
 
+A row may also name a sub-folder ("launcher/model"): its files follow that
+row instead of their folder's, and a file belongs to the deepest row whose
+folder holds it. In the second column a top-level folder ("host") allows
+everything under it; a sub-folder ("launcher/pages") allows only the files
+that belong to it, not those of a deeper folder with a row of its own
+("launcher/pages/settings"), which must be named itself.
+
 Usage: check_include_map.py [REPOSITORY_ROOT]
 Prints one line per offending include (file:line: what and why) and exits 1,
 or prints a one-line summary and exits 0.
@@ -44,21 +51,38 @@ def read_map(doc_path):
     return rules
 
 
-def rule_for(rel_path, rules):
+def folder_of(rel_path, folder_rows):
+    """The deepest folder with a row of its own that holds rel_path, or None."""
+    parts = rel_path.split("/")[:-1]
+    for depth in range(len(parts), 0, -1):
+        folder = "/".join(parts[:depth])
+        if folder in folder_rows:
+            return folder
+    return None
+
+
+def rule_for(rel_path, rules, folder_rows):
     # A row naming the file itself wins over its folder's row.
     if rel_path in rules:
         return rel_path, rules[rel_path]
-    top = rel_path.split("/", 1)[0]
-    if top in rules:
-        return top, rules[top]
+    folder = folder_of(rel_path, folder_rows)
+    if folder is not None:
+        return folder, rules[folder]
     return None, None
+
+
+def may_include(target_folder, allowed):
+    if "everything" in allowed or target_folder in allowed:
+        return True
+    top = target_folder.split("/", 1)[0]
+    return top in allowed
 
 
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     rules = read_map(os.path.join(root, "docs", "ARCHITECTURE.md"))
-    folders = {k for k in rules if "/" not in k}
-    everything = "everything"
+    folder_rows = {k for k in rules if "/" not in k or os.path.isdir(os.path.join(root, k))}
+    folders = {k for k in folder_rows if "/" not in k}
     errors = []
     checked = 0
     for top in sorted(folders):
@@ -70,7 +94,7 @@ def main():
                     continue
                 path = os.path.join(dirpath, name)
                 rel = os.path.relpath(path, root).replace(os.sep, "/")
-                row, allowed = rule_for(rel, rules)
+                row, allowed = rule_for(rel, rules, folder_rows)
                 if row is None:
                     continue
                 with open(path, encoding="utf-8", errors="replace") as f:
@@ -87,10 +111,11 @@ def main():
                         first = target.split("/", 1)[0]
                         if "/" not in target or first not in folders:
                             continue
-                        if everything in allowed or first in allowed:
+                        target_folder = folder_of(target, folder_rows) or first
+                        if may_include(target_folder, allowed):
                             continue
-                        errors.append(f"{rel}:{number}: #include \"{target}\": {row}/ may not include {first}/"
-                                      f" (it may include: {', '.join(sorted(allowed))})")
+                        errors.append(f"{rel}:{number}: #include \"{target}\": {row}/ may not include"
+                                      f" {target_folder}/ (it may include: {', '.join(sorted(allowed))})")
     for e in errors:
         print(e)
     if errors:

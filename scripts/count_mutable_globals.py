@@ -13,7 +13,7 @@ are counted apart, as function-local. A constant object the program
 initialises at start-up (a `const std::string`, say) lives in .bss like a
 variable and is counted as one: the archive does not tell them apart.
 
-Usage: count_mutable_globals.py MANIFEST [--list LIBRARY_OR_FOLDER ...]
+Usage: count_mutable_globals.py MANIFEST [--ceilings FILE] [--list LIBRARY_OR_FOLDER ...]
 MANIFEST is the build's library list (<build>/architecture/libraries.tsv:
 name, folder and archive path separated by tabs). Prints one line per
 library and one per folder:
@@ -23,6 +23,11 @@ library and one per folder:
 
 With --list, also prints every counted symbol (demangled) of the libraries
 or folders named, one per line, indented under its library.
+
+With --ceilings, FILE gives each folder the most file-scope variables it may
+hold ("folder<TAB>ceiling" per line, "#" starts a comment): a folder above
+its ceiling, or a folder of the manifest without one, is reported and the
+exit status is 1.
 """
 import os
 import re
@@ -82,16 +87,39 @@ def archive_variables(archive, nm):
     return found
 
 
+def read_ceilings(path):
+    """{folder: ceiling} from a ceilings file."""
+    ceilings = {}
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            fields = line.split()
+            if len(fields) != 2 or not fields[1].isdigit():
+                sys.exit(f"{path}:{number}: expected a folder and a whole number")
+            ceilings[fields[0]] = int(fields[1])
+    return ceilings
+
+
 def main():
     args = sys.argv[1:]
+    usage = "usage: count_mutable_globals.py MANIFEST [--ceilings FILE] [--list LIBRARY_OR_FOLDER ...]"
     if not args or args[0].startswith("-"):
-        sys.exit("usage: count_mutable_globals.py MANIFEST [--list LIBRARY_OR_FOLDER ...]")
+        sys.exit(usage)
     manifest = args[0]
     listed = set()
-    if len(args) > 1:
-        if args[1] != "--list":
-            sys.exit(f"unknown option {args[1]}")
-        listed = set(args[2:])
+    ceilings_path = None
+    rest = args[1:]
+    while rest:
+        if rest[0] == "--ceilings" and len(rest) > 1:
+            ceilings_path = rest[1]
+            rest = rest[2:]
+        elif rest[0] == "--list":
+            listed = set(rest[1:])
+            rest = []
+        else:
+            sys.exit(f"unknown option {rest[0]}\n{usage}")
     nm = os.environ.get("NM", "nm")
 
     folders = {}
@@ -118,7 +146,19 @@ def main():
                 print(f"    {what:8} {member}: {shown.get(sym, sym)}")
     for folder, (file_scope, function_local) in folders.items():
         print(f"folder {folder}: {file_scope} file-scope, {function_local} function-local")
-    return 0
+    if ceilings_path is None:
+        return 0
+    ceilings = read_ceilings(ceilings_path)
+    over = []
+    for folder, (file_scope, _) in folders.items():
+        if folder not in ceilings:
+            over.append(f"folder {folder}: {file_scope} file-scope and no ceiling in {ceilings_path}")
+        elif file_scope > ceilings[folder]:
+            over.append(f"folder {folder}: {file_scope} file-scope, above its ceiling of {ceilings[folder]}"
+                        f" ({ceilings_path}); gather the new state into the record it belongs to")
+    for line in over:
+        print(line)
+    return 1 if over else 0
 
 
 if __name__ == "__main__":

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/recomp_launcher_netplay.h"
+#include "launcher/config/netplay_table.h"
 
 namespace demo_netplay {
 

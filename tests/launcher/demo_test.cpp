@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_theme.h"
+#include "launcher/gui/theme.h"
 #include "tests/launcher/demo_run.h"
 #include "tests/launcher/screenshot.h"
 #include "tests/launcher/test_files.h"

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "launcher/launcher_model.h"
-#include "launcher/recomp_launcher_netplay.h"
+#include "launcher/model/model.h"
+#include "launcher/config/netplay_table.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "launcher/launcher_model.h"
-#include "launcher/system_profile.h"
+#include "launcher/model/model.h"
+#include "launcher/model/system_profile.h"
 
 inline const SystemProfile* ProfileById(const char* id) {
   for (const SystemProfile& p : kSystemProfiles)

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_root.h"
-#include "launcher/launcher_theme.h"
+#include "launcher/model/model.h"
+#include "launcher/shell/root.h"
+#include "launcher/gui/theme.h"
 #include "tests/launcher/model_fixture.h"
 
 struct HeadlessLauncher {

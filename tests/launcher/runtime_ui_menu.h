@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/recomp_runtime_ui.h"
+#include "launcher/runtime_ui/menu.h"
 
 struct MenuHost {
   std::map<const RecompRuntimeUiItem*, int> values;

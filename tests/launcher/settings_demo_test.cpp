@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "launcher/launcher_theme.h"
+#include "launcher/gui/theme.h"
 #include "tests/launcher/demo_run.h"
 #include "tests/launcher/golden_text.h"
 #include "tests/launcher/screenshot.h"

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "launcher/launcher_item_log.h"
-#include "launcher/launcher_theme.h"
-#include "launcher/launcher_widgets.h"
+#include "launcher/gui/item_log.h"
+#include "launcher/gui/theme.h"
+#include "launcher/gui/widgets.h"
 
 struct UiHarness {
   ImGuiContext* ctx = ImGui::CreateContext();

@@ -4,7 +4,11 @@
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME architecture.include_map
          COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/check_include_map.py ${PROJECT_SOURCE_DIR})
-set_tests_properties(architecture.include_map PROPERTIES LABELS runtime)
+# Rows of sub-folders (the launcher's levels) on a scratch tree: the deepest
+# row holds, and a page's internals stay closed to the other pages.
+add_test(NAME architecture.include_map_folders
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/include_map_folders.py ${PROJECT_SOURCE_DIR})
+set_tests_properties(architecture.include_map architecture.include_map_folders PROPERTIES LABELS runtime)
 
 # The symbol map: every symbol a library leaves undefined against the same
 # table, by what the built archives need (scripts/check_symbol_map.py). The
@@ -36,7 +40,12 @@ set_tests_properties(architecture.symbol_map architecture.symbol_map_planted PRO
 add_test(NAME architecture.mutable_globals_counted
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/mutable_globals_counted.py
                  ${PROJECT_SOURCE_DIR} ${CMAKE_CXX_COMPILER} ${CMAKE_AR})
-set_tests_properties(architecture.mutable_globals_counted PROPERTIES LABELS runtime)
+# No folder holds more of them than its ceiling (mutable_globals_ceilings.tsv).
+add_test(NAME architecture.mutable_globals_ceilings
+         COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/count_mutable_globals.py ${_arch_manifest}
+                 --ceilings ${CMAKE_CURRENT_SOURCE_DIR}/mutable_globals_ceilings.tsv)
+set_tests_properties(architecture.mutable_globals_counted architecture.mutable_globals_ceilings
+                     PROPERTIES LABELS runtime)
 add_custom_target(report_mutable_globals
                   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/count_mutable_globals.py ${_arch_manifest}
                   DEPENDS ${_arch_libs}

@@ -8,6 +8,9 @@ makes on its own (guard variables, a vtable and typeinfo, the <iostream>
 initialiser, a constant pointer table) and expects the counts and the
 listing to show exactly the program's variables.
 
+The same archive checks the ceilings: at the fixture's count the check
+passes, one below it and without a row for the folder it fails.
+
 Usage: mutable_globals_counted.py REPOSITORY_ROOT CXX AR
 """
 import os
@@ -52,6 +55,16 @@ def main():
             f.write(f"cyc_globals_fixture\ttests\t{archive}\n")
         out = subprocess.run([sys.executable, script, manifest, "--list", "cyc_globals_fixture"],
                              capture_output=True, text=True)
+        # The ceilings: the fixture's five pass at 5, fail at 4, and a folder
+        # without a ceiling fails too.
+        ceiling_runs = []
+        for name, text in (("at", "tests\t5\n"), ("below", "# comment\ntests 4\n"), ("none", "base\t3\n")):
+            ceilings = os.path.join(tmp, f"ceilings_{name}.tsv")
+            with open(ceilings, "w", encoding="utf-8") as f:
+                f.write(text)
+            run = subprocess.run([sys.executable, script, manifest, "--ceilings", ceilings],
+                                 capture_output=True, text=True)
+            ceiling_runs.append((name, run.returncode, run.stdout))
     print(out.stdout, end="")
     print(out.stderr, end="", file=sys.stderr)
     lines = out.stdout.splitlines()
@@ -69,6 +82,14 @@ def main():
             failures.append(f"'{text}' listed, but the program did not declare it as a variable")
     if "folder tests: 5 file-scope, 2 function-local" not in lines:
         failures.append("no folder total")
+    expected_runs = {"at": (0, None), "below": (1, "folder tests: 5 file-scope, above its ceiling of 4"),
+                     "none": (1, "folder tests: 5 file-scope and no ceiling")}
+    for name, status, stdout in ceiling_runs:
+        want_status, want_line = expected_runs[name]
+        if status != want_status:
+            failures.append(f"ceilings {name}: exit status {status}, expected {want_status}")
+        if want_line and not any(line.startswith(want_line) for line in stdout.splitlines()):
+            failures.append(f"ceilings {name}: no line '{want_line}'")
     for failure in failures:
         print("FAILED:", failure)
     return 1 if failures else 0

@@ -1,6 +1,0 @@
-// Text lookup (launcher_i18n.h).
-#include "launcher/launcher_i18n.h"
-
-const char* launcher_i18n_text(const char* text) { return text ? text : ""; }
-
-const char* launcher_i18n_language(void) { return "en"; }
