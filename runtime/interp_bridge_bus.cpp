@@ -564,6 +564,14 @@ uint8_t slow_read(CpuState* cpu, uint32_t address24) {
   const Cart* cart = machine_cart();
   const bool sdd1_watch = cart && cart->kind == kCartSdd1 && !system_bank(bank);
   if ((bank & 0xFE) == 0x7E) return sdd1_watch ? tracked_read(cpu, address24, bank, offset) : cpu_read8(cpu, bank, offset);
+  if (cart && cart->kind == kCartSa1 && !(g_hot_path.bus_flags & kBusSlowRead) &&
+      sa1_cpu_reads_rom(cart->sa1, bank, offset)) {
+    // The SA-1 board's ROM: the cartridge's read without the walk through
+    // the bus to it (the address noted first: the SA-1's sync takes it).
+    bridge_quick_level_for_read(false, address24);
+    recomp_bus_detail::note(bank, offset);
+    return cpu->open_bus = cart_read(const_cast<Cart*>(cart), bank, offset);
+  }
   const bool plain_rom = cart && (cart->kind == kCartLoRom || cart->kind == kCartHiRom);
   // The S-DD1's banks $C0-$FF decompress on their way out: never plain ROM here.
   const uint8_t* rom = cart && cart->kind == kCartSdd1 && bank > 0xBF ? nullptr : bridge_rom_ptr(cart, address24);

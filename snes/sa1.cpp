@@ -630,6 +630,12 @@ void sa1_cpu_write(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t value) {
   if (bank < 0x50) sa1_bw_store(s, uint32_t(bank & 0x0F) * 0x10000u + offset, value);
 }
 
+bool sa1_cpu_reads_rom(const Sa1* sa1, uint8_t bank, uint16_t offset) {
+  // The CPU's ROM windows are the SA-1's; its ROM pages leave out the
+  // vector bytes.
+  return sa1 && sa1->page_kind[(uint32_t(bank) << 16 | offset) >> kSa1PageShift] == kSa1PageRom;
+}
+
 uint8_t* sa1_cpu_memory_ptr(Sa1* sa1, uint8_t bank, uint16_t offset) {
   if (!sa1) return nullptr;
   Sa1* s = sa1;
