@@ -635,7 +635,8 @@ struct RunTrace {
 // Programs that idle where a pass repeats itself (a branch, BRL, JMP or JML
 // to itself, WAI, STP) and are woken by every interrupt source: the CPU's
 // IRQ and NMI, the timer in both modes and the end of a DMA running beside
-// the core.
+// the core; and one that reads ROM and BW-RAM all along, which the short
+// way reads in line (the stepping way through the bus callbacks).
 struct IdleProgram {
   const char* name;
   uint32_t origin;  // I-RAM $3000 or ROM $00:8000
@@ -736,6 +737,28 @@ const IdleProgram kIdlePrograms[] = {
         stz $220A       ; no more interrupts
         stp
     back: lda #0
+        rti
+    nmi: rti
+  )"},
+    {"reads of ROM and BW-RAM, bytes and words, beside the CPU's IRQ", 0x008000, R"(
+        lda #$FF
+        sta $222A
+        lda #$80
+        sta $220A
+        cli
+    l:  lda $6010       ; BW-RAM through the window
+        lda $400020
+        lda $8001       ; ROM data
+        rep #$20
+        lda $401FFF     ; a word across BW-RAM's end
+        lda $600E
+        lda $9FFF       ; a word across an 8 KiB page
+        adc $C00010
+        sep #$20
+        bra l
+    irq: inc $3300
+        lda #$80
+        sta $220B
         rti
     nmi: rti
   )"},
