@@ -348,7 +348,7 @@ void cart_sync_chips(Cart* cart, uint64_t master_clock) {
   if (cart->sdd1) sdd1_sync(cart->sdd1);
   if (cart->sa1 && !(cart->sa1_level && cart->sa1_level_clock == master_clock)) {
     sa1_set_cpu_bus_address(cart->sa1, cart->cpu_bus_addr);
-    sa1_sync_later(cart->sa1, master_clock);
+    sa1_sync(cart->sa1, master_clock);
     cart->sa1_level_clock = master_clock;
     cart->sa1_level = 1;
   }

@@ -178,11 +178,6 @@ void sa1_set_cpu_refresh(Sa1* sa1, int refreshing);
 // The main CPU's general DMA holds its bus (1) or has let it go (0).
 void sa1_set_cpu_dma(Sa1* sa1, int dma);
 void sa1_sync(Sa1* sa1, uint64_t target);
-// The same sync, which may be held back until something from outside reads
-// or changes the chip (any call below but the bus address, refresh and DMA
-// notes, which the held-back syncs keep as they stood): it then runs as
-// the syncs asked for would have, one after the other.
-void sa1_sync_later(Sa1* sa1, uint64_t target);
 // A byte the SA-1 clears whenever its clock or state is replaced (reset,
 // snapshot load), for a caller that skips syncs to the clock it last
 // synced to; null: none.

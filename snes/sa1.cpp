@@ -53,15 +53,6 @@ namespace {
 // repeats itself.
 inline void forget_repeat(Sa1* s) { s->repeat[0].clocks = s->repeat[1].clocks = 0; }
 
-// The syncs held back (sa1_sync_later), run before anything from outside
-// reads or changes the chip.
-void run_later(Sa1* s);
-// Whether the syncs held back can change nothing the CPU reads.
-bool quiet(const Sa1* s);
-inline void catch_up(Sa1* s) {
-  if (__builtin_expect(s->later_count != 0, 0)) run_later(s);
-}
-
 }  // namespace
 
 //-----------------------------------------------------------------------------
@@ -611,14 +602,9 @@ void cpu_write_callback(void* user, uint32_t address24, uint8_t value) {
 
 }  // namespace
 
-uint8_t sa1_bus_read(Sa1* sa1, uint32_t address24) {
-  if (!sa1) return 0;
-  catch_up(sa1);
-  return bus_read(sa1, address24 & 0xFFFFFF);
-}
+uint8_t sa1_bus_read(Sa1* sa1, uint32_t address24) { return sa1 ? bus_read(sa1, address24 & 0xFFFFFF) : 0; }
 void sa1_bus_write(Sa1* sa1, uint32_t address24, uint8_t value) {
   if (!sa1) return;
-  catch_up(sa1);
   forget_repeat(sa1);
   bus_write(sa1, address24 & 0xFFFFFF, value);
 }
@@ -644,48 +630,10 @@ uint8_t snes_bw_read(Sa1* s, uint32_t address) {
 
 }  // namespace
 
-namespace {
-
-// The CPU's open bus lands in the latch where the syncs held back stop
-// (one point a clock: the last read's).
-inline void note_latch(Sa1* s, uint8_t value) {
-  const uint64_t at = s->later[s->later_count - 1].target;
-  const uint32_t count = s->latch_count;
-  if (count) {
-    Sa1::LatchPoint& last = s->latch_points[(s->latch_head + count - 1) & (kSa1LaterLatches - 1)];
-    if (last.at == at) {
-      last.value = value;
-      return;
-    }
-    if (count == kSa1LaterLatches) {
-      run_later(s);
-      s->bus_latch = value;
-      return;
-    }
-  }
-  s->latch_points[(s->latch_head + count) & (kSa1LaterLatches - 1)] = Sa1::LatchPoint{at, value};
-  s->latch_count = uint8_t(count + 1);
-}
-
-}  // namespace
-
 uint8_t sa1_cpu_read(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_bus) {
   if (!sa1) return open_bus;
   Sa1* s = sa1;
-  const uint32_t page = (uint32_t(bank) << 16 | offset) >> kSa1PageShift;
-  if (s->page_kind[page] == kSa1PageRom) {
-    // Plain ROM: of the chip only its latch changes, so the syncs held
-    // back may stay so.
-    if (s->later_count) note_latch(s, open_bus);
-    else s->bus_latch = open_bus;
-    return s->page_base[page][offset & (kPageBytes - 1)];
-  }
-  // A read that changes nothing (no conversion running) and reads no latch
-  // (BW-RAM there) finds what it would after the syncs held back while the
-  // SA-1 stays quiet.
-  if (s->later_count && !(quiet(s) && !s->conv1_active && s->bwram_size)) run_later(s);
-  if (s->later_count) note_latch(s, open_bus);
-  else s->bus_latch = open_bus;
+  s->bus_latch = open_bus;
   if (!(bank & 0x40)) {
     if (offset >= 0x2200 && offset < 0x2400) return offset == 0x2300 ? snes_status(s) : open_bus;
     if (offset >= 0x3000 && offset < 0x3800) return s->iram[offset & 0x7FF];
@@ -699,7 +647,6 @@ uint8_t sa1_cpu_read(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_bus) 
 void sa1_cpu_write(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t value) {
   if (!sa1) return;
   Sa1* s = sa1;
-  catch_up(s);
   s->bus_latch = value;
   forget_repeat(s);
   if (!(bank & 0x40)) {
@@ -724,9 +671,6 @@ bool sa1_cpu_reads_rom(const Sa1* sa1, uint8_t bank, uint16_t offset) {
 uint8_t* sa1_cpu_memory_ptr(Sa1* sa1, uint8_t bank, uint16_t offset) {
   if (!sa1) return nullptr;
   Sa1* s = sa1;
-  const uint32_t page = (uint32_t(bank) << 16 | offset) >> kSa1PageShift;
-  if (s->page_kind[page] == kSa1PageRom) return const_cast<uint8_t*>(s->page_base[page]) + (offset & (kPageBytes - 1));
-  catch_up(s);  // a pointer into memory the SA-1 may store to
   if (!(bank & 0x40)) {
     if (offset >= 0x3000 && offset < 0x3800) return s->iram + (offset & 0x7FF);
     if (offset >= 0x6000 && offset < 0x8000)
@@ -750,10 +694,6 @@ void sa1_set_level_note(Sa1* sa1, uint8_t* note) {
 int sa1_cpu_irq_pending(Sa1* sa1) {
   if (!sa1) return 0;
   const Sa1Regs& r = sa1->regs;
-  // The enables are the CPU's own: with both off the line stays low
-  // whatever the SA-1 does.
-  if (!r.sa1_to_snes_irq_en && !r.conv_irq_en) return 0;
-  if (sa1->later_count && !quiet(sa1)) run_later(sa1);
   return (r.sa1_to_snes_irq_en && r.irq_to_snes_flag) || (r.conv_irq_en && r.conv_irq_flag);
 }
 
@@ -801,7 +741,6 @@ Sa1* sa1_create(uint8_t* rom, uint32_t rom_size, uint8_t* bwram, uint32_t bwram_
 
 void sa1_destroy(Sa1* sa1) {
   if (!sa1) return;
-  catch_up(sa1);  // its stores into BW-RAM, the cartridge's save RAM
   if (sa1->cpu) sa1->core->destroy(sa1->cpu);
   free(sa1);
 }
@@ -809,7 +748,6 @@ void sa1_destroy(Sa1* sa1) {
 void sa1_reset(Sa1* sa1) {
   if (!sa1) return;
   Sa1* s = sa1;
-  catch_up(s);
   memset(&s->regs, 0, sizeof s->regs);
   memset(s->iram, 0, sizeof s->iram);
   s->bus_latch = 0xFF;
@@ -940,19 +878,6 @@ inline bool interrupt_source(const Sa1* s) {
          (r.dma_irq_en && r.dma_flag) || (r.irq_from_snes_en && r.irq_from_snes_flag);
 }
 
-// Halted, or idle where its passes repeat (a jump to itself, WAI, STP) with
-// no interrupt to take and none the timer or the DMA could raise: until
-// something from outside changes the chip, its passes store nothing and
-// leave every register the CPU reads and its IRQ line as they are.
-bool quiet(const Sa1* s) {
-  if (halted(s)) return true;
-  const Sa1Regs& r = s->regs;
-  if (interrupt_source(s) || (r.timer_irq_en && (r.timer_h_en || r.timer_v_en)) || (r.dma_irq_en && r.dma_cycles_left))
-    return false;
-  const uint32_t pc24 = uint32_t(*s->fields.pb) << 16 | *s->fields.pc;
-  return (s->repeat[0].clocks || s->repeat[1].clocks) && s->repeat_pc24 == pc24;
-}
-
 // A jump or branch whose only effect, when it lands on itself, is its time.
 inline bool jump_in_place(uint8_t op) {
   return (op & 0x1F) == 0x10 || op == 0x80 || op == 0x82 || op == 0x4C || op == 0x5C;
@@ -1025,7 +950,7 @@ bool run_pass(Sa1* s) {
     if (taken && rom_address(to)) {
       const bool branch = (op & 0x1F) == 0x10 || op == 0x80 || op == 0x82;
       const uint32_t restart = (to & 1 ? 2 : 1) - (branch ? 1 : 0);
-      s->wait_cycles += restart + s->kind_wait[kSa1PageRom];
+      s->wait_cycles += restart + (cpu_bus_in_rom(s) ? 1 : 0);
     }
   }
   if (g_tier2_capture_active) tier2_capture_cpu_instruction(1, pc24, before.mf * 2 + before.xf, before.e, t);
@@ -1113,39 +1038,22 @@ void repeat_passes(Sa1* s, uint64_t target, const Sa1::Repeat& rep, uint64_t* pa
   s->wait_cycles = rep.wait_cycles;
   if (s->repeat_instruction && done) {
     s->bus_latch = s->repeat_latch;
-    // A latch point before the last pass was read over by the passes after
-    // it.
-    const uint64_t last = s->clock - clocks;
-    while (s->latch_count && s->latch_points[s->latch_head].at <= last) {
-      s->latch_head = uint8_t((s->latch_head + 1) & (kSa1LaterLatches - 1));
-      s->latch_count--;
-    }
     s->core->count(s->cpu, s->repeat_pc24, done, done * (clocks / 2 - rep.wait_cycles));
   }
 }
 
-// The latch points the chip's clock has reached: the CPU's open bus lands
-// in the latch at the first pass boundary at or after each (where the sync
-// before the CPU's read stopped).
-inline void settle_latches(Sa1* s) {
-  while (s->latch_count && s->latch_points[s->latch_head].at <= s->clock) {
-    s->bus_latch = s->latch_points[s->latch_head].value;
-    s->latch_head = uint8_t((s->latch_head + 1) & (kSa1LaterLatches - 1));
-    s->latch_count--;
-  }
-}
+}  // namespace
 
-// Steps 1-8 of a sync: the chip runs to `target` under the waits of now.
-void run_to(Sa1* s, uint64_t target) {
+void sa1_sync(Sa1* sa1, uint64_t target) {
+  if (!sa1) return;
+  Sa1* s = sa1;
   if (!s->anchored || target + kBackwardsSlack < s->clock) {
     s->clock = target;
     s->anchored = 1;
-    settle_latches(s);
     return;
   }
   uint64_t passes = 0;
   while (s->clock < target) {
-    if (__builtin_expect(s->latch_count != 0, 0)) settle_latches(s);
     if (halted(s)) {
       // Nothing but the timer moves while halted: the whole stretch at once.
       const uint64_t n = ((target - s->clock) + 1) & ~uint64_t(1);
@@ -1172,57 +1080,6 @@ void run_to(Sa1* s, uint64_t target) {
     }
     if (!run_pass(s)) forget_repeat(s);
   }
-  if (__builtin_expect(s->latch_count != 0, 0)) settle_latches(s);
-}
-
-// The syncs held back, in order, each stretch under its own waits; then the
-// waits of the CPU's address now.
-__attribute__((noinline)) void run_later(Sa1* s) {
-  const uint8_t n = s->later_count;
-  s->later_count = 0;
-  for (uint8_t i = 0; i < n; i++) {
-    memcpy(s->kind_wait, &s->later[i].waits, sizeof s->kind_wait);
-    run_to(s, s->later[i].target);
-  }
-  settle_latches(s);
-  s->latch_count = 0;
-  work_out_waits(s);
-}
-
-// A stretch held back spans no more than this, far inside the pass limit
-// of a sync (which it never reaches, as no sync it stands for does).
-constexpr uint64_t kMaxLaterSpan = 2 * uint64_t(kSnesClocksPerFrame);
-
-}  // namespace
-
-void sa1_sync(Sa1* sa1, uint64_t target) {
-  if (!sa1) return;
-  catch_up(sa1);
-  run_to(sa1, target);
-}
-
-void sa1_sync_later(Sa1* sa1, uint64_t target) {
-  if (!sa1) return;
-  Sa1* s = sa1;
-  if (s_stepwise || s->observer || g_tier2_capture_active || !s->anchored) return sa1_sync(s, target);
-  const uint32_t waits = waits_word(s);
-  if (s->later_count) {
-    Sa1::Later& last = s->later[s->later_count - 1];
-    if (target < last.target) return sa1_sync(s, target);
-    const bool in_span = target - s->later_from <= kMaxLaterSpan;
-    if (last.waits == waits && in_span) {
-      // The same waits: one stretch runs as the two syncs would.
-      last.target = target;
-      return;
-    }
-    if (s->later_count == kSa1LaterStretches || !in_span) run_later(s);
-  }
-  if (!s->later_count) {
-    if (target + kBackwardsSlack < s->clock) return sa1_sync(s, target);
-    if (target <= s->clock) return;  // nothing to run
-    s->later_from = s->clock;
-  }
-  s->later[s->later_count++] = Sa1::Later{target, waits};
 }
 
 //-----------------------------------------------------------------------------
@@ -1240,7 +1097,6 @@ int sa1_set_observer(Sa1* sa1, const uint32_t* addresses, int count, Sa1Observer
   if (!addresses || count < 1) return 0;
   for (int i = 0; i < count; i++)
     if (addresses[i] > 0xFFFFFF) return 0;
-  catch_up(sa1);
   forget_repeat(sa1);
   for (int i = 0; i < count; i++) sa1->observer_pcs[i] = addresses[i];
   sa1->observer_count = count;
@@ -1249,16 +1105,8 @@ int sa1_set_observer(Sa1* sa1, const uint32_t* addresses, int count, Sa1Observer
   return 1;
 }
 
-uint64_t sa1_instructions_executed(Sa1* sa1) {
-  if (!sa1) return 0;
-  catch_up(sa1);
-  return sa1->instructions;
-}
-uint64_t sa1_master_clock(Sa1* sa1) {
-  if (!sa1) return 0;
-  catch_up(sa1);
-  return sa1->clock;
-}
+uint64_t sa1_instructions_executed(Sa1* sa1) { return sa1 ? sa1->instructions : 0; }
+uint64_t sa1_master_clock(Sa1* sa1) { return sa1 ? sa1->clock : 0; }
 
 namespace {
 
@@ -1310,7 +1158,6 @@ void clamp_loaded(Sa1* s) {
 void sa1_saveload(Sa1* sa1, StateStream* ss) {
   if (!sa1 || !ss) return;
   Sa1* s = sa1;
-  catch_up(s);
   if (s->cpu) {
     s->core->saveload(s->cpu, ss);
   } else {

@@ -101,11 +101,6 @@ enum Sa1PageKind : uint8_t { kSa1PageDecode = 0, kSa1PageRom, kSa1PageIram, kSa1
 constexpr int kSa1PageShift = 11;
 constexpr uint32_t kSa1Pages = 1u << (24 - kSa1PageShift);
 
-// Syncs and latch points held back at most (sa1_sync_later).
-constexpr int kSa1LaterStretches = 32;
-constexpr uint32_t kSa1LaterLatches = 64;  // a power of two
-static_assert((kSa1LaterLatches & (kSa1LaterLatches - 1)) == 0, "latch points wrap by a mask");
-
 struct Sa1 {
   uint8_t* rom;
   uint32_t rom_size;
@@ -153,21 +148,6 @@ struct Sa1 {
   uint32_t inline_reads;
   uint64_t inline_bwram_clocks;
   uint8_t inline_on;         // the CPU holds the read pages
-  // Syncs the cartridge asked for that have not run yet (sa1_sync_later):
-  // stretches to a target under one set of waits, and the clocks after
-  // which the CPU's ROM reads left their open bus in the latch. They run
-  // before anything from outside reads or changes the chip.
-  struct Later {
-    uint64_t target;
-    uint32_t waits;          // kind_wait as one word
-  } later[kSa1LaterStretches];
-  struct LatchPoint {
-    uint64_t at;
-    uint8_t value;
-  } latch_points[kSa1LaterLatches];
-  uint64_t later_from;       // the chip's clock when the first stretch was asked for
-  uint8_t later_count;
-  uint8_t latch_head, latch_count;
   uint8_t page_kind[kSa1Pages];
   const uint8_t* page_base[kSa1Pages];  // the page's first byte
 };
