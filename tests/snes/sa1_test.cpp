@@ -628,6 +628,7 @@ TEST_F(Sa1Test, TimerIrqReachesTheSa1Cpu) {
 // its IRQ line), then the SA-1's snapshot and BW-RAM.
 struct RunTrace {
   std::vector<uint64_t> after_each;
+  std::vector<uint64_t> burst_reads;  // what the CPU read inside its bursts of steps
   std::vector<uint8_t> end_state;
   bool operator==(const RunTrace&) const = default;
 };
@@ -835,6 +836,23 @@ TEST_F(Sa1Test, PassesThatRepeatRunAtOnceAsSteppingThemDoes) {
           cart_cpu_dma(cart_, 0);
           break;
         case 6: W(0x003380, uint8_t(rng())); break;
+        case 7:
+          // A burst of the CPU's steps, each on one of the buses, with its
+          // reads of ROM (which leave the open bus in the SA-1's latch),
+          // of I-RAM and its status, and polls of the IRQ line between.
+          for (int n = 1 + int(rng() % 40); n > 0; n--) {
+            const uint32_t bus = buses[rng() % std::size(buses)];
+            cart_note_cpu_bus(cart_, uint8_t(bus >> 16), uint16_t(bus));
+            Run(1 + rng() % 90);
+            switch (rng() % 5) {
+              case 0: trace.burst_reads.push_back(R(0x008000 | (rng() & 0x7FFF))); break;
+              case 1: trace.burst_reads.push_back(R(0x003300 + rng() % 6)); break;
+              case 2: trace.burst_reads.push_back(R(0x002300)); break;
+              case 3: trace.burst_reads.push_back(uint64_t(sa1_cpu_irq_pending(sa1_))); break;
+              default: break;
+            }
+          }
+          break;
         default: Run(1 + (rng() % 8 == 0 ? rng() % 60000 : rng() % 3000)); break;
       }
       trace.after_each.push_back(sa1_master_clock(sa1_));
@@ -858,6 +876,7 @@ TEST_F(Sa1Test, PassesThatRepeatRunAtOnceAsSteppingThemDoes) {
       ASSERT_EQ(stepped.after_each.size(), fast.after_each.size());
       for (size_t i = 0; i < stepped.after_each.size(); i++)
         ASSERT_EQ(stepped.after_each[i], fast.after_each[i]) << "action " << i / 10 << ", value " << i % 10;
+      EXPECT_EQ(stepped.burst_reads, fast.burst_reads);
       EXPECT_TRUE(stepped.end_state == fast.end_state);
       // The program was woken: its handler counted.
       uint32_t woken = 0;
