@@ -188,6 +188,8 @@ uint8_t* sa1_cpu_memory_ptr(Sa1* sa1, uint8_t bank, uint16_t offset);
 // Whether the CPU's read of bank:offset is a plain ROM byte (no vector
 // override, no register or RAM): sa1_cpu_read answers it from the ROM.
 bool sa1_cpu_reads_rom(const Sa1* sa1, uint8_t bank, uint16_t offset);
+// sa1_cpu_read where sa1_cpu_reads_rom holds.
+uint8_t sa1_cpu_read_rom(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_bus);
 int sa1_cpu_irq_pending(Sa1* sa1);
 void sa1_saveload(Sa1* sa1, StateStream* ss);
 

@@ -668,6 +668,12 @@ bool sa1_cpu_reads_rom(const Sa1* sa1, uint8_t bank, uint16_t offset) {
   return sa1 && sa1->page_kind[(uint32_t(bank) << 16 | offset) >> kSa1PageShift] == kSa1PageRom;
 }
 
+uint8_t sa1_cpu_read_rom(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_bus) {
+  const uint32_t page = (uint32_t(bank) << 16 | offset) >> kSa1PageShift;
+  sa1->bus_latch = open_bus;
+  return sa1->page_base[page][offset & (kPageBytes - 1)];
+}
+
 uint8_t* sa1_cpu_memory_ptr(Sa1* sa1, uint8_t bank, uint16_t offset) {
   if (!sa1) return nullptr;
   Sa1* s = sa1;
