@@ -843,7 +843,16 @@ void sa1_timer_advance(Sa1* s, uint64_t n) {
 
 namespace {
 
-inline void timer_advance(Sa1* s, uint64_t n) { sa1_timer_advance(s, n); }
+// A stretch that ends on its line with no dot position to match is a count
+// of dots; the rest takes the whole rule.
+inline void timer_advance(Sa1* s, uint64_t n) {
+  const uint32_t h_limit = s->regs.timer_linear ? 2048 : 1364;
+  if (!s->regs.timer_h_en && n < h_limit && s->timer_h + n < h_limit) {
+    s->timer_h += uint32_t(n);
+    return;
+  }
+  sa1_timer_advance(s, n);
+}
 
 inline bool halted(const Sa1* s) { return s->regs.sa1_wait || s->regs.sa1_reset || !s->cpu; }
 
