@@ -1,16 +1,32 @@
 // The interpreter as the SA-1's CPU: the machine's SA-1 drives its 65816
 // through this table (snes/sa1.h), which the machine set-up hands over.
+#include <cstdlib>
+#include <cstring>
+
 #include "runtime/interp816.h"
 #include "snes/sa1.h"
 
 namespace {
+
+static_assert(kSa1ReadPageShift == kInterp816PageShift, "the SA-1's read pages are the interpreter's");
+
+// The pages a record reads in line, held beside it (`direct.pages` points
+// here) for its life once the SA-1 has handed any over.
+struct ReadPages {
+  Interp816Page pages[kSa1ReadPages];
+  uint32_t address;  // the last address read in line; nothing reads it
+};
 
 void* create(void* user, Sa1BusReadFn read, Sa1BusWriteFn write) {
   Interp816State* cpu = interp816_init(user, read, write);
   if (cpu) interp816_set_brk_hook_enabled(cpu, false);
   return cpu;
 }
-void destroy(void* cpu) { interp816_free(static_cast<Interp816State*>(cpu)); }
+void destroy(void* cpu) {
+  Interp816State* s = static_cast<Interp816State*>(cpu);
+  if (s->direct.pages) std::free(const_cast<Interp816Page*>(s->direct.pages));
+  interp816_free(s);
+}
 void reset(void* cpu) {
   Interp816State* s = static_cast<Interp816State*>(cpu);
   interp816_reset(s);
@@ -43,7 +59,33 @@ void count(void*, uint32_t pc24, uint64_t steps, uint64_t cycles) {
   g_interp816_cur_pc = pc24;
 }
 
-constexpr Sa1CpuCore kCore = {create, destroy, reset, step, get, set, saveload, fields, count};
+// ROM pages read at no bus cost of their own (the SA-1 adds its waits from
+// the counts), BW-RAM pages at 8 a byte, which tells them apart.
+void read_pages(void* cpu, const Sa1ReadPages* in) {
+  Interp816State* s = static_cast<Interp816State*>(cpu);
+  auto* held = reinterpret_cast<ReadPages*>(const_cast<Interp816Page*>(s->direct.pages));
+  if (!in) {
+    if (held) std::memset(held->pages, 0, sizeof held->pages);
+    return;
+  }
+  if (!held) {
+    held = static_cast<ReadPages*>(std::calloc(1, sizeof(ReadPages)));
+    if (!held) return;  // every read through the callback
+  }
+  for (uint32_t p = 0; p < kSa1ReadPages; p++) {
+    const uint8_t flags = !in->base[p] ? 0 : in->bwram[p] ? kInterp816PageRead : kInterp816PageRead | kInterp816PageFast;
+    held->pages[p] = Interp816Page{const_cast<uint8_t*>(in->base[p]), flags};
+  }
+  s->direct = Interp816Direct{};
+  s->direct.pages = held->pages;
+  s->direct.fast_clocks = 0;
+  s->direct.accesses = in->reads;
+  s->direct.clocks = in->bwram_clocks;
+  s->direct.address = &held->address;
+  s->direct.bus = in->bus;
+}
+
+constexpr Sa1CpuCore kCore = {create, destroy, reset, step, get, set, saveload, fields, count, read_pages};
 
 }  // namespace
 

@@ -564,6 +564,17 @@ uint8_t slow_read(CpuState* cpu, uint32_t address24) {
   const Cart* cart = machine_cart();
   const bool sdd1_watch = cart && cart->kind == kCartSdd1 && !system_bank(bank);
   if ((bank & 0xFE) == 0x7E) return sdd1_watch ? tracked_read(cpu, address24, bank, offset) : cpu_read8(cpu, bank, offset);
+  if (cart && cart->kind == kCartSa1 && !(g_hot_path.bus_flags & kBusSlowRead) &&
+      sa1_cpu_reads_rom(cart->sa1, bank, offset)) {
+    // The SA-1 board's ROM: the cartridge's read (the SA-1 brought level,
+    // the address noted first: its sync takes it) without the walk through
+    // the bus to it.
+    bridge_quick_level_for_read(false, address24);
+    recomp_bus_detail::note(bank, offset);
+    Cart* c = const_cast<Cart*>(cart);
+    cart_sync_coprocessors(c, c->master_clock_source ? *c->master_clock_source : 0);
+    return cpu->open_bus = sa1_cpu_read_rom(c->sa1, bank, offset, 0xFF);
+  }
   const bool plain_rom = cart && (cart->kind == kCartLoRom || cart->kind == kCartHiRom);
   // The S-DD1's banks $C0-$FF decompress on their way out: never plain ROM here.
   const uint8_t* rom = cart && cart->kind == kCartSdd1 && bank > 0xBF ? nullptr : bridge_rom_ptr(cart, address24);

@@ -104,7 +104,10 @@ const uint8_t* cart_getRomPtr(Cart* cart, uint8_t bank, uint16_t offset);
 // one costs a test.
 void cart_sync_chips(Cart* cart, uint64_t master_clock);
 inline void cart_sync_coprocessors(Cart* cart, uint64_t master_clock) {
-  if (cart && (cart->superfx || cart->cx4 || cart->dsp1 || cart->sdd1 || cart->sa1)) cart_sync_chips(cart, master_clock);
+  if (!cart || !(cart->superfx || cart->cx4 || cart->dsp1 || cart->sdd1 || cart->sa1)) return;
+  // An SA-1 (a board's only chip) already brought to this clock: nothing to run.
+  if (cart->sa1_level && cart->sa1_level_clock == master_clock && cart->kind == kCartSa1) return;
+  cart_sync_chips(cart, master_clock);
 }
 void cart_set_master_clock_source(Cart* cart, const uint64_t* clock);
 void cart_note_cpu_bus(Cart* cart, uint8_t bank, uint16_t offset);
@@ -182,6 +185,11 @@ void sa1_set_level_note(Sa1* sa1, uint8_t* note);
 uint8_t sa1_cpu_read(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_bus);
 void sa1_cpu_write(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t value);
 uint8_t* sa1_cpu_memory_ptr(Sa1* sa1, uint8_t bank, uint16_t offset);
+// Whether the CPU's read of bank:offset is a plain ROM byte (no vector
+// override, no register or RAM): sa1_cpu_read answers it from the ROM.
+bool sa1_cpu_reads_rom(const Sa1* sa1, uint8_t bank, uint16_t offset);
+// sa1_cpu_read where sa1_cpu_reads_rom holds.
+uint8_t sa1_cpu_read_rom(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_bus);
 int sa1_cpu_irq_pending(Sa1* sa1);
 void sa1_saveload(Sa1* sa1, StateStream* ss);
 

@@ -118,6 +118,37 @@ inline int64_t page_run(uint32_t at, uint32_t size) {
 
 }  // namespace
 
+namespace {
+
+// The CPU's read pages from the table: an 8 KiB page whose quarters are
+// ROM (or BW-RAM) in one run of bytes is read in line. Stepwise, none.
+void hand_over_read_pages(Sa1* s) {
+  if (!s->cpu || !s->core->read_pages) return;
+  if (s_stepwise) {
+    s->core->read_pages(s->cpu, nullptr);
+    s->inline_on = 0;
+    return;
+  }
+  constexpr uint32_t kQuarters = 1u << (kSa1ReadPageShift - kSa1PageShift);
+  Sa1ReadPages pages;
+  for (uint32_t q = 0; q < kSa1ReadPages; q++) {
+    const uint32_t first = q * kQuarters;
+    const uint8_t kind = s->page_kind[first];
+    bool run = kind == kSa1PageRom || kind == kSa1PageBwram;
+    for (uint32_t i = 1; run && i < kQuarters; i++)
+      run = s->page_kind[first + i] == kind && s->page_base[first + i] == s->page_base[first] + i * kPageBytes;
+    pages.base[q] = run ? s->page_base[first] : nullptr;
+    pages.bwram[q] = run && kind == kSa1PageBwram;
+  }
+  pages.reads = &s->inline_reads;
+  pages.bwram_clocks = &s->inline_bwram_clocks;
+  pages.bus = &s->bus_latch;
+  s->core->read_pages(s->cpu, &pages);
+  s->inline_on = 1;
+}
+
+}  // namespace
+
 void sa1_rebuild_pages(Sa1* s) {
   forget_repeat(s);
   for (uint32_t page = 0; page < kSa1Pages; page++) {
@@ -157,6 +188,7 @@ void sa1_rebuild_pages(Sa1* s) {
     s->page_kind[page] = kind;
     s->page_base[page] = base;
   }
+  hand_over_read_pages(s);
 }
 
 //-----------------------------------------------------------------------------
@@ -630,6 +662,18 @@ void sa1_cpu_write(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t value) {
   if (bank < 0x50) sa1_bw_store(s, uint32_t(bank & 0x0F) * 0x10000u + offset, value);
 }
 
+bool sa1_cpu_reads_rom(const Sa1* sa1, uint8_t bank, uint16_t offset) {
+  // The CPU's ROM windows are the SA-1's; its ROM pages leave out the
+  // vector bytes.
+  return sa1 && sa1->page_kind[(uint32_t(bank) << 16 | offset) >> kSa1PageShift] == kSa1PageRom;
+}
+
+uint8_t sa1_cpu_read_rom(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_bus) {
+  const uint32_t page = (uint32_t(bank) << 16 | offset) >> kSa1PageShift;
+  sa1->bus_latch = open_bus;
+  return sa1->page_base[page][offset & (kPageBytes - 1)];
+}
+
 uint8_t* sa1_cpu_memory_ptr(Sa1* sa1, uint8_t bank, uint16_t offset) {
   if (!sa1) return nullptr;
   Sa1* s = sa1;
@@ -799,7 +843,16 @@ void sa1_timer_advance(Sa1* s, uint64_t n) {
 
 namespace {
 
-inline void timer_advance(Sa1* s, uint64_t n) { sa1_timer_advance(s, n); }
+// A stretch that ends on its line with no dot position to match is a count
+// of dots; the rest takes the whole rule.
+inline void timer_advance(Sa1* s, uint64_t n) {
+  const uint32_t h_limit = s->regs.timer_linear ? 2048 : 1364;
+  if (!s->regs.timer_h_en && n < h_limit && s->timer_h + n < h_limit) {
+    s->timer_h += uint32_t(n);
+    return;
+  }
+  sa1_timer_advance(s, n);
+}
 
 inline bool halted(const Sa1* s) { return s->regs.sa1_wait || s->regs.sa1_reset || !s->cpu; }
 
@@ -891,8 +944,16 @@ bool run_pass(Sa1* s) {
   const uint8_t op = instruction ? peek_opcode(s, pc24) : 0;
   Sa1CpuRegs before;
   if (g_tier2_capture_active) s->core->get(s->cpu, &before);
+  if (__builtin_expect(s->inline_on == s_stepwise, 0)) hand_over_read_pages(s);
+  s->inline_reads = 0;
+  s->inline_bwram_clocks = 0;
   int t = s->core->step(s->cpu);
   if (t < 1) t = 1;
+  if (s->inline_reads) {
+    // The reads in line wait as the callback's would have.
+    const uint32_t bwram = uint32_t(s->inline_bwram_clocks >> 3);
+    s->wait_cycles += (s->inline_reads - bwram) * s->kind_wait[kSa1PageRom] + bwram * s->kind_wait[kSa1PageBwram];
+  }
   const uint32_t to = uint32_t(*f.pb) << 16 | *f.pc;
   if (op && changes_flow(op)) {
     // A jump into ROM restarts the SA-1's ROM fetch, which reads ROM a word

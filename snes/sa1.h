@@ -55,6 +55,22 @@ struct Sa1CpuFields {
   uint8_t* stopped;
 };
 
+// Reads the CPU makes in line, without a callback: plain ROM and BW-RAM by
+// 8 KiB pages. `base[p]` is the first byte of page p (null: its reads take
+// the callback) and `bwram[p]` marks the BW-RAM pages. Each byte read in
+// line adds 1 to *reads, and 8 to *bwram_clocks on a BW-RAM page, and
+// leaves its byte in *bus (a word inside a page: its two bytes in order);
+// stores always take the callback.
+constexpr int kSa1ReadPageShift = 13;
+constexpr uint32_t kSa1ReadPages = 1u << (24 - kSa1ReadPageShift);
+struct Sa1ReadPages {
+  const uint8_t* base[kSa1ReadPages];
+  uint8_t bwram[kSa1ReadPages];
+  uint32_t* reads;
+  uint64_t* bwram_clocks;
+  uint8_t* bus;
+};
+
 // A 65816 driven through bus callbacks. `create` answers an opaque CPU with
 // the BRK report off (null when out of memory); `reset` is the power-on
 // reset (PC from $00:FFFC through the bus); `step` runs one instruction,
@@ -62,7 +78,9 @@ struct Sa1CpuFields {
 // moves the CPU's 28 snapshot bytes through the stream; `fields` answers
 // where the record keeps the fields above (they stay put for its life);
 // `count` adds `steps` instructions of `cycles` cycles in all at `pc24` to
-// the core's statistics (steps the SA-1 repeated without running them).
+// the core's statistics (steps the SA-1 repeated without running them);
+// `read_pages` hands the CPU the pages it reads in line from now on (a copy
+// is taken; null: every read through the callback).
 struct Sa1CpuCore {
   void* (*create)(void* user, Sa1BusReadFn read, Sa1BusWriteFn write);
   void (*destroy)(void* cpu);
@@ -73,6 +91,7 @@ struct Sa1CpuCore {
   void (*saveload)(void* cpu, StateStream* ss);
   void (*fields)(void* cpu, Sa1CpuFields* out);
   void (*count)(void* cpu, uint32_t pc24, uint64_t steps, uint64_t cycles);
+  void (*read_pages)(void* cpu, const Sa1ReadPages* pages);
 };
 
 // The core every SA-1 created from now on uses (null: none).
@@ -108,7 +127,8 @@ uint64_t sa1_master_clock(Sa1* sa1);
 
 // With `on`, every SA-1 runs each pass through its CPU and its bus
 // callbacks, one step at a time: the plain way, which tests hold the
-// shortcuts to (a pass that repeats itself run at once). Process-wide.
+// shortcuts to (a pass that repeats itself run at once, reads in line).
+// Process-wide.
 void sa1_set_stepwise(bool on);
 
 // The size of the SA-1's part of a snapshot.

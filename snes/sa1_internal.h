@@ -143,6 +143,11 @@ struct Sa1 {
   uint32_t repeat_pc24;
   uint8_t repeat_instruction;  // an instruction step (else an idle one: WAI, STP)
   uint8_t repeat_latch;      // the bus latch an instruction step leaves
+  // The CPU's reads in line (handed over by sa1_rebuild_pages unless
+  // stepwise): their counts since the pass began, worked into its waits.
+  uint32_t inline_reads;
+  uint64_t inline_bwram_clocks;
+  uint8_t inline_on;         // the CPU holds the read pages
   uint8_t page_kind[kSa1Pages];
   const uint8_t* page_base[kSa1Pages];  // the page's first byte
 };

@@ -220,9 +220,10 @@ TEST_F(BridgeBusTest, ReadsAdvanceTheEpochsByAddressClass) {
 // load of the same size, where the allocator may hand the new machine,
 // cartridge and ROM the old ones' addresses.
 TEST_F(BridgeBusTest, RomReadsAgreeWithTheCartridgeOnEveryBoardAndReload) {
-  auto patterned = [](RomBuilder::Layout layout, size_t size, uint8_t salt, uint32_t sram_kb) {
+  auto patterned = [](RomBuilder::Layout layout, size_t size, uint8_t salt, uint32_t sram_kb, bool sa1 = false) {
     RomBuilder rom(layout, size);
     rom.title("ROM PAGES").sram_kb(sram_kb);
+    if (sa1) rom.map_mode(0x23).chipset(0x35);
     std::vector<uint8_t> image = rom.build();
     for (size_t i = 0; i < image.size(); i++)
       if ((i & 0x7FFF) < 0x7FB0) image[i] = uint8_t(i * 7 + (i >> 15) * 13 + salt);  // leave the header alone
@@ -240,6 +241,7 @@ TEST_F(BridgeBusTest, RomReadsAgreeWithTheCartridgeOnEveryBoardAndReload) {
       {"LoROM 512 KiB without save RAM", patterned(RomBuilder::LoROM, 512 << 10, 0x33, 0)},
       {"HiROM 512 KiB", patterned(RomBuilder::HiROM, 512 << 10, 0x33, 0)},
       {"HiROM 512 KiB, other bytes", patterned(RomBuilder::HiROM, 512 << 10, 0x77, 0)},
+      {"SA-1 1 MiB", patterned(RomBuilder::LoROM, 1 << 20, 0x21, 8, true)},
   };
   auto sweep = [&](const char* what) {
     for (uint32_t bank = 0; bank < 0x100; bank++) {

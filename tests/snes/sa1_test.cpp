@@ -628,6 +628,7 @@ TEST_F(Sa1Test, TimerIrqReachesTheSa1Cpu) {
 // its IRQ line), then the SA-1's snapshot and BW-RAM.
 struct RunTrace {
   std::vector<uint64_t> after_each;
+  std::vector<uint64_t> burst_reads;  // what the CPU read inside its bursts of steps
   std::vector<uint8_t> end_state;
   bool operator==(const RunTrace&) const = default;
 };
@@ -635,7 +636,8 @@ struct RunTrace {
 // Programs that idle where a pass repeats itself (a branch, BRL, JMP or JML
 // to itself, WAI, STP) and are woken by every interrupt source: the CPU's
 // IRQ and NMI, the timer in both modes and the end of a DMA running beside
-// the core.
+// the core; and one that reads ROM and BW-RAM all along, which the short
+// way reads in line (the stepping way through the bus callbacks).
 struct IdleProgram {
   const char* name;
   uint32_t origin;  // I-RAM $3000 or ROM $00:8000
@@ -739,6 +741,28 @@ const IdleProgram kIdlePrograms[] = {
         rti
     nmi: rti
   )"},
+    {"reads of ROM and BW-RAM, bytes and words, beside the CPU's IRQ", 0x008000, R"(
+        lda #$FF
+        sta $222A
+        lda #$80
+        sta $220A
+        cli
+    l:  lda $6010       ; BW-RAM through the window
+        lda $400020
+        lda $8001       ; ROM data
+        rep #$20
+        lda $401FFF     ; a word across BW-RAM's end
+        lda $600E
+        lda $9FFF       ; a word across an 8 KiB page
+        adc $C00010
+        sep #$20
+        bra l
+    irq: inc $3300
+        lda #$80
+        sta $220B
+        rti
+    nmi: rti
+  )"},
     {"BRL and JML to themselves, the timer by dots", 0x008000, R"(
         lda #$FF
         sta $222A
@@ -812,6 +836,23 @@ TEST_F(Sa1Test, PassesThatRepeatRunAtOnceAsSteppingThemDoes) {
           cart_cpu_dma(cart_, 0);
           break;
         case 6: W(0x003380, uint8_t(rng())); break;
+        case 7:
+          // A burst of the CPU's steps, each on one of the buses, with its
+          // reads of ROM (which leave the open bus in the SA-1's latch),
+          // of I-RAM and its status, and polls of the IRQ line between.
+          for (int n = 1 + int(rng() % 40); n > 0; n--) {
+            const uint32_t bus = buses[rng() % std::size(buses)];
+            cart_note_cpu_bus(cart_, uint8_t(bus >> 16), uint16_t(bus));
+            Run(1 + rng() % 90);
+            switch (rng() % 5) {
+              case 0: trace.burst_reads.push_back(R(0x008000 | (rng() & 0x7FFF))); break;
+              case 1: trace.burst_reads.push_back(R(0x003300 + rng() % 6)); break;
+              case 2: trace.burst_reads.push_back(R(0x002300)); break;
+              case 3: trace.burst_reads.push_back(uint64_t(sa1_cpu_irq_pending(sa1_))); break;
+              default: break;
+            }
+          }
+          break;
         default: Run(1 + (rng() % 8 == 0 ? rng() % 60000 : rng() % 3000)); break;
       }
       trace.after_each.push_back(sa1_master_clock(sa1_));
@@ -835,6 +876,7 @@ TEST_F(Sa1Test, PassesThatRepeatRunAtOnceAsSteppingThemDoes) {
       ASSERT_EQ(stepped.after_each.size(), fast.after_each.size());
       for (size_t i = 0; i < stepped.after_each.size(); i++)
         ASSERT_EQ(stepped.after_each[i], fast.after_each[i]) << "action " << i / 10 << ", value " << i % 10;
+      EXPECT_EQ(stepped.burst_reads, fast.burst_reads);
       EXPECT_TRUE(stepped.end_state == fast.end_state);
       // The program was woken: its handler counted.
       uint32_t woken = 0;
