@@ -64,3 +64,17 @@ set_tests_properties(architecture.unchecked_tests architecture.unchecked_tests_p
 add_test(NAME architecture.ci_shared_data
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/ci_shared_data.py ${PROJECT_SOURCE_DIR})
 set_tests_properties(architecture.ci_shared_data PROPERTIES LABELS runtime)
+
+# The code names the design documents give in backticks that the sources
+# lack (scripts/list_missing_names.py): `cmake --build <build> --target
+# report_missing_names` lists them for this tree (the generated game code of
+# this build included; the documents are read from ../shared/spec at run
+# time). The test plants each kind it takes and leaves in a scratch tree.
+add_test(NAME architecture.missing_names_planted
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/missing_names_planted.py ${PROJECT_SOURCE_DIR})
+set_tests_properties(architecture.missing_names_planted PROPERTIES LABELS runtime)
+add_custom_target(report_missing_names
+                  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/list_missing_names.py ${PROJECT_SOURCE_DIR}
+                          --spec ${PROJECT_SOURCE_DIR}/../shared/spec --build ${CMAKE_BINARY_DIR}
+                  USES_TERMINAL
+                  COMMENT "Code names of the design documents not found in the sources")
