@@ -22,14 +22,18 @@ its parts. What it leaves, as not a code name:
   - one- and two-letter names (`A`, `m`, `Xs`) and placeholders (`<Name>`);
   - the Layout sections, which name units and files, not code;
   - a span the line introduces as a setting, key, section, option, flag,
-    file, folder, environment variable or register ("the key `Fullscreen`").
+    file, folder, source, unit, environment variable or register ("the key
+    `Fullscreen`"), or calls a format or a file right after it ("in the
+    `SlotThumbnail` format").
 
 Where it looks: every source file of the repository (C++, listings, CMake,
 scripts; documentation left out) and the build tree's generated game code
 (`<build>/game/gen`: the routine variants such as `Name_M0X0` and the
 bodies the build writes exist only there). A name counts as found when it
-occurs as a whole identifier; a generated variant `Name_M1X0` also counts
-for `Name`.
+occurs as a whole identifier; a generated variant `Name_M1X0` and an inner
+entry `Name_C004` of a routine also count for `Name`, and a short form the
+documents use for one of their own names (`apply_holding` beside
+`recomp_frame_blend_apply_holding`) counts when the long name is found.
 
 Usage: list_missing_names.py [--spec DIR] [--build DIR] [--out FILE] [ROOT]
 ROOT is the repository (default: this script's parent). The documents'
@@ -51,12 +55,15 @@ SKIP_DIRS = {".git", "build", "docs", "node_modules", "__pycache__"}
 IDENT = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
 SPAN = re.compile(r"`([^`\n]+)`")
 VARIANT = re.compile(r"^(.+)_M[01]X[01]$")
+ENTRY = re.compile(r"^(.+)_[0-9A-F]{4}$")
 UNIT = re.compile(r"^bank[0-9a-f]{2}(_part[0-9a-f]{2})?_v\d+$")
 # Words right before a span that make it something other than a code name.
 NOT_CODE_BEFORE = re.compile(
     r"(?:setting|settings key|key|section|option|flag|switch|file|folder|directory|"
     r"environment variable|variable of the environment|register|mnemonic|column|header|"
-    r"extension|member of the JSON|JSON member|command|verb|argument)s?\s*$", re.I)
+    r"extension|member of the JSON|JSON member|command|verb|argument|source|unit|library)s?\s*$", re.I)
+# ... and right after it.
+NOT_CODE_AFTER = re.compile(r"^\s*(?:format|file|files)\b", re.I)
 PREFIXES = ("g_", "s_", "k_", "m_", "k")
 IMGUI_PREFIXES = ("ImGuiCol_", "ImGuiStyleVar_")
 MEMBER = re.compile(r"(?:\.|->)\s*([A-Za-z_][A-Za-z0-9_]*)")
@@ -82,7 +89,7 @@ def spec_names(spec_dir):
                 if layout:
                     continue
                 for m in SPAN.finditer(line):
-                    if NOT_CODE_BEFORE.search(line[:m.start()]):
+                    if NOT_CODE_BEFORE.search(line[:m.start()]) or NOT_CODE_AFTER.match(line[m.end():]):
                         continue
                     for ident in code_names(m.group(1)):
                         yield ident, name, number
@@ -150,7 +157,7 @@ def source_identifiers(root, build_dir):
             if name.endswith((".cpp", ".h", ".inc")):
                 scan(os.path.join(dirpath, name))
     for ident in list(found):
-        m = VARIANT.match(ident)
+        m = VARIANT.match(ident) or ENTRY.match(ident)
         if m:
             found.add(m.group(1))
     return found, members
@@ -203,13 +210,17 @@ def main():
         by_normal.setdefault(normal(ident), []).append(ident)
     missing = {}
     as_field = set()
-    for ident, file, line in spec_names(spec_dir):
+    named = list(spec_names(spec_dir))
+    # A short form the documents use for one of their own longer names
+    # (`apply_holding` beside `recomp_frame_blend_apply_holding`).
+    long_names = {ident for ident, _, _ in named if ident in found}
+    for ident, file, line in named:
         if ident in missing or ident in as_field:
             continue
         how = found_as(ident, found, members)
         if how == "field":
             as_field.add(ident)
-        elif not how:
+        elif not how and not any(n.endswith("_" + ident) for n in long_names):
             missing[ident] = f"{file}:{line}"
     lines = []
     for ident in sorted(missing, key=str.lower):

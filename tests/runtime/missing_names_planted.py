@@ -3,7 +3,7 @@
 
 Writes, in a scratch tree, a design document and a small repository with a
 build tree: names that are present (in a header, in a listing, only in the
-generated game code, as a routine's flag variant, as a field of a record
+generated game code, as a routine's flag variant or inner entry, as a field of a record
 that gathered a file-scope variable, as a Dear ImGui style slot) and names
 that are absent (a renamed function, a file-scope variable whose field is
 gone too, a type named only inside a fenced block's neighbour line), next
@@ -32,10 +32,11 @@ DOCUMENT = """# Overview
 
 - `present_function` reads `config.ini`, the settings key `video.scale`
   and the flag `--rom`; it writes `INIDISP` and keeps `scale`.
-- `Listing_Label` and `Generated_Body` run as `Routine_Entry_M1X0`.
+- `Listing_Label` and `Generated_Body` run as `Routine_Entry_M1X0` and `Inner_Routine`.
 - `g_gathered` lives in a record now; `s_dropped` does not.
 - `renamed_function(model)` draws a row; `DrawTextInto` differs only in case.
-- the key `Fullscreen_Key` and the slot `WindowBg`.
+- the key `Fullscreen_Key`, the slot `WindowBg`, the `Thumb_Format` format.
+- `host_blend_apply_held`, or `apply_held` for short.
 
 ```
 `fenced_name` inside a block is an example.
@@ -46,8 +47,8 @@ DOCUMENT = """# Overview
 FILES = {
     "host/thing.h": "void present_function();\nstruct Rec { int gathered; };\n"
                     "void f(Rec* r) { r->gathered = 1; }\nvoid draw_text_into();\n"
-                    "int c = ImGuiCol_WindowBg;\n",
-    "game/thing.asm": "Listing_Label:\n  rts\n",
+                    "int c = ImGuiCol_WindowBg;\nvoid host_blend_apply_held();\n",
+    "game/thing.asm": "Listing_Label:\n.entry Inner_Routine_BFF5 m1x0\n  rts\n",
     "docs/notes.md": "renamed_function s_dropped MissingType\n",
     "build/release/game/gen/game/thing.cpp": "int Generated_Body();\n"
                                             "ROW(Routine_Entry, 0x8000, Routine_Entry, kM1X0)\n",
@@ -57,7 +58,7 @@ EXPECTED = {
     "s_dropped": "piece-01.md:12",
     "renamed_function": "piece-01.md:13",
     "DrawTextInto": "piece-01.md:13",
-    "MissingType": "piece-01.md:19",
+    "MissingType": "piece-01.md:20",
 }
 
 
