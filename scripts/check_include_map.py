@@ -3,7 +3,9 @@
 
 The map is the table between the markers <!-- include-map --> and
 <!-- /include-map --> in docs/ARCHITECTURE.md: one row per folder (or single
-file), the folders it may include in the second column. An include is
+file), the folders it may include in the second column. An entry
+"not <path>" there withholds one header (or sub-folder) of a folder the row
+may otherwise include ("not runtime/interp_bridge.h"). An include is
 checked when its path starts with a folder of the map ("snes/ppu.h"); other
 includes (system and third-party headers) are left alone, and a quoted
 include that climbs out of its folder ("../x.h") is always an error.
@@ -42,6 +44,17 @@ def read_map(doc_path):
     if not rules:
         sys.exit(f"{doc_path}: the include map has no rows")
     return rules
+
+
+def withheld_by(target, allowed):
+    # The "not <path>" entry of a row that covers the target, if any.
+    for entry in allowed:
+        if not entry.startswith("not "):
+            continue
+        path = entry[4:].strip().strip("`").rstrip("/")
+        if target == path or target.startswith(path + "/"):
+            return path
+    return None
 
 
 def rule_for(rel_path, rules):
@@ -87,10 +100,15 @@ def main():
                         first = target.split("/", 1)[0]
                         if "/" not in target or first not in folders:
                             continue
+                        withheld = withheld_by(target, allowed)
+                        if withheld:
+                            errors.append(f"{rel}:{number}: #include \"{target}\": {row}/ may not include"
+                                          f" {withheld} (withheld from it by the map)")
+                            continue
                         if everything in allowed or first in allowed:
                             continue
                         errors.append(f"{rel}:{number}: #include \"{target}\": {row}/ may not include {first}/"
-                                      f" (it may include: {', '.join(sorted(allowed))})")
+                                      f" (it may include: {', '.join(sorted(a for a in allowed if not a.startswith('not ')))})")
     for e in errors:
         print(e)
     if errors:
