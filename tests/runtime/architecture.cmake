@@ -5,9 +5,11 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME architecture.include_map
          COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/check_include_map.py ${PROJECT_SOURCE_DIR})
 # A game file that includes the interpreter bridge (withheld from game/ by
-# its row: the game's mend guards go through the routine kit) must fail it.
+# its row: the game's mend guards go through the routine kit) must fail it,
+# and the game's include root in this build must lack the bridge.
 add_test(NAME architecture.include_map_planted
-         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/include_map_planted.py ${PROJECT_SOURCE_DIR})
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/include_map_planted.py ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR})
 set_tests_properties(architecture.include_map architecture.include_map_planted PROPERTIES LABELS runtime)
 
 # The symbol map: every symbol a library leaves undefined against the same

@@ -5,9 +5,11 @@ Builds a scratch tree with the repository's include map and three files:
 a game file that includes the routine kit (allowed) and the interpreter
 bridge (withheld from game/ by the map), and a host file that includes the
 bridge (allowed there). The check must fail with exactly the game file's
-bridge include named, by file and line; the scratch tree is removed.
+bridge include named, by file and line; the scratch tree is removed. With a
+build tree, the game's include root there must follow the same row: the
+routine kit in it, the bridge not.
 
-Usage: include_map_planted.py REPOSITORY_ROOT
+Usage: include_map_planted.py REPOSITORY_ROOT [BUILD_DIR]
 """
 import os
 import shutil
@@ -40,6 +42,14 @@ def main():
         if run.returncode != 1 or errors != [EXPECTED]:
             print(f"expected exit 1 with only:\n  {EXPECTED}\ngot exit {run.returncode}:\n{run.stdout}{run.stderr}")
             return 1
+        if len(sys.argv) > 2:
+            runtime = os.path.join(sys.argv[2], "include_roots", "game", "runtime")
+            if not os.path.isfile(os.path.join(runtime, "routine_kit.h")):
+                print(f"{runtime}: the game's include root lacks the routine kit")
+                return 1
+            if os.path.exists(os.path.join(runtime, "interp_bridge.h")):
+                print(f"{runtime}: the game's include root holds the interpreter bridge")
+                return 1
         print("include map: the game's include of the interpreter bridge is refused, the host's is not")
         return 0
     finally:
