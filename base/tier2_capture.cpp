@@ -45,7 +45,7 @@ struct Files {
   std::string executable_digest;
   std::string capture_id, manifest, journal_path;
   bool paths_ready = false;
-  bool paths_prepared_inactive = false;
+  bool paths_disabled = false;
   bool preserve_explicit = false;  // the previous manifest could not be archived
   unsigned preparations = 0;
   FILE* journal = nullptr;
@@ -118,7 +118,7 @@ void decide() {
       std::fprintf(stderr, "[coverage] journal flush failed\n");
       f.journal_failed = true;
     }
-  } else if (value && f.paths_prepared_inactive) {
+  } else if (value && f.paths_disabled) {
     f.paths_ready = false;  // prepared while off: the directories were never made
   }
   g_tier2_capture_active = value ? 1 : 0;
@@ -188,7 +188,7 @@ void tier2_capture_set_identity(const char* rom_digest_text, const char* module_
     }
   }
   f.paths_ready = false;
-  f.paths_prepared_inactive = false;
+  f.paths_disabled = false;
   f.capture_id.clear();
   f.manifest.clear();
   f.journal_path.clear();
@@ -279,7 +279,7 @@ void PreparePaths(const char* title) {
   }
   if (f.manifest.size() >= 1024 || f.journal_path.size() >= 1024) ok = false;
   f.paths_ready = true;
-  f.paths_prepared_inactive = !active;
+  f.paths_disabled = !active;
   if (!ok) {
     f.manifest.clear();
     f.journal_path.clear();

@@ -10,7 +10,6 @@
 #include "game/memory_map.h"
 #include "game/mends.h"
 #include "runtime/beam_frame_driver.h"
-#include "runtime/interp_bridge.h"
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
 #include "runtime/rom_guard.h"
@@ -57,7 +56,7 @@ void GameMendGuard(CpuState* cpu, uint32_t pc24) {
       if ((pc24 & kHookAddress) != (site.addr24 & kHookAddress)) continue;
       if (!mend_site_holds(site, pc24)) continue;  // another ROM's bytes run as they are
       if (site.predicate(cpu)) {
-        interp_bridge_pre_opcode_redirect((pc24 & 0xFF0000) | uint16_t(site.skip24));
+        kit_mend_redirect((pc24 & 0xFF0000) | uint16_t(site.skip24));
         return;
       }
     }
@@ -74,7 +73,7 @@ int GameLayInterpreterGuards() {
       const uint32_t pc = site.addr24 & kHookAddress;
       if (std::find(at.begin(), at.end(), pc) != at.end()) continue;
       if (mend_routine_native(site) || !mend_site_holds(site, site.addr24)) continue;
-      if (interp_bridge_add_pre_opcode_hook(site.addr24, GameMendGuard)) {
+      if (kit_lay_mend_guard(site.addr24, GameMendGuard)) {
         at.push_back(pc);
         laid++;
       }
@@ -127,7 +126,7 @@ int GameLayDeadlineStops() {
     }
   std::sort(s_stops.inner.begin(), s_stops.inner.end());
   s_stops.inner.erase(std::unique(s_stops.inner.begin(), s_stops.inner.end()), s_stops.inner.end());
-  interp_bridge_set_deadline_stop(s_stops.inner.empty() ? nullptr : deadline_may_stop);
+  kit_set_deadline_stops(s_stops.inner.empty() ? nullptr : deadline_may_stop);
   return int(s_stops.inner.size());
 }
 

@@ -116,6 +116,8 @@ inline constexpr uint32_t TextCmdTable = 0x00C3CB;
 // names, 16 and 19 bytes long.
 inline constexpr uint32_t TrackNamePtrTable = 0x839F96;
 inline constexpr uint32_t TourNamePtrTable = 0x83A1B4;
+inline constexpr uint32_t TrackNameTable = TrackNamePtrTable;  // the name copy helpers' names for them
+inline constexpr uint32_t TourNameTable = TourNamePtrTable;
 
 // ---------------------------------------------------------------- [SECTION] menu frame services
 

@@ -364,7 +364,7 @@ bool snes_variant_prepare(const char* id, int profile, const uint8_t* launched_r
   if (v->builtin) {
     snes_generic_frame_driver_set_boot_policy(nullptr);
   } else {
-    SnesGenericBootPolicy policy{};
+    BootPolicy policy{};
     const SnesVariantDeclaration& d = v->declaration;
     static_assert(sizeof policy.pokes / sizeof policy.pokes[0] >= SNES_VARIANT_MAX_BOOT_POKES);
     policy.poke_count = d.boot_poke_count;  // the registry holds at most SNES_VARIANT_MAX_BOOT_POKES

@@ -34,7 +34,7 @@ struct Profile {
   double started;
   Stage stages[kStageCount];
   const char* timing_path;
-  std::vector<Row> rows;
+  std::vector<Row> frame_timings;
   double at_last_row[kStageCount];
 };
 Profile g_timings;
@@ -46,7 +46,7 @@ void HostProfileStart(const HostSwitches& switches) {
   g_timings.timing_path = switches.frame_timing;
   if (g_timings.timing_path) {
     g_timings.enabled = true;
-    g_timings.rows.reserve(kMaxRows);
+    g_timings.frame_timings.reserve(kMaxRows);
   } else {
     g_timings.enabled = switches.host_profile;
   }
@@ -76,13 +76,13 @@ void HostProfileAdd(HostStage stage, double seconds) {
 }
 
 void HostProfileRow(uint32_t presented_frame, double periods) {
-  if (!g_timings.active || !g_timings.timing_path || g_timings.rows.size() >= kMaxRows) return;
+  if (!g_timings.active || !g_timings.timing_path || g_timings.frame_timings.size() >= kMaxRows) return;
   Row row{presented_frame, snes_host_now() - g_timings.started, periods, {}};
   for (int i = 0; i < kStageCount; i++) {
     row.stage[i] = g_timings.stages[i].total - g_timings.at_last_row[i];
     g_timings.at_last_row[i] = g_timings.stages[i].total;
   }
-  g_timings.rows.push_back(row);
+  g_timings.frame_timings.push_back(row);
 }
 
 void HostProfileFinish() {
@@ -92,7 +92,7 @@ void HostProfileFinish() {
       fprintf(f,
               "frame,present_seconds,guest_periods,guest_ms,raster_ms,acquire_ms,compose_ms,present_ms,trace_ms,"
               "hook_ms,events_ms,wait_ms\n");
-      for (const Row& r : g_timings.rows) {
+      for (const Row& r : g_timings.frame_timings) {
         fprintf(f, "%u,%.9f,%.6f", r.frame, r.seconds, r.periods);
         for (double s : r.stage) fprintf(f, ",%.6f", s * 1000.0);
         fputc('\n', f);

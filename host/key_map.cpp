@@ -70,7 +70,7 @@ struct KeyMapState {
   bool state_menu_defaults;
   bool key_name_given[kKeyNameCount];
   bool pad_given[2];
-  bool migrated;  // a binding was moved off its former default while parsing
+  bool keymap_migrated;  // a binding was moved off its former default while parsing
   // The key hash: chains of entries by key code.
   uint16_t keymap_hash_first[kKeyChains];
   KeyMapEntry* keymap_hash;
@@ -85,8 +85,8 @@ constexpr KeyMapState* s_maps = &s_maps_state;
 
 }  // namespace
 
-bool KeyMapMigrated() { return s_maps->migrated; }
-void KeyMapForgetMigration() { s_maps->migrated = false; }
+bool KeyMapMigrated() { return s_maps->keymap_migrated; }
+void KeyMapForgetMigration() { s_maps->keymap_migrated = false; }
 
 int KeyNameIndex(const char* name) {
   for (int i = 0; i < kKeyNameCount; i++)
@@ -277,7 +277,7 @@ void BindKeyItem(int command, char* item) {
   } else {
     code = uint16_t(mods | ((key & SDLK_SCANCODE_MASK) ? kKeyScancodeBit : 0) | (key & 0x1FF));
   }
-  if (migrated) s_maps->migrated = true;
+  if (migrated) s_maps->keymap_migrated = true;
   if (code == 0 || !KeyMapHash_Add(code, uint16_t(command))) fprintf(stderr, "Duplicate key: '%s'\n", item);
 }
 

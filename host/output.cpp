@@ -16,15 +16,15 @@
 // Display rectangle
 // ===========================================================================
 
-const int kAspectNumerators[3] = {7, 1, 7};
-const int kAspectDenominators[3] = {6, 1, 8};
+const int kNumerators[3] = {7, 1, 7};
+const int kDenominators[3] = {6, 1, 8};
 
 ViewportRect ComputeDisplayRect(int w, int h, int ow, int oh, bool ignore_aspect,
                                 int display_aspect) {
   ViewportRect r{0, 0, std::max(ow, 1), std::max(oh, 1)};
   if (ignore_aspect || w <= 0 || h <= 0 || ow <= 0 || oh <= 0) return r;
   int a = (display_aspect < 0 || display_aspect >= 3) ? 0 : display_aspect;
-  double shown_w = double(kAspectNumerators[a]) * w / kAspectDenominators[a];
+  double shown_w = double(kNumerators[a]) * w / kDenominators[a];
   double s = std::min(ow / shown_w, double(oh) / h);
   int dw = int(std::floor(shown_w * s + 0.5));
   int dh = int(std::floor(h * s + 0.5));

@@ -46,8 +46,8 @@ using PresentHzFn = double (*)(double display_hz);
 
 // Aspect tables, indexed by [Graphics] DisplayAspect (3 or more counts as 0):
 // the displayed width of a frame is its pixel width x numerator / denominator.
-extern const int kAspectNumerators[3];
-extern const int kAspectDenominators[3];
+extern const int kNumerators[3];
+extern const int kDenominators[3];
 
 // Where a frame of w x h lands on an output of ow x oh. Keeps the pixel
 // shape of the aspect setting and centres the picture; bars thinner than

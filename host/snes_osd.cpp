@@ -222,7 +222,7 @@ namespace {
 
 // White text in the full font, each font pixel a 2 x 2 block, top-left
 // pixel at (2a, 2b); at most 64 characters.
-void DrawTextInto(uint32_t* img, int w, int h, int a, int b, const char* text) {
+void draw_text_into(uint32_t* img, int w, int h, int a, int b, const char* text) {
   for (int i = 0; i < 64 && text[i]; i++) {
     const uint8_t* glyph = snes_ovl_font_glyph(static_cast<unsigned char>(text[i]));
     const int x0 = 2 * a + 16 * i, y0 = 2 * b;
@@ -282,7 +282,7 @@ void RedrawImage() {
   s_osd->img_w = 16 * n + 8;
   s_osd->img_h = 6 + kLinePitch * count;
   for (int i = 0; i < s_osd->img_w * s_osd->img_h; i++) s_osd->img[i] = 0xFF202020u;
-  for (int i = 0; i < count; i++) DrawTextInto(s_osd->img, s_osd->img_w, s_osd->img_h, 2, 2 + 9 * i, lines[i]);
+  for (int i = 0; i < count; i++) draw_text_into(s_osd->img, s_osd->img_w, s_osd->img_h, 2, 2 + 9 * i, lines[i]);
   s_osd->img_dirty = 0;
 }
 
@@ -306,7 +306,7 @@ void RedrawVolume() {
   }
   char label[16];
   const int n = snprintf(label, sizeof label, "%d%%", s_osd->vol_percent);
-  DrawTextInto(img, kVolW, kVolH, (30 - 8 * n) >> 1, 69, label);
+  draw_text_into(img, kVolW, kVolH, (30 - 8 * n) >> 1, 69, label);
   s_osd->vol_dirty = 0;
 }
 

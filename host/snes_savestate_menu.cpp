@@ -100,11 +100,14 @@ bool ThumbPath(int slot, char* out, size_t size) {
   return snprintf(out, size, "%s.thumb", path) < int(size);
 }
 
+// One slot's thumbnail file into pixels: false when it is missing or unreadable.
+bool read_thumb(int slot, uint32_t* pixels) {
+  char path[208];
+  return ThumbPath(slot, path, sizeof path) && snes_slot_thumbnail_read(path, pixels);
+}
+
 void ScanThumbs() {
-  for (int i = 0; i < kSlots; i++) {
-    char path[208];
-    s_menu->have_thumb[i] = ThumbPath(i, path, sizeof path) && snes_slot_thumbnail_read(path, s_menu->thumbs[i]);
-  }
+  for (int i = 0; i < kSlots; i++) s_menu->have_thumb[i] = read_thumb(i, s_menu->thumbs[i]);
   s_menu->thumbs_scanned = 1;
 }
 
@@ -205,7 +208,7 @@ void Select(int slot) {
   s_menu->status[0] = 0;
 }
 
-void MenuSubmit(bool save) {
+void menu_submit(bool save) {
   const int slot = s_menu->selected, shown = slot + 1;
   RtlEnsureSaveDir();
   char path[256];
@@ -254,11 +257,11 @@ void snes_savestate_menu_poll_nav(uint32_t inputs, uint64_t now_ms) {
     return;
   }
   if (pressed & kA) {
-    MenuSubmit(false);
+    menu_submit(false);
     return;
   }
   if (pressed & kX) {
-    MenuSubmit(true);
+    menu_submit(true);
     return;
   }
   const int dir = (inputs & kDown) ? 1 : (inputs & kUp) ? -1 : 0;
@@ -354,7 +357,7 @@ void DrawCard(int slot, int y) {
   if (selected) Text(420, y + 81, "SELECT", 0xFFFFD24Du);
 }
 
-void RasterizePanel() {
+void rasterize_panel() {
   if (!s_menu->thumbs_scanned) ScanThumbs();
   for (uint32_t& p : s_menu->panel) p = 0xFF0F1118u;
   Fill(0, 0, 512, kTitleBarH, 0xFF171B25u);
@@ -399,7 +402,7 @@ int snes_savestate_menu_title_height(int height) { return (kTitleBarH * height +
 
 int snes_savestate_menu_overlay_image(const uint32_t** pixels, int* width, int* height) {
   const bool open = s_menu->open != 0;
-  if (open && s_menu->dirty) RasterizePanel();
+  if (open && s_menu->dirty) rasterize_panel();
   if (pixels) *pixels = open ? s_menu->panel : nullptr;
   if (width) *width = open ? kPanelW : 0;
   if (height) *height = open ? kPanelH : 0;

@@ -8,9 +8,9 @@ namespace {
 
 struct Registry {
   std::map<std::string, RegisteredPlugin> plugins;
-  std::vector<SnesModFrameCallback> frame;
-  std::vector<SnesModApuWriteFilter> apu_write;
-  std::vector<SnesModResetCallback> reset;
+  std::vector<SnesModFrameCallback> frame_callbacks;
+  std::vector<SnesModApuWriteFilter> apu_write_callbacks;
+  std::vector<SnesModResetCallback> reset_callbacks;
   uint32_t synthetic_sram_size = 0;
 };
 
@@ -40,13 +40,13 @@ const std::map<std::string, RegisteredPlugin>& registered_plugins() { return reg
 
 // Indexed walks: a callback may register further entries while it runs.
 void frame_tick() {
-  const std::vector<SnesModFrameCallback>& list = registry().frame;
+  const std::vector<SnesModFrameCallback>& list = registry().frame_callbacks;
   for (size_t i = 0; i < list.size(); i++)
     if (list[i]) list[i]();
 }
 
 bool filter_apu_write(uint16_t address, uint8_t value) {
-  const std::vector<SnesModApuWriteFilter>& list = registry().apu_write;
+  const std::vector<SnesModApuWriteFilter>& list = registry().apu_write_callbacks;
   for (size_t i = 0; i < list.size(); i++)
     if (list[i] && list[i](address, value) != 0) return true;
   return false;
@@ -59,11 +59,11 @@ void mod_runtime_activate_plugins() {
   if (!rt.initialized) return;
   install_runtime_hooks();
   Registry& r = registry();
-  r.frame.clear();
-  r.apu_write.clear();
+  r.frame_callbacks.clear();
+  r.apu_write_callbacks.clear();
   r.synthetic_sram_size = 0;
   // Callbacks may register further entries while they run: walk copies.
-  std::vector<SnesModResetCallback> resets = r.reset;
+  std::vector<SnesModResetCallback> resets = r.reset_callbacks;
   for (SnesModResetCallback cb : resets)
     if (cb) cb();
   std::vector<ResolvedPlugin> plugins = rt.committed.plugins;
@@ -88,15 +88,15 @@ int snes_mod_register_presentation_plugin(const char* plugin_id, Velkor::PluginE
 }
 
 int snes_mod_register_frame_callback(SnesModFrameCallback callback) {
-  return Velkor::add_unique(registry().frame, callback);
+  return Velkor::add_unique(registry().frame_callbacks, callback);
 }
 
 int snes_mod_register_reset_callback(SnesModResetCallback callback) {
-  return Velkor::add_unique(registry().reset, callback);
+  return Velkor::add_unique(registry().reset_callbacks, callback);
 }
 
 int snes_mod_register_apu_write_callback(SnesModApuWriteFilter filter) {
-  return Velkor::add_unique(registry().apu_write, filter);
+  return Velkor::add_unique(registry().apu_write_callbacks, filter);
 }
 
 int snes_mod_request_synthetic_sram_c(uint32_t size) {

@@ -30,12 +30,12 @@ Dsp* machine_dsp() { return g_snes && g_snes->apu ? g_snes->apu->dsp : nullptr; 
 AudioOutputState g_audio_output_state;
 
 void rtl_audio_output_reprime(bool clear_recovery) {
-  g_audio_output->priming = 1;
-  g_audio_output->starved = 1;
-  g_audio_output->fade_pos = 0;
-  g_audio_output->fade_out = kAudioFadeFrames;
-  g_audio_output->phase = 0;
-  g_audio_output->occ_ema = -1.0;
+  g_audio_output->render_priming = 1;
+  g_audio_output->render_starved = 1;
+  g_audio_output->render_fade_pos = 0;
+  g_audio_output->render_fade_out = kAudioFadeFrames;
+  g_audio_output->render_phase = 0;
+  g_audio_output->render_occ_ema = -1.0;
   if (clear_recovery) {
     g_audio_output->audio_fast_forward = 0;
     g_audio_output->audio_recovery_frames = 0;
@@ -48,8 +48,9 @@ void rtl_audio_output_reprime(bool clear_recovery) {
 AudioRenderState rtl_audio_render_state() {
   ApuLockGuard lock;
   const AudioOutputState& a = *g_audio_output;
-  return AudioRenderState{a.output_rate, a.priming, a.starved, a.fade_pos, a.fade_out,
-                          a.hold_l,      a.hold_r,  a.phase,   a.occ_ema};
+  return AudioRenderState{a.render_output_rate, a.render_priming,  a.render_starved,
+                          a.render_fade_pos,    a.render_fade_out, a.render_hold_l,
+                          a.render_hold_r,      a.render_phase,    a.render_occ_ema};
 }
 
 // ---------------------------------------------------------------- [SECTION] Render
@@ -60,12 +61,12 @@ namespace {
 // the frames are silent and the hold frame is forgotten.
 void fill_fade_out(int16_t* out, int from, int frames) {
   for (int i = from; i < frames; i++) {
-    if (g_audio_output->fade_out > 0) {
-      g_audio_output->fade_out--;
-      const int32_t g = int32_t(g_audio_output->fade_out);
-      out[2 * i] = int16_t(g_audio_output->hold_l * g / int32_t(kAudioFadeFrames));
-      out[2 * i + 1] = int16_t(g_audio_output->hold_r * g / int32_t(kAudioFadeFrames));
-      if (g_audio_output->fade_out == 0) g_audio_output->hold_l = g_audio_output->hold_r = 0;
+    if (g_audio_output->render_fade_out > 0) {
+      g_audio_output->render_fade_out--;
+      const int32_t g = int32_t(g_audio_output->render_fade_out);
+      out[2 * i] = int16_t(g_audio_output->render_hold_l * g / int32_t(kAudioFadeFrames));
+      out[2 * i + 1] = int16_t(g_audio_output->render_hold_r * g / int32_t(kAudioFadeFrames));
+      if (g_audio_output->render_fade_out == 0) g_audio_output->render_hold_l = g_audio_output->render_hold_r = 0;
     } else {
       out[2 * i] = out[2 * i + 1] = 0;
     }
@@ -74,17 +75,17 @@ void fill_fade_out(int16_t* out, int from, int frames) {
 
 // After a gap: play again from priming, the next frames fading in.
 void restart_after_gap() {
-  g_audio_output->priming = 1;
-  g_audio_output->phase = 0;
-  g_audio_output->starved = 1;
-  g_audio_output->fade_pos = 0;
-  g_audio_output->fade_out = kAudioFadeFrames;
+  g_audio_output->render_priming = 1;
+  g_audio_output->render_phase = 0;
+  g_audio_output->render_starved = 1;
+  g_audio_output->render_fade_pos = 0;
+  g_audio_output->render_fade_out = kAudioFadeFrames;
 }
 
 // Resamples n frames from the ring at `step` source frames per output frame.
 void play_from_ring(Dsp* dsp, int16_t* out, int n, double step) {
   for (int i = 0; i < n; i++) {
-    const double position = g_audio_output->phase + step * i;
+    const double position = g_audio_output->render_phase + step * i;
     const uint32_t index = uint32_t(position);
     const double fraction = position - double(index);
     int16_t l0, r0, l1, r1;
@@ -92,23 +93,23 @@ void play_from_ring(Dsp* dsp, int16_t* out, int n, double step) {
     dsp_peek(dsp, index + 1, &l1, &r1);
     int32_t l = int32_t(l0 + fraction * (l1 - l0));
     int32_t r = int32_t(r0 + fraction * (r1 - r0));
-    if (g_audio_output->starved) {
-      const int32_t g = int32_t(std::min(g_audio_output->fade_pos, kAudioFadeFrames));
+    if (g_audio_output->render_starved) {
+      const int32_t g = int32_t(std::min(g_audio_output->render_fade_pos, kAudioFadeFrames));
       l = l * g / int32_t(kAudioFadeFrames);
       r = r * g / int32_t(kAudioFadeFrames);
-      if (++g_audio_output->fade_pos >= kAudioFadeFrames) g_audio_output->starved = 0;
+      if (++g_audio_output->render_fade_pos >= kAudioFadeFrames) g_audio_output->render_starved = 0;
     }
     out[2 * i] = int16_t(l);
     out[2 * i + 1] = int16_t(r);
   }
   if (n > 0) {
-    g_audio_output->hold_l = out[2 * (n - 1)];
-    g_audio_output->hold_r = out[2 * (n - 1) + 1];
+    g_audio_output->render_hold_l = out[2 * (n - 1)];
+    g_audio_output->render_hold_r = out[2 * (n - 1) + 1];
   }
-  const double end = g_audio_output->phase + step * n;
+  const double end = g_audio_output->render_phase + step * n;
   const uint32_t consumed = uint32_t(end);
   dsp_advance(dsp, consumed);
-  g_audio_output->phase = end - double(consumed);
+  g_audio_output->render_phase = end - double(consumed);
 }
 
 // Fills the request from the ring; answers nothing, every path fills all
@@ -117,29 +118,29 @@ void render_ring(int16_t* out, int frames) {
   Dsp* dsp = machine_dsp();
   const uint32_t avail = dsp ? dsp_available(dsp) : 0;
 
-  if (g_audio_output->priming) {
-    if (avail < kAudioFillTarget || g_audio_output->fade_out > 0) {
+  if (g_audio_output->render_priming) {
+    if (avail < kAudioFillTarget || g_audio_output->render_fade_out > 0) {
       fill_fade_out(out, 0, frames);
       audio_trace_on_output_priming(avail);
       return;
     }
-    g_audio_output->priming = 0;
-    g_audio_output->starved = 1;
-    g_audio_output->fade_pos = 0;
-    g_audio_output->occ_ema = avail;
-  } else if (g_audio_output->occ_ema < 0) {
-    g_audio_output->occ_ema = avail;
+    g_audio_output->render_priming = 0;
+    g_audio_output->render_starved = 1;
+    g_audio_output->render_fade_pos = 0;
+    g_audio_output->render_occ_ema = avail;
+  } else if (g_audio_output->render_occ_ema < 0) {
+    g_audio_output->render_occ_ema = avail;
   } else {
-    g_audio_output->occ_ema += kOccupancySmoothing * (double(avail) - g_audio_output->occ_ema);
+    g_audio_output->render_occ_ema += kOccupancySmoothing * (double(avail) - g_audio_output->render_occ_ema);
   }
 
   const double target = kAudioFillTarget;
   const double ratio =
-      std::clamp(1.0 + kOccupancySmoothing * (g_audio_output->occ_ema - target) / target, kSpeedMin, kSpeedMax);
-  const double step = kAudioDspRate / g_audio_output->output_rate * ratio;
+      std::clamp(1.0 + kOccupancySmoothing * (g_audio_output->render_occ_ema - target) / target, kSpeedMin, kSpeedMax);
+  const double step = kAudioDspRate / g_audio_output->render_output_rate * ratio;
 
   int n = frames;
-  const double last = g_audio_output->phase + step * (frames - 1);
+  const double last = g_audio_output->render_phase + step * (frames - 1);
   if (double(avail) < std::trunc(last) + 2) {
     if (avail < 2) {
       restart_after_gap();
@@ -147,7 +148,7 @@ void render_ring(int16_t* out, int frames) {
       fill_fade_out(out, 0, frames);
       return;
     }
-    const double room = double(avail) - 2 - g_audio_output->phase;
+    const double room = double(avail) - 2 - g_audio_output->render_phase;
     n = room <= 0 ? 0 : std::min(frames, int(std::trunc(room / step)) + 1);
   }
   play_from_ring(dsp, out, n, step);
@@ -164,8 +165,8 @@ void RtlRenderAudio(int16_t* out, int frames, int channels) {
   ApuLockGuard lock;
   if (frames > 0 && out) render_ring(out, frames);
   if (!out) return;
-  msu1_mix(out, frames, g_audio_output->output_rate);
-  g_mod_hooks.audio_mix(out, frames, int(std::lround(g_audio_output->output_rate)), channels);
+  msu1_mix(out, frames, g_audio_output->render_output_rate);
+  g_mod_hooks.audio_mix(out, frames, int(std::lround(g_audio_output->render_output_rate)), channels);
   if (frames <= 0) return;
 
   // Back from fast-forward: slide from the anchor to the live signal.
@@ -186,10 +187,10 @@ void RtlRenderAudio(int16_t* out, int frames, int channels) {
 void RtlSetAudioOutputRate(double rate) {
   if (!(rate >= 8000.0 && rate <= 192000.0)) return;
   ApuLockGuard lock;
-  g_audio_output->output_rate = rate;
+  g_audio_output->render_output_rate = rate;
 }
 
-double RtlAudioOutputRate() { return g_audio_output->output_rate; }
+double RtlAudioOutputRate() { return g_audio_output->render_output_rate; }
 
 uint32_t RtlAudioProducerCursor() {
   ApuLockGuard lock;

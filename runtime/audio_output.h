@@ -69,14 +69,14 @@ AudioRenderState rtl_audio_render_state();
 // under the audio lock): the resampler (rate, priming, starvation fade, held
 // samples, phase, occupancy average) and the fast-forward blend.
 struct AudioOutputState {
-  double output_rate = kAudioDspRate;
-  uint8_t priming = 1;
-  uint32_t starved = 0;
-  uint32_t fade_pos = 0;
-  uint32_t fade_out = 0;
-  int16_t hold_l = 0, hold_r = 0;
-  double phase = 0;
-  double occ_ema = -1.0;  // -1: unset
+  double render_output_rate = kAudioDspRate;
+  uint8_t render_priming = 1;
+  uint32_t render_starved = 0;
+  uint32_t render_fade_pos = 0;
+  uint32_t render_fade_out = 0;
+  int16_t render_hold_l = 0, render_hold_r = 0;
+  double render_phase = 0;
+  double render_occ_ema = -1.0;  // -1: unset
   uint8_t audio_fast_forward = 0;
   uint32_t audio_recovery_frames = 0;     // trims of the ring still owed after fast-forward
   uint32_t audio_recovery_remaining = 0;  // output frames still blended from the anchor

@@ -19,7 +19,7 @@ namespace {
 // Where the guest goes on, and the boot policy the game set.
 struct GenericGuest {
   uint32_t resume_pc;  // 0: the guest has not started since the last reset
-  SnesGenericBootPolicy policy;
+  BootPolicy policy;
 };
 GenericGuest s_guest;
 
@@ -42,16 +42,16 @@ uint32_t snes_generic_frame_driver_resume_pc() { return s_guest.resume_pc; }
 void snes_generic_frame_driver_set_resume_pc(uint32_t pc24) { s_guest.resume_pc = pc24 & 0xFFFFFF; }
 void snes_generic_frame_driver_reset() { s_guest.resume_pc = 0; }
 
-void snes_generic_frame_driver_set_boot_policy(const SnesGenericBootPolicy* policy) {
+void snes_generic_frame_driver_set_boot_policy(const BootPolicy* policy) {
   if (!policy) {
-    s_guest.policy = SnesGenericBootPolicy{};
+    s_guest.policy = BootPolicy{};
     return;
   }
   s_guest.policy = *policy;
   if (s_guest.policy.poke_count > 8) s_guest.policy.poke_count = 8;
 }
 
-const SnesGenericBootPolicy* snes_generic_frame_driver_boot_policy() { return &s_guest.policy; }
+const BootPolicy* snes_generic_frame_driver_boot_policy() { return &s_guest.policy; }
 
 void snes_generic_frame_driver_run_frame() {
   Snes* machine = g_snes;

@@ -31,7 +31,7 @@ struct SnesGenericBootPoke {
 };
 static_assert(sizeof(SnesGenericBootPoke) == 8);
 
-struct SnesGenericBootPolicy {
+struct BootPolicy {
   SnesGenericBootPoke pokes[8];
   uint32_t poke_count;  // at most 8
   uint32_t entry;       // 24-bit; 0 = the reset vector
@@ -42,8 +42,8 @@ void snes_generic_frame_driver_draw_ppu_frame();
 // The next frame starts again from the reset vector (the boot policy stays).
 void snes_generic_frame_driver_reset();
 // Copies the policy (null clears it); a count above 8 becomes 8.
-void snes_generic_frame_driver_set_boot_policy(const SnesGenericBootPolicy* policy);
-const SnesGenericBootPolicy* snes_generic_frame_driver_boot_policy();
+void snes_generic_frame_driver_set_boot_policy(const BootPolicy* policy);
+const BootPolicy* snes_generic_frame_driver_boot_policy();
 // The driver's own GameInfo, every field cleared but: id = the variant id
 // when it is not empty (up to 63 characters; "variant" until one is given),
 // the three hooks above and the save stem "save".

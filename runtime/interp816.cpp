@@ -1013,7 +1013,7 @@ __attribute__((noinline)) void execute_timed(S* s, uint8_t op) {
 }
 
 // NMI and IRQ: the native frame and vectors in both modes, 8 cycles.
-void take_interrupt(S* s, uint16_t vector) {
+void interp816_doInterrupt(S* s, uint16_t vector) {
   s->cyclesUsed = 7;
   enter_vector(s, vector);
   s->cyclesUsed += 1;
@@ -1026,14 +1026,14 @@ __attribute__((noinline)) int service_pending(S* s) {
   if (s->nmiWanted) {
     s->waiting = 0;
     s->nmiWanted = 0;
-    take_interrupt(s, 0xFFEA);
+    interp816_doInterrupt(s, 0xFFEA);
     return s->cyclesUsed;
   }
   if (s->irqWanted) {
     s->waiting = 0;  // an IRQ request wakes WAI even with I set
     if (!s->i) {
       s->irqWanted = 0;
-      take_interrupt(s, 0xFFEE);
+      interp816_doInterrupt(s, 0xFFEE);
       return s->cyclesUsed;
     }
     return 0;

@@ -91,9 +91,9 @@ constexpr uint32_t kScopeSlots = 4096;
 constexpr size_t kScopeNameSize = 20;
 // The names handed out for interpreted scopes, by PC (zero at start).
 struct ScopeNames {
-  uint8_t used[kScopeSlots];
-  uint32_t pc[kScopeSlots];
-  char names[kScopeSlots][kScopeNameSize];
+  uint8_t interp_scope_used[kScopeSlots];
+  uint32_t interp_scope_pc[kScopeSlots];
+  char interp_scope_names[kScopeSlots][kScopeNameSize];
 };
 ScopeNames s_scopes;
 }  // namespace
@@ -103,22 +103,22 @@ const char* interp_bridge_scope_name(uint32_t pc24) {
   const uint32_t base = pc24 * 0x9E3779B1u;
   for (uint32_t k = 0; k < kScopeSlots; k++) {
     const uint32_t slot = (base + k) % kScopeSlots;
-    if (!s_scopes.used[slot]) {
-      s_scopes.used[slot] = 1;
-      s_scopes.pc[slot] = pc24;
-      std::snprintf(s_scopes.names[slot], kScopeNameSize, "interp@$%06X", pc24);
-      return s_scopes.names[slot];
+    if (!s_scopes.interp_scope_used[slot]) {
+      s_scopes.interp_scope_used[slot] = 1;
+      s_scopes.interp_scope_pc[slot] = pc24;
+      std::snprintf(s_scopes.interp_scope_names[slot], kScopeNameSize, "interp@$%06X", pc24);
+      return s_scopes.interp_scope_names[slot];
     }
-    if (s_scopes.pc[slot] == pc24) return s_scopes.names[slot];
+    if (s_scopes.interp_scope_pc[slot] == pc24) return s_scopes.interp_scope_names[slot];
   }
   return "interp@(table full)";
 }
 
 void interp_bridge_run_reset() {
   runtime_switches_mark_unread();
-  std::memset(s_scopes.used, 0, sizeof s_scopes.used);
-  std::memset(s_scopes.pc, 0, sizeof s_scopes.pc);
-  std::memset(s_scopes.names, 0, sizeof s_scopes.names);
+  std::memset(s_scopes.interp_scope_used, 0, sizeof s_scopes.interp_scope_used);
+  std::memset(s_scopes.interp_scope_pc, 0, sizeof s_scopes.interp_scope_pc);
+  std::memset(s_scopes.interp_scope_names, 0, sizeof s_scopes.interp_scope_names);
   s_run.sw = RunSwitches{};
   s_run.reports = Reports{0, kNoAddress, 0, 0, 0, 0, 0};
   s_run.poll_passes_taken = 0;
@@ -1422,9 +1422,9 @@ struct Saved {
 };
 
 // Both forms of a run (scheduler and plain) around one run of the core.
-uint32_t run_ex2(CpuState* cpu, uint32_t pc24, uint16_t exit_s, bool scheduler_form, int32_t yield_mode,
-                 uint16_t flag_addr, uint8_t flag_value, uint32_t* out_first, uint32_t* out_exit, int resume_task,
-                 const uint32_t* stop_pcs, int stop_count, int is_irq) {
+uint32_t interp_bridge_run_ex2(CpuState* cpu, uint32_t pc24, uint16_t exit_s, bool scheduler_form, int32_t yield_mode,
+                               uint16_t flag_addr, uint8_t flag_value, uint32_t* out_first, uint32_t* out_exit,
+                               int resume_task, const uint32_t* stop_pcs, int stop_count, int is_irq) {
   pc24 &= 0xFFFFFF;
   if (yield_mode == 0) scheduler_form = false;  // without a yield mode there is no scheduler part
   Saved saved{g_interp_apu_driving,
@@ -1483,18 +1483,19 @@ uint32_t run_ex2(CpuState* cpu, uint32_t pc24, uint16_t exit_s, bool scheduler_f
 }  // namespace
 
 uint32_t interp_bridge_run_until_quiescent(CpuState* cpu, uint32_t pc24) {
-  return run_ex2(cpu, pc24, cpu->S, true, kInterpYieldQuiescent, 0, 0, nullptr, nullptr, 0, nullptr, 0, 0);
+  return interp_bridge_run_ex2(cpu, pc24, cpu->S, true, kInterpYieldQuiescent, 0, 0, nullptr, nullptr, 0, nullptr, 0,
+                               0);
 }
 
 uint32_t interp_bridge_run_interrupt(CpuState* cpu, uint32_t pc24) {
   ppudma_note_interrupt(g_snes ? g_snes->in_nmi : 0, pc24 & 0xFFFFFF);
-  return run_ex2(cpu, pc24, cpu->S, false, 0, 0, 0, nullptr, nullptr, 0, nullptr, 0, 1);
+  return interp_bridge_run_ex2(cpu, pc24, cpu->S, false, 0, 0, 0, nullptr, nullptr, 0, nullptr, 0, 1);
 }
 
 uint32_t interp_bridge_run_loop(CpuState* cpu, uint32_t pc24, uint32_t yield_pc, uint16_t flag_addr,
                                 uint8_t flag_value) {
-  return run_ex2(cpu, pc24, cpu->S, true, int32_t(yield_pc), flag_addr, flag_value, nullptr, nullptr, 0, nullptr, 0,
-                 0);
+  return interp_bridge_run_ex2(cpu, pc24, cpu->S, true, int32_t(yield_pc), flag_addr, flag_value, nullptr, nullptr, 0,
+                               nullptr, 0, 0);
 }
 
 uint32_t interp_bridge_run_scheduler(CpuState* cpu, uint32_t pc24, uint32_t yield_pc, uint16_t flag_addr) {
@@ -1502,16 +1503,16 @@ uint32_t interp_bridge_run_scheduler(CpuState* cpu, uint32_t pc24, uint32_t yiel
 }
 
 uint32_t interp_bridge_run(CpuState* cpu, uint32_t pc24) {
-  return run_ex2(cpu, pc24, cpu->S, false, 0, 0, 0, nullptr, nullptr, 0, nullptr, 0, 0);
+  return interp_bridge_run_ex2(cpu, pc24, cpu->S, false, 0, 0, 0, nullptr, nullptr, 0, nullptr, 0, 0);
 }
 
 uint32_t interp_bridge_resume_task(CpuState* cpu, uint32_t pc24, uint16_t exit_s, const uint32_t* stop_pcs,
                                    int stop_count) {
-  return run_ex2(cpu, pc24, exit_s, false, 0, 0, 0, nullptr, nullptr, 1, stop_pcs, stop_count, 0);
+  return interp_bridge_run_ex2(cpu, pc24, exit_s, false, 0, 0, 0, nullptr, nullptr, 1, stop_pcs, stop_count, 0);
 }
 
 // The plain form for the fallbacks (interp_fallback.cpp).
 uint32_t interp_bridge_run_plain(CpuState* cpu, uint32_t pc24, uint16_t exit_s, uint32_t* out_first,
                                  uint32_t* out_exit, int is_irq) {
-  return run_ex2(cpu, pc24, exit_s, false, 0, 0, 0, out_first, out_exit, 0, nullptr, 0, is_irq);
+  return interp_bridge_run_ex2(cpu, pc24, exit_s, false, 0, 0, 0, out_first, out_exit, 0, nullptr, 0, is_irq);
 }

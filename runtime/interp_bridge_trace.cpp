@@ -29,10 +29,10 @@ struct Exclusions {
   bool read;              // switches and file looked at
   bool single_set;        // VELKOR_LLE_INTERP_TARGET
   uint32_t single;
-  uint32_t list[kBounceExclusionMax];  // s_lle_bounce_exclusions
-  int list_count;
-  uint32_t* file_targets;  // s_interp_file_targets, sorted
-  size_t file_count;
+  uint32_t lle_bounce_exclusions[kBounceExclusionMax];
+  int lle_bounce_exclusion_count;
+  uint32_t* interp_file_targets;  // sorted
+  size_t interp_file_count;
   bool file_loaded;
 };
 
@@ -46,9 +46,9 @@ struct PreOpcodeHook {
 // switches once read.
 struct TraceState {
   Exclusions excl;
-  PreOpcodeHook hooks[kPreOpcodeHookMax];
-  uint32_t redirect_pc24;
-  bool redirect_valid;
+  PreOpcodeHook pre_opcode_hooks[kPreOpcodeHookMax];
+  uint32_t pre_opcode_redirect_pc24;
+  bool pre_opcode_redirect_valid;
   bool hooks_full_reported;
   InterpTraceSwitches trace;
   bool trace_read;
@@ -86,8 +86,8 @@ void load_file_targets() {
     return;
   }
   std::sort(targets, targets + count);
-  s_state.excl.file_targets = targets;
-  s_state.excl.file_count = count;
+  s_state.excl.interp_file_targets = targets;
+  s_state.excl.interp_file_count = count;
 }
 
 void read_exclusion_switches() {
@@ -101,7 +101,8 @@ void read_exclusion_switches() {
 
 bool in_file_list(uint32_t pc24) {
   const Exclusions& e = s_state.excl;
-  return e.file_count && std::binary_search(e.file_targets, e.file_targets + e.file_count, pc24);
+  return e.interp_file_count &&
+         std::binary_search(e.interp_file_targets, e.interp_file_targets + e.interp_file_count, pc24);
 }
 
 }  // namespace
@@ -110,8 +111,8 @@ bool lle_bounce_target_excluded(uint32_t pc24) {
   if (__builtin_expect(!s_state.excl.read, 0)) read_exclusion_switches();
   pc24 &= 0xFFFFFF;
   if (s_state.excl.single_set && (s_state.excl.single & kLow23) == (pc24 & kLow23)) return true;
-  for (int i = 0; i < s_state.excl.list_count; i++)
-    if ((s_state.excl.list[i] & kLow23) == (pc24 & kLow23)) return true;
+  for (int i = 0; i < s_state.excl.lle_bounce_exclusion_count; i++)
+    if ((s_state.excl.lle_bounce_exclusions[i] & kLow23) == (pc24 & kLow23)) return true;
   return in_file_list(pc24);
 }
 
@@ -122,13 +123,14 @@ bool rtl_aot_node_denied(uint32_t pc24) {
 
 void interp_bridge_set_lle_bounce_exclusions(const uint32_t* list, int count) {
   if (!list || count < 0) count = 0;
-  s_state.excl.list_count = std::min(count, kBounceExclusionMax);
-  for (int i = 0; i < s_state.excl.list_count; i++) s_state.excl.list[i] = list[i] & 0xFFFFFF;
+  s_state.excl.lle_bounce_exclusion_count = std::min(count, kBounceExclusionMax);
+  for (int i = 0; i < s_state.excl.lle_bounce_exclusion_count; i++)
+    s_state.excl.lle_bounce_exclusions[i] = list[i] & 0xFFFFFF;
 }
 
 void interp_bridge_exclusions_reset() {
   runtime_switches_mark_unread();
-  std::free(s_state.excl.file_targets);
+  std::free(s_state.excl.interp_file_targets);
   s_state.excl = Exclusions{};
 }
 
@@ -138,9 +140,9 @@ bool interp_bridge_add_pre_opcode_hook(uint32_t pc, InterpPreOpcodeHook hook) {
   if (!hook) return false;
   pc &= kLow23;
   for (int i = 0; i < g_interp_trace->pre_opcode_hook_count; i++)
-    if (s_state.hooks[i].address == pc && s_state.hooks[i].hook == hook) return true;
+    if (s_state.pre_opcode_hooks[i].address == pc && s_state.pre_opcode_hooks[i].hook == hook) return true;
   if (g_interp_trace->pre_opcode_hook_count >= kPreOpcodeHookMax) return false;
-  s_state.hooks[g_interp_trace->pre_opcode_hook_count++] = PreOpcodeHook{pc, hook};
+  s_state.pre_opcode_hooks[g_interp_trace->pre_opcode_hook_count++] = PreOpcodeHook{pc, hook};
   return true;
 }
 
@@ -151,8 +153,8 @@ void interp_bridge_set_pre_opcode_hook(uint32_t pc, InterpPreOpcodeHook hook) {
   }
   pc &= kLow23;
   for (int i = 0; i < g_interp_trace->pre_opcode_hook_count; i++) {
-    if (s_state.hooks[i].address == pc) {
-      s_state.hooks[i].hook = hook;
+    if (s_state.pre_opcode_hooks[i].address == pc) {
+      s_state.pre_opcode_hooks[i].hook = hook;
       return;
     }
   }
@@ -164,12 +166,12 @@ void interp_bridge_set_pre_opcode_hook(uint32_t pc, InterpPreOpcodeHook hook) {
     }
     return;
   }
-  s_state.hooks[g_interp_trace->pre_opcode_hook_count++] = PreOpcodeHook{pc, hook};
+  s_state.pre_opcode_hooks[g_interp_trace->pre_opcode_hook_count++] = PreOpcodeHook{pc, hook};
 }
 
 void interp_bridge_pre_opcode_redirect(uint32_t pc24) {
-  s_state.redirect_pc24 = pc24 & 0xFFFFFF;
-  s_state.redirect_valid = true;
+  s_state.pre_opcode_redirect_pc24 = pc24 & 0xFFFFFF;
+  s_state.pre_opcode_redirect_valid = true;
 }
 
 bool interp_bridge_run_pre_opcode_hooks(Interp816State* state, CpuState* cpu, uint32_t pc24,
@@ -177,14 +179,14 @@ bool interp_bridge_run_pre_opcode_hooks(Interp816State* state, CpuState* cpu, ui
   const uint32_t key = pc24 & kLow23;
   // The count is read each time round: a hook may change the table.
   for (int i = 0; i < g_interp_trace->pre_opcode_hook_count; i++) {
-    if (s_state.hooks[i].address != key) continue;
+    if (s_state.pre_opcode_hooks[i].address != key) continue;
     sync_interp_to_cpu(state, cpu);
-    s_state.redirect_valid = false;
-    s_state.hooks[i].hook(cpu, pc24);
+    s_state.pre_opcode_redirect_valid = false;
+    s_state.pre_opcode_hooks[i].hook(cpu, pc24);
     sync_cpu_to_interp(cpu, state);
-    if (s_state.redirect_valid) {
-      s_state.redirect_valid = false;
-      if (out_redirect) *out_redirect = s_state.redirect_pc24;
+    if (s_state.pre_opcode_redirect_valid) {
+      s_state.pre_opcode_redirect_valid = false;
+      if (out_redirect) *out_redirect = s_state.pre_opcode_redirect_pc24;
       return true;
     }
   }
@@ -379,7 +381,7 @@ void interp_bridge_trace_reset() {
   std::memset(g_interp_trace->itrace_recent, 0, sizeof g_interp_trace->itrace_recent);
   g_interp_trace->itrace_recent_n = 0;
   g_interp_trace->pre_opcode_hook_count = 0;
-  s_state.redirect_valid = false;
+  s_state.pre_opcode_redirect_valid = false;
   s_state.hooks_full_reported = false;
   s_state.trace_read = false;
   runtime_switches_mark_unread();

@@ -192,6 +192,34 @@ RoutineResult kit_call_through_table(CpuState* s, uint32_t target24);
 // table has an entry (the game turns it on once, at start).
 inline void kit_native_handoff(bool on) { interp_bridge_set_native_handoff(on ? 1 : 0); }
 
+// ---------------------------------------------------------------- [SECTION] mend guards
+
+// A program that mends blocks of its listings (runs other code than the
+// ROM's where a block's bytes and the guest's state call for it) keeps the
+// mend in the interpreter too: it lays a guard at the mended block's first
+// instruction, which the interpreter calls before it runs that instruction,
+// and the guard may send the run on elsewhere. Native code polls the
+// scheduler's deadline only at its block starts; the program hands in
+// where interpreted code may stop for it, so both stop at the same places.
+// The bridge keeps the table and the test (declared here as
+// runtime/interp_bridge.h declares them: a program reaches them through the
+// kit only).
+using KitMendGuard = void (*)(CpuState* cpu, uint32_t pc24);
+using KitDeadlineStop = bool (*)(uint32_t pc24);
+bool interp_bridge_add_pre_opcode_hook(uint32_t pc, KitMendGuard hook);
+void interp_bridge_pre_opcode_redirect(uint32_t pc24);
+void interp_bridge_set_deadline_stop(KitDeadlineStop stop);
+// Lays `guard` at pc24 (a bank and its FastROM mirror are one address):
+// false for a full table; true when the pair is laid already.
+inline bool kit_lay_mend_guard(uint32_t pc24, KitMendGuard guard) {
+  return interp_bridge_add_pre_opcode_hook(pc24, guard);
+}
+// From inside a guard: the interpreter continues at pc24 instead of running
+// the guarded instruction.
+inline void kit_mend_redirect(uint32_t pc24) { interp_bridge_pre_opcode_redirect(pc24); }
+// The test of where a deadline may stop interpreted code (null: anywhere).
+inline void kit_set_deadline_stops(KitDeadlineStop may_stop) { interp_bridge_set_deadline_stop(may_stop); }
+
 // The scheduler's deadline, as the bridge keeps it: true only while a
 // scheduler run owns the native chain and the master clock has reached the
 // deadline (the coming unwind is then marked as a deadline unwind).

@@ -123,25 +123,25 @@ bool VerboseNotes() {
 
 int tier2_discover(uint32_t site, uint32_t target, int mode, int kind, int event) {
   if (!g_tier2_capture_active) return -1;
-  if (!g_tier2_rows->lookup) {
-    g_tier2_rows->lookup = static_cast<uint32_t*>(std::calloc(kLookupSlots, sizeof(uint32_t)));
-    if (!g_tier2_rows->lookup) {
+  if (!g_tier2_rows->tier2_lookup) {
+    g_tier2_rows->tier2_lookup = static_cast<uint32_t*>(std::calloc(kLookupSlots, sizeof(uint32_t)));
+    if (!g_tier2_rows->tier2_lookup) {
       g_tier2_rows->tier2_cov_overflow++;
       return -1;
     }
   }
   uint32_t slot = Slot(site, target, mode, kind);
   int row = -1;
-  for (uint32_t probes = 0; g_tier2_rows->lookup[slot] != 0 && probes < kLookupSlots; ++probes) {
-    const CoverageRow& r = g_tier2_rows->tier2_cov[g_tier2_rows->lookup[slot] - 1];
+  for (uint32_t probes = 0; g_tier2_rows->tier2_lookup[slot] != 0 && probes < kLookupSlots; ++probes) {
+    const CoverageRow& r = g_tier2_rows->tier2_cov[g_tier2_rows->tier2_lookup[slot] - 1];
     if (r.site == site && r.target == target && r.mode == uint8_t(mode) && r.kind == uint8_t(kind)) {
-      row = int(g_tier2_rows->lookup[slot] - 1);
+      row = int(g_tier2_rows->tier2_lookup[slot] - 1);
       break;
     }
     slot = (slot + 1) % kLookupSlots;
   }
   if (row < 0) {
-    if (g_tier2_rows->lookup[slot] != 0 || !Grow()) {
+    if (g_tier2_rows->tier2_lookup[slot] != 0 || !Grow()) {
       g_tier2_rows->tier2_cov_overflow++;
       return -1;
     }
@@ -154,7 +154,7 @@ int tier2_discover(uint32_t site, uint32_t target, int mode, int kind, int event
     r.kind = uint8_t(kind);
     std::snprintf(r.fallback_reason, sizeof r.fallback_reason, "%s", tier2_capture_entry_reason(target, mode));
     r.first_frame = r.last_frame = Frame();
-    g_tier2_rows->lookup[slot] = uint32_t(row) + 1;
+    g_tier2_rows->tier2_lookup[slot] = uint32_t(row) + 1;
   }
   if (event == -1) {
     CoverageRow& r = g_tier2_rows->tier2_cov[row];
@@ -314,9 +314,9 @@ void Tier2CoverageTick() {
 void Tier2CoverageReset() {
   if (tier2_capture_has_identity()) Tier2CoverageWriteDefaultManifest(Title());
   std::free(g_tier2_rows->tier2_cov);
-  std::free(g_tier2_rows->lookup);
+  std::free(g_tier2_rows->tier2_lookup);
   g_tier2_rows->tier2_cov = nullptr;
-  g_tier2_rows->lookup = nullptr;
+  g_tier2_rows->tier2_lookup = nullptr;
   g_tier2_rows->tier2_cov_count = g_tier2_rows->tier2_cov_capacity = 0;
   g_tier2_rows->tier2_cov_overflow = g_tier2_rows->tier2_journal_failures = 0;
   g_tier2_rows->ram_routine_count = 0;

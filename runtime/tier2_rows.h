@@ -57,7 +57,7 @@ struct Tier2Rows {
   RamRoutineNote ram_routines[64] = {};
   int ram_routine_count = 0;
   uint64_t ram_routine_overflow = 0;
-  uint32_t* lookup = nullptr;            // (site, target, mode, kind) -> row + 1
+  uint32_t* tier2_lookup = nullptr;      // (site, target, mode, kind) -> row + 1
   const char* (*title)() = nullptr;      // null: "unknown"
   time_t (*clock)() = nullptr;           // null: the wall clock
   bool tick_started = false;

@@ -3,7 +3,9 @@
 
 The map is the table between the markers <!-- include-map --> and
 <!-- /include-map --> in docs/ARCHITECTURE.md: one row per folder (or single
-file), the folders it may include in the second column. An include is
+file), the folders it may include in the second column. An entry
+"not <path>" there withholds one header (or sub-folder) of a folder the row
+may otherwise include ("not runtime/interp_bridge.h"). An include is
 checked when its path starts with a folder of the map ("snes/ppu.h"); other
 includes (system and third-party headers) are left alone, and a quoted
 include that climbs out of its folder ("../x.h") is always an error.
@@ -61,6 +63,17 @@ def folder_of(rel_path, folder_rows):
     return None
 
 
+def withheld_by(target, allowed):
+    # The "not <path>" entry of a row that covers the target, if any.
+    for entry in allowed:
+        if not entry.startswith("not "):
+            continue
+        path = entry[4:].strip().strip("`").rstrip("/")
+        if target == path or target.startswith(path + "/"):
+            return path
+    return None
+
+
 def rule_for(rel_path, rules, folder_rows):
     # A row naming the file itself wins over its folder's row.
     if rel_path in rules:
@@ -111,11 +124,17 @@ def main():
                         first = target.split("/", 1)[0]
                         if "/" not in target or first not in folders:
                             continue
+                        withheld = withheld_by(target, allowed)
+                        if withheld:
+                            errors.append(f"{rel}:{number}: #include \"{target}\": {row}/ may not include"
+                                          f" {withheld} (withheld from it by the map)")
+                            continue
                         target_folder = folder_of(target, folder_rows) or first
                         if may_include(target_folder, allowed):
                             continue
+                        listed = ', '.join(sorted(a for a in allowed if not a.startswith('not ')))
                         errors.append(f"{rel}:{number}: #include \"{target}\": {row}/ may not include"
-                                      f" {target_folder}/ (it may include: {', '.join(sorted(allowed))})")
+                                      f" {target_folder}/ (it may include: {listed})")
     for e in errors:
         print(e)
     if errors:

@@ -36,7 +36,7 @@ bool g_guard_reported = false;
 // [SECTION] Status register
 //-----------------------------------------------------------------------------
 
-uint16_t dsp1_status_pack(const Dsp1* d) {
+uint16_t status_pack(const Dsp1* d) {
   if (!d) return 0;
   return uint16_t(d->rqm << 15 | d->usf1 << 14 | d->usf0 << 13 | ((d->drs && !d->drc) ? 1 : 0) << 12 | d->dma << 11 |
                   d->drc << 10 | d->soc << 9 | d->sic << 8 | d->ei << 7 | d->p1 << 1 | d->p0);
@@ -178,7 +178,7 @@ uint16_t source_value(Dsp1* d, int src) {
     case 7: return uint16_t(0x8000 - d->flag_a.s1);
     case 8: d->rqm = 1; return d->dr;
     case 9: return d->dr;
-    case 10: return dsp1_status_pack(d);
+    case 10: return status_pack(d);
     case 11:
     case 12: return d->si;
     case 13: return uint16_t(d->k);
@@ -196,7 +196,7 @@ void move_to(Dsp1* d, int dst, uint16_t v) {
     case 4: d->dp = v & 0xFF; break;
     case 5: d->rp = v & 0x3FF; break;
     case 6: d->dr = v; d->rqm = 1; break;
-    case 7: status_unpack(d, uint16_t((dsp1_status_pack(d) & 0x907C) | (v & 0x6F83))); break;
+    case 7: status_unpack(d, uint16_t((status_pack(d) & 0x907C) | (v & 0x6F83))); break;
     case 8:
     case 9: d->so = v; break;
     case 10: d->k = int16_t(v); break;
@@ -393,7 +393,7 @@ uint8_t dsp1_read(Dsp1* d, int selector) {
   if (!d) return 0;
   trace_on();
   d->host_reads++;
-  if (selector & 1) return uint8_t(dsp1_status_pack(d) >> 8);
+  if (selector & 1) return uint8_t(status_pack(d) >> 8);
   if (d->hle_active) return dsp1_hle_read_data(d);
   if (d->drc) {
     d->rqm = 0;

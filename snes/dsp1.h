@@ -136,7 +136,7 @@ struct Dsp1 {
 // Loads one firmware file; 1 when it was taken (see dsp1_load_firmware).
 int dsp1_load_firmware_file(Dsp1* dsp1, const char* path);
 // The packed 16-bit status register.
-uint16_t dsp1_status_pack(const Dsp1* dsp1);
+uint16_t status_pack(const Dsp1* dsp1);
 
 uint8_t dsp1_read_data_ram(const Dsp1* dsp1, uint32_t address);
 void dsp1_write_data_ram(Dsp1* dsp1, uint32_t address, uint8_t value);

@@ -418,7 +418,7 @@ void note_access(Dsp1* d, uint8_t value, bool write) {
   d->ring_count++;
 }
 
-void fail(Dsp1* d, uint8_t command) {
+void dsp1_hle_fail(Dsp1* d, uint8_t command) {
   Dsp1Hle& h = d->hle;
   h.phase = kDsp1Stopped;
   h.failed_command = command;
@@ -447,12 +447,12 @@ void end_command(Dsp1* d) {
   d->drs = 0;
 }
 
-bool run_command(Dsp1* d) {
+bool dsp1_hle_run_command(Dsp1* d) {
   Dsp1Hle& h = d->hle;
   if (h.command == 0x02) memcpy(h.setup_input, h.input, sizeof h.input);
   int produced = 0;
   if (!dsp1_hle_execute_state(&h.projection, h.command, h.input, h.input_count, h.output, 4, &produced)) {
-    fail(d, h.command);
+    dsp1_hle_fail(d, h.command);
     return false;
   }
   h.output_byte = 0;
@@ -523,7 +523,7 @@ void dsp1_hle_write_data(Dsp1* d, uint8_t value) {
       h.command = value;
       const Shape* s = find_shape(value);
       if (!s) {
-        fail(d, value);
+        dsp1_hle_fail(d, value);
         return;
       }
       h.input_count = s->inputs;
@@ -534,7 +534,7 @@ void dsp1_hle_write_data(Dsp1* d, uint8_t value) {
         h.phase = kDsp1Receiving;
         d->drc = 0;
         d->drs = 0;
-      } else if (!run_command(d)) {
+      } else if (!dsp1_hle_run_command(d)) {
         return;
       }
       set_busy(d, 2);
@@ -547,7 +547,7 @@ void dsp1_hle_write_data(Dsp1* d, uint8_t value) {
       h.input_byte++;
       d->drs = h.input_byte & 1;
       if (h.input_byte == h.input_count * 2) {
-        if (!run_command(d)) return;
+        if (!dsp1_hle_run_command(d)) return;
         set_busy(d, command_busy(h));
       } else if (!(h.input_byte & 1)) {
         set_busy(d, 2);
@@ -584,7 +584,7 @@ uint8_t dsp1_hle_read_data(Dsp1* d) {
         set_busy(d, 2);
       } else if (h.command == 0x0A && !h.host_wrote) {
         h.input[0] = int16_t(h.input[0] + 1);
-        if (run_command(d)) set_busy(d, 121);
+        if (dsp1_hle_run_command(d)) set_busy(d, 121);
       } else {
         end_command(d);
         set_busy(d, 3);

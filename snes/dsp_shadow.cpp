@@ -11,7 +11,7 @@
 
 namespace {
 
-void verifier_init(DspShadow* s) {
+void shadow_verifier_init(DspShadow* s) {
   memset(s, 0, sizeof(*s));
   s->passes_required = 1;
   s->level_scale = 1.0f;
@@ -49,7 +49,7 @@ DspShadow* dsp_shadow_create() {
   if (!snes_switches().audio_shadow) return nullptr;
   DspShadow* s = static_cast<DspShadow*>(malloc(sizeof(DspShadow)));
   if (!s) return nullptr;
-  verifier_init(s);
+  shadow_verifier_init(s);
   s->armed = 1;
   fprintf(stderr,
           "[audio] SNES S-DSP shadow mixer ARMED (verified-enhancement; reverts to hardware mix on divergence)\n");

@@ -18,7 +18,7 @@ namespace {
 
 // Indexes 0-7 are BG modes 0-7, 8 is mode 1 with the BG3 priority bit, 9 is
 // mode 7 with the extended background.
-constexpr int kLayerCount[10] = {12, 10, 8, 8, 8, 8, 6, 5, 10, 7};
+constexpr int layer_count_per_mode[10] = {12, 10, 8, 8, 8, 8, 6, 5, 10, 7};
 
 // Front to back: layer (0-3 BG1-BG4, 4 sprites) and priority.
 struct LayerPrio {
@@ -39,8 +39,8 @@ constexpr LayerPrio kOrder[10][12] = {
 
 // Bits per pixel of BG1-BG4 (5: the mode has no such layer; 7: the 7-bit
 // extended background).
-constexpr uint8_t kDepth[10][4] = {{2, 2, 2, 2}, {4, 4, 2, 5}, {4, 4, 5, 5}, {8, 4, 5, 5}, {8, 2, 5, 5},
-                                   {4, 2, 5, 5}, {4, 5, 5, 5}, {8, 5, 5, 5}, {4, 4, 2, 5}, {8, 7, 5, 5}};
+constexpr uint8_t bit_depths_per_mode[10][4] = {{2, 2, 2, 2}, {4, 4, 2, 5}, {4, 4, 5, 5}, {8, 4, 5, 5}, {8, 2, 5, 5},
+                                                {4, 2, 5, 5}, {4, 5, 5, 5}, {8, 5, 5, 5}, {4, 4, 2, 5}, {8, 7, 5, 5}};
 
 inline int table_index(const Ppu* ppu) {
   int mode = ppu->bgmode & 7;
@@ -113,7 +113,7 @@ struct Pix {
 
 Pix bg_pixel(const Ppu* ppu, int idx, int layer, int x, int y, int screen) {
   Pix none{false, 0, 0};
-  int depth = kDepth[idx][layer];
+  int depth = bit_depths_per_mode[idx][layer];
   int mode = ppu->bgmode & 7;
   int el = ppu->extra_left, er = ppu->extra_right;
 
@@ -272,7 +272,7 @@ int ppu_resolve_pixel(Ppu* ppu, int x, int line, int screen, int* r, int* g, int
   bool done[4] = {false, false, false, false};
   int code = 5;
   uint16_t colour = ppu->cgram[0];
-  for (int i = 0; i < kLayerCount[idx]; i++) {
+  for (int i = 0; i < layer_count_per_mode[idx]; i++) {
     int layer = kOrder[idx][i].layer, prio = kOrder[idx][i].prio;
     if (!(en >> layer & 1)) continue;
     if ((win >> layer & 1) && ppu_window_contains(ppu, layer, x)) continue;
@@ -285,7 +285,7 @@ int ppu_resolve_pixel(Ppu* ppu, int x, int line, int screen, int* r, int* g, int
       code = (e & 0xFF) < 192 ? 6 : 4;
       break;
     }
-    if (kDepth[idx][layer] == 5) continue;
+    if (bit_depths_per_mode[idx][layer] == 5) continue;
     if (!done[layer]) {
       cache[layer] = mode == 7 ? m7_pixel(ppu, layer, x) : bg_pixel(ppu, idx, layer, x, line, screen);
       done[layer] = true;

@@ -31,9 +31,9 @@ using namespace ppu_render;
 //-----------------------------------------------------------------------------
 
 // Sprite widths (sprites are square) by (OBSEL >> 5) * 2 + size bit.
-static constexpr uint8_t kSpriteSizes[16] = {8, 16, 8, 32, 8, 64, 16, 32, 16, 64, 32, 64, 16, 32, 16, 32};
+static constexpr uint8_t spriteSizes[16] = {8, 16, 8, 32, 8, 64, 16, 32, 16, 64, 32, 64, 16, 32, 16, 32};
 
-static bool edge_clip_on() { return snes_switches().ws_obj_edge_clip; }
+static bool ws_edge_clip_on() { return snes_switches().ws_obj_edge_clip; }
 
 static inline bool mask_bit(const uint8_t* mask, int n) { return mask[n >> 3] >> (n & 7) & 1; }
 
@@ -125,7 +125,7 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line, bool fetch) {
   bool interlace = ppu->setini & 2;
   int first = (ppu->oamaddh & 0x80) ? (ppu->oamaddl >> 1) : 0;
   int base = first;
-  const uint8_t* sizes = kSpriteSizes + (ppu->obsel >> 5) * 2;
+  const uint8_t* sizes = spriteSizes + (ppu->obsel >> 5) * 2;
   int tallest = std::max(sizes[0], sizes[1]);
   if (interlace) tallest /= 2;
   int el = ppu->extra_left, er = ppu->extra_right, M = ppu->extra_max;
@@ -241,7 +241,7 @@ int ppu_render::evaluate_sprites(Ppu* ppu, int line, bool fetch) {
     // Under left hints an unmarked sprite that is not held keeps off the
     // extra columns on the left.
     bool clip_left = left_hints && !mask_bit(ppu->ws_left_hints.mask, n) &&
-                     !(ppu->ws_obj_hold_enable && ppu->ws_obj_hold[n]) && edge_clip_on();
+                     !(ppu->ws_obj_hold_enable && ppu->ws_obj_hold[n]) && ws_edge_clip_on();
     bool plain = !clip_left && !cap_sprite && !keys;
     uint64_t key = uint64_t((n - base) & 0x7F) << 32;
 

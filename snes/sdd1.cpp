@@ -51,12 +51,11 @@ struct Sdd1CpuChannel {
 struct Evolution {
   uint8_t code, mps_next, lps_next;
 };
-constexpr Evolution kEvolution[33] = {
-    {0, 25, 25}, {0, 2, 1},   {0, 3, 1},   {0, 4, 2},   {0, 5, 3},   {1, 6, 4},   {1, 7, 5},
-    {1, 8, 6},   {1, 9, 7},   {2, 10, 8},  {2, 11, 9},  {2, 12, 10}, {2, 13, 11}, {3, 14, 12},
-    {3, 15, 13}, {3, 16, 14}, {3, 17, 15}, {4, 18, 16}, {4, 19, 17}, {5, 20, 18}, {5, 21, 19},
-    {6, 22, 20}, {6, 23, 21}, {7, 24, 22}, {7, 24, 23}, {0, 26, 1},  {1, 27, 2},  {2, 28, 4},
-    {3, 29, 8},  {4, 30, 12}, {5, 31, 16}, {6, 32, 18}, {7, 24, 22}};
+constexpr Evolution evolution_table[33] = {
+    {0, 25, 25}, {0, 2, 1},   {0, 3, 1},   {0, 4, 2},   {0, 5, 3},   {1, 6, 4},   {1, 7, 5},   {1, 8, 6},   {1, 9, 7},
+    {2, 10, 8},  {2, 11, 9},  {2, 12, 10}, {2, 13, 11}, {3, 14, 12}, {3, 15, 13}, {3, 16, 14}, {3, 17, 15}, {4, 18, 16},
+    {4, 19, 17}, {5, 20, 18}, {5, 21, 19}, {6, 22, 20}, {6, 23, 21}, {7, 24, 22}, {7, 24, 23}, {0, 26, 1},  {1, 27, 2},
+    {2, 28, 4},  {3, 29, 8},  {4, 30, 12}, {5, 31, 16}, {6, 32, 18}, {7, 24, 22}};
 
 // Entry i (highest set bit k): the low k bits of i inverted, read in reverse
 // bit order: the MPS count of a short run.
@@ -74,9 +73,9 @@ struct RunCountTable {
     }
   }
 };
-constexpr RunCountTable kRunCount;
-static_assert(kRunCount.v[1] == 0 && kRunCount.v[4] == 3 && kRunCount.v[7] == 0 && kRunCount.v[128] == 127 &&
-              kRunCount.v[255] == 0);
+constexpr RunCountTable run_count_table;
+static_assert(run_count_table.v[1] == 0 && run_count_table.v[4] == 3 && run_count_table.v[7] == 0 &&
+              run_count_table.v[128] == 127 && run_count_table.v[255] == 0);
 
 }  // namespace
 
@@ -161,7 +160,7 @@ struct Decompressor {
       w = uint8_t(w | (old ? byte(byte_ptr + 1) >> (8 - old) : 0));
       bit_count = uint8_t(bit_count + k);
       lps_pending[k] = 1;
-      mps_count[k] = kRunCount.v[w >> (7 - k)];
+      mps_count[k] = run_count_table.v[w >> (7 - k)];
     } else {
       mps_count[k] = uint8_t(1 << k);
       lps_pending[k] = 0;
@@ -196,7 +195,7 @@ struct Decompressor {
     }
     const uint8_t status = ctx_status[ctx];
     const uint8_t mps = ctx_mps[ctx];
-    const int k = kEvolution[status].code;
+    const int k = evolution_table[status].code;
     if (debug) {
       fprintf(stderr, "[SDD1_CM] plane=%u prev=%04X ctx=%u\n", cur_bitplane, p, ctx);
       fprintf(stderr, "[SDD1_PEM] ctx=%u status=%u mps=%u k=%d\n", ctx, status, mps, k);
@@ -219,10 +218,10 @@ struct Decompressor {
     }
     if (!mps_count[k] && !lps_pending[k]) {
       if (is_mps) {
-        ctx_status[ctx] = kEvolution[status].mps_next;
+        ctx_status[ctx] = evolution_table[status].mps_next;
       } else {
         if (status <= 1) ctx_mps[ctx] ^= 1;
-        ctx_status[ctx] = kEvolution[status].lps_next;
+        ctx_status[ctx] = evolution_table[status].lps_next;
       }
     }
     const uint8_t bit = is_mps ? mps : uint8_t(mps ^ 1);

@@ -38,7 +38,7 @@ struct Grid {
 };
 
 struct History {
-  uint8_t valid;
+  uint8_t history_valid;
   uint32_t world_col, world_row;
   Grid grid;
   int32_t scroll_y;
@@ -460,7 +460,7 @@ struct Estimate {
 // the unmoved one.
 int world_move_check(const Layer& L, const Grid& live, uint32_t live_col, int move, int max_cols) {
   int m = std::abs(move);
-  if (!L.history.valid || m < 1 || m > 8) return 0;
+  if (!L.history.history_valid || m < 1 || m > 8) return 0;
   int at_move = ScoreLiveViewportDy(L.history, live, live_col, move, max_cols);
   int at_zero = ScoreLiveViewportDy(L.history, live, live_col, 0, max_cols);
   if (at_move < 0) return 0;
@@ -471,13 +471,13 @@ Estimate estimate_shift(const Layer& L, const Grid& live, uint32_t live_col) {
   Estimate e;
   const int s = shift_of(L), size = 1 << s;
   const History& h = L.history;
-  e.world_dty = h.valid ? int(int64_t(L.world_y >> s) - int64_t(h.world_row)) : 0;
-  if (h.valid) {
+  e.world_dty = h.history_valid ? int(int64_t(L.world_y >> s) - int64_t(h.world_row)) : 0;
+  if (h.history_valid) {
     int f_then = h.scroll_y & (size - 1), f_now = L.scroll_y & (size - 1);
     e.crossing = (f_then >= size - 3 && f_now < 3) || (f_then < 3 && f_now >= size - 3);
   }
   e.ldeck = deck_row(live);
-  if (!h.valid || e.crossing) {
+  if (!h.history_valid || e.crossing) {
     e.apply = L.reject_east_echo ? 0 : world_move_check(L, live, live_col, e.world_dty, 4);
     return e;
   }
@@ -662,7 +662,7 @@ void viewport_pass(int index, Layer& L, const Grid& live) {
       else put(L, uint32_t(x), uint32_t(r), live.entry[r][c]);
     }
   }
-  L.history.valid = 1;
+  L.history.history_valid = 1;
   L.history.world_col = uint32_t(W);
   L.history.world_row = L.world_y >> s;
   L.history.grid = live;

@@ -484,7 +484,7 @@ TEST_F(VariantsTest, ActivationSelectsModuleBootPolicyAndSaveRoot) {
   EXPECT_EQ(Bytes(image, image + size), target);
   free(const_cast<uint8_t*>(image));
   EXPECT_EQ(snes_program_module_active(), alt_module);
-  const SnesGenericBootPolicy* policy = snes_generic_frame_driver_boot_policy();
+  const BootPolicy* policy = snes_generic_frame_driver_boot_policy();
   ASSERT_NE(policy, nullptr);
   ASSERT_EQ(policy->poke_count, 2u);
   EXPECT_EQ(policy->pokes[1].address, 0x7E0011u);
@@ -515,7 +515,7 @@ TEST_F(VariantsTest, ActivationSelectsModuleBootPolicyAndSaveRoot) {
   EXPECT_EQ(snes_program_module_active(), main_module);
   EXPECT_EQ(g_rtl_game_info, &bound);
   EXPECT_EQ(g_session_resets, 1);
-  const SnesGenericBootPolicy* none = snes_generic_frame_driver_boot_policy();
+  const BootPolicy* none = snes_generic_frame_driver_boot_policy();
   EXPECT_TRUE(none == nullptr || none->poke_count == 0);
   EXPECT_EQ(std::string(RtlSaveRoot()), base_);
   EXPECT_EQ(read_text(base_ + "/variants/last-selection.txt"), "stock\n1\n");

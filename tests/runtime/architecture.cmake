@@ -8,7 +8,14 @@ add_test(NAME architecture.include_map
 # row holds, and a page's internals stay closed to the other pages.
 add_test(NAME architecture.include_map_folders
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/include_map_folders.py ${PROJECT_SOURCE_DIR})
-set_tests_properties(architecture.include_map architecture.include_map_folders PROPERTIES LABELS runtime)
+# A game file that includes the interpreter bridge (withheld from game/ by
+# its row: the game's mend guards go through the routine kit) must fail it,
+# and the game's include root in this build must lack the bridge.
+add_test(NAME architecture.include_map_planted
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/include_map_planted.py ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR})
+set_tests_properties(architecture.include_map architecture.include_map_folders architecture.include_map_planted
+                     PROPERTIES LABELS runtime)
 
 # The symbol map: every symbol a library leaves undefined against the same
 # table, by what the built archives need (scripts/check_symbol_map.py). The
@@ -83,3 +90,17 @@ add_test(NAME architecture.doc_links
 add_test(NAME architecture.doc_links_planted
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/doc_links_planted.py ${PROJECT_SOURCE_DIR})
 set_tests_properties(architecture.doc_links architecture.doc_links_planted PROPERTIES LABELS runtime)
+
+# The code names the design documents give in backticks that the sources
+# lack (scripts/list_missing_names.py): `cmake --build <build> --target
+# report_missing_names` lists them for this tree (the generated game code of
+# this build included; the documents are read from ../shared/spec at run
+# time). The test plants each kind it takes and leaves in a scratch tree.
+add_test(NAME architecture.missing_names_planted
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/missing_names_planted.py ${PROJECT_SOURCE_DIR})
+set_tests_properties(architecture.missing_names_planted PROPERTIES LABELS runtime)
+add_custom_target(report_missing_names
+                  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/list_missing_names.py ${PROJECT_SOURCE_DIR}
+                          --spec ${PROJECT_SOURCE_DIR}/../shared/spec --build ${CMAKE_BINARY_DIR}
+                  USES_TERMINAL
+                  COMMENT "Code names of the design documents not found in the sources")

@@ -607,7 +607,7 @@ TEST_F(FrameDriverTest, TheGenericDriverRunsAWholeFrameOfMachineTimeWhileTheGues
 
 TEST_F(FrameDriverTest, TheGenericDriverBootsByItsPolicyAndSaysSo) {
   const char* code = "sei \n loop: wai \n bra loop";
-  SnesGenericBootPolicy policy{};
+  BootPolicy policy{};
   policy.pokes[0] = SnesGenericBootPoke{0x7E0100, 0x5A, {}};
   policy.poke_count = 1;
   policy.entry = 0x008100;

@@ -214,7 +214,7 @@ TEST_F(Dsp1Core, MovesAndTheirSideEffects) {
   Step(2);
   // $FFFF AND $6F83 sets USF1/0, DMA, DRC, SOC, SIC, EI, P1, P0; RQM kept (1), DRS 0.
   EXPECT_EQ(dsp1_->tr, 0x8000 | 0x6F83);
-  EXPECT_EQ(dsp1_status_pack(dsp1_), 0xEF83);
+  EXPECT_EQ(status_pack(dsp1_), 0xEF83);
   Step(4);
   EXPECT_EQ(dsp1_->so, 0x3333);
   EXPECT_EQ(dsp1_->trb, 0x4444);
@@ -225,9 +225,9 @@ TEST_F(Dsp1Core, PackedStatusHidesDrsWhileDrcIsSet) {
   Dsp1 d{};
   d.drc = 1;
   d.drs = 1;
-  EXPECT_EQ(dsp1_status_pack(&d) & 0x1000, 0);
+  EXPECT_EQ(status_pack(&d) & 0x1000, 0);
   d.drc = 0;
-  EXPECT_EQ(dsp1_status_pack(&d), 0x1000);
+  EXPECT_EQ(status_pack(&d), 0x1000);
 }
 
 struct AluCase {
