@@ -170,6 +170,27 @@ inline constexpr bool kKitOwnRecords = KIT_OWN_RECORDS;
   if constexpr (kKitOwnRecords)
     if (s != rec) kit_hot_copy(s, rec);
 }
+// The shadow frame of a callee taken into its caller's body
+// (Routine::jsr_fused), pushed only where the callee goes out of line: code
+// in line never looks at the shadow stack, and everything out of line finds
+// the frames as a call through the callee's entry leaves them. A callee
+// taken into one that is taken in too names that one's frame (`outer`),
+// pushed first. It comes back the common way with `in_line` set (its fields
+// where the caller keeps them), popping its frame where it was pushed.
+struct KitFusedFrame {
+  const void* callee;  // its RoutineVariants (routine_kit.h), for the frame's name
+  KitFusedFrame* outer;
+  uint16_t entry_s;
+  bool pushed = false;
+  bool in_line = false;
+};
+// Pushes the frames not pushed yet, the outermost first, each named by the
+// callee's copy for the bank `rec` runs in (recomp_kit.cpp).
+[[gnu::cold]] void kit_push_fused_frames(KitFusedFrame* frame, const CpuState* rec);
+[[gnu::always_inline]] inline void kit_fused_frames_out(KitFusedFrame* frame, const CpuState* rec) {
+  if (frame && !frame->pushed) kit_push_fused_frames(frame, rec);
+}
+
 // f(rec) with the body's fields published before and taken back after: the
 // way out of line of a body's accesses (recomp_hw.h) and operations.
 struct KitOutside {
@@ -180,7 +201,11 @@ struct KitOutside {
   // MEMSEL is known set (a body written for FastROM, GuestOps::fetch_speed):
   // ROM reads are timed without reading it.
   bool memsel = false;
+  // The frame of a callee taken into its caller, where the body is one
+  // (pushed first: KitFusedFrame).
+  KitFusedFrame* fused = nullptr;
   template <class F> [[gnu::always_inline]] auto operator()(CpuState* s, F f) const {
+    kit_fused_frames_out(fused, rec);
     kit_publish(s, rec);
     if constexpr (std::is_void_v<decltype(f(rec))>) {
       f(rec);
@@ -212,6 +237,10 @@ struct GuestOps {
   // itself and checks the speed again after every call; there MEMSEL is
   // known set for FastROM.
   uint8_t fetch_speed = kKitFetchAsRead;
+  // Set in a callee taken into its caller's body (Routine::jsr_fused): its
+  // shadow frame, pushed where it goes out of line, and how it came back.
+  // Null everywhere else (Routine::copy, runs_on).
+  KitFusedFrame* fused = nullptr;
 
   explicit GuestOps(CpuState* state) : s(state), rec(state) {}
 
@@ -228,11 +257,15 @@ struct GuestOps {
     return usual_modes ? recomp_bus_detail::kLowRamByteEnd : g_bus_bounds.write_low8;
   }
 
-  // The body's fields to the record (every way out of the body).
-  KIT_OP void publish() const { kit_publish(s, rec); }
+  // The body's fields to the record (every way out of the body), and the
+  // frames of a callee taken in to the shadow stack.
+  KIT_OP void publish() const {
+    kit_fused_frames_out(fused, rec);
+    kit_publish(s, rec);
+  }
   // f(rec) with the copy published before and taken back after.
-  template <class F> KIT_OP auto outside(F f) const { return KitOutside{rec}(s, f); }
-  KIT_OP KitOutside out() const { return KitOutside{rec, usual_modes, fetch_speed == kKitFetchFast}; }
+  template <class F> KIT_OP auto outside(F f) const { return KitOutside{rec, false, false, fused}(s, f); }
+  KIT_OP KitOutside out() const { return KitOutside{rec, usual_modes, fetch_speed == kKitFetchFast, fused}; }
 
   // The accumulator (M) and index (X) widths of one operation: true for 8 bits.
   template <int M> KIT_OP bool m8() const { return kit_narrow<M>('m', rec->m, rec); }

@@ -316,22 +316,14 @@ class KitBackOutScope {
   KitBackOut outer_;
 };
 
-// A callee taken into its caller's body (Routine::jsr_fused): whether it
-// came back by the common return, with its fields where the caller keeps
-// them.
-struct KitFusedReturn {
-  bool in_line = false;
-};
-
 class Routine : public kit::GuestOps {
  public:
   uint16_t entry_s;  // guest S at entry (inherited over a tail jump)
   uint8_t kind;      // return-frame kind: 2 JSR, 3 JSL, else none
   uint32_t expect;   // expected return address (24-bit) or kNoReturnAddress
-  // Set in a callee taken into its caller's body (jsr_fused): it works on
-  // the caller's fields and leaves them there when it returns the common
-  // way. Null everywhere else (copy(), runs_on()).
-  KitFusedReturn* fused = nullptr;
+  // (`fused`, GuestOps: set in a callee taken into its caller's body, which
+  // works on the caller's fields and leaves them there when it returns the
+  // common way.)
   // Set by a call whose callee was taken in and came back the common way:
   // the modes are the ones the body found (the callee checked them after
   // whatever could change them), so the check after the call is not made.
@@ -496,6 +488,7 @@ class Routine : public kit::GuestOps {
   // there). Entry S, return kind and expected return stay the body's.
   // Nonzero: the routine yields (its frame already popped).
   [[gnu::always_inline]] RoutineResult hand_over(uint16_t target, const char* name) {
+    kit::kit_fused_frames_out(fused, rec);  // the top frame is this body's own
     g_last_recomp_func = name;
     if (g_recomp_stack_top > 0 && !g_hot_path.recomp_stack_overflow) g_recomp_stack[g_recomp_stack_top - 1] = name;
     cpu_dbg_funcname(name);
@@ -583,6 +576,7 @@ class Routine : public kit::GuestOps {
   // -------- back-outs (KitBackOut)
   // Whether this activation is the callee a caller waits for at `point`.
   [[gnu::always_inline]] bool backs_into(const KitBackOut& point) const {
+    kit::kit_fused_frames_out(fused, rec);  // the depth counts this body's frame
     return point.depth >= 0 && !g_hot_path.recomp_stack_overflow && g_recomp_stack_top == point.depth + 1 &&
            kind == 2 && entry_s == point.s && rec->PB == point.pb;
   }
@@ -720,23 +714,33 @@ class Routine : public kit::GuestOps {
   // The common case reads the slots directly while the stack is low work
   // RAM in native mode and no bus diagnostics watch, booking the pulls as
   // the bus would (clocks, bus address, open bus).
+  // A callee taken into its caller pushed its return address in line
+  // (jsr_fused), so its slots lie in low work RAM where S is its entry S.
   [[gnu::always_inline]] RoutineResult ret(uint16_t site, int n) {
     const uint16_t f = s->S;
     if (__builtin_expect(
-            kind == n && f == entry_s && !emulation_mode() && f + n < 0x2000 &&
+            kind == n && f == entry_s && !emulation_mode() && (fused || f + n < 0x2000) &&
                 (usual_modes || !(g_hot_path.bus_flags & kBusSlowRead)),
             1)) {
       const uint8_t* slot = s->ram + f;
       const uint32_t bank = n == 3 ? slot[3] : rec->PB;
-      if (__builtin_expect((bank << 16 | uint16_t(recomp_bus_detail::le16(slot + 1) + 1)) == expect, 1)) {
+      // The two parts apart: the expected address's low word is often known
+      // where the body is written (a callee taken in).
+      if (__builtin_expect(uint16_t(recomp_bus_detail::le16(slot + 1) + 1) == uint16_t(expect) &&
+                               bank == expect >> 16,
+                           1)) {
         KIT_ACCESS_PLAIN(pulls(s, f, n));
         s->S = uint16_t(f + n);
         s->master_cycles += 8 * uint32_t(n);
         if (!usual_modes) recomp_bus_detail::note(0, uint16_t(f + n));  // on a plain bus nothing reads it
         s->open_bus = slot[n];
         KIT_ACCESS_SAME("return pull", 0, uint16_t(f + 1), kit_access_check::peek(s, 0, uint16_t(f + 1), n));
-        if (fused) fused->in_line = true;  // the caller goes on with these fields
-        else publish();
+        if (fused) {
+          fused->in_line = true;  // the caller goes on with these fields
+          if (fused->pushed) RecompStackPop();
+          return 0;
+        }
+        publish();
         RecompStackPop();
         return 0;
       }
@@ -902,8 +906,10 @@ template <class Body>
 template <class Body>
 [[gnu::always_inline]] inline RoutineResult Routine::jsr_fused(uint16_t site, const RoutineVariants& callee,
                                                               Body body) {
+  // A write log that opens its scope with a routine's frame sees the call
+  // through the entry.
   if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0 || g_bridge->tailcall_context_valid ||
-                           !recomp_stack_detail::push_in_line_allowed() || !usual_modes,
+                           g_bridge->wlog_push_watch || !usual_modes,
                        0))
     return jsr(site, callee);
 #ifdef KIT_CHECK_WIDTHS
@@ -912,26 +918,20 @@ template <class Body>
   const uint16_t ret = uint16_t(site + 2);
   if (__builtin_expect(!push_return(ret, 2), 0)) return jsr_pushed(site, uint16_t(callee.addr24), callee);
   rec->host_return_valid = 2;
-  // The frame as RecompStackPush leaves it, from this body's S (the record's
-  // is not published).
-  recomp_stack_detail::push_frame(copy_of(callee).name, 1, s->S, 2);
-  const uint16_t entry = uint16_t(callee.addr24);
-  if (kit_deadline_reached(s, out())) {  // as jsr_native's entry yields, its fields taken back after
-    publish();
-    const RoutineResult r = copy().yield(entry);
-    kit::kit_take_back(s, rec);
-    return r;
-  }
-  KitFusedReturn done;
+  // The frame is pushed where the callee goes out of line (KitFusedFrame),
+  // as RecompStackPush leaves it, from this body's S (the record's is not
+  // published). The deadline is polled by the callee's first block, at its
+  // entry, as jsr_native's entry polls it.
+  kit::KitFusedFrame frame{&callee, fused, s->S};
   Routine c = *this;
   c.modes_held = false;
   c.entry_s = s->S;
   c.kind = 2;
   c.expect = uint32_t(rec->PB) << 16 | uint16_t(ret + 1);
-  c.fused = &done;
-  const RoutineResult r = body(c, entry);
-  if (!done.in_line) kit::kit_take_back(s, rec);
-  modes_held = done.in_line;
+  c.fused = &frame;
+  const RoutineResult r = body(c, uint16_t(callee.addr24));
+  if (!frame.in_line) kit::kit_take_back(s, rec);
+  modes_held = frame.in_line;
   return r;
 }
 
