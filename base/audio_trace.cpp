@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/audio_lock.h"
+#include "base/util.h"
 
 // ---------------------------------------------------------------- [SECTION] state
 
@@ -138,6 +139,24 @@ void audio_trace_on_sample(int16_t left, int16_t right, bool dropped, uint32_t o
   }
 }
 
+void audio_trace_on_samples(const int16_t* frames, uint32_t count, uint32_t occupancy) {
+  if (!count) return;
+  Trace& t = g_trace;
+  AudioTraceStats& s = t.stats;
+  for (uint32_t i = 0; i < count; i++) t.pcm[(s.produced + i) % kPcmFrames] = {frames[2 * i], frames[2 * i + 1]};
+  t.drop_open = false;
+  const uint64_t before = s.produced;
+  s.produced += count;
+  if (t.producer == 1) s.produced_cpu += count;
+  if (t.producer == 2) s.produced_audio += count;
+  if (occupancy > s.hiwater) s.hiwater = occupancy;
+  s.occupancy = occupancy;
+  if (g_test_clock || (before >> 4) != (s.produced >> 4)) {  // a 16th frame among them
+    const uint64_t now = audio_trace_wall_ms();
+    if (now - t.last_snap_ms >= 1000) Snapshot(now);
+  }
+}
+
 void audio_trace_on_reg_write(uint32_t address, uint8_t value) {
   AudioTraceStats& s = g_trace.stats;
   s.reg_writes++;
@@ -221,6 +240,11 @@ void audio_trace_on_spc_port_write(uint32_t port, uint8_t value) {
   }
 }
 
+void audio_trace_on_spc_port_repeats(uint64_t reads, uint64_t writes) {
+  g_trace.stats.spc_port_reads += reads;
+  g_trace.stats.spc_port_writes += writes;
+}
+
 void audio_trace_on_cpu_port_read(uint32_t port, uint8_t value) {
   PortState& p = g_trace.port;
   port &= 3;
@@ -270,7 +294,7 @@ void DecideStatsOutput() {
   if (strcmp(v, "1") == 0) {
     t.stats_out = stderr;
   } else {
-    t.stats_out = fopen(v, "a");  // off for the run when it cannot be opened
+    t.stats_out = OpenFileForWriting(v, "a");  // off for the run when it cannot be opened
   }
   if (t.stats_out) {
     fputs("# ms produced consumed dropped dropped_audible drop_runs underflows consume_calls occupancy hiwater "
@@ -397,7 +421,7 @@ int audio_trace_dump_wav(const char* path, int64_t from, uint32_t count, uint64_
   Put16(h + 34, 16);
   memcpy(h + 36, "data", 4);
   Put32(h + 40, 4 * n);
-  FILE* f = fopen(path, "wb");
+  FILE* f = OpenFileForWriting(path, "wb");
   if (!f) {
     fprintf(stderr, "audio_trace_dump_wav: cannot open %s\n", path);
     return -1;

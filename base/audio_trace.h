@@ -28,8 +28,15 @@ void audio_trace_on_cpu_port_write(uint32_t port, uint8_t value);
 void audio_trace_on_cpu_port_apply(uint32_t port, uint8_t value);
 void audio_trace_on_spc_port_read(uint32_t port, uint8_t value);
 void audio_trace_on_spc_port_write(uint32_t port, uint8_t value);
+// Port reads and writes of the SPC700 repeated with the values the last ones
+// had (a spinning loop's passes taken at once): they only add to the counts.
+void audio_trace_on_spc_port_repeats(uint64_t reads, uint64_t writes);
 void audio_trace_on_reg_write(uint32_t address, uint8_t value);
 void audio_trace_on_sample(int16_t left, int16_t right, bool dropped, uint32_t occupancy);
+// `count` frames (interleaved left and right) that all found room, as
+// `count` calls of audio_trace_on_sample would record them; `occupancy`:
+// the frames held after the last.
+void audio_trace_on_samples(const int16_t* frames, uint32_t count, uint32_t occupancy);
 void audio_trace_on_consume(uint32_t old_read, uint32_t count, uint32_t remaining);
 void audio_trace_on_output_priming(uint32_t available);
 void audio_trace_on_output_underflow(uint32_t available, uint32_t missing);

@@ -38,6 +38,9 @@ struct StateStream {
   FILE* file;
   uint8_t writing;
   uint8_t error;
+  // A run-ahead rollback blob (memory only, never a file): the S-DSP's
+  // output ring is left out and stays as it is.
+  uint8_t rollback;
 };
 
 void memory_sli_func(StateStream* ss, void* data, size_t count);

@@ -323,7 +323,7 @@ FILE* tier2_capture_journal(const char* title) {
   if (f.journal_failed) return nullptr;
   if (f.journal) return f.journal;
   if (f.journal_path.empty()) return nullptr;
-  f.journal = std::fopen(f.journal_path.c_str(), "a");
+  f.journal = OpenFileForWriting(f.journal_path.c_str(), "a");
   if (!f.journal) {
     std::fprintf(stderr, "[coverage] cannot open journal: %s\n", f.journal_path.c_str());
     f.journal_failed = true;

@@ -176,6 +176,70 @@ FILE* OpenRegularFile(const char* path) {
   return f;
 }
 
+namespace {
+
+// Why `path` may not be written: its message on stderr and the errno for it.
+int RefuseToWrite(const char* path, const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) {
+    fprintf(stderr, "[file] %s is a symbolic link: not written through\n", path);
+    return ELOOP;
+  }
+  if (S_ISDIR(st.st_mode)) return EISDIR;  // says enough in the caller's words
+  if (!S_ISREG(st.st_mode)) {
+    fprintf(stderr, "[file] %s is not a regular file\n", path);
+    return EINVAL;
+  }
+  fprintf(stderr, "[file] %s has other names: not written through\n", path);
+  return EMLINK;
+}
+
+}  // namespace
+
+FILE* OpenFileForWriting(const char* path, const char* mode) {
+  if (!path || !*path || !mode) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  const bool update = strchr(mode, '+') != nullptr;
+  // Non-blocking, so that a FIFO with no reader answers at once instead of
+  // holding the caller; emptied only once the file is known to be regular.
+  int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (update ? O_RDWR : O_WRONLY);
+  if (mode[0] == 'w') flags |= O_CREAT;
+  else if (mode[0] == 'a') flags |= O_CREAT | O_APPEND;
+  else if (mode[0] != 'r' || !update) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const int fd = open(path, flags, 0644);
+  struct stat st {};
+  if (fd < 0) {
+    const int err = errno;
+    errno = lstat(path, &st) == 0 && (!S_ISREG(st.st_mode) || err == ELOOP) ? RefuseToWrite(path, st) : err;
+    return nullptr;
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) {
+    const int err = RefuseToWrite(path, st);
+    close(fd);
+    errno = err;
+    return nullptr;
+  }
+  if (mode[0] == 'w' && st.st_size != 0 && ftruncate(fd, 0) != 0) {
+    const int err = errno;
+    close(fd);
+    errno = err;
+    return nullptr;
+  }
+  const int now = fcntl(fd, F_GETFL);
+  if (now >= 0) fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
+  FILE* f = fdopen(fd, mode);
+  if (!f) {
+    const int err = errno;
+    close(fd);
+    errno = err;
+  }
+  return f;
+}
+
 uint8_t* ReadWholeFile(const char* path, size_t* out_length) {
   FILE* f = OpenRegularFile(path);
   if (!f) return nullptr;

@@ -33,6 +33,17 @@ char* ReplaceFilenameWithNewPath(const char* path, const char* name);
 // (errno from open) or is not a regular file ("<path> is not a regular file"
 // on stderr; errno EISDIR for a folder, else EINVAL).
 FILE* OpenRegularFile(const char* path);
+// Opens a file the program writes without following a link at its name and
+// without ever blocking. `mode` as for fopen: "w"/"wb" empty the file (or
+// create it), "w+"/"w+b" also read, "a"/"ab" append, "r+"/"r+b" update a file
+// that exists. Refused, with the file left as it is and a message on stderr:
+// a symbolic link at the name ("<path> is a symbolic link: not written
+// through", errno ELOOP), a name with other hard links ("<path> has other
+// names: not written through", errno EMLINK), a folder (errno EISDIR, no
+// message of its own), and anything else but a regular file, such as a FIFO
+// or a device ("<path> is not a regular file", errno EINVAL). Whole files
+// that are made in memory go through WriteFileAtomically instead.
+FILE* OpenFileForWriting(const char* path, const char* mode);
 // Whole file plus one zero byte; null (with a message on stderr) when the file
 // cannot be opened, is not a regular file (a folder, a FIFO, a device),
 // cannot be read whole, or is too large.

@@ -19,6 +19,20 @@
 
 #include "runtime/routine_kit.h"
 
+// ---------------------------------------------------------------- [SECTION] deadline places
+
+// An instruction inside a generated body's block, where its native code
+// never polls the frame's deadline (each family lists its own,
+// k<Id>InnerSites; game_rtl.cpp lets the interpreter stop there neither).
+struct GameInnerSite {
+  uint32_t addr24;  // as the listing gives it
+  uint8_t opcode;   // the listing's byte there
+};
+struct GameInnerSites {
+  const GameInnerSite* sites;
+  uint32_t count;
+};
+
 // ---------------------------------------------------------------- [SECTION] calls through the dispatch table
 
 // The callee of a JSR or JSL whose return address is already on the guest

@@ -46,6 +46,7 @@ set(_game_layouts "")
 set(_game_family_includes "")
 set(_game_family_ids "")
 set(_game_mend_ids "")
+set(_game_listing_ids "")
 # Bytes or equates a listing splices in with .include (from its own folder or
 # a neighbouring one): a change rebuilds every listing.
 file(GLOB _game_includes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/*.inc)
@@ -71,6 +72,7 @@ foreach(_dir IN LISTS _game_entries)
         set(_family_outputs ${_game_gen}/game/${_feature}/${_stem}.h ${_game_gen}/game/${_feature}/${_stem}.cpp)
         string(APPEND _game_family_includes "#include \"game/${_feature}/${_stem}.h\"\n")
         string(APPEND _game_family_ids "  X(${_id}) \\\n")
+        string(APPEND _game_listing_ids "  X(${_id}) \\\n")
         list(APPEND _game_sources ${_game_gen}/game/${_feature}/${_stem}.cpp)
         # A family with .mend lines lists its mended blocks (k<Id>MendSites).
         file(STRINGS ${_asm} _mends REGEX "^[ \t]*\\.mend[ \t]")
@@ -108,42 +110,15 @@ endforeach()
 # except in a listing named in CYCLOVANE_ROM_LAYOUT_REPORT ("game/x/y.asm",
 # or "all"), whose disagreements are printed and counted while it is laid
 # anew.
-# The listings below are still being laid anew (the race rules, HUD, results,
-# league, records and picker routines).
-set(_game_layout_reporting
-    game/league/members.asm
-    game/league/podium.asm
-    game/league/standings.asm
-    game/menu/pick_cyk.asm
-    game/menu/post_race_menu.asm
-    game/menu/profile_options.asm
-    game/menu/tour_picker.asm
-    game/race/event_queues.asm
-    game/race/hud_full_screen.asm
-    game/race/hud_setup.asm
-    game/race/hud_split_screen.asm
-    game/race/league_results.asm
-    game/race/race_clock.asm
-    game/race/race_phases.asm
-    game/race/race_results.asm
-    game/race/rider_animation.asm
-    game/race/rider_progress.asm
-    game/race/rotation_tables.asm
-    game/race/stunt_names.asm
-    game/race/stunt_scoring.asm
-    game/race/stunt_tracking.asm
-    game/records/records_menu.asm
-    game/records/tour_tables.asm
-    game/records/track_records.asm
-    game/results/race_table.asm
-    game/results/results_screen.asm
-    game/results/stunt_results.asm
-    game/util/table_sorts.asm)
-set(CYCLOVANE_ROM_LAYOUT_REPORT "${_game_layout_reporting}" CACHE STRING
-    "Listings whose disagreements with game/rom_layout.tsv are reported without failing the build")
+# Listings still being laid anew would be named below (none are now).
+set(_game_layout_reporting)
+# The list above lives here, not in the cache, so that a tree configured
+# before a listing left it follows; the cache variable only adds to it.
+set(CYCLOVANE_ROM_LAYOUT_REPORT "" CACHE STRING
+    "More listings (or all) whose disagreements with game/rom_layout.tsv are reported without failing the build")
 set(_game_layout_table ${CMAKE_CURRENT_SOURCE_DIR}/rom_layout.tsv)
 set(_game_layout_args "")
-foreach(_listing IN LISTS CYCLOVANE_ROM_LAYOUT_REPORT)
+foreach(_listing IN LISTS _game_layout_reporting CYCLOVANE_ROM_LAYOUT_REPORT)
   list(APPEND _game_layout_args --report ${_listing})
 endforeach()
 add_custom_command(OUTPUT ${_game_gen}/rom_layout.checked
@@ -212,6 +187,10 @@ inline constexpr GameFamily kGameFamilies[] = {GAME_FAMILIES(GAME_FAMILY_ROW)};
 // The families whose listings mend blocks (k<Id>MendSites, game/mends.h).
 #define GAME_MEND_FAMILIES(X) \\
 ${_game_mend_ids}
+
+// The families written from listings (each lists k<Id>InnerSites).
+#define GAME_LISTING_FAMILIES(X) \\
+${_game_listing_ids}
 ")
 
 # Native routines call the interpreter fallbacks and the GameInfo hooks call

@@ -97,9 +97,44 @@ void GameAfterSramRead() {
   said = true;
 }
 
+namespace {
+
+// Every listing family's instructions inside its blocks.
+#define GAME_INNER_SITES_ROW(id) &k##id##InnerSites,
+constexpr const GameInnerSites* kInnerFamilies[] = {GAME_LISTING_FAMILIES(GAME_INNER_SITES_ROW)};
+#undef GAME_INNER_SITES_ROW
+
+// Those the loaded ROM holds the listings' bytes at, a bank and its mirror
+// one, sorted.
+struct DeadlineStops {
+  std::vector<uint32_t> inner;
+};
+DeadlineStops s_stops;
+
+bool deadline_may_stop(uint32_t pc24) {
+  return !std::binary_search(s_stops.inner.begin(), s_stops.inner.end(), pc24 & kHookAddress);
+}
+
+}  // namespace
+
+int GameLayDeadlineStops() {
+  s_stops.inner.clear();
+  for (const GameInnerSites* family : kInnerFamilies)
+    for (uint32_t i = 0; i < family->count; i++) {
+      const GameInnerSite& site = family->sites[i];
+      const uint8_t* at = RomPtr(site.addr24);
+      if (at && *at == site.opcode) s_stops.inner.push_back(site.addr24 & kHookAddress);
+    }
+  std::sort(s_stops.inner.begin(), s_stops.inner.end());
+  s_stops.inner.erase(std::unique(s_stops.inner.begin(), s_stops.inner.end()), s_stops.inner.end());
+  interp_bridge_set_deadline_stop(s_stops.inner.empty() ? nullptr : deadline_may_stop);
+  return int(s_stops.inner.size());
+}
+
 void GameInitialize() {
   kit_native_handoff(true);
   GameLayInterpreterGuards();
+  GameLayDeadlineStops();
 }
 void GameRunOneFrame() { snes_beam_frame_driver_run_frame(); }
 void GameDrawPpuFrame() { snes_beam_frame_driver_draw_ppu_frame(); }

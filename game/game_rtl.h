@@ -40,3 +40,12 @@ void GameAfterSramRead();
 int GameLayInterpreterGuards();
 // The guard itself (a pre-opcode hook at a mended block's address).
 void GameMendGuard(CpuState* cpu, uint32_t pc24);
+
+// Where the frame's deadline may stop interpreted code, laid by
+// GameInitialize once the ROM is loaded: not at an instruction inside a
+// generated body's block (where the loaded ROM holds the listing's bytes),
+// since the native code never polls the deadline there; so a frame that
+// ends in the interpreter ends at a block start, as the native code's frame
+// ends, and native and interpreted runs of the same frames leave the same
+// state. Returns how many places are excluded.
+int GameLayDeadlineStops();

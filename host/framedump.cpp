@@ -10,6 +10,7 @@
 
 #include "base/crc32.h"
 #include "base/host_services.h"
+#include "base/util.h"
 #include "host/dump_bytes.h"
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
@@ -42,7 +43,7 @@ uint32_t RangeSwitch(const char* v, uint32_t fallback) {
 FILE* Open(uint32_t frame, const char* suffix) {
   char path[768];
   snprintf(path, sizeof path, "%s/frame_%06u%s", s_dump->dir, frame, suffix);
-  FILE* f = fopen(path, "wb");
+  FILE* f = OpenFileForWriting(path, "wb");
   if (!f && !s_dump->write_failed_said) {
     s_dump->write_failed_said = true;
     fprintf(stderr, "framedump: cannot write '%s' (%s); further failures are not reported\n", path, strerror(errno));

@@ -281,6 +281,13 @@ int ResolveRom(HostState& host) {
                                                 &host.startup.rom_crc32);
   host.launcher_facts = {host.startup.rom_sha256, host.startup.rom_crc32, host.startup.rom_identity_ok, host.startup.mods_ready, host.startup.mod_state_path};
   const char* cli_rom = host.startup.args.rom_path && *host.startup.args.rom_path ? host.startup.args.rom_path : nullptr;
+  // A path the ROM buffer cannot hold is refused, never cut to another file's name.
+  if (cli_rom && strlen(cli_rom) >= sizeof(host.startup.rom_path_buf)) {
+    char message[160];
+    snprintf(message, sizeof(message), "ROM path refused: it is %zu bytes long, and a path may have at most %zu bytes",
+             strlen(cli_rom), sizeof(host.startup.rom_path_buf) - 1);
+    return HostStartFailed(message);
+  }
   char default_rom[1024] = "";
   if (!cli_rom && host.game->default_rom_name && *host.game->default_rom_name)
     velkor_default_rom_path(host.game->default_rom_name, default_rom, sizeof(default_rom));
@@ -392,6 +399,7 @@ int StartSdlAndWindow(HostState& host) {
     width *= host.frame.current_window_scale;
     height *= host.frame.current_window_scale;
   }
+  HostFitWindowToDisplay(&width, &height);
 
   RendererApply(RendererChoice());
   if (g_config.output_method == 2) {
@@ -496,6 +504,25 @@ int StartSdlAndWindow(HostState& host) {
   return -1;
 }
 
+// The snapshot the in-game launcher's restart writes, in the working
+// directory the restarted program runs in as well.
+constexpr const char* kRestartFile = "saves/resume.sav";
+
+// True when `path` names the restart snapshot itself (not a link to it, nor
+// a file elsewhere that a user handed to --resume-state).
+bool IsOwnRestartFile(const char* path) {
+  const char* slash = strrchr(path, '/');
+  if (!slash || strcmp(slash + 1, "resume.sav") != 0) return false;
+  const std::string folder(path, size_t(slash - path));
+  char* given = realpath(folder.empty() ? "/" : folder.c_str(), nullptr);
+  char* own = realpath("saves", nullptr);
+  const bool same = given && own && strcmp(given, own) == 0;
+  free(given);
+  free(own);
+  struct stat st;
+  return same && lstat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 void StartSession(HostState& host) {
   PreparePpuFrame(host);
   MkDir("saves");
@@ -510,7 +537,13 @@ void StartSession(HostState& host) {
     if (RtlLoadSnapshot(resume)) {
       HostRestoreEpilogue(host);
       host_report_breadcrumb("resume state %s: %s", "loaded", resume);
-      remove(resume);
+      if (IsOwnRestartFile(resume)) {
+        remove(resume);
+      } else {
+        host_report_breadcrumb("resume state %s: %s", "kept (not this program's restart file)", resume);
+        fprintf(stderr, "resume state %s loaded and kept: only the restart file the program writes itself (%s) is "
+                        "removed after loading\n", resume, kRestartFile);
+      }
     } else {
       host_report_breadcrumb("resume state %s: %s", "FAILED to load (kept)", resume);
     }
@@ -528,7 +561,7 @@ void StartSession(HostState& host) {
 
   host.loop.run_frames = host.switches.run_frames;
   if (const char* path = host.switches.state_trace) {
-    host.loop.state_trace = fopen(path, "w");
+    host.loop.state_trace = OpenFileForWriting(path, "w");
     if (!host.loop.state_trace) fprintf(stderr, "[host] cannot write the state trace %s\n", path);
   }
 

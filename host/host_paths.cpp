@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/util.h"
+
 namespace {
 
 constexpr size_t kPathMax = 1024;
@@ -29,11 +31,13 @@ bool IsRelativeDot(const char* dir) {
 }
 
 // True when a file can be created in `dir` (which ends in its separator):
-// a probe file is made and removed again.
+// a probe file is made and removed again. A link, a FIFO or anything else
+// but a regular file already at the probe's name is refused at once (with a
+// message) and left alone: the folder then counts as not writable.
 bool DirTakesWrites(const char* dir) {
   char probe[kPathMax];
   int n = snprintf(probe, sizeof(probe), "%s.velkor_write_probe", dir);
-  FILE* f = n >= 0 && size_t(n) < sizeof(probe) ? fopen(probe, "wb") : nullptr;
+  FILE* f = n >= 0 && size_t(n) < sizeof(probe) ? OpenFileForWriting(probe, "wb") : nullptr;
   if (!f) return false;
   fclose(f);
   remove(probe);

@@ -28,6 +28,7 @@
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
 #include "base/crc32.h"
+#include "base/util.h"
 #include "runtime/game_info.h"
 #include "runtime/widescreen.h"
 #include "snes/ppu.h"
@@ -98,7 +99,7 @@ void RunaheadCapture(void* context, int phase) {
 
 bool WritePpm(const char* path, const uint32_t* pixels, int pitch, int width, int height, uint32_t frame,
               bool announce) {
-  FILE* f = fopen(path, "wb");
+  FILE* f = OpenFileForWriting(path, "wb");
   if (!f) {
     host_report_breadcrumb("screenshot: cannot open %s", path);
     return false;
@@ -171,7 +172,7 @@ void CapturePresentation(const HostState& host, const uint32_t* pic, int pitch, 
     char path[1100];
     if (s_cap.log_path) snprintf(path, sizeof(path), "%s", s_cap.log_path);
     else snprintf(path, sizeof(path), "%s/presents.csv", s_cap.dir);
-    s_cap.log = fopen(path, "w");
+    s_cap.log = OpenFileForWriting(path, "w");
     if (s_cap.log) fprintf(s_cap.log, "present,frame,alpha,crc32,luma\n");
     else s_cap.log_failed = true;
   }
@@ -380,6 +381,21 @@ void HostUnscaledWindowSize(const HostState& host, int* width, int* height) {
   const int fw = DescriptorFrameWidth(host.game);
   *width = host.game && host.game->window_width ? host.game->window_width(fw) : (fw * 5 + 2) / 4;
   *height = host.game && host.game->window_height ? host.game->window_height(fw) : 240;
+}
+
+bool HostFitWindowToDisplay(int* width, int* height) {
+  SDL_Rect bounds{0, 0, kWindowSideMax, kWindowSideMax};
+  const SDL_DisplayID display = SDL_GetPrimaryDisplay();
+  const bool known = display && SDL_GetDisplayBounds(display, &bounds) && bounds.w > 0 && bounds.h > 0;
+  if (!known) bounds.w = bounds.h = kWindowSideMax;
+  if (*width <= bounds.w && *height <= bounds.h) return false;
+  const int w = *width < bounds.w ? *width : bounds.w, h = *height < bounds.h ? *height : bounds.h;
+  fprintf(stderr, "Window %dx%d is larger than %s (%dx%d); it opens at %dx%d\n", *width, *height,
+          known ? "the display" : "a window can be", bounds.w, bounds.h, w, h);
+  host_report_breadcrumb("window %dx%d fitted to %dx%d", *width, *height, w, h);
+  *width = w;
+  *height = h;
+  return true;
 }
 
 void ChangeWindowScale(HostState& host, int step) {

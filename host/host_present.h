@@ -52,6 +52,11 @@ SDL_HitTestResult HitTestCallback(SDL_Window* window, const SDL_Point* point, vo
 void HostToggleRenderer(HostState& host);
 // Unscaled window size for the current frame width.
 void HostUnscaledWindowSize(const HostState& host, int* width, int* height);
+// A window about to open larger than the display that will show it (or,
+// when SDL cannot tell its size, than `kWindowSideMax` a side) is made to
+// fit, side by side, with a message on stderr; true when it was changed.
+inline constexpr int kWindowSideMax = 16384;
+bool HostFitWindowToDisplay(int* width, int* height);
 
 // Presentation captures (SCREENSHOT, SCREENSHOT_DIR, PRESENT_LOG): read at the
 // first presentation; closes the log at shutdown.

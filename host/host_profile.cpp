@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/host_services.h"
+#include "base/util.h"
 #include "host/host_clock.h"
 #include "host/host_switches.h"
 
@@ -87,7 +88,7 @@ void HostProfileRow(uint32_t presented_frame, double periods) {
 void HostProfileFinish() {
   if (!g_timings.enabled) return;
   if (g_timings.timing_path) {
-    if (FILE* f = fopen(g_timings.timing_path, "w")) {
+    if (FILE* f = OpenFileForWriting(g_timings.timing_path, "w")) {
       fprintf(f,
               "frame,present_seconds,guest_periods,guest_ms,raster_ms,acquire_ms,compose_ms,present_ms,trace_ms,"
               "hook_ms,events_ms,wait_ms\n");

@@ -20,6 +20,7 @@
 #include <mutex>
 
 #include "base/host_services.h"
+#include "base/util.h"
 #include "host/report_lock.h"
 
 // ===========================================================================
@@ -233,21 +234,13 @@ const char* host_report_preserve_crash_copy(const char* path) {
   if (gmtime_r(&now, &utc)) strftime(stamp, sizeof(stamp), "%Y%m%d_%H%M%S", &utc);
   char name[64];
   snprintf(name, sizeof(name), "crash_report_%s.json", stamp);
-  FILE* in = fopen(path, "rb");
-  if (!in) return nullptr;
+  size_t size = 0;
+  uint8_t* report = ReadWholeFile(path, &size);
+  if (!report) return nullptr;
   snprintf(copy_path, sizeof(copy_path), "%s/%s", s_report->output_directory, name);
-  FILE* out = fopen(copy_path, "wb");
-  if (!out) {
-    fclose(in);
-    return nullptr;
-  }
-  char buf[4096];
-  size_t n;
-  bool ok = true;
-  while ((n = fread(buf, 1, sizeof(buf), in)) > 0)
-    if (fwrite(buf, 1, n, out) != n) ok = false;
-  fclose(in);
-  if (fclose(out) != 0) ok = false;
+  // Put in place whole: a link planted at the copy's name is replaced, never written through.
+  const bool ok = WriteFileAtomically(copy_path, report, size);
+  free(report);
   return ok ? copy_path : nullptr;
 }
 

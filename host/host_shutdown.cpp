@@ -127,6 +127,9 @@ void BoxChildDiesWithParent() {
 
 void HostShowErrorBox(const char* message) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  // A scripted run has nobody to close a box: its errors go to stderr only,
+  // and the run ends with its status at once.
+  if (g_host->startup.args.script_path) return;
   // SDL turns SIGINT and SIGTERM into quit events, which nobody reads while
   // the box waits: give them back their default action, so a user at the
   // terminal can still end the program (and with it the box).
@@ -202,16 +205,38 @@ struct SafeText {
   }
 };
 
-void WriteAll(int fd, const char* data, size_t n) {
+bool WriteAll(int fd, const char* data, size_t n) {
   while (n > 0) {
     const ssize_t w = write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;
+    if (w <= 0) {
+      if (w < 0 && errno == EINTR) continue;
+      return false;
     }
     data += w;
     n -= size_t(w);
   }
+  return true;
+}
+
+// Puts `data` at `name` the way the atomic writer does, with async-signal-
+// safe calls only: written whole to "<name>.tmp" (a stale one unlinked and
+// the new one made with O_EXCL), then renamed over `name`. Whatever was at
+// either name (a planted symlink, a hard link, a FIFO) is replaced, never
+// written through or waited on.
+bool PutInPlace(const char* name, const char* data, size_t n) {
+  char tmp[96];
+  SafeText t{tmp, sizeof(tmp)};
+  t.str(name), t.str(".tmp");
+  if (t.len + 1 >= sizeof(tmp)) return false;
+  tmp[t.len] = 0;
+  unlink(tmp);
+  const int fd = open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool whole = WriteAll(fd, data, n);
+  close(fd);
+  if (whole && rename(tmp, name) == 0) return true;
+  unlink(tmp);
+  return false;
 }
 
 // UTC calendar date of a Unix time (days-from-civil inverted).
@@ -351,20 +376,13 @@ void crash_handler(int sig) {
   o.str("  \"scoped_tripwire\": {\"disabled\": true},\n  \"px_tripwire\": {\"disabled\": true},\n");
   o.str("  \"threads\": []\n}\n");
 
-  int fd = open("last_run_report.json", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd >= 0) {
-    WriteAll(fd, s_crash->crash_report, o.len);
-    close(fd);
-  }
+  PutInPlace("last_run_report.json", s_crash->crash_report, o.len);
   char copy[64];
   SafeText name{copy, sizeof(copy)};
   name.str("crash_report_"), name.dec(uint64_t(year)), name.pad2(month), name.pad2(day), name.put('_');
   name.pad2(hour), name.pad2(minute), name.pad2(second), name.str(".json");
   name.buf[name.len] = 0;
-  fd = open(copy, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd >= 0) {
-    WriteAll(fd, s_crash->crash_report, o.len);
-    close(fd);
+  if (PutInPlace(copy, s_crash->crash_report, o.len)) {
     e.len = 0;
     e.str("[post_mortem] crash report preserved: ./"), e.str(copy), e.str("\n");
     WriteAll(2, line, e.len);

@@ -37,7 +37,8 @@ void HostInstallEndHandlers();
 void HostCrashReportPrepare();
 // From now on a fatal error writes save RAM first (after RtlReadSram).
 void HostSetSramSession(bool loaded);
-// The error message box (when SDL's video is up), titled with the window
+// The error message box (when SDL's video is up and the run is not
+// scripted: a --script run never waits on a box), titled with the window
 // title; SIGINT and SIGTERM end the program while it is shown.
 void HostShowErrorBox(const char* message);
 // A start-up that cannot go on for an ordinary reason (the user's ROM cannot

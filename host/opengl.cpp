@@ -21,6 +21,7 @@
 
 #include "host/gl_loader.h"
 #include "base/host_services.h"
+#include "base/util.h"
 #include "host/sdl_output.h"
 #include "host/snes_osd.h"
 #include "host/vyx_config.h"
@@ -416,7 +417,7 @@ void SaveScreenshotBmp(int width, int height) {
   char path[96];
   snprintf(path, sizeof(path), "screenshots/screenshot_%04d%02d%02d_%02d%02d%02d.bmp", tm_local.tm_year + 1900,
            tm_local.tm_mon + 1, tm_local.tm_mday, tm_local.tm_hour, tm_local.tm_min, tm_local.tm_sec);
-  FILE* f = fopen(path, "wb");
+  FILE* f = OpenFileForWriting(path, "wb");
   if (!f) {
     fprintf(stderr, "Screenshot: couldn't open '%s' for writing\n", path);
     snes_osd_push("Screenshot not saved: cannot write screenshots/", 4000);

@@ -54,16 +54,33 @@ const char* RomCachePath(char* buf, size_t size) {
   return "rom.cfg";
 }
 
+// The path on rom.cfg's line at `path`: one too long for `out` is refused.
+bool ReadCachedRom(const char* path, char* out, size_t size) {
+  char line[4096];
+  if (!ReadFirstLine(path, line, sizeof(line)) || !velkor_rom_path_fits(line, size)) return false;
+  strcpy(out, line);
+  return true;
+}
+
 }  // namespace
+
+bool velkor_rom_path_fits(const char* path, size_t size) {
+  const size_t n = path ? strlen(path) : 0;
+  if (n < size) return true;
+  fprintf(stderr, "ROM path refused: it is %zu bytes long, and a path may have at most %zu bytes: %s\n", n,
+          size ? size - 1 : 0, path);
+  return false;
+}
 
 bool velkor_rom_cache_read(char* out, size_t size) {
   if (!out || !size) return false;
+  out[0] = 0;
   char buf[512];
-  if (ReadFirstLine(RomCachePath(buf, sizeof(buf)), out, size)) return true;
+  if (ReadCachedRom(RomCachePath(buf, sizeof(buf)), out, size)) return true;
   // A read-only program folder may still hold a rom.cfg of its own.
   char beside[1024];
   return velkor_exe_dir_path("rom.cfg", beside, sizeof(beside)) && strcmp(beside, buf) != 0 &&
-         ReadFirstLine(beside, out, size);
+         ReadCachedRom(beside, out, size);
 }
 
 bool velkor_rom_cache_write(const char* path) {
@@ -175,8 +192,14 @@ const char* CommandLineRom(int argc, char** argv) {
   return nullptr;
 }
 
-void TakeCommandLineRom(const char* rom, char* out, size_t size) {
-  if (!velkor_abspath(rom, out, size)) CopyCut(out, size, rom);
+// The command line's ROM, made absolute where that fits; false (with the
+// refusal said) when not even the path as given fits.
+bool TakeCommandLineRom(const char* rom, char* out, size_t size) {
+  if (velkor_abspath(rom, out, size)) return true;
+  out[0] = 0;
+  if (!velkor_rom_path_fits(rom, size)) return false;
+  CopyCut(out, size, rom);
+  return true;
 }
 
 bool Accept(char* out) {
@@ -197,7 +220,7 @@ bool Resolve(int argc, char** argv, char* out, size_t size, const std::function<
   if (!out || !size) return false;
   out[0] = 0;
   if (const char* rom = CommandLineRom(argc, argv)) {
-    TakeCommandLineRom(rom, out, size);
+    if (!TakeCommandLineRom(rom, out, size)) return false;
     if (!verify(out)) fprintf(stderr, mismatch_format, out);
     return Accept(out);
   }
@@ -228,7 +251,7 @@ bool velkor_launcher_resolve_rom_sha256_multi(int argc, char** argv, char* out, 
   if (!out || !size) return false;
   out[0] = 0;
   if (const char* rom = CommandLineRom(argc, argv)) {
-    TakeCommandLineRom(rom, out, size);
+    if (!TakeCommandLineRom(rom, out, size)) return false;
   } else {
     if (!velkor_rom_cache_read(out, size) && !velkor_pick_rom_file(out, size)) return NoRom();
     while (!velkor_rom_is_readable(out)) {

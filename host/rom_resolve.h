@@ -24,6 +24,10 @@ bool velkor_launcher_resolve_rom(int argc, char** argv, char* out, size_t size, 
 bool velkor_launcher_resolve_rom_sha256_multi(int argc, char** argv, char* out, size_t size,
                                               const uint8_t (*digests)[32], size_t count);
 
+// True when `path` fits a buffer of `size` bytes; a longer one is refused
+// with a message naming the limit ("ROM path refused: ..."), never cut.
+bool velkor_rom_path_fits(const char* path, size_t size);
+
 bool velkor_rom_cache_read(char* out, size_t size);
 bool velkor_rom_cache_write(const char* path);
 // rom.cfg as it stands (nullopt when there is none), and putting it back:

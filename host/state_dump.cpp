@@ -12,6 +12,7 @@
 
 #include "base/audio_trace.h"
 #include "base/ppu_dma_trace.h"
+#include "base/util.h"
 #include "host/dump_bytes.h"
 #include "runtime/cpu_state.h"
 #include "snes/cart.h"
@@ -46,7 +47,7 @@ struct Dump {
   }
   FILE* Open(const char* suffix, bool raw) {
     char path[kPathMax];
-    FILE* f = Path(suffix, path) ? fopen(path, "wb") : nullptr;
+    FILE* f = Path(suffix, path) ? OpenFileForWriting(path, "wb") : nullptr;
     if (!f) {
       fprintf(stderr, "state_dump: cannot open '%s'\n", path);
       if (raw) failed = true;

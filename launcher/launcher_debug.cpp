@@ -11,7 +11,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
+#include "base/util.h"
 #include "host/gl_loader.h"
 #include "launcher/launcher_item_log.h"
 #include "launcher/launcher_model.h"
@@ -391,7 +393,15 @@ bool launcher_capture_png(const char* path, int width, int height) {
       memcpy(px + size_t(bottom) * row, swap.get(), row);
     }
   }
-  if (!stbi_write_png(path, width, height, 3, px, int(row))) {
+  // Encoded in memory and put in place whole: a link planted at the name is
+  // replaced, never written through.
+  std::vector<uint8_t> png;
+  const auto append = [](void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 3, px, int(row)) ||
+      !WriteFileAtomically(path, png.data(), png.size())) {
     fprintf(stderr, "[dbg] shot FAILED -> %s\n", path);
     return false;
   }

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/util.h"
+
 namespace {
 
 struct ItemLog {
@@ -78,7 +80,7 @@ void launcher_item_log_enable(const char* path) {
   log.enabled = true;
   log.path = path ? path : "";
   if (!log.path.empty())
-    if (FILE* f = std::fopen(log.path.c_str(), "w")) std::fclose(f);
+    if (FILE* f = OpenFileForWriting(log.path.c_str(), "w")) std::fclose(f);
 }
 
 void launcher_item_log_disable() { Log() = ItemLog{}; }
@@ -97,7 +99,7 @@ void launcher_item_log_end_frame() {
   const int frame = log.frames++;
   if (log.path.empty() || Same(log.last, log.written)) return;
   log.written = log.last;
-  FILE* f = std::fopen(log.path.c_str(), "a");
+  FILE* f = OpenFileForWriting(log.path.c_str(), "a");
   if (!f) return;
   std::fprintf(f, "frame %d\n", frame);
   for (const auto& i : log.last) {

@@ -528,8 +528,8 @@ void launcher_model_password_commit(LauncherModel* m, const char* text) {
   record[8] = 1;
   record[21] = PasswordCheck(record + 9);
 
-  FILE* f = fopen(record_path, "r+b");
-  if (!f) f = fopen(record_path, "w+b");
+  FILE* f = OpenFileForWriting(record_path, "r+b");
+  if (!f && errno == ENOENT) f = OpenFileForWriting(record_path, "w+b");
   if (!f) return;
   const long offset = RecordOffset(m);
   long required = m->password_record_size > 0 ? m->password_record_size : 2048;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "base/crc32.h"
 
@@ -70,7 +71,12 @@ bool parse_zip(const std::vector<uint8_t>& archive, std::vector<ZipEntry>& entri
   const uint32_t count = get16(end_record + 10);
   const uint64_t dir_size = get32(end_record + 12);
   const uint64_t dir_offset = get32(end_record + 16);
-  if (count > kZipMaxEntries || dir_offset + dir_size > size) {
+  if (count > kZipMaxEntries) {
+    error = "ZIP archive has " + std::to_string(count) + " entries, more than the " + std::to_string(kZipMaxEntries) +
+            " a package may hold";
+    return false;
+  }
+  if (dir_offset + dir_size > size) {
     error = "ZIP central directory is invalid";
     return false;
   }

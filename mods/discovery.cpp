@@ -39,22 +39,16 @@ bool fail(std::string* error, std::string message) {
 }
 
 // Every directory entry of `dir` that is a directory, in the order the file
-// system lists them. A symbolic link to a folder stops the walk (`link`
-// names it): nothing below packages/ is reached through a link. Links to
-// anything else are skipped like any stray file.
-bool subdirectories(const fs::path& dir, std::vector<fs::path>& out, fs::path& link, std::error_code& ec) {
+// system lists them. Entries are followed through symbolic links: a link to
+// a folder is scanned like a folder (a link that leads nowhere, or to a
+// file, is skipped like any stray file).
+bool subdirectories(const fs::path& dir, std::vector<fs::path>& out, std::error_code& ec) {
   out.clear();
   fs::directory_iterator it(dir, ec), end;
   if (ec) return false;
   for (; it != end; it.increment(ec)) {
     if (ec) return false;
     std::error_code type_ec;
-    if (it->is_symlink(type_ec)) {
-      std::error_code target_ec;
-      if (!fs::is_directory(it->path(), target_ec)) continue;
-      link = it->path();
-      return false;
-    }
     if (it->is_directory(type_ec)) out.push_back(it->path());
   }
   return !ec;
@@ -70,23 +64,17 @@ bool is_link(const fs::path& path) {
 bool scan(Runtime& rt, std::string* error) {
   rt.packages.clear();
   const fs::path packages_dir = rt.root / "packages";
-  if (is_link(packages_dir)) return fail(error, "package folder is a symbolic link: " + packages_dir.string());
   std::error_code ec;
   fs::create_directories(packages_dir, ec);
   if (ec) return fail(error, "cannot create mods directory: " + ec.message());
 
   std::vector<fs::path> package_dirs, version_dirs;
-  fs::path link;
-  auto walk_failed = [&]() {
-    if (!link.empty()) return fail(error, "package folder is a symbolic link: " + link.string());
-    return fail(error, "cannot scan mods directory: " + ec.message());
-  };
-  if (!subdirectories(packages_dir, package_dirs, link, ec)) return walk_failed();
+  auto walk_failed = [&]() { return fail(error, "cannot scan mods directory: " + ec.message()); };
+  if (!subdirectories(packages_dir, package_dirs, ec)) return walk_failed();
   for (const fs::path& package_dir : package_dirs) {
-    if (!subdirectories(package_dir, version_dirs, link, ec)) return walk_failed();
+    if (!subdirectories(package_dir, version_dirs, ec)) return walk_failed();
     for (const fs::path& version_dir : version_dirs) {
       const fs::path manifest = version_dir / "manifest.toml";
-      if (is_link(manifest)) return fail(error, "package file is a symbolic link: " + manifest.string());
       std::error_code type_ec;
       if (!fs::is_regular_file(manifest, type_ec)) continue;
       Package p;

@@ -6,7 +6,10 @@
 #include "mods/install.h"
 
 #include <chrono>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "mods/archive.h"
@@ -35,11 +38,15 @@ std::string clock_stamp() {
   return std::to_string(ns.count());
 }
 
-bool write_whole_file(const fs::path& path, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = (size == 0 || std::fwrite(data, 1, size, f) == size);
-  return std::fclose(f) == 0 && ok;
+// The longest name of one file or folder the file system takes.
+constexpr size_t kNameMax = NAME_MAX;
+
+// The first file or folder name in `name` longer than the file system takes
+// (empty when none is).
+std::string overlong_part(const fs::path& name) {
+  for (const fs::path& part : name)
+    if (part.native().size() > kNameMax) return part.native();
+  return {};
 }
 
 // Removes the staging folder on every way out unless the package was
@@ -62,7 +69,13 @@ bool unpack(const std::vector<uint8_t>& bytes, const std::vector<ZipEntry>& entr
   std::vector<uint8_t> data;
   for (const ZipEntry& e : entries) {
     // Lexically normal, so "a/../b" lands as "b" without an "a" on disk.
-    const fs::path target = staging / fs::path(e.name).lexically_normal();
+    const fs::path relative = fs::path(e.name).lexically_normal();
+    const fs::path target = staging / relative;
+    if (const std::string part = overlong_part(relative); !part.empty()) {
+      error = "ZIP entry name is too long: a file or folder name in it has " + std::to_string(part.size()) +
+              " bytes, more than the " + std::to_string(kNameMax) + " the file system takes: " + e.name;
+      return false;
+    }
     std::error_code ec;
     if (e.directory) {
       fs::create_directories(target, ec);
@@ -78,8 +91,10 @@ bool unpack(const std::vector<uint8_t>& bytes, const std::vector<ZipEntry>& entr
       error = "cannot create archive parent directory: " + ec.message();
       return false;
     }
-    if (!write_whole_file(target, data.data(), data.size())) {
-      error = "cannot extract archive entry: " + e.name;
+    // Through the atomic writer: a link at the name (an earlier entry cannot
+    // make one, but nothing is written through one either way) is replaced.
+    if (!WriteFileAtomically(target.c_str(), data.data(), data.size())) {
+      error = "cannot extract archive entry: " + e.name + ": " + std::strerror(errno);
       return false;
     }
   }

@@ -128,6 +128,71 @@ void read_state_text(Runtime& rt, std::string_view text) {
   }
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at `p` (at most `left` bytes), or 0 when
+// none starts there.
+size_t utf8_length(const unsigned char* p, size_t left) {
+  size_t n;
+  uint32_t cp;
+  if (p[0] < 0x80) return 1;
+  if ((p[0] & 0xE0) == 0xC0) n = 2, cp = p[0] & 0x1F;
+  else if ((p[0] & 0xF0) == 0xE0) n = 3, cp = p[0] & 0x0F;
+  else if ((p[0] & 0xF8) == 0xF0) n = 4, cp = p[0] & 0x07;
+  else return 0;
+  if (n > left) return 0;
+  for (size_t i = 1; i < n; i++) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    cp = cp << 6 | (p[i] & 0x3F);
+  }
+  static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+bool read_file_equals(const fs::path& path, std::string_view text) {
+  std::string now;
+  std::error_code ec;
+  return fs::is_regular_file(fs::symlink_status(path, ec)) && read_text_file(path, now) && now == text;
+}
+
+// Where a damaged state.toml is kept: state.toml.bad, or the copy that
+// already holds these bytes, or the first free of state.toml.bad.2 to .9
+// (the last replaced once all are taken), so that an earlier copy the user
+// has not looked at yet is never overwritten by a later one.
+fs::path damaged_copy_name(const fs::path& root, std::string_view text) {
+  fs::path name = root / "state.toml.bad";
+  for (int n = 2;; n++) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(name, ec)) || read_file_equals(name, text) || n > 9) return name;
+    name = root / ("state.toml.bad." + std::to_string(n));
+  }
+}
+
+}  // namespace
+
+std::string state_text_damage(std::string_view text) {
+  size_t line = 1;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    if (bytes[i] == '\n') line++;
+    const size_t n = bytes[i] ? utf8_length(bytes + i, text.size() - i) : 0;
+    if (n == 0) return "line " + std::to_string(line) + " holds bytes that are not text";
+    i += n;
+  }
+  line = 1;
+  for (size_t start = 0; start < text.size(); line++) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string prepared = prepare_line(text.substr(start, end - start));
+    start = end + 1;
+    const bool header = prepared.size() >= 2 && prepared.front() == '[' && prepared.back() == ']';
+    if (!prepared.empty() && !header && prepared.find('=') == std::string::npos)
+      return "line " + std::to_string(line) + " is no setting";
+  }
+  return {};
+}
+
 bool read_state_file(Runtime& rt, std::string* error) {
   const fs::path file = rt.root / "state.toml";
   std::error_code ec;
@@ -139,6 +204,17 @@ bool read_state_file(Runtime& rt, std::string* error) {
     return false;
   }
   read_state_text(rt, text);
+  // The next commit writes the selection afresh: a damaged file is kept
+  // first, so whatever it held that could not be read is not lost.
+  if (const std::string why = state_text_damage(text); !why.empty()) {
+    const fs::path kept = damaged_copy_name(rt.root, text);
+    if (read_file_equals(kept, text) || WriteFileAtomically(kept.c_str(), text.data(), text.size()))
+      std::fprintf(stderr, "mods: %s is damaged (%s); the mod selection keeps what could be read, and the file is "
+                   "kept as %s\n", file.c_str(), why.c_str(), kept.c_str());
+    else
+      std::fprintf(stderr, "mods: %s is damaged (%s); the mod selection keeps what could be read, but no copy "
+                   "could be kept as %s (%s)\n", file.c_str(), why.c_str(), kept.c_str(), std::strerror(errno));
+  }
   return true;
 }
 

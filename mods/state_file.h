@@ -17,9 +17,15 @@ namespace Velkor {
 
 // Adds what `text` selects to rt.selections and rt.shared_resources.
 void read_state_text(Runtime& rt, std::string_view text);
+// Why `text` is damaged, empty when it is not: bytes that are no UTF-8 text
+// (a NUL byte, a broken sequence), or a line that is neither blank, a
+// comment, a table header ("[...]") nor a key = value line.
+std::string state_text_damage(std::string_view text);
 // Reads <root>/state.toml. A missing file leaves the selection as it is and
 // succeeds; one that exists but cannot be read fails with "cannot read mod
-// state".
+// state". A damaged file is still read for what it holds, and a copy of it
+// is kept as state.toml.bad (state.toml.bad.2 and on when an earlier copy
+// holds other bytes) before anything can replace it; stderr says so.
 bool read_state_file(Runtime& rt, std::string* error = nullptr);
 
 // The text `save_state` writes (while a temporary selection is active: the

@@ -21,6 +21,7 @@
 #include <cstdio>
 
 #include "runtime/cpu_state.h"
+#include "runtime/forced_inline.h"
 #include "runtime/recomp_hw.h"
 
 // ---------------------------------------------------------------- [SECTION] provided elsewhere
@@ -32,12 +33,15 @@ void WatchdogCheck();
 
 // The refresh charge's state (snes_setup.h, defined here so that block
 // headers can read it): the master clock up to which refresh is charged (0:
-// not started); the clocks since the last line's charge are
-// g_hot_path.refresh_phase (hot_path.h). Every kRefreshLineClocks the CPU
-// pauses kRefreshPauseClocks for the line's refresh.
+// not started); the clocks since the last line's refresh are
+// g_hot_path.refresh_phase (hot_path.h). Once a line, kRefreshDot master
+// clocks into it, the CPU pauses kRefreshPauseClocks for the line's
+// refresh: every kRefreshLineClocks of the clock, the pauses themselves
+// counted, so the refresh keeps its place in the line.
 extern uint64_t g_refresh_charged_upto;
 inline constexpr uint64_t kRefreshLineClocks = 1364;
 inline constexpr uint64_t kRefreshPauseClocks = 40;
+inline constexpr uint64_t kRefreshDot = 538;
 
 // Refresh lines the block headers may charge on their own, without
 // WatchdogCheck: each one counts down, and at 0 the next line goes through
@@ -87,13 +91,13 @@ inline void kit_refresh_sync() {
 }
 
 // The watchdog and refresh step of a block header's event step. While
-// refresh runs the charge would, at exactly one line due, pause the CPU for
-// the line and carry the phase over, and with no line due only move its
-// phase on: both are done in line (a line only while the line credit
-// lasts), leaving the clock and the charge's state as the call would; every
-// other case (several lines due, refresh not started, the clock moved back,
-// the credit used up) calls WatchdogCheck, which also counts towards the
-// watchdog's clock reading.
+// refresh runs the charge would, at exactly one line due (the pause not
+// reaching the next), pause the CPU for the line and carry the phase over,
+// the pause in it, and with no line due only move its phase on: both are
+// done in line (a line only while the line credit lasts), leaving the clock
+// and the charge's state as the call would; every other case (several lines
+// due, refresh not started, the clock moved back, the credit used up) calls
+// WatchdogCheck, which also counts towards the watchdog's clock reading.
 // The in-line cases of that step at `now`, computed without changing
 // anything: the clock after it and the phase and charge it leaves (`line`:
 // a line's pause taken from the credit). False where WatchdogCheck must run.
@@ -101,7 +105,7 @@ struct KitRefreshStep {
   uint64_t clock, phase, upto;
   bool line;
 };
-[[gnu::always_inline]] inline bool kit_refresh_in_line(uint64_t now, KitRefreshStep* step) {
+RT_ALWAYS_INLINE inline bool kit_refresh_in_line(uint64_t now, KitRefreshStep* step) {
   const uint64_t upto = g_refresh_charged_upto;
   const uint64_t since = now - upto;
   const uint64_t phase = g_hot_path.refresh_phase;
@@ -111,20 +115,21 @@ struct KitRefreshStep {
       *step = {now, reached, now, false};
       return true;
     }
-    if (__builtin_expect(reached < 2 * kRefreshLineClocks && g_refresh_line_credit != 0, 1)) {
-      // the pause itself is not charged again
-      *step = {now + kRefreshPauseClocks, reached - kRefreshLineClocks, now + kRefreshPauseClocks, true};
+    if (__builtin_expect(reached < 2 * kRefreshLineClocks - kRefreshPauseClocks && g_refresh_line_credit != 0, 1)) {
+      // the pause is time of the line too
+      *step = {now + kRefreshPauseClocks, reached - kRefreshLineClocks + kRefreshPauseClocks, now + kRefreshPauseClocks,
+               true};
       return true;
     }
   }
   return false;
 }
-[[gnu::always_inline]] inline void kit_refresh_commit(const KitRefreshStep& step) {
+RT_ALWAYS_INLINE inline void kit_refresh_commit(const KitRefreshStep& step) {
   if (step.line) g_refresh_line_credit--;
   g_hot_path.refresh_phase = step.phase;
   g_refresh_charged_upto = step.upto;
 }
-[[gnu::always_inline]] inline void kit_block_watch() {
+RT_ALWAYS_INLINE inline void kit_block_watch() {
   KitRefreshStep step;
   if (__builtin_expect(kit_refresh_in_line(g_cpu.master_cycles, &step), 1)) {
     g_cpu.master_cycles = step.clock;

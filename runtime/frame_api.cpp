@@ -17,6 +17,7 @@
 #include "base/ppu_dma_trace.h"
 #include "base/tier2_capture.h"
 #include "base/mod_hooks.h"
+#include "base/util.h"
 #include "runtime/audio_output.h"
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
@@ -104,7 +105,7 @@ struct ChangeTrace {
     if (!resolved) {
       resolved = true;
       const char* path = runtime_switch(variable);
-      if (path && *path) file = std::fopen(path, "a");  // cannot open: off for the run
+      if (path && *path) file = OpenFileForWriting(path, "a");  // cannot open: off for the run
     }
     return file != nullptr;
   }
@@ -141,7 +142,7 @@ struct DspOutDump {
     if (!resolved) {
       resolved = true;
       const char* path = runtime_switch(RuntimeSwitch::kDspout);
-      if (path && *path) file = std::fopen(path, "wb");
+      if (path && *path) file = OpenFileForWriting(path, "wb");
     }
     if (!file || !dsp) return;
     ApuLockGuard lock;
@@ -251,6 +252,7 @@ void RtlReset(int keep_sram) {
       snes_reset(snes, 1);
     }
     snes->master_clock = g_cpu.master_cycles;
+    snes_refresh_align();  // the beam at the start of line 0
     SnesEnterNativeMode();
     ppu_reset(g_ppu);
   } else {

@@ -26,6 +26,7 @@
 #include <type_traits>
 
 #include "runtime/cpu_state.h"
+#include "runtime/forced_inline.h"
 #include "runtime/recomp_hw.h"
 
 // The ROM speed a body's blocks are charged at: read at every block, or
@@ -91,7 +92,7 @@ struct Ea {
 
 // Every operation is forced in line: a body is a long run of them, and GCC
 // left most out of line on its own (a call per instruction).
-#define KIT_OP [[gnu::always_inline]] inline
+#define KIT_OP RT_ALWAYS_INLINE inline
 
 // An operation's widths: 0 is the live width (the record's m or x, read when
 // the operation runs); 8 or 16 a width the generator knows from the listing
@@ -134,7 +135,7 @@ inline constexpr unsigned kFlagsAll = 0xC3;
 // Whether bodies may keep a record of their own: not in the checking build
 // and the sanitizer build, which run every body on the record
 // (KIT_OWN_RECORD in routine_kit.h), so that nothing of the copies is built.
-#if defined(KIT_CHECK_ACCESSES) || defined(__SANITIZE_ADDRESS__)
+#if defined(KIT_CHECK_ACCESSES) || RT_SANITIZED_BUILD
 #define KIT_OWN_RECORDS 0
 #else
 #define KIT_OWN_RECORDS 1
@@ -142,14 +143,14 @@ inline constexpr unsigned kFlagsAll = 0xC3;
 inline constexpr bool kKitOwnRecords = KIT_OWN_RECORDS;
 
 // The N V Z C flag bytes of one record into another.
-[[gnu::always_inline]] inline void kit_flags_copy(CpuState* to, const CpuState* from) {
+RT_ALWAYS_INLINE inline void kit_flags_copy(CpuState* to, const CpuState* from) {
   to->flag_n = from->flag_n;
   to->flag_v = from->flag_v;
   to->flag_z = from->flag_z;
   to->flag_c = from->flag_c;
 }
 // Every field a body keeps in its own record.
-[[gnu::always_inline]] inline void kit_hot_copy(CpuState* to, const CpuState* from) {
+RT_ALWAYS_INLINE inline void kit_hot_copy(CpuState* to, const CpuState* from) {
   to->A = from->A;
   to->X = from->X;
   to->Y = from->Y;
@@ -162,11 +163,11 @@ inline constexpr bool kKitOwnRecords = KIT_OWN_RECORDS;
 }
 // The body's fields (in `s`) to the record, and back; nothing where the
 // body runs on the record itself.
-[[gnu::always_inline]] inline void kit_publish(const CpuState* s, CpuState* rec) {
+RT_ALWAYS_INLINE inline void kit_publish(const CpuState* s, CpuState* rec) {
   if constexpr (kKitOwnRecords)
     if (s != rec) kit_hot_copy(rec, s);
 }
-[[gnu::always_inline]] inline void kit_take_back(CpuState* s, const CpuState* rec) {
+RT_ALWAYS_INLINE inline void kit_take_back(CpuState* s, const CpuState* rec) {
   if constexpr (kKitOwnRecords)
     if (s != rec) kit_hot_copy(s, rec);
 }
@@ -187,7 +188,7 @@ struct KitFusedFrame {
 // Pushes the frames not pushed yet, the outermost first, each named by the
 // callee's copy for the bank `rec` runs in (recomp_kit.cpp).
 [[gnu::cold]] void kit_push_fused_frames(KitFusedFrame* frame, const CpuState* rec);
-[[gnu::always_inline]] inline void kit_fused_frames_out(KitFusedFrame* frame, const CpuState* rec) {
+RT_ALWAYS_INLINE inline void kit_fused_frames_out(KitFusedFrame* frame, const CpuState* rec) {
   if (frame && !frame->pushed) kit_push_fused_frames(frame, rec);
 }
 
@@ -204,7 +205,7 @@ struct KitOutside {
   // The frame of a callee taken into its caller, where the body is one
   // (pushed first: KitFusedFrame).
   KitFusedFrame* fused = nullptr;
-  template <class F> [[gnu::always_inline]] auto operator()(CpuState* s, F f) const {
+  template <class F> RT_ALWAYS_INLINE auto operator()(CpuState* s, F f) const {
     kit_fused_frames_out(fused, rec);
     kit_publish(s, rec);
     if constexpr (std::is_void_v<decltype(f(rec))>) {

@@ -19,14 +19,13 @@
 #include <cstring>
 #include <ctime>
 
+#include "runtime/forced_inline.h"
 #include "runtime/opcode_table.h"
 #include "runtime/runtime_switches.h"
 #include "base/state_stream.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer the compiler is left to choose: forcing every
-// helper into the one dispatch switch makes an instrumented build of this
-// file take over half an hour instead of seconds.
+// Forced into the dispatch switch, except under a sanitizer (forced_inline.h).
+#if RT_SANITIZED_BUILD
 #define I816_INLINE inline
 #else
 #define I816_INLINE inline __attribute__((always_inline))

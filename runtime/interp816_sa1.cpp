@@ -38,7 +38,12 @@ void fields(void* cpu, Sa1CpuFields* out) {
   *out = Sa1CpuFields{&s->pc, &s->pb, &s->i, &s->irqWanted, &s->nmiWanted, &s->waiting, &s->stopped};
 }
 
-constexpr Sa1CpuCore kCore = {create, destroy, reset, step, get, set, saveload, fields};
+void count(void*, uint32_t pc24, uint64_t steps, uint64_t cycles) {
+  interp816_count_page(pc24, steps, cycles);
+  g_interp816_cur_pc = pc24;
+}
+
+constexpr Sa1CpuCore kCore = {create, destroy, reset, step, get, set, saveload, fields, count};
 
 }  // namespace
 

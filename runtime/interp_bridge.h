@@ -104,6 +104,16 @@ void interp_bridge_set_lle_resume_pc(uint32_t pc24);
 int interp_bridge_lle_took_wai();         // returns the flag and clears it
 int interp_bridge_lle_took_quiescent();   // the same
 int interp_bridge_set_native_handoff(int enabled);
+// Where a deadline may stop interpreted code. Native code polls the
+// deadline at its block starts only, so a program whose native code and
+// interpreter must stop at the same places hands in a test that is false at
+// the addresses inside its native blocks: interpreted code that reaches the
+// deadline there runs on to the next address where the test holds, as the
+// native block would have run to its end. Null (the default): at any
+// instruction.
+using InterpDeadlineStop = bool (*)(uint32_t pc24);
+void interp_bridge_set_deadline_stop(InterpDeadlineStop stop);
+bool interp_bridge_deadline_may_stop(uint32_t pc24);
 bool interp_bridge_in_lle_scheduler();
 int interp_bridge_depth();
 int interp_bridge_set_scheduler_aot_policy(int policy);

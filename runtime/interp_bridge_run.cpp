@@ -884,7 +884,7 @@ uint64_t poll_loop_repeats(const InterpRun& run, uint32_t head, int64_t cap) {
     // window's end still ahead, the charge after it not reached.
     uint64_t room = slack > kRefreshPauseClocks ? slack - kRefreshPauseClocks : 0;
     const uint64_t to_end = end > now + kRefreshPauseClocks ? end - kRefreshPauseClocks - now : 0;
-    const uint64_t to_next = run.quick_refresh + kRefreshLineClocks - now;
+    const uint64_t to_next = run.quick_refresh + kRefreshLineClocks - kRefreshPauseClocks - now;  // the pause is the line's
     if (to_end < room) room = to_end;
     if (to_next < room) room = to_next;
     const uint64_t across = passes_within(room, clocks);
@@ -1192,8 +1192,9 @@ SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
       *result = interp_run_end_resume_point(run, pc, kResumeIrqPending);
       return SpinVerdict::kEnded;
     }
-    // The frame's time is up.
-    if (g_bridge->lle_master_deadline && cpu->master_cycles >= g_bridge->lle_master_deadline) {
+    // The frame's time is up (where the program lets the deadline stop it).
+    if (g_bridge->lle_master_deadline && cpu->master_cycles >= g_bridge->lle_master_deadline &&
+        interp_bridge_deadline_may_stop(pc)) {
       *result = interp_run_end_resume_point(run, pc, kResumeDeadline);
       return SpinVerdict::kEnded;
     }
@@ -1224,7 +1225,8 @@ SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
       // it yields at this instruction, the native callers unwind, and the
       // next frame resumes here. Without it a long or waiting callee would
       // hold the frame until the step cap. Interrupt handlers never yield.
-      if (!run.is_irq && !cpu_interrupt_context_active() && interp_bridge_lle_master_deadline_reached(cpu)) {
+      if (!run.is_irq && !cpu_interrupt_context_active() && interp_bridge_deadline_may_stop(pc) &&
+          interp_bridge_lle_master_deadline_reached(cpu)) {
         interp_bridge_lle_yield_unwind(cpu, pc);
         *result = interp_run_end_plain(run);
         return SpinVerdict::kEnded;

@@ -80,6 +80,12 @@ int interp_bridge_lle_took_quiescent() {
 }
 
 int interp_bridge_set_native_handoff(int enabled) { return g_bridge->native_handoff_enabled = enabled != 0; }
+
+namespace {
+InterpDeadlineStop s_deadline_stop = nullptr;  // the program's setting, not guest state
+}  // namespace
+void interp_bridge_set_deadline_stop(InterpDeadlineStop stop) { s_deadline_stop = stop; }
+bool interp_bridge_deadline_may_stop(uint32_t pc24) { return !s_deadline_stop || s_deadline_stop(pc24); }
 bool interp_bridge_in_lle_scheduler() { return g_bridge->lle_sched_depth > 0; }
 int interp_bridge_depth() { return g_bridge->interp_bridge_depth; }
 

@@ -18,9 +18,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/runtime_switches.h"
+#include "base/util.h"
+#include "snes/snes.h"
 
 // ---------------------------------------------------------------- [SECTION] seam and state
 
@@ -79,7 +82,7 @@ void rom_pages_start_over();
 }  // namespace
 
 RecompBusBackend g_recomp_bus = {nullptr, nullptr, kBoardNone, &s_bus.addr_sink, null_cart_read, null_cart_write,
-                                 null_cart_rom_ptr, nullptr, 0, nullptr, nullptr, nullptr, &kNoMappingGeneration};
+                                 null_cart_rom_ptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, &kNoMappingGeneration};
 StageWindowStoreHook g_stage_window_store_hook;
 
 void cpu_bus_connect(const RecompBusBackend* backend) {
@@ -120,7 +123,7 @@ void diag_read() {
   if (env_value(RuntimeSwitch::kPacelog)) flags |= kBusPaceLog;
 
   if (const char* path = env_value(RuntimeSwitch::kWlog); path && !s_bus.wlog.file) {
-    s_bus.wlog.file = std::fopen(path, "w");
+    s_bus.wlog.file = OpenFileForWriting(path, "w");
     if (!s_bus.wlog.file) std::fprintf(stderr, "[wlog] cannot open %s\n", path);
   }
   const char* prefix = env_value(RuntimeSwitch::kWlogFuncPrefix);
@@ -132,7 +135,7 @@ void diag_read() {
     unsigned lo = 0, hi = 0;
     char path[512] = {};
     if (std::sscanf(setting, "%x:%x:%511[^\n]", &lo, &hi, path) == 3) {
-      s_bus.wlog_addr.file = std::fopen(path, "w");
+      s_bus.wlog_addr.file = OpenFileForWriting(path, "w");
       if (s_bus.wlog_addr.file) std::setvbuf(s_bus.wlog_addr.file, nullptr, _IONBF, 0);
       else std::fprintf(stderr, "[wlog_addr] cannot open %s\n", path);
       s_bus.wlog_addr.lo = uint16_t(lo);
@@ -406,18 +409,66 @@ uint32_t charge(CpuState* s, const char* what, uint8_t bank, uint16_t offset, ui
 inline uint32_t word_speed(uint8_t bank, uint16_t offset) {
   return region_speed(bank, offset) + region_speed(bank, uint16_t(offset + 1));
 }
-// HVBJOY answers a native read with the beam at the start of the reading
-// block: an interpreted instruction reads the beam at its own start (its
-// time is charged after its accesses), a native block charges its fetches
-// before them, and the game's native polls read HVBJOY first in their
-// blocks. So both runs see a blank's edge at the same poll.
-uint8_t read_hvbjoy_at_block_start(CpuState* s, uint8_t bank, uint16_t offset) {
-  const uint64_t now = s->master_cycles;
-  if (s->block_start_master < now) s->master_cycles = s->block_start_master;
-  const uint8_t value = cpu_read8_full(s, bank, offset);
-  s->master_cycles = now;
-  return value;
+// A hardware register that native code reaches is reached at the start of
+// the instruction that reaches it: the block-start clock, which the block's
+// header sets and KIT_AT_INSTRUCTION moves to an instruction inside the
+// block. An interpreted instruction's accesses all see the clock at its own
+// start (its time is charged after them), a native block charges its
+// fetches before its accesses: so both runs see the beam, the APU's ports,
+// the PPU's raster record, DMA and the multiplier at the same clock (a
+// blank's edge at the same poll). What the access itself adds to the clock
+// (a DMA's time) is kept.
+bool timed_register(uint8_t bank, uint16_t offset) {
+  return system_bank(bank) && ((offset >= 0x2100 && offset < 0x2200) || offset == 0x4016 || offset == 0x4017 ||
+                               (offset >= 0x4200 && offset < 0x4400));
 }
+// The interpreter pays the CPU's pauses after the instruction in which
+// they fall due - a line's refresh, then the HDMA the machine runs as it
+// follows the guest - and a native block at its next header or register
+// access: what fell due between the block's header and this instruction
+// has paused an interpreted run before the instruction, so it is paid here
+// first, at the instruction's start (each pause may bring the next one
+// due), and the access comes after it. Never before the machine's own
+// clock, though: a hand-written body's block whose accesses all stand at
+// its start must not take the machine back (its beam would stay where it
+// was).
+template <typename Access>
+auto at_instruction_start(CpuState* s, Access&& access) {
+  const uint64_t now = s->master_cycles;
+  uint64_t start = s->block_start_master < now ? s->block_start_master : now;
+  const Snes* machine = static_cast<const Snes*>(g_recomp_bus.snes);
+  if (machine && start < machine->master_clock) start = machine->master_clock < now ? machine->master_clock : now;
+  s->master_cycles = start;
+  // The refresh line a block header armed as its next event, fallen due by
+  // this instruction's start; the machine's HDMA while it runs.
+  if (s == &g_cpu)
+    for (int i = 0; i < 4; i++) {
+      const uint64_t before = s->master_cycles;
+      if (g_kit_next_event.end && s->master_cycles >= g_kit_next_event.end) WatchdogCheck();  // the refresh charge
+      if (kit_hdma_on()) kit_catch_up_machine(s);
+      if (s->master_cycles == before) break;
+    }
+  if constexpr (std::is_void_v<decltype(access())>) {
+    access();
+    s->master_cycles = now + (s->master_cycles - start);
+  } else {
+    const auto value = access();
+    s->master_cycles = now + (s->master_cycles - start);
+    return value;
+  }
+}
+
+}  // namespace
+
+bool kit_hdma_on() { return g_velkor_last_hdmaen != 0; }
+
+void kit_catch_up_machine(CpuState* s) {
+  const Snes* machine = static_cast<const Snes*>(g_recomp_bus.snes);
+  if (machine && g_recomp_bus.sync_machine && s->master_cycles > machine->master_clock)
+    g_recomp_bus.sync_machine(g_recomp_bus.snes, s->master_cycles);
+}
+
+namespace {
 
 // Plain ROM by 4 KiB pages, for native code's reads on the LoROM and HiROM
 // boards: the host address of a page ($8000-$FFFF outside banks $7E/$7F)
@@ -491,7 +542,7 @@ uint8_t cpu_read8_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
     }
   }
   charge(s, "r8", bank, offset, region_speed(bank, offset));
-  if (offset == 0x4212 && system_bank(bank)) return read_hvbjoy_at_block_start(s, bank, offset);
+  if (timed_register(bank, offset)) return at_instruction_start(s, [&] { return cpu_read8_full(s, bank, offset); });
   return cpu_read8_full(s, bank, offset);
 }
 
@@ -508,6 +559,7 @@ uint16_t cpu_read16_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
     }
   }
   charge(s, "r16", bank, offset, word_speed(bank, offset));
+  if (timed_register(bank, offset)) return at_instruction_start(s, [&] { return cpu_read16_full(s, bank, offset); });
   return cpu_read16_full(s, bank, offset);
 }
 
@@ -525,11 +577,13 @@ namespace {
 __attribute__((noinline)) void write8_paced_other(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
   diag_check();
   charge(s, "w8", bank, offset, region_speed(bank, offset));
+  if (timed_register(bank, offset)) return at_instruction_start(s, [&] { cpu_write8_full(s, bank, offset, value); });
   cpu_write8_full(s, bank, offset, value);
 }
 __attribute__((noinline)) void write16_paced_other(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
   diag_check();
   charge(s, "w16", bank, offset, word_speed(bank, offset));
+  if (timed_register(bank, offset)) return at_instruction_start(s, [&] { cpu_write16_full(s, bank, offset, value); });
   cpu_write16_full(s, bank, offset, value);
 }
 }  // namespace
@@ -540,6 +594,7 @@ void cpu_write8_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint8_t v
   recomp_bus_detail::note(bank, offset);
   s->open_bus = value;
   count_register_access(offset);
+  if (timed_register(bank, offset)) return at_instruction_start(s, [&] { WriteReg(offset, value); });
   WriteReg(offset, value);
 }
 
@@ -549,7 +604,8 @@ void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t
   recomp_bus_detail::note(bank, offset);
   s->open_bus = uint8_t(value);
   count_register_access(offset);
-  WriteRegWord(offset, value);
+  if (timed_register(bank, offset)) at_instruction_start(s, [&] { WriteRegWord(offset, value); });
+  else WriteRegWord(offset, value);
   s->open_bus = uint8_t(value >> 8);
 }
 

@@ -28,6 +28,7 @@
 #include <cstdint>
 
 #include "runtime/cpu_state.h"
+#include "runtime/forced_inline.h"
 
 // ---------------------------------------------------------------- [SECTION] the machine seam
 
@@ -64,6 +65,9 @@ struct RecompBusBackend {
   uint8_t (*read_internal_reg)(void* snes, uint16_t address);
   void (*write_internal_reg)(void* snes, uint16_t address, uint8_t value);
   const uint8_t* machine_cpu_db;  // DB of the machine's own CPU record
+  // Brings the machine to a guest clock (snes_sync_master_clock): what its
+  // HDMA takes of the CPU on the way is charged to the guest clock.
+  void (*sync_machine)(void* snes, uint64_t master);
   // The cartridge's mapping generation (g_carts.mapping_generation), bumped
   // whenever its ROM, size, board or save RAM change: what the paced
   // reads' ROM pages were learnt under.
@@ -173,7 +177,7 @@ static_assert(HotPath{}.bus_flags == kBusDiagUnread, "the bus starts with its di
 // the game runs, with no diagnostic on and no board that watches the bus
 // address. Generated bodies run only on such a bus (GuestOps::usual_modes).
 bool cpu_bus_settle();  // out of line: reads the diagnostics if unread; true when the flags are clear
-[[gnu::always_inline]] inline bool cpu_bus_plain() {
+RT_ALWAYS_INLINE inline bool cpu_bus_plain() {
   return __builtin_expect(g_hot_path.bus_flags == 0, 1) || cpu_bus_settle();
 }
 
@@ -204,7 +208,7 @@ extern RecompRomPages g_recomp_rom_pages;
 
 namespace recomp_bus_detail {
 // The ROM byte of a page learnt for the cartridge as it stands, or null.
-[[gnu::always_inline]] inline const uint8_t* rom_page(uint8_t bank, uint16_t offset) {
+RT_ALWAYS_INLINE inline const uint8_t* rom_page(uint8_t bank, uint16_t offset) {
   const RecompRomPages& r = g_recomp_rom_pages;
   const uint8_t* p = r.page[uint32_t(bank) << 4 | offset >> 12];
   if (!p || r.generation != *g_recomp_bus.mapping_generation) return nullptr;
@@ -222,7 +226,7 @@ namespace recomp_bus_detail {
 // stack) that compare is all that is left.
 inline constexpr uint32_t kLowRamByteEnd = 0x2000, kLowRamWordEnd = 0x1FFF;
 template <int N>
-[[gnu::always_inline]] inline int32_t wram_index(uint8_t bank, uint16_t offset, uint8_t slow, uint32_t low_end) {
+RT_ALWAYS_INLINE inline int32_t wram_index(uint8_t bank, uint16_t offset, uint8_t slow, uint32_t low_end) {
   const uint32_t a = uint32_t(bank) << 16 | offset;
   const uint32_t i = a - 0x7E0000u;
   if (i < 0x20000u) return (N == 2 && offset == 0xFFFF) || (g_hot_path.bus_flags & slow) ? -1 : int32_t(i);
@@ -230,30 +234,30 @@ template <int N>
   if ((a & 0x40FFFFu) < low_end) return offset;
   return -1;
 }
-[[gnu::always_inline]] inline int32_t wram8(uint8_t bank, uint16_t offset) {
+RT_ALWAYS_INLINE inline int32_t wram8(uint8_t bank, uint16_t offset) {
   return wram_index<1>(bank, offset, 0, kLowRamByteEnd);
 }
-[[gnu::always_inline]] inline int32_t wram16(uint8_t bank, uint16_t offset) {
+RT_ALWAYS_INLINE inline int32_t wram16(uint8_t bank, uint16_t offset) {
   return wram_index<2>(bank, offset, 0, kLowRamWordEnd);
 }
 // `plain`: the caller knows the bus flags clear (cpu_bus_plain), so neither
 // they nor the bounds kept with them are read.
-[[gnu::always_inline]] inline int32_t wram8_read(uint8_t bank, uint16_t offset, bool plain = false) {
+RT_ALWAYS_INLINE inline int32_t wram8_read(uint8_t bank, uint16_t offset, bool plain = false) {
   return plain ? wram8(bank, offset) : wram_index<1>(bank, offset, kBusNativeSlowRead, g_bus_bounds.read_low8);
 }
-[[gnu::always_inline]] inline int32_t wram16_read(uint8_t bank, uint16_t offset, bool plain = false) {
+RT_ALWAYS_INLINE inline int32_t wram16_read(uint8_t bank, uint16_t offset, bool plain = false) {
   return plain ? wram16(bank, offset) : wram_index<2>(bank, offset, kBusNativeSlowRead, g_bus_bounds.read_low16);
 }
-[[gnu::always_inline]] inline int32_t wram8_write(uint8_t bank, uint16_t offset, bool plain = false) {
+RT_ALWAYS_INLINE inline int32_t wram8_write(uint8_t bank, uint16_t offset, bool plain = false) {
   return plain ? wram8(bank, offset) : wram_index<1>(bank, offset, kBusSlowWrite, g_bus_bounds.write_low8);
 }
-[[gnu::always_inline]] inline int32_t wram16_write(uint8_t bank, uint16_t offset, bool plain = false) {
+RT_ALWAYS_INLINE inline int32_t wram16_write(uint8_t bank, uint16_t offset, bool plain = false) {
   return plain ? wram16(bank, offset) : wram_index<2>(bank, offset, kBusSlowWrite, g_bus_bounds.write_low16);
 }
 // A little-endian word of memory, both bytes read before anything is
 // stored (a byte store between them could alias either, which keeps the
 // compiler from reading the word in one load).
-[[gnu::always_inline]] inline uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+RT_ALWAYS_INLINE inline uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 // Work RAM as the short ways store to it: through types of its own, which
 // the compiler knows to be no field of the register record, no global and
 // no pointer. A store through uint8_t might be any of them, so every field
@@ -264,9 +268,9 @@ template <int N>
 enum class WramByte : uint8_t {};
 enum class WramWord : uint16_t {};
 using WramWordAt [[gnu::aligned(1)]] = WramWord;  // at any address
-[[gnu::always_inline]] inline void put8(uint8_t* p, uint8_t v) { *reinterpret_cast<WramByte*>(p) = WramByte(v); }
+RT_ALWAYS_INLINE inline void put8(uint8_t* p, uint8_t v) { *reinterpret_cast<WramByte*>(p) = WramByte(v); }
 // A word stored little-endian in one store.
-[[gnu::always_inline]] inline void put16(uint8_t* p, uint16_t v) {
+RT_ALWAYS_INLINE inline void put16(uint8_t* p, uint16_t v) {
   if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap16(v);
   *reinterpret_cast<WramWordAt*>(p) = WramWord(v);
 }
@@ -377,18 +381,23 @@ void same(const char* what, const CpuState* s, uint8_t bank, uint16_t offset, co
 // record they were given (`Direct`), or through a policy of the caller's
 // (a routine body that runs on a copy of the record publishes its copy
 // first, guest_ops.h): out(s, f) runs f on the record the full way needs.
-// A lambda of the in-line paths, forced in line with them.
+// A lambda of the in-line paths, forced in line with them (but under a
+// sanitizer, forced_inline.h).
+#if RT_SANITIZED_BUILD
+#define KIT_LAMBDA
+#else
 #define KIT_LAMBDA __attribute__((always_inline))
+#endif
 namespace recomp_bus_detail {
 struct Direct {
   static constexpr bool plain = false;  // the bus flags are read (see KitOutside)
   static constexpr bool memsel = false;  // MEMSEL is read (see KitOutside)
-  template <class F> [[gnu::always_inline]] auto operator()(CpuState* s, F f) const { return f(s); }
+  template <class F> RT_ALWAYS_INLINE auto operator()(CpuState* s, F f) const { return f(s); }
 };
 }  // namespace recomp_bus_detail
 
 template <class Out = recomp_bus_detail::Direct>
-[[gnu::always_inline]] inline uint8_t cpu_read8_paced_other(CpuState* s, uint8_t bank, uint16_t offset, Out out = {}) {
+RT_ALWAYS_INLINE inline uint8_t cpu_read8_paced_other(CpuState* s, uint8_t bank, uint16_t offset, Out out = {}) {
   if (out.plain || !(g_hot_path.bus_flags & kBusNativeSlowRead))
     if (const uint8_t* p = recomp_bus_detail::rom_page(bank, offset)) {
       KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 1));
@@ -400,7 +409,7 @@ template <class Out = recomp_bus_detail::Direct>
   return out(s, [&](CpuState* r) KIT_LAMBDA { return cpu_read8_paced_full(r, bank, offset); });
 }
 template <class Out = recomp_bus_detail::Direct>
-[[gnu::always_inline]] inline uint16_t cpu_read16_paced_other(CpuState* s, uint8_t bank, uint16_t offset,
+RT_ALWAYS_INLINE inline uint16_t cpu_read16_paced_other(CpuState* s, uint8_t bank, uint16_t offset,
                                                               Out out = {}) {
   if ((out.plain || !(g_hot_path.bus_flags & kBusNativeSlowRead)) && (offset & 0xFFF) != 0xFFF)
     if (const uint8_t* p = recomp_bus_detail::rom_page(bank, offset)) {
@@ -418,7 +427,7 @@ template <class Out = recomp_bus_detail::Direct>
 // native code's: their work-RAM paths note the bus address only where
 // something reads it (kBusNoteAddr sends them the full way).
 template <class Out = recomp_bus_detail::Direct>
-[[gnu::always_inline]] inline uint8_t cpu_read8_paced_via(CpuState* s, uint8_t bank, uint16_t offset, Out out = {}) {
+RT_ALWAYS_INLINE inline uint8_t cpu_read8_paced_via(CpuState* s, uint8_t bank, uint16_t offset, Out out = {}) {
   int32_t i = recomp_bus_detail::wram8_read(bank, offset, out.plain);
   if (__builtin_expect(i < 0, 0)) return cpu_read8_paced_other(s, bank, offset, out);
   KIT_ACCESS_PLAIN(read8(s, bank, offset, -1));
@@ -430,7 +439,7 @@ template <class Out = recomp_bus_detail::Direct>
 
 // The work-RAM parts of the paced word accesses, at i = wram16(bank,
 // offset); `bus` (-1: none) only for the checking build.
-[[gnu::always_inline]] inline uint16_t cpu_read16_paced_wram(CpuState* s, int32_t i, [[maybe_unused]] uint8_t bank,
+RT_ALWAYS_INLINE inline uint16_t cpu_read16_paced_wram(CpuState* s, int32_t i, [[maybe_unused]] uint8_t bank,
                                                               [[maybe_unused]] uint16_t offset, [[maybe_unused]] int bus) {
   KIT_ACCESS_PLAIN(read16(s, bank, offset, bus));
   s->master_cycles += 16;
@@ -442,7 +451,7 @@ template <class Out = recomp_bus_detail::Direct>
   KIT_ACCESS_SAME("read16", bank, offset, v);
   return v;
 }
-[[gnu::always_inline]] inline void cpu_write16_paced_wram(CpuState* s, int32_t i, [[maybe_unused]] uint8_t bank,
+RT_ALWAYS_INLINE inline void cpu_write16_paced_wram(CpuState* s, int32_t i, [[maybe_unused]] uint8_t bank,
                                                            [[maybe_unused]] uint16_t offset, uint16_t value) {
   KIT_ACCESS_PLAIN(write16(s, bank, offset, value));
   s->master_cycles += 16;
@@ -454,7 +463,7 @@ template <class Out = recomp_bus_detail::Direct>
   KIT_ACCESS_SAME("write16", bank, offset, kit_access_check::peek(s, bank, offset, 2));
 }
 
-[[gnu::always_inline]] inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset) {
+RT_ALWAYS_INLINE inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset) {
   int32_t i = recomp_bus_detail::wram16_read(bank, offset);
   if (__builtin_expect(i < 0, 0)) return cpu_read16_paced_other(s, bank, offset);
   return cpu_read16_paced_wram(s, i, bank, offset, -1);
@@ -463,7 +472,7 @@ template <class Out = recomp_bus_detail::Direct>
 // The same with the byte the data bus carried last (open bus where nothing
 // answers).
 template <class Out = recomp_bus_detail::Direct>
-[[gnu::always_inline]] inline uint8_t cpu_read8_paced_bus_via(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus,
+RT_ALWAYS_INLINE inline uint8_t cpu_read8_paced_bus_via(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus,
                                                               Out out = {}) {
   int32_t i = recomp_bus_detail::wram8_read(bank, offset, out.plain);
   if (__builtin_expect(i < 0, 0)) {
@@ -477,7 +486,7 @@ template <class Out = recomp_bus_detail::Direct>
   return v;
 }
 
-[[gnu::always_inline]] inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus) {
+RT_ALWAYS_INLINE inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus) {
   int32_t i = recomp_bus_detail::wram16_read(bank, offset);
   if (__builtin_expect(i < 0, 0)) {
     s->open_bus = bus;
@@ -487,7 +496,7 @@ template <class Out = recomp_bus_detail::Direct>
 }
 
 template <class Out = recomp_bus_detail::Direct>
-[[gnu::always_inline]] inline void cpu_write8_paced_via(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value,
+RT_ALWAYS_INLINE inline void cpu_write8_paced_via(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value,
                                                         Out out = {}) {
   int32_t i = recomp_bus_detail::wram8_write(bank, offset, out.plain);
   if (__builtin_expect(i < 0, 0))
@@ -501,17 +510,17 @@ template <class Out = recomp_bus_detail::Direct>
   KIT_ACCESS_SAME("write8", bank, offset, kit_access_check::peek(s, bank, offset, 1));
 }
 
-[[gnu::always_inline]] inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset) {
+RT_ALWAYS_INLINE inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset) {
   return cpu_read8_paced_via(s, bank, offset);
 }
-[[gnu::always_inline]] inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus) {
+RT_ALWAYS_INLINE inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus) {
   return cpu_read8_paced_bus_via(s, bank, offset, bus);
 }
-[[gnu::always_inline]] inline void cpu_write8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
+RT_ALWAYS_INLINE inline void cpu_write8_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
   cpu_write8_paced_via(s, bank, offset, value);
 }
 
-[[gnu::always_inline]] inline void cpu_write16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+RT_ALWAYS_INLINE inline void cpu_write16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
   int32_t i = recomp_bus_detail::wram16_write(bank, offset);
   if (__builtin_expect(i < 0, 0)) return cpu_write16_paced_full(s, bank, offset, value);
   cpu_write16_paced_wram(s, i, bank, offset, value);

@@ -82,6 +82,7 @@
 
 #include "runtime/common_cpu_infra.h"
 #include "runtime/cpu_state.h"
+#include "runtime/forced_inline.h"
 #include "runtime/guest_ops.h"
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
@@ -146,7 +147,17 @@ RoutineResult interp_tier_dispatch_rewritten_return(CpuState* cpu, uint32_t targ
 RoutineResult interp_tier_dispatch_popped_return(CpuState* cpu, uint32_t target24, uint32_t site24, uint16_t s_after);
 int interp_bridge_set_native_handoff(int enabled);
 
-inline RoutineResult kit_yield_at(CpuState* s, uint32_t resume24) {  // pops the frame, arms the yield
+// Brings the machine to the guest's clock (its HDMA charged to the clock on
+// the way): recomp_hw.cpp.
+void kit_catch_up_machine(CpuState* s);
+
+// Pops the frame and arms the yield. A refresh line that fell due since the
+// last header (a routine's entry polls the deadline before any header of its
+// own) is charged first: the interpreter charged it after the instruction it
+// fell due in, before it stopped at the deadline, so a frame ends at the
+// same clock either way.
+inline RoutineResult kit_yield_at(CpuState* s, uint32_t resume24) {
+  if (s == &g_cpu) kit_block_watch();
   cpu_mirrors_to_p(s);
   RecompStackPopYield();
   return interp_bridge_lle_yield_unwind(s, resume24);
@@ -186,7 +197,7 @@ inline void kit_native_handoff(bool on) { interp_bridge_set_native_handoff(on ? 
 // deadline (the coming unwind is then marked as a deadline unwind).
 // Its diagnostics run out of line, through `out` (recomp_hw.h).
 template <class Out = recomp_bus_detail::Direct>
-[[gnu::always_inline]] inline bool kit_deadline_reached(CpuState* s, Out out = {}) {
+RT_ALWAYS_INLINE inline bool kit_deadline_reached(CpuState* s, Out out = {}) {
   if (__builtin_expect(g_hot_path.deadline_diag, 0))
     return out(s, [](CpuState* r) KIT_LAMBDA { return interp_bridge_deadline_reached_diag(r); });
   // The clock first: without a deadline due nothing else is read.
@@ -208,17 +219,33 @@ template <class Out = recomp_bus_detail::Direct>
 // deadline diagnostics' switch and the deadline: kit_next_event_arm from
 // the live ones, the quick step below from the state it leaves.
 // The quick step's end comes from the same state and the line credit: a
-// header past the line's clock and before the next line's (two lines due
-// go through the charge), while the credit lasts and the clock after the
-// pause stays short of the deadline.
-[[gnu::always_inline]] inline void kit_next_event_arm_from(uint64_t upto, uint64_t phase, bool deadline_diag,
+// header past the line's clock whose clock after the pause stays short of
+// the next line's (two lines due go through the charge), while the credit
+// lasts and the clock after the pause stays short of the deadline.
+// The machine's HDMA takes the CPU's time, which an interpreted run pays
+// after the instruction it falls due in (the machine follows it after every
+// instruction). A native body pays it where the machine is brought to its
+// clock: at its register accesses, and, while HDMA runs (kit_hdma_on), at
+// the event step (kit_event_step) - every refresh line then takes the full
+// step, not the quick one - and within kKitDeadlineMargin of the deadline,
+// where every header takes the step, so that a frame ends at the clock it
+// ends at in the interpreter.
+inline constexpr uint64_t kKitDeadlineMargin = 512;
+bool kit_hdma_on();  // the game last wrote a nonzero HDMAEN (recomp_hw.cpp)
+RT_ALWAYS_INLINE inline void kit_next_event_arm_from(uint64_t upto, uint64_t phase, bool deadline_diag,
                                                            uint64_t deadline) {
   uint64_t span = upto != 0 && phase < kRefreshLineClocks && !deadline_diag ? kRefreshLineClocks - phase : 0;
   const uint64_t line = span ? upto + span : 0;
-  if (deadline) span = deadline > upto ? std::min(span, deadline - upto) : 0;
+  const bool hdma = kit_hdma_on();
+  const uint64_t margin = hdma ? kKitDeadlineMargin : 0;
+  if (deadline) span = deadline > upto + margin ? std::min(span, deadline - margin - upto) : 0;
   const uint64_t end = span ? upto + span : 0;
-  uint64_t line_end = line && end == line && g_refresh_line_credit != 0 ? line + kRefreshLineClocks : 0;
-  if (deadline) line_end = std::min(line_end, deadline > kRefreshPauseClocks ? deadline - kRefreshPauseClocks : 0);
+  uint64_t line_end = line && end == line && g_refresh_line_credit != 0 && !hdma
+                          ? line + kRefreshLineClocks - kRefreshPauseClocks
+                          : 0;
+  if (deadline)
+    line_end =
+        std::min(line_end, deadline > margin + kRefreshPauseClocks ? deadline - margin - kRefreshPauseClocks : 0);
   g_kit_next_event.base = upto;
   g_kit_next_event.end = end;
   g_kit_next_event.line_end = line_end;
@@ -229,8 +256,8 @@ inline void kit_next_event_arm() {
 }
 // Whether a block header at `clock` takes the event step: the clock has
 // reached the next event's end.
-[[gnu::always_inline]] inline bool kit_next_event_due_at(uint64_t clock) { return clock >= g_kit_next_event.end; }
-[[gnu::always_inline]] inline bool kit_next_event_due(const CpuState* s) {
+RT_ALWAYS_INLINE inline bool kit_next_event_due_at(uint64_t clock) { return clock >= g_kit_next_event.end; }
+RT_ALWAYS_INLINE inline bool kit_next_event_due(const CpuState* s) {
   return kit_next_event_due_at(s->master_cycles);
 }
 
@@ -241,6 +268,7 @@ inline void kit_next_event_arm() {
 // one copy for every header: a header calls it once a refresh line.
 [[gnu::noinline]] inline bool kit_event_step(CpuState* s) {
   kit_block_watch();
+  if (s == &g_cpu && kit_hdma_on()) kit_catch_up_machine(s);
   const bool deadline = kit_deadline_reached(s);
   kit_next_event_arm();
   return deadline;
@@ -255,8 +283,8 @@ inline void kit_next_event_arm() {
 // body's registers where they are.
 [[gnu::noinline]] inline uint64_t kit_event_quick(uint64_t now) {
   if (now >= g_kit_next_event.line_end) return 0;
-  const uint64_t phase = now - g_kit_next_event.end;  // past the line's clock
-  const uint64_t after = now + kRefreshPauseClocks;   // the pause itself is not charged again
+  const uint64_t after = now + kRefreshPauseClocks;
+  const uint64_t phase = after - g_kit_next_event.end;  // past the line's clock, the pause in it
   kit_refresh_commit({after, phase, after, true});
   kit_next_event_arm_from(after, phase, false, g_bridge->lle_master_deadline);
   return after;
@@ -334,7 +362,7 @@ class Routine : public kit::GuestOps {
   // The return address is taken from the stack's work-RAM slots as they
   // stand (no bus access: the call's own pushes were the last to touch the
   // bus); a stack outside low work RAM is read through the bus.
-  [[gnu::always_inline]] explicit Routine(CpuState* state)
+  RT_ALWAYS_INLINE explicit Routine(CpuState* state)
       : GuestOps(state), entry_s(state->S), kind(state->host_return_valid) {
     const bool tail_entered = cpu_take_tailcall_return_context(&entry_s, &kind);
     if (tail_entered) state->host_return_valid = kind;
@@ -360,12 +388,12 @@ class Routine : public kit::GuestOps {
   struct Called {
     uint32_t expect;
   };
-  [[gnu::always_inline]] Routine(CpuState* state, Called called)
+  RT_ALWAYS_INLINE Routine(CpuState* state, Called called)
       : GuestOps(state), entry_s(state->S), kind(2), expect(called.expect) {
     if (state != &g_cpu) note_entry_s();
   }
   // The top shadow frame's entry S, where it is not g_cpu's S at the push.
-  [[gnu::always_inline]] void note_entry_s() const {
+  RT_ALWAYS_INLINE void note_entry_s() const {
     if (g_recomp_stack_top > 0 && !g_hot_path.recomp_stack_overflow) g_cpu_entry_s[g_recomp_stack_top - 1] = entry_s;
   }
 
@@ -376,7 +404,7 @@ class Routine : public kit::GuestOps {
   // the compiler keeps k's fields and the body's registers in host registers
   // instead of loading them again after every store of a byte (which may
   // alias any object whose address got out).
-  [[gnu::always_inline]] Routine copy() const {
+  RT_ALWAYS_INLINE Routine copy() const {
     Routine r = *this;
     r.s = rec;
     r.usual_modes = false;  // code out of line reads the modes from the record
@@ -386,7 +414,7 @@ class Routine : public kit::GuestOps {
   }
   // The routine working on `own`, a copy of the record the body keeps
   // (KIT_OWN_RECORD).
-  [[gnu::always_inline]] Routine runs_on(CpuState* own) const {
+  RT_ALWAYS_INLINE Routine runs_on(CpuState* own) const {
     Routine r = *this;
     r.s = own;
     r.usual_modes = false;  // until the body finds them (KIT_USUAL_MODES)
@@ -396,7 +424,7 @@ class Routine : public kit::GuestOps {
   }
   // The record as the body leaves it, for code out of line that only reads
   // it (a mend's test).
-  [[gnu::always_inline]] const CpuState* record() const {
+  RT_ALWAYS_INLINE const CpuState* record() const {
     publish();
     return rec;
   }
@@ -406,7 +434,7 @@ class Routine : public kit::GuestOps {
   // event step (refresh and watchdog, deadline poll); then the block's
   // charge. Nonzero: the routine yields (its frame already popped); return
   // the value.
-  [[gnu::always_inline]] RoutineResult block(uint16_t addr, uint32_t cycles, uint32_t slow, uint32_t fast,
+  RT_ALWAYS_INLINE RoutineResult block(uint16_t addr, uint32_t cycles, uint32_t slow, uint32_t fast,
                                              uint32_t dp_ops = 0) {
     if (__builtin_expect(kit_next_event_due(s), 0)) {
       // The refresh charge keeps the machine's record's clock (g_cpu); where
@@ -424,22 +452,22 @@ class Routine : public kit::GuestOps {
   // as they stand (kKitFetchAsRead) or as the body found them at its entry
   // (KIT_FETCH_SPEED: a body written for either speed, checked again where
   // they may have changed, KIT_USUAL_MODES_AFTER).
-  [[gnu::always_inline]] static bool fast_fetch_now(const CpuState* r) { return g_memsel && r->PB >= 0x80; }
-  [[gnu::always_inline]] bool fast_fetch() const {
+  RT_ALWAYS_INLINE static bool fast_fetch_now(const CpuState* r) { return g_memsel && r->PB >= 0x80; }
+  RT_ALWAYS_INLINE bool fast_fetch() const {
     return fetch_speed != kKitFetchAsRead ? fetch_speed == kKitFetchFast : fast_fetch_now(rec);
   }
   // The copy of a routine for the bank this body runs in (RoutineVariants::
   // copy_for): known where the body was written for FastROM (PB >= $80).
-  [[gnu::always_inline]] const RoutineVariants& copy_of(const RoutineVariants& v) const {
+  RT_ALWAYS_INLINE const RoutineVariants& copy_of(const RoutineVariants& v) const {
     if (fetch_speed == kKitFetchFast) return v.high ? *v.high : v;
     return v.copy_for(rec);
   }
   // The usual modes left (GuestOps::left_usual_modes), or the ROM speed no
   // longer the one the body was written for.
-  [[gnu::always_inline]] bool left_usual_state() const {
+  RT_ALWAYS_INLINE bool left_usual_state() const {
     return left_usual_modes() || (fetch_speed != kKitFetchAsRead && fast_fetch_now(rec) != (fetch_speed == kKitFetchFast));
   }
-  [[gnu::always_inline]] void charge(uint64_t start, uint32_t cycles, uint32_t slow, uint32_t fast, uint32_t dp_ops) {
+  RT_ALWAYS_INLINE void charge(uint64_t start, uint32_t cycles, uint32_t slow, uint32_t fast, uint32_t dp_ops) {
     s->block_start_master = start;
     s->cycles += cycles;
     s->master_cycles = start + (fast_fetch() ? fast : slow);
@@ -448,18 +476,18 @@ class Routine : public kit::GuestOps {
       s->master_cycles += 6 * dp_ops;
     }
   }
-  template <KitFigures F> [[gnu::always_inline]] RoutineResult block(uint16_t addr) {
+  template <KitFigures F> RT_ALWAYS_INLINE RoutineResult block(uint16_t addr) {
     return block(addr, F.cycles, F.slow, F.fast, F.dp_ops);
   }
   // A taken conditional branch.
-  [[gnu::always_inline]] void taken() {
+  RT_ALWAYS_INLINE void taken() {
     s->cycles += 1;
     s->master_cycles += 6;
   }
   // The header of a block that a taken conditional branch of the body comes
   // to (KIT_BRANCH): the branch's cycle booked with the block's charge, as
   // taken() and then block() leave it, in one store of each clock.
-  [[gnu::always_inline]] RoutineResult block_taken(uint16_t addr, uint32_t cycles, uint32_t slow, uint32_t fast,
+  RT_ALWAYS_INLINE RoutineResult block_taken(uint16_t addr, uint32_t cycles, uint32_t slow, uint32_t fast,
                                                    uint32_t dp_ops = 0) {
     if (__builtin_expect(kit_next_event_due_at(s->master_cycles + 6), 0)) {
       taken();
@@ -468,13 +496,13 @@ class Routine : public kit::GuestOps {
     charge(s->master_cycles + 6, cycles + 1, slow, fast, dp_ops);
     return 0;
   }
-  template <KitFigures F> [[gnu::always_inline]] RoutineResult block_taken(uint16_t addr) {
+  template <KitFigures F> RT_ALWAYS_INLINE RoutineResult block_taken(uint16_t addr) {
     return block_taken(addr, F.cycles, F.slow, F.fast, F.dp_ops);
   }
   // A header's event step: what every header did before the next event
   // stood in front of it, then the next event armed again. In line, so that
   // the header's copy of the routine is only made where it yields.
-  [[gnu::always_inline]] RoutineResult block_event(uint16_t addr) {
+  RT_ALWAYS_INLINE RoutineResult block_event(uint16_t addr) {
     if (__builtin_expect(!kit_event_step(s), 1)) return 0;
     return yield(addr);
   }
@@ -487,7 +515,7 @@ class Routine : public kit::GuestOps {
   // row's name, and the deadline is polled at the target (a yield resumes
   // there). Entry S, return kind and expected return stay the body's.
   // Nonzero: the routine yields (its frame already popped).
-  [[gnu::always_inline]] RoutineResult hand_over(uint16_t target, const char* name) {
+  RT_ALWAYS_INLINE RoutineResult hand_over(uint16_t target, const char* name) {
     kit::kit_fused_frames_out(fused, rec);  // the top frame is this body's own
     g_last_recomp_func = name;
     if (g_recomp_stack_top > 0 && !g_hot_path.recomp_stack_overflow) g_recomp_stack[g_recomp_stack_top - 1] = name;
@@ -502,15 +530,15 @@ class Routine : public kit::GuestOps {
   // -------- calls
   // In line at the call site (GCC left them out of line in the long
   // bodies, a call per call); the interpreter's way stays out of line.
-  [[gnu::always_inline]] RoutineResult jsr(uint16_t site, const RoutineVariants& callee) {
+  RT_ALWAYS_INLINE RoutineResult jsr(uint16_t site, const RoutineVariants& callee) {
     return jsr(site, uint16_t(callee.addr24), callee);
   }
-  [[gnu::always_inline]] RoutineResult jsr(uint16_t site, uint16_t target, const RoutineVariants& callee) {
+  RT_ALWAYS_INLINE RoutineResult jsr(uint16_t site, uint16_t target, const RoutineVariants& callee) {
     push_return(uint16_t(site + 2), 2);
     return jsr_pushed(site, target, callee);
   }
   // The rest of a JSR once its return address is pushed.
-  [[gnu::always_inline]] RoutineResult jsr_pushed(uint16_t site, uint16_t target, const RoutineVariants& callee) {
+  RT_ALWAYS_INLINE RoutineResult jsr_pushed(uint16_t site, uint16_t target, const RoutineVariants& callee) {
     rec->host_return_valid = 2;
     if (RecompFunc f = callee.pick(rec)) return outside(f);
     const uint32_t bank = uint32_t(rec->PB) << 16;
@@ -526,7 +554,7 @@ class Routine : public kit::GuestOps {
   // With `live`, the call is made at widths the caller does not know: the
   // row must have them, else the call takes the usual way too.
   template <class Body>
-  [[gnu::always_inline]] RoutineResult jsr_native(uint16_t site, const RoutineVariants& callee, Body body,
+  RT_ALWAYS_INLINE RoutineResult jsr_native(uint16_t site, const RoutineVariants& callee, Body body,
                                                   bool live = false);
   // The same call with the callee's body taken into this one (the body's
   // copy for this body's ROM speed, written to share its caller's fields):
@@ -538,11 +566,11 @@ class Routine : public kit::GuestOps {
   // written again: the two in one routine with a step passed in cost the
   // decompressor half a per cent to one per cent more instructions.
   template <class Body>
-  [[gnu::always_inline]] RoutineResult jsr_fused(uint16_t site, const RoutineVariants& callee, Body body);
-  [[gnu::always_inline]] RoutineResult jsl(uint16_t site, const RoutineVariants& callee) {
+  RT_ALWAYS_INLINE RoutineResult jsr_fused(uint16_t site, const RoutineVariants& callee, Body body);
+  RT_ALWAYS_INLINE RoutineResult jsl(uint16_t site, const RoutineVariants& callee) {
     return jsl(site, callee.addr24, callee);
   }
-  [[gnu::always_inline]] RoutineResult jsl(uint16_t site, uint32_t target24, const RoutineVariants& callee) {
+  RT_ALWAYS_INLINE RoutineResult jsl(uint16_t site, uint32_t target24, const RoutineVariants& callee) {
     const uint8_t pb = rec->PB;
     push_return(uint32_t(pb) << 16 | uint16_t(site + 3), 3);
     rec->host_return_valid = 3;
@@ -561,13 +589,13 @@ class Routine : public kit::GuestOps {
   // `known` with that address natively, else through the dispatch table
   // (natively where it has an entry, else the interpreter). `site` is the
   // address of the call's last instruction, for the runtime's records.
-  [[gnu::always_inline]] RoutineResult call_pushed(uint16_t site, uint16_t target,
+  RT_ALWAYS_INLINE RoutineResult call_pushed(uint16_t site, uint16_t target,
                                                    std::initializer_list<const RoutineVariants*> known = {}) {
     return outside([&](CpuState*) KIT_LAMBDA { return copy().call_pushed_here(site, target, known); });
   }
   RoutineResult call_pushed_here(uint16_t site, uint16_t target, std::initializer_list<const RoutineVariants*> known);
   // Leaves the routine with a result: pops its frame.
-  [[gnu::always_inline]] RoutineResult leave(RoutineResult r) {
+  RT_ALWAYS_INLINE RoutineResult leave(RoutineResult r) {
     publish();
     RecompStackPop();
     return r;
@@ -575,13 +603,13 @@ class Routine : public kit::GuestOps {
 
   // -------- back-outs (KitBackOut)
   // Whether this activation is the callee a caller waits for at `point`.
-  [[gnu::always_inline]] bool backs_into(const KitBackOut& point) const {
+  RT_ALWAYS_INLINE bool backs_into(const KitBackOut& point) const {
     kit::kit_fused_frames_out(fused, rec);  // the depth counts this body's frame
     return point.depth >= 0 && !g_hot_path.recomp_stack_overflow && g_recomp_stack_top == point.depth + 1 &&
            kind == 2 && entry_s == point.s && rec->PB == point.pb;
   }
   // Ends this activation for the caller to go on at the back-out label.
-  [[gnu::always_inline]] RoutineResult back_out(KitBackOut& point) {
+  RT_ALWAYS_INLINE RoutineResult back_out(KitBackOut& point) {
     point.taken = true;
     publish();
     RecompStackPop();
@@ -590,7 +618,7 @@ class Routine : public kit::GuestOps {
   // An RTS that takes a return address pushed inside this activation (S
   // below its entry S) leading to PB:target: pops it, true; the body goes
   // on at target. Else nothing is taken and the return ladder runs.
-  [[gnu::always_inline]] bool return_inside(uint16_t target) {
+  RT_ALWAYS_INLINE bool return_inside(uint16_t target) {
     return outside([&](CpuState*) KIT_LAMBDA { return copy().return_inside_here(target); });
   }
   bool return_inside_here(uint16_t target) {
@@ -606,19 +634,19 @@ class Routine : public kit::GuestOps {
   // -------- tail jumps
   // A jump (JMP, BRA, a branch or falling through) into another routine's
   // code in the same bank.
-  [[gnu::always_inline]] RoutineResult jump(uint16_t site, const RoutineVariants& callee) {
+  RT_ALWAYS_INLINE RoutineResult jump(uint16_t site, const RoutineVariants& callee) {
     return jump(site, uint16_t(callee.addr24), callee);
   }
-  [[gnu::always_inline]] RoutineResult jump(uint16_t site, uint16_t target, const RoutineVariants& callee) {
+  RT_ALWAYS_INLINE RoutineResult jump(uint16_t site, uint16_t target, const RoutineVariants& callee) {
     return outside([&](CpuState*) KIT_LAMBDA {
       return copy().tail(uint32_t(rec->PB) << 16 | site, uint32_t(rec->PB) << 16 | target, callee, false);
     });
   }
   // JML into another bank.
-  [[gnu::always_inline]] RoutineResult jml(uint16_t site, const RoutineVariants& callee) {
+  RT_ALWAYS_INLINE RoutineResult jml(uint16_t site, const RoutineVariants& callee) {
     return jml(site, callee.addr24, callee);
   }
-  [[gnu::always_inline]] RoutineResult jml(uint16_t site, uint32_t target24, const RoutineVariants& callee) {
+  RT_ALWAYS_INLINE RoutineResult jml(uint16_t site, uint32_t target24, const RoutineVariants& callee) {
     return outside([&](CpuState*) KIT_LAMBDA {
       return copy().tail(uint32_t(rec->PB) << 16 | site, target24 & 0xFFFFFF, callee, true);
     });
@@ -626,12 +654,12 @@ class Routine : public kit::GuestOps {
   // A jump to an address the guest computed (JMP (abs,X), JML [dp], an
   // address pushed and then RTS/RTL): the dispatch table's variant there for
   // the live m/x, else the interpreter continues there.
-  [[gnu::always_inline]] RoutineResult jump_table(uint16_t site, uint32_t target24) {
+  RT_ALWAYS_INLINE RoutineResult jump_table(uint16_t site, uint32_t target24) {
     return outside([&](CpuState*) KIT_LAMBDA { return copy().jump_table_here(site, target24); });
   }
   RoutineResult jump_table_here(uint16_t site, uint32_t target24);
   // An indirect jump whose target matches none of its known targets.
-  [[gnu::always_inline]] RoutineResult jump_interp(uint16_t site, uint32_t target24) {
+  RT_ALWAYS_INLINE RoutineResult jump_interp(uint16_t site, uint32_t target24) {
     publish();
     RecompStackPop();
     return kit_tail_interp(rec, target24 & 0xFFFFFF, uint32_t(rec->PB) << 16 | site, entry_s, kind);
@@ -640,13 +668,13 @@ class Routine : public kit::GuestOps {
   // the figures of the block's rest (F), which the interpreter charges again
   // as it runs those instructions, given back first. The block started in
   // the usual modes, so no direct-page extra was charged for them.
-  template <KitFigures F> [[gnu::always_inline]] RoutineResult jump_interp_inside(uint16_t site, uint16_t next) {
+  template <KitFigures F> RT_ALWAYS_INLINE RoutineResult jump_interp_inside(uint16_t site, uint16_t next) {
     s->cycles -= F.cycles;
     s->master_cycles -= fast_fetch() ? F.fast : F.slow;
     return jump_interp(site, uint32_t(rec->PB) << 16 | next);
   }
   // A stretch of code left to the interpreter, entered at start24.
-  [[gnu::always_inline]] RoutineResult balanced(uint16_t site, uint32_t start24) {
+  RT_ALWAYS_INLINE RoutineResult balanced(uint16_t site, uint32_t start24) {
     publish();
     RecompStackPop();
     return kit_balanced_interp(rec, start24 & 0xFFFFFF, uint32_t(rec->PB) << 16 | site, entry_s, kind);
@@ -654,19 +682,19 @@ class Routine : public kit::GuestOps {
   // Bytes of this routine that the interpreter runs in place, from PB:start
   // until it reaches PB:stop (they charge their own time); the body goes on
   // at stop.
-  [[gnu::always_inline]] void interpret_until(uint16_t start, uint16_t stop);
+  RT_ALWAYS_INLINE void interpret_until(uint16_t start, uint16_t stop);
   // An interrupt handler left to the interpreter from PB:start until its
   // return from interrupt (the entry's frame is dropped).
-  [[gnu::always_inline]] RoutineResult interrupt_to_interpreter(uint32_t start24);
+  RT_ALWAYS_INLINE RoutineResult interrupt_to_interpreter(uint32_t start24);
 
   // -------- returns
-  [[gnu::always_inline]] RoutineResult rts(uint16_t site) { return ret(site, 2); }
-  [[gnu::always_inline]] RoutineResult rtl(uint16_t site) { return ret(site, 3); }
+  RT_ALWAYS_INLINE RoutineResult rts(uint16_t site) { return ret(site, 2); }
+  RT_ALWAYS_INLINE RoutineResult rtl(uint16_t site) { return ret(site, 3); }
   // The return from interrupt pulls P, PC and (in native mode) PB through
   // the bus, as the interpreter does: their time, bus address and open bus.
   // The frame driver resumes the interrupted guest at its own address, so
   // the pulled PC goes nowhere; PB takes the pulled bank.
-  [[gnu::always_inline]] RoutineResult rti() {
+  RT_ALWAYS_INLINE RoutineResult rti() {
     return outside([&](CpuState*) KIT_LAMBDA { return copy().rti_here(); });
   }
   RoutineResult rti_here() {
@@ -684,7 +712,7 @@ class Routine : public kit::GuestOps {
   // bus flag is set: then nothing reads the bus address, which work RAM's
   // short ways leave alone), else byte by byte through the bus. True where
   // it went in line (the stack's work-RAM slots hold it).
-  [[gnu::always_inline]] bool push_return(uint32_t v, int n) {
+  RT_ALWAYS_INLINE bool push_return(uint32_t v, int n) {
     if (__builtin_expect(push_in_line(v, n), 1)) return true;
     if (n == 3) push8(uint8_t(v >> 16));
     push8(uint8_t(v >> 8));
@@ -716,7 +744,7 @@ class Routine : public kit::GuestOps {
   // the bus would (clocks, bus address, open bus).
   // A callee taken into its caller pushed its return address in line
   // (jsr_fused), so its slots lie in low work RAM where S is its entry S.
-  [[gnu::always_inline]] RoutineResult ret(uint16_t site, int n) {
+  RT_ALWAYS_INLINE RoutineResult ret(uint16_t site, int n) {
     const uint16_t f = s->S;
     if (__builtin_expect(
             kind == n && f == entry_s && !emulation_mode() && (fused || f + n < 0x2000) &&
@@ -785,13 +813,13 @@ inline RoutineResult Routine::jump_table_here(uint16_t site, uint32_t target24) 
   return jml(site, target24, only);
 }
 
-[[gnu::always_inline]] inline void Routine::interpret_until(uint16_t start, uint16_t stop) {
+RT_ALWAYS_INLINE inline void Routine::interpret_until(uint16_t start, uint16_t stop) {
   const uint32_t bank = uint32_t(rec->PB) << 16;
   const uint32_t stop24 = bank | stop;
   outside([&](CpuState* r) KIT_LAMBDA { interp_bridge_resume_task(r, bank | start, r->S, &stop24, 1); });
 }
 
-[[gnu::always_inline]] inline RoutineResult Routine::interrupt_to_interpreter(uint32_t start24) {
+RT_ALWAYS_INLINE inline RoutineResult Routine::interrupt_to_interpreter(uint32_t start24) {
   publish();
   RecompStackPop();
   return interp_tier_dispatch_interrupt(rec, start24 & 0xFFFFFF);
@@ -859,14 +887,14 @@ using RoutineBody = RoutineResult (*)(Routine& k, uint16_t at);
 // returned or the chain has yielded (kit_yield_at packs), and the
 // interpreter and native callers read the flag bytes: so a routine packs P
 // as it leaves only where no native frame lies below its own.
-[[gnu::always_inline]] inline void kit_pack_p_outermost(CpuState* s) {
+RT_ALWAYS_INLINE inline void kit_pack_p_outermost(CpuState* s) {
   if (__builtin_expect(g_recomp_stack_top == 0, 0)) cpu_mirrors_to_p(s);
 }
 // The entry of a row's body: shadow frame, deadline poll (and the polling
 // scheduler's, for a POLL row), the prologue (`how`: none, or
 // Routine::Called for a native JSR that enters the body itself), the body.
 template <class Body, class... How>
-[[gnu::always_inline]] inline RoutineResult kit_enter_body(CpuState* s, const char* name, uint16_t entry, Body body,
+RT_ALWAYS_INLINE inline RoutineResult kit_enter_body(CpuState* s, const char* name, uint16_t entry, Body body,
                                                           bool poll, How... how) {
   RecompStackPush(name);  // names the last routine too
   cpu_dbg_funcname(name);
@@ -885,7 +913,7 @@ inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, Ro
 [[noreturn]] void kit_native_call_mismatch(const CpuState* s, uint32_t callee24);
 
 template <class Body>
-[[gnu::always_inline]] inline RoutineResult Routine::jsr_native(uint16_t site, const RoutineVariants& callee,
+RT_ALWAYS_INLINE inline RoutineResult Routine::jsr_native(uint16_t site, const RoutineVariants& callee,
                                                                Body body, bool live) {
   if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0 || g_bridge->tailcall_context_valid, 0) ||
       (live && !callee.pick(rec)))
@@ -904,7 +932,7 @@ template <class Body>
 }
 
 template <class Body>
-[[gnu::always_inline]] inline RoutineResult Routine::jsr_fused(uint16_t site, const RoutineVariants& callee,
+RT_ALWAYS_INLINE inline RoutineResult Routine::jsr_fused(uint16_t site, const RoutineVariants& callee,
                                                               Body body) {
   // A write log that opens its scope with a routine's frame sees the call
   // through the entry.
@@ -1295,7 +1323,7 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 // with a pattern that no read of them would take for a value of the record
 // (they live on the record; the compiler drops the stores when nothing reads
 // them, as nothing should).
-[[gnu::always_inline]] inline CpuState kit_own_record(const CpuState* from) {
+RT_ALWAYS_INLINE inline CpuState kit_own_record(const CpuState* from) {
   CpuState own;
   own.ram = from->ram;
   kit::kit_hot_copy(&own, from);
@@ -1335,6 +1363,21 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
                                                  next, __VA_ARGS__)>(site, next);                             \
   k.modes_held = false;                                                                                       \
   k.usual_modes = true
+
+// An instruction inside the block at `start` (up to the next label, or up
+// to `end`) that reaches a hardware register. The block's charge was paid
+// at its start, so the machine would see the access later than the
+// interpreter, whose accesses all see the clock at their instruction's
+// start: the block-start clock is moved to this instruction's start (the
+// clock less the rest of the block's charge from `next` on), and the paced
+// bus makes register accesses at it (runtime/recomp_hw.h).
+#define KIT_AT_INSTRUCTION(next, stmt, ...)                                                              \
+  do {                                                                                                   \
+    constexpr KitFigures kit_rest_ =                                                                     \
+        kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), next, __VA_ARGS__); \
+    k.s->block_start_master = k.s->master_cycles - (k.fast_fetch() ? kit_rest_.fast : kit_rest_.slow);   \
+    stmt;                                                                                                \
+  } while (0)
 
 // A body written for one ROM speed (kKitFetchSlow or kKitFetchFast, the
 // one its entry found: MEMSEL and PB >= $80, as Routine::fast_fetch): its

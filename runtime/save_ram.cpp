@@ -206,12 +206,21 @@ void RtlReadSram() {
     }
     return;
   }
-  const size_t n = std::fread(g_sram, 1, g_sram_size, f);
-  if (n < g_sram_size) {
-    if (std::ferror(f)) std::strcpy(s_files.unreadable_sram, path);
-    std::fprintf(stderr, "Error reading %s\n", path);
-  }
+  // Read aside first: a file that fails part-way is not half taken.
+  std::vector<uint8_t> bytes(g_sram_size);
+  errno = 0;
+  const size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
+  const int error = errno ? errno : EIO;
+  const bool failed = std::ferror(f);
   std::fclose(f);
+  if (failed) {
+    std::strcpy(s_files.unreadable_sram, path);
+    std::fprintf(stderr, "Unable to read %s (%s): the game starts with empty save RAM and the file is kept\n", path,
+                 std::strerror(error));
+    return;
+  }
+  std::memcpy(g_sram, bytes.data(), n);
+  if (n < g_sram_size) std::fprintf(stderr, "Error reading %s\n", path);
   if (n > 0 && g_rtl_game_info && g_rtl_game_info->after_sram_read) g_rtl_game_info->after_sram_read();
 }
 
@@ -263,15 +272,18 @@ bool RtlWriteSramBytes(const uint8_t* bytes, size_t size) {
     };
   }
   if (WriteFileAtomicallyWith(target, bytes, size, &how)) return true;
+  // With the system's reason: a full disk and a read-only one call for
+  // different mends.
+  const char* why = std::strerror(errno);
   switch (how.failed_step) {
     case AtomicStep::kPrepare:
-      std::fprintf(stderr, "Unable to rotate %s to %s\n", target, backup);
+      std::fprintf(stderr, "Unable to rotate %s to %s: %s\n", target, backup, why);
       break;
     case AtomicStep::kRename:
-      std::fprintf(stderr, "Unable to publish %s\n", target);
+      std::fprintf(stderr, "Unable to publish %s: %s\n", target, why);
       break;
     default:
-      std::fprintf(stderr, "Unable to write %s\n", tmp);
+      std::fprintf(stderr, "Unable to write %s: %s\n", tmp, why);
       break;
   }
   return false;

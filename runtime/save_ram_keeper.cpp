@@ -17,6 +17,7 @@
 // ---------------------------------------------------------------- the plan
 
 void SramWritePlan::changed(double now) {
+  if (!pending_) first_change_ = now;
   pending_ = true;
   changed_at_ = now;
 }
@@ -37,14 +38,14 @@ void SramWritePlan::failed(double now) {
   retry_at_ = now + retry_pause_;
   if (!pending_) {
     pending_ = true;
-    changed_at_ = now - kQuietSeconds;  // the bytes were already still
+    changed_at_ = first_change_ = now - kQuietSeconds;  // the bytes were already still
   }
 }
 
 void SramWritePlan::succeeded() { retry_at_ = retry_pause_ = 0; }
 
 double SramWritePlan::due() const {
-  const double still = urgent_ ? changed_at_ : changed_at_ + kQuietSeconds;
+  const double still = urgent_ ? changed_at_ : std::min(changed_at_ + kQuietSeconds, first_change_ + kMaxWaitSeconds);
   const double spaced = wrote_ ? std::max(still, last_write_ + kSpacingSeconds) : still;
   return std::max(spaced, retry_at_);
 }

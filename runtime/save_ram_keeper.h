@@ -5,20 +5,22 @@
 // The host calls `RtlSramKeeperFrame` after every frame, on its own thread
 // and outside the audio lock. It compares the save RAM with the copy it took
 // last (8 KB here, well under a microsecond) and, when the game changed it,
-// hands a copy to the keeper's writer thread. That thread writes the copy
-// through `RtlWriteSramBytes` (the same atomic write with its .bak copy as
-// the one at exit) once the bytes have been still for `kQuietSeconds`, and
-// never sooner than `kSpacingSeconds` after its previous write; newer bytes
-// that arrive meanwhile replace the waiting copy. A state save
+// hands a copy to the keeper's writer thread: a copy taken between two
+// frames, never in the middle of one. That thread writes the copy through
+// `RtlWriteSramBytes` (the same atomic write with its .bak copy as the one
+// at exit) once the bytes have been still for `kQuietSeconds`, or at the
+// latest `kMaxWaitSeconds` after the first change it has not written yet
+// however often the game keeps changing them, and never sooner than
+// `kSpacingSeconds` after its previous write; newer bytes that arrive
+// meanwhile replace the waiting copy. A state save
 // (`RtlSramKeeperStateSaved`) sends the save RAM as it is without waiting
 // for stillness, still at most once in `kSpacingSeconds`. Neither the frame
 // nor the audio thread ever waits for a file.
 //
-// So the file holds a change at most about max(kQuietSeconds,
-// kSpacingSeconds) after the game's last write to the save RAM, plus the
-// time one synced write takes; while the game changes the save RAM on every
-// frame nothing is written until it stops (a copy taken in the middle of
-// the game's own update could fail its checksums).
+// So the file holds a change at most about max(kMaxWaitSeconds,
+// kSpacingSeconds) after the game made it, plus the time one synced write
+// takes: a game that writes its save RAM on every frame has it on disk once
+// a second, each time as it stood at the end of a frame.
 //
 // A write that fails (a full disk, a folder made read-only) keeps its bytes
 // waiting and is tried again `kRetrySeconds` later, the pause doubling with
@@ -33,6 +35,7 @@
 class SramWritePlan {
  public:
   static constexpr double kQuietSeconds = 0.5;
+  static constexpr double kMaxWaitSeconds = 1.0;
   static constexpr double kSpacingSeconds = 1.0;
   static constexpr double kRetrySeconds = 2.0;
   static constexpr double kRetryMaxSeconds = 60.0;
@@ -58,6 +61,7 @@ class SramWritePlan {
   bool urgent_ = false;
   bool wrote_ = false;
   double changed_at_ = 0;
+  double first_change_ = 0;  // the oldest change the waiting copy holds
   double last_write_ = 0;
   double retry_at_ = 0;  // no write before this (0: no failure pending)
   double retry_pause_ = 0;

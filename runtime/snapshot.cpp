@@ -90,7 +90,6 @@ bool header_ok(const uint8_t* header, uint32_t* version_out) {
 Cx4* machine_cx4() { return g_snes && g_snes->cart ? g_snes->cart->cx4 : nullptr; }
 Dma* machine_dma() { return g_snes ? g_snes->dma : nullptr; }
 Apu* machine_apu() { return g_snes ? g_snes->apu : nullptr; }
-Dsp* machine_dsp() { return g_snes && g_snes->apu ? g_snes->apu->dsp : nullptr; }
 
 }  // namespace
 
@@ -538,7 +537,11 @@ void after_load(uint32_t version) {
 
 // ---------------------------------------------------------------- [SECTION] Saving
 
-uint64_t RtlSaveSnapshotToMemory(uint8_t* buffer, uint64_t size) {
+namespace {
+
+// A snapshot image into memory; `rollback`: a run-ahead blob's, the output
+// ring left out.
+uint64_t save_image(uint8_t* buffer, uint64_t size, bool rollback) {
   if (!game_allows_snapshot() || !g_snes) return 0;
   const char* id = game_identity();
   uint64_t start = 0, minimum = kSnapshotHeaderBytes;
@@ -549,6 +552,7 @@ uint64_t RtlSaveSnapshotToMemory(uint8_t* buffer, uint64_t size) {
   }
   StateStream ss = StateStreamMemory(buffer, size, true);
   ss.pos = start + kSnapshotHeaderBytes;
+  ss.rollback = rollback;
   if (buffer) {
     if (size < minimum) return 0;
     std::memcpy(buffer + start, kSltr, 4);
@@ -562,6 +566,10 @@ uint64_t RtlSaveSnapshotToMemory(uint8_t* buffer, uint64_t size) {
   if (id) return snes_snapshot_guard_finish(buffer, size, ss.pos - start, id);
   return ss.pos;
 }
+
+}  // namespace
+
+uint64_t RtlSaveSnapshotToMemory(uint8_t* buffer, uint64_t size) { return save_image(buffer, size, false); }
 
 bool RtlSaveSnapshot(const char* path) {
   if (!path || !game_allows_snapshot() || !g_snes) return false;
@@ -602,13 +610,14 @@ namespace {
 // Loads an image that has passed the header checks. With `undo` the state
 // before is captured and put back on failure; the after-load steps follow a
 // success.
-bool load_image(const uint8_t* image, uint64_t size, uint32_t version, bool undo) {
+bool load_image(const uint8_t* image, uint64_t size, uint32_t version, bool undo, bool rollback = false) {
   bool ok;
   {
     ApuLockGuard lock;
     if (undo && !undo_capture(false)) return false;
     StateStream ss = StateStreamMemory(const_cast<uint8_t*>(image), size, false);
     ss.pos = kSnapshotHeaderBytes;
+    ss.rollback = rollback;
     ok = read_machine(&ss, version);
     if (!ok && undo) undo_restore();
   }
@@ -824,9 +833,25 @@ uint64_t RtlRollbackSnapshotBound() {
   return kRollbackSnapshotBound + (g && g->rollback_extra_bound ? g->rollback_extra_bound() : 0);
 }
 
+namespace {
+
+// The blob the last rollback save made, and the state generation then: a
+// load of that same blob, nothing loaded between, reads a stream this
+// machine wrote itself and cannot fail, so it keeps no copy of the state
+// before it.
+struct LastRollback {
+  const uint8_t* buffer = nullptr;
+  uint64_t size = 0;
+  uint64_t generation = 0;
+};
+LastRollback s_last_rollback;
+
+}  // namespace
+
 uint64_t RtlRollbackSaveToMemory(uint8_t* buffer, uint64_t size) {
+  s_last_rollback = LastRollback{};
   if (!buffer || !g_snes) return 0;
-  uint64_t n = RtlSaveSnapshotToMemory(buffer, size);
+  uint64_t n = save_image(buffer, size, true);
   if (!n || size - n < kResidueTailBytes) return 0;
   uint32_t extra = 0;
   const GameInfo* g = game();
@@ -840,6 +865,7 @@ uint64_t RtlRollbackSaveToMemory(uint8_t* buffer, uint64_t size) {
   static RollbackResidue s_residue;
   rtl_rb_residue_capture(&s_residue);
   std::memcpy(buffer + n + 4, &s_residue, kResidueBytes);
+  s_last_rollback = LastRollback{buffer, n + kResidueTailBytes, RtlStateGeneration()};
   return n + kResidueTailBytes;
 }
 
@@ -858,17 +884,18 @@ bool RtlRollbackLoadFromMemory(const uint8_t* buffer, uint64_t size) {
   uint32_t version;
   if (!open_image(buffer, image_size, &image, &payload, &version)) return false;
 
-  static uint8_t s_ring[kDspRingSaveBytes];
-  ApuLockGuard lock;  // the audio thread must not drain the ring being put back
-  dsp_output_ring_save(machine_dsp(), s_ring);
-  if (!undo_capture(true)) return false;
+  // The output ring is not in the blob: it keeps the speculative frames'
+  // sound, which the audio output's producer cursor leaves out.
+  ApuLockGuard lock;
   const uint64_t generation = RtlStateGeneration();
-  bool ok = load_image(image, payload, version, false);
+  const LastRollback& last = s_last_rollback;
+  const bool own = buffer == last.buffer && size == last.size && generation == last.generation && !extra;
+  if (!own && !undo_capture(true)) return false;
+  bool ok = load_image(image, payload, version, false, true);
   const GameInfo* g = game();
   if (ok && extra) ok = g && g->rollback_load && g->rollback_load(extra_bytes, extra);
   if (ok) rtl_rb_residue_apply(&s_residue);
-  else undo_restore();
-  dsp_output_ring_restore(machine_dsp(), s_ring);
+  else if (!own) undo_restore();
   rtl_set_state_generation(generation);
   return ok;
 }

@@ -77,8 +77,9 @@ uint64_t RtlSnapshotGuestSize(uint32_t* version_out);
 
 // ---------------------------------------------------------------- [SECTION] rollback blobs
 
-// Run-ahead's in-memory states: an image, the game's rollback bytes, their
-// u32 count, then the residue. Only ever held by the process that made it.
+// Run-ahead's in-memory states: an image (without the S-DSP's output ring),
+// the game's rollback bytes, their u32 count, then the residue. Only ever
+// held by the process that made it, and loaded as it was saved.
 constexpr uint64_t kRollbackSnapshotBound = 1067116;  // 1 MiB of image, the count and the residue
 // kRollbackSnapshotBound plus the game's rollback bound.
 uint64_t RtlRollbackSnapshotBound();
@@ -86,7 +87,9 @@ uint64_t RtlRollbackSnapshotBound();
 uint64_t RtlRollbackSaveToMemory(uint8_t* buffer, uint64_t size);
 // Loads a blob without counting it as a new state (the state generation
 // stays); the S-DSP output ring keeps what it held. False leaves the machine
-// as it was.
+// as it was; the last blob saved, loaded from its buffer with no other state
+// loaded since, is this machine's own stream and is read without keeping
+// the state before it aside.
 bool RtlRollbackLoadFromMemory(const uint8_t* buffer, uint64_t size);
 
 // ---------------------------------------------------------------- [SECTION] rollback residue

@@ -88,29 +88,40 @@ struct SetupState {
 SetupState s_setup;
 }  // namespace
 
-// The phase (the clocks since the last line's charge) is g_hot_path.refresh_phase
+// The phase (the clocks since the last line's refresh point) is g_hot_path.refresh_phase
 // (common_cpu_infra.h). Block headers leave it where it stood while no line
 // falls due (the next event, KitNextEvent): a reader first brings it up to
 // the last header (kit_refresh_sync), a writer sets the event to be armed
 // again. The charge itself needs no sync: the phase it reaches is the same.
 
+// Each refresh point passed pauses the CPU; the pause is time of the line
+// like any other, so a pause can carry the clock past the next point (a
+// gap of many lines is charged line by line). A gap too long to be time
+// that ran is not charged; the phase stays in step with the line.
 void snes_refresh_charge() {
   const uint64_t upto = g_refresh_charged_upto;
   uint64_t now = g_cpu.master_cycles;
-  if (upto != 0 && upto <= now) {
+  if (upto == 0) {
+    // Not started: the time since clock 0 passes without a pause, the
+    // refresh's place in the line kept.
+    g_hot_path.refresh_phase = (g_hot_path.refresh_phase + now) % kLineClocks;
+  } else if (upto <= now) {
     uint64_t phase = g_hot_path.refresh_phase + (now - upto);
     if (phase > kRefreshPhaseMax) {
-      phase = 0;
+      phase %= kLineClocks;
     } else if (phase >= kLineClocks) {
-      const uint64_t pause = phase / kLineClocks * kRefreshPauseClocks;
+      uint64_t pause = 0;
+      while (phase >= kLineClocks) {
+        phase += kRefreshPauseClocks - kLineClocks;
+        pause += kRefreshPauseClocks;
+      }
       if (g_snes && g_snes->cart) cart_cpu_refresh(g_snes->cart, now, now + pause);
       now += pause;
       g_cpu.master_cycles = now;
-      phase %= kLineClocks;
     }
     g_hot_path.refresh_phase = phase;
   }
-  g_refresh_charged_upto = now;  // the charge itself is not charged again
+  g_refresh_charged_upto = now;
   kit_next_event_reset();
 }
 
@@ -122,8 +133,19 @@ uint64_t snes_refresh_next_charge(uint64_t now) {
 
 void snes_refresh_exempt() {
   kit_refresh_sync();
-  g_refresh_charged_upto = g_cpu.master_cycles;
+  const uint64_t upto = g_refresh_charged_upto, now = g_cpu.master_cycles;
+  // The time passes without a pause, the refresh's place in the line kept
+  // (not started: the time since clock 0).
+  if (upto <= now) g_hot_path.refresh_phase = (g_hot_path.refresh_phase + (now - upto)) % kLineClocks;
+  g_refresh_charged_upto = now;
   kit_next_event_reset();
+}
+
+void snes_refresh_align() {
+  uint64_t h = 0;
+  const uint64_t now = g_cpu.master_cycles;
+  if (g_snes && now >= g_snes->master_clock) h = (g_snes->h_pos + (now - g_snes->master_clock)) % kLineClocks;
+  snes_refresh_state_set((h + kLineClocks - kRefreshDot) % kLineClocks, now);
 }
 
 void snes_refresh_state_get(uint64_t* out_phase, uint64_t* out_charged_upto) {
@@ -141,7 +163,7 @@ void snes_refresh_state_set(uint64_t phase, uint64_t charged_upto) {
 void rtl_reset_host_pacing() {
   rtl_apu_reset_pacing();
   g_mod_hooks.audio_stop_all();
-  snes_refresh_state_set(0, g_cpu.master_cycles);
+  snes_refresh_align();
 }
 
 // ---------------------------------------------------------------- [SECTION] frame watchdog
@@ -291,6 +313,7 @@ void connect_bus(Snes* snes) {
   b.read_internal_reg = bus_read_internal_reg;
   b.write_internal_reg = bus_write_internal_reg;
   b.machine_cpu_db = &snes->cpu->db;
+  b.sync_machine = [](void* machine, uint64_t master) { snes_sync_master_clock(static_cast<Snes*>(machine), master); };
   b.mapping_generation = &g_carts.mapping_generation;
   cpu_bus_connect(&b);
 }
@@ -397,6 +420,11 @@ Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
   snes_set_apu_port_layer(&g_rtl_apu_port_layer);
   sa1_set_cpu_core(interp816_sa1_cpu_core());  // before the cartridge creates its chip
   cpu_state_init(&g_cpu, g_ram);
+  // The register layer's copies of MEMSEL and HDMAEN belong to the machine
+  // that wrote them: a fresh machine starts with both registers clear, and
+  // the ROM speed of native blocks follows MEMSEL.
+  g_memsel = 0;
+  g_velkor_last_hdmaen = 0;
   Cart* cart = snes->cart;
   cart_set_master_clock_source(cart, &g_cpu.block_start_master);
   g_snes_cpu = snes->cpu;
@@ -427,6 +455,7 @@ Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
   snes_reset(snes, 1);
   rtl_reset_host_pacing();
   snes->master_clock = g_cpu.master_cycles;
+  snes_refresh_align();  // the beam at the start of line 0
   SnesEnterNativeMode();
   publish_sram(cart);
   return snes;

@@ -66,8 +66,13 @@ extern uint64_t g_refresh_charged_upto;
 // (common_cpu_infra.h).
 // The refresh charge alone (the interpreter's run core calls it per step).
 void snes_refresh_charge();
-// Time up to now is not charged (after the clock jumps forward).
+// Time up to now is not charged (after the clock jumps forward); the
+// refresh keeps its place in the line.
 void snes_refresh_exempt();
+// The refresh charge started at the guest clock with its phase from the
+// machine's beam: the line's refresh falls kRefreshDot master clocks into
+// the line (the beam taken at H 0 without a machine).
+void snes_refresh_align();
 void snes_refresh_state_get(uint64_t* out_phase, uint64_t* out_charged_upto);
 // The master clock at which the next charge falls when the clock has been
 // charged up to exactly `now` (calls in between only move the phase); 0
@@ -76,8 +81,8 @@ uint64_t snes_refresh_next_charge(uint64_t now);
 void snes_refresh_state_set(uint64_t phase, uint64_t charged_upto);
 // The host's pacing back to its start without touching the machine: the
 // APU pacing and frame clocks (rtl_apu_reset_pacing), mod audio silenced,
-// the refresh charge restarted at the guest clock. SnesInit and resets call
-// it.
+// the refresh charge restarted at the guest clock in its place in the line
+// (snes_refresh_align). SnesInit and resets call it.
 void rtl_reset_host_pacing();
 
 // ---------------------------------------------------------------- [SECTION] frame watchdog

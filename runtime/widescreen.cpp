@@ -7,6 +7,7 @@
 
 #include "runtime/cpu_state.h"
 #include "runtime/runtime_switches.h"
+#include "base/util.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ bool rtl_write_bmp(const char* path, const uint32_t* pixels, int width, int heig
   put16(header + 26, 1);
   put16(header + 28, 32);
   put32(header + 34, uint32_t(image));
-  FILE* f = std::fopen(path, "wb");
+  FILE* f = OpenFileForWriting(path, "wb");
   if (!f) return false;
   bool ok = std::fwrite(header, 1, sizeof(header), f) == sizeof(header) &&
             std::fwrite(pixels, 1, size_t(image), f) == size_t(image);

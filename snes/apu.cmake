@@ -2,7 +2,7 @@
 # output ring, the shadow mixer, and MSU-1 (mixed at the rate the audio
 # output passes in).
 cyclovane_library(snes_apu
-  SOURCES apu.cpp spc.cpp dsp.cpp dsp_shadow.cpp msu1.cpp
+  SOURCES apu.cpp spc.cpp spc_spin.cpp dsp.cpp dsp_shadow.cpp msu1.cpp
   PUBLIC_DEPS cyc_base)
 # The SPC700's dispatch and the S-DSP's voice loop are jump-dense: on the
 # Intel cores whose microcode leaves a jump out of the decoded-instruction

@@ -16,6 +16,7 @@
 #include "base/audio_trace.h"
 #include "snes/apu_io.h"
 #include "snes/dsp.h"
+#include "snes/snes_switches.h"
 #include "snes/spc.h"
 
 // ---------------------------------------------------------------- [SECTION] Boot ROM
@@ -161,8 +162,12 @@ static inline void advance_timer(ApuTimer& t, bool count_total, uint32_t k) {
 // k steps in which the SPC700 starts no instruction: the samples that fall
 // due, the timers and the clocks. No port write falls due inside them.
 static inline void advance_quiet(Apu* apu, uint32_t k) {
-  for (uint32_t at = (0u - apu->step_count) & (kApuStepsPerSample - 1); at < k; at += kApuStepsPerSample)
-    dsp_cycle(apu->dsp);
+  // A stretch of a busy program holds a sample or none; longer ones (the
+  // passes of a spinning loop) go through dsp_run, which makes silent
+  // samples without their voices.
+  const uint32_t first = (0u - apu->step_count) & (kApuStepsPerSample - 1);
+  if (first + kApuStepsPerSample < k) dsp_run(apu->dsp, (k - first - 1) / kApuStepsPerSample + 1);
+  else if (first < k) dsp_cycle(apu->dsp);
   ApuTimer* t = apu->timers;
   advance_timer<128>(t[0], true, k);
   advance_timer<128>(t[1], false, k);
@@ -219,6 +224,10 @@ uint32_t apu_pay_stretch(Apu* apu, uint32_t steps) {
 // when it would step by step.
 void apu_run_steps(Apu* apu, uint64_t n) {
   static_assert((kApuStepsPerSample & (kApuStepsPerSample - 1)) == 0, "the sample pace is a power of two");
+  if (g_snes_switches.apu_step_by_step) [[unlikely]] {
+    for (; n; n--) apu_cycle(apu);
+    return;
+  }
   while (n) {
     apply_due_writes(apu);
     if (apu->spc_cycles_left == 0) {
@@ -233,6 +242,32 @@ void apu_run_steps(Apu* apu, uint64_t n) {
     advance_quiet(apu, uint32_t(k));
     n -= k;
   }
+}
+
+// A timer output read as 0 keeps reading 0 until the count that meets the
+// target (`counts` counts from now, the first when the divider is down to
+// 0); an instruction at that step still reads before the count. A sample
+// changes ENVX, OUTX and ENDX, and writes the echo slot at the echo
+// position, which lies inside the buffer from ESA: over the echo length, or
+// as far as the position runs before it starts over, whichever is longer.
+uint64_t apu_spin_steady_steps(const Apu* apu, uint8_t timers_read, bool voice_regs, const uint64_t pages[4]) {
+  uint64_t steady = ~0ull;
+  const Dsp* dsp = apu->dsp;
+  bool sample = voice_regs;
+  if (dsp->echo_writes && !sample) {
+    const uint32_t slots = std::max<uint32_t>(dsp->echo_length, uint32_t(dsp->echo_index) + dsp->echo_remain);
+    const uint32_t first = dsp->echo_base >> 8, last = (dsp->echo_base + slots * 4u - 1) >> 8;
+    for (uint32_t p = first; p <= last && !sample; p++) sample = pages[(p >> 6) & 3] >> (p & 63) & 1;
+  }
+  if (sample) steady = ((0u - apu->step_count) & (kApuStepsPerSample - 1)) + 1;
+  for (int i = 0; i < 3; i++) {
+    const ApuTimer& t = apu->timers[i];
+    if (!(timers_read >> i & 1) || !t.enabled) continue;
+    const uint64_t period = i < 2 ? 128 : 16;
+    const uint64_t counts = uint8_t(t.target - t.counter - 1) + 1u;
+    steady = std::min(steady, t.divider + (counts - 1) * period + 1);
+  }
+  return steady;
 }
 
 // ---------------------------------------------------------------- [SECTION] CPU ports and guest-time scheduling

@@ -47,6 +47,15 @@ constexpr uint32_t kApuStepsPerSample = 32;
 constexpr uint32_t kApuStepsPerFrame = 17088;
 constexpr uint32_t kApuSamplesPerFrame = kApuStepsPerFrame / kApuStepsPerSample;  // 534
 
+// Where the SPC700's batches look for a loop that spins (spc_runBatch);
+// never saved, since it only says where to look.
+struct ApuSpinWatch {
+  uint32_t seen;     // the SPC700's addresses at the last two payments
+  uint16_t wait;     // matches to let pass before the next probe
+  uint16_t backoff;  // the wait after a probe that found no pass to repeat
+  uint8_t probe;     // the next batch looks for one
+};
+
 struct Apu {
   Spc* spc;  // owned
   Dsp* dsp;  // owned
@@ -67,6 +76,7 @@ struct Apu {
   uint64_t last_guest;  // guest clock of the last queued write
   uint64_t latest_due;  // largest due time handed out
   uint8_t anchors_valid;
+  ApuSpinWatch spin;
 };
 
 // The SPC700 boot ROM at $FFC0-$FFFF (snes/data/spc700_ipl_rom.hex).
@@ -93,13 +103,24 @@ void apu_reset(Apu* apu);
 uint64_t apu_cycle(Apu* apu);
 // n steps, as n calls of apu_cycle leave the unit; the stretches in which
 // nothing happens but counting down (no instruction starts, no sample, no
-// timer count, no port write due) pass in one go.
+// timer count, no port write due) pass in one go, and so do the passes of a
+// loop that spins (snes/spc_core.h). With the machine's switch
+// `apu_step_by_step` on: n calls of apu_cycle.
 void apu_run_steps(Apu* apu, uint64_t n);
 
 // For the SPC700's batch (spc_runBatch): pays `steps` steps that end an
 // instruction's clocks (the samples and timer counts in them) and answers
 // the steps to the next sample or running timer's count.
 uint32_t apu_pay_stretch(Apu* apu, uint32_t steps);
+
+// For the SPC700's batch, which takes the passes of a loop that changes
+// nothing at once: the steps from now (the last paid step) during which
+// reads of the timer outputs in `timers_read` (bit i: timer i), of the
+// S-DSP's ENVX, OUTX and ENDX (`voice_regs`) and of audio RAM in the pages
+// marked in `pages` (bit p of pages[p >> 6]: $pp00-$ppFF) all keep their
+// answer: an instruction starting before then reads what it would read now.
+// Port writes are the caller's to stop at.
+uint64_t apu_spin_steady_steps(const Apu* apu, uint8_t timers_read, bool voice_regs, const uint64_t pages[4]);
 
 // ---------------------------------------------------------------- SPC700 bus
 uint8_t apu_cpuRead(Apu* apu, uint16_t addr);

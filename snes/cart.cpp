@@ -370,6 +370,10 @@ void cart_cpu_refresh(Cart* cart, uint64_t from, uint64_t to) {
   sa1_set_cpu_refresh(cart->sa1, 0);
 }
 
+void cart_cpu_dma(Cart* cart, int dma) {
+  if (cart && cart->sa1) sa1_set_cpu_dma(cart->sa1, dma);
+}
+
 void cart_saveload(Cart* cart, StateStream* ss) {
   if (!cart || !ss) return;
   if (cart->sram_size) ss_bytes(ss, cart->sram, cart->sram_size);

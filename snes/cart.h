@@ -112,6 +112,10 @@ void cart_note_cpu_bus(Cart* cart, uint8_t bank, uint16_t offset);
 // are brought to `from`, then through the pause (an SA-1 has I-RAM to
 // itself there). Nothing on a board without an SA-1.
 void cart_cpu_refresh(Cart* cart, uint64_t from, uint64_t to);
+// The main CPU's general DMA holds the bus (1) or lets it go (0): a
+// coprocessor that shares a memory with the CPU (the SA-1's I-RAM) sees the
+// DMA's slower cycles while it catches up.
+void cart_cpu_dma(Cart* cart, int dma);
 void cart_saveload(Cart* cart, StateStream* ss);
 
 // ---------------------------------------------------------------- coprocessors
@@ -168,6 +172,8 @@ void sa1_set_cpu_bus_address(Sa1* sa1, uint32_t address);
 // Nonzero while the CPU pauses for its memory refresh (its bus address
 // stays as it was, but it makes no access).
 void sa1_set_cpu_refresh(Sa1* sa1, int refreshing);
+// The main CPU's general DMA holds its bus (1) or has let it go (0).
+void sa1_set_cpu_dma(Sa1* sa1, int dma);
 void sa1_sync(Sa1* sa1, uint64_t target);
 // A byte the SA-1 clears whenever its clock or state is replaced (reset,
 // snapshot load), for a caller that skips syncs to the clock it last

@@ -255,17 +255,12 @@ static void start_general(Dma* dma, uint8_t value) {
   }
 }
 
+// A channel enabled part-way through a frame loads nothing: it goes on from
+// its table pointer ($43x8), line counter ($43xA) and transfer flag as they
+// stand (those the frame's start left it, or the CPU wrote since).
 static void start_hdma(Dma* dma, uint8_t value) {
-  for (int c = 0; c < 8; c++) {
-    DmaChannel& ch = dma->channels[c];
-    uint8_t bit = uint8_t(1 << c);
-    if (value & bit) {
-      if (!ch.hdma_active) dma->hdma_init_pending |= bit;
-    } else {
-      dma->hdma_init_pending &= uint8_t(~bit);
-    }
-    ch.hdma_active = (value & bit) ? 1 : 0;
-  }
+  for (int c = 0; c < 8; c++) dma->channels[c].hdma_active = (value >> c) & 1;
+  dma->hdma_init_pending = 0;
 }
 
 void dma_startDma(Dma* dma, uint8_t value, bool is_hdma) {
@@ -479,14 +474,23 @@ static void hdma_line(Dma* dma, int c) {
   if ((ch.line_counter & 0x7F) == 0) load_entry(dma, ch);
 }
 
+// The frame's start, when a channel is enabled then: every channel is made
+// ready to transfer and not terminated (those enabled later in the frame
+// too), and the enabled ones load their tables. With none enabled nothing
+// happens at all, and a channel enabled later goes on as the last frame
+// left it.
 void dma_initHdma(Dma* dma) {
   if (!dma) return;
+  uint8_t enabled = 0;
+  for (int c = 0; c < 8; c++) enabled |= uint8_t(dma->channels[c].hdma_active << c);
+  if (!enabled) return;
   for (int c = 0; c < 8; c++) {
     DmaChannel& ch = dma->channels[c];
-    if (!ch.hdma_active) continue;
-    dma->hdma_init_pending &= uint8_t(~(1 << c));
-    restart_table(dma, ch);
+    ch.do_transfer = 1;
+    ch.terminated = 0;
+    if (ch.hdma_active) restart_table(dma, ch);
   }
+  dma->hdma_init_pending = 0;
 }
 
 void dma_primeHdmaFirstLine(Dma* dma) {
@@ -504,15 +508,7 @@ void dma_doHdma(Dma* dma) {
   if (!dma) return;
   for (int c = 0; c < 8; c++) {
     DmaChannel& ch = dma->channels[c];
-    if (!ch.hdma_active) continue;
-    uint8_t bit = uint8_t(1 << c);
-    if (dma->hdma_init_pending & bit) {
-      // Enabled mid-frame: load the table now, transfer from the next line.
-      dma->hdma_init_pending &= uint8_t(~bit);
-      restart_table(dma, ch);
-    } else if (!ch.terminated) {
-      hdma_line(dma, c);
-    }
+    if (ch.hdma_active && !ch.terminated) hdma_line(dma, c);
   }
 }
 

@@ -12,9 +12,12 @@
 // The machine, which charges the whole transfer up front, runs it with
 // `dma_run_general`, the same bytes without the waits.
 //
-// HDMA: `dma_initHdma` at the start of a frame loads every enabled table,
-// `dma_doHdma` runs one line (at H = 1024 of a visible line, or once per
-// drawn line when a frame driver replays HDMA itself).
+// HDMA: `dma_initHdma` at the start of a frame loads every enabled table
+// (and, when any channel is enabled, makes every channel ready to
+// transfer); `dma_doHdma` runs one line (at H = 1024 of a visible line, or
+// once per drawn line when a frame driver replays HDMA itself). A channel
+// enabled part-way through a frame loads nothing: it goes on from its own
+// table pointer and line counter.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +55,8 @@ static_assert(sizeof(DmaChannel) == 26);
 
 struct Dma {
   Snes* snes;
-  uint8_t hdma_init_pending;  // bit i: channel i must reload its table
+  uint8_t hdma_init_pending;  // carried by the rollback residue; no enable sets it (a channel
+                              // enabled mid-frame goes on from its own table pointer)
   uint8_t spare0;
   DmaChannel channels[8];
   uint8_t spare1[2];

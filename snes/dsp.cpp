@@ -510,6 +510,10 @@ inline void pitch_step(Dsp* dsp, DspVoice& vc, int v, int prev_out) {
   if (t > 0xFFFF) decode_block(dsp, v);
   vc.pitch_counter = uint16_t(t);
 }
+
+// In line in each of its two callers (a sample and a silent sample).
+[[gnu::always_inline]] inline void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r);
+
 // Steps 8 to 14 of a sample from its voice mixes: the main volume, the
 // echo read into the FIR history, the FIR, the echo write-back and the final
 // pair (out_l, out_r). The echo slot's four bytes lie side by side (its
@@ -565,7 +569,10 @@ void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
     m = _mm_unpacklo_epi32(_mm_cvtsi32_si128(ml), _mm_cvtsi32_si128(mr));
   }
 
-  // 9: echo read into the FIR history.
+  // 9: echo read into the FIR history. The buffer's length is taken from
+  // EDL as its first sample comes round, so a new length counts from there
+  // (EDL 0 to 1: the sample at ESA, then the next four bytes on).
+  if (dsp->echo_index == 0) dsp->echo_remain = dsp->echo_length;
   const uint16_t ea = uint16_t(dsp->echo_base + dsp->echo_index * 4);
   const uint8_t fi = dsp->fir_index & 7;
   uint32_t slot;
@@ -599,10 +606,7 @@ void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
   // 13: advance the echo position.
   dsp->echo_index++;
   dsp->fir_index = (fi + 1) & 7;
-  if (--dsp->echo_remain == 0) {
-    dsp->echo_remain = dsp->echo_length;
-    dsp->echo_index = 0;
-  }
+  if (--dsp->echo_remain == 0) dsp->echo_index = 0;
 
   // 14: final mix.
   uint32_t pair = 0;
@@ -635,7 +639,9 @@ void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
   if (mr > 32767) mr = 32767;
   if (dsp->shadow) dsp_shadow_process(dsp->shadow, dsp, ml, mr, &ml, &mr);
 
-  // 9: echo read into the FIR history.
+  // 9: echo read into the FIR history (the length taken at the buffer's
+  // first sample, as above).
+  if (dsp->echo_index == 0) dsp->echo_remain = dsp->echo_length;
   const uint8_t* ram = dsp->aram;
   const uint16_t ea = uint16_t(dsp->echo_base + dsp->echo_index * 4);
   const uint8_t fi = dsp->fir_index & 7;
@@ -671,10 +677,7 @@ void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
   // 13: advance the echo position.
   dsp->echo_index++;
   dsp->fir_index = (fi + 1) & 7;
-  if (--dsp->echo_remain == 0) {
-    dsp->echo_remain = dsp->echo_length;
-    dsp->echo_index = 0;
-  }
+  if (--dsp->echo_remain == 0) dsp->echo_index = 0;
 
   // 14: final mix.
   out_l = out_r = 0;
@@ -687,6 +690,42 @@ void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
 #endif
 
 }  // namespace
+
+// 15: the noise generator.
+static inline void noise_step(Dsp* dsp) {
+  if (dsp->noise_rate && ++dsp->noise_counter >= dsp->noise_rate) {
+    dsp->noise_counter = 0;
+    const int n = dsp->noise_sample;
+    const int t = n >> 1;
+    const int fresh = (((n ^ t) & 1) << 14) | (t & 0x3FFF);
+    dsp->noise_sample = int16_t(uint16_t(fresh << 1)) >> 1;
+  }
+}
+
+// Steps 15 to 17 of a sample with a place in the ring, its audio trace
+// left to the caller.
+static inline void end_sample_untraced(Dsp* dsp, int out_l, int out_r) {
+  noise_step(dsp);
+  dsp->ring[dsp->ring_write & kDspRingMask] = DspFrame{int16_t(out_l), int16_t(out_r)};
+  dsp->ring_write++;
+  dsp->even_cycle ^= 1;
+}
+
+// Steps 15 to 17 of a sample: the noise, the ring, the turn of the even flag.
+static inline void end_sample(Dsp* dsp, int out_l, int out_r) {
+  noise_step(dsp);
+
+  // 16: the ring (a full ring drops the newest frame).
+  const uint32_t queued = dsp->ring_write - dsp->ring_read;
+  const bool dropped = queued >= kDspRingFrames;
+  if (!dropped) {
+    dsp->ring[dsp->ring_write & kDspRingMask] = DspFrame{int16_t(out_l), int16_t(out_r)};
+    dsp->ring_write++;
+  }
+  audio_trace_on_sample(int16_t(out_l), int16_t(out_r), dropped, dsp->ring_write - dsp->ring_read);
+
+  dsp->even_cycle ^= 1;
+}
 
 // 6-7 of one voice: ENVX and OUTX from its gain and output o, the output
 // kept for the next voice's pitch modulation, and the dry mix and echo
@@ -783,26 +822,70 @@ void dsp_cycle(Dsp* dsp) {
   }
   int out_l, out_r;
   finish_sample(dsp, mix, out_l, out_r);
+  end_sample(dsp, out_l, out_r);
+}
 
-  // 15: noise generator.
-  if (dsp->noise_rate && ++dsp->noise_counter >= dsp->noise_rate) {
-    dsp->noise_counter = 0;
-    const int n = dsp->noise_sample;
-    const int t = n >> 1;
-    const int fresh = (((n ^ t) & 1) << 14) | (t & 0x3FFF);
-    dsp->noise_sample = int16_t(uint16_t(fresh << 1)) >> 1;
+// Samples in which every voice is silent and stays so (`voices_silent`):
+// each voice only steps its pitch (no voice sounds, so none modulates the
+// next) and decodes the blocks it passes into, which may end a sample but
+// never wake a voice; ENVX, OUTX and the outputs are 0 throughout and the
+// mixes empty, so the voice pass is left out and the rest of each sample
+// (echo, noise, the ring) runs on an empty mix. Nothing writes a register
+// between these samples, so whether a voice moves is decided once.
+[[gnu::noinline]] static void silent_samples(Dsp* dsp, uint32_t n) {
+  uint8_t moving = 0;
+  for (int v = 0; v < 8; v++) {
+    DspVoice& vc = dsp->voices[v];
+    vc.sample_out = 0;
+    dsp->regs[v << 4 | 8] = 0;
+    dsp->regs[v << 4 | 9] = 0;
+    if (vc.pitch) moving |= uint8_t(1 << v);
   }
-
-  // 16: the ring (a full ring drops the newest frame).
-  const uint32_t queued = dsp->ring_write - dsp->ring_read;
-  const bool dropped = queued >= kDspRingFrames;
-  if (!dropped) {
-    dsp->ring[dsp->ring_write & kDspRingMask] = DspFrame{int16_t(out_l), int16_t(out_r)};
-    dsp->ring_write++;
+  const Mix4 silence;
+  // Where the ring has room for them all, the frames go to the audio trace
+  // together, in the runs the ring holds side by side.
+  const bool room = n <= kDspRingFrames - (dsp->ring_write - dsp->ring_read);
+  uint32_t traced = dsp->ring_write;
+  for (; n; n--) {
+    for (uint8_t m = moving; m; m &= uint8_t(m - 1)) {
+      const int v = __builtin_ctz(m);
+      DspVoice& vc = dsp->voices[v];
+      const int t = vc.pitch_counter + vc.pitch;
+      if (t > 0xFFFF) decode_block(dsp, v);
+      vc.pitch_counter = uint16_t(t);
+    }
+    int out_l, out_r;
+    finish_sample(dsp, silence, out_l, out_r);
+    if (!room) {
+      end_sample(dsp, out_l, out_r);
+      continue;
+    }
+    end_sample_untraced(dsp, out_l, out_r);
+    if ((dsp->ring_write & kDspRingMask) == 0 || n == 1) {
+      const uint32_t run = dsp->ring_write - traced;
+      audio_trace_on_samples(reinterpret_cast<const int16_t*>(&dsp->ring[traced & kDspRingMask]), run,
+                             dsp->ring_write - dsp->ring_read);
+      traced = dsp->ring_write;
+    }
   }
-  audio_trace_on_sample(int16_t(out_l), int16_t(out_r), dropped, dsp->ring_write - dsp->ring_read);
+}
 
-  dsp->even_cycle ^= 1;
+// Every voice released at gain 0 with no key-on to take (a key-off holds a
+// voice in release whatever KON says), so no sample can make one sound.
+static bool voices_silent(const Dsp* dsp) {
+  for (const DspVoice& vc : dsp->voices)
+    if (vc.gain | (vc.env_state ^ kEnvRelease) | (vc.key_on & ~vc.key_off & 1)) return false;
+  return true;
+}
+
+void dsp_run(Dsp* dsp, uint32_t n) {
+  for (; n; n--) {
+    if (voices_silent(dsp)) {
+      silent_samples(dsp, n);
+      return;
+    }
+    dsp_cycle(dsp);
+  }
 }
 
 // ---------------------------------------------------------------- [SECTION] Output ring
@@ -951,9 +1034,11 @@ void dsp_saveload(Dsp* dsp, StateStream* ss) {
   ss_pad(ss, 1);
   ss_bytes(ss, dsp->fir_hist_l, sizeof(dsp->fir_hist_l));
   ss_bytes(ss, dsp->fir_hist_r, sizeof(dsp->fir_hist_r));
-  ss_bytes(ss, dsp->ring, sizeof(dsp->ring));
-  ss_u32(ss, dsp->ring_write);
-  ss_u32(ss, dsp->ring_read);
+  if (!ss->rollback) {  // a rollback keeps the ring as it stands
+    ss_bytes(ss, dsp->ring, sizeof(dsp->ring));
+    ss_u32(ss, dsp->ring_write);
+    ss_u32(ss, dsp->ring_read);
+  }
   ss_pad(ss, 4);
   if (ss_loading(ss)) {
     dsp->even_cycle &= 1;
@@ -962,7 +1047,7 @@ void dsp_saveload(Dsp* dsp, StateStream* ss) {
     dsp->noise_sample = int16_t(uint16_t(dsp->noise_sample << 1)) >> 1;
     dsp->echo_writes &= 1;
     if (dsp->echo_length == 0) dsp->echo_length = 1;
-    if (dsp->echo_remain == 0) dsp->echo_remain = 1;
+    if (dsp->echo_remain == 0) dsp->echo_index = 0;  // out of samples: the buffer starts over
     dsp->fir_index &= 7;
     refresh_fir(dsp);
     refresh_keys(dsp);

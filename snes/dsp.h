@@ -114,6 +114,10 @@ inline uint8_t dsp_read(const Dsp* dsp, uint8_t addr) { return dsp->regs[addr & 
 void dsp_write(Dsp* dsp, uint8_t addr, uint8_t value);
 // One stereo sample into the ring.
 void dsp_cycle(Dsp* dsp);
+// n samples, as n calls of dsp_cycle leave the unit; while every voice is
+// silent (released at gain 0, no key-on to take) the voices' mixing is left
+// out and only their pitch counters move.
+void dsp_run(Dsp* dsp, uint32_t n);
 // Gaussian interpolation of voice `voice` at block position `pos` (0-15)
 // and interpolation index `idx` (0-255).
 int16_t dsp_getSample(Dsp* dsp, int voice, int pos, int idx);
@@ -137,6 +141,7 @@ constexpr uint32_t kDspRingSaveBytes = 32776;
 void dsp_output_ring_save(const Dsp* dsp, uint8_t* buffer);
 void dsp_output_ring_restore(Dsp* dsp, const uint8_t* buffer);
 
-// 33664 bytes: the record after its two pointers.
+// 33664 bytes: the record after its two pointers (a rollback stream leaves
+// out the output ring and its two counters, 32776 of them).
 constexpr uint32_t kDspSaveBytes = 33664;
 void dsp_saveload(Dsp* dsp, StateStream* stream);

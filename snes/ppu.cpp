@@ -70,9 +70,13 @@ void ppu_reset(Ppu* ppu) {
   uint32_t overlay_pitch[5];
   memcpy(overlay_surface, ppu->overlay_surface, sizeof(overlay_surface));
   memcpy(overlay_pitch, ppu->overlay_pitch, sizeof(overlay_pitch));
+  uint32_t* hires_pixels = ppu->hires_pixels;
+  uint32_t hires_pitch = ppu->hires_pitch;
 
   memset(ppu, 0, sizeof(Ppu));
 
+  ppu->hires_pixels = hires_pixels;
+  ppu->hires_pitch = hires_pitch;
   ppu->pixels = pixels;
   ppu->pitch = pitch;
   ppu->render_flags = render_flags;
@@ -474,6 +478,13 @@ void PpuBeginDrawing(Ppu* ppu, void* pixels, uint32_t pitch, uint32_t render_fla
   ppu->pixels = static_cast<uint32_t*>(pixels);
   ppu->pitch = pitch;
   ppu->render_flags = render_flags;
+}
+
+void PpuBindHiresOutput(Ppu* ppu, uint32_t* pixels, uint32_t pitch) {
+  if (!ppu) return;
+  const bool fits = pixels && pitch >= kPpuHiresWidth * 4;
+  ppu->hires_pixels = fits ? pixels : nullptr;
+  ppu->hires_pitch = fits ? pitch : 0;
 }
 
 void ppu_checkOverscan(Ppu* ppu) { ppu->overscan = (ppu->setini >> 2) & 1; }

@@ -246,6 +246,12 @@ struct Ppu {
   uint32_t pitch;               // bytes per output row
   uint32_t* pixels;             // 0x00RRGGBB
 
+  // The hi-res output (PpuBindHiresOutput): 512 columns, 448 rows.
+  uint32_t* hires_pixels;
+  uint32_t hires_pitch;         // bytes per row
+  uint8_t hires_seen;           // this frame so far: kPpuHires* bits
+  uint8_t hires_spare[3];
+
   // Mode-7 HD binding.
   uint32_t* m7hd_surface;
   uint32_t m7hd_pitch;
@@ -338,6 +344,23 @@ uint16_t ppu_vram_effective_addr(const Ppu* ppu);
 // ---------------------------------------------------------------- frame hooks
 // Binds the output (32-bit pixels, pitch bytes per row) and the render flags.
 void PpuBeginDrawing(Ppu* ppu, void* pixels, uint32_t pitch, uint32_t render_flags);
+// Binds a second output that shows the picture at its own resolution (a
+// tool's picture: the frame drivers' output above keeps the 256 columns the
+// game is drawn in): 512 columns and 448 rows of 32-bit pixels, `pitch`
+// bytes a row (at least 2048), null to unbind. Each drawn line with a row
+// in the output above also fills its row here, only where no widescreen
+// columns are drawn: in modes 5 and 6 and with pseudo-hires (SETINI bit 3)
+// both half-pixels, the sub screen's on the left and the main screen's on
+// the right (the output above keeps the main screen's); on other lines each
+// pixel twice. Without interlace line n fills row n - 1; with it (SETINI bit
+// 0) row 2 (n - 1) plus the frame's field, so two frames make the 448 rows.
+// What the frame showed so far (kPpuHires* bits) is in `hires_seen`, cleared
+// at line 0.
+void PpuBindHiresOutput(Ppu* ppu, uint32_t* pixels, uint32_t pitch);
+inline constexpr uint8_t kPpuHiresLine = 1;       // a line with both half-pixels
+inline constexpr uint8_t kPpuHiresInterlace = 2;  // a line with interlace on
+inline constexpr uint32_t kPpuHiresWidth = 512;
+inline constexpr uint32_t kPpuHiresHeight = 448;
 // overscan = SETINI bit 2.
 void ppu_checkOverscan(Ppu* ppu);
 // Start of vertical blank: reloads the OAM address unless force-blanked,

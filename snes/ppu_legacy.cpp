@@ -132,8 +132,12 @@ Pix bg_pixel(const Ppu* ppu, int idx, int layer, int x, int y, int screen) {
     }
   }
 
+  // Mosaic takes the positions back to the start of their block; in modes
+  // 5 and 6 a layer with its mosaic bit set also loses the main screen's
+  // half-pixel (and the odd field's line), whatever the block's size.
   int k = (ppu->mosaic >> 4) + 1;
-  bool mos = (ppu->mosaic >> layer & 1) && k > 1;
+  bool mos_bit = ppu->mosaic >> layer & 1;
+  bool mos = mos_bit && k > 1;
   int vy = y;
   if (mos) {
     hx -= floor_mod(hx, k);
@@ -164,8 +168,8 @@ Pix bg_pixel(const Ppu* ppu, int idx, int layer, int x, int y, int screen) {
 
   bool hires = mode == 5 || mode == 6;
   if (hires) {
-    hpos = hpos * 2 + ((screen == 0 && !mos) ? 1 : 0);
-    if (ppu->setini & 1) vpos = vpos * 2 + ((ppu->frame_odd == 0 && !mos) ? 1 : 0);
+    hpos = hpos * 2 + ((screen == 0 && !mos_bit) ? 1 : 0);
+    if (ppu->setini & 1) vpos = vpos * 2 + ((ppu->frame_odd == 0 && !mos_bit) ? 1 : 0);
   }
 
   bool big = ppu->bgmode >> (4 + layer) & 1;
@@ -319,10 +323,13 @@ void ppu_draw_whole_line_legacy(Ppu* ppu, int line) {
   int clip_mode = cg >> 6, prevent_mode = (cg >> 4) & 3;
   bool always_sub = (ppu->setini & 8) || mode == 5 || mode == 6;
   int fr = ppu->fixed_color & 31, fg = (ppu->fixed_color >> 5) & 31, fb = (ppu->fixed_color >> 10) & 31;
+  // The hi-res output's left half-pixels: the sub screen's colour.
+  uint32_t* half = always_sub && el == 0 && er == 0 && M == 0 ? ppu_hires_half_row(ppu) : nullptr;
 
   for (int x = -el; x < 256 + er; x++) {
     if (blank) {
       row[x] = 0;
+      if (half) half[x] = 0;
       continue;
     }
     int r, g, b;
@@ -333,6 +340,7 @@ void ppu_draw_whole_line_legacy(Ppu* ppu, int line) {
     bool math = code <= 5 && (add >> code & 1) && allowed;
     int sr = 0, sg = 0, sb = 0, scode = 5;
     if ((math && (cg & 2)) || always_sub) scode = ppu_resolve_pixel(ppu, x, line, 1, &sr, &sg, &sb);
+    if (half) half[x] = uint32_t(level[sr]) << 16 | uint32_t(level[sg]) << 8 | level[sb];
     if (math) {
       bool use_sub = (cg & 2) && scode != 5;
       int orr = use_sub ? sr : fr, og = use_sub ? sg : fg, ob = use_sub ? sb : fb;

@@ -23,6 +23,12 @@ void ppu_draw_whole_line_legacy(Ppu* ppu, int line);
 // line start that `ppu_draw_whole_line_legacy` computed for the line.
 int ppu_resolve_pixel(Ppu* ppu, int x, int line, int screen, int* r, int* g, int* b);
 
+// The hi-res output's left half-pixels of the line being drawn (256
+// output pixels, the sub screen's), for the renderer to fill on a line with
+// both half-pixels; null while no hi-res output is bound. `ppu_runLine`
+// takes them after the line (snes/ppu_render.cpp).
+uint32_t* ppu_hires_half_row(Ppu* ppu);
+
 // Whether column x lies inside the window of `layer` (0-3 BG, 4 sprites,
 // 5 colour window); no window enabled → outside.
 bool ppu_window_contains(const Ppu* ppu, int layer, int x);

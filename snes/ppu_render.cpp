@@ -47,6 +47,8 @@ bool PpuLayeredCanDrawLine(const Ppu* ppu) {
   int mode = ppu->bgmode & 7;
   // Modes 4-6 (8bpp and 2bpp layers, hires, offset-per-tile variants).
   if (mode >= 4 && mode <= 6) return false;
+  // Pseudo-hires for the hi-res output's half-pixels.
+  if ((ppu->setini & 8) && ppu->hires_pixels) return false;
   // Mode 7 with the extended background (BG2).
   if (mode == 7 && (ppu->setini & 0x40)) return false;
   // Direct colour of the 8bpp layers.
@@ -437,6 +439,44 @@ static inline bool any_overlay(const Ppu* ppu) {
   return false;
 }
 
+// ---------------------------------------------------------------- the hi-res output
+
+namespace {
+
+// The left half-pixels a renderer filled for the line being drawn.
+struct HiresHalf {
+  uint32_t px[256];
+  bool filled;
+};
+thread_local HiresHalf t_hires_half;
+
+// Row line - 1 of the output (the main screen's pixels) into the hi-res
+// output: with the half-pixels filled both, else each pixel twice; every
+// other row of the 448 with interlace, the frame's field.
+void hires_row(Ppu* ppu, int line, const uint32_t* row) {
+  const bool interlace = ppu->setini & 1;
+  const int at = interlace ? 2 * (line - 1) + (ppu->frame_odd == 0 ? 1 : 0) : line - 1;
+  uint32_t* out = ppu->hires_pixels + size_t(at) * (ppu->hires_pitch / 4);
+  if (t_hires_half.filled) {
+    for (int x = 0; x < 256; x++) {
+      out[2 * x] = t_hires_half.px[x];
+      out[2 * x + 1] = row[x];
+    }
+    ppu->hires_seen |= kPpuHiresLine;
+  } else {
+    for (int x = 0; x < 256; x++) out[2 * x] = out[2 * x + 1] = row[x];
+  }
+  if (interlace) ppu->hires_seen |= kPpuHiresInterlace;
+}
+
+}  // namespace
+
+uint32_t* ppu_hires_half_row(Ppu* ppu) {
+  if (!ppu->hires_pixels) return nullptr;
+  t_hires_half.filled = true;
+  return t_hires_half.px;
+}
+
 void ppu_runLine(Ppu* ppu, int line) {
   if (!ppu || line < 0 || line > 239) return;
   ppu_wlog_set_position(snes_frame_counter, line + 1);
@@ -447,6 +487,7 @@ void ppu_runLine(Ppu* ppu, int line) {
     ppu->range_over = 0;
     ppu->mosaic_start = 1;
     ppu->frame_odd ^= 1;
+    ppu->hires_seen = 0;
     return;
   }
   if ((ppu->inidisp & 15) != ppu->brightness_cached) rebuild_level_tables(ppu, ppu->inidisp & 15);
@@ -472,6 +513,7 @@ void ppu_runLine(Ppu* ppu, int line) {
   fill_line(ppu->obj_line, M, kPpuBackdropEntry);
   if (ppu->overlay_surface[4]) memset(ppu->obj_scratch, 0, sizeof(ppu->obj_scratch));
   ppu->line_has_obj = blank ? 0 : uint8_t(evaluate_sprites(ppu, line));
+  t_hires_half.filled = false;
 
   if (!(ppu->render_flags & kPpuRenderLayered) || !PpuLayeredCanDrawLine(ppu)) {
     ppu_draw_whole_line_legacy(ppu, line);
@@ -506,5 +548,6 @@ void ppu_runLine(Ppu* ppu, int line) {
       PpuWriteOverlayRenderLine(ppu, 4, line);
     }
   }
+  if (row && ppu->hires_pixels && M == 0 && line <= int(kPpuHiresHeight / 2)) hires_row(ppu, line, row);
   if (ppu->m7hd_surface) PpuDrawMode7HdLine(ppu, line);
 }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <initializer_list>
 
 #include "base/state_stream.h"
@@ -38,10 +39,21 @@ constexpr uint64_t kMaxPassesPerSync = 8 * uint64_t(kSnesClocksPerFrame) / 2;
 constexpr uint64_t kBackwardsSlack = 2 * uint64_t(kSnesClocksPerFrame);
 
 bool s_runaway_reported = false;
+bool s_stepwise = false;
 
 }  // namespace
 
 void sa1_set_cpu_core(const Sa1CpuCore* core) { s_core = core; }
+void sa1_set_stepwise(bool on) { s_stepwise = on; }
+
+namespace {
+
+// Whatever may change what the SA-1 runs on from outside its own passes (a
+// store of the CPU, a mapping, a reset or load) forgets the pass that
+// repeats itself.
+inline void forget_repeat(Sa1* s) { s->repeat[0].clocks = s->repeat[1].clocks = 0; }
+
+}  // namespace
 
 //-----------------------------------------------------------------------------
 // [SECTION] Super MMC ROM mapping
@@ -107,6 +119,7 @@ inline int64_t page_run(uint32_t at, uint32_t size) {
 }  // namespace
 
 void sa1_rebuild_pages(Sa1* s) {
+  forget_repeat(s);
   for (uint32_t page = 0; page < kSa1Pages; page++) {
     const uint32_t address = page << kSa1PageShift;
     const uint8_t bank = uint8_t(address >> 16);
@@ -307,11 +320,17 @@ void snes_register_write(Sa1* s, uint16_t address, uint8_t v) {
     case 0x2206: set_high(r.sa1_nmi_vec, v); break;
     case 0x2207: set_low(r.sa1_irq_vec, v); break;
     case 0x2208: set_high(r.sa1_irq_vec, v); break;
-    case 0x2220: case 0x2221: case 0x2222: case 0x2223:
-      r.area_enable[address - 0x2220] = v >> 7;
-      r.area_block[address - 0x2220] = v & 7;
+    case 0x2220: case 0x2221: case 0x2222: case 0x2223: {
+      // The page table changes only with the mapping (a program that
+      // writes the same block over and over, as a DMA to the register
+      // does, leaves it).
+      const int area = address - 0x2220;
+      if (r.area_enable[area] == v >> 7 && r.area_block[area] == (v & 7)) break;
+      r.area_enable[area] = v >> 7;
+      r.area_block[area] = v & 7;
       sa1_rebuild_pages(s);
       break;
+    }
     case 0x2224: r.snes_bw_block = v & 0x1F; break;
     case 0x2226: r.snes_bw_we = v >> 7; break;
     case 0x2228: r.bw_protect_code = v & 0x0F; break;
@@ -436,14 +455,16 @@ inline bool iram_offset(uint16_t offset) { return offset < 0x0800 || (offset >= 
 // the CPU leaves on the cartridge's bus; I-RAM, inside the chip, follows
 // the CPU's own accesses, so it is the SA-1's alone while the CPU pauses for
 // its memory refresh (the board's "both on I-RAM" figure, 3.72 MHz, is a
-// third of the SA-1's speed with those pauses free).
+// third of the SA-1's speed with those pauses free). A general DMA to or
+// from I-RAM takes it one byte in 8 master clocks: the SA-1 gets every
+// other cycle (the board's 5.51 MHz for an SA-1 on I-RAM then).
 void work_out_waits(Sa1* s) {
   const uint8_t bank = uint8_t(s->cpu_bus_address >> 16);
   const uint16_t offset = uint16_t(s->cpu_bus_address);
   const bool cpu_on_iram = !(bank & 0x40) && offset >= 0x3000 && offset < 0x3800 && !s->cpu_refresh;
   s->kind_wait[kSa1PageDecode] = 0;
   s->kind_wait[kSa1PageRom] = cpu_bus_in_rom(s) ? 1 : 0;
-  s->kind_wait[kSa1PageIram] = cpu_on_iram ? 2 : 0;
+  s->kind_wait[kSa1PageIram] = cpu_on_iram ? (s->cpu_dma ? 1 : 2) : 0;
   const bool cpu_on_bwram = (!(bank & 0x40) && offset >= 0x6000 && offset < 0x8000) || (bank >= 0x40 && bank < 0x50);
   s->kind_wait[kSa1PageBwram] = cpu_on_bwram ? 3 : 1;
 }
@@ -551,7 +572,9 @@ void cpu_write_callback(void* user, uint32_t address24, uint8_t value) {
 
 uint8_t sa1_bus_read(Sa1* sa1, uint32_t address24) { return sa1 ? bus_read(sa1, address24 & 0xFFFFFF) : 0; }
 void sa1_bus_write(Sa1* sa1, uint32_t address24, uint8_t value) {
-  if (sa1) bus_write(sa1, address24 & 0xFFFFFF, value);
+  if (!sa1) return;
+  forget_repeat(sa1);
+  bus_write(sa1, address24 & 0xFFFFFF, value);
 }
 
 //-----------------------------------------------------------------------------
@@ -565,7 +588,10 @@ inline uint32_t snes_window_address(const Sa1* s, uint16_t offset) {
 }
 
 uint8_t snes_bw_read(Sa1* s, uint32_t address) {
-  if (s->conv1_active) return sa1_type1_read(s, s->bwram_size ? sa1_bw_index(s, address) : address);
+  if (s->conv1_active) {
+    forget_repeat(s);  // the conversion stores into I-RAM
+    return sa1_type1_read(s, s->bwram_size ? sa1_bw_index(s, address) : address);
+  }
   if (!s->bwram_size) return s->bus_latch;
   return s->bwram[sa1_bw_index(s, address)];
 }
@@ -590,6 +616,7 @@ void sa1_cpu_write(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t value) {
   if (!sa1) return;
   Sa1* s = sa1;
   s->bus_latch = value;
+  forget_repeat(s);
   if (!(bank & 0x40)) {
     if (offset >= 0x2200 && offset < 0x2400) {
       snes_register_write(s, offset, value);
@@ -641,6 +668,12 @@ void sa1_set_cpu_bus_address(Sa1* sa1, uint32_t address) {
 void sa1_set_cpu_refresh(Sa1* sa1, int refreshing) {
   if (!sa1 || sa1->cpu_refresh == (refreshing != 0)) return;
   sa1->cpu_refresh = refreshing != 0;
+  work_out_waits(sa1);
+}
+
+void sa1_set_cpu_dma(Sa1* sa1, int dma) {
+  if (!sa1 || sa1->cpu_dma == (dma != 0)) return;
+  sa1->cpu_dma = dma != 0;
   work_out_waits(sa1);
 }
 
@@ -699,6 +732,7 @@ void sa1_reset(Sa1* sa1) {
   s->bus_latch = 0xFF;
   s->nmi_taken = 0;
   s->cpu_refresh = 0;
+  s->cpu_dma = 0;
   // The machine's clock runs on through a reset: the next sync anchors.
   s->anchored = 0;
   if (s->level_note) *s->level_note = 0;
@@ -799,7 +833,27 @@ uint8_t peek_opcode(const Sa1* s, uint32_t pc24) {
   return sa1_rom_read(s, bank, offset, 0, false);
 }
 
-void run_pass(Sa1* s) {
+// An interrupt source the next pass raises to the CPU (its first step).
+inline bool interrupt_source(const Sa1* s) {
+  const Sa1Regs& r = s->regs;
+  return (r.nmi_from_snes_en && r.nmi_from_snes_flag && !s->nmi_taken) || (r.timer_irq_en && r.timer_flag) ||
+         (r.dma_irq_en && r.dma_flag) || (r.irq_from_snes_en && r.irq_from_snes_flag);
+}
+
+// A jump or branch whose only effect, when it lands on itself, is its time.
+inline bool jump_in_place(uint8_t op) {
+  return (op & 0x1F) == 0x10 || op == 0x80 || op == 0x82 || op == 0x4C || op == 0x5C;
+}
+
+inline uint32_t waits_word(const Sa1* s) {
+  uint32_t w;
+  memcpy(&w, s->kind_wait, sizeof w);
+  return w;
+}
+
+// One pass (steps 2-7 of a sync); answers whether it left the SA-1 as it
+// found it, so that the next pass would repeat it exactly.
+bool run_pass(Sa1* s) {
   Sa1Regs& r = s->regs;
   const Sa1CpuFields& f = s->fields;
   s->vector_kind = 0;
@@ -817,6 +871,7 @@ void run_pass(Sa1* s) {
     // No source (or it was cleared): no interrupt is left to take.
     *f.irq_wanted = 0;
   }
+  const bool no_source = s->vector_kind == 0;
   s->wait_cycles = 0;
   const uint32_t pc24 = uint32_t(*f.pb) << 16 | *f.pc;
   // Would the coming step execute an instruction (rather than take an
@@ -838,19 +893,107 @@ void run_pass(Sa1* s) {
   if (g_tier2_capture_active) s->core->get(s->cpu, &before);
   int t = s->core->step(s->cpu);
   if (t < 1) t = 1;
+  const uint32_t to = uint32_t(*f.pb) << 16 | *f.pc;
   if (op && changes_flow(op)) {
-    // A jump into ROM restarts the SA-1's ROM fetch: one cycle more (two
-    // while the CPU is on ROM too).
-    const uint32_t to = uint32_t(*f.pb) << 16 | *f.pc;
+    // A jump into ROM restarts the SA-1's ROM fetch, which reads ROM a word
+    // at a time: one cycle more to an even address, two to an odd one (the
+    // word, then its second byte). A branch's own cycle after its operand
+    // (BRA, BRL, a branch taken) covers one of them. While the CPU is on ROM
+    // too, one more.
     const bool taken = (op & 0x1F) == 0x10 ? to != ((pc24 & 0xFF0000) | uint16_t(pc24 + 2)) : true;
-    if (taken && rom_address(to)) s->wait_cycles += cpu_bus_in_rom(s) ? 2 : 1;
+    if (taken && rom_address(to)) {
+      const bool branch = (op & 0x1F) == 0x10 || op == 0x80 || op == 0x82;
+      const uint32_t restart = (to & 1 ? 2 : 1) - (branch ? 1 : 0);
+      s->wait_cycles += restart + (cpu_bus_in_rom(s) ? 1 : 0);
+    }
   }
   if (g_tier2_capture_active) tier2_capture_cpu_instruction(1, pc24, before.mf * 2 + before.xf, before.e, t);
   const uint64_t n = (uint64_t(t) + s->wait_cycles) * 2;
   s->clock += n;
   timer_advance(s, n);
+  sa1_dma_advance(s, n / 2);
   s->vector_kind = 0;
   s->instructions++;
+  // The same pass again: no interrupt to take or raise, the CPU back where
+  // it was having changed nothing but its time (waiting, stopped, or a jump
+  // or branch to itself), and nobody watching the steps.
+  if (!no_source || to != pc24 || s->observer || g_tier2_capture_active) return false;
+  if (instruction ? !jump_in_place(op) : !(*f.waiting || *f.stopped) || *f.nmi_wanted) return false;
+  if (s->repeat_pc24 != pc24 || s->repeat_instruction != instruction) forget_repeat(s);
+  s->repeat_pc24 = pc24;
+  s->repeat_instruction = instruction;
+  s->repeat_latch = s->bus_latch;
+  const uint32_t waits = waits_word(s);
+  if (s->repeat[0].waits != waits) s->repeat[1] = s->repeat[0];
+  s->repeat[0] = Sa1::Repeat{waits, uint32_t(n), s->wait_cycles};
+  return true;
+}
+
+// The pass that repeats under the waits of now, or null.
+inline const Sa1::Repeat* repeat_pass(const Sa1* s) {
+  const uint32_t w = waits_word(s);
+  if (s->repeat[0].clocks && s->repeat[0].waits == w) return &s->repeat[0];
+  if (s->repeat[1].clocks && s->repeat[1].waits == w) return &s->repeat[1];
+  return nullptr;
+}
+
+// `k` passes of `clocks` master clocks each.
+inline void advance_passes(Sa1* s, uint64_t k, uint32_t clocks) {
+  const uint64_t n = k * clocks;
+  s->clock += n;
+  timer_advance(s, n);
+  sa1_dma_advance(s, n / 2);
+  s->instructions += k;
+}
+
+// The passes that repeat `rep` run at once, as many as reach the target and
+// the sync's pass limit allows, up to the pass after which a timer or DMA
+// flag raises an interrupt for the next pass to take. The timer and the DMA
+// go on by whole stretches, which is what counting pass by pass gives; a
+// stretch that raised the timer's flag goes again pass by pass.
+void repeat_passes(Sa1* s, uint64_t target, const Sa1::Repeat& rep, uint64_t* passes) {
+  Sa1Regs& r = s->regs;
+  const uint32_t clocks = rep.clocks;
+  // The timer counts a stretch shorter than a line at once.
+  const uint32_t h_limit = r.timer_linear ? 2048 : 1364;
+  const uint64_t per_stretch = (r.timer_h_en || r.timer_v_en) ? std::max<uint64_t>(1, (h_limit - 1) / clocks) : UINT64_MAX;
+  uint64_t done = 0;
+  while (s->clock < target && *passes < kMaxPassesPerSync) {
+    uint64_t k = (target - s->clock + clocks - 1) / clocks;
+    k = std::min(k, kMaxPassesPerSync - *passes);
+    k = std::min(k, per_stretch);
+    // A DMA whose end raises an interrupt ends in the stretch's last pass
+    // at the earliest.
+    const uint32_t cycles = clocks / 2;
+    if (r.dma_irq_en && r.dma_cycles_left) k = std::min<uint64_t>(k, (r.dma_cycles_left + cycles - 1) / cycles);
+    const uint32_t h = s->timer_h, dma_left = r.dma_cycles_left;
+    const uint16_t v = s->timer_v;
+    const uint8_t timer_flag = r.timer_flag, dma_flag = r.dma_flag;
+    advance_passes(s, k, clocks);
+    if (k > 1 && r.timer_irq_en && !timer_flag && r.timer_flag) {
+      // Again one pass at a time, to the pass that raised it.
+      s->clock -= k * clocks;
+      s->instructions -= k;
+      s->timer_h = h;
+      s->timer_v = v;
+      r.timer_flag = 0;
+      r.dma_cycles_left = dma_left;
+      r.dma_flag = dma_flag;
+      k = 0;
+      do {
+        advance_passes(s, 1, clocks);
+        k++;
+      } while (!r.timer_flag);
+    }
+    done += k;
+    *passes += k;
+    if (interrupt_source(s)) break;
+  }
+  s->wait_cycles = rep.wait_cycles;
+  if (s->repeat_instruction && done) {
+    s->bus_latch = s->repeat_latch;
+    s->core->count(s->cpu, s->repeat_pc24, done, done * (clocks / 2 - rep.wait_cycles));
+  }
 }
 
 }  // namespace
@@ -870,6 +1013,7 @@ void sa1_sync(Sa1* sa1, uint64_t target) {
       const uint64_t n = ((target - s->clock) + 1) & ~uint64_t(1);
       s->clock += n;
       timer_advance(s, n);
+      sa1_dma_advance(s, n / 2);
       break;
     }
     if (++passes > kMaxPassesPerSync) {
@@ -881,7 +1025,14 @@ void sa1_sync(Sa1* sa1, uint64_t target) {
       s->clock = target;
       break;
     }
-    run_pass(s);
+    if (const Sa1::Repeat* rep = s_stepwise ? nullptr : repeat_pass(s); rep && !interrupt_source(s)) {
+      // The pass before left the SA-1 as it found it: the same passes again
+      // until something can differ.
+      passes--;
+      repeat_passes(s, target, *rep, &passes);
+      continue;
+    }
+    if (!run_pass(s)) forget_repeat(s);
   }
 }
 
@@ -900,6 +1051,7 @@ int sa1_set_observer(Sa1* sa1, const uint32_t* addresses, int count, Sa1Observer
   if (!addresses || count < 1) return 0;
   for (int i = 0; i < count; i++)
     if (addresses[i] > 0xFFFFFF) return 0;
+  forget_repeat(sa1);
   for (int i = 0; i < count; i++) sa1->observer_pcs[i] = addresses[i];
   sa1->observer_count = count;
   sa1->observer = observer;
@@ -945,6 +1097,7 @@ void clamp_loaded(Sa1* s) {
   r.reserved7 = r.reserved29 = r.reserved59 = r.reserved89 = 0;
   r.reserved94 = 0;
   memset(r.reserved122, 0, sizeof r.reserved122);
+  if (r.dma_cycles_left > kSa1DmaMaxCycles) r.dma_cycles_left = kSa1DmaMaxCycles;
   s->conv_line &= 15;
   s->conv1_active = s->conv1_active != 0;
   if (s->vector_kind > 2) s->vector_kind = 0;

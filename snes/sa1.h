@@ -60,7 +60,9 @@ struct Sa1CpuFields {
 // reset (PC from $00:FFFC through the bus); `step` runs one instruction,
 // interrupt entry or idle cycle and answers its CPU cycles; `saveload`
 // moves the CPU's 28 snapshot bytes through the stream; `fields` answers
-// where the record keeps the fields above (they stay put for its life).
+// where the record keeps the fields above (they stay put for its life);
+// `count` adds `steps` instructions of `cycles` cycles in all at `pc24` to
+// the core's statistics (steps the SA-1 repeated without running them).
 struct Sa1CpuCore {
   void* (*create)(void* user, Sa1BusReadFn read, Sa1BusWriteFn write);
   void (*destroy)(void* cpu);
@@ -70,6 +72,7 @@ struct Sa1CpuCore {
   void (*set)(void* cpu, const Sa1CpuRegs* in);
   void (*saveload)(void* cpu, StateStream* ss);
   void (*fields)(void* cpu, Sa1CpuFields* out);
+  void (*count)(void* cpu, uint32_t pc24, uint64_t steps, uint64_t cycles);
 };
 
 // The core every SA-1 created from now on uses (null: none).
@@ -102,6 +105,11 @@ typedef void (*Sa1Observer)(void* user, const Sa1ObserverEvent* event);
 int sa1_set_observer(Sa1* sa1, const uint32_t* addresses, int count, Sa1Observer observer, void* user);
 uint64_t sa1_instructions_executed(Sa1* sa1);
 uint64_t sa1_master_clock(Sa1* sa1);
+
+// With `on`, every SA-1 runs each pass through its CPU and its bus
+// callbacks, one step at a time: the plain way, which tests hold the
+// shortcuts to (a pass that repeats itself run at once). Process-wide.
+void sa1_set_stepwise(bool on);
 
 // The size of the SA-1's part of a snapshot.
 constexpr size_t kSa1SnapshotBytes = 2238;

@@ -81,14 +81,16 @@ struct Sa1Regs {
   uint8_t nmi_from_snes_flag;  // 117
   uint16_t latch_h;            // 118
   uint16_t latch_v;            // 120
-  uint8_t reserved122[6];
+  uint8_t reserved122[2];
+  uint32_t dma_cycles_left;    // 124 a normal DMA running beside the CPU: cycles to its end
 };
 static_assert(sizeof(Sa1Regs) == 128, "the register block is its snapshot layout");
 static_assert(offsetof(Sa1Regs, sa1_reset_vec) == 8 && offsetof(Sa1Regs, snes_nmi_vec) == 22 &&
               offsetof(Sa1Regs, area_enable) == 34 && offsetof(Sa1Regs, dma_src) == 60 &&
               offsetof(Sa1Regs, bitmap_regs) == 71 && offsetof(Sa1Regs, ma) == 90 &&
               offsetof(Sa1Regs, arith_result) == 96 && offsetof(Sa1Regs, br_addr) == 108 &&
-              offsetof(Sa1Regs, irq_to_snes_flag) == 112 && offsetof(Sa1Regs, latch_v) == 120,
+              offsetof(Sa1Regs, irq_to_snes_flag) == 112 && offsetof(Sa1Regs, latch_v) == 120 &&
+              offsetof(Sa1Regs, dma_cycles_left) == 124,
               "register offsets");
 
 // What a 2 KiB page of the SA-1's address space reads from. ROM, I-RAM
@@ -121,6 +123,7 @@ struct Sa1 {
   uint8_t anchored;          // `clock` follows the machine's clock (not saved)
   uint8_t nmi_taken;         // the CPU took the NMI of the flag now set (not saved)
   uint8_t cpu_refresh;       // the CPU is in its refresh pause (not saved: a sync's stretch)
+  uint8_t cpu_dma;           // the CPU's general DMA holds its bus (not saved: a sync's stretch)
   Sa1Observer observer;
   void* observer_user;
   uint32_t observer_pcs[4];
@@ -129,6 +132,17 @@ struct Sa1 {
   Sa1CpuFields fields;       // the CPU record's fields, read in place
   uint8_t* level_note;       // cleared when the clock is replaced
   uint8_t kind_wait[4];      // wait cycles of an access by page kind, for cpu_bus_address
+  // A pass that leaves the SA-1 as it found it (sa1_sync): its master
+  // clocks under each of the last two sets of waits (0: none known), what
+  // its step adds to the core's statistics, and where it runs.
+  struct Repeat {
+    uint32_t waits;          // kind_wait as one word
+    uint32_t clocks;
+    uint32_t wait_cycles;
+  } repeat[2];
+  uint32_t repeat_pc24;
+  uint8_t repeat_instruction;  // an instruction step (else an idle one: WAI, STP)
+  uint8_t repeat_latch;      // the bus latch an instruction step leaves
   uint8_t page_kind[kSa1Pages];
   const uint8_t* page_base[kSa1Pages];  // the page's first byte
 };
@@ -171,7 +185,21 @@ void sa1_timer_advance(Sa1* s, uint64_t n);
 int64_t sa1_rom_offset(const Sa1* s, uint8_t bank, uint16_t offset);
 
 // ---- the data units (snes/sa1_units.cpp)
+// The most a normal DMA runs beside the CPU: 65536 bytes of two cycles.
+constexpr uint32_t kSa1DmaMaxCycles = 2 * 65536;
 void sa1_run_normal_dma(Sa1* s);
+// A normal DMA running beside the CPU moves on by `cycles`; its end flag
+// is raised when it is through.
+inline void sa1_dma_advance(Sa1* s, uint64_t cycles) {
+  uint32_t& left = s->regs.dma_cycles_left;
+  if (!left) return;
+  if (cycles >= left) {
+    left = 0;
+    s->regs.dma_flag = 1;
+  } else {
+    left -= uint32_t(cycles);
+  }
+}
 void sa1_type2_step(Sa1* s);
 // The byte a SNES read of BW-RAM byte address `address` sees while type-1
 // conversion runs.

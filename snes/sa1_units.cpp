@@ -13,12 +13,37 @@
 // [SECTION] Normal DMA
 //-----------------------------------------------------------------------------
 
+namespace {
+
+// The memory the CPU runs its code from, as a DMA source code (0 ROM, 1
+// BW-RAM, 2 I-RAM; 3 anything else).
+uint8_t code_memory(const Sa1* s) {
+  const uint8_t bank = *s->fields.pb;
+  const uint16_t offset = *s->fields.pc;
+  if (!(bank & 0x40)) {
+    if (offset >= 0x8000) return 0;
+    if (offset < 0x0800 || (offset >= 0x3000 && offset < 0x3800)) return 2;
+    if (offset >= 0x6000) return 1;
+    return 3;
+  }
+  if (bank >= 0xC0) return 0;
+  return bank < 0x60 ? 1 : 3;
+}
+
+}  // namespace
+
+// The bytes move at once. The DMA's time (a cycle a byte from ROM to I-RAM,
+// two otherwise) is the CPU's wait when the DMA uses the memory the CPU
+// runs from; otherwise the CPU runs on beside it and the end flag comes when
+// the time has passed.
 void sa1_run_normal_dma(Sa1* s) {
   Sa1Regs& r = s->regs;
   const uint32_t count = r.dma_count ? r.dma_count : 65536;
   const uint8_t source = r.dma_source;
   const bool to_bwram = r.dma_dest_bwram;
   const uint32_t wait = (source == 0 && !to_bwram) ? 1 : 2;
+  const uint8_t code = s->fields.pb ? code_memory(s) : 0;
+  const bool beside = code != source && code != (to_bwram ? 1 : 2);
   for (uint32_t i = 0; i < count; i++) {
     const uint32_t src = r.dma_src;
     uint8_t v;
@@ -32,10 +57,14 @@ void sa1_run_normal_dma(Sa1* s) {
     else s->iram[r.dma_dst & 0x7FF] = v;
     r.dma_src = (r.dma_src + 1) & 0xFFFFFF;
     r.dma_dst = (r.dma_dst + 1) & 0xFFFFFF;
-    s->wait_cycles += wait;
   }
   r.dma_count = 0;
-  r.dma_flag = 1;
+  if (beside) {
+    r.dma_cycles_left = count * wait;
+  } else {
+    s->wait_cycles += count * wait;
+    r.dma_flag = 1;
+  }
 }
 
 //-----------------------------------------------------------------------------

@@ -794,22 +794,66 @@ uint8_t snes_readReg(Snes* snes, uint16_t addr, uint8_t open_bus) {
 
 namespace {
 
+// Where channel c's HDMA stands at the beam's position when the picture runs
+// the transfers after the frame (the beam's own HDMA off), worked out from
+// its registers and table as the frame's HDMA start and each visible line's
+// step leave it: whether its table is still running, and its line counter
+// and table pointer for the lines still to come. Only the count bytes are
+// read; no transfer is made. The table start is taken as it stands (as the
+// frame's start found it, unless the CPU wrote it since).
+struct HdmaWalk {
+  uint16_t table;
+  uint8_t counter;
+  bool running, transfer;
+};
+
+uint8_t walk_read(const Snes* snes, uint8_t bank, uint16_t address) {
+  return snes_read(const_cast<Snes*>(snes), uint32_t(bank) << 16 | address);
+}
+
+void walk_load(const Snes* snes, const DmaChannel& ch, HdmaWalk& w) {
+  w.counter = walk_read(snes, ch.a_bank, w.table++);
+  w.running = w.counter != 0;
+  w.transfer = w.running;
+  if (w.running && ch.indirect) w.table = uint16_t(w.table + 2);
+}
+
+// The frame's start: the table loads.
+HdmaWalk walk_start(const Snes* snes, const DmaChannel& ch) {
+  HdmaWalk w{ch.a_addr, 0, false, false};
+  walk_load(snes, ch, w);
+  return w;
+}
+
+// One visible line's step of a running channel.
+void walk_line(const Snes* snes, const DmaChannel& ch, HdmaWalk& w) {
+  if (!w.running) return;
+  if (w.transfer && !ch.indirect) w.table = uint16_t(w.table + transferLength[ch.mode & 7]);
+  w.counter--;
+  w.transfer = w.counter >> 7;
+  if ((w.counter & 0x7F) == 0) walk_load(snes, ch, w);
+}
+
 // Master clocks from the beam's position to channel c's next HDMA event:
-// the table load at the start of a frame (an enabled channel) or a visible
-// line's transfer point (an enabled channel whose table has not ended, or
-// one enabled part-way through the frame, which loads its table there).
-// ~0 for a channel without HDMA.
+// the table load at the start of a frame, or a visible line's step while its
+// table runs. ~0 for a channel without HDMA.
 uint64_t clocks_to_hdma_event(const Snes* snes, int c) {
   const DmaChannel& ch = snes->dma->channels[c];
   if (!ch.hdma_active) return ~uint64_t(0);
   const uint32_t h = snes->h_pos, v = snes->v_pos;
-  // The frame's table load, when line 261 ends.
   const uint64_t to_frame = uint64_t(kSnesClocksPerLine - h) + uint64_t(kLastLine - v) * kSnesClocksPerLine;
-  const bool lines_run = !ch.terminated || (snes->dma->hdma_init_pending >> c & 1);
-  if (!lines_run) return to_frame;
-  if (v <= kLastVisibleLine && h < kSnesHdmaDot) return kSnesHdmaDot - h;
-  if (v < kLastVisibleLine) return uint64_t(kSnesClocksPerLine - h) + kSnesHdmaDot;
-  return to_frame;  // the next transfer point is on line 0, after the load
+  // The lines this frame has stepped so far: the channel's own state where
+  // the beam runs HDMA, else its table walked to here.
+  const uint32_t stepped = v > kLastVisibleLine ? kLastVisibleLine + 1 : v + (h >= kSnesHdmaDot ? 1 : 0);
+  bool running = !ch.terminated;
+  if (snes->hdma_beam_off) {
+    HdmaWalk w = walk_start(snes, ch);
+    for (uint32_t line = 0; line < stepped && w.running; line++) walk_line(snes, ch, w);
+    running = w.running;
+  }
+  if (!running || stepped > kLastVisibleLine) return to_frame;
+  // Running: the next visible line's step.
+  return v == stepped ? uint64_t(kSnesHdmaDot - h) : uint64_t(kSnesClocksPerLine - h) + kSnesHdmaDot;
 }
 
 void charge(Snes* snes, uint64_t clocks) {
@@ -817,25 +861,26 @@ void charge(Snes* snes, uint64_t clocks) {
   else step_and_clock(snes, clocks, false);
 }
 
-// MDMAEN: the transfer runs at once; its time is charged to the clock first.
-// A channel that HDMA also uses stops at that channel's first HDMA event
-// during the transfer: the bytes before it move, the rest are left in its
+// MDMAEN: each channel's transfer runs at once when the beam has gone
+// through its time, channel after channel, so what the beam passes on the
+// way (the frame's HDMA start, a line's HDMA step, a refresh) comes in turn
+// with the channels around it, and each channel's register writes land on
+// the line its bytes reach. A channel that HDMA also uses stops at that
+// channel's first HDMA event after the DMA starts, its own turn or an
+// earlier channel's: the bytes before it move, the rest are left in its
 // byte count (a copy that overruns the vertical blank on a channel pair
-// where the second one does the frame's HDMA loses the second one).
+// where the second one does the frame's HDMA loses the second one, and its
+// table start, $43x2, stays where the frame's HDMA start takes it from).
 void general_dma(Snes* snes, uint8_t mask) {
   static int s_traced = 0;
   bool trace = mask && reg_trace() && s_traced < 30;
   if (trace) s_traced++;
   uint64_t cost = 12;
-  uint8_t run = 0;
   uint32_t counts[8], moved[8];  // of the channels in mask
   for (uint8_t rest = mask; rest; rest &= uint8_t(rest - 1)) {
     const int ch = __builtin_ctz(rest);
-    const uint16_t base = uint16_t(0x4300 | ch << 4);
     const DmaTransferSetup setup = dma_transfer_setup(snes->dma, ch);
-    const uint8_t b_addr = setup.b_addr, a_bank = setup.a_bank;
-    const uint16_t a_addr = setup.a_addr, size = setup.size;
-    uint32_t count = size ? size : 0x10000;
+    const uint32_t count = setup.size ? setup.size : 0x10000;
     counts[ch] = count;
     const uint64_t first = cost + 8;  // the channel's own overhead comes first
     const uint64_t event = clocks_to_hdma_event(snes, ch);
@@ -843,38 +888,43 @@ void general_dma(Snes* snes, uint8_t mask) {
     if (event < first + 8 * uint64_t(count)) done = event > first ? uint32_t((event - first) / 8) : 0;
     moved[ch] = done;
     if (trace)
-      printf("[DMA_TRIG] ch%d bAdr=$%02X src=%02X:%04X size=$%04X moves %u\n", ch, b_addr, a_bank, a_addr, size,
-             done);
+      printf("[DMA_TRIG] ch%d bAdr=$%02X src=%02X:%04X size=$%04X moves %u\n", ch, setup.b_addr, setup.a_bank,
+             setup.a_addr, setup.size, done);
+    if (done) cost += 8 * (uint64_t(done) + 1);
+  }
+  Cart* cart = snes->cart;
+  charge(snes, 12);
+  for (uint8_t rest = mask; rest; rest &= uint8_t(rest - 1)) {
+    const int ch = __builtin_ctz(rest);
+    const uint32_t done = moved[ch], count = counts[ch];
     if (!done) continue;
-    run |= uint8_t(1 << ch);
-    ppudma_record_dma(ch, uint32_t(a_bank) << 16 | a_addr, done);
-    cost += 8 * (uint64_t(done) + 1);
+    const uint16_t base = uint16_t(0x4300 | ch << 4);
+    const DmaChannel& channel = snes->dma->channels[ch];
+    ppudma_record_dma(ch, uint32_t(channel.a_bank) << 16 | channel.a_addr, done);
+    // The time passes with the channel's A-bus address on the cartridge's
+    // bus, so a coprocessor that shares the cartridge's memories (the SA-1)
+    // sees the transfer there while it catches up. The last channel's
+    // address stays on the bus until the CPU's next access: an SA-1 on ROM
+    // keeps waiting through the refresh that follows a DMA from ROM (on the
+    // board a CPU feeding DMAs from ROM back to back slows it as much as a
+    // CPU on ROM).
+    if (cart) {
+      cart_sync_coprocessors(cart, snes->master_clock);
+      cart_note_cpu_bus(cart, channel.a_bank, channel.a_addr);
+      cart_cpu_dma(cart, 1);
+    }
+    charge(snes, 8 * (uint64_t(done) + 1));
+    if (cart) {
+      cart_sync_coprocessors(cart, snes->master_clock);
+      cart_cpu_dma(cart, 0);
+    }
     if (done < count) {
       dma_write(snes->dma, base | 5, uint8_t(done));
       dma_write(snes->dma, base | 6, uint8_t(done >> 8));
     }
+    dma_startDma(snes->dma, uint8_t(1 << ch), 0);
+    dma_run_general(snes->dma);
   }
-  // The time passes channel by channel with the channel's A-bus address on
-  // the cartridge's bus, so a coprocessor that shares the cartridge's
-  // memories (the SA-1) sees the transfer there while it catches up. The
-  // last channel's address stays on the bus until the CPU's next access:
-  // an SA-1 on ROM keeps waiting through the refresh that follows a DMA
-  // from ROM (on the board a CPU feeding DMAs from ROM back to back slows it
-  // as much as a CPU on ROM).
-  Cart* cart = snes->cart;
-  charge(snes, 12);
-  for (uint8_t rest = run; rest; rest &= uint8_t(rest - 1)) {
-    const int ch = __builtin_ctz(rest);
-    const DmaChannel& channel = snes->dma->channels[ch];
-    if (cart) {
-      cart_sync_coprocessors(cart, snes->master_clock);
-      cart_note_cpu_bus(cart, channel.a_bank, channel.a_addr);
-    }
-    charge(snes, 8 * (uint64_t(moved[ch]) + 1));
-    if (cart) cart_sync_coprocessors(cart, snes->master_clock);
-  }
-  dma_startDma(snes->dma, run, 0);
-  dma_run_general(snes->dma);
   for (uint8_t rest = mask; rest; rest &= uint8_t(rest - 1)) {
     const int ch = __builtin_ctz(rest);
     if (moved[ch] == counts[ch]) continue;

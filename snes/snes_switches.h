@@ -17,6 +17,9 @@ struct SnesSwitches {
   // Sound unit.
   bool audio_shadow = false;  // the S-DSP shadow mixer (VELKOR_AUDIO_SHADOW)
   bool spc_trace = false;     // SPC700 instruction trace (VELKOR_SPC_TRACE)
+  // Every clock the machine pays the sound unit stepped one at a time
+  // (apu_cycle), none of the batch's shortcuts taken: for comparisons.
+  bool apu_step_by_step = false;
   // MSU-1: empty is off; "1", "on", "auto" or "true" take the data beside the
   // ROM; anything else is the pack's base path (VELKOR_MSU1).
   std::string msu1;

@@ -32,6 +32,10 @@ struct Spc {
   uint8_t cycles;   // clocks of the instruction being executed
 };
 
+// Passes of spinning loops the batch took at once since the process started
+// (statistic).
+extern uint64_t g_spc_spin_passes;
+
 // Base clocks per opcode (snes/data/spc700_cycles.csv); a taken conditional
 // branch adds 2.
 extern const uint8_t cyclesPerOpcode[256];

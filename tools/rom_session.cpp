@@ -148,7 +148,8 @@ uint32_t PadScript::buttons_at(uint32_t frame) const {
 
 // ---------------------------------------------------------------- [SECTION] the session
 
-RomSession::RomSession(FrameDriver driver) : driver_(driver), pixels_(size_t(kWidth) * kHeight) {}
+RomSession::RomSession(FrameDriver driver)
+    : driver_(driver), pixels_(size_t(kWidth) * kHeight), hires_(size_t(kHiresWidth) * kHiresHeight) {}
 
 namespace {
 
@@ -219,6 +220,9 @@ bool RomSession::load_image(const std::vector<uint8_t>& image, std::string* erro
   RtlSetAudioOutputRate(kAudioRate);
   frames_ = 0;
   std::fill(pixels_.begin(), pixels_.end(), 0u);
+  std::fill(hires_.begin(), hires_.end(), 0u);
+  shown_width_ = kWidth;
+  shown_height_ = kHeight;
   return true;
 }
 
@@ -229,9 +233,17 @@ void RomSession::run_frame(uint32_t input, bool picture) {
   // A 256-column picture at a 1024-byte pitch; rows 0-223 from lines 1-224.
   // Without a picture the frame's draw still runs (its HDMA, sprite flags
   // and registers), its lines only drawn nowhere.
+  // The hi-res output beside it, at the frame's own resolution.
   if (picture) PpuBeginDrawing(g_ppu, pixels_.data(), uint32_t(kWidth * sizeof(uint32_t)), kPpuRenderLayered);
   else PpuBeginDrawing(g_ppu, nullptr, 0, kPpuRenderLayered);
+  PpuBindHiresOutput(g_ppu, picture ? hires_.data() : nullptr, uint32_t(kHiresWidth * sizeof(uint32_t)));
   if (g_rtl_game_info && g_rtl_game_info->draw_ppu_frame) g_rtl_game_info->draw_ppu_frame();
+  PpuBindHiresOutput(g_ppu, nullptr, 0);
+  if (picture) {
+    const bool hires = g_ppu->hires_seen & kPpuHiresLine;
+    shown_width_ = hires ? kHiresWidth : kWidth;
+    shown_height_ = hires && (g_ppu->hires_seen & kPpuHiresInterlace) ? kHiresHeight : kHeight;
+  }
 }
 
 void RomSession::take_audio(std::vector<int16_t>& out) {

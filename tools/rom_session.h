@@ -95,6 +95,16 @@ class RomSession {
 
   // The last picture drawn: kWidth x kHeight packed 0x00RRGGBB pixels, row by row.
   const uint32_t* pixels() const { return pixels_.data(); }
+  // The last picture drawn at the resolution it showed (the PPU's hi-res
+  // output, snes/ppu.h): 512 columns when a line of the frame had both
+  // half-pixels (modes 5 and 6, pseudo-hires), and then 448 rows with
+  // interlace, the frame before it giving the other field; otherwise the
+  // same 256 x 224 as pixels(). Row by row, shown_width() pixels a row.
+  const uint32_t* shown_pixels() const { return shown_width_ == kWidth ? pixels_.data() : hires_.data(); }
+  int shown_width() const { return shown_width_; }
+  int shown_height() const { return shown_height_; }
+  static constexpr int kHiresWidth = 512;
+  static constexpr int kHiresHeight = 448;
   // One frame of sound (kAudioFramesPerFrame stereo frames at kAudioRate)
   // appended to `out` as interleaved left/right samples. It comes through
   // the runtime's audio output, which starts playing once it holds four
@@ -114,5 +124,7 @@ class RomSession {
  private:
   FrameDriver driver_;
   std::vector<uint32_t> pixels_;
+  std::vector<uint32_t> hires_;
+  int shown_width_ = kWidth, shown_height_ = kHeight;
   uint32_t frames_ = 0;
 };

@@ -6,9 +6,11 @@
 //
 //   --frames N    frames to run (default 60)
 //   --input FILE  pad input by frame (format in tools/rom_session.h)
-//   --png OUT     the last frame as a PNG; with --every, every Nth frame as
-//                 OUT with "_<frame>" before the extension (out_000120.png),
-//                 and the last frame the same way
+//   --png OUT     the last frame as a PNG, 256 x 224 (a hi-res frame, modes
+//                 5 and 6 or pseudo-hires: 512 wide from both half-pixels,
+//                 448 lines with interlace); with --every, every Nth frame
+//                 as OUT with "_<frame>" before the extension
+//                 (out_000120.png), and the last frame the same way
 //   --every N     see --png
 //   --wav OUT     the sound of the whole run, 16-bit stereo at 32040 Hz
 //   --peek BANK:ADDR[:N]
@@ -38,7 +40,7 @@ constexpr const char* kUsage =
     "usage: romrun [--frames N] [--input FILE] [--png OUT] [--every N] [--wav OUT] [--peek BANK:ADDR[:N]]... ROM\n"
     "  --frames N    frames to run (default 60)\n"
     "  --input FILE  pad input by frame (below)\n"
-    "  --png OUT     write the last frame as a PNG\n"
+    "  --png OUT     write the last frame as a PNG (256x224; hi-res frames 512 wide, 448 lines interlaced)\n"
     "  --every N     with --png: write every Nth frame as OUT_<frame>.png\n"
     "  --wav OUT     write the sound as a 16-bit stereo WAV at 32040 Hz\n"
     "  --peek BANK:ADDR[:N]  print N bytes read from the bus after the last frame\n"
@@ -166,8 +168,10 @@ std::string numbered(const std::string& path, uint32_t frame) {
   return path.substr(0, dot) + tag + path.substr(dot);
 }
 
+// At the resolution the frame showed: 256 x 224, or 512 wide for a hi-res
+// frame (448 rows with interlace).
 bool save_picture(const RomSession& session, const std::string& path) {
-  if (write_png(path, session.pixels(), RomSession::kWidth, RomSession::kHeight)) return true;
+  if (write_png(path, session.shown_pixels(), session.shown_width(), session.shown_height())) return true;
   std::fprintf(stderr, "romrun: cannot write '%s'\n", path.c_str());
   return false;
 }
@@ -194,10 +198,14 @@ int main(int argc, char** argv) {
   std::vector<int16_t> audio;
   if (!o.wav.empty()) audio.reserve(size_t(o.frames) * 2 * RomSession::kAudioFramesPerFrame);
   const auto start = std::chrono::steady_clock::now();
+  auto saved_at = [&](uint32_t frame) {
+    return o.every ? frame % o.every == 0 || frame == o.frames : !o.png.empty() && frame == o.frames;
+  };
   for (uint32_t frame = 1; frame <= o.frames; frame++) {
-    // Only the pictures written are drawn.
-    const bool saved = o.every ? frame % o.every == 0 || frame == o.frames : !o.png.empty() && frame == o.frames;
-    session.run_frame(script.buttons_at(frame), saved);
+    // Only the pictures written are drawn, and the frame before each (an
+    // interlaced picture's other field).
+    const bool saved = saved_at(frame);
+    session.run_frame(script.buttons_at(frame), saved || (frame < o.frames && saved_at(frame + 1)));
     if (!o.wav.empty()) session.take_audio(audio);
     if (o.every && saved) {
       const std::string path = numbered(o.png, frame);

@@ -15,7 +15,8 @@
 ; HDMAEN from the layout (channel 6 on for one frame when Hdma6TablePtr
 ; names a table, after which it is $DB4E again), the surface colour math
 ; when the word BackdropFadeOn is nonzero, CGWSEL $02, the VRAM DMA
-; slots, the pads into RacePadBytes, the HUD redraw of the layout, and
+; slots, the pads into RacePadBytes, the HUD redraw of the layout (it
+; comes back with 16-bit registers, so m = 1, x = 0 are set again), and
 ; the colour cycle while the byte BackdropFadeOn is zero;
 ; - L 3 or 4: the race sprite table to OAM only;
 ; - L 0-2 and 133-255: nothing more.
@@ -50,7 +51,8 @@
         sta $1233
         lda #$FF
         sta $57
-        ldx $0557
+        lda $0557
+        ora $0558
         bne tm16
   tm17: lda #$17
         bra tm
@@ -72,7 +74,8 @@
         jmp mosaic
   full: jsl $82D2D4
   full2: jsl $82B8A7
-  oamadd: stz $2102
+  oamadd: lda #$00
+        sta $2102
         lda #$01
         sta $2103
         rep #$20
@@ -115,13 +118,18 @@
         sta $7E206D
         lda $7E20A3
         sta $7E206F
-        ldx $11F3
-        cpx #$DB4E
+        lda $11F3
+        cmp #$4E
+        bne s6
+  s6hi: lda $11F4
+        cmp #$DB
         bne s6
   s5: lda #$BE
         jmp mask
-  s6: ldx #$DB4E
-        stx $11F3
+  s6: lda #$4E
+        sta $11F3
+        lda #$DB
+        sta $11F4
         lda #$FE
         jmp mask
   fullscr: lda #$00
@@ -130,10 +138,11 @@
         sta $7E2081
         lda $7E2054
         beq own
-  flip: ldx #$2332
-        lda $7E26BE
-        beq flipsel
+  flip: lda $7E26BE
+        beq flip1
   flip2: ldx #$24F8
+        bra flipsel
+  flip1: ldx #$2332
   flipsel: stx $4342
         lda #$7E
         sta $4344
@@ -162,13 +171,18 @@
         sta $1510
   copy: lda $7E2054
         sta $7E2056
-        ldx $11F3
-        cpx #$DB4E
+        lda $11F3
+        cmp #$4E
+        bne f6
+  f6hi: lda $11F4
+        cmp #$DB
         bne f6
   f5: lda #$3C
         bra mask
-  f6: ldx #$DB4E
-        stx $11F3
+  f6: lda #$4E
+        sta $11F3
+        lda #$DB
+        sta $11F4
         lda #$7C
   mask: ldx $12C7
         beq plain
@@ -180,9 +194,10 @@
         sta $212D
         lda #$15
         sta $212C
-        stz $2121
-        stz $2122
-        stz $2122
+        lda #$00
+        sta $2121
+        sta $2122
+        sta $2122
         lda #$71
         sta $2121
         lda $12CB
@@ -207,8 +222,10 @@
         lda $0DDB
         beq hudf
   huds: jsl $81D86E
-  hudsret: bra pal
+  hudsret: bra hudret
   hudf: jsl $81E8D9
+  hudret: sep #$20
+        rep #$10
   pal: lda $12C7
         bne mosaic
   cycle: jsl $82D3CC
@@ -224,7 +241,8 @@
         ora #$03
         sta $2106
         bra bright
-  nomos: stz $2106
+  nomos: lda #$00
+        sta $2106
   bright: lda $0FE7
         sec
         sbc #$0F

@@ -895,33 +895,30 @@ Remove_Scan:
         asl a
         asl a
         asl a
-        tax
+        tax                     ; its roster
         sep #$20
         .a8
         ldy #$0007
 Remove_ScanLoop:
         lda $7705E8,x           ; SaveLeagueRosters
         inx
-        cmp $CA
+        cmp $CA                 ; CurPlayer
         beq Remove_Found
 Remove_ScanNext:
         inc $04
         dey
-        bpl Remove_ScanLoop
+        bne Remove_ScanLoop     ; the last slot is the profile's when no other is
 Remove_NotFound:
         bra Remove_Store
 Remove_Found:
-        dey
-        bmi Remove_Store        ; the league's last slot
-Remove_Follow:
-        lda $7705E8,x
+        lda $7705E8,x           ; the slots behind it, up to an empty one
         inx
         cmp #$10
         beq Remove_Store
 Remove_FollowCount:
         inc $0A
         dey
-        bpl Remove_Follow
+        bne Remove_Found        ; up to the league's last slot
 Remove_Store:
         rep #$20
         .a16
@@ -929,8 +926,10 @@ Remove_Store:
         sta $7710F5             ; SaveRemoveSlot
         lda $0A
         sta $7710F7             ; SaveRemoveCount
-        asl $0E
-        asl $0E
+        lda $0E                 ; members below, as an entry offset
+        asl a
+        asl a
+        sta $0E
         lda $0C
         asl a
         asl a
@@ -940,10 +939,11 @@ Remove_Store:
         clc
         adc $0E
         tax                     ; the profile's results entry
-        ldy $10
-        beq Remove_ResultsClear
+        lda $10                 ; entries above it move down
 Remove_ResultsMove:
-        lda $7702C4,x           ; SaveLeagueResults: the next entry
+        beq Remove_ResultsClear
+Remove_ResultsEntry:
+        lda $7702C4,x           ; SaveLeagueResults
         sta $7702C0,x
         lda $7702C6,x
         sta $7702C2,x
@@ -951,8 +951,8 @@ Remove_ResultsMove:
         inx
         inx
         inx
-        dey
-        bne Remove_ResultsMove
+        dec $10
+        bra Remove_ResultsMove
 Remove_ResultsClear:
         lda #$0000
         sta $7702C0,x
@@ -966,16 +966,49 @@ Remove_ResultsClear:
         tax                     ; the profile's roster slot
         sep #$20
         .a8
-        ldy $0A
-        beq Remove_RosterClear
+        lda $0A                 ; the slots behind it move down
+.filler "the bytes before the roster move are not described"
+        nop
+.filler "the bytes before the roster move are not described"
+        nop
+.filler "the bytes before the roster move are not described"
+        nop
+.filler "the bytes before the roster move are not described"
+        nop
+.filler "the bytes before the roster move are not described"
+        nop
+.filler "the bytes before the roster move are not described"
+        nop
+.filler "the bytes before the roster move are not described"
+        nop
+.filler "the bytes before the roster move are not described"
+        nop
+.filler "the bytes before the roster move are not described"
+        nop
+.filler "the bytes before the roster move are not described"
+        nop
+.filler "the bytes before the roster move are not described"
+        nop
+.filler "the bytes before the roster move are not described"
+        nop
+.filler "the bytes before the roster move are not described"
+        nop
+.filler "the bytes before the roster move are not described"
+        nop
+.filler "the bytes before the roster move are not described"
+        nop
+.filler "the bytes before the roster move are not described"
+        nop
 Remove_RosterMove:
+        beq Remove_RosterClear
+Remove_RosterSlot:
         lda $7705E9,x
         sta $7705E8,x
         inx
-        dey
-        bne Remove_RosterMove
+        dec $0A
+        bra Remove_RosterMove
 Remove_RosterClear:
-        lda #$10
+        lda #$10                ; the emptied slot
         sta $7705E8,x
         rep #$20
         .a16
@@ -988,44 +1021,86 @@ Remove_RosterClear:
         adc $04
         clc
         adc $04
-        tax                     ; the slot's points word
-        ldy $0A
-        beq Remove_PointsClear
+        tax                     ; the profile's points word
+        lda $7710F7             ; SaveRemoveCount: the words behind it move down
+        sta $0A
+.filler "the bytes before the points move are not described"
+        nop
+.filler "the bytes before the points move are not described"
+        nop
+.filler "the bytes before the points move are not described"
+        nop
+.filler "the bytes before the points move are not described"
+        nop
+.filler "the bytes before the points move are not described"
+        nop
+.filler "the bytes before the points move are not described"
+        nop
+.filler "the bytes before the points move are not described"
+        nop
+.filler "the bytes before the points move are not described"
+        nop
+.filler "the bytes before the points move are not described"
+        nop
 Remove_PointsMove:
+        beq Remove_PointsClear
+Remove_PointsWord:
         lda $77061A,x           ; SaveLeaguePoints
         sta $770618,x
         inx
         inx
-        dey
-        bne Remove_PointsMove
+        dec $0A
+        bra Remove_PointsMove
 Remove_PointsClear:
         lda #$0000
         sta $770618,x
+.filler "the bytes before the best-holder test are not described"
+        nop
+.filler "the bytes before the best-holder test are not described"
+        nop
+.filler "the bytes before the best-holder test are not described"
+        nop
+.filler "the bytes before the best-holder test are not described"
+        nop
+.filler "the bytes before the best-holder test are not described"
+        nop
+.filler "the bytes before the best-holder test are not described"
+        nop
+.filler "the bytes before the best-holder test are not described"
+        nop
+.filler "the bytes before the best-holder test are not described"
+        nop
+.filler "the bytes before the best-holder test are not described"
+        nop
+.filler "the bytes before the best-holder test are not described"
+        nop
         lda $0C
         asl a
         asl a
         tax
-        lda $770686,x           ; SaveLeagueBest: the holder
+        lda $770686,x           ; SaveLeagueBest: the holder word
         cmp $CA
         bne Remove_Progress
 Remove_Holder:
         lda #$0010
         sta $770686,x
+.filler "the byte before the race-progress test is not described"
+        nop
 Remove_Progress:
+        ldx $0C                 ; SaveLeagueRaceCount of the league
+        lda $770678,x           ; and the byte behind it
         sep #$20
         .a8
-        ldx $0C
-        lda $770678,x           ; SaveLeagueRaceCount
-        cmp $7710F5
+        cmp $04                 ; above the removed slot?
+        rep #$20
+        .a16
         beq Remove_Done
 Remove_ProgressOrder:
         bcc Remove_Done
 Remove_ProgressLower:
-        dec a
+        dec a                   ; one lower; the byte behind it as it was
         sta $770678,x
 Remove_Done:
-        rep #$20
-        .a16
         pla
         ply
         plx

@@ -94,6 +94,22 @@ Award_Holder:
         asl a
         sta $0171               ; AwardSlotOffset = 16 L
         stz $0173               ; AwardSortOffset = 0
+.filler "the bytes before the key loop are not described"
+        nop
+.filler "the bytes before the key loop are not described"
+        nop
+.filler "the bytes before the key loop are not described"
+        nop
+.filler "the bytes before the key loop are not described"
+        nop
+.filler "the bytes before the key loop are not described"
+        nop
+.filler "the bytes before the key loop are not described"
+        nop
+.filler "the bytes before the key loop are not described"
+        nop
+.filler "the bytes before the key loop are not described"
+        nop
 Award_Keys:
         ldx $0171
         lda $770618,x           ; SaveLeaguePoints of slot s
@@ -101,24 +117,25 @@ Award_Keys:
         sta $0153,x             ; SortTable key of entry s
         inc $0171
         inc $0171
-        txa
-        clc
-        adc #$0004
-        sta $0173
-        cmp #$0020
+        inx
+        inx
+        inx
+        inx
+        stx $0173
+        cpx #$0020
         bne Award_Keys
 Award_Indexes:
-        ldx #$0000
-        txa
+        ldx #$001C              ; entry 7
+        ldy #$0007
 Award_IndexLoop:
+        tya
         sta $0151,x             ; SortTable index of entry s
-        inc a
-        inx
-        inx
-        inx
-        inx
-        cpx #$0020
-        bne Award_IndexLoop
+        dex
+        dex
+        dex
+        dex
+        dey
+        bpl Award_IndexLoop
 Award_Sort:
         sep #$20
         .a8
@@ -148,6 +165,8 @@ Award_Offsets:
         sta $0173               ; AwardSortOffset = 28: the best first
         lda #$0007
         sta $78                 ; TableRowParam
+.filler "the byte before the award loop is not described"
+        nop
 Award_Visit:
         ldx $0173
         lda $0151,x             ; the entry's slot index
@@ -181,6 +200,17 @@ Award_Points:
 Award_VisitNext:
         lda $0173
         bpl Award_Visit
+Award_VisitDone:
+.filler "the bytes after the award loop are not described"
+        nop
+.filler "the bytes after the award loop are not described"
+        nop
+.filler "the bytes after the award loop are not described"
+        nop
+.filler "the bytes after the award loop are not described"
+        nop
+.filler "the bytes after the award loop are not described"
+        nop
 Award_Passes:
         lda $B2
         sta $B8                 ; TextArgs: the best result's holder
@@ -211,15 +241,19 @@ Award_Stunt:
         sta $012A               ; AwardRowText byte 11
         ldx #$8C17              ; AwardStuntLineText
         jsr $C3AB               ; DrawText
+Award_StuntDone:
+.filler "the bytes after the stunt-race line are not described"
+        nop
+.filler "the bytes after the stunt-race line are not described"
+        nop
+.filler "the bytes after the stunt-race line are not described"
+        nop
+.filler "the bytes after the stunt-race line are not described"
+        nop
 Award_Empties:
         rep #$20
         .a16
-        lda $CC
-        asl a
-        asl a
-        asl a
-        asl a
-        asl a
+        lda $0171               ; AwardSlotOffset: 32 L
         clc
         adc #$001C
         tax                     ; results entry 7
@@ -321,6 +355,15 @@ Award_RowNext:
         bmi Award_PassEnd
 Award_RowAgain:
         jmp Award_Row
+Award_RowTail:
+.filler "the bytes after the row loop are not described"
+        nop
+.filler "the bytes after the row loop are not described"
+        nop
+.filler "the bytes after the row loop are not described"
+        nop
+.filler "the bytes after the row loop are not described"
+        nop
 Award_PassEnd:
         sep #$20
         .a8
@@ -367,10 +410,31 @@ Award_BestOther:
         ldx #$8BFC              ; any other kind
 Award_BestDraw:
         jsr $C3AB               ; DrawText
+Award_BestDone:
+.filler "the bytes after the best-result line are not described"
+        nop
+.filler "the bytes after the best-result line are not described"
+        nop
+.filler "the bytes after the best-result line are not described"
+        nop
+.filler "the bytes after the best-result line are not described"
+        nop
+.filler "the bytes after the best-result line are not described"
+        nop
+.filler "the bytes after the best-result line are not described"
+        nop
+.filler "the bytes after the best-result line are not described"
+        nop
+.filler "the bytes after the best-result line are not described"
+        nop
 Award_Second:
         lda $7710F3
         ora #$01
         sta $7710F3
+.filler "the bytes before the jump back are not described"
+        nop
+.filler "the bytes before the jump back are not described"
+        nop
         jmp Award_Pass
 .end
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -686,6 +687,38 @@ struct Emitter {
       if (falls) take((st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()));
     }
     return mine;
+  }
+
+  // The instructions inside the bodies' blocks: native code never polls the
+  // deadline there (every block header polls it), so neither may the
+  // interpreter on the same bytes (game_rtl.cpp hands the test in). The
+  // blocks are those of the routine's own flow: a row that enters inside a
+  // block is such a place too, even where its copy divides the block (the
+  // main flow never polls there, so no run stops there to resume the row).
+  std::string inner_sites(const std::string& id) const {
+    std::set<uint32_t> inner;
+    for (const Body& b : f.bodies) {
+      std::set<uint32_t> unlabelled;
+      const std::set<size_t> mine = reach(b, unlabelled);
+      const std::set<uint32_t> blocks = block_starts(mine, unlabelled);
+      for (size_t i : mine) {
+        const ListingStatement& st = m.statements[i];
+        if (st.opcode < 0 || f.interpreted.count(i) || blocks.count(st.addr24)) continue;
+        inner.insert(st.addr24);
+      }
+    }
+    std::ostringstream s;
+    s << "\n// Inside the blocks: where the bodies never poll the deadline (address,\n// the listing's opcode there).\n"
+      << "constexpr GameInnerSite k" << id << "InnerSiteList[] = {\n";
+    size_t n = 0;
+    for (uint32_t a : inner) {
+      s << (n % 6 ? " " : "    ") << "{" << hex24(a) << ", " << hex(m.statements[at_addr.at(a)].opcode, 2) << "},";
+      if (++n % 6 == 0) s << "\n";
+    }
+    if (n % 6) s << "\n";
+    if (!n) s << "    {0, 0},\n";
+    s << "};\nconst GameInnerSites k" << id << "InnerSites = {k" << id << "InnerSiteList, " << n << "};\n";
+    return s.str();
   }
 
   // The ROM guard's data: per routine, the stretches of listing bytes its
@@ -2049,6 +2082,37 @@ struct Emitter {
     else out << "  KIT_USUAL_MODES_AFTER(" << site << ", " << at << ");\n";
   }
 
+  // An access of a hardware register ($2100-$21FF, the joypad ports
+  // $4016-$4017, $4200-$43FF; absolute, which reaches them through a system
+  // DB, or long in a system bank) by an instruction inside a block of the
+  // listing's own shape: the block's start and end (0x10000 where a label
+  // ends it), so that the access is made at the instruction's start
+  // (KIT_AT_INSTRUCTION). None at a block's first instruction (its start is
+  // the block's), nor where a row, layout, division or mend shapes the block.
+  std::optional<std::pair<uint32_t, uint32_t>> register_timing(const Body& b, const ListingStatement& st,
+                                                               const std::string& mode, uint32_t v,
+                                                               const std::set<uint32_t>& blocks) const {
+    const bool is_long = mode.rfind("long", 0) == 0;
+    if (!is_long && mode.rfind("abs", 0) != 0) return std::nullopt;
+    if (is_long && ((v >> 16) & 0x7F) >= 0x40) return std::nullopt;
+    const uint16_t a = uint16_t(v);
+    if (!((a >= 0x2100 && a < 0x2200) || a == 0x4016 || a == 0x4017 || (a >= 0x4200 && a < 0x4400))) return std::nullopt;
+    const size_t i = at_addr.at(st.addr24);
+    const size_t j = block_first(i, blocks);
+    if (j == i) return std::nullopt;
+    const uint32_t start = m.statements[j].addr24;
+    if (!blocks.count(start) || f.mends.count(j) || layout_starts_.count(j) || layout_joins_.count(start) ||
+        divided_.count(j))
+      return std::nullopt;
+    for (const Row& r : b.rows) {
+      if (row_block_shape(r, j, blocks) != 0) return std::nullopt;
+      if (r.inside)
+        if (const auto it = at_addr.find(r.statement24); it != at_addr.end() && it->second > j && it->second <= i)
+          return std::nullopt;
+    }
+    return std::pair<uint32_t, uint32_t>{start, m.labels.count(start) ? 0x10000 : block_end(j)};
+  }
+
   bool instruction(const Body& b, const ListingStatement& st, const std::set<uint32_t>& blocks, bool pushed,
                    bool& live) {
     const Op65816Info& info = kOp65816Table[st.opcode];
@@ -2226,7 +2290,15 @@ struct Emitter {
     }
     if (const char* form = operand_form(mode)) {
       const int digits = mode.rfind("long", 0) == 0 ? 6 : mode.rfind("abs", 0) == 0 ? 4 : 2;
-      emit("k." + op_name(mn) + widths + "(" + form + "(" + hex(v, digits) + "));");
+      const std::string op = "k." + op_name(mn) + widths + "(" + form + "(" + hex(v, digits) + "))";
+      if (const auto at = register_timing(b, st, mode, v, blocks)) {
+        // The block's charge was paid at its start: the hardware sees this
+        // access at the instruction's own start, as in the interpreter.
+        emit("KIT_AT_INSTRUCTION(" + hex16(st.addr24) + ", (" + op + "), " + hex16(at->first) +
+             (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5)) + ");");
+        return true;
+      }
+      emit(op + ";");
       return true;
     }
     if (mn == "WAI" || mn == "STP" || mn == "BRK" || mn == "COP" || mn == "WDM" || mn == "MVN" || mn == "MVP")
@@ -2341,7 +2413,8 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
       h << " \\\n  ROW(" << r.name << ", " << hex24(r.addr24) << ", " << (b.hand ? "game_hand::" : "") << b.name
         << ", " << mx_expr(r.mx) << ", " << upper(r.copies) << ", " << upper(r.kind) << ")";
     }
-  h << "\nKIT_FAMILY_GUARDED(" << f.id << ", " << f.title << ", " << table << ")\n" << e.mend_table(f.id);
+  h << "\nKIT_FAMILY_GUARDED(" << f.id << ", " << f.title << ", " << table << ")\n" << e.mend_table(f.id)
+    << "extern const GameInnerSites k" << f.id << "InnerSites;  // inside the blocks (game_rtl.cpp)\n";
   header = h.str();
   for (const auto& [addr, seam] : f.seams)
     if (!e.seams_called.count(addr)) {
@@ -2405,7 +2478,7 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
       if (!b.hand && e.direct_bodies_.count(&b) && e.shapes_.count(&b)) s << e.fused_call(b);
   }
   s << "}  // namespace\n\nKIT_FAMILY_DEFINE(" << table << ")\n";
-  s << e.guard(f.id, f.title);
+  s << e.guard(f.id, f.title) << e.inner_sites(f.id);
   source = s.str();
   return true;
 }

@@ -234,7 +234,7 @@ Tour_TrackPickedTest:
         beq Tour_Card
 Tour_Again:
         lda #$01                ; the tour picker again, sliding back
-        bra Tour_Open
+        jmp Tour_Open
 Tour_Card:
         jsr $B17E               ; PreRace_Show
 Tour_Carded:

@@ -187,12 +187,8 @@ Name_Upload:
 Name_Slide:
         jsr $E21D               ; Slide_Forward
 Name_Keyboard:
-        rep #$20
-        .a16
-        lda $AA                 ; TilemapVramAddr = BgFrontVramAddr
-        sta $5A
-        sep #$20
-        .a8
+        ldx $AA                 ; TilemapVramAddr = BgFrontVramAddr
+        stx $5A
         ldx #$00DC              ; NameBuffer
         lda #$09                ; eight letters at most
         sta $4B

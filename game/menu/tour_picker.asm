@@ -55,10 +55,11 @@
 ;   else SavePickedClass + 1, 0 from 3 up or above the tour's medal byte,
 ;   its caption drawn and shown, SavePickerFlag = 1, the toggle cue.
 ;
-; The search for the track picker's first item has no end when the bytes it
-; reads first and all five of CurTour's are set: only an edited save makes
-; that state, and every pass of the loop keeps its deadline poll, so the
-; guest stalls as the ROM's does and the host goes on. The unlock test's
+; The search for the track picker's first item restarts once, at CurTour's
+; first track; when that pass finds every byte set too (only an edited save
+; makes that state) the cursor starts on the first track, so the screen
+; still opens. V marks the restart: the reads and compares of the search
+; leave it alone and Index_TierX5 gives P back. The unlock test's
 ; indexes 10 and 11 are table bytes: a Down from slot 9 that the table
 ; admits stores 11, as the ROM does.
 ;
@@ -673,20 +674,19 @@ PickTrack_WonNext:
         dex
         dey
         bpl PickTrack_Won
+PickTrack_Six:
+        ldx #$0005              ; six items in one-player mode
+        bra PickTrack_Count
 PickTrack_List:
+        ldx #$0004              ; five items
+PickTrack_Count:
+        stx $9D                 ; MenuItemCount: the last item, a word
         rep #$20
         .a16
-        lda #$0004              ; five items
-        sta $9D                 ; MenuItemCount
         lda #$EA1F              ; TrackItemTable
         sta $AE                 ; MenuItemTable
         sep #$20
         .a8
-        lda $7710AD
-        cmp #$01
-        bne PickTrack_Start
-PickTrack_Six:
-        inc $9D                 ; six in one-player mode
 PickTrack_Start:
         ldx $CE                 ; CurTrack
         lda #$05
@@ -697,6 +697,7 @@ PickTrack_Search:
         ldx $CE
         sep #$20
         .a8
+        clv                     ; not restarted yet
 PickTrack_Seek:
         lda $771075,x           ; SaveTierResults
         beq PickTrack_Found
@@ -706,9 +707,11 @@ PickTrack_Step:
         cpy #$0005
         bcc PickTrack_Seek
 PickTrack_Wrap:
-        jsl $839ED5             ; Index_TierX5: CurTour's first track
+        ldy #$0000              ; item 0: the restart's first
+        bvs PickTrack_Found     ; restarted already: every byte is set
 PickTrack_Restart:
-        ldy #$0000
+        sep #$40
+        jsl $839ED5             ; Index_TierX5: CurTour's first track
         bra PickTrack_Seek
 PickTrack_Found:
         sty $9B                 ; MenuChoice

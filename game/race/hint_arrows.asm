@@ -47,13 +47,16 @@ Hint_Apart:
         cmp $0FC5               ; bit 15 of count 1 - count 2
         bmi Hint_Rider1Behind
 Hint_Rider2Behind:
-        lda $0FBD               ; rider 2's map-cell word
+        lda $0FBD               ; rider 2's map-cell word: bit 15 first
         bmi Hint_Rider2Vertical
 Hint_Rider2Side:
         and #$4000
-        beq Hint_Rider2Store    ; form 0: right
+        beq Hint_Rider2Right
 Hint_Rider2Left:
         lda #$0001
+        bra Hint_Rider2Store
+Hint_Rider2Right:
+        lda #$0000
         bra Hint_Rider2Store
 Hint_Rider2Vertical:
         and #$4000
@@ -67,15 +70,20 @@ Hint_Rider2Store:
         sta $0FCD               ; HintArrowState, player 2
         lda #$FFFF
         sta $0FCB
-        bra Hint_Finished
+        jmp Hint_Finished
+.filler "two bytes the flow never reaches lie between the two arrow paths"
+        .byte $00,$00
 Hint_Rider1Behind:
-        lda $0FBB               ; rider 1's map-cell word
+        lda $0FBB               ; rider 1's map-cell word: bit 15 first
         bmi Hint_Rider1Vertical
 Hint_Rider1Side:
         and #$4000
-        beq Hint_Rider1Store    ; form 0: right
+        beq Hint_Rider1Right
 Hint_Rider1Left:
         lda #$0001
+        bra Hint_Rider1Store
+Hint_Rider1Right:
+        lda #$0000
         bra Hint_Rider1Store
 Hint_Rider1Vertical:
         and #$4000
@@ -89,6 +97,7 @@ Hint_Rider1Store:
         sta $0FCB               ; HintArrowState, player 1
         lda #$FFFF
         sta $0FCD
+        jmp Hint_Finished       ; each arrow path ends by the jump to the tests
 Hint_Finished:
         lda $0EF5               ; RiderRaceOver: rider 1
         beq Hint_Timer2

@@ -21,6 +21,9 @@
 ; stunt name ($0EDD; HudScoreIdle $12D3 := 1 before its test), clearing the
 ; element's request word.
 ;
+; Only the arrow erase writes runs of cells after one VMADD store; every
+; other cell is addressed on its own.
+;
 ; Glyph words: HudCharTiles entries (FINISH, the lap digits - through bank
 ; $00 - and the separator) give $3800 | tile; work-RAM codes go into the
 ; low byte of A, which holds $3800 from the element's start, and the lower
@@ -29,7 +32,6 @@
 ; entries past the digits, also as the game does.
 ;
 ; The bank-$01 copy has its row at $01:E8D9; the game's calls reach the
-; bank-$81 copy only.
 
 .family HudFullScreen "one-player HUD redraw"
 
@@ -43,8 +45,9 @@ Hud_UpdateFullScreenNmi:
         rep #$30
         .a16
         .i16
-        lda $124D               ; HudFrameCount
-        inc a
+HudF_Tick:
+        inc $124D               ; HudFrameCount
+        lda $124D
         and #$0007
         sta $124D
         bne HudF_LoopGate
@@ -54,32 +57,32 @@ HudF_Phase:
         and #$0003
         sta $124B
 HudF_LoopGate:
-        lda $0302               ; RaceLoopState word 1
+        lda $0302               ; RaceLoopState word 1: the arrow every other pass
         bne HudF_Erase
-HudF_NoPass:
+HudF_LoopGateToChain:
         jmp HudF_Chain
+; Erase the cells of the arrow drawn last.
 HudF_Erase:
         lda $0FCF               ; HintArrowDrawn
         stz $0FCF
         cmp #$0000
         bne HudF_EraseCode
-HudF_EraseNone:
+HudF_EraseToLength:
         jmp HudF_Length
 HudF_EraseCode:
-        bmi HudF_EraseVertical
-HudF_EraseSide:
+        bmi HudF_EraseVertical  ; negative: up or down
+HudF_EraseCodeNext:
         cmp #$0001
-        bne HudF_EraseRight
+        bne HudF_EraseRight     ; other positive codes: right
 HudF_EraseLeft:
         ldx #$19C5
         stx $2116
-        lda #$3859
+        lda #$3859              ; the arrow areas' blank
         sta $2118
         sta $2118
         sta $2118
         ldx #$19E5
         stx $2116
-        lda #$3859
         sta $2118
         sta $2118
         sta $2118
@@ -87,127 +90,113 @@ HudF_EraseLeft:
 HudF_EraseRight:
         ldx #$19DA
         stx $2116
-        lda #$3859
+        lda #$3859              ; the arrow areas' blank
         sta $2118
         sta $2118
         sta $2118
         ldx #$19FA
         stx $2116
-        lda #$3859
         sta $2118
         sta $2118
         sta $2118
-        jmp HudF_Length
+        bra HudF_Length
 HudF_EraseVertical:
         cmp #$FFFF
-        bne HudF_EraseUp
+        bne HudF_EraseUp        ; other negative codes: up
 HudF_EraseDown:
         ldx #$1B0F
         stx $2116
-        lda #$3859
+        lda #$3859              ; the arrow areas' blank
         sta $2118
         sta $2118
         ldx #$1B2F
         stx $2116
-        lda #$3859
         sta $2118
         sta $2118
         ldx #$1B4F
         stx $2116
-        lda #$3859
         sta $2118
         sta $2118
-        jmp HudF_Length
+        bra HudF_Length
 HudF_EraseUp:
-        ldx #$188F
+        ldx #$188F              ; segment 1
         stx $2116
-        lda #$3859
+        lda #$3859              ; the arrow areas' blank
         sta $2118
         sta $2118
-        lda $0D13               ; HudSplitShown, rider 1
+        lda $0D13               ; HudSplitShown: segments 2-3 stay while it is 1
         cmp #$0001
         beq HudF_Length
-HudF_EraseUpRows:
+HudF_EraseUpNext:
         ldx #$18AF
         stx $2116
-        lda #$3859
+        lda #$3859              ; the arrow areas' blank
         sta $2118
         sta $2118
         ldx #$18CF
         stx $2116
-        lda #$3859
         sta $2118
         sta $2118
+; The other rider's progress less the own, against 10 and 20.
 HudF_Length:
-        lda $0FC5               ; rider 2's progress
+        lda $0FC5               ; RiderGauge progress
         sec
-        sbc $0FC3               ; less rider 1's
-        tax
-        sec
-        sbc #$000A
-        bpl HudF_Length10
-HudF_Length1:
-        lda #$0001
-        bra HudF_LengthStore
-HudF_Length10:
-        txa
-        sec
-        sbc #$0014
-        bpl HudF_Length20
-HudF_LengthMid:
-        lda #$0002
-        sec
-        sbc $124B               ; HudArrowPhase
-        bpl HudF_LengthStore
-HudF_LengthWrap:
-        and #$0001
-        inc a
-        bra HudF_LengthStore
+        sbc $0FC3
+        cmp #$000A
+        bmi HudF_Length1
+HudF_LengthNext:
+        cmp #$0014
+        bmi HudF_Length10
 HudF_Length20:
-        lda #$0003
+        lda #$0003              ; 3 - HudArrowPhase
         sec
         sbc $124B
+        sta $1249               ; HintArrowLength
+        bra HudF_Gates
+HudF_Length10:
+        lda #$0002              ; 2 - HudArrowPhase
+        sec
+        sbc $124B
+        bpl HudF_LengthStore
+HudF_LengthPhase3:
+        and #$0001              ; phase 3: (-1 AND 1) + 1 = 2
+        inc a
+        bra HudF_LengthStore
+HudF_Length1:
+        lda #$0001
 HudF_LengthStore:
         sta $1249               ; HintArrowLength
-        lda $0FC7               ; RiderGauge: rider 1's suppress word
+HudF_Gates:
+        lda $0FC7               ; RiderGauge: non-zero suppresses the arrow
         beq HudF_StateGate
-HudF_Gated:
+HudF_GatesToChain:
         jmp HudF_Chain
 HudF_StateGate:
-        lda $0FCB               ; HintArrowState, rider 1
+        lda $0FCB               ; HintArrowState: negative, no arrow
         bpl HudF_Form
-HudF_NoArrow:
+HudF_StateGateToChain:
         jmp HudF_Chain
+; Bits 1-0: 0 right, 1 left, 2 up, 3 down.
 HudF_Form:
         and #$0003
-        bne HudF_FormLeftTest
-HudF_FormRight:
-        jmp HudF_Right
-HudF_FormLeftTest:
         cmp #$0001
-        bne HudF_FormUpTest
-HudF_FormLeft:
+        bne HudF_FormNotLeft
+HudF_FormToLeft:
         jmp HudF_Left
-HudF_FormUpTest:
-        cmp #$0002
-        bne HudF_FormDown
-HudF_FormUp:
-        jmp HudF_Up
-HudF_FormDown:
-        jmp HudF_Down
+HudF_FormNotLeft:
+        bcs HudF_Vertical
 HudF_Right:
         lda #$0002
-        sta $0FCF               ; HintArrowDrawn
+        sta $0FCF               ; HintArrowDrawn: the code, whatever the length
         lda $1249               ; HintArrowLength
-        sec
-        sbc #$0001
+        cmp #$0001              ; length 0 draws nothing
         bpl HudF_RightSome
-HudF_RightNone:
+HudF_RightToChain:
         jmp HudF_Chain
 HudF_RightSome:
         beq HudF_RightSeg1
-HudF_RightTwo:
-        cmp #$0001
+HudF_RightSomeNext:
+        cmp #$0002
         beq HudF_RightSeg2
 HudF_RightSeg3:
         lda #$3847
@@ -228,7 +217,7 @@ HudF_RightSeg2:
         stx $2116
         sta $2118
 HudF_RightSeg1:
-        lda #$3847
+        lda #$3847              ; segment 1 at the edge
         ldx #$19DC
         stx $2116
         sta $2118
@@ -237,19 +226,70 @@ HudF_RightSeg1:
         stx $2116
         sta $2118
         jmp HudF_Chain
+HudF_Vertical:
+        lsr a                   ; form 2 or 3
+        bcc HudF_Up
+HudF_VerticalToDown:
+        jmp HudF_Down
+HudF_Up:
+        lda #$FFFE
+        sta $0FCF
+        lda $1249               ; HintArrowLength
+        cmp #$0001              ; length 0 draws nothing
+        bpl HudF_UpSome
+HudF_UpToChain:
+        jmp HudF_Chain
+HudF_UpSome:
+        beq HudF_UpSeg1
+HudF_UpSomeNext:
+        cmp #$0002
+        beq HudF_UpSeg2
+HudF_UpSeg3:
+        lda $0D13               ; HudSplitShown: segments 3 and 2 left out
+        bne HudF_UpSeg1
+HudF_UpSeg3Next:
+        lda #$3848
+        ldx #$18CF
+        stx $2116
+        sta $2118
+        lda #$3849
+        inx
+        stx $2116
+        sta $2118
+HudF_UpSeg2:
+        lda $0D13
+        bne HudF_UpSeg1
+HudF_UpSeg2Next:
+        lda #$3848
+        ldx #$18AF
+        stx $2116
+        sta $2118
+        lda #$3849
+        inx
+        stx $2116
+        sta $2118
+HudF_UpSeg1:
+        lda #$3848
+        ldx #$188F
+        stx $2116
+        sta $2118
+        lda #$3849
+        inx
+        stx $2116
+        sta $2118
+        bra HudF_LeftDone
 HudF_Left:
         lda #$0001
-        sta $0FCF               ; HintArrowDrawn
+        sta $0FCF
         lda $1249               ; HintArrowLength
-        sec
-        sbc #$0001
+        cmp #$0001              ; length 0 draws nothing
         bpl HudF_LeftSome
-HudF_LeftNone:
+HudF_LeftToChain:
         jmp HudF_Chain
 HudF_LeftSome:
         beq HudF_LeftSeg1
-HudF_LeftTwo:
-        cmp #$0001
+HudF_LeftSomeNext:
+        cmp #$0002
         beq HudF_LeftSeg2
 HudF_LeftSeg3:
         lda #$3846
@@ -270,7 +310,7 @@ HudF_LeftSeg2:
         stx $2116
         sta $2118
 HudF_LeftSeg1:
-        lda #$3846
+        lda #$3846              ; segment 1 at the edge
         ldx #$19C5
         stx $2116
         sta $2118
@@ -278,65 +318,20 @@ HudF_LeftSeg1:
         ldx #$19E5
         stx $2116
         sta $2118
-        jmp HudF_Chain
-HudF_Up:
-        lda #$FFFE
-        sta $0FCF               ; HintArrowDrawn
-        lda $1249               ; HintArrowLength
-        sec
-        sbc #$0001
-        bpl HudF_UpSome
-HudF_UpNone:
-        jmp HudF_Chain
-HudF_UpSome:
-        beq HudF_UpSeg1
-HudF_UpSplit:
-        ldx $0D13               ; HudSplitShown, rider 1: rows 5-6 are the split's
-        bne HudF_UpSeg1
-HudF_UpTwo:
-        cmp #$0001
-        beq HudF_UpSeg2
-HudF_UpSeg3:
-        lda #$3848
-        ldx #$18CF
-        stx $2116
-        sta $2118
-        lda #$3849
-        ldx #$18D0
-        stx $2116
-        sta $2118
-HudF_UpSeg2:
-        lda #$3848
-        ldx #$18AF
-        stx $2116
-        sta $2118
-        lda #$3849
-        ldx #$18B0
-        stx $2116
-        sta $2118
-HudF_UpSeg1:
-        lda #$3848
-        ldx #$188F
-        stx $2116
-        sta $2118
-        lda #$3849
-        ldx #$1890
-        stx $2116
-        sta $2118
-        jmp HudF_Chain
+HudF_LeftDone:
+        bra HudF_Chain
 HudF_Down:
         lda #$FFFF
-        sta $0FCF               ; HintArrowDrawn
+        sta $0FCF
         lda $1249               ; HintArrowLength
-        sec
-        sbc #$0001
+        cmp #$0001              ; length 0 draws nothing
         bpl HudF_DownSome
-HudF_DownNone:
+HudF_DownToChain:
         jmp HudF_Chain
 HudF_DownSome:
         beq HudF_DownSeg1
-HudF_DownTwo:
-        cmp #$0001
+HudF_DownSomeNext:
+        cmp #$0002
         beq HudF_DownSeg2
 HudF_DownSeg3:
         lda #$384A
@@ -344,7 +339,7 @@ HudF_DownSeg3:
         stx $2116
         sta $2118
         lda #$384B
-        ldx #$1B50
+        inx
         stx $2116
         sta $2118
 HudF_DownSeg2:
@@ -353,7 +348,7 @@ HudF_DownSeg2:
         stx $2116
         sta $2118
         lda #$384B
-        ldx #$1B30
+        inx
         stx $2116
         sta $2118
 HudF_DownSeg1:
@@ -362,21 +357,21 @@ HudF_DownSeg1:
         stx $2116
         sta $2118
         lda #$384B
-        ldx #$1B10
+        inx
         stx $2116
         sta $2118
 HudF_Chain:
         lda $0D11               ; LapDisplay word 1: the lap request
         bne HudF_LapDue
-HudF_LapIdle:
+HudF_ChainToClock:
         jmp HudF_Clock
 HudF_LapDue:
         lda $0EF1               ; LapCount, rider 1
         beq HudF_Finish
 HudF_LapOffTest:
-        lda $053B               ; HudLapNumberOff
+        lda $053B               ; HudLapNumberOff: the request waits
         beq HudF_LapDraw
-HudF_LapPending:
+HudF_LapOffTestToClock:
         jmp HudF_Clock
 HudF_LapDraw:
         jmp HudF_LapNumber
@@ -452,20 +447,21 @@ HudF_Finish5:
         ldx #$1866
         stx $2116
         sta $2118
-        stz $0D11
-        jmp HudF_Return
+        jmp HudF_LapDone
 HudF_LapNumber:
         lda $0D0F               ; LapDisplay word 0: the lap base
         sec
         sbc $0EF1
-        tay
+        tay                     ; n
+        tax
+        cmp #$000A
+        bmi HudF_LapUnits       ; below 10: the units index is n
+HudF_LapTensIndex:
+        txa                     ; else n - 10
         sec
         sbc #$000A
-        bpl HudF_LapUnits
-HudF_LapBelow10:
-        tya
-HudF_LapUnits:
         tax
+HudF_LapUnits:
         lda $81F4,x             ; HudCharTiles through bank $00
         and #$00FF
         ora #$3800
@@ -478,9 +474,8 @@ HudF_LapUnits:
         stx $2116
         sta $2118
         tya
-        sec
-        sbc #$000A
-        bmi HudF_LapDone
+        cmp #$000A
+        bmi HudF_LapDone        ; the tens cell is left alone below 10
 HudF_LapTens:
         lda $81F5               ; HudCharTiles entry 1
         and #$00FF
@@ -494,37 +489,65 @@ HudF_LapTens:
         stx $2116
         sta $2118
 HudF_LapDone:
-        stz $0D11
+        lda #$0000
+        sta $0D11
         jmp HudF_Return
 HudF_Clock:
         lda $0349               ; HudRequestWords word 2: the clock
         bne HudF_ClockDue
-HudF_ClockIdle:
+HudF_ClockToSplit1:
         jmp HudF_Split1
 HudF_ClockDue:
-        bpl HudF_ClockDraw
+        bmi HudF_ClockBlank
+HudF_ClockDueToClockDraw:
+        jmp HudF_ClockDraw
 HudF_ClockBlank:
+        lda #$3880              ; the blank tile
         ldx #$1858
         stx $2116
+        sta $2118
+        ldx #$1859
+        stx $2116
+        sta $2118
+        ldx #$185A
+        stx $2116
+        sta $2118
+        ldx #$185B
+        stx $2116
+        sta $2118
+        ldx #$185C
+        stx $2116
+        sta $2118
+        ldx #$185D
+        stx $2116
+        sta $2118
+        ldx #$185E
+        stx $2116
+        sta $2118
         lda #$3880
-        sta $2118
-        sta $2118
-        sta $2118
-        sta $2118
-        sta $2118
-        sta $2118
-        sta $2118
         ldx #$1878
         stx $2116
-        lda #$3880
         sta $2118
+        ldx #$1879
+        stx $2116
         sta $2118
+        ldx #$187A
+        stx $2116
         sta $2118
+        ldx #$187B
+        stx $2116
         sta $2118
+        ldx #$187C
+        stx $2116
         sta $2118
+        ldx #$187D
+        stx $2116
         sta $2118
+        ldx #$187E
+        stx $2116
         sta $2118
-        stz $0349
+        lda #$0000
+        sta $0349
         jmp HudF_Return
 HudF_ClockDraw:
         lda #$3800
@@ -580,48 +603,76 @@ HudF_ClockDraw:
         ldx #$187D
         stx $2116
         sta $2118
-        stz $0349
+        lda #$0000
+        sta $0349
         jmp HudF_Return
 HudF_Split1:
-        lda $0345               ; HudRequestWords word 0: rider 1's split
+        lda $0345               ; HudRequestWords word 0: rider 1's split line
         bne HudF_Split1Due
-HudF_Split1Idle:
+HudF_Split1ToSplit2:
         jmp HudF_Split2
 HudF_Split1Due:
-        bpl HudF_Split1Draw
+        bmi HudF_Split1BlankTest
+HudF_Split1DueToSplit1Draw:
+        jmp HudF_Split1Draw
 HudF_Split1BlankTest:
-        lda $0EF5               ; RaceTimer, rider 1
+        lda $0EF5               ; RaceTimer: the blank waits while it is non-zero
         beq HudF_Split1Blank
-HudF_Split1Waits:
+HudF_Split1BlankTestToSplit2:
         jmp HudF_Split2
 HudF_Split1Blank:
+        lda #$3880              ; the blank tile
         ldx #$18AD
         stx $2116
+        sta $2118
+        ldx #$18AE
+        stx $2116
+        sta $2118
+        ldx #$18AF
+        stx $2116
+        sta $2118
+        ldx #$18B0
+        stx $2116
+        sta $2118
+        ldx #$18B1
+        stx $2116
+        sta $2118
+        ldx #$18B2
+        stx $2116
+        sta $2118
+        ldx #$18B3
+        stx $2116
+        sta $2118
         lda #$3880
-        sta $2118
-        sta $2118
-        sta $2118
-        sta $2118
-        sta $2118
-        sta $2118
-        sta $2118
         ldx #$18CD
         stx $2116
-        lda #$3880
         sta $2118
+        ldx #$18CE
+        stx $2116
         sta $2118
+        ldx #$18CF
+        stx $2116
         sta $2118
+        ldx #$18D0
+        stx $2116
         sta $2118
+        ldx #$18D1
+        stx $2116
         sta $2118
+        ldx #$18D2
+        stx $2116
         sta $2118
+        ldx #$18D3
+        stx $2116
         sta $2118
-        stz $0345
-        stz $0D13               ; HudSplitShown
+        lda #$0000
+        sta $0345
+        sta $0D13               ; HudSplitShown
         jmp HudF_Return
 HudF_Split1Draw:
         lda $1195               ; HudLapDigits: the layout selector
         beq HudF_Split1B
-HudF_Split1ToA:
+HudF_Split1DrawToSplit1A:
         jmp HudF_Split1A
 HudF_Split1B:
         lda #$3800
@@ -707,7 +758,8 @@ HudF_Split1B:
         ldx #$18D1
         stx $2116
         sta $2118
-        stz $0345
+        lda #$0000
+        sta $0345
         lda #$0001
         sta $0D13               ; HudSplitShown
         jmp HudF_Return
@@ -795,50 +847,78 @@ HudF_Split1A:
         ldx #$18D2
         stx $2116
         sta $2118
-        stz $0345
+        lda #$0000
+        sta $0345
         lda #$0001
         sta $0D13               ; HudSplitShown
         jmp HudF_Return
 HudF_Split2:
-        lda $0347               ; HudRequestWords word 1: rider 2's split
+        lda $0347               ; HudRequestWords word 1: rider 2's split line
         bne HudF_Split2Due
-HudF_Split2Idle:
+HudF_Split2ToScore:
         jmp HudF_Score
 HudF_Split2Due:
-        bpl HudF_Split2Draw
+        bmi HudF_Split2BlankTest
+HudF_Split2DueToSplit2Draw:
+        jmp HudF_Split2Draw
 HudF_Split2BlankTest:
-        lda $0EF7               ; RaceTimer, rider 2
+        lda $0EF7               ; RaceTimer: the blank waits while it is non-zero
         beq HudF_Split2Blank
-HudF_Split2Waits:
+HudF_Split2BlankTestToScore:
         jmp HudF_Score
 HudF_Split2Blank:
+        lda #$3880              ; the blank tile
         ldx #$1A8D
         stx $2116
+        sta $2118
+        ldx #$1A8E
+        stx $2116
+        sta $2118
+        ldx #$1A8F
+        stx $2116
+        sta $2118
+        ldx #$1A90
+        stx $2116
+        sta $2118
+        ldx #$1A91
+        stx $2116
+        sta $2118
+        ldx #$1A92
+        stx $2116
+        sta $2118
+        ldx #$1A93
+        stx $2116
+        sta $2118
         lda #$3880
-        sta $2118
-        sta $2118
-        sta $2118
-        sta $2118
-        sta $2118
-        sta $2118
-        sta $2118
         ldx #$1AAD
         stx $2116
-        lda #$3880
         sta $2118
+        ldx #$1AAE
+        stx $2116
         sta $2118
+        ldx #$1AAF
+        stx $2116
         sta $2118
+        ldx #$1AB0
+        stx $2116
         sta $2118
+        ldx #$1AB1
+        stx $2116
         sta $2118
+        ldx #$1AB2
+        stx $2116
         sta $2118
+        ldx #$1AB3
+        stx $2116
         sta $2118
-        stz $0347
-        stz $0D15               ; HudSplitShown
+        lda #$0000
+        sta $0347
+        sta $0D15               ; HudSplitShown
         jmp HudF_Return
 HudF_Split2Draw:
         lda $1197               ; HudLapDigits: the layout selector
         beq HudF_Split2B
-HudF_Split2ToA:
+HudF_Split2DrawToSplit2A:
         jmp HudF_Split2A
 HudF_Split2B:
         lda #$3800
@@ -924,7 +1004,8 @@ HudF_Split2B:
         ldx #$1AB1
         stx $2116
         sta $2118
-        stz $0347
+        lda #$0000
+        sta $0347
         lda #$0001
         sta $0D15               ; HudSplitShown
         jmp HudF_Return
@@ -1012,20 +1093,19 @@ HudF_Split2A:
         ldx #$1AB2
         stx $2116
         sta $2118
-        stz $0347
+        lda #$0000
+        sta $0347
         lda #$0001
         sta $0D15               ; HudSplitShown
         jmp HudF_Return
 HudF_Score:
         lda $12BF               ; StuntScoreDigits word 6: the score request
-        bne HudF_ScoreDue
-HudF_ScoreIdle:
-        jmp HudF_Name
+        beq HudF_Name
 HudF_ScoreDue:
         lda #$3800
         ldx $12F1               ; StuntTotals: bit 15 drops the hundreds
         bmi HudF_ScoreTens
-HudF_ScoreHundreds:
+HudF_ScoreDueNext:
         sep #$20
         .a8
         lda $12B3               ; StuntScoreDigits: hundreds
@@ -1042,7 +1122,7 @@ HudF_ScoreHundreds:
 HudF_ScoreTens:
         ldx $12ED               ; StuntTotals: bit 15 drops the tens
         bmi HudF_ScoreUnits
-HudF_ScoreTensDraw:
+HudF_ScoreTensNext:
         sep #$20
         .a8
         lda $12B7               ; StuntScoreDigits: tens
@@ -1076,13 +1156,12 @@ HudF_Name:
         lda #$0001
         sta $12D3               ; HudScoreIdle
         lda $0EDD               ; StuntNameText: rider 1's ready word
-        bne HudF_NameDue
-HudF_NameIdle:
-        jmp HudF_Return
+        beq HudF_Return
 HudF_NameDue:
         lda #$3800
         ldx #$0000
         ldy #$1948
+        sty $2116               ; the row's first cell
 HudF_NameUpper:
         sep #$20
         .a8
@@ -1113,9 +1192,9 @@ HudF_NameLower:
         cpx #$0010
         bne HudF_NameLower
 HudF_NameDone:
-        stz $0EDD
-        jmp HudF_Return
-.org $81F35B
+        lda #$0000
+        sta $0EDD
+        bra HudF_Return
 HudF_Return:
         rtl
 .end

@@ -24,6 +24,12 @@
 ; lap totals of 20 or more select later HudCharTiles entries; a name slot
 ; without $FF is read on past its 16 bytes), as the game does.
 ;
+; The panels are drawn glyph by glyph in the order described, with fewer
+; bytes than the game takes for them: the listing's split-screen panels end
+; at $D476 (the game's run to $D4F8) and its one-player kind fields before
+; $D6D4; the bytes between the last kind field and the glyph-code words at
+; $D832, and three before the lap total, are marked fillers.
+;
 ; The bank-$01 copy has rows inside the body ($CED1, $CF1D in player 1's
 ; name loop, $D6D8 at the one-player lap total's second-digit test, $D860
 ; the last block); the game's own calls reach the bank-$81 copy only.
@@ -75,23 +81,23 @@ HudInit_Fill:
         dey
         bpl HudInit_Fill
 HudInit_KindTest:
+        rep #$20                ; the stunt target: a one-player stunt race
+        .a16
         lda $77074B             ; SaveRaceKind
-        cmp #$02
+        and #$00FF
+        cmp #$0002
         bne HudInit_NoTarget
 HudInit_KindTest_1:
         lda $770750             ; SaveRaceMode: bit 3, the split screen
-        and #$08
+        and #$0008
         beq HudInit_Target
 HudInit_NoTarget:
-        rep #$30
-        .a16
         jmp HudInit_Layout
 HudInit_Target:
-        rep #$30                ; the stunt target: one-player stunt race
-        lda $8081F4             ; HudCharTiles: 0
+        lda $8081F4             ; HudCharTiles: 0 at row 24, column 25
         and #$00FF
         ora #$3800
-        ldx #$1B19              ; row 24, column 25
+        ldx #$1B19
         stx $2116
         sta $2118
         clc
@@ -99,10 +105,10 @@ HudInit_Target:
         ldx #$1B39
         stx $2116
         sta $2118
-        lda $808221             ; HudCharTiles: the count separator
+        lda $808221             ; HudCharTiles: the count separator, column 26
         and #$00FF
         ora #$3800
-        ldx #$1B1A              ; row 24, column 26
+        ldx #$1B1A
         stx $2116
         sta $2118
         clc
@@ -117,13 +123,24 @@ HudInit_Hundreds:
         cmp #$0064
         bcc HudInit_Tens
 HudInit_Hundreds_1:
+        sec
         sbc #$0064
         inc $12B3
         bra HudInit_Hundreds
+HudInit_HundredsGap:
+.filler "the bytes between the hundreds and the tens loop are not described"
+        nop
+.filler "the bytes between the hundreds and the tens loop are not described"
+        nop
+.filler "the bytes between the hundreds and the tens loop are not described"
+        nop
+.filler "the bytes between the hundreds and the tens loop are not described"
+        nop
 HudInit_Tens:
         cmp #$000A
         bcc HudInit_Units
 HudInit_Tens_1:
+        sec
         sbc #$000A
         inc $12B7
         bra HudInit_Tens
@@ -136,17 +153,30 @@ HudInit_Units_1:
         sta $12B3
         bra HudInit_TensGlyph
 HudInit_HundredsGlyph:
-        lda $81F4,x
-        and #$00FF
+        lda #$0000              ; the tile code as a byte, the high half 0
+        sep #$20
+        .a8
+        lda $81F4,x             ; HudCharTiles through DB
+        rep #$20
+        .a16
         sta $12B3
 HudInit_TensGlyph:
         ldx $12B7
-        lda $81F4,x
-        and #$00FF
+        lda #$0000              ; the tile code as a byte, the high half 0
+        sep #$20
+        .a8
+        lda $81F4,x             ; HudCharTiles through DB
+        rep #$20
+        .a16
         sta $12B7
+HudInit_UnitsGlyph:
         ldx $12BB
-        lda $81F4,x
-        and #$00FF
+        lda #$0000              ; the tile code as a byte, the high half 0
+        sep #$20
+        .a8
+        lda $81F4,x             ; HudCharTiles through DB
+        rep #$20
+        .a16
         sta $12BB
         lda $12B3
         bpl HudInit_TargetDraw
@@ -198,13 +228,30 @@ HudInit_TargetDraw:
         ldx #$1B3D
         stx $2116
         sta $2118
+.filler "the bytes before the layout test are not described"
+        nop
+.filler "the bytes before the layout test are not described"
+        nop
+.filler "the bytes before the layout test are not described"
+        nop
+.filler "the bytes before the layout test are not described"
+        nop
+.filler "the bytes before the layout test are not described"
+        nop
+.filler "the bytes before the layout test are not described"
+        nop
+.filler "the bytes before the layout test are not described"
+        nop
+.filler "the bytes before the layout test are not described"
+        nop
+.filler "the bytes before the layout test are not described"
+        nop
 HudInit_Layout:
         lda $770750             ; SaveRaceMode
         and #$0008
         bne HudInit_Names
 HudInit_Layout_1:
         jmp HudInit_OnePlayer
-.org $81CE93
 HudInit_Names:
 HudInit_Name1:
         lda $770748             ; SaveP1Profile
@@ -213,10 +260,26 @@ HudInit_Name1:
         asl a
         asl a
         asl a
-        sta $02                 ; the slot offset
+        sta $02                 ; the name-slot offset, the walk's place
         pha
         tax
-        ldy #$0000              ; the length
+        ldy #$0000
+.filler "the bytes before player 1's length scan are not described"
+        nop
+.filler "the bytes before player 1's length scan are not described"
+        nop
+.filler "the bytes before player 1's length scan are not described"
+        nop
+.filler "the bytes before player 1's length scan are not described"
+        nop
+.filler "the bytes before player 1's length scan are not described"
+        nop
+.filler "the bytes before player 1's length scan are not described"
+        nop
+.filler "the bytes before player 1's length scan are not described"
+        nop
+.filler "the bytes before player 1's length scan are not described"
+        nop
 HudInit_Scan1:
         lda $77000C,x           ; SaveNames
         and #$00FF
@@ -230,11 +293,11 @@ HudInit_Scan1_2:
         iny
         bra HudInit_Scan1
 HudInit_Length1:
-        sty $04
-        lda #$0008              ; the column counter: 8 - length
+        sty $04                 ; L
+        lda #$0008
         sec
         sbc $04
-        sta $04
+        sta $04                 ; K = 8 - L
         plx
 HudInit_Char1:
         lda $77000C,x
@@ -249,23 +312,21 @@ HudInit_Letter1_1:
         cmp #$007B
         bcs HudInit_NotLetter1
 HudInit_Letter1_2:
-        phx
-        sbc #$0056              ; character 10 + (c - $61); carry clear
+        sbc #$0056              ; carry clear: c - $61 + 10
         tax
-        lda $81F4,x             ; HudCharTiles
-        plx
+        lda $81F4,x             ; HudCharTiles through DB
 HudInit_Glyph1:
         and #$00FF
         ora #$3800
-        sta $00
+        sta $00                 ; the tilemap word
         inc $04
-        lda #$1975              ; row 11
+        lda #$1975
         clc
         adc $04
         sta $2116
         lda $00
         sta $2118
-        lda #$1995              ; row 12
+        lda #$1995
         clc
         adc $04
         sta $2116
@@ -274,7 +335,9 @@ HudInit_Glyph1:
         adc #$0010
         sta $2118
 HudInit_Next1:
+        ldx $02                 ; the next byte of the slot
         inx
+        stx $02
         bra HudInit_Char1
 HudInit_NotLetter1:
         cmp #$0060
@@ -282,7 +345,6 @@ HudInit_NotLetter1:
 HudInit_NotLetter1_1:
         lda #$0078
         bra HudInit_Glyph1
-.org $81CF1D
 .entry Hud_InitRace_CF1D m0x0 $01CF1D   ; the symbol-range test
 HudInit_Symbol1:
         cmp #$0021
@@ -291,13 +353,11 @@ HudInit_Symbol1_1:
         cmp #$003E
         bcs HudInit_Next1
 HudInit_Symbol1_2:
-        phx
-        sbc #$0020              ; c - $21; carry clear
+        sbc #$0020              ; carry clear: c - $21
         tax
         lda $81CCEA,x           ; HudNameSymbolTiles
-        plx
         and #$00FF
-        cmp #$00FF
+        cmp #$00FF              ; $FF: not drawn
         beq HudInit_Next1
 HudInit_Symbol1_3:
         bra HudInit_Glyph1
@@ -309,10 +369,10 @@ HudInit_Name2:
         asl a
         asl a
         asl a
-        sta $02                 ; the slot offset
+        sta $02                 ; the name-slot offset, the walk's place
         pha
         tax
-        ldy #$0000              ; the length
+        ldy #$0000
 HudInit_Scan2:
         lda $77000C,x           ; SaveNames
         and #$00FF
@@ -326,11 +386,11 @@ HudInit_Scan2_2:
         iny
         bra HudInit_Scan2
 HudInit_Length2:
-        sty $04
-        lda #$0008              ; the column counter: 8 - length
+        sty $04                 ; L
+        lda #$0008
         sec
         sbc $04
-        sta $04
+        sta $04                 ; K = 8 - L
         plx
 HudInit_Char2:
         lda $77000C,x
@@ -344,23 +404,21 @@ HudInit_Letter2_1:
         cmp #$007B
         bcs HudInit_NotLetter2
 HudInit_Letter2_2:
-        phx
-        sbc #$0056              ; character 10 + (c - $61); carry clear
+        sbc #$0056              ; carry clear: c - $61 + 10
         tax
-        lda $81F4,x             ; HudCharTiles
-        plx
+        lda $81F4,x             ; HudCharTiles through DB
 HudInit_Glyph2:
         and #$00FF
         ora #$3800
-        sta $00
+        sta $00                 ; the tilemap word
         inc $04
-        lda #$1B35              ; row 25
+        lda #$1B35
         clc
         adc $04
         sta $2116
         lda $00
         sta $2118
-        lda #$1B55              ; row 26
+        lda #$1B55
         clc
         adc $04
         sta $2116
@@ -369,7 +427,9 @@ HudInit_Glyph2:
         adc #$0010
         sta $2118
 HudInit_Next2:
+        ldx $02                 ; the next byte of the slot
         inx
+        stx $02
         bra HudInit_Char2
 HudInit_NotLetter2:
         cmp #$0060
@@ -384,17 +444,19 @@ HudInit_Symbol2_1:
         cmp #$003E
         bcs HudInit_Next2
 HudInit_Symbol2_2:
-        phx
-        sbc #$0020              ; c - $21; carry clear
+        sbc #$0020              ; carry clear: c - $21
         tax
         lda $81CCEA,x           ; HudNameSymbolTiles
-        plx
         and #$00FF
-        cmp #$00FF
+        cmp #$00FF              ; $FF: not drawn
         beq HudInit_Next2
 HudInit_Symbol2_3:
         bra HudInit_Glyph2
 HudInit_Name2Done:
+.filler "the split-screen panels' first two bytes are not described"
+        nop
+.filler "the split-screen panels' first two bytes are not described"
+        nop
 HudInit_Panels2:
         lda $808218             ; HudCharTiles: the clock separator
         and #$00FF
@@ -1028,7 +1090,13 @@ HudInit_Stunt1:
         stx $2116
         sta $2118
         jmp HudInit_Glyphs1
-.org $81D6D4
+HudInit_Kind1Gap:
+.filler "the bytes before the one-player lap total are not described"
+        nop
+.filler "the bytes before the one-player lap total are not described"
+        nop
+.filler "the bytes before the one-player lap total are not described"
+        nop
 HudInit_Lap1:
         lda $0EF1               ; LapCount: the lap total + 1
         dec a
@@ -1125,7 +1193,207 @@ HudInit_Race1:
         stx $2116
         sta $2118
         jmp HudInit_Glyphs1
-.org $81D832
+HudInit_PanelGap:
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
+.filler "the one-player panel's bytes up to its glyph-code words are not described"
+        nop
 HudInit_Glyphs1:
         ldx $0BFB               ; RaceStartParams
         lda $81F4,x             ; HudCharTiles word

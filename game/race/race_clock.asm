@@ -48,6 +48,7 @@ Race_UpdateClock:
         jsr $C907               ; Race_UpdateLapSplits
 Clock_AfterSplits:
         rep #$20
+        jmp Clock_Mode
 Clock_Mode:
         lda $0E23               ; ClockMode
         bne Clock_Running
@@ -55,26 +56,24 @@ Clock_Waiting:
         lda $11BB               ; RaceClock: the start countdown
         sec
         sbc #$0044
-        bpl Clock_NotStarted
+        and #$8000              ; below 68: the clock starts
+        bne Clock_Start
+Clock_NotStarted:
+        jmp Clock_Return
 Clock_Start:
         lda $0BF3               ; RaceStartParams: the direction word
         sta $0E23
-        bra Clock_Mode
-Clock_NotStarted:
-        rts
+        jmp Clock_Mode
 Clock_Running:
-        rep #$30
-        lda $0E23
         and #$8000
         bne Clock_Down
 Clock_Up:
         jsr $C6D3               ; Race_TickClockUp
 Clock_UpDone:
-        rts
+        jmp Clock_Return
 Clock_Down:
-        rep #$30
         jsr $C7E1               ; Race_TickClockDown
-Clock_DownDone:
+Clock_Return:
         rts
 
 .org $81C6D3
@@ -87,22 +86,32 @@ Race_TickClockUp:
         inc a
         sta $0E1F
         cmp #$0001
-        bne Up_Sixth
+        beq Up_FirstPass
+Up_NotFirst:
+        jmp Up_Sixth
 Up_FirstPass:
         lda $0EF7               ; rider 2 finished: no request
-        bne Up_Return
+        beq Up_Request2
+Up_Finished2:
+        jmp Up_Return
 Up_Request2:
         lda #$0001
         sta $034B
 Up_Return:
         rts
 Up_Sixth:
+        lda $0E1F
         cmp #$0006
-        bne Up_Return
+        beq Up_Tick
+Up_NoTick:
+        rts
 Up_Tick:
-        stz $0E1F
+        lda #$0000
+        sta $0E1F
         lda $0EF5               ; rider 1 finished: no request
-        bne Up_Tenths
+        beq Up_Request1
+Up_Finished1:
+        jmp Up_Tenths
 Up_Request1:
         lda #$0001
         sta $0349
@@ -213,6 +222,9 @@ Up_D4Glyph:
 Up_Done:
         rts
 
+; The down step's display entries run with an 8-bit accumulator: each
+; stores the tile byte as it loads it. The tests after a display step read
+; ClockTimeUp whole through Y.
 .org $81C7E1
         .a16
         .i16
@@ -221,6 +233,7 @@ Race_TickClockDown:
         sep #$20
         .a8
         lda $0BEF               ; ClockTimeUp, its low byte
+        cmp #$00
         bne Down_TimeUp
 Down_Count:
         ldy $0E1F
@@ -235,43 +248,43 @@ Down_Tick:
         lda #$01
         sta $0349               ; both players, finished or not
         sta $034B
-        ldy $0E1B
-        beq Down_TenthsWrap
-Down_TenthsStep:
+        ldy $0E1B               ; each digit less one; below 0 it wraps
         dey
         sty $0E1B
+        bmi Down_TenthsWrap
+Down_TenthsStep:
         jmp Down_E4
 Down_TenthsWrap:
         ldy #$0009
         sty $0E1B
         ldy $0E17
-        beq Down_SecondsWrap
-Down_SecondsStep:
         dey
         sty $0E17
+        bmi Down_SecondsWrap
+Down_SecondsStep:
         jmp Down_E3
 Down_SecondsWrap:
         ldy #$0009
         sty $0E17
         ldy $0E13
-        beq Down_TensWrap
-Down_TensStep:
         dey
         sty $0E13
-        bra Down_E2
+        bmi Down_TensWrap
+Down_TensStep:
+        jmp Down_E2
 Down_TensWrap:
         ldy #$0005
         sty $0E13
         ldy $0E0F
-        beq Down_RanOut
-Down_MinutesStep:
         dey
         sty $0E0F
-        bra Down_E1
+        bpl Down_E1
 Down_RanOut:
-        sty $0E0F               ; Y = 0: the digits read 0:59.9, the glyphs 0:00.0
+        ldy #$0000              ; the digits read 0:59.9, the glyphs 0:00.0
+        sty $0E0F
 Down_TimeUp:
         rep #$20
+        .a16
         lda $0545               ; rider 1: contact state 0 or 1 ...
         cmp #$0002
         bpl Down_Rider2
@@ -295,18 +308,17 @@ Down_Rider2Done:
         sta $0EF7
 Down_TimeIsUp:
         lda #$0001
-        sta $0BEF
-        sep #$20
+        sta $0BEF               ; on to the exit through E1's test
+        .a8
+.live_widths m "time up comes to E1's test with a 16-bit accumulator, the digit steps with an 8-bit one"
 Down_E1:
         lda $0BEF
         beq Down_E1Glyph
 Down_Step9:
         jmp Down_Exit
 Down_E1Glyph:
-        rep #$20
         ldy $0E0F
         lda $81F4,y             ; HudCharTiles
-        sep #$20
         sta $0E25
         sta $0E27
         ldy $0BEF               ; the whole word
@@ -315,43 +327,46 @@ Down_Step10:
         bra Down_E2Glyph
 Down_E2:
         lda $0BEF
-        bne Down_Exit
+        beq Down_E2Glyph
+Down_Step11:
+        jmp Down_Exit
 Down_E2Glyph:
-        rep #$20
         ldy $0E13
         lda $81F4,y
-        sep #$20
         sta $0E29
         sta $0E2B
         ldy $0BEF               ; the whole word
         bne Down_Exit
-Down_Step11:
+Down_Step12:
         bra Down_E3Glyph
 Down_E3:
         lda $0BEF
-        bne Down_Exit
+        beq Down_E3Glyph
+Down_Step13:
+        jmp Down_Exit
 Down_E3Glyph:
-        rep #$20
         ldy $0E17
         lda $81F4,y
-        sep #$20
         sta $0E2D
         sta $0E2F
         ldy $0BEF               ; the whole word
         bne Down_Exit
-Down_Step12:
+Down_Step14:
         bra Down_E4Glyph
 Down_E4:
         lda $0BEF
-        bne Down_Exit
+        beq Down_E4Glyph
+Down_Step15:
+        jmp Down_Exit
 Down_E4Glyph:
-        rep #$20
         ldy $0E1B
         lda $81F4,y
-        sep #$20
         sta $0E31
         sta $0E33
-        rep #$20
+        ldy $0BEF               ; the whole word
+        bne Down_Exit
+Down_Step16:
+        bra Down_CueTest
 Down_CueTest:
         lda $0E1B               ; 0:05.0 down to 0:00.0: the warning cue
         ora $0E13
@@ -359,9 +374,11 @@ Down_CueTest:
         bne Down_Exit
 Down_CueSeconds:
         lda $0E17
-        cmp #$0006
+        cmp #$06
         bcs Down_Exit
 Down_Cue:
+        rep #$20
+        .a16
         lda #$021A
         jsl $828000             ; Snd_QueueCommand
 Down_Exit:
@@ -375,13 +392,15 @@ Down_Exit:
 Race_UpdateLapSplits:
         rep #$30
         .a16
-        stz $0260               ; RaceScratch: the rider offset r
+        lda #$0000
+        sta $0260               ; RaceScratch: the rider offset r
         lda $1221               ; LapSplitsStarted
         bne Splits_Loop
 Splits_FirstCall:
         lda #$0001
         sta $1221
-        stz $0FF5               ; rider 1 is passed over this time
+        lda #$0000              ; rider 1 is passed over this time
+        sta $0FF5
         jmp Splits_Next
 Splits_Loop:
         rep #$30
@@ -395,11 +414,14 @@ Splits_NotCrossing:
 Splits_Idle:
         jmp Splits_Next
 Splits_Blank:
+        ldx $0260
         lda #$FFFF              ; the line's time is up
         sta $0345,x
         jmp Splits_Next
 Splits_Crossing:
-        stz $1193               ; SplitSignFlag
+        ldx $0260
+        lda #$0000
+        sta $1193               ; SplitSignFlag
         lda #$0001
         sta $0345,x             ; draw the line
         lda $1195,x             ; the checkpoint crossed
@@ -407,6 +429,7 @@ Splits_Crossing:
 Splits_ToLapLine:
         jmp Splits_LapLine
 Splits_Checkpoint:
+        ldx $0260
         lda $0EF1,x             ; the row: the lap counter
         asl a
         asl a
@@ -485,7 +508,9 @@ Splits_Minutes:
         lda $81F4,y
         sta $11A1,x
         lda $1193
-        bne Splits_Negative
+        beq Splits_Ahead
+Splits_ToNegative:
+        jmp Splits_Negative
 Splits_Ahead:
         lda $80821F             ; sign: at or after the recorded time
         sta $11B1,x
@@ -517,6 +542,7 @@ Splits_NegTenths:
         sta $11B1,x
         rep #$20
         .a16
+        ldx $0260
         lda $0EF1,x             ; the earlier clock replaces the record
         asl a
         asl a
@@ -539,27 +565,37 @@ Splits_NegTenths:
 Splits_First:
         lda #$00
         sta $1143,y
+        ldx $0260
         lda $8081F4             ; the digit zero throughout
         sta $11A1,x
+        lda $8081F4
         sta $11A5,x
+        lda $8081F4
         sta $11A9,x
+        lda $8081F4
         sta $11AD,x
         lda $80821F
         sta $11B1,x
         rep #$20
         .a16
-        stz $0345,x             ; the first to arrive gets no line
+        lda #$0000              ; the first to arrive gets no line
+        sta $0345,x
         lda $0C67               ; RaceFrameFlags
-        beq Splits_Record
+        bne Splits_FirstRider2
+Splits_FirstSeen:
+        jmp Splits_Record
 Splits_FirstRider2:
         cpx #$0002
-        bne Splits_Record
+        beq Splits_BlankRider2
+Splits_FirstRider1:
+        jmp Splits_Record
 Splits_BlankRider2:
         lda #$0002
         sta $0FF7
         lda #$FFFF
         sta $0347
 Splits_Record:
+        ldx $0260
         lda $0EF1,x
         asl a
         asl a
@@ -582,12 +618,16 @@ Splits_Record:
         .a16
         jmp Splits_Next
 Splits_LapLine:
+        ldx $0260
         lda $0F01,x             ; LapLineSeen
-        bne Splits_LapTime
+        beq Splits_FirstLapTime
+Splits_SeenBefore:
+        jmp Splits_LapTime
 Splits_FirstLapTime:
         lda #$0001
         sta $0F01,x
 Splits_LapTime:
+        ldx $0260
         lda $0E39,x             ; LapTimeMarks: minutes
         tax
         lda $8081F4,x
@@ -624,3 +664,4 @@ Splits_Again:
         jmp Splits_Loop
 Splits_Done:
         rts
+.end

@@ -26,13 +26,16 @@
 ; event rings are empty; until then the call ends), then per finished rider:
 ; the hint arrow off, its band at brightness 7, its controls taken over;
 ; two frames in three ($0304 bit 0 clear) its speed braked by 10 toward 0,
-; its result event ($25 better, $26 equal, $27 worse: race times unsigned
-; with 60000 no time, stunt scores against the other rider's (SaveRaceMode
+; its result event ($25 better, $26 equal, $27 worse: race times unsigned,
+; their signs tested before the difference, with 60000 no time, stunt scores against the other rider's (SaveRaceMode
 ; bit 3) or SaveStuntTarget) through Race_QueueEventLong, its finish script
 ; chosen once from the sound set and stepped (Cyk_StepAnimScriptLong); and
 ; the 360-frame window effect over WindowShapeTable steps 7-24 (every other
 ; frame a step), which cancels the other rider's; once over, SaveRaceMode
 ; bit 2 forces the other rider's finish word and the resting word $DB4E.
+; The stretches before each rider's handling are longer in the ROM than
+; the steps described here; their bytes are not described (fillers, never
+; reached).
 ;
 ; Race_UpdatePauseMenu ($F602, m = 1, x = 1): RaceEndFlag $00F0 jumps to
 ; Ppu_ResetAllRegisters (its A = 1 ends the race); both riders finished
@@ -331,8 +334,9 @@ Fin_StuntReady:
         lda $0FDF               ; StuntFinishReady
         beq Fin_NoCount
 Fin_Count:
-        lda $0F05               ; RaceEndFlag
-        inc a
+        lda $0F05               ; RaceEndFlag + 1
+        clc
+        adc #$0001
         sta $0F05
         sec
         sbc #$00B4              ; 180
@@ -348,8 +352,9 @@ Fin_StartClear:
         lda $0DDB               ; one view: both Start slots released
         bne Fin_NoCount
 Fin_StartZero:
-        stz $0335
-        stz $0337
+        lda #$0000
+        sta $0335
+        sta $0337
 Fin_NoCount:
         lda $77074B
         and #$00FF
@@ -367,8 +372,9 @@ Fin_Hold1:
         lda #$0080
         sta $04BB               ; RiderVelY
 Fin_Settle1:
-        lda $0545               ; RiderContactState 0 or below: settled
-        dec a
+        lda $0545               ; RiderContactState - 1 negative: settled
+        sec
+        sbc #$0001
         bpl Fin_Stunt2
 Fin_Lock1:
         lda #$0001
@@ -384,7 +390,8 @@ Fin_Hold2:
         sta $04BD
 Fin_Settle2:
         lda $0547
-        dec a
+        sec
+        sbc #$0001
         bpl Fin_StuntBoth
 Fin_Lock2:
         lda #$0001
@@ -397,35 +404,51 @@ Fin_StuntBoth2:
         beq Fin_Return
 Fin_LatchTest:
         lda $0FDF               ; the latch is 1: the riders' handling
-        dec a
+        sec
+        sbc #$0001
         bmi Fin_LatchSettled
 Fin_Latched:
         jmp Fin_Rider1
 Fin_LatchSettled:
         lda $0545
-        dec a
+        sec
+        sbc #$0001
         bpl Fin_Return
 Fin_LatchSettled2:
         lda $0547
-        dec a
+        sec
+        sbc #$0001
         bpl Fin_Return
 Fin_LatchQueue1:
         lda $0CE1               ; EventQueue1 empty
-        inc a
+        clc
+        adc #$0001
         and #$001F
         cmp $0CE3
         bne Fin_Return
 Fin_LatchQueue2:
         lda $0D0B               ; EventQueue2 empty
-        inc a
+        clc
+        adc #$0001
         and #$001F
         cmp $0D0D
         bne Fin_Return
 Fin_LatchSet:
-        inc $0FDF
+        lda $0FDF
+        clc
+        adc #$0001
+        sta $0FDF
 Fin_Return:
         rts
 
+.filler "the bytes up to rider 1's handling are not described"
+        .byte $00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00
+.filler "the bytes up to rider 1's handling are not described"
+        .byte $00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00
+.filler "the bytes up to rider 1's handling are not described"
+        .byte $00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00
+.filler "the bytes up to rider 1's handling are not described"
+        .byte $00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00
 Fin_Rider1:
         lda $0EF5              ; rider 1's finish word
         bne Fin_R1
@@ -440,9 +463,10 @@ Fin_R1:
         sta $7E2065             ; the band's brightness
         lda #$01
         sta $0315               ; slot 1: no direction
-        stz $0325               ; L, R and B released
-        stz $0329
-        stz $032D
+        lda #$00                ; L, R and B released
+        sta $0325
+        sta $0329
+        sta $032D
         lda #$01
         sta $0321               ; Y held
         rep #$20
@@ -478,15 +502,15 @@ Fin_R1StuntMode:
         and #$0008
         beq Fin_R1Target
 Fin_R1OtherScore:
-        lda $770825
+        lda $7707BB             ; own score - the other rider's
+        sec
+        sbc $770825
         bra Fin_R1Against
 Fin_R1Target:
-        lda $770753             ; SaveStuntTarget
+        lda $7707BB             ; own score - SaveStuntTarget
+        sec
+        sbc $770753
 Fin_R1Against:
-        eor #$FFFF              ; own score - the other value
-        inc a
-        clc
-        adc $7707BB
         beq Fin_R1Equal
 Fin_R1StuntSign:
         bmi Fin_R1Worse
@@ -500,12 +524,24 @@ Fin_R1OtherTime:
         lda $7707D3
         cmp #$EA60
         beq Fin_R1Better
+Fin_R1Signs:
+        lda $770769             ; the signs first: unsigned over 0-65535
+        bmi Fin_R1OwnHigh
+Fin_R1OwnLow:
+        lda $7707D3
+        bmi Fin_R1Better
+Fin_R1BothLow:
+        bra Fin_R1Compare
+Fin_R1OwnHigh:
+        lda $7707D3
+        bpl Fin_R1Worse
 Fin_R1Compare:
-        lda $770769             ; unsigned
-        cmp $7707D3
+        lda $770769
+        sec
+        sbc $7707D3
         beq Fin_R1Equal
 Fin_R1Lower:
-        bcc Fin_R1Better
+        bmi Fin_R1Better
 Fin_R1Higher:
         bra Fin_R1Worse
 Fin_R1Better:
@@ -534,15 +570,16 @@ Fin_R1Choose:
         cpx #$0027
         bne Fin_R1Good
 Fin_R1Bad:
-        inc a
-        inc a
+        clc
+        adc #$0002
         cmp #$0007
         bmi Fin_R1Store
 Fin_R1BadWrap:
         lda #$0001
         bra Fin_R1Store
 Fin_R1Good:
-        inc a
+        clc
+        adc #$0001
         cmp #$0006
         bmi Fin_R1Store
 Fin_R1GoodWrap:
@@ -577,12 +614,14 @@ Fin_R1FxValue:
         lda $0EFF           ; the other rider's effect cancelled
         beq Fin_R1FxTimer
 Fin_R1FxCancel:
-        stz $0EFF
+        lda #$0000
+        sta $0EFF
 Fin_R1FxTimer:
         lda $0EFD
         beq Fin_R1FxOver
 Fin_R1FxRun:
-        dec a
+        sec
+        sbc #$0001
         sta $0EFD
         lda $0300               ; every other frame the next step
         beq Fin_R1FxShape
@@ -615,6 +654,8 @@ Fin_R1Force:
 Fin_R1Done:
         jmp Fin_Rider2
 
+.filler "the bytes up to rider 2's handling are not described"
+        .byte $00,$00,$00,$00,$00,$00,$00,$00,$00
 Fin_Rider2:
         lda $0EF7              ; rider 2's finish word
         bne Fin_R2
@@ -629,9 +670,10 @@ Fin_R2:
         sta $7E2069             ; the band's brightness
         lda #$01
         sta $0317               ; slot 1: no direction
-        stz $0327               ; L, R and B released
-        stz $032B
-        stz $032F
+        lda #$00                ; L, R and B released
+        sta $0327
+        sta $032B
+        sta $032F
         lda #$01
         sta $0323               ; Y held
         rep #$20
@@ -667,15 +709,15 @@ Fin_R2StuntMode:
         and #$0008
         beq Fin_R2Target
 Fin_R2OtherScore:
-        lda $7707BB
+        lda $770825             ; own score - the other rider's
+        sec
+        sbc $7707BB
         bra Fin_R2Against
 Fin_R2Target:
-        lda $770753             ; SaveStuntTarget
+        lda $770825             ; own score - SaveStuntTarget
+        sec
+        sbc $770753
 Fin_R2Against:
-        eor #$FFFF              ; own score - the other value
-        inc a
-        clc
-        adc $770825
         beq Fin_R2Equal
 Fin_R2StuntSign:
         bmi Fin_R2Worse
@@ -689,12 +731,24 @@ Fin_R2OtherTime:
         lda $770769
         cmp #$EA60
         beq Fin_R2Better
+Fin_R2Signs:
+        lda $7707D3             ; the signs first: unsigned over 0-65535
+        bmi Fin_R2OwnHigh
+Fin_R2OwnLow:
+        lda $770769
+        bmi Fin_R2Better
+Fin_R2BothLow:
+        bra Fin_R2Compare
+Fin_R2OwnHigh:
+        lda $770769
+        bpl Fin_R2Worse
 Fin_R2Compare:
-        lda $7707D3             ; unsigned
-        cmp $770769
+        lda $7707D3
+        sec
+        sbc $770769
         beq Fin_R2Equal
 Fin_R2Lower:
-        bcc Fin_R2Better
+        bmi Fin_R2Better
 Fin_R2Higher:
         bra Fin_R2Worse
 Fin_R2Better:
@@ -723,15 +777,16 @@ Fin_R2Choose:
         cpx #$0027
         bne Fin_R2Good
 Fin_R2Bad:
-        inc a
-        inc a
+        clc
+        adc #$0002
         cmp #$0007
         bmi Fin_R2Store
 Fin_R2BadWrap:
         lda #$0001
         bra Fin_R2Store
 Fin_R2Good:
-        inc a
+        clc
+        adc #$0001
         cmp #$0006
         bmi Fin_R2Store
 Fin_R2GoodWrap:
@@ -766,12 +821,14 @@ Fin_R2FxValue:
         lda $0EFD           ; the other rider's effect cancelled
         beq Fin_R2FxTimer
 Fin_R2FxCancel:
-        stz $0EFD
+        lda #$0000
+        sta $0EFD
 Fin_R2FxTimer:
         lda $0EFF
         beq Fin_R2FxOver
 Fin_R2FxRun:
-        dec a
+        sec
+        sbc #$0001
         sta $0EFF
         lda $0300               ; every other frame the next step
         beq Fin_R2FxShape

@@ -133,9 +133,19 @@ Ov1_Active:
         lda #$0001
         sta $0D1B               ; RiderOverlayActive
         bra Ov2_Half
-.org $83ECB1
-        .a16
-        .i16
+Ov1_Gap:
+.filler "the bytes before rider 1's no-overlay path are not described"
+        nop
+.filler "the bytes before rider 1's no-overlay path are not described"
+        nop
+.filler "the bytes before rider 1's no-overlay path are not described"
+        nop
+.filler "the bytes before rider 1's no-overlay path are not described"
+        nop
+.filler "the bytes before rider 1's no-overlay path are not described"
+        nop
+.filler "the bytes before rider 1's no-overlay path are not described"
+        nop
 Ov1_None:
         lda #$0000
         sta $0D1B
@@ -200,9 +210,19 @@ Ov2_Active:
         lda #$0001
         sta $0D1D
         bra Ov_Return
-.org $83ED25
-        .a16
-        .i16
+Ov2_Gap:
+.filler "the bytes before rider 2's no-overlay path are not described"
+        nop
+.filler "the bytes before rider 2's no-overlay path are not described"
+        nop
+.filler "the bytes before rider 2's no-overlay path are not described"
+        nop
+.filler "the bytes before rider 2's no-overlay path are not described"
+        nop
+.filler "the bytes before rider 2's no-overlay path are not described"
+        nop
+.filler "the bytes before rider 2's no-overlay path are not described"
+        nop
 Ov2_None:
         lda #$0000
         sta $0D1D
@@ -743,9 +763,15 @@ Queue_Idle:
         lda #$01
         sta $0EED               ; RiderTileIdleFlag
         bra Queue_Frames
-.org $83F0D4
-        .a8
-        .i16
+Queue_IdleGap:
+.filler "the bytes before the busy path are not described"
+        nop
+.filler "the bytes before the busy path are not described"
+        nop
+.filler "the bytes before the busy path are not described"
+        nop
+.filler "the bytes before the busy path are not described"
+        nop
 Queue_Busy:
         stz $0EED
 Queue_Frames:
@@ -1440,4 +1466,7 @@ Hdr_O2Row4:
         stx $12
 
         rts
+Hdr_Tail:
+.filler "the routine occupies one byte past its return, which is not described"
+        nop
 .end

@@ -48,33 +48,35 @@ Names1_Take:
 Names1_Scored:
         rep #$30
         and #$00FF
-        beq Names1_Restore
+        bne Names1_Load
+Names1_None:
+        jmp Names1_Restore
 Names1_Load:
-        pha
-        lda #$0001
-        sta $11B7               ; StuntNameShown
-        pla
+        ldx #$0001
+        stx $11B7               ; StuntNameShown
         ldy #$0000
         jsr $BFE3               ; Hud_LoadStuntName
 .entry Hud_UpdateStuntNames_Loaded1 m0x0
 Names1_Loaded:
-        stz $03E9               ; StuntNameRestored
-        bra Names2_Step
+        lda #$0000
+        sta $03E9               ; StuntNameRestored
+        jmp Names2_Step
 Names1_Restore:
         lda $03E9
-        bne Names2_Step
+        beq Names1_Show
+Names1_Idle:
+        jmp Names2_Step
 Names1_Show:
         ldy #$0000
         jsr $BF41               ; Hud_ShowCachedStuntName
 .entry Hud_UpdateStuntNames_Shown1 m1x1
 Names1_Shown:
-        rep #$20
+        rep #$30
         lda #$000A
         sta $0C9F
         lda #$0001
         sta $03E9
 Names2_Step:
-        rep #$30
         lda $0CA1               ; StuntNameState: still counting
         bne Names_Done
 Names2_Take:
@@ -85,12 +87,12 @@ Names2_Take:
 Names2_Scored:
         rep #$30
         and #$00FF
-        beq Names2_Restore
+        bne Names2_Load
+Names2_None:
+        jmp Names2_Restore
 Names2_Load:
-        pha
-        lda #$0001
-        sta $11B9               ; StuntNameShown
-        pla
+        ldx #$0001
+        stx $11B9               ; StuntNameShown
         ldy #$0002
         jsr $BFE3               ; Hud_LoadStuntName
 .entry Hud_UpdateStuntNames_Loaded2 m0x0
@@ -105,7 +107,7 @@ Names2_Show:
         jsr $BF41               ; Hud_ShowCachedStuntName
 .entry Hud_UpdateStuntNames_Shown2 m1x1
 Names2_Shown:
-        rep #$20
+        rep #$20                ; x stays 1: the exit's mark of this path
         lda #$000A
         sta $0CA1
         lda #$0001
@@ -120,9 +122,12 @@ Names_Done:
 Hud_ShowCachedStuntName:
         sep #$30
         cpy #$00
-        bne Cached_Rider2
+        beq Cached_Rider1
+Cached_ToRider2:
+        jmp Cached_Rider2
 Cached_Rider1:
         lda $11B7               ; StuntNameShown
+        cmp #$00
         bne Cached_Clear1
 Cached_Return1:
         rts
@@ -177,7 +182,8 @@ Cached_Store:
         cpy #$0010
         bne Cached_Loop
 Cached_Converted:
-        stz $12A5
+        lda #$0000
+        sta $12A5
         sep #$30
 Cached_Copy1:
         ldy #$0F
@@ -192,6 +198,7 @@ Cached_Ready1:
         rts
 Cached_Rider2:
         lda $11B9
+        cmp #$00
         bne Cached_Clear2
 Cached_Return2:
         rts
@@ -223,12 +230,8 @@ Hud_LoadStuntName:
         sbc #$0010
         tax
         stx $00                 ; the text index
-        cpy #$0000
-        beq Load1_Start
-Load_ToRider2:
-        jmp Load2_Start
-Load1_Start:
-        ldy #$0000
+        cpy #$0000              ; rider 1: Y is 0 already
+        bne Load2_Start
 Load1_Loop:
         lda $17CA04,x           ; HudTextTable: the character, low byte
         and #$00FF
@@ -268,9 +271,10 @@ Load1_Ready:
         sta $0EDD               ; the ready word
         lda $12D9               ; ColorHintState: hints on, 120 ticks
         beq Load1_Count
-Load1_Long:
-        lda #$0078
-        bra Load1_Time
+Load1_Hints:
+        jmp Load1_Long
+.filler "one byte the flow never reaches before the queue count's call"
+        .byte $00
 Load1_Count:
         ldy #$0000
         jsr $C64E               ; Race_GetEventQueueCount
@@ -288,6 +292,10 @@ Load1_Short:
         lda #$0005
 Load1_Time:
         sta $0C9F               ; the name timer
+        rts
+Load1_Long:
+        lda #$0078
+        sta $0C9F
         rts
 Load2_Start:
         ldy #$0000
@@ -332,7 +340,8 @@ Load2_Ready:
         beq Load2_Count
 Load2_Long:
         lda #$0078
-        bra Load2_Time
+        sta $0CA1
+        rts
 Load2_Count:
         ldy #$0002
         jsr $C64E               ; Race_GetEventQueueCount

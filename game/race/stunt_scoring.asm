@@ -34,6 +34,8 @@ Stunt_DequeueAndScore:
         beq Score1_Path
 Score_ToRider2:
         jmp Score2_Path
+        .a8
+        .i8
 Score1_Path:
         lda $0CE1               ; h = head + 1, mod 32
         inc a
@@ -41,20 +43,24 @@ Score1_Path:
         cmp $0CE3
         bne Score1_Take
 Score1_Empty:
-        jmp Score1_Cue         ; nothing waits: DP $00 stays 0
+        jmp Score1_None            ; nothing waits: DP $00 stays 0
 Score1_Take:
         sta $0CE1
         tax
         lda $0CBB,x
         sta $00                 ; the code, returned
-        sec
-        sbc #$48
-        bmi Score1_Slot
+        lda $00
+        cmp #$48                ; $48-$C7 (bit 7 of code - $48 clear)
+        bcc Score1_Slot            ; are returned only
+Score1_Low:
+        cmp #$C8
+        bcs Score1_Slot
 Score1_Comment:
-        jmp Score_Tail          ; $48-$C7: returned only
+        jmp Score_Tail
 Score1_Slot:
-        ldx $00
-        dex
+        lda $00
+        dec a
+        tax
         lda $81C521,x           ; StuntTallySlots[code - 1]
         cmp #$FF
         bne Score1_Count
@@ -70,8 +76,9 @@ Score1_Count:
 Score1_CountStore:
         sta $77076B,x
 Score1_Value:
-        ldx $00
-        dex
+        lda $00
+        dec a
+        tax
         lda $7E20E8,x           ; StuntTables: the stunt's value
         bne Score1_Score
 Score1_Zero:
@@ -88,7 +95,7 @@ Score1_Score:
         lsr a                   ; halved, never below 1
         bne Score1_Halved
 Score1_One:
-        lda #$01
+        inc a
 Score1_Halved:
         sta $7E20E8,x
         rep #$20
@@ -96,16 +103,17 @@ Score1_Halved:
         inc a
         bpl Score1_BoostTable
 Score1_BoostHalve:
-        lda $11CF
-        lsr a
-        ora #$8000
-        sta $11CF
+        sec                     ; (B >> 1) OR $8000
+        ror $11CF
+.filler "one byte to where the boost table's step lies"
+        nop
 Score1_BoostTable:
-        lda $00
-        and #$00FF
+        sep #$20
+        lda $00                 ; 2 x (code - 1), mod 256
         dec a
         asl a
         tax
+        rep #$20
         lda $81C4AA,x           ; StuntBoostTable[2 x (code - 1)]
         bmi Score1_Points
 Score1_Boost:
@@ -116,7 +124,7 @@ Score1_Boost:
         pla
         lsr a
         clc
-        adc $11D5              ; the top-speed bonus
+        adc $11D5              ; the top-speed bonus: half of it
         sta $11D5
 Score1_Points:
         sep #$20
@@ -131,25 +139,30 @@ Score1_PointsStore:
         sta $77076D,x
 Score1_PointsDone:
         sep #$20
+        jmp Score1_Cue
+.filler "two bytes the flow never reaches before the empty queue's end"
+        .byte $00,$00
+Score1_None:
+        lda #$00
+        jmp Score_Tail
 Score1_Cue:
-        lda $00
+        ldx $00
         bne Score1_CueRead
 Score1_NoCue:
         jmp Score_Tail
 Score1_CueRead:
-        ldx $00
         lda $81C458,x           ; StuntSoundTable[code]
+        bpl Score1_Cue5
+Score1_NotFive:
         cmp #$FF
-        bne Score1_Sound
+        bne Score1_Effect
 Score1_Silent:
         jmp Score_Tail
-Score1_Sound:
-        bit #$80
-        beq Score1_Cue5
 Score1_Effect:
         rep #$20
         and #$007F
-        ora #$0200              ; command $02: the effect
+        clc
+        adc #$0200              ; command $02: the effect
         jsl $828000             ; Snd_QueueCommand
 .entry Stunt_DequeueAndScore_R1_Effect m0x1
 Score1_EffectDone:
@@ -164,13 +177,17 @@ Score1_Cue5:
 Score1_Cue1Done:
         lda $0200
         and #$0001
-        beq Score1_Cue2Clear
+        bne Score1_Cue2Set
+Score1_Cue2Is0:
+        jmp Score1_Cue2Clear
 Score1_Cue2Set:
         lda #$0B24
         jsl $828000
 .entry Stunt_DequeueAndScore_R1_Cue2Set m0x1
 Score1_Cue2SetDone:
-        bra Score1_Cue3
+        jmp Score1_Cue3
+.filler "one byte the flow never reaches before the other second command"
+        .byte $00
 Score1_Cue2Clear:
         lda #$0624
         jsl $828000
@@ -178,24 +195,30 @@ Score1_Cue2Clear:
 Score1_Cue3:
         lda $0200
         and #$0002
-        beq Score1_Cue3Clear
+        bne Score1_Cue3Set
+Score1_Cue3Is0:
+        jmp Score1_Cue3Clear
 Score1_Cue3Set:
         lda #$0B23
         jsl $828000
 .entry Stunt_DequeueAndScore_R1_Cue3Set m0x1
 Score1_Cue3SetDone:
-        bra Score1_Cue4
+        jmp Score1_Cue4
+.filler "one byte the flow never reaches before the other third command"
+        .byte $00
 Score1_Cue3Clear:
         lda #$0623
         jsl $828000
 .entry Stunt_DequeueAndScore_R1_Cue3Clear m0x1
 Score1_Cue4:
-        lda $0200
+        lda $0200               ; $0B00 + $0020 + (c >> 2)
         and #$00FF
         lsr a
         lsr a
         clc
-        adc #$0B20
+        adc #$0020
+        clc
+        adc #$0B00
         jsl $828000
 .entry Stunt_DequeueAndScore_R1_Cue4 m0x1
 Score1_Cue4Done:
@@ -207,26 +230,34 @@ Score1_Cue5Done:
         .a8
         .i8
 Score2_Path:
+.filler "two bytes to where the rider-2 path's queue test lies"
+        sep #$30
         lda $0D0B               ; h = head + 1, mod 32
         inc a
         and #$1F
         cmp $0D0D
         bne Score2_Take
 Score2_Empty:
-        jmp Score2_Cue         ; nothing waits: DP $00 stays 0
+        jmp Score2_None            ; nothing waits: DP $00 stays 0
 Score2_Take:
         sta $0D0B
         tax
         lda $0CE5,x
         sta $00                 ; the code, returned
-        sec
-        sbc #$48
-        bmi Score2_Slot
+        lda $00
+        cmp #$48                ; $48-$C7 (bit 7 of code - $48 clear)
+        bcc Score2_Slot            ; are returned only
+Score2_Low:
+        cmp #$C8
+        bcs Score2_Slot
 Score2_Comment:
-        jmp Score_Tail          ; $48-$C7: returned only
+        jmp Score_Tail
+.filler "three bytes the flow never reaches before the rider-2 tally slot"
+        .byte $00,$00,$00
 Score2_Slot:
-        ldx $00
-        dex
+        lda $00
+        dec a
+        tax
         lda $81C521,x           ; StuntTallySlots[code - 1]
         cmp #$FF
         bne Score2_Count
@@ -242,8 +273,9 @@ Score2_Count:
 Score2_CountStore:
         sta $7707D5,x
 Score2_Value:
-        ldx $00
-        dex
+        lda $00
+        dec a
+        tax
         lda $7E2102,x           ; StuntTables: the stunt's value
         bne Score2_Score
 Score2_Zero:
@@ -260,7 +292,7 @@ Score2_Score:
         lsr a                   ; halved, never below 1
         bne Score2_Halved
 Score2_One:
-        lda #$01
+        inc a
 Score2_Halved:
         sta $7E2102,x
         rep #$20
@@ -268,26 +300,24 @@ Score2_Halved:
         inc a
         bpl Score2_BoostTable
 Score2_BoostHalve:
-        lda $11D1
-        lsr a
-        ora #$8000
-        sta $11D1
+        sec                     ; (B >> 1) OR $8000
+        ror $11D1
+.filler "one byte to where the boost table's step lies"
+        nop
 Score2_BoostTable:
         lda $00
-        and #$00FF
         dec a
         asl a
-        tax
+        tax                     ; the index's low byte: mod 256
         lda $81C4AA,x           ; StuntBoostTable[2 x (code - 1)]
         bmi Score2_Points
 Score2_Boost:
-        pha
         clc
         adc $11D1
         sta $11D1
-        pla
+        lda $81C4AA,x
         clc
-        adc $11D7              ; the top-speed bonus
+        adc $11D7              ; the top-speed bonus: all of it
         sta $11D7
 Score2_Points:
         sep #$20
@@ -302,13 +332,18 @@ Score2_PointsStore:
         sta $7707D7,x
 Score2_PointsDone:
         sep #$20
+        jmp Score2_Cue
+.filler "two bytes the flow never reaches before the empty queue's end"
+        .byte $00,$00
+Score2_None:
+        lda #$00
+        jmp Score_Tail
 Score2_Cue:
-        lda $00
+        ldx $00
         bne Score2_CueRead
 Score2_NoCue:
         jmp Score_Tail
 Score2_CueRead:
-        ldx $00
         lda $81C458,x           ; StuntSoundTable[code]
         cmp #$FF
         bne Score2_Sound
@@ -320,7 +355,8 @@ Score2_Sound:
 Score2_Effect:
         rep #$20
         and #$007F
-        ora #$0200              ; command $02: the effect
+        clc
+        adc #$0200              ; command $02: the effect
         jsl $828000             ; Snd_QueueCommand
 .entry Stunt_DequeueAndScore_R2_Effect m0x1
 Score2_EffectDone:
@@ -335,13 +371,17 @@ Score2_Cue5:
 Score2_Cue1Done:
         lda $0200
         and #$0001
-        beq Score2_Cue2Clear
+        bne Score2_Cue2Set
+Score2_Cue2Is0:
+        jmp Score2_Cue2Clear
 Score2_Cue2Set:
         lda #$0B29
         jsl $828000
 .entry Stunt_DequeueAndScore_R2_Cue2Set m0x1
 Score2_Cue2SetDone:
-        bra Score2_Cue3
+        jmp Score2_Cue3
+.filler "one byte the flow never reaches before the other second command"
+        .byte $00
 Score2_Cue2Clear:
         lda #$0629
         jsl $828000
@@ -349,24 +389,30 @@ Score2_Cue2Clear:
 Score2_Cue3:
         lda $0200
         and #$0002
-        beq Score2_Cue3Clear
+        bne Score2_Cue3Set
+Score2_Cue3Is0:
+        jmp Score2_Cue3Clear
 Score2_Cue3Set:
         lda #$0B28
         jsl $828000
 .entry Stunt_DequeueAndScore_R2_Cue3Set m0x1
 Score2_Cue3SetDone:
-        bra Score2_Cue4
+        jmp Score2_Cue4
+.filler "one byte the flow never reaches before the other third command"
+        .byte $00
 Score2_Cue3Clear:
         lda #$0628
         jsl $828000
 .entry Stunt_DequeueAndScore_R2_Cue3Clear m0x1
 Score2_Cue4:
-        lda $0200
+        lda $0200               ; $0B00 + $0025 + (c >> 2)
         and #$00FF
         lsr a
         lsr a
         clc
-        adc #$0B25
+        adc #$0025
+        clc
+        adc #$0B00
         jsl $828000
 .entry Stunt_DequeueAndScore_R2_Cue4 m0x1
 Score2_Cue4Done:
@@ -374,14 +420,17 @@ Score2_Cue4Done:
         jsl $828000
 .entry Stunt_DequeueAndScore_R2_Cue5 m0x1
 Score2_Cue5Done:
-        jmp Score_Tail
 Score_Tail:
         rep #$30
-        lda $77074B             ; SaveRaceKind
+        lda $77074B             ; SaveRaceKind: 0 or 1, no digits
         and #$00FF
-        cmp #$0002
-        bcs Score_Digits1
-Score_NoDigits:
+        bne Score_NotTime
+Score_TimeRace:
+        jmp Score_Result
+Score_NotTime:
+        cmp #$0001
+        bne Score_Digits1
+Score_LapRace:
         jmp Score_Result
 Score_Digits1:
         lda $7707BB             ; SaveP1StuntScore
@@ -431,6 +480,7 @@ Digits1_TensDone:
         sta $12BB
         lda #$0001
         sta $12BF               ; changed
+        jmp Score_Digits2
 Score_Digits2:
         lda $770825             ; SaveP2StuntScore
         cmp $12B1
@@ -479,6 +529,7 @@ Digits2_TensDone:
         sta $12BD
         lda #$0001
         sta $12C1
+        jmp Score_Result
 Score_Result:
         lda $00
         rts

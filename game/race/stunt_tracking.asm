@@ -4,8 +4,8 @@
 ; holding the rider's own copies.
 ;
 ; The step: |$0F0D| = 31 tracks; else a nonzero $0F4B commits; else the
-; contact state $0F29 (signed) below 2 commits, 2 starts a phase, above 2
-; tracks. The start takes the reference quadrant ((angle $0F49 - the signed
+; contact state $0F29 below 2 commits, 2 starts a phase, above 2 tracks
+; (signed tests, here and for the loop count: bit 15 of the difference). The start takes the reference quadrant ((angle $0F49 - the signed
 ; offset byte $0F4D) >> 4, AND 3, into $0F5D), StuntTakeoffDir from $0F47,
 ; StuntTrackFlag 1 and zeroes LoopScoreState. Tracking (an idle rider
 ; starts instead) steps the quarter counts from the last quadrant to this
@@ -21,6 +21,8 @@
 ; three tables and the loop digit) holds $FE, the comment code
 ; $48 + 16 (profile >> 1) + (RiderWorkX AND $0F) twice. Every commit ends
 ; by zeroing the counts and StuntTrackFlag. Returns with m = 0, x = 0.
+; DP $00 holds the offset while a reference quadrant is taken, the
+; quadrant while tracking and each count while the phase is classified.
 
 .family StuntTracking "stunt tracking"
 
@@ -47,15 +49,10 @@ Track_Choose:
 Track_EndFlag:
         jmp Track_Commit
 Track_Contact:
-        lda $0F29               ; the contact state against 2, signed
-        sec
-        sbc #$0002
+        lda $0F29               ; the contact state against 2: negative
+        cmp #$0002              ; (bit 15 of the difference) commits
         beq Track_Start
 Track_Compare:
-        bvc Track_Sign
-Track_Overflow:
-        eor #$8000
-Track_Sign:
         bpl Track_GoTracking
 Track_GoCommit:
         jmp Track_Commit
@@ -84,18 +81,15 @@ Start_Positive:
         sta $033B,x             ; StuntTakeoffDir
         lda #$0001
         sta $1361,x             ; StuntTrackFlag
-        stz $11F9,x             ; LoopScoreState
-        stz $11FD,x
-        stz $1201,x
-        stz $1205,x
+        lda #$0000              ; LoopScoreState
+        sta $11F9,x
+        sta $11FD,x
+        sta $1201,x
+        sta $1205,x
         rts
 
-Track_Tracking:
-        lda $042F,x             ; LoopState
-        bne Track_CheckFlag
-Track_LoopWord:
-        lda $123F
-        beq Track_CheckFlag
+; The tracking step's new reference quadrant (while a loop move runs before
+; its first loop is counted), laid ahead of the step's head.
 Track_Retake:
         lda $0F4D               ; the angle offset, sign-extended
         and #$00FF
@@ -114,9 +108,21 @@ Retake_Positive:
         lsr a
         and #$0003
         sta $0F5D
-        stz $1201,x
+        stz $1201,x             ; the quarter steps; the full turns stay
         stz $1205,x
+        jmp Track_CheckFlag
+
+Track_Tracking:
+        ldx $0FEF               ; CurRider
+        lda $042F,x             ; LoopState
+        bne Track_CheckFlag
+Track_LoopWord:
+        lda $123F
+        beq Track_CheckFlag
+Track_GoRetake:
+        jmp Track_Retake
 Track_CheckFlag:
+        ldx $0FEF
         lda $1361,x
         bne Track_Quadrant
 Track_Idle:
@@ -190,14 +196,13 @@ Track_Commit:
         sta $0232
         sta $0234
         sta $0236
-        stz $0260               ; StuntComboDigits
-        stz $0262
-        stz $0264
-        stz $0266
+        lda #$0000              ; StuntComboDigits
+        sta $0260
+        sta $0262
+        sta $0264
+        sta $0266
         lda $0F53               ; the abandon flag
-        bne Track_Abandon
-Track_ToClassify:
-        jmp Track_Classify
+        beq Track_Classify
 Track_Abandon:
         lda $11F9,x
         and #$00FF
@@ -207,7 +212,9 @@ Track_Abandon:
         adc $042F,x
         clc
         adc $0F61
-        beq Track_AbandonDone
+        bne Track_AbandonLoop
+Track_AbandonQuiet:
+        jmp Track_Clear
 Track_AbandonLoop:
         lda $0427,x
         bne Track_AbandonZero
@@ -217,62 +224,76 @@ Track_AbandonEvent:
         jsl $81C5AF             ; Race_QueueEventLong
 .entry Cyk_TrackStunts_Abandoned m1x0
 Track_AbandonedBack:
-        rep #$30
+        rep #$20
 Track_AbandonZero:
-        stz $11CD               ; the working boost words
-        stz $11D3
-Track_AbandonDone:
+        lda #$0000              ; the working boost words
+        sta $11CD
+        sta $11D3
         jmp Track_Clear
 
 Track_Classify:
+        ldx $0FEF
         lda $1201,x             ; three rising quarters make a turn
         cmp #$0003
         bne Class_Rise
 Class_RiseQuarters:
-        inc $11F9,x
+        lda $11F9,x
+        inc a
+        sta $11F9,x
 Class_Rise:
         lda $11F9,x
+        sta $00
         beq Class_Rise_None
 Class_Rise_Some:
         cmp #$0005
         bcc Class_Rise_N
 Class_Rise_Four:
         lda #$0004
+        sta $00
 Class_Rise_N:
-        ldy $033B,x             ; StuntTakeoffDir
+        lda $033B,x             ; StuntTakeoffDir
         bne Class_RiseB
 Class_RiseA:
+        lda $00
         sta $0260
         clc
         adc #$0004
         sta $0230
         bra Class_Fall
 Class_RiseB:
+        lda $00
         sta $0262
         sta $0232
 Class_Rise_None:
 Class_Fall:
-        lda $1205,x
+        ldx $0FEF
+        lda $1205,x             ; three falling quarters make a turn
         cmp #$0003
         bne Class_FallCount
 Class_FallQuarters:
-        inc $11FD,x
+        lda $11FD,x
+        inc a
+        sta $11FD,x
 Class_FallCount:
         lda $11FD,x
+        sta $00
         beq Class_Fall_None
 Class_Fall_Some:
         cmp #$0005
         bcc Class_Fall_N
 Class_Fall_Four:
         lda #$0004
+        sta $00
 Class_Fall_N:
-        ldy $033B,x
+        lda $033B,x
         bne Class_FallA
 Class_FallB:
+        lda $00
         sta $0262
         sta $0232
         bra Class_Spins
 Class_FallA:
+        lda $00
         sta $0260
         clc
         adc #$0004
@@ -281,18 +302,22 @@ Class_Fall_None:
 Class_Spins:
         lda $0F61               ; turn-arounds / 2
         lsr a
+        sta $00
         beq Class_Spins_None
 Class_Spins_Some:
         cmp #$0005
         bcc Class_Spins_N
 Class_Spins_Four:
         lda #$0004
+        sta $00
 Class_Spins_N:
+        lda $00
         sta $0264
         clc
         adc #$0008
         sta $0234
 Class_Spins_None:
+        ldx $0FEF
         lda $0427,x             ; the loop flag, on the ground
         beq Class_Loops
 Class_LoopContact:
@@ -304,10 +329,13 @@ Class_LoopEvent:
         jsl $81C5AF             ; Race_QueueEventLong
 .entry Cyk_TrackStunts_LoopQueued m1x0
 Track_LoopQueuedBack:
-        rep #$30
-        stz $0427,x
+        rep #$20
+        ldx $0FEF
+        lda #$0000
+        sta $0427,x
 Class_Loops:
         lda $042B,x
+        sta $00
         beq Class_Loops_None
 Class_Loops_Some:
         cmp #$0005
@@ -320,13 +348,8 @@ Class_Loops_N:
         adc #$0011
         sta $0236
 Class_Loops_None:
-        lda $042F,x             ; three loops or more, signed
-        sec
-        sbc #$0003
-        bvc Class_Loops3Sign
-Class_Loops3Overflow:
-        eor #$8000
-Class_Loops3Sign:
+        lda $042F,x             ; three loops or more
+        cmp #$0003
         bmi Class_Index
 Class_Loops3Event:
         lda #$0011
@@ -334,7 +357,7 @@ Class_Loops3Event:
         jsl $81C5AF             ; Race_QueueEventLong
 .entry Cyk_TrackStunts_Loops3Queued m1x0
 Track_Loops3QueuedBack:
-        rep #$30
+        rep #$20
 Class_Index:
         lda $0260               ; StuntComboIndex from the weights
         asl a
@@ -354,9 +377,12 @@ Class_Index:
         lda $829DA0,x
         clc
         adc $026A
-        clc
-        adc $0266
         sta $026A
+        lda $0266
+        clc
+        adc $026A
+        sta $026A
+        ldx $0FEF
 Class_Slot0:
         lda $0230               ; the four slots, when filled
         bmi Class_Slot1
@@ -365,7 +391,7 @@ Class_Slot0Event:
         jsl $81C5AF             ; Race_QueueEventLong
 .entry Cyk_TrackStunts_Slot0Queued m1x0
 Track_Slot0QueuedBack:
-        rep #$30
+        rep #$20
 Class_Slot1:
         lda $0232
         bmi Class_Slot2
@@ -374,7 +400,7 @@ Class_Slot1Event:
         jsl $81C5AF             ; Race_QueueEventLong
 .entry Cyk_TrackStunts_Slot1Queued m1x0
 Track_Slot1QueuedBack:
-        rep #$30
+        rep #$20
 Class_Slot2:
         lda $0234
         bmi Class_Slot3
@@ -383,7 +409,7 @@ Class_Slot2Event:
         jsl $81C5AF             ; Race_QueueEventLong
 .entry Cyk_TrackStunts_Slot2Queued m1x0
 Track_Slot2QueuedBack:
-        rep #$30
+        rep #$20
 Class_Slot3:
         lda $0236
         bmi Class_Comment
@@ -392,7 +418,7 @@ Class_Slot3Event:
         jsl $81C5AF             ; Race_QueueEventLong
 .entry Cyk_TrackStunts_Slot3Queued m1x0
 Track_Slot3QueuedBack:
-        rep #$30
+        rep #$20
 Class_Comment:
         lda $0FEF               ; the rider's profile byte
         lsr a
@@ -404,9 +430,16 @@ Class_Comment:
         lda $829DAA,x           ; StuntComboTable: $FE, no comment
         and #$00FF
         cmp #$00FE
-        beq Track_Clear
+        bne Class_CommentCode
+Class_NoComment:
+        jmp Track_Clear
 Class_CommentCode:
-        lda $026C
+        ldx $0FEF
+        lda $0FEF               ; 16 x (profile >> 1)
+        lsr a
+        tax
+        lda $770748,x
+        and #$00FF
         lsr a
         asl a
         asl a
@@ -421,28 +454,30 @@ Class_CommentCode:
         adc #$0048
         and #$00FF
         sta $0260
+        lda $0260
         ldy $0FEF               ; CurRider
         jsl $81C5AF             ; Race_QueueEventLong
 .entry Cyk_TrackStunts_Comment1 m1x0
 Track_Comment1Back:
-        rep #$30
+        rep #$20
         lda $0260
         ldy $0FEF               ; CurRider
         jsl $81C5AF             ; Race_QueueEventLong
 .entry Cyk_TrackStunts_Comment2 m1x0
 Track_Comment2Back:
-        rep #$30
+        rep #$20
 
 Track_Clear:
         ldx $0FEF
-        stz $0F5D
-        stz $0F61
-        stz $11F9,x
-        stz $11FD,x
-        stz $1201,x
-        stz $1205,x
-        stz $042B,x
-        stz $042F,x
-        stz $1361,x
+        lda #$0000
+        sta $0F5D
+        sta $0F61
+        sta $11F9,x
+        sta $11FD,x
+        sta $1201,x
+        sta $1205,x
+        sta $042B,x
+        sta $042F,x
+        sta $1361,x
         rts
 .end

@@ -715,6 +715,20 @@ PS_Blend:
         rts
 .end
 
+; The screen's own slide steps, in its slide hooks while it is up: ROM code
+; without a generated entry, which the interpreter runs when Slide_Forward
+; and Slide_Back jump through the hooks. Of their work only the step
+; protocol of the default steps is known, so they hand each pass to those
+; steps (in the running bank).
+.org $00DC5E
+        .a8
+        .i16
+PlayerScores_FwdStep:
+        jmp $E23B               ; Slide_DefaultFwdStep
+.org $00DCA0
+PlayerScores_BackStep:
+        jmp $E286               ; Slide_DefaultBackStep
+
 .org $00DDE6
         .a16
         .i16
@@ -980,6 +994,17 @@ GT_Off:
         sta $2131
         rts
 .end
+
+; The screen's own slide steps, as the player scores screen's: the default
+; steps' work.
+.org $00DFAC
+        .a8
+        .i16
+GroupTables_FwdStep:
+        jmp $E23B               ; Slide_DefaultFwdStep
+.org $00DFFA
+GroupTables_BackStep:
+        jmp $E286               ; Slide_DefaultBackStep
 
 .org $00EF73
         .a8

@@ -7,7 +7,9 @@
 //     written in each horizontal blank: level 7 above, 8 below;
 //   - ppu-edge/hdma_midframe: an HDMA channel enabled by a V-IRQ at line
 //     160 with no channel enabled at the frame's start: white above, then
-//     the red gradient of its table, 8 lines per level;
+//     the red gradient of its table, 8 lines per level; with a window
+//     channel enabled at the frame's start (B toggles it), the channel sends
+//     its table's first bytes at once and the rest of the screen is green;
 //   - ppu-edge/rto: sprite range and time over, against the author's
 //     reference picture (223 lines);
 //   - ppu-edge/hvdma: HDMA bursts to VRAM inside the horizontal blank,
@@ -86,6 +88,28 @@ TEST(EdgeRoms, HdmaEnabledMidFrameShowsItsGradient) {
     const uint32_t want = expand(31 - 4 * band) << 16;
     for (int x : {0, 128, 255}) EXPECT_EQ(pixel(session, x, row), want) << "row " << row << " x " << x;
   }
+
+  // B turns channel 7 (a window, black inside) on at the frame's start; its
+  // HDMA start makes every channel ready to transfer, so channel 0, enabled
+  // by the IRQ without a table load, sends its first four table bytes at
+  // once: $08, $00 to CGADD, $00, $1F to CGDATA, colour 0 = $1F00 (green
+  // 24, blue 7), and ends on the next entry's zero. The new channel's table,
+  // not a red gradient, for the rest of the screen.
+  for (int i = 0; i < 2; i++) session.run_frame(pad_button_bit("b"));
+  for (int i = 0; i < 30; i++) session.run_frame(0);
+  int first_green = -1;
+  const uint32_t green = expand(24) << 8 | expand(7);
+  for (int row = 0; row < RomSession::kHeight && first_green < 0; row++)
+    if (pixel(session, 0, row) == green) first_green = row;
+  ASSERT_GE(first_green, 155) << "colour 0 changes above the line its channel is enabled on";
+  ASSERT_LE(first_green, 170);
+  for (int row = 0; row < 155; row++) {
+    const bool box = row >= 48 && row < 128;
+    EXPECT_EQ(pixel(session, 0, row), 0xFFFFFFu) << "row " << row;
+    EXPECT_EQ(pixel(session, 128, row), box ? 0u : 0xFFFFFFu) << "row " << row;
+  }
+  for (int row = first_green; row < RomSession::kHeight; row++)
+    for (int x : {0, 128, 255}) EXPECT_EQ(pixel(session, x, row), green) << "row " << row << " x " << x;
 }
 
 TEST(EdgeRoms, RangeAndTimeOverMatchTheReference) {
@@ -256,23 +280,25 @@ const char* const kWholeInstructionBus =
     "the SPC700 core makes all bus accesses of an instruction at once and the timers and the S-DSP step only "
     "after it; the test reads the timers to find the clock of each access within an instruction";
 const char* const kTimerReadWrite =
-    "timer output reads and control writes happen at the instruction's start, not at their own clock, and the "
-    "timers step only between instructions, so a read that meets a tick in the same clock comes out on the "
-    "other side of it";
+    "an instruction's reads and writes all happen at its first clock and the timers step only between "
+    "instructions: the test's MOV $FA,#2 sets the target four clocks early and its MOV A,$FD reads the output "
+    "two clocks early, so its row of ten reads comes out 1111111222 where the console's is 1111122222";
 const char* const kDspSampleAtOnce =
-    "the S-DSP does a whole sample's echo read and write at one moment every 32 clocks instead of spreading "
-    "them over the sample period, so the echo buffer seen from the SPC700 in the middle of a sample differs";
+    "the S-DSP does a whole sample's work at one moment every 32 clocks instead of spreading it over the sample "
+    "period: its echo tests pass, and the first to fail (Envelope/attack->decay during gain) switches a voice "
+    "from GAIN to ADSR at chosen clocks inside a sample and reads ENVX back";
 
 struct BlarggRom {
   const char* file;
   const char* known_failure;  // the verdict it shows today; null = must pass
   const char* why;
+  const char* shown = nullptr;  // with a known failure: text on the screen beside it
 };
 const BlarggRom kBlargg[] = {
     {"spc_smp.sfc", "Failed 02", kWholeInstructionBus},
-    {"spc_timer.sfc", "Failed 02", kTimerReadWrite},
+    {"spc_timer.sfc", "Failed 02", kTimerReadWrite, "1111111222"},
     {"spc_mem_access_times.sfc", "Failed 02", kWholeInstructionBus},
-    {"spc_dsp6.sfc", "Failed 02", kDspSampleAtOnce},
+    {"spc_dsp6.sfc", "Failed 02", kDspSampleAtOnce, "Envelope/attack->decay during ga"},
 };
 
 class BlarggSpc : public ::testing::TestWithParam<BlarggRom> {};
@@ -293,6 +319,11 @@ TEST_P(BlarggSpc, ShowsItsVerdict) {
     EXPECT_EQ(shown, b.known_failure) << "known gap (" << b.why << ") no longer shows as noted; if it passes now, "
                                       << "take it off the list\n"
                                       << bg1_text(session.machine()->ppu);
+    if (b.shown) {
+      EXPECT_NE(bg1_text(session.machine()->ppu).find(b.shown), std::string::npos)
+          << "known gap (" << b.why << "): \"" << b.shown << "\" no longer on the screen\n"
+          << bg1_text(session.machine()->ppu);
+    }
   }
 }
 

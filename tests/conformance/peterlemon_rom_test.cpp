@@ -45,6 +45,9 @@ struct Sample {
   const char* reference;  // the author's screenshot, under kDir
   int needs_board;        // the coprocessor board the sample needs (kCartNone: none)
   bool beam_only = false;  // the generic driver cannot draw it (see the sample's row)
+  // A known gap: the screenshot's rows [gap_first, gap_last] differ from
+  // ours in every pixel and all others match (why: the sample's row).
+  int gap_first = -1, gap_last = -1;
 };
 
 const Sample kSamples[] = {
@@ -69,6 +72,19 @@ const Sample kSamples[] = {
      "CHIP/GSU/2BPP/PlotPixel/256x160/GSU2BPP256x160PlotPixel.png", kCartSuperFx, true},
     {"GsuFillPoly8Bpp192", "CHIP/GSU/8BPP/FillPoly/256x192/GSU8BPP256x192FillPoly.sfc",
      "CHIP/GSU/8BPP/FillPoly/256x192/GSU8BPP256x192FillPoly.png", kCartSuperFx, true},
+    // The same copy loop as FillPoly's (12 KiB from line 205 into the next
+    // frame, MDMAEN naming the HDMA channel 1 as well), whose screenshot
+    // shows the blue field from row 19 as ours does; this one's shows it
+    // from row 17 and ends it where ours does. Nothing writes INIDISP but
+    // the HDMA table (blank for 19 lines, then on) and channel 1's own
+    // general DMA. The table's first entry shortened would move its end as
+    // well; a bright byte from channel 1 on line 17 would move its table
+    // start ($4312) by what it moved, and the next frame's HDMA start loads
+    // the table from there, so the picture could not stay as the screenshot
+    // shows it. Channel 1's HDMA start, which the copy runs through, stops
+    // its general DMA before its turn (no byte moved, the table kept).
+    {"GsuPlotPixel4Bpp192", "CHIP/GSU/4BPP/PlotPixel/256x192/GSU4BPP256x192PlotPixel.sfc",
+     "CHIP/GSU/4BPP/PlotPixel/256x192/GSU4BPP256x192PlotPixel.png", kCartSuperFx, true, 17, 18},
 };
 
 // The ROMs do not say how many frames they need, and one of them (the
@@ -152,12 +168,21 @@ TEST_P(PeterLemonSample, SettledFrameMatchesTheReference) {
   }
   const uint32_t frames = session.frames_run();
 
-  size_t differing = 0;
-  for (size_t i = 0; i < got.size(); i++) differing += ours_5bit(got[i]) != reference_5bit(want[i]);
+  size_t differing = 0, in_gap = 0;
+  for (size_t i = 0; i < got.size(); i++) {
+    const int row = int(i / RomSession::kWidth);
+    const bool differs = ours_5bit(got[i]) != reference_5bit(want[i]);
+    if (row >= s.gap_first && row <= s.gap_last) in_gap += differs;
+    else differing += differs;
+  }
   EXPECT_EQ(quiet, kQuietFrames) << "the picture was still changing after " << frames << " frames";
   if (differing)
     ADD_FAILURE() << differing << " of " << got.size() << " pixels differ from " << reference << " after " << frames
                   << " frames; diff picture: " << write_diff(s, driver == Driver::Beam, got, want);
+  if (s.gap_first >= 0) {
+    EXPECT_EQ(in_gap, size_t(s.gap_last - s.gap_first + 1) * RomSession::kWidth)
+        << "the known gap in rows " << s.gap_first << "-" << s.gap_last << " no longer shows as noted";
+  }
 }
 
 // The Super FX sample run by the romrun program, as acceptance runs it:
@@ -298,16 +323,33 @@ TEST_P(HdmaBrightnessGradient, ColourAndBrightnessOfALineShowTogether) {
 }
 
 // A channel enabled by a V-IRQ handler at line 100 (the NMI handler disables
-// it again and sets CGRAM 0 to green) starts at its line: the picture is
-// green down to line 101, then the channel loads its table on the next line
-// and its red entry shows from the line after that. It must not run from
-// the top of the picture because it is enabled when the frame ends.
-TEST(HdmaEnabledMidFrame, StartsAtItsLineNotAtTheTop) {
+// it again and sets CGRAM 0 to green); the handler points the channel at its
+// table and sets its line counter to 1 first, as a program does that enables
+// a channel part-way through a frame, which loads no table. The picture is
+// green down to line 101; what follows depends on the frame's start. With no
+// channel enabled there, the channel's transfer flag stays as the last frame
+// left it, clear: the counter runs out on its first line, its red entry loads
+// and shows from the line after. With another channel enabled at the frame's
+// start (channel 1, which the IRQ handler's write turns off), every channel
+// was made ready to transfer: the first line sends the table's first four
+// bytes at once ($7F, $00 to CGADD, $00, $1F to CGDATA), CGRAM 0 becomes
+// $1F00 and the channel ends on the zero that follows. Either way it must not
+// run from the top of the picture because it is enabled when the frame ends.
+class HdmaEnabledMidFrame : public ::testing::TestWithParam<bool> {};
+
+TEST_P(HdmaEnabledMidFrame, GoesOnFromItsOwnPointerAtItsLine) {
+  const bool other_at_start = GetParam();
   RomBuilder rom(RomBuilder::LoROM, 256 * 1024);
   rom.vector_reset(0x8000);
   rom.vector_nmi(0x8100);
   rom.vector_irq(0x8200);
   const Asm816Program code = asm816_assemble(kHdmaChannel0ToCgram + R"(
+          stz $4310       ; channel 1: WH0 from a table at $9100
+          lda #$26
+          sta $4311
+          ldx #$9100
+          stx $4312
+          stz $4314
           ldx #100
           stx $4209
           lda #$A0
@@ -320,21 +362,25 @@ TEST(HdmaEnabledMidFrame, StartsAtItsLineNotAtTheTop) {
                                              0x008000);
   ASSERT_TRUE(code.ok()) << code.error;
   code.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
-  const Asm816Program nmi = asm816_assemble(R"(
+  const Asm816Program nmi = asm816_assemble(std::string(R"(
           stz $420C
           stz $2121
           lda #$E0
           sta $2122
           lda #$03
           sta $2122
-          rti
-)",
+)") + (other_at_start ? "          lda #$02\n          sta $420C\n" : "") +
+                                                "          rti\n",
                                             0x008100);
   ASSERT_TRUE(nmi.ok()) << nmi.error;
   nmi.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
   const Asm816Program irq = asm816_assemble(R"(
+          .i16
           lda $4211
+          ldx #$9000
+          stx $4308
           lda #$01
+          sta $430A
           sta $420C
           rti
 )",
@@ -343,17 +389,23 @@ TEST(HdmaEnabledMidFrame, StartsAtItsLineNotAtTheTop) {
   irq.write([&](uint32_t at, uint8_t v) { rom.put8(at, v); });
   rom.put(0x009000, {0x7F, 0x00, 0x00, 0x1F, 0x00,  // 127 lines: CGRAM 0 = red
                      0x00});
+  rom.put(0x009100, {0x7F, 0x10, 0x7F, 0x10, 0x00});  // WH0 = $10, no window in use
 
   RomSession session;
   std::string error;
   ASSERT_TRUE(session.load_image(rom.build(), &error)) << error;
   for (int i = 0; i < 4; i++) session.run_frame(0);
+  const uint32_t below = other_at_start ? 0x00C639 : 0xFF0000;  // $1F00: green 24, blue 7
   for (int row = 0; row < RomSession::kHeight; row++) {
     if (row >= 100 && row <= 102) continue;  // the lines around the enable
-    const uint32_t want = row < 100 ? 0x00FF00 : 0xFF0000;
+    const uint32_t want = row < 100 ? 0x00FF00 : below;
     EXPECT_EQ(session.pixels()[size_t(row) * RomSession::kWidth], want) << "row " << row;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameStart, HdmaEnabledMidFrame, ::testing::Bool(), [](const auto& info) {
+  return info.param ? std::string("AnotherChannelAtTheFrameStart") : std::string("NoChannelAtTheFrameStart");
+});
 
 // HDMA bursts to VRAM in the horizontal blank (as ppu-edge/hvdma does): the
 // NMI handler forces blank and clears tile 0's first row; at the frame's

@@ -128,6 +128,164 @@ std::vector<uint8_t> backdrop_rom() {
       .build();
 }
 
+// ---------------------------------------------------------------- hi-res pictures
+
+// Mode 5 (BG1 4 bits, 16-pixel-wide tiles, on the main and the sub screen)
+// with every map entry tile 0, whose 16 columns of each row are colours 1,
+// 2, ... 15, 1 (with interlace the odd character rows colour 15 alone, so
+// the two fields differ); CGRAM entry i is grey level i. MOSAIC and SETINI
+// as given, written once before the display comes on.
+std::vector<uint8_t> mode5_rom(uint8_t mosaic, uint8_t setini) {
+  RomBuilder rom = program_rom((std::string(R"(
+          sei
+          clc
+          xce
+          rep #$10
+          .i16
+          sep #$20
+          lda #$80
+          sta $2100
+          sta $2115       ; VRAM address steps after the high byte
+          lda #$05
+          sta $2105       ; mode 5
+          stz $2107       ; BG1 map at word $0000
+          lda #$01
+          sta $210B       ; BG1 characters at word $1000
+          lda #$01
+          sta $212C       ; BG1 on the main screen
+          sta $212D       ; and on the sub screen
+          lda #)") + std::to_string(mosaic) + R"(
+          sta $2106
+          lda #)" + std::to_string(setini) + R"(
+          sta $2133
+          ldx #$0000      ; the map: tile 0 everywhere
+          stx $2116
+          ldy #$0400
+  map:    stz $2118
+          stz $2119
+          dey
+          bne map
+          ldx #$1000      ; characters 0 and 1 from $00:9000
+          stx $2116
+          ldx #$0000
+  chars:  lda $9000,x
+          sta $2118
+          lda $9001,x
+          sta $2119
+          inx
+          inx
+          cpx #64
+          bne chars
+          stz $2121       ; CGRAM: entry i grey level i
+          ldx #$0000
+  grey:   txa
+          sta $4202
+          lda #$21
+          sta $4203
+          nop
+          nop
+          nop
+          nop
+          lda $4216
+          sta $2122
+          lda $4217
+          and #$7F
+          ora $9100,x
+          sta $2122
+          inx
+          cpx #16
+          bne grey
+          lda #$0F
+          sta $2100
+  loop:   bra loop
+)")
+                                   .c_str(),
+                               "rti");
+  // Grey level i is i x $0421: the low byte by the multiplier ($21 x i),
+  // the high byte i x 4 + carry; the table holds i x 4 (i < 16).
+  for (int i = 0; i < 16; i++) rom.put8(0x009100 + uint32_t(i), uint8_t((i * 0x421) >> 8 & ~((i * 0x21) >> 8)));
+  // Column c of the 16 (c < 8 character 0, else character 1) is colour
+  // c + 1, the last one colour 1.
+  auto colour = [&](int row, int c) { return (setini & 1) && (row & 1) ? 15 : c < 15 ? c + 1 : 1; };
+  for (int ch = 0; ch < 2; ch++)
+    for (int row = 0; row < 8; row++)
+      for (int plane = 0; plane < 4; plane++) {
+        uint8_t bits = 0;
+        for (int px = 0; px < 8; px++) bits |= uint8_t((colour(row, ch * 8 + px) >> plane & 1) << (7 - px));
+        // Word `row` holds planes 0 and 1, word `row + 8` planes 2 and 3.
+        const uint32_t word = uint32_t(ch * 16 + row + (plane >> 1) * 8);
+        rom.put8(0x009000 + word * 2 + uint32_t(plane & 1), bits);
+      }
+  return rom.build();
+}
+
+// The grey level of a picture's pixel (its 5-bit level, -1 when not grey).
+int grey(uint32_t px) {
+  const int r = int(px >> 19 & 31), g = int(px >> 11 & 31), b = int(px >> 3 & 31);
+  return r == g && g == b ? r : -1;
+}
+
+// The first 16 columns of a picture's row as grey levels.
+std::vector<int> greys(const uint32_t* row) {
+  std::vector<int> out;
+  for (int x = 0; x < 16; x++) out.push_back(grey(row[x]));
+  return out;
+}
+
+// A mode 5 frame is 512 columns in the hi-res picture: the sub screen's
+// half-pixel, then the main screen's; the 256-column picture keeps the main
+// screen's. Mosaic takes both back to the start of their block: with the
+// layer's bit set, even at block size 1, the main screen loses its
+// half-pixel, and at size 2 a block of two columns is four half-pixels.
+TEST(HiresPicture, Mode5FramesShowBothHalfPixelsAndTheirMosaic) {
+  struct Case {
+    const char* what;
+    uint8_t mosaic;
+    std::vector<int> hires, plain;  // the first 16 columns of a row
+  };
+  const Case cases[] = {
+      {"no mosaic", 0x00, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1},
+       {2, 4, 6, 8, 10, 12, 14, 1, 2, 4, 6, 8, 10, 12, 14, 1}},
+      {"mosaic bit, size 1", 0x01, {1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15},
+       {1, 3, 5, 7, 9, 11, 13, 15, 1, 3, 5, 7, 9, 11, 13, 15}},
+      {"mosaic size 2", 0x11, {1, 1, 1, 1, 5, 5, 5, 5, 9, 9, 9, 9, 13, 13, 13, 13},
+       {1, 1, 5, 5, 9, 9, 13, 13, 1, 1, 5, 5, 9, 9, 13, 13}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RomSession session;
+    std::string error;
+    ASSERT_TRUE(session.load_image(mode5_rom(c.mosaic, 0x00), &error)) << error;
+    for (int i = 0; i < 4; i++) session.run_frame(0);
+    ASSERT_EQ(session.shown_width(), RomSession::kHiresWidth);
+    ASSERT_EQ(session.shown_height(), RomSession::kHeight);
+    for (int row : {0, 1, 100, 223})
+      EXPECT_EQ(greys(session.shown_pixels() + size_t(row) * RomSession::kHiresWidth), c.hires) << "row " << row;
+    EXPECT_EQ(greys(session.pixels() + RomSession::kWidth), c.plain);
+  }
+}
+
+// With interlace a mode 5 frame shows one field of 448 rows; the frame
+// before gives the other. Here the fields sample the even and the odd rows
+// of the characters.
+TEST(HiresPicture, InterlacedMode5FramesWeaveTheirTwoFields) {
+  RomSession session;
+  std::string error;
+  ASSERT_TRUE(session.load_image(mode5_rom(0x00, 0x01), &error)) << error;
+  for (int i = 0; i < 4; i++) session.run_frame(0);
+  ASSERT_EQ(session.shown_width(), RomSession::kHiresWidth);
+  ASSERT_EQ(session.shown_height(), RomSession::kHiresHeight);
+  const std::vector<int> pattern = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1}, odd(16, 15);
+  int patterned = 0;
+  for (int row = 0; row < RomSession::kHiresHeight; row += 2) {
+    const std::vector<int> a = greys(session.shown_pixels() + size_t(row) * RomSession::kHiresWidth);
+    const std::vector<int> b = greys(session.shown_pixels() + size_t(row + 1) * RomSession::kHiresWidth);
+    ASSERT_TRUE((a == pattern && b == odd) || (a == odd && b == pattern)) << "rows " << row << " and " << row + 1;
+    patterned += a == pattern;
+  }
+  EXPECT_TRUE(patterned == 0 || patterned == RomSession::kHiresHeight / 2) << "the same field on every even row";
+}
+
 // ---------------------------------------------------------------- frames drawn nowhere
 
 // A cartridge whose 128 sprites share the rows below line $30 and whose NMI
@@ -354,6 +512,25 @@ TEST_F(RomrunProgram, WritesTheLastPictureAndTheSound) {
   wav.read(head, 12);
   EXPECT_EQ(std::string(head, 4), "RIFF");
   EXPECT_EQ(std::string(head + 8, 4), "WAVE");
+}
+
+// romrun writes a hi-res frame at its size: 512 x 224, 512 x 448 with
+// interlace; a plain frame stays 256 x 224 (the tests above).
+TEST_F(RomrunProgram, WritesHiresFramesAtTheirSize) {
+  for (const auto& [setini, height] : {std::pair{0x00, 224}, std::pair{0x01, 448}}) {
+    const std::string rom = write_file("mode5.sfc", mode5_rom(0x00, uint8_t(setini)));
+    ASSERT_EQ(romrun("--frames 6 --png " + path("hires.png") + " " + rom), 0);
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(read_png(path("hires.png"), &pixels, &w, &h, &error)) << error;
+    EXPECT_EQ(w, 512);
+    EXPECT_EQ(h, height);
+    const int row = height == 224 ? 1 : 2;  // an even character row: line 2 (or its first field)
+    const std::vector<int> got = greys(pixels.data() + size_t(row) * 512), other = greys(pixels.data() + size_t(row + 1) * 512);
+    const std::vector<int> pattern = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1};
+    EXPECT_TRUE(got == pattern || (height == 448 && other == pattern)) << "row " << row;
+  }
 }
 
 TEST_F(RomrunProgram, EveryNthPictureIsNumberedAndTheLastToo) {

@@ -4,12 +4,15 @@
 // the interpreter on its bytes.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <algorithm>
 
 #include "game/boot/legal_screen.h"
 #include "game/boot/logo.h"
 #include "game/boot/system_vars.h"
 #include "game/boot/vram_clear.h"
+#include "runtime/snes_setup.h"
 #include "game/memory_map.h"
 #include "snes/joypad.h"
 #include "snes/ppu.h"
@@ -94,6 +97,48 @@ TEST_F(ScreensTest, TheVramClearZeroesAllOfVramAndKeepsPAAndY) {
   EXPECT_EQ(cpu().X, 0);
   EXPECT_EQ(writes_to(VMDATAL).size(), 0x8000u);
   EXPECT_TRUE(differential(row_call(kVram_ClearAll), [&] { menu_state(); }));
+}
+
+// The address store stands inside the clear's first block, whose charge
+// the native body pays at its start: the machine still sees it at the
+// instruction's own start, where the interpreter makes it.
+TEST_F(ScreensTest, TheVramClearsAddressStoreReachesTheRegisterWhenTheInterpretersDoes) {
+  auto store_clocks = [&](bool native) {
+    boot();
+    menu_state();
+    Call call = row_call(kVram_ClearAll);
+    if (!native) call.native = nullptr;
+    EXPECT_EQ(run(call).result, 0u);
+    std::vector<uint64_t> clocks;
+    for (uint16_t reg : {VMADDL, VMADDH})
+      for (const auto& w : writes_to(reg)) clocks.push_back(w.master);
+    return clocks;
+  };
+  const std::vector<uint64_t> native = store_clocks(true);
+  ASSERT_EQ(native.size(), 2u);
+  EXPECT_EQ(native, store_clocks(false));
+  // With the refresh charge running, at every phase: a refresh line that
+  // falls due between the block's start and the store pauses the
+  // interpreter before the store, so the native store comes after it too.
+  refresh_charge(true);
+  std::set<uint64_t> offsets;
+  for (uint64_t start = 2200; start < 2400; start += 4) {
+    auto clocks_from = [&](bool native_run) {
+      boot();
+      refresh_charge(true);
+      menu_state();
+      at_master(start);
+      snes_refresh_state_set(0, 1000);  // the next line falls due at 2364
+      Call call = row_call(kVram_ClearAll);
+      if (!native_run) call.native = nullptr;
+      run(call);
+      return writes_to(VMADDL).at(0).master;
+    };
+    const uint64_t n = clocks_from(true);
+    ASSERT_EQ(n, clocks_from(false)) << "from " << start;
+    offsets.insert(n - start);
+  }
+  EXPECT_GT(offsets.size(), 1u) << "some starts see the line's pause before the store";
 }
 
 TEST_F(ScreensTest, TheVramClearsLoopEntriesGoOnFromTheirInstruction) {

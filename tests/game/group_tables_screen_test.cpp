@@ -59,8 +59,6 @@ class GroupTablesTest : public FrontMenuTest {
     }
     FrontMenuTest::SetUp();
     const Asm816Options a8i16{false, true, true};
-    code(0x00DFAC, "jmp $E23B\n", a8i16);  // the screen's own slide steps: the default ones here
-    code(0x00DFFA, "jmp $E286\n", a8i16);
     // League_BuildMemberList: LeagueRoster from the eight bytes at $1D90.
     code(0x83963C, "php\n rep #$30\n ldx #$0006\n c: lda $1D90,x\n sta $D4,x\n dex\n dex\n bpl c\n plp\n rtl\n", a8i16);
     // League_CopyMenuOrder: LeagueRoster byte i = the profile of the slot entry i's tag names.

@@ -136,10 +136,17 @@ struct ChainRow {
 };
 
 std::vector<ChainRow> chain_rows() {
-  Cells f8;  // a code of $F8: its lower cell carries, the glyphs after it do not
+  // A code of $F8: its lower cell carries into the high byte, which the
+  // clock's glyphs after it keep (A holds the item's words from glyph to
+  // glyph).
+  Cells f8;
   f8[cell(1, 24)] = 0x38F8;
   f8[cell(2, 24)] = 0x3908;
-  f8 = f8 + clock_cells(1);  // the first map's cells win
+  const int later[3] = {26, 27, 29};
+  for (int i = 0; i < 3; i++) {
+    f8[cell(1, later[i])] = uint16_t(0x3900 | kClock[0][i + 1]);
+    f8[cell(2, later[i])] = uint16_t((0x3900 | kClock[0][i + 1]) + 0x10);
+  }
   return {
       {"nothing pending", {}, {}, {{kLapRequest, 0}}},
       {"both lap numbers below 10", {{kLapRequest, 1}, {kLapBase, 9}, {lap_count(1), 2}, {lap_count(2), 3}},
@@ -162,7 +169,7 @@ std::vector<ChainRow> chain_rows() {
        {{clock_request(2), 0}, {split_request(1), 1}}},
       {"view 1's clock blanked", {{clock_request(1), 0xFFFF}}, blank_rows(1, 24, 30), {{clock_request(1), 0}}},
       {"view 2's clock blanked", {{clock_request(2), 0x8000}}, blank_rows(15, 24, 30), {{clock_request(2), 0}}},
-      {"a code of $F8 carries into its own lower cell only", {{clock_request(1), 1}, {kClockAt[0][0], 0x00F8}}, f8,
+      {"a code of $F8 carries into the glyphs after it", {{clock_request(1), 1}, {kClockAt[0][0], 0x00F8}}, f8,
        {{clock_request(1), 0}}},
       {"view 1's split, layout A", {{split_request(1), 1}, {split_layout(1), 2}, {split_request(2), 1}},
        split_cells(1, true), {{split_request(1), 0}, {shown(1), 1}, {split_request(2), 1}}},

@@ -796,7 +796,7 @@ TEST_F(MembersTest, DeletionTakesTheProfileOutOfItsLeaguesAndResetsItsTables) {
     if (n == 5) {
       const auto yielded = yields_end_alike(row_call(kPlayer_DeleteLong, 3), prepare, 60);
       bool in_remove = false;
-      for (uint32_t y : yielded) in_remove |= (y & 0xFFFF) >= 0x9C47 && (y & 0xFFFF) < 0x9D58;
+      for (uint32_t y : yielded) in_remove |= (y & 0xFFFF) >= 0x9C47 && (y & 0xFFFF) < 0x9D80;
       EXPECT_TRUE(in_remove) << "a deadline in a league's compaction";
     }
   }

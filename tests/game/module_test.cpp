@@ -11,6 +11,7 @@
 #include "game/game_rtl.h"
 #include "game/module.h"
 #include "game/families.h"
+#include "runtime/interp_bridge.h"
 #include "runtime/cpu_state.h"
 #include "runtime/program_module.h"
 #include "runtime/snapshot.h"
@@ -238,6 +239,31 @@ TEST(EveryListing, TheListingsAgreeWhereverTheyOverlap) {
             << std::hex << "$" << at << ": " << it->second.second << " and " << l->name << " differ";
       }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The frame's deadline may stop interpreted code at a generated body's
+// block starts only, where the loaded ROM holds the listing's bytes; inside
+// a block it runs on, as the native block would. Another ROM's bytes stop
+// anywhere.
+TEST_F(DispatchTest, TheDeadlineStopsTheInterpreterAtBlockStartsOfTheGamesOwnBytes) {
+  code_every_listing();
+  boot();
+  ASSERT_GT(GameLayDeadlineStops(), 1000);
+  const uint32_t start = kVram_ClearAll.addr24;  // a block start
+  const uint32_t store = start + 6;                                 // STX $2116, inside that block
+  for (uint32_t bank : {0x000000u, 0x800000u}) {
+    EXPECT_TRUE(interp_bridge_deadline_may_stop(bank | (start & 0xFFFF)));
+    EXPECT_FALSE(interp_bridge_deadline_may_stop(bank | (store & 0xFFFF)));
+  }
+  rom().put8(store, 0xEA);  // another instruction there
+  boot();
+  GameLayDeadlineStops();
+  EXPECT_TRUE(interp_bridge_deadline_may_stop(store));
+  interp_bridge_set_deadline_stop(nullptr);
 }
 
 }  // namespace

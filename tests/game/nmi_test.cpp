@@ -473,6 +473,40 @@ TEST_F(RaceNmiTest, TheMosaicStepsOneBlockSizeAFrameAndWraps) {
   EXPECT_EQ(wram(NmiMosaicCounter), 15);
 }
 
+// The HUD redraws come back with 16-bit A, X and Y: the handler sets its own
+// widths again before the colour cycle, the mosaic and the brightness, natively
+// and in the interpreter alike.
+TEST_F(RaceNmiTest, AfterTheHudRedrawTheHandlerRunsInItsOwnWidths) {
+  for (uint32_t hud : {0x81D86Eu, 0x81E8D9u}) {
+    const bool split = hud == 0x81D86E;
+    SCOPED_TRACE(split ? "split screen" : "full screen");
+    code(hud, std::string("sep #$20\n lda #$") + (split ? "35" : "36") +
+                  "\n sta $00437B\n rep #$30\n .a16\n .i16\n lda #$FFFF\n tax\n tay\n rtl\n");
+    RaceState r;
+    r.level = 40;
+    r.split = split;
+    r.mosaic = 1;
+    r.mosaic_counter = 2;
+    auto prepare = [&] {
+      boot();
+      race(r);
+      interrupt(Interrupted{}, 0x808610);
+      cpu().master_cycles = 800;
+    };
+    prepare();
+    ASSERT_EQ(nmi_native(), 0u);
+    const GuestState native = capture();
+    EXPECT_EQ(last_write(MOSAIC), 0x33);
+    EXPECT_EQ(last_write(INIDISP), 40 - 15);
+    EXPECT_EQ(wram(0x2069), 40 - 15);
+    const std::vector<uint8_t> m = work();
+    EXPECT_EQ(std::count(m.begin(), m.end(), kMarkColourCycle), 1);
+    prepare();
+    nmi_interpreted();
+    EXPECT_EQ(differs(native, capture()), "");
+  }
+}
+
 // ---------------------------------------------------------------- the effects on screen
 
 // The effect scheduler run in a frame, the race handler at the vertical

@@ -62,10 +62,6 @@ class PlayerScoresTest : public FrontMenuTest {
     FrontMenuTest::SetUp();
     // The game's own sprite and tilemap uploads, not the menu cartridge's stand-ins.
     code(listing::screen_uploads::kListing);
-    // The screen's own slide steps: the default ones here.
-    const Asm816Options a8i16{false, true, true};
-    code(0x00DC5E, "jmp $E23B\n", a8i16);
-    code(0x00DCA0, "jmp $E286\n", a8i16);
     on_instruction(0x00A899, note_markers);  // Pal_UploadBgPalettes, on the way out
     on_instruction(0x80A899, note_markers);
     on_instruction(0x00C3AB, note_segment);

@@ -471,7 +471,7 @@ TEST_F(ProfileOptionsTest, ARenameYieldedAtAnyBlockEndsAsTheUnbrokenOne) {
     };
     EXPECT_TRUE(alike(row_call(*row), setup));
     const RowYields at = every_block_alike(row_call(*row), setup);
-    EXPECT_TRUE(at.count((row->addr24 & 0xFF0000) | 0xD485)) << "inside the name half, after the keyboard";
+    EXPECT_TRUE(at.count((row->addr24 & 0xFF0000) | 0xD481)) << "inside the name half, after the keyboard";
   }
 }
 

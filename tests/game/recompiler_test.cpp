@@ -154,7 +154,8 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       // After a call the widths are the live ones (the callee may come back
       // with its own) up to a REP/SEP or an immediate whose length holds one.
       "k.lda<0, 0, 0x00>(dpx(0x10));",  // N and Z set again by DEY
-      "k.sta<0, 0>(ab(0x2100));",
+      // A register store inside a block: at its instruction's start.
+      "KIT_AT_INSTRUCTION(0x8008, (k.sta<0, 0>(ab(0x2100))), 0x8006);",
       "k.dey<0, 0>();",
       "KIT_BPL(0x8003);",
       "KIT_BLOCK(0x800E);",
@@ -340,15 +341,15 @@ Next:
 )");
   ASSERT_EQ(g.status, 0) << g.messages;
   const char* kInOrder[] = {
-      "k.sta<8, 16>(ab(0x420D));",
+      "KIT_AT_INSTRUCTION(0xA002, (k.sta<8, 16>(ab(0x420D))), 0xA000);",
       "k.memsel_rest(kit_memsel_, 12);",
-      "k.stz<8, 16>(ab(0x420C));",
-      "k.sta<8, 16>(lng(0x80420D));",
+      "KIT_AT_INSTRUCTION(0xA00A, (k.stz<8, 16>(ab(0x420C))), 0xA000);",
+      "KIT_AT_INSTRUCTION(0xA00D, (k.sta<8, 16>(lng(0x80420D))), 0xA000);",
       "k.memsel_rest(kit_memsel_, 0);",
       "KIT_BLOCK(0xA011);",
-      "k.sta<16, 16>(ab(0x420C));",
+      "KIT_AT_INSTRUCTION(0xA013, (k.sta<16, 16>(ab(0x420C))), 0xA011);",
       "k.memsel_rest(kit_memsel_, 4);",
-      "k.stx<16, 16>(ab(0x420C));",
+      "KIT_AT_INSTRUCTION(0xA016, (k.stx<16, 16>(ab(0x420C))), 0xA011);",
       "k.memsel_rest(kit_memsel_, 1);",
   };
   size_t at = 0;

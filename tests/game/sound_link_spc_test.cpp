@@ -1,21 +1,27 @@
 // The sound link end to end with the emulated sound processor and its boot
 // ROM: a small synthetic sound program, uploaded by Snd_UploadBlock, starts
 // and posts $80, takes a 64-entry block list and acknowledges two queued
-// commands.
+// commands; and the same with every clock of the sound unit stepped.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "base/audio_trace.h"
 #include "game/memory_map.h"
 #include "game/rom_tables.h"
 #include "game/sound/block_list.h"
 #include "game/sound/command_ring.h"
 #include "game/sound/upload.h"
+#include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
 #include "snes/apu.h"
+#include "snes/dsp.h"
 #include "snes/snes.h"
+#include "snes/snes_switches.h"
+#include "snes/spc.h"
 #include "tests/game/apu_responder.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/sound_unit_state.h"
 
 namespace {
 
@@ -74,9 +80,72 @@ class SoundLinkSpcTest : public GameTest {
     cpu().D = 0;
   }
   uint8_t aram(uint16_t a) const { return machine()->apu->ram[a]; }
+  // The upload, the block list and two commands, checked as they go.
+  void link();
+
+  struct PortRead {
+    uint16_t address;
+    uint8_t value;
+    uint64_t master;
+  };
+  static inline std::vector<PortRead>* s_reads = nullptr;
+  static bool note_read(uint16_t address, uint8_t* value) {
+    if (s_reads) s_reads->push_back({address, *value, g_cpu.master_cycles});
+    return false;
+  }
 };
 
-TEST_F(SoundLinkSpcTest, AnUploadedProgramStartsTakesABlockListAndAcknowledgesTwoCommands) {
+TEST_F(SoundLinkSpcTest, AnUploadedProgramStartsTakesABlockListAndAcknowledgesTwoCommands) { link(); }
+
+// The sound unit's shortcuts (passes of the program's waits taken at once,
+// the silent S-DSP's samples) against every clock stepped: each CPU read of
+// a port with its value and clock, the sound and the whole unit at the end.
+TEST_F(SoundLinkSpcTest, TheLinkSeesTheSoundUnitAsItsPlainStepsLeaveIt) {
+  struct Run {
+    std::vector<PortRead> reads;
+    std::vector<DspFrame> sound;
+    std::vector<uint8_t> unit;
+  };
+  Run runs[2];
+  const uint64_t spins_before = g_spc_spin_passes;
+  // Outside a frame the sound unit is paced by port traffic and the wall
+  // clock; a clock standing still leaves only the traffic.
+  audio_trace_set_clock_for_test([]() -> uint64_t { return 0; });
+  for (int stepped = 1; stepped >= 0; stepped--) {
+    boot();
+    g_snes_switches.apu_step_by_step = stepped;
+    s_reads = &runs[stepped].reads;
+    ASSERT_TRUE(RtlAddApuPortReadObserver(note_read));
+    link();
+    RtlRemoveApuPortReadObserver(note_read);
+    s_reads = nullptr;
+    g_snes_switches.apu_step_by_step = false;
+    Dsp* dsp = machine()->apu->dsp;
+    for (uint32_t i = 0; i < dsp_available(dsp); i++) {
+      DspFrame f;
+      dsp_peek(dsp, i, &f.left, &f.right);
+      runs[stepped].sound.push_back(f);
+    }
+    runs[stepped].unit = sound_unit_state(machine()->apu);
+  }
+  audio_trace_set_clock_for_test(nullptr);
+  EXPECT_GT(g_spc_spin_passes, spins_before);  // the waits were taken at once
+  ASSERT_EQ(runs[0].reads.size(), runs[1].reads.size());
+  for (size_t i = 0; i < runs[0].reads.size(); i++) {
+    const PortRead& a = runs[1].reads[i];
+    const PortRead& b = runs[0].reads[i];
+    ASSERT_TRUE(a.address == b.address && a.value == b.value && a.master == b.master)
+        << "read " << i << ": $" << std::hex << a.address << " = $" << int(a.value) << " at " << std::dec << a.master
+        << " stepped, $" << std::hex << b.address << " = $" << int(b.value) << " at " << std::dec << b.master;
+  }
+  ASSERT_EQ(runs[0].sound.size(), runs[1].sound.size());
+  for (size_t i = 0; i < runs[0].sound.size(); i++)
+    ASSERT_TRUE(runs[0].sound[i].left == runs[1].sound[i].left && runs[0].sound[i].right == runs[1].sound[i].right)
+        << "sample " << i;
+  EXPECT_EQ(runs[0].unit, runs[1].unit);
+}
+
+void SoundLinkSpcTest::link() {
   regs();
   cpu().X = 0;
   ASSERT_EQ(run(row_call(kSnd_UploadBlock)).result, 0u);

@@ -721,29 +721,38 @@ TEST_F(TrackPickerTest, EveryRowMatchesTheInterpreterWithADeadlineAtEveryBlock) 
   }
 }
 
-// The first-item search never ends when every byte it reads is set (an
-// edited save): each pass keeps its deadline, natively and interpreted.
-TEST_F(TrackPickerTest, AnEndlessSearchStillEndsEachFrameAtItsDeadline) {
-  for (const bool native : {true, false}) {
-    SCOPED_TRACE(native ? "native" : "interpreted");
-    boot();
-    prepare_track({.mode = 1, .tour = 2, .track = 10, .results = {1, 1, 1, 1, 1}});
-    passes({kA});
-    uint64_t deadline = kStart + 12 * kSnesClocksPerFrame;
-    const Call call{kMenu_PickTrack.addr24, native ? row_call(kMenu_PickTrack).native : nullptr, 2, deadline};
-    GuestResult r = run(call);
-    for (int frame = 0; frame < 3; frame++) {
-      ASSERT_TRUE(r.yielded);
-      // In the search, or in the index routine it calls at each wrap.
-      const uint32_t pc = r.resume_pc & 0x7FFFFF;
-      EXPECT_TRUE((pc >= 0x00E9A0 && pc <= 0x00E9B5) || (pc >= 0x039ED5 && pc < 0x039EEB)) << std::hex << pc;
-      EXPECT_GE(cpu().master_cycles, deadline);
-      EXPECT_LT(cpu().master_cycles, deadline + 400);
-      deadline += kSnesClocksPerFrame;
-      r = resume(deadline);
+// When every byte the first-item search reads is set (an edited save), the
+// restart at CurTour's first track finds none either: the cursor starts on
+// the tour's first track and the screen opens, natively and interpreted.
+TEST_F(TrackPickerTest, TheScreenOpensWhenEveryTrackIsWon) {
+  struct Case {
+    const char* what;
+    TrackStart start;
+    bool old_tour_won;  // CurTrack lies in another tour, all of it won too
+  };
+  const Case cases[] = {
+      {"CurTrack in the tour", {.mode = 1, .tour = 2, .track = 13, .results = {1, 1, 1, 1, 1}}, false},
+      {"CurTrack in another tour", {.mode = 1, .tour = 4, .track = 12, .results = {1, 2, 0x80, 1, 1}}, true},
+      {"two-player", {.mode = 2, .tour = 6, .track = 30, .results = {1, 1, 1, 1, 1}}, false},
+  };
+  for (const Case& c : cases)
+    for (const bool native : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (native ? ", native" : ", interpreted"));
+      boot();
+      prepare_track(c.start);
+      if (c.old_tour_won)
+        for (int i = 0; i < 5; i++) g_sram[kSaveTierResults + c.start.track / 5 * 5 + i] = 1;
+      passes({kA});
+      // Under the frame scheduler, so that a search without an end shows as
+      // a screen that never returns rather than a run that never ends.
+      uint64_t deadline = kStart + kSnesClocksPerFrame;
+      GuestResult r = run({kMenu_PickTrack.addr24, native ? row_call(kMenu_PickTrack).native : nullptr, 2, deadline});
+      for (int frame = 0; frame < 600 && r.yielded; frame++) r = resume(deadline += kSnesClocksPerFrame);
+      ASSERT_FALSE(r.yielded) << "the screen never returned";
+      EXPECT_EQ(wram16(MenuChoice), 0);
+      EXPECT_EQ(wram16(CurTrack), 5 * c.start.tour);
+      EXPECT_EQ(g_sram[kSaveTrackNumber], 5 * c.start.tour);
     }
-    EXPECT_EQ(wram16(CurTrack), 10);
-  }
 }
 
 }  // namespace

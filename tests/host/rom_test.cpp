@@ -340,6 +340,35 @@ TEST_F(ResolveTest, CrcAndListVariants) {
   EXPECT_EQ(std::string(out), Abs("good.sfc"));
 }
 
+// A path longer than the buffer it must go into is refused with the limit
+// named, never cut to the name of some other file: on the command line and
+// in rom.cfg alike.
+TEST_F(ResolveTest, PathsLongerThanTheBufferAreRefusedNeverCut) {
+  const std::string long_path = "/" + std::string(1100, 'r') + ".sfc";
+  const std::string refused = "ROM path refused: it is 1105 bytes long, and a path may have at most 1023 bytes: ";
+  WriteFile("app/rom.cfg", Abs("good.sfc") + "\n");
+  Result r = Resolve({"prog", long_path});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.path, "");
+  EXPECT_EQ(r.err, refused + long_path + "\n");
+  EXPECT_EQ(RomCfg(), Abs("good.sfc") + "\n") << "nothing remembered";
+
+  WriteFile("app/rom.cfg", long_path + "\n");
+  Picker("zenity", "", 1);  // cancelled
+  r = Resolve({"prog"});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.err.rfind(refused + long_path + "\n", 0), 0u) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ / "zenity.log")) << "the remembered path is passed over";
+
+  char out[8];
+  WriteFile("app/rom.cfg", "/x/y.sfc\n");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(velkor_rom_cache_read(out, sizeof(out)));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ROM path refused: it is 8 bytes long, and a path may have at most 7 bytes: /x/y.sfc\n");
+  EXPECT_STREQ(out, "");
+}
+
 TEST_F(ResolveTest, RomCfgFallsBackToTheWorkingDirectory) {
   ScopedEnv relative("APPIMAGE", "prog");
   EXPECT_TRUE(velkor_rom_cache_write("/x/y.sfc"));

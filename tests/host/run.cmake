@@ -2,7 +2,8 @@
 # and audio blocks on their own (host_run_units); whole runs of the program
 # on doubles of the runtime, each in a child process, on SDL's dummy drivers
 # (host_run_program) and in a real window under Xvfb (host_run_window); and
-# the real program on synthetic and public test ROMs (host_run_real).
+# the real program on synthetic and public test ROMs, and against planted
+# links, FIFOs and settings it cannot use as they stand (host_run_real).
 set(_host_run_doubles run_doubles.cpp report_doubles.cpp)
 cyclovane_test(host_run_units LABEL host
   SOURCES run_units_test.cpp ${_host_run_doubles}
@@ -23,7 +24,7 @@ if(X11_FOUND)
 endif()
 if(X11_FOUND)
   cyclovane_test(host_run_real LABEL host XVFB
-    SOURCES run_real_test.cpp
+    SOURCES run_real_test.cpp run_files_test.cpp
     DEPS test_rom_fixture X11::X11)
   target_compile_definitions(test_host_run_real PRIVATE CYCLOVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # The same program with its mod runtime and launcher: packages laid into

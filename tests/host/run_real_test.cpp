@@ -1,9 +1,12 @@
 // The real program (the `cyclovane` executable of this build) on a synthetic
 // ROM and on the public test ROMs: scripted headless runs, their exit
 // statuses and dumps, start-up failures, failed saves, save RAM surviving a
-// kill, a windowed run closed by the window manager, signals while the error
-// box is up, and a crash (how each run is held: tests/host/real_program.h).
+// kill (also while it changes on every frame), a windowed run closed by the
+// window manager, signals while the error box is up, and a crash (how each
+// run is held: tests/host/real_program.h).
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "tests/host/real_program.h"
 
@@ -224,7 +227,7 @@ TEST_F(RealProgramTest, FailedSaveAtQuitEndsWithStatus1AndKeepsTheOldSave) {
   WriteFile("saves/save.srm", std::string(8192, 'S'));
   const Outcome o = RunScript("wait 5\nquit\n", "counter.sfc");
   EXPECT_EQ(o.exit_code, 1) << o.err;
-  EXPECT_TRUE(Has(o.err, "Unable to write saves/save.srm.tmp")) << o.err;
+  EXPECT_TRUE(Has(o.err, "Unable to write saves/save.srm.tmp: File exists\n")) << o.err;
   EXPECT_TRUE(Has(o.err, "Error: save RAM could not be written to saves/save.srm")) << o.err;
   EXPECT_EQ(ReadFile("saves/save.srm"), std::string(8192, 'S'));
 }
@@ -256,6 +259,105 @@ TEST_F(RealProgramTest, SaveRamWrittenDuringPlaySurvivesAKill) {
     }
     EXPECT_FALSE(Has(o.err, "exit:")) << "killed, it never reached its exit";
     previous = save;
+  }
+}
+
+// A LoROM cartridge whose NMI handler rewrites its save RAM on every frame:
+// a 16-bit count at $70:0000 and its complement at $70:0002, in one
+// update that a copy taken between two frames never splits. At reset it
+// checks what save.srm gave it: a count whose complement does not match
+// (a torn file) is marked with $EEEE at $70:0004; then it counts on from
+// the count it found.
+std::vector<uint8_t> EveryFrameSaveRom() {
+  RomBuilder rom(RomBuilder::LoROM, 256 * 1024);
+  rom.title("HOST SAVE EVERY FRAME").sram_kb(8);
+  rom.put(0x008000, {0x78, 0x18, 0xFB,              // SEI : CLC : XCE
+                     0xC2, 0x20,                    // REP #$20 (16-bit A)
+                     0xAF, 0x00, 0x00, 0x70,        // LDA $700000
+                     0x0F, 0x02, 0x00, 0x70,        // ORA $700002
+                     0xF0, 0x14,                    // BEQ ok (a fresh save RAM)
+                     0xAF, 0x00, 0x00, 0x70,        // LDA $700000
+                     0x4F, 0x02, 0x00, 0x70,        // EOR $700002
+                     0xC9, 0xFF, 0xFF,              // CMP #$FFFF
+                     0xF0, 0x07,                    // BEQ ok
+                     0xA9, 0xEE, 0xEE,              // LDA #$EEEE
+                     0x8F, 0x04, 0x00, 0x70,        // STA $700004 (torn)
+                     0xE2, 0x20,                    // ok: SEP #$20
+                     0xA9, 0x80, 0x8D, 0x00, 0x42,  // LDA #$80 : STA $4200
+                     0xCB, 0x80, 0xFD});            // loop: WAI : BRA loop
+  rom.put(0x008100, {0xC2, 0x20,                    // NMI: REP #$20
+                     0xAF, 0x00, 0x00, 0x70,        // LDA $700000
+                     0x1A,                          // INC A
+                     0x8F, 0x00, 0x00, 0x70,        // STA $700000
+                     0x49, 0xFF, 0xFF,              // EOR #$FFFF
+                     0x8F, 0x02, 0x00, 0x70,        // STA $700002
+                     0x40});                        // RTI
+  rom.vector_reset(0x8000).vector_nmi(0x8100);
+  return rom.build();
+}
+
+// What a save.srm of that cartridge holds.
+struct EveryFrameSave {
+  bool whole = false;  // 8 KB, the count and its complement match, no torn mark
+  unsigned count = 0;
+};
+EveryFrameSave ReadEveryFrameSave(const std::string& path) {
+  const std::string s = ReadFile(path);
+  EveryFrameSave out;
+  if (s.size() != 8192) return out;
+  auto word = [&](size_t at) { return unsigned(uint8_t(s[at])) | unsigned(uint8_t(s[at + 1])) << 8; };
+  out.count = word(0);
+  out.whole = (word(0) ^ word(2)) == 0xFFFF && word(4) == 0;
+  return out;
+}
+
+double SecondsOf(const timespec& t) { return double(t.tv_sec) + double(t.tv_nsec) / 1e9; }
+
+// The kill drill with save RAM that never stops changing: killed at random
+// moments, each start finds a whole file on disk that is at most two
+// seconds old (the keeper writes once a second while the changes go on),
+// loads it (the next start counts on from its count, and finds no torn
+// pair), and the copy before it kept as save.srm.bak.
+TEST_F(RealProgramTest, SaveRamChangingEveryFrameIsOnDiskWithinTwoSecondsAtEveryKill) {
+  const std::vector<uint8_t> image = EveryFrameSaveRom();
+  WriteFile("every.sfc", std::string(image.begin(), image.end()));
+  WriteFile("config.ini", "[Sound]\nEnableAudio = 1\n");  // paced: about 60 frames a second
+  std::mt19937 random(145);
+  unsigned previous = 0;
+  for (int start = 1; start <= 6; start++) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    timespec began;
+    clock_gettime(CLOCK_REALTIME, &began);
+    Child child({program_.string(), "--config", "config.ini", "--no-launcher", "every.sfc"});
+    // Until this run has written save.srm once, then on for a random while.
+    const bool written = WaitFor([&] {
+      struct stat st;
+      return !child.running() ||
+             (stat("saves/save.srm", &st) == 0 && SecondsOf(st.st_mtim) > SecondsOf(began));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(100, 3000)(random)));
+    const bool alive = child.running();
+    timespec killed;
+    clock_gettime(CLOCK_REALTIME, &killed);
+    kill(child.pid(), SIGKILL);
+    const Outcome o = child.Finish();
+    ASSERT_TRUE(alive) << "ended by itself: " << o.err;
+    ASSERT_TRUE(written) << "save.srm was never written\n" << o.err;
+
+    struct stat st;
+    ASSERT_EQ(stat("saves/save.srm", &st), 0);
+    const double age = SecondsOf(killed) - SecondsOf(st.st_mtim);
+    EXPECT_LE(age, 2.0) << "the file on disk was " << age << " s old at the kill";
+    std::printf("kill %d: save.srm %.3f s old\n", start, age);
+    const EveryFrameSave save = ReadEveryFrameSave("saves/save.srm");
+    EXPECT_TRUE(save.whole) << "a copy taken in the middle of an update, or a torn file";
+    EXPECT_GT(save.count, previous) << "the start loaded the file before and counted on from it";
+    const EveryFrameSave backup = ReadEveryFrameSave("saves/save.srm.bak");
+    if (start > 1 || backup.count) {
+      EXPECT_TRUE(backup.whole);
+      EXPECT_LT(backup.count, save.count) << "the copy before is kept";
+    }
+    previous = save.count;
   }
 }
 

@@ -122,7 +122,10 @@ def main(out):
         [("manifest.toml", MANIFEST)], comment=b"PK\x05\x06" + bytes(18))
 
     names = {"backslash": "dir\\sub\\f", "dotdot": "../x", "absolute": "/x", "drive": "C:/x",
-             "inner": "a/../b", "empty": "", "manifestdir": "manifest.toml/"}
+             "inner": "a/../b", "empty": "", "manifestdir": "manifest.toml/",
+             # A name the reader takes (under 512 bytes) with one part longer
+             # than a file system's 255 bytes.
+             "longpart": "d/" + "n" * 256}
     for tag, name in names.items():
         files["name-%s.snesmod" % tag] = archive([("manifest.toml", MANIFEST), (name, b"" if name.endswith("/") else b"B")])
     files["manifestdir-only.snesmod"] = archive([("manifest.toml/", b""), ("other.txt", b"x")])

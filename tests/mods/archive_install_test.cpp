@@ -116,9 +116,12 @@ TEST(ArchiveInstall, RefusalsLeaveTheModsDirectoryAsItWas) {
       {fixture_dir() / "badcrc-last.snesmod", "ZIP entry checksum failed: b/two.bin"},
       {fixture_dir() / "encrypted.snesmod", "encrypted ZIP entries are not supported"},
       {fixture_dir() / "bzip2.snesmod", "ZIP compression method is not supported"},
-      {fixture_dir() / "entries-4097.snesmod", "ZIP central directory is invalid"},
+      {fixture_dir() / "entries-4097.snesmod", "ZIP archive has 4097 entries, more than the 4096 a package may hold"},
       {fixture_dir() / "expanded-256m-plus1.snesmod", "expanded archive exceeds the size limit"},
       {fixture_dir() / "name-dotdot.snesmod", "unsafe ZIP path: ../x"},
+      {fixture_dir() / "name-longpart.snesmod",
+       "ZIP entry name is too long: a file or folder name in it has 256 bytes, more than the 255 the file system "
+       "takes: d/" + std::string(256, 'n')},
       {fixture_dir() / "comment-65536.snesmod", "ZIP end record is missing"},
       {fixture_dir() / "coverage-id.snesmod",
        "Coverage Capture is an engine-owned mod; it cannot be replaced by a package."},

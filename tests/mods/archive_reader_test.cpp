@@ -89,7 +89,7 @@ TEST(ArchiveDirectory, RefusalsWithTheirMessages) {
     const char* fixture;
     const char* error;
   } cases[] = {
-      {"entries-4097.snesmod", "ZIP central directory is invalid"},
+      {"entries-4097.snesmod", "ZIP archive has 4097 entries, more than the 4096 a package may hold"},
       {"expanded-256m-plus1.snesmod", "expanded archive exceeds the size limit"},
       {"zip64-central.snesmod", "expanded archive exceeds the size limit"},
       {"encrypted.snesmod", "encrypted ZIP entries are not supported"},

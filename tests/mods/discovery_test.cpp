@@ -86,45 +86,48 @@ TEST(Discovery, CannotCreateThePackagesFolder) {
   EXPECT_EQ(error.rfind("cannot create mods directory: ", 0), 0u) << error;
 }
 
-// Nothing below packages/ is reached through a link: a linked packages/,
-// package folder, version folder or manifest fails the scan and names the
-// link (an installer could otherwise write, and an export read, outside the
-// mods folder).
-TEST(Discovery, LinksInThePackageTreeFailTheScanAndAreNamed) {
+// Entries are followed through symbolic links: a linked packages/, package
+// folder, version folder or manifest is read like what it leads to, and the
+// package's folder is the one below packages/ (the link's own name).
+TEST(Discovery, LinksInThePackageTreeAreScannedLikeWhatTheyLeadTo) {
   struct Case {
     const char* link;
-    const char* target;  // below the other folder
     bool folder;
-    const char* message;
   } cases[] = {
-      {"packages", "packages", true, "package folder is a symbolic link: "},
-      {"packages/demo", "packages/demo", true, "package folder is a symbolic link: "},
-      {"packages/demo/1.0.0", "packages/demo/1.0.0", true, "package folder is a symbolic link: "},
-      {"packages/demo/1.0.0/manifest.toml", "packages/demo/1.0.0/manifest.toml", false,
-       "package file is a symbolic link: "},
+      {"packages", true},
+      {"packages/demo", true},
+      {"packages/demo/1.0.0", true},
+      {"packages/demo/1.0.0/manifest.toml", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.link);
     TempDir dir, elsewhere;
     install(elsewhere.path(), "demo", "1.0.0", manifest());
-    install(dir.path(), "demo", "1.0.0", manifest());
+    install(dir.path(), "other", "2.0.0", manifest("other", "2.0.0"));
+    if (std::string(c.link) != "packages") install(dir.path(), "demo", "1.0.0", manifest());
     std::filesystem::remove_all(dir / c.link);
-    if (c.folder) std::filesystem::create_directory_symlink(elsewhere / c.target, dir / c.link);
-    else std::filesystem::create_symlink(elsewhere / c.target, dir / c.link);
+    if (c.folder) std::filesystem::create_directory_symlink(elsewhere / c.link, dir / c.link);
+    else std::filesystem::create_symlink(elsewhere / c.link, dir / c.link);
     Runtime rt = modtest::runtime(dir.path());
     std::string error;
-    EXPECT_FALSE(scan(rt, &error));
-    EXPECT_EQ(error, c.message + (dir / c.link).string());
+    ASSERT_TRUE(scan(rt, &error)) << error;
+    ASSERT_EQ(rt.packages.count("demo"), 1u);
+    EXPECT_EQ(rt.packages.at("demo").at("1.0.0").dir, dir / "packages/demo/1.0.0");
+    EXPECT_EQ(rt.packages.count("other"), std::string(c.link) == "packages" ? 0u : 1u)
+        << "the other packages are read as well";
   }
 
-  // A link to a file beside the package folders is a stray file: skipped.
+  // A link to a file beside the package folders is a stray file, and a link
+  // that leads nowhere a stray name: both skipped.
   TempDir dir;
   install(dir.path(), "demo", "1.0.0", manifest());
   std::filesystem::create_symlink(dir / "packages/demo/1.0.0/manifest.toml", dir / "packages/notes.txt");
+  std::filesystem::create_directory_symlink(dir / "gone", dir / "packages/gone");
   Runtime rt = modtest::runtime(dir.path());
   std::string error;
   ASSERT_TRUE(scan(rt, &error)) << error;
   EXPECT_EQ(rt.packages.count("demo"), 1u);
+  EXPECT_EQ(rt.packages.size(), 2u);
 }
 
 TEST(Discovery, RescanForgetsRemovedPackages) {

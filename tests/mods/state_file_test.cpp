@@ -312,3 +312,64 @@ TEST_F(StateFile, FileErrors) {
   EXPECT_FALSE(save_state(blocked, &error));
   EXPECT_EQ(error, "cannot write mod state");
 }
+
+// A damaged state.toml is still read for what it holds, and kept whole as
+// state.toml.bad before the next commit can replace it; stderr says so and
+// where the copy is. What the reader merely does not know (keys of another
+// version, headers with blanks, values it cannot parse) is no damage.
+TEST_F(StateFile, ADamagedFileIsKeptAsBadAndSaidSo) {
+  const std::string good = "format_version = 1\n\n[[package]]\nid = \"demo\"\nversion = \"1.0\"\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* damage;  // null: not damaged
+  } cases[] = {
+      {"as written", good, nullptr},
+      {"unknown keys, headers and values", good + "future = 3\n[[ package ]]\n[[later]]\nenabled = \"yes\"\n# note\n",
+       nullptr},
+      {"a line that is no setting", good + "garbage\n", "line 6 is no setting"},
+      {"cut in the middle of a line", good + "[[feature]]\npackage_id", "line 7 is no setting"},
+      {"a NUL byte", good + std::string("id = \"a\0b\"\n", 11), "line 6 holds bytes that are not text"},
+      {"broken UTF-8", good + "id = \"\xC3(\"\n", "line 6 holds bytes that are not text"},
+      {"an overlong UTF-8 form", good + "id = \"\xC0\xAF\"\n", "line 6 holds bytes that are not text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(state_text_damage(c.text), c.damage ? c.damage : "");
+    modtest::TempDir dir;
+    modtest::write_text(dir / "state.toml", c.text);
+    Runtime rt = modtest::runtime(dir.path());
+    testing::internal::CaptureStderr();
+    std::string error;
+    EXPECT_TRUE(read_state_file(rt, &error)) << error;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rt.selections.at("demo").version, "1.0") << "what could be read is read";
+    if (!c.damage) {
+      EXPECT_EQ(err, "");
+      EXPECT_FALSE(fs::exists(dir / "state.toml.bad"));
+      continue;
+    }
+    EXPECT_EQ(err, "mods: " + (dir / "state.toml").string() + " is damaged (" + c.damage +
+                       "); the mod selection keeps what could be read, and the file is kept as " +
+                       (dir / "state.toml.bad").string() + "\n");
+    EXPECT_EQ(modtest::read_text(dir / "state.toml.bad"), c.text);
+    // The commit that follows replaces state.toml; the copy stays, also
+    // when what was read and written back is damaged in its turn (bytes
+    // inside a value the reader took).
+    ASSERT_TRUE(save_state(rt, &error)) << error;
+    for (int start = 0; start < 2; start++) {
+      Runtime again = modtest::runtime(dir.path());
+      testing::internal::CaptureStderr();
+      EXPECT_TRUE(read_state_file(again, &error)) << error;
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(modtest::read_text(dir / "state.toml.bad"), c.text) << "the first copy stays";
+      if (state_text_damage(modtest::read_text(dir / "state.toml")).empty()) {
+        EXPECT_EQ(said, "");
+      } else {
+        EXPECT_NE(said.find("kept as " + (dir / "state.toml.bad.2").string() + "\n"), std::string::npos) << said;
+        EXPECT_EQ(modtest::read_text(dir / "state.toml.bad.2"), modtest::read_text(dir / "state.toml"));
+      }
+    }
+    EXPECT_FALSE(fs::exists(dir / "state.toml.bad.3")) << "a copy that holds the same bytes is not made twice";
+  }
+}

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/full_disk.h"
+
 namespace {
 
 uint64_t g_now = 0;
@@ -206,18 +208,27 @@ TEST_F(AudioTraceTest, WavDumpFailuresLeaveNoFile) {
   EXPECT_EQ(audio_trace_dump_wav("/nonexistent-dir/x.wav", -1, 0, &first, &written), -1);
   EXPECT_EQ(written, 0u);
   EXPECT_EQ(first, 0u);
-#ifdef __linux__
-  // A full device: the short write removes what was written.
-  if (std::filesystem::exists("/dev/full")) {
-    const auto link = TempPath("full.wav");
-    std::filesystem::remove(link);
-    std::filesystem::create_symlink("/dev/full", link);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(audio_trace_dump_wav(link.string().c_str(), -1, 0, &first, &written), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("write failed for"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::is_symlink(link));
-  }
-#endif
+  // A full disk (a file-size limit in a child stands in for it): the short
+  // write removes what was written.
+  const auto full = TempPath("full.wav");
+  std::filesystem::remove(full);
+  std::string said;
+  const auto dump = [&] { return audio_trace_dump_wav(full.string().c_str(), -1, 0, &first, &written) == -1 ? 0 : 1; };
+  EXPECT_EQ(RunOnAFullDisk(16, dump, &said), 0) << "the dump fails";
+  EXPECT_NE(said.find("write failed for"), std::string::npos) << said;
+  EXPECT_FALSE(std::filesystem::exists(full));
+
+  // A link at the name is not written through: the device it leads to is
+  // never opened.
+  const auto link = TempPath("link.wav");
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink("/dev/full", link);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(audio_trace_dump_wav(link.string().c_str(), -1, 0, &first, &written), -1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(link.string() + " is a symbolic link: not written through"),
+            std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  std::filesystem::remove(link);
 }
 
 TEST_F(AudioTraceTest, StatisticsLineOncePerSecondToAFile) {

@@ -78,6 +78,9 @@ void run_frame() {
       c.master_cycles = deadline;  // halted: idle to the deadline
       break;
     }
+    // The paced bus reaches the registers at the instruction's start, as
+    // the interpreter's bridge has it (the block-start clock).
+    c.block_start_master = c.master_cycles;
     c.master_cycles += 6 * uint64_t(interp816_runOpcode(&st));
   }
   c.A = st.a, c.X = st.x, c.Y = st.y, c.S = st.sp, c.D = st.dp, c.DB = st.db, c.PB = st.pb;

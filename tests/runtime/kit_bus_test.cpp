@@ -132,9 +132,11 @@ TEST_F(BusTest, PacedFormsChargeBeforeTheAccess) {
   cpu_read8_paced(s, 0x00, 0x8000);
   EXPECT_EQ(s->master_cycles, 8u);
 
-  // The register layer sees the clock with the access's own time in it;
-  // HVBJOY, the clock at the start of the block (as an interpreted
-  // instruction reads it at its own start), and the clock goes on after it.
+  // The register layer sees the clock at the start of the block (the
+  // instruction's start, where KIT_AT_INSTRUCTION moves it; as an
+  // interpreted instruction's accesses all see its own start), and the
+  // clock goes on after the access with its time in it. Work RAM and ROM
+  // go by the clock.
   reg_log().clear();
   s->master_cycles = 1000;
   s->block_start_master = 990;
@@ -143,10 +145,11 @@ TEST_F(BusTest, PacedFormsChargeBeforeTheAccess) {
   EXPECT_EQ(s->master_cycles, 1012u);
   cpu_write16_paced(s, 0x00, 0x4016, 0x0001);  // 12 + 12
   ASSERT_EQ(reg_log().size(), 3u);
-  EXPECT_EQ(reg_log()[0].master, 1006u);
+  EXPECT_EQ(reg_log()[0].master, 990u);
   EXPECT_EQ(reg_log()[1].master, 990u);
   EXPECT_EQ(reg_log()[2].kind, 'W');
-  EXPECT_EQ(reg_log()[2].master, 1036u);
+  EXPECT_EQ(reg_log()[2].master, 990u);
+  EXPECT_EQ(s->master_cycles, 1036u);
   // Unpaced forms charge nothing.
   cpu_read8(s, 0x00, 0x2137);
   cpu_write16(s, 0x7F, 0x0000, 1);

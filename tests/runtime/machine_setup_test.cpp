@@ -48,6 +48,8 @@ TEST_F(SetupTest, LoromCartridgeIsPublishedAndWiredToTheBus) {
   g_cpu.master_cycles = 12345;
   snes_frame_counter = 5;
   snes_refresh_state_set(700, 9000);
+  g_memsel = 1;  // what an earlier machine's game left in its registers
+  g_velkor_last_hdmaen = 0x40;
   Snes* snes = SnesInit(image_.data(), image_.size());
   ASSERT_NE(snes, nullptr);
 
@@ -83,6 +85,10 @@ TEST_F(SetupTest, LoromCartridgeIsPublishedAndWiredToTheBus) {
   EXPECT_EQ(g_snes_cpu->xf, 0);
   EXPECT_EQ(g_snes_cpu->e, 0);
   EXPECT_EQ(snes->cart->master_clock_source, &g_cpu.block_start_master);
+  // The register layer's copies of MEMSEL and HDMAEN start clear with the
+  // machine's registers: native blocks are charged at SlowROM speed.
+  EXPECT_EQ(g_memsel, 0);
+  EXPECT_EQ(g_velkor_last_hdmaen, 0);
 
   // The native-code bus reaches ROM, save RAM (8 KB repeated) and the cartridge.
   EXPECT_EQ(g_recomp_bus.snes, snes);
@@ -97,12 +103,13 @@ TEST_F(SetupTest, LoromCartridgeIsPublishedAndWiredToTheBus) {
   EXPECT_EQ(*g_recomp_bus.machine_cpu_db, 0x7E);
 
   // The host's pacing restarted: no frame timeline, frame 0, the refresh
-  // charge counting from the guest clock. The audio trace can see the beam.
+  // charge counting from the guest clock, the line's refresh kRefreshDot
+  // into the line the beam starts at H 0 of. The audio trace can see the beam.
   EXPECT_EQ(g_bridge->apu_frame_time_valid, 0);
   EXPECT_EQ(snes_frame_counter, 0u);
   uint64_t phase, upto;
   snes_refresh_state_get(&phase, &upto);
-  EXPECT_EQ(phase, 0u);
+  EXPECT_EQ(phase, kRefreshLineClocks - kRefreshDot);
   EXPECT_EQ(upto, 0u);
   EXPECT_EQ(calls.beam_probe, snes_beam_probe_for_audio_trace);
   snes->v_pos = 100;
@@ -284,14 +291,17 @@ TEST_F(SetupTest, RefreshChargeCases) {
     uint64_t upto, phase, master;
     uint64_t want_master, want_phase;
   };
+  // Each pause is time of the line: the phase after a line is the clocks
+  // past its refresh point, the pause among them.
   const Case cases[] = {
-      {"two whole lines", 1000, 0, 1000 + 2728, 1000 + 2728 + 80, 0},
+      {"two whole lines", 1000, 0, 1000 + 2728, 1000 + 2728 + 80, 80},
       {"just short of a line", 1000, 0, 1000 + 1363, 1000 + 1363, 1363},
-      {"the phase carries over", 1000, 1363, 1001, 1001 + 40, 0},
-      {"a line and a half", 1000, 0, 1000 + 2046, 1000 + 2046 + 40, 682},
-      {"a jump of 4097 lines", 1000, 0, 1000 + 5588308, 1000 + 5588308, 0},
-      {"the longest gap still charged", 1000, 0, 1000 + 5588307, 1000 + 5588307 + 4096 * 40, 1363},
-      {"not started", 0, 500, 5000, 5000, 500},
+      {"the phase carries over", 1000, 1363, 1001, 1001 + 40, 40},
+      {"a line and a half", 1000, 0, 1000 + 2046, 1000 + 2046 + 40, 722},
+      {"the pauses carry into one more line", 1000, 0, 1000 + 35 * 1364 - 1, 1000 + 35 * 1364 - 1 + 36 * 40, 75},
+      {"a jump of 4097 lines", 1000, 7, 1000 + 5588308, 1000 + 5588308, 7},
+      {"the longest gap still charged", 1000, 0, 1000 + 5588307, 1000 + 5588307 + 4220 * 40, 1027},
+      {"not started: the place kept", 0, 500, 5000, 5000, (500 + 5000) % 1364},
       {"the clock went back", 9000, 100, 5000, 5000, 100},
   };
   for (const Case& c : cases) {
@@ -302,7 +312,7 @@ TEST_F(SetupTest, RefreshChargeCases) {
     snes_refresh_state_get(&phase, &upto);
     EXPECT_EQ(g_cpu.master_cycles, c.want_master) << c.what;
     EXPECT_EQ(phase, c.want_phase) << c.what;
-    EXPECT_EQ(upto, c.want_master) << c.what;  // the charge is not charged again
+    EXPECT_EQ(upto, c.want_master) << c.what;
   }
 }
 
@@ -322,7 +332,8 @@ TEST_F(SetupTest, TheBlockStepLeavesTheRefreshAsTheChargeDoes) {
       {"one clock short of the line", 1000, 363, 2000, false},
       {"the line's end", 1000, 364, 2000, true},
       {"a line and a bit", 1000, 364, 2100, true},
-      {"one clock short of two lines", 1000, 1, 1000 + 2726, true},
+      {"the pause one clock short of the next line", 1000, 1, 1000 + 2686, true},
+      {"the pause reaching the next line", 1000, 1, 1000 + 2687, false},
       {"two whole lines", 1000, 0, 1000 + 2728, false},
       {"a line from a phase at its end", 1000, 1363, 1001, true},
       {"not started", 0, 500, 700, false},
@@ -374,13 +385,13 @@ TEST_F(SetupTest, TheEventStepPollsTheDeadlineAfterTheLineAndArmsTheNextEvent) {
   };
   // Charged up to 1000 throughout; the scheduler owns the chain.
   const Case cases[] = {
-      {"a line, no deadline", 364, 2000, 0, false, 2040, 1364},
-      {"a line and a bit, no deadline", 364, 2100, 0, false, 2140, 1264},
+      {"a line, no deadline", 364, 2000, 0, false, 2040, 1324},
+      {"a line and a bit, no deadline", 364, 2100, 0, false, 2140, 1224},
       {"a deadline inside the span", 0, 1500, 1800, false, 1500, 300},
       {"the deadline reached before the line", 0, 1900, 1800, true, 1900, 0},
       {"the deadline inside the pause", 364, 2000, 2020, true, 2040, 0},
       {"the deadline after the line's pause", 364, 2000, 2100, false, 2040, 60},
-      {"the deadline past the next line", 364, 2000, 9000, false, 2040, 1364},
+      {"the deadline past the next line", 364, 2000, 9000, false, 2040, 1324},
   };
   // The step on a body's own clock (kit_event_quick), at a header that has
   // reached the event as the header before armed it, leaves the same, or
@@ -440,6 +451,7 @@ TEST_F(SetupTest, TheEventStepPollsTheDeadlineAfterTheLineAndArmsTheNextEvent) {
   };
   const Refused refused[] = {
       {"two lines due", 2000 + kRefreshLineClocks, false, false},
+      {"the pause reaching the next line", 2000 + kRefreshLineClocks - kRefreshPauseClocks, false, false},
       {"the credit used up", 2000, true, false},
       {"the credit cleared after the event was armed", 2000, false, true},
   };
@@ -541,7 +553,7 @@ TEST_F(SetupTest, RefreshChargeRunsAtEveryWatchdogCheckAndExemptSkipsTime) {
   uint64_t phase, upto;
   snes_refresh_state_get(&phase, &upto);
   EXPECT_EQ(g_cpu.master_cycles, 100u + 1364 + 40 + 50000);
-  EXPECT_EQ(phase, 0u);
+  EXPECT_EQ(phase, (40u + 50000) % 1364) << "the skipped time keeps the refresh's place in the line";
   EXPECT_EQ(upto, g_cpu.master_cycles);
 }
 
@@ -697,19 +709,21 @@ TEST_F(WatchdogTest, HeaderLinesCountTowardsTheClockReading) {
   RecompStackPush("lines");
   Routine k(&g_cpu);
   ::testing::internal::CaptureStderr();
+  // A block and the line's pause take a line.
+  constexpr uint32_t kBlock = kRefreshLineClocks - kRefreshPauseClocks;
   for (int line = 1; line < 10000; line++) {
-    EXPECT_EQ(k.block(0x8000, 2, kRefreshLineClocks, kRefreshLineClocks), 0u);
+    EXPECT_EQ(k.block(0x8000, 2, kBlock, kBlock), 0u);
     if (WatchdogTripped()) {
       ADD_FAILURE() << "read at line " << line;
       break;
     }
   }
-  EXPECT_EQ(k.block(0x8000, 2, kRefreshLineClocks, kRefreshLineClocks), 0u);
+  EXPECT_EQ(k.block(0x8000, 2, kBlock, kBlock), 0u);
   ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(WatchdogTripped());
   RecompStackPop();
   // Every line paused the CPU.
-  EXPECT_EQ(g_cpu.master_cycles, 1000 + 10001 * kRefreshLineClocks + 10000 * kRefreshPauseClocks);
+  EXPECT_EQ(g_cpu.master_cycles, 1000 + kRefreshLineClocks + 10000 * kBlock + 10000 * kRefreshPauseClocks);
 }
 
 TEST_F(WatchdogTest, TripWithoutAReturnPointReportsOnceAndCarriesOn) {

@@ -1,6 +1,7 @@
 // The run core and its entry points on the real machine: native hand-off,
 // bounces and their results, returns past the exit S, WAI, RTI, the step
 // cap; and the interpreter fallbacks native code calls.
+#include <set>
 #include <array>
 #include <string>
 #include <vector>
@@ -786,3 +787,31 @@ TEST_F(RunCoreTest, PerStepRingsAreKeptOnlyWithTheirSwitch) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- where a deadline stops
+
+// Where the program says so, a deadline that falls inside a native block's
+// stretch lets the interpreter run on to the next place it may stop: the
+// frame ends where native code polls, whatever instruction the clock
+// reached the deadline at.
+TEST_F(RunCoreTest, ADeadlineStopsInterpretedCodeOnlyWhereTheProgramLetsIt) {
+  boot_with({{0x008000, "loop: inc $10 \n inc $11 \n inc $12 \n inc $13 \n bra loop"}});
+  s->S = 0x1F00;
+  const uint64_t start = s->master_cycles;
+  auto stop_after = [&](uint64_t clocks) {
+    boot_with({{0x008000, "loop: inc $10 \n inc $11 \n inc $12 \n inc $13 \n bra loop"}});
+    s->S = 0x1F00;
+    s->master_cycles = start;
+    interp_bridge_set_master_deadline(start + clocks);
+    interp_bridge_run_until_quiescent(s, 0x008000);
+    interp_bridge_set_master_deadline(0);
+    return interp_bridge_lle_resume_pc() & 0xFFFF;
+  };
+  std::set<uint32_t> anywhere, at_the_head;
+  for (uint64_t clocks = 2000; clocks < 2400; clocks += 14) anywhere.insert(stop_after(clocks));
+  interp_bridge_set_deadline_stop([](uint32_t pc24) { return (pc24 & 0xFFFF) == 0x8000; });
+  for (uint64_t clocks = 2000; clocks < 2400; clocks += 14) at_the_head.insert(stop_after(clocks));
+  interp_bridge_set_deadline_stop(nullptr);
+  EXPECT_GT(anywhere.size(), 1u) << "the deadlines fall at different instructions";
+  EXPECT_EQ(at_the_head, std::set<uint32_t>{0x8000});
+}

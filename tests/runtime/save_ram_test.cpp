@@ -27,6 +27,7 @@
 #include "runtime/save_ram.h"
 #include "runtime/save_ram_keeper.h"
 #include "tests/runtime/rtl_fixture.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/kill_drill.h"
 
 namespace fs = std::filesystem;
@@ -183,21 +184,9 @@ TEST_F(SaveRamTest, AFailedWriteIsReportedAndLeavesTheSaveAlone) {
   // The disk fills up under the temporary file (a file-size limit in a
   // child stands in for a full disk).
   fill(0x22);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(err, 2);
-    _exit(RtlWriteSram() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write fails";
-  EXPECT_EQ(read_file("err.txt"), "Unable to write saves/save.srm.tmp\n");
+  std::string err;
+  EXPECT_EQ(RunOnAFullDisk(4096, [] { return RtlWriteSram() ? 1 : 0; }, &err), 0) << "the write fails";
+  EXPECT_EQ(err, "Unable to write saves/save.srm.tmp: File too large\n") << "with the system's reason";
   EXPECT_EQ(read_file("saves/save.srm"), pattern(0x11));
   EXPECT_FALSE(fs::exists(fs::symlink_status("saves/save.srm.tmp")));
 
@@ -206,7 +195,7 @@ TEST_F(SaveRamTest, AFailedWriteIsReportedAndLeavesTheSaveAlone) {
   RtlSetSaveRoot("blocker");
   testing::internal::CaptureStderr();
   EXPECT_FALSE(RtlWriteSram());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write blocker/save.srm.tmp\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write blocker/save.srm.tmp: Not a directory\n");
 }
 
 // A symlink or a hard link planted at the temporary name is never written
@@ -397,7 +386,7 @@ TEST_F(SaveRamTest, ASlotThatDidNotLoadIsKeptBeforeItIsReplaced) {
 
 // ---------------------------------------------------------------- the keeper
 
-TEST(SramWritePlanTest, WritesWaitForStillnessAndComeAtMostOnceASecond) {
+TEST(SramWritePlanTest, WritesWaitForStillnessOrASecondAndComeAtMostOnceASecond) {
   // Steps: 'c' the bytes changed, 's' a state save, 't' the writer took
   // the bytes, 'f' that write failed, 'k' it succeeded; then when the
   // waiting copy is due.
@@ -424,6 +413,11 @@ TEST(SramWritePlanTest, WritesWaitForStillnessAndComeAtMostOnceASecond) {
        123},
       {"newer bytes than a failed write's wait for its pause", {{'c', 0}, {'t', 0.5}, {'c', 0.55}, {'f', 0.6}}, 2.6},
       {"a state save waits for the pause too", {{'c', 0}, {'t', 0.5}, {'f', 0.6}, {'s', 1}}, 2.6},
+      {"changes that go on are written a second after the first", {{'c', 10}, {'c', 10.4}, {'c', 10.8}}, 11},
+      {"and again a second after each write while they go on",
+       {{'c', 0}, {'t', 1}, {'c', 1.1}, {'c', 1.5}, {'c', 1.9}}, 2.1},
+      {"but never sooner than a second after a write",
+       {{'c', 0}, {'t', 1}, {'c', 1.01}, {'c', 1.3}, {'c', 1.6}, {'c', 1.9}}, 2.01},
       {"a good write ends the pauses",
        {{'c', 0}, {'t', 0.5}, {'f', 0.6}, {'t', 2.6}, {'k', 2.7}, {'c', 10}}, 10.5},
   };
@@ -508,7 +502,7 @@ TEST_F(SaveRamTest, AFailedKeeperWriteLeavesTheExitWriteToDo) {
   RtlSramKeeperFrame();
   const bool finished = WaitFor([] { return RtlSramKeeperWrites() == 1; });
   EXPECT_FALSE(RtlSramKeeperStop());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write blocker/save.srm.tmp\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write blocker/save.srm.tmp: Not a directory\n");
   ASSERT_TRUE(finished);
   EXPECT_EQ(read_file("saves/save.srm"), pattern(0x11));
 }
@@ -531,6 +525,36 @@ TEST_F(SaveRamTest, AFailedKeeperWriteIsTriedAgainOnceTheFaultClears) {
   EXPECT_TRUE(retried) << err;
   EXPECT_TRUE(kept) << "the file holds the save RAM: no exit write needed";
   EXPECT_EQ(RtlSramKeeperWrites(), 2u) << err;
+}
+
+// A save.srm that opens but fails to read (an injected read error: the
+// name leads to /proc/self/mem, whose first page is never mapped, so the
+// read answers EIO) is left as it is and never replaced, neither by the
+// keeper nor at exit, and the message says why.
+TEST_F(SaveRamTest, ASaveFileWhoseReadFailsIsKeptAndTheMessageSaysWhy) {
+  fs::create_directories("saves");
+  fs::create_symlink("/proc/self/mem", "saves/save.srm");
+  fill(0x66);
+  testing::internal::CaptureStderr();
+  RtlReadSram();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Unable to read saves/save.srm (Input/output error): the game starts with empty save RAM and the file "
+            "is kept\n");
+  EXPECT_EQ(sram_[0], 0x66) << "nothing was taken from the file";
+
+  RtlSramKeeperStart();
+  testing::internal::CaptureStderr();
+  fill(0x77);
+  RtlSramKeeperFrame();
+  const bool tried = WaitFor([] { return RtlSramKeeperWrites() == 1; });
+  EXPECT_FALSE(RtlSramKeeperStop());
+  EXPECT_FALSE(RtlWriteSram());
+  const std::string refused = "Not replacing saves/save.srm: it could not be read\n";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), refused + refused) << "by the keeper, then at exit";
+  EXPECT_TRUE(tried);
+  EXPECT_TRUE(fs::is_symlink("saves/save.srm"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status("saves/save.srm.bak")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status("saves/save.srm.tmp")));
 }
 
 }  // namespace

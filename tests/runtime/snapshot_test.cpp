@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -488,6 +489,43 @@ TEST_F(Snapshots, RollbackBlobRestoresEverythingButTheStateGeneration) {
   uint8_t small[16];
   EXPECT_EQ(RtlRollbackSaveToMemory(small, sizeof small), 0u);
   EXPECT_EQ(RtlRollbackSaveToMemory(nullptr, 0), 0u);
+}
+
+// A rollback blob leaves the S-DSP's output ring out (a rollback keeps the
+// sound made since), so it is smaller than the snapshot by the ring; its own
+// last blob, and a copy of it, put back the same state; a copy damaged
+// inside its image is refused with the machine as it was.
+TEST_F(Snapshots, RollbackBlobsLeaveTheOutputRingOutAndCopiesLoadAsTheOriginal) {
+  std::vector<uint8_t> blob(RtlRollbackSnapshotBound());
+  const uint64_t n = RtlRollbackSaveToMemory(blob.data(), blob.size());
+  ASSERT_GT(n, 0u);
+  blob.resize(n);
+  EXPECT_EQ(n, RtlSaveSnapshotToMemory(nullptr, 0) - kDspRingSaveBytes + 4 + sizeof(RollbackResidue));
+  const uint32_t at_save = state_hash(false);
+  const std::vector<uint32_t> first = run_frames(20, 30, false);
+
+  std::vector<uint8_t> copy = blob;  // another buffer: loaded the careful way
+  ASSERT_TRUE(RtlRollbackLoadFromMemory(copy.data(), copy.size()));
+  EXPECT_EQ(state_hash(false), at_save);
+  EXPECT_EQ(run_frames(20, 30, false), first);
+  ASSERT_TRUE(RtlRollbackLoadFromMemory(blob.data(), blob.size()));
+  EXPECT_EQ(state_hash(false), at_save);
+  EXPECT_EQ(run_frames(20, 30, false), first);
+
+  // A snapshot loaded in between: the last blob is loaded the careful way too.
+  const std::vector<uint8_t> other = snapshot();
+  ASSERT_TRUE(RtlLoadSnapshotFromMemory(other.data(), other.size()));
+  ASSERT_TRUE(RtlRollbackLoadFromMemory(blob.data(), blob.size()));
+  EXPECT_EQ(state_hash(false), at_save);
+
+  run_frames(5, 30, false);
+  const std::vector<uint8_t> before = snapshot();
+  const uint8_t ppu0[] = {'P', 'P', 'U', '0'};
+  auto tag = std::search(copy.begin(), copy.end(), std::begin(ppu0), std::end(ppu0));
+  ASSERT_NE(tag, copy.end());
+  *tag = 'X';  // the PPU section's tag: the machine loads part way, then the stream fails
+  EXPECT_FALSE(RtlRollbackLoadFromMemory(copy.data(), copy.size()));
+  EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(Snapshots, RollbackWithGameBytesAndAFailedLoad) {

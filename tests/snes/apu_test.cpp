@@ -515,6 +515,94 @@ TEST(ApuRunSteps, MatchesSingleSteps) {
     }
     a->rom_readable = 1;
   };
+  // Spinning loops, whose passes the batch takes at once: a wait for port 0
+  // to change, which then echoes it and counts.
+  static const uint8_t kSpinOnPort[] = {
+      0xE4, 0xF4,  // 0200 MOV A,$F4
+      0x64, 0x20,  // 0202 CMP A,$20
+      0xF0, 0xFA,  // 0204 BEQ $0200
+      0xC4, 0x20,  // 0206 MOV $20,A
+      0xC4, 0xF4,  // 0208 MOV $F4,A
+      0xAB, 0x21,  // 020A INC $21
+      0x2F, 0xF2,  // 020C BRA $0200
+  };
+  // A wait for timer 0's output (the pass reads it as 0 until the count
+  // that meets the target), then a wait on timer 0 or timer 2.
+  static const uint8_t kSpinOnTimers[] = {
+      0x8F, 0x03, 0xFA,  // 0200 MOV $FA,#$03
+      0x8F, 0x05, 0xFC,  // 0203 MOV $FC,#$05
+      0x8F, 0x05, 0xF1,  // 0206 MOV $F1,#$05   ; timers 0 and 2 on
+      0xEB, 0xFD,        // 0209 MOV Y,$FD
+      0xF0, 0xFC,        // 020B BEQ $0209
+      0xCB, 0xF6,        // 020D MOV $F6,Y
+      0xE4, 0xFD,        // 020F MOV A,$FD
+      0x04, 0xFF,        // 0211 OR A,$FF
+      0xF0, 0xFA,        // 0213 BEQ $020F
+      0xC4, 0xF5,        // 0215 MOV $F5,A
+      0xAB, 0x22,        // 0217 INC $22
+      0x2F, 0xEE,        // 0219 BRA $0209
+  };
+  // A pass whose stores leave everything as it was: port 0 echoed on port
+  // 1, kept in RAM, a call (its return address pushed again) that sets the
+  // S-DSP address and reads a register no sample changes.
+  static const uint8_t kSpinThroughStores[] = {
+      0xE4, 0xF4,        // 0200 MOV A,$F4
+      0xC4, 0xF5,        // 0202 MOV $F5,A
+      0xC4, 0x30,        // 0204 MOV $30,A
+      0x3F, 0x10, 0x02,  // 0206 CALL $0210
+      0x2F, 0xF5,        // 0209 BRA $0200
+      0, 0, 0, 0, 0,     // 020B
+      0x8F, 0x07, 0xF2,  // 0210 MOV $F2,#$07   ; GAIN(0)
+      0xF8, 0xF3,        // 0213 MOV X,$F3
+      0x6F,              // 0215 RET
+  };
+  // Waits for voice 0's output to move (OUTX changes at samples).
+  static const uint8_t kSpinOnEnvelope[] = {
+      0x8F, 0x09, 0xF2,  // 0200 MOV $F2,#$09   ; OUTX(0)
+      0xE4, 0xF3,        // 0203 MOV A,$F3
+      0x64, 0x20,        // 0205 CMP A,$20
+      0xF0, 0xFA,        // 0207 BEQ $0203
+      0xC4, 0x20,        // 0209 MOV $20,A
+      0xC4, 0xF4,        // 020B MOV $F4,A
+      0x2F, 0xF4,        // 020D BRA $0203
+  };
+  // Loops that come round to the same registers but change something every
+  // pass: a key-on written again, a count in RAM.
+  static const uint8_t kLoopThatKeysOn[] = {
+      0x8F, 0x4C, 0xF2,  // 0200 MOV $F2,#$4C
+      0x8F, 0x01, 0xF3,  // 0203 MOV $F3,#$01   ; KON(0)
+      0xE4, 0xF4,        // 0206 MOV A,$F4
+      0x2F, 0xF6,        // 0208 BRA $0200
+  };
+  static const uint8_t kLoopThatCounts[] = {
+      0xAB, 0x40,  // 0200 INC $40
+      0xE4, 0xF4,  // 0202 MOV A,$F4
+      0x2F, 0xFA,  // 0204 BRA $0200
+  };
+  // Waits for voice 0 to end its sample (ENDX), clears ENDX and folds in
+  // timer 2's count, so a wait that ends a step late shows.
+  static const uint8_t kSpinOnBlockEnd[] = {
+      0x8F, 0x01, 0xFC,  // 0200 MOV $FC,#$01
+      0x8F, 0x04, 0xF1,  // 0203 MOV $F1,#$04   ; timer 2 on
+      0x8F, 0x7C, 0xF2,  // 0206 MOV $F2,#$7C
+      0xE4, 0xF3,        // 0209 MOV A,$F3
+      0xF0, 0xFC,        // 020B BEQ $0209
+      0x8F, 0x00, 0xF3,  // 020D MOV $F3,#$00
+      0xE4, 0xFF,        // 0210 MOV A,$FF
+      0x84, 0x20,        // 0212 ADC A,$20
+      0xC4, 0x20,        // 0214 MOV $20,A
+      0xC4, 0xF4,        // 0216 MOV $F4,A
+      0x2F, 0xEF,        // 0218 BRA $0209
+  };
+  // Waits for a byte of the echo buffer, which the echo writes change.
+  static const uint8_t kSpinOnEcho[] = {
+      0xE5, 0x01, 0x40,  // 0200 MOV A,$4001
+      0x64, 0x20,        // 0203 CMP A,$20
+      0xF0, 0xF9,        // 0205 BEQ $0200
+      0xC4, 0x20,        // 0207 MOV $20,A
+      0xC4, 0xF4,        // 0209 MOV $F4,A
+      0x2F, 0xF3,        // 020B BRA $0200
+  };
   // Voice 0 looping a two-block sample at $1000 with echo on $4000.
   auto voices = [](Apu* a) {
     Dsp* dsp = a->dsp;
@@ -530,27 +618,57 @@ TEST(ApuRunSteps, MatchesSingleSteps) {
                                {0x0C, 0x7F}, {0x1C, 0x7F}, {0x6C, 0x00}, {0x4C, 0x01}};
     for (const auto& r : regs) dsp_write(dsp, r[0], r[1]);
   };
+  // The same voice keyed off at once: silent, its pitch still moving
+  // through the blocks, and the echo (its buffer filled) feeding back.
+  auto released = [&](Apu* a) {
+    voices(a);
+    for (int i = 0; i < 0x800; i++) a->ram[0x4000 + i] = uint8_t(i * 29 + 7);
+    dsp_write(a->dsp, 0x5C, 0x01);
+  };
+  enum class Voices { kNone, kPlaying, kReleased };
   struct Program {
+    const char* name;
     const uint8_t* code;
     size_t size;
-    bool voices;
+    Voices voices;
+    bool spins;  // some passes are taken at once
+    bool boot = false;  // starts in the boot ROM
   };
-  const Program programs[] = {{kPortsAndTimers, sizeof kPortsAndTimers, false},
-                              {kSwitchesAndVoices, sizeof kSwitchesAndVoices, true},
-                              {kCountThenSleep, sizeof kCountThenSleep, true},
-                              {kFoldsOutput, sizeof kFoldsOutput, true},
-                              {kCodeAtTheEdges, sizeof kCodeAtTheEdges, false}};
+  const Program programs[] = {
+      {"ports and timers", kPortsAndTimers, sizeof kPortsAndTimers, Voices::kNone, false},
+      {"switches and voices", kSwitchesAndVoices, sizeof kSwitchesAndVoices, Voices::kPlaying, false},
+      {"count then sleep", kCountThenSleep, sizeof kCountThenSleep, Voices::kPlaying, false},
+      {"folds output", kFoldsOutput, sizeof kFoldsOutput, Voices::kPlaying, false},
+      {"code at the edges", kCodeAtTheEdges, sizeof kCodeAtTheEdges, Voices::kNone, false},
+      {"spin on port", kSpinOnPort, sizeof kSpinOnPort, Voices::kNone, true},
+      {"spin on port, voices released", kSpinOnPort, sizeof kSpinOnPort, Voices::kReleased, true},
+      {"spin on timers", kSpinOnTimers, sizeof kSpinOnTimers, Voices::kPlaying, true},
+      {"spin through stores", kSpinThroughStores, sizeof kSpinThroughStores, Voices::kReleased, true},
+      {"spin on envelope", kSpinOnEnvelope, sizeof kSpinOnEnvelope, Voices::kPlaying, false},
+      {"loop that keys on", kLoopThatKeysOn, sizeof kLoopThatKeysOn, Voices::kPlaying, false},
+      {"loop that counts", kLoopThatCounts, sizeof kLoopThatCounts, Voices::kNone, false},
+      {"spin on block end", kSpinOnBlockEnd, sizeof kSpinOnBlockEnd, Voices::kPlaying, true},
+      {"spin on echo", kSpinOnEcho, sizeof kSpinOnEcho, Voices::kReleased, false},
+      {"boot ROM", nullptr, 0, Voices::kNone, true, true},
+  };
   for (const Program& program : programs) {
-    SCOPED_TRACE(testing::Message() << "program of " << program.size << " bytes");
+    SCOPED_TRACE(program.name);
     Apu* units[2];
     for (Apu*& a : units) {
       ASSERT_NE(a = fresh_unit(), nullptr);
-      memcpy(&a->ram[0x0200], program.code, program.size);
+      if (program.size) memcpy(&a->ram[0x0200], program.code, program.size);
       a->spc->pc = 0x0200;
       a->spc->sp = 0xEF;
-      if (program.voices) voices(a);
+      if (program.voices == Voices::kPlaying) voices(a);
+      if (program.voices == Voices::kReleased) released(a);
       if (program.code == kCodeAtTheEdges) edges(a);
+      if (program.boot) {
+        a->rom_readable = 1;
+        a->spc->pc = 0xFFC0;
+        a->spc->sp = 0;
+      }
     }
+    const uint64_t spins_before = g_spc_spin_passes;
     const uint32_t batches[] = {1, 7, 33, 2, 100, 31, 1000, 5000, 3, 17088, 64, 129};
     uint8_t value = 1;
     for (uint32_t n : batches) {
@@ -562,8 +680,17 @@ TEST(ApuRunSteps, MatchesSingleSteps) {
         apu_schedulePortWrite(a, 0, uint8_t(value + 2), now + n + 3);
       }
       value = uint8_t(value + 5);
+      AudioTraceStats t0, t1, t2;
+      audio_trace_get_stats(&t0);
       for (uint32_t i = 0; i < n; i++) apu_cycle(units[0]);
+      audio_trace_get_stats(&t1);
       apu_run_steps(units[1], n);
+      audio_trace_get_stats(&t2);
+      EXPECT_EQ(t1.spc_port_reads - t0.spc_port_reads, t2.spc_port_reads - t1.spc_port_reads) << "batch of " << n;
+      EXPECT_EQ(t1.spc_port_writes - t0.spc_port_writes, t2.spc_port_writes - t1.spc_port_writes) << "batch of " << n;
+      EXPECT_EQ(t1.produced - t0.produced, t2.produced - t1.produced) << "batch of " << n;
+      EXPECT_EQ(t1.dropped - t0.dropped, t2.dropped - t1.dropped) << "batch of " << n;
+      EXPECT_EQ(t1.occupancy, t2.occupancy) << "batch of " << n;
       ASSERT_EQ(units[0]->apu_clock, units[1]->apu_clock) << "batch of " << n;
       EXPECT_EQ(units[0]->step_count, units[1]->step_count) << "batch of " << n;
       EXPECT_EQ(units[0]->spc_cycles_left, units[1]->spc_cycles_left) << "batch of " << n;
@@ -578,6 +705,9 @@ TEST(ApuRunSteps, MatchesSingleSteps) {
         ASSERT_EQ(r0, r1);
       }
     }
+    if (program.spins) {
+      EXPECT_GT(g_spc_spin_passes, spins_before);  // the passes were taken at once
+    }
     if (program.code == kCountThenSleep) {
       EXPECT_EQ(units[1]->spc->stopped, 1);  // it did reach its SLEEP
     } else if (program.code == kFoldsOutput) {
@@ -585,11 +715,25 @@ TEST(ApuRunSteps, MatchesSingleSteps) {
     } else if (program.code == kCodeAtTheEdges) {
       EXPECT_NE(units[1]->out_ports[1], 0);  // the loop went round
       EXPECT_EQ(units[1]->out_ports[2], 0);  // and never through RAM's bytes
-    } else {
+    } else if (program.code == kPortsAndTimers || program.code == kSwitchesAndVoices) {
       EXPECT_NE(units[1]->timers[1].output | units[1]->out_ports[0], 0);  // the timers did count
+    } else if (program.code == kSpinOnPort) {
+      EXPECT_GT(units[1]->ram[0x21], 4);  // the waits ended at the port's changes
+    } else if (program.code == kSpinOnTimers) {
+      EXPECT_GT(units[1]->ram[0x22], 4);  // and at the timers' counts
+    } else if (program.code == kSpinOnEnvelope || program.code == kSpinOnEcho || program.code == kSpinOnBlockEnd) {
+      EXPECT_NE(units[1]->ram[0x20], 0);  // and at the samples' changes
+    } else if (program.code == kLoopThatCounts) {
+      EXPECT_NE(units[1]->ram[0x40], 0);
+    } else if (program.code == kSpinThroughStores) {
+      EXPECT_EQ(units[1]->out_ports[1], units[1]->ram[0x30]);
     }
-    if (program.voices) {
+    if (program.voices == Voices::kPlaying) {
       EXPECT_NE(units[1]->dsp->voices[0].gain, 0);  // the voice sounds
+    }
+    if (program.voices == Voices::kReleased) {
+      EXPECT_EQ(units[1]->dsp->voices[0].gain, 0);  // silent
+      EXPECT_NE(units[1]->dsp->regs[0x7C] & 1, 0);  // and still playing its blocks through
     }
     for (Apu* a : units) apu_free(a);
   }
@@ -816,17 +960,18 @@ uint64_t scene_value(Apu* apu, int scenario) {
 // and keys among them, random code, code from the boot ROM's address) with
 // random voices, echo and port traffic, stepped one at a time and in
 // batches: each scene folded into one value, pinned when the unit made
-// every sample one voice at a time and fetched every byte through the bus.
+// every sample one voice at a time and fetched every byte through the bus
+// (pinned again when the echo buffer came to take EDL as it starts over).
 TEST(ApuRunSteps, RandomScenesSoundAsTheyAlwaysHave) {
   const uint64_t expected[] = {
-      0x1522c188b0308bb1ull, 0xb0414fdeb7b2710eull, 0x5b3ec1da2a2acffeull,
-      0x6e26c2cbd3161aafull, 0x3eafff9ab4072f0aull, 0x40330433fdf4522dull,
-      0x5b57eb8f988d5c1eull, 0xf8572d25ad296758ull, 0x31f39d7d68973620ull,
-      0xea4dd12aaeb8cb30ull, 0x1f21ab97893eeabeull, 0x92a01af95af158ffull,
-      0x08e8a5ddd480edd4ull, 0x2d33a87a8de39f5eull, 0xdf605f3649897501ull,
-      0x2c920f7f8679382bull, 0x40d536b92be9150dull, 0xe0aca6bba35da6d1ull,
-      0xb4339184a9749bf8ull, 0xabf15d08ae8ab6c1ull, 0xd8b9eadb80ec9ac5ull,
-      0x670b7e5766e5c7baull, 0x0d8dc9dde2e51707ull, 0x1d4502aacf1f0c46ull,
+      0xc40e33136e5cdbf9ull, 0xa1722a4a901495d7ull, 0xc9052d574713c08bull,
+      0x9bbc79eb559c6421ull, 0x22dcfa005fb06472ull, 0xa0de8f5a10c90b51ull,
+      0x6887a6498523e653ull, 0xc5ec724fccf0cdf9ull, 0x69069a9c01a941d2ull,
+      0x2327ad36eb43483cull, 0x0673c77df092630eull, 0xf3d9b41368e9e9c0ull,
+      0x1ab1b533cc0ff9c0ull, 0x627b46aafa79c3f1ull, 0x247b3a85ea9e32cbull,
+      0x2332d7264ad01ecdull, 0xfdf201c367e88e4eull, 0x7e3f1c7798a3f303ull,
+      0x2e0e49454e12a0e2ull, 0xe4129bf31f790a51ull, 0x7babff8c18d2afb2ull,
+      0xdeeb2495c8fbddcfull, 0xe9faa3e39c949108ull, 0x282557c0d920ac31ull,
   };
   Apu* apu = apu_init();
   ASSERT_NE(apu, nullptr);

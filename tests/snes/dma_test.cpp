@@ -428,24 +428,56 @@ TEST_F(HdmaTest, IndirectTablesReadThroughTheDataBank) {
   EXPECT_EQ(dma->channels[4].table_addr, 0x5007);
 }
 
-TEST_F(HdmaTest, MidFrameEnableLoadsOnTheNextLineAndTransfersAfter) {
+// A channel enabled part-way through a frame loads nothing: it goes on from
+// its own table pointer, line counter and transfer flag. Whether it
+// transfers on its first line depends on the frame's start: with no channel
+// enabled there nothing happened, and a flag left clear stays clear (the
+// counter runs out, the next entry loads, its unit goes on the line after);
+// with any channel enabled there every channel was made ready, and the unit
+// goes at once, from wherever the pointer stands.
+TEST_F(HdmaTest, MidFrameEnableGoesOnFromTheChannelsOwnPointer) {
   bus.put(0x7E7000, {0x81, 0x55, 0x81, 0x66, 0x00});
   setup_channel(2, 0x00, 0x42, 0x7E7000, 0);
-  dma_initHdma(dma);  // not enabled yet: nothing happens
+  dma_initHdma(dma);  // no channel enabled: nothing happens
   EXPECT_EQ(dma->channels[2].table_addr, 0xFFFF);
+  EXPECT_EQ(dma->channels[2].do_transfer, 0);
+  auto point = [&] {
+    dma_write(dma, 0x4328, 0x00);  // the table pointer and line counter as
+    dma_write(dma, 0x4329, 0x70);  // a program sets them before enabling
+    dma_write(dma, 0x432A, 0x01);
+  };
+  point();
   dma_startDma(dma, 0x04, true);
-  EXPECT_EQ(dma_hdma_pending_init_get(dma), 0x04);
   auto lines = run_lines(3);
-  EXPECT_TRUE(lines[0].empty());  // the table loads on this line
-  EXPECT_EQ(dma_hdma_pending_init_get(dma), 0);
+  EXPECT_TRUE(lines[0].empty());  // the counter runs out: the entry at $7000 loads
   EXPECT_EQ(values(lines[1]), (std::vector<uint8_t>{0x55}));
   EXPECT_EQ(values(lines[2]), (std::vector<uint8_t>{0x66}));
-
-  // Writing the same enable again does not restart the table; clearing the
-  // bit stops the channel.
-  dma_startDma(dma, 0x04, true);
   EXPECT_EQ(dma_hdma_pending_init_get(dma), 0);
-  dma_startDma(dma, 0x00, true);
+
+  // Writing the same enable again does not restart the table.
+  dma_startDma(dma, 0x04, true);
+  EXPECT_EQ(dma->channels[2].table_addr, 0x7005);
+  EXPECT_EQ(dma->channels[2].terminated, 1);
+
+  // The next frame starts with channel 0 alone; channel 2 comes on later.
+  bus.put(0x7E7100, {0x7F, 0x99, 0x00});
+  setup_channel(0, 0x00, 0x40, 0x7E7100, 0);
+  dma_startDma(dma, 0x01, true);
+  dma_initHdma(dma);
+  EXPECT_EQ(dma->channels[2].terminated, 0);
+  EXPECT_EQ(dma->channels[2].do_transfer, 1);
+  run_lines(2);
+  point();
+  dma_startDma(dma, 0x05, true);
+  lines = run_lines(1);
+  std::vector<uint8_t> ch2;
+  for (const BusWrite& w : lines[0])
+    if (w.reg == 0x42) ch2.push_back(w.value);
+  EXPECT_EQ(ch2, (std::vector<uint8_t>{0x81})) << "the line counter byte, sent as the unit";
+  EXPECT_EQ(dma->channels[2].table_addr, 0x7002);
+  EXPECT_EQ(dma->channels[2].line_counter, 0x55);  // its entry then loaded at $7001
+  // Clearing the bit stops the channel.
+  dma_startDma(dma, 0x01, true);
   EXPECT_EQ(dma->channels[2].hdma_active, 0);
   dma_hdma_pending_init_set(dma, 0x81);
   EXPECT_EQ(dma_hdma_pending_init_get(dma), 0x81);

@@ -486,6 +486,43 @@ TEST_F(DspTest, EchoFeedbackAndVoiceInput) {
   EXPECT_EQ(ram[0x8002] | ram[0x8003] << 8, uint16_t(-16510 & ~1));
 }
 
+// EDL counts from the buffer's first sample: a length written while EDL 0
+// keeps rewriting the four bytes at ESA starts with that sample and goes on
+// through the longer buffer from there, not back at ESA once more.
+TEST_F(DspTest, EchoLengthIsTakenAsTheBufferStartsOver) {
+  w(0x6C, 0x00);  // echo writes on; nothing to write but zeros
+  w(0x6D, 0x80);  // ESA $8000
+  w(0x7D, 0x00);
+  auto fill = [&] { std::memset(&ram[0x8000], 0xFF, 16); };
+  auto written = [&](uint16_t at) { return ram[at] == 0 && ram[at + 3] == 0; };
+  fill();
+  samples(2);
+  EXPECT_TRUE(written(0x8000));
+  EXPECT_FALSE(written(0x8004)) << "EDL 0: four bytes at ESA";
+
+  w(0x7D, 0x01);  // 512 samples from the next start
+  fill();
+  samples(1);
+  EXPECT_TRUE(written(0x8000)) << "the buffer's first sample";
+  fill();
+  samples(3);
+  EXPECT_FALSE(written(0x8000)) << "the first sample once only";
+  EXPECT_TRUE(written(0x8004));
+  EXPECT_TRUE(written(0x8008));
+  EXPECT_TRUE(written(0x800C));
+
+  // And back: the long buffer runs out before EDL 0 takes over.
+  w(0x7D, 0x00);
+  dsp->echo_index = 510;
+  dsp->echo_remain = 2;
+  fill();
+  samples(2);  // samples 510 and 511 of the old length
+  EXPECT_FALSE(written(0x8000));
+  samples(2);
+  EXPECT_TRUE(written(0x8000));
+  EXPECT_EQ(dsp->echo_index, 0);
+}
+
 // ---------------------------------------------------------------- output ring
 
 TEST_F(DspTest, RingDropsWhenFullAndDrains) {
@@ -760,7 +797,7 @@ TEST_F(DspTest, AnEchoSceneSoundsAsItAlwaysHas) {
   EXPECT_EQ(muted_heard, 0);
   EXPECT_GT(open_heard, 8 * 698 / 2);  // most of the 8 open stretches
   for (uint32_t a = 0x2000; a < 0x3000; a++) fold = fold * 31 + ram[a];
-  EXPECT_EQ(fold, 9588480713017862323ull);
+  EXPECT_EQ(fold, 4383843795327050675ull);
 }
 
 }  // namespace

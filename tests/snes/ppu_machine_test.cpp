@@ -60,8 +60,9 @@ TEST_F(PpuMachineTest, BeamDrivenHdmaWritesOneValuePerVisibleLine) {
   put(0x004300, {0x00, 0x26, 0x00, 0x40, 0x7E});
   snes_write(snes_, 0x00420C, 0x01);
   EXPECT_EQ(g_velkor_last_hdmaen, 0x01);
-  // Enabled mid-frame the table loads on the next line; from the next frame
-  // on it loads at the frame start and each visible line transfers at H = 1024.
+  // Enabled mid-frame the channel goes on from its own table pointer; from
+  // the next frame on the table loads at the frame start and each visible
+  // line transfers at H = 1024.
   step_to(100, 0);
   step_to(0, 0);
   ASSERT_EQ(snes_->v_pos, 0);

@@ -144,6 +144,11 @@ TEST_F(RasterTest, HdmaEnabledDuringTheFrameStartsOnTheReplayedLine) {
   dma_write(dma, 0x4302, 0x00);
   dma_write(dma, 0x4303, 0x20);
   dma_write(dma, 0x4304, 0x7E);
+  // Enabled part-way through the frame the channel goes on from its own
+  // table pointer and line counter: set as a program enabling it there does.
+  dma_write(dma, 0x4308, 0x00);
+  dma_write(dma, 0x4309, 0x20);
+  dma_write(dma, 0x430A, 0x01);
 
   ppu_rasterBegin(ppu);
   bus.snes.v_pos = 100;
@@ -163,7 +168,7 @@ TEST_F(RasterTest, HdmaEnabledDuringTheFrameStartsOnTheReplayedLine) {
   }
   ppu_rasterRenderEnd(ppu);
   EXPECT_EQ(drawn[101], 0);
-  EXPECT_EQ(drawn[102], 0);  // the table loads after line 101
+  EXPECT_EQ(drawn[102], 0);  // the line counter runs out after line 101
   EXPECT_EQ(drawn[103], 1);
   EXPECT_EQ(drawn[104], 2);
   EXPECT_EQ(drawn[224], 122);

@@ -178,6 +178,7 @@ TEST_F(Sa1Test, IramAndBwramWaitWhileTheSnesCpuIsOnThem) {
     uint32_t bus;  // the SNES CPU's latest address
     uint64_t cycles;
     bool refresh = false;  // the SNES CPU in its refresh pause
+    bool dma = false;      // the SNES CPU's general DMA holding the bus
   } cases[] = {
       {"b0", "b1", 0x7E0000, 4},      // I-RAM read, the SNES CPU in work RAM
       {"b0", "b1", 0x003100, 4 + 2},  // ... on I-RAM
@@ -193,6 +194,9 @@ TEST_F(Sa1Test, IramAndBwramWaitWhileTheSnesCpuIsOnThem) {
       {"b0", "b1", 0x003100, 4, true},      // I-RAM, the SNES CPU refreshing
       {"b1", "b2", 0x003000, 4, true},      // ... a write
       {"b2", "b3", 0x007FFF, 4 + 3, true},  // BW-RAM waits through the refresh
+      {"b0", "b1", 0x003100, 4 + 1, false, true},  // I-RAM, the SNES CPU's DMA on it: every other cycle
+      {"b1", "b2", 0x003000, 4 + 1, false, true},  // ... a write
+      {"b0", "b1", 0x7E0000, 4, false, true},      // the DMA elsewhere
   };
   for (const Case& c : cases) {
     ClockLog log;
@@ -200,16 +204,21 @@ TEST_F(Sa1Test, IramAndBwramWaitWhileTheSnesCpuIsOnThem) {
     ASSERT_EQ(sa1_set_observer(sa1_, pcs, 2, ClockLog::note, &log), 1);
     cart_note_cpu_bus(cart_, uint8_t(c.bus >> 16), uint16_t(c.bus));
     sa1_set_cpu_refresh(sa1_, c.refresh);
+    sa1_set_cpu_dma(sa1_, c.dma);
     Run(400);
-    EXPECT_EQ(log.between(pcs[0], pcs[1]), c.cycles * 2) << c.at << " bus " << std::hex << c.bus << " refresh " << c.refresh;
+    EXPECT_EQ(log.between(pcs[0], pcs[1]), c.cycles * 2)
+        << c.at << " bus " << std::hex << c.bus << " refresh " << c.refresh << " dma " << c.dma;
   }
   sa1_set_cpu_refresh(sa1_, 0);
+  sa1_set_cpu_dma(sa1_, 0);
   EXPECT_EQ(sa1_set_observer(sa1_, nullptr, 0, nullptr, nullptr), 1);
 }
 
-// A jump or taken branch into ROM restarts the SA-1's ROM fetch: one cycle
-// more, two while the SNES CPU is on ROM as well (where each ROM byte
-// fetched also waits one). Into I-RAM, or not taken, it costs nothing more.
+// A jump or taken branch into ROM restarts the SA-1's ROM fetch, a word at a
+// time: one cycle more to an even address, two to an odd one, a branch's
+// own cycle after its operand covering one; one more while the SNES CPU is
+// on ROM as well (where each ROM byte fetched also waits one). Into I-RAM,
+// or not taken, it costs nothing more.
 TEST_F(Sa1Test, JumpsIntoRomCostACycleMore) {
   const Asm816Program p = asm816_assemble(R"(
           clc
@@ -222,6 +231,22 @@ TEST_F(Sa1Test, JumpsIntoRomCostACycleMore) {
   )", 0x008000);
   ASSERT_TRUE(p.ok()) << p.error;
   p.write([&](uint32_t at, uint8_t v) { rom_[at & 0x7FFF] = v; });
+  // The targets' alignment, from a loop of its own in ROM (run after the first).
+  const Asm816Program q = asm816_assemble(R"(
+          clc
+          xce
+          lda #$FF
+          sta $222A       ; I-RAM writes: the stack
+          nop
+    t0:   bra t1          ; $9008 -> $900A, even: the branch's cycle covers it
+    t1:   jmp t2          ; -> $900D, odd: two
+    t2:   brl t3          ; -> $9010, even: none
+    t3:   jsr t5          ; -> $9015, odd: two
+    t4:   bra t0          ; -> $9008
+    t5:   rts             ; -> $9013, odd: two
+  )", 0x009000);
+  ASSERT_TRUE(q.ok()) << q.error;
+  q.write([&](uint32_t at, uint8_t v) { rom_[at & 0x7FFF] = v; });
   Load();
   W(0x002229, 0xFF);
   W(0x003000, 0x4C);  // $3000: jmp c0
@@ -239,14 +264,34 @@ TEST_F(Sa1Test, JumpsIntoRomCostACycleMore) {
       {"c2", "c3", 0x7E0000, 3 + 1},          // JMP into ROM
       {"c2", "c3", 0x00FFFF, 3 + 3 + 2},      // ... three ROM bytes and the jump, the CPU on ROM
   };
-  for (const Case& c : cases) {
+  auto measure = [&](const Asm816Program& prog, const Case& c) {
     ClockLog log;
-    const uint32_t pcs[] = {p.label(c.at), p.label(c.next)};
+    const uint32_t pcs[] = {prog.label(c.at), prog.label(c.next)};
     ASSERT_EQ(sa1_set_observer(sa1_, pcs, 2, ClockLog::note, &log), 1);
     cart_note_cpu_bus(cart_, uint8_t(c.bus >> 16), uint16_t(c.bus));
     Run(400);
     EXPECT_EQ(log.between(pcs[0], pcs[1]), c.cycles * 2) << c.at << " bus " << std::hex << c.bus;
-  }
+  };
+  for (const Case& c : cases) measure(p, c);
+  W16(0x002203, 0x9000);
+  W(0x002200, 0x20);
+  W(0x002200, 0x00);  // the SA-1 starts again at $9000
+  ASSERT_EQ(q.label("t1"), 0x00900Au);
+  ASSERT_EQ(q.label("t2"), 0x00900Du);
+  ASSERT_EQ(q.label("t5"), 0x009015u);
+  const Case aligned[] = {
+      {"t0", "t1", 0x7E0000, 3},
+      {"t1", "t2", 0x7E0000, 3 + 2},
+      {"t2", "t3", 0x7E0000, 4},
+      {"t3", "t5", 0x7E0000, 6 + 2},   // JSR: three fetches, a cycle, two pushes (I-RAM stack)
+      {"t5", "t4", 0x7E0000, 6 + 2},   // RTS back to $9013
+      {"t4", "t0", 0x7E0000, 3 + 0},   // BRA to $9008, even
+      {"t1", "t2", 0x008000, 3 + 3 + 3},  // JMP to odd with the CPU on ROM
+  };
+  for (const Case& c : aligned) measure(q, c);
+  W16(0x002203, 0x8000);
+  W(0x002200, 0x20);
+  W(0x002200, 0x00);  // back to the first program
   // JMP into I-RAM: no more than its three ROM bytes.
   ClockLog log;
   const uint32_t pcs[] = {p.label("c3"), 0x003000};
@@ -320,6 +365,66 @@ TEST_F(Sa1Test, DmaChargesOneWaitPerByteFromRomAndTwoOtherwise) {
   EXPECT_EQ(regs().dma_count, 0);
   EXPECT_EQ(regs().dma_flag, 1);
   EXPECT_EQ(regs().dma_src, 0x408020u);  // addresses stay advanced
+}
+
+// A DMA that does not touch the memory the SA-1 runs from goes on beside
+// it: from ROM code a DMA between I-RAM and BW-RAM costs the CPU nothing
+// (it counts on while the DMA runs), and the end flag comes when the DMA's
+// two cycles a byte have passed; one from ROM makes the CPU wait it out.
+TEST_F(Sa1Test, DmaBetweenRamsRunsBesideACpuOnRom) {
+  for (const bool from_rom : {false, true}) {
+    SCOPED_TRACE(from_rom ? "ROM to BW-RAM" : "I-RAM to BW-RAM");
+    const Asm816Program p = asm816_assemble(std::string(R"(
+          clc
+          xce
+          sep #$30
+          lda #$FF
+          sta $222A       ; I-RAM writes
+          lda #$80
+          sta $2227       ; BW-RAM writes
+          lda #16
+          sta $2238
+          stz $2239
+          stz $2232       ; source: I-RAM $000, or ROM $00:8000
+          lda #)") + (from_rom ? "$80" : "$30") + R"(
+          sta $2233
+          stz $2234
+          lda #)" + (from_rom ? "$84" : "$86") + R"(
+          sta $2230       ; DMA on, to BW-RAM
+          stz $2235
+          stz $2236
+      d1: stz $2237       ; starts it
+      d2: lda $2301
+          sta $3200       ; the end flag just after the start
+          ldx #0
+      w:  inx             ; counting while it runs
+          lda $2301
+          and #$20
+          beq w
+          stx $3201
+      l:  bra l
+    )", 0x008000);
+    ASSERT_TRUE(p.ok()) << p.error;
+    p.write([&](uint32_t at, uint8_t v) { rom_[at & 0x7FFF] = v; });
+    Load();
+    for (uint32_t i = 0; i < 16; i++) sa1_->iram[i] = uint8_t(0xA0 + i);
+    ClockLog log;
+    const uint32_t pcs[] = {p.label("d1"), p.label("d2")};
+    ASSERT_EQ(sa1_set_observer(sa1_, pcs, 2, ClockLog::note, &log), 1);
+    cart_note_cpu_bus(cart_, 0x7E, 0);
+    W16(0x002203, 0x8000);
+    W(0x002200, 0x00);
+    Run(4000);
+    EXPECT_EQ(log.between(pcs[0], pcs[1]), (4u + (from_rom ? 2 * 16 : 0)) * 2) << "STZ abs, and the DMA's time";
+    EXPECT_EQ(sa1_->iram[0x200] & 0x20, from_rom ? 0x20 : 0) << "the end flag just after the start";
+    if (from_rom) EXPECT_EQ(sa1_->iram[0x201], 1) << "the DMA was over when the count began";
+    else EXPECT_GE(sa1_->iram[0x201], 2) << "the CPU counted while the DMA ran";
+    for (uint32_t i = 0; i < 16; i++)
+      EXPECT_EQ(cart_->sram[i], from_rom ? rom_[i] : uint8_t(0xA0 + i)) << i;
+    EXPECT_EQ(regs().dma_flag, 1);
+    EXPECT_EQ(regs().dma_cycles_left, 0u);
+    EXPECT_EQ(sa1_set_observer(sa1_, nullptr, 0, nullptr, nullptr), 1);
+  }
 }
 
 // ---------------------------------------------------------------- messages and interrupts
@@ -407,6 +512,11 @@ TEST_F(Sa1Test, RegisterReads) {
   EXPECT_EQ(SR(0x002300), 0xFF);  // not an SA-1 register
   EXPECT_EQ(SR(0x0023FF), 0xFF);
   EXPECT_EQ(R(0x002250), 0xFF);
+  // No version code answers at $230E: the SA-1 reads it as it reads $230F,
+  // the SNES side sees open bus (what the speed test's "SA-1 VER: ----h"
+  // shows on a real board).
+  EXPECT_EQ(SR(0x00230E), SR(0x00230F));
+  EXPECT_EQ(sa1_cpu_read(sa1_, 0x00, 0x230E, 0x42), 0x42);
 }
 
 // ---------------------------------------------------------------- timer
@@ -508,6 +618,230 @@ TEST_F(Sa1Test, TimerIrqReachesTheSa1Cpu) {
   Run(1364 * 5 + 200);
   EXPECT_GE(R(0x003300), 4);
   EXPECT_LE(R(0x003300), 6);
+}
+
+// ---------------------------------------------------------------- the shortcuts against stepping
+
+// What one run leaves, step by step or the short way: after every action of
+// the CPU's script the SA-1's clock, instruction count, bus latch and last
+// waits, and what the CPU then reads (I-RAM the SA-1 counts in, its status,
+// its IRQ line), then the SA-1's snapshot and BW-RAM.
+struct RunTrace {
+  std::vector<uint64_t> after_each;
+  std::vector<uint8_t> end_state;
+  bool operator==(const RunTrace&) const = default;
+};
+
+// Programs that idle where a pass repeats itself (a branch, BRL, JMP or JML
+// to itself, WAI, STP) and are woken by every interrupt source: the CPU's
+// IRQ and NMI, the timer in both modes and the end of a DMA running beside
+// the core.
+struct IdleProgram {
+  const char* name;
+  uint32_t origin;  // I-RAM $3000 or ROM $00:8000
+  const char* source;
+};
+
+const IdleProgram kIdlePrograms[] = {
+    {"BRA to itself, the CPU's IRQ", 0x003000, R"(
+        lda #$FF
+        sta $222A
+        lda #$80
+        sta $220A
+        cli
+    l:  bra l
+    irq: inc $3300
+        lda #$80
+        sta $220B
+        lda #$80
+        sta $2209       ; an IRQ back to the CPU
+        rti
+    nmi: rti
+  )"},
+    {"WAI, the timer at a line and dot, and the CPU's NMI", 0x003000, R"(
+        lda #$FF
+        sta $222A
+        lda #$D0        ; the CPU's IRQ, the timer, the CPU's NMI
+        sta $220A
+        lda #$40
+        sta $2212
+        stz $2213
+        lda #$05
+        sta $2214
+        stz $2215
+        lda #$03        ; H and V
+        sta $2210
+        cli
+    l:  wai
+        bra l
+    irq: inc $3301
+        lda #$C0
+        sta $220B
+        rti
+    nmi: inc $3302
+        lda #$10
+        sta $220B
+        rti
+  )"},
+    {"JMP to itself in ROM, a DMA beside it ending in an IRQ", 0x008000, R"(
+        lda #$FF
+        sta $222A
+        lda #$80
+        sta $2227
+        lda #$A0        ; the CPU's IRQ, the DMA's end
+        sta $220A
+        lda #$40
+        sta $2238
+        stz $2239
+        stz $2232
+        lda #$31
+        sta $2233
+        stz $2234
+        lda #$86        ; I-RAM to BW-RAM
+        sta $2230
+        stz $2235
+        stz $2236
+        stz $2237
+        cli
+    l:  jmp l
+    irq: inc $3303
+        lda #$A0
+        sta $220B
+        stz $2237       ; the DMA again
+        rti
+    nmi: rti
+  )"},
+    {"a branch taken to itself, the timer linear and by lines, then STP", 0x008000, R"(
+        lda #$FF
+        sta $222A
+        lda #$40
+        sta $220A
+        lda #$3F
+        sta $2212
+        stz $2213
+        lda #$82        ; linear, V only
+        sta $2210
+        lda #$02
+        sta $2214
+        stz $2215
+        cli
+        lda #0
+    l:  beq l
+    irq: inc $3304
+        lda #$40
+        sta $220B
+        lda $3304
+        cmp #5
+        bne back
+        stz $220A       ; no more interrupts
+        stp
+    back: lda #0
+        rti
+    nmi: rti
+  )"},
+    {"BRL and JML to themselves, the timer by dots", 0x008000, R"(
+        lda #$FF
+        sta $222A
+        lda #$C0
+        sta $220A
+        lda #$01        ; H only
+        sta $2210
+        lda #$10
+        sta $2212
+        stz $2213
+        cli
+    l:  brl l
+    irq: lda $2301
+        sta $220B
+        inc $3305
+        lda $3305
+        and #1
+        beq back
+        pla
+        pla
+        pla
+        cli
+        jml far
+    back: rti
+    far: jml far
+    nmi: rti
+  )"},
+};
+
+TEST_F(Sa1Test, PassesThatRepeatRunAtOnceAsSteppingThemDoes) {
+  auto run = [&](const IdleProgram& prog, bool stepwise, uint32_t seed) {
+    sa1_set_stepwise(stepwise);
+    RunTrace trace;
+    clock_ = 0;
+    cart_note_cpu_bus(cart_, 0x7E, 0);
+    if (prog.origin == 0x003000) {
+      Load();
+      const Asm816Program p = StartInIram(prog.source);
+      W16(0x002207, uint16_t(p.label("irq")));
+      W16(0x002205, uint16_t(p.label("nmi")));
+    } else {
+      PutRom(prog.origin, prog.source);
+      const Asm816Program p = asm816_assemble(prog.source, prog.origin);
+      Load();
+      W(0x002229, 0xFF);
+      W16(0x002207, uint16_t(p.label("irq")));
+      W16(0x002205, uint16_t(p.label("nmi")));
+      W16(0x002203, uint16_t(prog.origin));
+      W(0x002200, 0x00);
+    }
+    W(0x002201, 0x80);
+    std::mt19937 rng(seed);
+    const uint32_t buses[] = {0x7E1000, 0x008123, 0x003010, 0x006000, 0x400010, 0x018000};
+    for (int action = 0; action < 600; action++) {
+      switch (rng() % 12) {
+        case 0: W(0x002200, uint8_t(0x80 | (rng() & 15))); break;  // an IRQ
+        case 1: W(0x002200, 0x10); break;                           // an NMI
+        case 2: W(0x002202, 0x80); break;                           // the SA-1's IRQ taken
+        case 3: {
+          const uint32_t bus = buses[rng() % std::size(buses)];
+          cart_note_cpu_bus(cart_, uint8_t(bus >> 16), uint16_t(bus));
+          break;
+        }
+        case 4:
+          cart_cpu_refresh(cart_, clock_, clock_ + 40);
+          clock_ += 40;
+          break;
+        case 5:
+          cart_cpu_dma(cart_, 1);
+          Run(8 + rng() % 2000);
+          cart_cpu_dma(cart_, 0);
+          break;
+        case 6: W(0x003380, uint8_t(rng())); break;
+        default: Run(1 + (rng() % 8 == 0 ? rng() % 60000 : rng() % 3000)); break;
+      }
+      trace.after_each.push_back(sa1_master_clock(sa1_));
+      trace.after_each.push_back(sa1_instructions_executed(sa1_));
+      trace.after_each.push_back(uint64_t(sa1_->bus_latch) << 32 | sa1_->wait_cycles);  // before the CPU's reads
+      trace.after_each.push_back(uint64_t(R(0x002300)) << 8 | uint64_t(sa1_cpu_irq_pending(sa1_)));
+      for (uint32_t a = 0x3300; a <= 0x3305; a++) trace.after_each.push_back(R(a));
+    }
+    trace.end_state.resize(kSa1SnapshotBytes);
+    StateStream out = StateStreamMemory(trace.end_state.data(), trace.end_state.size(), true);
+    sa1_saveload(sa1_, &out);
+    trace.end_state.insert(trace.end_state.end(), cart_->sram, cart_->sram + 0x2000);
+    sa1_set_stepwise(false);
+    return trace;
+  };
+  for (const IdleProgram& prog : kIdlePrograms) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(std::string(prog.name) + ", script " + std::to_string(seed));
+      const RunTrace stepped = run(prog, true, seed);
+      const RunTrace fast = run(prog, false, seed);
+      ASSERT_EQ(stepped.after_each.size(), fast.after_each.size());
+      for (size_t i = 0; i < stepped.after_each.size(); i++)
+        ASSERT_EQ(stepped.after_each[i], fast.after_each[i]) << "action " << i / 10 << ", value " << i % 10;
+      EXPECT_TRUE(stepped.end_state == fast.end_state);
+      // The program was woken: its handler counted.
+      uint32_t woken = 0;
+      for (uint32_t a = 0x300; a <= 0x305; a++) woken += sa1_->iram[a];
+      EXPECT_GT(woken, 0u);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- protection and mapping

@@ -1,0 +1,34 @@
+// The whole game in step: the synthetic image from its reset vector through
+// a short script - the boot, the legal notice, the main menu, the title and
+// the demo race - natively and interpreted, every frame's state alike
+// (work RAM, VRAM, CGRAM, OAM, PPU and DMA registers, save RAM, the CPU
+// record), every checkpoint holding on both sides, no BRK, no watchdog, no
+// frame ending outside the listings.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/game_image/game_image.h"
+#include "tools/whole_game/lockstep.h"
+#include "tools/whole_game/script.h"
+
+namespace {
+
+std::string script_path(const char* name) { return std::string(CYCLOVANE_SOURCE_DIR) + "/tests/game/whole_game/" + name; }
+
+TEST(WholeGameTest, TheShortScriptRunsInStepFromTheResetVector) {
+  const std::vector<uint8_t> image = game_image::build_game_image();
+  whole_game::Script script;
+  std::string error;
+  ASSERT_TRUE(whole_game::load_script(script_path("short.script"), &script, &error)) << error;
+  const whole_game::SideRun native = whole_game::run_side(image, script, whole_game::Side::kNative);
+  const whole_game::SideRun interp = whole_game::run_side(image, script, whole_game::Side::kInterpreted);
+  ASSERT_EQ(native.hashes.size(), script.frames.size());
+  ASSERT_EQ(interp.hashes.size(), script.frames.size());
+  for (const std::string& f : native.failures) ADD_FAILURE() << f;
+  for (const std::string& f : interp.failures) ADD_FAILURE() << f;
+  const whole_game::Parting parting = whole_game::first_parting(native, interp);
+  EXPECT_EQ(parting.frame, 0u) << whole_game::describe_parting(image, script, parting);
+}
+
+}  // namespace

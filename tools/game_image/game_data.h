@@ -1,0 +1,59 @@
+// The game data of the synthetic image, laid by area. Each `lay_*` puts its
+// tables at the addresses the game's code reads them from.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+#include <span>
+#include <string_view>
+
+#include "tools/game_image/image.h"
+
+namespace game_image {
+
+struct DataContext {
+  Image& image;
+  const Listings& listings;
+  // Room for `size` bytes in one bank from `first_bank` on ($8000-$FFFF of
+  // banks no table names): the address of the first free run, laid by the
+  // caller. Throws LayError when none is left.
+  uint32_t room(uint32_t size, uint8_t first_bank = 0x30);
+  // Lays `bytes` in room of their own; returns the address.
+  uint32_t place(std::span<const uint8_t> bytes, std::string_view owner, uint8_t first_bank = 0x30);
+};
+
+// The interrupt and reset vectors (the rows of the reset, NMI and IRQ
+// entries) and the IRQ vector's code.
+void lay_vectors(DataContext& d);
+// The sound data chain (the sound program in every block) and the sound
+// block lists.
+void lay_sound(DataContext& d);
+
+}  // namespace game_image
+
+namespace game_image {
+class Text;
+// The text engine's command table and character classes.
+void lay_text_engine(DataContext& d);
+// A text at `at`, its end byte included.
+void lay_text(DataContext& d, uint32_t at, const Text& text, std::string_view owner);
+// An option list at `list`: a text address per item, the texts right behind
+// it, item i at tile row first_row + 3 i (the list menus' rows).
+void lay_option_list(DataContext& d, uint32_t list, const std::vector<std::string>& items, uint8_t column,
+                     uint8_t first_row, std::string_view owner);
+// An item table: a cursor column per item.
+void lay_columns(DataContext& d, uint32_t table, std::initializer_list<uint8_t> columns, std::string_view owner);
+// The save-RAM defaults and the signature (bank $83).
+void lay_save_defaults(DataContext& d);
+// The mode table and the main, hidden and options menus' tables.
+void lay_menus(DataContext& d);
+// The texts of the screens that hold nothing but words, laid last (each as
+// long as the room before the next laid byte).
+void lay_plain_texts(DataContext& d);
+// The tracks' and tours' names and their tables in bank $83.
+void lay_names(DataContext& d);
+// The resource directory ($82:B32F, 280 entries: the main window and the
+// race window's tile sets) and every resource it names.
+void lay_resources(DataContext& d);
+}  // namespace game_image

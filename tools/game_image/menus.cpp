@@ -1,0 +1,73 @@
+// The main menu's, the options menu's and the list menus' tables of the
+// synthetic image: the mode table, item tables (a cursor column per item),
+// option lists (a text address per item, the texts right behind the list)
+// and the routine tables the menus call through.
+#include <string>
+#include <vector>
+
+#include "game/families.h"
+#include "game/memory_map.h"
+#include "game/rom_tables.h"
+#include "tools/game_image/game_data.h"
+#include "tools/game_image/text.h"
+
+namespace game_image {
+
+namespace {
+
+// The rows' routines, as the dispatch table knows them: their bank-$00
+// address (the tables hold the 16-bit address in the program bank).
+uint16_t routine(const RoutineVariants& row) { return uint16_t(row.addr24); }
+
+}  // namespace
+
+void lay_option_list(DataContext& d, uint32_t list, const std::vector<std::string>& items, uint8_t column,
+                     uint8_t first_row, std::string_view owner) {
+  // The texts right behind the list's words; the list menus show item i on
+  // tile row first_row + 3 i.
+  uint32_t at = list + 2 * uint32_t(items.size());
+  for (size_t i = 0; i < items.size(); i++) {
+    d.image.put16(list + 2 * uint32_t(i), uint16_t(at), owner);
+    Text t;
+    t.pos(column, uint8_t(first_row + 3 * i)).str(items[i]);
+    const std::vector<uint8_t> bytes = t.end();
+    d.image.put(at, bytes, owner);
+    at += uint32_t(bytes.size());
+  }
+}
+
+void lay_columns(DataContext& d, uint32_t table, std::initializer_list<uint8_t> columns, std::string_view owner) {
+  uint32_t at = table;
+  for (uint8_t c : columns) d.image.put8(at++, c, owner);
+}
+
+void lay_menus(DataContext& d) {
+  Image& im = d.image;
+  // The main loop's modes by MenuChoice: the five items, then the idle
+  // time-out's 5, the title and demo loop.
+  const RoutineVariants* modes[ModeTableCount] = {&kMode_OnePlayerRace, &kMode_TwoPlayerRace, &kMode_League,
+                                                  &kMode_ChallengeRace, &kOptions_Main,       &kAttract_Main};
+  for (uint32_t i = 0; i < ModeTableCount; i++) im.put16(ModeTable + 2 * i, routine(*modes[i]), "the mode table");
+  lay_columns(d, MainMenuItemTable, {6, 6, 6, 6, 6}, "the main menu's item table");
+
+  // The hidden list: the save wipe, then leave.
+  lay_option_list(d, HiddenListTexts, {"wipe", "back"}, 8, 11, "the hidden list");
+  im.put16(HiddenListActions, routine(kOptions_WipeRam), "the hidden list's actions");
+  lay_columns(d, HiddenListColumns, {6, 6}, "the hidden list's item table");
+
+  // The options menu: the league editor, a new player, a rename, the
+  // records, leave.
+  lay_option_list(d, OptionsList, {"leagues", "new player", "rename", "records", "back"}, 8, 11, "the options list");
+  const RoutineVariants* options[4] = {&kDefineLeague_Main, &kOptions_DefinePlayer, &kOptions_RenamePlayer,
+                                       &kRecords_Menu};
+  for (uint32_t i = 0; i < 4; i++) im.put16(OptionsRoutines + 2 * i, routine(*options[i]), "the options' routines");
+  lay_columns(d, OptionsColumns, {6, 6, 6, 6, 6}, "the options' item table");
+
+  // The profile grid's text: a position (its column the left column's),
+  // then the name of the profile HolderArg holds.
+  Text grid;
+  grid.pos(2, 4).player_var(uint16_t(HolderArg));
+  im.put(ProfileGridTemplate, grid.end(), "the profile grid's text");
+}
+
+}  // namespace game_image

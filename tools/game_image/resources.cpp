@@ -1,0 +1,145 @@
+// The resource directory and the resources of the synthetic image.
+//
+// Entry k of the main window is resource k; the race window (the track
+// loader's tile sets) starts at entry 239, so its numbers 0-16 share
+// entries with main numbers 239-255. What a number holds follows from the
+// loader the game's code hands it to:
+// - palettes (the CGRAM loader, raw only): sixteen colours, a full 256
+//   for the screens in the 256-colour mode;
+// - graphics and tilemaps (the VRAM loader): packed, 4 KB unpacked, tiles
+//   of stripes and frames that read as a map of tiles in bands as well;
+// - the two screens' raw VRAM loads that add an attribute byte: raw words;
+// - track maps ($C2 + track, the work-RAM loader): packed (track_data.cpp);
+// - the race window's tile sets: raw 16x16 tiles (track_data.cpp).
+// Every other entry names one blank raw resource of 32 bytes, which every
+// loader takes.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/rom_tables.h"
+#include "tools/game_image/game_data.h"
+#include "tools/game_image/pack_encoder.h"
+
+namespace game_image {
+
+namespace {
+
+enum class Kind { kBlank, kPalette, kFullPalette, kGraphics, kRawWords, kTrackMap, kTileSet };
+
+Kind kind_of(uint32_t entry) {
+  if (entry >= 239) return Kind::kTileSet;
+  const uint32_t k = entry;
+  if (k == 0x1B || k == 0x1C || k == 0x1F) return Kind::kFullPalette;
+  if ((k >= 0x01 && k <= 0x25) || (k >= 0x93 && k <= 0xB6)) return Kind::kPalette;
+  if (k == 0x52 || k == 0x53 || k == 0x66) return Kind::kRawWords;
+  if (k >= 0xC2) return Kind::kTrackMap;
+  if (k >= 0x44 && k <= 0x92) return Kind::kGraphics;
+  return Kind::kBlank;
+}
+
+// Sixteen colours of one hue from dark to light (BGR555), colour 0 black.
+std::vector<uint8_t> palette(uint32_t k, int colours) {
+  std::vector<uint8_t> v;
+  for (int c = 0; c < colours; c++) {
+    const int shade = c % 16;
+    const int hue = int(k + uint32_t(c / 16)) % 6;
+    const int hi = 8 + shade + (shade ? 8 : 0) > 31 ? 31 : 8 + shade + (shade ? 8 : 0);
+    const int lo = shade * 2 > 31 ? 31 : shade * 2;
+    int r = lo, g = lo, b = lo;
+    if (hue == 0 || hue == 3 || hue == 5) r = hi;
+    if (hue == 1 || hue == 3 || hue == 4) g = hi;
+    if (hue == 2 || hue == 4 || hue == 5) b = hi;
+    const uint16_t bgr = shade ? uint16_t(r | g << 5 | b << 10) : 0;
+    v.push_back(uint8_t(bgr));
+    v.push_back(uint8_t(bgr >> 8));
+  }
+  return v;
+}
+
+// 4 KB of tile data and map words in one: word i is tile (i * 5 + k) & $3F
+// in palette band (i / 128) & 7, its 8x8 pixels frames and stripes; then 64
+// blank bytes. A packed resource thus ends with a match of distance 1, so
+// that the VRAM decompressor leaves 0 in DP $9C (its last distance - 1),
+// the high byte of MenuChoice, which the main loop reads as a word after
+// the menu screen's last load.
+std::vector<uint8_t> graphics(uint32_t k) {
+  std::vector<uint8_t> v(0x1000 + 64);
+  for (uint32_t i = 0; i < 0x800; i++) {
+    const uint32_t tile = (i * 5 + k) & 0x3F;
+    const uint32_t band = (i / 128) & 7;
+    uint16_t w = uint16_t(tile | band << 10);
+    // Rows of tile bit planes: the first and last rows full (a frame), the
+    // others a stripe that moves with the tile.
+    const uint32_t row = (i % 16) % 8;
+    if (i % 32 < 16) {
+      const uint8_t plane = row == 0 || row == 7 ? 0xFF : uint8_t(0x81 | (0x80 >> ((row + k) % 8)));
+      w = uint16_t(plane | (i % 3 ? plane : 0) << 8);
+    }
+    v[2 * i] = uint8_t(w);
+    v[2 * i + 1] = uint8_t(w >> 8);
+  }
+  return v;
+}
+
+}  // namespace
+
+
+void lay_resources(DataContext& d) {
+  Image& im = d.image;
+  // The decoder tables of both decompressors, the values the encoder codes
+  // against.
+  const auto masks = pack_masks();
+  const auto bases = pack_value_bases();
+  for (uint32_t n = 0; n < masks.size(); n++) {
+    im.put16(DecompMasks + 2 * n, masks[n], "the decompressor's masks");
+    im.put16(DecompVramMasks + 2 * n, masks[n], "the VRAM decompressor's masks");
+  }
+  for (uint32_t k = 0; k < bases.size(); k++) {
+    im.put16(DecompValueBases + 2 * k, bases[k], "the decompressor's value bases");
+    im.put16(DecompVramValueBases + 2 * k, bases[k], "the VRAM decompressor's value bases");
+  }
+  struct Entry {
+    uint8_t bank;  // with the packed bit
+    uint16_t address, length;
+  };
+  std::vector<Entry> dir(ResDirEntryCount);
+  const std::vector<uint8_t> blank(32, 0x00);
+  const uint32_t blank_at = d.place(blank, "the blank resource");
+  for (uint32_t e = 0; e < ResDirEntryCount; e++) {
+    Entry& en = dir[e];
+    std::vector<uint8_t> bytes;
+    bool packed = false;
+    switch (kind_of(e)) {
+      case Kind::kPalette:
+        bytes = palette(e, 16);
+        break;
+      case Kind::kFullPalette:
+        bytes = palette(e, 256);
+        break;
+      case Kind::kGraphics:
+        bytes = pack(graphics(e));
+        packed = true;
+        break;
+      case Kind::kRawWords:
+        bytes = graphics(e);
+        break;
+      default:
+        break;
+    }
+    if (bytes.empty()) {
+      en = {uint8_t(blank_at >> 16), uint16_t(blank_at), uint16_t(blank.size())};
+      continue;
+    }
+    const uint32_t at = d.place(bytes, "resource " + std::to_string(e));
+    en = {uint8_t(at >> 16 | (packed ? 0x80 : 0)), uint16_t(at), uint16_t(bytes.size())};
+  }
+  for (uint32_t e = 0; e < ResDirEntryCount; e++) {
+    const uint32_t at = ResDirTable + ResDirEntrySize * e;
+    im.put8(at, dir[e].bank, "the resource directory");
+    im.put16(at + 1, dir[e].address, "the resource directory");
+    im.put16(at + 3, dir[e].length, "the resource directory");
+  }
+}
+
+}  // namespace game_image
