@@ -22,7 +22,9 @@
 // carries into the next bank at $FFFF, emulation-mode pushes stay in page 1,
 // TXS/TCS copy all 16 bits.
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "runtime/cpu_state.h"
@@ -115,6 +117,20 @@ template <int W> KIT_OP bool kit_narrow([[maybe_unused]] char which, uint8_t liv
 
 // Every flag an operation may compute (N, V, Z, C as P's bits).
 inline constexpr unsigned kFlagsAll = 0xC3;
+
+// The record's eight bytes from m on (m, x, e, n, v, z, c, i: cpu_p) for
+// each P in native mode (e clear), as cpu_p_to_mirrors sets them.
+struct KitPBytes {
+  uint64_t w[256];
+  constexpr KitPBytes() : w() {
+    constexpr int kBit[8] = {5, 4, -1, 7, 6, 1, 0, 2};  // P's bit of each byte; e has none
+    for (int p = 0; p < 256; p++)
+      for (int b = 0; b < 8; b++)
+        if (kBit[b] >= 0 && (p >> kBit[b] & 1))
+          w[p] |= uint64_t(1) << (std::endian::native == std::endian::little ? 8 * b : 8 * (7 - b));
+  }
+};
+inline constexpr KitPBytes kit_p_bytes;
 
 // ---------------------------------------------------------------- [SECTION] operations
 
@@ -320,12 +336,31 @@ struct GuestOps {
   }
   // A whole new P with the width rule: in emulation mode m and x stay set and
   // S stays in page 1; with x set the high bytes of X and Y are 0.
+  // N, V, Z and C go to the body's fields (where the body keeps its own,
+  // the record's are published on the way out), the rest to the record; in
+  // native mode, known in the usual modes, the eight bytes from m on in one
+  // store (kit_p_bytes) and the body's four flags read back from them.
   KIT_OP void set_p(uint8_t p) {
+    if (usual_modes) {
+      rec->P = p;
+      const uint64_t w = kit_p_bytes.w[p];
+      std::memcpy(&rec->m, &w, 8);
+      rec->flag_d = (p >> 3) & 1;
+      if constexpr (kKitOwnRecords)
+        if (s != rec) kit_flags_copy(s, rec);
+      width_rule();
+      return;
+    }
     if (emulation_mode()) p |= 0x30;
     rec->P = p;
-    cpu_p_to_mirrors(rec);
-    if constexpr (kKitOwnRecords)
-      if (s != rec) kit_flags_copy(s, rec);
+    s->flag_c = p & 1;
+    s->flag_z = (p >> 1) & 1;
+    rec->flag_i = (p >> 2) & 1;
+    rec->flag_d = (p >> 3) & 1;
+    rec->x = (p >> 4) & 1;
+    rec->m = (p >> 5) & 1;
+    s->flag_v = (p >> 6) & 1;
+    s->flag_n = p >> 7;
     width_rule();
   }
   // P packed from the flags as they stand.

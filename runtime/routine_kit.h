@@ -356,6 +356,10 @@ class Routine : public kit::GuestOps {
   // the modes are the ones the body found (the callee checked them after
   // whatever could change them), so the check after the call is not made.
   bool modes_held = false;
+  // Set where a native caller in the usual modes entered the body
+  // (jsr_native): the caller's check stands for the body's own
+  // (KIT_USUAL_MODES).
+  bool caller_usual = false;
 
   // The body prologue: tail-call context, expected return address, the top
   // frame's entry S.
@@ -387,9 +391,10 @@ class Routine : public kit::GuestOps {
   // `expect` as the call pushed it in line (so the stack's slots hold it).
   struct Called {
     uint32_t expect;
+    bool usual;  // the caller runs in the usual modes
   };
   RT_ALWAYS_INLINE Routine(CpuState* state, Called called)
-      : GuestOps(state), entry_s(state->S), kind(2), expect(called.expect) {
+      : GuestOps(state), entry_s(state->S), kind(2), expect(called.expect), caller_usual(called.usual) {
     if (state != &g_cpu) note_entry_s();
   }
   // The top shadow frame's entry S, where it is not g_cpu's S at the push.
@@ -410,6 +415,7 @@ class Routine : public kit::GuestOps {
     r.usual_modes = false;  // code out of line reads the modes from the record
     r.fetch_speed = kKitFetchAsRead;  // and the ROM speed
     r.fused = nullptr;  // and publishes as it returns
+    r.caller_usual = false;
     return r;
   }
   // The routine working on `own`, a copy of the record the body keeps
@@ -898,7 +904,10 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_body(CpuState* s, const char* na
                                                           bool poll, How... how) {
   RecompStackPush(name);  // names the last routine too
   cpu_dbg_funcname(name);
-  if (kit_deadline_reached(s) || (poll && kit_poll_yields())) return kit_yield_at(s, uint32_t(s->PB) << 16 | entry);
+  // A body a native call enters polls the deadline at its first block, at
+  // the entry, as its wrapper would have here.
+  if ((sizeof...(How) == 0 && kit_deadline_reached(s)) || (poll && kit_poll_yields()))
+    return kit_yield_at(s, uint32_t(s->PB) << 16 | entry);
   Routine k(s, how...);
   const RoutineResult r = body(k, entry);
   kit_pack_p_outermost(s);
@@ -925,7 +934,7 @@ RT_ALWAYS_INLINE inline RoutineResult Routine::jsr_native(uint16_t site, const R
   if (__builtin_expect(!push_return(ret, 2), 0)) return jsr_pushed(site, uint16_t(callee.addr24), callee);
   rec->host_return_valid = 2;
   const char* name = copy_of(callee).name;
-  const Called called{uint32_t(rec->PB) << 16 | uint16_t(ret + 1)};
+  const Called called{uint32_t(rec->PB) << 16 | uint16_t(ret + 1), usual_modes};
   return outside([&](CpuState* r) KIT_LAMBDA {
     return kit_enter_body(r, name, uint16_t(callee.addr24), body, false, called);
   });
@@ -1339,8 +1348,11 @@ RT_ALWAYS_INLINE inline CpuState kit_own_record(const CpuState* from) {
 // entered it in others or a diagnostic or the board watches the bus.
 // A body taken into its caller (Routine::fused) goes on in the caller's
 // modes, which the caller has checked.
+// A body a native caller in the usual modes entered (Routine::caller_usual)
+// finds them as that caller left them.
 #define KIT_USUAL_MODES(at)                                                                                 \
-  if (__builtin_expect(!k.fused && k.left_usual_state(), 0)) return k.jump_interp(at, uint32_t(k.rec->PB) << 16 | (at)); \
+  if (__builtin_expect(!k.fused && !k.caller_usual && k.left_usual_state(), 0))                            \
+    return k.jump_interp(at, uint32_t(k.rec->PB) << 16 | (at));                                            \
   k.usual_modes = true
 // After an instruction at `site` that may have changed the modes (a call,
 // PLD, TCD, PLP, XCE, SEP #$08, SED): the body runs in the usual modes from
@@ -1357,6 +1369,20 @@ RT_ALWAYS_INLINE inline CpuState kit_own_record(const CpuState* from) {
     return k.jump_interp(site, uint32_t(k.rec->PB) << 16 | (next));                          \
   k.modes_held = false;                                                                       \
   k.usual_modes = true
+// The same after PLP, SEP #$08 or SED, which may change only D's flag of
+// the usual modes (_D), and after PLD or TCD, which may change only D (_DP).
+#define KIT_USUAL_MODES_AFTER_D(site, next)                                                    \
+  if (__builtin_expect(k.rec->flag_d != 0, 0)) return k.jump_interp(site, uint32_t(k.rec->PB) << 16 | (next))
+#define KIT_USUAL_MODES_AFTER_DP(site, next)                                                   \
+  if (__builtin_expect(k.rec->D != 0, 0)) return k.jump_interp(site, uint32_t(k.rec->PB) << 16 | (next))
+#define KIT_USUAL_MODES_AFTER_INSIDE_D(site, next, ...)                                                        \
+  if (__builtin_expect(k.rec->flag_d != 0, 0))                                                                \
+    return k.jump_interp_inside<kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), \
+                                                 next, __VA_ARGS__)>(site, next)
+#define KIT_USUAL_MODES_AFTER_INSIDE_DP(site, next, ...)                                                       \
+  if (__builtin_expect(k.rec->D != 0, 0))                                                                     \
+    return k.jump_interp_inside<kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), \
+                                                 next, __VA_ARGS__)>(site, next)
 #define KIT_USUAL_MODES_AFTER_INSIDE(site, next, ...)                                                         \
   if (__builtin_expect(!k.modes_held && k.left_usual_state(), 0))                                            \
     return k.jump_interp_inside<kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), \
