@@ -336,10 +336,9 @@ struct GuestOps {
   }
   // A whole new P with the width rule: in emulation mode m and x stay set and
   // S stays in page 1; with x set the high bytes of X and Y are 0.
-  // N, V, Z and C go to the body's fields (where the body keeps its own,
-  // the record's are published on the way out), the rest to the record; in
-  // native mode, known in the usual modes, the eight bytes from m on in one
-  // store (kit_p_bytes) and the body's four flags read back from them.
+  // The record takes the flags, and a body that keeps its own N, V, Z and
+  // C reads them back; in native mode, known in the usual modes, the eight
+  // bytes from m on go in one store (kit_p_bytes).
   KIT_OP void set_p(uint8_t p) {
     if (usual_modes) {
       rec->P = p;
@@ -353,14 +352,9 @@ struct GuestOps {
     }
     if (emulation_mode()) p |= 0x30;
     rec->P = p;
-    s->flag_c = p & 1;
-    s->flag_z = (p >> 1) & 1;
-    rec->flag_i = (p >> 2) & 1;
-    rec->flag_d = (p >> 3) & 1;
-    rec->x = (p >> 4) & 1;
-    rec->m = (p >> 5) & 1;
-    s->flag_v = (p >> 6) & 1;
-    s->flag_n = p >> 7;
+    cpu_p_to_mirrors(rec);
+    if constexpr (kKitOwnRecords)
+      if (s != rec) kit_flags_copy(s, rec);
     width_rule();
   }
   // P packed from the flags as they stand.
