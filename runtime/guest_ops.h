@@ -22,7 +22,9 @@
 // carries into the next bank at $FFFF, emulation-mode pushes stay in page 1,
 // TXS/TCS copy all 16 bits.
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "runtime/cpu_state.h"
@@ -116,6 +118,20 @@ template <int W> KIT_OP bool kit_narrow([[maybe_unused]] char which, uint8_t liv
 // Every flag an operation may compute (N, V, Z, C as P's bits).
 inline constexpr unsigned kFlagsAll = 0xC3;
 
+// The record's eight bytes from m on (m, x, e, n, v, z, c, i: cpu_p) for
+// each P in native mode (e clear), as cpu_p_to_mirrors sets them.
+struct KitPBytes {
+  uint64_t w[256];
+  constexpr KitPBytes() : w() {
+    constexpr int kBit[8] = {5, 4, -1, 7, 6, 1, 0, 2};  // P's bit of each byte; e has none
+    for (int p = 0; p < 256; p++)
+      for (int b = 0; b < 8; b++)
+        if (kBit[b] >= 0 && (p >> kBit[b] & 1))
+          w[p] |= uint64_t(1) << (std::endian::native == std::endian::little ? 8 * b : 8 * (7 - b));
+  }
+};
+inline constexpr KitPBytes kit_p_bytes;
+
 // ---------------------------------------------------------------- [SECTION] operations
 
 // The record a body runs on. A generated body keeps the fields that its
@@ -171,6 +187,27 @@ RT_ALWAYS_INLINE inline void kit_take_back(CpuState* s, const CpuState* rec) {
   if constexpr (kKitOwnRecords)
     if (s != rec) kit_hot_copy(s, rec);
 }
+// The shadow frame of a callee taken into its caller's body
+// (Routine::jsr_fused), pushed only where the callee goes out of line: code
+// in line never looks at the shadow stack, and everything out of line finds
+// the frames as a call through the callee's entry leaves them. A callee
+// taken into one that is taken in too names that one's frame (`outer`),
+// pushed first. It comes back the common way with `in_line` set (its fields
+// where the caller keeps them), popping its frame where it was pushed.
+struct KitFusedFrame {
+  const void* callee;  // its RoutineVariants (routine_kit.h), for the frame's name
+  KitFusedFrame* outer;
+  uint16_t entry_s;
+  bool pushed = false;
+  bool in_line = false;
+};
+// Pushes the frames not pushed yet, the outermost first, each named by the
+// callee's copy for the bank `rec` runs in (recomp_kit.cpp).
+[[gnu::cold]] void kit_push_fused_frames(KitFusedFrame* frame, const CpuState* rec);
+RT_ALWAYS_INLINE inline void kit_fused_frames_out(KitFusedFrame* frame, const CpuState* rec) {
+  if (frame && !frame->pushed) kit_push_fused_frames(frame, rec);
+}
+
 // f(rec) with the body's fields published before and taken back after: the
 // way out of line of a body's accesses (recomp_hw.h) and operations.
 struct KitOutside {
@@ -181,7 +218,11 @@ struct KitOutside {
   // MEMSEL is known set (a body written for FastROM, GuestOps::fetch_speed):
   // ROM reads are timed without reading it.
   bool memsel = false;
+  // The frame of a callee taken into its caller, where the body is one
+  // (pushed first: KitFusedFrame).
+  KitFusedFrame* fused = nullptr;
   template <class F> RT_ALWAYS_INLINE auto operator()(CpuState* s, F f) const {
+    kit_fused_frames_out(fused, rec);
     kit_publish(s, rec);
     if constexpr (std::is_void_v<decltype(f(rec))>) {
       f(rec);
@@ -213,6 +254,10 @@ struct GuestOps {
   // itself and checks the speed again after every call; there MEMSEL is
   // known set for FastROM.
   uint8_t fetch_speed = kKitFetchAsRead;
+  // Set in a callee taken into its caller's body (Routine::jsr_fused): its
+  // shadow frame, pushed where it goes out of line, and how it came back.
+  // Null everywhere else (Routine::copy, runs_on).
+  KitFusedFrame* fused = nullptr;
 
   explicit GuestOps(CpuState* state) : s(state), rec(state) {}
 
@@ -229,11 +274,15 @@ struct GuestOps {
     return usual_modes ? recomp_bus_detail::kLowRamByteEnd : g_bus_bounds.write_low8;
   }
 
-  // The body's fields to the record (every way out of the body).
-  KIT_OP void publish() const { kit_publish(s, rec); }
+  // The body's fields to the record (every way out of the body), and the
+  // frames of a callee taken in to the shadow stack.
+  KIT_OP void publish() const {
+    kit_fused_frames_out(fused, rec);
+    kit_publish(s, rec);
+  }
   // f(rec) with the copy published before and taken back after.
-  template <class F> KIT_OP auto outside(F f) const { return KitOutside{rec}(s, f); }
-  KIT_OP KitOutside out() const { return KitOutside{rec, usual_modes, fetch_speed == kKitFetchFast}; }
+  template <class F> KIT_OP auto outside(F f) const { return KitOutside{rec, false, false, fused}(s, f); }
+  KIT_OP KitOutside out() const { return KitOutside{rec, usual_modes, fetch_speed == kKitFetchFast, fused}; }
 
   // The accumulator (M) and index (X) widths of one operation: true for 8 bits.
   template <int M> KIT_OP bool m8() const { return kit_narrow<M>('m', rec->m, rec); }
@@ -287,7 +336,20 @@ struct GuestOps {
   }
   // A whole new P with the width rule: in emulation mode m and x stay set and
   // S stays in page 1; with x set the high bytes of X and Y are 0.
+  // The record takes the flags, and a body that keeps its own N, V, Z and
+  // C reads them back; in native mode, known in the usual modes, the eight
+  // bytes from m on go in one store (kit_p_bytes).
   KIT_OP void set_p(uint8_t p) {
+    if (usual_modes) {
+      rec->P = p;
+      const uint64_t w = kit_p_bytes.w[p];
+      std::memcpy(&rec->m, &w, 8);
+      rec->flag_d = (p >> 3) & 1;
+      if constexpr (kKitOwnRecords)
+        if (s != rec) kit_flags_copy(s, rec);
+      width_rule();
+      return;
+    }
     if (emulation_mode()) p |= 0x30;
     rec->P = p;
     cpu_p_to_mirrors(rec);

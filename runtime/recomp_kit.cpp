@@ -31,6 +31,20 @@
   std::abort();
 }
 
+namespace kit {
+// The frames of callees taken into their callers that are not pushed yet,
+// the outermost first, as jsr_native's entry pushes them (RecompStackPush:
+// a native routine's entry S, a JSR's return frame).
+void kit_push_fused_frames(KitFusedFrame* frame, const CpuState* rec) {
+  if (frame->outer && !frame->outer->pushed) kit_push_fused_frames(frame->outer, rec);
+  const char* name = static_cast<const RoutineVariants*>(frame->callee)->copy_for(rec).name;
+  // (The call found no write log watching the pushes.) A full stack counts it.
+  if (g_recomp_stack_top < kRecompStackMax) recomp_stack_detail::push_frame(name, 1, frame->entry_s, 2);
+  else recomp_stack_push_slow(name, 1);
+  frame->pushed = true;
+}
+}  // namespace kit
+
 // A call (or tail jump) to target24 through the dispatch table: its entry
 // for the live m/x, else the interpreter there.
 RoutineResult kit_call_through_table(CpuState* s, uint32_t target24) {

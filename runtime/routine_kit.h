@@ -372,26 +372,22 @@ class KitBackOutScope {
   KitBackOut outer_;
 };
 
-// A callee taken into its caller's body (Routine::jsr_fused): whether it
-// came back by the common return, with its fields where the caller keeps
-// them.
-struct KitFusedReturn {
-  bool in_line = false;
-};
-
 class Routine : public kit::GuestOps {
  public:
   uint16_t entry_s;  // guest S at entry (inherited over a tail jump)
   uint8_t kind;      // return-frame kind: 2 JSR, 3 JSL, else none
   uint32_t expect;   // expected return address (24-bit) or kNoReturnAddress
-  // Set in a callee taken into its caller's body (jsr_fused): it works on
-  // the caller's fields and leaves them there when it returns the common
-  // way. Null everywhere else (copy(), runs_on()).
-  KitFusedReturn* fused = nullptr;
+  // (`fused`, GuestOps: set in a callee taken into its caller's body, which
+  // works on the caller's fields and leaves them there when it returns the
+  // common way.)
   // Set by a call whose callee was taken in and came back the common way:
   // the modes are the ones the body found (the callee checked them after
   // whatever could change them), so the check after the call is not made.
   bool modes_held = false;
+  // Set where a native caller in the usual modes entered the body
+  // (jsr_native): the caller's check stands for the body's own
+  // (KIT_USUAL_MODES).
+  bool caller_usual = false;
 
   // The body prologue: tail-call context, expected return address, the top
   // frame's entry S.
@@ -423,9 +419,10 @@ class Routine : public kit::GuestOps {
   // `expect` as the call pushed it in line (so the stack's slots hold it).
   struct Called {
     uint32_t expect;
+    bool usual;  // the caller runs in the usual modes
   };
   RT_ALWAYS_INLINE Routine(CpuState* state, Called called)
-      : GuestOps(state), entry_s(state->S), kind(2), expect(called.expect) {
+      : GuestOps(state), entry_s(state->S), kind(2), expect(called.expect), caller_usual(called.usual) {
     if (state != &g_cpu) note_entry_s();
   }
   // The top shadow frame's entry S, where it is not g_cpu's S at the push.
@@ -446,6 +443,7 @@ class Routine : public kit::GuestOps {
     r.usual_modes = false;  // code out of line reads the modes from the record
     r.fetch_speed = kKitFetchAsRead;  // and the ROM speed
     r.fused = nullptr;  // and publishes as it returns
+    r.caller_usual = false;
     return r;
   }
   // The routine working on `own`, a copy of the record the body keeps
@@ -552,6 +550,7 @@ class Routine : public kit::GuestOps {
   // there). Entry S, return kind and expected return stay the body's.
   // Nonzero: the routine yields (its frame already popped).
   RT_ALWAYS_INLINE RoutineResult hand_over(uint16_t target, const char* name) {
+    kit::kit_fused_frames_out(fused, rec);  // the top frame is this body's own
     g_last_recomp_func = name;
     if (g_recomp_stack_top > 0 && !g_hot_path.recomp_stack_overflow) g_recomp_stack[g_recomp_stack_top - 1] = name;
     cpu_dbg_funcname(name);
@@ -639,6 +638,7 @@ class Routine : public kit::GuestOps {
   // -------- back-outs (KitBackOut)
   // Whether this activation is the callee a caller waits for at `point`.
   RT_ALWAYS_INLINE bool backs_into(const KitBackOut& point) const {
+    kit::kit_fused_frames_out(fused, rec);  // the depth counts this body's frame
     return point.depth >= 0 && !g_hot_path.recomp_stack_overflow && g_recomp_stack_top == point.depth + 1 &&
            kind == 2 && entry_s == point.s && rec->PB == point.pb;
   }
@@ -776,23 +776,33 @@ class Routine : public kit::GuestOps {
   // The common case reads the slots directly while the stack is low work
   // RAM in native mode and no bus diagnostics watch, booking the pulls as
   // the bus would (clocks, bus address, open bus).
+  // A callee taken into its caller pushed its return address in line
+  // (jsr_fused), so its slots lie in low work RAM where S is its entry S.
   RT_ALWAYS_INLINE RoutineResult ret(uint16_t site, int n) {
     const uint16_t f = s->S;
     if (__builtin_expect(
-            kind == n && f == entry_s && !emulation_mode() && f + n < 0x2000 &&
+            kind == n && f == entry_s && !emulation_mode() && (fused || f + n < 0x2000) &&
                 (usual_modes || !(g_hot_path.bus_flags & kBusSlowRead)),
             1)) {
       const uint8_t* slot = s->ram + f;
       const uint32_t bank = n == 3 ? slot[3] : rec->PB;
-      if (__builtin_expect((bank << 16 | uint16_t(recomp_bus_detail::le16(slot + 1) + 1)) == expect, 1)) {
+      // The two parts apart: the expected address's low word is often known
+      // where the body is written (a callee taken in).
+      if (__builtin_expect(uint16_t(recomp_bus_detail::le16(slot + 1) + 1) == uint16_t(expect) &&
+                               bank == expect >> 16,
+                           1)) {
         KIT_ACCESS_PLAIN(pulls(s, f, n));
         s->S = uint16_t(f + n);
         s->master_cycles += 8 * uint32_t(n);
         if (!usual_modes) recomp_bus_detail::note(0, uint16_t(f + n));  // on a plain bus nothing reads it
         s->open_bus = slot[n];
         KIT_ACCESS_SAME("return pull", 0, uint16_t(f + 1), kit_access_check::peek(s, 0, uint16_t(f + 1), n));
-        if (fused) fused->in_line = true;  // the caller goes on with these fields
-        else publish();
+        if (fused) {
+          fused->in_line = true;  // the caller goes on with these fields
+          if (fused->pushed) RecompStackPop();
+          return 0;
+        }
+        publish();
         RecompStackPop();
         return 0;
       }
@@ -922,7 +932,10 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_body(CpuState* s, const char* na
                                                           bool poll, How... how) {
   RecompStackPush(name);  // names the last routine too
   cpu_dbg_funcname(name);
-  if (kit_deadline_reached(s) || (poll && kit_poll_yields())) return kit_yield_at(s, uint32_t(s->PB) << 16 | entry);
+  // A body a native call enters polls the deadline at its first block, at
+  // the entry, as its wrapper would have here.
+  if ((sizeof...(How) == 0 && kit_deadline_reached(s)) || (poll && kit_poll_yields()))
+    return kit_yield_at(s, uint32_t(s->PB) << 16 | entry);
   Routine k(s, how...);
   const RoutineResult r = body(k, entry);
   kit_pack_p_outermost(s);
@@ -949,7 +962,7 @@ RT_ALWAYS_INLINE inline RoutineResult Routine::jsr_native(uint16_t site, const R
   if (__builtin_expect(!push_return(ret, 2), 0)) return jsr_pushed(site, uint16_t(callee.addr24), callee);
   rec->host_return_valid = 2;
   const char* name = copy_of(callee).name;
-  const Called called{uint32_t(rec->PB) << 16 | uint16_t(ret + 1)};
+  const Called called{uint32_t(rec->PB) << 16 | uint16_t(ret + 1), usual_modes};
   return outside([&](CpuState* r) KIT_LAMBDA {
     return kit_enter_body(r, name, uint16_t(callee.addr24), body, false, called);
   });
@@ -958,8 +971,10 @@ RT_ALWAYS_INLINE inline RoutineResult Routine::jsr_native(uint16_t site, const R
 template <class Body>
 RT_ALWAYS_INLINE inline RoutineResult Routine::jsr_fused(uint16_t site, const RoutineVariants& callee,
                                                               Body body) {
+  // A write log that opens its scope with a routine's frame sees the call
+  // through the entry.
   if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0 || g_bridge->tailcall_context_valid ||
-                           !recomp_stack_detail::push_in_line_allowed() || !usual_modes,
+                           g_bridge->wlog_push_watch || !usual_modes,
                        0))
     return jsr(site, callee);
 #ifdef KIT_CHECK_WIDTHS
@@ -968,26 +983,20 @@ RT_ALWAYS_INLINE inline RoutineResult Routine::jsr_fused(uint16_t site, const Ro
   const uint16_t ret = uint16_t(site + 2);
   if (__builtin_expect(!push_return(ret, 2), 0)) return jsr_pushed(site, uint16_t(callee.addr24), callee);
   rec->host_return_valid = 2;
-  // The frame as RecompStackPush leaves it, from this body's S (the record's
-  // is not published).
-  recomp_stack_detail::push_frame(copy_of(callee).name, 1, s->S, 2);
-  const uint16_t entry = uint16_t(callee.addr24);
-  if (kit_deadline_reached(s, out())) {  // as jsr_native's entry yields, its fields taken back after
-    publish();
-    const RoutineResult r = copy().yield(entry);
-    kit::kit_take_back(s, rec);
-    return r;
-  }
-  KitFusedReturn done;
+  // The frame is pushed where the callee goes out of line (KitFusedFrame),
+  // as RecompStackPush leaves it, from this body's S (the record's is not
+  // published). The deadline is polled by the callee's first block, at its
+  // entry, as jsr_native's entry polls it.
+  kit::KitFusedFrame frame{&callee, fused, s->S};
   Routine c = *this;
   c.modes_held = false;
   c.entry_s = s->S;
   c.kind = 2;
   c.expect = uint32_t(rec->PB) << 16 | uint16_t(ret + 1);
-  c.fused = &done;
-  const RoutineResult r = body(c, entry);
-  if (!done.in_line) kit::kit_take_back(s, rec);
-  modes_held = done.in_line;
+  c.fused = &frame;
+  const RoutineResult r = body(c, uint16_t(callee.addr24));
+  if (!frame.in_line) kit::kit_take_back(s, rec);
+  modes_held = frame.in_line;
   return r;
 }
 
@@ -1367,8 +1376,11 @@ RT_ALWAYS_INLINE inline CpuState kit_own_record(const CpuState* from) {
 // entered it in others or a diagnostic or the board watches the bus.
 // A body taken into its caller (Routine::fused) goes on in the caller's
 // modes, which the caller has checked.
+// A body a native caller in the usual modes entered (Routine::caller_usual)
+// finds them as that caller left them.
 #define KIT_USUAL_MODES(at)                                                                                 \
-  if (__builtin_expect(!k.fused && k.left_usual_state(), 0)) return k.jump_interp(at, uint32_t(k.rec->PB) << 16 | (at)); \
+  if (__builtin_expect(!k.fused && !k.caller_usual && k.left_usual_state(), 0))                            \
+    return k.jump_interp(at, uint32_t(k.rec->PB) << 16 | (at));                                            \
   k.usual_modes = true
 // After an instruction at `site` that may have changed the modes (a call,
 // PLD, TCD, PLP, XCE, SEP #$08, SED): the body runs in the usual modes from
@@ -1385,6 +1397,20 @@ RT_ALWAYS_INLINE inline CpuState kit_own_record(const CpuState* from) {
     return k.jump_interp(site, uint32_t(k.rec->PB) << 16 | (next));                          \
   k.modes_held = false;                                                                       \
   k.usual_modes = true
+// The same after PLP, SEP #$08 or SED, which may change only D's flag of
+// the usual modes (_D), and after PLD or TCD, which may change only D (_DP).
+#define KIT_USUAL_MODES_AFTER_D(site, next)                                                    \
+  if (__builtin_expect(k.rec->flag_d != 0, 0)) return k.jump_interp(site, uint32_t(k.rec->PB) << 16 | (next))
+#define KIT_USUAL_MODES_AFTER_DP(site, next)                                                   \
+  if (__builtin_expect(k.rec->D != 0, 0)) return k.jump_interp(site, uint32_t(k.rec->PB) << 16 | (next))
+#define KIT_USUAL_MODES_AFTER_INSIDE_D(site, next, ...)                                                        \
+  if (__builtin_expect(k.rec->flag_d != 0, 0))                                                                \
+    return k.jump_interp_inside<kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), \
+                                                 next, __VA_ARGS__)>(site, next)
+#define KIT_USUAL_MODES_AFTER_INSIDE_DP(site, next, ...)                                                       \
+  if (__builtin_expect(k.rec->D != 0, 0))                                                                     \
+    return k.jump_interp_inside<kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), \
+                                                 next, __VA_ARGS__)>(site, next)
 #define KIT_USUAL_MODES_AFTER_INSIDE(site, next, ...)                                                         \
   if (__builtin_expect(!k.modes_held && k.left_usual_state(), 0))                                            \
     return k.jump_interp_inside<kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), \

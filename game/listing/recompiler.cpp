@@ -617,9 +617,17 @@ struct Emitter {
                                "KIT_LAMBDA { return " + b.name + "(kit_c_, kit_at_); })";
     std::string text = "template <uint8_t kit_fetch_, uint32_t kit_callee_>\n[[gnu::always_inline]] inline "
                        "RoutineResult " + b.name + "_fused(Routine& k, uint16_t site) {\n";
-    if (!fuses(&b)) return text + "  return " + native + ";\n}\n\n";
-    return text + "  if constexpr (kit_fetch_ != kKitFetchAsRead && uint16_t(kit_callee_) == " +
-           hex16(m.statements[b.first].addr24) + ")\n    return k.jsr_fused(site, game_callee<kit_callee_>(), "
+    // Entered at its first instruction from a body written for one ROM speed,
+    // the callee's copy for that speed is entered directly: its rows' flags
+    // and the speed are known.
+    const std::string first = "  if constexpr (kit_fetch_ != kKitFetchAsRead && uint16_t(kit_callee_) == " +
+                              hex16(m.statements[b.first].addr24) + ")\n";
+    const std::string copy = b.name + "_as<" + (sh.with_rows ? "false, " : "") + "kit_fetch_>";
+    const std::string entered = "k.jsr_native(site, game_callee<kit_callee_>(), [](Routine& kit_c_, uint16_t kit_at_) "
+                                "KIT_LAMBDA { return " + copy + "(kit_c_, kit_at_); })";
+    if (!sh.speeds) return text + "  return " + native + ";\n}\n\n";
+    if (!fuses(&b)) return text + first + "    return " + entered + ";\n  else\n    return " + native + ";\n}\n\n";
+    return text + first + "    return k.jsr_fused(site, game_callee<kit_callee_>(), "
            "[](Routine& kit_c_, uint16_t kit_at_) KIT_LAMBDA {\n      return " + b.name + "_body<" +
            (sh.with_rows ? "false, " : "") + "kit_fetch_, true>(kit_c_, kit_at_);\n    });\n  else\n    return " +
            native + ";\n}\n\n";
@@ -1997,8 +2005,10 @@ struct Emitter {
     if (it == calls_back_.end()) return;
     const CallBack& w = it->second;
     const std::string m = "k.rec->m != " + std::to_string(w.m16 ? 0 : 1), x = "k.rec->x != " + std::to_string(w.x16 ? 0 : 1);
-    out << "  if (" << (w.takes_m && w.takes_x ? m + " || " + x : w.takes_m ? m : x)
-        << ") return k.jump_interp(" << site << ", uint32_t(k.rec->PB) << 16 | "
+    // A callee taken in that came back the common way (modes_held) ran its
+    // listing's code, which comes back with the summary's widths.
+    out << "  if (!k.modes_held && (" << (w.takes_m && w.takes_x ? m + " || " + x : w.takes_m ? m : x)
+        << ")) return k.jump_interp(" << site << ", uint32_t(k.rec->PB) << 16 | "
         << hex16(st.addr24 + st.bytes.size()) << ");  // the callee came back with other widths\n";
   }
 
@@ -2072,14 +2082,18 @@ struct Emitter {
   // After an instruction that may have changed the modes: checked, with
   // the interpreter going on at `next` (the next instruction) where they are
   // not the usual ones.
+  // PLP, SEP #$08 and SED can change only D's flag of the modes, PLD and
+  // TCD only D: the check looks at that alone (_D, _DP).
   void back_modes(const ListingStatement& st, const std::string& site, const std::string& next = "") {
     if (!usual_modes_) return;
     const std::string at = next.empty() ? hex16(st.addr24 + st.bytes.size()) : next;
+    const std::string mn = kOp65816Table[st.opcode].mnemonic;
+    const std::string what = mn == "PLP" || mn == "SEP" || mn == "SED" ? "_D" : mn == "PLD" || mn == "TCD" ? "_DP" : "";
     if (const auto it = modes_rest_.find(at_addr.at(st.addr24)); it != modes_rest_.end())
-      out << "  KIT_USUAL_MODES_AFTER_INSIDE(" << site << ", " << at << ", " << hex16(it->second.first)
+      out << "  KIT_USUAL_MODES_AFTER_INSIDE" << what << "(" << site << ", " << at << ", " << hex16(it->second.first)
           << (it->second.second == 0x10000 ? std::string() : ", " + hex(it->second.second, 5))
           << ");  // the block's rest given back there\n";
-    else out << "  KIT_USUAL_MODES_AFTER(" << site << ", " << at << ");\n";
+    else out << "  KIT_USUAL_MODES_AFTER" << what << "(" << site << ", " << at << ");\n";
   }
 
   // An access of a hardware register ($2100-$21FF, the joypad ports

@@ -260,12 +260,14 @@ Joined_Rest:
   size_t at = 0;
   for (const char* line : {"KIT_USUAL_MODES(at);", "KIT_JSR(0xB006, game_callee<0x00B100>());",
                            "KIT_USUAL_MODES_AFTER(0xB006, 0xB009);",  // a block starts there
-                           "k.pld();", "KIT_USUAL_MODES_AFTER_INSIDE(0xB009, 0xB00A, 0xB009);",
-                           "k.sep(0x08);", "KIT_USUAL_MODES_AFTER_INSIDE(0xB00A, 0xB00C, 0xB009);",
-                           "k.rep(0x08);", "k.plp();", "KIT_USUAL_MODES_AFTER_INSIDE(0xB00E, 0xB00F, 0xB009);",
-                           "k.tcd();", "KIT_USUAL_MODES_AFTER_INSIDE(0xB00F, 0xB010, 0xB009);", "k.xce();",
+                           // PLD and TCD change only D of the modes; SEP, PLP and SED
+                           // only the decimal flag; XCE and a call may change any.
+                           "k.pld();", "KIT_USUAL_MODES_AFTER_INSIDE_DP(0xB009, 0xB00A, 0xB009);",
+                           "k.sep(0x08);", "KIT_USUAL_MODES_AFTER_INSIDE_D(0xB00A, 0xB00C, 0xB009);",
+                           "k.rep(0x08);", "k.plp();", "KIT_USUAL_MODES_AFTER_INSIDE_D(0xB00E, 0xB00F, 0xB009);",
+                           "k.tcd();", "KIT_USUAL_MODES_AFTER_INSIDE_DP(0xB00F, 0xB010, 0xB009);", "k.xce();",
                            "KIT_USUAL_MODES_AFTER_INSIDE(0xB010, 0xB011, 0xB009);", "k.sed();",
-                           "KIT_USUAL_MODES_AFTER_INSIDE(0xB011, 0xB012, 0xB009);", "KIT_JSL(0xB012,",
+                           "KIT_USUAL_MODES_AFTER_INSIDE_D(0xB011, 0xB012, 0xB009);", "KIT_JSL(0xB012,",
                            "KIT_USUAL_MODES_AFTER_INSIDE(0xB012, 0xB016, 0xB009);", "return k.rts(0xB016);"}) {
     const size_t found = call.find(line, at);
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << call;
@@ -1397,12 +1399,13 @@ TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) 
   expect_in_order(g.source, {
                                 // A call at the widths a row of the family has enters its body.
                                 "KIT_JSR_FUSED(0xCA00, Back_Same, 0x00CA18);",
-                                "if (k.rec->m != 0 || k.rec->x != 0) return k.jump_interp(0xCA00, uint32_t(k.rec->PB) << 16 | "
-                                "0xCA03);  // the callee came back with other widths",
+                                // Not where the callee ran in line to its return (modes_held).
+                                "if (!k.modes_held && (k.rec->m != 0 || k.rec->x != 0)) return k.jump_interp(0xCA00, "
+                                "uint32_t(k.rec->PB) << 16 | 0xCA03);  // the callee came back with other widths",
                                 "k.lda<16, 16>(dp(0x10));",
                                 "KIT_JSR_FUSED(0xCA05, Back_Narrow, 0x00CA1F);",
                                 // Only the index width is the listing's as well: the check asks that one.
-                                "if (k.rec->x != 0) return k.jump_interp(0xCA05, uint32_t(k.rec->PB) << 16 | 0xCA08);",
+                                "if (!k.modes_held && (k.rec->x != 0)) return k.jump_interp(0xCA05, uint32_t(k.rec->PB) << 16 | 0xCA08);",
                                 "k.lda<0, 16>(dp(0x12));",
                                 // At the live widths the call asks whether the row has them.
                                 "KIT_JSR_NATIVE_LIVE(0xCA0A, game_callee<0x00CA22>(), Back_Away);",

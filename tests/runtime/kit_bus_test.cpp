@@ -94,6 +94,39 @@ TEST_F(BusTest, ResetValuesAndFlagForms) {
   EXPECT_EQ(s->A, 0x5634);
 }
 
+// A whole new P (PLP, RTI) leaves the records as unpacking it does, for
+// every P: in the usual modes (native, the flag bytes stored at once) with
+// X and Y cut to a byte where x is set, and outside them in emulation mode
+// with m and x held set; for a body on the record and for one that keeps
+// A, X, Y and N, V, Z, C in a record of its own (those go there).
+TEST_F(BusTest, ANewPLeavesTheRecordAsUnpackingIt) {
+  for (const bool usual : {true, false})
+    for (const bool own : {false, true})
+      for (int p = 0; p < 256; p++) {
+        SCOPED_TRACE(testing::Message() << (usual ? "usual modes" : "emulation mode")
+                                        << (own ? ", own record" : "") << ", P = " << p);
+        CpuState want = *s;
+        want.e = usual ? 0 : 1;
+        want.P = uint8_t(usual ? p : p | 0x30);
+        cpu_p_to_mirrors(&want);
+        s->e = want.e;
+        CpuState body = *s;
+        kit::GuestOps ops(s);
+        if (own && kit::kKitOwnRecords) ops.s = &body;
+        ops.usual_modes = usual;
+        ops.s->X = 0x1234;
+        ops.s->Y = 0x5678;
+        ops.set_p(uint8_t(p));
+        EXPECT_EQ(s->P, want.P);
+        EXPECT_EQ(std::vector<uint8_t>({s->m, s->x, s->e, s->flag_i, s->flag_d}),
+                  std::vector<uint8_t>({want.m, want.x, want.e, want.flag_i, want.flag_d}));
+        EXPECT_EQ(std::vector<uint8_t>({ops.s->flag_n, ops.s->flag_v, ops.s->flag_z, ops.s->flag_c}),
+                  std::vector<uint8_t>({want.flag_n, want.flag_v, want.flag_z, want.flag_c}));
+        EXPECT_EQ(ops.s->X, want.x ? 0x34 : 0x1234);
+        EXPECT_EQ(ops.s->Y, want.x ? 0x78 : 0x5678);
+      }
+}
+
 TEST_F(BusTest, AccessTimeByRegion) {
   struct Case {
     uint32_t address;
