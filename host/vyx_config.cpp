@@ -342,7 +342,7 @@ void WriteRenderer(char* out, size_t size) {
 const ConfigKey kConfigKeys[] = {
     // [Graphics]
     CFG_CUSTOM(kSectionGraphics, "WindowSize", window_width, SetWindowSize, ShowWindowSize, "Auto, WidthxHeight",
-               "the window's size"),
+               "the window's size (one larger than the display opens at the display's size)"),
     CFG_INT(kSectionGraphics, "WindowScale", window_scale, "1, 2, 3, ...", "the window's size as a multiple of the picture")
         .Written(kWriteAlways, WriteWindowScale).Launcher("WindowScale", kLauncherWindowScale, 0, 255),
     CFG_INT(kSectionGraphics, "Fullscreen", fullscreen, "0 windowed, 1 desktop, 2 mode change",

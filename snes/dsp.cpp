@@ -269,7 +269,7 @@ inline int brr_sample(int s, int p1, int p2) {
 
 // The nibble as a signed value, shifted by the block's range (13-15 give
 // -2048 for a negative nibble and 0 otherwise).
-inline int brr_nibble(int nibble, int shift) {
+[[maybe_unused]] inline int brr_nibble(int nibble, int shift) {
   const int s = int(uint32_t(nibble) << 28) >> 28;
   return shift <= 12 ? (s << shift) >> 1 : (s < 0 ? -2048 : 0);
 }

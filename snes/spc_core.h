@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/sanitized_build.h"
 #include "snes/apu.h"
 #include "snes/apu_io.h"
 #include "snes/spc.h"
@@ -43,7 +44,13 @@ namespace {
 
 // The helpers of an instruction are always folded into it: the batch keeps
 // the registers in a local copy the compiler can hold in machine registers.
+// Under a sanitizer the compiler is left to choose (base/sanitized_build.h):
+// forced, clang's instrumented -O2 build of spc.cpp does not finish.
+#if CYC_SANITIZED_BUILD
+#define SPC_INLINE inline
+#else
 #define SPC_INLINE [[gnu::always_inline]] inline
+#endif
 
 inline bool io_page(uint16_t a) { return (a & 0xFFF0) == 0x00F0; }
 
