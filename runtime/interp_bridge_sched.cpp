@@ -82,10 +82,23 @@ int interp_bridge_lle_took_quiescent() {
 int interp_bridge_set_native_handoff(int enabled) { return g_bridge->native_handoff_enabled = enabled != 0; }
 
 namespace {
-InterpDeadlineStop s_deadline_stop = nullptr;  // the program's setting, not guest state
+struct TrapYield {
+  bool read, on;
+  unsigned long lo, hi;
+};
+
+// The scheduler's own state, none of it the guest's: the program's deadline
+// stop, the deadline report's switch and line counts, and the yield trap.
+struct SchedDiag {
+  InterpDeadlineStop deadline_stop;
+  bool diag_on;
+  int diag_suppressed_lines, diag_fired_lines;
+  TrapYield trap_yield;
+};
+SchedDiag s_sched;
 }  // namespace
-void interp_bridge_set_deadline_stop(InterpDeadlineStop stop) { s_deadline_stop = stop; }
-bool interp_bridge_deadline_may_stop(uint32_t pc24) { return !s_deadline_stop || s_deadline_stop(pc24); }
+void interp_bridge_set_deadline_stop(InterpDeadlineStop stop) { s_sched.deadline_stop = stop; }
+bool interp_bridge_deadline_may_stop(uint32_t pc24) { return !s_sched.deadline_stop || s_sched.deadline_stop(pc24); }
 bool interp_bridge_in_lle_scheduler() { return g_bridge->lle_sched_depth > 0; }
 int interp_bridge_depth() { return g_bridge->interp_bridge_depth; }
 
@@ -96,18 +109,6 @@ int interp_bridge_set_scheduler_aot_policy(int policy) {
 // ---------------------------------------------------------------- [SECTION] deadline and yield unwind
 
 namespace {
-struct TrapYield {
-  bool read, on;
-  unsigned long lo, hi;
-};
-
-// The deadline report's switch and line counts, and the yield trap.
-struct SchedDiag {
-  bool diag_on;
-  int diag_suppressed_lines, diag_fired_lines;
-  TrapYield trap_yield;
-};
-SchedDiag s_sched;
 
 const char* env_value(RuntimeSwitch which) {
   const char* v = runtime_switch(which);

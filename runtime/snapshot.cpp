@@ -219,9 +219,20 @@ struct Undo {
   bool has_rollback = false;
 };
 
+// The blob the last rollback save made, and the state generation then: a
+// load of that same blob, nothing loaded between, reads a stream this
+// machine wrote itself and cannot fail, so it keeps no copy of the state
+// before it.
+struct LastRollback {
+  const uint8_t* buffer = nullptr;
+  uint64_t size = 0;
+  uint64_t generation = 0;
+};
+
 // The snapshot code's state: the residue and the execution extension a load
 // read and the frame driver takes next, the frame driver's state hook, the
-// state a failing load puts back, and why the last load of a file failed.
+// state a failing load puts back, why the last load of a file failed, and
+// the last rollback save's blob.
 struct SnapshotState {
   RollbackResidue pending_residue;
   bool pending_residue_valid;
@@ -229,6 +240,7 @@ struct SnapshotState {
   PendingExtension pending_ext;
   Undo undo;
   char load_error[96];
+  LastRollback last_rollback;
 };
 SnapshotState s_snap;
 
@@ -833,23 +845,8 @@ uint64_t RtlRollbackSnapshotBound() {
   return kRollbackSnapshotBound + (g && g->rollback_extra_bound ? g->rollback_extra_bound() : 0);
 }
 
-namespace {
-
-// The blob the last rollback save made, and the state generation then: a
-// load of that same blob, nothing loaded between, reads a stream this
-// machine wrote itself and cannot fail, so it keeps no copy of the state
-// before it.
-struct LastRollback {
-  const uint8_t* buffer = nullptr;
-  uint64_t size = 0;
-  uint64_t generation = 0;
-};
-LastRollback s_last_rollback;
-
-}  // namespace
-
 uint64_t RtlRollbackSaveToMemory(uint8_t* buffer, uint64_t size) {
-  s_last_rollback = LastRollback{};
+  s_snap.last_rollback = LastRollback{};
   if (!buffer || !g_snes) return 0;
   uint64_t n = save_image(buffer, size, true);
   if (!n || size - n < kResidueTailBytes) return 0;
@@ -865,7 +862,7 @@ uint64_t RtlRollbackSaveToMemory(uint8_t* buffer, uint64_t size) {
   static RollbackResidue s_residue;
   rtl_rb_residue_capture(&s_residue);
   std::memcpy(buffer + n + 4, &s_residue, kResidueBytes);
-  s_last_rollback = LastRollback{buffer, n + kResidueTailBytes, RtlStateGeneration()};
+  s_snap.last_rollback = LastRollback{buffer, n + kResidueTailBytes, RtlStateGeneration()};
   return n + kResidueTailBytes;
 }
 
@@ -888,7 +885,7 @@ bool RtlRollbackLoadFromMemory(const uint8_t* buffer, uint64_t size) {
   // sound, which the audio output's producer cursor leaves out.
   ApuLockGuard lock;
   const uint64_t generation = RtlStateGeneration();
-  const LastRollback& last = s_last_rollback;
+  const LastRollback& last = s_snap.last_rollback;
   const bool own = buffer == last.buffer && size == last.size && generation == last.generation && !extra;
   if (!own && !undo_capture(true)) return false;
   bool ok = load_image(image, payload, version, false, true);

@@ -22,13 +22,12 @@
 #include "snes/cart.h"
 #include "snes/coprocessor_clock.h"
 #include "snes/cx4_internal.h"
+#include "snes/machine_state.h"
 #include "snes/snes_switches.h"
 
 namespace {
 
 constexpr uint64_t kCx4Hz = 20000000;
-
-bool s_guard_reported = false;
 
 inline uint32_t mask24(uint64_t v) { return uint32_t(v & 0xFFFFFF); }
 
@@ -840,8 +839,8 @@ void cx4_sync(Cx4* cx4, uint64_t master_clock) {
   int64_t passes = 0;
   while (x->pending > 0) {
     if (++passes > limit) {
-      if (!s_guard_reported) {
-        s_guard_reported = true;
+      if (!g_machine.cx4_guard_reported) {
+        g_machine.cx4_guard_reported = true;
         fprintf(stderr, "[cx4] sync guard tripped — DSP is not converging\n");
       }
       x->pending = 0;

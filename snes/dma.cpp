@@ -45,15 +45,16 @@ namespace {
 
 bool dma_debug() { return snes_switches().dma_debug; }
 
+// What the DMA unit has reported: lines of its debug log so far, and
+// whether a transfer whose source is not ROM was already told.
 struct DebugCounters {
   int cfg_lo, cfg_hi, cfg_bank;  // at most 40 lines each
   int channel;                   // at most 50
   int sdd1_arm;                  // MDMAEN writes while fewer than 20 lines
   int cgram;                     // at most 30
   int sdd1_byte;                 // at most 30
+  bool not_rom_reported;
 } s_dbg;
-
-bool s_not_rom_reported = false;
 
 inline Sdd1* dma_sdd1(const Dma* dma) {
   Cart* cart = dma->snes ? dma->snes->cart : nullptr;
@@ -203,7 +204,7 @@ static inline void transfer_b_to_a(Dma* dma, uint8_t bank, uint16_t address, uin
 //-----------------------------------------------------------------------------
 
 static void report_not_rom_source(Dma* dma, uint8_t value) {
-  if (s_not_rom_reported || !dma->snes || !dma->snes->cart) return;
+  if (s_dbg.not_rom_reported || !dma->snes || !dma->snes->cart) return;
   uint8_t kind = dma->snes->cart->kind;
   if (kind != kCartLoRom && kind != kCartDsp1) return;
   for (uint8_t rest = value; rest; rest &= uint8_t(rest - 1)) {
@@ -211,7 +212,7 @@ static void report_not_rom_source(Dma* dma, uint8_t value) {
     const DmaChannel& ch = dma->channels[c];
     if (ch.from_b) continue;
     if ((ch.a_bank & 0x80) && ch.a_addr < 0x8000) {
-      s_not_rom_reported = true;
+      s_dbg.not_rom_reported = true;
       fprintf(stderr, "[dma] channel %d armed from $%02X:%04X, which is not ROM on this cartridge (%u bytes to $21%02X)\n",
               c, ch.a_bank, ch.a_addr, unsigned(ch.size), ch.b_addr);
       return;

@@ -366,8 +366,8 @@ __attribute__((noinline)) void decode_block(Dsp* dsp, int v) {
 // The four Gaussian weights of each interpolation index side by side, in
 // the order of the four samples they weigh.
 struct GaussRows {
-  int16_t w[256][4];
-  GaussRows() {
+  int16_t w[256][4] = {};
+  constexpr GaussRows() {
     for (int i = 0; i < 256; i++) {
       w[i][0] = gaussValues[255 - i];
       w[i][1] = gaussValues[511 - i];
@@ -376,7 +376,7 @@ struct GaussRows {
     }
   }
 };
-const GaussRows kGaussRows;
+constexpr GaussRows kGaussRows;
 
 inline int gauss(const int16_t* b, int pos, int i) {
   const int16_t* g = kGaussRows.w[i];

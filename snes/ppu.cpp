@@ -30,12 +30,8 @@ uint8_t g_snes_ppu_dbg_layer_mask = 0xFF;
 // [SECTION] Machine glue
 //-----------------------------------------------------------------------------
 
-namespace {
-Snes* const* s_machine = nullptr;
-}  // namespace
-
-void ppu_set_machine(Snes* const* machine) { s_machine = machine; }
-const Snes* ppu_machine() { return s_machine ? *s_machine : nullptr; }
+void ppu_set_machine(Snes* const* machine) { g_ppu_taps.machine = machine; }
+const Snes* ppu_machine() { return g_ppu_taps.machine ? *g_ppu_taps.machine : nullptr; }
 
 static inline bool is_machine_ppu(const Ppu* ppu) {
   const Snes* machine = ppu_machine();

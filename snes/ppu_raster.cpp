@@ -45,21 +45,35 @@ struct RasterField {
   RasterEntry entries[kRasterFieldEntries];
 };
 
-RasterField s_field[2];
-bool s_raster_armed;
-bool s_raster_rendering;
-int s_raster_cur;
-bool s_raster_have_completed;
-int s_raster_render;
-int s_raster_next;
-bool s_raster_hdmaen_pending;
-uint8_t s_raster_hdmaen;
 // Live port latches saved around a replay: replayed address writes must not
 // move them (the VRAM address has advanced by data writes and DMA since).
-struct {
+struct RasterPort {
   uint8_t oam_addr, oam_in_high, oam_second, oam_low_latch;
   uint16_t vram_addr, vram_read_latch;
-} s_raster_port;
+};
+
+// The PPU's register history, one for the process as the PPU a frame is
+// drawn from is one: the two raster fields (the one recording, the one
+// completed that a replay draws) with their switches, and the register
+// write log's ring. Every field starts at zero.
+struct RegisterHistory {
+  RasterField field[2];
+  bool raster_armed;
+  bool raster_rendering;
+  int raster_cur;
+  bool raster_have_completed;
+  int raster_render;
+  int raster_next;
+  bool raster_hdmaen_pending;
+  uint8_t raster_hdmaen;
+  RasterPort raster_port;
+
+  RegisterWriteLogEntry wlog[kPpuWlogEntries];
+  uint64_t wlog_head;
+  uint32_t wlog_line_frame;
+  int wlog_line;
+};
+RegisterHistory s_history;
 
 constexpr uint16_t kHdmaenAddress = 0x420C;
 
@@ -89,16 +103,16 @@ inline void replay_write(Ppu* ppu, const RasterEntry& e) {
 }  // namespace
 
 void ppu_rasterReset() {
-  memset(s_field, 0, sizeof(s_field));
-  s_raster_armed = false;
-  s_raster_rendering = false;
-  s_raster_cur = 0;
-  s_raster_have_completed = false;
-  s_raster_render = 0;
-  s_raster_next = 0;
-  s_raster_hdmaen_pending = false;
-  s_raster_hdmaen = 0;
-  memset(&s_raster_port, 0, sizeof(s_raster_port));
+  memset(s_history.field, 0, sizeof(s_history.field));
+  s_history.raster_armed = false;
+  s_history.raster_rendering = false;
+  s_history.raster_cur = 0;
+  s_history.raster_have_completed = false;
+  s_history.raster_render = 0;
+  s_history.raster_next = 0;
+  s_history.raster_hdmaen_pending = false;
+  s_history.raster_hdmaen = 0;
+  memset(&s_history.raster_port, 0, sizeof(s_history.raster_port));
 }
 
 //-----------------------------------------------------------------------------
@@ -106,25 +120,25 @@ void ppu_rasterReset() {
 //-----------------------------------------------------------------------------
 
 void ppu_rasterBegin(Ppu* ppu) {
-  s_raster_rendering = false;
-  if (s_raster_armed || !ppu) return;
-  s_raster_armed = true;
-  snapshot_into(s_field[0], ppu);
-  s_raster_cur = 0;
-  s_raster_have_completed = false;
+  s_history.raster_rendering = false;
+  if (s_history.raster_armed || !ppu) return;
+  s_history.raster_armed = true;
+  snapshot_into(s_history.field[0], ppu);
+  s_history.raster_cur = 0;
+  s_history.raster_have_completed = false;
 }
 
 void ppu_rasterFieldBoundary() {
   const Snes* machine = ppu_machine();
-  if (!s_raster_armed || !machine || !machine->ppu) return;
-  s_raster_cur ^= 1;
-  snapshot_into(s_field[s_raster_cur], machine->ppu);
-  s_raster_have_completed = true;
-  s_raster_rendering = false;
+  if (!s_history.raster_armed || !machine || !machine->ppu) return;
+  s_history.raster_cur ^= 1;
+  snapshot_into(s_history.field[s_history.raster_cur], machine->ppu);
+  s_history.raster_have_completed = true;
+  s_history.raster_rendering = false;
 }
 
 void ppu_rasterRecord(uint16_t address, int scanline, uint8_t value) {
-  if (!s_raster_armed || s_raster_rendering || g_ppu_wlog_src == kPpuWlogReplay) return;
+  if (!s_history.raster_armed || s_history.raster_rendering || g_ppu_wlog_src == kPpuWlogReplay) return;
   if (address != kHdmaenAddress) {
     if (address < 0x2100 || address > 0x2133) return;
     // Data ports are not replayable: their effect lives in memory.
@@ -132,7 +146,7 @@ void ppu_rasterRecord(uint16_t address, int scanline, uint8_t value) {
         address == 0x2122)
       return;
   }
-  RasterField& f = s_field[s_raster_cur];
+  RasterField& f = s_history.field[s_history.raster_cur];
   if (f.count >= kRasterFieldEntries) {
     f.dropped++;
     return;
@@ -145,29 +159,29 @@ void ppu_rasterRecord(uint16_t address, int scanline, uint8_t value) {
 //-----------------------------------------------------------------------------
 
 void ppu_rasterRenderBegin(Ppu* ppu) {
-  if (!s_raster_armed || !ppu) return;
-  s_raster_render = s_raster_have_completed ? (s_raster_cur ^ 1) : s_raster_cur;
-  s_raster_port = {ppu->oam_addr, ppu->oam_in_high, ppu->oam_second, ppu->oam_low_latch,
+  if (!s_history.raster_armed || !ppu) return;
+  s_history.raster_render = s_history.raster_have_completed ? (s_history.raster_cur ^ 1) : s_history.raster_cur;
+  s_history.raster_port = {ppu->oam_addr, ppu->oam_in_high, ppu->oam_second, ppu->oam_low_latch,
                    ppu->vram_addr,  ppu->vram_read_latch};
-  const RasterField& f = s_field[s_raster_render];
+  const RasterField& f = s_history.field[s_history.raster_render];
   memcpy(ppu_reg_block(ppu), f.regs, kPpuRegBlockSize);
   ppu->scroll_latch = f.scroll_latch;
   ppu->hscroll_latch = f.hscroll_latch;
   ppu->m7_latch = f.m7_latch;
-  s_raster_rendering = true;
-  s_raster_hdmaen_pending = false;
-  s_raster_next = 0;
+  s_history.raster_rendering = true;
+  s_history.raster_hdmaen_pending = false;
+  s_history.raster_next = 0;
 }
 
 void ppu_rasterApplyLine(Ppu* ppu, int line) {
-  if (!s_raster_rendering || !ppu) return;
-  const RasterField& f = s_field[s_raster_render];
+  if (!s_history.raster_rendering || !ppu) return;
+  const RasterField& f = s_history.field[s_history.raster_render];
   int limit = field_line(line);
-  while (s_raster_next < f.count && f.entries[s_raster_next].line <= limit) {
-    const RasterEntry& e = f.entries[s_raster_next++];
+  while (s_history.raster_next < f.count && f.entries[s_history.raster_next].line <= limit) {
+    const RasterEntry& e = f.entries[s_history.raster_next++];
     if (e.address == kHdmaenAddress) {
-      s_raster_hdmaen_pending = true;
-      s_raster_hdmaen = e.value;
+      s_history.raster_hdmaen_pending = true;
+      s_history.raster_hdmaen = e.value;
     } else {
       replay_write(ppu, e);
     }
@@ -175,8 +189,8 @@ void ppu_rasterApplyLine(Ppu* ppu, int line) {
 }
 
 int ppu_rasterHdmaenAtFrameStart(uint8_t* value) {
-  if (!s_raster_rendering) return 0;
-  const RasterField& f = s_field[s_raster_render];
+  if (!s_history.raster_rendering) return 0;
+  const RasterField& f = s_history.field[s_history.raster_render];
   uint8_t v = f.last_hdmaen;
   for (int i = 0; i < f.count && f.entries[i].line < field_line(0); i++)
     if (f.entries[i].address == kHdmaenAddress) v = f.entries[i].value;
@@ -185,23 +199,23 @@ int ppu_rasterHdmaenAtFrameStart(uint8_t* value) {
 }
 
 int ppu_rasterTakeHdmaen(uint8_t* value) {
-  if (!s_raster_hdmaen_pending) return 0;
-  s_raster_hdmaen_pending = false;
-  if (value) *value = s_raster_hdmaen;
+  if (!s_history.raster_hdmaen_pending) return 0;
+  s_history.raster_hdmaen_pending = false;
+  if (value) *value = s_history.raster_hdmaen;
   return 1;
 }
 
 void ppu_rasterRenderEnd(Ppu* ppu) {
-  if (!s_raster_rendering) return;
-  s_raster_rendering = false;
+  if (!s_history.raster_rendering) return;
+  s_history.raster_rendering = false;
   if (!ppu) return;
-  if (s_raster_render != s_raster_cur) {
+  if (s_history.raster_render != s_history.raster_cur) {
     // Bring the registers back to their live values: those at the last
     // vertical blank, then the writes made since. Replaying the writes alone
     // would build on where the drawn field ended, and that field's writes on
     // line 224 (after the last line drawn) were never replayed: they would be
     // lost from the live registers, and from every second field after it.
-    const RasterField& live = s_field[s_raster_cur];
+    const RasterField& live = s_history.field[s_history.raster_cur];
     memcpy(ppu_reg_block(ppu), live.regs, kPpuRegBlockSize);
     ppu->scroll_latch = live.scroll_latch;
     ppu->hscroll_latch = live.hscroll_latch;
@@ -209,12 +223,12 @@ void ppu_rasterRenderEnd(Ppu* ppu) {
     for (int i = 0; i < live.count; i++)
       if (live.entries[i].address != kHdmaenAddress) replay_write(ppu, live.entries[i]);
   }
-  ppu->oam_addr = s_raster_port.oam_addr;
-  ppu->oam_in_high = s_raster_port.oam_in_high != 0;
-  ppu->oam_second = s_raster_port.oam_second != 0;
-  ppu->oam_low_latch = s_raster_port.oam_low_latch;
-  ppu->vram_addr = s_raster_port.vram_addr;
-  ppu->vram_read_latch = s_raster_port.vram_read_latch;
+  ppu->oam_addr = s_history.raster_port.oam_addr;
+  ppu->oam_in_high = s_history.raster_port.oam_in_high != 0;
+  ppu->oam_second = s_history.raster_port.oam_second != 0;
+  ppu->oam_low_latch = s_history.raster_port.oam_low_latch;
+  ppu->vram_addr = s_history.raster_port.vram_addr;
+  ppu->vram_read_latch = s_history.raster_port.vram_read_latch;
 }
 
 //-----------------------------------------------------------------------------
@@ -263,14 +277,14 @@ size_t ppu_rasterDebugDump(char* buffer, size_t size) {
   if (!buffer || size == 0) return 0;
   Appender out{buffer, size, 0};
   buffer[0] = 0;
-  out.add("{\"armed\":%d,\"have_completed\":%d,", int(s_raster_armed), int(s_raster_have_completed));
+  out.add("{\"armed\":%d,\"have_completed\":%d,", int(s_history.raster_armed), int(s_history.raster_have_completed));
   if (out.room() < 264) return out.pos;
   // The completed field gets at most half of what is left.
   Appender half{buffer, out.pos + out.room() / 2, out.pos};
-  raster_dump_field(half, "completed", s_field[s_raster_cur ^ 1]);
+  raster_dump_field(half, "completed", s_history.field[s_history.raster_cur ^ 1]);
   out.pos = half.pos;
   out.add(",");
-  raster_dump_field(out, "recording", s_field[s_raster_cur]);
+  raster_dump_field(out, "recording", s_history.field[s_history.raster_cur]);
   out.add("}");
   return out.pos;
 }
@@ -278,13 +292,6 @@ size_t ppu_rasterDebugDump(char* buffer, size_t size) {
 //-----------------------------------------------------------------------------
 // [SECTION] Register write log
 //-----------------------------------------------------------------------------
-
-namespace {
-RegisterWriteLogEntry s_wlog[kPpuWlogEntries];
-uint64_t s_wlog_head;
-uint32_t s_wlog_line_frame;
-int s_wlog_line;
-}  // namespace
 
 const char* ppu_wlog_source_name(uint8_t source) {
   static const char* const kNames[4] = {"cpu", "dma", "hdma", "replay"};
@@ -296,9 +303,9 @@ void ppu_wlog_set_kept(bool kept) { g_ppu_taps.wlog_kept = kept; }
 void ppu_wlog_append(uint16_t address, uint8_t value) {
   if (!g_ppu_taps.wlog_kept) return;
   uint32_t frame = snes_frame_counter;
-  RegisterWriteLogEntry& e = s_wlog[s_wlog_head++ & (kPpuWlogEntries - 1)];
+  RegisterWriteLogEntry& e = s_history.wlog[s_history.wlog_head++ & (kPpuWlogEntries - 1)];
   e.frame = frame;
-  e.line = int16_t(s_wlog_line_frame == frame ? s_wlog_line : 0);
+  e.line = int16_t(s_history.wlog_line_frame == frame ? s_history.wlog_line : 0);
   e.address = address;
   e.value = value;
   e.source = g_ppu_wlog_src;
@@ -308,30 +315,30 @@ void ppu_wlog_append(uint16_t address, uint8_t value) {
 void ppu_wlog_note_reg(uint16_t address, uint8_t value) { ppu_wlog_append(address, value); }
 
 void ppu_wlog_set_position(uint32_t frame, int line) {
-  s_wlog_line_frame = frame;
-  s_wlog_line = line;
+  s_history.wlog_line_frame = frame;
+  s_history.wlog_line = line;
 }
 
 void ppu_wlog_position(uint32_t* frame, int* line) {
-  if (frame) *frame = s_wlog_line_frame;
-  if (line) *line = s_wlog_line;
+  if (frame) *frame = s_history.wlog_line_frame;
+  if (line) *line = s_history.wlog_line;
 }
 
 size_t ppu_wlog_collect(uint32_t frame, RegisterWriteLogEntry* items, size_t max, bool* evicted) {
-  uint64_t head = s_wlog_head;
+  uint64_t head = s_history.wlog_head;
   bool wrapped = head > kPpuWlogEntries;
   uint64_t start = wrapped ? head - kPpuWlogEntries : 0;
   uint32_t prev = frame - 1;
   if (evicted) {
     *evicted = false;
     if (wrapped) {
-      const RegisterWriteLogEntry& o = s_wlog[start & (kPpuWlogEntries - 1)];
+      const RegisterWriteLogEntry& o = s_history.wlog[start & (kPpuWlogEntries - 1)];
       *evicted = o.frame == frame || (o.frame == prev && o.line > 224) || o.frame > frame;
     }
   }
   size_t n = 0;
   for (uint64_t i = start; i < head && n < max; i++) {
-    const RegisterWriteLogEntry& e = s_wlog[i & (kPpuWlogEntries - 1)];
+    const RegisterWriteLogEntry& e = s_history.wlog[i & (kPpuWlogEntries - 1)];
     if (e.frame == prev && e.line > 224) {
       if (items) {
         items[n] = e;

@@ -287,10 +287,24 @@ void compose_span(const Compose& k, uint32_t* out, int i0, int i1, bool keep, bo
 struct PaletteCache {
   const Ppu* ppu = nullptr;
   int bright = -1;
-  uint16_t cgram[256];
-  uint32_t rgb[256];
+  uint16_t cgram[256] = {};
+  uint32_t rgb[256] = {};
 };
-thread_local PaletteCache t_palette;
+
+// The left half-pixels a renderer filled for the line being drawn.
+struct HiresHalf {
+  uint32_t px[256] = {};
+  bool filled = false;
+};
+
+// What a drawing thread keeps from one line to the next. Every field starts
+// at a constant, so each thread's copy is set up without start-up code and
+// reached without a guard.
+struct LineCaches {
+  PaletteCache palette;
+  HiresHalf hires_half;
+};
+constinit thread_local LineCaches t_line{};
 
 inline void palette_block(PaletteCache& pc, const uint16_t* cgram, const uint8_t* lt, int first) {
   for (int i = first; i < first + 8; i++) {
@@ -301,7 +315,7 @@ inline void palette_block(PaletteCache& pc, const uint16_t* cgram, const uint8_t
 }
 
 const uint32_t* palette_rgb(const Ppu* ppu) {
-  PaletteCache& pc = t_palette;
+  PaletteCache& pc = t_line.palette;
   int bright = ppu->brightness_cached;
   const uint8_t* lt = ppu->level_table;
   if (pc.ppu != ppu || pc.bright != bright) {
@@ -443,13 +457,6 @@ static inline bool any_overlay(const Ppu* ppu) {
 
 namespace {
 
-// The left half-pixels a renderer filled for the line being drawn.
-struct HiresHalf {
-  uint32_t px[256];
-  bool filled;
-};
-thread_local HiresHalf t_hires_half;
-
 // Row line - 1 of the output (the main screen's pixels) into the hi-res
 // output: with the half-pixels filled both, else each pixel twice; every
 // other row of the 448 with interlace, the frame's field.
@@ -457,9 +464,9 @@ void hires_row(Ppu* ppu, int line, const uint32_t* row) {
   const bool interlace = ppu->setini & 1;
   const int at = interlace ? 2 * (line - 1) + (ppu->frame_odd == 0 ? 1 : 0) : line - 1;
   uint32_t* out = ppu->hires_pixels + size_t(at) * (ppu->hires_pitch / 4);
-  if (t_hires_half.filled) {
+  if (t_line.hires_half.filled) {
     for (int x = 0; x < 256; x++) {
-      out[2 * x] = t_hires_half.px[x];
+      out[2 * x] = t_line.hires_half.px[x];
       out[2 * x + 1] = row[x];
     }
     ppu->hires_seen |= kPpuHiresLine;
@@ -473,8 +480,8 @@ void hires_row(Ppu* ppu, int line, const uint32_t* row) {
 
 uint32_t* ppu_hires_half_row(Ppu* ppu) {
   if (!ppu->hires_pixels) return nullptr;
-  t_hires_half.filled = true;
-  return t_hires_half.px;
+  t_line.hires_half.filled = true;
+  return t_line.hires_half.px;
 }
 
 void ppu_runLine(Ppu* ppu, int line) {
@@ -513,7 +520,7 @@ void ppu_runLine(Ppu* ppu, int line) {
   fill_line(ppu->obj_line, M, kPpuBackdropEntry);
   if (ppu->overlay_surface[4]) memset(ppu->obj_scratch, 0, sizeof(ppu->obj_scratch));
   ppu->line_has_obj = blank ? 0 : uint8_t(evaluate_sprites(ppu, line));
-  t_hires_half.filled = false;
+  t_line.hires_half.filled = false;
 
   if (!(ppu->render_flags & kPpuRenderLayered) || !PpuLayeredCanDrawLine(ppu)) {
     ppu_draw_whole_line_legacy(ppu, line);

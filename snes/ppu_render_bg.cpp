@@ -149,18 +149,23 @@ struct TileRecord {
   uint64_t shown;
 };
 struct LayerRecord {
-  uint64_t pass = 0;  // `t_record_pass` it was made in; 0: none
-  int bpp;
-  uint16_t zh, zl;
-  WindowSpans sp;
-  uint16_t off[8];
-  int count;  // tiles; -1 when they did not fit
-  TileRecord tiles[kPpuLineEntries / 8 + 24];
+  uint64_t pass = 0;  // the `pass` of LineRecords it was made in; 0: none
+  int bpp = 0;
+  uint16_t zh = 0, zl = 0;
+  WindowSpans sp = {};
+  uint16_t off[8] = {};
+  int count = 0;  // tiles; -1 when they did not fit
+  TileRecord tiles[kPpuLineEntries / 8 + 24] = {};
 };
+// A drawing thread's records and its pass count: every field starts at a
+// constant, so each thread's copy needs no start-up code and no guard.
 // 64 bits: a line a pass, the count never comes round to a record's pass.
-thread_local uint64_t t_record_pass;        // 0 while closed
-thread_local uint64_t t_record_pass_count;  // passes handed out on this thread
-thread_local LayerRecord t_records[4];
+struct LineRecords {
+  uint64_t pass = 0;        // 0 while closed
+  uint64_t pass_count = 0;  // passes handed out on this thread
+  LayerRecord layers[4];
+};
+constinit thread_local LineRecords t_records{};
 
 bool same_key(const LayerRecord& r, int bpp, uint16_t zh, uint16_t zl, const WindowSpans& sp,
               const uint16_t* off) {
@@ -176,9 +181,9 @@ bool same_key(const LayerRecord& r, int bpp, uint16_t zh, uint16_t zl, const Win
 }  // namespace
 
 void ppu_render::open_line_records() {
-  t_record_pass = ++t_record_pass_count;
+  t_records.pass = ++t_records.pass_count;
 }
-void ppu_render::close_line_records() { t_record_pass = 0; }
+void ppu_render::close_line_records() { t_records.pass = 0; }
 
 // Puts the eight pixels `shown` (colour 0 transparent) at screen column x
 // with depth z where the entries there are below z.
@@ -273,10 +278,10 @@ static void draw_tiles_recorded(Ppu* ppu, uint16_t* dst, int line, int sub, int 
                                 bool use_clip) {
   constexpr int kRecordBpp = kBig ? Bpp | 0x100 : Bpp;
   LayerRecord* rec = nullptr;
-  if (t_record_pass) {
-    LayerRecord& r = t_records[layer & 3];
+  if (t_records.pass) {
+    LayerRecord& r = t_records.layers[layer & 3];
     if (sub) {
-      if (r.pass == t_record_pass && r.count >= 0 && same_key(r, kRecordBpp, zh, zl, sp, off)) {
+      if (r.pass == t_records.pass && r.count >= 0 && same_key(r, kRecordBpp, zh, zl, sp, off)) {
         for (int i = 0; i < r.count; i++) {
           const TileRecord& t = r.tiles[i];
           put_tile(dst, t.x, t.n, t.shown, t.z);
@@ -285,7 +290,7 @@ static void draw_tiles_recorded(Ppu* ppu, uint16_t* dst, int line, int sub, int 
       }
     } else if (screen_enable(ppu, 1) >> layer & 1) {
       rec = &r;
-      rec->pass = t_record_pass;
+      rec->pass = t_records.pass;
       rec->bpp = kRecordBpp;
       rec->zh = zh;
       rec->zl = zl;

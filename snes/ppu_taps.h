@@ -1,5 +1,6 @@
 // Who the PPU tells of its writes besides itself: the register write log's
-// switch, the VRAM write hook and the widescreen shadow's feed.
+// switch, the VRAM write hook, the widescreen shadow's feed, and the machine
+// whose PPU records its register writes into the raster fields.
 //
 // One plain record for the process, as the write log is one: the PPU's VRAM
 // and register stores test it on every write, reaching a field as they did a
@@ -7,6 +8,8 @@
 // ppu_raster.cpp, constinit, with the starting values below.
 #pragma once
 #include <cstdint>
+
+struct Snes;
 
 // Told (VRAM byte address, value) of every VRAM data write; null = none.
 using PpuVramWriteLogHook = void (*)(uint32_t byte_address, uint8_t value);
@@ -21,6 +24,9 @@ struct PpuWriteTaps {
   uint8_t ws_shadow_feed = 0;
   // Set by ppu_set_vram_write_log_hook.
   PpuVramWriteLogHook vram_write_log_hook = nullptr;
+  // Where the machine keeps its Snes pointer (ppu_set_machine); null: none.
+  // Only that machine's PPU records into the raster fields.
+  Snes* const* machine = nullptr;
 };
 
 extern PpuWriteTaps g_ppu_taps;

@@ -27,6 +27,7 @@
 #include "snes/cpu.h"
 #include "snes/dma.h"
 #include "snes/joypad.h"
+#include "snes/machine_state.h"
 #include "snes/ppu.h"
 #include "snes/snes_switches.h"
 
@@ -36,22 +37,9 @@
 
 Snes* g_snes = nullptr;
 uint32_t g_interp_apu_driving = 0;
+constinit MachineState g_machine;
 
 namespace {
-
-uint8_t s_raster_irq_beam_off = 0;
-uint8_t s_beam_clock_driven = 0;
-uint32_t s_beam_hold = 0;
-void (*s_master_clock_charge_hook)(Snes*, uint64_t) = nullptr;
-void (*s_wram_write_log_hook)(uint32_t, uint8_t, const char*) = nullptr;
-uint32_t s_saveload_version = 10;
-// HDMA time the CPU has not yet paid: the CPU stands still while HDMA holds
-// the bus, so a sync that passes a line's HDMA point hands its clocks to the
-// owner of the CPU's clock (the charge hook) before it returns.
-uint64_t s_hdma_owed = 0;
-uint64_t s_catchup_calls = 0;
-uint64_t s_catchup_cycles_total = 0;
-const SnesApuPortLayer* s_apu_port_layer = nullptr;
 
 constexpr uint32_t kCurrentVersion = 10;
 constexpr uint32_t kLastDot = kSnesClocksPerLine - 1;  // 1363
@@ -88,7 +76,7 @@ Snes* snes_init(uint8_t* wram) {
 void snes_reset(Snes* snes, int clear_wram) {
   if (!snes) return;
   cart_reset(snes->cart);
-  s_hdma_owed = 0;
+  g_machine.hdma_owed = 0;
   cpu_reset(snes->cpu);
   apu_reset(snes->apu);
   dma_reset(snes->dma);
@@ -134,13 +122,13 @@ void snes_free(Snes* snes) {
 void snes_set_hdma_beam_enabled(Snes* snes, int enabled) {
   if (snes) snes->hdma_beam_off = !enabled;
 }
-void snes_set_raster_irq_beam_enabled(int enabled) { s_raster_irq_beam_off = !enabled; }
-void snes_set_beam_clock_driven(int flag) { s_beam_clock_driven = flag != 0; }
-int snes_beam_clock_driven() { return s_beam_clock_driven; }
-void snes_beam_hold(int flag) { s_beam_hold = uint32_t(flag); }
-void snes_set_master_clock_charge_hook(void (*fn)(Snes*, uint64_t)) { s_master_clock_charge_hook = fn; }
-void snes_set_wram_write_log_hook(void (*fn)(uint32_t, uint8_t, const char*)) { s_wram_write_log_hook = fn; }
-void snes_set_apu_port_layer(const SnesApuPortLayer* layer) { s_apu_port_layer = layer; }
+void snes_set_raster_irq_beam_enabled(int enabled) { g_machine.raster_irq_beam_off = !enabled; }
+void snes_set_beam_clock_driven(int flag) { g_machine.beam_clock_driven = flag != 0; }
+int snes_beam_clock_driven() { return g_machine.beam_clock_driven; }
+void snes_beam_hold(int flag) { g_machine.beam_hold = uint32_t(flag); }
+void snes_set_master_clock_charge_hook(void (*fn)(Snes*, uint64_t)) { g_machine.master_clock_charge_hook = fn; }
+void snes_set_wram_write_log_hook(void (*fn)(uint32_t, uint8_t, const char*)) { g_machine.wram_write_log_hook = fn; }
+void snes_set_apu_port_layer(const SnesApuPortLayer* layer) { g_machine.apu_port_layer = layer; }
 
 //-----------------------------------------------------------------------------
 // [SECTION] Beam stepping
@@ -181,7 +169,7 @@ inline bool beam_quiet_step(Snes* snes, uint32_t clocks) {
       (stop == kSnesClocksPerLine || clocks >= kSnesClocksPerLine - h || !hdma_point_idle(snes)))
     return false;
   if (snes->auto_joy_enabled && v == kSnesVblankLine && h == 0) return false;
-  if (!s_raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) &&
+  if (!g_machine.raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) &&
       (!snes->v_irq_enabled || snes->v_timer == v))
     return false;
   count_down_auto_joy(snes, clocks);
@@ -253,7 +241,7 @@ __attribute__((noinline)) uint32_t beam_walk(Snes* snes, uint32_t clocks) {
     }
     count_down_auto_joy(snes, step);
 
-    if (!s_raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) &&
+    if (!g_machine.raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) &&
         (!snes->v_irq_enabled || snes->v_timer == v)) {
       uint32_t target = snes->h_irq_enabled ? uint32_t(snes->h_timer) * 4 : 0;
       if (target <= kLastDot) {
@@ -287,7 +275,7 @@ __attribute__((noinline)) uint32_t beam_walk(Snes* snes, uint32_t clocks) {
         dma_doHdma(snes->dma);
       }
       if (const uint32_t hdma = hdma_line_clocks(snes)) {
-        if (snes_switches().hdma_cpu_charge) s_hdma_owed += hdma;
+        if (snes_switches().hdma_cpu_charge) g_machine.hdma_owed += hdma;
         if (snes->cart && snes->cart->sa1) hdma_takes_cart_bus(snes, snes->master_clock + consumed);
       }
     }
@@ -373,7 +361,7 @@ void nudge_beam(Snes* snes) {
 uint64_t snes_advance_master_cycles(Snes* snes, uint32_t clocks) {
   if (!snes) return 0;
   snes->master_clock += beam_step(snes, clocks);
-  s_hdma_owed = 0;  // the machine moves on its own: no CPU waits for it
+  g_machine.hdma_owed = 0;  // the machine moves on its own: no CPU waits for it
   return snes->master_clock;
 }
 
@@ -383,11 +371,11 @@ namespace {
 // much, and the machine with it (which may pass another line's HDMA, paid
 // in turn). Without a charge hook no CPU keeps time and nothing is paid.
 void pay_hdma(Snes* snes) {
-  while (s_hdma_owed) {
-    const uint64_t owed = s_hdma_owed;
-    s_hdma_owed = 0;
-    if (!s_master_clock_charge_hook) return;
-    s_master_clock_charge_hook(snes, owed);
+  while (g_machine.hdma_owed) {
+    const uint64_t owed = g_machine.hdma_owed;
+    g_machine.hdma_owed = 0;
+    if (!g_machine.master_clock_charge_hook) return;
+    g_machine.master_clock_charge_hook(snes, owed);
   }
 }
 
@@ -395,13 +383,13 @@ void pay_hdma(Snes* snes) {
 // steps save no registers.
 __attribute__((noinline)) void sync_walk_far(Snes* snes, uint64_t delta) {
   step_and_clock(snes, delta, true);
-  if (s_hdma_owed) pay_hdma(snes);
+  if (g_machine.hdma_owed) pay_hdma(snes);
 }
 
 }  // namespace
 
 void snes_sync_master_clock_walk(Snes* snes, uint64_t target) {
-  if (!snes || s_beam_hold) return;
+  if (!snes || g_machine.beam_hold) return;
   uint64_t now = snes->master_clock;
   if (target <= now) {
     snes->master_clock = target;
@@ -418,13 +406,13 @@ void snes_sync_master_clock_walk(Snes* snes, uint64_t target) {
 namespace {
 // A timer IRQ may fire on line v.
 inline bool irq_line(const Snes* snes, uint32_t v) {
-  return !s_raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) &&
+  return !g_machine.raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) &&
          (!snes->v_irq_enabled || snes->v_timer == v);
 }
 }  // namespace
 
 uint32_t snes_beam_quiet_clocks(const Snes* snes, uint32_t enough) {
-  if (!snes || s_beam_hold) return 0;
+  if (!snes || g_machine.beam_hold) return 0;
   uint32_t h = snes->h_pos, v = snes->v_pos;
   // The same conditions as a quiet step.
   if (h >= kSnesClocksPerLine) return 0;
@@ -454,7 +442,7 @@ uint32_t snes_beam_quiet_clocks(const Snes* snes, uint32_t enough) {
 }
 
 uint64_t snes_read_steady_until(const Snes* snes, uint16_t address) {
-  if (!snes || s_beam_hold) return 0;
+  if (!snes || g_machine.beam_hold) return 0;
   const uint64_t now = snes->master_clock;
   const uint32_t h = snes->h_pos;
   if (h >= kSnesClocksPerLine) return 0;
@@ -467,7 +455,7 @@ uint64_t snes_read_steady_until(const Snes* snes, uint16_t address) {
     const uint32_t lines = v < kSnesVblankLine ? kSnesVblankLine - v : kSnesLinesPerFrame - v + kSnesVblankLine;
     return now + uint64_t(lines) * kSnesClocksPerLine - h;
   }
-  if (address != 0x4212 || (!s_beam_clock_driven && !g_interp_apu_driving)) return 0;
+  if (address != 0x4212 || (!g_machine.beam_clock_driven && !g_interp_apu_driving)) return 0;
   uint64_t until = line_end;
   if (h < kSnesHdmaDot) until = now + (kSnesHdmaDot - h);  // the horizontal-blank bit
   if (snes->auto_joy_timer && now + snes->auto_joy_timer < until) until = now + snes->auto_joy_timer;
@@ -541,14 +529,14 @@ double snes_catchupApu(Snes* snes) {
   }
   snes->apu_owed -= double(n);
   if (snes->apu_owed < 0) snes->apu_owed = 0;
-  s_catchup_calls++;
-  s_catchup_cycles_total += n;
+  g_machine.catchup_calls++;
+  g_machine.catchup_cycles_total += n;
   return snes->apu_owed;
 }
 
 void snes_catchup_stats(uint64_t* calls_out, uint64_t* cycles_out) {
-  if (calls_out) *calls_out = s_catchup_calls;
-  if (cycles_out) *cycles_out = s_catchup_cycles_total;
+  if (calls_out) *calls_out = g_machine.catchup_calls;
+  if (cycles_out) *cycles_out = g_machine.catchup_cycles_total;
 }
 
 //-----------------------------------------------------------------------------
@@ -560,7 +548,7 @@ namespace {
 // A debugger attaches through the work-RAM write log hook.
 inline void wram_store(Snes* snes, uint32_t address, uint8_t value, const char* tag) {
   snes->wram[address] = value;
-  if (s_wram_write_log_hook) s_wram_write_log_hook(address, value, tag);
+  if (g_machine.wram_write_log_hook) g_machine.wram_write_log_hook(address, value, tag);
 }
 
 uint8_t wram_port_read(Snes* snes) {
@@ -577,8 +565,8 @@ void wram_port_write(Snes* snes, uint8_t value) {
 // A CPU write to an APU input port: through the port layer's timeline, or
 // straight into the port.
 void apu_port_write(Snes* snes, uint8_t reg, uint8_t value) {
-  if (s_apu_port_layer) {
-    s_apu_port_layer->write(uint16_t(0x2100 | reg), value);
+  if (g_machine.apu_port_layer) {
+    g_machine.apu_port_layer->write(uint16_t(0x2100 | reg), value);
     return;
   }
   RtlApuLock();
@@ -590,9 +578,9 @@ void apu_port_write(Snes* snes, uint8_t reg, uint8_t value) {
 uint8_t apu_port_read(Snes* snes, uint8_t reg) {
   uint32_t port = reg & 3;
   RtlApuLock();
-  if (s_apu_port_layer) s_apu_port_layer->sync_locked();
+  if (g_machine.apu_port_layer) g_machine.apu_port_layer->sync_locked();
   uint8_t value = snes->apu->out_ports[port];
-  if (s_apu_port_layer) value = s_apu_port_layer->observe_read(uint16_t(0x2100 | reg), value);
+  if (g_machine.apu_port_layer) value = g_machine.apu_port_layer->observe_read(uint16_t(0x2100 | reg), value);
   audio_trace_on_cpu_port_read(port, value);
   RtlApuUnlock();
   return value;
@@ -777,7 +765,7 @@ uint8_t snes_readReg(Snes* snes, uint16_t addr, uint8_t open_bus) {
       return value;
     }
     case 0x4212:
-      if (!s_beam_clock_driven && !g_interp_apu_driving) nudge_beam(snes);
+      if (!g_machine.beam_clock_driven && !g_interp_apu_driving) nudge_beam(snes);
       return uint8_t(((snes->in_vblank || snes->v_pos > kLastVisibleLine) ? 0x80 : 0) |
                      (snes->h_pos > kSnesHdmaDot - 1 ? 0x40 : 0) | (open_bus & 0x3E) |
                      (snes->auto_joy_timer ? 0x01 : 0));
@@ -857,7 +845,7 @@ uint64_t clocks_to_hdma_event(const Snes* snes, int c) {
 }
 
 void charge(Snes* snes, uint64_t clocks) {
-  if (s_master_clock_charge_hook) s_master_clock_charge_hook(snes, clocks);
+  if (g_machine.master_clock_charge_hook) g_machine.master_clock_charge_hook(snes, clocks);
   else step_and_clock(snes, clocks, false);
 }
 
@@ -1114,7 +1102,7 @@ void legacy_timing_block(Snes* snes, StateStream* ss) {
 // True when the stream carries the older DMA block: the PPU section's header
 // ("PPU0", u32 66656) stands 216 bytes ahead.
 bool legacy_dma_layout(StateStream* ss) {
-  if (!ss_loading(ss) || s_saveload_version > 7 || !ss->peek) return false;
+  if (!ss_loading(ss) || snes_saveload_get_version() > 7 || !ss->peek) return false;
   uint8_t probe[8];
   if (!ss->peek(ss, kLegacyDmaBlock, probe, sizeof(probe))) return false;
   return memcmp(probe, "PPU0", 4) == 0 && get<uint32_t>(probe, 4) == 66656;
@@ -1122,12 +1110,14 @@ bool legacy_dma_layout(StateStream* ss) {
 
 }  // namespace
 
-void snes_saveload_set_version(uint32_t version) { s_saveload_version = version ? version : kCurrentVersion; }
-uint32_t snes_saveload_get_version() { return s_saveload_version; }
+void snes_saveload_set_version(uint32_t version) { g_machine.saveload_version = version; }
+uint32_t snes_saveload_get_version() {
+  return g_machine.saveload_version ? g_machine.saveload_version : kCurrentVersion;
+}
 
 void snes_saveload(Snes* snes, StateStream* ss) {
   if (!snes || !ss) return;
-  const uint32_t version = s_saveload_version;
+  const uint32_t version = snes_saveload_get_version();
   const bool loading = ss_loading(ss);
   cpu_saveload(snes->cpu, ss);
   apu_saveload(snes->apu, ss);

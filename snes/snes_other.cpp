@@ -9,6 +9,7 @@
 
 #include "base/mod_hooks.h"
 #include "snes/cart.h"
+#include "snes/machine_state.h"
 #include "snes/snes.h"
 
 namespace {
@@ -18,15 +19,13 @@ constexpr size_t kMaxImage = size_t(1) << 31;  // the padded size must fit the c
 
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
-char s_refusal[160];
-
 // Prints "Failed to load rom: <reason>" and keeps the reason for snes_load_refusal.
 __attribute__((format(printf, 1, 2))) void refuse(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  vsnprintf(s_refusal, sizeof s_refusal, format, ap);
+  vsnprintf(g_machine.refusal, sizeof g_machine.refusal, format, ap);
   va_end(ap);
-  printf("Failed to load rom: %s\n", s_refusal);
+  printf("Failed to load rom: %s\n", g_machine.refusal);
 }
 
 char printable(uint8_t c) { return c >= 0x20 && c <= 0x7E ? char(c) : '.'; }
@@ -140,7 +139,7 @@ bool plan_rom(const uint8_t* image, size_t size, bool loud, RomPlan* plan) {
     if (loud) {
       refuse(format, args...);
     } else {
-      snprintf(s_refusal, sizeof s_refusal, format, args...);
+      snprintf(g_machine.refusal, sizeof g_machine.refusal, format, args...);
     }
     return false;
   };
@@ -213,7 +212,7 @@ bool plan_rom(const uint8_t* image, size_t size, bool loud, RomPlan* plan) {
 }  // namespace
 
 bool snes_loadRom(Snes* snes, const uint8_t* image, size_t size) {
-  s_refusal[0] = 0;
+  g_machine.refusal[0] = 0;
   if (!snes || !snes->cart) return false;
   RomPlan plan;
   if (!plan_rom(image, size, true, &plan)) return false;
@@ -246,10 +245,10 @@ bool snes_loadRom(Snes* snes, const uint8_t* image, size_t size) {
 
 int64_t snes_rom_save_ram_size(const uint8_t* image, size_t size) {
   RomPlan plan;
-  const std::string kept = s_refusal;  // a refusal here is no load's
+  const std::string kept = g_machine.refusal;  // a refusal here is no load's
   const bool ok = plan_rom(image, size, false, &plan);
-  snprintf(s_refusal, sizeof s_refusal, "%s", kept.c_str());
+  snprintf(g_machine.refusal, sizeof g_machine.refusal, "%s", kept.c_str());
   return ok ? int64_t(plan.sram) : -1;
 }
 
-const char* snes_load_refusal() { return s_refusal; }
+const char* snes_load_refusal() { return g_machine.refusal; }

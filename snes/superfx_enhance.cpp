@@ -13,29 +13,22 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "snes/machine_state.h"
 #include "snes/superfx.h"
 
 //-----------------------------------------------------------------------------
 // [SECTION] Job log
 //-----------------------------------------------------------------------------
 
-namespace {
-
-// Process-wide: one Super FX at a time.
-SuperFxJob s_jobs[kSuperFxJobLog];
-uint64_t s_job_head = 0;
-
-}  // namespace
-
 void superfx_note_job_start(SuperFx* sfx, uint32_t address) {
   if (sfx->replica) return;
-  s_jobs[s_job_head % kSuperFxJobLog] = {sfx->s.last_master_clock, 0, address & 0xFFFFFF};
-  s_job_head++;
+  g_machine.jobs[g_machine.job_head % kSuperFxJobLog] = {sfx->s.last_master_clock, 0, address & 0xFFFFFF};
+  g_machine.job_head++;
 }
 
 void superfx_note_job_stop(SuperFx* sfx) {
-  if (sfx->replica || !s_job_head) return;
-  SuperFxJob& job = s_jobs[(s_job_head - 1) % kSuperFxJobLog];
+  if (sfx->replica || !g_machine.job_head) return;
+  SuperFxJob& job = g_machine.jobs[(g_machine.job_head - 1) % kSuperFxJobLog];
   if (job.stop) return;
   const int64_t budget = sfx->s.budget > 0 ? sfx->s.budget : 0;
   job.stop = sfx->s.last_master_clock - uint64_t(budget);
@@ -43,9 +36,9 @@ void superfx_note_job_stop(SuperFx* sfx) {
 
 int superfx_job_log(SuperFxJob* out, int maximum) {
   if (!out || maximum <= 0) return 0;
-  uint64_t count = s_job_head < kSuperFxJobLog ? s_job_head : kSuperFxJobLog;
+  uint64_t count = g_machine.job_head < kSuperFxJobLog ? g_machine.job_head : kSuperFxJobLog;
   if (count > uint64_t(maximum)) count = uint64_t(maximum);
-  for (uint64_t i = 0; i < count; i++) out[i] = s_jobs[(s_job_head - count + i) % kSuperFxJobLog];
+  for (uint64_t i = 0; i < count; i++) out[i] = g_machine.jobs[(g_machine.job_head - count + i) % kSuperFxJobLog];
   return int(count);
 }
 
