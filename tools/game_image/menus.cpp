@@ -71,3 +71,44 @@ void lay_menus(DataContext& d) {
 }
 
 }  // namespace game_image
+
+namespace game_image {
+
+namespace {
+// A text of characters alone, its end byte included: the card copies its
+// titles and labels into a line it draws itself.
+std::vector<uint8_t> bare_text(std::string_view words) {
+  Text t;
+  t.str(words);
+  return t.end();
+}
+}  // namespace
+
+void lay_pre_race_card(DataContext& d) {
+  Image& im = d.image;
+  // The card's entry per race kind: race, lap and stunt tracks.
+  const RoutineVariants* cards[3] = {&kPreRace_TitleRace, &kPreRace_TitleLaps, &kPreRace_TitleStunt};
+  for (uint32_t i = 0; i < 3; i++) im.put16(PreRaceCardTable + 2 * i, routine(*cards[i]), "the pre-race card table");
+  // The titles, joined to the track's name by the card.
+  im.put(PreRaceTitleRaceText, bare_text("race"), "a pre-race title");
+  im.put(PreRaceTitleLapsText, bare_text("lap"), "a pre-race title");
+  im.put(PreRaceTitleLapsTail, bare_text("laps"), "a pre-race title");
+  im.put(PreRaceTitleStuntText, bare_text("stunts"), "a pre-race title");
+  // Behind player 1's line; the two players' wins (HolderArg, TextArgs).
+  lay_text(d, PreRaceJoinText, Text().pos(4, 8).str(":"), "the pre-race join text");
+  lay_text(d, PreRaceWinsText, Text().pos(2, 16).num5(uint16_t(HolderArg)).str(" ").num5(uint16_t(TextArgs)),
+           "the pre-race wins text");
+  // The record line's label per race kind, the labels right behind the table.
+  const char* labels[3] = {"time", "laps", "score"};
+  uint32_t at = PreRaceRecordLabels + 6;
+  for (uint32_t i = 0; i < 3; i++) {
+    im.put16(PreRaceRecordLabels + 2 * i, uint16_t(at), "the pre-race record labels");
+    const std::vector<uint8_t> label = bare_text(labels[i]);
+    im.put(at, label, "a pre-race record label");
+    at += uint32_t(label.size());
+  }
+  // The tier badge's top-left cell: row 4, column 26 of the tilemap.
+  im.put16(PreRaceBadgeOffset, uint16_t(2 * (4 * 32 + 26)), "the pre-race badge offset");
+}
+
+}  // namespace game_image

@@ -81,8 +81,6 @@ const PlainText kPlainTexts[] = {
     {WipeCancelText, "kept", 4},
     {MainMenuText, "main menu", 3},
     {NameRejectedText, "not that name", 20},
-    {PreRaceTitleRaceText, "race", 4},
-    {PreRaceTitleStuntText, "stunts", 4},
     {PreRaceScreenText, "get ready", 2},
     {PreRaceTargetText, "target", 18},
     {PreRaceLeagueStuntText, "league", 18},
