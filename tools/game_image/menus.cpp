@@ -63,6 +63,35 @@ void lay_menus(DataContext& d) {
   for (uint32_t i = 0; i < 4; i++) im.put16(OptionsRoutines + 2 * i, routine(*options[i]), "the options' routines");
   lay_columns(d, OptionsColumns, {6, 6, 6, 6, 6}, "the options' item table");
 
+  // The results screen's display per race kind: the time race's table, the
+  // lap race's chart, the stunt race's results.
+  const RoutineVariants* displays[3] = {&kResults_ShowRaceTable, &kResults_DrawLapRace, &kResults_ShowRaceResults};
+  for (uint32_t i = 0; i < 3; i++) im.put16(ResultsDisplayTable + 2 * i, routine(*displays[i]), "the results displays");
+
+  // The post-race menu: the next track, the same again, another track,
+  // another tour, leave.
+  lay_option_list(d, PostRaceOptionList, {"next", "again", "track", "tour", "quit"}, 8, 11, "the post-race list");
+  lay_columns(d, PostRaceItemTable, {6, 6, 6, 6, 6}, "the post-race item table");
+  const RoutineVariants* actions[5] = {&kPostRace_NextTrack, &kPostRace_SameTrack, &kPostRace_SelectTrack,
+                                       &kPostRace_SelectTour, &kPostRace_Quit};
+  for (uint32_t i = 0; i < 5; i++) im.put16(PostRaceActionTable + 2 * i, routine(*actions[i]), "the post-race actions");
+
+  // The records menu: its four screens, then leave.
+  lay_option_list(d, RecordsMenuList, {"tracks", "high scores", "players", "groups", "back"}, 8, 11,
+                  "the records list");
+  lay_columns(d, RecordsMenuColumns, {6, 6, 6, 6, 6}, "the records item table");
+  const RoutineVariants* screens[4] = {&kRecords_TrackRecords, &kRecords_HighScores, &kRecords_PlayerScores,
+                                       &kRecords_GroupTables};
+  for (uint32_t i = 0; i < 4; i++) im.put16(RecordsScreenTable + 2 * i, routine(*screens[i]), "the records screens");
+
+  // After a one-player race: the win check per race kind (time and lap
+  // races alike, stunt races their own), and the completion routine per
+  // tour, the tier-0 cutscene's for every one of the nine.
+  const RoutineVariants* checks[3] = {&kLeague_CheckRaceWin, &kLeague_CheckRaceWin, &kLeague_CheckStuntWin};
+  for (uint32_t i = 0; i < 3; i++) im.put16(RaceWinCheckTable + 2 * i, routine(*checks[i]), "the race win checks");
+  for (uint32_t i = 0; 2 * i < uint16_t(kAward_Tier0Cutscene.addr24 - TourCompletionTable); i++)
+    im.put16(TourCompletionTable + 2 * i, routine(kAward_Tier0Cutscene), "the tour completions");
+
   // The profile grid's text: a position (its column the left column's),
   // then the name of the profile HolderArg holds.
   Text grid;
