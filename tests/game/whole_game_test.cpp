@@ -3,7 +3,8 @@
 // the demo race - natively and interpreted, every frame's state alike
 // (work RAM, VRAM, CGRAM, OAM, PPU and DMA registers, save RAM, the CPU
 // record), every checkpoint holding on both sides, no BRK, no watchdog, no
-// frame ending outside the listings.
+// frame ending outside the listings; and a longer script through a
+// one-player race, its results and the next race.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,11 +17,13 @@ namespace {
 
 std::string script_path(const char* name) { return std::string(CYCLOVANE_SOURCE_DIR) + "/tests/game/whole_game/" + name; }
 
-TEST(WholeGameTest, TheShortScriptRunsInStepFromTheResetVector) {
+// Runs the script on both sides and fails on a checkpoint missed, the game
+// off its rails, or the first frame the two sides part.
+void run_in_step(const char* name) {
   const std::vector<uint8_t> image = game_image::build_game_image();
   whole_game::Script script;
   std::string error;
-  ASSERT_TRUE(whole_game::load_script(script_path("short.script"), &script, &error)) << error;
+  ASSERT_TRUE(whole_game::load_script(script_path(name), &script, &error)) << error;
   const whole_game::SideRun native = whole_game::run_side(image, script, whole_game::Side::kNative);
   const whole_game::SideRun interp = whole_game::run_side(image, script, whole_game::Side::kInterpreted);
   ASSERT_EQ(native.hashes.size(), script.frames.size());
@@ -30,5 +33,11 @@ TEST(WholeGameTest, TheShortScriptRunsInStepFromTheResetVector) {
   const whole_game::Parting parting = whole_game::first_parting(native, interp);
   EXPECT_EQ(parting.frame, 0u) << whole_game::describe_parting(image, script, parting);
 }
+
+TEST(WholeGameTest, TheShortScriptRunsInStepFromTheResetVector) { run_in_step("short.script"); }
+
+// A one-player race given up at the pause menu, its results, the track
+// picker it leads back to, the card and a second race.
+TEST(WholeGameTest, TheSeasonScriptRunsInStepThroughARaceAndItsResults) { run_in_step("season.script"); }
 
 }  // namespace
