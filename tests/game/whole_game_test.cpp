@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/game_image/game_image.h"
+#include "tools/whole_game/coverage.h"
 #include "tools/whole_game/lockstep.h"
 #include "tools/whole_game/script.h"
 
@@ -39,5 +40,37 @@ TEST(WholeGameTest, TheShortScriptRunsInStepFromTheResetVector) { run_in_step("s
 // A one-player race given up at the pause menu, its results, the track
 // picker it leads back to, the card and a second race.
 TEST(WholeGameTest, TheSeasonScriptRunsInStepThroughARaceAndItsResults) { run_in_step("season.script"); }
+
+}  // namespace
+
+namespace {
+
+// The coverage of a run counts what the flow reaches and nothing more: the
+// boot's family is reached to the main menu, the records menu not at all,
+// and the totals are the families' sums.
+TEST(WholeGameCoverageTest, CountsWhatTheFlowReachesAndNothingElse) {
+  whole_game::Script script;
+  std::string error;
+  ASSERT_TRUE(whole_game::parse_script("wait 700\n", &script, &error)) << error;
+  const whole_game::Coverage c = whole_game::measure_coverage(game_image::build_game_image(), script);
+  uint32_t rows = 0, reached = 0, blocks = 0, blocks_reached = 0;
+  const whole_game::FamilyCoverage* boot = nullptr;
+  const whole_game::FamilyCoverage* records = nullptr;
+  for (const whole_game::FamilyCoverage& f : c.families) {
+    rows += f.rows, reached += f.rows_reached, blocks += f.blocks, blocks_reached += f.blocks_reached;
+    EXPECT_EQ(f.rows - f.rows_reached, f.rows_missed.size()) << f.name;
+    if (f.name == "power-on path and main loop") boot = &f;
+    if (f.name == "records menu") records = &f;
+  }
+  EXPECT_EQ(c.rows, rows);
+  EXPECT_EQ(c.rows_reached, reached);
+  EXPECT_EQ(c.blocks, blocks);
+  EXPECT_EQ(c.blocks_reached, blocks_reached);
+  ASSERT_TRUE(boot && records);
+  EXPECT_GT(boot->rows_reached, boot->rows / 2) << "the boot runs to the main menu";
+  EXPECT_GT(boot->blocks_reached, 0u);
+  EXPECT_EQ(records->rows_reached, 0u);
+  EXPECT_EQ(records->blocks_reached, 0u);
+}
 
 }  // namespace

@@ -24,6 +24,10 @@
 //                              these frames (one side), as the program's
 //                              frame dumps give it
 //   --image OUT.sfc            also write the image
+//   --coverage                 instead of the lockstep: the share of native
+//                              rows and listing blocks the script's run
+//                              reaches, per family and in all
+//   --missed                   with --coverage: every row not reached
 //
 // Exit status: 0 in step and every checkpoint held, 1 a difference or a
 // failed checkpoint, 2 bad usage or an unreadable script.
@@ -42,6 +46,7 @@
 #include "tools/game_image/game_image.h"
 #include "tools/media_files.h"
 #include "tools/whole_game/checkpoints.h"
+#include "tools/whole_game/coverage.h"
 #include "tools/whole_game/lockstep.h"
 
 namespace {
@@ -66,7 +71,8 @@ bool log_apu_read(uint16_t a, uint8_t* v) {
 int usage() {
   std::fprintf(stderr,
                "usage: whole_game [--side native|interpreted] [--frames N] [--trace N] [--png DIR --every N|--at N,...]\n"
-               "                  [--wram-crc FIRST-LAST] [--watch ADDR[,ADDR]] [--apu-log FRAME] [--image OUT.sfc] [SCRIPT]\n");
+               "                  [--wram-crc FIRST-LAST] [--watch ADDR[,ADDR]] [--apu-log FRAME] [--image OUT.sfc]\n"
+               "                  [--coverage [--missed]] [SCRIPT]\n");
   return 2;
 }
 
@@ -75,6 +81,7 @@ int usage() {
 int main(int argc, char** argv) {
   std::string script_path, side_name, png_dir, image_out, watch;
   uint32_t frames = 0, trace = 0, every = 0, crc_first = 0, crc_last = 0;
+  bool coverage = false, missed = false;
   std::set<uint32_t> png_at;
   for (int i = 1; i < argc; i++) {
     const std::string a = argv[i];
@@ -94,6 +101,8 @@ int main(int argc, char** argv) {
       }
     }
     else if (a == "--watch") watch = value();
+    else if (a == "--coverage") coverage = true;
+    else if (a == "--missed") missed = true;
     else if (a == "--image") image_out = value();
     else if (a == "--apu-log") g_apu_log_frame = uint32_t(std::atoi(value().c_str()));
     else if (a == "--wram-crc") {
@@ -128,6 +137,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!frames && script.frames.empty()) frames = 600;
+  if (coverage) {
+    std::fputs(whole_game::describe_coverage(whole_game::measure_coverage(image, script), missed).c_str(), stdout);
+    return 0;
+  }
 
   std::vector<uint32_t> pixels(256 * 224);
   whole_game::RunOptions options;
