@@ -210,3 +210,17 @@ void lay_names(DataContext& d) {
 }
 
 }  // namespace game_image
+
+namespace game_image {
+
+void lay_time_marks(DataContext& d) {
+  // Eight characters each, a formatted time's length, in bank $00 (the
+  // FastROM bank $80 reads the same bytes).
+  Text abandoned, none;
+  abandoned.str("__quit__");
+  none.str("__:__.__");
+  lay_text(d, RaceTimeAbandonedText, abandoned, "the abandoned time's text");
+  lay_text(d, RaceTimeNoTimeText, none, "the no-time text");
+}
+
+}  // namespace game_image
