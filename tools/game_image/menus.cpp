@@ -84,6 +84,11 @@ void lay_menus(DataContext& d) {
                                        &kRecords_GroupTables};
   for (uint32_t i = 0; i < 4; i++) im.put16(RecordsScreenTable + 2 * i, routine(*screens[i]), "the records screens");
 
+  // The league editor's six slots.
+  lay_option_list(d, LeagueSlotList, {"slot 1", "slot 2", "slot 3", "slot 4", "slot 5", "slot 6"}, 8, 5,
+                  "the league slot list");
+  lay_columns(d, LeagueSlotCursorTable, {6, 6, 6, 6, 6, 6}, "the league slots' item table");
+
   // After a one-player race: the win check per race kind (time and lap
   // races alike, stunt races their own), and the completion routine per
   // tour, the tier-0 cutscene's for every one of the nine.

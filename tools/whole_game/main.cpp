@@ -7,7 +7,9 @@
 // interpreted, every frame's state compared; the frames per second of each
 // side are printed side by side, then either "in step" or the first frame
 // where they part, with the address and where each side's guest was. Every
-// checkpoint of the script must hold on both sides.
+// checkpoint of the script must hold on both sides. The full season is
+// tools/whole_game/full_season.script; the lockstep test runs the shorter
+// ones under tests/game/whole_game/.
 //
 //   --side native|interpreted  run one side only
 //   --frames N                 run N frames (default: the script's)
