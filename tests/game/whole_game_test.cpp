@@ -3,8 +3,8 @@
 // the demo race - natively and interpreted, every frame's state alike
 // (work RAM, VRAM, CGRAM, OAM, PPU and DMA registers, save RAM, the CPU
 // record), every checkpoint holding on both sides, no BRK, no watchdog, no
-// frame ending outside the listings; and a longer script through a
-// one-player race, its results and the next race.
+// frame ending outside the listings; and a longer script through one- and
+// two-player races, their results and what follows them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,8 +38,9 @@ void run_in_step(const char* name) {
 TEST(WholeGameTest, TheShortScriptRunsInStepFromTheResetVector) { run_in_step("short.script"); }
 
 // A one-player race given up at the pause menu, its results, the track
-// picker it leads back to, the card and a second race.
-TEST(WholeGameTest, TheSeasonScriptRunsInStepThroughARaceAndItsResults) { run_in_step("season.script"); }
+// picker it leads back to, the card and a second race; a reset, a
+// two-player race, its results and the post-race menu.
+TEST(WholeGameTest, TheSeasonScriptRunsInStepThroughRacesAndTheirResults) { run_in_step("season.script"); }
 
 }  // namespace
 
