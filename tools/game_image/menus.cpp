@@ -89,6 +89,24 @@ void lay_menus(DataContext& d) {
                   "the league slot list");
   lay_columns(d, LeagueSlotCursorTable, {6, 6, 6, 6, 6, 6}, "the league slots' item table");
 
+  // The league table: the place labels (nine slots of four bytes, slot n
+  // the label of place n, slot 0 a tie with no points) and the row
+  // template - a palette, then the member's name, races and points, each
+  // behind a position whose row byte (offsets 4, 10 and 16) the screen
+  // raises by two a row.
+  for (uint32_t n = 0; n < 9; n++) {
+    std::vector<uint8_t> label = Text().str(std::to_string(n)).end();
+    label.resize(4, kTxtEnd);
+    im.put(LeagueTableLabels + 4 * n, label, "the league table's place labels");
+  }
+  Text row;
+  row.palette(0).pos(4, 6).player_var(uint16_t(HolderArg)).pos(20, 6).num5(uint16_t(TextArgs)).pos(26, 6).num5(
+      uint16_t(TextArgs + 2));
+  const std::vector<uint8_t> template_bytes = row.end();
+  if (template_bytes.size() != 21 || template_bytes[4] != 6 || template_bytes[10] != 6 || template_bytes[16] != 6)
+    throw LayError("the league table's row template is not the 21 bytes the screen moves");
+  im.put(LeagueTableRowTemplate, template_bytes, "the league table's row template");
+
   // After a one-player race: the win check per race kind (time and lap
   // races alike, stunt races their own), and the completion routine per
   // tour, the tier-0 cutscene's for every one of the nine.
