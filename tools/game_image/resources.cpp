@@ -9,8 +9,9 @@
 // - graphics and tilemaps (the VRAM loader): packed, 4 KB unpacked, tiles
 //   of stripes and frames that read as a map of tiles in bands as well;
 // - the two screens' raw VRAM loads that add an attribute byte: raw words;
-// - track maps ($C2 + track, the work-RAM loader): a raw header alone
-//   (track_map below), its tile-set list empty; the race window's tile
+// - track maps ($C2 + track, the work-RAM loader): a header alone
+//   (track_map below), its tile-set list empty, packed (the work-RAM
+//   decompressor's one caller in a race); the race window's tile
 //   sets, which share their entries with the last tracks' maps, are
 //   therefore never looked up.
 // Every other entry names one blank raw resource of 32 bytes, which every
@@ -145,7 +146,8 @@ void lay_resources(DataContext& d) {
         bytes = graphics(e);
         break;
       case Kind::kTrackMap:
-        bytes = track_map(e - 0xC2);
+        bytes = pack(track_map(e - 0xC2));
+        packed = true;
         break;
       default:
         break;
