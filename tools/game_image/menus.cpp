@@ -107,6 +107,18 @@ void lay_menus(DataContext& d) {
     throw LayError("the league table's row template is not the 21 bytes the screen moves");
   im.put(LeagueTableRowTemplate, template_bytes, "the league table's row template");
 
+  // The champions screen's row template: the profile's name, then its wins,
+  // its wins of all time and its share, behind four positions whose row
+  // bytes (offsets 2, 8, 15 and 21) the screen moves two rows down a row.
+  Text champion;
+  champion.pos(2, 6).player_var(uint16_t(HolderArg)).pos(14, 6).num5(uint16_t(TextArgs)).str(" ").pos(20, 6).num5(
+      uint16_t(TextArgs + 2)).pos(26, 6).num5(uint16_t(TextArgs + 4));
+  const std::vector<uint8_t> champion_bytes = champion.end();
+  if (champion_bytes.size() != 26 || champion_bytes[2] != 6 || champion_bytes[8] != 6 || champion_bytes[15] != 6 ||
+      champion_bytes[21] != 6)
+    throw LayError("the champions' row template is not the 26 bytes the screen moves");
+  im.put(ChampionRowTemplate, champion_bytes, "the champions' row template");
+
   // After a one-player race: the win check per race kind (time and lap
   // races alike, stunt races their own), and the completion routine per
   // tour, the tier-0 cutscene's for every one of the nine.
