@@ -48,6 +48,12 @@ void lay_columns(DataContext& d, uint32_t table, std::initializer_list<uint8_t> 
 void lay_save_defaults(DataContext& d);
 // The mode table and the main, hidden and options menus' tables.
 void lay_menus(DataContext& d);
+// The pre-race card's entry table, titles, record labels and the texts with
+// numbers in them.
+void lay_pre_race_card(DataContext& d);
+// The texts a formatted race time takes for its two marks: the race given
+// up (60001) and no time (60000).
+void lay_time_marks(DataContext& d);
 // The texts of the screens that hold nothing but words, laid last (each as
 // long as the room before the next laid byte).
 void lay_plain_texts(DataContext& d);

@@ -47,6 +47,8 @@ Image lay_game_image() {
   lay_menus(data);
   lay_save_defaults(data);
   lay_names(data);
+  lay_pre_race_card(data);
+  lay_time_marks(data);
   lay_plain_texts(data);
   return image;
 }

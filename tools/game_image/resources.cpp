@@ -9,8 +9,11 @@
 // - graphics and tilemaps (the VRAM loader): packed, 4 KB unpacked, tiles
 //   of stripes and frames that read as a map of tiles in bands as well;
 // - the two screens' raw VRAM loads that add an attribute byte: raw words;
-// - track maps ($C2 + track, the work-RAM loader): packed (track_data.cpp);
-// - the race window's tile sets: raw 16x16 tiles (track_data.cpp).
+// - track maps ($C2 + track, the work-RAM loader): a header alone
+//   (track_map below), its tile-set list empty, packed (the work-RAM
+//   decompressor's one caller in a race); the race window's tile
+//   sets, which share their entries with the last tracks' maps, are
+//   therefore never looked up.
 // Every other entry names one blank raw resource of 32 bytes, which every
 // loader takes.
 #include <algorithm>
@@ -25,10 +28,9 @@ namespace game_image {
 
 namespace {
 
-enum class Kind { kBlank, kPalette, kFullPalette, kGraphics, kRawWords, kTrackMap, kTileSet };
+enum class Kind { kBlank, kPalette, kFullPalette, kGraphics, kRawWords, kTrackMap };
 
 Kind kind_of(uint32_t entry) {
-  if (entry >= 239) return Kind::kTileSet;
   const uint32_t k = entry;
   if (k == 0x1B || k == 0x1C || k == 0x1F) return Kind::kFullPalette;
   if ((k >= 0x01 && k <= 0x25) || (k >= 0x93 && k <= 0xB6)) return Kind::kPalette;
@@ -82,6 +84,25 @@ std::vector<uint8_t> graphics(uint32_t k) {
   return v;
 }
 
+// A track's map: the header the race set-up reads - the clock's start (one
+// minute), both riders' start cells, the tile-set list's offset and the map
+// size code - and the list, empty: its end byte right behind the header. A
+// zero list offset would leave the resource directory at the race window
+// (the loader restores it only at the list's end).
+std::vector<uint8_t> track_map(uint32_t track) {
+  std::vector<uint8_t> v(32, 0x00);
+  v[0x01] = 1;                              // minutes
+  v[0x02] = 0;                              // seconds
+  v[0x03] = uint8_t(8 + track % 4);         // rider 1: X, Y in 16s
+  v[0x05] = 8;
+  v[0x07] = uint8_t(8 + track % 4);         // rider 2
+  v[0x09] = 12;
+  v[0x0B] = 0x0E;                           // the tile-set list at $7F:000E
+  v[0x0D] = 0;                              // the smallest map
+  v[0x0E] = 0xFF;                           // ... and its end
+  return v;
+}
+
 }  // namespace
 
 
@@ -123,6 +144,10 @@ void lay_resources(DataContext& d) {
         break;
       case Kind::kRawWords:
         bytes = graphics(e);
+        break;
+      case Kind::kTrackMap:
+        bytes = pack(track_map(e - 0xC2));
+        packed = true;
         break;
       default:
         break;

@@ -81,8 +81,6 @@ const PlainText kPlainTexts[] = {
     {WipeCancelText, "kept", 4},
     {MainMenuText, "main menu", 3},
     {NameRejectedText, "not that name", 20},
-    {PreRaceTitleRaceText, "race", 4},
-    {PreRaceTitleStuntText, "stunts", 4},
     {PreRaceScreenText, "get ready", 2},
     {PreRaceTargetText, "target", 18},
     {PreRaceLeagueStuntText, "league", 18},
@@ -209,6 +207,20 @@ void lay_names(DataContext& d) {
     im.put(at, fixed_name("track " + std::to_string(track / 5 + 1) + "." + std::to_string(track % 5 + 1), 16),
            "a track name");
   }
+}
+
+}  // namespace game_image
+
+namespace game_image {
+
+void lay_time_marks(DataContext& d) {
+  // Eight characters each, a formatted time's length, in bank $00 (the
+  // FastROM bank $80 reads the same bytes).
+  Text abandoned, none;
+  abandoned.str("__quit__");
+  none.str("__:__.__");
+  lay_text(d, RaceTimeAbandonedText, abandoned, "the abandoned time's text");
+  lay_text(d, RaceTimeNoTimeText, none, "the no-time text");
 }
 
 }  // namespace game_image

@@ -7,26 +7,40 @@
 // interpreted, every frame's state compared; the frames per second of each
 // side are printed side by side, then either "in step" or the first frame
 // where they part, with the address and where each side's guest was. Every
-// checkpoint of the script must hold on both sides.
+// checkpoint of the script must hold on both sides. The full season is
+// tools/whole_game/full_season.script; the lockstep test runs the shorter
+// ones under tests/game/whole_game/.
 //
 //   --side native|interpreted  run one side only
 //   --frames N                 run N frames (default: the script's)
 //   --trace N                  every N frames, where the guest is (one side)
 //   --png DIR --every N        every Nth frame's picture as DIR/fNNNNNN.png
+//   --png DIR --at N[,N...]    these frames' pictures (the program's frame
+//                              dumps count from 0: its frame N is frame N+1
+//                              here)
 //   --watch ADDR[,ADDR]        report the registers where the interpreter
 //                              reaches these addresses (hexadecimal)
 //   --apu-log FRAME            every access to the APU's ports in that frame,
 //                              with its master clock (standard error)
+//   --wram-crc FIRST-LAST      the CRC-32 of the whole work RAM after each of
+//                              these frames (one side), as the program's
+//                              frame dumps give it
 //   --image OUT.sfc            also write the image
+//   --coverage                 instead of the lockstep: the share of native
+//                              rows and listing blocks the script's run
+//                              reaches, per family and in all
+//   --missed                   with --coverage: every row not reached
 //
 // Exit status: 0 in step and every checkpoint held, 1 a difference or a
 // failed checkpoint, 2 bad usage or an unreadable script.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "base/crc32.h"
 #include "runtime/beam_frame_driver.h"
 #include "runtime/cpu_state.h"
 #include "runtime/common_rtl.h"
@@ -34,6 +48,7 @@
 #include "tools/game_image/game_image.h"
 #include "tools/media_files.h"
 #include "tools/whole_game/checkpoints.h"
+#include "tools/whole_game/coverage.h"
 #include "tools/whole_game/lockstep.h"
 
 namespace {
@@ -57,8 +72,9 @@ bool log_apu_read(uint16_t a, uint8_t* v) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: whole_game [--side native|interpreted] [--frames N] [--trace N] [--png DIR --every N]\n"
-               "                  [--watch ADDR[,ADDR]] [--apu-log FRAME] [--image OUT.sfc] [SCRIPT]\n");
+               "usage: whole_game [--side native|interpreted] [--frames N] [--trace N] [--png DIR --every N|--at N,...]\n"
+               "                  [--wram-crc FIRST-LAST] [--watch ADDR[,ADDR]] [--apu-log FRAME] [--image OUT.sfc]\n"
+               "                  [--coverage [--missed]] [SCRIPT]\n");
   return 2;
 }
 
@@ -66,7 +82,9 @@ int usage() {
 
 int main(int argc, char** argv) {
   std::string script_path, side_name, png_dir, image_out, watch;
-  uint32_t frames = 0, trace = 0, every = 0;
+  uint32_t frames = 0, trace = 0, every = 0, crc_first = 0, crc_last = 0;
+  bool coverage = false, missed = false;
+  std::set<uint32_t> png_at;
   for (int i = 1; i < argc; i++) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -75,9 +93,25 @@ int main(int argc, char** argv) {
     else if (a == "--trace") trace = uint32_t(std::atoi(value().c_str()));
     else if (a == "--png") png_dir = value();
     else if (a == "--every") every = uint32_t(std::atoi(value().c_str()));
+    else if (a == "--at") {
+      const std::string list = value();
+      for (const char* p = list.c_str(); *p;) {
+        char* end = nullptr;
+        png_at.insert(uint32_t(std::strtoul(p, &end, 10)));
+        if (end == p) return usage();
+        p = *end == ',' ? end + 1 : end;
+      }
+    }
     else if (a == "--watch") watch = value();
+    else if (a == "--coverage") coverage = true;
+    else if (a == "--missed") missed = true;
     else if (a == "--image") image_out = value();
     else if (a == "--apu-log") g_apu_log_frame = uint32_t(std::atoi(value().c_str()));
+    else if (a == "--wram-crc") {
+      const std::string r = value();
+      crc_first = uint32_t(std::atoi(r.c_str()));
+      crc_last = r.find('-') != std::string::npos ? uint32_t(std::atoi(r.c_str() + r.find('-') + 1)) : crc_first;
+    }
     else if (a == "-h" || a == "--help") return usage(), 0;
     else if (!a.empty() && a[0] == '-') return usage();
     else script_path = a;
@@ -105,6 +139,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!frames && script.frames.empty()) frames = 600;
+  if (coverage) {
+    std::fputs(whole_game::describe_coverage(whole_game::measure_coverage(image, script), missed).c_str(), stdout);
+    return 0;
+  }
 
   std::vector<uint32_t> pixels(256 * 224);
   whole_game::RunOptions options;
@@ -115,7 +153,8 @@ int main(int argc, char** argv) {
       std::printf("frame %u: $%06X %s master %llu%s\n", f, resume, game_image::image_listings().place(resume).c_str(), (unsigned long long)g_cpu.master_cycles,
                   whole_game::guest_backtrace().c_str());
     }
-    if (!png_dir.empty() && every && f % every == 0) {
+    if (crc_first && f >= crc_first && f <= crc_last) std::printf("frame %u wram crc32 0x%08X\n", f, crc32_compute(g_ram, 0x20000));
+    if (!png_dir.empty() && ((every && f % every == 0) || png_at.count(f))) {
       char name[32];
       std::snprintf(name, sizeof name, "/f%06u.png", f);
       write_png(png_dir + name, pixels.data(), 256, 224);

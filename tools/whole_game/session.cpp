@@ -52,6 +52,8 @@ bool start(const std::vector<uint8_t>& image, Side side, std::string* error, con
     GameLayInterpreterGuards();
   }
   snes_frame_counter = 0;  // as the program starts: frame 0
+  // The sound CPU's frame follows the guest's frame length, as in the program.
+  RtlEnableExtendedFrameTiming();
   if (save_ram && g_sram) std::memcpy(g_sram, save_ram->data(), std::min<size_t>(save_ram->size(), g_sram_size));
   s_session = SessionState{side, true, 0};
   if (s_after_start) s_after_start();
