@@ -5,7 +5,7 @@
 // batch's loop; under a sanitizer that forcing makes the instrumented loop
 // many times larger and slower to compile (clang does not finish spc.cpp at
 // all), so there inlining is left to the compiler, as the runtime leaves it
-// for the 65816's steps (runtime/forced_inline.h, the same test).
+// for the 65816's steps (runtime/forced_inline.h, which takes this test).
 #pragma once
 
 // GCC names AddressSanitizer with a macro; clang answers __has_feature for

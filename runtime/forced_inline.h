@@ -10,18 +10,9 @@
 // Inlining changes no result: a sanitized build runs the same code.
 #pragma once
 
-// GCC names AddressSanitizer with a macro; clang answers __has_feature for
-// it and for UBSan alike.
-#if defined(__SANITIZE_ADDRESS__)
-#define RT_SANITIZED_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-#define RT_SANITIZED_BUILD 1
-#endif
-#endif
-#ifndef RT_SANITIZED_BUILD
-#define RT_SANITIZED_BUILD 0
-#endif
+#include "base/sanitized_build.h"
+
+#define RT_SANITIZED_BUILD CYC_SANITIZED_BUILD
 
 #if RT_SANITIZED_BUILD
 #define RT_ALWAYS_INLINE
