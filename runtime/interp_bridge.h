@@ -697,8 +697,9 @@ struct InterpRun {
   // debt's payment; the refresh charge falling due inside it is charged at
   // the step that reaches it, and the window goes on), at any bus access outside work
   // RAM and plain ROM, before an instruction that needs the whole step
-  // (calls, returns, WAI, STP), at an address a detector watches or native
-  // hand-off may take (`quick_entries`), and when the run ends.
+  // (calls, returns, WAI, STP), at an address a detector watches, native
+  // hand-off may take (`quick_entries`) or the run stops at (`stop_pcs`),
+  // and when the run ends.
   // `quick_allowed`: the run's kind, switches and board let windows open at
   // all.
   uint64_t quick_until;

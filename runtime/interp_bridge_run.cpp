@@ -770,9 +770,11 @@ struct WholeSteps {
 constexpr WholeSteps kWholeSteps;
 inline bool whole_step(uint8_t op) { return kWholeSteps.op[op]; }
 
-// Whether pc is an address where a detector of this run, or native
-// hand-off, does more than the short way does.
+// Whether pc is an address where a detector of this run, native hand-off
+// or a stop address does more than the short way does.
 inline bool quick_site(const InterpRun& run, uint32_t pc) {
+  for (int i = 0; i < run.stop_count; i++)
+    if (((run.stop_pcs[i] ^ pc) & 0x7FFFFF) == 0) return true;
   if (run.quick_entries && cpu_dispatch_map_marks(run.quick_entries, pc)) return true;
   if (run.quiescent_run) return interp_spin_site(pc);
   return run.quick_nested_pc && (pc & 0x7FFFFF) == (g_bridge->sched_yield_pc & 0x7FFFFF);
@@ -1333,9 +1335,10 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   interp_edge_note(0, entry_pc24, kEdgeEntry, 0, cpu->S);
   const int64_t cap = interp_bridge_step_cap();
   run.cap = cap;
-  // Windows: not with diagnostics or the trace ring, stop addresses, or a
-  // scheduler run (its detectors look at every step).
-  run.quick_allowed = !diag.any && !run.trace && run.stop_count == 0 && !run.scheduler_run;
+  // Windows: not with diagnostics or the trace ring, or in a scheduler run
+  // (its detectors look at every step). A stop address shuts a window at
+  // the step that reaches it, and the whole step hands over there.
+  run.quick_allowed = !diag.any && !run.trace && !run.scheduler_run;
   // The per-step rings: with a diagnostic, their own switch, or a write log
   // whose report prints them.
   run.rings = diag.any || tsw.recent || (g_hot_path.bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0;
