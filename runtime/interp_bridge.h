@@ -552,9 +552,14 @@ struct InterpQuiescenceRing {
   InterpStateWords key[64];
   int64_t step[64];
   uint32_t repeat[64];
+  // Held states are kept by their step less `held_moved` (the steps of the
+  // polling passes taken at once since the first of them was held), so a
+  // take moves them all on by adding to it: a held state's step is
+  // `held_step` + `held_moved`, its slot in the ring that step's.
   uint64_t held[64][4];        // the first kInterpHeldBytes of each as `interp_spin_hold` copied them
   int64_t held_step[64];
-  uint64_t held_mask;         // slots with a held state
+  uint64_t held_mask;         // entries of `held` in use
+  int64_t held_moved;         // 0 whenever held_mask is
   uint64_t seen_pcs;          // addresses of the stretch's states, hashed
   uint64_t epoch_a, epoch_b;  // the stretch's epochs; epoch_a kInterpNoStretch: none begun
 };

@@ -868,7 +868,7 @@ uint64_t poll_loop_repeats(const InterpRun& run, uint32_t head, int64_t cap) {
     const uint64_t read_epoch = g_bridge->interp_continuous_read_epoch;
     if (read_epoch == l.read_epoch || q.epoch_a != l.write_epoch || q.epoch_b != read_epoch) return 0;
     for (uint64_t m = q.held_mask; m; m &= m - 1) {
-      const int64_t ago = run.step - q.held_step[__builtin_ctzll(m)];
+      const int64_t ago = run.step - (q.held_step[__builtin_ctzll(m)] + q.held_moved);
       if (ago < 0 || ago >= steps) return 0;
     }
   }
@@ -938,23 +938,7 @@ void poll_loop_take(InterpRun& run, uint64_t n) {
   if (run.quiescent_run) {
     InterpQuiescenceRing& q = run.quiescence;
     q.epoch_b = g_bridge->interp_continuous_read_epoch;
-    uint64_t held[kInterpQuiescenceRing][4];
-    int64_t held_step[kInterpQuiescenceRing];
-    uint64_t mask = 0;
-    for (uint64_t m = q.held_mask; m; m &= m - 1) {
-      const int from = __builtin_ctzll(m);
-      const int64_t at = q.held_step[from] + moved;
-      const int to = int(uint64_t(at) % kInterpQuiescenceRing);
-      std::memcpy(held[to], q.held[from], kInterpHeldBytes);
-      held_step[to] = at;
-      mask |= uint64_t(1) << to;
-    }
-    for (uint64_t m = mask; m; m &= m - 1) {
-      const int slot = __builtin_ctzll(m);
-      std::memcpy(q.held[slot], held[slot], kInterpHeldBytes);
-      q.held_step[slot] = held_step[slot];
-    }
-    q.held_mask = mask;
+    if (q.held_mask) q.held_moved += moved;
   }
   run.step += moved;
   s_run.poll_passes_taken += n;
@@ -1324,6 +1308,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   if (run.quiescent_run) {
     std::memset(run.quiescence.tag, 0, sizeof run.quiescence.tag);
     run.quiescence.held_mask = 0;
+    run.quiescence.held_moved = 0;
     run.quiescence.epoch_a = kInterpNoStretch;
   }
   std::memset(run.poll, 0, sizeof run.poll);
