@@ -463,6 +463,20 @@ struct Outcome : MachineEnd {
 
 void NoteEveryStep(uint32_t, uint8_t, uint8_t) {}
 
+// Two runs of one program ended alike: the figures that show where they
+// parted first, then everything.
+void expect_same_end(const Outcome& whole, const Outcome& quick) {
+  EXPECT_EQ(whole.resume, quick.resume);
+  EXPECT_EQ(whole.steps, quick.steps);
+  EXPECT_EQ(whole.master, quick.master);
+  EXPECT_EQ(whole.cycles, quick.cycles);
+  EXPECT_EQ(whole.h, quick.h);
+  EXPECT_EQ(whole.v, quick.v);
+  EXPECT_EQ(whole.debt, quick.debt);
+  EXPECT_EQ(whole.refresh_phase, quick.refresh_phase);
+  EXPECT_TRUE(whole == quick);
+}
+
 // Runs from $00:8000 until quiescent or `deadline_after` master clocks on,
 // every step taken the whole way (a pc observer keeps the short way shut)
 // or with the short way open; returns where the machine stands.
@@ -593,13 +607,7 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
         EXPECT_GT(whole.handoffs.size(), 10u);
         EXPECT_EQ(whole.handoffs, quick.handoffs);
       }
-      EXPECT_EQ(whole.master, quick.master);
-      EXPECT_EQ(whole.h, quick.h);
-      EXPECT_EQ(whole.v, quick.v);
-      EXPECT_EQ(whole.debt, quick.debt);
-      EXPECT_EQ(whole.refresh_phase, quick.refresh_phase);
-      EXPECT_EQ(whole.resume, quick.resume);
-      EXPECT_TRUE(whole == quick);
+      expect_same_end(whole, quick);
     }
   }
 }
@@ -713,15 +721,7 @@ TEST_F(RunCoreTest, AStopAddressEndsTheShortWayWhereWholeStepsEndIt) {
     EXPECT_EQ(quick_result, whole_result);
     EXPECT_GT(whole.steps, 60u);
     EXPECT_EQ(whole.resume, (c.stops[0] == 0x009F00 ? c.stops[1] : c.stops[0]) & 0x7FFFFF);
-    EXPECT_EQ(whole.resume, quick.resume);
-    EXPECT_EQ(whole.steps, quick.steps);
-    EXPECT_EQ(whole.master, quick.master);
-    EXPECT_EQ(whole.cycles, quick.cycles);
-    EXPECT_EQ(whole.h, quick.h);
-    EXPECT_EQ(whole.v, quick.v);
-    EXPECT_EQ(whole.debt, quick.debt);
-    EXPECT_EQ(whole.refresh_phase, quick.refresh_phase);
-    EXPECT_TRUE(whole == quick);
+    expect_same_end(whole, quick);
   }
 }
 
