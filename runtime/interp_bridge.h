@@ -706,12 +706,15 @@ struct InterpRun {
   // hand-off may take (`quick_entries`) or the run stops at (`stop_pcs`),
   // and when the run ends.
   // `quick_allowed`: the run's kind, switches and board let windows open at
-  // all.
+  // all; `quick_after`: the bridge's step count from which they may (a run
+  // with stop addresses, often a short routine, first takes that many whole
+  // steps, fewer than a window's opening and shutting would save).
   uint64_t quick_until;
   uint64_t quick_limit;    // the first of the deadline and the beam's stop
   uint64_t quick_refresh;  // the next refresh charge, paid inside the window
   uint64_t quick_base;     // master clock up to which the window's debt is owed
   bool quick_allowed;
+  uint64_t quick_after;
   // A read inside the window brought the machine level without shutting
   // it: after the instruction the payment clock is worked out again (an APU
   // port read owed the window's debt and paid it).

@@ -1081,8 +1081,12 @@ void quick_reached(InterpRun& run) {
   quick_extend(run);
 }
 
+// The whole steps a run with stop addresses takes before its first window.
+constexpr uint64_t kInterpStopRunWholeSteps = 64;
+
 // Opens a window after a whole step when nothing stands in its way.
 void quick_open(InterpRun& run) {
+  if (g_bridge->interp_bridge_steps < run.quick_after) return;
   CpuState* cpu = run.cpu;
   const Snes* machine = g_snes;
   if (!machine || run.dma_hold) return;
@@ -1324,6 +1328,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   // (its detectors look at every step). A stop address shuts a window at
   // the step that reaches it, and the whole step hands over there.
   run.quick_allowed = !diag.any && !run.trace && !run.scheduler_run;
+  run.quick_after = run.stop_count ? g_bridge->interp_bridge_steps + kInterpStopRunWholeSteps : 0;
   // The per-step rings: with a diagnostic, their own switch, or a write log
   // whose report prints them.
   run.rings = diag.any || tsw.recent || (g_hot_path.bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0;
