@@ -706,9 +706,9 @@ struct InterpRun {
   // hand-off may take (`quick_entries`) or the run stops at (`stop_pcs`),
   // and when the run ends.
   // `quick_allowed`: the run's kind, switches and board let windows open at
-  // all; `quick_after`: the bridge's step count from which they may (a run
-  // with stop addresses, often a short routine, first takes that many whole
-  // steps, fewer than a window's opening and shutting would save).
+  // all. A run with stop addresses (often a short routine, for which opening
+  // and shutting windows costs more than they save) gets it once the
+  // bridge's step count reaches `quick_after` (0 once given or for others).
   uint64_t quick_until;
   uint64_t quick_limit;    // the first of the deadline and the beam's stop
   uint64_t quick_refresh;  // the next refresh charge, paid inside the window

@@ -1086,7 +1086,6 @@ constexpr uint64_t kInterpStopRunWholeSteps = 64;
 
 // Opens a window after a whole step when nothing stands in its way.
 void quick_open(InterpRun& run) {
-  if (g_bridge->interp_bridge_steps < run.quick_after) return;
   CpuState* cpu = run.cpu;
   const Snes* machine = g_snes;
   if (!machine || run.dma_hold) return;
@@ -1327,8 +1326,9 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   // Windows: not with diagnostics or the trace ring, or in a scheduler run
   // (its detectors look at every step). A stop address shuts a window at
   // the step that reaches it, and the whole step hands over there.
-  run.quick_allowed = !diag.any && !run.trace && !run.scheduler_run;
-  run.quick_after = run.stop_count ? g_bridge->interp_bridge_steps + kInterpStopRunWholeSteps : 0;
+  const bool windows = !diag.any && !run.trace && !run.scheduler_run;
+  run.quick_allowed = windows && run.stop_count == 0;
+  run.quick_after = windows && run.stop_count ? g_bridge->interp_bridge_steps + kInterpStopRunWholeSteps : 0;
   // The per-step rings: with a diagnostic, their own switch, or a write log
   // whose report prints them.
   run.rings = diag.any || tsw.recent || (g_hot_path.bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0;
@@ -1344,7 +1344,15 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
       if (run.quick_until) interp_run_quick_close(run);
       return end_step_cap(run);
     }
-    if (!run.quick_until && run.quick_allowed) quick_open(run);
+    if (!run.quick_until) {
+      if (run.quick_allowed) {
+        quick_open(run);
+      } else if (run.quick_after && g_bridge->interp_bridge_steps >= run.quick_after) {
+        run.quick_allowed = true;
+        run.quick_after = 0;
+        quick_open(run);
+      }
+    }
   }
 }
 
