@@ -1082,7 +1082,7 @@ void quick_reached(InterpRun& run) {
 }
 
 // The whole steps a run with stop addresses takes before its first window.
-constexpr uint64_t kInterpStopRunWholeSteps = 64;
+constexpr uint64_t kInterpStopRunWholeSteps = 1024;
 
 // Opens a window after a whole step when nothing stands in its way.
 void quick_open(InterpRun& run) {
