@@ -695,7 +695,10 @@ TEST_F(RunCoreTest, AStopAddressEndsTheShortWayWhereWholeStepsEndIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto run = [&](bool whole) {
-      boot_with({{0x008000, c.main}, {0x008700, c.sub}});
+      // 1280 steps first: a run with stop addresses opens no window before
+      // its 1024th.
+      const std::string main = std::string(" ldy #$00\nwarm: nop\n nop\n nop\n iny\n bne warm\n") + c.main;
+      boot_with({{0x008000, main.c_str()}, {0x008700, c.sub}});
       const uint32_t stop = (c.stops[0] == 0x009F00 ? c.stops[1] : c.stops[0]) & 0x7FFFFF;
       const DispatchEntry table[] = {{stop, {nullptr, nullptr, nullptr, c.stopped}, 0}, kTestTable[0]};  // by address
       cpu_select_program(table, 2, nullptr, 0);
@@ -719,7 +722,7 @@ TEST_F(RunCoreTest, AStopAddressEndsTheShortWayWhereWholeStepsEndIt) {
     const auto [quick_result, quick] = run(false);
     EXPECT_EQ(whole_result, 1u);
     EXPECT_EQ(quick_result, whole_result);
-    EXPECT_GT(whole.steps, 60u);
+    EXPECT_GT(whole.steps, 1300u);
     EXPECT_EQ(whole.resume, (c.stops[0] == 0x009F00 ? c.stops[1] : c.stops[0]) & 0x7FFFFF);
     expect_same_end(whole, quick);
   }
