@@ -5,6 +5,7 @@
 // [SECTION] Pictures and panels
 #include "host/snes_overlay_draw.h"
 
+#include <algorithm>
 #include <cstddef>
 
 // ===========================================================================
@@ -284,15 +285,29 @@ void snes_ovl_blit_panel(uint32_t* dst, int dst_pitch, int dst_width, int dst_he
 void snes_ovl_draw_picture(uint32_t* pixels, int width, int height, int x, int y, int w, int h, const uint32_t* src,
                            int src_width, int src_height) {
   if (!pixels || !src || w <= 0 || h <= 0 || src_width <= 0 || src_height <= 0) return;
+  // The drawn columns that fall inside the target, and each one's source
+  // column, worked out once for all rows (a thumbnail is drawn every frame).
+  const int first = x < 0 ? int(std::min<long long>(-(long long)x, w)) : 0;
+  const int last = int(std::clamp<long long>((long long)width - x, first, w));
+  if (first >= last) return;
+  constexpr int kMappedColumns = 1024;
+  int column[kMappedColumns];
+  // A whole-number shrink (a thumbnail is half the picture) steps evenly.
+  const size_t step = src_width % w == 0 ? size_t(src_width / w) : 0;
+  const bool mapped = !step && last - first <= kMappedColumns;
+  if (mapped)
+    for (int i = first; i < last; i++) column[i - first] = int((long long)i * src_width / w);
   for (int j = 0; j < h; j++) {
     const long long ty = (long long)y + j;
     if (ty < 0 || ty >= height) continue;
     const uint32_t* srow = src + size_t((long long)j * src_height / h) * size_t(src_width);
-    uint32_t* drow = pixels + size_t(ty) * size_t(width);
-    for (int i = 0; i < w; i++) {
-      const long long tx = (long long)x + i;
-      if (tx < 0 || tx >= width) continue;
-      drow[tx] = srow[(long long)i * src_width / w] | 0xFF000000u;
+    uint32_t* drow = pixels + size_t(ty) * size_t(width) + (first + x);  // the first column drawn
+    if (step) {
+      for (int i = first; i < last; i++) drow[i - first] = srow[size_t(i) * step] | 0xFF000000u;
+    } else if (mapped) {
+      for (int i = first; i < last; i++) drow[i - first] = srow[column[i - first]] | 0xFF000000u;
+    } else {
+      for (int i = first; i < last; i++) drow[i - first] = srow[(long long)i * src_width / w] | 0xFF000000u;
     }
   }
 }

@@ -552,9 +552,14 @@ struct InterpQuiescenceRing {
   InterpStateWords key[64];
   int64_t step[64];
   uint32_t repeat[64];
+  // Held states are kept by their step less `held_moved` (the steps of the
+  // polling passes taken at once since the first of them was held), so a
+  // take moves them all on by adding to it: a held state's step is
+  // `held_step` + `held_moved`, its slot in the ring that step's.
   uint64_t held[64][4];        // the first kInterpHeldBytes of each as `interp_spin_hold` copied them
   int64_t held_step[64];
-  uint64_t held_mask;         // slots with a held state
+  uint64_t held_mask;         // entries of `held` in use
+  int64_t held_moved;         // 0 whenever held_mask is
   uint64_t seen_pcs;          // addresses of the stretch's states, hashed
   uint64_t epoch_a, epoch_b;  // the stretch's epochs; epoch_a kInterpNoStretch: none begun
 };
@@ -697,15 +702,19 @@ struct InterpRun {
   // debt's payment; the refresh charge falling due inside it is charged at
   // the step that reaches it, and the window goes on), at any bus access outside work
   // RAM and plain ROM, before an instruction that needs the whole step
-  // (calls, returns, WAI, STP), at an address a detector watches or native
-  // hand-off may take (`quick_entries`), and when the run ends.
+  // (calls, returns, WAI, STP), at an address a detector watches, native
+  // hand-off may take (`quick_entries`) or the run stops at (`stop_pcs`),
+  // and when the run ends.
   // `quick_allowed`: the run's kind, switches and board let windows open at
-  // all.
+  // all. A run with stop addresses (often a short routine, for which opening
+  // and shutting windows costs more than they save) gets it once the
+  // bridge's step count reaches `quick_after` (0 once given or for others).
   uint64_t quick_until;
   uint64_t quick_limit;    // the first of the deadline and the beam's stop
   uint64_t quick_refresh;  // the next refresh charge, paid inside the window
   uint64_t quick_base;     // master clock up to which the window's debt is owed
   bool quick_allowed;
+  uint64_t quick_after;
   // A read inside the window brought the machine level without shutting
   // it: after the instruction the payment clock is worked out again (an APU
   // port read owed the window's debt and paid it).

@@ -770,9 +770,11 @@ struct WholeSteps {
 constexpr WholeSteps kWholeSteps;
 inline bool whole_step(uint8_t op) { return kWholeSteps.op[op]; }
 
-// Whether pc is an address where a detector of this run, or native
-// hand-off, does more than the short way does.
+// Whether pc is an address where a detector of this run, native hand-off
+// or a stop address does more than the short way does.
 inline bool quick_site(const InterpRun& run, uint32_t pc) {
+  for (int i = 0; i < run.stop_count; i++)
+    if (((run.stop_pcs[i] ^ pc) & 0x7FFFFF) == 0) return true;
   if (run.quick_entries && cpu_dispatch_map_marks(run.quick_entries, pc)) return true;
   if (run.quiescent_run) return interp_spin_site(pc);
   return run.quick_nested_pc && (pc & 0x7FFFFF) == (g_bridge->sched_yield_pc & 0x7FFFFF);
@@ -866,7 +868,7 @@ uint64_t poll_loop_repeats(const InterpRun& run, uint32_t head, int64_t cap) {
     const uint64_t read_epoch = g_bridge->interp_continuous_read_epoch;
     if (read_epoch == l.read_epoch || q.epoch_a != l.write_epoch || q.epoch_b != read_epoch) return 0;
     for (uint64_t m = q.held_mask; m; m &= m - 1) {
-      const int64_t ago = run.step - q.held_step[__builtin_ctzll(m)];
+      const int64_t ago = run.step - (q.held_step[__builtin_ctzll(m)] + q.held_moved);
       if (ago < 0 || ago >= steps) return 0;
     }
   }
@@ -936,23 +938,7 @@ void poll_loop_take(InterpRun& run, uint64_t n) {
   if (run.quiescent_run) {
     InterpQuiescenceRing& q = run.quiescence;
     q.epoch_b = g_bridge->interp_continuous_read_epoch;
-    uint64_t held[kInterpQuiescenceRing][4];
-    int64_t held_step[kInterpQuiescenceRing];
-    uint64_t mask = 0;
-    for (uint64_t m = q.held_mask; m; m &= m - 1) {
-      const int from = __builtin_ctzll(m);
-      const int64_t at = q.held_step[from] + moved;
-      const int to = int(uint64_t(at) % kInterpQuiescenceRing);
-      std::memcpy(held[to], q.held[from], kInterpHeldBytes);
-      held_step[to] = at;
-      mask |= uint64_t(1) << to;
-    }
-    for (uint64_t m = mask; m; m &= m - 1) {
-      const int slot = __builtin_ctzll(m);
-      std::memcpy(q.held[slot], held[slot], kInterpHeldBytes);
-      q.held_step[slot] = held_step[slot];
-    }
-    q.held_mask = mask;
+    if (q.held_mask) q.held_moved += moved;
   }
   run.step += moved;
   s_run.poll_passes_taken += n;
@@ -1094,6 +1080,9 @@ void quick_reached(InterpRun& run) {
   run.loop.pause_steps = g_bridge->interp_bridge_steps;
   quick_extend(run);
 }
+
+// The whole steps a run with stop addresses takes before its first window.
+constexpr uint64_t kInterpStopRunWholeSteps = 1024;
 
 // Opens a window after a whole step when nothing stands in its way.
 void quick_open(InterpRun& run) {
@@ -1322,6 +1311,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   if (run.quiescent_run) {
     std::memset(run.quiescence.tag, 0, sizeof run.quiescence.tag);
     run.quiescence.held_mask = 0;
+    run.quiescence.held_moved = 0;
     run.quiescence.epoch_a = kInterpNoStretch;
   }
   std::memset(run.poll, 0, sizeof run.poll);
@@ -1333,9 +1323,12 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   interp_edge_note(0, entry_pc24, kEdgeEntry, 0, cpu->S);
   const int64_t cap = interp_bridge_step_cap();
   run.cap = cap;
-  // Windows: not with diagnostics or the trace ring, stop addresses, or a
-  // scheduler run (its detectors look at every step).
-  run.quick_allowed = !diag.any && !run.trace && run.stop_count == 0 && !run.scheduler_run;
+  // Windows: not with diagnostics or the trace ring, or in a scheduler run
+  // (its detectors look at every step). A stop address shuts a window at
+  // the step that reaches it, and the whole step hands over there.
+  const bool windows = !diag.any && !run.trace && !run.scheduler_run;
+  run.quick_allowed = windows && run.stop_count == 0;
+  run.quick_after = windows && run.stop_count ? g_bridge->interp_bridge_steps + kInterpStopRunWholeSteps : 0;
   // The per-step rings: with a diagnostic, their own switch, or a write log
   // whose report prints them.
   run.rings = diag.any || tsw.recent || (g_hot_path.bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0;
@@ -1351,7 +1344,15 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
       if (run.quick_until) interp_run_quick_close(run);
       return end_step_cap(run);
     }
-    if (!run.quick_until && run.quick_allowed) quick_open(run);
+    if (!run.quick_until) {
+      if (run.quick_allowed) {
+        quick_open(run);
+      } else if (run.quick_after && g_bridge->interp_bridge_steps >= run.quick_after) {
+        run.quick_allowed = true;
+        run.quick_after = 0;
+        quick_open(run);
+      }
+    }
   }
 }
 

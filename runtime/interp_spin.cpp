@@ -309,15 +309,18 @@ inline uint64_t tag_matches(const uint16_t* tags, uint16_t t) {
 // step: none of them matched anything.
 __attribute__((noinline)) void enter_held(InterpQuiescenceRing& q) {
   for (uint64_t m = q.held_mask; m; m &= m - 1) {
-    const int slot = __builtin_ctzll(m);
+    const int entry = __builtin_ctzll(m);
     const InterpStateWords k =
-        interp_spin_words(reinterpret_cast<const unsigned char*>(q.held[slot]), q.epoch_a, q.epoch_b);
+        interp_spin_words(reinterpret_cast<const unsigned char*>(q.held[entry]), q.epoch_a, q.epoch_b);
+    const int64_t step = q.held_step[entry] + q.held_moved;
+    const int slot = int(uint64_t(step) % kInterpQuiescenceRing);
     q.tag[slot] = state_hash(k);
     q.key[slot] = k;
-    q.step[slot] = q.held_step[slot];
+    q.step[slot] = step;
     q.repeat[slot] = 0;
   }
   q.held_mask = 0;
+  q.held_moved = 0;
 }
 
 // A step whose address may have come up in its stretch (the stretch is

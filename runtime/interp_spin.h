@@ -62,6 +62,7 @@ inline uint64_t interp_spin_new_address(InterpRun& run, uint32_t pc24) {
     q.epoch_a = epoch_a;
     q.epoch_b = epoch_b;
     q.held_mask = 0;
+    q.held_moved = 0;
     q.seen_pcs = 0;
   }
   const uint64_t pc_bit = interp_spin_pc_bit(pc24);
@@ -76,7 +77,7 @@ inline bool interp_spin_hold(InterpRun& run, uint32_t pc24) {
   if (!pc_bit) return false;
   InterpQuiescenceRing& q = run.quiescence;
   q.seen_pcs |= pc_bit;
-  const int64_t step = run.step;
+  const int64_t step = run.step - q.held_moved;
   const uint64_t slot = uint64_t(step) % kInterpQuiescenceRing;
   // The record's bytes from `a` as they stand, the byte after `e` too (it is
   // masked off when the state is entered).

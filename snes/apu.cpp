@@ -10,6 +10,8 @@
 #include "snes/apu.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -404,7 +406,9 @@ void apu_saveload(Apu* apu, StateStream* ss) {
 
 namespace {
 constexpr size_t kSchedQueueBytes = kApuPortQueueSize * 16;
-static_assert(sizeof(ApuPortWrite) == 16);
+static_assert(sizeof(ApuPortWrite) == 16 && offsetof(ApuPortWrite, port) == 8 && offsetof(ApuPortWrite, value) == 9 &&
+              offsetof(ApuPortWrite, reserved) == 10);
+static_assert(std::endian::native == std::endian::little, "a slot's bytes are its fields' bytes in order");
 static_assert(kSchedQueueBytes + 4 + 4 + 8 * 5 + 1 == kApuPortSchedBytes);
 
 template <typename T>
@@ -419,16 +423,14 @@ void get(const uint8_t*& p, T& v) {
 }
 }  // namespace
 
+// The queue goes as its slots lie in memory: each slot's due clock, port,
+// value and six zero bytes (the reserved bytes of a slot are always 0: the
+// unit starts zeroed, a write leaves them alone and a restore clears them).
 void apu_port_sched_save(const Apu* apu, uint8_t* buffer) {
   if (!apu || !buffer) return;
   uint8_t* p = buffer;
-  for (const ApuPortWrite& w : apu->port_queue) {
-    put(p, w.due);
-    put(p, w.port);
-    put(p, w.value);
-    memset(p, 0, 6);
-    p += 6;
-  }
+  memcpy(p, apu->port_queue, kSchedQueueBytes);
+  p += kSchedQueueBytes;
   put(p, apu->queue_read);
   put(p, apu->queue_write);
   put(p, apu->apu_clock);
@@ -442,13 +444,15 @@ void apu_port_sched_save(const Apu* apu, uint8_t* buffer) {
 void apu_port_sched_restore(Apu* apu, const uint8_t* buffer) {
   if (!apu || !buffer) return;
   const uint8_t* p = buffer;
+  memcpy(apu->port_queue, p, kSchedQueueBytes);
+  p += kSchedQueueBytes;
+  // Each slot's second word: the port (kept to 0-3), the value, the
+  // reserved bytes cleared.
   for (ApuPortWrite& w : apu->port_queue) {
-    get(p, w.due);
-    get(p, w.port);
-    get(p, w.value);
-    w.port &= 3;
-    memset(w.reserved, 0, sizeof(w.reserved));
-    p += 6;
+    uint64_t word;
+    memcpy(&word, &w.port, 8);
+    word &= 0xFF03;
+    memcpy(&w.port, &word, 8);
   }
   get(p, apu->queue_read);
   get(p, apu->queue_write);

@@ -321,6 +321,42 @@ TEST(OverlayDraw, RectanglesAndDiscsClip) {
   EXPECT_EQ(s.at(5, 1), 0u);
 }
 
+// A picture scaled into a target by nearest neighbour: each drawn pixel
+// (i, j) takes the source's (i * sw / w, j * sh / h), opaque, and nothing
+// outside the target is written; placements half off every edge, wholly off,
+// shrinking and growing, and one wider than the columns worked out at once.
+TEST(OverlayDraw, PicturesScaleByNearestNeighbourAndClip) {
+  struct Case {
+    int tw, th, x, y, w, h, sw, sh;
+  };
+  const Case cases[] = {
+      {128, 112, 0, 0, 128, 112, 256, 224},   // a thumbnail
+      {64, 40, -7, -5, 30, 20, 17, 9},        // off the top left, growing
+      {64, 40, 50, 30, 30, 20, 256, 224},     // off the bottom right, shrinking
+      {64, 40, 64, 0, 10, 10, 4, 4},          // wholly off to the right
+      {64, 40, -10, 0, 10, 10, 4, 4},         // wholly off to the left
+      {64, 40, -3, 2, 20, 10, 60, 30},        // a whole-number shrink, clipped
+      {64, 40, 5, 5, 20, 10, 20, 10},         // the same size
+      {1500, 3, -100, 0, 1400, 3, 700, 2},    // wider than the mapped columns
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+    std::vector<uint32_t> src(size_t(c.sw) * c.sh);
+    for (size_t i = 0; i < src.size(); i++) src[i] = uint32_t(i * 2654435761u) & 0x00FFFFFFu;
+    Canvas got(c.tw, c.th);
+    snes_ovl_draw_picture(got.px.data(), c.tw, c.th, c.x, c.y, c.w, c.h, src.data(), c.sw, c.sh);
+    std::vector<uint32_t> want(size_t(c.tw) * c.th, 0);
+    for (int j = 0; j < c.h; j++)
+      for (int i = 0; i < c.w; i++) {
+        const int tx = c.x + i, ty = c.y + j;
+        if (tx < 0 || tx >= c.tw || ty < 0 || ty >= c.th) continue;
+        want[size_t(ty) * c.tw + tx] =
+            src[size_t(int64_t(j) * c.sh / c.h) * c.sw + size_t(int64_t(i) * c.sw / c.w)] | 0xFF000000u;
+      }
+    EXPECT_TRUE(got.px == want);
+  }
+}
+
 TEST(OverlayDraw, FontGlyphsAndCharacterMapping) {
   EXPECT_EQ(Glyph('A'), (std::vector<uint8_t>{0x0C, 0x1E, 0x33, 0x33, 0x3F, 0x33, 0x33, 0x00}));
   EXPECT_EQ(Glyph('0'), (std::vector<uint8_t>{0x3E, 0x63, 0x73, 0x7B, 0x6F, 0x67, 0x3E, 0x00}));

@@ -463,15 +463,34 @@ struct Outcome : MachineEnd {
 
 void NoteEveryStep(uint32_t, uint8_t, uint8_t) {}
 
+// Two runs of one program ended alike: the figures that show where they
+// parted first, then everything.
+void expect_same_end(const Outcome& whole, const Outcome& quick) {
+  EXPECT_EQ(whole.resume, quick.resume);
+  EXPECT_EQ(whole.steps, quick.steps);
+  EXPECT_EQ(whole.master, quick.master);
+  EXPECT_EQ(whole.cycles, quick.cycles);
+  EXPECT_EQ(whole.h, quick.h);
+  EXPECT_EQ(whole.v, quick.v);
+  EXPECT_EQ(whole.debt, quick.debt);
+  EXPECT_EQ(whole.refresh_phase, quick.refresh_phase);
+  EXPECT_TRUE(whole == quick);
+}
+
 // Runs from $00:8000 until quiescent or `deadline_after` master clocks on,
 // every step taken the whole way (a pc observer keeps the short way shut)
 // or with the short way open; returns where the machine stands.
+MachineEnd machine_end(const CpuState* s);
 MachineEnd run_until_quiescent(CpuState* s, bool whole, uint64_t deadline_after) {
   g_bridge->interp_bridge_pc_hook = whole ? NoteEveryStep : nullptr;
   interp_bridge_set_master_deadline(s->master_cycles + deadline_after);
   EXPECT_EQ(interp_bridge_run_until_quiescent(s, 0x008000), 1u);
   interp_bridge_set_master_deadline(0);
   g_bridge->interp_bridge_pc_hook = nullptr;
+  return machine_end(s);
+}
+
+MachineEnd machine_end(const CpuState* s) {
   MachineEnd e;
   e.master = s->master_cycles;
   e.cycles = s->cycles;
@@ -588,13 +607,7 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
         EXPECT_GT(whole.handoffs.size(), 10u);
         EXPECT_EQ(whole.handoffs, quick.handoffs);
       }
-      EXPECT_EQ(whole.master, quick.master);
-      EXPECT_EQ(whole.h, quick.h);
-      EXPECT_EQ(whole.v, quick.v);
-      EXPECT_EQ(whole.debt, quick.debt);
-      EXPECT_EQ(whole.refresh_phase, quick.refresh_phase);
-      EXPECT_EQ(whole.resume, quick.resume);
-      EXPECT_TRUE(whole == quick);
+      expect_same_end(whole, quick);
     }
   }
 }
@@ -626,6 +639,92 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheBusAsTheLastAccessDid) {
     EXPECT_EQ(end[0].open_bus, end[1].open_bus);
     EXPECT_TRUE(end[0] == end[1]);
     EXPECT_EQ(ram[0], ram[1]);
+  }
+}
+
+// A run with stop addresses (as the tests and benchmarks run a routine's
+// bytes alone) stops at the same instruction and clock with windows open
+// as with every step taken the whole way: a stop reached by falling
+// through in the middle of a straight run of code, one reached through the
+// bank-$80 mirror inside a subroutine, one after a polling loop on HVBJOY
+// whose passes are taken at once, past bounces into native code (which
+// restart the step count of a resumed task) and the refresh charges and
+// beam stops of a long loop.
+uint32_t g_stopped_at = 0;
+template <uint32_t kAt>
+RoutineResult NotesTheStop(CpuState*) {
+  g_stopped_at = kAt;
+  return 0;
+}
+
+TEST_F(RunCoreTest, AStopAddressEndsTheShortWayWhereWholeStepsEndIt) {
+  struct Case {
+    const char* name;
+    const char* main;     // at $00:8000
+    const char* sub;      // at $00:8700
+    uint32_t stops[2];
+    RoutineResult (*stopped)(CpuState*);  // native code at the stop that should end the run
+  };
+  const Case cases[] = {
+      {"fall through after a loop",
+       " ldx #$00\n"
+       "loop: lda $8400,x\n sta $0200,x\n lda $2137\n lda $213C\n sta $0400,x\n inx\n cpx #$C0\n bne loop\n"
+       " jmp $8700\n",
+       " nop\n nop\n lda #$05\n sta $0300\n stp\n",
+       {0x008702, 0x009F00}, NotesTheStop<0x008702>},
+      {"in a subroutine through the mirror",
+       " ldx #$00\n"
+       "loop: jsr $8700\n inx\n cpx #$70\n bne loop\n stp\n",
+       " lda $8400,x\n sta $0200,x\n cpx #$6A\n bne skip\n lda $2137\n lda #$09\n sta $0301\n"
+       "skip: rts\n",
+       {0x80870F, 0x009F00}, NotesTheStop<0x00870F>},
+      {"after a polling loop",
+       " ldx #$00\n"
+       "loop: lda $8400,x\n sta $0200,x\n inx\n cpx #$40\n bne loop\n"
+       "wait: lda $4212\n bpl wait\n"
+       " lda $2137\n lda $213C\n jmp $8700\n",
+       " inc $0302\n inc $0302\n stp\n",
+       {0x009F00, 0x008703}, NotesTheStop<0x008703>},
+      {"past bounces",
+       " ldx #$00\n"
+       "loop: jsl $009000\n .byte $11, $22\n sta $0200,x\n lda $4212\n sta $0400,x\n inx\n cpx #$B0\n bne loop\n"
+       " jmp $8700\n",
+       " lda #$07\n sta $0303\n stp\n",
+       {0x008700, 0x009F00}, NotesTheStop<0x008700>},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto run = [&](bool whole) {
+      // 1280 steps first: a run with stop addresses opens no window before
+      // its 1024th.
+      const std::string main = std::string(" ldy #$00\nwarm: nop\n nop\n nop\n iny\n bne warm\n") + c.main;
+      boot_with({{0x008000, main.c_str()}, {0x008700, c.sub}});
+      const uint32_t stop = (c.stops[0] == 0x009F00 ? c.stops[1] : c.stops[0]) & 0x7FFFFF;
+      const DispatchEntry table[] = {{stop, {nullptr, nullptr, nullptr, c.stopped}, 0}, kTestTable[0]};  // by address
+      cpu_select_program(table, 2, nullptr, 0);
+      g_stopped_at = 0;
+      s->flag_i = 1;
+      cpu_mirrors_to_p(s);
+      s->S = 0x1F00;
+      g_bridge->apu_pending_master = 300;
+      snes_refresh_state_set(700, s->master_cycles);
+      g_bridge->interp_bridge_pc_hook = whole ? NoteEveryStep : nullptr;
+      const uint32_t result = interp_bridge_resume_task(s, 0x008000, s->S, c.stops, 2);
+      g_bridge->interp_bridge_pc_hook = nullptr;
+      Outcome o;
+      static_cast<MachineEnd&>(o) = machine_end(s);
+      o.resume = g_stopped_at;  // where the run handed over
+      o.steps = uint32_t(g_bridge->interp_bridge_steps);
+      o.ram.assign(g_ram, g_ram + 0x600);
+      return std::pair{result, o};
+    };
+    const auto [whole_result, whole] = run(true);
+    const auto [quick_result, quick] = run(false);
+    EXPECT_EQ(whole_result, 1u);
+    EXPECT_EQ(quick_result, whole_result);
+    EXPECT_GT(whole.steps, 1300u);
+    EXPECT_EQ(whole.resume, (c.stops[0] == 0x009F00 ? c.stops[1] : c.stops[0]) & 0x7FFFFF);
+    expect_same_end(whole, quick);
   }
 }
 

@@ -395,6 +395,17 @@ TEST_F(ApuTest, PortScheduleSaveAndRestore) {
   apu_port_sched_save(nullptr, buf.data());  // null pointers: nothing happens
   apu_port_sched_restore(apu, nullptr);
 
+  // A damaged slot (port 3 with high bits set, reserved bytes not 0): its
+  // port is kept to 0-3 and its reserved bytes cleared, so it saves as it
+  // was saved.
+  std::vector<uint8_t> damaged = buf;
+  damaged[16 + 8] = 0xFF;
+  std::fill(damaged.begin() + 16 + 10, damaged.begin() + 32, 0xA5);
+  apu_port_sched_restore(apu, damaged.data());
+  std::vector<uint8_t> again(kApuPortSchedBytes);
+  apu_port_sched_save(apu, again.data());
+  EXPECT_TRUE(again == buf);
+
   // A damaged buffer cannot claim more queued writes than the queue holds.
   uint32_t bogus = 0x7FFFFFFF;
   memcpy(&buf[16388], &bogus, 4);
