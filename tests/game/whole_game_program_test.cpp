@@ -55,17 +55,22 @@ struct ScratchDir {
   }
 };
 
-// The program keeps the last ROM's path beside itself (rom.cfg): a run
-// here puts back what was there.
-struct KeptRomPath {
-  fs::path path = fs::path(CYCLOVANE_PROGRAM).parent_path() / "rom.cfg";
-  std::optional<std::string> before = read_file(path);
-  ~KeptRomPath() {
-    std::error_code ec;
-    if (before) write_file(path, before->data(), before->size());
-    else fs::remove(path, ec);
+// The program keeps files beside itself (rom.cfg, keybinds.ini): each run
+// takes a copy of the program folder (the executable and the shared
+// libraries it finds beside it) into its own scratch folder, so the build
+// folder, which other tests watch, is never written.
+bool copy_program_folder(const fs::path& to) {
+  const fs::path built(CYCLOVANE_PROGRAM);
+  std::error_code ec;
+  fs::copy_file(built, to / "cyclovane", ec);
+  if (ec) return false;
+  for (const auto& e : fs::directory_iterator(built.parent_path(), ec)) {
+    if (e.path().filename().string().find(".so") != std::string::npos && e.is_regular_file())
+      fs::copy_file(e.path(), to / e.path().filename(), ec);
+    if (ec) return false;
   }
-};
+  return true;
+}
 
 // The program run to its script's end in `dir`, dumping frame `frame`'s
 // picture; its exit status, or -1 when it did not exit by itself. What it
@@ -83,7 +88,7 @@ int run_program(const fs::path& dir, uint32_t frame) {
     setenv("VELKOR_FRAMEDUMP_START", n.c_str(), 1);
     setenv("VELKOR_FRAMEDUMP_END", n.c_str(), 1);
     setenv("VELKOR_FRAMEDUMP_PIXELS", "1", 1);
-    execl(CYCLOVANE_PROGRAM, "cyclovane", "image.sfc", "--no-launcher", "--config", "config.ini", "--script",
+    execl((dir / "cyclovane").c_str(), "cyclovane", "image.sfc", "--no-launcher", "--config", "config.ini", "--script",
           "script.txt", "--framedump", "dump", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -155,7 +160,6 @@ TEST(WholeGameProgramTest, TheProgramDrawsTheHarnessPicturesOnTheShortScript) {
   const std::vector<uint8_t> image = game_image::build_game_image();
   const std::optional<std::string> short_script = read_file(source_file("short.script"));
   ASSERT_TRUE(short_script);
-  const KeptRomPath kept;
   for (const ProgramCase& c : kProgramCases) {
     SCOPED_TRACE(c.what);
     const ScratchDir dir;
@@ -169,6 +173,7 @@ TEST(WholeGameProgramTest, TheProgramDrawsTheHarnessPicturesOnTheShortScript) {
     ASSERT_TRUE(write_file(dir.path / "image.sfc", image.data(), image.size()));
     ASSERT_TRUE(write_file(dir.path / "config.ini", config.data(), config.size()));
     ASSERT_TRUE(write_file(dir.path / "script.txt", script.data(), script.size()));
+    ASSERT_TRUE(copy_program_folder(dir.path));
 
     ASSERT_EQ(run_program(dir.path, c.frame), 0) << log_tail(dir.path);
 
