@@ -302,21 +302,47 @@ struct BridgeState {
   uint64_t resume_ring_n = 0;  // records ever written
 };
 
+// The block headers' next event: the span of master clocks from `base` up
+// to `end` in which a header has nothing to do but book its block (no
+// refresh line falls due, so neither the charge nor the watchdog has
+// anything to do); a header whose clock has reached `end` takes the event
+// step, and end 0 has every header take it. A header compares its clock
+// with `end` alone: whoever moves the clock back (a state loaded, the
+// machine reset) or changes the refresh state sets end to 0
+// (kit_next_event_reset) so that the next header arms it again. The refresh
+// state is not moved on inside the span: whoever reads it brings it up to
+// the last header first (kit_refresh_sync).
+// Where `end` is the line's own clock, a header that reaches it before
+// `line_end` takes the line's pause without looking at anything else (the
+// quick step, routine_kit.h): one line due, the watchdog's line credit
+// left and no deadline reached by the clock after the pause, all as they
+// stood when the event was armed; 0 where the header must look (the full
+// step).
+struct KitNextEvent {
+  uint64_t base;
+  uint64_t end;
+  uint64_t line_end;
+};
 // The kit's process-wide records in one object, defined in cpu_state.cpp
 // (constinit: its starting values are in place before any code runs): the hot path's
 // switches and counts, the bus bounds, the shadow call stack and the bridge
-// state. Each keeps its old name as a constant reference to its field, so
+// state, the block headers' next event and their refresh line credit
+// (common_cpu_infra.h). Each keeps its old name as a constant reference to its field, so
 // every access is the record's address plus an offset, never a load of a
 // pointer.
 struct KitState {
   HotPath hot_path;
   BusBounds bus_bounds;
   RecompShadowStack recomp_shadow;
+  KitNextEvent next_event;
+  uint32_t refresh_line_credit;
   alignas(64) BridgeState bridge_state;
 };
 extern KitState g_kit;
 inline constexpr HotPath& g_hot_path = g_kit.hot_path;
 inline constexpr BusBounds& g_bus_bounds = g_kit.bus_bounds;
+inline constexpr KitNextEvent& g_kit_next_event = g_kit.next_event;
+inline constexpr uint32_t& g_refresh_line_credit = g_kit.refresh_line_credit;
 inline constexpr RecompShadowStack& g_recomp_shadow = g_kit.recomp_shadow;
 inline constexpr auto& g_recomp_stack = g_recomp_shadow.names;
 inline constexpr auto& g_cpu_entry_s = g_recomp_shadow.entry_s;
