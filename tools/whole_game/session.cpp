@@ -21,10 +21,10 @@ struct SessionState {
   Side side = Side::kNative;
   bool running = false;
   uint32_t frames = 0;
+  uint32_t* picture = nullptr;       // where frames are drawn when the caller names none
+  void (*after_start)() = nullptr;   // called once a session has started
 };
 SessionState s_session;
-uint32_t* s_picture = nullptr;
-void (*s_after_start)() = nullptr;
 }  // namespace
 
 const char* side_name(Side side) { return side == Side::kNative ? "native" : "interpreted"; }
@@ -55,8 +55,10 @@ bool start(const std::vector<uint8_t>& image, Side side, std::string* error, con
   // The sound CPU's frame follows the guest's frame length, as in the program.
   RtlEnableExtendedFrameTiming();
   if (save_ram && g_sram) std::memcpy(g_sram, save_ram->data(), std::min<size_t>(save_ram->size(), g_sram_size));
-  s_session = SessionState{side, true, 0};
-  if (s_after_start) s_after_start();
+  s_session.side = side;
+  s_session.running = true;
+  s_session.frames = 0;
+  if (s_session.after_start) s_session.after_start();
   return true;
 }
 
@@ -71,11 +73,11 @@ void stop() {
 Side side() { return s_session.side; }
 uint32_t frames() { return s_session.frames; }
 
-void set_picture(uint32_t* pixels) { s_picture = pixels; }
-void set_after_start(void (*hook)()) { s_after_start = hook; }
+void set_picture(uint32_t* pixels) { s_session.picture = pixels; }
+void set_after_start(void (*hook)()) { s_session.after_start = hook; }
 
 void run_frame(uint32_t input, uint32_t* pixels) {
-  if (!pixels) pixels = s_picture;
+  if (!pixels) pixels = s_session.picture;
   RtlRunFrame(input);
   s_session.frames++;
   if (pixels) PpuBeginDrawing(g_ppu, pixels, 256 * sizeof(uint32_t), kPpuRenderLayered);
