@@ -84,8 +84,8 @@ struct InterpSwitches {
 
 // The interpreter's process-wide record: its switches, counts and samples.
 struct InterpState {
+  InterpStats stats;  // first: the page counts sit at the record's address
   InterpSwitches sw;
-  InterpStats stats;
 };
 InterpState s_interp;
 
