@@ -16,7 +16,6 @@
 
 // The refresh charge's state (the charge itself lives with the frame API).
 uint64_t g_refresh_charged_upto;
-uint32_t g_refresh_line_credit;
 
 namespace {
 const char* env_value(RuntimeSwitch which) {

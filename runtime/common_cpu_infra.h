@@ -48,31 +48,10 @@ inline constexpr uint64_t kRefreshDot = 538;
 // WatchdogCheck, which counts the lines charged meanwhile towards the
 // watchdog's clock reading and sets the count again. 0 while the cartridge
 // has a refresh hook (a coprocessor that runs through the pause), so that
-// every line reaches the charge.
-extern uint32_t g_refresh_line_credit;
+// every line reaches the charge. A field of the kit's record (cpu_state.h).
 
-// The block headers' next event: the span of master clocks from `base` up
-// to `end` in which a header has nothing to do but book its block (no
-// refresh line falls due, so neither the charge nor the watchdog has
-// anything to do); a header whose clock has reached `end` takes the event
-// step, and end 0 has every header take it. A header compares its clock
-// with `end` alone: whoever moves the clock back (a state loaded, the
-// machine reset) or changes the refresh state sets end to 0
-// (kit_next_event_reset) so that the next header arms it again. The refresh
-// state is not moved on inside the span: whoever reads it brings it up to
-// the last header first (kit_refresh_sync).
-// Where `end` is the line's own clock, a header that reaches it before
-// `line_end` takes the line's pause without looking at anything else (the
-// quick step, routine_kit.h): one line due, the watchdog's line credit
-// left and no deadline reached by the clock after the pause, all as they
-// stood when the event was armed; 0 where the header must look (the full
-// step).
-struct KitNextEvent {
-  uint64_t base;
-  uint64_t end;
-  uint64_t line_end;
-};
-extern KitNextEvent g_kit_next_event;
+// The block headers' next event: g_kit_next_event, a field of the kit's
+// record (struct KitNextEvent, cpu_state.h).
 
 inline void kit_next_event_reset() { g_kit_next_event.end = g_kit_next_event.line_end = 0; }
 // The clocks from base to end (0: none).

@@ -22,17 +22,11 @@ uint32_t g_sram_size;
 uint8_t g_memsel;
 uint64_t g_main_cpu_cycles_estimate;
 
-// The block headers' next event (common_cpu_infra.h).
-KitNextEvent g_kit_next_event;
-
-// Shadow call stack.
-RecompShadowStack g_recomp_shadow;
+// Shadow call stack (its frames are in g_kit).
 int32_t g_recomp_stack_top;
 const char* g_last_recomp_func = "(none)";
 
-// The hot path's switches, counts and pointers.
-constinit HotPath g_hot_path;
-constinit BusBounds g_bus_bounds;
-
-// Everything else the bridge and the scheduler keep.
-alignas(64) BridgeState g_bridge_state;
+// The hot path's switches, counts and pointers, the bus bounds, the shadow
+// call stack, the block headers' next event and refresh line credit and
+// everything else the bridge and the scheduler keep.
+constinit KitState g_kit{};

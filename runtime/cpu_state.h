@@ -174,12 +174,8 @@ struct RecompShadowStack {
   uint8_t tailcall[kRecompStackMax];       // entered by a tail jump
   uint8_t return_frame[kRecompStackMax];   // 2 (JSR), 3 (JSL) or 0
 };
-extern RecompShadowStack g_recomp_shadow;
-inline constexpr auto& g_recomp_stack = g_recomp_shadow.names;
-inline constexpr auto& g_cpu_entry_s = g_recomp_shadow.entry_s;
-inline constexpr auto& g_cpu_entry_s_valid = g_recomp_shadow.entry_s_valid;
-inline constexpr auto& g_cpu_entry_tailcall = g_recomp_shadow.tailcall;
-inline constexpr auto& g_cpu_entry_return_frame = g_recomp_shadow.return_frame;
+// The one instance is g_kit.recomp_shadow (below); g_recomp_shadow and the
+// names of its columns are spelt as before.
 extern int32_t g_recomp_stack_top;  // frames recorded (0..64)
 // Native frames entered while all 64 slots were taken are counted in
 // g_hot_path.recomp_stack_overflow (hot_path.h).
@@ -306,10 +302,58 @@ struct BridgeState {
   uint64_t resume_ring_n = 0;  // records ever written
 };
 
-// The one instance. Code reaches it through `g_bridge` (a constant: no load
-// in the paths polled at every block).
-extern BridgeState g_bridge_state;
-inline constexpr BridgeState* g_bridge = &g_bridge_state;
+// The block headers' next event: the span of master clocks from `base` up
+// to `end` in which a header has nothing to do but book its block (no
+// refresh line falls due, so neither the charge nor the watchdog has
+// anything to do); a header whose clock has reached `end` takes the event
+// step, and end 0 has every header take it. A header compares its clock
+// with `end` alone: whoever moves the clock back (a state loaded, the
+// machine reset) or changes the refresh state sets end to 0
+// (kit_next_event_reset) so that the next header arms it again. The refresh
+// state is not moved on inside the span: whoever reads it brings it up to
+// the last header first (kit_refresh_sync).
+// Where `end` is the line's own clock, a header that reaches it before
+// `line_end` takes the line's pause without looking at anything else (the
+// quick step, routine_kit.h): one line due, the watchdog's line credit
+// left and no deadline reached by the clock after the pause, all as they
+// stood when the event was armed; 0 where the header must look (the full
+// step).
+struct KitNextEvent {
+  uint64_t base;
+  uint64_t end;
+  uint64_t line_end;
+};
+// The kit's process-wide records in one object, defined in cpu_state.cpp
+// (constinit: its starting values are in place before any code runs): the hot path's
+// switches and counts, the bus bounds, the shadow call stack and the bridge
+// state, the block headers' next event and their refresh line credit
+// (common_cpu_infra.h). Each keeps its old name as a constant reference to its field, so
+// every access is the record's address plus an offset, never a load of a
+// pointer.
+struct KitState {
+  HotPath hot_path;
+  BusBounds bus_bounds;
+  RecompShadowStack recomp_shadow;
+  KitNextEvent next_event;
+  uint32_t refresh_line_credit;
+  alignas(64) BridgeState bridge_state;
+};
+extern KitState g_kit;
+inline constexpr HotPath& g_hot_path = g_kit.hot_path;
+inline constexpr BusBounds& g_bus_bounds = g_kit.bus_bounds;
+inline constexpr KitNextEvent& g_kit_next_event = g_kit.next_event;
+inline constexpr uint32_t& g_refresh_line_credit = g_kit.refresh_line_credit;
+inline constexpr RecompShadowStack& g_recomp_shadow = g_kit.recomp_shadow;
+inline constexpr auto& g_recomp_stack = g_recomp_shadow.names;
+inline constexpr auto& g_cpu_entry_s = g_recomp_shadow.entry_s;
+inline constexpr auto& g_cpu_entry_s_valid = g_recomp_shadow.entry_s_valid;
+inline constexpr auto& g_cpu_entry_tailcall = g_recomp_shadow.tailcall;
+inline constexpr auto& g_cpu_entry_return_frame = g_recomp_shadow.return_frame;
+
+// The bridge's record. Code reaches it through `g_bridge` (a constant: no
+// load in the paths polled at every block).
+inline constexpr BridgeState& g_bridge_state = g_kit.bridge_state;
+inline constexpr BridgeState* g_bridge = &g_kit.bridge_state;
 
 // Frames completed since the last reset: `snes_frame_counter`, kept by the
 // frame API and defined with the machine (snes/snes.h).

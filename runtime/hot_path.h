@@ -40,12 +40,12 @@ struct HotPath {
 // only below them, and they are 0 while the flags send reads (read_*) or
 // writes (write_*) the full way, so that one compare tests both. *_low8: a
 // byte; *_low16: a word (whose high byte is not the register at $2000).
-// Defined in cpu_state.cpp, constinit, all 0 until the diagnostics are
+// All 0 until the diagnostics are
 // looked up.
 struct BusBounds {
   uint32_t read_low8 = 0, read_low16 = 0;
   uint32_t write_low8 = 0, write_low16 = 0;
 };
 
-extern HotPath g_hot_path;
-extern BusBounds g_bus_bounds;
+// The instances are g_hot_path and g_bus_bounds, fields of the kit's record
+// (cpu_state.h).

@@ -73,21 +73,33 @@ struct InterpStats {
 
   int brk_reports;
 };
-InterpStats s_stats;
 
-// Switches: -1 until read, then 0 or 1 (apart from the counts, which stay
-// in zeroed memory).
+// Switches: unread until the first step that tests them, then off or on.
+// Unread is 0, so the whole record stays in zeroed memory.
+enum : uint8_t { kSwitchUnread = 0, kSwitchOff, kSwitchOn };
 struct InterpSwitches {
-  int phase_ms = -1;
-  int opcode_hist = -1;
+  uint8_t phase_ms;
+  uint8_t opcode_hist;
 };
-InterpSwitches s_sw;
+
+// The interpreter's process-wide record: its switches, counts and samples.
+struct InterpState {
+  InterpStats stats;  // first: the page counts sit at the record's address
+  InterpSwitches sw;
+};
+InterpState s_interp;
 
 bool read_phase_switch() { return runtime_switch(RuntimeSwitch::kPhaseMs) != nullptr; }
 
 bool read_hist_switch() {
   const char* v = runtime_switch(RuntimeSwitch::kInterpOpcodeHist);
   return v && v[0] && v[0] != '0';
+}
+
+// Whether a switch is on, reading it the first time.
+bool switch_on(uint8_t& sw, bool (*read)()) {
+  if (sw == kSwitchUnread) sw = read() ? kSwitchOn : kSwitchOff;
+  return sw == kSwitchOn;
 }
 
 //-----------------------------------------------------------------------------
@@ -562,8 +574,8 @@ I816_INLINE void enter_vector(S* s, uint16_t vector) {
 }
 
 void report_brk(const S* s, uint16_t at) {
-  if (!s->brkReport || s_stats.brk_reports >= 8) return;
-  s_stats.brk_reports++;
+  if (!s->brkReport || s_interp.stats.brk_reports >= 8) return;
+  s_interp.stats.brk_reports++;
   std::fprintf(stderr,
                "[brk] architectural BRK at $%02X:%04X (m=%d x=%d e=%d sp=$%04X) -- vectoring; a guest that "
                "reaches BRK is off the rails\n",
@@ -987,20 +999,20 @@ void interp816_doOpcode(Interp816State* state, uint8_t opcode) { execute(state, 
 namespace {
 
 void sample_pc(const S* s) {
-  if (s_stats.pc_sample_skip < 7) {
-    s_stats.pc_sample_skip++;
+  if (s_interp.stats.pc_sample_skip < 7) {
+    s_interp.stats.pc_sample_skip++;
     return;
   }
-  s_stats.pc_sample_skip = 0;
+  s_interp.stats.pc_sample_skip = 0;
   uint32_t pc = pc_addr(s);
   uint32_t slot = (pc * 0x9E3779B1u) >> 20;
-  s_stats.pc24[slot] = pc;
-  s_stats.pc_buckets[slot]++;
-  s_stats.pc_bucket_total++;
+  s_interp.stats.pc24[slot] = pc;
+  s_interp.stats.pc_buckets[slot]++;
+  s_interp.stats.pc_bucket_total++;
 }
 
 __attribute__((noinline)) void execute_timed(S* s, uint8_t op) {
-  if ((s_stats.oh_sample++ & 63) != 0) {
+  if ((s_interp.stats.oh_sample++ & 63) != 0) {
     interp816_doOpcode(s, op);
     return;
   }
@@ -1008,8 +1020,8 @@ __attribute__((noinline)) void execute_timed(S* s, uint8_t op) {
   interp816_doOpcode(s, op);
   int64_t dt = velkor_host_now_ns() - t0;
   uint32_t ns = dt < 0 ? 0 : dt > 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(dt);
-  s_stats.oh_count[op]++;
-  s_stats.oh_tot[op] += ns;
+  s_interp.stats.oh_count[op]++;
+  s_interp.stats.oh_tot[op] += ns;
 }
 
 // NMI and IRQ: the native frame and vectors in both modes, 8 cycles.
@@ -1049,9 +1061,8 @@ namespace {
 // wait. Returns the step's cycles when it ends there, else 0.
 I816_INLINE int step_head(S* s) {
   s->cyclesUsed = 0;
-  if (I816_UNLIKELY(s_sw.phase_ms != 0)) {
-    if (s_sw.phase_ms < 0) s_sw.phase_ms = read_phase_switch();
-    if (s_sw.phase_ms) sample_pc(s);
+  if (I816_UNLIKELY(s_interp.sw.phase_ms != kSwitchOff)) {
+    if (switch_on(s_interp.sw.phase_ms, read_phase_switch)) sample_pc(s);
   }
   // irqWanted, nmiWanted, waiting and stopped in one test.
   uint32_t pending;
@@ -1066,14 +1077,13 @@ I816_INLINE int step_tail(S* s, uint32_t at, uint8_t op) {
   s->pc++;
   s->cyclesUsed = kCycles.c[cycle_variant(s)][op];
   g_interp816_cur_pc = at;
-  if (I816_UNLIKELY(s_sw.opcode_hist != 0)) {
-    if (s_sw.opcode_hist < 0) s_sw.opcode_hist = read_hist_switch();
-    if (s_sw.opcode_hist) execute_timed(s, op);
+  if (I816_UNLIKELY(s_interp.sw.opcode_hist != kSwitchOff)) {
+    if (switch_on(s_interp.sw.opcode_hist, read_hist_switch)) execute_timed(s, op);
     else interp816_doOpcode(s, op);  // once: the switch was off
   } else {
     execute(s, op);
   }
-  PageCount& page = s_stats.page[at >> 8];
+  PageCount& page = s_interp.stats.page[at >> 8];
   page.insns++;
   page.cycles += s->cyclesUsed;
   return s->cyclesUsed;
@@ -1098,21 +1108,21 @@ int interp816_runFetched(Interp816State* s, uint8_t opcode) {
 
 uint64_t interp816_insns_total() {
   uint64_t n = 0;
-  for (const PageCount& page : s_stats.page) n += page.insns;
+  for (const PageCount& page : s_interp.stats.page) n += page.insns;
   return n;
 }
 uint64_t interp816_cycles_total() {
   uint64_t n = 0;
-  for (const PageCount& page : s_stats.page) n += page.cycles;
+  for (const PageCount& page : s_interp.stats.page) n += page.cycles;
   return n;
 }
 void interp816_count_page(uint32_t address24, uint64_t insns, uint64_t cycles) {
-  PageCount& page = s_stats.page[(address24 & 0xFFFFFF) >> 8];
+  PageCount& page = s_interp.stats.page[(address24 & 0xFFFFFF) >> 8];
   page.insns += insns;
   page.cycles += cycles;
 }
-uint64_t interp816_page_insns(uint32_t page) { return page < kPages ? s_stats.page[page].insns : 0; }
-uint64_t interp816_page_cycles(uint32_t page) { return page < kPages ? s_stats.page[page].cycles : 0; }
+uint64_t interp816_page_insns(uint32_t page) { return page < kPages ? s_interp.stats.page[page].insns : 0; }
+uint64_t interp816_page_cycles(uint32_t page) { return page < kPages ? s_interp.stats.page[page].cycles : 0; }
 uint32_t interp816_page_count() { return kPages; }
 
 namespace {
@@ -1136,37 +1146,37 @@ void sort_desc(uint16_t* idx, int count, Key key) {
 
 void interp816_perf_dump() {
   static uint16_t order[kPcSlots];
-  sort_desc(order, kPcSlots, [](uint16_t i) { return s_stats.pc_buckets[i]; });
-  std::fprintf(stderr, "[phase] top interp PCs (sampled %u):\n", s_stats.pc_bucket_total);
+  sort_desc(order, kPcSlots, [](uint16_t i) { return s_interp.stats.pc_buckets[i]; });
+  std::fprintf(stderr, "[phase] top interp PCs (sampled %u):\n", s_interp.stats.pc_bucket_total);
   for (uint32_t k = 0; k < 16; k++) {
-    uint32_t count = s_stats.pc_buckets[order[k]];
+    uint32_t count = s_interp.stats.pc_buckets[order[k]];
     if (count == 0) break;
-    double pct = s_stats.pc_bucket_total ? 100.0 * count / s_stats.pc_bucket_total : 0.0;
-    std::fprintf(stderr, "  $%06X  %u (%.1f%%)\n", s_stats.pc24[order[k]], count, pct);
+    double pct = s_interp.stats.pc_bucket_total ? 100.0 * count / s_interp.stats.pc_bucket_total : 0.0;
+    std::fprintf(stderr, "  $%06X  %u (%.1f%%)\n", s_interp.stats.pc24[order[k]], count, pct);
   }
-  for (uint32_t k = 0; k < kPcSlots; k++) s_stats.pc24[k] = s_stats.pc_buckets[k] = 0;
-  s_stats.pc_bucket_total = 0;
+  for (uint32_t k = 0; k < kPcSlots; k++) s_interp.stats.pc24[k] = s_interp.stats.pc_buckets[k] = 0;
+  s_interp.stats.pc_bucket_total = 0;
 }
 
 void interp816_opcode_hist_dump() {
   uint32_t samples = 0;
   uint64_t total = 0;
   for (int op = 0; op < 256; op++) {
-    samples += s_stats.oh_count[op];
-    total += s_stats.oh_tot[op];
+    samples += s_interp.stats.oh_count[op];
+    total += s_interp.stats.oh_tot[op];
   }
   uint16_t order[256];
-  sort_desc(order, 256, [](uint16_t i) { return s_stats.oh_tot[i]; });
+  sort_desc(order, 256, [](uint16_t i) { return s_interp.stats.oh_tot[i]; });
   std::fprintf(stderr, "[opcode_hist] samples=%d totalhost_ns=%llu\n", int(samples), (unsigned long long)total);
   for (int k = 0; k < 24; k++) {
     int op = order[k];
-    if (s_stats.oh_count[op] == 0) break;
-    unsigned long long avg = s_stats.oh_tot[op] / s_stats.oh_count[op];
-    double pct = total ? 100.0 * s_stats.oh_tot[op] / double(total) : 0.0;
-    std::fprintf(stderr, "  op=%02X cnt=%u tot_ns=%u avg=%llu (%.1f%%)\n", op, s_stats.oh_count[op], s_stats.oh_tot[op],
+    if (s_interp.stats.oh_count[op] == 0) break;
+    unsigned long long avg = s_interp.stats.oh_tot[op] / s_interp.stats.oh_count[op];
+    double pct = total ? 100.0 * s_interp.stats.oh_tot[op] / double(total) : 0.0;
+    std::fprintf(stderr, "  op=%02X cnt=%u tot_ns=%u avg=%llu (%.1f%%)\n", op, s_interp.stats.oh_count[op], s_interp.stats.oh_tot[op],
                  avg, pct);
   }
-  for (int op = 0; op < 256; op++) s_stats.oh_tot[op] = s_stats.oh_count[op] = 0;
+  for (int op = 0; op < 256; op++) s_interp.stats.oh_tot[op] = s_interp.stats.oh_count[op] = 0;
 }
 
 int64_t velkor_host_now_ns() {

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/hot_path.h"
+#include "runtime/cpu_state.h"
 
 struct KitListing;
 

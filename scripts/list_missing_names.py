@@ -35,7 +35,15 @@ entry `Name_C004` of a routine also count for `Name`, and a short form the
 documents use for one of their own names (`apply_holding` beside
 `recomp_frame_blend_apply_holding`) counts when the long name is found.
 
-Usage: list_missing_names.py [--spec DIR] [--build DIR] [--out FILE] [ROOT]
+Second names: where a document that only says what one subsystem needs of
+another calls a thing by another name than the owning subsystem's own
+document does, the owner's name holds. Such pairs are listed in
+scripts/second_names.tsv (name, the owner's name, why; `#` starts a
+comment). A listed name whose owner's name IS in the sources is reported
+apart, as a second name; one whose owner's name is missing too stays a
+missing name (the pair is not proven). The table itself is not searched.
+
+Usage: list_missing_names.py [--spec DIR] [--build DIR] [--pairs FILE] [--out FILE] [ROOT]
 ROOT is the repository (default: this script's parent). The documents'
 folder defaults to ROOT/../shared/spec, the build tree to ROOT/build/release.
 Prints one line per missing name: the name, the file:line of its first
@@ -124,11 +132,30 @@ def is_code_name(ident):
     return True
 
 
-def source_identifiers(root, build_dir):
+def read_pairs(path):
+    """{name: (owner's name, why)} from the second-names table."""
+    pairs = {}
+    if not os.path.isfile(path):
+        return pairs
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            if not line.strip() or line.startswith("#"):
+                continue
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) != 3 or not all(fields):
+                raise SystemExit(f"list_missing_names: {path}:{number}: expected three tab-separated"
+                                 " columns (name, the owner's name, why)")
+            pairs[fields[0]] = (fields[1], fields[2])
+    return pairs
+
+
+def source_identifiers(root, build_dir, skip=()):
     found = set()
     members = set()
 
     def scan(path):
+        if os.path.abspath(path) in skip:
+            return
         try:
             with open(path, encoding="utf-8", errors="replace") as f:
                 text = f.read()
@@ -193,6 +220,7 @@ def main():
     parser.add_argument("root", nargs="?", default=os.path.join(here, ".."))
     parser.add_argument("--spec")
     parser.add_argument("--build")
+    parser.add_argument("--pairs", help="the second-names table (default: ROOT/scripts/second_names.tsv)")
     parser.add_argument("--out", help="also write the list to this file")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
@@ -204,7 +232,9 @@ def main():
     if not os.path.isdir(os.path.join(build_dir, "game", "gen")):
         print(f"list_missing_names: warning: no generated game code in {build_dir}/game/gen;"
               " the routine names will all be missing", file=sys.stderr)
-    found, members = source_identifiers(root, build_dir)
+    pairs_path = os.path.abspath(args.pairs or os.path.join(root, "scripts", "second_names.tsv"))
+    pairs = read_pairs(pairs_path)
+    found, members = source_identifiers(root, build_dir, skip={pairs_path})
     by_normal = {}
     for ident in found:
         by_normal.setdefault(normal(ident), []).append(ident)
@@ -222,14 +252,28 @@ def main():
             as_field.add(ident)
         elif not how and not any(n.endswith("_" + ident) for n in long_names):
             missing[ident] = f"{file}:{line}"
+    second = []
+    for ident in sorted(missing, key=str.lower):
+        if ident in pairs and found_as(pairs[ident][0], found, members):
+            second.append("\t".join(["second name", ident, missing.pop(ident), pairs[ident][0],
+                                     pairs[ident][1]]))
     lines = []
     for ident in sorted(missing, key=str.lower):
-        instead = sorted(by_normal.get(normal(ident), []))
+        if ident in pairs:
+            instead = [f"(owner's name {pairs[ident][0]} not in the sources either)"]
+        else:
+            instead = sorted(by_normal.get(normal(ident), []))
         lines.append("\t".join([ident, missing[ident]] + ([" ".join(instead)] if instead else [])))
     for line in lines:
         print(line)
+    for line in second:
+        print(line)
+    for ident in sorted(set(pairs) - {line.split("\t")[1] for line in second} - set(missing)):
+        print(f"list_missing_names: {pairs_path}: {ident} is in the sources or named by no document;"
+              " its row is not needed")
     print(f"list_missing_names: {len(lines)} name(s) the design documents give are not in the sources"
-          f" ({len(as_field)} file-scope variable(s) found as fields of a record)")
+          f" ({len(as_field)} file-scope variable(s) found as fields of a record,"
+          f" {len(second)} second name(s) whose owner's name is)")
     if args.out:
         with open(args.out, "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + ("\n" if lines else ""))

@@ -26,7 +26,7 @@ CpuState g_cpu;
 uint8_t g_ram[kWorkRamSize];
 uint32_t snes_frame_counter;
 uint64_t g_main_cpu_cycles_estimate;
-RecompShadowStack g_recomp_shadow;
+KitState g_kit;
 int32_t g_recomp_stack_top;
 const char* g_last_recomp_func;
 const GameInfo* g_rtl_game_info;

@@ -6,11 +6,14 @@ build tree: names that are present (in a header, in a listing, only in the
 generated game code, as a routine's flag variant or inner entry, as a field of a record
 that gathered a file-scope variable, as a Dear ImGui style slot) and names
 that are absent (a renamed function, a file-scope variable whose field is
-gone too, a type named only inside a fenced block's neighbour line), next
+gone too, a type named only inside a fenced block's neighbour line, a
+second name whose owner's name is gone too: the second-names table, not
+searched itself, proves a pair only by the owner's name), next
 to spans that are no code names (a file, a settings key, a flag, a
 register, a plain word, a span the line calls a key, the Layout section).
 The listing must name each absent code name with its file and line, suggest
-the name that differs only in case or underscores, and nothing else; then
+the name that differs only in case or underscores, report a proven second
+name apart, and nothing else; then
 the script must skip (77) when the documents are missing. The scratch tree
 is removed.
 
@@ -42,6 +45,7 @@ DOCUMENT = """# Overview
 `fenced_name` inside a block is an example.
 ```
 - `MissingType::present_function` names a type that is gone.
+- `second_name` is the owner's `present_function`; `unproven_name` is `absent_owner`, gone too.
 """
 
 FILES = {
@@ -49,6 +53,9 @@ FILES = {
                     "void f(Rec* r) { r->gathered = 1; }\nvoid draw_text_into();\n"
                     "int c = ImGuiCol_WindowBg;\nvoid host_blend_apply_held();\n",
     "game/thing.asm": "Listing_Label:\n.entry Inner_Routine_BFF5 m1x0\n  rts\n",
+    "scripts/second_names.tsv": "# name\towner\twhy\n"
+                                "second_name\tpresent_function\tthe owner calls it so\n"
+                                "unproven_name\tabsent_owner\tthe owner's name is gone too\n",
     "docs/notes.md": "renamed_function s_dropped MissingType\n",
     "build/release/game/gen/game/thing.cpp": "int Generated_Body();\n"
                                             "ROW(Routine_Entry, 0x8000, Routine_Entry, kM1X0)\n",
@@ -59,6 +66,8 @@ EXPECTED = {
     "renamed_function": "piece-01.md:13",
     "DrawTextInto": "piece-01.md:13",
     "MissingType": "piece-01.md:20",
+    "unproven_name": "piece-01.md:21",
+    "absent_owner": "piece-01.md:21",
 }
 
 
@@ -97,6 +106,11 @@ def main():
             failures.append(f"{name} listed but is present or no code name")
         if listed.get("DrawTextInto", [None, None])[1:] != ["draw_text_into"]:
             failures.append(f"DrawTextInto should suggest draw_text_into: {listed.get('DrawTextInto')}")
+        if "second name\tsecond_name\tpiece-01.md:21\tpresent_function" not in run.stdout \
+                or "1 second name(s)" not in run.stdout:
+            failures.append("second_name is not reported apart as a second name:\n" + run.stdout)
+        if "owner's name absent_owner not in the sources" not in " ".join(listed.get("unproven_name", [])):
+            failures.append(f"unproven_name should say its owner's name is missing: {listed.get('unproven_name')}")
         if "1 file-scope variable(s) found as fields" not in run.stdout:
             failures.append("g_gathered is not reported as found as a field:\n" + run.stdout)
         gone = subprocess.run([sys.executable, script, repo, "--spec", os.path.join(scratch, "none")],
