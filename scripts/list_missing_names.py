@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Lists the code names the design documents give that the sources lack.
 
-The design documents (the piece-*.md files of ../shared/spec) name the
+The design documents (the numbered NAME-NN.md files of ../shared/spec; the
+system overview beside them is left out) name the
 program's functions, types, fields and file-scope variables in backticks.
 This script collects those names and looks each one up among the
 identifiers of the sources, so that a rename that drifted from the design
@@ -74,13 +75,14 @@ NOT_CODE_BEFORE = re.compile(
 NOT_CODE_AFTER = re.compile(r"^\s*(?:format|file|files)\b", re.I)
 PREFIXES = ("g_", "s_", "k_", "m_", "k")
 IMGUI_PREFIXES = ("ImGuiCol_", "ImGuiStyleVar_")
+NUMBERED_DOCUMENT = re.compile(r"^[a-z]+-[0-9]+\.md$")
 MEMBER = re.compile(r"(?:\.|->)\s*([A-Za-z_][A-Za-z0-9_]*)")
 
 
 def spec_names(spec_dir):
     """Yields (name, file, line) for every code name the documents give."""
     for name in sorted(os.listdir(spec_dir)):
-        if not (name.startswith("piece-") and name.endswith(".md")):
+        if not NUMBERED_DOCUMENT.match(name):
             continue
         with open(os.path.join(spec_dir, name), encoding="utf-8") as f:
             fenced = False

@@ -62,12 +62,12 @@ FILES = {
 }
 
 EXPECTED = {
-    "s_dropped": "piece-01.md:12",
-    "renamed_function": "piece-01.md:13",
-    "DrawTextInto": "piece-01.md:13",
-    "MissingType": "piece-01.md:20",
-    "unproven_name": "piece-01.md:21",
-    "absent_owner": "piece-01.md:21",
+    "s_dropped": "design-01.md:12",
+    "renamed_function": "design-01.md:13",
+    "DrawTextInto": "design-01.md:13",
+    "MissingType": "design-01.md:20",
+    "unproven_name": "design-01.md:21",
+    "absent_owner": "design-01.md:21",
 }
 
 
@@ -79,7 +79,7 @@ def main():
         repo = os.path.join(scratch, "repo")
         spec = os.path.join(scratch, "spec")
         os.makedirs(spec)
-        with open(os.path.join(spec, "piece-01.md"), "w", encoding="utf-8") as f:
+        with open(os.path.join(spec, "design-01.md"), "w", encoding="utf-8") as f:
             f.write(DOCUMENT)
         for rel, text in FILES.items():
             path = os.path.join(repo, rel)
@@ -106,7 +106,7 @@ def main():
             failures.append(f"{name} listed but is present or no code name")
         if listed.get("DrawTextInto", [None, None])[1:] != ["draw_text_into"]:
             failures.append(f"DrawTextInto should suggest draw_text_into: {listed.get('DrawTextInto')}")
-        if "second name\tsecond_name\tpiece-01.md:21\tpresent_function" not in run.stdout \
+        if "second name\tsecond_name\tdesign-01.md:21\tpresent_function" not in run.stdout \
                 or "1 second name(s)" not in run.stdout:
             failures.append("second_name is not reported apart as a second name:\n" + run.stdout)
         if "owner's name absent_owner not in the sources" not in " ".join(listed.get("unproven_name", [])):
