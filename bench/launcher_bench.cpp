@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 
 namespace {
 

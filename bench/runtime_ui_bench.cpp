@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/text/emoji.h"
-#include "launcher/runtime_ui/menu.h"
+#include "launcher/text/recomp_emoji.h"
+#include "launcher/runtime_ui/recomp_runtime_ui.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "launcher/text/emoji.h"
+#include "launcher/text/recomp_emoji.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

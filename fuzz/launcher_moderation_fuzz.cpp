@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "fuzz/fuzz_scratch.h"
-#include "launcher/config/moderation.h"
+#include "launcher/config/recomp_moderation.h"
 
 namespace {
 

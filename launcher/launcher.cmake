@@ -22,7 +22,7 @@ if(TARGET SDL3::SDL3)
   # The binding back end: the SNES profile (and gba and profiles without a
   # store of their own), and the branches of the console profiles with
   # stores of their own.
-  cyclovane_library(launcher_binds SOURCES binds/binds.cpp binds/consoles.cpp
+  cyclovane_library(launcher_binds SOURCES binds/launcher_binds.cpp binds/consoles.cpp
     PUBLIC_DEPS cyc_launcher_keybinds cyc_launcher_bind_stores cyc_launcher_settings cyc_launcher_model SDL3::SDL3)
   # The game file: selection, identity, PLAY gate, commit, the remembered
   # setup files (rom.cfg, disc.cfg, bios.cfg) and the model's file utilities;
@@ -33,7 +33,7 @@ if(TARGET SDL3::SDL3)
             model/discs.cpp model/setup.cpp
     PUBLIC_DEPS cyc_launcher_model cyc_launcher_patch cyc_launcher_digest cyc_host_settings Threads::Threads)
   # The launcher's own opened gamepads.
-  cyclovane_library(launcher_input SOURCES platform/input.cpp PUBLIC_DEPS SDL3::SDL3)
+  cyclovane_library(launcher_input SOURCES platform/launcher_input.cpp PUBLIC_DEPS SDL3::SDL3)
 endif()
 # The launcher's digests (SHA-1 here, CRC-32 and SHA-256 from base), ROM
 # patches and memory-card images.
@@ -45,7 +45,7 @@ endif()
 # The launcher model: the record the pages read and its flat operations, the
 # console profiles. Files are put in place through base's atomic writer.
 cyclovane_library(launcher_model
-  SOURCES model/model.cpp model/settings.cpp model/media.cpp model/input.cpp
+  SOURCES model/launcher_model.cpp model/settings.cpp model/media.cpp model/input.cpp
           model/system_profile.cpp
   PUBLIC_DEPS cyc_launcher_digest cyc_base)
 if(TARGET SDL3::SDL3 AND TARGET OpenGL::GL)
@@ -64,13 +64,13 @@ if(TARGET cyc_launcher_platform AND TARGET cyc_imgui)
 endif()
 # Start-up timing marks and the text lookup every page passes its strings
 # through.
-cyclovane_library(launcher_boot_timing SOURCES platform/boot_timing.cpp)
-cyclovane_library(launcher_i18n SOURCES text/i18n.cpp)
+cyclovane_library(launcher_boot_timing SOURCES platform/launcher_boot_timing.cpp)
+cyclovane_library(launcher_i18n SOURCES text/launcher_i18n.cpp)
 # Which mod features and packages the mods pages list (reads the provider
 # table only).
-cyclovane_library(launcher_mod_visibility SOURCES model/mod_visibility.cpp)
+cyclovane_library(launcher_mod_visibility SOURCES model/launcher_mod_visibility.cpp)
 # The moderation list, moderation.ini put in place through the atomic writer.
-cyclovane_library(launcher_moderation SOURCES config/moderation.cpp PUBLIC_DEPS cyc_base)
+cyclovane_library(launcher_moderation SOURCES config/recomp_moderation.cpp PUBLIC_DEPS cyc_base)
 # UDP port probes and endpoint texts.
 cyclovane_library(launcher_udp SOURCES platform/udp.cpp)
 if(TARGET SDL3::SDL3)
@@ -82,13 +82,13 @@ endif()
 
 # The in-game runtime menu: the model and its software renderer into a
 # 32-bit pixel buffer (no dependencies).
-cyclovane_library(launcher_runtime_ui SOURCES runtime_ui/menu.cpp runtime_ui/render.cpp runtime_ui/standard.cpp)
+cyclovane_library(launcher_runtime_ui SOURCES runtime_ui/recomp_runtime_ui.cpp runtime_ui/render.cpp runtime_ui/standard.cpp)
 # Emoji in launcher text: sequence scanning (no dependencies).
 cyclovane_library(launcher_emoji SOURCES text/emoji_scan.cpp)
 if(TARGET Freetype::Freetype)
   # Emoji rendering: the colour-emoji font through FreeType and the flag
   # sheet decoded with stb_image.
-  cyclovane_library(launcher_emoji_render SOURCES text/emoji.cpp
+  cyclovane_library(launcher_emoji_render SOURCES text/recomp_emoji.cpp
     PUBLIC_DEPS cyc_launcher_emoji DEPS Freetype::Freetype stb)
 endif()
 if(TARGET cyc_launcher_emoji_render AND TARGET cyc_imgui)
@@ -202,7 +202,7 @@ endif()
 if(TARGET cyc_launcher_debug AND TARGET cyc_launcher_binds AND TARGET cyc_launcher_fonts)
   # The entry from the host: launch-record hand-off, launcher-window.ini and
   # one launcher run around the front-end loop (Dear ImGui on the window).
-  cyclovane_library(launcher_entry SOURCES shell/entry.cpp shell/loop.cpp
+  cyclovane_library(launcher_entry SOURCES shell/launcher_ng_capi.cpp shell/loop.cpp
     PUBLIC_DEPS cyc_launcher_debug cyc_launcher_platform cyc_launcher_game cyc_launcher_binds cyc_launcher_settings
                 cyc_launcher_theme cyc_launcher_pickers cyc_launcher_moderation cyc_launcher_boot_timing cyc_base
                 cyc_launcher_fonts cyc_launcher_widgets cyc_launcher_input cyc_launcher_emoji_text cyc_imgui)

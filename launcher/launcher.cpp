@@ -39,7 +39,7 @@
 #include "host/vyx_config.h"
 #include "launcher/config/config.h"
 #include "launcher/config/ini.h"
-#include "launcher/shell/entry.h"
+#include "launcher/shell/launcher_ng_capi.h"
 #include "launcher/config/settings.h"
 #include "mods/mod_runtime.h"
 #include "runtime/save_ram.h"

@@ -13,8 +13,8 @@
 #include <bit>
 #include <cstring>
 
-#include "launcher/binds/binds.h"
-#include "launcher/model/model.h"
+#include "launcher/binds/launcher_binds.h"
+#include "launcher/model/launcher_model.h"
 
 bool s_pad_nav_armed = false;
 

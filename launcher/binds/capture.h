@@ -11,7 +11,7 @@
 // controller page's player (`config_player`); binding stores take it
 // numbered from 1.
 #pragma once
-#include "launcher/platform/input.h"
+#include "launcher/platform/launcher_input.h"
 
 struct LauncherModel;
 union SDL_Event;

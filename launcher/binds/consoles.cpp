@@ -21,8 +21,8 @@
 #include <cstring>
 
 #include "launcher/binds/stores.h"
-#include "launcher/binds/binds.h"
-#include "launcher/model/model.h"
+#include "launcher/binds/launcher_binds.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/binds/pads.h"
 
 //-----------------------------------------------------------------------------

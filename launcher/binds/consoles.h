@@ -1,6 +1,6 @@
 // The binding dispatcher's branches for the console profiles with a store of
 // their own ("psx", "n64", "nes", "genesis", "gb", "gbc"), called by the
-// shared operations of binds/binds.h when the model's profile is one of
+// shared operations of binds/launcher_binds.h when the model's profile is one of
 // them. Player numbers are 1-based.
 #pragma once
 #include <cstdint>

@@ -16,7 +16,7 @@
 
 #include "launcher/text/emoji_text.h"
 #include "launcher/gui/theme.h"
-#include "launcher/text/emoji.h"
+#include "launcher/text/recomp_emoji.h"
 
 //-----------------------------------------------------------------------------
 // [SECTION] Glyph ranges

@@ -2,7 +2,7 @@
 // polled by the front-end loop (shell/loop.h), read by the pages and panels.
 #pragma once
 
-#include "launcher/platform/input.h"
+#include "launcher/platform/launcher_input.h"
 #include "launcher/platform/platform.h"
 
 // The launcher's images (zero when not loaded), read by the pages.

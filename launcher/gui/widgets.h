@@ -7,7 +7,7 @@
 #pragma once
 #include <cstddef>
 
-#include "launcher/text/i18n.h"
+#include "launcher/text/launcher_i18n.h"
 #include "launcher/gui/theme.h"
 
 struct ImVec2;  // Dear ImGui's 2-D vector (imgui.h)
@@ -18,7 +18,7 @@ typedef unsigned int ImU32;  // as imgui.h has it
 ImVec4 color_vec4(const LauncherColor& c, float alpha_scale = 1.0f);
 ImU32 color_u32(const LauncherColor& c, float alpha_scale = 1.0f);
 
-// A user-visible text as shown (text/i18n.h).
+// A user-visible text as shown (text/launcher_i18n.h).
 inline const char* T(const char* text) { return launcher_i18n_text(text); }
 
 // Gradient, accent band and (with the theme's `scanlines`) one line every 3

@@ -1,5 +1,5 @@
 // Disc slots, disc identity and the BIOS of the launcher model
-// (model/model.h). Configurations of disc systems declare up to eight
+// (model/launcher_model.h). Configurations of disc systems declare up to eight
 // slots, one per disc of a set, and may need a BIOS image; this game's host
 // declares a cartridge, so none of this runs for it. Every operation runs on
 // the launcher's main thread.
@@ -10,7 +10,7 @@
 #include <string>
 #include <strings.h>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/model/files.h"
 #include "launcher/model/util.h"
 

@@ -9,7 +9,7 @@
 
 #include "base/util.h"
 #include "host/host_paths.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/model/util.h"
 
 using launcher_model_detail::PathFileName;

@@ -1,4 +1,4 @@
-// The game file of the launcher model (model/model.h): selecting it and
+// The game file of the launcher model (model/launcher_model.h): selecting it and
 // checking its identity against the configuration, the PLAY gate, the commit,
 // and the ROM sidecar ("rom.cfg") that remembers a verified ROM for the next
 // start. Disc slots, BIOS and setup jobs take their no-disc, no-BIOS, no-job
@@ -18,7 +18,7 @@
 #include "host/host_paths.h"
 #include "host/rom_image_verify.h"
 #include "launcher/formats/digest.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/model/files.h"
 #include "launcher/model/util.h"
 

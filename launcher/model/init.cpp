@@ -1,4 +1,4 @@
-// Filling the launcher model when the window opens (model/model.h):
+// Filling the launcher model when the window opens (model/launcher_model.h):
 // the configuration's offers and lists, the settings normalised against
 // them, the console profile, the game file, the peripherals and the page
 // state, the setup wizard's starting page and the BIOS status.
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/model/files.h"
 #include "launcher/model/util.h"
 

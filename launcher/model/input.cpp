@@ -1,5 +1,5 @@
 // Players' input sources and binding capture of the launcher model
-// (model/model.h).
+// (model/launcher_model.h).
 //
 // Capture states: idle; a button capture (key or pad, one target, maybe one
 // step of a map-all sequence); an assist capture; a hotkey capture; a camera
@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/model/util.h"
 
 using namespace launcher_model_detail;

@@ -1,4 +1,4 @@
-// Media and peripheral settings of the launcher model (model/model.h):
+// Media and peripheral settings of the launcher model (model/launcher_model.h):
 // memory cards, multitap, virtual stylus, transfer paks, audio device, the
 // save-RAM file, MSU-1, solar sensor, integer scale, HD pack and the game
 // password.
@@ -22,7 +22,7 @@
 
 #include "base/util.h"
 #include "launcher/formats/digest.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/model/util.h"
 
 using namespace launcher_model_detail;

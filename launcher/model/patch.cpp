@@ -1,4 +1,4 @@
-// ROM patch preparation of the launcher model (model/model.h): the user's
+// ROM patch preparation of the launcher model (model/launcher_model.h): the user's
 // IPS or BPS patch applied to the verified ROM into a cache named by content,
 // and the game's MSU-1 patch written beside the ROM. The user's ROM is never
 // written; every new file is put in place whole through the atomic writer.
@@ -11,7 +11,7 @@
 
 #include "base/util.h"
 #include "launcher/formats/digest.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/model/util.h"
 
 using namespace launcher_model_detail;

@@ -1,5 +1,5 @@
 // Video, audio and emulation settings of the launcher model
-// (model/model.h): toggles, cycles, clamped setters, labels, and the
+// (model/launcher_model.h): toggles, cycles, clamped setters, labels, and the
 // renderer and internal-resolution choices.
 //
 // Index of this file:
@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/model/util.h"
 
 using namespace launcher_model_detail;

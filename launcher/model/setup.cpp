@@ -1,5 +1,5 @@
 // Setup jobs and the setup wizard flow of the launcher model
-// (model/model.h).
+// (model/launcher_model.h).
 //
 // Configurations with a setup wizard run their long steps (preparing a disc
 // image, rebuilding the game, installing the build toolchain, the two FMV
@@ -22,7 +22,7 @@
 #include <system_error>
 #include <thread>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/model/files.h"
 #include "launcher/model/util.h"
 

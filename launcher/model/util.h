@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/model/files.h"
 
 namespace launcher_model_detail {

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/platform/files.h"
+#include "launcher/platform/launcher_files.h"
 #include "launcher/gui/item_log.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/netplay/ui.h"
 #include "launcher/pages/pages.h"
 #include "launcher/gui/theme.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/netplay/ui.h"
 #include "launcher/pages/pages.h"
 #include "launcher/config/netplay_table.h"

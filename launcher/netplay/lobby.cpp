@@ -20,7 +20,7 @@
 #include "launcher/text/emoji_text.h"
 #include "launcher/gui/item_log.h"
 #include "launcher/pages/mod_pages.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/netplay/lobby.h"
 #include "launcher/netplay/ui.h"
 #include "launcher/pages/pages.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "launcher/gui/item_log.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/netplay/lobby.h"
 #include "launcher/netplay/ui.h"
 #include "launcher/panels/pick.h"

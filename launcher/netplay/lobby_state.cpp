@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/model/mod_visibility.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_mod_visibility.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/netplay/lobby.h"
 #include "launcher/netplay/ui.h"
 

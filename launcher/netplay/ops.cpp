@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/platform/files.h"
-#include "launcher/model/model.h"
+#include "launcher/platform/launcher_files.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/netplay/ui.h"
 #include "launcher/pages/pages.h"
 #include "launcher/config/netplay_table.h"

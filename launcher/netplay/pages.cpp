@@ -12,14 +12,14 @@
 
 #include "launcher/text/emoji_text.h"
 #include "launcher/gui/item_log.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/netplay/lobby.h"
 #include "launcher/netplay/ui.h"
 #include "launcher/pages/pages.h"
 #include "launcher/gui/theme.h"
 #include "launcher/gui/widgets.h"
 #include "launcher/config/netplay_table.h"
-#include "launcher/config/moderation.h"
+#include "launcher/config/recomp_moderation.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/util.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/pages/pages.h"
 
 namespace {

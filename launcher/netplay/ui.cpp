@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "launcher/gui/item_log.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/gui/theme.h"
 #include "launcher/gui/widgets.h"
 

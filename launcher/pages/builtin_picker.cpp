@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/pages/pages.h"
 #include "launcher/panels/pick.h"
 #include "launcher/gui/widgets.h"

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "launcher/gui/images.h"
-#include "launcher/platform/files.h"
+#include "launcher/platform/launcher_files.h"
 #include "launcher/gui/item_log.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/pages/pages.h"
 #include "launcher/panels/panels.h"
 #include "launcher/panels/pick.h"

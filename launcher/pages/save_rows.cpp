@@ -14,7 +14,7 @@
 #include "launcher/gui/images.h"
 #include "launcher/pages/dashboard.h"
 #include "launcher/gui/item_log.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/panels/panels.h"
 #include "launcher/panels/pick.h"
 #include "launcher/panels/rows.h"

@@ -29,7 +29,7 @@
 
 #include "launcher/pages/dashboard.h"
 #include "launcher/gui/item_log.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/model/files.h"
 #include "launcher/pages/pages.h"
 #include "launcher/panels/pick.h"

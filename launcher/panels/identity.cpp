@@ -4,7 +4,7 @@
 
 #include <cfloat>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/panels/panels.h"
 #include "launcher/gui/theme.h"
 #include "launcher/gui/widgets.h"

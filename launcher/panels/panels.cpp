@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 
 const LauncherPanel kPanelRegistry[] = {
     {"game", 0, 0, nullptr, panel_game_draw},

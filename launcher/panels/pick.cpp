@@ -7,8 +7,8 @@
 #include <cstring>
 #include <utility>
 
-#include "launcher/platform/files.h"
-#include "launcher/model/model.h"
+#include "launcher/platform/launcher_files.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/panels/pick.h"
 #include "launcher/model/system_profile.h"
 

@@ -2,7 +2,7 @@
 //
 // A page that needs a file or folder from the user describes it as one
 // `PickRequest` and hands it to `ui_pick`: the desktop's dialog (zenity or
-// kdialog, platform/files.h) runs when one is there and not switched off
+// kdialog, platform/launcher_files.h) runs when one is there and not switched off
 // (HOLVEK_BUILTIN_FILE_PICKER set to anything but "", "0", "false" or
 // "FALSE" switches it off); otherwise, or when the dialog cannot run, the
 // request goes to the built-in browser, which spans frames and is drawn by

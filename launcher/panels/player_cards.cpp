@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "launcher/gui/images.h"
-#include "launcher/binds/binds.h"
+#include "launcher/binds/launcher_binds.h"
 #include "launcher/gui/item_log.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/panels/panels.h"
 #include "launcher/gui/widgets.h"
 

@@ -1,4 +1,4 @@
-// Desktop file pickers (platform/files.h): zenity or kdialog run as a child
+// Desktop file pickers (platform/launcher_files.h): zenity or kdialog run as a child
 // process whose standard output carries the chosen path.
 //
 // Index:
@@ -7,7 +7,7 @@
 // [SECTION] Running a picker
 // [SECTION] Dialogs
 // [SECTION] Self-test
-#include "launcher/platform/files.h"
+#include "launcher/platform/launcher_files.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "host/gl_loader.h"
-#include "launcher/platform/boot_timing.h"
+#include "launcher/platform/launcher_boot_timing.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-// UDP port probes and endpoint texts (platform/files.h). A probe binds a
+// UDP port probes and endpoint texts (platform/launcher_files.h). A probe binds a
 // datagram socket on 0.0.0.0 and closes it at once; nothing is ever sent.
-#include "launcher/platform/files.h"
+#include "launcher/platform/launcher_files.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

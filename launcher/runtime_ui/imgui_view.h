@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "launcher/gui/theme.h"
-#include "launcher/runtime_ui/menu.h"
+#include "launcher/runtime_ui/recomp_runtime_ui.h"
 
 void recomp_runtime_ui_render_imgui(RecompRuntimeUi* ui);
 // The current section's item rows, and the toast window.

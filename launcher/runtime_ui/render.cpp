@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/runtime_ui/menu.h"
+#include "launcher/runtime_ui/recomp_runtime_ui.h"
 
 namespace {
 

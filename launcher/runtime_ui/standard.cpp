@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/runtime_ui/menu.h"
+#include "launcher/runtime_ui/recomp_runtime_ui.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <system_error>
 
-#include "launcher/model/mod_visibility.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_mod_visibility.h"
+#include "launcher/model/launcher_model.h"
 
 namespace {
 

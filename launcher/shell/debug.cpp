@@ -16,7 +16,7 @@
 #include "base/util.h"
 #include "host/gl_loader.h"
 #include "launcher/gui/item_log.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/platform/platform.h"
 
 namespace {

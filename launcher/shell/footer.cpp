@@ -13,7 +13,7 @@
 #include "launcher/shell/commit.h"
 #include "launcher/text/emoji_text.h"
 #include "launcher/gui/item_log.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/netplay/lobby.h"
 #include "launcher/pages/pages.h"
 #include "launcher/gui/theme.h"

@@ -18,23 +18,23 @@
 #include <string>
 
 #include "host/gl_loader.h"
-#include "launcher/binds/binds.h"
-#include "launcher/platform/boot_timing.h"
+#include "launcher/binds/launcher_binds.h"
+#include "launcher/platform/launcher_boot_timing.h"
 #include "launcher/binds/capture.h"
 #include "launcher/shell/commit.h"
 #include "launcher/shell/debug.h"
 #include "launcher/text/emoji_text.h"
 #include "launcher/gui/fonts.h"
-#include "launcher/text/i18n.h"
-#include "launcher/platform/input.h"
+#include "launcher/text/launcher_i18n.h"
+#include "launcher/platform/launcher_input.h"
 #include "launcher/gui/item_log.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/platform/platform.h"
 #include "launcher/shell/root.h"
 #include "launcher/gui/theme.h"
 #include "launcher/gui/widgets.h"
-#include "launcher/text/emoji.h"
-#include "launcher/config/moderation.h"
+#include "launcher/text/recomp_emoji.h"
+#include "launcher/config/recomp_moderation.h"
 
 // g_boxart and the verdict icons belong to the dashboard
 // (pages/dashboard.cpp), the pad pictures and g_pads to the player cards

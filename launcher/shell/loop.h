@@ -15,7 +15,7 @@
 // commit job runs waits for the job. `LNG_SMOKE_FRAMES` N closes the window
 // after N frames (after the running job, if any).
 #pragma once
-#include "launcher/platform/input.h"
+#include "launcher/platform/launcher_input.h"
 #include "launcher/gui/images.h"
 #include "launcher/platform/platform.h"
 

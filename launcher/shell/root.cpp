@@ -19,7 +19,7 @@
 #include "launcher/text/emoji_text.h"
 #include "launcher/shell/commit.h"
 #include "launcher/shell/footer.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/netplay/lobby.h"
 #include "launcher/netplay/ui.h"
 #include "launcher/pages/pages.h"

@@ -7,7 +7,7 @@
 // [SECTION] Elements and sequences
 #include <cstdint>
 
-#include "launcher/text/emoji.h"
+#include "launcher/text/recomp_emoji.h"
 #include "launcher/text/emoji_utf8.h"
 
 namespace {

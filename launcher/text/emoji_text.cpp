@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "launcher/text/emoji.h"
+#include "launcher/text/recomp_emoji.h"
 #include "launcher/text/emoji_utf8.h"
 
 std::vector<EmojiSprite> g_emoji_sprites;

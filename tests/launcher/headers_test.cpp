@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/config/netplay_table.h"
 
 namespace {

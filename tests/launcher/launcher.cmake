@@ -61,7 +61,7 @@ set(_header_units "")
 foreach(h IN LISTS _launcher_headers)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${h})
   # One unit per header, named for its path (model/files.h and
-  # platform/files.h are two units).
+  # platform/launcher_files.h are two units).
   string(REGEX REPLACE "\\.h$" "" stem "${rel}")
   string(REPLACE "/" "_" stem "${stem}")
   set(unit ${CMAKE_CURRENT_BINARY_DIR}/header_units/${stem}.cpp)

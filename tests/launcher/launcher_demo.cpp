@@ -61,7 +61,7 @@
 #include "base/crc32.h"
 #include "base/sha256.h"
 #include "launcher/config/config.h"
-#include "launcher/shell/entry.h"
+#include "launcher/shell/launcher_ng_capi.h"
 #include "launcher/panels/pick.h"
 #include "launcher/config/settings.h"
 #include "mods/mod_runtime.h"

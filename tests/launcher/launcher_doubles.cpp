@@ -1,7 +1,7 @@
 #include "tests/launcher/launcher_doubles.h"
 
-#include "launcher/platform/boot_timing.h"
-#include "launcher/model/model.h"
+#include "launcher/platform/launcher_boot_timing.h"
+#include "launcher/model/launcher_model.h"
 
 std::vector<std::string> g_launcher_calls;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/model/system_profile.h"
 
 inline const SystemProfile* ProfileById(const char* id) {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/shell/root.h"
 #include "launcher/gui/theme.h"
 #include "tests/launcher/model_fixture.h"

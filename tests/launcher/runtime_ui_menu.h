@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/runtime_ui/menu.h"
+#include "launcher/runtime_ui/recomp_runtime_ui.h"
 
 struct MenuHost {
   std::map<const RecompRuntimeUiItem*, int> values;

@@ -29,9 +29,9 @@ MAP = """<!-- include-map -->
 
 FILES = {
     "base/util.h": "",
-    "app/model/model.h": '#include "base/util.h"\n',
-    "app/model/model.cpp": '#include "app/model/model.h"\n#include "app/pages/pages.h"\n',
-    "app/pages/pages.h": '#include "app/model/model.h"\n',
+    "app/model/launcher_model.h": '#include "base/util.h"\n',
+    "app/model/launcher_model.cpp": '#include "app/model/launcher_model.h"\n#include "app/pages/pages.h"\n',
+    "app/pages/pages.h": '#include "app/model/launcher_model.h"\n',
     "app/pages/one/internal.h": '#include "app/pages/pages.h"\n',
     "app/pages/one/one.cpp": '#include "app/pages/one/internal.h"\n',
     "app/pages/two/two.cpp": '#include "app/pages/pages.h"\n#include "app/pages/one/internal.h"\n',
@@ -39,7 +39,7 @@ FILES = {
 }
 
 EXPECTED = [
-    'app/model/model.cpp:2: #include "app/pages/pages.h": app/model/ may not include app/pages/',
+    'app/model/launcher_model.cpp:2: #include "app/pages/pages.h": app/model/ may not include app/pages/',
     'app/pages/two/two.cpp:2: #include "app/pages/one/internal.h": app/pages/two/ may not include app/pages/one/',
     'app/shell.cpp:2: #include "app/pages/two/../pages.h" climbs out of its folder',
 ]

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "launcher/text/i18n.h"
+#include "launcher/text/launcher_i18n.h"
 #include "launcher/gui/item_log.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "launcher/text/i18n.h"
+#include "launcher/text/launcher_i18n.h"
 #include "launcher/gui/item_log.h"
 #include "launcher/pages/mod_options.h"
 #include "launcher/pages/mod_pages.h"
-#include "launcher/model/mod_visibility.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_mod_visibility.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/pages/pages.h"
 #include "launcher/panels/pick.h"
 #include "launcher/gui/theme.h"

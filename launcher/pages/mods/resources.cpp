@@ -6,7 +6,7 @@
 
 #include "launcher/pages/mod_options.h"
 #include "launcher/pages/mod_pages.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/panels/pick.h"
 #include "launcher/gui/widgets.h"
 

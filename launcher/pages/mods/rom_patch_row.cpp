@@ -3,7 +3,7 @@
 // is applied before launch.
 #include <imgui.h>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/pages/pages.h"
 #include "launcher/panels/pick.h"
 #include "launcher/gui/theme.h"

@@ -13,7 +13,7 @@
 
 #include "launcher/gui/images.h"
 #include "launcher/pages/settings/controller_config.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/pages/pages.h"
 #include "launcher/panels/panels.h"
 #include "launcher/panels/pick.h"

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "launcher/gui/images.h"
-#include "launcher/binds/binds.h"
-#include "launcher/platform/input.h"
+#include "launcher/binds/launcher_binds.h"
+#include "launcher/platform/launcher_input.h"
 #include "launcher/gui/item_log.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/panels/panels.h"
 #include "launcher/panels/player_cards.h"
 #include "launcher/pages/settings/page.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "launcher/gui/item_log.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/pages/pages.h"
 #include "launcher/panels/panels.h"
 #include "launcher/panels/pick.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "launcher/gui/item_log.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/panels/panels.h"
 #include "launcher/panels/pick.h"
 #include "launcher/pages/settings/page.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "launcher/gui/fonts.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/panels/pick.h"
 #include "launcher/pages/settings/page.h"
 #include "launcher/panels/rows.h"

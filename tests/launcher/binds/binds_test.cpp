@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "launcher/binds/stores.h"
-#include "launcher/binds/binds.h"
-#include "launcher/platform/input.h"
+#include "launcher/binds/launcher_binds.h"
+#include "launcher/platform/launcher_input.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "launcher/binds/stores.h"
-#include "launcher/binds/binds.h"
+#include "launcher/binds/launcher_binds.h"
 #include "launcher/binds/capture.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"

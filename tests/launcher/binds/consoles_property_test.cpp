@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "launcher/binds/binds.h"
-#include "launcher/model/model.h"
+#include "launcher/binds/launcher_binds.h"
+#include "launcher/model/launcher_model.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "launcher/config/moderation.h"
+#include "launcher/config/recomp_moderation.h"
 #include "tests/launcher/test_files.h"
 #include "tests/support/fifo_guard.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/model/mod_visibility.h"
+#include "launcher/model/launcher_mod_visibility.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 
 void launcher_model_set_rom(LauncherModel* m, const char* path) {
   snprintf(m->rom_path, sizeof m->rom_path, "%s", path ? path : "");

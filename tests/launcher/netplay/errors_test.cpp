@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/pages/pages.h"
 #include "launcher/config/netplay_table.h"
 #include "tests/launcher/model_fixture.h"

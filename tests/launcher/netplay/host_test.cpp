@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/platform/files.h"
-#include "launcher/model/model.h"
+#include "launcher/platform/launcher_files.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/pages/pages.h"
 #include "launcher/config/netplay_table.h"
 #include "tests/launcher/held_ports.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/pages/pages.h"
 #include "launcher/config/netplay_table.h"
 #include "tests/launcher/model_fixture.h"

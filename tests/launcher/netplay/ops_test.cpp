@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/pages/pages.h"
 #include "launcher/config/netplay_table.h"
 #include "tests/launcher/held_ports.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/pages/pages.h"
 #include "tests/launcher/golden_text.h"
 #include "tests/launcher/model_fixture.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/pages/pages.h"
-#include "launcher/text/emoji.h"
+#include "launcher/text/recomp_emoji.h"
 #include "launcher/config/netplay_table.h"
-#include "launcher/config/moderation.h"
+#include "launcher/config/recomp_moderation.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"
 #include "tests/launcher/ui_harness.h"

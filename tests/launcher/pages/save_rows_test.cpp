@@ -10,7 +10,7 @@
 
 #include "launcher/shell/loop.h"
 #include "launcher/pages/dashboard.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/pages/pages.h"
 #include "launcher/panels/panels.h"
 #include "launcher/panels/pick.h"

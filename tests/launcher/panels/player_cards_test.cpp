@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "launcher/shell/loop.h"
-#include "launcher/binds/binds.h"
-#include "launcher/model/model.h"
+#include "launcher/binds/launcher_binds.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/panels/panels.h"
 #include "launcher/panels/player_cards.h"
 #include "launcher/binds/pads.h"

@@ -8,7 +8,7 @@
 #include <vector>
 #include <string>
 
-#include "launcher/platform/input.h"
+#include "launcher/platform/launcher_input.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/platform/files.h"
+#include "launcher/platform/launcher_files.h"
 #include "launcher/platform/message_box.h"
 #include "tests/launcher/fake_pickers.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/platform/files.h"
+#include "launcher/platform/launcher_files.h"
 #include "tests/launcher/held_ports.h"
 
 namespace {

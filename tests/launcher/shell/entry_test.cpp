@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "launcher/platform/boot_timing.h"
+#include "launcher/platform/launcher_boot_timing.h"
 #include "launcher/config/config.h"
 #include "launcher/shell/debug.h"
-#include "launcher/text/i18n.h"
-#include "launcher/shell/entry.h"
+#include "launcher/text/launcher_i18n.h"
+#include "launcher/shell/launcher_ng_capi.h"
 #include "launcher/config/settings.h"
 #include "launcher/config/netplay_table.h"
 #include "mods/recomp_launcher_mods.h"

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "base/sha256.h"
-#include "launcher/platform/boot_timing.h"
+#include "launcher/platform/launcher_boot_timing.h"
 #include "launcher/config/config.h"
 #include "launcher/shell/debug.h"
-#include "launcher/shell/entry.h"
+#include "launcher/shell/launcher_ng_capi.h"
 #include "launcher/config/settings.h"
 #include "mods/recomp_launcher_mods.h"
 #include "tests/launcher/fake_pickers.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "launcher/shell/debug.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/platform/platform.h"
 #include "tests/launcher/launcher_doubles.h"
 #include "tests/launcher/test_files.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "launcher/text/emoji.h"
+#include "launcher/text/recomp_emoji.h"
 
 TEST(EmojiFreeType, FontWithoutColourStrikesGivesNoBackend) {
   const char* font = std::getenv("HOLVEK_EMOJI_FONT");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/text/emoji.h"
+#include "launcher/text/recomp_emoji.h"
 #include "tests/launcher/emoji_sheet.h"
 
 namespace {

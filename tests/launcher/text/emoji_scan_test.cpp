@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "launcher/text/emoji.h"
+#include "launcher/text/recomp_emoji.h"
 
 namespace {
 

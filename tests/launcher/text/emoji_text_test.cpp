@@ -8,7 +8,7 @@
 #include <string>
 
 #include "launcher/text/emoji_text.h"
-#include "launcher/text/emoji.h"
+#include "launcher/text/recomp_emoji.h"
 #include "tests/launcher/emoji_sheet.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "launcher/pages/mod_options.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/ui_harness.h"
 

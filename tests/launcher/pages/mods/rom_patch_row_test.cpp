@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/pages/pages.h"
 #include "launcher/panels/pick.h"
 #include "tests/launcher/fake_pickers.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "launcher/shell/loop.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/pages/pages.h"
 #include "launcher/panels/panels.h"
 #include "launcher/panels/player_cards.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "launcher/shell/loop.h"
-#include "launcher/binds/binds.h"
+#include "launcher/binds/launcher_binds.h"
 #include "launcher/pages/settings/controller_config.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/pages/settings/page.h"
 #include "launcher/binds/pads.h"
 #include "mods/recomp_launcher_mods.h"

@@ -1,6 +1,6 @@
-// The launcher model (model/model.h): views, restoring the host's
+// The launcher model (model/launcher_model.h): views, restoring the host's
 // defaults, the normalisation of stored values and the name tables.
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 
 #include "launcher/model/util.h"
 

@@ -1,4 +1,4 @@
-// The binding back end for the SNES profile (binds/binds.h): keyboard keys
+// The binding back end for the SNES profile (binds/launcher_binds.h): keyboard keys
 // in keybinds.ini (binds/stores.h), the pad order of each player in config.ini
 // [GamepadMap] Controls / ControlsP2, controller profiles in
 // [Controller.<GUID>], and the hotkeys in [KeyMap]. Nothing of config.ini is
@@ -12,7 +12,7 @@
 // [SECTION] config.ini readers
 // [SECTION] Labels
 // [SECTION] Operations
-#include "launcher/binds/binds.h"
+#include "launcher/binds/launcher_binds.h"
 
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_keycode.h>
@@ -28,7 +28,7 @@
 #include "host/key_map.h"
 #include "launcher/binds/stores.h"
 #include "launcher/binds/consoles.h"
-#include "launcher/model/model.h"
+#include "launcher/model/launcher_model.h"
 
 //-----------------------------------------------------------------------------
 // [SECTION] Tables and paths

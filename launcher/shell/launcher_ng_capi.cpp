@@ -1,11 +1,11 @@
-// The launcher's entry (shell/entry.h): the launch-record hand-off, the
+// The launcher's entry (shell/launcher_ng_capi.h): the launch-record hand-off, the
 // window-size file and one launcher run.
 //
 // Index:
 // [SECTION] Launch-record hand-off
 // [SECTION] Window-size file
 // [SECTION] Launcher run
-#include "launcher/shell/entry.h"
+#include "launcher/shell/launcher_ng_capi.h"
 
 #include <sys/stat.h>
 
@@ -18,11 +18,11 @@
 
 #include "base/util.h"
 #include "launcher/shell/loop.h"
-#include "launcher/binds/binds.h"
-#include "launcher/platform/boot_timing.h"
+#include "launcher/binds/launcher_binds.h"
+#include "launcher/platform/launcher_boot_timing.h"
 #include "launcher/config/config.h"
-#include "launcher/platform/files.h"
-#include "launcher/model/model.h"
+#include "launcher/platform/launcher_files.h"
+#include "launcher/model/launcher_model.h"
 #include "launcher/platform/platform.h"
 #include "launcher/config/settings.h"
 #include "launcher/gui/theme.h"

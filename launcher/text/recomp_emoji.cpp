@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "launcher/text/emoji.h"
+#include "launcher/text/recomp_emoji.h"
 #include "launcher/text/emoji_utf8.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "launcher/platform/input.h"
+#include "launcher/platform/launcher_input.h"
 
 struct LauncherModel;
 

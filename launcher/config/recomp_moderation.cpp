@@ -1,5 +1,5 @@
-// The moderation list (config/moderation.h) and moderation.ini.
-#include "launcher/config/moderation.h"
+// The moderation list (config/recomp_moderation.h) and moderation.ini.
+#include "launcher/config/recomp_moderation.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "launcher/model/mod_visibility.h"
+#include "launcher/model/launcher_mod_visibility.h"
 
 #include <cstdio>
 #include <cstring>

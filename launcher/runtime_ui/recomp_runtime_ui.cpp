@@ -5,7 +5,7 @@
 // [SECTION] Values and text
 // [SECTION] Status, toast and backdrop
 // [SECTION] Navigation
-#include "launcher/runtime_ui/menu.h"
+#include "launcher/runtime_ui/recomp_runtime_ui.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
-// Start-up timing marks (platform/boot_timing.h).
-#include "launcher/platform/boot_timing.h"
+// Start-up timing marks (platform/launcher_boot_timing.h).
+#include "launcher/platform/launcher_boot_timing.h"
 
 #include <cstdio>
 #include <cstdlib>

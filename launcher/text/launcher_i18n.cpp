@@ -1,5 +1,5 @@
-// Text lookup (text/i18n.h).
-#include "launcher/text/i18n.h"
+// Text lookup (text/launcher_i18n.h).
+#include "launcher/text/launcher_i18n.h"
 
 const char* launcher_i18n_text(const char* text) { return text ? text : ""; }
 

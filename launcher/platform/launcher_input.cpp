@@ -1,6 +1,6 @@
-// The launcher's own gamepads (platform/input.h): a table of up to eight
+// The launcher's own gamepads (platform/launcher_input.h): a table of up to eight
 // opened SDL gamepads, kept in step with what SDL lists at every poll.
-#include "launcher/platform/input.h"
+#include "launcher/platform/launcher_input.h"
 
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_stdinc.h>
