@@ -21,6 +21,7 @@
 // the build's check of the ROM layout (game/listing/rom_layout.h).
 #include <cstdio>
 #include <fstream>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -123,7 +124,9 @@ bool parse_directive(const std::string& line, ListingDirective& d) {
 }
 
 // Where the listing lays each statement, for the ROM layout check; a
-// `.filler "why"` marks the statement on the line right after it.
+// `.filler "why"` marks the statement on the line right after it, and
+// `.filler N "why"` the N statements on the N lines after it (a run of the
+// same filler, each statement still counted).
 bool layout_of(const ListingModel& model, const std::vector<std::string>& origin, ListingLayout& layout,
                std::string& error) {
   auto where = [&](int line) { return line >= 1 && size_t(line) <= origin.size() ? origin[line - 1] : model.path; };
@@ -146,16 +149,30 @@ bool layout_of(const ListingModel& model, const std::vector<std::string>& origin
   }
   for (const ListingDirective& d : model.directives) {
     if (d.name != "filler") continue;
-    if (d.args.size() != 1 || d.args[0].size() < 3 || d.args[0][0] != '"') {
+    int count = 1;
+    if (d.args.size() == 2) {
+      char* end = nullptr;
+      const long n = std::strtol(d.args[0].c_str(), &end, 10);
+      if (end == d.args[0].c_str() || *end != '\0' || n < 1 || n > 256) {
+        error = where(d.line) + ": .filler's count is 1 to 256: .filler N \"why\"";
+        return false;
+      }
+      count = int(n);
+    }
+    const std::string& why = d.args.empty() ? std::string() : d.args.back();
+    if (d.args.empty() || d.args.size() > 2 || why.size() < 3 || why[0] != '"') {
       error = where(d.line) + ": .filler needs its reason: .filler \"why\"";
       return false;
     }
-    const auto next = by_line.find(d.line + 1);
-    if (next == by_line.end()) {
-      error = where(d.line) + ": .filler stands on the line right before the instruction or data it marks";
-      return false;
+    for (int i = 1; i <= count; i++) {
+      const auto next = by_line.find(d.line + i);
+      if (next == by_line.end()) {
+        error = where(d.line) + (count == 1 ? ": .filler stands on the line right before the instruction or data it marks"
+                                            : ": .filler N stands right before the N lines of instructions or data it marks");
+        return false;
+      }
+      layout.fillers.push_back(LayoutFiller{next->second->addr24, where(d.line), why});
     }
-    layout.fillers.push_back(LayoutFiller{next->second->addr24, where(d.line), d.args[0]});
   }
   return true;
 }

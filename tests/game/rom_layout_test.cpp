@@ -220,4 +220,32 @@ TEST_F(RomLayoutTest, FillerMustStandRightBeforeItsStatement) {
   EXPECT_NE(err.find(".filler needs its reason"), std::string::npos) << err;
 }
 
+// `.filler N "why"` marks the N statements on the lines after it, each
+// counted; a count outside 1 to 256 or more than the lines that follow is
+// refused.
+TEST_F(RomLayoutTest, FillerRunMarksEachOfItsStatements) {
+  std::string listing = kListing;
+  listing.replace(listing.find(".filler \"reaches"), 8, ".filler 2 ");
+  const std::string l = layout(listing);
+  ASSERT_FALSE(l.empty());
+  const CheckRun r = check(kAgreeing, {l});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("2 fillers"), std::string::npos) << r.out;
+
+  struct Case {
+    const char* count;
+    const char* message;
+  } cases[] = {{"0", ".filler's count is 1 to 256"},
+               {"257", ".filler's count is 1 to 256"},
+               {"2x", ".filler's count is 1 to 256"},
+               {"3", ".filler N stands right before the N lines"}};
+  for (const Case& c : cases) {
+    std::string bad = kListing;
+    bad.replace(bad.find(".filler \"reaches"), 8, std::string(".filler ") + c.count + " ");
+    std::string err;
+    EXPECT_EQ(layout(bad, &err), "") << c.count;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.count << ": " << err;
+  }
+}
+
 }  // namespace
